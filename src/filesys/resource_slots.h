@@ -1,0 +1,4 @@
+// Scene resource slots loaded by file id.
+#pragma once
+
+void set_resource_area(int area);

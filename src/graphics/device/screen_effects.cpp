@@ -1,0 +1,3 @@
+#include "graphics/device/screen_effects.h"
+
+void draw_screen_effects() {}

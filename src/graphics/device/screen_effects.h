@@ -1,0 +1,4 @@
+// Screen-effects host.
+#pragma once
+
+void draw_screen_effects();

@@ -1,0 +1,4 @@
+#include "graphics/movie/movie_player.h"
+
+void movie_setup_frame_buffer() {}
+void movie_stop() {}

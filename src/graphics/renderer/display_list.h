@@ -1,0 +1,5 @@
+// Model display lists.
+#pragma once
+
+void begin_model_frame();
+void end_model_frame();

@@ -1,0 +1,9 @@
+// Model renderer state and shader constants.
+#pragma once
+
+void reset_renderer_values();
+void renderer_init();
+void renderer_term();
+void clear_lights();
+void set_far_clip(float distance);
+void set_fog_range(float near_distance, float far_distance);

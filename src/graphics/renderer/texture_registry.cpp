@@ -1,0 +1,4 @@
+#include "graphics/renderer/texture_registry.h"
+
+void TexInit() {}
+void TexTerm() {}

@@ -1,0 +1,5 @@
+// Texture registry.
+#pragma once
+
+void TexInit();
+void TexTerm();

@@ -1,0 +1,16 @@
+#include "presentation/presentation.h"
+
+namespace {
+CameraKindCallback g_camera_kind_callback = nullptr;
+}  // namespace
+
+void set_camera_kind_callback(CameraKindCallback callback) { g_camera_kind_callback = callback; }
+void clear_stadium_effects() {}
+void clear_ball_trail() {}
+void update_ball_trail() {}
+void draw_ball_trail() {}
+void stadium_effect_frame_update() {}
+void stadium_effect_pass1() {}
+void stadium_effect_pass2() {}
+void stadium_effect_draw() {}
+void set_stadium_effect_setting(int, int) {}

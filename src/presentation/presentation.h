@@ -1,0 +1,16 @@
+// Match presentation: cameras, ball trail and stadium effects, as far as
+// start-up and the task list need them.
+#pragma once
+
+using CameraKindCallback = void (*)(int kind);
+
+void set_camera_kind_callback(CameraKindCallback callback);
+void clear_stadium_effects();
+void clear_ball_trail();
+void update_ball_trail();
+void draw_ball_trail();
+void stadium_effect_frame_update();
+void stadium_effect_pass1();
+void stadium_effect_pass2();
+void stadium_effect_draw();
+void set_stadium_effect_setting(int setting, int value);

@@ -1,0 +1,24 @@
+#include "sound/sound.h"
+
+#include "filesys/middleware/thread_manager.h"
+
+void sound_startup() {}
+void middleware_kit_start() {}
+void sound_startup_finish() {}
+void init_game_sound() {}
+void sound_frame_hook() {}
+int middleware_exec_main() { return adxm_exec_main(); }
+void start_sound_request(std::uint32_t) {}
+int sound_request_busy() { return 0; }
+void sound_bank_setup() {}
+int sound_bank_load_step() { return 0; }
+void sound_bank_finish() {}
+void SD_call(SoundId) {}
+int sound_status(SoundId, int, int, int) { return 0; }
+void stop_stream_channel(int) {}
+int stream_channel_status(int) { return 0; }
+void set_sound_mode() {}
+void sound_stop_threads() {}
+void sound_shutdown() {}
+void middleware_kit_stop() {}
+void sound_release() {}
