@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs the game executable headless as a player would start it:
+#   1. without an installation it shows the installation message and exits 0;
+#   2. installed, it runs its main loop until told to close, then shuts down
+#      and exits 0 with no fatal message.
+# Usage: kickvale_headless.sh <kickvale> [<kvdatagen>]
+set -u
+game="$1"
+datagen="${2:-}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
+export XDG_DOCUMENTS_DIR="$work/home/Documents"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+fail() { echo "FAIL: $*"; cat "$work/out" 2>/dev/null; exit 1; }
+
+"$game" > "$work/out" 2>&1
+code=$?
+[ "$code" -eq 0 ] || fail "not installed: exit code $code"
+grep -q "The game is not properly installed." "$work/out" || fail "no installation message"
+
+install="$work/install"
+mkdir -p "$install/dat" "$XDG_CONFIG_HOME/QUORIX"
+if [ -n "$datagen" ] && [ -x "$datagen" ]; then
+  "$datagen" "$install/dat" > "$work/gen" 2>&1 || { cat "$work/gen"; fail "data generation"; }
+fi
+printf 'installdir=%s/\nlang_e=1\n' "$install" > "$XDG_CONFIG_HOME/QUORIX/registry.ini"
+
+"$game" > "$work/out" 2>&1 &
+pid=$!
+sleep 3
+kill -0 "$pid" 2>/dev/null || fail "the game ended on its own"
+kill -TERM "$pid"
+for _ in $(seq 1 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL "$pid"
+  fail "the game did not close on request"
+fi
+wait "$pid"
+code=$?
+[ "$code" -eq 0 ] || fail "installed run: exit code $code"
+grep -qi "fatal" "$work/out" && fail "fatal message"
+echo "kickvale headless: 2 passed, 0 failed"
+exit 0

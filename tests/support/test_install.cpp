@@ -1,0 +1,20 @@
+#include "support/test_install.h"
+
+#include <cstdlib>
+
+#include "platform/system.h"
+
+namespace kvtest {
+
+std::string prepare_installation() {
+  const char* home = std::getenv("HOME");
+  std::string root = std::string(home ? home : "/tmp") + "/install/";
+  plat::make_directory(home ? home : "/tmp");
+  plat::make_directory(root);
+  plat::make_directory(root + "dat");
+  plat::registry_write("installdir", root);
+  plat::registry_write("lang_e", "1");
+  return root;
+}
+
+}  // namespace kvtest
