@@ -373,6 +373,25 @@ void set_client_size(WindowHandle window, int width, int height) {
   if (is_window(window)) SDL_SetWindowSize(window->sdl, width, height);
 }
 
+void window_position(WindowHandle window, int& x, int& y) {
+  x = y = 0;
+  if (is_window(window)) SDL_GetWindowPosition(window->sdl, &x, &y);
+}
+
+void set_window_position(WindowHandle window, int x, int y) {
+  if (is_window(window)) SDL_SetWindowPosition(window->sdl, x, y);
+}
+
+void screen_size(int& width, int& height) {
+  width = 1920;
+  height = 1080;
+  SDL_DisplayMode mode;
+  if (video_init() && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0) {
+    width = mode.w;
+    height = mode.h;
+  }
+}
+
 bool set_window_fullscreen(WindowHandle window, bool fullscreen) {
   if (!is_window(window)) return false;
   if (SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;

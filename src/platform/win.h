@@ -162,6 +162,10 @@ bool window_visible(WindowHandle window);
 bool window_has_focus(WindowHandle window);
 void client_size(WindowHandle window, int& width, int& height);
 void set_client_size(WindowHandle window, int width, int height);
+// Window position (top-left of the client area) and the primary screen's size.
+void window_position(WindowHandle window, int& x, int& y);
+void set_window_position(WindowHandle window, int x, int y);
+void screen_size(int& width, int& height);
 // Full-screen desktop mode on or off.
 bool set_window_fullscreen(WindowHandle window, bool fullscreen);
 std::uint32_t window_style(WindowHandle window);

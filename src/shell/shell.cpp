@@ -282,6 +282,23 @@ int init_systems(plat::WindowHandle window, void* instance) {
 }
 
 void render_frame() {
+  plat::Direct3DDevice8* device = get_d3d_device();
+  if (device) {
+    device->SetRenderState(plat::D3DRS_DITHERENABLE, get_effect_quality() != 0 ? 1 : 0);
+    device->SetRenderState(plat::D3DRS_ALPHATESTENABLE, 0);
+    device->SetRenderState(plat::D3DRS_ALPHABLENDENABLE, 0);
+    device->SetRenderState(plat::D3DRS_ZENABLE, plat::D3DZB_TRUE);
+    device->SetRenderState(plat::D3DRS_LIGHTING, 0);
+    device->SetRenderState(plat::D3DRS_SPECULARENABLE, 0);
+    device->SetRenderState(plat::D3DRS_CULLMODE, plat::D3DCULL_NONE);
+    device->SetRenderState(plat::D3DRS_AMBIENT, 0);
+    device->SetTextureStageState(0, plat::D3DTSS_COLOROP, plat::D3DTOP_DISABLE);
+    device->SetTextureStageState(0, plat::D3DTSS_ALPHAOP, plat::D3DTOP_DISABLE);
+    const float lod_bias = -3.0f;
+    std::uint32_t bias_bits;
+    std::memcpy(&bias_bits, &lod_bias, sizeof bias_bits);
+    device->SetTextureStageState(0, plat::D3DTSS_MIPMAPLODBIAS, bias_bits);
+  }
   run_task_list();
   end_frame_hooks();
   record_frame_values();
@@ -354,7 +371,7 @@ void fullscreen_key_guard_off() { key_guard_disable(g_key_guard); }
 
 int mount_data_folder() {
   file_system_setup(kDataFolder);
-  return wxfic_open(kDataFolder, 0, nullptr, 0) != nullptr ? 1 : 0;
+  return wxfic_open(nullptr, 0, nullptr, 0) != nullptr ? 1 : 0;
 }
 
 void unmount_data_folder() { file_system_unmount(); }

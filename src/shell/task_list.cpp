@@ -41,8 +41,6 @@ TaskNode* take_free_node() {
   return nullptr;
 }
 
-void reset_clip_rect() { set_clip_rect(0, 0, 511, 447); }
-
 }  // namespace
 
 const TaskEntry kTaskTable[kTaskTableSize] = {

@@ -14,7 +14,3 @@ void renderer_init() {}
 void renderer_term() {}
 void clear_lights() {}
 void set_far_clip(float distance) { g_renderer.far_clip = distance; }
-void set_fog_range(float near_distance, float far_distance) {
-  g_renderer.fog_near = near_distance;
-  g_renderer.fog_far = far_distance;
-}

@@ -6,4 +6,3 @@ void renderer_init();
 void renderer_term();
 void clear_lights();
 void set_far_clip(float distance);
-void set_fog_range(float near_distance, float far_distance);

@@ -1,0 +1,156 @@
+// Private half of the Direct3D 8 stand-in: the device's GL objects and its
+// shadowed state. Included by d3d8*.cpp only.
+#pragma once
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+#include <unordered_map>
+
+#include "platform/d3d8.h"
+
+namespace plat {
+
+struct GlFormat {
+  GLenum internal = 0;
+  GLenum format = 0;
+  GLenum type = 0;
+  GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+};
+const GlFormat& gl_format_of(D3DFORMAT format);
+bool gl_has_s3tc();
+
+struct DeviceImpl;
+void gl_make_current(DeviceImpl* impl);
+
+// One declaration element of stream 0: register, type, byte offset.
+struct VertexElement {
+  std::uint32_t reg = 0, type = 0, offset = 0;
+};
+struct VertexShader {
+  std::vector<VertexElement> elements;
+  std::uint32_t stride = 0;
+  std::string body;  // GLSL statements of the translated program
+};
+// Turns vs.1.1 text into GLSL statements over c[], v<n>, r<n>, a0x and the
+// outputs oPos, oD0, oD1, oT0..oT3, oFog. False with a message on errors.
+bool translate_vs11(const std::string& text, std::string& body, std::string& error);
+bool is_shader_handle(std::uint32_t handle);
+
+struct FixedProgram {
+  GLuint program = 0;
+  GLint u_wvp = -1, u_wv = -1, u_viewport = -1, u_depth = -1, u_tfactor = -1, u_alpha_ref = -1;
+  GLint u_fog = -1, u_fog_colour = -1, u_material = -1, u_ambient = -1, u_light_dir = -1, u_light_col = -1;
+  GLint u_light_count = -1;
+  GLint u_c = -1;
+};
+
+constexpr std::uint32_t kMaxLights = 8;
+
+struct DeviceImpl {
+  Direct3DDevice8* self = nullptr;
+  WindowHandle window = nullptr;
+  void* gl_context = nullptr;
+  D3DCAPS8 caps;
+  D3DPRESENT_PARAMETERS params;
+  bool lost = false;
+  bool destroying = false;
+  bool scene_open = false;
+  std::uint32_t default_pool_live = 0;
+
+  Direct3DSurface8* backbuffer = nullptr;   // implicit, owned
+  Direct3DSurface8* auto_depth = nullptr;   // implicit, owned (may be null)
+  Direct3DSurface8* render_target = nullptr;  // referenced
+  Direct3DSurface8* depth_surface = nullptr;  // referenced
+  std::uint32_t target_width = 0, target_height = 0;
+
+  GLuint vao = 0;
+  GLuint up_vertex_buffer = 0, up_index_buffer = 0;
+  std::uint32_t up_vertex_offset = 0, up_index_offset = 0;
+  GLuint read_fbo = 0;
+  std::map<std::tuple<GLuint, GLint, GLuint>, GLuint> fbos;
+  GLuint bound_draw_fbo = 0;
+  GLuint bound_index_buffer_gl = 0;
+  GLuint samplers[kMaxTextureStages] = {};
+
+  // Shadowed Direct3D state.
+  std::array<std::uint32_t, kRenderStateCount> rs{};
+  std::array<std::array<std::uint32_t, kTextureStageStateCount>, kMaxTextureStages> tss{};
+  Direct3DTexture8* textures[kMaxTextureStages] = {};
+  D3DMATRIX world, view, projection;
+  D3DVIEWPORT8 viewport;
+  D3DMATERIAL8 material;
+  D3DLIGHT8 lights[kMaxLights];
+  bool light_enabled[kMaxLights] = {};
+  std::uint32_t fvf = 0;
+  Direct3DVertexBuffer8* stream = nullptr;
+  std::uint32_t stream_stride = 0;
+  Direct3DIndexBuffer8* indices = nullptr;
+  std::uint32_t base_vertex = 0;
+
+  // Dirty groups, applied at the next draw.
+  bool rs_dirty = true;
+  bool program_dirty = true;
+  bool uniforms_dirty = true;
+  std::uint32_t sampler_dirty = 0xf;
+  std::uint32_t texture_dirty = 0xf;
+  bool viewport_dirty = true;
+
+  // What GL has now.
+  std::array<std::uint32_t, kRenderStateCount> applied_rs{};
+  bool applied_valid = false;
+  GLuint applied_textures[kMaxTextureStages] = {};
+  const FixedProgram* current_program = nullptr;
+  std::uint32_t enabled_attribs = 0;
+
+  std::unordered_map<std::string, FixedProgram> programs;
+  std::map<std::uint32_t, VertexShader> shaders;
+  std::uint32_t next_shader = 1;
+  float vs_constants[kMaxVertexShaderConstants * 4] = {};
+  bool constants_dirty = true;
+  std::uint64_t draws = 0;
+  std::uint64_t state_changes = 0;
+
+  bool create_context();
+  void destroy();
+  HRESULT apply_present_params(const D3DPRESENT_PARAMETERS& p);
+  std::uint32_t implicit_default_pool() const { return (backbuffer ? 1 : 0) + (auto_depth ? 1 : 0); }
+  void reset_states();
+  void present();
+
+  void create_gl_texture(Direct3DTexture8* t);
+  void upload_raw(Direct3DTexture8* t, std::uint32_t level, const std::uint8_t* data, std::uint32_t pitch);
+  Direct3DSurface8* create_colour_surface(std::uint32_t w, std::uint32_t h, D3DFORMAT f, bool lockable, bool implicit);
+  Direct3DSurface8* create_depth_surface(std::uint32_t w, std::uint32_t h, D3DFORMAT f, bool implicit);
+  HRESULT set_render_target(Direct3DSurface8* colour, Direct3DSurface8* depth);
+  HRESULT copy_rect(Direct3DSurface8* src, const RECT& r, Direct3DSurface8* dst, const POINT& p);
+  // GL colour texture and level behind a surface, or texture 0.
+  std::pair<GLuint, GLint> colour_attachment(const Direct3DSurface8* s) const;
+  GLuint fbo_for(GLuint colour, GLint level, GLuint depth);
+  void bind_draw_fbo();
+
+  void forget_surface(Direct3DSurface8* s);
+  void forget_texture(Direct3DTexture8* t);
+  void forget_vertex_buffer(Direct3DVertexBuffer8* b);
+  void forget_index_buffer(Direct3DIndexBuffer8* b);
+  void invalidate_texture_binding() {
+    for (GLuint& t : applied_textures) t = 0xffffffffu;
+  }
+
+  // Drawing.
+  bool prepare_draw(std::uint32_t fvf_in_use);
+  void apply_render_states();
+  void apply_textures();
+  const FixedProgram* program_for_state(std::uint32_t fvf_in_use);
+  void upload_uniforms(const FixedProgram* p);
+  void setup_attributes(std::uint32_t fvf_in_use, std::uint32_t stride, std::uintptr_t base);
+};
+
+}  // namespace plat
