@@ -1,9 +1,19 @@
 #include "sound/sound.h"
 
+#include "filesys/middleware/server_manager.h"
 #include "filesys/middleware/thread_manager.h"
 
+namespace {
+// The middleware's error callback: its texts are not shown.
+void ignore_middleware_error(void*, const char*) {}
+}  // namespace
+
 void sound_startup() {}
-void middleware_kit_start() {}
+void middleware_kit_start() {
+  adxm_init(nullptr);
+  middleware_start();
+  SVM_SetCbErr(ignore_middleware_error, nullptr);
+}
 void sound_startup_finish() {}
 void init_game_sound() {}
 void sound_frame_hook() {}
@@ -20,5 +30,8 @@ int stream_channel_status(int) { return 0; }
 void set_sound_mode() {}
 void sound_stop_threads() {}
 void sound_shutdown() {}
-void middleware_kit_stop() {}
+void middleware_kit_stop() {
+  middleware_finish();
+  adxm_finish();
+}
 void sound_release() {}

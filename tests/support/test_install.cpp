@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/system.h"
+#include "writers/demo_data.h"
 
 namespace kvtest {
 
@@ -11,7 +12,7 @@ std::string prepare_installation() {
   std::string root = std::string(home ? home : "/tmp") + "/install/";
   plat::make_directory(home ? home : "/tmp");
   plat::make_directory(root);
-  plat::make_directory(root + "dat");
+  writers::write_demo_data(root + "dat", nullptr);
   plat::registry_write("installdir", root);
   plat::registry_write("lang_e", "1");
   return root;
