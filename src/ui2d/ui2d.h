@@ -10,6 +10,12 @@ void init_object_lists();
 void init_message_windows();
 void run_logic_objects();
 void run_display_objects();
+struct GameObject;
+// Object list 0 (stepped by the logic step) and list 1 (stepped while drawing).
+void add_logic_object(GameObject* object);
+void add_display_object(GameObject* object);
+// Unlinks and frees the object.
+void remove_object(GameObject* object);
 void node_frame_update();
 void draw_2d_layer(int pass);
 

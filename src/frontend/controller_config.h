@@ -1,0 +1,47 @@
+// Per-controller pad configurations and the eight controller rows, as far
+// as the match reads them.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kPadConfigSize = 36;
+constexpr int kPadConfigAssignmentOffset = 15;
+constexpr int kPadConfigAssignments = 16;
+constexpr int kControllerRows = 8;
+constexpr std::uint8_t kNoControllerIndex = 8;
+
+// The 36-byte configuration of one controller: byte 0 is 1 when set up;
+// the 16 button-assignment bytes start at byte 15.
+struct PadConfig {
+  std::uint8_t bytes[kPadConfigSize] = {};
+};
+
+// Lifetime: per session (part of the system data record).
+struct PadConfigTable {
+  PadConfig configs[8];
+};
+
+struct ControllerSlot {
+  std::uint8_t mode = 0;  // 0 idle
+  std::uint8_t controller_index = kNoControllerIndex;  // 8 and up: none
+  std::uint8_t team_index = 0;
+  std::uint8_t disabled = 0;
+  std::uint8_t first_player_id = 255;
+  std::uint8_t driven_player_id = 255;
+  std::uint8_t squad_slot = 0;  // of the player the row drives
+  std::uint8_t hold_counter = 0;
+  std::uint8_t switch_request = 0;
+  std::uint8_t cooldown = 0;
+};
+
+// Lifetime: per match (set up by the match preparation).
+struct ControllerSlotTable {
+  ControllerSlot rows[kControllerRows];
+  std::uint8_t side_swap = 0;
+};
+
+extern PadConfigTable g_pad_configs;
+extern ControllerSlotTable g_controller_slots;
+
+// The configuration of a controller 0..7, null otherwise.
+PadConfig* pad_config(int controller);

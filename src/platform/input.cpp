@@ -1,0 +1,490 @@
+#include "platform/input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace plat {
+
+// {6F1D2B61-D5A0-11CF-BFC7-444553540000} in stored (little-endian) byte order.
+const Guid GUID_SysKeyboard = {{0x61, 0x2B, 0x1D, 0x6F, 0xA0, 0xD5, 0xCF, 0x11,
+                                0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+
+namespace {
+
+struct ScancodeDik {
+  SDL_Scancode scancode;
+  std::uint8_t dik;
+};
+
+// SDL scancode -> DirectInput key code.
+constexpr ScancodeDik kKeyTable[] = {
+    {SDL_SCANCODE_ESCAPE, 1},        {SDL_SCANCODE_1, 2},
+    {SDL_SCANCODE_2, 3},             {SDL_SCANCODE_3, 4},
+    {SDL_SCANCODE_4, 5},             {SDL_SCANCODE_5, 6},
+    {SDL_SCANCODE_6, 7},             {SDL_SCANCODE_7, 8},
+    {SDL_SCANCODE_8, 9},             {SDL_SCANCODE_9, 10},
+    {SDL_SCANCODE_0, 11},            {SDL_SCANCODE_MINUS, 12},
+    {SDL_SCANCODE_EQUALS, 13},       {SDL_SCANCODE_BACKSPACE, 14},
+    {SDL_SCANCODE_TAB, 15},          {SDL_SCANCODE_Q, 16},
+    {SDL_SCANCODE_W, 17},            {SDL_SCANCODE_E, 18},
+    {SDL_SCANCODE_R, 19},            {SDL_SCANCODE_T, 20},
+    {SDL_SCANCODE_Y, 21},            {SDL_SCANCODE_U, 22},
+    {SDL_SCANCODE_I, 23},            {SDL_SCANCODE_O, 24},
+    {SDL_SCANCODE_P, 25},            {SDL_SCANCODE_LEFTBRACKET, 26},
+    {SDL_SCANCODE_RIGHTBRACKET, 27}, {SDL_SCANCODE_RETURN, 28},
+    {SDL_SCANCODE_LCTRL, 29},        {SDL_SCANCODE_A, 30},
+    {SDL_SCANCODE_S, 31},            {SDL_SCANCODE_D, 32},
+    {SDL_SCANCODE_F, 33},            {SDL_SCANCODE_G, 34},
+    {SDL_SCANCODE_H, 35},            {SDL_SCANCODE_J, 36},
+    {SDL_SCANCODE_K, 37},            {SDL_SCANCODE_L, 38},
+    {SDL_SCANCODE_SEMICOLON, 39},    {SDL_SCANCODE_APOSTROPHE, 40},
+    {SDL_SCANCODE_GRAVE, 41},        {SDL_SCANCODE_LSHIFT, 42},
+    {SDL_SCANCODE_BACKSLASH, 43},    {SDL_SCANCODE_Z, 44},
+    {SDL_SCANCODE_X, 45},            {SDL_SCANCODE_C, 46},
+    {SDL_SCANCODE_V, 47},            {SDL_SCANCODE_B, 48},
+    {SDL_SCANCODE_N, 49},            {SDL_SCANCODE_M, 50},
+    {SDL_SCANCODE_COMMA, 51},        {SDL_SCANCODE_PERIOD, 52},
+    {SDL_SCANCODE_SLASH, 53},        {SDL_SCANCODE_RSHIFT, 54},
+    {SDL_SCANCODE_KP_MULTIPLY, 55},  {SDL_SCANCODE_LALT, 56},
+    {SDL_SCANCODE_SPACE, 57},        {SDL_SCANCODE_CAPSLOCK, 58},
+    {SDL_SCANCODE_F1, 59},           {SDL_SCANCODE_F2, 60},
+    {SDL_SCANCODE_F3, 61},           {SDL_SCANCODE_F4, 62},
+    {SDL_SCANCODE_F5, 63},           {SDL_SCANCODE_F6, 64},
+    {SDL_SCANCODE_F7, 65},           {SDL_SCANCODE_F8, 66},
+    {SDL_SCANCODE_F9, 67},           {SDL_SCANCODE_F10, 68},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 69}, {SDL_SCANCODE_SCROLLLOCK, 70},
+    {SDL_SCANCODE_KP_7, 71},         {SDL_SCANCODE_KP_8, 72},
+    {SDL_SCANCODE_KP_9, 73},         {SDL_SCANCODE_KP_MINUS, 74},
+    {SDL_SCANCODE_KP_4, 75},         {SDL_SCANCODE_KP_5, 76},
+    {SDL_SCANCODE_KP_6, 77},         {SDL_SCANCODE_KP_PLUS, 78},
+    {SDL_SCANCODE_KP_1, 79},         {SDL_SCANCODE_KP_2, 80},
+    {SDL_SCANCODE_KP_3, 81},         {SDL_SCANCODE_KP_0, 82},
+    {SDL_SCANCODE_KP_PERIOD, 83},    {SDL_SCANCODE_NONUSBACKSLASH, 86},
+    {SDL_SCANCODE_F11, 87},          {SDL_SCANCODE_F12, 88},
+    {SDL_SCANCODE_F13, 100},         {SDL_SCANCODE_F14, 101},
+    {SDL_SCANCODE_F15, 102},         {SDL_SCANCODE_LANG3, 112},
+    {SDL_SCANCODE_INTERNATIONAL4, 121}, {SDL_SCANCODE_INTERNATIONAL5, 123},
+    {SDL_SCANCODE_INTERNATIONAL3, 125}, {SDL_SCANCODE_KP_EQUALS, 141},
+    {SDL_SCANCODE_LANG5, 148},       {SDL_SCANCODE_AUDIONEXT, 153},
+    {SDL_SCANCODE_KP_ENTER, 156},    {SDL_SCANCODE_RCTRL, 157},
+    {SDL_SCANCODE_MUTE, 160},        {SDL_SCANCODE_CALCULATOR, 161},
+    {SDL_SCANCODE_AUDIOPLAY, 162},   {SDL_SCANCODE_AUDIOSTOP, 164},
+    {SDL_SCANCODE_VOLUMEDOWN, 174},  {SDL_SCANCODE_VOLUMEUP, 176},
+    {SDL_SCANCODE_AC_HOME, 178},     {SDL_SCANCODE_KP_COMMA, 179},
+    {SDL_SCANCODE_KP_DIVIDE, 181},   {SDL_SCANCODE_PRINTSCREEN, 183},
+    {SDL_SCANCODE_RALT, 184},        {SDL_SCANCODE_PAUSE, 197},
+    {SDL_SCANCODE_HOME, 199},        {SDL_SCANCODE_UP, 200},
+    {SDL_SCANCODE_PAGEUP, 201},      {SDL_SCANCODE_LEFT, 203},
+    {SDL_SCANCODE_RIGHT, 205},       {SDL_SCANCODE_END, 207},
+    {SDL_SCANCODE_DOWN, 208},        {SDL_SCANCODE_PAGEDOWN, 209},
+    {SDL_SCANCODE_INSERT, 210},      {SDL_SCANCODE_DELETE, 211},
+    {SDL_SCANCODE_LGUI, 219},        {SDL_SCANCODE_RGUI, 220},
+    {SDL_SCANCODE_APPLICATION, 221}, {SDL_SCANCODE_POWER, 222},
+    {SDL_SCANCODE_SLEEP, 223},       {SDL_SCANCODE_AC_SEARCH, 229},
+    {SDL_SCANCODE_AC_BOOKMARKS, 230}, {SDL_SCANCODE_AC_REFRESH, 231},
+    {SDL_SCANCODE_AC_STOP, 232},     {SDL_SCANCODE_AC_FORWARD, 233},
+    {SDL_SCANCODE_AC_BACK, 234},     {SDL_SCANCODE_COMPUTER, 235},
+    {SDL_SCANCODE_MAIL, 236},        {SDL_SCANCODE_MEDIASELECT, 237},
+};
+
+std::wstring widen_utf8(const char* text) {
+  std::wstring out;
+  if (!text) return out;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p) {
+    std::uint32_t c = *p++;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra) c &= 0x3Fu >> extra;
+    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3Fu);
+    out.push_back(static_cast<wchar_t>(c));
+  }
+  return out;
+}
+
+std::wstring widen_ascii(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+bool joystick_started() {
+  static bool tried = false, ok = false;
+  if (!tried) {
+    tried = true;
+    ok = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
+  }
+  return ok;
+}
+
+// Shared by the devices of one back end: the joystick index of every
+// instance GUID found by the last enumeration.
+struct SdlDirectory {
+  std::map<Guid, int> joystick_index;
+};
+
+class SdlDevice : public DirectInputDevice8 {
+ public:
+  SdlDevice(const Guid& guid, DeviceInstance info) : guid_(guid), info_(std::move(info)) {}
+  HResult SetDataFormat(DataFormat format) override {
+    format_ = format;
+    return DI_OK;
+  }
+  HResult SetCooperativeLevel(WindowHandle window, std::uint32_t flags) override {
+    window_ = window;
+    foreground_ = (flags & DISCL_FOREGROUND) != 0;
+    return DI_OK;
+  }
+  HResult GetDeviceInfo(DeviceInstance* out) override {
+    if (!out) return DIERR_GENERIC;
+    *out = info_;
+    out->size = sizeof(DeviceInstance);
+    return DI_OK;
+  }
+  HResult Acquire() override {
+    if (!attached()) return DIERR_INPUTLOST;
+    if (!may_read()) return DIERR_OTHERAPPHASPRIO;
+    if (acquired_) return S_FALSE;
+    acquired_ = true;
+    return DI_OK;
+  }
+  HResult Unacquire() override {
+    acquired_ = false;
+    return DI_OK;
+  }
+  void Release() override { delete this; }
+
+ protected:
+  virtual bool attached() const { return true; }
+  bool may_read() const { return !foreground_ || window_has_focus(window_); }
+  // Common checks before a state read; clears the acquisition when input is lost.
+  HResult check_read() {
+    if (!acquired_) return DIERR_NOTACQUIRED;
+    if (!attached() || !may_read()) {
+      acquired_ = false;
+      return DIERR_INPUTLOST;
+    }
+    return DI_OK;
+  }
+  Guid guid_;
+  DeviceInstance info_;
+  DataFormat format_ = DataFormat::c_dfDIKeyboard;
+  WindowHandle window_ = nullptr;
+  bool foreground_ = false;
+  bool acquired_ = false;
+};
+
+class SdlKeyboard final : public SdlDevice {
+ public:
+  using SdlDevice::SdlDevice;
+  HResult EnumObjects(const EnumObjectsCallback& callback) override {
+    for (const ScancodeDik& k : kKeyTable) {
+      DeviceObjectInstance o;
+      o.type = ObjectType::GUID_Key;
+      o.offset = k.dik;
+      const char* name = SDL_GetScancodeName(k.scancode);
+      o.name = (name && *name) ? widen_utf8(name) : L"Key " + std::to_wstring(k.dik);
+      if (callback(o) == DIENUM_STOP) break;
+    }
+    return DI_OK;
+  }
+  HResult Poll() override { return S_FALSE; }
+  HResult GetDeviceState(std::uint32_t size, void* data) override {
+    if (size != 256 || !data) return DIERR_GENERIC;
+    HResult hr = check_read();
+    if (!di_succeeded(hr)) return hr;
+    auto* out = static_cast<std::uint8_t*>(data);
+    std::memset(out, 0, 256);
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    for (const ScancodeDik& k : kKeyTable)
+      if (keys && k.scancode < count && keys[k.scancode]) out[k.dik] = 0x80;
+    return DI_OK;
+  }
+};
+
+constexpr const char* kPadButtonNames[] = {"Start", "B", "A", "X", "Y", "LB", "RB", "LT", "RT", "Back", "LS", "RS"};
+constexpr int kPadButtonCount = 12;
+
+class SdlController final : public SdlDevice {
+ public:
+  SdlController(const Guid& guid, DeviceInstance info, int index) : SdlDevice(guid, std::move(info)) {
+    if (SDL_IsGameController(index)) pad_ = SDL_GameControllerOpen(index);
+    joystick_ = pad_ ? SDL_GameControllerGetJoystick(pad_) : SDL_JoystickOpen(index);
+  }
+  ~SdlController() override {
+    if (pad_)
+      SDL_GameControllerClose(pad_);
+    else if (joystick_)
+      SDL_JoystickClose(joystick_);
+  }
+  bool opened() const { return joystick_ != nullptr; }
+
+  HResult EnumObjects(const EnumObjectsCallback& callback) override {
+    std::vector<DeviceObjectInstance> objects;
+    auto add = [&](ObjectType t, std::uint32_t offset, const std::string& name) {
+      objects.push_back({t, offset, widen_ascii(name)});
+    };
+    if (pad_) {
+      add(ObjectType::GUID_XAxis, 0, "D-pad X");
+      add(ObjectType::GUID_YAxis, 4, "D-pad Y");
+      add(ObjectType::GUID_ZAxis, 8, "Left stick Y");
+      add(ObjectType::GUID_RxAxis, 12, "Left stick X");
+      add(ObjectType::GUID_RyAxis, 16, "Right stick Y");
+      add(ObjectType::GUID_RzAxis, 20, "Right stick X");
+      for (int b = 0; b < kPadButtonCount; ++b) add(ObjectType::GUID_Button, 48 + b, kPadButtonNames[b]);
+    } else {
+      static constexpr ObjectType kAxes[] = {ObjectType::GUID_XAxis,  ObjectType::GUID_YAxis,
+                                             ObjectType::GUID_ZAxis,  ObjectType::GUID_RxAxis,
+                                             ObjectType::GUID_RyAxis, ObjectType::GUID_RzAxis,
+                                             ObjectType::GUID_Slider, ObjectType::GUID_Slider};
+      int axes = std::min(SDL_JoystickNumAxes(joystick_), 8);
+      for (int a = 0; a < axes; ++a) add(kAxes[a], static_cast<std::uint32_t>(a * 4), "Axis " + std::to_string(a + 1));
+      int buttons = std::min(SDL_JoystickNumButtons(joystick_), 128);
+      for (int b = 0; b < buttons; ++b)
+        add(ObjectType::GUID_Button, static_cast<std::uint32_t>(48 + b), "Button " + std::to_string(b + 1));
+      int hats = std::min(SDL_JoystickNumHats(joystick_), 4);
+      for (int h = 0; h < hats; ++h)
+        add(ObjectType::GUID_POV, static_cast<std::uint32_t>(32 + 4 * h), "Hat " + std::to_string(h + 1));
+    }
+    for (const DeviceObjectInstance& o : objects)
+      if (callback(o) == DIENUM_STOP) break;
+    return DI_OK;
+  }
+  HResult Poll() override {
+    if (!attached()) return DIERR_INPUTLOST;
+    if (!acquired_) return DIERR_NOTACQUIRED;
+    SDL_JoystickUpdate();
+    return DI_OK;
+  }
+  HResult GetDeviceState(std::uint32_t size, void* data) override {
+    if (size != sizeof(DIJOYSTATE2) || !data) return DIERR_GENERIC;
+    HResult hr = check_read();
+    if (!di_succeeded(hr)) return hr;
+    DIJOYSTATE2 s;
+    auto axis = [](int v) { return static_cast<std::int32_t>(v) + 32768; };
+    if (pad_) {
+      auto pressed = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad_, b) != 0; };
+      auto dpad = [&](SDL_GameControllerButton lo, SDL_GameControllerButton hi) {
+        return pressed(lo) ? 0 : pressed(hi) ? kAxisMax : 32768;
+      };
+      s.lX = dpad(SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+      s.lY = dpad(SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+      s.lZ = axis(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY));
+      s.lRx = axis(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX));
+      s.lRy = axis(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_RIGHTY));
+      s.lRz = axis(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_RIGHTX));
+      static constexpr SDL_GameControllerButton kButtons[] = {
+          SDL_CONTROLLER_BUTTON_START,        SDL_CONTROLLER_BUTTON_B,
+          SDL_CONTROLLER_BUTTON_A,            SDL_CONTROLLER_BUTTON_X,
+          SDL_CONTROLLER_BUTTON_Y,            SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+          SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_INVALID,
+          SDL_CONTROLLER_BUTTON_INVALID,      SDL_CONTROLLER_BUTTON_BACK,
+          SDL_CONTROLLER_BUTTON_LEFTSTICK,    SDL_CONTROLLER_BUTTON_RIGHTSTICK};
+      for (int b = 0; b < kPadButtonCount; ++b)
+        if (kButtons[b] != SDL_CONTROLLER_BUTTON_INVALID) s.rgbButtons[b] = pressed(kButtons[b]) ? 0x80 : 0;
+      constexpr int kTriggerHalf = 16384;
+      s.rgbButtons[7] = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerHalf ? 0x80 : 0;
+      s.rgbButtons[8] = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerHalf ? 0x80 : 0;
+      for (std::uint32_t& p : s.rgdwPOV) p = kPovCentred;
+    } else {
+      std::int32_t* axes[] = {&s.lX, &s.lY, &s.lZ, &s.lRx, &s.lRy, &s.lRz, &s.rglSlider[0], &s.rglSlider[1]};
+      for (std::int32_t* a : axes) *a = 32768;
+      int n = std::min(SDL_JoystickNumAxes(joystick_), 8);
+      for (int a = 0; a < n; ++a) *axes[a] = axis(SDL_JoystickGetAxis(joystick_, a));
+      int buttons = std::min(SDL_JoystickNumButtons(joystick_), 128);
+      for (int b = 0; b < buttons; ++b) s.rgbButtons[b] = SDL_JoystickGetButton(joystick_, b) ? 0x80 : 0;
+      for (int h = 0; h < 4; ++h) {
+        s.rgdwPOV[h] = kPovCentred;
+        if (h >= SDL_JoystickNumHats(joystick_)) continue;
+        switch (SDL_JoystickGetHat(joystick_, h)) {
+          case SDL_HAT_UP: s.rgdwPOV[h] = 0; break;
+          case SDL_HAT_RIGHTUP: s.rgdwPOV[h] = 4500; break;
+          case SDL_HAT_RIGHT: s.rgdwPOV[h] = 9000; break;
+          case SDL_HAT_RIGHTDOWN: s.rgdwPOV[h] = 13500; break;
+          case SDL_HAT_DOWN: s.rgdwPOV[h] = 18000; break;
+          case SDL_HAT_LEFTDOWN: s.rgdwPOV[h] = 22500; break;
+          case SDL_HAT_LEFT: s.rgdwPOV[h] = 27000; break;
+          case SDL_HAT_LEFTUP: s.rgdwPOV[h] = 31500; break;
+          default: break;
+        }
+      }
+    }
+    std::memcpy(data, &s, sizeof s);
+    return DI_OK;
+  }
+
+ private:
+  bool attached() const override { return joystick_ && SDL_JoystickGetAttached(joystick_); }
+  SDL_GameController* pad_ = nullptr;
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+class SdlDirectInput final : public DirectInput8 {
+ public:
+  HResult EnumDevices(DeviceClass device_class, const EnumDevicesCallback& callback, std::uint32_t) override {
+    if (device_class == DI8DEVCLASS_KEYBOARD) {
+      DeviceInstance k;
+      k.instance_guid = GUID_SysKeyboard;
+      k.instance_name = k.product_name = L"Keyboard";
+      callback(k);
+      return DI_OK;
+    }
+    if (device_class != DI8DEVCLASS_GAMECTRL || !joystick_started()) return DI_OK;
+    SDL_JoystickUpdate();
+    dir_.joystick_index.clear();
+    std::map<Guid, int> ordinals;
+    std::vector<DeviceInstance> found;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      SDL_JoystickGUID sg = SDL_JoystickGetDeviceGUID(i);
+      Guid g;
+      std::memcpy(g.bytes.data(), sg.data, 16);
+      int ordinal = ordinals[g]++;
+      g.bytes[15] = static_cast<std::uint8_t>(g.bytes[15] + ordinal);
+      dir_.joystick_index[g] = i;
+      DeviceInstance d;
+      d.instance_guid = g;
+      const char* name = SDL_IsGameController(i) ? SDL_GameControllerNameForIndex(i) : SDL_JoystickNameForIndex(i);
+      d.instance_name = d.product_name = widen_utf8(name ? name : "Game controller");
+      found.push_back(d);
+    }
+    for (const DeviceInstance& d : found)
+      if (callback(d) == DIENUM_STOP) break;
+    return DI_OK;
+  }
+  HResult CreateDevice(const Guid& guid, DirectInputDevice8** out) override {
+    if (!out) return DIERR_GENERIC;
+    *out = nullptr;
+    DeviceInstance info;
+    info.instance_guid = guid;
+    if (guid == GUID_SysKeyboard) {
+      info.instance_name = info.product_name = L"Keyboard";
+      *out = new SdlKeyboard(guid, info);
+      return DI_OK;
+    }
+    auto it = dir_.joystick_index.find(guid);
+    if (it == dir_.joystick_index.end() || !joystick_started()) return DIERR_DEVICENOTREG;
+    const char* name = SDL_IsGameController(it->second) ? SDL_GameControllerNameForIndex(it->second)
+                                                        : SDL_JoystickNameForIndex(it->second);
+    info.instance_name = info.product_name = widen_utf8(name ? name : "Game controller");
+    auto* device = new SdlController(guid, info, it->second);
+    if (!device->opened()) {
+      delete device;
+      return DIERR_DEVICENOTREG;
+    }
+    *out = device;
+    return DI_OK;
+  }
+  void Release() override { delete this; }
+
+ private:
+  SdlDirectory dir_;
+};
+
+class SdlBackend final : public InputBackend {
+ public:
+  HResult create(DirectInput8** out) override {
+    *out = new SdlDirectInput;
+    return DI_OK;
+  }
+  MouseReading read_mouse(WindowHandle window) override {
+    MouseReading m;
+    int gx = 0, gy = 0;
+    Uint32 buttons = SDL_GetGlobalMouseState(&gx, &gy);
+    m.screen_x = gx;
+    m.screen_y = gy;
+    if (!is_window(window)) return m;
+    auto* sdl = static_cast<SDL_Window*>(native_window(window));
+    int wx = 0, wy = 0;
+    if (sdl) SDL_GetWindowPosition(sdl, &wx, &wy);
+    m.client_x = gx - wx;
+    m.client_y = gy - wy;
+    m.window_active = window_has_focus(window);
+    m.window_under_cursor = sdl && SDL_GetMouseFocus() == sdl;
+    m.left = (buttons & SDL_BUTTON_LMASK) != 0;
+    m.right = (buttons & SDL_BUTTON_RMASK) != 0;
+    m.middle = (buttons & SDL_BUTTON_MMASK) != 0;
+    return m;
+  }
+};
+
+InputBackend* g_backend_override = nullptr;
+
+InputBackend& backend() {
+  static SdlBackend sdl;
+  return g_backend_override ? *g_backend_override : sdl;
+}
+
+}  // namespace
+
+HResult DirectInput8Create(void*, std::uint32_t version, DirectInput8** out) {
+  if (!out) return DIERR_GENERIC;
+  *out = nullptr;
+  if (version != 0x0800) return DIERR_GENERIC;
+  return backend().create(out);
+}
+
+MouseReading read_mouse(WindowHandle window) { return backend().read_mouse(window); }
+
+void set_input_backend(InputBackend* b) { g_backend_override = b; }
+
+std::uint8_t dik_from_scancode(int scancode) {
+  for (const ScancodeDik& k : kKeyTable)
+    if (k.scancode == scancode) return k.dik;
+  return 0;
+}
+
+int scancode_from_dik(std::uint8_t dik) {
+  for (const ScancodeDik& k : kKeyTable)
+    if (k.dik == dik) return k.scancode;
+  return 0;
+}
+
+namespace {
+std::map<int, SDL_Joystick*>& virtual_joysticks() {
+  static std::map<int, SDL_Joystick*> v;
+  return v;
+}
+SDL_Joystick* virtual_joystick(int handle) {
+  auto it = virtual_joysticks().find(handle);
+  return it == virtual_joysticks().end() ? nullptr : it->second;
+}
+}  // namespace
+
+int attach_virtual_joystick(bool game_controller, int axes, int buttons, int hats) {
+  if (!joystick_started()) return -1;
+  int index = SDL_JoystickAttachVirtual(game_controller ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN,
+                                        axes, buttons, hats);
+  if (index < 0) return -1;
+  SDL_Joystick* j = SDL_JoystickOpen(index);
+  if (!j) return -1;
+  int handle = SDL_JoystickInstanceID(j);
+  virtual_joysticks()[handle] = j;
+  return handle;
+}
+
+void set_virtual_axis(int handle, int axis, int value) {
+  if (SDL_Joystick* j = virtual_joystick(handle)) SDL_JoystickSetVirtualAxis(j, axis, static_cast<Sint16>(value));
+}
+
+void set_virtual_button(int handle, int button, bool down) {
+  if (SDL_Joystick* j = virtual_joystick(handle)) SDL_JoystickSetVirtualButton(j, button, down ? 1 : 0);
+}
+
+void set_virtual_hat(int handle, int hat, int bits) {
+  if (SDL_Joystick* j = virtual_joystick(handle)) SDL_JoystickSetVirtualHat(j, hat, static_cast<Uint8>(bits));
+}
+
+void detach_virtual_joystick(int handle) {
+  SDL_Joystick* j = virtual_joystick(handle);
+  if (!j) return;
+  for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    if (SDL_JoystickGetDeviceInstanceID(i) == handle) {
+      SDL_JoystickClose(j);
+      SDL_JoystickDetachVirtual(i);
+      break;
+    }
+  virtual_joysticks().erase(handle);
+  SDL_JoystickUpdate();
+}
+
+}  // namespace plat
