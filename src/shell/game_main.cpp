@@ -158,8 +158,8 @@ void game_main_init() {
   init_console_timer();
   g_frame_values = FrameValues{};
   set_rate_mode(0, 0);
-  set_speech_language(0);
-  set_text_language(0);
+  set_system_value(kSystemSpeechLanguage, 0);
+  set_system_value(kSystemTextLanguage, 0);
   g_end_frame_hooks = EndFrameHookState{};
   init_memory_areas();
   init_graphics_state();

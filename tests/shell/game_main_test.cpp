@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/device/frame_layer.h"
+#include "shell/console/pad_library.h"
 #include "shell/game_main.h"
 #include "shell/shell.h"
 #include "shell/system_values.h"
@@ -91,6 +92,7 @@ class SoftResetTest : public ::testing::Test {
     init_screen_fade();
     soft_reset_init();
     g_frame_values = FrameValues{};
+    g_pad_library = PadLibrary{};
   }
   // One frame as the main loop runs it: logic (the watch), then drawing,
   // where the fade advances.
@@ -111,6 +113,29 @@ TEST_F(SoftResetTest, InactivityTimesOutAfter480SecondsAtEitherRate) {
     EXPECT_GE(g_soft_reset.step, 2u) << "rate " << rate;
     EXPECT_EQ(g_soft_reset.reason, static_cast<std::uint32_t>(kResetInactivity));
   }
+}
+
+TEST_F(SoftResetTest, APressOnPad0RestartsTheInactivityCount) {
+  for (int i = 0; i < 1000; ++i) soft_reset_watch();
+  EXPECT_EQ(g_soft_reset.inactivity_frames, 1000u);
+  g_pad_library.states[0].pressed = PAD_FACE_BOTTOM;
+  soft_reset_watch();
+  EXPECT_EQ(g_soft_reset.inactivity_frames, 0u);
+  // Presses on other pads do not count.
+  g_pad_library.states[0].pressed = 0;
+  g_pad_library.states[1].pressed = PAD_FACE_BOTTOM;
+  soft_reset_watch();
+  EXPECT_EQ(g_soft_reset.inactivity_frames, 1u);
+}
+
+TEST_F(SoftResetTest, SelectAndStartHeldOnPad0StartAtOnce) {
+  g_pad_library.states[0].held = PAD_START;
+  soft_reset_watch();
+  EXPECT_EQ(g_soft_reset.step, 0u);
+  g_pad_library.states[0].held = PAD_SELECT | PAD_START;
+  soft_reset_watch();
+  EXPECT_GE(g_soft_reset.step, 2u);
+  EXPECT_EQ(g_soft_reset.reason, static_cast<std::uint32_t>(kResetButtons));
 }
 
 TEST_F(SoftResetTest, ExternalRequestRunsTheSequenceAndReturnsToTheTitle) {

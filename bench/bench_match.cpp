@@ -1,0 +1,80 @@
+// Match core benchmarks: one full 224-frame ball prediction, and logic frames
+// per second of match_frame in open play with the ball in flight.
+#include <benchmark/benchmark.h>
+
+#include "match/core/ball.h"
+#include "match/core/environment.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/rule_event.h"
+#include "match/core/sim_rate.h"
+#include "match/motion/motion_player.h"
+#include "modes/team_data.h"
+
+namespace {
+
+void setup_world() {
+  reset_motion_players();
+  reset_match_players();
+  for (int i = 0; i < kMatchPlayerSlots; ++i) {
+    g_match_players.slots[i].id = static_cast<std::uint8_t>(i);
+    g_match_players.slots[i].motion = &g_motion_players.players[i];
+    g_motion_players.players[i].active = 1;
+  }
+  reset_ball_records();
+  reset_rule_event_record();
+  reset_sim_rate();
+  reset_match_frame_values();
+  reset_team_data();
+  reset_match_settings();
+  reset_match_environment();
+  g_match_environment.wind_strength = 20;
+  set_match_random_state(2024);
+  reset_play_state();
+  set_game_state(0, kPhasePlay);
+  set_game_state(1, 1);
+}
+
+// A high, curling, spinning ball: flight, bounces and rolling in 224 frames.
+void launch_test_ball() {
+  MatchPlayer& kicker = g_match_players.slots[6];
+  kicker.x = -3000.0f;
+  kicker.z = 1000.0f;
+  place_ball_at_rest(-3000.0f, 1000.0f);
+  kick_ball(&kicker, 0x0400, 18000, 35);
+  g_ball.m.curl = 40;
+  g_ball.m.curl_side = 1;
+}
+
+void BM_BallPrediction224(benchmark::State& state) {
+  setup_world();
+  launch_test_ball();
+  for (auto _ : state) {
+    simulate_ball_frames(kPredictionFrames);
+    benchmark::DoNotOptimize(g_ball.prediction.x[kPredictionFrames - 1]);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BallPrediction224);
+
+void BM_MatchFrameBallInFlight(benchmark::State& state) {
+  setup_world();
+  launch_test_ball();
+  int frames = 0;
+  for (auto _ : state) {
+    match_frame();
+    if (++frames == 60) {
+      state.PauseTiming();
+      launch_test_ball();
+      frames = 0;
+      state.ResumeTiming();
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatchFrameBallInFlight);
+
+}  // namespace
+
+BENCHMARK_MAIN();

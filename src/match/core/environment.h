@@ -1,0 +1,40 @@
+// The weather of the current match: the MatchEnvironment record, its request
+// and the read functions through which the ball flight, the displays and the
+// appearance code ask for wind, temperature and humidity.
+#pragma once
+
+#include <cstdint>
+
+struct MatchEnvironment {
+  float temperature = 20.0f;
+  float humidity = 50.0f;
+  std::uint8_t weather_kind = 0;
+  std::uint8_t wind_strength = 0;
+  float wind_direction[2] = {1.0f, 0.0f};
+  // The stored request (seven bytes), the extra byte and the seed.
+  std::uint8_t request[7] = {};
+  std::uint8_t request_extra = 0;
+  std::uint32_t seed = 0;
+  bool operator==(const MatchEnvironment&) const = default;
+};
+// Lifetime: per match (generated at match preparation).
+extern MatchEnvironment g_match_environment;
+void reset_match_environment();
+
+MatchEnvironment* match_environment();
+int request_match_environment(const std::uint8_t* request, std::uint8_t extra);
+void generate_match_environment();
+float match_temperature();
+std::int32_t match_humidity();
+std::uint8_t match_weather_kind();
+float wind_force();
+float* wind_direction();
+std::uint16_t wind_angle();
+float wind_angle_radians();
+int direction_sector8(const float* vector);
+bool is_very_cold();
+bool is_cold();
+
+// The weather generation's own entry points.
+int store_environment_request(const std::uint8_t* request, std::uint8_t extra);
+void setup_match_environment();

@@ -1,0 +1,22 @@
+#include "match/core/match_player.h"
+
+
+MatchPlayerArray g_match_players{};
+
+void reset_match_players() {
+  MotionPlayer* motions[kMatchPlayerSlots];
+  PlayerMatchRecord* records[kMatchPlayerSlots];
+  for (int i = 0; i < kMatchPlayerSlots; ++i) {
+    motions[i] = g_match_players.slots[i].motion;
+    records[i] = g_match_players.slots[i].match_record;
+  }
+  g_match_players = MatchPlayerArray{};
+  for (int i = 0; i < kMatchPlayerSlots; ++i) {
+    g_match_players.slots[i].motion = motions[i];
+    g_match_players.slots[i].match_record = records[i];
+  }
+}
+
+int player_slot(std::uint8_t id) { return id == kNoPlayer ? 1 : id % kMatchPlayerSlots; }
+
+MatchPlayer& player_by_id(std::uint8_t id) { return g_match_players.slots[player_slot(id)]; }

@@ -1,0 +1,181 @@
+// The in-match figure record. Every figure on the pitch (22 players and the
+// referee) has one MatchPlayer in a fixed array of 23 slots that all match
+// code indexes directly: slot = id mod 23, slot 0 the referee, ids 1..11 side
+// 0 (keeper 1), ids 12..22 side 1 (keeper 12). Id 255 means "no player"; a
+// lookup of a possibly-empty id uses slot 1 so it never leaves the array, and
+// callers test for 255 themselves where it matters.
+//
+// Members are in the record's order with its widths. Work members that only
+// other subsystems give a meaning are kept as plain byte/word arrays.
+#pragma once
+
+#include <cstdint>
+
+struct MotionPlayer;
+struct PlayerMatchRecord;
+
+constexpr int kMatchPlayerSlots = 23;
+constexpr std::uint8_t kNoPlayer = 255;
+constexpr std::uint8_t kRefereeActionState = 224;
+constexpr std::uint8_t kNoActionState = 255;
+constexpr float kOffPitchX = 32767.0f;
+constexpr float kOffPitchZ = 8729.0f;
+
+struct MatchPlayer {
+  // Identity and links
+  std::uint8_t id;
+  std::uint8_t aux_bytes[3];
+  MotionPlayer* motion;
+  PlayerMatchRecord* match_record;
+  std::uint8_t misc_block[48];
+  std::uint16_t player_key;
+  std::uint8_t role;
+  std::uint8_t squad_slot;
+  std::uint8_t team;
+  std::uint8_t side;
+  // Action state
+  std::uint8_t action_state;
+  std::uint16_t sub_state;
+  std::uint16_t return_state;
+  // Locomotion
+  std::int32_t speed;
+  std::int32_t move_speed;
+  std::uint8_t control_kind;
+  std::uint8_t contact_mark;
+  std::uint16_t facing;
+  std::uint16_t move_angle;
+  std::uint16_t attack_angle;
+  std::uint16_t wanted_angle;
+  std::uint16_t aim_angle_b, aim_angle_c;
+  std::uint16_t chase_angle;
+  std::uint16_t stored_direction;
+  std::uint16_t locomotion_angle;
+  std::uint16_t turn_step;
+  std::uint16_t chase_word_a, chase_word_b;
+  std::uint8_t timer_a, timer_b, timer_c, timer_d;
+  std::uint16_t step_word;
+  std::uint8_t claim_timer;
+  std::uint8_t walk_flag;
+  std::uint8_t contest_timer;
+  std::uint8_t controller_index;
+  std::uint8_t pass_receiver;
+  std::uint8_t pass_aim_counter;
+  std::uint8_t state_bytes[7];  // [2] is the power gauge
+  std::int16_t state_word;
+  // Derived ability values
+  std::int32_t carry_top_speed;
+  std::int32_t top_speed;
+  std::uint8_t fatigue;
+  std::uint8_t run_up_frame;
+  std::uint8_t fatigue_fine;
+  std::uint8_t sharpness;
+  std::uint8_t form_value;
+  std::uint8_t touch_value;
+  std::uint8_t wait_timer;
+  std::uint8_t timer_e, state_byte_b, timer_f;
+  std::uint8_t contact_kind;
+  std::uint16_t control_value;
+  std::int16_t state_word_b;
+  std::uint32_t state_flags;
+  std::uint8_t work_bytes_a[2];
+  std::uint32_t work_word_a;
+  std::uint8_t work_bytes_b[8];
+  std::int16_t work_short_a;
+  std::uint8_t work_bytes_c[14];
+  // Targets and action parameters
+  float target_x, target_z;
+  float target2_x, target2_z;
+  float work_float;
+  std::int32_t work_int;
+  std::uint8_t work_byte_d;
+  std::uint8_t work_bytes_e[5];
+  std::uint8_t work_byte_f, work_byte_g;
+  std::int16_t work_short_b;
+  std::uint8_t work_bytes_h[2];
+  float frame_guard_x, frame_guard_z;
+  std::int32_t action_param_a, action_param_b, action_param_c, action_flags, action_param_d, action_param_e,
+      action_param_f;
+  std::uint32_t command_bits;
+  std::int32_t new_press_bits;
+  std::int32_t command_word;
+  void* command_link;
+  std::uint8_t command_bytes[8];
+  // Position
+  float x, y, z;
+  float vx, vy, vz;
+  std::uint16_t kick_direction;
+  std::uint16_t stick_angle;
+  std::uint8_t kick_power;
+  std::uint8_t stick_magnitude;
+  std::uint8_t kick_latch;
+  std::uint8_t restart_walk_delay;
+  std::uint8_t pad_byte;
+  // PlayerGeometry
+  std::uint16_t ball_angle;
+  std::uint32_t ball_dist_sq, ball_dist;
+  std::uint16_t own_goal_angle;
+  std::uint32_t own_goal_dist_sq;
+  std::uint16_t goal_angle;
+  std::uint32_t goal_dist_sq;
+  std::uint16_t bearings[kMatchPlayerSlots];
+  std::uint32_t dist_sq[kMatchPlayerSlots];
+  std::uint8_t near_ids[2][11];
+  std::uint8_t role_fitness;
+  // Per-match ability value
+  std::int16_t tackle_limit;
+  // Team tactics
+  std::int16_t job_target_x, job_target_z, job_word;
+  std::uint8_t job_bytes[9];  // [0] watched player, [1] man-marking target, [2..8] relation bytes
+  std::uint8_t job;
+  std::uint8_t job_phase;
+  std::int32_t ai_task;
+  std::uint32_t ai_subtask;
+  std::int32_t ai_target;
+  std::int32_t ai_saved_bits;
+  std::int32_t ai_word;
+  std::int32_t ai_timer;
+  std::uint8_t analysis_bytes[9];
+  std::uint8_t defence_mode, stay_forward, stay_back;
+  std::uint8_t pressure_mode;
+  std::uint8_t scan_byte, attack_byte, job_target_byte, marked_index, zone_x, zone_z, zone_spare;
+  std::uint32_t rethink_flags;
+  std::int32_t job_word_c;
+  std::uint8_t pass_request;
+  std::uint8_t pass_throttle[6];
+  std::uint8_t pass_spare;
+  std::uint8_t meet_count, meet_choice;
+  std::uint8_t pass_work[4];
+  std::uint8_t zone_code;
+  std::uint32_t loose_ball_word, job_holder_word;
+  std::uint8_t analysis_tail[3];  // further relation bytes exchanged at the side change
+  std::int32_t pass_lead_a, pass_lead_b;
+  std::uint16_t pass_lead_angle;
+
+  bool operator==(const MatchPlayer&) const = default;
+};
+
+// The record in front of slot 0: offside, foul, advantage and replay state.
+// Never reached through an id. Only the members the core uses so far.
+struct MatchStateRecord {
+  std::uint8_t replay_playback = 0;
+  std::uint8_t shootout_state = 0;
+  float offside_x = 0.0f;
+  bool operator==(const MatchStateRecord&) const = default;
+};
+
+// The figure array. Lifetime: for the whole process; identity members are
+// rewritten at every kick-off, links at start-up.
+struct MatchPlayerArray {
+  MatchStateRecord state;
+  MatchPlayer slots[kMatchPlayerSlots];
+  bool operator==(const MatchPlayerArray&) const = default;
+};
+extern MatchPlayerArray g_match_players;
+
+// Clears every figure (links to the motion players are kept).
+void reset_match_players();
+
+// Slot of an id: id mod 23, with 255 (no player) read as slot 1.
+int player_slot(std::uint8_t id);
+MatchPlayer& player_by_id(std::uint8_t id);
+inline MatchPlayer& player_slot_record(int slot) { return g_match_players.slots[slot]; }

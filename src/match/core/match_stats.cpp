@@ -1,0 +1,7 @@
+#include "match/core/match_stats.h"
+
+#include "match/core/neighbour_calls.h"
+
+void record_lineup_in_statistics() { note_neighbour_call("record_lineup_in_statistics"); }
+void reset_period_statistics() { note_neighbour_call("reset_period_statistics"); }
+void update_player_match_records() { note_neighbour_call("update_player_match_records"); }

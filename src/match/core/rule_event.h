@@ -1,0 +1,104 @@
+// Rule events: every meaningful contact with the ball is posted into the
+// current-event slot by the player and ball code, evaluated at the end of
+// each ball update and committed to a ten-entry history (entry 0 newest)
+// that the referee, the computer players, the sound cues and the situation
+// handlers read through the predicates below.
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+constexpr int kRuleEventHistory = 10;
+constexpr int kRuleEventPayload = 20;
+
+enum RuleEventCode : std::uint32_t {
+  kEventNone = 0,
+  kEventPass = 1,
+  kEventTouch = 2,
+  kEventShot = 3,
+  kEventCarry = 4,
+  kEventReception = 5,
+  kEventDeflection = 6,
+  kEventSave = 7,
+  kEventBlock = 9,
+  kEventBallWon = 10,
+  kEventFrameHit = 11,
+  kEventKickOff = 12,
+  kEventPassNoTarget = 13,
+  kEventInterception = 15,
+  kEventPlainTouch = 16,
+};
+
+enum RuleEventPostState : std::uint8_t {
+  kPostNew = 0,
+  kPostPending = 1,
+  kPostKeepOpen = 2,
+};
+
+struct RuleEventEntry {
+  std::uint32_t code = 0;
+  std::uint8_t player = 0;
+  std::uint8_t contact_part = 0;
+  std::uint8_t vertical_flags = 0;
+  std::uint8_t post_state = 0;
+  std::uint8_t hold_countdown = 0;
+  std::uint8_t committed_this_frame = 0;
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  std::uint32_t frame = 0;
+  std::uint32_t run_count = 0;
+  std::uint8_t payload[kRuleEventPayload] = {};
+  bool operator==(const RuleEventEntry&) const = default;
+};
+
+// Lifetime: per match; cleared at every restart preparation.
+struct RuleEvent {
+  std::uint8_t open_lane[2] = {};
+  std::uint8_t open_lane_hold[2] = {};
+  RuleEventEntry history[kRuleEventHistory];
+  RuleEventEntry current;
+  std::uint8_t bounce_count = 0;
+  // Cleared by every kick, catch and ball move; set once the referee code
+  // has looked at the event.
+  std::uint8_t processed = 0;
+  // 0 while the restart of a set piece has not been taken.
+  std::uint8_t restart_byte = 0;
+  bool operator==(const RuleEvent&) const = default;
+};
+extern RuleEvent g_rule_event;
+
+void reset_rule_event_record();
+
+void post_pass_event(MatchPlayer* passer, std::uint8_t target, std::uint8_t kind, int pending);
+void post_carry_event(MatchPlayer* player);
+void post_reception_event(MatchPlayer* player, std::uint8_t value);
+void post_shot_event(MatchPlayer* player, std::uint8_t kind);
+void post_save_event(MatchPlayer* keeper, std::uint8_t kind, std::uint8_t value);
+void post_deflection_event(MatchPlayer* player, std::uint8_t value);
+void post_frame_hit_event(std::uint8_t part);
+void post_rule_event_2(MatchPlayer* player, std::uint8_t value);
+void post_rule_event_6();
+void post_rule_event_12();
+void post_rule_event_16();
+bool post_possession_change(MatchPlayer* player, int flag);
+void clear_rule_event();
+void count_ball_bounce();
+void mark_rule_event_frame();
+bool rule_event_this_frame();
+void commit_rule_event();
+
+bool touch_intercepts_event(const MatchPlayer* toucher);
+bool shot_on_target();
+std::uint8_t pass_into_box_grade(int side, float x, float z);
+bool player_dominates_log(const MatchPlayer* player);
+bool recent_flagged_carry(const MatchPlayer* player);
+bool keeper_closing_in(const MatchPlayer* player);
+bool last_own_side_touch_was_player(const MatchPlayer* player);
+
+// Payload access by byte position.
+std::uint8_t payload_u8(const RuleEventEntry& e, int at);
+std::uint16_t payload_u16(const RuleEventEntry& e, int at);
+std::uint32_t payload_u32(const RuleEventEntry& e, int at);
+void set_payload_u8(RuleEventEntry& e, int at, std::uint8_t v);
+void set_payload_u16(RuleEventEntry& e, int at, std::uint16_t v);
+void set_payload_u32(RuleEventEntry& e, int at, std::uint32_t v);

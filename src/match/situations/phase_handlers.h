@@ -1,0 +1,18 @@
+// The handlers of the match situations owned by the situation code, and
+// their per-frame event byte. No handler is installed so far.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kMatchPhaseHandlerSlots = 19;
+using MatchPhaseHandler = void (*)();
+
+// Slot order: situations 18, 6, 19, 16, 20, 10, 21, 7, 17, 22, 23, 15, 25,
+// 26, 27, 29, 30, 31, 32. Lifetime: never reset.
+struct MatchPhaseHandlers {
+  MatchPhaseHandler slot[kMatchPhaseHandlerSlots] = {};
+};
+extern MatchPhaseHandlers g_match_phase_handlers;
+
+// Cleared by every logic step. Lifetime: per frame.
+extern std::uint8_t g_situation_event_byte;

@@ -1,0 +1,80 @@
+// Team data and match settings as the match reads them: the squad player
+// rows of both teams, the team sheets and formations, and the settings chosen
+// before a match. Only what the match core reads so far.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kSquadSize = 32;
+constexpr int kLineupSize = 11;
+constexpr int kFormationCount = 16;
+// The 7-bit stamina ability: bits 7..13 of packed word 1.
+constexpr int kStaminaWord = 1;
+constexpr int kStaminaBit = 7;
+
+struct SquadPlayer {
+  // Seven packed ability words of the match (adjusted before the match),
+  // then three further packed words.
+  std::uint32_t ability[10] = {};
+  std::uint32_t base_ability[7] = {};
+  std::uint16_t key = 0;
+  std::uint8_t absent = 0;
+  std::uint8_t on_sheet = 1;
+  // The second sheet flag; other checks read it as a block.
+  std::uint8_t blocked = 0;
+  std::uint8_t substituted = 0;
+  // The leading flag byte read by the drills of play mode 5.
+  std::uint8_t leading_flag = 0;
+  std::int8_t form = 2;
+  std::int32_t stamina = 0;
+  std::uint32_t stamina_total = 0;
+  std::uint32_t stamina_work_base = 0;
+  std::uint32_t max_stamina = 0;
+  std::uint32_t stamina_start = 0;
+  std::uint32_t stamina_rate = 0;
+  // A small squad value that lowers the starting stamina.
+  std::uint8_t stamina_class = 0;
+  std::uint8_t injury_class = 0;
+  std::uint8_t injury_level = 0;
+  bool operator==(const SquadPlayer&) const = default;
+};
+
+struct TeamSheet {
+  std::uint8_t lineup[kLineupSize] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  bool operator==(const TeamSheet&) const = default;
+};
+
+struct SideMatchSetup {
+  std::uint8_t formation = 0;
+  std::uint8_t position_index = 0;
+  std::uint8_t roles[kFormationCount][kLineupSize] = {};
+  bool operator==(const SideMatchSetup&) const = default;
+};
+
+// Squads, sheets and set-ups of the two teams. Lifetime: filled by match
+// preparation before every match.
+struct TeamData {
+  SquadPlayer squads[2][kSquadSize];
+  TeamSheet sheets[2];
+  SideMatchSetup setups[2];
+  bool operator==(const TeamData&) const = default;
+};
+extern TeamData g_team_data;
+void reset_team_data();
+
+// Settings chosen by the front end before a match. Lifetime: per match.
+struct MatchSettings {
+  std::uint32_t play_mode = 0;
+  std::uint8_t mode5_sub_kind = 0;
+  std::uint8_t mode5_variant = 0;
+  std::uint8_t match_length = 0;
+  std::uint8_t home_advantage = 0;
+  std::uint8_t video_rate_mode = 0;
+  std::uint8_t ball_kind = 0;
+  bool operator==(const MatchSettings&) const = default;
+};
+extern MatchSettings g_match_settings;
+void reset_match_settings();
+
+// The ability field (w,b) of a squad player: 7 bits at bit b of word w.
+std::uint32_t squad_ability(const SquadPlayer& p, int word, int bit);

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "match/harness/match_harness.h"
+
+namespace {
+
+// The step on the live ball alone (no contacts, no prediction refresh).
+void step_live() { ball_physics_step(g_ball.m, 0, g_sim_rate.motion_rate); }
+
+TEST(BallPhysics, DroppedBallBouncesToAStop) {
+  kvtest::reset_match_world();
+  kvtest::place_ball(0.0f, -800.0f, 0.0f);  // lands below the hard-impact speed
+  int bounces = 0;
+  float last_impact = 0.0f;
+  for (int frame = 0; frame < 2000 && g_ball.m.flight_state == kBallInFlight; ++frame) {
+    const float before = g_ball.m.vertical_speed;
+    step_live();
+    if (g_ball.m.flight_state == kBallInFlight && before > 0.0f && g_ball.m.vertical_speed < 0.0f) {
+      // -136 x impact / 256, then the frame's air drag.
+      const float rebound = -136.0f * before / 256.0f;
+      EXPECT_NEAR(g_ball.m.vertical_speed, rebound, std::fabs(rebound) * 0.01f);
+      EXPECT_EQ(g_ball.m.y, -28.0f);
+      ++bounces;
+      last_impact = before;
+    }
+    EXPECT_EQ(g_ball.m.speed, 0);
+  }
+  EXPECT_GE(bounces, 3);
+  EXPECT_GT(last_impact, 0.0f);
+  EXPECT_EQ(g_ball.m.flight_state, kBallRolling);
+  EXPECT_EQ(g_ball.m.vertical_speed, 0.0f);
+  step_live();
+  EXPECT_EQ(g_ball.m.flight_state, kBallAtRest);
+  EXPECT_EQ(g_rule_event.bounce_count, bounces + 1);
+}
+
+// Horizontal speed kept after one bounce of a ball arriving at vertical
+// speed v with horizontal speed s.
+std::int32_t speed_after_bounce(std::int32_t s, float v, int pitch_flag) {
+  kvtest::reset_match_world();
+  g_pitch_condition.word = static_cast<std::uint32_t>(pitch_flag);
+  kvtest::place_ball(0.0f, -29.0f, 0.0f);
+  g_ball.m.flight_state = kBallInFlight;
+  g_ball.m.speed = s;
+  g_ball.m.vertical_speed = v;
+  g_ball.m.spin = s / 2;  // no spin exchange
+  step_live();
+  return g_ball.m.speed;
+}
+
+TEST(BallPhysics, FlatBounceLosesLessThanSteep) {
+  const std::int32_t flat = speed_after_bounce(20000, 600.0f, 0);   // k = 28
+  const std::int32_t steep = speed_after_bounce(2000, 3000.0f, 0);  // k = 0
+  EXPECT_NEAR(flat, 20000 - 12 * 20000 / 256, 120);  // less this frame's drag
+  EXPECT_NEAR(steep, 2000 - 40 * 2000 / 256, 10);
+  const std::int32_t steep_soft = speed_after_bounce(2000, 3000.0f, 1);
+  EXPECT_GT(steep_soft, steep);
+  EXPECT_NEAR(steep_soft - steep, 2 * 2000 / 256, 2);
+}
+
+TEST(BallPhysics, BackspinReversesTheBall) {
+  kvtest::reset_match_world();
+  kvtest::place_ball(0.0f, -29.0f, 0.0f);
+  g_ball.m.flight_state = kBallInFlight;
+  g_ball.m.speed = 1000;
+  g_ball.m.vertical_speed = 4000.0f;
+  g_ball.m.spin = -40000;
+  g_ball.m.direction = 0x1000;
+  g_goal_contact.player = 255;
+  step_live();
+  EXPECT_EQ(g_ball.m.direction, 0x9000);
+  EXPECT_GT(g_ball.m.speed, 0);
+  EXPECT_GT(g_ball.m.spin, 0);  // -4/10 of a negative spin
+  EXPECT_EQ(g_goal_contact.player, 0);
+}
+
+TEST(BallPhysics, WindActsOnlyHigh) {
+  kvtest::reset_match_world();
+  g_match_environment.wind_strength = 100;
+  g_match_environment.wind_direction[0] = 0.0f;
+  g_match_environment.wind_direction[1] = 1.0f;  // blows toward +z
+  kvtest::place_ball(0.0f, -100.0f, 0.0f);
+  g_ball.m.vertical_speed = -2000.0f;
+  step_live();
+  const float high_z = g_ball.m.z;
+  EXPECT_GT(high_z, 0.0f);
+  kvtest::place_ball(0.0f, -50.0f, 0.0f);
+  g_ball.m.vertical_speed = -100.0f;
+  step_live();
+  EXPECT_EQ(g_ball.m.z, 0.0f);
+  // A rolling ball is never pushed.
+  kvtest::place_ball(0.0f, -28.0f, 0.0f);
+  g_ball.m.flight_state = kBallRolling;
+  g_ball.m.speed = 3000;
+  step_live();
+  EXPECT_EQ(g_ball.m.z, 0.0f);
+}
+
+TEST(BallPhysics, ZeroTimeScaleCountsAsOne) {
+  kvtest::reset_match_world();
+  kvtest::place_ball(0.0f, -500.0f, 0.0f);
+  g_ball.m.speed = 5000;
+  g_ball.m.vertical_speed = -1000.0f;
+  BallMotion a = g_ball.m, b = g_ball.m;
+  ball_physics_step(a, 1, 0.0f);
+  ball_physics_step(b, 1, 1.0f);
+  EXPECT_EQ(a, b);
+}
+
+TEST(BallPhysics, RollingBallStopsBelow256) {
+  kvtest::reset_match_world();
+  kvtest::place_ball(0.0f, -28.0f, 0.0f);
+  g_ball.m.flight_state = kBallRolling;
+  g_ball.m.speed = 4000;
+  int frames = 0;
+  while (g_ball.m.flight_state == kBallRolling && frames < 1000) {
+    step_live();
+    ++frames;
+    if (g_ball.m.flight_state == kBallRolling) {
+      EXPECT_GE(g_ball.m.speed, 256);
+    }
+    EXPECT_LE(g_ball.m.spin, g_ball.m.speed);
+  }
+  EXPECT_EQ(g_ball.m.flight_state, kBallAtRest);
+  EXPECT_GT(frames, 10);
+  EXPECT_GT(g_ball.m.x, 100.0f);
+}
+
+TEST(BallPhysics, HeldBallFollowsHolder) {
+  kvtest::reset_match_world();
+  MatchPlayer& keeper = kvtest::place_player(1, -12000.0f, 100.0f, 0x4000);
+  keeper.speed = 300;
+  keeper.team = 0;
+  kvtest::place_ball(-11900.0f, -28.0f, 100.0f);
+  g_ball_play.ball_owner = 1;
+  g_ball.m.flight_state = kBallHeld;
+  keeper.motion->motion_id = 0;  // standing with the ball on the ground
+  step_live();
+  EXPECT_EQ(g_ball.m.x, -11900.0f);
+  EXPECT_EQ(g_ball.m.y, -28.0f);
+  EXPECT_EQ(g_ball.m.direction, 0x4000);
+  EXPECT_EQ(g_ball_play.out_of_possession[0], 0);
+  EXPECT_EQ(g_ball_play.out_of_possession[1], 1);
+  keeper.motion->motion_id = 50;
+  for (int i = 0; i < 10; ++i) step_live();
+  EXPECT_NEAR(g_ball.m.x, -12000.0f, 0.01f);  // eased into the hands
+  EXPECT_EQ(g_ball.hold_frames, 10);
+}
+
+TEST(BallPhysics, PlacedBallBecomesRollingOrFlying) {
+  kvtest::reset_match_world();
+  kvtest::place_ball(0.0f, -28.0f, 0.0f);
+  g_ball.m.flight_state = kBallPlaced;
+  step_live();
+  EXPECT_EQ(g_ball.m.flight_state, kBallRolling);
+  g_ball.m.flight_state = kBallPlaced;
+  g_ball.m.y = -200.0f;
+  step_live();
+  EXPECT_EQ(g_ball.m.flight_state, kBallInFlight);
+  EXPECT_EQ(g_ball.m.y, -200.0f);
+}
+
+}  // namespace

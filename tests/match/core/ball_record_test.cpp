@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "match/harness/match_harness.h"
+
+namespace {
+
+TEST(BallRecord, SetBallStateHistoryAndLog) {
+  kvtest::reset_match_world();
+  record_ball_touch(4);
+  set_ball_state(5);
+  EXPECT_EQ(g_ball.state, 5);
+  EXPECT_EQ(g_ball.state_history[0], 0);
+  EXPECT_EQ(g_ball.state_log[0], 5);
+  EXPECT_EQ(g_ball.state_log_toucher[0], 4);
+  g_ball.state_timer = 9;
+  set_ball_state(5);  // same state, same toucher: nothing changes
+  EXPECT_EQ(g_ball.state_log[1], 0);
+  EXPECT_EQ(g_ball.state_timer, 9);
+  record_ball_touch(15);
+  set_ball_state(5);  // same state, new toucher: a new log entry only
+  EXPECT_EQ(g_ball.state_log_toucher[0], 15);
+  EXPECT_EQ(g_ball.state_log_toucher[1], 4);
+  EXPECT_EQ(g_ball.state_history[1], 255);
+  EXPECT_EQ(g_ball.state_timer, 9);
+  set_ball_state(11);
+  EXPECT_EQ(g_ball.state_history[0], 5);
+  EXPECT_EQ(g_ball.state_timer_history[0], 9);
+  EXPECT_EQ(g_ball.state_timer, 0);
+}
+
+TEST(BallRecord, TouchHistory) {
+  kvtest::reset_match_world();
+  for (int id = 1; id <= 11; ++id) record_ball_touch(static_cast<std::uint8_t>(id));
+  EXPECT_EQ(g_ball_play.touch_ids[0], 11);
+  EXPECT_EQ(g_ball_play.touch_ids[9], 2);
+  g_ball_play.restart_touch_flags[0] = 1;
+  record_ball_touch(3);
+  EXPECT_EQ(g_ball_play.restart_touch_flags[0], 0);
+  g_ball_play.touch_run = 4;
+  save_touch_run();
+  EXPECT_EQ(g_ball_play.prev_touch_run, 4);
+  EXPECT_EQ(g_ball_play.touch_run, 0);
+  clear_touch_history();
+  EXPECT_EQ(g_ball_play.touch_ids[0], 255);
+}
+
+TEST(BallRecord, ReferenceToucherLagsOneFrame) {
+  kvtest::reset_match_world();
+  kvtest::start_open_play();
+  record_ball_touch(3);
+  save_frame_end_toucher();
+  update_ball();
+  EXPECT_EQ(g_ball_play.reference_toucher, 3);
+  record_ball_touch(14);
+  update_ball();
+  EXPECT_EQ(g_ball_play.reference_toucher, 3);
+  save_frame_end_toucher();
+  update_ball();
+  EXPECT_EQ(g_ball_play.reference_toucher, 14);
+}
+
+TEST(BallRecord, GoalAngleKeptWithoutReference) {
+  kvtest::reset_match_world();
+  kvtest::start_open_play();
+  g_ball.ball_goal_angle = 0x1234;
+  g_ball_play.ball_owner = 0;
+  update_ball();
+  EXPECT_EQ(g_ball.ball_goal_angle, 0x1234);
+  record_ball_touch(14);  // side 1 attacks toward -x
+  save_frame_end_toucher();
+  update_ball();
+  EXPECT_EQ(g_ball.ball_goal_angle, 0x8000);
+}
+
+TEST(BallRecord, ArrivalFramesStopAtOne) {
+  kvtest::reset_match_world();
+  kvtest::start_open_play();
+  g_ball.state = 1;
+  g_ball.arrival_frames = 3;
+  for (int i = 0; i < 5; ++i) update_ball();
+  EXPECT_EQ(g_ball.arrival_frames, 1);
+  g_ball.state = 5;
+  g_ball.arrival_frames = 9;
+  update_ball();
+  EXPECT_EQ(g_ball.arrival_frames, 1);
+}
+
+TEST(BallRecord, KeeperInHands) {
+  kvtest::reset_match_world();
+  kvtest::start_open_play();
+  g_match_players.slots[1].role = 0;
+  g_match_players.slots[2].role = 4;
+  g_ball_play.ball_owner = 1;
+  g_ball_play.touch_run = 1;
+  update_ball();
+  EXPECT_EQ(g_ball_play.keeper_ball_flag, 1);
+  g_ball_play.ball_owner = 2;
+  update_ball();
+  EXPECT_EQ(g_ball_play.keeper_ball_flag, 0);
+  // Many touches: in hands only above his reach height (-64 x 178 / 183).
+  g_ball_play.ball_owner = 1;
+  g_ball_play.touch_run = 9;
+  kvtest::place_ball(0.0f, -28.0f, 0.0f);
+  update_ball();
+  EXPECT_EQ(g_ball_play.keeper_ball_flag, 0);
+}
+
+TEST(BallRecord, ContactPartWithoutMotionIsNone) {
+  kvtest::reset_match_world();
+  g_ball.contact_part = 3;
+  set_ball_contact_part(&g_match_players.slots[4]);
+  EXPECT_EQ(g_ball.contact_part, 255);
+}
+
+TEST(BallRecord, UpdateCallsItsNeighboursInOrder) {
+  kvtest::reset_match_world();
+  kvtest::start_open_play();
+  kvtest::CallLog log;
+  update_ball();
+  const int contacts = log.find("run_loose_ball_contacts");
+  const int crossing = log.find("check_goal_crossing");
+  const int out = log.find("ball_out_of_play_step");
+  ASSERT_GE(contacts, 0);
+  EXPECT_GT(crossing, contacts);
+  EXPECT_GT(out, crossing);
+  EXPECT_EQ(log.count("update_ball_zone"), 0);  // open play
+  g_ball.contact_lock = 2;
+  set_game_state(1, 3);
+  log.clear();
+  update_ball();
+  EXPECT_EQ(log.count("run_loose_ball_contacts"), 0);
+  EXPECT_EQ(g_ball.contact_lock, 1);
+  EXPECT_EQ(log.count("update_ball_zone"), 1);
+}
+
+}  // namespace
