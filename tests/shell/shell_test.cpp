@@ -146,6 +146,30 @@ TEST_F(WindowProcTest, CursorHidesOverTheClientAndReturnsOverTheFrame) {
   EXPECT_EQ(g_shell.cursor_shown, 1);
 }
 
+TEST_F(WindowProcTest, AltEnterMaximiseAndFullScreenHotKeyAskForTheOtherMode) {
+  g_graphics.windowed_possible = g_graphics.fullscreen_possible = 1;
+  g_graphics.fullscreen_now = 0;
+  g_graphics.fullscreen_requested = 0;
+  plat::send_message(window_, plat::WM_SYSKEYDOWN, plat::VK_RETURN, 1 << 29);
+  EXPECT_EQ(g_graphics.fullscreen_requested, 1);
+  g_graphics.fullscreen_requested = 0;
+  EXPECT_EQ(plat::send_message(window_, plat::WM_SYSCOMMAND, plat::SC_MAXIMIZE, 0), 0);
+  EXPECT_EQ(g_graphics.fullscreen_requested, 1);
+  // Alt+Tab only acts in full screen.
+  g_graphics.fullscreen_requested = 0;
+  plat::send_message(window_, plat::WM_HOTKEY, kHotKeyAltTab, 0);
+  EXPECT_EQ(g_graphics.fullscreen_requested, 0);
+  g_graphics.fullscreen_now = 1;
+  g_graphics.fullscreen_requested = 1;
+  plat::send_message(window_, plat::WM_HOTKEY, kHotKeyAltShiftTab, 0);
+  EXPECT_EQ(g_graphics.fullscreen_requested, 0);
+  g_graphics.fullscreen_now = 0;
+  // A plain Enter is text entry, not a mode switch.
+  g_graphics.fullscreen_requested = 0;
+  plat::send_message(window_, plat::WM_KEYDOWN, plat::VK_RETURN, 0);
+  EXPECT_EQ(g_graphics.fullscreen_requested, 0);
+}
+
 TEST_F(WindowProcTest, ScreenSaverCommandIsSwallowed) {
   EXPECT_EQ(plat::send_message(window_, plat::WM_SYSCOMMAND, plat::SC_SCREENSAVE, 0), 0);
   EXPECT_TRUE(plat::is_window(window_));
