@@ -391,9 +391,7 @@ bool DeviceImpl::create_context() {
   return true;
 }
 
-void DeviceImpl::destroy() {
-  destroying = true;
-  gl_make_current(this);
+void DeviceImpl::release_bindings() {
   for (auto& t : textures)
     if (t) {
       t->Release();
@@ -403,6 +401,12 @@ void DeviceImpl::destroy() {
   stream = nullptr;
   if (indices) indices->Release();
   indices = nullptr;
+}
+
+void DeviceImpl::destroy() {
+  destroying = true;
+  gl_make_current(this);
+  release_bindings();
   if (render_target) render_target->Release();
   render_target = nullptr;
   if (depth_surface) depth_surface->Release();
@@ -518,15 +522,7 @@ HRESULT DeviceImpl::apply_present_params(const D3DPRESENT_PARAMETERS& p) {
   if (np.EnableAutoDepthStencil)
     auto_depth = create_depth_surface(np.BackBufferWidth, np.BackBufferHeight, np.AutoDepthStencilFormat, true);
   reset_states();
-  for (auto& t : textures)
-    if (t) {
-      t->Release();
-      t = nullptr;
-    }
-  if (stream) stream->Release();
-  stream = nullptr;
-  if (indices) indices->Release();
-  indices = nullptr;
+  release_bindings();
   set_render_target(backbuffer, auto_depth);
   SDL_GL_SetSwapInterval(np.Windowed == 0 && np.FullScreen_PresentationInterval == D3DPRESENT_INTERVAL_ONE ? 1 : 0);
   scene_open = false;
@@ -602,8 +598,8 @@ void DeviceImpl::upload_raw(Direct3DTexture8* t, std::uint32_t level, const std:
   invalidate_texture_binding();
 }
 
-Direct3DSurface8* DeviceImpl::create_colour_surface(std::uint32_t w, std::uint32_t h, D3DFORMAT f, bool lockable,
-                                                    bool implicit) {
+Direct3DSurface8* DeviceImpl::new_surface(std::uint32_t w, std::uint32_t h, D3DFORMAT f, std::uint32_t usage,
+                                          bool implicit) {
   gl_make_current(this);
   auto* s = new Direct3DSurface8(self, D3DPOOL_DEFAULT);
   if (implicit) {
@@ -611,10 +607,16 @@ Direct3DSurface8* DeviceImpl::create_colour_surface(std::uint32_t w, std::uint32
     --self->refs_;
   }
   s->desc_.Format = f;
-  s->desc_.Usage = D3DUSAGE_RENDERTARGET;
+  s->desc_.Usage = usage;
   s->desc_.Width = w;
   s->desc_.Height = h;
   s->desc_.Size = w * h * format_bytes_per_pixel(f);
+  return s;
+}
+
+Direct3DSurface8* DeviceImpl::create_colour_surface(std::uint32_t w, std::uint32_t h, D3DFORMAT f, bool lockable,
+                                                    bool implicit) {
+  Direct3DSurface8* s = new_surface(w, h, f, D3DUSAGE_RENDERTARGET, implicit);
   (void)lockable;
   glGenTextures(1, &s->gl_texture_);
   glBindTexture(GL_TEXTURE_2D, s->gl_texture_);
@@ -626,17 +628,7 @@ Direct3DSurface8* DeviceImpl::create_colour_surface(std::uint32_t w, std::uint32
 }
 
 Direct3DSurface8* DeviceImpl::create_depth_surface(std::uint32_t w, std::uint32_t h, D3DFORMAT f, bool implicit) {
-  gl_make_current(this);
-  auto* s = new Direct3DSurface8(self, D3DPOOL_DEFAULT);
-  if (implicit) {
-    s->owns_device_ref_ = false;
-    --self->refs_;
-  }
-  s->desc_.Format = f;
-  s->desc_.Usage = D3DUSAGE_DEPTHSTENCIL;
-  s->desc_.Width = w;
-  s->desc_.Height = h;
-  s->desc_.Size = w * h * format_bytes_per_pixel(f);
+  Direct3DSurface8* s = new_surface(w, h, f, D3DUSAGE_DEPTHSTENCIL, implicit);
   glGenRenderbuffers(1, &s->gl_renderbuffer_);
   glBindRenderbuffer(GL_RENDERBUFFER, s->gl_renderbuffer_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
@@ -697,10 +689,7 @@ HRESULT DeviceImpl::set_render_target(Direct3DSurface8* colour, Direct3DSurface8
   return D3D_OK;
 }
 
-void DeviceImpl::forget_surface(Direct3DSurface8* s) {
-  if (render_target == s) render_target = nullptr;
-  if (depth_surface == s) depth_surface = nullptr;
-  GLuint colour = s->gl_texture_, depth = s->gl_renderbuffer_;
+void DeviceImpl::drop_fbos(GLuint colour, GLuint depth) {
   for (auto it = fbos.begin(); it != fbos.end();) {
     if ((colour && std::get<0>(it->first) == colour) || (depth && std::get<2>(it->first) == depth)) {
       gl_make_current(this);
@@ -716,23 +705,16 @@ void DeviceImpl::forget_surface(Direct3DSurface8* s) {
   }
 }
 
+void DeviceImpl::forget_surface(Direct3DSurface8* s) {
+  if (render_target == s) render_target = nullptr;
+  if (depth_surface == s) depth_surface = nullptr;
+  drop_fbos(s->gl_texture_, s->gl_renderbuffer_);
+}
+
 void DeviceImpl::forget_texture(Direct3DTexture8* t) {
   for (std::uint32_t i = 0; i < kMaxTextureStages; ++i)
     if (textures[i] == t) textures[i] = nullptr;
-  GLuint colour = t->gl_texture_;
-  for (auto it = fbos.begin(); it != fbos.end();) {
-    if (colour && std::get<0>(it->first) == colour) {
-      gl_make_current(this);
-      if (bound_draw_fbo == it->second) {
-        bound_draw_fbo = 0;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      }
-      glDeleteFramebuffers(1, &it->second);
-      it = fbos.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  drop_fbos(t->gl_texture_, 0);
   invalidate_texture_binding();
 }
 
@@ -1530,6 +1512,18 @@ void DeviceImpl::upload_uniforms(const FixedProgram* p) {
   }
 }
 
+void DeviceImpl::enable_attribs(std::uint32_t want) {
+  std::uint32_t diff = want ^ enabled_attribs;
+  for (GLuint i = 0; i < 16; ++i)
+    if (diff & (1u << i)) {
+      if (want & (1u << i))
+        glEnableVertexAttribArray(i);
+      else
+        glDisableVertexAttribArray(i);
+    }
+  enabled_attribs = want;
+}
+
 void DeviceImpl::setup_attributes(std::uint32_t f, std::uint32_t stride, std::uintptr_t base) {
   std::uint32_t want = 0;
   if (is_shader_handle(f)) {
@@ -1556,15 +1550,7 @@ void DeviceImpl::setup_attributes(std::uint32_t f, std::uint32_t stride, std::ui
         want |= 1u << e.reg;
       }
     }
-    std::uint32_t diff = want ^ enabled_attribs;
-    for (GLuint i = 0; i < 16; ++i)
-      if (diff & (1u << i)) {
-        if (want & (1u << i))
-          glEnableVertexAttribArray(i);
-        else
-          glDisableVertexAttribArray(i);
-      }
-    enabled_attribs = want;
+    enable_attribs(want);
     return;
   }
   std::uintptr_t offset = base;
@@ -1589,15 +1575,7 @@ void DeviceImpl::setup_attributes(std::uint32_t f, std::uint32_t stride, std::ui
     std::uint32_t n = fvf_texcoord_floats(f, i);
     attrib(4 + i, static_cast<GLint>(n), GL_FLOAT, GL_FALSE, n * 4);
   }
-  std::uint32_t diff = want ^ enabled_attribs;
-  for (GLuint i = 0; i < 16; ++i)
-    if (diff & (1u << i)) {
-      if (want & (1u << i))
-        glEnableVertexAttribArray(i);
-      else
-        glDisableVertexAttribArray(i);
-    }
-  enabled_attribs = want;
+  enable_attribs(want);
 }
 
 bool DeviceImpl::prepare_draw(std::uint32_t fvf_in_use) {

@@ -120,6 +120,8 @@ struct DeviceImpl {
 
   bool create_context();
   void destroy();
+  // Releases the bound textures, vertex stream and index buffer.
+  void release_bindings();
   HRESULT apply_present_params(const D3DPRESENT_PARAMETERS& p);
   std::uint32_t implicit_default_pool() const { return (backbuffer ? 1 : 0) + (auto_depth ? 1 : 0); }
   void reset_states();
@@ -127,6 +129,9 @@ struct DeviceImpl {
 
   void create_gl_texture(Direct3DTexture8* t);
   void upload_raw(Direct3DTexture8* t, std::uint32_t level, const std::uint8_t* data, std::uint32_t pitch);
+  // A surface record with its description filled in; implicit surfaces hold
+  // no device reference.
+  Direct3DSurface8* new_surface(std::uint32_t w, std::uint32_t h, D3DFORMAT f, std::uint32_t usage, bool implicit);
   Direct3DSurface8* create_colour_surface(std::uint32_t w, std::uint32_t h, D3DFORMAT f, bool lockable, bool implicit);
   Direct3DSurface8* create_depth_surface(std::uint32_t w, std::uint32_t h, D3DFORMAT f, bool implicit);
   HRESULT set_render_target(Direct3DSurface8* colour, Direct3DSurface8* depth);
@@ -136,6 +141,9 @@ struct DeviceImpl {
   GLuint fbo_for(GLuint colour, GLint level, GLuint depth);
   void bind_draw_fbo();
 
+  // Deletes the framebuffers that use a colour texture or a depth
+  // renderbuffer (0 matches none).
+  void drop_fbos(GLuint colour, GLuint depth);
   void forget_surface(Direct3DSurface8* s);
   void forget_texture(Direct3DTexture8* t);
   void forget_vertex_buffer(Direct3DVertexBuffer8* b);
@@ -150,6 +158,8 @@ struct DeviceImpl {
   void apply_textures();
   const FixedProgram* program_for_state(std::uint32_t fvf_in_use);
   void upload_uniforms(const FixedProgram* p);
+  // Enables exactly the vertex attribute arrays whose bits are set.
+  void enable_attribs(std::uint32_t want);
   void setup_attributes(std::uint32_t fvf_in_use, std::uint32_t stride, std::uintptr_t base);
 };
 

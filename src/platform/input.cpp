@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/input_impl.h"
+
 namespace plat {
 
 // {6F1D2B61-D5A0-11CF-BFC7-444553540000} in stored (little-endian) byte order.
@@ -140,13 +142,7 @@ class SdlDevice : public DirectInputDevice8 {
     out->size = sizeof(DeviceInstance);
     return DI_OK;
   }
-  HResult Acquire() override {
-    if (!attached()) return DIERR_INPUTLOST;
-    if (!may_read()) return DIERR_OTHERAPPHASPRIO;
-    if (acquired_) return S_FALSE;
-    acquired_ = true;
-    return DI_OK;
-  }
+  HResult Acquire() override { return acquire_device(attached(), may_read(), acquired_); }
   HResult Unacquire() override {
     acquired_ = false;
     return DI_OK;
@@ -323,10 +319,7 @@ class SdlDirectInput final : public DirectInput8 {
  public:
   HResult EnumDevices(DeviceClass device_class, const EnumDevicesCallback& callback, std::uint32_t) override {
     if (device_class == DI8DEVCLASS_KEYBOARD) {
-      DeviceInstance k;
-      k.instance_guid = GUID_SysKeyboard;
-      k.instance_name = k.product_name = L"Keyboard";
-      callback(k);
+      callback(keyboard_instance());
       return DI_OK;
     }
     if (device_class != DI8DEVCLASS_GAMECTRL || !joystick_started()) return DI_OK;
@@ -347,20 +340,17 @@ class SdlDirectInput final : public DirectInput8 {
       d.instance_name = d.product_name = widen_utf8(name ? name : "Game controller");
       found.push_back(d);
     }
-    for (const DeviceInstance& d : found)
-      if (callback(d) == DIENUM_STOP) break;
-    return DI_OK;
+    return report_devices(found, callback);
   }
   HResult CreateDevice(const Guid& guid, DirectInputDevice8** out) override {
     if (!out) return DIERR_GENERIC;
     *out = nullptr;
-    DeviceInstance info;
-    info.instance_guid = guid;
     if (guid == GUID_SysKeyboard) {
-      info.instance_name = info.product_name = L"Keyboard";
-      *out = new SdlKeyboard(guid, info);
+      *out = new SdlKeyboard(guid, keyboard_instance());
       return DI_OK;
     }
+    DeviceInstance info;
+    info.instance_guid = guid;
     auto it = dir_.joystick_index.find(guid);
     if (it == dir_.joystick_index.end() || !joystick_started()) return DIERR_DEVICENOTREG;
     const char* name = SDL_IsGameController(it->second) ? SDL_GameControllerNameForIndex(it->second)

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/input_impl.h"
+
 namespace plat {
 
 namespace {
@@ -35,13 +37,7 @@ class ScriptedDevice final : public DirectInputDevice8 {
       if (callback(o) == DIENUM_STOP) break;
     return DI_OK;
   }
-  HResult Acquire() override {
-    if (!attached()) return DIERR_INPUTLOST;
-    if (foreground_ && !owner_.focus) return DIERR_OTHERAPPHASPRIO;
-    if (acquired_) return S_FALSE;
-    acquired_ = true;
-    return DI_OK;
-  }
+  HResult Acquire() override { return acquire_device(attached(), !foreground_ || owner_.focus, acquired_); }
   HResult Unacquire() override {
     acquired_ = false;
     return DI_OK;
@@ -86,12 +82,7 @@ class ScriptedDirectInput final : public DirectInput8 {
   explicit ScriptedDirectInput(ScriptedInput& owner) : owner_(owner) {}
   HResult EnumDevices(DeviceClass device_class, const EnumDevicesCallback& callback, std::uint32_t) override {
     if (device_class == DI8DEVCLASS_KEYBOARD) {
-      if (owner_.keyboard_attached) {
-        DeviceInstance k;
-        k.instance_guid = GUID_SysKeyboard;
-        k.instance_name = k.product_name = L"Keyboard";
-        callback(k);
-      }
+      if (owner_.keyboard_attached) callback(keyboard_instance());
       return DI_OK;
     }
     std::vector<DeviceInstance> found;
@@ -102,9 +93,7 @@ class ScriptedDirectInput final : public DirectInput8 {
       d.instance_name = d.product_name = c.name;
       found.push_back(d);
     }
-    for (const DeviceInstance& d : found)
-      if (callback(d) == DIENUM_STOP) break;
-    return DI_OK;
+    return report_devices(found, callback);
   }
   HResult CreateDevice(const Guid& guid, DirectInputDevice8** out) override {
     if (!out) return DIERR_GENERIC;

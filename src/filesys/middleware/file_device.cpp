@@ -28,6 +28,7 @@
 #include <string>
 #include <thread>
 
+#include "filesys/middleware/device_handle.h"
 #include "filesys/middleware/file_cache.h"
 #include "filesys/middleware/memory_file.h"
 
@@ -120,10 +121,6 @@ void wx_clear(WxCiHandle* h) {
   h->path[0] = '\0';
 }
 
-std::int32_t sectors_of(std::int64_t bytes, std::int32_t sector_length) {
-  return static_cast<std::int32_t>((bytes + sector_length - 1) / sector_length);
-}
-
 // Finds the real spelling of a path whose parts may differ in case.
 std::string resolve_case(const std::string& path) {
   struct stat st;
@@ -160,11 +157,8 @@ void wx_set_error_function(DeviceErrorFunction f, void* argument) {
 }
 
 void wx_stop_transfer(void* handle) {
-  WxCiHandle* h = as_wx(handle);
-  if (!h) {
-    wxci_error("E0092912:handl is null.");
-    return;
-  }
+  WxCiHandle* h = checked_handle<WxCiHandle>(handle, wxci_error, "E0092912:handl is null.");
+  if (!h) return;
   for (int i = 0; i < kStopWaitChecks; ++i) {
     {
       MiddlewareLock lock;
@@ -183,11 +177,8 @@ void wx_stop_transfer(void* handle) {
 }
 
 void wx_close(void* handle) {
-  WxCiHandle* h = as_wx(handle);
-  if (!h) {
-    wxci_error("E0092912:handl is null.");
-    return;
-  }
+  WxCiHandle* h = checked_handle<WxCiHandle>(handle, wxci_error, "E0092912:handl is null.");
+  if (!h) return;
   wx_stop_transfer(h);
   int fd;
   bool cached;
@@ -202,80 +193,37 @@ void wx_close(void* handle) {
 }
 
 std::int32_t wx_seek(void* handle, std::int32_t offset, int origin) {
-  WxCiHandle* h = as_wx(handle);
-  if (!h) {
-    wxci_error("E0092912:handl is null.");
-    return 0;
-  }
-  MiddlewareLock lock;
-  std::int64_t position = h->position;
-  if (origin == 0)
-    position = offset;
-  else if (origin == 1)
-    position += offset;
-  else if (origin == 2)
-    position = static_cast<std::int64_t>(h->size_sectors) + offset;
-  position = std::clamp<std::int64_t>(position, 0, h->size_sectors);
-  h->position = static_cast<std::int32_t>(position);
-  return h->position;
+  WxCiHandle* h = checked_handle<WxCiHandle>(handle, wxci_error, "E0092912:handl is null.");
+  return h ? seek_sectors(h, offset, origin) : 0;
 }
 
 std::int32_t wx_tell(void* handle) {
-  WxCiHandle* h = as_wx(handle);
-  if (!h) {
-    wxci_error("E0092912:handl is null.");
-    return 0;
-  }
-  MiddlewareLock lock;
-  return h->position;
+  return read_locked(handle, wxci_error, "E0092912:handl is null.", &WxCiHandle::position);
 }
 
 int wx_status(void* handle) {
-  WxCiHandle* h = as_wx(handle);
-  if (!h) {
-    wxci_error("E0092912:handl is null.");
-    return 0;
-  }
-  MiddlewareLock lock;
-  return h->status;
+  return read_locked(handle, wxci_error, "E0092912:handl is null.", &WxCiHandle::status);
 }
 
 std::int64_t wx_transferred(void* handle) {
-  WxCiHandle* h = as_wx(handle);
-  if (!h) {
-    wxci_error("E0092912:handl is null.");
-    return 0;
-  }
-  MiddlewareLock lock;
-  return h->transferred;
+  return read_locked(handle, wxci_error, "E0092912:handl is null.", &WxCiHandle::transferred);
 }
 
 std::int32_t wx_sector_length(void* handle) {
-  WxCiHandle* h = as_wx(handle);
-  if (!h) {
-    wxci_error("E0040301:handl is null.");
-    return 0;
-  }
-  return h->sector_length;
+  WxCiHandle* h = checked_handle<WxCiHandle>(handle, wxci_error, "E0040301:handl is null.");
+  return h ? h->sector_length : 0;
 }
 
 void wx_set_sector_length(void* handle, std::int32_t length) {
-  WxCiHandle* h = as_wx(handle);
-  if (!h) {
-    wxci_error("E0040302:handl is null.");
-    return;
-  }
+  WxCiHandle* h = checked_handle<WxCiHandle>(handle, wxci_error, "E0040302:handl is null.");
+  if (!h) return;
   if (h->sector_length % 32 != 0 || length <= 0) {
     wxci_error("E0040303:invalidate size.");
     return;
   }
   MiddlewareLock lock;
-  std::int64_t byte_position = static_cast<std::int64_t>(h->position) * h->sector_length;
-  std::int64_t transferred_bytes = h->transferred;
-  h->sector_length = length;
+  change_sector_length(h, length);
   if (h->size_known) h->size_sectors = sectors_of(h->file_size, length);
-  h->position = static_cast<std::int32_t>(byte_position / length);
-  h->transferred = transferred_bytes;
 }
 
 std::int64_t wx_query(void* handle, int kind) {
@@ -724,11 +672,8 @@ void* wxCiOpen(const char* name, void*, int access) {
 }
 
 std::int32_t wxCiReqRd(void* handle, std::int32_t nsct, std::uint8_t* buffer) {
-  WxCiHandle* h = as_wx(handle);
-  if (!h) {
-    wxci_error("E0092912:handl is null.");
-    return 0;
-  }
+  WxCiHandle* h = checked_handle<WxCiHandle>(handle, wxci_error, "E0092912:handl is null.");
+  if (!h) return 0;
   if (nsct < 0) {
     wxci_error("E0092913:nsct < 0.(wxCiReqRd)");
     return 0;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "filesys/middleware/device_handle.h"
 #include "filesys/middleware/server_manager.h"
 #include "shell/memory_area.h"
 
@@ -21,10 +22,6 @@ void mf_error(const char* text) {
 }
 
 MfCiHandle* as_mf(void* handle) { return static_cast<MfCiHandle*>(handle); }
-
-std::int32_t sectors_of(std::int64_t bytes, std::int32_t length) {
-  return static_cast<std::int32_t>((bytes + length - 1) / length);
-}
 
 void mf_exec_server() {}
 
@@ -40,95 +37,48 @@ std::int64_t mf_file_size(const char* name) {
 }
 
 void mf_stop_transfer(void* handle) {
-  MfCiHandle* h = as_mf(handle);
-  if (!h) {
-    mf_error("E0092912:handl is null.");
-    return;
-  }
+  MfCiHandle* h = checked_handle<MfCiHandle>(handle, mf_error, "E0092912:handl is null.");
+  if (!h) return;
   MiddlewareLock lock;
   h->status = kDevNone;
 }
 
 void mf_close(void* handle) {
-  MfCiHandle* h = as_mf(handle);
-  if (!h) {
-    mf_error("E0092912:handl is null.");
-    return;
-  }
+  MfCiHandle* h = checked_handle<MfCiHandle>(handle, mf_error, "E0092912:handl is null.");
+  if (!h) return;
   mf_stop_transfer(h);
   MiddlewareLock lock;
   *h = MfCiHandle{};
 }
 
 std::int32_t mf_seek(void* handle, std::int32_t offset, int origin) {
-  MfCiHandle* h = as_mf(handle);
-  if (!h) {
-    mf_error("E01100305:handl is null.");
-    return 0;
-  }
-  MiddlewareLock lock;
-  std::int64_t position = h->position;
-  if (origin == 0)
-    position = offset;
-  else if (origin == 1)
-    position += offset;
-  else if (origin == 2)
-    position = static_cast<std::int64_t>(h->size_sectors) + offset;
-  h->position = static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 0, h->size_sectors));
-  return h->position;
+  MfCiHandle* h = checked_handle<MfCiHandle>(handle, mf_error, "E01100305:handl is null.");
+  return h ? seek_sectors(h, offset, origin) : 0;
 }
 
 std::int32_t mf_tell(void* handle) {
-  MfCiHandle* h = as_mf(handle);
-  if (!h) {
-    mf_error("E01100306:handl is null.");
-    return 0;
-  }
-  MiddlewareLock lock;
-  return h->position;
+  return read_locked(handle, mf_error, "E01100306:handl is null.", &MfCiHandle::position);
 }
 
 int mf_status(void* handle) {
-  MfCiHandle* h = as_mf(handle);
-  if (!h) {
-    mf_error("E0092912:handl is null.");
-    return 0;
-  }
-  MiddlewareLock lock;
-  return h->status;
+  return read_locked(handle, mf_error, "E0092912:handl is null.", &MfCiHandle::status);
 }
 
 std::int32_t mf_sector_length(void* handle) {
-  MfCiHandle* h = as_mf(handle);
-  if (!h) {
-    mf_error("E0040301:handl is null.");
-    return 0;
-  }
-  return h->sector_length;
+  MfCiHandle* h = checked_handle<MfCiHandle>(handle, mf_error, "E0040301:handl is null.");
+  return h ? h->sector_length : 0;
 }
 
 void mf_set_sector_length(void* handle, std::int32_t length) {
-  MfCiHandle* h = as_mf(handle);
-  if (!h) {
-    mf_error("E0040302:handl is null.");
-    return;
-  }
-  if (length <= 0) return;
+  MfCiHandle* h = checked_handle<MfCiHandle>(handle, mf_error, "E0040302:handl is null.");
+  if (!h || length <= 0) return;
   MiddlewareLock lock;
-  std::int64_t byte_position = static_cast<std::int64_t>(h->position) * h->sector_length;
-  h->sector_length = length;
+  change_sector_length(h, length);
   h->size_sectors = sectors_of(h->size, length);
-  h->position = static_cast<std::int32_t>(byte_position / length);
 }
 
 std::int64_t mf_transferred(void* handle) {
-  MfCiHandle* h = as_mf(handle);
-  if (!h) {
-    mf_error("E0092912:handl is null.");
-    return 0;
-  }
-  MiddlewareLock lock;
-  return h->transferred;
+  return read_locked(handle, mf_error, "E0092912:handl is null.", &MfCiHandle::transferred);
 }
 
 std::int64_t mf_query(void* handle, int kind) {
@@ -212,11 +162,8 @@ void* mfCiOpen(const char* name, void*, int access) {
 }
 
 std::int32_t mfCiReqRd(void* handle, std::int32_t nsct, std::uint8_t* buffer) {
-  MfCiHandle* h = as_mf(handle);
-  if (!h) {
-    mf_error("E01100307:handl is null.");
-    return 0;
-  }
+  MfCiHandle* h = checked_handle<MfCiHandle>(handle, mf_error, "E01100307:handl is null.");
+  if (!h) return 0;
   if (nsct < 0) {
     mf_error("E01100308:nsct < 0.(mfCiReqRd)");
     return 0;

@@ -42,21 +42,24 @@ std::int32_t mul32(std::int32_t a, std::int32_t b) {
 
 std::int32_t trunc_i(float v) { return static_cast<std::int32_t>(v); }
 
+// The model's tilt for a curling ball, from its curl quotient q = 240000 / curl.
+std::int32_t curl_tilt(const BallMotion& b, std::int32_t q) {
+  std::int32_t tilt = b.spin == 0 || 2 * q > 15000 ? 15000 : 2 * q;
+  if (b.curl_side == 0) tilt = -tilt;
+  if (b.spin > 0) tilt = -tilt;
+  return tilt;
+}
+
 void spin_live_model(const BallMotion& b) {
   std::int32_t tilt = 0;
   std::int32_t amount = -b.spin;
   if (b.curl != 0) {
     const std::int32_t q = 240000 / b.curl;
-    if (b.spin == 0) tilt = 15000;
-    else tilt = 2 * q > 15000 ? 15000 : 2 * q;
-    if (b.curl_side == 0) tilt = -tilt;
+    tilt = curl_tilt(b, q);
     amount = b.spin == 0 ? q
                          : trunc_i(std::sqrt(static_cast<float>(b.spin) * static_cast<float>(b.spin) +
                                              static_cast<float>(q) * static_cast<float>(q)));
-    if (b.spin > 0) {
-      tilt = -tilt;
-      amount = -amount;
-    }
+    if (b.spin > 0) amount = -amount;
   }
   spin_ball_model(g_ball.model_orientation, static_cast<std::uint16_t>(tilt), b.direction, amount);
 }
@@ -66,10 +69,7 @@ void spin_rolling_model(BallMotion& b) {
   std::int32_t amount = -b.spin;
   if (b.curl != 0) {
     const std::int32_t q = 240000 / b.curl;
-    if (b.spin == 0) tilt = 15000;
-    else tilt = 2 * q > 15000 ? 15000 : 2 * q;
-    if (b.curl_side == 0) tilt = -tilt;
-    if (b.spin > 0) tilt = -tilt;
+    tilt = curl_tilt(b, q);
     amount = b.spin == 0 ? -q : -b.spin;
     b.curl = static_cast<std::uint16_t>(b.curl + 1);
   }
