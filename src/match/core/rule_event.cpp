@@ -3,17 +3,40 @@
 // frame, lets a pending event wait out its hold countdown, drops events
 // outside play, refines the event by its code, counts the player's run and
 // pushes the event into the history (the oldest of the ten drops out).
+//
+// The refinement of a pass measures its direction and the frame at which the
+// predicted ball comes closest to the target, then looks at its kind: a
+// cross that leaves far off the passer's facing is posted again with its
+// lane flags recomputed; a square or through ball (kinds 5 and 7) from a
+// defender in danger becomes a possession change, and one from wide into
+// the goal mouth becomes a cross into the box (kind 8); any other pass from a
+// defender in danger becomes a possession change, and a touch toward an
+// empty goal mouth is posted again as a pending pass. A pass whose lane
+// toward the ball direction is blocked is marked covered.
+//
+// All positions are compared side-signed: side 0 attacks +x and side 1 -x,
+// so "ahead" and "deeper" read the same for both. Distances are squared
+// integers of truncated differences.
 #include "match/core/rule_event.h"
 
 #include <cstdlib>
 #include <cstring>
 
+#include "match/actions/squared_distance.h"
+#include "match/ai/team_analysis.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/goal_net.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/open_play_timer.h"
+#include "match/core/proximity.h"
 #include "match/core/sim_rate.h"
+#include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/sectors_and_lanes.h"
+#include "match/setpieces/set_piece_points.h"
 
 RuleEvent g_rule_event;
 
@@ -27,11 +50,83 @@ constexpr float kPostHalfWidth = 911.0f;
 constexpr float kCrossbarHeight = -596.0f;
 constexpr std::uint32_t kNearGoalSq = 2304u * 2304u;
 
+// Pitch geometry (side-signed x).
+constexpr float kGoalX = 13465.0f;
+constexpr float kTouchZ = 8729.0f;
+constexpr float kBoxX = 9241.0f;
+constexpr float kBoxHalfWidth = 5160.0f;
+constexpr float kGoalMouthZ = 1963.0f;
+constexpr float kDeepInHalf = 6732.5f;
+constexpr float kDefenceDeep = 4488.33f;
+constexpr float kDefenceVeryDeep = 8976.67f;
+
+// Pass kinds told apart here.
+constexpr std::uint8_t kKindCross = 4;
+constexpr std::uint8_t kKindSquare = 5;
+constexpr std::uint8_t kKindThrough = 7;
+constexpr std::uint8_t kKindIntoBox = 8;
+constexpr std::uint8_t kKindKeeperLong = 15;
+
+// Pass flag bits (payload word 12).
+constexpr std::uint32_t kPassFlagAlways = 0x01;
+constexpr int kPassLaneShift = 1;
+constexpr std::uint32_t kPassLaneMask = 0x0e;
+constexpr std::uint32_t kLaneOpen = 2;
+constexpr std::uint32_t kLaneCovered = 3;
+constexpr std::uint32_t kPassBeyondWing = 0x10;
+constexpr std::uint32_t kPassBeyondCentre = 0x20;
+
+// Carry flag bits (payload byte 8).
+constexpr std::uint8_t kCarryAfterKeeperBall = 0x01;
+constexpr std::uint8_t kCarryAdvanced = 0x02;
+constexpr std::uint8_t kCarryAttackOpen = 0x04;
+constexpr std::uint8_t kCarryBeatFirst = 0x08;
+constexpr std::uint8_t kCarryBeatSecond = 0x10;
+constexpr std::uint8_t kCarryFastRun = 0x20;
+constexpr std::uint8_t kCarryIntoBox = 0x40;
+constexpr std::uint8_t kCarryKeeperClosing = 0x80;
+
+// Shot flag bits (payload byte 5).
+constexpr std::uint8_t kShotOnTarget = 0x01;
+constexpr std::uint8_t kShotFromRun = 0x02;
+constexpr std::uint8_t kShotLowAndTrue = 0x08;
+
+constexpr int kRunLimit = 4;
+constexpr std::uint32_t kClosingNearSq = 0x10000;
+constexpr std::uint32_t kClosingFarSq = 0x40000;
+constexpr std::uint32_t kAnyLength = 0xffffffffu;
+
+constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
+
 bool valid_player(std::uint8_t id) { return id != 0 && id != kNoPlayer; }
 
 int side_of(std::uint8_t id) { return id >= 12 ? 1 : 0; }
+float sign_of(std::uint8_t id) { return side_of(id) == 0 ? 1.0f : -1.0f; }
+std::uint8_t keeper_of(std::uint8_t id) { return side_of(id) == 0 ? 1 : 12; }
+bool is_keeper(std::uint8_t id) { return id == 1 || id == 12; }
+bool other_side(std::uint8_t a, std::uint8_t b) { return valid_player(a) && side_of(a) != side_of(b); }
+
+// How far x lies toward the goal the player attacks.
+float ahead_x(std::uint8_t id, float x) { return sign_of(id) * x; }
+float ahead_x(const MatchPlayer& p) { return ahead_x(p.id, p.x); }
+
+std::uint16_t goal_direction(const MatchPlayer& p) { return angle_to_point(p.x, p.z, sign_of(p.id) * kGoalX, 0.0f); }
+std::uint16_t own_goal_direction(const MatchPlayer& p) {
+  return angle_to_point(p.x, p.z, -sign_of(p.id) * kGoalX, 0.0f);
+}
+std::uint32_t goal_distance_sq(const MatchPlayer& p) {
+  return squared_distance(p.x, p.z, sign_of(p.id) * kGoalX, 0.0f);
+}
+
+bool in_attacking_box(const MatchPlayer& p) { return ahead_x(p) > kBoxX && std::abs(p.z) < kBoxHalfWidth; }
+bool in_own_box(const MatchPlayer& p) { return ahead_x(p) < -kBoxX && std::abs(p.z) < kBoxHalfWidth; }
+
+bool focus_point_set() { return g_ball_play.focus_point_x != kNoPoint; }
+bool team_lacks_possession(const MatchPlayer& p) { return g_ball_play.out_of_possession[p.team & 1] != 0; }
+std::uint32_t fps() { return g_sim_rate.sim_fps; }
 
 RuleEventEntry& cur() { return g_rule_event.current; }
+const RuleEventEntry& hist(int i) { return g_rule_event.history[i]; }
 
 void set_code(std::uint32_t code) {
   cur().code = code;
@@ -40,13 +135,35 @@ void set_code(std::uint32_t code) {
 
 bool in_state(const MatchPlayer* p, int a, int b) { return p->action_state == a || p->action_state == b; }
 
-constexpr std::uint8_t kCarryKeeperClosing = 0x80;
-constexpr int kRunLimit = 4;
-constexpr std::uint32_t kClosingNearSq = 0x10000;
-constexpr std::uint32_t kClosingFarSq = 0x40000;
+std::uint16_t motion_of(const MatchPlayer& p) { return p.motion ? p.motion->motion_id : 0; }
+bool closing_motion(const MatchPlayer& p) {
+  const std::uint16_t m = motion_of(p);
+  return m == 40 || m == 42 || m == 760;
+}
 
-// The nearest active opponent by the figure's distance lists, 255 none.
-std::uint8_t nearest_opponent(const MatchPlayer& p) { return p.near_ids[(p.side & 1) ^ 1][0]; }
+// The nearest (k = 0) or second nearest opponent by the figure's distance
+// lists, 255 none, and his squared distance.
+std::uint8_t nearest_opponent(const MatchPlayer& p, int k = 0) { return p.near_ids[side_of(p.id) ^ 1][k]; }
+std::uint32_t distance_to(const MatchPlayer& p, std::uint8_t id) { return p.dist_sq[player_slot(id)]; }
+
+// Whether any opponent on the pitch stands within the squared distance.
+bool opponent_within(const MatchPlayer& p, std::uint32_t dist_sq) {
+  const int first = side_of(p.id) == 0 ? 12 : 1;
+  for (int id = first; id < first + 11; ++id) {
+    const MatchPlayer& o = g_match_players.slots[id];
+    if (player_is_active(&o) && squared_distance(o.x, o.z, p.x, p.z) < dist_sq) return true;
+  }
+  return false;
+}
+
+// The player's run: his newest consecutive history entries.
+int run_length(std::uint8_t id) {
+  int n = 0;
+  while (n < kRuleEventHistory && hist(n).player == id && valid_player(id)) ++n;
+  return n;
+}
+
+std::int16_t payload_s16(const RuleEventEntry& e, int at) { return static_cast<std::int16_t>(payload_u16(e, at)); }
 
 // The closest approach of the predicted ball to a player, tested every second
 // frame; 255 when it is not found below frame 256.
@@ -65,40 +182,185 @@ std::uint8_t closest_approach_frame(const MatchPlayer& target) {
   return best_i < 0 || best_i >= 256 ? 255 : static_cast<std::uint8_t>(best_i);
 }
 
-void evaluate_current() {
+// Open/covered value (bits 1-3) and the beyond-the-defence bits of a pass
+// from the passer to a valid target.
+std::uint32_t pass_target_flags(const MatchPlayer& passer, const MatchPlayer& target) {
+  std::uint32_t flags = 0;
+  const std::uint32_t d = squared_distance(passer.x, passer.z, target.x, target.z);
+  const std::uint16_t a = angle_to_point(passer.x, passer.z, target.x, target.z);
+  if (lane_is_clear(&passer, a, 16, d) && lane_is_clear(&passer, a, 32, sq(2048)) &&
+      lane_is_clear(&passer, a, 48, sq(1024)) && !opponent_within(target, sq(256))) {
+    flags |= kLaneOpen << kPassLaneShift;
+  } else if (!lane_is_clear(&passer, a, 8, d) || count_players_in_cone(&passer, a, 8, d, 1) >= 2) {
+    flags |= kLaneCovered << kPassLaneShift;
+  }
+  const float tx = ahead_x(passer.id, target.x);
+  const bool beyond = tx > ahead_x(passer) && tx > kDeepInHalf && !opponent_within(target, sq(2048)) &&
+                      count_players_in_cone(&target, goal_direction(target), 32, goal_distance_sq(target), 1) == 0;
+  if (beyond && std::abs(target.z) > kBoxHalfWidth) flags |= kPassBeyondWing;
+  if (beyond && std::abs(target.z) < kBoxHalfWidth) flags |= kPassBeyondCentre;
+  return flags;
+}
+
+void set_pass_target_flags(RuleEventEntry& e, const MatchPlayer& passer, std::uint8_t target) {
+  std::uint32_t flags = kPassFlagAlways;
+  if (valid_player(target)) flags |= pass_target_flags(passer, player_by_id(target));
+  set_payload_u32(e, 12, flags);
+}
+
+// The cross whose ball leaves more than this off the passer's facing is
+// posted again.
+std::uint32_t cross_deviation_limit(const MatchPlayer& passer) {
+  constexpr std::uint32_t kBase = 10240;
+  constexpr std::uint32_t kCap = 0x3800;
+  if (ahead_x(passer) <= 0.0f) return kBase;
+  const std::uint32_t v = kBase + static_cast<std::uint32_t>(std::abs(passer.x)) / 2;
+  return v > kCap ? kCap : v;
+}
+
+// Refines a pass (codes 1 and 13). Returns false when the event was posted
+// again as a pending pass and must wait.
+bool evaluate_pass(RuleEventEntry& e) {
+  MatchPlayer& passer = player_by_id(e.player);
+  const std::uint16_t direction = g_ball.m.direction;
+  set_payload_u16(e, 6, direction);
+  set_payload_u16(e, 10, direction);
+  const std::uint8_t target = payload_u8(e, 0);
+  const std::uint8_t kind = payload_u8(e, 1);
+  set_payload_u8(e, 3, valid_player(target) ? closest_approach_frame(player_by_id(target)) : 255);
+
+  if (kind == kKindCross) {
+    if (angle_distance(direction, passer.facing) > cross_deviation_limit(passer)) {
+      if (post_possession_change(&passer, 1)) return true;
+      e.code = valid_player(target) ? kEventPass : kEventPassNoTarget;
+      set_pass_target_flags(e, passer, target);
+    }
+  } else if (kind == kKindSquare || kind == kKindThrough) {
+    if (defender_in_danger(&passer)) {
+      if (post_possession_change(&passer, 2)) return true;
+    } else {
+      std::int32_t px = 0, pz = 0;
+      ball_state1_point(px, pz);
+      const float sx = ahead_x(passer);
+      if (sx > 2048.0f && sx < 7705.0f && std::abs(passer.z) > kBoxHalfWidth &&
+          ahead_x(passer.id, static_cast<float>(px)) > kBoxX && std::abs(pz) < 2344)
+        set_payload_u8(e, 1, kKindIntoBox);
+    }
+  } else if (defender_in_danger(&passer)) {
+    if (post_possession_change(&passer, 1)) return true;
+  } else if (e.post_state != kPostPending && pass_into_goal_mouth(target, &passer)) {
+    // Posted once more, it is looked at again when its hold runs out.
+    post_pass_event(&passer, target, kind, kPostPending);
+    return e.post_state != kPostPending;
+  }
+
+  if (!lane_is_clear(&passer, direction, 10, kAnyLength) || !lane_is_clear(&passer, direction, 16, sq(1024))) {
+    const std::uint32_t flags = payload_u32(e, 12) & ~kPassLaneMask;
+    set_payload_u32(e, 12, flags | (kLaneCovered << kPassLaneShift));
+  }
+  return true;
+}
+
+// Refines the current event by its code; false when it must wait.
+bool evaluate_current() {
   RuleEventEntry& e = cur();
   switch (e.code) {
     case kEventPass:
-    case kEventPassNoTarget: {
-      set_payload_u16(e, 6, g_ball.m.direction);
-      const std::uint8_t target = payload_u8(e, 0);
-      set_payload_u8(e, 3, valid_player(target) ? closest_approach_frame(player_by_id(target)) : 255);
-      break;
-    }
-    case kEventTouch:
+    case kEventPassNoTarget:
+      return evaluate_pass(e);
+    case kEventTouch: {
+      if (post_possession_change(&player_by_id(e.player), 0)) break;
       if (payload_u8(e, 0) == 2) {
         e.code = kEventPass;
         set_payload_u8(e, 0, 255);
-        set_payload_u8(e, 1, 5);
+        set_payload_u8(e, 1, kKindSquare);
       } else if (payload_u8(e, 0) == 1) {
         e.code = kEventPassNoTarget;
+        set_payload_u8(e, 0, 255);
       }
       break;
+    }
     case kEventShot: {
       set_payload_u16(e, 10, g_ball.m.direction);
       std::uint8_t flags = payload_u8(e, 5);
-      if (shot_on_target()) flags |= 1;
+      if (shot_on_target()) flags |= kShotOnTarget;
+      if (shot_low_and_true(&player_by_id(e.player))) flags |= kShotLowAndTrue;
       set_payload_u8(e, 5, flags);
       if (payload_u8(e, 0) == 6 && g_ball.m.vertical_speed > -6016.0f) set_payload_u8(e, 0, 1);
       break;
     }
     case kEventSave:
     case kEventBlock:
-      set_payload_u16(e, 10, g_ball.m.direction);
+      // Byte 10 of a save holds the keeper's facing flag.
+      set_payload_u16(e, 6, g_ball.m.direction);
       break;
+    case kEventBallWon: {
+      MatchPlayer& winner = player_by_id(e.player);
+      if (in_own_box(winner) && defender_in_danger(&winner)) post_possession_change(&winner, 1);
+      break;
+    }
     default:
       break;
   }
+  return true;
+}
+
+// Squared distance measured at commit: a pass to its target (or without one
+// to the aim point or the ball-state-1 point), a touch to the frozen landing
+// point or the aim point.
+void measure_current(RuleEventEntry& e) {
+  const MatchPlayer& p = player_by_id(e.player);
+  std::int32_t ax = 0, az = 0;
+  if (e.code == kEventPass || e.code == kEventPassNoTarget) {
+    const std::uint8_t target = payload_u8(e, 0);
+    std::uint32_t d = 0;
+    if (valid_player(target)) {
+      const MatchPlayer& t = player_by_id(target);
+      d = squared_distance(p.x, p.z, t.x, t.z);
+    } else if (set_piece_aim_point(ax, az)) {
+      d = squared_distance(p.x, p.z, static_cast<float>(ax), static_cast<float>(az));
+    } else {
+      ball_state1_point(ax, az);
+      d = squared_distance(p.x, p.z, static_cast<float>(ax), static_cast<float>(az));
+    }
+    set_payload_u32(e, 8, d);
+  } else if (e.code == kEventTouch) {
+    if (focus_point_set()) {
+      set_payload_u32(e, 4,
+                      squared_distance(p.x, p.z, static_cast<float>(g_ball_play.focus_point_x),
+                                       static_cast<float>(g_ball_play.focus_point_z)));
+    } else if (set_piece_aim_point(ax, az)) {
+      set_payload_u32(e, 4, squared_distance(p.x, p.z, static_cast<float>(ax), static_cast<float>(az)));
+    }
+  }
+}
+
+// Byte 1 of a ball won: 3 when the pressure of both his facing and his goal
+// direction is low, 1 when both are high, else 2.
+std::uint8_t won_ball_pressure(const MatchPlayer& p) {
+  evaluate_direction_sectors(&p);
+  const std::uint8_t a = direction_sector_value(p.facing);
+  const std::uint8_t b = direction_sector_value(goal_direction(p));
+  if (a <= 30 && b <= 30) return 3;
+  if (a > 50 && b > 50) return 1;
+  return 2;
+}
+
+// The opponent a carry is measured against: the other side's active player
+// when he lies within 0x2fff of the facing, else the nearest opponent.
+std::uint8_t carry_opponent(const MatchPlayer& p) {
+  const std::uint8_t active = active_player_of_side(side_of(p.id) ^ 1);
+  if (valid_player(active)) {
+    const MatchPlayer& o = player_by_id(active);
+    if (angle_distance(p.facing, angle_to_point(p.x, p.z, o.x, o.z)) <= 0x2fff) return active;
+  }
+  return nearest_opponent(p);
+}
+
+bool fast_run(const MatchPlayer& p) {
+  constexpr std::int32_t kRunCap = 6400;
+  return angle_distance(p.facing, p.attack_angle) <= 4095 && p.speed > kRunCap - 12 * p.fatigue &&
+         count_players_in_cone(&p, goal_direction(p), 32, sq(13465), 1) < 3 && ahead_x(p) > 3008.0f;
 }
 }  // namespace
 
@@ -122,17 +384,26 @@ void set_payload_u32(RuleEventEntry& e, int at, std::uint32_t v) {
 }
 
 bool post_possession_change(MatchPlayer* player, int flag) {
-  const RuleEventEntry& last = g_rule_event.history[0];
-  if (valid_player(last.player) && side_of(last.player) != side_of(player->id)) {
+  const RuleEventEntry& last = hist(0);
+  if (other_side(last.player, player->id)) {
+    RuleEventEntry& e = cur();
     if (touch_intercepts_event(player)) {
       set_code(kEventInterception);
-      set_payload_u8(cur(), 0, flag ? 2 : 1);
+      std::memset(e.payload, 0, sizeof e.payload);
+      set_payload_u8(e, 0, flag ? 2 : 1);
     } else {
       set_code(kEventBallWon);
+      std::memset(e.payload, 0, sizeof e.payload);
       std::uint8_t how = 1;
       if (player->action_state == 12) how = 2;
       else if (player->action_state == 13) how = 3;
-      set_payload_u8(cur(), 0, how);
+      set_payload_u8(e, 0, how);
+      set_payload_u8(e, 1, won_ball_pressure(*player));
+      std::uint8_t bits = static_cast<std::uint8_t>(won_ball_direction() & 3);
+      if (won_after_open_pass(player)) bits |= 0x04;
+      bits |= static_cast<std::uint8_t>((box_entry_grade() & 3) << 3);
+      if (keeper_pressing_in_state_33(player)) bits |= 0x20;
+      set_payload_u8(e, 2, bits);
     }
     return true;
   }
@@ -153,7 +424,7 @@ void post_pass_event(MatchPlayer* passer, std::uint8_t target, std::uint8_t kind
   set_payload_u8(e, 0, target);
   set_payload_u8(e, 1, kind);
   set_payload_u8(e, 3, 255);
-  set_payload_u32(e, 12, 1);
+  set_pass_target_flags(e, *passer, target);
   if (pending == kPostPending) {
     e.post_state = kPostPending;
     e.hold_countdown = kPendingPassFrames;
@@ -166,7 +437,7 @@ void post_carry_event(MatchPlayer* player) {
   RuleEventEntry& e = cur();
   std::memset(e.payload, 0, sizeof e.payload);
   set_payload_u8(e, 0, 1);
-  const std::uint8_t opponent = nearest_opponent(*player);
+  const std::uint8_t opponent = carry_opponent(*player);
   set_payload_u8(e, 1, opponent);
   set_payload_u16(e, 2, player->facing);
   if (valid_player(opponent)) {
@@ -175,16 +446,32 @@ void post_carry_event(MatchPlayer* player) {
     set_payload_u16(e, 6, static_cast<std::uint16_t>(static_cast<std::int16_t>(o.z)));
   }
   std::uint8_t flags = 0;
+  if (carry_after_keeper_ball(player)) flags |= kCarryAfterKeeperBall;
+  if (carry_advanced_5120(player)) flags |= kCarryAdvanced;
+  if (attack_open_on_side(side_of(player->id))) flags |= kCarryAttackOpen;
+  const std::uint8_t beat = carry_beat_opponent(player, opponent);
+  if (beat == 1) flags |= kCarryBeatFirst;
+  if (beat == 2) flags |= kCarryBeatSecond;
+  if (fast_run(*player)) flags |= kCarryFastRun;
+  if (carry_into_box(player)) flags |= kCarryIntoBox;
   if (keeper_closing_in(player)) flags |= kCarryKeeperClosing;
   set_payload_u8(e, 8, flags);
-  set_payload_u8(e, 9, 255);
+  std::uint8_t holder_state = 255;
+  const std::uint8_t controller = g_ball_play.ball_controller;
+  if (valid_player(controller)) {
+    const MatchPlayer& c = player_by_id(controller);
+    const std::uint8_t s = c.state_bytes[0];
+    if (c.action_state == 64 && (s <= 4 || s == 6)) holder_state = s;
+  }
+  set_payload_u8(e, 9, holder_state);
 }
 
 void post_reception_event(MatchPlayer* player, std::uint8_t value) {
   post_possession_change(player, 0);
   set_code(kEventReception);
   set_payload_u8(cur(), 0, value);
-  set_payload_u8(cur(), 1, 1);
+  const bool open = player_has_open_run_to_goal(player) && !opponent_within(*player, sq(1024));
+  set_payload_u8(cur(), 1, open ? 2 : 1);
 }
 
 void post_shot_event(MatchPlayer* player, std::uint8_t kind) {
@@ -197,8 +484,18 @@ void post_shot_event(MatchPlayer* player, std::uint8_t kind) {
            (player->sub_state == 22 || player->sub_state == 27 || player->sub_state == 29 || player->sub_state == 36))
     kind = 9;
   set_payload_u8(e, 0, kind);
+  set_payload_u8(e, 4, shot_grade(player, kind));
+  set_payload_u8(e, 5, shot_from_attacking_run(player) ? kShotFromRun : 0);
+  std::uint8_t chance = 1;
+  if (player_free_to_shoot(player)) {
+    if (lane_is_clear(player, goal_direction(*player), 16, player->goal_dist_sq + 0x40000)) chance = 3;
+    else if (hist(0).player == player->id) chance = 2;
+  }
+  set_payload_u8(e, 6, chance);
   set_payload_u8(e, 7, g_rule_event.bounce_count);
   set_payload_u32(e, 12, player->goal_dist_sq);
+  const std::uint8_t near = nearest_opponent(*player);
+  set_payload_u32(e, 16, valid_player(near) ? distance_to(*player, near) : 0xffffffffu);
 }
 
 void post_save_event(MatchPlayer* keeper, std::uint8_t kind, std::uint8_t value) {
@@ -207,7 +504,7 @@ void post_save_event(MatchPlayer* keeper, std::uint8_t kind, std::uint8_t value)
   std::memset(e.payload, 0, sizeof e.payload);
   set_payload_u8(e, 0, kind);
   std::uint8_t motion_class = 1;
-  const std::uint16_t motion = keeper->motion ? keeper->motion->motion_id : 0;
+  const std::uint16_t motion = motion_of(*keeper);
   if ((keeper->action_state == 138 && motion >= 963 && motion <= 966) ||
       (keeper->action_state >= 141 && keeper->action_state <= 143))
     motion_class = 2;
@@ -215,13 +512,15 @@ void post_save_event(MatchPlayer* keeper, std::uint8_t kind, std::uint8_t value)
     motion_class = 3;
   set_payload_u8(e, 1, motion_class);
   set_payload_u8(e, 4, value);
+  if (angle_distance(keeper->facing, own_goal_direction(*keeper)) > 20480) set_payload_u8(e, 10, 0x02);
 }
 
 void post_deflection_event(MatchPlayer* player, std::uint8_t value) {
-  const RuleEventEntry& last = g_rule_event.history[0];
-  if (last.code == kEventShot && valid_player(last.player) && side_of(last.player) != side_of(player->id)) {
+  const RuleEventEntry& last = hist(0);
+  if (last.code == kEventShot && other_side(last.player, player->id)) {
     set_code(kEventBlock);
-    set_payload_u8(cur(), 0, 1);
+    std::memset(cur().payload, 0, sizeof cur().payload);
+    set_payload_u8(cur(), 0, !is_keeper(player->id) && in_own_box(*player) ? 2 : 1);
     set_payload_u8(cur(), 4, value);
   } else {
     set_code(kEventDeflection);
@@ -257,7 +556,7 @@ void clear_rule_event() {
 void count_ball_bounce() { g_rule_event.bounce_count = static_cast<std::uint8_t>(g_rule_event.bounce_count + 1); }
 
 void mark_rule_event_frame() {
-  const RuleEventEntry& last = g_rule_event.history[0];
+  const RuleEventEntry& last = hist(0);
   cur().committed_this_frame = last.code != 0 && last.frame == g_match_frame.frame_counter ? 1 : 0;
 }
 
@@ -287,15 +586,9 @@ void commit_rule_event() {
     e.player = 0;
     return;
   }
-  evaluate_current();
-  if (e.code == kEventPass && payload_u8(e, 0) != kNoPlayer && valid_player(payload_u8(e, 0))) {
-    const MatchPlayer& passer = player_by_id(e.player);
-    const MatchPlayer& target = player_by_id(payload_u8(e, 0));
-    const std::int32_t dx = static_cast<std::int32_t>(passer.x - target.x);
-    const std::int32_t dz = static_cast<std::int32_t>(passer.z - target.z);
-    set_payload_u32(e, 8, static_cast<std::uint32_t>(dx * dx + dz * dz));
-  }
-  const RuleEventEntry& last = g_rule_event.history[0];
+  if (!evaluate_current()) return;
+  measure_current(e);
+  const RuleEventEntry& last = hist(0);
   e.run_count = last.player == e.player && last.code != 0 ? last.run_count + 1 : 1;
   for (int i = kRuleEventHistory - 1; i > 0; --i) g_rule_event.history[i] = g_rule_event.history[i - 1];
   g_rule_event.history[0] = e;
@@ -305,17 +598,204 @@ void commit_rule_event() {
 }
 
 bool touch_intercepts_event(const MatchPlayer* toucher) {
-  const RuleEventEntry& e0 = g_rule_event.history[0];
-  if (!valid_player(e0.player) || side_of(e0.player) == side_of(toucher->id)) return false;
+  const RuleEventEntry& e0 = hist(0);
+  if (!other_side(e0.player, toucher->id)) return false;
   if (in_state(toucher, 12, 13)) return false;
   if (e0.code != kEventPass) return true;
   const std::uint8_t kind = payload_u8(e0, 1);
   if (kind == 9 || kind == 10) return true;
   if ((kind >= 1 && kind <= 4) || (kind >= 13 && kind <= 15)) {
-    const RuleEventEntry& e1 = g_rule_event.history[1];
+    const RuleEventEntry& e1 = hist(1);
     return valid_player(e1.player) && side_of(e1.player) == side_of(toucher->id);
   }
   return false;
+}
+
+bool defender_in_danger(const MatchPlayer* player) {
+  const MatchPlayer& p = *player;
+  if (team_lacks_possession(p) && team_pressure_value(p.team) > 64) return false;
+  if (count_opponents_near(player, 2560.0f) == 0) return false;
+  const float sx = ahead_x(p);
+  if (!(sx < -kDefenceDeep)) return false;
+  bool threat = opponent_within(p, sq(1024));
+  for (int i = 0; i < 4 && !threat; ++i) threat = other_side(hist(i).player, p.id);
+  if (!threat) return false;
+  if (focus_point_set()) {
+    const float fx = ahead_x(p.id, static_cast<float>(g_ball_play.focus_point_x));
+    const float fz = static_cast<float>(g_ball_play.focus_point_z);
+    if ((sx < -kDefenceVeryDeep && !(fx < -kDeepInHalf)) || fx < -kGoalX || std::abs(fz) > kTouchZ) return true;
+  }
+  const RuleEventEntry& e0 = hist(0);
+  return e0.code == kEventPass && other_side(e0.player, p.id) && in_own_box(p) && g_ball.m.speed > 0x4000 &&
+         angle_distance(p.facing, angle_to_point(p.x, p.z, g_ball.m.x, g_ball.m.z)) <= 8192;
+}
+
+bool pass_into_goal_mouth(std::uint8_t target, const MatchPlayer* player) {
+  const MatchPlayer& p = *player;
+  if (valid_player(target) || !team_lacks_possession(p) || ahead_x(p) < kDeepInHalf) return false;
+  if (focus_point_set() && ahead_x(p.id, static_cast<float>(g_ball_play.focus_point_x)) > kGoalX &&
+      std::abs(static_cast<float>(g_ball_play.focus_point_z)) < kGoalMouthZ)
+    return true;
+  if (!g_rule_event.open_lane[side_of(p.id)]) return false;
+  if (count_players_in_cone(player, goal_direction(p), 16, goal_distance_sq(p), 2) != 0) return false;
+  const BallPrediction& b = g_ball.prediction;
+  const int n = prediction_length();
+  for (int i = 0; i < n; ++i) {
+    if (ahead_x(p.id, b.x[i]) > kGoalX) return std::abs(b.z[i]) < kGoalMouthZ;
+  }
+  return false;
+}
+
+bool holder_unpressed(const MatchPlayer* player) {
+  const MatchPlayer& p = *player;
+  const std::uint8_t near = nearest_opponent(p);
+  if (valid_player(near)) {
+    const MatchPlayer& o = player_by_id(near);
+    const std::uint64_t own = squared_distance(p.x, p.z, g_ball.m.x, g_ball.m.z);
+    const std::uint64_t theirs = squared_distance(o.x, o.z, g_ball.m.x, g_ball.m.z);
+    if (theirs <= own + 0x10000) return false;
+  }
+  const bool made_recent = hist(0).player == p.id && hist(1).player == p.id && hist(2).player == p.id;
+  const std::uint32_t reach = made_recent ? 512 : 768;
+  const std::uint32_t cone = made_recent ? 1024 : 1280;
+  if (opponent_within(p, sq(reach))) return false;
+  return count_players_in_cone(player, p.facing, 48, sq(cone), 1) == 0;
+}
+
+bool carry_after_keeper_ball(const MatchPlayer* player) {
+  const MatchPlayer& p = *player;
+  const std::uint8_t keeper = keeper_of(p.id);
+  if (p.id == keeper || ahead_x(p) < -2048.0f) return false;
+  // Beyond the other side's most advanced outfield player.
+  const int first = side_of(p.id) == 0 ? 12 : 1;
+  float most_advanced = kGoalX;
+  for (int id = first + 1; id < first + 11; ++id) {
+    const MatchPlayer& o = g_match_players.slots[id];
+    if (player_is_active(&o) && ahead_x(p.id, o.x) < most_advanced) most_advanced = ahead_x(p.id, o.x);
+  }
+  if (!(ahead_x(p) > most_advanced)) return false;
+  for (const RuleEventEntry& e : g_rule_event.history) {
+    if (e.player == p.id) continue;
+    return e.player == keeper && e.code == kEventPass && payload_u8(e, 1) == kKindKeeperLong;
+  }
+  return false;
+}
+
+std::uint8_t carry_beat_opponent(const MatchPlayer* player, std::uint8_t opponent) {
+  const MatchPlayer& p = *player;
+  if (!valid_player(opponent) || ahead_x(p) < 0.0f) return 0;
+  const MatchPlayer& o = player_by_id(opponent);
+  const float gx = sign_of(p.id) * kGoalX;
+  if (squared_distance(o.x, o.z, gx, 0.0f) < squared_distance(p.x, p.z, gx, 0.0f)) return 0;
+  if (!(ahead_x(p) > ahead_x(p.id, o.x))) return 0;
+  bool approached = false, beat_first = false, beat_other = false, beat_second = false;
+  const int run = run_length(p.id);
+  for (int i = 0; i < run; ++i) {
+    const RuleEventEntry& e = hist(i);
+    if (e.code != kEventCarry) continue;
+    const std::uint8_t flags = payload_u8(e, 8);
+    if (flags & kCarryBeatFirst) {
+      beat_first = true;
+      if (payload_u8(e, 1) != opponent) beat_other = true;
+    }
+    if (flags & kCarryBeatSecond) beat_second = true;
+    if (payload_u8(e, 1) != opponent) continue;
+    const float ox = payload_s16(e, 4), oz = payload_s16(e, 6);
+    if (squared_distance(e.x, e.z, ox, oz) < sq(1536) && ahead_x(p.id, ox) > ahead_x(p.id, e.x) &&
+        angle_distance(payload_u16(e, 2), angle_to_point(e.x, e.z, ox, oz)) < 0x3d00)
+      approached = true;
+  }
+  if (!approached) return 0;
+  if (!beat_first) return 1;
+  if (beat_other && !beat_second) return 2;
+  return 0;
+}
+
+bool carry_advanced_5120(const MatchPlayer* player) {
+  const MatchPlayer& p = *player;
+  const int run = run_length(p.id);
+  for (int i = 0; i < run; ++i) {
+    const RuleEventEntry& e = hist(i);
+    if (e.code != kEventCarry) continue;
+    if (ahead_x(p) - ahead_x(p.id, e.x) > 5120.0f) return true;
+    if (payload_u8(e, 8) & kCarryAdvanced) break;
+  }
+  return false;
+}
+
+bool attack_open_on_side(int side) {
+  if (!g_rule_event.open_lane[side & 1]) return false;
+  const std::uint8_t controller = g_ball_play.ball_controller;
+  if (!valid_player(controller)) return false;
+  const std::uint8_t first = side == 0 ? 1 : 12;
+  const float bx = ahead_x(first, g_ball.m.x);
+  if (bx < -6016.0f || std::abs(g_ball.m.z) >= kBoxHalfWidth) return false;
+  const MatchPlayer& c = player_by_id(controller);
+  if (ahead_x(first, c.x) - bx > kDeepInHalf) return false;
+  const int opp = side == 0 ? 12 : 1;
+  int ahead = 0;
+  for (int id = opp + 1; id < opp + 11; ++id) {
+    const MatchPlayer& o = g_match_players.slots[id];
+    if (!player_is_active(&o)) continue;
+    if (std::abs(o.z - g_ball.m.z) < 3328.0f && ahead_x(first, o.x) - bx > 256.0f) ++ahead;
+  }
+  return ahead < 3 || holder_unpressed(&c);
+}
+
+bool carry_into_box(const MatchPlayer* player) {
+  const MatchPlayer& p = *player;
+  if (pass_into_box_grade(side_of(p.id), p.x, p.z) != 1 || ahead_x(p) < 0.0f) return false;
+  const int run = run_length(p.id);
+  for (int i = 0; i < run; ++i) {
+    const RuleEventEntry& e = hist(i);
+    if (e.code == kEventCarry && (payload_u8(e, 8) & (kCarryAdvanced | kCarryAttackOpen))) return true;
+  }
+  return false;
+}
+
+std::uint8_t box_entry_grade() {
+  const RuleEventEntry& e0 = hist(0);
+  if (!valid_player(e0.player)) return 0;
+  const int side = side_of(e0.player);
+  const MatchPlayer& p = player_by_id(e0.player);
+  if (pass_into_box_grade(side, p.x, p.z) != 2) return 0;
+  const int run = run_length(e0.player);
+  for (int i = 0; i < run; ++i) {
+    const RuleEventEntry& e = hist(i);
+    if (e.code == kEventCarry && pass_into_box_grade(side, e.x, e.z) != 2) return 0;
+  }
+  return e0.run_count > 10 ? 2 : 1;
+}
+
+std::uint8_t won_ball_direction() {
+  const RuleEventEntry& e0 = hist(0);
+  if (e0.code != kEventCarry || !valid_player(e0.player)) return 0;
+  for (int i = 1; i < kRuleEventHistory; ++i) {
+    const RuleEventEntry& e = hist(i);
+    if (e.player == e0.player) continue;
+    if (e.code != kEventPass) return 0;
+    const std::uint8_t kind = payload_u8(e, 1);
+    if (kind != 1 && kind != kKindCross) return 0;
+    if (e0.frame - e.frame > fps()) return 0;
+    const MatchPlayer& p = player_by_id(e0.player);
+    const std::uint16_t pass_direction = payload_u16(e, 6);
+    if (angle_distance(p.attack_angle, pass_direction) > 0x4000 && angle_distance(p.facing, pass_direction) <= 8192)
+      return 2;
+    return 1;
+  }
+  return 0;
+}
+
+bool won_after_open_pass(const MatchPlayer* player) {
+  const RuleEventEntry& e0 = hist(0);
+  return e0.code == kEventPass && payload_u8(e0, 1) == kKindCross && other_side(e0.player, player->id) &&
+         player_has_open_run_to_goal(&player_by_id(e0.player));
+}
+
+bool keeper_pressing_in_state_33(const MatchPlayer* player) {
+  const std::uint8_t id = nearest_opponent(*player);
+  if (!valid_player(id)) return false;
+  return in_state(&player_by_id(id), 33, 34) && distance_to(*player, id) < sq(512);
 }
 
 bool shot_on_target() {
@@ -328,9 +808,132 @@ bool shot_on_target() {
   return false;
 }
 
+bool shot_low_and_true(const MatchPlayer* player) {
+  const float vs = g_ball.m.vertical_speed;
+  const std::uint8_t part = g_ball.contact_part;
+  return vs > -4700.0f && vs < 3384.0f && g_ball.m.speed >= 0x4000 &&
+         angle_distance(g_ball.m.direction, goal_direction(*player)) <= 4096 && (part == 12 || part == 13);
+}
+
+bool shot_from_attacking_run(const MatchPlayer* player) {
+  const MatchPlayer& p = *player;
+  if (!in_attacking_box(p)) return false;
+  const int run = run_length(p.id);
+  const std::uint32_t window = fps() * 10;
+  for (int i = 0; i < run; ++i) {
+    const RuleEventEntry& e = hist(i);
+    if (e.code == kEventCarry && g_match_frame.frame_counter - e.frame <= window && ahead_x(p.id, e.x) < 8217.0f)
+      return true;
+  }
+  return false;
+}
+
+std::uint8_t shot_grade(const MatchPlayer* shooter, std::uint8_t kind) {
+  const RuleEventEntry& e0 = hist(0);
+  const RuleEventEntry& e1 = hist(1);
+  const auto full_save = [](const RuleEventEntry& e) { return e.code == kEventSave && payload_u8(e, 0) == 2; };
+  if (full_save(e0) || (e0.player == shooter->id && full_save(e1))) return 2;
+  if (e0.code == kEventFrameHit && (kind == 1 || kind == 2)) return 1;
+  if (e0.code == kEventDeflection && other_side(e0.player, shooter->id)) return 3;
+  return 0;
+}
+
+bool player_free_to_shoot(const MatchPlayer* player) {
+  const MatchPlayer& p = *player;
+  if (!g_rule_event.open_lane[side_of(p.id)]) return false;
+  std::uint8_t id = nearest_opponent(p);
+  if (valid_player(id) && !player_is_active(&player_by_id(id))) id = nearest_opponent(p, 1);
+  if (!valid_player(id)) return true;
+  const std::uint32_t d = distance_to(p, id);
+  return d > sq(512) || (d > sq(256) && count_players_in_cone(player, goal_direction(p), 40, goal_distance_sq(p), 1) < 2);
+}
+
+std::uint8_t defenders_near_holder() {
+  const std::uint8_t holder = g_ball_play.ball_controller;
+  if (!valid_player(holder)) return 0;
+  const MatchPlayer& h = player_by_id(holder);
+  int count = 0;
+  const MatchPlayer* closing = nullptr;
+  for (int k = 0; k < 2; ++k) {
+    const std::uint8_t id = nearest_opponent(h, k);
+    if (!valid_player(id)) continue;
+    const MatchPlayer& o = player_by_id(id);
+    if (closing_motion(o) && distance_to(h, id) < sq(256)) {
+      ++count;
+      closing = &o;
+    }
+  }
+  if (count == 0) return 0;
+  if (count == 2) return 2;
+  return angle_distance(closing->facing, angle_to_point(closing->x, closing->z, h.x, h.z)) <= 0x3000 ? 3 : 1;
+}
+
+bool won_ball_from_short_play(const MatchPlayer* player) {
+  const RuleEventEntry& e0 = hist(0);
+  const RuleEventEntry& e1 = hist(1);
+  const RuleEventEntry& e2 = hist(2);
+  if (!valid_player(e0.player) || !valid_player(e1.player) || !valid_player(e2.player)) return false;
+  if (e0.player != player->id || !other_side(e1.player, player->id) || !other_side(e2.player, player->id))
+    return false;
+  const bool short_pass = (e1.code == kEventPass && payload_u32(e1, 8) <= sq(6144)) ||
+                          (e1.code == kEventTouch && payload_u32(e1, 4) <= sq(6144));
+  if (!short_pass) return false;
+  if (e0.code == kEventBallWon) return true;
+  return (e0.code == kEventDeflection || e0.code == kEventInterception) && e2.code == kEventCarry;
+}
+
+std::uint8_t recent_team_event(const MatchPlayer* player, std::uint8_t& out) {
+  const std::uint32_t window = 3 * fps();
+  for (int i = 0; i < kRuleEventHistory; ++i) {
+    const RuleEventEntry& e = hist(i);
+    if (e.code == 0) continue;
+    if (g_match_frame.frame_counter - e.frame > window) break;
+    if ((e.code == kEventDeflection || e.code == kEventBallWon || e.code == kEventInterception) &&
+        valid_player(e.player) && side_of(e.player) == side_of(player->id)) {
+      const bool after_long_pass = i + 1 < kRuleEventHistory && hist(i + 1).code == kEventPass &&
+                                   payload_u32(hist(i + 1), 8) > sq(4096);
+      return after_long_pass ? 2 : 1;
+    }
+  }
+  const RuleEventEntry& e0 = hist(0);
+  if (e0.code == kEventPass) {
+    const std::uint32_t lane = (payload_u32(e0, 12) & kPassLaneMask) >> kPassLaneShift;
+    if (lane != 1 && lane != 2) return 255;
+  }
+  const std::uint8_t holder = g_ball_play.ball_controller;
+  if (valid_player(holder) && !holder_unpressed(&player_by_id(holder))) {
+    if (defenders_near_holder() == 2) out = 1;
+    return 0;
+  }
+  return 255;
+}
+
+std::uint8_t players_down_grade() {
+  const std::uint32_t mask = players_down_mask();
+  if (mask == 0) return 0;
+  for (std::uint8_t id = 1; id <= 22; ++id) {
+    if ((mask >> (id - 1)) & 1u && player_down_frames(id) > 7 * fps()) return 2;
+  }
+  if (open_play_flag() && g_open_play_timer.state < 4) return 1;
+  return 255;
+}
+
+std::uint8_t open_play_grade() {
+  if (!open_play_flag()) return 0;
+  if (g_ball.state == 2 || g_ball.state == 3) {
+    std::int32_t px = 0, pz = 0;
+    ball_state1_point(px, pz);
+    const float x = static_cast<float>(px), z = static_cast<float>(pz);
+    const std::uint8_t holder = g_ball_play.ball_controller;
+    const bool deep = valid_player(holder) && ahead_x(holder, x) < -5401.0f;
+    if (std::abs(x) > kGoalX || std::abs(z) > kTouchZ || deep) return 1;
+  }
+  return g_open_play_timer.frames > 5 * fps() ? 2 : 255;
+}
+
 std::uint8_t pass_into_box_grade(int side, float x, float z) {
   const float sx = side == 0 ? x : -x;
-  if (sx > 9241.0f && std::abs(z) < 5160.0f) return 2;
+  if (sx > kBoxX && std::abs(z) < kBoxHalfWidth) return 2;
   if (sx > 7680.0f) return 1;
   if (sx > 3840.0f) return 3;
   return 0;
@@ -350,7 +953,7 @@ bool player_dominates_log(const MatchPlayer* player) {
 
 bool recent_flagged_carry(const MatchPlayer* player) {
   for (int i = 0; i < kRuleEventHistory && i < kRunLimit; ++i) {
-    const RuleEventEntry& e = g_rule_event.history[i];
+    const RuleEventEntry& e = hist(i);
     if (e.player != player->id) break;
     if (e.code == kEventCarry && (payload_u8(e, 8) & kCarryKeeperClosing)) return true;
   }
@@ -361,15 +964,14 @@ bool keeper_closing_in(const MatchPlayer* player) {
   const std::uint8_t id = nearest_opponent(*player);
   if (!valid_player(id)) return false;
   const MatchPlayer& o = player_by_id(id);
-  const std::uint32_t d = player->dist_sq[player_slot(id)];
-  const std::uint16_t motion = o.motion ? o.motion->motion_id : 0;
-  if ((motion == 40 || motion == 42 || motion == 760) && d < kClosingNearSq) return true;
+  const std::uint32_t d = distance_to(*player, id);
+  if (closing_motion(o) && d < kClosingNearSq) return true;
   return d < kClosingFarSq && o.action_state == 12;
 }
 
 bool last_own_side_touch_was_player(const MatchPlayer* player) {
-  const RuleEventEntry& e0 = g_rule_event.history[0];
-  if (!valid_player(e0.player) || side_of(e0.player) == side_of(player->id)) return false;
+  const RuleEventEntry& e0 = hist(0);
+  if (!other_side(e0.player, player->id)) return false;
   for (const RuleEventEntry& e : g_rule_event.history) {
     if (valid_player(e.player) && side_of(e.player) == side_of(player->id)) return e.player == player->id;
   }

@@ -1,5 +1,11 @@
 #include "match/harness/match_harness.h"
 
+#include "match/ai/team_analysis.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/open_play_timer.h"
+#include "match/setpieces/set_piece_points.h"
+#include "match/motion/sectors_and_lanes.h"
+
 #include <algorithm>
 
 #include "graphics/characters/match_models.h"
@@ -72,6 +78,11 @@ void reset_match_world(std::uint32_t seed, int fps_kind, const SquadOptions& squ
   g_goal_contact = GoalContactRecord{};
   g_match_scores = MatchScores{};
   g_match_phase_handlers = MatchPhaseHandlers{};
+  reset_team_analysis();
+  reset_active_player_pairs();
+  reset_open_play_timer();
+  reset_set_piece_points();
+  reset_sector_pressure();
   set_model_rendering(0);
   for (int team = 0; team < 2; ++team) {
     for (int slot = 0; slot < kSquadSize; ++slot) {

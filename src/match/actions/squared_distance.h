@@ -1,0 +1,7 @@
+// Integer squared distance of two pitch points.
+#pragma once
+
+#include <cstdint>
+
+// Each difference is truncated before squaring; saturates at 0xffffffff.
+std::uint32_t squared_distance(float x1, float z1, float x2, float z2);

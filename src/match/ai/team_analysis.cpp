@@ -1,0 +1,43 @@
+#include "match/ai/team_analysis.h"
+
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/neighbour_calls.h"
+
+TeamAnalysis g_team_analysis;
+
+namespace {
+constexpr float kGoalX = 13465.0f;
+constexpr float kPostZ = 911.0f;
+}  // namespace
+
+void reset_team_analysis() { g_team_analysis = TeamAnalysis{}; }
+
+std::uint8_t team_pressure_value(int team) {
+  note_neighbour_call("team_pressure_value");
+  return g_team_analysis.pressure[team & 1];
+}
+
+bool player_has_open_run_to_goal(const MatchPlayer* player) {
+  note_neighbour_call("player_has_open_run_to_goal");
+  const bool side1 = player->id >= 12;
+  const float sign = side1 ? -1.0f : 1.0f;
+  const float gx = sign * kGoalX;
+  const std::uint16_t centre = angle_to_point(player->x, player->z, gx, 0.0f);
+  const std::uint32_t window = angle_gap(centre, angle_to_point(player->x, player->z, gx, kPostZ));
+  const int first = side1 ? 1 : 12;
+  for (int id = first + 1; id < first + 11; ++id) {
+    const MatchPlayer& o = g_match_players.slots[id];
+    if (!player_is_active(&o)) continue;
+    if (sign * o.x <= sign * player->x) continue;
+    if (angle_gap(centre, angle_to_point(player->x, player->z, o.x, o.z)) <= window) return false;
+  }
+  return true;
+}
+
+std::uint32_t players_down_mask() {
+  note_neighbour_call("players_down_mask");
+  return g_team_analysis.players_down;
+}
+
+std::uint32_t player_down_frames(std::uint8_t id) { return g_team_analysis.down_frames[player_slot(id)]; }

@@ -1,0 +1,15 @@
+#include "match/core/active_player_pair.h"
+
+#include "match/core/neighbour_calls.h"
+
+ActivePlayerPair g_active_player_pair[2];
+
+void reset_active_player_pairs() {
+  g_active_player_pair[0] = ActivePlayerPair{};
+  g_active_player_pair[1] = ActivePlayerPair{};
+}
+
+std::uint8_t active_player_of_side(int side) {
+  note_neighbour_call("active_player_of_side");
+  return g_active_player_pair[side & 1].active;
+}

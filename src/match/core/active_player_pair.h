@@ -1,0 +1,18 @@
+// Per side the active player (the one the controller or the side's ball
+// play centres on) and the second player. Least behaviour so far: kept as
+// set; 255 when none.
+#pragma once
+
+#include <cstdint>
+
+// Lifetime: per match; reset by reset_active_player_pairs.
+struct ActivePlayerPair {
+  std::uint8_t active = 255;
+  std::uint8_t second = 255;
+  bool operator==(const ActivePlayerPair&) const = default;
+};
+extern ActivePlayerPair g_active_player_pair[2];
+void reset_active_player_pairs();
+
+// The active player of a side, 255 none.
+std::uint8_t active_player_of_side(int side);

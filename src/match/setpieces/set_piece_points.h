@@ -1,0 +1,19 @@
+// Points the set-piece and ball-carrier code leave for the rest of the
+// match: the set-piece aim point (x 0x7fff when none) and the ball-state-1
+// point. Least behaviour so far: kept as set.
+#pragma once
+
+#include <cstdint>
+
+// Lifetime: per match; reset by reset_set_piece_points.
+struct SetPiecePoints {
+  std::int32_t aim_x = 0x7fff, aim_z = 0;
+  std::int16_t ball_state1_x = 0, ball_state1_z = 0;
+  bool operator==(const SetPiecePoints&) const = default;
+};
+extern SetPiecePoints g_set_piece_points;
+void reset_set_piece_points();
+
+// False when no aim point is set.
+bool set_piece_aim_point(std::int32_t& x, std::int32_t& z);
+void ball_state1_point(std::int32_t& x, std::int32_t& z);
