@@ -1,6 +1,7 @@
 #include "modes/modes.h"
 
 #include "filesys/load_queue.h"
+#include "match/core/match_frame.h"
 #include "shell/game_main.h"
 #include "shell/shell.h"
 
@@ -10,12 +11,14 @@ struct ModesState {
 };
 ModesState g_modes;
 
-// Until the match modes exist, every match mode hands back to the front end.
+// Until the match preparation exists, the other match modes hand back to the
+// front end.
 void back_to_front_end() { set_system_mode(0, 4); }
 }  // namespace
 
 void mode_match_start() { back_to_front_end(); }
-void mode_in_match() { back_to_front_end(); }
+// One match frame per displayed frame.
+void mode_in_match() { match_frame(); }
 void mode_match_sequence() { back_to_front_end(); }
 void mode_prepare_match_b() { back_to_front_end(); }
 void mode_prepare_match_c() { back_to_front_end(); }

@@ -17,9 +17,7 @@ struct Window {
   std::string title;
   WindowProc proc = nullptr;
   std::uint32_t style = 0;
-  bool fullscreen = false;
   bool expect_maximize = false;  // our own maximise, not the user's click
-  bool pointer_inside = false;
 };
 
 namespace {
@@ -132,9 +130,7 @@ void translate_sdl_event(const SDL_Event& e) {
             push(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
           }
           break;
-        case SDL_WINDOWEVENT_ENTER: w->pointer_inside = true; break;
         case SDL_WINDOWEVENT_LEAVE:
-          w->pointer_inside = false;
           push(w, WM_SETCURSOR, reinterpret_cast<WParam>(w), make_lparam(HTCAPTION, WM_MOUSEMOVE));
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: push(w, WM_ACTIVATEAPP, 1, 0); break;
@@ -394,9 +390,7 @@ void screen_size(int& width, int& height) {
 
 bool set_window_fullscreen(WindowHandle window, bool fullscreen) {
   if (!is_window(window)) return false;
-  if (SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
-  window->fullscreen = fullscreen;
-  return true;
+  return SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
 std::uint32_t window_style(WindowHandle window) { return is_window(window) ? window->style : 0; }

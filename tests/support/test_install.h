@@ -6,8 +6,8 @@
 
 namespace kvtest {
 
-// Creates (once per process) the installation below the test home and
-// writes the registry values; returns the installation folder with a
+// Writes the installation below the test home (data folder included) and
+// the registry values; returns the installation folder with a
 // trailing "/".
 std::string prepare_installation();
 
