@@ -64,11 +64,11 @@ const FileSource* const kFileSourceTable[kFileSources] = {nullptr, nullptr, null
 
 // Partition capacities: the largest archive each partition can hold.
 constexpr std::uint32_t kPartitionCapacity[kLoadPartitions] = {372, 11470, 27121, 307, 36};
-std::uint32_t g_start_0[372], g_count_0[372];
-std::uint32_t g_start_1[11470], g_count_1[11470];
-std::uint32_t g_start_2[27121], g_count_2[27121];
-std::uint32_t g_start_3[307], g_count_3[307];
-std::uint32_t g_start_4[36], g_count_4[36];
+std::uint32_t g_start_0[kPartitionCapacity[0]], g_count_0[kPartitionCapacity[0]];
+std::uint32_t g_start_1[kPartitionCapacity[1]], g_count_1[kPartitionCapacity[1]];
+std::uint32_t g_start_2[kPartitionCapacity[2]], g_count_2[kPartitionCapacity[2]];
+std::uint32_t g_start_3[kPartitionCapacity[3]], g_count_3[kPartitionCapacity[3]];
+std::uint32_t g_start_4[kPartitionCapacity[4]], g_count_4[kPartitionCapacity[4]];
 PartitionInfo g_partition_infos[kLoadPartitions];
 std::uint32_t* const kStartArrays[kLoadPartitions] = {g_start_0, g_start_1, g_start_2, g_start_3, g_start_4};
 std::uint32_t* const kCountArrays[kLoadPartitions] = {g_count_0, g_count_1, g_count_2, g_count_3, g_count_4};
@@ -288,12 +288,6 @@ int submit_load_request(FileId id, LoadCallback callback, const void* record, st
     r->record = LoadCompletionRecord{};
   else
     std::memcpy(r->record.words, record, copy);
-  r->cancelled = 0;
-  r->phase = 0;
-  r->read_over = 0;
-  r->failed = 0;
-  r->retries = 0;
-  r->handle = nullptr;
   queue_request(r, (flags & kLoadUrgent) != 0);
   return 1;
 }

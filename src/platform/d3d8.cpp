@@ -55,6 +55,11 @@ bool is_backbuffer_format(D3DFORMAT f) {
 
 void d3d8_set_video_memory_limit(std::uint64_t pixels) { g_video_memory_limit = pixels; }
 
+bool rect_within(const RECT& r, std::uint32_t width, std::uint32_t height) {
+  return r.left >= 0 && r.top >= 0 && r.right <= static_cast<std::int64_t>(width) &&
+         r.bottom <= static_cast<std::int64_t>(height) && r.left < r.right && r.top < r.bottom;
+}
+
 std::uint32_t format_bytes_per_pixel(D3DFORMAT format) {
   switch (format) {
     case D3DFMT_A8R8G8B8:
@@ -224,9 +229,7 @@ HRESULT Direct3DSurface8::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, std
   if (!locked || locked_ || format_is_depth(desc_.Format)) return D3DERR_INVALIDCALL;
   RECT r{0, 0, static_cast<std::int32_t>(desc_.Width), static_cast<std::int32_t>(desc_.Height)};
   if (rect) {
-    if (rect->left < 0 || rect->top < 0 || rect->right > r.right || rect->bottom > r.bottom ||
-        rect->left >= rect->right || rect->top >= rect->bottom)
-      return D3DERR_INVALIDCALL;
+    if (!rect_within(*rect, desc_.Width, desc_.Height)) return D3DERR_INVALIDCALL;
     r = *rect;
   }
   std::uint32_t bpp = format_bytes_per_pixel(desc_.Format);
@@ -320,9 +323,7 @@ HRESULT Direct3DTexture8::LockRect(std::uint32_t level, D3DLOCKED_RECT* locked, 
   if (l.locked || l.memory.empty()) return D3DERR_INVALIDCALL;
   RECT r{0, 0, static_cast<std::int32_t>(l.width), static_cast<std::int32_t>(l.height)};
   if (rect) {
-    if (rect->left < 0 || rect->top < 0 || rect->right > r.right || rect->bottom > r.bottom ||
-        rect->left >= rect->right || rect->top >= rect->bottom)
-      return D3DERR_INVALIDCALL;
+    if (!rect_within(*rect, l.width, l.height)) return D3DERR_INVALIDCALL;
     r = *rect;
   }
   std::size_t offset;
@@ -417,7 +418,6 @@ HRESULT unlock_buffer(Buffer& b, GLenum target, DeviceImpl* impl) {
   } else {
     glBufferSubData(target, b.lock_offset_, b.lock_size_, b.memory_.data() + b.lock_offset_);
   }
-  impl->bound_index_buffer_gl = target == GL_ELEMENT_ARRAY_BUFFER ? b.gl_buffer_ : impl->bound_index_buffer_gl;
   return D3D_OK;
 }
 }  // namespace
@@ -733,7 +733,6 @@ HRESULT Direct3DDevice8::CreateIndexBuffer(std::uint32_t length, std::uint32_t u
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->gl_buffer_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, length, nullptr,
                (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-  impl_->bound_index_buffer_gl = b->gl_buffer_;
   *buffer = b;
   return D3D_OK;
 }

@@ -576,6 +576,8 @@ struct D3DRECT {
 struct RECT {
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
+// True when r is non-empty and lies within a width x height surface.
+bool rect_within(const RECT& r, std::uint32_t width, std::uint32_t height);
 struct POINT {
   std::int32_t x = 0, y = 0;
 };
@@ -823,8 +825,7 @@ class Direct3DDevice8 {
   bool read_pixels(Direct3DSurface8* surface, int x, int y, int width, int height, std::uint32_t* out);
   // Number of fixed-function programs generated so far.
   std::uint32_t program_count() const;
-  // Number of draw calls since creation, and of GL state changes applied.
-  std::uint64_t draw_count() const;
+  // Number of GL state changes applied since creation.
   std::uint64_t state_change_count() const;
   // Number of live default-pool resources (Reset refuses while any exist).
   std::uint32_t default_pool_count() const;

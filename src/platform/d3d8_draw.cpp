@@ -383,7 +383,6 @@ bool DeviceImpl::create_context() {
   glGenBuffers(1, &up_index_buffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, up_index_buffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, kUpIndexBytes, nullptr, GL_STREAM_DRAW);
-  bound_index_buffer_gl = up_index_buffer;
   glGenFramebuffers(1, &read_fbo);
   glGenSamplers(kMaxTextureStages, samplers);
   for (std::uint32_t i = 0; i < kMaxTextureStages; ++i) glBindSampler(i, samplers[i]);
@@ -729,9 +728,7 @@ HRESULT DeviceImpl::copy_rect(Direct3DSurface8* src, const RECT& r, Direct3DSurf
   gl_make_current(this);
   const D3DSURFACE_DESC& sd = src->desc_;
   const D3DSURFACE_DESC& dd = dst->desc_;
-  if (r.left < 0 || r.top < 0 || r.right > static_cast<std::int32_t>(sd.Width) ||
-      r.bottom > static_cast<std::int32_t>(sd.Height) || r.left >= r.right || r.top >= r.bottom)
-    return D3DERR_INVALIDCALL;
+  if (!rect_within(r, sd.Width, sd.Height)) return D3DERR_INVALIDCALL;
   std::int32_t w = r.right - r.left, h = r.bottom - r.top;
   if (p.x < 0 || p.y < 0 || p.x + w > static_cast<std::int32_t>(dd.Width) ||
       p.y + h > static_cast<std::int32_t>(dd.Height))
@@ -1081,7 +1078,6 @@ HRESULT Direct3DDevice8::SetIndices(Direct3DIndexBuffer8* buffer, std::uint32_t 
 }
 
 std::uint32_t Direct3DDevice8::program_count() const { return static_cast<std::uint32_t>(impl_->programs.size()); }
-std::uint64_t Direct3DDevice8::draw_count() const { return impl_->draws; }
 std::uint64_t Direct3DDevice8::state_change_count() const { return impl_->state_changes; }
 void Direct3DDevice8::finish() {
   gl_make_current(impl_);
@@ -1604,7 +1600,6 @@ bool DeviceImpl::prepare_draw(std::uint32_t fvf_in_use) {
     glUniform4fv(current_program->u_c, static_cast<GLsizei>(kMaxVertexShaderConstants), vs_constants);
     constants_dirty = false;
   }
-  ++draws;
   return true;
 }
 
@@ -1639,7 +1634,6 @@ HRESULT Direct3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::uint32
   glBindBuffer(GL_ARRAY_BUFFER, d->stream->gl_buffer_);
   d->setup_attributes(d->fvf, d->stream_stride, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d->indices->gl_buffer_);
-  d->bound_index_buffer_gl = d->indices->gl_buffer_;
   glDrawElementsBaseVertex(gl_primitive(type), static_cast<GLsizei>(n),
                            isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(start_index) * isize),
@@ -1648,15 +1642,11 @@ HRESULT Direct3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::uint32
 }
 
 namespace {
-std::uint32_t stream_up(GLenum target, GLuint buffer, std::uint32_t& offset, std::uint32_t capacity,
-                        const void* data, std::uint32_t bytes) {
-  // A fresh store per draw: the driver never waits for, nor copies, the
-  // storage of earlier draws.
-  (void)capacity;
+// A fresh store per draw: the driver never waits for, nor copies, the
+// storage of earlier draws. The data starts at offset 0.
+void stream_up(GLenum target, GLuint buffer, const void* data, std::uint32_t bytes) {
   glBindBuffer(target, buffer);
   glBufferData(target, bytes, data, GL_STREAM_DRAW);
-  offset = bytes;
-  return 0;
 }
 }  // namespace
 
@@ -1669,9 +1659,8 @@ HRESULT Direct3DDevice8::DrawPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t pr
   std::uint64_t bytes = static_cast<std::uint64_t>(n) * stride;
   if (bytes > kUpVertexBytes) return D3DERR_INVALIDCALL;
   if (!d->prepare_draw(d->fvf)) return D3D_OK;
-  std::uint32_t at = stream_up(GL_ARRAY_BUFFER, d->up_vertex_buffer, d->up_vertex_offset, kUpVertexBytes, vertex_data,
-                               static_cast<std::uint32_t>(bytes));
-  d->setup_attributes(d->fvf, stride, at);
+  stream_up(GL_ARRAY_BUFFER, d->up_vertex_buffer, vertex_data, static_cast<std::uint32_t>(bytes));
+  d->setup_attributes(d->fvf, stride, 0);
   glDrawArrays(gl_primitive(type), 0, static_cast<GLsizei>(n));
   // Direct3D: the stream source is unset after an UP draw.
   if (d->stream) d->stream->Release();
@@ -1691,14 +1680,11 @@ HRESULT Direct3DDevice8::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, std::uint
   std::uint64_t vbytes = static_cast<std::uint64_t>(min_index + num_vertices) * stride;
   if (vbytes > kUpVertexBytes || static_cast<std::uint64_t>(n) * isize > kUpIndexBytes) return D3DERR_INVALIDCALL;
   if (!d->prepare_draw(d->fvf)) return D3D_OK;
-  std::uint32_t at = stream_up(GL_ARRAY_BUFFER, d->up_vertex_buffer, d->up_vertex_offset, kUpVertexBytes, vertex_data,
-                               static_cast<std::uint32_t>(vbytes));
-  d->setup_attributes(d->fvf, stride, at);
-  std::uint32_t iat = stream_up(GL_ELEMENT_ARRAY_BUFFER, d->up_index_buffer, d->up_index_offset, kUpIndexBytes,
-                                index_data, n * isize);
-  d->bound_index_buffer_gl = d->up_index_buffer;
+  stream_up(GL_ARRAY_BUFFER, d->up_vertex_buffer, vertex_data, static_cast<std::uint32_t>(vbytes));
+  d->setup_attributes(d->fvf, stride, 0);
+  stream_up(GL_ELEMENT_ARRAY_BUFFER, d->up_index_buffer, index_data, n * isize);
   glDrawElements(gl_primitive(type), static_cast<GLsizei>(n), isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                 reinterpret_cast<const void*>(static_cast<std::uintptr_t>(iat)));
+                 nullptr);
   if (d->stream) d->stream->Release();
   d->stream = nullptr;
   if (d->indices) d->indices->Release();

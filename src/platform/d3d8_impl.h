@@ -73,11 +73,9 @@ struct DeviceImpl {
 
   GLuint vao = 0;
   GLuint up_vertex_buffer = 0, up_index_buffer = 0;
-  std::uint32_t up_vertex_offset = 0, up_index_offset = 0;
   GLuint read_fbo = 0;
   std::map<std::tuple<GLuint, GLint, GLuint>, GLuint> fbos;
   GLuint bound_draw_fbo = 0;
-  GLuint bound_index_buffer_gl = 0;
   GLuint samplers[kMaxTextureStages] = {};
 
   // Shadowed Direct3D state.
@@ -115,7 +113,6 @@ struct DeviceImpl {
   std::uint32_t next_shader = 1;
   float vs_constants[kMaxVertexShaderConstants * 4] = {};
   bool constants_dirty = true;
-  std::uint64_t draws = 0;
   std::uint64_t state_changes = 0;
 
   bool create_context();

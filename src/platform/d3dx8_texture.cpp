@@ -124,11 +124,15 @@ std::vector<Rgba> decode_rect(D3DFORMAT format, const std::uint8_t* src, std::ui
   if (format_is_compressed(format)) {
     const std::uint32_t block_bytes = format_block_bytes(format);
     Rgba block[16];
+    const std::uint8_t* decoded = nullptr;
     for (int ty = 0; ty < h; ++ty) {
       for (int tx = 0; tx < w; ++tx) {
         const int sx = x + tx, sy = y + ty;
         const std::uint8_t* b = src + static_cast<std::size_t>(sy / 4) * pitch + static_cast<std::size_t>(sx / 4) * block_bytes;
-        decode_block(format, b, block);
+        if (b != decoded) {
+          decode_block(format, b, block);
+          decoded = b;
+        }
         out[static_cast<std::size_t>(ty) * w + tx] = block[(sy & 3) * 4 + (sx & 3)];
       }
     }

@@ -118,12 +118,6 @@ bool joystick_started() {
   return ok;
 }
 
-// Shared by the devices of one back end: the joystick index of every
-// instance GUID found by the last enumeration.
-struct SdlDirectory {
-  std::map<Guid, int> joystick_index;
-};
-
 class SdlDevice : public DirectInputDevice8 {
  public:
   SdlDevice(const Guid& guid, DeviceInstance info) : guid_(guid), info_(std::move(info)) {}
@@ -152,15 +146,7 @@ class SdlDevice : public DirectInputDevice8 {
  protected:
   virtual bool attached() const { return true; }
   bool may_read() const { return !foreground_ || window_has_focus(window_); }
-  // Common checks before a state read; clears the acquisition when input is lost.
-  HResult check_read() {
-    if (!acquired_) return DIERR_NOTACQUIRED;
-    if (!attached() || !may_read()) {
-      acquired_ = false;
-      return DIERR_INPUTLOST;
-    }
-    return DI_OK;
-  }
+  HResult check_read() { return plat::check_read(attached(), may_read(), acquired_); }
   Guid guid_;
   DeviceInstance info_;
   DataFormat format_ = DataFormat::c_dfDIKeyboard;
@@ -324,7 +310,7 @@ class SdlDirectInput final : public DirectInput8 {
     }
     if (device_class != DI8DEVCLASS_GAMECTRL || !joystick_started()) return DI_OK;
     SDL_JoystickUpdate();
-    dir_.joystick_index.clear();
+    joysticks_.clear();
     std::map<Guid, int> ordinals;
     std::vector<DeviceInstance> found;
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
@@ -333,11 +319,11 @@ class SdlDirectInput final : public DirectInput8 {
       std::memcpy(g.bytes.data(), sg.data, 16);
       int ordinal = ordinals[g]++;
       g.bytes[15] = static_cast<std::uint8_t>(g.bytes[15] + ordinal);
-      dir_.joystick_index[g] = i;
       DeviceInstance d;
       d.instance_guid = g;
       const char* name = SDL_IsGameController(i) ? SDL_GameControllerNameForIndex(i) : SDL_JoystickNameForIndex(i);
       d.instance_name = d.product_name = widen_utf8(name ? name : "Game controller");
+      joysticks_[g] = {i, d};
       found.push_back(d);
     }
     return report_devices(found, callback);
@@ -349,14 +335,9 @@ class SdlDirectInput final : public DirectInput8 {
       *out = new SdlKeyboard(guid, keyboard_instance());
       return DI_OK;
     }
-    DeviceInstance info;
-    info.instance_guid = guid;
-    auto it = dir_.joystick_index.find(guid);
-    if (it == dir_.joystick_index.end() || !joystick_started()) return DIERR_DEVICENOTREG;
-    const char* name = SDL_IsGameController(it->second) ? SDL_GameControllerNameForIndex(it->second)
-                                                        : SDL_JoystickNameForIndex(it->second);
-    info.instance_name = info.product_name = widen_utf8(name ? name : "Game controller");
-    auto* device = new SdlController(guid, info, it->second);
+    auto it = joysticks_.find(guid);
+    if (it == joysticks_.end() || !joystick_started()) return DIERR_DEVICENOTREG;
+    auto* device = new SdlController(guid, it->second.info, it->second.index);
     if (!device->opened()) {
       delete device;
       return DIERR_DEVICENOTREG;
@@ -367,7 +348,13 @@ class SdlDirectInput final : public DirectInput8 {
   void Release() override { delete this; }
 
  private:
-  SdlDirectory dir_;
+  // The SDL index and instance record of every joystick found by the last
+  // enumeration.
+  struct FoundJoystick {
+    int index;
+    DeviceInstance info;
+  };
+  std::map<Guid, FoundJoystick> joysticks_;
 };
 
 class SdlBackend final : public InputBackend {

@@ -1,6 +1,6 @@
 // Shared by the input back ends (SDL and scripted): the keyboard's device
-// instance, the acquisition rule and the hand-over of found devices to an
-// enumeration callback.
+// instance, the acquisition and read rules and the hand-over of found
+// devices to an enumeration callback.
 #pragma once
 
 #include <vector>
@@ -25,6 +25,17 @@ inline HResult acquire_device(bool attached, bool may_read, bool& acquired) {
   if (!may_read) return DIERR_OTHERAPPHASPRIO;
   if (acquired) return S_FALSE;
   acquired = true;
+  return DI_OK;
+}
+
+// The checks before a state read: an acquired device that has been detached
+// or may not read now loses its acquisition.
+inline HResult check_read(bool attached, bool may_read, bool& acquired) {
+  if (!acquired) return DIERR_NOTACQUIRED;
+  if (!attached || !may_read) {
+    acquired = false;
+    return DIERR_INPUTLOST;
+  }
   return DI_OK;
 }
 

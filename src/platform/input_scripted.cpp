@@ -37,7 +37,7 @@ class ScriptedDevice final : public DirectInputDevice8 {
       if (callback(o) == DIENUM_STOP) break;
     return DI_OK;
   }
-  HResult Acquire() override { return acquire_device(attached(), !foreground_ || owner_.focus, acquired_); }
+  HResult Acquire() override { return acquire_device(attached(), may_read(), acquired_); }
   HResult Unacquire() override {
     acquired_ = false;
     return DI_OK;
@@ -48,11 +48,8 @@ class ScriptedDevice final : public DirectInputDevice8 {
   }
   HResult GetDeviceState(std::uint32_t size, void* data) override {
     if (!data) return DIERR_GENERIC;
-    if (!acquired_) return DIERR_NOTACQUIRED;
-    if (!attached() || (foreground_ && !owner_.focus)) {
-      acquired_ = false;
-      return DIERR_INPUTLOST;
-    }
+    HResult hr = check_read(attached(), may_read(), acquired_);
+    if (!di_succeeded(hr)) return hr;
     if (is_keyboard()) {
       if (size != 256) return DIERR_GENERIC;
       std::memcpy(data, owner_.keys, 256);
@@ -71,6 +68,7 @@ class ScriptedDevice final : public DirectInputDevice8 {
     ScriptedController* c = owner_.controller(guid_);
     return c && c->attached;
   }
+  bool may_read() const { return !foreground_ || owner_.focus; }
   ScriptedInput& owner_;
   Guid guid_;
   bool foreground_ = false;

@@ -71,7 +71,7 @@ void init_graphics_state() {
   TexInit();
   renderer_init();
   clear_lights();
-  set_far_clip(100000.0f);
+  set_render_far_clip(100000.0f);
   set_fog_range(10000.0f, 100000.0f);
   set_virtual_screen_size(512, 448);
   heap_set_area_count(24);

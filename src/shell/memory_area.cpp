@@ -489,10 +489,7 @@ void reset_memory_area_if_empty(int n) {
   if (area_is_open(n) && g_memory.areas[n].heap.live_blocks == 0) reset_memory_area(n);
 }
 
-void reset_area_5() {
-  close_memory_area(5);
-  open_memory_area(5);
-}
+void reset_area_5() { reset_memory_area(5); }
 
 void switch_current_area(int n) {
   if (!valid_area(n)) return;

@@ -65,8 +65,7 @@ ArenaAddr area_base(int n);
 // Base whatever the area's state (0 for n outside 0..23).
 ArenaAddr area_extent_base(int n);
 bool area_is_open(int n);
-// Largest block an open area can still hold in one piece from its top
-// (capacity = end - start of free space - 16).
+// Capacity of an open area: end - start of free space - 16 (0 when closed).
 std::uint32_t area_capacity(int n);
 std::uint32_t area_share_limit(int n);
 

@@ -41,6 +41,7 @@ struct SettingsState {
   PcSettings settings;
   int rotating_slot = 1;
   std::vector<std::pair<int, int>> modes;
+  std::string install_folder;
   std::string user_folder;
 };
 SettingsState g_settings_state;
@@ -77,6 +78,20 @@ InputDeviceSlot* slot_of(const DeviceGuid& guid) {
   for (InputDeviceSlot& slot : live().slots)
     if (slot.guid == guid) return &slot;
   return nullptr;
+}
+
+// Adapter-mode formats the game can run in.
+bool is_display_mode_format(plat::D3DFORMAT f) {
+  switch (f) {
+    case plat::D3DFMT_A8R8G8B8:
+    case plat::D3DFMT_X8R8G8B8:
+    case plat::D3DFMT_R5G6B5:
+    case plat::D3DFMT_X1R5G5B5:
+    case plat::D3DFMT_A1R5G5B5:
+    case plat::D3DFMT_A4R4G4B4:
+    case plat::D3DFMT_X4R4G4B4: return true;
+    default: return false;
+  }
 }
 
 void check_ranges(PcSettings& s) {
@@ -158,11 +173,7 @@ void set_settings(const PcSettings& in) {
 
 void default_settings() {
   PcSettings s;
-  for (InputDeviceSlot& slot : s.slots) {
-    slot.controller = kNoController;
-    slot.guid = DeviceGuid{};
-    slot.map.fill(kUnmapped);
-  }
+  for (InputDeviceSlot& slot : s.slots) slot.map.fill(kUnmapped);
   s.slots[0].controller = 0;
   s.slots[0].guid = kSysKeyboardGuid;
   s.slots[0].map = kKeyboardDefaultMap;
@@ -271,7 +282,7 @@ void register_device(const DeviceGuid& guid) {
 // --- installation and folders ---
 
 const std::string& install_folder() {
-  static std::string folder;
+  std::string& folder = g_settings_state.install_folder;
   if (folder.empty()) {
     if (auto dir = plat::registry_read("installdir")) {
       folder = *dir;
@@ -365,12 +376,16 @@ void build_display_mode_list_from(const std::vector<std::pair<int, int>>& deskto
 }
 
 void build_display_mode_list() {
-  std::vector<plat::DisplayMode> modes = plat::display_modes();
   std::vector<std::pair<int, int>> desktop;
+  for (const plat::DisplayMode& m : plat::display_modes()) desktop.emplace_back(m.width, m.height);
   std::vector<DisplayModeCandidate> adapter;
-  for (const plat::DisplayMode& m : modes) {
-    desktop.emplace_back(m.width, m.height);
-    adapter.push_back({m.width, m.height, m.format != plat::ModeFormat::Other});
+  if (plat::Direct3D8* d3d = get_d3d()) {
+    std::uint32_t count = d3d->GetAdapterModeCount(0);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      plat::D3DDISPLAYMODE m;
+      if (d3d->EnumAdapterModes(0, i, &m) != plat::D3D_OK) continue;
+      adapter.push_back({static_cast<int>(m.Width), static_cast<int>(m.Height), is_display_mode_format(m.Format)});
+    }
   }
   build_display_mode_list_from(desktop, adapter);
 }
@@ -446,6 +461,7 @@ void apply_effect_quality(int quality) {
 void reset_settings_state() {
   g_settings_state.rotating_slot = 1;
   g_settings_state.modes.clear();
+  g_settings_state.install_folder.clear();
   g_settings_state.user_folder.clear();
   default_settings();
 }

@@ -215,7 +215,6 @@ void reset_fade_clear_color() {
 
 void init_animation_time_scale() { g_system_values.animation_time_scale = 1.0f; }
 void set_animation_time_scale(float scale) { g_system_values.animation_time_scale = scale; }
-float animation_time_scale() { return g_system_values.animation_time_scale; }
 float frames_to_seconds(float v) { return v / g_system_values.animation_time_scale; }
 float seconds_to_frames(float v) { return g_system_values.animation_time_scale * v; }
 

@@ -20,7 +20,7 @@ std::uint32_t get_system_value(int i);
 void set_rate_mode(int mode, int variant);
 int get_rate_mode();
 int get_rate_variant();
-// Timer ticks per frame of the current rate mode, and its reciprocal.
+// Frames per timer tick of the current rate mode (1 / its divisor).
 float rate_timer_factor();
 int next_index(int i);
 
@@ -68,7 +68,6 @@ void reset_fade_clear_color();
 // Animation time scale.
 void init_animation_time_scale();
 void set_animation_time_scale(float scale);
-float animation_time_scale();
 float frames_to_seconds(float v);
 float seconds_to_frames(float v);
 

@@ -132,7 +132,9 @@ TEST_F(SystemValuesTest, SystemValuesTimerAndSmallRecords) {
   reset_console_timer();
   EXPECT_EQ(console_timer_word(), 0u);
 
+  set_animation_time_scale(60.0f);
   init_animation_time_scale();
+  EXPECT_FLOAT_EQ(frames_to_seconds(30.0f), 30.0f) << "scale 1 after initialisation";
   set_animation_time_scale(60.0f);
   EXPECT_FLOAT_EQ(frames_to_seconds(30.0f), 0.5f);
   EXPECT_FLOAT_EQ(seconds_to_frames(2.0f), 120.0f);

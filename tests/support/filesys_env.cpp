@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 
 #include "filesys/middleware/archive_file.h"
 #include "filesys/middleware/file_cache.h"
@@ -14,6 +13,7 @@
 #include "filesys/middleware/stream_handle.h"
 #include "filesys/middleware/stream_joint.h"
 #include "filesys/middleware/thread_manager.h"
+#include "writers/afs_writer.h"
 
 namespace kvtest {
 
@@ -49,8 +49,7 @@ void FilesysEnv::reset_all() {
 void FilesysEnv::write_file(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
   std::filesystem::path path = folder_ + name;
   std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  writers::write_bytes_file(path.string(), bytes);
 }
 
 void FilesysEnv::start(bool threads) {

@@ -62,11 +62,6 @@ void RelocatableBlockWriter::set_entry(int index, std::uint32_t offset) {
   put32(&bytes_[kRelocHeaderSize + 4 * static_cast<std::size_t>(index)], offset);
 }
 
-void RelocatableBlockWriter::put_u32(std::uint32_t offset, std::uint32_t value) {
-  assert(offset + 4 <= bytes_.size());
-  put32(&bytes_[offset], value);
-}
-
 std::vector<std::uint8_t> RelocatableBlockWriter::finish() const { return bytes_; }
 
 }  // namespace writers

@@ -29,8 +29,6 @@ class RelocatableBlockWriter {
   // its offset in the block.
   std::uint32_t add_data(const void* data, std::size_t size, std::size_t alignment = 4);
   void set_entry(int index, std::uint32_t offset);
-  // Writes a little-endian word at an offset of the data already added.
-  void put_u32(std::uint32_t offset, std::uint32_t value);
   std::vector<std::uint8_t> finish() const;
 
  private:

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "filesys/middleware/device_handle.h"
 #include "filesys/middleware/server_manager.h"
 #include "filesys/middleware/thread_manager.h"
 
@@ -26,10 +27,6 @@ namespace {
 
 std::uint32_t get32(const std::uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-std::int32_t sectors_of(std::int64_t bytes) {
-  return static_cast<std::int32_t>((bytes + kSectorBytes - 1) / kSectorBytes);
 }
 
 AdxfHandle* adxf_CreateAdxFs() {
@@ -181,7 +178,7 @@ int parse_chunk() {
     std::uint32_t offset = get32(entry);
     std::uint32_t size = get32(entry + 4);
     std::uint64_t first = offset / kSectorBytes;
-    std::uint64_t count = sectors_of(size);
+    std::uint64_t count = sectors_of(size, kSectorBytes);
     if (offset % kSectorBytes != 0 || static_cast<std::uint64_t>(offset) + size > static_cast<std::uint64_t>(load.archive_bytes)) {
       svm_error("E0040703:Illigal file entry.(adxf_GetPtStat)");
       fail_partition_load();
@@ -337,7 +334,7 @@ AdxfHandle* adxf_open_by_name(const char* name, void* directory) {
   }
   MiddlewareLock lock;
   h->size_bytes = adxstm_size(h->stream);
-  h->size_sectors = sectors_of(h->size_bytes);
+  h->size_sectors = sectors_of(h->size_bytes, kSectorBytes);
   return h;
 }
 
@@ -447,20 +444,11 @@ std::int32_t adxf_Seek(AdxfHandle* h, std::int32_t offset, int origin) {
     return -3;
   }
   if (adxf_GetStat(h) == kAdxfReading) adxf_Stop(h);
-  MiddlewareLock lock;
-  std::int64_t position;
-  if (origin == 0)
-    position = offset;
-  else if (origin == 1)
-    position = static_cast<std::int64_t>(h->position) + offset;
-  else if (origin == 2)
-    position = static_cast<std::int64_t>(h->size_sectors) + offset;
-  else {
+  if (origin < 0 || origin > 2) {
     svm_error("E9040826:'type' is illigal.(adxf_Seek)");
     return -3;
   }
-  h->position = static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 0, h->size_sectors));
-  return h->position;
+  return seek_sectors(h, offset, origin);
 }
 
 std::int32_t adxf_GetFsizeSct(AdxfHandle* h) {
@@ -475,7 +463,7 @@ std::int32_t adxf_GetFsizeSct(AdxfHandle* h) {
     h->size_bytes = adxstm_size(h->stream);
   }
   MiddlewareLock lock;
-  h->size_sectors = sectors_of(h->size_bytes);
+  h->size_sectors = sectors_of(h->size_bytes, kSectorBytes);
   return h->size_sectors;
 }
 

@@ -135,16 +135,6 @@ bool find_entry(const char* full, int* fd, std::int64_t* size) {
   return false;
 }
 
-bool joined_path(const char* path, char* out, std::size_t out_size) {
-  if (!path) return false;
-  std::size_t root_length = std::strlen(g_wxci.root);
-  if (root_length && std::strncmp(path, g_wxci.root, root_length) == 0) {
-    std::snprintf(out, out_size, "%s", path);
-    return true;
-  }
-  return wxci_join_path(path, out, out_size);
-}
-
 bool hook_handle_and_size(const char* path, int* fd, std::int64_t* size) { return wxfic_lookup(path, fd, size); }
 
 int hook_handle(const char* path) {
@@ -289,7 +279,7 @@ FileCacheGroup* wxfic_open(const char* folder, int depth, void* work, int work_s
 
 bool wxfic_lookup(const char* path, int* fd, std::int64_t* size) {
   char full[kPathLimit + 1];
-  if (!joined_path(path, full, sizeof full)) return false;
+  if (!path || !wxci_full_path(path, full, sizeof full)) return false;
   MiddlewareLock lock;
   return find_entry(full, fd, size);
 }

@@ -39,7 +39,7 @@ namespace {
 
 constexpr int kNameScanLimit = 296;
 constexpr int kStopWaitChecks = 25000;
-constexpr int kQuerySupportsPrefix = 100;
+constexpr const char* kNullHandle = "E0092912:handl is null.";
 
 void cvfs_error(const char* text) {
   if (g_cvfs.error) g_cvfs.error(g_cvfs.error_argument, text);
@@ -75,7 +75,7 @@ const CvFsInterface* select_device(const char* name, std::string* path) {
   *path = name;
   if (colon && colon - name > 1) {
     device.assign(name, colon - name);
-    for (char& c : device) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    upcase(device.data());
     *path = colon + 1;
   }
   if (path->empty()) return nullptr;
@@ -157,7 +157,7 @@ void wx_set_error_function(DeviceErrorFunction f, void* argument) {
 }
 
 void wx_stop_transfer(void* handle) {
-  WxCiHandle* h = checked_handle<WxCiHandle>(handle, wxci_error, "E0092912:handl is null.");
+  WxCiHandle* h = checked_handle<WxCiHandle>(handle, wxci_error, kNullHandle);
   if (!h) return;
   for (int i = 0; i < kStopWaitChecks; ++i) {
     {
@@ -177,7 +177,7 @@ void wx_stop_transfer(void* handle) {
 }
 
 void wx_close(void* handle) {
-  WxCiHandle* h = checked_handle<WxCiHandle>(handle, wxci_error, "E0092912:handl is null.");
+  WxCiHandle* h = checked_handle<WxCiHandle>(handle, wxci_error, kNullHandle);
   if (!h) return;
   wx_stop_transfer(h);
   int fd;
@@ -193,25 +193,24 @@ void wx_close(void* handle) {
 }
 
 std::int32_t wx_seek(void* handle, std::int32_t offset, int origin) {
-  WxCiHandle* h = checked_handle<WxCiHandle>(handle, wxci_error, "E0092912:handl is null.");
+  WxCiHandle* h = checked_handle<WxCiHandle>(handle, wxci_error, kNullHandle);
   return h ? seek_sectors(h, offset, origin) : 0;
 }
 
 std::int32_t wx_tell(void* handle) {
-  return read_locked(handle, wxci_error, "E0092912:handl is null.", &WxCiHandle::position);
+  return read_locked(handle, wxci_error, kNullHandle, &WxCiHandle::position);
 }
 
 int wx_status(void* handle) {
-  return read_locked(handle, wxci_error, "E0092912:handl is null.", &WxCiHandle::status);
+  return read_locked(handle, wxci_error, kNullHandle, &WxCiHandle::status);
 }
 
 std::int64_t wx_transferred(void* handle) {
-  return read_locked(handle, wxci_error, "E0092912:handl is null.", &WxCiHandle::transferred);
+  return read_locked(handle, wxci_error, kNullHandle, &WxCiHandle::transferred);
 }
 
 std::int32_t wx_sector_length(void* handle) {
-  WxCiHandle* h = checked_handle<WxCiHandle>(handle, wxci_error, "E0040301:handl is null.");
-  return h ? h->sector_length : 0;
+  return read_locked(handle, wxci_error, "E0040301:handl is null.", &WxCiHandle::sector_length);
 }
 
 void wx_set_sector_length(void* handle, std::int32_t length) {
@@ -603,6 +602,12 @@ bool wxci_join_path(const char* name, char* out, std::size_t out_size) {
   return true;
 }
 
+bool wxci_full_path(const char* name, char* out, std::size_t out_size) {
+  std::size_t root_length = std::strlen(g_wxci.root);
+  if (root_length && std::strncmp(name, g_wxci.root, root_length) == 0) name += root_length;
+  return wxci_join_path(name, out, out_size);
+}
+
 void* wxCiOpen(const char* name, void*, int access) {
   if (!name) {
     wxci_error("E0092908:fname is null.(wxCiOpen)");
@@ -672,7 +677,7 @@ void* wxCiOpen(const char* name, void*, int access) {
 }
 
 std::int32_t wxCiReqRd(void* handle, std::int32_t nsct, std::uint8_t* buffer) {
-  WxCiHandle* h = checked_handle<WxCiHandle>(handle, wxci_error, "E0092912:handl is null.");
+  WxCiHandle* h = checked_handle<WxCiHandle>(handle, wxci_error, kNullHandle);
   if (!h) return 0;
   if (nsct < 0) {
     wxci_error("E0092913:nsct < 0.(wxCiReqRd)");
@@ -718,10 +723,7 @@ std::int64_t wxCiGetFileSize(const char* name) {
     return 0;
   }
   char path[kPathLimit + 1];
-  // A name that already carries the root (a handle's own path) is used as is.
-  if (std::strncmp(name, g_wxci.root, std::strlen(g_wxci.root)) == 0 && g_wxci.root[0]) {
-    std::snprintf(path, sizeof path, "%s", name);
-  } else if (!wxci_join_path(name, path, sizeof path)) {
+  if (!wxci_full_path(name, path, sizeof path)) {
     char text[kErrorTextLimit + 1];
     std::snprintf(text, sizeof text, "E0040201:can not open '%s'.(wxCiGetFileSize)", name);
     wxci_error(text);

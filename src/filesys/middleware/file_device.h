@@ -124,6 +124,9 @@ void wxci_set_root(const char* folder);
 // Joins a device name to the root. Names that would leave the root (a
 // leading separator, a drive prefix, a ".." part) give false.
 bool wxci_join_path(const char* name, char* out, std::size_t out_size);
+// As wxci_join_path, but a name that already begins with the root (a
+// handle's own path) keeps it; the rest must still stay inside the root.
+bool wxci_full_path(const char* name, char* out, std::size_t out_size);
 void wxci_exec_server();
 // Reports a text through the device's error function.
 void wxci_error(const char* text);

@@ -65,8 +65,7 @@ int mf_status(void* handle) {
 }
 
 std::int32_t mf_sector_length(void* handle) {
-  MfCiHandle* h = checked_handle<MfCiHandle>(handle, mf_error, "E0040301:handl is null.");
-  return h ? h->sector_length : 0;
+  return read_locked(handle, mf_error, "E0040301:handl is null.", &MfCiHandle::sector_length);
 }
 
 void mf_set_sector_length(void* handle, std::int32_t length) {

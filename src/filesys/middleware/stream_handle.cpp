@@ -62,8 +62,8 @@ void open_device_file(AdxStmHandle* h) {
     h->open_request = 0;
     return;
   }
-  std::int32_t file_length = cvFsSeek(file, 0, 2);
-  file_length = cvFsTell(file);
+  cvFsSeek(file, 0, 2);
+  std::int32_t file_length = cvFsTell(file);
   std::int64_t file_size =
       directory ? static_cast<std::int64_t>(file_length) * kSectorBytes : cvFsGetFileSize(name);
   cvFsSeek(file, 0, 0);

@@ -123,9 +123,6 @@ IndexedLevel first_level(ImageBuffer* image) {
   return l;
 }
 
-// Palette entry of a logical index, read only; null outside the palette.
-const std::uint8_t* entry_of(ImageBuffer* image, int n) { return palette_entry(image, n); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -395,7 +392,7 @@ void pixel_colour(ImageBuffer* image, std::uint32_t p, std::uint8_t out[4]) {
     case kImageType8Bit:
     case kImageType4Bit: {
       int index = image_format(image) == kPixelFormat8 ? bits[p] : ((p & 1) ? bits[p >> 1] >> 4 : bits[p >> 1] & 15);
-      const std::uint8_t* e = entry_of(image, index);
+      const std::uint8_t* e = palette_entry(image, index);
       if (e)
         std::memcpy(out, e, 4);
       else
@@ -511,7 +508,7 @@ ImageBuffer* image_convert(std::uint32_t source_number, std::uint32_t target_num
           dst[p >> 1] = (p & 1) ? static_cast<std::uint8_t>(dst[p >> 1] | (src[p] << 4))
                                 : static_cast<std::uint8_t>(dst[p >> 1] | src[p]);
         for (int n = 0; n < 16; ++n) {
-          const std::uint8_t* e = entry_of(source, n);
+          const std::uint8_t* e = palette_entry(source, n);
           if (e) std::memcpy(palette_entry(target, n), e, 4);
         }
         return target;
@@ -573,7 +570,7 @@ std::uint32_t palette_bytes(const ImageBuffer* image) {
 
 int palette_entry_count(const ImageBuffer* image) { return static_cast<int>(palette_bytes(image) / 4); }
 
-std::uint8_t* image_palette_or_null(ImageBuffer* image) { return image ? image_palette(image) : nullptr; }
+std::uint8_t* image_palette_or_null(ImageBuffer* image) { return image_palette(image); }
 
 // ---------------------------------------------------------------------------
 // Pixel and palette transfer
@@ -905,7 +902,7 @@ void paste(ImageBuffer* dst, ImageBuffer* src, int dx, int dy, int offset, bool 
         const int index = s.get(x, y);
         if (offset >= 0) {
           if (alpha_test) {
-            const std::uint8_t* e = entry_of(src, index);
+            const std::uint8_t* e = palette_entry(src, index);
             if (!e || e[3] == 0) continue;
           } else if (index == 0) {
             continue;

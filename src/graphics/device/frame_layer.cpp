@@ -14,7 +14,6 @@
 #include "graphics/device/frame_layer.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "graphics/device/graphics_device.h"
 #include "graphics/device/screen_effects.h"
@@ -43,7 +42,6 @@ struct FrameLayerState {
   std::uint32_t presented_frames = 0;
   std::uint32_t wait_ticks = 0;
   std::uint32_t ticks_counted = 0;
-  std::uint8_t uses_counter = 1;
   std::uint64_t frequency = kCounterFrequency;
   std::uint64_t deadline = 0;
   std::uint64_t remainder = 0;
@@ -53,7 +51,6 @@ struct FrameLayerState {
   std::uint8_t factor_mode = 0;
   std::uint8_t brightness_active = 0;
   std::uint8_t modulate2x_supported = 0;
-  Direct3DTexture8* lookup[2] = {nullptr, nullptr};
 };
 FrameLayerState g_frame;
 
@@ -199,7 +196,6 @@ void end_frame() {
 }
 
 std::uint32_t count_frame() { return ++g_frame.presented_frames; }
-std::uint32_t presented_frame_count() { return g_frame.presented_frames; }
 
 void skip_next_present() {
   g_frame.skip_next_present = 1;
@@ -211,7 +207,6 @@ int late_tick_count() { return static_cast<int>(g_frame.ticks_counted); }
 void set_limiter_wait_ticks(int n) { g_frame.wait_ticks = static_cast<std::uint32_t>(std::max(n, 0)); }
 
 int init_frame_clock() {
-  g_frame.uses_counter = 1;
   g_frame.frequency = kCounterFrequency;
   g_frame.deadline = now_ns();
   g_frame.remainder = 0;
@@ -280,11 +275,6 @@ void set_brightness_active(int active) { g_frame.brightness_active = active ? 1 
 std::uint32_t brightness_factor_colour() { return g_frame.factor_colour; }
 
 void create_brightness_resources() {
-  for (Direct3DTexture8*& t : g_frame.lookup)
-    if (t) {
-      t->Release();
-      t = nullptr;
-    }
   g_frame.brightness_active = 0;
   const D3DCAPS8& caps = device_caps();
   g_frame.modulate2x_supported = (caps.TextureOpCaps & D3DTEXOPCAPS_MODULATE2X) ? 1 : 0;

@@ -10,7 +10,6 @@ void set_default_states();
 void clear_frame();
 void end_frame();
 std::uint32_t count_frame();
-std::uint32_t presented_frame_count();
 void skip_next_present();
 int late_tick_count();
 int get_frame_interval();

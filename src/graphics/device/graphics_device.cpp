@@ -104,7 +104,6 @@ void build_present_params() {
   g.fullscreen_targeted = g.fullscreen_requested;
   D3DPRESENT_PARAMETERS& p = g.present;
   if (g.fullscreen_targeted) {
-    save_placement();
     std::uint32_t interval = (g.frame_rate_target && g.frame_interval_option) ? D3DPRESENT_INTERVAL_ONE
                                                                               : D3DPRESENT_INTERVAL_IMMEDIATE;
     if (g.device && !(g.caps.PresentationIntervals & interval)) interval = D3DPRESENT_INTERVAL_DEFAULT;
@@ -151,12 +150,8 @@ int prepare_device_settings() {
     else
       g.windowed_possible = 0;
     set_fullscreen(g.fullscreen_requested);
-    save_placement();
     build_present_params();
-    if (!g.fullscreen_targeted) g.resize_pending = 1;
-    invalidate_window(g.window);
-    g.fullscreen_now = g.fullscreen_targeted;
-    run_window_mode(g.fullscreen_now ? 0 : 1);
+    finish_mode_switch();
     D3DFORMAT bb = g.present.BackBufferFormat;
     if (SUCCEEDED(g.d3d->CheckDeviceType(g.adapter, g.device_type, display_format_of(bb), bb, g.present.Windowed)))
       return 0;
@@ -258,10 +253,7 @@ int apply_pending_mode_change() {
     g.present.BackBufferHeight = old_h;
     return 0;
   }
-  if (!g.fullscreen_targeted) g.resize_pending = 1;
-  invalidate_window(g.window);
-  g.fullscreen_now = g.fullscreen_targeted;
-  run_window_mode(g.fullscreen_now ? 0 : 1);
+  finish_mode_switch();
   if (g.resize_pending) place_window_after_resize();
   return 1;
 }

@@ -316,15 +316,11 @@ void run_with_redirect(void (*EffectModule::*callback)()) {
   bind_backbuffer_again();
 }
 
-void modules_lost() {
+void effects_lost(void*) {
   for (int i = kEffectModuleCount - 1; i >= 0; --i) {
     g_modules[i].enabled = g_modules[i].request;
     if (g_modules[i].lost) g_modules[i].lost();
   }
-}
-
-void effects_lost(void*) {
-  modules_lost();
   release_effect_targets();
 }
 
@@ -498,9 +494,7 @@ void render_target_release(RenderTarget* target) {
 
 HRESULT set_render_and_depth(Direct3DSurface8* surface, Direct3DSurface8* depth) {
   if (g_binding.bound) render_target_end(g_binding.bound);
-  if (depth) depth->AddRef();
-  if (g_binding.depth) g_binding.depth->Release();
-  g_binding.depth = depth;
+  set_depth_surface(depth);
   return dev() ? dev()->SetRenderTarget(surface, depth) : D3DERR_INVALIDCALL;
 }
 
@@ -554,10 +548,8 @@ void begin_effects_frame() {
   EffectHost& e = g_effects;
   if (!dev()) return;
   if (e.requested_width != e.width || e.requested_height != e.height) {
-    modules_lost();
-    release_effect_targets();
-    create_effect_targets();
-    run_with_redirect(&EffectModule::restored);
+    effects_lost(nullptr);
+    effects_restored(nullptr);
   }
   if (e.state != kReady) {
     clear_frame();

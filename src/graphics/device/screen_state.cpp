@@ -10,6 +10,7 @@
 #include "graphics/device/screen_state.h"
 
 #include <cmath>
+#include <list>
 #include <vector>
 
 #include "graphics/device/frame_layer.h"
@@ -33,7 +34,7 @@ struct WindowModeEntry {
 // as the process; create_device_event_lists empties them).
 struct DeviceEventLists {
   std::vector<DeviceEventEntry> lost;
-  std::vector<DeviceEventEntry*> restored;  // stable addresses: on_device_restored returns the entry
+  std::list<DeviceEventEntry> restored;  // stable addresses: on_device_restored returns the entry
   std::vector<WindowModeEntry> window_mode;
   std::uint8_t texture_factor_usable = 0;
 };
@@ -65,7 +66,6 @@ float snap(float p) {
 
 void create_device_event_lists() {
   g_events.lost.clear();
-  for (DeviceEventEntry* e : g_events.restored) delete e;
   g_events.restored.clear();
   g_events.window_mode.clear();
 }
@@ -81,15 +81,12 @@ void remove_device_lost(DeviceEventCallback callback, void* data) {
 }
 
 DeviceEventEntry* on_device_restored(DeviceEventCallback callback, void* data) {
-  auto* e = new DeviceEventEntry{callback, data};
-  g_events.restored.push_back(e);
-  return e;
+  return &g_events.restored.emplace_back(DeviceEventEntry{callback, data});
 }
 
 void remove_device_restored(DeviceEventCallback callback, void* data) {
   for (auto it = g_events.restored.begin(); it != g_events.restored.end(); ++it)
-    if ((*it)->callback == callback && (*it)->data == data) {
-      delete *it;
+    if (it->callback == callback && it->data == data) {
       g_events.restored.erase(it);
       return;
     }
@@ -104,8 +101,7 @@ void run_device_lost() {
 }
 
 void run_device_restored() {
-  std::vector<DeviceEventEntry> list;
-  for (DeviceEventEntry* e : g_events.restored) list.push_back(*e);
+  std::vector<DeviceEventEntry> list(g_events.restored.begin(), g_events.restored.end());
   for (const DeviceEventEntry& e : list) e.callback(e.data);
 }
 

@@ -19,9 +19,6 @@ ClipRect g_clip_rect;
 
 namespace {
 
-constexpr std::uint32_t kAlphaTestDefault = 15;
-constexpr std::uint32_t kDepthTestDefault = 0x50000;
-
 constexpr std::uint32_t kAlphaCompare[8] = {D3DCMP_NEVER,        D3DCMP_ALWAYS,  D3DCMP_LESS,    D3DCMP_LESSEQUAL,
                                             D3DCMP_EQUAL,        D3DCMP_GREATEREQUAL, D3DCMP_GREATER, D3DCMP_NOTEQUAL};
 constexpr std::uint32_t kDepthCompare[4] = {D3DCMP_NEVER, D3DCMP_ALWAYS, D3DCMP_LESSEQUAL, D3DCMP_LESS};
@@ -31,6 +28,13 @@ Direct3DDevice8* dev() { return get_d3d_device(); }
 void depth_writes(bool on) {
   dev()->SetRenderState(D3DRS_ZWRITEENABLE, on ? 1 : 0);
   if (has_stencil()) dev()->SetRenderState(D3DRS_STENCILWRITEMASK, on ? 0xffffffffu : 0);
+}
+
+void depth_writes_and_stencil_on() {
+  Direct3DDevice8* d = dev();
+  if (!d) return;
+  d->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+  if (has_stencil()) d->SetRenderState(D3DRS_STENCILENABLE, 1);
 }
 
 void apply_clip_rect() {
@@ -149,10 +153,7 @@ void reset_model_alpha_test() { set_model_alpha_test(kAlphaTestDefault); }
 
 void reset_model_depth_state() {
   set_model_depth_test(kDepthTestDefault);
-  Direct3DDevice8* d = dev();
-  if (!d) return;
-  d->SetRenderState(D3DRS_ZWRITEENABLE, 1);
-  if (has_stencil()) d->SetRenderState(D3DRS_STENCILENABLE, 1);
+  depth_writes_and_stencil_on();
 }
 
 void set_model_fog(int on) { g_pass_words.fog = on != 0; }
@@ -169,10 +170,7 @@ void clear_cull_override() {
 
 void reset_model_pass_words() {
   g_pass_words = ModelPassWords{};
-  Direct3DDevice8* d = dev();
-  if (!d) return;
-  d->SetRenderState(D3DRS_ZWRITEENABLE, 1);
-  if (has_stencil()) d->SetRenderState(D3DRS_STENCILENABLE, 1);
+  depth_writes_and_stencil_on();
 }
 
 void apply_model_pass_words() {

@@ -5,11 +5,16 @@
 
 #include "platform/d3d8.h"
 
+// Alpha test on, not-equal, reference 0; depth test on, console
+// greater-equal (the device's less-equal).
+constexpr std::uint32_t kAlphaTestDefault = 15;
+constexpr std::uint32_t kDepthTestDefault = 0x50000;
+
 // Model pass words. Reset: reset_model_pass_words (per normal-pass reset).
 struct ModelPassWords {
-  std::uint32_t alpha_test = 15;
+  std::uint32_t alpha_test = kAlphaTestDefault;
   bool alpha_test_changed = true;
-  std::uint32_t depth_test = 0x50000;
+  std::uint32_t depth_test = kDepthTestDefault;
   bool depth_test_changed = true;
   bool fog = false;
   std::uint32_t cull_override = 0;

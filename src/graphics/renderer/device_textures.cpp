@@ -170,19 +170,21 @@ int floor_log2(std::uint32_t n) {
   return e;
 }
 
+// A 32-bit console colour in the device format (A8R8G8B8, A1R5G5B5 or
+// A4R4G4B4).
+std::uint32_t console32_to_device(const std::uint8_t rgba[4], D3DFORMAT format) {
+  if (format == plat::D3DFMT_A8R8G8B8) return console32_to_a8r8g8b8(rgba);
+  if (format == plat::D3DFMT_A1R5G5B5) return console32_to_a1r5g5b5(rgba);
+  return console32_to_a4r4g4b4(rgba);
+}
+
 // Device-format colours of a palette (plain logical order out).
 void convert_palette(Source s, const std::uint8_t* palette, D3DFORMAT format, std::uint32_t out[256]) {
   const int entries = s == Source::kIndex8 ? 256 : 16;
   for (int k = 0; k < entries; ++k) {
     // 8-bit palettes are read through the swizzle: bits 3 and 4 exchanged.
     const int slot = s == Source::kIndex8 ? palette_swizzle_slot(k) : k;
-    const std::uint8_t* e = palette + 4 * slot;
-    if (format == plat::D3DFMT_A8R8G8B8)
-      out[k] = console32_to_a8r8g8b8(e);
-    else if (format == plat::D3DFMT_A1R5G5B5)
-      out[k] = console32_to_a1r5g5b5(e);
-    else
-      out[k] = console32_to_a4r4g4b4(e);
+    out[k] = console32_to_device(palette + 4 * slot, format);
   }
 }
 
@@ -205,11 +207,7 @@ void convert_level(Source s, const std::uint8_t* src, std::size_t src_pitch, std
     for (int x = 0; x < w; ++x) {
       std::uint32_t v = 0;
       switch (s) {
-        case Source::kConsole32:
-          v = format == plat::D3DFMT_A8R8G8B8   ? console32_to_a8r8g8b8(row + 4 * x)
-              : format == plat::D3DFMT_A1R5G5B5 ? console32_to_a1r5g5b5(row + 4 * x)
-                                                : console32_to_a4r4g4b4(row + 4 * x);
-          break;
+        case Source::kConsole32: v = console32_to_device(row + 4 * x, format); break;
         case Source::kConsole16: {
           const std::uint16_t p = static_cast<std::uint16_t>(row[2 * x] | (row[2 * x + 1] << 8));
           v = format == plat::D3DFMT_A8R8G8B8 ? console16_to_a8r8g8b8(p) : console16_to_a1r5g5b5(p);
@@ -490,8 +488,8 @@ plat::Direct3DTexture8* make_texture(TextureEntry* entry, const std::uint8_t* pa
       plat::RECT rect;
       rect.right = lw;
       rect.bottom = lh;
-      if (stored_device_format(source) != plat::D3DFMT_UNKNOWN) {
-        const D3DFORMAT stored = stored_device_format(source);
+      const D3DFORMAT stored = stored_device_format(source);
+      if (stored != plat::D3DFMT_UNKNOWN) {
         const std::uint32_t pitch = is_dxt(source) ? static_cast<std::uint32_t>((lw + 3) / 4) *
                                                          static_cast<std::uint32_t>(source == Source::kDxt1 ? 8 : 16)
                                                    : static_cast<std::uint32_t>(lrow);

@@ -5,4 +5,3 @@ void reset_renderer_values();
 void renderer_init();
 void renderer_term();
 void clear_lights();
-void set_far_clip(float distance);

@@ -295,13 +295,7 @@ void TexInit() {
 
 void TexTerm() {
   if (plat::Direct3DDevice8* device = get_d3d_device()) device->SetTexture(0, nullptr);
-  while (!g_textures.entries.empty()) {
-    TextureEntry* e = g_textures.entries.begin()->second;
-    unbind(e);
-    e->released = 1;
-    g_textures.entries.erase(g_textures.entries.begin());
-    delete e;
-  }
+  while (!g_textures.entries.empty()) destroy(g_textures.entries.begin()->second);
   g_textures.pairs.clear();
   g_textures.records_linked = false;
   init_zero_entry();
@@ -381,10 +375,7 @@ void TexFlush() {
   TextureEntry* e = head->queue_next;
   while (e != head) {
     TextureEntry* next = e->queue_next;
-    if (e->bound && e->image)
-      bind(e, e->image);
-    else
-      queue_unlink(e);
+    if (e->bound && e->image) bind(e, e->image);
     e->change_flags = 0;
     queue_unlink(e);
     drop_pairs_of(e);

@@ -1,5 +1,6 @@
 #include "match/ai/team_analysis.h"
 
+#include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/neighbour_calls.h"
@@ -7,7 +8,6 @@
 TeamAnalysis g_team_analysis;
 
 namespace {
-constexpr float kGoalX = 13465.0f;
 constexpr float kPostZ = 911.0f;
 }  // namespace
 
@@ -20,12 +20,12 @@ std::uint8_t team_pressure_value(int team) {
 
 bool player_has_open_run_to_goal(const MatchPlayer* player) {
   note_neighbour_call("player_has_open_run_to_goal");
-  const bool side1 = player->id >= 12;
+  const bool side1 = side_of_id(player->id) == 1;
   const float sign = side1 ? -1.0f : 1.0f;
-  const float gx = sign * kGoalX;
+  const float gx = sign * kGoalLineX;
   const std::uint16_t centre = angle_to_point(player->x, player->z, gx, 0.0f);
   const std::uint32_t window = angle_gap(centre, angle_to_point(player->x, player->z, gx, kPostZ));
-  const int first = side1 ? 1 : 12;
+  const int first = first_id_of_side(side_of_id(player->id) ^ 1);
   for (int id = first + 1; id < first + 11; ++id) {
     const MatchPlayer& o = g_match_players.slots[id];
     if (!player_is_active(&o)) continue;

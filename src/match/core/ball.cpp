@@ -19,11 +19,6 @@ BallPlayState g_ball_play;
 
 namespace {
 constexpr std::uint8_t kKeeperRole = 0;
-constexpr std::uint8_t kOpenPlay = 1;
-constexpr int kPlayerHeightWord = 9;
-constexpr int kPlayerHeightBit = 14;
-
-bool is_player_id(std::uint8_t id) { return id != 0 && id != kNoPlayer; }
 
 // The goalkeeper owner holds the ball in his hands when he has touched it at
 // most three times in a row or the ball is above his reach height.
@@ -77,7 +72,7 @@ void update_ball() {
 
   check_goal_crossing();
   ball_out_of_play_step();
-  if (g_match_frame.stack.level[1] != kOpenPlay) update_ball_zone();
+  if (g_match_frame.stack.level[1] != kSituationOpenPlay) update_ball_zone();
 
   simulate_ball_frames(prediction_length());
   commit_rule_event();

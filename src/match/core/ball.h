@@ -14,6 +14,8 @@ constexpr int kPredictionFrames = 224;
 constexpr int kBallHistory = 10;
 constexpr std::int32_t kNoPoint = 0x7fff;
 constexpr float kBallRestHeight = -28.0f;
+// A ball at or below this height (greater y) counts as on the ground.
+constexpr float kBallOnGroundHeight = -36.0f;
 constexpr float kGoalLineX = 13465.0f;
 
 enum BallFlightState : std::uint8_t {

@@ -23,17 +23,15 @@
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_player.h"
+#include "platform/d3dx8.h"
 
 namespace {
-constexpr float kRestHeight = -28.0f;
-constexpr float kOnGroundHeight = -36.0f;
 constexpr float kWindHeight = -64.0f;
 constexpr float kGravity = 188.0f;
 constexpr std::int32_t kHardImpact = 6016;
 constexpr std::int32_t kSteepRebound = 9024;
 constexpr std::int32_t kFastDrag = 22528;
 constexpr std::int32_t kMinRollSpeed = 256;
-constexpr std::uint16_t kHalfTurn = 0x8000;
 
 // Signed 32-bit product with wrap-around.
 std::int32_t mul32(std::int32_t a, std::int32_t b) {
@@ -109,7 +107,7 @@ void bounce(BallMotion& b, int simulation, float t0) {
     b.vertical_speed = static_cast<float>(-r) * b.vertical_speed / 256.0f;
   else
     b.vertical_speed = -(b.vertical_speed - kSteepRebound) * 184.0f / 256.0f - static_cast<float>(kSteepRebound * r / 256);
-  b.y = kRestHeight;
+  b.y = kBallRestHeight;
 
   if (b.curl != 0) {
     const std::int32_t cq = 49152 / b.curl;
@@ -163,7 +161,8 @@ void step_flight(BallMotion& b, int simulation, float t, float t0) {
   }
   if (!simulation) spin_live_model(b);
 
-  const bool lands = (b.vertical_speed > 0.0f && b.y >= kRestHeight - t * b.vertical_speed / 1024.0f) || b.y > kRestHeight;
+  const bool lands =
+      (b.vertical_speed > 0.0f && b.y >= kBallRestHeight - t * b.vertical_speed / 1024.0f) || b.y > kBallRestHeight;
   if (lands) {
     bounce(b, simulation, t0);
   } else {
@@ -184,10 +183,10 @@ void step_rolling(BallMotion& b, int simulation, float t) {
   if (!simulation) {
     spin_rolling_model(b);
     b.vertical_speed = 0.0f;
-    b.y = b.speed > 6144 ? kRestHeight - static_cast<float>(match_random_below(10)) : kRestHeight;
+    b.y = b.speed > 6144 ? kBallRestHeight - static_cast<float>(match_random_below(10)) : kBallRestHeight;
     g_ball_play.landing_point_x = kNoPoint;
   } else {
-    b.y = kRestHeight;
+    b.y = kBallRestHeight;
     b.curl = 0;
   }
 
@@ -213,14 +212,19 @@ void step_rolling(BallMotion& b, int simulation, float t) {
   if (b.speed < kMinRollSpeed) b.flight_state = kBallAtRest;
 }
 
+// The player holding the ball: the ball controller, else the ball owner.
+MatchPlayer& ball_holder() {
+  const BallPlayState& play = g_ball_play;
+  return player_by_id(play.ball_controller != 0 ? play.ball_controller : play.ball_owner);
+}
+
 bool ball_rests_on_ground(std::uint16_t motion) { return motion == 0 || motion == 111 || motion == 568 || motion == 819; }
 
 bool blends_hand_point(std::uint16_t motion) { return motion == 639 || motion == 641 || motion == 999; }
 
 void step_held_live(BallMotion& b) {
   BallPlayState& play = g_ball_play;
-  const std::uint8_t holder_id = play.ball_controller != 0 ? play.ball_controller : play.ball_owner;
-  MatchPlayer& holder = player_by_id(holder_id);
+  MatchPlayer& holder = ball_holder();
   play.out_of_possession[holder.team & 1] = 0;
   play.out_of_possession[(holder.team & 1) ^ 1] = 1;
 
@@ -248,7 +252,7 @@ void step_held_live(BallMotion& b) {
       for (int i = 0; i < 3; ++i) point[i] = (1.0f - w) * prev[i] + w * point[i];
     }
     if (ball_rests_on_ground(mp->motion_id)) {
-      b.y = kRestHeight;
+      b.y = kBallRestHeight;
       return;
     }
   }
@@ -271,7 +275,7 @@ void ball_physics_step(BallMotion& b, int simulation, float time_scale) {
   switch (b.flight_state) {
     case kBallPlaced:
       if (!simulation && g_ball.prediction.speed[0] != 0) spin_ball_model(g_ball.model_orientation, 0, b.direction, -b.spin);
-      b.flight_state = (b.vertical_speed == 0.0f && b.y >= kOnGroundHeight) ? kBallRolling : kBallInFlight;
+      b.flight_state = (b.vertical_speed == 0.0f && b.y >= kBallOnGroundHeight) ? kBallRolling : kBallInFlight;
       break;
     case kBallInFlight:
       step_flight(b, simulation, t, t0);
@@ -281,10 +285,8 @@ void ball_physics_step(BallMotion& b, int simulation, float time_scale) {
       break;
     case kBallHeld:
       if (simulation) {
-        const BallPlayState& play = g_ball_play;
-        const std::uint8_t holder_id = play.ball_controller != 0 ? play.ball_controller : play.ball_owner;
         b.flight_state = kBallRolling;
-        b.direction = player_by_id(holder_id).move_angle;
+        b.direction = ball_holder().move_angle;
         step_rolling(b, simulation, t);
       } else {
         step_held_live(b);
@@ -293,7 +295,7 @@ void ball_physics_step(BallMotion& b, int simulation, float time_scale) {
     default:
       b.speed = 0;
       b.vertical_speed = 0.0f;
-      b.y = kRestHeight;
+      b.y = kBallRestHeight;
       break;
   }
 }
@@ -304,28 +306,27 @@ void ball_sim_step_scaled(float factor) {
 }
 
 void spin_ball_model(float* q, std::uint16_t tilt, std::uint16_t heading, std::int32_t amount) {
-  const float two_pi = 6.2831855f;
+  constexpr float kTwoPi = 6.2831855f;
   auto turn_fraction = [](std::uint16_t a) {
     float f = static_cast<float>(a) / 65536.0f;
     if (f > 0.5f) f -= 1.0f;
     return f;
   };
-  const float tilt_r = turn_fraction(tilt) * two_pi;
-  const float head_r = -turn_fraction(heading) * two_pi;
   // (0, 0, 1) about x by the tilt, then about y by minus the heading.
-  const float ax0 = 0.0f, ay0 = -std::sin(tilt_r), az0 = std::cos(tilt_r);
-  const float ax = ax0 * std::cos(head_r) + az0 * std::sin(head_r);
-  const float ay = ay0;
-  const float az = -ax0 * std::sin(head_r) + az0 * std::cos(head_r);
-  const float angle = static_cast<float>(amount) / 10240.0f;
-  const float s = std::sin(angle * 0.5f), c = std::cos(angle * 0.5f);
-  const float r[4] = {ax * s, ay * s, az * s, c};
-  // D3DX order: the orientation is applied first, then the new rotation.
-  const float out[4] = {
-      r[3] * q[0] + r[0] * q[3] + r[1] * q[2] - r[2] * q[1],
-      r[3] * q[1] - r[0] * q[2] + r[1] * q[3] + r[2] * q[0],
-      r[3] * q[2] + r[0] * q[1] - r[1] * q[0] + r[2] * q[3],
-      r[3] * q[3] - r[0] * q[0] - r[1] * q[1] - r[2] * q[2],
-  };
-  for (int i = 0; i < 4; ++i) q[i] = out[i];
+  plat::D3DXMATRIX about_x, about_y;
+  plat::D3DXMatrixRotationX(&about_x, turn_fraction(tilt) * kTwoPi);
+  plat::D3DXMatrixRotationY(&about_y, -turn_fraction(heading) * kTwoPi);
+  const plat::D3DXVECTOR3 z_axis{0.0f, 0.0f, 1.0f};
+  plat::D3DXVECTOR3 axis;
+  plat::D3DXVec3TransformNormal(&axis, &z_axis, &about_x);
+  plat::D3DXVec3TransformNormal(&axis, &axis, &about_y);
+  plat::D3DXQUATERNION spin;
+  plat::D3DXQuaternionRotationAxis(&spin, &axis, static_cast<float>(amount) / 10240.0f);
+  // The orientation is applied first, then the new rotation.
+  plat::D3DXQUATERNION orientation{q[0], q[1], q[2], q[3]};
+  plat::D3DXQuaternionMultiply(&orientation, &orientation, &spin);
+  q[0] = orientation.x;
+  q[1] = orientation.y;
+  q[2] = orientation.z;
+  q[3] = orientation.w;
 }

@@ -13,7 +13,7 @@ namespace {
 constexpr int kMaxSimulationSteps = 512;
 constexpr int kSkippedEarlyFrames = 48;
 constexpr std::int32_t kFastRise = -6016;
-constexpr std::int32_t kGoalLine = 13465;
+constexpr std::int32_t kGoalLine = static_cast<std::int32_t>(kGoalLineX);
 
 void copy_live_to_sim() {
   const BallMotion& m = g_ball.m;
@@ -64,7 +64,7 @@ int simulate_landing(float h) {
         if (s.y >= h) return i + 1;
       }
     } else {
-      if (i >= 1 && s.y == -28.0f) return i;
+      if (i >= 1 && s.y == kBallRestHeight) return i;
       if (s.y >= 0.0f) return i + 1;
     }
   }
@@ -108,7 +108,7 @@ int predict_ball_path(float h, int mode) {
       if (beyond_goal_line(p.x[i])) return hit(i, i + 1);
       if (p.y[i] >= h) return hit(i, i + 1);
     } else {
-      if (i >= 1 && p.y[i] == -28.0f) {
+      if (i >= 1 && p.y[i] == kBallRestHeight) {
         ++ground_count;
         if (mode != 3 || ground_count >= 2) return hit(i, i);
         continue;

@@ -12,17 +12,19 @@
 
 namespace {
 constexpr float kGravityStep = -188.0f;
-constexpr float kOnGroundHeight = -36.0f;
 constexpr std::uint8_t kRuleEventCatch = 16;
 
-void event_at_player(const MatchPlayer* p) {
+// The rule event's processed flag cleared, its player and position set.
+void event_at(std::uint8_t id, float x, float y, float z) {
   RuleEventEntry& e = g_rule_event.current;
   g_rule_event.processed = 0;
-  e.player = p->id;
-  e.x = p->x;
-  e.y = p->y;
-  e.z = p->z;
+  e.player = id;
+  e.x = x;
+  e.y = y;
+  e.z = z;
 }
+
+void event_at_player(const MatchPlayer* p) { event_at(p->id, p->x, p->y, p->z); }
 }  // namespace
 
 void kick_ball(MatchPlayer* player, std::uint16_t direction, std::int32_t power, std::int32_t loft) {
@@ -56,9 +58,9 @@ void launch_ball(MatchPlayer* p, std::uint16_t direction, std::int32_t speed, st
   b.hold_frames = 0;
   b.contact_lock = 0;
   play.camera_ball_cue = 0;
-  if (speed == 0 && loft == 0 && b.m.y > kOnGroundHeight) {
+  if (speed == 0 && loft == 0 && b.m.y > kBallOnGroundHeight) {
     b.m.flight_state = kBallAtRest;
-  } else if (b.m.vertical_speed == 0.0f && b.m.y >= kOnGroundHeight) {
+  } else if (b.m.vertical_speed == 0.0f && b.m.y >= kBallOnGroundHeight) {
     b.m.flight_state = kBallRolling;
     play.landing_point_x = kNoPoint;
   } else {
@@ -94,11 +96,4 @@ void mark_kick_height_flags() {
   if (v < -5640.0f) flags |= 4;
 }
 
-void set_event_at_ball() {
-  RuleEventEntry& e = g_rule_event.current;
-  g_rule_event.processed = 0;
-  e.player = 255;
-  e.x = g_ball.m.x;
-  e.y = g_ball.m.y;
-  e.z = g_ball.m.z;
-}
+void set_event_at_ball() { event_at(kNoPlayer, g_ball.m.x, g_ball.m.y, g_ball.m.z); }

@@ -32,13 +32,6 @@ MatchFrameValues g_match_frame;
 BallModelPlacement g_ball_model_placement;
 
 namespace {
-constexpr std::uint8_t kSituationKickOff = 0;
-constexpr std::uint8_t kSituationOpenPlay = 1;
-constexpr std::uint8_t kSituationFreeKick = 2;
-constexpr std::uint8_t kSituationCorner = 4;
-constexpr std::uint8_t kSituationShootout = 8;
-constexpr std::uint8_t kSituationReplay = 11;
-constexpr std::uint8_t kSituationHighlights = 14;
 constexpr std::uint32_t kPlayModeShootout = 7;
 constexpr std::uint32_t kPlayModeDrills = 5;
 constexpr std::uint32_t kPlayModeReplayRun = 10;
@@ -63,8 +56,7 @@ bool is_play_situation(std::uint8_t s) {
 }
 
 void clear_deeper_levels(int level) {
-  if (level < kGameStateLevels - 1)
-    for (int i = level + 1; i < kGameStateLevels; ++i) g_match_frame.stack.level[i] = 0;
+  for (int i = level + 1; i < kGameStateLevels; ++i) g_match_frame.stack.level[i] = 0;
 }
 
 bool recording_allowed() {
@@ -102,12 +94,12 @@ bool near_opponent_within(const MatchPlayer& p, std::uint32_t limit_sq) {
 
 void choose_for_player(MatchPlayer& p, int look_mode) {
   HeadLookState& look = p.motion->head_look;
-  const std::uint8_t opposing_keeper = p.side == 0 ? 12 : 1;
+  const std::uint8_t opposing_keeper = first_id_of_side(p.side ^ 1);
   if (look_mode == 1 && g_ball_play.ball_controller == p.id) {
     if (angle_gap(g_ball.ball_goal_angle, p.facing) > 48) {
       look.timer = 30;
       look.target = kGoalLookTarget;
-    } else if ((g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize].ability[6] >> 28) & 1) {
+    } else if ((squad_player_of(p).ability[6] >> 28) & 1) {
       if (!near_opponent_within(p, kNoOpponentNear)) {
         for (int k = 0; k < 10; ++k) {
           const MatchPlayer& o = g_match_players.slots[opposing_keeper + k];

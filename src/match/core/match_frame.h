@@ -27,6 +27,15 @@ enum MatchPhase : std::uint8_t {
   kPhasePlay = 4,
 };
 
+// MatchSituation values (level 1 of the stack while in play) named here.
+constexpr std::uint8_t kSituationKickOff = 0;
+constexpr std::uint8_t kSituationOpenPlay = 1;
+constexpr std::uint8_t kSituationFreeKick = 2;
+constexpr std::uint8_t kSituationCorner = 4;
+constexpr std::uint8_t kSituationShootout = 8;
+constexpr std::uint8_t kSituationReplay = 11;
+constexpr std::uint8_t kSituationHighlights = 14;
+
 struct GameStateStack {
   std::uint8_t level[kGameStateLevels] = {};
   bool operator==(const GameStateStack&) const = default;

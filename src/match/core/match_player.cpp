@@ -1,5 +1,6 @@
 #include "match/core/match_player.h"
 
+#include "modes/team_data.h"
 
 MatchPlayerArray g_match_players{};
 
@@ -20,3 +21,7 @@ void reset_match_players() {
 int player_slot(std::uint8_t id) { return id == kNoPlayer ? 1 : id % kMatchPlayerSlots; }
 
 MatchPlayer& player_by_id(std::uint8_t id) { return g_match_players.slots[player_slot(id)]; }
+
+const SquadPlayer& squad_player_of(const MatchPlayer& player) {
+  return g_team_data.squads[player.team & 1][player.squad_slot % kSquadSize];
+}

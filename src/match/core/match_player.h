@@ -13,6 +13,7 @@
 
 struct MotionPlayer;
 struct PlayerMatchRecord;
+struct SquadPlayer;
 
 constexpr int kMatchPlayerSlots = 23;
 constexpr std::uint8_t kNoPlayer = 255;
@@ -179,3 +180,13 @@ void reset_match_players();
 int player_slot(std::uint8_t id);
 MatchPlayer& player_by_id(std::uint8_t id);
 inline MatchPlayer& player_slot_record(int slot) { return g_match_players.slots[slot]; }
+
+// An id of one of the 22 players (neither 0 nor 255).
+inline bool is_player_id(std::uint8_t id) { return id != 0 && id != kNoPlayer; }
+// Side of a player id: 1 for ids 12..22, else 0.
+inline int side_of_id(std::uint8_t id) { return id >= 12 ? 1 : 0; }
+// The keeper's id of a side, the first id of that side.
+inline std::uint8_t first_id_of_side(int side) { return side == 0 ? 1 : 12; }
+
+// The player's SquadPlayer row: his team's squad at his squad slot.
+const SquadPlayer& squad_player_of(const MatchPlayer& player);

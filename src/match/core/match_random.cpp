@@ -39,8 +39,6 @@ const DirectionTable& direction_table() {
   static const DirectionTable table;
   return table;
 }
-
-const SquadPlayer& squad_row(const MatchPlayer* p) { return g_team_data.squads[p->team & 1][p->squad_slot % kSquadSize]; }
 }  // namespace
 
 void seed_match_random() { g_match_random.state = random_state(1); }
@@ -141,7 +139,7 @@ void set_speed_along_facing(MatchPlayer* p, std::int32_t speed) {
 
 bool player_is_fielded(const MatchPlayer* p) {
   if (!p->motion || !p->motion->active) return false;
-  const SquadPlayer& sq = squad_row(p);
+  const SquadPlayer& sq = squad_player_of(*p);
   return sq.on_sheet && !sq.blocked;
 }
 

@@ -13,6 +13,9 @@
 
 struct MatchPlayer;
 
+// Half a turn in Angle16 units.
+constexpr std::uint16_t kHalfTurn = 0x8000;
+
 // Lifetime: seeded once per match by match preparation.
 struct MatchRandomStream {
   std::uint32_t state = 1;

@@ -43,8 +43,7 @@ int bind_controller_slot(int row) {
     r.first_player_id = static_cast<std::uint8_t>(r.team_index == 0 ? parity * 11 + 1 : 12 - parity * 11);
     return 1;
   }
-  r.driven_player_id = 255;
-  r.first_player_id = 255;
+  unbind_controller_slot(row);
   return 0;
 }
 

@@ -1,7 +1,5 @@
 #include "match/core/pitch_condition.h"
 
-#include "match/core/neighbour_calls.h"
-
 PitchCondition g_pitch_condition;
 
 int pitch_condition_flag() { return static_cast<int>(g_pitch_condition.word & 1u); }

@@ -12,9 +12,6 @@ constexpr std::uint32_t kNearConeSq = 1024u * 1024u;
 constexpr std::uint32_t kMidConeSq = 2048u * 2048u;
 constexpr std::uint32_t kNearConeWiden = 5;
 constexpr std::uint32_t kMidConeWiden = 3;
-
-int first_id_of_side(int side) { return side == 0 ? 1 : 12; }
-int side_of_id(std::uint8_t id) { return id >= 12 ? 1 : 0; }
 }  // namespace
 
 int count_opponents_near(const MatchPlayer* player, float a) {

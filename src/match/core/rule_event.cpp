@@ -42,7 +42,6 @@ RuleEvent g_rule_event;
 
 namespace {
 constexpr std::uint8_t kPendingPassFrames = 4;
-constexpr int kPlayPhase = 4;
 constexpr std::uint8_t kEndOfPeriodSituation = 10;
 constexpr std::uint8_t kDroppedSituation = 20;
 constexpr std::int32_t kShotOnTargetLine = 13521;
@@ -51,7 +50,6 @@ constexpr float kCrossbarHeight = -596.0f;
 constexpr std::uint32_t kNearGoalSq = 2304u * 2304u;
 
 // Pitch geometry (side-signed x).
-constexpr float kGoalX = 13465.0f;
 constexpr float kTouchZ = 8729.0f;
 constexpr float kBoxX = 9241.0f;
 constexpr float kBoxHalfWidth = 5160.0f;
@@ -98,24 +96,23 @@ constexpr std::uint32_t kAnyLength = 0xffffffffu;
 
 constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 
-bool valid_player(std::uint8_t id) { return id != 0 && id != kNoPlayer; }
-
-int side_of(std::uint8_t id) { return id >= 12 ? 1 : 0; }
-float sign_of(std::uint8_t id) { return side_of(id) == 0 ? 1.0f : -1.0f; }
-std::uint8_t keeper_of(std::uint8_t id) { return side_of(id) == 0 ? 1 : 12; }
+float sign_of(std::uint8_t id) { return side_of_id(id) == 0 ? 1.0f : -1.0f; }
+std::uint8_t keeper_of(std::uint8_t id) { return first_id_of_side(side_of_id(id)); }
 bool is_keeper(std::uint8_t id) { return id == 1 || id == 12; }
-bool other_side(std::uint8_t a, std::uint8_t b) { return valid_player(a) && side_of(a) != side_of(b); }
+bool other_side(std::uint8_t a, std::uint8_t b) { return is_player_id(a) && side_of_id(a) != side_of_id(b); }
 
 // How far x lies toward the goal the player attacks.
 float ahead_x(std::uint8_t id, float x) { return sign_of(id) * x; }
 float ahead_x(const MatchPlayer& p) { return ahead_x(p.id, p.x); }
 
-std::uint16_t goal_direction(const MatchPlayer& p) { return angle_to_point(p.x, p.z, sign_of(p.id) * kGoalX, 0.0f); }
+std::uint16_t goal_direction(const MatchPlayer& p) {
+  return angle_to_point(p.x, p.z, sign_of(p.id) * kGoalLineX, 0.0f);
+}
 std::uint16_t own_goal_direction(const MatchPlayer& p) {
-  return angle_to_point(p.x, p.z, -sign_of(p.id) * kGoalX, 0.0f);
+  return angle_to_point(p.x, p.z, -sign_of(p.id) * kGoalLineX, 0.0f);
 }
 std::uint32_t goal_distance_sq(const MatchPlayer& p) {
-  return squared_distance(p.x, p.z, sign_of(p.id) * kGoalX, 0.0f);
+  return squared_distance(p.x, p.z, sign_of(p.id) * kGoalLineX, 0.0f);
 }
 
 bool in_attacking_box(const MatchPlayer& p) { return ahead_x(p) > kBoxX && std::abs(p.z) < kBoxHalfWidth; }
@@ -143,12 +140,12 @@ bool closing_motion(const MatchPlayer& p) {
 
 // The nearest (k = 0) or second nearest opponent by the figure's distance
 // lists, 255 none, and his squared distance.
-std::uint8_t nearest_opponent(const MatchPlayer& p, int k = 0) { return p.near_ids[side_of(p.id) ^ 1][k]; }
+std::uint8_t nearest_opponent(const MatchPlayer& p, int k = 0) { return p.near_ids[side_of_id(p.id) ^ 1][k]; }
 std::uint32_t distance_to(const MatchPlayer& p, std::uint8_t id) { return p.dist_sq[player_slot(id)]; }
 
 // Whether any opponent on the pitch stands within the squared distance.
 bool opponent_within(const MatchPlayer& p, std::uint32_t dist_sq) {
-  const int first = side_of(p.id) == 0 ? 12 : 1;
+  const int first = first_id_of_side(side_of_id(p.id) ^ 1);
   for (int id = first; id < first + 11; ++id) {
     const MatchPlayer& o = g_match_players.slots[id];
     if (player_is_active(&o) && squared_distance(o.x, o.z, p.x, p.z) < dist_sq) return true;
@@ -159,7 +156,7 @@ bool opponent_within(const MatchPlayer& p, std::uint32_t dist_sq) {
 // The player's run: his newest consecutive history entries.
 int run_length(std::uint8_t id) {
   int n = 0;
-  while (n < kRuleEventHistory && hist(n).player == id && valid_player(id)) ++n;
+  while (n < kRuleEventHistory && hist(n).player == id && is_player_id(id)) ++n;
   return n;
 }
 
@@ -204,7 +201,7 @@ std::uint32_t pass_target_flags(const MatchPlayer& passer, const MatchPlayer& ta
 
 void set_pass_target_flags(RuleEventEntry& e, const MatchPlayer& passer, std::uint8_t target) {
   std::uint32_t flags = kPassFlagAlways;
-  if (valid_player(target)) flags |= pass_target_flags(passer, player_by_id(target));
+  if (is_player_id(target)) flags |= pass_target_flags(passer, player_by_id(target));
   set_payload_u32(e, 12, flags);
 }
 
@@ -227,12 +224,12 @@ bool evaluate_pass(RuleEventEntry& e) {
   set_payload_u16(e, 10, direction);
   const std::uint8_t target = payload_u8(e, 0);
   const std::uint8_t kind = payload_u8(e, 1);
-  set_payload_u8(e, 3, valid_player(target) ? closest_approach_frame(player_by_id(target)) : 255);
+  set_payload_u8(e, 3, is_player_id(target) ? closest_approach_frame(player_by_id(target)) : 255);
 
   if (kind == kKindCross) {
     if (angle_distance(direction, passer.facing) > cross_deviation_limit(passer)) {
       if (post_possession_change(&passer, 1)) return true;
-      e.code = valid_player(target) ? kEventPass : kEventPassNoTarget;
+      e.code = is_player_id(target) ? kEventPass : kEventPassNoTarget;
       set_pass_target_flags(e, passer, target);
     }
   } else if (kind == kKindSquare || kind == kKindThrough) {
@@ -314,7 +311,7 @@ void measure_current(RuleEventEntry& e) {
   if (e.code == kEventPass || e.code == kEventPassNoTarget) {
     const std::uint8_t target = payload_u8(e, 0);
     std::uint32_t d = 0;
-    if (valid_player(target)) {
+    if (is_player_id(target)) {
       const MatchPlayer& t = player_by_id(target);
       d = squared_distance(p.x, p.z, t.x, t.z);
     } else if (set_piece_aim_point(ax, az)) {
@@ -349,8 +346,8 @@ std::uint8_t won_ball_pressure(const MatchPlayer& p) {
 // The opponent a carry is measured against: the other side's active player
 // when he lies within 0x2fff of the facing, else the nearest opponent.
 std::uint8_t carry_opponent(const MatchPlayer& p) {
-  const std::uint8_t active = active_player_of_side(side_of(p.id) ^ 1);
-  if (valid_player(active)) {
+  const std::uint8_t active = active_player_of_side(side_of_id(p.id) ^ 1);
+  if (is_player_id(active)) {
     const MatchPlayer& o = player_by_id(active);
     if (angle_distance(p.facing, angle_to_point(p.x, p.z, o.x, o.z)) <= 0x2fff) return active;
   }
@@ -440,7 +437,7 @@ void post_carry_event(MatchPlayer* player) {
   const std::uint8_t opponent = carry_opponent(*player);
   set_payload_u8(e, 1, opponent);
   set_payload_u16(e, 2, player->facing);
-  if (valid_player(opponent)) {
+  if (is_player_id(opponent)) {
     const MatchPlayer& o = player_by_id(opponent);
     set_payload_u16(e, 4, static_cast<std::uint16_t>(static_cast<std::int16_t>(o.x)));
     set_payload_u16(e, 6, static_cast<std::uint16_t>(static_cast<std::int16_t>(o.z)));
@@ -448,7 +445,7 @@ void post_carry_event(MatchPlayer* player) {
   std::uint8_t flags = 0;
   if (carry_after_keeper_ball(player)) flags |= kCarryAfterKeeperBall;
   if (carry_advanced_5120(player)) flags |= kCarryAdvanced;
-  if (attack_open_on_side(side_of(player->id))) flags |= kCarryAttackOpen;
+  if (attack_open_on_side(side_of_id(player->id))) flags |= kCarryAttackOpen;
   const std::uint8_t beat = carry_beat_opponent(player, opponent);
   if (beat == 1) flags |= kCarryBeatFirst;
   if (beat == 2) flags |= kCarryBeatSecond;
@@ -458,7 +455,7 @@ void post_carry_event(MatchPlayer* player) {
   set_payload_u8(e, 8, flags);
   std::uint8_t holder_state = 255;
   const std::uint8_t controller = g_ball_play.ball_controller;
-  if (valid_player(controller)) {
+  if (is_player_id(controller)) {
     const MatchPlayer& c = player_by_id(controller);
     const std::uint8_t s = c.state_bytes[0];
     if (c.action_state == 64 && (s <= 4 || s == 6)) holder_state = s;
@@ -495,7 +492,7 @@ void post_shot_event(MatchPlayer* player, std::uint8_t kind) {
   set_payload_u8(e, 7, g_rule_event.bounce_count);
   set_payload_u32(e, 12, player->goal_dist_sq);
   const std::uint8_t near = nearest_opponent(*player);
-  set_payload_u32(e, 16, valid_player(near) ? distance_to(*player, near) : 0xffffffffu);
+  set_payload_u32(e, 16, is_player_id(near) ? distance_to(*player, near) : 0xffffffffu);
 }
 
 void post_save_event(MatchPlayer* keeper, std::uint8_t kind, std::uint8_t value) {
@@ -576,7 +573,7 @@ void commit_rule_event() {
   }
   if (e.code == 0) return;
   const std::uint8_t situation = g_match_frame.stack.level[1];
-  if (g_match_frame.stack.level[0] != kPlayPhase || situation == kEndOfPeriodSituation ||
+  if (g_match_frame.stack.level[0] != kPhasePlay || situation == kEndOfPeriodSituation ||
       situation == kDroppedSituation) {
     e = RuleEventEntry{};
     return;
@@ -606,7 +603,7 @@ bool touch_intercepts_event(const MatchPlayer* toucher) {
   if (kind == 9 || kind == 10) return true;
   if ((kind >= 1 && kind <= 4) || (kind >= 13 && kind <= 15)) {
     const RuleEventEntry& e1 = hist(1);
-    return valid_player(e1.player) && side_of(e1.player) == side_of(toucher->id);
+    return is_player_id(e1.player) && side_of_id(e1.player) == side_of_id(toucher->id);
   }
   return false;
 }
@@ -623,7 +620,8 @@ bool defender_in_danger(const MatchPlayer* player) {
   if (focus_point_set()) {
     const float fx = ahead_x(p.id, static_cast<float>(g_ball_play.focus_point_x));
     const float fz = static_cast<float>(g_ball_play.focus_point_z);
-    if ((sx < -kDefenceVeryDeep && !(fx < -kDeepInHalf)) || fx < -kGoalX || std::abs(fz) > kTouchZ) return true;
+    if ((sx < -kDefenceVeryDeep && !(fx < -kDeepInHalf)) || fx < -kGoalLineX || std::abs(fz) > kTouchZ)
+      return true;
   }
   const RuleEventEntry& e0 = hist(0);
   return e0.code == kEventPass && other_side(e0.player, p.id) && in_own_box(p) && g_ball.m.speed > 0x4000 &&
@@ -632,16 +630,16 @@ bool defender_in_danger(const MatchPlayer* player) {
 
 bool pass_into_goal_mouth(std::uint8_t target, const MatchPlayer* player) {
   const MatchPlayer& p = *player;
-  if (valid_player(target) || !team_lacks_possession(p) || ahead_x(p) < kDeepInHalf) return false;
-  if (focus_point_set() && ahead_x(p.id, static_cast<float>(g_ball_play.focus_point_x)) > kGoalX &&
+  if (is_player_id(target) || !team_lacks_possession(p) || ahead_x(p) < kDeepInHalf) return false;
+  if (focus_point_set() && ahead_x(p.id, static_cast<float>(g_ball_play.focus_point_x)) > kGoalLineX &&
       std::abs(static_cast<float>(g_ball_play.focus_point_z)) < kGoalMouthZ)
     return true;
-  if (!g_rule_event.open_lane[side_of(p.id)]) return false;
+  if (!g_rule_event.open_lane[side_of_id(p.id)]) return false;
   if (count_players_in_cone(player, goal_direction(p), 16, goal_distance_sq(p), 2) != 0) return false;
   const BallPrediction& b = g_ball.prediction;
   const int n = prediction_length();
   for (int i = 0; i < n; ++i) {
-    if (ahead_x(p.id, b.x[i]) > kGoalX) return std::abs(b.z[i]) < kGoalMouthZ;
+    if (ahead_x(p.id, b.x[i]) > kGoalLineX) return std::abs(b.z[i]) < kGoalMouthZ;
   }
   return false;
 }
@@ -649,7 +647,7 @@ bool pass_into_goal_mouth(std::uint8_t target, const MatchPlayer* player) {
 bool holder_unpressed(const MatchPlayer* player) {
   const MatchPlayer& p = *player;
   const std::uint8_t near = nearest_opponent(p);
-  if (valid_player(near)) {
+  if (is_player_id(near)) {
     const MatchPlayer& o = player_by_id(near);
     const std::uint64_t own = squared_distance(p.x, p.z, g_ball.m.x, g_ball.m.z);
     const std::uint64_t theirs = squared_distance(o.x, o.z, g_ball.m.x, g_ball.m.z);
@@ -667,8 +665,8 @@ bool carry_after_keeper_ball(const MatchPlayer* player) {
   const std::uint8_t keeper = keeper_of(p.id);
   if (p.id == keeper || ahead_x(p) < -2048.0f) return false;
   // Beyond the other side's most advanced outfield player.
-  const int first = side_of(p.id) == 0 ? 12 : 1;
-  float most_advanced = kGoalX;
+  const int first = first_id_of_side(side_of_id(p.id) ^ 1);
+  float most_advanced = kGoalLineX;
   for (int id = first + 1; id < first + 11; ++id) {
     const MatchPlayer& o = g_match_players.slots[id];
     if (player_is_active(&o) && ahead_x(p.id, o.x) < most_advanced) most_advanced = ahead_x(p.id, o.x);
@@ -683,9 +681,9 @@ bool carry_after_keeper_ball(const MatchPlayer* player) {
 
 std::uint8_t carry_beat_opponent(const MatchPlayer* player, std::uint8_t opponent) {
   const MatchPlayer& p = *player;
-  if (!valid_player(opponent) || ahead_x(p) < 0.0f) return 0;
+  if (!is_player_id(opponent) || ahead_x(p) < 0.0f) return 0;
   const MatchPlayer& o = player_by_id(opponent);
-  const float gx = sign_of(p.id) * kGoalX;
+  const float gx = sign_of(p.id) * kGoalLineX;
   if (squared_distance(o.x, o.z, gx, 0.0f) < squared_distance(p.x, p.z, gx, 0.0f)) return 0;
   if (!(ahead_x(p) > ahead_x(p.id, o.x))) return 0;
   bool approached = false, beat_first = false, beat_other = false, beat_second = false;
@@ -726,13 +724,13 @@ bool carry_advanced_5120(const MatchPlayer* player) {
 bool attack_open_on_side(int side) {
   if (!g_rule_event.open_lane[side & 1]) return false;
   const std::uint8_t controller = g_ball_play.ball_controller;
-  if (!valid_player(controller)) return false;
-  const std::uint8_t first = side == 0 ? 1 : 12;
+  if (!is_player_id(controller)) return false;
+  const std::uint8_t first = first_id_of_side(side);
   const float bx = ahead_x(first, g_ball.m.x);
   if (bx < -6016.0f || std::abs(g_ball.m.z) >= kBoxHalfWidth) return false;
   const MatchPlayer& c = player_by_id(controller);
   if (ahead_x(first, c.x) - bx > kDeepInHalf) return false;
-  const int opp = side == 0 ? 12 : 1;
+  const int opp = first_id_of_side(side ^ 1);
   int ahead = 0;
   for (int id = opp + 1; id < opp + 11; ++id) {
     const MatchPlayer& o = g_match_players.slots[id];
@@ -744,7 +742,7 @@ bool attack_open_on_side(int side) {
 
 bool carry_into_box(const MatchPlayer* player) {
   const MatchPlayer& p = *player;
-  if (pass_into_box_grade(side_of(p.id), p.x, p.z) != 1 || ahead_x(p) < 0.0f) return false;
+  if (pass_into_box_grade(side_of_id(p.id), p.x, p.z) != 1 || ahead_x(p) < 0.0f) return false;
   const int run = run_length(p.id);
   for (int i = 0; i < run; ++i) {
     const RuleEventEntry& e = hist(i);
@@ -755,8 +753,8 @@ bool carry_into_box(const MatchPlayer* player) {
 
 std::uint8_t box_entry_grade() {
   const RuleEventEntry& e0 = hist(0);
-  if (!valid_player(e0.player)) return 0;
-  const int side = side_of(e0.player);
+  if (!is_player_id(e0.player)) return 0;
+  const int side = side_of_id(e0.player);
   const MatchPlayer& p = player_by_id(e0.player);
   if (pass_into_box_grade(side, p.x, p.z) != 2) return 0;
   const int run = run_length(e0.player);
@@ -769,7 +767,7 @@ std::uint8_t box_entry_grade() {
 
 std::uint8_t won_ball_direction() {
   const RuleEventEntry& e0 = hist(0);
-  if (e0.code != kEventCarry || !valid_player(e0.player)) return 0;
+  if (e0.code != kEventCarry || !is_player_id(e0.player)) return 0;
   for (int i = 1; i < kRuleEventHistory; ++i) {
     const RuleEventEntry& e = hist(i);
     if (e.player == e0.player) continue;
@@ -794,7 +792,7 @@ bool won_after_open_pass(const MatchPlayer* player) {
 
 bool keeper_pressing_in_state_33(const MatchPlayer* player) {
   const std::uint8_t id = nearest_opponent(*player);
-  if (!valid_player(id)) return false;
+  if (!is_player_id(id)) return false;
   return in_state(&player_by_id(id), 33, 34) && distance_to(*player, id) < sq(512);
 }
 
@@ -840,23 +838,23 @@ std::uint8_t shot_grade(const MatchPlayer* shooter, std::uint8_t kind) {
 
 bool player_free_to_shoot(const MatchPlayer* player) {
   const MatchPlayer& p = *player;
-  if (!g_rule_event.open_lane[side_of(p.id)]) return false;
+  if (!g_rule_event.open_lane[side_of_id(p.id)]) return false;
   std::uint8_t id = nearest_opponent(p);
-  if (valid_player(id) && !player_is_active(&player_by_id(id))) id = nearest_opponent(p, 1);
-  if (!valid_player(id)) return true;
+  if (is_player_id(id) && !player_is_active(&player_by_id(id))) id = nearest_opponent(p, 1);
+  if (!is_player_id(id)) return true;
   const std::uint32_t d = distance_to(p, id);
   return d > sq(512) || (d > sq(256) && count_players_in_cone(player, goal_direction(p), 40, goal_distance_sq(p), 1) < 2);
 }
 
 std::uint8_t defenders_near_holder() {
   const std::uint8_t holder = g_ball_play.ball_controller;
-  if (!valid_player(holder)) return 0;
+  if (!is_player_id(holder)) return 0;
   const MatchPlayer& h = player_by_id(holder);
   int count = 0;
   const MatchPlayer* closing = nullptr;
   for (int k = 0; k < 2; ++k) {
     const std::uint8_t id = nearest_opponent(h, k);
-    if (!valid_player(id)) continue;
+    if (!is_player_id(id)) continue;
     const MatchPlayer& o = player_by_id(id);
     if (closing_motion(o) && distance_to(h, id) < sq(256)) {
       ++count;
@@ -872,7 +870,7 @@ bool won_ball_from_short_play(const MatchPlayer* player) {
   const RuleEventEntry& e0 = hist(0);
   const RuleEventEntry& e1 = hist(1);
   const RuleEventEntry& e2 = hist(2);
-  if (!valid_player(e0.player) || !valid_player(e1.player) || !valid_player(e2.player)) return false;
+  if (!is_player_id(e0.player) || !is_player_id(e1.player) || !is_player_id(e2.player)) return false;
   if (e0.player != player->id || !other_side(e1.player, player->id) || !other_side(e2.player, player->id))
     return false;
   const bool short_pass = (e1.code == kEventPass && payload_u32(e1, 8) <= sq(6144)) ||
@@ -889,7 +887,7 @@ std::uint8_t recent_team_event(const MatchPlayer* player, std::uint8_t& out) {
     if (e.code == 0) continue;
     if (g_match_frame.frame_counter - e.frame > window) break;
     if ((e.code == kEventDeflection || e.code == kEventBallWon || e.code == kEventInterception) &&
-        valid_player(e.player) && side_of(e.player) == side_of(player->id)) {
+        is_player_id(e.player) && side_of_id(e.player) == side_of_id(player->id)) {
       const bool after_long_pass = i + 1 < kRuleEventHistory && hist(i + 1).code == kEventPass &&
                                    payload_u32(hist(i + 1), 8) > sq(4096);
       return after_long_pass ? 2 : 1;
@@ -901,7 +899,7 @@ std::uint8_t recent_team_event(const MatchPlayer* player, std::uint8_t& out) {
     if (lane != 1 && lane != 2) return 255;
   }
   const std::uint8_t holder = g_ball_play.ball_controller;
-  if (valid_player(holder) && !holder_unpressed(&player_by_id(holder))) {
+  if (is_player_id(holder) && !holder_unpressed(&player_by_id(holder))) {
     if (defenders_near_holder() == 2) out = 1;
     return 0;
   }
@@ -925,8 +923,8 @@ std::uint8_t open_play_grade() {
     ball_state1_point(px, pz);
     const float x = static_cast<float>(px), z = static_cast<float>(pz);
     const std::uint8_t holder = g_ball_play.ball_controller;
-    const bool deep = valid_player(holder) && ahead_x(holder, x) < -5401.0f;
-    if (std::abs(x) > kGoalX || std::abs(z) > kTouchZ || deep) return 1;
+    const bool deep = is_player_id(holder) && ahead_x(holder, x) < -5401.0f;
+    if (std::abs(x) > kGoalLineX || std::abs(z) > kTouchZ || deep) return 1;
   }
   return g_open_play_timer.frames > 5 * fps() ? 2 : 255;
 }
@@ -944,7 +942,7 @@ bool player_dominates_log(const MatchPlayer* player) {
   for (const RuleEventEntry& e : g_rule_event.history) {
     if (e.player == player->id) {
       ++count;
-    } else if (valid_player(e.player) && side_of(e.player) == side_of(player->id) && e.code != kEventFrameHit) {
+    } else if (is_player_id(e.player) && side_of_id(e.player) == side_of_id(player->id) && e.code != kEventFrameHit) {
       break;
     }
   }
@@ -962,7 +960,7 @@ bool recent_flagged_carry(const MatchPlayer* player) {
 
 bool keeper_closing_in(const MatchPlayer* player) {
   const std::uint8_t id = nearest_opponent(*player);
-  if (!valid_player(id)) return false;
+  if (!is_player_id(id)) return false;
   const MatchPlayer& o = player_by_id(id);
   const std::uint32_t d = distance_to(*player, id);
   if (closing_motion(o) && d < kClosingNearSq) return true;
@@ -973,7 +971,7 @@ bool last_own_side_touch_was_player(const MatchPlayer* player) {
   const RuleEventEntry& e0 = hist(0);
   if (!other_side(e0.player, player->id)) return false;
   for (const RuleEventEntry& e : g_rule_event.history) {
-    if (valid_player(e.player) && side_of(e.player) == side_of(player->id)) return e.player == player->id;
+    if (is_player_id(e.player) && side_of_id(e.player) == side_of_id(player->id)) return e.player == player->id;
   }
   return false;
 }

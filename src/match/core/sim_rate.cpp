@@ -1,11 +1,11 @@
 #include "match/core/sim_rate.h"
 
-
 #include "match/ai/team_tactics.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/core/match_scores.h"
 #include "match/core/neighbour_calls.h"
 #include "match/motion/motion_player.h"
@@ -24,7 +24,6 @@ ScaledFrameTable g_scaled_frames;
 namespace {
 constexpr float kOneSixtieth = 0.016666668f;
 constexpr std::uint8_t kClockFps[2] = {60, 50};
-constexpr std::uint16_t kHalfTurn = 0x8000;
 }  // namespace
 
 void reset_sim_rate() {
@@ -85,8 +84,6 @@ void hide_referee() {
   ref.action_state = kRefereeActionState;
   ref.sub_state = 0;
 }
-
-const SquadPlayer& squad_of(const MatchPlayer& p) { return g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize]; }
 }  // namespace
 
 void reset_play_state() {
@@ -126,7 +123,7 @@ void setup_match_players() {
     const std::uint8_t column = side ^ parity;
     p.squad_slot = g_team_data.sheets[column].lineup[i % 11];
     p.team = ((p.id <= 11 && parity == 0) || (p.id > 11 && parity == 1)) ? 0 : 1;
-    const SquadPlayer& sq = squad_of(p);
+    const SquadPlayer& sq = squad_player_of(p);
     p.player_key = sq.key;
     const SideMatchSetup& setup = g_team_data.setups[p.team];
     p.role = setup.roles[setup.formation % kFormationCount][i % 11];
@@ -171,7 +168,7 @@ void refresh_player_fatigue() {
   const std::uint32_t max30 = static_cast<std::uint32_t>(frames_for_sim_rate(30));
   for (int i = 1; i <= 22; ++i) {
     MatchPlayer& p = g_match_players.slots[i];
-    const SquadPlayer& sq = squad_of(p);
+    const SquadPlayer& sq = squad_player_of(p);
     const std::uint32_t s = static_cast<std::uint32_t>(sq.stamina);
     const std::int32_t h = static_cast<std::int32_t>(sq.max_stamina) / 2;
     const std::uint32_t hu = static_cast<std::uint32_t>(h);

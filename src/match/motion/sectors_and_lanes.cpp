@@ -14,7 +14,7 @@ constexpr std::uint32_t kSectorReachSq = 2048u * 2048u;
 constexpr int kFullPressure = 100;
 constexpr float kLaneLookAhead = 2.0f;
 
-int opponents_first_id(const MatchPlayer* p) { return p->id >= 12 ? 1 : 12; }
+int opponents_first_id(const MatchPlayer* p) { return first_id_of_side(side_of_id(p->id) ^ 1); }
 }  // namespace
 
 void reset_sector_pressure() { g_sector_pressure = SectorPressure{}; }

@@ -2,17 +2,14 @@
 
 #include "match/actions/all_players.h"
 #include "match/core/ball.h"
+#include "match/core/match_frame.h"
 #include "match/core/neighbour_calls.h"
-
-namespace {
-constexpr std::uint8_t kOpenPlay = 1;
-}
 
 // Until the set-piece handlers exist, open play runs the all-players update
 // and the ball update; the other play situations do nothing.
 void run_play_situation(std::uint8_t situation) {
   note_neighbour_call("run_play_situation");
-  if (situation != kOpenPlay) return;
+  if (situation != kSituationOpenPlay) return;
   update_all_players();
   update_ball();
 }

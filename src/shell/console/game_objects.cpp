@@ -4,16 +4,10 @@
 #include <new>
 
 #include "shell/memory_area.h"
+#include "ui2d/debug_print.h"
 
 ListHeadPool g_list_head_pool;
 ObjectFrameCounter g_object_frames;
-
-namespace {
-
-// The debug output: listed objects cannot be released.
-void debug_text(const char*) {}
-
-}  // namespace
 
 // ---- List primitives ----
 
@@ -239,7 +233,7 @@ void unlink_object(GameObject* object) {
 int object_free(GameObject* object) {
   if (!object) return 0;
   if (object->node.list) {
-    debug_text("a listed object cannot be released; take it out of its list first\n");
+    return_null("a listed object cannot be released; take it out of its list first\n");
     return 0;
   }
   if (object->work) heap_free(object->work);

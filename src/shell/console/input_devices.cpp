@@ -297,7 +297,7 @@ void InputDeviceManager::refresh() {
   }
   for (const DeviceGuid& guid : found_) {
     if (devices_.count(guid)) continue;
-    DirectInputDevice* device = guid == system_keyboard_guid() ? static_cast<DirectInputDevice*>(new KeyboardDevice)
+    DirectInputDevice* device = guid == kSysKeyboardGuid ? static_cast<DirectInputDevice*>(new KeyboardDevice)
                                                               : new GameControllerDevice;
     if (device->open(di_, guid, window_, foreground_))
       devices_[guid] = device;
@@ -307,8 +307,7 @@ void InputDeviceManager::refresh() {
 }
 
 void InputDeviceManager::poll_all() {
-  for (auto& [guid, device] : devices_)
-    if (auto* d = dynamic_cast<DirectInputDevice*>(device)) d->poll();
+  for (auto& [guid, device] : devices_) device->poll();
 }
 
 InputDevice* InputDeviceManager::find(const DeviceGuid& guid) const {

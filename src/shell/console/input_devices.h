@@ -36,8 +36,6 @@ inline DeviceGuid from_plat_guid(const plat::Guid& g) {
   out.bytes = g.bytes;
   return out;
 }
-// The system keyboard's instance GUID.
-inline DeviceGuid system_keyboard_guid() { return from_plat_guid(plat::GUID_SysKeyboard); }
 
 class InputDevice {
  public:
@@ -128,7 +126,7 @@ constexpr int kMaxOpenDevices = 8;
 constexpr int kDeviceGuidListSize = 16;
 constexpr int kReenumerateFrames = 180;
 
-using DeviceMap = std::map<DeviceGuid, InputDevice*, GuidLess>;
+using DeviceMap = std::map<DeviceGuid, DirectInputDevice*, GuidLess>;
 
 class InputDeviceManager {
  public:

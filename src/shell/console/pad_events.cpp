@@ -226,17 +226,12 @@ int pad_event_update(void* work_area) {
       int direction = direction_event(bits);
       // Ascending event-button order: plain directions, buttons, diagonals.
       if (direction >= 0 && direction < kEventFaceBottom) queue_event(base + direction);
-      if (!work || work->single_event) {
-        for (const ButtonEvent& b : kButtonEvents)
-          if (bits & b.bit) {
-            queue_event(base + b.event_button);
-            break;
-          }
-      } else {
-        for (int eb = kEventFaceBottom; eb <= kEventStart; ++eb)
-          for (const ButtonEvent& b : kButtonEvents)
-            if (b.event_button == eb && (bits & b.bit)) queue_event(base + eb);
-      }
+      // One button event (the single-event flag never clears).
+      for (const ButtonEvent& b : kButtonEvents)
+        if (bits & b.bit) {
+          queue_event(base + b.event_button);
+          break;
+        }
       if (direction >= kEventUpRight) queue_event(base + direction);
     }
   }

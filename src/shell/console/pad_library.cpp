@@ -75,10 +75,7 @@ void derive_sets(PadState& s, const PadLibrary& lib) {
 void init_pads() {
   while (init_input() != 1) {
   }
-  PadLibrary& lib = g_pad_library;
-  lib = PadLibrary{};
-  lib.repeat_delay = kRepeatDelay;
-  lib.repeat_interval = kRepeatInterval;
+  g_pad_library = PadLibrary{};  // all ports disconnected, repeat delay 14, interval 4
   pad_refresh_slot_mask();
 }
 

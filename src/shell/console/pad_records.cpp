@@ -193,7 +193,7 @@ int read_pad(int port, int tap, RawPadData* out) {
   PadRecordState& s = g_pad_records;
   if (slot == 0 && s.keyboard_pad_suppress > 0) {
     int before = s.keyboard_pad_suppress--;
-    if (before >= 2 && guid == system_keyboard_guid()) allow = false;
+    if (before >= 2 && guid == kSysKeyboardGuid) allow = false;
   }
   if (device && device->is_open() && allow) {
     out->status = kPadStatusValid;
@@ -256,7 +256,7 @@ void reset_button_map(const DeviceGuid& guid) {
   apply_stored_map(guid);
 }
 
-bool keyboard_is_controller0() { return controller_of_device(system_keyboard_guid()) == 0; }
+bool keyboard_is_controller0() { return controller_of_device(kSysKeyboardGuid) == 0; }
 
 void suppress_keyboard_pad() {
   g_pad_records.keyboard_pad_suppress = 2;

@@ -49,7 +49,7 @@ class ArchiveFileTest : public ::testing::TestWithParam<bool> {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(sectors) * kSectorBytes + 1, 0xCD);
     EXPECT_EQ(adxf_ReadNw32(h, sectors, out.data()), sectors);
     while (adxf_GetStat(h) == kAdxfReading) adxt_wait_fssvr();
-    EXPECT_EQ(adxf_GetStat(h), sectors ? kAdxfComplete : kAdxfComplete);
+    EXPECT_EQ(adxf_GetStat(h), kAdxfComplete);
     EXPECT_EQ(out.back(), 0xCD);  // nothing past the sectors asked for
     out.pop_back();
     adxf_close(h);

@@ -82,6 +82,11 @@ TEST_F(FileDeviceTest, PathsCannotLeaveTheDataFolder) {
     EXPECT_EQ(cvFsOpen(name, nullptr, 0), nullptr);
     EXPECT_TRUE(env.saw_error("cvFsOpen #6:open failed"));
   }
+  // A name that already carries the root must stay inside it as well.
+  env.clear_errors();
+  EXPECT_EQ(cvFsGetFileSize((env.folder() + "PLAIN.BIN").c_str()), 5000);
+  EXPECT_EQ(cvFsGetFileSize((env.folder() + "../escape.bin").c_str()), 0);
+  EXPECT_TRUE(env.saw_error("E0040201:can not open"));
 }
 
 TEST_F(FileDeviceTest, DevicePrefixesPickTheDevice) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "filesys/middleware/server_manager.h"
 
@@ -55,6 +56,11 @@ TEST(ThreadManager, StartsAreCountedAndTheTickRunsTheFileServerType) {
     std::unique_lock<std::mutex> guard(counter.mutex);
     ASSERT_TRUE(counter.cv.wait_for(guard, std::chrono::seconds(5), [&] { return counter.runs >= 2; }));
   }
+  // A pulse wakes only the threads already waiting, so on a busy machine the
+  // tick thread may first catch a later tick than the file-server thread.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (adxm_tick_count() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   adxm_finish();
   EXPECT_EQ(adxm_started_count(), 1);
   EXPECT_GE(adxm_tick_count(), 1u);

@@ -329,15 +329,17 @@ TEST_F(ImageBufferTest, BlitRuleTransparencyOffsetAndMirror) {
 }
 
 TEST_F(ImageBufferTest, BlitCoversTheLevelsBothImagesHave) {
-  ImageBuffer* dst = image_create_mips(nullptr, 0, kImageType8Bit, 8, 8, 1);
+  // The destination sits in a block with guard bytes after its last level.
+  const std::uint32_t guard = image_size_mips(kImageType8Bit, 8, 8, 1);
+  auto* block = static_cast<std::uint8_t*>(heap_calloc(1, guard + 16));
+  ImageBuffer* dst = image_create_mips(block, 0, kImageType8Bit, 8, 8, 1);
   ImageBuffer* src = image_create_mips(nullptr, 0, kImageType8Bit, 8, 8, 2);
   ImageBuffer* small = image_create(nullptr, 0, kImageType8Bit, 8, 8);
   std::memset(px(src), 3, image_size(kImageType8Bit, 8, 8, 2, 0) - 64);
-  const std::uint32_t guard = image_size_mips(kImageType8Bit, 8, 8, 1);
   copy_indexed_rect(dst, src, 0, 0, ImageRect{0, 0, 8, 8});
   EXPECT_EQ(px(dst)[64], 3);       // level 1 written
   EXPECT_EQ(px(dst)[64 + 15], 3);
-  (void)guard;
+  for (std::uint32_t i = 0; i < 16; ++i) EXPECT_EQ(block[guard + i], 0) << "guard byte " << i;  // no level 2
   // A one-level destination under a three-level source takes level 0 only.
   copy_indexed_rect(small, src, 0, 0, ImageRect{0, 0, 8, 8});
   EXPECT_EQ(px(small)[63], 3);

@@ -96,8 +96,17 @@ TEST_F(GraphicsLayer, FrameDrawnIntoEffectTargetIsComposedOntoTheBackBuffer) {
   EXPECT_TRUE(colour_near(backbuffer_pixel(100, 100), 0xff00ff00u, 4)) << std::hex << backbuffer_pixel(100, 100);
   EXPECT_TRUE(colour_near(backbuffer_pixel(400, 300), 0xff000000u, 4));
   EXPECT_EQ(effects_state(), 1);
-  // The previous frame is kept in target 0 for the blend overlay.
+  // The new frame starts cleared; the previous one is kept in target 0 for
+  // the blend overlay.
   EXPECT_TRUE(colour_near(pixel(100, 100, nullptr), 0xff000000u));
+  RenderTarget* previous = effect_target_previous();
+  ASSERT_NE(previous, nullptr);
+  ASSERT_NE(previous, effect_target_in_use());
+  Direct3DSurface8* kept = nullptr;
+  ASSERT_EQ(previous->texture->GetSurfaceLevel(0, &kept), D3D_OK);
+  EXPECT_TRUE(colour_near(pixel(100, 100, kept), 0xff00ff00u, 4)) << std::hex << pixel(100, 100, kept);
+  EXPECT_TRUE(colour_near(pixel(700, 400, kept), 0xff000000u, 4));
+  kept->Release();
 }
 
 TEST_F(GraphicsLayer, PresetsSelectTheirColourSources) {

@@ -162,4 +162,36 @@ TEST(BallPhysics, PlacedBallBecomesRollingOrFlying) {
   EXPECT_EQ(g_ball.m.y, -200.0f);
 }
 
+TEST(BallPhysics, ModelSpinAxisFromTiltAndHeading) {
+  const float half_pi = 1.5707964f;
+  const std::int32_t quarter_turn = static_cast<std::int32_t>(half_pi * 10240.0f);
+  const float h = std::sqrt(0.5f);
+  const struct {
+    std::uint16_t tilt, heading;
+    float x, y, z, w;
+  } cases[] = {
+      {0, 0, 0.0f, 0.0f, h, h},            // about z
+      {0, 0x4000, -h, 0.0f, 0.0f, h},      // z turned about y by minus a quarter turn: -x
+      {0x4000, 0, 0.0f, -h, 0.0f, h},      // z turned about x by a quarter turn: -y
+      {0, 0xc000, h, 0.0f, 0.0f, h},       // three quarters wrap to minus a quarter: +x
+  };
+  for (const auto& c : cases) {
+    float q[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    spin_ball_model(q, c.tilt, c.heading, quarter_turn);
+    EXPECT_NEAR(q[0], c.x, 1e-4f) << c.tilt << "," << c.heading;
+    EXPECT_NEAR(q[1], c.y, 1e-4f) << c.tilt << "," << c.heading;
+    EXPECT_NEAR(q[2], c.z, 1e-4f) << c.tilt << "," << c.heading;
+    EXPECT_NEAR(q[3], c.w, 1e-4f) << c.tilt << "," << c.heading;
+  }
+  // The new rotation follows the orientation: a quarter turn about z, then
+  // one about +x.
+  float q[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  spin_ball_model(q, 0, 0, quarter_turn);
+  spin_ball_model(q, 0, 0xc000, quarter_turn);
+  EXPECT_NEAR(q[0], 0.5f, 1e-4f);
+  EXPECT_NEAR(q[1], -0.5f, 1e-4f);
+  EXPECT_NEAR(q[2], 0.5f, 1e-4f);
+  EXPECT_NEAR(q[3], 0.5f, 1e-4f);
+}
+
 }  // namespace

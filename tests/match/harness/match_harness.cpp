@@ -127,11 +127,7 @@ MatchPlayer& place_player(std::uint8_t id, float x, float z, std::uint16_t facin
 void place_ball(float x, float y, float z) {
   place_ball_at_rest(x, z);
   g_ball.m.y = y;
-  if (y < -36.0f) g_ball.m.flight_state = kBallInFlight;
-}
-
-void run_ball_frames(int n) {
-  for (int i = 0; i < n; ++i) update_ball();
+  if (y < kBallOnGroundHeight) g_ball.m.flight_state = kBallInFlight;
 }
 
 void run_match_frames(int n) {

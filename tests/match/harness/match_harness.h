@@ -63,8 +63,7 @@ void start_open_play();
 MatchPlayer& place_player(std::uint8_t id, float x, float z, std::uint16_t facing = 0);
 void place_ball(float x, float y, float z);
 
-// update_ball n times (the ball alone), or match_frame n times.
-void run_ball_frames(int n);
+// match_frame n times.
 void run_match_frames(int n);
 // match_frame with the screen fade drawn after each frame, until done()
 // holds or max_frames have run; false when done() never held.

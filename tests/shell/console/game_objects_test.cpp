@@ -4,17 +4,13 @@
 
 #include "shell/console/game_objects.h"
 #include "shell/memory_area.h"
+#include "ui2d/ui2d.h"
 
 namespace {
 
 std::vector<int>& call_log() {
   static std::vector<int> l;
   return l;
-}
-
-void remove_object_for_test(GameObject* o) {
-  unlink_object(o);
-  object_free(o);
 }
 
 class GameObjectTest : public ::testing::Test {
@@ -78,7 +74,7 @@ TEST_F(GameObjectTest, CallbacksRunOnePerStepAndTheWorkAreaStartsZeroed) {
 
 GameObject* g_victim = nullptr;
 int update_frees_next(void*) {
-  remove_object_for_test(g_victim);
+  remove_object(g_victim);
   return 0;
 }
 

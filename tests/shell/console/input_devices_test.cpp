@@ -104,7 +104,7 @@ TEST_F(InputDeviceTest, EntriesStopAt32ButTheCountReportsAll) {
 
 TEST_F(InputDeviceTest, KeyboardClearsLockKeysAndReleasesWhenUnacquired) {
   create_input(nullptr, true);
-  InputDevice* kb = input_manager().find(system_keyboard_guid());
+  InputDevice* kb = input_manager().find(kSysKeyboardGuid);
   ASSERT_NE(kb, nullptr);
   EXPECT_EQ(kb->device_kind(), kDeviceKindKeyboard);
   EXPECT_EQ(kb->input_count(), 256);
@@ -115,7 +115,7 @@ TEST_F(InputDeviceTest, KeyboardClearsLockKeysAndReleasesWhenUnacquired) {
   EXPECT_FALSE(kb->input_active(58));
   EXPECT_FALSE(kb->input_active(237));
   EXPECT_TRUE(kb->input_active(30));
-  EXPECT_EQ(input_device_input_active(system_keyboard_guid(), 30), 1);
+  EXPECT_EQ(input_device_input_active(kSysKeyboardGuid, 30), 1);
   input_.focus = false;
   input_manager().poll_all();
   EXPECT_FALSE(kb->input_active(30));
@@ -134,7 +134,7 @@ TEST_F(InputDeviceTest, AtMostEightDevicesAndTheKeyboardIsAlwaysEntry0) {
   EXPECT_EQ(input_device_count(), 8);
   DeviceGuid first;
   ASSERT_EQ(input_device_guid(0, &first), 1);
-  EXPECT_EQ(first, system_keyboard_guid());
+  EXPECT_EQ(first, kSysKeyboardGuid);
   DeviceGuid g;
   EXPECT_EQ(input_device_guid(1, &g), 1);
   EXPECT_EQ(g, pad_guid(0x01));
