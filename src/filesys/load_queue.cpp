@@ -385,7 +385,7 @@ void unpack_loaded_block(LoadRequest* r) {
     r->failed = 1;
     return;
   }
-  std::uint32_t size = packed_block_output_size(raw, raw_size);
+  std::uint32_t size = packed_output_size(info);
   void* data = alloc_request_buffer(r, 1, size);
   BlockError error = BlockError::None;
   if (size && (!data || !unpack_block_into(raw, raw_size, data, size, &error))) {

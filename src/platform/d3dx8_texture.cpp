@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/byte_order.h"
+
 namespace plat {
 
 namespace {
@@ -25,33 +27,27 @@ Rgba from_565(std::uint16_t c) {
   return {expand((c >> 11) & 31, 5), expand((c >> 5) & 63, 6), expand(c & 31, 5), 255};
 }
 
-std::uint16_t read16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t read32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 Rgba decode_texel(D3DFORMAT format, const std::uint8_t* p) {
   switch (format) {
     case D3DFMT_A8R8G8B8:
     case D3DFMT_X8R8G8B8: {
-      std::uint32_t v = read32(p);
+      std::uint32_t v = load_u32_le(p);
       return {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v),
               format == D3DFMT_X8R8G8B8 ? std::uint8_t{255} : static_cast<std::uint8_t>(v >> 24)};
     }
     case D3DFMT_A1R5G5B5:
     case D3DFMT_X1R5G5B5: {
-      std::uint16_t v = read16(p);
+      std::uint16_t v = load_u16_le(p);
       return {expand((v >> 10) & 31, 5), expand((v >> 5) & 31, 5), expand(v & 31, 5),
               (format == D3DFMT_X1R5G5B5 || (v & 0x8000)) ? std::uint8_t{255} : std::uint8_t{0}};
     }
     case D3DFMT_A4R4G4B4:
     case D3DFMT_X4R4G4B4: {
-      std::uint16_t v = read16(p);
+      std::uint16_t v = load_u16_le(p);
       return {expand((v >> 8) & 15, 4), expand((v >> 4) & 15, 4), expand(v & 15, 4),
               format == D3DFMT_X4R4G4B4 ? std::uint8_t{255} : expand(v >> 12, 4)};
     }
-    case D3DFMT_R5G6B5: return from_565(read16(p));
+    case D3DFMT_R5G6B5: return from_565(load_u16_le(p));
     default: return {0, 0, 0, 0};
   }
 }
@@ -80,7 +76,7 @@ void encode_texel(D3DFORMAT format, const Rgba& c, std::uint8_t* p) {
 // Decodes one 4x4 block into out[16].
 void decode_block(D3DFORMAT format, const std::uint8_t* block, Rgba out[16]) {
   const std::uint8_t* colour = format == D3DFMT_DXT1 ? block : block + 8;
-  const std::uint16_t c0 = read16(colour), c1 = read16(colour + 2);
+  const std::uint16_t c0 = load_u16_le(colour), c1 = load_u16_le(colour + 2);
   Rgba p[4];
   p[0] = from_565(c0);
   p[1] = from_565(c1);
@@ -94,7 +90,7 @@ void decode_block(D3DFORMAT format, const std::uint8_t* block, Rgba out[16]) {
             static_cast<std::uint8_t>((p[0].b + p[1].b) / 2), 255};
     p[3] = {0, 0, 0, 0};
   }
-  const std::uint32_t indices = read32(colour + 4);
+  const std::uint32_t indices = load_u32_le(colour + 4);
   for (int i = 0; i < 16; ++i) out[i] = p[(indices >> (2 * i)) & 3];
   if (format == D3DFMT_DXT3 || format == D3DFMT_DXT2) {
     for (int i = 0; i < 16; ++i) out[i].a = expand((block[i / 2] >> (4 * (i & 1))) & 15, 4);

@@ -37,11 +37,8 @@ constexpr SoundId kResetSoundStatusA = 0x22000035;
 constexpr SoundId kResetSoundStatusB = 0x22000036;
 constexpr int kStreamChannels = 4;
 constexpr std::uint32_t kStartupSoundRequest = 0x12312;
-constexpr int kFadeIn = 0;
-constexpr int kFadeOut = 1;
 
-// Task callbacks of the thirteen placeholder tasks added at start-up.
-void empty_task() {}
+// Priorities of the thirteen placeholder tasks added at start-up.
 constexpr int kPlaceholderTaskPriorities[] = {3, 25, 27, 14, 18, 5, 16, 20, 6, 17, 22, 26, 28};
 
 void camera_kind_changed(int) {}
@@ -240,7 +237,7 @@ void request_soft_reset() { g_soft_reset.external_request = 1; }
 
 void soft_reset_watch() {
   SoftResetWatch& w = g_soft_reset;
-  if (w.fade_in_pending && request_screen_fade(kFadeIn, kSoftResetFadeSpeed)) w.fade_in_pending = 0;
+  if (w.fade_in_pending && request_screen_fade(kFadeKindIn, kSoftResetFadeSpeed)) w.fade_in_pending = 0;
   if (!w.enabled) return;
   if (w.step == 0) {
     if (pad_pressed(0) != 0)
@@ -269,7 +266,7 @@ void soft_reset_watch() {
       [[fallthrough]];
     case 2:
       w.fade_in_pending = 0;
-      if (request_screen_fade(kFadeOut, kSoftResetFadeSpeed)) w.step = 3;
+      if (request_screen_fade(kFadeKindOut, kSoftResetFadeSpeed)) w.step = 3;
       break;
     case 3:
       SD_call(kResetSoundCommand);

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/byte_order.h"
 #include "ui2d/image_catalog.h"
 
 namespace {
@@ -378,14 +379,13 @@ bool in_arena(const void* p, std::size_t size) {
 std::uint32_t arena_read_u32(ArenaAddr addr) {
   const auto* p = static_cast<const std::uint8_t*>(arena_ptr(addr, 4));
   if (!p) return 0;
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+  return plat::load_u32_le(p);
 }
 
 bool arena_write_u32(ArenaAddr addr, std::uint32_t value) {
   auto* p = static_cast<std::uint8_t*>(arena_ptr(addr, 4));
   if (!p) return false;
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  plat::store_u32_le(p, value);
   return true;
 }
 

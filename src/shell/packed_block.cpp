@@ -15,14 +15,10 @@
 
 #include <cstring>
 
+#include "platform/byte_order.h"
 #include "platform/zlib_codec.h"
 
 namespace {
-
-std::uint32_t get_u32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 void put_u32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -55,16 +51,20 @@ const char* block_error_text(BlockError e) {
 BlockError read_packed_header(const void* block, std::size_t block_size, PackedBlockInfo* out) {
   if (!block || block_size < kPackedBlockHeaderSize) return BlockError::Truncated;
   const auto* b = static_cast<const std::uint8_t*>(block);
-  PackedBlockInfo info{b[2], get_u32(b + 4), get_u32(b + 8)};
+  PackedBlockInfo info{b[2], plat::load_u32_le(b + 4), plat::load_u32_le(b + 8)};
   if (info.stored_size > block_size - kPackedBlockHeaderSize) return BlockError::Truncated;
   if (out) *out = info;
   return BlockError::None;
 }
 
+std::uint32_t packed_output_size(const PackedBlockInfo& info) {
+  return info.type == kPackedTypeZlib ? info.unpacked_size : info.stored_size;
+}
+
 std::uint32_t packed_block_output_size(const void* block, std::size_t block_size) {
   PackedBlockInfo info;
   if (read_packed_header(block, block_size, &info) != BlockError::None) return 0;
-  return info.type == kPackedTypeZlib ? info.unpacked_size : info.stored_size;
+  return packed_output_size(info);
 }
 
 int inflate_block(const void* source, std::uint32_t lengths[2], void* destination,
@@ -139,22 +139,22 @@ void* fixup_relative_pointers(void* block, std::size_t block_size, BlockError* e
   if (!block || block_size < 8) { fail(error, BlockError::Truncated); return nullptr; }
   if (!in_arena(block, block_size)) { fail(error, BlockError::NotInArena); return nullptr; }
   auto* b = static_cast<std::uint8_t*>(block);
-  auto count = static_cast<std::int32_t>(get_u32(b));
-  std::uint32_t table = get_u32(b + 4);
+  auto count = static_cast<std::int32_t>(plat::load_u32_le(b));
+  std::uint32_t table = plat::load_u32_le(b + 4);
   std::uint64_t n = count > 0 ? static_cast<std::uint64_t>(count) : 0;
   if (table > block_size || n * 4 > block_size - table) {
     fail(error, BlockError::BadTable);
     return nullptr;
   }
   for (std::uint64_t i = 0; i < n; ++i) {
-    std::uint32_t entry = get_u32(b + table + 4 * i);
+    std::uint32_t entry = plat::load_u32_le(b + table + 4 * i);
     if (entry >= block_size) { fail(error, BlockError::BadTable); return nullptr; }
   }
   ArenaAddr base = arena_addr(block);
   put_u32(b + 4, base + table);
   for (std::uint64_t i = 0; i < n; ++i) {
     std::uint8_t* e = b + table + 4 * i;
-    std::uint32_t entry = get_u32(e);
+    std::uint32_t entry = plat::load_u32_le(e);
     if (entry) put_u32(e, base + entry);
   }
   return block;

@@ -39,8 +39,10 @@ struct PackedBlockInfo {
 // Reads and checks a header: the block must hold its header and the stored
 // bytes (stored_size <= block_size - 32).
 BlockError read_packed_header(const void* block, std::size_t block_size, PackedBlockInfo* out);
-// Size the unpacked data takes (unpacked size for type 1, else the stored
-// count); 0 when the header is not valid.
+// Size the unpacked data takes: the unpacked size for type 1, else the stored
+// count.
+std::uint32_t packed_output_size(const PackedBlockInfo& info);
+// The same read from a block; 0 when the header is not valid.
 std::uint32_t packed_block_output_size(const void* block, std::size_t block_size);
 
 // Unpacks a block of block_size bytes. With a null destination the data goes

@@ -14,6 +14,7 @@
 #include "graphics/device/frame_layer.h"
 #include "graphics/device/graphics_device.h"
 #include "graphics/device/screen_effects.h"
+#include "platform/byte_order.h"
 #include "platform/display_modes.h"
 #include "platform/system.h"
 #include "shell/shell.h"
@@ -48,19 +49,6 @@ SettingsState g_settings_state;
 PcSettings& live() { return g_settings_state.settings; }
 // Until load_settings runs, the live record holds the defaults.
 const bool g_defaults_ready = (default_settings(), true);
-
-void put16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void put32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t get32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 std::uint16_t checksum_of(const SettingsBytes& b) {
   std::uint32_t sum = 0;
@@ -118,10 +106,10 @@ const ButtonMap kControllerDefaultMap = {13, 14, 15, 4,  0,  3,  1,  2,  11, 12,
 void encode_settings(const PcSettings& s, SettingsBytes* out) {
   SettingsBytes& b = *out;
   b.fill(0);
-  put16(&b[0], s.version);
-  put16(&b[2], s.checksum);
-  put16(&b[4], s.screen_width);
-  put16(&b[6], s.screen_height);
+  plat::store_u16_le(&b[0], s.version);
+  plat::store_u16_le(&b[2], s.checksum);
+  plat::store_u16_le(&b[4], s.screen_width);
+  plat::store_u16_le(&b[6], s.screen_height);
   b[8] = s.fullscreen;
   b[9] = s.brightness;
   b[10] = s.effect_quality;
@@ -132,19 +120,19 @@ void encode_settings(const PcSettings& s, SettingsBytes* out) {
     std::copy(s.slots[i].guid.bytes.begin(), s.slots[i].guid.bytes.end(), p + kSlotGuidOffset);
     std::copy(s.slots[i].map.begin(), s.slots[i].map.end(), p + kSlotMapOffset);
   }
-  put32(&b[kReservedOffset], s.reserved1);
-  put32(&b[kReservedOffset + 4], s.reserved2);
-  put32(&b[kReservedOffset + 8], s.reserved3);
+  plat::store_u32_le(&b[kReservedOffset], s.reserved1);
+  plat::store_u32_le(&b[kReservedOffset + 4], s.reserved2);
+  plat::store_u32_le(&b[kReservedOffset + 8], s.reserved3);
   static_assert(kSlotsOffset + kSlotSize * kDeviceSlotCount == kReservedOffset);
   static_assert(kReservedOffset + 12 == kSettingsFileSize);
 }
 
 void decode_settings(const SettingsBytes& b, PcSettings* out) {
   PcSettings& s = *out;
-  s.version = get16(&b[0]);
-  s.checksum = get16(&b[2]);
-  s.screen_width = get16(&b[4]);
-  s.screen_height = get16(&b[6]);
+  s.version = plat::load_u16_le(&b[0]);
+  s.checksum = plat::load_u16_le(&b[2]);
+  s.screen_width = plat::load_u16_le(&b[4]);
+  s.screen_height = plat::load_u16_le(&b[6]);
   s.fullscreen = b[8];
   s.brightness = b[9];
   s.effect_quality = b[10];
@@ -155,9 +143,9 @@ void decode_settings(const SettingsBytes& b, PcSettings* out) {
     std::copy(p + kSlotGuidOffset, p + kSlotGuidOffset + 16, s.slots[i].guid.bytes.begin());
     std::copy(p + kSlotMapOffset, p + kSlotMapOffset + kButtonMapSize, s.slots[i].map.begin());
   }
-  s.reserved1 = get32(&b[kReservedOffset]);
-  s.reserved2 = get32(&b[kReservedOffset + 4]);
-  s.reserved3 = get32(&b[kReservedOffset + 8]);
+  s.reserved1 = plat::load_u32_le(&b[kReservedOffset]);
+  s.reserved2 = plat::load_u32_le(&b[kReservedOffset + 4]);
+  s.reserved3 = plat::load_u32_le(&b[kReservedOffset + 8]);
 }
 
 // --- settings record ---
@@ -197,7 +185,7 @@ void load_settings() {
     ok = std::fread(b.data(), 1, b.size(), f) == b.size();
   }
   std::fclose(f);
-  if (!ok || get16(&b[2]) != checksum_of(b)) {
+  if (!ok || plat::load_u16_le(&b[2]) != checksum_of(b)) {
     default_settings();
     return;
   }

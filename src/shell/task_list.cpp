@@ -13,9 +13,10 @@
 
 TaskList g_task_list;
 
+void empty_task() {}
+
 namespace {
 
-void empty_task() {}
 void draw_2d_pass_0() { draw_2d_layer(0); }
 void draw_2d_pass_1() { draw_2d_layer(1); }
 void draw_2d_pass_2() { draw_2d_layer(2); }

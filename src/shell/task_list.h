@@ -43,6 +43,9 @@ struct TaskList {
 extern TaskList g_task_list;
 extern const TaskEntry kTaskTable[kTaskTableSize];
 
+// The callback of the table's and start-up's placeholder tasks.
+void empty_task();
+
 void build_task_list();
 TaskNode* add_task(TaskCallback callback, int priority);
 TaskNode* add_task_with_flags(TaskCallback callback, int priority, std::uint8_t flags);

@@ -153,7 +153,7 @@ TEST_F(SoftResetTest, ExternalRequestRunsTheSequenceAndReturnsToTheTitle) {
   // The screen fades in again.
   for (int i = 0; i < 100 && g_soft_reset.fade_in_pending; ++i) frame();
   EXPECT_EQ(g_soft_reset.fade_in_pending, 0u);
-  EXPECT_EQ(request_screen_fade(0, kSoftResetFadeSpeed), 1);
+  EXPECT_EQ(request_screen_fade(kFadeKindIn, kSoftResetFadeSpeed), 1);
 }
 
 TEST_F(SoftResetTest, DisabledWatchDoesNothing) {

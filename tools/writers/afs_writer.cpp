@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/byte_order.h"
+
 namespace writers {
 
 namespace {
 
 void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  plat::store_u32_le(out.data() + at, v);
 }
 
 std::size_t round_up(std::size_t n) { return (n + kAfsSector - 1) / kAfsSector * kAfsSector; }

@@ -3,15 +3,12 @@
 #include <cassert>
 #include <cstring>
 
+#include "platform/byte_order.h"
 #include "platform/zlib_codec.h"
 
 namespace writers {
 
 namespace {
-
-void put32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 constexpr std::size_t kHeaderSize = 32;
 constexpr std::size_t kRelocHeaderSize = 8;
@@ -23,8 +20,8 @@ std::vector<std::uint8_t> write_raw_packed_block(std::uint8_t type, std::uint32_
                                                  const std::vector<std::uint8_t>& stored) {
   std::vector<std::uint8_t> out(kHeaderSize + stored.size(), 0);
   out[2] = type;
-  put32(&out[4], stored_count);
-  put32(&out[8], unpacked_size);
+  plat::store_u32_le(&out[4], stored_count);
+  plat::store_u32_le(&out[8], unpacked_size);
   if (!stored.empty()) std::memcpy(out.data() + kHeaderSize, stored.data(), stored.size());
   return out;
 }
@@ -44,8 +41,8 @@ std::vector<std::uint8_t> write_packed_block(const void* data, std::size_t size,
 
 RelocatableBlockWriter::RelocatableBlockWriter(int entry_count)
     : bytes_(kRelocHeaderSize + 4 * static_cast<std::size_t>(entry_count), 0), count_(entry_count) {
-  put32(&bytes_[0], static_cast<std::uint32_t>(entry_count));
-  put32(&bytes_[4], kRelocHeaderSize);
+  plat::store_u32_le(&bytes_[0], static_cast<std::uint32_t>(entry_count));
+  plat::store_u32_le(&bytes_[4], kRelocHeaderSize);
 }
 
 std::uint32_t RelocatableBlockWriter::add_data(const void* data, std::size_t size, std::size_t alignment) {
@@ -59,7 +56,7 @@ std::uint32_t RelocatableBlockWriter::add_data(const void* data, std::size_t siz
 void RelocatableBlockWriter::set_entry(int index, std::uint32_t offset) {
   assert(index >= 0 && index < count_);
   if (index < 0 || index >= count_) return;
-  put32(&bytes_[kRelocHeaderSize + 4 * static_cast<std::size_t>(index)], offset);
+  plat::store_u32_le(&bytes_[kRelocHeaderSize + 4 * static_cast<std::size_t>(index)], offset);
 }
 
 std::vector<std::uint8_t> RelocatableBlockWriter::finish() const { return bytes_; }

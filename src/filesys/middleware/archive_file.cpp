@@ -20,14 +20,11 @@
 #include "filesys/middleware/device_handle.h"
 #include "filesys/middleware/server_manager.h"
 #include "filesys/middleware/thread_manager.h"
+#include "platform/byte_order.h"
 
 AdxfState g_adxf;
 
 namespace {
-
-std::uint32_t get32(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 AdxfHandle* adxf_CreateAdxFs() {
   AdxfHandle* h = nullptr;
@@ -152,7 +149,7 @@ int parse_chunk() {
       fail_partition_load();
       return kAdxfError;
     }
-    std::uint32_t count = get32(chunk + 4);
+    std::uint32_t count = plat::load_u32_le(chunk + 4);
     std::uint64_t table_end = kAfsHeaderBytes + static_cast<std::uint64_t>(count) * kAfsEntryBytes;
     if (count > kAfsMaxFiles || count > info->capacity || table_end > static_cast<std::uint64_t>(load.archive_bytes)) {
       svm_error("E0040702:Illigal number of file.(adxf_GetPtStat)");
@@ -162,7 +159,7 @@ int parse_chunk() {
     info->file_count = count;
     info->file_count16 = static_cast<std::uint16_t>(count);
     info->record_size = 288 + 4 * count;
-    info->first_data_sector = count ? get32(chunk + 8) / kSectorBytes : 0;
+    info->first_data_sector = count ? plat::load_u32_le(chunk + 8) / kSectorBytes : 0;
     if (count == 0) {
       load.status = kAdxfComplete;
       adxf_close(load.handle);
@@ -175,8 +172,8 @@ int parse_chunk() {
     std::uint64_t at = kAfsHeaderBytes + static_cast<std::uint64_t>(load.files_counted) * kAfsEntryBytes;
     if (at + kAfsEntryBytes > chunk_end) break;
     const std::uint8_t* entry = chunk + (at - chunk_begin);
-    std::uint32_t offset = get32(entry);
-    std::uint32_t size = get32(entry + 4);
+    std::uint32_t offset = plat::load_u32_le(entry);
+    std::uint32_t size = plat::load_u32_le(entry + 4);
     std::uint64_t first = offset / kSectorBytes;
     std::uint64_t count = sectors_of(size, kSectorBytes);
     if (offset % kSectorBytes != 0 || static_cast<std::uint64_t>(offset) + size > static_cast<std::uint64_t>(load.archive_bytes)) {

@@ -26,6 +26,7 @@
 
 #include "filesys/middleware/file_device.h"
 #include "filesys/middleware/server_manager.h"
+#include "platform/byte_order.h"
 
 FileCacheState g_file_cache;
 
@@ -34,14 +35,6 @@ namespace {
 std::atomic<int> g_walk_guard{0};
 
 int padded(int length_with_zero) { return (length_with_zero + 3) & ~3; }
-
-void put32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::uint32_t get32(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 using FileVisitor = std::function<int(const std::string& full, std::int64_t size)>;
 
@@ -102,9 +95,9 @@ const char* text_at(const FileCacheGroup& g, std::int32_t offset) {
 void release_group(FileCacheGroup& g) {
   std::int32_t entry = g.first_entry;
   for (int i = 0; i < g.count; ++i) {
-    int fd = static_cast<int>(get32(g.work + entry));
+    int fd = static_cast<int>(plat::load_u32_le(g.work + entry));
     if (fd >= 0) ::close(fd);
-    std::int32_t next = static_cast<std::int32_t>(get32(g.work + entry + 12));
+    std::int32_t next = static_cast<std::int32_t>(plat::load_u32_le(g.work + entry + 12));
     std::memset(g.work + entry, 0, kCacheEntryHeader);
     entry = next;
   }
@@ -123,13 +116,13 @@ bool find_entry(const char* full, int* fd, std::int64_t* size) {
     const char* rest = full + folder_length;
     std::int32_t entry = g.first_entry;
     for (int i = 0; i < g.count; ++i) {
-      std::int32_t name = static_cast<std::int32_t>(get32(g.work + entry + 16));
+      std::int32_t name = static_cast<std::int32_t>(plat::load_u32_le(g.work + entry + 16));
       if (::strcasecmp(rest, text_at(g, name)) == 0) {
-        if (fd) *fd = static_cast<int>(get32(g.work + entry));
-        if (size) *size = get32(g.work + entry + 4);
+        if (fd) *fd = static_cast<int>(plat::load_u32_le(g.work + entry));
+        if (size) *size = plat::load_u32_le(g.work + entry + 4);
         return true;
       }
-      entry = static_cast<std::int32_t>(get32(g.work + entry + 12));
+      entry = static_cast<std::int32_t>(plat::load_u32_le(g.work + entry + 12));
     }
   }
   return false;
@@ -209,11 +202,11 @@ int wxfic_cache_file(FileCacheGroup* g, const char* path, std::int64_t size) {
     return -1;
   }
   std::uint8_t* entry = g->work + g->cursor;
-  put32(entry, static_cast<std::uint32_t>(fd));
-  put32(entry + 4, static_cast<std::uint32_t>(size & 0xffffffff));
-  put32(entry + 8, 0);
-  put32(entry + 12, static_cast<std::uint32_t>(g->cursor + entry_size));
-  put32(entry + 16, static_cast<std::uint32_t>(g->cursor + kCacheEntryHeader));
+  plat::store_u32_le(entry, static_cast<std::uint32_t>(fd));
+  plat::store_u32_le(entry + 4, static_cast<std::uint32_t>(size & 0xffffffff));
+  plat::store_u32_le(entry + 8, 0);
+  plat::store_u32_le(entry + 12, static_cast<std::uint32_t>(g->cursor + entry_size));
+  plat::store_u32_le(entry + 16, static_cast<std::uint32_t>(g->cursor + kCacheEntryHeader));
   std::memcpy(entry + kCacheEntryHeader, relative, std::strlen(relative) + 1);
   ++g->count;
   g->cursor += entry_size;

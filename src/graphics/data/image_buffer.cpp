@@ -5,6 +5,7 @@
 
 #include "graphics/device/graphics_device.h"
 #include "graphics/renderer/texture_registry.h"
+#include "platform/byte_order.h"
 #include "platform/d3dx8_texture.h"
 #include "shell/memory_area.h"
 
@@ -130,20 +131,17 @@ IndexedLevel first_level(ImageBuffer* image) {
 
 std::uint8_t image_get_u8(const ImageBuffer* image, std::size_t offset) { return image->header[offset]; }
 std::uint16_t image_get_u16(const ImageBuffer* image, std::size_t offset) {
-  return static_cast<std::uint16_t>(image->header[offset] | (image->header[offset + 1] << 8));
+  return plat::load_u16_le(image->header + offset);
 }
 std::uint32_t image_get_u32(const ImageBuffer* image, std::size_t offset) {
-  const std::uint8_t* b = image->header + offset;
-  return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-         (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+  return plat::load_u32_le(image->header + offset);
 }
 void image_put_u8(ImageBuffer* image, std::size_t offset, std::uint8_t value) { image->header[offset] = value; }
 void image_put_u16(ImageBuffer* image, std::size_t offset, std::uint16_t value) {
-  image->header[offset] = static_cast<std::uint8_t>(value);
-  image->header[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+  plat::store_u16_le(image->header + offset, value);
 }
 void image_put_u32(ImageBuffer* image, std::size_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) image->header[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  plat::store_u32_le(image->header + offset, value);
 }
 
 std::uint32_t image_size_field(const ImageBuffer* image) { return image_get_u32(image, f::kSize); }
@@ -526,10 +524,8 @@ template <typename Fn>
 void for_each_listed_image(const void* list, Fn fn) {
   if (!list) return;
   const auto* b = static_cast<const std::uint8_t*>(list);
-  const std::uint32_t count = static_cast<std::uint32_t>(b[0] | (b[1] << 8) | (b[2] << 16)) |
-                              (static_cast<std::uint32_t>(b[3]) << 24);
-  const std::uint32_t array = static_cast<std::uint32_t>(b[4] | (b[5] << 8) | (b[6] << 16)) |
-                              (static_cast<std::uint32_t>(b[7]) << 24);
+  const std::uint32_t count = plat::load_u32_le(b);
+  const std::uint32_t array = plat::load_u32_le(b + 4);
   if (count == 0 || !arena_ptr(array, static_cast<std::size_t>(count) * 4)) return;
   for (std::uint32_t i = 0; i < count; ++i) {
     const ArenaAddr addr = arena_read_u32(array + 4 * i);

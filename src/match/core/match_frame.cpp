@@ -235,7 +235,7 @@ void match_start_phase() {
       break;
     case 1:
       update_all_players();
-      if (request_screen_fade(0, 32)) advance_game_state(1);
+      if (request_screen_fade(kFadeKindIn, 32)) advance_game_state(1);
       break;
     case 2:
       update_all_players();
@@ -251,7 +251,7 @@ void match_start_phase() {
 }
 
 void match_setup_phase() {
-  if (!request_screen_fade(1, 16)) return;
+  if (!request_screen_fade(kFadeKindOut, 16)) return;
   run_match_setup_services();
   const std::uint32_t mode = g_match_settings.play_mode;
   if (mode != 1 && mode != 2 && mode != 4) init_squad_stamina();
@@ -284,7 +284,7 @@ void kickoff_prep_phase() {
   MatchFrameValues& f = g_match_frame;
   switch (f.stack.level[1]) {
     case 0:
-      if (!request_screen_fade(1, 16)) return;
+      if (!request_screen_fade(kFadeKindOut, 16)) return;
       reset_play_state();
       refresh_lineup();
       for (int i = 1; i <= 22; ++i) apply_squad_model_flags(&g_match_players.slots[i]);

@@ -1,6 +1,7 @@
 #include "match/core/match_rules.h"
 
 #include "match/ai/team_tactics.h"
+#include "platform/byte_order.h"
 
 MatchRules g_match_rules;
 
@@ -24,7 +25,7 @@ constexpr std::int16_t kNoBound = 0x7fff;
 
 std::uint8_t* rb() { return g_match_rules.bytes; }
 
-std::int16_t read_i16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
+std::int16_t read_i16(const std::uint8_t* p) { return static_cast<std::int16_t>(plat::load_u16_le(p)); }
 
 const std::uint8_t* active_entry(int side, int index) {
   const std::uint8_t* e = match_rule_entry(side, index);
@@ -68,7 +69,7 @@ std::uint8_t handicap_tie_flag() { return handicap_enabled() ? rb()[kHandicapTie
 std::uint16_t side_handicap_goals(int side) {
   if (!handicap_flag() || (side != 0 && side != 1)) return 0;
   const std::uint8_t* p = rb() + kHandicapGoalsOffset + 2 * side;
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+  return plat::load_u16_le(p);
 }
 
 int side_rule_count(int side) {

@@ -37,6 +37,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/sectors_and_lanes.h"
 #include "match/setpieces/set_piece_points.h"
+#include "platform/byte_order.h"
 
 RuleEvent g_rule_event;
 
@@ -365,19 +366,17 @@ void reset_rule_event_record() { g_rule_event = RuleEvent{}; }
 
 std::uint8_t payload_u8(const RuleEventEntry& e, int at) { return e.payload[at]; }
 std::uint16_t payload_u16(const RuleEventEntry& e, int at) {
-  return static_cast<std::uint16_t>(e.payload[at] | (e.payload[at + 1] << 8));
+  return plat::load_u16_le(e.payload + at);
 }
 std::uint32_t payload_u32(const RuleEventEntry& e, int at) {
-  return static_cast<std::uint32_t>(e.payload[at]) | (static_cast<std::uint32_t>(e.payload[at + 1]) << 8) |
-         (static_cast<std::uint32_t>(e.payload[at + 2]) << 16) | (static_cast<std::uint32_t>(e.payload[at + 3]) << 24);
+  return plat::load_u32_le(e.payload + at);
 }
 void set_payload_u8(RuleEventEntry& e, int at, std::uint8_t v) { e.payload[at] = v; }
 void set_payload_u16(RuleEventEntry& e, int at, std::uint16_t v) {
-  e.payload[at] = static_cast<std::uint8_t>(v);
-  e.payload[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  plat::store_u16_le(e.payload + at, v);
 }
 void set_payload_u32(RuleEventEntry& e, int at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) e.payload[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  plat::store_u32_le(e.payload + at, v);
 }
 
 bool post_possession_change(MatchPlayer* player, int flag) {
