@@ -13,7 +13,7 @@ set(KV_SUBSYSTEMS
 file(GLOB KV_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/*.cpp)
 add_library(kv_platform STATIC ${KV_PLATFORM_SOURCES})
 target_include_directories(kv_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(kv_platform PUBLIC PkgConfig::SDL2 OpenGL::GL ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS})
+target_link_libraries(kv_platform PUBLIC PkgConfig::SDL2 OpenGL::GL ZLIB::ZLIB PkgConfig::FFMPEG Threads::Threads ${CMAKE_DL_LIBS})
 
 set(KV_GAME_OBJECTS)
 foreach(dir ${KV_SUBSYSTEMS})

@@ -1,0 +1,45 @@
+#include "writers/demo_manifest.h"
+
+namespace writers {
+
+namespace {
+
+// One row per file. Partitions: 0 common sound, 1 common text, 2 language
+// sound, 3 language text (written once per language with its code).
+const DemoFileRow kDemoManifest[] = {
+    // --- 2D layer: fonts, text banks, texture packs, catalogues, layouts
+
+    // --- game data: boot files, team database, names, title pictures
+
+    // --- models, animation and characters
+
+    // --- motion banks
+
+    // --- sound banks and streams
+
+    {0, nullptr, nullptr},
+};
+
+const DemoLooseFileRow kDemoLooseFiles[] = {
+    // --- movies
+
+    {nullptr, nullptr, nullptr},
+};
+
+}  // namespace
+
+std::span<const DemoFileRow> demo_manifest() {
+  return {kDemoManifest, std::size(kDemoManifest) - 1};
+}
+
+std::span<const DemoLooseFileRow> demo_loose_files() {
+  return {kDemoLooseFiles, std::size(kDemoLooseFiles) - 1};
+}
+
+const DemoFileRow* find_demo_file(FileId id) {
+  for (const DemoFileRow& row : demo_manifest())
+    if (row.id == id) return &row;
+  return nullptr;
+}
+
+}  // namespace writers
