@@ -4,6 +4,7 @@
 
 #include "graphics/data/quat_math.h"
 #include "graphics/data/skeletal_anim.h"
+#include "match/motion/motion_table.h"
 
 using plat::D3DXMATRIX;
 using plat::D3DXQUATERNION;
@@ -147,4 +148,42 @@ ReplayPick replay_frame_class(const ReplayRecord (&r)[5], int sub_frame) {
       ((!same(p, c) && !same(c, n)) || (same(before_p, p) && !same(p, c) && same(c, n))))
     return {5, -1, 1, f / 2.0f + 0.5f};
   return {0, 0, 1, f};
+}
+
+int replay_prev(const ReplayWindow& window, int frame) {
+  return frame == window.oldest ? frame : (frame + kReplayFrames - 1) % kReplayFrames;
+}
+
+int replay_next(const ReplayWindow& window, int frame) {
+  return frame == window.newest ? frame : (frame + 1) % kReplayFrames;
+}
+
+void replay_record_pose(AnimPlayer* player, const ReplayRecord& record) {
+  player->mirror_wanted = 0;
+  anim_player_start(player, motion_record(record.motion & 0x7ff), record.time);
+  anim_player_update(player, 0);
+  if (record.flags & 4) anim_mirror_pose(player);
+  rotate_roots_by_facing(player, static_cast<std::uint16_t>(record.facing));
+}
+
+void replay_history_blend(const ReplayRecord* ring, const ReplayWindow& window, int n, AnimPlayer* a, AnimPlayer* b,
+                          ReplayPoseFn pose) {
+  constexpr std::uint8_t kBlended = 8;
+  int i = n;
+  while ((ring[i].flags & kBlended) && replay_prev(window, i) != i) i = replay_prev(window, i);
+  pose(a, ring[i]);
+  while (i != n) {
+    i = replay_next(window, i);
+    while (i != n && !replay_starts_motion(ring[i]) && !replay_starts_motion(ring[replay_next(window, i)]))
+      i = replay_next(window, i);
+    pose(b, ring[i]);
+    anim_blend_poses(a, a, b, static_cast<float>(ring[i].weight) / 256.0f);
+  }
+  const ReplayRecord& next = ring[replay_next(window, n)];
+  pose(b, next);
+  if (next.flags & kBlended) {
+    const float w = replay_starts_motion(next) ? static_cast<float>(next.weight) / 256.0f
+                                               : (static_cast<float>(next.weight) - ring[n].weight) / 256.0f;
+    anim_blend_poses(b, a, b, w);
+  }
 }

@@ -77,3 +77,24 @@ struct ReplayPick {
 };
 // records: the record before p, p, c (the current frame), n, nn.
 ReplayPick replay_frame_class(const ReplayRecord (&records)[5], int sub_frame);
+
+// The replay ring of one figure as a list: frames in ring order from the
+// oldest to the newest, whose previous and next links stop at the ends.
+struct ReplayWindow {
+  int oldest = 0;
+  int newest = 0;
+};
+inline constexpr int kReplayFrames = 300;
+int replay_prev(const ReplayWindow& window, int frame);
+int replay_next(const ReplayWindow& window, int frame);
+
+// The pose of one record in a player: the record's motion started at its
+// time, mirrored when its flag says so, the roots turned to its facing.
+void replay_record_pose(AnimPlayer* player, const ReplayRecord& record);
+using ReplayPoseFn = void (*)(AnimPlayer* player, const ReplayRecord& record);
+// The history blend used while a figure's motion is still blending in:
+// the records blended in before frame n folded into A, then B the next
+// record's pose, blended from A by its weight when it is itself a blend.
+// `ring` holds the figure's record of each of the 300 frames.
+void replay_history_blend(const ReplayRecord* ring, const ReplayWindow& window, int n, AnimPlayer* a, AnimPlayer* b,
+                          ReplayPoseFn pose = replay_record_pose);

@@ -169,4 +169,60 @@ TEST(ReplayPoses, TheFrameClassChoosesTheRecordsAndTheFraction) {
   }
 }
 
+// A one-bone figure whose pose says which record it shows: position x is
+// the record's time.
+struct OneBone {
+  BoneNode node;
+  AnimPlayer player;
+  OneBone() {
+    anim_player_init(&player);
+    anim_player_bind_nodes(&player, &node);
+  }
+};
+void fake_pose(AnimPlayer* player, const ReplayRecord& r) {
+  player->nodes->local_position = plat::D3DXVECTOR4{r.time, 0, 0, 1};
+  player->nodes->local_rotation = plat::D3DXQUATERNION{0, 0, 0, 1};
+  player->flags = kPoseLocal;
+}
+
+TEST(ReplayPoses, TheRingLinksStopAtItsEnds) {
+  const ReplayWindow w{290, 10};
+  EXPECT_EQ(replay_prev(w, 290), 290);
+  EXPECT_EQ(replay_next(w, 299), 0);
+  EXPECT_EQ(replay_prev(w, 0), 299);
+  EXPECT_EQ(replay_next(w, 10), 10);
+}
+
+TEST(ReplayPoses, TheHistoryBlendFoldsEarlierRecordsAndBlendsTowardsTheNext) {
+  ReplayRecord ring[kReplayFrames];
+  for (int i = 0; i < kReplayFrames; ++i) ring[i].time = static_cast<float>(i);
+  const ReplayWindow w{0, 299};
+  OneBone a, b;
+
+  // The next record blends in without starting a motion: B moves from A
+  // towards it by the difference of the weights, 80 / 256.
+  ring[50].weight = 120;
+  ring[51].weight = 200;
+  ring[51].flags = 8;
+  replay_history_blend(ring, w, 50, &a.player, &b.player, fake_pose);
+  EXPECT_FLOAT_EQ(a.node.local_position.x, 50.0f);
+  EXPECT_FLOAT_EQ(b.node.local_position.x, 50.0f + 1.0f * 80.0f / 256.0f);
+
+  // Records blended from the ones before them: the walk starts at the first
+  // of the run (40) and folds in each record that starts a motion (or is
+  // followed by one) with its weight.
+  ring[51] = ReplayRecord{};
+  ring[51].time = 51.0f;
+  for (int i = 41; i <= 50; ++i) ring[i].flags = 8;
+  ring[45].flags = 8 | 1;
+  ring[45].weight = 128;
+  ring[50].weight = 64;
+  replay_history_blend(ring, w, 50, &a.player, &b.player, fake_pose);
+  // A: 40, then 44 (followed by a start) at its weight 0, 45 at 1/2
+  // (42.5), 46 to 49 skipped, then 50 at 1/4.
+  const float after45 = 40.0f + (45.0f - 40.0f) * 0.5f;
+  EXPECT_FLOAT_EQ(a.node.local_position.x, after45 + (50.0f - after45) * 0.25f);
+  EXPECT_FLOAT_EQ(b.node.local_position.x, 51.0f) << "a next record that is no blend is taken as it is";
+}
+
 }  // namespace
