@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 
+#include "match/motion/motion_table.h"
+#include "shell/memory_area.h"
 #include "shell/system_values.h"
 #include "writers/clip_writer.h"
 
@@ -534,6 +537,35 @@ TEST_F(SkeletalAnim, MalformedClipsAreRefusedAndLeaveThePoseAlone) {
                  {before[i].local_position.x, before[i].local_position.y, before[i].local_position.z}, 0.0f);
     }
   }
+}
+
+TEST_F(SkeletalAnim, MotionRecordsInLoadedMemoryStartTheirClip) {
+  init_memory_areas();
+  writers::PackedClipSpec spec;
+  spec.mode = 1;
+  spec.duration = 1.0f;
+  spec.roots = kRoots;
+  spec.entries = {{1.0f, pose(0)}, {1.0f, pose(2)}};
+  const auto clip = writers::write_packed_clip(spec);
+  // A motion record with its clip 32 bytes on, as a motion bank holds them.
+  auto* block = static_cast<std::uint8_t*>(heap_malloc(32 + clip.size()));
+  ASSERT_NE(block, nullptr);
+  std::fill(block, block + 32, 0);
+  block[20] = 32;
+  std::copy(clip.begin(), clip.end(), block + 32);
+  const auto* record = reinterpret_cast<const MotionRecord*>(block);
+  Rig rig;
+  ASSERT_TRUE(anim_player_start(&rig.player, record, 30.0f));
+  EXPECT_EQ(rig.player.time, 0.5f) << "30 frames at 60 a second";
+  anim_player_update(&rig.player, 0);
+  expect_quat(rig.nodes[1].local_rotation, slerp(pose(0)[1].rotation, pose(2)[1].rotation, 0.5f), 1e-5f);
+
+  MotionRecord outside{};
+  outside.bytes[20] = 0;
+  EXPECT_FALSE(anim_player_start(&rig.player, &outside, 0.0f)) << "a record outside loaded memory";
+  EXPECT_FALSE(anim_player_start(&rig.player, nullptr, 0.0f));
+  EXPECT_EQ(rig.player.time, 0.5f) << "and the player keeps its clip";
+  heap_free(block);
 }
 
 TEST(ClipEncodings, HalfAndUf16DecodeTheirBitPatterns) {
