@@ -1,5 +1,7 @@
 #include "writers/clip_writer.h"
 
+#include "graphics/data/skeletal_anim.h"
+
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -48,7 +50,7 @@ std::uint32_t float_bits(float f) {
 
 // The 28-byte header with the offsets filled in later.
 void header(Bytes& out, std::uint32_t flags, float duration, std::uint16_t record_size) {
-  out.u32(kClipMagic);
+  out.u32(kAnimMagic);
   out.u32(flags);
   out.f32(duration);
   out.u16(0);
@@ -87,14 +89,19 @@ void scalar(Bytes& out, float v, bool packed) {
     out.f32(v);
 }
 
-bool packed_pose_has_position(int mode, bool root, std::size_t entry) {
-  switch (mode) {
-    case 1: return true;
-    case 2: return root;
-    case 3: return entry == 0;
-    case 4: return root || entry == 0;
-    default: return false;
+// The key table of a skeletal clip: its offset at 0x10, the count, then
+// {time, data offset} entries whose offsets the caller fills in. Returns the
+// first entry's position.
+template <typename Entry>
+std::uint32_t key_table(Bytes& out, const std::vector<Entry>& entries) {
+  out.put_u32(0x10, out.size());
+  out.u32(static_cast<std::uint32_t>(entries.size()));
+  const std::uint32_t table = out.size();
+  for (const auto& e : entries) {
+    out.f32(e.time);
+    out.u32(0);
   }
+  return table;
 }
 
 void camera_channels(Bytes& out, const CameraKeyValues& v, std::uint32_t channels, bool packed) {
@@ -142,13 +149,7 @@ std::vector<std::uint8_t> write_packed_clip(const PackedClipSpec& spec) {
   if (spec.mode < 1 || spec.mode > 5) throw std::invalid_argument("packed clips use modes 1 to 5");
   Bytes out;
   header(out, clip_flags(spec.mode, spec.packed, spec.loop), spec.duration, 0);
-  out.put_u32(0x10, out.size());
-  out.u32(static_cast<std::uint32_t>(spec.entries.size()));
-  const std::uint32_t table = out.size();
-  for (const auto& e : spec.entries) {
-    out.f32(e.time);
-    out.u32(0);
-  }
+  const std::uint32_t table = key_table(out, spec.entries);
   for (std::size_t i = 0; i < spec.entries.size(); ++i) {
     out.align4();
     out.put_u32(table + static_cast<std::uint32_t>(i) * 8 + 4, out.size());
@@ -156,7 +157,7 @@ std::vector<std::uint8_t> write_packed_clip(const PackedClipSpec& spec) {
     for (std::size_t b = 0; b < pose.size(); ++b) {
       const bool root = b < spec.roots.size() && spec.roots[b];
       quat(out, pose[b].rotation, spec.packed);
-      if (packed_pose_has_position(spec.mode, root, i)) vec3(out, pose[b].position, spec.packed && !root);
+      if (anim_pose_has_position(spec.mode, root, static_cast<std::uint32_t>(i))) vec3(out, pose[b].position, spec.packed && !root);
     }
   }
   return out.take();
@@ -167,14 +168,7 @@ std::vector<std::uint8_t> write_track_clip(const TrackClipSpec& spec) {
   const std::size_t bones = spec.rotation_tracks.size();
   Bytes out;
   header(out, clip_flags(spec.mode, spec.packed, spec.loop), spec.duration, 0);
-
-  out.put_u32(0x10, out.size());
-  out.u32(static_cast<std::uint32_t>(spec.entries.size()));
-  const std::uint32_t table = out.size();
-  for (const auto& e : spec.entries) {
-    out.f32(e.time);
-    out.u32(0);
-  }
+  const std::uint32_t table = key_table(out, spec.entries);
   for (std::size_t i = 0; i < spec.entries.size(); ++i) {
     out.put_u32(table + static_cast<std::uint32_t>(i) * 8 + 4, out.size());
     for (const auto& ix : spec.entries[i].indices) {

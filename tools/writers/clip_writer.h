@@ -11,8 +11,6 @@
 
 namespace writers {
 
-inline constexpr std::uint32_t kClipMagic = 0x20011207u;
-
 // One bone of a pose: rotation quaternion (x, y, z, w) and position.
 struct BonePose {
   std::array<float, 4> rotation{0, 0, 0, 1};

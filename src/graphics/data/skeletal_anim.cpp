@@ -110,24 +110,12 @@ D3DXVECTOR4 lerp4(const D3DXVECTOR4& a, const D3DXVECTOR4& b, float t) {
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
 }
 
-// Whether a packed pose of `mode` stores the position of a bone in span
-// `entry`.
-bool packed_pose_has_position(int mode, bool root, std::uint32_t entry) {
-  switch (mode) {
-    case 1: return true;
-    case 2: return root;
-    case 3: return entry == 0;
-    case 4: return root || entry == 0;
-    default: return false;
-  }
-}
-
 // Bytes of one packed pose of the node list in span `entry`.
 std::uint64_t packed_pose_size(const BoneNode* nodes, int mode, bool packed, std::uint32_t entry) {
   std::uint64_t size = 0;
   for (const BoneNode* n = nodes; n; n = n->next) {
     size += packed ? 8 : 16;
-    if (packed_pose_has_position(mode, is_root(n), entry)) size += (is_root(n) || !packed) ? 12 : 6;
+    if (anim_pose_has_position(mode, is_root(n), entry)) size += (is_root(n) || !packed) ? 12 : 6;
   }
   return size;
 }
@@ -141,6 +129,16 @@ D3DXMATRIX* matrix_from_pose(D3DXMATRIX* out, const D3DXQUATERNION* q, const D3D
   out->m[3][2] = position->z;
   out->m[3][3] = 1.0f;
   return out;
+}
+
+bool anim_pose_has_position(int mode, bool root, std::uint32_t entry) {
+  switch (mode) {
+    case 1: return true;
+    case 2: return root;
+    case 3: return entry == 0;
+    case 4: return root || entry == 0;
+    default: return false;
+  }
 }
 
 int anim_position_mode(int mode) {
@@ -343,7 +341,7 @@ bool anim_decode_packed(AnimPlayer* player, const AnimData& clip, std::uint32_t 
     a += rot_size;
     b += rot_size;
     const bool root = is_root(n);
-    if (!packed_pose_has_position(mode, root, entry)) {
+    if (!anim_pose_has_position(mode, root, entry)) {
       n->pos_span = 0.0f;
       continue;
     }

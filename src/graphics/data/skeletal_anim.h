@@ -91,6 +91,10 @@ bool anim_lookup_keys(AnimPlayer* player, const AnimData& clip, float time);
 bool anim_decode_tracks(AnimPlayer* player, const AnimData& clip, std::uint32_t entry, float t);
 bool anim_decode_packed(AnimPlayer* player, const AnimData& clip, std::uint32_t entry, float t);
 void anim_interpolate_keys(AnimPlayer* player);
+// Whether a packed pose (modes 1-5) stores the position of a bone in span
+// `entry`: mode 1 every bone, 2 root bones, 3 every bone in span 0 only, 4
+// root bones and every bone in span 0, 5 none.
+bool anim_pose_has_position(int mode, bool root, std::uint32_t entry);
 // Position mode byte of a key layout mode (1: positions interpolated).
 int anim_position_mode(int mode);
 
