@@ -240,8 +240,40 @@ int mesh_shared_users(std::uint32_t key) {
 
 // --- runtime meshes --------------------------------------------------------------
 
+RuntimeMesh::~RuntimeMesh() { mesh_instance_destroy(block, this); }
+
+namespace {
+
+void clear_mesh(RuntimeMesh* m) {
+  mesh_instance_destroy(m->block, m);
+  m->block = MeshData{};
+  m->flags = 0;
+  m->shared = nullptr;
+  m->bind_matrices = nullptr;
+  m->node_matrices.clear();
+  m->materials = nullptr;
+  m->material_count = 0;
+  m->index_buffer = nullptr;
+  m->drawers.clear();
+  m->entry_bytes.clear();
+  m->shape_values.clear();
+  m->pixel_refs.clear();
+  m->palette_refs.clear();
+  m->slot_count = 0;
+  m->texture_set = 0;
+  m->uv_matrices.clear();
+  m->slot_bits.clear();
+  m->part_bytes_a.clear();
+  m->part_bytes_b.clear();
+  m->part_count = 0;
+  m->key = 0;
+  m->dirty = 0;
+}
+
+}  // namespace
+
 int mesh_instance_build(const MeshData& block, RuntimeMesh* mesh) {
-  *mesh = RuntimeMesh{};
+  clear_mesh(mesh);
   if (!is_mesh_data(block)) return 1;
   for (std::uint32_t at = kMeshNodes; at <= kMeshSubParts; at += 4)
     if (mesh_header_word(block, at) == 0) return 1;

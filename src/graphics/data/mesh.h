@@ -81,8 +81,14 @@ class MorphMeshDrawer : public MeshDrawer {
   int last_streams = 0;
 };
 
-// Runtime copy of a model for one user. Reset: mesh_instance_build.
+// Runtime copy of a model for one user. Reset: mesh_instance_build. A mesh
+// destroyed while built gives its device data back (mesh_instance_destroy).
 struct RuntimeMesh {
+  RuntimeMesh() = default;
+  RuntimeMesh(const RuntimeMesh&) = delete;
+  RuntimeMesh& operator=(const RuntimeMesh&) = delete;
+  ~RuntimeMesh();
+
   MeshData block;
   std::uint8_t flags = 0;  // bit 0 visible
   MeshShared* shared = nullptr;

@@ -1,0 +1,361 @@
+// Models drawn headless through the display-list interpreter: a synthetic
+// skinned mesh with strip, list and fan draws, CULL_BOX, PART and BONES
+// palettes of 1, 2, 5 and 6 nodes, in both index forms.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "graphics/data/mesh.h"
+#include "graphics/device/graphics_device.h"
+#include "graphics/device/screen_state.h"
+#include "graphics/renderer/display_list.h"
+#include "graphics/renderer/model_device_data.h"
+#include "graphics/renderer/model_renderer.h"
+#include "graphics/renderer/render_camera.h"
+#include "graphics/renderer/texture_registry.h"
+#include "graphics/renderer/vertex_shader_gen.h"
+#include "graphics/renderer/view_culling.h"
+#include "shell/memory_area.h"
+#include "support/gfx_window.h"
+#include "writers/mesh_writer.h"
+
+namespace {
+
+using namespace plat;
+using namespace writers;
+
+constexpr std::uint32_t kBackground = 0x202020;
+constexpr float kDepth = 512.0f;  // at this depth view units are pixels
+
+struct Quad {
+  float x, y;
+  std::uint8_t colour[3];
+  std::uint8_t bones[2];
+  std::uint8_t weights[2];
+};
+
+// Quad q of the scene, 20 x 20 view units at (-300 + 60q, -200).
+Quad quad(int q, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t bone0 = 0, std::uint8_t bone1 = 0,
+          std::uint8_t w0 = 255, std::uint8_t w1 = 0) {
+  return Quad{-300.0f + 60.0f * q, -200.0f, {r, g, b}, {bone0, bone1}, {w0, w1}};
+}
+
+// Pixel centre of quad q (before any bone moves it).
+std::array<int, 2> centre(int q) { return {static_cast<int>(-300 + 60 * q + 10 + 320), -200 + 10 + 240}; }
+
+constexpr std::uint8_t kFlags1 = kDrawColour | draw_bones(1);
+constexpr std::uint8_t kFlags2 = kDrawColour | draw_bones(2);
+
+std::vector<std::uint16_t> strip_of(int q) {
+  std::uint16_t b = static_cast<std::uint16_t>(4 * q);
+  return {b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2), static_cast<std::uint16_t>(b + 3)};
+}
+std::vector<std::uint16_t> list_of(int q) {
+  std::uint16_t b = static_cast<std::uint16_t>(4 * q);
+  return {b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2),
+          static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 3), static_cast<std::uint16_t>(b + 2)};
+}
+std::vector<std::uint16_t> fan_of(int q) {
+  std::uint16_t b = static_cast<std::uint16_t>(4 * q);
+  return {b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 3), static_cast<std::uint16_t>(b + 2)};
+}
+
+// The scene: eight quads, one vertex block of skinned coloured vertices.
+//   0 red     BONES n=1 [0]              STRIP
+//   1 green   BONES n=2 [3, 1], bone 1   STRIP   (node 1 moves it down 40)
+//   2 blue    BONES n=5 [5,4,3,2,1], half node 3 half node 5  LIST (right 20)
+//   3 yellow  BONES n=6 [0..5], bone 4   FAN
+//   4 white   after a CULL_BOX outside the view: not drawn
+//   5 cyan    drawn (the CULL_BOX skips one draw)
+//   6 magenta after PART 1 (hidden): not drawn
+//   7 grey    after PART 0: drawn
+std::vector<std::uint8_t> scene_block(std::uint32_t key = 0x5ce0e) {
+  std::vector<Quad> quads = {quad(0, 255, 0, 0),          quad(1, 0, 255, 0, 1),
+                             quad(2, 0, 0, 255, 2, 0, 128, 127), quad(3, 255, 255, 0, 4),
+                             quad(4, 255, 255, 255),      quad(5, 0, 255, 255),
+                             quad(6, 255, 0, 255),        quad(7, 128, 128, 128)};
+  std::vector<MeshVertex> verts;
+  for (const Quad& q : quads) {
+    const float corners[4][2] = {{0, 0}, {0, 20}, {20, 0}, {20, 20}};
+    for (const auto& c : corners) {
+      MeshVertex v;
+      v.position[0] = q.x + c[0];
+      v.position[1] = q.y + c[1];
+      v.position[2] = 0.0f;
+      v.bones[0] = q.bones[0];
+      v.bones[1] = q.bones[1];
+      v.weights[0] = q.weights[0];
+      v.weights[1] = q.weights[1];
+      v.colour[0] = q.colour[0];
+      v.colour[1] = q.colour[1];
+      v.colour[2] = q.colour[2];
+      verts.push_back(v);
+    }
+  }
+  DisplayListWriter dl;
+  dl.cull(1);
+  dl.bones({0});
+  dl.callback(0);
+  dl.strip(kFlags1, strip_of(0), 0, 4);
+  dl.bones({3, 1});
+  dl.strip(kFlags2, strip_of(1), 4, 4);
+  dl.bones({5, 4, 3, 2, 1});
+  dl.list(kFlags2, list_of(2), 8, 4);
+  dl.bones({0, 1, 2, 3, 4, 5});
+  dl.fan(kFlags1, fan_of(3), 12, 4);
+  const float out_min[3] = {5000, 5000, -10}, out_max[3] = {5100, 5100, 10};
+  dl.cull_box(out_min, out_max);
+  dl.strip(kFlags1, strip_of(4), 16, 4);
+  dl.strip(kFlags1, strip_of(5), 20, 4);
+  dl.part(1);
+  dl.strip(kFlags1, strip_of(6), 24, 4);
+  dl.part(0);
+  dl.strip(kFlags1, strip_of(7), 28, 4);
+  dl.end();
+
+  MeshDataSpec spec;
+  spec.nodes.resize(6);
+  spec.materials.resize(1);
+  MeshVertexBlockSpec block;
+  block.bones_per_vertex = 2;
+  block.stride = vertex_stride(kFlags2, true);
+  block.vertex_count = static_cast<std::uint16_t>(verts.size());
+  block.vertices = pack_vertices(kFlags2, true, verts);
+  spec.vertex_blocks.push_back(block);
+  spec.indices = dl.indices();
+  spec.display_list = dl.bytes();
+  spec.sub_parts = 1;
+  spec.bounds.kind = 0;
+  spec.key = key;
+  return write_mesh_data(spec);
+}
+
+class ModelRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device_ = testsupport::gfx_device();
+    ASSERT_NE(device_, nullptr);
+    g_graphics.device = device_;
+    device_->GetDeviceCaps(&g_graphics.caps);
+    g_graphics.device_type = D3DDEVTYPE_HAL;
+    g_graphics.render_width = 640;
+    g_graphics.render_height = 480;
+    init_memory_areas();
+    TexInit();
+    use_path(true);
+    renderer_init();
+    reset_renderer_values();
+    clear_lights();
+  }
+  void TearDown() override {
+    mesh_release_all();
+    renderer_term();
+    TexTerm();
+    reset_screen_values();
+    g_graphics.behavior_flags_set = false;
+    g_graphics.behavior_flags = 0;
+    g_graphics.device = nullptr;
+  }
+
+  // Hardware vertex shaders (strip form) or software processing (list form).
+  void use_path(bool hardware) {
+    g_graphics.behavior_flags_set = true;
+    g_graphics.behavior_flags = hardware ? D3DCREATE_HARDWARE_VERTEXPROCESSING : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+    detect_renderer_caps();
+    ASSERT_EQ(g_renderer_caps.hardware_vertex_shaders, hardware);
+  }
+
+  static D3DXMATRIX at_depth() {
+    D3DXMATRIX w;
+    D3DXMatrixTranslation(&w, 0, 0, kDepth);
+    return w;
+  }
+
+  // Draws the mesh once and reads the whole frame.
+  std::vector<std::uint32_t> draw(const MeshData& block, RuntimeMesh* mesh) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000u | kBackground, 1.0f, 0);
+    device_->BeginScene();
+    begin_model_frame();
+    draw_model(block, mesh, at_depth());
+    end_model_frame();
+    device_->EndScene();
+    std::vector<std::uint32_t> px(640 * 480);
+    EXPECT_TRUE(device_->read_pixels(nullptr, 0, 0, 640, 480, px.data()));
+    for (auto& p : px) p &= 0xffffff;
+    return px;
+  }
+
+  static std::uint32_t at(const std::vector<std::uint32_t>& px, int x, int y) { return px[y * 640 + x]; }
+
+  // Node offsets: palette matrix of node i := translation by offset i.
+  static void move_nodes(RuntimeMesh* mesh, const std::vector<std::array<float, 2>>& offsets) {
+    for (std::size_t i = 0; i < offsets.size(); ++i)
+      D3DXMatrixTranslation(&mesh->node_matrices[i], offsets[i][0], offsets[i][1], 0);
+    mesh->dirty = 1;
+  }
+
+  Direct3DDevice8* device_ = nullptr;
+};
+
+TEST_F(ModelRenderTest, SkinnedSceneDrawsTheExpectedPixels) {
+  std::vector<std::uint8_t> bytes = scene_block();
+  MeshData block{bytes.data(), static_cast<std::uint32_t>(bytes.size())};
+  RuntimeMesh mesh;
+  ASSERT_EQ(mesh_instance_build(block, &mesh), 0) << mesh_last_refusal();
+  mesh_set_part_visible(&mesh, 0, 0);  // part byte 1 := 0
+  move_nodes(&mesh, {{0, 0}, {0, 40}, {0, 0}, {40, 0}, {0, 0}, {0, 0}});
+  std::vector<std::uint32_t> px = draw(block, &mesh);
+
+  auto c = [&](int q, int dx = 0, int dy = 0) { return at(px, centre(q)[0] + dx, centre(q)[1] + dy); };
+  EXPECT_EQ(c(0), 0xFF0000u);
+  EXPECT_EQ(c(1), kBackground) << "node 1 moved the green quad";
+  EXPECT_EQ(c(1, 0, 40), 0x00FF00u);
+  EXPECT_EQ(c(2), kBackground) << "half of node 3 moved the blue quad";
+  EXPECT_EQ(c(2, 20, 0), 0x0000FFu);
+  EXPECT_EQ(c(3), 0xFFFF00u);
+  EXPECT_EQ(c(4), kBackground) << "CULL_BOX outside the view";
+  EXPECT_EQ(c(5), 0x00FFFFu) << "the skip lasts one draw";
+  EXPECT_EQ(c(6), kBackground) << "hidden part";
+  EXPECT_EQ(c(7), 0x808080u);
+  EXPECT_EQ(g_model_stats.runs, 1);
+  EXPECT_EQ(g_model_stats.draw_calls, 6);
+  EXPECT_EQ(g_model_stats.primitives, 12);
+  mesh_instance_destroy(block, &mesh);
+}
+
+TEST_F(ModelRenderTest, StripAndListFormsDrawTheSameFrame) {
+  std::vector<std::uint8_t> bytes = scene_block();
+  MeshData block{bytes.data(), static_cast<std::uint32_t>(bytes.size())};
+  std::vector<std::uint32_t> frames[2];
+  for (int hw = 1; hw >= 0; --hw) {
+    use_path(hw == 1);
+    RuntimeMesh mesh;
+    ASSERT_EQ(mesh_instance_build(block, &mesh), 0);
+    move_nodes(&mesh, {{0, 0}, {0, 40}, {0, 0}, {40, 0}, {0, 0}, {0, 0}});
+    frames[hw] = draw(block, &mesh);
+    mesh_instance_destroy(block, &mesh);
+    EXPECT_EQ(mesh_shared_users(model_key(block)), 0);
+  }
+  int differ = 0;
+  for (std::size_t i = 0; i < frames[0].size(); ++i) differ += frames[0][i] != frames[1][i];
+  EXPECT_EQ(differ, 0);
+}
+
+TEST_F(ModelRenderTest, PaletteLoadsOncePerBonesCommandAndHolder) {
+  std::vector<std::uint8_t> bytes = scene_block();
+  MeshData block{bytes.data(), static_cast<std::uint32_t>(bytes.size())};
+  RuntimeMesh mesh;
+  ASSERT_EQ(mesh_instance_build(block, &mesh), 0);
+  device_->BeginScene();
+  begin_model_frame();
+  int before = bone_palette_loads();
+  draw_model(block, &mesh, at_depth());
+  EXPECT_EQ(bone_palette_loads() - before, 4) << "four BONES commands, each loaded once";
+  // The same holder again: other BONES commands were loaded in between, so
+  // each one reloads.
+  before = bone_palette_loads();
+  D3DXMATRIX shadows[2];
+  D3DXMatrixIdentity(&shadows[0]);
+  D3DXMatrixIdentity(&shadows[1]);
+  draw_model_with_matrices(block, &mesh, at_depth(), 2, shadows);
+  EXPECT_EQ(bone_palette_loads() - before, 8);
+  end_model_frame();
+  device_->EndScene();
+}
+
+TEST_F(ModelRenderTest, SuppressedOrInvisibleMeshesDrawNothing) {
+  std::vector<std::uint8_t> bytes = scene_block();
+  MeshData block{bytes.data(), static_cast<std::uint32_t>(bytes.size())};
+  RuntimeMesh mesh;
+  ASSERT_EQ(mesh_instance_build(block, &mesh), 0);
+  set_model_drawing_suppressed(1);
+  std::vector<std::uint32_t> px = draw(block, &mesh);
+  set_model_drawing_suppressed(0);
+  EXPECT_EQ(at(px, centre(0)[0], centre(0)[1]), kBackground);
+  mesh.flags = 0;
+  px = draw(block, &mesh);
+  EXPECT_EQ(at(px, centre(0)[0], centre(0)[1]), kBackground);
+}
+
+// The shadow pass draws black (tint c72 = 0) with the alpha of the shadow
+// plane row (dp4 with c75); the scene's CALLBACK has no blend bit, so the
+// alpha decides through the alpha test only.
+TEST_F(ModelRenderTest, ShadowPassDrawsBlackWhereThePlaneRowGivesAlpha) {
+  std::vector<std::uint8_t> bytes = scene_block();
+  MeshData block{bytes.data(), static_cast<std::uint32_t>(bytes.size())};
+  RuntimeMesh mesh;
+  ASSERT_EQ(mesh_instance_build(block, &mesh), 0);
+  for (float alpha : {0.5f, 0.0f}) {
+    const float row[4] = {0, 0, 0, alpha};
+    for (int i = 0; i < 4; ++i) g_model_renderer.shadow_row[i] = row[i];
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xffffffffu, 1.0f, 0);
+    device_->BeginScene();
+    begin_model_frame();
+    set_pass_mode_shadow();
+    draw_model(block, &mesh, at_depth());
+    set_pass_mode_normal();
+    end_model_frame();
+    device_->EndScene();
+    std::uint32_t p = 0;
+    ASSERT_TRUE(device_->read_pixels(nullptr, centre(0)[0], centre(0)[1], 1, 1, &p));
+    EXPECT_EQ(p & 0xffffff, alpha > 0 ? 0x000000u : 0xFFFFFFu) << "alpha " << alpha;
+  }
+}
+
+TEST_F(ModelRenderTest, RefusedBlockBuildsAnInvisibleMeshAndDrawsNothing) {
+  std::vector<std::uint8_t> bytes = scene_block(0xbad);
+  // BONES with a node beyond the node count.
+  std::uint32_t list = bytes[0x18] | bytes[0x19] << 8;
+  ASSERT_EQ(bytes[list + 4], kOpBones);
+  bytes[list + 7] = 9;
+  MeshData block{bytes.data(), static_cast<std::uint32_t>(bytes.size())};
+  RuntimeMesh mesh;
+  EXPECT_EQ(mesh_instance_build(block, &mesh), 1);
+  EXPECT_EQ(mesh.flags, 0);
+  EXPECT_NE(mesh_last_refusal().find("BONES"), std::string::npos);
+  std::vector<std::uint32_t> px = draw(block, &mesh);
+  EXPECT_EQ(at(px, centre(0)[0], centre(0)[1]), kBackground);
+  EXPECT_EQ(g_model_stats.runs, 0);
+}
+
+TEST_F(ModelRenderTest, MeshesOfOneModelShareTheirDeviceData) {
+  std::vector<std::uint8_t> bytes = scene_block();
+  MeshData block{bytes.data(), static_cast<std::uint32_t>(bytes.size())};
+  RuntimeMesh a, b;
+  ASSERT_EQ(mesh_instance_build(block, &a), 0);
+  ASSERT_EQ(mesh_instance_build(block, &b), 0);
+  EXPECT_EQ(a.shared, b.shared);
+  EXPECT_EQ(mesh_shared_users(model_key(block)), 2);
+  mesh_instance_destroy(block, &a);
+  EXPECT_EQ(mesh_shared_users(model_key(block)), 1);
+  mesh_instance_destroy(block, &b);
+  EXPECT_EQ(mesh_shared_users(model_key(block)), 0);
+  EXPECT_EQ(mesh_instance_count(), 0);
+}
+
+TEST_F(ModelRenderTest, LightsFillTheTopRegistersAndLightTheModel) {
+  const float white[4] = {1, 1, 1, 1}, down[3] = {0, 0, 1}, at_eye[3] = {0, 0, 0}, dir[3] = {0, 0, 1};
+  set_light_slot_type1(0, white, down);
+  set_light_slot_type2(1, at_eye, dir, 1000.0f, 1000.0f);
+  set_light_colour(1, white);
+  D3DXMATRIX world;
+  D3DXMatrixTranslation(&world, 0, 0, 512);
+  float regs[9][4];
+  EXPECT_EQ(pack_light_registers(world, regs), 5);
+  reset_pass_state(0);
+  set_transform_constants(world);
+  float c[9][4];
+  ASSERT_EQ(device_->GetVertexShaderConstant(87, c, 9), D3D_OK);
+  // c95: direction toward the light (negated), c94 colour, c93 the point
+  // light's position in object space, c92 attenuation, c91 colour.
+  EXPECT_FLOAT_EQ(c[8][2], -1.0f);
+  EXPECT_FLOAT_EQ(c[8][3], 1.0f);
+  EXPECT_FLOAT_EQ(c[7][0], 1.0f);
+  EXPECT_FLOAT_EQ(c[6][2], -512.0f);
+  EXPECT_FLOAT_EQ(c[5][0], 1.0f);
+  EXPECT_FLOAT_EQ(c[5][1], 0.001f);
+  EXPECT_FLOAT_EQ(c[4][3], 1.0f);
+}
+
+}  // namespace
