@@ -18,6 +18,7 @@
 #include "graphics/renderer/view_culling.h"
 #include "shell/memory_area.h"
 #include "support/gfx_window.h"
+#include "writers/demo_models.h"
 #include "writers/mesh_writer.h"
 
 namespace {
@@ -356,6 +357,51 @@ TEST_F(ModelRenderTest, LightsFillTheTopRegistersAndLightTheModel) {
   EXPECT_FLOAT_EQ(c[5][0], 1.0f);
   EXPECT_FLOAT_EQ(c[5][1], 0.001f);
   EXPECT_FLOAT_EQ(c[4][3], 1.0f);
+}
+
+// The generated skinned figure, lit by one directional light from the
+// viewer's side: the side facing the light is brighter than the flank, and
+// bending the top node moves the top of the figure only.
+TEST_F(ModelRenderTest, LitSkinnedFigureFollowsItsNodes) {
+  writers::FigureOptions o;
+  writers::MeshDataSpec spec = writers::make_skinned_figure(o);
+  std::vector<std::uint8_t> bytes = write_mesh_data(spec);
+  MeshData block{bytes.data(), static_cast<std::uint32_t>(bytes.size())};
+  RuntimeMesh mesh;
+  ASSERT_EQ(mesh_instance_build(block, &mesh), 0) << mesh_last_refusal();
+  const float white[4] = {1, 1, 1, 1}, away[3] = {0, 0, 1};
+  set_light_slot_type1(0, white, away);
+  D3DXMATRIX world;
+  D3DXMatrixTranslation(&world, 0, 90, kDepth);  // figure from y -90 to 90 on screen
+  auto frame = [&] {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000u | kBackground, 1.0f, 0);
+    device_->BeginScene();
+    begin_model_frame();
+    draw_model(block, &mesh, world);
+    end_model_frame();
+    device_->EndScene();
+    std::vector<std::uint32_t> px(640 * 480);
+    EXPECT_TRUE(device_->read_pixels(nullptr, 0, 0, 640, 480, px.data()));
+    for (auto& p : px) p &= 0xffffff;
+    return px;
+  };
+  std::vector<std::uint32_t> px = frame();
+  const std::uint32_t front = at(px, 320, 240), flank = at(px, 320 + 28, 240);
+  // Diffuse (200, 40, 40) / 255 x light 1 + ambient 0.3 x factor 1.
+  EXPECT_TRUE(testsupport::colour_near(front, 0xFF7575, 3)) << std::hex << front;
+  EXPECT_LT((flank >> 16) & 0xff, (front >> 16) & 0xff);
+  EXPECT_EQ(at(px, 320 + 60, 240), kBackground);
+  EXPECT_NE(at(px, 320, 240 - 85), kBackground) << "top of the figure";
+  // Move the top node 60 units right: the top follows, the bottom stays.
+  D3DXMATRIX* nodes = mesh_node_matrices(&mesh);
+  D3DXMATRIX inv, shift;
+  D3DXMatrixInverse(&inv, nullptr, &mesh.bind_matrices[o.nodes - 1]);
+  D3DXMatrixTranslation(&shift, 60, 0, 0);
+  D3DXMatrixMultiply(&nodes[o.nodes - 1], &inv, &shift);
+  px = frame();
+  EXPECT_EQ(at(px, 320, 240 - 88), kBackground);
+  EXPECT_NE(at(px, 380, 240 - 88), kBackground);
+  EXPECT_NE(at(px, 320, 240 + 85), kBackground);
 }
 
 }  // namespace
