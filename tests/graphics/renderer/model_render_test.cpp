@@ -17,6 +17,7 @@
 #include "graphics/renderer/vertex_shader_gen.h"
 #include "graphics/renderer/view_culling.h"
 #include "shell/memory_area.h"
+#include "renderer_test_device.h"
 #include "support/gfx_window.h"
 #include "writers/demo_models.h"
 #include "writers/mesh_writer.h"
@@ -135,13 +136,8 @@ std::vector<std::uint8_t> scene_block(std::uint32_t key = 0x5ce0e) {
 class ModelRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    device_ = testsupport::gfx_device();
+    device_ = attach_test_device();
     ASSERT_NE(device_, nullptr);
-    g_graphics.device = device_;
-    device_->GetDeviceCaps(&g_graphics.caps);
-    g_graphics.device_type = D3DDEVTYPE_HAL;
-    g_graphics.render_width = 640;
-    g_graphics.render_height = 480;
     init_memory_areas();
     TexInit();
     use_path(true);
@@ -174,11 +170,11 @@ class ModelRenderTest : public ::testing::Test {
   }
 
   // Draws the mesh once and reads the whole frame.
-  std::vector<std::uint32_t> draw(const MeshData& block, RuntimeMesh* mesh) {
+  std::vector<std::uint32_t> draw(const MeshData& block, RuntimeMesh* mesh, const D3DXMATRIX& world = at_depth()) {
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000u | kBackground, 1.0f, 0);
     device_->BeginScene();
     begin_model_frame();
-    draw_model(block, mesh, at_depth());
+    draw_model(block, mesh, world);
     end_model_frame();
     device_->EndScene();
     std::vector<std::uint32_t> px(640 * 480);
@@ -373,19 +369,7 @@ TEST_F(ModelRenderTest, LitSkinnedFigureFollowsItsNodes) {
   set_light_slot_type1(0, white, away);
   D3DXMATRIX world;
   D3DXMatrixTranslation(&world, 0, 90, kDepth);  // figure from y -90 to 90 on screen
-  auto frame = [&] {
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000u | kBackground, 1.0f, 0);
-    device_->BeginScene();
-    begin_model_frame();
-    draw_model(block, &mesh, world);
-    end_model_frame();
-    device_->EndScene();
-    std::vector<std::uint32_t> px(640 * 480);
-    EXPECT_TRUE(device_->read_pixels(nullptr, 0, 0, 640, 480, px.data()));
-    for (auto& p : px) p &= 0xffffff;
-    return px;
-  };
-  std::vector<std::uint32_t> px = frame();
+  std::vector<std::uint32_t> px = draw(block, &mesh, world);
   const std::uint32_t front = at(px, 320, 240), flank = at(px, 320 + 28, 240);
   // Diffuse (200, 40, 40) / 255 x light 1 + ambient 0.3 x factor 1.
   EXPECT_TRUE(testsupport::colour_near(front, 0xFF7575, 3)) << std::hex << front;
@@ -398,7 +382,7 @@ TEST_F(ModelRenderTest, LitSkinnedFigureFollowsItsNodes) {
   D3DXMatrixInverse(&inv, nullptr, &mesh.bind_matrices[o.nodes - 1]);
   D3DXMatrixTranslation(&shift, 60, 0, 0);
   D3DXMatrixMultiply(&nodes[o.nodes - 1], &inv, &shift);
-  px = frame();
+  px = draw(block, &mesh, world);
   EXPECT_EQ(at(px, 320, 240 - 88), kBackground);
   EXPECT_NE(at(px, 380, 240 - 88), kBackground);
   EXPECT_NE(at(px, 320, 240 + 85), kBackground);

@@ -15,6 +15,7 @@
 #include "graphics/renderer/model_renderer.h"
 #include "graphics/renderer/vertex_shader_gen.h"
 #include "platform/d3dx8.h"
+#include "renderer_test_device.h"
 #include "support/gfx_window.h"
 
 namespace {
@@ -204,10 +205,8 @@ struct Machine {
 class VertexShaderDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    device_ = testsupport::gfx_device();
+    device_ = attach_test_device();
     ASSERT_NE(device_, nullptr);
-    g_graphics.device = device_;
-    device_->GetDeviceCaps(&g_graphics.caps);
   }
   void TearDown() override {
     release_vertex_shaders();
