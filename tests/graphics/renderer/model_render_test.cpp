@@ -8,7 +8,9 @@
 
 #include "graphics/data/mesh.h"
 #include "graphics/device/graphics_device.h"
+#include "graphics/device/screen_effects.h"
 #include "graphics/device/screen_state.h"
+#include "graphics/renderer/console_words.h"
 #include "graphics/renderer/display_list.h"
 #include "graphics/renderer/model_device_data.h"
 #include "graphics/renderer/model_renderer.h"
@@ -386,6 +388,52 @@ TEST_F(ModelRenderTest, LitSkinnedFigureFollowsItsNodes) {
   EXPECT_EQ(at(px, 320, 240 - 88), kBackground);
   EXPECT_NE(at(px, 380, 240 - 88), kBackground);
   EXPECT_NE(at(px, 320, 240 + 85), kBackground);
+}
+
+// A clip rectangle cuts the 3D image: the override keeps every point where
+// the full-screen projection puts it, in the rectangle's own clip space, and
+// the frame constants are loaded again.
+TEST_F(ModelRenderTest, ClipRectangleOverridesTheProjectionAndReloadsFrameConstants) {
+  reset_clip_rect();
+  const float zero[4] = {0, 0, 0, 0};
+  device_->SetVertexShaderConstant(57, zero, 1);
+  set_clip_rect(0, 0, 255, 223);  // the top-left quarter: pixels 0..319 x 0..239
+  EXPECT_TRUE(g_screen.projection_override);
+  float c57[4];
+  device_->GetVertexShaderConstant(57, c57, 1);
+  EXPECT_FLOAT_EQ(c57[2], 765.03f);
+  // View point (-160, -120) at depth 512 is pixel (160, 120): the centre of
+  // the quarter, so clip (0, 0) of the rectangle's viewport.
+  D3DXVECTOR4 in{-160, -120, 512, 1}, out;
+  D3DXVec4Transform(&out, &in, &device_projection());
+  EXPECT_NEAR(out.x / out.w, 0.0f, 1e-4);
+  EXPECT_NEAR(out.y / out.w, 0.0f, 1e-4);
+  reset_clip_rect();
+  EXPECT_FALSE(g_screen.projection_override);
+  D3DXVec4Transform(&out, &in, &device_projection());
+  EXPECT_NEAR(out.x / out.w, -0.5f, 1e-4);
+}
+
+// The effect light takes its renderer slot as the specular light, which
+// kind-2 materials need for their specular term.
+TEST_F(ModelRenderTest, EffectLightTakesItsSlotAsTheSpecularLight) {
+  const float colour[4] = {1, 1, 1, 1}, dir[3] = {0, -1, 0}, dir2[3] = {1, 0, 0};
+  set_light_slot_type1(2, colour, dir2);
+  set_effects_high_quality(1);
+  set_effect_light(2, dir, colour);
+  EXPECT_EQ(light_slots()[2].type, kLightSpecular);
+  EXPECT_EQ(g_model_renderer.type_counts[kLightDirectional], 0);
+  EXPECT_EQ(g_model_renderer.type_counts[kLightSpecular], 1);
+  ModelMaterial m;
+  m.kind = 2;
+  apply_material(m);
+  EXPECT_TRUE(g_model_renderer.specular_lighting);
+  set_effects_high_quality(0);
+  set_effect_light(2, dir, colour);
+  EXPECT_EQ(light_slots()[2].type, kLightFree);
+  apply_material(m);
+  EXPECT_FALSE(g_model_renderer.specular_lighting);
+  EXPECT_EQ(g_model_renderer.material_kind, 1) << "kind 2 without the specular light draws as kind 1";
 }
 
 }  // namespace
