@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "graphics/data/mesh.h"
@@ -18,6 +19,7 @@
 #include "graphics/renderer/texture_registry.h"
 #include "graphics/renderer/vertex_shader_gen.h"
 #include "graphics/renderer/view_culling.h"
+#include "graphics/data/image_buffer.h"
 #include "shell/memory_area.h"
 #include "renderer_test_device.h"
 #include "support/gfx_window.h"
@@ -434,6 +436,94 @@ TEST_F(ModelRenderTest, EffectLightTakesItsSlotAsTheSpecularLight) {
   apply_material(m);
   EXPECT_FALSE(g_model_renderer.specular_lighting);
   EXPECT_EQ(g_model_renderer.material_kind, 1) << "kind 2 without the specular light draws as kind 1";
+}
+
+// One quad model of four vertices (colour and, with tex, one texture set),
+// drawn by one STRIP after FILTER 0 (point sampling).
+std::vector<std::uint8_t> quad_block(std::uint32_t key, bool tex, const std::vector<MeshShapeTargetSpec>& targets,
+                                     std::uint16_t channels) {
+  const std::uint8_t flags = kDrawColour | (tex ? draw_tex_sets(1) : 0);
+  std::vector<MeshVertex> v(4);
+  const float corners[4][2] = {{0, 0}, {0, 40}, {40, 0}, {40, 40}};
+  for (int i = 0; i < 4; ++i) {
+    v[i].position[0] = -100 + corners[i][0];
+    v[i].position[1] = -100 + corners[i][1];
+    v[i].uv[0][0] = corners[i][0] / 40;
+    v[i].uv[0][1] = corners[i][1] / 40;
+  }
+  DisplayListWriter dl;
+  dl.cull(0);
+  dl.callback(0);
+  if (tex) dl.texture(0);
+  dl.filter(0);
+  dl.strip(flags, {0, 1, 2, 3}, 0, 4);
+  dl.end();
+  MeshDataSpec spec;
+  if (tex) spec.texture_ids = {700};
+  MeshVertexBlockSpec b;
+  b.stride = vertex_stride(flags, false);
+  b.vertex_count = 4;
+  b.vertices = pack_vertices(flags, false, v);
+  b.targets = targets;
+  spec.vertex_blocks.push_back(b);
+  spec.shape_channels = channels;
+  spec.indices = dl.indices();
+  spec.display_list = dl.bytes();
+  spec.key = key;
+  return write_mesh_data(spec);
+}
+
+// The quad spans view (-100..-60) at depth 512: pixels 220..259 x 140..179.
+TEST_F(ModelRenderTest, ShapeTargetsBlendOnTheProcessor) {
+  MeshShapeTargetSpec right;  // dense: every vertex 40 to the right
+  right.channel = 0;
+  right.deltas = {40, 0, 0, 40, 0, 0, 40, 0, 0, 40, 0, 0};
+  MeshShapeTargetSpec down;  // sparse: vertices 0 and 2 (the top edge) 20 down
+  down.channel = 1;
+  down.indices = {0, 2};
+  down.deltas = {0, 20, 0, 0, 20, 0};
+  std::vector<std::uint8_t> bytes = quad_block(0x40f, false, {right, down}, 2);
+  MeshData block{bytes.data(), static_cast<std::uint32_t>(bytes.size())};
+  RuntimeMesh mesh;
+  ASSERT_EQ(mesh_instance_build(block, &mesh), 0) << mesh_last_refusal();
+  ASSERT_EQ(mesh.shape_values.size(), 2u);
+  std::vector<std::uint32_t> px = draw(block, &mesh);
+  EXPECT_EQ(at(px, 230, 150), 0xFFFFFFu);
+  mesh.shape_values[0] = 1.0f;
+  px = draw(block, &mesh);
+  EXPECT_EQ(at(px, 230, 150), kBackground);
+  EXPECT_EQ(at(px, 270, 150), 0xFFFFFFu);
+  mesh.shape_values[0] = 0.0f;
+  mesh.shape_values[1] = 1.0f;
+  px = draw(block, &mesh);
+  EXPECT_EQ(at(px, 230, 150), kBackground) << "the top edge moved down";
+  EXPECT_EQ(at(px, 230, 170), 0xFFFFFFu);
+  EXPECT_EQ(g_model_renderer.morph_streams, 0) << "no streamed targets on this device";
+}
+
+TEST_F(ModelRenderTest, TextureSlotsAndTheirUvTransform) {
+  ImageBuffer* image = image_create(nullptr, 700, kImageType32Bit, 2, 2);
+  ASSERT_NE(image, nullptr);
+  const std::uint8_t texels[16] = {255, 0, 0, 128, 0, 255, 0, 128, 0, 0, 255, 128, 255, 255, 0, 128};
+  std::memcpy(image_pixels(image), texels, 16);
+  ASSERT_EQ(TexAdd(image), 0);
+  std::vector<std::uint8_t> bytes = quad_block(0x7e7, true, {}, 0);
+  MeshData block{bytes.data(), static_cast<std::uint32_t>(bytes.size())};
+  RuntimeMesh mesh;
+  ASSERT_EQ(mesh_instance_build(block, &mesh), 0) << mesh_last_refusal();
+  std::vector<std::uint32_t> px = draw(block, &mesh);
+  EXPECT_EQ(at(px, 225, 145), 0xFF0000u);
+  EXPECT_EQ(at(px, 255, 145), 0x00FF00u);
+  EXPECT_EQ(at(px, 225, 175), 0x0000FFu);
+  EXPECT_EQ(at(px, 255, 175), 0xFFFF00u);
+  // A UV transform of half scale keeps the quad inside the first texel.
+  mesh_texture_enable(block, &mesh, 700, 1);
+  D3DXMatrixScaling(mesh_texture_matrix(block, &mesh, 700), 0.4f, 0.4f, 1);
+  EXPECT_EQ(mesh_texture_matrix(block, &mesh, 701), nullptr);
+  px = draw(block, &mesh);
+  EXPECT_EQ(at(px, 255, 175), 0xFF0000u);
+  mesh_instance_destroy(block, &mesh);
+  TexRelease(image);
 }
 
 }  // namespace

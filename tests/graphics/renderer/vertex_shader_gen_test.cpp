@@ -243,6 +243,18 @@ TEST_F(VertexShaderDeviceTest, TranslatedProgramsAgreeWithTheInterpreter) {
     u.weights_stream = 1;
     u.bones = 4;
     sets.push_back(u);
+    // Second-stage features: their texture outputs are not compared, but the
+    // programs must translate and keep the colour.
+    ShaderFeatures e;
+    e.normals = 1;
+    e.kind = 2;
+    e.directional = 1;
+    e.tex_sets = 1;
+    e.uv_transform = 1;
+    e.specular = 1;
+    e.environment_map = 1;
+    e.specular_map = 1;
+    sets.push_back(e);
   }
   int compared = 0;
   for (const ShaderFeatures& f : sets) {
@@ -284,7 +296,8 @@ TEST_F(VertexShaderDeviceTest, TranslatedProgramsAgreeWithTheInterpreter) {
     device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
     device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     std::vector<std::uint32_t> decl = build_vertex_declaration(f);
-    int stride = 12 + (f.weights_stream ? 4 : 0) + (f.bones ? 4 : 0) + (f.normals ? 12 : 0) + (f.colour ? 4 : 0);
+    int stride = 12 + (f.weights_stream ? 4 : 0) + (f.bones ? 4 : 0) + (f.normals ? 12 : 0) + (f.colour ? 4 : 0) +
+                 8 * f.tex_sets;
     for (int n = 0; n < 24; ++n) {
       std::vector<std::uint8_t> vtx(static_cast<std::size_t>(stride));
       std::size_t at = 0;
@@ -327,6 +340,12 @@ TEST_F(VertexShaderDeviceTest, TranslatedProgramsAgreeWithTheInterpreter) {
                                static_cast<std::uint8_t>(gen() % 256), 255};
         put_c(col);
         m.in[reg++] = Vec{{col[0] / 255.0f, col[1] / 255.0f, col[2] / 255.0f, 1}};
+      }
+      for (int t = 0; t < f.tex_sets; ++t) {
+        float uv[2] = {pos01(gen), pos01(gen)};
+        put_f(uv[0]);
+        put_f(uv[1]);
+        m.in[reg++] = Vec{{uv[0], uv[1], 0, 1}};
       }
       m.run(text);
       float x = m.out_pos.v[0] / m.out_pos.v[3], y = m.out_pos.v[1] / m.out_pos.v[3];
