@@ -1,5 +1,6 @@
 #include "graphics/renderer/model_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -133,7 +134,9 @@ void detect_renderer_caps() {
   c.hardware_vertex_shaders = hal && !software && caps.VertexShaderVersion >= d3d_vs_version(1, 1);
   c.stream_limit = hal && !software ? (caps.MaxStreams ? static_cast<int>(caps.MaxStreams) : 1) : 16;
   c.extra_streams = std::min(8, std::max(0, c.stream_limit - 2));
-  c.fast_culling = false;  // one culling variant serves every processor
+#if defined(__x86_64__) || defined(__i386__)
+  c.fast_culling = __builtin_cpu_is("intel") && __builtin_cpu_supports("sse");
+#endif
   c.two_stages = caps.MaxSimultaneousTextures >= 2;
   c.three_stages = caps.MaxSimultaneousTextures >= 3;
   c.multiply_add = (caps.TextureOpCaps & D3DTEXOPCAPS_MULTIPLYADD) != 0;

@@ -5,8 +5,13 @@
 
 #include "graphics/data/mesh.h"
 #include "graphics/device/screen_state.h"
+#include "graphics/renderer/model_renderer.h"
 #include "graphics/renderer/render_camera.h"
 #include "platform/byte_order.h"
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 using namespace plat;
 
@@ -36,7 +41,51 @@ int outcode(const D3DXMATRIX& m, float x, float y, float z) {
          (pz <= -1.0f ? 16 : 0) | (pz >= 1.0f ? 32 : 0);
 }
 
+#if defined(__SSE__)
+// The same outcode with the four clip coordinates computed in one SSE
+// register, in the same order of operations (so the results are equal).
+int outcode_simd(const D3DXMATRIX& m, float x, float y, float z) {
+  __m128 q = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(x), _mm_loadu_ps(m.m[0])),
+                                              _mm_mul_ps(_mm_set1_ps(y), _mm_loadu_ps(m.m[1]))),
+                                   _mm_mul_ps(_mm_set1_ps(z), _mm_loadu_ps(m.m[2]))),
+                        _mm_loadu_ps(m.m[3]));
+  float w[4];
+  _mm_storeu_ps(w, q);
+  float inv = 1.0f / w[3];
+  __m128 p = _mm_mul_ps(q, _mm_set1_ps(inv));
+  if (inv < 0.0f) p = _mm_sub_ps(_mm_setzero_ps(), p);
+  int low = _mm_movemask_ps(_mm_cmple_ps(p, _mm_set1_ps(-1.0f)));
+  int high = _mm_movemask_ps(_mm_cmpge_ps(p, _mm_set1_ps(1.0f)));
+  return (low & 1) | ((high & 1) << 1) | ((low & 2) << 1) | ((high & 2) << 2) | ((low & 4) << 2) | ((high & 4) << 3);
+}
+#endif
+
+// The variant of each test, chosen on its first use and kept for the run.
+// Reset: never (per process).
+using Outcode = int (*)(const D3DXMATRIX&, float, float, float);
+Outcode g_box_variant = nullptr;
+Outcode g_points_variant = nullptr;
+
+Outcode choose_variant() {
+#if defined(__SSE__)
+  if (g_renderer_caps.fast_culling) return outcode_simd;
+#endif
+  return outcode;
+}
+
 }  // namespace
+
+int box_outside_variant(const D3DXMATRIX& m, const float b[6], bool simd) {
+  Outcode f = outcode;
+#if defined(__SSE__)
+  if (simd) f = outcode_simd;
+#else
+  (void)simd;
+#endif
+  int all = 63;
+  for (int i = 0; i < 8; ++i) all &= f(m, b[(i & 1) ? 3 : 0], b[(i & 2) ? 4 : 1], b[(i & 4) ? 5 : 2]);
+  return all ? 1 : 0;
+}
 
 void reset_view_culling() {
   g_view_culling = ViewCulling{};
@@ -53,16 +102,8 @@ void build_side_planes() {
 }
 
 int box_outside(const D3DXMATRIX& m, const float b[6]) {
-  int all = 63;
-  for (int i = 0; i < 8; ++i)
-    all &= outcode(m, b[(i & 1) ? 3 : 0], b[(i & 2) ? 4 : 1], b[(i & 4) ? 5 : 2]);
-  return all ? 1 : 0;
-}
-
-int points_outside(const D3DXMATRIX& m, const float* p, int count, int stride) {
-  int all = 63;
-  for (int i = 0; i < count; ++i) all &= outcode(m, p[i * stride], p[i * stride + 1], p[i * stride + 2]);
-  return all ? 1 : 0;
+  if (!g_box_variant) g_box_variant = choose_variant();
+  return box_outside_variant(m, b, g_box_variant != outcode);
 }
 
 int sphere_outside(const float c[3], float r) {
@@ -110,9 +151,11 @@ int model_cull_test(const MeshData& block, const D3DXMATRIX& node, const D3DXMAT
       D3DXMATRIX nw;
       D3DXMatrixMultiply(&nw, &node, &world);
       D3DXMatrixMultiply(&g_view_culling.cull_matrix, &nw, &view_culling_projection());
+      if (!g_points_variant) g_points_variant = choose_variant();
       int all = 63;
       for (std::uint32_t i = 0; i < n; ++i)
-        all &= outcode(g_view_culling.cull_matrix, f32(r + 8 + 16 * i), f32(r + 12 + 16 * i), f32(r + 16 + 16 * i));
+        all &= g_points_variant(g_view_culling.cull_matrix, f32(r + 8 + 16 * i), f32(r + 12 + 16 * i),
+                                f32(r + 16 + 16 * i));
       return all ? 1 : 0;
     }
     default:

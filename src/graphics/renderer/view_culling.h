@@ -5,7 +5,8 @@
 // lists are projected through the cull matrix into the culling clip space
 // and rejected when all their points lie beyond the same side (points behind
 // the eye are mirrored first); spheres are tested in view space against the
-// near and far planes and four side planes through the eye. The cull matrix
+// near and far planes and four side planes through the eye. Box and point
+// tests come in two numerically equal variants, plain and SIMD. The cull matrix
 // is set by each model test and used by the CULL_BOX commands after it.
 #pragma once
 
@@ -30,6 +31,8 @@ int model_cull_test_root(const MeshData& block, RuntimeMesh* mesh, const plat::D
 // The box of a CULL_BOX command (six floats at its offset 4).
 int cull_box(const std::uint8_t* command);
 int sphere_outside(const float centre[3], float radius);
-// The box and point tests against a matrix (the cull matrix variants).
+// The box test against a matrix, in the variant chosen on first use: the
+// SIMD one when the fast-culling capability is set, else the plain one.
 int box_outside(const plat::D3DXMATRIX& m, const float box[6]);
-int points_outside(const plat::D3DXMATRIX& m, const float* points, int count, int stride_floats);
+// One variant explicitly (the two give equal results).
+int box_outside_variant(const plat::D3DXMATRIX& m, const float box[6], bool simd);

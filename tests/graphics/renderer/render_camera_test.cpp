@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/model_renderer.h"
@@ -166,6 +167,28 @@ TEST_F(ViewCullingTest, SpheresAndPointLists) {
   writers::MeshBoundsSpec other;
   other.kind = 7;
   EXPECT_EQ(test(model_with(other), 0, 0, -5000), 0) << "other kinds are never culled";
+}
+
+TEST(ViewCullingVariants, PlainAndSimdAgree) {
+  std::mt19937 gen(121);
+  std::uniform_real_distribution<float> u(-2.0f, 2.0f);
+  int outside = 0;
+  for (int n = 0; n < 2000; ++n) {
+    D3DXMATRIX m;
+    for (auto& row : m.m)
+      for (float& v : row) v = u(gen);
+    float box[6];
+    for (int i = 0; i < 3; ++i) {
+      float a = u(gen), b = u(gen);
+      box[i] = std::min(a, b);
+      box[i + 3] = std::max(a, b);
+    }
+    int plain = box_outside_variant(m, box, false);
+    ASSERT_EQ(box_outside_variant(m, box, true), plain) << n;
+    outside += plain;
+  }
+  EXPECT_GT(outside, 100);
+  EXPECT_LT(outside, 1900);
 }
 
 }  // namespace
