@@ -526,4 +526,35 @@ TEST_F(ModelRenderTest, TextureSlotsAndTheirUvTransform) {
   TexRelease(image);
 }
 
+// A slot whose palette entry needs blending turns the device's alpha
+// blending on; the next slot without it turns it off again.
+TEST_F(ModelRenderTest, TextureBlendFlagSwitchesAlphaBlending) {
+  ImageBuffer* clear = image_create(nullptr, 700, kImageType32Bit, 2, 2);
+  ImageBuffer* solid = image_create(nullptr, 701, kImageType32Bit, 2, 2);
+  ASSERT_TRUE(clear && solid);
+  std::memset(image_pixels(clear), 40, 16);   // alpha 40 of 128: translucent
+  std::memset(image_pixels(solid), 128, 16);  // alpha 128: opaque
+  ASSERT_EQ(TexAdd(clear), 0);
+  ASSERT_EQ(TexAdd(solid), 0);
+  std::vector<std::uint8_t> bytes = quad_block(0x7e8, true, {}, 0);
+  MeshData block{bytes.data(), static_cast<std::uint32_t>(bytes.size())};
+  RuntimeMesh mesh;
+  ASSERT_EQ(mesh_instance_build(block, &mesh), 0);
+  reset_pass_state(0);
+  std::uint32_t blend = 7;
+  apply_texture(&mesh, 0);
+  device_->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+  EXPECT_EQ(blend, 1u);
+  mesh_set_texture(block, &mesh, 700, 701);
+  apply_texture(&mesh, 0);
+  device_->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+  EXPECT_EQ(blend, 0u);
+  set_callback_blend(1);
+  device_->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+  EXPECT_EQ(blend, 1u) << "a CALLBACK's blend bit";
+  mesh_instance_destroy(block, &mesh);
+  TexRelease(clear);
+  TexRelease(solid);
+}
+
 }  // namespace
