@@ -112,6 +112,9 @@ void anim_transform_roots(AnimPlayer* player, const plat::D3DXMATRIX* m);
 void anim_mirror_pose(AnimPlayer* player);
 void anim_sync_mirror(AnimPlayer* player);
 
+// Conjugate of a quaternion (the inverse of a unit rotation).
+inline plat::D3DXQUATERNION quat_conjugate(const plat::D3DXQUATERNION& q) { return {-q.x, -q.y, -q.z, q.w}; }
+
 // Matrix of a rotation quaternion and a translation (w 1.0).
 plat::D3DXMATRIX* matrix_from_pose(plat::D3DXMATRIX* out, const plat::D3DXQUATERNION* q,
                                    const plat::D3DXVECTOR4* position);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "graphics/data/quat_math.h"
+#include "graphics/data/mesh_math.h"
 #include "graphics/data/skeletal_anim.h"
 #include "match/motion/motion_table.h"
 
