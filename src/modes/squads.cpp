@@ -181,7 +181,7 @@ std::uint8_t* player_record(std::uint16_t player, int stock) {
 
 const void* player_name(std::uint16_t player, int kind, char out[kPlayerNameBufferSize]) {
   const std::uint8_t* record = player_record(player, 0);
-  if (kind == 4) return record ? record + playerrec::kLongName : g_squads.unregistered;
+  if (kind == 4) return player != 0 && record ? record + playerrec::kLongName : g_squads.unregistered;
   out[0] = '\0';
   if (player != 0 && record) {
     if (plat::load_u16_le(record) != 0 || plat::load_u16_le(record + 2) != 0) {
