@@ -28,6 +28,8 @@ constexpr std::size_t kNameFileLongName = 46;
 constexpr std::size_t kNameFileShirtName = 16;
 constexpr std::size_t kNameFileShirtNames = 92;
 constexpr int kPlayModeCareer = 4;
+// Where a name file loaded without a buffer of its own is kept.
+constexpr int kNameFileArea = 2;
 
 // Lifetime: the name file and the placeholders live for the whole process;
 // reset_squads for tests.
@@ -87,9 +89,22 @@ void copy_utf8_field(const std::uint8_t* field, std::size_t size, char* out) {
   out[n] = '\0';
 }
 
-void name_file_loaded(LoadCompletionRecord* record) {
+}  // namespace
+
+void reset_squads() {
+  if (g_squads.name_file) heap_free_if_managed(g_squads.name_file);
+  g_squads = SquadsState{};
+}
+
+void player_name_file_loaded(LoadCompletionRecord* record) {
   std::uint32_t size = record->words[kCompletionSizeWord];
   void* data = arena_ptr(record->words[kCompletionDataWord], size);
+  g_squads.name_file_loaded = false;
+  g_squads.name_count = 0;
+  if (data && !g_squads.name_file && size > 0) {
+    g_squads.name_file = static_cast<std::uint8_t*>(heap_malloc_in(kNameFileArea, size));
+    g_squads.name_file_size = g_squads.name_file ? size : 0;
+  }
   bool ok = data && g_squads.name_file && size <= g_squads.name_file_size && size >= kNameFileIds;
   if (ok) {
     std::memcpy(g_squads.name_file, data, size);
@@ -100,10 +115,6 @@ void name_file_loaded(LoadCompletionRecord* record) {
   g_squads.name_file_loaded = ok;
   if (data) heap_free(data);
 }
-
-}  // namespace
-
-void reset_squads() { g_squads = SquadsState{}; }
 
 SquadRow squad_row(TeamId id, int slot) {
   if (slot < 0) return {};
@@ -277,7 +288,7 @@ void load_player_name_file(int area) {
     if (!g_squads.name_file) return;
     g_squads.name_file_size = size;
   }
-  request_file_load_simple(kPlayerNameFile, name_file_loaded, nullptr, 0);
+  request_file_load_simple(kPlayerNameFile, player_name_file_loaded, nullptr, 0);
 }
 
 int player_name_file_loaded() { return g_squads.name_file_loaded ? 1 : 0; }

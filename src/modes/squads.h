@@ -62,6 +62,9 @@ int player_is_unregistered(std::uint16_t player);
 int shirt_number(TeamId id, int slot, int source);
 
 void load_player_name_file(int area);
+// The completion of the name file's load: keeps the file when its count and
+// records fit its size (a buffer is made when none was), frees the load block.
+void player_name_file_loaded(LoadCompletionRecord* record);
 int player_name_file_loaded();
 // The record's long-name variant (46 bytes of UTF-8) or shirt-name variant
 // (16 bytes) in the name file, or null.
