@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "match/core/team_sheet.h"
+
 constexpr int kSquadSize = 32;
 constexpr int kLineupSize = 11;
 constexpr int kFormationCount = 16;
@@ -36,18 +38,21 @@ struct SquadPlayer {
   std::uint8_t stamina_class = 0;
   std::uint8_t injury_class = 0;
   std::uint8_t injury_level = 0;
+  // Cards of this match: cautions so far and the sent-off flag.
+  std::uint8_t cautions = 0;
+  std::uint8_t sent_off = 0;
   bool operator==(const SquadPlayer&) const = default;
-};
-
-struct TeamSheet {
-  std::uint8_t lineup[kLineupSize] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-  bool operator==(const TeamSheet&) const = default;
 };
 
 struct SideMatchSetup {
   std::uint8_t formation = 0;
   std::uint8_t position_index = 0;
   std::uint8_t roles[kFormationCount][kLineupSize] = {};
+  // Bytes 600..603 of the stored set-up, its taker byte and the three
+  // formation blocks (bytes 4..516) the team-settings image carries.
+  std::uint8_t tail_bytes[4] = {};
+  std::uint8_t taker_byte = 0;
+  std::uint8_t formation_blocks[3][kFormationBlockSize] = {};
   bool operator==(const SideMatchSetup&) const = default;
 };
 

@@ -12,3 +12,6 @@ bool ball_low_and_settled() {
   if (g_ball_play.ball_owner != 0) return true;
   return g_ball.prediction.y[0] > -256.0f && g_ball.m.speed < 256;
 }
+
+void check_team_sheet_for_side(int) { note_neighbour_call("check_team_sheet_for_side"); }
+void update_role_fitness(std::uint8_t) { note_neighbour_call("update_role_fitness"); }

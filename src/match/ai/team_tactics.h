@@ -12,3 +12,8 @@ void update_ball_zone();
 // A player holds the ball, or the ball's current predicted height is below
 // 256 and it is nearly still.
 bool ball_low_and_settled();
+
+// Checks a side's team sheet against the team database before play.
+void check_team_sheet_for_side(int side);
+// Recomputes a player's role_fitness for the role he now fills.
+void update_role_fitness(std::uint8_t player);

@@ -121,7 +121,7 @@ void setup_match_players() {
     }
     const std::uint8_t side = static_cast<std::uint8_t>(i / 11);
     const std::uint8_t column = side ^ parity;
-    p.squad_slot = g_team_data.sheets[column].lineup[i % 11];
+    p.squad_slot = g_team_data.sheets[column].line_up[i % 11];
     p.team = ((p.id <= 11 && parity == 0) || (p.id > 11 && parity == 1)) ? 0 : 1;
     const SquadPlayer& sq = squad_player_of(p);
     p.player_key = sq.key;

@@ -4,3 +4,5 @@
 
 MatchPhaseHandlers g_match_phase_handlers;
 std::uint8_t g_situation_event_byte = 0;
+
+void apply_substitution_entrances() { note_neighbour_call("apply_substitution_entrances"); }

@@ -16,3 +16,6 @@ extern MatchPhaseHandlers g_match_phase_handlers;
 
 // Cleared by every logic step. Lifetime: per frame.
 extern std::uint8_t g_situation_event_byte;
+
+// Scripted entrance and exit of the players of the substitutions just applied.
+void apply_substitution_entrances();

@@ -10,6 +10,8 @@
 
 #include "graphics/characters/match_models.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/player_match_records.h"
+#include "match/core/team_sheet.h"
 #include "match/situations/phase_handlers.h"
 #include "shell/system_values.h"
 
@@ -73,6 +75,10 @@ void reset_match_world(std::uint32_t seed, int fps_kind, const SquadOptions& squ
   reset_match_frame_values();
   reset_team_data();
   reset_match_settings();
+  reset_substitution_state();
+  reset_substitution_board();
+  reset_match_statistics();
+  reset_figure_model_marks();
   reset_match_environment();
   g_pitch_condition = PitchCondition{};
   g_goal_contact = GoalContactRecord{};

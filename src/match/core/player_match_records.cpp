@@ -1,0 +1,94 @@
+#include "match/core/player_match_records.h"
+
+#include "match/core/match_player.h"
+#include "modes/team_data.h"
+
+FigureModelMarks g_figure_model_marks;
+
+void reset_figure_model_marks() { g_figure_model_marks = FigureModelMarks{}; }
+
+std::uint8_t role_line(std::uint8_t role) {
+  if (role == 0) return 0;
+  if (role <= 9) return 1;
+  if (role <= 28) return 2;
+  return 3;
+}
+
+namespace {
+bool in_tables(int team, int slot) { return team >= 0 && team <= 1 && slot >= 0 && slot <= 31; }
+}  // namespace
+
+std::uint8_t lineup_index(int team, int slot) {
+  return in_tables(team, slot) ? g_match_statistics.lineup_index[team][slot] : 255;
+}
+void set_lineup_index(int team, int slot, std::uint8_t value) {
+  if (in_tables(team, slot)) g_match_statistics.lineup_index[team][slot] = value;
+}
+std::uint8_t lineup_player_id(int team, int slot) {
+  return in_tables(team, slot) ? g_match_statistics.lineup_player_id[team][slot] : 255;
+}
+void set_lineup_player_id(int team, int slot, std::uint8_t value) {
+  if (in_tables(team, slot)) g_match_statistics.lineup_player_id[team][slot] = value;
+}
+
+SideMatchRecord* side_match_record(int side) { return side == 0 || side == 1 ? &g_match_statistics.sides[side] : nullptr; }
+PlayerMatchRecord* first_player_match_record(int side) {
+  return side == 0 || side == 1 ? &g_match_statistics.players[side][0] : nullptr;
+}
+PlayerRatingTable& player_rating_table() { return g_match_statistics.ratings; }
+
+PlayerMatchRecord* player_match_record(int team, int slot) {
+  if (team >= 0 && team < 2 && slot >= 0 && slot < 32) {
+    const std::uint8_t k = g_match_statistics.lineup_index[team][slot];
+    if (k < kLineupRecords) return &g_match_statistics.players[team][k];
+  }
+  if (g_match_settings.play_mode == 5) return &g_match_statistics.players[0][0];
+  return nullptr;
+}
+
+void init_player_match_records() {
+  for (auto& side : g_match_statistics.players)
+    for (PlayerMatchRecord& r : side) {
+      r.slot = 255;
+      r.minute_entered = 0;
+      r.minute_left = 255;
+      for (auto& m : r.class_minutes) m = 0;
+    }
+  for (int t = 0; t < 2; ++t)
+    for (int s = 0; s < 32; ++s) {
+      g_match_statistics.lineup_index[t][s] = 255;
+      g_match_statistics.lineup_player_id[t][s] = 255;
+    }
+  for (int side = 0; side < 2; ++side)
+    for (int k = 0; k < kStarterCount; ++k) {
+      const int id = side * 11 + k + 1;
+      MatchPlayer& p = g_match_players.slots[id];
+      const int t = p.team & 1;
+      const std::uint8_t slot = g_team_data.sheets[t].line_up[static_cast<std::size_t>((id - 1) % 11)];
+      PlayerMatchRecord& r = g_match_statistics.players[side][k];
+      r.slot = slot;
+      r.minute_entered = 0;
+      const SideMatchSetup& setup = g_team_data.setups[side];
+      r.line = role_line(setup.roles[setup.formation % kFormationCount][k]);
+      p.match_record = &r;
+      set_lineup_index(t, slot, static_cast<std::uint8_t>(k));
+      set_lineup_player_id(t, slot, static_cast<std::uint8_t>(id));
+      std::uint8_t& nib = g_match_statistics.stats.line_nibbles[k];
+      const int shift = t * 4;
+      std::uint8_t v = static_cast<std::uint8_t>((nib >> shift) & 0x0f);
+      v = static_cast<std::uint8_t>((v & 0x08) | (r.line & 0x07) | (r.line == 0 ? 0x08 : 0));
+      nib = static_cast<std::uint8_t>((nib & ~(0x0f << shift)) | (v << shift));
+      r.kept_goal = (v >> 3) & 1;
+    }
+}
+
+void clear_uninjured_model_marks() {
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    const SquadPlayer& sq = g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize];
+    if (sq.injury_class == 0) {
+      g_figure_model_marks.mark_bits[id] = 0;
+      g_figure_model_marks.third_mark[id] = 0;
+    }
+  }
+}
