@@ -38,9 +38,9 @@ struct SquadPlayer {
   std::uint8_t stamina_class = 0;
   std::uint8_t injury_class = 0;
   std::uint8_t injury_level = 0;
-  // Cards of this match: cautions so far and the sent-off flag.
-  std::uint8_t cautions = 0;
-  std::uint8_t sent_off = 0;
+  // Cards of this match: cautions and sendings-off.
+  std::uint8_t yellow_count = 0;
+  std::uint8_t red_count = 0;
   bool operator==(const SquadPlayer&) const = default;
 };
 

@@ -105,7 +105,7 @@ bool request_is_valid(int k, int team) {
   if (squad(team, r.in_slot).substituted) return false;
   if (in_pos < kStarterCount || out_pos >= kStarterCount) return false;
   const SquadPlayer& off = squad(team, r.out_slot);
-  return !off.sent_off && off.cautions < 2;
+  return !off.red_count && off.yellow_count < 2;
 }
 
 void purge_invalid_requests() {
@@ -327,7 +327,7 @@ int team_player_shortage(int team) {
     for (int k = s.subs_done[team]; k < std::min(s.subs_done[team] + s.subs_pending[team], kRequestUsable); ++k)
       if (sh.requests[k].out_slot == slot) replaced = true;
     if (replaced) ++count;
-    if (!p.sent_off && p.cautions < 2 &&
+    if (!p.red_count && p.yellow_count < 2 &&
         (((p.injury_class == 0 || p.injury_class == 1) && p.blocked) || p.injury_class == 2))
       ++injured;
   }

@@ -19,3 +19,7 @@ extern std::uint8_t g_situation_event_byte;
 
 // Scripted entrance and exit of the players of the substitutions just applied.
 void apply_substitution_entrances();
+// The result of the match is settled for the current period and mode.
+bool match_decided();
+// 0 team 0 won, 1 team 1 won, 2 undecided.
+int match_winner();

@@ -35,9 +35,9 @@ TEST_F(TeamSheetTest, RequestValidityRules) {
       {"incoming already substituted", 12, 5, [this] { squad(0, 12).substituted = 1; }, false},
       {"incoming is a starter", 3, 5, [] {}, false},
       {"outgoing on the bench", 12, 13, [] {}, false},
-      {"outgoing sent off", 12, 5, [this] { squad(0, 5).sent_off = 1; }, false},
-      {"outgoing with two cautions", 12, 5, [this] { squad(0, 5).cautions = 2; }, false},
-      {"outgoing with one caution", 12, 5, [this] { squad(0, 5).cautions = 1; }, true},
+      {"outgoing sent off", 12, 5, [this] { squad(0, 5).red_count = 1; }, false},
+      {"outgoing with two yellow_count", 12, 5, [this] { squad(0, 5).yellow_count = 2; }, false},
+      {"outgoing with one caution", 12, 5, [this] { squad(0, 5).yellow_count = 1; }, true},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -153,20 +153,20 @@ TEST_F(TeamSheetTest, ShortageAndSubstitutesAvailable) {
   // Four starters off still leave seven players.
   for (int slot : {1, 2, 3, 4}) {
     squad(0, slot).on_sheet = 0;
-    squad(0, slot).sent_off = 1;
+    squad(0, slot).red_count = 1;
   }
   EXPECT_EQ(team_player_shortage(0), 0);
   // Five off and no substitutes left.
   for (int slot : {5}) {
     squad(0, slot).on_sheet = 0;
-    squad(0, slot).sent_off = 1;
+    squad(0, slot).red_count = 1;
   }
   g_substitution_state.subs_done[0] = 3;
   EXPECT_EQ(substitutes_available(0), 0);
   EXPECT_EQ(team_player_shortage(0), 1);
   EXPECT_EQ(side_player_shortage(), 1);
   // One of them injured instead, with a substitute left: 2.
-  squad(0, 5).sent_off = 0;
+  squad(0, 5).red_count = 0;
   squad(0, 5).injury_class = 2;
   g_substitution_state.subs_done[0] = 2;
   EXPECT_EQ(team_player_shortage(0), 2);
