@@ -123,6 +123,21 @@ struct PlayerMatchRecord {
   bool operator==(const PlayerMatchRecord&) const = default;
 };
 
+struct PlayerZoneCounters {
+  std::uint8_t fold_pending = 0;
+  std::uint8_t second_flag = 0;
+  std::uint16_t presence[kStatZones] = {};
+  std::uint16_t on_ball[kStatZones] = {};
+  bool operator==(const PlayerZoneCounters&) const = default;
+};
+
+struct LastGoalRecord {
+  std::uint8_t team = 255;
+  std::uint8_t slot = 255;
+  std::uint8_t assist_slot = 255;
+  bool operator==(const LastGoalRecord&) const = default;
+};
+
 struct PlayerRating {
   float base = 0.0f;
   float final_rating = 0.0f;
@@ -161,7 +176,9 @@ struct MatchStatistics {
   std::uint8_t lineup_player_id[2][32];
   SideMatchRecord sides[2];
   PlayerMatchRecord players[2][kLineupRecords];
+  PlayerZoneCounters zone_counters[2][11];
   PlayerRatingTable ratings;
+  LastGoalRecord last_goal;
   bool operator==(const MatchStatistics&) const = default;
 };
 extern MatchStatistics g_match_statistics;
