@@ -1,5 +1,7 @@
 #include "writers/demo_manifest.h"
 
+#include "writers/movie_writer.h"
+
 namespace writers {
 
 namespace {
@@ -22,6 +24,7 @@ const DemoFileRow kDemoManifest[] = {
 
 const DemoLooseFileRow kDemoLooseFiles[] = {
     // --- movies
+    {"opmov", "opening movie", write_opening_movie},
 
     {nullptr, nullptr, nullptr},
 };
