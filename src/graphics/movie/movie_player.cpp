@@ -112,6 +112,7 @@ struct MoviePlayerState {
   std::atomic<int> active{0};
   long graph_volume = 0;
   bool free_run = false;
+  std::uint32_t frames_shown = 0;  // frames copied into the texture this movie
 };
 
 MoviePlayerState g_movie;
@@ -383,6 +384,7 @@ void draw_movie_quad() {
                               {l, t, 0.0f, 1.0f, 0xffffffffu, 0.0f, v},
                               {r, t, 0.0f, 1.0f, 0xffffffffu, u, v}};
   d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(QuadVertex));
+  d->SetTexture(0, nullptr);  // a default-pool texture must not stay bound through a device loss
   d->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP);
   d->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_WRAP);
   d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
@@ -441,6 +443,7 @@ int movie_play(const char* path) {
   release_graph();
   g_movie.state = kMovieStopped;
   g_format.known.store(false);
+  g_movie.frames_shown = 0;
 
   if (FAILED(MovieGraph::Create(&g_movie.graph))) return 1;
   g_movie.graph->SetSyncSource(!g_movie.free_run);
@@ -487,6 +490,7 @@ void movie_draw_frame() {
     if (g_movie.state == kMoviePlaying && g_frame_ready && g_frame_ready->acquire_for(kFrameWait) &&
         take_frame_buffer(std::chrono::milliseconds(0), false)) {
       copy_frame_into_texture();
+      ++g_movie.frames_shown;
       release_frame_buffer(false);
       g_frames.free.release();
     }
@@ -578,6 +582,7 @@ MoviePlayerView movie_player_view() {
   v.prepared = g_movie.prepared;
   v.active = static_cast<std::uint8_t>(g_movie.active.load());
   v.graph_volume = g_movie.graph_volume;
+  v.frames_shown = g_movie.frames_shown;
   return v;
 }
 

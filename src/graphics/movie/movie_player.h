@@ -39,6 +39,7 @@ struct MoviePlayerView {
   std::uint32_t texture_width = 0, texture_height = 0;
   std::uint8_t prepared = 0, active = 0;
   long graph_volume = 0;  // the value last handed to the graph
+  std::uint32_t frames_shown = 0;  // frames copied into the texture this movie
 };
 MoviePlayerView movie_player_view();
 // Benchmarks: hand frames over without waiting for their presentation time.

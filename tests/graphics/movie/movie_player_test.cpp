@@ -101,9 +101,12 @@ TEST_F(MoviePlayer, ShowsTheGeneratedMovieUprightAndEndsOnItsOwn) {
     EXPECT_FLOAT_EQ(v.v_limit, 239.0f / v.texture_height);
   }
 
-  // The first frame: stands over the top quarter, the light first stripe of
-  // the pitch at the left, the dark second stripe beside it.
-  movie_draw_frame();
+  // The first frame (frames are never dropped, so the first one shown is
+  // frame 0): stands over the top quarter, the light first stripe of the
+  // pitch at the left, the dark second stripe beside it.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (movie_player_view().frames_shown == 0 && std::chrono::steady_clock::now() < until) movie_draw_frame();
+  ASSERT_EQ(movie_player_view().frames_shown, 1u);
   EXPECT_TRUE(colour_near(pixel(160, 20), 0xff000000u | writers::kMovieStandRgb, 24)) << std::hex << pixel(160, 20);
   EXPECT_TRUE(colour_near(pixel(20, 200), 0xff000000u | writers::kMoviePitchLightRgb, 24)) << std::hex
                                                                                             << pixel(20, 200);
