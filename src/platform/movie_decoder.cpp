@@ -37,6 +37,7 @@ constexpr auto kDrainLimit = std::chrono::seconds(5);
 constexpr auto kWaitSlice = std::chrono::milliseconds(20);
 constexpr int kOutputRate = 44100;
 constexpr int kOutputChannels = 2;
+constexpr int kMaxPictureSide = 4095;
 
 struct GraphEvent {
   long code;
@@ -189,7 +190,11 @@ struct MovieGraphImpl {
 
   // Offers the renderer the RGB layouts in order of preference.
   bool connect_video() {
-    if (!renderer || !video || video->width <= 0 || video->height <= 0) return false;
+    // The picture size and layout come from the data: only sizes MPEG-1 can
+    // have and layouts the converter takes are connected.
+    if (!renderer || !video || video->width <= 0 || video->height <= 0 || video->width > kMaxPictureSide ||
+        video->height > kMaxPictureSide || video->pix_fmt == AV_PIX_FMT_NONE || !sws_isSupportedInput(video->pix_fmt))
+      return false;
     static const struct {
       MediaSubtype subtype;
       AVPixelFormat pixels;
@@ -294,7 +299,8 @@ struct MovieGraphImpl {
       auto due = start_time + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
       if (!wait_until(due)) return false;
     }
-    if (frame->width != video->width || frame->height != video->height) return true;  // a changed size is dropped
+    // A picture whose size or layout changed from the connected one is dropped.
+    if (frame->width != video->width || frame->height != video->height || frame->format != video->pix_fmt) return true;
     std::size_t rows = static_cast<std::size_t>(video->height);
     top_down.resize(frame_pitch * rows);
     sample.resize(frame_pitch * rows);
