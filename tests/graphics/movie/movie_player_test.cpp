@@ -208,3 +208,17 @@ TEST_F(MoviePlayer, OpeningMoviePlaysFromTheDataFolderToItsEnd) {
   EXPECT_EQ(movie_state(), kMovieStopped);  // closed after the loop
   EXPECT_GT(movie_player_view().texture_width, 0u);
 }
+
+TEST_F(MoviePlayer, QuitDuringTheOpeningMovieEndsItsLoop) {
+  std::string path = write_movie("opmov", movie_stream());
+  std::string previous = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(path).parent_path().parent_path());
+  set_button_latch(0);
+  post_quit_message(0);
+  auto start = std::chrono::steady_clock::now();
+  play_opening_movie();
+  std::filesystem::current_path(previous);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(movie_state(), kMovieStopped);
+  EXPECT_LE(movie_player_view().frames_shown, 1u);
+}
