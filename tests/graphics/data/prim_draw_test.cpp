@@ -61,6 +61,7 @@ class PrimDraw : public ::testing::Test {
   }
   void TearDown() override {
     g_screen = saved_screen_;
+    g_screen.dirty = true;
     reset_prim_draw_state();
     set_prim_screen_box(512, 448);
     reset_2d_layer_nodes();
@@ -248,6 +249,7 @@ TEST_F(PrimDraw, SpritesBeyondOneEdgeOfTheBoxAreNotDrawn) {
     for (float& v : row) v = 0.0f;
   for (int i = 0; i < 4; ++i) g_screen.view_matrix.m[i][i] = 1.0f;
   for (float& a : g_screen.axis_scale) a = 1.0f;
+  g_screen.dirty = true;
   set_prim_screen_box(512, 448);
   ScreenSprite s;
   s.z = 1000.0f;

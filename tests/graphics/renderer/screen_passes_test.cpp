@@ -88,16 +88,20 @@ class ScreenPasses : public ::testing::Test {
     ASSERT_TRUE(device_usable());
     saved_units_ = g_graphics.caps.MaxSimultaneousTextures;
     saved_thresholds_ = g_depth_bands;
+    saved_screen_ = g_screen;
   }
   void TearDown() override {
     g_graphics.caps.MaxSimultaneousTextures = saved_units_;
     std::memcpy(g_depth_bands.threshold, saved_thresholds_.threshold, sizeof g_depth_bands.threshold);
     bands_reset_range();
     g_screen_module = ScreenModuleState{};
+    g_screen = saved_screen_;
+    g_screen.dirty = true;
     end_frame();
   }
   std::uint32_t saved_units_ = 0;
   DepthBandState saved_thresholds_;
+  ScreenValues saved_screen_;
 };
 
 }  // namespace
@@ -166,6 +170,7 @@ TEST_F(ScreenPasses, BandDepthsAreProjectedAndTheirRangeKept) {
   g_screen.near_clip = 100.0f;
   g_screen.far_clip = 10000.0f;
   g_screen.projection_distance = 512.0f;
+  g_screen.dirty = true;
   bands_reset_range();
   set_depth_band(-2, 100.0f);
   set_depth_band(1, 10000.0f);
