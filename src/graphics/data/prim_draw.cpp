@@ -165,8 +165,11 @@ void set_prim_space(int s) { g_prim.space = static_cast<std::uint8_t>(s); }
 void apply_prim_draw_state() {
   Direct3DDevice8* d = dev();
   if (!d) return;
+  // The 2D layer's common state: specular off and its stage set-up (stage 0
+  // from coordinate set 0 without transform, clamped, linear; stage 1 off);
+  // its alpha test, fog and culling are replaced below and by the drawers.
+  set_2d_render_preset(0);
   d->SetVertexShader(kPrimFvf);
-  d->SetRenderState(D3DRS_SPECULARENABLE, 0);
   if (g_prim.fog_on) {
     d->SetRenderState(D3DRS_FOGENABLE, 1);
     d->SetRenderState(D3DRS_FOGSTART, float_bits(g_screen.fog_start));
@@ -177,15 +180,6 @@ void apply_prim_draw_state() {
   }
   apply_blend_char(static_cast<char>(g_prim.blend_word & 0xff));
   apply_test_word(g_prim.test_word);
-  d->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
-  d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
-  d->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
-  d->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
-  d->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
-  d->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
-  d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-  d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-  d->SetTexture(1, nullptr);
 }
 
 // ---------------------------------------------------------------------------

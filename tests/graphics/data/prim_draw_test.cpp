@@ -20,15 +20,6 @@ using testsupport::colour_near;
 
 namespace {
 
-Direct3DDevice8* layer() {
-  if (!get_d3d_device()) {
-    if (create_graphics(testsupport::gfx_window(), nullptr) != 0 || init_frame_layer() != 0) return nullptr;
-  }
-  set_frame_interval(0);
-  set_frame_rate_target(0);
-  return get_d3d_device();
-}
-
 // The indices of the index range used by the last draw.
 std::vector<std::uint16_t> last_indices() {
   const auto& mem = g_rings.index[g_rings.index_current]->memory_;
@@ -53,7 +44,7 @@ std::vector<RingVertex> last_vertices() {
 class PrimDraw : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(layer(), nullptr);
+    ASSERT_NE(testsupport::graphics_layer(), nullptr);
     ASSERT_TRUE(g_rings.ready);
     saved_screen_ = g_screen;
     reset_prim_draw_state();

@@ -24,15 +24,6 @@ using testsupport::colour_near;
 
 namespace {
 
-Direct3DDevice8* layer() {
-  if (!get_d3d_device()) {
-    if (create_graphics(testsupport::gfx_window(), nullptr) != 0 || init_frame_layer() != 0) return nullptr;
-  }
-  set_frame_interval(0);
-  set_frame_rate_target(0);
-  return get_d3d_device();
-}
-
 const std::vector<std::uint8_t>& movie_stream() {
   static const std::vector<std::uint8_t> stream = writers::encode_movie_stream(writers::MovieWriterOptions{});
   return stream;
@@ -72,7 +63,7 @@ int play_to_end(std::chrono::seconds limit) {
 class MoviePlayer : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(layer(), nullptr);
+    ASSERT_NE(testsupport::graphics_layer(), nullptr);
     ASSERT_FALSE(movie_stream().empty());
     reset_movie_player();
     ASSERT_EQ(movie_setup(), 0);

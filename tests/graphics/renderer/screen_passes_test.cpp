@@ -21,15 +21,6 @@ using testsupport::colour_near;
 
 namespace {
 
-Direct3DDevice8* layer() {
-  if (!get_d3d_device()) {
-    if (create_graphics(testsupport::gfx_window(), nullptr) != 0 || init_frame_layer() != 0) return nullptr;
-  }
-  set_frame_interval(0);
-  set_frame_rate_target(0);
-  return get_d3d_device();
-}
-
 // A managed A8R8G8B8 texture from rows of pixels, top row first.
 Direct3DTexture8* make_texture(int w, int h, const std::vector<std::uint32_t>& pixels) {
   Direct3DTexture8* t = nullptr;
@@ -84,7 +75,7 @@ void scene_quad(float x0, float y0, float x1, float y1, float z, D3DCOLOR c, Dir
 class ScreenPasses : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(layer(), nullptr);
+    ASSERT_NE(testsupport::graphics_layer(), nullptr);
     ASSERT_TRUE(device_usable());
     saved_units_ = g_graphics.caps.MaxSimultaneousTextures;
     saved_thresholds_ = g_depth_bands;
