@@ -190,8 +190,6 @@ class MemRenderer : public VideoRenderer {
     return S_OK;
   }
 
-  // The copy is bounded by the bytes the sample holds and by the rows the
-  // frame buffer has.
   HRESULT DoRenderSample(const MediaSample* sample) override {
     std::lock_guard<std::mutex> guard(lock_);
     if (!sample || !sample->data) return E_POINTER;
@@ -201,18 +199,8 @@ class MemRenderer : public VideoRenderer {
       unlock_frame();
       return E_FAIL;
     }
-    const std::uint32_t source_pitch = g_format.pitch;
-    const std::uint32_t dest_pitch = static_cast<std::uint32_t>(frame.pitch);
-    std::uint32_t rows = std::min<std::uint32_t>(static_cast<std::uint32_t>(g_format.height), frame.rows);
-    if (source_pitch > 0) rows = std::min(rows, sample->size / source_pitch);
-    if (source_pitch == dest_pitch) {
-      std::memcpy(frame.bits, sample->data, static_cast<std::size_t>(source_pitch) * rows);
-    } else {
-      std::uint32_t row_bytes = std::min(source_pitch, dest_pitch);
-      for (std::uint32_t r = 0; r < rows; ++r)
-        std::memcpy(frame.bits + static_cast<std::size_t>(r) * dest_pitch,
-                    sample->data + static_cast<std::size_t>(r) * source_pitch, row_bytes);
-    }
+    copy_movie_frame(frame.bits, static_cast<std::uint32_t>(frame.pitch), frame.rows, *sample, g_format.pitch,
+                     static_cast<std::uint32_t>(g_format.height));
     unlock_frame();
     return S_OK;
   }
@@ -393,6 +381,22 @@ void draw_movie_quad() {
 }
 
 }  // namespace
+
+std::uint32_t copy_movie_frame(std::uint8_t* dest, std::uint32_t dest_pitch, std::uint32_t dest_rows,
+                               const MediaSample& sample, std::uint32_t source_pitch, std::uint32_t height) {
+  std::uint32_t rows = std::min(height, dest_rows);
+  if (source_pitch == 0 || !sample.data) return 0;
+  rows = std::min(rows, sample.size / source_pitch);
+  if (source_pitch == dest_pitch) {
+    std::memcpy(dest, sample.data, static_cast<std::size_t>(source_pitch) * rows);
+  } else {
+    const std::uint32_t row_bytes = std::min(source_pitch, dest_pitch);
+    for (std::uint32_t r = 0; r < rows; ++r)
+      std::memcpy(dest + static_cast<std::size_t>(r) * dest_pitch,
+                  sample.data + static_cast<std::size_t>(r) * source_pitch, row_bytes);
+  }
+  return rows;
+}
 
 int movie_setup() {
   if (g_movie.set_up) return 1;

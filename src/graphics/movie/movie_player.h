@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/movie_decoder.h"
 #include "platform/win.h"
 
 // The movie graph's notification message to the game window.
@@ -25,6 +26,13 @@ void movie_set_volume(float v);
 void movie_set_rect(float left, float top, float right, float bottom);
 void setup_opening_movie();
 void play_opening_movie();
+
+// The renderer's copy of one decoded frame into the frame buffer: height rows
+// of the source pitch, each cut to the narrower pitch, in one piece when the
+// pitches agree; never more rows than the sample holds or the buffer has.
+// Returns the rows copied.
+std::uint32_t copy_movie_frame(std::uint8_t* dest, std::uint32_t dest_pitch, std::uint32_t dest_rows,
+                               const plat::MediaSample& sample, std::uint32_t source_pitch, std::uint32_t height);
 
 // The opening movie's file in the data folder.
 constexpr const char* kOpeningMoviePath = ".\\dat\\opmov";

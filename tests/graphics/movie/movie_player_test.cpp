@@ -213,3 +213,31 @@ TEST_F(MoviePlayer, QuitDuringTheOpeningMovieEndsItsLoop) {
   EXPECT_EQ(movie_state(), kMovieStopped);
   EXPECT_LE(movie_player_view().frames_shown, 1u);
 }
+
+TEST(MovieFrameCopy, BoundedByTheSampleAndTheBuffer) {
+  std::vector<std::uint8_t> source(10 * 8);
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i + 1);
+  struct Case {
+    const char* what;
+    std::uint32_t sample_bytes, dest_pitch, dest_rows, rows;
+  };
+  const Case cases[] = {
+      {"whole frame, same pitch", 80, 10, 8, 8},
+      {"short sample: whole rows it holds", 35, 10, 8, 3},
+      {"wider buffer rows", 80, 16, 8, 8},
+      {"fewer buffer rows", 80, 10, 5, 5},
+      {"narrower buffer rows", 80, 6, 8, 8},
+      {"empty sample", 0, 10, 8, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> dest(c.dest_pitch * c.dest_rows + 16, 0xee);
+    MediaSample sample{source.data(), c.sample_bytes};
+    EXPECT_EQ(copy_movie_frame(dest.data(), c.dest_pitch, c.dest_rows, sample, 10, 8), c.rows) << c.what;
+    const std::uint32_t row_bytes = std::min<std::uint32_t>(10, c.dest_pitch);
+    for (std::uint32_t r = 0; r < c.rows; ++r)
+      EXPECT_EQ(dest[r * c.dest_pitch + row_bytes - 1], source[r * 10 + row_bytes - 1]) << c.what << " row " << r;
+    // Nothing past the copied rows is written.
+    EXPECT_EQ(dest[c.rows * c.dest_pitch + (c.dest_pitch > 10 ? 10 : 0)], 0xee) << c.what;
+    EXPECT_EQ(dest.back(), 0xee) << c.what;
+  }
+}
