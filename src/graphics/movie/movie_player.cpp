@@ -71,6 +71,33 @@ class Semaphore {
   int maximum_;
 };
 
+// A mutex whose lock can wait a limited time (Win32 mutex semantics without
+// recursion), on a plain mutex and a condition variable.
+class TimedLock {
+ public:
+  bool lock_for(std::chrono::milliseconds wait) {
+    std::unique_lock<std::mutex> guard(lock_);
+    if (!changed_.wait_for(guard, wait, [this] { return !held_; })) return false;
+    held_ = true;
+    return true;
+  }
+  void lock() {
+    std::unique_lock<std::mutex> guard(lock_);
+    changed_.wait(guard, [this] { return !held_; });
+    held_ = true;
+  }
+  void unlock() {
+    std::lock_guard<std::mutex> guard(lock_);
+    held_ = false;
+    changed_.notify_one();
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool held_ = false;
+};
+
 // Written by the renderer while the graph connects, read by the main thread.
 struct MovieFormat {
   std::int32_t width = 64;
@@ -85,7 +112,7 @@ struct MovieFrameBuffer {
   std::uint32_t surface_height = 0;
   std::int32_t pitch = 0;
   std::uint8_t* bits = nullptr;  // null while the surface is unlocked
-  std::timed_mutex mutex;
+  TimedLock mutex;
   Semaphore free{1, 1};
   bool held = false;
 };
@@ -134,7 +161,7 @@ bool lock_frame(const VideoRenderer& renderer, LockedFrame* out) {
   if (!g_movie.active.load()) return false;
   while (!g_frames.free.acquire_for(kRendererWaitSlice))
     if (!g_movie.active.load() || renderer.stopping()) return false;
-  while (!g_frames.mutex.try_lock_for(kRendererWaitSlice)) {
+  while (!g_frames.mutex.lock_for(kRendererWaitSlice)) {
     if (!g_movie.active.load() || renderer.stopping()) {
       g_frames.free.release();
       return false;
@@ -228,7 +255,7 @@ bool lock_surface(bool clear) {
 bool take_frame_buffer(std::chrono::milliseconds wait, bool wait_forever) {
   if (wait_forever)
     g_frames.mutex.lock();
-  else if (!g_frames.mutex.try_lock_for(wait))
+  else if (!g_frames.mutex.lock_for(wait))
     return false;
   if (g_frames.surface && g_frames.bits) g_frames.surface->UnlockRect();
   g_frames.bits = nullptr;
