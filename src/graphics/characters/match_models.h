@@ -1,7 +1,7 @@
 // Character-model switches and calls the match frame makes each frame:
-// rendering and posing switches, the per-match model frame, figure poses,
-// foot adjustment; the breath effect it drives is graphics/data/breath.h.
-// Least behaviour so far.
+// rendering and posing switches, the per-match model frame and figure poses;
+// the breath effect it drives is graphics/data/breath.h. Least behaviour so
+// far.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +15,3 @@ void setup_model_frame();
 void charmodel_create(int slot);
 void pose_player_from_motion(std::uint8_t id);
 void apply_player_model_params();
-void foot_adjust_reset();
-void foot_adjust_all();
