@@ -135,13 +135,13 @@ void world_transform(const D3DXMATRIX& m) {
 // State
 
 void reset_prim_draw_state() {
-  g_prim.test_word = 0x50003;
-  g_prim.test_word_high = 0;
-  g_prim.blend_word = 0x44;
-  g_prim.blend_fix = 0;
-  g_prim.cull = 0;
-  g_prim.space = 0;
-  g_prim.fog_on = 1;
+  // The record's initial values, with the fog colour, range and density kept.
+  PrimDrawState fresh;
+  std::copy(std::begin(g_prim.fog_colour), std::end(g_prim.fog_colour), fresh.fog_colour);
+  fresh.fog_start = g_prim.fog_start;
+  fresh.fog_end = g_prim.fog_end;
+  fresh.fog_density = g_prim.fog_density;
+  g_prim = fresh;
 }
 
 void set_prim_blend(std::uint32_t blend_word, std::uint32_t blend_fix) {
