@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graphics/device/graphics_device.h"
+#include "graphics/device/screen_state.h"
 #include "graphics/renderer/console_words.h"
 #include "graphics/renderer/texture_registry.h"
 #include "platform/d3d8.h"
@@ -84,6 +85,7 @@ void Ui2dDrawTest::SetUp() {
   g_graphics.device = device_;
   g_graphics.render_width = 640;
   g_graphics.render_height = 480;
+  init_presets();
   Ui2dTest::SetUp();
   update_depth_mapping();
   clear();
@@ -92,6 +94,7 @@ void Ui2dDrawTest::SetUp() {
 void Ui2dDrawTest::TearDown() {
   Ui2dTest::TearDown();
   reset_clip_rect();
+  release_presets();
   g_graphics.device = nullptr;
 }
 
