@@ -13,6 +13,7 @@
 #include "shell/memory_area.h"
 #include "shell/packed_block.h"
 #include "ui2d/text_labels.h"
+#include "ui2d/textures_2d.h"
 #include "ui2d/ui2d_tables.h"
 
 namespace {
@@ -83,6 +84,8 @@ bool check_text_bank(const std::uint8_t* f, std::size_t size, const char** error
     PackedBlockInfo info;
     if (o == 0 || o >= size || read_packed_header(f + o, size - o, &info) != BlockError::None)
       return fail("text bank table block outside the file or broken");
+    if (acceptable_unpacked_size(f + o, size - o) < kTextTableHeaderBytes)
+      return fail("text bank table too small or too large");
   }
   return true;
 }

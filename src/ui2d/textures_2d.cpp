@@ -75,7 +75,7 @@ bool pack_image_block(const std::uint8_t* f, std::size_t size, const PackFile& h
   if (o < 12 || o >= size) return false;
   PackedBlockInfo info;
   if (read_packed_header(f + o, size - o, &info) != BlockError::None) return false;
-  if (packed_output_size(info) < kImageHeaderSize) return false;
+  if (packed_output_size(info) < kImageHeaderSize || packed_output_size(info) > kMaxUnpackedBlock) return false;
   *offset = o;
   return true;
 }
@@ -150,6 +150,11 @@ bool pool_index(std::int32_t number, std::size_t* index) {
 }
 
 }  // namespace
+
+std::uint32_t acceptable_unpacked_size(const std::uint8_t* block, std::size_t size) {
+  const std::uint32_t n = packed_block_output_size(block, size);
+  return n <= kMaxUnpackedBlock ? n : 0;
+}
 
 // ---------------------------------------------------------------------------
 // Registry

@@ -71,6 +71,13 @@ void init_node_textures();
 // Number of records in the registry (tests, leak checks).
 int registered_texture_count();
 
+// Largest block the 2D layer unpacks from a file (images, text tables);
+// larger stated sizes are refused before anything is allocated.
+constexpr std::uint32_t kMaxUnpackedBlock = 16u << 20;
+// The unpacked size a packed block states, or 0 when the header is bad or
+// the size is above kMaxUnpackedBlock.
+std::uint32_t acceptable_unpacked_size(const std::uint8_t* block, std::size_t size);
+
 // Texture packs.
 int load_texture_pack(FileId id, const int* heap_triple);
 int load_texture_pack_default(FileId id);

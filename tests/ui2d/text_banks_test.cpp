@@ -80,6 +80,7 @@ TEST_F(TextBankTest, BadBanksAreRefused) {
       {"block offset past the end", [](auto& f) { plat::store_u32_le(&f[8], static_cast<std::uint32_t>(f.size() + 4)); }},
       {"block stored count past the end", [&](auto& f) { plat::store_u32_le(&f[block + 4], 0x7fffffff); }},
       {"stream broken", [&](auto& f) { f[block + 40] ^= 0xff; }},
+      {"stated size near 4 GiB", [&](auto& f) { plat::store_u32_le(&f[block + 8], 0xffffffdeu); }},
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bad = good;

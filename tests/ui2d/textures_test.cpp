@@ -100,6 +100,7 @@ TEST_F(TextureTest, BadPacksAreRefused) {
       {"count past the table", [](auto& f) { f[0] = 200; }},
       {"image block past the end", [&](auto& f) { plat::store_u32_le(&f[plat::load_u32_le(&f[8])], static_cast<std::uint32_t>(f.size())); }},
       {"stored count past the end", [&](auto& f) { plat::store_u32_le(&f[image + 4], 0x7fffffff); }},
+      {"stated size near 4 GiB", [&](auto& f) { plat::store_u32_le(&f[image + 8], 0xffffffdeu); }},
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bad = good;
