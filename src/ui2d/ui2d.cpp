@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frontend/controller_config.h"
+#include "modes/game_data.h"
 #include "shell/console/game_objects.h"
 #include "shell/console/pad_events.h"
 #include "shell/system_values.h"
@@ -50,17 +51,30 @@ void table_escape(int slot, const char* letter) {
   substitute_entry(map[i]);
 }
 
-// Button index of a pad action in controller 0's assignment: the button
-// whose assignment byte names the action; unassigned actions keep their
-// default button (action - 8).
-int button_of_action(int action) {
-  if (const PadConfig* c = pad_config(g_escapes.controller); c && c->bytes[0] == 1)
-    for (int i = 0; i < kPadConfigAssignments; ++i)
-      if (c->bytes[kPadConfigAssignmentOffset + i] == action) return i;
-  return (action - 8) & 15;
+// Button index of a pad action in a configuration record: the first button
+// whose map byte names the action (the default map when the record is
+// missing or not set up).
+int button_of_action(const std::uint8_t* record, int action) {
+  std::uint8_t defaults[kPadConfigRecordSize];
+  if (!record || record[0] != 1) {
+    default_pad_config(defaults);
+    record = defaults;
+  }
+  for (int i = 0; i < kPadConfigAssignments; ++i)
+    if (record[kPadConfigAssignmentOffset + i] == action) return i;
+  return 0;
 }
 
-void action_escape(int action) { substitute_entry(button_glyph_entry(button_of_action(action))); }
+// Slot 2 reads the escape controller's binding, slot 4 pad configuration 0
+// of the system data record.
+const std::uint8_t* binding_record() {
+  const PadConfig* c = controller_options(g_escapes.controller);
+  return c ? c->bytes : nullptr;
+}
+
+void action_escape(const std::uint8_t* record, int action) {
+  substitute_entry(button_glyph_entry(button_of_action(record, action)));
+}
 
 }  // namespace
 
@@ -77,7 +91,7 @@ void glyph_escape_6(const char* l) { table_escape(6, l); }
 void glyph_escape_2(const char* letter) {
   if (!letter) return;
   const char c = *letter;
-  if (c >= 'a' && c <= 'l') return action_escape(kBindingEscapeActions[c - 'a']);
+  if (c >= 'a' && c <= 'l') return action_escape(binding_record(), kBindingEscapeActions[c - 'a']);
   if (c == 'n' || c == 'q') return substitute_entry(18);
   if (c == 'p') return substitute_entry(11);
   if (c == 'm' || c == 'o') return substitute_entry(17);
@@ -88,14 +102,14 @@ void glyph_escape_4(const char* letter) {
   const char c = *letter;
   if (c == 'k') return substitute_entry(1);
   if (c == 'l') {
-    const char* a = glyph_entry(button_glyph_entry(button_of_action(9)));
-    const char* b = glyph_entry(button_glyph_entry(button_of_action(11)));
+    const char* a = glyph_entry(button_glyph_entry(button_of_action(pad_config(0), 9)));
+    const char* b = glyph_entry(button_glyph_entry(button_of_action(pad_config(0), 11)));
     g_escapes.pair_text = std::string(a ? a : "") + (b ? b : "");
     set_substitution_text(g_escapes.pair_text.c_str(), static_cast<int>(g_escapes.pair_text.size()));
     return;
   }
   const int i = c - 'a';
-  if (i >= 0 && i < kEscapeLetters && kPadEscapeActions[i] >= 0) action_escape(kPadEscapeActions[i]);
+  if (i >= 0 && i < kEscapeLetters && kPadEscapeActions[i] >= 0) action_escape(pad_config(0), kPadEscapeActions[i]);
 }
 
 void init_node_systems() {

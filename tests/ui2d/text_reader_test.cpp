@@ -89,6 +89,8 @@ TEST_F(TextReaderTest, EscapesExpandPerLanguage) {
       {0, "\x11ja", "\xEE\x80\x89"},
       {0, "\x11nk", "\xEE\x80\x88"},
       {0, "\x11lm", "left analog stick"},
+      {0, "\x11lk", "\xEE\x80\x81"},  // binding escape: action 9 on button 1
+      {0, "\x11nm", "\xEE\x80\x86"},  // pad configuration 0: action 16 on button 12
       {3, "\x11ln", "levetta analogica destra"},
       {0, "\x11jz", "\x11jz"},  // a letter the slot does not handle: no replacement
   };
