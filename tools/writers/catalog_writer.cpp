@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/byte_order.h"
-#include "platform/zlib_codec.h"
+#include "writers/font_writer.h"
 
 namespace writers {
 
@@ -36,6 +36,7 @@ std::vector<std::uint8_t> write_image_catalog(const CatalogSpec& spec) {
   const std::size_t row_table = out.size();
   plat::store_u32_le(&out[8], static_cast<std::uint32_t>(row_table));
   out.resize(out.size() + 36, 0);
+  SmallDeflater deflater;
   for (int r = 0; r < 3; ++r) {
     const CatalogRowSpec& row = spec.rows[r];
     std::vector<const CatalogImageSpec*> images;
@@ -53,7 +54,7 @@ std::vector<std::uint8_t> write_image_catalog(const CatalogSpec& spec) {
     plat::store_u32_le(rr + 4, static_cast<std::uint32_t>(pal_at));
     plat::store_u32_le(rr + 8, static_cast<std::uint32_t>(entries));
     for (std::size_t i = 0; i < images.size(); ++i) {
-      const std::vector<std::uint8_t> stream = plat::deflate_buffer(images[i]->pixels.data(), images[i]->pixels.size());
+      const std::vector<std::uint8_t> stream = deflater.deflate(images[i]->pixels);
       const std::size_t at = out.size();
       out.insert(out.end(), stream.begin(), stream.end());
       std::uint8_t* e = &out[entries + 8 * i];

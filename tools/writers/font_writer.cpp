@@ -4,11 +4,12 @@
 #include <cmath>
 #include <map>
 
+#include <zlib.h>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include "platform/byte_order.h"
-#include "platform/zlib_codec.h"
 
 namespace writers {
 
@@ -27,6 +28,28 @@ int range_of(std::uint32_t code) {
 }
 
 }  // namespace
+
+SmallDeflater::SmallDeflater() : stream_(new z_stream{}) {
+  deflateInit(static_cast<z_stream*>(stream_), 9);
+}
+
+SmallDeflater::~SmallDeflater() {
+  deflateEnd(static_cast<z_stream*>(stream_));
+  delete static_cast<z_stream*>(stream_);
+}
+
+std::vector<std::uint8_t> SmallDeflater::deflate(const std::vector<std::uint8_t>& data) {
+  auto* zs = static_cast<z_stream*>(stream_);
+  deflateReset(zs);
+  std::vector<std::uint8_t> out(deflateBound(zs, static_cast<uLong>(data.size())) + 16);
+  zs->next_in = const_cast<Bytef*>(data.data());
+  zs->avail_in = static_cast<uInt>(data.size());
+  zs->next_out = out.data();
+  zs->avail_out = static_cast<uInt>(out.size());
+  ::deflate(zs, Z_FINISH);
+  out.resize(out.size() - zs->avail_out);
+  return out;
+}
 
 std::uint32_t packed_code(std::uint32_t cp) {
   if (cp < 0x80) return cp;
@@ -80,6 +103,7 @@ std::vector<std::uint8_t> write_font(const FontSpec& spec) {
   plat::store_u32_le(&out[4], static_cast<std::uint32_t>(range_table));
   plat::store_u32_le(&out[8], static_cast<std::uint32_t>(palette));
   plat::store_u16_le(&out[12], static_cast<std::uint16_t>(spec.colours));
+  SmallDeflater deflater;
   for (auto& [r, list] : ranges) {
     const std::size_t glyphs = out.size();
     plat::store_u16_le(&out[range_table + kRangeBytes * r], static_cast<std::uint16_t>(list.size()));
@@ -87,7 +111,7 @@ std::vector<std::uint8_t> write_font(const FontSpec& spec) {
     out.resize(out.size() + kGlyphBytes * list.size(), 0);
     for (std::size_t i = 0; i < list.size(); ++i) {
       const FontGlyphSpec& g = *list[i];
-      const std::vector<std::uint8_t> stream = plat::deflate_buffer(g.pixels.data(), g.pixels.size());
+      const std::vector<std::uint8_t> stream = deflater.deflate(g.pixels);
       const std::size_t at = out.size();
       out.insert(out.end(), stream.begin(), stream.end());
       std::uint8_t* rec = &out[glyphs + kGlyphBytes * i];

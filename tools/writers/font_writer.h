@@ -29,6 +29,20 @@ struct FontSpec {
   std::vector<FontGlyphSpec> glyphs;
 };
 
+// Compresses many small buffers into zlib streams with one reused deflate
+// state (setting up a state costs far more than a glyph's few bytes).
+class SmallDeflater {
+ public:
+  SmallDeflater();
+  ~SmallDeflater();
+  SmallDeflater(const SmallDeflater&) = delete;
+  SmallDeflater& operator=(const SmallDeflater&) = delete;
+  std::vector<std::uint8_t> deflate(const std::vector<std::uint8_t>& data);
+
+ private:
+  void* stream_;
+};
+
 // The font file's bytes (glyphs sorted into ranges by their code's byte
 // length, ascending within a range).
 std::vector<std::uint8_t> write_font(const FontSpec& spec);
