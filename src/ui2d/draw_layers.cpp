@@ -18,6 +18,7 @@
 #include "graphics/device/graphics_device.h"
 #include "ui2d/device_draw.h"
 #include "ui2d/image_catalog.h"
+#include "ui2d/list_links.h"
 #include "ui2d/state_nodes.h"
 
 Screen2D g_screen_2d;
@@ -31,8 +32,7 @@ void free_draw_entry(DrawEntry* entry) {
   DrawLayer& l = g_frame_2d.layers[entry->layer & 3];
   for (DrawEntry* e = l.first; e; e = e->next) {
     if (e != entry) continue;
-    if (entry->previous) entry->previous->next = entry->next; else l.first = entry->next;
-    if (entry->next) entry->next->previous = entry->previous; else l.last = entry->previous;
+    unlink_node(l.first, l.last, entry);
     --l.count;
     l.total_size -= static_cast<std::int32_t>(entry->size);
     break;
@@ -55,10 +55,7 @@ void append_draw_entry(DrawEntry* entry, int layer) {
   if (!entry) return;
   if (layer > 3 || layer < 0) layer = 3;
   DrawLayer& l = g_frame_2d.layers[layer];
-  entry->next = nullptr;
-  entry->previous = l.last;
-  if (l.last) l.last->next = entry; else l.first = entry;
-  l.last = entry;
+  link_last(l.first, l.last, entry);
   ++l.count;
   l.total_size += static_cast<std::int32_t>(entry->size);
   entry->layer = static_cast<std::uint8_t>(layer);
@@ -84,16 +81,13 @@ UpdateEntry* add_update_entry(void* owner, UpdateCallback callback) {
   auto* e = new UpdateEntry{};
   e->owner = owner;
   e->update = callback;
-  e->previous = g_frame_2d.update_last;
-  if (g_frame_2d.update_last) g_frame_2d.update_last->next = e; else g_frame_2d.update_first = e;
-  g_frame_2d.update_last = e;
+  link_last(g_frame_2d.update_first, g_frame_2d.update_last, e);
   return e;
 }
 
 void remove_update_entry(UpdateEntry* entry) {
   if (!entry) return;
-  if (entry->previous) entry->previous->next = entry->next; else g_frame_2d.update_first = entry->next;
-  if (entry->next) entry->next->previous = entry->previous; else g_frame_2d.update_last = entry->previous;
+  unlink_node(g_frame_2d.update_first, g_frame_2d.update_last, entry);
   delete entry;
 }
 

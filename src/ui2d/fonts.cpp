@@ -6,6 +6,7 @@
 #include "shell/memory_area.h"
 #include "shell/packed_block.h"
 #include "ui2d/glyph_cache.h"
+#include "ui2d/loaded_file.h"
 #include "ui2d/text_reader.h"
 
 namespace {
@@ -28,8 +29,8 @@ const std::uint8_t* range_record(const std::uint8_t* font, int r) {
 }
 
 void font_loaded_callback(LoadCompletionRecord* record) {
-  const std::uint32_t size = record->words[kCompletionSizeWord];
-  auto* data = static_cast<std::uint8_t*>(arena_ptr(record->words[kCompletionDataWord], size));
+  std::uint32_t size = 0;
+  std::uint8_t* data = loaded_file_data(record, &size);
   if (!data) return;
   if (!font_loaded_data(static_cast<int>(record->words[0]), data, size)) heap_free(data);
 }

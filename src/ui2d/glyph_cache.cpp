@@ -13,6 +13,7 @@
 #include "graphics/renderer/texture_registry.h"
 #include "shell/memory_area.h"
 #include "ui2d/char_attrs.h"
+#include "ui2d/list_links.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/text_reader.h"
 #include "ui2d/textures_2d.h"
@@ -258,8 +259,7 @@ void take_reference(GlyphCell* cell) {
 
 void free_page(GlyphPage* page) {
   StylePages& list = *page->owner;
-  if (page->previous) page->previous->next = page->next; else list.first = page->next;
-  if (page->next) page->next->previous = page->previous; else list.last = page->previous;
+  unlink_node(list.first, list.last, page);
   TexRelease(page->image);
   heap_free(page->image);
   free_text_texture_id(page->number);

@@ -17,6 +17,8 @@
 #include "shell/memory_area.h"
 #include "shell/packed_block.h"
 #include "ui2d/device_draw.h"
+#include "ui2d/list_links.h"
+#include "ui2d/loaded_file.h"
 #include "ui2d/textures_2d.h"
 
 namespace {
@@ -67,8 +69,8 @@ RowView row_of(const ImageCatalog* c, int r) {
 }
 
 void catalog_loaded_callback(LoadCompletionRecord* record) {
-  const std::uint32_t size = record->words[kCompletionSizeWord];
-  auto* data = static_cast<std::uint8_t*>(arena_ptr(record->words[kCompletionDataWord], size));
+  std::uint32_t size = 0;
+  std::uint8_t* data = loaded_file_data(record, &size);
   if (!data) return;
   if (!image_catalog_loaded_data(static_cast<int>(record->words[0]), data, size)) heap_free(data);
 }
@@ -100,8 +102,7 @@ bool decode_catalog_image(const ImageCatalog* c, const std::uint8_t* entry, Imag
 }
 
 void unlink_strip_item(ImageStrip* s, ImageSprite* it) {
-  if (it->previous) it->previous->next = it->next; else s->first = it->next;
-  if (it->next) it->next->previous = it->previous; else s->last = it->previous;
+  unlink_node(s->first, s->last, it);
   --s->count;
   s->dirty |= 2;
 }
@@ -307,17 +308,12 @@ const std::int16_t* catalog_image_corners(const CatalogImage* i) {
 
 void add_catalogue_image(CatalogImage* i) {
   if (!i) return;
-  i->next = nullptr;
-  i->previous = g_catalogs.images_last;
-  if (g_catalogs.images_last) g_catalogs.images_last->next = i; else g_catalogs.images_first = i;
-  g_catalogs.images_last = i;
+  link_last(g_catalogs.images_first, g_catalogs.images_last, i);
 }
 
 void remove_catalogue_image(CatalogImage* i) {
   if (!i) return;
-  if (i->previous) i->previous->next = i->next; else if (g_catalogs.images_first == i) g_catalogs.images_first = i->next;
-  if (i->next) i->next->previous = i->previous; else if (g_catalogs.images_last == i) g_catalogs.images_last = i->previous;
-  i->previous = i->next = nullptr;
+  unlink_node(g_catalogs.images_first, g_catalogs.images_last, i);
 }
 
 CatalogImage* first_catalogue_image() { return g_catalogs.images_first; }
@@ -418,9 +414,7 @@ ImageSprite* strip_add_item(ImageStrip* s, int n, int b, int r) {
     it->corners[i][0] = c[2 * i];
     it->corners[i][1] = c[2 * i + 1];
   }
-  it->previous = s->last;
-  if (s->last) s->last->next = it; else s->first = it;
-  s->last = it;
+  link_last(s->first, s->last, it);
   ++s->count;
   s->dirty |= 2;
   return it;

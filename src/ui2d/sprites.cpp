@@ -7,6 +7,7 @@
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/texture_registry.h"
 #include "platform/d3d8.h"
+#include "ui2d/list_links.h"
 #include "ui2d/textures_2d.h"
 
 namespace {
@@ -33,8 +34,7 @@ Polyline* first_polyline(const SpriteGroup* g) { return g->first_line; }
 bool same4(const float a[4], const float b[4]) { return std::memcmp(a, b, 4 * sizeof(float)) == 0; }
 
 void unlink_member(SpriteGroup* g, Sprite* s) {
-  if (s->previous) s->previous->next = s->next; else g->first = s->next;
-  if (s->next) s->next->previous = s->previous; else g->last = s->previous;
+  unlink_node(g->first, g->last, s);
   --g->count;
   g->dirty |= kGroupMembers;
 }
@@ -130,9 +130,7 @@ Sprite* add_sprite(SpriteGroup* g) {
   if (!g) return nullptr;
   Sprite* s = create_sprite();
   s->group = g;
-  s->previous = g->last;
-  if (g->last) g->last->next = s; else g->first = s;
-  g->last = s;
+  link_last(g->first, g->last, s);
   ++g->count;
   g->dirty |= kGroupMembers;
   return s;
@@ -155,9 +153,7 @@ Polyline* add_polyline(SpriteGroup* g, int points) {
   p->projected = new ConsoleVertex[static_cast<std::size_t>(points) + 1];
   p->colours = new std::uint8_t[static_cast<std::size_t>(points) * 4 + 4];
   std::memset(p->colours, 255, static_cast<std::size_t>(points) * 4 + 4);
-  p->previous = g->last_line;
-  if (g->last_line) g->last_line->next = p; else g->first_line = p;
-  g->last_line = p;
+  link_last(g->first_line, g->last_line, p);
   ++g->count;
   g->dirty |= kGroupMembers;
   return p;
@@ -169,8 +165,7 @@ Polyline* remove_polyline(SpriteGroup* g, Polyline* p) {
   for (Polyline* m = first_polyline(g); m; m = m->next) member = member || m == p;
   if (!member) return nullptr;
   Polyline* next = p->next;
-  if (p->previous) p->previous->next = p->next; else g->first_line = p->next;
-  if (p->next) p->next->previous = p->previous; else g->last_line = p->previous;
+  unlink_node(g->first_line, g->last_line, p);
   --g->count;
   g->dirty |= kGroupMembers;
   free_polyline_points(p);

@@ -12,6 +12,8 @@
 #include "platform/byte_order.h"
 #include "shell/memory_area.h"
 #include "shell/packed_block.h"
+#include "ui2d/list_links.h"
+#include "ui2d/loaded_file.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d_tables.h"
@@ -31,8 +33,8 @@ std::uint32_t u32(const std::uint8_t* p) { return plat::load_u32_le(p); }
 std::uint16_t u16(const std::uint8_t* p) { return plat::load_u16_le(p); }
 
 void bank_callback(LoadCompletionRecord* record) {
-  const std::uint32_t size = record->words[kCompletionSizeWord];
-  auto* data = static_cast<std::uint8_t*>(arena_ptr(record->words[kCompletionDataWord], size));
+  std::uint32_t size = 0;
+  std::uint8_t* data = loaded_file_data(record, &size);
   if (!data) return;
   text_bank_loaded(record->words[kCompletionFileIdWord], data, size, static_cast<int>(record->words[0]));
   heap_free(data);
@@ -51,9 +53,7 @@ SharedTextTable* share_text_table(std::uint8_t* table, std::uint32_t size) {
   s->table = table;
   s->size = size;
   s->id = id;
-  s->previous = g_banks.tables_last;
-  if (g_banks.tables_last) g_banks.tables_last->next = s; else g_banks.tables_first = s;
-  g_banks.tables_last = s;
+  link_last(g_banks.tables_first, g_banks.tables_last, s);
   return s;
 }
 
@@ -63,8 +63,7 @@ void release_shared(SharedTextTable* s) {
     --s->references;
     return;
   }
-  if (s->previous) s->previous->next = s->next; else g_banks.tables_first = s->next;
-  if (s->next) s->next->previous = s->previous; else g_banks.tables_last = s->previous;
+  unlink_node(g_banks.tables_first, g_banks.tables_last, s);
   heap_free(s->table);
   delete s;
 }
@@ -127,9 +126,7 @@ TextBank* text_bank_loaded(FileId key, const std::uint8_t* f, std::size_t size, 
   bank->table_count = static_cast<std::int32_t>(count);
   bank->tables = new SharedTextTable*[count + 1]();
   for (std::uint32_t i = 0; i < count; ++i) bank->tables[i] = share_text_table(unpacked[i].first, unpacked[i].second);
-  bank->previous = g_banks.last;
-  if (g_banks.last) g_banks.last->next = bank; else g_banks.first = bank;
-  g_banks.last = bank;
+  link_last(g_banks.first, g_banks.last, bank);
   return bank;
 }
 
@@ -188,8 +185,7 @@ const char* get_text(std::uint32_t text_id) { return text_of_entry(text_bank_of(
 void unload_text_bank(FileId id) {
   TextBank* b = find_text_bank(id);
   if (!b) return;
-  if (b->previous) b->previous->next = b->next; else g_banks.first = b->next;
-  if (b->next) b->next->previous = b->previous; else g_banks.last = b->previous;
+  unlink_node(g_banks.first, g_banks.last, b);
   for (std::int32_t i = 0; i < b->table_count; ++i) release_shared(b->tables[i]);
   delete[] b->tables;
   delete b;

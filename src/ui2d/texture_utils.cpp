@@ -58,30 +58,31 @@ int power_of_two_side(int n) {
   return side;
 }
 
-void palette_to_stored(std::uint8_t* p, int kind) {
+namespace {
+
+// Entries 8..15 and 16..23 of every 32 trade places (256-entry palettes
+// only; the exchange is its own inverse), then each alpha is converted.
+template <typename Alpha>
+void exchange_palette(std::uint8_t* p, int kind, Alpha alpha) {
   if (!p || (kind != 1 && kind != 2)) return;
   const int entries = kind == 1 ? 16 : 256;
-  std::vector<std::uint8_t> plain(p, p + 4 * entries);
+  std::vector<std::uint8_t> source(p, p + 4 * entries);
   static const int kSwap[4] = {0, 8, -8, 0};
   for (int i = 0; i < entries; ++i) {
     const int j = kind == 1 ? i : i + kSwap[(i / 8) % 4];
-    std::memcpy(p + 4 * i, &plain[static_cast<std::size_t>(4 * j)], 4);
-    const std::uint8_t a = p[4 * i + 3];
-    p[4 * i + 3] = a == 255 ? 128 : static_cast<std::uint8_t>(a / 2);
+    std::memcpy(p + 4 * i, &source[static_cast<std::size_t>(4 * j)], 4);
+    p[4 * i + 3] = alpha(p[4 * i + 3]);
   }
 }
 
+}  // namespace
+
+void palette_to_stored(std::uint8_t* p, int kind) {
+  exchange_palette(p, kind, [](std::uint8_t a) { return a == 255 ? std::uint8_t{128} : static_cast<std::uint8_t>(a / 2); });
+}
+
 void palette_from_stored(std::uint8_t* p, int kind) {
-  if (!p || (kind != 1 && kind != 2)) return;
-  const int entries = kind == 1 ? 16 : 256;
-  std::vector<std::uint8_t> stored(p, p + 4 * entries);
-  static const int kSwap[4] = {0, 8, -8, 0};
-  for (int i = 0; i < entries; ++i) {
-    const int j = kind == 1 ? i : i + kSwap[(i / 8) % 4];
-    std::memcpy(p + 4 * i, &stored[static_cast<std::size_t>(4 * j)], 4);
-    const std::uint8_t a = p[4 * i + 3];
-    p[4 * i + 3] = a == 128 ? 255 : static_cast<std::uint8_t>(2 * a);
-  }
+  exchange_palette(p, kind, [](std::uint8_t a) { return a == 128 ? std::uint8_t{255} : static_cast<std::uint8_t>(2 * a); });
 }
 
 void convert_nibble_order(int rows, int width, int code, std::uint8_t* pixels) {

@@ -12,6 +12,8 @@
 #include "platform/byte_order.h"
 #include "shell/memory_area.h"
 #include "shell/packed_block.h"
+#include "ui2d/list_links.h"
+#include "ui2d/loaded_file.h"
 #include "ui2d/names_2d.h"
 
 namespace {
@@ -35,8 +37,7 @@ struct Textures2DState {
 Textures2DState g_tex2d;
 
 void unlink_record(RegisteredTexture* r) {
-  if (r->previous) r->previous->next = r->next; else g_tex2d.first = r->next;
-  if (r->next) r->next->previous = r->previous; else g_tex2d.last = r->previous;
+  unlink_node(g_tex2d.first, g_tex2d.last, r);
   if (g_tex2d.current == r) g_tex2d.current = nullptr;
 }
 
@@ -121,10 +122,7 @@ bool load_pack_texture(TexturePack* pack, const std::uint8_t* f, std::size_t siz
 void link_pack(TexturePack* p) {
   for (TexturePack* q = g_tex2d.packs_first; q; q = q->next)
     if (q == p) return;
-  p->previous = g_tex2d.packs_last;
-  p->next = nullptr;
-  if (g_tex2d.packs_last) g_tex2d.packs_last->next = p; else g_tex2d.packs_first = p;
-  g_tex2d.packs_last = p;
+  link_last(g_tex2d.packs_first, g_tex2d.packs_last, p);
 }
 
 struct PackLoadRecord {
@@ -134,8 +132,8 @@ struct PackLoadRecord {
 
 void pack_load_callback(LoadCompletionRecord* record) {
   const FileId key = record->words[kCompletionFileIdWord];
-  const std::uint32_t size = record->words[kCompletionSizeWord];
-  auto* data = static_cast<std::uint8_t*>(arena_ptr(record->words[kCompletionDataWord], size));
+  std::uint32_t size = 0;
+  std::uint8_t* data = loaded_file_data(record, &size);
   if (!data) return;
   const int area = static_cast<int>(record->words[0]);
   const bool lazy = record->words[1] != 0;
@@ -176,9 +174,7 @@ RegisteredTexture* register_texture(ImageBuffer* image) {
   r->image = image;
   r->references = 1;
   r->handle = number;
-  r->previous = g_tex2d.last;
-  if (g_tex2d.last) g_tex2d.last->next = r; else g_tex2d.first = r;
-  g_tex2d.last = r;
+  link_last(g_tex2d.first, g_tex2d.last, r);
   TexAdd(image);
   return r;
 }
@@ -298,8 +294,7 @@ TexturePack* find_texture_pack(FileId id) {
 void free_texture_pack(FileId id) {
   TexturePack* p = find_texture_pack(id);
   if (!p) return;
-  if (p->previous) p->previous->next = p->next; else g_tex2d.packs_first = p->next;
-  if (p->next) p->next->previous = p->previous; else g_tex2d.packs_last = p->previous;
+  unlink_node(g_tex2d.packs_first, g_tex2d.packs_last, p);
   for (std::uint32_t i = 0; i < p->count; ++i) {
     if (!p->loaded[i]) continue;
     remove_name_pair(static_cast<std::int32_t>(p->numbers[i]));
@@ -382,16 +377,13 @@ TextTexture* alloc_text_texture(int) {
   if (number == 0) return nullptr;
   auto* t = new TextTexture{};
   t->number = number;
-  t->previous = g_tex2d.text_last;
-  if (g_tex2d.text_last) g_tex2d.text_last->next = t; else g_tex2d.text_first = t;
-  g_tex2d.text_last = t;
+  link_last(g_tex2d.text_first, g_tex2d.text_last, t);
   return t;
 }
 
 void free_text_texture(TextTexture* t) {
   if (!t) return;
-  if (t->previous) t->previous->next = t->next; else g_tex2d.text_first = t->next;
-  if (t->next) t->next->previous = t->previous; else g_tex2d.text_last = t->previous;
+  unlink_node(g_tex2d.text_first, g_tex2d.text_last, t);
   free_text_texture_id(t->number);
   if (t->registered) release_texture(t->registered);
   else free_image_block(t->image);
