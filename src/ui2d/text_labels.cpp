@@ -711,7 +711,6 @@ void set_text_language(int n) {
   g_labels.language = n;
   reset_text_reader();
   reset_inline_codes();
-  clear_font_aliases();
   clear_styled_label_spacing();
 }
 

@@ -1,5 +1,6 @@
 #include "ui2d/texture_utils.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -279,3 +280,68 @@ const std::uint8_t* write_texture_palette(RegisteredTexture* t, const std::uint8
 }
 
 int texture_image_format_code(const RegisteredTexture* t) { return texture_format_code(t); }
+
+RegisteredTexture* convert_texture_format(std::uint32_t source, std::uint32_t number, int code) {
+  const RegisteredTexture* s = find_texture(source);
+  if (!s || !s->image || find_texture(number) || !image_type_of_code(code)) return nullptr;
+  ImageBuffer* copy = image_convert(source, number, image_type_of_code(code));
+  if (!copy) return nullptr;
+  return register_or_free(copy);
+}
+
+std::uint32_t image_bytes_for_size(const RegisteredTexture* t, const std::int16_t size[4]) {
+  if (!t || !size) return 0;
+  return static_cast<std::uint32_t>(row_bytes(texture_format_code(t), size[2])) * static_cast<std::uint32_t>(size[3] > 0 ? size[3] : 0);
+}
+
+std::uint32_t texture_image_bytes(const RegisteredTexture* t) {
+  if (!t || !t->image) return 0;
+  const std::int16_t whole[4] = {0, 0, static_cast<std::int16_t>(texture_width(t)), static_cast<std::int16_t>(texture_height(t))};
+  return image_bytes_for_size(t, whole);
+}
+
+const std::uint8_t* write_texture_rect(RegisteredTexture* t, const std::uint8_t* pixels, const std::int16_t* rect) {
+  if (!t || !t->image || !pixels) return nullptr;
+  const int code = texture_format_code(t);
+  const int tw = texture_width(t), th = texture_height(t);
+  const int x = rect ? rect[0] : 0, y = rect ? rect[1] : 0, w = rect ? rect[2] : tw, h = rect ? rect[3] : th;
+  if (x < 0 || y < 0 || w <= 0 || h <= 0) return pixels;
+  // Pixels, or bytes (pixel pairs) for 4-bit images.
+  const int unit = code == 1 ? 2 : 1;
+  const int bpp = code == 3 ? 2 : code == 4 ? 4 : 1;
+  const int tx = std::min(x, tw) / unit, twidth = tw / unit;
+  const int copy = std::min(twidth, (x + w) / unit) - tx;
+  const int src_row = row_bytes(code, w);
+  const int dst_row = row_bytes(code, tw);
+  std::vector<std::uint8_t> image(image_pixels(t->image), image_pixels(t->image) + static_cast<std::size_t>(dst_row) * th);
+  for (int r = 0; r < h && y + r < th; ++r) {
+    if (copy <= 0) break;
+    std::uint8_t* dst = &image[static_cast<std::size_t>(y + r) * dst_row + static_cast<std::size_t>(tx) * bpp];
+    const std::uint8_t* src = pixels + static_cast<std::size_t>(r) * src_row;
+    std::memcpy(dst, src, static_cast<std::size_t>(copy) * bpp);
+    if (code == 1) convert_nibble_order(1, 2 * copy, 1, dst);
+  }
+  image_set_pixels(t->image, image.data());
+  return pixels;
+}
+
+std::uint8_t* read_texture_rect(const RegisteredTexture* t, std::uint8_t* buffer, const std::int16_t* rect) {
+  if (!t || !buffer || !t->image || !image_pixels(t->image)) return nullptr;
+  const int code = texture_format_code(t);
+  const int tw = texture_width(t), th = texture_height(t);
+  auto clamp = [](int v, int hi) { return v < 0 ? 0 : v > hi ? hi : v; };
+  const int left = clamp(rect ? rect[0] : 0, tw), top = clamp(rect ? rect[1] : 0, th);
+  const int right = clamp(rect ? rect[0] + rect[2] : tw, tw), bottom = clamp(rect ? rect[1] + rect[3] : th, th);
+  const int unit = code == 1 ? 2 : 1;
+  const int bpp = code == 3 ? 2 : code == 4 ? 4 : 1;
+  const int row = row_bytes(code, tw);
+  std::vector<std::uint8_t> plain(image_pixels(t->image), image_pixels(t->image) + static_cast<std::size_t>(row) * th);
+  convert_nibble_order(th, tw, code, plain.data());
+  const std::size_t width = static_cast<std::size_t>((right - left) / unit) * bpp;
+  std::uint8_t* out = buffer;
+  for (int r = top; r < bottom; ++r) {
+    std::memcpy(out, &plain[static_cast<std::size_t>(r) * row + static_cast<std::size_t>(left / unit) * bpp], width);
+    out += width;
+  }
+  return buffer;
+}

@@ -29,6 +29,17 @@ RegisteredTexture* clone_registered_texture(std::uint32_t source, std::uint32_t 
 RegisteredTexture* clone_registered_texture_in(std::uint32_t source, std::uint32_t number, int area);
 std::int32_t free_derived_texture_number();
 
+RegisteredTexture* convert_texture_format(std::uint32_t source, std::uint32_t number, int code);
+
+// Rectangles {x, y, w, h} in pixels (null: the whole texture). Writing takes
+// rows of w pixels (w / 2 bytes for 4-bit) and returns the pixels pointer;
+// reading packs the clipped rows into the buffer and returns it.
+const std::uint8_t* write_texture_rect(RegisteredTexture* texture, const std::uint8_t* pixels,
+                                       const std::int16_t* rect);
+std::uint8_t* read_texture_rect(const RegisteredTexture* texture, std::uint8_t* buffer, const std::int16_t* rect);
+std::uint32_t texture_image_bytes(const RegisteredTexture* texture);
+std::uint32_t image_bytes_for_size(const RegisteredTexture* texture, const std::int16_t size[4]);
+
 int texture_palette_bytes(const RegisteredTexture* texture);
 std::uint8_t* read_texture_palette(const RegisteredTexture* texture, std::uint8_t* buffer);
 const std::uint8_t* write_texture_palette(RegisteredTexture* texture, const std::uint8_t* palette);

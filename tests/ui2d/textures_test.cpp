@@ -306,3 +306,37 @@ TEST_F(TextureTest, BadCataloguesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextureTest, RectanglesReadAndWriteInPlainOrder) {
+  std::vector<std::uint8_t> pixels(16 * 4);  // 4-bit, 16 x 8: 8 bytes a row
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i);
+  std::vector<std::uint8_t> palette(64, 255);
+  const std::int16_t size[4] = {0, 0, 16, 8};
+  RegisteredTexture* t = create_texture_from_pixels(28970, 1, size, pixels.data(), palette.data());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(texture_image_bytes(t), 64u);
+  std::vector<std::uint8_t> back(64);
+  ASSERT_NE(read_texture_rect(t, back.data(), nullptr), nullptr);
+  // The caller's buffer was turned into stored order by the creation; read
+  // back gives the plain order of that buffer's original bytes.
+  EXPECT_EQ(back[1], 1);
+  const std::uint8_t patch[2] = {0xab, 0xcd};  // one row of 4 pixels at (4, 2)
+  const std::int16_t rect[4] = {4, 2, 4, 1};
+  ASSERT_EQ(write_texture_rect(t, patch, rect), patch);
+  const std::int16_t one_row[4] = {4, 2, 4, 1};
+  std::uint8_t got[2] = {};
+  read_texture_rect(t, got, one_row);
+  EXPECT_EQ(got[0], 0xab);
+  EXPECT_EQ(got[1], 0xcd);
+  // A rectangle over the right edge reads only the part inside.
+  const std::int16_t over[4] = {12, 0, 8, 1};
+  std::uint8_t edge[4] = {0x55, 0x55, 0x55, 0x77};
+  read_texture_rect(t, edge, over);
+  EXPECT_EQ(edge[2], 0x55);  // two bytes only, the rest untouched
+  EXPECT_EQ(edge[3], 0x77);
+  release_texture(t);
+}
+
+}  // namespace

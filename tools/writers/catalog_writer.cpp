@@ -3,26 +3,19 @@
 #include <algorithm>
 
 #include "platform/byte_order.h"
+#include "ui2d/texture_utils.h"
 #include "writers/font_writer.h"
 
 namespace writers {
 
 namespace {
 
-// Plain palette to the stored form: entries 8..15 and 16..23 of every 32
-// trade places, alpha halved (255 becomes 128).
+// Plain palette to the stored form the images hold.
 std::vector<std::uint8_t> stored_palette(const std::vector<std::uint8_t>& plain) {
   std::vector<std::uint8_t> p = plain;
   p.resize(1024, 0);
-  std::vector<std::uint8_t> out(1024);
-  static const int kSwap[4] = {0, 8, -8, 0};
-  for (int i = 0; i < 256; ++i) {
-    const int j = i + kSwap[(i / 8) % 4];
-    for (int c = 0; c < 4; ++c) out[static_cast<std::size_t>(4 * i + c)] = p[static_cast<std::size_t>(4 * j + c)];
-    const std::uint8_t a = out[static_cast<std::size_t>(4 * i + 3)];
-    out[static_cast<std::size_t>(4 * i + 3)] = a == 255 ? 128 : static_cast<std::uint8_t>(a / 2);
-  }
-  return out;
+  palette_to_stored(p.data(), 2);
+  return p;
 }
 
 }  // namespace
