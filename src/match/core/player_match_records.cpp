@@ -1,6 +1,8 @@
 #include "match/core/player_match_records.h"
 
+#include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/sim_rate.h"
 #include "modes/team_data.h"
 
 FigureModelMarks g_figure_model_marks;
@@ -90,5 +92,66 @@ void clear_uninjured_model_marks() {
       g_figure_model_marks.mark_bits[id] = 0;
       g_figure_model_marks.third_mark[id] = 0;
     }
+  }
+}
+
+int clear_match_statistics_area() {
+  if (g_match_statistics.capture.active) return 1;
+  reset_match_statistics();
+  return 0;
+}
+
+void init_capture_state() {
+  CaptureState& c = g_match_statistics.capture;
+  c.rotation = 0;
+  c.direction_index[0] = 0;
+  c.direction_index[1] = 1;
+  c.current_slice = 0;
+  c.capture_state = 0;
+  c.last_situation = 255;
+  c.last_capture_code = 0;
+  c.open_flag = 0;
+  c.new_slice = 0;
+  c.saved_control_frames = 0;
+  c.control_frames = 0;
+  c.follow_up = 0;
+  c.ball_out = 0;
+  c.last_category = 0;
+  c.last_team = 0;
+  c.frame_unit = static_cast<std::uint16_t>(g_sim_rate.clock_fps * (g_match_settings.match_length + 1) * 50 / 32);
+  c.active = 1;
+}
+
+int consume_capture_init_flag() {
+  if (!g_match_statistics.capture.active) return 1;
+  g_match_statistics.capture.active = 0;
+  return 0;
+}
+
+void update_capture_state(std::uint8_t offender, std::uint8_t victim) {
+  CaptureState& c = g_match_statistics.capture;
+  const std::uint8_t s = get_game_state(1);
+  const std::uint8_t p = c.last_situation;
+  if (s == p) return;
+  if ((p == 3 || p == 4 || p == 9 || p == 12) && !(s == 1 || s == 2 || s == 10 || s == 24)) return;
+  c.last_situation = s;
+  switch (s) {
+    case 0: c.capture_state = 9; break;
+    case 1: c.capture_state = 1; break;
+    case 2: c.capture_state = 10; break;
+    case 3: c.capture_state = 4; break;
+    case 4: c.capture_state = 5; break;
+    case 7: c.capture_state = 2; break;
+    case 8: c.capture_state = 11; break;
+    case 9: c.capture_state = 6; break;
+    case 10: c.capture_state = 3; break;
+    case 12: c.capture_state = 8; break;
+    case 24: c.capture_state = 12; break;
+    case 6:
+      c.saved_offender = offender;
+      c.saved_victim = victim;
+      if (p != 11 && p != 12 && !c.ball_out) c.capture_state = 7;
+      break;
+    default: break;
   }
 }

@@ -23,6 +23,17 @@ PlayerRatingTable& player_rating_table();
 // else none.
 PlayerMatchRecord* player_match_record(int team, int slot);
 
+// Zeros the statistics area and returns 0, unless the statistics are still
+// active (returns 1).
+int clear_match_statistics_area();
+// Start values of the capture state; sets the statistics active flag.
+void init_capture_state();
+// 1 when the statistics were not active; else clears the flag and gives 0.
+int consume_capture_init_flag();
+// Follows the match situation into the capture state. The foul situation
+// copies offender and victim ids first.
+void update_capture_state(std::uint8_t offender, std::uint8_t victim);
+
 // Mark bits shown on the figures' models. Lifetime: per match; cleared when
 // a match starts.
 struct FigureModelMarks {

@@ -210,3 +210,48 @@ TEST(TieWinner, PlainAndTwoLeggedTies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CaptureState, SetUpAndSituationFollowing) {
+  kvtest::reset_match_world();
+  g_match_settings.match_length = 2;
+  EXPECT_EQ(clear_match_statistics_area(), 0);
+  init_capture_state();
+  EXPECT_EQ(g_match_statistics.capture.frame_unit, 60 * 3 * 50 / 32);
+  g_match_statistics.ring[3].code = 9;
+  EXPECT_EQ(clear_match_statistics_area(), 1);  // still active: kept
+  EXPECT_EQ(g_match_statistics.ring[3].code, 9);
+
+  const struct {
+    std::uint8_t situation;
+    std::uint8_t expected_state;
+    std::uint8_t expected_last;
+  } steps[] = {
+      {0, 9, 0},   {1, 1, 1},  {3, 4, 3},  // throw-in
+      {7, 4, 3},                           // ignored after a throw-in
+      {1, 1, 1},   {6, 7, 6},              // a foul in play
+      {4, 5, 4},   {2, 10, 2}, {10, 3, 10},
+  };
+  for (auto s : steps) {
+    set_game_state(1, s.situation);
+    update_capture_state(5, 14);
+    EXPECT_EQ(g_match_statistics.capture.capture_state, s.expected_state) << int(s.situation);
+    EXPECT_EQ(g_match_statistics.capture.last_situation, s.expected_last) << int(s.situation);
+  }
+  EXPECT_EQ(g_match_statistics.capture.saved_offender, 5);
+  // A foul while the ball is out keeps the capture state.
+  set_game_state(1, 1);
+  update_capture_state(0, 0);
+  g_match_statistics.capture.ball_out = 1;
+  set_game_state(1, 6);
+  update_capture_state(0, 0);
+  EXPECT_EQ(g_match_statistics.capture.capture_state, 1);
+
+  EXPECT_EQ(consume_capture_init_flag(), 0);
+  EXPECT_EQ(consume_capture_init_flag(), 1);
+  EXPECT_EQ(clear_match_statistics_area(), 0);
+  EXPECT_EQ(g_match_statistics.ring[3].code, 0);
+}
+
+}  // namespace
