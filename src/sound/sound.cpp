@@ -468,7 +468,5 @@ void serve_sound_loads() {
 
 void reset_game_sound() {
   SoundLock lock(sound_lock());
-  std::uint32_t pool = g_game_sound.pool_block;
   g_game_sound = GameSoundState{};
-  g_game_sound.pool_block = pool;
 }

@@ -99,5 +99,6 @@ std::uint32_t sound_tick_count();
 // Main thread: posts the file loads that tick A has asked for (the load
 // queue is served from the main thread only).
 void serve_sound_loads();
-// Tests: the game-side records back to their start.
+// Tests: the game-side records back to their start (the pool is forgotten
+// with the memory areas it lives in).
 void reset_game_sound();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "filesys/middleware/server_manager.h"
@@ -70,6 +71,14 @@ void ignore_middleware_error(void*, const char*) {}
 
 bool usable() { return g_sound_output.usable != 0; }
 
+// Registered once the output and the records the threads touch exist, so it
+// runs before any of them is destroyed at process end.
+void stop_at_exit() {
+  stop_thread(g_threads.a);
+  stop_thread(g_threads.b);
+  plat::audio_close();
+}
+
 }  // namespace
 
 std::recursive_mutex& sound_lock() {
@@ -85,7 +94,13 @@ void sound_startup() {
 
 int sound_init() {
   SoundOutputState& s = g_sound_output;
+  sound_lock();
   plat::audio_open();
+  static bool exit_hook = false;
+  if (!exit_hook) {
+    std::atexit(stop_at_exit);
+    exit_hook = true;
+  }
   // Our sampler is always there: with no audio device it runs silently.
   s.usable = 1;
   init_sound_driver();

@@ -1,0 +1,132 @@
+// Writers for the sound formats: effect blocks ("tx"), instrument-bank
+// headers ("hx"), wave files ("bx"), "QDT1" sequences, the note-trigger file
+// and the stream files (16-bit PCM in a RIFF WAVE container, which the
+// stream players decode with FFmpeg). Pure bytes out; every bank file starts
+// with the 128-byte header the game skips.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace writers {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// ---- sequences ----
+// Builds one track's event bytes.
+class QdtTrack {
+ public:
+  QdtTrack& delta(std::uint32_t steps);  // variable-length delta time
+  QdtTrack& channel(int ch);             // 0xC6
+  QdtTrack& program(int p);              // 0xC9
+  QdtTrack& controller(int number, int value);
+  QdtTrack& note(int note, int velocity);  // velocity 0 = note off
+  QdtTrack& note_off_last();               // 0xCA, ends the group
+  QdtTrack& loop_start() { return controller(99, 20); }
+  QdtTrack& loop_end() { return controller(99, 30); }
+  QdtTrack& end();  // 0xFF
+  // Raw bytes (for malformed fixtures).
+  QdtTrack& raw(std::uint8_t b);
+  const Bytes& bytes() const { return bytes_; }
+
+ private:
+  Bytes bytes_;
+};
+// "QDT1": timing base, track count, track lengths, the tracks.
+Bytes write_qdt1(const std::vector<QdtTrack>& tracks, int timing_base = 480);
+
+// ---- effect blocks ----
+struct EffectChunkSpec {
+  bool sequence = false;
+  std::uint32_t number = 0;
+  int program = 0;
+  int note = 60;
+  int velocity = 100;
+  int volume = 127;  // sequences
+  Bytes data;        // sequences: QDT1 bytes
+};
+Bytes write_effect_block(const std::vector<EffectChunkSpec>& chunks);
+
+// ---- instrument banks ----
+struct SampleSpec {
+  int wave = 0;
+  int low_velocity = 0;
+  int high_velocity = 127;
+  int base_note = 60;
+  int detune = 0;
+  int pan = 64;
+  int volume = 127;
+  std::uint16_t envelope1 = 0;
+  std::uint16_t envelope2 = 0;
+  std::uint8_t attributes = 0;
+};
+struct SplitSpec {
+  int sample_set = 0;
+  int low_key = 0;
+  int high_key = 127;
+  int bend_range = 2;
+  int volume = 127;
+  int pan = 64;
+  int transpose = 0;
+  int detune = 0;
+};
+struct ProgramSpec {
+  std::vector<SplitSpec> splits;
+  int volume = 127;
+  int pan = 64;
+  int transpose = 0;
+  int detune = 0;
+};
+struct SampleSetSpec {
+  int low_velocity = 0;
+  int high_velocity = 127;
+  std::vector<int> samples;
+};
+struct WaveInfoSpec {
+  int rate = 22050;
+  int loop = 0;
+};
+struct InstrumentBankSpec {
+  std::vector<ProgramSpec> programs;
+  std::vector<SampleSetSpec> sets;
+  std::vector<SampleSpec> samples;
+  std::vector<WaveInfoSpec> waves;
+};
+Bytes write_instrument_header(const InstrumentBankSpec& bank);
+// Envelope words: attack rate 0-127, decay rate 0-15, sustain mode 0-7 and
+// rate 0-127, release mode 0-1 and rate 0-31.
+std::uint16_t envelope_word1(int attack_mode, int attack_rate, int decay_rate);
+std::uint16_t envelope_word2(int sustain_mode, int sustain_rate, int release_mode, int release_rate);
+
+// ---- wave files ----
+struct WaveSpec {
+  std::vector<std::int16_t> samples;
+  std::uint32_t rate = 22050;
+  bool loop = false;
+  std::int32_t loop_start = -1;
+  std::int32_t loop_length = -1;
+};
+Bytes write_wave_file(const std::vector<WaveSpec>& waves);
+
+// ---- note triggers ----
+struct NoteTriggerSpec {
+  int probability = 100;
+  int program = 0;
+  int note = 60;
+  int base_volume = 127;
+  int pitch_range = 0;
+  int volume_variation = 0;
+  int pan_variation = 0;
+  std::vector<std::uint32_t> ids;
+};
+struct NoteTriggerRecordSpec {
+  std::uint32_t key = 7;
+  std::vector<NoteTriggerSpec> triggers;
+};
+// 36 records of 584 bytes; records not given are empty (key 7).
+Bytes write_note_trigger_file(const std::vector<NoteTriggerRecordSpec>& records);
+
+// ---- streams ----
+Bytes write_wav(const std::vector<std::int16_t>& interleaved, int channels, int rate);
+
+}  // namespace writers
