@@ -225,6 +225,8 @@ void channel_stage() {
           release_channel(c);
           break;
         }
+        // A buffer the players recognise as a stream plays at full level.
+        if (const void* head = arena_ptr(c.buffer, 4); head && std::memcmp(head, "RIFF", 4) == 0) c.volume = 127;
         c.has_phrase = 1;
         c.state = kChannelLoaded;
         break;
@@ -275,7 +277,7 @@ void channel_stage() {
 
 void loader_stage() {
   for (PhraseLoadSlot& s : seq().loads)
-    if (s.state == 2 && s.loaded) s.state = s.state == 4 ? 4 : 3;
+    if (s.state == 2 && s.loaded) s.state = 3;
   for (PhraseLoadSlot& s : seq().loads)
     if (s.state == 2) return;  // one load at a time
   for (PhraseLoadSlot& s : seq().loads)
