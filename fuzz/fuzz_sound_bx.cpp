@@ -9,17 +9,7 @@
 namespace {
 const std::vector<std::uint8_t>& header() {
   static const std::vector<std::uint8_t> h = [] {
-    writers::InstrumentBankSpec spec;
-    for (int n = 0; n < 3; ++n) {
-      writers::SampleSpec sample;
-      sample.wave = n;
-      spec.samples.push_back(sample);
-      spec.sets.push_back(writers::SampleSetSpec{0, 127, {n}});
-      writers::ProgramSpec program;
-      program.splits.push_back(writers::SplitSpec{n});
-      spec.programs.push_back(program);
-      spec.waves.push_back(writers::WaveInfoSpec{});
-    }
+    writers::InstrumentBankSpec spec = writers::one_program_per_wave(3);
     std::vector<std::uint8_t> file = writers::write_instrument_header(spec);
     return std::vector<std::uint8_t>(file.begin() + kBankHeaderBytes, file.end());
   }();

@@ -24,7 +24,7 @@ bool installs(const Bytes& header, const Bytes& waves) {
 }
 
 TEST_F(SoundTest, MalformedInstrumentBanksAreRefused) {
-  const Bytes header = body(writers::write_instrument_header(soundtest::one_program_per_wave(2)));
+  const Bytes header = body(writers::write_instrument_header(writers::one_program_per_wave(2)));
   const Bytes waves = body(writers::write_wave_file({soundtest::sine_wave(0.1, true), soundtest::sine_wave(0.1, false)}));
   ASSERT_TRUE(installs(header, waves));
   EXPECT_NE(find_tone(1, 1, 1, 0, 0), nullptr);
@@ -53,7 +53,7 @@ TEST_F(SoundTest, MalformedInstrumentBanksAreRefused) {
 }
 
 TEST_F(SoundTest, MoreThanThirtyTwoTonesForOneWaveRefuseTheBank) {
-  writers::InstrumentBankSpec spec = soundtest::one_program_per_wave(1);
+  writers::InstrumentBankSpec spec = writers::one_program_per_wave(1);
   for (int p = 1; p < 33; ++p) spec.programs.push_back(spec.programs[0]);
   const Bytes waves = body(writers::write_wave_file({soundtest::sine_wave(0.1, false)}));
   EXPECT_FALSE(installs(body(writers::write_instrument_header(spec)), waves));

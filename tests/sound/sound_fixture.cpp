@@ -50,22 +50,6 @@ writers::WaveSpec sine_wave(double seconds, bool loop, double hz) {
   return w;
 }
 
-writers::InstrumentBankSpec one_program_per_wave(int waves) {
-  writers::InstrumentBankSpec spec;
-  for (int n = 0; n < waves; ++n) {
-    writers::SampleSpec sample;
-    sample.wave = n;
-    sample.envelope2 = writers::envelope_word2(0, 0, 0, 0);
-    spec.samples.push_back(sample);
-    spec.sets.push_back(writers::SampleSetSpec{0, 127, {n}});
-    writers::ProgramSpec program;
-    program.splits.push_back(writers::SplitSpec{n});
-    spec.programs.push_back(program);
-    spec.waves.push_back(writers::WaveInfoSpec{22050, 0});
-  }
-  return spec;
-}
-
 void install_banks(const std::vector<std::vector<writers::EffectChunkSpec>>& blocks_by_table,
                    const std::vector<writers::WaveSpec>& bank0, const std::vector<writers::WaveSpec>& bank1) {
   static constexpr int kTableOfEntry[7] = {0, 1, 2, 4, 5, 6, 7};
@@ -76,7 +60,7 @@ void install_banks(const std::vector<std::vector<writers::EffectChunkSpec>>& blo
       files[e] = writers::write_effect_block(blocks_by_table[table]);
   }
   auto spec_of = [](const std::vector<writers::WaveSpec>& waves) {
-    writers::InstrumentBankSpec spec = one_program_per_wave(static_cast<int>(waves.size()));
+    writers::InstrumentBankSpec spec = writers::one_program_per_wave(static_cast<int>(waves.size()));
     for (std::size_t i = 0; i < waves.size(); ++i) spec.waves[i].loop = waves[i].loop ? 1 : 0;
     return spec;
   };

@@ -22,8 +22,6 @@ int count_code(std::uint32_t code);
 
 // Fixture waves: a 440 Hz sine (22050 Hz) of `seconds`, looping or not.
 writers::WaveSpec sine_wave(double seconds, bool loop, double hz = 440.0);
-// A bank of one program per wave (program n plays wave n), unity note 60.
-writers::InstrumentBankSpec one_program_per_wave(int waves);
 // Installs effect blocks by table (empty vector: none) and the two banks.
 void install_banks(const std::vector<std::vector<writers::EffectChunkSpec>>& blocks_by_table,
                    const std::vector<writers::WaveSpec>& bank0, const std::vector<writers::WaveSpec>& bank1);

@@ -266,24 +266,11 @@ double program_seconds(int bank, int program) {
 
 Bytes write_bank_header(int bank, std::uint32_t seed) {
   std::vector<BankWaveDef> waves = bank_waves(bank, seed);
-  InstrumentBankSpec spec;
+  InstrumentBankSpec spec = one_program_per_wave(static_cast<int>(waves.size()), kRate);
   for (std::size_t i = 0; i < waves.size(); ++i) {
-    int n = static_cast<int>(i);
-    SampleSpec sample;
-    sample.wave = n;
-    sample.volume = waves[i].volume;
-    sample.envelope1 = envelope_word1(0, 0, 0);
-    sample.envelope2 = envelope_word2(0, 0, 0, waves[i].release_rate);
-    spec.samples.push_back(sample);
-    SampleSetSpec set;
-    set.samples = {n};
-    spec.sets.push_back(set);
-    ProgramSpec program;
-    SplitSpec split;
-    split.sample_set = n;
-    program.splits.push_back(split);
-    spec.programs.push_back(program);
-    spec.waves.push_back(WaveInfoSpec{kRate, waves[i].loop ? 1 : 0});
+    spec.samples[i].volume = waves[i].volume;
+    spec.samples[i].envelope2 = envelope_word2(0, 0, 0, waves[i].release_rate);
+    spec.waves[i].loop = waves[i].loop ? 1 : 0;
   }
   return write_instrument_header(spec);
 }

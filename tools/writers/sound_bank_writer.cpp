@@ -204,6 +204,21 @@ Bytes write_instrument_header(const InstrumentBankSpec& bank) {
   return with_header(body);
 }
 
+InstrumentBankSpec one_program_per_wave(int waves, int rate) {
+  InstrumentBankSpec spec;
+  for (int n = 0; n < waves; ++n) {
+    SampleSpec sample;
+    sample.wave = n;
+    spec.samples.push_back(sample);
+    spec.sets.push_back(SampleSetSpec{0, 127, {n}});
+    ProgramSpec program;
+    program.splits.push_back(SplitSpec{n});
+    spec.programs.push_back(program);
+    spec.waves.push_back(WaveInfoSpec{rate, 0});
+  }
+  return spec;
+}
+
 Bytes write_wave_file(const std::vector<WaveSpec>& waves) {
   Bytes body;
   append_tag(body, "KVBX");

@@ -93,6 +93,9 @@ struct InstrumentBankSpec {
   std::vector<WaveInfoSpec> waves;
 };
 Bytes write_instrument_header(const InstrumentBankSpec& bank);
+// A bank in which program n plays wave n over every key and velocity
+// (sample n, sample set n, one split), unity note 60.
+InstrumentBankSpec one_program_per_wave(int waves, int rate = 22050);
 // Envelope words: attack rate 0-127, decay rate 0-15, sustain mode 0-7 and
 // rate 0-127, release mode 0-1 and rate 0-31.
 std::uint16_t envelope_word1(int attack_mode, int attack_rate, int decay_rate);
