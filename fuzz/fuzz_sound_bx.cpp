@@ -9,8 +9,8 @@
 namespace {
 const std::vector<std::uint8_t>& header() {
   static const std::vector<std::uint8_t> h = [] {
-    writers::InstrumentBankSpec spec = writers::one_program_per_wave(3);
-    std::vector<std::uint8_t> file = writers::write_instrument_header(spec);
+    writers::InstrumentBankDesc desc = writers::one_program_per_wave(3);
+    std::vector<std::uint8_t> file = writers::write_instrument_header(desc);
     return std::vector<std::uint8_t>(file.begin() + kBankHeaderBytes, file.end());
   }();
   return h;

@@ -10,9 +10,9 @@
 namespace {
 const std::vector<std::uint8_t>& waves() {
   static const std::vector<std::uint8_t> w = [] {
-    std::vector<writers::WaveSpec> specs(4);
-    for (writers::WaveSpec& s : specs) s.samples.assign(64, 100);
-    std::vector<std::uint8_t> file = writers::write_wave_file(specs);
+    std::vector<writers::WaveDesc> descs(4);
+    for (writers::WaveDesc& s : descs) s.samples.assign(64, 100);
+    std::vector<std::uint8_t> file = writers::write_wave_file(descs);
     return std::vector<std::uint8_t>(file.begin() + kBankHeaderBytes, file.end());
   }();
   return w;

@@ -53,19 +53,19 @@ TEST_F(SoundTest, MalformedInstrumentBanksAreRefused) {
 }
 
 TEST_F(SoundTest, MoreThanThirtyTwoTonesForOneWaveRefuseTheBank) {
-  writers::InstrumentBankSpec spec = writers::one_program_per_wave(1);
-  for (int p = 1; p < 33; ++p) spec.programs.push_back(spec.programs[0]);
+  writers::InstrumentBankDesc desc = writers::one_program_per_wave(1);
+  for (int p = 1; p < 33; ++p) desc.programs.push_back(desc.programs[0]);
   const Bytes waves = body(writers::write_wave_file({soundtest::sine_wave(0.1, false)}));
-  EXPECT_FALSE(installs(body(writers::write_instrument_header(spec)), waves));
-  spec.programs.pop_back();
-  EXPECT_TRUE(installs(body(writers::write_instrument_header(spec)), waves));
+  EXPECT_FALSE(installs(body(writers::write_instrument_header(desc)), waves));
+  desc.programs.pop_back();
+  EXPECT_TRUE(installs(body(writers::write_instrument_header(desc)), waves));
 }
 
 TEST_F(SoundTest, MalformedEffectBlocksAndSequencesAreRefused) {
   writers::QdtTrack t;
   t.delta(0).note(60, 100).delta(10).note_off_last().delta(0).end();
   Bytes seq = writers::write_qdt1({t});
-  writers::EffectChunkSpec chunk;
+  writers::EffectChunkDesc chunk;
   chunk.sequence = true;
   chunk.data = seq;
   Bytes block = body(writers::write_effect_block({chunk}));
@@ -96,9 +96,9 @@ TEST_F(SoundTest, MalformedEffectBlocksAndSequencesAreRefused) {
 }
 
 TEST_F(SoundTest, NoteTriggerFileWithBadCountsIsRefusedWhole) {
-  writers::NoteTriggerRecordSpec rec;
+  writers::NoteTriggerRecordDesc rec;
   rec.key = 0x86047828;
-  rec.triggers.push_back(writers::NoteTriggerSpec{100, 0, 60, 127, 0, 0, 0, {0x8C040017}});
+  rec.triggers.push_back(writers::NoteTriggerDesc{100, 0, 60, 127, 0, 0, 0, {0x8C040017}});
   Bytes good = writers::write_note_trigger_file({rec});
   auto apply = [](const Bytes& file) {
     for (NoteTriggerRecord& r : g_sound_driver.triggers) r = NoteTriggerRecord{};

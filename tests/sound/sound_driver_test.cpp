@@ -12,7 +12,7 @@ namespace {
 using soundtest::energy;
 using soundtest::render;
 using soundtest::SoundTest;
-using writers::EffectChunkSpec;
+using writers::EffectChunkDesc;
 using writers::QdtTrack;
 
 constexpr SoundId kPause = 0x8C008004;   // kind 6, table 0, group 1, play 1 s, release 1 s
@@ -21,8 +21,8 @@ constexpr SoundId kRain = 0x86047828;    // kind 3 (held), table 1, slot 30
 constexpr SoundId kWhistle = 0x8405001E; // kind 2, table 1, group 2, slot 0
 constexpr int kTick = plat::kAudioRate * 16 / 1000;
 
-EffectChunkSpec note_chunk(int number, int program, int note) {
-  EffectChunkSpec c;
+EffectChunkDesc note_chunk(int number, int program, int note) {
+  EffectChunkDesc c;
   c.number = static_cast<std::uint32_t>(number);
   c.program = program;
   c.note = note;
@@ -30,8 +30,8 @@ EffectChunkSpec note_chunk(int number, int program, int note) {
   return c;
 }
 
-EffectChunkSpec sequence_chunk(int number, writers::Bytes data) {
-  EffectChunkSpec c;
+EffectChunkDesc sequence_chunk(int number, writers::Bytes data) {
+  EffectChunkDesc c;
   c.sequence = true;
   c.number = static_cast<std::uint32_t>(number);
   c.data = std::move(data);

@@ -34,8 +34,8 @@ int count_code(std::uint32_t code) {
   return n;
 }
 
-writers::WaveSpec sine_wave(double seconds, bool loop, double hz) {
-  writers::WaveSpec w;
+writers::WaveDesc sine_wave(double seconds, bool loop, double hz) {
+  writers::WaveDesc w;
   w.rate = 22050;
   std::size_t n = static_cast<std::size_t>(seconds * w.rate);
   // Whole periods, so that a loop joins without a step.
@@ -50,8 +50,8 @@ writers::WaveSpec sine_wave(double seconds, bool loop, double hz) {
   return w;
 }
 
-void install_banks(const std::vector<std::vector<writers::EffectChunkSpec>>& blocks_by_table,
-                   const std::vector<writers::WaveSpec>& bank0, const std::vector<writers::WaveSpec>& bank1) {
+void install_banks(const std::vector<std::vector<writers::EffectChunkDesc>>& blocks_by_table,
+                   const std::vector<writers::WaveDesc>& bank0, const std::vector<writers::WaveDesc>& bank1) {
   static constexpr int kTableOfEntry[7] = {0, 1, 2, 4, 5, 6, 7};
   std::vector<std::vector<std::uint8_t>> files(kSoundBankEntries);
   for (int e = 0; e < 7; ++e) {
@@ -59,17 +59,17 @@ void install_banks(const std::vector<std::vector<writers::EffectChunkSpec>>& blo
     if (table < static_cast<int>(blocks_by_table.size()) && !blocks_by_table[table].empty())
       files[e] = writers::write_effect_block(blocks_by_table[table]);
   }
-  auto spec_of = [](const std::vector<writers::WaveSpec>& waves) {
-    writers::InstrumentBankSpec spec = writers::one_program_per_wave(static_cast<int>(waves.size()));
-    for (std::size_t i = 0; i < waves.size(); ++i) spec.waves[i].loop = waves[i].loop ? 1 : 0;
-    return spec;
+  auto desc_of = [](const std::vector<writers::WaveDesc>& waves) {
+    writers::InstrumentBankDesc desc = writers::one_program_per_wave(static_cast<int>(waves.size()));
+    for (std::size_t i = 0; i < waves.size(); ++i) desc.waves[i].loop = waves[i].loop ? 1 : 0;
+    return desc;
   };
   if (!bank0.empty()) {
-    files[7] = writers::write_instrument_header(spec_of(bank0));
+    files[7] = writers::write_instrument_header(desc_of(bank0));
     files[9] = writers::write_wave_file(bank0);
   }
   if (!bank1.empty()) {
-    files[8] = writers::write_instrument_header(spec_of(bank1));
+    files[8] = writers::write_instrument_header(desc_of(bank1));
     files[10] = writers::write_wave_file(bank1);
   }
   for (int e = 0; e < kSoundBankEntries; ++e) {

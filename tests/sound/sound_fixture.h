@@ -21,10 +21,10 @@ std::vector<RecordedCommand>& recorded();
 int count_code(std::uint32_t code);
 
 // Fixture waves: a 440 Hz sine (22050 Hz) of `seconds`, looping or not.
-writers::WaveSpec sine_wave(double seconds, bool loop, double hz = 440.0);
+writers::WaveDesc sine_wave(double seconds, bool loop, double hz = 440.0);
 // Installs effect blocks by table (empty vector: none) and the two banks.
-void install_banks(const std::vector<std::vector<writers::EffectChunkSpec>>& blocks_by_table,
-                   const std::vector<writers::WaveSpec>& bank0, const std::vector<writers::WaveSpec>& bank1);
+void install_banks(const std::vector<std::vector<writers::EffectChunkDesc>>& blocks_by_table,
+                   const std::vector<writers::WaveDesc>& bank0, const std::vector<writers::WaveDesc>& bank1);
 // Stereo frames rendered by the offline output.
 std::vector<float> render(int frames);
 // Energy (mean square) of the left channel.

@@ -266,25 +266,25 @@ double program_seconds(int bank, int program) {
 
 Bytes write_bank_header(int bank, std::uint32_t seed) {
   std::vector<BankWaveDef> waves = bank_waves(bank, seed);
-  InstrumentBankSpec spec = one_program_per_wave(static_cast<int>(waves.size()), kRate);
+  InstrumentBankDesc desc = one_program_per_wave(static_cast<int>(waves.size()), kRate);
   for (std::size_t i = 0; i < waves.size(); ++i) {
-    spec.samples[i].volume = waves[i].volume;
-    spec.samples[i].envelope2 = envelope_word2(0, 0, 0, waves[i].release_rate);
-    spec.waves[i].loop = waves[i].loop ? 1 : 0;
+    desc.samples[i].volume = waves[i].volume;
+    desc.samples[i].envelope2 = envelope_word2(0, 0, 0, waves[i].release_rate);
+    desc.waves[i].loop = waves[i].loop ? 1 : 0;
   }
-  return write_instrument_header(spec);
+  return write_instrument_header(desc);
 }
 
 Bytes write_bank_waves(int bank, std::uint32_t seed) {
-  std::vector<WaveSpec> out;
+  std::vector<WaveDesc> out;
   for (const BankWaveDef& w : bank_waves(bank, seed)) {
-    WaveSpec spec;
-    spec.samples = to_pcm(w.samples, 0.9);
-    spec.rate = kRate;
-    spec.loop = w.loop;
-    spec.loop_start = 0;
-    spec.loop_length = static_cast<std::int32_t>(spec.samples.size());
-    out.push_back(std::move(spec));
+    WaveDesc desc;
+    desc.samples = to_pcm(w.samples, 0.9);
+    desc.rate = kRate;
+    desc.loop = w.loop;
+    desc.loop_start = 0;
+    desc.loop_length = static_cast<std::int32_t>(desc.samples.size());
+    out.push_back(std::move(desc));
   }
   return write_wave_file(out);
 }
@@ -301,7 +301,7 @@ Bytes one_note_sequence(int program, int note, int velocity, int steps, bool loo
 }
 
 Bytes write_block(int table) {
-  std::vector<EffectChunkSpec> chunks;
+  std::vector<EffectChunkDesc> chunks;
   std::set<int> numbers;
   int bank = table == 0 ? 0 : 1;
   for (const SoundIdRow& row : sound_id_table()) {
@@ -312,7 +312,7 @@ Bytes write_block(int table) {
     int program = program_for(row.name, table);
     // Variants of one sound differ a little in pitch.
     int note = 60 + (program == 0 ? (number % 5) - 2 : program == 9 ? (number % 7) - 3 : 0);
-    EffectChunkSpec c;
+    EffectChunkDesc c;
     c.number = static_cast<std::uint32_t>(number);
     c.program = program;
     c.note = note;

@@ -103,9 +103,9 @@ Bytes write_qdt1(const std::vector<QdtTrack>& tracks, int timing_base) {
   return b;
 }
 
-Bytes write_effect_block(const std::vector<EffectChunkSpec>& chunks) {
+Bytes write_effect_block(const std::vector<EffectChunkDesc>& chunks) {
   Bytes body(16, 0);
-  for (const EffectChunkSpec& c : chunks) {
+  for (const EffectChunkDesc& c : chunks) {
     std::size_t at = body.size();
     if (c.sequence) {
       body.resize(at + 32, 0);
@@ -140,10 +140,10 @@ std::uint16_t envelope_word2(int sustain_mode, int sustain_rate, int release_mod
                                     (release_rate & 0x1f));
 }
 
-Bytes write_instrument_header(const InstrumentBankSpec& bank) {
+Bytes write_instrument_header(const InstrumentBankDesc& bank) {
   Bytes body(52, 0);
   std::vector<Bytes> programs;
-  for (const ProgramSpec& p : bank.programs) {
+  for (const ProgramDesc& p : bank.programs) {
     Bytes item(12 + p.splits.size() * 20, 0);
     put_u32(item, 0, 12);
     item[4] = static_cast<std::uint8_t>(p.splits.size());
@@ -152,7 +152,7 @@ Bytes write_instrument_header(const InstrumentBankSpec& bank) {
     item[8] = static_cast<std::uint8_t>(static_cast<std::int8_t>(p.transpose));
     item[9] = static_cast<std::uint8_t>(static_cast<std::int8_t>(p.detune));
     for (std::size_t i = 0; i < p.splits.size(); ++i) {
-      const SplitSpec& s = p.splits[i];
+      const SplitDesc& s = p.splits[i];
       std::size_t at = 12 + i * 20;
       put_u16(item, at, static_cast<std::uint32_t>(s.sample_set));
       item[at + 2] = static_cast<std::uint8_t>(s.low_key);
@@ -167,7 +167,7 @@ Bytes write_instrument_header(const InstrumentBankSpec& bank) {
     programs.push_back(std::move(item));
   }
   std::vector<Bytes> sets;
-  for (const SampleSetSpec& s : bank.sets) {
+  for (const SampleSetDesc& s : bank.sets) {
     Bytes item(4 + s.samples.size() * 2, 0);
     item[1] = static_cast<std::uint8_t>(s.low_velocity);
     item[2] = static_cast<std::uint8_t>(s.high_velocity);
@@ -176,7 +176,7 @@ Bytes write_instrument_header(const InstrumentBankSpec& bank) {
     sets.push_back(std::move(item));
   }
   std::vector<Bytes> samples;
-  for (const SampleSpec& s : bank.samples) {
+  for (const SampleDesc& s : bank.samples) {
     Bytes item(44, 0);
     put_u16(item, 0, static_cast<std::uint32_t>(s.wave));
     item[2] = static_cast<std::uint8_t>(s.low_velocity);
@@ -191,7 +191,7 @@ Bytes write_instrument_header(const InstrumentBankSpec& bank) {
     samples.push_back(std::move(item));
   }
   std::vector<Bytes> waves;
-  for (const WaveInfoSpec& w : bank.waves) {
+  for (const WaveInfoDesc& w : bank.waves) {
     Bytes item(8, 0);
     put_u16(item, 4, static_cast<std::uint32_t>(w.rate));
     item[6] = static_cast<std::uint8_t>(w.loop);
@@ -204,29 +204,29 @@ Bytes write_instrument_header(const InstrumentBankSpec& bank) {
   return with_header(body);
 }
 
-InstrumentBankSpec one_program_per_wave(int waves, int rate) {
-  InstrumentBankSpec spec;
+InstrumentBankDesc one_program_per_wave(int waves, int rate) {
+  InstrumentBankDesc desc;
   for (int n = 0; n < waves; ++n) {
-    SampleSpec sample;
+    SampleDesc sample;
     sample.wave = n;
-    spec.samples.push_back(sample);
-    spec.sets.push_back(SampleSetSpec{0, 127, {n}});
-    ProgramSpec program;
-    program.splits.push_back(SplitSpec{n});
-    spec.programs.push_back(program);
-    spec.waves.push_back(WaveInfoSpec{rate, 0});
+    desc.samples.push_back(sample);
+    desc.sets.push_back(SampleSetDesc{0, 127, {n}});
+    ProgramDesc program;
+    program.splits.push_back(SplitDesc{n});
+    desc.programs.push_back(program);
+    desc.waves.push_back(WaveInfoDesc{rate, 0});
   }
-  return spec;
+  return desc;
 }
 
-Bytes write_wave_file(const std::vector<WaveSpec>& waves) {
+Bytes write_wave_file(const std::vector<WaveDesc>& waves) {
   Bytes body;
   append_tag(body, "KVBX");
   append_u32(body, static_cast<std::uint32_t>(waves.size()));
   std::uint32_t data = static_cast<std::uint32_t>(12 + waves.size() * 24);
   append_u32(body, data);
   std::uint32_t offset = 0;
-  for (const WaveSpec& w : waves) {
+  for (const WaveDesc& w : waves) {
     std::uint32_t size = static_cast<std::uint32_t>(w.samples.size() * 2);
     append_u32(body, offset);
     append_u32(body, size);
@@ -236,21 +236,21 @@ Bytes write_wave_file(const std::vector<WaveSpec>& waves) {
     append_u32(body, static_cast<std::uint32_t>(w.loop ? w.loop_length : -1));
     offset += size;
   }
-  for (const WaveSpec& w : waves)
+  for (const WaveDesc& w : waves)
     for (std::int16_t s : w.samples) append_u16(body, static_cast<std::uint16_t>(s));
   return with_header(body);
 }
 
-Bytes write_note_trigger_file(const std::vector<NoteTriggerRecordSpec>& records) {
+Bytes write_note_trigger_file(const std::vector<NoteTriggerRecordDesc>& records) {
   Bytes out(kTriggerRecordBytes * kTriggerRecords, 0);
   for (int r = 0; r < kTriggerRecords; ++r) {
     std::size_t at = r * kTriggerRecordBytes;
-    NoteTriggerRecordSpec empty;
-    const NoteTriggerRecordSpec& rec = r < static_cast<int>(records.size()) ? records[r] : empty;
+    NoteTriggerRecordDesc empty;
+    const NoteTriggerRecordDesc& rec = r < static_cast<int>(records.size()) ? records[r] : empty;
     put_u32(out, at, rec.key);
     out[at + 4] = static_cast<std::uint8_t>(rec.triggers.size());
     for (std::size_t t = 0; t < rec.triggers.size() && t < 8; ++t) {
-      const NoteTriggerSpec& tr = rec.triggers[t];
+      const NoteTriggerDesc& tr = rec.triggers[t];
       std::size_t p = at + 8 + t * 72;
       out[p] = static_cast<std::uint8_t>(tr.ids.size());
       out[p + 1] = static_cast<std::uint8_t>(tr.probability);

@@ -36,7 +36,7 @@ class QdtTrack {
 Bytes write_qdt1(const std::vector<QdtTrack>& tracks, int timing_base = 480);
 
 // ---- effect blocks ----
-struct EffectChunkSpec {
+struct EffectChunkDesc {
   bool sequence = false;
   std::uint32_t number = 0;
   int program = 0;
@@ -45,10 +45,10 @@ struct EffectChunkSpec {
   int volume = 127;  // sequences
   Bytes data;        // sequences: QDT1 bytes
 };
-Bytes write_effect_block(const std::vector<EffectChunkSpec>& chunks);
+Bytes write_effect_block(const std::vector<EffectChunkDesc>& chunks);
 
 // ---- instrument banks ----
-struct SampleSpec {
+struct SampleDesc {
   int wave = 0;
   int low_velocity = 0;
   int high_velocity = 127;
@@ -60,7 +60,7 @@ struct SampleSpec {
   std::uint16_t envelope2 = 0;
   std::uint8_t attributes = 0;
 };
-struct SplitSpec {
+struct SplitDesc {
   int sample_set = 0;
   int low_key = 0;
   int high_key = 127;
@@ -70,49 +70,49 @@ struct SplitSpec {
   int transpose = 0;
   int detune = 0;
 };
-struct ProgramSpec {
-  std::vector<SplitSpec> splits;
+struct ProgramDesc {
+  std::vector<SplitDesc> splits;
   int volume = 127;
   int pan = 64;
   int transpose = 0;
   int detune = 0;
 };
-struct SampleSetSpec {
+struct SampleSetDesc {
   int low_velocity = 0;
   int high_velocity = 127;
   std::vector<int> samples;
 };
-struct WaveInfoSpec {
+struct WaveInfoDesc {
   int rate = 22050;
   int loop = 0;
 };
-struct InstrumentBankSpec {
-  std::vector<ProgramSpec> programs;
-  std::vector<SampleSetSpec> sets;
-  std::vector<SampleSpec> samples;
-  std::vector<WaveInfoSpec> waves;
+struct InstrumentBankDesc {
+  std::vector<ProgramDesc> programs;
+  std::vector<SampleSetDesc> sets;
+  std::vector<SampleDesc> samples;
+  std::vector<WaveInfoDesc> waves;
 };
-Bytes write_instrument_header(const InstrumentBankSpec& bank);
+Bytes write_instrument_header(const InstrumentBankDesc& bank);
 // A bank in which program n plays wave n over every key and velocity
 // (sample n, sample set n, one split), unity note 60.
-InstrumentBankSpec one_program_per_wave(int waves, int rate = 22050);
+InstrumentBankDesc one_program_per_wave(int waves, int rate = 22050);
 // Envelope words: attack rate 0-127, decay rate 0-15, sustain mode 0-7 and
 // rate 0-127, release mode 0-1 and rate 0-31.
 std::uint16_t envelope_word1(int attack_mode, int attack_rate, int decay_rate);
 std::uint16_t envelope_word2(int sustain_mode, int sustain_rate, int release_mode, int release_rate);
 
 // ---- wave files ----
-struct WaveSpec {
+struct WaveDesc {
   std::vector<std::int16_t> samples;
   std::uint32_t rate = 22050;
   bool loop = false;
   std::int32_t loop_start = -1;
   std::int32_t loop_length = -1;
 };
-Bytes write_wave_file(const std::vector<WaveSpec>& waves);
+Bytes write_wave_file(const std::vector<WaveDesc>& waves);
 
 // ---- note triggers ----
-struct NoteTriggerSpec {
+struct NoteTriggerDesc {
   int probability = 100;
   int program = 0;
   int note = 60;
@@ -122,12 +122,12 @@ struct NoteTriggerSpec {
   int pan_variation = 0;
   std::vector<std::uint32_t> ids;
 };
-struct NoteTriggerRecordSpec {
+struct NoteTriggerRecordDesc {
   std::uint32_t key = 7;
-  std::vector<NoteTriggerSpec> triggers;
+  std::vector<NoteTriggerDesc> triggers;
 };
 // 36 records of 584 bytes; records not given are empty (key 7).
-Bytes write_note_trigger_file(const std::vector<NoteTriggerRecordSpec>& records);
+Bytes write_note_trigger_file(const std::vector<NoteTriggerRecordDesc>& records);
 
 // ---- streams ----
 Bytes write_wav(const std::vector<std::int16_t>& interleaved, int channels, int rate);
