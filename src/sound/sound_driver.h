@@ -59,7 +59,6 @@ struct Voice {
   int timer_state = kVoiceFree;
   int counter = 0;
   int pitch_bend = 8192;
-  int first_state_ticks = 0;
   int silenced = 0;
 };
 
