@@ -45,28 +45,40 @@ class PhraseTest : public SoundTest {
       was_playing[i] = c.state == 21;
     }
   }
+  // Three phrases with `overlap_ms` each play on stream channels 0, 2, 0;
+  // each is handed on `lead_ticks` after the one before started (the hand-on
+  // then takes five ticks to start the stream), and the row ends idle.
+  void run_three(int overlap_ms, int lead_ticks) {
+    for (int i = 0; i < 3; ++i)
+      ASSERT_EQ(request_stream_sequencer(0, 0, make_file_id(2, 100 + i), overlap_ms, 127, 0, 0), 0);
+    EXPECT_EQ(stream_sequencer_command(0, 16, 0, 0, 0, 0), 0);  // committed at the next tick
+    while (ticks < 260 && starts.size() < 3) step();
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[0].stream, 0);
+    EXPECT_EQ(starts[1].stream, 2);
+    EXPECT_EQ(starts[2].stream, 0);
+    for (int i = 1; i < 3; ++i) {
+      int gap = starts[i].tick - starts[i - 1].tick;
+      EXPECT_GE(gap, lead_ticks) << i;
+      EXPECT_LE(gap, lead_ticks + 5) << i;
+    }
+    while (ticks < 400 && stream_sequencer_command(0, 6, 0, 0, 0, 0)) step();
+    EXPECT_EQ(stream_sequencer_command(0, 6, 0, 0, 0, 0), 0);
+  }
   int ticks = 0;
   int was_playing[kPhraseChannels] = {};
   std::vector<Start> starts;
 };
 
 TEST_F(PhraseTest, ThreePhrasesPlayOnChannels0_2_0HandedOnAtTheirLead) {
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(request_stream_sequencer(0, 0, make_file_id(2, 100 + i), 0, 127, 0, 0), 0);
-  EXPECT_EQ(stream_sequencer_command(0, 16, 0, 0, 0, 0), 0);  // committed at the next tick
-  while (ticks < 260 && starts.size() < 3) step();
-  ASSERT_EQ(starts.size(), 3u);
-  EXPECT_EQ(starts[0].stream, 0);
-  EXPECT_EQ(starts[1].stream, 2);
-  EXPECT_EQ(starts[2].stream, 0);
   // The lead is the sample total less 3400 samples: 8600 samples, 43 ticks of
-  // 200 samples; the hand-on then takes a few ticks to start the stream.
-  for (int i = 1; i < 3; ++i) {
-    int gap = starts[i].tick - starts[i - 1].tick;
-    EXPECT_GE(gap, 43) << i;
-    EXPECT_LE(gap, 43 + 6) << i;
-  }
-  while (ticks < 400 && stream_sequencer_command(0, 6, 0, 0, 0, 0)) step();
-  EXPECT_EQ(stream_sequencer_command(0, 6, 0, 0, 0, 0), 0);
+  // 200 samples.
+  run_three(0, 43);
+}
+
+TEST_F(PhraseTest, AnOverlapHandsTheNextPhraseOnEarlier) {
+  // 100 ms of overlap (1200 samples) more: 7400 samples, 37 ticks.
+  run_three(100, 37);
 }
 
 TEST_F(PhraseTest, FullBankAndTooManyPendingBanksAreRefused) {
