@@ -4,3 +4,5 @@
 
 void sound_frame_callback() { note_neighbour_call("sound_frame_callback"); }
 void sound_layer_hook() { note_neighbour_call("sound_layer_hook"); }
+
+void match_sound_cue(int) { note_neighbour_call("match_sound_cue"); }

@@ -6,3 +6,5 @@
 
 void sound_layer_hook();
 void sound_frame_callback();
+// Raises a match sound cue.
+void match_sound_cue(int cue);

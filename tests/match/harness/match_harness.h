@@ -13,12 +13,15 @@
 #include "match/core/ball.h"
 #include "match/core/environment.h"
 #include "match/core/goal_net.h"
+#include "match/core/match_clock.h"
+#include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_rules.h"
 #include "match/core/match_scores.h"
 #include "match/core/pitch_condition.h"
+#include "match/core/play_on_watch.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
@@ -87,6 +90,9 @@ struct MatchSnapshot {
   GoalContactRecord goal_contact;
   MatchScores scores;
   PitchCondition pitch;
+  MatchClock clock;
+  MatchFlowValues flow;
+  PlayOnWatch watch;
 };
 MatchSnapshot capture_match();
 // Name of the first record that differs ("" when none); player slots and
