@@ -35,16 +35,14 @@ void add(NetTopology& t, int a, int b, int c) {
 int back(int c, int i) { return kBackRows * c + i; }
 int roof(int c, int j) { return kRoofFirst + kRoofRows * c + j; }
 
-// Chains of three along each column and row, until the region's entries
-// are filled.
-void side_entries(NetTopology& t, int first) {
-  for (int b = 0; b < kBands; ++b) {
-    for (int i = 0; i < 4; ++i) {
-      const int up = b + 1 < kBands ? b + 1 : b;
-      const int along = i + 1 < 4 ? i + 1 : i;
-      add(t, first + 4 * b + i, first + 4 * up + i, first + 4 * b + along);
-    }
-  }
+// A side net's entries: for band b and node i, the node, the one above it
+// (the roof's first row above the top band) and the next one along (the
+// back net's column at the end of a band).
+void side_entries(NetTopology& t, int first, int edge_column) {
+  auto lower = [&](int b, int i) { return i < 4 ? first + 4 * b + i : back(edge_column, 6 - b); };
+  auto upper = [&](int b, int i) { return b + 1 < kBands ? first + 4 * (b + 1) + i : roof(edge_column, i); };
+  for (int b = 0; b < kBands; ++b)
+    for (int i = 0; i < 4; ++i) add(t, lower(b, i), upper(b, i), lower(b, i + 1));
 }
 }  // namespace
 
@@ -64,7 +62,7 @@ void build_net_topology(NetTopology& t) {
     }
   }
   for (int b = 0; b < kBands; ++b) {
-    const float y = -static_cast<float>(b) * (-kBarHeight / (kBands - 1));
+    const float y = -static_cast<float>(b) * (-kBarHeight / kBands);
     for (int i = 0; i < 4; ++i) {
       const float x = kCrossbarX + static_cast<float>(i) * (back_x(y) - kCrossbarX) / 4.0f;
       set(t, kLeftFirst + 4 * b + i, x, y, -kHalfWidth);
@@ -84,8 +82,8 @@ void build_net_topology(NetTopology& t) {
   for (int j = kRoofRows - 1; j >= 0 && t.entry_count < 160; --j)
     for (int c = 0; c + 2 < kBackColumns && t.entry_count < 160; c += 2) add(t, roof(c, j), roof(c + 1, j), roof(c + 2, j));
   // Entries 160..183 and 184..207: the side nets.
-  side_entries(t, kLeftFirst);
-  side_entries(t, kRightFirst);
+  side_entries(t, kLeftFirst, 0);
+  side_entries(t, kRightFirst, kBackColumns - 1);
 }
 
 const NetTopology* net_model_topology() {

@@ -268,8 +268,13 @@ int step_net_cloth(int relax, int kind, float time_factor) {
       if (relax) {
         n.vel[a] = kRelax * (n.pos[a] - n.rest[a]);
       } else if (i < kNetMeshNodes) {
+        // The pull toward rest is 0.1 at most and never more than the way
+        // left to rest, so a node comes to rest instead of jittering about
+        // it by 0.1 for ever (which would keep springs stretched and the
+        // cloth from ever being reset).
         n.vel[a] = k.node_damping * n.vel[a];
-        n.vel[a] += n.pos[a] >= n.rest[a] ? -kRestPull : kRestPull;
+        const float to_rest = n.rest[a] - n.pos[a];
+        n.vel[a] += to_rest > kRestPull ? kRestPull : (to_rest < -kRestPull ? -kRestPull : to_rest);
       } else {
         n.vel[a] *= k.extra_damping;
       }
