@@ -84,7 +84,7 @@ TEST(MatchFrame, PhasesRunInOrderToKickoff) {
   const int handler = log.find("run_play_situation");
   ASSERT_GE(handler, 0);
   EXPECT_GT(log.find("update_statistics_totals", handler), handler);
-  EXPECT_GT(log.find("ball_in_net", handler), log.find("update_statistics_totals", handler));
+  EXPECT_GT(log.find("update_net_model", handler), log.find("update_statistics_totals", handler));
 }
 
 TEST(MatchFrame, ShootoutModeSkipsTheKickoff) {
