@@ -6,6 +6,7 @@
 #include "match/core/goal_net.h"
 #include "match/core/out_of_play.h"
 #include "match/core/loose_ball.h"
+#include "match/core/match_flow.h"
 #include "match/core/restarts.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -72,6 +73,8 @@ void update_ball() {
   else run_loose_ball_contacts();
   if (b.retouch_lock != 0) b.retouch_lock -= 1;
 
+  // The toucher that counts for the out-of-play decisions.
+  if (play.touch_ids[0] != kNoPlayer) g_match_flow.out_toucher = play.touch_ids[0];
   collide_ball_with_goal_frame();
   track_goal_line_crossing();
   ball_out_of_play_step();
