@@ -24,7 +24,6 @@
 #include "presentation/replay_triggers.h"
 
 namespace {
-constexpr float kTouchLineZ = 8729.0f;
 // Goal and touch lines plus the ball's radius of 25.
 constexpr float kBeyondGoalLineX = 13490.0f;
 constexpr std::int32_t kBeyondTouchLineZ = 8754;
