@@ -10,6 +10,7 @@ void reset_presentation_period() { note_neighbour_call("reset_presentation_perio
 void fx_goal_defaults() { note_neighbour_call("fx_goal_defaults"); }
 
 void hud_request_fade_end() { note_neighbour_call("hud_request_fade_end"); }
+void hud_request_show(int) { note_neighbour_call("hud_request_show"); }
 void request_commentary(int) { note_neighbour_call("request_commentary"); }
 void close_open_highlight_scenes() { note_neighbour_call("close_open_highlight_scenes"); }
 bool stadium_env_flag() { return false; }

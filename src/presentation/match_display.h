@@ -21,6 +21,8 @@ void reset_presentation_period();
 void fx_goal_defaults();
 
 void hud_request_fade_end();
+// Shows (1) or hides (0) the score display.
+void hud_request_show(int shown);
 // 0 throw-in, 1 goal kick, 2 corner.
 void request_commentary(int code);
 void close_open_highlight_scenes();

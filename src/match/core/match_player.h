@@ -243,6 +243,8 @@ struct MatchStateRecord {
   std::uint16_t deferred_restart_angle = 0;
   std::uint16_t deferred_restart_focus_pair = 0;
   std::uint8_t deferred_restart_byte = 0;
+  // The ten game-state levels of the deferred restart.
+  std::uint8_t deferred_levels[10] = {};
   std::uint32_t foul_match_time = 0;
   std::uint32_t foul_frames_since = 0;
   std::uint8_t sign_countdown = 0;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct MatchPlayer;
+
 // Situations 2, 3, 4 and 9 (free kick, throw-in, corner, goal kick).
 bool situation_is_set_piece();
 void situation_14_update();
@@ -40,6 +42,12 @@ struct RestartWaitState {
   std::uint8_t further_flag = 0;
   std::int32_t frames = 0;
   std::uint8_t second_state = 1;
+  // The hold counter and the situation frame counter set by the restart
+  // preparation.
+  std::int32_t hold_counter = 0;
+  std::int32_t situation_frames = 0;
+  // The ball-claim countdown set at every restart.
+  std::uint8_t ball_claim_countdown = 0;
   bool operator==(const RestartWaitState&) const = default;
 };
 extern RestartWaitState g_restart_wait;
@@ -51,3 +59,34 @@ void restart_wait_count();
 std::int32_t restart_wait_frames();
 bool restart_wait_over();
 void restart_wait_reset();
+
+// The restart preparation (restart_setup.cpp).
+void begin_restart();
+void prepare_restart();
+void stop_player_for_restart(MatchPlayer* player);
+void reset_parked_players();
+void stop_restart_walks();
+void set_restart_rendering(int on);
+int restart_wait_ready();
+
+// The common checks of a set piece's first step: 1 to go on, 0 to wait (the
+// match situation may have been switched).
+int check_players_down();
+int check_pending_substitution();
+int check_injury_stoppage();
+int check_returning_player();
+int check_side_short();
+void end_match_short_side();
+// 1 or 2 when that side has 6 or fewer of its 11 line-up players left.
+int side_player_shortage();
+bool any_player_in_scripted_state();
+bool find_injured_player();
+bool injured_player_can_return();
+
+// Restart-kind tests for the sound cues (false outside a match).
+bool restart_is_corner();
+bool restart_is_goal_kick();
+bool restart_is_direct_kick();
+bool restart_is_throw_in();
+bool offside_restart_walk();
+bool restart_is_free_kick();

@@ -2,8 +2,11 @@
 // delay of injuries.
 #include <gtest/gtest.h>
 
+#include "match/ai/team_analysis.h"
+#include "match/core/net_cloth.h"
 #include "match/core/restarts.h"
 #include "match/harness/match_harness.h"
+#include "shell/system_values.h"
 
 namespace {
 
@@ -85,6 +88,110 @@ TEST_F(Restarts, WaitStateAndRecoveryDelay) {
   g_match_settings.match_length = 1;
   EXPECT_EQ(injury_return_delay(0), 5);
   EXPECT_EQ(restart_hook(), 1);  // no hook installed: play goes on
+}
+
+}  // namespace
+
+namespace {
+
+// Runs a check each frame with the fade drawn after it until it stops
+// waiting; returns its last answer.
+template <typename F>
+int run_check(F check) {
+  for (int i = 0; i < 100; ++i) {
+    const std::uint8_t before = get_game_state(1);
+    const int r = check();
+    if (r != 0 || get_game_state(1) != before) return r;
+    draw_screen_fade();
+  }
+  return -1;
+}
+
+TEST_F(Restarts, BeginRestartClearsTheRefereeWatches) {
+  g_match_players.state.offside_mask = 5;
+  g_match_players.state.offside_whistle_timer = 30;
+  g_match_players.state.advantage_timer = 12;
+  g_match_players.state.replay_playback = 1;
+  set_game_state(1, 3);
+  kvtest::CallLog log;
+  begin_restart();
+  const MatchStateRecord& r = g_match_players.state;
+  EXPECT_EQ(r.offside_mask, 0);
+  EXPECT_EQ(r.offside_watched_side, 255);
+  EXPECT_EQ(r.offside_whistle_timer, 0x7fff);
+  EXPECT_EQ(r.advantage_timer, 0x7fff);
+  EXPECT_EQ(r.replay_playback, 0);
+  EXPECT_EQ(get_game_state(1), 1);
+  EXPECT_EQ(g_match_clock.added_time_running, 1);
+  EXPECT_EQ(g_restart_wait.state, 128);
+  EXPECT_EQ(g_net_cloth.reset_request, 1);
+  EXPECT_GE(log.find("hud_request_show"), 0);
+  g_match_settings.play_mode = 5;
+  begin_restart();
+  EXPECT_EQ(g_match_clock.added_time_running, 0);  // drills run no period clock
+}
+
+TEST_F(Restarts, CommonChecks) {
+  set_game_state(1, 3);
+  EXPECT_EQ(check_players_down(), 1);
+  g_team_analysis.players_down = 1u << 3;
+  EXPECT_EQ(run_check(check_players_down), 0);
+  EXPECT_EQ(get_game_state(1), 32);
+  EXPECT_EQ(g_match_players.state.injury_pending, 1);
+  EXPECT_EQ(restart_hook(), 1);
+  EXPECT_EQ(side_player_shortage(), 0);
+  for (int k = 0; k < 5; ++k) g_team_data.squads[1][k].on_sheet = 0;
+  EXPECT_EQ(side_player_shortage(), 2);
+  EXPECT_EQ(check_side_short(), 2);
+  end_match_short_side();
+  EXPECT_EQ(get_game_state(1), 10);
+  g_match_settings.play_mode = 5;
+  EXPECT_EQ(check_side_short(), 0);
+}
+
+TEST_F(Restarts, RestartKindsForTheSoundCues) {
+  struct Case {
+    std::uint8_t situation, kind;
+    bool corner, goal_kick, free_kick, throw_in;
+  };
+  const Case cases[] = {
+      {4, 0, true, false, false, false},  {9, 0, false, true, false, false}, {3, 0, false, false, false, true},
+      {2, 0, false, false, true, false},  {15, 2, true, false, false, false}, {17, 5, false, true, false, false},
+      {32, 1, false, false, false, true}, {26, 0, false, false, true, false}, {1, 0, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    set_game_state(0, kPhasePlay);
+    set_game_state(1, c.situation);
+    g_match_flow.restart_kind = c.kind;
+    EXPECT_EQ(restart_is_corner(), c.corner) << int(c.situation);
+    EXPECT_EQ(restart_is_goal_kick(), c.goal_kick) << int(c.situation);
+    EXPECT_EQ(restart_is_free_kick(), c.free_kick) << int(c.situation);
+    EXPECT_EQ(restart_is_throw_in(), c.throw_in) << int(c.situation);
+  }
+  // A foul whose deferred restart is a corner.
+  set_game_state(1, 6);
+  g_match_players.state.deferred_flag = 1;
+  g_match_players.state.deferred_levels[1] = 4;
+  EXPECT_TRUE(restart_is_corner());
+  EXPECT_FALSE(restart_is_direct_kick());
+  g_match_players.state.deferred_flag = 0;
+  EXPECT_TRUE(restart_is_direct_kick());
+  set_game_state(0, kPhaseSetup);
+  EXPECT_FALSE(restart_is_direct_kick());  // false outside the match
+}
+
+TEST_F(Restarts, WalksStopAndParkedPlayersReturn) {
+  MatchPlayer& walker = player_by_id(6);
+  set_motion(walker.motion, 1490, 0);
+  MatchPlayer& parked = kvtest::place_player(8, kOffPitchX, kOffPitchZ);
+  stop_restart_walks();
+  EXPECT_EQ(walker.motion->motion_id, 447);
+  EXPECT_EQ(walker.action_state, 253);
+  ASSERT_EQ(run_check(restart_wait_ready), 1);
+  EXPECT_EQ(parked.action_state, 7);
+  EXPECT_EQ(parked.restart_ready, 2);
+  EXPECT_EQ(g_restart_wait.state, 255);
+  EXPECT_EQ(g_restart_wait.placing_done, 1);
 }
 
 }  // namespace
