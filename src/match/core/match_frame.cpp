@@ -330,7 +330,10 @@ void dispatch_situation() {
   else if (situation == kSituationHighlights) situation_14_update();
   else run_phase_handler(situation);
   mark_rule_event_frame();
-  handle_ball_out();
+  // The rule checks of open play: the ball out of play, else the end of the
+  // period.
+  if (situation == kSituationOpenPlay && handle_ball_out() == 0) check_period_end();
+  note_dead_ball_goal();
   update_statistics_totals();
   ball_in_net();
   update_player_match_records();

@@ -58,3 +58,20 @@ TEST(GoalFlow, ScriptedShotScoresAndPlayRestartsWithAKickOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GoalFlow, OpenPlayEndsTheHalfOnceTimeIsUp) {
+  kvtest::reset_match_world();
+  kvtest::start_open_play();
+  g_match_clock.frames_left = 3;
+  g_match_clock.added_time_fixed = 1;  // no added time but the two seconds
+  kvtest::place_ball(0.0f, -28.0f, 0.0f);
+  set_ball_state(12);  // a dead ball: the referee blows at once
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == 10; }, 400));
+  EXPECT_EQ(g_match_clock.frames_left, 0);
+  EXPECT_EQ(g_match_clock.added_time, 0);
+  EXPECT_EQ(match_minute(), 45);
+}
+
+}  // namespace

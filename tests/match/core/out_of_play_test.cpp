@@ -126,7 +126,7 @@ TEST_F(OutOfPlay, HandlersSwitchToTheirSituations) {
   EXPECT_EQ(handle_ball_out(), kThrowInSide1);
   EXPECT_EQ(get_game_state(1), kSituationThrowIn);
   EXPECT_EQ(g_match_flow.restart_z, 8760.0f);
-  EXPECT_EQ(g_match_clock.added_time, 60);  // a throw-in adds 6 units
+  EXPECT_EQ(g_match_clock.added_time, 120 + 60);  // two seconds, and a throw-in adds 6 units
   SetUp();
   ball_from_to(13400, 3000, 13500, -28, 3000, 9);
   EXPECT_EQ(handle_ball_out(), kGoalKickSide1);

@@ -123,6 +123,9 @@ void set_squad_ability(int team, int squad_slot, int word, int bit, std::uint32_
 
 void start_open_play() {
   reset_play_state();
+  start_period(g_match_frame.period);
+  clear_period_clock_flags();
+  g_match_clock.added_time_running = 1;
   set_game_state(0, kPhasePlay);
   set_game_state(1, 1);
 }

@@ -60,7 +60,8 @@ void reset_match_world(std::uint32_t seed = 12345, int fps_kind = 0, const Squad
 // Sets one 7-bit ability field of a squad player.
 void set_squad_ability(int team, int squad_slot, int word, int bit, std::uint32_t value);
 
-// Runs the kick-off set-up and puts the stack into open play.
+// Runs the kick-off set-up, starts the period clock and puts the stack into
+// open play.
 void start_open_play();
 
 MatchPlayer& place_player(std::uint8_t id, float x, float z, std::uint16_t facing = 0);
