@@ -3,6 +3,7 @@
 // goal situation leads to the next kick-off.
 #include <gtest/gtest.h>
 
+#include "match/core/net_cloth.h"
 #include "match/core/out_of_play.h"
 #include "match/harness/match_harness.h"
 #include "match/situations/phase_handlers.h"
@@ -72,6 +73,24 @@ TEST(GoalFlow, OpenPlayEndsTheHalfOnceTimeIsUp) {
   EXPECT_EQ(g_match_clock.frames_left, 0);
   EXPECT_EQ(g_match_clock.added_time, 0);
   EXPECT_EQ(match_minute(), 45);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GoalFlow, MatchSetUpPreparesNetPitchAndClock) {
+  kvtest::reset_match_world();
+  g_ball.rolling_factor = 1.0f;
+  set_game_state(0, kPhaseStart);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(0) == kPhaseKickoffPrep; }));
+  EXPECT_EQ(g_net_cloth.simulated, 1);
+  EXPECT_EQ(g_net_cloth.spring_count, 413);
+  EXPECT_EQ(g_ball.rolling_factor, 160.0f);  // a normal pitch
+  EXPECT_EQ(pitch_condition_flag(), 0);
+  EXPECT_EQ(g_match_clock.frames_left, 9000);
+  EXPECT_EQ(g_match_clock.added_time, 120);
+  EXPECT_EQ(match_minute(), 0);
 }
 
 }  // namespace
