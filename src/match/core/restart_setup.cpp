@@ -4,9 +4,11 @@
 // left short), then counts the restart wait state while the players walk to
 // their places, until restart_wait_ready reports the restart placed after
 // the fade and the model rebuild.
+#include <cmath>
 #include <cstdlib>
 
 #include "graphics/characters/match_models.h"
+#include "match/actions/all_players.h"
 #include "match/ai/team_analysis.h"
 #include "match/core/ball.h"
 #include "match/core/match_clock.h"
@@ -19,7 +21,11 @@
 #include "match/core/restarts.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
+#include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+#include "match/setpieces/situation_handlers.h"
+#include "match/situations/phase_handlers.h"
 #include "modes/team_data.h"
 #include "presentation/match_display.h"
 #include "shell/system_values.h"
@@ -115,6 +121,7 @@ void stop_player_for_restart(MatchPlayer* p) {
     end_motion_blend(p->motion);
   }
   p->speed = 0;
+  set_restart_target_point(p, 1);
   p->action_state = kStateRestartStand;
   p->sub_state = 0;
   p->restart_ready = 1;
@@ -290,4 +297,210 @@ bool restart_is_free_kick() {
   if (deferred_restart_of(2) || replay_followed_by(1, 2)) return true;
   if ((s == 15 || s == 17 || s == 26 || s == kSituationPlayersDown) && kind == 0) return true;
   return s == kSituationInjury && kind == 0 && (r.injured_player != 0 || r.injury_pending == 1);
+}
+
+namespace {
+constexpr std::uint16_t kGetUpMotion = 1161;
+constexpr std::uint8_t kStateTurning = 24;
+constexpr std::uint8_t kStateWalkEnd = 71;
+constexpr std::uint8_t kStateRefereeRestart = 226;
+constexpr std::uint8_t kStateNone = 255;
+constexpr std::uint32_t kTurnedAway = 32;
+constexpr std::int32_t kTurnWalkSpeed = 1024;
+constexpr float kParkedX = 13721.0f;
+constexpr float kParkedZ = 8729.0f;
+constexpr std::int32_t kPreparedFrames = 10;
+// The idle kind of each draw of choose_restart_wait_motion.
+constexpr int kIdleKinds[6] = {46, 44, 43, 45, 52, 53};
+
+bool is_walk_motion(const MatchPlayer& p) {
+  return p.motion && p.motion->motion_id >= kFirstWalkMotion && p.motion->motion_id <= kLastWalkMotion;
+}
+
+// Taker states and the situation each belongs to.
+bool stopped_taker_state(const MatchPlayer& p, std::uint8_t s) {
+  switch (p.action_state) {
+    case 43: return s != kSituationKickOff;
+    case 44: return s != 3;
+    case 45: return s != 9;
+    case 47: return s != 4;
+    case 48: return s != 2;
+    case 49:
+    case 54: return s != 24 && g_match_settings.play_mode == kPlayModeDrills;
+    case 53: return s != 2 && p.y == 0.0f;
+    case kStateOffBall: return p.sub_state == 4 && is_walk_motion(p) && !g_restart_wait.placing_done;
+    default: return false;
+  }
+}
+
+void end_walk(MatchPlayer& p, std::uint8_t state) {
+  p.action_state = state;
+  p.sub_state = 0;
+  p.restart_ready = 1;
+}
+
+// The turn checks: turn first, keep running turns, end the walk when the
+// player may stop.
+void turn_checks(MatchPlayer& p, bool taker, bool& w) {
+  const std::uint32_t g = angle_gap(p.facing, p.move_angle);
+  if (g >= kTurnedAway && !player_is_busy(&p) && p.action_state != kStateTurning) {
+    p.action_state = kStateTurning;
+    p.sub_state = 0;
+    return;
+  }
+  if (g > kTurnedAway && p.speed > kTurnWalkSpeed) return;
+  if (p.action_state == 50 || p.action_state == 72) w = true;
+  if (p.motion && (p.motion->motion_id == 362 || p.motion->motion_id == 709)) return;
+  const bool keeper_waiting = keeper_waiting_for_ball(&p);
+  if (!player_free_for_scene(&p) && !keeper_waiting && !w) return;
+  const std::uint8_t s = situation();
+  if (s == 2) end_walk(p, kStateRestartStand);
+  else if (s == 12) end_walk(p, kStateWalkEnd);
+  else if (taker && (p.role != 0 || !keeper_waiting)) end_walk(p, kStateRestartStand);
+  else end_walk(p, kStateWalkEnd);
+}
+
+void restart_step_for(MatchPlayer& p, std::uint8_t taker_id) {
+  const std::uint8_t s = situation();
+  const bool taker = p.id == taker_id;
+  const bool referee = p.id == 0;
+  bool w = false;
+  if (stopped_taker_state(p, s)) {
+    stop_player_for_restart(&p);
+    return;
+  }
+  const std::uint8_t state = p.action_state;
+  if (p.restart_ready == 1) {
+    if (state == 1 || state == 50 || state == 72) end_walk(p, kStateRestartStand);
+    else if (taker && !(state == 7 || state == 44 || state == 45 || state == 47 || state == 48 || state == 71 ||
+                        state == kStateRestartStand))
+      end_walk(p, kStateRestartStand);
+    return;
+  }
+  if (p.restart_ready == 2) {
+    p.restart_ready = 1;
+    if (referee) {
+      referee_restart_placement();
+    } else if (state == kStateRestartStand || !player_squad_ok(&p)) {
+    } else if (taker) {
+      if (!(state == 44 || state == 45 || state == 47 || state == 48)) p.action_state = kStateRestartStand;
+    } else if (state != kStateNone) {
+      p.action_state = kStateRestartStand;
+    }
+    return;
+  }
+  if (referee) {
+    if (s == 3 || s == 4 || s == 9) {
+      p.action_state = kStateRefereeRestart;
+      p.sub_state = 0;
+    }
+    p.restart_ready = 1;
+    return;
+  }
+  switch (state) {
+    case 17:
+    case 20: return;
+    case 16: {
+      if (!(p.sub_state == 16 || p.sub_state == 17 || p.sub_state == 65)) return;
+      if (!p.motion || p.motion->frame < static_cast<float>(motion_length(p.motion->motion_id) - 2)) return;
+      set_motion(p.motion, kGetUpMotion, 0);
+      end_walk(p, kStateWalkEnd);
+      break;
+    }
+    case 4:
+      if (reaction_motion_at_frame(&p)) p.action_state = kStateWalkEnd;
+      [[fallthrough]];
+    case 9:
+    case 10:
+    case 65:
+      if (g_restart_wait.frames > kPreparedFrames && std::abs(p.x) < kParkedX && std::abs(p.z) < kParkedZ) return;
+      break;
+    case 47: {
+      if (!taker) {
+        stop_player_for_restart(&p);
+        return;
+      }
+      float x = 0.0f, z = 0.0f;
+      restart_position(x, z, p.id);
+      if ((p.z < 0.0f) != (z < 0.0f) || !g_restart_wait.placing_done) {
+        stop_player_for_restart(&p);
+        return;
+      }
+      break;
+    }
+    case 44:
+    case 45:
+    case 48:
+      if (!taker) {
+        stop_player_for_restart(&p);
+        return;
+      }
+      break;
+    case 53:
+      if (p.y == 0.0f) {
+        stop_player_for_restart(&p);
+        return;
+      }
+      break;
+    case kStateNone:
+      if (taker && (s == 3 || s == 4 || s == 9)) w = true;
+      break;
+    default: break;
+  }
+  turn_checks(p, taker, w);
+}
+}  // namespace
+
+bool player_squad_ok(const MatchPlayer* p) {
+  const SquadPlayer& sp = squad_player_of(*p);
+  return sp.on_sheet && !sp.blocked;
+}
+
+void set_player_restart_motions() {
+  const std::uint8_t taker = g_match_flow.restart_taker;
+  MatchPlayer& ref = g_match_players.slots[0];
+  if (ref.motion && ref.motion->active) restart_step_for(ref, taker);
+  for (int i = 1; i <= 22; ++i) restart_step_for(g_match_players.slots[i], taker);
+  update_all_players();
+  update_ball();
+  const std::uint32_t fps = g_sim_rate.sim_fps;
+  const std::uint32_t frame = g_match_frame.frame_counter;
+  const std::uint8_t s = situation();
+  if ((s == 2 || s == 3 || s == 4) && frame % fps == fps / 2) {
+    refresh_team_restart_positions();
+    if (s != 4 && frame % (4 * fps) == fps / 2) deal_restart_places(0, s == 3 ? 2 : 0);
+    if (s == 4 && frame % (8 * fps) == fps / 2) deal_restart_places(1, 1);
+  }
+}
+
+void choose_restart_wait_motion(MatchPlayer* p, int blend) {
+  MotionPlayer* mp = p->motion;
+  if (!mp) return;
+  const std::int32_t fps = g_sim_rate.sim_fps;
+  std::int32_t wait = 100 + match_random_below(2 * fps);
+  if (mp->motion_id == kStandMotion) {
+    const int kinds = situation() == 9 ? 4 : 6;
+    const int kind = kIdleKinds[match_random_below(10) % kinds];
+    const std::uint16_t id = motion_for_kind(kind);
+    if (id == 0xffff) return;
+    const std::int32_t start = motion_window_start(id);
+    const std::int32_t span = motion_window_span(id);
+    std::int32_t frame = start;
+    if (kind != 44 && kind != 46 && span > 0) frame = start + match_random_below(span);
+    set_motion(mp, id, static_cast<std::uint8_t>(frame));
+    if (kind == 52) {
+      wait = (3 + match_random_below(2)) * span;
+    } else {
+      mp->rate = 0.5f;
+      wait *= 2;
+    }
+    mp->blend_frames = blend ? 24 : 0;
+  } else {
+    const std::uint16_t from = mp->motion_id;
+    const std::int32_t span = motion_window_span(kStandMotion);
+    set_motion(mp, kStandMotion, static_cast<std::uint8_t>(span > 0 ? match_random_below(span) : 0));
+    mp->blend_frames = blend ? (from == motion_for_kind(53) ? 30 : 24) : 0;
+  }
+  if (!blend) end_motion_blend(mp);
+  p->restart_wait_counter = static_cast<std::uint16_t>(wait);
 }

@@ -90,3 +90,10 @@ bool restart_is_direct_kick();
 bool restart_is_throw_in();
 bool offside_restart_walk();
 bool restart_is_free_kick();
+
+// The player's squad row is on the sheet and not blocked.
+bool player_squad_ok(const MatchPlayer* player);
+// Each frame of a restart preparation: stops, turns and releases the
+// players' walks to their places, then runs all players and the ball.
+void set_player_restart_motions();
+void choose_restart_wait_motion(MatchPlayer* player, int blend);

@@ -23,3 +23,8 @@ std::uint8_t choose_throw_in_taker(int side) {
   return active != 255 ? active : static_cast<std::uint8_t>(side == 0 ? 2 : 13);
 }
 std::uint8_t choose_first_restart_player(std::uint8_t) { return 1; }
+
+void set_restart_target_point(MatchPlayer*, int) { note_neighbour_call("set_restart_target_point"); }
+void referee_restart_placement() { note_neighbour_call("referee_restart_placement"); }
+void refresh_team_restart_positions() { note_neighbour_call("refresh_team_restart_positions"); }
+void deal_restart_places(int, int) { note_neighbour_call("deal_restart_places"); }

@@ -28,3 +28,8 @@ struct GoldenGoalFlag {
 };
 extern GoldenGoalFlag g_golden_goal;
 void reset_golden_goal_flag();
+
+struct MatchPlayer;
+// In situations 7 and 8: the player's reaction motion reached its trigger
+// frame.
+bool reaction_motion_at_frame(const MatchPlayer* player);

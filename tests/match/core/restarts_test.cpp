@@ -195,3 +195,79 @@ TEST_F(Restarts, WalksStopAndParkedPlayersReturn) {
 }
 
 }  // namespace
+
+namespace {
+
+class RestartMotions : public Restarts {
+ public:
+  // A player walking to his place: off-ball state, facing his way.
+  static MatchPlayer& walker(std::uint8_t id, float x, float z) {
+    MatchPlayer& p = kvtest::place_player(id, x, z, 0x1000);
+    p.action_state = 7;
+    p.sub_state = 0;
+    p.restart_ready = 0;
+    return p;
+  }
+};
+
+TEST_F(RestartMotions, WalkEndsByTheSituation) {
+  const struct {
+    std::uint8_t situation, state;
+  } cases[] = {{2, 253}, {12, 71}, {3, 71}};
+  for (auto c : cases) {
+    SetUp();
+    set_game_state(1, c.situation);
+    g_match_flow.restart_taker = 20;
+    MatchPlayer& p = walker(6, 1000.0f, 0.0f);
+    set_player_restart_motions();
+    EXPECT_EQ(p.action_state, c.state) << int(c.situation);
+    EXPECT_EQ(p.restart_ready, 1);
+  }
+}
+
+TEST_F(RestartMotions, TurnedAwayPlayersTurnFirst) {
+  set_game_state(1, 2);
+  g_match_flow.restart_taker = 20;
+  MatchPlayer& p = walker(6, 1000.0f, 0.0f);
+  p.move_angle = 0x1000 + 32 * 256;
+  set_player_restart_motions();
+  EXPECT_EQ(p.action_state, 24);
+  EXPECT_EQ(p.restart_ready, 0);
+}
+
+TEST_F(RestartMotions, CornerTakerOnTheWrongSideIsStopped) {
+  set_game_state(1, 4);
+  g_match_flow.restart_x = 13500.0f;
+  g_match_flow.restart_z = -8800.0f;
+  g_match_flow.restart_taker = 5;
+  g_restart_wait.placing_done = 1;
+  MatchPlayer& t = walker(5, 13000.0f, 200.0f);  // z positive, spot negative
+  t.action_state = 47;
+  set_player_restart_motions();
+  EXPECT_EQ(t.action_state, 253);
+  EXPECT_EQ(t.speed, 0);
+  EXPECT_EQ(t.motion->motion_id, 447);
+  // A corner taker's state on a free kick is stopped whoever he is.
+  set_game_state(1, 2);
+  MatchPlayer& q = walker(8, 0.0f, 0.0f);
+  q.action_state = 47;
+  set_player_restart_motions();
+  EXPECT_EQ(q.action_state, 253);
+}
+
+TEST_F(RestartMotions, PlacedPlayersStandAndTheTakerKeepsHisState) {
+  set_game_state(1, 3);
+  g_match_flow.restart_taker = 5;
+  MatchPlayer& t = walker(5, 0.0f, 8000.0f);
+  t.action_state = 44;
+  t.restart_ready = 2;
+  MatchPlayer& o = walker(9, 0.0f, 0.0f);
+  o.restart_ready = 2;
+  set_player_restart_motions();
+  EXPECT_EQ(t.action_state, 44);
+  EXPECT_EQ(o.action_state, 253);
+  EXPECT_EQ(t.restart_ready, 1);
+  EXPECT_EQ(o.restart_ready, 1);
+}
+
+}  // namespace
