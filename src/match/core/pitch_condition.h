@@ -25,6 +25,14 @@ int pitch_condition_flag();
 void prepare_ball_for_pitch();
 void save_ball_position_marks();
 void update_pitch_splashes();
+// A footstep is due for a looping motion, or for a motion of class 0..5
+// inside its loop window with facing and move angle less than 9/256 of a turn
+// apart; and then only at a progress (1/10000 of the loop window) below 201,
+// from 4800 to 5200, or 9800 and above.
+bool footstep_due(bool looping, int motion_class, bool in_window, std::uint16_t facing, std::uint16_t move_angle,
+                  std::int32_t progress);
+// The size of a footstep splash for a figure's movement in one frame.
+float footstep_splash_size(float dx, float dy, float dz);
 // The size of the splash of a ball coming down with the movement (dx, 2 x
 // drop, dz); 0 when none is raised.
 float ball_splash_size(float dx, float doubled_drop, float dz);

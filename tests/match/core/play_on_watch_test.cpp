@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "match/ai/team_analysis.h"
+#include "graphics/characters/match_models.h"
 #include "match/core/out_of_play.h"
 #include "match/harness/match_harness.h"
 
@@ -73,6 +74,54 @@ TEST(PitchSplashes, BallSplashSize) {
   EXPECT_EQ(ball_splash_size(1.0f, 2.0f, 0.0f), 0.0f);         // too small
   const float s = ball_splash_size(60.0f, 20.0f, 0.0f);
   EXPECT_NEAR(s, std::sqrt(4000.0f) / std::sqrt(2700.0f), 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PitchSplashes, FootstepRule) {
+  const struct {
+    bool looping;
+    int cls;
+    bool in_window;
+    std::uint16_t facing, move;
+    std::int32_t progress;
+    bool due;
+  } cases[] = {
+      {true, 99, false, 0, 0x8000, 100, true},   {true, 99, false, 0, 0, 1000, false},
+      {false, 3, true, 0x100, 0x100 + 8 * 256, 5000, true}, {false, 3, true, 0, 9 * 256, 5000, false},
+      {false, 6, true, 0, 0, 9900, false},       {false, 5, false, 0, 0, 9900, false},
+      {false, 0, true, 0xff00, 0x0400, 200, true}, {false, 0, true, 0, 0, 201, false},
+      {true, 0, false, 0, 0, 4800, true},        {true, 0, false, 0, 0, 5201, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(footstep_due(c.looping, c.cls, c.in_window, c.facing, c.move, c.progress), c.due)
+        << c.cls << " " << c.progress;
+  EXPECT_FLOAT_EQ(footstep_splash_size(1.0f, 0.0f, 0.0f), 0.2f);
+  EXPECT_FLOAT_EQ(footstep_splash_size(100.0f, 0.0f, 0.0f), 1.5f);
+}
+
+TEST(PitchSplashes, DryRunningRaisesNothingAndTheWetBallSplashes) {
+  kvtest::reset_match_world();
+  kvtest::start_open_play();
+  set_model_rendering(1);
+  save_ball_position_marks();
+  for (int i = 1; i <= 22; ++i) g_match_players.slots[i].x += 40.0f;  // a normal running step
+  kvtest::CallLog log;
+  update_pitch_splashes();
+  g_match_frame.frame_counter += 1;
+  update_pitch_splashes();
+  EXPECT_EQ(log.count("raise_dust_effect"), 0);
+  EXPECT_EQ(log.count("raise_splash_effect"), 0);
+  // A ball landing on a wet pitch.
+  g_pitch_condition.pitch_condition_bits = 1;
+  kvtest::place_ball(100.0f, -60.0f, 0.0f);
+  save_ball_position_marks();
+  kvtest::place_ball(130.0f, -28.0f, 0.0f);
+  update_pitch_splashes();
+  EXPECT_EQ(log.count("raise_splash_effect"), 1);
+  set_model_rendering(0);
 }
 
 }  // namespace
