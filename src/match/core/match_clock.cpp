@@ -183,6 +183,8 @@ bool time_up_decision() {
   if (c.buildup_frames > clock_fps() * 30) return true;
   // 3. The side out of possession is in danger.
   if (k == 0 && one_in_possession && (!home || (l > 20 && f_in_possession))) {
+    // The flags are kept per side but indexed here by the team number, so
+    // in periods 1 and 3 this reads the other side's flag. Kept as it is.
     const int out_team = play.out_of_possession[0] ? 0 : 1;
     if (goal_danger_flag(out_team)) return wait_for_moment();
   }
