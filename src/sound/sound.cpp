@@ -35,3 +35,7 @@ void middleware_kit_stop() {
   adxm_finish();
 }
 void sound_release() {}
+
+// No stream plays before the stream channels exist.
+int stream_channel_1_busy() { return 0; }
+void stop_attract_stream() {}

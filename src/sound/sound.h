@@ -22,6 +22,10 @@ int sound_status(SoundId id, int a, int b, int c);
 void stop_stream_channel(int n);
 int stream_channel_status(int n);
 void set_sound_mode();
+// 1 while stream channel 1 plays.
+int stream_channel_1_busy();
+// Stops the title's attract stream.
+void stop_attract_stream();
 void sound_stop_threads();
 void sound_shutdown();
 void middleware_kit_stop();
