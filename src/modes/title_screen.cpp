@@ -28,6 +28,7 @@
 #include "shell/shell.h"
 #include "shell/memory_area.h"
 #include "shell/system_values.h"
+#include "sound/match_sound.h"
 #include "sound/sound.h"
 #include "ui2d/image_catalog.h"
 #include "ui2d/sprites.h"
