@@ -13,6 +13,7 @@
 #include "match/core/match_frame.h"
 #include "modes/boot_data.h"
 #include "modes/modes.h"
+#include "modes/title_screen.h"
 #include "presentation/presentation.h"
 #include "shell/console/pad_library.h"
 #include "shell/console/save_command.h"
@@ -423,12 +424,12 @@ void mode_startup_screen() {
       return;
     case 1: advance_system_mode(1); return;
     case 2:
-      startup_picture_begin();
+      open_startup_pictures();
       set_system_mode(1, 3);
       [[fallthrough]];
     default:
-      if (startup_picture_step() & 1) {
-        startup_picture_end();
+      if (step_startup_pictures() & 1) {
+        close_startup_pictures();
         set_system_mode(0, kModeTitle);
       }
       return;
@@ -440,19 +441,19 @@ void mode_title() {
   switch (g_system_mode.level[1].mode) {
     case 0: advance_system_mode(1); return;
     case 1:
-      if (title_prepare() != 1) return;
+      if (title_module_ready() != 1) return;
       advance_system_mode(1);
       [[fallthrough]];
     case 2:
-      title_picture_begin();
+      open_title();
       advance_system_mode(1);
       [[fallthrough]];
     case 3:
-      if (title_step()) advance_system_mode(1);
+      if (step_title()) advance_system_mode(1);
       return;
     default:
       if (title_result() == 1) {
-        title_release();
+        release_title_module();
         end_loading_screen(0);
         set_system_mode(0, kModeFrontEnd);
       } else {

@@ -47,3 +47,6 @@ void select_menu_sound_bank() {
 
 int current_bank_set() { return g_bank_set.set; }
 void match_sound_cue(int) { note_neighbour_call("match_sound_cue"); }
+
+// Nothing starts the attract stream yet, so there is nothing to stop.
+void stop_attract_stream() {}

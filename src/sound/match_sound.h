@@ -21,3 +21,6 @@ void select_menu_sound_bank();
 int current_bank_set();
 // Raises a match sound cue.
 void match_sound_cue(int cue);
+
+// Stops the attract stream the title plays behind it.
+void stop_attract_stream();

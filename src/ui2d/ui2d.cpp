@@ -171,3 +171,6 @@ void remove_object(GameObject* object) {
 void end_loading_screen(int) {}
 void register_text_layer_resource() {}
 void setup_2d_objects() {}
+
+// No loading screen opens before the loading screen exists.
+int loading_screen_running() { return 0; }

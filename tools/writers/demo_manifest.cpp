@@ -1,6 +1,7 @@
 #include "writers/demo_manifest.h"
 
 #include "writers/demo_league.h"
+#include "writers/demo_title.h"
 #include "writers/demo_sound.h"
 #include "writers/demo_ui2d.h"
 #include "writers/movie_writer.h"
@@ -57,6 +58,8 @@ const DemoFileRow kDemoManifest[] = {
     {0x10012, "boot word table", write_boot_words_file},
     {0x10011, "per-team tables", write_boot_team_tables_file},
     {0x10019, "player names", write_player_name_file},
+    {kStartupPicturePack, "texture pack: start-up pictures", write_startup_pictures_pack},
+    {kTitlePicturePack, "texture pack: title picture", write_title_pack},
 
     // --- models, animation and characters
 
