@@ -1,15 +1,13 @@
-// Character-model switches and calls the match frame makes each frame:
-// rendering and posing switches, the per-match model frame, figure poses,
-// foot adjustment and the breath effect. Least behaviour so far.
+// Character-model calls the match frame makes each frame: figure poses, foot
+// adjustment and the breath effect (least behaviour so far), beside the
+// model switches and character models it also uses.
 #pragma once
 
 #include <cstdint>
 
-void set_model_rendering(int on);
-int get_model_pose_enabled();
-int get_model_draw_enabled();
-void setup_model_frame();
-void charmodel_create(int slot);
+#include "graphics/characters/character_model.h"
+#include "graphics/characters/model_instance.h"
+
 void pose_player_from_motion(std::uint8_t id);
 void apply_player_model_params();
 void foot_adjust_reset();
