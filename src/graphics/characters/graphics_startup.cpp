@@ -283,6 +283,10 @@ void body_shape_loaded(void* data, std::uint32_t size) {
   if (st.body_shape.block) heap_free_if_managed(st.body_shape.block);
   st.body_shape = StartupList{};
   st.body_shape_table = 0;
+  // The lists pointed into the old block.
+  st.anim_table[1] = 0;
+  set_light_setup_lists(0, nullptr, 0);
+  set_light_setup_lists(1, nullptr, 0);
   BlockError error = BlockError::None;
   if (!fixup_relative_pointers(data, size, &error)) {
     report(block_error_text(error), kBodyShapeFile);
