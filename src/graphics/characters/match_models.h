@@ -1,6 +1,6 @@
-// Character-model calls the match frame makes each frame: figure poses, foot
-// adjustment and the breath effect (least behaviour so far), beside the
-// model switches and character models it also uses.
+// Character-model calls the match frame makes each frame: figure poses and
+// the breath effect (least behaviour so far), beside the model switches and
+// character models it also uses.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,6 @@
 
 void pose_player_from_motion(std::uint8_t id);
 void apply_player_model_params();
-void foot_adjust_reset();
-void foot_adjust_all();
 void set_breath_clock(std::uint32_t clock);
 void breath_step();
 void breath_draw();

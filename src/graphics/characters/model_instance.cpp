@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "graphics/characters/light_sets.h"
+#include "graphics/data/skeleton_post.h"
 #include "graphics/renderer/display_list.h"
 
 using plat::D3DXMATRIX;
@@ -246,19 +247,18 @@ void model_free_node_sets(ModelInstance* inst) {
   for (NodeSet& s : inst->node_sets) s = NodeSet{};
 }
 
-void matrix_scale_rows(D3DXMATRIX* out, const D3DXMATRIX& m, const float scale[4]) {
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) (*out)(r, c) = m(r, c) * scale[r];
-  (*out)(3, 3) = 1.0f;
-}
-
 void model_copy_pose(const NodeSet& pose, RuntimeMesh* copy, const float (*bone_scales)[4]) {
   if (!copy) return;
   std::size_t n = std::min(pose.nodes.size(), copy->node_matrices.size());
   D3DXMATRIX* out = mesh_node_matrices(copy);
   for (std::size_t i = 0; i < n; ++i) {
-    if (bone_scales && i < 19) matrix_scale_rows(&out[i], pose.nodes[i], bone_scales[i]);
-    else out[i] = pose.nodes[i];
+    if (bone_scales && i < 19) {
+      const plat::D3DXVECTOR4 v{bone_scales[i][0], bone_scales[i][1], bone_scales[i][2], bone_scales[i][3]};
+      matrix_scale_rows(&pose.nodes[i], &v, &out[i]);
+      out[i](3, 3) = 1.0f;
+    } else {
+      out[i] = pose.nodes[i];
+    }
   }
 }
 

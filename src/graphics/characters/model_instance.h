@@ -148,8 +148,6 @@ void model_build_node_sets(ModelInstance* instance, const std::uint8_t* mirror_t
 void model_make_node_set(ModelInstance* instance, int n, int node_count, const std::uint8_t* mirror_table);
 void model_free_node_sets(ModelInstance* instance);
 void model_copy_pose(const NodeSet& pose, RuntimeMesh* copy, const float (*bone_scales)[4]);
-// node i := rows 0..3 of m scaled by scale[0..3], element 15 := 1.
-void matrix_scale_rows(plat::D3DXMATRIX* out, const plat::D3DXMATRIX& m, const float scale[4]);
 
 using ModelPartOp = void (*)(const MeshData& block, RuntimeMesh* copy, std::uint32_t a, std::uint32_t b);
 void for_each_model_part(ModelInstance* instance, ModelPartOp op, std::uint32_t a, std::uint32_t b);

@@ -162,19 +162,6 @@ TEST_F(CharacterModelTest, InstancesAndDrawLists) {
   EXPECT_EQ(g_model_draw.lists[2], nullptr);
 }
 
-TEST_F(CharacterModelTest, BoneScalesScaleRowsAndKeepTheLastElement) {
-  D3DXMATRIX m;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) m(r, c) = static_cast<float>(r * 4 + c + 1);
-  const float s[4] = {2, 3, 4, 0.5f};
-  D3DXMATRIX out;
-  matrix_scale_rows(&out, m, s);
-  EXPECT_EQ(out(0, 1), 4.0f);
-  EXPECT_EQ(out(2, 2), 44.0f);
-  EXPECT_EQ(out(3, 0), 6.5f);
-  EXPECT_EQ(out(3, 3), 1.0f);
-}
-
 TEST_F(CharacterModelTest, GeneratedPlayerDrawnInTheDefaultPoseReadsAsAPerson) {
   set_model_rendering(1);
   CharacterModel* m = player(1);
