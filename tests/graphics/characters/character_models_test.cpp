@@ -21,8 +21,6 @@ namespace {
 
 using namespace plat;
 
-constexpr std::uint32_t kBackground = 0x202020;
-
 struct Blocks {
   std::vector<std::vector<std::uint8_t>> bodies;
   std::vector<std::uint8_t> head;
@@ -42,19 +40,10 @@ struct Blocks {
   }
 };
 
-class CharacterModelTest : public ::testing::Test {
+class CharacterModelTest : public ModelDrawTest {
  protected:
   void SetUp() override {
-    device_ = attach_test_device();
-    ASSERT_NE(device_, nullptr);
-    init_memory_areas();
-    TexInit();
-    g_graphics.behavior_flags_set = true;
-    g_graphics.behavior_flags = D3DCREATE_HARDWARE_VERTEXPROCESSING;
-    detect_renderer_caps();
-    renderer_init();
-    reset_renderer_values();
-    clear_lights();
+    ModelDrawTest::SetUp();
     reset_light_sets();
     reset_model_lists();
     reset_character_models();
@@ -65,13 +54,7 @@ class CharacterModelTest : public ::testing::Test {
     reset_character_models();
     reset_model_lists();
     reset_light_sets();
-    mesh_release_all();
-    renderer_term();
-    TexTerm();
-    reset_screen_values();
-    g_graphics.behavior_flags_set = false;
-    g_graphics.behavior_flags = 0;
-    g_graphics.device = nullptr;
+    ModelDrawTest::TearDown();
   }
 
   // A player model facing the camera at view depth `depth`, feet at y 49.
@@ -109,7 +92,6 @@ class CharacterModelTest : public ::testing::Test {
     }
     return px;
   }
-  static std::uint32_t at(const std::vector<std::uint32_t>& px, int x, int y) { return px[y * 640 + x]; }
   static int top_row(const std::vector<std::uint32_t>& px) {
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x)
@@ -126,7 +108,6 @@ class CharacterModelTest : public ::testing::Test {
   static int green(std::uint32_t c) { return (c >> 8) & 0xff; }
   static int blue(std::uint32_t c) { return c & 0xff; }
 
-  Direct3DDevice8* device_ = nullptr;
   Blocks blocks_;
 };
 
