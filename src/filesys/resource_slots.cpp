@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/texture_registry.h"
@@ -50,6 +51,12 @@ ArenaAddr block_entry(const void* block, std::uint32_t i) {
   ArenaAddr table = plat::load_u32_le(b + 4);
   const auto* t = static_cast<const std::uint8_t*>(arena_ptr(table + 4 * i, 4));
   return t ? plat::load_u32_le(t) : 0;
+}
+
+// A table that starts inside the 8-byte header would rewrite the count while
+// it is fixed up; such blocks are refused.
+bool table_clear_of_header(const void* block, std::uint32_t size) {
+  return size >= 8 && plat::load_u32_le(static_cast<const std::uint8_t*>(block) + 4) >= 8;
 }
 
 void clear_slot_pointers(ResourceSlot& s) {
@@ -156,58 +163,74 @@ bool resource_model_fixup(int slot, void* block, std::uint32_t size) {
   ResourceSlot& s = g_resource_slots.slots[slot];
   clear_slot_pointers(s);
   BlockError error = BlockError::None;
-  if (!fixup_relative_pointers(block, size, &error)) {
-    report(slot, block_error_text(error));
+  if (!table_clear_of_header(block, size) || !fixup_relative_pointers(block, size, &error)) {
+    report(slot, error == BlockError::None ? "a table overlaps its block header" : block_error_text(error));
     return false;
   }
   ArenaAddr base = arena_addr(block);
-  std::uint32_t n = block_count(block);
+  // The outer entries and each nested count are read once, before any
+  // nested table is rewritten.
+  std::vector<ArenaAddr> entries(block_count(block));
+  for (std::uint32_t i = 0; i < entries.size(); ++i) entries[i] = block_entry(block, i);
+  std::vector<std::uint32_t> counts(entries.size(), 0);
   // Every sub-block: a header, then a nested table block fixed up once.
-  for (std::uint32_t i = 0; i < n; ++i) {
-    ArenaAddr e = block_entry(block, i);
+  for (std::uint32_t i = 0; i < entries.size(); ++i) {
+    ArenaAddr e = entries[i];
     bool seen = false;
-    for (std::uint32_t j = 0; j < i; ++j) seen = seen || block_entry(block, j) == e;
+    for (std::uint32_t j = 0; j < i; ++j) seen = seen || entries[j] == e;
     if (!e || seen) continue;
     if (!in_block(base, size, e, kSubBlockHeader + 8)) {
       report(slot, "a model sub-block lies outside the block");
       return false;
     }
     ArenaAddr nested = e + kSubBlockHeader;
-    if (!fixup_relative_pointers(arena_ptr(nested, 8), size - (nested - base), &error)) {
-      report(slot, block_error_text(error));
+    void* nb = arena_ptr(nested, 8);
+    counts[i] = block_count(nb);
+    if (!table_clear_of_header(nb, size - (nested - base)) ||
+        !fixup_relative_pointers(nb, size - (nested - base), &error)) {
+      report(slot, "a model sub-block's table is broken");
       return false;
     }
   }
-  void* parts = n >= 1 && block_entry(block, 0) ? arena_ptr(block_entry(block, 0) + kSubBlockHeader, 8) : nullptr;
-  void* images = n >= 2 && block_entry(block, 1) ? arena_ptr(block_entry(block, 1) + kSubBlockHeader, 8) : nullptr;
-  if ((parts && block_count(parts) > kSlotModelParts) || (images && block_count(images) > kSlotImages)) {
+  void* parts = entries.size() >= 1 && entries[0] ? arena_ptr(entries[0] + kSubBlockHeader, 8) : nullptr;
+  void* images = entries.size() >= 2 && entries[1] && entries[1] != entries[0]
+                     ? arena_ptr(entries[1] + kSubBlockHeader, 8)
+                     : nullptr;
+  std::uint32_t part_count = parts ? counts[0] : 0;
+  std::uint32_t image_count = images ? counts[1] : 0;
+  if (part_count > kSlotModelParts || image_count > kSlotImages) {
     report(slot, "more than 40 model parts or images");
     return false;
   }
-  // Images are checked before any is registered, so a bad block binds none.
-  if (images)
-    for (std::uint32_t i = 0; i < block_count(images); ++i) {
-      ArenaAddr a = block_entry(images, i);
-      if (!a) continue;
-      if (!in_block(base, size, a, kImageHeaderSize) ||
-          !image_check(static_cast<const ImageBuffer*>(arena_ptr(a, kImageHeaderSize)), size - (a - base))) {
-        report(slot, "a model image is broken or runs past the block");
-        return false;
-      }
+  // Everything is checked before any image is registered, so a bad block
+  // binds none.
+  for (std::uint32_t i = 0; i < part_count; ++i) {
+    ArenaAddr a = block_entry(parts, i);
+    if (a && !in_block(base, size, a, 1)) {
+      report(slot, "a model part lies outside the block");
+      return false;
     }
+  }
+  for (std::uint32_t i = 0; i < image_count; ++i) {
+    ArenaAddr a = block_entry(images, i);
+    if (!a) continue;
+    if (!in_block(base, size, a, kImageHeaderSize) ||
+        !image_check(static_cast<const ImageBuffer*>(arena_ptr(a, kImageHeaderSize)), size - (a - base))) {
+      report(slot, "a model image is broken or runs past the block");
+      return false;
+    }
+  }
   s.block = block;
   s.block_size = size;
-  if (parts)
-    for (std::uint32_t i = 0; i < block_count(parts); ++i) s.pointers[i] = block_entry(parts, i);
-  if (images)
-    for (std::uint32_t i = 0; i < block_count(images); ++i) {
-      ArenaAddr a = block_entry(images, i);
-      if (!a) continue;
-      auto* image = static_cast<ImageBuffer*>(arena_ptr(a, kImageHeaderSize));
-      s.images[i] = image;
-      s.texture_numbers[i] = image_texture_number(image);
-      TexAdd(image);
-    }
+  for (std::uint32_t i = 0; i < part_count; ++i) s.pointers[i] = block_entry(parts, i);
+  for (std::uint32_t i = 0; i < image_count; ++i) {
+    ArenaAddr a = block_entry(images, i);
+    if (!a) continue;
+    auto* image = static_cast<ImageBuffer*>(arena_ptr(a, kImageHeaderSize));
+    s.images[i] = image;
+    s.texture_numbers[i] = image_texture_number(image);
+    TexAdd(image);
+  }
   return true;
 }
 
@@ -216,7 +239,12 @@ bool resource_table_fixup(int slot, void* block, std::uint32_t size) {
   ResourceSlot& s = g_resource_slots.slots[slot];
   clear_slot_pointers(s);
   BlockError error = BlockError::None;
-  if (size >= 4 && block_count(block) > kSlotTableEntries) {
+  if (!table_clear_of_header(block, size)) {
+    report(slot, "a table overlaps its block header");
+    return false;
+  }
+  std::uint32_t n = block_count(block);
+  if (n > kSlotTableEntries) {
     report(slot, "more than 60 table entries");
     return false;
   }
@@ -225,7 +253,6 @@ bool resource_table_fixup(int slot, void* block, std::uint32_t size) {
     return false;
   }
   ArenaAddr base = arena_addr(block);
-  std::uint32_t n = block_count(block);
   if (slot >= 4 && n >= 1) {
     ArenaAddr first = block_entry(block, 0);
     if (first) {

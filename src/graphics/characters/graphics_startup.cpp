@@ -53,6 +53,12 @@ ImageBuffer* make_image(std::uint8_t* at, const PoolGroup& g, std::uint32_t numb
                    : image_create_nopal(at, number, g.type, g.width, g.height);
 }
 
+// A table that starts inside the 8-byte header would rewrite the count while
+// it is fixed up: refused.
+bool header_clear(const void* block, std::uint32_t size) {
+  return size >= 8 && plat::load_u32_le(static_cast<const std::uint8_t*>(block) + 4) >= 8;
+}
+
 std::uint32_t block_count(const void* block) {
   auto n = static_cast<std::int32_t>(plat::load_u32_le(static_cast<const std::uint8_t*>(block)));
   return n > 0 ? static_cast<std::uint32_t>(n) : 0;
@@ -80,7 +86,12 @@ ArenaAddr entry_at(const void* block, std::uint32_t i) {
 // Copies a loaded block into the start-up area and fixes it up; null (with
 // the error reported) on failure. The load buffer is freed.
 void* keep_copy(FileId id, void* data, std::uint32_t size) {
-  void* copy = size ? heap_malloc_in(kStartupArea, size) : nullptr;
+  if (!header_clear(data, size)) {
+    report("a table overlaps its block header", id);
+    heap_free_if_managed(data);
+    return nullptr;
+  }
+  void* copy = heap_malloc_in(kStartupArea, size);
   if (copy) std::memcpy(copy, data, size);
   heap_free_if_managed(data);
   if (!copy) {
@@ -115,7 +126,7 @@ void texture_list_loaded(FileId id, StartupList& list, bool copied, void* data, 
     block = keep_copy(id, data, size);
   } else {
     BlockError error = BlockError::None;
-    block = fixup_relative_pointers(data, size, &error);
+    block = header_clear(data, size) ? fixup_relative_pointers(data, size, &error) : nullptr;
     if (!block) {
       report(block_error_text(error), id);
       heap_free_if_managed(data);
@@ -255,7 +266,8 @@ void startup_table_loaded(FileId id, void* data, std::uint32_t size) {
   }
   int first = model < 0 ? 0 : kStartupModelFirst[model];
   int limit = model < 0 ? kStartupAnimEntries : kStartupModelEntries;
-  if (size >= 4 && first + static_cast<std::int64_t>(block_count(data)) > limit) {
+  std::uint32_t count = size >= 4 ? block_count(data) : 0;
+  if (first + static_cast<std::int64_t>(count) > limit) {
     report("more table entries than the start-up table holds", id);
     heap_free_if_managed(data);
     return;
@@ -264,7 +276,7 @@ void startup_table_loaded(FileId id, void* data, std::uint32_t size) {
   if (!block) return;
   StartupList& kept = model < 0 ? st.anim_blocks : st.model_blocks[model];
   kept = {block, size};
-  for (std::uint32_t i = 0; i < block_count(block); ++i) {
+  for (std::uint32_t i = 0; i < count; ++i) {
     ArenaAddr e = entry_at(block, i);
     int n = first + static_cast<int>(i);
     if (model < 0) {
@@ -288,8 +300,8 @@ void body_shape_loaded(void* data, std::uint32_t size) {
   set_light_setup_lists(0, nullptr, 0);
   set_light_setup_lists(1, nullptr, 0);
   BlockError error = BlockError::None;
-  if (!fixup_relative_pointers(data, size, &error)) {
-    report(block_error_text(error), kBodyShapeFile);
+  if (!header_clear(data, size) || !fixup_relative_pointers(data, size, &error)) {
+    report(error == BlockError::None ? "a table overlaps its block header" : block_error_text(error), kBodyShapeFile);
     heap_free_if_managed(data);
     return;
   }
