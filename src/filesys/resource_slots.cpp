@@ -1,5 +1,6 @@
 #include "filesys/resource_slots.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -253,8 +254,12 @@ bool resource_table_fixup(int slot, void* block, std::uint32_t size) {
     return false;
   }
   ArenaAddr base = arena_addr(block);
+  // The pointers are taken before the first entry's word is rewritten, in
+  // case that word lies in the table.
+  ArenaAddr pointers[kSlotTableEntries] = {};
+  for (std::uint32_t i = 0; i < n; ++i) pointers[i] = block_entry(block, i);
   if (slot >= 4 && n >= 1) {
-    ArenaAddr first = block_entry(block, 0);
+    ArenaAddr first = pointers[0];
     if (first) {
       if (!in_block(base, size, first, 8)) {
         report(slot, "the first table entry runs past the block");
@@ -271,7 +276,7 @@ bool resource_table_fixup(int slot, void* block, std::uint32_t size) {
   }
   s.block = block;
   s.block_size = size;
-  for (std::uint32_t i = 0; i < n; ++i) s.pointers[i] = block_entry(block, i);
+  std::copy(pointers, pointers + n, s.pointers);
   return true;
 }
 
