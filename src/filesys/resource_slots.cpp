@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/characters/model_instance.h"
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/texture_registry.h"
 #include "platform/byte_order.h"
@@ -393,4 +394,90 @@ ArenaAddr resource_slot_pointer(int slot, int n) {
 
 const ResourceSlot* resource_slot(int slot) {
   return valid_slot(slot) ? &g_resource_slots.slots[slot] : nullptr;
+}
+
+namespace {
+
+// Slot 0's part n as a model block running to the end of the slot's block.
+MeshData slot_model_part(int n) {
+  const ResourceSlot& s = g_resource_slots.slots[0];
+  ArenaAddr a = resource_slot_pointer(0, n);
+  if (!a || !s.block) return MeshData{};
+  ArenaAddr end = arena_addr(s.block) + s.block_size;
+  if (a >= end) return MeshData{};
+  return MeshData{static_cast<const std::uint8_t*>(arena_ptr(a, end - a)), end - a};
+}
+
+}  // namespace
+
+ModelInstance* create_model_instance(int index, int count, int flags) {
+  MeshData b = slot_model_part(index);
+  if (!b.bytes || !(flags & 3) || count < 1) return nullptr;
+  const bool extra = (flags & 4) != 0;
+  ModelInstance* inst = nullptr;
+  if (flags & 1) {
+    inst = model_create(1, count, 0, 0, extra ? count : 0);
+    if (!inst) return nullptr;
+    model_attach_part(inst, 0, b);
+    if (extra) model_attach_extra_mesh(inst, 0, b);
+    inst->current_part = 0;
+    inst->colour_table.assign(static_cast<std::size_t>(model_node_count(b)) * 4, 1.0f);
+  } else {
+    inst = model_create(1, 0, 0, count, extra ? count : 0);
+    if (!inst) return nullptr;
+    model_attach_mesh(inst, 0, b);
+    inst->meshes[0].visible = 1;
+    if (extra) model_attach_extra_mesh(inst, 0, b);
+    inst->meshes[0].transform = &g_model_draw.identity;
+    inst->root = g_model_draw.identity;
+  }
+  model_link_draw_list(inst, 1);
+  inst->state = 0;
+  return inst;
+}
+
+ModelInstance* model_clone(const ModelInstance* src) {
+  if (!src) return nullptr;
+  ModelInstance* copy = model_create(src->node_set_count ? src->node_set_count - 2 : 0, src->part_count,
+                                     src->morph_count, src->mesh_count, src->extra_count);
+  if (!copy) return nullptr;
+  for (int i = 0; i < src->part_count; ++i)
+    if (src->parts[static_cast<std::size_t>(i)].block.bytes) model_attach_part(copy, i, src->parts[static_cast<std::size_t>(i)].block);
+  for (int i = 0; i < src->extra_count; ++i)
+    if (src->extras[static_cast<std::size_t>(i)].block.bytes) model_attach_extra_mesh(copy, i, src->extras[static_cast<std::size_t>(i)].block);
+  for (int i = 0; i < src->morph_count; ++i) {
+    const InstanceMorph& m = src->morphs[static_cast<std::size_t>(i)];
+    if (!m.block.bytes) continue;
+    model_attach_morph(copy, i, m.block);
+    InstanceMorph& c = copy->morphs[static_cast<std::size_t>(i)];
+    c.visible = m.visible;
+    c.bone = m.bone;
+    c.transform = &g_model_draw.identity;
+  }
+  for (int i = 0; i < src->mesh_count; ++i) {
+    const InstanceMesh& m = src->meshes[static_cast<std::size_t>(i)];
+    if (!m.block.bytes) continue;
+    model_attach_mesh(copy, i, m.block);
+    InstanceMesh& c = copy->meshes[static_cast<std::size_t>(i)];
+    c.visible = m.visible;
+    c.byte_flag = m.byte_flag;
+    c.bone = m.bone;
+    c.transform = &g_model_draw.identity;
+  }
+  copy->colour_table = src->colour_table;
+  if (src->mesh_count) copy->root = src->root;
+  model_link_draw_list(copy, 1);
+  copy->state = 0;
+  return copy;
+}
+
+void scene_model_destroy(ModelInstance* inst) {
+  if (!inst) return;
+  model_unlink_draw_list(inst);
+  inst->colour_table.clear();
+  model_destroy(inst);
+}
+
+void scene_model_build_nodes(ModelInstance* inst, const std::uint8_t* mirror_table) {
+  model_build_node_sets(inst, mirror_table);
 }

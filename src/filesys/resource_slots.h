@@ -65,6 +65,15 @@ int expand_resource_slot_3();
 void* scene_model_part_list();
 void* scene_model_extra_block();
 
+// Scene models built from slot 0's model parts. Flags: 1 a node model (the
+// part as part 0), 2 a mesh (the part as mesh 0), 4 with the part also as
+// extra mesh 0. Null for an empty pointer or neither flag 1 nor 2.
+struct ModelInstance;
+ModelInstance* create_model_instance(int index, int count, int flags);
+ModelInstance* model_clone(const ModelInstance* source);
+void scene_model_destroy(ModelInstance* instance);
+void scene_model_build_nodes(ModelInstance* instance, const std::uint8_t* mirror_table);
+
 // The slot's pointer n (0 outside the slot's range).
 ArenaAddr resource_slot_pointer(int slot, int n);
 const ResourceSlot* resource_slot(int slot);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "filesys/resource_slots.h"
 #include "graphics/characters/character_model.h"
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/light_sets.h"
@@ -16,6 +18,7 @@
 #include "graphics/renderer/renderer_test_device.h"
 #include "shell/memory_area.h"
 #include "writers/humanoid_writer.h"
+#include "writers/packed_block_writer.h"
 
 namespace {
 
@@ -288,6 +291,51 @@ TEST_F(CharacterModelTest, TexturePoolAndCharacterBuffers) {
   EXPECT_EQ(area_live_blocks(kStartupArea), live);
   switch_current_area(1);
   reset_graphics_startup();
+}
+
+}  // namespace
+
+namespace {
+
+// Scene models from slot 0's parts: a node model and a mesh, and a clone.
+TEST_F(CharacterModelTest, SceneModelsFromSlotZeroParts) {
+  reset_resource_slots();
+  writers::RelocatableBlockWriter parts(1);
+  parts.set_entry(0, parts.add_data(blocks_.head.data(), blocks_.head.size(), 16));
+  writers::RelocatableBlockWriter none(0);
+  writers::RelocatableBlockWriter outer(2);
+  int n = 0;
+  for (const auto& nested : {parts.finish(), none.finish()}) {
+    std::vector<std::uint8_t> sub(kSubBlockHeader, 0);
+    sub.insert(sub.end(), nested.begin(), nested.end());
+    outer.set_entry(n++, outer.add_data(sub.data(), sub.size(), 16));
+  }
+  std::vector<std::uint8_t> bytes = outer.finish();
+  void* block = heap_malloc_in(1, bytes.size());
+  std::memcpy(block, bytes.data(), bytes.size());
+  ASSERT_TRUE(resource_model_fixup(0, block, static_cast<std::uint32_t>(bytes.size())));
+  g_resource_slots.slots[0].block = block;
+  EXPECT_EQ(create_model_instance(0, 1, 0), nullptr);  // neither a node model nor a mesh
+  EXPECT_EQ(create_model_instance(1, 1, 1), nullptr);  // no such part
+  ModelInstance* node_model = create_model_instance(0, 1, 1 | 4);
+  ASSERT_NE(node_model, nullptr);
+  EXPECT_EQ(node_model->part_count, 1);
+  EXPECT_EQ(node_model->extra_count, 1);
+  EXPECT_EQ(node_model->colour_table.size(), 4u);
+  EXPECT_EQ(node_model->draw_list, 1);
+  ModelInstance* mesh = create_model_instance(0, 2, 2);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->meshes[0].visible, 1);
+  EXPECT_EQ(mesh->mesh_count, 2);
+  ModelInstance* clone = model_clone(mesh);
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->meshes[0].visible, 1);
+  EXPECT_EQ(clone->meshes[0].block.bytes, mesh->meshes[0].block.bytes);
+  EXPECT_EQ(g_model_draw.lists[1], clone);
+  for (ModelInstance* i : {node_model, mesh, clone}) scene_model_destroy(i);
+  EXPECT_EQ(g_model_draw.lists[1], nullptr);
+  resource_slot_release(0);
+  reset_resource_slots();
 }
 
 }  // namespace
