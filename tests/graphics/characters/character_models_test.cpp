@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "filesys/resource_slots.h"
@@ -83,16 +81,6 @@ class CharacterModelTest : public ModelDrawTest {
     std::vector<std::uint32_t> px(640 * 480);
     EXPECT_TRUE(device_->read_pixels(nullptr, 0, 0, 640, 480, px.data()));
     for (auto& p : px) p &= 0xffffff;
-    if (const char* dump = std::getenv("KV_DUMP_FRAME")) {
-      static int n = 0;
-      FILE* f = std::fopen((std::string(dump) + std::to_string(n++)).c_str(), "wb");
-      std::fprintf(f, "P6 640 480 255\n");
-      for (std::uint32_t p : px) {
-        unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8), static_cast<unsigned char>(p)};
-        std::fwrite(rgb, 1, 3, f);
-      }
-      std::fclose(f);
-    }
     return px;
   }
   static int top_row(const std::vector<std::uint32_t>& px) {
