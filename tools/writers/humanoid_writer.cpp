@@ -133,17 +133,8 @@ MeshDataSpec boxes_mesh(const Box* boxes, std::size_t count, int nodes, const fl
     dl.list(kFlags, by_material[m], 0, static_cast<std::uint16_t>(verts.size()));
   }
   dl.end();
-  MeshVertexBlockSpec block;
-  block.bones_per_vertex = 2;
-  block.stride = vertex_stride(kFlags, true);
-  block.vertex_count = static_cast<std::uint16_t>(verts.size());
-  block.vertices = pack_vertices(kFlags, true, verts);
-  spec.vertex_blocks.push_back(block);
-  spec.indices = dl.indices();
-  spec.display_list = dl.bytes();
-  spec.bounds.kind = 0;
   const float box[6] = {-20, -kHumanoidHeight, -10, 20, 0, 10};
-  std::copy(box, box + 6, spec.bounds.box);
+  set_skinned_block(&spec, kFlags, verts, dl, box);
   return spec;
 }
 
