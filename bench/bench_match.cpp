@@ -4,6 +4,7 @@
 
 #include "match/core/ball.h"
 #include "match/core/environment.h"
+#include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -32,6 +33,9 @@ void setup_world() {
   g_match_environment.wind_strength = 20;
   set_match_random_state(2024);
   reset_play_state();
+  reset_match_clock();
+  start_period(0);
+  g_match_clock.added_time_running = 1;
   set_game_state(0, kPhasePlay);
   set_game_state(1, 1);
 }

@@ -46,3 +46,4 @@ void select_menu_sound_bank() {
 }
 
 int current_bank_set() { return g_bank_set.set; }
+void match_sound_cue(int) { note_neighbour_call("match_sound_cue"); }

@@ -19,3 +19,5 @@ void boot_sound_bank_loaded(LoadCompletionRecord* record);
 void free_boot_sound_bank();
 void select_menu_sound_bank();
 int current_bank_set();
+// Raises a match sound cue.
+void match_sound_cue(int cue);

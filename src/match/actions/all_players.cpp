@@ -8,3 +8,7 @@ bool pad_skip_requested() {
   note_neighbour_call("pad_skip_requested");
   return false;
 }
+
+bool player_is_busy(const MatchPlayer*) { return false; }
+bool player_free_for_scene(const MatchPlayer*) { return true; }
+bool keeper_waiting_for_ball(const MatchPlayer*) { return false; }

@@ -2,6 +2,12 @@
 
 #include "match/core/neighbour_calls.h"
 #include "match/core/ball.h"
+#include "match/core/match_clock.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_scores.h"
+#include "match/core/sim_rate.h"
+#include "modes/team_data.h"
 
 void reset_team_attack_setup(int) { note_neighbour_call("reset_team_attack_setup"); }
 void clear_tactic_switches(int) { note_neighbour_call("clear_tactic_switches"); }
@@ -11,4 +17,36 @@ void update_ball_zone() { note_neighbour_call("update_ball_zone"); }
 bool ball_low_and_settled() {
   if (g_ball_play.ball_owner != 0) return true;
   return g_ball.prediction.y[0] > -256.0f && g_ball.m.speed < 256;
+}
+
+void match_official_traits(int, std::uint8_t& home_bias_spread, std::uint8_t& added_time_spread) {
+  home_bias_spread = 0;
+  added_time_spread = 0;
+}
+
+std::int32_t goal_lead(int team) {
+  return g_match_scores.goals[team & 1] - g_match_scores.goals[(team & 1) ^ 1];
+}
+
+bool goal_danger_flag(int) { return false; }
+void injury_follow_up(int, int) { note_neighbour_call("injury_follow_up"); }
+
+void refresh_players_job(std::uint8_t job) {
+  for (int i = 1; i <= 22; ++i) g_match_players.slots[i].job = job;
+}
+
+void advance_match_clock(std::int32_t n) {
+  const std::int32_t fps = g_sim_rate.clock_fps;
+  const float per_minute = static_cast<float>(frames_per_minute(g_match_frame.period));
+  const float added = per_minute / static_cast<float>(frames_for_sim_rate(400)) * (static_cast<float>(fps) / 60.0f) *
+                      (static_cast<float>(fps * n) / static_cast<float>(scaled_frames(6))) /
+                      (static_cast<float>(g_match_settings.match_length + 1) * 0.5f);
+  g_match_clock.added_time = static_cast<std::int16_t>(g_match_clock.added_time + static_cast<std::int32_t>(added));
+}
+
+int injury_class_initial(const SquadPlayer& player) { return player.injury_class; }
+
+std::uint8_t side_outfield_players(int) {
+  const int side = g_ball_play.out_of_possession[0] ? 0 : 1;
+  return static_cast<std::uint8_t>(first_id_of_side(side) + 1);
 }

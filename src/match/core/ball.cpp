@@ -2,8 +2,11 @@
 
 #include "match/actions/ability_scaling.h"
 #include "match/ai/team_tactics.h"
+#include "match/core/goal_frame.h"
 #include "match/core/goal_net.h"
+#include "match/core/out_of_play.h"
 #include "match/core/loose_ball.h"
+#include "match/core/match_flow.h"
 #include "match/core/restarts.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -70,7 +73,10 @@ void update_ball() {
   else run_loose_ball_contacts();
   if (b.retouch_lock != 0) b.retouch_lock -= 1;
 
-  check_goal_crossing();
+  // The toucher that counts for the out-of-play decisions.
+  if (play.touch_ids[0] != kNoPlayer) g_match_flow.out_toucher = play.touch_ids[0];
+  collide_ball_with_goal_frame();
+  track_goal_line_crossing();
   ball_out_of_play_step();
   if (g_match_frame.stack.level[1] != kSituationOpenPlay) update_ball_zone();
 

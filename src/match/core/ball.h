@@ -80,6 +80,14 @@ struct MatchBall {
   float exit_x = 0.0f, exit_y = 0.0f, exit_z = 0.0f;
   std::uint8_t exit_flag = 0;
   std::uint8_t contact_part = 255;
+  // Where the ball crossed a goal line (x, height, z) and the crossing flag.
+  float crossing_x = 0.0f, crossing_y = 0.0f, crossing_z = 0.0f;
+  std::uint8_t crossing_flag = 0;
+  // 1 after a frame rebound, 2 after a back stanchion; the rebound value and
+  // side of the latest frame contact.
+  std::uint8_t net_byte = 0;
+  std::uint16_t rebound_value = 0;
+  std::uint8_t rebound_side = 0;
   // Stand-in for the ball model's orientation (x, y, z, w), turned by
   // spin_ball_model; visual only.
   float model_orientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};

@@ -14,6 +14,7 @@
 #include "match/core/match_setup.h"
 #include "match/core/match_stats.h"
 #include "match/core/play_recorder.h"
+#include "match/core/out_of_play.h"
 #include "match/core/restarts.h"
 #include "match/core/rule_event.h"
 #include "match/core/shootout.h"
@@ -40,7 +41,6 @@ constexpr std::uint8_t kShootoutPeriod = 4;
 constexpr std::uint8_t kHeadLookChoose = 128;
 constexpr std::uint8_t kHeadLookIdle = 255;
 constexpr std::uint8_t kGoalLookTarget = 31;
-constexpr std::int32_t kMaxStoppageMinutes = 9;
 constexpr std::uint32_t kNoOpponentNear = 1536u * 1536u;
 constexpr float kLookAcrossZ = 3072.0f;
 constexpr float kDeepLookX = 9241.0f;
@@ -62,8 +62,8 @@ void clear_deeper_levels(int level) {
 
 bool recording_allowed() {
   if (g_match_settings.play_mode != kPlayModeDrills) return true;
-  return (g_match_settings.mode5_sub_kind == 0 && g_match_settings.mode5_variant == 0) ||
-         g_match_settings.mode5_sub_kind == 2;
+  return (g_match_settings.drill_kind == 0 && g_match_settings.drill_variant == 0) ||
+         g_match_settings.drill_kind == 2;
 }
 
 void run_phase_handler(std::uint8_t situation) {
@@ -199,7 +199,7 @@ void logic_step() {
   f.frame_counter += 1;
   g_situation_event_byte = 0;
   const std::uint8_t situation = f.stack.level[1];
-  if (f.stoppage_flag == 1 && f.freeze == 0 && situation != kSituationReplay && situation != kSituationHighlights)
+  if (g_match_clock.added_time_running == 1 && f.freeze == 0 && situation != kSituationReplay && situation != kSituationHighlights)
     run_stoppage_time();
   const bool stepped = situation != kSituationReplay;
   if (stepped) recorder_step_hook();
@@ -261,12 +261,8 @@ void match_setup_phase() {
 
 void period_start_phase() {
   MatchFrameValues& f = g_match_frame;
-  start_period_clock(f.period);
-  f.stoppage_flag = 0;
-  f.stoppage_board_countdown = 0;
-  f.stoppage_counter = 0;
-  f.stoppage_shown = 0;
-  f.stoppage_started = 0;
+  start_period(f.period);
+  clear_period_clock_flags();
   request_match_display(kDisplayPeriodStart, f.period);
   refresh_match_minute_display();
   if (f.period == 1 && g_match_settings.play_mode != kPlayModeReplayRun) second_half_hook();
@@ -335,7 +331,10 @@ void dispatch_situation() {
   else if (situation == kSituationHighlights) situation_14_update();
   else run_phase_handler(situation);
   mark_rule_event_frame();
-  handle_out_of_play();
+  // The rule checks of open play: the ball out of play, else the end of the
+  // period.
+  if (situation == kSituationOpenPlay && handle_ball_out() == 0) check_period_end();
+  note_dead_ball_goal();
   update_statistics_totals();
   ball_in_net();
   update_player_match_records();
@@ -411,27 +410,26 @@ void choose_head_look_targets() {
 }
 
 void run_stoppage_time() {
-  MatchFrameValues& f = g_match_frame;
-  if (f.stoppage_board_countdown > 0) {
-    f.stoppage_board_countdown -= 1;
-    std::int32_t minute = frames_per_match_minute(f.period);
+  MatchClock& c = g_match_clock;
+  if (c.frames_left != 0) {
+    c.frames_left -= 1;
+    std::int32_t minute = frames_per_minute(g_match_frame.period);
     if (minute < 1) minute = 1;
-    if (!f.stoppage_shown && f.stoppage_board_countdown < minute &&
-        match_random_below(f.stoppage_board_countdown) == 0) {
-      std::int32_t minutes = compute_stoppage_minutes();
-      if (minutes > kMaxStoppageMinutes) minutes = kMaxStoppageMinutes;
-      f.stoppage_counter = minutes * minute;
-      f.stoppage_shown = 1;
-      request_match_display(kDisplayStoppageBoard, minutes);
+    if (c.frames_left < minute && !c.added_time_fixed && match_random_below(c.frames_left) == 0) {
+      compute_added_time();
+      cap_added_time();
+      c.added_time_fixed = 1;
+      request_match_display(kDisplayStoppageBoard, c.added_time / minute);
     }
-    if (f.stoppage_board_countdown == 0) f.stoppage_started = 1;
+    if (c.frames_left == 0) c.time_elapsed = 1;
     return;
   }
-  f.stoppage_counter -= 1;
-  if (f.stoppage_counter <= 0) {
-    f.stoppage_counter = 0;
-    f.stoppage_flag = 0;
+  if (c.added_time <= 1) {
+    c.added_time = 0;
+    c.added_time_running = 0;
+    return;
   }
+  c.added_time = static_cast<std::int16_t>(c.added_time - 1);
 }
 
 void init_squad_stamina() {

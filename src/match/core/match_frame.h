@@ -53,11 +53,6 @@ struct MatchFrameValues {
   std::uint8_t half_rate = 0;
   std::uint8_t skip_second_step = 0;
   std::uint8_t freeze = 0;
-  std::uint8_t stoppage_flag = 0;
-  std::int32_t stoppage_board_countdown = 0;
-  std::int32_t stoppage_counter = 0;
-  std::uint8_t stoppage_shown = 0;
-  std::uint8_t stoppage_started = 0;
   std::uint8_t replay_record = 0;
   std::uint8_t replay_running = 0;
   std::uint8_t substitution_display = 0;

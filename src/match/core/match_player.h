@@ -111,6 +111,11 @@ struct MatchPlayer {
   std::uint8_t kick_latch;
   std::uint8_t restart_walk_delay;
   std::uint8_t pad_byte;
+  // Restarts: 0 walking, 1 in place, 2 placed; the idle-motion wait; the
+  // restart substate cleared at each restart.
+  std::uint8_t restart_ready;
+  std::uint16_t restart_wait_counter;
+  std::uint8_t restart_substate;
   // PlayerGeometry
   std::uint16_t ball_angle;
   std::uint32_t ball_dist_sq, ball_dist;
@@ -155,12 +160,106 @@ struct MatchPlayer {
   bool operator==(const MatchPlayer&) const = default;
 };
 
-// The record in front of slot 0: offside, foul, advantage and replay state.
-// Never reached through an id. Only the members the core uses so far.
+// The record in front of slot 0: the referee's state between frames, in
+// groups (injury, offside, replay, foul, shoot-out). Never reached through an
+// id. Each group is reset by its owner: the offside and advantage fields by
+// the restart set-up and the kick-off, the shoot-out block by the shoot-out
+// set-up, the replay groups by the replay.
+constexpr std::int32_t kNoRefereeTimer = 0x7fff;
+
+// The values the replay recorder saves when a replay starts and restores
+// when it ends.
+struct ReplayResumeValues {
+  std::uint16_t ball_states[3] = {};
+  std::uint32_t frame_counters[2] = {};
+  std::uint8_t situation = 0;
+  std::uint8_t situation_step = 0;
+  std::uint8_t camera[4] = {};
+  std::uint8_t holder_action[4] = {};
+  bool operator==(const ReplayResumeValues&) const = default;
+};
+
+struct ReplayControl {
+  std::uint16_t ring_positions[5] = {};
+  std::uint16_t start_frame = 0;
+  std::uint16_t end_frame = 0;
+  std::uint8_t sub_frame = 0;
+  std::uint16_t current_frame = 0;
+  bool operator==(const ReplayControl&) const = default;
+};
+
 struct MatchStateRecord {
-  std::uint8_t replay_playback = 0;
-  std::uint8_t shootout_state = 0;
+  // Injury
+  std::uint8_t injury_pending = 0;
+  std::uint8_t injured_player = 0;
+  std::uint8_t injured_team = 0;
+  std::uint8_t injured_slot = 0;
+  std::uint8_t previous_injury[4] = {};
+  std::uint8_t injury_grade = 0;
+  // Offside
+  std::uint8_t offside_watched_side = 255;
+  std::uint16_t offside_mask = 0;
+  std::uint8_t offside_passer = 255;
+  std::uint8_t offside_offender = 255;
+  std::uint8_t offside_scan_side = 0;
+  std::uint8_t offside_previous_scan_side = 0;
+  std::int32_t offside_whistle_timer = kNoRefereeTimer;
+  // The restart line x of the last offside decision.
   float offside_x = 0.0f;
+  std::int32_t offside_call_ball_state = 0;
+  std::uint16_t offside_pass_replay_frame = 0;
+  std::uint8_t offside_replay_bytes[2] = {};
+  float offside_margins[11] = {};
+  float offside_pass_line_x = 0.0f;
+  std::int32_t offside_frames_since_pass = 0;
+  std::uint16_t offside_position_masks[5][2] = {};
+  // Replay
+  std::uint8_t replay_playback = 0;
+  ReplayResumeValues replay_resume;
+  ReplayControl replay_control;
+  // [0] the restart that follows the replay, [1] the out-of-play code of the
+  // last stoppage, [2] the replay flag the sound cues read.
+  std::uint8_t replay_bytes[8] = {};
+  // Foul: the played-advantage record, the deferred restart, the called foul.
+  std::uint8_t foul_pending = 0;
+  std::uint8_t foul_card_level = 0;
+  std::uint8_t foul_type = 0;
+  std::uint8_t foul_offender = 0;
+  std::uint8_t foul_victim = 0;
+  std::uint8_t foul_elapsed_display = 0;
+  float foul_spot[3] = {};
+  std::uint8_t foul_toucher = 0;
+  std::uint8_t foul_ball_state = 0;
+  std::uint8_t foul_touched = 0;
+  std::uint8_t foul_held = 0;
+  std::uint8_t foul_state_changed = 0;
+  // The restart detail of the last restart (17: ball carried over the line).
+  std::uint8_t foul_restart_detail = 0;
+  std::uint32_t foul_outcome_kind = 0;
+  std::uint8_t foul_called_back = 0;
+  std::uint8_t deferred_flag = 0;
+  std::uint8_t advantage_played = 0;
+  std::uint32_t deferred_restart_words[2] = {};
+  std::uint16_t deferred_restart_angle = 0;
+  std::uint16_t deferred_restart_focus_pair = 0;
+  std::uint8_t deferred_restart_byte = 0;
+  // The ten game-state levels of the deferred restart.
+  std::uint8_t deferred_levels[10] = {};
+  std::uint32_t foul_match_time = 0;
+  std::uint32_t foul_frames_since = 0;
+  std::uint8_t sign_countdown = 0;
+  std::uint8_t called_foul_type = 0;
+  std::uint8_t called_card_level = 0;
+  std::int32_t advantage_timer = kNoRefereeTimer;
+  std::uint8_t foul_decided = 0;
+  std::uint8_t called_offender = 0;
+  std::uint8_t called_victim = 0;
+  std::uint8_t victim_controller = 0;
+  std::uint8_t display_countdown = 0;
+  // Shoot-out
+  std::uint8_t shootout_state = 0;
+  std::uint8_t shootout_finished = 0;
+  std::uint8_t shootout_result = 255;
   bool operator==(const MatchStateRecord&) const = default;
 };
 

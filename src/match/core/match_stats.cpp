@@ -5,3 +5,7 @@
 void record_lineup_in_statistics() { note_neighbour_call("record_lineup_in_statistics"); }
 void reset_period_statistics() { note_neighbour_call("reset_period_statistics"); }
 void update_player_match_records() { note_neighbour_call("update_player_match_records"); }
+
+void note_ball_out(int) { note_neighbour_call("note_ball_out"); }
+std::uint32_t player_contact_frames(std::uint8_t) { return 0; }
+bool solo_run_test(const MatchPlayer*) { return false; }

@@ -30,7 +30,8 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
-#include "match/core/open_play_timer.h"
+#include "match/core/pitch_zones.h"
+#include "match/core/play_on_watch.h"
 #include "match/core/proximity.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_geometry.h"
@@ -116,8 +117,6 @@ std::uint32_t goal_distance_sq(const MatchPlayer& p) {
   return squared_distance(p.x, p.z, sign_of(p.id) * kGoalLineX, 0.0f);
 }
 
-bool in_attacking_box(const MatchPlayer& p) { return ahead_x(p) > kBoxX && std::abs(p.z) < kBoxHalfWidth; }
-bool in_own_box(const MatchPlayer& p) { return ahead_x(p) < -kBoxX && std::abs(p.z) < kBoxHalfWidth; }
 
 bool focus_point_set() { return g_ball_play.focus_point_x != kNoPoint; }
 bool team_lacks_possession(const MatchPlayer& p) { return g_ball_play.out_of_possession[p.team & 1] != 0; }
@@ -294,7 +293,7 @@ bool evaluate_current() {
       break;
     case kEventBallWon: {
       MatchPlayer& winner = player_by_id(e.player);
-      if (in_own_box(winner) && defender_in_danger(&winner)) post_possession_change(&winner, 1);
+      if (in_own_box(&winner) && defender_in_danger(&winner)) post_possession_change(&winner, 1);
       break;
     }
     default:
@@ -516,7 +515,7 @@ void post_deflection_event(MatchPlayer* player, std::uint8_t value) {
   if (last.code == kEventShot && other_side(last.player, player->id)) {
     set_code(kEventBlock);
     std::memset(cur().payload, 0, sizeof cur().payload);
-    set_payload_u8(cur(), 0, !is_keeper(player->id) && in_own_box(*player) ? 2 : 1);
+    set_payload_u8(cur(), 0, !is_keeper(player->id) && in_own_box(player) ? 2 : 1);
     set_payload_u8(cur(), 4, value);
   } else {
     set_code(kEventDeflection);
@@ -623,7 +622,7 @@ bool defender_in_danger(const MatchPlayer* player) {
       return true;
   }
   const RuleEventEntry& e0 = hist(0);
-  return e0.code == kEventPass && other_side(e0.player, p.id) && in_own_box(p) && g_ball.m.speed > 0x4000 &&
+  return e0.code == kEventPass && other_side(e0.player, p.id) && in_own_box(&p) && g_ball.m.speed > 0x4000 &&
          angle_distance(p.facing, angle_to_point(p.x, p.z, g_ball.m.x, g_ball.m.z)) <= 8192;
 }
 
@@ -814,7 +813,7 @@ bool shot_low_and_true(const MatchPlayer* player) {
 
 bool shot_from_attacking_run(const MatchPlayer* player) {
   const MatchPlayer& p = *player;
-  if (!in_attacking_box(p)) return false;
+  if (!in_attacking_box(&p)) return false;
   const int run = run_length(p.id);
   const std::uint32_t window = fps() * 10;
   for (int i = 0; i < run; ++i) {
@@ -906,26 +905,16 @@ std::uint8_t recent_team_event(const MatchPlayer* player, std::uint8_t& out) {
 }
 
 std::uint8_t players_down_grade() {
-  const std::uint32_t mask = players_down_mask();
-  if (mask == 0) return 0;
-  for (std::uint8_t id = 1; id <= 22; ++id) {
-    if ((mask >> (id - 1)) & 1u && player_down_frames(id) > 7 * fps()) return 2;
-  }
-  if (open_play_flag() && g_open_play_timer.state < 4) return 1;
+  if (players_down_mask() == 0) return 0;
+  if (player_down_too_long()) return 2;
+  if (open_play_flag() && watch_kind_known()) return 1;
   return 255;
 }
 
 std::uint8_t open_play_grade() {
   if (!open_play_flag()) return 0;
-  if (g_ball.state == 2 || g_ball.state == 3) {
-    std::int32_t px = 0, pz = 0;
-    ball_state1_point(px, pz);
-    const float x = static_cast<float>(px), z = static_cast<float>(pz);
-    const std::uint8_t holder = g_ball_play.ball_controller;
-    const bool deep = is_player_id(holder) && ahead_x(holder, x) < -5401.0f;
-    if (std::abs(x) > kGoalLineX || std::abs(z) > kTouchZ || deep) return 1;
-  }
-  return g_open_play_timer.frames > 5 * fps() ? 2 : 255;
+  if (ball_leaving_play()) return 1;
+  return watch_expired() ? 2 : 255;
 }
 
 std::uint8_t pass_into_box_grade(int side, float x, float z) {

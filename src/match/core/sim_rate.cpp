@@ -152,7 +152,7 @@ void setup_match_players() {
         p.z = kOffPitchZ;
       }
     }
-    if (g_match_settings.play_mode == 5 && g_match_settings.mode5_sub_kind == 0 && p.motion) {
+    if (g_match_settings.play_mode == 5 && g_match_settings.drill_kind == 0 && p.motion) {
       if (sq.leading_flag) p.motion->model_visible = 0;
       if (p.motion->model_visible && p.x == kOffPitchX && p.z == kOffPitchZ) {
         p.action_state = kNoActionState;
@@ -202,7 +202,7 @@ void set_player_role(MatchPlayer* player, std::uint8_t role) { player->role = ro
 
 void reset_period_counters() {
   clear_goal_net_state();
-  set_replay_trigger_budget(static_cast<std::uint32_t>(g_match_frame.period + 1) * period_frames_left());
+  set_replay_trigger_budget(static_cast<std::uint32_t>(g_match_frame.period + 1) * static_cast<std::uint32_t>(g_match_clock.frames_left));
 }
 
 void reset_replay_triggers() { clear_replay_trigger_bytes(); }

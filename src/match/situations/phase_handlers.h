@@ -16,3 +16,20 @@ extern MatchPhaseHandlers g_match_phase_handlers;
 
 // Cleared by every logic step. Lifetime: per frame.
 extern std::uint8_t g_situation_event_byte;
+
+// Whether the result of the match is settled for the current period.
+bool match_decided();
+
+// Set by the goal handling in periods 2 and 3 under the golden-goal rule.
+// Lifetime: per match.
+struct GoldenGoalFlag {
+  std::uint8_t flag = 0;
+  bool operator==(const GoldenGoalFlag&) const = default;
+};
+extern GoldenGoalFlag g_golden_goal;
+void reset_golden_goal_flag();
+
+struct MatchPlayer;
+// In situations 7 and 8: the player's reaction motion reached its trigger
+// frame.
+bool reaction_motion_at_frame(const MatchPlayer* player);

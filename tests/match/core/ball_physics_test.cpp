@@ -40,7 +40,7 @@ TEST(BallPhysics, DroppedBallBouncesToAStop) {
 // speed v with horizontal speed s.
 std::int32_t speed_after_bounce(std::int32_t s, float v, int pitch_flag) {
   kvtest::reset_match_world();
-  g_pitch_condition.word = static_cast<std::uint32_t>(pitch_flag);
+  g_pitch_condition.pitch_condition_bits = static_cast<std::uint8_t>(pitch_flag);
   kvtest::place_ball(0.0f, -29.0f, 0.0f);
   g_ball.m.flight_state = kBallInFlight;
   g_ball.m.speed = s;

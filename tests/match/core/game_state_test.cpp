@@ -83,8 +83,8 @@ TEST(MatchFrame, PhasesRunInOrderToKickoff) {
   match_frame();
   const int handler = log.find("run_play_situation");
   ASSERT_GE(handler, 0);
-  EXPECT_GT(log.find("handle_out_of_play", handler), handler);
-  EXPECT_GT(log.find("ball_in_net", handler), log.find("handle_out_of_play", handler));
+  EXPECT_GT(log.find("update_statistics_totals", handler), handler);
+  EXPECT_GT(log.find("update_net_model", handler), log.find("update_statistics_totals", handler));
 }
 
 TEST(MatchFrame, ShootoutModeSkipsTheKickoff) {
@@ -170,18 +170,18 @@ TEST(HeadLook, BallCarrierFacingAwayLooksAtTheGoal) {
 
 TEST(MatchFrame, StoppageClock) {
   kvtest::reset_match_world();
-  g_match_frame.stoppage_flag = 1;
-  g_match_frame.stoppage_board_countdown = 2;
+  g_match_clock.added_time_running = 1;
+  g_match_clock.frames_left = 2;
   run_stoppage_time();
   run_stoppage_time();
-  EXPECT_EQ(g_match_frame.stoppage_started, 1);
-  EXPECT_EQ(g_match_frame.stoppage_shown, 1);
-  g_match_frame.stoppage_counter = 2;
+  EXPECT_EQ(g_match_clock.time_elapsed, 1);
+  EXPECT_EQ(g_match_clock.added_time_fixed, 1);
+  g_match_clock.added_time = 2;
   run_stoppage_time();
-  EXPECT_EQ(g_match_frame.stoppage_flag, 1);
+  EXPECT_EQ(g_match_clock.added_time_running, 1);
   run_stoppage_time();
-  EXPECT_EQ(g_match_frame.stoppage_flag, 0);
-  EXPECT_EQ(g_match_frame.stoppage_counter, 0);
+  EXPECT_EQ(g_match_clock.added_time_running, 0);
+  EXPECT_EQ(g_match_clock.added_time, 0);
 }
 
 TEST(MatchFrame, FiguresAreLinkedAtStartup) {

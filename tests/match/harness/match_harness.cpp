@@ -2,7 +2,13 @@
 
 #include "match/ai/team_analysis.h"
 #include "match/core/active_player_pair.h"
-#include "match/core/open_play_timer.h"
+#include "match/core/goal_frame.h"
+#include "match/core/match_clock.h"
+#include "match/core/match_flow.h"
+#include "match/core/mode5_queries.h"
+#include "match/core/play_on_watch.h"
+#include "match/core/restarts.h"
+#include "match/core/weather.h"
 #include "match/setpieces/set_piece_points.h"
 #include "match/motion/sectors_and_lanes.h"
 
@@ -74,13 +80,20 @@ void reset_match_world(std::uint32_t seed, int fps_kind, const SquadOptions& squ
   reset_team_data();
   reset_match_settings();
   reset_match_environment();
-  g_pitch_condition = PitchCondition{};
+  reset_pitch_condition();
   g_goal_contact = GoalContactRecord{};
   g_match_scores = MatchScores{};
   g_match_phase_handlers = MatchPhaseHandlers{};
   reset_team_analysis();
   reset_active_player_pairs();
-  reset_open_play_timer();
+  reset_play_on_watch();
+  reset_match_clock();
+  reset_match_flow_values();
+  reset_weather_state();
+  reset_drill_flags();
+  reset_golden_goal_flag();
+  reset_restart_wait_state();
+  reset_goal_frame_state();
   reset_set_piece_points();
   reset_sector_pressure();
   set_model_rendering(0);
@@ -110,6 +123,9 @@ void set_squad_ability(int team, int squad_slot, int word, int bit, std::uint32_
 
 void start_open_play() {
   reset_play_state();
+  start_period(g_match_frame.period);
+  clear_period_clock_flags();
+  g_match_clock.added_time_running = 1;
   set_game_state(0, kPhasePlay);
   set_game_state(1, 1);
 }
@@ -161,6 +177,9 @@ MatchSnapshot capture_match() {
   s.goal_contact = g_goal_contact;
   s.scores = g_match_scores;
   s.pitch = g_pitch_condition;
+  s.clock = g_match_clock;
+  s.flow = g_match_flow;
+  s.watch = g_play_on_watch;
   return s;
 }
 
@@ -192,6 +211,9 @@ std::string first_difference(const MatchSnapshot& a, const MatchSnapshot& b) {
   if (!(a.goal_contact == b.goal_contact)) return "GoalContactRecord";
   if (!(a.scores == b.scores)) return "MatchScores";
   if (!(a.pitch == b.pitch)) return "PitchCondition";
+  if (!(a.clock == b.clock)) return "MatchClock";
+  if (!(a.flow == b.flow)) return "MatchFlowValues";
+  if (!(a.watch == b.watch)) return "PlayOnWatch";
   return "";
 }
 

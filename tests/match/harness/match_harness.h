@@ -13,12 +13,15 @@
 #include "match/core/ball.h"
 #include "match/core/environment.h"
 #include "match/core/goal_net.h"
+#include "match/core/match_clock.h"
+#include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_rules.h"
 #include "match/core/match_scores.h"
 #include "match/core/pitch_condition.h"
+#include "match/core/play_on_watch.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
@@ -57,7 +60,8 @@ void reset_match_world(std::uint32_t seed = 12345, int fps_kind = 0, const Squad
 // Sets one 7-bit ability field of a squad player.
 void set_squad_ability(int team, int squad_slot, int word, int bit, std::uint32_t value);
 
-// Runs the kick-off set-up and puts the stack into open play.
+// Runs the kick-off set-up, starts the period clock and puts the stack into
+// open play.
 void start_open_play();
 
 MatchPlayer& place_player(std::uint8_t id, float x, float z, std::uint16_t facing = 0);
@@ -87,6 +91,9 @@ struct MatchSnapshot {
   GoalContactRecord goal_contact;
   MatchScores scores;
   PitchCondition pitch;
+  MatchClock clock;
+  MatchFlowValues flow;
+  PlayOnWatch watch;
 };
 MatchSnapshot capture_match();
 // Name of the first record that differs ("" when none); player slots and
