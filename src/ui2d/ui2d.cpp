@@ -11,6 +11,7 @@
 #include "shell/task_list.h"
 #include "ui2d/glyph_cache.h"
 #include "ui2d/image_catalog.h"
+#include "ui2d/layouts.h"
 #include "ui2d/names_2d.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/text_reader.h"
@@ -130,6 +131,7 @@ void init_node_systems() {
   set_catalog_rows(kCatalogRowSizes);
   allocate_use_flags(kUseFlagCount);
   init_node_textures();
+  reset_layout_lists();
   // 9-10. Button glyph texts and the escape handlers.
   g_escapes = GlyphEscapeState{};
   for (int i = 0; i < kButtonGlyphEntries; ++i) {

@@ -16,6 +16,7 @@
 //   image_catalog.h  image catalogues and strips
 //   char_attrs.h     character attributes
 //   names_2d.h       name registry and 2D reset
+//   layouts.h        layout files, instances and playback
 #pragma once
 
 #include <cstdint>
