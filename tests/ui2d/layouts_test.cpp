@@ -236,3 +236,38 @@ TEST_F(LayoutTest, PackKeysAndFreeingAFileFreesItsInstances) {
 }
 
 }  // namespace
+
+namespace {
+
+using LayoutDrawTest = ui2dtest::Ui2dDrawTest;
+
+// One untextured red square of 100 x 100 around the centre, drawn through
+// the instance's draw entry; an alpha factor of 0 hides it.
+TEST_F(LayoutDrawTest, InstanceDrawsItsPartsAndAlphaFactorZeroHidesThem) {
+  const std::uint8_t red[4] = {128, 0, 0, 128};
+  LayoutData d;
+  d.texture_names.push_back(writers::layout_name("no_such_texture"));
+  LayoutFrame f;
+  f.parts.push_back(writers::layout_quad(-50, -50, 100, 100, 0, 0, 8, 8, 64, 64, 0, red));
+  d.frames.push_back(f);
+  LayoutSet s;
+  s.keys = {{0, 1}};
+  d.sets.push_back(s);
+  const std::vector<std::uint8_t> bytes = writers::write_layout_file(d);
+  LayoutFile* file = add_layout_file(0x10060, bytes.data(), bytes.size());
+  ASSERT_NE(file, nullptr);
+  LayoutInstance* in = create_layout_instance(file);
+  set_layout_visible(in, 1);
+  draw_frame();
+  const std::uint32_t centre = pixel(320, 240);
+  EXPECT_GT((centre >> 16) & 0xff, 200u) << std::hex << centre;
+  EXPECT_LT((centre >> 8) & 0xff, 40u) << std::hex << centre;
+  EXPECT_EQ(pixel(10, 10) & 0xffffff, 0u);
+  clear();
+  set_layout_alpha(in, 0);
+  draw_frame();
+  EXPECT_EQ(pixel(320, 240) & 0xffffff, 0u);
+  free_layout_file(0x10060);
+}
+
+}  // namespace
