@@ -17,7 +17,8 @@
 #include "shell/game_main.h"
 #include "shell/settings.h"
 #include "shell/task_list.h"
-#include "sound/sound.h"
+#include "sound/sound_output.h"
+#include "sound/stream_channels.h"
 
 ShellState g_shell;
 SystemKeyGuard g_key_guard;
@@ -277,7 +278,7 @@ int init_systems(plat::WindowHandle window, void* instance) {
   mount_data_folder();
   game_main_init();
   build_display_mode_list();
-  movie_setup_frame_buffer();
+  movie_setup();
   return 1;
 }
 
@@ -313,7 +314,7 @@ void shutdown_systems() {
   sound_stop_threads();
   card_close_all();
   sound_shutdown();
-  middleware_kit_stop();
+  stop_sound_middleware();
   unmount_data_folder();
   sound_release();
 }
