@@ -16,6 +16,8 @@
 //   image_catalog.h  image catalogues and strips
 //   char_attrs.h     character attributes
 //   names_2d.h       name registry and 2D reset
+//   layouts.h        layout files, instances and playback
+//   loading_screen.h loading screen and its control
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,9 @@
 void init_code_module_table();
 void init_node_systems();
 void init_object_lists();
+// Both object lists made anew and empty (for tests, after the memory areas
+// are reset).
+void reset_object_lists();
 void init_message_windows();
 void run_logic_objects();
 void run_display_objects();

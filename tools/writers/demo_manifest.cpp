@@ -52,6 +52,7 @@ const DemoFileRow kDemoManifest[] = {
     {0x30001, "text bank 0: title texts", demo_text_bank_0},
     {0x30002, "text bank 1: system texts", demo_text_bank_1},
     {0x30003, "text bank 2: front-end texts", demo_text_bank_2},
+    {0x10020, "layout 65568: loading indicator", demo_loading_layout},
 
     // --- game data: boot files, team database, names, title pictures
     {0x10016, "players, squads and shirt numbers", write_boot_players_file},
