@@ -5,7 +5,6 @@
 #include "match/core/match_random.h"
 #include "match/core/neighbour_calls.h"
 
-TeamAnalysis g_team_analysis;
 
 namespace {
 constexpr float kPostZ = 911.0f;

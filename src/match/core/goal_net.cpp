@@ -2,7 +2,6 @@
 
 #include "match/core/neighbour_calls.h"
 
-GoalContactRecord g_goal_contact;
 
 void clear_goal_net_state() {
   note_neighbour_call("clear_goal_net_state");

@@ -13,7 +13,7 @@ struct GoalContactRecord {
   bool operator==(const GoalContactRecord&) const = default;
 };
 // Lifetime: per match.
-extern GoalContactRecord g_goal_contact;
+extern GoalContactRecord& g_goal_contact;  // in g_match_state
 
 void clear_goal_net_state();
 void check_goal_crossing();

@@ -1,5 +1,6 @@
 #include "match/core/match_frame.h"
 
+
 #include "graphics/characters/match_models.h"
 #include "match/actions/all_players.h"
 #include "match/ai/team_tactics.h"
@@ -11,6 +12,7 @@
 #include "match/core/match_random.h"
 #include "match/core/match_scores.h"
 #include "match/core/match_setup.h"
+#include "match/core/match_state.h"
 #include "match/core/match_stats.h"
 #include "match/core/play_recorder.h"
 #include "match/core/restarts.h"
@@ -28,8 +30,6 @@
 #include "sound/match_sound.h"
 #include "modes/in_match_request.h"
 
-MatchFrameValues g_match_frame;
-BallModelPlacement g_ball_model_placement;
 
 namespace {
 constexpr std::uint32_t kPlayModeShootout = 7;
@@ -93,7 +93,7 @@ bool near_opponent_within(const MatchPlayer& p, std::uint32_t limit_sq) {
 }
 
 void choose_for_player(MatchPlayer& p, int look_mode) {
-  HeadLookState& look = p.motion->head_look;
+  HeadLookState& look = motion_player_of(p)->head_look;
   const std::uint8_t opposing_keeper = first_id_of_side(p.side ^ 1);
   if (look_mode == 1 && g_ball_play.ball_controller == p.id) {
     if (angle_gap(g_ball.ball_goal_angle, p.facing) > 48) {
@@ -103,7 +103,8 @@ void choose_for_player(MatchPlayer& p, int look_mode) {
       if (!near_opponent_within(p, kNoOpponentNear)) {
         for (int k = 0; k < 10; ++k) {
           const MatchPlayer& o = g_match_players.slots[opposing_keeper + k];
-          if (!o.motion || !o.motion->active || look.target == o.id) continue;
+          const MotionPlayer* omp = motion_player_of(o);
+          if (!omp || !omp->active || look.target == o.id) continue;
           if (!toward_attacked_goal(p, o)) continue;
           const float dz = o.z - p.z;
           if (dz > kLookAcrossZ || dz < -kLookAcrossZ) {
@@ -384,9 +385,10 @@ void choose_head_look_targets() {
   for (int slot = 1; slot <= 22; ++slot) {
     MatchPlayer& p = g_match_players.slots[slot];
     set_head_look_mode(&p, 0);
-    if (!p.motion) continue;
-    HeadLookState& look = p.motion->head_look;
-    if (look_mode == 0 || !p.motion->active) {
+    MotionPlayer* mp = motion_player_of(p);
+    if (!mp) continue;
+    HeadLookState& look = mp->head_look;
+    if (look_mode == 0 || !mp->active) {
       look.timer = kHeadLookChoose;
       continue;
     }
@@ -461,15 +463,15 @@ void set_match_period(std::uint8_t n) {
 }
 
 void init_match_figures() {
+  reset_match_state();
   setup_model_frame();
   for (int i = 0; i < kMatchPlayerSlots; ++i) {
     MatchPlayer& p = g_match_players.slots[i];
     MotionPlayer& mp = g_motion_players.players[i];
     p.id = static_cast<std::uint8_t>(i);
-    p.motion = &mp;
+    p.motion_slot = static_cast<std::uint8_t>(i);
     charmodel_create(i);
     mp.model_visible = 1;
-    mp.record = nullptr;
     p.pass_lead_b = 0;
   }
 }
@@ -498,7 +500,7 @@ void pose_all_players() {
   const bool playback = g_match_players.state.replay_playback != 0;
   for (int i = 0; i < kMatchPlayerSlots; ++i) {
     MatchPlayer& p = g_match_players.slots[i];
-    MotionPlayer* mp = p.motion;
+    MotionPlayer* mp = motion_player_of(p);
     if (!mp || !mp->active) continue;
     if (!playback) pose_player_from_motion(p.id);
     mp->shown_motion = static_cast<std::int16_t>(mp->motion_id);

@@ -67,7 +67,7 @@ struct MatchFrameValues {
   std::uint32_t breath_counter = 0;
   bool operator==(const MatchFrameValues&) const = default;
 };
-extern MatchFrameValues g_match_frame;
+extern MatchFrameValues& g_match_frame;  // in g_match_state
 void reset_match_frame_values();
 
 void set_game_state(int level, std::uint8_t value);
@@ -110,6 +110,8 @@ std::uint8_t replay_running_flag();
 
 // Where the draw hooks put the ball model and its marker (render space).
 struct BallModelPlacement {
+  // The ball model's draw switch (set_ball_model_flag).
+  std::uint8_t ball_shown = 0;
   float position[3] = {};
   float scale[3] = {1.6f, 2.4f, 4.0f};
   std::uint8_t marker_shown = 0;
@@ -117,4 +119,4 @@ struct BallModelPlacement {
   bool operator==(const BallModelPlacement&) const = default;
 };
 // Lifetime: per match (reset with the match-frame values).
-extern BallModelPlacement g_ball_model_placement;
+extern BallModelPlacement& g_ball_model_placement;  // in g_match_state

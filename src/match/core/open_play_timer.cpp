@@ -2,7 +2,6 @@
 
 #include "match/core/neighbour_calls.h"
 
-OpenPlayTimer g_open_play_timer;
 
 void reset_open_play_timer() { g_open_play_timer = OpenPlayTimer{}; }
 

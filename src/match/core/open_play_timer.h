@@ -11,7 +11,7 @@ struct OpenPlayTimer {
   std::uint32_t frames = 0;
   bool operator==(const OpenPlayTimer&) const = default;
 };
-extern OpenPlayTimer g_open_play_timer;
+extern OpenPlayTimer& g_open_play_timer;  // in g_match_state
 void reset_open_play_timer();
 
 std::uint8_t open_play_flag();

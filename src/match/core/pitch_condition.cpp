@@ -1,5 +1,4 @@
 #include "match/core/pitch_condition.h"
 
-PitchCondition g_pitch_condition;
 
 int pitch_condition_flag() { return static_cast<int>(g_pitch_condition.word & 1u); }

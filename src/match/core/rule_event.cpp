@@ -39,7 +39,6 @@
 #include "match/setpieces/set_piece_points.h"
 #include "platform/byte_order.h"
 
-RuleEvent g_rule_event;
 
 namespace {
 constexpr std::uint8_t kPendingPassFrames = 4;
@@ -133,7 +132,10 @@ void set_code(std::uint32_t code) {
 
 bool in_state(const MatchPlayer* p, int a, int b) { return p->action_state == a || p->action_state == b; }
 
-std::uint16_t motion_of(const MatchPlayer& p) { return p.motion ? p.motion->motion_id : 0; }
+std::uint16_t motion_of(const MatchPlayer& p) {
+  const MotionPlayer* mp = motion_player_of(p);
+  return mp ? mp->motion_id : 0;
+}
 bool closing_motion(const MatchPlayer& p) {
   const std::uint16_t m = motion_of(p);
   return m == 40 || m == 42 || m == 760;

@@ -65,7 +65,7 @@ struct RuleEvent {
   std::uint8_t restart_byte = 0;
   bool operator==(const RuleEvent&) const = default;
 };
-extern RuleEvent g_rule_event;
+extern RuleEvent& g_rule_event;  // in g_match_state
 
 void reset_rule_event_record();
 

@@ -6,7 +6,6 @@
 #include "match/core/neighbour_calls.h"
 #include "match/motion/motion_geometry.h"
 
-SectorPressure g_sector_pressure;
 
 namespace {
 constexpr float kSectorReach = 2048.0f;

@@ -136,14 +136,14 @@ TEST(BallPhysics, HeldBallFollowsHolder) {
   kvtest::place_ball(-11900.0f, -28.0f, 100.0f);
   g_ball_play.ball_owner = 1;
   g_ball.m.flight_state = kBallHeld;
-  keeper.motion->motion_id = 0;  // standing with the ball on the ground
+  motion_player_of(keeper)->motion_id = 0;  // standing with the ball on the ground
   step_live();
   EXPECT_EQ(g_ball.m.x, -11900.0f);
   EXPECT_EQ(g_ball.m.y, -28.0f);
   EXPECT_EQ(g_ball.m.direction, 0x4000);
   EXPECT_EQ(g_ball_play.out_of_possession[0], 0);
   EXPECT_EQ(g_ball_play.out_of_possession[1], 1);
-  keeper.motion->motion_id = 50;
+  motion_player_of(keeper)->motion_id = 50;
   for (int i = 0; i < 10; ++i) step_live();
   EXPECT_NEAR(g_ball.m.x, -12000.0f, 0.01f);  // eased into the hands
   EXPECT_EQ(g_ball.hold_frames, 10);
