@@ -416,6 +416,7 @@ void DeviceImpl::destroy() {
   for (Direct3DSurface8* s : implicit) delete s;
   for (auto& p : programs) glDeleteProgram(p.second.program);
   programs.clear();
+  last_program = nullptr;
   for (auto& f : fbos) glDeleteFramebuffers(1, &f.second);
   fbos.clear();
   glDeleteFramebuffers(1, &read_fbo);
@@ -480,8 +481,10 @@ void DeviceImpl::reset_states() {
   material = D3DMATERIAL8{};
   for (bool& e : light_enabled) e = false;
   fvf = 0;
-  rs_dirty = program_dirty = uniforms_dirty = viewport_dirty = true;
+  rs_dirty = program_dirty = viewport_dirty = true;
+  uniform_dirty = kUniformAll;
   sampler_dirty = texture_dirty = 0xf;
+  for (bool& v : applied_sampler_valid) v = false;
   applied_valid = false;
 }
 
@@ -684,7 +687,8 @@ HRESULT DeviceImpl::set_render_target(Direct3DSurface8* colour, Direct3DSurface8
   target_width = render_target->desc_.Width;
   target_height = render_target->desc_.Height;
   viewport = D3DVIEWPORT8{0, 0, target_width, target_height, 0.0f, 1.0f};
-  viewport_dirty = uniforms_dirty = true;
+  viewport_dirty = true;
+  uniform_dirty |= kUniformViewport;
   return D3D_OK;
 }
 
@@ -865,20 +869,25 @@ HRESULT Direct3DDevice8::Clear(std::uint32_t count, const D3DRECT* rects, std::u
 
 HRESULT Direct3DDevice8::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
   if (!matrix) return D3DERR_INVALIDCALL;
+  D3DMATRIX* shadow = nullptr;
+  std::uint32_t groups = kUniformTransforms;
   switch (state) {
     case D3DTS_WORLD:
-      impl_->world = *matrix;
+      shadow = &impl_->world;
       break;
     case D3DTS_VIEW:
-      impl_->view = *matrix;
+      shadow = &impl_->view;
+      groups |= kUniformLights;  // light directions are kept in view space
       break;
     case D3DTS_PROJECTION:
-      impl_->projection = *matrix;
+      shadow = &impl_->projection;
       break;
     default:
       return D3D_OK;  // texture transforms are not used by the fixed-function path here
   }
-  impl_->uniforms_dirty = true;
+  if (std::memcmp(shadow, matrix, sizeof *matrix) == 0) return D3D_OK;
+  *shadow = *matrix;
+  impl_->uniform_dirty |= groups;
   return D3D_OK;
 }
 
@@ -905,8 +914,10 @@ HRESULT Direct3DDevice8::SetViewport(const D3DVIEWPORT8* viewport) {
   if (viewport->X + viewport->Width > impl_->target_width || viewport->Y + viewport->Height > impl_->target_height ||
       viewport->Width == 0 || viewport->Height == 0)
     return D3DERR_INVALIDCALL;
+  if (std::memcmp(&impl_->viewport, viewport, sizeof *viewport) == 0) return D3D_OK;
   impl_->viewport = *viewport;
-  impl_->viewport_dirty = impl_->uniforms_dirty = true;
+  impl_->viewport_dirty = true;
+  impl_->uniform_dirty |= kUniformViewport;
   return D3D_OK;
 }
 
@@ -918,8 +929,9 @@ HRESULT Direct3DDevice8::GetViewport(D3DVIEWPORT8* viewport) const {
 
 HRESULT Direct3DDevice8::SetMaterial(const D3DMATERIAL8* material) {
   if (!material) return D3DERR_INVALIDCALL;
+  if (std::memcmp(&impl_->material, material, sizeof *material) == 0) return D3D_OK;
   impl_->material = *material;
-  impl_->uniforms_dirty = true;
+  impl_->uniform_dirty |= kUniformMaterial;
   return D3D_OK;
 }
 
@@ -931,8 +943,9 @@ HRESULT Direct3DDevice8::GetMaterial(D3DMATERIAL8* material) const {
 
 HRESULT Direct3DDevice8::SetLight(std::uint32_t index, const D3DLIGHT8* light) {
   if (!light || index >= kMaxLights) return D3DERR_INVALIDCALL;
+  if (std::memcmp(&impl_->lights[index], light, sizeof *light) == 0) return D3D_OK;
   impl_->lights[index] = *light;
-  impl_->uniforms_dirty = true;
+  impl_->uniform_dirty |= kUniformLights;
   return D3D_OK;
 }
 
@@ -940,7 +953,7 @@ HRESULT Direct3DDevice8::LightEnable(std::uint32_t index, int enable) {
   if (index >= kMaxLights) return D3DERR_INVALIDCALL;
   if (impl_->light_enabled[index] != (enable != 0)) {
     impl_->light_enabled[index] = enable != 0;
-    impl_->uniforms_dirty = true;
+    impl_->uniform_dirty |= kUniformLights;
   }
   return D3D_OK;
 }
@@ -961,16 +974,19 @@ HRESULT Direct3DDevice8::SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t 
     case D3DRS_COLORVERTEX:
     case D3DRS_DIFFUSEMATERIALSOURCE:
       impl_->program_dirty = true;
-      impl_->uniforms_dirty = true;
       break;
     case D3DRS_TEXTUREFACTOR:
     case D3DRS_ALPHAREF:
+      impl_->uniform_dirty |= kUniformValues;
+      break;
     case D3DRS_FOGCOLOR:
     case D3DRS_FOGSTART:
     case D3DRS_FOGEND:
     case D3DRS_FOGDENSITY:
+      impl_->uniform_dirty |= kUniformFog;
+      break;
     case D3DRS_AMBIENT:
-      impl_->uniforms_dirty = true;
+      impl_->uniform_dirty |= kUniformMaterial;
       break;
     default:
       break;
@@ -1186,6 +1202,30 @@ void DeviceImpl::apply_render_states() {
   applied_valid = true;
 }
 
+namespace {
+// The GL sampler parameters of a stage's state; single is true for a texture
+// of one level, which never samples a mip chain.
+SamplerKey sampler_key(const std::array<std::uint32_t, kTextureStageStateCount>& t, bool single) {
+  SamplerKey k;
+  const bool min_linear = t[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
+  GLenum min;
+  if (t[D3DTSS_MIPFILTER] == D3DTEXF_NONE || single)
+    min = min_linear ? GL_LINEAR : GL_NEAREST;
+  else if (t[D3DTSS_MIPFILTER] == D3DTEXF_POINT)
+    min = min_linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+  else
+    min = min_linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+  k.mag = t[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
+  k.min = static_cast<GLint>(min);
+  k.wrap_s = static_cast<GLint>(gl_address(t[D3DTSS_ADDRESSU]));
+  k.wrap_t = static_cast<GLint>(gl_address(t[D3DTSS_ADDRESSV]));
+  k.lod_bias = as_float(t[D3DTSS_MIPMAPLODBIAS]);
+  k.min_lod = static_cast<float>(t[D3DTSS_MAXMIPLEVEL]);
+  colour_to_vec4(t[D3DTSS_BORDERCOLOR], k.border);
+  return k;
+}
+}  // namespace
+
 void DeviceImpl::apply_textures() {
   for (std::uint32_t s = 0; s < kMaxTextureStages; ++s) {
     std::uint32_t bit = 1u << s;
@@ -1200,29 +1240,26 @@ void DeviceImpl::apply_textures() {
       texture_dirty &= ~bit;
     }
     if (sampler_dirty & bit) {
-      const auto& t = tss[s];
-      GLuint sm = samplers[s];
-      bool mag_linear = t[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR;
-      bool min_linear = t[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
-      GLenum min;
-      bool single = textures[s] && textures[s]->levels_.size() <= 1;
-      if (t[D3DTSS_MIPFILTER] == D3DTEXF_NONE || single)
-        min = min_linear ? GL_LINEAR : GL_NEAREST;
-      else if (t[D3DTSS_MIPFILTER] == D3DTEXF_POINT)
-        min = min_linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-      else
-        min = min_linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-      glSamplerParameteri(sm, GL_TEXTURE_MAG_FILTER, mag_linear ? GL_LINEAR : GL_NEAREST);
-      glSamplerParameteri(sm, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(min));
-      glSamplerParameteri(sm, GL_TEXTURE_WRAP_S, static_cast<GLint>(gl_address(t[D3DTSS_ADDRESSU])));
-      glSamplerParameteri(sm, GL_TEXTURE_WRAP_T, static_cast<GLint>(gl_address(t[D3DTSS_ADDRESSV])));
-      glSamplerParameterf(sm, GL_TEXTURE_LOD_BIAS, as_float(t[D3DTSS_MIPMAPLODBIAS]));
-      glSamplerParameterf(sm, GL_TEXTURE_MIN_LOD, static_cast<float>(t[D3DTSS_MAXMIPLEVEL]));
-      float border[4];
-      colour_to_vec4(t[D3DTSS_BORDERCOLOR], border);
-      glSamplerParameterfv(sm, GL_TEXTURE_BORDER_COLOR, border);
+      // The stage's sampler key; GL hears only the parameters that differ
+      // from what its sampler already has.
+      const SamplerKey k = sampler_key(tss[s], textures[s] && textures[s]->levels_.size() <= 1);
+      const SamplerKey& a = applied_samplers[s];
+      const bool all = !applied_sampler_valid[s];
+      if (all || !(k == a)) {
+        GLuint sm = samplers[s];
+        if (all || k.mag != a.mag) glSamplerParameteri(sm, GL_TEXTURE_MAG_FILTER, k.mag);
+        if (all || k.min != a.min) glSamplerParameteri(sm, GL_TEXTURE_MIN_FILTER, k.min);
+        if (all || k.wrap_s != a.wrap_s) glSamplerParameteri(sm, GL_TEXTURE_WRAP_S, k.wrap_s);
+        if (all || k.wrap_t != a.wrap_t) glSamplerParameteri(sm, GL_TEXTURE_WRAP_T, k.wrap_t);
+        if (all || k.lod_bias != a.lod_bias) glSamplerParameterf(sm, GL_TEXTURE_LOD_BIAS, k.lod_bias);
+        if (all || k.min_lod != a.min_lod) glSamplerParameterf(sm, GL_TEXTURE_MIN_LOD, k.min_lod);
+        if (all || std::memcmp(k.border, a.border, sizeof k.border) != 0)
+          glSamplerParameterfv(sm, GL_TEXTURE_BORDER_COLOR, k.border);
+        applied_samplers[s] = k;
+        applied_sampler_valid[s] = true;
+        ++state_changes;
+      }
       sampler_dirty &= ~bit;
-      ++state_changes;
     }
   }
 }
@@ -1287,9 +1324,9 @@ const FixedProgram* DeviceImpl::program_for_state(std::uint32_t fvf_in_use) {
     fog_mode = m == D3DFOG_LINEAR ? 2 : m == D3DFOG_EXP ? 3 : m == D3DFOG_EXP2 ? 4 : 1;
     if (shader) fog_mode = 5;  // the program's oFog
   }
-  std::string key;
-  key.reserve(96);
-  auto put = [&](std::uint32_t v) { key.append(reinterpret_cast<const char*>(&v), 4); };
+  ProgramKey key;
+  std::size_t used = 0;
+  auto put = [&](std::uint32_t v) { key.words[used++] = v; };
   if (shader)
     put(current_shader_handle);
   else
@@ -1318,8 +1355,13 @@ const FixedProgram* DeviceImpl::program_for_state(std::uint32_t fvf_in_use) {
     put(k.colour_arg[0] | (k.colour_arg[1] << 8) | (k.colour_arg[2] << 16));
     put(k.alpha_arg[0] | (k.alpha_arg[1] << 8) | (k.alpha_arg[2] << 16));
   }
+  if (last_program && key == last_key) return last_program;
   auto it = programs.find(key);
-  if (it != programs.end()) return &it->second;
+  if (it != programs.end()) {
+    last_key = key;
+    last_program = &it->second;
+    return last_program;
+  }
 
   // Vertex shader.
   std::string vs = shader ? shader_vertex_text(*shader) : std::string();
@@ -1453,29 +1495,53 @@ const FixedProgram* DeviceImpl::program_for_state(std::uint32_t fvf_in_use) {
   prog.u_light_count = glGetUniformLocation(prog.program, "u_light_count");
   prog.u_c = glGetUniformLocation(prog.program, "c");
   current_program = nullptr;
-  return &programs.emplace(key, prog).first->second;
+  last_key = key;
+  last_program = &programs.emplace(key, prog).first->second;
+  return last_program;
 }
 
-void DeviceImpl::upload_uniforms(const FixedProgram* p) {
-  D3DMATRIX wv = multiply(world, view);
-  D3DMATRIX wvp = multiply(wv, projection);
-  // Row-vector matrices read as GL column-major are already transposed,
-  // so "M * v" in GLSL is Direct3D's "v x M".
-  if (p->u_wvp >= 0) glUniformMatrix4fv(p->u_wvp, 1, GL_FALSE, &wvp.m[0][0]);
-  if (p->u_wv >= 0) glUniformMatrix4fv(p->u_wv, 1, GL_FALSE, &wv.m[0][0]);
-  glUniform4f(p->u_viewport, static_cast<float>(viewport.X), static_cast<float>(viewport.Y),
-              static_cast<float>(viewport.Width), static_cast<float>(viewport.Height));
-  glUniform2f(p->u_depth, viewport.MinZ, viewport.MaxZ);
+void DeviceImpl::drop_shader_programs(std::uint32_t handle) {
+  for (auto it = programs.begin(); it != programs.end();) {
+    if (it->first.words[0] == handle) {
+      if (current_program == &it->second) current_program = nullptr;
+      if (last_program == &it->second) last_program = nullptr;
+      glDeleteProgram(it->second.program);
+      it = programs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void DeviceImpl::upload_uniforms(const FixedProgram* p, std::uint32_t groups) {
+  if ((groups & kUniformTransforms) && (p->u_wvp >= 0 || p->u_wv >= 0)) {
+    D3DMATRIX wv = multiply(world, view);
+    D3DMATRIX wvp = multiply(wv, projection);
+    // Row-vector matrices read as GL column-major are already transposed,
+    // so "M * v" in GLSL is Direct3D's "v x M".
+    if (p->u_wvp >= 0) glUniformMatrix4fv(p->u_wvp, 1, GL_FALSE, &wvp.m[0][0]);
+    if (p->u_wv >= 0) glUniformMatrix4fv(p->u_wv, 1, GL_FALSE, &wv.m[0][0]);
+  }
+  if (groups & kUniformViewport) {
+    glUniform4f(p->u_viewport, static_cast<float>(viewport.X), static_cast<float>(viewport.Y),
+                static_cast<float>(viewport.Width), static_cast<float>(viewport.Height));
+    glUniform2f(p->u_depth, viewport.MinZ, viewport.MaxZ);
+  }
   float c[4];
-  colour_to_vec4(rs[D3DRS_TEXTUREFACTOR], c);
-  glUniform4fv(p->u_tfactor, 1, c);
-  glUniform1f(p->u_alpha_ref, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xff));
-  float start = as_float(rs[D3DRS_FOGSTART]), end = as_float(rs[D3DRS_FOGEND]);
-  float inv = end != start ? 1.0f / (end - start) : 1.0f;
-  glUniform4f(p->u_fog, start, end, as_float(rs[D3DRS_FOGDENSITY]), inv);
-  colour_to_vec4(rs[D3DRS_FOGCOLOR], c);
-  glUniform3f(p->u_fog_colour, c[0], c[1], c[2]);
-  if (p->u_light_count >= 0) {
+  if (groups & kUniformValues) {
+    colour_to_vec4(rs[D3DRS_TEXTUREFACTOR], c);
+    glUniform4fv(p->u_tfactor, 1, c);
+    glUniform1f(p->u_alpha_ref, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xff));
+  }
+  if (groups & kUniformFog) {
+    float start = as_float(rs[D3DRS_FOGSTART]), end = as_float(rs[D3DRS_FOGEND]);
+    float inv = end != start ? 1.0f / (end - start) : 1.0f;
+    glUniform4f(p->u_fog, start, end, as_float(rs[D3DRS_FOGDENSITY]), inv);
+    colour_to_vec4(rs[D3DRS_FOGCOLOR], c);
+    glUniform3f(p->u_fog_colour, c[0], c[1], c[2]);
+  }
+  if (p->u_light_count < 0) return;
+  if (groups & kUniformMaterial) {
     const D3DCOLORVALUE* mats[4] = {&material.Diffuse, &material.Ambient, &material.Specular, &material.Emissive};
     float m[16];
     for (int i = 0; i < 4; ++i) {
@@ -1487,6 +1553,8 @@ void DeviceImpl::upload_uniforms(const FixedProgram* p) {
     glUniform4fv(p->u_material, 4, m);
     colour_to_vec4(rs[D3DRS_AMBIENT], c);
     glUniform4fv(p->u_ambient, 1, c);
+  }
+  if (groups & kUniformLights) {
     float dirs[32] = {}, cols[32] = {};
     int n = 0;
     for (std::uint32_t i = 0; i < kMaxLights; ++i) {
@@ -1586,15 +1654,15 @@ bool DeviceImpl::prepare_draw(std::uint32_t fvf_in_use) {
     if (p != current_program) {
       glUseProgram(p->program);
       current_program = p;
-      uniforms_dirty = true;
+      uniform_dirty = kUniformAll;
       constants_dirty = true;
       ++state_changes;
     }
     program_dirty = false;
   }
-  if (uniforms_dirty) {
-    upload_uniforms(current_program);
-    uniforms_dirty = false;
+  if (uniform_dirty) {
+    upload_uniforms(current_program, uniform_dirty);
+    uniform_dirty = 0;
   }
   if (constants_dirty && current_program->u_c >= 0) {
     glUniform4fv(current_program->u_c, static_cast<GLsizei>(kMaxVertexShaderConstants), vs_constants);

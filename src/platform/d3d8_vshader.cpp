@@ -342,17 +342,7 @@ HRESULT Direct3DDevice8::CreateVertexShader(const std::uint32_t* declaration, co
 HRESULT Direct3DDevice8::DeleteVertexShader(std::uint32_t handle) {
   if (!impl_->shaders.erase(handle)) return D3DERR_INVALIDCALL;
   if (impl_->fvf == handle) impl_->fvf = 0;
-  for (auto it = impl_->programs.begin(); it != impl_->programs.end();) {
-    std::uint32_t key_handle;
-    std::memcpy(&key_handle, it->first.data(), 4);
-    if (key_handle == handle) {
-      if (impl_->current_program == &it->second) impl_->current_program = nullptr;
-      glDeleteProgram(it->second.program);
-      it = impl_->programs.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  impl_->drop_shader_programs(handle);
   return D3D_OK;
 }
 
