@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "graphics/device/console_screen.h"
 #include "graphics/device/graphics_device.h"
 #include "graphics/device/screen_effects.h"
 #include "graphics/device/screen_state.h"
@@ -96,8 +97,8 @@ constexpr std::uint32_t kDefaultStageCount = 4;
 
 }  // namespace
 
-int console_screen_width() { return 512; }
-int console_screen_height() { return 448; }
+int console_screen_width() { return kConsoleScreenWidth; }
+int console_screen_height() { return kConsoleScreenHeight; }
 
 int get_frame_interval() { return static_cast<int>(g_frame.frame_interval); }
 void set_frame_interval(int n) {
@@ -160,8 +161,8 @@ int init_frame_layer() {
   set_fog_colour(0.0f, 1.0f, 0.0f);
   set_render_near_clip(32.0f);
   set_render_far_clip(13000.0f);
-  set_screen_size(512, 448);
-  set_viewport(0, 0, 512, 384);
+  set_screen_size(kConsoleScreenWidth, kConsoleScreenHeight);
+  set_viewport(0, 0, kConsoleScreenWidth, 384);
   init_presets();
   set_default_states();
   clear_frame();

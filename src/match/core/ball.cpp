@@ -16,7 +16,6 @@
 
 
 namespace {
-constexpr std::uint8_t kKeeperRole = 0;
 
 // The goalkeeper owner holds the ball in his hands when he has touched it at
 // most three times in a row or the ball is above his reach height.

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "match/core/pitch.h"
+
 struct MatchPlayer;
 
 constexpr int kPredictionFrames = 224;
@@ -16,7 +18,6 @@ constexpr std::int32_t kNoPoint = 0x7fff;
 constexpr float kBallRestHeight = -28.0f;
 // A ball at or below this height (greater y) counts as on the ground.
 constexpr float kBallOnGroundHeight = -36.0f;
-constexpr float kGoalLineX = 13465.0f;
 constexpr std::uint16_t kNoModelSlot = 0xffff;
 
 enum BallFlightState : std::uint8_t {

@@ -14,6 +14,7 @@
 #include "match/core/match_setup.h"
 #include "match/core/match_state.h"
 #include "match/core/match_stats.h"
+#include "match/core/pitch.h"
 #include "match/core/play_recorder.h"
 #include "match/core/restarts.h"
 #include "match/core/rule_event.h"
@@ -42,7 +43,6 @@ constexpr std::uint8_t kGoalLookTarget = 31;
 constexpr std::int32_t kMaxStoppageMinutes = 9;
 constexpr std::uint32_t kNoOpponentNear = 1536u * 1536u;
 constexpr float kLookAcrossZ = 3072.0f;
-constexpr float kDeepLookX = 9241.0f;
 constexpr float kCentreBandZ = 2344.0f;
 constexpr int kStartCameraKind = 24;
 
@@ -52,7 +52,8 @@ constexpr std::uint8_t kPhaseHandlerSituations[kMatchPhaseHandlerSlots] = {18, 6
                                                                           23, 15, 25, 26, 27, 29, 30, 31, 32};
 
 bool is_play_situation(std::uint8_t s) {
-  return s <= 4 || s == 9 || s == 12 || s == 13 || s == 24 || s == 28;
+  return s <= kSituationCorner || s == kSituationGoalKick || s == kSituationOffside || s == 13 ||
+         s == kSituationPenalty || s == kSituationRestartKind9;
 }
 
 void clear_deeper_levels(int level) {
@@ -123,7 +124,7 @@ void choose_for_player(MatchPlayer& p, int look_mode) {
     look.timer = 30;
     return;
   }
-  if ((p.role == 0 || p.zone_code == 4 || look_mode == 2) && g_ball.state != 3 && ball_low_and_settled()) {
+  if ((p.role == kKeeperRole || p.zone_code == 4 || look_mode == 2) && g_ball.state != 3 && ball_low_and_settled()) {
     look.timer = 30;
     look.target = 0;
     for (int k = 0; k < 10; ++k) {
@@ -132,7 +133,7 @@ void choose_for_player(MatchPlayer& p, int look_mode) {
       if (look.target == 0) {
         look.target = o.id;
       } else {
-        const bool deep = p.side == 0 ? o.x < -kDeepLookX : o.x > kDeepLookX;
+        const bool deep = p.side == 0 ? o.x < -kBoxLineX : o.x > kBoxLineX;
         if (deep && o.z < kCentreBandZ && o.z > -kCentreBandZ && match_random_below(2) == 0) look.target = o.id;
       }
     }
@@ -346,13 +347,13 @@ void dispatch_situation() {
 
 void swap_team_sides() {
   auto map_other_side = [](std::uint8_t id) -> std::uint8_t {
-    if (id >= 12) return static_cast<std::uint8_t>(id - 11);
-    if (id >= 1) return static_cast<std::uint8_t>(id + 11);
+    if (id >= kKeeperIdSide1) return static_cast<std::uint8_t>(id - kPlayersPerSide);
+    if (id >= kKeeperIdSide0) return static_cast<std::uint8_t>(id + kPlayersPerSide);
     return id;
   };
-  for (int i = 1; i <= 11; ++i) {
+  for (int i = kKeeperIdSide0; i < kKeeperIdSide0 + kPlayersPerSide; ++i) {
     MatchPlayer& a = g_match_players.slots[i];
-    MatchPlayer& b = g_match_players.slots[i + 11];
+    MatchPlayer& b = g_match_players.slots[i + kPlayersPerSide];
     std::uint8_t t = a.job_bytes[1];
     a.job_bytes[1] = b.job_bytes[1];
     b.job_bytes[1] = t;

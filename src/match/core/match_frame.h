@@ -27,14 +27,26 @@ enum MatchPhase : std::uint8_t {
   kPhasePlay = 4,
 };
 
-// MatchSituation values (level 1 of the stack while in play) named here.
-constexpr std::uint8_t kSituationKickOff = 0;
-constexpr std::uint8_t kSituationOpenPlay = 1;
-constexpr std::uint8_t kSituationFreeKick = 2;
-constexpr std::uint8_t kSituationCorner = 4;
-constexpr std::uint8_t kSituationShootout = 8;
-constexpr std::uint8_t kSituationReplay = 11;
-constexpr std::uint8_t kSituationHighlights = 14;
+// The MatchSituation: level 1 of the stack while in play, 0..32. The one
+// list of the situation codes the match code names; the other codes are the
+// set pieces, stoppages and scenes of the situation handlers.
+enum MatchSituation : std::uint8_t {
+  kSituationKickOff = 0,
+  kSituationOpenPlay = 1,
+  kSituationFreeKick = 2,
+  kSituationThrowIn = 3,
+  kSituationCorner = 4,
+  kSituationShootout = 8,
+  kSituationGoalKick = 9,
+  kSituationPeriodEnd = 10,
+  kSituationReplay = 11,
+  kSituationOffside = 12,  // the free kick after an offside call
+  kSituationHighlights = 14,
+  kSituationDropped = 20,
+  kSituationPenalty = 24,
+  kSituationRestartKind9 = 28,
+  kSituationCount = 33,
+};
 
 struct GameStateStack {
   std::uint8_t level[kGameStateLevels] = {};

@@ -11,17 +11,27 @@
 
 #include <cstdint>
 
+#include "match/core/pitch.h"
+
 struct MotionPlayer;
 struct SquadPlayer;
 
 constexpr int kMatchPlayerSlots = 23;
+constexpr int kPlayersPerSide = 11;
+// The keepers' ids, which are also their slots: the first id of each side.
+constexpr std::uint8_t kKeeperIdSide0 = 1;
+constexpr std::uint8_t kKeeperIdSide1 = 12;
+// The role byte of a goalkeeper.
+constexpr std::uint8_t kKeeperRole = 0;
 constexpr std::uint8_t kNoPlayer = 255;
 // A slot field that names nothing.
 constexpr std::uint8_t kNoSlot = 255;
 constexpr std::uint8_t kRefereeActionState = 224;
 constexpr std::uint8_t kNoActionState = 255;
 constexpr float kOffPitchX = 32767.0f;
-constexpr float kOffPitchZ = 8729.0f;
+// Where a figure off the sheet is parked: far beyond the goal line, on the
+// touch line.
+constexpr float kOffPitchZ = kTouchLineZ;
 
 struct MatchPlayer {
   // Identity and links
@@ -189,9 +199,15 @@ inline MatchPlayer& player_slot_record(int slot) { return g_match_players.slots[
 // An id of one of the 22 players (neither 0 nor 255).
 inline bool is_player_id(std::uint8_t id) { return id != 0 && id != kNoPlayer; }
 // Side of a player id: 1 for ids 12..22, else 0.
-inline int side_of_id(std::uint8_t id) { return id >= 12 ? 1 : 0; }
+inline int side_of_id(std::uint8_t id) { return id >= kKeeperIdSide1 ? 1 : 0; }
 // The keeper's id of a side, the first id of that side.
-inline std::uint8_t first_id_of_side(int side) { return side == 0 ? 1 : 12; }
+inline std::uint8_t first_id_of_side(int side) { return side == 0 ? kKeeperIdSide0 : kKeeperIdSide1; }
+// The last id of a side.
+inline std::uint8_t last_id_of_side(int side) {
+  return static_cast<std::uint8_t>(first_id_of_side(side) + kPlayersPerSide - 1);
+}
+// One of the two keepers' ids.
+inline bool is_keeper_id(std::uint8_t id) { return id == kKeeperIdSide0 || id == kKeeperIdSide1; }
 
 // The figure's MotionPlayer, nullptr when it has none. The one checked way
 // from a figure to its motion player.

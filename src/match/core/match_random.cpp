@@ -147,8 +147,8 @@ bool player_is_fielded(const MatchPlayer* p) {
 bool player_is_active(const MatchPlayer* p) { return player_is_fielded(p) && p->action_state != kNoActionState; }
 
 std::uint8_t closest_to_attacked_goal(int side) {
-  const int first = side == 1 ? 22 : 11;
-  const int last = side == 1 ? 12 : 1;
+  const int first = last_id_of_side(side == 1 ? 1 : 0);
+  const int last = first_id_of_side(side == 1 ? 1 : 0);
   std::uint8_t best = 0;
   std::uint32_t best_d = 0;
   for (int id = first; id >= last; --id) {

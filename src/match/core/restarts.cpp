@@ -5,7 +5,7 @@
 
 bool situation_is_set_piece() {
   const std::uint8_t s = g_match_frame.stack.level[1];
-  return s == 2 || s == 3 || s == 4 || s == 9;
+  return s == kSituationFreeKick || s == kSituationThrowIn || s == kSituationCorner || s == kSituationGoalKick;
 }
 
 void situation_14_update() { note_neighbour_call("situation_14_update"); }

@@ -31,6 +31,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/open_play_timer.h"
+#include "match/core/pitch.h"
 #include "match/core/proximity.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_geometry.h"
@@ -42,17 +43,10 @@
 
 namespace {
 constexpr std::uint8_t kPendingPassFrames = 4;
-constexpr std::uint8_t kEndOfPeriodSituation = 10;
-constexpr std::uint8_t kDroppedSituation = 20;
 constexpr std::int32_t kShotOnTargetLine = 13521;
-constexpr float kPostHalfWidth = 911.0f;
-constexpr float kCrossbarHeight = -596.0f;
 constexpr std::uint32_t kNearGoalSq = 2304u * 2304u;
 
-// Pitch geometry (side-signed x).
-constexpr float kTouchZ = 8729.0f;
-constexpr float kBoxX = 9241.0f;
-constexpr float kBoxHalfWidth = 5160.0f;
+// Pitch geometry (side-signed x) beyond the lines of pitch.h.
 constexpr float kGoalMouthZ = 1963.0f;
 constexpr float kDeepInHalf = 6732.5f;
 constexpr float kDefenceDeep = 4488.33f;
@@ -98,7 +92,6 @@ constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 
 float sign_of(std::uint8_t id) { return side_of_id(id) == 0 ? 1.0f : -1.0f; }
 std::uint8_t keeper_of(std::uint8_t id) { return first_id_of_side(side_of_id(id)); }
-bool is_keeper(std::uint8_t id) { return id == 1 || id == 12; }
 bool other_side(std::uint8_t a, std::uint8_t b) { return is_player_id(a) && side_of_id(a) != side_of_id(b); }
 
 // How far x lies toward the goal the player attacks.
@@ -115,8 +108,8 @@ std::uint32_t goal_distance_sq(const MatchPlayer& p) {
   return squared_distance(p.x, p.z, sign_of(p.id) * kGoalLineX, 0.0f);
 }
 
-bool in_attacking_box(const MatchPlayer& p) { return ahead_x(p) > kBoxX && std::abs(p.z) < kBoxHalfWidth; }
-bool in_own_box(const MatchPlayer& p) { return ahead_x(p) < -kBoxX && std::abs(p.z) < kBoxHalfWidth; }
+bool in_attacking_box(const MatchPlayer& p) { return ahead_x(p) > kBoxLineX && std::abs(p.z) < kBoxHalfWidth; }
+bool in_own_box(const MatchPlayer& p) { return ahead_x(p) < -kBoxLineX && std::abs(p.z) < kBoxHalfWidth; }
 
 bool focus_point_set() { return g_ball_play.focus_point_x != kNoPoint; }
 bool team_lacks_possession(const MatchPlayer& p) { return g_ball_play.out_of_possession[p.team & 1] != 0; }
@@ -149,7 +142,7 @@ std::uint32_t distance_to(const MatchPlayer& p, std::uint8_t id) { return p.dist
 // Whether any opponent on the pitch stands within the squared distance.
 bool opponent_within(const MatchPlayer& p, std::uint32_t dist_sq) {
   const int first = first_id_of_side(side_of_id(p.id) ^ 1);
-  for (int id = first; id < first + 11; ++id) {
+  for (int id = first; id < first + kPlayersPerSide; ++id) {
     const MatchPlayer& o = g_match_players.slots[id];
     if (player_is_active(&o) && squared_distance(o.x, o.z, p.x, p.z) < dist_sq) return true;
   }
@@ -243,7 +236,7 @@ bool evaluate_pass(RuleEventEntry& e) {
       ball_state1_point(px, pz);
       const float sx = ahead_x(passer);
       if (sx > 2048.0f && sx < 7705.0f && std::abs(passer.z) > kBoxHalfWidth &&
-          ahead_x(passer.id, static_cast<float>(px)) > kBoxX && std::abs(pz) < 2344)
+          ahead_x(passer.id, static_cast<float>(px)) > kBoxLineX && std::abs(pz) < 2344)
         set_payload_u8(e, 1, kKindIntoBox);
     }
   } else if (defender_in_danger(&passer)) {
@@ -360,7 +353,7 @@ std::uint8_t carry_opponent(const MatchPlayer& p) {
 bool fast_run(const MatchPlayer& p) {
   constexpr std::int32_t kRunCap = 6400;
   return angle_distance(p.facing, p.attack_angle) <= 4095 && p.speed > kRunCap - 12 * p.fatigue &&
-         count_players_in_cone(&p, goal_direction(p), 32, sq(13465), 1) < 3 && ahead_x(p) > 3008.0f;
+         count_players_in_cone(&p, goal_direction(p), 32, sq(static_cast<std::uint32_t>(kGoalLineX)), 1) < 3 && ahead_x(p) > 3008.0f;
 }
 }  // namespace
 
@@ -518,7 +511,7 @@ void post_deflection_event(MatchPlayer* player, std::uint8_t value) {
   if (last.code == kEventShot && other_side(last.player, player->id)) {
     set_code(kEventBlock);
     std::memset(cur().payload, 0, sizeof cur().payload);
-    set_payload_u8(cur(), 0, !is_keeper(player->id) && in_own_box(*player) ? 2 : 1);
+    set_payload_u8(cur(), 0, !is_keeper_id(player->id) && in_own_box(*player) ? 2 : 1);
     set_payload_u8(cur(), 4, value);
   } else {
     set_code(kEventDeflection);
@@ -574,8 +567,8 @@ void commit_rule_event() {
   }
   if (e.code == 0) return;
   const std::uint8_t situation = g_match_frame.stack.level[1];
-  if (g_match_frame.stack.level[0] != kPhasePlay || situation == kEndOfPeriodSituation ||
-      situation == kDroppedSituation) {
+  if (g_match_frame.stack.level[0] != kPhasePlay || situation == kSituationPeriodEnd ||
+      situation == kSituationDropped) {
     e = RuleEventEntry{};
     return;
   }
@@ -621,7 +614,7 @@ bool defender_in_danger(const MatchPlayer* player) {
   if (focus_point_set()) {
     const float fx = ahead_x(p.id, static_cast<float>(g_ball_play.focus_point_x));
     const float fz = static_cast<float>(g_ball_play.focus_point_z);
-    if ((sx < -kDefenceVeryDeep && !(fx < -kDeepInHalf)) || fx < -kGoalLineX || std::abs(fz) > kTouchZ)
+    if ((sx < -kDefenceVeryDeep && !(fx < -kDeepInHalf)) || fx < -kGoalLineX || std::abs(fz) > kTouchLineZ)
       return true;
   }
   const RuleEventEntry& e0 = hist(0);
@@ -668,7 +661,7 @@ bool carry_after_keeper_ball(const MatchPlayer* player) {
   // Beyond the other side's most advanced outfield player.
   const int first = first_id_of_side(side_of_id(p.id) ^ 1);
   float most_advanced = kGoalLineX;
-  for (int id = first + 1; id < first + 11; ++id) {
+  for (int id = first + 1; id < first + kPlayersPerSide; ++id) {
     const MatchPlayer& o = g_match_players.slots[id];
     if (player_is_active(&o) && ahead_x(p.id, o.x) < most_advanced) most_advanced = ahead_x(p.id, o.x);
   }
@@ -733,7 +726,7 @@ bool attack_open_on_side(int side) {
   if (ahead_x(first, c.x) - bx > kDeepInHalf) return false;
   const int opp = first_id_of_side(side ^ 1);
   int ahead = 0;
-  for (int id = opp + 1; id < opp + 11; ++id) {
+  for (int id = opp + 1; id < opp + kPlayersPerSide; ++id) {
     const MatchPlayer& o = g_match_players.slots[id];
     if (!player_is_active(&o)) continue;
     if (std::abs(o.z - g_ball.m.z) < 3328.0f && ahead_x(first, o.x) - bx > 256.0f) ++ahead;
@@ -802,7 +795,7 @@ bool shot_on_target() {
   const int n = prediction_length();
   for (int i = 0; i < n; i += 4) {
     if (std::abs(p.x[i]) > static_cast<float>(kShotOnTargetLine))
-      return std::abs(p.z[i]) < kPostHalfWidth && p.y[i] > kCrossbarHeight;
+      return std::abs(p.z[i]) < kPostZ && p.y[i] > kCrossbarHeight;
   }
   return false;
 }
@@ -925,14 +918,14 @@ std::uint8_t open_play_grade() {
     const float x = static_cast<float>(px), z = static_cast<float>(pz);
     const std::uint8_t holder = g_ball_play.ball_controller;
     const bool deep = is_player_id(holder) && ahead_x(holder, x) < -5401.0f;
-    if (std::abs(x) > kGoalLineX || std::abs(z) > kTouchZ || deep) return 1;
+    if (std::abs(x) > kGoalLineX || std::abs(z) > kTouchLineZ || deep) return 1;
   }
   return g_open_play_timer.frames > 5 * fps() ? 2 : 255;
 }
 
 std::uint8_t pass_into_box_grade(int side, float x, float z) {
   const float sx = side == 0 ? x : -x;
-  if (sx > kBoxX && std::abs(z) < kBoxHalfWidth) return 2;
+  if (sx > kBoxLineX && std::abs(z) < kBoxHalfWidth) return 2;
   if (sx > 7680.0f) return 1;
   if (sx > 3840.0f) return 3;
   return 0;

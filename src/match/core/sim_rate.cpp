@@ -118,10 +118,10 @@ void setup_match_players() {
       end_motion_blend(mp);
       mp->active = 1;
     }
-    const std::uint8_t side = static_cast<std::uint8_t>(i / 11);
+    const std::uint8_t side = static_cast<std::uint8_t>(i / kPlayersPerSide);
     const std::uint8_t column = side ^ parity;
-    p.squad_slot = g_team_data.sheets[column].lineup[i % 11];
-    p.team = ((p.id <= 11 && parity == 0) || (p.id > 11 && parity == 1)) ? 0 : 1;
+    p.squad_slot = g_team_data.sheets[column].lineup[i % kPlayersPerSide];
+    p.team = static_cast<std::uint8_t>(side_of_id(p.id) ^ parity);
     const SquadPlayer& sq = squad_player_of(p);
     p.player_key = sq.key;
     const SideMatchSetup& setup = g_team_data.setups[p.team];
