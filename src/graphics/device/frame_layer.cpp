@@ -8,9 +8,14 @@
 // The limiter counts 1/60 s ticks on the nanosecond clock (the performance
 // counter's stand-in, frequency 10^9). Deadlines advance by the exact
 // quotient and remainder of frequency / rate, so 60 ticks take exactly one
-// second. A late frame is made up by counting whole ticks without sleeping
-// until a deadline lies in the future; the deadline never jumps to the
-// present, and the count (more than the wait) drives the shell's frame skip.
+// second. With a wait of n ticks set (set_limiter_wait_ticks), a late frame
+// is made up by counting whole ticks without sleeping until a deadline lies
+// in the future: the deadline stays on the grid, and the count (more than
+// the wait) drives the shell's frame skip. With no wait set, a windowed
+// frame paced by the frame-rate target waits for the next tick; when it is
+// already past that tick, the deadline is re-based on the present (remainder
+// cleared) and one tick is counted, so a slow frame is not followed by a
+// burst of unpaced ones.
 #include "graphics/device/frame_layer.h"
 
 #include <algorithm>
