@@ -536,7 +536,7 @@ void DeviceImpl::present() {
   auto* sdl = static_cast<SDL_Window*>(native_window(window));
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(sdl, &w, &h);
-  GLuint bb = fbo_for(backbuffer->gl_texture_, 0, 0);
+  GLuint bb = fbo_for(backbuffer->local_->texture, 0, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, bb);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
@@ -556,15 +556,15 @@ void DeviceImpl::present() {
 void DeviceImpl::create_gl_texture(Direct3DTexture8* t) {
   gl_make_current(this);
   const GlFormat& f = gl_format_of(t->format_);
-  glGenTextures(1, &t->gl_texture_);
-  glBindTexture(GL_TEXTURE_2D, t->gl_texture_);
-  GLint levels = static_cast<GLint>(t->levels_.size());
+  glGenTextures(1, &t->local_->texture);
+  glBindTexture(GL_TEXTURE_2D, t->local_->texture);
+  GLint levels = static_cast<GLint>(t->local_->levels.size());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
   glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle);
   bool target = (t->usage_ & D3DUSAGE_RENDERTARGET) != 0;
   for (GLint i = 0; i < levels; ++i) {
-    const auto& l = t->levels_[static_cast<std::size_t>(i)];
+    const auto& l = t->local_->levels[static_cast<std::size_t>(i)];
     if (format_is_compressed(t->format_)) {
       GLsizei size = static_cast<GLsizei>(l.memory.size());
       glCompressedTexImage2D(GL_TEXTURE_2D, i, f.internal, static_cast<GLsizei>(l.width),
@@ -584,8 +584,8 @@ void DeviceImpl::create_gl_texture(Direct3DTexture8* t) {
 void DeviceImpl::upload_raw(Direct3DTexture8* t, std::uint32_t level, const std::uint8_t* data, std::uint32_t pitch) {
   gl_make_current(this);
   const GlFormat& f = gl_format_of(t->format_);
-  const auto& l = t->levels_[level];
-  glBindTexture(GL_TEXTURE_2D, t->gl_texture_);
+  const auto& l = t->local_->levels[level];
+  glBindTexture(GL_TEXTURE_2D, t->local_->texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (format_is_compressed(t->format_)) {
     glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(l.width),
@@ -620,8 +620,8 @@ Direct3DSurface8* DeviceImpl::create_colour_surface(std::uint32_t w, std::uint32
                                                     bool implicit) {
   Direct3DSurface8* s = new_surface(w, h, f, D3DUSAGE_RENDERTARGET, implicit);
   (void)lockable;
-  glGenTextures(1, &s->gl_texture_);
-  glBindTexture(GL_TEXTURE_2D, s->gl_texture_);
+  glGenTextures(1, &s->local_->texture);
+  glBindTexture(GL_TEXTURE_2D, s->local_->texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0, GL_BGRA,
                GL_UNSIGNED_BYTE, nullptr);
@@ -631,8 +631,8 @@ Direct3DSurface8* DeviceImpl::create_colour_surface(std::uint32_t w, std::uint32
 
 Direct3DSurface8* DeviceImpl::create_depth_surface(std::uint32_t w, std::uint32_t h, D3DFORMAT f, bool implicit) {
   Direct3DSurface8* s = new_surface(w, h, f, D3DUSAGE_DEPTHSTENCIL, implicit);
-  glGenRenderbuffers(1, &s->gl_renderbuffer_);
-  glBindRenderbuffer(GL_RENDERBUFFER, s->gl_renderbuffer_);
+  glGenRenderbuffers(1, &s->local_->renderbuffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, s->local_->renderbuffer);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
   return s;
 }
@@ -641,9 +641,9 @@ std::pair<GLuint, GLint> DeviceImpl::colour_attachment(const Direct3DSurface8* s
   if (!s) return {0, 0};
   if (s->parent_) {
     if (!(s->parent_->usage_ & D3DUSAGE_RENDERTARGET)) return {0, 0};
-    return {s->parent_->gl_texture_, static_cast<GLint>(s->level_)};
+    return {s->parent_->local_->texture, static_cast<GLint>(s->level_)};
   }
-  return {s->gl_texture_, 0};
+  return {s->local_->texture, 0};
 }
 
 GLuint DeviceImpl::fbo_for(GLuint colour, GLint level, GLuint depth) {
@@ -662,7 +662,7 @@ GLuint DeviceImpl::fbo_for(GLuint colour, GLint level, GLuint depth) {
 
 void DeviceImpl::bind_draw_fbo() {
   auto [colour, level] = colour_attachment(render_target);
-  GLuint fbo = colour ? fbo_for(colour, level, depth_surface ? depth_surface->gl_renderbuffer_ : 0) : 0;
+  GLuint fbo = colour ? fbo_for(colour, level, depth_surface ? depth_surface->local_->renderbuffer : 0) : 0;
   bound_draw_fbo = fbo;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
 }
@@ -670,7 +670,7 @@ void DeviceImpl::bind_draw_fbo() {
 HRESULT DeviceImpl::set_render_target(Direct3DSurface8* colour, Direct3DSurface8* depth) {
   gl_make_current(this);
   if (colour && colour_attachment(colour).first == 0) return D3DERR_INVALIDCALL;
-  if (depth && !depth->gl_renderbuffer_) return D3DERR_INVALIDCALL;
+  if (depth && !depth->local_->renderbuffer) return D3DERR_INVALIDCALL;
   if (colour) {
     colour->AddRef();
     if (render_target) render_target->Release();
@@ -711,13 +711,13 @@ void DeviceImpl::drop_fbos(GLuint colour, GLuint depth) {
 void DeviceImpl::forget_surface(Direct3DSurface8* s) {
   if (render_target == s) render_target = nullptr;
   if (depth_surface == s) depth_surface = nullptr;
-  drop_fbos(s->gl_texture_, s->gl_renderbuffer_);
+  drop_fbos(s->local_->texture, s->local_->renderbuffer);
 }
 
 void DeviceImpl::forget_texture(Direct3DTexture8* t) {
   for (std::uint32_t i = 0; i < kMaxTextureStages; ++i)
     if (textures[i] == t) textures[i] = nullptr;
-  drop_fbos(t->gl_texture_, 0);
+  drop_fbos(t->local_->texture, 0);
   invalidate_texture_binding();
 }
 
@@ -1230,7 +1230,7 @@ void DeviceImpl::apply_textures() {
   for (std::uint32_t s = 0; s < kMaxTextureStages; ++s) {
     std::uint32_t bit = 1u << s;
     if (texture_dirty & bit) {
-      GLuint gl = textures[s] ? textures[s]->gl_texture_ : 0;
+      GLuint gl = textures[s] ? textures[s]->local_->texture : 0;
       if (applied_textures[s] != gl) {
         glActiveTexture(GL_TEXTURE0 + s);
         glBindTexture(GL_TEXTURE_2D, gl);
@@ -1242,7 +1242,7 @@ void DeviceImpl::apply_textures() {
     if (sampler_dirty & bit) {
       // The stage's sampler key; GL hears only the parameters that differ
       // from what its sampler already has.
-      const SamplerKey k = sampler_key(tss[s], textures[s] && textures[s]->levels_.size() <= 1);
+      const SamplerKey k = sampler_key(tss[s], textures[s] && textures[s]->local_->levels.size() <= 1);
       const SamplerKey& a = applied_samplers[s];
       const bool all = !applied_sampler_valid[s];
       if (all || !(k == a)) {
@@ -1681,9 +1681,9 @@ HRESULT Direct3DDevice8::DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t star
   std::uint32_t n = vertex_count(type, primitive_count);
   if (n == 0) return D3D_OK;
   std::uint64_t end = (static_cast<std::uint64_t>(start_vertex) + n) * d->stream_stride;
-  if (end > d->stream->memory_.size()) return D3DERR_INVALIDCALL;
+  if (end > d->stream->local_->memory.size()) return D3DERR_INVALIDCALL;
   if (!d->prepare_draw(d->fvf)) return D3D_OK;
-  glBindBuffer(GL_ARRAY_BUFFER, d->stream->gl_buffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, d->stream->local_->buffer);
   d->setup_attributes(d->fvf, d->stream_stride, 0);
   glDrawArrays(gl_primitive(type), static_cast<GLint>(start_vertex), static_cast<GLsizei>(n));
   return D3D_OK;
@@ -1697,11 +1697,11 @@ HRESULT Direct3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::uint32
   std::uint32_t n = vertex_count(type, primitive_count);
   if (n == 0) return D3D_OK;
   std::uint32_t isize = d->indices->desc_.Format == D3DFMT_INDEX32 ? 4 : 2;
-  if ((static_cast<std::uint64_t>(start_index) + n) * isize > d->indices->memory_.size()) return D3DERR_INVALIDCALL;
+  if ((static_cast<std::uint64_t>(start_index) + n) * isize > d->indices->local_->memory.size()) return D3DERR_INVALIDCALL;
   if (!d->prepare_draw(d->fvf)) return D3D_OK;
-  glBindBuffer(GL_ARRAY_BUFFER, d->stream->gl_buffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, d->stream->local_->buffer);
   d->setup_attributes(d->fvf, d->stream_stride, 0);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d->indices->gl_buffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d->indices->local_->buffer);
   glDrawElementsBaseVertex(gl_primitive(type), static_cast<GLsizei>(n),
                            isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(start_index) * isize),

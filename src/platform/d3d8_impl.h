@@ -31,6 +31,40 @@ bool gl_has_s3tc();
 struct DeviceImpl;
 void gl_make_current(DeviceImpl* impl);
 
+// The private record of a surface.
+struct SurfaceLocal {
+  GLuint renderbuffer = 0;           // depth surfaces and plain render targets
+  GLuint texture = 0;                // plain colour render targets: a texture used as renderbuffer
+  std::vector<std::uint8_t> memory;  // system-memory contents (non-texture surfaces)
+  bool locked = false;
+  std::uint32_t lock_flags = 0;
+  RECT lock_rect;
+};
+
+// One level of a texture.
+struct TextureLevel {
+  std::uint32_t width = 0, height = 0, pitch = 0;
+  std::vector<std::uint8_t> memory;     // contents in the Direct3D format (not for render targets)
+  Direct3DSurface8* surface = nullptr;  // created on demand
+  bool locked = false;
+  std::uint32_t lock_flags = 0;
+  RECT lock_rect;
+};
+
+// The private record of a texture.
+struct TextureLocal {
+  std::vector<TextureLevel> levels;
+  GLuint texture = 0;
+};
+
+// The private record of a vertex or index buffer.
+struct BufferLocal {
+  std::vector<std::uint8_t> memory;
+  GLuint buffer = 0;
+  bool locked = false;
+  std::uint32_t lock_offset = 0, lock_size = 0, lock_flags = 0;
+};
+
 // One declaration element of stream 0: register, type, byte offset.
 struct VertexElement {
   std::uint32_t reg = 0, type = 0, offset = 0;
