@@ -1023,10 +1023,10 @@ HRESULT Direct3DDevice8::GetTexture(std::uint32_t stage, Direct3DTexture8** text
 
 HRESULT Direct3DDevice8::SetTextureStageState(std::uint32_t stage, D3DTEXTURESTAGESTATETYPE type,
                                               std::uint32_t value) {
-  if (stage >= kMaxTextureStages || type >= kTextureStageStateCount) return D3DERR_INVALIDCALL;
-  std::uint32_t& slot = impl_->tss[stage][type];
-  if (slot == value) return D3D_OK;
-  slot = value;
+  std::uint32_t* slot = impl_->stage_state(stage, type);
+  if (!slot) return D3DERR_INVALIDCALL;
+  if (*slot == value) return D3D_OK;
+  *slot = value;
   switch (type) {
     case D3DTSS_ADDRESSU:
     case D3DTSS_ADDRESSV:
@@ -1049,8 +1049,9 @@ HRESULT Direct3DDevice8::SetTextureStageState(std::uint32_t stage, D3DTEXTURESTA
 
 HRESULT Direct3DDevice8::GetTextureStageState(std::uint32_t stage, D3DTEXTURESTAGESTATETYPE type,
                                               std::uint32_t* value) const {
-  if (stage >= kMaxTextureStages || type >= kTextureStageStateCount || !value) return D3DERR_INVALIDCALL;
-  *value = impl_->tss[stage][type];
+  const std::uint32_t* slot = impl_->stage_state(stage, type);
+  if (!slot || !value) return D3DERR_INVALIDCALL;
+  *value = *slot;
   return D3D_OK;
 }
 
@@ -1225,6 +1226,10 @@ SamplerKey sampler_key(const std::array<std::uint32_t, kTextureStageStateCount>&
   return k;
 }
 }  // namespace
+
+std::uint32_t* DeviceImpl::stage_state(std::uint32_t stage, std::uint32_t type) {
+  return stage < kMaxTextureStages && type < kTextureStageStateCount ? &tss[stage][type] : nullptr;
+}
 
 void DeviceImpl::apply_textures() {
   for (std::uint32_t s = 0; s < kMaxTextureStages; ++s) {

@@ -228,6 +228,10 @@ struct DeviceImpl {
     for (GLuint& t : applied_textures) t = 0xffffffffu;
   }
 
+  // The one checked way to a stage's shadowed state: nullptr for a stage or
+  // state out of range.
+  std::uint32_t* stage_state(std::uint32_t stage, std::uint32_t type);
+
   // Drawing.
   bool prepare_draw(std::uint32_t fvf_in_use);
   void apply_render_states();

@@ -146,21 +146,30 @@ void reset_match_frame_values() {
   g_ball_model_placement = BallModelPlacement{};
 }
 
+namespace {
+// The one checked way to a level of the stack: nullptr outside 0..9.
+std::uint8_t* stack_level(int level) {
+  return level >= 0 && level < kGameStateLevels ? &g_match_frame.stack.level[level] : nullptr;
+}
+}  // namespace
+
 void set_game_state(int level, std::uint8_t value) {
-  if (level < 0 || level >= kGameStateLevels) return;
-  g_match_frame.stack.level[level] = value;
+  std::uint8_t* v = stack_level(level);
+  if (!v) return;
+  *v = value;
   clear_deeper_levels(level);
 }
 
 void advance_game_state(int level) {
-  if (level < 0 || level >= kGameStateLevels) return;
-  g_match_frame.stack.level[level] = static_cast<std::uint8_t>(g_match_frame.stack.level[level] + 1);
+  std::uint8_t* v = stack_level(level);
+  if (!v) return;
+  *v = static_cast<std::uint8_t>(*v + 1);
   clear_deeper_levels(level);
 }
 
 std::uint8_t get_game_state(int level) {
-  if (level < 0 || level >= kGameStateLevels) return 0;
-  return g_match_frame.stack.level[level];
+  const std::uint8_t* v = stack_level(level);
+  return v ? *v : 0;
 }
 
 std::uint8_t* game_state_stack() { return g_match_frame.stack.level; }
