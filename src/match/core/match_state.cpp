@@ -1,7 +1,5 @@
 #include "match/core/match_state.h"
 
-#include <vector>
-
 MatchState g_match_state{};
 
 // The old names of the records, now references into the one match state.
@@ -60,28 +58,11 @@ struct HashVisitor {
 
 // Walks two states side by side and keeps the path of the first field whose
 // bits differ.
-struct DifferenceVisitor {
-  std::string path;
-  std::vector<std::size_t> marks;
+struct DifferenceVisitor : MatchFieldPath {
   std::string found;
   template <class T>
   void record(const char* name, T& a, T& b) {
     if (found.empty()) walk_match_field(*this, name, a, b);
-  }
-  void push(const char* name) {
-    marks.push_back(path.size());
-    if (!path.empty()) path += '.';
-    path += name;
-  }
-  void push_index(std::size_t i) {
-    marks.push_back(path.size());
-    path += '[';
-    path += std::to_string(i);
-    path += ']';
-  }
-  void pop() {
-    path.resize(marks.back());
-    marks.pop_back();
   }
   template <class T>
   void leaf(const T& a, const T& b) {

@@ -45,6 +45,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "match/ai/team_analysis.h"
 #include "match/core/active_player_pair.h"
@@ -175,6 +176,28 @@ void walk_match_value(V& v, T0& x0, T&... x) {
     if constexpr (requires { v.end_record(x0); }) v.end_record(x0);
   }
 }
+
+// The path of the field a walk is at ("players[7].facing"): a base for the
+// visitors that name fields.
+struct MatchFieldPath {
+  std::string path;
+  std::vector<std::size_t> marks;
+  void push(const char* name) {
+    marks.push_back(path.size());
+    if (!path.empty()) path += '.';
+    path += name;
+  }
+  void push_index(std::size_t i) {
+    marks.push_back(path.size());
+    path += '[';
+    path += std::to_string(i);
+    path += ']';
+  }
+  void pop() {
+    path.resize(marks.back());
+    marks.pop_back();
+  }
+};
 
 // The value bits of one scalar field, widened to 64 bits.
 template <class T>

@@ -12,34 +12,17 @@
 namespace {
 
 // Every scalar field of the state with its path, address and size.
-struct LeafList {
+struct LeafList : MatchFieldPath {
   struct Leaf {
     std::string path;
     std::size_t offset;
     std::size_t size;
   };
   const std::byte* base = nullptr;
-  std::string path;
-  std::vector<std::size_t> marks;
   std::vector<Leaf> leaves;
   template <class T>
   void record(const char* name, T& r) {
     walk_match_field(*this, name, r);
-  }
-  void push(const char* name) {
-    marks.push_back(path.size());
-    if (!path.empty()) path += '.';
-    path += name;
-  }
-  void push_index(std::size_t i) {
-    marks.push_back(path.size());
-    path += '[';
-    path += std::to_string(i);
-    path += ']';
-  }
-  void pop() {
-    path.resize(marks.back());
-    marks.pop_back();
   }
   template <class T>
   void leaf(T& x) {
