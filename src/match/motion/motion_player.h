@@ -49,8 +49,8 @@ struct MotionPlayer {
 
 constexpr int kMotionPlayerCount = 23;
 
-// The 23 fixed motion players, one per figure slot. Lifetime: never reset
-// during a process (linked to the figures at start-up).
+// The 23 fixed motion players, one per figure slot. Lifetime: reset with the
+// match state at start-up (then linked to the figures), never during a match.
 struct MotionPlayerTable {
   MotionPlayer players[kMotionPlayerCount];
   bool operator==(const MotionPlayerTable&) const = default;
