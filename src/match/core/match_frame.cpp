@@ -2,6 +2,7 @@
 
 
 #include "graphics/characters/match_models.h"
+#include "graphics/data/skeleton_post.h"
 #include "match/actions/all_players.h"
 #include "match/ai/team_tactics.h"
 #include "match/core/abilities.h"
