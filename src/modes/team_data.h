@@ -61,7 +61,7 @@ struct TeamData {
   SideMatchSetup setups[2];
   bool operator==(const TeamData&) const = default;
 };
-extern TeamData g_team_data;
+extern TeamData& g_team_data;  // in g_match_state
 void reset_team_data();
 
 // Settings chosen by the front end before a match. Lifetime: per match.
@@ -90,7 +90,7 @@ struct MatchSettings {
   std::uint8_t ball_kind = 0;
   bool operator==(const MatchSettings&) const = default;
 };
-extern MatchSettings g_match_settings;
+extern MatchSettings& g_match_settings;  // in g_match_state
 void reset_match_settings();
 
 // The ability field (w,b) of a squad player: 7 bits at bit b of word w.

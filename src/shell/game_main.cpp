@@ -6,6 +6,7 @@
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/data/prim_draw.h"
 #include "graphics/data/view_params.h"
+#include "graphics/device/console_screen.h"
 #include "graphics/device/frame_layer.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/model_renderer.h"
@@ -73,7 +74,7 @@ void init_graphics_state() {
   clear_lights();
   set_render_far_clip(100000.0f);
   set_fog_range(10000.0f, 100000.0f);
-  set_virtual_screen_size(512, 448);
+  set_virtual_screen_size(kConsoleScreenWidth, kConsoleScreenHeight);
   heap_set_area_count(24);
 }
 

@@ -17,11 +17,8 @@
 #include "match/motion/motion_table.h"
 #include "modes/team_data.h"
 
-MatchBall g_ball;
-BallPlayState g_ball_play;
 
 namespace {
-constexpr std::uint8_t kKeeperRole = 0;
 
 // The goalkeeper owner holds the ball in his hands when he has touched it at
 // most three times in a row or the ball is above his reach height.
@@ -165,18 +162,17 @@ void save_touch_run() {
   g_ball_play.touch_run = 0;
 }
 
-void set_ball_model_flag(std::uint8_t value) {
-  if (g_ball.model) *static_cast<std::uint8_t*>(g_ball.model) = value;
-}
+void set_ball_model_flag(std::uint8_t value) { g_ball_model_placement.ball_shown = value; }
 
 void set_ball_contact_part(const MatchPlayer* player) {
-  const MotionRecord* rec = player->motion ? motion_record(player->motion->motion_id) : nullptr;
+  const MotionPlayer* mp = motion_player_of(*player);
+  const MotionRecord* rec = mp ? motion_record(mp->motion_id) : nullptr;
   if (!rec) {
     g_ball.contact_part = 255;
     return;
   }
   const int p = (rec->bytes[0] >> 1) & 0x1f;
-  const int mirror = player->motion->mirror;
+  const int mirror = mp->mirror;
   int part = p;
   switch (p) {
     case 2: case 4: case 7: case 9: case 12: case 14: case 17: part = p + mirror; break;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "match/core/pitch.h"
+
 struct MatchPlayer;
 
 constexpr int kPredictionFrames = 224;
@@ -16,7 +18,7 @@ constexpr std::int32_t kNoPoint = 0x7fff;
 constexpr float kBallRestHeight = -28.0f;
 // A ball at or below this height (greater y) counts as on the ground.
 constexpr float kBallOnGroundHeight = -36.0f;
-constexpr float kGoalLineX = 13465.0f;
+constexpr std::uint16_t kNoModelSlot = 0xffff;
 
 enum BallFlightState : std::uint8_t {
   kBallAtRest = 0,
@@ -50,8 +52,10 @@ struct BallPrediction {
 };
 
 struct MatchBall {
-  void* model = nullptr;
-  void* marker_model = nullptr;
+  // Model slots of the ball and of the marker drawn at the focus point;
+  // the model instances themselves belong to the drawing code.
+  std::uint16_t model_slot = kNoModelSlot;
+  std::uint16_t marker_model_slot = kNoModelSlot;
   std::uint8_t visible = 0;
   // The live ball's motion (speed, position, spin ...).
   BallMotion m;
@@ -117,9 +121,9 @@ struct BallPlayState {
 };
 
 // Lifetime: for the whole process; reset_ball at every match set-up.
-extern MatchBall g_ball;
+extern MatchBall& g_ball;  // in g_match_state
 // Lifetime: per match; parts reset at each kick-off.
-extern BallPlayState g_ball_play;
+extern BallPlayState& g_ball_play;  // in g_match_state
 
 void reset_ball_records();
 

@@ -6,7 +6,6 @@
 #include "match/core/weather.h"
 #include "match/motion/motion_geometry.h"
 
-MatchEnvironment g_match_environment;
 
 namespace {
 constexpr float kWindForcePerStep = 0.3f;

@@ -18,7 +18,7 @@ struct MatchEnvironment {
   bool operator==(const MatchEnvironment&) const = default;
 };
 // Lifetime: per match (generated at match preparation).
-extern MatchEnvironment g_match_environment;
+extern MatchEnvironment& g_match_environment;  // in g_match_state
 void reset_match_environment();
 
 MatchEnvironment* match_environment();

@@ -11,12 +11,11 @@
 #include "shell/system_values.h"
 #include "sound/match_sound.h"
 
-GoalFrameState g_goal_frame;
 
 namespace {
 constexpr float kFrameZoneX = 13398.0f;
 constexpr std::int32_t kPostX = 13440;
-constexpr std::int32_t kPostZ = 951;
+constexpr std::int32_t kFramePostZ = 951;
 constexpr std::int32_t kFrameRadiusSq = 1600;
 constexpr float kPostTopHeight = -676.0f;
 constexpr std::int32_t kBarHeight = -640;
@@ -74,7 +73,7 @@ void post_contact(MatchBall& b) {
   const float w = m.vertical_speed;
   const std::uint16_t d_rev = u16(m.direction + 0x8000);
   float sx = sign_of(m.x), sz = sign_of(m.z);
-  const std::uint16_t n = angle_to_point(sx * kPostX, sz * kPostZ, m.x, m.z);
+  const std::uint16_t n = angle_to_point(sx * kPostX, sz * kFramePostZ, m.x, m.z);
   const std::int32_t c = std::abs(dir_step_x(u16(n - d_rev), m.speed));
   const std::uint16_t hx = (n <= 0x4000 || n >= 0xc000) ? 0 : 0x8000;
   const std::uint16_t v = atan2_angle16(itrunc(w), c);
@@ -88,11 +87,11 @@ void post_contact(MatchBall& b) {
   m.x += static_cast<float>(dir_step_x(n, 4));
   m.z += static_cast<float>(dir_step_z(n, 4));
   m.vertical_speed = static_cast<float>(dir_step_z(dv, sv));
-  if (in_circle(m.x, m.z, kPostX, kPostZ, kFrameRadiusSq)) {
+  if (in_circle(m.x, m.z, kPostX, kFramePostZ, kFrameRadiusSq)) {
     sx = sign_of(m.x);
     sz = sign_of(m.z);
     m.x = sx * kPostX + static_cast<float>(dir_step_x(d_rev, 44));
-    m.z = sz * kPostZ - static_cast<float>(dir_step_z(d_rev, 44));
+    m.z = sz * kFramePostZ - static_cast<float>(dir_step_z(d_rev, 44));
   }
   m.direction = dh;
   start_frame_rebound();
@@ -261,7 +260,7 @@ int collide_ball_with_goal_frame() {
     const float z = (u * pz + v * cz) / kSweepSteps;
     const std::int32_t split = std::abs(itrunc(z)) - kPostBarSplit;
     const std::int32_t height = std::abs(itrunc(y));
-    if (in_circle(x, z, kPostX, kPostZ, kFrameRadiusSq) && y > kPostTopHeight && height < split) {
+    if (in_circle(x, z, kPostX, kFramePostZ, kFrameRadiusSq) && y > kPostTopHeight && height < split) {
       place_at(b, x, y, z);
       post_contact(b);
       return kFramePost;
@@ -291,7 +290,7 @@ bool segment_touches_goal_frame(float x, float y, float z) {
   if (s.asked_valid && s.asked[0] == x && s.asked[1] == y && s.asked[2] == z) return s.answer != 0;
   bool hit = false;
   const float l = std::fabs(x);
-  const float m = std::fabs(z) - kPostZ;
+  const float m = std::fabs(z) - kFramePostZ;
   if (l > 13400.0f) {
     if (l <= 13480.0f) {
       const float lp = l - kPostX;
@@ -299,7 +298,7 @@ bool segment_touches_goal_frame(float x, float y, float z) {
       else if (std::fabs(z) < kBarHalfWidth && lp * lp + (y + 640.0f) * (y + 640.0f) <= 1413.76f) hit = true;
     }
     if (!hit) {
-      const float o = std::fabs(g_ball.m.z) - kPostZ;
+      const float o = std::fabs(g_ball.m.z) - kFramePostZ;
       const float span = std::fabs(m) + std::fabs(o);
       // A segment ending on the post line (both distances 0) crosses it
       // nowhere: the divisor is guarded.

@@ -19,7 +19,7 @@ struct GoalFrameState {
   std::uint8_t answer = 0;
   bool operator==(const GoalFrameState&) const = default;
 };
-extern GoalFrameState g_goal_frame;
+extern GoalFrameState& g_goal_frame;  // in g_match_state
 void reset_goal_frame_state();
 
 // Contact codes of the frame parts.

@@ -15,8 +15,6 @@
 #include "modes/team_data.h"
 #include "presentation/net_model.h"
 
-GoalContactRecord g_goal_contact;
-NetState g_net_state;
 
 namespace {
 constexpr NetKindConstants kNetKinds[5] = {

@@ -22,7 +22,7 @@ struct GoalContactRecord {
   bool operator==(const GoalContactRecord&) const = default;
 };
 // Lifetime: per match.
-extern GoalContactRecord g_goal_contact;
+extern GoalContactRecord& g_goal_contact;  // in g_match_state
 
 struct BallNetBody {
   float pos[3] = {};
@@ -55,7 +55,7 @@ struct NetState {
   std::uint8_t pending = 0;
   bool operator==(const NetState&) const = default;
 };
-extern NetState g_net_state;
+extern NetState& g_net_state;  // in g_match_state
 
 struct NetKindConstants {
   float soft_depth, hard_depth, face_stiffness, force_scale, roof_stiffness, roof_damping, node_damping,

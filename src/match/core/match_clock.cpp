@@ -18,7 +18,6 @@
 #include "modes/team_data.h"
 #include "presentation/match_display.h"
 
-MatchClock g_match_clock;
 
 namespace {
 constexpr std::uint32_t kPlayModeDrills = 5;
@@ -29,7 +28,6 @@ constexpr float kAttackZoneX = 7241.0f;
 constexpr float kAttackZoneZ = 6160.0f;
 constexpr float kBoxX = 9241.0f;
 constexpr float kBoxZ = 5160.0f;
-constexpr std::uint8_t kSituationPeriodEnd = 10;
 
 std::int32_t clock_fps() { return g_sim_rate.clock_fps; }
 std::int32_t length_factor() { return g_match_settings.match_length + 1; }

@@ -37,7 +37,7 @@ struct MatchClock {
   std::int16_t wait_frames = 0;
   bool operator==(const MatchClock&) const = default;
 };
-extern MatchClock g_match_clock;
+extern MatchClock& g_match_clock;  // in g_match_state
 void reset_match_clock();
 
 void start_period(std::uint8_t p);

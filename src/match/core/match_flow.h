@@ -49,5 +49,5 @@ struct MatchFlowValues {
   std::uint8_t scoring_team = 255;
   bool operator==(const MatchFlowValues&) const = default;
 };
-extern MatchFlowValues g_match_flow;
+extern MatchFlowValues& g_match_flow;  // in g_match_state
 void reset_match_flow_values();

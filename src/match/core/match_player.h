@@ -11,23 +11,37 @@
 
 #include <cstdint>
 
+#include "match/core/pitch.h"
+
 struct MotionPlayer;
-struct PlayerMatchRecord;
 struct SquadPlayer;
 
 constexpr int kMatchPlayerSlots = 23;
+constexpr int kPlayersPerSide = 11;
+// The keepers' ids, which are also their slots: the first id of each side.
+constexpr std::uint8_t kKeeperIdSide0 = 1;
+constexpr std::uint8_t kKeeperIdSide1 = 12;
+// The role byte of a goalkeeper.
+constexpr std::uint8_t kKeeperRole = 0;
 constexpr std::uint8_t kNoPlayer = 255;
+// A slot field that names nothing.
+constexpr std::uint8_t kNoSlot = 255;
 constexpr std::uint8_t kRefereeActionState = 224;
 constexpr std::uint8_t kNoActionState = 255;
 constexpr float kOffPitchX = 32767.0f;
-constexpr float kOffPitchZ = 8729.0f;
+// Where a figure off the sheet is parked: far beyond the goal line, on the
+// touch line.
+constexpr float kOffPitchZ = kTouchLineZ;
 
 struct MatchPlayer {
   // Identity and links
   std::uint8_t id;
   std::uint8_t aux_bytes[3];
-  MotionPlayer* motion;
-  PlayerMatchRecord* match_record;
+  // Slot of the figure's MotionPlayer (motion_player_of), kNoSlot when the
+  // figure has none.
+  std::uint8_t motion_slot = kNoSlot;
+  // Slot of the figure's per-player match record, kNoSlot until match set-up.
+  std::uint8_t match_record_slot = kNoSlot;
   std::uint8_t misc_block[48];
   std::uint16_t player_key;
   std::uint8_t role;
@@ -99,7 +113,8 @@ struct MatchPlayer {
   std::uint32_t command_bits;
   std::int32_t new_press_bits;
   std::int32_t command_word;
-  void* command_link;
+  // Arena offset of the command source (0 none).
+  std::uint32_t command_link;
   std::uint8_t command_bytes[8];
   // Position
   float x, y, z;
@@ -270,9 +285,9 @@ struct MatchPlayerArray {
   MatchPlayer slots[kMatchPlayerSlots];
   bool operator==(const MatchPlayerArray&) const = default;
 };
-extern MatchPlayerArray g_match_players;
+extern MatchPlayerArray& g_match_players;
 
-// Clears every figure (links to the motion players are kept).
+// Clears every figure (the motion and match-record slots are kept).
 void reset_match_players();
 
 // Slot of an id: id mod 23, with 255 (no player) read as slot 1.
@@ -283,9 +298,19 @@ inline MatchPlayer& player_slot_record(int slot) { return g_match_players.slots[
 // An id of one of the 22 players (neither 0 nor 255).
 inline bool is_player_id(std::uint8_t id) { return id != 0 && id != kNoPlayer; }
 // Side of a player id: 1 for ids 12..22, else 0.
-inline int side_of_id(std::uint8_t id) { return id >= 12 ? 1 : 0; }
+inline int side_of_id(std::uint8_t id) { return id >= kKeeperIdSide1 ? 1 : 0; }
 // The keeper's id of a side, the first id of that side.
-inline std::uint8_t first_id_of_side(int side) { return side == 0 ? 1 : 12; }
+inline std::uint8_t first_id_of_side(int side) { return side == 0 ? kKeeperIdSide0 : kKeeperIdSide1; }
+// The last id of a side.
+inline std::uint8_t last_id_of_side(int side) {
+  return static_cast<std::uint8_t>(first_id_of_side(side) + kPlayersPerSide - 1);
+}
+// One of the two keepers' ids.
+inline bool is_keeper_id(std::uint8_t id) { return id == kKeeperIdSide0 || id == kKeeperIdSide1; }
+
+// The figure's MotionPlayer, nullptr when it has none. The one checked way
+// from a figure to its motion player.
+MotionPlayer* motion_player_of(const MatchPlayer& player);
 
 // The player's SquadPlayer row: his team's squad at his squad slot.
 const SquadPlayer& squad_player_of(const MatchPlayer& player);

@@ -2,7 +2,6 @@
 
 #include "match/core/neighbour_calls.h"
 
-MatchScores g_match_scores;
 
 std::int16_t side_goals(int side) { return g_match_scores.goals[side & 1]; }
 void update_statistics_totals() { note_neighbour_call("update_statistics_totals"); }

@@ -2,7 +2,6 @@
 
 #include "modes/team_data.h"
 
-DrillFlags g_drill_flags;
 
 namespace {
 constexpr std::uint32_t kPlayModeDrills = 5;

@@ -35,7 +35,7 @@ struct DrillFlags {
   std::uint8_t goal = 0;
   bool operator==(const DrillFlags&) const = default;
 };
-extern DrillFlags g_drill_flags;
+extern DrillFlags& g_drill_flags;  // in g_match_state
 void reset_drill_flags();
 void set_mode5_completion_flag();
 void set_mode5_goal_flag();

@@ -9,7 +9,6 @@
 #include "match/motion/motion_geometry.h"
 #include "presentation/net_model.h"
 
-NetCloth g_net_cloth;
 
 namespace {
 constexpr int kExtraSprings[7][2] = {{235, 0}, {235, 236}, {236, 35}, {236, 237}, {237, 77}, {237, 238}, {238, 112}};

@@ -47,7 +47,7 @@ struct NetCloth {
   std::uint8_t frozen = 0;
   bool operator==(const NetCloth&) const = default;
 };
-extern NetCloth g_net_cloth;
+extern NetCloth& g_net_cloth;  // in g_match_state
 
 struct NetTopology;
 

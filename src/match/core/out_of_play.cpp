@@ -37,7 +37,6 @@ constexpr std::uint8_t kExtraTimeRuleGoldenGoal = 1;
 
 int side_of(std::uint8_t id) { return player_by_id(id).side; }
 float side_sign(int side) { return side == 0 ? 1.0f : -1.0f; }
-bool is_keeper_id(std::uint8_t id) { return id == 1 || id == 12; }
 std::uint16_t prev_state(int n) { return g_ball.state_history[n]; }
 
 // The restart situation, or the foul held under advantage in its place.
@@ -254,7 +253,7 @@ void start_goal_kick_or_corner() {
       flow.restart_taker = kNoPlayer;
       for (std::uint8_t id = 1; id <= 11; ++id) {
         const MatchPlayer& p = player_by_id(id);
-        if (p.motion && p.motion->active) {
+        if (motion_player_of(p) && motion_player_of(p)->active) {
           flow.restart_taker = id;
           break;
         }

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "match/core/match_frame.h"
+
 // Restart codes of check_out_of_play.
 enum OutOfPlayCode : int {
   kInPlay = 0,
@@ -23,11 +25,6 @@ enum OutOfPlayCode : int {
   kGoalAtPlusX = 7,
   kGoalAtMinusX = 8,
 };
-
-// Match situations a restart leads to.
-constexpr std::uint8_t kSituationThrowIn = 3;
-constexpr std::uint8_t kSituationGoal = 7;
-constexpr std::uint8_t kSituationGoalKick = 9;
 
 bool ball_beyond_goal_line(float x);
 void track_goal_line_crossing();

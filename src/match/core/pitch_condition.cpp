@@ -13,7 +13,6 @@
 #include "presentation/match_display.h"
 #include "shell/system_values.h"
 
-PitchCondition g_pitch_condition;
 
 namespace {
 constexpr float kRollPerPitchPoint = 0.02f;
@@ -98,7 +97,7 @@ MotionFacts motion_facts(const MotionPlayer& mp) {
 }
 
 void figure_footstep(const MatchPlayer& p, const float* mark, bool wet) {
-  const MotionPlayer& mp = *p.motion;
+  const MotionPlayer& mp = *motion_player_of(p);
   const float dx = p.x - mark[0], dy = p.y - mark[1], dz = p.z - mark[2];
   const float moved = std::sqrt(dx * dx + dy * dy + dz * dz);
   if (wet ? moved == 0.0f : moved <= kPlacementMove) return;
@@ -163,7 +162,7 @@ void update_pitch_splashes() {
   for (int i = 0; i < kMatchPlayerSlots; ++i) {
     const MatchPlayer& p = g_match_players.slots[i];
     if ((static_cast<std::uint32_t>(i) & 1u) != parity) continue;
-    if (!p.motion || !p.motion->active || !p.motion->model_visible || p.motion->motion_id == kNoMotion) continue;
+    if (!motion_player_of(p) || !motion_player_of(p)->active || !motion_player_of(p)->model_visible || motion_player_of(p)->motion_id == kNoMotion) continue;
     if (p.y < 0.0f) continue;
     figure_footstep(p, c.figure_marks[i], wet);
   }

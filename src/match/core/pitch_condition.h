@@ -16,7 +16,7 @@ struct PitchCondition {
   float figure_marks[23][3] = {};
   bool operator==(const PitchCondition&) const = default;
 };
-extern PitchCondition g_pitch_condition;
+extern PitchCondition& g_pitch_condition;  // in g_match_state
 void reset_pitch_condition();
 
 int load_pitch_condition_flag();

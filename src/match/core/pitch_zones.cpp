@@ -1,4 +1,5 @@
 #include "match/core/pitch_zones.h"
+#include "match/core/pitch.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -13,11 +14,8 @@
 #include "match/setpieces/set_piece_points.h"
 
 namespace {
-constexpr float kBoxDepth = 9241.0f;
-constexpr float kBoxHalfWidth = 5160.0f;
 constexpr float kKeeperDepth = 9433.0f;
 constexpr float kKeeperBackLimit = 13593.0f;
-constexpr float kBallBackLimit = 13465.0f;
 constexpr float kOwnGoalShift = 1536.0f;
 constexpr std::int32_t kHalfwayBand = 2304;
 constexpr std::int32_t kMidBand = 5745;
@@ -50,21 +48,21 @@ float midpoint(const MatchPlayer* p) {
 }  // namespace
 
 int penalty_box_of_point(float x, float z) {
-  if (std::fabs(z) < kBoxHalfWidth && std::fabs(x) > kBoxDepth) return x > 0.0f ? 1 : -1;
+  if (std::fabs(z) < kBoxHalfWidth && std::fabs(x) > kBoxLineX) return x > 0.0f ? 1 : -1;
   return 0;
 }
 
 bool in_attacking_box(const MatchPlayer* p) {
-  return side_sign(p) * p->x > kBoxDepth && std::fabs(truncated(p->z)) < kBoxHalfWidth;
+  return side_sign(p) * p->x > kBoxLineX && std::fabs(truncated(p->z)) < kBoxHalfWidth;
 }
 
 bool in_own_box(const MatchPlayer* p) {
-  return side_sign(p) * p->x < -kBoxDepth && std::fabs(truncated(p->z)) < kBoxHalfWidth;
+  return side_sign(p) * p->x < -kBoxLineX && std::fabs(truncated(p->z)) < kBoxHalfWidth;
 }
 
 bool in_penalty_box(const MatchPlayer* p, int end) {
   if (std::fabs(truncated(p->z)) > kBoxHalfWidth) return false;
-  return end == 0 ? p->x > kBoxDepth : p->x < -kBoxDepth;
+  return end == 0 ? p->x > kBoxLineX : p->x < -kBoxLineX;
 }
 
 bool in_own_box_for_keeper(const MatchPlayer* p) {
@@ -72,7 +70,7 @@ bool in_own_box_for_keeper(const MatchPlayer* p) {
   const float px = s * p->x, bx = s * g_ball.m.x;
   if (!(std::fabs(truncated(p->z)) < kBoxHalfWidth)) return false;
   if (!(px <= -kKeeperDepth || bx <= -kKeeperDepth)) return false;
-  return !(px < -kKeeperBackLimit && bx < -kBallBackLimit);
+  return !(px < -kKeeperBackLimit && bx < -kGoalLineX);
 }
 
 void play_reference_point(const MatchPlayer* p, float& x, float& z) {
@@ -132,7 +130,7 @@ std::uint8_t zone_code_of(std::int32_t X, std::int32_t Z, bool midpoint_opp_half
 void update_play_zone_codes() {
   for (std::uint8_t id = 1; id <= 22; ++id) {
     MatchPlayer& p = player_by_id(id);
-    if (!p.motion || !p.motion->active) continue;
+    if (!motion_player_of(p) || !motion_player_of(p)->active) continue;
     std::uint8_t q = side_outfield_players(1);
     if (g_ball_play.ball_controller != 0) q = side_outfield_players(1);
     else if (p.job >= 36 && p.job <= 54) q = id;

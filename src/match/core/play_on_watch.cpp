@@ -1,4 +1,5 @@
 #include "match/core/play_on_watch.h"
+#include "match/core/pitch.h"
 
 #include <cmath>
 
@@ -9,10 +10,8 @@
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_geometry.h"
 
-PlayOnWatch g_play_on_watch;
 
 namespace {
-constexpr float kTouchLineZ = 8729.0f;
 constexpr float kLandingDeepX = 5401.0f;
 constexpr float kAwayX = 6732.5f;
 constexpr float kNearAreaX = 7961.0f;

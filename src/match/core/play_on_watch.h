@@ -21,7 +21,7 @@ struct PlayOnWatch {
   std::uint8_t awaiting_ball_out = 0;
   bool operator==(const PlayOnWatch&) const = default;
 };
-extern PlayOnWatch g_play_on_watch;
+extern PlayOnWatch& g_play_on_watch;  // in g_match_state
 
 void reset_play_on_watch();
 void start_play_on_watch();

@@ -18,7 +18,7 @@ int count_opponents_near(const MatchPlayer* player, float a) {
   note_neighbour_call("count_opponents_near");
   const int first = first_id_of_side(side_of_id(player->id) ^ 1);
   int n = 0;
-  for (int id = first + 1; id < first + 11; ++id) {
+  for (int id = first + 1; id < first + kPlayersPerSide; ++id) {
     const MatchPlayer& o = g_match_players.slots[id];
     if (!player_is_active(&o)) continue;
     if (std::abs(o.x - player->x) < a && std::abs(o.z - player->z) < a) ++n;
@@ -33,7 +33,7 @@ int count_players_in_cone(const MatchPlayer* player, std::uint16_t angle, std::u
   const int first = first_id_of_side(which == 2 ? own : own ^ 1);
   const std::uint32_t width = b > 255 ? (b >> 8) & 0xffu : b;
   int n = 0;
-  for (int id = first; id < first + 11; ++id) {
+  for (int id = first; id < first + kPlayersPerSide; ++id) {
     const MatchPlayer& o = g_match_players.slots[id];
     if (id == player->id || !player_is_active(&o)) continue;
     const std::uint32_t d = squared_distance(o.x, o.z, player->x, player->z);

@@ -41,10 +41,6 @@ constexpr std::uint8_t kStateOffBall = 7;
 constexpr std::uint8_t kStateScripted = 51;
 constexpr int kRestartCamera = 3;
 constexpr int kNetAndSoundCue = 13;
-constexpr std::uint8_t kSituationPeriodEnd = 10;
-constexpr std::uint8_t kSituationReturning = 15;
-constexpr std::uint8_t kSituationInjury = 16;
-constexpr std::uint8_t kSituationPlayersDown = 32;
 constexpr int kShortSide = 6;
 
 bool faded_out() { return request_screen_fade(kFadeKindOut, 16) != 0; }
@@ -75,7 +71,7 @@ bool replay_followed_by(std::uint8_t follow_up, std::uint8_t stored) {
 void begin_restart() {
   const bool kick_off = situation() == kSituationKickOff;
   for (MatchPlayer& p : g_match_players.slots) {
-    if (p.motion) end_motion_blend(p.motion);
+    if (motion_player_of(p)) end_motion_blend(motion_player_of(p));
     p.ball_angle = angle_to_point(p.x, p.z, g_ball.m.x, g_ball.m.z);
     p.return_state = kNoActionState;
     if (kick_off) p.pressure_mode = 1;
@@ -116,9 +112,9 @@ void prepare_restart() {
 }
 
 void stop_player_for_restart(MatchPlayer* p) {
-  if (p->motion) {
-    set_motion(p->motion, kStandMotion, 0);
-    end_motion_blend(p->motion);
+  if (motion_player_of(*p)) {
+    set_motion(motion_player_of(*p), kStandMotion, 0);
+    end_motion_blend(motion_player_of(*p));
   }
   p->speed = 0;
   set_restart_target_point(p, 1);
@@ -131,9 +127,9 @@ void reset_parked_players() {
   for (int i = 1; i <= 22; ++i) {
     MatchPlayer& p = g_match_players.slots[i];
     if (p.x != kOffPitchX) continue;
-    if (p.motion) {
-      set_motion(p.motion, kStandMotion, 0);
-      p.motion->model_visible = 1;
+    if (motion_player_of(p)) {
+      set_motion(motion_player_of(p), kStandMotion, 0);
+      motion_player_of(p)->model_visible = 1;
     }
     p.speed = 0;
     p.action_state = kStateOffBall;
@@ -143,8 +139,8 @@ void reset_parked_players() {
 void stop_restart_walks() {
   for (int i = 1; i <= 22; ++i) {
     MatchPlayer& p = g_match_players.slots[i];
-    if (!p.motion || p.motion->motion_id < kFirstWalkMotion || p.motion->motion_id > kLastWalkMotion) continue;
-    set_motion(p.motion, kStandMotion, 0);
+    if (!motion_player_of(p) || motion_player_of(p)->motion_id < kFirstWalkMotion || motion_player_of(p)->motion_id > kLastWalkMotion) continue;
+    set_motion(motion_player_of(p), kStandMotion, 0);
     p.action_state = kStateRestartStand;
   }
 }
@@ -153,7 +149,7 @@ void set_restart_rendering(int on) {
   set_model_rendering(on);
   if (!on) return;
   for (MatchPlayer& p : g_match_players.slots)
-    if (p.motion) end_motion_blend(p.motion);
+    if (motion_player_of(p)) end_motion_blend(motion_player_of(p));
 }
 
 int restart_wait_ready() {
@@ -161,7 +157,7 @@ int restart_wait_ready() {
   if (finish_player_model_rebuild()) return 0;
   set_model_rendering(1);
   for (MatchPlayer& p : g_match_players.slots)
-    if (p.motion) p.motion->model_visible = 1;
+    if (motion_player_of(p)) motion_player_of(p)->model_visible = 1;
   request_net_reset();
   match_sound_cue(kNetAndSoundCue);
   reset_parked_players();
@@ -224,7 +220,7 @@ int check_side_short() {
 void end_match_short_side() {
   for (int i = 1; i <= 22; ++i) {
     MatchPlayer& p = g_match_players.slots[i];
-    if (p.motion) p.motion->model_visible = squad_player_of(p).on_sheet;
+    if (motion_player_of(p)) motion_player_of(p)->model_visible = squad_player_of(p).on_sheet;
   }
   g_match_clock.time_elapsed = 1;
   g_match_clock.added_time_running = 0;
@@ -314,7 +310,7 @@ constexpr std::int32_t kPreparedFrames = 10;
 constexpr int kIdleKinds[6] = {46, 44, 43, 45, 52, 53};
 
 bool is_walk_motion(const MatchPlayer& p) {
-  return p.motion && p.motion->motion_id >= kFirstWalkMotion && p.motion->motion_id <= kLastWalkMotion;
+  return motion_player_of(p) && motion_player_of(p)->motion_id >= kFirstWalkMotion && motion_player_of(p)->motion_id <= kLastWalkMotion;
 }
 
 // Taker states and the situation each belongs to.
@@ -350,7 +346,7 @@ void turn_checks(MatchPlayer& p, bool taker, bool& w) {
   }
   if (g > kTurnedAway && p.speed > kTurnWalkSpeed) return;
   if (p.action_state == 50 || p.action_state == 72) w = true;
-  if (p.motion && (p.motion->motion_id == 362 || p.motion->motion_id == 709)) return;
+  if (motion_player_of(p) && (motion_player_of(p)->motion_id == 362 || motion_player_of(p)->motion_id == 709)) return;
   const bool keeper_waiting = keeper_waiting_for_ball(&p);
   if (!player_free_for_scene(&p) && !keeper_waiting && !w) return;
   const std::uint8_t s = situation();
@@ -402,8 +398,8 @@ void restart_step_for(MatchPlayer& p, std::uint8_t taker_id) {
     case 20: return;
     case 16: {
       if (!(p.sub_state == 16 || p.sub_state == 17 || p.sub_state == 65)) return;
-      if (!p.motion || p.motion->frame < static_cast<float>(motion_length(p.motion->motion_id) - 2)) return;
-      set_motion(p.motion, kGetUpMotion, 0);
+      if (!motion_player_of(p) || motion_player_of(p)->frame < static_cast<float>(motion_length(motion_player_of(p)->motion_id) - 2)) return;
+      set_motion(motion_player_of(p), kGetUpMotion, 0);
       end_walk(p, kStateWalkEnd);
       break;
     }
@@ -459,7 +455,7 @@ bool player_squad_ok(const MatchPlayer* p) {
 void set_player_restart_motions() {
   const std::uint8_t taker = g_match_flow.restart_taker;
   MatchPlayer& ref = g_match_players.slots[0];
-  if (ref.motion && ref.motion->active) restart_step_for(ref, taker);
+  if (motion_player_of(ref) && motion_player_of(ref)->active) restart_step_for(ref, taker);
   for (int i = 1; i <= 22; ++i) restart_step_for(g_match_players.slots[i], taker);
   update_all_players();
   update_ball();
@@ -474,7 +470,7 @@ void set_player_restart_motions() {
 }
 
 void choose_restart_wait_motion(MatchPlayer* p, int blend) {
-  MotionPlayer* mp = p->motion;
+  MotionPlayer* mp = motion_player_of(*p);
   if (!mp) return;
   const std::int32_t fps = g_sim_rate.sim_fps;
   std::int32_t wait = 100 + match_random_below(2 * fps);

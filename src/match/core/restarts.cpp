@@ -9,15 +9,8 @@
 #include "match/core/sim_rate.h"
 #include "modes/team_data.h"
 
-RestartWaitState g_restart_wait;
 
 namespace {
-constexpr std::uint8_t kSituationThrowIn = 3;
-constexpr std::uint8_t kSituationShootoutKick = 8;
-constexpr std::uint8_t kSituationGoalKick = 9;
-constexpr std::uint8_t kSituationPenalty = 24;
-constexpr std::uint8_t kSituationCornerScene = 26;
-constexpr std::uint8_t kSituationKeptSpot = 28;
 constexpr float kThrowInMaxX = 13337.0f;
 constexpr float kThrowInZ = 9049.0f;
 constexpr float kCornerX = 13433.0f;
@@ -38,7 +31,7 @@ constexpr std::int32_t kReturnDelay[7][3] = {
 
 bool situation_is_set_piece() {
   const std::uint8_t s = g_match_frame.stack.level[1];
-  return s == 2 || s == 3 || s == 4 || s == 9;
+  return s == kSituationFreeKick || s == kSituationThrowIn || s == kSituationCorner || s == kSituationGoalKick;
 }
 
 void situation_14_update() { note_neighbour_call("situation_14_update"); }
@@ -74,14 +67,14 @@ void corner_taker_spot(float& x, float& z, std::uint8_t id) {
 void restart_position(float& x, float& z, std::uint8_t id) {
   switch (g_match_frame.stack.level[1]) {
     case 2:
-    case kSituationKeptSpot:
+    case kSituationRestartKind9:
       x = g_match_flow.restart_x;
       z = g_match_flow.restart_z;
       return;
     case kSituationThrowIn: throw_in_spot(x, z); return;
     case 4:
     case kSituationCornerScene: corner_taker_spot(x, z, id); return;
-    case kSituationShootoutKick:
+    case kSituationShootout:
       x = -kPenaltySpotX;
       z = 0.0f;
       return;
@@ -112,10 +105,10 @@ std::uint16_t restart_taker_motion_set(std::uint8_t id) {
       }
     case kSituationThrowIn: return 105;
     case 4: return kind == 4 ? 85 : 84;
-    case kSituationShootoutKick:
+    case kSituationShootout:
     case kSituationPenalty: return kind >= 1 && kind <= 4 ? static_cast<std::uint16_t>(100 + kind) : 100;
     case kSituationGoalKick: return p.action_param_b == 1 ? 98 : 97;
-    case kSituationKeptSpot: return 86;
+    case kSituationRestartKind9: return 86;
     default: return kNoMotionSet;
   }
 }

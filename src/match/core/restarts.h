@@ -50,7 +50,7 @@ struct RestartWaitState {
   std::uint8_t ball_claim_countdown = 0;
   bool operator==(const RestartWaitState&) const = default;
 };
-extern RestartWaitState g_restart_wait;
+extern RestartWaitState& g_restart_wait;  // in g_match_state
 void reset_restart_wait_state();
 
 std::uint8_t restart_wait_begin();

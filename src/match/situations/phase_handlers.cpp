@@ -5,7 +5,6 @@
 MatchPhaseHandlers g_match_phase_handlers;
 std::uint8_t g_situation_event_byte = 0;
 
-GoldenGoalFlag g_golden_goal;
 void reset_golden_goal_flag() { g_golden_goal = GoldenGoalFlag{}; }
 bool match_decided() { return g_golden_goal.flag != 0; }
 

@@ -26,7 +26,7 @@ struct GoldenGoalFlag {
   std::uint8_t flag = 0;
   bool operator==(const GoldenGoalFlag&) const = default;
 };
-extern GoldenGoalFlag g_golden_goal;
+extern GoldenGoalFlag& g_golden_goal;  // in g_match_state
 void reset_golden_goal_flag();
 
 struct MatchPlayer;

@@ -135,20 +135,20 @@ TEST(MatchFrame, PeriodStartSwapsSideRelations) {
 TEST(HeadLook, TimersAndTheReferee) {
   kvtest::reset_match_world(99);
   kvtest::start_open_play();
-  g_match_players.slots[0].motion->head_look.timer = 50;
-  g_match_players.slots[3].motion->head_look.timer = 20;
-  g_match_players.slots[4].motion->head_look.timer = 0;
-  g_match_players.slots[5].motion->head_look.timer = 200;
+  motion_player_of(g_match_players.slots[0])->head_look.timer = 50;
+  motion_player_of(g_match_players.slots[3])->head_look.timer = 20;
+  motion_player_of(g_match_players.slots[4])->head_look.timer = 0;
+  motion_player_of(g_match_players.slots[5])->head_look.timer = 200;
   choose_head_look_targets();
-  EXPECT_EQ(g_match_players.slots[0].motion->head_look.timer, 50);
-  EXPECT_EQ(g_match_players.slots[3].motion->head_look.timer, 19);
-  EXPECT_EQ(g_match_players.slots[3].motion->head_look.mode, 2);
-  EXPECT_EQ(g_match_players.slots[4].motion->head_look.timer, 255);
-  EXPECT_EQ(g_match_players.slots[5].motion->head_look.timer, 199);
+  EXPECT_EQ(motion_player_of(g_match_players.slots[0])->head_look.timer, 50);
+  EXPECT_EQ(motion_player_of(g_match_players.slots[3])->head_look.timer, 19);
+  EXPECT_EQ(motion_player_of(g_match_players.slots[3])->head_look.mode, 2);
+  EXPECT_EQ(motion_player_of(g_match_players.slots[4])->head_look.timer, 255);
+  EXPECT_EQ(motion_player_of(g_match_players.slots[5])->head_look.timer, 199);
   // Outside open play, free kicks and corners every timer rests at 128.
   set_game_state(1, 3);
   choose_head_look_targets();
-  EXPECT_EQ(g_match_players.slots[3].motion->head_look.timer, 128);
+  EXPECT_EQ(motion_player_of(g_match_players.slots[3])->head_look.timer, 128);
 }
 
 TEST(HeadLook, BallCarrierFacingAwayLooksAtTheGoal) {
@@ -161,9 +161,9 @@ TEST(HeadLook, BallCarrierFacingAwayLooksAtTheGoal) {
   g_ball_play.ball_controller = 7;
   bool chose = false;
   for (int i = 0; i < 200 && !chose; ++i) {
-    p.motion->head_look.timer = 128;
+    motion_player_of(p)->head_look.timer = 128;
     choose_head_look_targets();
-    chose = p.motion->head_look.timer == 30 && p.motion->head_look.target == 31;
+    chose = motion_player_of(p)->head_look.timer == 30 && motion_player_of(p)->head_look.target == 31;
   }
   EXPECT_TRUE(chose);
 }
@@ -186,11 +186,11 @@ TEST(MatchFrame, StoppageClock) {
 
 TEST(MatchFrame, FiguresAreLinkedAtStartup) {
   kvtest::reset_match_world();
-  for (auto& p : g_match_players.slots) p.motion = nullptr;
+  for (auto& p : g_match_players.slots) p.motion_slot = kNoSlot;
   init_match_figures();
   for (int i = 0; i < kMatchPlayerSlots; ++i) {
     EXPECT_EQ(g_match_players.slots[i].id, i);
-    EXPECT_EQ(g_match_players.slots[i].motion, &g_motion_players.players[i]);
+    EXPECT_EQ(motion_player_of(g_match_players.slots[i]), &g_motion_players.players[i]);
   }
 }
 

@@ -182,10 +182,10 @@ TEST_F(Restarts, RestartKindsForTheSoundCues) {
 
 TEST_F(Restarts, WalksStopAndParkedPlayersReturn) {
   MatchPlayer& walker = player_by_id(6);
-  set_motion(walker.motion, 1490, 0);
+  set_motion(motion_player_of(walker), 1490, 0);
   MatchPlayer& parked = kvtest::place_player(8, kOffPitchX, kOffPitchZ);
   stop_restart_walks();
-  EXPECT_EQ(walker.motion->motion_id, 447);
+  EXPECT_EQ(motion_player_of(walker)->motion_id, 447);
   EXPECT_EQ(walker.action_state, 253);
   ASSERT_EQ(run_check(restart_wait_ready), 1);
   EXPECT_EQ(parked.action_state, 7);
@@ -246,7 +246,7 @@ TEST_F(RestartMotions, CornerTakerOnTheWrongSideIsStopped) {
   set_player_restart_motions();
   EXPECT_EQ(t.action_state, 253);
   EXPECT_EQ(t.speed, 0);
-  EXPECT_EQ(t.motion->motion_id, 447);
+  EXPECT_EQ(motion_player_of(t)->motion_id, 447);
   // A corner taker's state on a free kick is stopped whoever he is.
   set_game_state(1, 2);
   MatchPlayer& q = walker(8, 0.0f, 0.0f);

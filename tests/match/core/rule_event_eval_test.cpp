@@ -651,8 +651,8 @@ TEST_F(RuleEventEval, DefendersNearHolder) {
     g_ball_play.ball_controller = 7;
     MatchPlayer& a = put(15, 200.0f, 0.0f, c.facing1);
     MatchPlayer& b = put(16, 0.0f, 220.0f);
-    a.motion->motion_id = c.m1;
-    b.motion->motion_id = c.m2;
+    motion_player_of(a)->motion_id = c.m1;
+    motion_player_of(b)->motion_id = c.m2;
     EXPECT_EQ(defenders_near_holder(), c.grade) << c.m1 << " " << c.m2 << " " << c.facing1;
   }
   g_ball_play.ball_controller = 0;
@@ -822,8 +822,8 @@ TEST_F(RuleEventEval, RecentTeamEvent) {
   kvtest::place_ball(3000.0f, -28.0f, 0.0f);
   MatchPlayer& a = put(7, 3200.0f, 0.0f);
   MatchPlayer& b = put(8, 3000.0f, 200.0f);
-  a.motion->motion_id = 40;
-  b.motion->motion_id = 42;
+  motion_player_of(a)->motion_id = 40;
+  motion_player_of(b)->motion_id = 42;
   out = 0;
   EXPECT_EQ(recent_team_event(&player_by_id(7), out), 0);
   EXPECT_EQ(out, 1);
