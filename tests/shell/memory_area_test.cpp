@@ -265,6 +265,15 @@ TEST_F(MemoryAreaTest, MemalignRaisesOddAlignmentsToAPowerOfTwo) {
   EXPECT_EQ(area_total_blocks(2), 5u);
 }
 
+TEST_F(MemoryAreaTest, RequestsNearFourGigabytesFailInsteadOfWrapping) {
+  const std::uint32_t live = area_live_blocks(1);
+  for (std::size_t size : {std::size_t{0xffffffd0u}, std::size_t{0xffffffdfu}, std::size_t{0xfffffff0u}}) {
+    EXPECT_EQ(heap_malloc_in(1, size), nullptr) << size;
+    EXPECT_EQ(heap_memalign_in(1, 64, size), nullptr) << size;
+  }
+  EXPECT_EQ(area_live_blocks(1), live);
+}
+
 TEST_F(MemoryAreaTest, BadFreesAreRefused) {
   auto* p = static_cast<std::uint8_t*>(heap_malloc_in(2, 64));
   auto* q = static_cast<std::uint8_t*>(heap_malloc_in(2, 64));
