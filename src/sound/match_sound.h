@@ -6,3 +6,5 @@
 
 void sound_layer_hook();
 void sound_frame_callback();
+// A referee cue (5 the whistle for a penalty, 6 the end of a shoot-out).
+void referee_cue(int cue);

@@ -21,3 +21,7 @@ void foot_adjust_all() { note_neighbour_call("foot_adjust_all"); }
 void set_breath_clock(std::uint32_t) { note_neighbour_call("set_breath_clock"); }
 void breath_step() { note_neighbour_call("breath_step"); }
 void breath_draw() { note_neighbour_call("breath_draw"); }
+
+void start_motion_bank_load(int, int) { note_neighbour_call("start_motion_bank_load"); }
+int motion_bank_slot_loaded(int) { return 1; }
+void set_model_detail_level(std::uint8_t, int, int) { note_neighbour_call("set_model_detail_level"); }

@@ -17,3 +17,8 @@ void foot_adjust_all();
 void set_breath_clock(std::uint32_t clock);
 void breath_step();
 void breath_draw();
+// Motion bank slots loaded by motion key, and the level of detail of a
+// figure's model. Least behaviour so far: a load completes at once.
+void start_motion_bank_load(int slot, int motion_key);
+int motion_bank_slot_loaded(int slot);
+void set_model_detail_level(std::uint8_t id, int level, int locked);

@@ -67,7 +67,7 @@ void update_ball() {
   }
 
   if (b.contact_lock != 0) b.contact_lock -= 1;
-  else run_loose_ball_contacts();
+  else loose_ball_contacts();
   if (b.retouch_lock != 0) b.retouch_lock -= 1;
 
   check_goal_crossing();

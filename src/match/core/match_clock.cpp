@@ -24,3 +24,18 @@ std::uint32_t period_frames_left() {
   note_neighbour_call("period_frames_left");
   return 0;
 }
+
+std::uint32_t period_frame_counter() {
+  note_neighbour_call("period_frame_counter");
+  return 0;
+}
+
+bool match_clock_running() {
+  note_neighbour_call("match_clock_running");
+  return true;
+}
+
+std::int32_t match_minute() {
+  note_neighbour_call("match_minute");
+  return 0;
+}

@@ -11,3 +11,9 @@ void second_half_hook();
 std::int32_t frames_per_match_minute(std::uint8_t period);
 std::int32_t compute_stoppage_minutes();
 std::uint32_t period_frames_left();
+// Logic frames played in the current period.
+std::uint32_t period_frame_counter();
+// The clock minute shown.
+std::int32_t match_minute();
+// The period clock is running.
+bool match_clock_running();

@@ -335,7 +335,7 @@ void dispatch_situation() {
   else run_phase_handler(situation);
   mark_rule_event_frame();
   handle_out_of_play();
-  update_statistics_totals();
+  update_match_statistics();
   ball_in_net();
   update_player_match_records();
   request_match_display(kDisplayPlayFrameA, 0);

@@ -53,7 +53,8 @@ struct MatchPlayer {
   std::uint16_t locomotion_angle;
   std::uint16_t turn_step;
   std::uint16_t chase_word_a, chase_word_b;
-  std::uint8_t timer_a, timer_b, timer_c, timer_d;
+  // Countdowns the player update counts down every frame.
+  std::uint8_t busy_frames, first_touch_timer, second_touch_timer, locomotion_timer;
   std::uint16_t step_word;
   std::uint8_t claim_timer;
   std::uint8_t walk_flag;
@@ -151,6 +152,13 @@ struct MatchPlayer {
   std::uint8_t analysis_tail[3];  // further relation bytes exchanged at the side change
   std::int32_t pass_lead_a, pass_lead_b;
   std::uint16_t pass_lead_angle;
+  // Ball contact and control
+  std::uint8_t speed_cap;         // c: speed limits are written N - 12c
+  std::uint8_t tackle_bytes[2];   // rescaled tackle abilities (bases 20 and 50)
+  std::uint8_t target_id;         // the opponent a tackle goes for
+  std::int32_t pace_value;        // compared with a trap's kick power
+  std::uint8_t pad_control;       // 0 while a pad drives him
+  std::uint32_t pad_bits;
 
   bool operator==(const MatchPlayer&) const = default;
 };

@@ -1,6 +1,13 @@
 #include "match/core/match_setup.h"
 
 #include "match/core/neighbour_calls.h"
+#include "match/core/match_random.h"
+
+RefereeBias g_referee_bias;
+
+void reset_referee_bias() { g_referee_bias = RefereeBias{}; }
+
+std::int32_t referee_bias_draw() { return match_random_below(g_referee_bias.range); }
 
 void run_match_setup_services() { note_neighbour_call("run_match_setup_services"); }
 void refresh_lineup() { note_neighbour_call("refresh_lineup"); }

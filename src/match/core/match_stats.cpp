@@ -5,3 +5,19 @@
 void record_lineup_in_statistics() { note_neighbour_call("record_lineup_in_statistics"); }
 void reset_period_statistics() { note_neighbour_call("reset_period_statistics"); }
 void update_player_match_records() { note_neighbour_call("update_player_match_records"); }
+
+void stat_period_range(int period, int& first, int& last) {
+  if (period >= 0 && period < 8) {
+    first = last = period;
+    return;
+  }
+  first = 0;
+  last = 7;
+}
+
+std::int32_t sum_match_stat(int, int, int, std::uint32_t, int) {
+  note_neighbour_call("sum_match_stat");
+  return 0;
+}
+
+void clear_match_stats_records() { note_neighbour_call("clear_match_stats_records"); }

@@ -1,9 +1,18 @@
-// Per-player match records and statistics calls of the match frame. Least
-// behaviour so far.
+// Per-player match records and the statistics module as the match frame and
+// the score layer use them. Least behaviour so far: no per-player statistic
+// is recorded, so every sum is 0.
 #pragma once
 
 #include <cstdint>
 
+// Squad slot value that sums all 32 squad slots.
+constexpr int kAllSquadSlots = 255;
+
 void record_lineup_in_statistics();
 void reset_period_statistics();
 void update_player_match_records();
+// The first and last time row of a period 0..10 (rows 0..7; 10 all rows).
+void stat_period_range(int period, int& first, int& last);
+// One of the nine sums of a per-player statistic (side 2 both sides).
+std::int32_t sum_match_stat(int variant, int side, int squad_slot, std::uint32_t kind, int period);
+void clear_match_stats_records();

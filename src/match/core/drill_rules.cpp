@@ -1,0 +1,23 @@
+#include "match/core/drill_rules.h"
+
+#include "match/core/neighbour_calls.h"
+#include "modes/team_data.h"
+
+bool in_drill_mode() { return g_match_settings.play_mode == kPlayModeDrill; }
+
+bool mode5_rule_a() {
+  note_neighbour_call("mode5_rule_a");
+  return in_drill_mode();
+}
+
+bool mode5_rule_b() {
+  note_neighbour_call("mode5_rule_b");
+  return in_drill_mode();
+}
+
+bool mode5_rule_c() {
+  note_neighbour_call("mode5_rule_c");
+  return in_drill_mode();
+}
+
+bool mode5_variant0() { return in_drill_mode() && g_match_settings.mode5_sub_kind == 0 && g_match_settings.mode5_variant == 0; }
