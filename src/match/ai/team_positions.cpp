@@ -6,6 +6,8 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/fouls.h"
+#include "match/core/offside.h"
 
 TeamPositions g_team_positions;
 
@@ -63,3 +65,12 @@ void refresh_players_job(std::uint8_t job) {
 
 void contact_injury(MatchPlayer*, MatchPlayer*) { note_neighbour_call("contact_injury"); }
 void foul_injury_check() { note_neighbour_call("foul_injury_check"); }
+
+int referee_rule_checks() {
+  note_neighbour_call("period_end_check");
+  if (referee_foul_watch()) return 1;
+  if (offside_check()) return 1;
+  note_neighbour_call("injured_players_check");
+  note_neighbour_call("out_of_play_check");
+  return 0;
+}

@@ -30,3 +30,8 @@ void set_player_job(MatchPlayer* player, std::uint8_t job);
 void refresh_players_job(std::uint8_t job);
 void contact_injury(MatchPlayer* player, MatchPlayer* other);
 void foul_injury_check();
+
+// The referee's rule checks of open play: the period-end check, the foul
+// watch, the offside check, the injured-players check and the out-of-play
+// check, in this order, stopping at the first that fires; 1 when one fired.
+int referee_rule_checks();

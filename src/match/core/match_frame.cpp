@@ -15,6 +15,7 @@
 #include "match/core/play_recorder.h"
 #include "match/core/restarts.h"
 #include "match/core/rule_event.h"
+#include "match/core/referee_records.h"
 #include "match/core/shootout.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/head_look.h"
@@ -225,6 +226,7 @@ void match_start_phase() {
   switch (g_match_frame.stack.level[1]) {
     case 0:
       for (auto& mp : g_motion_players.players) set_motion(&mp, 0, 0);
+      reset_referee_and_control_records();
       set_model_rendering(1);
       g_ball_play.ball_owner = 2;
       if (g_match_settings.play_mode == kPlayModeShootout) {

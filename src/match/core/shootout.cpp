@@ -441,7 +441,7 @@ void shootout_step_result() {
     check_shootout_kick_result();
     if (s.kick_result != kKickResultUnknown) g_match_frame.frame_counter = 0;
   }
-  g_match_frame.frame_counter += 1;
+  // The match frame counter is counted by every logic step.
   if (s.kick_result == kKickResultUnknown) {
     if (g_match_frame.frame_counter >= 5 * fps()) {
       s.kick_result = kKickMissed;
