@@ -2,6 +2,7 @@
 
 #include "match/core/neighbour_calls.h"
 #include "match/core/ball.h"
+#include "match/core/loose_ball.h"
 
 void reset_team_attack_setup(int) { note_neighbour_call("reset_team_attack_setup"); }
 void clear_tactic_switches(int) { note_neighbour_call("clear_tactic_switches"); }
@@ -12,3 +13,5 @@ bool ball_low_and_settled() {
   if (g_ball_play.ball_owner != 0) return true;
   return g_ball.prediction.y[0] > -256.0f && g_ball.m.speed < 256;
 }
+
+void squad_tactics_update() { g_loose_ball.frames_since_touch += 1.0f; }

@@ -12,3 +12,6 @@ void update_ball_zone();
 // A player holds the ball, or the ball's current predicted height is below
 // 256 and it is nearly still.
 bool ball_low_and_settled();
+// The squad tactics update of every logic frame; so far it only counts the
+// frames since the ball was last played.
+void squad_tactics_update();

@@ -1,9 +1,8 @@
 #include "match/harness/scenario.h"
 
-#include <cmath>
 
 #include "frontend/controller_config.h"
-#include "match/actions/squared_distance.h"
+#include "match/actions/player_geometry.h"
 #include "match/ai/match_officials.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -72,24 +71,10 @@ void place_moving_ball(float x, float y, float z, std::uint16_t direction, std::
   refresh_player_geometry();
 }
 
-void refresh_player_geometry() {
-  const float bx = g_ball.m.x, bz = g_ball.m.z;
-  for (int id = 0; id < kMatchPlayerSlots; ++id) {
-    MatchPlayer& p = g_match_players.slots[id];
-    p.ball_angle = angle_to_point(p.x, p.z, bx, bz);
-    p.ball_dist_sq = squared_distance(p.x, p.z, bx, bz);
-    p.ball_dist = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(p.ball_dist_sq)));
-    for (int o = 0; o < kMatchPlayerSlots; ++o) {
-      const MatchPlayer& q = g_match_players.slots[o];
-      p.bearings[o] = angle_to_point(p.x, p.z, q.x, q.z);
-      p.dist_sq[o] = squared_distance(p.x, p.z, q.x, q.z);
-    }
-  }
-}
+void refresh_player_geometry() { update_all_player_geometry(); }
 
 void run_scenario_frames(int n) {
   for (int i = 0; i < n; ++i) {
-    refresh_player_geometry();
     match_frame();
     draw_screen_fade();
   }

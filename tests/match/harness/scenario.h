@@ -1,6 +1,5 @@
 // Scenario helper of the match harness: places players with made-up motion
-// and action states, keeps every player's ball geometry fresh (no player
-// update maintains it yet), and runs a fixed number of logic frames.
+// and action states and runs a fixed number of frames.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +30,11 @@ MatchPlayer& place_scenario_player(const ScenarioPlayer& s);
 // Places the ball moving along direction at speed, height y.
 void place_moving_ball(float x, float y, float z, std::uint16_t direction, std::int32_t speed);
 
-// The per-player ball and figure geometry: angle and distances to the ball
-// (from the predicted point), bearings and squared distances to all figures.
+// Every figure's geometry (ball angle and distances, bearings), as the
+// all-players update leaves it.
 void refresh_player_geometry();
 
-// n logic frames: geometry first, then one match frame.
+// n match frames, each with the screen fade drawn after it.
 void run_scenario_frames(int n);
 
 }  // namespace kvtest
