@@ -7,6 +7,7 @@
 #include "match/core/drill_rules.h"
 #include "match/core/fouls.h"
 #include "match/core/loose_ball.h"
+#include "match/core/contact_local.h"
 #include "match/core/loose_ball_take.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -19,6 +20,8 @@
 #include "match/motion/motion_services.h"
 #include "modes/team_data.h"
 
+using namespace contact;
+
 namespace {
 // The two tackle abilities: bits 23..29 of the first packed word (base 20)
 // and bits 0..6 of the fourth (base 50).
@@ -29,10 +32,6 @@ constexpr int kTackleRollBit = 0;
 constexpr std::uint16_t kPokeMotion = 758;
 constexpr std::uint16_t kMissedTackleMotion = 771;
 
-std::int32_t S(int n) { return scaled_frames(n); }
-std::uint32_t gap(std::uint32_t a, std::uint32_t b) { return angle_gap(a & 0xffffu, b & 0xffffu); }
-std::int32_t cap_of(const MatchPlayer* p) { return 12 * static_cast<std::int32_t>(p->speed_cap); }
-std::uint16_t motion_of(const MatchPlayer* p) { return p->motion ? p->motion->motion_id : 0; }
 std::int32_t clamp_poke(std::int32_t n) { return n < kPokeSpeedMin ? kPokeSpeedMin : (n > kPokeSpeedMax ? kPokeSpeedMax : n); }
 
 void set_mirror(MatchPlayer* p, std::uint8_t m) {

@@ -9,6 +9,7 @@
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/contact_local.h"
 #include "match/core/controlled_players.h"
 #include "match/core/fouls.h"
 #include "match/core/loose_ball_take.h"
@@ -28,6 +29,8 @@ LooseBallState g_loose_ball;
 
 void reset_loose_ball_state() { g_loose_ball = LooseBallState{}; }
 
+using namespace contact;
+
 namespace {
 constexpr float kVerticalToLoft = 0.005319149f;  // 1 / 188
 constexpr std::int32_t kNearReachSq = 65536;     // 256 squared
@@ -39,14 +42,6 @@ constexpr std::uint16_t kGlancingMotions[] = {454, 746, 789, 825, 828, 831, 835,
 constexpr int kDeflectAbilityWord = 0;
 constexpr int kDeflectAbilityBit = 23;
 
-std::int32_t S(int n) { return scaled_frames(n); }
-std::int32_t F(std::int32_t n) { return frames_for_sim_rate(n); }
-std::uint32_t gap(std::uint32_t a, std::uint32_t b) { return angle_gap(a & 0xffffu, b & 0xffffu); }
-std::int32_t cap_of(const MatchPlayer* p) { return 12 * static_cast<std::int32_t>(p->speed_cap); }
-std::uint16_t motion_of(const MatchPlayer* p) { return p->motion ? p->motion->motion_id : 0; }
-float motion_frame(const MatchPlayer* p) { return p->motion ? p->motion->frame : 0.0f; }
-bool is_newest_toucher(const MatchPlayer* p) { return g_ball_play.touch_ids[0] == p->id; }
-int side_sign(const MatchPlayer* p) { return (p->side & 1) ? -1 : 1; }
 
 bool in_active_pair(const MatchPlayer* p) {
   const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
@@ -124,11 +119,11 @@ bool takes_part(const MatchPlayer& p) {
   return true;
 }
 
-// The offside hooks run after a touch in the opponents' half or near it.
-void offside_touch_hooks(MatchPlayer* p) {
+}  // namespace
+
+void contact::offside_touch_hooks(MatchPlayer* p) {
   if (static_cast<float>(side_sign(p)) * p->x > -4096.0f && offside_watch_receive(p) == 0) offside_watch_pass(p);
 }
-}  // namespace
 
 float height_limit(const MatchPlayer* player, std::int32_t k) {
   return static_cast<float>(scale_by_ability(player, -k));

@@ -12,6 +12,7 @@
 #include "match/core/controlled_players.h"
 #include "match/core/fouls.h"
 #include "match/core/loose_ball.h"
+#include "match/core/contact_local.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/offside.h"
@@ -23,6 +24,8 @@
 #include "match/motion/motion_services.h"
 #include "match/setpieces/keeper_contacts.h"
 #include "modes/team_data.h"
+
+using namespace contact;
 
 namespace {
 constexpr float kVerticalToLoft = 0.005319149f;
@@ -37,14 +40,6 @@ constexpr int kSettleAbilityWord = 2;
 // After a clean trap the ball lies at least this far from the player.
 constexpr std::int32_t kTrapClearance = 64;
 
-std::int32_t S(int n) { return scaled_frames(n); }
-std::int32_t F(std::int32_t n) { return frames_for_sim_rate(n); }
-std::uint32_t gap(std::uint32_t a, std::uint32_t b) { return angle_gap(a & 0xffffu, b & 0xffffu); }
-std::int32_t cap_of(const MatchPlayer* p) { return 12 * static_cast<std::int32_t>(p->speed_cap); }
-std::uint16_t motion_of(const MatchPlayer* p) { return p->motion ? p->motion->motion_id : 0; }
-float motion_frame(const MatchPlayer* p) { return p->motion ? p->motion->frame : 0.0f; }
-bool is_newest_toucher(const MatchPlayer* p) { return g_ball_play.touch_ids[0] == p->id; }
-int side_sign(const MatchPlayer* p) { return (p->side & 1) ? -1 : 1; }
 std::uint16_t u16(std::uint32_t v) { return static_cast<std::uint16_t>(v); }
 
 bool motion_is(const MatchPlayer* p, std::initializer_list<std::uint16_t> ids) {
@@ -87,9 +82,6 @@ MatchPlayer* opposing_active(const MatchPlayer* p) {
   return is_player_id(o) ? &player_by_id(o) : nullptr;
 }
 
-void offside_touch_hooks(MatchPlayer* p) {
-  if (static_cast<float>(side_sign(p)) * p->x > -4096.0f && offside_watch_receive(p) == 0) offside_watch_pass(p);
-}
 
 void foot_branch(MatchPlayer* p, std::uint16_t ca) {
   MatchBall& b = g_ball;
