@@ -39,6 +39,10 @@ constexpr std::uint32_t kNearFreeBallSq = 512u * 512u;
 constexpr std::uint32_t kNearAimSq = 0x90000;  // 768 squared
 constexpr std::uint8_t kSituationPenalty = 24;
 constexpr std::uint8_t kSituationTaker28 = 28;
+constexpr float kRerankLead = 1024.0f;
+constexpr std::int32_t kOpponentReachFrames = 20;
+constexpr std::uint64_t kBehindBallCost = 3840ull * 3840ull;
+constexpr std::uint32_t kPairCloseSq = 1024u * 1024u;
 
 ControllerSlot& row_at(int r) { return g_controller_slots.rows[r]; }
 bool row_used(const ControllerSlot& r) { return r.controller_index <= kAssistController; }
@@ -177,6 +181,29 @@ void switch_to_nearest(int r, float ax, float az) {
   row.cooldown = static_cast<std::uint8_t>(scaled_frames(20));
 }
 
+// The point a candidate of a re-ranking is measured to.
+void rerank_target(const MatchPlayer& c, const ControllerSlot& row, float& x, float& z) {
+  const BallPlayState& play = g_ball_play;
+  const float g = (c.side & 1) ? -1.0f : 1.0f;
+  if (play.ball_controller != 0 && play.out_of_possession[row.team_index & 1]) {
+    x = g_ball.m.x + g * kRerankLead;
+    z = g_ball.m.z;
+    return;
+  }
+  const int first = first_id_of_side((c.side & 1) ^ 1);
+  for (int id = first; id < first + 11; ++id) {
+    const MatchPlayer& o = g_match_players.slots[id];
+    if (!player_is_active(&o) || frames_to_reach_ball(&o) > kOpponentReachFrames) continue;
+    const float f = static_cast<float>(frames_to_reach_ball(&o));
+    x = o.x + o.vx * f;
+    z = o.z + o.vz * f;
+    return;
+  }
+  std::int32_t at = frames_to_reach_ball(&c);
+  if (at < 0) at = 0;
+  predicted_ball(at, x, z);
+}
+
 // Request 2: a full re-ranking of the team toward the ball.
 void rerank(int r) {
   ControllerSlot& row = row_at(r);
@@ -190,16 +217,21 @@ void rerank(int r) {
     play.camera_cue_frames = scaled_frames(6);
     note_neighbour_call("set_challenge_camera_value");
   }
-  float tx, tz;
-  predicted_ball(0, tx, tz);
-  MatchPlayer* best = nullptr;
-  std::uint32_t best_d = 0;
+  const std::uint8_t s = situation();
+  const bool open_play = s == kSituationOpenPlay;
+  const bool keeper_ok = row.assist && open_play &&
+                         (controller_pad_bits(row.controller_index) & (kHoldBit | kSwitchButton)) ==
+                             (kHoldBit | kSwitchButton);
+  MatchPlayer* best[2] = {nullptr, nullptr};
+  std::uint64_t cost[2] = {0, 0};
   for (int id = 1; id <= 22; ++id) {
     MatchPlayer& p = g_match_players.slots[id];
     if ((p.team & 1) != (row.team_index & 1)) continue;
-    const bool keeper_ok = row.assist && (controller_pad_bits(row.controller_index) & (kHoldBit | kSwitchButton)) ==
-                                             (kHoldBit | kSwitchButton) && situation() == kSituationOpenPlay;
-    if (p.role == 0 && !keeper_ok) continue;
+    if (p.role == 0) {
+      const std::uint8_t newest = play.touch_ids[0];
+      if (!keeper_ok || (is_player_id(newest) && side_of_id(newest) == (p.side & 1))) continue;
+    }
+    if (p.action_state == 53 && !open_play) continue;
     if (!player_can_act(&p) || position_delay(p) != 0) continue;
     if (driven_by_other_row(p, r)) {
       position_delay(p) = static_cast<std::uint8_t>(frames_for_sim_rate(28));
@@ -207,13 +239,58 @@ void rerank(int r) {
       continue;
     }
     if (restart_role_of_player(&p) == 2 || !on_pitch(p, kPitchX, kPitchZ)) continue;
-    const std::uint32_t d = squared_distance(p.x, p.z, tx, tz);
-    if (!best || d < best_d) {
-      best = &p;
-      best_d = d;
+    float tx, tz;
+    rerank_target(p, row, tx, tz);
+    std::uint64_t c = squared_distance(p.x, p.z, tx, tz);
+    const float g = (p.side & 1) ? -1.0f : 1.0f;
+    if (s == kSituationFreeKick && g * p.x <= g * g_ball.m.x) c += kBehindBallCost;
+    if (!best[0] || c < cost[0]) {
+      best[1] = best[0];
+      cost[1] = cost[0];
+      best[0] = &p;
+      cost[0] = c;
+    } else if (!best[1] || c < cost[1]) {
+      best[1] = &p;
+      cost[1] = c;
     }
   }
-  if (best) drive(r, best);
+  MatchPlayer* winner = best[0];
+  if (open_play && best[0] && best[1]) {
+    const std::uint8_t newest = play.touch_ids[0];
+    const float gl = (is_player_id(newest) && side_of_id(newest) == 1) ? -1.0f : 1.0f;
+    const float bx = g_ball.prediction.x[0], bz = g_ball.prediction.z[0];
+    const std::uint32_t d1 = squared_distance(best[0]->x, best[0]->z, bx, bz);
+    const std::uint32_t d2 = squared_distance(best[1]->x, best[1]->z, bx, bz);
+    const bool first_poor = !(gl * best[0]->x > gl * bx) || static_cast<std::uint64_t>(d1) > 4ull * d2;
+    const bool second_ahead = gl * best[1]->x > gl * bx;
+    const bool close_pair = squared_distance(best[0]->x, best[0]->z, best[1]->x, best[1]->z) <= kPairCloseSq;
+    // Both are taken to be on screen until the camera says otherwise.
+    if (first_poor && close_pair && second_ahead) winner = best[1];
+  }
+  if (winner) {
+    if (open_play) {
+      if ((winner->action_state == 10 || winner->action_state == 37 || winner->action_state == 40) &&
+          winner->sub_state == 1) {
+        winner->action_state = 27;
+        winner->sub_state = 0;
+      }
+    } else if (winner != &driven) {
+      const std::uint8_t fs = driven.action_state;
+      if (restart_role_of_player(&driven) != 2 && fs != 44 && fs != 45 && fs != 47 && fs != 48 && fs != 70 &&
+          fs != 76) {
+        driven.action_state = 7;
+        driven.sub_state = 0;
+      }
+      if (winner->action_state != 53) {
+        const float f = static_cast<float>(scaled_frames(20));
+        winner->action_state = 1;
+        winner->sub_state = 48;
+        winner->target_x = winner->x + winner->vx * f;
+        winner->target_z = winner->z + winner->vz * f;
+      }
+    }
+    drive(r, winner);
+  }
   row.cooldown = static_cast<std::uint8_t>(frames_for_sim_rate(40));
 }
 

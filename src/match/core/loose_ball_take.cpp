@@ -286,7 +286,7 @@ void high_branch(MatchPlayer* p, std::uint16_t ca, int s) {
   // The chest or thigh take.
   const bool in_front_of_own_goal =
       static_cast<float>(side_sign(p)) * p->x <= -13081.0f && std::abs(static_cast<std::int32_t>(p->z)) < 1056;
-  const std::uint16_t t = in_front_of_own_goal ? p->stored_direction : opponent_bearing_with_lead(p, w, 2359296u);
+  const std::uint16_t t = in_front_of_own_goal ? p->attack_angle : opponent_bearing_with_lead(p, w, 2359296u);
   std::uint16_t q = u16(turn_angle_toward(t, ca, 0x1000));
   if (gap(p->facing, q) < 56) {
     const float px = p->x + static_cast<float>(dir_step_x(t, 768));
