@@ -13,6 +13,7 @@
 #include "match/core/match_stats.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/sim_rate.h"
+#include "match/setpieces/set_piece_points.h"
 #include "modes/team_data.h"
 
 MatchScores g_match_scores;
@@ -210,6 +211,42 @@ std::int32_t team_class5_total(int side, std::uint32_t code, int period) {
 }
 std::int32_t team_class6_total(int side, std::uint32_t code, int period) {
   return sum_match_stat(6, side, kAllSquadSlots, class6_kind_for_code(code), period);
+}
+
+std::uint8_t match_option_byte() { return g_match_stats_values.option_byte; }
+std::uint16_t stats_word_a() { return g_match_stats_values.word_a; }
+std::uint16_t stats_word_b() { return g_match_stats_values.word_b; }
+void set_stat_restart_flag(std::uint8_t value) { g_match_stats_values.restart_flag = value; }
+void set_stat_flag(std::uint8_t value) { g_match_stats_values.flag = value; }
+
+int ball_state_one_cut(MatchPlayer* p) {
+  const MatchBall& b = g_ball;
+  if (b.state != 1 || b.arrival_frames <= 1) return 0;
+  std::int32_t px = 0, pz = 0;
+  ball_state1_point(px, pz);
+  const float cx = static_cast<float>(px), cz = static_cast<float>(pz);
+  if (!(squared_distance(b.m.x, b.m.z, cx, cz) < squared_distance(b.m.x, b.m.z, p->target_x, p->target_z))) return 0;
+  if (p->action_state == 4 && angle_gap(p->facing, b.m.direction) > 112) return 0;
+  if (angle_gap(p->move_angle, p->attack_angle) > 32 || p->speed <= 2048) return 0;
+  const std::uint32_t to_cut = angle_gap(p->facing, angle_to_point(p->x, p->z, cx, cz));
+  const std::uint32_t to_target = angle_gap(p->facing, angle_to_point(p->x, p->z, p->target_x, p->target_z));
+  if (to_cut >= to_target) return 0;
+  p->target_x = cx;
+  p->target_z = cz;
+  return 1;
+}
+
+void rebuild_side_totals() {
+  for (int side = 0; side < 2; ++side) {
+    SideMatchRecord& r = g_match_scores.side[side];
+    const int kinds[4] = {8, 9, 6, 7};
+    for (int i = 0; i < 4; ++i)
+      r.totals[i] = sum_match_stat(0, side, kAllSquadSlots, static_cast<std::uint32_t>(kinds[i]), kAllTimeRows);
+    r.goals_with_own = static_cast<std::int16_t>(sum_match_stat(0, side, kAllSquadSlots, 0, kAllTimeRows) +
+                                                 sum_match_stat(0, side ^ 1, kAllSquadSlots, 7, kAllTimeRows));
+    r.event_counts[0] = static_cast<std::int16_t>(team_class4_total(side, 0x20001, kAllTimeRows));
+    r.event_counts[1] = static_cast<std::int16_t>(team_class4_total(side, 0x20002, kAllTimeRows));
+  }
 }
 
 void reset_side_match_records() {

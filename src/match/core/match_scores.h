@@ -71,6 +71,17 @@ std::int32_t team_class4_total(int side, std::uint32_t code, int period);
 std::int32_t team_class5_total(int side, std::uint32_t code, int period);
 std::int32_t team_class6_total(int side, std::uint32_t code, int period);
 
+std::uint8_t match_option_byte();
+std::uint16_t stats_word_a();
+std::uint16_t stats_word_b();
+void set_stat_restart_flag(std::uint8_t value);
+void set_stat_flag(std::uint8_t value);
+// While the ball is in flight state 1, a player about to cut across its path
+// takes the ball-state-1 point as his target; 1 when he did.
+int ball_state_one_cut(MatchPlayer* player);
+// Recomputes each side's totals header after a snapshot restore.
+void rebuild_side_totals();
+
 void reset_side_match_records();
 void reset_match_statistics();
 void update_match_statistics();

@@ -2,6 +2,10 @@
 
 #include "match/core/neighbour_calls.h"
 
+MatchStatsValues g_match_stats_values;
+
+void reset_match_stats_values() { g_match_stats_values = MatchStatsValues{}; }
+
 void record_lineup_in_statistics() { note_neighbour_call("record_lineup_in_statistics"); }
 void reset_period_statistics() { note_neighbour_call("reset_period_statistics"); }
 void update_player_match_records() { note_neighbour_call("update_player_match_records"); }
@@ -20,4 +24,7 @@ std::int32_t sum_match_stat(int, int, int, std::uint32_t, int) {
   return 0;
 }
 
-void clear_match_stats_records() { note_neighbour_call("clear_match_stats_records"); }
+void clear_match_stats_records() {
+  note_neighbour_call("clear_match_stats_records");
+  reset_match_stats_values();
+}

@@ -8,6 +8,19 @@
 // Squad slot value that sums all 32 squad slots.
 constexpr int kAllSquadSlots = 255;
 
+// The statistics module's own values the score layer reads and writes.
+// Lifetime: per match; reset by reset_match_stats_values.
+struct MatchStatsValues {
+  std::uint8_t restart_flag = 0;
+  std::uint8_t flag = 0;
+  std::uint16_t word_a = 0;
+  std::uint16_t word_b = 0;
+  std::uint8_t option_byte = 0;
+  bool operator==(const MatchStatsValues&) const = default;
+};
+extern MatchStatsValues g_match_stats_values;
+void reset_match_stats_values();
+
 void record_lineup_in_statistics();
 void reset_period_statistics();
 void update_player_match_records();

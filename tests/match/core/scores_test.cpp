@@ -2,10 +2,12 @@
 // tactical tests.
 #include <gtest/gtest.h>
 
+#include "match/core/ball.h"
 #include "match/core/match_rules.h"
 #include "match/core/match_scores.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
+#include "match/setpieces/set_piece_points.h"
 
 namespace {
 
@@ -99,6 +101,26 @@ TEST(Scores, ThreeGoalLeadAlwaysPlaysCautiously) {
   MatchPlayer& p = kvtest::place_scenario_player(kvtest::ScenarioPlayer{9, 5000.0f, 0.0f, 0, 0, 1, 0, 0, 0});
   g_match_scores.goals[0] = 3;
   EXPECT_TRUE(cautious_play_wanted(&p));
+}
+
+// A runner whose target lies beyond the ball's flight cuts to the point the
+// ball comes down at when that point lies more directly ahead.
+TEST(Scores, RunnerCutsToTheBallStateOnePoint) {
+  kvtest::reset_scenario();
+  MatchPlayer& p = kvtest::place_scenario_player(kvtest::ScenarioPlayer{9, 0.0f, 0.0f, 0, 4000, 0, 3, 0, 0});
+  p.attack_angle = 0;
+  p.target_x = 3000.0f;
+  p.target_z = 2500.0f;
+  kvtest::place_ball(500.0f, -400.0f, 0.0f);
+  g_ball.state = 1;
+  g_ball.arrival_frames = 10;
+  g_set_piece_points.ball_state1_x = 1500;
+  g_set_piece_points.ball_state1_z = 0;
+  EXPECT_EQ(ball_state_one_cut(&p), 1);
+  EXPECT_EQ(p.target_x, 1500.0f);
+  g_ball.arrival_frames = 1;  // about to land: no cut
+  p.target_x = 3000.0f;
+  EXPECT_EQ(ball_state_one_cut(&p), 0);
 }
 
 TEST(Scores, StatisticCodesMapToKinds) {
