@@ -23,7 +23,7 @@ void set_state(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
 }
 
 void play_motion(MatchPlayer* p, std::uint16_t id) {
-  if (p->motion) set_motion(p->motion, id, 0);
+  if (motion_player_of(*p)) set_motion(motion_player_of(*p), id, 0);
 }
 }  // namespace
 
@@ -51,8 +51,8 @@ bool player_at_top_speed(const MatchPlayer* p) { return p->speed > 6656 - 12 * s
 void clear_player_ball_view(MatchPlayer*) { note_neighbour_call("clear_player_ball_view"); }
 
 bool motion_open_to_challenge(const MatchPlayer* p) {
-  if (!p->motion) return true;
-  const std::uint16_t m = p->motion->motion_id;
+  if (!motion_player_of(*p)) return true;
+  const std::uint16_t m = motion_player_of(*p)->motion_id;
   return !(m == 54 || m == 57 || m == 88 || m == 566);
 }
 

@@ -35,13 +35,13 @@ constexpr std::uint16_t kMissedTackleMotion = 771;
 std::int32_t clamp_poke(std::int32_t n) { return n < kPokeSpeedMin ? kPokeSpeedMin : (n > kPokeSpeedMax ? kPokeSpeedMax : n); }
 
 void set_mirror(MatchPlayer* p, std::uint8_t m) {
-  if (p->motion) p->motion->mirror = m;
+  if (motion_player_of(*p)) motion_player_of(*p)->mirror = m;
 }
 
 void start_motion(MatchPlayer* p, std::uint16_t id) {
-  if (!p->motion) return;
-  set_motion(p->motion, id, 0);
-  reblend_motion(p->motion, 4);
+  if (!motion_player_of(*p)) return;
+  set_motion(motion_player_of(*p), id, 0);
+  reblend_motion(motion_player_of(*p), 4);
 }
 
 void drop_to_state_24(MatchPlayer* o) {

@@ -18,8 +18,8 @@ inline std::int32_t S(int n) { return scaled_frames(n); }
 inline std::int32_t F(std::int32_t n) { return frames_for_sim_rate(n); }
 inline std::uint32_t gap(std::uint32_t a, std::uint32_t b) { return angle_gap(a & 0xffffu, b & 0xffffu); }
 inline std::int32_t cap_of(const MatchPlayer* p) { return 12 * static_cast<std::int32_t>(p->speed_cap); }
-inline std::uint16_t motion_of(const MatchPlayer* p) { return p->motion ? p->motion->motion_id : 0; }
-inline float motion_frame(const MatchPlayer* p) { return p->motion ? p->motion->frame : 0.0f; }
+inline std::uint16_t motion_of(const MatchPlayer* p) { return motion_player_of(*p) ? motion_player_of(*p)->motion_id : 0; }
+inline float motion_frame(const MatchPlayer* p) { return motion_player_of(*p) ? motion_player_of(*p)->frame : 0.0f; }
 inline bool is_newest_toucher(const MatchPlayer* p) { return g_ball_play.touch_ids[0] == p->id; }
 // +1 for side 0 (attacking +x), -1 for side 1.
 inline int side_sign(const MatchPlayer* p) { return (p->side & 1) ? -1 : 1; }

@@ -165,7 +165,7 @@ void switch_to_nearest(int r, float ax, float az) {
     MatchPlayer& p = g_match_players.slots[id];
     if ((p.team & 1) != (row.team_index & 1)) continue;
     if (p.role == 0 && static_cast<float>((p.side & 1) ? -1 : 1) * p.x <= 0.0f) continue;
-    if (!p.motion || !p.motion->active || driven_by_other_row(p, r)) continue;
+    if (!motion_player_of(p) || !motion_player_of(p)->active || driven_by_other_row(p, r)) continue;
     if (p.action_state == 255 || p.action_state == 53 || p.action_state == 67 || !player_can_act(&p)) continue;
     if (position_delay(p) != 0 || !on_pitch(p, kPitchX, kPitchZ)) continue;
     const std::uint32_t d = ahead_dist_sq(p, ahead, ax, az);
@@ -309,7 +309,7 @@ void assisted_follow(int r, float ax, float az) {
   std::uint64_t best_cost = 0;
   for (int id = 1; id <= 22; ++id) {
     MatchPlayer& p = g_match_players.slots[id];
-    if ((p.team & 1) != (row.team_index & 1) || driven_by_other_row(p, r) || !p.motion || !p.motion->active) continue;
+    if ((p.team & 1) != (row.team_index & 1) || driven_by_other_row(p, r) || !motion_player_of(p) || !motion_player_of(p)->active) continue;
     std::uint64_t cost = squared_distance(p.x, p.z, ax, az);
     if (&p == &driven) {
       if (!player_can_act(&p)) cost *= 2;
@@ -488,7 +488,7 @@ int restart_role_of_player(const MatchPlayer* p) {
 }
 
 bool player_can_act(const MatchPlayer* p) {
-  if (!p->motion || !p->motion->active) return false;
+  if (!motion_player_of(*p) || !motion_player_of(*p)->active) return false;
   const std::uint8_t s = p->action_state;
   return s != 17 && s != 20 && s != 70 && s != 82 && s != 255;
 }

@@ -103,7 +103,7 @@ bool try_by_contact_kind(MatchPlayer* p) {
 // Whether the player takes part in this frame's pass at all.
 bool takes_part(const MatchPlayer& p) {
   const BallPlayState& play = g_ball_play;
-  if (!p.motion || !p.motion->active) return false;
+  if (!motion_player_of(p) || !motion_player_of(p)->active) return false;
   if (play.ball_owner != 0 && p.id == play.ball_owner) return false;
   const bool always = in_active_pair(&p) || p.id == 1 || p.id == 12 || p.id == 0;
   if (!always && p.ball_dist_sq > static_cast<std::uint32_t>(kNearReachSq) && !is_near_ball_player(&p)) return false;
@@ -199,7 +199,7 @@ bool body_deflection(MatchPlayer* p, int) {
       start_contact_stagger(p);
     } else if (e >= 56) {
       contact_reaction_side(p);
-      if (p->motion) p->motion->mirror = ((d0 - pf) & 0xffff) <= 32768 ? 1 : 0;
+      if (motion_player_of(*p)) motion_player_of(*p)->mirror = ((d0 - pf) & 0xffff) <= 32768 ? 1 : 0;
     } else {
       contact_reaction_back(p);
     }
@@ -277,13 +277,13 @@ bool ball_hits_player(MatchPlayer* p, std::uint16_t a, int relaunch, std::uint16
         b.prediction.speed[0] >= 19456 + match_random_below(1536)) {
       p->action_state = 16;
       if (p->speed > 3072 && gap(p->facing, p->move_angle) < 48) {
-        if (p->motion) set_motion(p->motion, 264, 6);
+        if (motion_player_of(*p)) set_motion(motion_player_of(*p), 264, 6);
         p->sub_state = 113;
       } else {
-        if (p->motion) set_motion(p->motion, 265, 18);
+        if (motion_player_of(*p)) set_motion(motion_player_of(*p), 265, 18);
         p->sub_state = 112;
       }
-      if (p->motion) reblend_motion(p->motion, 8);
+      if (motion_player_of(*p)) reblend_motion(motion_player_of(*p), 8);
     } else if (relaunch == 1 || p->action_state == 1 || p->action_state == 27) {
       const std::uint16_t motion = motion_of(p);
       if (motion != 270 && motion != 569 && !motion_in_contact_family(p)) {
@@ -402,7 +402,7 @@ std::uint16_t rebound_direction(MatchPlayer* p) {
   const std::uint16_t motion = motion_of(p);
   if (motion == 309 && b.prediction.y[0] < height_limit(p, 256)) n = static_cast<std::uint16_t>(n * 15 / 10);
   if (motion == 746 && g_ball_play.ball_controller == p->id && b.m.y > height_limit(p, 96)) {
-    const bool mirrored = p->motion && p->motion->mirror;
+    const bool mirrored = motion_player_of(*p) && motion_player_of(*p)->mirror;
     return static_cast<std::uint16_t>(mirrored ? bd - 4096 : bd + 4096);
   }
   const std::uint16_t target = ((t - bd - kHalfTurn) & 0xffff) > 0x8000 ? static_cast<std::uint16_t>(bd + 0x1000)

@@ -54,15 +54,15 @@ std::int32_t touch_ability(const MatchPlayer* p) {
 }
 
 void set_motion_of(MatchPlayer* p, std::uint16_t id, std::uint8_t frame) {
-  if (p->motion) set_motion(p->motion, id, frame);
+  if (motion_player_of(*p)) set_motion(motion_player_of(*p), id, frame);
 }
 
 void reblend(MatchPlayer* p, int n) {
-  if (p->motion) reblend_motion(p->motion, n);
+  if (motion_player_of(*p)) reblend_motion(motion_player_of(*p), n);
 }
 
 void set_mirror(MatchPlayer* p, std::uint8_t m) {
-  if (p->motion) p->motion->mirror = m;
+  if (motion_player_of(*p)) motion_player_of(*p)->mirror = m;
 }
 
 void lock_aware_state(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
@@ -262,7 +262,7 @@ void foot_branch(MatchPlayer* p, std::uint16_t ca) {
   b.contact_lock = 1;
   p->first_touch_timer = static_cast<std::uint8_t>(S(8));
   if (p->action_state == 3 && motion_of(p) != 49) {
-    if (p->motion) change_motion_blended(p->motion, 17, p->motion->frame);
+    if (motion_player_of(*p)) change_motion_blended(motion_player_of(*p), 17, motion_player_of(*p)->frame);
     p->sub_state = 2;
   }
 }
@@ -505,14 +505,14 @@ void touch_ball_on(MatchPlayer* p, std::uint16_t ca, std::uint16_t w, std::uint1
         p->sub_state = 98;
       }
       set_mirror(p, ((cd - p->facing) & 0xffff) <= 0x8000 ? 1 : 0);
-      if (p->motion) change_motion_blended(p->motion, 554, motion_frame(p));
+      if (motion_player_of(*p)) change_motion_blended(motion_player_of(*p), 554, motion_frame(p));
       p->second_touch_timer = static_cast<std::uint8_t>(S(4));
       if (P < 6400 - c) P = 6400 - c;
     } else if (newest) {
       k = u16(turn_angle_toward(w, p->facing, 0x400));
       if (b.state == 13) P += 768;
       if (p->action_state == 3 && p->sub_state != 3) {
-        if (p->motion) change_motion_blended(p->motion, 17, motion_frame(p));
+        if (motion_player_of(*p)) change_motion_blended(motion_player_of(*p), 17, motion_frame(p));
         p->sub_state = 2;
       }
       if (motion_of(p) == 18) {
@@ -549,7 +549,7 @@ void touch_ball_on(MatchPlayer* p, std::uint16_t ca, std::uint16_t w, std::uint1
     L = -static_cast<std::int32_t>(V * kVerticalToLoft + 8.0f);
   }
   float body[3];
-  motion_contact_point(p, motion_of(p), motion_frame(p), p->motion ? p->motion->mirror : 0, body);
+  motion_contact_point(p, motion_of(p), motion_frame(p), motion_player_of(*p) ? motion_player_of(*p)->mirror : 0, body);
   play.hand_point[0] = body[0];
   play.hand_point[1] = body[1];
   play.hand_point[2] = body[2];

@@ -18,6 +18,8 @@ void reset_match_players() {
   }
 }
 
+MotionPlayer* motion_player_of(const MatchPlayer& player) { return player.motion; }
+
 int player_slot(std::uint8_t id) { return id == kNoPlayer ? 1 : id % kMatchPlayerSlots; }
 
 MatchPlayer& player_by_id(std::uint8_t id) { return g_match_players.slots[player_slot(id)]; }

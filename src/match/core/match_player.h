@@ -196,5 +196,8 @@ inline int side_of_id(std::uint8_t id) { return id >= 12 ? 1 : 0; }
 // The keeper's id of a side, the first id of that side.
 inline std::uint8_t first_id_of_side(int side) { return side == 0 ? 1 : 12; }
 
+// The figure's MotionPlayer, nullptr when it has none.
+MotionPlayer* motion_player_of(const MatchPlayer& player);
+
 // The player's SquadPlayer row: his team's squad at his squad slot.
 const SquadPlayer& squad_player_of(const MatchPlayer& player);

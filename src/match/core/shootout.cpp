@@ -139,7 +139,7 @@ void reset_shootout_positions() {
   place_ball_on_spot();
   for (int id = 1; id <= 22; ++id) {
     MatchPlayer& p = g_match_players.slots[id];
-    if (p.motion) set_motion(p.motion, kStandingMotion, 0);
+    if (motion_player_of(p)) set_motion(motion_player_of(p), kStandingMotion, 0);
     p.action_state = kStateWaiting;
     p.sub_state = 0;
     p.action_param_a = 0;
@@ -156,12 +156,12 @@ void line_up_shootout_players() {
       MatchPlayer& p = g_match_players.slots[first + k];
       const std::int32_t r = match_random_below(128);
       if (squad_player_of(p).on_sheet) {
-        if (p.motion) p.motion->model_visible = 1;
+        if (motion_player_of(p)) motion_player_of(p)->model_visible = 1;
         p.x = g * static_cast<float>(2432 + 320 * k + r);
         p.y = 0.0f;
         p.z = 8729.0f - static_cast<float>(match_random_below(1280));
       } else {
-        if (p.motion) p.motion->model_visible = 0;
+        if (motion_player_of(p)) motion_player_of(p)->model_visible = 0;
         p.x = kHiddenX;
         p.z = kHiddenZ;
       }
@@ -302,11 +302,11 @@ void shootout_step_next_kicker() {
       };
       for (int tries = 0; tries < count; ++tries) {
         const MatchPlayer& k = kicker_at(i);
-        if (k.motion && k.motion->active) break;
+        if (motion_player_of(k) && motion_player_of(k)->active) break;
         i = (i + 1) % count;
       }
       MatchPlayer& kicker = kicker_at(i);
-      if (kicker.motion) kicker.motion->model_visible = 1;
+      if (motion_player_of(kicker)) motion_player_of(kicker)->model_visible = 1;
       set_model_detail_level(kicker.id, 0, 1);
       g_restart_state.focus = kicker.id;
       kicker.action_state = kStateSpotKick;
@@ -483,7 +483,7 @@ void shootout_step_result() {
   }
   for (int id = 1; id <= 22; ++id) {
     MatchPlayer& p = g_match_players.slots[id];
-    if (p.motion) set_motion(p.motion, kStandingMotion, 0);
+    if (motion_player_of(p)) set_motion(motion_player_of(p), kStandingMotion, 0);
   }
 }
 

@@ -110,7 +110,7 @@ TEST_F(LooseBall, BallTooHighIsNeverTaken) {
   kvtest::place_moving_ball(0.0f, -500.0f, 0.0f, kHalfTurn, 3000);
   EXPECT_FALSE(take_loose_ball(&p, 3136));
   EXPECT_EQ(log.count("ball_contact_check"), 0);
-  p.motion->motion_id = 868;
+  motion_player_of(p)->motion_id = 868;
   take_loose_ball(&p, 3136);
   EXPECT_EQ(log.count("ball_contact_check"), 1);
   log.clear();

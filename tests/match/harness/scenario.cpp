@@ -51,10 +51,10 @@ MatchPlayer& place_scenario_player(const ScenarioPlayer& s) {
   p.action_state = s.action_state;
   p.sub_state = s.sub_state;
   p.contact_kind = s.contact_kind;
-  if (p.motion) {
-    p.motion->motion_id = s.motion;
-    p.motion->frame = 0.0f;
-    p.motion->active = 1;
+  if (motion_player_of(p)) {
+    motion_player_of(p)->motion_id = s.motion;
+    motion_player_of(p)->frame = 0.0f;
+    motion_player_of(p)->active = 1;
   }
   refresh_player_geometry();
   return p;
