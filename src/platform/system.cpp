@@ -1,4 +1,5 @@
 #include "platform/system.h"
+#include "platform/stored_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -103,9 +104,9 @@ bool registry_write(const std::string& value_name, const std::string& value) {
   std::string parent = dir.substr(0, dir.rfind('/'));
   make_directory(parent);
   make_directory(dir);
-  std::ofstream out(path, std::ios::trunc);
-  for (const auto& l : lines) out << l << "\n";
-  return static_cast<bool>(out);
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  return write_stored_file(path, text.data(), text.size()) == StoredWriteError::None;
 }
 
 std::string documents_folder() {

@@ -2,6 +2,8 @@
 // start-up and the task list need them.
 #pragma once
 
+#include "platform/d3dx8.h"
+
 using CameraKindCallback = void (*)(int kind);
 
 void set_camera_kind_callback(CameraKindCallback callback);
@@ -14,3 +16,8 @@ void stadium_effect_pass1();
 void stadium_effect_pass2();
 void stadium_effect_draw();
 void set_stadium_effect_setting(int setting, int value);
+
+// Inverse of a rigid transform: transposed rotation, translation row
+// -(t x transposed rotation), last column (0, 0, 0, 1); in and out may be
+// the same matrix.
+void matrix_rigid_inverse(const plat::D3DXMATRIX* m, plat::D3DXMATRIX* out);

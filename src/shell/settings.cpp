@@ -16,6 +16,7 @@
 #include "graphics/device/screen_effects.h"
 #include "platform/byte_order.h"
 #include "platform/display_modes.h"
+#include "platform/stored_file.h"
 #include "platform/system.h"
 #include "shell/shell.h"
 
@@ -44,6 +45,7 @@ struct SettingsState {
   std::vector<std::pair<int, int>> modes;
   std::string install_folder;
   std::string user_folder;
+  bool save_failure_logged = false;
 };
 SettingsState g_settings_state;
 PcSettings& live() { return g_settings_state.settings; }
@@ -195,16 +197,22 @@ void load_settings() {
   live() = s;
 }
 
+// A failed save keeps the live record as it is, so the next save tries
+// again; the failure is logged once until a save succeeds.
 void save_settings() {
   std::string path = settings_path();
-  if (create_folders(path) != 0) return;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
   update_checksum(live());
   SettingsBytes b;
   encode_settings(live(), &b);
-  std::fwrite(b.data(), 1, b.size(), f);
-  std::fclose(f);
+  plat::StoredWriteError error = plat::StoredWriteError::CannotCreate;
+  if (create_folders(path) == 0) error = plat::write_stored_file(path, b.data(), b.size());
+  if (error == plat::StoredWriteError::None) {
+    g_settings_state.save_failure_logged = false;
+    return;
+  }
+  if (!g_settings_state.save_failure_logged)
+    std::fprintf(stderr, "%s: not saved: %s\n", kSettingsFileName, plat::stored_write_error_text(error));
+  g_settings_state.save_failure_logged = true;
 }
 
 std::uint16_t settings_checksum() {
@@ -450,6 +458,7 @@ void reset_settings_state() {
   g_settings_state.rotating_slot = 1;
   g_settings_state.modes.clear();
   g_settings_state.install_folder.clear();
+  g_settings_state.save_failure_logged = false;
   g_settings_state.user_folder.clear();
   default_settings();
 }

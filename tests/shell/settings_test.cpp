@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/stored_file.h"
 #include "platform/system.h"
 
 namespace {
@@ -116,6 +118,47 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
   EXPECT_EQ(read, written);
   EXPECT_EQ(s.screen_width, 1024);
   EXPECT_EQ(s.slots[3].controller, 2);
+}
+
+TEST_F(SettingsTest, AFailedSaveKeepsTheFileAndTheLiveRecordAndIsLoggedOnce) {
+  custom_file();
+  save_settings();
+  std::vector<std::uint8_t> before(kSettingsFileSize);
+  {
+    std::FILE* f = std::fopen(settings_path().c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fread(before.data(), 1, before.size(), f), before.size());
+    std::fclose(f);
+  }
+  set_brightness(3);
+  PcSettings changed;
+  get_settings(&changed);
+
+  ::testing::internal::CaptureStderr();
+  plat::fail_next_stored_write(plat::StoredWriteError::NoSpace);
+  save_settings();
+  plat::fail_next_stored_write(plat::StoredWriteError::RenameFailed);
+  save_settings();
+  std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, "settings.dat: not saved: no space left on the disk\n");
+
+  // The old file is untouched and nothing else was left in its folder.
+  load_settings();
+  PcSettings on_disk;
+  get_settings(&on_disk);
+  SettingsBytes reread;
+  encode_settings(on_disk, &reread);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), reread.begin()));
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(fs::path(settings_path()).parent_path())) ++files;
+  EXPECT_EQ(files, 1u);
+
+  // The next save tries again and succeeds.
+  set_settings(changed);
+  save_settings();
+  default_settings();
+  load_settings();
+  EXPECT_EQ(get_brightness(), 3);
 }
 
 TEST_F(SettingsTest, WrongSizesAndChecksumsGiveTheDefaults) {

@@ -20,6 +20,7 @@
 #include "graphics/device/frame_layer.h"
 #include "graphics/device/graphics_device.h"
 #include "graphics/device/screen_state.h"
+#include "graphics/renderer/model_renderer.h"
 
 using namespace plat;
 
@@ -630,8 +631,10 @@ void draw_frame_blend() {
   full_screen_quad(g_effects.targets[0], frame_blend_colour(), true, true);
 }
 
-void set_effect_light(int, const float direction[3], const float colour[4]) {
+void set_effect_light(int slot, const float direction[3], const float colour[4]) {
+  free_light_slot(slot);
   if (!g_effects.high_quality) return;
+  set_specular_light_slot(slot);
   float mean = std::clamp((colour[0] + colour[1] + colour[2]) / 3.0f, 0.0f, 1.0f);
   g_light.colour[0] = g_light.colour[1] = g_light.colour[2] = mean;
   g_light.colour[3] = 0.0f;

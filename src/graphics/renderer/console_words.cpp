@@ -10,6 +10,8 @@
 
 #include "graphics/device/graphics_device.h"
 #include "graphics/device/screen_state.h"
+#include "graphics/renderer/model_renderer.h"
+#include "graphics/renderer/render_camera.h"
 #include "platform/d3dx8.h"
 
 using namespace plat;
@@ -46,6 +48,7 @@ void apply_clip_rect() {
   if (d) d->SetViewport(&vp);
   if (r.x0 <= 0 && r.y0 <= 0 && r.x1 >= w - 1.5 && r.y1 >= h - 1.5) {
     set_projection_override(nullptr);
+    set_frame_constants();
     return;
   }
   // S: clip space to pixels of the renderer's own viewport (scaled to the
@@ -67,12 +70,13 @@ void apply_clip_rect() {
   v.m[3][0] = static_cast<float>(r.x0) + rw / 2.0f;
   v.m[3][1] = static_cast<float>(r.y0) + rh / 2.0f;
   D3DXMatrixInverse(&v_inv, nullptr, &v);
-  D3DXMATRIX projection;
-  D3DXMatrixIdentity(&projection);
-  if (d) d->GetTransform(D3DTS_PROJECTION, &projection);
+  // The renderer's own device projection, without an earlier override.
+  set_projection_override(nullptr);
+  D3DXMATRIX projection = device_projection();
   D3DXMatrixMultiply(&t, &projection, &s);
   D3DXMatrixMultiply(&out, &t, &v_inv);
   set_projection_override(&out);
+  set_frame_constants();
 }
 
 int clamp_to(int v, int limit) { return v < 0 ? 0 : v > limit - 1 ? limit - 1 : v; }
