@@ -294,29 +294,57 @@ void rerank(int r) {
   row.cooldown = static_cast<std::uint8_t>(frames_for_sim_rate(40));
 }
 
+// The driven player of an assisted row keeps the cursor while he is busy
+// with the ball.
+bool keeps_cursor(const MatchPlayer& p, std::uint8_t mode, float ax, float az) {
+  const std::uint8_t s = p.action_state;
+  if ((s == 1 && p.sub_state == 33) || s == 11 || s == 27 || s == 130 || s == 157) return true;
+  const bool near_state = s == 3 || s == 4 || s == 5 || s == 8 || s == 9 || s == 15;
+  return near_state && mode >= 4 && squared_distance(p.x, p.z, ax, az) <= kNearFreeBallSq;
+}
+
 // No request, assisted modes: follow the ball in open play.
 void assisted_follow(int r, float ax, float az) {
   ControllerSlot& row = row_at(r);
   const BallPlayState& play = g_ball_play;
   if (!is_player_id(row.driven_player_id)) return;
   MatchPlayer& driven = player_by_id(row.driven_player_id);
-  if (is_player_id(play.ball_controller) && (player_by_id(play.ball_controller).team & 1) == (row.team_index & 1)) {
+  const int team = row.team_index & 1;
+  if (is_player_id(play.ball_controller) && (player_by_id(play.ball_controller).team & 1) == team) {
     MatchPlayer& c = player_by_id(play.ball_controller);
     if (!driven_by_other_row(c, r)) drive(r, &c);
     return;
   }
+  if (keeps_cursor(driven, row.mode, ax, az)) return;
+  const std::uint8_t newest = play.touch_ids[0];
+  const bool other_last = is_player_id(newest) && (player_by_id(newest).team & 1) != team;
+  const bool own_last = is_player_id(newest) && !other_last;
   MatchPlayer* best = nullptr;
   std::uint64_t best_cost = 0;
   for (int id = 1; id <= 22; ++id) {
     MatchPlayer& p = g_match_players.slots[id];
-    if ((p.team & 1) != (row.team_index & 1) || driven_by_other_row(p, r) || !motion_player_of(p) || !motion_player_of(p)->active) continue;
+    if ((p.team & 1) != team || driven_by_other_row(p, r) || !motion_player_of(p) || !motion_player_of(p)->active)
+      continue;
+    const float g = (p.side & 1) ? -1.0f : 1.0f;
     std::uint64_t cost = squared_distance(p.x, p.z, ax, az);
     if (&p == &driven) {
       if (!player_can_act(&p)) cost *= 2;
+      if (other_last && play.ball_controller != 0 && g * (p.x - ax) > 64.0f * row.mode + 128.0f)
+        cost += 3072ull * 3072ull;
     } else {
       if (p.action_state == 16) continue;
-      if (p.role == 0 && static_cast<float>((p.side & 1) ? -1 : 1) * p.x < 0.0f) continue;
-      cost += g_ball.state == 1 ? 2560ull * 2560ull : 1536ull * 1536ull;
+      if (p.role == 0 && g * p.x < 0.0f) continue;
+      if (p.action_state == 69) cost += 1024ull * 1024ull;
+      else if (g_ball.state == 1) cost += 2560ull * 2560ull;
+      else cost += 1536ull * 1536ull;
+      if (other_last) {
+        const float across = std::fabs(p.z - az) - 1024.0f;
+        if (across > 0.0f) cost += static_cast<std::uint64_t>(across * across);
+        if (g * (p.x - ax) > 0.0f) cost += 4608ull * 4608ull;
+      } else if (own_last) {
+        if (g * p.x < 0.0f) cost += 3072ull * 3072ull;
+        if (play.ball_controller != 0) cost += 3072ull * 3072ull;
+      }
     }
     if (!best || cost < best_cost) {
       best = &p;
@@ -802,19 +830,63 @@ void auto_switch_players() {
 
 void rebind_controllers() {
   refresh_controller_rows();
-  MatchPlayer& referee = g_match_players.slots[0];
-  const std::uint8_t state = referee.action_state;
-  referee.action_state = 0;
-  assign_for_restart(&referee, 3);
-  referee.action_state = state;
-  const std::uint8_t s = situation();
   const BallPlayState& play = g_ball_play;
-  if (s == kSituationOpenPlay && is_player_id(play.ball_controller)) {
-    claim_row_for_player(&player_by_id(play.ball_controller));
-  } else if (s != kSituationOpenPlay && is_player_id(g_restart_state.focus)) {
-    claim_row_for_player(&player_by_id(g_restart_state.focus));
-    if ((s == kSituationPenalty || s == kSituationShootout) && is_player_id(g_restart_state.second_focus))
-      claim_row_for_player(&player_by_id(g_restart_state.second_focus));
+  float bx, bz;
+  predicted_ball(0, bx, bz);
+  // Each team's eight players nearest the ball go, in order, to its rows
+  // that are not fixed to a player.
+  for (int team = 0; team < 2; ++team) {
+    MatchPlayer* ranked[11];
+    std::uint32_t dist[11];
+    int n = 0;
+    for (int id = 1; id <= 22 && n < 11; ++id) {
+      MatchPlayer& p = g_match_players.slots[id];
+      if ((p.team & 1) != team || !player_can_act(&p)) continue;
+      const std::uint32_t d = squared_distance(p.x, p.z, bx, bz);
+      int k = n++;
+      for (; k > 0 && dist[k - 1] > d; --k) {
+        ranked[k] = ranked[k - 1];
+        dist[k] = dist[k - 1];
+      }
+      ranked[k] = &p;
+      dist[k] = d;
+    }
+    int next = 0;
+    for (int r = 0; r < kControllerRows && next < n && next < 8; ++r) {
+      ControllerSlot& row = row_at(r);
+      if (!row_used(row) || row.team_index != team || row.mode == 0) continue;
+      row.driven_player_id = ranked[next++]->id;
+    }
+  }
+  const std::uint8_t s = situation();
+  const RestartState& rs = g_restart_state;
+  const std::uint8_t taker = rs.focus;
+  const std::uint8_t taker_kind = is_player_id(taker) ? player_by_id(taker).control_kind : 255;
+  if (s == kSituationOpenPlay) {
+    if (is_player_id(play.ball_controller)) claim_row_for_player(&player_by_id(play.ball_controller));
+  } else if (is_player_id(taker)) {
+    MatchPlayer& t = player_by_id(taker);
+    claim_row_for_player(&t);
+    const bool both = s == kSituationPenalty || s == kSituationShootout ||
+                      (s == kSituationKickOff && count_team_rows(t.team & 1, 0) > 1);
+    if (both && is_player_id(rs.second_focus)) claim_row_for_player(&player_by_id(rs.second_focus));
   }
   refresh_control_kinds();
+  if (is_player_id(taker) && player_by_id(taker).control_kind != taker_kind) g_match_frame.frame_counter = 0;
+  const bool set_piece = s == kSituationFreeKick || s == 3 || s == kSituationCorner || s == 9 || s == kSituationTaker28;
+  if (!set_piece) return;
+  for (int id = 1; id <= 22; ++id) {
+    MatchPlayer& p = g_match_players.slots[id];
+    if (id == taker || (s == kSituationFreeKick && id == rs.second_focus)) continue;
+    const std::uint8_t st = p.action_state;
+    if (row_driving(&p, false) == kNoRow) {
+      if (st != 7 && st != 53 && st != 70) {
+        p.action_state = 7;
+        p.sub_state = 0;
+      }
+    } else if (st != 1 && st != 53 && st != 70) {
+      p.action_state = 1;
+      p.sub_state = 48;
+    }
+  }
 }

@@ -127,6 +127,22 @@ TEST_F(Switching, ControlKindsFollowTheRows) {
   EXPECT_EQ(find_controller_of_player(&g_match_players.slots[5]), 255);
 }
 
+// At a restart a team with two rows hands its players nearest the restart
+// point to its rows in link order, and the active pairs follow.
+TEST_F(Switching, RestartHandsTheNearestPlayersToTheRowsInLinkOrder) {
+  kvtest::place_moving_ball(1000.0f, kBallRestHeight, 0.0f, 0, 0);
+  kvtest::place_scenario_player(ScenarioPlayer{5, 1100.0f, 0.0f, 0, 0, 0, 0, 0, 0});
+  kvtest::place_scenario_player(ScenarioPlayer{6, 1200.0f, 0.0f, 0, 0, 0, 0, 0, 0});
+  Row(3, 3, 9);
+  Row(1, 3, 9);
+  ASSERT_EQ(g_switch_state.next_row[0], 1);
+  update_controlled_players(&g_match_players.slots[0], 3);
+  EXPECT_EQ(g_controller_slots.rows[1].driven_player_id, 5);
+  EXPECT_EQ(g_controller_slots.rows[3].driven_player_id, 6);
+  EXPECT_EQ(g_active_player_pair[0].active, 5);
+  EXPECT_EQ(g_active_player_pair[0].second, 6);
+}
+
 // Taking the ball moves the cursor of the taker's row to him.
 TEST_F(Switching, TakingTheBallClaimsTheRow) {
   Row(0, 2, 4);
