@@ -9,6 +9,7 @@
 #include "match/core/fouls.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/restarts.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
@@ -206,6 +207,9 @@ void record_played_advantage(std::int32_t kind) {
   a.victim = c.victim;
   a.victim_controller = c.victim_controller;
   a.elapsed_display = static_cast<std::uint8_t>(g_sim_rate.sim_fps * 4 / 3 - c.display_countdown);
+  a.spot_x = g_restart_state.spot_x;
+  a.spot_y = g_restart_state.spot_y;
+  a.spot_z = g_restart_state.spot_z;
   a.toucher = g_ball_play.touch_ids[0];
   a.ball_state = g_ball.state;
   a.touched = a.held = a.state_changed = 0;

@@ -129,6 +129,35 @@ TEST_F(FoulWatchTest, BallOutOfPlayEndsTheWatchAtOnce) {
   EXPECT_EQ(get_game_state(1), 6);
 }
 
+// The fouled side keeps the ball: the referee plays the advantage; it stands
+// when the fouled side plays on and is called back when the offending side
+// wins the ball.
+TEST_F(FoulWatchTest, PlayedAdvantageStandsOrIsCalledBack) {
+  for (const bool offenders_win_it : {false, true}) {
+    SetUp();
+    g_active_player_pair[0].active = victim_->id;
+    register_called_foul(offender_, victim_, 5, 1, 2);
+    EXPECT_EQ(referee_foul_watch(), 0);
+    ASSERT_EQ(g_foul_watch.advantage.pending, 1);
+    EXPECT_EQ(g_foul_watch.advantage.outcome_kind, 5);
+    EXPECT_EQ(get_game_state(1), kSituationOpenPlay);
+    if (offenders_win_it) {
+      g_ball_play.ball_controller = offender_->id;
+      EXPECT_EQ(referee_foul_watch(), 1);
+      EXPECT_EQ(g_foul_watch.advantage.called_back, 1);
+      EXPECT_EQ(get_game_state(1), 6);
+      EXPECT_EQ(g_restart_state.spot_x, 1000.0f);
+    } else {
+      g_ball_play.touch_ids[0] = victim_->id;
+      g_ball.state = 1;
+      EXPECT_EQ(referee_foul_watch(), 0);
+      EXPECT_EQ(g_foul_watch.advantage.pending, 0);
+      EXPECT_EQ(g_foul_watch.advantage.advantage_played, 1);
+      EXPECT_EQ(get_game_state(1), kSituationOpenPlay);
+    }
+  }
+}
+
 class Offside : public ::testing::Test {
  protected:
   // Attackers of side `attack` against the keeper and one defender; every
