@@ -48,8 +48,8 @@ TEST(Shootout, KickerCountIsTheSmallerSheet) {
 // Runs the shoot-out, striking each kick as the script says once the kick
 // step waits for it: the side kicking at even indices scores every kick, the
 // other side misses wide. Returns the frames run, -1 when it never ended.
-int run_scripted_shootout(std::uint32_t seed, int max_frames) {
-  kvtest::reset_scenario(seed);
+int run_scripted_shootout(std::uint32_t seed, int max_frames, int fps_kind = 0) {
+  kvtest::reset_scenario(seed, fps_kind);
   set_game_state(1, kSituationShootout);
   for (int frame = 0; frame < max_frames; ++frame) {
     if (get_game_state(1) != kSituationShootout) return frame;
@@ -78,6 +78,13 @@ TEST(Shootout, ScriptedShootoutRunsToADecision) {
   // Kickers came from the kicking order and rotated.
   EXPECT_EQ(g_shootout.kicker_rotation[0], 3);
   EXPECT_EQ(g_shootout.kicker_rotation[1], 3);
+}
+
+TEST(Shootout, ScriptedShootoutAt50FramesPerSecond) {
+  const int frames = run_scripted_shootout(7, 20000, 1);
+  ASSERT_GT(frames, 6 * 3 * 50);
+  EXPECT_EQ(get_game_state(1), 10);
+  EXPECT_EQ(team_shootout_goals(0), 3);
 }
 
 TEST(Shootout, SameSeedSameShootout) {
