@@ -24,8 +24,6 @@
 #include "match/motion/motion_geometry.h"
 #include "modes/team_data.h"
 
-FoulWatch g_foul_watch;
-
 void reset_foul_watch() { g_foul_watch = FoulWatch{}; }
 
 namespace {

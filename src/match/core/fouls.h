@@ -67,7 +67,8 @@ struct DeferredRestart {
   bool operator==(const DeferredRestart&) const = default;
 };
 
-// The foul block of the match state record. Lifetime: per match; cleared at
+// The foul block of the match state record (MatchStateRecord::foul, reached
+// as g_foul_watch). Lifetime: per match; cleared at
 // every match set-up by reset_foul_watch, the timers by begin_restart.
 struct FoulWatch {
   CalledFoul called;
@@ -77,7 +78,7 @@ struct FoulWatch {
   std::uint8_t sign_shown = 0;
   bool operator==(const FoulWatch&) const = default;
 };
-extern FoulWatch g_foul_watch;
+extern FoulWatch& g_foul_watch;
 void reset_foul_watch();
 
 // The referee's card lines and minimum weights from his traits 14..17.

@@ -3,6 +3,9 @@
 #include "modes/team_data.h"
 
 MatchPlayerArray g_match_players{};
+OffsideWatch& g_offside_watch = g_match_players.state.offside;
+FoulWatch& g_foul_watch = g_match_players.state.foul;
+ShootoutState& g_shootout = g_match_players.state.shootout;
 
 void reset_match_players() {
   MotionPlayer* motions[kMatchPlayerSlots];

@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+#include "match/core/fouls.h"
+#include "match/core/offside.h"
+#include "match/core/shootout.h"
+
 struct MotionPlayer;
 struct PlayerMatchRecord;
 struct SquadPlayer;
@@ -164,11 +168,15 @@ struct MatchPlayer {
 };
 
 // The record in front of slot 0: offside, foul, advantage and replay state.
-// Never reached through an id. Only the members the core uses so far.
+// Never reached through an id. Its offside group, foul block and shoot-out
+// block are the records of the offside watch, the foul watch and the
+// shoot-out (g_offside_watch, g_foul_watch and g_shootout refer to them).
 struct MatchStateRecord {
   std::uint8_t replay_playback = 0;
   std::uint8_t shootout_state = 0;
-  float offside_x = 0.0f;
+  OffsideWatch offside;
+  FoulWatch foul;
+  ShootoutState shootout;
   bool operator==(const MatchStateRecord&) const = default;
 };
 

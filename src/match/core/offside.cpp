@@ -16,8 +16,6 @@
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_services.h"
 
-OffsideWatch g_offside_watch;
-
 void reset_offside_watch() { g_offside_watch = OffsideWatch{}; }
 
 namespace {

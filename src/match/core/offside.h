@@ -23,7 +23,8 @@ enum OffsideMaskKind : int {
   kOffsideClearlyOffside = 4,
 };
 
-// The offside group of the match state record. Lifetime: per match; ended
+// The offside group of the match state record (MatchStateRecord::offside,
+// reached as g_offside_watch). Lifetime: per match; ended
 // by begin_restart and offside_watch_reset, cleared by reset_offside_watch.
 struct OffsideWatch {
   std::uint8_t watched_side = kNoWatchedSide;
@@ -41,7 +42,7 @@ struct OffsideWatch {
   std::uint16_t masks[5][2] = {};  // [kind][0 current, 1 previous]
   bool operator==(const OffsideWatch&) const = default;
 };
-extern OffsideWatch g_offside_watch;
+extern OffsideWatch& g_offside_watch;
 void reset_offside_watch();
 
 float offside_line_x(int side);

@@ -26,8 +26,6 @@
 #include "shell/system_values.h"
 #include "sound/match_sound.h"
 
-ShootoutState g_shootout;
-
 void reset_shootout_state() { g_shootout = ShootoutState{}; }
 
 namespace {

@@ -15,7 +15,8 @@ constexpr std::uint8_t kKickResultUnknown = 255;
 constexpr std::uint8_t kKickMissed = 0;
 constexpr std::uint8_t kKickScored = 1;
 
-// The shoot-out block of the match state record. Lifetime: per shoot-out;
+// The shoot-out block of the match state record (MatchStateRecord::shootout,
+// reached as g_shootout). Lifetime: per shoot-out;
 // reset at set-up (step 0) and by reset_shootout_state.
 struct ShootoutState {
   std::uint8_t sub_step = 0;
@@ -43,7 +44,7 @@ struct ShootoutState {
   std::uint32_t watch_counter = 0;
   bool operator==(const ShootoutState&) const = default;
 };
-extern ShootoutState g_shootout;
+extern ShootoutState& g_shootout;
 void reset_shootout_state();
 
 void situation_8_update();
