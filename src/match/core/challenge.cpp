@@ -23,11 +23,12 @@
 using namespace contact;
 
 namespace {
-// The two tackle abilities: bits 23..29 of the first packed word (base 20)
-// and bits 0..6 of the fourth (base 50).
+// The two tackle abilities, the bytes at +86 and +88 of the squad row: the
+// 7-bit fields at bit 16 of the first packed ability word (base 20) and at
+// bit 0 of the second (base 50).
 constexpr int kTackleAbilityWord = 0;
-constexpr int kTackleAbilityBit = 23;
-constexpr int kTackleRollWord = 3;
+constexpr int kTackleAbilityBit = 16;
+constexpr int kTackleRollWord = 1;
 constexpr int kTackleRollBit = 0;
 constexpr std::uint16_t kPokeMotion = 758;
 constexpr std::uint16_t kMissedTackleMotion = 771;
