@@ -15,6 +15,7 @@
 #include "match/core/play_recorder.h"
 #include "match/core/restarts.h"
 #include "match/core/rule_event.h"
+#include "match/core/controlled_players.h"
 #include "match/core/referee_records.h"
 #include "match/core/shootout.h"
 #include "match/core/sim_rate.h"
@@ -227,6 +228,7 @@ void match_start_phase() {
     case 0:
       for (auto& mp : g_motion_players.players) set_motion(&mp, 0, 0);
       reset_referee_and_control_records();
+      refresh_control_kinds();
       set_model_rendering(1);
       g_ball_play.ball_owner = 2;
       if (g_match_settings.play_mode == kPlayModeShootout) {
