@@ -30,7 +30,6 @@ struct ControllerSwitchState {
   std::uint8_t switch_count[2] = {};
   std::uint8_t target_row[2][11] = {{255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
                                     {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}};
-  std::uint8_t taker_saved_row = 255;
   std::uint32_t frame = 0;
   bool operator==(const ControllerSwitchState&) const = default;
 };
