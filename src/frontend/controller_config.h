@@ -2,6 +2,7 @@
 // as the match reads them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kPadConfigSize = 36;
@@ -51,5 +52,11 @@ struct ControllerSlotTable {
 extern PadConfigTable g_pad_configs;
 extern ControllerSlotTable g_controller_slots;
 
-// The configuration of a controller 0..7, null otherwise.
-PadConfig* pad_config(int controller);
+// The match's copy of the configuration of a controller 0..7, null otherwise.
+PadConfig* controller_options(int controller);
+
+// The 54-byte configuration record of a controller in the system data
+// record: the option bytes, the button map (the input-word bit each button
+// acts as; by default its own) and the cleared rest; bytes 36..53 untouched.
+inline constexpr std::size_t kPadConfigRecordSize = 54;
+void default_pad_config(std::uint8_t* record);

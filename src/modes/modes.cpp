@@ -38,10 +38,11 @@ void title_picture_begin() { set_button_latch(1); }
 int title_step() { return get_button_latch() != 0 ? 1 : 0; }
 int title_result() { return get_button_latch() != 0 ? 1 : 0; }
 
-int init_game_data() { return 1; }
 void init_match_tables() {}
 void init_match_lists() {}
 void init_game_object_list() {}
 void set_team_records_area(int) {}
 void init_selection_tables() {}
 void init_system_value_flags() {}
+// Nothing to build until the match rosters are read from the squads.
+void build_roster_lookup() {}

@@ -19,10 +19,12 @@ void title_picture_begin();
 int title_step();
 int title_result();
 
-int init_game_data();
 void init_match_tables();
 void init_match_lists();
 void init_game_object_list();
 void set_team_records_area(int area);
 void init_selection_tables();
 void init_system_value_flags();
+// The roster lookup tables of the match preparation, built at the end of
+// the boot data.
+void build_roster_lookup();

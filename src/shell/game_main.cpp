@@ -11,6 +11,7 @@
 #include "graphics/renderer/model_renderer.h"
 #include "graphics/renderer/texture_registry.h"
 #include "match/core/match_frame.h"
+#include "modes/boot_data.h"
 #include "modes/modes.h"
 #include "presentation/presentation.h"
 #include "shell/console/pad_library.h"

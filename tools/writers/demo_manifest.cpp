@@ -1,5 +1,7 @@
 #include "writers/demo_manifest.h"
 
+#include "writers/demo_league.h"
+
 namespace writers {
 
 namespace {
@@ -10,6 +12,11 @@ const DemoFileRow kDemoManifest[] = {
     // --- 2D layer: fonts, text banks, texture packs, catalogues, layouts
 
     // --- game data: boot files, team database, names, title pictures
+    {0x10016, "players, squads and shirt numbers", write_boot_players_file},
+    {0x10013, "team records and fixed kits", write_boot_team_records_file},
+    {0x10012, "boot word table", write_boot_words_file},
+    {0x10011, "per-team tables", write_boot_team_tables_file},
+    {0x10019, "player names", write_player_name_file},
 
     // --- models, animation and characters
 

@@ -1,6 +1,6 @@
 // Character-model switches and calls the match frame makes each frame:
-// rendering and posing switches, the per-match model frame, figure poses,
-// foot adjustment and the breath effect. Least behaviour so far.
+// rendering and posing switches, the per-match model frame, figure poses
+// and the breath effect. Least behaviour so far.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,6 @@ void setup_model_frame();
 void charmodel_create(int slot);
 void pose_player_from_motion(std::uint8_t id);
 void apply_player_model_params();
-void foot_adjust_reset();
-void foot_adjust_all();
 void set_breath_clock(std::uint32_t clock);
 void breath_step();
 void breath_draw();

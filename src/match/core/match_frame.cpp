@@ -1,6 +1,7 @@
 #include "match/core/match_frame.h"
 
 #include "graphics/characters/match_models.h"
+#include "graphics/data/skeleton_post.h"
 #include "match/actions/all_players.h"
 #include "match/ai/team_tactics.h"
 #include "match/core/abilities.h"

@@ -20,7 +20,7 @@ std::uint32_t remap_pad_bits(const PadConfig* config, std::uint32_t bits) {
 }
 
 std::uint32_t remap_controller_bits(int controller, std::uint32_t bits) {
-  return remap_pad_bits(pad_config(controller), bits);
+  return remap_pad_bits(controller_options(controller), bits);
 }
 
 void reset_pad_config(PadConfig* config) {

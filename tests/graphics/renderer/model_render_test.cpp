@@ -31,7 +31,6 @@ namespace {
 using namespace plat;
 using namespace writers;
 
-constexpr std::uint32_t kBackground = 0x202020;
 constexpr float kDepth = 512.0f;  // at this depth view units are pixels
 
 struct Quad {
@@ -137,57 +136,17 @@ std::vector<std::uint8_t> scene_block(std::uint32_t key = 0x5ce0e) {
   return write_mesh_data(spec);
 }
 
-class ModelRenderTest : public ::testing::Test {
+class ModelRenderTest : public ModelDrawTest {
  protected:
-  void SetUp() override {
-    device_ = attach_test_device();
-    ASSERT_NE(device_, nullptr);
-    init_memory_areas();
-    TexInit();
-    use_path(true);
-    renderer_init();
-    reset_renderer_values();
-    clear_lights();
-  }
-  void TearDown() override {
-    mesh_release_all();
-    renderer_term();
-    TexTerm();
-    reset_screen_values();
-    g_graphics.behavior_flags_set = false;
-    g_graphics.behavior_flags = 0;
-    g_graphics.device = nullptr;
-  }
-
-  // Hardware vertex shaders (strip form) or software processing (list form).
-  void use_path(bool hardware) {
-    g_graphics.behavior_flags_set = true;
-    g_graphics.behavior_flags = hardware ? D3DCREATE_HARDWARE_VERTEXPROCESSING : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-    detect_renderer_caps();
-    ASSERT_EQ(g_renderer_caps.hardware_vertex_shaders, hardware);
-  }
-
   static D3DXMATRIX at_depth() {
     D3DXMATRIX w;
     D3DXMatrixTranslation(&w, 0, 0, kDepth);
     return w;
   }
 
-  // Draws the mesh once and reads the whole frame.
   std::vector<std::uint32_t> draw(const MeshData& block, RuntimeMesh* mesh, const D3DXMATRIX& world = at_depth()) {
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000u | kBackground, 1.0f, 0);
-    device_->BeginScene();
-    begin_model_frame();
-    draw_model(block, mesh, world);
-    end_model_frame();
-    device_->EndScene();
-    std::vector<std::uint32_t> px(640 * 480);
-    EXPECT_TRUE(device_->read_pixels(nullptr, 0, 0, 640, 480, px.data()));
-    for (auto& p : px) p &= 0xffffff;
-    return px;
+    return draw_frame(block, mesh, world);
   }
-
-  static std::uint32_t at(const std::vector<std::uint32_t>& px, int x, int y) { return px[y * 640 + x]; }
 
   // Node offsets: palette matrix of node i := translation by offset i.
   static void move_nodes(RuntimeMesh* mesh, const std::vector<std::array<float, 2>>& offsets) {
@@ -195,8 +154,6 @@ class ModelRenderTest : public ::testing::Test {
       D3DXMatrixTranslation(&mesh->node_matrices[i], offsets[i][0], offsets[i][1], 0);
     mesh->dirty = 1;
   }
-
-  Direct3DDevice8* device_ = nullptr;
 };
 
 TEST_F(ModelRenderTest, SkinnedSceneDrawsTheExpectedPixels) {

@@ -31,7 +31,7 @@ TEST(PadRemap, AssignmentsMoveBitsAndBothEntriesOfABitCount) {
   // Bits outside 8..19 pass untouched; targets are taken mod 32.
   config.bytes[15 + 12] = 32 + 2;  // bit 16 -> bit 2
   EXPECT_EQ(remap_pad_bits(&config, (1u << 16) | (1u << 21) | 1u), (1u << 2) | (1u << 21) | 1u);
-  *pad_config(3) = config;
+  *controller_options(3) = config;
   EXPECT_EQ(remap_controller_bits(3, 1u << 8), 1u << 4);
   EXPECT_EQ(remap_controller_bits(9, 1u << 8), 1u << 8);
 }

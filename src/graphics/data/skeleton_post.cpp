@@ -1,0 +1,189 @@
+#include "graphics/data/skeleton_post.h"
+
+#include <cmath>
+
+#include "graphics/data/mesh_math.h"
+#include "graphics/data/skeletal_anim.h"
+#include "match/motion/motion_table.h"
+
+using plat::D3DXMATRIX;
+using plat::D3DXQUATERNION;
+using plat::D3DXVECTOR3;
+using plat::D3DXVECTOR4;
+
+BoneWorldPosition g_bone_world_position;
+FootAdjustFlags g_foot_adjust;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kRenderToGame = 5.0f;
+constexpr float kGameToRender = 0.2f;
+constexpr float kPointScale = 160.0f;  // game-unit offsets on a bone, in model units
+constexpr int kFootBones[2][3] = {{2, 4, 12}, {3, 5, 13}};
+constexpr int kFootAdjustMinNodes = 13;
+
+D3DXVECTOR3 row3(const D3DXMATRIX& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
+void set_row3(D3DXMATRIX* m, const D3DXVECTOR3& v) {
+  m->m[3][0] = v.x;
+  m->m[3][1] = v.y;
+  m->m[3][2] = v.z;
+}
+D3DXVECTOR3 sub(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+D3DXVECTOR3 add_scaled(const D3DXVECTOR3& a, const D3DXVECTOR3& d, float s) {
+  return {a.x + d.x * s, a.y + d.y * s, a.z + d.z * s};
+}
+float dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return plat::D3DXVec3Dot(&a, &b); }
+D3DXVECTOR3 normalised(const D3DXVECTOR3& v) {
+  D3DXVECTOR3 r;
+  plat::D3DXVec3Normalize(&r, &v);
+  return r;
+}
+
+}  // namespace
+
+void foot_adjust_reset() { g_foot_adjust = FootAdjustFlags{}; }
+
+void foot_adjust_all() {
+  if (!g_foot_adjust.adjust_feet) return;
+  // The figures' posed parts come with their character models; until a
+  // figure has one there is nothing of it to adjust.
+}
+
+void foot_adjust(MatchPlayer*, int) {}
+
+void foot_adjust_part(D3DXMATRIX* nodes, int count, int side) {
+  if (count < kFootAdjustMinNodes) return;
+  D3DXMATRIX& shin = nodes[kFootBones[side][1]];
+  D3DXMATRIX& foot = nodes[kFootBones[side][2]];
+  const D3DXVECTOR3 h = row3(nodes[kFootBones[side][0]]), k = row3(shin), f = row3(foot);
+  if (!(k.y < kGroundLevel && f.y > kGroundLevel)) return;
+  const D3DXVECTOR3 a = normalised(sub(k, h));
+  const D3DXVECTOR3 shin_vec = sub(f, k);
+  const float shin_sq = dot(shin_vec, shin_vec);
+  const D3DXVECTOR3 c = normalised(shin_vec);
+  if (c.y == 0.0f) return;
+  const D3DXVECTOR3 p = add_scaled(k, c, (k.y - kGroundLevel) / -c.y);
+  D3DXVECTOR3 s;
+  plat::D3DXVec3Cross(&s, &a, &c);
+  if (s.x == 0.0f && s.z == 0.0f) return;
+  const D3DXVECTOR3 n = normalised(D3DXVECTOR3{-s.z, 0.0f, s.x});
+  const D3DXVECTOR3 q = add_scaled(p, n, dot(sub(k, p), n));
+  const D3DXVECTOR3 r = sub(k, q);
+  const float v = shin_sq - dot(r, r);
+  if (v <= 0.0f) return;
+  const D3DXVECTOR3 placed = add_scaled(q, n, std::sqrt(v));
+  const D3DXVECTOR3 w_raw = sub(placed, k);
+  if (w_raw.x == 0.0f && w_raw.y == 0.0f && w_raw.z == 0.0f) return;
+  const D3DXVECTOR3 w = normalised(w_raw);
+  D3DXQUATERNION turn;
+  quat_from_to(&turn, &c, &w);
+  D3DXMATRIX t;
+  plat::D3DXMatrixRotationQuaternion(&t, &turn);
+
+  const D3DXMATRIX shin_before = shin;
+  plat::D3DXMatrixMultiply(&shin, &shin_before, &t);
+  set_row3(&shin, k);
+  if (g_foot_adjust.turn_foot) {
+    set_row3(&foot, sub(row3(foot), k));
+    const D3DXMATRIX foot_before = foot;
+    plat::D3DXMatrixMultiply(&foot, &foot_before, &t);
+    set_row3(&foot, add_scaled(row3(foot), k, 1.0f));
+  } else {
+    set_row3(&foot, placed);
+  }
+}
+
+D3DXMATRIX* facing_rotation(D3DXMATRIX* out, std::uint16_t angle) {
+  return plat::D3DXMatrixRotationY(out, static_cast<float>(angle) * -2.0f * kPi / 65536.0f);
+}
+
+void rotate_roots_by_facing(AnimPlayer* player, std::uint16_t angle) {
+  D3DXMATRIX identity, turn, m;
+  plat::D3DXMatrixIdentity(&identity);
+  facing_rotation(&turn, angle);
+  plat::D3DXMatrixMultiply(&m, &identity, &turn);
+  anim_transform_roots(player, &m);
+}
+
+const D3DXMATRIX* matrix_scale_rows(const D3DXMATRIX* in, const D3DXVECTOR4* v, D3DXMATRIX* out) {
+  const float s[4] = {v->x, v->y, v->z, v->w};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) out->m[i][j] = in->m[i][j] * s[i];
+  return in;
+}
+
+int bone_query_part_count(int nodes) { return (nodes == 13 || nodes == 8) ? nodes - 1 : nodes; }
+
+void set_bone_world_position(const D3DXMATRIX& bone, std::uint16_t facing, float x, float y, float z) {
+  D3DXMATRIX root, world;
+  facing_rotation(&root, facing);
+  set_row3(&root, D3DXVECTOR3{x * -kGameToRender, y * kGameToRender, z * kGameToRender});
+  root.m[3][3] = 1.0f;
+  plat::D3DXMatrixMultiply(&world, &bone, &root);
+  g_bone_world_position = BoneWorldPosition{world.m[3][0] * -kRenderToGame, world.m[3][1] * kRenderToGame,
+                                            world.m[3][2] * kRenderToGame};
+}
+
+void set_bone_point_position(const D3DXMATRIX& bone, const D3DXMATRIX& world, const float offset[3]) {
+  D3DXMATRIX m;
+  plat::D3DXMatrixMultiply(&m, &bone, &world);
+  const D3DXVECTOR4 v{offset[0] * kPointScale, offset[1] * kPointScale, offset[2] * kPointScale, 1.0f};
+  D3DXVECTOR4 w;
+  plat::D3DXVec4Transform(&w, &v, &m);
+  g_bone_world_position = BoneWorldPosition{w.x * -kRenderToGame, w.y * kRenderToGame, w.z * kRenderToGame};
+}
+
+ReplayPick replay_frame_class(const ReplayRecord (&r)[5], int sub_frame) {
+  const ReplayRecord &before_p = r[0], &p = r[1], &c = r[2], &n = r[3], &nn = r[4];
+  auto same = [](const ReplayRecord& a, const ReplayRecord& b) { return a.motion == b.motion; };
+  auto equal = [](const ReplayRecord& a, const ReplayRecord& b) { return a.motion == b.motion && a.time == b.time; };
+  const float f = static_cast<float>(sub_frame) / 8.0f;
+  if (equal(n, nn) && !equal(c, n)) return {2, 0, 1, f / 2.0f};
+  if (equal(c, n) && !equal(p, c)) return {3, -1, 1, f / 2.0f + 0.5f};
+  if (!replay_starts_motion(nn) &&
+      ((!same(c, n) && !same(n, nn)) || (same(p, c) && !same(c, n) && same(n, nn))))
+    return {4, 0, 2, f / 2.0f};
+  if (!replay_starts_motion(p) &&
+      ((!same(p, c) && !same(c, n)) || (same(before_p, p) && !same(p, c) && same(c, n))))
+    return {5, -1, 1, f / 2.0f + 0.5f};
+  return {0, 0, 1, f};
+}
+
+int replay_prev(const ReplayWindow& window, int frame) {
+  return frame == window.oldest ? frame : (frame + kReplayFrames - 1) % kReplayFrames;
+}
+
+int replay_next(const ReplayWindow& window, int frame) {
+  return frame == window.newest ? frame : (frame + 1) % kReplayFrames;
+}
+
+void replay_record_pose(AnimPlayer* player, const ReplayRecord& record) {
+  player->mirror_wanted = 0;
+  anim_player_start(player, motion_record(record.motion & 0x7ff), record.time);
+  anim_player_update(player, 0);
+  if (record.flags & 4) anim_mirror_pose(player);
+  rotate_roots_by_facing(player, static_cast<std::uint16_t>(record.facing));
+}
+
+void replay_history_blend(const ReplayRecord* ring, const ReplayWindow& window, int n, AnimPlayer* a, AnimPlayer* b,
+                          ReplayPoseFn pose) {
+  constexpr std::uint8_t kBlended = 8;
+  int i = n;
+  while ((ring[i].flags & kBlended) && replay_prev(window, i) != i) i = replay_prev(window, i);
+  pose(a, ring[i]);
+  while (i != n) {
+    i = replay_next(window, i);
+    while (i != n && !replay_starts_motion(ring[i]) && !replay_starts_motion(ring[replay_next(window, i)]))
+      i = replay_next(window, i);
+    pose(b, ring[i]);
+    anim_blend_poses(a, a, b, static_cast<float>(ring[i].weight) / 256.0f);
+  }
+  const ReplayRecord& next = ring[replay_next(window, n)];
+  pose(b, next);
+  if (next.flags & kBlended) {
+    const float w = replay_starts_motion(next) ? static_cast<float>(next.weight) / 256.0f
+                                               : (static_cast<float>(next.weight) - ring[n].weight) / 256.0f;
+    anim_blend_poses(b, a, b, w);
+  }
+}

@@ -1,0 +1,100 @@
+// Skeleton post-processing and bone queries: work on the posed skeletons of
+// the figures after the animation players have run.
+//
+// Foot placement keeps a foot from sinking below the ground plane (y = -4.8
+// in render units, heights negative upward) by turning the lower leg about
+// the knee in the leg's plane until the foot stands on the plane at shin
+// length; it changes only the posed copies of the frame. Replay poses choose
+// the two recorded records around the replay's current sub-frame. Bone
+// queries leave their answer, in game units, in the shared BoneWorldPosition
+// record, which the caller reads right after the call.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3dx8.h"
+
+struct AnimPlayer;
+struct MatchPlayer;
+
+// Overwritten by each bone query. Never reset: every query writes it whole.
+struct BoneWorldPosition {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+extern BoneWorldPosition g_bone_world_position;
+
+// Foot placement switches. Reset: foot_adjust_reset (every match frame).
+struct FootAdjustFlags {
+  std::uint32_t adjust_feet = 0;
+  std::uint32_t turn_foot = 0;
+};
+extern FootAdjustFlags g_foot_adjust;
+
+inline constexpr float kGroundLevel = -4.8f;
+inline constexpr int kBoneScaleCount = 19;  // bone scale vectors of a character model
+
+void foot_adjust_reset();
+void foot_adjust_all();
+void foot_adjust(MatchPlayer* player, int side);
+// The placement on one part's posed node matrices (count nodes): side 0 the
+// bones 2, 4, 12 (upper leg, lower leg, foot), side 1 the bones 3, 5, 13.
+void foot_adjust_part(plat::D3DXMATRIX* nodes, int count, int side);
+
+// Root bones turned to a facing: identity x Ry(angle).
+void rotate_roots_by_facing(AnimPlayer* player, std::uint16_t angle);
+// Rotation about the vertical axis of a 16-bit angle: Ry(a x -2 pi / 65536).
+plat::D3DXMATRIX* facing_rotation(plat::D3DXMATRIX* out, std::uint16_t angle);
+
+// Row i of out := row i of in x v[i]; returns in.
+const plat::D3DXMATRIX* matrix_scale_rows(const plat::D3DXMATRIX* in, const plat::D3DXVECTOR4* v,
+                                          plat::D3DXMATRIX* out);
+// BoneWorldPosition of a bone matrix of a figure standing at (x, y, z) game
+// units turned by `facing` (the figure's facing + 0x4000, or 0x4000 while a
+// replay is shown).
+void set_bone_world_position(const plat::D3DXMATRIX& bone, std::uint16_t facing, float x, float y, float z);
+// BoneWorldPosition of a point `offset` game units from a bone whose scaled
+// node matrix is `bone`, on an instance with world matrix `world`.
+void set_bone_point_position(const plat::D3DXMATRIX& bone, const plat::D3DXMATRIX& world, const float offset[3]);
+// The part's node count as the bone queries count it: 13 and 8 nodes count
+// as 12 and 7.
+int bone_query_part_count(int nodes);
+
+// Replay poses: one figure's recorded object record of a replay frame.
+struct ReplayRecord {
+  std::uint8_t weight = 0;  // out of 256
+  std::uint8_t flags = 0;   // bits 0-1 starts a motion, bit 2 mirrored, bit 3 blended
+  std::uint16_t motion = 0; // low 11 bits of the motion word
+  std::int16_t facing = 0;
+  float time = 0.0f;        // frames
+};
+inline bool replay_starts_motion(const ReplayRecord& r) { return (r.flags & 3) != 0; }
+
+// Which two records a replay pose blends, and how far between them.
+struct ReplayPick {
+  int frame_class = 0;  // 2..5, or 0 for the plain case
+  int x = 0, y = 0;     // -1 the previous record, 0 current, 1 next, 2 the one after
+  float f = 0.0f;
+};
+// records: the record before p, p, c (the current frame), n, nn.
+ReplayPick replay_frame_class(const ReplayRecord (&records)[5], int sub_frame);
+
+// The replay ring of one figure as a list: frames in ring order from the
+// oldest to the newest, whose previous and next links stop at the ends.
+struct ReplayWindow {
+  int oldest = 0;
+  int newest = 0;
+};
+inline constexpr int kReplayFrames = 300;
+int replay_prev(const ReplayWindow& window, int frame);
+int replay_next(const ReplayWindow& window, int frame);
+
+// The pose of one record in a player: the record's motion started at its
+// time, mirrored when its flag says so, the roots turned to its facing.
+void replay_record_pose(AnimPlayer* player, const ReplayRecord& record);
+using ReplayPoseFn = void (*)(AnimPlayer* player, const ReplayRecord& record);
+// The history blend used while a figure's motion is still blending in:
+// the records blended in before frame n folded into A, then B the next
+// record's pose, blended from A by its weight when it is itself a blend.
+// `ring` holds the figure's record of each of the 300 frames.
+void replay_history_blend(const ReplayRecord* ring, const ReplayWindow& window, int n, AnimPlayer* a, AnimPlayer* b,
+                          ReplayPoseFn pose = replay_record_pose);

@@ -1,0 +1,170 @@
+#include "modes/squads.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "modes/boot_fixture.h"
+#include "modes/team_records.h"
+#include "platform/byte_order.h"
+#include "writers/demo_league.h"
+
+namespace {
+
+using kvtest::BootedGame;
+
+TEST(SquadRows, FamiliesRowsAndSlots) {
+  struct Case {
+    TeamId id;
+    int slot;
+    SquadFamily family;
+    int row, row_slot;
+  };
+  const Case cases[] = {
+      {10, 5, SquadFamily::National, 10, 5},   {221, 3, SquadFamily::National, 64, 3},
+      {232, 183, SquadFamily::National, 73, 22}, {232, 184, SquadFamily::None, 0, 0},
+      {233, 0, SquadFamily::National, 72, 14},  {233, 31, SquadFamily::National, 73, 22},
+      {233, 32, SquadFamily::None, 0, 0},       {64, 31, SquadFamily::Club, 0, 31},
+      {201, 0, SquadFamily::Club, 137, 0},      {224, 1, SquadFamily::Club, 140, 1},
+      {220, 2, SquadFamily::Club, 144, 2},      {242, 7, SquadFamily::Edited, 0, 7},
+      {230, 0, SquadFamily::None, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " slot " + std::to_string(c.slot));
+    SquadRow r = squad_row(c.id, c.slot);
+    EXPECT_EQ(r.family, c.family);
+    if (c.family == SquadFamily::National || c.family == SquadFamily::Club) {
+      EXPECT_EQ(r.row, c.row);
+      EXPECT_EQ(r.slot, c.row_slot);
+    }
+  }
+  EXPECT_EQ(squad_size(100), 32);
+  EXPECT_EQ(squad_size(221), 0);
+  EXPECT_EQ(squad_size(10), 23);
+  EXPECT_EQ(squad_size(240), 32);
+}
+
+TEST_F(BootedGame, PlayerIdsRecordsAndSlots) {
+  ASSERT_GT(boot(), 0);
+  EXPECT_EQ(player_record(0x7000, 0), nullptr);
+  EXPECT_EQ(player_record(0x7020, 0), edited_team(kEditedTeamIdA)->players[0]);
+  EXPECT_EQ(player_record(0x7041, 0), edited_team(kEditedTeamIdB)->players[1]);
+  EXPECT_EQ(player_record(0x80b7, 0), game_data(kDataCreatedPlayers) + 183 * 124);
+  EXPECT_EQ(player_record(0x80b8, 0), nullptr);
+  EXPECT_EQ(player_record(10, 1), nullptr);  // no stock tables
+  EXPECT_EQ(squad_player_slot(221, 0, 0) & 0xff, 255);
+  EXPECT_EQ(squad_player_id(240, 3, 0), 0x7000 + 32 + 3);
+  EXPECT_EQ(squad_player_id(100, 32, 0), 0);
+  EXPECT_EQ(squad_player_id(10, 23, 0), 0);
+  // A club's squad: found again by its slot.
+  std::uint16_t player = squad_player_id(100, 4, 0);
+  ASSERT_NE(player, 0);
+  EXPECT_EQ(squad_player_slot(100, player, 0), 4);
+  edited_team(kEditedTeamIdB)->reference_ids[5] = 1234;
+  EXPECT_EQ(edited_player_id(0x7045), 1234);
+  EXPECT_EQ(edited_player_id(0x7100), 0x7100);
+}
+
+TEST_F(BootedGame, NamesComeFromTheRecordOrTheNameFile) {
+  ASSERT_GT(boot(), 0);
+  load_names();
+  ASSERT_EQ(player_name_file_loaded(), 1);
+  char out[kPlayerNameBufferSize];
+  // A club player has his own name and shirt name.
+  std::uint16_t club_player = squad_player_id(64, 0, 0);
+  std::string name = static_cast<const char*>(player_name(club_player, 3, out));
+  EXPECT_NE(name, "Unregistered");
+  EXPECT_EQ(name.substr(1, 2), ". ");
+  EXPECT_STRNE(player_shirt_name(club_player, 3, out), "  ");
+  // A classic side's player is named only by the name file: variant A for a
+  // national side, B for a club, and the flag swaps them.
+  std::uint16_t classic = squad_player_id(57, 0, 0);
+  ASSERT_NE(classic, 0);
+  std::string national = static_cast<const char*>(player_name(classic, 0, out));
+  std::string club = static_cast<const char*>(player_name(classic, 3, out));
+  EXPECT_NE(national, club);
+  EXPECT_EQ(club.substr(1, 2), ". ");
+  player_record(classic, 0)[playerrec::kNameVariant] = 1;
+  EXPECT_EQ(static_cast<const char*>(player_name(classic, 3, out)), national);
+  EXPECT_EQ(static_cast<const char*>(player_name(classic, 0, out)), club);
+  EXPECT_EQ(player_is_unregistered(0), 1);
+  EXPECT_EQ(player_is_unregistered(club_player), 0);
+  EXPECT_STREQ(static_cast<const char*>(player_name(0, 0, out)), "Unregistered");
+  EXPECT_STREQ(player_shirt_name(0, 0, out), "  ");
+}
+
+TEST_F(BootedGame, ShirtNumbers) {
+  ASSERT_GT(boot(), 0);
+  EXPECT_EQ(shirt_number(100, 0, 0), 1);
+  EXPECT_EQ(shirt_number(100, 1, 0), 12);
+  EXPECT_EQ(shirt_number(10, 0, 0), 1);
+  EXPECT_EQ(shirt_number(10, 22, 0), 23);
+  EXPECT_EQ(shirt_number(100, 30, 0), 255);  // empty slot: unregistered
+  EXPECT_EQ(shirt_number(230, 0, 0), 255);
+}
+
+TEST_F(BootedGame, TheGeneratedLeagueMakesFootballSense) {
+  ASSERT_GT(boot(), 0);
+  auto ability = [](std::uint16_t player, int field) {
+    const std::uint8_t* sub = player_sub_record(player);
+    return static_cast<int>((plat::load_u32_le(sub + 4 * (field / 4)) >> (7 * (field % 4))) & 0x7f);
+  };
+  auto mean_rating = [&](TeamId team) {
+    int sum = 0;
+    for (int slot = 0; slot < 25; ++slot) sum += ability(squad_player_id(team, slot, 0), 20);
+    return sum / 25;
+  };
+  for (TeamId club = kFirstClub; club <= kLastClub; ++club) {
+    SCOPED_TRACE(club);
+    std::set<std::uint16_t> seen;
+    std::set<int> numbers;
+    for (int slot = 0; slot < 25; ++slot) {
+      std::uint16_t p = squad_player_id(club, slot, 0);
+      ASSERT_NE(p, 0);
+      EXPECT_TRUE(seen.insert(p).second);
+      EXPECT_TRUE(numbers.insert(shirt_number(club, slot, 0)).second);
+      bool keeper = player_value9(p) == writers::kCategoryGoalkeeper;
+      EXPECT_EQ(keeper, slot < 3);
+      // Every goalkeeper's goalkeeping beats every outfield player's.
+      if (keeper) {
+        EXPECT_GE(ability(p, 0), 40);
+      } else {
+        EXPECT_LT(ability(p, 0), 40);
+      }
+    }
+  }
+  // The first club of a league is stronger than its last.
+  EXPECT_GT(mean_rating(64), mean_rating(83));
+  // Every nation fields 23 of its own players with three goalkeepers.
+  for (TeamId nation = 0; nation < 57; ++nation) {
+    int keepers = 0;
+    for (int slot = 0; slot < 23; ++slot)
+      keepers += player_value9(squad_player_id(nation, slot, 0)) == writers::kCategoryGoalkeeper;
+    EXPECT_EQ(keepers, 3) << nation;
+  }
+}
+
+TEST(TeamRecords, BuiltFromAnId) {
+  std::uint8_t record[kTeamRecordSize];
+  EXPECT_EQ(init_team_record(nullptr, 10), 0);
+  ASSERT_EQ(init_team_record(record, 210), 1);
+  EXPECT_EQ(plat::load_u16_le(record), 201);
+  ASSERT_EQ(init_team_record(record, 230), 1);
+  EXPECT_EQ(plat::load_u16_le(record), 0xffff);
+  EXPECT_EQ(record[2], 0);
+  const std::uint8_t* block = record + teamrec::kFormationBlock0 + kFormationBlockSize;
+  EXPECT_EQ(block[formation::kValid], 1);
+  EXPECT_EQ(block[formation::kRoles + 10], 40);
+  EXPECT_EQ(block[formation::kDepths + 9], 43);
+  EXPECT_EQ(block[formation::kWidths], 41);
+  EXPECT_EQ(block[formation::kMarkingKinds], 1);
+  EXPECT_EQ(block[formation::kMarkedPositions + 10], 255);
+  EXPECT_EQ(block[formation::kSetByte], 2);
+  EXPECT_EQ(record[626], 0);
+  EXPECT_EQ(record[627], 0);
+  EXPECT_EQ(record[teamrec::kSquadOrder + 5], 5);
+}
+
+}  // namespace

@@ -1,0 +1,311 @@
+// The demo league: 57 nations, 7 classic national sides and 138 clubs in
+// seven leagues, all invented. Every club has a squad of 25 (three
+// goalkeepers, eight defenders, eight midfielders, six forwards); nations
+// pick their 23 best players of their nationality from the clubs; the
+// classic sides have players of their own whose names come only from the
+// player-name file. Stronger clubs (the first of each league) have better
+// players, and a goalkeeper's best ability is goalkeeping.
+#include "writers/demo_league.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "modes/team_database.h"
+#include "platform/byte_order.h"
+#include "writers/packed_block_writer.h"
+
+namespace writers {
+
+namespace {
+
+constexpr int kPlayers = 5000;
+constexpr std::size_t kRecord = 124;
+constexpr int kClubSquad = 25;
+constexpr int kNationalSquad = 23;
+constexpr int kNations = 57;
+constexpr int kClassicSides = 7;
+constexpr int kExtraClubRows = 7;  // 222..226, 219, 220
+constexpr int kClubRows = 145;
+constexpr int kClubSlots = 32;
+constexpr int kNationalRows = 74;
+constexpr int kCreatedRowsStart = 66;
+constexpr std::uint16_t kFirstCreatedPlayer = 0x8000;
+constexpr std::size_t kNameRecord = 128;
+
+const char* const kFirstNames[] = {"Adam", "Bram", "Carlo", "Dario", "Emil", "Felix", "Goran", "Hugo", "Ivo",
+                                   "Jonas", "Kai", "Luca", "Marek", "Nils", "Otto", "Pavel", "Quinn", "Rafa",
+                                   "Sami", "Tomas", "Udo", "Viktor", "Wim", "Yann", "Zeno", "Aron", "Bela",
+                                   "Ciro", "Dusan", "Elio", "Filip", "Gil"};
+const char* const kSurnames[] = {"Ardent", "Bellow", "Corran", "Dunsby", "Elvar", "Farrow", "Garnett", "Holm",
+                                 "Ilves", "Jarrow", "Kestel", "Lindqvist", "Morrow", "Norell", "Ostrand",
+                                 "Pellin", "Quarry", "Rusk", "Stavros", "Tolland", "Ullman", "Varga", "Wexley",
+                                 "Yarden", "Zorin", "Abbot", "Brannagh", "Cazal", "Dorsey", "Ekberg", "Fenwick",
+                                 "Grisel", "Harker", "Ivanko", "Joule", "Kovac", "Lorne", "Maddox", "Nyberg",
+                                 "Orrin", "Pryce", "Ravell", "Solberg", "Tennant", "Uberti", "Vasko", "Whitlock"};
+
+// A small deterministic generator (xorshift32).
+struct Rng {
+  std::uint32_t state;
+  std::uint32_t next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  }
+  int range(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint32_t>(hi - lo + 1)); }
+};
+
+void put_ucs2(std::uint8_t* field, std::size_t chars, const std::string& text) {
+  for (std::size_t i = 0; i < chars && i < text.size(); ++i) plat::store_u16_le(field + 2 * i, static_cast<std::uint8_t>(text[i]));
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+int category_of_squad_index(int i) {
+  if (i < 3) return kCategoryGoalkeeper;
+  if (i < 11) return kCategoryDefender;
+  if (i < 19) return kCategoryMidfielder;
+  return kCategoryForward;
+}
+
+struct GeneratedPlayer {
+  std::string first, last;
+  int nation = 0;
+  int category = 0;
+  int rating = 0;
+};
+
+// Abilities: eight words of four 7-bit fields. Field 0 is goalkeeping, field
+// 5 (word 1, bits 7..13) stamina; the others rise with the player's rating
+// and lean towards his position.
+void write_sub_record(std::uint8_t* record, const GeneratedPlayer& p, Rng& rng) {
+  std::uint8_t* sub = record + 52;
+  for (int word = 0; word < 8; ++word) {
+    std::uint32_t value = 0;
+    for (int f = 0; f < 4; ++f) {
+      int field = word * 4 + f;
+      int v = p.rating + rng.range(-8, 8);
+      if (field == 0) v = p.category == kCategoryGoalkeeper ? p.rating + 5 : 20 + rng.range(0, 15);
+      else if (field == 5) v = 60 + rng.range(0, 35);
+      else if (p.category == kCategoryGoalkeeper) v -= 25;
+      else if (p.category == kCategoryDefender && field >= 16) v -= 12;
+      else if (p.category == kCategoryForward && field >= 8 && field < 16) v -= 12;
+      v = std::clamp(v, 1, 99);
+      value |= static_cast<std::uint32_t>(v) << (7 * f);
+    }
+    plat::store_u32_le(sub + 4 * word, value);
+  }
+  plat::store_u32_le(sub + 56, static_cast<std::uint32_t>(p.category) << 18);
+}
+
+void write_player(std::uint8_t* record, const GeneratedPlayer& p, bool own_name, Rng& rng) {
+  if (own_name) {
+    std::string name = p.first.substr(0, 1) + ". " + p.last;
+    put_ucs2(record, 16, name);
+    put_ucs2(record + 32, 9, upper(p.last));
+  }
+  write_sub_record(record, p, rng);
+}
+
+// Kit entries: primary and secondary colour (RGB) at bytes 0..5, the pattern
+// at byte 6 (0 plain, 1 stripes, 2 hoops); byte 57 stays 0 (not premade).
+void write_kits(std::uint8_t* record, int team, Rng& rng) {
+  static constexpr std::uint8_t kPalette[][3] = {{200, 20, 30},  {20, 60, 180},  {240, 240, 240}, {20, 20, 20},
+                                                 {250, 200, 20}, {20, 140, 60},  {120, 30, 120},  {250, 120, 20},
+                                                 {100, 180, 230}, {130, 20, 40}, {60, 60, 60},    {0, 100, 110}};
+  int primary = (team * 5 + 1) % 12;
+  int secondary = (primary + 3 + rng.range(0, 5)) % 12;
+  int pattern = rng.range(0, 2);
+  for (int kit = 0; kit < 4; ++kit) {
+    std::uint8_t* entry = record + 62 * kit;
+    int a = kit % 2 == 0 ? primary : secondary;
+    int b = kit % 2 == 0 ? secondary : primary;
+    std::memcpy(entry, kPalette[a], 3);
+    std::memcpy(entry + 3, kPalette[b], 3);
+    entry[6] = static_cast<std::uint8_t>(kit < 2 ? pattern : 0);
+  }
+}
+
+std::vector<std::uint8_t> u32_table(int count, std::uint32_t (*value)(int, Rng&), Rng& rng) {
+  std::vector<std::uint8_t> out(4 * static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) plat::store_u32_le(&out[4 * static_cast<std::size_t>(i)], value(i, rng));
+  return out;
+}
+
+}  // namespace
+
+LeagueData make_league(std::uint32_t seed) {
+  Rng rng{seed ? seed : 1};
+  LeagueData d;
+  d.players.assign(kPlayers * kRecord, 0);
+  d.national_squads.assign(kNationalRows * kNationalSquad * 2, 0);
+  d.club_squads.assign(kClubRows * kClubSlots * 2, 0);
+  d.national_shirts.assign(kNationalRows * kNationalSquad, 255);
+  d.club_shirts.assign(kClubRows * kClubSlots, 255);
+  d.national_records.assign(64 * 352, 0);
+  d.club_records.assign(138 * 544, 0);
+  d.fixed_kits.assign(8 * 62, 0);
+  d.boot_words.assign(207 * 4, 0);
+
+  std::vector<GeneratedPlayer> players(kPlayers);
+  int next_id = 1;
+  auto new_player = [&](int nation, int category, int strength) {
+    GeneratedPlayer& p = players[next_id];
+    p.first = kFirstNames[rng.next() % std::size(kFirstNames)];
+    p.last = kSurnames[rng.next() % std::size(kSurnames)];
+    p.nation = nation;
+    p.category = category;
+    p.rating = std::clamp(strength + rng.range(-10, 10), 35, 95);
+    return next_id++;
+  };
+
+  // Club squads: rows 0..137 the clubs, 138..144 the other club-style sides.
+  for (int row = 0; row < kClubRows; ++row) {
+    bool club = row < kClubCount;
+    int league_position = club ? row % 20 : 10;
+    int strength = 82 - 2 * league_position + (club ? 0 : 4);
+    int nation = club ? kTeamTable[kFirstClub + row].nation : row % kNations;
+    if (row >= kClubCount + kExtraClubRows) break;
+    for (int i = 0; i < kClubSquad; ++i) {
+      int foreign = rng.range(0, 9) == 0;
+      int id = new_player(foreign ? rng.range(0, kNations - 1) : nation, category_of_squad_index(i), strength);
+      plat::store_u16_le(&d.club_squads[2 * static_cast<std::size_t>(row * kClubSlots + i)], static_cast<std::uint16_t>(id));
+      static constexpr std::uint8_t kNumbers[kClubSquad] = {1, 12, 25, 2, 3, 4, 5, 6, 14, 15, 22,
+                                                            7, 8, 10, 11, 16, 18, 20, 23, 9, 17, 19, 21, 24, 13};
+      d.club_shirts[static_cast<std::size_t>(row * kClubSlots + i)] = kNumbers[i];
+    }
+  }
+  int club_players_end = next_id;
+
+  // National squads: the best of each nationality by position.
+  static constexpr int kNeeded[4] = {3, 8, 7, 5};
+  static constexpr int kCategories[4] = {kCategoryGoalkeeper, kCategoryDefender, kCategoryMidfielder, kCategoryForward};
+  for (int nation = 0; nation < kNations; ++nation) {
+    int slot = 0;
+    for (int c = 0; c < 4; ++c) {
+      std::vector<int> pool;
+      for (int id = 1; id < club_players_end; ++id)
+        if (players[id].nation == nation && players[id].category == kCategories[c]) pool.push_back(id);
+      std::stable_sort(pool.begin(), pool.end(), [&](int a, int b) { return players[a].rating > players[b].rating; });
+      for (int k = 0; k < kNeeded[c]; ++k) {
+        int id = k < static_cast<int>(pool.size()) ? pool[k] : new_player(nation, kCategories[c], 60);
+        plat::store_u16_le(&d.national_squads[2 * static_cast<std::size_t>(nation * kNationalSquad + slot)], static_cast<std::uint16_t>(id));
+        d.national_shirts[static_cast<std::size_t>(nation * kNationalSquad + slot)] = static_cast<std::uint8_t>(slot + 1);
+        ++slot;
+      }
+    }
+  }
+  // Classic sides: players of their own, named only in the name file.
+  int classic_first = next_id;
+  for (int side = 0; side < kClassicSides; ++side) {
+    for (int i = 0; i < kNationalSquad; ++i) {
+      int category = i < 3 ? kCategoryGoalkeeper : i < 11 ? kCategoryDefender : i < 18 ? kCategoryMidfielder : kCategoryForward;
+      int id = new_player(side, category, 84);
+      int row = kNations + side;
+      plat::store_u16_le(&d.national_squads[2 * static_cast<std::size_t>(row * kNationalSquad + i)], static_cast<std::uint16_t>(id));
+      d.national_shirts[static_cast<std::size_t>(row * kNationalSquad + i)] = static_cast<std::uint8_t>(i + 1);
+    }
+  }
+  int classic_end = next_id;
+  // The created-player rows hold the created players in order.
+  for (int k = 0; k < (kNationalRows - kCreatedRowsStart) * kNationalSquad; ++k)
+    plat::store_u16_le(&d.national_squads[2 * static_cast<std::size_t>(kCreatedRowsStart * kNationalSquad + k)],
+                       static_cast<std::uint16_t>(kFirstCreatedPlayer + k));
+
+  for (int id = 1; id < next_id; ++id)
+    write_player(&d.players[kRecord * static_cast<std::size_t>(id)], players[id], id < classic_first || id >= classic_end, rng);
+
+  // The name file: the classic sides' players.
+  int named = classic_end - classic_first;
+  d.name_file.assign(12 + 2 * static_cast<std::size_t>(named) + kNameRecord * static_cast<std::size_t>(named), 0);
+  plat::store_u16_le(&d.name_file[8], static_cast<std::uint16_t>(named));
+  for (int k = 0; k < named; ++k) {
+    const GeneratedPlayer& p = players[classic_first + k];
+    plat::store_u16_le(&d.name_file[12 + 2 * static_cast<std::size_t>(k)], static_cast<std::uint16_t>(classic_first + k));
+    std::uint8_t* rec = &d.name_file[12 + 2 * static_cast<std::size_t>(named) + kNameRecord * static_cast<std::size_t>(k)];
+    std::string long_a = p.first + " " + p.last;
+    std::string long_b = p.first.substr(0, 1) + ". " + p.last;
+    std::memcpy(rec, long_a.data(), std::min<std::size_t>(long_a.size(), 45));
+    std::memcpy(rec + 46, long_b.data(), std::min<std::size_t>(long_b.size(), 45));
+    std::string shirt = upper(p.last);
+    std::memcpy(rec + 92, shirt.data(), std::min<std::size_t>(shirt.size(), 15));
+    std::memcpy(rec + 108, shirt.data(), std::min<std::size_t>(shirt.size(), 15));
+  }
+
+  for (int team = 0; team < 64; ++team) write_kits(&d.national_records[352 * static_cast<std::size_t>(team)], team, rng);
+  for (int club = 0; club < kClubCount; ++club) write_kits(&d.club_records[544 * static_cast<std::size_t>(club)], kFirstClub + club, rng);
+  write_kits(d.fixed_kits.data(), 219, rng);
+  write_kits(d.fixed_kits.data() + 4 * 62, 220, rng);
+
+  d.emblem_words = u32_table(kPerTeamWords, [](int, Rng&) -> std::uint32_t { return 0xffffffffu; }, rng);
+  d.chant_index = u32_table(kPerTeamWords, [](int i, Rng&) -> std::uint32_t { return static_cast<std::uint32_t>(i % 6); }, rng);
+  d.crowd_colours.assign(kPerTeamBytes, 0);
+  d.flag_bytes.assign(kPerTeamBytes, 0);
+  d.home_climate.assign(kPerTeamBytes, 0);
+  for (int i = 0; i < kPerTeamBytes; ++i) {
+    int first = (i * 5 + 1) % 12;
+    d.crowd_colours[i] = static_cast<std::uint8_t>(first | ((first + 3) % 12) << 4);
+    d.flag_bytes[i] = static_cast<std::uint8_t>(1 + i % 34);
+    d.home_climate[i] = static_cast<std::uint8_t>(i < kNations ? i % 6 : kTeamTable[std::min(i, kTeamTableRows - 1)].nation % 6);
+  }
+  d.crowd_sound_refs.assign(4 * kPerTeamWords, 0);
+  for (int i = 0; i < kPerTeamWords; ++i)
+    plat::store_u32_le(&d.crowd_sound_refs[4 * static_cast<std::size_t>(i)],
+                       crowd_sound_ref_for_colour(d.crowd_colours[i] & 0x0f, 0x3000000u + static_cast<std::uint32_t>(i % 6)));
+  return d;
+}
+
+std::vector<std::uint8_t> write_boot_file(const std::vector<const std::vector<std::uint8_t>*>& parts) {
+  RelocatableBlockWriter block(static_cast<int>(parts.size()));
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (!parts[i] || parts[i]->empty()) continue;
+    std::vector<std::uint8_t> packed = write_packed_block(*parts[i], 1);
+    block.set_entry(static_cast<int>(i), block.add_data(packed.data(), packed.size(), 16));
+  }
+  return write_packed_block(block.finish(), 0);
+}
+
+namespace {
+const LeagueData& league(const DemoContext& context) {
+  static LeagueData data;
+  static std::uint32_t made_for = 0;
+  static bool made = false;
+  if (!made || made_for != context.seed) {
+    data = make_league(context.seed);
+    made_for = context.seed;
+    made = true;
+  }
+  return data;
+}
+}  // namespace
+
+std::vector<std::uint8_t> write_boot_players_file(const DemoContext& context) {
+  const LeagueData& d = league(context);
+  return write_boot_file({&d.players, &d.national_squads, &d.club_squads, &d.national_shirts, &d.club_shirts});
+}
+
+std::vector<std::uint8_t> write_boot_team_records_file(const DemoContext& context) {
+  const LeagueData& d = league(context);
+  return write_boot_file({&d.national_records, &d.club_records, nullptr, nullptr, &d.fixed_kits});
+}
+
+std::vector<std::uint8_t> write_boot_words_file(const DemoContext& context) {
+  return write_boot_file({&league(context).boot_words});
+}
+
+std::vector<std::uint8_t> write_boot_team_tables_file(const DemoContext& context) {
+  const LeagueData& d = league(context);
+  return write_boot_file({&d.emblem_words, &d.crowd_colours, &d.flag_bytes, &d.chant_index, &d.crowd_sound_refs,
+                          &d.home_climate});
+}
+
+std::vector<std::uint8_t> write_player_name_file(const DemoContext& context) {
+  return write_packed_block(league(context).name_file, 0);
+}
+
+}  // namespace writers

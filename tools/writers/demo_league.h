@@ -1,0 +1,55 @@
+// The demo's fictional league: the boot data files (player database, squads,
+// shirt numbers, team records, per-team tables) and the player-name file,
+// as the boot-time game data loads them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "writers/demo_manifest.h"
+
+namespace writers {
+
+// The contents of the boot files, before they are packed.
+struct LeagueData {
+  std::vector<std::uint8_t> players;            // 5000 records of 124 bytes
+  std::vector<std::uint8_t> national_squads;    // 74 x 23 u16
+  std::vector<std::uint8_t> club_squads;        // 145 x 32 u16
+  std::vector<std::uint8_t> national_shirts;    // 74 x 23
+  std::vector<std::uint8_t> club_shirts;        // 145 x 32
+  std::vector<std::uint8_t> national_records;   // 64 x 352
+  std::vector<std::uint8_t> club_records;       // 138 x 544
+  std::vector<std::uint8_t> fixed_kits;         // 8 x 62
+  std::vector<std::uint8_t> boot_words;         // 207 u32
+  std::vector<std::uint8_t> emblem_words;       // 244 u32
+  std::vector<std::uint8_t> crowd_colours;      // 248
+  std::vector<std::uint8_t> flag_bytes;         // 248
+  std::vector<std::uint8_t> chant_index;        // 244 u32
+  std::vector<std::uint8_t> crowd_sound_refs;   // 244 u32
+  std::vector<std::uint8_t> home_climate;       // 248
+  std::vector<std::uint8_t> name_file;          // the player-name file
+};
+
+// The league made from the seed; the same seed gives the same bytes.
+LeagueData make_league(std::uint32_t seed);
+
+// A boot file: a relocatable block listing one zlib-packed block per part
+// (empty parts have no entry), itself stored as a packed block.
+std::vector<std::uint8_t> write_boot_file(const std::vector<const std::vector<std::uint8_t>*>& parts);
+
+// Manifest writers of the boot files and the name file.
+std::vector<std::uint8_t> write_boot_players_file(const DemoContext& context);
+std::vector<std::uint8_t> write_boot_team_records_file(const DemoContext& context);
+std::vector<std::uint8_t> write_boot_words_file(const DemoContext& context);
+std::vector<std::uint8_t> write_boot_team_tables_file(const DemoContext& context);
+std::vector<std::uint8_t> write_player_name_file(const DemoContext& context);
+
+// Squad position of a generated player from his sub-record's value (the
+// registered position category): 0 goalkeeper, 1 defender, 9 midfielder,
+// 16 forward.
+inline constexpr int kCategoryGoalkeeper = 0;
+inline constexpr int kCategoryDefender = 1;
+inline constexpr int kCategoryMidfielder = 9;
+inline constexpr int kCategoryForward = 16;
+
+}  // namespace writers
