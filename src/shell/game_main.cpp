@@ -345,14 +345,14 @@ void mode_startup_load() {
         continue;
       case 4:
         sound_bank_setup();
-        load_texture_pack_in(language_text_id(0), kTexturePackArea);
+        load_texture_pack_in(language_key_file(0), kTexturePackArea);
         load_text_bank_default(language_bank_file(0));
-        Font(25);
-        Font(23);
+        load_font_default(25);
+        load_font_default(23);
         advance_system_mode(1);
         continue;
       case 5:
-        if (!load_finished(language_text_id(0))) return;
+        if (!load_finished(language_key_file(0))) return;
         select_texture(20000);
         advance_system_mode(1);
         continue;
@@ -361,12 +361,12 @@ void mode_startup_load() {
         advance_system_mode(1);
         continue;
       case 7:
-        font_ready(23);
-        font_ready(25);
+        keep_font(23);
+        keep_font(25);
         switch_current_area(2);
         mark_glyph_code_ranges();
         switch_current_area(1);
-        init_text_layer();
+        register_font_aliases();
         advance_system_mode(1);
         continue;
       case 8:

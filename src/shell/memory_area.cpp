@@ -626,7 +626,7 @@ void free_game(void* block) { heap_free(block); }
 int move_image_catalog(int n, void* new_block) {
   if (!image_catalog_loaded(n) || !new_block) return 0;
   void* old = image_catalog_data(n);
-  image_catalog_move(n, new_block);
+  move_image_catalog_data(n, new_block);
   heap_free(old);
   return 1;
 }

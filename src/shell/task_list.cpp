@@ -17,10 +17,10 @@ void empty_task() {}
 
 namespace {
 
-void draw_2d_pass_0() { draw_2d_layer(0); }
-void draw_2d_pass_1() { draw_2d_layer(1); }
-void draw_2d_pass_2() { draw_2d_layer(2); }
-void draw_2d_pass_3() { draw_2d_layer(3); }
+void draw_2d_pass_0() { run_draw_layer(0); }
+void draw_2d_pass_1() { run_draw_layer(1); }
+void draw_2d_pass_2() { run_draw_layer(2); }
+void draw_2d_pass_3() { run_draw_layer(3); }
 
 // The first five entries are placed directly with their own priorities; the
 // rest go through add_task_with_flags.
@@ -53,7 +53,7 @@ const TaskEntry kTaskTable[kTaskTableSize] = {
     {begin_model_frame, 3, 1},
     {stadium_effect_frame_update, 4, 1},
     {stadium_effect_pass1, 5, 1},
-    {node_frame_update, 6, 1},
+    {run_update_list, 6, 1},
     {place_ball_model, 7, 0},
     {pose_all_players, 8, 0},
     {charmodel_frame_update, 9, 0},

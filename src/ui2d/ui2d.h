@@ -1,8 +1,30 @@
-// 2D display layer: object lists, node systems, fonts and text banks, as far
-// as start-up and the task list need them.
+// 2D display layer: object lists, the start-up registration of the 2D
+// layer (frame, name registry, text reader, fonts, kerning, text-texture
+// numbers, catalogues, button-glyph escapes) and the services start-up and
+// the task list call. The layer's parts have headers of their own:
+//   draw_layers.h    draw layers, update list, Screen2D
+//   sprites.h        sprites, sprite groups, polylines
+//   state_nodes.h    render-state nodes and state pairs
+//   textures_2d.h    2D texture registry, texture packs, text textures
+//   texture_utils.h  texture image utilities
+//   device_draw.h    projection and device vertices
+//   fonts.h          fonts and aliases
+//   text_banks.h     text banks and language tables
+//   text_reader.h    text reader, inline codes, kerning, text textures
+//   glyph_cache.h    glyph cache and label glyph lists
+//   text_labels.h    text labels, measuring and layout
+//   image_catalog.h  image catalogues and strips
+//   char_attrs.h     character attributes
+//   names_2d.h       name registry and 2D reset
 #pragma once
 
 #include <cstdint>
+
+#include "ui2d/char_attrs.h"
+#include "ui2d/draw_layers.h"
+#include "ui2d/fonts.h"
+#include "ui2d/text_banks.h"
+#include "ui2d/textures_2d.h"
 
 void init_code_module_table();
 void init_node_systems();
@@ -16,21 +38,18 @@ void add_logic_object(GameObject* object);
 void add_display_object(GameObject* object);
 // Unlinks and frees the object.
 void remove_object(GameObject* object);
-void node_frame_update();
-void draw_2d_layer(int pass);
 
-std::uint32_t language_text_id(int n);
-std::uint32_t language_bank_file(int n);
-void load_texture_pack_in(std::uint32_t file_id, const int area_record[2]);
-void load_text_bank_default(std::uint32_t file);
-void Font(int id);
-void select_texture(int number);
-void font_ready(int id);
-void tag_address_range(int key, std::uint32_t first, std::uint32_t last, int bit);
-void init_text_layer();
-void load_system_texts();
-void unload_text_bank(std::uint32_t file);
-void load_font_default(int id);
+// Button glyph entry i (entries 17..19 in the current text language).
+const char* glyph_entry(int i);
+// The escape handlers of the substitution slots 0..6.
+void glyph_escape_0(const char* letter);
+void glyph_escape_1(const char* letter);
+void glyph_escape_2(const char* letter);
+void glyph_escape_3(const char* letter);
+void glyph_escape_4(const char* letter);
+void glyph_escape_5(const char* letter);
+void glyph_escape_6(const char* letter);
+
 void end_loading_screen(int mode);
 void register_text_layer_resource();
 void setup_2d_objects();

@@ -10,6 +10,7 @@
 #include "shell/shell.h"
 #include "shell/task_list.h"
 #include "support/test_install.h"
+#include "ui2d/ui2d.h"
 
 namespace {
 
@@ -35,6 +36,12 @@ TEST(StartupFlow, FirstTurnInitialisesThenStartupModesRunToTheTitleAndAPressEnte
     ++frames;
   }
   ASSERT_EQ(get_system_mode(0), kModeTitle) << "after " << frames << " frames";
+  // The start-up loads reached the 2D layer: the two kept fonts, the
+  // interface sheet and the system texts.
+  EXPECT_EQ(font_loaded(23), 1);
+  EXPECT_EQ(font_loaded(25), 1);
+  EXPECT_NE(select_texture(20000), nullptr);
+  EXPECT_STREQ(get_text(0x10001), "Loading...");
   for (int i = 0; i < 10; ++i) main_state_step();
   EXPECT_EQ(get_system_mode(0), kModeTitle);
 

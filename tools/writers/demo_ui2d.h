@@ -1,0 +1,35 @@
+// The demo data of the 2D layer: fonts rasterised from the DejaVu faces
+// (with button icons drawn here), the interface texture pack, the flag
+// catalogues and the text banks.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "writers/demo_manifest.h"
+#include "writers/font_writer.h"
+
+namespace writers {
+
+// Font n (1..31) of the 2D layer's font table, as its spec and as the
+// stored file (a packed block).
+bool demo_font_spec(int n, FontSpec* out);
+std::vector<std::uint8_t> demo_font_file(int n);
+template <int N>
+std::vector<std::uint8_t> demo_font(const DemoContext&) {
+  return demo_font_file(N);
+}
+
+// The button icon glyphs U+E000..U+E00F at a line height.
+std::vector<FontGlyphSpec> button_icon_glyphs(int line_height);
+
+std::vector<std::uint8_t> demo_interface_pack(const DemoContext&);
+std::vector<std::uint8_t> demo_flags_small(const DemoContext&);
+std::vector<std::uint8_t> demo_flags_large(const DemoContext&);
+
+// Text banks 0 (title), 1 (system texts) and 2 (front end).
+std::vector<std::uint8_t> demo_text_bank_0(const DemoContext&);
+std::vector<std::uint8_t> demo_text_bank_1(const DemoContext&);
+std::vector<std::uint8_t> demo_text_bank_2(const DemoContext&);
+
+}  // namespace writers
