@@ -174,7 +174,7 @@ void switch_to_nearest(int r, float ax, float az) {
       best_d = d;
     }
   }
-  if (best && !(in_drill_mode() && best->action_state == 255)) {
+  if (best && !(mode5_active() && best->action_state == 255)) {
     drive(r, best);
     row.hold_counter = static_cast<std::uint8_t>(fps() / 4);
   }

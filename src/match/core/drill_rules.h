@@ -5,7 +5,7 @@
 
 constexpr unsigned kPlayModeDrill = 5;
 
-bool in_drill_mode();
+bool mode5_active();
 bool mode5_rule_a();
 bool mode5_rule_b();
 bool mode5_rule_c();

@@ -100,7 +100,7 @@ int choose_outcome(const CalledFoul& c) {
   MatchPlayer& offender = player_by_id(c.offender);
   if ((c.card_level == kCardYellow || c.card_level == kCardRed) && card_leaves_side_short(&offender, c.card_level))
     return kOutcomeStop;
-  if (in_drill_mode() && !mode5_rule_c()) return kOutcomeStop;
+  if (mode5_active() && !mode5_rule_c()) return kOutcomeStop;
   const std::uint16_t state = b.state;
   const std::uint8_t newest = play.touch_ids[0];
   const std::uint8_t ctrl = play.ball_controller;
@@ -182,7 +182,7 @@ int check_handball(MatchPlayer* p) {
   const int s = (p->side & 1) ? -1 : 1;
   const int box = penalty_box_side_of_point(p->x, p->z);
   if (box == -s && !referee_may_call_in_own_box(p)) return 0;
-  if (in_drill_mode() && !mode5_rule_a()) return 0;
+  if (mode5_active() && !mode5_rule_a()) return 0;
   if (box != s) {
     if (g_ball_play.ball_controller == p->id) return 0;
     if (g_ball.state == 11 && g_ball.m.speed < 5120) return 0;
@@ -223,7 +223,7 @@ void assess_handball_foul(MatchPlayer* p) {
       if (g < 0) g = 0;
     }
   }
-  if (in_drill_mode()) {
+  if (mode5_active()) {
     if (!mode5_rule_a()) return;
     g = 1;
   } else if (g <= 0) {
@@ -252,7 +252,7 @@ void register_called_foul(MatchPlayer* offender, MatchPlayer* victim, std::int32
       period == 0 || (period == 1 && period_frame_counter() > 15u * static_cast<std::uint32_t>(frames_per_match_minute(0)));
   std::int32_t d = 0;
   std::uint8_t level = card_for_foul(sq.foul_points_at_call, g, sq.yellow_cards != 0, warning_allowed, d);
-  if (in_drill_mode() || level < kCardNone || level > kCardRed) level = kCardNone;
+  if (mode5_active() || level < kCardNone || level > kCardRed) level = kCardNone;
   c.card_level = level;
   sq.foul_points = static_cast<std::int16_t>(d);
 }
@@ -320,7 +320,7 @@ int referee_foul_watch() {
   const MatchBall& b = g_ball;
   const BallPlayState& play = g_ball_play;
   adv.frames_since += 1;
-  if (adv.frames_since == fps() / 6 && !in_drill_mode()) {
+  if (adv.frames_since == fps() / 6 && !mode5_active()) {
     c.sign_countdown = static_cast<std::uint8_t>(fps());
     fw.sign_shown = 1;
     note_neighbour_call("show_advantage_sign");

@@ -125,7 +125,7 @@ void offside_watch_pass(MatchPlayer* passer) {
   const std::uint8_t situation = g_match_frame.stack.level[1];
   if (situation != 1 && situation != 2) return;
   if (foul_under_watch()) return;
-  if (in_drill_mode() && !mode5_rule_b()) return;
+  if (mode5_active() && !mode5_rule_b()) return;
   if (g_ball_play.touch_ids[0] != passer->id) return;
   const int side = passer->side & 1;
   const float g = sign_of_side(side);
@@ -198,7 +198,7 @@ int offside_check() {
     const float margin = g_offside_watch.margins[w.offender - team_first_id(w.offender)];
     if ((f > kForgivingBias || f < -kForgivingBias) && toward_offender && margin < kForgivenMargin) return 0;
   }
-  const bool drill = in_drill_mode();
+  const bool drill = mode5_active();
   float x = w.restart_line_x;
   if (drill && sign_of_side(offender.side) * x < 0.0f) x = 0.0f;
   RestartState& r = g_restart_state;

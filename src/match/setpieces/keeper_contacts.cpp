@@ -22,10 +22,10 @@ void parry_ball(MatchPlayer* player, std::uint16_t direction, std::int32_t loft,
   launch_ball(player, direction, speed < 0 ? -speed : speed, loft, 1);
 }
 
-bool player_id_valid_in_mode(std::uint8_t id) { return !in_drill_mode() || (id >= 1 && id <= 22); }
+bool player_id_valid_in_mode(std::uint8_t id) { return !mode5_active() || (id >= 1 && id <= 22); }
 
 bool opposing_active_valid(const MatchPlayer* player) {
-  if (!in_drill_mode()) return true;
+  if (!mode5_active()) return true;
   const std::uint8_t a = active_player_of_side(side_of_id(player->id) ^ 1);
   return a >= 1 && a <= 22;
 }
