@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace plat {
@@ -83,6 +84,27 @@ std::uint32_t virtual_key_of(SDL_Keycode key) {
 }
 
 void push(WindowHandle w, std::uint32_t m, WParam wp, LParam lp) { ws().queue.push_back(Message{w, m, wp, lp}); }
+
+// Messages posted by other threads wait here until the main thread's next
+// peek moves them into the queue (dropping those whose window is gone).
+struct ThreadInbox {
+  std::mutex lock;
+  std::vector<Message> messages;
+};
+ThreadInbox& inbox() {
+  static ThreadInbox box;
+  return box;
+}
+
+void take_thread_messages() {
+  std::vector<Message> taken;
+  {
+    std::lock_guard<std::mutex> guard(inbox().lock);
+    taken.swap(inbox().messages);
+  }
+  for (const Message& m : taken)
+    if (!m.window || is_window(m.window)) push(m.window, m.message, m.wparam, m.lparam);
+}
 
 LParam make_lparam(int lo, int hi) {
   return static_cast<LParam>((static_cast<std::uint32_t>(hi & 0xFFFF) << 16) | static_cast<std::uint32_t>(lo & 0xFFFF));
@@ -259,6 +281,7 @@ bool peek_message(Message& out, bool remove) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) translate_sdl_event(e);
   }
+  take_thread_messages();
   if (s.queue.empty()) return false;
   out = s.queue.front();
   if (remove) s.queue.pop_front();
@@ -276,6 +299,11 @@ bool post_message(WindowHandle window, std::uint32_t message, WParam wparam, LPa
   if (window && !is_window(window)) return false;
   push(window, message, wparam, lparam);
   return true;
+}
+
+void post_message_from_thread(WindowHandle window, std::uint32_t message, WParam wparam, LParam lparam) {
+  std::lock_guard<std::mutex> guard(inbox().lock);
+  inbox().messages.push_back(Message{window, message, wparam, lparam});
 }
 
 LResult send_message(WindowHandle window, std::uint32_t message, WParam wparam, LParam lparam) {

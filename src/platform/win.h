@@ -143,6 +143,9 @@ bool peek_message(Message& out, bool remove);
 void translate_message(const Message& msg);
 LResult dispatch_message(const Message& msg);
 bool post_message(WindowHandle window, std::uint32_t message, WParam wparam, LParam lparam);
+// PostMessage from any thread: the message joins the queue at the main
+// thread's next peek_message.
+void post_message_from_thread(WindowHandle window, std::uint32_t message, WParam wparam, LParam lparam);
 LResult send_message(WindowHandle window, std::uint32_t message, WParam wparam, LParam lparam);
 void post_quit_message(int exit_code);
 // Drops every queued message (tests).

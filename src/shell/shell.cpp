@@ -277,7 +277,7 @@ int init_systems(plat::WindowHandle window, void* instance) {
   mount_data_folder();
   game_main_init();
   build_display_mode_list();
-  movie_setup_frame_buffer();
+  movie_setup();
   return 1;
 }
 

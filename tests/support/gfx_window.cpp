@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "graphics/device/frame_layer.h"
+#include "graphics/device/graphics_device.h"
+
 namespace testsupport {
 
 namespace {
@@ -17,6 +20,15 @@ plat::WindowHandle gfx_window() {
     window = plat::create_window("KvGfxTest", "gfx test", 0, 0, 640, 480);
   }
   return window;
+}
+
+plat::Direct3DDevice8* graphics_layer() {
+  if (!get_d3d_device()) {
+    if (create_graphics(gfx_window(), nullptr) != 0 || init_frame_layer() != 0) return nullptr;
+  }
+  set_frame_interval(0);
+  set_frame_rate_target(0);
+  return get_d3d_device();
 }
 
 plat::Direct3DDevice8* gfx_device() {

@@ -15,6 +15,10 @@ plat::WindowHandle gfx_window();
 // per binary; every call resets it to its default states on the back buffer.
 plat::Direct3DDevice8* gfx_device();
 
+// The game's graphics layer (device, frame layer, effect targets) started
+// once per binary on gfx_window(); frames are not paced.
+plat::Direct3DDevice8* graphics_layer();
+
 // Colour channels within a tolerance.
 bool colour_near(std::uint32_t a, std::uint32_t b, int tolerance = 2);
 

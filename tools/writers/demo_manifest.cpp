@@ -2,6 +2,7 @@
 
 #include "writers/demo_league.h"
 #include "writers/demo_ui2d.h"
+#include "writers/movie_writer.h"
 
 namespace writers {
 
@@ -67,6 +68,7 @@ const DemoFileRow kDemoManifest[] = {
 
 const DemoLooseFileRow kDemoLooseFiles[] = {
     // --- movies
+    {"opmov", "opening movie", write_opening_movie},
 
     {nullptr, nullptr, nullptr},
 };

@@ -16,9 +16,6 @@ void setup_model_frame() { note_neighbour_call("setup_model_frame"); }
 void charmodel_create(int) { note_neighbour_call("charmodel_create"); }
 void pose_player_from_motion(std::uint8_t) { note_neighbour_call("pose_player_from_motion"); }
 void apply_player_model_params() { note_neighbour_call("apply_player_model_params"); }
-void set_breath_clock(std::uint32_t) { note_neighbour_call("set_breath_clock"); }
-void breath_step() { note_neighbour_call("breath_step"); }
-void breath_draw() { note_neighbour_call("breath_draw"); }
 
 void start_motion_bank_load(int, int) { note_neighbour_call("start_motion_bank_load"); }
 int motion_bank_slot_loaded(int) { return 1; }

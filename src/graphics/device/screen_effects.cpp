@@ -20,7 +20,9 @@
 #include "graphics/device/frame_layer.h"
 #include "graphics/device/graphics_device.h"
 #include "graphics/device/screen_state.h"
+#include "graphics/renderer/depth_bands.h"
 #include "graphics/renderer/model_renderer.h"
+#include "graphics/renderer/screen_passes.h"
 
 using namespace plat;
 
@@ -536,6 +538,13 @@ void start_effects() {
     e.requested_height = kDefaultEffectHeight;
   }
   g_modules[kBlendOverlayModule].end_of_scene = draw_frame_blend;
+  EffectModule& bands = g_modules[kDepthBandModule];
+  bands.create = bands_create;
+  bands.release = bands_release;
+  bands.lost = bands_release;
+  bands.restored = bands_create;
+  g_modules[kScreenModule].create = screen_module_create;
+  g_modules[kScreenModule].final_pass = screen_module_draw;
   if (!e.callbacks_registered) {
     on_device_lost(effects_lost, nullptr);
     on_device_restored(effects_restored, nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "graphics/data/view_params.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/depth_bands.h"
+#include "graphics/renderer/render_camera.h"
 #include "shell/system_values.h"
 #include "writers/clip_writer.h"
 
@@ -175,7 +177,10 @@ class ViewParamsTest : public ::testing::Test {
     reset_screen_values();
     view_snapshot_reset();
     reset_camera();
-    g_depth_bands = DepthBandState{};
+    // The band depths and range only: the blur chain belongs to the device.
+    std::fill(std::begin(g_depth_bands.depth), std::end(g_depth_bands.depth), 0.0f);
+    bands_reset_range();
+    g_depth_bands.runs = 0;
   }
   void TearDown() override {
     reset_camera();
@@ -281,12 +286,18 @@ TEST_F(ViewParamsTest, DepthBandsOfMode4) {
   set_depth_band_mode(4);
   snapshot_view_params();
   depth_band_update();
+  // The band module keeps each depth projected (z / w of the device
+  // projection).
+  auto projected = [](float depth) {
+    const plat::D3DXMATRIX& p = device_projection();
+    return (depth * p.m[2][2] + p.m[3][2]) / (depth * p.m[2][3] + p.m[3][3]);
+  };
   const auto& d = g_depth_bands.depth;
-  EXPECT_FLOAT_EQ(d[0 + 4], 800.0f);
-  EXPECT_FLOAT_EQ(d[1 + 4], 600.0f);
-  EXPECT_FLOAT_EQ(d[2 + 4], 600.0f) << "band 2 keeps 600";
-  EXPECT_FLOAT_EQ(d[-1 + 4], 1200.0f);
-  EXPECT_FLOAT_EQ(d[-2 + 4], 1200.0f) << "band -2 keeps 1200";
+  EXPECT_FLOAT_EQ(d[0 + 4], projected(800.0f));
+  EXPECT_FLOAT_EQ(d[1 + 4], projected(600.0f));
+  EXPECT_FLOAT_EQ(d[2 + 4], projected(600.0f)) << "band 2 keeps 600";
+  EXPECT_FLOAT_EQ(d[-1 + 4], projected(1200.0f));
+  EXPECT_FLOAT_EQ(d[-2 + 4], projected(1200.0f)) << "band -2 keeps 1200";
   EXPECT_EQ(g_depth_bands.runs, 1);
   EXPECT_EQ(g_view_snapshots.band_reset, 0);
 

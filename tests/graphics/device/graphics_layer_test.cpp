@@ -23,16 +23,6 @@ struct Tl {
   float u, v;
 };
 
-// Starts the graphics layer once per binary; frames are not paced.
-Direct3DDevice8* layer() {
-  if (!get_d3d_device()) {
-    if (create_graphics(testsupport::gfx_window(), nullptr) != 0 || init_frame_layer() != 0) return nullptr;
-  }
-  set_frame_interval(0);
-  set_frame_rate_target(0);
-  return get_d3d_device();
-}
-
 void quad(float x0, float y0, float x1, float y1, D3DCOLOR c) {
   Tl v[4] = {{x0, y0, 0.5f, 1, c, 0, 0}, {x1, y0, 0.5f, 1, c, 1, 0}, {x0, y1, 0.5f, 1, c, 0, 1}, {x1, y1, 0.5f, 1, c, 1, 1}};
   Direct3DDevice8* d = get_d3d_device();
@@ -58,7 +48,7 @@ std::uint32_t backbuffer_pixel(int x, int y) {
 class GraphicsLayer : public ::testing::Test {
  protected:
   void SetUp() override {
-    dev = layer();
+    dev = testsupport::graphics_layer();
     ASSERT_NE(dev, nullptr);
     ASSERT_TRUE(device_usable());
   }
