@@ -29,7 +29,7 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/system_values.h"
-#include "sound/sound.h"
+#include "sound/sound_output.h"
 
 LoadQueueState g_load_queue;
 PartitionLoad g_partition_load;
@@ -441,7 +441,7 @@ int wait_partition_loaded() {
   for (;;) {
     int status = adxf_GetPtStat(g_partition_load.partition);
     if (status != kAdxfReading) return status;
-    middleware_exec_main();
+    run_middleware_servers();
     adxt_wait_next_fssvr_pass();
   }
 }

@@ -4,8 +4,11 @@
 #include "match/core/match_frame.h"
 #include "shell/game_main.h"
 #include "shell/shell.h"
+#include "sound/sound.h"
 
 namespace {
+constexpr SoundId kTitleConfirmSound = 0x84028400;
+
 struct ModesState {
   int title_prepare_calls = 0;
 };
@@ -35,7 +38,12 @@ void startup_picture_begin() { set_button_latch(1); }
 int startup_picture_step() { return startup_preparation() ? 1 : 0; }
 void startup_picture_end() { set_button_latch(0); }
 void title_picture_begin() { set_button_latch(1); }
-int title_step() { return get_button_latch() != 0 ? 1 : 0; }
+// A press on the title plays the confirm sound.
+int title_step() {
+  if (get_button_latch() == 0) return 0;
+  SD_call(kTitleConfirmSound);
+  return 1;
+}
 int title_result() { return get_button_latch() != 0 ? 1 : 0; }
 
 void init_match_tables() {}

@@ -19,7 +19,10 @@
 #include "shell/memory_area.h"
 #include "shell/system_values.h"
 #include "shell/task_list.h"
+#include "sound/match_sound.h"
 #include "sound/sound.h"
+#include "sound/sound_output.h"
+#include "sound/stream_channels.h"
 #include "ui2d/ui2d.h"
 
 SystemModeRecord g_system_mode;
@@ -36,8 +39,6 @@ constexpr std::uint16_t kDefaultTimeoutSeconds = 480;
 constexpr SoundId kResetSoundCommand = 0x22000028;
 constexpr SoundId kResetSoundStatusA = 0x22000035;
 constexpr SoundId kResetSoundStatusB = 0x22000036;
-constexpr int kStreamChannels = 4;
-constexpr std::uint32_t kStartupSoundRequest = 0x12312;
 
 // Priorities of the thirteen placeholder tasks added at start-up.
 constexpr int kPlaceholderTaskPriorities[] = {3, 25, 27, 14, 18, 5, 16, 20, 6, 17, 22, 26, 28};
@@ -168,8 +169,8 @@ void game_main_init() {
   for (int priority : kPlaceholderTaskPriorities) add_task_with_flags(empty_task, priority, kTaskSkippable);
   switch_current_area(2);
   sound_startup();
-  middleware_kit_start();
-  sound_startup_finish();
+  start_sound_middleware();
+  create_stream_handles();
   switch_current_area(1);
   init_data_archives();
   switch_current_area(2);
@@ -274,16 +275,16 @@ void soft_reset_watch() {
       w.step = 4;
       break;
     case 4:
-      if (sound_status(kResetSoundStatusA, 0, 0, 0) == 0 && sound_status(kResetSoundStatusB, 0, 0, 0) == 0) w.step = 5;
+      if (sound_query(kResetSoundStatusA, 0, 0, 0) == 0 && sound_query(kResetSoundStatusB, 0, 0, 0) == 0) w.step = 5;
       break;
     case 5:
-      for (int c = 0; c < kStreamChannels; ++c) stop_stream_channel(c);
+      for (int c = 0; c < kStreamChannelCount; ++c) stop_stream_channel(c);
       w.step = 6;
       break;
     case 6: {
       bool idle = true;
-      for (int c = 0; c < kStreamChannels; ++c)
-        if (stream_channel_status(c) != 0) idle = false;
+      for (int c = 0; c < kStreamChannelCount; ++c)
+        if (stream_status(c) != 0) idle = false;
       if (idle) w.step = 7;
       break;
     }
@@ -299,7 +300,7 @@ void soft_reset_watch() {
 void game_logic_step() {
   reset_console_timer();
   sound_frame_hook();
-  middleware_exec_main();
+  run_middleware_servers();
   update_pads();
   save_command_frame();
   run_logic_objects();
@@ -338,13 +339,13 @@ void mode_startup_load() {
     switch (g_system_mode.level[1].mode) {
       case 0: advance_system_mode(1); return;
       case 1: set_module_resident(10); advance_system_mode(1); continue;
-      case 2: start_sound_request(kStartupSoundRequest); advance_system_mode(1); continue;
+      case 2: start_setup_file_load(kNoteTriggerFile); advance_system_mode(1); continue;
       case 3:
-        if (sound_request_busy()) return;
+        if (setup_file_load_state() != 0) return;
         advance_system_mode(1);
         continue;
       case 4:
-        sound_bank_setup();
+        load_boot_sound_bank();
         load_texture_pack_in(language_key_file(0), kTexturePackArea);
         load_text_bank_default(language_bank_file(0));
         load_font_default(25);
@@ -371,7 +372,7 @@ void mode_startup_load() {
         continue;
       case 8:
         if (sound_bank_load_step()) return;
-        sound_bank_finish();
+        free_boot_sound_bank();
         advance_system_mode(1);
         continue;
       default: set_system_mode(0, kModeStartupData); return;
@@ -472,7 +473,7 @@ int startup_preparation() {
         register_text_layer_resource();
         set_stadium_effect_setting(5, 1);
         set_resource_area(12);
-        set_sound_mode();
+        select_menu_sound_bank();
         init_selection_tables();
         init_system_value_flags();
         step = 1;

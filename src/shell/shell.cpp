@@ -17,7 +17,8 @@
 #include "shell/game_main.h"
 #include "shell/settings.h"
 #include "shell/task_list.h"
-#include "sound/sound.h"
+#include "sound/sound_output.h"
+#include "sound/stream_channels.h"
 
 ShellState g_shell;
 SystemKeyGuard g_key_guard;
@@ -313,7 +314,7 @@ void shutdown_systems() {
   sound_stop_threads();
   card_close_all();
   sound_shutdown();
-  middleware_kit_stop();
+  stop_sound_middleware();
   unmount_data_folder();
   sound_release();
 }

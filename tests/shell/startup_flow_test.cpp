@@ -9,6 +9,8 @@
 #include "shell/game_main.h"
 #include "shell/shell.h"
 #include "shell/task_list.h"
+#include "sound/sound.h"
+#include "sound/sound_banks.h"
 #include "support/test_install.h"
 #include "ui2d/ui2d.h"
 
@@ -44,6 +46,11 @@ TEST(StartupFlow, FirstTurnInitialisesThenStartupModesRunToTheTitleAndAPressEnte
   EXPECT_STREQ(get_text(0x10001), "Loading...");
   for (int i = 0; i < 10; ++i) main_state_step();
   EXPECT_EQ(get_system_mode(0), kModeTitle);
+  // The start-up sequence has loaded the note-trigger file and installed the
+  // sound banks.
+  EXPECT_EQ(setup_file_load_state(), 0);
+  EXPECT_TRUE(g_sound_banks.banks[0].installed);
+  EXPECT_TRUE(g_sound_banks.banks[1].installed);
 
   // A button on pad 0 reaches the title through the latch.
   button_latch_add(static_cast<std::uint16_t>(PAD_START));
