@@ -38,11 +38,21 @@ struct SquadPlayer {
   std::uint8_t injury_level = 0;
   // The foot bit (1: left-footed) used for corner and taker placement.
   std::uint8_t foot = 0;
+  // Discipline of the match: running foul points, the points at his last
+  // called foul, and cards shown.
+  std::int16_t foul_points = 0;
+  std::int16_t foul_points_at_call = 0;
+  std::uint8_t yellow_cards = 0;
+  std::uint8_t red_cards = 0;
+  // Trait flags; bit 30: holds a late one-goal lead.
+  std::uint32_t trait_flags = 0;
   bool operator==(const SquadPlayer&) const = default;
 };
 
 struct TeamSheet {
   std::uint8_t lineup[kLineupSize] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  // Line-up positions in penalty kicking order.
+  std::uint8_t kicker_order[kLineupSize] = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
   bool operator==(const TeamSheet&) const = default;
 };
 

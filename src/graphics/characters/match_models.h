@@ -11,3 +11,8 @@
 
 void pose_player_from_motion(std::uint8_t id);
 void apply_player_model_params();
+// Motion bank slots loaded by motion key, and the level of detail of a
+// figure's model. Least behaviour so far: a load completes at once.
+void start_motion_bank_load(int slot, int motion_key);
+int motion_bank_slot_loaded(int slot);
+void set_model_detail_level(std::uint8_t id, int level, int locked);

@@ -8,8 +8,6 @@ void update_all_players();
 bool pad_skip_requested();
 
 struct MatchPlayer;
-// True while the player may not start a new action.
-bool player_is_busy(const MatchPlayer* player);
 // True when a situation's scripted step may cut the player's motion.
 bool player_free_for_scene(const MatchPlayer* player);
 // A keeper waiting for a ball that comes into his reach.

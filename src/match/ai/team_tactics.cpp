@@ -8,6 +8,7 @@
 #include "match/core/match_scores.h"
 #include "match/core/sim_rate.h"
 #include "modes/team_data.h"
+#include "match/core/loose_ball.h"
 
 void reset_team_attack_setup(int) { note_neighbour_call("reset_team_attack_setup"); }
 void clear_tactic_switches(int) { note_neighbour_call("clear_tactic_switches"); }
@@ -19,7 +20,7 @@ bool ball_low_and_settled() {
   return g_ball.prediction.y[0] > -256.0f && g_ball.m.speed < 256;
 }
 
-void match_official_traits(int, std::uint8_t& home_bias_spread, std::uint8_t& added_time_spread) {
+void official_clock_spreads(int, std::uint8_t& home_bias_spread, std::uint8_t& added_time_spread) {
   home_bias_spread = 0;
   added_time_spread = 0;
 }
@@ -30,10 +31,6 @@ std::int32_t goal_lead(int team) {
 
 bool goal_danger_flag(int) { return false; }
 void injury_follow_up(int, int) { note_neighbour_call("injury_follow_up"); }
-
-void refresh_players_job(std::uint8_t job) {
-  for (int i = 1; i <= 22; ++i) g_match_players.slots[i].job = job;
-}
 
 void advance_match_clock(std::int32_t n) {
   const std::int32_t fps = g_sim_rate.clock_fps;
@@ -50,3 +47,4 @@ std::uint8_t side_outfield_players(int) {
   const int side = g_ball_play.out_of_possession[0] ? 0 : 1;
   return static_cast<std::uint8_t>(first_id_of_side(side) + 1);
 }
+void squad_tactics_update() { g_loose_ball.frames_since_touch += 1.0f; }

@@ -67,7 +67,7 @@ void update_ball() {
   }
 
   if (b.contact_lock != 0) b.contact_lock -= 1;
-  else run_loose_ball_contacts();
+  else loose_ball_contacts();
   if (b.retouch_lock != 0) b.retouch_lock -= 1;
 
   // The toucher that counts for the out-of-play decisions.

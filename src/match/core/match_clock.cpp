@@ -119,7 +119,7 @@ std::int32_t period_end_frame(std::uint8_t p, std::int32_t f) {
 void compute_added_time() {
   MatchClock& c = g_match_clock;
   std::uint8_t home_bias_spread = 0, added_time_spread = 0;
-  match_official_traits(0, home_bias_spread, added_time_spread);
+  official_clock_spreads(0, home_bias_spread, added_time_spread);
   const std::int32_t bias = g_match_settings.referee_bias;
   if (g_match_settings.home_advantage) {
     const std::int32_t r = match_random_below(100 - home_bias_spread);
@@ -149,8 +149,8 @@ bool time_up_decision() {
   const BallPlayState& play = g_ball_play;
   const int k = check_out_of_play();
   const MatchStateRecord& rec = g_match_players.state;
-  const bool expired = c.frames_left == 0 && rec.advantage_timer == kNoRefereeTimer &&
-                       rec.offside_whistle_timer == kNoRefereeTimer && c.added_time == 0;
+  const bool expired = c.frames_left == 0 && rec.foul.called.advantage_timer == kNoRefereeTimer &&
+                       rec.offside.whistle_timer == kNoRefereeTimer && c.added_time == 0;
   if ((k >= 5 && k <= 8) || !expired) return keep_playing();
 
   const std::int32_t bias = g_match_settings.referee_bias;

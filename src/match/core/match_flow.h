@@ -47,6 +47,9 @@ struct MatchFlowValues {
   std::uint8_t ball_claim_state = 0;
   // The team that scored the goal just credited (255 none).
   std::uint8_t scoring_team = 255;
+  // Left by the foul and offside calls for the restart handlers.
+  std::uint8_t indirect_free_kick = 0;
+  std::uint8_t foul_called = 0;
   bool operator==(const MatchFlowValues&) const = default;
 };
 extern MatchFlowValues& g_match_flow;  // in g_match_state

@@ -20,6 +20,8 @@
 #include "match/core/out_of_play.h"
 #include "match/core/restarts.h"
 #include "match/core/rule_event.h"
+#include "match/core/controlled_players.h"
+#include "match/core/referee_records.h"
 #include "match/core/shootout.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/head_look.h"
@@ -237,6 +239,8 @@ void match_start_phase() {
   switch (g_match_frame.stack.level[1]) {
     case 0:
       for (auto& mp : g_motion_players.players) set_motion(&mp, 0, 0);
+      reset_referee_and_control_records();
+      refresh_control_kinds();
       set_model_rendering(1);
       g_ball_play.ball_owner = 2;
       if (g_match_settings.play_mode == kPlayModeShootout) {
@@ -346,7 +350,7 @@ void dispatch_situation() {
   // period.
   if (situation == kSituationOpenPlay && handle_ball_out() == 0) check_period_end();
   note_dead_ball_goal();
-  update_statistics_totals();
+  update_match_statistics();
   ball_in_net();
   update_player_match_records();
   request_match_display(kDisplayPlayFrameA, 0);

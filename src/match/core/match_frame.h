@@ -36,6 +36,7 @@ enum MatchSituation : std::uint8_t {
   kSituationFreeKick = 2,
   kSituationThrowIn = 3,
   kSituationCorner = 4,
+  kSituationFoul = 6,
   kSituationGoal = 7,
   kSituationShootout = 8,
   kSituationGoalKick = 9,

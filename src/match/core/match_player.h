@@ -11,7 +11,10 @@
 
 #include <cstdint>
 
+#include "match/core/fouls.h"
+#include "match/core/offside.h"
 #include "match/core/pitch.h"
+#include "match/core/shootout.h"
 
 struct MotionPlayer;
 struct SquadPlayer;
@@ -67,7 +70,8 @@ struct MatchPlayer {
   std::uint16_t locomotion_angle;
   std::uint16_t turn_step;
   std::uint16_t chase_word_a, chase_word_b;
-  std::uint8_t timer_a, timer_b, timer_c, timer_d;
+  // Countdowns the player update counts down every frame.
+  std::uint8_t busy_frames, first_touch_timer, second_touch_timer, locomotion_timer;
   std::uint16_t step_word;
   std::uint8_t claim_timer;
   std::uint8_t walk_flag;
@@ -171,6 +175,13 @@ struct MatchPlayer {
   std::uint8_t analysis_tail[3];  // further relation bytes exchanged at the side change
   std::int32_t pass_lead_a, pass_lead_b;
   std::uint16_t pass_lead_angle;
+  // Ball contact and control
+  std::uint8_t speed_cap;         // c: speed limits are written N - 12c
+  std::uint8_t tackle_bytes[2];   // rescaled tackle abilities (bases 20 and 50)
+  std::uint8_t target_id;         // the opponent a tackle goes for
+  std::int32_t pace_value;        // compared with a trap's kick power
+  std::uint8_t pad_control;       // 0 while a pad drives him
+  std::uint32_t pad_bits;
 
   bool operator==(const MatchPlayer&) const = default;
 };
@@ -211,23 +222,6 @@ struct MatchStateRecord {
   std::uint8_t injured_slot = 0;
   std::uint8_t previous_injury[4] = {};
   std::uint8_t injury_grade = 0;
-  // Offside
-  std::uint8_t offside_watched_side = 255;
-  std::uint16_t offside_mask = 0;
-  std::uint8_t offside_passer = 255;
-  std::uint8_t offside_offender = 255;
-  std::uint8_t offside_scan_side = 0;
-  std::uint8_t offside_previous_scan_side = 0;
-  std::int32_t offside_whistle_timer = kNoRefereeTimer;
-  // The restart line x of the last offside decision.
-  float offside_x = 0.0f;
-  std::int32_t offside_call_ball_state = 0;
-  std::uint16_t offside_pass_replay_frame = 0;
-  std::uint8_t offside_replay_bytes[2] = {};
-  float offside_margins[11] = {};
-  float offside_pass_line_x = 0.0f;
-  std::int32_t offside_frames_since_pass = 0;
-  std::uint16_t offside_position_masks[5][2] = {};
   // Replay
   std::uint8_t replay_playback = 0;
   ReplayResumeValues replay_resume;
@@ -235,46 +229,17 @@ struct MatchStateRecord {
   // [0] the restart that follows the replay, [1] the out-of-play code of the
   // last stoppage, [2] the replay flag the sound cues read.
   std::uint8_t replay_bytes[8] = {};
-  // Foul: the played-advantage record, the deferred restart, the called foul.
-  std::uint8_t foul_pending = 0;
-  std::uint8_t foul_card_level = 0;
-  std::uint8_t foul_type = 0;
-  std::uint8_t foul_offender = 0;
-  std::uint8_t foul_victim = 0;
-  std::uint8_t foul_elapsed_display = 0;
-  float foul_spot[3] = {};
-  std::uint8_t foul_toucher = 0;
-  std::uint8_t foul_ball_state = 0;
-  std::uint8_t foul_touched = 0;
-  std::uint8_t foul_held = 0;
-  std::uint8_t foul_state_changed = 0;
   // The restart detail of the last restart (17: ball carried over the line).
   std::uint8_t foul_restart_detail = 0;
-  std::uint32_t foul_outcome_kind = 0;
-  std::uint8_t foul_called_back = 0;
-  std::uint8_t deferred_flag = 0;
-  std::uint8_t advantage_played = 0;
-  std::uint32_t deferred_restart_words[2] = {};
-  std::uint16_t deferred_restart_angle = 0;
-  std::uint16_t deferred_restart_focus_pair = 0;
-  std::uint8_t deferred_restart_byte = 0;
-  // The ten game-state levels of the deferred restart.
-  std::uint8_t deferred_levels[10] = {};
-  std::uint32_t foul_match_time = 0;
-  std::uint32_t foul_frames_since = 0;
-  std::uint8_t sign_countdown = 0;
-  std::uint8_t called_foul_type = 0;
-  std::uint8_t called_card_level = 0;
-  std::int32_t advantage_timer = kNoRefereeTimer;
-  std::uint8_t foul_decided = 0;
-  std::uint8_t called_offender = 0;
-  std::uint8_t called_victim = 0;
-  std::uint8_t victim_controller = 0;
-  std::uint8_t display_countdown = 0;
   // Shoot-out
   std::uint8_t shootout_state = 0;
   std::uint8_t shootout_finished = 0;
   std::uint8_t shootout_result = 255;
+  // The records of the offside watch, the foul watch and the shoot-out
+  // (g_offside_watch, g_foul_watch and g_shootout refer to them).
+  OffsideWatch offside;
+  FoulWatch foul;
+  ShootoutState shootout;
   bool operator==(const MatchStateRecord&) const = default;
 };
 
@@ -310,6 +275,9 @@ inline bool is_keeper_id(std::uint8_t id) { return id == kKeeperIdSide0 || id ==
 
 // The figure's MotionPlayer, nullptr when it has none. The one checked way
 // from a figure to its motion player.
+MotionPlayer* motion_player_of(const MatchPlayer& player);
+
+// The figure's MotionPlayer, nullptr when it has none.
 MotionPlayer* motion_player_of(const MatchPlayer& player);
 
 // The player's SquadPlayer row: his team's squad at his squad slot.

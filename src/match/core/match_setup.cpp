@@ -9,6 +9,12 @@
 #include "match/core/play_on_watch.h"
 #include "match/core/restarts.h"
 #include "match/situations/phase_handlers.h"
+#include "match/core/match_random.h"
+
+
+void reset_referee_bias() { g_referee_bias = RefereeBias{}; }
+
+std::int32_t referee_bias_draw() { return match_random_below(g_referee_bias.range); }
 
 // The records of this match that start afresh: the restart and goal
 // bookkeeping, the play-on watch, the drill flags, the goal frame, the pitch

@@ -4,6 +4,17 @@ MatchState g_match_state{};
 
 // The old names of the records, now references into the one match state.
 MatchPlayerArray& g_match_players = g_match_state.players;
+LooseBallState& g_loose_ball = g_match_state.loose_ball;
+ControllerSwitchState& g_switch_state = g_match_state.switch_state;
+RefereeBias& g_referee_bias = g_match_state.referee_bias;
+MatchStatsValues& g_match_stats_values = g_match_state.stats_values;
+MatchOfficialTraits& g_match_officials = g_match_state.officials;
+TeamPositions& g_team_positions = g_match_state.team_positions;
+KeeperContactState& g_keeper_contact = g_match_state.keeper_contact;
+MatchPadBits& g_match_pad_bits = g_match_state.pad_bits;
+OffsideWatch& g_offside_watch = g_match_state.players.state.offside;
+FoulWatch& g_foul_watch = g_match_state.players.state.foul;
+ShootoutState& g_shootout = g_match_state.players.state.shootout;
 MotionPlayerTable& g_motion_players = g_match_state.motions;
 MatchBall& g_ball = g_match_state.ball;
 BallPlayState& g_ball_play = g_match_state.ball_play;

@@ -48,6 +48,17 @@
 #include <vector>
 
 #include "match/ai/team_analysis.h"
+#include "match/ai/match_officials.h"
+#include "match/ai/team_positions.h"
+#include "match/core/controlled_players.h"
+#include "match/core/fouls.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_setup.h"
+#include "match/core/match_stats.h"
+#include "match/core/offside.h"
+#include "match/core/shootout.h"
+#include "match/motion/match_pad_records.h"
+#include "match/setpieces/keeper_contacts.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/environment.h"
@@ -106,6 +117,14 @@ struct MatchState {
   NetCloth net_cloth;
   RestartWaitState restart_wait;
   GoldenGoalFlag golden_goal;
+  LooseBallState loose_ball;
+  ControllerSwitchState switch_state;
+  RefereeBias referee_bias;
+  MatchStatsValues stats_values;
+  MatchOfficialTraits officials;
+  TeamPositions team_positions;
+  KeeperContactState keeper_contact;
+  MatchPadBits pad_bits;
 };
 extern MatchState g_match_state;
 
@@ -145,6 +164,14 @@ void visit_match_state(V& v, S&... s) {
   v.record("net_cloth", s.net_cloth...);
   v.record("restart_wait", s.restart_wait...);
   v.record("golden_goal", s.golden_goal...);
+  v.record("loose_ball", s.loose_ball...);
+  v.record("switch_state", s.switch_state...);
+  v.record("referee_bias", s.referee_bias...);
+  v.record("stats_values", s.stats_values...);
+  v.record("officials", s.officials...);
+  v.record("team_positions", s.team_positions...);
+  v.record("keeper_contact", s.keeper_contact...);
+  v.record("pad_bits", s.pad_bits...);
 }
 
 // Every record back to its reset state.
@@ -260,12 +287,12 @@ std::uint64_t match_field_bits(T x) {
 
 // clang-format off
 KV_RECORD_FIELDS(MatchStateRecord,
-  injury_pending, injured_player, injured_team, injured_slot, previous_injury, injury_grade, offside_watched_side, offside_mask, offside_passer, offside_offender, offside_scan_side, offside_previous_scan_side, offside_whistle_timer, offside_x, offside_call_ball_state, offside_pass_replay_frame, offside_replay_bytes, offside_margins, offside_pass_line_x, offside_frames_since_pass, offside_position_masks, replay_playback, replay_resume, replay_control, replay_bytes, foul_pending, foul_card_level, foul_type, foul_offender, foul_victim, foul_elapsed_display, foul_spot, foul_toucher, foul_ball_state, foul_touched, foul_held, foul_state_changed, foul_restart_detail, foul_outcome_kind, foul_called_back, deferred_flag, advantage_played, deferred_restart_words, deferred_restart_angle, deferred_restart_focus_pair, deferred_restart_byte, deferred_levels, foul_match_time, foul_frames_since, sign_countdown, called_foul_type, called_card_level, advantage_timer, foul_decided, called_offender, called_victim, victim_controller, display_countdown, shootout_state, shootout_finished, shootout_result)
+  injury_pending, injured_player, injured_team, injured_slot, previous_injury, injury_grade, replay_playback, replay_resume, replay_control, replay_bytes, foul_restart_detail, shootout_state, shootout_finished, shootout_result, offside, foul, shootout)
 KV_RECORD_FIELDS(MatchPlayer,
   id, aux_bytes, motion_slot, match_record_slot, misc_block, player_key, role, squad_slot, team, side,
   action_state, sub_state, return_state, speed, move_speed, control_kind, contact_mark, facing, move_angle,
   attack_angle, wanted_angle, aim_angle_b, aim_angle_c, chase_angle, stored_direction, locomotion_angle,
-  turn_step, chase_word_a, chase_word_b, timer_a, timer_b, timer_c, timer_d, step_word, claim_timer,
+  turn_step, chase_word_a, chase_word_b, busy_frames, first_touch_timer, second_touch_timer, locomotion_timer, step_word, claim_timer,
   walk_flag, contest_timer, controller_index, pass_receiver, pass_aim_counter, state_bytes, state_word,
   carry_top_speed, top_speed, fatigue, run_up_frame, fatigue_fine, sharpness, form_value, touch_value,
   wait_timer, timer_e, state_byte_b, timer_f, contact_kind, control_value, state_word_b, state_flags,
@@ -282,7 +309,7 @@ KV_RECORD_FIELDS(MatchPlayer,
   stay_back, pressure_mode, scan_byte, attack_byte, job_target_byte, marked_index, zone_x, zone_z,
   zone_spare, rethink_flags, job_word_c, pass_request, pass_throttle, pass_spare, meet_count,
   meet_choice, pass_work, zone_code, loose_ball_word, job_holder_word, analysis_tail, pass_lead_a,
-  pass_lead_b, pass_lead_angle)
+  pass_lead_b, pass_lead_angle, speed_cap, tackle_bytes, target_id, pace_value, pad_control, pad_bits)
 KV_RECORD_FIELDS(HeadLookState, mode, target, timer, pad, look_x, look_z)
 KV_RECORD_FIELDS(MotionPlayer,
   model_visible, head_look, rate, active, mirror, motion_id, played, frame, blend_from_motion,
@@ -324,14 +351,15 @@ KV_RECORD_FIELDS(MatchEnvironment,
 KV_RECORD_FIELDS(SquadPlayer,
   ability, base_ability, key, absent, on_sheet, blocked, substituted, leading_flag, form, stamina,
   stamina_total, stamina_work_base, max_stamina, stamina_start, stamina_rate, stamina_class,
-  injury_class, injury_level, foot)
-KV_RECORD_FIELDS(TeamSheet, lineup)
+  injury_class, injury_level, foot, foul_points, foul_points_at_call, yellow_cards, red_cards, trait_flags)
+KV_RECORD_FIELDS(TeamSheet, lineup, kicker_order)
 KV_RECORD_FIELDS(SideMatchSetup, formation, position_index, roles)
 KV_RECORD_FIELDS(TeamData, squads, sheets, setups)
 KV_RECORD_FIELDS(MatchSettings,
   play_mode, drill_kind, drill_variant, drill_level, drill_item, drill_fouls, drill_offside, drill_restarts, drill_word, drill_extra, match_length, home_advantage, extra_time, extra_time_rule, referee_bias, video_rate_mode, ball_kind)
 KV_RECORD_FIELDS(GoalContactRecord, net_side, player, kind)
-KV_RECORD_FIELDS(MatchScores, goals)
+KV_RECORD_FIELDS(MatchScores, goals, side, ratings, minute_counter)
+KV_RECORD_FIELDS(SideMatchRecord, counters, shootout_goals, totals, goals_with_own, event_counts, time_values, possession)
 KV_RECORD_FIELDS(PitchCondition, pitch_condition_bits, ball_mark, figure_marks)
 KV_RECORD_FIELDS(TeamAnalysis, pressure, players_down, down_frames)
 KV_RECORD_FIELDS(ActivePlayerPair, active, second)
@@ -340,7 +368,7 @@ KV_RECORD_FIELDS(SectorPressure, value)
 KV_RECORD_FIELDS(MatchClock,
   frames_left, period_frames, clock_factor, start_minute, added_time, added_time_fixed, time_elapsed, added_time_running, frames_over, buildup_frames, wait_frames)
 KV_RECORD_FIELDS(MatchFlowValues,
-  out_toucher, previous_out_toucher, restart_x, restart_y, restart_z, restart_taker, restart_second, restart_kind, restart_detail, throw_in_taken, thrower, no_own_goal, no_direct_goal, no_goal_mode, goal_credit_own, goal_assist, dead_ball_goal, golden_goal, ball_claim_state, scoring_team)
+  out_toucher, previous_out_toucher, restart_x, restart_y, restart_z, restart_taker, restart_second, restart_kind, restart_detail, throw_in_taken, thrower, no_own_goal, no_direct_goal, no_goal_mode, goal_credit_own, goal_assist, dead_ball_goal, golden_goal, ball_claim_state, scoring_team, indirect_free_kick, foul_called)
 KV_RECORD_FIELDS(PlayOnWatch,
   watch_active, watch_kind, watch_byte, watch_timer, awaiting_ball_out)
 KV_RECORD_FIELDS(DrillFlags,
@@ -357,6 +385,20 @@ KV_RECORD_FIELDS(NetCloth, nodes, springs, spring_count, simulated, reset_reques
 KV_RECORD_FIELDS(RestartWaitState,
   state, placing_done, further_flag, frames, second_state, hold_counter, situation_frames, ball_claim_countdown)
 KV_RECORD_FIELDS(GoldenGoalFlag, flag)
+KV_RECORD_FIELDS(OffsideWatch, watched_side, mask, passer, offender, scan_side, previous_scan_side, whistle_timer, restart_line_x, call_ball_state, pass_replay_frame, margins, pass_line_x, frames_since_pass, masks)
+KV_RECORD_FIELDS(FoulWatch, called, advantage, deferred, contact_cooldown, sign_shown)
+KV_RECORD_FIELDS(CalledFoul, advantage_timer, decided, foul_type, card_level, offender, victim, victim_controller, display_countdown, sign_countdown, touched_since)
+KV_RECORD_FIELDS(PlayedAdvantage, pending, card_level, foul_type, offender, victim, victim_controller, elapsed_display, spot_x, spot_y, spot_z, toucher, ball_state, touched, held, state_changed, outcome_kind, match_time, frames_since, called_back, advantage_played)
+KV_RECORD_FIELDS(DeferredRestart, pending, value_a, value_b, angle, focus, second_focus, extra, levels)
+KV_RECORD_FIELDS(ShootoutState, sub_step, scene_step, opening_flag, kicked_once, end_scene_done, kick_taken, keeper_flags, leader, skip_request, scene_counters, kicker_rotation, kick_index, kicker_count, kick_result, scene_before_kick, scene_done, kicker_id, keeper_id, random_sign, scene_bytes, watch_counter)
+KV_RECORD_FIELDS(LooseBallState, frames_since_touch, last_contact_part, block_mark_frames, block_mark_player)
+KV_RECORD_FIELDS(ControllerSwitchState, next_row, taker_row, position_delay, switch_count, target_row, frame)
+KV_RECORD_FIELDS(RefereeBias, range, option)
+KV_RECORD_FIELDS(MatchStatsValues, restart_flag, flag, word_a, word_b, option_byte)
+KV_RECORD_FIELDS(MatchOfficialTraits, traits)
+KV_RECORD_FIELDS(TeamPositions, pressing_pair, near_ball_pair, defensive_line_x)
+KV_RECORD_FIELDS(KeeperContactState, contact_direction)
+KV_RECORD_FIELDS(MatchPadBits, bits)
 KV_RECORD_FIELDS(ReplayControl, ring_positions, start_frame, end_frame, sub_frame, current_frame)
 KV_RECORD_FIELDS(ReplayResumeValues, ball_states, frame_counters, situation, situation_step, camera, holder_action)
 // clang-format on

@@ -1,4 +1,5 @@
 #include "match/core/out_of_play.h"
+#include "match/ai/team_positions.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -42,7 +43,7 @@ std::uint16_t prev_state(int n) { return g_ball.state_history[n]; }
 // The restart situation, or the foul held under advantage in its place.
 void enter_restart_situation(std::uint8_t situation) {
   const MatchStateRecord& rec = g_match_players.state;
-  if (rec.foul_pending && rec.advantage_timer != kNoRefereeTimer && players_down_mask() == 0) {
+  if (rec.foul.advantage.pending && rec.foul.called.advantage_timer != kNoRefereeTimer && players_down_mask() == 0) {
     set_game_state(1, situation);
     start_foul_restart(game_state_stack());
     return;
@@ -104,6 +105,11 @@ bool ball_in_goal_mouth() {
   const MatchBall& b = g_ball;
   return std::fabs(b.crossing_x) >= kGoalLineX && std::fabs(b.crossing_z) <= kGoalMouthZ &&
          std::fabs(b.crossing_y) <= kGoalMouthHeight && net_side() == 1;
+}
+
+bool ball_now_in_goal_mouth() {
+  const MatchBall& b = g_ball;
+  return std::fabs(b.m.x) >= kGoalLineX && std::fabs(b.m.z) <= kGoalMouthZ && std::fabs(b.m.y) <= kGoalMouthHeight;
 }
 
 int check_out_of_play() {

@@ -29,6 +29,8 @@ enum OutOfPlayCode : int {
 bool ball_beyond_goal_line(float x);
 void track_goal_line_crossing();
 bool ball_in_goal_mouth();
+// The ball itself (not its crossing point) lies in the goal mouth.
+bool ball_now_in_goal_mouth();
 int check_out_of_play();
 int handle_ball_out();
 std::uint8_t credit_goal();

@@ -9,6 +9,7 @@
 
 #include "graphics/characters/match_models.h"
 #include "match/actions/all_players.h"
+#include "match/actions/player_services.h"
 #include "match/ai/team_analysis.h"
 #include "match/core/ball.h"
 #include "match/core/match_clock.h"
@@ -56,7 +57,7 @@ bool holds_restart_kind(std::uint8_t s) { return (s >= 15 && s <= 17) || s == 26
 // Situation 6 (foul) with a deferred restart of the given saved situation.
 bool deferred_restart_of(std::uint8_t saved) {
   const MatchStateRecord& r = g_match_players.state;
-  return situation() == 6 && r.deferred_flag && r.deferred_levels[1] == saved;
+  return situation() == 6 && r.foul.deferred.pending && r.foul.deferred.levels[1] == saved;
 }
 
 // Situation 11 (replay) followed by the given restart, or by the stored
@@ -87,11 +88,11 @@ void begin_restart() {
   if (!(run == 4 || (run == 6 && drills && g_match_settings.drill_kind == 2))) hud_request_show(1);
   g_match_clock.added_time_running = drills ? 0 : 1;
   g_restart_wait.ball_claim_countdown = 6;
-  r.offside_mask = 0;
-  r.offside_watched_side = 255;
-  r.offside_whistle_timer = kNoRefereeTimer;
-  r.advantage_timer = kNoRefereeTimer;
-  r.sign_countdown = 0;
+  r.offside.mask = 0;
+  r.offside.watched_side = 255;
+  r.offside.whistle_timer = kNoRefereeTimer;
+  r.foul.called.advantage_timer = kNoRefereeTimer;
+  r.foul.called.sign_countdown = 0;
   set_game_state(1, kSituationOpenPlay);
   refresh_player_fatigue();
   g_rule_event.restart_byte = 0;
@@ -262,7 +263,7 @@ bool restart_is_direct_kick() {
   const MatchStateRecord& r = g_match_players.state;
   const std::uint8_t kind = g_match_flow.restart_kind;
   if (s == 2 || s == 24) return true;
-  if (s == 6 && !r.deferred_flag) return true;
+  if (s == 6 && !r.foul.deferred.pending) return true;
   if (replay_followed_by(4, 2)) return true;
   if ((s == 15 || s == 17) && (kind == 0 || kind == 3)) return true;
   if (s == kSituationInjury)

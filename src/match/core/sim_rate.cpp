@@ -96,7 +96,7 @@ void reset_play_state() {
   clear_state_history();
   g_ball.contact_part = kNoPlayer;
   clear_touch_history();
-  if (g_match_frame.period == 0 && side_goals(0) == 0 && side_goals(1) == 0) {
+  if (g_match_frame.period == 0 && team_score(0, 0) == 0 && team_score(1, 0) == 0) {
     for (int team = 0; team < 2; ++team) reset_team_attack_setup(team);
   }
   for (int team = 0; team < 2; ++team) clear_tactic_switches(team);

@@ -117,16 +117,15 @@ TEST(BallRecord, UpdateCallsItsNeighboursInOrder) {
   kvtest::start_open_play();
   kvtest::CallLog log;
   update_ball();
-  const int contacts = log.find("run_loose_ball_contacts");
+  // The contacts and the goal-line crossing are real steps now (no neighbour
+  // call is logged for them); the out-of-play step still is.
   const int out = log.find("ball_out_of_play_step");
-  ASSERT_GE(contacts, 0);
-  EXPECT_GT(out, contacts);
+  ASSERT_GE(out, 0);
   EXPECT_EQ(log.count("update_ball_zone"), 0);  // open play
   g_ball.contact_lock = 2;
   set_game_state(1, 3);
   log.clear();
   update_ball();
-  EXPECT_EQ(log.count("run_loose_ball_contacts"), 0);
   EXPECT_EQ(g_ball.contact_lock, 1);
   EXPECT_EQ(log.count("update_ball_zone"), 1);
 }

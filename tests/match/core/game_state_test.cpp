@@ -83,8 +83,8 @@ TEST(MatchFrame, PhasesRunInOrderToKickoff) {
   match_frame();
   const int handler = log.find("run_play_situation");
   ASSERT_GE(handler, 0);
-  EXPECT_GT(log.find("update_statistics_totals", handler), handler);
-  EXPECT_GT(log.find("update_net_model", handler), log.find("update_statistics_totals", handler));
+  EXPECT_GT(log.find("update_match_statistics", handler), handler);
+  EXPECT_GT(log.find("update_net_model", handler), log.find("update_match_statistics", handler));
 }
 
 TEST(MatchFrame, ShootoutModeSkipsTheKickoff) {

@@ -105,7 +105,7 @@ TEST(MatchClock, PeriodEndDecisions) {
   const Case cases[] = {
       {"time left", 0, 0, [] { g_match_clock.frames_left = 5; }, false},
       {"added time left", 0, 0, [] { g_match_clock.added_time = 3; }, false},
-      {"advantage running", 0, 0, [] { g_match_players.state.advantage_timer = 20; }, false},
+      {"advantage running", 0, 0, [] { g_match_players.state.foul.called.advantage_timer = 20; }, false},
       {"goal kick", 14000, 3000, [] { g_ball_play.touch_ids[0] = 8; }, true},
       {"corner", 14000, 3000, [] { g_ball_play.touch_ids[0] = 15; }, false},
       {"dead ball state 12", 0, 0, [] { g_ball.state = 12; }, true},

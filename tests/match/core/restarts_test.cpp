@@ -108,18 +108,18 @@ int run_check(F check) {
 }
 
 TEST_F(Restarts, BeginRestartClearsTheRefereeWatches) {
-  g_match_players.state.offside_mask = 5;
-  g_match_players.state.offside_whistle_timer = 30;
-  g_match_players.state.advantage_timer = 12;
+  g_match_players.state.offside.mask = 5;
+  g_match_players.state.offside.whistle_timer = 30;
+  g_match_players.state.foul.called.advantage_timer = 12;
   g_match_players.state.replay_playback = 1;
   set_game_state(1, 3);
   kvtest::CallLog log;
   begin_restart();
   const MatchStateRecord& r = g_match_players.state;
-  EXPECT_EQ(r.offside_mask, 0);
-  EXPECT_EQ(r.offside_watched_side, 255);
-  EXPECT_EQ(r.offside_whistle_timer, 0x7fff);
-  EXPECT_EQ(r.advantage_timer, 0x7fff);
+  EXPECT_EQ(r.offside.mask, 0);
+  EXPECT_EQ(r.offside.watched_side, 255);
+  EXPECT_EQ(r.offside.whistle_timer, 0x7fff);
+  EXPECT_EQ(r.foul.called.advantage_timer, 0x7fff);
   EXPECT_EQ(r.replay_playback, 0);
   EXPECT_EQ(get_game_state(1), 1);
   EXPECT_EQ(g_match_clock.added_time_running, 1);
@@ -170,11 +170,11 @@ TEST_F(Restarts, RestartKindsForTheSoundCues) {
   }
   // A foul whose deferred restart is a corner.
   set_game_state(1, 6);
-  g_match_players.state.deferred_flag = 1;
-  g_match_players.state.deferred_levels[1] = 4;
+  g_match_players.state.foul.deferred.pending = 1;
+  g_match_players.state.foul.deferred.levels[1] = 4;
   EXPECT_TRUE(restart_is_corner());
   EXPECT_FALSE(restart_is_direct_kick());
-  g_match_players.state.deferred_flag = 0;
+  g_match_players.state.foul.deferred.pending = 0;
   EXPECT_TRUE(restart_is_direct_kick());
   set_game_state(0, kPhaseSetup);
   EXPECT_FALSE(restart_is_direct_kick());  // false outside the match
