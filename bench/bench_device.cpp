@@ -9,14 +9,13 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "bench_device_setup.h"
 #include "platform/d3d8.h"
 #include "platform/win.h"
 
 using namespace plat;
 
 namespace {
-
-LResult proc(WindowHandle w, std::uint32_t m, WParam wp, LParam lp) { return def_window_proc(w, m, wp, lp); }
 
 struct Vertex {
   float x, y, z, rhw;
@@ -59,21 +58,10 @@ Rate frame_rate(Direct3DDevice8* dev, Frame frame) {
 }  // namespace
 
 int main() {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  register_window_class("KvBench", proc);
-  WindowHandle window = create_window("KvBench", "bench", 0, 0, 640, 480);
-  Direct3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
-  if (!window || !d3d) return 1;
-  D3DPRESENT_PARAMETERS pp;
-  pp.BackBufferWidth = 640;
-  pp.BackBufferHeight = 480;
-  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-  pp.hDeviceWindow = window;
-  pp.Windowed = 1;
-  pp.EnableAutoDepthStencil = 1;
-  pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-  Direct3DDevice8* dev = nullptr;
-  if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, 0, &pp, &dev))) return 1;
+  benchsupport::BenchDevice bench = benchsupport::create_bench_device("KvBench", 0);
+  Direct3D8* d3d = bench.d3d;
+  Direct3DDevice8* dev = bench.device;
+  if (!dev) return 1;
 
   Direct3DTexture8* tex = nullptr;
   dev->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex);
