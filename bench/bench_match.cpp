@@ -4,9 +4,11 @@
 
 #include "match/core/ball.h"
 #include "match/core/environment.h"
+#include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/match_state.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
@@ -15,23 +17,18 @@
 namespace {
 
 void setup_world() {
-  reset_motion_players();
-  reset_match_players();
+  reset_match_state();
   for (int i = 0; i < kMatchPlayerSlots; ++i) {
     g_match_players.slots[i].id = static_cast<std::uint8_t>(i);
-    g_match_players.slots[i].motion = &g_motion_players.players[i];
+    g_match_players.slots[i].motion_slot = static_cast<std::uint8_t>(i);
     g_motion_players.players[i].active = 1;
   }
-  reset_ball_records();
-  reset_rule_event_record();
-  reset_sim_rate();
-  reset_match_frame_values();
-  reset_team_data();
-  reset_match_settings();
-  reset_match_environment();
   g_match_environment.wind_strength = 20;
   set_match_random_state(2024);
   reset_play_state();
+  reset_match_clock();
+  start_period(0);
+  g_match_clock.added_time_running = 1;
   set_game_state(0, kPhasePlay);
   set_game_state(1, 1);
 }
@@ -57,6 +54,15 @@ void BM_BallPrediction224(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BallPrediction224);
+
+// The per-frame determinism hash over the whole match state.
+void BM_MatchStateHash(benchmark::State& state) {
+  setup_world();
+  launch_test_ball();
+  for (auto _ : state) benchmark::DoNotOptimize(match_state_hash());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatchStateHash);
 
 void BM_MatchFrameBallInFlight(benchmark::State& state) {
   setup_world();

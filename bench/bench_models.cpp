@@ -21,6 +21,7 @@
 #include "graphics/renderer/render_camera.h"
 #include "graphics/renderer/texture_registry.h"
 #include "graphics/renderer/vertex_shader_gen.h"
+#include "bench_device_setup.h"
 #include "platform/d3d8.h"
 #include "platform/win.h"
 #include "shell/memory_area.h"
@@ -30,28 +31,15 @@ using namespace plat;
 
 namespace {
 
-LResult proc(WindowHandle w, std::uint32_t m, WParam wp, LParam lp) { return def_window_proc(w, m, wp, lp); }
-
 constexpr int kPlayers = 23;
 
 }  // namespace
 
 int main() {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  register_window_class("KvBenchModels", proc);
-  WindowHandle window = create_window("KvBenchModels", "bench", 0, 0, 640, 480);
-  Direct3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
-  if (!window || !d3d) return 1;
-  D3DPRESENT_PARAMETERS pp;
-  pp.BackBufferWidth = 640;
-  pp.BackBufferHeight = 480;
-  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-  pp.hDeviceWindow = window;
-  pp.Windowed = 1;
-  pp.EnableAutoDepthStencil = 1;
-  pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-  Direct3DDevice8* dev = nullptr;
-  if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev))) return 1;
+  benchsupport::BenchDevice bench = benchsupport::create_bench_device("KvBenchModels", D3DCREATE_HARDWARE_VERTEXPROCESSING);
+  Direct3D8* d3d = bench.d3d;
+  Direct3DDevice8* dev = bench.device;
+  if (!dev) return 1;
   g_graphics.device = dev;
   dev->GetDeviceCaps(&g_graphics.caps);
   g_graphics.device_type = D3DDEVTYPE_HAL;

@@ -6,24 +6,16 @@
 #include <cstring>
 
 #include "graphics/renderer/texture_registry.h"
+#include "fuzz_ui2d_setup.h"
 #include "shell/memory_area.h"
 #include "ui2d/image_catalog.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool ready = [] {
-    init_memory_areas();
-    switch_current_area(1);
-    TexInit();
-    init_node_systems();
-    return true;
-  }();
-  (void)ready;
+  start_ui2d_for_fuzzing();
   if (size > area_capacity(1) / 8) return 0;
-  auto* block = static_cast<std::uint8_t*>(heap_malloc(size ? size : 1));
-  if (!block) std::abort();
-  if (size) std::memcpy(block, data, size);
+  std::uint8_t* block = copy_input_to_area(data, size);
   if (!image_catalog_loaded_data(1, block, size)) {
     heap_free(block);
     return 0;

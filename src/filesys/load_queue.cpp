@@ -16,7 +16,7 @@
 // The tables of contents of the four start-up archives are loaded to
 // completion by init_data_archives; a start-up archive that is missing or
 // broken ends the game with the "Can't read file." message.
-#include "filesys/load_queue.h"
+#include "filesys/load_queue_local.h"
 
 #include <algorithm>
 #include <cctype>

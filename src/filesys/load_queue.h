@@ -52,66 +52,7 @@ constexpr int kCompletionFileIdWord = 16;
 constexpr int kCompletionDataWord = 17;
 constexpr int kCompletionSizeWord = 18;
 
-struct LoadRequest;
-using LoadStep = void (*)(LoadRequest*);
 using LoadCallback = void (*)(LoadCompletionRecord*);
-
-enum LoadList : std::uint8_t { kListFree = 0, kListQueued = 1, kListRunning = 2 };
-
-struct LoadRequest {
-  LoadRequest* previous = nullptr;
-  LoadRequest* next = nullptr;
-  LoadCompletionRecord record;
-  FileId file_id = 0;
-  std::uint32_t flags = 0;
-  std::uint32_t urgent = 0;
-  void* buffers[2] = {};
-  std::uint32_t sizes[2] = {};
-  std::uint32_t areas[2] = {};
-  LoadStep read_step = nullptr;
-  LoadStep post_step = nullptr;
-  LoadCallback callback = nullptr;
-  std::uint8_t list = kListFree;
-  std::uint8_t cancelled = 0;
-  AdxfHandle* handle = nullptr;
-  std::uint32_t sectors = 0;
-  std::uint8_t phase = 0;
-  // Failed opens and reads so far, and whether the load has failed.
-  std::uint8_t retries = 0;
-  std::uint8_t failed = 0;
-  // Whether the read step has finished the read (phase back to 0 after a poll).
-  std::uint8_t read_over = 0;
-};
-
-struct LoadList3 {
-  LoadRequest* first = nullptr;
-  LoadRequest* last = nullptr;
-};
-
-struct FileSource {
-  void (*start_hook)() = nullptr;
-  LoadStep read_step = nullptr;
-  std::uint32_t (*size)(FileId) = nullptr;
-};
-
-// Lifetime: set up once at start-up by init_load_queue, never torn down.
-struct LoadQueueState {
-  LoadRequest requests[kLoadRequests];
-  LoadList3 lists[3];
-  const FileSource* source = nullptr;
-};
-extern LoadQueueState g_load_queue;
-
-struct PartitionLoad {
-  int partition = -1;
-  std::uint32_t expected_files = 0;
-  PartitionInfo* info = nullptr;
-  char* name = nullptr;
-  void* buffer = nullptr;
-  int state = 0;  // 0 idle, 1 recorded, 3 reading
-};
-// Lifetime: one table-of-contents load at a time; cleared by init_load_queue.
-extern PartitionLoad g_partition_load;
 
 struct ArchiveTableRow {
   std::uint32_t files;
@@ -137,11 +78,6 @@ int load_finished(FileId id);
 int cancel_load(FileId id);
 void cancel_all_loads();
 std::uint32_t data_file_size(FileId id);
-
-void afs_read_step(LoadRequest* r);
-std::uint32_t afs_file_size(FileId id);
-void unpack_loaded_block(LoadRequest* r);
-void keep_loaded_block(LoadRequest* r);
 
 void init_data_archives();
 int load_archive_partition(int prefix, int code, int kind);

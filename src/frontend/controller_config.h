@@ -22,9 +22,14 @@ struct PadConfigTable {
   PadConfig configs[8];
 };
 
+// Controller numbers of a row: 0..7 a pad, 8 an assisting row, 255 none.
+constexpr std::uint8_t kAssistController = 8;
+constexpr std::uint8_t kNoController = 255;
+
 struct ControllerSlot {
-  std::uint8_t mode = 0;  // 0 idle
-  std::uint8_t controller_index = kNoControllerIndex;  // 8 and up: none
+  // 0 fixed player, 1 switching on request, 2 and above assisted switching.
+  std::uint8_t mode = 0;
+  std::uint8_t controller_index = kNoController;
   std::uint8_t team_index = 0;
   std::uint8_t disabled = 0;
   std::uint8_t first_player_id = 255;
@@ -33,6 +38,9 @@ struct ControllerSlot {
   std::uint8_t hold_counter = 0;
   std::uint8_t switch_request = 0;
   std::uint8_t cooldown = 0;
+  std::uint8_t next_row = 255;       // next row of the team with a non-zero mode
+  std::uint8_t assist = 0;           // the switch button may pick the keeper
+  std::uint8_t saved_driven = 255;   // copy taken at the start of a set piece
 };
 
 // Lifetime: per match (set up by the match preparation).

@@ -10,14 +10,6 @@ void mode_prepare_match_c();
 void mode_attract_demo();
 void mode_ending();
 
-int title_prepare();
-void title_release();
-void startup_picture_begin();
-int startup_picture_step();
-void startup_picture_end();
-void title_picture_begin();
-int title_step();
-int title_result();
 
 void init_match_tables();
 void init_match_lists();
@@ -28,3 +20,5 @@ void init_system_value_flags();
 // The roster lookup tables of the match preparation, built at the end of
 // the boot data.
 void build_roster_lookup();
+// Marks the match catalogue loader's team textures as wanted.
+void set_team_textures_pending();

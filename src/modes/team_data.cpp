@@ -1,7 +1,5 @@
 #include "modes/team_data.h"
 
-TeamData g_team_data;
-MatchSettings g_match_settings;
 
 void reset_team_data() { g_team_data = TeamData{}; }
 void reset_match_settings() { g_match_settings = MatchSettings{}; }

@@ -38,9 +38,16 @@ struct SquadPlayer {
   std::uint8_t stamina_class = 0;
   std::uint8_t injury_class = 0;
   std::uint8_t injury_level = 0;
-  // Cards of this match: cautions and sendings-off.
+  // The foot bit (1: left-footed) used for corner and taker placement.
+  std::uint8_t foot = 0;
+  // Discipline of the match: running foul points, the points at his last
+  // called foul, and the cards of this match (cautions and sendings-off).
+  std::int16_t foul_points = 0;
+  std::int16_t foul_points_at_call = 0;
   std::uint8_t yellow_count = 0;
   std::uint8_t red_count = 0;
+  // Trait flags; bit 30: holds a late one-goal lead.
+  std::uint32_t trait_flags = 0;
   bool operator==(const SquadPlayer&) const = default;
 };
 
@@ -64,21 +71,36 @@ struct TeamData {
   SideMatchSetup setups[2];
   bool operator==(const TeamData&) const = default;
 };
-extern TeamData g_team_data;
+extern TeamData& g_team_data;  // in g_match_state
 void reset_team_data();
 
 // Settings chosen by the front end before a match. Lifetime: per match.
 struct MatchSettings {
   std::uint32_t play_mode = 0;
-  std::uint8_t mode5_sub_kind = 0;
-  std::uint8_t mode5_variant = 0;
+  // The play-mode 5 drill block, filled by the front end before a drill.
+  std::int32_t drill_kind = 0;
+  std::int32_t drill_variant = 0;
+  std::int32_t drill_level = 0;
+  std::int32_t drill_item = 0;
+  std::int32_t drill_fouls = 0;
+  std::int32_t drill_offside = 0;
+  std::int32_t drill_restarts = 0;
+  std::int32_t drill_word = 0;
+  std::int32_t drill_extra = 0;
   std::uint8_t match_length = 0;
   std::uint8_t home_advantage = 0;
+  // Extra time is played; the extra-time goal rule (0 none, 1 a goal ends the
+  // match, 2 a lead after the first extra-time period ends it).
+  std::uint8_t extra_time = 0;
+  std::uint8_t extra_time_rule = 0;
+  // The referee's bias of the match (0 without home advantage; positive
+  // favours team 0).
+  std::int8_t referee_bias = 0;
   std::uint8_t video_rate_mode = 0;
   std::uint8_t ball_kind = 0;
   bool operator==(const MatchSettings&) const = default;
 };
-extern MatchSettings g_match_settings;
+extern MatchSettings& g_match_settings;  // in g_match_state
 void reset_match_settings();
 
 // The ability field (w,b) of a squad player: 7 bits at bit b of word w.

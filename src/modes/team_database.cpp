@@ -185,40 +185,35 @@ std::uint32_t team_emblem_words(TeamId id, int k) {
   return id < kPerTeamWords ? g_per_team_tables.emblem_words[id] : 0xffffffffu;
 }
 
-int team_flag_byte(TeamId id, int stock) {
-  bool table = id <= 63 || (id >= 202 && id <= 241) || is_special_national(id) || (is_club(id) && stock == 1);
-  if (table) return g_per_team_tables.flag_bytes[byte_table_index(id)];
+namespace {
+// A per-team byte: national, special and 0xfffc/0xfffd ids (and clubs asked
+// for the stock value) read the loaded table; clubs their list entry; the
+// edited teams their entry, or their base team's stock value.
+int per_team_byte(TeamId id, int stock, const std::uint8_t* table, std::size_t entry_field) {
+  bool from_table = id <= 63 || (id >= 202 && id <= 241) || is_special_national(id) || (is_club(id) && stock == 1);
+  if (from_table) return table[byte_table_index(id)];
   if (is_club(id)) {
     const std::uint8_t* entry = club_list_entry(id);
-    return entry ? entry[clubentry::kFlagByte] : g_per_team_tables.flag_bytes[id];
+    return entry ? entry[entry_field] : table[id];
   }
   if (is_edited(id)) {
     if (stock == 0) {
       const std::uint8_t* entry = club_list_entry(id);
-      return entry ? entry[clubentry::kFlagByte] : 255;
+      return entry ? entry[entry_field] : 255;
     }
     TeamId base = edited_team(id)->base_team;
-    return is_edited(base) ? 255 : team_flag_byte(base, stock);
+    return is_edited(base) ? 255 : per_team_byte(base, stock, table, entry_field);
   }
   return 255;
 }
+}  // namespace
+
+int team_flag_byte(TeamId id, int stock) {
+  return per_team_byte(id, stock, g_per_team_tables.flag_bytes, clubentry::kFlagByte);
+}
 
 int team_crowd_colours(TeamId id, int stock) {
-  bool table = id <= 63 || (id >= 202 && id <= 241) || is_special_national(id) || (is_club(id) && stock == 1);
-  if (table) return g_per_team_tables.crowd_colours[byte_table_index(id)];
-  if (is_club(id)) {
-    const std::uint8_t* entry = club_list_entry(id);
-    return entry ? entry[clubentry::kCrowdColours] : g_per_team_tables.crowd_colours[id];
-  }
-  if (is_edited(id)) {
-    if (stock == 0) {
-      const std::uint8_t* entry = club_list_entry(id);
-      return entry ? entry[clubentry::kCrowdColours] : 255;
-    }
-    TeamId base = edited_team(id)->base_team;
-    return is_edited(base) ? 255 : team_crowd_colours(base, stock);
-  }
-  return 255;
+  return per_team_byte(id, stock, g_per_team_tables.crowd_colours, clubentry::kCrowdColours);
 }
 
 int team_colours_edited(TeamId id) {

@@ -202,13 +202,14 @@ void Direct3DSurface8::last_release() {
     delete this;
 }
 
-Direct3DSurface8::Direct3DSurface8(Direct3DDevice8* device, D3DPOOL pool) : Direct3DResource8(device, pool) {}
+Direct3DSurface8::Direct3DSurface8(Direct3DDevice8* device, D3DPOOL pool)
+    : Direct3DResource8(device, pool), local_(std::make_unique<SurfaceLocal>()) {}
 
 Direct3DSurface8::~Direct3DSurface8() {
   device_->impl_->forget_surface(this);
   gl_make_current(device_->impl_);
-  if (gl_renderbuffer_) glDeleteRenderbuffers(1, &gl_renderbuffer_);
-  if (gl_texture_) glDeleteTextures(1, &gl_texture_);
+  if (local_->renderbuffer) glDeleteRenderbuffers(1, &local_->renderbuffer);
+  if (local_->texture) glDeleteTextures(1, &local_->texture);
 }
 
 HRESULT Direct3DSurface8::GetDesc(D3DSURFACE_DESC* desc) const {
@@ -226,7 +227,7 @@ HRESULT Direct3DSurface8::GetContainer(Direct3DTexture8** texture) {
 
 HRESULT Direct3DSurface8::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, std::uint32_t flags) {
   if (parent_) return parent_->LockRect(level_, locked, rect, flags);
-  if (!locked || locked_ || format_is_depth(desc_.Format)) return D3DERR_INVALIDCALL;
+  if (!locked || local_->locked || format_is_depth(desc_.Format)) return D3DERR_INVALIDCALL;
   RECT r{0, 0, static_cast<std::int32_t>(desc_.Width), static_cast<std::int32_t>(desc_.Height)};
   if (rect) {
     if (!rect_within(*rect, desc_.Width, desc_.Height)) return D3DERR_INVALIDCALL;
@@ -234,71 +235,74 @@ HRESULT Direct3DSurface8::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, std
   }
   std::uint32_t bpp = format_bytes_per_pixel(desc_.Format);
   std::uint32_t pitch = desc_.Width * bpp;
-  if (gl_texture_) {
+  if (local_->texture) {
     // A render target: the contents live on the GPU; bring them back.
     if (desc_.Format != D3DFMT_A8R8G8B8 && desc_.Format != D3DFMT_X8R8G8B8) return D3DERR_INVALIDCALL;
-    memory_.resize(static_cast<std::size_t>(pitch) * desc_.Height);
+    local_->memory.resize(static_cast<std::size_t>(pitch) * desc_.Height);
     device_->read_pixels(this, 0, 0, static_cast<int>(desc_.Width), static_cast<int>(desc_.Height),
-                         reinterpret_cast<std::uint32_t*>(memory_.data()));
+                         reinterpret_cast<std::uint32_t*>(local_->memory.data()));
   }
-  if (memory_.empty()) return D3DERR_INVALIDCALL;
-  locked_ = true;
-  lock_flags_ = flags;
-  lock_rect_ = r;
+  if (local_->memory.empty()) return D3DERR_INVALIDCALL;
+  local_->locked = true;
+  local_->lock_flags = flags;
+  local_->lock_rect = r;
   locked->Pitch = static_cast<std::int32_t>(pitch);
-  locked->pBits = memory_.data() + static_cast<std::size_t>(r.top) * pitch + static_cast<std::size_t>(r.left) * bpp;
+  locked->pBits = local_->memory.data() + static_cast<std::size_t>(r.top) * pitch + static_cast<std::size_t>(r.left) * bpp;
   return D3D_OK;
 }
 
 HRESULT Direct3DSurface8::UnlockRect() {
   if (parent_) return parent_->UnlockRect(level_);
-  if (!locked_) return D3DERR_INVALIDCALL;
-  locked_ = false;
-  if (gl_texture_ && !(lock_flags_ & D3DLOCK_READONLY)) {
+  if (!local_->locked) return D3DERR_INVALIDCALL;
+  local_->locked = false;
+  if (local_->texture && !(local_->lock_flags & D3DLOCK_READONLY)) {
     gl_make_current(device_->impl_);
-    glBindTexture(GL_TEXTURE_2D, gl_texture_);
+    glBindTexture(GL_TEXTURE_2D, local_->texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(desc_.Width));
-    const std::uint8_t* src = memory_.data() + (static_cast<std::size_t>(lock_rect_.top) * desc_.Width +
-                                                static_cast<std::size_t>(lock_rect_.left)) * 4;
-    glTexSubImage2D(GL_TEXTURE_2D, 0, lock_rect_.left, lock_rect_.top, lock_rect_.right - lock_rect_.left,
-                    lock_rect_.bottom - lock_rect_.top, GL_BGRA, GL_UNSIGNED_BYTE, src);
+    const std::uint8_t* src = local_->memory.data() + (static_cast<std::size_t>(local_->lock_rect.top) * desc_.Width +
+                                                static_cast<std::size_t>(local_->lock_rect.left)) * 4;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, local_->lock_rect.left, local_->lock_rect.top, local_->lock_rect.right - local_->lock_rect.left,
+                    local_->lock_rect.bottom - local_->lock_rect.top, GL_BGRA, GL_UNSIGNED_BYTE, src);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     device_->impl_->invalidate_texture_binding();
   }
   return D3D_OK;
 }
 
-Direct3DTexture8::Direct3DTexture8(Direct3DDevice8* device, D3DPOOL pool) : Direct3DResource8(device, pool) {}
+Direct3DTexture8::Direct3DTexture8(Direct3DDevice8* device, D3DPOOL pool)
+    : Direct3DResource8(device, pool), local_(std::make_unique<TextureLocal>()) {}
+
+std::uint32_t Direct3DTexture8::GetLevelCount() const { return static_cast<std::uint32_t>(local_->levels.size()); }
 
 Direct3DTexture8::~Direct3DTexture8() {
   device_->impl_->forget_texture(this);
-  for (Level& l : levels_)
+  for (TextureLevel& l : local_->levels)
     if (l.surface) {
       l.surface->parent_ = nullptr;
       delete l.surface;
     }
   gl_make_current(device_->impl_);
-  if (gl_texture_) glDeleteTextures(1, &gl_texture_);
+  if (local_->texture) glDeleteTextures(1, &local_->texture);
 }
 
 HRESULT Direct3DTexture8::GetLevelDesc(std::uint32_t level, D3DSURFACE_DESC* desc) const {
-  if (!desc || level >= levels_.size()) return D3DERR_INVALIDCALL;
+  if (!desc || level >= local_->levels.size()) return D3DERR_INVALIDCALL;
   desc->Format = format_;
   desc->Type = D3DRTYPE_SURFACE;
   desc->Usage = usage_;
   desc->Pool = pool_;
   desc->MultiSampleType = D3DMULTISAMPLE_NONE;
-  desc->Width = levels_[level].width;
-  desc->Height = levels_[level].height;
-  std::uint32_t rows = format_is_compressed(format_) ? (levels_[level].height + 3) / 4 : levels_[level].height;
-  desc->Size = levels_[level].pitch * rows;
+  desc->Width = local_->levels[level].width;
+  desc->Height = local_->levels[level].height;
+  std::uint32_t rows = format_is_compressed(format_) ? (local_->levels[level].height + 3) / 4 : local_->levels[level].height;
+  desc->Size = local_->levels[level].pitch * rows;
   return D3D_OK;
 }
 
 HRESULT Direct3DTexture8::GetSurfaceLevel(std::uint32_t level, Direct3DSurface8** surface) {
-  if (!surface || level >= levels_.size()) return D3DERR_INVALIDCALL;
-  Level& l = levels_[level];
+  if (!surface || level >= local_->levels.size()) return D3DERR_INVALIDCALL;
+  TextureLevel& l = local_->levels[level];
   if (!l.surface) {
     // The level surface shares the texture's life: it holds a reference to
     // the texture only while someone else holds the surface.
@@ -318,8 +322,8 @@ HRESULT Direct3DTexture8::GetSurfaceLevel(std::uint32_t level, Direct3DSurface8*
 
 HRESULT Direct3DTexture8::LockRect(std::uint32_t level, D3DLOCKED_RECT* locked, const RECT* rect,
                                    std::uint32_t flags) {
-  if (!locked || level >= levels_.size()) return D3DERR_INVALIDCALL;
-  Level& l = levels_[level];
+  if (!locked || level >= local_->levels.size()) return D3DERR_INVALIDCALL;
+  TextureLevel& l = local_->levels[level];
   if (l.locked || l.memory.empty()) return D3DERR_INVALIDCALL;
   RECT r{0, 0, static_cast<std::int32_t>(l.width), static_cast<std::int32_t>(l.height)};
   if (rect) {
@@ -341,18 +345,18 @@ HRESULT Direct3DTexture8::LockRect(std::uint32_t level, D3DLOCKED_RECT* locked, 
 }
 
 HRESULT Direct3DTexture8::UnlockRect(std::uint32_t level) {
-  if (level >= levels_.size() || !levels_[level].locked) return D3DERR_INVALIDCALL;
-  Level& l = levels_[level];
+  if (level >= local_->levels.size() || !local_->levels[level].locked) return D3DERR_INVALIDCALL;
+  TextureLevel& l = local_->levels[level];
   l.locked = false;
-  if (!(l.lock_flags & D3DLOCK_READONLY) && gl_texture_) upload(level, l.lock_rect);
+  if (!(l.lock_flags & D3DLOCK_READONLY) && local_->texture) upload(level, l.lock_rect);
   return D3D_OK;
 }
 
 void Direct3DTexture8::upload(std::uint32_t level, const RECT& rect) {
   gl_make_current(device_->impl_);
   const GlFormat& f = gl_format_of(format_);
-  const Level& l = levels_[level];
-  glBindTexture(GL_TEXTURE_2D, gl_texture_);
+  const TextureLevel& l = local_->levels[level];
+  glBindTexture(GL_TEXTURE_2D, local_->texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (format_is_compressed(format_)) {
     std::uint32_t rows = (l.height + 3) / 4;
@@ -371,52 +375,53 @@ void Direct3DTexture8::upload(std::uint32_t level, const RECT& rect) {
   device_->impl_->invalidate_texture_binding();
 }
 
-Direct3DVertexBuffer8::Direct3DVertexBuffer8(Direct3DDevice8* device, D3DPOOL pool) : Direct3DResource8(device, pool) {}
+Direct3DVertexBuffer8::Direct3DVertexBuffer8(Direct3DDevice8* device, D3DPOOL pool)
+    : Direct3DResource8(device, pool), local_(std::make_unique<BufferLocal>()) {}
 Direct3DVertexBuffer8::~Direct3DVertexBuffer8() {
   device_->impl_->forget_vertex_buffer(this);
   gl_make_current(device_->impl_);
-  if (gl_buffer_) glDeleteBuffers(1, &gl_buffer_);
+  if (local_->buffer) glDeleteBuffers(1, &local_->buffer);
 }
 
 namespace {
 template <typename Buffer>
 HRESULT lock_buffer(Buffer& b, std::uint32_t offset, std::uint32_t size, std::uint8_t** data, std::uint32_t flags) {
-  if (!data || b.locked_) return D3DERR_INVALIDCALL;
-  std::uint32_t total = static_cast<std::uint32_t>(b.memory_.size());
+  if (!data || b.local_->locked) return D3DERR_INVALIDCALL;
+  std::uint32_t total = static_cast<std::uint32_t>(b.local_->memory.size());
   if (size == 0 && offset == 0) size = total;
   if (offset > total || size > total - offset) return D3DERR_INVALIDCALL;
-  b.locked_ = true;
-  b.lock_offset_ = offset;
-  b.lock_size_ = size;
-  b.lock_flags_ = flags;
-  *data = b.memory_.data() + offset;
+  b.local_->locked = true;
+  b.local_->lock_offset = offset;
+  b.local_->lock_size = size;
+  b.local_->lock_flags = flags;
+  *data = b.local_->memory.data() + offset;
   return D3D_OK;
 }
 
 template <typename Buffer>
 HRESULT unlock_buffer(Buffer& b, GLenum target, DeviceImpl* impl) {
-  if (!b.locked_) return D3DERR_INVALIDCALL;
-  b.locked_ = false;
-  if (b.lock_flags_ & D3DLOCK_READONLY || b.lock_size_ == 0) return D3D_OK;
+  if (!b.local_->locked) return D3DERR_INVALIDCALL;
+  b.local_->locked = false;
+  if (b.local_->lock_flags & D3DLOCK_READONLY || b.local_->lock_size == 0) return D3D_OK;
   gl_make_current(impl);
   if (target == GL_ELEMENT_ARRAY_BUFFER) glBindVertexArray(impl->vao);
-  glBindBuffer(target, b.gl_buffer_);
-  if (b.lock_flags_ & D3DLOCK_DISCARD) {
+  glBindBuffer(target, b.local_->buffer);
+  if (b.local_->lock_flags & D3DLOCK_DISCARD) {
     // A fresh store: the GPU may still read the old one.
-    glBufferData(target, static_cast<GLsizeiptr>(b.memory_.size()), nullptr, GL_DYNAMIC_DRAW);
-    glBufferSubData(target, 0, static_cast<GLsizeiptr>(b.memory_.size()), b.memory_.data());
-  } else if (b.lock_flags_ & D3DLOCK_NOOVERWRITE) {
+    glBufferData(target, static_cast<GLsizeiptr>(b.local_->memory.size()), nullptr, GL_DYNAMIC_DRAW);
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(b.local_->memory.size()), b.local_->memory.data());
+  } else if (b.local_->lock_flags & D3DLOCK_NOOVERWRITE) {
     // The caller promises not to touch ranges the GPU may still read.
-    void* dst = glMapBufferRange(target, b.lock_offset_, b.lock_size_,
+    void* dst = glMapBufferRange(target, b.local_->lock_offset, b.local_->lock_size,
                                  GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
     if (dst) {
-      std::memcpy(dst, b.memory_.data() + b.lock_offset_, b.lock_size_);
+      std::memcpy(dst, b.local_->memory.data() + b.local_->lock_offset, b.local_->lock_size);
       glUnmapBuffer(target);
     } else {
-      glBufferSubData(target, b.lock_offset_, b.lock_size_, b.memory_.data() + b.lock_offset_);
+      glBufferSubData(target, b.local_->lock_offset, b.local_->lock_size, b.local_->memory.data() + b.local_->lock_offset);
     }
   } else {
-    glBufferSubData(target, b.lock_offset_, b.lock_size_, b.memory_.data() + b.lock_offset_);
+    glBufferSubData(target, b.local_->lock_offset, b.local_->lock_size, b.local_->memory.data() + b.local_->lock_offset);
   }
   return D3D_OK;
 }
@@ -433,11 +438,12 @@ HRESULT Direct3DVertexBuffer8::GetDesc(D3DVERTEXBUFFER_DESC* desc) const {
   return D3D_OK;
 }
 
-Direct3DIndexBuffer8::Direct3DIndexBuffer8(Direct3DDevice8* device, D3DPOOL pool) : Direct3DResource8(device, pool) {}
+Direct3DIndexBuffer8::Direct3DIndexBuffer8(Direct3DDevice8* device, D3DPOOL pool)
+    : Direct3DResource8(device, pool), local_(std::make_unique<BufferLocal>()) {}
 Direct3DIndexBuffer8::~Direct3DIndexBuffer8() {
   device_->impl_->forget_index_buffer(this);
   gl_make_current(device_->impl_);
-  if (gl_buffer_) glDeleteBuffers(1, &gl_buffer_);
+  if (local_->buffer) glDeleteBuffers(1, &local_->buffer);
 }
 HRESULT Direct3DIndexBuffer8::Lock(std::uint32_t offset, std::uint32_t size, std::uint8_t** data,
                                    std::uint32_t flags) {
@@ -680,10 +686,10 @@ HRESULT Direct3DDevice8::CreateTexture(std::uint32_t width, std::uint32_t height
   auto* t = new Direct3DTexture8(this, pool);
   t->format_ = format;
   t->usage_ = usage;
-  t->levels_.resize(levels);
+  t->local_->levels.resize(levels);
   std::uint32_t w = width, h = height;
   for (std::uint32_t i = 0; i < levels; ++i) {
-    Direct3DTexture8::Level& l = t->levels_[i];
+    TextureLevel& l = t->local_->levels[i];
     l.width = w;
     l.height = h;
     if (format_is_compressed(format)) {
@@ -709,10 +715,10 @@ HRESULT Direct3DDevice8::CreateVertexBuffer(std::uint32_t length, std::uint32_t 
   b->desc_.Pool = pool;
   b->desc_.Size = length;
   b->desc_.FVF = fvf;
-  b->memory_.assign(length, 0);
+  b->local_->memory.assign(length, 0);
   gl_make_current(impl_);
-  glGenBuffers(1, &b->gl_buffer_);
-  glBindBuffer(GL_ARRAY_BUFFER, b->gl_buffer_);
+  glGenBuffers(1, &b->local_->buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, b->local_->buffer);
   glBufferData(GL_ARRAY_BUFFER, length, nullptr, (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
   *buffer = b;
   return D3D_OK;
@@ -726,11 +732,11 @@ HRESULT Direct3DDevice8::CreateIndexBuffer(std::uint32_t length, std::uint32_t u
   b->desc_.Usage = usage;
   b->desc_.Pool = pool;
   b->desc_.Size = length;
-  b->memory_.assign(length, 0);
+  b->local_->memory.assign(length, 0);
   gl_make_current(impl_);
   glBindVertexArray(impl_->vao);
-  glGenBuffers(1, &b->gl_buffer_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->gl_buffer_);
+  glGenBuffers(1, &b->local_->buffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->local_->buffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, length, nullptr,
                (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
   *buffer = b;
@@ -764,7 +770,7 @@ HRESULT Direct3DDevice8::CreateImageSurface(std::uint32_t width, std::uint32_t h
   s->desc_.Width = width;
   s->desc_.Height = height;
   s->desc_.Size = width * height * bpp;
-  s->memory_.assign(s->desc_.Size, 0);
+  s->local_->memory.assign(s->desc_.Size, 0);
   *surface = s;
   return D3D_OK;
 }
@@ -804,14 +810,14 @@ HRESULT Direct3DDevice8::CopyRects(Direct3DSurface8* source, const RECT* source_
 
 HRESULT Direct3DDevice8::UpdateTexture(Direct3DTexture8* source, Direct3DTexture8* dest) {
   if (!source || !dest || source->pool_ != D3DPOOL_SYSTEMMEM || dest->pool_ != D3DPOOL_DEFAULT ||
-      source->format_ != dest->format_ || source->levels_.empty() || dest->levels_.empty())
+      source->format_ != dest->format_ || source->local_->levels.empty() || dest->local_->levels.empty())
     return D3DERR_INVALIDCALL;
-  if (source->levels_[0].width != dest->levels_[0].width || source->levels_[0].height != dest->levels_[0].height)
+  if (source->local_->levels[0].width != dest->local_->levels[0].width || source->local_->levels[0].height != dest->local_->levels[0].height)
     return D3DERR_INVALIDCALL;
-  std::size_t n = std::min(source->levels_.size(), dest->levels_.size());
+  std::size_t n = std::min(source->local_->levels.size(), dest->local_->levels.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const auto& s = source->levels_[i];
-    auto& d = dest->levels_[i];
+    const auto& s = source->local_->levels[i];
+    auto& d = dest->local_->levels[i];
     RECT r{0, 0, static_cast<std::int32_t>(d.width), static_cast<std::int32_t>(d.height)};
     if (!d.memory.empty()) {
       d.memory = s.memory;

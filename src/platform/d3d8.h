@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -616,6 +617,11 @@ struct D3DINDEXBUFFER_DESC {
 
 class Direct3DDevice8;
 class Direct3DTexture8;
+// The private records of the resources: GL objects, contents and lock
+// bookkeeping (d3d8_impl.h).
+struct SurfaceLocal;
+struct TextureLocal;
+struct BufferLocal;
 
 // Shared by every object: the reference count.
 class Direct3DResource8 {
@@ -648,17 +654,13 @@ class Direct3DSurface8 : public Direct3DResource8 {
   // The texture this surface is a level of (with a reference), or null.
   HRESULT GetContainer(Direct3DTexture8** texture);
 
-  // Implementation details.
+  // Implementation details; the GL objects and the lock bookkeeping are in
+  // the private record (d3d8_impl.h).
   D3DSURFACE_DESC desc_;
   Direct3DTexture8* parent_ = nullptr;  // not referenced: the level keeps its texture alive
   std::uint32_t level_ = 0;
-  std::uint32_t gl_renderbuffer_ = 0;  // depth surfaces and plain render targets
-  std::uint32_t gl_texture_ = 0;       // plain colour render targets: a texture used as renderbuffer
-  std::vector<std::uint8_t> memory_;   // system-memory contents (non-texture surfaces)
-  bool locked_ = false;
-  std::uint32_t lock_flags_ = 0;
-  RECT lock_rect_;
   bool is_backbuffer_ = false;
+  std::unique_ptr<SurfaceLocal> local_;
 
  private:
   Direct3DSurface8(Direct3DDevice8* device, D3DPOOL pool);
@@ -671,27 +673,17 @@ class Direct3DSurface8 : public Direct3DResource8 {
 
 class Direct3DTexture8 : public Direct3DResource8 {
  public:
-  std::uint32_t GetLevelCount() const { return static_cast<std::uint32_t>(levels_.size()); }
+  std::uint32_t GetLevelCount() const;
   HRESULT GetLevelDesc(std::uint32_t level, D3DSURFACE_DESC* desc) const;
   HRESULT GetSurfaceLevel(std::uint32_t level, Direct3DSurface8** surface);
   HRESULT LockRect(std::uint32_t level, D3DLOCKED_RECT* locked, const RECT* rect, std::uint32_t flags);
   HRESULT UnlockRect(std::uint32_t level);
 
-  // Implementation details.
-  struct Level {
-    std::uint32_t width = 0, height = 0, pitch = 0;
-    std::vector<std::uint8_t> memory;  // contents in the Direct3D format (not for render targets)
-    Direct3DSurface8* surface = nullptr;  // created on demand
-    bool locked = false;
-    std::uint32_t lock_flags = 0;
-    RECT lock_rect;
-  };
+  // Implementation details; the levels, the GL texture and the lock
+  // bookkeeping are in the private record (d3d8_impl.h).
   D3DFORMAT format_ = D3DFMT_UNKNOWN;
   std::uint32_t usage_ = 0;
-  std::vector<Level> levels_;
-  std::uint32_t gl_texture_ = 0;
-  // Sampler parameters last applied to the GL texture (filter, address, ...).
-  std::uint32_t applied_sampler_ = 0xffffffffu;
+  std::unique_ptr<TextureLocal> local_;
 
  private:
   Direct3DTexture8(Direct3DDevice8* device, D3DPOOL pool);
@@ -709,10 +701,7 @@ class Direct3DVertexBuffer8 : public Direct3DResource8 {
   HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) const;
 
   D3DVERTEXBUFFER_DESC desc_;
-  std::vector<std::uint8_t> memory_;
-  std::uint32_t gl_buffer_ = 0;
-  bool locked_ = false;
-  std::uint32_t lock_offset_ = 0, lock_size_ = 0, lock_flags_ = 0;
+  std::unique_ptr<BufferLocal> local_;  // contents, GL buffer, lock (d3d8_impl.h)
 
  private:
   Direct3DVertexBuffer8(Direct3DDevice8* device, D3DPOOL pool);
@@ -727,10 +716,7 @@ class Direct3DIndexBuffer8 : public Direct3DResource8 {
   HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) const;
 
   D3DINDEXBUFFER_DESC desc_;
-  std::vector<std::uint8_t> memory_;
-  std::uint32_t gl_buffer_ = 0;
-  bool locked_ = false;
-  std::uint32_t lock_offset_ = 0, lock_size_ = 0, lock_flags_ = 0;
+  std::unique_ptr<BufferLocal> local_;  // contents, GL buffer, lock (d3d8_impl.h)
 
  private:
   Direct3DIndexBuffer8(Direct3DDevice8* device, D3DPOOL pool);

@@ -416,6 +416,7 @@ void DeviceImpl::destroy() {
   for (Direct3DSurface8* s : implicit) delete s;
   for (auto& p : programs) glDeleteProgram(p.second.program);
   programs.clear();
+  last_program = nullptr;
   for (auto& f : fbos) glDeleteFramebuffers(1, &f.second);
   fbos.clear();
   glDeleteFramebuffers(1, &read_fbo);
@@ -480,8 +481,10 @@ void DeviceImpl::reset_states() {
   material = D3DMATERIAL8{};
   for (bool& e : light_enabled) e = false;
   fvf = 0;
-  rs_dirty = program_dirty = uniforms_dirty = viewport_dirty = true;
+  rs_dirty = program_dirty = viewport_dirty = true;
+  uniform_dirty = kUniformAll;
   sampler_dirty = texture_dirty = 0xf;
+  for (bool& v : applied_sampler_valid) v = false;
   applied_valid = false;
 }
 
@@ -533,7 +536,7 @@ void DeviceImpl::present() {
   auto* sdl = static_cast<SDL_Window*>(native_window(window));
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(sdl, &w, &h);
-  GLuint bb = fbo_for(backbuffer->gl_texture_, 0, 0);
+  GLuint bb = fbo_for(backbuffer->local_->texture, 0, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, bb);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
@@ -553,15 +556,15 @@ void DeviceImpl::present() {
 void DeviceImpl::create_gl_texture(Direct3DTexture8* t) {
   gl_make_current(this);
   const GlFormat& f = gl_format_of(t->format_);
-  glGenTextures(1, &t->gl_texture_);
-  glBindTexture(GL_TEXTURE_2D, t->gl_texture_);
-  GLint levels = static_cast<GLint>(t->levels_.size());
+  glGenTextures(1, &t->local_->texture);
+  glBindTexture(GL_TEXTURE_2D, t->local_->texture);
+  GLint levels = static_cast<GLint>(t->local_->levels.size());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
   glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle);
   bool target = (t->usage_ & D3DUSAGE_RENDERTARGET) != 0;
   for (GLint i = 0; i < levels; ++i) {
-    const auto& l = t->levels_[static_cast<std::size_t>(i)];
+    const auto& l = t->local_->levels[static_cast<std::size_t>(i)];
     if (format_is_compressed(t->format_)) {
       GLsizei size = static_cast<GLsizei>(l.memory.size());
       glCompressedTexImage2D(GL_TEXTURE_2D, i, f.internal, static_cast<GLsizei>(l.width),
@@ -581,8 +584,8 @@ void DeviceImpl::create_gl_texture(Direct3DTexture8* t) {
 void DeviceImpl::upload_raw(Direct3DTexture8* t, std::uint32_t level, const std::uint8_t* data, std::uint32_t pitch) {
   gl_make_current(this);
   const GlFormat& f = gl_format_of(t->format_);
-  const auto& l = t->levels_[level];
-  glBindTexture(GL_TEXTURE_2D, t->gl_texture_);
+  const auto& l = t->local_->levels[level];
+  glBindTexture(GL_TEXTURE_2D, t->local_->texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (format_is_compressed(t->format_)) {
     glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(l.width),
@@ -617,8 +620,8 @@ Direct3DSurface8* DeviceImpl::create_colour_surface(std::uint32_t w, std::uint32
                                                     bool implicit) {
   Direct3DSurface8* s = new_surface(w, h, f, D3DUSAGE_RENDERTARGET, implicit);
   (void)lockable;
-  glGenTextures(1, &s->gl_texture_);
-  glBindTexture(GL_TEXTURE_2D, s->gl_texture_);
+  glGenTextures(1, &s->local_->texture);
+  glBindTexture(GL_TEXTURE_2D, s->local_->texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0, GL_BGRA,
                GL_UNSIGNED_BYTE, nullptr);
@@ -628,8 +631,8 @@ Direct3DSurface8* DeviceImpl::create_colour_surface(std::uint32_t w, std::uint32
 
 Direct3DSurface8* DeviceImpl::create_depth_surface(std::uint32_t w, std::uint32_t h, D3DFORMAT f, bool implicit) {
   Direct3DSurface8* s = new_surface(w, h, f, D3DUSAGE_DEPTHSTENCIL, implicit);
-  glGenRenderbuffers(1, &s->gl_renderbuffer_);
-  glBindRenderbuffer(GL_RENDERBUFFER, s->gl_renderbuffer_);
+  glGenRenderbuffers(1, &s->local_->renderbuffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, s->local_->renderbuffer);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
   return s;
 }
@@ -638,9 +641,9 @@ std::pair<GLuint, GLint> DeviceImpl::colour_attachment(const Direct3DSurface8* s
   if (!s) return {0, 0};
   if (s->parent_) {
     if (!(s->parent_->usage_ & D3DUSAGE_RENDERTARGET)) return {0, 0};
-    return {s->parent_->gl_texture_, static_cast<GLint>(s->level_)};
+    return {s->parent_->local_->texture, static_cast<GLint>(s->level_)};
   }
-  return {s->gl_texture_, 0};
+  return {s->local_->texture, 0};
 }
 
 GLuint DeviceImpl::fbo_for(GLuint colour, GLint level, GLuint depth) {
@@ -659,7 +662,7 @@ GLuint DeviceImpl::fbo_for(GLuint colour, GLint level, GLuint depth) {
 
 void DeviceImpl::bind_draw_fbo() {
   auto [colour, level] = colour_attachment(render_target);
-  GLuint fbo = colour ? fbo_for(colour, level, depth_surface ? depth_surface->gl_renderbuffer_ : 0) : 0;
+  GLuint fbo = colour ? fbo_for(colour, level, depth_surface ? depth_surface->local_->renderbuffer : 0) : 0;
   bound_draw_fbo = fbo;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
 }
@@ -667,7 +670,7 @@ void DeviceImpl::bind_draw_fbo() {
 HRESULT DeviceImpl::set_render_target(Direct3DSurface8* colour, Direct3DSurface8* depth) {
   gl_make_current(this);
   if (colour && colour_attachment(colour).first == 0) return D3DERR_INVALIDCALL;
-  if (depth && !depth->gl_renderbuffer_) return D3DERR_INVALIDCALL;
+  if (depth && !depth->local_->renderbuffer) return D3DERR_INVALIDCALL;
   if (colour) {
     colour->AddRef();
     if (render_target) render_target->Release();
@@ -684,7 +687,8 @@ HRESULT DeviceImpl::set_render_target(Direct3DSurface8* colour, Direct3DSurface8
   target_width = render_target->desc_.Width;
   target_height = render_target->desc_.Height;
   viewport = D3DVIEWPORT8{0, 0, target_width, target_height, 0.0f, 1.0f};
-  viewport_dirty = uniforms_dirty = true;
+  viewport_dirty = true;
+  uniform_dirty |= kUniformViewport;
   return D3D_OK;
 }
 
@@ -707,13 +711,13 @@ void DeviceImpl::drop_fbos(GLuint colour, GLuint depth) {
 void DeviceImpl::forget_surface(Direct3DSurface8* s) {
   if (render_target == s) render_target = nullptr;
   if (depth_surface == s) depth_surface = nullptr;
-  drop_fbos(s->gl_texture_, s->gl_renderbuffer_);
+  drop_fbos(s->local_->texture, s->local_->renderbuffer);
 }
 
 void DeviceImpl::forget_texture(Direct3DTexture8* t) {
   for (std::uint32_t i = 0; i < kMaxTextureStages; ++i)
     if (textures[i] == t) textures[i] = nullptr;
-  drop_fbos(t->gl_texture_, 0);
+  drop_fbos(t->local_->texture, 0);
   invalidate_texture_binding();
 }
 
@@ -865,20 +869,25 @@ HRESULT Direct3DDevice8::Clear(std::uint32_t count, const D3DRECT* rects, std::u
 
 HRESULT Direct3DDevice8::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
   if (!matrix) return D3DERR_INVALIDCALL;
+  D3DMATRIX* shadow = nullptr;
+  std::uint32_t groups = kUniformTransforms;
   switch (state) {
     case D3DTS_WORLD:
-      impl_->world = *matrix;
+      shadow = &impl_->world;
       break;
     case D3DTS_VIEW:
-      impl_->view = *matrix;
+      shadow = &impl_->view;
+      groups |= kUniformLights;  // light directions are kept in view space
       break;
     case D3DTS_PROJECTION:
-      impl_->projection = *matrix;
+      shadow = &impl_->projection;
       break;
     default:
       return D3D_OK;  // texture transforms are not used by the fixed-function path here
   }
-  impl_->uniforms_dirty = true;
+  if (std::memcmp(shadow, matrix, sizeof *matrix) == 0) return D3D_OK;
+  *shadow = *matrix;
+  impl_->uniform_dirty |= groups;
   return D3D_OK;
 }
 
@@ -905,8 +914,10 @@ HRESULT Direct3DDevice8::SetViewport(const D3DVIEWPORT8* viewport) {
   if (viewport->X + viewport->Width > impl_->target_width || viewport->Y + viewport->Height > impl_->target_height ||
       viewport->Width == 0 || viewport->Height == 0)
     return D3DERR_INVALIDCALL;
+  if (std::memcmp(&impl_->viewport, viewport, sizeof *viewport) == 0) return D3D_OK;
   impl_->viewport = *viewport;
-  impl_->viewport_dirty = impl_->uniforms_dirty = true;
+  impl_->viewport_dirty = true;
+  impl_->uniform_dirty |= kUniformViewport;
   return D3D_OK;
 }
 
@@ -918,8 +929,9 @@ HRESULT Direct3DDevice8::GetViewport(D3DVIEWPORT8* viewport) const {
 
 HRESULT Direct3DDevice8::SetMaterial(const D3DMATERIAL8* material) {
   if (!material) return D3DERR_INVALIDCALL;
+  if (std::memcmp(&impl_->material, material, sizeof *material) == 0) return D3D_OK;
   impl_->material = *material;
-  impl_->uniforms_dirty = true;
+  impl_->uniform_dirty |= kUniformMaterial;
   return D3D_OK;
 }
 
@@ -931,8 +943,9 @@ HRESULT Direct3DDevice8::GetMaterial(D3DMATERIAL8* material) const {
 
 HRESULT Direct3DDevice8::SetLight(std::uint32_t index, const D3DLIGHT8* light) {
   if (!light || index >= kMaxLights) return D3DERR_INVALIDCALL;
+  if (std::memcmp(&impl_->lights[index], light, sizeof *light) == 0) return D3D_OK;
   impl_->lights[index] = *light;
-  impl_->uniforms_dirty = true;
+  impl_->uniform_dirty |= kUniformLights;
   return D3D_OK;
 }
 
@@ -940,7 +953,7 @@ HRESULT Direct3DDevice8::LightEnable(std::uint32_t index, int enable) {
   if (index >= kMaxLights) return D3DERR_INVALIDCALL;
   if (impl_->light_enabled[index] != (enable != 0)) {
     impl_->light_enabled[index] = enable != 0;
-    impl_->uniforms_dirty = true;
+    impl_->uniform_dirty |= kUniformLights;
   }
   return D3D_OK;
 }
@@ -961,16 +974,19 @@ HRESULT Direct3DDevice8::SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t 
     case D3DRS_COLORVERTEX:
     case D3DRS_DIFFUSEMATERIALSOURCE:
       impl_->program_dirty = true;
-      impl_->uniforms_dirty = true;
       break;
     case D3DRS_TEXTUREFACTOR:
     case D3DRS_ALPHAREF:
+      impl_->uniform_dirty |= kUniformValues;
+      break;
     case D3DRS_FOGCOLOR:
     case D3DRS_FOGSTART:
     case D3DRS_FOGEND:
     case D3DRS_FOGDENSITY:
+      impl_->uniform_dirty |= kUniformFog;
+      break;
     case D3DRS_AMBIENT:
-      impl_->uniforms_dirty = true;
+      impl_->uniform_dirty |= kUniformMaterial;
       break;
     default:
       break;
@@ -1007,10 +1023,10 @@ HRESULT Direct3DDevice8::GetTexture(std::uint32_t stage, Direct3DTexture8** text
 
 HRESULT Direct3DDevice8::SetTextureStageState(std::uint32_t stage, D3DTEXTURESTAGESTATETYPE type,
                                               std::uint32_t value) {
-  if (stage >= kMaxTextureStages || type >= kTextureStageStateCount) return D3DERR_INVALIDCALL;
-  std::uint32_t& slot = impl_->tss[stage][type];
-  if (slot == value) return D3D_OK;
-  slot = value;
+  std::uint32_t* slot = impl_->stage_state(stage, type);
+  if (!slot) return D3DERR_INVALIDCALL;
+  if (*slot == value) return D3D_OK;
+  *slot = value;
   switch (type) {
     case D3DTSS_ADDRESSU:
     case D3DTSS_ADDRESSV:
@@ -1033,8 +1049,9 @@ HRESULT Direct3DDevice8::SetTextureStageState(std::uint32_t stage, D3DTEXTURESTA
 
 HRESULT Direct3DDevice8::GetTextureStageState(std::uint32_t stage, D3DTEXTURESTAGESTATETYPE type,
                                               std::uint32_t* value) const {
-  if (stage >= kMaxTextureStages || type >= kTextureStageStateCount || !value) return D3DERR_INVALIDCALL;
-  *value = impl_->tss[stage][type];
+  const std::uint32_t* slot = impl_->stage_state(stage, type);
+  if (!slot || !value) return D3DERR_INVALIDCALL;
+  *value = *slot;
   return D3D_OK;
 }
 
@@ -1186,11 +1203,39 @@ void DeviceImpl::apply_render_states() {
   applied_valid = true;
 }
 
+namespace {
+// The GL sampler parameters of a stage's state; single is true for a texture
+// of one level, which never samples a mip chain.
+SamplerKey sampler_key(const std::array<std::uint32_t, kTextureStageStateCount>& t, bool single) {
+  SamplerKey k;
+  const bool min_linear = t[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
+  GLenum min;
+  if (t[D3DTSS_MIPFILTER] == D3DTEXF_NONE || single)
+    min = min_linear ? GL_LINEAR : GL_NEAREST;
+  else if (t[D3DTSS_MIPFILTER] == D3DTEXF_POINT)
+    min = min_linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+  else
+    min = min_linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+  k.mag = t[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
+  k.min = static_cast<GLint>(min);
+  k.wrap_s = static_cast<GLint>(gl_address(t[D3DTSS_ADDRESSU]));
+  k.wrap_t = static_cast<GLint>(gl_address(t[D3DTSS_ADDRESSV]));
+  k.lod_bias = as_float(t[D3DTSS_MIPMAPLODBIAS]);
+  k.min_lod = static_cast<float>(t[D3DTSS_MAXMIPLEVEL]);
+  colour_to_vec4(t[D3DTSS_BORDERCOLOR], k.border);
+  return k;
+}
+}  // namespace
+
+std::uint32_t* DeviceImpl::stage_state(std::uint32_t stage, std::uint32_t type) {
+  return stage < kMaxTextureStages && type < kTextureStageStateCount ? &tss[stage][type] : nullptr;
+}
+
 void DeviceImpl::apply_textures() {
   for (std::uint32_t s = 0; s < kMaxTextureStages; ++s) {
     std::uint32_t bit = 1u << s;
     if (texture_dirty & bit) {
-      GLuint gl = textures[s] ? textures[s]->gl_texture_ : 0;
+      GLuint gl = textures[s] ? textures[s]->local_->texture : 0;
       if (applied_textures[s] != gl) {
         glActiveTexture(GL_TEXTURE0 + s);
         glBindTexture(GL_TEXTURE_2D, gl);
@@ -1200,29 +1245,26 @@ void DeviceImpl::apply_textures() {
       texture_dirty &= ~bit;
     }
     if (sampler_dirty & bit) {
-      const auto& t = tss[s];
-      GLuint sm = samplers[s];
-      bool mag_linear = t[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR;
-      bool min_linear = t[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
-      GLenum min;
-      bool single = textures[s] && textures[s]->levels_.size() <= 1;
-      if (t[D3DTSS_MIPFILTER] == D3DTEXF_NONE || single)
-        min = min_linear ? GL_LINEAR : GL_NEAREST;
-      else if (t[D3DTSS_MIPFILTER] == D3DTEXF_POINT)
-        min = min_linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-      else
-        min = min_linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-      glSamplerParameteri(sm, GL_TEXTURE_MAG_FILTER, mag_linear ? GL_LINEAR : GL_NEAREST);
-      glSamplerParameteri(sm, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(min));
-      glSamplerParameteri(sm, GL_TEXTURE_WRAP_S, static_cast<GLint>(gl_address(t[D3DTSS_ADDRESSU])));
-      glSamplerParameteri(sm, GL_TEXTURE_WRAP_T, static_cast<GLint>(gl_address(t[D3DTSS_ADDRESSV])));
-      glSamplerParameterf(sm, GL_TEXTURE_LOD_BIAS, as_float(t[D3DTSS_MIPMAPLODBIAS]));
-      glSamplerParameterf(sm, GL_TEXTURE_MIN_LOD, static_cast<float>(t[D3DTSS_MAXMIPLEVEL]));
-      float border[4];
-      colour_to_vec4(t[D3DTSS_BORDERCOLOR], border);
-      glSamplerParameterfv(sm, GL_TEXTURE_BORDER_COLOR, border);
+      // The stage's sampler key; GL hears only the parameters that differ
+      // from what its sampler already has.
+      const SamplerKey k = sampler_key(tss[s], textures[s] && textures[s]->local_->levels.size() <= 1);
+      const SamplerKey& a = applied_samplers[s];
+      const bool all = !applied_sampler_valid[s];
+      if (all || !(k == a)) {
+        GLuint sm = samplers[s];
+        if (all || k.mag != a.mag) glSamplerParameteri(sm, GL_TEXTURE_MAG_FILTER, k.mag);
+        if (all || k.min != a.min) glSamplerParameteri(sm, GL_TEXTURE_MIN_FILTER, k.min);
+        if (all || k.wrap_s != a.wrap_s) glSamplerParameteri(sm, GL_TEXTURE_WRAP_S, k.wrap_s);
+        if (all || k.wrap_t != a.wrap_t) glSamplerParameteri(sm, GL_TEXTURE_WRAP_T, k.wrap_t);
+        if (all || k.lod_bias != a.lod_bias) glSamplerParameterf(sm, GL_TEXTURE_LOD_BIAS, k.lod_bias);
+        if (all || k.min_lod != a.min_lod) glSamplerParameterf(sm, GL_TEXTURE_MIN_LOD, k.min_lod);
+        if (all || std::memcmp(k.border, a.border, sizeof k.border) != 0)
+          glSamplerParameterfv(sm, GL_TEXTURE_BORDER_COLOR, k.border);
+        applied_samplers[s] = k;
+        applied_sampler_valid[s] = true;
+        ++state_changes;
+      }
       sampler_dirty &= ~bit;
-      ++state_changes;
     }
   }
 }
@@ -1287,9 +1329,9 @@ const FixedProgram* DeviceImpl::program_for_state(std::uint32_t fvf_in_use) {
     fog_mode = m == D3DFOG_LINEAR ? 2 : m == D3DFOG_EXP ? 3 : m == D3DFOG_EXP2 ? 4 : 1;
     if (shader) fog_mode = 5;  // the program's oFog
   }
-  std::string key;
-  key.reserve(96);
-  auto put = [&](std::uint32_t v) { key.append(reinterpret_cast<const char*>(&v), 4); };
+  ProgramKey key;
+  std::size_t used = 0;
+  auto put = [&](std::uint32_t v) { key.words[used++] = v; };
   if (shader)
     put(current_shader_handle);
   else
@@ -1318,8 +1360,13 @@ const FixedProgram* DeviceImpl::program_for_state(std::uint32_t fvf_in_use) {
     put(k.colour_arg[0] | (k.colour_arg[1] << 8) | (k.colour_arg[2] << 16));
     put(k.alpha_arg[0] | (k.alpha_arg[1] << 8) | (k.alpha_arg[2] << 16));
   }
+  if (last_program && key == last_key) return last_program;
   auto it = programs.find(key);
-  if (it != programs.end()) return &it->second;
+  if (it != programs.end()) {
+    last_key = key;
+    last_program = &it->second;
+    return last_program;
+  }
 
   // Vertex shader.
   std::string vs = shader ? shader_vertex_text(*shader) : std::string();
@@ -1453,29 +1500,53 @@ const FixedProgram* DeviceImpl::program_for_state(std::uint32_t fvf_in_use) {
   prog.u_light_count = glGetUniformLocation(prog.program, "u_light_count");
   prog.u_c = glGetUniformLocation(prog.program, "c");
   current_program = nullptr;
-  return &programs.emplace(key, prog).first->second;
+  last_key = key;
+  last_program = &programs.emplace(key, prog).first->second;
+  return last_program;
 }
 
-void DeviceImpl::upload_uniforms(const FixedProgram* p) {
-  D3DMATRIX wv = multiply(world, view);
-  D3DMATRIX wvp = multiply(wv, projection);
-  // Row-vector matrices read as GL column-major are already transposed,
-  // so "M * v" in GLSL is Direct3D's "v x M".
-  if (p->u_wvp >= 0) glUniformMatrix4fv(p->u_wvp, 1, GL_FALSE, &wvp.m[0][0]);
-  if (p->u_wv >= 0) glUniformMatrix4fv(p->u_wv, 1, GL_FALSE, &wv.m[0][0]);
-  glUniform4f(p->u_viewport, static_cast<float>(viewport.X), static_cast<float>(viewport.Y),
-              static_cast<float>(viewport.Width), static_cast<float>(viewport.Height));
-  glUniform2f(p->u_depth, viewport.MinZ, viewport.MaxZ);
+void DeviceImpl::drop_shader_programs(std::uint32_t handle) {
+  for (auto it = programs.begin(); it != programs.end();) {
+    if (it->first.words[0] == handle) {
+      if (current_program == &it->second) current_program = nullptr;
+      if (last_program == &it->second) last_program = nullptr;
+      glDeleteProgram(it->second.program);
+      it = programs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void DeviceImpl::upload_uniforms(const FixedProgram* p, std::uint32_t groups) {
+  if ((groups & kUniformTransforms) && (p->u_wvp >= 0 || p->u_wv >= 0)) {
+    D3DMATRIX wv = multiply(world, view);
+    D3DMATRIX wvp = multiply(wv, projection);
+    // Row-vector matrices read as GL column-major are already transposed,
+    // so "M * v" in GLSL is Direct3D's "v x M".
+    if (p->u_wvp >= 0) glUniformMatrix4fv(p->u_wvp, 1, GL_FALSE, &wvp.m[0][0]);
+    if (p->u_wv >= 0) glUniformMatrix4fv(p->u_wv, 1, GL_FALSE, &wv.m[0][0]);
+  }
+  if (groups & kUniformViewport) {
+    glUniform4f(p->u_viewport, static_cast<float>(viewport.X), static_cast<float>(viewport.Y),
+                static_cast<float>(viewport.Width), static_cast<float>(viewport.Height));
+    glUniform2f(p->u_depth, viewport.MinZ, viewport.MaxZ);
+  }
   float c[4];
-  colour_to_vec4(rs[D3DRS_TEXTUREFACTOR], c);
-  glUniform4fv(p->u_tfactor, 1, c);
-  glUniform1f(p->u_alpha_ref, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xff));
-  float start = as_float(rs[D3DRS_FOGSTART]), end = as_float(rs[D3DRS_FOGEND]);
-  float inv = end != start ? 1.0f / (end - start) : 1.0f;
-  glUniform4f(p->u_fog, start, end, as_float(rs[D3DRS_FOGDENSITY]), inv);
-  colour_to_vec4(rs[D3DRS_FOGCOLOR], c);
-  glUniform3f(p->u_fog_colour, c[0], c[1], c[2]);
-  if (p->u_light_count >= 0) {
+  if (groups & kUniformValues) {
+    colour_to_vec4(rs[D3DRS_TEXTUREFACTOR], c);
+    glUniform4fv(p->u_tfactor, 1, c);
+    glUniform1f(p->u_alpha_ref, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xff));
+  }
+  if (groups & kUniformFog) {
+    float start = as_float(rs[D3DRS_FOGSTART]), end = as_float(rs[D3DRS_FOGEND]);
+    float inv = end != start ? 1.0f / (end - start) : 1.0f;
+    glUniform4f(p->u_fog, start, end, as_float(rs[D3DRS_FOGDENSITY]), inv);
+    colour_to_vec4(rs[D3DRS_FOGCOLOR], c);
+    glUniform3f(p->u_fog_colour, c[0], c[1], c[2]);
+  }
+  if (p->u_light_count < 0) return;
+  if (groups & kUniformMaterial) {
     const D3DCOLORVALUE* mats[4] = {&material.Diffuse, &material.Ambient, &material.Specular, &material.Emissive};
     float m[16];
     for (int i = 0; i < 4; ++i) {
@@ -1487,6 +1558,8 @@ void DeviceImpl::upload_uniforms(const FixedProgram* p) {
     glUniform4fv(p->u_material, 4, m);
     colour_to_vec4(rs[D3DRS_AMBIENT], c);
     glUniform4fv(p->u_ambient, 1, c);
+  }
+  if (groups & kUniformLights) {
     float dirs[32] = {}, cols[32] = {};
     int n = 0;
     for (std::uint32_t i = 0; i < kMaxLights; ++i) {
@@ -1586,15 +1659,15 @@ bool DeviceImpl::prepare_draw(std::uint32_t fvf_in_use) {
     if (p != current_program) {
       glUseProgram(p->program);
       current_program = p;
-      uniforms_dirty = true;
+      uniform_dirty = kUniformAll;
       constants_dirty = true;
       ++state_changes;
     }
     program_dirty = false;
   }
-  if (uniforms_dirty) {
-    upload_uniforms(current_program);
-    uniforms_dirty = false;
+  if (uniform_dirty) {
+    upload_uniforms(current_program, uniform_dirty);
+    uniform_dirty = 0;
   }
   if (constants_dirty && current_program->u_c >= 0) {
     glUniform4fv(current_program->u_c, static_cast<GLsizei>(kMaxVertexShaderConstants), vs_constants);
@@ -1613,9 +1686,9 @@ HRESULT Direct3DDevice8::DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t star
   std::uint32_t n = vertex_count(type, primitive_count);
   if (n == 0) return D3D_OK;
   std::uint64_t end = (static_cast<std::uint64_t>(start_vertex) + n) * d->stream_stride;
-  if (end > d->stream->memory_.size()) return D3DERR_INVALIDCALL;
+  if (end > d->stream->local_->memory.size()) return D3DERR_INVALIDCALL;
   if (!d->prepare_draw(d->fvf)) return D3D_OK;
-  glBindBuffer(GL_ARRAY_BUFFER, d->stream->gl_buffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, d->stream->local_->buffer);
   d->setup_attributes(d->fvf, d->stream_stride, 0);
   glDrawArrays(gl_primitive(type), static_cast<GLint>(start_vertex), static_cast<GLsizei>(n));
   return D3D_OK;
@@ -1629,11 +1702,11 @@ HRESULT Direct3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::uint32
   std::uint32_t n = vertex_count(type, primitive_count);
   if (n == 0) return D3D_OK;
   std::uint32_t isize = d->indices->desc_.Format == D3DFMT_INDEX32 ? 4 : 2;
-  if ((static_cast<std::uint64_t>(start_index) + n) * isize > d->indices->memory_.size()) return D3DERR_INVALIDCALL;
+  if ((static_cast<std::uint64_t>(start_index) + n) * isize > d->indices->local_->memory.size()) return D3DERR_INVALIDCALL;
   if (!d->prepare_draw(d->fvf)) return D3D_OK;
-  glBindBuffer(GL_ARRAY_BUFFER, d->stream->gl_buffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, d->stream->local_->buffer);
   d->setup_attributes(d->fvf, d->stream_stride, 0);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d->indices->gl_buffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d->indices->local_->buffer);
   glDrawElementsBaseVertex(gl_primitive(type), static_cast<GLsizei>(n),
                            isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(start_index) * isize),

@@ -7,6 +7,7 @@
 #include <GL/glext.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -29,6 +30,40 @@ bool gl_has_s3tc();
 
 struct DeviceImpl;
 void gl_make_current(DeviceImpl* impl);
+
+// The private record of a surface.
+struct SurfaceLocal {
+  GLuint renderbuffer = 0;           // depth surfaces and plain render targets
+  GLuint texture = 0;                // plain colour render targets: a texture used as renderbuffer
+  std::vector<std::uint8_t> memory;  // system-memory contents (non-texture surfaces)
+  bool locked = false;
+  std::uint32_t lock_flags = 0;
+  RECT lock_rect;
+};
+
+// One level of a texture.
+struct TextureLevel {
+  std::uint32_t width = 0, height = 0, pitch = 0;
+  std::vector<std::uint8_t> memory;     // contents in the Direct3D format (not for render targets)
+  Direct3DSurface8* surface = nullptr;  // created on demand
+  bool locked = false;
+  std::uint32_t lock_flags = 0;
+  RECT lock_rect;
+};
+
+// The private record of a texture.
+struct TextureLocal {
+  std::vector<TextureLevel> levels;
+  GLuint texture = 0;
+};
+
+// The private record of a vertex or index buffer.
+struct BufferLocal {
+  std::vector<std::uint8_t> memory;
+  GLuint buffer = 0;
+  bool locked = false;
+  std::uint32_t lock_offset = 0, lock_size = 0, lock_flags = 0;
+};
 
 // One declaration element of stream 0: register, type, byte offset.
 struct VertexElement {
@@ -53,6 +88,44 @@ struct FixedProgram {
 };
 
 constexpr std::uint32_t kMaxLights = 8;
+
+// What decides the text of a generated program, as a fixed-size value: the
+// vertex format (or the vertex-shader handle, always word 0), one word of
+// render-state bits, and three words per enabled texture stage; the words of
+// stages after the first disabled one stay 0 (an enabled stage never has an
+// all-zero first word, its colour operation being at least 1).
+struct ProgramKey {
+  static constexpr std::size_t kWords = 2 + 3 * kMaxTextureStages;
+  std::array<std::uint32_t, kWords> words{};
+  bool operator==(const ProgramKey&) const = default;
+};
+struct ProgramKeyHash {
+  std::size_t operator()(const ProgramKey& k) const {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::uint32_t w : k.words) h = (h ^ w) * 0x100000001b3ull;
+    return static_cast<std::size_t>(h);
+  }
+};
+
+// The sampler parameters of one stage as GL has them.
+struct SamplerKey {
+  GLint mag = 0, min = 0, wrap_s = 0, wrap_t = 0;
+  float lod_bias = 0.0f, min_lod = 0.0f;
+  float border[4] = {};
+  bool operator==(const SamplerKey&) const = default;
+};
+
+// Uniform groups of the generated programs, uploaded separately when their
+// shadowed state changed (all of them after a program switch).
+enum UniformGroup : std::uint32_t {
+  kUniformTransforms = 1u << 0,  // world x view, world x view x projection
+  kUniformViewport = 1u << 1,    // viewport rectangle and depth range
+  kUniformValues = 1u << 2,      // texture factor, alpha reference
+  kUniformFog = 1u << 3,         // fog range, density and colour
+  kUniformMaterial = 1u << 4,    // material and ambient colour
+  kUniformLights = 1u << 5,      // directional lights (in view space)
+  kUniformAll = (1u << 6) - 1,
+};
 
 struct DeviceImpl {
   Direct3DDevice8* self = nullptr;
@@ -96,7 +169,7 @@ struct DeviceImpl {
   // Dirty groups, applied at the next draw.
   bool rs_dirty = true;
   bool program_dirty = true;
-  bool uniforms_dirty = true;
+  std::uint32_t uniform_dirty = kUniformAll;
   std::uint32_t sampler_dirty = 0xf;
   std::uint32_t texture_dirty = 0xf;
   bool viewport_dirty = true;
@@ -105,10 +178,16 @@ struct DeviceImpl {
   std::array<std::uint32_t, kRenderStateCount> applied_rs{};
   bool applied_valid = false;
   GLuint applied_textures[kMaxTextureStages] = {};
+  SamplerKey applied_samplers[kMaxTextureStages];
+  bool applied_sampler_valid[kMaxTextureStages] = {};
   const FixedProgram* current_program = nullptr;
   std::uint32_t enabled_attribs = 0;
 
-  std::unordered_map<std::string, FixedProgram> programs;
+  std::unordered_map<ProgramKey, FixedProgram, ProgramKeyHash> programs;
+  // The key and program of the last lookup: consecutive draws mostly share
+  // their program, so the map is not searched for them.
+  ProgramKey last_key;
+  const FixedProgram* last_program = nullptr;
   std::map<std::uint32_t, VertexShader> shaders;
   std::uint32_t next_shader = 1;
   float vs_constants[kMaxVertexShaderConstants * 4] = {};
@@ -149,12 +228,19 @@ struct DeviceImpl {
     for (GLuint& t : applied_textures) t = 0xffffffffu;
   }
 
+  // The one checked way to a stage's shadowed state: nullptr for a stage or
+  // state out of range.
+  std::uint32_t* stage_state(std::uint32_t stage, std::uint32_t type);
+
   // Drawing.
   bool prepare_draw(std::uint32_t fvf_in_use);
   void apply_render_states();
   void apply_textures();
   const FixedProgram* program_for_state(std::uint32_t fvf_in_use);
-  void upload_uniforms(const FixedProgram* p);
+  // Deletes the programs generated for a vertex-shader handle.
+  void drop_shader_programs(std::uint32_t handle);
+  // Uploads the uniform groups whose bits are set.
+  void upload_uniforms(const FixedProgram* p, std::uint32_t groups);
   // Enables exactly the vertex attribute arrays whose bits are set.
   void enable_attribs(std::uint32_t want);
   void setup_attributes(std::uint32_t fvf_in_use, std::uint32_t stride, std::uintptr_t base);

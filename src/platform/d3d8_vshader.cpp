@@ -57,6 +57,14 @@ bool valid_letters(const std::string& s) {
 }
 
 // Register name to GLSL; false when unknown or out of range.
+// A register name: the prefix and the number (built by appending, which
+// also keeps GCC 12's string-overlap warning quiet).
+std::string numbered(const char* prefix, int n) {
+  std::string s = prefix;
+  s += std::to_string(n);
+  return s;
+}
+
 bool reg_name(const std::string& r, bool dest, Operand& op, std::string& error) {
   int n = 0;
   if (r == "oPos") {
@@ -64,15 +72,15 @@ bool reg_name(const std::string& r, bool dest, Operand& op, std::string& error) 
   } else if (r == "oFog") {
     op.reg = "oFog";
   } else if (r.rfind("oD", 0) == 0 && parse_int(r.substr(2), n) && n <= 1) {
-    op.reg = "oD" + std::to_string(n);
+    op.reg = numbered("oD", n);
   } else if (r.rfind("oT", 0) == 0 && parse_int(r.substr(2), n) && n < 8) {
-    op.reg = n < kTexOutputs ? "oT" + std::to_string(n) : "oTx";
+    op.reg = n < kTexOutputs ? numbered("oT", n) : "oTx";
   } else if (r[0] == 'r' && parse_int(r.substr(1), n) && n < kTempCount) {
-    op.reg = "r" + std::to_string(n);
+    op.reg = numbered("r", n);
   } else if (!dest && r[0] == 'v' && parse_int(r.substr(1), n) && n < kInputCount) {
-    op.reg = "v" + std::to_string(n);
+    op.reg = numbered("v", n);
   } else if (!dest && r[0] == 'c' && parse_int(r.substr(1), n) && n < static_cast<int>(kMaxVertexShaderConstants)) {
-    op.reg = "c[" + std::to_string(n) + "]";
+    op.reg = numbered("c[", n) + "]";
     op.const_index = n;
   } else if (!dest && r.rfind("c[a0.x", 0) == 0 && r.back() == ']') {
     std::string inner = trim(r.substr(6, r.size() - 7));
@@ -342,17 +350,7 @@ HRESULT Direct3DDevice8::CreateVertexShader(const std::uint32_t* declaration, co
 HRESULT Direct3DDevice8::DeleteVertexShader(std::uint32_t handle) {
   if (!impl_->shaders.erase(handle)) return D3DERR_INVALIDCALL;
   if (impl_->fvf == handle) impl_->fvf = 0;
-  for (auto it = impl_->programs.begin(); it != impl_->programs.end();) {
-    std::uint32_t key_handle;
-    std::memcpy(&key_handle, it->first.data(), 4);
-    if (key_handle == handle) {
-      if (impl_->current_program == &it->second) impl_->current_program = nullptr;
-      glDeleteProgram(it->second.program);
-      it = impl_->programs.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  impl_->drop_shader_programs(handle);
   return D3D_OK;
 }
 

@@ -19,3 +19,16 @@ void replay_situation_update();
 void set_camera_kind(int kind);
 void reset_presentation_period();
 void fx_goal_defaults();
+
+void hud_request_fade_end();
+// Shows (1) or hides (0) the score display.
+void hud_request_show(int shown);
+// 0 throw-in, 1 goal kick, 2 corner.
+void request_commentary(int code);
+void close_open_highlight_scenes();
+// The stadium environment: the wet-pitch flag and the pitch value (100
+// normal).
+bool stadium_env_flag();
+int stadium_pitch_value();
+void raise_splash_effect(const float* point, const float* movement, float size);
+void raise_dust_effect(const float* point, const float* movement);

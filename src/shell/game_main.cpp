@@ -6,6 +6,7 @@
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/data/prim_draw.h"
 #include "graphics/data/view_params.h"
+#include "graphics/device/console_screen.h"
 #include "graphics/device/frame_layer.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/model_renderer.h"
@@ -13,6 +14,7 @@
 #include "match/core/match_frame.h"
 #include "modes/boot_data.h"
 #include "modes/modes.h"
+#include "modes/title_screen.h"
 #include "presentation/presentation.h"
 #include "shell/console/pad_library.h"
 #include "shell/console/save_command.h"
@@ -72,7 +74,7 @@ void init_graphics_state() {
   clear_lights();
   set_render_far_clip(100000.0f);
   set_fog_range(10000.0f, 100000.0f);
-  set_virtual_screen_size(512, 448);
+  set_virtual_screen_size(kConsoleScreenWidth, kConsoleScreenHeight);
   heap_set_area_count(24);
 }
 
@@ -423,12 +425,12 @@ void mode_startup_screen() {
       return;
     case 1: advance_system_mode(1); return;
     case 2:
-      startup_picture_begin();
+      open_startup_pictures();
       set_system_mode(1, 3);
       [[fallthrough]];
     default:
-      if (startup_picture_step() & 1) {
-        startup_picture_end();
+      if (step_startup_pictures() & 1) {
+        close_startup_pictures();
         set_system_mode(0, kModeTitle);
       }
       return;
@@ -440,19 +442,19 @@ void mode_title() {
   switch (g_system_mode.level[1].mode) {
     case 0: advance_system_mode(1); return;
     case 1:
-      if (title_prepare() != 1) return;
+      if (title_module_ready() != 1) return;
       advance_system_mode(1);
       [[fallthrough]];
     case 2:
-      title_picture_begin();
+      open_title();
       advance_system_mode(1);
       [[fallthrough]];
     case 3:
-      if (title_step()) advance_system_mode(1);
+      if (step_title()) advance_system_mode(1);
       return;
     default:
       if (title_result() == 1) {
-        title_release();
+        release_title_module();
         end_loading_screen(0);
         set_system_mode(0, kModeFrontEnd);
       } else {

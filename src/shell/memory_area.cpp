@@ -56,7 +56,9 @@ constexpr std::uint32_t kChunkOverhead = 4;
 constexpr std::uint32_t kMemOffset = 8;  // user memory starts 8 bytes into the chunk
 constexpr std::uint32_t kPrevInUse = 1;
 constexpr std::uint32_t kSizeMask = ~(kAlign - 1);
-constexpr std::uint64_t kLargestRequest = 0xffffffe0u;
+// Requests of this size and above fail at once: far above any area, and low
+// enough that a chunk size and its padding stay within 32 bits.
+constexpr std::uint64_t kLargestRequest = 0x7fffffffu;
 constexpr int kBinCount = 96;
 constexpr int kSmallBinLimit = 256;
 

@@ -15,6 +15,7 @@
 #include "graphics/device/graphics_device.h"
 #include "graphics/device/screen_effects.h"
 #include "platform/byte_order.h"
+#include "platform/dik_codes.h"
 #include "platform/display_modes.h"
 #include "platform/stored_file.h"
 #include "platform/system.h"
@@ -100,8 +101,14 @@ bool DeviceGuid::is_zero() const {
 const DeviceGuid kSysKeyboardGuid = {{0x61, 0x2b, 0x1d, 0x6f, 0xa0, 0xd5, 0xcf, 0x11, 0xbf, 0xc7, 0x44, 0x45,
                                       0x53, 0x54, 0x00, 0x00}};
 
-const ButtonMap kKeyboardDefaultMap = {0x3b, 0xff, 0xff, 0x39, 0xc8, 0xcd, 0xd0, 0xcb, 0x2c, 0x2e, 0x10, 0x12,
-                                       0x11, 0x20, 0x2d, 0x1e, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+namespace {
+constexpr std::uint8_t kNoKey = 0xff;
+}  // namespace
+const ButtonMap kKeyboardDefaultMap = {
+    plat::kDikF1, kNoKey,        kNoKey,        plat::kDikSpace, plat::kDikUp, plat::kDikRight, plat::kDikDown,
+    plat::kDikLeft, plat::kDikZ, plat::kDikC,   plat::kDikQ,     plat::kDikE,  plat::kDikW,     plat::kDikD,
+    plat::kDikX,  plat::kDikA,   kNoKey,        kNoKey,          kNoKey,       kNoKey,          kNoKey,
+    kNoKey,       kNoKey,        kNoKey};
 const ButtonMap kControllerDefaultMap = {13, 14, 15, 4,  0,  3,  1,  2,  11, 12, 9,  10,
                                          8,  5,  6,  7,  16, 17, 18, 19, 20, 21, 22, 23};
 

@@ -1,6 +1,7 @@
 #include "shell/task_list.h"
 
-#include "graphics/characters/model_passes.h"
+#include "graphics/characters/character_model.h"
+#include "graphics/characters/model_instance.h"
 #include "graphics/data/view_params.h"
 #include "graphics/device/screen_effects.h"
 #include "graphics/renderer/console_words.h"

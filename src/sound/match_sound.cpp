@@ -18,6 +18,7 @@ BankSetState g_bank_set;
 
 void sound_frame_callback() { note_neighbour_call("sound_frame_callback"); }
 void sound_layer_hook() { note_neighbour_call("sound_layer_hook"); }
+void referee_cue(int) { note_neighbour_call("referee_cue"); }
 
 int sound_bank_load_step() { return run_sound_bank_load() != 0 ? 1 : 0; }
 
@@ -46,3 +47,7 @@ void select_menu_sound_bank() {
 }
 
 int current_bank_set() { return g_bank_set.set; }
+void match_sound_cue(int) { note_neighbour_call("match_sound_cue"); }
+
+// Nothing starts the attract stream yet, so there is nothing to stop.
+void stop_attract_stream() {}

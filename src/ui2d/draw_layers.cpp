@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "graphics/device/console_screen.h"
 #include "graphics/device/frame_layer.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/console_words.h"
@@ -174,8 +175,8 @@ void init_screen_2d() {
   s = Screen2D{};
   s.width = static_cast<std::int16_t>(console_screen_width());
   s.height = static_cast<std::int16_t>(console_screen_height());
-  if (s.width <= 0) s.width = 512;
-  if (s.height <= 0) s.height = 448;
+  if (s.width <= 0) s.width = kConsoleScreenWidth;
+  if (s.height <= 0) s.height = kConsoleScreenHeight;
   s.half_width = static_cast<float>(s.width >> 1);
   s.half_height = static_cast<float>(s.height >> 1);
   s.width_f = static_cast<float>(s.width);

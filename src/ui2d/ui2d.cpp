@@ -11,6 +11,8 @@
 #include "shell/task_list.h"
 #include "ui2d/glyph_cache.h"
 #include "ui2d/image_catalog.h"
+#include "ui2d/layouts.h"
+#include "ui2d/loading_screen.h"
 #include "ui2d/names_2d.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/text_reader.h"
@@ -130,6 +132,7 @@ void init_node_systems() {
   set_catalog_rows(kCatalogRowSizes);
   allocate_use_flags(kUseFlagCount);
   init_node_textures();
+  reset_layout_lists();
   // 9-10. Button glyph texts and the escape handlers.
   g_escapes = GlyphEscapeState{};
   for (int i = 0; i < kButtonGlyphEntries; ++i) {
@@ -152,6 +155,11 @@ void init_object_lists() {
   init_pad_event_handlers();
   mnPadEvInit();
 }
+void reset_object_lists() {
+  g_object_lists.logic = create_object_list();
+  g_object_lists.display = create_object_list();
+}
+
 void init_message_windows() {}
 void run_logic_objects() {
   count_object_frame();
@@ -169,5 +177,14 @@ void remove_object(GameObject* object) {
 }
 
 void end_loading_screen(int) {}
-void register_text_layer_resource() {}
-void setup_2d_objects() {}
+// The start-up load of the loading indicator's layout.
+void register_text_layer_resource() { load_layout_file_default(kLoadingLayoutFile); }
+// The 2D objects of the start-up: the loading screen, waiting for a start.
+void setup_2d_objects() { create_loading_screen(); }
+
+// True while the loading screen's object runs past its idle and waiting
+// states.
+int loading_screen_running() {
+  const LoadingScreen* screen = loading_screen();
+  return screen && screen->state > 1 ? 1 : 0;
+}

@@ -16,6 +16,8 @@
 //   image_catalog.h  image catalogues and strips
 //   char_attrs.h     character attributes
 //   names_2d.h       name registry and 2D reset
+//   layouts.h        layout files, instances and playback
+//   loading_screen.h loading screen and its control
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,9 @@
 void init_code_module_table();
 void init_node_systems();
 void init_object_lists();
+// Both object lists made anew and empty (for tests, after the memory areas
+// are reset).
+void reset_object_lists();
 void init_message_windows();
 void run_logic_objects();
 void run_display_objects();
@@ -51,5 +56,7 @@ void glyph_escape_5(const char* letter);
 void glyph_escape_6(const char* letter);
 
 void end_loading_screen(int mode);
+// True while the loading screen runs (its state above 1).
+int loading_screen_running();
 void register_text_layer_resource();
 void setup_2d_objects();

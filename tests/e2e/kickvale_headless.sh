@@ -29,7 +29,14 @@ printf 'installdir=%s/\nlang_e=1\n' "$install" > "$XDG_CONFIG_HOME/QUORIX/regist
 
 "$game" > "$work/out" 2>&1 &
 pid=$!
-sleep 3
+# The game is up once its worker threads (file server, sound ticks) run; on
+# a busy machine that can take a while, and a close request sent before the
+# window system is up would end the process unhandled.
+for _ in $(seq 1 300); do
+  [ "$(ls "/proc/$pid/task" 2>/dev/null | wc -l)" -ge 5 ] && break
+  sleep 0.1
+done
+sleep 2
 kill -0 "$pid" 2>/dev/null || fail "the game ended on its own"
 kill -TERM "$pid"
 for _ in $(seq 1 50); do

@@ -1,4 +1,4 @@
-#include "filesys/load_queue.h"
+#include "filesys/load_queue_local.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "support/gfx_window.h"
@@ -36,6 +37,26 @@ class DeviceTest : public ::testing::Test {
     dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
   }
 
+  // The baseline every test leaves, whether its assertions held or not: no
+  // texture, stream or index buffer bound and every resource the test made
+  // released, so the next test's device reset cannot fail on a leftover
+  // default-pool resource and no binding leaks into it.
+  void TearDown() override {
+    if (!dev) return;
+    for (std::uint32_t s = 0; s < 4; ++s) dev->SetTexture(s, nullptr);
+    dev->SetStreamSource(0, nullptr, 0);
+    dev->SetIndices(nullptr, 0);
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) (*it)();
+    owned.clear();
+  }
+
+  // Releases r in TearDown (nothing for nullptr).
+  template <class T>
+  T* own(T* r) {
+    if (r) owned.push_back([r] { r->Release(); });
+    return r;
+  }
+
   // A quad covering pixels [x0, x1) x [y0, y1) with Direct3D pixel centres.
   void quad(float x0, float y0, float x1, float y1, D3DCOLOR c, float z = 0.5f) {
     TlVertex v[4] = {{x0, y0, z, 1, c, 0, 0}, {x1, y0, z, 1, c, 1, 0}, {x0, y1, z, 1, c, 0, 1}, {x1, y1, z, 1, c, 1, 1}};
@@ -49,6 +70,7 @@ class DeviceTest : public ::testing::Test {
   }
 
   Direct3DDevice8* dev = nullptr;
+  std::vector<std::function<void()>> owned;
 };
 
 TEST_F(DeviceTest, ClearFillsTheViewportOnly) {
@@ -81,6 +103,7 @@ TEST_F(DeviceTest, PretransformedQuadCoversExactPixelsTopRowFirst) {
 TEST_F(DeviceTest, TexelsMapToPixelsWithTheHalfPixelOffset) {
   Direct3DTexture8* tex = nullptr;
   ASSERT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex), D3D_OK);
+  own(tex);
   D3DLOCKED_RECT lr;
   ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
   for (int y = 0; y < 4; ++y)
@@ -102,8 +125,6 @@ TEST_F(DeviceTest, TexelsMapToPixelsWithTheHalfPixelOffset) {
       EXPECT_TRUE(colour_near(pixel(100 + x, 100 + y), 0xff000000u | static_cast<std::uint32_t>(x * 60) << 16 |
                                                            static_cast<std::uint32_t>(y * 60)))
           << x << "," << y << " " << std::hex << pixel(100 + x, 100 + y);
-  dev->SetTexture(0, nullptr);
-  tex->Release();
 }
 
 TEST_F(DeviceTest, StageOperationsMatchTheirFormulas) {
@@ -221,8 +242,10 @@ TEST_F(DeviceTest, BuffersDrawListsStripsAndFansWithBaseVertex) {
   Direct3DIndexBuffer8* ib = nullptr;
   ASSERT_EQ(dev->CreateVertexBuffer(64 * sizeof(TlVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
                                     D3DPOOL_DEFAULT, &vb), D3D_OK);
+  own(vb);
   ASSERT_EQ(dev->CreateIndexBuffer(64 * 2, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT,
                                    &ib), D3D_OK);
+  own(ib);
   std::uint8_t* p = nullptr;
   ASSERT_EQ(vb->Lock(0, 8 * sizeof(TlVertex), &p, D3DLOCK_DISCARD), D3D_OK);
   TlVertex a[4] = {{0, 200, 0.5f, 1, 0xffff0000u, 0, 0}, {8, 200, 0.5f, 1, 0xffff0000u, 0, 0},
@@ -253,21 +276,21 @@ TEST_F(DeviceTest, BuffersDrawListsStripsAndFansWithBaseVertex) {
   EXPECT_EQ(pixel(4, 204), 0xff000000u);
   // A draw past the end of the buffer is refused.
   EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLELIST, 60, 2), D3DERR_INVALIDCALL);
-  dev->SetStreamSource(0, nullptr, 0);
-  dev->SetIndices(nullptr, 0);
-  vb->Release();
-  ib->Release();
 }
 
 TEST_F(DeviceTest, RenderTargetTextureIsDrawnThenSampledUpright) {
   Direct3DTexture8* rt = nullptr;
   ASSERT_EQ(dev->CreateTexture(64, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt), D3D_OK);
+  own(rt);
   Direct3DSurface8* level = nullptr;
   Direct3DSurface8* back = nullptr;
   Direct3DSurface8* depth = nullptr;
   ASSERT_EQ(rt->GetSurfaceLevel(0, &level), D3D_OK);
+  own(level);
   dev->GetRenderTarget(&back);
+  own(back);
   dev->GetDepthStencilSurface(&depth);
+  own(depth);
   ASSERT_EQ(dev->SetRenderTarget(level, nullptr), D3D_OK);
   dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff0000ffu, 1.0f, 0);
   quad(0, 0, 64, 8, 0xffff0000u);  // top band red
@@ -282,18 +305,13 @@ TEST_F(DeviceTest, RenderTargetTextureIsDrawnThenSampledUpright) {
   // CopyRects from the target into a system-memory surface keeps rows.
   Direct3DSurface8* sys = nullptr;
   ASSERT_EQ(dev->CreateImageSurface(64, 32, D3DFMT_A8R8G8B8, &sys), D3D_OK);
+  own(sys);
   ASSERT_EQ(dev->CopyRects(level, nullptr, 0, sys, nullptr), D3D_OK);
   D3DLOCKED_RECT lr;
   ASSERT_EQ(sys->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
   EXPECT_EQ(static_cast<std::uint32_t*>(lr.pBits)[0], 0xffff0000u);
   EXPECT_EQ(reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + 20 * lr.Pitch)[0], 0xff0000ffu);
   sys->UnlockRect();
-  dev->SetTexture(0, nullptr);
-  sys->Release();
-  level->Release();
-  back->Release();
-  depth->Release();
-  rt->Release();
 }
 
 TEST_F(DeviceTest, ProgramsAreCachedByStateAndUnchangedStatesAreDropped) {
@@ -315,10 +333,13 @@ TEST_F(DeviceTest, ProgramsAreCachedByStateAndUnchangedStatesAreDropped) {
 }
 
 TEST_F(DeviceTest, LostDeviceRefusesResetUntilDefaultPoolIsReleased) {
-  Direct3DTexture8* rt = nullptr;
-  ASSERT_EQ(dev->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt), D3D_OK);
   Direct3DTexture8* managed = nullptr;
   ASSERT_EQ(dev->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &managed), D3D_OK);
+  own(managed);
+  // Released by the test itself (the reset waits for it); nothing between
+  // here and that release can end the test early.
+  Direct3DTexture8* rt = nullptr;
+  EXPECT_EQ(dev->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt), D3D_OK);
   EXPECT_EQ(dev->TestCooperativeLevel(), D3D_OK);
   dev->force_device_lost();
   EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
@@ -333,11 +354,10 @@ TEST_F(DeviceTest, LostDeviceRefusesResetUntilDefaultPoolIsReleased) {
   pp.AutoDepthStencilFormat = D3DFMT_D24S8;
   EXPECT_EQ(dev->default_pool_count(), 1u);
   EXPECT_EQ(dev->Reset(&pp), D3DERR_INVALIDCALL);
-  rt->Release();
+  if (rt) rt->Release();
   EXPECT_EQ(dev->Reset(&pp), D3D_OK);
   EXPECT_EQ(dev->TestCooperativeLevel(), D3D_OK);
   EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-  managed->Release();
 }
 
 TEST_F(DeviceTest, CapsAndFormatsReportWhatTheGameTestsFor) {
@@ -380,6 +400,7 @@ TEST_F(DeviceTest, SixteenBitAndLuminanceTexturesSampleTheirChannels) {
   for (const Case& c : cases) {
     Direct3DTexture8* t = nullptr;
     ASSERT_EQ(dev->CreateTexture(2, 2, 1, 0, c.format, D3DPOOL_MANAGED, &t), D3D_OK);
+    own(t);
     D3DLOCKED_RECT lr;
     t->LockRect(0, &lr, nullptr, 0);
     for (int y = 0; y < 2; ++y)
@@ -394,8 +415,6 @@ TEST_F(DeviceTest, SixteenBitAndLuminanceTexturesSampleTheirChannels) {
     dev->SetTexture(0, t);
     quad(static_cast<float>(x), 300, static_cast<float>(x + 4), 304, 0xffffffffu);
     EXPECT_TRUE(colour_near(pixel(x + 1, 301), c.expect, 3)) << c.format << std::hex << " " << pixel(x + 1, 301);
-    dev->SetTexture(0, nullptr);
-    t->Release();
     x += 8;
   }
 }
@@ -406,6 +425,7 @@ TEST_F(DeviceTest, Dxt1BlocksDecodeWhenCompressionIsReported) {
   d3d->Release();
   Direct3DTexture8* t = nullptr;
   HRESULT hr = dev->CreateTexture(4, 4, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &t);
+  own(t);
   if (!available) {
     EXPECT_EQ(hr, D3DERR_INVALIDCALL);
     GTEST_SKIP() << "no S3TC support in this GL";
@@ -421,8 +441,107 @@ TEST_F(DeviceTest, Dxt1BlocksDecodeWhenCompressionIsReported) {
   dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
   quad(0, 0, 4, 4, 0xffffffffu);
   EXPECT_TRUE(colour_near(pixel(1, 1), 0xffff0000u));
-  dev->SetTexture(0, nullptr);
-  t->Release();
+}
+
+// Each uniform group reaches the program that draws, also when it changed
+// while another program was current.
+TEST_F(DeviceTest, UniformGroupsFollowTheirStateAcrossProgramSwitches) {
+  dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0xffff0000u);
+  dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+  quad(0, 0, 4, 4, 0xff00ff00u);
+  EXPECT_EQ(pixel(1, 1), 0xffff0000u);
+  // A second program (the diffuse colour), during which the factor changes.
+  dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  quad(8, 0, 12, 4, 0xff00ff00u);
+  EXPECT_EQ(pixel(9, 1), 0xff00ff00u);
+  dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0xff0000ffu);
+  quad(16, 0, 20, 4, 0xff00ff00u);
+  // Back to the first program: it draws with the new factor.
+  dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+  quad(24, 0, 28, 4, 0xff00ff00u);
+  EXPECT_EQ(pixel(25, 1), 0xff0000ffu);
+  // The same value set again changes nothing and sends nothing.
+  const std::uint64_t changes = dev->state_change_count();
+  dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0xff0000ffu);
+  quad(32, 0, 36, 4, 0xff00ff00u);
+  EXPECT_EQ(pixel(33, 1), 0xff0000ffu);
+  EXPECT_EQ(dev->state_change_count(), changes);
+}
+
+// The per-object pattern: every draw changes the world matrix and the
+// texture; each quad lands where its own matrix puts it, in its own texture.
+TEST_F(DeviceTest, WorldMatrixAndTextureChangedPerDraw) {
+  struct V {
+    float x, y, z;
+    D3DCOLOR c;
+    float u, v;
+  };
+  Direct3DTexture8* tex[2] = {};
+  const D3DCOLOR colours[2] = {0xffff0000u, 0xff0000ffu};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(dev->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex[i]), D3D_OK);
+    own(tex[i]);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(tex[i]->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x)
+        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = colours[i];
+    tex[i]->UnlockRect(0);
+  }
+  dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+  dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  // View and projection identity: world x and y are clip coordinates.
+  const V v[4] = {{-0.05f, 0.05f, 0.5f, 0xffffffffu, 0, 0},
+                  {0.05f, 0.05f, 0.5f, 0xffffffffu, 1, 0},
+                  {-0.05f, -0.05f, 0.5f, 0xffffffffu, 0, 1},
+                  {0.05f, -0.05f, 0.5f, 0xffffffffu, 1, 1}};
+  for (int i = 0; i < 6; ++i) {
+    D3DXMATRIX world;
+    D3DXMatrixTranslation(&world, -0.75f + 0.3f * static_cast<float>(i), 0.0f, 0.0f);
+    dev->SetTransform(D3DTS_WORLD, &world);
+    dev->SetTexture(0, tex[i & 1]);
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(V));
+  }
+  for (int i = 0; i < 6; ++i) {
+    // Clip x -> pixel: 320 + 320 x.
+    const int px = 320 + static_cast<int>(320.0f * (-0.75f + 0.3f * static_cast<float>(i)));
+    EXPECT_EQ(pixel(px, 240), colours[i & 1]) << "quad " << i;
+  }
+  D3DXMATRIX id;
+  D3DXMatrixIdentity(&id);
+  dev->SetTransform(D3DTS_WORLD, &id);
+}
+
+// Sampler state belongs to the stage: a texture change keeps it, a filter
+// change reaches GL even when the texture changes at the same time.
+TEST_F(DeviceTest, SamplerStateFollowsTheStageAcrossTextureChanges) {
+  Direct3DTexture8* tex[2] = {};
+  for (auto& t : tex) {
+    ASSERT_EQ(dev->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+    own(t);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    static_cast<std::uint32_t*>(lr.pBits)[0] = 0xff000000u;
+    static_cast<std::uint32_t*>(lr.pBits)[1] = 0xffffffffu;
+    t->UnlockRect(0);
+  }
+  dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  dev->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+  // Two texels over 16 pixels: pixel 6 is black when point-sampled, a grey
+  // between the two when filtered.
+  auto grey_at_6 = [&](int row, Direct3DTexture8* t) {
+    dev->SetTexture(0, t);
+    quad(0, static_cast<float>(row), 16, static_cast<float>(row + 2), 0xffffffffu);
+    return static_cast<int>(pixel(6, row) & 0xff);
+  };
+  EXPECT_EQ(grey_at_6(40, tex[0]), 0);
+  dev->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+  const int filtered = grey_at_6(44, tex[1]);
+  EXPECT_GT(filtered, 0x20);
+  EXPECT_LT(filtered, 0xe0);
+  EXPECT_EQ(grey_at_6(48, tex[0]), filtered);  // the texture changed, the filter stayed
+  dev->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
+  EXPECT_EQ(grey_at_6(52, tex[1]), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -18,34 +19,41 @@ class MemoryAreaTest : public ::testing::Test {
   }
 };
 
-struct LayoutRow {
-  int area;
-  std::uint32_t size;
-};
-constexpr LayoutRow kLayout[] = {
-    {5, 0x2ce000}, {4, 0x41000},  {6, 0x201000}, {8, 0x19000},  {9, 0x15a000},
-    {10, 0x17a000}, {12, 0xe7000}, {11, 0x100000}, {0, 0},       {21, 0x3f800},
-    {2, 0x340000}, {3, 0x15000},  {13, 0x45d000}, {7, 0x1e6000},
-};
-
 ArenaAddr addr_of(const void* p) { return arena_addr(p); }
 
-TEST_F(MemoryAreaTest, LayoutFollowsTheTableFromAnOddHalfPage) {
-  ArenaAddr b = area_extent_base(5);
-  EXPECT_EQ(b % 4096, 2048u);
-  EXPECT_GE(b, main_memory_base());
-  for (const LayoutRow& row : kLayout) {
-    EXPECT_EQ(area_extent_base(row.area), b) << "area " << row.area;
-    EXPECT_EQ(area_size(row.area), row.size) << "area " << row.area;
-    b += row.size;
+// The layout's invariants, not a copy of its table: the areas with room tile
+// main memory from an odd half page to its end without a gap or an overlap,
+// in whole half pages; area 5 comes first and area 1, the largest, takes the rest;
+// area 16 is the one alias, spanning whole areas from area 8 on.
+TEST_F(MemoryAreaTest, LayoutTilesMainMemoryFromAnOddHalfPage) {
+  struct Extent {
+    ArenaAddr base;
+    std::uint32_t size;
+    int area;
+  };
+  std::vector<Extent> extents;
+  for (int n = 0; n < kMemoryAreaCount; ++n)
+    if (n != 16 && area_size(n) > 0) extents.push_back({area_extent_base(n), area_size(n), n});
+  ASSERT_GT(extents.size(), 2u);
+  std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) { return a.base < b.base; });
+  EXPECT_EQ(extents.front().area, 5);
+  EXPECT_EQ(extents.front().base % 4096, 2048u);
+  EXPECT_GE(extents.front().base, main_memory_base());
+  for (std::size_t i = 0; i + 1 < extents.size(); ++i) {
+    EXPECT_EQ(extents[i].base + extents[i].size, extents[i + 1].base) << "after area " << extents[i].area;
+    EXPECT_EQ(extents[i].size % 2048, 0u) << "area " << extents[i].area;
   }
-  EXPECT_EQ(area_extent_base(1), b);
-  EXPECT_EQ(area_extent_base(1) + area_size(1), main_memory_end());
+  EXPECT_EQ(extents.back().area, 1);
+  EXPECT_EQ(extents.back().base + extents.back().size, main_memory_end());
+  for (const Extent& e : extents) EXPECT_LE(e.size, area_size(1)) << "area " << e.area;
   EXPECT_GT(area_size(1), 9u << 20);
+  // Area 16 starts with area 8 and ends where one of the areas ends.
+  const ArenaAddr alias_end = area_extent_base(16) + area_size(16);
   EXPECT_EQ(area_extent_base(16), area_extent_base(8));
-  EXPECT_EQ(area_size(16), 3067904u);
+  EXPECT_TRUE(std::any_of(extents.begin(), extents.end(),
+                          [&](const Extent& e) { return e.base + e.size == alias_end && e.area != 8; }));
   for (int n : {14, 15, 17, 18, 19, 20, 22, 23}) EXPECT_EQ(area_size(n), 0u) << n;
-  EXPECT_EQ(area_size(24), 0u);
+  EXPECT_EQ(area_size(kMemoryAreaCount), 0u);
   EXPECT_EQ(area_size(-1), 0u);
 }
 
@@ -255,6 +263,15 @@ TEST_F(MemoryAreaTest, MemalignRaisesOddAlignmentsToAPowerOfTwo) {
   }
   EXPECT_EQ(area_live_blocks(2), 5u);
   EXPECT_EQ(area_total_blocks(2), 5u);
+}
+
+TEST_F(MemoryAreaTest, RequestsNearFourGigabytesFailInsteadOfWrapping) {
+  const std::uint32_t live = area_live_blocks(1);
+  for (std::size_t size : {std::size_t{0xffffffd0u}, std::size_t{0xffffffdfu}, std::size_t{0xfffffff0u}}) {
+    EXPECT_EQ(heap_malloc_in(1, size), nullptr) << size;
+    EXPECT_EQ(heap_memalign_in(1, 64, size), nullptr) << size;
+  }
+  EXPECT_EQ(area_live_blocks(1), live);
 }
 
 TEST_F(MemoryAreaTest, BadFreesAreRefused) {

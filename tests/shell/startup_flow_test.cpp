@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "graphics/device/graphics_device.h"
+#include "graphics/device/graphics_device.h"
+#include "modes/title_screen.h"
+#include "platform/input_scripted.h"
 #include "platform/system.h"
 #include "platform/win.h"
 #include "shell/console/pad_library.h"
@@ -18,7 +22,30 @@ namespace {
 
 // The main state machine from the first turn to the front end, on a hidden
 // window, with a generated installation.
+// The 2D layers drawn into the back buffer and read back, as 0xRRGGBB (a
+// presented frame's buffer is not kept).
+std::vector<std::uint32_t> screen() {
+  plat::Direct3DDevice8* device = get_d3d_device();
+  device->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
+  device->BeginScene();
+  run_update_list();
+  for (int layer : {2, 0, 3, 1}) run_draw_layer(layer);
+  device->EndScene();
+  std::vector<std::uint32_t> v(static_cast<std::size_t>(backbuffer_width()) * backbuffer_height());
+  get_d3d_device()->read_pixels(nullptr, 0, 0, backbuffer_width(), backbuffer_height(), v.data());
+  for (auto& p : v) p &= 0xffffffu;
+  return v;
+}
+
+// Mostly green: the pitch of the title picture.
+bool greenish(std::uint32_t p) {
+  int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+  return g > 80 && g > r + 40 && g > b + 40;
+}
+
 TEST(StartupFlow, FirstTurnInitialisesThenStartupModesRunToTheTitleAndAPressEntersTheFrontEnd) {
+  plat::ScriptedInput input;
+  plat::set_input_backend(&input);
   const std::string install = kvtest::prepare_installation();
   plat::unregister_window_class(kWindowClassName);
   ASSERT_EQ(register_main_window_class(nullptr), 0);
@@ -33,7 +60,7 @@ TEST(StartupFlow, FirstTurnInitialisesThenStartupModesRunToTheTitleAndAPressEnte
   EXPECT_EQ(g_task_list.count, 45u);  // 31 + 13 placeholders + the 2D layer's task
 
   int frames = 0;
-  while (get_system_mode(0) != kModeTitle && frames < 600) {
+  while (get_system_mode(0) != kModeTitle && frames < 2000) {
     main_state_step();
     ++frames;
   }
@@ -52,15 +79,32 @@ TEST(StartupFlow, FirstTurnInitialisesThenStartupModesRunToTheTitleAndAPressEnte
   EXPECT_TRUE(g_sound_banks.banks[0].installed);
   EXPECT_TRUE(g_sound_banks.banks[1].installed);
 
-  // A button on pad 0 reaches the title through the latch.
-  button_latch_add(static_cast<std::uint16_t>(PAD_START));
-  for (int i = 0; i < 10 && get_system_mode(0) == kModeTitle; ++i) main_state_step();
+  // The title shows its picture once its fade-in is over; a direction key
+  // does not leave it.
+  for (int i = 0; i < 120; ++i) main_state_step();
+  std::vector<std::uint32_t> frame = screen();
+  int green = 0;
+  for (std::uint32_t p : frame) green += greenish(p);
+  EXPECT_GT(green, static_cast<int>(frame.size() / 3)) << "the pitch of the title picture";
+  input.set_key(0xC8, true);  // up arrow
+  for (int i = 0; i < 30; ++i) main_state_step();
+  input.set_key(0xC8, false);
+  for (int i = 0; i < 5; ++i) main_state_step();
+  EXPECT_EQ(get_system_mode(0), kModeTitle);
+
+  // Enter on the keyboard (controller 0) leaves the title for the front end.
+  input.set_key(0x1C, true);
+  for (int i = 0; i < 5; ++i) main_state_step();
+  input.set_key(0x1C, false);
+  for (int i = 0; i < 600 && get_system_mode(0) == kModeTitle; ++i) main_state_step();
   EXPECT_EQ(get_system_mode(0), kModeFrontEnd);
+  EXPECT_EQ(title_result(), 1);
 
   shutdown_systems();
   plat::destroy_window(g_shell.main_window);
   plat::clear_message_queue();
   g_shell = ShellState{};
+  plat::set_input_backend(nullptr);
 }
 
 }  // namespace

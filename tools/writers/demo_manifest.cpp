@@ -1,8 +1,10 @@
 #include "writers/demo_manifest.h"
 
 #include "writers/demo_league.h"
+#include "writers/demo_title.h"
 #include "writers/demo_sound.h"
 #include "writers/demo_ui2d.h"
+#include "writers/humanoid_writer.h"
 #include "writers/movie_writer.h"
 
 namespace writers {
@@ -50,6 +52,7 @@ const DemoFileRow kDemoManifest[] = {
     {0x30001, "text bank 0: title texts", demo_text_bank_0},
     {0x30002, "text bank 1: system texts", demo_text_bank_1},
     {0x30003, "text bank 2: front-end texts", demo_text_bank_2},
+    {0x10020, "layout 65568: loading indicator", demo_loading_layout},
 
     // --- game data: boot files, team database, names, title pictures
     {0x10016, "players, squads and shirt numbers", write_boot_players_file},
@@ -57,8 +60,33 @@ const DemoFileRow kDemoManifest[] = {
     {0x10012, "boot word table", write_boot_words_file},
     {0x10011, "per-team tables", write_boot_team_tables_file},
     {0x10019, "player names", write_player_name_file},
+    {kStartupPicturePack, "texture pack: start-up pictures", write_startup_pictures_pack},
+    {kTitlePicturePack, "texture pack: title picture", write_title_pack},
 
     // --- models, animation and characters
+    {0x10308, "default pose list", write_startup_anim_list},
+    {0x10010, "generated humanoid body and head", write_startup_models_a},
+    {0x1111a, "drop-shadow meshes", write_startup_shadow_models},
+    {0x1111b, "head-accessory meshes", write_startup_accessory_models},
+    {0x1111c, "paired morph meshes", write_startup_morph_models},
+    {0x10921, "base face blocks", write_startup_face_blocks},
+    {0x1111d, "body-shape tables and light set-up lists", write_body_shape_file},
+    {0x11197, "persistent texture list", write_texture_list},
+    {0x11198, "persistent texture list", write_texture_list},
+    {0x11199, "persistent texture list", write_texture_list},
+    {0x1119a, "persistent texture list", write_texture_list},
+    {0x1119b, "persistent texture list", write_texture_list},
+    {0x1119c, "persistent texture list", write_texture_list},
+    {0x1119d, "persistent texture list", write_texture_list},
+    {0x1119e, "persistent texture list", write_texture_list},
+    {0x1119f, "persistent texture list", write_texture_list},
+    {0x111a0, "persistent texture list", write_texture_list},
+    {0x111a1, "persistent texture list", write_texture_list},
+    {0x111a2, "persistent texture list", write_texture_list},
+    {0x10373, "face-animation table", write_face_anim_table},
+    {0x10374, "face-animation table", write_face_anim_table},
+    {0x10375, "face-animation table", write_face_anim_table},
+    {0x10376, "face-animation table", write_face_anim_table},
 
     // --- motion banks
 

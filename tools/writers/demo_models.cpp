@@ -67,17 +67,8 @@ MeshDataSpec make_skinned_figure(const FigureOptions& o) {
   dl.strip(kFlags, strip, 0, static_cast<std::uint16_t>(verts.size()));
   dl.end();
 
-  MeshVertexBlockSpec block;
-  block.bones_per_vertex = 2;
-  block.stride = vertex_stride(kFlags, true);
-  block.vertex_count = static_cast<std::uint16_t>(verts.size());
-  block.vertices = pack_vertices(kFlags, true, verts);
-  spec.vertex_blocks.push_back(block);
-  spec.indices = dl.indices();
-  spec.display_list = dl.bytes();
-  spec.bounds.kind = 0;
   const float box[6] = {-o.radius, -o.height, -o.radius, o.radius, 0.0f, o.radius};
-  std::copy(box, box + 6, spec.bounds.box);
+  set_skinned_block(&spec, kFlags, verts, dl, box);
   return spec;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "writers/demo_manifest.h"
+#include "ui2d/layouts.h"
 #include "writers/font_writer.h"
 
 namespace writers {
@@ -31,5 +32,9 @@ std::vector<std::uint8_t> demo_flags_large(const DemoContext&);
 std::vector<std::uint8_t> demo_text_bank_0(const DemoContext&);
 std::vector<std::uint8_t> demo_text_bank_1(const DemoContext&);
 std::vector<std::uint8_t> demo_text_bank_2(const DemoContext&);
+
+// Layout file 65568: the loading indicator.
+LayoutData demo_loading_layout_data();
+std::vector<std::uint8_t> demo_loading_layout(const DemoContext&);
 
 }  // namespace writers

@@ -176,4 +176,57 @@ bool rasterise_font(const std::string& face_path, int pixel_size, const std::vec
   return true;
 }
 
+namespace {
+// Decodes one UTF-8 code point (no validation beyond the lead byte's length).
+std::uint32_t next_utf8(const std::string& text, std::size_t& i) {
+  unsigned char c = static_cast<unsigned char>(text[i++]);
+  int extra = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
+  std::uint32_t cp = extra ? c & (0x3f >> extra) : c;
+  for (int k = 0; k < extra && i < text.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3f);
+  return cp;
+}
+}  // namespace
+
+TextCoverage render_text_coverage(const std::string& face_path, int pixel_size, const std::string& utf8) {
+  TextCoverage out;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return out;
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, face_path.c_str(), 0, &face) != 0) {
+    FT_Done_FreeType(library);
+    return out;
+  }
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size));
+  const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
+  out.height = ascender + static_cast<int>(-(face->size->metrics.descender >> 6));
+  // First the width, then the pixels.
+  for (int pass = 0; pass < 2; ++pass) {
+    int pen = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+      std::uint32_t cp = next_utf8(utf8, i);
+      if (FT_Load_Char(face, cp, pass ? FT_LOAD_RENDER : FT_LOAD_DEFAULT) != 0) continue;
+      const FT_GlyphSlot g = face->glyph;
+      if (pass) {
+        for (unsigned y = 0; y < g->bitmap.rows; ++y)
+          for (unsigned x = 0; x < g->bitmap.width; ++x) {
+            int tx = pen + g->bitmap_left + static_cast<int>(x);
+            int ty = ascender - g->bitmap_top + static_cast<int>(y);
+            if (tx < 0 || ty < 0 || tx >= out.width || ty >= out.height) continue;
+            std::uint8_t v = g->bitmap.buffer[y * static_cast<unsigned>(g->bitmap.pitch) + x];
+            std::uint8_t& p = out.pixels[static_cast<std::size_t>(ty) * out.width + tx];
+            p = std::max(p, v);
+          }
+      }
+      pen += static_cast<int>(g->advance.x >> 6);
+    }
+    if (!pass) {
+      out.width = pen + 2;
+      out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0);
+    }
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return out;
+}
+
 }  // namespace writers

@@ -64,4 +64,14 @@ FontGlyphSpec glyph_from_coverage(std::uint32_t code, int advance, int line_heig
 bool rasterise_font(const std::string& face_path, int pixel_size, const std::vector<std::uint32_t>& code_points,
                     FontSpec* out, std::string* error);
 
+// A line of UTF-8 text rasterised with a DejaVu face at a pixel height, as a
+// coverage bitmap (0..255 a pixel) of width x height; empty when the face
+// cannot be opened.
+struct TextCoverage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+TextCoverage render_text_coverage(const std::string& face_path, int pixel_size, const std::string& utf8);
+
 }  // namespace writers

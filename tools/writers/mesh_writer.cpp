@@ -1,5 +1,6 @@
 #include "writers/mesh_writer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/byte_order.h"
@@ -273,6 +274,20 @@ std::vector<std::uint8_t> pack_vertices(std::uint8_t flags, bool weights_stream,
     }
   }
   return out;
+}
+
+void set_skinned_block(MeshDataSpec* spec, std::uint8_t flags, const std::vector<MeshVertex>& vertices,
+                       const DisplayListWriter& list, const float box[6]) {
+  MeshVertexBlockSpec block;
+  block.bones_per_vertex = 2;
+  block.stride = vertex_stride(flags, true);
+  block.vertex_count = static_cast<std::uint16_t>(vertices.size());
+  block.vertices = pack_vertices(flags, true, vertices);
+  spec->vertex_blocks.push_back(block);
+  spec->indices = list.indices();
+  spec->display_list = list.bytes();
+  spec->bounds.kind = 0;
+  std::copy(box, box + 6, spec->bounds.box);
 }
 
 }  // namespace writers

@@ -143,4 +143,10 @@ struct MeshVertex {
 std::uint8_t vertex_stride(std::uint8_t flags, bool weights_stream);
 std::vector<std::uint8_t> pack_vertices(std::uint8_t flags, bool weights_stream, const std::vector<MeshVertex>& v);
 
+// Gives a spec its one skinned vertex block (two bones a vertex, the weights
+// stream on) and the display list with its index data; the bounds become
+// the box {min x, y, z, max x, y, z}.
+void set_skinned_block(MeshDataSpec* spec, std::uint8_t flags, const std::vector<MeshVertex>& vertices,
+                       const DisplayListWriter& list, const float box[6]);
+
 }  // namespace writers

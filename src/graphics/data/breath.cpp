@@ -67,7 +67,7 @@ bool breath_figure(int slot, BreathFigure* out) {
   const MotionPlayer& mp = g_motion_players.players[slot];
   *out = BreathFigure{};
   out->motion_active = mp.active != 0;
-  out->motion = mp.record;
+  out->motion = motion_record(mp.motion_id);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/device/console_screen.h"
 #include "graphics/device/graphics_device.h"
 #include "graphics/renderer/texture_registry.h"
 #include "platform/byte_order.h"
@@ -765,8 +766,6 @@ void palette_reswizzle(ImageBuffer* image) {
 // Screen capture
 
 namespace {
-constexpr float kConsoleScreenWidth = 512.0f;
-constexpr float kConsoleScreenHeight = 448.0f;
 constexpr std::uint8_t kOpaqueAlpha = 128;
 }  // namespace
 

@@ -8,13 +8,19 @@
 // The limiter counts 1/60 s ticks on the nanosecond clock (the performance
 // counter's stand-in, frequency 10^9). Deadlines advance by the exact
 // quotient and remainder of frequency / rate, so 60 ticks take exactly one
-// second. A late frame is made up by counting whole ticks without sleeping
-// until a deadline lies in the future; the deadline never jumps to the
-// present, and the count (more than the wait) drives the shell's frame skip.
+// second. With a wait of n ticks set (set_limiter_wait_ticks), a late frame
+// is made up by counting whole ticks without sleeping until a deadline lies
+// in the future: the deadline stays on the grid, and the count (more than
+// the wait) drives the shell's frame skip. With no wait set, a windowed
+// frame paced by the frame-rate target waits for the next tick; when it is
+// already past that tick, the deadline is re-based on the present (remainder
+// cleared) and one tick is counted, so a slow frame is not followed by a
+// burst of unpaced ones.
 #include "graphics/device/frame_layer.h"
 
 #include <algorithm>
 
+#include "graphics/device/console_screen.h"
 #include "graphics/device/graphics_device.h"
 #include "graphics/device/screen_effects.h"
 #include "graphics/device/screen_state.h"
@@ -96,8 +102,8 @@ constexpr std::uint32_t kDefaultStageCount = 4;
 
 }  // namespace
 
-int console_screen_width() { return 512; }
-int console_screen_height() { return 448; }
+int console_screen_width() { return kConsoleScreenWidth; }
+int console_screen_height() { return kConsoleScreenHeight; }
 
 int get_frame_interval() { return static_cast<int>(g_frame.frame_interval); }
 void set_frame_interval(int n) {
@@ -160,8 +166,8 @@ int init_frame_layer() {
   set_fog_colour(0.0f, 1.0f, 0.0f);
   set_render_near_clip(32.0f);
   set_render_far_clip(13000.0f);
-  set_screen_size(512, 448);
-  set_viewport(0, 0, 512, 384);
+  set_screen_size(kConsoleScreenWidth, kConsoleScreenHeight);
+  set_viewport(0, 0, kConsoleScreenWidth, 384);
   init_presets();
   set_default_states();
   clear_frame();

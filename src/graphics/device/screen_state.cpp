@@ -13,6 +13,7 @@
 #include <list>
 #include <vector>
 
+#include "graphics/device/console_screen.h"
 #include "graphics/device/frame_layer.h"
 #include "graphics/device/graphics_device.h"
 #include "graphics/renderer/dynamic_rings.h"
@@ -215,12 +216,14 @@ void set_2d_render_preset(int n) {
 }
 
 float console_x_to_screen(int x) {
-  float p = static_cast<float>(backbuffer_width()) * (static_cast<float>(x) / 16.0f - 2048.0f + 256.0f) / 512.0f;
+  float p = static_cast<float>(backbuffer_width()) * (static_cast<float>(x) / 16.0f - 2048.0f + kConsoleScreenWidth / 2) /
+            static_cast<float>(kConsoleScreenWidth);
   return snap(p);
 }
 
 float console_y_to_screen(int y) {
-  float p = static_cast<float>(backbuffer_height()) * (static_cast<float>(y) / 16.0f - 2048.0f + 224.0f) / 448.0f;
+  float p = static_cast<float>(backbuffer_height()) * (static_cast<float>(y) / 16.0f - 2048.0f + kConsoleScreenHeight / 2) /
+            static_cast<float>(kConsoleScreenHeight);
   return snap(p);
 }
 

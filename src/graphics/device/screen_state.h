@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "graphics/device/console_screen.h"
 #include "platform/d3d8.h"
 
 using DeviceEventCallback = void (*)(void* data);
@@ -65,14 +66,14 @@ struct ScreenValues {
   float fog_coeff[2] = {0.0f, 0.0f};
   float projection_distance = 0.0f;
   int projection_mode = 0;
-  int screen_width = 512, screen_height = 448;
-  int virtual_width = 512, virtual_height = 448;
+  int screen_width = kConsoleScreenWidth, screen_height = kConsoleScreenHeight;
+  int virtual_width = kConsoleScreenWidth, virtual_height = kConsoleScreenHeight;
   float near_clip = 1.0f, far_clip = 100000.0f;
   float depth_range[2] = {0.0f, 1.0f};
   float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float axis_scale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   float aspect = 4.0f / 3.0f;
-  int viewport[4] = {0, 0, 512, 448};
+  int viewport[4] = {0, 0, kConsoleScreenWidth, kConsoleScreenHeight};
   bool projection_override = false;
   plat::D3DMATRIX override_matrix[2];
   plat::D3DMATRIX view_matrix;

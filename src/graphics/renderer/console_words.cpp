@@ -8,6 +8,7 @@
 // that cuts the 3D image to the rectangle instead of squeezing it.
 #include "graphics/renderer/console_words.h"
 
+#include "graphics/device/console_screen.h"
 #include "graphics/device/graphics_device.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/model_renderer.h"
@@ -200,10 +201,10 @@ void set_clip_rect(int left, int top, int right, int bottom) {
   int w = backbuffer_width(), h = backbuffer_height();
   if (w <= 0 || h <= 0) return;
   ClipRect r;
-  r.x0 = clamp_to(left * w / 512, w);
-  r.y0 = clamp_to(top * h / 448, h);
-  r.x1 = clamp_to(w * (right + 1) / 512 - 1, w);
-  r.y1 = clamp_to(h * (bottom + 1) / 448 - 1, h);
+  r.x0 = clamp_to(left * w / kConsoleScreenWidth, w);
+  r.y0 = clamp_to(top * h / kConsoleScreenHeight, h);
+  r.x1 = clamp_to(w * (right + 1) / kConsoleScreenWidth - 1, w);
+  r.y1 = clamp_to(h * (bottom + 1) / kConsoleScreenHeight - 1, h);
   if (r.x1 < r.x0 || r.y1 < r.y0) return;
   if (r.x0 == g_clip_rect.x0 && r.y0 == g_clip_rect.y0 && r.x1 == g_clip_rect.x1 && r.y1 == g_clip_rect.y1) return;
   g_clip_rect = r;

@@ -253,6 +253,12 @@ TextureEntry* texture_entry_acquire(std::uint32_t number) {
   return e;
 }
 
+TextureEntry* texture_entry_find(std::uint32_t number) {
+  if (number == 0) return &g_textures.zero;
+  auto it = g_textures.entries.find(number);
+  return it == g_textures.entries.end() ? nullptr : it->second;
+}
+
 void texture_entry_release(TextureEntry* e) {
   if (!e) return;
   if (is_fixed(e)) {
@@ -333,33 +339,27 @@ int TexRelease(ImageBuffer* image) {
   return 0;
 }
 
+// The read-only lookups below find entries and never create one: an unknown
+// number reads as an empty entry.
 ImageBuffer* TexGet(std::uint32_t number) {
-  TextureEntry* e = texture_entry_acquire(number);
-  ImageBuffer* image = e->released ? nullptr : e->image;
-  texture_entry_release(e);
-  return image;
+  const TextureEntry* e = texture_entry_find(number);
+  return e && !e->released ? e->image : nullptr;
 }
 
 plat::Direct3DTexture8* TexGetTexture(std::uint32_t number) {
-  TextureEntry* e = texture_entry_acquire(number);
+  const TextureEntry* e = texture_entry_find(number);
+  if (!e) return nullptr;
   if (e->change_flags) TexFlush();
-  plat::Direct3DTexture8* texture = e->texture;
-  texture_entry_release(e);
-  return texture;
+  return e->texture;
 }
 
 plat::Direct3DTexture8* TexGetPaired(std::uint32_t a, std::uint32_t b) {
-  TextureEntry* ea = texture_entry_acquire(a);
-  TextureEntry* eb = texture_entry_acquire(b);
-  if (ea->change_flags || eb->change_flags) TexFlush();
-  plat::Direct3DTexture8* texture;
-  if (!ea->palette || !eb->palette || ea == eb)
-    texture = ea->texture;
-  else
-    texture = paired_texture(ea, eb);
-  texture_entry_release(eb);
-  texture_entry_release(ea);
-  return texture;
+  TextureEntry* ea = texture_entry_find(a);
+  TextureEntry* eb = texture_entry_find(b);
+  if (!ea) return nullptr;
+  if (ea->change_flags || (eb && eb->change_flags)) TexFlush();
+  if (!eb || !ea->palette || !eb->palette || ea == eb) return ea->texture;
+  return paired_texture(ea, eb);
 }
 
 void bind_texture(std::uint32_t a, std::uint32_t b) {

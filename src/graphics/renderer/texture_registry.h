@@ -70,6 +70,9 @@ void TexDirtyPalette(std::uint32_t number);
 void TexFlush();
 
 TextureEntry* texture_entry_acquire(std::uint32_t number);
+// The entry of a number without creating one or taking a reference; nullptr
+// when there is none (0 gives the fixed entry).
+TextureEntry* texture_entry_find(std::uint32_t number);
 void texture_entry_release(TextureEntry* entry);
 
 // Image header accessors.

@@ -4,11 +4,10 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/pitch.h"
 
-TeamAnalysis g_team_analysis;
 
 namespace {
-constexpr float kPostZ = 911.0f;
 }  // namespace
 
 void reset_team_analysis() { g_team_analysis = TeamAnalysis{}; }
@@ -26,7 +25,7 @@ bool player_has_open_run_to_goal(const MatchPlayer* player) {
   const std::uint16_t centre = angle_to_point(player->x, player->z, gx, 0.0f);
   const std::uint32_t window = angle_gap(centre, angle_to_point(player->x, player->z, gx, kPostZ));
   const int first = first_id_of_side(side_of_id(player->id) ^ 1);
-  for (int id = first + 1; id < first + 11; ++id) {
+  for (int id = first + 1; id < first + kPlayersPerSide; ++id) {
     const MatchPlayer& o = g_match_players.slots[id];
     if (!player_is_active(&o)) continue;
     if (sign * o.x <= sign * player->x) continue;

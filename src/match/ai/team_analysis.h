@@ -15,7 +15,7 @@ struct TeamAnalysis {
   std::uint32_t down_frames[23] = {};          // by player slot
   bool operator==(const TeamAnalysis&) const = default;
 };
-extern TeamAnalysis g_team_analysis;
+extern TeamAnalysis& g_team_analysis;  // in g_match_state
 void reset_team_analysis();
 
 std::uint8_t team_pressure_value(int team);

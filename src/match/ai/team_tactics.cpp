@@ -2,6 +2,13 @@
 
 #include "match/core/neighbour_calls.h"
 #include "match/core/ball.h"
+#include "match/core/match_clock.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_scores.h"
+#include "match/core/sim_rate.h"
+#include "modes/team_data.h"
+#include "match/core/loose_ball.h"
 
 void reset_team_attack_setup(int) { note_neighbour_call("reset_team_attack_setup"); }
 void clear_tactic_switches(int) { note_neighbour_call("clear_tactic_switches"); }
@@ -15,3 +22,32 @@ bool ball_low_and_settled() {
 
 void check_team_sheet_for_side(int) { note_neighbour_call("check_team_sheet_for_side"); }
 void update_role_fitness(std::uint8_t) { note_neighbour_call("update_role_fitness"); }
+
+void official_clock_spreads(int, std::uint8_t& home_bias_spread, std::uint8_t& added_time_spread) {
+  home_bias_spread = 0;
+  added_time_spread = 0;
+}
+
+std::int32_t goal_lead(int team) {
+  return side_match_record(team).goals - side_match_record(team ^ 1).goals;
+}
+
+bool goal_danger_flag(int) { return false; }
+void injury_follow_up(int, int) { note_neighbour_call("injury_follow_up"); }
+
+void advance_match_clock(std::int32_t n) {
+  const std::int32_t fps = g_sim_rate.clock_fps;
+  const float per_minute = static_cast<float>(frames_per_minute(g_match_frame.period));
+  const float added = per_minute / static_cast<float>(frames_for_sim_rate(400)) * (static_cast<float>(fps) / 60.0f) *
+                      (static_cast<float>(fps * n) / static_cast<float>(scaled_frames(6))) /
+                      (static_cast<float>(g_match_settings.match_length + 1) * 0.5f);
+  g_match_clock.added_time = static_cast<std::int16_t>(g_match_clock.added_time + static_cast<std::int32_t>(added));
+}
+
+int injury_class_initial(const SquadPlayer& player) { return player.injury_class; }
+
+std::uint8_t side_outfield_players(int) {
+  const int side = g_ball_play.out_of_possession[0] ? 0 : 1;
+  return static_cast<std::uint8_t>(first_id_of_side(side) + 1);
+}
+void squad_tactics_update() { g_loose_ball.frames_since_touch += 1.0f; }

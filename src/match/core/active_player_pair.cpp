@@ -2,7 +2,6 @@
 
 #include "match/core/neighbour_calls.h"
 
-ActivePlayerPair g_active_player_pair[2];
 
 void reset_active_player_pairs() {
   g_active_player_pair[0] = ActivePlayerPair{};

@@ -11,7 +11,7 @@ struct ActivePlayerPair {
   std::uint8_t second = 255;
   bool operator==(const ActivePlayerPair&) const = default;
 };
-extern ActivePlayerPair g_active_player_pair[2];
+extern ActivePlayerPair (&g_active_player_pair)[2];  // in g_match_state
 void reset_active_player_pairs();
 
 // The active player of a side, 255 none.

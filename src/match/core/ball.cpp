@@ -2,8 +2,11 @@
 
 #include "match/actions/ability_scaling.h"
 #include "match/ai/team_tactics.h"
+#include "match/core/goal_frame.h"
 #include "match/core/goal_net.h"
+#include "match/core/out_of_play.h"
 #include "match/core/loose_ball.h"
+#include "match/core/match_flow.h"
 #include "match/core/restarts.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -14,11 +17,8 @@
 #include "match/motion/motion_table.h"
 #include "modes/team_data.h"
 
-MatchBall g_ball;
-BallPlayState g_ball_play;
 
 namespace {
-constexpr std::uint8_t kKeeperRole = 0;
 
 // The goalkeeper owner holds the ball in his hands when he has touched it at
 // most three times in a row or the ball is above his reach height.
@@ -67,10 +67,13 @@ void update_ball() {
   }
 
   if (b.contact_lock != 0) b.contact_lock -= 1;
-  else run_loose_ball_contacts();
+  else loose_ball_contacts();
   if (b.retouch_lock != 0) b.retouch_lock -= 1;
 
-  check_goal_crossing();
+  // The toucher that counts for the out-of-play decisions.
+  if (play.touch_ids[0] != kNoPlayer) g_match_flow.out_toucher = play.touch_ids[0];
+  collide_ball_with_goal_frame();
+  track_goal_line_crossing();
   ball_out_of_play_step();
   if (g_match_frame.stack.level[1] != kSituationOpenPlay) update_ball_zone();
 
@@ -159,18 +162,17 @@ void save_touch_run() {
   g_ball_play.touch_run = 0;
 }
 
-void set_ball_model_flag(std::uint8_t value) {
-  if (g_ball.model) *static_cast<std::uint8_t*>(g_ball.model) = value;
-}
+void set_ball_model_flag(std::uint8_t value) { g_ball_model_placement.ball_shown = value; }
 
 void set_ball_contact_part(const MatchPlayer* player) {
-  const MotionRecord* rec = player->motion ? motion_record(player->motion->motion_id) : nullptr;
+  const MotionPlayer* mp = motion_player_of(*player);
+  const MotionRecord* rec = mp ? motion_record(mp->motion_id) : nullptr;
   if (!rec) {
     g_ball.contact_part = 255;
     return;
   }
   const int p = (rec->bytes[0] >> 1) & 0x1f;
-  const int mirror = player->motion->mirror;
+  const int mirror = mp->mirror;
   int part = p;
   switch (p) {
     case 2: case 4: case 7: case 9: case 12: case 14: case 17: part = p + mirror; break;

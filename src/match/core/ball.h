@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "match/core/pitch.h"
+
 struct MatchPlayer;
 
 constexpr int kPredictionFrames = 224;
@@ -16,7 +18,7 @@ constexpr std::int32_t kNoPoint = 0x7fff;
 constexpr float kBallRestHeight = -28.0f;
 // A ball at or below this height (greater y) counts as on the ground.
 constexpr float kBallOnGroundHeight = -36.0f;
-constexpr float kGoalLineX = 13465.0f;
+constexpr std::uint16_t kNoModelSlot = 0xffff;
 
 enum BallFlightState : std::uint8_t {
   kBallAtRest = 0,
@@ -50,8 +52,10 @@ struct BallPrediction {
 };
 
 struct MatchBall {
-  void* model = nullptr;
-  void* marker_model = nullptr;
+  // Model slots of the ball and of the marker drawn at the focus point;
+  // the model instances themselves belong to the drawing code.
+  std::uint16_t model_slot = kNoModelSlot;
+  std::uint16_t marker_model_slot = kNoModelSlot;
   std::uint8_t visible = 0;
   // The live ball's motion (speed, position, spin ...).
   BallMotion m;
@@ -80,6 +84,14 @@ struct MatchBall {
   float exit_x = 0.0f, exit_y = 0.0f, exit_z = 0.0f;
   std::uint8_t exit_flag = 0;
   std::uint8_t contact_part = 255;
+  // Where the ball crossed a goal line (x, height, z) and the crossing flag.
+  float crossing_x = 0.0f, crossing_y = 0.0f, crossing_z = 0.0f;
+  std::uint8_t crossing_flag = 0;
+  // 1 after a frame rebound, 2 after a back stanchion; the rebound value and
+  // side of the latest frame contact.
+  std::uint8_t net_byte = 0;
+  std::uint16_t rebound_value = 0;
+  std::uint8_t rebound_side = 0;
   // Stand-in for the ball model's orientation (x, y, z, w), turned by
   // spin_ball_model; visual only.
   float model_orientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -109,9 +121,9 @@ struct BallPlayState {
 };
 
 // Lifetime: for the whole process; reset_ball at every match set-up.
-extern MatchBall g_ball;
+extern MatchBall& g_ball;  // in g_match_state
 // Lifetime: per match; parts reset at each kick-off.
-extern BallPlayState g_ball_play;
+extern BallPlayState& g_ball_play;  // in g_match_state
 
 void reset_ball_records();
 

@@ -240,7 +240,7 @@ void step_held_live(BallMotion& b) {
   play.camera_ball_cue = 0;
 
   float point[3] = {holder.x, holder.y, holder.z};
-  const MotionPlayer* mp = holder.motion;
+  const MotionPlayer* mp = motion_player_of(holder);
   if (mp) {
     motion_contact_point(&holder, mp->motion_id, mp->frame, mp->mirror, point);
     if (mp->blend_frames != 0 && blends_hand_point(mp->motion_id)) {

@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "match/core/neighbour_calls.h"
+#include "match/core/weather.h"
 #include "match/motion/motion_geometry.h"
 
-MatchEnvironment g_match_environment;
 
 namespace {
 constexpr float kWindForcePerStep = 0.3f;
@@ -25,10 +24,10 @@ int request_match_environment(const std::uint8_t* request, std::uint8_t extra) {
   if (r[4] == 0) r[4] = 1;
   if (r[4] > 24) r[4] = 24;
   if (r[5] == 0) r[5] = 1;
-  return store_environment_request(r, extra);
+  return set_match_conditions(match_conditions(), r, extra);
 }
 
-void generate_match_environment() { setup_match_environment(); }
+void generate_match_environment() { setup_match_environment(&g_match_environment, match_conditions()); }
 
 float match_temperature() { return g_match_environment.temperature; }
 std::int32_t match_humidity() { return static_cast<std::int32_t>(g_match_environment.humidity); }
@@ -68,12 +67,3 @@ bool is_cold() {
   return t <= 15.0f;
 }
 
-int store_environment_request(const std::uint8_t* request, std::uint8_t extra) {
-  note_neighbour_call("store_environment_request");
-  std::memcpy(g_match_environment.request, request, sizeof g_match_environment.request);
-  g_match_environment.request_extra = extra;
-  g_match_environment.seed = 0;
-  return 1;
-}
-
-void setup_match_environment() { note_neighbour_call("setup_match_environment"); }

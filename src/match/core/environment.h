@@ -9,16 +9,16 @@ struct MatchEnvironment {
   float temperature = 20.0f;
   float humidity = 50.0f;
   std::uint8_t weather_kind = 0;
+  // 1000 - 5 x the climate's pressure step.
+  std::uint16_t pressure = 1000;
+  // The wind speed (shown as speed x 0.3).
   std::uint8_t wind_strength = 0;
+  // (sin, cos) of the wind angle: along x, across z.
   float wind_direction[2] = {1.0f, 0.0f};
-  // The stored request (seven bytes), the extra byte and the seed.
-  std::uint8_t request[7] = {};
-  std::uint8_t request_extra = 0;
-  std::uint32_t seed = 0;
   bool operator==(const MatchEnvironment&) const = default;
 };
 // Lifetime: per match (generated at match preparation).
-extern MatchEnvironment g_match_environment;
+extern MatchEnvironment& g_match_environment;  // in g_match_state
 void reset_match_environment();
 
 MatchEnvironment* match_environment();
@@ -34,7 +34,3 @@ float wind_angle_radians();
 int direction_sector8(const float* vector);
 bool is_very_cold();
 bool is_cold();
-
-// The weather generation's own entry points.
-int store_environment_request(const std::uint8_t* request, std::uint8_t extra);
-void setup_match_environment();

@@ -5,7 +5,6 @@
 
 #include "platform/byte_order.h"
 
-LineMarker g_line_marker;
 
 void reset_line_marker() { g_line_marker = LineMarker{}; }
 

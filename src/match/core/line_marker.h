@@ -10,7 +10,8 @@ constexpr int kLineMarkerRowBytes = 48;
 constexpr std::uint8_t kLineMarkerKind = 67;
 constexpr int kLineMarkerPrimitives = 198;
 
-// Lifetime: whole program; rewritten by each replay of an offside decision.
+// Lifetime: per match (reset with the match state); rewritten by each
+// replay of an offside decision.
 struct LineMarker {
   std::uint8_t kind = kLineMarkerKind;
   std::uint16_t primitives = kLineMarkerPrimitives;
@@ -21,7 +22,7 @@ struct LineMarker {
   std::int32_t task_off = 1;
   bool operator==(const LineMarker&) const = default;
 };
-extern LineMarker g_line_marker;
+extern LineMarker& g_line_marker;  // in g_match_state
 void reset_line_marker();
 
 void set_line_marker_colour(const std::uint8_t rgba[4]);

@@ -1,5 +1,6 @@
 #include "match/core/match_frame.h"
 
+
 #include "graphics/characters/match_models.h"
 #include "graphics/data/skeleton_post.h"
 #include "match/actions/all_players.h"
@@ -12,10 +13,15 @@
 #include "match/core/match_random.h"
 #include "match/core/match_scores.h"
 #include "match/core/match_setup.h"
+#include "match/core/match_state.h"
 #include "match/core/match_stats.h"
+#include "match/core/pitch.h"
 #include "match/core/play_recorder.h"
+#include "match/core/out_of_play.h"
 #include "match/core/restarts.h"
 #include "match/core/rule_event.h"
+#include "match/core/controlled_players.h"
+#include "match/core/referee_records.h"
 #include "match/core/shootout.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/head_look.h"
@@ -29,8 +35,6 @@
 #include "sound/match_sound.h"
 #include "modes/in_match_request.h"
 
-MatchFrameValues g_match_frame;
-BallModelPlacement g_ball_model_placement;
 
 namespace {
 constexpr std::uint32_t kPlayModeShootout = 7;
@@ -40,10 +44,8 @@ constexpr std::uint8_t kShootoutPeriod = 4;
 constexpr std::uint8_t kHeadLookChoose = 128;
 constexpr std::uint8_t kHeadLookIdle = 255;
 constexpr std::uint8_t kGoalLookTarget = 31;
-constexpr std::int32_t kMaxStoppageMinutes = 9;
 constexpr std::uint32_t kNoOpponentNear = 1536u * 1536u;
 constexpr float kLookAcrossZ = 3072.0f;
-constexpr float kDeepLookX = 9241.0f;
 constexpr float kCentreBandZ = 2344.0f;
 constexpr int kStartCameraKind = 24;
 
@@ -53,7 +55,8 @@ constexpr std::uint8_t kPhaseHandlerSituations[kMatchPhaseHandlerSlots] = {18, 6
                                                                           23, 15, 25, 26, 27, 29, 30, 31, 32};
 
 bool is_play_situation(std::uint8_t s) {
-  return s <= 4 || s == 9 || s == 12 || s == 13 || s == 24 || s == 28;
+  return s <= kSituationCorner || s == kSituationGoalKick || s == kSituationOffside || s == 13 ||
+         s == kSituationPenalty || s == kSituationRestartKind9;
 }
 
 void clear_deeper_levels(int level) {
@@ -62,8 +65,8 @@ void clear_deeper_levels(int level) {
 
 bool recording_allowed() {
   if (g_match_settings.play_mode != kPlayModeDrills) return true;
-  return (g_match_settings.mode5_sub_kind == 0 && g_match_settings.mode5_variant == 0) ||
-         g_match_settings.mode5_sub_kind == 2;
+  return (g_match_settings.drill_kind == 0 && g_match_settings.drill_variant == 0) ||
+         g_match_settings.drill_kind == 2;
 }
 
 void run_phase_handler(std::uint8_t situation) {
@@ -94,7 +97,7 @@ bool near_opponent_within(const MatchPlayer& p, std::uint32_t limit_sq) {
 }
 
 void choose_for_player(MatchPlayer& p, int look_mode) {
-  HeadLookState& look = p.motion->head_look;
+  HeadLookState& look = motion_player_of(p)->head_look;
   const std::uint8_t opposing_keeper = first_id_of_side(p.side ^ 1);
   if (look_mode == 1 && g_ball_play.ball_controller == p.id) {
     if (angle_gap(g_ball.ball_goal_angle, p.facing) > 48) {
@@ -104,7 +107,8 @@ void choose_for_player(MatchPlayer& p, int look_mode) {
       if (!near_opponent_within(p, kNoOpponentNear)) {
         for (int k = 0; k < 10; ++k) {
           const MatchPlayer& o = g_match_players.slots[opposing_keeper + k];
-          if (!o.motion || !o.motion->active || look.target == o.id) continue;
+          const MotionPlayer* omp = motion_player_of(o);
+          if (!omp || !omp->active || look.target == o.id) continue;
           if (!toward_attacked_goal(p, o)) continue;
           const float dz = o.z - p.z;
           if (dz > kLookAcrossZ || dz < -kLookAcrossZ) {
@@ -123,7 +127,7 @@ void choose_for_player(MatchPlayer& p, int look_mode) {
     look.timer = 30;
     return;
   }
-  if ((p.role == 0 || p.zone_code == 4 || look_mode == 2) && g_ball.state != 3 && ball_low_and_settled()) {
+  if ((p.role == kKeeperRole || p.zone_code == 4 || look_mode == 2) && g_ball.state != 3 && ball_low_and_settled()) {
     look.timer = 30;
     look.target = 0;
     for (int k = 0; k < 10; ++k) {
@@ -132,7 +136,7 @@ void choose_for_player(MatchPlayer& p, int look_mode) {
       if (look.target == 0) {
         look.target = o.id;
       } else {
-        const bool deep = p.side == 0 ? o.x < -kDeepLookX : o.x > kDeepLookX;
+        const bool deep = p.side == 0 ? o.x < -kBoxLineX : o.x > kBoxLineX;
         if (deep && o.z < kCentreBandZ && o.z > -kCentreBandZ && match_random_below(2) == 0) look.target = o.id;
       }
     }
@@ -145,21 +149,30 @@ void reset_match_frame_values() {
   g_ball_model_placement = BallModelPlacement{};
 }
 
+namespace {
+// The one checked way to a level of the stack: nullptr outside 0..9.
+std::uint8_t* stack_level(int level) {
+  return level >= 0 && level < kGameStateLevels ? &g_match_frame.stack.level[level] : nullptr;
+}
+}  // namespace
+
 void set_game_state(int level, std::uint8_t value) {
-  if (level < 0 || level >= kGameStateLevels) return;
-  g_match_frame.stack.level[level] = value;
+  std::uint8_t* v = stack_level(level);
+  if (!v) return;
+  *v = value;
   clear_deeper_levels(level);
 }
 
 void advance_game_state(int level) {
-  if (level < 0 || level >= kGameStateLevels) return;
-  g_match_frame.stack.level[level] = static_cast<std::uint8_t>(g_match_frame.stack.level[level] + 1);
+  std::uint8_t* v = stack_level(level);
+  if (!v) return;
+  *v = static_cast<std::uint8_t>(*v + 1);
   clear_deeper_levels(level);
 }
 
 std::uint8_t get_game_state(int level) {
-  if (level < 0 || level >= kGameStateLevels) return 0;
-  return g_match_frame.stack.level[level];
+  const std::uint8_t* v = stack_level(level);
+  return v ? *v : 0;
 }
 
 std::uint8_t* game_state_stack() { return g_match_frame.stack.level; }
@@ -199,7 +212,7 @@ void logic_step() {
   f.frame_counter += 1;
   g_situation_event_byte = 0;
   const std::uint8_t situation = f.stack.level[1];
-  if (f.stoppage_flag == 1 && f.freeze == 0 && situation != kSituationReplay && situation != kSituationHighlights)
+  if (g_match_clock.added_time_running == 1 && f.freeze == 0 && situation != kSituationReplay && situation != kSituationHighlights)
     run_stoppage_time();
   const bool stepped = situation != kSituationReplay;
   if (stepped) recorder_step_hook();
@@ -226,6 +239,8 @@ void match_start_phase() {
   switch (g_match_frame.stack.level[1]) {
     case 0:
       for (auto& mp : g_motion_players.players) set_motion(&mp, 0, 0);
+      reset_referee_and_control_records();
+      refresh_control_kinds();
       set_model_rendering(1);
       g_ball_play.ball_owner = 2;
       if (g_match_settings.play_mode == kPlayModeShootout) {
@@ -261,12 +276,8 @@ void match_setup_phase() {
 
 void period_start_phase() {
   MatchFrameValues& f = g_match_frame;
-  start_period_clock(f.period);
-  f.stoppage_flag = 0;
-  f.stoppage_board_countdown = 0;
-  f.stoppage_counter = 0;
-  f.stoppage_shown = 0;
-  f.stoppage_started = 0;
+  start_period(f.period);
+  clear_period_clock_flags();
   request_match_display(kDisplayPeriodStart, f.period);
   refresh_match_minute_display();
   if (f.period == 1 && g_match_settings.play_mode != kPlayModeReplayRun) second_half_hook();
@@ -335,8 +346,11 @@ void dispatch_situation() {
   else if (situation == kSituationHighlights) situation_14_update();
   else run_phase_handler(situation);
   mark_rule_event_frame();
-  handle_out_of_play();
-  update_statistics_totals();
+  // The rule checks of open play: the ball out of play, else the end of the
+  // period.
+  if (situation == kSituationOpenPlay && handle_ball_out() == 0) check_period_end();
+  note_dead_ball_goal();
+  update_match_statistics();
   ball_in_net();
   update_player_match_records();
   request_match_display(kDisplayPlayFrameA, 0);
@@ -346,13 +360,13 @@ void dispatch_situation() {
 
 void swap_team_sides() {
   auto map_other_side = [](std::uint8_t id) -> std::uint8_t {
-    if (id >= 12) return static_cast<std::uint8_t>(id - 11);
-    if (id >= 1) return static_cast<std::uint8_t>(id + 11);
+    if (id >= kKeeperIdSide1) return static_cast<std::uint8_t>(id - kPlayersPerSide);
+    if (id >= kKeeperIdSide0) return static_cast<std::uint8_t>(id + kPlayersPerSide);
     return id;
   };
-  for (int i = 1; i <= 11; ++i) {
+  for (int i = kKeeperIdSide0; i < kKeeperIdSide0 + kPlayersPerSide; ++i) {
     MatchPlayer& a = g_match_players.slots[i];
-    MatchPlayer& b = g_match_players.slots[i + 11];
+    MatchPlayer& b = g_match_players.slots[i + kPlayersPerSide];
     std::uint8_t t = a.job_bytes[1];
     a.job_bytes[1] = b.job_bytes[1];
     b.job_bytes[1] = t;
@@ -385,9 +399,10 @@ void choose_head_look_targets() {
   for (int slot = 1; slot <= 22; ++slot) {
     MatchPlayer& p = g_match_players.slots[slot];
     set_head_look_mode(&p, 0);
-    if (!p.motion) continue;
-    HeadLookState& look = p.motion->head_look;
-    if (look_mode == 0 || !p.motion->active) {
+    MotionPlayer* mp = motion_player_of(p);
+    if (!mp) continue;
+    HeadLookState& look = mp->head_look;
+    if (look_mode == 0 || !mp->active) {
       look.timer = kHeadLookChoose;
       continue;
     }
@@ -411,27 +426,26 @@ void choose_head_look_targets() {
 }
 
 void run_stoppage_time() {
-  MatchFrameValues& f = g_match_frame;
-  if (f.stoppage_board_countdown > 0) {
-    f.stoppage_board_countdown -= 1;
-    std::int32_t minute = frames_per_match_minute(f.period);
+  MatchClock& c = g_match_clock;
+  if (c.frames_left != 0) {
+    c.frames_left -= 1;
+    std::int32_t minute = frames_per_minute(g_match_frame.period);
     if (minute < 1) minute = 1;
-    if (!f.stoppage_shown && f.stoppage_board_countdown < minute &&
-        match_random_below(f.stoppage_board_countdown) == 0) {
-      std::int32_t minutes = compute_stoppage_minutes();
-      if (minutes > kMaxStoppageMinutes) minutes = kMaxStoppageMinutes;
-      f.stoppage_counter = minutes * minute;
-      f.stoppage_shown = 1;
-      request_match_display(kDisplayStoppageBoard, minutes);
+    if (c.frames_left < minute && !c.added_time_fixed && match_random_below(c.frames_left) == 0) {
+      compute_added_time();
+      cap_added_time();
+      c.added_time_fixed = 1;
+      request_match_display(kDisplayStoppageBoard, c.added_time / minute);
     }
-    if (f.stoppage_board_countdown == 0) f.stoppage_started = 1;
+    if (c.frames_left == 0) c.time_elapsed = 1;
     return;
   }
-  f.stoppage_counter -= 1;
-  if (f.stoppage_counter <= 0) {
-    f.stoppage_counter = 0;
-    f.stoppage_flag = 0;
+  if (c.added_time <= 1) {
+    c.added_time = 0;
+    c.added_time_running = 0;
+    return;
   }
+  c.added_time = static_cast<std::int16_t>(c.added_time - 1);
 }
 
 void init_squad_stamina() {
@@ -462,15 +476,15 @@ void set_match_period(std::uint8_t n) {
 }
 
 void init_match_figures() {
+  reset_match_state();
   setup_model_frame();
   for (int i = 0; i < kMatchPlayerSlots; ++i) {
     MatchPlayer& p = g_match_players.slots[i];
     MotionPlayer& mp = g_motion_players.players[i];
     p.id = static_cast<std::uint8_t>(i);
-    p.motion = &mp;
+    p.motion_slot = static_cast<std::uint8_t>(i);
     charmodel_create(i);
     mp.model_visible = 1;
-    mp.record = nullptr;
     p.pass_lead_b = 0;
   }
 }
@@ -499,7 +513,7 @@ void pose_all_players() {
   const bool playback = g_match_players.state.replay_playback != 0;
   for (int i = 0; i < kMatchPlayerSlots; ++i) {
     MatchPlayer& p = g_match_players.slots[i];
-    MotionPlayer* mp = p.motion;
+    MotionPlayer* mp = motion_player_of(p);
     if (!mp || !mp->active) continue;
     if (!playback) pose_player_from_motion(p.id);
     mp->shown_motion = static_cast<std::int16_t>(mp->motion_id);

@@ -27,14 +27,32 @@ enum MatchPhase : std::uint8_t {
   kPhasePlay = 4,
 };
 
-// MatchSituation values (level 1 of the stack while in play) named here.
-constexpr std::uint8_t kSituationKickOff = 0;
-constexpr std::uint8_t kSituationOpenPlay = 1;
-constexpr std::uint8_t kSituationFreeKick = 2;
-constexpr std::uint8_t kSituationCorner = 4;
-constexpr std::uint8_t kSituationShootout = 8;
-constexpr std::uint8_t kSituationReplay = 11;
-constexpr std::uint8_t kSituationHighlights = 14;
+// The MatchSituation: level 1 of the stack while in play, 0..32. The one
+// list of the situation codes the match code names; the other codes are the
+// set pieces, stoppages and scenes of the situation handlers.
+enum MatchSituation : std::uint8_t {
+  kSituationKickOff = 0,
+  kSituationOpenPlay = 1,
+  kSituationFreeKick = 2,
+  kSituationThrowIn = 3,
+  kSituationCorner = 4,
+  kSituationFoul = 6,
+  kSituationGoal = 7,
+  kSituationShootout = 8,
+  kSituationGoalKick = 9,
+  kSituationPeriodEnd = 10,
+  kSituationReplay = 11,
+  kSituationOffside = 12,  // the free kick after an offside call
+  kSituationHighlights = 14,
+  kSituationReturning = 15,
+  kSituationInjury = 16,
+  kSituationDropped = 20,
+  kSituationPenalty = 24,
+  kSituationCornerScene = 26,
+  kSituationRestartKind9 = 28,
+  kSituationPlayersDown = 32,
+  kSituationCount = 33,
+};
 
 struct GameStateStack {
   std::uint8_t level[kGameStateLevels] = {};
@@ -53,11 +71,6 @@ struct MatchFrameValues {
   std::uint8_t half_rate = 0;
   std::uint8_t skip_second_step = 0;
   std::uint8_t freeze = 0;
-  std::uint8_t stoppage_flag = 0;
-  std::int32_t stoppage_board_countdown = 0;
-  std::int32_t stoppage_counter = 0;
-  std::uint8_t stoppage_shown = 0;
-  std::uint8_t stoppage_started = 0;
   std::uint8_t replay_record = 0;
   std::uint8_t replay_running = 0;
   std::uint8_t substitution_display = 0;
@@ -67,7 +80,7 @@ struct MatchFrameValues {
   std::uint32_t breath_counter = 0;
   bool operator==(const MatchFrameValues&) const = default;
 };
-extern MatchFrameValues g_match_frame;
+extern MatchFrameValues& g_match_frame;  // in g_match_state
 void reset_match_frame_values();
 
 void set_game_state(int level, std::uint8_t value);
@@ -110,6 +123,8 @@ std::uint8_t replay_running_flag();
 
 // Where the draw hooks put the ball model and its marker (render space).
 struct BallModelPlacement {
+  // The ball model's draw switch (set_ball_model_flag).
+  std::uint8_t ball_shown = 0;
   float position[3] = {};
   float scale[3] = {1.6f, 2.4f, 4.0f};
   std::uint8_t marker_shown = 0;
@@ -117,4 +132,4 @@ struct BallModelPlacement {
   bool operator==(const BallModelPlacement&) const = default;
 };
 // Lifetime: per match (reset with the match-frame values).
-extern BallModelPlacement g_ball_model_placement;
+extern BallModelPlacement& g_ball_model_placement;  // in g_match_state

@@ -11,23 +11,40 @@
 
 #include <cstdint>
 
+#include "match/core/fouls.h"
+#include "match/core/offside.h"
+#include "match/core/pitch.h"
+#include "match/core/shootout.h"
+
 struct MotionPlayer;
-struct PlayerMatchRecord;
 struct SquadPlayer;
 
 constexpr int kMatchPlayerSlots = 23;
+constexpr int kPlayersPerSide = 11;
+// The keepers' ids, which are also their slots: the first id of each side.
+constexpr std::uint8_t kKeeperIdSide0 = 1;
+constexpr std::uint8_t kKeeperIdSide1 = 12;
+// The role byte of a goalkeeper.
+constexpr std::uint8_t kKeeperRole = 0;
 constexpr std::uint8_t kNoPlayer = 255;
+// A slot field that names nothing.
+constexpr std::uint8_t kNoSlot = 255;
 constexpr std::uint8_t kRefereeActionState = 224;
 constexpr std::uint8_t kNoActionState = 255;
 constexpr float kOffPitchX = 32767.0f;
-constexpr float kOffPitchZ = 8729.0f;
+// Where a figure off the sheet is parked: far beyond the goal line, on the
+// touch line.
+constexpr float kOffPitchZ = kTouchLineZ;
 
 struct MatchPlayer {
   // Identity and links
   std::uint8_t id;
   std::uint8_t aux_bytes[3];
-  MotionPlayer* motion;
-  PlayerMatchRecord* match_record;
+  // Slot of the figure's MotionPlayer (motion_player_of), kNoSlot when the
+  // figure has none.
+  std::uint8_t motion_slot = kNoSlot;
+  // Slot of the figure's per-player match record, kNoSlot until match set-up.
+  std::uint8_t match_record_slot = kNoSlot;
   std::uint8_t misc_block[48];
   std::uint16_t player_key;
   std::uint8_t role;
@@ -53,7 +70,8 @@ struct MatchPlayer {
   std::uint16_t locomotion_angle;
   std::uint16_t turn_step;
   std::uint16_t chase_word_a, chase_word_b;
-  std::uint8_t timer_a, timer_b, timer_c, timer_d;
+  // Countdowns the player update counts down every frame.
+  std::uint8_t busy_frames, first_touch_timer, second_touch_timer, locomotion_timer;
   std::uint16_t step_word;
   std::uint8_t claim_timer;
   std::uint8_t walk_flag;
@@ -99,7 +117,8 @@ struct MatchPlayer {
   std::uint32_t command_bits;
   std::int32_t new_press_bits;
   std::int32_t command_word;
-  void* command_link;
+  // Arena offset of the command source (0 none).
+  std::uint32_t command_link;
   std::uint8_t command_bytes[8];
   // Position
   float x, y, z;
@@ -111,6 +130,11 @@ struct MatchPlayer {
   std::uint8_t kick_latch;
   std::uint8_t restart_walk_delay;
   std::uint8_t pad_byte;
+  // Restarts: 0 walking, 1 in place, 2 placed; the idle-motion wait; the
+  // restart substate cleared at each restart.
+  std::uint8_t restart_ready;
+  std::uint16_t restart_wait_counter;
+  std::uint8_t restart_substate;
   // PlayerGeometry
   std::uint16_t ball_angle;
   std::uint32_t ball_dist_sq, ball_dist;
@@ -151,16 +175,71 @@ struct MatchPlayer {
   std::uint8_t analysis_tail[3];  // further relation bytes exchanged at the side change
   std::int32_t pass_lead_a, pass_lead_b;
   std::uint16_t pass_lead_angle;
+  // Ball contact and control
+  std::uint8_t speed_cap;         // c: speed limits are written N - 12c
+  std::uint8_t tackle_bytes[2];   // rescaled tackle abilities (bases 20 and 50)
+  std::uint8_t target_id;         // the opponent a tackle goes for
+  std::int32_t pace_value;        // compared with a trap's kick power
+  std::uint8_t pad_control;       // 0 while a pad drives him
+  std::uint32_t pad_bits;
 
   bool operator==(const MatchPlayer&) const = default;
 };
 
-// The record in front of slot 0: offside, foul, advantage and replay state.
-// Never reached through an id. Only the members the core uses so far.
+// The record in front of slot 0: the referee's state between frames, in
+// groups (injury, offside, replay, foul, shoot-out). Never reached through an
+// id. Each group is reset by its owner: the offside and advantage fields by
+// the restart set-up and the kick-off, the shoot-out block by the shoot-out
+// set-up, the replay groups by the replay.
+constexpr std::int32_t kNoRefereeTimer = 0x7fff;
+
+// The values the replay recorder saves when a replay starts and restores
+// when it ends.
+struct ReplayResumeValues {
+  std::uint16_t ball_states[3] = {};
+  std::uint32_t frame_counters[2] = {};
+  std::uint8_t situation = 0;
+  std::uint8_t situation_step = 0;
+  std::uint8_t camera[4] = {};
+  std::uint8_t holder_action[4] = {};
+  bool operator==(const ReplayResumeValues&) const = default;
+};
+
+struct ReplayControl {
+  std::uint16_t ring_positions[5] = {};
+  std::uint16_t start_frame = 0;
+  std::uint16_t end_frame = 0;
+  std::uint8_t sub_frame = 0;
+  std::uint16_t current_frame = 0;
+  bool operator==(const ReplayControl&) const = default;
+};
+
 struct MatchStateRecord {
+  // Injury
+  std::uint8_t injury_pending = 0;
+  std::uint8_t injured_player = 0;
+  std::uint8_t injured_team = 0;
+  std::uint8_t injured_slot = 0;
+  std::uint8_t previous_injury[4] = {};
+  std::uint8_t injury_grade = 0;
+  // Replay
   std::uint8_t replay_playback = 0;
+  ReplayResumeValues replay_resume;
+  ReplayControl replay_control;
+  // [0] the restart that follows the replay, [1] the out-of-play code of the
+  // last stoppage, [2] the replay flag the sound cues read.
+  std::uint8_t replay_bytes[8] = {};
+  // The restart detail of the last restart (17: ball carried over the line).
+  std::uint8_t foul_restart_detail = 0;
+  // Shoot-out
   std::uint8_t shootout_state = 0;
-  float offside_x = 0.0f;
+  std::uint8_t shootout_finished = 0;
+  std::uint8_t shootout_result = 255;
+  // The records of the offside watch, the foul watch and the shoot-out
+  // (g_offside_watch, g_foul_watch and g_shootout refer to them).
+  OffsideWatch offside;
+  FoulWatch foul;
+  ShootoutState shootout;
   bool operator==(const MatchStateRecord&) const = default;
 };
 
@@ -171,9 +250,9 @@ struct MatchPlayerArray {
   MatchPlayer slots[kMatchPlayerSlots];
   bool operator==(const MatchPlayerArray&) const = default;
 };
-extern MatchPlayerArray g_match_players;
+extern MatchPlayerArray& g_match_players;
 
-// Clears every figure (links to the motion players are kept).
+// Clears every figure (the motion and match-record slots are kept).
 void reset_match_players();
 
 // Slot of an id: id mod 23, with 255 (no player) read as slot 1.
@@ -184,9 +263,22 @@ inline MatchPlayer& player_slot_record(int slot) { return g_match_players.slots[
 // An id of one of the 22 players (neither 0 nor 255).
 inline bool is_player_id(std::uint8_t id) { return id != 0 && id != kNoPlayer; }
 // Side of a player id: 1 for ids 12..22, else 0.
-inline int side_of_id(std::uint8_t id) { return id >= 12 ? 1 : 0; }
+inline int side_of_id(std::uint8_t id) { return id >= kKeeperIdSide1 ? 1 : 0; }
 // The keeper's id of a side, the first id of that side.
-inline std::uint8_t first_id_of_side(int side) { return side == 0 ? 1 : 12; }
+inline std::uint8_t first_id_of_side(int side) { return side == 0 ? kKeeperIdSide0 : kKeeperIdSide1; }
+// The last id of a side.
+inline std::uint8_t last_id_of_side(int side) {
+  return static_cast<std::uint8_t>(first_id_of_side(side) + kPlayersPerSide - 1);
+}
+// One of the two keepers' ids.
+inline bool is_keeper_id(std::uint8_t id) { return id == kKeeperIdSide0 || id == kKeeperIdSide1; }
+
+// The figure's MotionPlayer, nullptr when it has none. The one checked way
+// from a figure to its motion player.
+MotionPlayer* motion_player_of(const MatchPlayer& player);
+
+// The figure's MotionPlayer, nullptr when it has none.
+MotionPlayer* motion_player_of(const MatchPlayer& player);
 
 // The player's SquadPlayer row: his team's squad at his squad slot.
 const SquadPlayer& squad_player_of(const MatchPlayer& player);

@@ -9,7 +9,6 @@
 #include "modes/team_data.h"
 #include "shell/system_values.h"
 
-MatchRandomStream g_match_random;
 
 namespace {
 constexpr std::int32_t kDrawRange = 32767;
@@ -119,7 +118,8 @@ std::int32_t dir_step_x(std::uint32_t angle, std::int32_t length) {
 }
 
 void move_player_by_speed(MatchPlayer* p) {
-  if (!p->motion || !p->motion->active) return;
+  const MotionPlayer* mp = motion_player_of(*p);
+  if (!mp || !mp->active) return;
   const std::int32_t s = p->speed;
   if (s != 0) {
     p->vx = static_cast<float>(dir_step_x(p->move_angle, s)) / g_sim_rate.speed_divisor;
@@ -138,7 +138,8 @@ void set_speed_along_facing(MatchPlayer* p, std::int32_t speed) {
 }
 
 bool player_is_fielded(const MatchPlayer* p) {
-  if (!p->motion || !p->motion->active) return false;
+  const MotionPlayer* mp = motion_player_of(*p);
+  if (!mp || !mp->active) return false;
   const SquadPlayer& sq = squad_player_of(*p);
   return sq.on_sheet && !sq.blocked;
 }
@@ -146,8 +147,8 @@ bool player_is_fielded(const MatchPlayer* p) {
 bool player_is_active(const MatchPlayer* p) { return player_is_fielded(p) && p->action_state != kNoActionState; }
 
 std::uint8_t closest_to_attacked_goal(int side) {
-  const int first = side == 1 ? 22 : 11;
-  const int last = side == 1 ? 12 : 1;
+  const int first = last_id_of_side(side == 1 ? 1 : 0);
+  const int last = first_id_of_side(side == 1 ? 1 : 0);
   std::uint8_t best = 0;
   std::uint32_t best_d = 0;
   for (int id = first; id >= last; --id) {

@@ -21,7 +21,7 @@ struct MatchRandomStream {
   std::uint32_t state = 1;
   bool operator==(const MatchRandomStream&) const = default;
 };
-extern MatchRandomStream g_match_random;
+extern MatchRandomStream& g_match_random;  // in g_match_state
 
 void seed_match_random();
 void set_match_random_state(std::uint32_t word);

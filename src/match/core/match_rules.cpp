@@ -3,7 +3,8 @@
 #include "match/ai/team_tactics.h"
 #include "platform/byte_order.h"
 
-MatchRules g_match_rules;
+
+MatchRuleCallbacks g_match_rule_callbacks;
 
 namespace {
 constexpr int kKindOffset = 0;
@@ -127,23 +128,28 @@ int match_rule_a_met(int side, int index, std::int16_t own, std::int16_t other) 
     d = static_cast<std::int16_t>(side == 0 ? side_handicap_goals(0) - other : own - side_handicap_goals(0));
     return d > 0 ? 1 : 0;
   }
-  MatchRuleCallback cb = callback(g_match_rules.table_b, index);
+  MatchRuleCallback cb = callback(g_match_rule_callbacks.table_b, index);
   return cb ? call_rule(cb, side, own, other) : 0;
 }
 
 int match_rule_b_met(int side, int index, std::int16_t own, std::int16_t other) {
   const std::uint8_t* e = active_entry(side, index);
   if (!e || !e[12]) return 0;
-  MatchRuleCallback cb = callback(g_match_rules.table_a, index);
+  MatchRuleCallback cb = callback(g_match_rule_callbacks.table_a, index);
   return cb ? call_rule(cb, side, own, other) : 0;
 }
 
+void reset_match_record(MatchRules& rules) {
+  rules = MatchRules{};
+  rules.bytes[kLimitAOffset] = 255;
+  rules.bytes[kLimitBOffset] = 255;
+  rules.bytes[kSideByteOffset] = kDefaultSideByte;
+  rules.bytes[kSideByteOffset + 1] = kDefaultSideByte;
+  rules.bytes[kSquadSizeOffset] = 23;
+}
+
 void reset_match_rules() {
-  g_match_rules = MatchRules{};
-  rb()[kLimitAOffset] = 255;
-  rb()[kLimitBOffset] = 255;
-  rb()[kSideByteOffset] = kDefaultSideByte;
-  rb()[kSideByteOffset + 1] = kDefaultSideByte;
-  rb()[kSquadSizeOffset] = 23;
+  reset_match_record(g_match_rules);
+  g_match_rule_callbacks = MatchRuleCallbacks{};
   reset_team_strategy_records();
 }

@@ -15,11 +15,21 @@ using MatchRuleCallback = int (*)(std::int16_t side, std::int16_t a, std::int16_
 // Lifetime: reset whenever the two teams of a match are applied.
 struct MatchRules {
   std::uint8_t bytes[kMatchRulesSize] = {};
-  MatchRuleCallback table_a[kRuleCallbacks] = {};
-  MatchRuleCallback table_b[kRuleCallbacks] = {};
   bool operator==(const MatchRules&) const = default;
 };
-extern MatchRules g_match_rules;
+extern MatchRules& g_match_rules;  // in g_match_state
+// The reset state: no entries, both limits 255, the default side bytes and
+// a squad of 23.
+void reset_match_record(MatchRules& rules);
+
+// The rule callbacks the game mode installs for the rule entries. Code, not
+// match state: kept apart from MatchRules so the match state holds values
+// only. Lifetime: cleared with the rules.
+struct MatchRuleCallbacks {
+  MatchRuleCallback table_a[kRuleCallbacks] = {};
+  MatchRuleCallback table_b[kRuleCallbacks] = {};
+};
+extern MatchRuleCallbacks g_match_rule_callbacks;
 
 MatchRules* match_rules();
 std::uint8_t match_squad_size();

@@ -1,8 +1,35 @@
 #include "match/core/match_setup.h"
 
+#include "match/core/goal_frame.h"
+#include "match/core/match_flow.h"
+#include "match/core/mode5_queries.h"
+#include "match/core/net_cloth.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/pitch_condition.h"
+#include "match/core/play_on_watch.h"
+#include "match/core/restarts.h"
+#include "match/situations/phase_handlers.h"
+#include "match/core/match_random.h"
 
-void run_match_setup_services() { note_neighbour_call("run_match_setup_services"); }
+
+void reset_referee_bias() { g_referee_bias = RefereeBias{}; }
+
+std::int32_t referee_bias_draw() { return match_random_below(g_referee_bias.range); }
+
+// The records of this match that start afresh: the restart and goal
+// bookkeeping, the play-on watch, the drill flags, the goal frame, the pitch
+// (with the ball's rolling factor) and the goal net.
+void run_match_setup_services() {
+  note_neighbour_call("run_match_setup_services");
+  reset_match_flow_values();
+  reset_play_on_watch();
+  reset_drill_flags();
+  reset_golden_goal_flag();
+  reset_goal_frame_state();
+  reset_restart_wait_state();
+  prepare_ball_for_pitch();
+  setup_net_cloth();
+}
 void refresh_lineup() { note_neighbour_call("refresh_lineup"); }
 void apply_squad_model_flags(MatchPlayer*) { note_neighbour_call("apply_squad_model_flags"); }
 void rebuild_player_models() { note_neighbour_call("rebuild_player_models"); }

@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-MatchStatistics g_match_statistics;
-
-void reset_match_statistics() {
-  g_match_statistics = MatchStatistics{};
-  for (auto& team : g_match_statistics.lineup_index)
+void reset_match_record(MatchStatistics& area) {
+  area = MatchStatistics{};
+  for (auto& team : area.lineup_index)
     for (auto& b : team) b = 255;
-  for (auto& team : g_match_statistics.lineup_player_id)
+  for (auto& team : area.lineup_player_id)
     for (auto& b : team) b = 255;
 }
+
+void reset_statistics_area() { reset_match_record(g_match_statistics); }
 
 void note_lineup_changed() { g_match_statistics.capture.lineup_changed = 1; }
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "match/core/ball.h"
+#include "match/core/pitch.h"
 
 constexpr int kEventRingSize = 100;
 constexpr int kLineupRecords = 18;
@@ -14,7 +14,9 @@ constexpr int kStatZones = 48;
 constexpr int kSlices = 8;
 constexpr int kLogCells = 1120;
 constexpr int kChainBytes = 1535;
-constexpr float kTouchLineZ = 8729.0f;
+constexpr int kStatTimeRows = 8;
+constexpr int kStatGroups = 6;
+constexpr int kStatColumns = 8;
 
 // ---- units ----
 
@@ -83,10 +85,14 @@ struct CaptureState {
   bool operator==(const CaptureState&) const = default;
 };
 
+// One per team (side_match_record gives it). The goals and the shoot-out
+// goals are also read by the score display and the match flow; the totals
+// header, the time table and the possession row by minute block are the
+// score layer's view of the statistics.
 struct SideMatchRecord {
-  std::uint16_t goals = 0;
-  std::uint16_t period_goals[4] = {};
-  std::uint16_t shootout_goals = 0;
+  std::int16_t goals = 0;
+  std::int16_t period_goals[4] = {};
+  std::int16_t shootout_goals = 0;
   std::uint16_t shots = 0;
   std::uint16_t shots_on_target = 0;
   std::uint16_t code_26_27 = 0;
@@ -100,6 +106,15 @@ struct SideMatchRecord {
   std::uint32_t possession[kSlices][kStatZones] = {};
   float possession_weight[kStatZones] = {};
   std::uint32_t control_frames[kSlices] = {};
+  // Totals of four per-player statistics.
+  std::int32_t totals[4] = {};
+  // Goals including the other side's own goals.
+  std::int16_t goals_with_own = 0;
+  std::int16_t event_counts[2] = {};
+  // Time values in 1/16 units by time row, group and column.
+  std::int32_t time_values[kStatTimeRows][kStatGroups][kStatColumns] = {};
+  // Possession values by time row.
+  std::int32_t possession_blocks[kStatTimeRows] = {};
   bool operator==(const SideMatchRecord&) const = default;
 };
 
@@ -181,8 +196,10 @@ struct MatchStatistics {
   LastGoalRecord last_goal;
   bool operator==(const MatchStatistics&) const = default;
 };
-extern MatchStatistics g_match_statistics;
-void reset_match_statistics();
+extern MatchStatistics& g_match_statistics;  // in g_match_state
+// The reset state: all zero, the two line-up tables 255.
+void reset_match_record(MatchStatistics& area);
+void reset_statistics_area();
 
 // The substitution bookkeeping tells the statistics the line-up changed.
 void note_lineup_changed();

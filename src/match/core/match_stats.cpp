@@ -2,6 +2,31 @@
 
 #include "match/core/neighbour_calls.h"
 
+
+void reset_match_stats_values() { g_match_stats_values = MatchStatsValues{}; }
+
 void record_lineup_in_statistics() { note_neighbour_call("record_lineup_in_statistics"); }
 void reset_period_statistics() { note_neighbour_call("reset_period_statistics"); }
 void update_player_match_records() { note_neighbour_call("update_player_match_records"); }
+
+void note_ball_out(int) { note_neighbour_call("note_ball_out"); }
+std::uint32_t player_contact_frames(std::uint8_t) { return 0; }
+bool solo_run_test(const MatchPlayer*) { return false; }
+void stat_period_range(int period, int& first, int& last) {
+  if (period >= 0 && period < 8) {
+    first = last = period;
+    return;
+  }
+  first = 0;
+  last = 7;
+}
+
+std::int32_t sum_match_stat(int, int, int, std::uint32_t, int) {
+  note_neighbour_call("sum_match_stat");
+  return 0;
+}
+
+void clear_match_stats_records() {
+  note_neighbour_call("clear_match_stats_records");
+  reset_match_stats_values();
+}

@@ -1,9 +1,39 @@
-// Per-player match records and statistics calls of the match frame. Least
-// behaviour so far.
+// Per-player match records and the statistics module as the match frame and
+// the score layer use them. Least behaviour so far: no per-player statistic
+// is recorded, so every sum is 0.
 #pragma once
 
 #include <cstdint>
 
+// Squad slot value that sums all 32 squad slots.
+constexpr int kAllSquadSlots = 255;
+
+// The statistics module's own values the score layer reads and writes.
+// Lifetime: per match; reset by reset_match_stats_values.
+struct MatchStatsValues {
+  std::uint8_t restart_flag = 0;
+  std::uint8_t flag = 0;
+  std::uint16_t word_a = 0;
+  std::uint16_t word_b = 0;
+  std::uint8_t option_byte = 0;
+  bool operator==(const MatchStatsValues&) const = default;
+};
+extern MatchStatsValues& g_match_stats_values;  // in g_match_state
+void reset_match_stats_values();
+
 void record_lineup_in_statistics();
 void reset_period_statistics();
 void update_player_match_records();
+// Records that the ball went out.
+void note_ball_out(int value);
+// The player's contact-frame count (0 for 255).
+std::uint32_t player_contact_frames(std::uint8_t id);
+struct MatchPlayer;
+// The player owns more than three of the newest play events before the
+// first one by a player of the other side.
+bool solo_run_test(const MatchPlayer* player);
+// The first and last time row of a period 0..10 (rows 0..7; 10 all rows).
+void stat_period_range(int period, int& first, int& last);
+// One of the nine sums of a per-player statistic (side 2 both sides).
+std::int32_t sum_match_stat(int variant, int side, int squad_slot, std::uint32_t kind, int period);
+void clear_match_stats_records();

@@ -37,7 +37,8 @@ int bind_controller_slot(int row) {
   if (r.disabled || r.controller_index >= kNoControllerIndex) return 0;
   for (int slot = kFirstFigureSlot; slot <= kLastFigureSlot; ++slot) {
     const MatchPlayer& p = player_slot_record(slot);
-    if (p.team != r.team_index || !p.motion || !p.motion->active || p.squad_slot != r.squad_slot) continue;
+    const MotionPlayer* mp = motion_player_of(p);
+    if (p.team != r.team_index || !mp || !mp->active || p.squad_slot != r.squad_slot) continue;
     int parity = g_match_frame.period_parity & 1;
     r.driven_player_id = p.id;
     r.first_player_id = static_cast<std::uint8_t>(r.team_index == 0 ? parity * 11 + 1 : 12 - parity * 11);

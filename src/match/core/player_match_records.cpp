@@ -1,20 +1,14 @@
 #include "match/core/player_match_records.h"
 
+#include "match/ai/team_positions.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/sim_rate.h"
 #include "modes/team_data.h"
 
-FigureModelMarks g_figure_model_marks;
 
 void reset_figure_model_marks() { g_figure_model_marks = FigureModelMarks{}; }
 
-std::uint8_t role_line(std::uint8_t role) {
-  if (role == 0) return 0;
-  if (role <= 9) return 1;
-  if (role <= 28) return 2;
-  return 3;
-}
 
 namespace {
 bool in_tables(int team, int slot) { return team >= 0 && team <= 1 && slot >= 0 && slot <= 31; }
@@ -33,11 +27,16 @@ void set_lineup_player_id(int team, int slot, std::uint8_t value) {
   if (in_tables(team, slot)) g_match_statistics.lineup_player_id[team][slot] = value;
 }
 
-SideMatchRecord* side_match_record(int side) { return side == 0 || side == 1 ? &g_match_statistics.sides[side] : nullptr; }
+SideMatchRecord& side_match_record(int side) { return g_match_statistics.sides[side & 1]; }
 PlayerMatchRecord* first_player_match_record(int side) {
   return side == 0 || side == 1 ? &g_match_statistics.players[side][0] : nullptr;
 }
 PlayerRatingTable& player_rating_table() { return g_match_statistics.ratings; }
+
+PlayerMatchRecord* match_record_of(const MatchPlayer& player) {
+  if (player.match_record_slot >= 2 * kLineupRecords) return nullptr;
+  return &g_match_statistics.players[player.match_record_slot / kLineupRecords][player.match_record_slot % kLineupRecords];
+}
 
 PlayerMatchRecord* player_match_record(int team, int slot) {
   if (team >= 0 && team < 2 && slot >= 0 && slot < 32) {
@@ -71,8 +70,8 @@ void init_player_match_records() {
       r.slot = slot;
       r.minute_entered = 0;
       const SideMatchSetup& setup = g_team_data.setups[side];
-      r.line = role_line(setup.roles[setup.formation % kFormationCount][k]);
-      p.match_record = &r;
+      r.line = static_cast<std::uint8_t>(role_line(setup.roles[setup.formation % kFormationCount][k]));
+      p.match_record_slot = static_cast<std::uint8_t>(side * kLineupRecords + k);
       set_lineup_index(t, slot, static_cast<std::uint8_t>(k));
       set_lineup_player_id(t, slot, static_cast<std::uint8_t>(id));
       std::uint8_t& nib = g_match_statistics.stats.line_nibbles[k];
@@ -97,7 +96,7 @@ void clear_uninjured_model_marks() {
 
 int clear_match_statistics_area() {
   if (g_match_statistics.capture.active) return 1;
-  reset_match_statistics();
+  reset_statistics_area();
   return 0;
 }
 

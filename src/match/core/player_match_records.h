@@ -7,18 +7,20 @@
 
 #include "match/core/match_statistics.h"
 
-// The line of a formation role: 0 keeper, 1 defence (1..9), 2 midfield
-// (10..28), 3 attack (29 and up).
-std::uint8_t role_line(std::uint8_t role);
 
 void init_player_match_records();
 std::uint8_t lineup_index(int team, int slot);
 void set_lineup_index(int team, int slot, std::uint8_t value);
 std::uint8_t lineup_player_id(int team, int slot);
 void set_lineup_player_id(int team, int slot, std::uint8_t value);
-SideMatchRecord* side_match_record(int side);
+// The team record of side & 1.
+SideMatchRecord& side_match_record(int side);
 PlayerMatchRecord* first_player_match_record(int side);
 PlayerRatingTable& player_rating_table();
+struct MatchPlayer;
+// The record a figure is linked to (its match_record_slot: side x 18 + line-up
+// index), none before match set-up.
+PlayerMatchRecord* match_record_of(const MatchPlayer& player);
 // The record of a team's squad slot; team 0's first record in play mode 5;
 // else none.
 PlayerMatchRecord* player_match_record(int team, int slot);
@@ -41,6 +43,6 @@ struct FigureModelMarks {
   std::uint8_t third_mark[23] = {};
   bool operator==(const FigureModelMarks&) const = default;
 };
-extern FigureModelMarks g_figure_model_marks;
+extern FigureModelMarks& g_figure_model_marks;  // in g_match_state
 void reset_figure_model_marks();
 void clear_uninjured_model_marks();

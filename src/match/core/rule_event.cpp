@@ -30,7 +30,9 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
-#include "match/core/open_play_timer.h"
+#include "match/core/pitch.h"
+#include "match/core/pitch_zones.h"
+#include "match/core/play_on_watch.h"
 #include "match/core/proximity.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_geometry.h"
@@ -39,21 +41,13 @@
 #include "match/setpieces/set_piece_points.h"
 #include "platform/byte_order.h"
 
-RuleEvent g_rule_event;
 
 namespace {
 constexpr std::uint8_t kPendingPassFrames = 4;
-constexpr std::uint8_t kEndOfPeriodSituation = 10;
-constexpr std::uint8_t kDroppedSituation = 20;
 constexpr std::int32_t kShotOnTargetLine = 13521;
-constexpr float kPostHalfWidth = 911.0f;
-constexpr float kCrossbarHeight = -596.0f;
 constexpr std::uint32_t kNearGoalSq = 2304u * 2304u;
 
-// Pitch geometry (side-signed x).
-constexpr float kTouchZ = 8729.0f;
-constexpr float kBoxX = 9241.0f;
-constexpr float kBoxHalfWidth = 5160.0f;
+// Pitch geometry (side-signed x) beyond the lines of pitch.h.
 constexpr float kGoalMouthZ = 1963.0f;
 constexpr float kDeepInHalf = 6732.5f;
 constexpr float kDefenceDeep = 4488.33f;
@@ -99,7 +93,6 @@ constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 
 float sign_of(std::uint8_t id) { return side_of_id(id) == 0 ? 1.0f : -1.0f; }
 std::uint8_t keeper_of(std::uint8_t id) { return first_id_of_side(side_of_id(id)); }
-bool is_keeper(std::uint8_t id) { return id == 1 || id == 12; }
 bool other_side(std::uint8_t a, std::uint8_t b) { return is_player_id(a) && side_of_id(a) != side_of_id(b); }
 
 // How far x lies toward the goal the player attacks.
@@ -116,8 +109,6 @@ std::uint32_t goal_distance_sq(const MatchPlayer& p) {
   return squared_distance(p.x, p.z, sign_of(p.id) * kGoalLineX, 0.0f);
 }
 
-bool in_attacking_box(const MatchPlayer& p) { return ahead_x(p) > kBoxX && std::abs(p.z) < kBoxHalfWidth; }
-bool in_own_box(const MatchPlayer& p) { return ahead_x(p) < -kBoxX && std::abs(p.z) < kBoxHalfWidth; }
 
 bool focus_point_set() { return g_ball_play.focus_point_x != kNoPoint; }
 bool team_lacks_possession(const MatchPlayer& p) { return g_ball_play.out_of_possession[p.team & 1] != 0; }
@@ -133,7 +124,10 @@ void set_code(std::uint32_t code) {
 
 bool in_state(const MatchPlayer* p, int a, int b) { return p->action_state == a || p->action_state == b; }
 
-std::uint16_t motion_of(const MatchPlayer& p) { return p.motion ? p.motion->motion_id : 0; }
+std::uint16_t motion_of(const MatchPlayer& p) {
+  const MotionPlayer* mp = motion_player_of(p);
+  return mp ? mp->motion_id : 0;
+}
 bool closing_motion(const MatchPlayer& p) {
   const std::uint16_t m = motion_of(p);
   return m == 40 || m == 42 || m == 760;
@@ -147,7 +141,7 @@ std::uint32_t distance_to(const MatchPlayer& p, std::uint8_t id) { return p.dist
 // Whether any opponent on the pitch stands within the squared distance.
 bool opponent_within(const MatchPlayer& p, std::uint32_t dist_sq) {
   const int first = first_id_of_side(side_of_id(p.id) ^ 1);
-  for (int id = first; id < first + 11; ++id) {
+  for (int id = first; id < first + kPlayersPerSide; ++id) {
     const MatchPlayer& o = g_match_players.slots[id];
     if (player_is_active(&o) && squared_distance(o.x, o.z, p.x, p.z) < dist_sq) return true;
   }
@@ -203,7 +197,7 @@ std::uint32_t pass_target_flags(const MatchPlayer& passer, const MatchPlayer& ta
 void set_pass_target_flags(RuleEventEntry& e, const MatchPlayer& passer, std::uint8_t target) {
   std::uint32_t flags = kPassFlagAlways;
   if (is_player_id(target)) flags |= pass_target_flags(passer, player_by_id(target));
-  set_payload_u32(e, 12, flags);
+  set_payload_u32(e, kPassFlagsAt, flags);
 }
 
 // The cross whose ball leaves more than this off the passer's facing is
@@ -221,11 +215,11 @@ std::uint32_t cross_deviation_limit(const MatchPlayer& passer) {
 bool evaluate_pass(RuleEventEntry& e) {
   MatchPlayer& passer = player_by_id(e.player);
   const std::uint16_t direction = g_ball.m.direction;
-  set_payload_u16(e, 6, direction);
-  set_payload_u16(e, 10, direction);
-  const std::uint8_t target = payload_u8(e, 0);
-  const std::uint8_t kind = payload_u8(e, 1);
-  set_payload_u8(e, 3, is_player_id(target) ? closest_approach_frame(player_by_id(target)) : 255);
+  set_payload_u16(e, kPassDirectionAt, direction);
+  set_payload_u16(e, kPassLaunchDirectionAt, direction);
+  const std::uint8_t target = payload_u8(e, kPassTargetAt);
+  const std::uint8_t kind = payload_u8(e, kPassKindAt);
+  set_payload_u8(e, kPassApproachAt, is_player_id(target) ? closest_approach_frame(player_by_id(target)) : 255);
 
   if (kind == kKindCross) {
     if (angle_distance(direction, passer.facing) > cross_deviation_limit(passer)) {
@@ -241,8 +235,8 @@ bool evaluate_pass(RuleEventEntry& e) {
       ball_state1_point(px, pz);
       const float sx = ahead_x(passer);
       if (sx > 2048.0f && sx < 7705.0f && std::abs(passer.z) > kBoxHalfWidth &&
-          ahead_x(passer.id, static_cast<float>(px)) > kBoxX && std::abs(pz) < 2344)
-        set_payload_u8(e, 1, kKindIntoBox);
+          ahead_x(passer.id, static_cast<float>(px)) > kBoxLineX && std::abs(pz) < 2344)
+        set_payload_u8(e, kPassKindAt, kKindIntoBox);
     }
   } else if (defender_in_danger(&passer)) {
     if (post_possession_change(&passer, 1)) return true;
@@ -253,8 +247,8 @@ bool evaluate_pass(RuleEventEntry& e) {
   }
 
   if (!lane_is_clear(&passer, direction, 10, kAnyLength) || !lane_is_clear(&passer, direction, 16, sq(1024))) {
-    const std::uint32_t flags = payload_u32(e, 12) & ~kPassLaneMask;
-    set_payload_u32(e, 12, flags | (kLaneCovered << kPassLaneShift));
+    const std::uint32_t flags = payload_u32(e, kPassFlagsAt) & ~kPassLaneMask;
+    set_payload_u32(e, kPassFlagsAt, flags | (kLaneCovered << kPassLaneShift));
   }
   return true;
 }
@@ -268,33 +262,33 @@ bool evaluate_current() {
       return evaluate_pass(e);
     case kEventTouch: {
       if (post_possession_change(&player_by_id(e.player), 0)) break;
-      if (payload_u8(e, 0) == 2) {
+      if (payload_u8(e, kTouchKindAt) == 2) {
         e.code = kEventPass;
-        set_payload_u8(e, 0, 255);
-        set_payload_u8(e, 1, kKindSquare);
-      } else if (payload_u8(e, 0) == 1) {
+        set_payload_u8(e, kPassTargetAt, 255);
+        set_payload_u8(e, kPassKindAt, kKindSquare);
+      } else if (payload_u8(e, kTouchKindAt) == 1) {
         e.code = kEventPassNoTarget;
-        set_payload_u8(e, 0, 255);
+        set_payload_u8(e, kPassTargetAt, 255);
       }
       break;
     }
     case kEventShot: {
-      set_payload_u16(e, 10, g_ball.m.direction);
-      std::uint8_t flags = payload_u8(e, 5);
+      set_payload_u16(e, kShotDirectionAt, g_ball.m.direction);
+      std::uint8_t flags = payload_u8(e, kShotFlagsAt);
       if (shot_on_target()) flags |= kShotOnTarget;
       if (shot_low_and_true(&player_by_id(e.player))) flags |= kShotLowAndTrue;
-      set_payload_u8(e, 5, flags);
-      if (payload_u8(e, 0) == 6 && g_ball.m.vertical_speed > -6016.0f) set_payload_u8(e, 0, 1);
+      set_payload_u8(e, kShotFlagsAt, flags);
+      if (payload_u8(e, kShotKindAt) == 6 && g_ball.m.vertical_speed > -6016.0f) set_payload_u8(e, kShotKindAt, 1);
       break;
     }
     case kEventSave:
     case kEventBlock:
       // Byte 10 of a save holds the keeper's facing flag.
-      set_payload_u16(e, 6, g_ball.m.direction);
+      set_payload_u16(e, kSaveDirectionAt, g_ball.m.direction);
       break;
     case kEventBallWon: {
       MatchPlayer& winner = player_by_id(e.player);
-      if (in_own_box(winner) && defender_in_danger(&winner)) post_possession_change(&winner, 1);
+      if (in_own_box(&winner) && defender_in_danger(&winner)) post_possession_change(&winner, 1);
       break;
     }
     default:
@@ -310,7 +304,7 @@ void measure_current(RuleEventEntry& e) {
   const MatchPlayer& p = player_by_id(e.player);
   std::int32_t ax = 0, az = 0;
   if (e.code == kEventPass || e.code == kEventPassNoTarget) {
-    const std::uint8_t target = payload_u8(e, 0);
+    const std::uint8_t target = payload_u8(e, kPassTargetAt);
     std::uint32_t d = 0;
     if (is_player_id(target)) {
       const MatchPlayer& t = player_by_id(target);
@@ -321,14 +315,14 @@ void measure_current(RuleEventEntry& e) {
       ball_state1_point(ax, az);
       d = squared_distance(p.x, p.z, static_cast<float>(ax), static_cast<float>(az));
     }
-    set_payload_u32(e, 8, d);
+    set_payload_u32(e, kPassDistanceAt, d);
   } else if (e.code == kEventTouch) {
     if (focus_point_set()) {
-      set_payload_u32(e, 4,
+      set_payload_u32(e, kTouchDistanceAt,
                       squared_distance(p.x, p.z, static_cast<float>(g_ball_play.focus_point_x),
                                        static_cast<float>(g_ball_play.focus_point_z)));
     } else if (set_piece_aim_point(ax, az)) {
-      set_payload_u32(e, 4, squared_distance(p.x, p.z, static_cast<float>(ax), static_cast<float>(az)));
+      set_payload_u32(e, kTouchDistanceAt, squared_distance(p.x, p.z, static_cast<float>(ax), static_cast<float>(az)));
     }
   }
 }
@@ -358,7 +352,7 @@ std::uint8_t carry_opponent(const MatchPlayer& p) {
 bool fast_run(const MatchPlayer& p) {
   constexpr std::int32_t kRunCap = 6400;
   return angle_distance(p.facing, p.attack_angle) <= 4095 && p.speed > kRunCap - 12 * p.fatigue &&
-         count_players_in_cone(&p, goal_direction(p), 32, sq(13465), 1) < 3 && ahead_x(p) > 3008.0f;
+         count_players_in_cone(&p, goal_direction(p), 32, sq(static_cast<std::uint32_t>(kGoalLineX)), 1) < 3 && ahead_x(p) > 3008.0f;
 }
 }  // namespace
 
@@ -386,20 +380,20 @@ bool post_possession_change(MatchPlayer* player, int flag) {
     if (touch_intercepts_event(player)) {
       set_code(kEventInterception);
       std::memset(e.payload, 0, sizeof e.payload);
-      set_payload_u8(e, 0, flag ? 2 : 1);
+      set_payload_u8(e, kInterceptionKindAt, flag ? 2 : 1);
     } else {
       set_code(kEventBallWon);
       std::memset(e.payload, 0, sizeof e.payload);
       std::uint8_t how = 1;
       if (player->action_state == 12) how = 2;
       else if (player->action_state == 13) how = 3;
-      set_payload_u8(e, 0, how);
-      set_payload_u8(e, 1, won_ball_pressure(*player));
+      set_payload_u8(e, kBallWonHowAt, how);
+      set_payload_u8(e, kBallWonPressureAt, won_ball_pressure(*player));
       std::uint8_t bits = static_cast<std::uint8_t>(won_ball_direction() & 3);
       if (won_after_open_pass(player)) bits |= 0x04;
       bits |= static_cast<std::uint8_t>((box_entry_grade() & 3) << 3);
       if (keeper_pressing_in_state_33(player)) bits |= 0x20;
-      set_payload_u8(e, 2, bits);
+      set_payload_u8(e, kBallWonBitsAt, bits);
     }
     return true;
   }
@@ -412,14 +406,14 @@ void post_pass_event(MatchPlayer* passer, std::uint8_t target, std::uint8_t kind
   RuleEventEntry& e = cur();
   if (pending == kPostKeepOpen && e.post_state == kPostPending &&
       (e.code == kEventPass || e.code == kEventPassNoTarget)) {
-    set_payload_u8(e, 0, target);
+    set_payload_u8(e, kPassTargetAt, target);
     return;
   }
   set_code(target == kNoPlayer && kind == 1 ? kEventPassNoTarget : kEventPass);
   std::memset(e.payload, 0, sizeof e.payload);
-  set_payload_u8(e, 0, target);
-  set_payload_u8(e, 1, kind);
-  set_payload_u8(e, 3, 255);
+  set_payload_u8(e, kPassTargetAt, target);
+  set_payload_u8(e, kPassKindAt, kind);
+  set_payload_u8(e, kPassApproachAt, 255);
   set_pass_target_flags(e, *passer, target);
   if (pending == kPostPending) {
     e.post_state = kPostPending;
@@ -432,14 +426,14 @@ void post_carry_event(MatchPlayer* player) {
   set_code(kEventCarry);
   RuleEventEntry& e = cur();
   std::memset(e.payload, 0, sizeof e.payload);
-  set_payload_u8(e, 0, 1);
+  set_payload_u8(e, kCarryKindAt, 1);
   const std::uint8_t opponent = carry_opponent(*player);
-  set_payload_u8(e, 1, opponent);
-  set_payload_u16(e, 2, player->facing);
+  set_payload_u8(e, kCarryOpponentAt, opponent);
+  set_payload_u16(e, kCarryFacingAt, player->facing);
   if (is_player_id(opponent)) {
     const MatchPlayer& o = player_by_id(opponent);
-    set_payload_u16(e, 4, static_cast<std::uint16_t>(static_cast<std::int16_t>(o.x)));
-    set_payload_u16(e, 6, static_cast<std::uint16_t>(static_cast<std::int16_t>(o.z)));
+    set_payload_u16(e, kCarryOpponentXAt, static_cast<std::uint16_t>(static_cast<std::int16_t>(o.x)));
+    set_payload_u16(e, kCarryOpponentZAt, static_cast<std::uint16_t>(static_cast<std::int16_t>(o.z)));
   }
   std::uint8_t flags = 0;
   if (carry_after_keeper_ball(player)) flags |= kCarryAfterKeeperBall;
@@ -451,7 +445,7 @@ void post_carry_event(MatchPlayer* player) {
   if (fast_run(*player)) flags |= kCarryFastRun;
   if (carry_into_box(player)) flags |= kCarryIntoBox;
   if (keeper_closing_in(player)) flags |= kCarryKeeperClosing;
-  set_payload_u8(e, 8, flags);
+  set_payload_u8(e, kCarryFlagsAt, flags);
   std::uint8_t holder_state = 255;
   const std::uint8_t controller = g_ball_play.ball_controller;
   if (is_player_id(controller)) {
@@ -459,15 +453,15 @@ void post_carry_event(MatchPlayer* player) {
     const std::uint8_t s = c.state_bytes[0];
     if (c.action_state == 64 && (s <= 4 || s == 6)) holder_state = s;
   }
-  set_payload_u8(e, 9, holder_state);
+  set_payload_u8(e, kCarryHolderStateAt, holder_state);
 }
 
 void post_reception_event(MatchPlayer* player, std::uint8_t value) {
   post_possession_change(player, 0);
   set_code(kEventReception);
-  set_payload_u8(cur(), 0, value);
+  set_payload_u8(cur(), kTouchKindAt, value);
   const bool open = player_has_open_run_to_goal(player) && !opponent_within(*player, sq(1024));
-  set_payload_u8(cur(), 1, open ? 2 : 1);
+  set_payload_u8(cur(), kReceptionOpenAt, open ? 2 : 1);
 }
 
 void post_shot_event(MatchPlayer* player, std::uint8_t kind) {
@@ -479,26 +473,26 @@ void post_shot_event(MatchPlayer* player, std::uint8_t kind) {
   else if (kind == 1 && player->action_state == 4 &&
            (player->sub_state == 22 || player->sub_state == 27 || player->sub_state == 29 || player->sub_state == 36))
     kind = 9;
-  set_payload_u8(e, 0, kind);
-  set_payload_u8(e, 4, shot_grade(player, kind));
-  set_payload_u8(e, 5, shot_from_attacking_run(player) ? kShotFromRun : 0);
+  set_payload_u8(e, kShotKindAt, kind);
+  set_payload_u8(e, kShotGradeAt, shot_grade(player, kind));
+  set_payload_u8(e, kShotFlagsAt, shot_from_attacking_run(player) ? kShotFromRun : 0);
   std::uint8_t chance = 1;
   if (player_free_to_shoot(player)) {
     if (lane_is_clear(player, goal_direction(*player), 16, player->goal_dist_sq + 0x40000)) chance = 3;
     else if (hist(0).player == player->id) chance = 2;
   }
-  set_payload_u8(e, 6, chance);
-  set_payload_u8(e, 7, g_rule_event.bounce_count);
-  set_payload_u32(e, 12, player->goal_dist_sq);
+  set_payload_u8(e, kShotChanceAt, chance);
+  set_payload_u8(e, kShotBouncesAt, g_rule_event.bounce_count);
+  set_payload_u32(e, kShotGoalDistanceAt, player->goal_dist_sq);
   const std::uint8_t near = nearest_opponent(*player);
-  set_payload_u32(e, 16, is_player_id(near) ? distance_to(*player, near) : 0xffffffffu);
+  set_payload_u32(e, kShotOpponentDistanceAt, is_player_id(near) ? distance_to(*player, near) : 0xffffffffu);
 }
 
 void post_save_event(MatchPlayer* keeper, std::uint8_t kind, std::uint8_t value) {
   set_code(kEventSave);
   RuleEventEntry& e = cur();
   std::memset(e.payload, 0, sizeof e.payload);
-  set_payload_u8(e, 0, kind);
+  set_payload_u8(e, kSaveKindAt, kind);
   std::uint8_t motion_class = 1;
   const std::uint16_t motion = motion_of(*keeper);
   if ((keeper->action_state == 138 && motion >= 963 && motion <= 966) ||
@@ -506,9 +500,9 @@ void post_save_event(MatchPlayer* keeper, std::uint8_t kind, std::uint8_t value)
     motion_class = 2;
   else if (keeper->action_state == 140 || keeper->action_state == 154)
     motion_class = 3;
-  set_payload_u8(e, 1, motion_class);
-  set_payload_u8(e, 4, value);
-  if (angle_distance(keeper->facing, own_goal_direction(*keeper)) > 20480) set_payload_u8(e, 10, 0x02);
+  set_payload_u8(e, kSaveMotionClassAt, motion_class);
+  set_payload_u8(e, kSaveValueAt, value);
+  if (angle_distance(keeper->facing, own_goal_direction(*keeper)) > 20480) set_payload_u8(e, kSaveFacingAt, 0x02);
 }
 
 void post_deflection_event(MatchPlayer* player, std::uint8_t value) {
@@ -516,8 +510,8 @@ void post_deflection_event(MatchPlayer* player, std::uint8_t value) {
   if (last.code == kEventShot && other_side(last.player, player->id)) {
     set_code(kEventBlock);
     std::memset(cur().payload, 0, sizeof cur().payload);
-    set_payload_u8(cur(), 0, !is_keeper(player->id) && in_own_box(*player) ? 2 : 1);
-    set_payload_u8(cur(), 4, value);
+    set_payload_u8(cur(), kDeflectionKindAt, !is_keeper_id(player->id) && in_own_box(player) ? 2 : 1);
+    set_payload_u8(cur(), kDeflectionValueAt, value);
   } else {
     set_code(kEventDeflection);
   }
@@ -525,15 +519,15 @@ void post_deflection_event(MatchPlayer* player, std::uint8_t value) {
 
 void post_frame_hit_event(std::uint8_t part) {
   set_code(kEventFrameHit);
-  set_payload_u8(cur(), 0, part);
+  set_payload_u8(cur(), kFrameHitPartAt, part);
   const std::uint8_t kind = g_goal_contact.kind;
-  set_payload_u8(cur(), 1, kind >= 5 && kind <= 8 ? 1 : 0);
+  set_payload_u8(cur(), kFrameHitKindAt, kind >= 5 && kind <= 8 ? 1 : 0);
 }
 
 void post_rule_event_2(MatchPlayer* player, std::uint8_t value) {
   set_code(kEventTouch);
-  set_payload_u8(cur(), 0, value);
-  set_payload_u8(cur(), 8, recent_flagged_carry(player) ? 1 : 0);
+  set_payload_u8(cur(), kTouchKindAt, value);
+  set_payload_u8(cur(), kTouchAfterCarryAt, recent_flagged_carry(player) ? 1 : 0);
 }
 
 void post_rule_event_6() {
@@ -572,8 +566,8 @@ void commit_rule_event() {
   }
   if (e.code == 0) return;
   const std::uint8_t situation = g_match_frame.stack.level[1];
-  if (g_match_frame.stack.level[0] != kPhasePlay || situation == kEndOfPeriodSituation ||
-      situation == kDroppedSituation) {
+  if (g_match_frame.stack.level[0] != kPhasePlay || situation == kSituationPeriodEnd ||
+      situation == kSituationDropped) {
     e = RuleEventEntry{};
     return;
   }
@@ -598,7 +592,7 @@ bool touch_intercepts_event(const MatchPlayer* toucher) {
   if (!other_side(e0.player, toucher->id)) return false;
   if (in_state(toucher, 12, 13)) return false;
   if (e0.code != kEventPass) return true;
-  const std::uint8_t kind = payload_u8(e0, 1);
+  const std::uint8_t kind = payload_u8(e0, kPassKindAt);
   if (kind == 9 || kind == 10) return true;
   if ((kind >= 1 && kind <= 4) || (kind >= 13 && kind <= 15)) {
     const RuleEventEntry& e1 = hist(1);
@@ -619,11 +613,11 @@ bool defender_in_danger(const MatchPlayer* player) {
   if (focus_point_set()) {
     const float fx = ahead_x(p.id, static_cast<float>(g_ball_play.focus_point_x));
     const float fz = static_cast<float>(g_ball_play.focus_point_z);
-    if ((sx < -kDefenceVeryDeep && !(fx < -kDeepInHalf)) || fx < -kGoalLineX || std::abs(fz) > kTouchZ)
+    if ((sx < -kDefenceVeryDeep && !(fx < -kDeepInHalf)) || fx < -kGoalLineX || std::abs(fz) > kTouchLineZ)
       return true;
   }
   const RuleEventEntry& e0 = hist(0);
-  return e0.code == kEventPass && other_side(e0.player, p.id) && in_own_box(p) && g_ball.m.speed > 0x4000 &&
+  return e0.code == kEventPass && other_side(e0.player, p.id) && in_own_box(&p) && g_ball.m.speed > 0x4000 &&
          angle_distance(p.facing, angle_to_point(p.x, p.z, g_ball.m.x, g_ball.m.z)) <= 8192;
 }
 
@@ -666,14 +660,14 @@ bool carry_after_keeper_ball(const MatchPlayer* player) {
   // Beyond the other side's most advanced outfield player.
   const int first = first_id_of_side(side_of_id(p.id) ^ 1);
   float most_advanced = kGoalLineX;
-  for (int id = first + 1; id < first + 11; ++id) {
+  for (int id = first + 1; id < first + kPlayersPerSide; ++id) {
     const MatchPlayer& o = g_match_players.slots[id];
     if (player_is_active(&o) && ahead_x(p.id, o.x) < most_advanced) most_advanced = ahead_x(p.id, o.x);
   }
   if (!(ahead_x(p) > most_advanced)) return false;
   for (const RuleEventEntry& e : g_rule_event.history) {
     if (e.player == p.id) continue;
-    return e.player == keeper && e.code == kEventPass && payload_u8(e, 1) == kKindKeeperLong;
+    return e.player == keeper && e.code == kEventPass && payload_u8(e, kPassKindAt) == kKindKeeperLong;
   }
   return false;
 }
@@ -690,16 +684,16 @@ std::uint8_t carry_beat_opponent(const MatchPlayer* player, std::uint8_t opponen
   for (int i = 0; i < run; ++i) {
     const RuleEventEntry& e = hist(i);
     if (e.code != kEventCarry) continue;
-    const std::uint8_t flags = payload_u8(e, 8);
+    const std::uint8_t flags = payload_u8(e, kCarryFlagsAt);
     if (flags & kCarryBeatFirst) {
       beat_first = true;
-      if (payload_u8(e, 1) != opponent) beat_other = true;
+      if (payload_u8(e, kCarryOpponentAt) != opponent) beat_other = true;
     }
     if (flags & kCarryBeatSecond) beat_second = true;
-    if (payload_u8(e, 1) != opponent) continue;
-    const float ox = payload_s16(e, 4), oz = payload_s16(e, 6);
+    if (payload_u8(e, kCarryOpponentAt) != opponent) continue;
+    const float ox = payload_s16(e, kCarryOpponentXAt), oz = payload_s16(e, kCarryOpponentZAt);
     if (squared_distance(e.x, e.z, ox, oz) < sq(1536) && ahead_x(p.id, ox) > ahead_x(p.id, e.x) &&
-        angle_distance(payload_u16(e, 2), angle_to_point(e.x, e.z, ox, oz)) < 0x3d00)
+        angle_distance(payload_u16(e, kCarryFacingAt), angle_to_point(e.x, e.z, ox, oz)) < 0x3d00)
       approached = true;
   }
   if (!approached) return 0;
@@ -715,7 +709,7 @@ bool carry_advanced_5120(const MatchPlayer* player) {
     const RuleEventEntry& e = hist(i);
     if (e.code != kEventCarry) continue;
     if (ahead_x(p) - ahead_x(p.id, e.x) > 5120.0f) return true;
-    if (payload_u8(e, 8) & kCarryAdvanced) break;
+    if (payload_u8(e, kCarryFlagsAt) & kCarryAdvanced) break;
   }
   return false;
 }
@@ -731,7 +725,7 @@ bool attack_open_on_side(int side) {
   if (ahead_x(first, c.x) - bx > kDeepInHalf) return false;
   const int opp = first_id_of_side(side ^ 1);
   int ahead = 0;
-  for (int id = opp + 1; id < opp + 11; ++id) {
+  for (int id = opp + 1; id < opp + kPlayersPerSide; ++id) {
     const MatchPlayer& o = g_match_players.slots[id];
     if (!player_is_active(&o)) continue;
     if (std::abs(o.z - g_ball.m.z) < 3328.0f && ahead_x(first, o.x) - bx > 256.0f) ++ahead;
@@ -745,7 +739,7 @@ bool carry_into_box(const MatchPlayer* player) {
   const int run = run_length(p.id);
   for (int i = 0; i < run; ++i) {
     const RuleEventEntry& e = hist(i);
-    if (e.code == kEventCarry && (payload_u8(e, 8) & (kCarryAdvanced | kCarryAttackOpen))) return true;
+    if (e.code == kEventCarry && (payload_u8(e, kCarryFlagsAt) & (kCarryAdvanced | kCarryAttackOpen))) return true;
   }
   return false;
 }
@@ -771,11 +765,11 @@ std::uint8_t won_ball_direction() {
     const RuleEventEntry& e = hist(i);
     if (e.player == e0.player) continue;
     if (e.code != kEventPass) return 0;
-    const std::uint8_t kind = payload_u8(e, 1);
+    const std::uint8_t kind = payload_u8(e, kPassKindAt);
     if (kind != 1 && kind != kKindCross) return 0;
     if (e0.frame - e.frame > fps()) return 0;
     const MatchPlayer& p = player_by_id(e0.player);
-    const std::uint16_t pass_direction = payload_u16(e, 6);
+    const std::uint16_t pass_direction = payload_u16(e, kPassDirectionAt);
     if (angle_distance(p.attack_angle, pass_direction) > 0x4000 && angle_distance(p.facing, pass_direction) <= 8192)
       return 2;
     return 1;
@@ -785,7 +779,7 @@ std::uint8_t won_ball_direction() {
 
 bool won_after_open_pass(const MatchPlayer* player) {
   const RuleEventEntry& e0 = hist(0);
-  return e0.code == kEventPass && payload_u8(e0, 1) == kKindCross && other_side(e0.player, player->id) &&
+  return e0.code == kEventPass && payload_u8(e0, kPassKindAt) == kKindCross && other_side(e0.player, player->id) &&
          player_has_open_run_to_goal(&player_by_id(e0.player));
 }
 
@@ -800,7 +794,7 @@ bool shot_on_target() {
   const int n = prediction_length();
   for (int i = 0; i < n; i += 4) {
     if (std::abs(p.x[i]) > static_cast<float>(kShotOnTargetLine))
-      return std::abs(p.z[i]) < kPostHalfWidth && p.y[i] > kCrossbarHeight;
+      return std::abs(p.z[i]) < kPostZ && p.y[i] > kCrossbarHeight;
   }
   return false;
 }
@@ -814,7 +808,7 @@ bool shot_low_and_true(const MatchPlayer* player) {
 
 bool shot_from_attacking_run(const MatchPlayer* player) {
   const MatchPlayer& p = *player;
-  if (!in_attacking_box(p)) return false;
+  if (!in_attacking_box(&p)) return false;
   const int run = run_length(p.id);
   const std::uint32_t window = fps() * 10;
   for (int i = 0; i < run; ++i) {
@@ -828,7 +822,7 @@ bool shot_from_attacking_run(const MatchPlayer* player) {
 std::uint8_t shot_grade(const MatchPlayer* shooter, std::uint8_t kind) {
   const RuleEventEntry& e0 = hist(0);
   const RuleEventEntry& e1 = hist(1);
-  const auto full_save = [](const RuleEventEntry& e) { return e.code == kEventSave && payload_u8(e, 0) == 2; };
+  const auto full_save = [](const RuleEventEntry& e) { return e.code == kEventSave && payload_u8(e, kSaveKindAt) == 2; };
   if (full_save(e0) || (e0.player == shooter->id && full_save(e1))) return 2;
   if (e0.code == kEventFrameHit && (kind == 1 || kind == 2)) return 1;
   if (e0.code == kEventDeflection && other_side(e0.player, shooter->id)) return 3;
@@ -872,8 +866,8 @@ bool won_ball_from_short_play(const MatchPlayer* player) {
   if (!is_player_id(e0.player) || !is_player_id(e1.player) || !is_player_id(e2.player)) return false;
   if (e0.player != player->id || !other_side(e1.player, player->id) || !other_side(e2.player, player->id))
     return false;
-  const bool short_pass = (e1.code == kEventPass && payload_u32(e1, 8) <= sq(6144)) ||
-                          (e1.code == kEventTouch && payload_u32(e1, 4) <= sq(6144));
+  const bool short_pass = (e1.code == kEventPass && payload_u32(e1, kPassDistanceAt) <= sq(6144)) ||
+                          (e1.code == kEventTouch && payload_u32(e1, kTouchDistanceAt) <= sq(6144));
   if (!short_pass) return false;
   if (e0.code == kEventBallWon) return true;
   return (e0.code == kEventDeflection || e0.code == kEventInterception) && e2.code == kEventCarry;
@@ -888,13 +882,13 @@ std::uint8_t recent_team_event(const MatchPlayer* player, std::uint8_t& out) {
     if ((e.code == kEventDeflection || e.code == kEventBallWon || e.code == kEventInterception) &&
         is_player_id(e.player) && side_of_id(e.player) == side_of_id(player->id)) {
       const bool after_long_pass = i + 1 < kRuleEventHistory && hist(i + 1).code == kEventPass &&
-                                   payload_u32(hist(i + 1), 8) > sq(4096);
+                                   payload_u32(hist(i + 1), kPassDistanceAt) > sq(4096);
       return after_long_pass ? 2 : 1;
     }
   }
   const RuleEventEntry& e0 = hist(0);
   if (e0.code == kEventPass) {
-    const std::uint32_t lane = (payload_u32(e0, 12) & kPassLaneMask) >> kPassLaneShift;
+    const std::uint32_t lane = (payload_u32(e0, kPassFlagsAt) & kPassLaneMask) >> kPassLaneShift;
     if (lane != 1 && lane != 2) return 255;
   }
   const std::uint8_t holder = g_ball_play.ball_controller;
@@ -906,31 +900,21 @@ std::uint8_t recent_team_event(const MatchPlayer* player, std::uint8_t& out) {
 }
 
 std::uint8_t players_down_grade() {
-  const std::uint32_t mask = players_down_mask();
-  if (mask == 0) return 0;
-  for (std::uint8_t id = 1; id <= 22; ++id) {
-    if ((mask >> (id - 1)) & 1u && player_down_frames(id) > 7 * fps()) return 2;
-  }
-  if (open_play_flag() && g_open_play_timer.state < 4) return 1;
+  if (players_down_mask() == 0) return 0;
+  if (player_down_too_long()) return 2;
+  if (open_play_flag() && watch_kind_known()) return 1;
   return 255;
 }
 
 std::uint8_t open_play_grade() {
   if (!open_play_flag()) return 0;
-  if (g_ball.state == 2 || g_ball.state == 3) {
-    std::int32_t px = 0, pz = 0;
-    ball_state1_point(px, pz);
-    const float x = static_cast<float>(px), z = static_cast<float>(pz);
-    const std::uint8_t holder = g_ball_play.ball_controller;
-    const bool deep = is_player_id(holder) && ahead_x(holder, x) < -5401.0f;
-    if (std::abs(x) > kGoalLineX || std::abs(z) > kTouchZ || deep) return 1;
-  }
-  return g_open_play_timer.frames > 5 * fps() ? 2 : 255;
+  if (ball_leaving_play()) return 1;
+  return watch_expired() ? 2 : 255;
 }
 
 std::uint8_t pass_into_box_grade(int side, float x, float z) {
   const float sx = side == 0 ? x : -x;
-  if (sx > kBoxX && std::abs(z) < kBoxHalfWidth) return 2;
+  if (sx > kBoxLineX && std::abs(z) < kBoxHalfWidth) return 2;
   if (sx > 7680.0f) return 1;
   if (sx > 3840.0f) return 3;
   return 0;
@@ -952,7 +936,7 @@ bool recent_flagged_carry(const MatchPlayer* player) {
   for (int i = 0; i < kRuleEventHistory && i < kRunLimit; ++i) {
     const RuleEventEntry& e = hist(i);
     if (e.player != player->id) break;
-    if (e.code == kEventCarry && (payload_u8(e, 8) & kCarryKeeperClosing)) return true;
+    if (e.code == kEventCarry && (payload_u8(e, kCarryFlagsAt) & kCarryKeeperClosing)) return true;
   }
   return false;
 }

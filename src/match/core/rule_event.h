@@ -36,6 +36,56 @@ enum RuleEventPostState : std::uint8_t {
   kPostKeepOpen = 2,
 };
 
+// Payload layouts: the byte position of every payload field, by the event
+// codes that carry it (u8 unless told; wider fields little-endian).
+// Pass and pass without a target (1, 13):
+constexpr int kPassTargetAt = 0;           // receiver id, 255 none
+constexpr int kPassKindAt = 1;             // pass kind
+constexpr int kPassApproachAt = 3;         // frame of the receiver's closest approach, 255 none
+constexpr int kPassDirectionAt = 6;        // u16 ball direction when evaluated
+constexpr int kPassDistanceAt = 8;         // u32 squared distance to the target or the aim point
+constexpr int kPassLaunchDirectionAt = 10; // u16 the same direction, kept for the launch
+constexpr int kPassFlagsAt = 12;           // u32 pass flag bits
+// Touch (2) and reception (5):
+constexpr int kTouchKindAt = 0;            // 1 plain, 2 a square ball (touch); the value (reception)
+constexpr int kReceptionOpenAt = 1;        // 2 with an open lane, else 1
+constexpr int kTouchDistanceAt = 4;        // u32 squared distance to the landing or aim point
+constexpr int kTouchAfterCarryAt = 8;      // 1 after a flagged carry
+// Shot (3):
+constexpr int kShotKindAt = 0;
+constexpr int kShotGradeAt = 4;
+constexpr int kShotFlagsAt = 5;
+constexpr int kShotChanceAt = 6;
+constexpr int kShotBouncesAt = 7;
+constexpr int kShotDirectionAt = 10;       // u16
+constexpr int kShotGoalDistanceAt = 12;    // u32 squared distance to goal
+constexpr int kShotOpponentDistanceAt = 16;// u32 distance of the nearest opponent, all ones none
+// Carry (4):
+constexpr int kCarryKindAt = 0;
+constexpr int kCarryOpponentAt = 1;        // the opponent being beaten
+constexpr int kCarryFacingAt = 2;          // u16
+constexpr int kCarryOpponentXAt = 4;       // s16
+constexpr int kCarryOpponentZAt = 6;       // s16
+constexpr int kCarryFlagsAt = 8;
+constexpr int kCarryHolderStateAt = 9;
+// Deflection (6):
+constexpr int kDeflectionKindAt = 0;       // 2 by a defender in his own box, else 1
+constexpr int kDeflectionValueAt = 4;
+// Save (7) and block (9):
+constexpr int kSaveKindAt = 0;             // 2 a full save
+constexpr int kSaveMotionClassAt = 1;
+constexpr int kSaveValueAt = 4;
+constexpr int kSaveDirectionAt = 6;        // u16
+constexpr int kSaveFacingAt = 10;          // 0x02 when the keeper faced away from his goal
+// Ball won (10) and interception (15):
+constexpr int kBallWonHowAt = 0;           // 1 plain, 2 and 3 from action states 12 and 13
+constexpr int kBallWonPressureAt = 1;
+constexpr int kBallWonBitsAt = 2;
+constexpr int kInterceptionKindAt = 0;     // 2 with the flag, else 1
+// Frame hit (11):
+constexpr int kFrameHitPartAt = 0;
+constexpr int kFrameHitKindAt = 1;         // 1 for parts of kinds 5..8
+
 struct RuleEventEntry {
   std::uint32_t code = 0;
   std::uint8_t player = 0;
@@ -65,7 +115,7 @@ struct RuleEvent {
   std::uint8_t restart_byte = 0;
   bool operator==(const RuleEvent&) const = default;
 };
-extern RuleEvent g_rule_event;
+extern RuleEvent& g_rule_event;  // in g_match_state
 
 void reset_rule_event_record();
 

@@ -18,8 +18,6 @@
 #include "presentation/replay_triggers.h"
 #include "shell/game_main.h"
 
-SimRate g_sim_rate;
-ScaledFrameTable g_scaled_frames;
 
 namespace {
 constexpr float kOneSixtieth = 0.016666668f;
@@ -77,9 +75,9 @@ void fill_scaled_frame_table() {
 namespace {
 void hide_referee() {
   MatchPlayer& ref = g_match_players.slots[0];
-  if (ref.motion) {
-    ref.motion->active = 0;
-    ref.motion->model_visible = 0;
+  if (MotionPlayer* mp = motion_player_of(ref)) {
+    mp->active = 0;
+    mp->model_visible = 0;
   }
   ref.action_state = kRefereeActionState;
   ref.sub_state = 0;
@@ -98,7 +96,7 @@ void reset_play_state() {
   clear_state_history();
   g_ball.contact_part = kNoPlayer;
   clear_touch_history();
-  if (g_match_frame.period == 0 && side_goals(0) == 0 && side_goals(1) == 0) {
+  if (g_match_frame.period == 0 && team_score(0, 0) == 0 && team_score(1, 0) == 0) {
     for (int team = 0; team < 2; ++team) reset_team_attack_setup(team);
   }
   for (int team = 0; team < 2; ++team) clear_tactic_switches(team);
@@ -115,14 +113,15 @@ void setup_match_players() {
   const bool visibility_rule = (run_kind == 0 || run_kind == 4 || run_kind == 6) && g_match_settings.play_mode != 10;
   for (int i = 0; i < 22; ++i) {
     MatchPlayer& p = g_match_players.slots[i + 1];
-    if (p.motion) {
-      end_motion_blend(p.motion);
-      p.motion->active = 1;
+    MotionPlayer* mp = motion_player_of(p);
+    if (mp) {
+      end_motion_blend(mp);
+      mp->active = 1;
     }
-    const std::uint8_t side = static_cast<std::uint8_t>(i / 11);
+    const std::uint8_t side = static_cast<std::uint8_t>(i / kPlayersPerSide);
     const std::uint8_t column = side ^ parity;
-    p.squad_slot = g_team_data.sheets[column].line_up[i % 11];
-    p.team = ((p.id <= 11 && parity == 0) || (p.id > 11 && parity == 1)) ? 0 : 1;
+    p.squad_slot = g_team_data.sheets[column].line_up[i % kPlayersPerSide];
+    p.team = static_cast<std::uint8_t>(side_of_id(p.id) ^ parity);
     const SquadPlayer& sq = squad_player_of(p);
     p.player_key = sq.key;
     const SideMatchSetup& setup = g_team_data.setups[p.team];
@@ -143,18 +142,18 @@ void setup_match_players() {
     p.form_value = static_cast<std::uint8_t>(form);
     apply_player_body_shape(p.id);
 
-    if (visibility_rule && p.motion) {
+    if (visibility_rule && mp) {
       if (sq.on_sheet || sq.blocked) {
-        p.motion->model_visible = 1;
+        mp->model_visible = 1;
       } else {
-        p.motion->model_visible = 0;
+        mp->model_visible = 0;
         p.x = kOffPitchX;
         p.z = kOffPitchZ;
       }
     }
-    if (g_match_settings.play_mode == 5 && g_match_settings.mode5_sub_kind == 0 && p.motion) {
-      if (sq.leading_flag) p.motion->model_visible = 0;
-      if (p.motion->model_visible && p.x == kOffPitchX && p.z == kOffPitchZ) {
+    if (g_match_settings.play_mode == 5 && g_match_settings.drill_kind == 0 && mp) {
+      if (sq.leading_flag) mp->model_visible = 0;
+      if (mp->model_visible && p.x == kOffPitchX && p.z == kOffPitchZ) {
         p.action_state = kNoActionState;
         p.sub_state = 0;
       }
@@ -202,7 +201,7 @@ void set_player_role(MatchPlayer* player, std::uint8_t role) { player->role = ro
 
 void reset_period_counters() {
   clear_goal_net_state();
-  set_replay_trigger_budget(static_cast<std::uint32_t>(g_match_frame.period + 1) * period_frames_left());
+  set_replay_trigger_budget(static_cast<std::uint32_t>(g_match_frame.period + 1) * static_cast<std::uint32_t>(g_match_clock.frames_left));
 }
 
 void reset_replay_triggers() { clear_replay_trigger_bytes(); }

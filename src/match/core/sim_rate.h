@@ -24,7 +24,7 @@ struct SimRate {
   std::uint8_t clock_fps = 60;
   bool operator==(const SimRate&) const = default;
 };
-extern SimRate g_sim_rate;
+extern SimRate& g_sim_rate;  // in g_match_state
 
 // Lifetime: refilled at every kick-off.
 struct ScaledFrameTable {
@@ -32,7 +32,7 @@ struct ScaledFrameTable {
                                              17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
   bool operator==(const ScaledFrameTable&) const = default;
 };
-extern ScaledFrameTable g_scaled_frames;
+extern ScaledFrameTable& g_scaled_frames;  // in g_match_state
 
 void reset_sim_rate();
 void set_sim_rate(int mode);

@@ -14,8 +14,6 @@
 #include "match/situations/phase_handlers.h"
 #include "modes/team_data.h"
 
-SubstitutionState g_substitution_state;
-SubstitutionBoard g_substitution_board;
 
 void reset_substitution_state() { g_substitution_state = SubstitutionState{}; }
 void reset_substitution_board() { g_substitution_board = SubstitutionBoard{}; }
@@ -175,10 +173,11 @@ void process_substitutions() {
   setup_match_players();
   apply_substitution_entrances();
   clear_uninjured_model_marks();
-  if (is_play_mode_5() && g_match_settings.mode5_sub_kind == 0) {
+  if (is_play_mode_5() && g_match_settings.drill_kind == 0) {
     for (int id = 12; id <= 22; ++id) {
       MatchPlayer& p = g_match_players.slots[id];
-      if (p.motion && !p.motion->active) {
+      const MotionPlayer* mp = motion_player_of(p);
+      if (mp && !mp->active) {
         p.action_state = 0;
         p.sub_state = 0;
       }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "match/core/match_player.h"
+
 constexpr int kSheetSlots = 32;
 constexpr int kStarterCount = 11;
 constexpr int kTakerCount = 6;
@@ -15,7 +17,6 @@ constexpr int kRequestUsable = 6;
 constexpr int kRequestExtraBytes = 16;
 constexpr int kFormationBlockSize = 171;
 constexpr std::size_t kTeamSettingsImageSize = 621;
-constexpr std::uint8_t kNoSlot = 255;
 
 struct SubstitutionRequest {
   std::uint8_t in_slot = kNoSlot;
@@ -40,6 +41,8 @@ struct TeamSheet {
   std::uint8_t starting_eleven[kStarterCount] = {};
   SubstitutionRequest requests[kRequestEntries];
   std::uint8_t sheet_byte = 0;
+  // Line-up positions in penalty kicking order.
+  std::uint8_t kicker_order[kStarterCount] = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
   bool operator==(const TeamSheet&) const = default;
 };
 
@@ -70,7 +73,7 @@ struct SubstitutionState {
   DroppedRequest dropped[8];
   bool operator==(const SubstitutionState&) const = default;
 };
-extern SubstitutionState g_substitution_state;
+extern SubstitutionState& g_substitution_state;  // in g_match_state
 void reset_substitution_state();
 
 // The pairs shown on the substitution board. Lifetime: per match; cleared by
@@ -87,7 +90,7 @@ struct SubstitutionBoard {
   std::uint8_t official_model = 0;
   bool operator==(const SubstitutionBoard&) const = default;
 };
-extern SubstitutionBoard g_substitution_board;
+extern SubstitutionBoard& g_substitution_board;  // in g_match_state
 void reset_substitution_board();
 
 // Clears every request (255 in every byte of the first four) and the counters.

@@ -5,7 +5,7 @@
 #include "match/motion/motion_player.h"
 
 void set_head_look_mode(MatchPlayer* player, int mode) {
-  if (player->motion) player->motion->head_look.mode = static_cast<std::uint8_t>(mode);
+  if (MotionPlayer* mp = motion_player_of(*player)) mp->head_look.mode = static_cast<std::uint8_t>(mode);
 }
 void update_head_look() { note_neighbour_call("update_head_look"); }
 void reset_head_look_bones() { note_neighbour_call("reset_head_look_bones"); }

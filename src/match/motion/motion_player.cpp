@@ -2,7 +2,6 @@
 
 #include "match/core/neighbour_calls.h"
 
-MotionPlayerTable g_motion_players;
 
 void reset_motion_players() { g_motion_players = MotionPlayerTable{}; }
 

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-struct MotionRecord;
-
 // Head-look values kept inside the motion player.
 struct HeadLookState {
   std::uint8_t mode = 0;
@@ -22,7 +20,6 @@ struct MotionPlayer {
   // Stand-in for the character model's visible flag (the model record
   // belongs to the graphics code).
   std::uint8_t model_visible = 0;
-  const MotionRecord* record = nullptr;
   HeadLookState head_look;
   float rate = 1.0f;
   std::uint8_t active = 0;
@@ -52,13 +49,13 @@ struct MotionPlayer {
 
 constexpr int kMotionPlayerCount = 23;
 
-// The 23 fixed motion players, one per figure slot. Lifetime: never reset
-// during a process (linked to the figures at start-up).
+// The 23 fixed motion players, one per figure slot. Lifetime: reset with the
+// match state at start-up (then linked to the figures), never during a match.
 struct MotionPlayerTable {
   MotionPlayer players[kMotionPlayerCount];
   bool operator==(const MotionPlayerTable&) const = default;
 };
-extern MotionPlayerTable g_motion_players;
+extern MotionPlayerTable& g_motion_players;  // in g_match_state
 void reset_motion_players();
 
 void set_motion(MotionPlayer* mp, std::uint16_t id, std::uint8_t start_frame);

@@ -6,7 +6,6 @@
 #include "match/core/neighbour_calls.h"
 #include "match/motion/motion_geometry.h"
 
-SectorPressure g_sector_pressure;
 
 namespace {
 constexpr float kSectorReach = 2048.0f;
@@ -23,7 +22,7 @@ void evaluate_direction_sectors(const MatchPlayer* player) {
   note_neighbour_call("evaluate_direction_sectors");
   reset_sector_pressure();
   const int first = opponents_first_id(player);
-  for (int id = first; id < first + 11; ++id) {
+  for (int id = first; id < first + kPlayersPerSide; ++id) {
     const MatchPlayer& o = g_match_players.slots[id];
     if (!player_is_active(&o)) continue;
     const std::uint32_t d = squared_distance(o.x, o.z, player->x, player->z);
@@ -46,7 +45,7 @@ bool lane_is_clear(const MatchPlayer* player, std::uint16_t angle, std::uint32_t
   const float px = player->x + kLaneLookAhead * player->vx;
   const float pz = player->z + kLaneLookAhead * player->vz;
   const int first = opponents_first_id(player);
-  for (int id = first; id < first + 11; ++id) {
+  for (int id = first; id < first + kPlayersPerSide; ++id) {
     const MatchPlayer& o = g_match_players.slots[id];
     if (!player_is_active(&o)) continue;
     const float ox = o.x + kLaneLookAhead * o.vx;

@@ -15,7 +15,7 @@ struct SectorPressure {
   std::uint8_t value[kDirectionSectors] = {};
   bool operator==(const SectorPressure&) const = default;
 };
-extern SectorPressure g_sector_pressure;
+extern SectorPressure& g_sector_pressure;  // in g_match_state
 void reset_sector_pressure();
 
 void evaluate_direction_sectors(const MatchPlayer* player);

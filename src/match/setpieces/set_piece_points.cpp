@@ -2,7 +2,6 @@
 
 #include "match/core/neighbour_calls.h"
 
-SetPiecePoints g_set_piece_points;
 
 void reset_set_piece_points() { g_set_piece_points = SetPiecePoints{}; }
 

@@ -11,7 +11,7 @@ struct SetPiecePoints {
   std::int16_t ball_state1_x = 0, ball_state1_z = 0;
   bool operator==(const SetPiecePoints&) const = default;
 };
-extern SetPiecePoints g_set_piece_points;
+extern SetPiecePoints& g_set_piece_points;  // in g_match_state
 void reset_set_piece_points();
 
 // False when no aim point is set.

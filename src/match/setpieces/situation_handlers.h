@@ -6,3 +6,20 @@
 
 void run_play_situation(std::uint8_t situation);
 void set_kickoff_positions();
+
+// The period-end rule of play-mode 5 drills; true ends the period.
+bool mode5_period_end_rule();
+// The throw-in taker chosen from the side's active player.
+std::uint8_t choose_throw_in_taker(int side);
+// The first player of a drill restart.
+std::uint8_t choose_first_restart_player(std::uint8_t player);
+
+struct MatchPlayer;
+// The player's restart target point for the current situation.
+void set_restart_target_point(MatchPlayer* player, int skip_check);
+// The referee's placement at a restart.
+void referee_restart_placement();
+// Positions the players without a restart job for the current situation.
+void refresh_team_restart_positions();
+// Deals the restart places of a kind in a shuffled order.
+void deal_restart_places(int kind, int argument);

@@ -17,9 +17,24 @@ extern MatchPhaseHandlers g_match_phase_handlers;
 // Cleared by every logic step. Lifetime: per frame.
 extern std::uint8_t g_situation_event_byte;
 
+// Whether the result of the match is settled for the current period.
+bool match_decided();
+
+// Set by the goal handling in periods 2 and 3 under the golden-goal rule.
+// Lifetime: per match.
+struct GoldenGoalFlag {
+  std::uint8_t flag = 0;
+  bool operator==(const GoldenGoalFlag&) const = default;
+};
+extern GoldenGoalFlag& g_golden_goal;  // in g_match_state
+void reset_golden_goal_flag();
+
+struct MatchPlayer;
+// In situations 7 and 8: the player's reaction motion reached its trigger
+// frame.
+bool reaction_motion_at_frame(const MatchPlayer* player);
+
 // Scripted entrance and exit of the players of the substitutions just applied.
 void apply_substitution_entrances();
-// The result of the match is settled for the current period and mode.
-bool match_decided();
 // 0 team 0 won, 1 team 1 won, 2 undecided.
 int match_winner();

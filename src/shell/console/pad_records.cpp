@@ -3,9 +3,11 @@
 #include <array>
 #include <map>
 
+#include "graphics/device/console_screen.h"
 #include "graphics/device/graphics_device.h"
 #include "match/core/match_frame.h"
 #include "modes/attract_demo.h"
+#include "platform/dik_codes.h"
 #include "shell/console/input_devices.h"
 #include "shell/console/pad_library.h"
 #include "shell/game_main.h"
@@ -23,17 +25,10 @@ struct ButtonMapTable {
 };
 ButtonMapTable g_button_map_table;
 
-constexpr int kKeyEscape = 1;
-constexpr int kKeyEnter = 28;
-constexpr int kKeyLeftAlt = 56;
-constexpr int kKeyRightAlt = 184;
-constexpr int kKeyUp = 200, kKeyRight = 205, kKeyDown = 208, kKeyLeft = 203;
 constexpr float kButtonZone = 0.5f;
 constexpr float kStickZone = 1.0f;
 constexpr std::uint32_t kInPlayMode = kModeInMatch;
 constexpr int kGameStatePlay = 4;
-constexpr int kConsoleWidth = 512;
-constexpr int kConsoleHeight = 448;
 
 // Pressure byte index of each pressure, with the map position it reads.
 struct PressureSource {
@@ -83,13 +78,13 @@ void keyboard_keys(RawPadData* out) {
   if (!kb) return;
   PadRecordState& s = g_pad_records;
   bool in_play = get_system_mode(0) >= kInPlayMode && get_game_state(0) == kGameStatePlay;
-  bool enter = kb->input_active(kKeyEnter) && !kb->input_active(kKeyLeftAlt) && !kb->input_active(kKeyRightAlt);
+  bool enter = kb->input_active(plat::kDikEnter) && !kb->input_active(plat::kDikLeftAlt) && !kb->input_active(plat::kDikRightAlt);
   if (s.enter_latch) {
     if (!enter) s.enter_latch = 0;
   } else if (enter) {
     press(out, PAD_FACE_BOTTOM, kPressureFaceBottom);
   }
-  if (kb->input_active(kKeyEscape)) {
+  if (kb->input_active(plat::kDikEscape)) {
     if (!s.escape_latch) {
       if (in_play && !attract_demo_flag()) {
         press(out, PAD_START, -1);
@@ -102,10 +97,10 @@ void keyboard_keys(RawPadData* out) {
   } else {
     s.escape_latch = 0;
   }
-  if (kb->input_active(kKeyUp)) press(out, PAD_UP, kPressureUp);
-  if (kb->input_active(kKeyRight)) press(out, PAD_RIGHT, kPressureRight);
-  if (kb->input_active(kKeyDown)) press(out, PAD_DOWN, kPressureDown);
-  if (kb->input_active(kKeyLeft)) press(out, PAD_LEFT, kPressureLeft);
+  if (kb->input_active(plat::kDikUp)) press(out, PAD_UP, kPressureUp);
+  if (kb->input_active(plat::kDikRight)) press(out, PAD_RIGHT, kPressureRight);
+  if (kb->input_active(plat::kDikDown)) press(out, PAD_DOWN, kPressureDown);
+  if (kb->input_active(plat::kDikLeft)) press(out, PAD_LEFT, kPressureLeft);
 }
 
 void read_mouse_state() {
@@ -125,8 +120,8 @@ void read_mouse_state() {
   m.moved = 0;
   if (inside) {
     int w = requested_backbuffer_width(), h = requested_backbuffer_height();
-    int x = w > 0 ? static_cast<int>(static_cast<std::int64_t>(r.client_x) * kConsoleWidth / w) : 0;
-    int y = h > 0 ? static_cast<int>(static_cast<std::int64_t>(r.client_y) * kConsoleHeight / h) : 0;
+    int x = w > 0 ? static_cast<int>(static_cast<std::int64_t>(r.client_x) * kConsoleScreenWidth / w) : 0;
+    int y = h > 0 ? static_cast<int>(static_cast<std::int64_t>(r.client_y) * kConsoleScreenHeight / h) : 0;
     if (x != m.x || y != m.y) {
       m.x = x;
       m.y = y;

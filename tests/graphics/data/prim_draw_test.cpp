@@ -20,11 +20,20 @@ using testsupport::colour_near;
 
 namespace {
 
+// Bytes of a device buffer, read through a read-only lock.
+template <class Buffer>
+void read_buffer(Buffer* b, std::uint32_t offset, std::uint32_t size, void* out) {
+  std::uint8_t* p = nullptr;
+  if (size == 0 || b->Lock(offset, size, &p, D3DLOCK_READONLY) != D3D_OK) return;
+  std::memcpy(out, p, size);
+  b->Unlock();
+}
+
 // The indices of the index range used by the last draw.
 std::vector<std::uint16_t> last_indices() {
-  const auto& mem = g_rings.index[g_rings.index_current]->memory_;
   std::vector<std::uint16_t> out(g_rings.index_used - g_rings.index_start);
-  std::memcpy(out.data(), mem.data() + g_rings.index_start * 2, out.size() * 2);
+  read_buffer(g_rings.index[g_rings.index_current], g_rings.index_start * 2,
+              static_cast<std::uint32_t>(out.size() * 2), out.data());
   return out;
 }
 
@@ -35,9 +44,10 @@ struct RingVertex {
 };
 
 std::vector<RingVertex> last_vertices() {
-  const auto& mem = g_rings.vertex[g_rings.vertex_current]->memory_;
   std::vector<RingVertex> out(g_rings.vertex_used - g_rings.vertex_start);
-  std::memcpy(out.data(), mem.data() + g_rings.vertex_start * sizeof(RingVertex), out.size() * sizeof(RingVertex));
+  read_buffer(g_rings.vertex[g_rings.vertex_current],
+              static_cast<std::uint32_t>(g_rings.vertex_start * sizeof(RingVertex)),
+              static_cast<std::uint32_t>(out.size() * sizeof(RingVertex)), out.data());
   return out;
 }
 

@@ -45,14 +45,38 @@ std::uint32_t backbuffer_pixel(int x, int y) {
   return p;
 }
 
+int g_lost_calls = 0, g_restored_calls = 0;
+void count_lost(void*) { ++g_lost_calls; }
+void count_restored(void*) { ++g_restored_calls; }
+int g_mode_windowed = -1;
+void mode_changed(void*, int windowed) { g_mode_windowed = windowed; }
+
 class GraphicsLayer : public ::testing::Test {
  protected:
   void SetUp() override {
     dev = testsupport::graphics_layer();
     ASSERT_NE(dev, nullptr);
     ASSERT_TRUE(device_usable());
+    fade = g_fade;
+  }
+  // The baseline every test leaves, whether its assertions held or not: no
+  // loss callbacks (the window-mode one only notes a flag), no memory limit, a windowed 640x480 back buffer with
+  // 1024x512 effect targets, a black clear, the fade as it was, no texture.
+  void TearDown() override {
+    if (!dev) return;
+    remove_device_lost(count_lost, nullptr);
+    remove_device_restored(count_restored, nullptr);
+    d3d8_set_video_memory_limit(0);
+    set_clear_color(0, 0, 0, 0);
+    g_fade = fade;
+    dev->SetTexture(0, nullptr);
+    set_fullscreen(0);
+    set_backbuffer_size(640, 480);
+    request_effect_size(1024, 512);
+    end_frame();
   }
   Direct3DDevice8* dev = nullptr;
+  FadeState fade;
 };
 
 TEST_F(GraphicsLayer, StartsWindowedWithStencilAndEffectTargetsReady) {
@@ -146,10 +170,6 @@ TEST_F(GraphicsLayer, PresetsSelectTheirColourSources) {
   tex->Release();
 }
 
-int g_lost_calls = 0, g_restored_calls = 0;
-void count_lost(void*) { ++g_lost_calls; }
-void count_restored(void*) { ++g_restored_calls; }
-
 TEST_F(GraphicsLayer, ForcedLossRunsEachCallbackOnceAndTheNextPresentRestores) {
   on_device_lost(count_lost, nullptr);
   on_device_restored(count_restored, nullptr);
@@ -173,9 +193,6 @@ TEST_F(GraphicsLayer, ForcedLossRunsEachCallbackOnceAndTheNextPresentRestores) {
   remove_device_lost(count_lost, nullptr);
   remove_device_restored(count_restored, nullptr);
 }
-
-int g_mode_windowed = -1;
-void mode_changed(void*, int windowed) { g_mode_windowed = windowed; }
 
 TEST_F(GraphicsLayer, ModeAndSizeRequestsApplyAtTheNextPresent) {
   on_window_mode(mode_changed, nullptr);

@@ -40,7 +40,7 @@ TEST(BallPhysics, DroppedBallBouncesToAStop) {
 // speed v with horizontal speed s.
 std::int32_t speed_after_bounce(std::int32_t s, float v, int pitch_flag) {
   kvtest::reset_match_world();
-  g_pitch_condition.word = static_cast<std::uint32_t>(pitch_flag);
+  g_pitch_condition.pitch_condition_bits = static_cast<std::uint8_t>(pitch_flag);
   kvtest::place_ball(0.0f, -29.0f, 0.0f);
   g_ball.m.flight_state = kBallInFlight;
   g_ball.m.speed = s;
@@ -50,14 +50,29 @@ std::int32_t speed_after_bounce(std::int32_t s, float v, int pitch_flag) {
   return g_ball.m.speed;
 }
 
+// Exact integer speeds after one bounce and the frame's air drag (60 frames
+// per second, t = 1, drag constant a = 4551266). Derivations:
+//   flat, s 20000, v 600: k = 28 (s / v >= 14); s = 20000 - 12 x 20000 / 256
+//     = 19063; spin 10000 against half speed 9531: d = -469 / 8 = -58,
+//     m = 20 x 58 x 58 / 512 / 28 = 4, s = 19067; v = -160 x 600 / 256 - 933 x
+//     56 / 256 = -579; drag |(579, 19067)| = 19075: s = trunc(19067 - 19067 x
+//     19075 / a) = 18987.
+//   steep, s 2000, v 3000: k = 0; s = 2000 - 40 x 2000 / 256 = 1688; d = -19,
+//     m = 34 x 361 / 512 / 28 = 0; v = -139 x 3000 / 256 - 68 = -1696.9; drag
+//     2393: s = trunc(1688 - 0.89) = 1687.
+//   steep on the soft pitch: k = 2; s = 2000 - 38 x 2000 / 256 = 1704; m = 0;
+//     v = -1628.9 - 64; drag 2401: s = trunc(1704 - 0.90) = 1703.
+// The same values came out of the seeded runs; a change to any rounding
+// step moves at least one of them.
 TEST(BallPhysics, FlatBounceLosesLessThanSteep) {
-  const std::int32_t flat = speed_after_bounce(20000, 600.0f, 0);   // k = 28
-  const std::int32_t steep = speed_after_bounce(2000, 3000.0f, 0);  // k = 0
-  EXPECT_NEAR(flat, 20000 - 12 * 20000 / 256, 120);  // less this frame's drag
-  EXPECT_NEAR(steep, 2000 - 40 * 2000 / 256, 10);
+  const std::int32_t flat = speed_after_bounce(20000, 600.0f, 0);
+  const std::int32_t steep = speed_after_bounce(2000, 3000.0f, 0);
   const std::int32_t steep_soft = speed_after_bounce(2000, 3000.0f, 1);
+  EXPECT_EQ(flat, 18987);
+  EXPECT_EQ(steep, 1687);
+  EXPECT_EQ(steep_soft, 1703);
+  EXPECT_GT(flat * 2000, steep * 20000);  // the flat bounce keeps a larger share
   EXPECT_GT(steep_soft, steep);
-  EXPECT_NEAR(steep_soft - steep, 2 * 2000 / 256, 2);
 }
 
 TEST(BallPhysics, BackspinReversesTheBall) {
@@ -136,14 +151,14 @@ TEST(BallPhysics, HeldBallFollowsHolder) {
   kvtest::place_ball(-11900.0f, -28.0f, 100.0f);
   g_ball_play.ball_owner = 1;
   g_ball.m.flight_state = kBallHeld;
-  keeper.motion->motion_id = 0;  // standing with the ball on the ground
+  motion_player_of(keeper)->motion_id = 0;  // standing with the ball on the ground
   step_live();
   EXPECT_EQ(g_ball.m.x, -11900.0f);
   EXPECT_EQ(g_ball.m.y, -28.0f);
   EXPECT_EQ(g_ball.m.direction, 0x4000);
   EXPECT_EQ(g_ball_play.out_of_possession[0], 0);
   EXPECT_EQ(g_ball_play.out_of_possession[1], 1);
-  keeper.motion->motion_id = 50;
+  motion_player_of(keeper)->motion_id = 50;
   for (int i = 0; i < 10; ++i) step_live();
   EXPECT_NEAR(g_ball.m.x, -12000.0f, 0.01f);  // eased into the hands
   EXPECT_EQ(g_ball.hold_frames, 10);

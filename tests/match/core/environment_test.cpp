@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "match/core/weather.h"
 #include "match/harness/match_harness.h"
 
 namespace {
@@ -40,19 +41,19 @@ TEST(Environment, Sectors) {
 
 TEST(Environment, RequestIsClamped) {
   kvtest::reset_match_world();
-  const std::uint8_t request[7] = {3, 7, 10, 0, 0, 0, 0};
-  kvtest::CallLog log;
+  const std::uint8_t request[7] = {3, 7, 255, 0, 0, 0, 0};
   request_match_environment(request, 2);
-  EXPECT_EQ(g_match_environment.request[1], 3);
-  EXPECT_EQ(g_match_environment.request[3], 1);
-  EXPECT_EQ(g_match_environment.request[4], 1);
-  EXPECT_EQ(g_match_environment.request[5], 1);
-  EXPECT_EQ(g_match_environment.request_extra, 2);
-  EXPECT_EQ(log.count("store_environment_request"), 1);
-  const std::uint8_t late[7] = {3, 1, 10, 13, 30, 9, 0};
+  const MatchConditions& c = *match_conditions();
+  EXPECT_EQ(c.weather_mode, 3);
+  EXPECT_EQ(c.month, 1);
+  EXPECT_EQ(c.half_hour, 0);  // hour 1
+  EXPECT_EQ(c.seed, 1);
+  EXPECT_EQ(c.play_mode_byte, 2);
+  const std::uint8_t late[7] = {3, 1, 255, 13, 30, 9, 0};
   request_match_environment(late, 0);
-  EXPECT_EQ(g_match_environment.request[3], 12);
-  EXPECT_EQ(g_match_environment.request[4], 24);
+  EXPECT_EQ(c.month, 12);
+  EXPECT_EQ(c.half_hour, 12);  // hour 24
+  EXPECT_EQ(c.weather_mode, 1);  // a keep chance of 255 keeps the weather
 }
 
 }  // namespace

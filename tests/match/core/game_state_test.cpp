@@ -83,8 +83,8 @@ TEST(MatchFrame, PhasesRunInOrderToKickoff) {
   match_frame();
   const int handler = log.find("run_play_situation");
   ASSERT_GE(handler, 0);
-  EXPECT_GT(log.find("handle_out_of_play", handler), handler);
-  EXPECT_GT(log.find("ball_in_net", handler), log.find("handle_out_of_play", handler));
+  EXPECT_GT(log.find("update_match_statistics", handler), handler);
+  EXPECT_GT(log.find("update_net_model", handler), log.find("update_match_statistics", handler));
 }
 
 TEST(MatchFrame, ShootoutModeSkipsTheKickoff) {
@@ -135,20 +135,20 @@ TEST(MatchFrame, PeriodStartSwapsSideRelations) {
 TEST(HeadLook, TimersAndTheReferee) {
   kvtest::reset_match_world(99);
   kvtest::start_open_play();
-  g_match_players.slots[0].motion->head_look.timer = 50;
-  g_match_players.slots[3].motion->head_look.timer = 20;
-  g_match_players.slots[4].motion->head_look.timer = 0;
-  g_match_players.slots[5].motion->head_look.timer = 200;
+  motion_player_of(g_match_players.slots[0])->head_look.timer = 50;
+  motion_player_of(g_match_players.slots[3])->head_look.timer = 20;
+  motion_player_of(g_match_players.slots[4])->head_look.timer = 0;
+  motion_player_of(g_match_players.slots[5])->head_look.timer = 200;
   choose_head_look_targets();
-  EXPECT_EQ(g_match_players.slots[0].motion->head_look.timer, 50);
-  EXPECT_EQ(g_match_players.slots[3].motion->head_look.timer, 19);
-  EXPECT_EQ(g_match_players.slots[3].motion->head_look.mode, 2);
-  EXPECT_EQ(g_match_players.slots[4].motion->head_look.timer, 255);
-  EXPECT_EQ(g_match_players.slots[5].motion->head_look.timer, 199);
+  EXPECT_EQ(motion_player_of(g_match_players.slots[0])->head_look.timer, 50);
+  EXPECT_EQ(motion_player_of(g_match_players.slots[3])->head_look.timer, 19);
+  EXPECT_EQ(motion_player_of(g_match_players.slots[3])->head_look.mode, 2);
+  EXPECT_EQ(motion_player_of(g_match_players.slots[4])->head_look.timer, 255);
+  EXPECT_EQ(motion_player_of(g_match_players.slots[5])->head_look.timer, 199);
   // Outside open play, free kicks and corners every timer rests at 128.
   set_game_state(1, 3);
   choose_head_look_targets();
-  EXPECT_EQ(g_match_players.slots[3].motion->head_look.timer, 128);
+  EXPECT_EQ(motion_player_of(g_match_players.slots[3])->head_look.timer, 128);
 }
 
 TEST(HeadLook, BallCarrierFacingAwayLooksAtTheGoal) {
@@ -161,36 +161,36 @@ TEST(HeadLook, BallCarrierFacingAwayLooksAtTheGoal) {
   g_ball_play.ball_controller = 7;
   bool chose = false;
   for (int i = 0; i < 200 && !chose; ++i) {
-    p.motion->head_look.timer = 128;
+    motion_player_of(p)->head_look.timer = 128;
     choose_head_look_targets();
-    chose = p.motion->head_look.timer == 30 && p.motion->head_look.target == 31;
+    chose = motion_player_of(p)->head_look.timer == 30 && motion_player_of(p)->head_look.target == 31;
   }
   EXPECT_TRUE(chose);
 }
 
 TEST(MatchFrame, StoppageClock) {
   kvtest::reset_match_world();
-  g_match_frame.stoppage_flag = 1;
-  g_match_frame.stoppage_board_countdown = 2;
+  g_match_clock.added_time_running = 1;
+  g_match_clock.frames_left = 2;
   run_stoppage_time();
   run_stoppage_time();
-  EXPECT_EQ(g_match_frame.stoppage_started, 1);
-  EXPECT_EQ(g_match_frame.stoppage_shown, 1);
-  g_match_frame.stoppage_counter = 2;
+  EXPECT_EQ(g_match_clock.time_elapsed, 1);
+  EXPECT_EQ(g_match_clock.added_time_fixed, 1);
+  g_match_clock.added_time = 2;
   run_stoppage_time();
-  EXPECT_EQ(g_match_frame.stoppage_flag, 1);
+  EXPECT_EQ(g_match_clock.added_time_running, 1);
   run_stoppage_time();
-  EXPECT_EQ(g_match_frame.stoppage_flag, 0);
-  EXPECT_EQ(g_match_frame.stoppage_counter, 0);
+  EXPECT_EQ(g_match_clock.added_time_running, 0);
+  EXPECT_EQ(g_match_clock.added_time, 0);
 }
 
 TEST(MatchFrame, FiguresAreLinkedAtStartup) {
   kvtest::reset_match_world();
-  for (auto& p : g_match_players.slots) p.motion = nullptr;
+  for (auto& p : g_match_players.slots) p.motion_slot = kNoSlot;
   init_match_figures();
   for (int i = 0; i < kMatchPlayerSlots; ++i) {
     EXPECT_EQ(g_match_players.slots[i].id, i);
-    EXPECT_EQ(g_match_players.slots[i].motion, &g_motion_players.players[i]);
+    EXPECT_EQ(motion_player_of(g_match_players.slots[i]), &g_motion_players.players[i]);
   }
 }
 

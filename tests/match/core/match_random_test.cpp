@@ -103,7 +103,7 @@ TEST(Figures, MovePlayerBySpeedAtBothRates) {
     move_player_by_speed(&p);
     EXPECT_EQ(p.vx, 0.0f);
     EXPECT_NEAR(p.x, 101.0f, 0.01f);
-    p.motion->active = 0;
+    motion_player_of(p)->active = 0;
     p.speed = 5000;
     move_player_by_speed(&p);
     EXPECT_NEAR(p.x, 101.0f, 0.01f);

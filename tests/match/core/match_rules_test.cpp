@@ -88,7 +88,7 @@ TEST(MatchRules, EntriesAndCallbacks) {
   EXPECT_EQ(match_rule_b_bound(1, 6, 0), 0x1234);
   EXPECT_EQ(match_rule_value(1, 6), 1);
   EXPECT_EQ(match_rule_b_met(1, 6, 1, 2), 0);  // no callback
-  g_match_rules.table_a[6] = [](std::int16_t side, std::int16_t a, std::int16_t b) {
+  g_match_rule_callbacks.table_a[6] = [](std::int16_t side, std::int16_t a, std::int16_t b) {
     return side == 1 && a == 2 && b == 1 ? 1 : 0;
   };
   EXPECT_EQ(match_rule_b_met(1, 6, 1, 2), 1);  // side 1 gets (other, own)
@@ -98,7 +98,7 @@ TEST(MatchRules, EntriesAndCallbacks) {
   EXPECT_EQ(match_rule_entry(5, 0), nullptr);
   EXPECT_EQ(match_rule_entry(1, 0), g_match_rules.bytes + 36);
   reset_match_rules();
-  EXPECT_EQ(g_match_rules.table_a[6], nullptr);
+  EXPECT_EQ(g_match_rule_callbacks.table_a[6], nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "match/core/match_statistics.h"
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
+#include "match/situations/phase_handlers.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(PlayerRecords, LineUpTablesAndRecordAccess) {
   EXPECT_EQ(lineup_index(0, 32), 255);
   set_lineup_index(0, 40, 1);  // ignored
   EXPECT_EQ(player_match_record(0, 3), &g_match_statistics.players[0][3]);
-  EXPECT_EQ(g_match_players.slots[4].match_record, &g_match_statistics.players[0][3]);
+  EXPECT_EQ(match_record_of(g_match_players.slots[4]), &g_match_statistics.players[0][3]);
   EXPECT_EQ(player_match_record(0, 40), nullptr);
   g_match_settings.play_mode = 5;
   EXPECT_EQ(player_match_record(0, 40), &g_match_statistics.players[0][0]);
@@ -145,6 +146,9 @@ TEST_F(RatingsTest, RatingsFollowPointsAndNeverFallBelowSix) {
   g_match_statistics.stats.points[0][lineup_index(0, 9)] = 127;
   g_match_statistics.stats.points[1][lineup_index(1, 4)] = -127;
   g_match_statistics.capture.minute = 90;
+  compute_final_ratings(1.0f, 6.0f);
+  EXPECT_EQ(g_match_statistics.ratings.players[0][9].rated, 0);  // result not settled yet
+  g_golden_goal.flag = 1;  // a golden goal settles the result
   compute_final_ratings(1.0f, 6.0f);
   const float top = player_final_rating(0, 9);
   const float low = player_final_rating(1, 4);

@@ -45,8 +45,8 @@ class ControllerBindingTest : public ::testing::Test {
     for (int slot = 0; slot < kMatchPlayerSlots; ++slot) {
       MatchPlayer& p = player_slot_record(slot);
       p.id = static_cast<std::uint8_t>(slot);
-      p.motion = &g_motion_players.players[slot];
-      p.motion->active = 1;
+      p.motion_slot = static_cast<std::uint8_t>(slot);
+      motion_player_of(p)->active = 1;
       p.team = slot <= 11 ? 0 : 1;
       p.squad_slot = static_cast<std::uint8_t>(slot % 12);
     }

@@ -11,7 +11,7 @@
 #include "match/actions/squared_distance.h"
 #include "match/ai/team_analysis.h"
 #include "match/core/active_player_pair.h"
-#include "match/core/open_play_timer.h"
+#include "match/core/play_on_watch.h"
 #include "match/core/proximity.h"
 #include "match/harness/match_harness.h"
 #include "match/motion/sectors_and_lanes.h"
@@ -651,8 +651,8 @@ TEST_F(RuleEventEval, DefendersNearHolder) {
     g_ball_play.ball_controller = 7;
     MatchPlayer& a = put(15, 200.0f, 0.0f, c.facing1);
     MatchPlayer& b = put(16, 0.0f, 220.0f);
-    a.motion->motion_id = c.m1;
-    b.motion->motion_id = c.m2;
+    motion_player_of(a)->motion_id = c.m1;
+    motion_player_of(b)->motion_id = c.m2;
     EXPECT_EQ(defenders_near_holder(), c.grade) << c.m1 << " " << c.m2 << " " << c.facing1;
   }
   g_ball_play.ball_controller = 0;
@@ -822,8 +822,8 @@ TEST_F(RuleEventEval, RecentTeamEvent) {
   kvtest::place_ball(3000.0f, -28.0f, 0.0f);
   MatchPlayer& a = put(7, 3200.0f, 0.0f);
   MatchPlayer& b = put(8, 3000.0f, 200.0f);
-  a.motion->motion_id = 40;
-  b.motion->motion_id = 42;
+  motion_player_of(a)->motion_id = 40;
+  motion_player_of(b)->motion_id = 42;
   out = 0;
   EXPECT_EQ(recent_team_event(&player_by_id(7), out), 0);
   EXPECT_EQ(out, 1);
@@ -838,29 +838,28 @@ TEST_F(RuleEventEval, PlayersDownAndOpenPlayGrades) {
   EXPECT_EQ(players_down_grade(), 2);
   g_team_analysis.down_frames[5] = 420;
   EXPECT_EQ(players_down_grade(), 255);
-  g_open_play_timer.flag = 1;
-  g_open_play_timer.state = 3;
+  g_play_on_watch.watch_active = 1;
+  g_play_on_watch.watch_kind = 3;
   EXPECT_EQ(players_down_grade(), 1);
-  g_open_play_timer.state = 4;
+  g_play_on_watch.watch_kind = 4;
   EXPECT_EQ(players_down_grade(), 255);
 
-  reset_open_play_timer();
+  reset_play_on_watch();
   EXPECT_EQ(open_play_grade(), 0);
-  g_open_play_timer.flag = 1;
-  g_open_play_timer.frames = 301;
+  g_play_on_watch.watch_active = 1;
+  g_play_on_watch.watch_timer = 301;
   EXPECT_EQ(open_play_grade(), 2);
-  g_open_play_timer.frames = 300;
+  g_play_on_watch.watch_timer = 300;
   EXPECT_EQ(open_play_grade(), 255);
   g_ball.state = 2;
-  g_set_piece_points.ball_state1_x = 13500;
+  g_ball_play.landing_point_x = 13500;
   EXPECT_EQ(open_play_grade(), 1);
-  g_set_piece_points.ball_state1_x = 0;
-  g_set_piece_points.ball_state1_z = 8800;
+  g_ball_play.landing_point_x = 0;
+  g_ball_play.landing_point_z = 8800;
   EXPECT_EQ(open_play_grade(), 1);
-  g_set_piece_points.ball_state1_z = 0;
-  g_set_piece_points.ball_state1_x = 6000;
-  put(14, 0.0f, 0.0f);
-  g_ball_play.ball_controller = 14;  // side 1: x 6000 lies deep in its half
+  g_ball_play.landing_point_z = 0;
+  g_ball_play.landing_point_x = -6000;
+  g_ball_play.touch_ids[0] = 14;  // side 1 attacks -x: the ball lands deep in the half it attacks
   EXPECT_EQ(open_play_grade(), 1);
   g_ball.state = 4;
   EXPECT_EQ(open_play_grade(), 255);

@@ -124,7 +124,7 @@ TEST_F(RuleEvents, CarryFlagsFromTheNearestOpponent) {
   carrier.near_ids[1][0] = 12;
   carrier.near_ids[1][1] = 255;
   carrier.dist_sq[12] = 200 * 200;
-  keeper.motion->motion_id = 42;
+  motion_player_of(keeper)->motion_id = 42;
   EXPECT_TRUE(keeper_closing_in(&carrier));
   g_rule_event.current.player = 8;
   post_carry_event(&carrier);
@@ -133,7 +133,7 @@ TEST_F(RuleEvents, CarryFlagsFromTheNearestOpponent) {
   EXPECT_EQ(payload_u8(g_rule_event.current, 8), 0x80);
   commit_rule_event();
   EXPECT_TRUE(recent_flagged_carry(&carrier));
-  keeper.motion->motion_id = 1;
+  motion_player_of(keeper)->motion_id = 1;
   carrier.dist_sq[12] = 400 * 400;
   EXPECT_FALSE(keeper_closing_in(&carrier));
   keeper.action_state = 12;

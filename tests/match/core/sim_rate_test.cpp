@@ -81,7 +81,7 @@ TEST(KickoffSetup, WritesIdentityAndDerivedValues) {
   EXPECT_EQ(other.team, 1);
   EXPECT_EQ(other.attack_angle, 0x8000);
   EXPECT_EQ(g_match_players.slots[0].action_state, kRefereeActionState);
-  EXPECT_EQ(g_match_players.slots[0].motion->active, 0);
+  EXPECT_EQ(motion_player_of(g_match_players.slots[0])->active, 0);
   EXPECT_EQ(g_ball.contact_part, 255);
   EXPECT_EQ(g_ball.state_history[0], 255);
   EXPECT_EQ(g_ball_play.touch_ids[9], 255);
@@ -107,11 +107,11 @@ TEST(KickoffSetup, PlayerOffTheSheetIsHiddenOffThePitch) {
   g_team_data.squads[0][3].on_sheet = 0;
   reset_play_state();
   const MatchPlayer& p = g_match_players.slots[4];
-  EXPECT_EQ(p.motion->model_visible, 0);
+  EXPECT_EQ(motion_player_of(p)->model_visible, 0);
   EXPECT_EQ(p.x, kOffPitchX);
   EXPECT_EQ(p.z, kOffPitchZ);
   EXPECT_FALSE(player_is_fielded(&p));
-  EXPECT_EQ(g_match_players.slots[5].motion->model_visible, 1);
+  EXPECT_EQ(motion_player_of(g_match_players.slots[5])->model_visible, 1);
 }
 
 TEST(Fatigue, FromStamina) {

@@ -1,17 +1,11 @@
 #include "match/harness/match_harness.h"
 
-#include "match/ai/team_analysis.h"
-#include "match/core/active_player_pair.h"
-#include "match/core/open_play_timer.h"
-#include "match/setpieces/set_piece_points.h"
-#include "match/motion/sectors_and_lanes.h"
 
 #include <algorithm>
 
 #include "graphics/characters/match_models.h"
 #include "match/core/neighbour_calls.h"
-#include "match/core/player_match_records.h"
-#include "match/core/team_sheet.h"
+#include "match/core/weather.h"
 #include "match/situations/phase_handlers.h"
 #include "shell/system_values.h"
 
@@ -59,36 +53,17 @@ int CallLog::find(const std::string& name, int from) const {
 void CallLog::clear() { storage().clear(); }
 
 void reset_match_world(std::uint32_t seed, int fps_kind, const SquadOptions& squad) {
-  reset_motion_players();
-  reset_match_players();
+  reset_match_state();
+  reset_weather_state();
+  g_match_rule_callbacks = MatchRuleCallbacks{};
+  g_match_phase_handlers = MatchPhaseHandlers{};
   for (int i = 0; i < kMatchPlayerSlots; ++i) {
     g_match_players.slots[i].id = static_cast<std::uint8_t>(i);
-    g_match_players.slots[i].motion = &g_motion_players.players[i];
+    g_match_players.slots[i].motion_slot = static_cast<std::uint8_t>(i);
     g_motion_players.players[i].model_visible = 1;
     g_motion_players.players[i].active = 1;
   }
-  reset_ball_records();
-  reset_rule_event_record();
-  reset_match_rules();
-  reset_sim_rate();
   apply_sim_rate(fps_kind);
-  reset_match_frame_values();
-  reset_team_data();
-  reset_match_settings();
-  reset_substitution_state();
-  reset_substitution_board();
-  reset_match_statistics();
-  reset_figure_model_marks();
-  reset_match_environment();
-  g_pitch_condition = PitchCondition{};
-  g_goal_contact = GoalContactRecord{};
-  g_match_scores = MatchScores{};
-  g_match_phase_handlers = MatchPhaseHandlers{};
-  reset_team_analysis();
-  reset_active_player_pairs();
-  reset_open_play_timer();
-  reset_set_piece_points();
-  reset_sector_pressure();
   set_model_rendering(0);
   for (int team = 0; team < 2; ++team) {
     for (int slot = 0; slot < kSquadSize; ++slot) {
@@ -116,6 +91,9 @@ void set_squad_ability(int team, int squad_slot, int word, int bit, std::uint32_
 
 void start_open_play() {
   reset_play_state();
+  start_period(g_match_frame.period);
+  clear_period_clock_flags();
+  g_match_clock.added_time_running = 1;
   set_game_state(0, kPhasePlay);
   set_game_state(1, 1);
 }
@@ -149,56 +127,10 @@ bool run_match_frames_until(const std::function<bool()>& done, int max_frames) {
   return done();
 }
 
-MatchSnapshot capture_match() {
-  MatchSnapshot s;
-  s.players = g_match_players;
-  s.motions = g_motion_players;
-  s.ball = g_ball;
-  s.ball_play = g_ball_play;
-  s.rule_event = g_rule_event;
-  s.rules = g_match_rules;
-  s.sim_rate = g_sim_rate;
-  s.scaled_frames = g_scaled_frames;
-  s.frame = g_match_frame;
-  s.random = g_match_random;
-  s.environment = g_match_environment;
-  s.teams = g_team_data;
-  s.settings = g_match_settings;
-  s.goal_contact = g_goal_contact;
-  s.scores = g_match_scores;
-  s.pitch = g_pitch_condition;
-  return s;
-}
+MatchSnapshot capture_match() { return g_match_state; }
 
 std::string first_difference(const MatchSnapshot& a, const MatchSnapshot& b) {
-  if (!(a.players.state == b.players.state)) return "MatchStateRecord";
-  for (int i = 0; i < kMatchPlayerSlots; ++i)
-    if (!(a.players.slots[i] == b.players.slots[i])) return "MatchPlayer slot " + std::to_string(i);
-  if (!(a.motions == b.motions)) return "MotionPlayerTable";
-  if (!(a.ball.m == b.ball.m)) return "MatchBall motion";
-  if (!(a.ball.sim == b.ball.sim)) return "MatchBall sim";
-  const BallPrediction& pa = a.ball.prediction;
-  const BallPrediction& pb = b.ball.prediction;
-  for (int i = 0; i < kPredictionFrames; ++i) {
-    if (pa.x[i] != pb.x[i] || pa.y[i] != pb.y[i] || pa.z[i] != pb.z[i] || pa.speed[i] != pb.speed[i] ||
-        pa.direction[i] != pb.direction[i] || pa.vertical_speed[i] != pb.vertical_speed[i])
-      return "BallPrediction entry " + std::to_string(i);
-  }
-  if (!(a.ball == b.ball)) return "MatchBall";
-  if (!(a.ball_play == b.ball_play)) return "BallPlayState";
-  if (!(a.rule_event == b.rule_event)) return "RuleEvent";
-  if (!(a.rules == b.rules)) return "MatchRules";
-  if (!(a.sim_rate == b.sim_rate)) return "SimRate";
-  if (!(a.scaled_frames == b.scaled_frames)) return "ScaledFrameTable";
-  if (!(a.frame == b.frame)) return "MatchFrameValues";
-  if (!(a.random == b.random)) return "MatchRandomStream";
-  if (!(a.environment == b.environment)) return "MatchEnvironment";
-  if (!(a.teams == b.teams)) return "TeamData";
-  if (!(a.settings == b.settings)) return "MatchSettings";
-  if (!(a.goal_contact == b.goal_contact)) return "GoalContactRecord";
-  if (!(a.scores == b.scores)) return "MatchScores";
-  if (!(a.pitch == b.pitch)) return "PitchCondition";
-  return "";
+  return match_state_first_difference(a, b);
 }
 
 }  // namespace kvtest

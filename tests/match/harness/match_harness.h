@@ -1,8 +1,8 @@
 // Match test harness: a clean 23-slot world with squads built in code, a
 // seeded match random stream, helpers to place players and the ball and to
 // run logic frames, a log of the calls made into services that only have
-// their least behaviour, and a snapshot of all match records that names the
-// first record that differs.
+// their least behaviour, and a snapshot of the match state whose comparison
+// names the first field that differs.
 #pragma once
 
 #include <cstdint>
@@ -10,19 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "match/core/ball.h"
-#include "match/core/environment.h"
-#include "match/core/goal_net.h"
-#include "match/core/match_frame.h"
-#include "match/core/match_player.h"
-#include "match/core/match_random.h"
-#include "match/core/match_rules.h"
-#include "match/core/match_scores.h"
-#include "match/core/pitch_condition.h"
-#include "match/core/rule_event.h"
-#include "match/core/sim_rate.h"
-#include "match/motion/motion_player.h"
-#include "modes/team_data.h"
+#include "match/core/match_state.h"
 
 namespace kvtest {
 
@@ -57,7 +45,8 @@ void reset_match_world(std::uint32_t seed = 12345, int fps_kind = 0, const Squad
 // Sets one 7-bit ability field of a squad player.
 void set_squad_ability(int team, int squad_slot, int word, int bit, std::uint32_t value);
 
-// Runs the kick-off set-up and puts the stack into open play.
+// Runs the kick-off set-up, starts the period clock and puts the stack into
+// open play.
 void start_open_play();
 
 MatchPlayer& place_player(std::uint8_t id, float x, float z, std::uint16_t facing = 0);
@@ -69,28 +58,10 @@ void run_match_frames(int n);
 // holds or max_frames have run; false when done() never held.
 bool run_match_frames_until(const std::function<bool()>& done, int max_frames = 600);
 
-// A copy of every match record.
-struct MatchSnapshot {
-  MatchPlayerArray players;
-  MotionPlayerTable motions;
-  MatchBall ball;
-  BallPlayState ball_play;
-  RuleEvent rule_event;
-  MatchRules rules;
-  SimRate sim_rate;
-  ScaledFrameTable scaled_frames;
-  MatchFrameValues frame;
-  MatchRandomStream random;
-  MatchEnvironment environment;
-  TeamData teams;
-  MatchSettings settings;
-  GoalContactRecord goal_contact;
-  MatchScores scores;
-  PitchCondition pitch;
-};
+// A copy of every match record: the whole match state.
+using MatchSnapshot = MatchState;
 MatchSnapshot capture_match();
-// Name of the first record that differs ("" when none); player slots and
-// prediction arrays are named down to the slot or array.
+// Path of the first field that differs ("" when none), e.g. "players[7].facing".
 std::string first_difference(const MatchSnapshot& a, const MatchSnapshot& b);
 
 }  // namespace kvtest

@@ -1,0 +1,495 @@
+#include "graphics/characters/model_instance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "graphics/characters/light_sets.h"
+#include "graphics/data/skeleton_post.h"
+#include "graphics/renderer/display_list.h"
+
+using plat::D3DXMATRIX;
+using plat::D3DX_PI;
+
+ModelDrawState g_model_draw = [] {
+  ModelDrawState s;
+  D3DXMatrixIdentity(&s.identity);
+  return s;
+}();
+
+void reset_model_lists() {
+  for (ModelInstance*& l : g_model_draw.lists) l = nullptr;
+}
+
+namespace {
+
+bool has_block(const MeshData& b) { return b.bytes != nullptr; }
+
+void destroy_copy(const MeshData& block, std::unique_ptr<RuntimeMesh>& copy) {
+  if (copy) mesh_instance_destroy(block, copy.get());
+  copy.reset();
+}
+
+// A fresh runtime copy of a block; 1 when the block was refused (the copy
+// then stays invisible).
+int make_copy(const MeshData& block, std::unique_ptr<RuntimeMesh>* copy) {
+  *copy = std::make_unique<RuntimeMesh>();
+  return mesh_instance_build(block, copy->get());
+}
+
+template <typename T>
+bool in_range(const std::vector<T>& v, int n) {
+  return n >= 0 && static_cast<std::size_t>(n) < v.size();
+}
+
+// Every runtime copy of the instance with its block (parts, morphs, meshes,
+// then the extras that have a block).
+template <typename F>
+void each_copy(ModelInstance* inst, F f) {
+  for (InstancePart& p : inst->parts)
+    if (p.copy) f(p.block, p.copy.get());
+  for (InstanceMorph& m : inst->morphs)
+    if (m.copy) f(m.block, m.copy.get());
+  for (InstanceMesh& m : inst->meshes)
+    if (m.copy) f(m.block, m.copy.get());
+  for (InstanceExtra& e : inst->extras)
+    if (e.copy && has_block(e.block)) f(e.block, e.copy.get());
+}
+
+void draw_with_transform(const MeshData& block, RuntimeMesh* copy, const D3DXMATRIX* transform,
+                         const D3DXMATRIX& world) {
+  D3DXMATRIX w;
+  D3DXMatrixMultiply(&w, transform ? transform : &g_model_draw.identity, &world);
+  draw_model(block, copy, w);
+}
+
+}  // namespace
+
+ModelInstance* model_create(int node_sets, int parts, int morphs, int meshes, int extras) {
+  for (int c : {node_sets, parts, morphs, meshes, extras})
+    if (c < 0 || c > kInstanceSlotLimit) {
+      std::fprintf(stderr, "model_create: a count of %d is outside 0..%d\n", c, kInstanceSlotLimit);
+      return nullptr;
+    }
+  auto* inst = new ModelInstance;
+  inst->node_set_count = static_cast<std::uint8_t>(node_sets ? node_sets + 2 : 0);
+  inst->part_count = static_cast<std::uint8_t>(parts);
+  inst->morph_count = static_cast<std::uint8_t>(morphs);
+  inst->mesh_count = static_cast<std::uint8_t>(meshes);
+  inst->extra_count = static_cast<std::uint8_t>(extras);
+  inst->node_sets.resize(inst->node_set_count);
+  inst->parts.resize(static_cast<std::size_t>(parts));
+  inst->morphs.resize(static_cast<std::size_t>(morphs));
+  inst->meshes.resize(static_cast<std::size_t>(meshes));
+  inst->extras.resize(static_cast<std::size_t>(extras));
+  inst->current_node_set = inst->drawn_node_set = node_sets ? 0 : -1;
+  inst->current_part = inst->drawn_part = parts ? 0 : -1;
+  inst->current_extra = extras ? 0 : -1;
+  D3DXMatrixIdentity(&inst->world);
+  D3DXMatrixIdentity(&inst->root);
+  return inst;
+}
+
+void model_destroy(ModelInstance* inst) {
+  if (!inst) return;
+  model_unlink_draw_list(inst);
+  for (int i = 0; i < static_cast<int>(inst->parts.size()); ++i) model_detach_part(inst, i);
+  for (int i = 0; i < static_cast<int>(inst->morphs.size()); ++i) model_detach_morph(inst, i);
+  for (int i = 0; i < static_cast<int>(inst->meshes.size()); ++i) model_detach_mesh(inst, i);
+  for (int i = 0; i < static_cast<int>(inst->extras.size()); ++i) model_detach_extra_mesh(inst, i);
+  model_free_node_sets(inst);
+  delete inst;
+}
+
+void model_link_draw_list(ModelInstance* inst, int list) {
+  if (!inst || list < 0 || list >= kDrawLists) return;
+  model_unlink_draw_list(inst);
+  inst->draw_list = static_cast<std::uint8_t>(list);
+  inst->next = g_model_draw.lists[list];
+  g_model_draw.lists[list] = inst;
+  inst->linked = 1;
+}
+
+void model_unlink_draw_list(ModelInstance* inst) {
+  if (!inst || !inst->linked) return;
+  for (ModelInstance** p = &g_model_draw.lists[inst->draw_list]; *p; p = &(*p)->next)
+    if (*p == inst) {
+      *p = inst->next;
+      break;
+    }
+  inst->next = nullptr;
+  inst->linked = 0;
+}
+
+void model_set_draw_callback(ModelInstance* inst, ModelDrawCallback function, std::uint32_t user) {
+  if (!inst) return;
+  inst->before_draw = function;
+  inst->before_user = user;
+}
+
+int model_attach_part(ModelInstance* inst, int n, const MeshData& block) {
+  if (!inst || !in_range(inst->parts, n)) return 1;
+  model_detach_part(inst, n);
+  InstancePart& p = inst->parts[static_cast<std::size_t>(n)];
+  p.block = block;
+  return make_copy(block, &p.copy);
+}
+
+void model_detach_part(ModelInstance* inst, int n) {
+  if (!inst || !in_range(inst->parts, n)) return;
+  InstancePart& p = inst->parts[static_cast<std::size_t>(n)];
+  for (InstanceExtra& e : inst->extras)
+    if (p.copy && e.source == p.copy.get()) e.source = nullptr;
+  destroy_copy(p.block, p.copy);
+  p.block = MeshData{};
+}
+
+int model_attach_morph(ModelInstance* inst, int n, const MeshData& block) {
+  if (!inst || !in_range(inst->morphs, n)) return 1;
+  model_detach_morph(inst, n);
+  InstanceMorph& m = inst->morphs[static_cast<std::size_t>(n)];
+  m.block = block;
+  m.transform = &inst->root;
+  return make_copy(block, &m.copy);
+}
+
+void model_detach_morph(ModelInstance* inst, int n) {
+  if (!inst || !in_range(inst->morphs, n)) return;
+  InstanceMorph& m = inst->morphs[static_cast<std::size_t>(n)];
+  destroy_copy(m.block, m.copy);
+  m = InstanceMorph{};
+}
+
+void model_set_morph_bone(ModelInstance* inst, int n, int bone) {
+  if (inst && in_range(inst->morphs, n)) inst->morphs[static_cast<std::size_t>(n)].bone = static_cast<std::uint8_t>(bone);
+}
+
+void model_set_morph_transform(ModelInstance* inst, int n, const D3DXMATRIX* matrix) {
+  if (inst && in_range(inst->morphs, n)) inst->morphs[static_cast<std::size_t>(n)].transform = matrix;
+}
+
+int model_attach_mesh(ModelInstance* inst, int n, const MeshData& block) {
+  if (!inst || !in_range(inst->meshes, n)) return 1;
+  model_detach_mesh(inst, n);
+  InstanceMesh& m = inst->meshes[static_cast<std::size_t>(n)];
+  m.block = block;
+  m.transform = &inst->root;
+  return make_copy(block, &m.copy);
+}
+
+void model_detach_mesh(ModelInstance* inst, int n) {
+  if (!inst || !in_range(inst->meshes, n)) return;
+  InstanceMesh& m = inst->meshes[static_cast<std::size_t>(n)];
+  destroy_copy(m.block, m.copy);
+  m = InstanceMesh{};
+}
+
+void model_set_mesh_bone(ModelInstance* inst, int n, int bone) {
+  if (inst && in_range(inst->meshes, n)) inst->meshes[static_cast<std::size_t>(n)].bone = static_cast<std::uint8_t>(bone);
+}
+
+void set_part_slot_data(ModelInstance* inst, int n, const D3DXMATRIX* matrix) {
+  if (inst && in_range(inst->meshes, n)) inst->meshes[static_cast<std::size_t>(n)].transform = matrix;
+}
+
+int model_attach_extra_mesh(ModelInstance* inst, int n, const MeshData& block) {
+  if (!inst || !in_range(inst->extras, n)) return 1;
+  model_detach_extra_mesh(inst, n);
+  InstanceExtra& e = inst->extras[static_cast<std::size_t>(n)];
+  e.block = block;
+  if (inst->current_part >= 0 && in_range(inst->parts, inst->current_part))
+    e.source = inst->parts[static_cast<std::size_t>(inst->current_part)].copy.get();
+  return make_copy(block, &e.copy);
+}
+
+void model_detach_extra_mesh(ModelInstance* inst, int n) {
+  if (!inst || !in_range(inst->extras, n)) return;
+  InstanceExtra& e = inst->extras[static_cast<std::size_t>(n)];
+  destroy_copy(e.block, e.copy);
+  e = InstanceExtra{};
+}
+
+void model_set_extra_draw(ModelInstance* inst, int n, DropShadowRecord* record, float size) {
+  if (!inst || !in_range(inst->extras, n)) return;
+  inst->extras[static_cast<std::size_t>(n)].draw = record;
+  inst->extras[static_cast<std::size_t>(n)].size = size;
+}
+
+void model_clear_extra_draw(ModelInstance* inst, int n) { model_set_extra_draw(inst, n, nullptr, 0.0f); }
+
+void model_make_node_set(ModelInstance* inst, int n, int node_count, const std::uint8_t* mirror_table) {
+  if (!inst || !in_range(inst->node_sets, n) || node_count < 0) return;
+  NodeSet& set = inst->node_sets[static_cast<std::size_t>(n)];
+  set.nodes.assign(static_cast<std::size_t>(node_count), g_model_draw.identity);
+  set.parents.assign(static_cast<std::size_t>(node_count), -1);
+  set.mirror.assign(static_cast<std::size_t>(node_count), -1);
+  // The default pose: the rest pose of the part the set was made for.
+  for (const InstancePart& p : inst->parts)
+    if (p.copy && p.copy->node_matrices.size() >= static_cast<std::size_t>(node_count) && node_count > 0) {
+      std::copy(p.copy->node_matrices.begin(), p.copy->node_matrices.begin() + node_count, set.nodes.begin());
+      break;
+    }
+  if (mirror_table)
+    for (int i = 0; i < node_count && i < 19; ++i)
+      set.mirror[static_cast<std::size_t>(i)] = mirror_table[i] == 255 ? -1 : mirror_table[i];
+}
+
+void model_build_node_sets(ModelInstance* inst, const std::uint8_t* mirror_table) {
+  if (!inst) return;
+  int most = 0;
+  for (const InstancePart& p : inst->parts)
+    if (p.copy && has_block(p.block)) most = std::max(most, static_cast<int>(model_node_count(p.block)));
+  for (int i = 0; i < static_cast<int>(inst->node_sets.size()); ++i) model_make_node_set(inst, i, most, mirror_table);
+}
+
+void model_free_node_sets(ModelInstance* inst) {
+  if (!inst) return;
+  for (NodeSet& s : inst->node_sets) s = NodeSet{};
+}
+
+void model_copy_pose(const NodeSet& pose, RuntimeMesh* copy, const float (*bone_scales)[4]) {
+  if (!copy) return;
+  std::size_t n = std::min(pose.nodes.size(), copy->node_matrices.size());
+  D3DXMATRIX* out = mesh_node_matrices(copy);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (bone_scales && i < 19) {
+      const plat::D3DXVECTOR4 v{bone_scales[i][0], bone_scales[i][1], bone_scales[i][2], bone_scales[i][3]};
+      matrix_scale_rows(&pose.nodes[i], &v, &out[i]);
+      out[i](3, 3) = 1.0f;
+    } else {
+      out[i] = pose.nodes[i];
+    }
+  }
+}
+
+void for_each_model_part(ModelInstance* inst, ModelPartOp op, std::uint32_t a, std::uint32_t b) {
+  if (!inst || !op) return;
+  each_copy(inst, [&](const MeshData& block, RuntimeMesh* copy) { op(block, copy, a, b); });
+}
+
+void model_set_texture(ModelInstance* inst, int id, std::uint32_t texture) {
+  if (!inst) return;
+  each_copy(inst, [&](const MeshData& block, RuntimeMesh* copy) {
+    mesh_set_texture(block, copy, static_cast<std::uint16_t>(id), texture);
+  });
+}
+
+void model_set_pixel_texture(ModelInstance* inst, int id, std::uint32_t texture) {
+  if (!inst) return;
+  each_copy(inst, [&](const MeshData& block, RuntimeMesh* copy) {
+    mesh_set_pixel_texture(block, copy, static_cast<std::uint16_t>(id), texture);
+  });
+}
+
+void model_set_palette_texture(ModelInstance* inst, int id, std::uint32_t texture) {
+  if (!inst) return;
+  each_copy(inst, [&](const MeshData& block, RuntimeMesh* copy) {
+    mesh_set_palette_texture(block, copy, static_cast<std::uint16_t>(id), texture);
+  });
+}
+
+void model_set_texture_enabled(ModelInstance* inst, int id, int on) {
+  if (!inst) return;
+  each_copy(inst, [&](const MeshData& block, RuntimeMesh* copy) {
+    mesh_texture_enable(block, copy, static_cast<std::uint16_t>(id), on);
+  });
+}
+
+void model_set_texture_offset(ModelInstance* inst, int id, float u, float v) {
+  if (!inst) return;
+  each_copy(inst, [&](const MeshData& block, RuntimeMesh* copy) {
+    if (D3DXMATRIX* m = mesh_texture_matrix(block, copy, static_cast<std::uint16_t>(id))) {
+      m->m[3][0] = u;
+      m->m[3][1] = v;
+    }
+  });
+}
+
+void model_set_texture_scale(ModelInstance* inst, int id, float su, float sv) {
+  if (!inst || su == 0.0f || sv == 0.0f) return;
+  each_copy(inst, [&](const MeshData& block, RuntimeMesh* copy) {
+    if (D3DXMATRIX* m = mesh_texture_matrix(block, copy, static_cast<std::uint16_t>(id))) {
+      D3DXMatrixIdentity(m);
+      for (int c = 0; c < 4; ++c) {
+        m->m[0][c] *= 1.0f / su;
+        m->m[1][c] *= 1.0f / sv;
+        m->m[2][c] = 0.0f;
+        m->m[3][c] = 0.0f;
+      }
+    }
+  });
+}
+
+void model_part_set_texture(ModelInstance* inst, int n, int id, std::uint32_t texture) {
+  if (!inst || !in_range(inst->parts, n) || !inst->parts[static_cast<std::size_t>(n)].copy) return;
+  InstancePart& p = inst->parts[static_cast<std::size_t>(n)];
+  mesh_set_texture(p.block, p.copy.get(), static_cast<std::uint16_t>(id), texture);
+}
+
+void model_part_set_pixel_texture(ModelInstance* inst, int n, int id, std::uint32_t texture) {
+  if (!inst || !in_range(inst->parts, n) || !inst->parts[static_cast<std::size_t>(n)].copy) return;
+  InstancePart& p = inst->parts[static_cast<std::size_t>(n)];
+  mesh_set_pixel_texture(p.block, p.copy.get(), static_cast<std::uint16_t>(id), texture);
+}
+
+void model_mesh_set_pixel_texture(ModelInstance* inst, int n, int id, std::uint32_t texture) {
+  if (!inst || !in_range(inst->meshes, n) || !inst->meshes[static_cast<std::size_t>(n)].copy) return;
+  InstanceMesh& m = inst->meshes[static_cast<std::size_t>(n)];
+  mesh_set_pixel_texture(m.block, m.copy.get(), static_cast<std::uint16_t>(id), texture);
+}
+
+void model_morph_set_pixel_texture(ModelInstance* inst, int n, int id, std::uint32_t texture) {
+  if (!inst || !in_range(inst->morphs, n) || !inst->morphs[static_cast<std::size_t>(n)].copy) return;
+  InstanceMorph& m = inst->morphs[static_cast<std::size_t>(n)];
+  mesh_set_pixel_texture(m.block, m.copy.get(), static_cast<std::uint16_t>(id), texture);
+}
+
+void model_set_part_mask(ModelInstance* inst, int sub_part, std::uint32_t mask) {
+  if (!inst || sub_part < 0) return;
+  for (std::size_t i = 0; i < inst->parts.size() && i < 8; ++i) {
+    RuntimeMesh* copy = inst->parts[i].copy.get();
+    if (copy && copy->part_count > sub_part)
+      mesh_set_part_visible(copy, sub_part, static_cast<std::uint8_t>((mask >> (4 * i)) & 1u));
+  }
+}
+
+void set_model_pose_enabled(int on) { g_model_draw.pose_enabled = on ? 1 : 0; }
+int get_model_pose_enabled() { return g_model_draw.pose_enabled; }
+void set_model_rendering(int on) {
+  g_model_draw.pose_enabled = on ? 1 : 0;
+  g_model_draw.draw_enabled = on ? 1 : 0;
+}
+int get_model_draw_enabled() { return g_model_draw.draw_enabled; }
+void clear_model_flags() { set_model_rendering(0); }
+
+void setup_model_frame() {
+  clear_model_flags();
+  D3DXMatrixIdentity(&g_model_draw.identity);
+  g_model_draw.frame_rate = 60.0f;
+}
+
+void model_compute_world(ModelInstance* inst) {
+  D3DXMATRIX r;
+  if (inst->quaternion_mode) {
+    plat::D3DXQUATERNION q;
+    q.x = inst->quaternion[0];
+    q.y = inst->quaternion[1];
+    q.z = inst->quaternion[2];
+    q.w = inst->quaternion[3];
+    D3DXMatrixRotationQuaternion(&r, &q);
+  } else {
+    D3DXMatrixRotationY(&r, inst->angles[1]);
+    if (inst->angles[0] != 0.0f || inst->angles[2] != 0.0f) {
+      D3DXMATRIX x, z, t;
+      D3DXMatrixRotationX(&x, inst->angles[0]);
+      D3DXMatrixMultiply(&t, &x, &r);
+      D3DXMatrixRotationZ(&z, inst->angles[2]);
+      D3DXMatrixMultiply(&r, &z, &t);
+    }
+  }
+  for (int c = 0; c < 3; ++c) r.m[3][c] = inst->position[c];
+  r.m[3][3] = 1.0f;
+  inst->world = r;
+}
+
+void model_pose_pass() {
+  if (!g_model_draw.pose_enabled) return;
+  for (ModelInstance* list : g_model_draw.lists)
+    for (ModelInstance* inst = list; inst; inst = inst->next) {
+      if (!inst->enabled) continue;
+      model_compute_world(inst);
+      if (!in_range(inst->parts, inst->current_part) || !in_range(inst->node_sets, inst->current_node_set))
+        continue;
+      inst->drawn_node_set = inst->current_node_set;
+      model_copy_pose(inst->node_sets[static_cast<std::size_t>(inst->current_node_set)],
+                      inst->parts[static_cast<std::size_t>(inst->current_part)].copy.get(), inst->bone_scales);
+    }
+}
+
+void draw_model_list(int list) {
+  if (list < 0 || list >= kDrawLists) return;
+  for (ModelInstance* inst = g_model_draw.lists[list]; inst; inst = inst->next) {
+    if (!inst->enabled) continue;
+    blend_instance_lights(*inst);
+    if (inst->before_draw) inst->before_draw(inst, inst->before_user);
+    inst->drawn_part = inst->current_part;
+    InstancePart* part = in_range(inst->parts, inst->current_part)
+                             ? &inst->parts[static_cast<std::size_t>(inst->current_part)]
+                             : nullptr;
+    if (part && part->copy) {
+      RuntimeMesh* copy = part->copy.get();
+      // A head drawn at a far level sits on the node after its bone, turned
+      // by the attachment variant.
+      for (const InstanceMesh& m : inst->meshes) {
+        if (!m.visible || !m.variant || !m.copy) continue;
+        std::size_t bone = m.bone;
+        if (bone + 1 < copy->node_matrices.size()) {
+          D3DXMATRIX rot, move, turn;
+          D3DXMatrixRotationZ(&rot, (m.variant == 1 ? 70.0f : 90.0f) * D3DX_PI / 180.0f);
+          D3DXMatrixTranslation(&move, m.variant == 1 ? 30.0f : 140.0f, 0.0f, 0.0f);
+          D3DXMatrixMultiply(&turn, &rot, &move);
+          D3DXMATRIX* nodes = mesh_node_matrices(copy);
+          D3DXMatrixMultiply(&nodes[bone + 1], &turn, &nodes[bone]);
+        }
+        break;
+      }
+      draw_attach_base(part->block, copy, inst->world);
+      for (InstanceMorph& m : inst->morphs)
+        if (m.visible && m.copy) draw_at_attach_node(m.block, m.copy.get(), m.bone);
+      for (InstanceMesh& m : inst->meshes)
+        if (m.visible && m.copy) draw_at_attach_node(m.block, m.copy.get(), m.bone + (m.variant != 0 ? 1 : 0));
+      end_attach_draw();
+    } else {
+      for (InstanceMorph& m : inst->morphs)
+        if (m.visible && m.copy) draw_with_transform(m.block, m.copy.get(), m.transform, inst->world);
+      for (InstanceMesh& m : inst->meshes)
+        if (m.visible && m.copy) draw_with_transform(m.block, m.copy.get(), m.transform, inst->world);
+    }
+    if (inst->after_draw) inst->after_draw(inst, inst->after_user);
+  }
+}
+
+void model_shadow_pass() {
+  for (ModelInstance* inst = g_model_draw.lists[1]; inst; inst = inst->next) {
+    if (!inst->enabled || !in_range(inst->extras, inst->current_extra) || inst->shadow <= 0.0f) continue;
+    InstanceExtra& e = inst->extras[static_cast<std::size_t>(inst->current_extra)];
+    float s = inst->shadow_fade * inst->shadow;
+    float drop = s * g_lights.shadow_opacity;
+    if (drop <= 0.0f || !e.draw) continue;
+    // The drop shadow sits under the root node of the posed part, or under
+    // the instance with its strength scaled by the height.
+    float centre[3] = {inst->position[0], inst->position[1], inst->position[2]};
+    if (in_range(inst->parts, inst->current_part) && inst->parts[static_cast<std::size_t>(inst->current_part)].copy &&
+        !inst->parts[static_cast<std::size_t>(inst->current_part)].copy->node_matrices.empty()) {
+      D3DXMATRIX w;
+      D3DXMatrixMultiply(&w, &inst->parts[static_cast<std::size_t>(inst->current_part)].copy->node_matrices[0],
+                         &inst->world);
+      for (int c = 0; c < 3; ++c) centre[c] = w.m[3][c];
+    } else {
+      drop *= std::max(0.2f, 1.0f + 0.005f * inst->position[1]);
+    }
+    const float sx[4] = {-1, 1, 1, -1}, sz[4] = {-1, -1, 1, 1};
+    for (int k = 0; k < 4; ++k) {
+      e.draw->corners[k][0] = centre[0] + sx[k] * e.size;
+      e.draw->corners[k][1] = centre[1];
+      e.draw->corners[k][2] = centre[2] + sz[k] * e.size;
+    }
+    e.draw->alpha = static_cast<std::uint8_t>(std::min(255.0f, drop * 255.0f));
+  }
+}
+
+void model_opaque_pass() {
+  if (!g_model_draw.draw_enabled) return;
+  begin_model_frame();
+  draw_model_list(0);
+  model_shadow_pass();
+  end_model_frame();
+}
+
+void model_main_pass() {
+  if (!g_model_draw.draw_enabled) return;
+  begin_model_frame();
+  draw_model_list(1);
+  draw_model_list(2);
+  end_model_frame();
+}

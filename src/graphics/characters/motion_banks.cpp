@@ -1,0 +1,228 @@
+#include "graphics/characters/motion_banks.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/byte_order.h"
+#include "shell/packed_block.h"
+
+MotionBankState g_motion_banks;
+
+namespace {
+
+struct BankRow {
+  std::uint32_t group;
+  FileId file;
+  std::uint32_t first_motion;
+  int area;  // 0: none
+};
+constexpr BankRow kBankRows[kMotionBankSlots] = {
+    {0, 0x1030a, 0, 6},  {1, 0x10309, 541, 7},  {2, 0x10307, 1007, 9}, {3, 0x10306, 1208, 10}, {4, 0, 1482, 8},
+    {5, 0, 1434, 11},    {5, 0, 1434, 11},      {6, 0x1030b, 1506, 0}, {6, 0x1030c, 1434, 0},
+};
+
+bool valid(int slot) { return slot >= 0 && slot < kMotionBankSlots; }
+
+void report(int slot, const char* what) {
+  std::fprintf(stderr, "motion bank %d: %s\n", slot, what);
+  ++g_motion_banks.refused;
+}
+
+std::uint32_t count_of(const void* block) {
+  auto n = static_cast<std::int32_t>(plat::load_u32_le(static_cast<const std::uint8_t*>(block)));
+  return n > 0 ? static_cast<std::uint32_t>(n) : 0;
+}
+ArenaAddr entry_of(const void* block, std::uint32_t i) {
+  return arena_read_u32(plat::load_u32_le(static_cast<const std::uint8_t*>(block) + 4) + 4 * i);
+}
+
+void on_bank_loaded(LoadCompletionRecord* record) {
+  int slot = static_cast<int>(record->words[0]);
+  ArenaAddr data = record->words[kCompletionDataWord];
+  std::uint32_t size = record->words[kCompletionSizeWord];
+  if (!valid(slot) || record->words[kCompletionFileIdWord] != g_motion_banks.slots[slot].file) return;
+  void* block = data ? arena_ptr(data, size ? size : 1) : nullptr;
+  if (!block) {
+    report(slot, "the bank did not load");
+    return;
+  }
+  MotionBankSlot& s = g_motion_banks.slots[slot];
+  if (slot == kMotionBankStaging) {
+    s.data = block;
+    s.size = size;
+    return;
+  }
+  if (!motion_bank_register(slot, block, size)) {
+    heap_free_if_managed(block);
+    return;
+  }
+  if (g_motion_banks.loaded_hook) g_motion_banks.loaded_hook(static_cast<int>(s.group));
+}
+
+}  // namespace
+
+void reset_motion_banks() {
+  g_motion_banks = MotionBankState{};
+  for (int i = 0; i < kMotionBankSlots; ++i) {
+    g_motion_banks.slots[i].group = kBankRows[i].group;
+    g_motion_banks.slots[i].file = kBankRows[i].file;
+    g_motion_banks.slots[i].first_motion = kBankRows[i].first_motion;
+  }
+}
+
+namespace {
+const bool g_banks_ready = (reset_motion_banks(), true);
+}
+
+int motion_bank_area(int slot) { return valid(slot) ? kBankRows[slot].area : 0; }
+
+void set_motion_bank_file(int slot, FileId file) {
+  if (valid(slot)) g_motion_banks.slots[slot].file = file;
+}
+
+FileId motion_bank_file(int slot) {
+  return valid(slot) && g_motion_banks.slots[slot].data ? g_motion_banks.slots[slot].file : 0;
+}
+
+int motion_bank_loaded(int slot) { return valid(slot) && g_motion_banks.slots[slot].data ? 1 : 0; }
+
+void free_motion_bank(int slot) {
+  if (!valid(slot)) return;
+  MotionBankSlot& s = g_motion_banks.slots[slot];
+  if (s.data) heap_free_if_managed(s.data);
+  s.data = nullptr;
+  s.records = s.per_frame = 0;
+  s.count = s.size = 0;
+}
+
+int load_motion_bank(int slot) {
+  if (!valid(slot)) return 0;
+  MotionBankSlot& s = g_motion_banks.slots[slot];
+  if (slot <= 3 && s.data) return 0;
+  free_motion_bank(slot);
+  if (!s.file) {
+    report(slot, "no bank file set");
+    return 0;
+  }
+  std::uint32_t file_size = data_file_size(s.file);
+  LoadOptions options;
+  options.flags = kLoadRaw;
+  int area = kBankRows[slot].area;
+  ArenaAddr base = area ? area_base(area) : 0;
+  if (base) {
+    // The bank takes the whole area: it must fit.
+    std::uint32_t room = area_size(area);
+    if (file_size == 0 || file_size > room) {
+      report(slot, "the bank file is larger than its memory area");
+      return 0;
+    }
+    ArenaAddr at = slot == kMotionBankStaging ? ((base + room - file_size) & ~15u) : base;
+    if (at < base) at = base;
+    options.data_buffer = arena_ptr(at, file_size);
+  } else if (slot == kMotionBankStaging) {
+    options.data_buffer = file_size ? heap_malloc(file_size) : nullptr;
+    if (!options.data_buffer) {
+      report(slot, "no room to stage the bank");
+      return 0;
+    }
+  }
+  std::uint32_t record = static_cast<std::uint32_t>(slot);
+  if (!request_file_load(s.file, on_bank_loaded, &record, sizeof record, &options)) {
+    report(slot, "the load queue is full");
+    return 0;
+  }
+  return 1;
+}
+
+bool motion_bank_register(int slot, void* block, std::uint32_t size) {
+  if (!valid(slot) || !block) return false;
+  PackedBlockInfo info{};
+  if (read_packed_header(block, size, &info) != BlockError::None || info.type == kPackedTypeZlib) {
+    report(slot, "the bank is not a stored block");
+    return false;
+  }
+  auto* b = static_cast<std::uint8_t*>(block);
+  std::memmove(b, b + kPackedBlockHeaderSize, info.stored_size);
+  std::uint32_t n = info.stored_size;
+  BlockError error = BlockError::None;
+  // A table inside the 8-byte header would rewrite the count: refused.
+  auto header_clear = [](const void* p, std::uint32_t bytes) {
+    return bytes >= 8 && plat::load_u32_le(static_cast<const std::uint8_t*>(p) + 4) >= 8;
+  };
+  std::uint32_t entries = n >= 8 ? count_of(block) : 0;
+  if (!header_clear(block, n) || !fixup_relative_pointers(block, n, &error)) {
+    report(slot, block_error_text(error));
+    return false;
+  }
+  ArenaAddr base = arena_addr(block), end = base + n;
+  auto inside = [&](ArenaAddr at, std::uint32_t bytes) { return at >= base && at <= end && bytes <= end - at; };
+  ArenaAddr first = entries >= 1 ? entry_of(block, 0) : 0;
+  if (!first || !inside(first, 32 + 8)) {
+    report(slot, "the bank has no record table");
+    return false;
+  }
+  void* nested = arena_ptr(first + 32, 8);
+  std::uint32_t count = count_of(nested);
+  if (!header_clear(nested, end - (first + 32)) || !fixup_relative_pointers(nested, end - (first + 32), &error)) {
+    report(slot, "the record table is broken");
+    return false;
+  }
+  ArenaAddr per_frame = entries >= 2 ? entry_of(block, 1) : 0;
+  if (per_frame && !inside(per_frame, 4 * count)) {
+    report(slot, "the per-frame table runs past the bank");
+    return false;
+  }
+  MotionBankSlot& s = g_motion_banks.slots[slot];
+  s.data = block;
+  s.size = n;
+  s.count = count;
+  s.records = arena_read_u32(arena_addr(nested) + 4);
+  if (per_frame) {
+    // Offsets become addresses; one past the bank is refused.
+    for (std::uint32_t j = 0; j < count; ++j) {
+      std::uint32_t off = arena_read_u32(per_frame + 4 * j);
+      arena_write_u32(per_frame + 4 * j, inside(per_frame + off, 1) ? per_frame + off : 0);
+    }
+    s.per_frame = per_frame;
+  }
+  return true;
+}
+
+void commit_staged_motion_bank() {
+  MotionBankSlot& staged = g_motion_banks.slots[kMotionBankStaging];
+  if (!staged.data) return;
+  free_motion_bank(5);
+  ArenaAddr base = area_base(kBankRows[5].area);
+  std::uint32_t room = area_size(kBankRows[5].area);
+  void* into = base ? arena_ptr(base, room) : nullptr;
+  std::uint32_t out = packed_block_output_size(staged.data, staged.size);
+  BlockError error = BlockError::None;
+  // Unpacked into the base of area 11 when it fits below the staged copy.
+  bool ok = into && out + kPackedBlockHeaderSize <= room &&
+            arena_addr(staged.data) >= base + out + kPackedBlockHeaderSize &&
+            unpack_block_into(staged.data, staged.size, static_cast<std::uint8_t*>(into) + kPackedBlockHeaderSize, out, &error);
+  if (ok) {
+    // Put a stored header in front so registration strips it as for a load.
+    auto* b = static_cast<std::uint8_t*>(into);
+    std::memset(b, 0, kPackedBlockHeaderSize);
+    plat::store_u32_le(b + 4, out);
+    plat::store_u32_le(b + 8, out);
+    ok = motion_bank_register(5, into, out + kPackedBlockHeaderSize);
+  } else {
+    report(5, "the staged bank does not fit below itself");
+  }
+  if (ok && g_motion_banks.loaded_hook) g_motion_banks.loaded_hook(5);
+  if (ok) g_motion_banks.slots[5].file = staged.file;
+  if (!base) heap_free_if_managed(staged.data);
+  staged.data = nullptr;
+  staged.size = 0;
+}
+
+void set_motion_bank_loaded_hook(void (*hook)(int group)) { g_motion_banks.loaded_hook = hook; }
+
+ArenaAddr motion_bank_record(std::uint32_t motion_id) {
+  for (const MotionBankSlot& s : g_motion_banks.slots)
+    if (s.data && s.records && motion_id >= s.first_motion && motion_id - s.first_motion < s.count)
+      return arena_read_u32(s.records + 4 * (motion_id - s.first_motion));
+  return 0;
+}

@@ -1,0 +1,24 @@
+#include "match/actions/player_geometry.h"
+
+#include <cmath>
+
+#include "match/actions/squared_distance.h"
+#include "match/core/ball.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+
+void update_player_geometry(MatchPlayer* p) {
+  const float bx = g_ball.m.x, bz = g_ball.m.z;
+  p->ball_angle = angle_to_point(p->x, p->z, bx, bz);
+  p->ball_dist_sq = squared_distance(p->x, p->z, bx, bz);
+  p->ball_dist = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(p->ball_dist_sq)));
+  for (int o = 0; o < kMatchPlayerSlots; ++o) {
+    const MatchPlayer& q = g_match_players.slots[o];
+    p->bearings[o] = angle_to_point(p->x, p->z, q.x, q.z);
+    p->dist_sq[o] = squared_distance(p->x, p->z, q.x, q.z);
+  }
+}
+
+void update_all_player_geometry() {
+  for (auto& p : g_match_players.slots) update_player_geometry(&p);
+}

@@ -1,0 +1,249 @@
+#include "match/actions/player_services.h"
+
+#include <cmath>
+
+#include "match/actions/squared_distance.h"
+#include "match/ai/team_positions.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/match_flow.h"
+#include "match/core/fouls.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/restarts.h"
+#include "match/core/neighbour_calls.h"
+#include "match/core/sim_rate.h"
+#include "match/motion/motion_player.h"
+#include "modes/team_data.h"
+
+namespace {
+
+void set_state(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
+  p->action_state = state;
+  p->sub_state = sub;
+}
+
+void play_motion(MatchPlayer* p, std::uint16_t id) {
+  if (motion_player_of(*p)) set_motion(motion_player_of(*p), id, 0);
+}
+}  // namespace
+
+bool in_locked_action_state(const MatchPlayer* p) {
+  const std::uint8_t s = p->action_state;
+  return s == 46 || s == 50 || s == 51 || (s >= 70 && s <= 74) || s == 81 || s == 225;
+}
+
+bool player_is_busy(const MatchPlayer* p) { return p->busy_frames != 0; }
+
+bool player_is_engaged(const MatchPlayer* p) {
+  note_neighbour_call("player_is_engaged");
+  return p->busy_frames != 0;
+}
+
+bool is_near_ball_player(const MatchPlayer* p) {
+  const std::uint8_t* pair = g_team_positions.near_ball_pair[p->side & 1];
+  return is_player_id(p->id) && (pair[0] == p->id || pair[1] == p->id);
+}
+
+std::uint16_t player_play_facing(const MatchPlayer* p) { return p->facing; }
+
+bool player_at_top_speed(const MatchPlayer* p) { return p->speed > 6656 - 12 * static_cast<std::int32_t>(p->speed_cap); }
+
+void clear_player_ball_view(MatchPlayer*) { note_neighbour_call("clear_player_ball_view"); }
+
+bool motion_open_to_challenge(const MatchPlayer* p) {
+  if (!motion_player_of(*p)) return true;
+  const std::uint16_t m = motion_player_of(*p)->motion_id;
+  return !(m == 54 || m == 57 || m == 88 || m == 566);
+}
+
+std::int32_t ball_touch_power(const MatchPlayer*, std::uint16_t) {
+  note_neighbour_call("ball_touch_power");
+  return 0;
+}
+
+std::int32_t ability_random_delay(const MatchPlayer*, std::int32_t v) {
+  note_neighbour_call("ability_random_delay");
+  return v;
+}
+
+std::int32_t adjust_kick_power(const MatchPlayer*, std::uint16_t, std::int32_t power) {
+  note_neighbour_call("adjust_kick_power");
+  return power;
+}
+
+std::int32_t motion_kick_class(const MatchPlayer*, std::int32_t, int) {
+  note_neighbour_call("motion_kick_class");
+  return 0;
+}
+
+void remember_return_state(MatchPlayer* p) { p->return_state = p->action_state; }
+
+void carry_ball_step(MatchPlayer* p, int) {
+  note_neighbour_call("carry_ball_step");
+  p->speed = 0;
+}
+
+void turn_and_stop_motion(MatchPlayer* p, std::uint16_t angle) {
+  note_neighbour_call("turn_and_stop_motion");
+  p->facing = angle;
+  p->speed = 0;
+}
+
+void target_predicted_position(MatchPlayer*) { note_neighbour_call("target_predicted_position"); }
+
+std::int32_t limited_turn_step(const MatchPlayer*, std::int32_t v) { return v > 48 ? 48 : v; }
+
+std::uint16_t opponent_bearing_with_lead(const MatchPlayer*, std::uint16_t direction, std::uint32_t) {
+  note_neighbour_call("opponent_bearing_with_lead");
+  return direction;
+}
+
+std::uint16_t opposing_active_bearing(const MatchPlayer* p, std::uint16_t direction, std::uint32_t dist_sq) {
+  const std::uint8_t o = active_player_of_side((p->side & 1) ^ 1);
+  if (!is_player_id(o)) return direction;
+  const int slot = player_slot(o);
+  return p->dist_sq[slot] <= dist_sq ? p->bearings[slot] : direction;
+}
+
+std::uint16_t keep_off_touch_line(std::uint16_t direction, std::uint16_t) {
+  note_neighbour_call("keep_off_touch_line");
+  return direction;
+}
+
+std::uint8_t closer_contact_variant(const MatchPlayer*, std::uint16_t, int, std::uint16_t, int) {
+  note_neighbour_call("closer_contact_variant");
+  return 0;
+}
+
+void ball_hit_reaction(MatchPlayer*) { note_neighbour_call("ball_hit_reaction"); }
+
+void start_contact_stagger(MatchPlayer* p) {
+  play_motion(p, 595);
+  set_state(p, 20, 33);
+}
+
+void contact_reaction_side(MatchPlayer* p) {
+  play_motion(p, 596);
+  set_state(p, 20, 32);
+}
+
+void contact_reaction_back(MatchPlayer* p) {
+  play_motion(p, 682);
+  set_state(p, 20, 17);
+}
+
+void put_opponent_in_contact_state(MatchPlayer*, MatchPlayer* other, int) {
+  note_neighbour_call("put_opponent_in_contact_state");
+  const std::uint8_t s = other->action_state;
+  if (s == 16 || s == 18 || s == 20) return;
+  set_state(other, 16, 0);
+}
+
+void contact_fall_check(MatchPlayer*, MatchPlayer* other, int) {
+  note_neighbour_call("contact_fall_check");
+  set_state(other, 20, 0);
+}
+
+int shoulder_contest(MatchPlayer*, MatchPlayer*) {
+  note_neighbour_call("shoulder_contest");
+  return 0;
+}
+
+int tackle_from_behind_test(const MatchPlayer*, const MatchPlayer*) { return 0; }
+
+void resolve_contest(MatchPlayer*, MatchPlayer*, std::uint32_t) { note_neighbour_call("resolve_contest"); }
+
+std::uint32_t resolve_body_contact(MatchPlayer*, MatchPlayer*, int) {
+  note_neighbour_call("resolve_body_contact");
+  return 0;
+}
+
+std::int32_t advantage_timer_frames(const MatchPlayer*, int, int) {
+  const std::int32_t fps = g_sim_rate.sim_fps;
+  return match_random_below(fps / 4) + fps / 4;
+}
+
+void assess_contact_foul(MatchPlayer* victim, MatchPlayer* offender, std::int32_t weight, std::int32_t timer) {
+  if (foul_under_watch()) return;
+  register_called_foul(offender, victim, weight, timer, 0);
+}
+
+bool ball_path_inside_touchlines() {
+  std::int32_t n = g_sim_rate.sim_fps / 2;
+  if (n > kPredictionFrames) n = kPredictionFrames;
+  for (int i = 0; i < n; ++i)
+    if (std::fabs(g_ball.prediction.z[i]) > kTouchLineZ) return false;
+  return true;
+}
+
+std::int32_t frames_to_reach_ball(const MatchPlayer* p) {
+  const std::int32_t pace = p->speed > 1024 ? p->speed : 1024;
+  return static_cast<std::int32_t>(p->ball_dist) * 256 / pace;
+}
+
+bool clear_scoring_chance(int) {
+  note_neighbour_call("clear_scoring_chance");
+  return false;
+}
+
+bool fouled_side_has_ball(const MatchPlayer*) {
+  note_neighbour_call("fouled_side_has_ball");
+  return false;
+}
+
+bool referee_may_call_in_own_box(const MatchPlayer*) {
+  note_neighbour_call("referee_may_call_in_own_box");
+  return false;
+}
+
+void record_played_advantage(std::int32_t kind) {
+  const CalledFoul& c = g_foul_watch.called;
+  PlayedAdvantage& a = g_foul_watch.advantage;
+  a.pending = 1;
+  a.card_level = c.card_level;
+  a.foul_type = c.foul_type;
+  a.offender = c.offender;
+  a.victim = c.victim;
+  a.victim_controller = c.victim_controller;
+  a.elapsed_display = static_cast<std::uint8_t>(g_sim_rate.sim_fps * 4 / 3 - c.display_countdown);
+  a.spot_x = g_match_flow.restart_x;
+  a.spot_y = g_match_flow.restart_y;
+  a.spot_z = g_match_flow.restart_z;
+  a.toucher = g_ball_play.touch_ids[0];
+  a.ball_state = g_ball.state;
+  a.touched = a.held = a.state_changed = 0;
+  a.outcome_kind = kind;
+  a.frames_since = 0;
+  a.called_back = 0;
+}
+
+void book_card(MatchPlayer* p, std::uint8_t level) {
+  SquadPlayer& sq = g_team_data.squads[p->team & 1][p->squad_slot % kSquadSize];
+  if (level == kCardYellow) {
+    if (sq.yellow_count < 255) sq.yellow_count += 1;
+    if (sq.yellow_count >= 2) sq.on_sheet = 0;
+  } else if (level == kCardRed) {
+    if (sq.red_count < 255) sq.red_count += 1;
+    sq.on_sheet = 0;
+  }
+}
+
+int card_leaves_side_short(const MatchPlayer*, std::uint8_t) {
+  note_neighbour_call("card_leaves_side_short");
+  return 0;
+}
+
+int queue_card_display(const MatchPlayer*) {
+  note_neighbour_call("queue_card_display");
+  return 1;
+}
+
+bool deferred_restart_pending() { return g_foul_watch.deferred.pending != 0; }
+
+void restore_deferred_restart() { note_neighbour_call("restore_deferred_restart"); }
+
+void clear_deferred_restart() {
+  g_foul_watch.deferred.pending = 0;
+  g_foul_watch.advantage.advantage_played = 0;
+}

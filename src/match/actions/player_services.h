@@ -1,0 +1,73 @@
+// Tests and small actions of the player action-state machine and the
+// on-ball code that the ball-contact, foul and switching code of the match
+// core calls. Least behaviour so far: each answers from the player record
+// alone, moves nothing it need not move, and reports itself.
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+// True for action states 46, 50, 51, 70..74, 81 and 225.
+bool in_locked_action_state(const MatchPlayer* player);
+// True while the player may not start a new action (busy frames running).
+bool player_is_busy(const MatchPlayer* player);
+// The wider busy test of contests and chases.
+bool player_is_engaged(const MatchPlayer* player);
+// True when he is one of his side's near-ball pair.
+bool is_near_ball_player(const MatchPlayer* player);
+// The facing used for ball play.
+std::uint16_t player_play_facing(const MatchPlayer* player);
+// Speed above 6656 - 12c.
+bool player_at_top_speed(const MatchPlayer* player);
+void clear_player_ball_view(MatchPlayer* player);
+// False only while his motion is 54, 57, 88 or 566 with more than 12 frames
+// left.
+bool motion_open_to_challenge(const MatchPlayer* player);
+
+std::int32_t ball_touch_power(const MatchPlayer* player, std::uint16_t direction);
+std::int32_t ability_random_delay(const MatchPlayer* player, std::int32_t v);
+std::int32_t adjust_kick_power(const MatchPlayer* player, std::uint16_t direction, std::int32_t power);
+std::int32_t motion_kick_class(const MatchPlayer* player, std::int32_t v, int kind);
+void remember_return_state(MatchPlayer* player);
+void carry_ball_step(MatchPlayer* player, int flag);
+void turn_and_stop_motion(MatchPlayer* player, std::uint16_t angle);
+void target_predicted_position(MatchPlayer* player);
+// v limited to 48.
+std::int32_t limited_turn_step(const MatchPlayer* player, std::int32_t v);
+std::uint16_t opponent_bearing_with_lead(const MatchPlayer* player, std::uint16_t direction, std::uint32_t dist_sq);
+// His angle to the opposing side's active player when that player is within
+// the squared distance, else the direction.
+std::uint16_t opposing_active_bearing(const MatchPlayer* player, std::uint16_t direction, std::uint32_t dist_sq);
+std::uint16_t keep_off_touch_line(std::uint16_t direction, std::uint16_t step);
+std::uint8_t closer_contact_variant(const MatchPlayer* player, std::uint16_t motion, int a, std::uint16_t facing,
+                                    int b);
+
+// Body reactions.
+void ball_hit_reaction(MatchPlayer* player);
+void start_contact_stagger(MatchPlayer* player);
+void contact_reaction_side(MatchPlayer* player);
+void contact_reaction_back(MatchPlayer* player);
+void put_opponent_in_contact_state(MatchPlayer* player, MatchPlayer* other, int kind);
+void contact_fall_check(MatchPlayer* player, MatchPlayer* other, int flag);
+int shoulder_contest(MatchPlayer* player, MatchPlayer* other);
+int tackle_from_behind_test(const MatchPlayer* player, const MatchPlayer* other);
+void resolve_contest(MatchPlayer* player, MatchPlayer* other, std::uint32_t result);
+// Outcome of a body contact; the high half is the foul weight (0 none).
+std::uint32_t resolve_body_contact(MatchPlayer* player, MatchPlayer* other, int kind);
+
+// Referee helpers of the contest code.
+std::int32_t advantage_timer_frames(const MatchPlayer* victim, int a, int b);
+void assess_contact_foul(MatchPlayer* victim, MatchPlayer* offender, std::int32_t weight, std::int32_t timer);
+bool ball_path_inside_touchlines();
+std::int32_t frames_to_reach_ball(const MatchPlayer* player);
+bool clear_scoring_chance(int side);
+bool fouled_side_has_ball(const MatchPlayer* victim);
+bool referee_may_call_in_own_box(const MatchPlayer* player);
+void record_played_advantage(std::int32_t kind);
+void book_card(MatchPlayer* player, std::uint8_t level);
+int card_leaves_side_short(const MatchPlayer* player, std::uint8_t level);
+int queue_card_display(const MatchPlayer* player);
+bool deferred_restart_pending();
+void restore_deferred_restart();
+void clear_deferred_restart();

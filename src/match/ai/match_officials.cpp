@@ -1,0 +1,19 @@
+#include "match/ai/match_officials.h"
+
+
+MatchOfficialTraits::MatchOfficialTraits() {
+  for (auto& official : traits)
+    for (auto& t : official) t = kNeutralTrait;
+}
+
+void reset_match_officials() { g_match_officials = MatchOfficialTraits{}; }
+
+const std::uint8_t* match_official_traits(int official) {
+  if (official < 0 || official >= kMatchOfficials) official = 0;
+  return g_match_officials.traits[official];
+}
+
+std::uint8_t referee_trait(int trait) {
+  if (trait < 0 || trait >= kOfficialTraits) return 0;
+  return g_match_officials.traits[0][trait];
+}

@@ -1,0 +1,75 @@
+#include "match/ai/team_positions.h"
+
+#include <cmath>
+
+#include "match/actions/squared_distance.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/neighbour_calls.h"
+#include "match/core/fouls.h"
+#include "match/core/offside.h"
+
+
+void reset_team_positions() { g_team_positions = TeamPositions{}; }
+
+namespace {
+constexpr float kBoxX = 9241.0f;
+constexpr float kBoxZ = 5160.0f;
+}  // namespace
+
+void set_pressing_pair_to_point(int side, float x, float z) {
+  note_neighbour_call("set_pressing_pair_to_point");
+  side &= 1;
+  const int first = first_id_of_side(side);
+  std::uint8_t best[2] = {255, 255};
+  std::uint32_t best_d[2] = {0xffffffffu, 0xffffffffu};
+  for (int id = first + 1; id < first + 11; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    if (!player_is_active(&p)) continue;
+    const std::uint32_t d = squared_distance(p.x, p.z, x, z);
+    if (d < best_d[0]) {
+      best[1] = best[0];
+      best_d[1] = best_d[0];
+      best[0] = static_cast<std::uint8_t>(id);
+      best_d[0] = d;
+    } else if (d < best_d[1]) {
+      best[1] = static_cast<std::uint8_t>(id);
+      best_d[1] = d;
+    }
+  }
+  g_team_positions.pressing_pair[side][0] = best[0];
+  g_team_positions.pressing_pair[side][1] = best[1];
+}
+
+int penalty_box_side_of_point(float x, float z) {
+  if (std::fabs(z) >= kBoxZ || std::fabs(x) <= kBoxX) return 0;
+  return x > 0.0f ? 1 : -1;
+}
+
+int role_line(std::uint8_t role) {
+  if (role == 0) return 0;
+  if (role <= 9) return 1;
+  if (role <= 28) return 2;
+  return 3;
+}
+
+void set_player_job(MatchPlayer* player, std::uint8_t job) {
+  player->job = job;
+  player->job_phase = 0;
+}
+
+void refresh_players_job(std::uint8_t job) {
+  for (int id = 1; id <= 22; ++id) set_player_job(&g_match_players.slots[id], job);
+}
+
+void contact_injury(MatchPlayer*, MatchPlayer*) { note_neighbour_call("contact_injury"); }
+void foul_injury_check() { note_neighbour_call("foul_injury_check"); }
+
+int referee_rule_checks() {
+  note_neighbour_call("period_end_check");
+  if (referee_foul_watch()) return 1;
+  if (offside_check()) return 1;
+  note_neighbour_call("injured_players_check");
+  note_neighbour_call("out_of_play_check");
+  return 0;
+}

@@ -1,0 +1,37 @@
+// Team positioning services the match core calls: each side's pressing pair
+// and near-ball pair, its defensive line, the penalty-area test of a point,
+// role lines and jobs, and the injury of a contact. Least behaviour so far:
+// the pairs are the two nearest active outfield players, the lines stay as
+// set, jobs are written without a phase machine.
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+// Lifetime: per match; reset by reset_team_positions.
+struct TeamPositions {
+  std::uint8_t pressing_pair[2][2] = {{255, 255}, {255, 255}};
+  std::uint8_t near_ball_pair[2][2] = {{255, 255}, {255, 255}};
+  // Each side's defensive line x (TeamLines).
+  float defensive_line_x[2] = {};
+  bool operator==(const TeamPositions&) const = default;
+};
+extern TeamPositions& g_team_positions;  // in g_match_state
+void reset_team_positions();
+
+void set_pressing_pair_to_point(int side, float x, float z);
+// +1 or -1 for the penalty area holding the point (|x| > 9241, |z| < 5160),
+// 0 for none.
+int penalty_box_side_of_point(float x, float z);
+// 0 keeper, 1 defence (roles 1..9), 2 midfield (10..28), 3 attack (29 and up).
+int role_line(std::uint8_t role);
+void set_player_job(MatchPlayer* player, std::uint8_t job);
+void refresh_players_job(std::uint8_t job);
+void contact_injury(MatchPlayer* player, MatchPlayer* other);
+void foul_injury_check();
+
+// The referee's rule checks of open play: the period-end check, the foul
+// watch, the offside check, the injured-players check and the out-of-play
+// check, in this order, stopping at the first that fires; 1 when one fired.
+int referee_rule_checks();

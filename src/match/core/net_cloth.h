@@ -1,0 +1,66 @@
+// The goal-net cloth: 239 nodes (235 that move the net model's vertices and
+// 4 extra nodes joining the roof's corners and the back) joined by up to
+// 413 springs, with the nodes along the frame pinned. The ball or a player
+// running into the net pushes quads of it outward; each step damps the
+// nodes toward rest, lets stretched springs pull their ends together and
+// moves the free nodes. A step that finds no stretched spring asks for a
+// reset, which puts every node back at rest. Only the net of the goal the
+// ball is at is simulated, in the space of the goal at +x.
+//
+// The topology comes from the net model; a model that does not have 235
+// vertices, or names a node at 239 or above, leaves the net unsimulated.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kNetNodes = 239;
+constexpr int kNetSprings = 413;
+constexpr int kNetMeshNodes = 235;
+
+struct NetNode {
+  float pos[3] = {};
+  float rest[3] = {};
+  float vel[3] = {};
+  std::uint8_t movable = 0;
+  std::uint8_t free = 1;
+  bool operator==(const NetNode&) const = default;
+};
+
+struct NetSpring {
+  std::uint16_t a = 0, b = 0;
+  float rest_length = 0.0f;
+  float rest_length_sq = 0.0f;
+  bool operator==(const NetSpring&) const = default;
+};
+
+// Lifetime: per match; setup_net_cloth at match set-up.
+struct NetCloth {
+  NetNode nodes[kNetNodes];
+  NetSpring springs[kNetSprings];
+  int spring_count = 0;
+  // 0 when the net model's topology was refused.
+  std::uint8_t simulated = 0;
+  // Cloth flags: a reset request, bit 0 pushed by the ball and bit 1 by a
+  // player, and the frozen byte.
+  std::uint8_t reset_request = 0;
+  std::uint8_t flags = 0;
+  std::uint8_t frozen = 0;
+  bool operator==(const NetCloth&) const = default;
+};
+extern NetCloth& g_net_cloth;  // in g_match_state
+
+struct NetTopology;
+
+void setup_net_cloth();
+// Builds the nodes and springs from a topology; false (net not simulated)
+// when the topology is refused.
+bool build_net_cloth(const NetTopology* topology);
+void reset_net_cloth();
+int step_net_cloth(int relax, int kind, float time_factor);
+int push_net_cloth(const float* point, int side, int face_mask);
+void write_net_border();
+void request_net_reset();
+void set_net_frozen(int flag);
+void player_pushes_net(float x, float y, float z, std::uint16_t angle);
+float net_profile_height(float x, float z);
+float net_profile_slope(float x, float z);

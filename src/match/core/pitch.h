@@ -1,0 +1,16 @@
+// The pitch in PitchUnit (1/256 m), side-signed where the sign is the side
+// attacked: side 0 attacks toward +x. The one home of every place on the
+// pitch the match code tests against.
+#pragma once
+
+// Goal lines at x = +-kGoalLineX, touch lines at z = +-kTouchLineZ.
+inline constexpr float kGoalLineX = 13465.0f;
+inline constexpr float kTouchLineZ = 8729.0f;
+// The penalty box: its front line at |x| = kBoxLineX, its sides at
+// |z| = kBoxHalfWidth.
+inline constexpr float kBoxLineX = 9241.0f;
+inline constexpr float kBoxHalfWidth = 5160.0f;
+// The goal mouth between the posts at |z| = kPostZ, under the crossbar at
+// height kCrossbarHeight (heights negative upward).
+inline constexpr float kPostZ = 911.0f;
+inline constexpr float kCrossbarHeight = -596.0f;

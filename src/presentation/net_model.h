@@ -1,0 +1,38 @@
+// The goal-net model of the stadium effects as the net cloth sees it: the
+// rest positions of its 235 mesh vertices and the node triples that list
+// its springs (the topology queries), the roof profile, and the calls
+// through which the cloth writes its moved vertices back. The net model
+// here is built by code in goal space (the goal at +x).
+#pragma once
+
+#include <cstdint>
+
+constexpr int kNetMeshVertices = 235;
+constexpr int kNetTopologyEntries = 208;
+
+struct NetTopology {
+  // Vertices in the model; 235 for a net the cloth can simulate.
+  int vertex_count = 0;
+  float rest[kNetMeshVertices][3] = {};
+  // Node triples (a, b, c) in the order the cloth lists their springs.
+  int entry_count = 0;
+  std::uint16_t entries[kNetTopologyEntries][3] = {};
+};
+
+// The topology of the current stadium's net model (null when none).
+const NetTopology* net_model_topology();
+// The built-in net: 17 back-net columns of 7 vertices, 17 roof columns of
+// 4, and two side nets of 6 bands of 4.
+void build_net_topology(NetTopology& out);
+// The roof profile value at a column position (0..15), 0 for a flat roof.
+float net_model_profile(float column_position);
+// The net kind (0..3) of the stadium environment variant.
+int stadium_net_kind();
+// The moved vertices (goal space), and the per-frame net model update.
+void write_net_model_vertices(const float (*positions)[3], int count);
+void update_net_model(int drawn);
+// The net byte the replay recorded with the frame that is showing; false
+// outside the recorded range.
+bool replay_net_byte(std::uint8_t& value);
+// The replay speed (8 = normal).
+int replay_speed();

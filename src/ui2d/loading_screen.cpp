@@ -1,0 +1,291 @@
+#include "ui2d/loading_screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "shell/console/game_objects.h"
+#include "shell/system_values.h"
+#include "ui2d/layouts.h"
+#include "ui2d/textures_2d.h"
+#include "ui2d/ui2d.h"
+
+namespace {
+
+// Lifetime: from create_loading_screen to free_loading_screen or the
+// object's exit.
+struct LoadingScreenGlobal {
+  GameObject* object = nullptr;
+};
+LoadingScreenGlobal g_loading;
+
+constexpr int kSets[5] = {2, 1, 0, 3, 4};
+enum { kIndBar = 0, kIndStrip = 1, kIndCaption = 2, kIndRunning = 3, kIndSpare = 4 };
+constexpr int kHintFrames = 7 * 60;
+
+void free_indicator(LoadingScreen* w) {
+  for (LayoutInstance*& in : w->indicator) {
+    free_layout_instance(in);
+    in = nullptr;
+  }
+}
+
+// Builds the indicator; false while its layout file is still loading.
+// A file that failed to load (nothing left in the queue) gives no
+// indicator instead of holding the screen.
+bool build_indicator(LoadingScreen* w) {
+  LayoutFile* file = find_layout_file(kLoadingLayoutFile);
+  if (!file) {
+    load_layout_file_default(kLoadingLayoutFile);
+    return loads_idle() != 0;
+  }
+  for (int i = 0; i < 5; ++i) {
+    LayoutInstance* in = create_layout_instance(file);
+    w->indicator[i] = in;
+    set_layout_set(in, kSets[i]);
+    set_layout_animation(in, 0);
+    set_layout_visible(in, 1);
+    set_layout_play_mode(in, 1);
+    set_layout_depth(in, -65535.0f);
+    set_layout_layer(in, 1);
+  }
+  set_layout_visible(w->indicator[kIndSpare], 0);
+  set_layout_option_b(w->indicator[kIndCaption], 2);
+  if (!w->plain_indicator) {
+    set_layout_visible(w->indicator[kIndBar], 0);
+    set_layout_play_mode(w->indicator[kIndRunning], 2);
+    set_layout_alpha(w->indicator[kIndRunning], 0);
+  } else {
+    set_layout_visible(w->indicator[kIndStrip], 0);
+    set_layout_visible(w->indicator[kIndRunning], 0);
+  }
+  return true;
+}
+
+void apply_indicator_alpha(LoadingScreen* w) {
+  if (w->indicator[kIndBar]) set_layout_colour_alpha(w->indicator[kIndBar], static_cast<std::uint8_t>(w->indicator_alpha));
+  if (w->indicator[kIndRunning]) set_layout_alpha(w->indicator[kIndRunning], w->indicator_alpha);
+}
+
+void pulse_caption(LoadingScreen* w) {
+  if (w->pulse_alpha < 51.2f) {
+    ++w->pulse_alpha;
+  } else {
+    w->pulse_angle += 0.0997331f;
+    w->pulse_alpha = static_cast<std::uint8_t>(static_cast<int>(std::sin(w->pulse_angle) * 102.4f + 153.6f));
+  }
+  if (w->indicator[kIndCaption]) set_layout_colour_alpha(w->indicator[kIndCaption], w->pulse_alpha);
+}
+
+bool picture_registered(const LoadingScreen* w) {
+  return w->picture_texture >= 0 && find_texture(static_cast<std::uint32_t>(w->picture_texture)) != nullptr;
+}
+
+bool hint_test(LoadingScreen* w) {
+  const bool base = picture_registered(w) && !w->picture_shown;
+  if (w->hint_count >= 2) return false;
+  if ((w->hint_kind == 7 || w->hint_kind == 8) && picture_registered(w) && w->hint_timer <= 0) return true;
+  if (w->hint_timer != 0) --w->hint_timer;
+  return base;
+}
+
+void grow_alpha(LoadingScreen* w) {
+  w->indicator_alpha = std::min(255, w->indicator_alpha + w->fade_step);
+  apply_indicator_alpha(w);
+}
+
+void finish(LoadingScreen* w) {
+  free_indicator(w);
+  w->hint_kind = 0;
+  w->hint_count = 0;
+  w->panel_alpha = 0;
+  w->picture_shown = 0;
+  w->next_state = 1;
+}
+
+void stop_requested(LoadingScreen* w) {
+  w->flags &= ~3u;
+  set_layout_visible(w->indicator[kIndStrip], 0);
+  set_layout_visible(w->indicator[kIndCaption], 0);
+  w->next_state = 6;
+}
+
+int loading_update(void* work) {
+  auto* w = static_cast<LoadingScreen*>(work);
+  w->next_state = w->state;
+  switch (w->state) {
+    case 0: w->next_state = 1; break;
+    case 1:
+      if (w->flags & 1) {
+        w->flags &= ~3u;
+        w->next_state = 2;
+      }
+      break;
+    case 2:
+      if (!build_indicator(w)) break;
+      w->indicator_alpha = 0;
+      w->fade_step = 15;
+      apply_indicator_alpha(w);
+      w->next_state = 3;
+      break;
+    case 3:
+      grow_alpha(w);
+      if (w->step == 0) {
+        w->shown_picture = picture_registered(w) ? w->requested_picture : 1;
+        if (w->indicator[kIndBar]) set_layout_animation(w->indicator[kIndBar], 0);
+        w->step = 1;
+      }
+      // The indicator covers the screen once fully faded in.
+      if (w->indicator_alpha >= 255) w->next_state = 4;
+      break;
+    case 4:
+      grow_alpha(w);
+      if (hint_test(w)) w->next_state = 5;
+      if (w->flags & 2) stop_requested(w);
+      pulse_caption(w);
+      break;
+    case 5:
+      pulse_caption(w);
+      if (w->flags & 2) {
+        w->flags &= ~3u;
+        free_indicator(w);
+        w->next_state = 6;
+        break;
+      }
+      if (w->step == 0) w->step = w->panel_alpha ? 1 : 2;
+      if (w->step == 1) {
+        w->panel_alpha = static_cast<std::uint8_t>(std::max(0, w->panel_alpha - 5));
+        if (w->panel_alpha == 0) w->step = 3;
+      } else if (w->step == 2) {
+        w->panel_alpha = static_cast<std::uint8_t>(std::min(255, w->panel_alpha + 5));
+        w->picture_shown = 1;
+        if (w->panel_alpha == 255) w->step = 3;
+      } else if (w->step == 3) {
+        if (w->indicator[kIndRunning]) set_layout_visible(w->indicator[kIndRunning], 0);
+        w->hint_kind = w->hint_kind == 7 ? 8 : w->hint_kind == 8 ? 7 : 8;
+        w->step = 6;
+      } else {
+        w->hint_timer = kHintFrames;
+        ++w->hint_count;
+        w->next_state = 4;
+      }
+      break;
+    case 6:
+      w->indicator_alpha = std::max(0, w->indicator_alpha - w->fade_step);
+      apply_indicator_alpha(w);
+      if (w->indicator_alpha == 0) finish(w);
+      break;
+    default: w->flags |= 4; break;
+  }
+  if (w->next_state != w->state) {
+    w->state = w->next_state;
+    w->step = 0;
+  }
+  return (w->flags & 4) ? 1 : 0;
+}
+
+// The work record is set up at creation, so a start asked for before the
+// object's first step is kept.
+int loading_init(void*, std::uintptr_t, GameObject*) { return 1; }
+
+int loading_exit(void* work) {
+  auto* w = static_cast<LoadingScreen*>(work);
+  free_indicator(w);
+  g_loading.object = nullptr;
+  return 1;
+}
+
+}  // namespace
+
+void create_loading_screen() {
+  if (g_loading.object) return;
+  g_loading.object =
+      create_object(loading_init, loading_update, loading_exit, sizeof(LoadingScreen), 0, "mnNowloadingMainInit");
+  if (!g_loading.object) return;
+  auto* w = new (g_loading.object->work) LoadingScreen{};
+  w->requested_picture = 1;
+  add_logic_object(g_loading.object);
+}
+
+LoadingScreen* loading_screen() {
+  if (!g_loading.object) return nullptr;
+  return static_cast<LoadingScreen*>(g_loading.object->work);
+}
+
+void free_loading_screen() {
+  if (!g_loading.object) return;
+  if (LoadingScreen* w = loading_screen()) free_indicator(w);
+  remove_object(g_loading.object);
+  g_loading.object = nullptr;
+}
+
+void start_loading_screen(int which) {
+  LoadingScreen* w = loading_screen();
+  if (!w) return;
+  w->flags |= which == 1 ? 1u : 2u;
+}
+
+void set_loading_picture(std::int32_t texture) {
+  LoadingScreen* w = loading_screen();
+  if (w && !w->picture_loaded) w->requested_picture = texture ? texture : 1;
+}
+
+int loading_picture_ready() {
+  LoadingScreen* w = loading_screen();
+  if (!w || !picture_registered(w)) return 0;
+  w->shown_picture = w->picture_texture;
+  return 1;
+}
+
+int loading_screen_exists() { return g_loading.object != nullptr; }
+int loading_screen_idle() {
+  LoadingScreen* w = loading_screen();
+  return !w || w->state < 2 || w->state > 6;
+}
+int loading_screen_active() {
+  LoadingScreen* w = loading_screen();
+  return w && w->state > 1;
+}
+int loading_screen_before_hold() {
+  LoadingScreen* w = loading_screen();
+  return w && w->state < 5;
+}
+int loading_screen_state4() {
+  LoadingScreen* w = loading_screen();
+  return !w || w->state == 4;
+}
+
+int show_loading_screen(int) {
+  if (!loading_screen_exists()) return 1;
+  set_loading_picture(1);
+  start_loading_screen(1);
+  return loading_screen_state4();
+}
+
+int show_loading_screen_picture(int, std::int32_t picture) {
+  if (!loading_screen_exists()) return 1;
+  set_loading_picture(picture);
+  start_loading_screen(1);
+  return loading_screen_state4();
+}
+
+int loading_screen_state() {
+  if (!loading_screen_exists()) return 1;
+  if (loading_screen_idle()) return screen_fade_idle() ? 1 : 2;
+  return 0;
+}
+
+int hide_loading_screen(int speed) {
+  start_loading_screen(0);
+  if (!loading_screen_idle()) return 0;
+  if (screen_fade_idle()) return 1;
+  request_screen_fade(kFadeKindIn, speed > 0 ? speed : 37);
+  return 0;
+}
+
+int start_fade(int kind, int speed) {
+  if (kind == 0) return hide_loading_screen(speed & 255);
+  if (loading_screen_active()) return loading_screen_state4();
+  return request_screen_fade(kind, speed);
+}

@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "filesys/resource_slots.h"
+#include "graphics/characters/character_model.h"
+#include "graphics/characters/graphics_startup.h"
+#include "graphics/characters/light_sets.h"
+#include "graphics/characters/model_instance.h"
+#include "graphics/device/screen_state.h"
+#include "graphics/renderer/display_list.h"
+#include "graphics/renderer/model_device_data.h"
+#include "graphics/renderer/model_renderer.h"
+#include "graphics/renderer/renderer_test_device.h"
+#include "shell/memory_area.h"
+#include "writers/humanoid_writer.h"
+#include "writers/packed_block_writer.h"
+
+namespace {
+
+using namespace plat;
+
+struct Blocks {
+  std::vector<std::vector<std::uint8_t>> bodies;
+  std::vector<std::uint8_t> head;
+  MeshData parts[kPlayerLodLevels];
+  MeshData head_block;
+  Blocks() {
+    for (int nodes : {19, 19, 19, 12, 7}) {
+      writers::HumanoidOptions o;
+      o.nodes = nodes;
+      o.key = 0x48554d30u + static_cast<std::uint32_t>(nodes);
+      bodies.push_back(writers::write_mesh_data(writers::make_humanoid_body(o)));
+    }
+    head = writers::write_mesh_data(writers::make_humanoid_head());
+    for (int i = 0; i < kPlayerLodLevels; ++i)
+      parts[i] = MeshData{bodies[static_cast<std::size_t>(i)].data(), static_cast<std::uint32_t>(bodies[static_cast<std::size_t>(i)].size())};
+    head_block = MeshData{head.data(), static_cast<std::uint32_t>(head.size())};
+  }
+};
+
+class CharacterModelTest : public ModelDrawTest {
+ protected:
+  void SetUp() override {
+    ModelDrawTest::SetUp();
+    reset_light_sets();
+    reset_model_lists();
+    reset_character_models();
+    setup_model_frame();
+    apply_default_light_setup();
+  }
+  void TearDown() override {
+    reset_character_models();
+    reset_model_lists();
+    reset_light_sets();
+    ModelDrawTest::TearDown();
+  }
+
+  // A player model facing the camera at view depth `depth`, feet at y 49.
+  CharacterModel* player(int index, float depth = 256.0f) {
+    CharacterModel* m = charmodel_create(index);
+    charmodel_set_body(m, blocks_.parts, kPlayerLodLevels, blocks_.head_block);
+    charmodel_build_instance(m);
+    m->facing = 16384;
+    m->position[0] = 0.0f;
+    m->position[1] = 49.0f / 0.2f;
+    m->position[2] = depth / 0.2f;
+    return m;
+  }
+
+  std::vector<std::uint32_t> frame() {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000u | kBackground, 1.0f, 0);
+    device_->BeginScene();
+    charmodel_frame_update();
+    model_pose_pass();
+    model_opaque_pass();
+    model_main_pass();
+    device_->EndScene();
+    std::vector<std::uint32_t> px(640 * 480);
+    EXPECT_TRUE(device_->read_pixels(nullptr, 0, 0, 640, 480, px.data()));
+    for (auto& p : px) p &= 0xffffff;
+    return px;
+  }
+  static int top_row(const std::vector<std::uint32_t>& px) {
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (at(px, x, y) != kBackground) return y;
+    return -1;
+  }
+  static int bottom_row(const std::vector<std::uint32_t>& px) {
+    for (int y = 479; y >= 0; --y)
+      for (int x = 0; x < 640; ++x)
+        if (at(px, x, y) != kBackground) return y;
+    return -1;
+  }
+  static int red(std::uint32_t c) { return (c >> 16) & 0xff; }
+  static int green(std::uint32_t c) { return (c >> 8) & 0xff; }
+  static int blue(std::uint32_t c) { return c & 0xff; }
+
+  Blocks blocks_;
+};
+
+TEST_F(CharacterModelTest, InstancesAndDrawLists) {
+  ModelInstance* empty = model_create(0, 0, 0, 0, 0);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->node_set_count, 0);
+  EXPECT_TRUE(empty->parts.empty());
+  EXPECT_EQ(empty->current_part, -1);
+  EXPECT_EQ(model_create(0, kInstanceSlotLimit + 1, 0, 0, 0), nullptr);
+  ModelInstance* a = model_create(1, 1, 0, 0, 0);
+  EXPECT_EQ(a->node_set_count, 3);
+  EXPECT_EQ(a->shade, 1.0f);
+  model_link_draw_list(a, 1);
+  model_link_draw_list(empty, 1);
+  EXPECT_EQ(g_model_draw.lists[1], empty);  // newest first
+  EXPECT_EQ(empty->next, a);
+  model_link_draw_list(a, 2);  // moves lists
+  EXPECT_EQ(g_model_draw.lists[1], empty);
+  EXPECT_EQ(empty->next, nullptr);
+  EXPECT_EQ(g_model_draw.lists[2], a);
+  model_link_draw_list(a, 3);  // no such list: stays where it is
+  EXPECT_EQ(a->draw_list, 2);
+  EXPECT_EQ(model_attach_part(a, 1, blocks_.parts[0]), 1);  // outside its slots
+  ASSERT_EQ(model_attach_part(a, 0, blocks_.parts[0]), 0);
+  model_build_node_sets(a, kBoneMirrorTable);
+  ASSERT_EQ(a->node_sets[0].nodes.size(), 19u);
+  EXPECT_EQ(a->node_sets[0].mirror[2], 3);
+  EXPECT_EQ(a->node_sets[0].mirror[16], -1);
+  model_destroy(a);
+  model_destroy(empty);
+  EXPECT_EQ(g_model_draw.lists[1], nullptr);
+  EXPECT_EQ(g_model_draw.lists[2], nullptr);
+}
+
+TEST_F(CharacterModelTest, GeneratedPlayerDrawnInTheDefaultPoseReadsAsAPerson) {
+  set_model_rendering(1);
+  CharacterModel* m = player(1);
+  ASSERT_EQ(m->state, 2);
+  ASSERT_NE(m->instance, nullptr);
+  ASSERT_EQ(m->instance->meshes.size(), 3u);
+  const InstanceMesh& head = m->instance->meshes[2];
+  ASSERT_NE(head.copy, nullptr);
+  EXPECT_EQ(head.visible, 1);
+  EXPECT_EQ(head.bone, 16);
+  EXPECT_EQ(head.copy->flags & 1, 1) << mesh_last_refusal();
+  std::vector<std::uint32_t> px = frame();
+  // 98 units tall at view depth 256: about 196 pixels, feet on row 338.
+  EXPECT_NEAR(bottom_row(px), 338, 3);
+  EXPECT_NEAR(top_row(px), 338 - 196, 4);
+  // Shirt (red) on the chest, skin on the face, a gap between the legs,
+  // arms beside the body, and nothing beside the arms.
+  std::uint32_t chest = at(px, 320, 240 + 2 * (49 - 74));
+  std::uint32_t face = at(px, 320, 240 + 2 * (49 - 92));
+  EXPECT_GT(red(chest), 2 * green(chest) + 10) << std::hex << chest;
+  EXPECT_GT(red(face), blue(face)) << std::hex << face;
+  EXPECT_NE(face, chest);
+  EXPECT_EQ(at(px, 320, 240 + 2 * (49 - 35)), kBackground) << "between the legs";
+  EXPECT_NE(at(px, 320 + 14, 240 + 2 * (49 - 35)), kBackground) << "a leg";
+  EXPECT_NE(at(px, 320 + 2 * 14, 240 + 2 * (49 - 60)), kBackground) << "an arm";
+  EXPECT_EQ(at(px, 320 + 2 * 22, 240 + 2 * (49 - 60)), kBackground);
+  // With drawing off nothing is drawn, while the pose pass still runs.
+  g_model_draw.draw_enabled = 0;
+  px = frame();
+  EXPECT_EQ(top_row(px), -1);
+}
+
+TEST_F(CharacterModelTest, TwentyThreeModelsWithHeights148And211) {
+  set_model_rendering(1);
+  for (int i = 0; i < kPlayerModels; ++i) player(i);
+  int count = 0;
+  for (CharacterModel* m = g_charmodels.list; m; m = m->next) {
+    EXPECT_EQ(m->state, 2);
+    EXPECT_EQ(m->instance->part_count, 5);
+    EXPECT_EQ(m->instance->draw_list, 1);
+    charmodel_set_visible(m, m->index == 5);
+    ++count;
+  }
+  EXPECT_EQ(count, kPlayerModels);
+  CharacterModel* m = charmodel_of(5);
+  int rows[2] = {};
+  const int heights[2] = {148, 211};
+  for (int k = 0; k < 2; ++k) {
+    float q = heights[k] * 0.005441022f;
+    for (auto& s : m->bone_scales) {
+      s[0] = s[2] = 1.0f;
+      s[1] = s[3] = q;
+    }
+    m->appearance[kAppearanceHeight] = static_cast<std::uint8_t>(heights[k] - 148);
+    std::vector<std::uint32_t> px = frame();
+    EXPECT_NEAR(bottom_row(px), 338, 3);
+    rows[k] = bottom_row(px) - top_row(px);
+  }
+  // Drawn heights follow the height scale (0.805 and 1.148 of about 200
+  // pixels, the nearest boxes a little larger in perspective).
+  EXPECT_NEAR(rows[0], 200 * 148 * 0.005441022, 6);
+  EXPECT_NEAR(rows[1], 200 * 211 * 0.005441022, 8);
+  EXPECT_NEAR(static_cast<double>(rows[1]) / rows[0], 211.0 / 148.0, 0.03);
+  // Destroying a player model keeps it in the list, emptied.
+  charmodel_destroy(m);
+  EXPECT_EQ(m->state, 0);
+  EXPECT_EQ(charmodel_of(5), m);
+}
+
+TEST_F(CharacterModelTest, LevelOfDetailFollowsDepthWithHysteresis) {
+  CharacterModel* m = player(3);
+  struct Step {
+    float depth;
+    int level;
+  };
+  // Inside the 0.033 band above a threshold the level stays only when it
+  // is the level just below; coming down from above it moves.
+  const Step steps[] = {{0.3f, 0}, {0.62f, 0}, {0.7f, 1}, {2.01f, 1}, {2.1f, 2}, {5.0f, 4}, {2.41f, 3}, {0.61f, 1}};
+  m->lod = 0;
+  for (const Step& s : steps) {
+    m->depth = s.depth;
+    EXPECT_EQ(charmodel_select_lod(m), 1);
+    EXPECT_EQ(m->lod, s.level) << s.depth;
+  }
+  EXPECT_EQ(m->instance->current_part, m->lod);
+  charmodel_set_lod_lock(m, 1);
+  m->depth = 0.1f;
+  charmodel_select_lod(m);
+  EXPECT_EQ(m->lod, 1);
+  g_charmodels.near_limit = 0.2f;
+  EXPECT_EQ(charmodel_select_lod(m), 0);
+}
+
+TEST_F(CharacterModelTest, LightSetupRecordsFillTheLightSet) {
+  std::uint8_t bytes[kLightSetupBytes];
+  write_light_setup(default_light_setup(), bytes);
+  LightSetup back;
+  ASSERT_TRUE(read_light_setup(bytes, sizeof bytes, &back));
+  EXPECT_EQ(back.lit[0].y, 720);
+  EXPECT_EQ(back.shaded[2].z, -150);
+  EXPECT_FLOAT_EQ(back.depth_fade[2], 2.5f);
+  EXPECT_FALSE(read_light_setup(bytes, kLightSetupBytes - 1, &back));
+  apply_light_setup(&back);
+  EXPECT_EQ(g_lights.sets[0].light_count, 3);
+  EXPECT_EQ(g_lights.sets[0].shadow_count, 1);  // the one type-1 light
+  EXPECT_FLOAT_EQ(g_lights.sets[0].ambient_lit[1], 0.15f);
+  EXPECT_FLOAT_EQ(g_lights.sets[0].lights[1].variants[0].vector[0], 0.85f);  // wrap vector x 0.01
+  EXPECT_FLOAT_EQ(g_lights.shadow_plane_height, -100.0f);
+  LightSetup none = back;
+  for (auto& l : none.lit) l.type = 0;
+  none.type = 4;
+  apply_light_setup(&none);
+  EXPECT_EQ(g_lights.sets[0].light_count, 0);
+  EXPECT_EQ(g_lights.shadows_enabled, 0);
+  ModelInstance inst;
+  update_model_light_factors(&inst, 0.4f, 0.0f);
+  EXPECT_EQ(inst.shade, 1.0f);  // type 4: every model at shade 1
+  apply_default_light_setup();
+  update_model_light_factors(&inst, 0.8f, -1300.0f);
+  EXPECT_EQ(inst.shadow, 0.0f);  // more than 1200 units up: no shadow
+  update_model_light_factors(&inst, 0.8f, 0.0f);
+  EXPECT_FLOAT_EQ(inst.shadow, 0.8f);
+  // Listed set-ups out of range fall back to the default record.
+  apply_listed_light_setup(1, 7);
+  EXPECT_EQ(g_lights.current.lit[0].x, 140);
+}
+
+TEST_F(CharacterModelTest, TexturePoolAndCharacterBuffers) {
+  reset_graphics_startup();
+  switch_current_area(kStartupArea);
+  ASSERT_TRUE(setup_texture_pool());
+  EXPECT_NE(TexGet(9150), nullptr);
+  EXPECT_NE(TexGet(9422), nullptr);
+  EXPECT_EQ(TexGet(9250), nullptr);
+  EXPECT_EQ(TexGet(9400), nullptr);
+  EXPECT_NE(TexGet(9343), nullptr);
+  EXPECT_EQ(g_graphics_startup.shadow_texture, 129u);
+  ASSERT_TRUE(setup_character_buffers());
+  void* body = g_graphics_startup.body_model_buffer;
+  std::uint32_t live = area_live_blocks(kStartupArea);
+  ASSERT_TRUE(setup_character_buffers());
+  EXPECT_EQ(g_graphics_startup.body_model_buffer, body);
+  EXPECT_EQ(area_live_blocks(kStartupArea), live);
+  switch_current_area(1);
+  reset_graphics_startup();
+}
+
+}  // namespace
+
+namespace {
+
+// Scene models from slot 0's parts: a node model and a mesh, and a clone.
+TEST_F(CharacterModelTest, SceneModelsFromSlotZeroParts) {
+  reset_resource_slots();
+  writers::RelocatableBlockWriter parts(1);
+  parts.set_entry(0, parts.add_data(blocks_.head.data(), blocks_.head.size(), 16));
+  writers::RelocatableBlockWriter none(0);
+  writers::RelocatableBlockWriter outer(2);
+  int n = 0;
+  for (const auto& nested : {parts.finish(), none.finish()}) {
+    std::vector<std::uint8_t> sub(kSubBlockHeader, 0);
+    sub.insert(sub.end(), nested.begin(), nested.end());
+    outer.set_entry(n++, outer.add_data(sub.data(), sub.size(), 16));
+  }
+  std::vector<std::uint8_t> bytes = outer.finish();
+  void* block = heap_malloc_in(1, bytes.size());
+  std::memcpy(block, bytes.data(), bytes.size());
+  ASSERT_TRUE(resource_model_fixup(0, block, static_cast<std::uint32_t>(bytes.size())));
+  g_resource_slots.slots[0].block = block;
+  EXPECT_EQ(create_model_instance(0, 1, 0), nullptr);  // neither a node model nor a mesh
+  EXPECT_EQ(create_model_instance(1, 1, 1), nullptr);  // no such part
+  ModelInstance* node_model = create_model_instance(0, 1, 1 | 4);
+  ASSERT_NE(node_model, nullptr);
+  EXPECT_EQ(node_model->part_count, 1);
+  EXPECT_EQ(node_model->extra_count, 1);
+  EXPECT_EQ(node_model->colour_table.size(), 4u);
+  EXPECT_EQ(node_model->draw_list, 1);
+  ModelInstance* mesh = create_model_instance(0, 2, 2);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->meshes[0].visible, 1);
+  EXPECT_EQ(mesh->mesh_count, 2);
+  ModelInstance* clone = model_clone(mesh);
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->meshes[0].visible, 1);
+  EXPECT_EQ(clone->meshes[0].block.bytes, mesh->meshes[0].block.bytes);
+  EXPECT_EQ(g_model_draw.lists[1], clone);
+  for (ModelInstance* i : {node_model, mesh, clone}) scene_model_destroy(i);
+  EXPECT_EQ(g_model_draw.lists[1], nullptr);
+  resource_slot_release(0);
+  reset_resource_slots();
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// Ball out of play: the restart codes, goals with their scorer and assist,
+// own goals, and the throw-in that goes straight over the goal line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "match/core/active_player_pair.h"
+#include "match/core/out_of_play.h"
+#include "match/harness/match_harness.h"
+
+namespace {
+
+class OutOfPlay : public ::testing::Test {
+ public:
+  void SetUp() override {
+    kvtest::reset_match_world();
+    kvtest::start_open_play();
+  }
+
+  // The ball moved from (px, pz) to (x, y, z) this frame with toucher first
+  // in the history; a ball going in through the mouth is marked in the net.
+  static void ball_from_to(float px, float pz, float x, float y, float z, std::uint8_t toucher) {
+    g_ball.prev_x = px;
+    g_ball.prev_y = y;
+    g_ball.prev_z = pz;
+    g_ball.m.x = x;
+    g_ball.m.y = y;
+    g_ball.m.z = z;
+    g_ball_play.touch_ids[0] = toucher;
+    g_match_flow.out_toucher = toucher;
+    g_ball.crossing_flag = 0;
+    track_goal_line_crossing();
+    g_net_state.net_side = ball_in_goal_mouth_geometry() ? 1 : -1;
+  }
+
+  static bool ball_in_goal_mouth_geometry() {
+    return std::fabs(g_ball.crossing_z) <= 939.0f && std::fabs(g_ball.crossing_y) <= 624.0f;
+  }
+};
+
+TEST_F(OutOfPlay, RestartCodes) {
+  struct Case {
+    const char* name;
+    float px, pz, x, y, z;
+    std::uint8_t toucher;
+    int code;
+  };
+  const Case cases[] = {
+      {"in play", 0, 0, 100, -28, 0, 5, kInPlay},
+      {"on the touch line", 0, 8700, 0, -28, 8754, 5, kInPlay},
+      {"touch line after side 0", 0, 8700, 0, -28, 8760, 5, kThrowInSide1},
+      {"touch line after side 1", 0, -8700, 0, -28, -8760, 16, kThrowInSide0},
+      {"wide of the +x goal after side 0", 13400, 3000, 13500, -28, 3000, 9, kGoalKickSide1},
+      {"wide of the +x goal after side 1", 13400, 3000, 13500, -28, 3000, 20, kCornerSide0},
+      {"wide of the -x goal after side 0", -13400, 3000, -13500, -28, 3000, 9, kCornerSide1},
+      {"over the bar", 13400, 0, 13500, -700, 0, 9, kGoalKickSide1},
+      {"goal at +x", 13400, 0, 13520, -100, 0, 9, kGoalAtPlusX},
+      {"own goal at +x", 13400, 0, 13520, -100, 0, 20, kGoalAtPlusX},
+      {"goal at -x", -13400, 0, -13520, -100, 0, 18, kGoalAtMinusX},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ball_from_to(c.px, c.pz, c.x, c.y, c.z, c.toucher);
+    EXPECT_EQ(check_out_of_play(), c.code) << c.name;
+  }
+}
+
+TEST_F(OutOfPlay, SetPieceFlagsAndTheKeeper) {
+  ball_from_to(13400, 0, 13520, -100, 0, 9);
+  g_ball_play.keeper_ball_flag = 1;
+  EXPECT_EQ(check_out_of_play(), kInPlay);  // never a goal while a keeper holds the ball
+  g_ball_play.keeper_ball_flag = 0;
+  g_match_flow.no_direct_goal = 1;
+  EXPECT_EQ(check_out_of_play(), kGoalKickSide1);  // straight into the opponents' goal
+  ball_from_to(-13400, 0, -13520, -100, 0, 9);
+  EXPECT_EQ(check_out_of_play(), kCornerSide1);  // straight into the own goal
+  g_match_flow.no_direct_goal = 0;
+  g_match_flow.no_own_goal = 1;
+  EXPECT_EQ(check_out_of_play(), kCornerSide1);
+}
+
+TEST_F(OutOfPlay, ThrowInStraightOverTheGoalLine) {
+  g_active_player_pair[1].active = 19;
+  g_match_flow.throw_in_taken = 1;
+  g_match_flow.thrower = 7;
+  ball_from_to(13400, 3000, 13500, -28, 3000, 7);
+  g_ball.state = 11;
+  // The thrower of side 0 touched last, but the throw counts as the other
+  // side's touch: a corner for side 0 instead of a goal kick.
+  EXPECT_EQ(check_out_of_play(), kCornerSide0);
+  reattribute_throw_in();
+  EXPECT_EQ(g_ball_play.touch_ids[0], 19);
+  EXPECT_EQ(g_ball_play.touch_ids[1], 7);
+  EXPECT_EQ(g_match_flow.out_toucher, 19);
+  EXPECT_EQ(g_match_flow.throw_in_taken, 0);
+}
+
+TEST_F(OutOfPlay, GoalCreditsScorerAssistAndOwnGoal) {
+  // Side 0 scores at +x: 9 passed to 10, who shot.
+  ball_from_to(13400, 0, 13520, -100, 0, 10);
+  g_ball_play.touch_ids[1] = 9;
+  g_ball.state = 4;
+  EXPECT_EQ(credit_goal(), 10);
+  EXPECT_EQ(g_match_flow.goal_credit_own, 0);
+  EXPECT_EQ(g_match_flow.goal_assist, 9);
+  // After a touch by an opponent the pass does not count as an assist.
+  g_ball_play.touch_ids[1] = 15;
+  credit_goal();
+  EXPECT_EQ(g_match_flow.goal_assist, 255);
+  // 20 plays at side 1, which attacks -x: the goal at +x is his own.
+  ball_from_to(13400, 0, 13520, -100, 0, 20);
+  g_ball.state = 10;
+  EXPECT_EQ(credit_goal(), 20);
+  EXPECT_EQ(g_match_flow.goal_credit_own, 1);
+  // A shot of side 0 deflected in by that defender is credited to the shooter.
+  g_ball_play.touch_ids[1] = 10;
+  g_ball.state = 11;
+  g_ball.state_history[0] = 4;
+  EXPECT_EQ(credit_goal(), 10);
+  EXPECT_EQ(g_match_flow.goal_credit_own, 0);
+}
+
+TEST_F(OutOfPlay, HandlersSwitchToTheirSituations) {
+  kvtest::CallLog log;
+  ball_from_to(0, 8700, 0, -28, 8760, 5);
+  EXPECT_EQ(handle_ball_out(), kThrowInSide1);
+  EXPECT_EQ(get_game_state(1), kSituationThrowIn);
+  EXPECT_EQ(g_match_flow.restart_z, 8760.0f);
+  EXPECT_EQ(g_match_clock.added_time, 120 + 60);  // two seconds, and a throw-in adds 6 units
+  SetUp();
+  ball_from_to(13400, 3000, 13500, -28, 3000, 9);
+  EXPECT_EQ(handle_ball_out(), kGoalKickSide1);
+  EXPECT_EQ(get_game_state(1), kSituationGoalKick);
+  EXPECT_EQ(g_match_flow.restart_taker, 12);
+  SetUp();
+  ball_from_to(13400, 3000, 13500, -28, 3000, 20);
+  EXPECT_EQ(handle_ball_out(), kCornerSide0);
+  EXPECT_EQ(get_game_state(1), 4);
+  EXPECT_EQ(g_match_flow.restart_taker, 1);
+  SetUp();
+  ball_from_to(13400, 0, 13520, -100, 0, 10);
+  EXPECT_EQ(handle_ball_out(), kGoalAtPlusX);
+  EXPECT_EQ(get_game_state(1), kSituationGoal);
+  EXPECT_EQ(g_match_flow.restart_taker, 10);
+  EXPECT_EQ(g_match_flow.scoring_team, 0);
+}
+
+TEST_F(OutOfPlay, CrossingPointIsWhereTheLineWasPassed) {
+  ball_from_to(13400, 0, 13528, -100, 128, 10);
+  EXPECT_EQ(g_ball.crossing_flag, 1);
+  EXPECT_GE(g_ball.crossing_x, 13465.0f);
+  EXPECT_LT(g_ball.crossing_x, 13466.0f);
+  EXPECT_NEAR(g_ball.crossing_z, 65.0f, 1.0f);
+  g_ball.m.x = 13000.0f;
+  track_goal_line_crossing();
+  EXPECT_EQ(g_ball.crossing_flag, 0);
+}
+
+}  // namespace

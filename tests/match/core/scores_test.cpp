@@ -1,0 +1,138 @@
+// Scores with the goal handicap, percentage shares and the score-based
+// tactical tests.
+#include <gtest/gtest.h>
+
+#include "match/core/ball.h"
+#include "match/core/match_rules.h"
+#include "match/core/match_scores.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/scenario.h"
+#include "match/setpieces/set_piece_points.h"
+
+namespace {
+
+void set_handicap(std::uint8_t flag, std::uint16_t h0, std::uint16_t h1) {
+  reset_match_rules();
+  g_match_rules.bytes[0] = 2;
+  g_match_rules.bytes[6] = 1;
+  g_match_rules.bytes[7] = flag;
+  g_match_rules.bytes[8] = static_cast<std::uint8_t>(h0);
+  g_match_rules.bytes[9] = static_cast<std::uint8_t>(h0 >> 8);
+  g_match_rules.bytes[10] = static_cast<std::uint8_t>(h1);
+  g_match_rules.bytes[11] = static_cast<std::uint8_t>(h1 >> 8);
+}
+
+TEST(Scores, HandicapShownOnLevelScores) {
+  struct Case {
+    std::uint8_t flag;
+    std::int16_t g0, g1;
+    std::uint16_t h0, h1;
+    std::int32_t shown0, shown1, with0, with1;
+  };
+  const Case cases[] = {
+      {1, 1, 1, 1, 1, 3, 2, 2, 2},
+      {1, 2, 1, 1, 1, 2, 1, 3, 2},  // not level: shown as scored
+      {2, 1, 1, 1, 1, 1, 1, 2, 2},  // flag 2: not added to what is shown
+  };
+  for (const Case& c : cases) {
+    kvtest::reset_scenario();
+    set_handicap(c.flag, c.h0, c.h1);
+    side_match_record(0).goals = c.g0;
+    side_match_record(1).goals = c.g1;
+    EXPECT_EQ(team_score_shown(0), c.shown0);
+    EXPECT_EQ(team_score_shown(1), c.shown1);
+    EXPECT_EQ(team_score(0, 1), c.with0);
+    EXPECT_EQ(team_score(1, 1), c.with1);
+    EXPECT_EQ(team_score(0, 0), c.g0);
+  }
+}
+
+TEST(Scores, SharesAreEvenWithoutData) {
+  kvtest::reset_scenario();
+  std::int32_t s0 = -1, s1 = -1;
+  for (int group = 0; group <= 6; ++group) {
+    stat_share_percent(s0, s1, group, kAllTimeRows);
+    EXPECT_EQ(s0, 50);
+    EXPECT_EQ(s1, 50);
+  }
+  EXPECT_EQ(possession_percent(0, kAllTimeRows), 50);
+  EXPECT_EQ(possession_percent(1, 0), 50);
+}
+
+TEST(Scores, SharesFollowTheRecordedTime) {
+  kvtest::reset_scenario();
+  side_match_record(0).time_values[2][1][0] = 300;
+  side_match_record(1).time_values[2][1][7] = 100;
+  side_match_record(1).time_values[3][4][0] = 400;
+  std::int32_t s0, s1;
+  stat_share_percent(s0, s1, 1, kAllTimeRows);
+  EXPECT_EQ(s0, 75);
+  EXPECT_EQ(s1, 25);
+  stat_share_percent(s0, s1, 6, kAllTimeRows);  // every group
+  EXPECT_EQ(s0, 37);
+  EXPECT_EQ(s1, 63);
+  stat_share_percent(s0, s1, 1, 3);  // period of row 3 only: no time in group 1
+  EXPECT_EQ(s0, 50);
+  EXPECT_EQ(period_time_stat(0, 2, 1, 0), 19);  // (300 + 15) / 16
+  EXPECT_EQ(period_time_stat(1, kAllTimeRows, 4, 0), 25);
+  EXPECT_EQ(period_time_stat(1, 9, 4, 0), 0);
+  side_match_record(0).possession_blocks[1] = 30;
+  side_match_record(1).possession_blocks[1] = 10;
+  EXPECT_EQ(possession_percent(0, kAllTimeRows), 75);
+}
+
+TEST(Scores, RatingDifferenceGrades) {
+  kvtest::reset_scenario();
+  struct Case {
+    std::int8_t own, other;  // every one of the five bytes
+    int grade;
+  };
+  for (const Case c : {Case{10, 10, 2}, Case{40, 10, 0}, Case{25, 10, 1}, Case{10, 25, 3}, Case{10, 40, 4}}) {
+    for (int i = 0; i < kTeamRatings; ++i) {
+      g_match_scores.ratings[0][i] = c.own;
+      g_match_scores.ratings[1][i] = c.other;
+    }
+    EXPECT_EQ(rating_difference_grade(0), c.grade) << int(c.own) << " " << int(c.other);
+  }
+}
+
+TEST(Scores, ThreeGoalLeadAlwaysPlaysCautiously) {
+  kvtest::reset_scenario();
+  MatchPlayer& p = kvtest::place_scenario_player(kvtest::ScenarioPlayer{9, 5000.0f, 0.0f, 0, 0, 1, 0, 0, 0});
+  side_match_record(0).goals = 3;
+  EXPECT_TRUE(cautious_play_wanted(&p));
+}
+
+// A runner whose target lies beyond the ball's flight cuts to the point the
+// ball comes down at when that point lies more directly ahead.
+TEST(Scores, RunnerCutsToTheBallStateOnePoint) {
+  kvtest::reset_scenario();
+  MatchPlayer& p = kvtest::place_scenario_player(kvtest::ScenarioPlayer{9, 0.0f, 0.0f, 0, 4000, 0, 3, 0, 0});
+  p.attack_angle = 0;
+  p.target_x = 3000.0f;
+  p.target_z = 2500.0f;
+  kvtest::place_ball(500.0f, -400.0f, 0.0f);
+  g_ball.state = 1;
+  g_ball.arrival_frames = 10;
+  g_set_piece_points.ball_state1_x = 1500;
+  g_set_piece_points.ball_state1_z = 0;
+  EXPECT_EQ(ball_state_one_cut(&p), 1);
+  EXPECT_EQ(p.target_x, 1500.0f);
+  g_ball.arrival_frames = 1;  // about to land: no cut
+  p.target_x = 3000.0f;
+  EXPECT_EQ(ball_state_one_cut(&p), 0);
+}
+
+TEST(Scores, StatisticCodesMapToKinds) {
+  EXPECT_EQ(event_kind_for_type(1), 0x01000002u);
+  EXPECT_EQ(event_kind_for_type(4), 0x01000001u);
+  EXPECT_EQ(event_kind_for_type(9), 0x01000000u);
+  EXPECT_EQ(class3_kind_for_code(0x10002), 0x03000002u);
+  EXPECT_EQ(class4_kind_for_code(0x20002), 0x04000000u);
+  EXPECT_EQ(class5_kind_for_code(0x30002), 0x05000003u);
+  EXPECT_EQ(class5_kind_for_code(0x12345), 0x12345u);
+  EXPECT_EQ(class6_kind_for_code(0x40002), 0x06000002u);
+  EXPECT_EQ(stat_kind_for_type(8), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Penalty shoot-out: when it is decided, and a scripted shoot-out run in the
+// harness from its set-up to the end of the period.
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+#include "match/core/ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_scores.h"
+#include "match/core/shootout.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/scenario.h"
+#include "modes/team_data.h"
+
+namespace {
+
+static_assert(sizeof(ShootoutState::kick_index) >= 4, "the kick counter must never wrap");
+
+TEST(Shootout, DecidedTable) {
+  struct Case {
+    std::uint32_t kick;
+    std::int32_t a, b;
+    bool decided;
+  };
+  const Case cases[] = {
+      {0, 1, 0, false}, {4, 3, 0, false}, {5, 3, 0, true},  {5, 2, 0, false}, {5, 0, 3, true},
+      {6, 0, 2, true},  {6, 2, 0, false}, {6, 3, 0, true},  {6, 1, 2, false}, {7, 3, 1, true},
+      {7, 3, 2, false}, {8, 3, 4, true},  {8, 4, 3, false}, {8, 5, 3, true},  {9, 4, 3, true},
+      {9, 4, 4, false}, {10, 5, 4, false}, {11, 5, 4, true}, {12, 6, 5, false}, {255, 9, 8, true},
+      {256, 9, 8, false}, {257, 9, 8, true}, {70001, 3, 2, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(shootout_decided_at(c.kick, c.a, c.b), c.decided) << c.kick << ": " << c.a << "-" << c.b;
+  g_shootout.kick_index = 5;
+  EXPECT_TRUE(shootout_decided(3, 0));
+}
+
+TEST(Shootout, KickerCountIsTheSmallerSheet) {
+  kvtest::reset_scenario();
+  g_team_data.squads[1][g_team_data.sheets[1].line_up[9]].on_sheet = 0;
+  g_team_data.squads[1][g_team_data.sheets[1].line_up[10]].on_sheet = 0;
+  shootout_step_setup();
+  EXPECT_EQ(g_shootout.kicker_count, 9);
+  EXPECT_EQ(g_shootout.kick_result, kKickResultUnknown);
+  EXPECT_EQ(get_game_state(2), 1);
+}
+
+// Runs the shoot-out, striking each kick as the script says once the kick
+// step waits for it: the side kicking at even indices scores every kick, the
+// other side misses wide. Returns the frames run, -1 when it never ended.
+int run_scripted_shootout(std::uint32_t seed, int max_frames, int fps_kind = 0) {
+  kvtest::reset_scenario(seed, fps_kind);
+  set_game_state(1, kSituationShootout);
+  for (int frame = 0; frame < max_frames; ++frame) {
+    if (get_game_state(1) != kSituationShootout) return frame;
+    ShootoutState& s = g_shootout;
+    if (get_game_state(2) == 5 && s.sub_step == 3 && !s.kick_taken) {
+      player_by_id(s.kicker_id).action_param_a = 1;
+      const bool score = (s.kick_index & 1u) == 0;
+      kvtest::place_ball(-13600.0f, kBallRestHeight, score ? 0.0f : 2000.0f);
+      s.kick_taken = 1;
+    }
+    kvtest::run_scenario_frames(1);
+  }
+  return -1;
+}
+
+TEST(Shootout, ScriptedShootoutRunsToADecision) {
+  const int frames = run_scripted_shootout(7, 20000);
+  ASSERT_GT(frames, 0);
+  // Six kicks of at least 3 seconds each, fades and the closing scene.
+  EXPECT_GT(frames, 6 * 3 * 60);
+  EXPECT_EQ(get_game_state(1), 10);  // end of period
+  EXPECT_EQ(team_shootout_goals(0), 3);
+  EXPECT_EQ(team_shootout_goals(1), 0);
+  EXPECT_EQ(g_shootout.kick_index, 5u);
+  EXPECT_EQ(match_run_kind(), 2u);
+  // Kickers came from the kicking order and rotated.
+  EXPECT_EQ(g_shootout.kicker_rotation[0], 3);
+  EXPECT_EQ(g_shootout.kicker_rotation[1], 3);
+}
+
+TEST(Shootout, ScriptedShootoutAt50FramesPerSecond) {
+  const int frames = run_scripted_shootout(7, 20000, 1);
+  ASSERT_GT(frames, 6 * 3 * 50);
+  EXPECT_EQ(get_game_state(1), 10);
+  EXPECT_EQ(team_shootout_goals(0), 3);
+}
+
+TEST(Shootout, SameSeedSameShootout) {
+  run_scripted_shootout(11, 20000);
+  const auto first = kvtest::capture_match();
+  const ShootoutState a = g_shootout;
+  run_scripted_shootout(11, 20000);
+  EXPECT_EQ(kvtest::first_difference(first, kvtest::capture_match()), "");
+  EXPECT_TRUE(a == g_shootout);
+}
+
+}  // namespace

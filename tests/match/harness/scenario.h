@@ -1,0 +1,40 @@
+// Scenario helper of the match harness: places players with made-up motion
+// and action states and runs a fixed number of frames.
+#pragma once
+
+#include <cstdint>
+
+#include "match/core/match_player.h"
+
+namespace kvtest {
+
+struct ScenarioPlayer {
+  std::uint8_t id = 0;
+  float x = 0.0f, z = 0.0f;
+  std::uint16_t facing = 0;
+  std::int32_t speed = 0;
+  std::uint16_t motion = 0;
+  std::uint8_t action_state = 0;
+  std::uint16_t sub_state = 0;
+  std::uint8_t contact_kind = 0;
+};
+
+// A clean match world in open play: roles set (ids 1 and 12 keepers, the
+// rest outfield), every player parked far off the ball on his own half, the
+// ball at rest on the centre spot, the referee and control records reset.
+void reset_scenario(std::uint32_t seed = 12345, int fps_kind = 0);
+
+// Places one player with his motion, action state, speed and contact kind.
+MatchPlayer& place_scenario_player(const ScenarioPlayer& s);
+
+// Places the ball moving along direction at speed, height y.
+void place_moving_ball(float x, float y, float z, std::uint16_t direction, std::int32_t speed);
+
+// Every figure's geometry (ball angle and distances, bearings), as the
+// all-players update leaves it.
+void refresh_player_geometry();
+
+// n match frames, each with the screen fade drawn after it.
+void run_scenario_frames(int n);
+
+}  // namespace kvtest

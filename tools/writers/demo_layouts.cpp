@@ -1,0 +1,80 @@
+// The layouts of the 2D layer drawn by the generator: the loading indicator
+// (layout file 65568) with its five sets, on the interface sheet 20000.
+#include <cmath>
+
+#include "writers/demo_ui2d.h"
+#include "writers/layout_writer.h"
+
+namespace writers {
+
+namespace {
+
+constexpr std::uint8_t kPanel[4] = {20, 30, 60, 100};    // half range: dark blue, 78% opaque
+constexpr std::uint8_t kBright[4] = {128, 128, 128, 128};  // white
+constexpr std::uint8_t kDim[4] = {60, 80, 110, 90};
+
+// The sheet's soft-edged white panel (texels 0..63) stretched over a box.
+LayoutPart panel(float x, float y, float w, float h, const std::uint8_t* rgba) {
+  return layout_quad(x, y, w, h, 0, 0, 63, 63, 64, 64, 0, rgba);
+}
+
+LayoutFrame frame_of(std::vector<LayoutPart> parts) {
+  LayoutFrame f;
+  f.parts = std::move(parts);
+  return f;
+}
+
+LayoutSet set_of(std::vector<LayoutKey> keys, std::uint8_t end_mode = 0) {
+  LayoutSet s;
+  s.keys = std::move(keys);
+  s.end_mode = end_mode;
+  s.textures = {0};
+  return s;
+}
+
+}  // namespace
+
+LayoutData demo_loading_layout_data() {
+  LayoutData d;
+  d.texture_names.push_back(layout_name("interface_sheet"));
+  d.font_names.push_back(layout_name("wkm"));
+  // Frame 0: the caption box (text part 0 shows "Loading...").
+  LayoutFrame caption = frame_of({panel(96, 176, 144, 28, kPanel)});
+  LayoutTextPart text;
+  text.font = 0;
+  text.format = 1 | (1 << 4);  // centred both ways
+  text.x = 96 * 16;
+  text.y = 176 * 16;
+  text.width = 144 * 16;
+  text.height = 28 * 16;
+  text.depth = -1;
+  text.id = 0;
+  text.text_id = 0x10001;
+  caption.text_parts.push_back(text);
+  // Frame 1: the backing strip of the indicator.
+  LayoutFrame strip = frame_of({panel(-256, 168, 512, 44, kDim)});
+  // Frames 2..9: eight dots, one lit in turn.
+  std::vector<LayoutFrame> dots;
+  for (int lit = 0; lit < 8; ++lit) {
+    std::vector<LayoutPart> parts;
+    for (int i = 0; i < 8; ++i)
+      parts.push_back(panel(-88.0f + 12.0f * static_cast<float>(i), 184, 8, 8, i == lit ? kBright : kDim));
+    dots.push_back(frame_of(std::move(parts)));
+  }
+  // Frame 10: the full-width bar of the plain indicator.
+  LayoutFrame bar = frame_of({panel(-104, 184, 104, 8, kBright)});
+  d.frames = {caption, strip};
+  d.frames.insert(d.frames.end(), dots.begin(), dots.end());
+  d.frames.push_back(bar);
+  // Set 0 caption, 1 strip, 2 plain bar, 3 running dots, 4 spare (hidden).
+  std::vector<LayoutKey> dot_keys;
+  for (std::uint16_t i = 0; i < 8; ++i) dot_keys.push_back({static_cast<std::uint16_t>(2 + i), 5});
+  d.sets = {set_of({{0, 1}}), set_of({{1, 1}}), set_of({{10, 1}}), set_of(dot_keys), set_of({{1, 1}})};
+  return d;
+}
+
+std::vector<std::uint8_t> demo_loading_layout(const DemoContext&) {
+  return write_layout_file(demo_loading_layout_data());
+}
+
+}  // namespace writers

@@ -1,0 +1,284 @@
+#include "writers/humanoid_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/characters/light_sets.h"
+#include "writers/packed_block_writer.h"
+
+namespace writers {
+
+namespace {
+
+constexpr float kBonePositions[kHumanoidBones][3] = {
+    {0, -50, 0},   {0, -60, 0},  {7, -48, 0},   {-7, -48, 0},   {7, -27, 0},   {-7, -27, 0},   {0, -72, 0},
+    {6, -81, 0},   {-6, -81, 0}, {14, -80, 0},  {-14, -80, 0},  {0, -83, 0},   {7, -5, 0},     {-7, -5, 0},
+    {14, -65, 0},  {-14, -65, 0}, {0, -87, 0},  {14, -52, 0},   {-14, -52, 0},
+};
+// The bone a bone folds into when the part has fewer nodes.
+constexpr int kParent[kHumanoidBones] = {-1, 0, 0, 0, 2, 3, 1, 6, 6, 7, 8, 6, 4, 5, 9, 10, 11, 14, 15};
+
+enum Material : std::uint16_t { kShirt, kShorts, kSkin, kSocks, kBoots, kHair, kMaterials };
+
+struct Box {
+  float min[3], max[3];
+  int bone;
+  Material material;
+};
+
+// The body from boxes (the head is its own mesh). Left side x > 0.
+const Box kBodyBoxes[] = {
+    {{-11, -57, -6}, {11, -43, 6}, kBoneHips, kShorts},
+    {{-11, -66, -6}, {11, -57, 6}, kBoneSpine, kShirt},
+    {{-12.5f, -82, -6.5f}, {12.5f, -66, 6.5f}, kBoneChest, kShirt},
+    {{3, -44, -4}, {11, -27, 4}, kBoneThighL, kSkin},
+    {{-11, -44, -4}, {-3, -27, 4}, kBoneThighR, kSkin},
+    {{3.5f, -27, -3.5f}, {10.5f, -6, 3.5f}, kBoneShinL, kSocks},
+    {{-10.5f, -27, -3.5f}, {-3.5f, -6, 3.5f}, kBoneShinR, kSocks},
+    {{3.5f, -6, -3.5f}, {10.5f, 0, 9}, kBoneFootL, kBoots},
+    {{-10.5f, -6, -3.5f}, {-3.5f, 0, 9}, kBoneFootR, kBoots},
+    {{12.5f, -83, -4}, {17.5f, -70, 4}, kBoneShoulderL, kShirt},
+    {{-17.5f, -83, -4}, {-12.5f, -70, 4}, kBoneShoulderR, kShirt},
+    {{12.5f, -70, -3}, {16.5f, -64, 3}, kBoneUpperArmL, kSkin},
+    {{-16.5f, -70, -3}, {-12.5f, -64, 3}, kBoneUpperArmR, kSkin},
+    {{12.5f, -64, -2.5f}, {16, -52, 2.5f}, kBoneForearmL, kSkin},
+    {{-16, -64, -2.5f}, {-12.5f, -52, 2.5f}, kBoneForearmR, kSkin},
+    {{12.5f, -52, -2.5f}, {16, -46, 2.5f}, kBoneHandL, kSkin},
+    {{-16, -52, -2.5f}, {-12.5f, -46, 2.5f}, kBoneHandR, kSkin},
+    {{-3, -88, -3}, {3, -82, 3}, kBoneNeck, kSkin},
+};
+
+// Head boxes in the head bone's space (bone at y -87).
+const Box kHeadBoxes[] = {
+    {{-5.5f, -10, -5.5f}, {5.5f, 2, 6}, kBoneHead, kSkin},
+    {{-6, -12, -6.5f}, {6, -8, 5}, kBoneHead, kHair},
+    {{-6, -8, -6.5f}, {6, -2, -4.5f}, kBoneHead, kHair},
+};
+
+constexpr std::uint8_t kFlags = kDrawNormals | draw_tex_sets(1) | draw_bones(2);
+
+void add_box(const Box& b, int bone, std::vector<MeshVertex>* verts, std::vector<std::uint16_t>* indices) {
+  // Six faces: normal axis, sign.
+  for (int axis = 0; axis < 3; ++axis)
+    for (int sign = -1; sign <= 1; sign += 2) {
+      int u = (axis + 1) % 3, v = (axis + 2) % 3;
+      auto base = static_cast<std::uint16_t>(verts->size());
+      for (int k = 0; k < 4; ++k) {
+        MeshVertex mv;
+        float p[3];
+        p[axis] = sign < 0 ? b.min[axis] : b.max[axis];
+        bool hu = k == 1 || k == 2, hv = k >= 2;
+        p[u] = hu ? b.max[u] : b.min[u];
+        p[v] = hv ? b.max[v] : b.min[v];
+        std::copy(p, p + 3, mv.position);
+        mv.normal[0] = mv.normal[1] = mv.normal[2] = 0.0f;
+        mv.normal[axis] = static_cast<float>(sign);
+        mv.bones[0] = mv.bones[1] = static_cast<std::uint8_t>(bone);
+        mv.weights[0] = 255;
+        mv.weights[1] = 0;
+        mv.uv[0][0] = hu ? 1.0f : 0.0f;
+        mv.uv[0][1] = hv ? 1.0f : 0.0f;
+        verts->push_back(mv);
+      }
+      // Both windings are drawn: culling is off for the figure.
+      const int order[6] = {0, 1, 2, 0, 2, 3};
+      for (int o : order) indices->push_back(static_cast<std::uint16_t>(base + o));
+    }
+}
+
+std::vector<MeshMaterialSpec> humanoid_materials(const HumanoidOptions& o) {
+  const std::uint8_t colours[kMaterials][3] = {
+      {o.shirt[0], o.shirt[1], o.shirt[2]}, {o.shorts[0], o.shorts[1], o.shorts[2]}, {224, 172, 140},
+      {o.shirt[0], o.shirt[1], o.shirt[2]}, {20, 20, 20}, {60, 40, 25}};
+  std::vector<MeshMaterialSpec> out;
+  for (const auto& c : colours) {
+    MeshMaterialSpec m;
+    m.kind = 1;
+    std::copy(c, c + 3, m.diffuse);
+    out.push_back(m);
+  }
+  return out;
+}
+
+MeshDataSpec boxes_mesh(const Box* boxes, std::size_t count, int nodes, const float origin[3],
+                        const HumanoidOptions& o, bool skinned) {
+  MeshDataSpec spec;
+  spec.key = o.key;
+  spec.nodes.resize(static_cast<std::size_t>(nodes));
+  // A node record holds the move from model space into the bone's space.
+  for (int i = 0; i < nodes && skinned; ++i)
+    for (int c = 0; c < 3; ++c) spec.nodes[i].translation[c] = -kBonePositions[i][c];
+  spec.materials = humanoid_materials(o);
+  std::vector<MeshVertex> verts;
+  std::vector<std::vector<std::uint16_t>> by_material(kMaterials);
+  for (std::size_t i = 0; i < count; ++i) {
+    Box b = boxes[i];
+    for (int c = 0; c < 3; ++c) {
+      b.min[c] -= origin[c];
+      b.max[c] -= origin[c];
+    }
+    int bone = b.bone;
+    while (bone >= nodes) bone = kParent[bone];
+    add_box(b, skinned ? bone : 0, &verts, &by_material[b.material]);
+  }
+  DisplayListWriter dl;
+  dl.cull(0);
+  std::vector<std::uint8_t> palette;
+  for (int i = 0; i < nodes; ++i) palette.push_back(static_cast<std::uint8_t>(i));
+  dl.bones(palette);
+  dl.callback(0);
+  for (int m = 0; m < kMaterials; ++m) {
+    if (by_material[m].empty()) continue;
+    dl.material(static_cast<std::uint16_t>(m));
+    dl.list(kFlags, by_material[m], 0, static_cast<std::uint16_t>(verts.size()));
+  }
+  dl.end();
+  const float box[6] = {-20, -kHumanoidHeight, -10, 20, 0, 10};
+  set_skinned_block(&spec, kFlags, verts, dl, box);
+  return spec;
+}
+
+std::vector<std::uint8_t> relocatable_of(const std::vector<std::vector<std::uint8_t>>& entries) {
+  RelocatableBlockWriter w(static_cast<int>(entries.size()));
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (!entries[i].empty()) w.set_entry(static_cast<int>(i), w.add_data(entries[i].data(), entries[i].size(), 16));
+  return w.finish();
+}
+
+std::vector<std::uint8_t> stored(const std::vector<std::uint8_t>& block) { return write_packed_block(block, 1); }
+
+}  // namespace
+
+void humanoid_bone_position(int bone, float out[3]) {
+  if (bone < 0 || bone >= kHumanoidBones) bone = 0;
+  std::copy(kBonePositions[bone], kBonePositions[bone] + 3, out);
+}
+
+MeshDataSpec make_humanoid_body(const HumanoidOptions& o) {
+  const float origin[3] = {0, 0, 0};
+  int nodes = std::clamp(o.nodes, 1, static_cast<int>(kHumanoidBones));
+  return boxes_mesh(kBodyBoxes, std::size(kBodyBoxes), nodes, origin, o, true);
+}
+
+MeshDataSpec make_humanoid_head(std::uint32_t key) {
+  HumanoidOptions o;
+  o.key = key;
+  const float origin[3] = {0, 0, 0};
+  MeshDataSpec spec = boxes_mesh(kHeadBoxes, std::size(kHeadBoxes), 1, origin, o, false);
+  const float box[6] = {-7, -13, -7, 7, 3, 7};
+  std::copy(box, box + 6, spec.bounds.box);
+  return spec;
+}
+
+MeshDataSpec make_drop_shadow_mesh(float size, std::uint32_t key) {
+  HumanoidOptions o;
+  o.key = key;
+  Box b{{-size * 0.2f, -0.2f, -size * 0.2f}, {size * 0.2f, 0.0f, size * 0.2f}, 0, kBoots};
+  const float origin[3] = {0, 0, 0};
+  return boxes_mesh(&b, 1, 1, origin, o, false);
+}
+
+std::vector<std::uint8_t> write_startup_anim_list(const DemoContext&) {
+  // Entry 0 names the default pose: the rest pose of the body (an empty
+  // clip until the motion data fills it); entry 1 is replaced at load by
+  // the light set-up lists.
+  std::vector<std::uint8_t> pose(32, 0);
+  return stored(relocatable_of({pose, pose}));
+}
+
+std::vector<std::uint8_t> write_startup_models_a(const DemoContext&) {
+  // Entries 0 and 1: the humanoid body and its head.
+  return stored(relocatable_of({write_mesh_data(make_humanoid_body({})), write_mesh_data(make_humanoid_head())}));
+}
+
+std::vector<std::uint8_t> write_startup_shadow_models(const DemoContext&) {
+  // Entries 2..4: the drop-shadow meshes of light set-up types 0 (two) and 3.
+  return stored(relocatable_of({write_mesh_data(make_drop_shadow_mesh(70, 0x53484130)),
+                                write_mesh_data(make_drop_shadow_mesh(70, 0x53484131)),
+                                write_mesh_data(make_drop_shadow_mesh(60, 0x53484132))}));
+}
+
+std::vector<std::uint8_t> write_startup_accessory_models(const DemoContext&) {
+  return stored(relocatable_of({{}, {}}));
+}
+
+std::vector<std::uint8_t> write_startup_morph_models(const DemoContext&) {
+  return stored(relocatable_of({{}, {}, {}, {}}));
+}
+
+std::vector<std::uint8_t> write_startup_face_blocks(const DemoContext&) {
+  return stored(relocatable_of({{}, {}, {}}));
+}
+
+std::vector<std::uint8_t> write_body_shape_file(const DemoContext&) {
+  // Entry 0: six offsets (from the table) to the sub-tables, each a few
+  // neutral floats. Entry 1: two list records {count, offset of the records
+  // from the two-word header}, then the records (the default set-up).
+  std::vector<std::uint8_t> shapes(24 + 6 * 16, 0);
+  for (int i = 0; i < 6; ++i) {
+    std::uint32_t off = 24 + 16u * static_cast<std::uint32_t>(i);
+    std::memcpy(shapes.data() + 4 * i, &off, 4);
+    for (int k = 0; k < 4; ++k) {
+      float one = 1.0f;
+      std::memcpy(shapes.data() + off + 4 * k, &one, 4);
+    }
+  }
+  std::uint8_t record[kLightSetupBytes];
+  write_light_setup(default_light_setup(), record);
+  LightSetup flood = default_light_setup();
+  flood.type = 3;
+  std::uint8_t record3[kLightSetupBytes];
+  write_light_setup(flood, record3);
+  // Header: two words (offsets of the list records), the two list records,
+  // then list 0 (default) and list 1 (default, floodlights).
+  std::vector<std::uint8_t> lists(8 + 16, 0);
+  auto put = [&](std::size_t at, std::uint32_t v) {
+    lists[at] = static_cast<std::uint8_t>(v);
+    lists[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    lists[at + 2] = static_cast<std::uint8_t>(v >> 16);
+    lists[at + 3] = static_cast<std::uint8_t>(v >> 24);
+  };
+  put(0, 8);
+  put(4, 16);
+  put(8, 1);
+  put(12, 24);
+  put(16, 2);
+  put(20, 24 + kLightSetupBytes);
+  lists.insert(lists.end(), record, record + kLightSetupBytes);
+  lists.insert(lists.end(), record, record + kLightSetupBytes);
+  lists.insert(lists.end(), record3, record3 + kLightSetupBytes);
+  return stored(relocatable_of({shapes, lists}));
+}
+
+std::vector<std::uint8_t> write_texture_list(const DemoContext&) { return stored(relocatable_of({})); }
+
+std::vector<std::uint8_t> write_face_anim_table(const DemoContext&) {
+  std::vector<std::uint8_t> row(16, 0);
+  return stored(relocatable_of({row}));
+}
+
+std::vector<std::uint8_t> write_humanoid_bodies(const DemoContext&) {
+  // The body at each level of detail: 19 nodes near, 12 and 7 far.
+  std::vector<std::vector<std::uint8_t>> parts;
+  for (int nodes : {19, 19, 19, 12, 7}) {
+    HumanoidOptions o;
+    o.nodes = nodes;
+    o.key = 0x48554d30u + static_cast<std::uint32_t>(nodes);
+    parts.push_back(write_mesh_data(make_humanoid_body(o)));
+  }
+  return stored(relocatable_of(parts));
+}
+
+std::vector<std::uint8_t> write_motion_bank_placeholder(const DemoContext&) {
+  // A stored bank: entry 0 a header and a table of one placeholder record
+  // per motion; the records stay empty until the motion data fills them.
+  RelocatableBlockWriter records(1);
+  std::vector<std::uint8_t> record(24, 0);
+  records.set_entry(0, records.add_data(record.data(), record.size()));
+  std::vector<std::uint8_t> nested = records.finish();
+  std::vector<std::uint8_t> entry(32, 0);
+  entry.insert(entry.end(), nested.begin(), nested.end());
+  return write_packed_block(relocatable_of({entry}), 0);
+}
+
+}  // namespace writers

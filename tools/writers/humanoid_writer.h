@@ -1,0 +1,57 @@
+// The generated humanoid: a skinned, low-polygon footballer on the 19-bone
+// skeleton of the character models (hips, spine, thighs, shins, chest,
+// shoulders, upper arms, neck, feet, forearms, head, hands), built from
+// boxes in shirt, shorts, skin, sock and boot colours, with a separate head
+// mesh; and the start-up graphics files that carry it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "writers/demo_manifest.h"
+#include "writers/mesh_writer.h"
+
+namespace writers {
+
+enum HumanoidBone : int {
+  kBoneHips = 0, kBoneSpine = 1, kBoneThighL = 2, kBoneThighR = 3, kBoneShinL = 4, kBoneShinR = 5,
+  kBoneChest = 6, kBoneShoulderL = 7, kBoneShoulderR = 8, kBoneUpperArmL = 9, kBoneUpperArmR = 10,
+  kBoneNeck = 11, kBoneFootL = 12, kBoneFootR = 13, kBoneForearmL = 14, kBoneForearmR = 15,
+  kBoneHead = 16, kBoneHandL = 17, kBoneHandR = 18, kHumanoidBones = 19,
+};
+
+// Render units, y negative upward, feet at 0: the figure at height scale 1.
+inline constexpr float kHumanoidHeight = 98.0f;
+
+struct HumanoidOptions {
+  // Nodes of the body part: 19 for the near levels, fewer for the far ones
+  // (bones past the count are folded into their parents).
+  int nodes = kHumanoidBones;
+  std::uint8_t shirt[3] = {200, 30, 30};
+  std::uint8_t shorts[3] = {235, 235, 235};
+  std::uint32_t key = 0x48554d30;
+};
+
+// Rest position of a bone (render units).
+void humanoid_bone_position(int bone, float out[3]);
+// The body without the head, skinned on the skeleton.
+MeshDataSpec make_humanoid_body(const HumanoidOptions& options);
+// The head, rigid, in the head bone's space.
+MeshDataSpec make_humanoid_head(std::uint32_t key = 0x48454144);
+// A flat quad under the feet (drop-shadow mesh).
+MeshDataSpec make_drop_shadow_mesh(float size, std::uint32_t key);
+
+// Start-up graphics files, as the load queue reads them (packed blocks).
+std::vector<std::uint8_t> write_startup_anim_list(const DemoContext&);
+std::vector<std::uint8_t> write_startup_models_a(const DemoContext&);
+std::vector<std::uint8_t> write_startup_shadow_models(const DemoContext&);
+std::vector<std::uint8_t> write_startup_accessory_models(const DemoContext&);
+std::vector<std::uint8_t> write_startup_morph_models(const DemoContext&);
+std::vector<std::uint8_t> write_startup_face_blocks(const DemoContext&);
+std::vector<std::uint8_t> write_body_shape_file(const DemoContext&);
+std::vector<std::uint8_t> write_texture_list(const DemoContext&);
+std::vector<std::uint8_t> write_face_anim_table(const DemoContext&);
+std::vector<std::uint8_t> write_humanoid_bodies(const DemoContext&);
+std::vector<std::uint8_t> write_motion_bank_placeholder(const DemoContext&);
+
+}  // namespace writers

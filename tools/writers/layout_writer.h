@@ -1,0 +1,27 @@
+// Writer for layout files (frames of textured strips, text parts and
+// anchors; sets of keys) and layout packs (a relocatable block of packed
+// layout files).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ui2d/layouts.h"
+
+namespace writers {
+
+// The stored bytes of a layout file holding the given contents. Counts are
+// written as given (u8 per frame table, u16 keys, u8 set textures).
+std::vector<std::uint8_t> write_layout_file(const LayoutData& layout);
+// A layout pack: one packed block per file.
+std::vector<std::uint8_t> write_layout_pack(const std::vector<std::vector<std::uint8_t>>& files);
+
+// Helpers for building layouts.
+std::vector<char> layout_name(const char* text);
+// A quadrilateral strip (4 vertices: top-left, top-right, bottom-left,
+// bottom-right) at x, y (2D units) of size w, h with texel rectangle
+// (u0, v0)-(u1, v1) in a texture of side tw x th.
+LayoutPart layout_quad(float x, float y, float w, float h, int u0, int v0, int u1, int v1, int tw, int th,
+                       std::uint8_t texture, const std::uint8_t rgba[4]);
+
+}  // namespace writers
