@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "match/core/match_ratings.h"
+#include "match/core/match_scores.h"
 #include "match/core/player_match_records.h"
 
 bool is_pass_event(const MatchEvent& e) { return e.category == 1 || e.category == 2 || e.category == 14 || e.category == 15; }
@@ -47,4 +48,180 @@ int player_slice_count(int table, int team, int slot, int kind, int selector) {
   int total = 0;
   for (int s = first < 0 ? 0 : first; s < end && s < kSlices; ++s) total += counts[team & 1][i][kind][s];
   return total;
+}
+
+// ---- the event log ----
+
+int log_record_cells(std::uint8_t code, std::uint8_t detail) {
+  if (code >= 11 && code <= 16) return 2;
+  if (code >= 17 && code <= 26) return 1 + detail;
+  return 1;
+}
+
+namespace {
+bool is_goal_code(std::uint8_t code) { return code >= 31 && code <= 33; }
+
+// The detail byte of a foul, card or offside record by event code 37..43.
+std::uint8_t foul_detail(std::uint8_t code) {
+  static constexpr std::uint8_t kDetail[7] = {0x08, 0x86, 0x82, 0x81, 0x80, 0x00, 0x10};
+  return kDetail[code - 37];
+}
+
+void append_cell(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
+  MatchStatsRecord& st = g_match_statistics.stats;
+  std::uint8_t* cell = &st.log[static_cast<std::size_t>(st.log_length) * 4];
+  cell[0] = a;
+  cell[1] = b;
+  cell[2] = c;
+  cell[3] = d;
+  ++st.log_length;
+}
+
+// Code and detail of the plain record an entry gives, code 0 for none. next
+// and after are the following entries of the batch (null past its end).
+std::uint8_t plain_record_code(const MatchEvent& e, const MatchEvent* next, const MatchEvent* after, std::uint8_t& detail) {
+  detail = 0;
+  switch (e.code) {
+    case 26: return 6;
+    case 27: return 7;
+    case 31: detail = 255; return 13;
+    case 32: detail = 255; return 14;
+    case 33: detail = e.aux; return 12;
+    case 34: detail = 255; return 16;
+    case 35: case 36: detail = 255; return 15;
+    case 37: case 38: case 39: case 40: case 41: case 42: case 43:
+      detail = foul_detail(e.code);
+      return e.category == 22 ? 27 : 3;
+    case 44: case 45: return 1;
+    default: break;
+  }
+  if (e.category == 16) return 4;
+  if (e.category == 15) return 5;
+  if ((e.code == 24 || e.code == 25) && !is_shot_event(e)) {
+    const bool goal_next = next && is_goal_code(next->code);
+    const bool goal_after = next && (next->category == 8 || next->code == 23) && after && is_goal_code(after->code);
+    if (goal_next || goal_after) return 10;
+    return e.code == 24 ? 8 : 9;
+  }
+  return 0;
+}
+
+std::uint16_t team_goals_now(int team) { return static_cast<std::uint16_t>(team_score(team, 0)); }
+}  // namespace
+
+void write_log_records(int first, int end) {
+  if (first < 0 || first >= kEventRingSize || end < 0 || end >= kEventRingSize) return;
+  if (end < first) end += kEventRingSize;
+  MatchStatsRecord& st = g_match_statistics.stats;
+  for (int i = first; i < end && st.log_length <= kLogRecordRoom; ++i) {
+    const MatchEvent& e = g_match_statistics.ring[i % kEventRingSize];
+    const MatchEvent* next = i + 1 < end ? &g_match_statistics.ring[(i + 1) % kEventRingSize] : nullptr;
+    const MatchEvent* after = i + 2 < end ? &g_match_statistics.ring[(i + 2) % kEventRingSize] : nullptr;
+    std::uint8_t detail = 0;
+    const std::uint8_t code = plain_record_code(e, next, after, detail);
+    if (code == 0) continue;
+    append_cell(code, player_code(e.team, e.slot), e.minute, detail);
+    if (log_record_cells(code, detail) == 2)
+      append_cell(static_cast<std::uint8_t>(team_goals_now(0)), static_cast<std::uint8_t>(team_goals_now(1)), 0, 0);
+  }
+}
+
+namespace {
+// Calls f(first cell) for every record of the log, in log order.
+template <class F>
+void for_each_log_record(F f) {
+  const MatchStatsRecord& st = g_match_statistics.stats;
+  int at = 0;
+  while (at < st.log_length && at < kLogCells) {
+    const std::uint8_t* cell = &st.log[static_cast<std::size_t>(at) * 4];
+    if (cell[0] == 0) break;
+    f(cell);
+    at += log_record_cells(cell[0], cell[3]);
+  }
+}
+}  // namespace
+
+GoalRecord goal_record(int team, int j) {
+  GoalRecord found;
+  bool done = false;
+  team &= 1;
+  for_each_log_record([&](const std::uint8_t* cell) {
+    if (done) return;
+    const std::uint8_t code = cell[0];
+    const int player_team = cell[1] >> 7;
+    const bool own = code == 16;
+    if (!((code >= 12 && code <= 15 && player_team == team) || (own && player_team != team))) return;
+    const std::uint8_t* scores = cell + 4;
+    if (scores[team] != j) return;
+    found.score[0] = scores[0];
+    found.score[1] = scores[1];
+    found.scorer_slot = cell[1] & 0x1f;
+    found.assist_slot = own ? 255 : cell[3];
+    found.minute = cell[2];
+    found.own_goal = own ? 1 : 0;
+    done = true;
+  });
+  return found;
+}
+
+CardRecord card_record(int team, int j) {
+  CardRecord found;
+  int n = 0;
+  team &= 1;
+  for_each_log_record([&](const std::uint8_t* cell) {
+    if (n >= j || (cell[0] != 3 && cell[0] != 27) || (cell[1] >> 7) != team || !(cell[3] & 0x0a)) return;
+    if (++n != j) return;
+    found.slot = cell[1] & 0x1f;
+    found.kind = (cell[3] & 0x08) ? 37 : ((cell[3] & 0x04) ? 38 : 39);
+    found.minute = cell[2];
+  });
+  return found;
+}
+
+// ---- per-player bytes of the statistics record ----
+
+namespace {
+// The line-up index of a player, or kLineupRecords when he has none.
+int index_of(int team, int slot) {
+  if (team < 0 || team > 1 || slot < 0 || slot > 31) return kLineupRecords;
+  const std::uint8_t i = lineup_index(team, slot);
+  return i < kLineupRecords ? i : kLineupRecords;
+}
+}  // namespace
+
+std::uint8_t match_stat_get(int team, int slot) {
+  const int i = index_of(team, slot);
+  return i < kLineupRecords ? g_match_statistics.stats.evaluation[team][i] : 0;
+}
+
+void match_stat_set(int team, int slot, std::uint8_t code) {
+  const int i = index_of(team, slot);
+  if (i < kLineupRecords) g_match_statistics.stats.evaluation[team][i] = code;
+}
+
+std::int8_t player_performance_points(int team, int slot) {
+  const int i = index_of(team, slot);
+  return i < kLineupRecords ? g_match_statistics.stats.points[team][i] : 0;
+}
+
+std::uint8_t player_line(int team, int slot) {
+  const int i = index_of(team, slot);
+  if (i >= kLineupRecords) return 0;
+  return static_cast<std::uint8_t>((g_match_statistics.stats.line_nibbles[i] >> (team * 4)) & 0x07);
+}
+
+std::uint8_t player_kept_goal(int team, int slot) {
+  const int i = index_of(team, slot);
+  if (i >= kLineupRecords) return 0;
+  return static_cast<std::uint8_t>((g_match_statistics.stats.line_nibbles[i] >> (team * 4 + 3)) & 1);
+}
+
+void set_player_line(int team, int slot, std::uint8_t line) {
+  const int i = index_of(team, slot);
+  if (i >= kLineupRecords) return;
+  std::uint8_t& nib = g_match_statistics.stats.line_nibbles[i];
+  const int shift = team * 4;
+  const std::uint8_t kept = static_cast<std::uint8_t>(((nib >> shift) & 0x08) | ((line & 0x07) == 0 ? 0x08 : 0));
+  const std::uint8_t v = static_cast<std::uint8_t>(kept | (line & 0x07));
+  nib = static_cast<std::uint8_t>((nib & ~(0x0f << shift)) | (v << shift));
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/core/event_log.h"
 #include "match/core/match_rules.h"
+#include "match/core/match_scores.h"
 #include "match/core/player_match_records.h"
 #include "match/situations/phase_handlers.h"
 #include "modes/team_data.h"
@@ -282,4 +284,49 @@ int tie_winner(const int scores[4]) {
   if (d > e) return 0;
   if (e > d) return 1;
   return 2;
+}
+
+namespace {
+// The scores after the goal: goals of both teams, then their extra-time
+// goals (the clock's periods 2 and 3).
+void current_tie_scores(int scores[4]) {
+  for (int t = 0; t < 2; ++t) {
+    const SideMatchRecord& r = side_match_record(t);
+    scores[t] = team_score(t, 0);
+    scores[2 + t] = r.period_goals[2] + r.period_goals[3];
+  }
+}
+
+int total_after(const GoalRecord& g) { return g.score[0] + g.score[1]; }
+}  // namespace
+
+int goal_importance(int team, bool extra_time) {
+  team &= 1;
+  const int other = team ^ 1;
+  int scores[4];
+  current_tie_scores(scores);
+  const int after = tie_winner(scores);
+  scores[team] -= 1;
+  if (extra_time) scores[2 + team] -= 1;
+  const int before = tie_winner(scores);
+  if (after != team) return after == 2 ? 1 : 0;
+  if (before == team) return 3;
+  if (before == other) return 2;
+  const int goals = team_score(team, 0);
+  if (goals == 1) return 4;
+  const int other_goals = team_score(other, 0);
+  if (other_goals == 0) return 6;
+  return total_after(goal_record(other, other_goals)) >= total_after(goal_record(team, goals)) ? 5 : 6;
+}
+
+int scored_first(int team) {
+  team &= 1;
+  if (team_score(team, 0) == 0) return 0;
+  if (team_score(team ^ 1, 0) == 0) return 1;
+  return (goal_record(team, 1).minute & 0x7f) < (goal_record(team ^ 1, 1).minute & 0x7f) ? 1 : 0;
+}
+
+void mark_team_codes(int team) {
+  for (std::uint8_t& code : g_match_statistics.stats.evaluation[team & 1])
+    if (code == 73) code = 74;
 }

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "match/core/event_log.h"
+#include "match/core/match_ratings.h"
+#include "match/core/match_statistics.h"
+#include "match/core/player_match_records.h"
+#include "match/harness/match_harness.h"
+
+namespace {
+
+class EventLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kvtest::reset_match_world();
+    setup_match_players();
+    init_player_match_records();
+  }
+  static MatchEvent entry(int team, int slot, int code, int category, int minute, int aux = 255) {
+    MatchEvent e;
+    e.team = static_cast<std::uint8_t>(team);
+    e.slot = static_cast<std::uint8_t>(slot);
+    e.code = static_cast<std::uint8_t>(code);
+    e.category = static_cast<std::uint8_t>(category);
+    e.minute = static_cast<std::uint8_t>(minute);
+    e.aux = static_cast<std::uint8_t>(aux);
+    return e;
+  }
+  // Writes the entries into the ring from index first on and logs them as one
+  // batch, the score standing at goals0 : goals1.
+  static void log_batch(int first, const std::vector<MatchEvent>& entries, int goals0, int goals1) {
+    for (std::size_t k = 0; k < entries.size(); ++k)
+      g_match_statistics.ring[(first + static_cast<int>(k)) % kEventRingSize] = entries[k];
+    side_match_record(0).goals = static_cast<std::int16_t>(goals0);
+    side_match_record(1).goals = static_cast<std::int16_t>(goals1);
+    write_log_records(first, (first + static_cast<int>(entries.size())) % kEventRingSize);
+  }
+  static std::vector<int> cell(int k) {
+    const std::uint8_t* c = &g_match_statistics.stats.log[static_cast<std::size_t>(k) * 4];
+    return {c[0], c[1], c[2], c[3]};
+  }
+};
+
+TEST_F(EventLogTest, PlainRecordsOfABatchAndTheirLookups) {
+  // A pass, a header (code 24, not a shot) straight before the goal, the goal
+  // of code 33 with its assister.
+  log_batch(0, {entry(0, 7, 0, 1, 19), entry(0, 8, 24, 12, 20), entry(0, 9, 33, 7, 20, 8)}, 1, 0);
+  // A batch across the ring's end: an own goal by team 1, a yellow card, a
+  // red card given in a category-22 situation, a category-16 event, code 44.
+  log_batch(98, {entry(1, 2, 34, 0, 30), entry(1, 4, 39, 0, 31), entry(1, 5, 37, 22, 33), entry(0, 3, 5, 16, 40),
+                 entry(0, 6, 44, 0, 41)},
+            2, 0);
+  const std::vector<std::vector<int>> expected = {
+      {10, 8, 20, 0},   {12, 9, 20, 8},      {1, 0, 0, 0},       {16, 0x82, 30, 255}, {2, 0, 0, 0},
+      {3, 0x84, 31, 0x82}, {27, 0x85, 33, 0x08}, {4, 3, 40, 0}, {1, 6, 41, 0}};
+  ASSERT_EQ(g_match_statistics.stats.log_length, expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(cell(static_cast<int>(k)), expected[k]) << k;
+  EXPECT_EQ(cell(9), (std::vector<int>{0, 0, 0, 0}));
+
+  const GoalRecord first = goal_record(0, 1);
+  EXPECT_EQ(first.score[0], 1);
+  EXPECT_EQ(first.scorer_slot, 9);
+  EXPECT_EQ(first.assist_slot, 8);
+  EXPECT_EQ(first.minute, 20);
+  EXPECT_EQ(first.own_goal, 0);
+  const GoalRecord own = goal_record(0, 2);  // team 1's own goal counts for team 0
+  EXPECT_EQ(own.score[0], 2);
+  EXPECT_EQ(own.scorer_slot, 2);
+  EXPECT_EQ(own.assist_slot, 255);
+  EXPECT_EQ(own.own_goal, 1);
+  EXPECT_EQ(goal_record(1, 1).minute, 0);  // none
+  EXPECT_EQ(goal_record(0, 3).scorer_slot, 0);
+
+  EXPECT_EQ(card_record(1, 1).slot, 4);
+  EXPECT_EQ(card_record(1, 1).kind, 39);
+  EXPECT_EQ(card_record(1, 1).minute, 31);
+  EXPECT_EQ(card_record(1, 2).slot, 5);
+  EXPECT_EQ(card_record(1, 2).kind, 37);
+  EXPECT_EQ(card_record(1, 3).kind, 0);
+  EXPECT_EQ(card_record(0, 1).kind, 0);
+}
+
+TEST_F(EventLogTest, RecordLengthsAndTheBoundedLog) {
+  EXPECT_EQ(log_record_cells(3, 0x86), 1);
+  EXPECT_EQ(log_record_cells(11, 9), 2);
+  EXPECT_EQ(log_record_cells(16, 255), 2);
+  EXPECT_EQ(log_record_cells(17, 3), 4);
+  EXPECT_EQ(log_record_cells(26, 0), 1);
+  // A two-cell record begun at cell 1117 ends at cell 1118; the log is then
+  // full and the last cell stays zero.
+  g_match_statistics.stats.log_length = kLogRecordRoom;
+  log_batch(0, {entry(0, 9, 31, 7, 50), entry(0, 2, 44, 0, 51)}, 1, 0);
+  EXPECT_EQ(g_match_statistics.stats.log_length, kLogCells - 1);
+  EXPECT_EQ(cell(kLogRecordRoom)[0], 13);
+  EXPECT_EQ(cell(kLogCells - 1), (std::vector<int>{0, 0, 0, 0}));
+  log_batch(2, {entry(0, 2, 44, 0, 52)}, 1, 0);
+  EXPECT_EQ(g_match_statistics.stats.log_length, kLogCells - 1);
+  // Ring indexes outside the ring write nothing.
+  g_match_statistics.stats.log_length = 0;
+  write_log_records(100, 3);
+  write_log_records(0, -1);
+  EXPECT_EQ(g_match_statistics.stats.log_length, 0);
+}
+
+TEST_F(EventLogTest, ScoredFirstAndGoalImportance) {
+  EXPECT_EQ(scored_first(0), 0);  // no goals
+  // Team 0 scores in minute 5: its first goal from level.
+  log_batch(0, {entry(0, 9, 31, 7, 5)}, 1, 0);
+  EXPECT_EQ(goal_importance(0, false), 4);
+  EXPECT_EQ(scored_first(0), 1);
+  EXPECT_EQ(scored_first(1), 0);
+  // Team 1 equalises in minute 20.
+  log_batch(1, {entry(1, 10, 31, 7, 20)}, 1, 1);
+  EXPECT_EQ(goal_importance(1, false), 1);
+  EXPECT_EQ(scored_first(0), 1);
+  EXPECT_EQ(scored_first(1), 0);
+  // Team 0 leads again: level before, its latest goal at a higher total.
+  log_batch(2, {entry(0, 9, 32, 7, 60)}, 2, 1);
+  EXPECT_EQ(goal_importance(0, false), 6);
+  // Before its record is logged the team's latest goal counts as total 0.
+  side_match_record(0).goals = 3;
+  EXPECT_EQ(goal_importance(0, false), 3);  // a lead extended
+  side_match_record(0).goals = 2;
+  side_match_record(1).goals = 2;
+  EXPECT_EQ(goal_importance(1, false), 1);
+  side_match_record(1).goals = 1;
+  side_match_record(0).goals = 3;
+  EXPECT_EQ(goal_importance(1, false), 0);  // still behind
+  // Scored later than the other team's first goal.
+  g_match_statistics.stats.log_length = 0;
+  g_match_statistics.stats.log[0] = 0;
+  log_batch(3, {entry(1, 10, 31, 7, 10)}, 0, 1);
+  log_batch(4, {entry(0, 9, 31, 7, 50)}, 1, 1);
+  EXPECT_EQ(scored_first(0), 0);
+  EXPECT_EQ(scored_first(1), 1);
+  // A level score reached without the team's first goal: 5 when the other
+  // team's latest goal came at a total at least the team's latest (missing).
+  side_match_record(0).goals = 2;
+  side_match_record(1).goals = 1;
+  EXPECT_EQ(goal_importance(0, false), 5);
+}
+
+TEST_F(EventLogTest, TeamCodesAndLineNibbles) {
+  match_stat_set(0, 9, 73);
+  match_stat_set(0, 4, 75);
+  match_stat_set(1, 9, 73);
+  match_stat_set(0, 20, 73);  // no line-up index: nothing
+  EXPECT_EQ(match_stat_get(0, 20), 0);
+  mark_team_codes(0);
+  EXPECT_EQ(match_stat_get(0, 9), 74);
+  EXPECT_EQ(match_stat_get(0, 4), 75);
+  EXPECT_EQ(match_stat_get(1, 9), 73);
+
+  for (std::uint8_t& nib : g_match_statistics.stats.line_nibbles) nib = 0;  // the harness roles are all 0
+  set_player_line(1, 3, 0);
+  set_player_line(0, 3, 2);
+  EXPECT_EQ(player_line(1, 3), 0);
+  EXPECT_EQ(player_kept_goal(1, 3), 1);
+  set_player_line(1, 3, 3);  // the kept-goal bit stays
+  EXPECT_EQ(player_line(1, 3), 3);
+  EXPECT_EQ(player_kept_goal(1, 3), 1);
+  EXPECT_EQ(player_line(0, 3), 2);
+  EXPECT_EQ(player_kept_goal(0, 3), 0);
+  EXPECT_EQ(player_line(0, 20), 0);
+  g_match_statistics.stats.points[0][lineup_index(0, 9)] = -40;
+  EXPECT_EQ(player_performance_points(0, 9), -40);
+  EXPECT_EQ(player_performance_points(0, 20), 0);
+}
+
+}  // namespace
