@@ -1,10 +1,12 @@
 #include "match/core/event_log.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "match/core/match_ratings.h"
 #include "match/core/match_scores.h"
 #include "match/core/player_match_records.h"
+#include "shell/system_values.h"
 
 bool is_pass_event(const MatchEvent& e) { return e.category == 1 || e.category == 2 || e.category == 14 || e.category == 15; }
 
@@ -224,4 +226,191 @@ void set_player_line(int team, int slot, std::uint8_t line) {
   const std::uint8_t kept = static_cast<std::uint8_t>(((nib >> shift) & 0x08) | ((line & 0x07) == 0 ? 0x08 : 0));
   const std::uint8_t v = static_cast<std::uint8_t>(kept | (line & 0x07));
   nib = static_cast<std::uint8_t>((nib & ~(0x0f << shift)) | (v << shift));
+}
+
+// ---- batches ----
+
+namespace {
+StatsCursor& cursor() { return g_match_statistics.stats.cursor; }
+const MatchEvent& at(int i) { return g_match_statistics.ring[((i % kEventRingSize) + kEventRingSize) % kEventRingSize]; }
+int batch_end_unwrapped() {
+  const StatsCursor& c = cursor();
+  return c.batch_end < c.batch_first ? c.batch_end + kEventRingSize : c.batch_end;
+}
+std::uint8_t code_of_player(const MatchEvent& e) { return player_code(e.team, e.slot); }
+std::uint8_t zone_of(const MatchEvent& e) { return static_cast<std::uint8_t>(stat_zone(e.x, e.z)); }
+
+void step_entries() {
+  StatsCursor& c = cursor();
+  if (!c.stepper_active) {
+    if (c.stepper_cursor != c.stepper_end) {
+      c.stepper_start = c.stepper_cursor;
+      c.stepper_active = 1;
+    }
+    return;
+  }
+  if (c.stepper_cursor == c.stepper_end) {
+    c.stepper_active = 0;
+    return;
+  }
+  const int i = c.stepper_cursor % kEventRingSize;
+  const MatchEvent* prev = c.stepper_cursor == c.stepper_start ? nullptr : &at(i - 1);
+  process_stats_entry(at(i), &at(i + 1), prev);
+  c.stepper_cursor = static_cast<std::uint16_t>((i + 1) % kEventRingSize);
+}
+
+// Runs the current batch phase and moves on to the next; the phase number.
+int run_batch_phase() {
+  StatsCursor& c = cursor();
+  switch (c.batch_phase) {
+    case 1: c.batch_phase = 2; return batch_pass_chains();
+    case 2: c.batch_phase = 3; return batch_log_records();
+    case 3: c.batch_phase = 4; return batch_run_record();
+    case 4:
+      c.batch_phase = 5;
+      evaluate_batch(c.batch_first, c.batch_end);
+      return 4;
+    case 5: c.batch_phase = 0; return 5;
+    default: return 0;
+  }
+}
+
+void close_batch(bool whole) {
+  StatsCursor& c = cursor();
+  const int n = c.pending;
+  const int s = c.batch_start;
+  const int e = (s + (whole ? n : n / 2)) % kEventRingSize;
+  while (c.batch_phase != 0) run_batch_phase();
+  c.batch_first = static_cast<std::uint16_t>(s);
+  c.batch_end = static_cast<std::uint16_t>(e);
+  c.batch_phase = 1;
+  c.stepper_end = static_cast<std::uint16_t>(e);
+  step_entries();
+  c.batch_start = static_cast<std::uint16_t>(e);
+  c.pending = static_cast<std::uint16_t>(whole ? 0 : n - n / 2);
+  if (!whole) c.batch_team = at(e).team & 1;
+}
+}  // namespace
+
+void reset_match_stats() {
+  g_match_statistics.stats = MatchStatsRecord{};
+  g_match_statistics.stats.evaluation_seed = static_cast<std::uint8_t>(random_below(255) + 1);
+}
+
+void stop_match_stats() {
+  cursor().batch_phase = 0;
+  cursor().stepper_active = 0;
+}
+
+void note_new_match_event() {
+  StatsCursor& c = cursor();
+  const std::uint16_t head = g_match_statistics.capture.ring_head;
+  if (c.last_seen_head == head) return;
+  c.last_seen_head = head;
+  c.pending = static_cast<std::uint16_t>(c.pending + 1);
+  const MatchEvent& p = at(head - 1);
+  if (c.pending == 1) c.batch_team = p.team & 1;
+  const MatchEvent* q = c.pending >= 2 ? &at(head - 2) : nullptr;
+  const bool ends = (p.code >= 37 && p.code <= 43) || p.code == 49 || ((p.team & 1) != c.batch_team && p.category != 8) ||
+                    (q && (q->team & 1) == (p.team & 1) && (q->slot & 0x1f) != (p.slot & 0x1f) && p.x < 0.0f && p.x < q->x &&
+                     is_pass_event(*q));
+  if (ends) close_batch(true);
+  else if (c.pending >= 90) close_batch(false);
+}
+
+void step_match_stats() {
+  const bool ran = run_batch_phase() != 0;
+  for (int k = 0; k < (ran ? 1 : 3); ++k) step_entries();
+}
+
+int batch_pass_chains() {
+  MatchStatsRecord& st = g_match_statistics.stats;
+  const int first = st.cursor.batch_first;
+  const int end = batch_end_unwrapped();
+  auto limit = [&] { return kChainBytes - 1 - st.interception_counter / 2; };
+  for (int i = first; i < end; ++i) {
+    const MatchEvent& e = at(i);
+    if (e.code >= 7 && e.code <= 11) {
+      const int c = st.interception_counter;
+      const int pos = kChainBytes - 1 - c / 2;
+      const int slice = std::clamp(period_slice(e.minute), 0, 7);
+      (c % 2 == 0 ? st.chain_players : st.chain_zones)[pos] =
+          static_cast<std::uint8_t>(((e.team & 1) << 7) | (slice << 4) | (e.aux & 3));
+      if (st.chain_length < pos) ++st.interception_counter;
+    }
+    if (i + 1 < end && !(at(i + 1).team == e.team && (at(i + 1).slot & 0x1f) == (e.slot & 0x1f))) {
+      if (PlayerMatchRecord* r = player_match_record(e.team & 1, e.slot & 0x1f)) {
+        std::uint8_t& cell = r->pass_ends[stat_zone(e.x, e.z)];
+        if (cell != 255) ++cell;
+      }
+    }
+  }
+  auto append = [&](std::uint8_t player, std::uint8_t zone) {
+    if (st.chain_length < limit()) {
+      st.chain_players[st.chain_length] = player;
+      st.chain_zones[st.chain_length] = zone;
+      ++st.chain_length;
+    }
+  };
+  const int team = at(first).team & 1;
+  bool open = false;
+  std::uint8_t last = 255;
+  for (int i = first; i < end; ++i) {
+    const MatchEvent& e = at(i);
+    if (!is_pass_event(e) || (e.team & 1) != team) continue;
+    int j = i + 1;
+    while (j < end && at(j).team == e.team && (at(j).slot & 0x1f) == (e.slot & 0x1f)) ++j;
+    if (j >= end) break;
+    const MatchEvent& next = at(j);
+    if ((next.team & 1) != team) {
+      open = false;
+      continue;
+    }
+    if (!open || code_of_player(e) != last) {
+      append(255, 255);
+      append(code_of_player(e), zone_of(e));
+    }
+    append(code_of_player(next), zone_of(next));
+    last = code_of_player(next);
+    open = true;
+  }
+  st.chain_end = static_cast<std::uint16_t>(end % kEventRingSize);
+  return 1;
+}
+
+int batch_log_records() {
+  MatchStatsRecord& st = g_match_statistics.stats;
+  st.log_batch_end = st.cursor.batch_end;
+  st.goal_batch = 0;
+  write_log_records(st.cursor.batch_first, st.cursor.batch_end);
+  return 2;
+}
+
+int batch_run_record() {
+  MatchStatsRecord& st = g_match_statistics.stats;
+  st.run_batch_end = st.cursor.batch_end;
+  const int end = batch_end_unwrapped();
+  int start = st.cursor.batch_first;
+  while (start < end && at(start).code == 49) ++start;
+  if (start >= end) return 3;
+  const MatchEvent& first = at(start);
+  const MatchEvent* last = &first;
+  int players = 1;
+  for (int j = start + 1; j < end; ++j) {
+    const MatchEvent& e = at(j);
+    if (e.category == 8) continue;
+    if ((e.team & 1) != (first.team & 1) || e.code == 49) break;
+    if ((e.slot & 0x1f) != (last->slot & 0x1f)) ++players;
+    last = &e;
+  }
+  const std::int64_t frames = static_cast<std::int64_t>(last->frame) - static_cast<std::int64_t>(first.frame);
+  const bool scored = last->code >= 31 && last->code <= 34;
+  if (!scored && !(frames > 0 && (players > 2 || frames > 159))) return 3;
+  ++st.run_count;
+  if (st.log_length + 2 > kLogRecordRoom) return 3;
+  const bool set_play = first.code >= 24 && first.code <= 27;
+  const std::uint8_t duration = static_cast<std::uint8_t>(std::clamp<std::int64_t>(frames / 16, 0, 255));
+  append_cell(11, code_of_player(first), static_cast<std::uint8_t>(zone_of(first) | (set_play ? 0x80 : 0)), duration);
+  append_cell(last->code, code_of_player(*last), static_cast<std::uint8_t>(players), zone_of(*last));
+  return 3;
 }

@@ -63,3 +63,25 @@ std::int8_t player_performance_points(int team, int slot);
 std::uint8_t player_line(int team, int slot);
 std::uint8_t player_kept_goal(int team, int slot);
 void set_player_line(int team, int slot, std::uint8_t line);
+
+// ---- batches ----
+
+// Clears the statistics record with its cursor and draws the evaluation seed
+// (1..255) from the general random stream.
+void reset_match_stats();
+// End of the match: the batch processing and the stepper go idle; the open
+// batch is not processed.
+void stop_match_stats();
+// After each captured entry: closes a batch when the entry ends one (a foul,
+// card or offside, a follow-up, the other team's entry, a backward pass in
+// the own half) or half of the pending entries when 90 are pending.
+void note_new_match_event();
+// Once per match frame: one batch phase, then the per-entry stepper once (or
+// three times while no batch is processed).
+void step_match_stats();
+// The batch phases: 1 pass chains and interceptions, 2 the log records,
+// 3 the run record, 4 the batch evaluation, 5 back to idle. Each returns its
+// phase number.
+int batch_pass_chains();
+int batch_log_records();
+int batch_run_record();

@@ -41,3 +41,9 @@ int goal_importance(int team, bool extra_time);
 int scored_first(int team);
 // Every player of the team with evaluation code 73 gets 74.
 void mark_team_codes(int team);
+// Phase 4 of a closed batch: the drain by playing time, the evaluation of
+// shots, own goals, offsides, passes, tackles and balls won into points and
+// highlights, the highlights merged into the evaluation codes, and 0.48 of
+// the points added to the points bytes of the players on the pitch. first and
+// end are ring indexes (an end below first wraps).
+void evaluate_batch(int first, int end);

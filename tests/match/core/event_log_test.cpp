@@ -169,3 +169,126 @@ TEST_F(EventLogTest, TeamCodesAndLineNibbles) {
 }
 
 }  // namespace
+
+namespace {
+
+class BatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kvtest::reset_match_world();
+    setup_match_players();
+    init_player_match_records();
+  }
+  static void capture(int team, int slot, int code, int category, float x = 0.0f, std::uint32_t frame = 0, int minute = 10) {
+    MatchEvent e;
+    e.team = static_cast<std::uint8_t>(team);
+    e.slot = static_cast<std::uint8_t>(slot);
+    e.code = static_cast<std::uint8_t>(code);
+    e.category = static_cast<std::uint8_t>(category);
+    e.x = x;
+    e.frame = frame;
+    e.minute = static_cast<std::uint8_t>(minute);
+    ASSERT_TRUE(push_match_event(e));
+    note_new_match_event();
+  }
+  static const StatsCursor& cur() { return g_match_statistics.stats.cursor; }
+};
+
+TEST_F(BatchTest, AFoulClosesTheBatchWithItAndThePhasesRunOnePerFrame) {
+  capture(0, 5, 0, 1, 100.0f);
+  capture(0, 6, 0, 1, 2000.0f);
+  capture(0, 7, 0, 13, 3000.0f);
+  EXPECT_EQ(cur().pending, 3);
+  EXPECT_EQ(cur().batch_phase, 0);
+  capture(1, 4, 40, 0);  // a foul by the other team, included
+  EXPECT_EQ(cur().batch_first, 0);
+  EXPECT_EQ(cur().batch_end, 4);
+  EXPECT_EQ(cur().batch_start, 4);
+  EXPECT_EQ(cur().pending, 0);
+  EXPECT_EQ(cur().batch_phase, 1);
+  for (int phase = 1; phase <= 5; ++phase) {
+    EXPECT_EQ(cur().batch_phase, phase);
+    step_match_stats();
+  }
+  EXPECT_EQ(cur().batch_phase, 0);
+  for (int k = 0; k < 3; ++k) step_match_stats();  // the stepper catches up
+  EXPECT_EQ(cur().stepper_cursor, 4);
+  EXPECT_EQ(player_slice_count(0, 0, 5, 0, 10), 1);  // one pass played
+  EXPECT_EQ(player_slice_count(1, 0, 7, 0, 10), 1);  // one carry started
+  // The foul record, and the pass evaluation of the batch.
+  EXPECT_EQ(g_match_statistics.stats.log[0], 3);
+  EXPECT_EQ(g_match_statistics.stats.log[1], player_code(1, 4));
+  EXPECT_EQ(g_match_statistics.stats.log[3], 0x81);
+  EXPECT_GT(g_match_statistics.stats.points[0][lineup_index(0, 5)], 0);
+  // The next batch starts at the following entry with its team.
+  capture(1, 2, 0, 13);
+  EXPECT_EQ(cur().batch_team, 1);
+  EXPECT_EQ(cur().pending, 1);
+}
+
+TEST_F(BatchTest, TeamChangesBackPassesAndNinetyPendingEntries) {
+  capture(0, 5, 0, 13, 100.0f);
+  capture(1, 3, 0, 8);  // category 8 does not end a batch
+  EXPECT_EQ(cur().batch_phase, 0);
+  capture(1, 3, 0, 13);  // the other team's entry ends it, included
+  EXPECT_EQ(cur().batch_end, 3);
+  reset_match_stats();
+  g_match_statistics.capture = CaptureState{};
+  // A backward pass in the own half: q a pass, p a team-mate further back.
+  capture(0, 5, 0, 1, -1000.0f);
+  capture(0, 6, 0, 13, -2000.0f);
+  EXPECT_EQ(cur().batch_end, 2);
+  reset_match_stats();
+  g_match_statistics.capture = CaptureState{};
+  for (int k = 0; k < 90; ++k) capture(0, 5, 0, 13, static_cast<float>(k));
+  EXPECT_EQ(cur().batch_first, 0);
+  EXPECT_EQ(cur().batch_end, 45);
+  EXPECT_EQ(cur().batch_start, 45);
+  EXPECT_EQ(cur().pending, 45);
+  EXPECT_EQ(cur().batch_team, 0);
+}
+
+TEST_F(BatchTest, PassChainsInterceptionsAndRunRecord) {
+  MatchStatsRecord& st = g_match_statistics.stats;
+  // Team 0 wins the ball (depth third 2, minute 20: slice 1), plays it from
+  // slot 1 to 2 to 3, who scores.
+  capture(0, 1, 8, 0, 0.0f, 0, 20);
+  g_match_statistics.ring[0].aux = 2;
+  capture(0, 1, 0, 1, 100.0f, 50, 20);
+  capture(0, 2, 0, 1, 4000.0f, 100, 20);
+  capture(0, 3, 31, 7, 11000.0f, 200, 21);
+  st.cursor.batch_first = 0;
+  st.cursor.batch_end = 4;
+  EXPECT_EQ(batch_pass_chains(), 1);
+  EXPECT_EQ(st.chain_players[kChainBytes - 1], 0x12);  // team 0, slice 1, third 2
+  EXPECT_EQ(st.interception_counter, 1);
+  ASSERT_EQ(st.chain_length, 4);
+  const std::uint8_t chain[4] = {255, player_code(0, 1), player_code(0, 2), player_code(0, 3)};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(st.chain_players[k], chain[k]) << k;
+  EXPECT_EQ(st.chain_zones[1], stat_zone(100.0f, 0.0f));
+  EXPECT_EQ(st.chain_end, 4);
+  EXPECT_EQ(player_match_record(0, 1)->pass_ends[stat_zone(100.0f, 0.0f)], 1);
+  EXPECT_EQ(player_match_record(0, 3)->pass_ends[stat_zone(11000.0f, 0.0f)], 0);  // last of the batch
+  // The run: three players over 200 frames ending in a goal.
+  side_match_record(0).goals = 1;
+  EXPECT_EQ(batch_log_records(), 2);
+  EXPECT_EQ(batch_run_record(), 3);
+  EXPECT_EQ(st.run_count, 1);
+  ASSERT_EQ(st.log_length, 4);  // the goal (two cells), then the run
+  const std::uint8_t* run = &st.log[8];
+  EXPECT_EQ(run[0], 11);
+  EXPECT_EQ(run[1], player_code(0, 1));
+  EXPECT_EQ(run[2], stat_zone(0.0f, 0.0f));
+  EXPECT_EQ(run[3], 200 / 16);
+  EXPECT_EQ(run[4], 31);
+  EXPECT_EQ(run[5], player_code(0, 3));
+  EXPECT_EQ(run[6], 3);
+  EXPECT_EQ(run[7], stat_zone(11000.0f, 0.0f));
+  // reset_match_stats clears the record and draws a seed of 1..255.
+  reset_match_stats();
+  EXPECT_EQ(st.log_length, 0);
+  EXPECT_EQ(st.run_count, 0);
+  EXPECT_GE(st.evaluation_seed, 1);
+}
+
+}  // namespace
