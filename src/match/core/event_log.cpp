@@ -79,6 +79,29 @@ void append_cell(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d)
   ++st.log_length;
 }
 
+// The role of an entry in a shot record (none: 18).
+int entry_role(const MatchEvent* e) {
+  if (!e) return 18;
+  if (e->code == 23) return 14;
+  if (e->code >= 30 && e->code <= 34) return 1;
+  if (e->code == 48) return 19;
+  switch (e->category) {
+    case 1: return 10;
+    case 2: return 11;
+    case 3: case 18: return 3;
+    case 4: case 19: return 2;
+    case 5: case 20: return 4;
+    case 6: case 21: return 5;
+    case 8: return 13;
+    case 10: case 11: return 16;
+    case 13: return 15;
+    case 14: return 12;
+    default: break;
+  }
+  if (e->code >= 19 && e->code <= 22) return 17;
+  return 18;
+}
+
 // Code and detail of the plain record an entry gives, code 0 for none. next
 // and after are the following entries of the batch (null past its end).
 std::uint8_t plain_record_code(const MatchEvent& e, const MatchEvent* next, const MatchEvent* after, std::uint8_t& detail) {
@@ -109,6 +132,98 @@ std::uint8_t plain_record_code(const MatchEvent& e, const MatchEvent* next, cons
 }
 
 std::uint16_t team_goals_now(int team) { return static_cast<std::uint16_t>(team_score(team, 0)); }
+
+const MatchEvent& ring_at(int i) { return g_match_statistics.ring[i % kEventRingSize]; }
+
+// The shot record of the shot at ring index s of the batch first .. end - 1
+// (unwrapped): header, the outcome cells, then the build-up cells walking
+// back from the shooter. Not written when it would not fit before the last
+// cell of the log.
+void write_shot_record(int first, int s, int end) {
+  MatchStatsRecord& st = g_match_statistics.stats;
+  const MatchEvent& shot = ring_at(s);
+  const int team = shot.team & 1;
+  const bool on_target = shot.category >= 18 && shot.category <= 21;
+  std::uint8_t code;
+  if (shot.code == 29) code = 17;
+  else if (shot.code == 24 || shot.code == 25) code = 19;
+  else if (shot.code == 1) code = on_target ? 21 : 22;
+  else code = on_target ? 24 : 25;
+  for (int j = s + 1; j < end; ++j) {
+    const MatchEvent& e = ring_at(j);
+    if (is_goal_code(e.code)) {
+      code = code == 17 ? 18 : code == 19 ? 20 : (code == 21 || code == 22) ? 23 : 26;
+      st.goal_batch |= 1;
+      break;
+    }
+    const int role = entry_role(&e);
+    if (!(((e.team & 1) != team || e.code == 23) && (role == 13 || role == 14 || role == 18))) break;
+  }
+  std::uint8_t cells[kLogCells][4];
+  int n = 0;
+  auto cell = [&](int role, std::uint8_t player, const MatchEvent& where) {
+    if (n >= kLogCells) return;
+    const std::uint16_t zone = fine_zone_index(where.x, where.z, (where.team & 1) != team);
+    cells[n][0] = static_cast<std::uint8_t>(role);
+    cells[n][1] = player;
+    cells[n][2] = static_cast<std::uint8_t>(zone & 0xff);
+    cells[n][3] = static_cast<std::uint8_t>(zone >> 8);
+    ++n;
+  };
+  // What followed the shot.
+  if (s + 1 < end) {
+    const MatchEvent& o = ring_at(s + 1);
+    const int role = entry_role(&o);
+    if (is_shot_event(o)) {
+      cell(6, player_code(o.team, o.slot), o);
+    } else if ((role == 13 || role == 14 || role == 18) && s + 2 < end && ring_at(s + 2).code != 49) {
+      cell(0, player_code(o.team, o.slot), ring_at(s + 2));
+      cell(role, player_code(o.team, o.slot), o);
+    } else {
+      cell(role, player_code(o.team, o.slot), o);
+    }
+  } else {
+    cell(18, 255, shot);
+  }
+  // The build-up, walking back from the shooter.
+  auto ends_walk = [](std::uint8_t c) { return c == 18 || (c >= 24 && c <= 29) || c == 31 || c == 32; };
+  const int build_up_start = n;
+  std::uint8_t seen[3] = {};
+  int players = 0;
+  const MatchEvent* held = nullptr;
+  const MatchEvent* walked = nullptr;
+  for (int j = s; j >= first; --j) {
+    const MatchEvent& e = ring_at(j);
+    const std::uint8_t who = player_code(e.team, e.slot);
+    bool known = false;
+    for (int k = 0; k < players; ++k) known = known || seen[k] == who;
+    if (!known) {
+      if (players == 3) break;
+      seen[players++] = who;
+    }
+    walked = &e;
+    const int role = (j != s && is_shot_event(e)) ? 6 : entry_role(&e);
+    if (role == 15) {
+      if (held) cell(15, player_code(held->team, held->slot), *held);
+      held = &e;
+    } else {
+      if (held) cell(15, player_code(held->team, held->slot), *held);
+      held = nullptr;
+      cell(role, e.code == 23 ? 127 : who, e);
+      if (ends_walk(e.code)) break;
+    }
+    if (j == s && ends_walk(shot.code)) break;
+    if (n - build_up_start > 10) break;
+  }
+  if (held) {
+    cell(15, player_code(held->team, held->slot), *held);
+    if (walked == held) cell(18, player_code(held->team, held->slot), *held);
+  }
+  if (st.log_length + 1 + n > kLogCells - 1) return;
+  const std::uint8_t keeper = static_cast<std::uint8_t>(((team ^ 1) << 7) | (shot.aux & 0x1f));
+  append_cell(code, keeper, shot.minute, static_cast<std::uint8_t>(n));
+  for (int k = 0; k < n; ++k) append_cell(cells[k][0], cells[k][1], cells[k][2], cells[k][3]);
+}
 }  // namespace
 
 void write_log_records(int first, int end) {
@@ -119,6 +234,11 @@ void write_log_records(int first, int end) {
     const MatchEvent& e = g_match_statistics.ring[i % kEventRingSize];
     const MatchEvent* next = i + 1 < end ? &g_match_statistics.ring[(i + 1) % kEventRingSize] : nullptr;
     const MatchEvent* after = i + 2 < end ? &g_match_statistics.ring[(i + 2) % kEventRingSize] : nullptr;
+    if (is_shot_event(e)) {
+      if (next && next->code >= 37 && next->code <= 42 && next->category != 22 && next->frame == e.frame) return;
+      if (st.log_length <= kShotRecordRoom) write_shot_record(first, i, end);
+      continue;
+    }
     std::uint8_t detail = 0;
     const std::uint8_t code = plain_record_code(e, next, after, detail);
     if (code == 0) continue;

@@ -22,13 +22,18 @@ int player_slice_count(int table, int team, int slot, int kind, int selector);
 // A record is begun only while the log holds at most this many cells, so the
 // last of the 1120 cells always stays zero and ends the log.
 constexpr int kLogRecordRoom = 1117;
+// A shot record is begun only while the log holds at most this many cells.
+constexpr int kShotRecordRoom = 1107;
 
 // Cells taken by the record whose first cell holds this code and detail:
 // codes 11 to 16 two, 17 to 26 one plus the detail, others one.
 int log_record_cells(std::uint8_t code, std::uint8_t detail);
-// The record codes of the plain log records (every record but shot and run
-// records) of the batch entries first .. end - 1 (ring indexes; an end below
-// first wraps), written while the log has room.
+// The log records of the batch entries first .. end - 1 (ring indexes; an
+// end below first wraps), written while the log has room: goals, fouls,
+// cards, offsides, wing and special plays, and the shot records with what
+// followed each shot and its build-up (a shot followed by a goal sets the
+// goal-batch flag). A shot whose next entry is a foul or card of the same
+// frame ends the batch's log.
 void write_log_records(int first, int end);
 
 // The goal after which team t's score is j: the scores of both teams then,

@@ -292,3 +292,53 @@ TEST_F(BatchTest, PassChainsInterceptionsAndRunRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventLogTest, ShotRecordsWithOutcomeAndBuildUp) {
+  auto at = [](int team, int slot, int code, int category, float x, int aux = 255) {
+    MatchEvent e = EventLogTest::entry(team, slot, code, category, 30, aux);
+    e.x = x;
+    e.frame = 500;
+    return e;
+  };
+  // A carry, a pass, a shot off target of code 2 that still goes in.
+  log_batch(0, {at(0, 1, 0, 13, 5000.0f), at(0, 2, 0, 1, 8000.0f), at(0, 3, 2, 3, 11000.0f, 0), at(0, 3, 31, 7, 13000.0f)}, 1, 0);
+  EXPECT_EQ(g_match_statistics.stats.goal_batch, 1);
+  ASSERT_EQ(g_match_statistics.stats.log_length, 8);
+  EXPECT_EQ(cell(0), (std::vector<int>{26, 0x80, 30, 5}));  // scored, against team 1's keeper in slot 0
+  auto zone = [](float x) {
+    const std::uint16_t z = fine_zone_index(x, 0.0f, false);
+    return std::vector<int>{z & 0xff, z >> 8};
+  };
+  const struct {
+    int role, player;
+    float x;
+  } cells[] = {{1, player_code(0, 3), 13000.0f},  // the goal that followed
+               {3, player_code(0, 3), 11000.0f},  // the shot
+               {10, player_code(0, 2), 8000.0f},  // the pass
+               {15, player_code(0, 1), 5000.0f},  // the carry, last of the walk: twice
+               {18, player_code(0, 1), 5000.0f}};
+  for (int k = 0; k < 5; ++k) {
+    const std::vector<int> z = zone(cells[k].x);
+    EXPECT_EQ(cell(1 + k), (std::vector<int>{cells[k].role, cells[k].player, z[0], z[1]})) << k;
+  }
+  EXPECT_EQ(cell(6)[0], 13);  // the goal's own record
+
+  // A shot whose next entry is a foul of the same frame ends the batch's log.
+  g_match_statistics.stats.log_length = 0;
+  g_match_statistics.stats.goal_batch = 0;
+  log_batch(10, {at(0, 3, 2, 3, 11000.0f, 0), at(1, 4, 40, 0, 0.0f), at(0, 5, 44, 0, 0.0f)}, 1, 0);
+  EXPECT_EQ(g_match_statistics.stats.log_length, 0);
+  // A shot record is only begun with at most 1107 cells in the log.
+  g_match_statistics.stats.log_length = kShotRecordRoom + 1;
+  log_batch(20, {at(0, 3, 2, 3, 11000.0f, 0), at(1, 0, 20, 0, 0.0f)}, 1, 0);
+  EXPECT_EQ(g_match_statistics.stats.log_length, kShotRecordRoom + 1);
+  g_match_statistics.stats.log_length = kShotRecordRoom;
+  log_batch(20, {at(0, 3, 2, 3, 11000.0f, 0), at(1, 0, 20, 0, 0.0f)}, 1, 0);
+  EXPECT_EQ(g_match_statistics.stats.log_length, kShotRecordRoom + 3);  // header, outcome, the shot
+  EXPECT_EQ(cell(kShotRecordRoom)[0], 25);
+  EXPECT_EQ(cell(kShotRecordRoom + 1)[0], 17);  // a goal kick followed
+}
+
+}  // namespace
