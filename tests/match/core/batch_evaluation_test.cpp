@@ -8,6 +8,7 @@
 #include "match/core/match_statistics.h"
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
+#include "statistics_entries.h"
 
 namespace {
 
@@ -31,17 +32,8 @@ class BatchEvaluationTest : public ::testing::Test {
   static void run(int first, const std::vector<Entry>& entries) {
     for (std::size_t k = 0; k < entries.size(); ++k) {
       const Entry& s = entries[k];
-      MatchEvent& e = g_match_statistics.ring[(first + static_cast<int>(k)) % kEventRingSize];
-      e = MatchEvent{};
-      e.team = static_cast<std::uint8_t>(s.team);
-      e.slot = static_cast<std::uint8_t>(s.slot);
-      e.code = static_cast<std::uint8_t>(s.code);
-      e.category = static_cast<std::uint8_t>(s.category);
-      e.x = s.x;
-      e.z = s.z;
-      e.minute = static_cast<std::uint8_t>(s.minute);
-      e.frame = s.frame;
-      e.aux = static_cast<std::uint8_t>(s.aux);
+      g_match_statistics.ring[(first + static_cast<int>(k)) % kEventRingSize] =
+          kvtest::match_event(s.team, s.slot, s.code, s.category, s.minute, s.x, s.z, s.aux, s.frame);
     }
     evaluate_batch(first, (first + static_cast<int>(entries.size())) % kEventRingSize);
   }

@@ -7,6 +7,7 @@
 #include "match/core/match_statistics.h"
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
+#include "statistics_entries.h"
 
 namespace {
 
@@ -18,14 +19,7 @@ class EventLogTest : public ::testing::Test {
     init_player_match_records();
   }
   static MatchEvent entry(int team, int slot, int code, int category, int minute, int aux = 255) {
-    MatchEvent e;
-    e.team = static_cast<std::uint8_t>(team);
-    e.slot = static_cast<std::uint8_t>(slot);
-    e.code = static_cast<std::uint8_t>(code);
-    e.category = static_cast<std::uint8_t>(category);
-    e.minute = static_cast<std::uint8_t>(minute);
-    e.aux = static_cast<std::uint8_t>(aux);
-    return e;
+    return kvtest::match_event(team, slot, code, category, minute, 0.0f, 0.0f, aux);
   }
   // Writes the entries into the ring from index first on and logs them as one
   // batch, the score standing at goals0 : goals1.
@@ -180,15 +174,7 @@ class BatchTest : public ::testing::Test {
     init_player_match_records();
   }
   static void capture(int team, int slot, int code, int category, float x = 0.0f, std::uint32_t frame = 0, int minute = 10) {
-    MatchEvent e;
-    e.team = static_cast<std::uint8_t>(team);
-    e.slot = static_cast<std::uint8_t>(slot);
-    e.code = static_cast<std::uint8_t>(code);
-    e.category = static_cast<std::uint8_t>(category);
-    e.x = x;
-    e.frame = frame;
-    e.minute = static_cast<std::uint8_t>(minute);
-    ASSERT_TRUE(push_match_event(e));
+    ASSERT_TRUE(push_match_event(kvtest::match_event(team, slot, code, category, minute, x, 0.0f, 255, frame)));
     note_new_match_event();
   }
   static const StatsCursor& cur() { return g_match_statistics.stats.cursor; }

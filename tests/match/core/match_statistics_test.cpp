@@ -6,6 +6,7 @@
 #include "match/core/match_statistics.h"
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
+#include "statistics_entries.h"
 #include "match/situations/phase_handlers.h"
 
 namespace {
@@ -95,12 +96,7 @@ class RatingsTest : public ::testing::Test {
     init_player_match_records();
   }
   static MatchEvent event(int team, int slot, int code, int minute = 50) {
-    MatchEvent e;
-    e.team = static_cast<std::uint8_t>(team);
-    e.slot = static_cast<std::uint8_t>(slot);
-    e.code = static_cast<std::uint8_t>(code);
-    e.minute = static_cast<std::uint8_t>(minute);
-    return e;
+    return kvtest::match_event(team, slot, code, 0, minute);
   }
   static std::int8_t points(int team, int slot) { return g_match_statistics.stats.points[team][lineup_index(team, slot)]; }
 };
