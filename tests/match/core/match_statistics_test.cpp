@@ -4,6 +4,7 @@
 
 #include "match/core/match_ratings.h"
 #include "match/core/match_statistics.h"
+#include "match/core/match_stats.h"
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
 #include "statistics_entries.h"
@@ -26,6 +27,9 @@ TEST(StatisticsUnits, PeriodSlicesAndSelectors) {
     period_selector_range(r.selector, first, end);
     EXPECT_EQ(first, r.first) << r.selector;
     EXPECT_EQ(end, r.end) << r.selector;
+    int last = -1;
+    stat_period_range(r.selector, first, last);  // the score layer's inclusive form
+    EXPECT_EQ(last, r.end - 1) << r.selector;
   }
 }
 
