@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "match/core/match_rules.h"
 #include "modes/team_data.h"
 #include "platform/byte_order.h"
 #include "shell/memory_area.h"
@@ -71,6 +72,14 @@ TEST_F(SideRecords, ModeOneTakesTheRecordsPlacesOtherModesKeepTheSides) {
   EXPECT_EQ(g_match_teams.side_record_flags[1], 1);
   clear_side_record_flags();
   EXPECT_EQ(g_match_teams.side_record_flags[1], 0);
+  // Applying the match teams starts from fresh rules and clear flags.
+  ASSERT_EQ(apply_team_record_to_side(1, record_, 1), 1);
+  g_match_rules.bytes[0] ^= 0xff;
+  const MatchRules changed = g_match_rules;
+  apply_match_teams();
+  EXPECT_EQ(g_match_teams.side_record_flags[1], 0);
+  EXPECT_FALSE(g_match_rules == changed);
+  EXPECT_EQ(match_squad_size(), 23);
 }
 
 TEST_F(SideRecords, ASideReadsBackAsItsResolvedTeamAndItsSheet) {
