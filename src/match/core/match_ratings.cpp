@@ -8,6 +8,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_rules.h"
 #include "match/core/match_scores.h"
+#include "match/core/pitch.h"
 #include "match/core/player_match_records.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
@@ -338,7 +339,6 @@ void mark_team_codes(int team) {
 // ---- batch evaluation ----
 
 namespace {
-constexpr float kGoalCentreX = 13465.0f;
 constexpr float kShotReferenceX = 12197.8f;
 constexpr float kMaxShotDistance = 10772.0f;
 constexpr float kWideZ = 2909.6667f;
@@ -465,7 +465,7 @@ void evaluate_shot(BatchEvaluation& b, int s, int q, int r, bool scored) {
   const MatchEvent& shot = ring_entry(s);
   const int team = team_of(shot);
   const int other = team ^ 1;
-  const float d = std::min(std::hypot(kGoalCentreX - shot.x, shot.z), kMaxShotDistance);
+  const float d = std::min(std::hypot(kGoalLineX - shot.x, shot.z), kMaxShotDistance);
   // The run back from the shot, its key pass and the assist pass.
   int run_start = s;
   const MatchEvent* key_pass = nullptr;
@@ -637,8 +637,8 @@ void evaluate_pass(BatchEvaluation& b, const MatchEvent& s, const MatchEvent* q,
   } else {
     const float G = r->x - s.x;
     if (G > 0.0f) {
-      add(b, s, 9.5f * G / kGoalCentreX);
-      add(b, *r, 7.3f * G / kGoalCentreX);
+      add(b, s, 9.5f * G / kGoalLineX);
+      add(b, *r, 7.3f * G / kGoalLineX);
     } else if (!(team_score(team, 0) > team_score(team ^ 1, 0))) {
       add(b, s, -3.0f);
     }
@@ -662,6 +662,18 @@ void evaluate_pass(BatchEvaluation& b, const MatchEvent& s, const MatchEvent* q,
   }
 }
 
+// The wide bonus of a tackle or a ball won: 3 more on either wing, with the
+// wing's highlight (16 left, 15 right when the code already is 4 or 3).
+void wide_bonus(const MatchEvent& s, std::uint8_t code, float& amount, int& h) {
+  if (s.z < -kWideZ) {
+    amount += 3.0f;
+    h = std::max(h, code == 4 ? 16 : 4);
+  } else if (s.z > kWideZ) {
+    amount += 3.0f;
+    h = std::max(h, code == 3 ? 15 : 3);
+  }
+}
+
 void evaluate_tackle(BatchEvaluation& b, const MatchEvent& s, const MatchEvent* r) {
   if (r && team_of(*r) != team_of(s)) return;
   const std::uint8_t code = code_of(s);
@@ -671,13 +683,7 @@ void evaluate_tackle(BatchEvaluation& b, const MatchEvent& s, const MatchEvent* 
     v += code == 2 ? 5.0f : 2.5f;
     h = std::max(h, code == 2 ? 12 : 2);
   }
-  if (s.z < -kWideZ) {
-    v += 3.0f;
-    h = std::max(h, code == 4 ? 16 : 4);
-  } else if (s.z > kWideZ) {
-    v += 3.0f;
-    h = std::max(h, code == 3 ? 15 : 3);
-  }
+  wide_bonus(s, code, v, h);
   add(b, s, v);
   const int role = role_of(team_of(s), slot_of(s));
   if (role > 0 && role <= 28 && h) raise(b, s, h);
@@ -709,13 +715,7 @@ void evaluate_ball_won(BatchEvaluation& b, const MatchEvent& s, const MatchEvent
     amount = 5.0f;
     h = code == 1 ? 11 : 1;
   }
-  if (s.z < -kWideZ) {
-    amount += 3.0f;
-    h = std::max(h, code == 4 ? 16 : 4);
-  } else if (s.z > kWideZ) {
-    amount += 3.0f;
-    h = std::max(h, code == 3 ? 15 : 3);
-  }
+  wide_bonus(s, code, amount, h);
   if (r && team_of(*r) == team_of(s)) {
     const int role = role_of(team_of(s), slot_of(s));
     add(b, s, winner_factor(role < 0 ? 0 : role) * amount);
