@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "match/motion/motion_table.h"
 #include "shell/memory_area.h"
 #include "writers/humanoid_writer.h"
 #include "writers/packed_block_writer.h"
@@ -40,14 +41,14 @@ TEST_F(MotionBankTest, StartTableAndPlaceholderBank) {
   EXPECT_EQ(motion_bank_loaded(2), 1);
   EXPECT_EQ(motion_bank_file(2), 0x10307u);
   EXPECT_EQ(g_motion_banks.slots[2].count, 1u);
-  EXPECT_NE(motion_bank_record(1007), 0u);
-  EXPECT_EQ(motion_bank_record(1008), 0u);
+  EXPECT_NE(motion_record(1007), nullptr);
+  EXPECT_EQ(motion_record(1008), nullptr);
   // A kept slot that holds data is left alone.
   EXPECT_EQ(load_motion_bank(2), 0);
   EXPECT_EQ(motion_bank_loaded(2), 1);
   free_motion_bank(2);
   EXPECT_EQ(motion_bank_loaded(2), 0);
-  EXPECT_EQ(motion_bank_record(1007), 0u);
+  EXPECT_EQ(motion_record(1007), nullptr);
 }
 
 TEST_F(MotionBankTest, PackedOrBrokenBanksAreRefused) {
