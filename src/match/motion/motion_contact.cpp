@@ -42,7 +42,7 @@ std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
       case TrackShape::kHands: e = key(0, -140 - 70 * before, -30 - 20 * before); break;
       case TrackShape::kDive: e = key(30 + 170 * before, -150 + 90 * before + 50 * after, -40); break;
       case TrackShape::kSlide: e = key(20, -5, -60 - 140 * before); break;
-      case TrackShape::kThrow: e = key(-73 + n / 4, -262 - 2 * std::min(n, 3) - n / 4, -3 * std::max(0, n - 3)); break;
+      case TrackShape::kThrow: e = key(-73 + (n + 1) / 4, n < 3 ? -262 - 2 * n : -267 - (n - 3) / 4, -3 * std::max(0, n - 3)); break;
       default: e = kDefaultContactPoint; break;
     }
     if (spec.left) e.x = static_cast<std::int16_t>(-e.x);
