@@ -51,17 +51,14 @@ float smooth(float t) {
   return t * t * (3 - 2 * t);
 }
 
-// A striking leg: wound back, through the ball on the key frame (the
-// fastest point of the swing), then following through.
+// A striking leg: drawn back as the motion starts, then swung through the
+// ball fastest on the key frame, following through and settling after it.
 float swing(float frame, float key) {
   if (key <= 0) return 0;
-  const float back = key * 0.55f;
-  if (frame <= back) return -rad(35) * smooth(frame / back);
-  if (frame <= key + 8) {
-    const float t = (frame - back) / (key + 8 - back);
-    return -rad(35) + rad(110) * (1 - std::cos(t * kPi)) / 2;
-  }
-  return rad(75) * (1 - smooth((frame - key - 8) / 16));
+  const float wind_up = smooth(frame / std::max(key * 0.6f, 1.0f));
+  const float through = rad(60) * std::tanh((frame - key) / 4.0f) + rad(15);
+  const float settle = 1 - smooth((frame - key - 10) / 16);
+  return wind_up * through * settle;
 }
 
 void gait(PoseAngles& p, float phase, float amplitude) {
@@ -180,7 +177,8 @@ std::vector<BonePose> bone_poses(const PoseAngles& a) {
   return out;
 }
 
-// Key times: evenly spread over the motion, and the key frame exactly.
+// Key times: evenly spread over the motion, and the key frame exactly with
+// a key two frames to each side, so the swing through it keeps its shape.
 std::vector<float> key_frames(const MotionCatalogueRow& row) {
   const int len = std::max<int>(row.length, 2);
   const int step = std::max(2, (len + kMaxKeys - 2) / (kMaxKeys - 1));
@@ -188,8 +186,9 @@ std::vector<float> key_frames(const MotionCatalogueRow& row) {
   for (int f = 0; f < len; f += step) frames.push_back(static_cast<float>(f));
   frames.push_back(static_cast<float>(len));
   const float key = 2.0f * row.key_half;
-  if (key > 0 && key < len && std::find(frames.begin(), frames.end(), key) == frames.end()) {
-    frames.push_back(key);
+  if (key > 0 && key < len) {
+    for (float f : {key - 2, key, key + 2})
+      if (f > 0 && f < len && std::find(frames.begin(), frames.end(), f) == frames.end()) frames.push_back(f);
     std::sort(frames.begin(), frames.end());
   }
   return frames;
@@ -228,7 +227,14 @@ std::vector<std::uint8_t> write_motion_clip(const MotionCatalogueRow& row) {
   spec.duration = static_cast<float>(row.length) / kFramesPerSecond;
   spec.roots.assign(kHumanoidBones, false);
   spec.roots[0] = true;
-  for (float f : key_frames(row)) spec.entries.push_back({f / kFramesPerSecond, bone_poses(pose_at(row, f))});
+  // Entry i ends span i at its time and holds the pose that starts it: the
+  // pose of key time k sits in the entry that ends the span after it.
+  const std::vector<float> frames = key_frames(row);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const float ends = i == 0 ? 0.0f : frames[i];
+    spec.entries.push_back({ends / kFramesPerSecond, bone_poses(pose_at(row, frames[i == 0 ? 0 : i - 1]))});
+  }
+  spec.entries.push_back({frames.back() / kFramesPerSecond, bone_poses(pose_at(row, frames.back()))});
   return write_packed_clip(spec);
 }
 
