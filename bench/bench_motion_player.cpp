@@ -22,9 +22,8 @@ void load_base_banks() {
   init_memory_areas();
   reset_motion_banks();
   reset_motion_table();
-  const int first[4] = {0, 541, 1007, 1208}, count[4] = {541, 466, 201, 226};
   for (int slot = 0; slot < 4; ++slot) {
-    const std::vector<std::uint8_t> bytes = writers::write_catalogue_bank(first[slot], count[slot]);
+    const std::vector<std::uint8_t> bytes = writers::write_base_motion_bank(slot);
     void* block = heap_malloc_in(1, bytes.size());
     std::memcpy(block, bytes.data(), bytes.size());
     motion_bank_register(slot, block, static_cast<std::uint32_t>(bytes.size()));

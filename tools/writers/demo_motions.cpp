@@ -291,10 +291,17 @@ std::vector<std::uint8_t> write_catalogue_bank(int first, int count) {
   return write_motion_bank(motion_catalogue().subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(count)));
 }
 
-std::vector<std::uint8_t> demo_motion_bank_0(const DemoContext&) { return write_catalogue_bank(0, 541); }
-std::vector<std::uint8_t> demo_motion_bank_1(const DemoContext&) { return write_catalogue_bank(541, 466); }
-std::vector<std::uint8_t> demo_motion_bank_2(const DemoContext&) { return write_catalogue_bank(1007, 201); }
-std::vector<std::uint8_t> demo_motion_bank_3(const DemoContext&) { return write_catalogue_bank(1208, 226); }
+std::vector<std::uint8_t> write_base_motion_bank(int bank) {
+  // The first id of each base bank, and of the composite ids after them.
+  static constexpr int kFirst[] = {0, 541, 1007, 1208, kFirstCompositeMotion};
+  if (bank < 0 || bank > 3) return {};
+  return write_catalogue_bank(kFirst[bank], kFirst[bank + 1] - kFirst[bank]);
+}
+
+std::vector<std::uint8_t> demo_motion_bank_0(const DemoContext&) { return write_base_motion_bank(0); }
+std::vector<std::uint8_t> demo_motion_bank_1(const DemoContext&) { return write_base_motion_bank(1); }
+std::vector<std::uint8_t> demo_motion_bank_2(const DemoContext&) { return write_base_motion_bank(2); }
+std::vector<std::uint8_t> demo_motion_bank_3(const DemoContext&) { return write_base_motion_bank(3); }
 std::vector<std::uint8_t> demo_scene_motion_bank(const DemoContext&) { return write_catalogue_bank(1506, 48); }
 std::vector<std::uint8_t> demo_scene_set_bank(const DemoContext&) {
   return write_catalogue_bank(kFirstCompositeMotion, kSceneSetMotions);

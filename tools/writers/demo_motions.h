@@ -22,6 +22,8 @@ std::vector<std::uint8_t> motion_travel_steps(const MotionCatalogueRow& row);
 std::vector<std::uint8_t> write_motion_bank(std::span<const MotionCatalogueRow> rows);
 // The bank of catalogue ids [first, first + count).
 std::vector<std::uint8_t> write_catalogue_bank(int first, int count);
+// Base bank 0..3 (ids 0-540, 541-1006, 1007-1207, 1208-1433).
+std::vector<std::uint8_t> write_base_motion_bank(int bank);
 
 // Manifest writers: the four base banks, the two further scene banks and
 // the motion-set files by key position.

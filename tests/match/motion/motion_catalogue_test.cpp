@@ -4,6 +4,7 @@
 // agree with the rows; and a generated player runs, turns and kicks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -166,6 +167,18 @@ TEST_F(MotionCatalogueTest, KickClipsSwingFastestOnTheKeyFrame) {
     EXPECT_NEAR(fastest, 2 * r.key_half, 2);
   }
   init_animation_time_scale();
+}
+
+TEST_F(MotionCatalogueTest, EveryBankFitsItsMemoryArea) {
+  for (int slot = 0; slot < 4; ++slot)
+    EXPECT_LE(writers::write_base_motion_bank(slot).size(), area_size(motion_bank_area(slot))) << slot;
+  // A scene set is staged at the top of area 11 while the last one still
+  // holds its bottom: each may take half of it.
+  EXPECT_LE(2 * writers::write_motion_set_file(0).size(), area_size(motion_bank_area(5)));
+  std::size_t largest_pack = 0;
+  for (int position = kFirstPackKey; position <= kLastPackKey; ++position)
+    largest_pack = std::max(largest_pack, writers::write_motion_set_file(position).size());
+  EXPECT_LE(largest_pack, area_size(motion_bank_area(4)));
 }
 
 class GeneratedPlayer : public MotionCatalogueTest, public ::testing::WithParamInterface<int> {};

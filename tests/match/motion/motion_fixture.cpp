@@ -51,13 +51,9 @@ bool register_rows(int slot, const std::vector<MotionCatalogueRow>& rows) {
 }
 
 void register_catalogue_base_banks() {
-  struct Bank {
-    int first, count;
-  };
-  static const Bank kBanks[4] = {{0, 541}, {541, 466}, {1007, 201}, {1208, 226}};
   static std::vector<std::uint8_t> bytes[4];
   for (int slot = 0; slot < 4; ++slot) {
-    if (bytes[slot].empty()) bytes[slot] = writers::write_catalogue_bank(kBanks[slot].first, kBanks[slot].count);
+    if (bytes[slot].empty()) bytes[slot] = writers::write_base_motion_bank(slot);
     void* block = heap_malloc_in(1, bytes[slot].size());
     std::memcpy(block, bytes[slot].data(), bytes[slot].size());
     motion_bank_register(slot, block, static_cast<std::uint32_t>(bytes[slot].size()));
