@@ -149,11 +149,12 @@ std::uint32_t f32(float f) {
   return u;
 }
 
-// A filled disc, square or diamond of index v in a 128x128 picture.
-void shape(std::vector<std::uint8_t>& p, int kind, std::uint8_t v, int inset) {
-  for (int y = 0; y < 128; ++y)
-    for (int x = 0; x < 128; ++x) {
-      const int dx = x - 64, dy = y - 64, r = 60 - inset;
+// A filled disc, square, diamond or shield of index v in a picture of
+// side `size`.
+void shape(std::vector<std::uint8_t>& p, int kind, std::uint8_t v, int inset, int size = 64) {
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const int dx = x - size / 2, dy = y - size / 2, r = size / 2 - 2 - inset;
       bool in = false;
       switch (kind % 4) {
         case 0: in = dx * dx + dy * dy < r * r; break;
@@ -161,7 +162,7 @@ void shape(std::vector<std::uint8_t>& p, int kind, std::uint8_t v, int inset) {
         case 2: in = std::abs(dx) + std::abs(dy) < r; break;
         default: in = std::abs(dx) < r && dy > -r && dy < r - std::abs(dx) / 2; break;  // shield
       }
-      if (in) p[static_cast<std::size_t>(y * 128 + x)] = v;
+      if (in) p[static_cast<std::size_t>(y * size + x)] = v;
     }
 }
 
@@ -260,25 +261,26 @@ std::vector<std::uint8_t> write_emblem_pack(const DemoContext&) {
   constexpr int kEntries = 0x11197 - 0x11120;
   std::vector<std::vector<std::uint8_t>> entries(kEntries);
   const std::vector<std::uint8_t> palette = rgba(256, 255, 255, 255, 128);
-  // Layer 0 (14 backgrounds), layer 1 (9 bands), layer 2 (9 centre marks).
+  // 64x64 layer pictures: layer 0 (14 backgrounds), layer 1 (9 bands),
+  // layer 2 (9 centre marks).
   for (int v = 0; v < 14; ++v) {
-    std::vector<std::uint8_t> p(128 * 128, 0);
+    std::vector<std::uint8_t> p(64 * 64, 0);
     shape(p, v, 16, 0);
-    shape(p, v, 30, 52);
-    entries[static_cast<std::size_t>(v)] = image8(128, 128, 0, p, palette);
+    shape(p, v, 30, 26);
+    entries[static_cast<std::size_t>(v)] = image8(64, 64, 0, p, palette);
   }
   for (int v = 0; v < 9; ++v) {
-    std::vector<std::uint8_t> p(128 * 128, 0);
-    for (int y = 0; y < 128; ++y)
-      for (int x = 0; x < 128; ++x)
-        if ((v % 3 == 0 && (x / 16) % 2) || (v % 3 == 1 && (y / 16) % 2) || (v % 3 == 2 && ((x + y) / 16) % 2))
-          p[static_cast<std::size_t>(y * 128 + x)] = 16;
-    entries[static_cast<std::size_t>(14 + v)] = image8(128, 128, 0, p, palette);
+    std::vector<std::uint8_t> p(64 * 64, 0);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x)
+        if ((v % 3 == 0 && (x / 8) % 2) || (v % 3 == 1 && (y / 8) % 2) || (v % 3 == 2 && ((x + y) / 8) % 2))
+          p[static_cast<std::size_t>(y * 64 + x)] = 16;
+    entries[static_cast<std::size_t>(14 + v)] = image8(64, 64, 0, p, palette);
   }
   for (int v = 0; v < 9; ++v) {
-    std::vector<std::uint8_t> p(128 * 128, 0);
-    shape(p, v, 20, 40);
-    entries[static_cast<std::size_t>(23 + v)] = image8(128, 128, 0, p, palette);
+    std::vector<std::uint8_t> p(64 * 64, 0);
+    shape(p, v, 20, 20);
+    entries[static_cast<std::size_t>(23 + v)] = image8(64, 64, 0, p, palette);
   }
   return write_packed_block(relocatable(entries), 1);
 }
@@ -292,13 +294,13 @@ std::vector<std::uint8_t> write_character_texture_list(const DemoContext&) {
   }
   std::vector<std::uint8_t> single = emblem;
   for (int i = 1; i < 33; ++i) set_entry(single, i, 200, 170, 40, 128);
-  std::vector<std::uint8_t> none(128 * 128, 0);
+  std::vector<std::uint8_t> none(64 * 64, 0);
   shape(none, 0, 12, 0);
-  shape(none, 0, 0, 8);
+  shape(none, 0, 0, 4);
   const std::vector<std::uint8_t> holder(8 * 8, 0);
   return write_packed_block(relocatable({image8(8, 8, kBaseKitPalette, holder, kit_ramp_palette()),
                                          image8(8, 8, 1312, holder, emblem), image8(8, 8, 1311, holder, single),
-                                         image8(128, 128, 1310, none, emblem)}),
+                                         image8(64, 64, 1310, none, emblem)}),
                             1);
 }
 
@@ -319,6 +321,7 @@ std::vector<std::uint8_t> write_head_file(const DemoContext&, int n) {
   std::copy(kSkins[n % 6], kSkins[n % 6] + 3, o.skin);
   std::copy(kHairs[(n * 5 + 1) % 6], kHairs[(n * 5 + 1) % 6] + 3, o.hair);
   o.key = 0x48454130u + static_cast<std::uint32_t>(n);
+  o.kit_textured = true;
   // The head picture: skin below, hair above, in two palette entries.
   std::vector<std::uint8_t> palette = rgba(256, 0, 0, 0, 128);
   set_entry(palette, 1, o.skin[0], o.skin[1], o.skin[2], 128);

@@ -137,10 +137,10 @@ MeshDataSpec boxes_mesh(const Box* boxes, std::size_t count, int nodes, const fl
     number_panel.assign(six.end() - 6, six.end());
     for (std::uint16_t i : number_panel) {
       MeshVertex& v = verts[i];
-      v.uv[0][0] = (v.position[0] + 5.5f) / 11.0f;
+      v.uv[0][0] = (5.5f - v.position[0]) / 11.0f;
       v.uv[0][1] = (v.position[1] + 80.0f) / 11.0f;
     }
-    spec.texture_ids = {kHumanoidKitTextureId, kHumanoidNumberTextureId};
+    spec.texture_ids = {kHumanoidKitTextureId, kHumanoidNumberTextureId, kHumanoidPlainTextureId};
   }
   DisplayListWriter dl;
   dl.cull(0);
@@ -148,6 +148,13 @@ MeshDataSpec boxes_mesh(const Box* boxes, std::size_t count, int nodes, const fl
   for (int i = 0; i < nodes; ++i) palette.push_back(static_cast<std::uint8_t>(i));
   dl.bones(palette);
   dl.callback(0);
+  if (kit) dl.texture(2);
+  if (o.kit_textured && !skinned) {
+    // Rigid meshes drawn beside a kit-textured body: untextured under an
+    // id nothing binds.
+    spec.texture_ids = {kHumanoidPlainTextureId};
+    dl.texture(0);
+  }
   for (int m = 0; m < kMaterials; ++m) {
     if (by_material[m].empty() || (kit && m == kShirt)) continue;
     dl.material(static_cast<std::uint16_t>(m));

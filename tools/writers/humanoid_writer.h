@@ -40,6 +40,8 @@ struct HumanoidOptions {
 // Texture ids of the kit-textured body.
 inline constexpr std::uint16_t kHumanoidKitTextureId = 104;
 inline constexpr std::uint16_t kHumanoidNumberTextureId = 106;
+// An id nothing binds: the plain materials draw untextured under it.
+inline constexpr std::uint16_t kHumanoidPlainTextureId = 149;
 
 // Rest position of a bone (render units).
 void humanoid_bone_position(int bone, float out[3]);

@@ -106,6 +106,7 @@ void queue_kit_load(int slot, int what, FileId id) {
     report("the load queue is full", slot);
     return;
   }
+  rec.pending_what[rec.pending] = static_cast<std::uint8_t>(what);
   rec.pending_files[rec.pending++] = id;
   ++g_kit_textures.loads_queued;
 }
@@ -573,6 +574,7 @@ void kit_file_arrived(int slot, int what, std::uint32_t ticket, void* data, std:
   if (rec.pending) {
     --rec.pending;
     std::copy(rec.pending_files + 1, rec.pending_files + kKitPendingFiles, rec.pending_files);
+    std::copy(rec.pending_what + 1, rec.pending_what + kKitPendingFiles, rec.pending_what);
     rec.pending_files[kKitPendingFiles - 1] = 0;
   }
   if (data && size) {

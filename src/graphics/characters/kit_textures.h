@@ -107,6 +107,7 @@ struct KitTextureRecord {
   // File ids of the loads still to arrive (full FileIds: the partition does
   // not fit a 16-bit word).
   FileId pending_files[kKitPendingFiles] = {};
+  std::uint8_t pending_what[kKitPendingFiles] = {};  // the completion kind of each
   std::uint32_t ticket = 0;  // completions of an older load are ignored
 };
 
