@@ -12,6 +12,7 @@
 #include "filesys/load_queue.h"
 #include "graphics/characters/character_caches.h"
 #include "graphics/characters/character_model.h"
+#include "graphics/characters/humanoid_blocks.h"
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/kit_textures.h"
 #include "graphics/characters/light_sets.h"
@@ -66,29 +67,6 @@ std::vector<std::uint8_t> kit_row_of(int pattern, const std::uint8_t primary[3],
 
 constexpr std::uint8_t kRed[3] = {200, 20, 30}, kBlue[3] = {20, 60, 180}, kWhite[3] = {240, 240, 240},
                        kGreen[3] = {20, 140, 60}, kYellow[3] = {250, 200, 20};
-
-struct KitBodies {
-  std::vector<std::vector<std::uint8_t>> bodies;
-  std::vector<std::uint8_t> head;
-  MeshData parts[kPlayerLodLevels];
-  MeshData head_block;
-  KitBodies() {
-    for (int nodes : {19, 19, 19, 12, 7}) {
-      writers::HumanoidOptions o;
-      o.nodes = nodes;
-      o.kit_textured = true;
-      o.key = 0x4b495430u + static_cast<std::uint32_t>(nodes);
-      bodies.push_back(writers::write_mesh_data(writers::make_humanoid_body(o)));
-    }
-    writers::HumanoidOptions o;
-    o.kit_textured = true;
-    o.key = 0x48454144;
-    head = writers::write_mesh_data(writers::make_humanoid_head(o));
-    for (int i = 0; i < kPlayerLodLevels; ++i)
-      parts[i] = MeshData{bodies[static_cast<std::size_t>(i)].data(), static_cast<std::uint32_t>(bodies[static_cast<std::size_t>(i)].size())};
-    head_block = MeshData{head.data(), static_cast<std::uint32_t>(head.size())};
-  }
-};
 
 class CharacterKitTest : public ModelDrawTest {
  protected:
@@ -145,7 +123,7 @@ class CharacterKitTest : public ModelDrawTest {
     return palette_entry(TexGet(texture), entry);
   }
 
-  KitBodies bodies_;
+  HumanoidBlocks bodies_{true};
 };
 
 TEST_F(CharacterKitTest, KitFileHeadersAreCheckedAndBadOnesRefused) {

@@ -6,6 +6,7 @@
 
 #include "filesys/resource_slots.h"
 #include "graphics/characters/character_model.h"
+#include "graphics/characters/humanoid_blocks.h"
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/light_sets.h"
 #include "graphics/characters/model_instance.h"
@@ -21,25 +22,6 @@
 namespace {
 
 using namespace plat;
-
-struct Blocks {
-  std::vector<std::vector<std::uint8_t>> bodies;
-  std::vector<std::uint8_t> head;
-  MeshData parts[kPlayerLodLevels];
-  MeshData head_block;
-  Blocks() {
-    for (int nodes : {19, 19, 19, 12, 7}) {
-      writers::HumanoidOptions o;
-      o.nodes = nodes;
-      o.key = 0x48554d30u + static_cast<std::uint32_t>(nodes);
-      bodies.push_back(writers::write_mesh_data(writers::make_humanoid_body(o)));
-    }
-    head = writers::write_mesh_data(writers::make_humanoid_head());
-    for (int i = 0; i < kPlayerLodLevels; ++i)
-      parts[i] = MeshData{bodies[static_cast<std::size_t>(i)].data(), static_cast<std::uint32_t>(bodies[static_cast<std::size_t>(i)].size())};
-    head_block = MeshData{head.data(), static_cast<std::uint32_t>(head.size())};
-  }
-};
 
 class CharacterModelTest : public ModelDrawTest {
  protected:
@@ -99,7 +81,7 @@ class CharacterModelTest : public ModelDrawTest {
   static int green(std::uint32_t c) { return (c >> 8) & 0xff; }
   static int blue(std::uint32_t c) { return c & 0xff; }
 
-  Blocks blocks_;
+  HumanoidBlocks blocks_;
 };
 
 TEST_F(CharacterModelTest, InstancesAndDrawLists) {
