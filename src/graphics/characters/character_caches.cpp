@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "graphics/characters/character_model.h"
 #include "graphics/characters/graphics_startup.h"
@@ -14,6 +15,14 @@
 
 CharacterCacheState g_char_caches;
 
+namespace {
+// Lifetime: from preload_file to release_preloads (the match code releases
+// them once the match has started); reset_character_caches forgets them.
+PreloadEntry* g_preloads = nullptr;
+bool from_preload(FileId file, int index, std::uint32_t ticket,
+                  void (*arrived)(int, std::uint32_t, void*, std::uint32_t));
+}  // namespace
+
 CharacterCacheState::CharacterCacheState() {
   std::fill(std::begin(body_of), std::end(body_of), -1);
   std::fill(std::begin(face_of), std::end(face_of), -1);
@@ -23,7 +32,10 @@ CharacterCacheState::CharacterCacheState() {
   for (int i = 0; i < kFaceEntries; ++i) faces[i].slot = static_cast<std::uint8_t>(i);
 }
 
-void reset_character_caches() { g_char_caches = CharacterCacheState{}; }
+void reset_character_caches() {
+  g_char_caches = CharacterCacheState{};
+  g_preloads = nullptr;
+}
 
 void unbind_texture(std::uint32_t number, int free) {
   ImageBuffer* image = TexGet(number);
@@ -243,7 +255,11 @@ int find_head_entry(int model_index, FileId file, int variant) {
   e.refs = 1;
   // A model without a head file still takes an entry keyed by file 0.
   e.state = file ? 1 : 2;
-  if (file) g_head_ticket[i] = queue(file, i, on_head);
+  if (file) {
+    const std::uint32_t ticket = g_char_caches.ticket++;
+    g_head_ticket[i] = ticket;
+    if (!from_preload(file, i, ticket, head_file_arrived)) g_head_ticket[i] = queue(file, i, on_head);
+  }
   return i;
 }
 
@@ -267,7 +283,11 @@ int find_face_entry(int model_index, int kind, FileId file) {
   e.file = file;
   e.refs = 1;
   e.state = file ? 1 : 2;
-  if (file) g_face_ticket[i] = queue(file, i, on_face);
+  if (file) {
+    const std::uint32_t ticket = g_char_caches.ticket++;
+    g_face_ticket[i] = ticket;
+    if (!from_preload(file, i, ticket, face_file_arrived)) g_face_ticket[i] = queue(file, i, on_face);
+  }
   return i;
 }
 
@@ -360,6 +380,107 @@ void release_character_data() {
     e.state = 4;
   }
 }
+
+void charmodel_release_caches(CharacterModel* m, int free) {
+  release_kit_ref(m, free);
+  release_body_ref(m, free);
+  release_face_ref(m, free);
+  release_head_ref(m, free);
+}
+
+namespace {
+
+void on_preload(LoadCompletionRecord* r) {
+  const std::uint32_t size = r->words[kCompletionSizeWord];
+  preload_arrived(static_cast<FileId>(r->words[kCompletionFileIdWord]),
+                  size ? arena_ptr(r->words[kCompletionDataWord], size) : nullptr, size);
+}
+
+}  // namespace
+
+void preload_arrived(FileId file, void* data, std::uint32_t size) {
+  PreloadEntry* e = g_preloads;
+  while (e && !(e->file == file && !e->data && !e->cancelled)) e = e->next;
+  if (!e) {
+    // Cancelled meanwhile (or released): the bytes are dropped.
+    heap_free_if_managed(data);
+    return;
+  }
+  e->data = data;
+  e->size = size;
+}
+
+void preload_file(FileId file) {
+  if (!file) return;
+  for (PreloadEntry* e = g_preloads; e; e = e->next)
+    if (e->file == file && !e->cancelled) return;
+  // Only while area 1 still has room for a large block.
+  void* probe = heap_memalign_in(kPreloadArea, 64, kPreloadRoom);
+  if (!probe) return;
+  heap_free(probe);
+  auto* entry = static_cast<PreloadEntry*>(heap_malloc_in(kPreloadArea, sizeof(PreloadEntry)));
+  if (!entry) return;
+  new (entry) PreloadEntry{};
+  entry->file = file;
+  PreloadEntry** tail = &g_preloads;
+  while (*tail) tail = &(*tail)->next;
+  *tail = entry;
+  LoadOptions options;
+  options.flags = kLoadRaw;
+  options.data_area = kPreloadArea;
+  if (!request_file_load(file, on_preload, nullptr, 0, &options)) entry->cancelled = 1;
+}
+
+void preload_head(CharacterModel* m) {
+  if (m) preload_file(head_file_of(m, nullptr));
+}
+
+void preload_face(CharacterModel* m) {
+  if (m) preload_file(face_file_of(m));
+}
+
+void release_preloads() {
+  for (PreloadEntry* e = g_preloads; e; e = e->next) {
+    e->cancelled = 1;
+    if (!e->data) cancel_load(e->file);
+  }
+  while (PreloadEntry* e = g_preloads) {
+    g_preloads = e->next;
+    heap_free_if_managed(e->data);
+    heap_free(e);
+  }
+}
+
+const void* find_preload(FileId file, std::uint32_t* size) {
+  for (PreloadEntry* e = g_preloads; e; e = e->next)
+    if (e->file == file && e->data && !e->cancelled) {
+      if (size) *size = e->size;
+      return e->data;
+    }
+  return nullptr;
+}
+
+int preload_count() {
+  int n = 0;
+  for (PreloadEntry* e = g_preloads; e; e = e->next) ++n;
+  return n;
+}
+
+namespace {
+// A head or face file from a finished preload: unpacked at once into the
+// entry's completion; false when there is none.
+bool from_preload(FileId file, int index, std::uint32_t ticket,
+                  void (*arrived)(int, std::uint32_t, void*, std::uint32_t)) {
+  std::uint32_t size = 0;
+  const void* raw = find_preload(file, &size);
+  if (!raw) return false;
+  BlockError error = BlockError::None;
+  const std::uint32_t out = packed_block_output_size(raw, size);
+  void* data = out ? unpack_block_alloc(raw, size, &error) : nullptr;
+  arrived(index, ticket, data, data ? out : 0);
+  return true;
+}
+}  // namespace
 
 void body_file_arrived(int slot, std::uint32_t ticket, void* data, std::uint32_t size) {
   if (slot < 0 || slot >= kBodySlots || g_body_ticket[slot] != ticket || g_char_caches.bodies[slot].state != 1) {

@@ -104,6 +104,30 @@ void release_body_ref(CharacterModel* model, int free);
 void release_head_ref(CharacterModel* model, int free);
 void release_face_ref(CharacterModel* model, int free);
 void release_character_data();
+// Kit textures, body model, face textures and head model references of a
+// model, in that order (free: release entries nobody else holds).
+void charmodel_release_caches(CharacterModel* model, int free);
+
+// Files fetched ahead of the next match: raw bytes kept in memory area 1
+// until release_preloads; a later head or face load takes them from here.
+struct PreloadEntry {
+  PreloadEntry* next = nullptr;
+  FileId file = 0;
+  void* data = nullptr;
+  std::uint32_t size = 0;
+  std::uint8_t cancelled = 0;
+};
+inline constexpr std::uint32_t kPreloadRoom = 512 * 1024;
+inline constexpr int kPreloadArea = 1;
+void preload_file(FileId file);
+void preload_head(CharacterModel* model);
+void preload_face(CharacterModel* model);
+void release_preloads();
+// The raw bytes of a finished preload (size in *size), else null.
+const void* find_preload(FileId file, std::uint32_t* size);
+int preload_count();
+// The raw bytes of a preload arrived (load-queue memory, kept or freed).
+void preload_arrived(FileId file, void* data, std::uint32_t size);
 
 void unbind_texture(std::uint32_t number, int free);
 void unbind_textures(int count, const std::uint32_t* numbers);

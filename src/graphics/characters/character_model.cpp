@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/characters/character_caches.h"
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/light_sets.h"
 #include "graphics/characters/model_kind_setup.h"
@@ -142,6 +143,7 @@ void charmodel_destroy(CharacterModel* m) {
     m->instance = model_create(0, 0, 0, 0, 0);
   }
   m->state = 0;
+  charmodel_release_caches(m, m->is_static ? 0 : 1);
   if (m->is_static) return;
   for (CharacterModel** p = &g_charmodels.list; *p; p = &(*p)->next)
     if (*p == m) {

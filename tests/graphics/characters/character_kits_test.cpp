@@ -461,6 +461,38 @@ TEST_F(CharacterKitTest, CachesShareEqualAppearancesAndRefuseAFullRange) {
   EXPECT_EQ(spare.file, kHeadFileBase + 40);
 }
 
+TEST_F(CharacterKitTest, PreloadedHeadsLoadFromMemoryAndLateBytesAreDropped) {
+  const FileId head = kHeadFileBase + 1;
+  preload_file(head);
+  preload_file(head);
+  preload_file(kFaceFileBase);
+  EXPECT_EQ(preload_count(), 2);
+  EXPECT_EQ(find_preload(head, nullptr), nullptr) << "not arrived yet";
+  preload_arrived(head, heap_copy(generated(head)), static_cast<std::uint32_t>(generated(head).size()));
+  std::uint32_t size = 0;
+  ASSERT_NE(find_preload(head, &size), nullptr);
+  EXPECT_EQ(size, generated(head).size());
+  const int entry = find_head_entry(3, head, 0);
+  ASSERT_GE(entry, 0);
+  EXPECT_EQ(g_char_caches.heads[entry].state, 2) << "taken from memory at once";
+  ASSERT_NE(TexGet(kHeadTexture + static_cast<std::uint32_t>(entry)), nullptr);
+  EXPECT_NE(TexGet(kHalfHeadTexture + static_cast<std::uint32_t>(entry)), nullptr);
+  // Released before the face arrives: its bytes are dropped when they come.
+  const std::uint32_t live = area_live_blocks(1);
+  release_preloads();
+  EXPECT_EQ(preload_count(), 0);
+  preload_arrived(kFaceFileBase, heap_copy(generated(kFaceFileBase)), static_cast<std::uint32_t>(generated(kFaceFileBase).size()));
+  EXPECT_LT(area_live_blocks(1), live);
+  EXPECT_EQ(find_preload(kFaceFileBase, nullptr), nullptr);
+  // release_character_data drops the half head picture: state 4, and a
+  // later use loads it again.
+  release_character_data();
+  EXPECT_EQ(g_char_caches.heads[entry].state, 4);
+  EXPECT_EQ(TexGet(kHalfHeadTexture + static_cast<std::uint32_t>(entry)), nullptr);
+  EXPECT_EQ(find_head_entry(4, head, 0), entry);
+  EXPECT_EQ(g_char_caches.heads[entry].state, 1);
+}
+
 TEST_F(CharacterKitTest, KindHooksMorphSetsOfficialLevelsAndTheKindSixScene) {
   const std::vector<std::uint8_t> morphs[4] = {writers::write_mesh_data(writers::make_drop_shadow_mesh(10, 0x4d4f5230)),
                                                writers::write_mesh_data(writers::make_drop_shadow_mesh(10, 0x4d4f5231)),
