@@ -12,7 +12,7 @@
 #include "filesys/load_queue.h"
 #include "graphics/characters/character_caches.h"
 #include "graphics/characters/character_model.h"
-#include "graphics/characters/humanoid_blocks.h"
+#include "graphics/characters/character_fixtures.h"
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/kit_textures.h"
 #include "graphics/characters/light_sets.h"
@@ -628,17 +628,7 @@ TEST_F(CharacterKitTest, TwoTeamsPlayersDrawnInTheirKitsWithNumbers) {
     players[side] = m;
   }
   ASSERT_NE(kit_record_of(2), kit_record_of(13));
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000u | kBackground, 1.0f, 0);
-  device_->BeginScene();
-  TexFlush();
-  charmodel_frame_update();
-  model_pose_pass();
-  model_opaque_pass();
-  model_main_pass();
-  device_->EndScene();
-  std::vector<std::uint32_t> px(640 * 480);
-  ASSERT_TRUE(device_->read_pixels(nullptr, 0, 0, 640, 480, px.data()));
-  for (auto& p : px) p &= 0xffffff;
+  const std::vector<std::uint32_t> px = draw_character_frame(device_, kBackground);
   if (const char* dump = std::getenv("KV_DUMP_KITS")) {
     if (FILE* f = std::fopen(dump, "wb")) {
       std::fprintf(f, "P6 640 480 255\n");

@@ -6,7 +6,7 @@
 
 #include "filesys/resource_slots.h"
 #include "graphics/characters/character_model.h"
-#include "graphics/characters/humanoid_blocks.h"
+#include "graphics/characters/character_fixtures.h"
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/light_sets.h"
 #include "graphics/characters/model_instance.h"
@@ -52,19 +52,7 @@ class CharacterModelTest : public ModelDrawTest {
     return m;
   }
 
-  std::vector<std::uint32_t> frame() {
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000u | kBackground, 1.0f, 0);
-    device_->BeginScene();
-    charmodel_frame_update();
-    model_pose_pass();
-    model_opaque_pass();
-    model_main_pass();
-    device_->EndScene();
-    std::vector<std::uint32_t> px(640 * 480);
-    EXPECT_TRUE(device_->read_pixels(nullptr, 0, 0, 640, 480, px.data()));
-    for (auto& p : px) p &= 0xffffff;
-    return px;
-  }
+  std::vector<std::uint32_t> frame() { return draw_character_frame(device_, kBackground); }
   static int top_row(const std::vector<std::uint32_t>& px) {
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x)
