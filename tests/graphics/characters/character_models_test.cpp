@@ -6,6 +6,7 @@
 
 #include "filesys/resource_slots.h"
 #include "graphics/characters/character_model.h"
+#include "graphics/characters/character_fixtures.h"
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/light_sets.h"
 #include "graphics/characters/model_instance.h"
@@ -21,25 +22,6 @@
 namespace {
 
 using namespace plat;
-
-struct Blocks {
-  std::vector<std::vector<std::uint8_t>> bodies;
-  std::vector<std::uint8_t> head;
-  MeshData parts[kPlayerLodLevels];
-  MeshData head_block;
-  Blocks() {
-    for (int nodes : {19, 19, 19, 12, 7}) {
-      writers::HumanoidOptions o;
-      o.nodes = nodes;
-      o.key = 0x48554d30u + static_cast<std::uint32_t>(nodes);
-      bodies.push_back(writers::write_mesh_data(writers::make_humanoid_body(o)));
-    }
-    head = writers::write_mesh_data(writers::make_humanoid_head());
-    for (int i = 0; i < kPlayerLodLevels; ++i)
-      parts[i] = MeshData{bodies[static_cast<std::size_t>(i)].data(), static_cast<std::uint32_t>(bodies[static_cast<std::size_t>(i)].size())};
-    head_block = MeshData{head.data(), static_cast<std::uint32_t>(head.size())};
-  }
-};
 
 class CharacterModelTest : public ModelDrawTest {
  protected:
@@ -70,19 +52,7 @@ class CharacterModelTest : public ModelDrawTest {
     return m;
   }
 
-  std::vector<std::uint32_t> frame() {
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000u | kBackground, 1.0f, 0);
-    device_->BeginScene();
-    charmodel_frame_update();
-    model_pose_pass();
-    model_opaque_pass();
-    model_main_pass();
-    device_->EndScene();
-    std::vector<std::uint32_t> px(640 * 480);
-    EXPECT_TRUE(device_->read_pixels(nullptr, 0, 0, 640, 480, px.data()));
-    for (auto& p : px) p &= 0xffffff;
-    return px;
-  }
+  std::vector<std::uint32_t> frame() { return draw_character_frame(device_, kBackground); }
   static int top_row(const std::vector<std::uint32_t>& px) {
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x)
@@ -99,7 +69,7 @@ class CharacterModelTest : public ModelDrawTest {
   static int green(std::uint32_t c) { return (c >> 8) & 0xff; }
   static int blue(std::uint32_t c) { return c & 0xff; }
 
-  Blocks blocks_;
+  HumanoidBlocks blocks_;
 };
 
 TEST_F(CharacterModelTest, InstancesAndDrawLists) {
