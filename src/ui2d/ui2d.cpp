@@ -17,6 +17,7 @@
 #include "ui2d/text_labels.h"
 #include "ui2d/text_reader.h"
 #include "ui2d/ui2d_tables.h"
+#include "ui2d/ui_services.h"
 
 namespace {
 // Lifetime: created once at start-up, kept for the whole run.
@@ -80,7 +81,6 @@ void action_escape(const std::uint8_t* record, int action) {
 
 }  // namespace
 
-void init_code_module_table() {}
 
 const char* glyph_entry(int i) { return button_glyph_text(i, text_language()); }
 
@@ -148,12 +148,18 @@ void init_node_systems() {
   for (int slot = 0; slot < kSubstitutionSlots; ++slot) set_substitution_callback(slot, kEscapes[slot]);
 }
 
+// The 2D game services at game initialisation: the styled label spacing,
+// both object lists, the display list's task, the pad events and the
+// layout colour table.
 void init_object_lists() {
+  const float spacing[2] = {1.0f, 0.0f};
+  set_styled_label_spacing(spacing);
   if (!g_object_lists.logic) g_object_lists.logic = create_object_list();
   if (!g_object_lists.display) g_object_lists.display = create_object_list();
   add_task(run_display_objects, 5);
   init_pad_event_handlers();
   mnPadEvInit();
+  set_layout_colour_table(kUiColourCount, ui_colour_table());
 }
 void reset_object_lists() {
   g_object_lists.logic = create_object_list();
