@@ -7,7 +7,10 @@
 #include "shell/console/game_objects.h"
 #include "ui2d/draw_layers.h"
 #include "ui2d/layouts.h"
+#include "graphics/device/screen_state.h"
+#include "shell/system_values.h"
 #include "ui2d/loading_screen.h"
+#include "ui2d/screen_cover.h"
 #include "ui2d/ui2d.h"
 #include "ui2d_fixture.h"
 #include "writers/demo_ui2d.h"
@@ -23,10 +26,13 @@ class LoadingScreenTest : public ui2dtest::Ui2dTest {
     reset_object_lists();
     const std::vector<std::uint8_t> bytes = writers::write_layout_file(writers::demo_loading_layout_data());
     ASSERT_NE(add_layout_file(kLoadingLayoutFile, bytes.data(), bytes.size()), nullptr);
+    init_screen_fade();
+    set_fade_level(128.0f);  // the screen shown
     create_loading_screen();
   }
   void TearDown() override {
     free_loading_screen();
+    reset_screen_cover();
     free_layout_file(kLoadingLayoutFile);
     Ui2dTest::TearDown();
   }
@@ -35,6 +41,7 @@ class LoadingScreenTest : public ui2dtest::Ui2dTest {
     std::vector<int> states;
     for (int i = 0; i < n; ++i) {
       run_logic_objects();
+      draw_screen_fade();  // the task list's fade step
       const int s = loading_screen()->state;
       if (states.empty() || states.back() != s) states.push_back(s);
     }
@@ -60,6 +67,10 @@ TEST_F(LoadingScreenTest, RunsStatesOneToSixAndBackAfterAStop) {
   EXPECT_EQ(run(30), (std::vector<int>{6, 1}));
   for (LayoutInstance* in : loading_screen()->indicator) EXPECT_EQ(in, nullptr);
   EXPECT_EQ(loading_screen_idle(), 1);
+  // The cover came down with the screen fade: the screen is shown again.
+  EXPECT_EQ(screen_cover_state(), kCoverIdle);
+  EXPECT_EQ(loading_screen_state(), 1);
+  EXPECT_EQ(hide_loading_screen(0), 1);
 }
 
 TEST_F(LoadingScreenTest, StopDuringTheFadeInIsHonouredInStateFour) {
