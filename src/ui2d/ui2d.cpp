@@ -166,7 +166,6 @@ void reset_object_lists() {
   g_object_lists.display = create_object_list();
 }
 
-void init_message_windows() {}
 void run_logic_objects() {
   count_object_frame();
   run_object_list(g_object_lists.logic);
