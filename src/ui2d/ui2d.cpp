@@ -10,9 +10,11 @@
 #include "shell/system_values.h"
 #include "shell/task_list.h"
 #include "ui2d/glyph_cache.h"
+#include "ui2d/easy_help.h"
 #include "ui2d/image_catalog.h"
 #include "ui2d/layouts.h"
 #include "ui2d/loading_screen.h"
+#include "ui2d/message_windows.h"
 #include "ui2d/names_2d.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/text_reader.h"
@@ -186,8 +188,26 @@ void remove_object(GameObject* object) {
 int end_loading_screen(int frames) { return hide_loading_screen(frames); }
 // The start-up load of the loading indicator's layout.
 void register_text_layer_resource() { load_layout_file_default(kLoadingLayoutFile); }
-// The 2D objects of the start-up: the loading screen, waiting for a start.
-void setup_2d_objects() { create_loading_screen(); }
+// The 2D services when the start-up reaches the menus: the loading screen
+// (waiting for a start), the help line, the pulse, the marker layout, the
+// filter window (made, then left off) and the help bar's cursor.
+void setup_2d_objects() {
+  create_loading_screen();
+  create_easy_help();
+  pulse_start();
+  load_marker_layout();
+  enable_filter_window();
+  disable_filter_window();
+  prepare_message_cursor();
+}
+
+void close_2d_services() {
+  pulse_stop();
+  free_easy_help();
+  free_loading_screen();
+  free_marker_layout();
+  free_filter_window();
+}
 
 // True while the loading screen's object runs past its idle and waiting
 // states.

@@ -60,3 +60,4 @@ int end_loading_screen(int frames);
 int loading_screen_running();
 void register_text_layer_resource();
 void setup_2d_objects();
+void close_2d_services();
