@@ -303,17 +303,28 @@ TEST_F(NodeDrawTest, WindowFrameDrawsItsNinePiecesInItsColour) {
   UiNode* window = create_window_node(root);
   const float rect[4] = {-100, -50, 200, 100};
   set_node_rect(window, rect, window_min_size(1));
-  const std::uint8_t blue[4] = {0, 0, 255, 255};
-  set_window_colour(window, blue);
   set_node_depth(window, 10.0f);
   set_node_visible(root, 1);
   set_node_visible(window, 1);
   draw_frame();
-  // Console (0, 0) is the screen centre; the window spans x -100..100.
-  EXPECT_GT(pixel(320, 240) & 0xff, 200u);                 // centre piece
-  EXPECT_GT(pixel(320 - 115, 240) & 0xff, 200u);           // left edge
-  EXPECT_EQ(pixel(320 - 140, 240), 0u);                    // outside
-  EXPECT_EQ(pixel(320, 240) & 0xffff00u, 0u);
+  // Console (0, 0) is the screen centre; the window spans x -100..100
+  // (screen 195..445): the generated skin's navy fill inside, its light
+  // border along the edge, nothing outside.
+  const std::uint32_t centre = pixel(320, 240);
+  EXPECT_GT(centre & 0xff, (centre >> 16) & 0xff);
+  EXPECT_GT(centre & 0xff, 30u);
+  const std::uint32_t edge = pixel(196, 240);
+  EXPECT_GT((edge >> 16) & 0xff, 120u);
+  EXPECT_GT(edge & 0xff, 120u);
+  EXPECT_EQ(pixel(320 - 140, 240), 0u);
+  EXPECT_EQ(pixel(320, 240 - 80), 0u);
+  // The window colour tints the pieces.
+  clear();
+  const std::uint8_t red[4] = {255, 0, 0, 255};
+  set_window_colour(window, red);
+  draw_frame();
+  EXPECT_EQ(pixel(196, 240) & 0xffff, 0u);
+  EXPECT_GT((pixel(196, 240) >> 16) & 0xff, 120u);
   clear();
   set_window_alpha(window, 0);
   draw_frame();

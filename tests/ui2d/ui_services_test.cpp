@@ -41,6 +41,7 @@ class UiServicesTest : public ui2dtest::Ui2dTest {
     const std::uint32_t size = packed_block_output_size(stored.data(), stored.size());
     ASSERT_NE(texture_pack_loaded(0x30000, static_cast<std::uint8_t*>(unpacked), size, 1, false), nullptr);
     heap_free(unpacked);
+    for (std::uint32_t n : {20000u, 20001u, 20002u}) EXPECT_NE(find_texture(n), nullptr) << n;
   }
 };
 

@@ -13,9 +13,10 @@ constexpr std::uint8_t kPanel[4] = {20, 30, 60, 100};    // half range: dark blu
 constexpr std::uint8_t kBright[4] = {128, 128, 128, 128};  // white
 constexpr std::uint8_t kDim[4] = {60, 80, 110, 90};
 
-// The sheet's soft-edged white panel (texels 0..63) stretched over a box.
+// The sheet's soft-edged white panel (texels 64..127 x 36..67) stretched
+// over a box.
 LayoutPart panel(float x, float y, float w, float h, const std::uint8_t* rgba) {
-  return layout_quad(x, y, w, h, 0, 0, 63, 63, 64, 64, 0, rgba);
+  return layout_quad(x, y, w, h, 64, 36, 127, 67, 128, 128, 0, rgba);
 }
 
 LayoutFrame frame_of(std::vector<LayoutPart> parts) {

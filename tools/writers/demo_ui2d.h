@@ -24,7 +24,12 @@ std::vector<std::uint8_t> demo_font(const DemoContext&) {
 // The button icon glyphs U+E000..U+E00F at a line height.
 std::vector<FontGlyphSpec> button_icon_glyphs(int line_height);
 
+// The interface pack: sheet 20000, position labels 20001, button icons
+// 20002 (the RGBA pixels of each are below).
 std::vector<std::uint8_t> demo_interface_pack(const DemoContext&);
+std::vector<std::uint8_t> demo_interface_sheet();
+std::vector<std::uint8_t> demo_position_labels();
+std::vector<std::uint8_t> demo_button_icons();
 std::vector<std::uint8_t> demo_flags_small(const DemoContext&);
 std::vector<std::uint8_t> demo_flags_large(const DemoContext&);
 
