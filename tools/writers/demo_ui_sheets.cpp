@@ -101,6 +101,41 @@ std::vector<std::uint8_t> demo_interface_sheet() {
   window_corner(c, 1, 1, 20, 10.0f, 2);   // style 0: rounded
   window_corner(c, 24, 1, 20, 0.0f, 2);   // style 1: square
   window_corner(c, 106, 24, 8, 4.0f, 1);  // style 2: small
+  // Frame part corners (window frames): fills, borders and glowing cursor
+  // edges; the innermost texel is the centre of the part.
+  struct Part {
+    int l, t, w, h;
+    float radius;
+    int border;
+    const int* fill;
+    const int* edge;
+  };
+  static const int kNone[4] = {0, 0, 0, 0}, kWhite[4] = {255, 255, 255, 128}, kSoft[4] = {255, 255, 255, 80};
+  static const int kGlow[4] = {255, 226, 120, 128}, kGrey[4] = {170, 176, 190, 110}, kDark[4] = {20, 32, 64, 118};
+  const Part parts[] = {
+      {62, 24, 7, 7, 5.0f, 2, kNone, kWhite},   {84, 24, 9, 9, 6.0f, 1, kDark, kEdge},
+      {95, 24, 9, 9, 6.0f, 2, kNone, kWhite},   {74, 24, 8, 8, 5.0f, 1, kFill, kEdge},
+      {2, 24, 12, 12, 8.0f, 3, kNone, kGlow},   {17, 24, 12, 12, 4.0f, 3, kNone, kGlow},
+      {32, 24, 12, 12, 8.0f, 3, kNone, kGrey},  {25, 39, 14, 14, 9.0f, 4, kNone, kGlow},
+      {116, 24, 6, 6, 4.0f, 2, kNone, kGlow},   {95, 3, 10, 10, 6.0f, 1, kDark, kEdge},
+      {47, 24, 12, 12, 8.0f, 2, kFill, kEdge},  {41, 39, 11, 11, 7.0f, 3, kNone, kGlow},
+  };
+  for (const Part& p : parts)
+    for (int y = 0; y <= p.h; ++y)
+      for (int x = 0; x <= p.w; ++x) {
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        float d = (fx < p.radius && fy < p.radius) ? p.radius - std::hypot(p.radius - fx, p.radius - fy) : std::min(fx, fy);
+        if (d < 0.0f) continue;
+        const int* col = d < static_cast<float>(p.border) ? p.edge : p.fill;
+        const float cover = std::min(1.0f, d + 0.5f);
+        c.set(p.l + x, p.t + y, col[0], col[1], col[2], static_cast<int>(static_cast<float>(col[3]) * cover));
+      }
+  // Part kind 1: a fill bar, soft at its caps (column 71..72, rows 24..31).
+  for (int y = 0; y <= 7; ++y)
+    for (int x = 71; x <= 72; ++x) c.set(x, 24 + y, 255, 255, 255, std::min(128, 16 + 16 * y));
+  // Part kind 13: one stretched white texel.
+  for (int y = 125; y <= 126; ++y)
+    for (int x = 121; x <= 122; ++x) c.set(x, y, kSoft[0], kSoft[1], kSoft[2], 128);
   // Scroll bar pieces: a cap with a rounded start (4 rows of 8 texels).
   const int track[4] = {70, 84, 112, 128}, thumb[4] = {230, 238, 255, 128}, shade[4] = {255, 255, 255, 128};
   for (int piece = 0; piece < 3; ++piece) {
