@@ -10,6 +10,8 @@
 #include "graphics/device/screen_state.h"
 #include "ui2d/layouts.h"
 #include "ui2d/screen_cover.h"
+#include "ui2d/text_banks.h"
+#include "ui2d/text_labels.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
 
@@ -54,6 +56,13 @@ bool build_indicator(LoadingScreen* w) {
   }
   set_layout_visible(w->indicator[kIndSpare], 0);
   set_layout_option_b(w->indicator[kIndCaption], 2);
+  // The caption's text part 0 as a label of layer 1.
+  LayoutInstance* caption = w->indicator[kIndCaption];
+  const std::int32_t text_id = layout_part_text_id(caption, 0);
+  if (text_id >= 0) {
+    LayoutItem* item = create_layout_part_label(caption, text_bank_of(static_cast<std::uint32_t>(text_id)), 0);
+    set_text_layer(layout_item_label(item), 1);
+  }
   if (!w->plain_indicator) {
     set_layout_visible(w->indicator[kIndBar], 0);
     set_layout_play_mode(w->indicator[kIndRunning], 2);
@@ -77,7 +86,11 @@ void pulse_caption(LoadingScreen* w) {
     w->pulse_angle += 0.0997331f;
     w->pulse_alpha = static_cast<std::uint8_t>(static_cast<int>(std::sin(w->pulse_angle) * 102.4f + 153.6f));
   }
-  if (w->indicator[kIndCaption]) set_layout_colour_alpha(w->indicator[kIndCaption], w->pulse_alpha);
+  if (w->indicator[kIndCaption]) {
+    set_layout_colour_alpha(w->indicator[kIndCaption], w->pulse_alpha);
+    for (LayoutItem* item = w->indicator[kIndCaption]->first_item; item; item = item->next)
+      set_text_alpha(layout_item_label(item), w->pulse_alpha);
+  }
 }
 
 bool picture_registered(const LoadingScreen* w) {

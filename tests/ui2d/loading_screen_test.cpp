@@ -15,6 +15,12 @@
 #include "ui2d_fixture.h"
 #include "writers/demo_ui2d.h"
 #include "writers/layout_writer.h"
+#include "writers/text_bank_writer.h"
+#include "shell/memory_area.h"
+#include "shell/packed_block.h"
+#include "ui2d/text_banks.h"
+#include "ui2d/text_labels.h"
+#include "ui2d/textures_2d.h"
 
 namespace {
 
@@ -91,6 +97,72 @@ TEST_F(LoadingScreenTest, AMissingIndicatorLayoutDoesNotHoldTheScreen) {
   // goes on without an indicator.
   std::vector<int> states = run(40);
   EXPECT_EQ(states.back(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The generated indicator drawn on the device: the caption box with its
+// "Loading..." label and the dots strip.
+class LoadingDrawTest : public ui2dtest::Ui2dDrawTest {
+ protected:
+  void SetUp() override {
+    Ui2dDrawTest::SetUp();
+    g_list_head_pool = ListHeadPool{};
+    reset_object_lists();
+    init_screen_fade();
+    set_fade_level(128.0f);
+    const std::vector<std::uint8_t> stored = writers::demo_interface_pack({});
+    void* unpacked = unpack_block_in_area(stored.data(), stored.size(), 1);
+    ASSERT_NE(unpacked, nullptr);
+    ASSERT_NE(texture_pack_loaded(0x30000, static_cast<std::uint8_t*>(unpacked),
+                                  packed_block_output_size(stored.data(), stored.size()), 1, false),
+              nullptr);
+    heap_free(unpacked);
+    ASSERT_TRUE(ui2dtest::install_font(23, ui2dtest::box_font(ui2dtest::ascii_codes())));
+    const std::vector<std::uint8_t> bank = writers::write_text_bank({{1, {{1, 0, "Loading..."}}}});
+    ASSERT_NE(text_bank_loaded(0x30002, bank.data(), bank.size(), 1), nullptr);
+    const std::vector<std::uint8_t> bytes = writers::write_layout_file(writers::demo_loading_layout_data());
+    ASSERT_NE(add_layout_file(kLoadingLayoutFile, bytes.data(), bytes.size()), nullptr);
+    create_loading_screen();
+  }
+  void TearDown() override {
+    free_loading_screen();
+    reset_screen_cover();
+    free_layout_file(kLoadingLayoutFile);
+    free_texture_pack(0x30000);
+    Ui2dDrawTest::TearDown();
+  }
+};
+
+TEST_F(LoadingDrawTest, CaptionBoxLabelAndDotsAreDrawn) {
+  run_logic_objects();
+  run_logic_objects();
+  start_loading_screen(1);
+  for (int i = 0; i < 40 && loading_screen()->state != 4; ++i) {
+    run_logic_objects();
+    draw_screen_fade();
+  }
+  ASSERT_EQ(loading_screen()->state, 4);
+  for (int i = 0; i < 60; ++i) run_logic_objects();  // the caption pulses up
+  clear();
+  draw_frame();
+  // The caption box spans console x 96..240, y 176..204: screen x 440..620,
+  // y 428..459. The label's glyphs are white boxes on the dark panel.
+  int bright = 0, panel = 0;
+  for (int y = 428; y < 459; ++y)
+    for (int x = 440; x < 620; ++x) {
+      const std::uint32_t p = pixel(x, y);
+      if ((p & 0xff) > 200 && ((p >> 16) & 0xff) > 200) ++bright;
+      else if (p != 0) ++panel;
+    }
+  EXPECT_GT(bright, 50);
+  EXPECT_GT(panel, 1000);
+  EXPECT_EQ(pixel(320, 100), 0u);  // nothing over the middle of the screen
+  LayoutInstance* caption = loading_screen()->indicator[2];
+  ASSERT_NE(caption->first_item, nullptr);
+  EXPECT_STREQ(text_label_string(layout_item_label(caption->first_item)), "Loading...");
 }
 
 }  // namespace
