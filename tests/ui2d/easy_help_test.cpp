@@ -9,7 +9,11 @@
 #include "ui2d/state_nodes.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/ui2d.h"
+#include "ui2d/layouts.h"
+#include "ui2d/screen_cover.h"
 #include "ui2d_fixture.h"
+#include "writers/demo_ui2d.h"
+#include "writers/layout_writer.h"
 
 namespace {
 
@@ -102,6 +106,38 @@ TEST_F(EasyHelpTest, HidingFadesTheLineAndTheFilterWindowToggles) {
   EXPECT_EQ(filter_window_node(1)->enabled, 1);
   disable_filter_window();
   EXPECT_EQ(filter_window_node(0)->enabled, 0);
+}
+
+TEST_F(EasyHelpTest, GeneratedFrameAndMarkers) {
+  const std::vector<std::uint8_t> frame = writers::write_layout_file(writers::demo_help_frame_layout_data());
+  ASSERT_NE(add_layout_file(kHelpFrameLayout, frame.data(), frame.size()), nullptr);
+  const std::vector<std::uint8_t> markers = writers::write_layout_file(writers::demo_marker_layout_data());
+  ASSERT_NE(add_layout_file(kMarkerLayout, markers.data(), markers.size()), nullptr);
+  show_help_text_plain("Short help");
+  run_logic_objects();
+  ASSERT_NE(g_easy_help.frame[0], nullptr);
+  ASSERT_NE(g_easy_help.frame[1], nullptr);
+  ASSERT_NE(g_easy_help.clip, nullptr);
+  EXPECT_EQ(g_easy_help.clip->rect[0], -240.0f);
+  EXPECT_GT(g_easy_help.clip->depth_a, g_easy_help.clip->depth_b);
+  EXPECT_EQ(layout_visible(g_easy_help.frame[0]), 1);
+  set_easy_help_shown(0);
+  for (int i = 0; i < 5; ++i) run_logic_objects();
+  EXPECT_EQ(g_easy_help.frame[0], nullptr);
+  EXPECT_EQ(g_easy_help.clip, nullptr);
+
+  ASSERT_NE(load_marker_layout(), nullptr);
+  const float at[4] = {12, 34, 5, 0};
+  LayoutInstance* m = create_marker_at(2, at);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->set_index, 2);
+  EXPECT_EQ(m->position[0], 12.0f);
+  EXPECT_EQ(m->position[1], 34.0f);
+  EXPECT_EQ(layout_play_mode(m), 2);
+  free_layout_instance(m);
+  free_marker_layout();
+  free_layout_file(kMarkerLayout);
+  free_layout_file(kHelpFrameLayout);
 }
 
 }  // namespace

@@ -41,5 +41,13 @@ std::vector<std::uint8_t> demo_text_bank_2(const DemoContext&);
 // Layout file 65568: the loading indicator.
 LayoutData demo_loading_layout_data();
 std::vector<std::uint8_t> demo_loading_layout(const DemoContext&);
+// Layout files 65564 (the help line's frame), 65562 (markers) and 0x1001d
+// (the help bar's cursor).
+LayoutData demo_help_frame_layout_data();
+LayoutData demo_marker_layout_data();
+LayoutData demo_message_cursor_layout_data();
+std::vector<std::uint8_t> demo_help_frame_layout(const DemoContext&);
+std::vector<std::uint8_t> demo_marker_layout(const DemoContext&);
+std::vector<std::uint8_t> demo_message_cursor_layout(const DemoContext&);
 
 }  // namespace writers
