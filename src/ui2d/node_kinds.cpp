@@ -27,26 +27,6 @@ namespace {
 
 bool placing() { return (switch_word_2d() & kSwitchPlacement) != 0; }
 
-template <typename T>
-T* as(UiNode* node, std::uint8_t kind) {
-  return node && node->kind == kind ? reinterpret_cast<T*>(node) : nullptr;
-}
-
-UiNode* adopt(UiNode* parent, UiNode* node) {
-  if (parent) {
-    add_child_node(parent, node);
-    node->has_parent = parent->kind != kNodeRoot ? 1 : 0;
-  }
-  return node;
-}
-
-void finish_node(UiNode* node) {
-  free_node_children(node);
-  remove_child_node(node);
-  free_draw_entry(node->draw_entry);
-  node->draw_entry = nullptr;
-}
-
 // The UI skin texture and its size in texels; false without one.
 bool bind_skin(float* tw, float* th) {
   RegisteredTexture* t = current_texture();
@@ -115,11 +95,11 @@ UiNode* create_window_node(UiNode* parent) {
   node->destroy = destroy_window_node;
   const float rect[4] = {0, 0, 40, 40};
   set_node_rect(node, rect, window_min_size(0));
-  return adopt(parent, node);
+  return adopt_node(parent, node);
 }
 
 void set_window_style(UiNode* node, int style) {
-  auto* w = as<UiWindow>(node, kNodeWindow);
+  auto* w = node_as<UiWindow>(node, kNodeWindow);
   if (!w || style < 0 || style > 2 || w->window.style == style) return;
   w->window.style = static_cast<std::uint8_t>(style);
   const float rect[4] = {node->x, node->y, node->w, node->h};
@@ -128,23 +108,18 @@ void set_window_style(UiNode* node, int style) {
 }
 
 void set_window_alpha(UiNode* node, std::uint8_t alpha) {
-  if (auto* w = as<UiWindow>(node, kNodeWindow)) w->colour[3] = alpha;
+  if (auto* w = node_as<UiWindow>(node, kNodeWindow)) w->colour[3] = alpha;
 }
 
 void set_window_colour(UiNode* node, const std::uint8_t rgba[4]) {
-  auto* w = as<UiWindow>(node, kNodeWindow);
+  auto* w = node_as<UiWindow>(node, kNodeWindow);
   if (w && rgba) std::memcpy(w->colour, rgba, 4);
 }
 
-void destroy_window_node(UiNode* node) {
-  auto* w = as<UiWindow>(node, kNodeWindow);
-  if (!w) return;
-  finish_node(node);
-  delete w;
-}
+void destroy_window_node(UiNode* node) { destroy_plain_node<UiWindow, kNodeWindow>(node); }
 
 std::int32_t window_update(UiNode* node, const float placement[4]) {
-  auto* w = as<UiWindow>(node, kNodeWindow);
+  auto* w = node_as<UiWindow>(node, kNodeWindow);
   return w ? window_node_update(&w->window, placement) : 0;
 }
 
@@ -155,7 +130,7 @@ void window_piece_texels(int style, int piece, float out[8]) {
 }
 
 void window_draw(UiNode* node) {
-  auto* w = as<UiWindow>(node, kNodeWindow);
+  auto* w = node_as<UiWindow>(node, kNodeWindow);
   if (!w || !node->visible) return;
   plat::Direct3DDevice8* d = get_d3d_device();
   float tw = 1.0f, th = 1.0f;
@@ -241,11 +216,11 @@ UiNode* create_frame_node(UiNode* parent) {
   f->node.place = bar_update;
   f->node.draw = bar_draw;
   f->node.destroy = free_frame_node;
-  return adopt(parent, &f->node);
+  return adopt_node(parent, &f->node);
 }
 
 void set_frame_node_style(UiNode* node, int style) {
-  auto* f = as<FrameNode>(node, kNodeFrame);
+  auto* f = node_as<FrameNode>(node, kNodeFrame);
   if (!f || (style != 0 && style != 1)) return;
   f->style = static_cast<std::uint8_t>(style);
   for (int p = 0; p < 2; ++p) {
@@ -256,14 +231,14 @@ void set_frame_node_style(UiNode* node, int style) {
 }
 
 void set_frame_node_thumb(UiNode* node, float value) {
-  auto* f = as<FrameNode>(node, kNodeFrame);
+  auto* f = node_as<FrameNode>(node, kNodeFrame);
   if (!f) return;
   f->ratio = std::clamp(value, 0.0f, 1.0f);
   node->dirty |= 1;
 }
 
 void set_frame_node_part_size(UiNode* node, int part, const float size[2]) {
-  auto* f = as<FrameNode>(node, kNodeFrame);
+  auto* f = node_as<FrameNode>(node, kNodeFrame);
   if (!f || !size || part < 0 || part > 1) return;
   const float* min = kPartMin[part][f->style];
   f->parts[part].w = std::clamp(size[0], min[0], FLT_MAX);
@@ -274,7 +249,7 @@ void set_frame_node_part_size(UiNode* node, int part, const float size[2]) {
 }
 
 void set_frame_node_part_colour(UiNode* node, int part, const std::uint8_t* rgba) {
-  auto* f = as<FrameNode>(node, kNodeFrame);
+  auto* f = node_as<FrameNode>(node, kNodeFrame);
   if (f && rgba && part >= 0 && part <= 1) std::memcpy(f->parts[part].colour, rgba, 4);
 }
 
@@ -284,18 +259,13 @@ void set_frame_node_colour(UiNode* node, const std::uint8_t rgba[4]) {
 }
 
 void set_frame_node_alpha(UiNode* node, std::uint8_t alpha) {
-  if (auto* f = as<FrameNode>(node, kNodeFrame)) f->parts[0].colour[3] = f->parts[1].colour[3] = alpha;
+  if (auto* f = node_as<FrameNode>(node, kNodeFrame)) f->parts[0].colour[3] = f->parts[1].colour[3] = alpha;
 }
 
-void free_frame_node(UiNode* node) {
-  auto* f = as<FrameNode>(node, kNodeFrame);
-  if (!f) return;
-  finish_node(node);
-  delete f;
-}
+void free_frame_node(UiNode* node) { destroy_plain_node<FrameNode, kNodeFrame>(node); }
 
 std::int32_t bar_update(UiNode* node, const float placement[4]) {
-  auto* f = as<FrameNode>(node, kNodeFrame);
+  auto* f = node_as<FrameNode>(node, kNodeFrame);
   if (!f || !node->visible) return 0;
   std::int32_t size = node->base_value;
   if (placing()) {
@@ -311,7 +281,7 @@ std::int32_t bar_update(UiNode* node, const float placement[4]) {
 }
 
 void bar_draw(UiNode* node) {
-  auto* f = as<FrameNode>(node, kNodeFrame);
+  auto* f = node_as<FrameNode>(node, kNodeFrame);
   if (!f || !node->visible) return;
   plat::Direct3DDevice8* d = get_d3d_device();
   float tw = 1.0f, th = 1.0f;
@@ -370,11 +340,11 @@ UiNode* create_text_node_full(const float margins[2], UiNode* parent, int font, 
   t->node.draw = text_node_draw;
   t->node.destroy = [](UiNode* n) { free_text_node(n); };
   t->node.dirty = 255;
-  return adopt(parent, &t->node);
+  return adopt_node(parent, &t->node);
 }
 
 int free_text_node(UiNode* node) {
-  auto* t = as<TextNode>(node, kNodeText);
+  auto* t = node_as<TextNode>(node, kNodeText);
   if (!t) return 0;
   finish_node(node);
   free_text_label(t->label);
@@ -383,19 +353,19 @@ int free_text_node(UiNode* node) {
 }
 
 TextLabel* text_node_label(UiNode* node) {
-  auto* t = as<TextNode>(node, kNodeText);
+  auto* t = node_as<TextNode>(node, kNodeText);
   return t ? t->label : nullptr;
 }
 
 void set_text_node_string(UiNode* node, const char* string) {
-  auto* t = as<TextNode>(node, kNodeText);
+  auto* t = node_as<TextNode>(node, kNodeText);
   if (!t) return;
   set_text_string(t->label, string);
   node->dirty = 255;
 }
 
 void set_text_node_style(UiNode* node, int style, const std::uint8_t* colours) {
-  auto* t = as<TextNode>(node, kNodeText);
+  auto* t = node_as<TextNode>(node, kNodeText);
   if (!t || !t->label) return;
   const int before = text_style(t->label);
   std::uint8_t old_colours[8];
@@ -405,40 +375,40 @@ void set_text_node_style(UiNode* node, int style, const std::uint8_t* colours) {
 }
 
 void set_text_node_colour(UiNode* node, const std::uint8_t* rgba) {
-  auto* t = as<TextNode>(node, kNodeText);
+  auto* t = node_as<TextNode>(node, kNodeText);
   if (t && rgba) std::memcpy(t->colour, rgba, 4);
 }
 
 void set_text_node_alpha(UiNode* node, std::uint8_t alpha) {
-  if (auto* t = as<TextNode>(node, kNodeText)) t->colour[3] = alpha;
+  if (auto* t = node_as<TextNode>(node, kNodeText)) t->colour[3] = alpha;
 }
 
 void set_text_node_format(UiNode* node, std::uint8_t format) {
-  auto* t = as<TextNode>(node, kNodeText);
+  auto* t = node_as<TextNode>(node, kNodeText);
   if (!t || !t->label || t->format == format) return;
   t->format = format;
   node->dirty |= 2;
 }
 
 void set_text_node_option(UiNode* node, std::uint8_t option) {
-  auto* t = as<TextNode>(node, kNodeText);
+  auto* t = node_as<TextNode>(node, kNodeText);
   if (!t || !t->label || t->option == option) return;
   t->option = option;
   node->dirty |= 2;
 }
 
 void set_text_node_fit(UiNode* node) {
-  auto* t = as<TextNode>(node, kNodeText);
+  auto* t = node_as<TextNode>(node, kNodeText);
   if (t) set_text_node_format(node, static_cast<std::uint8_t>(t->format | kShrinkToFit));
 }
 
 void clear_text_node_fit(UiNode* node) {
-  auto* t = as<TextNode>(node, kNodeText);
+  auto* t = node_as<TextNode>(node, kNodeText);
   if (t) set_text_node_format(node, static_cast<std::uint8_t>(t->format & ~kShrinkToFit));
 }
 
 void set_text_node_spacing(UiNode* node, const float spacing[2]) {
-  auto* t = as<TextNode>(node, kNodeText);
+  auto* t = node_as<TextNode>(node, kNodeText);
   if (!t || !t->label || !spacing) return;
   float now[2];
   get_text_spacing(t->label, now);
@@ -448,29 +418,29 @@ void set_text_node_spacing(UiNode* node, const float spacing[2]) {
 }
 
 void get_text_node_spacing(UiNode* node, float out[2]) {
-  auto* t = as<TextNode>(node, kNodeText);
+  auto* t = node_as<TextNode>(node, kNodeText);
   if (t && out) get_text_spacing(t->label, out);
 }
 
 float text_node_width(UiNode* node) {
-  auto* t = as<TextNode>(node, kNodeText);
+  auto* t = node_as<TextNode>(node, kNodeText);
   return t && t->label ? text_label_width(t->label) : 0.0f;
 }
 
 void set_text_node_size(UiNode* node, float w, float h) {
-  if (!as<TextNode>(node, kNodeText)) return;
+  if (!node_as<TextNode>(node, kNodeText)) return;
   node->w = w;
   node->h = h;
   node->dirty |= 1;
 }
 
 const char* text_node_string(UiNode* node) {
-  auto* t = as<TextNode>(node, kNodeText);
+  auto* t = node_as<TextNode>(node, kNodeText);
   return t ? text_label_string(t->label) : nullptr;
 }
 
 std::int32_t text_node_update(UiNode* node, const float placement[4]) {
-  auto* t = as<TextNode>(node, kNodeText);
+  auto* t = node_as<TextNode>(node, kNodeText);
   if (!t || !t->label) return 0;
   TextLabel* l = t->label;
   if (placing()) {
@@ -492,7 +462,7 @@ std::int32_t text_node_update(UiNode* node, const float placement[4]) {
 }
 
 void text_node_draw(UiNode* node) {
-  auto* t = as<TextNode>(node, kNodeText);
+  auto* t = node_as<TextNode>(node, kNodeText);
   if (!t || !node->visible || !t->label || !t->label->drawable) return;
   if (t->label->draw_entry && node->draw_entry) t->label->draw_entry->draw_context = node->draw_entry->draw_context;
   draw_text_label_glyphs(t->label);

@@ -37,19 +37,6 @@ T* make_node(std::uint8_t kind) {
   return k;
 }
 
-template <typename T>
-T* as(UiNode* node, std::uint8_t kind) {
-  return node && node->kind == kind ? reinterpret_cast<T*>(node) : nullptr;
-}
-
-// Attaches a freshly made node under its parent (none: stays alone).
-UiNode* adopt(UiNode* parent, UiNode* node) {
-  if (parent) {
-    add_child_node(parent, node);
-    node->has_parent = parent->kind != kNodeRoot ? 1 : 0;
-  }
-  return node;
-}
 
 void place_children(UiNode* node, const float placement[4], std::int32_t* size) {
   for (UiNode* c = node->first_child; c; c = c->next_sibling) {
@@ -61,6 +48,22 @@ void place_children(UiNode* node, const float placement[4], std::int32_t* size) 
 }  // namespace
 
 // ------------------------------------------------------------ common part
+
+UiNode* adopt_node(UiNode* parent, UiNode* node) {
+  if (parent && node) {
+    add_child_node(parent, node);
+    node->has_parent = parent->kind != kNodeRoot ? 1 : 0;
+  }
+  return node;
+}
+
+void finish_node(UiNode* node) {
+  if (!node) return;
+  free_node_children(node);
+  remove_child_node(node);
+  free_draw_entry(node->draw_entry);
+  node->draw_entry = nullptr;
+}
 
 void init_node(UiNode* node, std::uint8_t kind) {
   if (!node) return;
@@ -204,7 +207,7 @@ void root_update(void* owner) {
 }
 
 void free_root_node(UiNode* node) {
-  auto* r = as<RootNode>(node, kNodeRoot);
+  auto* r = node_as<RootNode>(node, kNodeRoot);
   if (!r) return;
   remove_update_entry(r->update_entry);
   free_node_children(node);
@@ -219,11 +222,11 @@ UiNode* create_group_node(UiNode* parent) {
   g->node.place = group_update;
   g->node.draw = group_draw;
   g->node.destroy = destroy_group_node;
-  return adopt(parent, &g->node);
+  return adopt_node(parent, &g->node);
 }
 
 std::int32_t group_update(UiNode* node, const float placement[4]) {
-  auto* g = as<GroupNode>(node, kNodeGroup);
+  auto* g = node_as<GroupNode>(node, kNodeGroup);
   if (!g || !node->visible) return 0;
   if ((node->dirty & 1) && placing()) {
     g->placement[0] = node->x + placement[0];
@@ -245,14 +248,7 @@ void group_draw(UiNode* node) {
     if (c->draw) c->draw(c);
 }
 
-void destroy_group_node(UiNode* node) {
-  auto* g = as<GroupNode>(node, kNodeGroup);
-  if (!g) return;
-  free_node_children(node);
-  remove_child_node(node);
-  free_draw_entry(node->draw_entry);
-  delete g;
-}
+void destroy_group_node(UiNode* node) { destroy_plain_node<GroupNode, kNodeGroup>(node); }
 
 // -------------------------------------------------------- sprite holder
 
@@ -262,30 +258,30 @@ UiNode* node_create_sprites(UiNode* parent) {
   s->node.place = sprite_node_update;
   s->node.draw = sprite_node_draw;
   s->node.destroy = destroy_sprite_node;
-  return adopt(parent, &s->node);
+  return adopt_node(parent, &s->node);
 }
 
 Sprite* node_add_sprite(UiNode* node) {
-  auto* s = as<SpriteNode>(node, kNodeSprites);
+  auto* s = node_as<SpriteNode>(node, kNodeSprites);
   return s ? add_sprite(s->group) : nullptr;
 }
 
 Sprite* node_remove_sprite(UiNode* node, Sprite* sprite) {
-  auto* s = as<SpriteNode>(node, kNodeSprites);
+  auto* s = node_as<SpriteNode>(node, kNodeSprites);
   return s ? remove_sprite(s->group, sprite) : nullptr;
 }
 
 void node_set_draw_mode(UiNode* node, std::uint32_t mode) {
-  if (auto* s = as<SpriteNode>(node, kNodeSprites)) s->draw_mode = mode;
+  if (auto* s = node_as<SpriteNode>(node, kNodeSprites)) s->draw_mode = mode;
 }
 
 SpriteGroup* node_sprite_group(UiNode* node) {
-  auto* s = as<SpriteNode>(node, kNodeSprites);
+  auto* s = node_as<SpriteNode>(node, kNodeSprites);
   return s ? s->group : nullptr;
 }
 
 std::int32_t sprite_node_update(UiNode* node, const float placement[4]) {
-  auto* s = as<SpriteNode>(node, kNodeSprites);
+  auto* s = node_as<SpriteNode>(node, kNodeSprites);
   if (!s || !placing()) return 0;
   SpriteGroup* g = s->group;
   set_group_visible(g, node->visible);
@@ -301,17 +297,16 @@ std::int32_t sprite_node_update(UiNode* node, const float placement[4]) {
 }
 
 void sprite_node_draw(UiNode* node) {
-  auto* s = as<SpriteNode>(node, kNodeSprites);
+  auto* s = node_as<SpriteNode>(node, kNodeSprites);
   if (s && node->visible && s->group->count) draw_sprite_group(s->group);
 }
 
 void destroy_sprite_node(UiNode* node) {
-  auto* s = as<SpriteNode>(node, kNodeSprites);
+  auto* s = node_as<SpriteNode>(node, kNodeSprites);
   if (!s) return;
   free_node_children(node);
   free_sprite_group(s->group);
-  remove_child_node(node);
-  free_draw_entry(node->draw_entry);
+  finish_node(node);
   delete s;
 }
 
@@ -323,11 +318,11 @@ UiNode* node_create_clip(UiNode* parent) {
   c->node.place = clip_node_update;
   c->node.draw = clip_node_draw;
   c->node.destroy = destroy_clip_node;
-  return adopt(parent, &c->node);
+  return adopt_node(parent, &c->node);
 }
 
 void set_clip_offsets(UiNode* node, const std::int16_t offsets[4]) {
-  auto* c = as<ClipNode>(node, kNodeClip);
+  auto* c = node_as<ClipNode>(node, kNodeClip);
   if (!c || !offsets) return;
   bool differs = false;
   for (int i = 0; i < 4; ++i)
@@ -340,7 +335,7 @@ void set_clip_offsets(UiNode* node, const std::int16_t offsets[4]) {
 }
 
 void set_clip_full(UiNode* node) {
-  auto* c = as<ClipNode>(node, kNodeClip);
+  auto* c = node_as<ClipNode>(node, kNodeClip);
   if (!c) return;
   c->flags |= 1;
   c->full_screen = 1;
@@ -348,21 +343,21 @@ void set_clip_full(UiNode* node) {
 }
 
 void set_clip_test_word(UiNode* node, std::uint32_t low, std::uint32_t high) {
-  auto* c = as<ClipNode>(node, kNodeClip);
+  auto* c = node_as<ClipNode>(node, kNodeClip);
   if (!c) return;
   set_state_test_word(c->state, low, high);
   c->flags |= 2;
 }
 
 void set_clip_test_default(UiNode* node) {
-  auto* c = as<ClipNode>(node, kNodeClip);
+  auto* c = node_as<ClipNode>(node, kNodeClip);
   if (!c) return;
   set_state_test_default(c->state);
   c->flags |= 2;
 }
 
 std::int32_t clip_node_update(UiNode* node, const float placement[4]) {
-  auto* c = as<ClipNode>(node, kNodeClip);
+  auto* c = node_as<ClipNode>(node, kNodeClip);
   if (!c) return 0;
   if ((c->flags & 1) && (node->dirty & 1)) {
     if (c->full_screen) {
@@ -382,16 +377,15 @@ std::int32_t clip_node_update(UiNode* node, const float placement[4]) {
 }
 
 void clip_node_draw(UiNode* node) {
-  if (auto* c = as<ClipNode>(node, kNodeClip)) apply_state_node(c->state);
+  if (auto* c = node_as<ClipNode>(node, kNodeClip)) apply_state_node(c->state);
 }
 
 void destroy_clip_node(UiNode* node) {
-  auto* c = as<ClipNode>(node, kNodeClip);
+  auto* c = node_as<ClipNode>(node, kNodeClip);
   if (!c) return;
   free_node_children(node);
   free_state_node(c->state);
-  remove_child_node(node);
-  free_draw_entry(node->draw_entry);
+  finish_node(node);
   delete c;
 }
 
@@ -403,16 +397,16 @@ UiNode* create_layout_node(UiNode* parent, LayoutFile* file) {
   l->node.place = layout_holder_update;
   l->node.draw = layout_holder_draw;
   l->node.destroy = destroy_layout_node;
-  return adopt(parent, &l->node);
+  return adopt_node(parent, &l->node);
 }
 
 LayoutInstance* layout_node_instance(UiNode* node) {
-  auto* l = as<LayoutNode>(node, kNodeLayout);
+  auto* l = node_as<LayoutNode>(node, kNodeLayout);
   return l ? l->instance : nullptr;
 }
 
 std::int32_t layout_holder_update(UiNode* node, const float placement[4]) {
-  auto* l = as<LayoutNode>(node, kNodeLayout);
+  auto* l = node_as<LayoutNode>(node, kNodeLayout);
   if (!l || !placing() || !l->instance) return 0;
   set_layout_visible(l->instance, node->visible);
   if (!node->visible) return 0;
@@ -427,17 +421,16 @@ std::int32_t layout_holder_update(UiNode* node, const float placement[4]) {
 }
 
 void layout_holder_draw(UiNode* node) {
-  auto* l = as<LayoutNode>(node, kNodeLayout);
+  auto* l = node_as<LayoutNode>(node, kNodeLayout);
   if (l && node->visible) draw_layout_parts(l->instance);
 }
 
 void destroy_layout_node(UiNode* node) {
-  auto* l = as<LayoutNode>(node, kNodeLayout);
+  auto* l = node_as<LayoutNode>(node, kNodeLayout);
   if (!l) return;
   free_node_children(node);
   free_layout_instance(l->instance);
-  remove_child_node(node);
-  free_draw_entry(node->draw_entry);
+  finish_node(node);
   delete l;
 }
 

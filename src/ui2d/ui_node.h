@@ -104,6 +104,25 @@ std::uint32_t get_2d_layer_state();
 int project_2d_points(float (*out)[4], const float (*points)[4], const float* origin, int count);
 
 // Common operations.
+// The node as its kind's record (the common part comes first), or null
+// when it is of another kind.
+template <typename T>
+T* node_as(UiNode* node, std::uint8_t kind) {
+  return node && node->kind == kind ? reinterpret_cast<T*>(node) : nullptr;
+}
+// Attaches a freshly made node under its parent (none: it stays alone).
+UiNode* adopt_node(UiNode* parent, UiNode* node);
+// Destroys the children, unlinks the node and frees its draw entry; the
+// caller frees the record.
+void finish_node(UiNode* node);
+// The destroy callback of a kind whose record needs nothing more.
+template <typename T, std::uint8_t Kind>
+void destroy_plain_node(UiNode* node) {
+  if (T* record = node_as<T>(node, Kind)) {
+    finish_node(node);
+    delete record;
+  }
+}
 // Sets up the common part of a node made by a creator (kind, entry, layer 0).
 void init_node(UiNode* node, std::uint8_t kind);
 UiNode* create_node(std::uint8_t kind);

@@ -113,13 +113,7 @@ class LoadingDrawTest : public ui2dtest::Ui2dDrawTest {
     reset_object_lists();
     init_screen_fade();
     set_fade_level(128.0f);
-    const std::vector<std::uint8_t> stored = writers::demo_interface_pack({});
-    void* unpacked = unpack_block_in_area(stored.data(), stored.size(), 1);
-    ASSERT_NE(unpacked, nullptr);
-    ASSERT_NE(texture_pack_loaded(0x30000, static_cast<std::uint8_t*>(unpacked),
-                                  packed_block_output_size(stored.data(), stored.size()), 1, false),
-              nullptr);
-    heap_free(unpacked);
+    ASSERT_TRUE(ui2dtest::load_interface_pack());
     ASSERT_TRUE(ui2dtest::install_font(23, ui2dtest::box_font(ui2dtest::ascii_codes())));
     const std::vector<std::uint8_t> bank = writers::write_text_bank({{1, {{1, 0, "Loading..."}}}});
     ASSERT_NE(text_bank_loaded(0x30002, bank.data(), bank.size(), 1), nullptr);

@@ -102,17 +102,7 @@ TEST_F(NodeTreeTest, OnlyTopGroupsSubmitAndAHiddenRootHidesItsTree) {
 }
 
 TEST_F(NodeTreeTest, LayoutHolderFollowsItsNodeAndHiddenReportsZero) {
-  LayoutData d;
-  d.texture_names.push_back(writers::layout_name("no_such_texture"));
-  LayoutFrame f;
-  const std::uint8_t white[4] = {128, 128, 128, 128};
-  f.parts.push_back(writers::layout_quad(0, 0, 10, 10, 0, 0, 8, 8, 64, 64, 0, white));
-  d.frames.push_back(f);
-  LayoutSet s;
-  s.keys = {{0, 1}};
-  d.sets.push_back(s);
-  const std::vector<std::uint8_t> bytes = writers::write_layout_file(d);
-  LayoutFile* file = add_layout_file(0x10070, bytes.data(), bytes.size());
+  LayoutFile* file = ui2dtest::add_quad_layout(0x10070);
   ASSERT_NE(file, nullptr);
   UiNode* root = create_root_node();
   UiNode* group = create_group_node(root);
@@ -291,12 +281,7 @@ TEST_F(NodeDrawTest, ClipNodeClipsOnlyLaterSiblings) {
 }
 
 TEST_F(NodeDrawTest, WindowFrameDrawsItsNinePiecesInItsColour) {
-  const std::vector<std::uint8_t> stored = writers::demo_interface_pack({});
-  void* unpacked = unpack_block_in_area(stored.data(), stored.size(), 1);
-  ASSERT_NE(unpacked, nullptr);
-  const std::uint32_t size = packed_block_output_size(stored.data(), stored.size());
-  ASSERT_NE(texture_pack_loaded(0x30000, static_cast<std::uint8_t*>(unpacked), size, 1, false), nullptr);
-  heap_free(unpacked);
+  ASSERT_TRUE(ui2dtest::load_interface_pack());
   ASSERT_NE(select_texture(kInterfaceSheetTexture), nullptr);
 
   UiNode* root = create_root_node();

@@ -13,23 +13,9 @@ namespace {
 
 using PreloadTest = ui2dtest::Ui2dTest;
 
-LayoutFile* add_small_layout(FileId key) {
-  LayoutData d;
-  d.texture_names.push_back(writers::layout_name("no_such_texture"));
-  LayoutFrame f;
-  const std::uint8_t white[4] = {128, 128, 128, 128};
-  f.parts.push_back(writers::layout_quad(0, 0, 10, 10, 0, 0, 8, 8, 64, 64, 0, white));
-  d.frames.push_back(f);
-  LayoutSet s;
-  s.keys = {{0, 1}};
-  d.sets.push_back(s);
-  const std::vector<std::uint8_t> bytes = writers::write_layout_file(d);
-  return add_layout_file(key, bytes.data(), bytes.size());
-}
-
 TEST_F(PreloadTest, ResidentListsJobsAndFreeing) {
   ASSERT_TRUE(ui2dtest::install_font(3, ui2dtest::box_font(ui2dtest::ascii_codes())));
-  ASSERT_NE(add_small_layout(0x10071), nullptr);
+  ASSERT_NE(ui2dtest::add_quad_layout(0x10071), nullptr);
   const ResourceRequest list[] = {{0, 3, 1}, {4, 0x10071, 1}, {9, 0, 1}};
   EXPECT_EQ(preload_done(list, 3), 1);  // an unknown type counts as resident
   // A font already loaded is not loaded again: the font stays as it was.

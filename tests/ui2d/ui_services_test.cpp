@@ -35,12 +35,7 @@ class UiServicesTest : public ui2dtest::Ui2dTest {
     Ui2dTest::TearDown();
   }
   void load_sheet() {
-    const std::vector<std::uint8_t> stored = writers::demo_interface_pack({});
-    void* unpacked = unpack_block_in_area(stored.data(), stored.size(), 1);
-    ASSERT_NE(unpacked, nullptr);
-    const std::uint32_t size = packed_block_output_size(stored.data(), stored.size());
-    ASSERT_NE(texture_pack_loaded(0x30000, static_cast<std::uint8_t*>(unpacked), size, 1, false), nullptr);
-    heap_free(unpacked);
+    ASSERT_TRUE(ui2dtest::load_interface_pack());
     for (std::uint32_t n : {20000u, 20001u, 20002u}) EXPECT_NE(find_texture(n), nullptr) << n;
   }
 };
