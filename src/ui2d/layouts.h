@@ -15,6 +15,9 @@
 struct DrawEntry;
 struct UpdateEntry;
 struct RegisteredTexture;
+struct TextLabel;
+struct Sprite;
+struct SpriteGroup;
 struct LayoutInstance;
 
 struct LayoutPart {
@@ -238,3 +241,16 @@ LayoutItem* attach_layout_instance(LayoutInstance* instance, LayoutFile* file, i
 void register_layout_instance(LayoutInstance* instance);
 void unregister_layout_instance(LayoutInstance* instance);
 LayoutInstance* first_layout_instance();
+
+// Part labels: a text label for a text part of the current frame, placed
+// with the instance each frame (item kind 0).
+struct TextBank;
+LayoutItem* create_layout_part_label(LayoutInstance* instance, const TextBank* bank, int id);
+LayoutItem* attach_part_label_by_key(LayoutInstance* instance, int id, const char* string);
+LayoutItem* attach_part_label(const LayoutTextPart* part, LayoutInstance* instance, int id, const char* string);
+void free_layout_text(LayoutItem* item);
+void place_part_label(LayoutItem* item);
+TextLabel* layout_item_label(const LayoutItem* item);
+// Sprite-group items follow an anchor (item kind 1).
+LayoutItem* attach_layout_sprite_group(LayoutInstance* instance, int anchor_id);
+Sprite* layout_item_add_sprite(LayoutItem* item);

@@ -7,7 +7,11 @@
 
 #include "shell/console/game_objects.h"
 #include "shell/system_values.h"
+#include "graphics/device/screen_state.h"
 #include "ui2d/layouts.h"
+#include "ui2d/screen_cover.h"
+#include "ui2d/text_banks.h"
+#include "ui2d/text_labels.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
 
@@ -52,6 +56,13 @@ bool build_indicator(LoadingScreen* w) {
   }
   set_layout_visible(w->indicator[kIndSpare], 0);
   set_layout_option_b(w->indicator[kIndCaption], 2);
+  // The caption's text part 0 as a label of layer 1.
+  LayoutInstance* caption = w->indicator[kIndCaption];
+  const std::int32_t text_id = layout_part_text_id(caption, 0);
+  if (text_id >= 0) {
+    LayoutItem* item = create_layout_part_label(caption, text_bank_of(static_cast<std::uint32_t>(text_id)), 0);
+    set_text_layer(layout_item_label(item), 1);
+  }
   if (!w->plain_indicator) {
     set_layout_visible(w->indicator[kIndBar], 0);
     set_layout_play_mode(w->indicator[kIndRunning], 2);
@@ -75,7 +86,11 @@ void pulse_caption(LoadingScreen* w) {
     w->pulse_angle += 0.0997331f;
     w->pulse_alpha = static_cast<std::uint8_t>(static_cast<int>(std::sin(w->pulse_angle) * 102.4f + 153.6f));
   }
-  if (w->indicator[kIndCaption]) set_layout_colour_alpha(w->indicator[kIndCaption], w->pulse_alpha);
+  if (w->indicator[kIndCaption]) {
+    set_layout_colour_alpha(w->indicator[kIndCaption], w->pulse_alpha);
+    for (LayoutItem* item = w->indicator[kIndCaption]->first_item; item; item = item->next)
+      set_text_alpha(layout_item_label(item), w->pulse_alpha);
+  }
 }
 
 bool picture_registered(const LoadingScreen* w) {
@@ -93,6 +108,11 @@ bool hint_test(LoadingScreen* w) {
 void grow_alpha(LoadingScreen* w) {
   w->indicator_alpha = std::min(255, w->indicator_alpha + w->fade_step);
   apply_indicator_alpha(w);
+}
+
+// A running screen fade or a cover that is not fully raised ends the wait.
+bool cover_disturbed() {
+  return screen_fade_request().state == kFadeRunning || screen_cover_state() != kCoverRaised;
 }
 
 void finish(LoadingScreen* w) {
@@ -136,17 +156,19 @@ int loading_update(void* work) {
         if (w->indicator[kIndBar]) set_layout_animation(w->indicator[kIndBar], 0);
         w->step = 1;
       }
-      // The indicator covers the screen once fully faded in.
-      if (w->indicator_alpha >= 255) w->next_state = 4;
+      if (start_screen_fade(w->picture_loaded ? kCoverFade : static_cast<std::uint32_t>(w->shown_picture)))
+        w->next_state = 4;
       break;
     case 4:
       grow_alpha(w);
+      if (cover_disturbed()) w->flags |= 2;
       if (hint_test(w)) w->next_state = 5;
       if (w->flags & 2) stop_requested(w);
       pulse_caption(w);
       break;
     case 5:
       pulse_caption(w);
+      if (cover_disturbed()) w->flags |= 2;
       if (w->flags & 2) {
         w->flags &= ~3u;
         free_indicator(w);
@@ -174,7 +196,7 @@ int loading_update(void* work) {
     case 6:
       w->indicator_alpha = std::max(0, w->indicator_alpha - w->fade_step);
       apply_indicator_alpha(w);
-      if (w->indicator_alpha == 0) finish(w);
+      if (update_screen_fade()) finish(w);
       break;
     default: w->flags |= 4; break;
   }
@@ -272,14 +294,14 @@ int show_loading_screen_picture(int, std::int32_t picture) {
 
 int loading_screen_state() {
   if (!loading_screen_exists()) return 1;
-  if (loading_screen_idle()) return screen_fade_idle() ? 1 : 2;
+  if (loading_screen_idle()) return fade_is_full() ? 1 : 2;
   return 0;
 }
 
 int hide_loading_screen(int speed) {
   start_loading_screen(0);
   if (!loading_screen_idle()) return 0;
-  if (screen_fade_idle()) return 1;
+  if (fade_is_full()) return 1;
   request_screen_fade(kFadeKindIn, speed > 0 ? speed : 37);
   return 0;
 }

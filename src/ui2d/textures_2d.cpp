@@ -205,6 +205,7 @@ RegisteredTexture* select_texture(std::uint32_t number) {
 }
 
 std::uint64_t current_texture_handle() { return g_tex2d.current ? g_tex2d.current->handle : 0; }
+RegisteredTexture* current_texture() { return g_tex2d.current; }
 void clear_current_texture() { g_tex2d.current = nullptr; }
 void init_node_textures() { clear_current_texture(); }
 

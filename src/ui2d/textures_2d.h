@@ -66,6 +66,8 @@ int release_texture_id(std::uint32_t number);
 void init_texture_registry();
 RegisteredTexture* select_texture(std::uint32_t number);
 std::uint64_t current_texture_handle();
+// The selected texture (the UI skin of the node kinds), null without one.
+RegisteredTexture* current_texture();
 void clear_current_texture();
 void init_node_textures();
 // Number of records in the registry (tests, leak checks).

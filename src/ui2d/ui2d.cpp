@@ -10,13 +10,16 @@
 #include "shell/system_values.h"
 #include "shell/task_list.h"
 #include "ui2d/glyph_cache.h"
+#include "ui2d/easy_help.h"
 #include "ui2d/image_catalog.h"
 #include "ui2d/layouts.h"
 #include "ui2d/loading_screen.h"
+#include "ui2d/message_windows.h"
 #include "ui2d/names_2d.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/text_reader.h"
 #include "ui2d/ui2d_tables.h"
+#include "ui2d/ui_services.h"
 
 namespace {
 // Lifetime: created once at start-up, kept for the whole run.
@@ -80,7 +83,6 @@ void action_escape(const std::uint8_t* record, int action) {
 
 }  // namespace
 
-void init_code_module_table() {}
 
 const char* glyph_entry(int i) { return button_glyph_text(i, text_language()); }
 
@@ -148,19 +150,24 @@ void init_node_systems() {
   for (int slot = 0; slot < kSubstitutionSlots; ++slot) set_substitution_callback(slot, kEscapes[slot]);
 }
 
+// The 2D game services at game initialisation: the styled label spacing,
+// both object lists, the display list's task, the pad events and the
+// layout colour table.
 void init_object_lists() {
+  const float spacing[2] = {1.0f, 0.0f};
+  set_styled_label_spacing(spacing);
   if (!g_object_lists.logic) g_object_lists.logic = create_object_list();
   if (!g_object_lists.display) g_object_lists.display = create_object_list();
   add_task(run_display_objects, 5);
   init_pad_event_handlers();
   mnPadEvInit();
+  set_layout_colour_table(kUiColourCount, ui_colour_table());
 }
 void reset_object_lists() {
   g_object_lists.logic = create_object_list();
   g_object_lists.display = create_object_list();
 }
 
-void init_message_windows() {}
 void run_logic_objects() {
   count_object_frame();
   run_object_list(g_object_lists.logic);
@@ -176,11 +183,31 @@ void remove_object(GameObject* object) {
   object_free(object);
 }
 
-void end_loading_screen(int) {}
+// The other subsystems' name for taking the loading screen down (frames 0:
+// the default speed): 1 once it has finished or none is open.
+int end_loading_screen(int frames) { return hide_loading_screen(frames); }
 // The start-up load of the loading indicator's layout.
 void register_text_layer_resource() { load_layout_file_default(kLoadingLayoutFile); }
-// The 2D objects of the start-up: the loading screen, waiting for a start.
-void setup_2d_objects() { create_loading_screen(); }
+// The 2D services when the start-up reaches the menus: the loading screen
+// (waiting for a start), the help line, the pulse, the marker layout, the
+// filter window (made, then left off) and the help bar's cursor.
+void setup_2d_objects() {
+  create_loading_screen();
+  create_easy_help();
+  pulse_start();
+  load_marker_layout();
+  enable_filter_window();
+  disable_filter_window();
+  prepare_message_cursor();
+}
+
+void close_2d_services() {
+  pulse_stop();
+  free_easy_help();
+  free_loading_screen();
+  free_marker_layout();
+  free_filter_window();
+}
 
 // True while the loading screen's object runs past its idle and waiting
 // states.

@@ -7,11 +7,20 @@
 #include "shell/console/game_objects.h"
 #include "ui2d/draw_layers.h"
 #include "ui2d/layouts.h"
+#include "graphics/device/screen_state.h"
+#include "shell/system_values.h"
 #include "ui2d/loading_screen.h"
+#include "ui2d/screen_cover.h"
 #include "ui2d/ui2d.h"
 #include "ui2d_fixture.h"
 #include "writers/demo_ui2d.h"
 #include "writers/layout_writer.h"
+#include "writers/text_bank_writer.h"
+#include "shell/memory_area.h"
+#include "shell/packed_block.h"
+#include "ui2d/text_banks.h"
+#include "ui2d/text_labels.h"
+#include "ui2d/textures_2d.h"
 
 namespace {
 
@@ -23,10 +32,13 @@ class LoadingScreenTest : public ui2dtest::Ui2dTest {
     reset_object_lists();
     const std::vector<std::uint8_t> bytes = writers::write_layout_file(writers::demo_loading_layout_data());
     ASSERT_NE(add_layout_file(kLoadingLayoutFile, bytes.data(), bytes.size()), nullptr);
+    init_screen_fade();
+    set_fade_level(128.0f);  // the screen shown
     create_loading_screen();
   }
   void TearDown() override {
     free_loading_screen();
+    reset_screen_cover();
     free_layout_file(kLoadingLayoutFile);
     Ui2dTest::TearDown();
   }
@@ -35,6 +47,7 @@ class LoadingScreenTest : public ui2dtest::Ui2dTest {
     std::vector<int> states;
     for (int i = 0; i < n; ++i) {
       run_logic_objects();
+      draw_screen_fade();  // the task list's fade step
       const int s = loading_screen()->state;
       if (states.empty() || states.back() != s) states.push_back(s);
     }
@@ -60,6 +73,10 @@ TEST_F(LoadingScreenTest, RunsStatesOneToSixAndBackAfterAStop) {
   EXPECT_EQ(run(30), (std::vector<int>{6, 1}));
   for (LayoutInstance* in : loading_screen()->indicator) EXPECT_EQ(in, nullptr);
   EXPECT_EQ(loading_screen_idle(), 1);
+  // The cover came down with the screen fade: the screen is shown again.
+  EXPECT_EQ(screen_cover_state(), kCoverIdle);
+  EXPECT_EQ(loading_screen_state(), 1);
+  EXPECT_EQ(hide_loading_screen(0), 1);
 }
 
 TEST_F(LoadingScreenTest, StopDuringTheFadeInIsHonouredInStateFour) {
@@ -80,6 +97,66 @@ TEST_F(LoadingScreenTest, AMissingIndicatorLayoutDoesNotHoldTheScreen) {
   // goes on without an indicator.
   std::vector<int> states = run(40);
   EXPECT_EQ(states.back(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The generated indicator drawn on the device: the caption box with its
+// "Loading..." label and the dots strip.
+class LoadingDrawTest : public ui2dtest::Ui2dDrawTest {
+ protected:
+  void SetUp() override {
+    Ui2dDrawTest::SetUp();
+    g_list_head_pool = ListHeadPool{};
+    reset_object_lists();
+    init_screen_fade();
+    set_fade_level(128.0f);
+    ASSERT_TRUE(ui2dtest::load_interface_pack());
+    ASSERT_TRUE(ui2dtest::install_font(23, ui2dtest::box_font(ui2dtest::ascii_codes())));
+    const std::vector<std::uint8_t> bank = writers::write_text_bank({{1, {{1, 0, "Loading..."}}}});
+    ASSERT_NE(text_bank_loaded(0x30002, bank.data(), bank.size(), 1), nullptr);
+    const std::vector<std::uint8_t> bytes = writers::write_layout_file(writers::demo_loading_layout_data());
+    ASSERT_NE(add_layout_file(kLoadingLayoutFile, bytes.data(), bytes.size()), nullptr);
+    create_loading_screen();
+  }
+  void TearDown() override {
+    free_loading_screen();
+    reset_screen_cover();
+    free_layout_file(kLoadingLayoutFile);
+    free_texture_pack(0x30000);
+    Ui2dDrawTest::TearDown();
+  }
+};
+
+TEST_F(LoadingDrawTest, CaptionBoxLabelAndDotsAreDrawn) {
+  run_logic_objects();
+  run_logic_objects();
+  start_loading_screen(1);
+  for (int i = 0; i < 40 && loading_screen()->state != 4; ++i) {
+    run_logic_objects();
+    draw_screen_fade();
+  }
+  ASSERT_EQ(loading_screen()->state, 4);
+  for (int i = 0; i < 60; ++i) run_logic_objects();  // the caption pulses up
+  clear();
+  draw_frame();
+  // The caption box spans console x 96..240, y 176..204: screen x 440..620,
+  // y 428..459. The label's glyphs are white boxes on the dark panel.
+  int bright = 0, panel = 0;
+  for (int y = 428; y < 459; ++y)
+    for (int x = 440; x < 620; ++x) {
+      const std::uint32_t p = pixel(x, y);
+      if ((p & 0xff) > 200 && ((p >> 16) & 0xff) > 200) ++bright;
+      else if (p != 0) ++panel;
+    }
+  EXPECT_GT(bright, 50);
+  EXPECT_GT(panel, 1000);
+  EXPECT_EQ(pixel(320, 100), 0u);  // nothing over the middle of the screen
+  LayoutInstance* caption = loading_screen()->indicator[2];
+  ASSERT_NE(caption->first_item, nullptr);
+  EXPECT_STREQ(text_label_string(layout_item_label(caption->first_item)), "Loading...");
 }
 
 }  // namespace

@@ -118,12 +118,7 @@ TEST_F(TextureTest, BadPacksAreRefused) {
 }
 
 TEST_F(TextureTest, GeneratedInterfaceSheetRegisters20000) {
-  const std::vector<std::uint8_t> stored = writers::demo_interface_pack({});
-  void* unpacked = unpack_block_in_area(stored.data(), stored.size(), 1);
-  ASSERT_NE(unpacked, nullptr);
-  const std::uint32_t size = packed_block_output_size(stored.data(), stored.size());
-  ASSERT_NE(texture_pack_loaded(0x30000, static_cast<std::uint8_t*>(unpacked), size, 1, false), nullptr);
-  heap_free(unpacked);
+  ASSERT_TRUE(ui2dtest::load_interface_pack());
   ASSERT_NE(select_texture(20000), nullptr);
   EXPECT_EQ(current_texture_handle(), 20000u);
   EXPECT_EQ(texture_format_code(find_texture(20000)), 4);

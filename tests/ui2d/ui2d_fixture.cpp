@@ -13,7 +13,12 @@
 #include "ui2d/glyph_cache.h"
 #include "ui2d/image_catalog.h"
 #include "ui2d/text_banks.h"
+#include "shell/packed_block.h"
+#include "ui2d/layouts.h"
+#include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
+#include "writers/demo_ui2d.h"
+#include "writers/layout_writer.h"
 
 namespace ui2dtest {
 
@@ -60,6 +65,30 @@ bool install_font(int n, const writers::FontSpec& spec) {
   if (font_loaded_data(n, block, bytes.size())) return true;
   heap_free(block);
   return false;
+}
+
+bool load_interface_pack() {
+  const std::vector<std::uint8_t> stored = writers::demo_interface_pack({});
+  void* unpacked = unpack_block_in_area(stored.data(), stored.size(), 1);
+  if (!unpacked) return false;
+  const std::uint32_t size = packed_block_output_size(stored.data(), stored.size());
+  const bool ok = texture_pack_loaded(0x30000, static_cast<std::uint8_t*>(unpacked), size, 1, false) != nullptr;
+  heap_free(unpacked);
+  return ok;
+}
+
+LayoutFile* add_quad_layout(std::uint32_t key) {
+  LayoutData d;
+  d.texture_names.push_back(writers::layout_name("no_such_texture"));
+  LayoutFrame f;
+  const std::uint8_t white[4] = {128, 128, 128, 128};
+  f.parts.push_back(writers::layout_quad(0, 0, 10, 10, 0, 0, 8, 8, 64, 64, 0, white));
+  d.frames.push_back(f);
+  LayoutSet s;
+  s.keys = {{0, 1}};
+  d.sets.push_back(s);
+  const std::vector<std::uint8_t> bytes = writers::write_layout_file(d);
+  return add_layout_file(key, bytes.data(), bytes.size());
 }
 
 void Ui2dTest::SetUp() {

@@ -11,6 +11,8 @@
 #include "platform/d3d8.h"
 #include "writers/font_writer.h"
 
+struct LayoutFile;
+
 namespace ui2dtest {
 
 // Copies bytes into a block of the current memory area (as the load queue
@@ -25,6 +27,12 @@ writers::FontSpec box_font(const std::vector<std::uint32_t>& codes, int advance 
 std::vector<std::uint32_t> ascii_codes();
 // Loads a font spec into slot n; false when refused.
 bool install_font(int n, const writers::FontSpec& spec);
+
+// Loads the generated interface pack (sheet 20000, labels 20001, icons
+// 20002) as pack 0x30000; false when refused.
+bool load_interface_pack();
+// A layout file of one 10 x 10 quad in one one-key set, added under key.
+::LayoutFile* add_quad_layout(std::uint32_t key);
 
 class Ui2dTest : public ::testing::Test {
  protected:

@@ -160,27 +160,6 @@ std::vector<std::uint8_t> demo_font_file(int n) {
   return write_packed_block(write_font(spec), 1);
 }
 
-std::vector<std::uint8_t> demo_interface_pack(const DemoContext&) {
-  // The interface sheet: white panels with a soft edge for window frames.
-  PackImageSpec sheet;
-  sheet.name = "interface_sheet";
-  sheet.image.type = 4;
-  sheet.image.width = 64;
-  sheet.image.height = 64;
-  sheet.image.number = 20000;
-  sheet.image.with_palette = false;
-  std::vector<std::uint8_t> px(64 * 64 * 4);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      const int edge = std::min(std::min(x, 63 - x), std::min(y, 63 - y));
-      std::uint8_t* p = &px[static_cast<std::size_t>(y * 64 + x) * 4];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<std::uint8_t>(edge >= 4 ? 128 : edge * 32);
-    }
-  sheet.image.levels.push_back(px);
-  return write_packed_block(write_texture_pack({sheet}), 1);
-}
-
 namespace {
 
 // Flags of fictional nations and clubs: two or three stripes of colours

@@ -13,9 +13,10 @@ constexpr std::uint8_t kPanel[4] = {20, 30, 60, 100};    // half range: dark blu
 constexpr std::uint8_t kBright[4] = {128, 128, 128, 128};  // white
 constexpr std::uint8_t kDim[4] = {60, 80, 110, 90};
 
-// The sheet's soft-edged white panel (texels 0..63) stretched over a box.
+// The sheet's soft-edged white panel (texels 64..127 x 36..67) stretched
+// over a box.
 LayoutPart panel(float x, float y, float w, float h, const std::uint8_t* rgba) {
-  return layout_quad(x, y, w, h, 0, 0, 63, 63, 64, 64, 0, rgba);
+  return layout_quad(x, y, w, h, 64, 36, 127, 67, 128, 128, 0, rgba);
 }
 
 LayoutFrame frame_of(std::vector<LayoutPart> parts) {
@@ -75,6 +76,77 @@ LayoutData demo_loading_layout_data() {
 
 std::vector<std::uint8_t> demo_loading_layout(const DemoContext&) {
   return write_layout_file(demo_loading_layout_data());
+}
+
+namespace {
+
+LayoutAnchor anchor(std::int16_t id, float x, float y, float w, float h, std::int16_t depth) {
+  LayoutAnchor a;
+  a.id = id;
+  a.x = static_cast<std::int16_t>(x * 16);
+  a.y = static_cast<std::int16_t>(y * 16);
+  a.width = static_cast<std::int16_t>(w * 16);
+  a.height = static_cast<std::int16_t>(h * 16);
+  a.depth = depth;
+  return a;
+}
+
+LayoutData sheet_layout() {
+  LayoutData d;
+  d.texture_names.push_back(layout_name("interface_sheet"));
+  d.font_names.push_back(layout_name("wkm"));
+  return d;
+}
+
+}  // namespace
+
+LayoutData demo_help_frame_layout_data() {
+  LayoutData d = sheet_layout();
+  constexpr std::uint8_t kBar[4] = {10, 16, 34, 110};
+  constexpr std::uint8_t kLine[4] = {90, 100, 128, 128};
+  // Frame 0: the dark strip behind the help text (y 158..186).
+  LayoutFrame strip = frame_of({panel(-264, 158, 528, 30, kBar)});
+  strip.origin[2] = 400;
+  // Frame 1: the light line over it, and the clip rectangle of the text
+  // (anchor 0, in front) with its end (anchor 1, behind).
+  LayoutFrame line = frame_of({panel(-264, 155, 528, 4, kLine)});
+  line.origin[2] = 399;
+  line.anchors = {anchor(0, -240, 156, 480, 32, 200), anchor(1, -240, 156, 480, 32, -200)};
+  d.frames = {strip, line};
+  d.sets = {set_of({{0, 1}}), set_of({{1, 1}})};
+  return d;
+}
+
+LayoutData demo_marker_layout_data() {
+  LayoutData d = sheet_layout();
+  static constexpr std::uint8_t kColours[4][4] = {
+      {128, 128, 128, 128}, {120, 100, 20, 128}, {20, 60, 120, 128}, {20, 100, 40, 128}};
+  for (int k = 0; k < 4; ++k) {
+    // Two frames a set: the marker and a slightly larger pulse of it.
+    d.frames.push_back(frame_of({panel(-6, -6, 12, 12, kColours[k])}));
+    d.frames.push_back(frame_of({panel(-7, -7, 14, 14, kColours[k])}));
+    const auto f = static_cast<std::uint16_t>(2 * k);
+    d.sets.push_back(set_of({{f, 20}, {static_cast<std::uint16_t>(f + 1), 20}}));
+  }
+  return d;
+}
+
+LayoutData demo_message_cursor_layout_data() {
+  LayoutData d = sheet_layout();
+  constexpr std::uint8_t kOn[4] = {128, 120, 60, 128};
+  constexpr std::uint8_t kOff[4] = {128, 120, 60, 40};
+  // A small blinking block at the right end of the help bar.
+  d.frames = {frame_of({panel(236, 196, 8, 8, kOn)}), frame_of({panel(236, 196, 8, 8, kOff)})};
+  d.sets = {set_of({{0, 30}, {1, 30}})};
+  return d;
+}
+
+std::vector<std::uint8_t> demo_help_frame_layout(const DemoContext&) {
+  return write_layout_file(demo_help_frame_layout_data());
+}
+std::vector<std::uint8_t> demo_marker_layout(const DemoContext&) { return write_layout_file(demo_marker_layout_data()); }
+std::vector<std::uint8_t> demo_message_cursor_layout(const DemoContext&) {
+  return write_layout_file(demo_message_cursor_layout_data());
 }
 
 }  // namespace writers

@@ -50,11 +50,14 @@ const DemoFileRow kDemoManifest[] = {
     {0x101d5, "font 31 \"bll\"", demo_font<31>},
     {0x101d0, "image catalogue flag_2020", demo_flags_small},
     {0x101d2, "image catalogue flag_4040", demo_flags_large},
-    {0x30000, "texture pack: interface sheet (texture 20000)", demo_interface_pack},
+    {0x30000, "texture pack: interface sheet 20000, position labels 20001, button icons 20002", demo_interface_pack},
     {0x30001, "text bank 0: title texts", demo_text_bank_0},
     {0x30002, "text bank 1: system texts", demo_text_bank_1},
     {0x30003, "text bank 2: front-end texts", demo_text_bank_2},
     {0x10020, "layout 65568: loading indicator", demo_loading_layout},
+    {0x1001c, "layout 65564: help line frame", demo_help_frame_layout},
+    {0x1001a, "layout 65562: markers", demo_marker_layout},
+    {0x1001d, "layout 0x1001d: help bar cursor", demo_message_cursor_layout},
 
     // --- game data: boot files, team database, names, title pictures
     {0x10016, "players, squads and shirt numbers", write_boot_players_file},

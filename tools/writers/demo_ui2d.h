@@ -24,7 +24,12 @@ std::vector<std::uint8_t> demo_font(const DemoContext&) {
 // The button icon glyphs U+E000..U+E00F at a line height.
 std::vector<FontGlyphSpec> button_icon_glyphs(int line_height);
 
+// The interface pack: sheet 20000, position labels 20001, button icons
+// 20002 (the RGBA pixels of each are below).
 std::vector<std::uint8_t> demo_interface_pack(const DemoContext&);
+std::vector<std::uint8_t> demo_interface_sheet();
+std::vector<std::uint8_t> demo_position_labels();
+std::vector<std::uint8_t> demo_button_icons();
 std::vector<std::uint8_t> demo_flags_small(const DemoContext&);
 std::vector<std::uint8_t> demo_flags_large(const DemoContext&);
 
@@ -36,5 +41,13 @@ std::vector<std::uint8_t> demo_text_bank_2(const DemoContext&);
 // Layout file 65568: the loading indicator.
 LayoutData demo_loading_layout_data();
 std::vector<std::uint8_t> demo_loading_layout(const DemoContext&);
+// Layout files 65564 (the help line's frame), 65562 (markers) and 0x1001d
+// (the help bar's cursor).
+LayoutData demo_help_frame_layout_data();
+LayoutData demo_marker_layout_data();
+LayoutData demo_message_cursor_layout_data();
+std::vector<std::uint8_t> demo_help_frame_layout(const DemoContext&);
+std::vector<std::uint8_t> demo_marker_layout(const DemoContext&);
+std::vector<std::uint8_t> demo_message_cursor_layout(const DemoContext&);
 
 }  // namespace writers

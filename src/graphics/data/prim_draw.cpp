@@ -549,10 +549,10 @@ std::int32_t window_node_update(WindowNode* wn, const float parent_origin[4]) {
   std::int32_t total = n.base_value;
   for (UiNode* child = n.first_child; child; child = child->next_sibling) {
     child->dirty |= n.dirty;
-    if (child->draw) total += child->draw(child, wn->local_grid[0]);
+    if (child->place) total += child->place(child, wn->local_grid[0]);
   }
   n.total_value = total;
   n.dirty = 0;
-  queue_node_draw(&n);
+  submit_node(&n);
   return total;
 }

@@ -294,11 +294,11 @@ TEST_F(PrimDraw, WindowNodeCellsAndWalk) {
   // is the base value plus theirs, and the node is queued once.
   static float seen_origin[4];
   UiNode a, b;
-  a.draw = [](UiNode* n, const float o[4]) -> std::int32_t {
+  a.place = [](UiNode* n, const float o[4]) -> std::int32_t {
     std::memcpy(seen_origin, o, sizeof seen_origin);
     return n->dirty ? 10 : 1;
   };
-  b.draw = [](UiNode*, const float*) -> std::int32_t { return 5; };
+  b.place = [](UiNode*, const float*) -> std::int32_t { return 5; };
   a.next_sibling = &b;
   wn.node.first_child = &a;
   wn.node.base_value = 100;

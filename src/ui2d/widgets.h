@@ -1,0 +1,39 @@
+// Small pieces the panels and screens share: UiStateTimer (a value that
+// slides to a target in a number of steps), the position-label sheet,
+// text fitting for labels, and the private-area sizes of game objects.
+#pragma once
+
+#include <cstdint>
+
+struct Sprite;
+struct TextLabel;
+
+struct UiStateTimer {
+  std::int16_t current = 0;
+  std::int16_t target = 0;
+  std::int16_t step = 0;
+  std::int16_t steps = 0;
+};
+
+int ui_state_request(UiStateTimer* timer, std::int16_t target);
+int ui_state_set_steps(UiStateTimer* timer, std::int16_t steps);
+int ui_state_step(UiStateTimer* timer);
+int ui_state_pending(const UiStateTimer* timer);
+int ui_state_current(const UiStateTimer* timer);
+
+// Position labels: texture 20001, 23 labels of 28 x 15 texels.
+constexpr std::uint32_t kPositionLabelTexture = 20001;
+constexpr int kPositionLabelCount = 23;
+int set_position_label(Sprite* sprite, int label);
+int position_label_of_group(int index);
+int set_position_label_of_group(Sprite* sprite, int index);
+// The label of a position code (codes above 16 give label 7).
+int position_label_of_code(int code);
+
+// Text fitting.
+int set_text_fitting(TextLabel* label, std::uint32_t text_id);
+int ensure_text_spacing(TextLabel* label);
+int fit_text_width(TextLabel* label, std::uint8_t format);
+
+std::int32_t return_28();
+std::int32_t return_15();

@@ -1,0 +1,217 @@
+// The interface pack drawn by the generator: the interface sheet 20000
+// (window corners of three styles, the track and thumb pieces of scroll
+// bars, the busy indicator's strips and a soft panel), the position labels
+// 20001 and the button icons 20002 of the help bar. Alpha is in the half
+// range (128 opaque).
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "writers/demo_ui2d.h"
+#include "writers/font_writer.h"
+#include "writers/packed_block_writer.h"
+#include "writers/texture_pack_writer.h"
+
+namespace writers {
+
+namespace {
+
+const char* const kBoldFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+struct Canvas {
+  int w, h;
+  std::vector<std::uint8_t> px;
+  Canvas(int width, int height) : w(width), h(height), px(static_cast<std::size_t>(width * height) * 4, 0) {}
+  void set(int x, int y, int r, int g, int b, int a) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return;
+    std::uint8_t* p = &px[static_cast<std::size_t>(y * w + x) * 4];
+    p[0] = static_cast<std::uint8_t>(r);
+    p[1] = static_cast<std::uint8_t>(g);
+    p[2] = static_cast<std::uint8_t>(b);
+    p[3] = static_cast<std::uint8_t>(std::clamp(a, 0, 128));
+  }
+  // A line of text centred in a box, blended over what is there.
+  void text(const std::string& s, int size, int bx, int by, int bw, int bh, int r, int g, int b) {
+    const TextCoverage c = render_text_coverage(kBoldFace, size, s);
+    const int ox = bx + (bw - c.width) / 2, oy = by + (bh - c.height) / 2;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const int cov = c.pixels[static_cast<std::size_t>(y * c.width + x)];
+        if (cov == 0) continue;
+        const int tx = ox + x, ty = oy + y;
+        if (tx < bx || ty < by || tx >= bx + bw || ty >= by + bh) continue;
+        std::uint8_t* p = &px[static_cast<std::size_t>(ty * w + tx) * 4];
+        p[0] = static_cast<std::uint8_t>((p[0] * (255 - cov) + r * cov) / 255);
+        p[1] = static_cast<std::uint8_t>((p[1] * (255 - cov) + g * cov) / 255);
+        p[2] = static_cast<std::uint8_t>((p[2] * (255 - cov) + b * cov) / 255);
+        p[3] = static_cast<std::uint8_t>(std::max<int>(p[3], cov * 128 / 255));
+      }
+  }
+  // A rounded box: border colour in a band, fill inside.
+  void rounded(int bx, int by, int bw, int bh, float radius, float border, const int fill[4], const int edge[4]) {
+    for (int y = 0; y < bh; ++y)
+      for (int x = 0; x < bw; ++x) {
+        const float cx = std::clamp(static_cast<float>(x) + 0.5f, radius, static_cast<float>(bw) - radius);
+        const float cy = std::clamp(static_cast<float>(y) + 0.5f, radius, static_cast<float>(bh) - radius);
+        const float d = radius - std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
+        const float inside = std::min({d, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f,
+                                       static_cast<float>(bw - x) - 0.5f, static_cast<float>(bh - y) - 0.5f});
+        if (inside <= 0.0f) continue;
+        const float cover = std::min(1.0f, inside * 2.0f);
+        const int* c = inside <= border ? edge : fill;
+        set(bx + x, by + y, c[0], c[1], c[2], static_cast<int>(static_cast<float>(c[3]) * cover));
+      }
+  }
+};
+
+constexpr int kFill[4] = {24, 36, 72, 112};
+constexpr int kEdge[4] = {225, 232, 255, 128};
+
+// A window corner picture: outer corner at (x0, y0), the fill at the far
+// corner; the border runs along the two outer sides.
+void window_corner(Canvas& c, int x0, int y0, int size, float radius, int border) {
+  for (int y = 0; y <= size; ++y)
+    for (int x = 0; x <= size; ++x) {
+      const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+      float d;  // distance inward from the outer edge
+      if (fx < radius && fy < radius) d = radius - std::hypot(radius - fx, radius - fy);
+      else d = std::min(fx, fy);
+      if (d < 0.0f) continue;
+      const int* col = d < static_cast<float>(border) ? kEdge : kFill;
+      const float cover = std::min(1.0f, d + 0.5f);
+      c.set(x0 + x, y0 + y, col[0], col[1], col[2], static_cast<int>(static_cast<float>(col[3]) * cover));
+    }
+}
+
+ImageSpec sheet_image(const Canvas& c, std::uint32_t number) {
+  ImageSpec s;
+  s.type = 4;
+  s.width = c.w;
+  s.height = c.h;
+  s.number = number;
+  s.with_palette = false;
+  s.levels.push_back(c.px);
+  return s;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> demo_interface_sheet() {
+  Canvas c(128, 128);
+  window_corner(c, 1, 1, 20, 10.0f, 2);   // style 0: rounded
+  window_corner(c, 24, 1, 20, 0.0f, 2);   // style 1: square
+  window_corner(c, 106, 24, 8, 4.0f, 1);  // style 2: small
+  // Frame part corners (window frames): fills, borders and glowing cursor
+  // edges; the innermost texel is the centre of the part.
+  struct Part {
+    int l, t, w, h;
+    float radius;
+    int border;
+    const int* fill;
+    const int* edge;
+  };
+  static const int kNone[4] = {0, 0, 0, 0}, kWhite[4] = {255, 255, 255, 128}, kSoft[4] = {255, 255, 255, 80};
+  static const int kGlow[4] = {255, 226, 120, 128}, kGrey[4] = {170, 176, 190, 110}, kDark[4] = {20, 32, 64, 118};
+  const Part parts[] = {
+      {62, 24, 7, 7, 5.0f, 2, kNone, kWhite},   {84, 24, 9, 9, 6.0f, 1, kDark, kEdge},
+      {95, 24, 9, 9, 6.0f, 2, kNone, kWhite},   {74, 24, 8, 8, 5.0f, 1, kFill, kEdge},
+      {2, 24, 12, 12, 8.0f, 3, kNone, kGlow},   {17, 24, 12, 12, 4.0f, 3, kNone, kGlow},
+      {32, 24, 12, 12, 8.0f, 3, kNone, kGrey},  {25, 39, 14, 14, 9.0f, 4, kNone, kGlow},
+      {116, 24, 6, 6, 4.0f, 2, kNone, kGlow},   {95, 3, 10, 10, 6.0f, 1, kDark, kEdge},
+      {47, 24, 12, 12, 8.0f, 2, kFill, kEdge},  {41, 39, 11, 11, 7.0f, 3, kNone, kGlow},
+  };
+  for (const Part& p : parts)
+    for (int y = 0; y <= p.h; ++y)
+      for (int x = 0; x <= p.w; ++x) {
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        float d = (fx < p.radius && fy < p.radius) ? p.radius - std::hypot(p.radius - fx, p.radius - fy) : std::min(fx, fy);
+        if (d < 0.0f) continue;
+        const int* col = d < static_cast<float>(p.border) ? p.edge : p.fill;
+        const float cover = std::min(1.0f, d + 0.5f);
+        c.set(p.l + x, p.t + y, col[0], col[1], col[2], static_cast<int>(static_cast<float>(col[3]) * cover));
+      }
+  // Part kind 1: a fill bar, soft at its caps (column 71..72, rows 24..31).
+  for (int y = 0; y <= 7; ++y)
+    for (int x = 71; x <= 72; ++x) c.set(x, 24 + y, 255, 255, 255, std::min(128, 16 + 16 * y));
+  // Part kind 13: one stretched white texel.
+  for (int y = 125; y <= 126; ++y)
+    for (int x = 121; x <= 122; ++x) c.set(x, y, kSoft[0], kSoft[1], kSoft[2], 128);
+  // Scroll bar pieces: a cap with a rounded start (4 rows of 8 texels).
+  const int track[4] = {70, 84, 112, 128}, thumb[4] = {230, 238, 255, 128}, shade[4] = {255, 255, 255, 128};
+  for (int piece = 0; piece < 3; ++piece) {
+    const int* col = piece == 0 ? track : piece == 1 ? thumb : shade;
+    for (int y = 0; y <= 4; ++y)
+      for (int x = 0; x <= 8; ++x) {
+        const bool corner = y == 0 && (x == 0 || x == 8);
+        c.set(1 + 20 * piece + x, 73 + y, col[0], col[1], col[2], corner ? col[3] / 3 : col[3]);
+      }
+  }
+  // Busy indicator strips: bright in the middle, fading to both ends.
+  for (int row : {119, 122, 124})
+    for (int x = 0; x <= 46; ++x) {
+      const float t = 1.0f - std::fabs(static_cast<float>(x) - 23.0f) / 23.0f;
+      c.set(1 + x, row, 255, 255, 255, static_cast<int>(128.0f * t * t));
+    }
+  // The soft panel of the loading indicator (texels 64..127 x 36..67).
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const int edge = std::min(std::min(x, 63 - x), std::min(y, 31 - y));
+      c.set(64 + x, 36 + y, 255, 255, 255, edge >= 4 ? 128 : edge * 32);
+    }
+  return c.px;
+}
+
+namespace {
+
+const char* const kPositionNames[23] = {"GK", "SW", "LB", "CB", "RB", "LWB", "DM",  "RWB", "LM", "CM", "RM", "LAM",
+                                        "AM", "RAM", "LW", "SS", "RW", "LF",  "CF",  "RF",  "ST", "FW", "SUB"};
+const char* const kButtonNames[11] = {"A", "B", "X", "Y", "L1", "R1", "L2", "R2", "SEL", "MENU", "MENU"};
+constexpr int kIconRects[11][4] = {{46, 1, 14, 15}, {31, 1, 14, 15}, {1, 1, 14, 15},  {16, 1, 14, 15},
+                                   {1, 17, 20, 15}, {25, 17, 23, 15}, {1, 33, 20, 15}, {25, 33, 23, 15},
+                                   {30, 49, 28, 15}, {1, 49, 28, 15}, {1, 49, 28, 15}};
+
+}  // namespace
+
+std::vector<std::uint8_t> demo_position_labels() {
+  Canvas c(128, 128);
+  static const int kGroupColours[4][4] = {{210, 160, 30, 128}, {40, 110, 200, 128}, {40, 150, 70, 128}, {190, 50, 50, 128}};
+  for (int n = 0; n < 23; ++n) {
+    const int x = 1 + 29 * (n / 8), y = 1 + 16 * (n % 8);
+    const int group = n == 0 ? 0 : n < 8 ? 1 : n < 17 ? 2 : 3;
+    c.rounded(x, y, 28, 15, 3.0f, 1.0f, kGroupColours[group], kEdge);
+    c.text(kPositionNames[n], std::string(kPositionNames[n]).size() > 2 ? 9 : 11, x, y, 28, 15, 255, 255, 255);
+  }
+  return c.px;
+}
+
+std::vector<std::uint8_t> demo_button_icons() {
+  Canvas c(64, 64);
+  static const int kFace[4][4] = {{40, 170, 70, 128}, {200, 50, 50, 128}, {40, 100, 210, 128}, {220, 180, 30, 128}};
+  const int grey[4] = {60, 66, 80, 128};
+  for (int i = 0; i < 10; ++i) {
+    const int* r = kIconRects[i];
+    const int* fill = i < 4 ? kFace[i] : grey;
+    c.rounded(r[0], r[1], r[2], r[3], i < 4 ? 7.0f : 4.0f, 1.0f, fill, kEdge);
+    c.text(kButtonNames[i], i < 4 ? 11 : 9, r[0], r[1], r[2], r[3], 255, 255, 255);
+  }
+  return c.px;
+}
+
+std::vector<std::uint8_t> demo_interface_pack(const DemoContext&) {
+  PackImageSpec sheet, labels, icons;
+  sheet.name = "interface_sheet";
+  Canvas s(128, 128);
+  s.px = demo_interface_sheet();
+  sheet.image = sheet_image(s, 20000);
+  labels.name = "position_labels";
+  Canvas l(128, 128);
+  l.px = demo_position_labels();
+  labels.image = sheet_image(l, 20001);
+  icons.name = "button_icons";
+  Canvas b(64, 64);
+  b.px = demo_button_icons();
+  icons.image = sheet_image(b, 20002);
+  return write_packed_block(write_texture_pack({sheet, labels, icons}), 1);
+}
+
+}  // namespace writers
