@@ -20,11 +20,6 @@ bool ball_low_and_settled() {
   return g_ball.prediction.y[0] > -256.0f && g_ball.m.speed < 256;
 }
 
-void official_clock_spreads(int, std::uint8_t& home_bias_spread, std::uint8_t& added_time_spread) {
-  home_bias_spread = 0;
-  added_time_spread = 0;
-}
-
 std::int32_t goal_lead(int team) {
   return g_match_scores.goals[team & 1] - g_match_scores.goals[(team & 1) ^ 1];
 }

@@ -14,9 +14,6 @@ void update_ball_zone();
 bool ball_low_and_settled();
 
 struct SquadPlayer;
-// The trait bytes of a match official (0 the referee): the home-bias spread
-// and the added-time spread, 0..99 each.
-void official_clock_spreads(int index, std::uint8_t& home_bias_spread, std::uint8_t& added_time_spread);
 // The team's goal lead (plain goal difference so far).
 std::int32_t goal_lead(int team);
 // The goal-danger flag of a side.

@@ -12,7 +12,10 @@
 #include "match/actions/player_services.h"
 #include "match/ai/team_analysis.h"
 #include "match/core/ball.h"
+#include "match/core/controlled_players.h"
+#include "match/core/loose_ball.h"
 #include "match/core/match_clock.h"
+#include "match/core/offside.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -73,6 +76,7 @@ void begin_restart() {
   const bool kick_off = situation() == kSituationKickOff;
   for (MatchPlayer& p : g_match_players.slots) {
     if (motion_player_of(p)) end_motion_blend(motion_player_of(p));
+    charmodel_set_lod_lock(charmodel_of(static_cast<int>(&p - g_match_players.slots)), 0);
     p.ball_angle = angle_to_point(p.x, p.z, g_ball.m.x, g_ball.m.z);
     p.return_state = kNoActionState;
     if (kick_off) p.pressure_mode = 1;
@@ -88,13 +92,18 @@ void begin_restart() {
   if (!(run == 4 || (run == 6 && drills && g_match_settings.drill_kind == 2))) hud_request_show(1);
   g_match_clock.added_time_running = drills ? 0 : 1;
   g_restart_wait.ball_claim_countdown = 6;
-  r.offside.mask = 0;
-  r.offside.watched_side = 255;
-  r.offside.whistle_timer = kNoRefereeTimer;
+  r.foul.contact_cooldown = 0;
+  offside_watch_reset();
   r.foul.called.advantage_timer = kNoRefereeTimer;
   r.foul.called.sign_countdown = 0;
+  g_loose_ball.block_mark_frames = 0;
+  g_loose_ball.block_mark_player = 0;
   set_game_state(1, kSituationOpenPlay);
   refresh_player_fatigue();
+  for (auto& team : g_switch_state.position_delay)
+    for (std::uint8_t& delay : team) delay = 0;
+  for (auto& team : g_switch_state.target_row)
+    for (std::uint8_t& row : team) row = 255;
   g_rule_event.restart_byte = 0;
 }
 

@@ -2,7 +2,10 @@
 // delay of injuries.
 #include <gtest/gtest.h>
 
+#include "graphics/characters/character_model.h"
 #include "match/ai/team_analysis.h"
+#include "match/core/controlled_players.h"
+#include "match/core/loose_ball.h"
 #include "match/core/net_cloth.h"
 #include "match/core/restarts.h"
 #include "match/harness/match_harness.h"
@@ -112,10 +115,26 @@ TEST_F(Restarts, BeginRestartClearsTheRefereeWatches) {
   g_match_players.state.offside.whistle_timer = 30;
   g_match_players.state.foul.called.advantage_timer = 12;
   g_match_players.state.replay_playback = 1;
+  g_match_players.state.foul.called.sign_countdown = 9;
+  g_match_players.state.foul.contact_cooldown = 4;
+  g_loose_ball.block_mark_frames = 120;
+  g_loose_ball.block_mark_player = 7;
+  g_switch_state.position_delay[1][4] = 28;
+  g_switch_state.target_row[0][2] = 3;
+  CharacterModel* model = charmodel_create(6);
+  charmodel_set_lod_lock(model, 1);
   set_game_state(1, 3);
   kvtest::CallLog log;
   begin_restart();
   const MatchStateRecord& r = g_match_players.state;
+  EXPECT_EQ(r.foul.called.sign_countdown, 0);
+  EXPECT_EQ(r.foul.contact_cooldown, 0);
+  EXPECT_EQ(g_loose_ball.block_mark_frames, 0);
+  EXPECT_EQ(g_loose_ball.block_mark_player, 0);
+  EXPECT_EQ(g_switch_state.position_delay[1][4], 0);
+  EXPECT_EQ(g_switch_state.target_row[0][2], 255);
+  EXPECT_EQ(model->lod_lock, 0);
+  reset_character_models();
   EXPECT_EQ(r.offside.mask, 0);
   EXPECT_EQ(r.offside.watched_side, 255);
   EXPECT_EQ(r.offside.whistle_timer, 0x7fff);
