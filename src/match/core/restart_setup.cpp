@@ -44,6 +44,15 @@ constexpr std::uint8_t kStateRestartStand = 253;
 constexpr std::uint8_t kStateOffBall = 7;
 constexpr std::uint8_t kStateScripted = 51;
 constexpr int kRestartCamera = 3;
+constexpr int kKickOffCamera = 2;
+constexpr int kFreeKickCamera = 7;
+constexpr int kCornerCamera = 8;
+constexpr int kGoalKickCamera = 9;
+constexpr std::uint8_t kRestartCameraCue = 3;
+constexpr std::uint8_t kStateWall = 53;
+constexpr std::uint8_t kStateKeeperReleased = 130;
+constexpr std::uint8_t kStatePadRun = 1;
+constexpr std::uint8_t kSubStatePadRelease = 48;
 constexpr int kNetAndSoundCue = 13;
 constexpr int kShortSide = 6;
 
@@ -105,6 +114,73 @@ void begin_restart() {
   for (auto& team : g_switch_state.target_row)
     for (std::uint8_t& row : team) row = 255;
   g_rule_event.restart_byte = 0;
+}
+
+void restart_camera() {
+  refresh_controller_rows();
+  const std::uint8_t s = situation();
+  const std::uint8_t step = get_game_state(2);
+  const std::uint8_t taker = g_match_flow.restart_taker;
+  const bool pad_taker = is_player_id(taker) && is_pad_controlled(&player_by_id(taker));
+  int kind = kRestartCamera;
+  bool cue = false;
+  if (s == kSituationKickOff) {
+    kind = kKickOffCamera;
+  } else if (s == kSituationFreeKick) {
+    kind = kFreeKickCamera;
+    cue = true;
+  } else if (s == kSituationCorner && pad_taker && (step == 13 || step == 14)) {
+    kind = kCornerCamera;
+  } else if (s == kSituationGoalKick && pad_taker && (step == 1 || step == 2)) {
+    kind = kGoalKickCamera;
+    cue = true;
+  }
+  if (cue) g_ball_play.camera_ball_cue = kRestartCameraCue;
+  set_camera_kind(kind);
+}
+
+void release_pad_players_at_restart() {
+  const std::uint8_t s = situation();
+  if (s == kSituationPenalty) return;
+  const MatchFlowValues& f = g_match_flow;
+  const std::uint8_t taker = f.restart_taker;
+  const int taker_team = is_player_id(taker) ? player_by_id(taker).team : -1;
+  for (int i = 1; i <= 22; ++i) {
+    MatchPlayer& p = g_match_players.slots[i];
+    if (!player_enabled_for_drill(&p) || !is_pad_controlled_live(&p) || squad_player_of(p).blocked) continue;
+    const bool keeper = p.role == 0;
+    const bool own_keeper = keeper && p.team == taker_team;
+    bool kept = p.id == taker;
+    switch (s) {
+      case kSituationKickOff:
+      case kSituationRestartKind9: kept = kept || p.id == f.restart_second || keeper; break;
+      case kSituationFreeKick:
+        kept = kept || (free_kick_mode_active() && p.id == f.restart_second) || p.action_state == kStateWall ||
+               own_keeper;
+        break;
+      case kSituationThrowIn:
+      case kSituationGoalKick: kept = kept || keeper; break;
+      case kSituationCorner: kept = kept || own_keeper; break;
+      default: kept = false; break;
+    }
+    if (kept) continue;
+    if (keeper) {
+      p.action_state = kStateKeeperReleased;
+    } else {
+      p.action_state = kStatePadRun;
+      p.sub_state = kSubStatePadRelease;
+    }
+  }
+}
+
+int place_restart_players() {
+  const std::uint8_t taker = g_match_flow.restart_taker;
+  if (is_player_id(taker)) {
+    const MatchPlayer& t = player_by_id(taker);
+    if (player_squad_ok(&t) && t.x != kOffPitchX) return 0;
+  }
+  pick_restart_taker(g_match_flow.restart_kind);
+  return 1;
 }
 
 void prepare_restart() {

@@ -62,6 +62,14 @@ void restart_wait_reset();
 
 // The restart preparation (restart_setup.cpp).
 void begin_restart();
+// Chooses the camera of the restart after refreshing the controller rows.
+void restart_camera();
+// Hands the pad-driven players back to their pads, except the ones the
+// situation keeps (takers, keepers, the wall; nobody at a penalty).
+void release_pad_players_at_restart();
+// Re-picks the taker when the current one is off the sheet, blocked or off
+// the pitch; 0 when the taker is fine.
+int place_restart_players();
 void prepare_restart();
 void stop_player_for_restart(MatchPlayer* player);
 void reset_parked_players();

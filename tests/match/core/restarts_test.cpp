@@ -2,13 +2,19 @@
 // delay of injuries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "graphics/characters/character_model.h"
 #include "match/ai/team_analysis.h"
 #include "match/core/controlled_players.h"
 #include "match/core/loose_ball.h"
 #include "match/core/net_cloth.h"
 #include "match/core/restarts.h"
+#include "frontend/controller_config.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/scenario.h"
+#include "presentation/presentation.h"
 #include "shell/system_values.h"
 
 namespace {
@@ -290,3 +296,112 @@ TEST_F(RestartMotions, PlacedPlayersStandAndTheTakerKeepsHisState) {
 }
 
 }  // namespace
+
+namespace {
+int g_last_camera_kind = -1;
+void note_camera_kind(int kind) { g_last_camera_kind = kind; }
+
+// A pad row of team 0 or 1 driving the player.
+void drive(int row, std::uint8_t id) {
+  ControllerSlot& r = g_controller_slots.rows[row];
+  r.controller_index = static_cast<std::uint8_t>(row);
+  r.team_index = player_by_id(id).team;
+  r.mode = 1;
+  r.driven_player_id = id;
+}
+
+void set_up_restart_players() {
+  kvtest::reset_scenario();
+  g_controller_slots = ControllerSlotTable{};
+  for (int id = 1; id <= 22; ++id) {
+    MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
+    p.team = p.side = id < 12 ? 0 : 1;
+    p.role = (id == 1 || id == 12) ? 0 : 5;
+  }
+  g_match_flow.restart_taker = 5;
+  g_match_flow.restart_second = 6;
+}
+}  // namespace
+
+TEST(RestartCamera, KindBySituationAndTaker) {
+  struct Case {
+    std::uint8_t situation, step;
+    bool pad_taker;
+    int kind;
+    std::uint8_t cue;
+  };
+  const Case cases[] = {
+      {0, 0, false, 2, 0}, {2, 0, false, 7, 3}, {4, 13, true, 8, 0}, {4, 14, true, 8, 0}, {4, 13, false, 3, 0},
+      {4, 5, true, 3, 0},  {9, 1, true, 9, 3},  {9, 2, true, 9, 3},  {9, 1, false, 3, 0}, {9, 3, true, 3, 0},
+      {3, 0, true, 3, 0},  {1, 0, false, 3, 0}, {28, 0, true, 3, 0},
+  };
+  set_camera_kind_callback(note_camera_kind);
+  for (const Case& c : cases) {
+    set_up_restart_players();
+    if (c.pad_taker) drive(0, 5);
+    set_game_state(1, c.situation);
+    set_game_state(2, c.step);
+    g_ball_play.camera_ball_cue = 0;
+    g_last_camera_kind = -1;
+    restart_camera();
+    EXPECT_EQ(g_last_camera_kind, c.kind) << int(c.situation) << " step " << int(c.step);
+    EXPECT_EQ(g_ball_play.camera_ball_cue, c.cue) << int(c.situation);
+  }
+  set_camera_kind_callback(nullptr);
+}
+
+// Pad players go back to their pads (keepers to 130, the others to state 1
+// sub-state 48) except the ones the situation keeps.
+TEST(RestartRelease, KeepsTakersKeepersAndTheWallBySituation) {
+  struct Case {
+    std::uint8_t situation;
+    std::vector<int> released;
+  };
+  const Case cases[] = {
+      {0, {7, 15}}, {28, {7, 15}}, {2, {6, 12, 15}}, {3, {6, 7, 15}}, {9, {6, 7, 15}}, {4, {6, 7, 12, 15}}, {24, {}},
+  };
+  const std::uint8_t driven[] = {1, 5, 6, 7, 12, 15};
+  for (const Case& c : cases) {
+    set_up_restart_players();
+    for (int r = 0; r < 6; ++r) drive(r, driven[r]);
+    for (std::uint8_t id : driven) player_by_id(id).action_state = 253;
+    player_by_id(7).action_state = 53;  // in the wall
+    player_by_id(9).action_state = 253;  // no pad drives him
+    set_game_state(1, c.situation);
+    release_pad_players_at_restart();
+    for (std::uint8_t id : driven) {
+      const MatchPlayer& p = player_by_id(id);
+      const bool want = std::find(c.released.begin(), c.released.end(), id) != c.released.end();
+      const int state = want ? (p.role == 0 ? 130 : 1) : (id == 7 ? 53 : 253);
+      EXPECT_EQ(p.action_state, state) << "situation " << int(c.situation) << " player " << int(id);
+      if (want && p.role != 0) {
+        EXPECT_EQ(p.sub_state, 48);
+      }
+    }
+    EXPECT_EQ(player_by_id(9).action_state, 253);
+  }
+  set_up_restart_players();
+  drive(0, 15);
+  player_by_id(15).action_state = 253;
+  g_team_data.squads[1][player_by_id(15).squad_slot].blocked = 1;
+  set_game_state(1, 0);
+  release_pad_players_at_restart();
+  EXPECT_EQ(player_by_id(15).action_state, 253);
+}
+
+TEST(RestartRelease, TakerIsRepickedWhenHeCannotTakeIt) {
+  set_up_restart_players();
+  g_match_flow.restart_kind = 1;
+  player_by_id(5).x = 100.0f;
+  kvtest::CallLog log;
+  EXPECT_EQ(place_restart_players(), 0);
+  EXPECT_EQ(log.count("pick_restart_taker"), 0);
+  player_by_id(5).x = kOffPitchX;
+  EXPECT_EQ(place_restart_players(), 1);
+  player_by_id(5).x = 100.0f;
+  g_team_data.squads[0][player_by_id(5).squad_slot].blocked = 1;
+  EXPECT_EQ(place_restart_players(), 1);
+  g_match_flow.restart_taker = 255;
+  EXPECT_EQ(place_restart_players(), 1);
+  EXPECT_EQ(log.count("pick_restart_taker"), 3);
+}
