@@ -10,6 +10,11 @@ void set_camera_kind(int kind) {
   note_neighbour_call("set_camera_kind");
   if (g_camera_kind_callback) g_camera_kind_callback(kind);
 }
+int highlight_step(int) {
+  note_neighbour_call("highlight_step");
+  return 1;
+}
+bool highlight_counter_running() { return false; }
 void reset_presentation_period() { note_neighbour_call("reset_presentation_period"); }
 void fx_goal_defaults() { note_neighbour_call("fx_goal_defaults"); }
 

@@ -405,3 +405,42 @@ TEST(RestartRelease, TakerIsRepickedWhenHeCannotTakeIt) {
   EXPECT_EQ(place_restart_players(), 1);
   EXPECT_EQ(log.count("pick_restart_taker"), 3);
 }
+
+// Situation 14 walks its highlight steps 0..12, waiting at step 9 for the
+// fade; nothing runs in the drills or with run kind 4.
+TEST(Highlights, StepsRunInOrderAndStepNineWaitsForTheFade) {
+  struct Case {
+    std::uint32_t play_mode, run_kind;
+    bool runs;
+  };
+  for (const Case c : {Case{0, 0, true}, Case{0, 2, true}, Case{5, 0, false}, Case{0, 4, false}}) {
+    kvtest::reset_match_world();
+    kvtest::start_open_play();
+    screen_fade_clear();
+    g_match_settings.play_mode = static_cast<std::uint8_t>(c.play_mode);
+    g_match_frame.run_kind = c.run_kind;
+    set_game_state(1, 14);
+    set_game_state(2, 0);
+    kvtest::CallLog log;
+    int frames_at_nine = 0;
+    std::uint8_t last = 0;
+    for (int frame = 0; frame < 80; ++frame) {
+      const std::uint8_t before = get_game_state(2);
+      situation_14_update();
+      draw_screen_fade();
+      const std::uint8_t after = get_game_state(2);
+      EXPECT_TRUE(after == before || after == before + 1) << frame;
+      if (before == 9) frames_at_nine += 1;
+      last = after;
+    }
+    if (c.runs) {
+      EXPECT_EQ(last, 12);
+      EXPECT_GT(frames_at_nine, 1);  // the fade to black takes frames
+      EXPECT_GE(log.count("highlight_step"), 13);
+    } else {
+      EXPECT_EQ(last, 0);
+      EXPECT_EQ(log.count("highlight_step"), 0);
+    }
+  }
+  screen_fade_clear();
+}
