@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "graphics/characters/match_models.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -144,6 +145,18 @@ std::uint16_t restart_taker_motion_set(std::uint8_t id) {
 }
 
 std::uint16_t kickoff_motion_set() { return 99; }
+
+std::uint16_t restart_motion_key(std::uint8_t id) {
+  if (!is_player_id(id)) return 0;
+  const std::uint16_t set = restart_taker_motion_set(id);
+  if (set == kNoMotionSet || set == extra_motion_key()) return 0;
+  return set;
+}
+
+bool goal_kick_motions_loaded() {
+  const int key = extra_motion_key();
+  return g_match_frame.stack.level[1] == kSituationGoalKick && (key == 97 || key == 98);
+}
 
 std::int32_t injury_return_delay(int injury_class) {
   if (injury_class < 0 || injury_class > 2) return 0;

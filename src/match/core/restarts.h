@@ -22,6 +22,11 @@ void goal_kick_taker_spot(float& x, float& z);
 // Motion set of the extra motion bank a taker needs (0xffff none).
 std::uint16_t restart_taker_motion_set(std::uint8_t id);
 std::uint16_t kickoff_motion_set();
+// The motion key the taker's restart needs loaded into the extra motion
+// bank; 0 when it is already there or the situation needs none.
+std::uint16_t restart_motion_key(std::uint8_t id);
+// Situation 9 with a goal-kick set (97 or 98) in the extra motion bank.
+bool goal_kick_motions_loaded();
 
 // Frames of the recovery clock an injury of a class keeps a player off.
 std::int32_t injury_return_delay(int injury_class);

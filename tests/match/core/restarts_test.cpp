@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "graphics/characters/character_model.h"
+#include "graphics/characters/match_models.h"
+#include "graphics/characters/motion_banks.h"
 #include "match/ai/team_analysis.h"
 #include "match/core/controlled_players.h"
 #include "match/core/loose_ball.h"
@@ -443,4 +445,31 @@ TEST(Highlights, StepsRunInOrderAndStepNineWaitsForTheFade) {
     }
   }
   screen_fade_clear();
+}
+
+// The taker's motion key is asked for only while the extra bank holds
+// another set.
+TEST(RestartMotionBank, KeyOnlyWhenTheExtraBankHoldsAnotherSet) {
+  kvtest::reset_match_world();
+  kvtest::start_open_play();
+  reset_motion_banks();
+  EXPECT_EQ(extra_motion_key(), kNoExtraMotionKey);
+  set_game_state(1, 3);
+  EXPECT_EQ(restart_motion_key(5), 105);
+  EXPECT_EQ(restart_motion_key(0), 0);
+  EXPECT_EQ(restart_motion_key(255), 0);
+  load_extra_motion_bank(105);
+  EXPECT_TRUE(extra_motion_bank_ready());
+  EXPECT_EQ(restart_motion_key(5), 0);
+  set_game_state(1, 0);
+  EXPECT_EQ(restart_motion_key(5), 0);  // the kick-off taker's set is loaded by the kick-off
+  set_game_state(1, 9);
+  EXPECT_FALSE(goal_kick_motions_loaded());
+  player_by_id(5).action_param_b = 1;
+  EXPECT_EQ(restart_motion_key(5), 98);
+  load_extra_motion_bank(98);
+  EXPECT_TRUE(goal_kick_motions_loaded());
+  set_game_state(1, 3);
+  EXPECT_FALSE(goal_kick_motions_loaded());
+  reset_motion_banks();
 }

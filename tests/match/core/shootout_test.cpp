@@ -4,6 +4,9 @@
 
 #include <type_traits>
 
+#include "graphics/characters/match_models.h"
+#include "graphics/characters/model_instance.h"
+#include "graphics/characters/motion_banks.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_scores.h"
@@ -78,6 +81,12 @@ TEST(Shootout, ScriptedShootoutRunsToADecision) {
   // Kickers came from the kicking order and rotated.
   EXPECT_EQ(g_shootout.kicker_rotation[0], 3);
   EXPECT_EQ(g_shootout.kicker_rotation[1], 3);
+  // The run-up set of a spot kick was loaded into the extra motion bank and
+  // the pose computation is on again.
+  EXPECT_GE(extra_motion_key(), 100);
+  EXPECT_LE(extra_motion_key(), 104);
+  EXPECT_EQ(get_model_pose_enabled(), 1);
+  reset_motion_banks();
 }
 
 TEST(Shootout, ScriptedShootoutAt50FramesPerSecond) {
