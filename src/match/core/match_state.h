@@ -78,6 +78,7 @@
 #include "match/core/restarts.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
+#include "match/core/weather.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/sectors_and_lanes.h"
 #include "match/setpieces/set_piece_points.h"
@@ -125,6 +126,7 @@ struct MatchState {
   TeamPositions team_positions;
   KeeperContactState keeper_contact;
   MatchPadBits pad_bits;
+  WeatherState weather;
 };
 extern MatchState g_match_state;
 
@@ -172,6 +174,7 @@ void visit_match_state(V& v, S&... s) {
   v.record("team_positions", s.team_positions...);
   v.record("keeper_contact", s.keeper_contact...);
   v.record("pad_bits", s.pad_bits...);
+  v.record("weather", s.weather...);
 }
 
 // Every record back to its reset state.
@@ -396,6 +399,9 @@ KV_RECORD_FIELDS(ControllerSwitchState, next_row, taker_row, position_delay, swi
 KV_RECORD_FIELDS(RefereeBias, range, option)
 KV_RECORD_FIELDS(MatchStatsValues, restart_flag, flag, word_a, word_b, option_byte)
 KV_RECORD_FIELDS(MatchOfficialTraits, traits)
+KV_RECORD_FIELDS(MatchConditions, climate_index, weather_mode, month, half_hour, seed, play_mode_byte, blend_weight)
+KV_RECORD_FIELDS(ClimateProfile, seasonal, daily, humidity_amplitude, hemisphere, base_humidity)
+KV_RECORD_FIELDS(WeatherState, conditions, stream, profile, even_hour)
 KV_RECORD_FIELDS(TeamPositions, pressing_pair, near_ball_pair, defensive_line_x)
 KV_RECORD_FIELDS(KeeperContactState, contact_direction)
 KV_RECORD_FIELDS(MatchPadBits, bits)
