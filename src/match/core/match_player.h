@@ -135,6 +135,10 @@ struct MatchPlayer {
   std::uint8_t restart_ready;
   std::uint16_t restart_wait_counter;
   std::uint8_t restart_substate;
+  // The run a touch interrupts: its stored speed and angle and the run byte.
+  std::uint8_t run_byte;
+  std::uint16_t run_angle;
+  std::int32_t run_speed;
   // PlayerGeometry
   std::uint16_t ball_angle;
   std::uint32_t ball_dist_sq, ball_dist;

@@ -13,6 +13,7 @@
 #include "match/core/match_stats.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/sim_rate.h"
+#include "match/motion/motion_services.h"
 #include "match/setpieces/set_piece_points.h"
 #include "modes/team_data.h"
 
@@ -217,6 +218,26 @@ std::uint16_t stats_word_a() { return g_match_stats_values.word_a; }
 std::uint16_t stats_word_b() { return g_match_stats_values.word_b; }
 void set_stat_restart_flag(std::uint8_t value) { g_match_stats_values.restart_flag = value; }
 void set_stat_flag(std::uint8_t value) { g_match_stats_values.flag = value; }
+
+namespace {
+void restore_run(MatchPlayer* p) {
+  g_ball_play.out_of_possession[p->team & 1] = 0;
+  p->run_byte = 0;
+  p->speed = p->run_speed;
+  p->move_speed = p->run_speed;
+}
+}  // namespace
+
+void resume_player_run(MatchPlayer* p) {
+  restore_run(p);
+  apply_turn_motion_step(p);
+  p->move_angle = p->run_angle;
+}
+
+void resume_player_run_without_motion(MatchPlayer* p) {
+  restore_run(p);
+  p->move_angle = p->run_angle;
+}
 
 int ball_state_one_cut(MatchPlayer* p) {
   const MatchBall& b = g_ball;

@@ -123,6 +123,34 @@ TEST(Scores, RunnerCutsToTheBallStateOnePoint) {
   EXPECT_EQ(ball_state_one_cut(&p), 0);
 }
 
+// Resuming a run restores both speed words and the move angle from the
+// stored run, clears the run byte and gives the ball to his team; only the
+// first form steps a turn motion.
+TEST(Scores, ResumedRunComesBackFromTheStoredRun) {
+  for (const bool with_motion : {true, false}) {
+    kvtest::reset_scenario();
+    MatchPlayer& p = player_by_id(15);
+    p.team = 1;
+    p.run_speed = 5120;
+    p.run_angle = 0x3000;
+    p.run_byte = 4;
+    p.speed = p.move_speed = 100;
+    p.move_angle = 0x8000;
+    g_ball_play.out_of_possession[1] = 1;
+    g_ball_play.out_of_possession[0] = 1;
+    kvtest::CallLog log;
+    if (with_motion) resume_player_run(&p);
+    else resume_player_run_without_motion(&p);
+    EXPECT_EQ(p.speed, 5120);
+    EXPECT_EQ(p.move_speed, 5120);
+    EXPECT_EQ(p.move_angle, 0x3000);
+    EXPECT_EQ(p.run_byte, 0);
+    EXPECT_EQ(g_ball_play.out_of_possession[1], 0);
+    EXPECT_EQ(g_ball_play.out_of_possession[0], 1);
+    EXPECT_EQ(log.count("apply_turn_motion_step"), with_motion ? 1 : 0);
+  }
+}
+
 TEST(Scores, StatisticCodesMapToKinds) {
   EXPECT_EQ(event_kind_for_type(1), 0x01000002u);
   EXPECT_EQ(event_kind_for_type(4), 0x01000001u);
