@@ -226,6 +226,8 @@ struct MatchStateRecord {
   std::uint8_t injured_slot = 0;
   std::uint8_t previous_injury[4] = {};
   std::uint8_t injury_grade = 0;
+  // The blocked player coming back on (255 none).
+  std::uint8_t returning_player = 255;
   // Replay
   std::uint8_t replay_playback = 0;
   ReplayResumeValues replay_resume;

@@ -290,7 +290,7 @@ std::uint64_t match_field_bits(T x) {
 
 // clang-format off
 KV_RECORD_FIELDS(MatchStateRecord,
-  injury_pending, injured_player, injured_team, injured_slot, previous_injury, injury_grade, replay_playback, replay_resume, replay_control, replay_bytes, foul_restart_detail, shootout_state, shootout_finished, shootout_result, offside, foul, shootout)
+  injury_pending, injured_player, injured_team, injured_slot, previous_injury, injury_grade, returning_player, replay_playback, replay_resume, replay_control, replay_bytes, foul_restart_detail, shootout_state, shootout_finished, shootout_result, offside, foul, shootout)
 KV_RECORD_FIELDS(MatchPlayer,
   id, aux_bytes, motion_slot, match_record_slot, misc_block, player_key, role, squad_slot, team, side,
   action_state, sub_state, return_state, speed, move_speed, control_kind, contact_mark, facing, move_angle,
@@ -354,7 +354,7 @@ KV_RECORD_FIELDS(MatchEnvironment,
 KV_RECORD_FIELDS(SquadPlayer,
   ability, base_ability, key, absent, on_sheet, blocked, substituted, leading_flag, form, stamina,
   stamina_total, stamina_work_base, max_stamina, stamina_start, stamina_rate, stamina_class,
-  injury_class, injury_level, foot, foul_points, foul_points_at_call, yellow_cards, red_cards, trait_flags)
+  injury_class, injury_level, injury_flag, injury_recovery, keeper_replacement, injury_frame, foot, foul_points, foul_points_at_call, yellow_cards, red_cards, trait_flags)
 KV_RECORD_FIELDS(TeamSheet, lineup, kicker_order)
 KV_RECORD_FIELDS(SideMatchSetup, formation, position_index, roles)
 KV_RECORD_FIELDS(TeamData, squads, sheets, setups)

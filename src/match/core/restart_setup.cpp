@@ -11,6 +11,7 @@
 #include "match/actions/all_players.h"
 #include "match/actions/player_services.h"
 #include "match/ai/team_analysis.h"
+#include "match/ai/team_tactics.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/loose_ball.h"
@@ -55,6 +56,11 @@ constexpr std::uint8_t kStatePadRun = 1;
 constexpr std::uint8_t kSubStatePadRelease = 48;
 constexpr int kNetAndSoundCue = 13;
 constexpr int kShortSide = 6;
+// An injury stops play between 45 and 135 seconds after it happened; a
+// side down to 7 players plays on with a badly injured one.
+constexpr std::int32_t kInjuryStopMin = 45;
+constexpr std::int32_t kInjuryStopMax = 135;
+constexpr int kShortOfPlayers = 7;
 
 bool faded_out() { return request_screen_fade(kFadeKindOut, 16) != 0; }
 
@@ -319,14 +325,56 @@ bool any_player_in_scripted_state() {
   return false;
 }
 
-// The injury flags, stamps and recovery of the team sheets are not kept
-// yet: nobody is found injured and nobody returns.
 bool find_injured_player() {
-  g_match_players.state.injured_player = 0;
+  MatchStateRecord& r = g_match_players.state;
+  const std::int32_t fps = g_sim_rate.sim_fps;
+  const std::int32_t now = period_end_frame(g_match_frame.period, g_match_clock.frames_left);
+  for (int i = 1; i <= 22; ++i) {
+    MatchPlayer& p = g_match_players.slots[i];
+    SquadPlayer& sp = g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize];
+    if (!sp.injury_flag || !sp.on_sheet) continue;
+    const std::int32_t since = now - sp.injury_frame;
+    if (since < kInjuryStopMin * fps || since > kInjuryStopMax * fps) continue;
+    int on_sheet = 0;
+    for (int k = 0; k < kLineupSize; ++k)
+      if (squad_player_of(g_match_players.slots[1 + (p.team & 1) * kLineupSize + k]).on_sheet) on_sheet += 1;
+    if (on_sheet <= kShortOfPlayers && injury_class_initial(sp) == 2) continue;
+    sp.injury_recovery = 0;
+    r.injured_player = p.id;
+    r.injured_team = p.team;
+    r.injured_slot = p.squad_slot;
+    if (p.role == 0 && sp.injury_class == 2) sp.keeper_replacement = 1;
+    return true;
+  }
+  r.injured_player = 0;
   return false;
 }
 
-bool injured_player_can_return() { return false; }
+bool injured_player_can_return() {
+  MatchStateRecord& r = g_match_players.state;
+  for (int i = 1; i <= 22; ++i) {
+    MatchPlayer& p = g_match_players.slots[i];
+    const SquadPlayer& sp = squad_player_of(p);
+    if (sp.on_sheet || sp.blocked) continue;
+    if (motion_player_of(p)) motion_player_of(p)->model_visible = 0;
+    p.x = kOffPitchX;
+    p.y = 0.0f;
+    p.z = kOffPitchZ;
+    p.speed = p.move_speed = p.run_speed = 0;
+    p.run_byte = 0;
+  }
+  r.returning_player = kNoPlayer;
+  if (check_pending_substitution() != 1) return false;
+  for (int i = 1; i <= 22; ++i) {
+    const MatchPlayer& p = g_match_players.slots[i];
+    const SquadPlayer& sp = squad_player_of(p);
+    if (!sp.blocked || sp.injury_class > 1) continue;
+    if (injury_return_delay(sp.injury_class) < sp.injury_recovery) continue;
+    r.returning_player = p.id;
+    return true;
+  }
+  return false;
+}
 
 bool restart_is_corner() {
   if (!in_match()) return false;

@@ -11,6 +11,8 @@
 #include "match/ai/team_analysis.h"
 #include "match/core/controlled_players.h"
 #include "match/core/loose_ball.h"
+#include "match/core/match_clock.h"
+#include "match/motion/motion_player.h"
 #include "match/core/net_cloth.h"
 #include "match/core/restarts.h"
 #include "frontend/controller_config.h"
@@ -472,4 +474,79 @@ TEST(RestartMotionBank, KeyOnlyWhenTheExtraBankHoldsAnotherSet) {
   set_game_state(1, 3);
   EXPECT_FALSE(goal_kick_motions_loaded());
   reset_motion_banks();
+}
+
+namespace {
+SquadPlayer& squad_of(std::uint8_t id) {
+  const MatchPlayer& p = player_by_id(id);
+  return g_team_data.squads[p.team & 1][p.squad_slot];
+}
+}  // namespace
+
+// An injured player stops play between 45 and 135 seconds after his injury
+// (on the match timeline), unless his side is down to 7 and he is badly hurt.
+TEST(Injuries, FoundBetween45And135SecondsAfterTheInjury) {
+  struct Case {
+    std::int32_t seconds_ago;
+    std::uint8_t injury_class;
+    int sent_off;
+    bool found;
+  };
+  const Case cases[] = {
+      {44, 1, 0, false}, {45, 1, 0, true}, {135, 1, 0, true}, {136, 1, 0, false},
+      {60, 2, 0, true},  {60, 2, 4, false}, {60, 1, 4, true},
+  };
+  for (const Case& c : cases) {
+    set_up_restart_players();
+    const std::int32_t fps = g_sim_rate.sim_fps;
+    g_match_clock.frames_left = 4000;
+    const std::int32_t now = period_end_frame(g_match_frame.period, g_match_clock.frames_left);
+    SquadPlayer& sp = squad_of(5);
+    sp.injury_flag = 1;
+    sp.injury_class = c.injury_class;
+    sp.injury_recovery = 9;
+    sp.injury_frame = now - c.seconds_ago * fps;
+    for (int k = 0; k < c.sent_off; ++k) squad_of(static_cast<std::uint8_t>(8 + k)).on_sheet = 0;
+    EXPECT_EQ(find_injured_player(), c.found) << c.seconds_ago << " class " << int(c.injury_class);
+    EXPECT_EQ(g_match_players.state.injured_player, c.found ? 5 : 0);
+    if (c.found) {
+      EXPECT_EQ(sp.injury_recovery, 0);
+    }
+  }
+  // A badly hurt keeper is flagged for replacement.
+  set_up_restart_players();
+  g_match_clock.frames_left = 4000;
+  SquadPlayer& keeper = squad_of(12);
+  keeper.injury_flag = 1;
+  keeper.injury_class = 2;
+  keeper.injury_frame = period_end_frame(g_match_frame.period, 4000) - 50 * g_sim_rate.sim_fps;
+  EXPECT_TRUE(find_injured_player());
+  EXPECT_EQ(g_match_players.state.injured_player, 12);
+  EXPECT_EQ(keeper.keeper_replacement, 1);
+}
+
+// Players sent off are parked off the pitch and hidden; a blocked player
+// comes back once his recovery is within the delay of his injury class
+// (match-length setting 3: 20 frames for class 1).
+TEST(Injuries, SentOffPlayersParkedAndTheRecoveredComeBack) {
+  set_up_restart_players();
+  g_match_settings.match_length = 3;
+  MatchPlayer& off = player_by_id(8);
+  off.speed = 3000;
+  squad_of(8).on_sheet = 0;
+  SquadPlayer& hurt = squad_of(16);
+  hurt.blocked = 1;
+  hurt.injury_class = 1;
+  hurt.injury_recovery = 21;
+  EXPECT_FALSE(injured_player_can_return());
+  EXPECT_EQ(off.x, kOffPitchX);
+  EXPECT_EQ(off.z, 8729.0f);
+  EXPECT_EQ(off.speed, 0);
+  EXPECT_EQ(motion_player_of(off)->model_visible, 0);
+  EXPECT_EQ(g_match_players.state.returning_player, 255);
+  hurt.injury_recovery = 20;
+  EXPECT_TRUE(injured_player_can_return());
+  EXPECT_EQ(g_match_players.state.returning_player, 16);
+  hurt.injury_class = 2;
+  EXPECT_FALSE(injured_player_can_return());
 }
