@@ -26,6 +26,7 @@
 #include "match/core/restarts.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
+#include "match/core/team_sheet.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
@@ -55,7 +56,6 @@ constexpr std::uint8_t kStateKeeperReleased = 130;
 constexpr std::uint8_t kStatePadRun = 1;
 constexpr std::uint8_t kSubStatePadRelease = 48;
 constexpr int kNetAndSoundCue = 13;
-constexpr int kShortSide = 6;
 // An injury stops play between 45 and 135 seconds after it happened; a
 // side down to 7 players plays on with a badly injured one.
 constexpr std::int32_t kInjuryStopMin = 45;
@@ -270,9 +270,17 @@ int check_players_down() {
 }
 
 int check_pending_substitution() {
-  // No substitution or line-up change is ever pending until the team sheets
-  // of the match take substitutions.
-  return 1;
+  const SubstitutionState& st = g_substitution_state;
+  const bool pending = st.subs_pending[0] != 0 || st.subs_pending[1] != 0;
+  if (!pending && !st.models_stale) return 1;
+  if (situation() == kSituationKickOff && !g_match_clock.time_elapsed) return 1;
+  if (!faded_out()) return 0;
+  if (pending) {
+    set_game_state(1, kSituationSubstitution);
+    return 0;
+  }
+  process_substitutions();
+  return 2;
 }
 
 int check_injury_stoppage() {
@@ -288,19 +296,6 @@ int check_returning_player() {
   if (situation() == kSituationKickOff || !injured_player_can_return()) return 1;
   if (!faded_out()) return 0;
   set_game_state(1, kSituationReturning);
-  return 0;
-}
-
-int side_player_shortage() {
-  for (int side = 0; side < 2; ++side) {
-    int left = 0;
-    for (int k = 0; k < kLineupSize; ++k) {
-      const MatchPlayer& p = g_match_players.slots[1 + side * 11 + k];
-      const SquadPlayer& sp = squad_player_of(p);
-      if (sp.on_sheet && !sp.blocked) left += 1;
-    }
-    if (left <= kShortSide) return side + 1;
-  }
   return 0;
 }
 

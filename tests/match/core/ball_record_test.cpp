@@ -131,7 +131,20 @@ TEST(BallRecord, UpdateCallsItsNeighboursInOrder) {
   const int out = log.find("ball_out_of_play_step");
   ASSERT_GE(contact, 0);
   EXPECT_GT(out, contact);
-  EXPECT_EQ(log.count("update_ball_zone"), 0);  // open play
+  EXPECT_EQ(log.count("raise_replay_crossing_mark"), 0);  // ball on the pitch
+  EXPECT_EQ(log.count("update_ball_zone"), 0);            // open play
+
+  // The crossing step reports a new crossing to the replay before the
+  // out-of-play step reads the crossing point.
+  kvtest::reset_scenario();
+  g_ball.m.x = kGoalLineX + 200.0f;
+  g_ball.m.speed = 0;
+  log.clear();
+  update_ball();
+  EXPECT_EQ(g_ball.crossing_flag, 1);
+  const int crossing = log.find("raise_replay_crossing_mark");
+  ASSERT_GE(crossing, 0);
+  EXPECT_GT(log.find("ball_out_of_play_step"), crossing);
 
   // A ball into the post during a throw-in situation: the rebound (state 13
   // and its sound cue) comes before the out-of-play step, the ball zone last.

@@ -12,6 +12,7 @@
 #include "match/core/controlled_players.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_clock.h"
+#include "match/core/team_sheet.h"
 #include "match/motion/motion_player.h"
 #include "match/core/net_cloth.h"
 #include "match/core/restarts.h"
@@ -169,13 +170,38 @@ TEST_F(Restarts, CommonChecks) {
   EXPECT_EQ(g_match_players.state.injury_pending, 1);
   EXPECT_EQ(restart_hook(), 1);
   EXPECT_EQ(side_player_shortage(), 0);
+  // Five starters of team 1 off and none of them replaceable: the side is out
+  // of players (1).
   for (int k = 0; k < 5; ++k) g_team_data.squads[1][k].on_sheet = 0;
-  EXPECT_EQ(side_player_shortage(), 2);
-  EXPECT_EQ(check_side_short(), 2);
+  EXPECT_EQ(side_player_shortage(), 1);
+  EXPECT_EQ(check_side_short(), 1);
   end_match_short_side();
   EXPECT_EQ(get_game_state(1), 10);
   g_match_settings.play_mode = 5;
   EXPECT_EQ(check_side_short(), 0);
+}
+
+// A pending substitution turns the stoppage into situation 17 after the
+// fade; a line-up change alone is applied (models rebuilt) and gives 2; the
+// kick-off goes on.
+TEST_F(Restarts, PendingSubstitutionCheck) {
+  set_game_state(1, 3);
+  EXPECT_EQ(check_pending_substitution(), 1);
+  g_substitution_state.subs_pending[1] = 1;
+  set_game_state(1, 0);
+  EXPECT_EQ(check_pending_substitution(), 1);
+  set_game_state(1, 3);
+  EXPECT_EQ(run_check(check_pending_substitution), 0);
+  EXPECT_EQ(get_game_state(1), 17);
+  screen_fade_clear();
+  g_substitution_state.subs_pending[1] = 0;
+  g_substitution_state.models_stale = 1;
+  set_game_state(1, 3);
+  kvtest::CallLog log;
+  EXPECT_EQ(run_check(check_pending_substitution), 2);
+  EXPECT_EQ(g_substitution_state.models_stale, 0);
+  EXPECT_EQ(log.count("rebuild_player_models"), 1);
+  screen_fade_clear();
 }
 
 TEST_F(Restarts, RestartKindsForTheSoundCues) {
