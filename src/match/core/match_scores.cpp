@@ -4,6 +4,7 @@
 
 #include "match/actions/squared_distance.h"
 #include "match/ai/team_analysis.h"
+#include "match/ai/team_positions.h"
 #include "match/core/ball.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
@@ -12,6 +13,7 @@
 #include "match/core/match_rules.h"
 #include "match/core/match_stats.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/player_match_records.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_services.h"
 #include "match/setpieces/set_piece_points.h"
@@ -235,6 +237,22 @@ void resume_player_run(MatchPlayer* p) {
 void resume_player_run_without_motion(MatchPlayer* p) {
   restore_run(p);
   p->move_angle = p->run_angle;
+}
+
+void record_minutes_by_position() {
+  const std::int32_t now = match_minute();
+  const std::int32_t blocks = now > g_match_scores.minute_counter ? now - g_match_scores.minute_counter : 0;
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    const SquadPlayer& sp = squad_player_of(p);
+    if (!sp.on_sheet || sp.blocked || p.x == kOffPitchX) continue;
+    PlayerMatchRecord* r = match_record_of(p);
+    if (!r) continue;
+    std::uint8_t& minutes = r->class_minutes[role_position_class(p.role)];
+    minutes = static_cast<std::uint8_t>(minutes + blocks > 255 ? 255 : minutes + blocks);
+  }
+  g_match_scores.minute_counter = static_cast<std::uint16_t>(now);
+  set_stat_flag(1);
 }
 
 int ball_state_one_cut(MatchPlayer* p) {

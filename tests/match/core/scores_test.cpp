@@ -5,6 +5,11 @@
 #include "match/core/ball.h"
 #include "match/core/match_rules.h"
 #include "match/core/match_scores.h"
+#include "match/core/player_match_records.h"
+#include "match/core/match_stats.h"
+#include "match/core/sim_rate.h"
+#include "match/core/match_clock.h"
+#include "match/ai/team_positions.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/setpieces/set_piece_points.h"
@@ -149,6 +154,36 @@ TEST(Scores, ResumedRunComesBackFromTheStoredRun) {
     EXPECT_EQ(g_ball_play.out_of_possession[0], 1);
     EXPECT_EQ(log.count("apply_turn_motion_step"), with_motion ? 1 : 0);
   }
+}
+
+// At kick-off the minutes since the last call go to each player's position
+// class; a player off the sheet or off the pitch gets none.
+TEST(Scores, MinutesByPositionClass) {
+  kvtest::reset_match_world();
+  kvtest::start_open_play();
+  setup_match_players();
+  init_player_match_records();
+  EXPECT_EQ(role_position_class(10), 5);
+  EXPECT_EQ(role_position_class(5), 1);
+  EXPECT_EQ(role_position_class(40), 12);
+  EXPECT_EQ(role_position_class(41), 0);
+  for (int id = 1; id <= 22; ++id) g_match_players.slots[id].x = 0.0f;
+  g_match_players.slots[4].role = 10;
+  g_match_players.slots[5].role = 10;
+  g_match_players.slots[6].role = 10;
+  g_match_players.slots[6].x = kOffPitchX;
+  g_team_data.squads[0][g_match_players.slots[5].squad_slot].on_sheet = 0;
+  g_match_clock.frames_left -= 30 * frames_per_minute(0);
+  ASSERT_EQ(match_minute(), 30);
+  record_minutes_by_position();
+  EXPECT_EQ(match_record_of(g_match_players.slots[4])->class_minutes[5], 30);
+  EXPECT_EQ(match_record_of(g_match_players.slots[5])->class_minutes[5], 0);
+  EXPECT_EQ(match_record_of(g_match_players.slots[6])->class_minutes[5], 0);
+  EXPECT_EQ(stat_minute_counter(), 30);
+  EXPECT_EQ(g_match_stats_values.flag, 1);
+  g_match_clock.frames_left -= 10 * frames_per_minute(0);
+  record_minutes_by_position();
+  EXPECT_EQ(match_record_of(g_match_players.slots[4])->class_minutes[5], 40);
 }
 
 TEST(Scores, StatisticCodesMapToKinds) {
