@@ -53,6 +53,7 @@ TEST(Shootout, KickerCountIsTheSmallerSheet) {
 // other side misses wide. Returns the frames run, -1 when it never ended.
 int run_scripted_shootout(std::uint32_t seed, int max_frames, int fps_kind = 0) {
   kvtest::reset_scenario(seed, fps_kind);
+  reset_motion_banks();  // the extra bank holds no run-up set yet
   set_game_state(1, kSituationShootout);
   for (int frame = 0; frame < max_frames; ++frame) {
     if (get_game_state(1) != kSituationShootout) return frame;
