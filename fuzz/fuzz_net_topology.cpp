@@ -58,5 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request_match_environment(request, r.byte());
   generate_match_environment();
   reset_weather_state();
+  reset_climate_table();
   return 0;
 }

@@ -38,6 +38,13 @@ struct SquadPlayer {
   std::uint8_t stamina_class = 0;
   std::uint8_t injury_class = 0;
   std::uint8_t injury_level = 0;
+  // The injury of this match: flagged, its place on the match timeline
+  // (period_end_frame), the recovery value and the flag asking for a
+  // keeper's replacement.
+  std::uint8_t injury_flag = 0;
+  std::uint8_t injury_recovery = 0;
+  std::uint8_t keeper_replacement = 0;
+  std::int32_t injury_frame = 0;
   // The foot bit (1: left-footed) used for corner and taker placement.
   std::uint8_t foot = 0;
   // Discipline of the match: running foul points, the points at his last

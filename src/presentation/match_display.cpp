@@ -1,11 +1,20 @@
 #include "presentation/match_display.h"
 
 #include "match/core/neighbour_calls.h"
+#include "presentation/presentation.h"
 
 void request_match_display(int, int) { note_neighbour_call("request_match_display"); }
 void record_replay_frame() { note_neighbour_call("record_replay_frame"); }
 void replay_situation_update() { note_neighbour_call("replay_situation_update"); }
-void set_camera_kind(int) { note_neighbour_call("set_camera_kind"); }
+void set_camera_kind(int kind) {
+  note_neighbour_call("set_camera_kind");
+  if (g_camera_kind_callback) g_camera_kind_callback(kind);
+}
+int highlight_step(int) {
+  note_neighbour_call("highlight_step");
+  return 1;
+}
+bool highlight_counter_running() { return false; }
 void reset_presentation_period() { note_neighbour_call("reset_presentation_period"); }
 void fx_goal_defaults() { note_neighbour_call("fx_goal_defaults"); }
 

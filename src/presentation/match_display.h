@@ -20,6 +20,14 @@ void set_camera_kind(int kind);
 void reset_presentation_period();
 void fx_goal_defaults();
 
+// The highlight steps of situation 14 (0 start, 1 and 2 the first scenes, 3
+// the scene ready test, 5 the counter reset, 6 and 7 scenes with their ready
+// tests, 9 after the fade, 11 the scene sound and display reset, 12 the
+// closing step): runs the step and returns 1 once it is ready. While a
+// highlight counter runs the situation waits.
+int highlight_step(int step);
+bool highlight_counter_running();
+
 void hud_request_fade_end();
 // Shows (1) or hides (0) the score display.
 void hud_request_show(int shown);

@@ -2,9 +2,7 @@
 
 #include "graphics/data/view_params.h"
 
-namespace {
 CameraKindCallback g_camera_kind_callback = nullptr;
-}  // namespace
 
 void set_camera_kind_callback(CameraKindCallback callback) { g_camera_kind_callback = callback; }
 void clear_stadium_effects() {}

@@ -6,6 +6,9 @@
 
 using CameraKindCallback = void (*)(int kind);
 
+// Lifetime: for the whole run; installed by the game's start-up, told of
+// every camera kind the match chooses.
+extern CameraKindCallback g_camera_kind_callback;
 void set_camera_kind_callback(CameraKindCallback callback);
 void clear_stadium_effects();
 void clear_ball_trail();

@@ -16,3 +16,14 @@ void apply_player_model_params();
 void start_motion_bank_load(int slot, int motion_key);
 int motion_bank_slot_loaded(int slot);
 void set_model_detail_level(std::uint8_t id, int level, int locked);
+
+// The extra motion bank slot: the motion set a restart taker or a scene
+// needs (motion keys 84..105 for the takers, 160 none loaded).
+inline constexpr int kExtraMotionBankSlot = 4;
+inline constexpr std::uint8_t kNoExtraMotionKey = 160;
+// Frees the extra slot and starts loading the bank of that key into it.
+void load_extra_motion_bank(int key);
+// True when the extra slot holds its data.
+bool extra_motion_bank_ready();
+// The key of the bank in the extra slot, kNoExtraMotionKey for none.
+int extra_motion_key();

@@ -30,6 +30,8 @@ struct MotionBankSlot {
 // reset_motion_banks (tests) restores the start table without freeing.
 struct MotionBankState {
   MotionBankSlot slots[kMotionBankSlots];
+  // The motion key of the bank in the extra motion bank slot (160 none).
+  std::uint8_t extra_key = 160;
   void (*loaded_hook)(int group) = nullptr;
   int refused = 0;
 };

@@ -3,7 +3,7 @@
 
 MatchOfficialTraits::MatchOfficialTraits() {
   for (auto& official : traits)
-    for (auto& t : official) t = kNeutralTrait;
+    for (int i = 0; i < kOfficialTraits; ++i) official[i] = i < kTraitHomeBiasSpread ? kNeutralTrait : 0;
 }
 
 void reset_match_officials() { g_match_officials = MatchOfficialTraits{}; }

@@ -1,17 +1,20 @@
 // The match officials' trait bytes. Each official (0 the referee, 1 and 2
-// the assistants) has a block of 20 trait bytes 0..99, 49.5 neutral.
+// the assistants, 3 the fourth official) has a block of 36 trait bytes.
 //
-// One reading of the referee's traits is built here: the block has 20
-// bytes; byte 7 is the referee's anticipation, which sets how far ahead he
-// follows a handled ball, and bytes 14..18 are his card and box traits
-// (14 warnings, 15 first yellow, 16 second yellow, 17 red, 18 calls in the
-// offender's own box). A referee set up by nobody is neutral: every byte 50.
+// Byte 7 is the referee's anticipation, which sets how far ahead he follows
+// a handled ball; bytes 14..18 are his card and box traits (14 warnings,
+// 15 first yellow, 16 second yellow, 17 red, 18 calls in the offender's own
+// box), each 0..99 with 49.5 neutral. Bytes 19 and 20 are the random spreads
+// of the added time (19 how far home bias may move it, 20 how far chance may
+// stretch or shorten it); byte 21 is a signed percentage offset of his
+// rating. An official set up by nobody is neutral: bytes 0..18 are 50 and
+// the spreads and the offset 0 (no random change of the added time).
 #pragma once
 
 #include <cstdint>
 
-constexpr int kMatchOfficials = 3;
-constexpr int kOfficialTraits = 20;
+constexpr int kMatchOfficials = 4;
+constexpr int kOfficialTraits = 36;
 constexpr std::uint8_t kNeutralTrait = 50;
 
 enum RefereeTrait : int {
@@ -21,6 +24,9 @@ enum RefereeTrait : int {
   kTraitSecondYellow = 16,
   kTraitRed = 17,
   kTraitOwnBox = 18,
+  kTraitHomeBiasSpread = 19,
+  kTraitAddedTimeSpread = 20,
+  kTraitRatingOffset = 21,
 };
 
 // Lifetime: per match (written by match preparation, reset to neutral).
@@ -32,7 +38,7 @@ struct MatchOfficialTraits {
 extern MatchOfficialTraits& g_match_officials;  // in g_match_state
 void reset_match_officials();
 
-// The trait bytes of an official; an official beyond 2 reads the referee.
+// The trait bytes of an official; an official beyond 3 reads the referee.
 const std::uint8_t* match_official_traits(int official);
 // One trait of the referee (0 for a trait beyond the block).
 std::uint8_t referee_trait(int trait);

@@ -46,6 +46,17 @@ int penalty_box_side_of_point(float x, float z) {
   return x > 0.0f ? 1 : -1;
 }
 
+int role_position_class(std::uint8_t role) {
+  // Class of roles 0..40 (41 and above are class 0).
+  static constexpr std::uint8_t kClass[41] = {
+      0, 3, 3, 3, 2, 1, 3, 3, 4, 4,                 // 0..9
+      5, 5, 5, 5, 5, 6, 6, 7, 7, 7, 7, 7, 8, 8,     // 10..23
+      9, 9, 9, 9, 9, 10, 10,                        // 24..30
+      11, 11, 11, 11, 11, 12, 12, 12, 12, 12,       // 31..40
+  };
+  return role <= 40 ? kClass[role] : 0;
+}
+
 int role_line(std::uint8_t role) {
   if (role == 0) return 0;
   if (role <= 9) return 1;

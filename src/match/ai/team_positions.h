@@ -28,6 +28,9 @@ int penalty_box_side_of_point(float x, float z);
 int role_line(std::uint8_t role);
 // The position code 0..16 of a formation role (0 for roles above 40).
 int role_position_code(std::uint8_t role);
+// The position class 0..12 of a formation role (0 the keeper and roles
+// above 40).
+int role_position_class(std::uint8_t role);
 void set_player_job(MatchPlayer* player, std::uint8_t job);
 void refresh_players_job(std::uint8_t job);
 void contact_injury(MatchPlayer* player, MatchPlayer* other);

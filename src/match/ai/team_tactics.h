@@ -18,9 +18,6 @@ void check_team_sheet_for_side(int side);
 // Recomputes a player's role_fitness for the role he now fills.
 void update_role_fitness(std::uint8_t player);
 struct SquadPlayer;
-// The trait bytes of a match official (0 the referee): the home-bias spread
-// and the added-time spread, 0..99 each.
-void official_clock_spreads(int index, std::uint8_t& home_bias_spread, std::uint8_t& added_time_spread);
 // The team's goal lead (plain goal difference so far).
 std::int32_t goal_lead(int team);
 // The goal-danger flag of a side.

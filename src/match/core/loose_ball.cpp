@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "graphics/characters/character_model.h"
 #include "match/actions/ability_scaling.h"
 #include "match/actions/player_services.h"
 #include "match/core/abilities.h"
@@ -13,6 +14,7 @@
 #include "match/core/controlled_players.h"
 #include "match/core/fouls.h"
 #include "match/core/loose_ball_take.h"
+#include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/offside.h"
@@ -104,6 +106,11 @@ bool takes_part(const MatchPlayer& p) {
   const BallPlayState& play = g_ball_play;
   if (!motion_player_of(p) || !motion_player_of(p)->active) return false;
   if (play.ball_owner != 0 && p.id == play.ball_owner) return false;
+  // In open play a figure the view has culled plays no part.
+  if (g_match_frame.stack.level[1] == kSituationOpenPlay) {
+    const CharacterModel* model = charmodel_of(p.motion_slot);
+    if (model && model->culled) return false;
+  }
   const bool always = in_active_pair(&p) || p.id == 1 || p.id == 12 || p.id == 0;
   if (!always && p.ball_dist_sq > static_cast<std::uint32_t>(kNearReachSq) && !is_near_ball_player(&p)) return false;
   const std::uint8_t ctrl = play.ball_controller;

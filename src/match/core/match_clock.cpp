@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/ai/match_officials.h"
 #include "match/ai/team_tactics.h"
 #include "match/core/ball.h"
 #include "match/core/goal_net.h"
@@ -118,8 +119,9 @@ std::int32_t period_end_frame(std::uint8_t p, std::int32_t f) {
 
 void compute_added_time() {
   MatchClock& c = g_match_clock;
-  std::uint8_t home_bias_spread = 0, added_time_spread = 0;
-  official_clock_spreads(0, home_bias_spread, added_time_spread);
+  const std::uint8_t* traits = match_official_traits(0);
+  const std::uint8_t home_bias_spread = traits[kTraitHomeBiasSpread];
+  const std::uint8_t added_time_spread = traits[kTraitAddedTimeSpread];
   const std::int32_t bias = g_match_settings.referee_bias;
   if (g_match_settings.home_advantage) {
     const std::int32_t r = match_random_below(100 - home_bias_spread);

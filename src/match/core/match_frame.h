@@ -46,6 +46,7 @@ enum MatchSituation : std::uint8_t {
   kSituationHighlights = 14,
   kSituationReturning = 15,
   kSituationInjury = 16,
+  kSituationSubstitution = 17,
   kSituationDropped = 20,
   kSituationPenalty = 24,
   kSituationCornerScene = 26,

@@ -135,6 +135,10 @@ struct MatchPlayer {
   std::uint8_t restart_ready;
   std::uint16_t restart_wait_counter;
   std::uint8_t restart_substate;
+  // The run a touch interrupts: its stored speed and angle and the run byte.
+  std::uint8_t run_byte;
+  std::uint16_t run_angle;
+  std::int32_t run_speed;
   // PlayerGeometry
   std::uint16_t ball_angle;
   std::uint32_t ball_dist_sq, ball_dist;
@@ -222,6 +226,8 @@ struct MatchStateRecord {
   std::uint8_t injured_slot = 0;
   std::uint8_t previous_injury[4] = {};
   std::uint8_t injury_grade = 0;
+  // The blocked player coming back on (255 none).
+  std::uint8_t returning_player = 255;
   // Replay
   std::uint8_t replay_playback = 0;
   ReplayResumeValues replay_resume;

@@ -4,6 +4,7 @@
 
 #include "match/actions/squared_distance.h"
 #include "match/ai/team_analysis.h"
+#include "match/ai/team_positions.h"
 #include "match/core/ball.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
@@ -12,7 +13,9 @@
 #include "match/core/match_rules.h"
 #include "match/core/match_stats.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/player_match_records.h"
 #include "match/core/sim_rate.h"
+#include "match/motion/motion_services.h"
 #include "match/setpieces/set_piece_points.h"
 #include "modes/team_data.h"
 
@@ -215,6 +218,42 @@ std::uint16_t stats_word_a() { return g_match_stats_values.word_a; }
 std::uint16_t stats_word_b() { return g_match_stats_values.word_b; }
 void set_stat_restart_flag(std::uint8_t value) { g_match_stats_values.restart_flag = value; }
 void set_stat_flag(std::uint8_t value) { g_match_stats_values.flag = value; }
+
+namespace {
+void restore_run(MatchPlayer* p) {
+  g_ball_play.out_of_possession[p->team & 1] = 0;
+  p->run_byte = 0;
+  p->speed = p->run_speed;
+  p->move_speed = p->run_speed;
+}
+}  // namespace
+
+void resume_player_run(MatchPlayer* p) {
+  restore_run(p);
+  apply_turn_motion_step(p);
+  p->move_angle = p->run_angle;
+}
+
+void resume_player_run_without_motion(MatchPlayer* p) {
+  restore_run(p);
+  p->move_angle = p->run_angle;
+}
+
+void record_minutes_by_position() {
+  const std::int32_t now = match_minute();
+  const std::int32_t blocks = now > g_match_scores.minute_counter ? now - g_match_scores.minute_counter : 0;
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    const SquadPlayer& sp = squad_player_of(p);
+    if (!sp.on_sheet || sp.blocked || p.x == kOffPitchX) continue;
+    PlayerMatchRecord* r = match_record_of(p);
+    if (!r) continue;
+    std::uint8_t& minutes = r->class_minutes[role_position_class(p.role)];
+    minutes = static_cast<std::uint8_t>(minutes + blocks > 255 ? 255 : minutes + blocks);
+  }
+  g_match_scores.minute_counter = static_cast<std::uint16_t>(now);
+  set_stat_flag(1);
+}
 
 int ball_state_one_cut(MatchPlayer* p) {
   const MatchBall& b = g_ball;

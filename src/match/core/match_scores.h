@@ -63,6 +63,15 @@ void set_stat_flag(std::uint8_t value);
 // While the ball is in flight state 1, a player about to cut across its path
 // takes the ball-state-1 point as his target; 1 when he did.
 int ball_state_one_cut(MatchPlayer* player);
+// Takes up the run a touch interrupted: his team plays the ball, the run
+// byte is cleared, both speed words and the move angle come back from the
+// stored run, and (first form only) a turn motion takes its step.
+void resume_player_run(MatchPlayer* player);
+// At kick-off: adds the minutes since the last call to the minutes by
+// position class of every player on the pitch, and raises the statistics
+// flag.
+void record_minutes_by_position();
+void resume_player_run_without_motion(MatchPlayer* player);
 // Recomputes each side's totals header after a snapshot restore.
 void rebuild_side_totals();
 

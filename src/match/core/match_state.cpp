@@ -12,6 +12,7 @@ MatchOfficialTraits& g_match_officials = g_match_state.officials;
 TeamPositions& g_team_positions = g_match_state.team_positions;
 KeeperContactState& g_keeper_contact = g_match_state.keeper_contact;
 MatchPadBits& g_match_pad_bits = g_match_state.pad_bits;
+WeatherState& g_weather = g_match_state.weather;
 OffsideWatch& g_offside_watch = g_match_state.players.state.offside;
 FoulWatch& g_foul_watch = g_match_state.players.state.foul;
 ShootoutState& g_shootout = g_match_state.players.state.shootout;

@@ -81,6 +81,7 @@
 #include "match/core/restarts.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
+#include "match/core/weather.h"
 #include "match/core/team_sheet.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/sectors_and_lanes.h"
@@ -129,6 +130,7 @@ struct MatchState {
   TeamPositions team_positions;
   KeeperContactState keeper_contact;
   MatchPadBits pad_bits;
+  WeatherState weather;
   SubstitutionState substitutions;
   SubstitutionBoard substitution_board;
   MatchStatistics statistics;
@@ -181,6 +183,7 @@ void visit_match_state(V& v, S&... s) {
   v.record("team_positions", s.team_positions...);
   v.record("keeper_contact", s.keeper_contact...);
   v.record("pad_bits", s.pad_bits...);
+  v.record("weather", s.weather...);
   v.record("substitutions", s.substitutions...);
   v.record("substitution_board", s.substitution_board...);
   v.record("statistics", s.statistics...);
@@ -307,7 +310,7 @@ std::uint64_t match_field_bits(T x) {
 
 // clang-format off
 KV_RECORD_FIELDS(MatchStateRecord,
-  injury_pending, injured_player, injured_team, injured_slot, previous_injury, injury_grade, replay_playback, replay_resume, replay_control, replay_bytes, foul_restart_detail, shootout_state, shootout_finished, shootout_result, offside, foul, shootout)
+  injury_pending, injured_player, injured_team, injured_slot, previous_injury, injury_grade, returning_player, replay_playback, replay_resume, replay_control, replay_bytes, foul_restart_detail, shootout_state, shootout_finished, shootout_result, offside, foul, shootout)
 KV_RECORD_FIELDS(MatchPlayer,
   id, aux_bytes, motion_slot, match_record_slot, misc_block, player_key, role, squad_slot, team, side,
   action_state, sub_state, return_state, speed, move_speed, control_kind, contact_mark, facing, move_angle,
@@ -322,7 +325,7 @@ KV_RECORD_FIELDS(MatchPlayer,
   action_flags, action_param_d, action_param_e, action_param_f, command_bits, new_press_bits,
   command_word, command_link, command_bytes, x, y, z, vx, vy, vz, kick_direction, stick_angle,
   kick_power, stick_magnitude, kick_latch, restart_walk_delay, pad_byte, restart_ready,
-  restart_wait_counter, restart_substate, ball_angle, ball_dist_sq,
+  restart_wait_counter, restart_substate, run_byte, run_angle, run_speed, ball_angle, ball_dist_sq,
   ball_dist, own_goal_angle, own_goal_dist_sq, goal_angle, goal_dist_sq, bearings, dist_sq, near_ids,
   role_fitness, tackle_limit, job_target_x, job_target_z, job_word, job_bytes, job, job_phase, ai_task,
   ai_subtask, ai_target, ai_saved_bits, ai_word, ai_timer, analysis_bytes, defence_mode, stay_forward,
@@ -371,7 +374,7 @@ KV_RECORD_FIELDS(MatchEnvironment,
 KV_RECORD_FIELDS(SquadPlayer,
   ability, base_ability, key, absent, on_sheet, blocked, substituted, leading_flag, form, stamina,
   stamina_total, stamina_work_base, max_stamina, stamina_start, stamina_rate, stamina_class,
-  injury_class, injury_level, foot, foul_points, foul_points_at_call, yellow_count, red_count, trait_flags)
+  injury_class, injury_level, injury_flag, injury_recovery, keeper_replacement, injury_frame, foot, foul_points, foul_points_at_call, yellow_count, red_count, trait_flags)
 KV_RECORD_FIELDS(TeamSheet, takers, line_up, menu_bytes, starting_eleven, requests, sheet_byte, kicker_order)
 KV_RECORD_FIELDS(SubstitutionRequest, in_slot, out_slot, minute, role, extra)
 KV_RECORD_FIELDS(SideMatchSetup, formation, position_index, roles, tail_bytes, taker_byte, formation_blocks)
@@ -418,6 +421,9 @@ KV_RECORD_FIELDS(ControllerSwitchState, next_row, taker_row, position_delay, swi
 KV_RECORD_FIELDS(RefereeBias, range, option)
 KV_RECORD_FIELDS(MatchStatsValues, restart_flag, flag, word_a, word_b, option_byte)
 KV_RECORD_FIELDS(MatchOfficialTraits, traits)
+KV_RECORD_FIELDS(MatchConditions, climate_index, weather_mode, month, half_hour, seed, play_mode_byte, blend_weight)
+KV_RECORD_FIELDS(ClimateProfile, seasonal, daily, humidity_amplitude, hemisphere, base_humidity)
+KV_RECORD_FIELDS(WeatherState, conditions, stream, profile, even_hour)
 KV_RECORD_FIELDS(TeamPositions, pressing_pair, near_ball_pair, defensive_line_x)
 KV_RECORD_FIELDS(KeeperContactState, contact_direction)
 KV_RECORD_FIELDS(MatchPadBits, bits)

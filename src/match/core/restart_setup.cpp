@@ -11,8 +11,12 @@
 #include "match/actions/all_players.h"
 #include "match/actions/player_services.h"
 #include "match/ai/team_analysis.h"
+#include "match/ai/team_tactics.h"
 #include "match/core/ball.h"
+#include "match/core/controlled_players.h"
+#include "match/core/loose_ball.h"
 #include "match/core/match_clock.h"
+#include "match/core/offside.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -22,6 +26,7 @@
 #include "match/core/restarts.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
+#include "match/core/team_sheet.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
@@ -42,7 +47,21 @@ constexpr std::uint8_t kStateRestartStand = 253;
 constexpr std::uint8_t kStateOffBall = 7;
 constexpr std::uint8_t kStateScripted = 51;
 constexpr int kRestartCamera = 3;
+constexpr int kKickOffCamera = 2;
+constexpr int kFreeKickCamera = 7;
+constexpr int kCornerCamera = 8;
+constexpr int kGoalKickCamera = 9;
+constexpr std::uint8_t kRestartCameraCue = 3;
+constexpr std::uint8_t kStateWall = 53;
+constexpr std::uint8_t kStateKeeperReleased = 130;
+constexpr std::uint8_t kStatePadRun = 1;
+constexpr std::uint8_t kSubStatePadRelease = 48;
 constexpr int kNetAndSoundCue = 13;
+// An injury stops play between 45 and 135 seconds after it happened; a
+// side down to 7 players plays on with a badly injured one.
+constexpr std::int32_t kInjuryStopMin = 45;
+constexpr std::int32_t kInjuryStopMax = 135;
+constexpr int kShortOfPlayers = 7;
 
 bool faded_out() { return request_screen_fade(kFadeKindOut, 16) != 0; }
 
@@ -73,6 +92,7 @@ void begin_restart() {
   const bool kick_off = situation() == kSituationKickOff;
   for (MatchPlayer& p : g_match_players.slots) {
     if (motion_player_of(p)) end_motion_blend(motion_player_of(p));
+    charmodel_set_lod_lock(charmodel_of(static_cast<int>(&p - g_match_players.slots)), 0);
     p.ball_angle = angle_to_point(p.x, p.z, g_ball.m.x, g_ball.m.z);
     p.return_state = kNoActionState;
     if (kick_off) p.pressure_mode = 1;
@@ -88,14 +108,86 @@ void begin_restart() {
   if (!(run == 4 || (run == 6 && drills && g_match_settings.drill_kind == 2))) hud_request_show(1);
   g_match_clock.added_time_running = drills ? 0 : 1;
   g_restart_wait.ball_claim_countdown = 6;
-  r.offside.mask = 0;
-  r.offside.watched_side = 255;
-  r.offside.whistle_timer = kNoRefereeTimer;
+  r.foul.contact_cooldown = 0;
+  offside_watch_reset();
   r.foul.called.advantage_timer = kNoRefereeTimer;
   r.foul.called.sign_countdown = 0;
+  g_loose_ball.block_mark_frames = 0;
+  g_loose_ball.block_mark_player = 0;
   set_game_state(1, kSituationOpenPlay);
   refresh_player_fatigue();
+  for (auto& team : g_switch_state.position_delay)
+    for (std::uint8_t& delay : team) delay = 0;
+  for (auto& team : g_switch_state.target_row)
+    for (std::uint8_t& row : team) row = 255;
   g_rule_event.restart_byte = 0;
+}
+
+void restart_camera() {
+  refresh_controller_rows();
+  const std::uint8_t s = situation();
+  const std::uint8_t step = get_game_state(2);
+  const std::uint8_t taker = g_match_flow.restart_taker;
+  const bool pad_taker = is_player_id(taker) && is_pad_controlled(&player_by_id(taker));
+  int kind = kRestartCamera;
+  bool cue = false;
+  if (s == kSituationKickOff) {
+    kind = kKickOffCamera;
+  } else if (s == kSituationFreeKick) {
+    kind = kFreeKickCamera;
+    cue = true;
+  } else if (s == kSituationCorner && pad_taker && (step == 13 || step == 14)) {
+    kind = kCornerCamera;
+  } else if (s == kSituationGoalKick && pad_taker && (step == 1 || step == 2)) {
+    kind = kGoalKickCamera;
+    cue = true;
+  }
+  if (cue) g_ball_play.camera_ball_cue = kRestartCameraCue;
+  set_camera_kind(kind);
+}
+
+void release_pad_players_at_restart() {
+  const std::uint8_t s = situation();
+  if (s == kSituationPenalty) return;
+  const MatchFlowValues& f = g_match_flow;
+  const std::uint8_t taker = f.restart_taker;
+  const int taker_team = is_player_id(taker) ? player_by_id(taker).team : -1;
+  for (int i = 1; i <= 22; ++i) {
+    MatchPlayer& p = g_match_players.slots[i];
+    if (!player_enabled_for_drill(&p) || !is_pad_controlled_live(&p) || squad_player_of(p).blocked) continue;
+    const bool keeper = p.role == 0;
+    const bool own_keeper = keeper && p.team == taker_team;
+    bool kept = p.id == taker;
+    switch (s) {
+      case kSituationKickOff:
+      case kSituationRestartKind9: kept = kept || p.id == f.restart_second || keeper; break;
+      case kSituationFreeKick:
+        kept = kept || (free_kick_mode_active() && p.id == f.restart_second) || p.action_state == kStateWall ||
+               own_keeper;
+        break;
+      case kSituationThrowIn:
+      case kSituationGoalKick: kept = kept || keeper; break;
+      case kSituationCorner: kept = kept || own_keeper; break;
+      default: kept = false; break;
+    }
+    if (kept) continue;
+    if (keeper) {
+      p.action_state = kStateKeeperReleased;
+    } else {
+      p.action_state = kStatePadRun;
+      p.sub_state = kSubStatePadRelease;
+    }
+  }
+}
+
+int place_restart_players() {
+  const std::uint8_t taker = g_match_flow.restart_taker;
+  if (is_player_id(taker)) {
+    const MatchPlayer& t = player_by_id(taker);
+    if (player_squad_ok(&t) && t.x != kOffPitchX) return 0;
+  }
+  pick_restart_taker(g_match_flow.restart_kind);
+  return 1;
 }
 
 void prepare_restart() {
@@ -179,9 +271,17 @@ int check_players_down() {
 }
 
 int check_pending_substitution() {
-  // No substitution or line-up change is ever pending until the team sheets
-  // of the match take substitutions.
-  return 1;
+  const SubstitutionState& st = g_substitution_state;
+  const bool pending = st.subs_pending[0] != 0 || st.subs_pending[1] != 0;
+  if (!pending && !st.models_stale) return 1;
+  if (situation() == kSituationKickOff && !g_match_clock.time_elapsed) return 1;
+  if (!faded_out()) return 0;
+  if (pending) {
+    set_game_state(1, kSituationSubstitution);
+    return 0;
+  }
+  process_substitutions();
+  return 2;
 }
 
 int check_injury_stoppage() {
@@ -221,14 +321,56 @@ bool any_player_in_scripted_state() {
   return false;
 }
 
-// The injury flags, stamps and recovery of the team sheets are not kept
-// yet: nobody is found injured and nobody returns.
 bool find_injured_player() {
-  g_match_players.state.injured_player = 0;
+  MatchStateRecord& r = g_match_players.state;
+  const std::int32_t fps = g_sim_rate.sim_fps;
+  const std::int32_t now = period_end_frame(g_match_frame.period, g_match_clock.frames_left);
+  for (int i = 1; i <= 22; ++i) {
+    MatchPlayer& p = g_match_players.slots[i];
+    SquadPlayer& sp = g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize];
+    if (!sp.injury_flag || !sp.on_sheet) continue;
+    const std::int32_t since = now - sp.injury_frame;
+    if (since < kInjuryStopMin * fps || since > kInjuryStopMax * fps) continue;
+    int on_sheet = 0;
+    for (int k = 0; k < kLineupSize; ++k)
+      if (squad_player_of(g_match_players.slots[1 + (p.team & 1) * kLineupSize + k]).on_sheet) on_sheet += 1;
+    if (on_sheet <= kShortOfPlayers && injury_class_initial(sp) == 2) continue;
+    sp.injury_recovery = 0;
+    r.injured_player = p.id;
+    r.injured_team = p.team;
+    r.injured_slot = p.squad_slot;
+    if (p.role == 0 && sp.injury_class == 2) sp.keeper_replacement = 1;
+    return true;
+  }
+  r.injured_player = 0;
   return false;
 }
 
-bool injured_player_can_return() { return false; }
+bool injured_player_can_return() {
+  MatchStateRecord& r = g_match_players.state;
+  for (int i = 1; i <= 22; ++i) {
+    MatchPlayer& p = g_match_players.slots[i];
+    const SquadPlayer& sp = squad_player_of(p);
+    if (sp.on_sheet || sp.blocked) continue;
+    if (motion_player_of(p)) motion_player_of(p)->model_visible = 0;
+    p.x = kOffPitchX;
+    p.y = 0.0f;
+    p.z = kOffPitchZ;
+    p.speed = p.move_speed = p.run_speed = 0;
+    p.run_byte = 0;
+  }
+  r.returning_player = kNoPlayer;
+  if (check_pending_substitution() != 1) return false;
+  for (int i = 1; i <= 22; ++i) {
+    const MatchPlayer& p = g_match_players.slots[i];
+    const SquadPlayer& sp = squad_player_of(p);
+    if (!sp.blocked || sp.injury_class > 1) continue;
+    if (injury_return_delay(sp.injury_class) < sp.injury_recovery) continue;
+    r.returning_player = p.id;
+    return true;
+  }
+  return false;
+}
 
 bool restart_is_corner() {
   if (!in_match()) return false;

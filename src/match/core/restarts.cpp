@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 
+#include "graphics/characters/match_models.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/sim_rate.h"
 #include "modes/team_data.h"
+#include "presentation/match_display.h"
+#include "shell/system_values.h"
 
 
 namespace {
@@ -20,6 +23,9 @@ constexpr float kGoalKickTakerZ = 2088.0f;
 constexpr float kPenaltySpotX = 10649.0f;
 constexpr std::uint16_t kNoMotionSet = 0xffff;
 constexpr std::uint8_t kPreparing = 128;
+constexpr std::uint32_t kPlayModeDrills = 5;
+// With run kind 0 the highlights are not shown from situation 13.
+constexpr std::uint8_t kSituationNoHighlights = 13;
 
 float sign_of(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
@@ -34,7 +40,32 @@ bool situation_is_set_piece() {
   return s == kSituationFreeKick || s == kSituationThrowIn || s == kSituationCorner || s == kSituationGoalKick;
 }
 
-void situation_14_update() { note_neighbour_call("situation_14_update"); }
+void situation_14_update() {
+  if (g_match_settings.play_mode == kPlayModeDrills) return;
+  const std::uint32_t run = match_run_kind();
+  if (!((run == 0 && g_match_frame.stack.level[1] != kSituationNoHighlights) || run == 2)) return;
+  if (highlight_counter_running()) return;
+  const std::uint8_t step = g_match_frame.stack.level[2];
+  const auto next = [step] { set_game_state(2, static_cast<std::uint8_t>(step + 1)); };
+  switch (step) {
+    case 3:
+    case 6:
+    case 7:
+      if (highlight_step(step)) next();
+      return;
+    case 9:
+      if (request_screen_fade(kFadeKindOut, 16) == 0) return;
+      highlight_step(step);
+      next();
+      return;
+    case 12: highlight_step(step); return;
+    default:
+      if (step > 12) return;
+      highlight_step(step);
+      next();
+      return;
+  }
+}
 void ball_out_of_play_step() { note_neighbour_call("ball_out_of_play_step"); }
 
 void throw_in_spot(float& x, float& z) {
@@ -114,6 +145,18 @@ std::uint16_t restart_taker_motion_set(std::uint8_t id) {
 }
 
 std::uint16_t kickoff_motion_set() { return 99; }
+
+std::uint16_t restart_motion_key(std::uint8_t id) {
+  if (!is_player_id(id)) return 0;
+  const std::uint16_t set = restart_taker_motion_set(id);
+  if (set == kNoMotionSet || set == extra_motion_key()) return 0;
+  return set;
+}
+
+bool goal_kick_motions_loaded() {
+  const int key = extra_motion_key();
+  return g_match_frame.stack.level[1] == kSituationGoalKick && (key == 97 || key == 98);
+}
 
 std::int32_t injury_return_delay(int injury_class) {
   if (injury_class < 0 || injury_class > 2) return 0;

@@ -22,6 +22,11 @@ void goal_kick_taker_spot(float& x, float& z);
 // Motion set of the extra motion bank a taker needs (0xffff none).
 std::uint16_t restart_taker_motion_set(std::uint8_t id);
 std::uint16_t kickoff_motion_set();
+// The motion key the taker's restart needs loaded into the extra motion
+// bank; 0 when it is already there or the situation needs none.
+std::uint16_t restart_motion_key(std::uint8_t id);
+// Situation 9 with a goal-kick set (97 or 98) in the extra motion bank.
+bool goal_kick_motions_loaded();
 
 // Frames of the recovery clock an injury of a class keeps a player off.
 std::int32_t injury_return_delay(int injury_class);
@@ -62,6 +67,14 @@ void restart_wait_reset();
 
 // The restart preparation (restart_setup.cpp).
 void begin_restart();
+// Chooses the camera of the restart after refreshing the controller rows.
+void restart_camera();
+// Hands the pad-driven players back to their pads, except the ones the
+// situation keeps (takers, keepers, the wall; nobody at a penalty).
+void release_pad_players_at_restart();
+// Re-picks the taker when the current one is off the sheet, blocked or off
+// the pitch; 0 when the taker is fine.
+int place_restart_players();
 void prepare_restart();
 void stop_player_for_restart(MatchPlayer* player);
 void reset_parked_players();

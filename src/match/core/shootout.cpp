@@ -5,6 +5,7 @@
 
 #include "filesys/resource_slots.h"
 #include "graphics/characters/match_models.h"
+#include "graphics/characters/model_instance.h"
 #include "match/actions/all_players.h"
 #include "match/ai/team_positions.h"
 #include "match/core/ball.h"
@@ -315,14 +316,23 @@ void shootout_step_next_kicker() {
       s.sub_step = 2;
       return;
     }
-    case 2:
-      note_neighbour_call("restart_motion_key");
-      s.sub_step = 4;
+    case 2: {
+      const std::uint16_t key = restart_motion_key(s.kicker_id);
+      if (key == 0) {
+        s.sub_step = 4;
+        return;
+      }
+      set_model_pose_enabled(0);
+      load_extra_motion_bank(key);
+      s.sub_step = 3;
       return;
+    }
     case 3:
+      if (!extra_motion_bank_ready()) return;
       s.sub_step = 4;
       return;
     default: {
+      set_model_pose_enabled(1);
       if (!is_player_id(s.kicker_id)) {
         s.sub_step = 1;
         return;

@@ -4,7 +4,6 @@
 
 #include "match/core/environment.h"
 
-WeatherState g_weather;
 
 // Base temperatures in hundredths of a degree.
 const ClimateRecord kClimateTable[kClimateRows] = {
@@ -150,24 +149,22 @@ void adjust_for_weather(MatchEnvironment& e, const MatchConditions& c, const Cli
 }
 }  // namespace
 
-bool WeatherState::operator==(const WeatherState& o) const {
-  return conditions == o.conditions && stream == o.stream && even_hour == o.even_hour && table == o.table &&
-         table_rows == o.table_rows && profile.seasonal == o.profile.seasonal && profile.daily == o.profile.daily &&
-         profile.humidity_amplitude == o.profile.humidity_amplitude && profile.hemisphere == o.profile.hemisphere &&
-         profile.base_humidity == o.profile.base_humidity;
-}
-
 void reset_weather_state() { g_weather = WeatherState{}; }
 
+ClimateTableSource g_climate_table;
+
+void reset_climate_table() { g_climate_table = ClimateTableSource{}; }
+
 void set_climate_table(const ClimateRecord* rows, int count) {
-  g_weather.table = rows;
-  g_weather.table_rows = rows ? count : 0;
+  g_climate_table.rows = rows;
+  g_climate_table.count = rows ? count : 0;
 }
 
 const ClimateRecord& climate_record(int index) {
-  if (!g_weather.table || g_weather.table_rows <= 0) return kClimateTable[0];
-  if (index < 0 || index >= g_weather.table_rows) return g_weather.table[0];
-  return g_weather.table[index];
+  const ClimateTableSource& t = g_climate_table;
+  if (!t.rows || t.count <= 0) return kClimateTable[0];
+  if (index < 0 || index >= t.count) return t.rows[0];
+  return t.rows[index];
 }
 
 MatchConditions* match_conditions() { return &g_weather.conditions; }

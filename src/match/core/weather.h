@@ -40,6 +40,7 @@ struct ClimateProfile {
   std::int32_t humidity_amplitude = 0;
   std::int32_t hemisphere = 1;
   std::int32_t base_humidity = 0;
+  bool operator==(const ClimateProfile&) const = default;
 };
 
 constexpr int kClimateRows = 19;
@@ -50,18 +51,27 @@ extern const ClimateProfile kClimateProfiles[kClimateKinds];
 
 // The stream, the conditions and the working values of one set-up.
 // Lifetime: per match (the stream state is reset by set_match_conditions);
-// the table is the built-in one unless set_climate_table replaces it.
+// part of the match state, reset with it.
 struct WeatherState {
   MatchConditions conditions;
   std::uint8_t stream = 0;
   ClimateProfile profile = {};
   std::int32_t even_hour = 0;
-  const ClimateRecord* table = kClimateTable;
-  int table_rows = kClimateRows;
-  bool operator==(const WeatherState& o) const;
+  bool operator==(const WeatherState&) const = default;
 };
-extern WeatherState g_weather;
+extern WeatherState& g_weather;  // in g_match_state
 void reset_weather_state();
+
+// The climate table the weather reads: the built-in one unless
+// set_climate_table replaced it. Lifetime: the whole run; not match state
+// (it is data, not a value of the match); reset_climate_table restores the
+// built-in table.
+struct ClimateTableSource {
+  const ClimateRecord* rows = kClimateTable;
+  int count = kClimateRows;
+};
+extern ClimateTableSource g_climate_table;
+void reset_climate_table();
 
 // Replaces the climate table (null: no table loaded; row 0 is then used).
 void set_climate_table(const ClimateRecord* rows, int count);

@@ -33,3 +33,7 @@ void set_restart_target_point(MatchPlayer*, int) { note_neighbour_call("set_rest
 void referee_restart_placement() { note_neighbour_call("referee_restart_placement"); }
 void refresh_team_restart_positions() { note_neighbour_call("refresh_team_restart_positions"); }
 void deal_restart_places(int, int) { note_neighbour_call("deal_restart_places"); }
+
+bool free_kick_mode_active() { return false; }
+bool player_enabled_for_drill(const MatchPlayer*) { return true; }
+void pick_restart_taker(int) { note_neighbour_call("pick_restart_taker"); }

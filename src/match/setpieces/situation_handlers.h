@@ -23,3 +23,13 @@ void referee_restart_placement();
 void refresh_team_restart_positions();
 // Deals the restart places of a kind in a shuffled order.
 void deal_restart_places(int kind, int argument);
+
+// The free-kick mode byte is 1 or 2 (2 with a penalty). No free-kick mode
+// is set yet.
+bool free_kick_mode_active();
+// In play-mode 5, whether the player is enabled in the controllers' player
+// masks; always true otherwise (no drill masks are kept yet).
+bool player_enabled_for_drill(const MatchPlayer* player);
+// Picks a new taker for a restart kind (0 free-kick places, 1 throw-in,
+// 2 corner and its places, 3 the next kind's taker, 9 kind 9's taker).
+void pick_restart_taker(int restart_kind);

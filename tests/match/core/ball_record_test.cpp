@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "match/harness/match_harness.h"
+#include "match/harness/scenario.h"
+#include "match/motion/motion_player.h"
+#include "shell/system_values.h"
 
 namespace {
 
@@ -112,17 +115,28 @@ TEST(BallRecord, ContactPartWithoutMotionIsNone) {
   EXPECT_EQ(g_ball.contact_part, 255);
 }
 
+// The ball update runs the contacts, then the goal frame, then the
+// out-of-play step, then (outside open play) the ball zone: each step sees
+// what the one before it did this frame.
 TEST(BallRecord, UpdateCallsItsNeighboursInOrder) {
-  kvtest::reset_match_world();
-  kvtest::start_open_play();
+  kvtest::reset_scenario();
+  // A high ball reaching a player whose motion may play it: the contact
+  // check runs before the out-of-play step.
+  MatchPlayer& p = kvtest::place_scenario_player(kvtest::ScenarioPlayer{6, -20.0f, 0.0f, 0, 0, 0, 0, 0, 5});
+  motion_player_of(p)->motion_id = 868;
+  kvtest::place_moving_ball(0.0f, -500.0f, 0.0f, kHalfTurn, 3000);
   kvtest::CallLog log;
   update_ball();
-  // The contacts and the goal-line crossing are real steps now; the crossing
-  // step reports a new crossing to the replay, which must come before the
-  // out-of-play step reads the crossing point.
-  ASSERT_GE(log.find("ball_out_of_play_step"), 0);
+  const int contact = log.find("ball_contact_check");
+  const int out = log.find("ball_out_of_play_step");
+  ASSERT_GE(contact, 0);
+  EXPECT_GT(out, contact);
   EXPECT_EQ(log.count("raise_replay_crossing_mark"), 0);  // ball on the pitch
   EXPECT_EQ(log.count("update_ball_zone"), 0);            // open play
+
+  // The crossing step reports a new crossing to the replay before the
+  // out-of-play step reads the crossing point.
+  kvtest::reset_scenario();
   g_ball.m.x = kGoalLineX + 200.0f;
   g_ball.m.speed = 0;
   log.clear();
@@ -131,13 +145,38 @@ TEST(BallRecord, UpdateCallsItsNeighboursInOrder) {
   const int crossing = log.find("raise_replay_crossing_mark");
   ASSERT_GE(crossing, 0);
   EXPECT_GT(log.find("ball_out_of_play_step"), crossing);
-  g_ball.m.x = 0.0f;
-  g_ball.contact_lock = 2;
+
+  // A ball into the post during a throw-in situation: the rebound (state 13
+  // and its sound cue) comes before the out-of-play step, the ball zone last.
+  kvtest::reset_scenario();
   set_game_state(1, 3);
+  for (int i = 0; i < 64 && !screen_fade_in_done(); ++i) {  // the fade-in has finished
+    request_screen_fade(kFadeKindIn, 16);
+    draw_screen_fade();
+  }
+  ASSERT_TRUE(screen_fade_in_done());
+  kvtest::place_moving_ball(13380.0f, -28.0f, 951.0f, 0x0000, 8000);
+  log.clear();
+  update_ball();
+  EXPECT_EQ(g_ball.state, 13);
+  const int cue = log.find("match_sound_cue");
+  const int out2 = log.find("ball_out_of_play_step");
+  const int zone = log.find("update_ball_zone");
+  ASSERT_GE(cue, 0);
+  EXPECT_GT(out2, cue);
+  EXPECT_GT(zone, out2);
+  screen_fade_clear();
+
+  // A contact lock holds the contacts back for its frames.
+  kvtest::reset_scenario();
+  MatchPlayer& q = kvtest::place_scenario_player(kvtest::ScenarioPlayer{6, -20.0f, 0.0f, 0, 0, 0, 0, 0, 5});
+  motion_player_of(q)->motion_id = 868;
+  kvtest::place_moving_ball(0.0f, -500.0f, 0.0f, kHalfTurn, 3000);
+  g_ball.contact_lock = 2;
   log.clear();
   update_ball();
   EXPECT_EQ(g_ball.contact_lock, 1);
-  EXPECT_EQ(log.count("update_ball_zone"), 1);
+  EXPECT_EQ(log.count("ball_contact_check"), 0);
 }
 
 }  // namespace

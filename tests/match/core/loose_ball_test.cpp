@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "graphics/characters/character_model.h"
 #include "match/core/ball.h"
 #include "match/core/challenge.h"
 #include "match/core/loose_ball.h"
@@ -68,6 +69,22 @@ TEST_F(LooseBall, ContactKindsWithoutATouchAreNeverTried) {
     kvtest::place_scenario_player(ScenarioPlayer{4, -20.0f, 0.0f, 0, 0, 0, 0, 0, kind});
     loose_ball_contacts();
     EXPECT_EQ(g_ball_play.touch_ids[0], kNoPlayer) << int(kind);
+  }
+}
+
+// In open play a figure the view has culled is skipped and the next slot
+// takes the ball; at a set piece the culled byte is not looked at.
+TEST_F(LooseBall, CulledFigureIsSkippedInOpenPlayOnly) {
+  for (const std::uint8_t situation : {1, 3}) {
+    SetUp();
+    set_game_state(1, situation);
+    kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 1000);
+    kvtest::place_scenario_player(ScenarioPlayer{5, -30.0f, 8.0f, 0, 0, 0, 0, 0, 5});
+    kvtest::place_scenario_player(ScenarioPlayer{3, -30.0f, -8.0f, 0, 0, 0, 0, 0, 5});
+    charmodel_create(player_by_id(3).motion_slot)->culled = 1;
+    loose_ball_contacts();
+    EXPECT_EQ(g_ball_play.ball_owner, situation == 1 ? 5 : 3) << int(situation);
+    reset_character_models();
   }
 }
 

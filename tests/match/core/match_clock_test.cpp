@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "match/ai/match_officials.h"
 #include "match/ai/team_tactics.h"
 #include "match/core/out_of_play.h"
 #include "match/harness/match_harness.h"
@@ -81,6 +82,36 @@ TEST(MatchClock, StoppagesAddTimeCappedAtNineMinutes) {
     EXPECT_LE(g_match_clock.added_time, 9 * 200) << seed;
     g_match_clock.added_time = piled;
   }
+}
+
+// The referee's bytes 19 and 20 spread the added time: none by default,
+// up to double or nothing with the widest spread, and a home-bias spread of
+// 99 leaves no room for the home lean.
+TEST(MatchClock, RefereeSpreadsMoveTheAddedTime) {
+  kvtest::reset_match_world();
+  start_half(0);
+  EXPECT_EQ(match_official_traits(0)[kTraitAddedTimeSpread], 0);
+  g_match_clock.added_time = 990;
+  compute_added_time();
+  EXPECT_EQ(g_match_clock.added_time, 990);
+  g_match_officials.traits[0][kTraitAddedTimeSpread] = 99;
+  bool moved = false;
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    set_match_random_state(seed);
+    g_match_clock.added_time = 990;
+    compute_added_time();
+    EXPECT_GE(g_match_clock.added_time, 0) << seed;
+    EXPECT_LE(g_match_clock.added_time, 1980) << seed;
+    moved = moved || g_match_clock.added_time != 990;
+  }
+  EXPECT_TRUE(moved);
+  g_match_officials.traits[0][kTraitAddedTimeSpread] = 0;
+  g_match_officials.traits[0][kTraitHomeBiasSpread] = 99;
+  g_match_settings.home_advantage = 1;
+  g_match_settings.referee_bias = 40;
+  g_match_clock.added_time = 990;
+  compute_added_time();
+  EXPECT_EQ(g_match_clock.added_time, 990);
 }
 
 // A ball at rest in the middle, time up, nothing pending.

@@ -5,6 +5,11 @@
 #include "match/core/ball.h"
 #include "match/core/match_rules.h"
 #include "match/core/match_scores.h"
+#include "match/core/player_match_records.h"
+#include "match/core/match_stats.h"
+#include "match/core/sim_rate.h"
+#include "match/core/match_clock.h"
+#include "match/ai/team_positions.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/setpieces/set_piece_points.h"
@@ -121,6 +126,64 @@ TEST(Scores, RunnerCutsToTheBallStateOnePoint) {
   g_ball.arrival_frames = 1;  // about to land: no cut
   p.target_x = 3000.0f;
   EXPECT_EQ(ball_state_one_cut(&p), 0);
+}
+
+// Resuming a run restores both speed words and the move angle from the
+// stored run, clears the run byte and gives the ball to his team; only the
+// first form steps a turn motion.
+TEST(Scores, ResumedRunComesBackFromTheStoredRun) {
+  for (const bool with_motion : {true, false}) {
+    kvtest::reset_scenario();
+    MatchPlayer& p = player_by_id(15);
+    p.team = 1;
+    p.run_speed = 5120;
+    p.run_angle = 0x3000;
+    p.run_byte = 4;
+    p.speed = p.move_speed = 100;
+    p.move_angle = 0x8000;
+    g_ball_play.out_of_possession[1] = 1;
+    g_ball_play.out_of_possession[0] = 1;
+    kvtest::CallLog log;
+    if (with_motion) resume_player_run(&p);
+    else resume_player_run_without_motion(&p);
+    EXPECT_EQ(p.speed, 5120);
+    EXPECT_EQ(p.move_speed, 5120);
+    EXPECT_EQ(p.move_angle, 0x3000);
+    EXPECT_EQ(p.run_byte, 0);
+    EXPECT_EQ(g_ball_play.out_of_possession[1], 0);
+    EXPECT_EQ(g_ball_play.out_of_possession[0], 1);
+    EXPECT_EQ(log.count("apply_turn_motion_step"), with_motion ? 1 : 0);
+  }
+}
+
+// At kick-off the minutes since the last call go to each player's position
+// class; a player off the sheet or off the pitch gets none.
+TEST(Scores, MinutesByPositionClass) {
+  kvtest::reset_match_world();
+  kvtest::start_open_play();
+  setup_match_players();
+  init_player_match_records();
+  EXPECT_EQ(role_position_class(10), 5);
+  EXPECT_EQ(role_position_class(5), 1);
+  EXPECT_EQ(role_position_class(40), 12);
+  EXPECT_EQ(role_position_class(41), 0);
+  for (int id = 1; id <= 22; ++id) g_match_players.slots[id].x = 0.0f;
+  g_match_players.slots[4].role = 10;
+  g_match_players.slots[5].role = 10;
+  g_match_players.slots[6].role = 10;
+  g_match_players.slots[6].x = kOffPitchX;
+  g_team_data.squads[0][g_match_players.slots[5].squad_slot].on_sheet = 0;
+  g_match_clock.frames_left -= 30 * frames_per_minute(0);
+  ASSERT_EQ(match_minute(), 30);
+  record_minutes_by_position();
+  EXPECT_EQ(match_record_of(g_match_players.slots[4])->class_minutes[5], 30);
+  EXPECT_EQ(match_record_of(g_match_players.slots[5])->class_minutes[5], 0);
+  EXPECT_EQ(match_record_of(g_match_players.slots[6])->class_minutes[5], 0);
+  EXPECT_EQ(stat_minute_counter(), 30);
+  EXPECT_EQ(g_match_stats_values.flag, 1);
+  g_match_clock.frames_left -= 10 * frames_per_minute(0);
+  record_minutes_by_position();
+  EXPECT_EQ(match_record_of(g_match_players.slots[4])->class_minutes[5], 40);
 }
 
 TEST(Scores, StatisticCodesMapToKinds) {

@@ -4,6 +4,9 @@
 
 #include <type_traits>
 
+#include "graphics/characters/match_models.h"
+#include "graphics/characters/model_instance.h"
+#include "graphics/characters/motion_banks.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_scores.h"
@@ -50,6 +53,7 @@ TEST(Shootout, KickerCountIsTheSmallerSheet) {
 // other side misses wide. Returns the frames run, -1 when it never ended.
 int run_scripted_shootout(std::uint32_t seed, int max_frames, int fps_kind = 0) {
   kvtest::reset_scenario(seed, fps_kind);
+  reset_motion_banks();  // the extra bank holds no run-up set yet
   set_game_state(1, kSituationShootout);
   for (int frame = 0; frame < max_frames; ++frame) {
     if (get_game_state(1) != kSituationShootout) return frame;
@@ -78,6 +82,12 @@ TEST(Shootout, ScriptedShootoutRunsToADecision) {
   // Kickers came from the kicking order and rotated.
   EXPECT_EQ(g_shootout.kicker_rotation[0], 3);
   EXPECT_EQ(g_shootout.kicker_rotation[1], 3);
+  // The run-up set of a spot kick was loaded into the extra motion bank and
+  // the pose computation is on again.
+  EXPECT_GE(extra_motion_key(), 100);
+  EXPECT_LE(extra_motion_key(), 104);
+  EXPECT_EQ(get_model_pose_enabled(), 1);
+  reset_motion_banks();
 }
 
 TEST(Shootout, ScriptedShootoutAt50FramesPerSecond) {

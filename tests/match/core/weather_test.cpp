@@ -84,7 +84,7 @@ TEST(Weather, MissingTableUsesRowZero) {
   EXPECT_EQ(weather_for(40, 0, 5, 13, 3), row0);  // beyond the table
   set_climate_table(nullptr, 0);
   EXPECT_EQ(weather_for(9, 0, 5, 13, 3), row0);  // no table loaded
-  reset_weather_state();
+  reset_climate_table();
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ void CallLog::clear() { storage().clear(); }
 
 void reset_match_world(std::uint32_t seed, int fps_kind, const SquadOptions& squad) {
   reset_match_state();
-  reset_weather_state();
+  reset_climate_table();
   g_match_rule_callbacks = MatchRuleCallbacks{};
   g_match_phase_handlers = MatchPhaseHandlers{};
   for (int i = 0; i < kMatchPlayerSlots; ++i) {
