@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "writers/clip_writer.h"
 #include "writers/demo_manifest.h"
 #include "writers/mesh_writer.h"
 
@@ -32,8 +33,15 @@ struct HumanoidOptions {
   std::uint32_t key = 0x48554d30;
 };
 
-// Rest position of a bone (render units).
+// Rest position of a bone (render units) and its parent (-1 none).
 void humanoid_bone_position(int bone, float out[3]);
+int humanoid_bone_parent(int bone);
+// The rest pose as local rotations and positions (relative to the parent).
+std::vector<BonePose> humanoid_rest_pose();
+// A packed-pose clip (every bone with its position) from one pose to
+// another over `seconds`.
+std::vector<std::uint8_t> write_humanoid_pose_clip(const std::vector<BonePose>& from,
+                                                   const std::vector<BonePose>& to, float seconds);
 // The body without the head, skinned on the skeleton.
 MeshDataSpec make_humanoid_body(const HumanoidOptions& options);
 // The head, rigid, in the head bone's space.

@@ -227,6 +227,7 @@ void charmodel_build_instance(CharacterModel* m) {
   }
   if (inst->node_set_count) {
     model_build_node_sets(inst, kind->mirror_table);
+    model_play_on_node_sets(inst, startup_anim_clip(0), 0.0f);
     for (int i = 0; i < inst->part_count; ++i)
       if (inst->parts[static_cast<std::size_t>(i)].copy)
         model_copy_pose(inst->node_sets[0], inst->parts[static_cast<std::size_t>(i)].copy.get(), inst->bone_scales);

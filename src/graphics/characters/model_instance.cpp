@@ -5,8 +5,11 @@
 #include <cstdio>
 
 #include "graphics/characters/light_sets.h"
+#include "graphics/characters/work_cells.h"
 #include "graphics/data/skeleton_post.h"
 #include "graphics/renderer/display_list.h"
+#include "platform/byte_order.h"
+#include "shell/system_values.h"
 
 using plat::D3DXMATRIX;
 using plat::D3DX_PI;
@@ -217,21 +220,52 @@ void model_set_extra_draw(ModelInstance* inst, int n, DropShadowRecord* record, 
 
 void model_clear_extra_draw(ModelInstance* inst, int n) { model_set_extra_draw(inst, n, nullptr, 0.0f); }
 
+std::vector<int> model_part_parents(const MeshData& block) {
+  const int n = model_node_count(block);
+  std::vector<int> parents(static_cast<std::size_t>(n), -1);
+  const std::uint32_t at = model_after_nodes(block);
+  if (n == 0 || at == 0 || at > block.size || block.size - at < 2u * static_cast<std::uint32_t>(n)) return parents;
+  for (int i = 0; i < n; ++i) {
+    const int p = static_cast<std::int16_t>(plat::load_u16_le(block.bytes + at + 2 * i));
+    // Parents precede their children in the node list.
+    if (p >= 0 && p < i) parents[static_cast<std::size_t>(i)] = p;
+  }
+  return parents;
+}
+
 void model_make_node_set(ModelInstance* inst, int n, int node_count, const std::uint8_t* mirror_table) {
   if (!inst || !in_range(inst->node_sets, n) || node_count < 0) return;
   NodeSet& set = inst->node_sets[static_cast<std::size_t>(n)];
-  set.nodes.assign(static_cast<std::size_t>(node_count), g_model_draw.identity);
-  set.parents.assign(static_cast<std::size_t>(node_count), -1);
-  set.mirror.assign(static_cast<std::size_t>(node_count), -1);
-  // The default pose: the rest pose of the part the set was made for.
+  set.nodes.assign(static_cast<std::size_t>(node_count), BoneNode{});
+  // The default pose and the parents: those of the first part with enough
+  // nodes (the rest pose of its runtime copy).
+  const InstancePart* part = nullptr;
   for (const InstancePart& p : inst->parts)
-    if (p.copy && p.copy->node_matrices.size() >= static_cast<std::size_t>(node_count) && node_count > 0) {
-      std::copy(p.copy->node_matrices.begin(), p.copy->node_matrices.begin() + node_count, set.nodes.begin());
+    if (p.copy && node_count > 0 && p.copy->node_matrices.size() >= static_cast<std::size_t>(node_count) &&
+        model_node_count(p.block) >= node_count) {
+      part = &p;
       break;
     }
-  if (mirror_table)
-    for (int i = 0; i < node_count && i < 19; ++i)
-      set.mirror[static_cast<std::size_t>(i)] = mirror_table[i] == 255 ? -1 : mirror_table[i];
+  const std::vector<int> parents = part ? model_part_parents(part->block) : std::vector<int>{};
+  for (int i = 0; i < node_count; ++i) {
+    BoneNode& node = set.nodes[static_cast<std::size_t>(i)];
+    node.next = i + 1 < node_count ? &set.nodes[static_cast<std::size_t>(i + 1)] : nullptr;
+    const int parent = i < static_cast<int>(parents.size()) ? parents[static_cast<std::size_t>(i)] : -1;
+    node.parent = parent >= 0 ? &set.nodes[static_cast<std::size_t>(parent)] : nullptr;
+  }
+  anim_player_init(&set.pose);
+  if (node_count == 0) return;
+  anim_player_bind_nodes(&set.pose, set.nodes.data());
+  std::vector<D3DXMATRIX> defaults(static_cast<std::size_t>(node_count), g_model_draw.identity);
+  if (part) std::copy(part->copy->node_matrices.begin(), part->copy->node_matrices.begin() + node_count, defaults.begin());
+  node_set_copy_default_pose(&set.pose, defaults.data(), node_count);
+  node_set_local_from_default(set.nodes.data(), defaults.data(), node_count);
+  if (mirror_table) {
+    // The table covers the 19 bones; further nodes have no partner.
+    std::vector<std::uint8_t> mirror(static_cast<std::size_t>(node_count), 255);
+    std::copy(mirror_table, mirror_table + std::min(node_count, kBoneScaleCount), mirror.begin());
+    node_set_link_mirrors(&set.pose, mirror.data(), node_count);
+  }
 }
 
 void model_build_node_sets(ModelInstance* inst, const std::uint8_t* mirror_table) {
@@ -247,17 +281,38 @@ void model_free_node_sets(ModelInstance* inst) {
   for (NodeSet& s : inst->node_sets) s = NodeSet{};
 }
 
-void model_copy_pose(const NodeSet& pose, RuntimeMesh* copy, const float (*bone_scales)[4]) {
-  if (!copy) return;
+void model_play_on_node_sets(ModelInstance* inst, const AnimData& clip, float seconds) {
+  if (!inst) return;
+  for (NodeSet& s : inst->node_sets) {
+    if (s.nodes.empty() || !anim_player_set_clip(&s.pose, clip, seconds)) continue;
+    anim_player_update(&s.pose, 0);
+  }
+}
+
+void model_start_clip(ModelInstance* inst, const AnimData& clip, float frames) {
+  if (!inst || inst->node_sets.empty() || inst->node_sets[0].nodes.empty()) return;
+  anim_player_set_clip(&inst->node_sets[0].pose, clip, frames_to_seconds(frames));
+}
+
+AnimPlayer* model_current_pose(ModelInstance* inst) {
+  if (!inst || !in_range(inst->node_sets, inst->current_node_set)) return nullptr;
+  NodeSet& s = inst->node_sets[static_cast<std::size_t>(inst->current_node_set)];
+  return s.nodes.empty() ? nullptr : &s.pose;
+}
+
+void model_copy_pose(NodeSet& pose, RuntimeMesh* copy, const float (*bone_scales)[4]) {
+  if (!copy || pose.nodes.empty()) return;
+  anim_evaluate_pose(&pose.pose);
   std::size_t n = std::min(pose.nodes.size(), copy->node_matrices.size());
   D3DXMATRIX* out = mesh_node_matrices(copy);
   for (std::size_t i = 0; i < n; ++i) {
-    if (bone_scales && i < 19) {
+    const D3DXMATRIX& m = pose.nodes[i].matrix;
+    if (bone_scales && i < kBoneScaleCount) {
       const plat::D3DXVECTOR4 v{bone_scales[i][0], bone_scales[i][1], bone_scales[i][2], bone_scales[i][3]};
-      matrix_scale_rows(&pose.nodes[i], &v, &out[i]);
+      matrix_scale_rows(&m, &v, &out[i]);
       out[i](3, 3) = 1.0f;
     } else {
-      out[i] = pose.nodes[i];
+      out[i] = m;
     }
   }
 }

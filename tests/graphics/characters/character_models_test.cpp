@@ -126,8 +126,14 @@ TEST_F(CharacterModelTest, InstancesAndDrawLists) {
   ASSERT_EQ(model_attach_part(a, 0, blocks_.parts[0]), 0);
   model_build_node_sets(a, kBoneMirrorTable);
   ASSERT_EQ(a->node_sets[0].nodes.size(), 19u);
-  EXPECT_EQ(a->node_sets[0].mirror[2], 3);
-  EXPECT_EQ(a->node_sets[0].mirror[16], -1);
+  const std::vector<BoneNode>& nodes = a->node_sets[0].nodes;
+  EXPECT_EQ(nodes[2].mirror_partner, &nodes[3]);
+  EXPECT_EQ(nodes[16].mirror_partner, nullptr);
+  // The parents come from the part's parent table: thigh under the hips,
+  // shin under the thigh, the hips a root.
+  EXPECT_EQ(nodes[2].parent, &nodes[0]);
+  EXPECT_EQ(nodes[4].parent, &nodes[2]);
+  EXPECT_EQ(nodes[0].parent, nullptr);
   model_destroy(a);
   model_destroy(empty);
   EXPECT_EQ(g_model_draw.lists[1], nullptr);
