@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "filesys/middleware/thread_manager.h"
+#include "graphics/characters/model_instance.h"
 #include "graphics/renderer/texture_registry.h"
 #include "platform/byte_order.h"
 #include "shell/memory_area.h"
+#include "shell/system_values.h"
 #include "support/filesys_env.h"
 #include "writers/afs_writer.h"
+#include "writers/clip_writer.h"
 #include "writers/image_writer.h"
 #include "writers/packed_block_writer.h"
 
@@ -232,6 +235,57 @@ TEST_F(ResourceSlotTest, ScratchBlocksAreCarvedFromTheTopOfArea11) {
     EXPECT_NE(memory_area_of(huge), kScratchResourceArea);
   }
   heap_free(huge);
+}
+
+// Clips of slot 2 driven on a scene model's clip player: start, rate,
+// advance to the end holding or wrapping, the time tests, refused indices.
+TEST(SceneModelClips, SlotClipsPlayOnTheModelsClipPlayer) {
+  init_memory_areas();
+  reset_resource_slots();
+  set_animation_time_scale(60.0f);
+  writers::PackedClipSpec spec;
+  spec.mode = 1;
+  spec.duration = 1.0f;
+  spec.roots = {true};
+  spec.entries = {{1.0f, {writers::BonePose{}}}, {1.0f, {writers::BonePose{}}}};
+  const std::vector<std::uint8_t> clip = writers::write_packed_clip(spec);
+  writers::RelocatableBlockWriter t(2);
+  t.set_entry(0, t.add_data(clip.data(), clip.size(), 16));
+  const std::uint32_t junk[4] = {1, 2, 3, 4};
+  t.set_entry(1, t.add_data(junk, sizeof junk));
+  const std::vector<std::uint8_t> table = t.finish();
+  void* block = heap_malloc_in(1, table.size());
+  std::memcpy(block, table.data(), table.size());
+  ASSERT_TRUE(resource_table_fixup(2, block, static_cast<std::uint32_t>(table.size())));
+
+  ModelInstance* inst = model_create(1, 0, 0, 0, 0);
+  ASSERT_NE(inst, nullptr);
+  EXPECT_EQ(scene_model_start_slot_clip(inst, 1, 0.0f), 0u) << "not a clip";
+  EXPECT_EQ(scene_model_start_slot_clip(inst, 60, 0.0f), 0u) << "past the 60 entries";
+  EXPECT_EQ(scene_model_start_slot_clip(inst, 0, 0.0f), resource_slot_pointer(2, 0));
+  EXPECT_EQ(scene_model_clip_done(inst), 1) << "at time 0";
+  const AnimPlayer& player = inst->node_sets[0].pose;
+  EXPECT_FLOAT_EQ(player.speed, 1.0f / 60.0f) << "one frame a step";
+  scene_model_set_rate(inst, 0.25f);
+  anim_clip_advance(inst, 0);
+  EXPECT_FLOAT_EQ(player.time, 0.25f);
+  EXPECT_EQ(scene_model_clip_done(inst), 0);
+  EXPECT_EQ(scene_model_clip_at(inst, 0.35f), 1) << "within half a step";
+  EXPECT_EQ(scene_model_clip_at(inst, 0.4f), 0);
+  for (int i = 0; i < 4; ++i) anim_clip_advance(inst, 0);
+  EXPECT_FLOAT_EQ(player.time, 1.0f) << "held at the end";
+  EXPECT_EQ(scene_model_clip_done(inst), 1);
+  anim_clip_advance(inst, 1);
+  EXPECT_FLOAT_EQ(player.time, 0.0f) << "mode 1 wraps";
+  // Clips started at a frame count from it.
+  EXPECT_NE(scene_model_start_slot_clip(inst, 0, 30.0f), 0u);
+  EXPECT_FLOAT_EQ(player.time, 0.5f);
+  scene_model_start_motion(inst, 1, 0.0f);  // no motion table: the clip stays
+  EXPECT_FLOAT_EQ(player.time, 0.5f);
+  model_destroy(inst);
+  resource_slot_release(2);
+  reset_resource_slots();
+  init_animation_time_scale();
 }
 
 TEST(SceneFileIds, TableIsBoundedByItsCount) {

@@ -289,9 +289,9 @@ void model_play_on_node_sets(ModelInstance* inst, const AnimData& clip, float se
   }
 }
 
-void model_start_clip(ModelInstance* inst, const AnimData& clip, float frames) {
-  if (!inst || inst->node_sets.empty() || inst->node_sets[0].nodes.empty()) return;
-  anim_player_set_clip(&inst->node_sets[0].pose, clip, frames_to_seconds(frames));
+bool model_start_clip(ModelInstance* inst, const AnimData& clip, float frames) {
+  if (!inst || inst->node_sets.empty()) return false;
+  return anim_player_set_clip(&inst->node_sets[0].pose, clip, frames_to_seconds(frames));
 }
 
 AnimPlayer* model_current_pose(ModelInstance* inst) {

@@ -162,8 +162,9 @@ void model_free_node_sets(ModelInstance* instance);
 std::vector<int> model_part_parents(const MeshData& block);
 // Starts a clip on every node set `seconds` in and poses it.
 void model_play_on_node_sets(ModelInstance* instance, const AnimData& clip, float seconds);
-// Starts a clip on the first node set `frames` animation frames in.
-void model_start_clip(ModelInstance* instance, const AnimData& clip, float frames);
+// Starts a clip on the first node set `frames` animation frames in; false
+// when the clip is refused (the player keeps its clip).
+bool model_start_clip(ModelInstance* instance, const AnimData& clip, float frames);
 // The player of the current node set, or null.
 AnimPlayer* model_current_pose(ModelInstance* instance);
 void model_copy_pose(NodeSet& pose, RuntimeMesh* copy, const float (*bone_scales)[4]);
