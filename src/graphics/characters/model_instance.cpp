@@ -4,10 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/light_sets.h"
 #include "graphics/characters/work_cells.h"
 #include "graphics/data/skeleton_post.h"
+#include "graphics/data/prim_draw.h"
+#include "graphics/device/screen_state.h"
+#include "graphics/renderer/console_words.h"
 #include "graphics/renderer/display_list.h"
+#include "graphics/renderer/model_renderer.h"
+#include "graphics/renderer/render_camera.h"
 #include "platform/byte_order.h"
 #include "shell/system_values.h"
 
@@ -504,22 +510,86 @@ void draw_model_list(int list) {
   }
 }
 
+namespace {
+
+// The planar shadows of an instance's extra mesh: the shadow-plane row from
+// the shadow values, the matrices of the type-4 shadow lights rebuilt from
+// the light's position relative to the instance, and the extra's model
+// drawn once per shadow matrix of the instance's light set.
+void draw_planar_shadows(ModelInstance* inst, InstanceExtra& e, float s) {
+  const float h = g_lights.shadow_plane_height;
+  const float a = inst->long_shadow ? h * 4.0f : h;
+  const float edge = inst->long_shadow ? h * 3.0f : h * 2.0f;
+  const float g = g_lights.shadow_fade_start;
+  const float value = edge >= 0.0f ? s : g + (1.0f - std::max(edge, inst->position[1]) / edge) * (s - g);
+  if (a != 0.0f) set_shadow_plane(0.0f, a, value, g);
+  const int set = std::clamp(inst->light_set, 0, kLightSets - 1);
+  LightSet& lights = g_lights.sets[set];
+  const int count = std::clamp(lights.shadow_count, 0, kShadowLights);
+  for (int i = 0; i < count; ++i) {
+    const ShadowLight& l = lights.shadow_lights[i];
+    if (l.type != 4) continue;
+    const float relative[3] = {l.position[0] - inst->position[0], l.position[1] - inst->position[1],
+                               l.position[2] - inst->position[2]};
+    D3DXMATRIX& m = g_lights.shadow_matrices[set * kShadowLights + i];
+    D3DXMatrixIdentity(&m);
+    shadow_matrix(&m, relative, 0.0f, 999.9f, 0.0f, 0);
+  }
+  if (count == 0) return;
+  const int pass = g_screen.pass_mode;
+  g_screen.pass_mode = 2;
+  draw_model_with_matrices(e.block, e.copy.get(), inst->world, count, &g_lights.shadow_matrices[set * kShadowLights]);
+  g_screen.pass_mode = pass;
+}
+
+// A drop-shadow quad through the primitive drawer: the shadow texture,
+// alpha blended, no depth test.
+void draw_drop_shadow(const DropShadowRecord& r) {
+  reset_prim_draw_state();
+  prim_no_depth();
+  set_prim_cull(0);
+  apply_prim_draw_state();
+  bind_prim_texture(g_graphics_startup.shadow_texture);
+  // Corners in quad order: two triangles (0, 1, 2) and (1, 3, 2).
+  static constexpr int kOrder[4] = {0, 1, 3, 2};
+  static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  PrimVertex v[4];
+  for (int k = 0; k < 4; ++k) {
+    const float* c = r.corners[kOrder[k]];
+    v[k].x = c[0];
+    v[k].y = c[1];
+    v[k].z = c[2];
+    v[k].u = kUv[k][0];
+    v[k].v = kUv[k][1];
+  }
+  PrimObject quad;
+  quad.flags = kPrimKindQuads | (g_graphics_startup.shadow_texture ? kPrimTextured : 0);
+  quad.count = 1;
+  quad.alpha = r.alpha;
+  quad.vertices = v;
+  draw_prim_object(&quad);
+}
+
+}  // namespace
+
 void model_shadow_pass() {
   for (ModelInstance* inst = g_model_draw.lists[1]; inst; inst = inst->next) {
     if (!inst->enabled || !in_range(inst->extras, inst->current_extra) || inst->shadow <= 0.0f) continue;
     InstanceExtra& e = inst->extras[static_cast<std::size_t>(inst->current_extra)];
     float s = inst->shadow_fade * inst->shadow;
+    if (s > 0.0f && has_block(e.block) && e.copy) draw_planar_shadows(inst, e, s);
     float drop = s * g_lights.shadow_opacity;
     if (drop <= 0.0f || !e.draw) continue;
-    // The drop shadow sits under the root node of the posed part, or under
-    // the instance with its strength scaled by the height.
+    // The drop shadow lies on the ground under the root node of the posed
+    // part, or under the instance with its strength scaled by the height.
     float centre[3] = {inst->position[0], inst->position[1], inst->position[2]};
     if (in_range(inst->parts, inst->current_part) && inst->parts[static_cast<std::size_t>(inst->current_part)].copy &&
         !inst->parts[static_cast<std::size_t>(inst->current_part)].copy->node_matrices.empty()) {
       D3DXMATRIX w;
       D3DXMatrixMultiply(&w, &inst->parts[static_cast<std::size_t>(inst->current_part)].copy->node_matrices[0],
                          &inst->world);
-      for (int c = 0; c < 3; ++c) centre[c] = w.m[3][c];
+      centre[0] = w.m[3][0];
+      centre[2] = w.m[3][2];
     } else {
       drop *= std::max(0.2f, 1.0f + 0.005f * inst->position[1]);
     }
@@ -530,6 +600,7 @@ void model_shadow_pass() {
       e.draw->corners[k][2] = centre[2] + sz[k] * e.size;
     }
     e.draw->alpha = static_cast<std::uint8_t>(std::min(255.0f, drop * 255.0f));
+    draw_drop_shadow(*e.draw);
   }
 }
 
@@ -538,6 +609,10 @@ void model_opaque_pass() {
   begin_model_frame();
   draw_model_list(0);
   model_shadow_pass();
+  // The shadows' primitive state leaves the model passes' depth and alpha
+  // tests to be applied again.
+  reset_model_depth_state();
+  reset_model_alpha_test();
   end_model_frame();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "graphics/characters/match_models.h"
 #include "graphics/characters/model_instance.h"
 #include "graphics/data/skeleton_post.h"
+#include "graphics/renderer/dynamic_rings.h"
 #include "graphics/renderer/renderer_test_device.h"
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
@@ -42,6 +44,9 @@ class PosedFigureTest : public ModelDrawTest {
  protected:
   void SetUp() override {
     ModelDrawTest::SetUp();
+    // The drop shadows draw through the primitive drawer's rings.
+    made_rings_ = !g_rings.ready;
+    if (made_rings_) rings_create();
     init_memory_areas();
     set_animation_time_scale(60.0f);
     reset_match_state();
@@ -72,6 +77,7 @@ class PosedFigureTest : public ModelDrawTest {
     reset_match_state();
     foot_adjust_reset();
     init_animation_time_scale();
+    if (made_rings_) rings_release();
     ModelDrawTest::TearDown();
   }
 
@@ -131,6 +137,7 @@ class PosedFigureTest : public ModelDrawTest {
   std::vector<std::uint8_t> head_, raised_, rest_;
   MeshData parts_[kPlayerLodLevels];
   std::vector<void*> blocks_;
+  bool made_rings_ = false;
 };
 
 // Shoulder height (y -80) beside the figure, 39 units out: empty while the
@@ -313,6 +320,47 @@ TEST_F(PosedFigureTest, ReplayPoseBlendsTheRecordsAroundTheCurrentFrame) {
   anim_evaluate_pose(c);
   f = node_position(m->instance, 0, writers::kBoneForearmL);
   EXPECT_NEAR(f.x, 14.0f + 15.0f * std::sin(30.0f * 3.14159265f / 180.0f), 1e-3f);
+}
+
+// The drop shadow: a quad on the ground under the figure's root, handed to
+// the primitive drawer with the shadow's alpha, only while shadows have a
+// strength.
+TEST_F(PosedFigureTest, TheDropShadowIsDrawnUnderTheFigure) {
+  set_model_rendering(1);
+  CharacterModel* m = figure();
+  ASSERT_EQ(m->instance->current_extra, 0);
+  const DropShadowRecord* r = m->instance->extras[0].draw;
+  ASSERT_NE(r, nullptr);
+  g_lights.shadow_opacity = 0.0f;
+  frame();
+  const std::uint32_t used = g_rings.vertex_used;
+  g_lights.shadow_opacity = 0.7f;
+  const std::vector<std::uint32_t> px = frame();
+  ASSERT_EQ(g_rings.vertex_used - g_rings.vertex_start, 4u) << "one quad";
+  EXPECT_NE(g_rings.vertex_used, used);
+  // Ring vertices: position, colour, texture coordinates.
+  struct RingVertex {
+    float x, y, z;
+    std::uint32_t colour;
+    float u, v;
+  } v[4];
+  std::uint8_t* bytes = nullptr;
+  Direct3DVertexBuffer8* ring = g_rings.vertex[g_rings.vertex_current];
+  ASSERT_EQ(ring->Lock(g_rings.vertex_start * sizeof(RingVertex), sizeof v, &bytes, D3DLOCK_READONLY), D3D_OK);
+  std::memcpy(v, bytes, sizeof v);
+  ring->Unlock();
+  // Size 70 about the hips (x 0, z 256), on the ground (y 49).
+  for (const RingVertex& c : v) {
+    EXPECT_FLOAT_EQ(c.y, 49.0f);
+    EXPECT_FLOAT_EQ(std::fabs(c.x), 70.0f);
+    EXPECT_FLOAT_EQ(std::fabs(c.z - 256.0f), 70.0f);
+  }
+  // Strength: the shadow fade of its depth x the opacity 0.7 of 255.
+  const ModelInstance* inst = m->instance;
+  EXPECT_GT(inst->shadow_fade, 0.25f);
+  EXPECT_EQ(r->alpha, static_cast<std::uint8_t>(inst->shadow_fade * inst->shadow * 0.7f * 255.0f));
+  // The figure is drawn after it as before.
+  EXPECT_NE(at(px, 320, 240), kBackground);
 }
 
 }  // namespace
