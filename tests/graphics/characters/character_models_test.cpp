@@ -9,6 +9,7 @@
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/light_sets.h"
 #include "graphics/characters/model_instance.h"
+#include "graphics/data/view_params.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/display_list.h"
 #include "graphics/renderer/model_device_data.h"
@@ -229,8 +230,9 @@ TEST_F(CharacterModelTest, LevelOfDetailFollowsDepthWithHysteresis) {
   m->depth = 0.1f;
   charmodel_select_lod(m);
   EXPECT_EQ(m->lod, 1);
-  g_charmodels.near_limit = 0.2f;
+  g_view_snapshots.lod_distance_factor = 0.2f;  // the view's near limit
   EXPECT_EQ(charmodel_select_lod(m), 0);
+  view_snapshot_reset();
 }
 
 TEST_F(CharacterModelTest, LightSetupRecordsFillTheLightSet) {

@@ -14,6 +14,7 @@
 #include "graphics/characters/match_models.h"
 #include "graphics/characters/model_instance.h"
 #include "graphics/data/skeleton_post.h"
+#include "graphics/data/view_params.h"
 #include "graphics/renderer/dynamic_rings.h"
 #include "graphics/renderer/renderer_test_device.h"
 #include "match/core/match_player.h"
@@ -57,6 +58,10 @@ class PosedFigureTest : public ModelDrawTest {
     setup_model_frame();
     apply_default_light_setup();
     foot_adjust_reset();
+    // The view the figures are seen from: the test camera's projection
+    // distance, so that depth 256 is model depth 0.5.
+    view_snapshot_reset();
+    g_view_snapshots.copies[0].projection_distance = 512.0f;
     for (int nodes : {19, 19, 19, 12, 7}) {
       writers::HumanoidOptions o;
       o.nodes = nodes;
@@ -76,6 +81,7 @@ class PosedFigureTest : public ModelDrawTest {
     reset_graphics_startup();
     reset_match_state();
     foot_adjust_reset();
+    view_snapshot_reset();
     init_animation_time_scale();
     if (made_rings_) rings_release();
     ModelDrawTest::TearDown();
@@ -357,6 +363,7 @@ TEST_F(PosedFigureTest, TheDropShadowIsDrawnUnderTheFigure) {
   }
   // Strength: the shadow fade of its depth x the opacity 0.7 of 255.
   const ModelInstance* inst = m->instance;
+  EXPECT_NEAR(m->depth, 0.5f, 0.01f);
   EXPECT_GT(inst->shadow_fade, 0.25f);
   EXPECT_EQ(r->alpha, static_cast<std::uint8_t>(inst->shadow_fade * inst->shadow * 0.7f * 255.0f));
   // The figure is drawn after it as before.
