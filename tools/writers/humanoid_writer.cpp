@@ -161,7 +161,19 @@ void humanoid_bone_position(int bone, float out[3]) {
 MeshDataSpec make_humanoid_body(const HumanoidOptions& o) {
   const float origin[3] = {0, 0, 0};
   int nodes = std::clamp(o.nodes, 1, static_cast<int>(kHumanoidBones));
-  return boxes_mesh(kBodyBoxes, std::size(kBodyBoxes), nodes, origin, o, true);
+  std::vector<Box> boxes(std::begin(kBodyBoxes), std::end(kBodyBoxes));
+  // A far part has no head bone for the head mesh to sit on (the head
+  // would be drawn on the node after the neck or chest, which the part does
+  // not have): it carries the head itself, folded into its parents.
+  if (nodes <= kBoneHead)
+    for (Box b : kHeadBoxes) {
+      for (int c = 0; c < 3; ++c) {
+        b.min[c] += kBonePositions[kBoneHead][c];
+        b.max[c] += kBonePositions[kBoneHead][c];
+      }
+      boxes.push_back(b);
+    }
+  return boxes_mesh(boxes.data(), boxes.size(), nodes, origin, o, true);
 }
 
 MeshDataSpec make_humanoid_head(std::uint32_t key) {

@@ -370,4 +370,27 @@ TEST_F(PosedFigureTest, TheDropShadowIsDrawnUnderTheFigure) {
   EXPECT_NE(at(px, 320, 240), kBackground);
 }
 
+// The far levels of detail draw the head as part of the body: the figure
+// keeps its height and its face at every level.
+TEST_F(PosedFigureTest, FarLevelsKeepTheHead) {
+  set_model_rendering(1);
+  CharacterModel* m = figure();
+  charmodel_set_lod_lock(m, 1);
+  auto top_row = [](const std::vector<std::uint32_t>& px) {
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (at(px, x, y) != kBackground) return y;
+    return -1;
+  };
+  charmodel_apply_lod(m, 0);
+  const int top = top_row(frame());
+  for (int level : {3, 4}) {
+    charmodel_apply_lod(m, level);
+    const std::vector<std::uint32_t> px = frame();
+    EXPECT_EQ(m->instance->current_part, level);
+    EXPECT_NEAR(top_row(px), top, 3) << level;
+    EXPECT_NE(at(px, 320, 240 + 2 * (49 - 92)), kBackground) << "the face at level " << level;
+  }
+}
+
 }  // namespace
