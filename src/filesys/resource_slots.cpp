@@ -11,6 +11,7 @@
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/texture_registry.h"
 #include "match/motion/motion_table.h"
+#include "presentation/presentation.h"
 #include "shell/system_values.h"
 #include "platform/byte_order.h"
 #include "shell/packed_block.h"
@@ -319,6 +320,8 @@ int resource_slot_load(FileId id, int slot) {
   bool scratch = st.resource_area == kScratchResourceArea;
   LoadOptions options;
   std::uint32_t kind = kCompleteTable;
+  // Slots 4 and 5 hold the match camera's data tables.
+  if (slot == 4 || slot == 5) set_camera_data_table(slot - 4, s.pointers);
   if (slot == 3) {
     options.flags = kLoadRaw;
     options.data_area = static_cast<std::uint32_t>(st.resource_area);

@@ -9,6 +9,7 @@
 #include "graphics/characters/model_instance.h"
 #include "graphics/renderer/texture_registry.h"
 #include "platform/byte_order.h"
+#include "presentation/presentation.h"
 #include "shell/memory_area.h"
 #include "shell/system_values.h"
 #include "support/filesys_env.h"
@@ -178,6 +179,22 @@ TEST_F(ResourceSlotTest, OversizedOrBrokenBlocksAreRefused) {
   EXPECT_EQ(resource_slot_load(file(kTable), -1), 0);
   EXPECT_EQ(resource_slot_pointer(2, 60), 0u);
   EXPECT_EQ(resource_slot_pointer(0, 40), 0u);
+}
+
+TEST_F(ResourceSlotTest, SlotsFourAndFiveAreTheCameraDataTables) {
+  reset_camera_data_tables();
+  set_resource_area(1);
+  ASSERT_EQ(resource_slot_load(file(kTable), 4), 1);
+  ASSERT_EQ(resource_slot_load(file(kTable), 5), 1);
+  EXPECT_EQ(g_camera_data_tables.tables[0], resource_slot(4)->pointers);
+  EXPECT_EQ(g_camera_data_tables.tables[1], resource_slot(5)->pointers);
+  run_until_idle();
+  // Read entry by entry once loaded: entry 0's second word made absolute.
+  const std::uint32_t entry = g_camera_data_tables.tables[1][0];
+  ASSERT_NE(entry, 0u);
+  EXPECT_EQ(arena_read_u32(entry), 100u);
+  EXPECT_EQ(arena_read_u32(entry + 4), entry + 8);
+  reset_camera_data_tables();
 }
 
 TEST_F(ResourceSlotTest, KeptPackedBlockExpandsIntoSlot2) {
