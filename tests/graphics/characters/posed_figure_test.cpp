@@ -16,6 +16,8 @@
 #include "graphics/data/skeleton_post.h"
 #include "graphics/data/view_params.h"
 #include "graphics/renderer/dynamic_rings.h"
+#include "graphics/renderer/model_renderer.h"
+#include "graphics/renderer/render_camera.h"
 #include "graphics/renderer/renderer_test_device.h"
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
@@ -391,6 +393,31 @@ TEST_F(PosedFigureTest, FarLevelsKeepTheHead) {
     EXPECT_NEAR(top_row(px), top, 3) << level;
     EXPECT_NE(at(px, 320, 240 + 2 * (49 - 92)), kBackground) << "the face at level " << level;
   }
+}
+
+// Planar shadows: the extra mesh drawn by the light set's shadow matrices,
+// those of type-4 lights rebuilt from the light's place relative to the
+// figure, with the shadow plane row set from the shadow values.
+TEST_F(PosedFigureTest, PlanarShadowMatricesFollowTheFigure) {
+  set_model_rendering(1);
+  CharacterModel* m = figure();
+  const std::vector<std::uint8_t> quad = writers::write_mesh_data(writers::make_drop_shadow_mesh(70, 0x53484130));
+  ASSERT_EQ(model_attach_extra_mesh(m->instance, 0, MeshData{quad.data(), static_cast<std::uint32_t>(quad.size())}), 0);
+  begin_light_set(0, 0, 1);
+  const float light[3] = {100, -500, 300};
+  set_shadow_light(0, 0, light, 4);
+  g_lights.shadow_plane_height = -5.0f;
+  g_model_renderer.shadow_row[1] = 0.0f;
+  frame();
+  const float* at = m->instance->position;
+  const float relative[3] = {light[0] - at[0], light[1] - at[1], light[2] - at[2]};
+  D3DXMATRIX expected;
+  D3DXMatrixIdentity(&expected);
+  shadow_matrix(&expected, relative, 0.0f, 999.9f, 0.0f, 0);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(g_lights.shadow_matrices[0].m[r][c], expected.m[r][c]) << r << c;
+  EXPECT_NE(g_model_renderer.shadow_row[1], 0.0f);
+  model_detach_extra_mesh(m->instance, 0);
 }
 
 }  // namespace
