@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "match/core/team_sheet.h"
+
 constexpr int kSquadSize = 32;
 constexpr int kLineupSize = 11;
 constexpr int kFormationCount = 16;
@@ -39,27 +41,25 @@ struct SquadPlayer {
   // The foot bit (1: left-footed) used for corner and taker placement.
   std::uint8_t foot = 0;
   // Discipline of the match: running foul points, the points at his last
-  // called foul, and cards shown.
+  // called foul, and the cards of this match (cautions and sendings-off).
   std::int16_t foul_points = 0;
   std::int16_t foul_points_at_call = 0;
-  std::uint8_t yellow_cards = 0;
-  std::uint8_t red_cards = 0;
+  std::uint8_t yellow_count = 0;
+  std::uint8_t red_count = 0;
   // Trait flags; bit 30: holds a late one-goal lead.
   std::uint32_t trait_flags = 0;
   bool operator==(const SquadPlayer&) const = default;
-};
-
-struct TeamSheet {
-  std::uint8_t lineup[kLineupSize] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-  // Line-up positions in penalty kicking order.
-  std::uint8_t kicker_order[kLineupSize] = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
-  bool operator==(const TeamSheet&) const = default;
 };
 
 struct SideMatchSetup {
   std::uint8_t formation = 0;
   std::uint8_t position_index = 0;
   std::uint8_t roles[kFormationCount][kLineupSize] = {};
+  // Bytes 600..603 of the stored set-up, its taker byte and the three
+  // formation blocks (bytes 4..516) the team-settings image carries.
+  std::uint8_t tail_bytes[4] = {};
+  std::uint8_t taker_byte = 0;
+  std::uint8_t formation_blocks[3][kFormationBlockSize] = {};
   bool operator==(const SideMatchSetup&) const = default;
 };
 

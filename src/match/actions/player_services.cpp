@@ -221,10 +221,10 @@ void record_played_advantage(std::int32_t kind) {
 void book_card(MatchPlayer* p, std::uint8_t level) {
   SquadPlayer& sq = g_team_data.squads[p->team & 1][p->squad_slot % kSquadSize];
   if (level == kCardYellow) {
-    if (sq.yellow_cards < 255) sq.yellow_cards += 1;
-    if (sq.yellow_cards >= 2) sq.on_sheet = 0;
+    if (sq.yellow_count < 255) sq.yellow_count += 1;
+    if (sq.yellow_count >= 2) sq.on_sheet = 0;
   } else if (level == kCardRed) {
-    if (sq.red_cards < 255) sq.red_cards += 1;
+    if (sq.red_count < 255) sq.red_count += 1;
     sq.on_sheet = 0;
   }
 }

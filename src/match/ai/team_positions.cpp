@@ -48,8 +48,8 @@ int penalty_box_side_of_point(float x, float z) {
 
 int role_line(std::uint8_t role) {
   if (role == 0) return 0;
-  if (role <= 4) return 1;
-  if (role <= 7) return 2;
+  if (role <= 9) return 1;
+  if (role <= 28) return 2;
   return 3;
 }
 

@@ -24,7 +24,7 @@ void set_pressing_pair_to_point(int side, float x, float z);
 // +1 or -1 for the penalty area holding the point (|x| > 9241, |z| < 5160),
 // 0 for none.
 int penalty_box_side_of_point(float x, float z);
-// 0 keeper, 1 defence, 2 midfield, 3 attack.
+// 0 keeper, 1 defence (roles 1..9), 2 midfield (10..28), 3 attack (29 and up).
 int role_line(std::uint8_t role);
 void set_player_job(MatchPlayer* player, std::uint8_t job);
 void refresh_players_job(std::uint8_t job);

@@ -20,13 +20,16 @@ bool ball_low_and_settled() {
   return g_ball.prediction.y[0] > -256.0f && g_ball.m.speed < 256;
 }
 
+void check_team_sheet_for_side(int) { note_neighbour_call("check_team_sheet_for_side"); }
+void update_role_fitness(std::uint8_t) { note_neighbour_call("update_role_fitness"); }
+
 void official_clock_spreads(int, std::uint8_t& home_bias_spread, std::uint8_t& added_time_spread) {
   home_bias_spread = 0;
   added_time_spread = 0;
 }
 
 std::int32_t goal_lead(int team) {
-  return g_match_scores.goals[team & 1] - g_match_scores.goals[(team & 1) ^ 1];
+  return side_match_record(team).goals - side_match_record(team ^ 1).goals;
 }
 
 bool goal_danger_flag(int) { return false; }

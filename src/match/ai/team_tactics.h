@@ -13,6 +13,10 @@ void update_ball_zone();
 // 256 and it is nearly still.
 bool ball_low_and_settled();
 
+// Checks a side's team sheet against the team database before play.
+void check_team_sheet_for_side(int side);
+// Recomputes a player's role_fitness for the role he now fills.
+void update_role_fitness(std::uint8_t player);
 struct SquadPlayer;
 // The trait bytes of a match official (0 the referee): the home-bias spread
 // and the added-time spread, 0..99 each.

@@ -252,7 +252,7 @@ void register_called_foul(MatchPlayer* offender, MatchPlayer* victim, std::int32
   const bool warning_allowed =
       period == 0 || (period == 1 && static_cast<std::uint32_t>(g_match_clock.period_frames - g_match_clock.frames_left) > 15u * static_cast<std::uint32_t>(frames_per_minute(0)));
   std::int32_t d = 0;
-  std::uint8_t level = card_for_foul(sq.foul_points_at_call, g, sq.yellow_cards != 0, warning_allowed, d);
+  std::uint8_t level = card_for_foul(sq.foul_points_at_call, g, sq.yellow_count != 0, warning_allowed, d);
   if (mode5_active() || level < kCardNone || level > kCardRed) level = kCardNone;
   c.card_level = level;
   sq.foul_points = static_cast<std::int16_t>(d);

@@ -43,18 +43,16 @@ void period_rows(int period, int& first, int& last) {
 }
 }  // namespace
 
-SideMatchRecord& side_match_record(int side) { return g_match_scores.side[side_index(side)]; }
-
 std::int32_t team_score(int side, int with_handicap) {
-  std::int32_t g = g_match_scores.goals[side_index(side)];
+  std::int32_t g = side_match_record(side).goals;
   if (with_handicap && handicap_enabled()) g += side_handicap_goals(side_index(side));
   return g;
 }
 
 std::int32_t team_score_shown(int side) {
   const int s = side_index(side);
-  std::int32_t g = g_match_scores.goals[s];
-  if (handicap_enabled() && handicap_flag() == 1 && g_match_scores.goals[0] == g_match_scores.goals[1])
+  std::int32_t g = side_match_record(s).goals;
+  if (handicap_enabled() && handicap_flag() == 1 && side_match_record(0).goals == side_match_record(1).goals)
     g += (s == 1 ? 1 : 2) * static_cast<std::int32_t>(side_handicap_goals(s));
   return g;
 }
@@ -63,7 +61,7 @@ std::int32_t team_shootout_goals(int side) { return side_match_record(side).shoo
 
 std::int16_t side_match_word(int side, int i) {
   if (i < 0 || i >= 4) return 0;
-  return side_match_record(side).counters[i];
+  return side_match_record(side).period_goals[i];
 }
 
 std::int32_t period_time_stat(int side, int row, int group, int column) {
@@ -87,7 +85,7 @@ void stat_share_percent(std::int32_t& share0, std::int32_t& share1, int group, i
   period_rows(period, first, last);
   std::int64_t sum[2] = {0, 0};
   for (int side = 0; side < 2; ++side) {
-    const SideMatchRecord& r = g_match_scores.side[side];
+    const SideMatchRecord& r = side_match_record(side);
     for (int t = first; t <= last; ++t) {
       for (int g = 0; g < kStatGroups; ++g) {
         if (group != kStatGroups && g != group) continue;
@@ -105,7 +103,7 @@ std::int32_t possession_percent(int side, int period) {
   period_rows(period, first, last);
   std::int64_t sum[2] = {0, 0};
   for (int s = 0; s < 2; ++s)
-    for (int t = first; t <= last; ++t) sum[s] += g_match_scores.side[s].possession[t];
+    for (int t = first; t <= last; ++t) sum[s] += side_match_record(s).possession_blocks[t];
   const std::int64_t total = sum[0] + sum[1];
   if (total == 0) return 50;
   return static_cast<std::int32_t>(sum[side_index(side)] * 100 / total);
@@ -237,7 +235,7 @@ int ball_state_one_cut(MatchPlayer* p) {
 
 void rebuild_side_totals() {
   for (int side = 0; side < 2; ++side) {
-    SideMatchRecord& r = g_match_scores.side[side];
+    SideMatchRecord& r = side_match_record(side);
     const int kinds[4] = {8, 9, 6, 7};
     for (int i = 0; i < 4; ++i)
       r.totals[i] = sum_match_stat(0, side, kAllSquadSlots, static_cast<std::uint32_t>(kinds[i]), kAllTimeRows);
@@ -250,8 +248,10 @@ void rebuild_side_totals() {
 
 void reset_side_match_records() {
   for (int s = 0; s < 2; ++s) {
-    g_match_scores.goals[s] = 0;
-    g_match_scores.side[s] = SideMatchRecord{};
+    SideMatchRecord& r = side_match_record(s);
+    r.goals = 0;
+    r.shootout_goals = 0;
+    for (std::int16_t& c : r.period_goals) c = 0;
   }
   g_match_scores.minute_counter = 0;
   reset_period_statistics();

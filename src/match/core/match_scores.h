@@ -9,33 +9,18 @@
 
 #include <cstdint>
 
+#include "match/core/player_match_records.h"
+
 struct MatchPlayer;
 
-constexpr int kStatTimeRows = 8;
-constexpr int kStatGroups = 6;
-constexpr int kStatColumns = 8;
 constexpr int kTeamRatings = 5;
 // The period value whose rows are all eight time rows summed.
 constexpr int kAllTimeRows = 10;
 
-// The per-side statistics record (the goals are MatchScores::goals).
-struct SideMatchRecord {
-  std::int16_t counters[4] = {};
-  std::int16_t shootout_goals = 0;
-  std::int32_t totals[4] = {};
-  std::int16_t goals_with_own = 0;
-  std::int16_t event_counts[2] = {};
-  // Time values in 1/16 units by time row, group and column.
-  std::int32_t time_values[kStatTimeRows][kStatGroups][kStatColumns] = {};
-  // Possession values by time row.
-  std::int32_t possession[kStatTimeRows] = {};
-  bool operator==(const SideMatchRecord&) const = default;
-};
-
 // Lifetime: per match; cleared by reset_side_match_records at match start.
+// The goals and the per-side statistics live in the SideMatchRecords of the
+// statistics area.
 struct MatchScores {
-  std::int16_t goals[2] = {};
-  SideMatchRecord side[2];
   // Five rating bytes per side, set at match set-up.
   std::int8_t ratings[2][kTeamRatings] = {};
   std::uint16_t minute_counter = 0;
@@ -43,7 +28,6 @@ struct MatchScores {
 };
 extern MatchScores& g_match_scores;  // in g_match_state
 
-SideMatchRecord& side_match_record(int side);
 std::int32_t team_score(int side, int with_handicap);
 std::int32_t team_score_shown(int side);
 std::int32_t team_shootout_goals(int side);

@@ -44,6 +44,11 @@ NetState& g_net_state = g_match_state.net;
 NetCloth& g_net_cloth = g_match_state.net_cloth;
 RestartWaitState& g_restart_wait = g_match_state.restart_wait;
 GoldenGoalFlag& g_golden_goal = g_match_state.golden_goal;
+SubstitutionState& g_substitution_state = g_match_state.substitutions;
+SubstitutionBoard& g_substitution_board = g_match_state.substitution_board;
+MatchStatistics& g_match_statistics = g_match_state.statistics;
+FigureModelMarks& g_figure_model_marks = g_match_state.model_marks;
+LineMarker& g_line_marker = g_match_state.line_marker;
 
 namespace {
 struct ResetVisitor {

@@ -40,6 +40,7 @@
 // -0.0 differ and the same NaN is equal to itself.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -64,6 +65,7 @@
 #include "match/core/environment.h"
 #include "match/core/goal_frame.h"
 #include "match/core/goal_net.h"
+#include "match/core/line_marker.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -75,9 +77,11 @@
 #include "match/core/net_cloth.h"
 #include "match/core/pitch_condition.h"
 #include "match/core/play_on_watch.h"
+#include "match/core/player_match_records.h"
 #include "match/core/restarts.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
+#include "match/core/team_sheet.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/sectors_and_lanes.h"
 #include "match/setpieces/set_piece_points.h"
@@ -125,6 +129,11 @@ struct MatchState {
   TeamPositions team_positions;
   KeeperContactState keeper_contact;
   MatchPadBits pad_bits;
+  SubstitutionState substitutions;
+  SubstitutionBoard substitution_board;
+  MatchStatistics statistics;
+  FigureModelMarks model_marks;
+  LineMarker line_marker;
 };
 extern MatchState g_match_state;
 
@@ -172,6 +181,11 @@ void visit_match_state(V& v, S&... s) {
   v.record("team_positions", s.team_positions...);
   v.record("keeper_contact", s.keeper_contact...);
   v.record("pad_bits", s.pad_bits...);
+  v.record("substitutions", s.substitutions...);
+  v.record("substitution_board", s.substitution_board...);
+  v.record("statistics", s.statistics...);
+  v.record("model_marks", s.model_marks...);
+  v.record("line_marker", s.line_marker...);
 }
 
 // Every record back to its reset state.
@@ -200,6 +214,12 @@ void reset_match_record(T& r) {
 template <class V, class T0, class... T>
 void walk_match_value(V& v, T0& x0, T&... x);
 
+// std::array fields are walked like plain arrays.
+template <class T>
+struct kv_is_std_array : std::false_type {};
+template <class E, std::size_t N>
+struct kv_is_std_array<std::array<E, N>> : std::true_type {};
+
 template <class V, class... T>
 void walk_match_field(V& v, const char* name, T&... x) {
   v.push(name);
@@ -214,8 +234,8 @@ void walk_match_value(V& v, T0& x0, T&... x) {
                 "match records hold ids and slots, never host pointers");
   if constexpr (std::is_arithmetic_v<U> || std::is_enum_v<U>) {
     v.leaf(x0, x...);
-  } else if constexpr (std::is_array_v<U>) {
-    for (std::size_t i = 0; i < std::extent_v<U>; ++i) {
+  } else if constexpr (std::is_array_v<U> || kv_is_std_array<U>::value) {
+    for (std::size_t i = 0; i < std::size(x0); ++i) {
       v.push_index(i);
       walk_match_value(v, x0[i], x[i]...);
       v.pop();
@@ -351,15 +371,17 @@ KV_RECORD_FIELDS(MatchEnvironment,
 KV_RECORD_FIELDS(SquadPlayer,
   ability, base_ability, key, absent, on_sheet, blocked, substituted, leading_flag, form, stamina,
   stamina_total, stamina_work_base, max_stamina, stamina_start, stamina_rate, stamina_class,
-  injury_class, injury_level, foot, foul_points, foul_points_at_call, yellow_cards, red_cards, trait_flags)
-KV_RECORD_FIELDS(TeamSheet, lineup, kicker_order)
-KV_RECORD_FIELDS(SideMatchSetup, formation, position_index, roles)
+  injury_class, injury_level, foot, foul_points, foul_points_at_call, yellow_count, red_count, trait_flags)
+KV_RECORD_FIELDS(TeamSheet, takers, line_up, menu_bytes, starting_eleven, requests, sheet_byte, kicker_order)
+KV_RECORD_FIELDS(SubstitutionRequest, in_slot, out_slot, minute, role, extra)
+KV_RECORD_FIELDS(SideMatchSetup, formation, position_index, roles, tail_bytes, taker_byte, formation_blocks)
 KV_RECORD_FIELDS(TeamData, squads, sheets, setups)
 KV_RECORD_FIELDS(MatchSettings,
   play_mode, drill_kind, drill_variant, drill_level, drill_item, drill_fouls, drill_offside, drill_restarts, drill_word, drill_extra, match_length, home_advantage, extra_time, extra_time_rule, referee_bias, video_rate_mode, ball_kind)
 KV_RECORD_FIELDS(GoalContactRecord, net_side, player, kind)
-KV_RECORD_FIELDS(MatchScores, goals, side, ratings, minute_counter)
-KV_RECORD_FIELDS(SideMatchRecord, counters, shootout_goals, totals, goals_with_own, event_counts, time_values, possession)
+KV_RECORD_FIELDS(MatchScores, ratings, minute_counter)
+KV_RECORD_FIELDS(SideMatchRecord,
+  goals, period_goals, shootout_goals, shots, shots_on_target, code_26_27, code_24_25, fouls, offsides, yellow_cards, red_cards, depth_total, width_total, possession, possession_weight, control_frames, totals, goals_with_own, event_counts, time_values, possession_blocks)
 KV_RECORD_FIELDS(PitchCondition, pitch_condition_bits, ball_mark, figure_marks)
 KV_RECORD_FIELDS(TeamAnalysis, pressure, players_down, down_frames)
 KV_RECORD_FIELDS(ActivePlayerPair, active, second)
@@ -401,4 +423,23 @@ KV_RECORD_FIELDS(KeeperContactState, contact_direction)
 KV_RECORD_FIELDS(MatchPadBits, bits)
 KV_RECORD_FIELDS(ReplayControl, ring_positions, start_frame, end_frame, sub_frame, current_frame)
 KV_RECORD_FIELDS(ReplayResumeValues, ball_states, frame_counters, situation, situation_step, camera, holder_action)
+KV_RECORD_FIELDS(DroppedRequest, team, in_slot, out_slot)
+KV_RECORD_FIELDS(SubstitutionState,
+  subs_done, subs_pending, subs_shown, models_stale, board_step, board_timer, substitution_limit, board_shown, fade_in_done, dropped_count, dropped)
+KV_RECORD_FIELDS(SubstitutionBoard, count, pairs, preview, official_model)
+KV_RECORD_FIELDS(MatchEvent, frame, minute, code, x, z, team, slot, category, aux, score)
+KV_RECORD_FIELDS(CaptureState,
+  rotation, minute, direction_index, current_slice, holder_zone, last_carry_zone, capture_state, depth_width_frames, last_situation, saved_offender, saved_victim, ring_head, last_capture_code, open_flag, new_slice, frame_unit, last_category, last_team, shootout_state, last_shootout_result, period_change_minute, saved_control_frames, follow_up, control_frames, period_start, ball_out, lineup_changed, active)
+KV_RECORD_FIELDS(PlayerMatchRecord,
+  slot, minute_entered, minute_left, line, goals, assists, kept_goal, own_goals, distance, distance_with_ball, last_step, last_x, last_z, presence, on_ball, pass_ends, class_minutes)
+KV_RECORD_FIELDS(PlayerZoneCounters, fold_pending, second_flag, presence, on_ball)
+KV_RECORD_FIELDS(LastGoalRecord, team, slot, assist_slot)
+KV_RECORD_FIELDS(PlayerRating, base, final_rating, rated)
+KV_RECORD_FIELDS(PlayerRatingTable, opponent_strength, team_mean, players)
+KV_RECORD_FIELDS(MatchStatsRecord,
+  pass_counts, possession_counts, log_length, log, points, evaluation, line_nibbles, evaluation_seed, goal_batch)
+KV_RECORD_FIELDS(MatchStatistics,
+  capture, ring, stats, lineup_index, lineup_player_id, sides, players, zone_counters, ratings, last_goal)
+KV_RECORD_FIELDS(FigureModelMarks, mark_bits, third_mark)
+KV_RECORD_FIELDS(LineMarker, kind, primitives, colour, vertices, x, active, task_off)
 // clang-format on

@@ -42,7 +42,6 @@ constexpr std::uint8_t kStateOffBall = 7;
 constexpr std::uint8_t kStateScripted = 51;
 constexpr int kRestartCamera = 3;
 constexpr int kNetAndSoundCue = 13;
-constexpr int kShortSide = 6;
 
 bool faded_out() { return request_screen_fade(kFadeKindOut, 16) != 0; }
 
@@ -197,19 +196,6 @@ int check_returning_player() {
   if (situation() == kSituationKickOff || !injured_player_can_return()) return 1;
   if (!faded_out()) return 0;
   set_game_state(1, kSituationReturning);
-  return 0;
-}
-
-int side_player_shortage() {
-  for (int side = 0; side < 2; ++side) {
-    int left = 0;
-    for (int k = 0; k < kLineupSize; ++k) {
-      const MatchPlayer& p = g_match_players.slots[1 + side * 11 + k];
-      const SquadPlayer& sp = squad_player_of(p);
-      if (sp.on_sheet && !sp.blocked) left += 1;
-    }
-    if (left <= kShortSide) return side + 1;
-  }
   return 0;
 }
 

@@ -77,8 +77,6 @@ int check_injury_stoppage();
 int check_returning_player();
 int check_side_short();
 void end_match_short_side();
-// 1 or 2 when that side has 6 or fewer of its 11 line-up players left.
-int side_player_shortage();
 bool any_player_in_scripted_state();
 bool find_injured_player();
 bool injured_player_can_return();

@@ -72,7 +72,7 @@ std::int32_t goals(int side) { return team_shootout_goals(side); }
 int on_sheet_count(int team) {
   int n = 0;
   for (int k = 0; k < kLineupSize; ++k) {
-    const std::uint8_t slot = g_team_data.sheets[team].lineup[k] % kSquadSize;
+    const std::uint8_t slot = g_team_data.sheets[team].line_up[k] % kSquadSize;
     if (g_team_data.squads[team][slot].on_sheet) ++n;
   }
   return n;

@@ -120,7 +120,7 @@ void setup_match_players() {
     }
     const std::uint8_t side = static_cast<std::uint8_t>(i / kPlayersPerSide);
     const std::uint8_t column = side ^ parity;
-    p.squad_slot = g_team_data.sheets[column].lineup[i % kPlayersPerSide];
+    p.squad_slot = g_team_data.sheets[column].line_up[i % kPlayersPerSide];
     p.team = static_cast<std::uint8_t>(side_of_id(p.id) ^ parity);
     const SquadPlayer& sq = squad_player_of(p);
     p.player_key = sq.key;

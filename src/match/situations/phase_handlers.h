@@ -33,3 +33,8 @@ struct MatchPlayer;
 // In situations 7 and 8: the player's reaction motion reached its trigger
 // frame.
 bool reaction_motion_at_frame(const MatchPlayer* player);
+
+// Scripted entrance and exit of the players of the substitutions just applied.
+void apply_substitution_entrances();
+// 0 team 0 won, 1 team 1 won, 2 undecided.
+int match_winner();

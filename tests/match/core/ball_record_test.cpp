@@ -117,11 +117,21 @@ TEST(BallRecord, UpdateCallsItsNeighboursInOrder) {
   kvtest::start_open_play();
   kvtest::CallLog log;
   update_ball();
-  // The contacts and the goal-line crossing are real steps now (no neighbour
-  // call is logged for them); the out-of-play step still is.
-  const int out = log.find("ball_out_of_play_step");
-  ASSERT_GE(out, 0);
-  EXPECT_EQ(log.count("update_ball_zone"), 0);  // open play
+  // The contacts and the goal-line crossing are real steps now; the crossing
+  // step reports a new crossing to the replay, which must come before the
+  // out-of-play step reads the crossing point.
+  ASSERT_GE(log.find("ball_out_of_play_step"), 0);
+  EXPECT_EQ(log.count("raise_replay_crossing_mark"), 0);  // ball on the pitch
+  EXPECT_EQ(log.count("update_ball_zone"), 0);            // open play
+  g_ball.m.x = kGoalLineX + 200.0f;
+  g_ball.m.speed = 0;
+  log.clear();
+  update_ball();
+  EXPECT_EQ(g_ball.crossing_flag, 1);
+  const int crossing = log.find("raise_replay_crossing_mark");
+  ASSERT_GE(crossing, 0);
+  EXPECT_GT(log.find("ball_out_of_play_step"), crossing);
+  g_ball.m.x = 0.0f;
   g_ball.contact_lock = 2;
   set_game_state(1, 3);
   log.clear();

@@ -16,7 +16,7 @@ namespace {
 // kick-off.
 int g_goal_frames = 0;
 void goal_situation_stand_in() {
-  if (g_goal_frames++ == 0) g_match_scores.goals[g_match_flow.scoring_team & 1] += 1;
+  if (g_goal_frames++ == 0) side_match_record(g_match_flow.scoring_team).goals += 1;
   if (g_goal_frames < 120) return;
   reset_ball();
   clear_touch_history();
@@ -50,8 +50,8 @@ TEST(GoalFlow, ScriptedShotScoresAndPlayRestartsWithAKickOff) {
 
   const std::int32_t frames_left_at_goal = g_match_clock.frames_left;
   ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationKickOff; }, 400));
-  EXPECT_EQ(g_match_scores.goals[0], 1);
-  EXPECT_EQ(g_match_scores.goals[1], 0);
+  EXPECT_EQ(side_match_record(0).goals, 1);
+  EXPECT_EQ(side_match_record(1).goals, 0);
   EXPECT_LT(g_match_clock.frames_left, frames_left_at_goal);  // the clock ran on through the goal
   EXPECT_EQ(g_ball.m.x, 0.0f);                               // the kick-off from the centre spot
   EXPECT_EQ(check_out_of_play(), kInPlay);

@@ -115,11 +115,11 @@ TEST_F(FoulWatchTest, FoulIsCalledWhenTheWatchRunsOut) {
 TEST_F(FoulWatchTest, SecondYellowClearsTheSheetFlag) {
   SquadPlayer& sq = g_team_data.squads[offender_->team][offender_->squad_slot];
   sq.foul_points_at_call = 95;
-  sq.yellow_cards = 1;
+  sq.yellow_count = 1;
   register_called_foul(offender_, victim_, 50, 1, 1);
   EXPECT_EQ(g_foul_watch.called.card_level, kCardYellow);
   EXPECT_EQ(referee_foul_watch(), 1);
-  EXPECT_EQ(sq.yellow_cards, 2);
+  EXPECT_EQ(sq.yellow_count, 2);
   EXPECT_EQ(sq.on_sheet, 0);
 }
 

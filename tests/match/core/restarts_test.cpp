@@ -140,9 +140,11 @@ TEST_F(Restarts, CommonChecks) {
   EXPECT_EQ(g_match_players.state.injury_pending, 1);
   EXPECT_EQ(restart_hook(), 1);
   EXPECT_EQ(side_player_shortage(), 0);
+  // Five starters of team 1 off and none of them replaceable: the side is out
+  // of players (1).
   for (int k = 0; k < 5; ++k) g_team_data.squads[1][k].on_sheet = 0;
-  EXPECT_EQ(side_player_shortage(), 2);
-  EXPECT_EQ(check_side_short(), 2);
+  EXPECT_EQ(side_player_shortage(), 1);
+  EXPECT_EQ(check_side_short(), 1);
   end_match_short_side();
   EXPECT_EQ(get_game_state(1), 10);
   g_match_settings.play_mode = 5;

@@ -37,8 +37,8 @@ TEST(Scores, HandicapShownOnLevelScores) {
   for (const Case& c : cases) {
     kvtest::reset_scenario();
     set_handicap(c.flag, c.h0, c.h1);
-    g_match_scores.goals[0] = c.g0;
-    g_match_scores.goals[1] = c.g1;
+    side_match_record(0).goals = c.g0;
+    side_match_record(1).goals = c.g1;
     EXPECT_EQ(team_score_shown(0), c.shown0);
     EXPECT_EQ(team_score_shown(1), c.shown1);
     EXPECT_EQ(team_score(0, 1), c.with0);
@@ -61,9 +61,9 @@ TEST(Scores, SharesAreEvenWithoutData) {
 
 TEST(Scores, SharesFollowTheRecordedTime) {
   kvtest::reset_scenario();
-  g_match_scores.side[0].time_values[2][1][0] = 300;
-  g_match_scores.side[1].time_values[2][1][7] = 100;
-  g_match_scores.side[1].time_values[3][4][0] = 400;
+  side_match_record(0).time_values[2][1][0] = 300;
+  side_match_record(1).time_values[2][1][7] = 100;
+  side_match_record(1).time_values[3][4][0] = 400;
   std::int32_t s0, s1;
   stat_share_percent(s0, s1, 1, kAllTimeRows);
   EXPECT_EQ(s0, 75);
@@ -76,8 +76,8 @@ TEST(Scores, SharesFollowTheRecordedTime) {
   EXPECT_EQ(period_time_stat(0, 2, 1, 0), 19);  // (300 + 15) / 16
   EXPECT_EQ(period_time_stat(1, kAllTimeRows, 4, 0), 25);
   EXPECT_EQ(period_time_stat(1, 9, 4, 0), 0);
-  g_match_scores.side[0].possession[1] = 30;
-  g_match_scores.side[1].possession[1] = 10;
+  side_match_record(0).possession_blocks[1] = 30;
+  side_match_record(1).possession_blocks[1] = 10;
   EXPECT_EQ(possession_percent(0, kAllTimeRows), 75);
 }
 
@@ -99,7 +99,7 @@ TEST(Scores, RatingDifferenceGrades) {
 TEST(Scores, ThreeGoalLeadAlwaysPlaysCautiously) {
   kvtest::reset_scenario();
   MatchPlayer& p = kvtest::place_scenario_player(kvtest::ScenarioPlayer{9, 5000.0f, 0.0f, 0, 0, 1, 0, 0, 0});
-  g_match_scores.goals[0] = 3;
+  side_match_record(0).goals = 3;
   EXPECT_TRUE(cautious_play_wanted(&p));
 }
 

@@ -37,8 +37,8 @@ TEST(Shootout, DecidedTable) {
 
 TEST(Shootout, KickerCountIsTheSmallerSheet) {
   kvtest::reset_scenario();
-  g_team_data.squads[1][g_team_data.sheets[1].lineup[9]].on_sheet = 0;
-  g_team_data.squads[1][g_team_data.sheets[1].lineup[10]].on_sheet = 0;
+  g_team_data.squads[1][g_team_data.sheets[1].line_up[9]].on_sheet = 0;
+  g_team_data.squads[1][g_team_data.sheets[1].line_up[10]].on_sheet = 0;
   shootout_step_setup();
   EXPECT_EQ(g_shootout.kicker_count, 9);
   EXPECT_EQ(g_shootout.kick_result, kKickResultUnknown);

@@ -89,7 +89,7 @@ TEST(KickoffSetup, WritesIdentityAndDerivedValues) {
 
 TEST(KickoffSetup, HalfTimeChangesTeamsNotSides) {
   kvtest::reset_match_world();
-  g_team_data.sheets[1].lineup[0] = 20;
+  g_team_data.sheets[1].line_up[0] = 20;
   reset_play_state();
   set_match_period(1);
   reset_play_state();
