@@ -229,8 +229,12 @@ void model_clear_extra_draw(ModelInstance* inst, int n) { model_set_extra_draw(i
 std::vector<int> model_part_parents(const MeshData& block) {
   const int n = model_node_count(block);
   std::vector<int> parents(static_cast<std::size_t>(n), -1);
+  if (n == 0 || !block.bytes) return parents;
+  // The table after the node records, counted without wrapping.
+  const std::uint64_t end = static_cast<std::uint64_t>(mesh_header_word(block, kMeshNodes)) + 4 +
+                            static_cast<std::uint64_t>(n) * (kNodeRecordBytes + 2);
+  if (end > block.size) return parents;
   const std::uint32_t at = model_after_nodes(block);
-  if (n == 0 || at == 0 || at > block.size || block.size - at < 2u * static_cast<std::uint32_t>(n)) return parents;
   for (int i = 0; i < n; ++i) {
     const int p = static_cast<std::int16_t>(plat::load_u16_le(block.bytes + at + 2 * i));
     // Parents precede their children in the node list.

@@ -15,6 +15,7 @@
 #include "graphics/renderer/model_device_data.h"
 #include "graphics/renderer/model_renderer.h"
 #include "graphics/renderer/renderer_test_device.h"
+#include "character_draw_test.h"
 #include "shell/memory_area.h"
 #include "writers/humanoid_writer.h"
 #include "writers/packed_block_writer.h"
@@ -23,29 +24,10 @@ namespace {
 
 using namespace plat;
 
-struct Blocks {
-  std::vector<std::vector<std::uint8_t>> bodies;
-  std::vector<std::uint8_t> head;
-  MeshData parts[kPlayerLodLevels];
-  MeshData head_block;
-  Blocks() {
-    for (int nodes : {19, 19, 19, 12, 7}) {
-      writers::HumanoidOptions o;
-      o.nodes = nodes;
-      o.key = 0x48554d30u + static_cast<std::uint32_t>(nodes);
-      bodies.push_back(writers::write_mesh_data(writers::make_humanoid_body(o)));
-    }
-    head = writers::write_mesh_data(writers::make_humanoid_head());
-    for (int i = 0; i < kPlayerLodLevels; ++i)
-      parts[i] = MeshData{bodies[static_cast<std::size_t>(i)].data(), static_cast<std::uint32_t>(bodies[static_cast<std::size_t>(i)].size())};
-    head_block = MeshData{head.data(), static_cast<std::uint32_t>(head.size())};
-  }
-};
-
-class CharacterModelTest : public ModelDrawTest {
+class CharacterModelTest : public CharacterDrawTest {
  protected:
   void SetUp() override {
-    ModelDrawTest::SetUp();
+    CharacterDrawTest::SetUp();
     reset_light_sets();
     reset_model_lists();
     reset_character_models();
@@ -56,7 +38,7 @@ class CharacterModelTest : public ModelDrawTest {
     reset_character_models();
     reset_model_lists();
     reset_light_sets();
-    ModelDrawTest::TearDown();
+    CharacterDrawTest::TearDown();
   }
 
   // A player model facing the camera at view depth `depth`, feet at y 49.
@@ -71,36 +53,10 @@ class CharacterModelTest : public ModelDrawTest {
     return m;
   }
 
-  std::vector<std::uint32_t> frame() {
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000u | kBackground, 1.0f, 0);
-    device_->BeginScene();
-    charmodel_frame_update();
-    model_pose_pass();
-    model_opaque_pass();
-    model_main_pass();
-    device_->EndScene();
-    std::vector<std::uint32_t> px(640 * 480);
-    EXPECT_TRUE(device_->read_pixels(nullptr, 0, 0, 640, 480, px.data()));
-    for (auto& p : px) p &= 0xffffff;
-    return px;
-  }
-  static int top_row(const std::vector<std::uint32_t>& px) {
-    for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x)
-        if (at(px, x, y) != kBackground) return y;
-    return -1;
-  }
-  static int bottom_row(const std::vector<std::uint32_t>& px) {
-    for (int y = 479; y >= 0; --y)
-      for (int x = 0; x < 640; ++x)
-        if (at(px, x, y) != kBackground) return y;
-    return -1;
-  }
   static int red(std::uint32_t c) { return (c >> 16) & 0xff; }
   static int green(std::uint32_t c) { return (c >> 8) & 0xff; }
   static int blue(std::uint32_t c) { return c & 0xff; }
 
-  Blocks blocks_;
 };
 
 TEST_F(CharacterModelTest, InstancesAndDrawLists) {

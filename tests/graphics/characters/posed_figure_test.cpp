@@ -19,6 +19,7 @@
 #include "graphics/renderer/model_renderer.h"
 #include "graphics/renderer/render_camera.h"
 #include "graphics/renderer/renderer_test_device.h"
+#include "character_draw_test.h"
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
 #include "match/motion/motion_player.h"
@@ -43,10 +44,10 @@ std::vector<writers::BonePose> arm_turned(float degrees) {
   return pose;
 }
 
-class PosedFigureTest : public ModelDrawTest {
+class PosedFigureTest : public CharacterDrawTest {
  protected:
   void SetUp() override {
-    ModelDrawTest::SetUp();
+    CharacterDrawTest::SetUp();
     // The drop shadows draw through the primitive drawer's rings.
     made_rings_ = !g_rings.ready;
     if (made_rings_) rings_create();
@@ -64,19 +65,11 @@ class PosedFigureTest : public ModelDrawTest {
     // distance, so that depth 256 is model depth 0.5.
     view_snapshot_reset();
     g_view_snapshots.copies[0].projection_distance = 512.0f;
-    for (int nodes : {19, 19, 19, 12, 7}) {
-      writers::HumanoidOptions o;
-      o.nodes = nodes;
-      o.key = 0x48554d30u + static_cast<std::uint32_t>(nodes);
-      bodies_.push_back(writers::write_mesh_data(writers::make_humanoid_body(o)));
-    }
-    head_ = writers::write_mesh_data(writers::make_humanoid_head());
-    for (int i = 0; i < kPlayerLodLevels; ++i) parts_[i] = MeshData{bodies_[i].data(), static_cast<std::uint32_t>(bodies_[i].size())};
     raised_ = writers::write_humanoid_pose_clip(writers::humanoid_rest_pose(), arm_turned(-90.0f), 1.0f);
     rest_ = writers::write_humanoid_pose_clip(writers::humanoid_rest_pose(), writers::humanoid_rest_pose(), 1.0f);
   }
   void TearDown() override {
-    for (void* b : blocks_) heap_free(b);
+    for (void* b : arena_blocks_) heap_free(b);
     reset_character_models();
     reset_model_lists();
     reset_light_sets();
@@ -86,7 +79,7 @@ class PosedFigureTest : public ModelDrawTest {
     view_snapshot_reset();
     init_animation_time_scale();
     if (made_rings_) rings_release();
-    ModelDrawTest::TearDown();
+    CharacterDrawTest::TearDown();
   }
 
   // The player model of figure slot kSlot facing the camera at depth 256,
@@ -101,28 +94,13 @@ class PosedFigureTest : public ModelDrawTest {
     p.z = 256.0f / 0.2f;
     g_motion_players.players[kSlot].active = 1;
     CharacterModel* m = charmodel_create(kSlot);
-    const MeshData head{head_.data(), static_cast<std::uint32_t>(head_.size())};
-    charmodel_set_body(m, parts_, kPlayerLodLevels, head);
+    charmodel_set_body(m, blocks_.parts, kPlayerLodLevels, blocks_.head_block);
     charmodel_build_instance(m);
     m->facing = 16384;
     m->position[0] = p.x;
     m->position[1] = p.y;
     m->position[2] = p.z;
     return m;
-  }
-
-  std::vector<std::uint32_t> frame() {
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000u | kBackground, 1.0f, 0);
-    device_->BeginScene();
-    charmodel_frame_update();
-    model_pose_pass();
-    model_opaque_pass();
-    model_main_pass();
-    device_->EndScene();
-    std::vector<std::uint32_t> px(640 * 480);
-    EXPECT_TRUE(device_->read_pixels(nullptr, 0, 0, 640, 480, px.data()));
-    for (auto& p : px) p &= 0xffffff;
-    return px;
   }
 
   // A motion record in loaded memory with its clip 32 bytes on.
@@ -132,7 +110,7 @@ class PosedFigureTest : public ModelDrawTest {
     std::memset(block, 0, 32);
     block[20] = 32;
     std::memcpy(block + 32, clip.data(), clip.size());
-    blocks_.push_back(block);
+    arena_blocks_.push_back(block);
     return reinterpret_cast<const MotionRecord*>(block);
   }
 
@@ -141,10 +119,8 @@ class PosedFigureTest : public ModelDrawTest {
     return {m.m[3][0], m.m[3][1], m.m[3][2]};
   }
 
-  std::vector<std::vector<std::uint8_t>> bodies_;
-  std::vector<std::uint8_t> head_, raised_, rest_;
-  MeshData parts_[kPlayerLodLevels];
-  std::vector<void*> blocks_;
+  std::vector<std::uint8_t> raised_, rest_;
+  std::vector<void*> arena_blocks_;
   bool made_rings_ = false;
 };
 
@@ -378,12 +354,6 @@ TEST_F(PosedFigureTest, FarLevelsKeepTheHead) {
   set_model_rendering(1);
   CharacterModel* m = figure();
   charmodel_set_lod_lock(m, 1);
-  auto top_row = [](const std::vector<std::uint32_t>& px) {
-    for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x)
-        if (at(px, x, y) != kBackground) return y;
-    return -1;
-  };
   charmodel_apply_lod(m, 0);
   const int top = top_row(frame());
   for (int level : {3, 4}) {
