@@ -35,10 +35,6 @@ constexpr int kDefaultLoadArea = 1;
 constexpr int kClockRetries = 20;
 constexpr int kWordLanguages = 9;
 constexpr std::size_t kWordRow = 32;
-constexpr int kStadiumRows = 35;
-constexpr std::size_t kStadiumRowSize = 61;
-constexpr int kLeagueRows = 28;
-constexpr std::size_t kLeagueRowSize = 84;
 constexpr std::size_t kFixedKitsSize = 8 * kKitEntrySize;
 constexpr std::uint16_t kSystemBlockWord = 5739;
 
@@ -47,7 +43,7 @@ const char* const kUnregisteredWords[kWordLanguages][2] = {
     {"Non registrato", "Casuale"},  {"No registrado", "Al azar"},   {"未登録", "ランダム"},
     {"미등록", "무작위"},           {"---", "---"},                 {"Unregistered", "Random"}};
 
-// The demo's own stadiums and leagues.
+// The demo's own stadiums.
 const char* const kStadiumNames[kStadiumRows] = {
     "Kickvale Park",      "Aldoria Arena",     "Belmark Stadium",    "Riverside Ground",  "Harbour Field",
     "Northgate Park",     "Crown Meadow",      "Millbrook Stadium",  "Oakhurst Lane",     "Stonebury Road",
@@ -56,12 +52,6 @@ const char* const kStadiumNames[kStadiumRows] = {
     "Queensferry Ground", "Thornbury Field",   "Upperton Arena",     "Ambleside Park",    "Bramwell Stadium",
     "Coldstream Ground",  "Dalesford Park",    "Elmstead Arena",     "Fairholt Field",    "Greywater Stadium",
     "Highcombe Park",     "Ivybridge Ground",  "Lindenfield Arena",  "Marlow Cross Park", "Netherby Stadium"};
-const char* const kLeagueNames[kLeagueRows] = {
-    "Premier Division", "Championship", "First League", "Serie Nord", "Liga Sur", "Eredivisie Oost",
-    "Super League", "Vardel League", "Cup", "Super Cup", "International Cup", "Continental Cup",
-    "Nations League", "Friendly", "Youth League", "Reserve League", "Coastal League", "Mountain League",
-    "Island League", "Northern League", "Southern League", "Eastern League", "Western League", "Central League",
-    "Masters Cup", "Champions Trophy", "Legends Cup", "Exhibition"};
 
 // Staging buffers the boot files are unpacked into before the blocks exist.
 struct BootStaging {
@@ -345,7 +335,7 @@ void fill_game_data_defaults() {
   std::uint8_t* leagues = game_data(kDataLeagueNames);
   std::memset(leagues, 0, game_data_size(kDataLeagueNames));
   for (int i = 0; i < kLeagueRows; ++i)
-    copy_text(leagues + kLeagueRowSize * static_cast<std::size_t>(i), 20, kLeagueNames[i]);
+    plat::store_u32_le(leagues + kLeagueRowSize * static_cast<std::size_t>(i), kLeagueNameText + i);
   const BootStaging& s = g_boot.staging;
   std::memcpy(game_data(kDataPlayers), s.players, sizeof s.players);
   std::memcpy(game_data(kDataNationalShirtNumbers), s.national_shirts, sizeof s.national_shirts);

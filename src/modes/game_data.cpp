@@ -18,6 +18,7 @@
 #include "modes/team_database.h"
 #include "modes/text_codec.h"
 #include "platform/byte_order.h"
+#include "ui2d/text_banks.h"
 
 GameDataTable g_game_data;
 
@@ -52,11 +53,7 @@ static_assert(kImageOffsets[17] + kKindSizes[17] == kGameDataImageSize, "the las
 static_assert(kImageOffsets[0] == 12 && kImageOffsets[5] == 31740 && kImageOffsets[14] == 798476);
 
 // League rows: the built-in name, the edited name and the edited flag.
-constexpr std::size_t kLeagueRowSize = 84;
 constexpr std::size_t kLeagueEditedName = 21;
-constexpr int kLeagueRows = 28;
-constexpr std::size_t kStadiumRowSize = 61;
-constexpr int kStadiumRows = 35;
 
 struct GameDataScratch {
   char league_name[kLeagueRowSize] = {};
@@ -159,10 +156,9 @@ const char* league_name(int n) {
   const std::uint8_t* block = game_data(kDataLeagueNames);
   if (!block || n < 0 || n >= kLeagueRows) return nullptr;
   const std::uint8_t* row = block + kLeagueRowSize * static_cast<std::size_t>(n);
-  bool edited = row[kLeagueRowSize - 1] != 0;
-  const std::uint8_t* name = edited ? row + kLeagueEditedName : row;
-  std::size_t length = edited ? kLeagueRowSize - 1 - kLeagueEditedName : kLeagueEditedName;
-  std::memcpy(g_scratch.league_name, name, length);
+  if (!row[kLeagueRowSize - 1]) return get_text(plat::load_u32_le(row));
+  const std::size_t length = kLeagueRowSize - 1 - kLeagueEditedName;
+  std::memcpy(g_scratch.league_name, row + kLeagueEditedName, length);
   g_scratch.league_name[length] = '\0';
   return g_scratch.league_name;
 }

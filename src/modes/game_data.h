@@ -125,7 +125,15 @@ void get_user_name(char out[46]);
 void name_to_utf8(const std::uint8_t* record, char out[46]);
 // The 61-byte row n of the stadium names; null for n of 35 or more.
 std::uint8_t* stadium_name_row(int n);
-// The name of league row n (0..27); null beyond.
+// Text id of league row 0's built-in name; row n's is this + n. A row holds
+// the text id (u32), the edited name at byte 21 and the edited flag last.
+inline constexpr std::uint32_t kLeagueNameText = 0x6c0090;
+inline constexpr int kLeagueRows = 28;
+inline constexpr std::size_t kLeagueRowSize = 84;
+inline constexpr int kStadiumRows = 35;
+inline constexpr std::size_t kStadiumRowSize = 61;
+// The name of league row n (0..27): the edited name when the row's flag is
+// set, else the language text of its built-in text id; null beyond.
 const char* league_name(int n);
 void reset_shop_progress();
 

@@ -7,9 +7,11 @@
 #include "modes/team_database.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "modes/game_data.h"
 #include "platform/byte_order.h"
+#include "ui2d/text_banks.h"
 
 PerTeamTables g_per_team_tables;
 
@@ -39,6 +41,16 @@ int byte_table_index(TeamId id) {
   if (id == kSpecialNationalIdA) return kTeamTableRows;
   if (id == kSpecialNationalIdB) return kTeamTableRows + 1;
   return -1;
+}
+
+// Teams whose long name is a language text, in the order of their text ids.
+constexpr TeamId kSpecialNameTeams[] = {222, 223, 224, 225, 226, 227, 230, 231, 232, 233, 237};
+
+// The language text naming a team, or null when the team has none.
+const char* special_team_name(TeamId id) {
+  for (std::uint32_t i = 0; i < std::size(kSpecialNameTeams); ++i)
+    if (kSpecialNameTeams[i] == id) return get_text(kSpecialTeamNameText + i);
+  return nullptr;
 }
 
 const char* copy_name(const std::uint8_t* bytes, std::size_t size) {
@@ -122,6 +134,8 @@ const char* team_name_lookup(TeamId id, int form, int follow_base) {
                        : copy_name(entry + clubentry::kLongName, clubentry::kLongNameSize);
     }
     if (id >= kTeamTableRows) return "NULL";
+    if (form != 1)
+      if (const char* text = special_team_name(id)) return text;
     return form == 1 ? kTeamTable[id].short_name : kTeamTable[id].long_name;
   }
   return "NULL";

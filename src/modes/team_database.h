@@ -17,6 +17,9 @@ inline constexpr TeamId kEditedTeamIdB = 243;
 inline constexpr TeamId kSpecialNationalIdA = 0xfffc;
 inline constexpr TeamId kSpecialNationalIdB = 0xfffd;
 inline constexpr TeamId kNoTeam = 0xffff;
+// Text id of the first language-text team name (teams 222..227, 230..233
+// and 237 in order).
+inline constexpr std::uint32_t kSpecialTeamNameText = 0x6c0079;
 inline constexpr int kFirstClub = 64;
 inline constexpr int kLastClub = 201;
 inline constexpr int kClubCount = 138;

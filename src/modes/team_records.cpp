@@ -2,11 +2,20 @@
 // blocks. The team's own tactics rows are data of the match preparation that
 // is not loaded yet, so every team starts from the default 4-4-2 blocks that
 // a record without a team takes.
+//
+// A record moves into a side of the match through the side's team sheet:
+// bytes 6..627 are the sheet's line-up data (squad order, player ids, team
+// bytes, takers and the three formation blocks). Written with mode 1 the
+// side takes the record's formation places; otherwise the side keeps the
+// first 22 bytes of each of its blocks (valid flag, depths, widths and the
+// goalkeeper's role).
 #include "modes/team_records.h"
 
 #include <cstring>
 
+#include "match/core/match_rules.h"
 #include "modes/game_data.h"
+#include "modes/team_data.h"
 #include "platform/byte_order.h"
 
 namespace {
@@ -17,6 +26,17 @@ constexpr std::uint8_t kDefaultWidths[10] = {41, 63, 19, 85, 52, 26, 78, 52, 38,
 constexpr std::uint8_t kNoMarking = 1;
 constexpr std::uint8_t kNoMarkedPosition = 255;
 constexpr std::uint8_t kNewSetByte = 2;
+// The leading bytes of a formation block a side keeps: valid flag, ten
+// depths, ten widths and the goalkeeper's role.
+constexpr std::size_t kKeptBlockBytes = 22;
+
+bool valid_side(int side) { return side == 0 || side == 1; }
+
+// The sheet write kind of an apply mode.
+int write_kind(int mode) {
+  if (mode == 1 || mode == 2) return 1;
+  return mode == 3 ? 2 : 0;
+}
 
 TeamId mapped_team_id(TeamId id) {
   if (id <= 201 || (id >= 218 && id <= 220) || id == 222 || id == 234 || id == kEditedTeamIdA ||
@@ -38,6 +58,14 @@ void fill_default_block(std::uint8_t* block) {
 }
 
 }  // namespace
+
+MatchTeams g_match_teams;
+
+void reset_match_teams() { g_match_teams = MatchTeams{}; }
+
+TeamId* match_team_ids() { return g_match_teams.ids; }
+
+int match_team_value(int side) { return team_crowd_colours(g_match_teams.ids[side & 1], 0); }
 
 int init_team_record(std::uint8_t* record, TeamId id) {
   if (!record) return 0;
@@ -62,3 +90,43 @@ std::uint8_t* team_slot_entry(TeamId id) {
   if (EditedTeam* team = edited_team(id)) return team->team_record;
   return nullptr;
 }
+
+int apply_team_record_to_side(int side, const std::uint8_t* record, int mode) {
+  if (!valid_side(side) || !record || plat::load_u16_le(record + teamrec::kTeamId) == kNoTeam) return 0;
+  SideMatchSetup& setup = g_team_data.setups[side];
+  std::uint8_t kept[kFormationBlocks][kKeptBlockBytes];
+  for (int b = 0; b < kFormationBlocks; ++b) std::memcpy(kept[b], setup.formation_blocks[b], kKeptBlockBytes);
+  if (!import_team_settings(side, record + teamrec::kLineupData, kTeamRecordSize - teamrec::kLineupData,
+                            write_kind(mode)))
+    return 0;
+  if (mode == 1) {
+    g_match_teams.side_record_flags[side] = 1;
+  } else {
+    for (int b = 0; b < kFormationBlocks; ++b) std::memcpy(setup.formation_blocks[b], kept[b], kKeptBlockBytes);
+  }
+  return 1;
+}
+
+void read_side_team_record(int side, std::uint8_t* out) {
+  if (!valid_side(side) || !out) return;
+  plat::store_u16_le(out + teamrec::kTeamId, resolve_team_id(g_match_teams.ids[side]));
+  export_team_settings(side, out + teamrec::kLineupData);
+}
+
+void clear_side_record_flags() {
+  g_match_teams.side_record_flags[0] = 0;
+  g_match_teams.side_record_flags[1] = 0;
+}
+
+// The rivalry lookup, the roster builder, the side set-ups from the teams,
+// the match kits and the view options are steps of the match preparation
+// and the front end that are not built; the rules are reset and the side
+// record flags cleared.
+void apply_match_teams() {
+  reset_match_rules();
+  clear_side_record_flags();
+}
+
+// Rebuilding the rosters, the match kits and the referee cues belong to the
+// match preparation and the match sound, which are not built yet.
+void reapply_match_rosters() {}

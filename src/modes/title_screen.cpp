@@ -44,7 +44,6 @@ constexpr float kScreenHeight = 448.0f;
 constexpr float kPictureDepth = 1000.0f;
 constexpr float kCoverDepth = 10.0f;
 constexpr int kFullAlpha = 255;
-constexpr int kCoverStep = 4;
 constexpr int kCoverSkipStep = 32;
 constexpr int kPictureFramesAt60 = 180;
 constexpr int kStartupFadeSpeed = 8;
@@ -95,56 +94,6 @@ const PictureGroup kPictureGroups[2] = {
 const std::uint16_t kCaptionOrigin[kTitleLanguages][2] = {{0, 449}, {0, 470}, {0, 491}, {256, 449},
                                                           {256, 470}, {0, 449}, {0, 449}};
 
-struct StartupRecord {
-  SpriteGroup* cover = nullptr;
-  SpriteGroup* picture = nullptr;
-  int step = 0;
-  int group = 0;
-  int frames = 0;
-  int alpha = 0;
-  int target = 0;
-  int alpha_step = kCoverStep;
-  bool boot_done = false;
-};
-
-struct TitleRecord {
-  int step = 0;
-  int blink = 0;
-  SpriteGroup* sprites = nullptr;
-  Sprite* caption = nullptr;
-  int pressed = 0;
-  int alpha = 0;
-  int target = 0;
-};
-
-struct OverlayRecord {
-  SpriteGroup* group = nullptr;
-  StatePair* pair = nullptr;
-  int alpha = 0;
-  int target = 0;
-  bool shown = false;
-  int mode = 0;
-  GameObject* object = nullptr;
-};
-
-// Lifetime: the start-up record lives in mode 2, the title record in mode 3,
-// the overlay while the score display keeps it; reset_title_screen for tests.
-struct TitleScreenState {
-  int startup_step = 0;
-  FileId startup_pack = 0;
-  bool startup_live = false;
-  StartupRecord startup;
-  int title_step = 0;
-  FileId title_pack = 0;
-  bool title_live = false;
-  TitleRecord title;
-  int result = 0;
-  int module_calls = 0;
-  bool overlay_live = false;
-  OverlayRecord overlay;
-  int glyph_style = 0;
-};
-TitleScreenState g_title_screen;
 
 int approach(int value, int target, int step) {
   return value < target ? std::min(value + step, target) : std::max(value - step, target);
@@ -324,6 +273,8 @@ int update_overlay_object(void*) {
 }
 
 }  // namespace
+
+TitleScreenState g_title_screen;
 
 void reset_title_screen() {
   if (g_title_screen.startup_live) free_startup_record();

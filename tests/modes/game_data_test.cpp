@@ -6,6 +6,7 @@
 #include <string>
 
 #include "modes/team_database.h"
+#include "platform/byte_order.h"
 #include "shell/memory_area.h"
 
 namespace {
@@ -82,8 +83,9 @@ TEST_F(GameDataTest, RecordAccessorsAndTheirRanges) {
 TEST_F(GameDataTest, LeagueNamesPreferTheEditedName) {
   layout_game_data_image(image_);
   std::uint8_t* row = game_data(kDataLeagueNames) + 84 * 2;
-  std::memcpy(row, "Premier Division", 16);
-  EXPECT_STREQ(league_name(2), "Premier Division");
+  // The built-in name is a language text; with no bank carrying it, none.
+  plat::store_u32_le(row, kLeagueNameText + 2);
+  EXPECT_EQ(league_name(2), nullptr);
   std::memcpy(row + 21, "My Own League", 13);
   row[83] = 1;
   EXPECT_STREQ(league_name(2), "My Own League");

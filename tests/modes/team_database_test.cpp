@@ -7,6 +7,7 @@
 
 #include "modes/boot_fixture.h"
 #include "platform/byte_order.h"
+#include "ui2d/text_banks.h"
 
 namespace {
 
@@ -38,6 +39,28 @@ TEST_F(BootedGame, TeamKindsNamesAndEmblemsByRange) {
   EXPECT_EQ(clamp_emblem_id(50), 50);
   EXPECT_EQ(clamp_emblem_id(0xffff), 106);
   EXPECT_EQ(clamp_emblem_id(300), 448);
+}
+
+TEST_F(BootedGame, SpecialTeamsAndLeaguesTakeTheirNamesFromTheLanguageTexts) {
+  ASSERT_GT(boot(), 0);
+  // Before the system texts are loaded the table's own names stand in.
+  EXPECT_STREQ(team_name(237, 0, 0), kTeamTable[237].long_name);
+  EXPECT_EQ(league_name(0), nullptr);
+  load_system_texts();
+  for (int i = 0; i < 200 && !loads_idle(); ++i) frame();
+  const struct {
+    TeamId id;
+    const char* name;
+  } cases[] = {{222, "Vardel League XI"}, {227, "Vardel Icons"}, {230, "Unaffiliated"},
+               {233, "Edit Player (Club)"}, {237, "Rookie"}};
+  for (const auto& c : cases) EXPECT_STREQ(team_name(c.id, 0, 0), c.name) << c.id;
+  // Only the long form; teams outside the special list keep their table name.
+  EXPECT_STREQ(team_name(237, 1, 0), kTeamTable[237].short_name);
+  EXPECT_STREQ(team_name(228, 0, 0), "Vardel League New Face");
+  EXPECT_STREQ(team_name(236, 0, 0), "FC Cosmo");
+  EXPECT_STREQ(league_name(0), "Premier Division");
+  EXPECT_STREQ(league_name(27), "Exhibition");
+  unload_all_text_banks();
 }
 
 TEST_F(BootedGame, ACustomClubNameShowsUnlessTheBaseIsAskedFor) {

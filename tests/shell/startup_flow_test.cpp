@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "graphics/device/graphics_device.h"
-#include "graphics/device/graphics_device.h"
 #include "modes/title_screen.h"
 #include "platform/input_scripted.h"
 #include "platform/system.h"
@@ -15,7 +14,7 @@
 #include "shell/task_list.h"
 #include "sound/sound.h"
 #include "sound/sound_banks.h"
-#include "support/test_install.h"
+#include "support/shell_run.h"
 #include "ui2d/ui2d.h"
 
 namespace {
@@ -44,34 +43,37 @@ bool greenish(std::uint32_t p) {
 }
 
 TEST(StartupFlow, FirstTurnInitialisesThenStartupModesRunToTheTitleAndAPressEntersTheFrontEnd) {
-  plat::ScriptedInput input;
-  plat::set_input_backend(&input);
-  const std::string install = kvtest::prepare_installation();
-  plat::unregister_window_class(kWindowClassName);
-  ASSERT_EQ(register_main_window_class(nullptr), 0);
-  g_shell.main_window = create_main_window(plat::SW_HIDE, nullptr, kClientWidth, kClientHeight);
-  ASSERT_NE(g_shell.main_window, nullptr);
-  g_shell.main_state = 0;
-
-  main_state_step();
+  kvtest::ShellRun shell;
+  ASSERT_TRUE(shell.start());
+  plat::ScriptedInput& input = shell.input;
   EXPECT_EQ(g_shell.main_state, 1);
   EXPECT_EQ(is_active(), 1);
-  EXPECT_EQ(plat::current_directory() + "/", install);
+  EXPECT_EQ(plat::current_directory() + "/", shell.install);
   EXPECT_EQ(g_task_list.count, 45u);  // 31 + 13 placeholders + the 2D layer's task
 
-  int frames = 0;
-  while (get_system_mode(0) != kModeTitle && frames < 2000) {
-    main_state_step();
-    ++frames;
-  }
-  ASSERT_EQ(get_system_mode(0), kModeTitle) << "after " << frames << " frames";
+  // Each start-up picture group shows for 180 frames at 60 Hz.
+  EXPECT_EQ(kvtest::startup_picture_frames(shell, 0), 180);
+  EXPECT_EQ(kvtest::startup_picture_frames(shell, 1), 180);
+  ASSERT_TRUE(shell.run_to_mode(kModeTitle, 2000)) << "after " << shell.frames_run << " frames";
   // The start-up loads reached the 2D layer: the two kept fonts, the
   // interface sheet and the system texts.
   EXPECT_EQ(font_loaded(23), 1);
   EXPECT_EQ(font_loaded(25), 1);
   EXPECT_NE(select_texture(20000), nullptr);
   EXPECT_STREQ(get_text(0x10001), "Loading...");
-  for (int i = 0; i < 10; ++i) main_state_step();
+
+  // Presses while the title loads and fades in are not taken; they count
+  // only once the caption blinks.
+  const TitleRecord& title = g_title_screen.title;
+  int presses = 0;
+  for (; presses < 400 && !(g_title_screen.title_step == 3 && title.step == 2); ++presses)
+    shell.press_key(0x1C, 1);
+  EXPECT_GT(presses, 1);
+  ASSERT_EQ(title.step, 2) << "the caption blinks";
+  const int alpha = title.alpha;
+  shell.frames(5);
+  EXPECT_EQ(title.alpha, alpha + 20);
+  EXPECT_EQ(title.pressed, 0);
   EXPECT_EQ(get_system_mode(0), kModeTitle);
   // The start-up sequence has loaded the note-trigger file and installed the
   // sound banks.
@@ -100,11 +102,7 @@ TEST(StartupFlow, FirstTurnInitialisesThenStartupModesRunToTheTitleAndAPressEnte
   EXPECT_EQ(get_system_mode(0), kModeFrontEnd);
   EXPECT_EQ(title_result(), 1);
 
-  shutdown_systems();
-  plat::destroy_window(g_shell.main_window);
-  plat::clear_message_queue();
-  g_shell = ShellState{};
-  plat::set_input_backend(nullptr);
+  shell.stop();
 }
 
 }  // namespace

@@ -308,4 +308,24 @@ std::vector<std::uint8_t> write_player_name_file(const DemoContext& context) {
   return write_packed_block(league(context).name_file, 0);
 }
 
+TextTableSpec demo_league_texts() {
+  static const char* const kSpecialTeams[] = {
+      "Vardel League XI", "Vardel Stars", "Vardel Legends", "Vardel Masters", "Vardel Heroes", "Vardel Icons",
+      "Unaffiliated",     "Other",        "Edit Player",    "Edit Player (Club)", "Rookie"};
+  static const char* const kLeagues[] = {
+      "Premier Division", "Championship",   "First League",    "Serie Nord",       "Liga Sur",
+      "Polder League",    "Super League",   "Vardel League",   "Cup",              "Super Cup",
+      "International Cup", "Continental Cup", "Nations League", "Friendly",        "Youth League",
+      "Reserve League",   "Coastal League", "Mountain League", "Island League",    "Northern League",
+      "Southern League",  "Eastern League", "Western League",  "Central League",   "Masters Cup",
+      "Champions Trophy", "Legends Cup",    "Exhibition"};
+  TextTableSpec table;
+  table.id = 0x6c;
+  std::uint16_t entry = 0x79;
+  for (const char* name : kSpecialTeams) table.entries.push_back({entry++, 0, name});
+  entry = 0x90;
+  for (const char* name : kLeagues) table.entries.push_back({entry++, 0, name});
+  return table;
+}
+
 }  // namespace writers

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "writers/demo_manifest.h"
+#include "writers/text_bank_writer.h"
 
 namespace writers {
 
@@ -43,6 +44,12 @@ std::vector<std::uint8_t> write_boot_team_records_file(const DemoContext& contex
 std::vector<std::uint8_t> write_boot_words_file(const DemoContext& context);
 std::vector<std::uint8_t> write_boot_team_tables_file(const DemoContext& context);
 std::vector<std::uint8_t> write_player_name_file(const DemoContext& context);
+
+// Text table 0x6c of the league's language texts: the names of the special
+// teams that take theirs from the texts (entries 0x79..0x83) and the
+// built-in names of the 28 league rows (entries 0x90..0xab). The system
+// text bank carries it, so the names are there from the boot onwards.
+TextTableSpec demo_league_texts();
 
 // Squad position of a generated player from his sub-record's value (the
 // registered position category): 0 goalkeeper, 1 defender, 9 midfielder,

@@ -1,6 +1,7 @@
 // Text banks of the demo data. Every language archive carries these English
 // texts until they are translated. Inline codes: byte 17 ("\x11") then a
 // letter; "\x11j" + letter escapes to a controller button glyph.
+#include "writers/demo_league.h"
 #include "writers/demo_ui2d.h"
 #include "writers/text_bank_writer.h"
 
@@ -44,7 +45,8 @@ std::vector<std::uint8_t> demo_text_bank_1(const DemoContext&) {
                                        "Connect a controller and press any button.",
                                        "The save data is damaged and cannot be loaded.",
                                        "Overwrite the existing save data?",
-                                   })});
+                                   }),
+                          demo_league_texts()});
 }
 
 std::vector<std::uint8_t> demo_text_bank_2(const DemoContext&) {

@@ -1,0 +1,61 @@
+#include "support/shell_run.h"
+
+#include "graphics/device/graphics_device.h"
+#include "modes/title_screen.h"
+#include "platform/win.h"
+#include "shell/game_main.h"
+#include "shell/shell.h"
+#include "support/test_install.h"
+
+namespace kvtest {
+
+bool ShellRun::start() {
+  plat::set_input_backend(&input);
+  install = prepare_installation();
+  plat::unregister_window_class(kWindowClassName);
+  if (register_main_window_class(nullptr) != 0) return false;
+  g_shell.main_window = create_main_window(plat::SW_HIDE, nullptr, kClientWidth, kClientHeight);
+  if (!g_shell.main_window) return false;
+  g_shell.main_state = 0;
+  main_state_step();
+  set_frame_rate_target(0);
+  return true;
+}
+
+void ShellRun::frames(int n) {
+  for (int i = 0; i < n; ++i, ++frames_run) main_state_step();
+}
+
+bool ShellRun::run_to_mode(std::uint32_t mode, int limit) {
+  for (int i = 0; i < limit && get_system_mode(0) != mode; ++i) frames(1);
+  return get_system_mode(0) == mode;
+}
+
+void ShellRun::press_key(int dik, int held) {
+  input.set_key(dik, true);
+  frames(held);
+  input.set_key(dik, false);
+  frames(1);
+}
+
+void ShellRun::stop() {
+  shutdown_systems();
+  if (g_shell.main_window) plat::destroy_window(g_shell.main_window);
+  plat::clear_message_queue();
+  g_shell = ShellState{};
+  plat::set_input_backend(nullptr);
+}
+
+int startup_picture_frames(ShellRun& shell, int group) {
+  const StartupRecord& r = g_title_screen.startup;
+  auto showing = [&] { return g_title_screen.startup_live && r.group == group && r.step == 2; };
+  for (int i = 0; i < 2000 && !showing(); ++i) shell.frames(1);
+  int frames = 0;
+  while (showing() && frames < 1000) {
+    shell.frames(1);
+    ++frames;
+  }
+  return frames;
+}
+
+}  // namespace kvtest

@@ -1,0 +1,39 @@
+// The game's shell run frame by frame on a hidden window with a generated
+// installation and a scripted keyboard, for tests that follow the start-up
+// modes. The frame limiter does not pace the frames. The shell's records
+// live for the process: one run per test process (ctest runs each test in
+// its own).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/input_scripted.h"
+
+namespace kvtest {
+
+class ShellRun {
+ public:
+  // The first turn of the main state machine (the shell's initialisation);
+  // false when it could not open its window.
+  bool start();
+  void frames(int n);
+  // Runs until the top-level mode is `mode`; false after `limit` frames.
+  bool run_to_mode(std::uint32_t mode, int limit);
+  // Holds a DirectInput key down for `held` frames, then lets it go for one.
+  void press_key(int dik, int held);
+  void stop();
+
+  plat::ScriptedInput input;
+  // The installation folder, with a trailing "/".
+  std::string install;
+  // Frames run since start (the first turn not counted).
+  int frames_run = 0;
+};
+
+// Frames the start-up pictures spend showing picture group `group` (0 or
+// 1), from the frame that builds it to the frame that moves on; runs the
+// shell until the group has been shown.
+int startup_picture_frames(ShellRun& shell, int group);
+
+}  // namespace kvtest
