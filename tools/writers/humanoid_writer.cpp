@@ -304,16 +304,4 @@ std::vector<std::uint8_t> write_humanoid_bodies(const DemoContext&) {
   return stored(relocatable_of(parts));
 }
 
-std::vector<std::uint8_t> write_motion_bank_placeholder(const DemoContext&) {
-  // A stored bank: entry 0 a header and a table of one placeholder record
-  // per motion; the records stay empty until the motion data fills them.
-  RelocatableBlockWriter records(1);
-  std::vector<std::uint8_t> record(24, 0);
-  records.set_entry(0, records.add_data(record.data(), record.size()));
-  std::vector<std::uint8_t> nested = records.finish();
-  std::vector<std::uint8_t> entry(32, 0);
-  entry.insert(entry.end(), nested.begin(), nested.end());
-  return write_packed_block(relocatable_of({entry}), 0);
-}
-
 }  // namespace writers

@@ -60,6 +60,5 @@ std::vector<std::uint8_t> write_body_shape_file(const DemoContext&);
 std::vector<std::uint8_t> write_texture_list(const DemoContext&);
 std::vector<std::uint8_t> write_face_anim_table(const DemoContext&);
 std::vector<std::uint8_t> write_humanoid_bodies(const DemoContext&);
-std::vector<std::uint8_t> write_motion_bank_placeholder(const DemoContext&);
 
 }  // namespace writers

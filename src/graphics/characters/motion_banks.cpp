@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/data/anim_data.h"
+#include "match/motion/motion_table.h"
 #include "platform/byte_order.h"
 #include "shell/packed_block.h"
 
@@ -89,7 +91,19 @@ int motion_bank_loaded(int slot) { return valid(slot) && g_motion_banks.slots[sl
 void free_motion_bank(int slot) {
   if (!valid(slot)) return;
   MotionBankSlot& s = g_motion_banks.slots[slot];
-  if (s.data) heap_free_if_managed(s.data);
+  if (s.data) {
+    // No motion keeps pointing into the freed block.
+    const ArenaAddr base = arena_addr(s.data), end = base + s.size;
+    auto in_block = [&](ArenaAddr at) { return at >= base && at < end; };
+    for (int id = 0; id < kMotionIdCount; ++id) {
+      if (in_block(g_motion_table.records[id])) {
+        g_motion_table.records[id] = 0;
+        g_motion_table.lengths[id] = 0;
+      }
+      if (id < kTravelStepIdCount && in_block(g_motion_table.travel_steps[id])) g_motion_table.travel_steps[id] = 0;
+    }
+    heap_free_if_managed(s.data);
+  }
   s.data = nullptr;
   s.records = s.per_frame = 0;
   s.count = s.size = 0;
@@ -155,7 +169,7 @@ bool motion_bank_register(int slot, void* block, std::uint32_t size) {
     return false;
   }
   ArenaAddr base = arena_addr(block), end = base + n;
-  auto inside = [&](ArenaAddr at, std::uint32_t bytes) { return at >= base && at <= end && bytes <= end - at; };
+  auto inside = [&](ArenaAddr at, std::uint64_t bytes) { return at >= base && at <= end && bytes <= end - at; };
   ArenaAddr first = entries >= 1 ? entry_of(block, 0) : 0;
   if (!first || !inside(first, 32 + 8)) {
     report(slot, "the bank has no record table");
@@ -168,7 +182,7 @@ bool motion_bank_register(int slot, void* block, std::uint32_t size) {
     return false;
   }
   ArenaAddr per_frame = entries >= 2 ? entry_of(block, 1) : 0;
-  if (per_frame && !inside(per_frame, 4 * count)) {
+  if (per_frame && !inside(per_frame, 4 * static_cast<std::uint64_t>(count))) {
     report(slot, "the per-frame table runs past the bank");
     return false;
   }
@@ -177,14 +191,8 @@ bool motion_bank_register(int slot, void* block, std::uint32_t size) {
   s.size = n;
   s.count = count;
   s.records = arena_read_u32(arena_addr(nested) + 4);
-  if (per_frame) {
-    // Offsets become addresses; one past the bank is refused.
-    for (std::uint32_t j = 0; j < count; ++j) {
-      std::uint32_t off = arena_read_u32(per_frame + 4 * j);
-      arena_write_u32(per_frame + 4 * j, inside(per_frame + off, 1) ? per_frame + off : 0);
-    }
-    s.per_frame = per_frame;
-  }
+  s.per_frame = per_frame;
+  register_motion_bank(slot);
   return true;
 }
 
@@ -218,11 +226,97 @@ void commit_staged_motion_bank() {
   staged.size = 0;
 }
 
-void set_motion_bank_loaded_hook(void (*hook)(int group)) { g_motion_banks.loaded_hook = hook; }
 
-ArenaAddr motion_bank_record(std::uint32_t motion_id) {
-  for (const MotionBankSlot& s : g_motion_banks.slots)
-    if (s.data && s.records && motion_id >= s.first_motion && motion_id - s.first_motion < s.count)
-      return arena_read_u32(s.records + 4 * (motion_id - s.first_motion));
-  return 0;
+namespace {
+
+// Frames of a clip of `seconds`, to the nearest frame; a clip longer than
+// this is refused.
+constexpr float kMaxMotionSeconds = 60.0f;
+constexpr float kMotionFramesPerSecond = 60.0f;
+
+struct RecordCheck {
+  bool ok = false;
+  std::int32_t length = 0;
+  ArenaAddr steps = 0;
+};
+
+// Checks one record of a bank [base, end): the record and its clip inside
+// the block, a clip header with a sane duration, a follow-up id inside the
+// table, and travel steps covering every frame.
+RecordCheck check_record(ArenaAddr rec, ArenaAddr base, ArenaAddr end, ArenaAddr per_frame, std::uint32_t j,
+                         const char** why) {
+  RecordCheck c;
+  auto inside = [&](ArenaAddr at, std::uint64_t bytes) { return at >= base && at <= end && bytes <= end - at; };
+  if (!inside(rec, kMotionRecordSize)) {
+    *why = "a motion record lies outside its bank";
+    return c;
+  }
+  const auto* r = arena_ptr_as<const MotionRecord>(rec);
+  const ArenaAddr clip_at = rec + plat::load_u16_le(r->bytes + motion_field::kClipOffset);
+  if (!inside(clip_at, 16)) {
+    *why = "a motion clip lies outside its bank";
+    return c;
+  }
+  const AnimData clip{static_cast<const std::uint8_t*>(arena_ptr(clip_at, end - clip_at)), end - clip_at};
+  const float seconds = is_anim_data(clip) ? anim_duration(clip) : -1.0f;
+  if (!(seconds >= 0.0f && seconds <= kMaxMotionSeconds)) {
+    *why = "a motion clip is not a clip";
+    return c;
+  }
+  c.length = static_cast<std::int32_t>(seconds * kMotionFramesPerSecond + 0.5f);
+  if (record_follow_motion(r) >= kMotionIdCount) {
+    *why = "a follow-up motion id is past the table";
+    return c;
+  }
+  if (per_frame) {
+    const ArenaAddr steps = per_frame + arena_read_u32(per_frame + 4 * j);
+    if (steps < per_frame || !inside(steps, 2 * (static_cast<std::uint64_t>(c.length) / 2 + 1))) {
+      *why = "the travel steps do not cover the motion";
+      return c;
+    }
+    c.steps = steps;
+  }
+  c.ok = true;
+  return c;
 }
+
+}  // namespace
+
+void register_motion_bank(int slot) {
+  if (!valid(slot)) return;
+  MotionBankSlot& s = g_motion_banks.slots[slot];
+  if (!s.data || !s.records) return;
+  const ArenaAddr base = arena_addr(s.data), end = base + s.size;
+  MotionTable& t = g_motion_table;
+  std::uint32_t count = s.count;
+  if (s.first_motion >= kMotionIdCount) count = 0;
+  else if (count > kMotionIdCount - s.first_motion) {
+    report(slot, "the bank has motion ids past the table");
+    count = kMotionIdCount - s.first_motion;
+  }
+  // Refused records take the standing motion once every good one is in.
+  std::uint32_t refused[kMotionIdCount];
+  std::uint32_t refused_count = 0;
+  for (std::uint32_t j = 0; j < count; ++j) {
+    const std::uint32_t id = s.first_motion + j;
+    const ArenaAddr rec = arena_read_u32(s.records + 4 * j);
+    const char* why = nullptr;
+    const RecordCheck c = rec ? check_record(rec, base, end, s.per_frame, j, &why) : RecordCheck{};
+    if (!c.ok) {
+      if (why) report(slot, why);
+      refused[refused_count++] = id;
+      continue;
+    }
+    t.records[id] = rec;
+    t.lengths[id] = c.length;
+    if (id < kTravelStepIdCount && s.per_frame) t.travel_steps[id] = c.steps;
+  }
+  for (std::uint32_t k = 0; k < refused_count; ++k) {
+    const std::uint32_t id = refused[k];
+    t.records[id] = t.records[kStandingMotion];
+    t.lengths[id] = t.records[kStandingMotion] ? t.lengths[kStandingMotion] : 0;
+    if (id < kTravelStepIdCount) t.travel_steps[id] = t.travel_steps[kStandingMotion];
+  }
+}
+
+void set_motion_bank_loaded_hook(void (*hook)(int group)) { g_motion_banks.loaded_hook = hook; }

@@ -18,7 +18,8 @@ struct MotionBankSlot {
   std::uint32_t first_motion = 0;
   std::uint32_t spare[2] = {};
   // Registered: the record table (arena addresses, one per motion) and the
-  // per-2-frame data table, with the bank's motion count and block size.
+  // travel-step offsets (relative to that table), with the bank's motion
+  // count and block size.
   ArenaAddr records = 0;
   ArenaAddr per_frame = 0;
   std::uint32_t count = 0;
@@ -49,6 +50,10 @@ void set_motion_bank_loaded_hook(void (*hook)(int group));
 // The completion on a bank block already in the slot's hands (fuzz, tests):
 // strips the header, fixes up, checks and registers; false for a bad block.
 bool motion_bank_register(int slot, void* block, std::uint32_t size);
-// The record of a motion id from the registered banks (arena address), 0
-// when none holds it.
-ArenaAddr motion_bank_record(std::uint32_t motion_id);
+// Fills the motion table from the slot's registered bank: record, length
+// (clip duration in 60 Hz frames, to the nearest frame) and travel steps of
+// each motion. A record outside the bank, with a broken clip, a follow-up id
+// past the table or travel steps that do not cover it is reported and
+// replaced by the standing motion; a null record takes the standing motion
+// silently; ids past the table are dropped and reported.
+void register_motion_bank(int slot);

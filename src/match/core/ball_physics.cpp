@@ -21,6 +21,7 @@
 #include "match/core/pitch_condition.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
+#include "graphics/data/skeleton_post.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_player.h"
 #include "platform/d3dx8.h"
@@ -242,11 +243,14 @@ void step_held_live(BallMotion& b) {
   float point[3] = {holder.x, holder.y, holder.z};
   const MotionPlayer* mp = motion_player_of(holder);
   if (mp) {
-    motion_contact_point(&holder, mp->motion_id, mp->frame, mp->mirror, point);
+    motion_contact_point(&holder, mp->motion_id, static_cast<int>(mp->frame), holder.facing, mp->mirror);
+    point[0] = g_bone_world_position.x;
+    point[1] = g_bone_world_position.y;
+    point[2] = g_bone_world_position.z;
     if (mp->blend_frames != 0 && blends_hand_point(mp->motion_id)) {
-      float prev[3];
-      motion_contact_point(&holder, static_cast<std::uint16_t>(mp->blend_from_motion), mp->blend_from_frame,
-                           mp->blend_from_mirror, prev);
+      motion_contact_point(&holder, static_cast<std::uint16_t>(mp->blend_from_motion),
+                           static_cast<int>(mp->blend_from_frame), holder.facing, mp->blend_from_mirror);
+      const float prev[3] = {g_bone_world_position.x, g_bone_world_position.y, g_bone_world_position.z};
       float w = 2.0f * mp->blend_progress;
       if (w > 1.0f) w = 1.0f;
       for (int i = 0; i < 3; ++i) point[i] = (1.0f - w) * prev[i] + w * point[i];

@@ -20,6 +20,7 @@
 #include "match/core/offside.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
+#include "graphics/data/skeleton_post.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
@@ -550,8 +551,9 @@ void touch_ball_on(MatchPlayer* p, std::uint16_t ca, std::uint16_t w, std::uint1
   } else {
     L = -static_cast<std::int32_t>(V * kVerticalToLoft + 8.0f);
   }
-  float body[3];
-  motion_contact_point(p, motion_of(p), motion_frame(p), motion_player_of(*p) ? motion_player_of(*p)->mirror : 0, body);
+  motion_contact_point(p, motion_of(p), static_cast<int>(motion_frame(p)), p->facing,
+                       motion_player_of(*p) ? motion_player_of(*p)->mirror : 0);
+  const float body[3] = {g_bone_world_position.x, g_bone_world_position.y, g_bone_world_position.z};
   play.hand_point[0] = body[0];
   play.hand_point[1] = body[1];
   play.hand_point[2] = body[2];

@@ -25,6 +25,7 @@
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
+#include "match/motion/motion_packs.h"
 #include "match/setpieces/situation_handlers.h"
 #include "match/situations/phase_handlers.h"
 #include "modes/team_data.h"

@@ -40,7 +40,6 @@ constexpr int kMatchPointKeyA = 145;
 constexpr int kMatchPointKeyB = 146;
 constexpr int kMatchPointKeyC = 147;
 constexpr int kSceneFile = 153;
-constexpr std::uint16_t kStandingMotion = 447;
 constexpr std::uint8_t kStateLinedUp = 73;
 constexpr std::uint8_t kStateWaiting = 74;
 constexpr std::uint8_t kStateSpotKick = 54;

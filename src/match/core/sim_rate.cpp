@@ -8,6 +8,7 @@
 #include "match/core/match_random.h"
 #include "match/core/match_scores.h"
 #include "match/core/neighbour_calls.h"
+#include "graphics/characters/motion_banks.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "graphics/characters/body_shape.h"
@@ -41,6 +42,8 @@ void apply_sim_rate(int kind) {
   else if (kind == 3) fps = 15;
   g_sim_rate.sim_fps = fps;
   g_sim_rate.motion_rate = 60.0f / static_cast<float>(fps);
+  // The motion table's first entry: the step of every motion player.
+  g_motion_table.base_rate = g_sim_rate.motion_rate;
   g_sim_rate.ball_constant_a = 4551266.0f;
   g_sim_rate.ball_constant_b = 1400000.0f;
   g_sim_rate.roll_constant = 160.0f;
@@ -210,9 +213,7 @@ void request_logic_interval(int) { g_end_frame_hooks.logic_interval_request = 1;
 
 int start_period_of_mode_10() { return g_match_frame.mode10_start_period; }
 
-MotionBankLoadedHook g_motion_bank_loaded_hook = nullptr;
-
-void install_motion_class_callback() { g_motion_bank_loaded_hook = motion_bank_loaded_callback; }
+void install_motion_class_callback() { set_motion_bank_loaded_hook(motion_bank_loaded_callback); }
 
 void motion_bank_loaded_callback(int group) {
   if (group == 0) apply_motion_class_words(0, 0, 540);

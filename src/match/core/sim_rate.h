@@ -55,9 +55,7 @@ void reset_period_counters();
 void reset_replay_triggers();
 void request_logic_interval(int value = 0);
 int start_period_of_mode_10();
-// Called by the motion-bank loader with the group number of each bank just
-// registered. Lifetime: set at match-mode start.
-using MotionBankLoadedHook = void (*)(int group);
-extern MotionBankLoadedHook g_motion_bank_loaded_hook;
+// Makes motion_bank_loaded_callback the hook the motion-bank loader calls
+// with the group number of each bank just registered (match-mode start).
 void install_motion_class_callback();
 void motion_bank_loaded_callback(int group);

@@ -1,11 +1,158 @@
 #include "match/motion/motion_contact.h"
 
-#include "match/core/neighbour_calls.h"
-#include "match/core/match_player.h"
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
-void motion_contact_point(const MatchPlayer* player, std::uint16_t, float, int, float* out) {
-  note_neighbour_call("motion_contact_point");
-  out[0] = player->x;
-  out[1] = player->y;
-  out[2] = player->z;
+#include "graphics/data/skeleton_post.h"
+#include "match/core/match_player.h"
+#include "match/motion/motion_contact_tables.h"
+#include "match/motion/motion_packs.h"
+#include "match/motion/motion_table.h"
+
+namespace {
+
+constexpr int kTrackPairs = 32;
+constexpr int kThrowPairs = 54;
+constexpr int kThrowClampPair = 53;
+
+ContactKey key(double x, double y, double z) {
+  return {static_cast<std::int16_t>(std::lround(x)), static_cast<std::int16_t>(std::lround(y)),
+          static_cast<std::int16_t>(std::lround(z))};
+}
+
+// One track from its shape: the striking point moves fastest through the
+// key pair, where the ball is met.
+std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
+  std::vector<ContactKey> out;
+  if (spec.shape == TrackShape::kDefault) return {kDefaultContactPoint};
+  if (spec.shape == TrackShape::kFixed) return {kFixedContactPoint};
+  const double k = spec.key_pair > 0 ? spec.key_pair : 1;
+  const int pairs = spec.shape == TrackShape::kThrow ? kThrowPairs : kTrackPairs;
+  for (int n = 0; n < pairs; ++n) {
+    const double before = std::min(1.0, n / k);                     // 0 .. 1 up to the key pair
+    const double after = n > k ? std::min(1.0, (n - k) / 4.0) : 0;  // 0 .. 1 after it
+    const double arc = std::sin(3.141592653589793 * before);
+    ContactKey e{};
+    switch (spec.shape) {
+      case TrackShape::kFoot: e = key(24, -10 - 30 * arc * (1 - before) - 50 * after, 60 - 170 * before - 40 * after); break;
+      case TrackShape::kChest: e = key(20 * before, -130 + 120 * before, -40 - 20 * before); break;
+      case TrackShape::kHead: e = key(0, -185 - 40 * arc, -30 - 20 * before); break;
+      case TrackShape::kTackle: e = key(30, -6, -40 - 110 * before + 30 * after); break;
+      case TrackShape::kHands: e = key(0, -140 - 70 * before, -30 - 20 * before); break;
+      case TrackShape::kDive: e = key(30 + 170 * before, -150 + 90 * before + 50 * after, -40); break;
+      case TrackShape::kSlide: e = key(20, -5, -60 - 140 * before); break;
+      case TrackShape::kThrow: e = key(-73 + (n + 1) / 4, n < 3 ? -262 - 2 * n : -267 - (n - 3) / 4, -3 * std::max(0, n - 3)); break;
+      default: e = kDefaultContactPoint; break;
+    }
+    if (spec.left) e.x = static_cast<std::int16_t>(-e.x);
+    out.push_back(e);
+  }
+  return out;
+}
+
+struct ContactTables {
+  std::vector<ContactKey> tracks[kContactTrackCount];
+  std::vector<ContactKey> pack_foot = build_track({TrackShape::kFoot, 9, 0});
+  std::vector<ContactKey> pack_throw = build_track({TrackShape::kThrow, 0, 0});
+  ContactTables() {
+    for (int i = 0; i < kContactTrackCount; ++i) tracks[i] = build_track(kContactTrackSpecs[static_cast<std::size_t>(i)]);
+  }
+};
+const ContactTables& tables() {
+  static const ContactTables t;
+  return t;
+}
+
+const ContactKey kDefaultPoint = kDefaultContactPoint;
+const ContactKey kFixedPoint = kFixedContactPoint;
+
+ContactTrack pack_track(int kind, std::uint16_t motion) {
+  const ContactTables& t = tables();
+  auto of = [](const std::vector<ContactKey>& v, int clamp = -1) {
+    return ContactTrack{v.data(), static_cast<int>(v.size()), clamp};
+  };
+  switch (kind) {
+    case 0: case 1: case 2: return {&kFixedPoint, 1, -1};
+    case 5: return of(t.pack_throw, kThrowClampPair);
+    case 26: return of(t.pack_foot, 20);
+    case 27: return of(t.pack_foot, 37);
+    case 70: case 73: case 74: return of(t.pack_foot, record_key_frame_half(motion_record(motion)));
+    case 6: case 7: case 8: case 12: case 13: case 17: case 18: case 20: case 22: case 23: case 24: case 25:
+    case 28: case 29: case 32: case 64: case 68: case 69: case 71: case 72: case 75: case 76:
+      return of(t.pack_foot);
+    default: return {&kDefaultPoint, 1, -1};
+  }
+}
+
+// The entry of pair n: clamped to the track's clamp pair and its end, so a
+// frame past the motion never reads past the track.
+const ContactKey* entry_of(const ContactTrack& track, int n) {
+  if (n < 0) n = 0;
+  if (track.clamp_pair >= 0 && n > track.clamp_pair) n = track.clamp_pair;
+  if (n >= track.count) n = track.count - 1;
+  return track.entries + n;
+}
+
+}  // namespace
+
+ContactTrack motion_contact_track(std::uint16_t motion) {
+  if (motion >= kFirstPackMotion) {
+    const std::uint16_t kind = kind_for_motion(motion);
+    if (kind < kPackMotionKinds) return pack_track(kind, motion);
+    return {&kDefaultPoint, 1, -1};
+  }
+  if (motion < 7 || motion >= kBaseContactChoice.size()) return {&kDefaultPoint, 1, -1};
+  const std::uint8_t choice = kBaseContactChoice[motion];
+  if (choice >= kContactTrackCount) return {&kDefaultPoint, 1, -1};
+  const std::vector<ContactKey>& v = tables().tracks[choice];
+  return {v.data(), static_cast<int>(v.size()), -1};
+}
+
+const ContactKey* motion_contact_table(std::uint16_t motion, int n, int* part) {
+  if (part) *part = record_contact_part(motion_record(motion));
+  return entry_of(motion_contact_track(motion), n);
+}
+
+void motion_contact_point(const MatchPlayer* player, std::uint16_t motion, int frame, std::uint16_t facing,
+                          std::uint8_t mirror) {
+  if (frame < 0) frame = 0;
+  int part = 0;
+  ContactPointQuery q;
+  q.motion = motion;
+  q.mirror = mirror;
+  q.frame = frame;
+  q.facing = facing;
+  q.key_a = motion_contact_table(motion, frame / 2, &part);
+  q.key_b = (frame & 1) && frame < motion_length(motion) - 2 ? motion_contact_table(motion, frame / 2 + 1, nullptr) : nullptr;
+  q.bone = static_cast<std::uint16_t>(part);
+  const float root[3] = {player->x, player->y, player->z};
+  q.root = root;
+  // The figures carry no model link here, so the body scale is 1.
+  float out[3];
+  contact_point_to_pitch(out, q);
+  g_bone_world_position.x = out[0];
+  g_bone_world_position.y = out[1];
+  g_bone_world_position.z = out[2];
+}
+
+void motion_contact_point_at(const MatchPlayer* player, std::uint16_t motion, float frame, std::uint16_t facing,
+                             std::uint8_t mirror) {
+  motion_contact_point(player, motion, static_cast<int>(frame), facing, mirror);
+  const int e = static_cast<int>(frame * 10.0f) % 10;
+  if (e == 0) return;
+  const BoneWorldPosition p0 = g_bone_world_position;
+  motion_contact_point(player, motion, static_cast<int>(frame + g_motion_table.base_rate), facing, mirror);
+  const BoneWorldPosition p1 = g_bone_world_position;
+  g_bone_world_position.x = p0.x + static_cast<float>(e) * (p1.x - p0.x) * 0.1f;
+  g_bone_world_position.y = p0.y + static_cast<float>(e) * (p1.y - p0.y) * 0.1f;
+  g_bone_world_position.z = p0.z + static_cast<float>(e) * (p1.z - p0.z) * 0.1f;
+}
+
+void motion_contact_height(const MatchPlayer*, std::uint16_t motion, std::uint8_t frame) {
+  int part = 0;
+  const ContactKey* a = motion_contact_table(motion, frame / 2, &part);
+  float height = a->y;
+  if ((frame & 1) && frame < motion_length(motion) - 2) height = (height + motion_contact_table(motion, frame / 2 + 1, nullptr)->y) / 2.0f;
+  g_bone_world_position.y = height;
 }

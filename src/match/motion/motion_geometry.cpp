@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "graphics/characters/character_model.h"
+#include "match/motion/motion_table.h"
+
 namespace {
 // Entry i: the angle of slope i/256 in Angle16 units, truncated to a
 // multiple of 16.
@@ -54,3 +57,57 @@ std::uint32_t angle_distance(std::uint16_t a, std::uint16_t b) {
 }
 
 float sqrt_f(float x) { return static_cast<float>(std::sqrt(static_cast<long double>(x))); }
+
+float vec3_normalize(float* dst, const float* src) {
+  const float length = sqrt_f(src[0] * src[0] + src[1] * src[1] + src[2] * src[2]);
+  if (length == 0.0f) {
+    dst[0] = dst[1] = dst[2] = 0.0f;
+    return 0.0f;
+  }
+  const float x = src[0], y = src[1], z = src[2];
+  dst[0] = x / length;
+  dst[1] = y / length;
+  dst[2] = z / length;
+  return length;
+}
+
+namespace {
+// Pitch units to the scene's world space and back: x and height negated,
+// a fifth of the size.
+constexpr float kWorldPerPitchUnit = 0.2f;
+constexpr float kPitchPerWorldUnit = 5.0f;
+constexpr float kBodyScaleFactor = 8.0f;
+}  // namespace
+
+void contact_point_to_pitch(float* out, const ContactPointQuery& q) {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  if (q.key_a) {
+    const bool mean = q.key_b && (q.frame & 1) && q.frame + 2 < motion_length(q.motion);
+    if (mean) {
+      x = (static_cast<float>(q.key_a->x) + static_cast<float>(q.key_b->x)) / 2.0f;
+      y = -(static_cast<float>(q.key_a->y) + static_cast<float>(q.key_b->y)) / 2.0f;
+      z = -(static_cast<float>(q.key_a->z) + static_cast<float>(q.key_b->z)) / 2.0f;
+    } else {
+      x = q.key_a->x;
+      y = -static_cast<float>(q.key_a->y);
+      z = -static_cast<float>(q.key_a->z);
+    }
+  }
+  if (q.mirror) x = -x;
+  float scale = 1.0f;
+  if (q.model && q.bone < kBones) scale = q.model->bone_scales[q.bone][3] * kBodyScaleFactor;
+  x = -kWorldPerPitchUnit * x * scale;
+  y = kWorldPerPitchUnit * y * scale;
+  z = kWorldPerPitchUnit * z * scale;
+  const double t = -static_cast<double>(static_cast<std::int16_t>(q.facing) + 0x4000) * 6.283185307179586 / 65536.0;
+  const float c = static_cast<float>(std::cos(t)), s = static_cast<float>(std::sin(t));
+  const float xr = x * c + z * s;
+  const float zr = z * c - x * s;
+  const float rx = q.root ? q.root[0] : 0.0f, ry = q.root ? q.root[1] : 0.0f, rz = q.root ? q.root[2] : 0.0f;
+  const float wx = xr - rx * kWorldPerPitchUnit;
+  const float wy = y - ry * kWorldPerPitchUnit;
+  const float wz = zr + rz * kWorldPerPitchUnit;
+  out[0] = -kPitchPerWorldUnit * wx;
+  out[1] = -kPitchPerWorldUnit * wy;
+  out[2] = kPitchPerWorldUnit * wz;
+}

@@ -1,9 +1,28 @@
 // Motion player of each figure: which motion it plays, at which frame and
-// rate, mirrored or not, and how the pose blends. Only the members and calls
-// the match core uses exist so far; each does the least its callers need.
+// rate, mirrored or not, and how the pose blends from the previous motion.
+//
+// All game code changes a figure's animation through these calls: start a
+// motion (plain, at a frame, at a position of its loop window), start it
+// blended, switch between locomotion loops keeping the gait phase, start the
+// record's follow-up. The per-player update advances each player once per
+// logic frame; the action states then ask whether the motion is at frame f
+// this tick (the tick's step covers f), whether it has finished, and where
+// it is in its loop window. Frames are floats in 60 Hz frames; one advance
+// adds `rate`, which is the table's base_rate (60 / logic fps) at normal
+// speed, so a motion lasts the same time at 60, 50 and 30 frames per second.
+//
+// Blends: a blended start records the shown pose as the source and sets
+// blend_frames (never shortening a running blend); each advance adds
+// 1 / blend_frames to the progress until it reaches 1.0. A marked start
+// (blend_advances 1) keeps the motion running during the blend; otherwise
+// the motion holds its frame until the blend ends.
 #pragma once
 
 #include <cstdint>
+
+#include "match/motion/motion_table.h"
+
+struct CharacterModel;
 
 // Head-look values kept inside the motion player.
 struct HeadLookState {
@@ -20,6 +39,12 @@ struct MotionPlayer {
   // Stand-in for the character model's visible flag (the model record
   // belongs to the graphics code).
   std::uint8_t model_visible = 0;
+  // Stand-in for the index of the model's pose buffer being written, which
+  // a marked blended start flips once per frame.
+  std::uint8_t pose_buffer = 0;
+  // The current motion's record (arena address), refreshed on every set and
+  // advance.
+  ArenaAddr record = 0;
   HeadLookState head_look;
   float rate = 1.0f;
   std::uint8_t active = 0;
@@ -58,5 +83,37 @@ struct MotionPlayerTable {
 extern MotionPlayerTable& g_motion_players;  // in g_match_state
 void reset_motion_players();
 
-void set_motion(MotionPlayer* mp, std::uint16_t id, std::uint8_t start_frame);
+inline constexpr std::int16_t kMotionPlayedToEnd = 0x7fff;
+
+void init_motion_player(MotionPlayer* mp, CharacterModel* model);
+void set_motion(MotionPlayer* mp, MotionId id, std::uint8_t start_frame);
+void set_motion_at_frame(MotionPlayer* mp, MotionId id, float frame);
+void set_motion_speed(MotionPlayer* mp, int percent);
+void set_motion_at_ratio(MotionPlayer* mp, MotionId id, int position);
+void set_motion_at_ratio_prev(MotionPlayer* mp, MotionId id, int position);
+void set_motion_at_ratio_whole(MotionPlayer* mp, MotionId id, int position);
+void play_next_motion(MotionPlayer* mp);
+void play_next_motion_blended(MotionPlayer* mp);
+int change_motion_at_frame_blended(MotionPlayer* mp, MotionId id, float frame);
+// Returns 0 when id is already playing, else 1.
+int change_motion_blended(MotionPlayer* mp, MotionId id, float frame);
+void change_motion_keep_phase(MotionPlayer* mp, MotionId id, std::uint8_t mirror);
+
+void start_motion_blended(MotionId id, MotionPlayer* mp, std::uint16_t start_frame, std::uint8_t blend);
+void start_motion_with_prev(MotionPlayer* mp, MotionId id, std::uint16_t start_frame, std::uint8_t blend);
+void start_motion_blend(MotionPlayer* mp, MotionId id, std::uint16_t start_frame, std::uint8_t blend);
+void reblend_motion(MotionPlayer* mp, int blend);
 void end_motion_blend(MotionPlayer* mp);
+
+void advance_motion(MotionPlayer* mp);
+bool motion_at_frame(const MotionPlayer* mp, int frame);
+bool motion_finished(const MotionPlayer* mp);
+void wrap_motion_end(MotionPlayer* mp);
+int frame_at_ratio(MotionId id, int position, bool whole);
+bool motion_at_ratio(const MotionPlayer* mp, int position);
+int motion_progress(const MotionPlayer* mp);
+bool motion_at_key_frame(const MotionPlayer* mp);
+
+// Ids 17, 20-23, ... : the locomotion loops between which a change keeps
+// the gait phase.
+bool is_locomotion_motion(MotionId id);

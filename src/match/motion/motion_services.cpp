@@ -5,21 +5,6 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 
-void reblend_motion(MotionPlayer* mp, int frames) {
-  note_neighbour_call("reblend_motion");
-  mp->blend_frames = static_cast<std::uint8_t>(frames);
-  mp->blend_progress = 0.0f;
-}
-
-void change_motion_blended(MotionPlayer* mp, std::uint16_t id, float frame) {
-  note_neighbour_call("change_motion_blended");
-  if (mp->motion_id != id) mp->motion_changed = 1;
-  mp->motion_id = id;
-  mp->frame = frame;
-  mp->blend_frames = 3;
-  mp->blend_progress = 0.0f;
-}
-
 int apply_turn_motion_step(MatchPlayer*) {
   note_neighbour_call("apply_turn_motion_step");
   return 0;

@@ -1,19 +1,15 @@
-// Motion-player and pad services the ball-contact and switching code of the
-// match core calls. Least behaviour so far: no motion table is loaded, so a
-// motion has no class byte and a fixed length; blends restart the motion at
-// its current frame; pad directions read as the player's facing.
+// Motion and pad services the ball-contact and switching code of the match
+// core calls. Least behaviour so far: pad directions read as the player's
+// facing; turn motions add no turn.
 #pragma once
 
 #include <cstdint>
 
+#include "match/motion/motion_player.h"
+
 struct MatchPlayer;
 struct MotionPlayer;
 
-// The length a motion is taken to have while no table is loaded.
-constexpr int kDefaultMotionLength = 30;
-
-void reblend_motion(MotionPlayer* mp, int frames);
-void change_motion_blended(MotionPlayer* mp, std::uint16_t id, float frame);
 // For the turn motions adds a turn to the facing and returns 1; else 0.
 int apply_turn_motion_step(MatchPlayer* player);
 // Byte 13 of the motion's record (its class value), 0 without a record.

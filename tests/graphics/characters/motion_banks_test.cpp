@@ -5,8 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "match/motion/motion_table.h"
 #include "shell/memory_area.h"
-#include "writers/humanoid_writer.h"
+#include "writers/demo_motions.h"
 #include "writers/packed_block_writer.h"
 
 namespace {
@@ -34,20 +35,21 @@ TEST_F(MotionBankTest, StartTableAndPlaceholderBank) {
   EXPECT_EQ(g_motion_banks.slots[2].file, 0x10307u);
   EXPECT_EQ(motion_bank_area(6), 11);
   EXPECT_EQ(motion_bank_file(0), 0u);  // no data yet
-  std::vector<std::uint8_t> bank = writers::write_motion_bank_placeholder({});
+  // A bank of one motion, id 1007.
+  std::vector<std::uint8_t> bank = writers::write_catalogue_bank(1007, 1);
   void* block = in_area(bank);
   ASSERT_TRUE(motion_bank_register(2, block, static_cast<std::uint32_t>(bank.size())));
   EXPECT_EQ(motion_bank_loaded(2), 1);
   EXPECT_EQ(motion_bank_file(2), 0x10307u);
   EXPECT_EQ(g_motion_banks.slots[2].count, 1u);
-  EXPECT_NE(motion_bank_record(1007), 0u);
-  EXPECT_EQ(motion_bank_record(1008), 0u);
+  EXPECT_NE(motion_record(1007), nullptr);
+  EXPECT_EQ(motion_record(1008), nullptr);
   // A kept slot that holds data is left alone.
   EXPECT_EQ(load_motion_bank(2), 0);
   EXPECT_EQ(motion_bank_loaded(2), 1);
   free_motion_bank(2);
   EXPECT_EQ(motion_bank_loaded(2), 0);
-  EXPECT_EQ(motion_bank_record(1007), 0u);
+  EXPECT_EQ(motion_record(1007), nullptr);
 }
 
 TEST_F(MotionBankTest, PackedOrBrokenBanksAreRefused) {

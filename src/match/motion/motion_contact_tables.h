@@ -1,0 +1,31 @@
+// The contact-track data of the motions: the shapes of the tracks (one
+// point per two frames of the body part that meets the ball) and which
+// track each base motion uses.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+enum class TrackShape : std::uint8_t {
+  kDefault,  // the default point alone
+  kFixed,    // one fixed point
+  kFoot,     // a foot swinging through the ball, fastest on the key pair
+  kChest,    // chest down to the foot
+  kHead,     // forehead, rising in the jump
+  kTackle,   // a foot reaching along the ground
+  kHands,    // both hands above the head
+  kDive,     // hands stretched to the side
+  kSlide,    // a foot sliding forward on the ground
+  kThrow,    // hands behind the head, over and forward
+};
+
+struct ContactTrackSpec {
+  TrackShape shape = TrackShape::kDefault;
+  std::uint8_t key_pair = 0;  // the pair of the key frame
+  std::uint8_t left = 0;      // the left-side version (x negated)
+};
+
+inline constexpr int kContactTrackCount = 23;
+extern const std::array<ContactTrackSpec, kContactTrackCount> kContactTrackSpecs;
+// Track index of base ids 0..999 (the ids below 7 use the default point).
+extern const std::array<std::uint8_t, 1000> kBaseContactChoice;

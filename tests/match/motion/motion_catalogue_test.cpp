@@ -1,0 +1,247 @@
+// The motion catalogue the demo data is written from, loaded into the game:
+// every id loads, follow-up chains end in a loop, kicks strike inside their
+// length, runs travel at running speeds, the game's speed and contact tables
+// agree with the rows; and a generated player runs, turns and kicks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "graphics/characters/motion_banks.h"
+#include "graphics/data/skeletal_anim.h"
+#include "graphics/data/skeleton_post.h"
+#include "match/core/match_player.h"
+#include "match/core/sim_rate.h"
+#include "match/motion/motion_contact.h"
+#include "match/motion/motion_contact_tables.h"
+#include "match/motion/motion_fixture.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+#include "shell/memory_area.h"
+#include "shell/system_values.h"
+#include "writers/demo_motions.h"
+#include "writers/humanoid_writer.h"
+
+namespace {
+
+using writers::MotionCatalogueRow;
+using writers::MotionFamily;
+
+bool is_kick(MotionFamily f) {
+  switch (f) {
+    case MotionFamily::DribbleTouch: case MotionFamily::Pass: case MotionFamily::Shot: case MotionFamily::Cross:
+    case MotionFamily::Volley: case MotionFamily::Header: case MotionFamily::KickOut: case MotionFamily::Tackle:
+    case MotionFamily::Slide: case MotionFamily::Trap:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void register_bytes(int slot, const std::vector<std::uint8_t>& bytes) {
+  void* block = heap_malloc_in(1, bytes.size());
+  std::memcpy(block, bytes.data(), bytes.size());
+  ASSERT_TRUE(motion_bank_register(slot, block, static_cast<std::uint32_t>(bytes.size())));
+}
+
+class MotionCatalogueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+  }
+  void TearDown() override {
+    apply_sim_rate(0);
+    kvtest::reset_motion_world();
+  }
+  const std::span<const MotionCatalogueRow> rows = writers::motion_catalogue();
+};
+
+TEST_F(MotionCatalogueTest, EveryIdHasARowAndLoads) {
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kMotionIdCount));
+  register_bytes(7, writers::demo_scene_motion_bank({}));
+  register_bytes(8, writers::demo_scene_set_bank({}));
+  set_motion_key_table(kMotionSetKeyTable.data());
+  set_motion_bank_file(4, motion_key(87));  // the largest pack: 17 motions
+  register_bytes(4, writers::write_motion_set_file(87));
+  EXPECT_EQ(g_motion_banks.refused, 0);
+  for (int id = 0; id < kMotionIdCount; ++id) {
+    const MotionCatalogueRow& r = rows[static_cast<std::size_t>(id)];
+    ASSERT_EQ(r.id, id);
+    EXPECT_NE(std::strlen(r.note), 0u) << id;
+    if (id >= kFirstPackMotion + 17 && id < kFirstPackMotion + 24) continue;  // no pack is that long
+    ASSERT_NE(motion_record(static_cast<MotionId>(id)), nullptr) << id;
+    EXPECT_EQ(motion_length(static_cast<MotionId>(id)), r.length) << id;
+    EXPECT_EQ(motion_key_frame(static_cast<MotionId>(id)), 2 * r.key_half) << id;
+  }
+}
+
+TEST_F(MotionCatalogueTest, FollowUpChainsEndInALoop) {
+  for (const MotionCatalogueRow& start : rows) {
+    int id = start.id;
+    int steps = 0;
+    while (!rows[static_cast<std::size_t>(id)].loops && steps < 8) {
+      id = rows[static_cast<std::size_t>(id)].follow;
+      ++steps;
+    }
+    EXPECT_TRUE(rows[static_cast<std::size_t>(id)].loops) << "motion " << start.id << " never reaches a loop";
+    if (start.loops) {
+      EXPECT_EQ(start.follow, start.id) << "a loop follows itself";
+    }
+  }
+}
+
+TEST_F(MotionCatalogueTest, KicksStrikeInsideTheirLengthAndRunsRunAtRunningSpeeds) {
+  for (const MotionCatalogueRow& r : rows) {
+    SCOPED_TRACE(r.id);
+    if (is_kick(r.family)) {
+      EXPECT_GT(r.key_half, 0);
+      EXPECT_LT(2 * r.key_half, r.length);
+      EXPECT_NE(r.action_class, 0);
+      EXPECT_EQ(r.action_class & 1, r.left);
+    }
+    if (r.window_end_half) {
+      EXPECT_LE(2 * r.window_end_half, r.length);
+    }
+    if (r.family != MotionFamily::Run && r.family != MotionFamily::Sprint) continue;
+    // Pitch units per second from the travel steps as the game reads them:
+    // speed x fraction / 255 per 60 Hz frame, in 1/256 units.
+    double per_frame = 0;
+    for (int f = 0; f < r.length; ++f) {
+      const TravelStep s = motion_travel_step(r.id, f);
+      per_frame += static_cast<double>(record_travel_speed(motion_record(r.id))) * s.speed_fraction / 255.0 / 256.0;
+    }
+    const double per_second = per_frame / r.length * 60.0;
+    EXPECT_GE(per_second, 4864 * 60.0 / 256.0);   // the slowest running pace
+    EXPECT_LE(per_second, 10240 * 60.0 / 256.0);  // a flat-out sprint
+  }
+}
+
+TEST_F(MotionCatalogueTest, TheGameTablesAgreeWithTheRows) {
+  for (const MotionCatalogueRow& r : rows) {
+    SCOPED_TRACE(r.id);
+    if (r.id < 1007) {
+      EXPECT_EQ(base_motion_speed(r.id), r.speed);
+    } else if (r.id < kFirstCompositeMotion) {
+      EXPECT_EQ(special_motion_speed(r.id), r.speed);
+    }
+    const int choice = r.id >= 7 && r.id < 1000 ? kBaseContactChoice[r.id] : 0;
+    EXPECT_EQ(choice, r.contact_track);
+  }
+}
+
+TEST_F(MotionCatalogueTest, KickClipsSwingFastestOnTheKeyFrame) {
+  set_animation_time_scale(60.0f);
+  std::vector<BoneNode> nodes(writers::kHumanoidBones);
+  // The humanoid's hierarchy: only the hips are a root (the clip stores a
+  // position for roots alone).
+  const int parent[writers::kHumanoidBones] = {-1, 0, 0, 0, 2, 3, 1, 6, 6, 7, 8, 6, 4, 5, 9, 10, 11, 14, 15};
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (i + 1 < nodes.size()) nodes[i].next = &nodes[i + 1];
+    if (parent[i] >= 0) nodes[i].parent = &nodes[static_cast<std::size_t>(parent[i])];
+  }
+  AnimPlayer player;
+  anim_player_init(&player);
+  anim_player_bind_nodes(&player, nodes.data());
+  for (MotionId id : {53, 54, 118, 233, 263}) {
+    SCOPED_TRACE(id);
+    const MotionCatalogueRow& r = rows[id];
+    const int thigh = r.left ? writers::kBoneThighL : writers::kBoneThighR;
+    auto angle_at = [&](int frame) {
+      EXPECT_TRUE(anim_player_start(&player, motion_record(id), static_cast<float>(frame)));
+      anim_player_update(&player, 0);
+      const auto& q = nodes[static_cast<std::size_t>(thigh)].local_rotation;
+      return 2.0f * std::atan2(q.x, q.w);
+    };
+    int fastest = 0;
+    float best = 0;
+    for (int f = 1; f < r.length; ++f) {
+      const float speed = std::fabs(angle_at(f) - angle_at(f - 1));
+      if (speed > best) {
+        best = speed;
+        fastest = f;
+      }
+    }
+    EXPECT_NEAR(fastest, 2 * r.key_half, 2);
+  }
+  init_animation_time_scale();
+}
+
+TEST_F(MotionCatalogueTest, EveryBankFitsItsMemoryArea) {
+  for (int slot = 0; slot < 4; ++slot)
+    EXPECT_LE(writers::write_base_motion_bank(slot).size(), area_size(motion_bank_area(slot))) << slot;
+  // A scene set is staged at the top of area 11 while the last one still
+  // holds its bottom: each may take half of it.
+  EXPECT_LE(2 * writers::write_motion_set_file(0).size(), area_size(motion_bank_area(5)));
+  std::size_t largest_pack = 0;
+  for (int position = kFirstPackKey; position <= kLastPackKey; ++position)
+    largest_pack = std::max(largest_pack, writers::write_motion_set_file(position).size());
+  EXPECT_LE(largest_pack, area_size(motion_bank_area(4)));
+}
+
+class GeneratedPlayer : public MotionCatalogueTest, public ::testing::WithParamInterface<int> {};
+
+// A figure runs for a second, turns, then kicks; the kick's key frame test
+// holds on the tick whose step covers the frame the catalogue gives, and the
+// foot is then in front of him at the ball.
+TEST_P(GeneratedPlayer, RunsTurnsAndKicks) {
+  apply_sim_rate(GetParam());
+  const float rate = g_motion_table.base_rate;
+  MotionPlayer mp;
+  init_motion_player(&mp, nullptr);
+  MatchPlayer figure{};
+  figure.x = 0;
+  figure.z = 0;
+
+  // Run: motion 17 loops; a second of it travels at its pace.
+  set_motion(&mp, 17, 0);
+  const int ticks_per_second = static_cast<int>(std::lround(60.0f / rate));
+  double travelled = 0;
+  int wraps = 0;
+  for (int t = 0; t < ticks_per_second; ++t) {
+    advance_motion(&mp);
+    if (mp.played == kMotionPlayedToEnd) ++wraps;
+    const TravelStep s = motion_travel_step(17, static_cast<int>(mp.frame));
+    travelled += record_travel_speed(motion_record(17)) * s.speed_fraction / 255.0 / 256.0 * rate;
+  }
+  EXPECT_EQ(wraps, 60 / rows[17].length);
+  EXPECT_NEAR(travelled, 7424.0 * 60 / 256, 30.0);
+
+  // Turn: plays out, then the follow-up stands.
+  change_motion_blended(&mp, 46, mp.frame);
+  EXPECT_EQ(mp.motion_id, 46);
+  int ticks = 0;
+  while (!motion_finished(&mp) && ticks < 200) {
+    advance_motion(&mp);
+    ++ticks;
+  }
+  EXPECT_LE(ticks, static_cast<int>(rows[46].length / rate) + 2);
+  play_next_motion(&mp);
+  EXPECT_EQ(mp.motion_id, rows[46].follow);
+
+  // Kick: a right-foot pass.
+  const MotionId kick = 53;
+  const int key = 2 * rows[kick].key_half;
+  start_motion_blend(&mp, kick, 0, 4);
+  int hits = 0;
+  for (int t = 0; t < 200 && !motion_finished(&mp); ++t) {
+    advance_motion(&mp);
+    if (!motion_at_key_frame(&mp)) continue;
+    ++hits;
+    EXPECT_LE(std::fabs(mp.frame - static_cast<float>(key)), rate / 2);
+    motion_contact_point(&figure, kick, static_cast<int>(std::lround(mp.frame)), 0, mp.mirror);
+    EXPECT_GT(g_bone_world_position.x, 60.0f);   // ahead of him
+    EXPECT_GT(g_bone_world_position.y, -40.0f);  // near the ground
+  }
+  EXPECT_EQ(hits, 1);
+}
+
+std::string rate_name(const ::testing::TestParamInfo<int>& info) {
+  static const char* const kNames[] = {"At60", "At50", "At30"};
+  return kNames[info.param];
+}
+INSTANTIATE_TEST_SUITE_P(Rates, GeneratedPlayer, ::testing::Values(0, 1, 2), rate_name);
+
+}  // namespace

@@ -1,0 +1,318 @@
+#include "writers/demo_motions.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "match/motion/motion_packs.h"
+#include "match/motion/motion_table.h"
+#include "platform/byte_order.h"
+#include "writers/clip_writer.h"
+#include "writers/humanoid_writer.h"
+#include "writers/packed_block_writer.h"
+
+namespace writers {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kFramesPerSecond = 60.0f;
+constexpr int kMaxKeys = 13;
+constexpr int kSceneSetMotions = 48;
+
+float rad(float degrees) { return degrees * kPi / 180.0f; }
+
+// Rotation about a model axis (0 x: legs swing forward and back, 1 y: the
+// body turns, 2 z: the body leans to a side).
+std::array<float, 4> axis_rotation(int axis, float angle) {
+  std::array<float, 4> q{0, 0, 0, std::cos(angle / 2)};
+  q[static_cast<std::size_t>(axis)] = std::sin(angle / 2);
+  return q;
+}
+
+std::array<float, 4> multiply(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+  return {a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1], a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
+          a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3], a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+}
+
+constexpr int kParentOf[kHumanoidBones] = {-1, 0, 0, 0, 2, 3, 1, 6, 6, 7, 8, 6, 4, 5, 9, 10, 11, 14, 15};
+
+// Local angles of one pose: per bone rotations about x, y, z, and the hips'
+// offset from rest.
+struct PoseAngles {
+  float pitch[kHumanoidBones] = {};
+  float yaw[kHumanoidBones] = {};
+  float roll[kHumanoidBones] = {};
+  float hips[3] = {};
+};
+
+float smooth(float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+// A striking leg: drawn back as the motion starts, then swung through the
+// ball fastest on the key frame, following through and settling after it.
+float swing(float frame, float key) {
+  if (key <= 0) return 0;
+  const float wind_up = smooth(frame / std::max(key * 0.6f, 1.0f));
+  const float through = rad(60) * std::tanh((frame - key) / 4.0f) + rad(15);
+  const float settle = 1 - smooth((frame - key - 10) / 16);
+  return wind_up * through * settle;
+}
+
+void gait(PoseAngles& p, float phase, float amplitude) {
+  const float s = std::sin(phase), c = std::cos(phase);
+  p.pitch[kBoneThighL] = amplitude * s;
+  p.pitch[kBoneThighR] = -amplitude * s;
+  p.pitch[kBoneShinL] = -amplitude * 0.9f * std::max(0.0f, -c);
+  p.pitch[kBoneShinR] = -amplitude * 0.9f * std::max(0.0f, c);
+  p.pitch[kBoneUpperArmL] = -amplitude * 0.8f * s;
+  p.pitch[kBoneUpperArmR] = amplitude * 0.8f * s;
+  p.pitch[kBoneSpine] = amplitude * 0.15f;
+  p.hips[1] = -std::abs(std::sin(phase)) * amplitude * 2.0f;
+}
+
+PoseAngles pose_at(const MotionCatalogueRow& row, float frame) {
+  PoseAngles p;
+  const float len = std::max<float>(row.length, 2);
+  const float t = frame / len;
+  const float key = 2.0f * row.key_half;
+  const float side = row.left ? -1.0f : 1.0f;
+  const int kick_thigh = row.left ? kBoneThighL : kBoneThighR;
+  const int kick_shin = row.left ? kBoneShinL : kBoneShinR;
+  switch (row.family) {
+    case MotionFamily::Stand:
+    case MotionFamily::RefereeSignal:
+      p.pitch[kBoneSpine] = 0.03f * std::sin(2 * kPi * t);
+      if (row.family == MotionFamily::RefereeSignal) p.roll[kBoneUpperArmR] = -rad(150) * std::sin(kPi * t);
+      break;
+    case MotionFamily::Walk: case MotionFamily::SetPieceWalk: gait(p, 2 * kPi * t, rad(25)); break;
+    case MotionFamily::Jog: gait(p, 2 * kPi * t, rad(35)); break;
+    case MotionFamily::Run: gait(p, 2 * kPi * t, rad(45)); break;
+    case MotionFamily::Sprint: gait(p, 2 * kPi * t, rad(55)); break;
+    case MotionFamily::Celebration:
+      gait(p, 4 * kPi * t, rad(30));
+      p.roll[kBoneUpperArmL] = rad(140);
+      p.roll[kBoneUpperArmR] = -rad(140);
+      break;
+    case MotionFamily::SceneAction: gait(p, 2 * kPi * t, rad(15)); break;
+    case MotionFamily::RunningTurn:
+      gait(p, 2 * kPi * t, rad(40));
+      p.roll[kBoneHips] = side * rad(10);
+      break;
+    case MotionFamily::Turn:
+      p.yaw[kBoneHips] = side * rad(90) * smooth(t);
+      gait(p, 2 * kPi * t, rad(15));
+      break;
+    case MotionFamily::Stop:
+      gait(p, 2 * kPi * t * 0.5f, rad(40) * (1 - t));
+      p.pitch[kBoneSpine] = -rad(15) * (1 - t);
+      break;
+    case MotionFamily::DribbleTouch: case MotionFamily::Pass: case MotionFamily::Shot: case MotionFamily::Cross:
+    case MotionFamily::KickOut: case MotionFamily::Tackle:
+      p.pitch[kick_thigh] = swing(frame, key);
+      p.pitch[kick_shin] = -rad(60) * std::max(0.0f, -p.pitch[kick_thigh]) / rad(35);
+      p.pitch[kBoneSpine] = -rad(10) * smooth(frame / std::max(key, 1.0f));
+      p.roll[row.left ? kBoneUpperArmR : kBoneUpperArmL] = side * rad(40);
+      break;
+    case MotionFamily::Volley:
+      p.pitch[kick_thigh] = swing(frame, key);
+      p.roll[kBoneHips] = side * rad(30) * std::sin(kPi * t);
+      p.hips[1] = -8 * std::sin(kPi * t);
+      break;
+    case MotionFamily::Header:
+      p.pitch[kBoneSpine] = -rad(20) + rad(45) * smooth(frame / std::max(key, 1.0f));
+      p.pitch[kBoneNeck] = rad(20) * smooth(frame / std::max(key, 1.0f));
+      p.hips[1] = -20 * std::sin(kPi * t);
+      break;
+    case MotionFamily::Trap:
+      p.pitch[kick_thigh] = rad(50) * std::sin(kPi * std::min(1.0f, frame / std::max(2 * key, 1.0f)));
+      p.pitch[kBoneSpine] = -rad(12) * std::sin(kPi * t);
+      break;
+    case MotionFamily::Slide:
+      p.pitch[kBoneHips] = -rad(60) * std::sin(kPi * t);
+      p.pitch[kick_thigh] = rad(80) * smooth(frame / std::max(key, 1.0f));
+      p.hips[1] = 35 * std::sin(kPi * t);
+      break;
+    case MotionFamily::KeeperCatch: case MotionFamily::Punch:
+      p.pitch[kBoneUpperArmL] = p.pitch[kBoneUpperArmR] = rad(160) * std::sin(kPi * std::min(1.0f, frame / std::max(2 * key, 1.0f)));
+      p.hips[1] = -6 * std::sin(kPi * t);
+      break;
+    case MotionFamily::Dive:
+      p.roll[kBoneHips] = side * rad(80) * smooth(frame / std::max(key, 1.0f));
+      p.roll[kBoneUpperArmL] = rad(160);
+      p.roll[kBoneUpperArmR] = -rad(160);
+      p.hips[0] = side * 60 * smooth(frame / std::max(key, 1.0f));
+      p.hips[1] = -15 * std::sin(kPi * std::min(1.0f, frame / std::max(2 * key, 1.0f))) + 40 * smooth(t);
+      break;
+    case MotionFamily::ThrowIn:
+      p.pitch[kBoneUpperArmL] = p.pitch[kBoneUpperArmR] = rad(190) - rad(120) * smooth(frame / std::max(key, 1.0f));
+      p.pitch[kBoneSpine] = rad(15) - rad(30) * smooth(frame / std::max(key, 1.0f));
+      break;
+    case MotionFamily::Fall:
+      p.pitch[kBoneHips] = rad(85) * smooth(t);
+      p.hips[1] = 40 * smooth(t);
+      break;
+    case MotionFamily::GetUp:
+      p.pitch[kBoneHips] = rad(85) * (1 - smooth(t));
+      p.hips[1] = 40 * (1 - smooth(t));
+      break;
+  }
+  return p;
+}
+
+std::vector<BonePose> bone_poses(const PoseAngles& a) {
+  std::vector<BonePose> out(kHumanoidBones);
+  for (int b = 0; b < kHumanoidBones; ++b) {
+    BonePose& bp = out[static_cast<std::size_t>(b)];
+    bp.rotation = multiply(axis_rotation(1, a.yaw[b]), multiply(axis_rotation(2, a.roll[b]), axis_rotation(0, a.pitch[b])));
+    float at[3];
+    humanoid_bone_position(b, at);
+    float parent[3] = {0, 0, 0};
+    if (kParentOf[b] >= 0) humanoid_bone_position(kParentOf[b], parent);
+    for (int c = 0; c < 3; ++c) bp.position[static_cast<std::size_t>(c)] = at[c] - parent[c];
+  }
+  for (int c = 0; c < 3; ++c) out[0].position[static_cast<std::size_t>(c)] += a.hips[c];
+  return out;
+}
+
+// Key times: evenly spread over the motion, and the key frame exactly with
+// a key two frames to each side, so the swing through it keeps its shape.
+std::vector<float> key_frames(const MotionCatalogueRow& row) {
+  const int len = std::max<int>(row.length, 2);
+  const int step = std::max(2, (len + kMaxKeys - 2) / (kMaxKeys - 1));
+  std::vector<float> frames;
+  for (int f = 0; f < len; f += step) frames.push_back(static_cast<float>(f));
+  frames.push_back(static_cast<float>(len));
+  const float key = 2.0f * row.key_half;
+  if (key > 0 && key < len) {
+    for (float f : {key - 2, key, key + 2})
+      if (f > 0 && f < len && std::find(frames.begin(), frames.end(), f) == frames.end()) frames.push_back(f);
+    std::sort(frames.begin(), frames.end());
+  }
+  return frames;
+}
+
+std::vector<std::uint8_t> record_bytes(const MotionCatalogueRow& row) {
+  std::vector<std::uint8_t> r(kMotionRecordSize, 0);
+  r[motion_field::kFlags] = static_cast<std::uint8_t>((row.loops ? kMotionLoops : 0) | ((row.contact_part & 0x1f) << 1));
+  r[motion_field::kWindowStartHalf] = row.window_start_half;
+  r[motion_field::kWindowEndHalf] = row.window_end_half;
+  r[motion_field::kBreakFrameHalf] = row.break_half;
+  plat::store_u16_le(r.data() + motion_field::kFollowPosition, row.follow_position);
+  plat::store_u16_le(r.data() + motion_field::kFollowMotion, row.follow);
+  plat::store_u16_le(r.data() + motion_field::kKeyFrameHalf, row.key_half);
+  plat::store_u16_le(r.data() + motion_field::kTravelSpeed, row.speed);
+  r[motion_field::kActionClass] = row.action_class;
+  plat::store_u16_le(r.data() + motion_field::kClipOffset, kMotionRecordSize);  // the clip follows the record
+  return r;
+}
+
+}  // namespace
+
+const char* motion_family_name(MotionFamily family) {
+  static const char* const kNames[] = {
+      "stand", "walk", "jog", "run", "sprint", "running turn", "turn", "stop", "dribble touch", "pass", "shot",
+      "cross", "volley", "header", "trap", "tackle", "slide", "keeper catch", "dive", "punch", "kick-out",
+      "throw-in", "fall", "get-up", "celebration", "referee signal", "scene action", "set-piece walk"};
+  return kNames[static_cast<int>(family)];
+}
+
+std::vector<std::uint8_t> write_motion_clip(const MotionCatalogueRow& row) {
+  PackedClipSpec spec;
+  spec.mode = 2;
+  spec.packed = true;
+  spec.loop = row.loops != 0;
+  spec.duration = static_cast<float>(row.length) / kFramesPerSecond;
+  spec.roots.assign(kHumanoidBones, false);
+  spec.roots[0] = true;
+  // Entry i ends span i at its time and holds the pose that starts it: the
+  // pose of key time k sits in the entry that ends the span after it.
+  const std::vector<float> frames = key_frames(row);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const float ends = i == 0 ? 0.0f : frames[i];
+    spec.entries.push_back({ends / kFramesPerSecond, bone_poses(pose_at(row, frames[i == 0 ? 0 : i - 1]))});
+  }
+  spec.entries.push_back({frames.back() / kFramesPerSecond, bone_poses(pose_at(row, frames.back()))});
+  return write_packed_clip(spec);
+}
+
+std::vector<std::uint8_t> motion_travel_steps(const MotionCatalogueRow& row) {
+  const int pairs = row.length / 2 + 1;
+  const int key_pair = row.key_half;
+  std::vector<std::uint8_t> out;
+  for (int p = 0; p < pairs; ++p) {
+    const float t = static_cast<float>(p) / static_cast<float>(std::max(pairs - 1, 1));
+    int direction = 0, fraction = 0;
+    switch (row.travel) {
+      case TravelPattern::None: break;
+      case TravelPattern::Steady: fraction = 255; break;
+      case TravelPattern::Curve: direction = static_cast<int>(16 * t); fraction = 255; break;
+      case TravelPattern::Turn: direction = static_cast<int>(64 * t); fraction = 64; break;
+      case TravelPattern::RampDown: fraction = static_cast<int>(255 * (1 - t)); break;
+      case TravelPattern::Kick: fraction = p <= key_pair ? 200 : std::max(40, 200 - 40 * (p - key_pair)); break;
+      case TravelPattern::Dive: direction = 64; fraction = p <= key_pair ? 255 : 60; break;
+    }
+    if (row.left && direction) direction = 256 - direction;
+    out.push_back(static_cast<std::uint8_t>(direction & 0xff));
+    out.push_back(static_cast<std::uint8_t>(fraction));
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> write_motion_bank(std::span<const MotionCatalogueRow> rows) {
+  // Entry 0: a 32-byte header, then a relocatable block whose table holds
+  // one record per motion, each record followed by its clip.
+  RelocatableBlockWriter records(static_cast<int>(rows.size()));
+  for (std::size_t j = 0; j < rows.size(); ++j) {
+    std::vector<std::uint8_t> bytes = record_bytes(rows[j]);
+    const std::vector<std::uint8_t> clip = write_motion_clip(rows[j]);
+    bytes.insert(bytes.end(), clip.begin(), clip.end());
+    records.set_entry(static_cast<int>(j), records.add_data(bytes.data(), bytes.size(), 16));
+  }
+  std::vector<std::uint8_t> entry0(32, 0);
+  const std::vector<std::uint8_t> nested = records.finish();
+  entry0.insert(entry0.end(), nested.begin(), nested.end());
+  // Entry 1: one offset per motion from the array's start to its steps.
+  std::vector<std::uint8_t> entry1(4 * rows.size(), 0);
+  for (std::size_t j = 0; j < rows.size(); ++j) {
+    plat::store_u32_le(entry1.data() + 4 * j, static_cast<std::uint32_t>(entry1.size()));
+    const std::vector<std::uint8_t> steps = motion_travel_steps(rows[j]);
+    entry1.insert(entry1.end(), steps.begin(), steps.end());
+  }
+  RelocatableBlockWriter bank(2);
+  bank.set_entry(0, bank.add_data(entry0.data(), entry0.size(), 16));
+  bank.set_entry(1, bank.add_data(entry1.data(), entry1.size(), 16));
+  return write_packed_block(bank.finish(), 0);  // stored: the loader strips the header in place
+}
+
+std::vector<std::uint8_t> write_catalogue_bank(int first, int count) {
+  return write_motion_bank(motion_catalogue().subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(count)));
+}
+
+std::vector<std::uint8_t> write_base_motion_bank(int bank) {
+  // The first id of each base bank, and of the composite ids after them.
+  static constexpr int kFirst[] = {0, 541, 1007, 1208, kFirstCompositeMotion};
+  if (bank < 0 || bank > 3) return {};
+  return write_catalogue_bank(kFirst[bank], kFirst[bank + 1] - kFirst[bank]);
+}
+
+std::vector<std::uint8_t> demo_motion_bank_0(const DemoContext&) { return write_base_motion_bank(0); }
+std::vector<std::uint8_t> demo_motion_bank_1(const DemoContext&) { return write_base_motion_bank(1); }
+std::vector<std::uint8_t> demo_motion_bank_2(const DemoContext&) { return write_base_motion_bank(2); }
+std::vector<std::uint8_t> demo_motion_bank_3(const DemoContext&) { return write_base_motion_bank(3); }
+std::vector<std::uint8_t> demo_scene_motion_bank(const DemoContext&) { return write_catalogue_bank(1506, 48); }
+std::vector<std::uint8_t> demo_scene_set_bank(const DemoContext&) {
+  return write_catalogue_bank(kFirstCompositeMotion, kSceneSetMotions);
+}
+
+std::vector<std::uint8_t> write_motion_set_file(int position) {
+  if (position >= kFirstPackKey && position <= kLastPackKey) {
+    const auto kinds = motion_pack_kinds(position - kFirstPackKey);
+    return write_catalogue_bank(kFirstPackMotion, static_cast<int>(kinds.size()));
+  }
+  return write_catalogue_bank(kFirstCompositeMotion, kSceneSetMotions);
+}
+
+}  // namespace writers

@@ -1,0 +1,46 @@
+// The motion banks of the demo data: the base banks, the further scene
+// banks and every motion-set file of the key table, written from the motion
+// catalogue. Each motion gets a record, a procedural skeletal clip on the
+// generated humanoid's 19-bone skeleton (gait cycles, turns, kicks whose
+// swing peaks on the key frame, dives, falls) and its travel steps.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "writers/demo_manifest.h"
+#include "writers/motion_catalogue.h"
+
+namespace writers {
+
+// The clip of one catalogue row (packed poses, mode 2).
+std::vector<std::uint8_t> write_motion_clip(const MotionCatalogueRow& row);
+// Its travel steps: two bytes per two frames, direction then speed fraction.
+std::vector<std::uint8_t> motion_travel_steps(const MotionCatalogueRow& row);
+// A stored bank block of the rows, in id order from the first.
+std::vector<std::uint8_t> write_motion_bank(std::span<const MotionCatalogueRow> rows);
+// The bank of catalogue ids [first, first + count).
+std::vector<std::uint8_t> write_catalogue_bank(int first, int count);
+// Base bank 0..3 (ids 0-540, 541-1006, 1007-1207, 1208-1433).
+std::vector<std::uint8_t> write_base_motion_bank(int bank);
+
+// Manifest writers: the four base banks, the two further scene banks and
+// the motion-set files by key position.
+std::vector<std::uint8_t> demo_motion_bank_0(const DemoContext&);
+std::vector<std::uint8_t> demo_motion_bank_1(const DemoContext&);
+std::vector<std::uint8_t> demo_motion_bank_2(const DemoContext&);
+std::vector<std::uint8_t> demo_motion_bank_3(const DemoContext&);
+std::vector<std::uint8_t> demo_scene_motion_bank(const DemoContext&);
+std::vector<std::uint8_t> demo_scene_set_bank(const DemoContext&);
+template <int Position>
+std::vector<std::uint8_t> demo_motion_set(const DemoContext&);
+// The pack or scene-set file of a key position.
+std::vector<std::uint8_t> write_motion_set_file(int position);
+
+template <int Position>
+std::vector<std::uint8_t> demo_motion_set(const DemoContext&) {
+  return write_motion_set_file(Position);
+}
+
+}  // namespace writers

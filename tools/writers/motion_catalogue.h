@@ -1,0 +1,47 @@
+// The motion catalogue: what every motion id 0..1553 is, one readable row
+// per id. The demo generator writes the motion banks (records, clips and
+// travel steps) from it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace writers {
+
+enum class MotionFamily : std::uint8_t {
+  Stand, Walk, Jog, Run, Sprint, RunningTurn, Turn, Stop, DribbleTouch, Pass, Shot, Cross, Volley, Header, Trap,
+  Tackle, Slide, KeeperCatch, Dive, Punch, KickOut, ThrowIn, Fall, GetUp, Celebration, RefereeSignal, SceneAction,
+  SetPieceWalk,
+};
+
+// How the travel-step bytes run over the motion.
+enum class TravelPattern : std::uint8_t {
+  None,      // no travel
+  Steady,    // full speed straight ahead
+  Curve,     // full speed, the direction bending through the motion
+  Turn,      // slow, the direction swinging round
+  RampDown,  // from full speed down to none
+  Kick,      // approach at full speed, then slowing after the key frame
+  Dive,      // a burst to the side
+};
+
+struct MotionCatalogueRow {
+  std::uint16_t id;
+  MotionFamily family;
+  std::uint8_t left;  // the left-side version of its pair (action class side bit)
+  std::uint16_t length;  // 60 Hz frames
+  std::uint8_t window_start_half, window_end_half, break_half;
+  std::uint16_t follow, follow_position, key_half, speed;
+  TravelPattern travel;
+  std::uint8_t action_class;
+  std::uint8_t contact_track;  // index of the game's contact tracks
+  std::uint8_t contact_part;   // bone whose scale applies
+  std::uint8_t loops;
+  const char* note;
+};
+
+inline constexpr int kCatalogueMotions = 1554;
+std::span<const MotionCatalogueRow> motion_catalogue();
+const char* motion_family_name(MotionFamily family);
+
+}  // namespace writers
