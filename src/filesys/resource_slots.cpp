@@ -490,10 +490,6 @@ void scene_model_build_nodes(ModelInstance* inst, const std::uint8_t* mirror_tab
 
 namespace {
 
-// The motion table's base rate at normal speed: one animation frame per
-// frame.
-constexpr float kSceneBaseRate = 1.0f;
-
 AnimPlayer* clip_player(ModelInstance* inst) {
   return inst && !inst->node_sets.empty() ? &inst->node_sets[0].pose : nullptr;
 }
@@ -515,14 +511,14 @@ ArenaAddr scene_model_start_slot_clip(ModelInstance* inst, int index, float fram
   if (at < start || at >= end) return 0;
   const AnimData clip{static_cast<const std::uint8_t*>(arena_ptr(at, end - at)), end - at};
   if (!model_start_clip(inst, clip, frames)) return 0;
-  player->speed = frames_to_seconds(kSceneBaseRate);
+  player->speed = frames_to_seconds(g_motion_table.base_rate);
   return at;
 }
 
 void scene_model_start_motion(ModelInstance* inst, std::uint16_t motion, float frames) {
   AnimPlayer* player = clip_player(inst);
   if (!player || !anim_player_start(player, motion_record(motion), frames)) return;
-  player->speed = frames_to_seconds(kSceneBaseRate);
+  player->speed = frames_to_seconds(g_motion_table.base_rate);
 }
 
 void anim_clip_advance(ModelInstance* inst, int mode) {

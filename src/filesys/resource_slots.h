@@ -74,7 +74,8 @@ ModelInstance* model_clone(const ModelInstance* source);
 void scene_model_destroy(ModelInstance* instance);
 void scene_model_build_nodes(ModelInstance* instance, const std::uint8_t* mirror_table);
 
-// The clip of a scene model: its first node set's animation player.
+// The clip of a scene model: its first node set's animation player. Both
+// starts set its rate to the motion table's base rate, in seconds.
 // Starts the clip of slot 2's pointer `index` (0..59) `frames` in; returns
 // the clip's address, 0 when there is none or it is refused.
 ArenaAddr scene_model_start_slot_clip(ModelInstance* instance, int index, float frames);
