@@ -1,5 +1,6 @@
 #include "writers/demo_manifest.h"
 
+#include "writers/demo_characters.h"
 #include "writers/demo_league.h"
 #include "writers/demo_title.h"
 #include "writers/demo_sound.h"
@@ -83,11 +84,29 @@ const DemoFileRow kDemoManifest[] = {
     {0x1119f, "persistent texture list", write_texture_list},
     {0x111a0, "persistent texture list", write_texture_list},
     {0x111a1, "persistent texture list", write_texture_list},
-    {0x111a2, "persistent texture list", write_texture_list},
+    {0x111a2, "persistent texture list: kit and emblem palettes", write_character_texture_list},
     {0x10373, "face-animation table", write_face_anim_table},
     {0x10374, "face-animation table", write_face_anim_table},
     {0x10375, "face-animation table", write_face_anim_table},
     {0x10376, "face-animation table", write_face_anim_table},
+
+    // --- characters: kits, glyph sheets, emblems, bodies, heads and faces
+    {0x10b00, "kit piece: plain shirt", demo_kit_piece<0>},
+    {0x10b01, "kit piece: striped shirt", demo_kit_piece<1>},
+    {0x10b02, "kit piece: hooped shirt", demo_kit_piece<2>},
+    {0x10c60, "shirt number glyph sheet", write_number_sheet_file},
+    {0x10c70, "shirt name glyph sheet", write_name_sheet_file},
+    {0x1111f, "emblem layer pack", write_emblem_pack},
+    {0x10e00, "kit-textured player body", write_kit_body_file},
+    {0x10e01, "kit-textured player body", write_kit_body_file},
+    {0x10e80, "head 0", demo_head<0>}, {0x10e81, "head 1", demo_head<1>},
+    {0x10e82, "head 2", demo_head<2>}, {0x10e83, "head 3", demo_head<3>},
+    {0x10ee0, "generic head 0", demo_head<4>}, {0x10ee1, "generic head 1", demo_head<5>},
+    {0x10ee2, "generic head 2", demo_head<6>}, {0x10ee3, "generic head 3", demo_head<7>},
+    {0x10f00, "face 0", demo_face<0>}, {0x10f01, "face 1", demo_face<1>},
+    {0x10f02, "face 2", demo_face<2>}, {0x10f03, "face 3", demo_face<3>},
+    {0x10f20, "face 4", demo_face<4>}, {0x10f21, "face 5", demo_face<5>},
+    {0x10f22, "face 6", demo_face<6>}, {0x10f23, "face 7", demo_face<7>},
 
     // --- motion banks
     {0x1030a, "motion bank 0: base motions 0-540", demo_motion_bank_0},

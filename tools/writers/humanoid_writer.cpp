@@ -5,6 +5,7 @@
 
 #include "graphics/characters/light_sets.h"
 #include "writers/clip_writer.h"
+#include "writers/demo_characters.h"
 #include "writers/packed_block_writer.h"
 
 namespace writers {
@@ -89,9 +90,11 @@ void add_box(const Box& b, int bone, std::vector<MeshVertex>* verts, std::vector
 }
 
 std::vector<MeshMaterialSpec> humanoid_materials(const HumanoidOptions& o) {
+  const std::uint8_t white[3] = {255, 255, 255};
+  const std::uint8_t* shirt = o.kit_textured ? white : o.shirt;
   const std::uint8_t colours[kMaterials][3] = {
-      {o.shirt[0], o.shirt[1], o.shirt[2]}, {o.shorts[0], o.shorts[1], o.shorts[2]}, {224, 172, 140},
-      {o.shirt[0], o.shirt[1], o.shirt[2]}, {20, 20, 20}, {60, 40, 25}};
+      {shirt[0], shirt[1], shirt[2]}, {o.shorts[0], o.shorts[1], o.shorts[2]}, {o.skin[0], o.skin[1], o.skin[2]},
+      {shirt[0], shirt[1], shirt[2]}, {20, 20, 20}, {o.hair[0], o.hair[1], o.hair[2]}};
   std::vector<MeshMaterialSpec> out;
   for (const auto& c : colours) {
     MeshMaterialSpec m;
@@ -125,16 +128,48 @@ MeshDataSpec boxes_mesh(const Box* boxes, std::size_t count, int nodes, const fl
     while (bone >= nodes) bone = kParent[bone];
     add_box(b, skinned ? bone : 0, &verts, &by_material[b.material]);
   }
+  const bool kit = o.kit_textured && skinned;
+  std::vector<std::uint16_t> number_panel;
+  if (kit) {
+    // The number panel just in front of the chest.
+    int bone = kBoneChest;
+    while (bone >= nodes) bone = kParent[bone];
+    Box panel{{-5.5f, -80, 6.5f}, {5.5f, -69, 6.8f}, bone, kShirt};
+    std::vector<std::uint16_t> six;
+    add_box(panel, bone, &verts, &six);
+    // Only the front face (axis z, sign +1: the sixth face).
+    number_panel.assign(six.end() - 6, six.end());
+    for (std::uint16_t i : number_panel) {
+      MeshVertex& v = verts[i];
+      v.uv[0][0] = (5.5f - v.position[0]) / 11.0f;
+      v.uv[0][1] = (v.position[1] + 80.0f) / 11.0f;
+    }
+    spec.texture_ids = {kHumanoidKitTextureId, kHumanoidNumberTextureId, kHumanoidPlainTextureId};
+  }
   DisplayListWriter dl;
   dl.cull(0);
   std::vector<std::uint8_t> palette;
   for (int i = 0; i < nodes; ++i) palette.push_back(static_cast<std::uint8_t>(i));
   dl.bones(palette);
   dl.callback(0);
+  if (kit) dl.texture(2);
+  if (o.kit_textured && !skinned) {
+    // Rigid meshes drawn beside a kit-textured body: untextured under an
+    // id nothing binds.
+    spec.texture_ids = {kHumanoidPlainTextureId};
+    dl.texture(0);
+  }
   for (int m = 0; m < kMaterials; ++m) {
-    if (by_material[m].empty()) continue;
+    if (by_material[m].empty() || (kit && m == kShirt)) continue;
     dl.material(static_cast<std::uint16_t>(m));
     dl.list(kFlags, by_material[m], 0, static_cast<std::uint16_t>(verts.size()));
+  }
+  if (kit) {
+    dl.texture(0);
+    dl.material(kShirt);
+    dl.list(kFlags, by_material[kShirt], 0, static_cast<std::uint16_t>(verts.size()));
+    dl.texture(1);
+    dl.list(kFlags, number_panel, 0, static_cast<std::uint16_t>(verts.size()));
   }
   dl.end();
   const float box[6] = {-20, -kHumanoidHeight, -10, 20, 0, 10};
@@ -179,6 +214,10 @@ MeshDataSpec make_humanoid_body(const HumanoidOptions& o) {
 MeshDataSpec make_humanoid_head(std::uint32_t key) {
   HumanoidOptions o;
   o.key = key;
+  return make_humanoid_head(o);
+}
+
+MeshDataSpec make_humanoid_head(const HumanoidOptions& o) {
   const float origin[3] = {0, 0, 0};
   MeshDataSpec spec = boxes_mesh(kHeadBoxes, std::size(kHeadBoxes), 1, origin, o, false);
   const float box[6] = {-7, -13, -7, 7, 3, 7};
@@ -246,18 +285,9 @@ std::vector<std::uint8_t> write_startup_face_blocks(const DemoContext&) {
 }
 
 std::vector<std::uint8_t> write_body_shape_file(const DemoContext&) {
-  // Entry 0: six offsets (from the table) to the sub-tables, each a few
-  // neutral floats. Entry 1: two list records {count, offset of the records
+  // Entry 0: the body-shape tables (demo_characters). Entry 1: two list records {count, offset of the records
   // from the two-word header}, then the records (the default set-up).
-  std::vector<std::uint8_t> shapes(24 + 6 * 16, 0);
-  for (int i = 0; i < 6; ++i) {
-    std::uint32_t off = 24 + 16u * static_cast<std::uint32_t>(i);
-    std::memcpy(shapes.data() + 4 * i, &off, 4);
-    for (int k = 0; k < 4; ++k) {
-      float one = 1.0f;
-      std::memcpy(shapes.data() + off + 4 * k, &one, 4);
-    }
-  }
+  std::vector<std::uint8_t> shapes = body_shape_tables();
   std::uint8_t record[kLightSetupBytes];
   write_light_setup(default_light_setup(), record);
   LightSetup flood = default_light_setup();

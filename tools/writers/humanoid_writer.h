@@ -31,7 +31,18 @@ struct HumanoidOptions {
   std::uint8_t shirt[3] = {200, 30, 30};
   std::uint8_t shorts[3] = {235, 235, 235};
   std::uint32_t key = 0x48554d30;
+  // The shirt drawn with the kit texture (texture id 104, the whole kit
+  // picture on each face) and a number panel on the chest (texture id 106);
+  // shirt and socks are then white under their textures.
+  bool kit_textured = false;
+  std::uint8_t skin[3] = {224, 172, 140};
+  std::uint8_t hair[3] = {60, 40, 25};
 };
+// Texture ids of the kit-textured body.
+inline constexpr std::uint16_t kHumanoidKitTextureId = 104;
+inline constexpr std::uint16_t kHumanoidNumberTextureId = 106;
+// An id nothing binds: the plain materials draw untextured under it.
+inline constexpr std::uint16_t kHumanoidPlainTextureId = 149;
 
 // Rest position of a bone (render units) and its parent (-1 none).
 void humanoid_bone_position(int bone, float out[3]);
@@ -46,6 +57,8 @@ std::vector<std::uint8_t> write_humanoid_pose_clip(const std::vector<BonePose>& 
 MeshDataSpec make_humanoid_body(const HumanoidOptions& options);
 // The head, rigid, in the head bone's space.
 MeshDataSpec make_humanoid_head(std::uint32_t key = 0x48454144);
+// The head in the skin and hair colours of the options (their key too).
+MeshDataSpec make_humanoid_head(const HumanoidOptions& options);
 // A flat quad under the feet (drop-shadow mesh).
 MeshDataSpec make_drop_shadow_mesh(float size, std::uint32_t key);
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/characters/character_caches.h"
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/light_sets.h"
+#include "graphics/characters/model_kind_setup.h"
 #include "graphics/data/view_params.h"
 #include "graphics/renderer/render_camera.h"
 #include "graphics/renderer/texture_registry.h"
@@ -64,31 +66,18 @@ void player_level2(CharacterModel* m) { player_level(m, 2); }
 void player_level3(CharacterModel* m) { player_level(m, 3); }
 void player_level4(CharacterModel* m) { player_level(m, 4); }
 
-// The kinds' own set-up: the player kinds take the player level table and
-// their drop shadows; the others their drop shadows only.
-void player_kind_setup(CharacterModel* m) {
-  ModelInstance* inst = m->instance;
-  if (m->head.bytes && inst->mesh_count > 2 && model_attach_mesh(inst, 2, m->head) == 0)
-    model_set_mesh_bone(inst, 2, 16);
-  charmodel_set_lod_table(m, kPlayerLodDistances, kPlayerLodLevels);
-  charmodel_set_lod_setups(m, kPlayerLodSetups);
-  charmodel_attach_drop_shadows(m);
-  m->lod = 0;
-  player_level(m, 0);
-}
-void scene_kind_setup(CharacterModel* m) { charmodel_attach_drop_shadows(m); }
-
-constexpr ModelKind kPlayerKind = {2, 5, 3, 3, 2, player_kind_setup, nullptr, kBoneMirrorTable};
+// The kinds' set-up and refresh hooks live in model_kind_setup.cpp.
+constexpr ModelKind kPlayerKind = {2, 5, 3, 3, 2, setup_player_model, refresh_player_model, kBoneMirrorTable};
 constexpr ModelKind kKinds[kModelKinds - 1] = {
     kPlayerKind,
-    {2, 3, 3, 2, 2, scene_kind_setup, nullptr, kBoneMirrorTable},
-    {1, 1, 0, 0, 2, scene_kind_setup, nullptr, nullptr},
-    {1, 1, 3, 1, 2, scene_kind_setup, nullptr, kBoneMirrorTable},
-    {1, 1, 3, 1, 2, scene_kind_setup, nullptr, nullptr},
-    {1, 1, 0, 2, 2, scene_kind_setup, nullptr, nullptr},
-    {2, 1, 0, 0, 0, nullptr, nullptr, kBoneMirrorTable},
-    {0, 1, 0, 0, 0, scene_kind_setup, nullptr, nullptr},
-    {1, 1, 3, 2, 2, scene_kind_setup, nullptr, nullptr},
+    {2, 3, 3, 2, 2, setup_official_model, refresh_official_model, kBoneMirrorTable},
+    {1, 1, 0, 0, 2, setup_kind3_model, refresh_kind3_model, nullptr},
+    {1, 1, 3, 1, 2, setup_kind4_model, refresh_kind4_model, kBoneMirrorTable},
+    {1, 1, 3, 1, 2, setup_kind5_model, refresh_kind5_model, nullptr},
+    {1, 1, 0, 2, 2, setup_kind6_model, refresh_kind6_model, nullptr},
+    {2, 1, 0, 0, 0, nullptr, refresh_kind7_model, kBoneMirrorTable},
+    {0, 1, 0, 0, 0, setup_kind8_model, refresh_kind8_model, nullptr},
+    {1, 1, 3, 2, 2, setup_kind9_model, refresh_kind9_model, nullptr},
 };
 
 void init_model(CharacterModel* m, int index) {
@@ -155,6 +144,7 @@ void charmodel_destroy(CharacterModel* m) {
     m->instance = model_create(0, 0, 0, 0, 0);
   }
   m->state = 0;
+  charmodel_release_caches(m, m->is_static ? 0 : 1);
   if (m->is_static) return;
   for (CharacterModel** p = &g_charmodels.list; *p; p = &(*p)->next)
     if (*p == m) {

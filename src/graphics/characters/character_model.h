@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "graphics/characters/model_instance.h"
+#include "graphics/characters/player_appearance.h"
 
 inline constexpr int kModelKinds = 10;
 inline constexpr int kBones = 19;
@@ -68,6 +69,8 @@ struct CharacterModel {
   std::uint8_t body_part_count = 0;
   // The head model the kind's set-up attaches as mesh 2.
   MeshData head;
+  // The appearance fields by name (player_appearance.h).
+  PlayerAppearance look;
 };
 inline constexpr int kAppearanceHeight = 20;
 

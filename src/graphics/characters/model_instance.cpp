@@ -577,6 +577,8 @@ void draw_drop_shadow(const DropShadowRecord& r) {
 }  // namespace
 
 void model_shadow_pass() {
+  // Light set-ups without shadows (type 4) place no drop shadows.
+  if (!g_lights.shadows_enabled) return;
   for (ModelInstance* inst = g_model_draw.lists[1]; inst; inst = inst->next) {
     if (!inst->enabled || !in_range(inst->extras, inst->current_extra) || inst->shadow <= 0.0f) continue;
     InstanceExtra& e = inst->extras[static_cast<std::size_t>(inst->current_extra)];

@@ -53,6 +53,30 @@ int role_line(std::uint8_t role) {
   return 3;
 }
 
+int role_position_code(std::uint8_t role) {
+  switch (role) {
+    case 0: return 0;
+    case 1: case 2: case 3: case 6: case 7: return 1;
+    case 4: return 2;
+    case 5: return 3;
+    case 8: return 4;
+    case 9: return 5;
+    case 15: return 7;
+    case 16: return 8;
+    case 22: return 10;
+    case 23: return 11;
+    case 29: return 13;
+    case 30: return 14;
+    default: break;
+  }
+  if (role >= 10 && role <= 14) return 6;
+  if (role >= 17 && role <= 21) return 9;
+  if (role >= 24 && role <= 28) return 12;
+  if (role >= 31 && role <= 35) return 15;
+  if (role >= 36 && role <= 40) return 16;
+  return 0;
+}
+
 void set_player_job(MatchPlayer* player, std::uint8_t job) {
   player->job = job;
   player->job_phase = 0;

@@ -26,6 +26,8 @@ void set_pressing_pair_to_point(int side, float x, float z);
 int penalty_box_side_of_point(float x, float z);
 // 0 keeper, 1 defence (roles 1..9), 2 midfield (10..28), 3 attack (29 and up).
 int role_line(std::uint8_t role);
+// The position code 0..16 of a formation role (0 for roles above 40).
+int role_position_code(std::uint8_t role);
 void set_player_job(MatchPlayer* player, std::uint8_t job);
 void refresh_players_job(std::uint8_t job);
 void contact_injury(MatchPlayer* player, MatchPlayer* other);

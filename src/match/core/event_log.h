@@ -16,3 +16,77 @@ void process_stats_entry(const MatchEvent& e, const MatchEvent* next, const Matc
 // Per-player count of a kind over a period selector: table 0 the pass
 // counts, 1 the possession counts.
 int player_slice_count(int table, int team, int slot, int kind, int selector);
+
+// ---- the event log ----
+
+// A record is begun only while the log holds at most this many cells, so the
+// last of the 1120 cells always stays zero and ends the log.
+constexpr int kLogRecordRoom = 1117;
+// A shot record is begun only while the log holds at most this many cells.
+constexpr int kShotRecordRoom = 1107;
+
+// Cells taken by the record whose first cell holds this code and detail:
+// codes 11 to 16 two, 17 to 26 one plus the detail, others one.
+int log_record_cells(std::uint8_t code, std::uint8_t detail);
+// The log records of the batch entries first .. end - 1 (ring indexes; an
+// end below first wraps), written while the log has room: goals, fouls,
+// cards, offsides, wing and special plays, and the shot records with what
+// followed each shot and its build-up (a shot followed by a goal sets the
+// goal-batch flag). A shot whose next entry is a foul or card of the same
+// frame ends the batch's log.
+void write_log_records(int first, int end);
+
+// The goal after which team t's score is j: the scores of both teams then,
+// the scorer's and the assister's squad slots (255 none), the minute byte and
+// the own-goal flag; all zero when there is none.
+struct GoalRecord {
+  std::uint16_t score[2] = {};
+  std::uint8_t scorer_slot = 0;
+  std::uint8_t assist_slot = 0;
+  std::uint8_t minute = 0;
+  std::uint8_t own_goal = 0;
+};
+GoalRecord goal_record(int team, int j);
+// Card j (1-based) of team t: squad slot, kind (37 red, 38 second yellow,
+// 39 yellow) and minute byte; all zero when there is none.
+struct CardRecord {
+  std::uint8_t slot = 0;
+  std::uint8_t kind = 0;
+  std::uint8_t minute = 0;
+};
+CardRecord card_record(int team, int j);
+
+// ---- per-player bytes of the statistics record ----
+
+// The evaluation code of a player; 0 (get) or nothing (set) without a
+// line-up index.
+std::uint8_t match_stat_get(int team, int slot);
+void match_stat_set(int team, int slot, std::uint8_t code);
+std::int8_t player_performance_points(int team, int slot);
+// The line nibble: bits 0..2 the line, bit 3 set for good once the line was
+// 0 (the player kept goal).
+std::uint8_t player_line(int team, int slot);
+std::uint8_t player_kept_goal(int team, int slot);
+void set_player_line(int team, int slot, std::uint8_t line);
+
+// ---- batches ----
+
+// Clears the statistics record with its cursor and draws the evaluation seed
+// (1..255) from the general random stream.
+void reset_match_stats();
+// End of the match: the batch processing and the stepper go idle; the open
+// batch is not processed.
+void stop_match_stats();
+// After each captured entry: closes a batch when the entry ends one (a foul,
+// card or offside, a follow-up, the other team's entry, a backward pass in
+// the own half) or half of the pending entries when 90 are pending.
+void note_new_match_event();
+// Once per match frame: one batch phase, then the per-entry stepper once (or
+// three times while no batch is processed).
+void step_match_stats();
+// The batch phases: 1 pass chains and interceptions, 2 the log records,
+// 3 the run record, 4 the batch evaluation, 5 back to idle. Each returns its
+// phase number.
+int batch_pass_chains();
+int batch_log_records();
+int batch_run_record();

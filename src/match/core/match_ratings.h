@@ -30,3 +30,20 @@ void make_evaluation_codes_unique(int winner);
 // scores: goals of team 0 and 1, then their extra-time goals. 0 team 0,
 // 1 team 1, 2 a draw.
 int tie_winner(const int scores[4]);
+// The importance of a team's goal just scored (extra_time: scored in slice 6
+// or 7), by the result before and after it: 0 still behind, 1 equaliser,
+// 2 a lead turned from the other team's win, 3 a lead extended; from level:
+// 4 the team's first goal, 6 when the other team had not scored, else 5 when
+// the other team's latest goal came at a total score at least that of the
+// team's latest goal, 6 otherwise.
+int goal_importance(int team, bool extra_time);
+// 1 when the team scored the first goal of the two teams (or alone), else 0.
+int scored_first(int team);
+// Every player of the team with evaluation code 73 gets 74.
+void mark_team_codes(int team);
+// Phase 4 of a closed batch: the drain by playing time, the evaluation of
+// shots, own goals, offsides, passes, tackles and balls won into points and
+// highlights, the highlights merged into the evaluation codes, and 0.48 of
+// the points added to the points bytes of the players on the pitch. first and
+// end are ring indexes (an end below first wraps).
+void evaluate_batch(int first, int end);

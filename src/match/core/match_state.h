@@ -436,8 +436,10 @@ KV_RECORD_FIELDS(PlayerZoneCounters, fold_pending, second_flag, presence, on_bal
 KV_RECORD_FIELDS(LastGoalRecord, team, slot, assist_slot)
 KV_RECORD_FIELDS(PlayerRating, base, final_rating, rated)
 KV_RECORD_FIELDS(PlayerRatingTable, opponent_strength, team_mean, players)
+KV_RECORD_FIELDS(StatsCursor,
+  batch_start, pending, batch_team, last_seen_head, stepper_start, stepper_cursor, stepper_end, stepper_active, batch_phase, batch_first, batch_end)
 KV_RECORD_FIELDS(MatchStatsRecord,
-  pass_counts, possession_counts, log_length, log, points, evaluation, line_nibbles, evaluation_seed, goal_batch)
+  cursor, pass_counts, possession_counts, chain_end, chain_length, chain_players, chain_zones, interception_counter, log_batch_end, log_length, log, run_batch_end, run_count, points, evaluation, line_nibbles, evaluation_seed, goal_batch)
 KV_RECORD_FIELDS(MatchStatistics,
   capture, ring, stats, lineup_index, lineup_player_id, sides, players, zone_counters, ratings, last_goal)
 KV_RECORD_FIELDS(FigureModelMarks, mark_bits, third_mark)

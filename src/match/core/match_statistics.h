@@ -167,11 +167,39 @@ struct PlayerRatingTable {
   bool operator==(const PlayerRatingTable&) const = default;
 };
 
+// Where the batch processing and the per-entry stepper stand in the ring.
+struct StatsCursor {
+  std::uint16_t batch_start = 0;
+  std::uint16_t pending = 0;
+  std::uint8_t batch_team = 0;
+  std::uint16_t last_seen_head = 0;
+  std::uint16_t stepper_start = 0;
+  std::uint16_t stepper_cursor = 0;
+  std::uint16_t stepper_end = 0;
+  std::uint8_t stepper_active = 0;
+  // 0 idle, 1 chains, 2 log, 3 runs, 4 performance adjustments, 5 finishing.
+  std::uint8_t batch_phase = 0;
+  std::uint16_t batch_first = 0;
+  std::uint16_t batch_end = 0;
+  bool operator==(const StatsCursor&) const = default;
+};
+
 struct MatchStatsRecord {
+  StatsCursor cursor;
   std::uint8_t pass_counts[2][kLineupRecords][3][kSlices] = {};
   std::uint8_t possession_counts[2][kLineupRecords][3][kSlices] = {};
+  // The pass chains grow from the bottom of the two lists, the interception
+  // list from their top.
+  std::uint16_t chain_end = 0;
+  std::uint16_t chain_length = 0;
+  std::uint8_t chain_players[kChainBytes] = {};
+  std::uint8_t chain_zones[kChainBytes] = {};
+  std::uint16_t interception_counter = 0;
+  std::uint16_t log_batch_end = 0;
   std::uint16_t log_length = 0;
   std::uint8_t log[kLogCells * 4] = {};
+  std::uint16_t run_batch_end = 0;
+  std::uint16_t run_count = 0;
   std::int8_t points[2][kLineupRecords] = {};
   std::uint8_t evaluation[2][kLineupRecords] = {};
   std::uint8_t line_nibbles[kLineupRecords] = {};

@@ -1,5 +1,6 @@
 #include "match/core/match_stats.h"
 
+#include "match/core/match_statistics.h"
 #include "match/core/neighbour_calls.h"
 
 
@@ -13,12 +14,9 @@ void note_ball_out(int) { note_neighbour_call("note_ball_out"); }
 std::uint32_t player_contact_frames(std::uint8_t) { return 0; }
 bool solo_run_test(const MatchPlayer*) { return false; }
 void stat_period_range(int period, int& first, int& last) {
-  if (period >= 0 && period < 8) {
-    first = last = period;
-    return;
-  }
-  first = 0;
-  last = 7;
+  int end = 0;
+  period_selector_range(period, first, end);
+  last = end - 1;
 }
 
 std::int32_t sum_match_stat(int, int, int, std::uint32_t, int) {

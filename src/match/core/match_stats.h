@@ -32,7 +32,8 @@ struct MatchPlayer;
 // The player owns more than three of the newest play events before the
 // first one by a player of the other side.
 bool solo_run_test(const MatchPlayer* player);
-// The first and last time row of a period 0..10 (rows 0..7; 10 all rows).
+// The first and last time row of a period selector: 0..7 one slice, 8 the
+// first half, 9 the second half, 10 the whole match.
 void stat_period_range(int period, int& first, int& last);
 // One of the nine sums of a per-player statistic (side 2 both sides).
 std::int32_t sum_match_stat(int variant, int side, int squad_slot, std::uint32_t kind, int period);

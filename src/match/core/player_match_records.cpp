@@ -1,6 +1,7 @@
 #include "match/core/player_match_records.h"
 
 #include "match/ai/team_positions.h"
+#include "match/core/event_log.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/sim_rate.h"
@@ -74,12 +75,8 @@ void init_player_match_records() {
       p.match_record_slot = static_cast<std::uint8_t>(side * kLineupRecords + k);
       set_lineup_index(t, slot, static_cast<std::uint8_t>(k));
       set_lineup_player_id(t, slot, static_cast<std::uint8_t>(id));
-      std::uint8_t& nib = g_match_statistics.stats.line_nibbles[k];
-      const int shift = t * 4;
-      std::uint8_t v = static_cast<std::uint8_t>((nib >> shift) & 0x0f);
-      v = static_cast<std::uint8_t>((v & 0x08) | (r.line & 0x07) | (r.line == 0 ? 0x08 : 0));
-      nib = static_cast<std::uint8_t>((nib & ~(0x0f << shift)) | (v << shift));
-      r.kept_goal = (v >> 3) & 1;
+      set_player_line(t, slot, r.line);
+      r.kept_goal = player_kept_goal(t, slot);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "filesys/resource_slots.h"
 #include "graphics/characters/character_model.h"
+#include "graphics/characters/character_fixtures.h"
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/light_sets.h"
 #include "graphics/characters/model_instance.h"

@@ -10,6 +10,7 @@
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
 #include "platform/byte_order.h"
+#include "statistics_entries.h"
 
 namespace {
 
@@ -93,15 +94,7 @@ TEST(LineMarker, RowsAreFullyWritten) {
 }
 
 MatchEvent ev(int team, int slot, int code, int category, int minute, float x = 0.0f, float z = 0.0f) {
-  MatchEvent e;
-  e.team = static_cast<std::uint8_t>(team);
-  e.slot = static_cast<std::uint8_t>(slot);
-  e.code = static_cast<std::uint8_t>(code);
-  e.category = static_cast<std::uint8_t>(category);
-  e.minute = static_cast<std::uint8_t>(minute);
-  e.x = x;
-  e.z = z;
-  return e;
+  return kvtest::match_event(team, slot, code, category, minute, x, z);
 }
 
 // A scripted first half: events pushed into the ring and processed in order,

@@ -4,8 +4,10 @@
 
 #include "match/core/match_ratings.h"
 #include "match/core/match_statistics.h"
+#include "match/core/match_stats.h"
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
+#include "statistics_entries.h"
 #include "match/situations/phase_handlers.h"
 
 namespace {
@@ -25,6 +27,9 @@ TEST(StatisticsUnits, PeriodSlicesAndSelectors) {
     period_selector_range(r.selector, first, end);
     EXPECT_EQ(first, r.first) << r.selector;
     EXPECT_EQ(end, r.end) << r.selector;
+    int last = -1;
+    stat_period_range(r.selector, first, last);  // the score layer's inclusive form
+    EXPECT_EQ(last, r.end - 1) << r.selector;
   }
 }
 
@@ -95,12 +100,7 @@ class RatingsTest : public ::testing::Test {
     init_player_match_records();
   }
   static MatchEvent event(int team, int slot, int code, int minute = 50) {
-    MatchEvent e;
-    e.team = static_cast<std::uint8_t>(team);
-    e.slot = static_cast<std::uint8_t>(slot);
-    e.code = static_cast<std::uint8_t>(code);
-    e.minute = static_cast<std::uint8_t>(minute);
-    return e;
+    return kvtest::match_event(team, slot, code, 0, minute);
   }
   static std::int8_t points(int team, int slot) { return g_match_statistics.stats.points[team][lineup_index(team, slot)]; }
 };

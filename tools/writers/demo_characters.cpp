@@ -1,0 +1,356 @@
+#include "writers/demo_characters.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "graphics/characters/kit_textures.h"
+#include "graphics/characters/player_textures.h"
+#include "platform/byte_order.h"
+#include "writers/font_writer.h"
+#include "writers/humanoid_writer.h"
+#include "writers/image_writer.h"
+#include "writers/mesh_writer.h"
+#include "writers/packed_block_writer.h"
+
+namespace writers {
+
+namespace {
+
+const char* const kGlyphFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// Palette indices of the kit picture: the middle of colour ranges 0, 1, 2.
+constexpr std::uint8_t kKitBody = 21, kKitPattern = 103, kKitCollar = 78;
+
+constexpr std::uint8_t kSkins[6][3] = {{240, 200, 170}, {224, 172, 140}, {198, 140, 100},
+                                       {160, 105, 70},  {120, 80, 50},   {90, 60, 40}};
+constexpr std::uint8_t kHairs[6][3] = {{30, 25, 20}, {70, 45, 25}, {150, 100, 50},
+                                       {220, 190, 120}, {120, 40, 20}, {60, 60, 60}};
+
+std::vector<std::uint8_t> relocatable(const std::vector<std::vector<std::uint8_t>>& entries) {
+  RelocatableBlockWriter w(static_cast<int>(entries.size()));
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (!entries[i].empty()) w.set_entry(static_cast<int>(i), w.add_data(entries[i].data(), entries[i].size(), 16));
+  return w.finish();
+}
+
+std::vector<std::uint8_t> rgba(int n, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  std::vector<std::uint8_t> p;
+  for (int i = 0; i < n; ++i) p.insert(p.end(), {r, g, b, a});
+  return p;
+}
+
+void set_entry(std::vector<std::uint8_t>& p, int n, int r, int g, int b, int a) {
+  p[4 * static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(r);
+  p[4 * static_cast<std::size_t>(n) + 1] = static_cast<std::uint8_t>(g);
+  p[4 * static_cast<std::size_t>(n) + 2] = static_cast<std::uint8_t>(b);
+  p[4 * static_cast<std::size_t>(n) + 3] = static_cast<std::uint8_t>(a);
+}
+
+std::vector<std::uint8_t> image8(int w, int h, std::uint32_t number, const std::vector<std::uint8_t>& pixels,
+                                 const std::vector<std::uint8_t>& palette) {
+  ImageSpec s;
+  s.type = 2;
+  s.width = w;
+  s.height = h;
+  s.number = number;
+  s.palette = palette;
+  s.levels = {pixels};
+  return write_image(s);
+}
+
+std::vector<std::uint8_t> image4(int w, int h, std::uint32_t number, const std::vector<std::uint8_t>& indices,
+                                 const std::vector<std::uint8_t>& palette) {
+  ImageSpec s;
+  s.type = 1;
+  s.width = w;
+  s.height = h;
+  s.number = number;
+  s.palette = palette;
+  std::vector<std::uint8_t> packed(static_cast<std::size_t>(w * h / 2), 0);
+  for (int i = 0; i < w * h; ++i)
+    packed[static_cast<std::size_t>(i / 2)] |= static_cast<std::uint8_t>((indices[static_cast<std::size_t>(i)] & 15) << ((i & 1) * 4));
+  s.levels = {packed};
+  return write_image(s);
+}
+
+// A halved copy of 8-bit pixels (top-left sample of each 2x2).
+std::vector<std::uint8_t> halve(const std::vector<std::uint8_t>& p, int w, int h) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w / 2 * h / 2));
+  for (int y = 0; y < h / 2; ++y)
+    for (int x = 0; x < w / 2; ++x) out[static_cast<std::size_t>(y * (w / 2) + x)] = p[static_cast<std::size_t>(2 * y * w + 2 * x)];
+  return out;
+}
+
+// A grey ramp over each colour range of the composed kits: modulated by a
+// kit colour it shades from 70 to 100 per cent.
+std::vector<std::uint8_t> kit_ramp_palette() {
+  std::vector<std::uint8_t> p = rgba(256, 255, 255, 255, 128);
+  const int ranges[15][2] = {{1, 28},   {85, 25},  {60, 25},  {41, 19},  {29, 12},  {111, 25}, {136, 23}, {159, 23},
+                             {182, 22}, {210, 19}, {228, 12}, {240, 12}, {252, 2},  {254, 1},  {255, 1}};
+  for (const auto& r : ranges)
+    for (int j = 0; j < r[1]; ++j) {
+      const int v = r[1] > 1 ? 180 + 75 * j / (r[1] - 1) : 255;
+      set_entry(p, r[0] + j, v, v, v, 128);
+    }
+  set_entry(p, 0, 0, 0, 0, 0);
+  return p;
+}
+
+// A glyph's coverage placed centred in a w x h cell; values 0..255.
+std::vector<std::uint8_t> glyph_cell(char c, int pixel_size, int w, int h) {
+  std::vector<std::uint8_t> cell(static_cast<std::size_t>(w * h), 0);
+  const TextCoverage t = render_text_coverage(kGlyphFace, pixel_size, std::string(1, c));
+  if (t.width == 0) return cell;
+  // The inked columns of the coverage.
+  int left = t.width, right = -1;
+  for (int y = 0; y < t.height; ++y)
+    for (int x = 0; x < t.width; ++x)
+      if (t.pixels[static_cast<std::size_t>(y * t.width + x)]) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  if (right < left) return cell;
+  const int ink = right - left + 1;
+  const int dx = (w - ink) / 2 - left, dy = (h - t.height) / 2;
+  for (int y = 0; y < t.height; ++y)
+    for (int x = 0; x < t.width; ++x) {
+      const int tx = x + dx, ty = y + dy;
+      if (tx >= 0 && ty >= 0 && tx < w && ty < h)
+        cell[static_cast<std::size_t>(ty * w + tx)] = t.pixels[static_cast<std::size_t>(y * t.width + x)];
+    }
+  return cell;
+}
+
+// Pastes a glyph cell into a 4-bit sheet: ink levels 1..fill_top, and an
+// outline index around strong ink.
+void paste_glyph(std::vector<std::uint8_t>& sheet, int sw, int sh, const std::vector<std::uint8_t>& cell, int x0, int y0,
+                 int w, int h, int fill_top, int outline) {
+  auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h ? cell[static_cast<std::size_t>(y * w + x)] : 0; };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int sx = x0 + x, sy = y0 + y;
+      if (sx < 0 || sy < 0 || sx >= sw || sy >= sh) continue;
+      int v = 0;
+      if (at(x, y) > 0) {
+        v = 1 + at(x, y) * (fill_top - 1) / 255;
+      } else {
+        for (int k = -2; k <= 2 && !v; ++k)
+          for (int l = -2; l <= 2 && !v; ++l)
+            if (at(x + k, y + l) > 128) v = outline;
+      }
+      sheet[static_cast<std::size_t>(sy * sw + sx)] = static_cast<std::uint8_t>(v);
+    }
+}
+
+std::uint32_t f32(float f) {
+  std::uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+
+// A filled disc, square, diamond or shield of index v in a picture of
+// side `size`.
+void shape(std::vector<std::uint8_t>& p, int kind, std::uint8_t v, int inset, int size = 64) {
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const int dx = x - size / 2, dy = y - size / 2, r = size / 2 - 2 - inset;
+      bool in = false;
+      switch (kind % 4) {
+        case 0: in = dx * dx + dy * dy < r * r; break;
+        case 1: in = std::abs(dx) < r && std::abs(dy) < r; break;
+        case 2: in = std::abs(dx) + std::abs(dy) < r; break;
+        default: in = std::abs(dx) < r && dy > -r && dy < r - std::abs(dx) / 2; break;  // shield
+      }
+      if (in) p[static_cast<std::size_t>(y * size + x)] = v;
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> write_kit_file(const std::vector<std::vector<std::uint8_t>>& images, std::uint32_t salt) {
+  std::vector<std::uint8_t> file = write_packed_block(relocatable(images), 1);
+  plat::store_u32_le(file.data() + 12, salt);
+  plat::store_u32_le(file.data() + 16, kKitFileMagic);
+  plat::store_u32_le(file.data() + 20, 0);
+  plat::store_u32_le(file.data() + 28, kit_checksum(file.data(), file.size()));
+  kit_header_scramble(file.data(), file.size());
+  return file;
+}
+
+std::vector<std::uint8_t> kit_picture(int pattern) {
+  std::vector<std::uint8_t> p(512 * 256, kKitBody);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 512; ++x) {
+      std::uint8_t& v = p[static_cast<std::size_t>(y * 512 + x)];
+      if (pattern == 1 && (x / 64) % 2 == 1) v = kKitPattern;
+      if (pattern == 2 && (y / 64) % 2 == 1) v = kKitPattern;
+      if (y < 12) v = kKitCollar;
+    }
+  return p;
+}
+
+std::vector<std::uint8_t> body_shape_tables() {
+  // Sub-tables: height range, weight limits, neck and head vectors (16),
+  // width table, build entries (16 of 18 floats), colour rows (8 of 10).
+  std::vector<std::uint32_t> words(6, 0);
+  auto table = [&](int n) { words[static_cast<std::size_t>(n)] = static_cast<std::uint32_t>(4 * words.size()); };
+  table(0);
+  words.push_back(f32(148.0f));
+  words.push_back(f32(211.0f));
+  table(1);
+  for (float w : {55.0f, 80.0f, 68.0f, 102.0f}) words.push_back(f32(w));
+  table(2);
+  for (int b = 0; b < 16; ++b) {
+    const float v = 1.0f + 0.03f * static_cast<float>(b % 3 - 1);
+    words.push_back(f32(8.0f / 1.07f * v));
+    words.push_back(f32(8.0f / 1.11f * (2.0f - v)));
+    words.push_back(f32(8.0f / 1.07f * v));
+  }
+  table(3);
+  for (float t : {0.9f, 1.12f, 0.0f, 0.94f, 1.16f}) words.push_back(f32(t));
+  table(4);
+  for (int k = 0; k < 16; ++k)
+    for (int n = 0; n < 18; ++n) {
+      const float v = 1.0f + 0.04f * static_cast<float>((k * 7 + n * 3) % 5 - 2);
+      words.push_back(f32(n == 17 ? 4.0f * (1.0f + 0.02f * static_cast<float>(k % 3 - 1)) : 8.0f * v));
+    }
+  table(5);
+  std::vector<std::uint8_t> out(4 * words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) plat::store_u32_le(out.data() + 4 * i, words[i]);
+  for (int row = 0; row < 8; ++row)
+    for (int i = 0; i < 10; ++i) out.push_back(static_cast<std::uint8_t>((row + i) % 5));
+  return out;
+}
+
+std::vector<std::uint8_t> write_kit_piece_file(const DemoContext&, int pattern) {
+  const std::vector<std::uint8_t> full = kit_picture(pattern);
+  const std::vector<std::uint8_t> palette = kit_ramp_palette();
+  return write_kit_file({image8(512, 256, 0, full, palette), image8(256, 128, 0, halve(full, 512, 256), palette)},
+                        0x5eed0000u + static_cast<std::uint32_t>(pattern));
+}
+
+std::vector<std::uint8_t> write_number_sheet_file(const DemoContext&) {
+  std::vector<std::uint8_t> sheet(256 * 128, 0);
+  for (char d = '0'; d <= '9'; ++d) {
+    const GlyphRect r = number_glyph(d);
+    paste_glyph(sheet, 256, 128, glyph_cell(d, 40, r.w - 4, r.h - 8), r.x + 2, r.y + 4, r.w - 4, r.h - 8, 7, 14);
+  }
+  // Entries 1..7 the figure (edges semi-transparent), 8..14 its outline.
+  std::vector<std::uint8_t> palette = rgba(16, 255, 255, 255, 128);
+  set_entry(palette, 0, 0, 0, 0, 0);
+  for (int i = 1; i <= 6; ++i) set_entry(palette, i, 255, 255, 255, 20 * i);
+  return write_packed_block(relocatable({image4(256, 128, 0, sheet, palette)}), 1);
+}
+
+std::vector<std::uint8_t> write_name_sheet_file(const DemoContext&) {
+  std::vector<std::uint8_t> sheet(256 * 64, 0);
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    const GlyphRect r = name_glyph(c);
+    paste_glyph(sheet, 256, 64, glyph_cell(c, 22, r.w, r.h), r.x, r.y, r.w, r.h, 11, 13);
+  }
+  const GlyphRect stop = name_glyph('.');
+  paste_glyph(sheet, 256, 64, glyph_cell('.', 22, stop.w, stop.h), stop.x, stop.y, stop.w, stop.h, 11, 13);
+  std::vector<std::uint8_t> palette = rgba(16, 255, 255, 255, 128);
+  set_entry(palette, 0, 0, 0, 0, 0);
+  for (int i = 1; i <= 11; ++i) set_entry(palette, i, 255, 255, 255, i * 128 / 11);
+  return write_packed_block(relocatable({image4(256, 64, 0, sheet, palette)}), 1);
+}
+
+std::vector<std::uint8_t> write_emblem_pack(const DemoContext&) {
+  constexpr int kEntries = 0x11197 - 0x11120;
+  std::vector<std::vector<std::uint8_t>> entries(kEntries);
+  const std::vector<std::uint8_t> palette = rgba(256, 255, 255, 255, 128);
+  // 64x64 layer pictures: layer 0 (14 backgrounds), layer 1 (9 bands),
+  // layer 2 (9 centre marks).
+  for (int v = 0; v < 14; ++v) {
+    std::vector<std::uint8_t> p(64 * 64, 0);
+    shape(p, v, 16, 0);
+    shape(p, v, 30, 26);
+    entries[static_cast<std::size_t>(v)] = image8(64, 64, 0, p, palette);
+  }
+  for (int v = 0; v < 9; ++v) {
+    std::vector<std::uint8_t> p(64 * 64, 0);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x)
+        if ((v % 3 == 0 && (x / 8) % 2) || (v % 3 == 1 && (y / 8) % 2) || (v % 3 == 2 && ((x + y) / 8) % 2))
+          p[static_cast<std::size_t>(y * 64 + x)] = 16;
+    entries[static_cast<std::size_t>(14 + v)] = image8(64, 64, 0, p, palette);
+  }
+  for (int v = 0; v < 9; ++v) {
+    std::vector<std::uint8_t> p(64 * 64, 0);
+    shape(p, v, 20, 20);
+    entries[static_cast<std::size_t>(23 + v)] = image8(64, 64, 0, p, palette);
+  }
+  return write_packed_block(relocatable(entries), 1);
+}
+
+std::vector<std::uint8_t> write_character_texture_list(const DemoContext&) {
+  std::vector<std::uint8_t> emblem = rgba(256, 255, 255, 255, 128);
+  set_entry(emblem, 0, 0, 0, 0, 0);
+  for (int i = 1; i < 256; ++i) {
+    const int v = 170 + 85 * (i % 32) / 31;
+    set_entry(emblem, i, v, v, v, 128);
+  }
+  std::vector<std::uint8_t> single = emblem;
+  for (int i = 1; i < 33; ++i) set_entry(single, i, 200, 170, 40, 128);
+  std::vector<std::uint8_t> none(64 * 64, 0);
+  shape(none, 0, 12, 0);
+  shape(none, 0, 0, 4);
+  const std::vector<std::uint8_t> holder(8 * 8, 0);
+  return write_packed_block(relocatable({image8(8, 8, kBaseKitPalette, holder, kit_ramp_palette()),
+                                         image8(8, 8, 1312, holder, emblem), image8(8, 8, 1311, holder, single),
+                                         image8(64, 64, 1310, none, emblem)}),
+                            1);
+}
+
+std::vector<std::uint8_t> write_kit_body_file(const DemoContext&) {
+  std::vector<std::vector<std::uint8_t>> parts;
+  for (int nodes : {19, 19, 19, 12, 7}) {
+    HumanoidOptions o;
+    o.nodes = nodes;
+    o.kit_textured = true;
+    o.key = 0x4b495430u + static_cast<std::uint32_t>(nodes);
+    parts.push_back(write_mesh_data(make_humanoid_body(o)));
+  }
+  return write_packed_block(relocatable(parts), 1);
+}
+
+std::vector<std::uint8_t> write_head_file(const DemoContext&, int n) {
+  HumanoidOptions o;
+  std::copy(kSkins[n % 6], kSkins[n % 6] + 3, o.skin);
+  std::copy(kHairs[(n * 5 + 1) % 6], kHairs[(n * 5 + 1) % 6] + 3, o.hair);
+  o.key = 0x48454130u + static_cast<std::uint32_t>(n);
+  o.kit_textured = true;
+  // The head picture: skin below, hair above, in two palette entries.
+  std::vector<std::uint8_t> palette = rgba(256, 0, 0, 0, 128);
+  set_entry(palette, 1, o.skin[0], o.skin[1], o.skin[2], 128);
+  set_entry(palette, 2, o.hair[0], o.hair[1], o.hair[2], 128);
+  std::vector<std::uint8_t> picture(128 * 64, 1);
+  for (int y = 0; y < 16 + 4 * (n % 3); ++y)
+    for (int x = 0; x < 128; ++x) picture[static_cast<std::size_t>(y * 128 + x)] = 2;
+  return write_packed_block(relocatable({write_mesh_data(make_humanoid_head(o)), image8(128, 64, 0, picture, palette)}), 1);
+}
+
+std::vector<std::uint8_t> write_face_file(const DemoContext&, int n) {
+  std::vector<std::uint8_t> palette = rgba(256, 0, 0, 0, 128);
+  const std::uint8_t* skin = kSkins[(n * 3) % 6];
+  const std::uint8_t* hair = kHairs[n % 6];
+  set_entry(palette, 1, skin[0], skin[1], skin[2], 128);
+  set_entry(palette, 2, hair[0], hair[1], hair[2], 128);
+  set_entry(palette, 3, 40, 30, 30, 128);     // eyes
+  set_entry(palette, 4, 150, 60, 60, 128);    // mouth
+  std::vector<std::uint8_t> face(64 * 128, 1);
+  auto fill = [&](int x0, int y0, int w, int h, std::uint8_t v) {
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) face[static_cast<std::size_t>(y * 64 + x)] = v;
+  };
+  fill(0, 0, 64, 20 + 3 * (n % 4), 2);
+  fill(14, 50, 10, 6, 3);
+  fill(40, 50, 10, 6, 3);
+  fill(20 + n % 3, 92, 24 - 2 * (n % 3), 5, 4);
+  const std::vector<std::uint8_t> info(16, static_cast<std::uint8_t>(n));
+  return write_packed_block(relocatable({info, image8(64, 128, 0, face, palette)}), 1);
+}
+
+}  // namespace writers
