@@ -1,6 +1,7 @@
 #include "filesys/resource_slots.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -9,6 +10,9 @@
 #include "graphics/characters/model_instance.h"
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/texture_registry.h"
+#include "match/motion/motion_table.h"
+#include "presentation/presentation.h"
+#include "shell/system_values.h"
 #include "platform/byte_order.h"
 #include "shell/packed_block.h"
 
@@ -316,6 +320,8 @@ int resource_slot_load(FileId id, int slot) {
   bool scratch = st.resource_area == kScratchResourceArea;
   LoadOptions options;
   std::uint32_t kind = kCompleteTable;
+  // Slots 4 and 5 hold the match camera's data tables.
+  if (slot == 4 || slot == 5) set_camera_data_table(slot - 4, s.pointers);
   if (slot == 3) {
     options.flags = kLoadRaw;
     options.data_area = static_cast<std::uint32_t>(st.resource_area);
@@ -480,4 +486,61 @@ void scene_model_destroy(ModelInstance* inst) {
 
 void scene_model_build_nodes(ModelInstance* inst, const std::uint8_t* mirror_table) {
   model_build_node_sets(inst, mirror_table);
+}
+
+namespace {
+
+AnimPlayer* clip_player(ModelInstance* inst) {
+  return inst && !inst->node_sets.empty() ? &inst->node_sets[0].pose : nullptr;
+}
+
+// Poses the player at its time without moving it on.
+void pose_at_time(AnimPlayer* player) {
+  player->started = 0;
+  anim_player_update(player, 0);
+}
+
+}  // namespace
+
+ArenaAddr scene_model_start_slot_clip(ModelInstance* inst, int index, float frames) {
+  AnimPlayer* player = clip_player(inst);
+  const ResourceSlot& slot = g_resource_slots.slots[2];
+  if (!player || index < 0 || index >= kSlotTableEntries || !slot.block) return 0;
+  const ArenaAddr at = slot.pointers[index];
+  const ArenaAddr start = arena_addr(slot.block), end = start + slot.block_size;
+  if (at < start || at >= end) return 0;
+  const AnimData clip{static_cast<const std::uint8_t*>(arena_ptr(at, end - at)), end - at};
+  if (!model_start_clip(inst, clip, frames)) return 0;
+  player->speed = frames_to_seconds(g_motion_table.base_rate);
+  return at;
+}
+
+void scene_model_start_motion(ModelInstance* inst, std::uint16_t motion, float frames) {
+  AnimPlayer* player = clip_player(inst);
+  if (!player || !anim_player_start(player, motion_record(motion), frames)) return;
+  player->speed = frames_to_seconds(g_motion_table.base_rate);
+}
+
+void anim_clip_advance(ModelInstance* inst, int mode) {
+  AnimPlayer* player = clip_player(inst);
+  if (!player || !player->clip) return;
+  player->time += player->speed;
+  if (player->time >= player->duration) player->time = mode == 1 ? 0.0f : player->duration;
+  pose_at_time(player);
+}
+
+void scene_model_set_rate(ModelInstance* inst, float rate) {
+  AnimPlayer* player = clip_player(inst);
+  if (player && player->clip) player->speed = rate;
+}
+
+int scene_model_clip_done(ModelInstance* inst) {
+  const AnimPlayer* player = clip_player(inst);
+  if (!player) return 0;
+  return player->time == 0.0f || (player->clip && player->time >= player->duration) ? 1 : 0;
+}
+
+int scene_model_clip_at(ModelInstance* inst, float time) {
+  const AnimPlayer* player = clip_player(inst);
+  return player && std::fabs(player->time - time) <= player->speed * 0.5f ? 1 : 0;
 }

@@ -74,6 +74,23 @@ ModelInstance* model_clone(const ModelInstance* source);
 void scene_model_destroy(ModelInstance* instance);
 void scene_model_build_nodes(ModelInstance* instance, const std::uint8_t* mirror_table);
 
+// The clip of a scene model: its first node set's animation player. Both
+// starts set its rate to the motion table's base rate, in seconds.
+// Starts the clip of slot 2's pointer `index` (0..59) `frames` in; returns
+// the clip's address, 0 when there is none or it is refused.
+ArenaAddr scene_model_start_slot_clip(ModelInstance* instance, int index, float frames);
+// Starts the clip of a motion's record `frames` in.
+void scene_model_start_motion(ModelInstance* instance, std::uint16_t motion, float frames);
+// One step of the clip (time += rate, seconds); at the end mode 1 wraps to
+// the start, any other mode holds the end.
+void anim_clip_advance(ModelInstance* instance, int mode);
+void scene_model_set_rate(ModelInstance* instance, float rate);
+// 1 when the clip time is 0, or a clip is set and its time has reached its
+// length.
+int scene_model_clip_done(ModelInstance* instance);
+// 1 when the clip time lies within half a rate step of `time`.
+int scene_model_clip_at(ModelInstance* instance, float time);
+
 // The slot's pointer n (0 outside the slot's range).
 ArenaAddr resource_slot_pointer(int slot, int n);
 const ResourceSlot* resource_slot(int slot);

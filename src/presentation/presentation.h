@@ -2,6 +2,8 @@
 // start-up and the task list need them.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/d3dx8.h"
 
 using CameraKindCallback = void (*)(int kind);
@@ -10,6 +12,18 @@ using CameraKindCallback = void (*)(int kind);
 // every camera kind the match chooses.
 extern CameraKindCallback g_camera_kind_callback;
 void set_camera_kind_callback(CameraKindCallback callback);
+
+// The match camera's two data tables: pointer tables (resource slots 4 and
+// 5) that the camera code reads entry by entry once they are loaded.
+// Lifetime: the whole run; reset_camera_data_tables (tests) clears both.
+struct CameraDataTables {
+  const std::uint32_t* tables[2] = {};
+};
+extern CameraDataTables g_camera_data_tables;
+void reset_camera_data_tables();
+// Stores the table as table 0 or 1 and returns the number (other numbers
+// store nothing).
+int set_camera_data_table(int table, const std::uint32_t* pointers);
 void clear_stadium_effects();
 void clear_ball_trail();
 void update_ball_trail();

@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "filesys/middleware/thread_manager.h"
+#include "graphics/characters/model_instance.h"
 #include "graphics/renderer/texture_registry.h"
 #include "platform/byte_order.h"
+#include "presentation/presentation.h"
 #include "shell/memory_area.h"
+#include "shell/system_values.h"
 #include "support/filesys_env.h"
 #include "writers/afs_writer.h"
+#include "writers/clip_writer.h"
 #include "writers/image_writer.h"
 #include "writers/packed_block_writer.h"
 
@@ -177,6 +181,22 @@ TEST_F(ResourceSlotTest, OversizedOrBrokenBlocksAreRefused) {
   EXPECT_EQ(resource_slot_pointer(0, 40), 0u);
 }
 
+TEST_F(ResourceSlotTest, SlotsFourAndFiveAreTheCameraDataTables) {
+  reset_camera_data_tables();
+  set_resource_area(1);
+  ASSERT_EQ(resource_slot_load(file(kTable), 4), 1);
+  ASSERT_EQ(resource_slot_load(file(kTable), 5), 1);
+  EXPECT_EQ(g_camera_data_tables.tables[0], resource_slot(4)->pointers);
+  EXPECT_EQ(g_camera_data_tables.tables[1], resource_slot(5)->pointers);
+  run_until_idle();
+  // Read entry by entry once loaded: entry 0's second word made absolute.
+  const std::uint32_t entry = g_camera_data_tables.tables[1][0];
+  ASSERT_NE(entry, 0u);
+  EXPECT_EQ(arena_read_u32(entry), 100u);
+  EXPECT_EQ(arena_read_u32(entry + 4), entry + 8);
+  reset_camera_data_tables();
+}
+
 TEST_F(ResourceSlotTest, KeptPackedBlockExpandsIntoSlot2) {
   set_resource_area(1);
   EXPECT_EQ(expand_resource_slot_3(), 0);
@@ -232,6 +252,57 @@ TEST_F(ResourceSlotTest, ScratchBlocksAreCarvedFromTheTopOfArea11) {
     EXPECT_NE(memory_area_of(huge), kScratchResourceArea);
   }
   heap_free(huge);
+}
+
+// Clips of slot 2 driven on a scene model's clip player: start, rate,
+// advance to the end holding or wrapping, the time tests, refused indices.
+TEST(SceneModelClips, SlotClipsPlayOnTheModelsClipPlayer) {
+  init_memory_areas();
+  reset_resource_slots();
+  set_animation_time_scale(60.0f);
+  writers::PackedClipSpec spec;
+  spec.mode = 1;
+  spec.duration = 1.0f;
+  spec.roots = {true};
+  spec.entries = {{1.0f, {writers::BonePose{}}}, {1.0f, {writers::BonePose{}}}};
+  const std::vector<std::uint8_t> clip = writers::write_packed_clip(spec);
+  writers::RelocatableBlockWriter t(2);
+  t.set_entry(0, t.add_data(clip.data(), clip.size(), 16));
+  const std::uint32_t junk[4] = {1, 2, 3, 4};
+  t.set_entry(1, t.add_data(junk, sizeof junk));
+  const std::vector<std::uint8_t> table = t.finish();
+  void* block = heap_malloc_in(1, table.size());
+  std::memcpy(block, table.data(), table.size());
+  ASSERT_TRUE(resource_table_fixup(2, block, static_cast<std::uint32_t>(table.size())));
+
+  ModelInstance* inst = model_create(1, 0, 0, 0, 0);
+  ASSERT_NE(inst, nullptr);
+  EXPECT_EQ(scene_model_start_slot_clip(inst, 1, 0.0f), 0u) << "not a clip";
+  EXPECT_EQ(scene_model_start_slot_clip(inst, 60, 0.0f), 0u) << "past the 60 entries";
+  EXPECT_EQ(scene_model_start_slot_clip(inst, 0, 0.0f), resource_slot_pointer(2, 0));
+  EXPECT_EQ(scene_model_clip_done(inst), 1) << "at time 0";
+  const AnimPlayer& player = inst->node_sets[0].pose;
+  EXPECT_FLOAT_EQ(player.speed, 1.0f / 60.0f) << "one frame a step";
+  scene_model_set_rate(inst, 0.25f);
+  anim_clip_advance(inst, 0);
+  EXPECT_FLOAT_EQ(player.time, 0.25f);
+  EXPECT_EQ(scene_model_clip_done(inst), 0);
+  EXPECT_EQ(scene_model_clip_at(inst, 0.35f), 1) << "within half a step";
+  EXPECT_EQ(scene_model_clip_at(inst, 0.4f), 0);
+  for (int i = 0; i < 4; ++i) anim_clip_advance(inst, 0);
+  EXPECT_FLOAT_EQ(player.time, 1.0f) << "held at the end";
+  EXPECT_EQ(scene_model_clip_done(inst), 1);
+  anim_clip_advance(inst, 1);
+  EXPECT_FLOAT_EQ(player.time, 0.0f) << "mode 1 wraps";
+  // Clips started at a frame count from it.
+  EXPECT_NE(scene_model_start_slot_clip(inst, 0, 30.0f), 0u);
+  EXPECT_FLOAT_EQ(player.time, 0.5f);
+  scene_model_start_motion(inst, 1, 0.0f);  // no motion table: the clip stays
+  EXPECT_FLOAT_EQ(player.time, 0.5f);
+  model_destroy(inst);
+  resource_slot_release(2);
+  reset_resource_slots();
+  init_animation_time_scale();
 }
 
 TEST(SceneFileIds, TableIsBoundedByItsCount) {

@@ -11,7 +11,9 @@ MeshDataSpec make_skinned_figure(const FigureOptions& o) {
   MeshDataSpec spec;
   spec.key = o.key;
   spec.nodes.resize(static_cast<std::size_t>(nodes));
-  for (int i = 0; i < nodes; ++i) spec.nodes[i].translation[1] = -o.height * i / (nodes - 1);
+  // Node i stands at height i x step (y negative upward); its record holds
+  // the move from model space into the node's space, the inverse of that.
+  for (int i = 0; i < nodes; ++i) spec.nodes[i].translation[1] = o.height * i / (nodes - 1);
   MeshMaterialSpec m;
   m.kind = 1;
   m.diffuse[0] = 200;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/characters/light_sets.h"
+#include "writers/clip_writer.h"
 #include "writers/demo_characters.h"
 #include "writers/packed_block_writer.h"
 
@@ -16,7 +17,8 @@ constexpr float kBonePositions[kHumanoidBones][3] = {
     {6, -81, 0},   {-6, -81, 0}, {14, -80, 0},  {-14, -80, 0},  {0, -83, 0},   {7, -5, 0},     {-7, -5, 0},
     {14, -65, 0},  {-14, -65, 0}, {0, -87, 0},  {14, -52, 0},   {-14, -52, 0},
 };
-// The bone a bone folds into when the part has fewer nodes.
+// The parent of each bone, which is also the bone a bone folds into when the
+// part has fewer nodes.
 constexpr int kParent[kHumanoidBones] = {-1, 0, 0, 0, 2, 3, 1, 6, 6, 7, 8, 6, 4, 5, 9, 10, 11, 14, 15};
 
 enum Material : std::uint16_t { kShirt, kShorts, kSkin, kSocks, kBoots, kHair, kMaterials };
@@ -109,8 +111,10 @@ MeshDataSpec boxes_mesh(const Box* boxes, std::size_t count, int nodes, const fl
   spec.key = o.key;
   spec.nodes.resize(static_cast<std::size_t>(nodes));
   // A node record holds the move from model space into the bone's space.
-  for (int i = 0; i < nodes && skinned; ++i)
+  for (int i = 0; i < nodes && skinned; ++i) {
     for (int c = 0; c < 3; ++c) spec.nodes[i].translation[c] = -kBonePositions[i][c];
+    spec.parents.push_back(static_cast<std::int16_t>(kParent[i]));
+  }
   spec.materials = humanoid_materials(o);
   std::vector<MeshVertex> verts;
   std::vector<std::vector<std::uint16_t>> by_material(kMaterials);
@@ -192,7 +196,19 @@ void humanoid_bone_position(int bone, float out[3]) {
 MeshDataSpec make_humanoid_body(const HumanoidOptions& o) {
   const float origin[3] = {0, 0, 0};
   int nodes = std::clamp(o.nodes, 1, static_cast<int>(kHumanoidBones));
-  return boxes_mesh(kBodyBoxes, std::size(kBodyBoxes), nodes, origin, o, true);
+  std::vector<Box> boxes(std::begin(kBodyBoxes), std::end(kBodyBoxes));
+  // A far part has no head bone for the head mesh to sit on (the head
+  // would be drawn on the node after the neck or chest, which the part does
+  // not have): it carries the head itself, folded into its parents.
+  if (nodes <= kBoneHead)
+    for (Box b : kHeadBoxes) {
+      for (int c = 0; c < 3; ++c) {
+        b.min[c] += kBonePositions[kBoneHead][c];
+        b.max[c] += kBonePositions[kBoneHead][c];
+      }
+      boxes.push_back(b);
+    }
+  return boxes_mesh(boxes.data(), boxes.size(), nodes, origin, o, true);
 }
 
 MeshDataSpec make_humanoid_head(std::uint32_t key) {
@@ -217,12 +233,31 @@ MeshDataSpec make_drop_shadow_mesh(float size, std::uint32_t key) {
   return boxes_mesh(&b, 1, 1, origin, o, false);
 }
 
+int humanoid_bone_parent(int bone) { return bone >= 0 && bone < kHumanoidBones ? kParent[bone] : -1; }
+
+std::vector<BonePose> humanoid_rest_pose() {
+  std::vector<BonePose> pose(kHumanoidBones);
+  for (int i = 0; i < kHumanoidBones; ++i)
+    for (int c = 0; c < 3; ++c)
+      pose[i].position[c] = kBonePositions[i][c] - (kParent[i] >= 0 ? kBonePositions[kParent[i]][c] : 0.0f);
+  return pose;
+}
+
+std::vector<std::uint8_t> write_humanoid_pose_clip(const std::vector<BonePose>& from,
+                                                   const std::vector<BonePose>& to, float seconds) {
+  PackedClipSpec spec;
+  spec.mode = 1;
+  spec.duration = seconds;
+  for (int i = 0; i < kHumanoidBones; ++i) spec.roots.push_back(kParent[i] < 0);
+  spec.entries = {{seconds, from}, {seconds, to}};
+  return write_packed_clip(spec);
+}
+
 std::vector<std::uint8_t> write_startup_anim_list(const DemoContext&) {
-  // Entry 0 names the default pose: the rest pose of the body (an empty
-  // clip until the motion data fills it); entry 1 is replaced at load by
-  // the light set-up lists.
-  std::vector<std::uint8_t> pose(32, 0);
-  return stored(relocatable_of({pose, pose}));
+  // Entry 0 is the default pose: the body's rest pose held; entry 1 is
+  // replaced at load by the light set-up lists.
+  const std::vector<BonePose> rest = humanoid_rest_pose();
+  return stored(relocatable_of({write_humanoid_pose_clip(rest, rest, 1.0f), std::vector<std::uint8_t>(32, 0)}));
 }
 
 std::vector<std::uint8_t> write_startup_models_a(const DemoContext&) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "writers/clip_writer.h"
 #include "writers/demo_manifest.h"
 #include "writers/mesh_writer.h"
 
@@ -43,8 +44,15 @@ inline constexpr std::uint16_t kHumanoidNumberTextureId = 106;
 // An id nothing binds: the plain materials draw untextured under it.
 inline constexpr std::uint16_t kHumanoidPlainTextureId = 149;
 
-// Rest position of a bone (render units).
+// Rest position of a bone (render units) and its parent (-1 none).
 void humanoid_bone_position(int bone, float out[3]);
+int humanoid_bone_parent(int bone);
+// The rest pose as local rotations and positions (relative to the parent).
+std::vector<BonePose> humanoid_rest_pose();
+// A packed-pose clip (every bone with its position) from one pose to
+// another over `seconds`.
+std::vector<std::uint8_t> write_humanoid_pose_clip(const std::vector<BonePose>& from,
+                                                   const std::vector<BonePose>& to, float seconds);
 // The body without the head, skinned on the skeleton.
 MeshDataSpec make_humanoid_body(const HumanoidOptions& options);
 // The head, rigid, in the head bone's space.

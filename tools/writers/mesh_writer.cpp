@@ -58,6 +58,11 @@ std::vector<std::uint8_t> write_mesh_data(const MeshDataSpec& spec, MeshDataOffs
     for (float f : n.rotation) put_f32(out, f);
     for (float f : n.translation) put_f32(out, f);
   }
+  if (!spec.parents.empty()) {
+    for (std::size_t i = 0; i < spec.nodes.size(); ++i)
+      put_u16(out, static_cast<std::uint16_t>(i < spec.parents.size() ? spec.parents[i] : -1));
+    while (out.size() % 4) out.push_back(0);
+  }
 
   o.materials = static_cast<std::uint32_t>(out.size());
   put_u16(out, static_cast<std::uint16_t>(spec.materials.size()));

@@ -61,6 +61,9 @@ struct MeshBoundsSpec {
 
 struct MeshDataSpec {
   std::vector<MeshNodeSpec> nodes;
+  // The parent table after the node records (one per node, -1 none); not
+  // written when empty.
+  std::vector<std::int16_t> parents;
   std::vector<MeshMaterialSpec> materials;
   std::vector<std::uint16_t> texture_ids;  // ascending
   std::vector<MeshVertexBlockSpec> vertex_blocks;

@@ -7,6 +7,7 @@
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/light_sets.h"
 #include "graphics/characters/model_kind_setup.h"
+#include "graphics/data/view_params.h"
 #include "graphics/renderer/render_camera.h"
 #include "graphics/renderer/texture_registry.h"
 
@@ -217,6 +218,7 @@ void charmodel_build_instance(CharacterModel* m) {
   }
   if (inst->node_set_count) {
     model_build_node_sets(inst, kind->mirror_table);
+    model_play_on_node_sets(inst, startup_anim_clip(0), 0.0f);
     for (int i = 0; i < inst->part_count; ++i)
       if (inst->parts[static_cast<std::size_t>(i)].copy)
         model_copy_pose(inst->node_sets[0], inst->parts[static_cast<std::size_t>(i)].copy.get(), inst->bone_scales);
@@ -268,7 +270,7 @@ void charmodel_set_lod_setups(CharacterModel* m, const LodSetup* table) {
 
 int charmodel_select_lod(CharacterModel* m) {
   if (!m) return 0;
-  if (g_charmodels.near_limit > m->depth) return 0;
+  if (get_lod_distance_factor() > m->depth) return 0;
   int level = m->lod;
   if (!m->lod_lock && m->instance) {
     int n = std::min<int>(m->instance->part_count, m->lod_count) - 1;
@@ -371,6 +373,13 @@ void charmodel_frame_update() {
   if (!get_model_pose_enabled()) return;
   cull_charmodels();
   const D3DXMATRIX& vp = view_device_projection();
+  // The camera fade: the shadows fade while the camera looks steeply down
+  // from high up.
+  const std::int16_t pitch = static_cast<std::int16_t>(static_cast<std::int32_t>(get_render_pitch() * 10430.378f));
+  const std::int16_t eye = static_cast<std::int16_t>(static_cast<std::int32_t>(get_render_eye_y()));
+  g_charmodels.camera_fade =
+      pitch >= -1849 && eye >= -1849 ? (-static_cast<float>(std::min(pitch, eye)) - 1350.0f) * 0.002f : 1.0f;
+  const float projection_distance = get_render_projection_distance();
   for (CharacterModel* m = g_charmodels.list; m; m = m->next) {
     if (!built(m)) continue;
     ModelInstance* inst = m->instance;
@@ -383,7 +392,7 @@ void charmodel_frame_update() {
       m->screen_x = std::trunc(q.x / q.w * 16.0f) / 16.0f;
       m->screen_y = std::trunc(q.y / q.w * 16.0f) / 16.0f;
     }
-    m->depth = std::trunc(q.w * 16.0f) / 16.0f / g_charmodels.projection_distance;
+    m->depth = projection_distance > 0.0f ? std::trunc(q.w * 16.0f) / 16.0f / projection_distance : 0.0f;
     if (m->culled) continue;
     if (!charmodel_select_lod(m)) {
       m->culled = 1;

@@ -83,10 +83,6 @@ struct CharacterModelState {
   ModelInstance* focus = nullptr;
   float side_offsets[2][2] = {};
   float camera_fade = 1.0f;
-  // From the view parameters: the near limit of the level-of-detail choice
-  // and the projection distance that turns a view depth into a model depth.
-  float near_limit = 0.0f;
-  float projection_distance = 512.0f;
 };
 extern CharacterModelState g_charmodels;
 void reset_character_models();

@@ -239,6 +239,15 @@ ArenaAddr startup_anim(int n) {
   return g_graphics_startup.anim_table[n];
 }
 
+AnimData startup_anim_clip(int n) {
+  const ArenaAddr e = startup_anim(n);
+  const StartupList& list = g_graphics_startup.anim_blocks;
+  if (!e || !list.block) return {};
+  const std::uint32_t extent = entry_extent(list.block, list.size, e);
+  if (!extent) return {};
+  return AnimData{static_cast<const std::uint8_t*>(arena_ptr(e, extent)), extent};
+}
+
 void startup_table_loaded(FileId id, void* data, std::uint32_t size) {
   GraphicsStartupState& st = g_graphics_startup;
   if (id >= kFirstCopiedTextureList && id < kFirstCopiedTextureList + kCopiedTextureLists) {

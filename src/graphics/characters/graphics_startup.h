@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "filesys/load_queue.h"
+#include "graphics/data/anim_data.h"
 #include "graphics/renderer/model_data.h"
 #include "shell/memory_area.h"
 
@@ -74,6 +75,9 @@ int char_data_area();
 // Entry n of the start-up model table (empty outside the table).
 MeshData startup_model(int n);
 ArenaAddr startup_anim(int n);
+// Entry n of the start-up animation table as a clip bounded by the block it
+// lies in (no bytes when it lies outside the animation list).
+AnimData startup_anim_clip(int n);
 
 // The completions, also used by the fuzz target and the tests: a loaded
 // block of size bytes (load-queue memory, freed or kept here).

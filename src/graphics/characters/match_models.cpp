@@ -1,9 +1,51 @@
 #include "graphics/characters/match_models.h"
 
-#include "graphics/characters/motion_banks.h"
-#include "match/core/neighbour_calls.h"
+#include <algorithm>
 
-void pose_player_from_motion(std::uint8_t) { note_neighbour_call("pose_player_from_motion"); }
+#include "graphics/characters/motion_banks.h"
+#include "match/core/match_player.h"
+#include "match/core/match_state.h"
+#include "match/core/neighbour_calls.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+
+namespace {
+
+// Poses one node set on a motion record at a frame; false when the record
+// has no playable clip (the set keeps its pose).
+bool play_record(NodeSet& set, const MotionRecord* record, float frame, bool mirror) {
+  if (set.nodes.empty() || !anim_player_start(&set.pose, record, frame)) return false;
+  set.pose.mirror_wanted = mirror ? 1 : 0;
+  anim_player_update(&set.pose, 0);
+  return true;
+}
+
+}  // namespace
+
+void pose_model_from_motions(CharacterModel* m, const MotionRecord* current, float frame, bool mirror,
+                             const MotionRecord* previous, float previous_frame, bool previous_mirror,
+                             float progress) {
+  ModelInstance* inst = m && m->state == 2 ? m->instance : nullptr;
+  if (!inst || inst->node_sets.size() < 2) return;
+  NodeSet& now = inst->node_sets[0];
+  if (!play_record(now, current, frame, mirror)) return;
+  inst->current_node_set = 0;
+  if (previous && progress < 1.0f && play_record(inst->node_sets[1], previous, previous_frame, previous_mirror))
+    anim_blend_poses(&now.pose, &inst->node_sets[1].pose, &now.pose, std::max(progress, 0.0f));
+}
+
+void pose_player_from_motion(std::uint8_t id) {
+  const int slot = id % kMatchPlayerSlots;
+  const MatchPlayer& p = g_match_players.slots[slot];
+  const MotionPlayer* mp = motion_player_of(p);
+  CharacterModel* m = p.motion_slot < kPlayerModels ? charmodel_of(p.motion_slot) : nullptr;
+  if (!mp || !m) return;
+  m->facing = static_cast<std::int16_t>(p.facing);
+  const MotionRecord* previous =
+      mp->blend_progress < 1.0f ? motion_record(static_cast<std::uint16_t>(mp->blend_from_motion)) : nullptr;
+  pose_model_from_motions(m, motion_record(mp->motion_id), mp->frame, mp->mirror != 0, previous,
+                          mp->blend_from_frame, mp->blend_from_mirror != 0, mp->blend_progress);
+}
 void apply_player_model_params() { note_neighbour_call("apply_player_model_params"); }
 
 void start_motion_bank_load(int, int) { note_neighbour_call("start_motion_bank_load"); }

@@ -4,9 +4,18 @@
 #include <cmath>
 #include <cstdio>
 
+#include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/light_sets.h"
+#include "graphics/characters/work_cells.h"
 #include "graphics/data/skeleton_post.h"
+#include "graphics/data/prim_draw.h"
+#include "graphics/device/screen_state.h"
+#include "graphics/renderer/console_words.h"
 #include "graphics/renderer/display_list.h"
+#include "graphics/renderer/model_renderer.h"
+#include "graphics/renderer/render_camera.h"
+#include "platform/byte_order.h"
+#include "shell/system_values.h"
 
 using plat::D3DXMATRIX;
 using plat::D3DX_PI;
@@ -217,21 +226,56 @@ void model_set_extra_draw(ModelInstance* inst, int n, DropShadowRecord* record, 
 
 void model_clear_extra_draw(ModelInstance* inst, int n) { model_set_extra_draw(inst, n, nullptr, 0.0f); }
 
+std::vector<int> model_part_parents(const MeshData& block) {
+  const int n = model_node_count(block);
+  std::vector<int> parents(static_cast<std::size_t>(n), -1);
+  if (n == 0 || !block.bytes) return parents;
+  // The table after the node records, counted without wrapping.
+  const std::uint64_t end = static_cast<std::uint64_t>(mesh_header_word(block, kMeshNodes)) + 4 +
+                            static_cast<std::uint64_t>(n) * (kNodeRecordBytes + 2);
+  if (end > block.size) return parents;
+  const std::uint32_t at = model_after_nodes(block);
+  for (int i = 0; i < n; ++i) {
+    const int p = static_cast<std::int16_t>(plat::load_u16_le(block.bytes + at + 2 * i));
+    // Parents precede their children in the node list.
+    if (p >= 0 && p < i) parents[static_cast<std::size_t>(i)] = p;
+  }
+  return parents;
+}
+
 void model_make_node_set(ModelInstance* inst, int n, int node_count, const std::uint8_t* mirror_table) {
   if (!inst || !in_range(inst->node_sets, n) || node_count < 0) return;
   NodeSet& set = inst->node_sets[static_cast<std::size_t>(n)];
-  set.nodes.assign(static_cast<std::size_t>(node_count), g_model_draw.identity);
-  set.parents.assign(static_cast<std::size_t>(node_count), -1);
-  set.mirror.assign(static_cast<std::size_t>(node_count), -1);
-  // The default pose: the rest pose of the part the set was made for.
+  set.nodes.assign(static_cast<std::size_t>(node_count), BoneNode{});
+  // The default pose and the parents: those of the first part with enough
+  // nodes (the rest pose of its runtime copy).
+  const InstancePart* part = nullptr;
   for (const InstancePart& p : inst->parts)
-    if (p.copy && p.copy->node_matrices.size() >= static_cast<std::size_t>(node_count) && node_count > 0) {
-      std::copy(p.copy->node_matrices.begin(), p.copy->node_matrices.begin() + node_count, set.nodes.begin());
+    if (p.copy && node_count > 0 && p.copy->node_matrices.size() >= static_cast<std::size_t>(node_count) &&
+        model_node_count(p.block) >= node_count) {
+      part = &p;
       break;
     }
-  if (mirror_table)
-    for (int i = 0; i < node_count && i < 19; ++i)
-      set.mirror[static_cast<std::size_t>(i)] = mirror_table[i] == 255 ? -1 : mirror_table[i];
+  const std::vector<int> parents = part ? model_part_parents(part->block) : std::vector<int>{};
+  for (int i = 0; i < node_count; ++i) {
+    BoneNode& node = set.nodes[static_cast<std::size_t>(i)];
+    node.next = i + 1 < node_count ? &set.nodes[static_cast<std::size_t>(i + 1)] : nullptr;
+    const int parent = i < static_cast<int>(parents.size()) ? parents[static_cast<std::size_t>(i)] : -1;
+    node.parent = parent >= 0 ? &set.nodes[static_cast<std::size_t>(parent)] : nullptr;
+  }
+  anim_player_init(&set.pose);
+  if (node_count == 0) return;
+  anim_player_bind_nodes(&set.pose, set.nodes.data());
+  std::vector<D3DXMATRIX> defaults(static_cast<std::size_t>(node_count), g_model_draw.identity);
+  if (part) std::copy(part->copy->node_matrices.begin(), part->copy->node_matrices.begin() + node_count, defaults.begin());
+  node_set_copy_default_pose(&set.pose, defaults.data(), node_count);
+  node_set_local_from_default(set.nodes.data(), defaults.data(), node_count);
+  if (mirror_table) {
+    // The table covers the 19 bones; further nodes have no partner.
+    std::vector<std::uint8_t> mirror(static_cast<std::size_t>(node_count), 255);
+    std::copy(mirror_table, mirror_table + std::min(node_count, kBoneScaleCount), mirror.begin());
+    node_set_link_mirrors(&set.pose, mirror.data(), node_count);
+  }
 }
 
 void model_build_node_sets(ModelInstance* inst, const std::uint8_t* mirror_table) {
@@ -247,17 +291,38 @@ void model_free_node_sets(ModelInstance* inst) {
   for (NodeSet& s : inst->node_sets) s = NodeSet{};
 }
 
-void model_copy_pose(const NodeSet& pose, RuntimeMesh* copy, const float (*bone_scales)[4]) {
-  if (!copy) return;
+void model_play_on_node_sets(ModelInstance* inst, const AnimData& clip, float seconds) {
+  if (!inst) return;
+  for (NodeSet& s : inst->node_sets) {
+    if (s.nodes.empty() || !anim_player_set_clip(&s.pose, clip, seconds)) continue;
+    anim_player_update(&s.pose, 0);
+  }
+}
+
+bool model_start_clip(ModelInstance* inst, const AnimData& clip, float frames) {
+  if (!inst || inst->node_sets.empty()) return false;
+  return anim_player_set_clip(&inst->node_sets[0].pose, clip, frames_to_seconds(frames));
+}
+
+AnimPlayer* model_current_pose(ModelInstance* inst) {
+  if (!inst || !in_range(inst->node_sets, inst->current_node_set)) return nullptr;
+  NodeSet& s = inst->node_sets[static_cast<std::size_t>(inst->current_node_set)];
+  return s.nodes.empty() ? nullptr : &s.pose;
+}
+
+void model_copy_pose(NodeSet& pose, RuntimeMesh* copy, const float (*bone_scales)[4]) {
+  if (!copy || pose.nodes.empty()) return;
+  anim_evaluate_pose(&pose.pose);
   std::size_t n = std::min(pose.nodes.size(), copy->node_matrices.size());
   D3DXMATRIX* out = mesh_node_matrices(copy);
   for (std::size_t i = 0; i < n; ++i) {
-    if (bone_scales && i < 19) {
+    const D3DXMATRIX& m = pose.nodes[i].matrix;
+    if (bone_scales && i < kBoneScaleCount) {
       const plat::D3DXVECTOR4 v{bone_scales[i][0], bone_scales[i][1], bone_scales[i][2], bone_scales[i][3]};
-      matrix_scale_rows(&pose.nodes[i], &v, &out[i]);
+      matrix_scale_rows(&m, &v, &out[i]);
       out[i](3, 3) = 1.0f;
     } else {
-      out[i] = pose.nodes[i];
+      out[i] = m;
     }
   }
 }
@@ -449,6 +514,68 @@ void draw_model_list(int list) {
   }
 }
 
+namespace {
+
+// The planar shadows of an instance's extra mesh: the shadow-plane row from
+// the shadow values, the matrices of the type-4 shadow lights rebuilt from
+// the light's position relative to the instance, and the extra's model
+// drawn once per shadow matrix of the instance's light set.
+void draw_planar_shadows(ModelInstance* inst, InstanceExtra& e, float s) {
+  const float h = g_lights.shadow_plane_height;
+  const float a = inst->long_shadow ? h * 4.0f : h;
+  const float edge = inst->long_shadow ? h * 3.0f : h * 2.0f;
+  const float g = g_lights.shadow_fade_start;
+  const float value = edge >= 0.0f ? s : g + (1.0f - std::max(edge, inst->position[1]) / edge) * (s - g);
+  if (a != 0.0f) set_shadow_plane(0.0f, a, value, g);
+  const int set = std::clamp(inst->light_set, 0, kLightSets - 1);
+  LightSet& lights = g_lights.sets[set];
+  const int count = std::clamp(lights.shadow_count, 0, kShadowLights);
+  for (int i = 0; i < count; ++i) {
+    const ShadowLight& l = lights.shadow_lights[i];
+    if (l.type != 4) continue;
+    const float relative[3] = {l.position[0] - inst->position[0], l.position[1] - inst->position[1],
+                               l.position[2] - inst->position[2]};
+    D3DXMATRIX& m = g_lights.shadow_matrices[set * kShadowLights + i];
+    D3DXMatrixIdentity(&m);
+    shadow_matrix(&m, relative, 0.0f, 999.9f, 0.0f, 0);
+  }
+  if (count == 0) return;
+  const int pass = g_screen.pass_mode;
+  g_screen.pass_mode = 2;
+  draw_model_with_matrices(e.block, e.copy.get(), inst->world, count, &g_lights.shadow_matrices[set * kShadowLights]);
+  g_screen.pass_mode = pass;
+}
+
+// A drop-shadow quad through the primitive drawer: the shadow texture,
+// alpha blended, no depth test.
+void draw_drop_shadow(const DropShadowRecord& r) {
+  reset_prim_draw_state();
+  prim_no_depth();
+  set_prim_cull(0);
+  apply_prim_draw_state();
+  bind_prim_texture(g_graphics_startup.shadow_texture);
+  // Corners in quad order: two triangles (0, 1, 2) and (1, 3, 2).
+  static constexpr int kOrder[4] = {0, 1, 3, 2};
+  static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  PrimVertex v[4];
+  for (int k = 0; k < 4; ++k) {
+    const float* c = r.corners[kOrder[k]];
+    v[k].x = c[0];
+    v[k].y = c[1];
+    v[k].z = c[2];
+    v[k].u = kUv[k][0];
+    v[k].v = kUv[k][1];
+  }
+  PrimObject quad;
+  quad.flags = kPrimKindQuads | (g_graphics_startup.shadow_texture ? kPrimTextured : 0);
+  quad.count = 1;
+  quad.alpha = r.alpha;
+  quad.vertices = v;
+  draw_prim_object(&quad);
+}
+
+}  // namespace
+
 void model_shadow_pass() {
   // Light set-ups without shadows (type 4) place no drop shadows.
   if (!g_lights.shadows_enabled) return;
@@ -456,17 +583,19 @@ void model_shadow_pass() {
     if (!inst->enabled || !in_range(inst->extras, inst->current_extra) || inst->shadow <= 0.0f) continue;
     InstanceExtra& e = inst->extras[static_cast<std::size_t>(inst->current_extra)];
     float s = inst->shadow_fade * inst->shadow;
+    if (s > 0.0f && has_block(e.block) && e.copy) draw_planar_shadows(inst, e, s);
     float drop = s * g_lights.shadow_opacity;
     if (drop <= 0.0f || !e.draw) continue;
-    // The drop shadow sits under the root node of the posed part, or under
-    // the instance with its strength scaled by the height.
+    // The drop shadow lies on the ground under the root node of the posed
+    // part, or under the instance with its strength scaled by the height.
     float centre[3] = {inst->position[0], inst->position[1], inst->position[2]};
     if (in_range(inst->parts, inst->current_part) && inst->parts[static_cast<std::size_t>(inst->current_part)].copy &&
         !inst->parts[static_cast<std::size_t>(inst->current_part)].copy->node_matrices.empty()) {
       D3DXMATRIX w;
       D3DXMatrixMultiply(&w, &inst->parts[static_cast<std::size_t>(inst->current_part)].copy->node_matrices[0],
                          &inst->world);
-      for (int c = 0; c < 3; ++c) centre[c] = w.m[3][c];
+      centre[0] = w.m[3][0];
+      centre[2] = w.m[3][2];
     } else {
       drop *= std::max(0.2f, 1.0f + 0.005f * inst->position[1]);
     }
@@ -477,6 +606,7 @@ void model_shadow_pass() {
       e.draw->corners[k][2] = centre[2] + sz[k] * e.size;
     }
     e.draw->alpha = static_cast<std::uint8_t>(std::min(255.0f, drop * 255.0f));
+    draw_drop_shadow(*e.draw);
   }
 }
 
@@ -485,6 +615,10 @@ void model_opaque_pass() {
   begin_model_frame();
   draw_model_list(0);
   model_shadow_pass();
+  // The shadows' primitive state leaves the model passes' depth and alpha
+  // tests to be applied again.
+  reset_model_depth_state();
+  reset_model_alpha_test();
   end_model_frame();
 }
 

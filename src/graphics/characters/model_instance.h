@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/data/mesh.h"
+#include "graphics/data/skeletal_anim.h"
 #include "graphics/renderer/model_data.h"
 #include "platform/d3dx8.h"
 
@@ -17,12 +18,19 @@ inline constexpr int kDrawLists = 3;
 // The most parts, morphs, meshes, extras or node sets an instance may have.
 inline constexpr int kInstanceSlotLimit = 32;
 
-// One node set: the posed node matrices (model space) of the part with the
-// most nodes, with each node's parent and mirror partner (-1 none).
+// One node set: the bone nodes of the part with the most nodes, linked in
+// node order with their parents and mirror partners, and the animation
+// player (the pose work) that poses them. Node matrices are model space.
+// The nodes link to each other, so a set is moved, never copied.
 struct NodeSet {
-  std::vector<plat::D3DXMATRIX> nodes;
-  std::vector<int> parents;
-  std::vector<int> mirror;
+  std::vector<BoneNode> nodes;
+  AnimPlayer pose;
+  NodeSet() = default;
+  NodeSet(NodeSet&&) = default;
+  NodeSet& operator=(NodeSet&&) = default;
+  NodeSet(const NodeSet&) = delete;
+  NodeSet& operator=(const NodeSet&) = delete;
+  int count() const { return static_cast<int>(nodes.size()); }
 };
 
 struct InstancePart {
@@ -144,10 +152,22 @@ void model_set_extra_draw(ModelInstance* instance, int n, DropShadowRecord* reco
 void model_clear_extra_draw(ModelInstance* instance, int n);
 
 // Node sets from the part with the most nodes, posed in the default pose.
+// The parents come from the part's parent table: one 16-bit index per node
+// right after its node records (-1 none); a node whose parent does not come
+// before it, or a part whose block ends before the table, has none.
 void model_build_node_sets(ModelInstance* instance, const std::uint8_t* mirror_table);
 void model_make_node_set(ModelInstance* instance, int n, int node_count, const std::uint8_t* mirror_table);
 void model_free_node_sets(ModelInstance* instance);
-void model_copy_pose(const NodeSet& pose, RuntimeMesh* copy, const float (*bone_scales)[4]);
+// Parent of each of a part's nodes (-1 none), from its parent table.
+std::vector<int> model_part_parents(const MeshData& block);
+// Starts a clip on every node set `seconds` in and poses it.
+void model_play_on_node_sets(ModelInstance* instance, const AnimData& clip, float seconds);
+// Starts a clip on the first node set `frames` animation frames in; false
+// when the clip is refused (the player keeps its clip).
+bool model_start_clip(ModelInstance* instance, const AnimData& clip, float frames);
+// The player of the current node set, or null.
+AnimPlayer* model_current_pose(ModelInstance* instance);
+void model_copy_pose(NodeSet& pose, RuntimeMesh* copy, const float (*bone_scales)[4]);
 
 using ModelPartOp = void (*)(const MeshData& block, RuntimeMesh* copy, std::uint32_t a, std::uint32_t b);
 void for_each_model_part(ModelInstance* instance, ModelPartOp op, std::uint32_t a, std::uint32_t b);

@@ -2,8 +2,13 @@
 
 #include <cmath>
 
+#include "graphics/characters/character_model.h"
+#include "graphics/characters/model_instance.h"
 #include "graphics/data/mesh_math.h"
 #include "graphics/data/skeletal_anim.h"
+#include "match/core/match_player.h"
+#include "match/core/match_state.h"
+#include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 
 using plat::D3DXMATRIX;
@@ -40,17 +45,78 @@ D3DXVECTOR3 normalised(const D3DXVECTOR3& v) {
   return r;
 }
 
+// The character model of a figure: the model of its motion player's slot.
+CharacterModel* figure_model(const MatchPlayer* p) {
+  if (!p || p->motion_slot >= kPlayerModels) return nullptr;
+  return charmodel_of(p->motion_slot);
+}
+
+// The posed copy of a built instance's part, or null.
+RuntimeMesh* part_copy(ModelInstance* inst, int part) {
+  if (!inst || part < 0 || part >= static_cast<int>(inst->parts.size())) return nullptr;
+  return inst->parts[static_cast<std::size_t>(part)].copy.get();
+}
+
+// Node n of the drawn node set scaled by bone scale n (element 15 1.0);
+// false when n is not one of the set's first 19 nodes.
+bool scaled_node_matrix(const CharacterModel* m, int n, D3DXMATRIX* out) {
+  const ModelInstance* inst = m->instance;
+  if (!inst || n < 0 || n >= kBoneScaleCount || inst->drawn_node_set < 0 ||
+      inst->drawn_node_set >= static_cast<int>(inst->node_sets.size()))
+    return false;
+  const NodeSet& set = inst->node_sets[static_cast<std::size_t>(inst->drawn_node_set)];
+  if (n >= set.count()) return false;
+  const D3DXVECTOR4 v{m->bone_scales[n][0], m->bone_scales[n][1], m->bone_scales[n][2], m->bone_scales[n][3]};
+  matrix_scale_rows(&set.nodes[static_cast<std::size_t>(n)].matrix, &v, out);
+  out->m[3][3] = 1.0f;
+  return true;
+}
+
 }  // namespace
 
 void foot_adjust_reset() { g_foot_adjust = FootAdjustFlags{}; }
 
 void foot_adjust_all() {
   if (!g_foot_adjust.adjust_feet) return;
-  // The figures' posed parts come with their character models; until a
-  // figure has one there is nothing of it to adjust.
+  for (int i = 0; i < kPlayerModels; ++i) {
+    MatchPlayer* p = &g_match_players.slots[i];
+    const MotionPlayer* mp = motion_player_of(*p);
+    const CharacterModel* m = figure_model(p);
+    if (!mp || !mp->active || !m || m->culled) continue;
+    foot_adjust(p, 0);
+    foot_adjust(p, 1);
+  }
 }
 
-void foot_adjust(MatchPlayer*, int) {}
+void foot_adjust(MatchPlayer* player, int side) {
+  CharacterModel* m = figure_model(player);
+  if (!m || m->state != 2 || side < 0 || side > 1) return;
+  RuntimeMesh* copy = part_copy(m->instance, m->instance->current_part);
+  if (!copy) return;
+  foot_adjust_part(mesh_node_matrices(copy), static_cast<int>(copy->node_matrices.size()), side);
+}
+
+void compute_bone_world_position(MatchPlayer* player, int n) {
+  CharacterModel* m = figure_model(player);
+  if (!m || m->state != 2 || !m->instance || n < 0) return;
+  const std::uint16_t facing =
+      static_cast<std::uint16_t>((g_match_players.state.replay_playback ? 0 : player->facing) + 0x4000);
+  const RuntimeMesh* drawn = part_copy(m->instance, m->instance->drawn_part);
+  const int g = drawn ? bone_query_part_count(static_cast<int>(drawn->node_matrices.size())) : 0;
+  D3DXMATRIX bone;
+  if (n < g)
+    bone = drawn->node_matrices[static_cast<std::size_t>(n)];
+  else if (!scaled_node_matrix(m, n, &bone))
+    return;
+  set_bone_world_position(bone, facing, player->x, player->y, player->z);
+}
+
+void compute_bone_point_position(MatchPlayer* player, int n, const float offset[3]) {
+  CharacterModel* m = figure_model(player);
+  D3DXMATRIX bone;
+  if (!m || !scaled_node_matrix(m, n, &bone)) return;
+  set_bone_point_position(bone, m->instance->world, offset);
+}
 
 void foot_adjust_part(D3DXMATRIX* nodes, int count, int side) {
   if (count < kFootAdjustMinNodes) return;
@@ -167,23 +233,74 @@ void replay_record_pose(AnimPlayer* player, const ReplayRecord& record) {
 }
 
 void replay_history_blend(const ReplayRecord* ring, const ReplayWindow& window, int n, AnimPlayer* a, AnimPlayer* b,
-                          ReplayPoseFn pose) {
+                          ReplayPoseFn pose, int strategy) {
   constexpr std::uint8_t kBlended = 8;
-  int i = n;
-  while ((ring[i].flags & kBlended) && replay_prev(window, i) != i) i = replay_prev(window, i);
-  pose(a, ring[i]);
+  auto weight = [](const ReplayRecord& r) { return static_cast<float>(r.weight) / 256.0f; };
+  auto mirror = [](const ReplayRecord& r) { return r.flags & 4; };
+  // Walk back over the records blended from the ones before them.
+  int i = n, steps = 0;
+  float share = 256.0f - ring[n].weight;
+  while ((ring[i].flags & kBlended) && replay_prev(window, i) != i) {
+    if (strategy == 2 && share <= 10.0f) break;
+    i = replay_prev(window, i);
+    ++steps;
+    share = share * (256.0f - ring[i].weight) / 256.0f;
+  }
+  ReplayRecord first = ring[i];
+  if (strategy == 3) first.time += static_cast<float>(steps);
+  pose(a, first);
+  // Forward again to frame n, blending each taken record in by its weight.
   while (i != n) {
     i = replay_next(window, i);
-    while (i != n && !replay_starts_motion(ring[i]) && !replay_starts_motion(ring[replay_next(window, i)]))
-      i = replay_next(window, i);
+    if (strategy == 4) {
+      while (i != n && !replay_starts_motion(ring[i]) && !replay_starts_motion(ring[replay_next(window, i)]))
+        i = replay_next(window, i);
+    } else if (strategy == 0) {
+      const auto same_run = [&](int k) {
+        const ReplayRecord& after = ring[replay_next(window, k)];
+        return ring[k].motion == after.motion && mirror(ring[k]) == mirror(after);
+      };
+      while (i != n && same_run(i)) i = replay_next(window, i);
+    }
     pose(b, ring[i]);
-    anim_blend_poses(a, a, b, static_cast<float>(ring[i].weight) / 256.0f);
+    anim_blend_poses(a, a, b, weight(ring[i]));
   }
   const ReplayRecord& next = ring[replay_next(window, n)];
   pose(b, next);
   if (next.flags & kBlended) {
-    const float w = replay_starts_motion(next) ? static_cast<float>(next.weight) / 256.0f
-                                               : (static_cast<float>(next.weight) - ring[n].weight) / 256.0f;
+    const float w = strategy != 4 || replay_starts_motion(next) ? weight(next)
+                                                                : (static_cast<float>(next.weight) - ring[n].weight) / 256.0f;
     anim_blend_poses(b, a, b, w);
+  }
+}
+
+void replay_pose(CharacterModel* model, float blend_progress, const ReplayRecord* ring, const ReplayWindow& window,
+                 int current, int sub_frame, ReplayPoseFn pose) {
+  ModelInstance* inst = model ? model->instance : nullptr;
+  AnimPlayer* c = model_current_pose(inst);
+  if (!c || inst->node_sets.size() < 2 || current < 0 || current >= kReplayFrames) return;
+  NodeSet& spare_a = inst->node_sets[inst->node_sets.size() - 2];
+  NodeSet& spare_b = inst->node_sets[inst->node_sets.size() - 1];
+  if (spare_a.nodes.empty() || spare_b.nodes.empty()) return;
+  AnimPlayer* a = &spare_a.pose;
+  AnimPlayer* b = &spare_b.pose;
+  float f = static_cast<float>(sub_frame) / 8.0f;
+  if (blend_progress < 1.0f) {
+    replay_history_blend(ring, window, current, a, b, pose);
+  } else {
+    const int p = replay_prev(window, current), n = replay_next(window, current);
+    const int frames[5] = {replay_prev(window, p), p, current, n, replay_next(window, n)};
+    const ReplayRecord records[5] = {ring[frames[0]], ring[frames[1]], ring[frames[2]], ring[frames[3]],
+                                     ring[frames[4]]};
+    const ReplayPick pick = replay_frame_class(records, sub_frame);
+    f = pick.f;
+    pose(a, records[pick.x + 2]);
+    pose(b, records[pick.y + 2]);
+  }
+  if (model->just_shown == 0 && c->clip) {
+    anim_blend_poses(a, a, b, f);
+    anim_blend_poses(c, c, a, 0.4f);
+  } else {
+    anim_blend_poses(c, a, b, f);
   }
 }

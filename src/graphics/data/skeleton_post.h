@@ -15,7 +15,9 @@
 #include "platform/d3dx8.h"
 
 struct AnimPlayer;
+struct CharacterModel;
 struct MatchPlayer;
+struct ModelInstance;
 
 // Overwritten by each bone query. Never reset: every query writes it whole.
 struct BoneWorldPosition {
@@ -34,7 +36,10 @@ inline constexpr float kGroundLevel = -4.8f;
 inline constexpr int kBoneScaleCount = 19;  // bone scale vectors of a character model
 
 void foot_adjust_reset();
+// Both feet of every active figure whose model is not culled, when the
+// adjust-feet flag is set.
 void foot_adjust_all();
+// One foot of a figure, on the posed copy of its model's current part.
 void foot_adjust(MatchPlayer* player, int side);
 // The placement on one part's posed node matrices (count nodes): side 0 the
 // bones 2, 4, 12 (upper leg, lower leg, foot), side 1 the bones 3, 5, 13.
@@ -55,6 +60,14 @@ void set_bone_world_position(const plat::D3DXMATRIX& bone, std::uint16_t facing,
 // BoneWorldPosition of a point `offset` game units from a bone whose scaled
 // node matrix is `bone`, on an instance with world matrix `world`.
 void set_bone_point_position(const plat::D3DXMATRIX& bone, const plat::D3DXMATRIX& world, const float offset[3]);
+// Where bone n of a figure is, in game units; nothing when its model is not
+// built, or n is neither a node of the drawn part nor one of the 19 bones of
+// the drawn node set.
+void compute_bone_world_position(MatchPlayer* player, int n);
+// Where a point `offset` game units from bone n of a figure is (no state
+// test; nothing when the model has no instance or n is not one of the 19
+// bones of the drawn node set).
+void compute_bone_point_position(MatchPlayer* player, int n, const float offset[3]);
 // The part's node count as the bone queries count it: 13 and 8 nodes count
 // as 12 and 7.
 int bone_query_part_count(int nodes);
@@ -85,6 +98,7 @@ struct ReplayWindow {
   int newest = 0;
 };
 inline constexpr int kReplayFrames = 300;
+inline constexpr int kReplayHistoryStrategy = 4;
 int replay_prev(const ReplayWindow& window, int frame);
 int replay_next(const ReplayWindow& window, int frame);
 
@@ -96,5 +110,20 @@ using ReplayPoseFn = void (*)(AnimPlayer* player, const ReplayRecord& record);
 // the records blended in before frame n folded into A, then B the next
 // record's pose, blended from A by its weight when it is itself a blend.
 // `ring` holds the figure's record of each of the 300 frames.
+//
+// `strategy` selects how the history is folded (the game always uses 4):
+// 0 a run of records of one motion and mirror counts once, 1 every record,
+// 2 the walk back stops once the older records' share falls to 10 / 256 or
+// less, 3 the oldest record's pose taken as many frames later as it lies
+// back, 4 records that start no motion are skipped while the next starts
+// none either. 0 to 3 blend the next record by its own weight.
 void replay_history_blend(const ReplayRecord* ring, const ReplayWindow& window, int n, AnimPlayer* a, AnimPlayer* b,
-                          ReplayPoseFn pose = replay_record_pose);
+                          ReplayPoseFn pose = replay_record_pose, int strategy = kReplayHistoryStrategy);
+
+// The replay pose of one figure at the replay's current frame `current` and
+// sub-frame (0-7): its two spare node sets pose the chosen records (or the
+// history while the figure's motion is still blending in) and the current
+// node set's player takes the blend. `ring` holds the figure's record of
+// each of the 300 frames, as the replay recorder stores them.
+void replay_pose(CharacterModel* model, float blend_progress, const ReplayRecord* ring, const ReplayWindow& window,
+                 int current, int sub_frame, ReplayPoseFn pose = replay_record_pose);

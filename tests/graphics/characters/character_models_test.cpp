@@ -10,11 +10,13 @@
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/light_sets.h"
 #include "graphics/characters/model_instance.h"
+#include "graphics/data/view_params.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/display_list.h"
 #include "graphics/renderer/model_device_data.h"
 #include "graphics/renderer/model_renderer.h"
 #include "graphics/renderer/renderer_test_device.h"
+#include "character_draw_test.h"
 #include "shell/memory_area.h"
 #include "writers/humanoid_writer.h"
 #include "writers/packed_block_writer.h"
@@ -23,10 +25,10 @@ namespace {
 
 using namespace plat;
 
-class CharacterModelTest : public ModelDrawTest {
+class CharacterModelTest : public CharacterDrawTest {
  protected:
   void SetUp() override {
-    ModelDrawTest::SetUp();
+    CharacterDrawTest::SetUp();
     reset_light_sets();
     reset_model_lists();
     reset_character_models();
@@ -37,7 +39,7 @@ class CharacterModelTest : public ModelDrawTest {
     reset_character_models();
     reset_model_lists();
     reset_light_sets();
-    ModelDrawTest::TearDown();
+    CharacterDrawTest::TearDown();
   }
 
   // A player model facing the camera at view depth `depth`, feet at y 49.
@@ -52,24 +54,10 @@ class CharacterModelTest : public ModelDrawTest {
     return m;
   }
 
-  std::vector<std::uint32_t> frame() { return draw_character_frame(device_, kBackground); }
-  static int top_row(const std::vector<std::uint32_t>& px) {
-    for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x)
-        if (at(px, x, y) != kBackground) return y;
-    return -1;
-  }
-  static int bottom_row(const std::vector<std::uint32_t>& px) {
-    for (int y = 479; y >= 0; --y)
-      for (int x = 0; x < 640; ++x)
-        if (at(px, x, y) != kBackground) return y;
-    return -1;
-  }
   static int red(std::uint32_t c) { return (c >> 16) & 0xff; }
   static int green(std::uint32_t c) { return (c >> 8) & 0xff; }
   static int blue(std::uint32_t c) { return c & 0xff; }
 
-  HumanoidBlocks blocks_;
 };
 
 TEST_F(CharacterModelTest, InstancesAndDrawLists) {
@@ -96,8 +84,14 @@ TEST_F(CharacterModelTest, InstancesAndDrawLists) {
   ASSERT_EQ(model_attach_part(a, 0, blocks_.parts[0]), 0);
   model_build_node_sets(a, kBoneMirrorTable);
   ASSERT_EQ(a->node_sets[0].nodes.size(), 19u);
-  EXPECT_EQ(a->node_sets[0].mirror[2], 3);
-  EXPECT_EQ(a->node_sets[0].mirror[16], -1);
+  const std::vector<BoneNode>& nodes = a->node_sets[0].nodes;
+  EXPECT_EQ(nodes[2].mirror_partner, &nodes[3]);
+  EXPECT_EQ(nodes[16].mirror_partner, nullptr);
+  // The parents come from the part's parent table: thigh under the hips,
+  // shin under the thigh, the hips a root.
+  EXPECT_EQ(nodes[2].parent, &nodes[0]);
+  EXPECT_EQ(nodes[4].parent, &nodes[2]);
+  EXPECT_EQ(nodes[0].parent, nullptr);
   model_destroy(a);
   model_destroy(empty);
   EXPECT_EQ(g_model_draw.lists[1], nullptr);
@@ -193,8 +187,9 @@ TEST_F(CharacterModelTest, LevelOfDetailFollowsDepthWithHysteresis) {
   m->depth = 0.1f;
   charmodel_select_lod(m);
   EXPECT_EQ(m->lod, 1);
-  g_charmodels.near_limit = 0.2f;
+  g_view_snapshots.lod_distance_factor = 0.2f;  // the view's near limit
   EXPECT_EQ(charmodel_select_lod(m), 0);
+  view_snapshot_reset();
 }
 
 TEST_F(CharacterModelTest, LightSetupRecordsFillTheLightSet) {

@@ -37,11 +37,7 @@ class ClipOnMesh : public ModelDrawTest {
 
 TEST_F(ClipOnMesh, TheFiguresPixelsFollowTheClip) {
   writers::FigureOptions o;  // ten nodes up a 180-unit figure
-  writers::MeshDataSpec figure = writers::make_skinned_figure(o);
-  // The renderer's palette is node record x node matrix, so a node record
-  // holds the inverse of its bone's bind pose: the bones stand at the
-  // heights of their rings, -20 i, so their records move by +20 i.
-  for (auto& node : figure.nodes) node.translation[1] = -node.translation[1];
+  const writers::MeshDataSpec figure = writers::make_skinned_figure(o);
   const std::vector<std::uint8_t> bytes = writers::write_mesh_data(figure);
   const MeshData block{bytes.data(), static_cast<std::uint32_t>(bytes.size())};
   RuntimeMesh mesh;

@@ -261,6 +261,23 @@ TEST_F(SkeletalAnim, ClipEndsFollowTheLoopRules) {
   EXPECT_EQ(once.player.time, 0.0f);
 }
 
+// A chained clip (no interface sets the chain yet; the fields are set as a
+// chaining caller would) continues past its end from the chain start,
+// reports the end once, and then plays on unchained.
+TEST_F(SkeletalAnim, AChainedClipContinuesFromItsChainStart) {
+  const auto clip = two_pose_clip(axis_angle(0, 1, 0, 0.1f), axis_angle(0, 1, 0, 0.5f));
+  Rig rig;
+  EXPECT_EQ(rig.play(clip, 1.99f), 0);
+  rig.player.chained = 1;
+  rig.player.chain_start = 0.25f;
+  rig.player.speed = 6.0f;  // 0.1 s a step
+  EXPECT_EQ(anim_player_update(&rig.player, 0), 1);
+  EXPECT_NEAR(rig.player.time, 1.99f + 0.1f - 2.0f + 0.25f, 1e-5f);
+  EXPECT_EQ(rig.player.chained, 0);
+  EXPECT_FLOAT_EQ(rig.player.duration, 2.0f);
+  EXPECT_EQ(anim_player_update(&rig.player, 0), 0);
+}
+
 TEST_F(SkeletalAnim, ManyKeysAreSearchedWithoutTakingTheLastAsASpanStart) {
   writers::PackedClipSpec spec;
   spec.mode = 1;

@@ -225,4 +225,41 @@ TEST(ReplayPoses, TheHistoryBlendFoldsEarlierRecordsAndBlendsTowardsTheNext) {
   EXPECT_FLOAT_EQ(b.node.local_position.x, 51.0f) << "a next record that is no blend is taken as it is";
 }
 
+// The five history strategies over one run of blended records (41 to 50,
+// each at weight 1/2, 40 the first), blending towards 51 (weight 200, a
+// blend that starts no motion). A record's pose is its time.
+TEST(ReplayPoses, EachHistoryStrategyFoldsTheRunItsOwnWay) {
+  ReplayRecord ring[kReplayFrames];
+  for (int i = 0; i < kReplayFrames; ++i) ring[i].time = static_cast<float>(i);
+  for (int i = 41; i <= 50; ++i) {
+    ring[i].flags = 8;
+    ring[i].weight = 128;
+    ring[i].motion = i <= 45 ? 7 : 8;
+  }
+  ring[51].flags = 8;
+  ring[51].weight = 200;
+  const ReplayWindow w{0, 299};
+  auto halves = [](float a, int from, int to) {
+    for (int i = from; i <= to; ++i) a = (a + static_cast<float>(i)) / 2.0f;
+    return a;
+  };
+  struct Case {
+    int strategy;
+    float a;
+    float next_weight;
+  } cases[] = {
+      {0, halves(halves(40.0f, 45, 45), 50, 50), 200.0f},  // one record per run of a motion: 45, then 50
+      {1, halves(40.0f, 41, 50), 200.0f},                   // every record
+      {2, halves(46.0f, 47, 50), 200.0f},                   // the share halves from 128: stops at 46 with 8 left
+      {3, halves(50.0f, 41, 50), 200.0f},                   // 40 taken ten frames on
+      {4, 45.0f, 72.0f},                                    // only N itself, then the weight difference
+  };
+  for (const Case& c : cases) {
+    OneBone a, b;
+    replay_history_blend(ring, w, 50, &a.player, &b.player, fake_pose, c.strategy);
+    EXPECT_FLOAT_EQ(a.node.local_position.x, c.a) << "strategy " << c.strategy;
+    EXPECT_FLOAT_EQ(b.node.local_position.x, c.a + (51.0f - c.a) * c.next_weight / 256.0f) << "strategy " << c.strategy;
+  }
+}
+
 }  // namespace
