@@ -13,7 +13,7 @@
 
 namespace writers {
 
-const char* const kTitleCaptions[5] = {"PRESS ANY BUTTON", "APPUYEZ SUR UN BOUTON", "BELIEBIGE TASTE DR\xC3\x9C" "CKEN",
+const char* const kTitleCaptions[5] = {"PRESS ANY BUTTON", "APPUYEZ SUR UN BOUTON", "BELIEBIGE TASTE DRÜCKEN",
                                        "PREMI UN PULSANTE", "PULSA CUALQUIER BOT\xC3\x93N"};
 
 namespace {
