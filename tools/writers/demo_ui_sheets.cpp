@@ -136,6 +136,9 @@ std::vector<std::uint8_t> demo_interface_sheet() {
   // Part kind 13: one stretched white texel.
   for (int y = 125; y <= 126; ++y)
     for (int x = 121; x <= 122; ++x) c.set(x, y, kSoft[0], kSoft[1], kSoft[2], 128);
+  // The panel dimmer's plain white texel.
+  for (int y = 125; y <= 126; ++y)
+    for (int x = 125; x <= 126; ++x) c.set(x, y, 255, 255, 255, 128);
   // Scroll bar pieces: a cap with a rounded start (4 rows of 8 texels).
   const int track[4] = {70, 84, 112, 128}, thumb[4] = {230, 238, 255, 128}, shade[4] = {255, 255, 255, 128};
   for (int piece = 0; piece < 3; ++piece) {
