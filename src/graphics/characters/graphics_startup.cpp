@@ -248,6 +248,21 @@ AnimData startup_anim_clip(int n) {
   return AnimData{static_cast<const std::uint8_t*>(arena_ptr(e, extent)), extent};
 }
 
+int face_anim_row_count(int table) {
+  if (table < 0 || table >= kFaceAnimTables) return 0;
+  const StartupList& list = g_graphics_startup.face_anims[table];
+  return list.block ? static_cast<int>(std::min<std::uint32_t>(block_count(list.block), 0x7fffffff)) : 0;
+}
+
+ChannelClip face_anim_row(int table, int row) {
+  if (row < 0 || row >= face_anim_row_count(table)) return {};
+  const StartupList& list = g_graphics_startup.face_anims[table];
+  const ArenaAddr e = entry_at(list.block, static_cast<std::uint32_t>(row));
+  const std::uint32_t extent = e ? entry_extent(list.block, list.size, e) : 0;
+  if (!extent) return {};
+  return ChannelClip{static_cast<const std::uint8_t*>(arena_ptr(e, extent)), extent};
+}
+
 void startup_table_loaded(FileId id, void* data, std::uint32_t size) {
   GraphicsStartupState& st = g_graphics_startup;
   if (id >= kFirstCopiedTextureList && id < kFirstCopiedTextureList + kCopiedTextureLists) {

@@ -9,6 +9,7 @@
 
 #include "filesys/load_queue.h"
 #include "graphics/data/anim_data.h"
+#include "graphics/characters/work_cells.h"
 #include "graphics/renderer/model_data.h"
 #include "shell/memory_area.h"
 
@@ -78,6 +79,11 @@ ArenaAddr startup_anim(int n);
 // Entry n of the start-up animation table as a clip bounded by the block it
 // lies in (no bytes when it lies outside the animation list).
 AnimData startup_anim_clip(int n);
+// The face-animation tables: rows of table t (0..3; 0 when not loaded) and
+// row r as the bytes from its start to the next row or the block end (no
+// bytes outside the table).
+int face_anim_row_count(int table);
+ChannelClip face_anim_row(int table, int row);
 
 // The completions, also used by the fuzz target and the tests: a loaded
 // block of size bytes (load-queue memory, freed or kept here).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/characters/motion_banks.h"
+#include "graphics/characters/shape_anims.h"
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
 #include "match/core/neighbour_calls.h"
@@ -45,6 +46,7 @@ void pose_player_from_motion(std::uint8_t id) {
       mp->blend_progress < 1.0f ? motion_record(static_cast<std::uint16_t>(mp->blend_from_motion)) : nullptr;
   pose_model_from_motions(m, motion_record(mp->motion_id), mp->frame, mp->mirror != 0, previous,
                           mp->blend_from_frame, mp->blend_from_mirror != 0, mp->blend_progress);
+  update_shape_anims(m, motion_record(mp->motion_id), static_cast<int>(mp->frame), mp->mirror != 0);
 }
 void apply_player_model_params() { note_neighbour_call("apply_player_model_params"); }
 

@@ -159,13 +159,16 @@ int model_attach_morph(ModelInstance* inst, int n, const MeshData& block) {
   InstanceMorph& m = inst->morphs[static_cast<std::size_t>(n)];
   m.block = block;
   m.transform = &inst->root;
-  return make_copy(block, &m.copy);
+  const int result = make_copy(block, &m.copy);
+  m.cell = pool_alloc_cell(m.copy ? static_cast<int>(m.copy->shape_values.size()) : 0);
+  return result;
 }
 
 void model_detach_morph(ModelInstance* inst, int n) {
   if (!inst || !in_range(inst->morphs, n)) return;
   InstanceMorph& m = inst->morphs[static_cast<std::size_t>(n)];
   destroy_copy(m.block, m.copy);
+  pool_free_cell(m.cell);
   m = InstanceMorph{};
 }
 

@@ -33,6 +33,8 @@ struct NodeSet {
   int count() const { return static_cast<int>(nodes.size()); }
 };
 
+struct WorkCell;
+
 struct InstancePart {
   MeshData block;
   std::unique_ptr<RuntimeMesh> copy;
@@ -44,6 +46,9 @@ struct InstanceMorph {
   std::unique_ptr<RuntimeMesh> copy;
   std::uint8_t bone = 0;
   const plat::D3DXMATRIX* transform = nullptr;
+  // The shape channels' work cell, sized by the block's channel count (null
+  // when the pool is full).
+  WorkCell* cell = nullptr;
 };
 
 struct InstanceMesh {
