@@ -76,6 +76,9 @@ struct TeamData {
   SquadPlayer squads[2][kSquadSize];
   TeamSheet sheets[2];
   SideMatchSetup setups[2];
+  // The five signed team-strength figures of each team, set at game set-up
+  // from the line-up's abilities; read by the match ratings.
+  std::int8_t strength_figures[2][5] = {};
   bool operator==(const TeamData&) const = default;
 };
 extern TeamData& g_team_data;  // in g_match_state

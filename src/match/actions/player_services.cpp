@@ -241,6 +241,12 @@ int queue_card_display(const MatchPlayer*) {
 
 bool deferred_restart_pending() { return g_foul_watch.deferred.pending != 0; }
 
+bool foul_held_under_advantage() {
+  const PlayedAdvantage& a = g_foul_watch.advantage;
+  if (g_match_settings.play_mode == 5 || !a.pending) return false;
+  return (a.outcome_kind == 4 || a.outcome_kind == 5) && a.card_level > kCardWarning;
+}
+
 void restore_deferred_restart() { note_neighbour_call("restore_deferred_restart"); }
 
 void clear_deferred_restart() {

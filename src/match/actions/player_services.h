@@ -69,5 +69,9 @@ void book_card(MatchPlayer* player, std::uint8_t level);
 int card_leaves_side_short(const MatchPlayer* player, std::uint8_t level);
 int queue_card_display(const MatchPlayer* player);
 bool deferred_restart_pending();
+// A foul is held under a played advantage that can still be called back:
+// never in play mode 5; else its outcome kind is 4 or 5 and its card level
+// above a caution.
+bool foul_held_under_advantage();
 void restore_deferred_restart();
 void clear_deferred_restart();

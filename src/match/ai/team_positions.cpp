@@ -46,6 +46,38 @@ int penalty_box_side_of_point(float x, float z) {
   return x > 0.0f ? 1 : -1;
 }
 
+TeamLines team_lines_of_side(int side) {
+  TeamLines lines;
+  const float s = (side & 1) == 0 ? 1.0f : -1.0f;
+  // The two rearmost players (seen from the side's attacking direction).
+  float rear[2] = {1.0e9f, 1.0e9f};
+  std::uint8_t rear_id[2] = {255, 255};
+  float advanced = -1.0e9f;
+  float z_min = 1.0e9f, z_max = -1.0e9f;
+  const std::uint8_t first = first_id_of_side(side & 1);
+  for (int id = first; id <= last_id_of_side(side & 1); ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    const float x = p.x * s;
+    if (x < rear[0]) {
+      rear[1] = rear[0], rear_id[1] = rear_id[0];
+      rear[0] = x, rear_id[0] = static_cast<std::uint8_t>(id);
+    } else if (x < rear[1]) {
+      rear[1] = x, rear_id[1] = static_cast<std::uint8_t>(id);
+    }
+    if (id == first) continue;
+    advanced = std::fmax(advanced, x);
+    z_min = std::fmin(z_min, p.z);
+    z_max = std::fmax(z_max, p.z);
+  }
+  lines.most_advanced_x = advanced * s;
+  lines.offside_line_x = rear[1] * s;
+  lines.offside_player = rear_id[1];
+  lines.mid_x = (lines.most_advanced_x + lines.offside_line_x) * 0.5f;
+  lines.lateral_z[0] = z_min;
+  lines.lateral_z[1] = z_max;
+  return lines;
+}
+
 int role_position_class(std::uint8_t role) {
   // Class of roles 0..40 (41 and above are class 0).
   static constexpr std::uint8_t kClass[41] = {

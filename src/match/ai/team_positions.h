@@ -20,6 +20,20 @@ struct TeamPositions {
 extern TeamPositions& g_team_positions;  // in g_match_state
 void reset_team_positions();
 
+// The lines of a side in pitch coordinates: the x of its most advanced
+// player, the offside line (x of the second-last player toward its own goal)
+// with that player, their mean, and the two lateral extremes (z) of its
+// outfield players. Least behaviour: computed from the figures' positions
+// when asked.
+struct TeamLines {
+  float most_advanced_x = 0.0f;
+  float mid_x = 0.0f;
+  float offside_line_x = 0.0f;
+  std::uint8_t offside_player = 255;
+  float lateral_z[2] = {};
+};
+TeamLines team_lines_of_side(int side);
+
 void set_pressing_pair_to_point(int side, float x, float z);
 // +1 or -1 for the penalty area holding the point (|x| > 9241, |z| < 5160),
 // 0 for none.

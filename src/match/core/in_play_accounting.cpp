@@ -3,7 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/ai/team_positions.h"
+#include "match/core/ball.h"
+#include "match/core/event_log.h"
+#include "match/core/match_clock.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
 #include "match/core/player_match_records.h"
+#include "match/core/rule_event.h"
+#include "match/motion/motion_player.h"
+#include "match/situations/phase_handlers.h"
+#include "modes/team_data.h"
 
 namespace {
 constexpr float kColumnWidth = 3366.25f;
@@ -113,4 +123,212 @@ std::uint32_t team_possession(int team, int selector) {
   for (int s = std::max(first, 0); s < std::min(end, kSlices); ++s)
     for (int k = 0; k < kStatZones; ++k) total += g_match_statistics.sides[team].possession[s][k];
   return total;
+}
+
+// ---- per-frame accounting ----
+
+namespace {
+int figure_side(std::uint8_t id) { return id >= 12 ? 1 : 0; }
+int figure_index(std::uint8_t id) { return (id - 1) % 11; }
+bool valid_figure(std::uint8_t id) { return id >= 1 && id <= 22; }
+float side_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
+
+bool figure_active(const MatchPlayer& p) {
+  const MotionPlayer* mp = motion_player_of(p);
+  return mp && mp->active;
+}
+
+bool contact_state(std::uint8_t s) {
+  switch (s) {
+    case 13: case 16: case 20: case 55: case 68: case 132: case 137: case 145: return true;
+    default: return false;
+  }
+}
+
+void bump16(std::uint16_t& v) {
+  if (v < 0xffff) ++v;
+}
+
+void fold_if_pending(PlayerZoneCounters& counters, PlayerMatchRecord* r) {
+  if (!counters.fold_pending) return;
+  if (r) fold_player_counters(counters, *r, fold_slice_of_current());
+  counters.fold_pending = 0;
+  counters.second_flag = 0;
+}
+}  // namespace
+
+PlayerZoneCounters& figure_zone_counters(std::uint8_t id) {
+  if (!valid_figure(id)) id = 1;
+  return g_match_statistics.zone_counters[figure_side(id)][figure_index(id)];
+}
+
+void update_match_minute() {
+  CaptureState& c = g_match_statistics.capture;
+  const int m = std::clamp<int>(match_minute(), 0, 127);
+  int slice = m / 15;
+  std::uint8_t byte = static_cast<std::uint8_t>(m);
+  const MatchClock& clock = g_match_clock;
+  if (clock.time_elapsed || clock.frames_left == 0 || m == 120) {
+    --slice;
+    byte |= 0x80;
+  }
+  c.minute = byte;
+  if (slice > c.current_slice) {
+    for (std::uint8_t id = 1; id <= 22; ++id) {
+      PlayerZoneCounters& z = figure_zone_counters(id);
+      z.fold_pending = 1;
+      z.second_flag = 1;
+    }
+    c.new_slice = 1;
+    c.current_slice = static_cast<std::uint8_t>(slice);
+  }
+}
+
+void account_play_frame() {
+  CaptureState& c = g_match_statistics.capture;
+  const int slice = std::min<int>(c.current_slice, kSlices - 1);
+  // 1. One player's sample every frame, each player every 22 frames.
+  const std::uint8_t id = static_cast<std::uint8_t>(c.rotation % 22 + 1);
+  ++c.rotation;
+  {
+    MatchPlayer& p = g_match_players.slots[id];
+    PlayerMatchRecord* r = match_record_of(p);
+    PlayerZoneCounters& counters = figure_zone_counters(id);
+    std::uint32_t* effort = fatigue_pair_ref(id);
+    if (figure_active(p)) {
+      const float s = side_sign(p);
+      const float x = p.x * s, z = p.z * s;
+      bump16(counters.presence[stat_zone(x, z)]);
+      if (r) account_player_step(*r, x, z, g_ball_play.ball_owner == id);
+      if (contact_state(p.action_state)) {
+        ++contact_frames_ref(id);
+        ++effort[0];
+      }
+    }
+    const int points = r ? player_performance_points(p.team & 1, p.squad_slot & 0x1f) : 0;
+    const std::uint32_t fitness = (squad_player_of(p).ability[8] >> 15) & 3u;
+    const float f = static_cast<float>(effort[0]) * 0.5555556f /
+                    ((static_cast<float>(points) / 256.0f + 0.9f) * (1.5f * static_cast<float>(fitness) + 0.5f));
+    if (f > static_cast<float>(effort[1])) effort[1] = static_cast<std::uint32_t>(f);
+    fold_if_pending(counters, r);
+  }
+  // 2. Possession by the team of the newest play event.
+  const RuleEventEntry& e = g_rule_event.history[0];
+  if (e.code != 0 && e.code != 11 && valid_figure(e.player)) {
+    const MatchPlayer& holder = g_match_players.slots[e.player];
+    const int team = holder.team & 1;
+    add_possession_weight(team, g_ball.m.x, g_ball.m.z, 16.0f);
+    const float s = side_sign(holder);
+    const int column = stat_zone_column(g_ball.m.x * s), row = stat_zone_row(g_ball.m.z * s);
+    c.holder_zone = static_cast<std::uint8_t>(column * 6 + row);
+    bump16(figure_zone_counters(e.player).on_ball[row * 8 + column]);
+    if (e.code == 4 || e.code == 5) ++g_match_statistics.sides[team].control_frames[slice];
+    if (c.new_slice) {
+      c.new_slice = 0;
+      fold_possession_weights();
+    }
+  }
+  // 3. Frames of control since the last captured event.
+  if (e.code == 4 || e.code == 5) c.control_frames = static_cast<std::uint16_t>(c.control_frames + 1);
+  // 4. Depth and width of both teams.
+  for (int team = 0; team < 2; ++team) {
+    const int side = c.direction_index[team] & 1;
+    const TeamLines lines = team_lines_of_side(side);
+    const float s = side == 0 ? 1.0f : -1.0f;
+    SideMatchRecord& r = g_match_statistics.sides[team];
+    r.depth_total += (lines.most_advanced_x - lines.offside_line_x) * s;
+    r.width_total += lines.lateral_z[1] - lines.lateral_z[0];
+  }
+  c.depth_width_frames = static_cast<std::uint16_t>(c.depth_width_frames + 1);
+}
+
+void account_period_change() {
+  CaptureState& c = g_match_statistics.capture;
+  if (c.current_slice < 8) ++c.current_slice;
+  c.control_frames = 0;
+  c.saved_control_frames = 0;
+  const int m = c.minute & 0x7f;
+  for (std::uint8_t id = 1; id <= 22; ++id) {
+    MatchPlayer& p = g_match_players.slots[id];
+    if (!figure_active(p)) continue;
+    PlayerMatchRecord* r = match_record_of(p);
+    if (!r) r = first_player_match_record(p.team & 1);
+    fold_player_counters(figure_zone_counters(id), *r, fold_slice_of_current());
+    std::uint8_t& minutes = r->class_minutes[role_position_class(p.role)];
+    minutes = static_cast<std::uint8_t>(std::clamp(minutes + m - c.period_change_minute, 0, 255));
+  }
+  c.period_start = 1;
+  c.period_change_minute = static_cast<std::uint8_t>(m);
+  fold_possession_weights();
+  if (match_decided())
+    for (auto& team : g_match_statistics.players)
+      for (PlayerMatchRecord& r : team)
+        if (r.slot != 255 && r.minute_left == 255) r.minute_left = c.minute;
+  c.direction_index[0] = static_cast<std::uint8_t>((g_match_frame.period + 1) & 1);
+  c.direction_index[1] = static_cast<std::uint8_t>(c.direction_index[0] ^ 1);
+  c.open_flag = 0;
+  c.capture_state = 0;
+}
+
+void update_lineup_accounting() {
+  CaptureState& c = g_match_statistics.capture;
+  if (get_game_state(0) != kPhasePlay) return;
+  // Before a shoot-out the record links follow the teams' change of ends
+  // (the record reset of the per-player records); the flag is consumed.
+  if (c.period_start && c.last_situation == kSituationShootout) c.period_start = 0;
+  if (!c.lineup_changed) return;
+  c.lineup_changed = 0;
+  for (int team = 0; team < 2; ++team) {
+    PlayerMatchRecord* records = g_match_statistics.players[team];
+    bool held[kLineupRecords] = {};
+    std::uint8_t entering[11];
+    int entering_count = 0;
+    for (std::uint8_t id = 1; id <= 22; ++id) {
+      MatchPlayer& p = g_match_players.slots[id];
+      if ((p.team & 1) != team) continue;
+      const std::uint8_t k = lineup_index(team, p.squad_slot & 0x1f);
+      if (k < kLineupRecords && records[k].slot == (p.squad_slot & 0x1f)) {
+        held[k] = true;
+        p.match_record_slot = static_cast<std::uint8_t>(team * kLineupRecords + k);
+      } else if (entering_count < 11) {
+        entering[entering_count++] = id;
+      }
+    }
+    int next = 0;
+    int pair = 0;
+    for (int k = 0; k < kLineupRecords && pair < entering_count; ++k) {
+      PlayerMatchRecord& leaving = records[k];
+      if (held[k] || leaving.slot == 255 || leaving.minute_left != 255) continue;
+      MatchPlayer& p = g_match_players.slots[entering[pair++]];
+      PlayerZoneCounters& counters = figure_zone_counters(p.id);
+      fold_player_counters(counters, leaving, c.current_slice);
+      contact_frames_ref(p.id) = 0;
+      clear_fatigue_pair(p.id);
+      if (g_match_settings.play_mode == 5) {
+        leaving.slot = 255;
+        leaving.minute_entered = 255;
+        leaving.minute_left = 255;
+      } else {
+        leaving.minute_left = c.minute;
+      }
+      while (next < kLineupRecords && records[next].slot != 255) ++next;
+      if (next >= kLineupRecords) continue;  // all 18 records are used
+      PlayerMatchRecord& r = records[next];
+      const std::uint8_t slot = static_cast<std::uint8_t>(p.squad_slot & 0x1f);
+      r.slot = slot;
+      r.minute_entered = c.minute;
+      r.minute_left = 255;
+      r.line = static_cast<std::uint8_t>(role_line(p.role));
+      p.match_record_slot = static_cast<std::uint8_t>(team * kLineupRecords + next);
+      set_lineup_index(team, slot, static_cast<std::uint8_t>(next));
+      set_player_line(team, slot, r.line);
+      r.kept_goal = player_kept_goal(team, slot);
+    }
+  }
+  for (int team = 0; team < 2; ++team)
+    for (int slot = 0; slot < 32; ++slot) set_lineup_player_id(team, slot, 255);
+  for (std::uint8_t id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    set_lineup_player_id(p.team & 1, p.squad_slot & 0x1f, id);
+  }
 }

@@ -30,3 +30,20 @@ void account_player_step(PlayerMatchRecord& r, float x, float z, bool on_ball);
 void account_goal(int team, std::uint8_t scorer_slot, std::uint8_t assist_slot, bool own_goal);
 // Team possession of a selector in counting units, summed over the zones.
 std::uint32_t team_possession(int team, int selector);
+
+// The minute byte and slice of the clock; a slice change marks every
+// player's counters for folding and sets the new-slice flag. The current
+// slice never goes down.
+void update_match_minute();
+// The step of capture state 1 (play): one player's position sample, the
+// ball's possession weight and holder zone, control frames, and the sides'
+// depth and width.
+void account_play_frame();
+// The step of capture state 3 (end of period): counters folded, minutes by
+// position class credited, the slice moved on, the direction indexes set.
+void account_period_change();
+// Every frame while play runs: after a substitution the leaving records are
+// closed and the entering players get new records.
+void update_lineup_accounting();
+// The zone counters of a figure (ids 1..22; others read id 1's).
+PlayerZoneCounters& figure_zone_counters(std::uint8_t id);

@@ -6,6 +6,10 @@
 #include "match/ai/team_analysis.h"
 #include "match/ai/team_positions.h"
 #include "match/core/ball.h"
+#include "match/core/event_capture.h"
+#include "match/core/event_log.h"
+#include "match/core/fouls.h"
+#include "match/core/in_play_accounting.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -14,6 +18,7 @@
 #include "match/core/match_stats.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/player_match_records.h"
+#include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_services.h"
 #include "match/setpieces/set_piece_points.h"
@@ -298,6 +303,20 @@ void reset_side_match_records() {
 
 void reset_match_statistics() { clear_match_stats_records(); }
 
-void update_match_statistics() { note_neighbour_call("update_match_statistics"); }
+void update_match_statistics() {
+  // The statistics run from their set-up to the end of the match, never
+  // while a replay or the highlights are shown.
+  const std::uint8_t situation = get_game_state(1);
+  if (!g_match_statistics.capture.active || situation == kSituationReplay || situation == kSituationHighlights) return;
+  const CalledFoul& foul = g_foul_watch.called;
+  update_capture_state(foul.offender, foul.victim);
+  update_match_minute();
+  update_lineup_accounting();
+  const PlayClassification cls = classify_play_event();
+  if (const MatchEvent* e = capture_match_event(cls, &g_rule_event))
+    if (e->code >= 31 && e->code <= 33) repair_goal_shot(e->team, e->slot, g_rule_event);
+  step_match_stats();
+  step_capture_state();
+}
 
 void finish_match_statistics() { note_neighbour_call("finish_match_statistics"); }

@@ -1,5 +1,6 @@
 #include "match/core/match_setup.h"
 
+#include "match/core/event_capture.h"
 #include "match/core/goal_frame.h"
 #include "match/core/match_flow.h"
 #include "match/core/mode5_queries.h"
@@ -18,7 +19,7 @@ std::int32_t referee_bias_draw() { return match_random_below(g_referee_bias.rang
 
 // The records of this match that start afresh: the restart and goal
 // bookkeeping, the play-on watch, the drill flags, the goal frame, the pitch
-// (with the ball's rolling factor) and the goal net.
+// (with the ball's rolling factor), the goal net and the statistics.
 void run_match_setup_services() {
   note_neighbour_call("run_match_setup_services");
   reset_match_flow_values();
@@ -29,6 +30,7 @@ void run_match_setup_services() {
   reset_restart_wait_state();
   prepare_ball_for_pitch();
   setup_net_cloth();
+  setup_match_statistics();
 }
 void refresh_lineup() { note_neighbour_call("refresh_lineup"); }
 void apply_squad_model_flags(MatchPlayer*) { note_neighbour_call("apply_squad_model_flags"); }

@@ -378,7 +378,7 @@ KV_RECORD_FIELDS(SquadPlayer,
 KV_RECORD_FIELDS(TeamSheet, takers, line_up, menu_bytes, starting_eleven, requests, sheet_byte, kicker_order)
 KV_RECORD_FIELDS(SubstitutionRequest, in_slot, out_slot, minute, role, extra)
 KV_RECORD_FIELDS(SideMatchSetup, formation, position_index, roles, tail_bytes, taker_byte, formation_blocks)
-KV_RECORD_FIELDS(TeamData, squads, sheets, setups)
+KV_RECORD_FIELDS(TeamData, squads, sheets, setups, strength_figures)
 KV_RECORD_FIELDS(MatchSettings,
   play_mode, drill_kind, drill_variant, drill_level, drill_item, drill_fouls, drill_offside, drill_restarts, drill_word, drill_extra, match_length, home_advantage, extra_time, extra_time_rule, referee_bias, video_rate_mode, ball_kind)
 KV_RECORD_FIELDS(GoalContactRecord, net_side, player, kind)
@@ -447,7 +447,7 @@ KV_RECORD_FIELDS(StatsCursor,
 KV_RECORD_FIELDS(MatchStatsRecord,
   cursor, pass_counts, possession_counts, chain_end, chain_length, chain_players, chain_zones, interception_counter, log_batch_end, log_length, log, run_batch_end, run_count, points, evaluation, line_nibbles, evaluation_seed, goal_batch)
 KV_RECORD_FIELDS(MatchStatistics,
-  capture, ring, stats, lineup_index, lineup_player_id, sides, players, zone_counters, ratings, last_goal)
+  capture, ring, stats, lineup_index, lineup_player_id, sides, players, zone_counters, contact_frames, effort, ratings, last_goal)
 KV_RECORD_FIELDS(FigureModelMarks, mark_bits, third_mark)
 KV_RECORD_FIELDS(LineMarker, kind, primitives, colour, vertices, x, active, task_off)
 // clang-format on

@@ -220,6 +220,11 @@ struct MatchStatistics {
   SideMatchRecord sides[2];
   PlayerMatchRecord players[2][kLineupRecords];
   PlayerZoneCounters zone_counters[2][11];
+  // Per figure (side, id - first id of the side): frames in contact and fall
+  // action states, and the effort pair {that count, the highest fatigue
+  // figure derived from it}.
+  std::uint32_t contact_frames[2][11];
+  std::uint32_t effort[2][11][2];
   PlayerRatingTable ratings;
   LastGoalRecord last_goal;
   bool operator==(const MatchStatistics&) const = default;

@@ -91,6 +91,29 @@ void clear_uninjured_model_marks() {
   }
 }
 
+namespace {
+std::uint32_t g_default_contact_cells[3];
+bool on_pitch_id(std::uint8_t id) { return id >= 1 && id <= 22; }
+}  // namespace
+
+std::uint32_t& contact_frames_ref(std::uint8_t id) {
+  if (!on_pitch_id(id)) return g_default_contact_cells[0] = 0;
+  return g_match_statistics.contact_frames[id >= 12 ? 1 : 0][(id - 1) % 11];
+}
+
+std::uint32_t* fatigue_pair_ref(std::uint8_t id) {
+  if (!on_pitch_id(id)) {
+    g_default_contact_cells[1] = g_default_contact_cells[2] = 0;
+    return &g_default_contact_cells[1];
+  }
+  return g_match_statistics.effort[id >= 12 ? 1 : 0][(id - 1) % 11];
+}
+
+void clear_fatigue_pair(std::uint8_t id) {
+  std::uint32_t* pair = fatigue_pair_ref(id);
+  pair[0] = pair[1] = 0;
+}
+
 int clear_match_statistics_area() {
   if (g_match_statistics.capture.active) return 1;
   reset_statistics_area();

@@ -25,6 +25,13 @@ PlayerMatchRecord* match_record_of(const MatchPlayer& player);
 // else none.
 PlayerMatchRecord* player_match_record(int team, int slot);
 
+// The contact-frame count of a figure on the pitch (ids 1..22), and its pair
+// {the same count, the highest fatigue figure derived from it}; other ids
+// reach a shared default cell.
+std::uint32_t& contact_frames_ref(std::uint8_t id);
+std::uint32_t* fatigue_pair_ref(std::uint8_t id);
+void clear_fatigue_pair(std::uint8_t id);
+
 // Zeros the statistics area and returns 0, unless the statistics are still
 // active (returns 1).
 int clear_match_statistics_area();

@@ -83,8 +83,11 @@ TEST(MatchFrame, PhasesRunInOrderToKickoff) {
   match_frame();
   const int handler = log.find("run_play_situation");
   ASSERT_GE(handler, 0);
-  EXPECT_GT(log.find("update_match_statistics", handler), handler);
-  EXPECT_GT(log.find("update_net_model", handler), log.find("update_match_statistics", handler));
+  EXPECT_GT(log.find("update_net_model", handler), handler);
+  // The statistics set up by the set-up services followed the kick-off: the
+  // capture saw the situation and opened free play.
+  EXPECT_EQ(g_match_statistics.capture.last_situation, 0);
+  EXPECT_EQ(g_match_statistics.capture.open_flag, 1);
 }
 
 TEST(MatchFrame, ShootoutModeSkipsTheKickoff) {

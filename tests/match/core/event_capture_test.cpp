@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "match/core/event_capture.h"
+#include "match/core/event_log.h"
+#include "match/core/in_play_accounting.h"
+#include "match/core/match_clock.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_scores.h"
+#include "match/core/match_statistics.h"
+#include "match/core/player_match_records.h"
+#include "match/core/rule_event.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/match_harness.h"
+
+namespace {
+
+// The figures of the harness in the first half: ids 1..11 are team 0 (squad
+// slots 0..10, attacking +x), ids 12..22 team 1 (slots 0..10, attacking -x).
+class EventCaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kvtest::reset_match_world();
+    setup_match_players();
+    start_period(0);
+    set_game_state(0, kPhasePlay);
+    set_game_state(1, kSituationKickOff);
+    setup_match_statistics();
+  }
+
+  // One match frame of the statistics.
+  static void frame() {
+    ++g_match_frame.frame_counter;
+    mark_rule_event_frame();
+    update_match_statistics();
+  }
+  static void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  struct Post {
+    std::uint32_t code;
+    std::uint8_t player;
+    float x = 0.0f, z = 0.0f;
+    std::vector<std::pair<int, std::uint8_t>> payload = {};
+    std::uint8_t kind = 0;
+    std::uint8_t flags = 0;
+  };
+  // The referee commits a play event in the next frame, which then runs.
+  static void play(const Post& p) {
+    RuleEvent& r = g_rule_event;
+    for (int i = kRuleEventHistory - 1; i > 0; --i) r.history[i] = r.history[i - 1];
+    RuleEventEntry e;
+    e.code = p.code;
+    e.player = p.player;
+    e.x = p.x;
+    e.z = p.z;
+    e.contact_part = p.kind;
+    e.vertical_flags = p.flags;
+    e.frame = g_match_frame.frame_counter + 1;
+    for (auto [at, v] : p.payload) set_payload_u8(e, at, v);
+    r.history[0] = e;
+    frame();
+  }
+  static void situation(std::uint8_t s) { set_game_state(1, s); }
+  static void goal_by(std::uint8_t scorer, std::uint8_t assist, bool own = false) {
+    g_match_flow.restart_taker = scorer;
+    g_match_flow.goal_assist = assist;
+    g_match_flow.goal_credit_own = own ? 1 : 0;
+    situation(kSituationGoal);
+    frame();
+  }
+  static void set_minute(int m) {
+    g_match_clock.frames_left = g_match_clock.period_frames - frames_per_minute(0) * m;
+  }
+  static const MatchEvent& ring(int i) { return g_match_statistics.ring[i]; }
+  static std::vector<int> codes(int first, int end) {
+    std::vector<int> v;
+    for (int i = first; i < end; ++i) v.push_back(ring(i).code);
+    return v;
+  }
+  static std::vector<int> categories(int first, int end) {
+    std::vector<int> v;
+    for (int i = first; i < end; ++i) v.push_back(ring(i).category);
+    return v;
+  }
+  // A pass of kind 2 with the flag bit: capture code 14, category 1.
+  static Post pass(std::uint8_t id, float x, float z = 0.0f, std::uint8_t contact = 0) {
+    return {1, id, x, z, {{kPassKindAt, 2}}, contact, 1};
+  }
+  // A shot of kind 1 struck with contact part 2: category 4, on target 19.
+  static Post shot(std::uint8_t id, float x, float z, bool on_target) {
+    return {3, id, x, z, {{kShotKindAt, 1}, {kShotFlagsAt, static_cast<std::uint8_t>(on_target ? 1 : 0)}}, 2, 0};
+  }
+};
+
+TEST_F(EventCaptureTest, ScriptedFeedFillsTheRingTheBatchesAndTheLog) {
+  play({12, 11});  // kick-off
+  situation(kSituationOpenPlay);
+  play(pass(10, 1000.0f));
+  play(pass(9, 3000.0f));
+  play({10, 15, 5000.0f, 0.0f, {{0, 1}}});  // team 1 wins the ball
+  play(shot(20, -11000.0f, 500.0f, true));
+  goal_by(20, 15);
+  frame();  // the follow-up
+  frames(30);
+
+  ASSERT_EQ(g_match_statistics.capture.ring_head, 7);
+  EXPECT_EQ(codes(0, 7), (std::vector<int>{44, 0, 0, 8, 1, 33, 49}));
+  EXPECT_EQ(categories(0, 7), (std::vector<int>{0, 1, 1, 8, 19, 0, 0}));
+  // Positions are seen from the player's team; the goal takes the ball's.
+  EXPECT_FLOAT_EQ(ring(3).x, -5000.0f);
+  EXPECT_FLOAT_EQ(ring(4).x, 11000.0f);
+  EXPECT_EQ(ring(4).team, 1);
+  EXPECT_EQ(ring(4).slot, 8);
+  EXPECT_EQ(ring(4).aux, 0);                 // the keeper shot at: team 0's slot 0
+  EXPECT_EQ(ring(5).aux, 3);                 // the assist: id 15 is slot 3
+  EXPECT_GE(ring(3).aux, 1);                 // a depth third
+  EXPECT_LE(ring(3).aux, 3);
+  EXPECT_EQ(ring(5).score[1], 0);            // the score before the goal
+  EXPECT_EQ(ring(6).score[1], 1);
+  const SideMatchRecord& s1 = g_match_statistics.sides[1];
+  EXPECT_EQ(s1.goals, 1);
+  EXPECT_EQ(s1.period_goals[0], 1);
+  EXPECT_EQ(s1.shots, 1);
+  EXPECT_EQ(s1.shots_on_target, 1);
+  EXPECT_EQ(g_match_statistics.sides[0].shots, 0);
+  EXPECT_EQ(player_match_record(1, 8)->goals[0], 1);
+  EXPECT_EQ(player_match_record(1, 3)->assists[0], 1);
+  // The batches were closed and processed: the log holds the goal.
+  EXPECT_EQ(g_match_statistics.stats.cursor.pending, 0);
+  EXPECT_EQ(g_match_statistics.stats.cursor.batch_phase, 0);
+  const GoalRecord g = goal_record(1, 1);
+  EXPECT_EQ(g.scorer_slot, 8);
+  EXPECT_EQ(g.assist_slot, 3);
+  EXPECT_EQ(g.score[1], 1);
+  EXPECT_GT(g_match_statistics.stats.log_length, 2);
+  // The passes were counted for team 0's slots 9 and 8.
+  EXPECT_EQ(player_slice_count(0, 0, 9, 0, 10), 1);
+  EXPECT_EQ(player_slice_count(0, 0, 8, 0, 10), 1);
+}
+
+TEST_F(EventCaptureTest, RestartsWhistlesAndTheOpenFlag) {
+  play({12, 11});
+  situation(kSituationOpenPlay);
+  play(pass(10, 1000.0f));
+  // A throw-in: 19 in its first frame, 49 in the next; play events of the
+  // throw-in situation are not classified.
+  situation(kSituationThrowIn);
+  play(pass(12, 0.0f, 8729.0f));
+  play(pass(13, 100.0f));
+  // A foul while the throw-in stands does not change the capture state.
+  situation(kSituationFoul);
+  frame();
+  EXPECT_EQ(g_match_statistics.capture.last_situation, kSituationThrowIn);
+  situation(kSituationOpenPlay);
+  play(pass(14, -1000.0f));
+  // A yellow card for id 3.
+  g_foul_watch.called.offender = 3;
+  g_foul_watch.called.card_level = kCardYellow;
+  g_team_data.squads[0][2].yellow_count = 1;
+  situation(kSituationFoul);
+  frame();
+  frame();
+  EXPECT_EQ(codes(0, 7), (std::vector<int>{44, 0, 19, 49, 0, 39, 49}));
+  EXPECT_EQ(ring(5).slot, 2);
+  EXPECT_EQ(g_match_statistics.sides[0].fouls, 1);
+  EXPECT_EQ(g_match_statistics.sides[0].yellow_cards, 1);
+  // After the whistle nothing is classified until the free kick opens play.
+  EXPECT_EQ(g_match_statistics.capture.open_flag, 0);
+  situation(kSituationFreeKick);
+  frame();
+  EXPECT_EQ(g_match_statistics.capture.open_flag, 1);
+  // An own goal by team 1's keeper counts for team 0.
+  situation(kSituationOpenPlay);
+  play(pass(3, 2000.0f));
+  goal_by(12, 255, true);
+  EXPECT_EQ(ring(8).code, 34);
+  EXPECT_EQ(g_match_statistics.sides[0].goals, 1);
+  EXPECT_EQ(g_match_statistics.sides[1].goals, 0);
+}
+
+TEST_F(EventCaptureTest, BallWonFollowsTheLastCategoryAndTheGoalRepairsTheLastTouch) {
+  play({12, 11});
+  situation(kSituationOpenPlay);
+  play(pass(10, 1000.0f));
+  // Team 1 takes the pass inside the area it attacks: 10.
+  play({10, 14, -10000.0f, 100.0f, {{0, 1}}});
+  // Team 0 wins it back outside: after category 8, 6.
+  play({10, 7, -2000.0f, 0.0f, {{0, 1}}});
+  // The scorer's last entry is a pass struck with contact part 2: repaired
+  // into a shot on target of category 19.
+  play(pass(9, 10500.0f, 200.0f, 2));
+  EXPECT_EQ(ring(4).category, 1);
+  play({6, 16, 10600.0f, 0.0f});
+  goal_by(9, 255);
+  EXPECT_EQ(codes(0, 4), (std::vector<int>{44, 0, 10, 6}));
+  const MatchEvent& repaired = ring(4);
+  EXPECT_EQ(repaired.category, 15 + 4);
+  EXPECT_EQ(repaired.code, 1);
+  EXPECT_EQ(repaired.aux, 0);  // team 1's keeper is slot 0
+  EXPECT_EQ(ring(6).code, 33);
+}
+
+TEST_F(EventCaptureTest, TheHundredAndFirstEntryWrapsAndTheLogStaysBounded) {
+  for (int k = 0; k < 200; ++k) {
+    situation(kSituationKickOff);
+    play({12, 11});
+    situation(kSituationOpenPlay);
+    play(pass(10, 1000.0f));
+    play(shot(9, 11000.0f, 300.0f, true));
+    goal_by(9, 10);
+    frame();
+    frames(12);
+  }
+  EXPECT_EQ(g_match_statistics.capture.ring_head, 0);  // 1000 entries written
+  EXPECT_EQ(g_match_statistics.sides[0].goals, 200);
+  EXPECT_EQ(g_match_statistics.sides[0].shots_on_target, 200);
+  const MatchStatsRecord& st = g_match_statistics.stats;
+  EXPECT_LE(st.log_length, kLogCells - 1);
+  EXPECT_GT(st.log_length, kLogRecordRoom - 20);
+  for (int b = 0; b < 4; ++b) EXPECT_EQ(st.log[(kLogCells - 1) * 4 + b], 0);
+  EXPECT_EQ(goal_record(0, 1).scorer_slot, 8);
+}
+
+TEST_F(EventCaptureTest, ScriptedHalfGivesTheHandCountedRecord) {
+  const int unit = g_match_statistics.capture.frame_unit;
+  ASSERT_EQ(unit, 93);  // 60 fps, length setting 0
+  set_minute(5);
+  play({12, 11});
+  situation(kSituationOpenPlay);
+  // Id 5 stands 10 m from his last sample (the origin) all half, on the ball.
+  kvtest::place_player(5, 2560.0f, 0.0f);
+  g_ball_play.ball_owner = 5;
+  // Team 0 keeps the ball at the centre of zone 29 (row 3, column 5) for 186
+  // frames, team 1 at the centre of zone 18 (row 2, column 2) for 278.
+  const float cx5 = -13465.0f + 5.5f * 3366.25f, cz3 = -8729.0f + 3.5f * 2909.6667f;
+  const float cx2 = -13465.0f + 2.5f * 3366.25f, cz2 = -8729.0f + 2.5f * 2909.6667f;
+  kvtest::place_ball(cx5, 0.0f, cz3);
+  play({4, 10, cx5, cz3});
+  frames(185);
+  kvtest::place_ball(cx2, 0.0f, cz2);
+  play({4, 15, cx2, cz2});
+  frames(277);
+  set_minute(16);  // slice 1: the weights fold into slice 0 (one more frame)
+  frame();
+  EXPECT_EQ(g_match_statistics.capture.current_slice, 1);
+  EXPECT_EQ(g_match_statistics.sides[0].possession[0][29], 186u * 16u / 93u);  // 32
+  EXPECT_EQ(g_match_statistics.sides[1].possession[0][18], 279u * 16u / 93u);  // 48
+  EXPECT_EQ(team_possession(0, 8), 32u);
+  EXPECT_EQ(team_possession(1, 8), 48u);
+  EXPECT_EQ(team_possession(1, 9), 0u);
+  // Shots and a goal in slice 1.
+  set_minute(20);
+  play(shot(9, 11000.0f, 300.0f, true));
+  goal_by(9, 255);
+  frame();
+  situation(kSituationKickOff);
+  play({12, 20});
+  situation(kSituationOpenPlay);
+  play(shot(20, -8000.0f, 0.0f, false));
+  play(shot(8, 9000.0f, 0.0f, false));
+  const SideMatchRecord& a = g_match_statistics.sides[0];
+  const SideMatchRecord& b = g_match_statistics.sides[1];
+  EXPECT_EQ(a.goals, 1);
+  EXPECT_EQ(a.period_goals[0], 1);
+  EXPECT_EQ(a.shots, 2);
+  EXPECT_EQ(a.shots_on_target, 1);
+  EXPECT_EQ(b.goals, 0);
+  EXPECT_EQ(b.shots, 1);
+  EXPECT_EQ(b.shots_on_target, 0);
+  const PlayerMatchRecord* scorer = player_match_record(0, 8);
+  EXPECT_EQ(scorer->goals[1], 1);
+  EXPECT_EQ(scorer->goals[0], 0);
+  // Distances: 10 m at his first sample, nothing after.
+  const PlayerMatchRecord* runner = player_match_record(0, 4);
+  EXPECT_FLOAT_EQ(runner->distance[0], 10.0f);
+  EXPECT_FLOAT_EQ(runner->distance_with_ball[0], 10.0f);
+  EXPECT_FLOAT_EQ(runner->distance[1], 0.0f);
+  EXPECT_FLOAT_EQ(player_match_record(0, 5)->distance[0], 0.0f);
+  frames(22);
+  // His presence was folded into slice 0 of his zone (seen from his team).
+  EXPECT_NE(runner->presence[stat_zone(2560.0f, 0.0f)] & 0xf, 0u);
+  EXPECT_EQ(g_match_statistics.capture.minute, 20);
+}
+
+}  // namespace
