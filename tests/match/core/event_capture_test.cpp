@@ -287,4 +287,32 @@ TEST_F(EventCaptureTest, ScriptedHalfGivesTheHandCountedRecord) {
   EXPECT_EQ(g_match_statistics.capture.minute, 20);
 }
 
+TEST_F(EventCaptureTest, ASubstitutionClosesTheLeavingRecordAndOpensANewOne) {
+  play({12, 11});
+  situation(kSituationOpenPlay);
+  set_minute(70);
+  frame();
+  ASSERT_EQ(g_match_statistics.capture.current_slice, 4);
+  // Id 5 (team 0, slot 4) leaves for squad slot 15 with two units of
+  // presence counted in zone 10.
+  figure_zone_counters(5).presence[10] = static_cast<std::uint16_t>(2 * g_match_statistics.capture.frame_unit);
+  g_match_players.slots[5].squad_slot = 15;
+  note_lineup_changed();
+  frame();
+  const PlayerMatchRecord& leaving = g_match_statistics.players[0][4];
+  EXPECT_EQ(leaving.minute_left, 70);
+  EXPECT_EQ((leaving.presence[10] >> 16) & 0xf, 2u);
+  EXPECT_EQ(figure_zone_counters(5).presence[10], 0);
+  const PlayerMatchRecord& entering = g_match_statistics.players[0][11];
+  EXPECT_EQ(entering.slot, 15);
+  EXPECT_EQ(entering.minute_entered, 70);
+  EXPECT_EQ(entering.minute_left, 255);
+  EXPECT_EQ(lineup_index(0, 15), 11);
+  EXPECT_EQ(lineup_player_id(0, 15), 5);
+  EXPECT_EQ(lineup_player_id(0, 4), 255);
+  EXPECT_EQ(lineup_index(0, 4), 4);  // his statistics stay reachable
+  EXPECT_EQ(match_record_of(g_match_players.slots[5]), &entering);
+  EXPECT_EQ(g_match_statistics.capture.lineup_changed, 0);
+}
+
 }  // namespace
