@@ -16,6 +16,7 @@
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/match_harness.h"
+#include "statistics_entries.h"
 
 namespace {
 
@@ -41,28 +42,10 @@ class EventCaptureTest : public ::testing::Test {
   static void frames(int n) {
     for (int i = 0; i < n; ++i) frame();
   }
-  struct Post {
-    std::uint32_t code;
-    std::uint8_t player;
-    float x = 0.0f, z = 0.0f;
-    std::vector<std::pair<int, std::uint8_t>> payload = {};
-    std::uint8_t kind = 0;
-    std::uint8_t flags = 0;
-  };
+  using Post = kvtest::PlayEventPost;
   // The referee commits a play event in the next frame, which then runs.
   static void play(const Post& p) {
-    RuleEvent& r = g_rule_event;
-    for (int i = kRuleEventHistory - 1; i > 0; --i) r.history[i] = r.history[i - 1];
-    RuleEventEntry e;
-    e.code = p.code;
-    e.player = p.player;
-    e.x = p.x;
-    e.z = p.z;
-    e.contact_part = p.kind;
-    e.vertical_flags = p.flags;
-    e.frame = g_match_frame.frame_counter + 1;
-    for (auto [at, v] : p.payload) set_payload_u8(e, at, v);
-    r.history[0] = e;
+    kvtest::commit_play_event(p);
     frame();
   }
   static void situation(std::uint8_t s) { set_game_state(1, s); }

@@ -14,6 +14,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/situations/phase_handlers.h"
+#include "statistics_entries.h"
 
 namespace {
 
@@ -30,18 +31,7 @@ class ScriptedMatchTest : public ::testing::Test {
   static void play(std::uint32_t code, std::uint8_t id, float x, float z,
                    std::vector<std::pair<int, std::uint8_t>> payload = {}, std::uint8_t contact = 0,
                    std::uint8_t flags = 0) {
-    RuleEvent& r = g_rule_event;
-    for (int i = kRuleEventHistory - 1; i > 0; --i) r.history[i] = r.history[i - 1];
-    RuleEventEntry e;
-    e.code = code;
-    e.player = id;
-    e.x = x;
-    e.z = z;
-    e.contact_part = contact;
-    e.vertical_flags = flags;
-    e.frame = g_match_frame.frame_counter + 1;
-    for (auto [at, v] : payload) set_payload_u8(e, at, v);
-    r.history[0] = e;
+    kvtest::commit_play_event({code, id, x, z, std::move(payload), contact, flags});
     kvtest::run_match_frames(1);
   }
   static void pass(std::uint8_t id, float x, float z = 0.0f) { play(1, id, x, z, {{kPassKindAt, 2}}, 0, 1); }

@@ -3,7 +3,12 @@
 
 #include <cstdint>
 
+#include <utility>
+#include <vector>
+
+#include "match/core/match_frame.h"
 #include "match/core/match_statistics.h"
+#include "match/core/rule_event.h"
 
 namespace kvtest {
 
@@ -20,6 +25,31 @@ inline MatchEvent match_event(int team, int slot, int code, int category, int mi
   e.aux = static_cast<std::uint8_t>(aux);
   e.frame = frame;
   return e;
+}
+
+// A play event of the referee, pushed into the history as its newest entry
+// and stamped for the next logic frame (which then sees it as new).
+struct PlayEventPost {
+  std::uint32_t code = 0;
+  std::uint8_t player = 0;
+  float x = 0.0f, z = 0.0f;
+  std::vector<std::pair<int, std::uint8_t>> payload = {};
+  std::uint8_t contact = 0;
+  std::uint8_t flags = 0;
+};
+inline void commit_play_event(const PlayEventPost& p) {
+  RuleEvent& r = g_rule_event;
+  for (int i = kRuleEventHistory - 1; i > 0; --i) r.history[i] = r.history[i - 1];
+  RuleEventEntry e;
+  e.code = p.code;
+  e.player = p.player;
+  e.x = p.x;
+  e.z = p.z;
+  e.contact_part = p.contact;
+  e.vertical_flags = p.flags;
+  e.frame = g_match_frame.frame_counter + 1;
+  for (auto [at, v] : p.payload) set_payload_u8(e, at, v);
+  r.history[0] = e;
 }
 
 }  // namespace kvtest
