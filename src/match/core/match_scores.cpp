@@ -319,4 +319,9 @@ void update_match_statistics() {
   step_capture_state();
 }
 
-void finish_match_statistics() { note_neighbour_call("finish_match_statistics"); }
+// The result screens end the match's statistics (so that the next match set-up
+// clears the area); the second statistics operation is not known yet.
+void finish_match_statistics() {
+  note_neighbour_call("finish_match_statistics");
+  end_match_statistics();
+}

@@ -298,4 +298,19 @@ TEST_F(EventCaptureTest, ASubstitutionClosesTheLeavingRecordAndOpensANewOne) {
   EXPECT_EQ(g_match_statistics.capture.lineup_changed, 0);
 }
 
+TEST_F(EventCaptureTest, TheNextSetUpClearsTheAreaOnlyAfterTheMatchEnded) {
+  play({12, 11});
+  situation(kSituationOpenPlay);
+  play(shot(9, 11000.0f, 300.0f, true));
+  goal_by(9, 255);
+  setup_match_statistics();  // still active: the area stays
+  EXPECT_EQ(g_match_statistics.sides[0].goals, 1);
+  finish_match_statistics();
+  EXPECT_EQ(g_match_statistics.capture.active, 0);
+  setup_match_statistics();
+  EXPECT_EQ(g_match_statistics.sides[0].goals, 0);
+  EXPECT_EQ(g_match_statistics.capture.ring_head, 0);
+  EXPECT_EQ(g_match_statistics.capture.active, 1);
+}
+
 }  // namespace
