@@ -123,6 +123,13 @@ void begin_restart() {
   g_rule_event.restart_byte = 0;
 }
 
+void expire_input_prompt(const MatchPlayer* player) {
+  const std::int32_t fps = g_sim_rate.sim_fps;
+  const bool pad = is_pad_controlled(player);
+  const std::int32_t limit = pad ? fps : fps * 3 / 2;
+  if (g_restart_wait.situation_frames > limit || (!pad && player->new_press_bits != 0)) hud_request_prompt(0);
+}
+
 void restart_camera() {
   refresh_controller_rows();
   const std::uint8_t s = situation();
