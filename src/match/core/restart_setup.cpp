@@ -57,6 +57,7 @@ constexpr std::uint8_t kStateKeeperReleased = 130;
 constexpr std::uint8_t kStatePadRun = 1;
 constexpr std::uint8_t kSubStatePadRelease = 48;
 constexpr int kNetAndSoundCue = 13;
+constexpr std::int32_t kDrillPhaseSeconds = 16;
 // An injury stops play between 45 and 135 seconds after it happened; a
 // side down to 7 players plays on with a badly injured one.
 constexpr std::int32_t kInjuryStopMin = 45;
@@ -106,7 +107,10 @@ void begin_restart() {
   const bool drills = g_match_settings.play_mode == kPlayModeDrills;
   const std::uint32_t run = match_run_kind();
   if (!(run == 4 || (run == 6 && drills && g_match_settings.drill_kind == 2))) hud_request_show(1);
+  // Drills run no period clock; the match time counter holds the 16 seconds
+  // of the drill phase that the drill's time check counts down.
   g_match_clock.added_time_running = drills ? 0 : 1;
+  if (drills) g_match_clock.frames_left = kDrillPhaseSeconds * g_sim_rate.sim_fps;
   g_restart_wait.ball_claim_countdown = 6;
   r.foul.contact_cooldown = 0;
   offside_watch_reset();
