@@ -161,6 +161,26 @@ TEST_F(Switching, SecondChoiceFollowsTheView) {
   reset_character_models();
 }
 
+// After the other side's touch an assisted row passes over a team-mate
+// who is off screen.
+TEST_F(Switching, AssistedRowSkipsOffScreenTeamMatesAfterTheOtherSidesTouch) {
+  for (const bool culled : {false, true}) {
+    SetUp();
+    reset_character_models();
+    set_game_state(1, kSituationOpenPlay);
+    kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 0);
+    g_ball_play.touch_ids[0] = 13;
+    kvtest::place_scenario_player(ScenarioPlayer{4, -4000.0f, 0.0f, 0, 0, 0, 1, 0, 0});
+    kvtest::place_scenario_player(ScenarioPlayer{6, -100.0f, 0.0f, 0, 0, 0, 1, 0, 0});
+    kvtest::place_scenario_player(ScenarioPlayer{7, -600.0f, 0.0f, 0, 0, 0, 1, 0, 0});
+    charmodel_create(g_match_players.slots[6].motion_slot)->culled = culled;
+    Row(0, 3, 4);
+    Frames(8);
+    EXPECT_EQ(g_controller_slots.rows[0].driven_player_id, culled ? 7 : 6);
+  }
+  reset_character_models();
+}
+
 // At a restart a team with two rows hands its players nearest the restart
 // point to its rows in link order, and the active pairs follow.
 TEST_F(Switching, RestartHandsTheNearestPlayersToTheRowsInLinkOrder) {
