@@ -33,7 +33,7 @@ bool highlight_counter_running();
 // some words carry a value in the word after them. The interface takes a
 // request by clearing its pending bit.
 inline constexpr int kHudRequestWords = 52;
-// Lifetime: for the whole process; reset_hud_request at start-up and by tests.
+// Lifetime: for the whole process, all zero at start; reset_hud_request (tests).
 struct HudRequest {
   std::uint32_t word[kHudRequestWords] = {};
   bool operator==(const HudRequest&) const = default;
