@@ -133,12 +133,12 @@ std::vector<std::uint8_t> demo_interface_sheet() {
   // Part kind 1: a fill bar, soft at its caps (column 71..72, rows 24..31).
   for (int y = 0; y <= 7; ++y)
     for (int x = 71; x <= 72; ++x) c.set(x, 24 + y, 255, 255, 255, std::min(128, 16 + 16 * y));
-  // Part kind 13: one stretched white texel.
-  for (int y = 125; y <= 126; ++y)
-    for (int x = 121; x <= 122; ++x) c.set(x, y, kSoft[0], kSoft[1], kSoft[2], 128);
-  // The panel dimmer's plain white texel.
-  for (int y = 125; y <= 126; ++y)
-    for (int x = 125; x <= 126; ++x) c.set(x, y, 255, 255, 255, 128);
+  // Plain white texels stretched over whole sprites: (121, 125) for part
+  // kind 13 and the window body's inner sprite, (125, 125) for the panel
+  // dimmer. The block reaches past both so that a filtered read at a
+  // texel's edge meets only white.
+  for (int y = 124; y <= 127; ++y)
+    for (int x = 120; x <= 127; ++x) c.set(x, y, kSoft[0], kSoft[1], kSoft[2], 128);
   // Scroll bar pieces: a cap with a rounded start (4 rows of 8 texels).
   const int track[4] = {70, 84, 112, 128}, thumb[4] = {230, 238, 255, 128}, shade[4] = {255, 255, 255, 128};
   for (int piece = 0; piece < 3; ++piece) {
