@@ -1,8 +1,10 @@
 #include "ui2d/widgets.h"
 
 #include "match/ai/team_positions.h"
+#include "modes/team_database.h"
 #include "shell/console/game_objects.h"
 #include "shell/memory_area.h"
+#include "ui2d/message_windows.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
@@ -155,6 +157,31 @@ void object_pool_release(ObjectPool* pool) {
   } else {
     *pool = ObjectPool{};
   }
+}
+
+int team_attribute_of_record(int index) {
+  if (index < 0 || index >= kTeamTableRows) return 0;
+  return kTeamTable[index].flags & 1;
+}
+
+int team_attribute(int number) {
+  if (number < 0 || number > kNoNation + 172) return 0;
+  for (int i = 0; i < kTeamTableRows; ++i) {
+    const TeamTableRow& row = kTeamTable[i];
+    const bool match = number < kNoNation ? row.national_emblem == number : row.club_emblem_index == number - kNoNation;
+    if (match) return row.flags & 1;
+  }
+  return 0;
+}
+
+int show_message_texts_by_id(const std::int32_t ids[6]) {
+  static constexpr std::int32_t kKeys[6] = {5, 6, 11, 12, 13, 15};
+  MessagePair pairs[6];
+  for (int i = 0; i < 6; ++i) {
+    const std::int32_t id = ids ? ids[i] : -1;
+    pairs[i] = {kKeys[i], id < 0 ? nullptr : get_text(static_cast<std::uint32_t>(id))};
+  }
+  return show_message_pairs(pairs, 6);
 }
 
 std::int32_t return_28() { return 28; }

@@ -57,5 +57,15 @@ ObjectList* object_pool_in_use(const ObjectPool* pool);
 // lists, and the record when object_pool_create allocated it.
 void object_pool_release(ObjectPool* pool);
 
+// Lookups. The team attribute flag is bit 0 of a built-in team's flag word
+// (index 0..243; 0 outside); by number, 0..108 names the team whose national
+// index is that number and 109..281 the team whose club index is number -
+// 109 (0 when none matches).
+int team_attribute_of_record(int index);
+int team_attribute(int number);
+// Six text ids (a negative id gives no text) to the message bar under the
+// keys 5, 6, 11, 12, 13 and 15.
+int show_message_texts_by_id(const std::int32_t ids[6]);
+
 std::int32_t return_28();
 std::int32_t return_15();

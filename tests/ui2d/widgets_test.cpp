@@ -126,4 +126,10 @@ TEST_F(WidgetTest, ObjectPoolTakesGivesBackAndReleasesCleanly) {
   EXPECT_EQ(object_pool_take(nullptr), nullptr);
 }
 
+// The attribute lookups stay inside the built-in table.
+TEST(TeamAttributeTest, LookupsOutsideTheTableGiveZero) {
+  for (int index : {-1, 244, 100000}) EXPECT_EQ(team_attribute_of_record(index), 0) << index;
+  for (int number : {-5, 282, 70000}) EXPECT_EQ(team_attribute(number), 0) << number;
+}
+
 }  // namespace
