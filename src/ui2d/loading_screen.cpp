@@ -12,6 +12,7 @@
 #include "ui2d/screen_cover.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
+#include "ui2d/texture_utils.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
 
@@ -115,6 +116,29 @@ bool cover_disturbed() {
   return screen_fade_request().state == kFadeRunning || screen_cover_state() != kCoverRaised;
 }
 
+// The picture the cover shows: the requested one while it is registered,
+// else none (1). Unless the loading picture is registered, the cover shows a
+// copy under kLoadingPictureCopy, so the owner may free the original's pack
+// while the screen is up.
+void choose_shown_picture(LoadingScreen* w) {
+  std::int32_t picture = w->requested_picture;
+  if (picture != 1 && (picture <= 0 || !find_texture(static_cast<std::uint32_t>(picture)))) picture = 1;
+  if (picture != 1 && !w->picture_loaded) {
+    release_texture_id(kLoadingPictureCopy);
+    picture = clone_registered_texture(static_cast<std::uint32_t>(picture), kLoadingPictureCopy) ? kLoadingPictureCopy : 1;
+  }
+  w->shown_picture = picture;
+}
+
+// Releases the copy; a cover still showing it is taken down first.
+void release_shown_picture(LoadingScreen* w) {
+  if (w->shown_picture == kLoadingPictureCopy) {
+    if (g_screen_cover.group && g_screen_cover.id == kLoadingPictureCopy) free_screen_cover();
+    release_texture_id(kLoadingPictureCopy);
+  }
+  w->shown_picture = -1;
+}
+
 void finish(LoadingScreen* w) {
   free_indicator(w);
   w->hint_kind = 0;
@@ -152,7 +176,7 @@ int loading_update(void* work) {
     case 3:
       grow_alpha(w);
       if (w->step == 0) {
-        w->shown_picture = picture_registered(w) ? w->requested_picture : 1;
+        choose_shown_picture(w);
         if (w->indicator[kIndBar]) set_layout_animation(w->indicator[kIndBar], 0);
         w->step = 1;
       }
@@ -196,7 +220,10 @@ int loading_update(void* work) {
     case 6:
       w->indicator_alpha = std::max(0, w->indicator_alpha - w->fade_step);
       apply_indicator_alpha(w);
-      if (update_screen_fade()) finish(w);
+      if (update_screen_fade()) {
+        release_shown_picture(w);
+        finish(w);
+      }
       break;
     default: w->flags |= 4; break;
   }
@@ -214,6 +241,7 @@ int loading_init(void*, std::uintptr_t, GameObject*) { return 1; }
 int loading_exit(void* work) {
   auto* w = static_cast<LoadingScreen*>(work);
   free_indicator(w);
+  release_shown_picture(w);
   g_loading.object = nullptr;
   return 1;
 }
@@ -237,7 +265,10 @@ LoadingScreen* loading_screen() {
 
 void free_loading_screen() {
   if (!g_loading.object) return;
-  if (LoadingScreen* w = loading_screen()) free_indicator(w);
+  if (LoadingScreen* w = loading_screen()) {
+    free_indicator(w);
+    release_shown_picture(w);
+  }
   remove_object(g_loading.object);
   g_loading.object = nullptr;
 }

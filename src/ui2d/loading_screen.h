@@ -12,6 +12,8 @@ struct LayoutInstance;
 
 constexpr std::uint32_t kLoadingLayoutFile = 65568;
 constexpr std::int32_t kLoadingPictureTexture = 20322;
+// The texture number of the copy of the picture the cover shows.
+constexpr std::uint32_t kLoadingPictureCopy = 29999;
 
 struct LoadingScreen {
   std::int32_t state = 0;

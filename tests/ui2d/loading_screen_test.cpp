@@ -20,6 +20,7 @@
 #include "shell/packed_block.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
+#include "ui2d/texture_utils.h"
 #include "ui2d/textures_2d.h"
 
 namespace {
@@ -97,6 +98,36 @@ TEST_F(LoadingScreenTest, AMissingIndicatorLayoutDoesNotHoldTheScreen) {
   // goes on without an indicator.
   std::vector<int> states = run(40);
   EXPECT_EQ(states.back(), 4);
+}
+
+// A picture asked for is shown through a copy under 29999 that goes with
+// the finish; a picture that is not registered gives the plain fade.
+TEST_F(LoadingScreenTest, PictureIsShownThroughACopyReleasedAtTheFinish) {
+  const std::uint8_t pixels[4] = {1, 2, 3, 4};
+  std::vector<std::uint8_t> palette(1024, 200);
+  const std::int16_t size[4] = {0, 0, 2, 2};
+  RegisteredTexture* picture = create_texture_from_pixels(500, 2, size, pixels, palette.data());
+  ASSERT_NE(picture, nullptr);
+  run(2);
+  EXPECT_EQ(show_loading_screen_picture(0, 500), 0);
+  EXPECT_EQ(run(30), (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(loading_screen()->shown_picture, static_cast<std::int32_t>(kLoadingPictureCopy));
+  ASSERT_NE(find_texture(kLoadingPictureCopy), nullptr);
+  EXPECT_EQ(g_screen_cover.id, kLoadingPictureCopy);
+  // The owner may free its picture while the copy stays on the cover.
+  release_texture(picture);
+  run(5);
+  EXPECT_EQ(loading_screen()->state, 4);
+  hide_loading_screen(0);
+  EXPECT_EQ(run(30), (std::vector<int>{6, 1}));
+  EXPECT_EQ(find_texture(kLoadingPictureCopy), nullptr);
+  EXPECT_EQ(g_screen_cover.group, nullptr);
+
+  EXPECT_EQ(show_loading_screen_picture(0, 500), 0);  // no longer registered
+  EXPECT_EQ(run(30), (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(loading_screen()->shown_picture, 1);
+  EXPECT_EQ(g_screen_cover.id, kCoverFade);
+  EXPECT_EQ(find_texture(kLoadingPictureCopy), nullptr);
 }
 
 }  // namespace
