@@ -20,7 +20,6 @@
 #include "shell/packed_block.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
-#include "ui2d/texture_utils.h"
 #include "ui2d/textures_2d.h"
 
 namespace {
@@ -103,10 +102,7 @@ TEST_F(LoadingScreenTest, AMissingIndicatorLayoutDoesNotHoldTheScreen) {
 // A picture asked for is shown through a copy under 29999 that goes with
 // the finish; a picture that is not registered gives the plain fade.
 TEST_F(LoadingScreenTest, PictureIsShownThroughACopyReleasedAtTheFinish) {
-  const std::uint8_t pixels[4] = {1, 2, 3, 4};
-  std::vector<std::uint8_t> palette(1024, 200);
-  const std::int16_t size[4] = {0, 0, 2, 2};
-  RegisteredTexture* picture = create_texture_from_pixels(500, 2, size, pixels, palette.data());
+  RegisteredTexture* picture = ui2dtest::small_texture(500);
   ASSERT_NE(picture, nullptr);
   run(2);
   EXPECT_EQ(show_loading_screen_picture(0, 500), 0);

@@ -191,10 +191,7 @@ TEST_F(TextureTest, PixelsArePaddedToPowersOfTwo) {
 // A private copy lies in the named area, which is then kept for
 // allocations that name it; the current area is shared again.
 TEST_F(TextureTest, PrivateCloneGoesToItsAreaAndKeepsItPrivate) {
-  const std::uint8_t pixels[4] = {1, 2, 3, 4};
-  std::vector<std::uint8_t> palette(1024, 255);
-  const std::int16_t size[4] = {0, 0, 2, 2};
-  RegisteredTexture* t = create_texture_from_pixels(28950, 2, size, pixels, palette.data());
+  RegisteredTexture* t = ui2dtest::small_texture(28950);
   ASSERT_NE(t, nullptr);
   ASSERT_TRUE(area_is_open(2));
   RegisteredTexture* copy = clone_texture_private(28950, 28960, 2);

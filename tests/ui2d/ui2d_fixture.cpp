@@ -15,6 +15,7 @@
 #include "ui2d/text_banks.h"
 #include "shell/packed_block.h"
 #include "ui2d/layouts.h"
+#include "ui2d/texture_utils.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
 #include "writers/demo_ui2d.h"
@@ -75,6 +76,13 @@ bool load_interface_pack() {
   const bool ok = texture_pack_loaded(0x30000, static_cast<std::uint8_t*>(unpacked), size, 1, false) != nullptr;
   heap_free(unpacked);
   return ok;
+}
+
+RegisteredTexture* small_texture(std::uint32_t number) {
+  const std::uint8_t pixels[4] = {1, 2, 3, 4};
+  std::vector<std::uint8_t> palette(1024, 200);
+  const std::int16_t size[4] = {0, 0, 2, 2};
+  return create_texture_from_pixels(number, 2, size, pixels, palette.data());
 }
 
 LayoutFile* add_quad_layout(std::uint32_t key) {

@@ -12,6 +12,7 @@
 #include "writers/font_writer.h"
 
 struct LayoutFile;
+struct RegisteredTexture;
 
 namespace ui2dtest {
 
@@ -31,6 +32,9 @@ bool install_font(int n, const writers::FontSpec& spec);
 // Loads the generated interface pack (sheet 20000, labels 20001, icons
 // 20002) as pack 0x30000; false when refused.
 bool load_interface_pack();
+// A registered 2 x 2 8-bit texture with pixels 1, 2, 3, 4 and a grey
+// palette; null when refused.
+::RegisteredTexture* small_texture(std::uint32_t number);
 // A layout file of one 10 x 10 quad in one one-key set, added under key.
 ::LayoutFile* add_quad_layout(std::uint32_t key);
 
