@@ -68,15 +68,16 @@ bool install_font(int n, const writers::FontSpec& spec) {
   return false;
 }
 
-bool load_interface_pack() {
-  const std::vector<std::uint8_t> stored = writers::demo_interface_pack({});
+bool load_generated_pack(std::uint32_t key, const std::vector<std::uint8_t>& stored) {
   void* unpacked = unpack_block_in_area(stored.data(), stored.size(), 1);
   if (!unpacked) return false;
   const std::uint32_t size = packed_block_output_size(stored.data(), stored.size());
-  const bool ok = texture_pack_loaded(0x30000, static_cast<std::uint8_t*>(unpacked), size, 1, false) != nullptr;
+  const bool ok = texture_pack_loaded(key, static_cast<std::uint8_t*>(unpacked), size, 1, false) != nullptr;
   heap_free(unpacked);
   return ok;
 }
+
+bool load_interface_pack() { return load_generated_pack(0x30000, writers::demo_interface_pack({})); }
 
 RegisteredTexture* small_texture(std::uint32_t number) {
   const std::uint8_t pixels[4] = {1, 2, 3, 4};

@@ -29,6 +29,9 @@ std::vector<std::uint32_t> ascii_codes();
 // Loads a font spec into slot n; false when refused.
 bool install_font(int n, const writers::FontSpec& spec);
 
+// Loads a generated texture pack (its stored bytes) under key; false when
+// refused.
+bool load_generated_pack(std::uint32_t key, const std::vector<std::uint8_t>& stored);
 // Loads the generated interface pack (sheet 20000, labels 20001, icons
 // 20002) as pack 0x30000; false when refused.
 bool load_interface_pack();
