@@ -374,7 +374,8 @@ KV_RECORD_FIELDS(MatchEnvironment,
 KV_RECORD_FIELDS(SquadPlayer,
   ability, base_ability, key, absent, on_sheet, blocked, substituted, leading_flag, form, stamina,
   stamina_total, stamina_work_base, max_stamina, stamina_start, stamina_rate, stamina_class,
-  injury_class, injury_level, injury_flag, injury_recovery, keeper_replacement, injury_frame, foot, foul_points, foul_points_at_call, yellow_count, red_count, trait_flags)
+  injury_class, injury_level, injury_flag, injury_recovery, keeper_replacement, injury_frame, foot, foul_points, foul_points_at_call, yellow_count, red_count, trait_flags,
+  season_goals, season_counts, season_flags, injury_marks)
 KV_RECORD_FIELDS(TeamSheet, takers, line_up, menu_bytes, starting_eleven, requests, sheet_byte, kicker_order)
 KV_RECORD_FIELDS(SubstitutionRequest, in_slot, out_slot, minute, role, extra)
 KV_RECORD_FIELDS(SideMatchSetup, formation, position_index, roles, tail_bytes, taker_byte, formation_blocks)
