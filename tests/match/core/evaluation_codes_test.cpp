@@ -9,6 +9,7 @@
 #include "match/core/match_statistics.h"
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
+#include "statistics_entries.h"
 #include "match/situations/phase_handlers.h"
 #include "modes/team_data.h"
 
@@ -25,18 +26,10 @@ class EvaluationCodesTest : public ::testing::Test {
     // Seed 1 makes the generator alternate: draws 132/254, then 0, ...
     g_match_statistics.stats.evaluation_seed = 1;
   }
-  static void rec(std::uint8_t a, std::uint8_t b, int c, int d) {
-    MatchStatsRecord& st = g_match_statistics.stats;
-    std::uint8_t* cell = &st.log[static_cast<std::size_t>(st.log_length) * 4];
-    cell[0] = a;
-    cell[1] = b;
-    cell[2] = static_cast<std::uint8_t>(c);
-    cell[3] = static_cast<std::uint8_t>(d);
-    ++st.log_length;
-  }
+  static void rec(int a, int b, int c, int d) { kvtest::append_log_cell(a, b, c, d); }
   static void goal(int team, int slot, int minute, int score0, int score1) {
     rec(13, player_code(team, slot), minute, 255);
-    rec(static_cast<std::uint8_t>(score0), static_cast<std::uint8_t>(score1), 0, 0);
+    rec(score0, score1, 0, 0);
   }
   static void code(int team, int slot, int c) { match_stat_set(team, slot, static_cast<std::uint8_t>(c)); }
   static void rating(int team, int slot, float r) { g_match_statistics.ratings.players[team][slot].final_rating = r; }

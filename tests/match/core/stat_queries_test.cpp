@@ -9,6 +9,7 @@
 #include "match/core/player_match_records.h"
 #include "match/core/stat_queries.h"
 #include "match/harness/match_harness.h"
+#include "statistics_entries.h"
 #include "modes/team_data.h"
 
 namespace {
@@ -29,15 +30,7 @@ class StatQueriesTest : public ::testing::Test {
     setup_match_players();
     init_player_match_records();
   }
-  static void rec(std::uint8_t a, std::uint8_t b, int c, int d) {
-    MatchStatsRecord& st = g_match_statistics.stats;
-    std::uint8_t* cell = &st.log[static_cast<std::size_t>(st.log_length) * 4];
-    cell[0] = a;
-    cell[1] = b;
-    cell[2] = static_cast<std::uint8_t>(c);
-    cell[3] = static_cast<std::uint8_t>(d);
-    ++st.log_length;
-  }
+  static void rec(int a, int b, int c, int d) { kvtest::append_log_cell(a, b, c, d); }
   static void contributor(int role, std::uint8_t player, std::uint16_t zone) {
     rec(static_cast<std::uint8_t>(role), player, zone & 0xff, zone >> 8);
   }
