@@ -10,6 +10,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/player_match_records.h"
+#include "match/core/record_reset.h"
 #include "match/core/rule_event.h"
 #include "match/motion/motion_player.h"
 #include "match/situations/phase_handlers.h"
@@ -275,7 +276,10 @@ void update_lineup_accounting() {
   if (get_game_state(0) != kPhasePlay) return;
   // Before a shoot-out the record links follow the teams' change of ends
   // (the record reset of the per-player records); the flag is consumed.
-  if (c.period_start && c.last_situation == kSituationShootout) c.period_start = 0;
+  if (c.period_start && c.last_situation == kSituationShootout) {
+    reset_player_match_records();
+    c.period_start = 0;
+  }
   if (!c.lineup_changed) return;
   c.lineup_changed = 0;
   for (int team = 0; team < 2; ++team) {
