@@ -1,11 +1,14 @@
 #include "match/core/player_match_records.h"
 
+#include <cstddef>
+
 #include "match/ai/team_positions.h"
 #include "match/core/event_log.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/sim_rate.h"
 #include "modes/team_data.h"
+#include "shell/memory_area.h"
 
 
 void reset_figure_model_marks() { g_figure_model_marks = FigureModelMarks{}; }
@@ -26,6 +29,22 @@ std::uint8_t lineup_player_id(int team, int slot) {
 }
 void set_lineup_player_id(int team, int slot, std::uint8_t value) {
   if (in_tables(team, slot)) g_match_statistics.lineup_player_id[team][slot] = value;
+}
+
+static_assert(offsetof(MatchStatistics, lineup_player_id) == offsetof(MatchStatistics, lineup_index) + kLineupTableBytes,
+              "the two line-up tables form one block");
+std::uint8_t* lineup_tables() { return &g_match_statistics.lineup_index[0][0]; }
+
+std::uint8_t capture_last_code() { return g_match_statistics.capture.last_capture_code; }
+void set_capture_last_code(std::uint8_t value) { g_match_statistics.capture.last_capture_code = value; }
+std::uint8_t capture_last_category() { return g_match_statistics.capture.last_category; }
+void set_capture_last_category(std::uint8_t value) { g_match_statistics.capture.last_category = value; }
+std::uint8_t capture_last_team() { return g_match_statistics.capture.last_team; }
+void set_capture_last_team(std::uint8_t value) { g_match_statistics.capture.last_team = value; }
+
+void* zeroed_alloc(std::size_t count, std::size_t size) {
+  if (count == 0 || size == 0) return nullptr;
+  return heap_calloc(count, size);
 }
 
 SideMatchRecord& side_match_record(int side) { return g_match_statistics.sides[side & 1]; }

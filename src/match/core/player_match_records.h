@@ -3,6 +3,7 @@
 // marks of the figures' models.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "match/core/match_statistics.h"
@@ -13,6 +14,10 @@ std::uint8_t lineup_index(int team, int slot);
 void set_lineup_index(int team, int slot, std::uint8_t value);
 std::uint8_t lineup_player_id(int team, int slot);
 void set_lineup_player_id(int team, int slot, std::uint8_t value);
+// Both line-up tables as one block: the index table (team 0's 32 slots, then
+// team 1's) followed by the figure-id table in the same order.
+std::uint8_t* lineup_tables();
+constexpr int kLineupTableBytes = 2 * 32;
 // The team record of side & 1.
 SideMatchRecord& side_match_record(int side);
 PlayerMatchRecord* first_player_match_record(int side);
@@ -31,6 +36,18 @@ PlayerMatchRecord* player_match_record(int team, int slot);
 std::uint32_t& contact_frames_ref(std::uint8_t id);
 std::uint32_t* fatigue_pair_ref(std::uint8_t id);
 void clear_fatigue_pair(std::uint8_t id);
+
+// The capture state's record of the newest event written to the ring.
+std::uint8_t capture_last_code();
+void set_capture_last_code(std::uint8_t value);
+std::uint8_t capture_last_category();
+void set_capture_last_category(std::uint8_t value);
+std::uint8_t capture_last_team();
+void set_capture_last_team(std::uint8_t value);
+
+// A zero-filled block of count x size bytes from the memory-area heap (free
+// it with heap_free); none when either is 0 or the heap has no room.
+void* zeroed_alloc(std::size_t count, std::size_t size);
 
 // Zeros the statistics area and returns 0, unless the statistics are still
 // active (returns 1).

@@ -13,6 +13,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_stats.h"
 #include "match/core/player_match_records.h"
+#include "match/core/team_sheet.h"
 #include "modes/team_data.h"
 
 namespace {
@@ -91,4 +92,9 @@ int finish_player_model_rebuild() {
   }
   g_figure_model_marks.rebuild_pending = 0;
   return 0;
+}
+
+void release_preview_models() {
+  for (auto& team : g_substitution_board.preview)
+    for (std::uint8_t& model : team) model = 0;
 }

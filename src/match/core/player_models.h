@@ -27,3 +27,7 @@ void rebuild_player_models();
 // built and refreshed, each player's kit texture grade set from his
 // contact-frame count, the rebuild done (0). 0 at once when none is pending.
 int finish_player_model_rebuild();
+
+// Frees the preview models of the players waiting to come on (the
+// substitution board then shows none).
+void release_preview_models();

@@ -230,11 +230,9 @@ void clear_substitution_board() {
   SubstitutionBoard& b = g_substitution_board;
   for (int team = 0; team < 2; ++team) {
     b.count[team] = 0;
-    for (int k = 0; k < kRequestEntries; ++k) {
-      b.pairs[team][k][0] = b.pairs[team][k][1] = kNoSlot;
-      b.preview[team][k] = 0;
-    }
+    for (int k = 0; k < kRequestEntries; ++k) b.pairs[team][k][0] = b.pairs[team][k][1] = kNoSlot;
   }
+  release_preview_models();
   b.official_model = 0;
 }
 

@@ -38,7 +38,7 @@ class EvaluationCodesTest : public ::testing::Test {
 
 TEST_F(EvaluationCodesTest, SettlingGoalNotesCardsAndCleanSheets) {
   goal(0, 9, 5, 1, 0);   // the team's first goal, in minute 5
-  goal(0, 8, 20, 2, 0);  // not the first: no note in a drawn or lost match
+  goal(0, 8, 20, 2, 0);  // neither the first nor the deciding goal: no note
   rec(3, player_code(1, 3), 20, 0x08);  // sent off before minute 30
   rec(3, player_code(1, 4), 40, 0x08);  // and after it
   side_match_record(0).goals = 2;
@@ -80,9 +80,72 @@ TEST_F(EvaluationCodesTest, FirstGoalNotesByMinute) {
     SetUp();
     goal(1, 7, c.minute, 0, 1);
     side_match_record(1).goals = 1;
+    goal(0, 9, 80, 1, 1);  // drawn: the first-goal note alone
+    side_match_record(0).goals = 1;
     settle_evaluation_codes();
     EXPECT_EQ(match_stat_get(1, 7), c.expected) << "minute " << c.minute;
   }
+}
+
+TEST_F(EvaluationCodesTest, GoalThatDecidedAWonMatch) {
+  // 2-1: the winner's last goal decided the match.
+  const struct {
+    const char* name;
+    int position, minute, length, expected;
+  } cases[] = {
+      {"attacker", 10, 40, 2, 100},
+      {"midfielder after minute 70", 5, 75, 2, 99},
+      {"midfielder, late", 5, 85, 2, 99},
+      {"midfielder early", 5, 40, 2, 98},
+      {"low-scoring match", 5, 40, 9, 101},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    g_match_settings.match_length = static_cast<std::uint8_t>(c.length);
+    goal(0, 9, 2, 1, 0);
+    goal(1, 2, 3, 1, 1);
+    goal(0, 8, c.minute, 2, 1);
+    side_match_record(0).goals = 2;
+    side_match_record(1).goals = 1;
+    std::uint32_t& w = g_team_data.squads[0][8].ability[0];
+    w = (w & ~0xf000u) | (static_cast<std::uint32_t>(c.position) << 12);
+    settle_evaluation_codes();
+    EXPECT_EQ(match_stat_get(0, 8), c.expected) << c.name;
+    EXPECT_EQ(match_stat_get(0, 9), 97) << c.name;  // the first goal only
+  }
+}
+
+TEST_F(EvaluationCodesTest, CodesOfWonAndLostMatches) {
+  // Seed 1: u0 = 132/254, then 0 (v of a won match, the 80/81 draw of a
+  // lost one).
+  const struct {
+    const char* name;
+    int own, other, start, expected;
+  } cases[] = {
+      {"won, 73", 1, 0, 73, 76},
+      {"won, 74", 1, 0, 74, 78},
+      {"won, 6", 2, 1, 6, 27},
+      {"won, 90", 1, 0, 90, 91},
+      {"won, 89", 1, 0, 89, 92},
+      {"drawn, 90 kept", 1, 1, 90, 90},
+      {"lost, 75", 0, 1, 75, 82},
+      {"lost, 73 (second draw 0)", 0, 1, 73, 80},
+      {"lost, 90 kept", 0, 1, 90, 90},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    side_match_record(0).goals = static_cast<std::int16_t>(c.own);
+    side_match_record(1).goals = static_cast<std::int16_t>(c.other);
+    code(0, 9, c.start);
+    EXPECT_EQ(choose_evaluation_code(0, 9), c.expected) << c.name;
+  }
+  // Two goals of a lost match's two: 110 (above the 103 of two goals).
+  SetUp();
+  goal(0, 9, 10, 1, 0);
+  goal(0, 9, 20, 2, 0);
+  side_match_record(0).goals = 2;
+  side_match_record(1).goals = 3;
+  EXPECT_EQ(choose_evaluation_code(0, 9), 110);
 }
 
 TEST_F(EvaluationCodesTest, RuleCascadeOfOnePlayer) {

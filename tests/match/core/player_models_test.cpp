@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "graphics/characters/character_model.h"
@@ -10,8 +11,10 @@
 #include "match/core/player_match_records.h"
 #include "match/core/player_models.h"
 #include "match/core/record_reset.h"
+#include "match/core/team_sheet.h"
 #include "match/harness/match_harness.h"
 #include "modes/team_data.h"
+#include "shell/memory_area.h"
 
 namespace {
 
@@ -120,6 +123,61 @@ TEST_F(PlayerModelsTest, RecordResetSwapsLinksAndClearsBeforePlay) {
   EXPECT_EQ(st.capture.ring_head, 0);
   EXPECT_EQ(figure(1)->match_record_slot, link1);
   EXPECT_EQ(st.players[0][0].slot, g_team_data.sheets[figure(1)->team & 1].line_up[0]);
+}
+
+TEST_F(PlayerModelsTest, LineupTablesFormOneBlock) {
+  set_lineup_index(1, 31, 17);
+  set_lineup_player_id(0, 0, 12);
+  set_lineup_player_id(1, 5, 20);
+  const std::uint8_t* t = lineup_tables();
+  EXPECT_EQ(t[32 + 31], 17);                      // index table, team 1
+  EXPECT_EQ(t[kLineupTableBytes], 12);            // id table, team 0 slot 0
+  EXPECT_EQ(t[kLineupTableBytes + 32 + 5], 20);  // id table, team 1 slot 5
+}
+
+TEST_F(PlayerModelsTest, CaptureBytesOfTheNewestEvent) {
+  set_capture_last_code(39);
+  set_capture_last_category(14);
+  set_capture_last_team(1);
+  EXPECT_EQ(capture_last_code(), 39);
+  EXPECT_EQ(capture_last_category(), 14);
+  EXPECT_EQ(capture_last_team(), 1);
+  // The capture set-up starts them again.
+  init_capture_state();
+  EXPECT_EQ(capture_last_code(), 0);
+  EXPECT_EQ(capture_last_category(), 0);
+  EXPECT_EQ(capture_last_team(), 0);
+}
+
+TEST_F(PlayerModelsTest, ZeroedAllocGivesClearedBlocksOrNone) {
+  init_memory_areas();
+  switch_current_area(1);
+  EXPECT_EQ(zeroed_alloc(0, 16), nullptr);
+  EXPECT_EQ(zeroed_alloc(16, 0), nullptr);
+  EXPECT_EQ(zeroed_alloc(SIZE_MAX / 2, 4), nullptr);  // the size overflows
+  auto* p = static_cast<std::uint8_t*>(zeroed_alloc(10, 12));
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(in_arena(p, 120));
+  for (int i = 0; i < 120; ++i) ASSERT_EQ(p[i], 0) << i;
+  std::fill(p, p + 120, 0xab);
+  EXPECT_TRUE(heap_free(p));
+  auto* q = static_cast<std::uint8_t*>(zeroed_alloc(120, 1));  // a reused block is cleared again
+  ASSERT_NE(q, nullptr);
+  for (int i = 0; i < 120; ++i) ASSERT_EQ(q[i], 0) << i;
+  heap_free(q);
+}
+
+TEST_F(PlayerModelsTest, PreviewModelsReleasedWithTheBoard) {
+  g_substitution_board.preview[0][0] = 1;
+  g_substitution_board.preview[1][6] = 2;
+  g_substitution_board.count[1] = 1;
+  release_preview_models();
+  EXPECT_EQ(g_substitution_board.preview[0][0], 0);
+  EXPECT_EQ(g_substitution_board.preview[1][6], 0);
+  EXPECT_EQ(g_substitution_board.count[1], 1);  // the shown pairs stay
+  g_substitution_board.preview[1][2] = 1;
+  clear_substitution_board();
+  EXPECT_EQ(g_substitution_board, SubstitutionBoard{});
 }
 
 }  // namespace
