@@ -219,9 +219,13 @@ std::vector<std::uint8_t> body_shape_tables() {
   table(3);
   for (float t : {0.9f, 1.12f, 0.0f, 0.94f, 1.16f}) words.push_back(f32(t));
   table(4);
+  // Stored eightfold (a neutral build is 8; float 17, half the length
+  // factor, is 4). The widths and depths vary by build; the floats that
+  // move bones (0 the head's height, 3 and 4 the shoulders) stay neutral so
+  // that no joint opens, and the length factor varies by 2 %.
   for (int k = 0; k < 16; ++k)
     for (int n = 0; n < 18; ++n) {
-      const float v = 1.0f + 0.04f * static_cast<float>((k * 7 + n * 3) % 5 - 2);
+      const float v = n == 0 || n == 3 || n == 4 ? 1.0f : 1.0f + 0.04f * static_cast<float>((k * 7 + n * 3) % 5 - 2);
       words.push_back(f32(n == 17 ? 4.0f * (1.0f + 0.02f * static_cast<float>(k % 3 - 1)) : 8.0f * v));
     }
   table(5);

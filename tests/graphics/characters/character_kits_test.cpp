@@ -405,9 +405,12 @@ TEST_F(CharacterKitTest, AppearanceFromTheSquadRecordAndBodyShape) {
   EXPECT_NEAR(widths[1], 1.16f, 1e-5f);
   EXPECT_GT(widths[2], 0.9f);
   EXPECT_LT(widths[2], 1.16f);
-  // Bone scales: every vector times 0.125.
-  EXPECT_NEAR(m->bone_scales[6][0], m->height_scale * 0.125f, 1e-5f);
-  EXPECT_NEAR(m->bone_scales[17][1], m->body_width * 0.125f, 1e-5f);
+  // Bone scales: the height, width and depth factors as they are, the
+  // table's eightfold values as an eighth (near 1).
+  EXPECT_NEAR(m->bone_scales[6][0], m->height_scale, 1e-5f);
+  EXPECT_NEAR(m->bone_scales[17][1], m->body_width, 1e-5f);
+  EXPECT_NEAR(m->bone_scales[0][1] / m->body_width, 1.0f, 0.1f);
+  EXPECT_NEAR(m->head_scales[1] / m->height_scale, 1.0f, 0.15f);
 }
 
 TEST_F(CharacterKitTest, CachesShareEqualAppearancesAndRefuseAFullRange) {
@@ -811,4 +814,56 @@ TEST_F(CharacterKitTest, HeadVariantsTakeTheirRowOfTheHeadColours) {
       EXPECT_EQ(std::find(colours.begin(), colours.end(), made), colours.end());
     }
   }
+}
+
+// The body shape on a drawn figure: the bone scales act along each bone's
+// own axes and w moves the bones with the height, so a short thin player
+// is drawn shorter and narrower than a tall stout one, and the neutral
+// shape of the generated tables draws the figure at its made size.
+TEST_F(CharacterKitTest, BodyShapesChangeTheDrawnFigure) {
+  std::uint32_t size = 0;
+  void* shape_file = unpacked(generated(kBodyShapeFile), &size);
+  body_shape_loaded(shape_file, size);
+  set_model_rendering(1);
+  CharacterModel* m = charmodel_create(1);
+  charmodel_set_body(m, bodies_.parts, kPlayerLodLevels, bodies_.head_block);
+  charmodel_build_instance(m);
+  m->position[1] = 49.0f / 0.2f;
+  m->position[2] = 200.0f / 0.2f;
+  struct Box {
+    int top = 480, bottom = -1, left = 640, right = -1, pixels = 0;
+  };
+  auto measure = [&]() {
+    const std::vector<std::uint32_t> px = draw_character_frame(device_, kBackground);
+    Box b;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        if (at(px, x, y) == kBackground) continue;
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y);
+        b.left = std::min(b.left, x);
+        b.right = std::max(b.right, x);
+        ++b.pixels;
+      }
+    return b;
+  };
+  const Box made = measure();
+  ASSERT_GT(made.pixels, 1000);
+  auto shaped = [&](int height, int weight) {
+    m->look.height = static_cast<std::uint8_t>(height);
+    m->look.weight = static_cast<std::uint8_t>(weight);
+    charmodel_apply_body_shape(m);
+    charmodel_build_instance(m);
+    return measure();
+  };
+  // 184 cm (height scale 1.001) of middle weight: the figure as made.
+  const Box neutral = shaped(184, 80);
+  EXPECT_NEAR(neutral.bottom - neutral.top, made.bottom - made.top, 4);
+  EXPECT_NEAR(neutral.right - neutral.left, made.right - made.left, 6);
+  const Box thin = shaped(150, 40), stout = shaped(205, 120);
+  const int thin_h = thin.bottom - thin.top, stout_h = stout.bottom - stout.top;
+  EXPECT_NEAR(static_cast<float>(stout_h) / static_cast<float>(thin_h), 205.0f / 150.0f, 0.12f);
+  EXPECT_NEAR(thin.bottom, stout.bottom, 3) << "both stand on the ground";
+  EXPECT_GT(stout.right - stout.left, thin.right - thin.left);
+  EXPECT_GT(stout.pixels, thin.pixels * 3 / 2);
 }
