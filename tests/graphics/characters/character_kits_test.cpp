@@ -21,10 +21,16 @@
 #include "graphics/characters/model_kind_setup.h"
 #include "graphics/characters/player_appearance.h"
 #include "graphics/characters/player_textures.h"
+#include "graphics/characters/scene_prop_setup.h"
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/renderer_test_device.h"
+#include "match/core/environment.h"
+#include "match/situations/scene_props.h"
 #include "modes/match_kits.h"
+#include "modes/stadium_variants.h"
+#include "modes/team_records.h"
 #include "platform/byte_order.h"
+#include "presentation/match_display.h"
 #include "shell/memory_area.h"
 #include "shell/packed_block.h"
 #include "writers/demo_characters.h"
@@ -866,4 +872,53 @@ TEST_F(CharacterKitTest, BodyShapesChangeTheDrawnFigure) {
   EXPECT_NEAR(thin.bottom, stout.bottom, 3) << "both stand on the ground";
   EXPECT_GT(stout.right - stout.left, thin.right - thin.left);
   EXPECT_GT(stout.pixels, thin.pixels * 3 / 2);
+}
+
+TEST_F(CharacterKitTest, SceneProps) {
+  reset_scene_props();
+  reset_team_stadium_variants();
+  reset_match_teams();
+  install_scene_prop_callbacks();
+  match_team_ids()[0] = 12;
+  match_team_ids()[1] = 30;
+  g_team_stadium_variants.variants[12] = 5;
+  g_team_stadium_variants.variants[30] = 24;
+  SceneProp stands;
+  stands.kind = 38;
+  stands.data[0] = 1;  // side 0
+  g_match_environment.temperature = 25.0f;
+  EXPECT_EQ(scene_prop_variant(&stands), 5);
+  g_match_environment.temperature = 2.0f;
+  EXPECT_EQ(scene_prop_variant(&stands), 11) << "cold: six on";
+  stands.data[0] = 2;  // side 1: variant 24 draws among four
+  for (int i = 0; i < 20; ++i) {
+    const int v = scene_prop_variant(&stands);
+    EXPECT_TRUE(v == 25 || v == 23) << v;
+  }
+  SceneProp board;
+  board.kind = 62;
+  EXPECT_EQ(scene_prop_variant(&board), stadium_env_flag() ? 1 : 0);
+  board.kind = 3;
+  EXPECT_EQ(scene_prop_variant(&board), 0) << "no callback";
+  g_match_environment.temperature = MatchEnvironment{}.temperature;
+
+  // Placed props: placement 2, then mirrored to the other end.
+  SceneProp placed;
+  placed.placement_number = 2;
+  setup_placed_prop(&placed, placed.data);
+  EXPECT_EQ(placed.placed, 1);
+  EXPECT_FLOAT_EQ(placed.placement[0], 3174.4f);
+  EXPECT_FLOAT_EQ(placed.placement[2], 742.4f);
+  EXPECT_FLOAT_EQ(placed.placement[5], 2.356194f);
+  placed.placement_number = 7;
+  placed.data[1] = 1;
+  setup_placed_prop(&placed, placed.data);
+  EXPECT_FLOAT_EQ(placed.placement[0], -3174.4f);
+  EXPECT_FLOAT_EQ(placed.placement[2], -742.4f);
+  EXPECT_NEAR(placed.placement[5], 2.356194f - 3.14159265f, 1e-5f) << "turned half round, kept in -pi..pi";
+  placed.placement_number = 200;
+  setup_placed_prop(&placed, placed.data);
+  EXPECT_FLOAT_EQ(placed.placement[2], -1996.8f) << "a number past the table takes the last placement";
+  reset_scene_props();
+  reset_match_teams();
 }
