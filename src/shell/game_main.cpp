@@ -13,6 +13,7 @@
 #include "graphics/renderer/texture_registry.h"
 #include "match/core/match_frame.h"
 #include "modes/boot_data.h"
+#include "modes/match_preparation.h"
 #include "modes/modes.h"
 #include "modes/title_screen.h"
 #include "presentation/presentation.h"
@@ -406,6 +407,7 @@ int startup_data_sequence() {
         switch_current_area(1);
         init_match_tables();
         init_match_lists();
+        reset_match_data();
         step = 4;
         continue;
       default:

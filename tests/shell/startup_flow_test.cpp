@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "graphics/characters/motion_banks.h"
 #include "graphics/device/graphics_device.h"
+#include "match/core/sim_rate.h"
+#include "match/motion/motion_table.h"
 #include "modes/title_screen.h"
 #include "platform/input_scripted.h"
 #include "platform/system.h"
@@ -61,6 +64,10 @@ TEST(StartupFlow, FirstTurnInitialisesThenStartupModesRunToTheTitleAndAPressEnte
   EXPECT_EQ(font_loaded(25), 1);
   EXPECT_NE(select_texture(20000), nullptr);
   EXPECT_STREQ(get_text(0x10001), "Loading...");
+  // The first base motion bank is in the motion table, with its class hook.
+  EXPECT_EQ(motion_bank_loaded(0), 1);
+  EXPECT_NE(motion_record(kStandingMotion), nullptr);
+  EXPECT_EQ(g_motion_banks.loaded_hook, &motion_bank_loaded_callback);
 
   // Presses while the title loads and fades in are not taken; they count
   // only once the caption blinks.

@@ -6,6 +6,7 @@
 
 #include "match/motion/motion_packs.h"
 #include "match/motion/motion_table.h"
+#include "match/motion/motion_variants.h"
 #include "platform/byte_order.h"
 #include "writers/clip_writer.h"
 #include "writers/humanoid_writer.h"
@@ -312,7 +313,20 @@ std::vector<std::uint8_t> write_motion_set_file(int position) {
     const auto kinds = motion_pack_kinds(position - kFirstPackKey);
     return write_catalogue_bank(kFirstPackMotion, static_cast<int>(kinds.size()));
   }
-  return write_catalogue_bank(kFirstCompositeMotion, kSceneSetMotions);
+  // A scene set: composite k plays the base motion it stands for.
+  const std::span<const std::uint16_t> bases = motion_variant_list(position);
+  if (bases.empty()) return write_catalogue_bank(kFirstCompositeMotion, kSceneSetMotions);
+  std::vector<MotionCatalogueRow> rows;
+  for (std::size_t k = 0; k < bases.size(); ++k) {
+    MotionCatalogueRow row = motion_catalogue()[bases[k]];
+    row.id = static_cast<std::uint16_t>(kFirstCompositeMotion + k);
+    // A follow-up inside the set (the motion itself for a loop) plays the
+    // set's own composite.
+    for (std::size_t j = 0; j < bases.size(); ++j)
+      if (bases[j] == row.follow) row.follow = static_cast<std::uint16_t>(kFirstCompositeMotion + j);
+    rows.push_back(row);
+  }
+  return write_motion_bank(rows);
 }
 
 }  // namespace writers

@@ -52,6 +52,10 @@ struct CharacterModel {
   float body_width = 1.0f, height_scale = 1.0f, body_depth = 1.0f;
   float head_scales[4] = {1, 1, 1, 1};
   float bone_scales[kBones][4] = {};
+  // The pose block: the index (0 or 1) of the pose buffer being written;
+  // the motion player flips it at most once a frame at a marked blended
+  // start, so the pose shown last frame stays in the other buffer.
+  std::uint8_t pose_buffer = 0;
   std::uint8_t shape_indices[10] = {};
   std::uint8_t lod = 0;
   std::uint8_t lod_lock = 0;

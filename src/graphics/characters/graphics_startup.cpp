@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "graphics/characters/light_sets.h"
+#include "graphics/characters/motion_banks.h"
 #include "graphics/characters/scene_prop_setup.h"
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/texture_registry.h"
@@ -220,6 +221,8 @@ void load_graphics_startup_data() {
   GraphicsStartupState& st = g_graphics_startup;
   st.char_data_area = st.char_data_area_start;
   queue(kStartupAnimFile);
+  // The first base motion bank: standing, running, turning and kicking.
+  load_motion_bank(0);
   for (FileId id : kStartupModelFiles) queue(id);
   for (int i = 0; i < kCopiedTextureLists; ++i) queue(kFirstCopiedTextureList + static_cast<FileId>(i));
   for (int i = 0; i < kKeptTextureLists; ++i) queue(kFirstKeptTextureList + static_cast<FileId>(i));

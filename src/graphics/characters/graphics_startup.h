@@ -68,6 +68,8 @@ void reset_graphics_startup();
 // Returns false (with an error reported) when an allocation fails.
 bool setup_texture_pool();
 bool setup_character_buffers();
+// Queues the start-up files: the animation list, motion bank 0, the model
+// list, the texture lists, the body-shape file and the face animations.
 void load_graphics_startup_data();
 void set_char_data_area(int area);
 void reset_char_data_area();

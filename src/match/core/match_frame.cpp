@@ -520,6 +520,9 @@ void pose_all_players() {
     mp->shown_frame = mp->frame;
     mp->shown_mirror = mp->mirror;
     mp->shown_facing = static_cast<std::int16_t>(p.facing);
+    // The next frame's blended starts may flip the pose buffer again.
+    mp->pose_flipped = 0;
+    mp->pose_done = 0;
   }
   BallModelPlacement& b = g_ball_model_placement;
   if (playback) {

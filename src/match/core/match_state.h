@@ -335,7 +335,7 @@ KV_RECORD_FIELDS(MatchPlayer,
   pass_lead_b, pass_lead_angle, speed_cap, tackle_bytes, target_id, pace_value, pad_control, pad_bits)
 KV_RECORD_FIELDS(HeadLookState, mode, target, timer, pad, look_x, look_z)
 KV_RECORD_FIELDS(MotionPlayer,
-  model_visible, pose_buffer, record, head_look, rate, active, mirror, motion_id, played, frame, blend_from_motion,
+  model_visible, record, head_look, rate, active, mirror, motion_id, played, frame, blend_from_motion,
   blend_from_frame, blend_from_facing, blend_from_mirror, blend_progress, blend_frames, blend_advances,
   blend_marked, blend_suppressed, motion_changed, blend_started, shown_motion, shown_frame, shown_facing,
   shown_mirror, pose_flipped, pose_done)

@@ -4,7 +4,11 @@
 #include <cstdlib>
 
 #include "graphics/characters/character_model.h"
+#include "graphics/data/skeleton_post.h"
+#include "match/core/match_player.h"
+#include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
+#include "match/situations/scene_contacts.h"
 
 namespace {
 // Entry i: the angle of slope i/256 in Angle16 units, truncated to a
@@ -79,6 +83,36 @@ constexpr float kPitchPerWorldUnit = 5.0f;
 constexpr float kBodyScaleFactor = 8.0f;
 }  // namespace
 
+namespace {
+
+// The pitch position of a motion-space offset (x, height, z, signs as the
+// keys are stored after the height and z flip) for a figure with a facing,
+// mirror flag, body scale and root position.
+void offset_to_pitch(float* out, float x, float y, float z, std::uint8_t mirror, float scale, std::uint16_t facing,
+                     const float* root) {
+  if (mirror) x = -x;
+  x = -kWorldPerPitchUnit * x * scale;
+  y = kWorldPerPitchUnit * y * scale;
+  z = kWorldPerPitchUnit * z * scale;
+  const double t = -static_cast<double>(static_cast<std::int16_t>(facing) + 0x4000) * 6.283185307179586 / 65536.0;
+  const float c = static_cast<float>(std::cos(t)), s = static_cast<float>(std::sin(t));
+  const float xr = x * c + z * s;
+  const float zr = z * c - x * s;
+  const float rx = root ? root[0] : 0.0f, ry = root ? root[1] : 0.0f, rz = root ? root[2] : 0.0f;
+  const float wx = xr - rx * kWorldPerPitchUnit;
+  const float wy = y - ry * kWorldPerPitchUnit;
+  const float wz = zr + rz * kWorldPerPitchUnit;
+  out[0] = -kPitchPerWorldUnit * wx;
+  out[1] = -kPitchPerWorldUnit * wy;
+  out[2] = kPitchPerWorldUnit * wz;
+}
+
+float body_scale(const CharacterModel* model, int bone) {
+  return model && bone >= 0 && bone < kBones ? model->bone_scales[bone][3] * kBodyScaleFactor : 1.0f;
+}
+
+}  // namespace
+
 void contact_point_to_pitch(float* out, const ContactPointQuery& q) {
   float x = 0.0f, y = 0.0f, z = 0.0f;
   if (q.key_a) {
@@ -93,21 +127,44 @@ void contact_point_to_pitch(float* out, const ContactPointQuery& q) {
       z = -static_cast<float>(q.key_a->z);
     }
   }
-  if (q.mirror) x = -x;
-  float scale = 1.0f;
-  if (q.model && q.bone < kBones) scale = q.model->bone_scales[q.bone][3] * kBodyScaleFactor;
-  x = -kWorldPerPitchUnit * x * scale;
-  y = kWorldPerPitchUnit * y * scale;
-  z = kWorldPerPitchUnit * z * scale;
-  const double t = -static_cast<double>(static_cast<std::int16_t>(q.facing) + 0x4000) * 6.283185307179586 / 65536.0;
-  const float c = static_cast<float>(std::cos(t)), s = static_cast<float>(std::sin(t));
-  const float xr = x * c + z * s;
-  const float zr = z * c - x * s;
-  const float rx = q.root ? q.root[0] : 0.0f, ry = q.root ? q.root[1] : 0.0f, rz = q.root ? q.root[2] : 0.0f;
-  const float wx = xr - rx * kWorldPerPitchUnit;
-  const float wy = y - ry * kWorldPerPitchUnit;
-  const float wz = zr + rz * kWorldPerPitchUnit;
-  out[0] = -kPitchPerWorldUnit * wx;
-  out[1] = -kPitchPerWorldUnit * wy;
-  out[2] = kPitchPerWorldUnit * wz;
+  offset_to_pitch(out, x, y, z, q.mirror, body_scale(q.model, q.bone), q.facing, q.root);
+}
+
+void scene_contact_point(const MatchPlayer* player, std::uint16_t motion, float frame, std::uint16_t facing,
+                         std::uint8_t mirror, std::uint8_t use_scale) {
+  if (!(frame >= 0.0f)) frame = 0.0f;
+  const int m = static_cast<int>(frame);
+  int bone = 0;
+  const ContactKey* a = scene_contact_table(motion, m / 2, &bone);
+  float w = (frame - static_cast<float>(2 * (m / 2))) / 2.0f;
+  w = w < 0.0f ? 0.0f : (w > 1.0f ? 1.0f : w);
+  float x = a->x, y = a->y, z = a->z;
+  if (m + 2 < motion_length(motion) && w != 0.0f) {
+    const ContactKey* b = scene_contact_table(motion, m / 2 + 1, nullptr);
+    x = (1.0f - w) * x + w * static_cast<float>(b->x);
+    y = (1.0f - w) * y + w * static_cast<float>(b->y);
+    z = (1.0f - w) * z + w * static_cast<float>(b->z);
+  }
+  const float root[3] = {player->x, player->y, player->z};
+  float out[3];
+  // The figures carry no model link here, so the body scale is 1 either way.
+  const CharacterModel* model = nullptr;
+  offset_to_pitch(out, x, -y, -z, mirror, use_scale ? body_scale(model, bone) : 1.0f, facing, root);
+  g_bone_world_position.x = out[0];
+  g_bone_world_position.y = out[1];
+  g_bone_world_position.z = out[2];
+}
+
+int sample_scene_contact_points(const MatchPlayer* player) {
+  SceneContactSamples& s = g_scene_contact_samples;
+  const int n = s.count < kSceneContactSampleCount ? s.count : kSceneContactSampleCount;
+  const MotionPlayer* mp = player ? motion_player_of(*player) : nullptr;
+  if (!mp) return 0;
+  for (int i = 0; i < n; ++i) {
+    scene_contact_point(player, mp->motion_id, static_cast<float>(2 * i), player->facing, mp->mirror, 0);
+    s.x[i] = g_bone_world_position.x;
+    s.y[i] = g_bone_world_position.y;
+    s.z[i] = g_bone_world_position.z;
+  }
+  return n;
 }

@@ -9,6 +9,7 @@ std::uint32_t angle_distance(std::uint16_t a, std::uint16_t b);
 float sqrt_f(float x);
 
 struct CharacterModel;
+struct MatchPlayer;
 
 // Returns |src| and writes src / |src|; a zero vector gives (0, 0, 0) and 0.
 float vec3_normalize(float* dst, const float* src);
@@ -36,3 +37,15 @@ struct ContactPointQuery {
 // The pitch position of a body point of a motion for a figure with the
 // query's facing, mirror flag and build.
 void contact_point_to_pitch(float* out, const ContactPointQuery& q);
+
+// The contact point of a scene motion at a fractional frame for the figure
+// at its own position, into BoneWorldPosition: the keys around the frame
+// (one per two frames) mixed by the frame's place between them, the first
+// alone near the motion's end. The body scale applies only with use_scale
+// set.
+void scene_contact_point(const MatchPlayer* player, std::uint16_t motion, float frame, std::uint16_t facing,
+                         std::uint8_t mirror, std::uint8_t use_scale);
+// Samples the contact point of the figure's current motion at frames 0, 2,
+// 4, ... (no body scale) into the scene's contact samples, as many as the
+// scene set; returns that count (0 for a figure without a motion player).
+int sample_scene_contact_points(const MatchPlayer* player);

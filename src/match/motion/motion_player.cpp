@@ -26,10 +26,13 @@ const MotionRecord* current_record(const MotionPlayer* mp) {
 
 // Keeps the pose shown last frame in the other buffer as the blend source;
 // the pose update clears pose_flipped, so this flips at most once a frame.
+// The owner model is the character model of the player's slot.
 void flip_pose_buffer_once(MotionPlayer* mp) {
   if (mp->pose_flipped) return;
   mp->pose_flipped = 1;
-  mp->pose_buffer ^= 1;
+  const MotionPlayer* first = g_motion_players.players;
+  if (mp < first || mp >= first + kMotionPlayerCount) return;
+  if (CharacterModel* model = charmodel_of(static_cast<int>(mp - first))) model->pose_buffer ^= 1;
 }
 
 }  // namespace

@@ -39,9 +39,6 @@ struct MotionPlayer {
   // Stand-in for the character model's visible flag (the model record
   // belongs to the graphics code).
   std::uint8_t model_visible = 0;
-  // Stand-in for the index of the model's pose buffer being written, which
-  // a marked blended start flips once per frame.
-  std::uint8_t pose_buffer = 0;
   // The current motion's record (arena address), refreshed on every set and
   // advance.
   ArenaAddr record = 0;

@@ -174,10 +174,13 @@ TEST_F(MotionCatalogueTest, EveryBankFitsItsMemoryArea) {
     EXPECT_LE(writers::write_base_motion_bank(slot).size(), area_size(motion_bank_area(slot))) << slot;
   // A scene set is staged at the top of area 11 while the last one still
   // holds its bottom: each may take half of it.
-  EXPECT_LE(2 * writers::write_motion_set_file(0).size(), area_size(motion_bank_area(5)));
-  std::size_t largest_pack = 0;
-  for (int position = kFirstPackKey; position <= kLastPackKey; ++position)
-    largest_pack = std::max(largest_pack, writers::write_motion_set_file(position).size());
+  std::size_t largest_pack = 0, largest_set = 0;
+  for (int position = 0; position < kMotionKeyCount; ++position) {
+    const std::size_t size = writers::write_motion_set_file(position).size();
+    if (position >= kFirstPackKey && position <= kLastPackKey) largest_pack = std::max(largest_pack, size);
+    else largest_set = std::max(largest_set, size);
+  }
+  EXPECT_LE(2 * largest_set, area_size(motion_bank_area(5)));
   EXPECT_LE(largest_pack, area_size(motion_bank_area(4)));
 }
 

@@ -3,6 +3,10 @@
 // changes, positions and frame tests.
 #include <gtest/gtest.h>
 
+#include "graphics/characters/character_model.h"
+#include "graphics/characters/model_instance.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_fixture.h"
 #include "match/motion/motion_player.h"
@@ -128,11 +132,10 @@ TEST_P(MotionPlayerTest, BlendsScaleWithTheRateAndNeverShorten) {
   }
   EXPECT_EQ(held, expected - 1);  // 1.1 / n start, + 1 / n per advance
   EXPECT_EQ(mp.blend_progress, 1.0f);
-  // A marked re-blend advances the motion, flips the pose buffer once.
-  const std::uint8_t buffer = mp.pose_buffer;
+  // A marked re-blend advances the motion and marks the pose buffer flipped.
   reblend_motion(&mp, 4);
   reblend_motion(&mp, 12);
-  EXPECT_EQ(mp.pose_buffer, buffer ^ 1);
+  EXPECT_EQ(mp.pose_flipped, 1);
   EXPECT_EQ(mp.blend_frames, 12 / static_cast<int>(rate()));
   reblend_motion(&mp, 4);  // a running blend is never shortened
   EXPECT_EQ(mp.blend_frames, 12 / static_cast<int>(rate()));
@@ -204,6 +207,46 @@ TEST_P(MotionPlayerTest, LocomotionChangesKeepTheGaitPhase) {
   set_motion(&mp, 17, 4);
   change_motion_keep_phase(&mp, 17, 1);
   EXPECT_FLOAT_EQ(mp.frame, 4.0f + 16.0f);
+}
+
+// A marked blended start flips the pose buffer of the player's own model
+// once a frame; the pose update lets the next frame flip it again.
+TEST(MotionPoseBuffer, MarkedStartsFlipTheOwnerModelsBufferOncePerFrame) {
+  kvtest::reset_motion_world();
+  ASSERT_TRUE(kvtest::register_rows(0, kvtest::motion_rows(0, 541)));
+  reset_motion_players();
+  reset_character_models();
+  constexpr int kSlot = 4;
+  CharacterModel* model = charmodel_create(kSlot);
+  ASSERT_NE(model, nullptr);
+  MotionPlayer& mp = g_motion_players.players[kSlot];
+  init_motion_player(&mp, model);
+  mp.active = 1;
+  MatchPlayer& p = g_match_players.slots[kSlot];
+  p.motion_slot = kSlot;
+  const std::uint8_t first = model->pose_buffer;
+  start_motion_blend(&mp, kLoopMotion, 0, 8);
+  reblend_motion(&mp, 4);
+  EXPECT_EQ(model->pose_buffer, first ^ 1);
+  EXPECT_EQ(g_charmodels.players[kSlot + 1].pose_buffer, 0) << "only the owner's model";
+  // A plain blended start (not marked) flips nothing.
+  mp.pose_flipped = 0;
+  start_motion_with_prev(&mp, kPlainMotion, 0, 8);
+  EXPECT_EQ(model->pose_buffer, first ^ 1);
+  // The pose update ends the frame: the next marked start flips again.
+  mp.pose_flipped = 1;
+  mp.pose_done = 1;
+  set_model_pose_enabled(1);
+  pose_all_players();
+  EXPECT_EQ(mp.pose_flipped, 0);
+  EXPECT_EQ(mp.pose_done, 0);
+  reblend_motion(&mp, 4);
+  EXPECT_EQ(model->pose_buffer, first);
+  set_model_pose_enabled(0);
+  p.motion_slot = kNoSlot;
+  reset_character_models();
+  reset_motion_players();
+  kvtest::reset_motion_world();
 }
 
 }  // namespace
