@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frontend/controller_config.h"
+#include "graphics/characters/character_model.h"
 #include "match/actions/player_services.h"
 #include "match/actions/squared_distance.h"
 #include "match/ai/team_positions.h"
@@ -41,6 +42,9 @@ constexpr float kRerankLead = 1024.0f;
 constexpr std::int32_t kOpponentReachFrames = 20;
 constexpr std::uint64_t kBehindBallCost = 3840ull * 3840ull;
 constexpr std::uint32_t kPairCloseSq = 1024u * 1024u;
+// Distances to the ball point this close let the second choice win even
+// when only the first is on screen.
+constexpr double kSecondChoiceGap = 640.0;
 
 ControllerSlot& row_at(int r) { return g_controller_slots.rows[r]; }
 bool row_used(const ControllerSlot& r) { return r.controller_index <= kAssistController; }
@@ -262,8 +266,9 @@ void rerank(int r) {
     const bool first_poor = !(gl * best[0]->x > gl * bx) || static_cast<std::uint64_t>(d1) > 4ull * d2;
     const bool second_ahead = gl * best[1]->x > gl * bx;
     const bool close_pair = squared_distance(best[0]->x, best[0]->z, best[1]->x, best[1]->z) <= kPairCloseSq;
-    // Both are taken to be on screen until the camera says otherwise.
-    if (first_poor && close_pair && second_ahead) winner = best[1];
+    const bool view_allows = !figure_on_screen(best[0]) || figure_on_screen(best[1]);
+    const bool near_equal = std::fabs(std::sqrt(static_cast<double>(d1)) - std::sqrt(static_cast<double>(d2))) <= kSecondChoiceGap;
+    if (first_poor && (view_allows || near_equal) && close_pair && second_ahead) winner = best[1];
   }
   if (winner) {
     if (open_play) {
@@ -336,6 +341,7 @@ void assisted_follow(int r, float ax, float az) {
       else if (g_ball.state == 1) cost += 2560ull * 2560ull;
       else cost += 1536ull * 1536ull;
       if (other_last) {
+        if (!figure_on_screen(&p)) continue;
         const float across = std::fabs(p.z - az) - 1024.0f;
         if (across > 0.0f) cost += static_cast<std::uint64_t>(across * across);
         if (g * (p.x - ax) > 0.0f) cost += 4608ull * 4608ull;
@@ -436,6 +442,10 @@ void assign_for_restart(MatchPlayer* p, int kind) {
 }  // namespace
 
 bool is_pad_controlled(const MatchPlayer* p) { return row_driving(p, false) != kNoRow; }
+bool figure_on_screen(const MatchPlayer* p) {
+  const CharacterModel* model = charmodel_of(p->motion_slot);
+  return !model || !model->culled;
+}
 bool is_pad_controlled_live(const MatchPlayer* p) { return row_driving(p, true) != kNoRow; }
 std::uint8_t find_controller_of_player(const MatchPlayer* p) { return row_driving(p, true); }
 

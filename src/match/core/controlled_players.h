@@ -39,6 +39,9 @@ void reset_controller_switch_state();
 // Queries.
 bool is_active_or_controlled(const MatchPlayer* player);
 bool is_pad_controlled(const MatchPlayer* player);
+// The figure is on screen: its character model was not culled by the view
+// (a figure without a model counts as on screen).
+bool figure_on_screen(const MatchPlayer* player);
 bool is_pad_controlled_live(const MatchPlayer* player);
 std::uint8_t find_controller_of_player(const MatchPlayer* player);
 std::uint8_t find_row_or_next(const MatchPlayer* player);

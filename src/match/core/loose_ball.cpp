@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "graphics/characters/character_model.h"
 #include "match/actions/ability_scaling.h"
 #include "match/actions/player_services.h"
 #include "match/core/abilities.h"
@@ -107,10 +106,7 @@ bool takes_part(const MatchPlayer& p) {
   if (!motion_player_of(p) || !motion_player_of(p)->active) return false;
   if (play.ball_owner != 0 && p.id == play.ball_owner) return false;
   // In open play a figure the view has culled plays no part.
-  if (g_match_frame.stack.level[1] == kSituationOpenPlay) {
-    const CharacterModel* model = charmodel_of(p.motion_slot);
-    if (model && model->culled) return false;
-  }
+  if (g_match_frame.stack.level[1] == kSituationOpenPlay && !figure_on_screen(&p)) return false;
   const bool always = in_active_pair(&p) || p.id == 1 || p.id == 12 || p.id == 0;
   if (!always && p.ball_dist_sq > static_cast<std::uint32_t>(kNearReachSq) && !is_near_ball_player(&p)) return false;
   const std::uint8_t ctrl = play.ball_controller;

@@ -406,7 +406,8 @@ KV_RECORD_FIELDS(NetState,
   net_side, net_faces, net_playback, net_hit, net_skip, net_replay, net_saved_side, net_packed, ball_net_body, outside_part, net_time_factor, net_kind, mirrored, pending)
 KV_RECORD_FIELDS(NetNode, pos, rest, vel, movable, free)
 KV_RECORD_FIELDS(NetSpring, a, b, rest_length, rest_length_sq)
-KV_RECORD_FIELDS(NetCloth, nodes, springs, spring_count, simulated, reset_request, flags, frozen)
+KV_RECORD_FIELDS(NetCloth, nodes, springs, spring_count, simulated, reset_request, flags, frozen, near_nodes, near_dist,
+                 near_count, near_point, near_found)
 KV_RECORD_FIELDS(RestartWaitState,
   state, placing_done, further_flag, frames, second_state, hold_counter, situation_frames, ball_claim_countdown)
 KV_RECORD_FIELDS(GoldenGoalFlag, flag)

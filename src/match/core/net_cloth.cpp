@@ -1,6 +1,7 @@
 #include "match/core/net_cloth.h"
 
 #include <cmath>
+#include <limits>
 #include <initializer_list>
 
 #include "match/core/ball.h"
@@ -309,13 +310,67 @@ int step_net_cloth(int relax, int kind, float time_factor) {
   return stretched;
 }
 
-int push_net_cloth(const float* point, int side, int mask) {
-  if (!g_net_cloth.simulated || (side != 1 && side != -1)) return 0;
+namespace {
+// A pitch point in the space of the goal at +x: mirrored when the ball is
+// at the goal at -x.
+Vec goal_space_point(const float* point) {
   Vec p{point[0], point[1], point[2]};
   if (g_ball.m.x < 0.0f) {
     p.x = -p.x;
     p.z = -p.z;
   }
+  return p;
+}
+
+constexpr float kNearScale = 0.02f;
+constexpr std::uint16_t kNoNode = 0xffff;
+}  // namespace
+
+int clear_net_vertices_near(const float* point) {
+  NetCloth& c = g_net_cloth;
+  if (!c.simulated) return 0;
+  const Vec p = goal_space_point(point);
+  const bool same = c.near_point[0] == p.x && c.near_point[1] == p.y && c.near_point[2] == p.z;
+  if (!same || !c.near_found) {
+    c.near_point[0] = p.x;
+    c.near_point[1] = p.y;
+    c.near_point[2] = p.z;
+    for (int k = 0; k < kNetNearSlots; ++k) {
+      c.near_nodes[k] = kNoNode;
+      c.near_dist[k] = std::numeric_limits<float>::max();
+    }
+    c.near_count = 0;
+    for (int i = 0; i < kNetMeshNodes; ++i) {
+      const NetNode& n = c.nodes[i];
+      const float dx = (n.pos[0] - p.x) * kNearScale;
+      const float dy = (n.pos[1] - p.y) * kNearScale;
+      const float dz = (n.pos[2] - p.z) * kNearScale;
+      const float d = dx * dx + dy * dy + dz * dz;
+      for (int k = 0; k < kNetNearSlots; ++k) {
+        const int slot = (c.near_count + k) % kNetNearSlots;
+        if (!(c.near_dist[slot] > d)) continue;
+        c.near_nodes[slot] = static_cast<std::uint16_t>(i);
+        c.near_dist[slot] = d;
+        c.near_count += 1;
+        break;
+      }
+    }
+    c.near_found = 1;
+  }
+  int held = 0;
+  for (std::uint16_t id : c.near_nodes) {
+    if (id >= kNetMeshNodes) continue;
+    NetNode& n = c.nodes[id];
+    n.vel[0] = n.vel[1] = n.vel[2] = 0.0f;
+    n.free = 0;
+    held += 1;
+  }
+  return held;
+}
+
+int push_net_cloth(const float* point, int side, int mask) {
+  if (!g_net_cloth.simulated || (side != 1 && side != -1)) return 0;
+  const Vec p = goal_space_point(point);
   struct Found {
     int q[4];
     Vec push, contact;

@@ -16,6 +16,7 @@
 constexpr int kNetNodes = 239;
 constexpr int kNetSprings = 413;
 constexpr int kNetMeshNodes = 235;
+constexpr int kNetNearSlots = 16;
 
 struct NetNode {
   float pos[3] = {};
@@ -45,6 +46,15 @@ struct NetCloth {
   std::uint8_t reset_request = 0;
   std::uint8_t flags = 0;
   std::uint8_t frozen = 0;
+  // The mesh nodes nearest to a camera eye (0xffff empty), their scaled
+  // squared distances, the replacement count, and the eye point (goal
+  // space) they were found for.
+  std::uint16_t near_nodes[kNetNearSlots] = {0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff,
+                                             0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff};
+  float near_dist[kNetNearSlots] = {};
+  std::int32_t near_count = 0;
+  float near_point[3] = {};
+  std::uint8_t near_found = 0;
   bool operator==(const NetCloth&) const = default;
 };
 extern NetCloth& g_net_cloth;  // in g_match_state
@@ -63,4 +73,9 @@ void request_net_reset();
 void set_net_frozen(int flag);
 void player_pushes_net(float x, float y, float z, std::uint16_t angle);
 float net_profile_height(float x, float z);
+// Holds still the 16 mesh nodes nearest to a point (a camera eye near the
+// net, mirrored like the ball into the goal at +x): their velocity is
+// cleared and they do not move in the next step. The search runs again only
+// when the point changes. 0 when no node was found, else the nodes held.
+int clear_net_vertices_near(const float* point);
 float net_profile_slope(float x, float z);

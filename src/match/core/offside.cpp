@@ -32,7 +32,8 @@ constexpr std::uint32_t kInterferenceSq = 0x10000;  // 256 squared
 constexpr std::uint32_t kNearOpponentSq = 1024u * 1024u;
 constexpr float kForgivenMargin = 100.0f;
 constexpr std::int32_t kForgivingBias = 30;
-// The replay frame a pass is marked with when the replay counter is 0.
+// The replay frame a pass is marked with when the replay ring's current
+// frame is 0 (the frame before it in the ring).
 constexpr std::uint16_t kReplayWrapFrame = 299;
 
 float sign_of_side(int side) { return (side & 1) ? -1.0f : 1.0f; }
@@ -142,7 +143,8 @@ void offside_watch_pass(MatchPlayer* passer) {
     w.watched_side = static_cast<std::uint8_t>(side);
     w.pass_line_x = w.restart_line_x;
     w.mask |= bit_of(mate.id);
-    w.pass_replay_frame = kReplayWrapFrame;
+    const std::uint16_t now = g_match_players.state.replay_control.current_frame;
+    w.pass_replay_frame = now == 0 ? kReplayWrapFrame : static_cast<std::uint16_t>(now - 1);
   }
 }
 

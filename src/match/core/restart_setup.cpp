@@ -57,6 +57,7 @@ constexpr std::uint8_t kStateKeeperReleased = 130;
 constexpr std::uint8_t kStatePadRun = 1;
 constexpr std::uint8_t kSubStatePadRelease = 48;
 constexpr int kNetAndSoundCue = 13;
+constexpr std::int32_t kDrillPhaseSeconds = 16;
 // An injury stops play between 45 and 135 seconds after it happened; a
 // side down to 7 players plays on with a badly injured one.
 constexpr std::int32_t kInjuryStopMin = 45;
@@ -106,7 +107,10 @@ void begin_restart() {
   const bool drills = g_match_settings.play_mode == kPlayModeDrills;
   const std::uint32_t run = match_run_kind();
   if (!(run == 4 || (run == 6 && drills && g_match_settings.drill_kind == 2))) hud_request_show(1);
+  // Drills run no period clock; the match time counter holds the 16 seconds
+  // of the drill phase that the drill's time check counts down.
   g_match_clock.added_time_running = drills ? 0 : 1;
+  if (drills) g_match_clock.frames_left = kDrillPhaseSeconds * g_sim_rate.sim_fps;
   g_restart_wait.ball_claim_countdown = 6;
   r.foul.contact_cooldown = 0;
   offside_watch_reset();
@@ -121,6 +125,13 @@ void begin_restart() {
   for (auto& team : g_switch_state.target_row)
     for (std::uint8_t& row : team) row = 255;
   g_rule_event.restart_byte = 0;
+}
+
+void expire_input_prompt(const MatchPlayer* player) {
+  const std::int32_t fps = g_sim_rate.sim_fps;
+  const bool pad = is_pad_controlled(player);
+  const std::int32_t limit = pad ? fps : fps * 3 / 2;
+  if (g_restart_wait.situation_frames > limit || (!pad && player->new_press_bits != 0)) hud_request_prompt(0);
 }
 
 void restart_camera() {

@@ -108,3 +108,7 @@ bool player_squad_ok(const MatchPlayer* player);
 // players' walks to their places, then runs all players and the ball.
 void set_player_restart_motions();
 void choose_restart_wait_motion(MatchPlayer* player, int blend);
+// Takes the in-match input prompt away once the situation frame counter
+// passes 1.5 seconds (1 second for a pad-driven player), or at once when a
+// computer-driven player has press bits.
+void expire_input_prompt(const MatchPlayer* player);

@@ -7,6 +7,15 @@
 void run_play_situation(std::uint8_t situation);
 void set_kickoff_positions();
 
+// The kick-off (situation 0): fade to black, the restart preparation, the
+// taker and his partner at the centre spot, the fade-in and the whistle,
+// then the players and the ball run until the taker kicks off and play
+// resumes (situation 1).
+void situation_0_update();
+// Orders a side's 11 ids for the kick-off: higher roles first; a player of
+// role 29 or 30 is never moved forward.
+void sort_side_for_kick_off(std::uint8_t* ids);
+
 // The period-end rule of play-mode 5 drills; true ends the period.
 bool mode5_period_end_rule();
 // The throw-in taker chosen from the side's active player.

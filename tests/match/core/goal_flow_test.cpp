@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "match/core/net_cloth.h"
+#include "match/ai/team_positions.h"
+#include "match/core/match_scores.h"
 #include "match/core/out_of_play.h"
+#include "match/core/player_match_records.h"
+#include "match/setpieces/situation_handlers.h"
+#include "presentation/match_display.h"
 #include "match/harness/match_harness.h"
 #include "match/situations/phase_handlers.h"
 
@@ -27,6 +32,7 @@ TEST(GoalFlow, ScriptedShotScoresAndPlayRestartsWithAKickOff) {
   kvtest::reset_match_world();
   kvtest::start_open_play();
   g_match_phase_handlers.slot[7] = goal_situation_stand_in;  // slot 7: situation 7
+  init_player_match_records();
   g_goal_frames = 0;
   set_match_period(0);
   start_period(0);
@@ -56,6 +62,16 @@ TEST(GoalFlow, ScriptedShotScoresAndPlayRestartsWithAKickOff) {
   EXPECT_EQ(g_ball.m.x, 0.0f);                               // the kick-off from the centre spot
   EXPECT_EQ(check_out_of_play(), kInPlay);
   EXPECT_GE(match_minute(), 15);
+
+  // The kick-off: the taker kicks off, his minutes by position are
+  // recorded and play resumes.
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationOpenPlay; }, 400));
+  const MatchPlayer& taker = player_by_id(g_match_flow.restart_taker);
+  EXPECT_EQ(g_match_flow.restart_kind, 8);
+  ASSERT_NE(match_record_of(taker), nullptr);
+  EXPECT_EQ(match_record_of(taker)->class_minutes[role_position_class(taker.role)], match_minute());
+  EXPECT_EQ(stat_minute_counter(), match_minute());
+  EXPECT_NE(g_ball.m.speed, 0);
 }
 
 }  // namespace
@@ -91,6 +107,65 @@ TEST(GoalFlow, MatchSetUpPreparesNetPitchAndClock) {
   EXPECT_EQ(g_match_clock.frames_left, 9000);
   EXPECT_EQ(g_match_clock.added_time, 120);
   EXPECT_EQ(match_minute(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct KickOffCase {
+  int fps_kind;
+  std::uint8_t designated;
+  int side;
+};
+
+// A computer taker kicks off 1.5 seconds of frames after the whistle; the
+// designated player's side kicks off; the taker and his partner are the
+// first two of that side in kick-off order and stand at the centre spot.
+TEST(KickOff, ComputerTakerKicksOffAfterOneAndAHalfSeconds) {
+  for (const KickOffCase& c : {KickOffCase{0, 2, 0}, KickOffCase{1, 12, 1}, KickOffCase{0, 22, 1}}) {
+    SCOPED_TRACE(c.designated);
+    kvtest::reset_match_world(1, c.fps_kind);
+    reset_hud_request();
+    kvtest::start_open_play();
+    g_ball_play.ball_owner = c.designated;
+    set_game_state(1, kSituationKickOff);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 16; }, 200));
+    const std::uint8_t taker = g_match_flow.restart_taker;
+    ASSERT_EQ(side_of_id(taker), c.side);
+    EXPECT_EQ(side_of_id(g_match_flow.restart_second), c.side);
+    EXPECT_EQ(g_ball_play.ball_owner, taker);
+    EXPECT_EQ(g_match_flow.restart_kind, 6);
+    const float sign = c.side == 0 ? 1.0f : -1.0f;
+    EXPECT_FLOAT_EQ(player_by_id(taker).x, -70.2232f * sign);
+    EXPECT_FLOAT_EQ(player_by_id(g_match_flow.restart_second).z, -311.75f * sign);
+    EXPECT_EQ(g_ball.m.x, 0.0f);
+    int frames = 1;  // the whistle frame counts the first frame
+    while (get_game_state(1) == kSituationKickOff && frames < 400) {
+      kvtest::run_match_frames(1);
+      ++frames;
+    }
+    EXPECT_EQ(get_game_state(1), kSituationOpenPlay);
+    EXPECT_EQ(frames, g_sim_rate.sim_fps * 3 / 2 + 1);
+    EXPECT_EQ(g_match_flow.restart_kind, 8);
+    EXPECT_EQ(g_ball.state, 12);
+    EXPECT_NE(g_ball.m.speed, 0);
+    // The input prompt was taken away with the kick: style 3 (hidden).
+    EXPECT_EQ(g_hud_request.word[25] & 3u, 1u);
+    EXPECT_EQ(g_hud_request.word[26], 3u);
+  }
+}
+
+TEST(KickOff, SortPutsHigherRolesFirstAndLeavesRoles29And30InPlace) {
+  kvtest::reset_match_world();
+  const std::uint8_t roles[11] = {0, 4, 29, 9, 2, 30, 9, 1, 8, 3, 5};
+  for (int i = 0; i < 11; ++i) player_by_id(static_cast<std::uint8_t>(i + 1)).role = roles[i];
+  std::uint8_t ids[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  sort_side_for_kick_off(ids);
+  std::uint8_t got[11];
+  for (int i = 0; i < 11; ++i) got[i] = player_by_id(ids[i]).role;
+  const std::uint8_t want[11] = {9, 9, 29, 8, 5, 30, 4, 3, 2, 1, 0};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(got[i], want[i]) << i;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "match/core/goal_frame.h"
 #include "match/core/net_cloth.h"
@@ -207,6 +208,52 @@ TEST(NetCloth, SideNetsByTheSignOfZ) {
   const float left[3] = {13700.0f, -300.0f, 940.0f};  // near the +z side net
   EXPECT_EQ(push_net_cloth(left, 1, 4), 0);           // never tested against the left (-z) net
   EXPECT_GT(push_net_cloth(left, 1, 8), 0);
+}
+
+// A camera eye at the net holds the 16 nearest mesh nodes still for the
+// step: they keep their place while the rest of the pushed cloth swings;
+// the point is mirrored with the ball's side, and the same point reuses
+// the found nodes.
+TEST(NetCloth, NodesNearAnEyeHoldStill) {
+  kvtest::reset_match_world();
+  setup_net_cloth();
+  const float push[3] = {13930.0f, -300.0f, 10.0f};
+  ASSERT_GT(push_net_cloth(push, 1, 15), 0);
+  step_net_cloth(0, 0, 1.0f);
+  const float eye[3] = {14200.0f, -300.0f, 0.0f};
+  ASSERT_EQ(clear_net_vertices_near(eye), kNetNearSlots);
+  // The held nodes are the 16 nearest by the scaled distance.
+  std::vector<std::pair<float, int>> by_distance;
+  for (int i = 0; i < kNetMeshNodes; ++i) {
+    const NetNode& n = g_net_cloth.nodes[i];
+    const float d[3] = {(n.pos[0] - eye[0]) * 0.02f, (n.pos[1] - eye[1]) * 0.02f, (n.pos[2] - eye[2]) * 0.02f};
+    by_distance.push_back({d[0] * d[0] + d[1] * d[1] + d[2] * d[2], i});
+  }
+  std::sort(by_distance.begin(), by_distance.end());
+  std::vector<int> held(std::begin(g_net_cloth.near_nodes), std::end(g_net_cloth.near_nodes));
+  std::sort(held.begin(), held.end());
+  EXPECT_TRUE(std::binary_search(held.begin(), held.end(), by_distance[0].second));
+  const NetCloth before = g_net_cloth;
+  step_net_cloth(0, 0, 1.0f);
+  int moved_elsewhere = 0;
+  for (int i = 0; i < kNetMeshNodes; ++i) {
+    const bool is_held = std::binary_search(held.begin(), held.end(), i);
+    if (is_held) EXPECT_EQ(g_net_cloth.nodes[i].pos[0], before.nodes[i].pos[0]) << i;
+    else if (g_net_cloth.nodes[i].pos[0] != before.nodes[i].pos[0]) ++moved_elsewhere;
+  }
+  EXPECT_GT(moved_elsewhere, 0);
+  // Same point: the list is reused (no new replacements).
+  const std::int32_t count = g_net_cloth.near_count;
+  clear_net_vertices_near(eye);
+  EXPECT_EQ(g_net_cloth.near_count, count);
+  // The ball at the other goal mirrors the eye: the same nodes are held.
+  g_ball.m.x = -100.0f;
+  const float mirrored[3] = {-14200.0f, -300.0f, 0.0f};
+  clear_net_vertices_near(mirrored);
+  EXPECT_EQ(g_net_cloth.near_count, count);
+  // An unsimulated net holds nothing.
+  g_net_cloth.simulated = 0;
+  EXPECT_EQ(clear_net_vertices_near(eye), 0);
 }
 
 }  // namespace

@@ -234,6 +234,18 @@ TEST_F(Offside, LineNeverBehindHalfwayAndPassBackNeverMarks) {
   EXPECT_EQ(g_offside_watch.mask, 0);
 }
 
+// The pass is marked with the replay frame before the current one; at
+// frame 0 the ring wraps to 299.
+TEST_F(Offside, PassIsMarkedWithThePreviousReplayFrame) {
+  for (const auto& [current, marked] : {std::pair<int, int>{0, 299}, {1, 0}, {150, 149}, {299, 298}}) {
+    Arrange(0, 300.0f);
+    g_match_players.state.replay_control.current_frame = static_cast<std::uint16_t>(current);
+    offside_watch_pass(passer_);
+    ASSERT_NE(g_offside_watch.mask, 0);
+    EXPECT_EQ(g_offside_watch.pass_replay_frame, marked) << current;
+  }
+}
+
 TEST_F(Offside, OtherTouchesEndTheWatchSilently) {
   Arrange(0, 300.0f);
   offside_watch_pass(passer_);

@@ -135,8 +135,10 @@ TEST_F(Restarts, BeginRestartClearsTheRefereeWatches) {
   CharacterModel* model = charmodel_create(6);
   charmodel_set_lod_lock(model, 1);
   set_game_state(1, 3);
+  g_match_clock.frames_left = 4321;
   kvtest::CallLog log;
   begin_restart();
+  EXPECT_EQ(g_match_clock.frames_left, 4321);  // a match clock is left alone
   const MatchStateRecord& r = g_match_players.state;
   EXPECT_EQ(r.foul.called.sign_countdown, 0);
   EXPECT_EQ(r.foul.contact_cooldown, 0);
@@ -159,6 +161,7 @@ TEST_F(Restarts, BeginRestartClearsTheRefereeWatches) {
   g_match_settings.play_mode = 5;
   begin_restart();
   EXPECT_EQ(g_match_clock.added_time_running, 0);  // drills run no period clock
+  EXPECT_EQ(g_match_clock.frames_left, 16 * 60);   // the drill phase
 }
 
 TEST_F(Restarts, CommonChecks) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/controller_config.h"
+#include "graphics/characters/character_model.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -125,6 +126,59 @@ TEST_F(Switching, ControlKindsFollowTheRows) {
   EXPECT_TRUE(is_pad_controlled_live(&g_match_players.slots[4]));
   EXPECT_EQ(find_controller_of_player(&g_match_players.slots[4]), 0);
   EXPECT_EQ(find_controller_of_player(&g_match_players.slots[5]), 255);
+}
+
+// Of the two cheapest for the switch button, the second (ahead of the ball,
+// within 1024 of the first, whose place is poor) wins when the first is off
+// screen or the second on screen, or when their distances to the ball differ
+// by at most 640.
+TEST_F(Switching, SecondChoiceFollowsTheView) {
+  struct Case {
+    float second_x;
+    bool first_culled, second_culled;
+    std::uint8_t want;
+  };
+  const Case cases[] = {
+      {850.0f, false, false, 7}, {850.0f, false, true, 6}, {850.0f, true, true, 7},
+      {850.0f, true, false, 7},  {500.0f, false, true, 7},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    reset_character_models();
+    kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 0);
+    kvtest::place_scenario_player(ScenarioPlayer{4, -3000.0f, 3000.0f, 0, 3000, 0, 11, 0, 0});
+    kvtest::place_scenario_player(ScenarioPlayer{6, -100.0f, 0.0f, 0, 0, 0, 1, 0, 0});
+    kvtest::place_scenario_player(ScenarioPlayer{7, c.second_x, 0.0f, 0, 0, 0, 1, 0, 0});
+    charmodel_create(g_match_players.slots[6].motion_slot)->culled = c.first_culled;
+    charmodel_create(g_match_players.slots[7].motion_slot)->culled = c.second_culled;
+    g_ball_play.out_of_possession[0] = 1;
+    Row(0, 1, 4);
+    g_match_pad_bits.bits[0] = kSwitchButton;
+    Frames(2);
+    EXPECT_EQ(g_controller_slots.rows[0].driven_player_id, c.want)
+        << c.second_x << " culled " << c.first_culled << c.second_culled;
+  }
+  reset_character_models();
+}
+
+// After the other side's touch an assisted row passes over a team-mate
+// who is off screen.
+TEST_F(Switching, AssistedRowSkipsOffScreenTeamMatesAfterTheOtherSidesTouch) {
+  for (const bool culled : {false, true}) {
+    SetUp();
+    reset_character_models();
+    set_game_state(1, kSituationOpenPlay);
+    kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 0);
+    g_ball_play.touch_ids[0] = 13;
+    kvtest::place_scenario_player(ScenarioPlayer{4, -4000.0f, 0.0f, 0, 0, 0, 1, 0, 0});
+    kvtest::place_scenario_player(ScenarioPlayer{6, -100.0f, 0.0f, 0, 0, 0, 1, 0, 0});
+    kvtest::place_scenario_player(ScenarioPlayer{7, -600.0f, 0.0f, 0, 0, 0, 1, 0, 0});
+    charmodel_create(g_match_players.slots[6].motion_slot)->culled = culled;
+    Row(0, 3, 4);
+    Frames(8);
+    EXPECT_EQ(g_controller_slots.rows[0].driven_player_id, culled ? 7 : 6);
+  }
+  reset_character_models();
 }
 
 // At a restart a team with two rows hands its players nearest the restart
