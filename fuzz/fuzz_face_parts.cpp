@@ -13,6 +13,7 @@
 #include "filesys/load_queue.h"
 #include "graphics/characters/character_caches.h"
 #include "graphics/characters/character_model.h"
+#include "fuzz_character_support.h"
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/renderer/model_data.h"
 #include "graphics/renderer/texture_registry.h"
@@ -21,12 +22,7 @@
 namespace {
 constexpr int kArea = 1;
 
-void* copy_in(const std::vector<std::uint8_t>& bytes) {
-  auto* p = static_cast<std::uint8_t*>(heap_malloc_in(kArea, bytes.empty() ? 1 : bytes.size()));
-  if (!p) std::abort();
-  if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
-  return p;
-}
+void* copy_in(const std::vector<std::uint8_t>& bytes) { return copy_into_area(kArea, bytes); }
 
 FaceKey composed_key() {
   FaceKey k;
