@@ -165,23 +165,38 @@ ImageBuffer* bound_copy(const ImageBuffer* image, std::uint32_t number) {
   const int w = image_width(image), h = image_height(image);
   void* room = heap_calloc_in(char_data_area(), 1, image_size(type, w, h, 0, 1));
   ImageBuffer* copy = room ? image_create(room, number, type, w, h) : nullptr;
-  if (!copy) return nullptr;
+  // The copy may not need more pixel bytes than the checked source holds
+  // (a source whose format is not its type's).
+  if (!copy || image_level0_bytes(copy) > image_total_level_bytes(image)) {
+    heap_free_if_managed(room);
+    return nullptr;
+  }
   image_copy_level(copy, image, 0);
   copy_palette(copy, image);
-  TexAdd(copy);
+  // Only a bound picture is found (and freed) again by its number.
+  if (TexAdd(copy) != 0) {
+    heap_free_if_managed(room);
+    return nullptr;
+  }
   return copy;
 }
 
 ImageBuffer* half_copy(const ImageBuffer* image, std::uint32_t number) {
-  if (!image) return nullptr;
+  if (!image || image_level0_bytes(image) > image_total_level_bytes(image)) return nullptr;
   const int type = image_type_of(image);
   const int w = image_width(image) / 2, h = image_height(image) / 2;
   void* room = w && h ? heap_calloc_in(char_data_area(), 1, image_size(type, w, h, 0, 1)) : nullptr;
   ImageBuffer* half = room ? image_create(room, number, type, w, h) : nullptr;
-  if (!half) return nullptr;
+  if (!half) {
+    heap_free_if_managed(room);
+    return nullptr;
+  }
   downscale_indexed_image(half, image);
   copy_palette(half, image);
-  TexAdd(half);
+  if (TexAdd(half) != 0) {
+    heap_free_if_managed(room);
+    return nullptr;
+  }
   return half;
 }
 
@@ -197,12 +212,20 @@ void* fixed_block(void* data, std::uint32_t size, const char* what) {
   return data;
 }
 
-std::uint32_t entry_count(const void* block) { return plat::load_u32_le(static_cast<const std::uint8_t*>(block)); }
-ArenaAddr entry_addr(const void* block, std::uint32_t n) {
-  return n < entry_count(block) ? arena_read_u32(plat::load_u32_le(static_cast<const std::uint8_t*>(block) + 4) + 4 * n) : 0;
+// The entries of a fixed-up block whose table lies inside it (a negative
+// count is none; a table running past the block counts only what fits).
+std::uint32_t entry_count(const void* block, std::uint32_t size) {
+  const auto* b = static_cast<const std::uint8_t*>(block);
+  const auto n = static_cast<std::int32_t>(plat::load_u32_le(b));
+  const ArenaAddr base = arena_addr(block), table = plat::load_u32_le(b + 4);
+  if (n <= 0 || table < base || table >= base + size) return 0;
+  return std::min<std::uint32_t>(static_cast<std::uint32_t>(n), (base + size - table) / 4);
+}
+ArenaAddr entry_addr(const void* block, std::uint32_t size, std::uint32_t n) {
+  return n < entry_count(block, size) ? arena_read_u32(plat::load_u32_le(static_cast<const std::uint8_t*>(block) + 4) + 4 * n) : 0;
 }
 ImageBuffer* entry_image(const void* block, std::uint32_t size, std::uint32_t n) {
-  const ArenaAddr e = entry_addr(block, n);
+  const ArenaAddr e = entry_addr(block, size, n);
   const ArenaAddr base = arena_addr(block);
   if (!e || e < base || e + kImageHeaderSize > base + size) return nullptr;
   auto* image = static_cast<ImageBuffer*>(arena_ptr(e, kImageHeaderSize));
@@ -307,7 +330,9 @@ constexpr int kPartPlacement[kFaceParts][4] = {{0, 0, 64, 32}, {0, 32, 64, 32}, 
 // `step` 2 the part is read at every second pixel (a half part made from a
 // full one).
 void paste_part(ImageBuffer* face, ImageBuffer* part, int x, int y, int w, int h, int step) {
-  if (!face || !part || image_type_of(face) != kImageType8Bit || image_type_of(part) != kImageType8Bit) return;
+  if (!face || !part || image_type_of(face) != kImageType8Bit || image_type_of(part) != kImageType8Bit ||
+      image_level0_bytes(part) > image_total_level_bytes(part))
+    return;
   const int fw = image_width(face), fh = image_height(face);
   const int pw = image_width(part), ph = image_height(part);
   std::vector<std::uint8_t> dst(static_cast<std::size_t>(fw) * static_cast<std::size_t>(fh));
@@ -746,7 +771,7 @@ void body_file_arrived(int slot, std::uint32_t ticket, void* data, std::uint32_t
   }
   s.data = block;
   s.size = size;
-  for (std::uint32_t i = 0; i < 5; ++i) s.parts[i] = entry_addr(block, i);
+  for (std::uint32_t i = 0; i < 5; ++i) s.parts[i] = entry_addr(block, size, i);
   s.state = 2;
 }
 
@@ -765,11 +790,11 @@ void head_file_arrived(int index, std::uint32_t ticket, void* data, std::uint32_
   e.size = size;
   // Variants 0..2 take their row of the head colours; a coloured copy gets
   // a key of its own so that it does not share the device data of another.
-  const ArenaAddr model = entry_addr(block, 0), base = arena_addr(block);
+  const ArenaAddr model = entry_addr(block, size, 0), base = arena_addr(block);
   if (e.variant <= 2 && model >= base && model < base + size) {
     ArenaAddr end = base + size;
-    for (std::uint32_t n = 1; n < entry_count(block); ++n) {
-      const ArenaAddr next = entry_addr(block, n);
+    for (std::uint32_t n = 1; n < entry_count(block, size); ++n) {
+      const ArenaAddr next = entry_addr(block, size, n);
       if (next > model && next < end) end = next;
     }
     auto* bytes = static_cast<std::uint8_t*>(block) + (model - base);
@@ -796,7 +821,7 @@ void face_file_arrived(int index, std::uint32_t ticket, void* data, std::uint32_
     return;
   }
   // Two entries: the face picture is entry 1; three: entry 2.
-  ImageBuffer* face = entry_image(block, size, entry_count(block) >= 3 ? 2 : 1);
+  ImageBuffer* face = entry_image(block, size, entry_count(block, size) >= 3 ? 2 : 1);
   e.face = bound_copy(face, kFaceTexture + e.slot);
   e.half_face = half_copy(face, kHalfFaceTexture + e.slot);
   heap_free_if_managed(block);
