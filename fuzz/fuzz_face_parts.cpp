@@ -21,6 +21,7 @@
 
 namespace {
 constexpr int kArea = 1;
+constexpr int kQueueArea = 3;
 
 void* copy_in(const std::vector<std::uint8_t>& bytes) { return copy_into_area(kArea, bytes); }
 
@@ -35,7 +36,9 @@ FaceKey composed_key() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool ready = [] {
     init_memory_areas();
-    switch_current_area(kArea);
+    // The load queue works in the current area; the caches' own blocks are
+    // counted in their area.
+    switch_current_area(kQueueArea);
     TexInit();
     init_load_queue(kArchiveFileSource);
     std::atexit([] { TexTerm(); });
