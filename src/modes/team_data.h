@@ -55,6 +55,14 @@ struct SquadPlayer {
   std::uint8_t red_count = 0;
   // Trait flags; bit 30: holds a late one-goal lead.
   std::uint32_t trait_flags = 0;
+  // The season statistics block: goal total, two further season counts and a
+  // flag byte (bit 2 read by the post-match evaluation).
+  std::uint16_t season_goals = 0;
+  std::uint8_t season_counts[2] = {};
+  std::uint8_t season_flags = 0;
+  // Injury-mark stamps of kinds 1 to 3: the match-timeline frame of the mark,
+  // -1 for none; reset when a match starts.
+  std::int32_t injury_marks[3] = {-1, -1, -1};
   bool operator==(const SquadPlayer&) const = default;
 };
 

@@ -6,12 +6,15 @@
 #include <new>
 
 #include "shell/console/game_objects.h"
+#include "shell/memory_area.h"
 #include "shell/system_values.h"
 #include "graphics/device/screen_state.h"
 #include "ui2d/layouts.h"
 #include "ui2d/screen_cover.h"
+#include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
+#include "ui2d/texture_utils.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
 
@@ -98,7 +101,8 @@ bool picture_registered(const LoadingScreen* w) {
 }
 
 bool hint_test(LoadingScreen* w) {
-  const bool base = picture_registered(w) && !w->picture_shown;
+  w->picture_loaded = picture_registered(w) ? 1 : 0;
+  const bool base = w->picture_loaded && !w->picture_shown;
   if (w->hint_count >= 2) return false;
   if ((w->hint_kind == 7 || w->hint_kind == 8) && picture_registered(w) && w->hint_timer <= 0) return true;
   if (w->hint_timer != 0) --w->hint_timer;
@@ -115,7 +119,81 @@ bool cover_disturbed() {
   return screen_fade_request().state == kFadeRunning || screen_cover_state() != kCoverRaised;
 }
 
+void build_picture_group(LoadingScreen* w) {
+  if (w->picture_group) return;
+  w->picture_group = create_sprite_group();
+  set_group_draw_mode(w->picture_group, kDrawTextured);
+  const float position[4] = {-256.0f, -224.0f, 1.0f, 0.0f};
+  set_group_position(w->picture_group, position);
+  set_group_layer(w->picture_group, 1);
+  w->picture_sprite = add_sprite(w->picture_group);
+  set_sprite_rect(w->picture_sprite, 0, 0, 512, 448);
+  set_sprite_visible(w->picture_sprite, 1);
+  set_group_visible(w->picture_group, 0);
+}
+
+void free_picture_group(LoadingScreen* w) {
+  free_sprite_group(w->picture_group);
+  w->picture_group = nullptr;
+  w->picture_sprite = nullptr;
+  w->picture_shown = 0;
+}
+
+// The picture group textured with the loading picture (the middle 448 rows
+// of its 512 x 512 texture), shown at an alpha.
+void show_picture(LoadingScreen* w, std::uint8_t alpha) {
+  if (!w->picture_sprite) return;
+  if (!w->picture_shown) {
+    set_sprite_texture(w->picture_sprite, find_texture(static_cast<std::uint32_t>(w->picture_texture)));
+    const float uvq[12] = {0, 0.0625f, 1, 1, 0.0625f, 1, 0, 0.9375f, 1, 1, 0.9375f, 1};
+    set_sprite_uv_fraction(w->picture_sprite, uvq);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    set_sprite_colour(w->picture_sprite, white);
+    set_group_visible(w->picture_group, 1);
+    w->picture_shown = 1;
+  }
+  set_sprite_alpha(w->picture_sprite, alpha);
+}
+
+// The loading picture's texture and pack; after a requested picture the
+// overlay panel is closed and the replay memory area (which held the pack)
+// closed.
+void free_loading_picture(LoadingScreen* w) {
+  free_picture_group(w);
+  if (w->picture_pack_key < 0) return;
+  free_texture_pack(language_key_file(w->picture_pack_key));
+  w->picture_texture = -1;
+  w->picture_pack_key = -1;
+  w->picture_loaded = 0;
+  close_overlay_panel();
+  close_replay_memory_area();
+}
+
+// The picture the cover shows: the requested one while it is registered,
+// else none (1). Unless the loading picture is registered, the cover shows a
+// copy under kLoadingPictureCopy, so the owner may free the original's pack
+// while the screen is up.
+void choose_shown_picture(LoadingScreen* w) {
+  std::int32_t picture = w->requested_picture;
+  if (picture != 1 && (picture <= 0 || !find_texture(static_cast<std::uint32_t>(picture)))) picture = 1;
+  if (picture != 1 && !w->picture_loaded) {
+    release_texture_id(kLoadingPictureCopy);
+    picture = clone_registered_texture(static_cast<std::uint32_t>(picture), kLoadingPictureCopy) ? kLoadingPictureCopy : 1;
+  }
+  w->shown_picture = picture;
+}
+
+// Releases the copy; a cover still showing it is taken down first.
+void release_shown_picture(LoadingScreen* w) {
+  if (w->shown_picture == kLoadingPictureCopy) {
+    if (g_screen_cover.group && g_screen_cover.id == kLoadingPictureCopy) free_screen_cover();
+    release_texture_id(kLoadingPictureCopy);
+  }
+  w->shown_picture = -1;
+}
+
 void finish(LoadingScreen* w) {
+  free_loading_picture(w);
   free_indicator(w);
   w->hint_kind = 0;
   w->hint_count = 0;
@@ -143,6 +221,7 @@ int loading_update(void* work) {
       }
       break;
     case 2:
+      build_picture_group(w);
       if (!build_indicator(w)) break;
       w->indicator_alpha = 0;
       w->fade_step = 15;
@@ -152,7 +231,7 @@ int loading_update(void* work) {
     case 3:
       grow_alpha(w);
       if (w->step == 0) {
-        w->shown_picture = picture_registered(w) ? w->requested_picture : 1;
+        choose_shown_picture(w);
         if (w->indicator[kIndBar]) set_layout_animation(w->indicator[kIndBar], 0);
         w->step = 1;
       }
@@ -181,7 +260,7 @@ int loading_update(void* work) {
         if (w->panel_alpha == 0) w->step = 3;
       } else if (w->step == 2) {
         w->panel_alpha = static_cast<std::uint8_t>(std::min(255, w->panel_alpha + 5));
-        w->picture_shown = 1;
+        show_picture(w, w->panel_alpha);
         if (w->panel_alpha == 255) w->step = 3;
       } else if (w->step == 3) {
         if (w->indicator[kIndRunning]) set_layout_visible(w->indicator[kIndRunning], 0);
@@ -194,9 +273,15 @@ int loading_update(void* work) {
       }
       break;
     case 6:
+      if (w->picture_loaded && w->picture_sprite) set_sprite_alpha(w->picture_sprite, 0);
       w->indicator_alpha = std::max(0, w->indicator_alpha - w->fade_step);
       apply_indicator_alpha(w);
-      if (update_screen_fade()) finish(w);
+      if (update_screen_fade()) {
+        release_shown_picture(w);
+        w->picture_loaded = 0;
+        free_picture_group(w);
+        finish(w);
+      }
       break;
     default: w->flags |= 4; break;
   }
@@ -214,6 +299,8 @@ int loading_init(void*, std::uintptr_t, GameObject*) { return 1; }
 int loading_exit(void* work) {
   auto* w = static_cast<LoadingScreen*>(work);
   free_indicator(w);
+  release_shown_picture(w);
+  free_loading_picture(w);
   g_loading.object = nullptr;
   return 1;
 }
@@ -237,7 +324,11 @@ LoadingScreen* loading_screen() {
 
 void free_loading_screen() {
   if (!g_loading.object) return;
-  if (LoadingScreen* w = loading_screen()) free_indicator(w);
+  if (LoadingScreen* w = loading_screen()) {
+    free_indicator(w);
+    release_shown_picture(w);
+    free_loading_picture(w);
+  }
   remove_object(g_loading.object);
   g_loading.object = nullptr;
 }
@@ -246,6 +337,24 @@ void start_loading_screen(int which) {
   LoadingScreen* w = loading_screen();
   if (!w) return;
   w->flags |= which == 1 ? 1u : 2u;
+  if (which == 0 && w->picture_group) {
+    set_group_depth(w->picture_group, 1.0f);
+    set_group_layer(w->picture_group, 1);
+  }
+}
+
+int request_loading_picture() {
+  LoadingScreen* w = loading_screen();
+  if (!w || w->picture_texture >= 0) return 0;
+  static constexpr int kPictureHeaps[2] = {1, 15};
+  load_texture_pack_in(language_key_file(kLoadingPictureKey), kPictureHeaps);
+  w->picture_texture = kLoadingPictureTexture;
+  w->picture_pack_key = kLoadingPictureKey;
+  if (!w->picture_loaded) w->requested_picture = kLoadingPictureTexture;
+  w->panel_flag = 0;  // no overlay panel resources to load
+  w->plain_indicator = 1;
+  w->picture_loaded = 0;
+  return 1;
 }
 
 void set_loading_picture(std::int32_t texture) {

@@ -9,9 +9,15 @@
 
 struct GameObject;
 struct LayoutInstance;
+struct Sprite;
+struct SpriteGroup;
 
 constexpr std::uint32_t kLoadingLayoutFile = 65568;
 constexpr std::int32_t kLoadingPictureTexture = 20322;
+// The text key of the texture pack holding the loading picture.
+constexpr int kLoadingPictureKey = 105;
+// The texture number of the copy of the picture the cover shows.
+constexpr std::uint32_t kLoadingPictureCopy = 29999;
 
 struct LoadingScreen {
   std::int32_t state = 0;
@@ -23,6 +29,8 @@ struct LoadingScreen {
   std::uint8_t plain_indicator = 0;
   std::int32_t indicator_alpha = 0;
   std::uint8_t panel_flag = 0;
+  SpriteGroup* picture_group = nullptr;
+  Sprite* picture_sprite = nullptr;
   std::int32_t requested_picture = 0;
   std::int32_t shown_picture = -1;
   std::int32_t picture_texture = -1;
@@ -43,6 +51,9 @@ void free_loading_screen();
 LoadingScreen* loading_screen();
 void start_loading_screen(int which);
 void set_loading_picture(std::int32_t texture);
+// Starts loading the loading picture (texture 20322 of the pack of text key
+// 105) unless one is known; 1 when it started.
+int request_loading_picture();
 int loading_picture_ready();
 int loading_screen_exists();
 int loading_screen_idle();

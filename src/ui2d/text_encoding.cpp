@@ -2,6 +2,8 @@
 
 #include "graphics/device/screen_state.h"
 #include "shell/system_values.h"
+#include "sound/sound.h"
+#include "sound/sound_output.h"
 #include "ui2d/draw_layers.h"
 #include "ui2d/sjis_table.h"
 
@@ -128,10 +130,13 @@ int switch_rate_mode_step(int mode) {
     case 0:
       if (mode == get_rate_mode()) return 1;
       set_rate_mode(mode, get_rate_variant());
+      end_sound_middleware();
       s.step = 1;
       return 0;
     case 1: s.step = 2; return 0;
     default:
+      apply_sound_rate();
+      setup_sound_middleware();
       init_screen_2d();
       set_screen_size(512, 448);
       s.step = 0;

@@ -162,6 +162,18 @@ RegisteredTexture* clone_registered_texture_in(std::uint32_t source, std::uint32
   return register_or_free(copy);
 }
 
+RegisteredTexture* clone_texture_private(std::uint32_t source, std::uint32_t number, int area) {
+  if (!find_texture(source) || !area_is_open(area)) return nullptr;
+  const int previous = heap_current_area();
+  heap_set_current_area(area);
+  set_area_share_limit(previous, 0);
+  set_area_share_limit(area, 0);
+  ImageBuffer* copy = clone_texture(source, number);
+  heap_set_current_area(previous);
+  if (!copy) return nullptr;
+  return register_or_free(copy);
+}
+
 RegisteredTexture* clone_registered_texture(std::uint32_t source, std::uint32_t number) {
   return clone_registered_texture_in(source, number, heap_current_area());
 }

@@ -27,6 +27,10 @@ RegisteredTexture* make_scaled_texture(RegisteredTexture* texture, const float s
                                        std::int32_t number, int area);
 RegisteredTexture* clone_registered_texture(std::uint32_t source, std::uint32_t number);
 RegisteredTexture* clone_registered_texture_in(std::uint32_t source, std::uint32_t number, int area);
+// A copy in `area` kept for allocations that name the area: the current
+// area and `area` are made private (share limit 0) for the copy; making the
+// previous area current again afterwards opens it to sharing once more.
+RegisteredTexture* clone_texture_private(std::uint32_t source, std::uint32_t number, int area);
 std::int32_t free_derived_texture_number();
 
 RegisteredTexture* convert_texture_format(std::uint32_t source, std::uint32_t number, int code);

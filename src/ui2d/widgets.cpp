@@ -1,5 +1,10 @@
 #include "ui2d/widgets.h"
 
+#include "match/ai/team_positions.h"
+#include "modes/team_database.h"
+#include "shell/console/game_objects.h"
+#include "shell/memory_area.h"
+#include "ui2d/message_windows.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
@@ -62,7 +67,10 @@ int set_position_label_of_group(Sprite* s, int index) {
   return label < 0 ? 0 : set_position_label(s, label);
 }
 
-int position_label_of_code(int code) { return code >= 0 && code <= 16 ? kLabelOfCode[code] : 7; }
+int position_label_of_role(std::uint8_t role) {
+  const int code = role_position_code(role);
+  return code >= 0 && code <= 16 ? kLabelOfCode[code] : 7;
+}
 
 int set_text_fitting(TextLabel* label, std::uint32_t text_id) {
   if (!label) return 0;
@@ -97,6 +105,83 @@ int fit_text_width(TextLabel* label, std::uint8_t format) {
   const std::uint8_t f = width > label->box_width ? kShrinkToFit : format;
   set_text_format(label, f);
   return f;
+}
+
+ObjectPool* object_pool_create(ObjectPool* pool) {
+  bool allocated = false;
+  if (!pool) {
+    pool = static_cast<ObjectPool*>(heap_calloc(1, sizeof(ObjectPool)));
+    if (!pool) return nullptr;
+    allocated = true;
+  }
+  *pool = ObjectPool{};
+  pool->flags = allocated ? 1u : 0u;
+  pool->in_use = alloc_list_head();
+  pool->free = alloc_list_head();
+  if (!pool->in_use || !pool->free) {
+    object_pool_release(pool);
+    return nullptr;
+  }
+  return pool;
+}
+
+void object_pool_add(ObjectPool* pool, GameObject* object) {
+  if (!pool || !pool->free || !object) return;
+  list_append(pool->free, &object->node);
+  ++pool->added;
+}
+
+GameObject* object_pool_take(ObjectPool* pool) {
+  if (!pool || !pool->free || !pool->in_use || !pool->free->first) return nullptr;
+  ListNode* node = pool->free->first;
+  list_prepend(pool->in_use, node);
+  return static_cast<GameObject*>(node->owner);
+}
+
+void object_pool_give_back(ObjectPool* pool, GameObject* object) {
+  if (!pool || !pool->free || !object) return;
+  list_prepend(pool->free, &object->node);
+}
+
+ObjectList* object_pool_in_use(const ObjectPool* pool) { return pool ? pool->in_use : nullptr; }
+
+void object_pool_release(ObjectPool* pool) {
+  if (!pool) return;
+  for (ObjectList* list : {pool->in_use, pool->free}) {
+    if (!list) continue;
+    while (list->first) unlink_list_node(list->first);
+    free_list_head(list);
+  }
+  if (pool->flags & 1u) {
+    heap_free(pool);
+  } else {
+    *pool = ObjectPool{};
+  }
+}
+
+int team_attribute_of_record(int index) {
+  if (index < 0 || index >= kTeamTableRows) return 0;
+  return kTeamTable[index].flags & 1;
+}
+
+int team_attribute(int number) {
+  if (number < 0 || number > kNoNation + 172) return 0;
+  for (int i = 0; i < kTeamTableRows; ++i) {
+    const TeamTableRow& row = kTeamTable[i];
+    const bool match = number < kNoNation ? row.national_emblem == number : row.club_emblem_index == number - kNoNation;
+    if (match) return row.flags & 1;
+  }
+  return 0;
+}
+
+int show_message_texts_by_id(const std::int32_t ids[6]) {
+  static constexpr std::int32_t kKeys[6] = {5, 6, 11, 12, 13, 15};
+  MessagePair pairs[6];
+  for (int i = 0; i < 6; ++i) {
+    const std::int32_t id = ids ? ids[i] : -1;
+    pairs[i] = {kKeys[i], id < 0 ? nullptr : get_text(static_cast<std::uint32_t>(id))};
+  }
+  return show_message_pairs(pairs, 6);
 }
 
 std::int32_t return_28() { return 28; }

@@ -18,6 +18,7 @@
 #include "sound/sound.h"
 #include "sound/sound_banks.h"
 #include "support/shell_run.h"
+#include "ui2d/loading_screen.h"
 #include "ui2d/ui2d.h"
 
 namespace {
@@ -45,7 +46,7 @@ bool greenish(std::uint32_t p) {
   return g > 80 && g > r + 40 && g > b + 40;
 }
 
-TEST(StartupFlow, FirstTurnInitialisesThenStartupModesRunToTheTitleAndAPressEntersTheFrontEnd) {
+TEST(StartupFlow, FirstTurnInitialisesThenStartupModesRunToTheTitleAndAPressEntersTheFrontEndUnderTheLoadingScreen) {
   kvtest::ShellRun shell;
   ASSERT_TRUE(shell.start());
   plat::ScriptedInput& input = shell.input;
@@ -108,6 +109,33 @@ TEST(StartupFlow, FirstTurnInitialisesThenStartupModesRunToTheTitleAndAPressEnte
   for (int i = 0; i < 600 && get_system_mode(0) == kModeTitle; ++i) main_state_step();
   EXPECT_EQ(get_system_mode(0), kModeFrontEnd);
   EXPECT_EQ(title_result(), 1);
+
+  // The front end brings the loading screen up: the generated indicator's
+  // caption box with its "Loading..." label over the lower right.
+  ASSERT_NE(loading_screen(), nullptr);
+  for (int i = 0; i < 200 && loading_screen()->state != 4; ++i) main_state_step();
+  ASSERT_EQ(loading_screen()->state, 4);
+  for (int i = 0; i < 60; ++i) main_state_step();  // the caption pulses up
+  EXPECT_EQ(loading_screen()->state, 4) << "it stays up";
+  EXPECT_EQ(loading_screen_state(), 0);
+  frame = screen();
+  // Console x 96..240, y 176..204 from the centre of the 512 x 448 screen.
+  const int w = backbuffer_width(), h = backbuffer_height();
+  int bright = 0, panel = 0, elsewhere = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t p = frame[static_cast<std::size_t>(y) * w + x];
+      const int cx = x * 512 / w - 256, cy = y * 448 / h - 224;
+      if (cx >= 100 && cx < 236 && cy >= 180 && cy < 200) {
+        if ((p & 0xff) > 200 && ((p >> 16) & 0xff) > 200) ++bright;
+        else if (p != 0) ++panel;
+      } else if (cy < 100 && p != 0) {
+        ++elsewhere;
+      }
+    }
+  EXPECT_GT(bright, 50) << "the caption's glyphs";
+  EXPECT_GT(panel, 1000) << "the caption box";
+  EXPECT_EQ(elsewhere, 0) << "the title is gone";
 
   shell.stop();
 }

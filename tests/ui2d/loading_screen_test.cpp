@@ -11,6 +11,7 @@
 #include "shell/system_values.h"
 #include "ui2d/loading_screen.h"
 #include "ui2d/screen_cover.h"
+#include "ui2d/sprites.h"
 #include "ui2d/ui2d.h"
 #include "ui2d_fixture.h"
 #include "writers/demo_ui2d.h"
@@ -99,6 +100,65 @@ TEST_F(LoadingScreenTest, AMissingIndicatorLayoutDoesNotHoldTheScreen) {
   EXPECT_EQ(states.back(), 4);
 }
 
+// A picture asked for is shown through a copy under 29999 that goes with
+// the finish; a picture that is not registered gives the plain fade.
+TEST_F(LoadingScreenTest, PictureIsShownThroughACopyReleasedAtTheFinish) {
+  RegisteredTexture* picture = ui2dtest::small_texture(500);
+  ASSERT_NE(picture, nullptr);
+  run(2);
+  EXPECT_EQ(show_loading_screen_picture(0, 500), 0);
+  EXPECT_EQ(run(30), (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(loading_screen()->shown_picture, static_cast<std::int32_t>(kLoadingPictureCopy));
+  ASSERT_NE(find_texture(kLoadingPictureCopy), nullptr);
+  EXPECT_EQ(g_screen_cover.id, kLoadingPictureCopy);
+  // The owner may free its picture while the copy stays on the cover.
+  release_texture(picture);
+  run(5);
+  EXPECT_EQ(loading_screen()->state, 4);
+  hide_loading_screen(0);
+  EXPECT_EQ(run(30), (std::vector<int>{6, 1}));
+  EXPECT_EQ(find_texture(kLoadingPictureCopy), nullptr);
+  EXPECT_EQ(g_screen_cover.group, nullptr);
+
+  EXPECT_EQ(show_loading_screen_picture(0, 500), 0);  // no longer registered
+  EXPECT_EQ(run(30), (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(loading_screen()->shown_picture, 1);
+  EXPECT_EQ(g_screen_cover.id, kCoverFade);
+  EXPECT_EQ(find_texture(kLoadingPictureCopy), nullptr);
+}
+
+// The loading picture: asked for once, shown by the cover (through its
+// copy) and as the hint picture fading in, and freed with its pack when the
+// screen finishes.
+TEST_F(LoadingScreenTest, LoadingPictureFadesInAsAHintAndGoesWithItsPack) {
+  open_replay_memory_area();
+  ASSERT_TRUE(ui2dtest::load_generated_pack(writers::kLoadingPicturePack, writers::demo_loading_picture_pack({})));
+  ASSERT_NE(find_texture(kLoadingPictureTexture), nullptr);
+  run(2);
+  EXPECT_EQ(request_loading_picture(), 1);
+  EXPECT_EQ(request_loading_picture(), 0);  // already known
+  const LoadingScreen* w = loading_screen();
+  EXPECT_EQ(w->requested_picture, kLoadingPictureTexture);
+  EXPECT_EQ(w->plain_indicator, 1);
+  start_loading_screen(1);
+  EXPECT_EQ(run(30), (std::vector<int>{2, 3, 4, 5}));
+  EXPECT_EQ(g_screen_cover.id, kLoadingPictureCopy);
+  // The hint picture fades in by 5 a frame, then the wait goes on.
+  ASSERT_NE(w->picture_group, nullptr);
+  EXPECT_EQ(w->picture_group->visible, 1);
+  EXPECT_EQ(run(60), (std::vector<int>{5, 4}));
+  EXPECT_EQ(w->panel_alpha, 255);
+  EXPECT_EQ(w->picture_sprite->colours[0][3], 255);
+  EXPECT_EQ(w->hint_count, 1);
+  hide_loading_screen(0);
+  EXPECT_EQ(run(30), (std::vector<int>{6, 1}));
+  EXPECT_EQ(loading_screen()->picture_group, nullptr);
+  EXPECT_EQ(loading_screen()->picture_texture, -1);
+  EXPECT_EQ(find_texture(kLoadingPictureTexture), nullptr);
+  EXPECT_EQ(find_texture(kLoadingPictureCopy), nullptr);
+  EXPECT_FALSE(area_is_open(15));
+}
+
 }  // namespace
 
 namespace {
@@ -157,6 +217,30 @@ TEST_F(LoadingDrawTest, CaptionBoxLabelAndDotsAreDrawn) {
   LayoutInstance* caption = loading_screen()->indicator[2];
   ASSERT_NE(caption->first_item, nullptr);
   EXPECT_STREQ(text_label_string(layout_item_label(caption->first_item)), "Loading...");
+}
+
+// The generated loading picture as the hint: the night sky at the top, the
+// pitch at the bottom, the indicator's caption still over it.
+TEST_F(LoadingDrawTest, HintShowsTheGeneratedPicture) {
+  open_replay_memory_area();
+  ASSERT_TRUE(ui2dtest::load_generated_pack(writers::kLoadingPicturePack, writers::demo_loading_picture_pack({})));
+  run_logic_objects();
+  run_logic_objects();
+  request_loading_picture();
+  start_loading_screen(1);
+  for (int i = 0; i < 120 && !(loading_screen()->state == 4 && loading_screen()->hint_count == 1); ++i) {
+    run_logic_objects();
+    draw_screen_fade();
+  }
+  ASSERT_EQ(loading_screen()->hint_count, 1);
+  free_screen_cover();  // the cover's copy shows the same picture; draw the hint alone
+  clear();
+  draw_frame();
+  const std::uint32_t sky = pixel(20, 20), pitch = pixel(100, 440);
+  EXPECT_GT(sky & 0xff, (sky >> 16) & 0xff) << "blue night sky";
+  EXPECT_LT((sky >> 8) & 0xff, 80u);
+  EXPECT_GT((pitch >> 8) & 0xff, 100u) << "green pitch";
+  EXPECT_LT((pitch >> 16) & 0xff, 60u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/ui2d.h"
+#include "ui2d/widgets.h"
 #include "ui2d_fixture.h"
 #include "writers/text_bank_writer.h"
 
@@ -106,6 +107,18 @@ TEST_F(MessageBarTest, NoHintTextsMissingTextsAndTheSaveStack) {
   EXPECT_EQ(message_depth(), 200.0f);
   set_message_layer(3);
   EXPECT_EQ(message_layer(), 3);
+  unload_text_bank(0x30091);
+}
+
+// Six text ids to the fixed keys; a negative id and a missing text give no
+// window.
+TEST_F(MessageBarTest, TextsByIdTakeTheSixFixedKeys) {
+  const std::vector<writers::TextTableSpec> tables = {{108, {{50, 0, "Ok"}, {51, 0, "Back"}, {52, 0, "Zoom"}}}};
+  const std::vector<std::uint8_t> bytes = writers::write_text_bank(tables);
+  ASSERT_NE(text_bank_loaded(0x30091, bytes.data(), bytes.size(), 1), nullptr);
+  const std::int32_t ids[6] = {108 * 65536 + 50, -1, 108 * 65536 + 51, 108 * 65536 + 99, -1, 108 * 65536 + 52};
+  EXPECT_EQ(show_message_texts_by_id(ids), 1);
+  EXPECT_EQ(keys(), (std::vector<int>{11, 5, 15}));
   unload_text_bank(0x30091);
 }
 

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "filesys/middleware/thread_manager.h"
 #include "shell/system_values.h"
+#include "sound/sound_commands.h"
+#include "sound/sound_output.h"
 #include "ui2d/debug_print.h"
 #include "ui2d/text_encoding.h"
 
@@ -70,11 +73,19 @@ TEST(TextEncoding, RateSwitchTakesThreeFramesAndConstants) {
   reset_rate_mode_switch();
   set_rate_mode(0, 0);
   EXPECT_EQ(switch_rate_mode_step(0), 1);  // already in that mode
+  // The sound middleware's servers stop for the switch and start again at
+  // the new tick rate.
+  setup_sound_middleware();
+  ASSERT_EQ(adxm_started_count(), 1);
   EXPECT_EQ(switch_rate_mode_step(1), 0);
   EXPECT_EQ(get_rate_mode(), 1);
+  EXPECT_EQ(adxm_started_count(), 0);
   EXPECT_EQ(switch_rate_mode_step(1), 0);
   EXPECT_EQ(switch_rate_mode_step(1), 1);
+  EXPECT_EQ(adxm_started_count(), 1);
+  EXPECT_EQ(g_sound_config.rate, 50);
   EXPECT_EQ(switch_rate_mode_step(1), 1);
+  end_sound_middleware();
   set_rate_mode(0, 0);
   EXPECT_EQ(return_8(), 8);
   EXPECT_EQ(return_8_byte(), 8);

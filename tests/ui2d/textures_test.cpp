@@ -188,6 +188,27 @@ TEST_F(TextureTest, PixelsArePaddedToPowersOfTwo) {
   release_texture(t);
 }
 
+// A private copy lies in the named area, which is then kept for
+// allocations that name it; the current area is shared again.
+TEST_F(TextureTest, PrivateCloneGoesToItsAreaAndKeepsItPrivate) {
+  RegisteredTexture* t = ui2dtest::small_texture(28950);
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(area_is_open(2));
+  RegisteredTexture* copy = clone_texture_private(28950, 28960, 2);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(find_texture(28960), copy);
+  EXPECT_EQ(memory_area_of(static_cast<const void*>(copy->image)), 2);
+  EXPECT_EQ(image_pixels(copy->image)[1], 2);
+  EXPECT_EQ(area_share_limit(2), 0u);
+  EXPECT_EQ(heap_current_area(), 1);
+  EXPECT_GT(area_share_limit(1), 0u);
+  EXPECT_EQ(clone_texture_private(28951, 28961, 2), nullptr);  // no source
+  EXPECT_EQ(clone_texture_private(28950, 28960, 2), nullptr);  // number taken
+  EXPECT_EQ(heap_current_area(), 1);
+  release_texture(copy);
+  release_texture(t);
+}
+
 TEST_F(TextureTest, ResamplingFollowsSinglePrecisionSteps) {
   std::vector<std::uint8_t> src(64);
   for (int i = 0; i < 64; ++i) src[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);

@@ -15,6 +15,7 @@
 #include "ui2d/text_banks.h"
 #include "shell/packed_block.h"
 #include "ui2d/layouts.h"
+#include "ui2d/texture_utils.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
 #include "writers/demo_ui2d.h"
@@ -67,14 +68,22 @@ bool install_font(int n, const writers::FontSpec& spec) {
   return false;
 }
 
-bool load_interface_pack() {
-  const std::vector<std::uint8_t> stored = writers::demo_interface_pack({});
+bool load_generated_pack(std::uint32_t key, const std::vector<std::uint8_t>& stored) {
   void* unpacked = unpack_block_in_area(stored.data(), stored.size(), 1);
   if (!unpacked) return false;
   const std::uint32_t size = packed_block_output_size(stored.data(), stored.size());
-  const bool ok = texture_pack_loaded(0x30000, static_cast<std::uint8_t*>(unpacked), size, 1, false) != nullptr;
+  const bool ok = texture_pack_loaded(key, static_cast<std::uint8_t*>(unpacked), size, 1, false) != nullptr;
   heap_free(unpacked);
   return ok;
+}
+
+bool load_interface_pack() { return load_generated_pack(0x30000, writers::demo_interface_pack({})); }
+
+RegisteredTexture* small_texture(std::uint32_t number) {
+  const std::uint8_t pixels[4] = {1, 2, 3, 4};
+  std::vector<std::uint8_t> palette(1024, 200);
+  const std::int16_t size[4] = {0, 0, 2, 2};
+  return create_texture_from_pixels(number, 2, size, pixels, palette.data());
 }
 
 LayoutFile* add_quad_layout(std::uint32_t key) {

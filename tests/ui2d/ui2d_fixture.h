@@ -12,6 +12,7 @@
 #include "writers/font_writer.h"
 
 struct LayoutFile;
+struct RegisteredTexture;
 
 namespace ui2dtest {
 
@@ -28,9 +29,15 @@ std::vector<std::uint32_t> ascii_codes();
 // Loads a font spec into slot n; false when refused.
 bool install_font(int n, const writers::FontSpec& spec);
 
+// Loads a generated texture pack (its stored bytes) under key; false when
+// refused.
+bool load_generated_pack(std::uint32_t key, const std::vector<std::uint8_t>& stored);
 // Loads the generated interface pack (sheet 20000, labels 20001, icons
 // 20002) as pack 0x30000; false when refused.
 bool load_interface_pack();
+// A registered 2 x 2 8-bit texture with pixels 1, 2, 3, 4 and a grey
+// palette; null when refused.
+::RegisteredTexture* small_texture(std::uint32_t number);
 // A layout file of one 10 x 10 quad in one one-key set, added under key.
 ::LayoutFile* add_quad_layout(std::uint32_t key);
 

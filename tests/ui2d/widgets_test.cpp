@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/console/game_objects.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
@@ -58,8 +59,9 @@ TEST_F(WidgetTest, PositionLabels) {
   EXPECT_EQ(position_label_of_group(1), -1);
   EXPECT_EQ(position_label_of_group(11), 21);
   EXPECT_EQ(set_position_label_of_group(s, 13), 0);
-  EXPECT_EQ(position_label_of_code(12), 16);
-  EXPECT_EQ(position_label_of_code(40), 7);
+  // (role, label) through the roles' position codes 0, 1, 2, 3, 12 and 16.
+  const int labels[][2] = {{0, 0}, {2, 3}, {4, 2}, {5, 3}, {26, 16}, {38, 22}};
+  for (const auto& [role, label] : labels) EXPECT_EQ(position_label_of_role(static_cast<std::uint8_t>(role)), label) << role;
   free_sprite_group(g);
 }
 
@@ -81,6 +83,53 @@ TEST_F(WidgetTest, TextFittingFollowsShortFormsAndEndsOnACycle) {
   EXPECT_STREQ(text_label_string(label), wide.c_str());
   free_text_label(label);
   unload_text_bank(0x30090);
+}
+
+}  // namespace
+
+namespace {
+
+// Object pools: objects go from the free list to the front of the in-use
+// list and back; a release leaves no object pointing at a freed list.
+TEST_F(WidgetTest, ObjectPoolTakesGivesBackAndReleasesCleanly) {
+  g_list_head_pool = ListHeadPool{};
+  GameObject objects[3];
+  for (GameObject& o : objects) init_list_node(&o.node, &o);
+  ObjectPool* pool = object_pool_create(nullptr);
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->flags, 1u);
+  const std::int32_t free_heads = g_list_head_pool.free;
+  for (GameObject& o : objects) object_pool_add(pool, &o);
+  EXPECT_EQ(pool->added, 3);
+  EXPECT_EQ(object_pool_take(pool), &objects[0]);
+  EXPECT_EQ(object_pool_take(pool), &objects[1]);
+  EXPECT_EQ(object_pool_in_use(pool)->first->owner, &objects[1]);
+  EXPECT_EQ(object_pool_in_use(pool)->count, 2);
+  object_pool_give_back(pool, &objects[0]);
+  EXPECT_EQ(object_pool_take(pool), &objects[0]);
+  EXPECT_EQ(object_pool_take(pool), &objects[2]);
+  EXPECT_EQ(object_pool_take(pool), nullptr);
+  object_pool_give_back(pool, &objects[1]);
+  object_pool_release(pool);
+  for (GameObject& o : objects) EXPECT_EQ(o.node.list, nullptr);
+  EXPECT_EQ(g_list_head_pool.free, free_heads + 2);
+
+  // A caller's record is cleared, not freed.
+  ObjectPool own;
+  ASSERT_EQ(object_pool_create(&own), &own);
+  EXPECT_EQ(own.flags, 0u);
+  object_pool_add(&own, &objects[0]);
+  object_pool_release(&own);
+  EXPECT_EQ(own.in_use, nullptr);
+  EXPECT_EQ(own.added, 0);
+  EXPECT_EQ(object_pool_take(&own), nullptr);
+  EXPECT_EQ(object_pool_take(nullptr), nullptr);
+}
+
+// The attribute lookups stay inside the built-in table.
+TEST(TeamAttributeTest, LookupsOutsideTheTableGiveZero) {
+  for (int index : {-1, 244, 100000}) EXPECT_EQ(team_attribute_of_record(index), 0) << index;
+  for (int number : {-5, 282, 70000}) EXPECT_EQ(team_attribute(number), 0) << number;
 }
 
 }  // namespace

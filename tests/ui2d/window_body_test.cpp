@@ -6,6 +6,7 @@
 
 #include "shell/console/game_objects.h"
 #include "ui2d/sprites.h"
+#include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
 #include "ui2d/ui_node.h"
 #include "ui2d/window_body.h"
@@ -213,6 +214,72 @@ TEST_F(WindowBodyTest, StyleTwoHidesTheInnerSpriteAndDepthReachesTheNodes) {
   window_body_release(&body);
   EXPECT_EQ(body.root, nullptr);
   EXPECT_EQ(window_body_open_fade(&body), 1);
+}
+
+// The opened body drawn on the device over a white screen: the dimmer
+// darkens everything around the panel, the inner sprite shades from its
+// grey at the top into the window's fill at the bottom, and a closed body
+// leaves the screen untouched.
+class WindowBodyDrawTest : public ui2dtest::Ui2dDrawTest {
+ protected:
+  void SetUp() override {
+    Ui2dDrawTest::SetUp();
+    g_list_head_pool = ListHeadPool{};
+    reset_object_lists();
+    ASSERT_TRUE(ui2dtest::load_interface_pack());
+    ASSERT_NE(select_texture(kInterfaceSheetTexture), nullptr);
+    window_body_init(&body);
+  }
+  void TearDown() override {
+    window_body_release(&body);
+    clear_current_texture();
+    free_texture_pack(0x30000);
+    Ui2dDrawTest::TearDown();
+  }
+  void draw_on_white() {
+    device_->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xffffffffu, 1.0f, 0);
+    draw_frame();
+  }
+  static int red(std::uint32_t p) { return (p >> 16) & 0xff; }
+  static int green(std::uint32_t p) { return (p >> 8) & 0xff; }
+  static int blue(std::uint32_t p) { return p & 0xff; }
+  WindowBody body;
+};
+
+TEST_F(WindowBodyDrawTest, OpenPanelOverADimmedScreen) {
+  const float rect[4] = {-100, -50, 200, 100};
+  window_body_set_alignment(&body, 0);
+  window_body_set_rect(&body, rect);
+  window_body_set_depth(&body, 10.0f);
+  window_body_apply(&body);
+  draw_on_white();
+  EXPECT_EQ(pixel(50, 30), 0xffffffu) << "closed: nothing drawn";
+  while (!window_body_open_zoom(&body)) {
+  }
+  // Two frames: the second is drawn with the filtering the first left set.
+  draw_on_white();
+  draw_on_white();
+  // Outside the panel (screen x 195..445, y 186..293): white under black at
+  // alpha 102, about 153, evenly from edge to edge.
+  for (std::uint32_t p : {pixel(2, 2), pixel(50, 30), pixel(637, 477), pixel(320, 120), pixel(220, 180)}) {
+    EXPECT_NEAR(red(p), 153, 4);
+    EXPECT_EQ(red(p), blue(p));
+  }
+  // Just inside the inner sprite's top edge: its grey (115, 126, 131).
+  const std::uint32_t top = pixel(320, 199);
+  EXPECT_NEAR(red(top), 115, 12);
+  EXPECT_NEAR(green(top), 126, 12);
+  EXPECT_NEAR(blue(top), 131, 12);
+  // Near the bottom the shading has faded out: the window's navy fill.
+  const std::uint32_t bottom = pixel(320, 282);
+  EXPECT_GT(blue(bottom), red(bottom) + 20);
+  EXPECT_LT(red(bottom), 100);
+  // Closing takes it all away again.
+  while (!window_body_close_zoom(&body)) {
+  }
+  draw_on_white();
+  EXPECT_EQ(pixel(50, 30), 0xffffffu);
+  EXPECT_EQ(pixel(320, 240), 0xffffffu);
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ const DemoFileRow kDemoManifest[] = {
     {0x30002, "text bank 1: system texts", demo_text_bank_1},
     {0x30003, "text bank 2: front-end texts", demo_text_bank_2},
     {0x10020, "layout 65568: loading indicator", demo_loading_layout},
+    {kLoadingPicturePack, "texture pack: loading picture 20322 (language text key 105)", demo_loading_picture_pack},
     {0x1001c, "layout 65564: help line frame", demo_help_frame_layout},
     {0x1001a, "layout 65562: markers", demo_marker_layout},
     {0x1001d, "layout 0x1001d: help bar cursor", demo_message_cursor_layout},

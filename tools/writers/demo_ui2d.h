@@ -30,6 +30,11 @@ std::vector<std::uint8_t> demo_interface_pack(const DemoContext&);
 std::vector<std::uint8_t> demo_interface_sheet();
 std::vector<std::uint8_t> demo_position_labels();
 std::vector<std::uint8_t> demo_button_icons();
+// The loading picture 20322 (RGBA pixels below) in the pack of language
+// text key 105.
+inline constexpr FileId kLoadingPicturePack = 0x3007a;
+std::vector<std::uint8_t> demo_loading_picture_pack(const DemoContext&);
+std::vector<std::uint8_t> demo_loading_picture();
 std::vector<std::uint8_t> demo_flags_small(const DemoContext&);
 std::vector<std::uint8_t> demo_flags_large(const DemoContext&);
 

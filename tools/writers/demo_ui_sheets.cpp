@@ -133,12 +133,12 @@ std::vector<std::uint8_t> demo_interface_sheet() {
   // Part kind 1: a fill bar, soft at its caps (column 71..72, rows 24..31).
   for (int y = 0; y <= 7; ++y)
     for (int x = 71; x <= 72; ++x) c.set(x, 24 + y, 255, 255, 255, std::min(128, 16 + 16 * y));
-  // Part kind 13: one stretched white texel.
-  for (int y = 125; y <= 126; ++y)
-    for (int x = 121; x <= 122; ++x) c.set(x, y, kSoft[0], kSoft[1], kSoft[2], 128);
-  // The panel dimmer's plain white texel.
-  for (int y = 125; y <= 126; ++y)
-    for (int x = 125; x <= 126; ++x) c.set(x, y, 255, 255, 255, 128);
+  // Plain white texels stretched over whole sprites: (121, 125) for part
+  // kind 13 and the window body's inner sprite, (125, 125) for the panel
+  // dimmer. The block reaches past both so that a filtered read at a
+  // texel's edge meets only white.
+  for (int y = 124; y <= 127; ++y)
+    for (int x = 120; x <= 127; ++x) c.set(x, y, kSoft[0], kSoft[1], kSoft[2], 128);
   // Scroll bar pieces: a cap with a rounded start (4 rows of 8 texels).
   const int track[4] = {70, 84, 112, 128}, thumb[4] = {230, 238, 255, 128}, shade[4] = {255, 255, 255, 128};
   for (int piece = 0; piece < 3; ++piece) {
@@ -198,6 +198,62 @@ std::vector<std::uint8_t> demo_button_icons() {
     c.text(kButtonNames[i], i < 4 ? 11 : 9, r[0], r[1], r[2], r[3], 255, 255, 255);
   }
   return c.px;
+}
+
+// The loading picture: a floodlit stadium at night over a striped pitch,
+// in the middle 448 rows of a 512 x 512 texture.
+std::vector<std::uint8_t> demo_loading_picture() {
+  Canvas c(512, 512);
+  const auto mix = [](int a, int b, float t) { return static_cast<int>(static_cast<float>(a) + (b - a) * t); };
+  for (int y = 32; y < 480; ++y)
+    for (int x = 0; x < 512; ++x) {
+      int r, g, b;
+      if (y < 150) {  // the sky
+        const float t = static_cast<float>(y - 32) / 118.0f;
+        r = mix(8, 30, t), g = mix(12, 50, t), b = mix(40, 110, t);
+      } else if (y < 232) {  // the stands: a crowd of coloured dots
+        const std::uint32_t hash = (static_cast<std::uint32_t>(x / 3) * 2654435761u) ^ (static_cast<std::uint32_t>(y / 3) * 40503u);
+        const int shade = static_cast<int>((hash >> 13) % 5);
+        static const int kCrowd[5][3] = {{40, 44, 56}, {150, 40, 40}, {220, 210, 200}, {40, 70, 150}, {60, 60, 70}};
+        r = kCrowd[shade][0], g = kCrowd[shade][1], b = kCrowd[shade][2];
+        if (y < 150 + 6) r = g = b = 90;  // the stand's roof edge
+      } else {  // the pitch, mown in bands
+        const bool light = ((y - 232) / 24) % 2 == 0;
+        r = light ? 40 : 34, g = light ? 138 : 120, b = light ? 58 : 50;
+      }
+      c.set(x, y, r, g, b, 128);
+    }
+  // Floodlights over the stands.
+  for (const int lx : {70, 190, 322, 442})
+    for (int y = 40; y < 130; ++y)
+      for (int x = lx - 40; x < lx + 40; ++x) {
+        const float d = std::hypot(static_cast<float>(x - lx), static_cast<float>(y - 84) * 1.2f);
+        if (d > 40.0f) continue;
+        const float k = 1.0f - d / 40.0f;
+        const std::uint8_t* p = &c.px[static_cast<std::size_t>(y * 512 + x) * 4];
+        const float glow = k * k;
+        c.set(x, y, mix(p[0], 255, glow), mix(p[1], 250, glow), mix(p[2], 215, glow), 128);
+      }
+  // Pitch markings: the far touchline, the halfway line and the centre circle.
+  for (int x = 0; x < 512; ++x)
+    for (int y = 240; y < 242; ++y) c.set(x, y, 235, 240, 235, 128);
+  for (int y = 240; y < 480; ++y)
+    for (int x = 255; x < 257; ++x) c.set(x, y, 235, 240, 235, 128);
+  for (int y = 300; y < 430; ++y)
+    for (int x = 160; x < 352; ++x) {
+      const float e = std::hypot(static_cast<float>(x - 256) / 80.0f, static_cast<float>(y - 365) / 50.0f);
+      if (std::fabs(e - 1.0f) < 0.022f) c.set(x, y, 235, 240, 235, 128);
+    }
+  return c.px;
+}
+
+std::vector<std::uint8_t> demo_loading_picture_pack(const DemoContext&) {
+  PackImageSpec picture;
+  picture.name = "loading_picture";
+  Canvas c(512, 512);
+  c.px = demo_loading_picture();
+  picture.image = sheet_image(c, 20322);
+  return write_packed_block(write_texture_pack({picture}), 1);
 }
 
 std::vector<std::uint8_t> demo_interface_pack(const DemoContext&) {

@@ -248,18 +248,44 @@ void write_log_records(int first, int end) {
   }
 }
 
+const std::uint8_t* first_log_record() {
+  const MatchStatsRecord& st = g_match_statistics.stats;
+  return st.log_length > 0 && st.log[0] != 0 ? &st.log[0] : nullptr;
+}
+
+const std::uint8_t* next_log_record(const std::uint8_t* record) {
+  const MatchStatsRecord& st = g_match_statistics.stats;
+  if (!record || record < st.log || record >= st.log + sizeof st.log) return nullptr;
+  const int at = static_cast<int>(record - st.log) / 4 + log_record_cells(record[0], record[3]);
+  if (at >= st.log_length || at >= kLogCells) return nullptr;
+  const std::uint8_t* next = &st.log[static_cast<std::size_t>(at) * 4];
+  return next[0] != 0 ? next : nullptr;
+}
+
+int log_record_cell_count(const std::uint8_t* record) {
+  const MatchStatsRecord& st = g_match_statistics.stats;
+  if (!record || record < st.log || record >= st.log + sizeof st.log) return 0;
+  const int at = static_cast<int>(record - st.log) / 4;
+  return std::min(log_record_cells(record[0], record[3]), kLogCells - at);
+}
+
+bool is_shot_record(std::uint8_t code) { return code >= 17 && code <= 26; }
+
+const std::uint8_t* shot_record_shooter_cell(const std::uint8_t* record) {
+  if (!record || !is_shot_record(record[0])) return nullptr;
+  const int cells = log_record_cell_count(record);
+  for (int k = 1; k < cells; ++k) {
+    const std::uint8_t* c = record + 4 * k;
+    if (c[0] >= 2 && c[0] <= 5) return c;
+  }
+  return nullptr;
+}
+
 namespace {
 // Calls f(first cell) for every record of the log, in log order.
 template <class F>
 void for_each_log_record(F f) {
-  const MatchStatsRecord& st = g_match_statistics.stats;
-  int at = 0;
-  while (at < st.log_length && at < kLogCells) {
-    const std::uint8_t* cell = &st.log[static_cast<std::size_t>(at) * 4];
-    if (cell[0] == 0) break;
-    f(cell);
-    at += log_record_cells(cell[0], cell[3]);
-  }
+  for (const std::uint8_t* r = first_log_record(); r; r = next_log_record(r)) f(r);
 }
 }  // namespace
 

@@ -36,6 +36,17 @@ int log_record_cells(std::uint8_t code, std::uint8_t detail);
 // frame ends the batch's log.
 void write_log_records(int first, int end);
 
+// Walking the log: its first record, the record after a record (none at a
+// 0 code byte or past the written cells), the cells a record holds (cut at
+// the end of the log area), whether a code is a shot record (17..26), and a
+// shot record's first contributor cell of roles 2..5 (its shooter; none when
+// there is none).
+const std::uint8_t* first_log_record();
+const std::uint8_t* next_log_record(const std::uint8_t* record);
+int log_record_cell_count(const std::uint8_t* record);
+bool is_shot_record(std::uint8_t code);
+const std::uint8_t* shot_record_shooter_cell(const std::uint8_t* record);
+
 // The goal after which team t's score is j: the scores of both teams then,
 // the scorer's and the assister's squad slots (255 none), the minute byte and
 // the own-goal flag; all zero when there is none.

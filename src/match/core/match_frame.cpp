@@ -13,6 +13,7 @@
 #include "match/core/match_random.h"
 #include "match/core/match_scores.h"
 #include "match/core/match_setup.h"
+#include "match/core/player_models.h"
 #include "match/core/match_state.h"
 #include "match/core/match_stats.h"
 #include "match/core/pitch.h"
@@ -299,7 +300,7 @@ void kickoff_prep_phase() {
       if (!request_screen_fade(kFadeKindOut, 16)) return;
       reset_play_state();
       refresh_lineup();
-      for (int i = 1; i <= 22; ++i) apply_squad_model_flags(&g_match_players.slots[i]);
+      for (int i = 1; i <= 22; ++i) apply_squad_model_flags(&g_match_players.slots[i], 0xffffffffu);
       rebuild_player_models();
       set_game_state(1, 1);
       return;

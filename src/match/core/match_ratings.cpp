@@ -15,10 +15,6 @@
 #include "match/situations/phase_handlers.h"
 #include "modes/team_data.h"
 
-namespace {
-
-// The line from the registered position (bits 12..15 of ability word 0):
-// 0 keeper, 1 defence, 2 midfield, 3 attack.
 int registered_line(const SquadPlayer& p) {
   const unsigned pos = (p.ability[0] >> 12) & 0xf;
   if (pos == 0) return 0;
@@ -26,6 +22,8 @@ int registered_line(const SquadPlayer& p) {
   if (pos <= 9) return 2;
   return 3;
 }
+
+namespace {
 
 std::int8_t& points_byte(int team, std::uint8_t index) { return g_match_statistics.stats.points[team & 1][index]; }
 
@@ -180,14 +178,19 @@ float player_final_rating(int team, int slot) {
   return g_match_statistics.ratings.players[team][slot].final_rating;
 }
 
-float next_rating_random() {
-  std::uint8_t x = g_match_statistics.stats.evaluation_seed;
+std::uint8_t evaluation_step(std::uint8_t x) {
   if (x == 0) x = 1;
   x = static_cast<std::uint8_t>(x ^ (x << 5));
   x = static_cast<std::uint8_t>(x ^ (x >> 3));
-  x = static_cast<std::uint8_t>(x ^ (x << 5));
+  return static_cast<std::uint8_t>(x ^ (x << 5));
+}
+
+float evaluation_draw(std::uint8_t x) { return static_cast<float>(x - 1) / 254.0f; }
+
+float next_rating_random() {
+  const std::uint8_t x = evaluation_step(g_match_statistics.stats.evaluation_seed);
   g_match_statistics.stats.evaluation_seed = x;
-  return static_cast<float>(x - 1) / 254.0f;
+  return evaluation_draw(x);
 }
 
 std::uint8_t evaluation_alternative(std::uint8_t c) {

@@ -7,6 +7,10 @@
 
 #include "match/core/match_statistics.h"
 
+struct SquadPlayer;
+// The line from the registered position (bits 12..15 of ability word 0):
+// 0 keeper, 1 defence, 2 midfield, 3 attack.
+int registered_line(const SquadPlayer& p);
 // Points of one match event to its player (0 without a line-up index).
 float event_points(const MatchEvent& e);
 // The per-entry update of the player's points byte.
@@ -24,6 +28,10 @@ std::int32_t player_rated(int team, int slot, bool decided);
 // One step of the evaluation generator (8-bit xorshift on the stored seed);
 // the draw lies in 0..1.
 float next_rating_random();
+// One step of that generator from x (a 0 seed counts as 1), and the draw of
+// a value.
+std::uint8_t evaluation_step(std::uint8_t x);
+float evaluation_draw(std::uint8_t x);
 std::uint8_t evaluation_alternative(std::uint8_t code);
 // winner: 0 or 1, 2 for a draw (team 0 first then).
 void make_evaluation_codes_unique(int winner);

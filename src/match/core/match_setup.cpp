@@ -7,6 +7,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/pitch_condition.h"
 #include "match/core/play_on_watch.h"
+#include "match/core/player_models.h"
 #include "match/core/restarts.h"
 #include "match/situations/phase_handlers.h"
 #include "match/core/match_random.h"
@@ -24,6 +25,8 @@ void run_match_setup_services() {
   reset_match_flow_values();
   reset_play_on_watch();
   reset_drill_flags();
+  reset_injury_marks();
+  apply_all_model_marks();
   reset_golden_goal_flag();
   reset_goal_frame_state();
   reset_restart_wait_state();
@@ -31,13 +34,6 @@ void run_match_setup_services() {
   setup_net_cloth();
 }
 void refresh_lineup() { note_neighbour_call("refresh_lineup"); }
-void apply_squad_model_flags(MatchPlayer*) { note_neighbour_call("apply_squad_model_flags"); }
-void rebuild_player_models() { note_neighbour_call("rebuild_player_models"); }
-
-int finish_player_model_rebuild() {
-  note_neighbour_call("finish_player_model_rebuild");
-  return 0;
-}
 
 void reset_per_match_counters() { note_neighbour_call("reset_per_match_counters"); }
 void substitution_display_step() { note_neighbour_call("substitution_display_step"); }

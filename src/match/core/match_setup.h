@@ -21,9 +21,5 @@ std::int32_t referee_bias_draw();
 
 void run_match_setup_services();
 void refresh_lineup();
-void apply_squad_model_flags(MatchPlayer* player);
-void rebuild_player_models();
-// 1 while the rebuild still waits for loads, else 0.
-int finish_player_model_rebuild();
 void reset_per_match_counters();
 void substitution_display_step();

@@ -374,7 +374,8 @@ KV_RECORD_FIELDS(MatchEnvironment,
 KV_RECORD_FIELDS(SquadPlayer,
   ability, base_ability, key, absent, on_sheet, blocked, substituted, leading_flag, form, stamina,
   stamina_total, stamina_work_base, max_stamina, stamina_start, stamina_rate, stamina_class,
-  injury_class, injury_level, injury_flag, injury_recovery, keeper_replacement, injury_frame, foot, foul_points, foul_points_at_call, yellow_count, red_count, trait_flags)
+  injury_class, injury_level, injury_flag, injury_recovery, keeper_replacement, injury_frame, foot, foul_points, foul_points_at_call, yellow_count, red_count, trait_flags,
+  season_goals, season_counts, season_flags, injury_marks)
 KV_RECORD_FIELDS(TeamSheet, takers, line_up, menu_bytes, starting_eleven, requests, sheet_byte, kicker_order)
 KV_RECORD_FIELDS(SubstitutionRequest, in_slot, out_slot, minute, role, extra)
 KV_RECORD_FIELDS(SideMatchSetup, formation, position_index, roles, tail_bytes, taker_byte, formation_blocks)
@@ -449,6 +450,6 @@ KV_RECORD_FIELDS(MatchStatsRecord,
   cursor, pass_counts, possession_counts, chain_end, chain_length, chain_players, chain_zones, interception_counter, log_batch_end, log_length, log, run_batch_end, run_count, points, evaluation, line_nibbles, evaluation_seed, goal_batch)
 KV_RECORD_FIELDS(MatchStatistics,
   capture, ring, stats, lineup_index, lineup_player_id, sides, players, zone_counters, ratings, last_goal)
-KV_RECORD_FIELDS(FigureModelMarks, mark_bits, third_mark)
+KV_RECORD_FIELDS(FigureModelMarks, mark_bits, third_mark, rebuild_pending)
 KV_RECORD_FIELDS(LineMarker, kind, primitives, colour, vertices, x, active, task_off)
 // clang-format on

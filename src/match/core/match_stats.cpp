@@ -19,11 +19,6 @@ void stat_period_range(int period, int& first, int& last) {
   last = end - 1;
 }
 
-std::int32_t sum_match_stat(int, int, int, std::uint32_t, int) {
-  note_neighbour_call("sum_match_stat");
-  return 0;
-}
-
 void clear_match_stats_records() {
   note_neighbour_call("clear_match_stats_records");
   reset_match_stats_values();

@@ -35,6 +35,7 @@ bool solo_run_test(const MatchPlayer* player);
 // The first and last time row of a period selector: 0..7 one slice, 8 the
 // first half, 9 the second half, 10 the whole match.
 void stat_period_range(int period, int& first, int& last);
-// One of the nine sums of a per-player statistic (side 2 both sides).
+// One of the nine sums of a per-player count (stat_queries.h): side 2 (or
+// above) both sides, squad slot 32 or above all 32; truncated to 16 bits.
 std::int32_t sum_match_stat(int variant, int side, int squad_slot, std::uint32_t kind, int period);
 void clear_match_stats_records();

@@ -41,6 +41,8 @@ void update_capture_state(std::uint8_t offender, std::uint8_t victim);
 struct FigureModelMarks {
   std::uint8_t mark_bits[23] = {};
   std::uint8_t third_mark[23] = {};
+  // Set by rebuild_player_models until finish_player_model_rebuild is done.
+  std::uint8_t rebuild_pending = 0;
   bool operator==(const FigureModelMarks&) const = default;
 };
 extern FigureModelMarks& g_figure_model_marks;  // in g_match_state

@@ -22,6 +22,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_setup.h"
+#include "match/core/player_models.h"
 #include "match/core/net_cloth.h"
 #include "match/core/restarts.h"
 #include "match/core/rule_event.h"

@@ -17,6 +17,7 @@
 #include "match/core/match_random.h"
 #include "match/core/match_scores.h"
 #include "match/core/match_setup.h"
+#include "match/core/player_models.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/out_of_play.h"
 #include "match/core/pitch_condition.h"

@@ -8,6 +8,7 @@
 #include "match/core/match_statistics.h"
 #include "match/core/match_player.h"
 #include "match/core/match_setup.h"
+#include "match/core/player_models.h"
 #include "match/core/player_match_records.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
 #include "match/situations/phase_handlers.h"
 
@@ -73,10 +74,12 @@ TEST(MatchFrame, PhasesRunInOrderToKickoff) {
   EXPECT_GT(g_team_data.squads[0][0].max_stamina, 0u);
   match_frame();
   EXPECT_EQ(get_game_state(0), kPhaseKickoffPrep);
+  // The player models are rebuilt, then the kick-off waits for the rebuild.
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return g_figure_model_marks.rebuild_pending == 1; }));
   ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(0) == kPhasePlay; }));
+  EXPECT_EQ(g_figure_model_marks.rebuild_pending, 0);
   EXPECT_EQ(get_game_state(1), 0);
   EXPECT_EQ(g_match_players.slots[5].id, 5);
-  EXPECT_GE(log.find("rebuild_player_models"), 0);
   EXPECT_GE(log.find("set_kickoff_positions"), 0);
   // In play: the situation handler then the per-frame bookkeeping, in order.
   log.clear();

@@ -8,6 +8,7 @@
 #include "graphics/characters/character_model.h"
 #include "graphics/characters/match_models.h"
 #include "graphics/characters/motion_banks.h"
+#include "match/core/player_match_records.h"
 #include "match/ai/team_analysis.h"
 #include "match/core/controlled_players.h"
 #include "match/core/loose_ball.h"
@@ -200,10 +201,9 @@ TEST_F(Restarts, PendingSubstitutionCheck) {
   g_substitution_state.subs_pending[1] = 0;
   g_substitution_state.models_stale = 1;
   set_game_state(1, 3);
-  kvtest::CallLog log;
   EXPECT_EQ(run_check(check_pending_substitution), 2);
   EXPECT_EQ(g_substitution_state.models_stale, 0);
-  EXPECT_EQ(log.count("rebuild_player_models"), 1);
+  EXPECT_EQ(g_figure_model_marks.rebuild_pending, 1);
   screen_fade_clear();
 }
 

@@ -22,4 +22,15 @@ inline MatchEvent match_event(int team, int slot, int code, int category, int mi
   return e;
 }
 
+// Appends one 4-byte cell to the event log of the statistics record.
+inline void append_log_cell(int a, int b, int c, int d) {
+  MatchStatsRecord& st = g_match_statistics.stats;
+  std::uint8_t* cell = &st.log[static_cast<std::size_t>(st.log_length) * 4];
+  cell[0] = static_cast<std::uint8_t>(a);
+  cell[1] = static_cast<std::uint8_t>(b);
+  cell[2] = static_cast<std::uint8_t>(c);
+  cell[3] = static_cast<std::uint8_t>(d);
+  ++st.log_length;
+}
+
 }  // namespace kvtest

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "match/core/player_match_records.h"
 #include "match/core/match_statistics.h"
 #include "match/core/team_sheet.h"
 #include "match/harness/match_harness.h"
@@ -87,11 +88,11 @@ TEST_F(TeamSheetTest, PurgeRemovesBadRequestsMovesLaterOnesUpAndLogsThem) {
 TEST_F(TeamSheetTest, ProcessRebuildsModelsOnlyAfterAChange) {
   kvtest::CallLog log;
   process_substitutions();
-  EXPECT_EQ(log.count("rebuild_player_models"), 0);
+  EXPECT_EQ(g_figure_model_marks.rebuild_pending, 0);
   EXPECT_EQ(log.count("check_team_sheet_for_side"), 0);
   ASSERT_TRUE(queue_substitution_request(1, 11, 9));
   process_substitutions();
-  EXPECT_EQ(log.count("rebuild_player_models"), 1);
+  EXPECT_EQ(g_figure_model_marks.rebuild_pending, 1);
   EXPECT_EQ(log.count("check_team_sheet_for_side"), 2);
   EXPECT_EQ(log.count("update_role_fitness"), 44);
   EXPECT_EQ(g_substitution_state.models_stale, 0);
