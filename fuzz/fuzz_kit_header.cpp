@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_character_support.h"
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/kit_textures.h"
 #include "graphics/data/image_buffer.h"
@@ -22,12 +23,7 @@
 namespace {
 constexpr int kArea = 2;
 
-void* copy_in(const std::vector<std::uint8_t>& bytes) {
-  auto* p = static_cast<std::uint8_t*>(heap_malloc_in(kArea, bytes.empty() ? 1 : bytes.size()));
-  if (!p) std::abort();
-  if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
-  return p;
-}
+void* copy_in(const std::vector<std::uint8_t>& bytes) { return copy_into_area(kArea, bytes); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

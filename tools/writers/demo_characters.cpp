@@ -1,9 +1,11 @@
 #include "writers/demo_characters.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
+#include "graphics/characters/character_caches.h"
 #include "graphics/characters/kit_textures.h"
 #include "graphics/characters/player_textures.h"
 #include "platform/byte_order.h"
@@ -22,10 +24,17 @@ const char* const kGlyphFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold
 // Palette indices of the kit picture: the middle of colour ranges 0, 1, 2.
 constexpr std::uint8_t kKitBody = 21, kKitPattern = 103, kKitCollar = 78;
 
-constexpr std::uint8_t kSkins[6][3] = {{240, 200, 170}, {224, 172, 140}, {198, 140, 100},
-                                       {160, 105, 70},  {120, 80, 50},   {90, 60, 40}};
-constexpr std::uint8_t kHairs[6][3] = {{30, 25, 20}, {70, 45, 25}, {150, 100, 50},
-                                       {220, 190, 120}, {120, 40, 20}, {60, 60, 60}};
+// Skins and hairs: the colours head models are made in (row 0 of the head
+// colours, which head variants 1 and 2 remap).
+using Rgb = std::array<std::uint8_t, 3>;
+constexpr std::array<Rgb, 6> head_colours(int first) {
+  std::array<Rgb, 6> out{};
+  for (int i = 0; i < 6; ++i)
+    for (int c = 0; c < 3; ++c) out[i][c] = static_cast<std::uint8_t>(kHeadColourRows[0][first + i][c]);
+  return out;
+}
+constexpr std::array<Rgb, 6> kSkins = head_colours(0);
+constexpr std::array<Rgb, 6> kHairs = head_colours(6);
 
 std::vector<std::uint8_t> relocatable(const std::vector<std::vector<std::uint8_t>>& entries) {
   RelocatableBlockWriter w(static_cast<int>(entries.size()));
@@ -210,9 +219,13 @@ std::vector<std::uint8_t> body_shape_tables() {
   table(3);
   for (float t : {0.9f, 1.12f, 0.0f, 0.94f, 1.16f}) words.push_back(f32(t));
   table(4);
+  // Stored eightfold (a neutral build is 8; float 17, half the length
+  // factor, is 4). The widths and depths vary by build; the floats that
+  // move bones (0 the head's height, 3 and 4 the shoulders) stay neutral so
+  // that no joint opens, and the length factor varies by 2 %.
   for (int k = 0; k < 16; ++k)
     for (int n = 0; n < 18; ++n) {
-      const float v = 1.0f + 0.04f * static_cast<float>((k * 7 + n * 3) % 5 - 2);
+      const float v = n == 0 || n == 3 || n == 4 ? 1.0f : 1.0f + 0.04f * static_cast<float>((k * 7 + n * 3) % 5 - 2);
       words.push_back(f32(n == 17 ? 4.0f * (1.0f + 0.02f * static_cast<float>(k % 3 - 1)) : 8.0f * v));
     }
   table(5);
@@ -221,6 +234,41 @@ std::vector<std::uint8_t> body_shape_tables() {
   for (int row = 0; row < 8; ++row)
     for (int i = 0; i < 10; ++i) out.push_back(static_cast<std::uint8_t>((row + i) % 5));
   return out;
+}
+
+std::vector<std::uint8_t> face_delta_table() {
+  // Row 0 moves the tone from pale to dark, rows 1 and 2 warm and cool it.
+  const std::int16_t rows[3][5][3] = {
+      {{-30, -40, -45}, {-20, -28, -32}, {-12, -16, -20}, {-6, -8, -10}, {-4, -6, -8}},
+      {{6, -2, -6}, {4, 0, -4}, {3, -1, -3}, {2, 0, -2}, {1, 0, -1}},
+      {{-3, 0, 3}, {-2, 0, 2}, {-1, 0, 1}, {-2, -1, 1}, {-1, -1, 0}}};
+  std::vector<std::int16_t> values = {kFaceBaseColour[0], kFaceBaseColour[1], kFaceBaseColour[2]};
+  for (const auto& row : rows)
+    for (const auto& d : row) values.insert(values.end(), {d[0], d[1], d[2]});
+  values.resize(2 * values.size(), 0);  // the end group
+  std::vector<std::uint8_t> out(2 * values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) plat::store_u16_le(out.data() + 2 * i, static_cast<std::uint16_t>(values[i]));
+  return out;
+}
+
+std::vector<std::uint8_t> write_face_part_file(const DemoContext&, int part, int choice) {
+  constexpr int kSize[6][2] = {{64, 32}, {64, 32}, {32, 32}, {32, 64}, {32, 32}, {32, 32}};
+  const int w = kSize[part][0], h = kSize[part][1];
+  std::vector<std::uint8_t> p(static_cast<std::size_t>(w * h), 1);
+  auto fill = [&](int x0, int y0, int fw, int fh, std::uint8_t v) {
+    for (int y = std::max(y0, 0); y < std::min(y0 + fh, h); ++y)
+      for (int x = std::max(x0, 0); x < std::min(x0 + fw, w); ++x) p[static_cast<std::size_t>(y * w + x)] = v;
+  };
+  switch (part) {
+    case 0: fill(0, 0, 64, 10 + 5 * choice, 2); break;                       // hair line
+    case 1: fill(10, 24 - choice, 16, 2 + choice, 5); fill(38, 24 - choice, 16, 2 + choice, 5); break;  // brows
+    case 2: fill(14 - choice, 8, 4 + 2 * choice, 18, 5); break;              // nose
+    case 3: fill(10, 0, 10 + 2 * choice, 4 + choice, 3); break;              // eye (mirrored)
+    case 4: fill(6 + 2 * choice, 12, 20 - 4 * choice, 3 + choice % 2, 4); break;  // mouth
+    default: if (choice >= 2) fill(0, 16 - 4 * (choice - 2), 32, 16, 2); break;  // jaw, bearded from choice 2
+  }
+  std::vector<std::uint8_t> palette = rgba(256, 255, 255, 255, 128);
+  return write_packed_block(relocatable({image8(w, h, 0, p, palette)}), 1);
 }
 
 std::vector<std::uint8_t> write_kit_piece_file(const DemoContext&, int pattern) {
@@ -298,10 +346,21 @@ std::vector<std::uint8_t> write_character_texture_list(const DemoContext&) {
   shape(none, 0, 12, 0);
   shape(none, 0, 0, 4);
   const std::vector<std::uint8_t> holder(8 * 8, 0);
-  return write_packed_block(relocatable({image8(8, 8, kBaseKitPalette, holder, kit_ramp_palette()),
-                                         image8(8, 8, 1312, holder, emblem), image8(8, 8, 1311, holder, single),
-                                         image8(64, 64, 1310, none, emblem)}),
-                            1);
+  std::vector<std::vector<std::uint8_t>> images = {
+      image8(8, 8, kBaseKitPalette, holder, kit_ramp_palette()), image8(8, 8, 1312, holder, emblem),
+      image8(8, 8, 1311, holder, single), image8(64, 64, 1310, none, emblem)};
+  // The composed-face palettes of the four appearance rows (2006..2009):
+  // the face plate's material gives the skin tone, the palette the marks.
+  for (int row = 0; row < 4; ++row) {
+    std::vector<std::uint8_t> face = rgba(256, 255, 255, 255, 128);
+    const std::uint8_t* hair = kHairs[(row * 2 + 1) % 6].data();
+    set_entry(face, 2, hair[0], hair[1], hair[2], 128);
+    set_entry(face, 3, 40, 30, 30, 128);
+    set_entry(face, 4, 170, 70, 70, 128);
+    set_entry(face, 5, 150, 110, 90, 128);
+    images.push_back(image8(8, 8, 2006 + static_cast<std::uint32_t>(row), holder, face));
+  }
+  return write_packed_block(relocatable(images), 1);
 }
 
 std::vector<std::uint8_t> write_kit_body_file(const DemoContext&) {
@@ -318,8 +377,8 @@ std::vector<std::uint8_t> write_kit_body_file(const DemoContext&) {
 
 std::vector<std::uint8_t> write_head_file(const DemoContext&, int n) {
   HumanoidOptions o;
-  std::copy(kSkins[n % 6], kSkins[n % 6] + 3, o.skin);
-  std::copy(kHairs[(n * 5 + 1) % 6], kHairs[(n * 5 + 1) % 6] + 3, o.hair);
+  std::copy(kSkins[n % 6].begin(), kSkins[n % 6].end(), o.skin);
+  std::copy(kHairs[(n * 5 + 1) % 6].begin(), kHairs[(n * 5 + 1) % 6].end(), o.hair);
   o.key = 0x48454130u + static_cast<std::uint32_t>(n);
   o.kit_textured = true;
   // The head picture: skin below, hair above, in two palette entries.
@@ -334,8 +393,8 @@ std::vector<std::uint8_t> write_head_file(const DemoContext&, int n) {
 
 std::vector<std::uint8_t> write_face_file(const DemoContext&, int n) {
   std::vector<std::uint8_t> palette = rgba(256, 0, 0, 0, 128);
-  const std::uint8_t* skin = kSkins[(n * 3) % 6];
-  const std::uint8_t* hair = kHairs[n % 6];
+  const std::uint8_t* skin = kSkins[(n * 3) % 6].data();
+  const std::uint8_t* hair = kHairs[n % 6].data();
   set_entry(palette, 1, skin[0], skin[1], skin[2], 128);
   set_entry(palette, 2, hair[0], hair[1], hair[2], 128);
   set_entry(palette, 3, 40, 30, 30, 128);     // eyes

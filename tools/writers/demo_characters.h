@@ -23,6 +23,17 @@ std::vector<std::uint8_t> write_kit_file(const std::vector<std::vector<std::uint
 // The 512x256 8-bit kit picture of a pattern: body pixels in colour range 0,
 // pattern pixels in range 1, the collar in range 2.
 std::vector<std::uint8_t> kit_picture(int pattern);
+// The colour of the face plates, and the colour deltas the face composition
+// applies to it by the fifteen weights (one group, then the end group).
+inline constexpr std::uint8_t kFaceBaseColour[3] = {235, 205, 180};
+std::vector<std::uint8_t> face_delta_table();
+// A face part file: the 8-bit part picture of part p (0..5) for part
+// choice c (index 1 skin, 2 hair, 3 eyes, 4 mouth, 5 brows and nose).
+std::vector<std::uint8_t> write_face_part_file(const DemoContext& context, int part, int choice);
+template <int P, int C>
+std::vector<std::uint8_t> demo_face_part(const DemoContext& c) {
+  return write_face_part_file(c, P, C);
+}
 // The first block of the body-shape file: six offsets and the tables.
 std::vector<std::uint8_t> body_shape_tables();
 

@@ -111,6 +111,18 @@ const DemoFileRow kDemoManifest[] = {
     {0x10f02, "face 2", demo_face<2>}, {0x10f03, "face 3", demo_face<3>},
     {0x10f20, "face 4", demo_face<4>}, {0x10f21, "face 5", demo_face<5>},
     {0x10f22, "face 6", demo_face<6>}, {0x10f23, "face 7", demo_face<7>},
+    {0x11200, "face part 0 choice 0", demo_face_part<0, 0>}, {0x11204, "face part 0 choice 1", demo_face_part<0, 1>},
+    {0x11208, "face part 0 choice 2", demo_face_part<0, 2>}, {0x1120c, "face part 0 choice 3", demo_face_part<0, 3>},
+    {0x11280, "face part 1 choice 0", demo_face_part<1, 0>}, {0x11284, "face part 1 choice 1", demo_face_part<1, 1>},
+    {0x11288, "face part 1 choice 2", demo_face_part<1, 2>}, {0x1128c, "face part 1 choice 3", demo_face_part<1, 3>},
+    {0x11300, "face part 2 choice 0", demo_face_part<2, 0>}, {0x11304, "face part 2 choice 1", demo_face_part<2, 1>},
+    {0x11308, "face part 2 choice 2", demo_face_part<2, 2>}, {0x1130c, "face part 2 choice 3", demo_face_part<2, 3>},
+    {0x11380, "face part 3 choice 0", demo_face_part<3, 0>}, {0x11384, "face part 3 choice 1", demo_face_part<3, 1>},
+    {0x11388, "face part 3 choice 2", demo_face_part<3, 2>}, {0x1138c, "face part 3 choice 3", demo_face_part<3, 3>},
+    {0x11400, "face part 4 choice 0", demo_face_part<4, 0>}, {0x11404, "face part 4 choice 1", demo_face_part<4, 1>},
+    {0x11408, "face part 4 choice 2", demo_face_part<4, 2>}, {0x1140c, "face part 4 choice 3", demo_face_part<4, 3>},
+    {0x11480, "face part 5 choice 0", demo_face_part<5, 0>}, {0x11484, "face part 5 choice 1", demo_face_part<5, 1>},
+    {0x11488, "face part 5 choice 2", demo_face_part<5, 2>}, {0x1148c, "face part 5 choice 3", demo_face_part<5, 3>},
 
     // --- motion banks
     {0x1030a, "motion bank 0: base motions 0-540", demo_motion_bank_0},

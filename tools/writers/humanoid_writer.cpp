@@ -225,6 +225,42 @@ MeshDataSpec make_humanoid_head(const HumanoidOptions& o) {
   return spec;
 }
 
+MeshDataSpec make_face_plate(std::uint32_t key, const std::uint8_t colour[3]) {
+  MeshDataSpec spec;
+  spec.key = key;
+  spec.nodes.resize(1);
+  MeshMaterialSpec m;
+  std::copy(colour, colour + 3, m.diffuse);
+  spec.materials = {m};
+  spec.texture_ids = {kHumanoidFaceTextureId};
+  // Just in front of the head box (z 6), from the chin to the hair line.
+  std::vector<MeshVertex> verts;
+  for (int k = 0; k < 4; ++k) {
+    MeshVertex v;
+    const bool right = k == 1 || k == 2, low = k >= 2;
+    v.position[0] = right ? -5.5f : 5.5f;
+    v.position[1] = low ? 2.0f : -10.0f;
+    v.position[2] = 6.1f;
+    v.normal[0] = v.normal[1] = 0.0f;
+    v.normal[2] = 1.0f;
+    v.uv[0][0] = right ? 1.0f : 0.0f;
+    v.uv[0][1] = low ? 1.0f : 0.0f;
+    verts.push_back(v);
+  }
+  const std::vector<std::uint16_t> quad = {0, 1, 2, 0, 2, 3};
+  DisplayListWriter dl;
+  dl.cull(0);
+  dl.bones({0});
+  dl.callback(0);
+  dl.texture(0);
+  dl.material(0);
+  dl.list(kFlags, quad, 0, 4);
+  dl.end();
+  const float box[6] = {-6, -11, 5, 6, 3, 7};
+  set_skinned_block(&spec, kFlags, verts, dl, box);
+  return spec;
+}
+
 MeshDataSpec make_drop_shadow_mesh(float size, std::uint32_t key) {
   HumanoidOptions o;
   o.key = key;
@@ -281,7 +317,10 @@ std::vector<std::uint8_t> write_startup_morph_models(const DemoContext&) {
 }
 
 std::vector<std::uint8_t> write_startup_face_blocks(const DemoContext&) {
-  return stored(relocatable_of({{}, {}, {}}));
+  // Entries 17 and 18: the face plate as the face morph and the face mesh;
+  // entry 19: the colour deltas of the face composition.
+  return stored(relocatable_of({write_mesh_data(make_face_plate(0x46414331, kFaceBaseColour)),
+                                write_mesh_data(make_face_plate(0x46414332, kFaceBaseColour)), face_delta_table()}));
 }
 
 std::vector<std::uint8_t> write_body_shape_file(const DemoContext&) {

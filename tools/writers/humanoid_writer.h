@@ -59,6 +59,11 @@ MeshDataSpec make_humanoid_body(const HumanoidOptions& options);
 MeshDataSpec make_humanoid_head(std::uint32_t key = 0x48454144);
 // The head in the skin and hair colours of the options (their key too).
 MeshDataSpec make_humanoid_head(const HumanoidOptions& options);
+// The face plate: a quad on the front of the head in the head bone's
+// space, textured by the face picture (texture id 100) over a material of
+// the given colour (the colour the face composition recolours).
+inline constexpr std::uint16_t kHumanoidFaceTextureId = 100;
+MeshDataSpec make_face_plate(std::uint32_t key, const std::uint8_t colour[3]);
 // A flat quad under the feet (drop-shadow mesh).
 MeshDataSpec make_drop_shadow_mesh(float size, std::uint32_t key);
 

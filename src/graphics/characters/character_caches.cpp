@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "graphics/characters/character_model.h"
 #include "graphics/characters/graphics_startup.h"
@@ -30,6 +31,12 @@ CharacterCacheState::CharacterCacheState() {
   for (int i = 0; i < kBodySlots; ++i) bodies[i].slot = static_cast<std::uint8_t>(i);
   for (int i = 0; i < kHeadEntries; ++i) heads[i].slot = static_cast<std::uint8_t>(i);
   for (int i = 0; i < kFaceEntries; ++i) faces[i].slot = static_cast<std::uint8_t>(i);
+  for (auto& row : part_wait) std::fill(std::begin(row), std::end(row), static_cast<std::int16_t>(-1));
+}
+
+FileId face_part_file(int, int part) {
+  // One table row serves every appearance row in the generated set.
+  return kFacePartBase + 128 * static_cast<FileId>(std::clamp(part, 0, kFaceParts - 1));
 }
 
 void reset_character_caches() {
@@ -117,9 +124,25 @@ void release_head_entry(HeadModelEntry& e) {
 }
 
 void release_face_entry(FaceTextureEntry& e) {
-  unbind_texture(kFaceTexture + e.slot, 1);
-  unbind_texture(kHalfFaceTexture + e.slot, 1);
+  CharacterCacheState& st = g_char_caches;
+  for (auto& row : st.part_wait) {
+    std::int16_t& w = row[e.slot];
+    if (w >= 0 && st.part_loads[w].pending) --st.part_loads[w].pending;
+    w = -1;
+  }
+  unbind_texture(kFaceTexture + e.slot, 0);
+  unbind_texture(kHalfFaceTexture + e.slot, 0);
+  // The pictures of a composed face live in its room; a file face's are
+  // heap blocks of their own.
+  if (!e.buffer) {
+    heap_free_if_managed(e.face);
+    heap_free_if_managed(e.half_face);
+  }
+  heap_free_if_managed(e.buffer);
+  e.buffer = nullptr;
+  e.blocks[0] = e.blocks[1] = MeshData{};
   e.face = e.half_face = nullptr;
+  e.parts_done = 0;
   e.state = 0;
 }
 
@@ -142,23 +165,38 @@ ImageBuffer* bound_copy(const ImageBuffer* image, std::uint32_t number) {
   const int w = image_width(image), h = image_height(image);
   void* room = heap_calloc_in(char_data_area(), 1, image_size(type, w, h, 0, 1));
   ImageBuffer* copy = room ? image_create(room, number, type, w, h) : nullptr;
-  if (!copy) return nullptr;
+  // The copy may not need more pixel bytes than the checked source holds
+  // (a source whose format is not its type's).
+  if (!copy || image_level0_bytes(copy) > image_total_level_bytes(image)) {
+    heap_free_if_managed(room);
+    return nullptr;
+  }
   image_copy_level(copy, image, 0);
   copy_palette(copy, image);
-  TexAdd(copy);
+  // Only a bound picture is found (and freed) again by its number.
+  if (TexAdd(copy) != 0) {
+    heap_free_if_managed(room);
+    return nullptr;
+  }
   return copy;
 }
 
 ImageBuffer* half_copy(const ImageBuffer* image, std::uint32_t number) {
-  if (!image) return nullptr;
+  if (!image || image_level0_bytes(image) > image_total_level_bytes(image)) return nullptr;
   const int type = image_type_of(image);
   const int w = image_width(image) / 2, h = image_height(image) / 2;
   void* room = w && h ? heap_calloc_in(char_data_area(), 1, image_size(type, w, h, 0, 1)) : nullptr;
   ImageBuffer* half = room ? image_create(room, number, type, w, h) : nullptr;
-  if (!half) return nullptr;
+  if (!half) {
+    heap_free_if_managed(room);
+    return nullptr;
+  }
   downscale_indexed_image(half, image);
   copy_palette(half, image);
-  TexAdd(half);
+  if (TexAdd(half) != 0) {
+    heap_free_if_managed(room);
+    return nullptr;
+  }
   return half;
 }
 
@@ -174,12 +212,20 @@ void* fixed_block(void* data, std::uint32_t size, const char* what) {
   return data;
 }
 
-std::uint32_t entry_count(const void* block) { return plat::load_u32_le(static_cast<const std::uint8_t*>(block)); }
-ArenaAddr entry_addr(const void* block, std::uint32_t n) {
-  return n < entry_count(block) ? arena_read_u32(plat::load_u32_le(static_cast<const std::uint8_t*>(block) + 4) + 4 * n) : 0;
+// The entries of a fixed-up block whose table lies inside it (a negative
+// count is none; a table running past the block counts only what fits).
+std::uint32_t entry_count(const void* block, std::uint32_t size) {
+  const auto* b = static_cast<const std::uint8_t*>(block);
+  const auto n = static_cast<std::int32_t>(plat::load_u32_le(b));
+  const ArenaAddr base = arena_addr(block), table = plat::load_u32_le(b + 4);
+  if (n <= 0 || table < base || table >= base + size) return 0;
+  return std::min<std::uint32_t>(static_cast<std::uint32_t>(n), (base + size - table) / 4);
+}
+ArenaAddr entry_addr(const void* block, std::uint32_t size, std::uint32_t n) {
+  return n < entry_count(block, size) ? arena_read_u32(plat::load_u32_le(static_cast<const std::uint8_t*>(block) + 4) + 4 * n) : 0;
 }
 ImageBuffer* entry_image(const void* block, std::uint32_t size, std::uint32_t n) {
-  const ArenaAddr e = entry_addr(block, n);
+  const ArenaAddr e = entry_addr(block, size, n);
   const ArenaAddr base = arena_addr(block);
   if (!e || e < base || e + kImageHeaderSize > base + size) return nullptr;
   auto* image = static_cast<ImageBuffer*>(arena_ptr(e, kImageHeaderSize));
@@ -263,11 +309,210 @@ int find_head_entry(int model_index, FileId file, int variant) {
   return i;
 }
 
-int find_face_entry(int model_index, int kind, FileId file) {
+namespace {
+
+bool same_face(const FaceTextureEntry& e, const FaceKey& k) {
+  if (e.kind != k.kind) return false;
+  if (k.kind) return e.file == k.file;
+  return std::equal(std::begin(e.part_ids), std::end(e.part_ids), k.part_ids) &&
+         std::equal(std::begin(e.weights), std::end(e.weights), k.weights);
+}
+
+void on_face_part(LoadCompletionRecord* r) { loaded(r, face_part_arrived); }
+
+// The placement of the six parts in the 64x128 face (x, y, width, height);
+// a part in the left half is also pasted mirrored into the right half.
+constexpr int kPartPlacement[kFaceParts][4] = {{0, 0, 64, 32}, {0, 32, 64, 32}, {16, 50, 32, 32},
+                                               {0, 54, 32, 64}, {16, 82, 32, 32}, {0, 98, 32, 32}};
+
+// Pastes an 8-bit part picture into an 8-bit face at (x, y), index 0
+// transparent, at most w x h pixels, every pixel clipped to the face; with
+// `step` 2 the part is read at every second pixel (a half part made from a
+// full one).
+void paste_part(ImageBuffer* face, ImageBuffer* part, int x, int y, int w, int h, int step) {
+  if (!face || !part || image_type_of(face) != kImageType8Bit || image_type_of(part) != kImageType8Bit ||
+      image_level0_bytes(part) > image_total_level_bytes(part))
+    return;
+  const int fw = image_width(face), fh = image_height(face);
+  const int pw = image_width(part), ph = image_height(part);
+  std::vector<std::uint8_t> dst(static_cast<std::size_t>(fw) * static_cast<std::size_t>(fh));
+  std::vector<std::uint8_t> src(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph));
+  if (dst.empty() || src.empty()) return;
+  image_read_pixels(face, dst.data());
+  image_read_pixels(part, src.data());
+  const bool mirror = x + w <= fw / 2;
+  for (int sy = 0; sy < h && sy * step < ph; ++sy)
+    for (int sx = 0; sx < w && sx * step < pw; ++sx) {
+      const std::uint8_t v = src[static_cast<std::size_t>(sy * step * pw + sx * step)];
+      const int dx = x + sx, dy = y + sy;
+      if (!v || dy < 0 || dy >= fh) continue;
+      if (dx >= 0 && dx < fw) dst[static_cast<std::size_t>(dy * fw + dx)] = v;
+      if (mirror && fw - 1 - dx >= 0 && fw - 1 - dx < fw) dst[static_cast<std::size_t>(dy * fw + fw - 1 - dx)] = v;
+    }
+  image_set_pixels(face, dst.data());
+}
+
+void finish_part(FaceTextureEntry& e) {
+  if (++e.parts_done >= kFaceParts && e.state == 1) e.state = 2;
+}
+
+// Asks for part p of face entry `index`: joins a load of the same part
+// already running, else starts one in a free record.
+void request_face_part(int index, int p) {
+  CharacterCacheState& st = g_char_caches;
+  FaceTextureEntry& e = st.faces[index];
+  const std::int16_t id = e.part_ids[p];
+  for (int r = 0; r < kFacePartLoads; ++r) {
+    FacePartLoad& load = st.part_loads[r];
+    if (load.pending && load.part_id == id) {
+      ++load.pending;
+      st.part_wait[p][index] = static_cast<std::int16_t>(r);
+      return;
+    }
+  }
+  for (int r = 0; r < kFacePartLoads; ++r) {
+    FacePartLoad& load = st.part_loads[r];
+    if (load.pending) continue;
+    load.part_id = id;
+    load.pending = 1;
+    load.ticket = st.ticket++;
+    st.part_wait[p][index] = static_cast<std::int16_t>(r);
+    const FileId file = kFacePartBase + static_cast<FileId>(static_cast<std::uint16_t>(id));
+    if (from_preload(file, r, load.ticket, face_part_arrived)) return;
+    const std::uint32_t words[2] = {static_cast<std::uint32_t>(r), load.ticket};
+    if (!request_file_load_simple(file, on_face_part, words, sizeof words)) {
+      std::fprintf(stderr, "character caches: the load queue is full (face part %05x)\n", static_cast<unsigned>(file));
+      face_part_arrived(r, load.ticket, nullptr, 0);
+    }
+    return;
+  }
+  report_full("face part load");
+  finish_part(e);
+}
+
+// The room of a composed face: copies of the two base face blocks with
+// their colours composed from the weights, then the face and half face.
+void compose_face(int index) {
+  FaceTextureEntry& e = g_char_caches.faces[index];
+  const MeshData base[2] = {startup_model(17), startup_model(18)};
+  const std::uint32_t full_bytes = image_size(kImageType8Bit, 64, 128, 0, 1);
+  const std::uint32_t half_bytes = image_size(kImageType8Bit, 32, 64, 0, 1);
+  auto round = [](std::uint32_t n) { return (n + 63u) & ~63u; };
+  std::uint32_t at[4] = {};
+  std::uint32_t total = 0;
+  for (int i = 0; i < 2; ++i) {
+    at[i] = total;
+    total += round(base[i].bytes ? base[i].size : 0);
+  }
+  at[2] = total;
+  total += round(full_bytes);
+  at[3] = total;
+  total += half_bytes;
+  auto* room = static_cast<std::uint8_t*>(heap_calloc_in(char_data_area(), 1, total));
+  if (!room) {
+    std::fprintf(stderr, "character caches: no room for a composed face\n");
+    e.state = 2;
+    return;
+  }
+  e.buffer = room;
+  for (int i = 0; i < 2; ++i)
+    if (base[i].bytes) {
+      std::memcpy(room + at[i], base[i].bytes, base[i].size);
+      e.blocks[i] = MeshData{room + at[i], base[i].size};
+    }
+  // The delta table: groups of three base values and three rows of five
+  // delta triples, until a group starts with 0.
+  const MeshData deltas = startup_model(19);
+  constexpr std::uint32_t kGroupBytes = 2 * (3 + 3 * 5 * 3);
+  constexpr int kMaxGroups = 64;
+  std::int16_t from[kMaxGroups][3], to[kMaxGroups][3];
+  int groups = 0;
+  std::uint32_t hash = 2166136261u;
+  for (std::uint32_t g = 0; deltas.bytes && groups < kMaxGroups && (g + 1) * kGroupBytes <= deltas.size; ++g) {
+    const std::uint8_t* b = deltas.bytes + g * kGroupBytes;
+    auto i16 = [&](int n) { return static_cast<std::int16_t>(plat::load_u16_le(b + 2 * n)); };
+    if (i16(0) == 0) break;
+    int value[3] = {i16(0), i16(1), i16(2)};
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 5; ++k) {
+        const float f = static_cast<float>(3 - e.weights[5 * j + k]) * 0.33333334f;
+        for (int c = 0; c < 3; ++c)
+          value[c] = static_cast<int>(static_cast<float>(value[c]) + f * static_cast<float>(i16(3 + 15 * j + 3 * k + c)));
+      }
+    for (int c = 0; c < 3; ++c) {
+      from[groups][c] = i16(c);
+      to[groups][c] = static_cast<std::int16_t>(std::clamp(value[c], -32768, 32767));
+      hash = (hash ^ static_cast<std::uint16_t>(to[groups][c])) * 16777619u;
+    }
+    ++groups;
+  }
+  for (MeshData& block : e.blocks) {
+    if (!block.bytes) continue;
+    auto* bytes = const_cast<std::uint8_t*>(block.bytes);
+    // Equal compositions share their device data; others get a key of their own.
+    if (mesh_remap_colours(bytes, block.size, from, to, groups)) mesh_set_key(bytes, block.size, model_key(block) ^ hash);
+  }
+  e.face = image_create(room + at[2], kFaceTexture + e.slot, kImageType8Bit, 64, 128);
+  e.half_face = image_create(room + at[3], kHalfFaceTexture + e.slot, kImageType8Bit, 32, 64);
+  for (ImageBuffer* image : {e.face, e.half_face}) {
+    if (!image) continue;
+    image_clear_pixels(image);
+    TexAdd(image);
+  }
+}
+
+// A new composed face: composed colours, the pictures of the ready composed
+// face with the most equal parts as the starting point, and a request for
+// every part that differs from it.
+void start_composed_face(int index) {
+  CharacterCacheState& st = g_char_caches;
+  FaceTextureEntry& e = st.faces[index];
+  compose_face(index);
+  if (!e.buffer) return;
+  int lender = -1, best = -1;
+  for (int i = 0; i < kFaceEntries; ++i) {
+    const FaceTextureEntry& o = st.faces[i];
+    if (i == index || o.kind != 0 || o.state != 2 || !o.face || !o.half_face) continue;
+    int equal = 0;
+    for (int p = 0; p < kFaceParts; ++p) equal += o.part_ids[p] == e.part_ids[p];
+    if (equal > best) {
+      best = equal;
+      lender = i;
+    }
+  }
+  e.parts_done = 0;
+  if (lender >= 0) {
+    const FaceTextureEntry& o = st.faces[lender];
+    if (e.face) image_copy_pixels(e.face, o.face);
+    if (e.half_face) image_copy_pixels(e.half_face, o.half_face);
+    e.parts_done = static_cast<std::uint8_t>(best);
+  }
+  e.state = e.parts_done >= kFaceParts ? 2 : 1;
+  for (int p = 0; p < kFaceParts; ++p)
+    if (lender < 0 || st.faces[lender].part_ids[p] != e.part_ids[p]) request_face_part(index, p);
+}
+
+}  // namespace
+
+FaceKey face_key_of(const CharacterModel* m) {
+  FaceKey k;
+  const PlayerAppearance& a = m->look;
+  k.kind = a.head_source;
+  if (k.kind) {
+    k.file = face_file_of(m);
+    return k;
+  }
+  for (int p = 0; p < kFaceParts; ++p)
+    k.part_ids[p] = static_cast<std::int16_t>(face_part_file(a.row, p) + 4u * a.part_choices[p] - kFacePartBase);
+  std::copy(std::begin(a.weights), std::end(a.weights), k.weights);
+  return k;
+}
+
+int find_face_entry(int model_index, const FaceKey& key) {
   CharacterCacheState& st = g_char_caches;
   const Range r = model_range(model_index);
   int i = choose_entry(st.faces, r.first, r.count, st.face_counter,
-                       [&](const FaceTextureEntry& e) { return e.kind == kind && e.file == file; }, 2);
+                       [&](const FaceTextureEntry& e) { return same_face(e, key); }, 2);
   if (i == kNone) {
     report_full("face");
     return -1;
@@ -279,16 +524,32 @@ int find_face_entry(int model_index, int kind, FileId file) {
   }
   FaceTextureEntry& e = st.faces[i];
   if (e.state) release_face_entry(e);
-  e.kind = static_cast<std::uint8_t>(kind);
-  e.file = file;
+  e.kind = static_cast<std::uint8_t>(key.kind);
+  e.file = key.kind ? key.file : 0;
+  std::copy(std::begin(key.part_ids), std::end(key.part_ids), e.part_ids);
+  std::copy(std::begin(key.weights), std::end(key.weights), e.weights);
   e.refs = 1;
-  e.state = file ? 1 : 2;
-  if (file) {
+  if (key.kind == 0) {
+    start_composed_face(i);
+    return i;
+  }
+  // A face of no file takes an entry keyed by file 0, without pictures.
+  e.state = key.file ? 1 : 2;
+  if (key.file) {
     const std::uint32_t ticket = g_char_caches.ticket++;
     g_face_ticket[i] = ticket;
-    if (!from_preload(file, i, ticket, face_file_arrived)) g_face_ticket[i] = queue(file, i, on_face);
+    if (!from_preload(key.file, i, ticket, face_file_arrived)) g_face_ticket[i] = queue(key.file, i, on_face);
   }
   return i;
+}
+
+MeshData face_entry_block(const CharacterModel* m, int n) {
+  if (n < 0 || n > 1) return MeshData{};
+  if (m && m->index < kCachedModels) {
+    const int f = g_char_caches.face_of[m->index];
+    if (f >= 0 && g_char_caches.faces[f].blocks[n].bytes) return g_char_caches.faces[f].blocks[n];
+  }
+  return startup_model(17 + n);
 }
 
 void charmodel_bind_body_model(CharacterModel* m) {
@@ -337,7 +598,7 @@ void charmodel_bind_face_textures(CharacterModel* m) {
   if (!m || m->index >= kCachedModels) return;
   std::int8_t& ref = g_char_caches.face_of[m->index];
   if (ref >= 0 && g_char_caches.faces[ref].refs) --g_char_caches.faces[ref].refs;
-  ref = static_cast<std::int8_t>(find_face_entry(m->index, m->look.head_source, face_file_of(m)));
+  ref = static_cast<std::int8_t>(find_face_entry(m->index, face_key_of(m)));
 }
 
 void bind_all_face_textures() {
@@ -436,7 +697,13 @@ void preload_head(CharacterModel* m) {
 }
 
 void preload_face(CharacterModel* m) {
-  if (m) preload_file(face_file_of(m));
+  if (!m) return;
+  const FaceKey k = face_key_of(m);
+  if (k.kind) {
+    preload_file(k.file);
+    return;
+  }
+  for (std::int16_t id : k.part_ids) preload_file(kFacePartBase + static_cast<FileId>(static_cast<std::uint16_t>(id)));
 }
 
 void release_preloads() {
@@ -504,7 +771,7 @@ void body_file_arrived(int slot, std::uint32_t ticket, void* data, std::uint32_t
   }
   s.data = block;
   s.size = size;
-  for (std::uint32_t i = 0; i < 5; ++i) s.parts[i] = entry_addr(block, i);
+  for (std::uint32_t i = 0; i < 5; ++i) s.parts[i] = entry_addr(block, size, i);
   s.state = 2;
 }
 
@@ -521,6 +788,20 @@ void head_file_arrived(int index, std::uint32_t ticket, void* data, std::uint32_
   }
   e.data = block;
   e.size = size;
+  // Variants 0..2 take their row of the head colours; a coloured copy gets
+  // a key of its own so that it does not share the device data of another.
+  const ArenaAddr model = entry_addr(block, size, 0), base = arena_addr(block);
+  if (e.variant <= 2 && model >= base && model < base + size) {
+    ArenaAddr end = base + size;
+    for (std::uint32_t n = 1; n < entry_count(block, size); ++n) {
+      const ArenaAddr next = entry_addr(block, size, n);
+      if (next > model && next < end) end = next;
+    }
+    auto* bytes = static_cast<std::uint8_t*>(block) + (model - base);
+    const std::uint32_t extent = end - model;
+    if (mesh_remap_colours(bytes, extent, kHeadColourRows[0], kHeadColourRows[e.variant], 16) && e.variant)
+      mesh_set_key(bytes, extent, model_key(MeshData{bytes, extent}) ^ (0x5a000000u * e.variant));
+  }
   ImageBuffer* full = entry_image(block, size, 1);
   ImageBuffer* half = entry_image(block, size, 2);
   e.head_texture = bound_copy(full, kHeadTexture + e.slot);
@@ -540,9 +821,36 @@ void face_file_arrived(int index, std::uint32_t ticket, void* data, std::uint32_
     return;
   }
   // Two entries: the face picture is entry 1; three: entry 2.
-  ImageBuffer* face = entry_image(block, size, entry_count(block) >= 3 ? 2 : 1);
+  ImageBuffer* face = entry_image(block, size, entry_count(block, size) >= 3 ? 2 : 1);
   e.face = bound_copy(face, kFaceTexture + e.slot);
   e.half_face = half_copy(face, kHalfFaceTexture + e.slot);
   heap_free_if_managed(block);
   e.state = 2;
+}
+
+void face_part_arrived(int record, std::uint32_t ticket, void* data, std::uint32_t size) {
+  CharacterCacheState& st = g_char_caches;
+  if (record < 0 || record >= kFacePartLoads || st.part_loads[record].ticket != ticket || !st.part_loads[record].pending) {
+    heap_free_if_managed(data);
+    return;
+  }
+  // A part that did not load (or is broken) counts as done, unpasted.
+  void* block = data ? fixed_block(data, size, "face part") : nullptr;
+  if (!data) std::fprintf(stderr, "character caches: a face part did not load\n");
+  ImageBuffer* full = block ? entry_image(block, size, 0) : nullptr;
+  ImageBuffer* half = block ? entry_image(block, size, 1) : nullptr;
+  for (int index = 0; index < kFaceEntries; ++index)
+    for (int p = 0; p < kFaceParts; ++p) {
+      std::int16_t& wait = st.part_wait[p][index];
+      if (wait != record) continue;
+      FaceTextureEntry& e = st.faces[index];
+      const int* at = kPartPlacement[p];
+      paste_part(e.face, full, at[0], at[1], at[2], at[3], 1);
+      if (half) paste_part(e.half_face, half, at[0] / 2, at[1] / 2, at[2] / 2, at[3] / 2, 1);
+      else paste_part(e.half_face, full, at[0] / 2, at[1] / 2, at[2] / 2, at[3] / 2, 2);
+      wait = -1;
+      finish_part(e);
+    }
+  heap_free_if_managed(block);
+  st.part_loads[record].pending = 0;
 }

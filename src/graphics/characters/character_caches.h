@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "filesys/load_queue.h"
+#include "graphics/renderer/model_data.h"
 #include "shell/memory_area.h"
 
 struct CharacterModel;
@@ -29,6 +30,27 @@ inline constexpr std::uint32_t kHalfFaceTexture = 2150;
 inline constexpr FileId kBodyFileBase = 0x10e00;
 inline constexpr FileId kHeadFileBase = 0x10e80;
 inline constexpr FileId kFaceFileBase = 0x10f00;
+// Face part files: the face part table gives each appearance row and part
+// its first file; a part choice steps by 4 files from there.
+inline constexpr FileId kFacePartBase = 0x11200;
+inline constexpr int kFaceParts = 6;
+inline constexpr int kFaceWeights = 15;
+inline constexpr int kFacePartLoads = 156;
+FileId face_part_file(int row, int part);
+// Head colours: the 16 colours head models are made in (row 0, also the
+// colours of variant 0) and the colours of head variants 1 and 2, which
+// keep the skin tones and change the hair (-1: an unused entry).
+inline constexpr std::int16_t kHeadColourRows[3][16][3] = {
+    {{240, 200, 170}, {224, 172, 140}, {198, 140, 100}, {160, 105, 70}, {120, 80, 50}, {90, 60, 40},
+     {30, 25, 20}, {70, 45, 25}, {150, 100, 50}, {220, 190, 120}, {120, 40, 20}, {60, 60, 60},
+     {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}},
+    {{240, 200, 170}, {224, 172, 140}, {198, 140, 100}, {160, 105, 70}, {120, 80, 50}, {90, 60, 40},
+     {15, 12, 10}, {40, 25, 15}, {110, 70, 35}, {180, 150, 90}, {80, 25, 10}, {30, 30, 30},
+     {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}},
+    {{240, 200, 170}, {224, 172, 140}, {198, 140, 100}, {160, 105, 70}, {120, 80, 50}, {90, 60, 40},
+     {90, 80, 70}, {130, 95, 60}, {200, 150, 90}, {245, 225, 170}, {180, 80, 40}, {150, 150, 150},
+     {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}},
+};
 // Body ids of group 1 (kept in body slot 2).
 inline constexpr int kGroupOneBody = 100;
 
@@ -62,9 +84,28 @@ struct FaceTextureEntry {
   ImageBuffer* face = nullptr;
   ImageBuffer* half_face = nullptr;
   FileId file = 0;
-  std::int16_t part_ids[6] = {};
-  std::uint8_t weights[15] = {};
+  // Composed faces: the room holding the two recoloured face blocks.
+  void* buffer = nullptr;
+  MeshData blocks[2] = {};
+  std::int16_t part_ids[kFaceParts] = {};
+  std::uint8_t weights[kFaceWeights] = {};
   std::uint8_t parts_done = 0;
+};
+
+// A face part file being loaded for the composed faces waiting on it.
+struct FacePartLoad {
+  std::int16_t part_id = 0;
+  std::uint8_t pending = 0;  // waiting (face, part) pairs; 0 free
+  std::uint32_t ticket = 0;
+};
+
+// What a face entry is keyed by: the kind (head source), and the face file
+// (file faces) or the six part ids and fifteen weights (composed faces).
+struct FaceKey {
+  int kind = 0;
+  FileId file = 0;
+  std::int16_t part_ids[kFaceParts] = {};
+  std::uint8_t weights[kFaceWeights] = {};
 };
 
 // Lifetime: entries live across matches (released references leave them
@@ -76,6 +117,9 @@ struct CharacterCacheState {
   std::int8_t body_of[kCachedModels];
   std::int8_t face_of[kCachedModels];
   std::int8_t head_of[kCachedModels];
+  FacePartLoad part_loads[kFacePartLoads];
+  // The part load each part of each face entry waits for (-1 none).
+  std::int16_t part_wait[kFaceParts][kFaceEntries];
   std::uint8_t body_counter = 0, head_counter = 0, face_counter = 0;
   int overflows = 0;
   std::uint32_t ticket = 1;
@@ -87,12 +131,16 @@ void reset_character_caches();
 // Keys of a model's appearance.
 FileId head_file_of(const CharacterModel* model, std::uint8_t* variant);
 FileId face_file_of(const CharacterModel* model);
+FaceKey face_key_of(const CharacterModel* model);
 
 // Lookups of one reference for a model index (-1 refused: every entry of
 // the range is referenced, reported).
 int find_body_slot(int model_index, int body_id);
 int find_head_entry(int model_index, FileId file, int variant);
-int find_face_entry(int model_index, int kind, FileId file);
+int find_face_entry(int model_index, const FaceKey& key);
+// The face block n (0 the morph, 1 the face mesh) of the model's face
+// entry: its recoloured copy for a composed face, else the base face block.
+MeshData face_entry_block(const CharacterModel* model, int n);
 
 void charmodel_bind_body_model(CharacterModel* model);
 void bind_all_body_models();
@@ -136,3 +184,4 @@ void unbind_textures(int count, const std::uint32_t* numbers);
 void body_file_arrived(int slot, std::uint32_t ticket, void* data, std::uint32_t size);
 void head_file_arrived(int entry, std::uint32_t ticket, void* data, std::uint32_t size);
 void face_file_arrived(int entry, std::uint32_t ticket, void* data, std::uint32_t size);
+void face_part_arrived(int record, std::uint32_t ticket, void* data, std::uint32_t size);

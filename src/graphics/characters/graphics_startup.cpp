@@ -6,6 +6,7 @@
 
 #include "graphics/characters/light_sets.h"
 #include "graphics/characters/motion_banks.h"
+#include "graphics/characters/scene_prop_setup.h"
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/texture_registry.h"
 #include "platform/byte_order.h"
@@ -205,6 +206,7 @@ bool setup_texture_pool() {
 
 bool setup_character_buffers() {
   GraphicsStartupState& st = g_graphics_startup;
+  install_scene_prop_callbacks();
   if (!st.body_model_buffer) st.body_model_buffer = heap_malloc(kBodyModelBufferBytes);
   if (!st.face_texture_buffer) st.face_texture_buffer = heap_calloc(23, kFaceTextureBytes);
   if (!st.head_model_buffer) st.head_model_buffer = heap_calloc(23, kHeadModelBytes);

@@ -47,8 +47,6 @@ void both_textures(CharacterModel* m, int id, std::uint32_t number) {
 bool kit_byte(const CharacterModel* m, std::size_t at) { return m->kit_row && m->kit_row[at]; }
 std::uint8_t kit_value(const CharacterModel* m, std::size_t at) { return m->kit_row ? m->kit_row[at] : 0; }
 
-// Face blocks of a model: the base face blocks of the start-up table.
-MeshData face_block(int n) { return startup_model(17 + n); }
 
 void follow(ModelInstance* inst, int extra, int part) {
   if (extra < static_cast<int>(inst->extras.size()) && part < static_cast<int>(inst->parts.size()) &&
@@ -58,7 +56,7 @@ void follow(ModelInstance* inst, int extra, int part) {
 
 void attach_morphs(CharacterModel* m, bool set_a) {
   ModelInstance* inst = m->instance;
-  const MeshData face = face_block(0);
+  const MeshData face = face_entry_block(m, 0);
   if (face.bytes) model_attach_morph(inst, 0, face);
   const int first = set_a ? 14 : 16;
   for (int k = 0; k < 2; ++k) {
@@ -269,7 +267,7 @@ void setup_player_model(CharacterModel* m) {
   follow(inst, 1, 2);
   attach_morphs(m, m->kind == 1 || (m->kind == 0 && !m->look.cold_option));
   attach_mesh(m, 2, m->head, true);
-  attach_mesh(m, 0, face_block(1), false);
+  attach_mesh(m, 0, face_entry_block(m, 1), false);
   player_sub_parts(m);
   attach_mesh(m, 1, head_accessory(m), m->look.head_accessory != 0);
   m->light_sampler = light_at_point;
@@ -310,7 +308,7 @@ void setup_official_model(CharacterModel* m) {
   follow(m->instance, 1, 1);
   attach_morphs(m, true);
   attach_mesh(m, 1, m->head, true);
-  attach_mesh(m, 0, face_block(1), false);
+  attach_mesh(m, 0, face_entry_block(m, 1), false);
   hide_range(m, 0, 12);
   show(m, 0, kMaskAll);
   show(m, m->look.torso_option ? 12 : 11, kMaskAll);

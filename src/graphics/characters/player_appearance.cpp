@@ -194,11 +194,13 @@ void charmodel_apply_body_shape(CharacterModel* m) {
   // Head scales.
   float b = m->height_scale;
   if (b < 0.87f) b = (b - 0.87f) * 0.5f + 0.87f;
-  // Without a table the neutral shape: build floats of 8 (4 for float 17)
-  // and neck vectors that give unit head scales.
+  // The table's build floats and neck vectors are stored eightfold (a
+  // neutral build is 8, float 17 is 4); they are read as an eighth, while
+  // the height, width and depth factors are used as they are. Without a
+  // table the neutral shape.
   auto vec = [&](int build, int c) {
-    return read_float(v, 2, 3 * static_cast<std::size_t>(build) + static_cast<std::size_t>(c),
-                      c == 1 ? 8.0f / 1.11f : 8.0f / 1.07f);
+    return 0.125f * read_float(v, 2, 3 * static_cast<std::size_t>(build) + static_cast<std::size_t>(c),
+                               c == 1 ? 8.0f / 1.11f : 8.0f / 1.07f);
   };
   m->head_scales[1] = vec(a.build_b, 1) * (b > 1.006f ? (b - 1.006f) * 0.5f + 1.006f : b) * 1.11f;
   m->head_scales[0] = m->body_width * vec(a.build_a, 0) * 1.07f;
@@ -206,16 +208,16 @@ void charmodel_apply_body_shape(CharacterModel* m) {
   m->head_scales[3] = m->height_scale;
   // Bone scales: E(k, n) is float n of the build entry chosen by shape index k.
   auto E = [&](int k, int n) {
-    return read_float(v, 4, 18 * static_cast<std::size_t>(m->shape_indices[k]) + static_cast<std::size_t>(n),
-                      n == 17 ? 4.0f : 8.0f);
+    return 0.125f * read_float(v, 4, 18 * static_cast<std::size_t>(m->shape_indices[k]) + static_cast<std::size_t>(n),
+                               n == 17 ? 4.0f : 8.0f);
   };
   const float q = m->height_scale, r = m->body_width, s = m->body_depth;
   const float c = 2.0f * E(9, 17);
   auto set = [&](int bone, float x, float y, float z, float wv) {
-    m->bone_scales[bone][0] = x * 0.125f;
-    m->bone_scales[bone][1] = y * 0.125f;
-    m->bone_scales[bone][2] = z * 0.125f;
-    m->bone_scales[bone][3] = wv * 0.125f;
+    m->bone_scales[bone][0] = x;
+    m->bone_scales[bone][1] = y;
+    m->bone_scales[bone][2] = z;
+    m->bone_scales[bone][3] = wv;
   };
   set(0, c * q, E(5, 9) * r, E(5, 10) * s, c * q);
   set(1, c * q, E(5, 11) * r, E(5, 12) * s, c * q);

@@ -1,5 +1,7 @@
 #include "graphics/renderer/model_data.h"
 
+#include <algorithm>
+
 #include "platform/byte_order.h"
 
 namespace {
@@ -214,5 +216,31 @@ bool mesh_data_check(const MeshData& b, std::string* error) {
     at += size;
   }
   if (strip_cursor > k) return c.fail("draw commands beyond the index data");
+  return true;
+}
+
+int mesh_remap_colours(std::uint8_t* bytes, std::uint32_t size, const std::int16_t (*from)[3],
+                       const std::int16_t (*to)[3], int count) {
+  const MeshData b{bytes, size};
+  if (!bytes || !from || !to || count <= 0 || !is_mesh_data(b)) return 0;
+  const std::uint32_t table = mesh_header_word(b, kMeshMaterials);
+  const std::uint32_t n = model_material_count(b);
+  if (!table || table + 4 > size || n > (size - table - 4) / kMaterialRecordBytes) return 0;
+  int changed = 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    std::uint8_t* diffuse = bytes + table + 4 + kMaterialRecordBytes * i + 8;
+    for (int k = 0; k < count; ++k) {
+      if (diffuse[0] != from[k][0] || diffuse[1] != from[k][1] || diffuse[2] != from[k][2]) continue;
+      for (int c = 0; c < 3; ++c) diffuse[c] = static_cast<std::uint8_t>(std::clamp<int>(to[k][c], 0, 255));
+      ++changed;
+      break;
+    }
+  }
+  return changed;
+}
+
+bool mesh_set_key(std::uint8_t* bytes, std::uint32_t size, std::uint32_t key) {
+  if (!bytes || size < kMeshHeaderBytes) return false;
+  plat::store_u32_le(bytes + kMeshKey, key);
   return true;
 }

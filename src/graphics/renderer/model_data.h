@@ -65,3 +65,14 @@ std::uint16_t mesh_u16(const MeshData& block, std::uint32_t at);
 
 // True when the block is usable; otherwise false with the reason in *error.
 bool mesh_data_check(const MeshData& block, std::string* error);
+
+// Colour remap of a model block's materials: every material whose diffuse
+// colour equals one of the `count` source triples (R, G, B) takes the
+// matching target triple (clamped to 0..255). Returns the number of
+// materials changed; a block whose material table lies outside it changes
+// nothing.
+int mesh_remap_colours(std::uint8_t* bytes, std::uint32_t size, const std::int16_t (*from)[3],
+                       const std::int16_t (*to)[3], int count);
+// Sets the model key of a block (copies made from one block take a key of
+// their own so that they do not share device data); false outside the block.
+bool mesh_set_key(std::uint8_t* bytes, std::uint32_t size, std::uint32_t key);

@@ -258,6 +258,9 @@ void reset_pass_state(int pass) {
   Direct3DDevice8* d = dev();
   if (d) {
     d->SetStreamSource(0, nullptr, 0);
+    // Each run starts with no texture on stage 0, so a mesh that binds none
+    // draws untextured instead of in the texture the last mesh left behind.
+    d->SetTexture(0, nullptr);
     d->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE);
     d->SetRenderState(D3DRS_RANGEFOGENABLE, 0);
     d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);

@@ -11,7 +11,8 @@
 #include "graphics/characters/motion_banks.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
-#include "graphics/characters/body_shape.h"
+#include "graphics/characters/character_model.h"
+#include "graphics/characters/player_appearance.h"
 #include "match/core/goal_net.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_stats.h"
@@ -143,7 +144,7 @@ void setup_match_players() {
     std::int32_t form = static_cast<std::int32_t>(rescale_percent(squad_ability(sq, 0, 23), 20)) + 5 * sq.form - 10;
     if (form > 100) form = 100;
     p.form_value = static_cast<std::uint8_t>(form);
-    apply_player_body_shape(p.id);
+    charmodel_apply_body_shape(charmodel_of(p.motion_slot));
 
     if (visibility_rule && mp) {
       if (sq.on_sheet || sq.blocked) {

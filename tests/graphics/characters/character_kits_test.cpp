@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -20,10 +21,16 @@
 #include "graphics/characters/model_kind_setup.h"
 #include "graphics/characters/player_appearance.h"
 #include "graphics/characters/player_textures.h"
+#include "graphics/characters/scene_prop_setup.h"
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/renderer_test_device.h"
+#include "match/core/environment.h"
+#include "match/situations/scene_props.h"
 #include "modes/match_kits.h"
+#include "modes/stadium_variants.h"
+#include "modes/team_records.h"
 #include "platform/byte_order.h"
+#include "presentation/match_display.h"
 #include "shell/memory_area.h"
 #include "shell/packed_block.h"
 #include "writers/demo_characters.h"
@@ -404,9 +411,12 @@ TEST_F(CharacterKitTest, AppearanceFromTheSquadRecordAndBodyShape) {
   EXPECT_NEAR(widths[1], 1.16f, 1e-5f);
   EXPECT_GT(widths[2], 0.9f);
   EXPECT_LT(widths[2], 1.16f);
-  // Bone scales: every vector times 0.125.
-  EXPECT_NEAR(m->bone_scales[6][0], m->height_scale * 0.125f, 1e-5f);
-  EXPECT_NEAR(m->bone_scales[17][1], m->body_width * 0.125f, 1e-5f);
+  // Bone scales: the height, width and depth factors as they are, the
+  // table's eightfold values as an eighth (near 1).
+  EXPECT_NEAR(m->bone_scales[6][0], m->height_scale, 1e-5f);
+  EXPECT_NEAR(m->bone_scales[17][1], m->body_width, 1e-5f);
+  EXPECT_NEAR(m->bone_scales[0][1] / m->body_width, 1.0f, 0.1f);
+  EXPECT_NEAR(m->head_scales[1] / m->height_scale, 1.0f, 0.15f);
 }
 
 TEST_F(CharacterKitTest, CachesShareEqualAppearancesAndRefuseAFullRange) {
@@ -673,3 +683,242 @@ TEST_F(CharacterKitTest, TwoTeamsPlayersDrawnInTheirKitsWithNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The diffuse colours of a model block's materials.
+std::vector<std::array<int, 3>> material_colours(const MeshData& block) {
+  std::vector<std::array<int, 3>> out;
+  const std::uint32_t table = mesh_header_word(block, kMeshMaterials);
+  for (std::uint16_t i = 0; i < model_material_count(block); ++i) {
+    const std::uint8_t* d = block.bytes + table + 4 + kMaterialRecordBytes * i + 8;
+    out.push_back({d[0], d[1], d[2]});
+  }
+  return out;
+}
+
+int pending_part_loads() {
+  int n = 0;
+  for (const FacePartLoad& l : g_char_caches.part_loads) n += l.pending ? 1 : 0;
+  return n;
+}
+
+// Hands every running face part load its generated file.
+void deliver_face_parts() {
+  for (int r = 0; r < kFacePartLoads; ++r) {
+    const FacePartLoad& l = g_char_caches.part_loads[r];
+    if (!l.pending) continue;
+    std::uint32_t size = 0;
+    void* data = unpacked(generated(kFacePartBase + static_cast<FileId>(l.part_id)), &size);
+    face_part_arrived(r, l.ticket, data, size);
+  }
+}
+
+std::uint8_t pixel_at(std::uint32_t texture, int x, int y) {
+  ImageBuffer* image = TexGet(texture);
+  std::vector<std::uint8_t> pixels(image_level0_bytes(image));
+  image_read_pixels(image, pixels.data());
+  return pixels[static_cast<std::size_t>(y * image_width(image) + x)];
+}
+
+}  // namespace
+
+TEST_F(CharacterKitTest, ComposedFacesShareTheirPartLoadsBorrowReadyFacesAndComposeTheirColours) {
+  std::uint32_t size = 0;
+  void* blocks = unpacked(generated(0x10921), &size);
+  startup_table_loaded(0x10921, blocks, size);
+  ASSERT_NE(startup_model(19).bytes, nullptr);
+  const std::uint8_t parts[6] = {1, 0, 2, 3, 1, 2};
+  CharacterModel* m[4];
+  for (int i = 0; i < 4; ++i) {
+    m[i] = charmodel_create(i + 1);
+    m[i]->look.head_source = 0;
+    std::copy(parts, parts + 6, m[i]->look.part_choices);
+    std::fill(std::begin(m[i]->look.weights), std::end(m[i]->look.weights), 3);
+  }
+  m[1]->look.weights[0] = 0;  // a darker tone
+  m[2]->look.weights[5] = 7;
+  m[3]->look.part_choices[4] = 0;  // another mouth
+
+  // Two faces of equal parts asked for at once: each part loads once and is
+  // pasted into both.
+  charmodel_bind_face_textures(m[0]);
+  charmodel_bind_face_textures(m[1]);
+  const int a = g_char_caches.face_of[1], b = g_char_caches.face_of[2];
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  ASSERT_NE(a, b);
+  EXPECT_EQ(pending_part_loads(), 6);
+  for (const FacePartLoad& l : g_char_caches.part_loads)
+    if (l.pending) {
+      EXPECT_EQ(l.pending, 2);
+    }
+  EXPECT_EQ(g_char_caches.faces[a].state, 1);
+  deliver_face_parts();
+  EXPECT_EQ(pending_part_loads(), 0);
+  for (int e : {a, b}) {
+    EXPECT_EQ(g_char_caches.faces[e].state, 2);
+    EXPECT_EQ(g_char_caches.faces[e].parts_done, 6);
+  }
+  const std::uint32_t face = kFaceTexture + static_cast<std::uint32_t>(a);
+  EXPECT_EQ(pixel_at(face, 30, 2), 2) << "hair along the top";
+  EXPECT_EQ(pixel_at(face, 12, 55), 3) << "an eye of the mirrored part";
+  EXPECT_EQ(pixel_at(face, 63 - 12, 55), 3) << "and its mirror image";
+  EXPECT_EQ(pixel_at(face, 32, 94), 4) << "the mouth";
+  EXPECT_EQ(pixel_at(kHalfFaceTexture + static_cast<std::uint32_t>(a), 15, 1), 2);
+  EXPECT_EQ(pixel_at(kHalfFaceTexture + static_cast<std::uint32_t>(a), 6, 27), 3);
+
+  // The face blocks are recoloured copies: neutral weights keep the base
+  // colour, weight 0 of the first delta darkens it; the copies never share
+  // the device data of differently coloured ones.
+  const MeshData base = startup_model(18);
+  const MeshData plate_a = face_entry_block(m[0], 1), plate_b = face_entry_block(m[1], 1);
+  ASSERT_NE(plate_a.bytes, base.bytes);
+  const std::array<int, 3> neutral = {writers::kFaceBaseColour[0], writers::kFaceBaseColour[1], writers::kFaceBaseColour[2]};
+  EXPECT_EQ(material_colours(plate_a)[0], neutral);
+  EXPECT_EQ(material_colours(plate_b)[0], (std::array<int, 3>{205, 165, 135}));
+  EXPECT_EQ(material_colours(base)[0], neutral) << "the base block is untouched";
+  EXPECT_NE(model_key(plate_a), model_key(plate_b));
+
+  // Equal in all six parts to a ready face: ready at once, without loads.
+  charmodel_bind_face_textures(m[2]);
+  const int c = g_char_caches.face_of[3];
+  EXPECT_EQ(g_char_caches.faces[c].state, 2);
+  EXPECT_EQ(pending_part_loads(), 0);
+  EXPECT_EQ(pixel_at(kFaceTexture + static_cast<std::uint32_t>(c), 12, 55), 3);
+  // One part differs: five borrowed, one loaded; released before it
+  // arrives, the load has nobody left to paste into.
+  charmodel_bind_face_textures(m[3]);
+  const int d = g_char_caches.face_of[4];
+  EXPECT_EQ(g_char_caches.faces[d].parts_done, 5);
+  EXPECT_EQ(g_char_caches.faces[d].state, 1);
+  EXPECT_EQ(pending_part_loads(), 1);
+  release_face_ref(m[3], 1);
+  EXPECT_EQ(pending_part_loads(), 0);
+  EXPECT_EQ(g_char_caches.faces[d].state, 0);
+  EXPECT_EQ(TexGet(kFaceTexture + static_cast<std::uint32_t>(d)), nullptr);
+}
+
+TEST_F(CharacterKitTest, HeadVariantsTakeTheirRowOfTheHeadColours) {
+  // Generated head 0 has hair colour 7 of the head colours.
+  const std::array<int, 3> made = {kHeadColourRows[0][7][0], kHeadColourRows[0][7][1], kHeadColourRows[0][7][2]};
+  for (int variant : {0, 2, 3}) {
+    const int entry = find_head_entry(1 + variant, kHeadFileBase, variant);
+    ASSERT_GE(entry, 0);
+    std::uint32_t size = 0;
+    void* data = unpacked(generated(kHeadFileBase), &size);
+    head_file_arrived(entry, g_char_caches.ticket - 1, data, size);
+    const HeadModelEntry& e = g_char_caches.heads[entry];
+    ASSERT_EQ(e.state, 2);
+    const ArenaAddr at = arena_read_u32(plat::load_u32_le(static_cast<std::uint8_t*>(e.data) + 4));
+    const MeshData head{static_cast<const std::uint8_t*>(arena_ptr(at, 1)), e.size - (at - arena_addr(e.data))};
+    const auto colours = material_colours(head);
+    const int row = variant == 3 ? 0 : variant;  // variant 3 keeps the colours it was made in
+    const std::array<int, 3> want = {kHeadColourRows[row][7][0], kHeadColourRows[row][7][1], kHeadColourRows[row][7][2]};
+    EXPECT_NE(std::find(colours.begin(), colours.end(), want), colours.end()) << "variant " << variant;
+    if (variant == 2) {
+      EXPECT_EQ(std::find(colours.begin(), colours.end(), made), colours.end());
+    }
+  }
+}
+
+// The body shape on a drawn figure: the bone scales act along each bone's
+// own axes and w moves the bones with the height, so a short thin player
+// is drawn shorter and narrower than a tall stout one, and the neutral
+// shape of the generated tables draws the figure at its made size.
+TEST_F(CharacterKitTest, BodyShapesChangeTheDrawnFigure) {
+  std::uint32_t size = 0;
+  void* shape_file = unpacked(generated(kBodyShapeFile), &size);
+  body_shape_loaded(shape_file, size);
+  set_model_rendering(1);
+  CharacterModel* m = charmodel_create(1);
+  charmodel_set_body(m, bodies_.parts, kPlayerLodLevels, bodies_.head_block);
+  charmodel_build_instance(m);
+  m->position[1] = 49.0f / 0.2f;
+  m->position[2] = 200.0f / 0.2f;
+  struct Box {
+    int top = 480, bottom = -1, left = 640, right = -1, pixels = 0;
+  };
+  auto measure = [&]() {
+    const std::vector<std::uint32_t> px = draw_character_frame(device_, kBackground);
+    Box b;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        if (at(px, x, y) == kBackground) continue;
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y);
+        b.left = std::min(b.left, x);
+        b.right = std::max(b.right, x);
+        ++b.pixels;
+      }
+    return b;
+  };
+  const Box made = measure();
+  ASSERT_GT(made.pixels, 1000);
+  auto shaped = [&](int height, int weight) {
+    m->look.height = static_cast<std::uint8_t>(height);
+    m->look.weight = static_cast<std::uint8_t>(weight);
+    charmodel_apply_body_shape(m);
+    charmodel_build_instance(m);
+    return measure();
+  };
+  // 184 cm (height scale 1.001) of middle weight: the figure as made.
+  const Box neutral = shaped(184, 80);
+  EXPECT_NEAR(neutral.bottom - neutral.top, made.bottom - made.top, 4);
+  EXPECT_NEAR(neutral.right - neutral.left, made.right - made.left, 6);
+  const Box thin = shaped(150, 40), stout = shaped(205, 120);
+  const int thin_h = thin.bottom - thin.top, stout_h = stout.bottom - stout.top;
+  EXPECT_NEAR(static_cast<float>(stout_h) / static_cast<float>(thin_h), 205.0f / 150.0f, 0.12f);
+  EXPECT_NEAR(thin.bottom, stout.bottom, 3) << "both stand on the ground";
+  EXPECT_GT(stout.right - stout.left, thin.right - thin.left);
+  EXPECT_GT(stout.pixels, thin.pixels * 3 / 2);
+}
+
+TEST_F(CharacterKitTest, SceneProps) {
+  reset_scene_props();
+  reset_team_stadium_variants();
+  reset_match_teams();
+  install_scene_prop_callbacks();
+  match_team_ids()[0] = 12;
+  match_team_ids()[1] = 30;
+  g_team_stadium_variants.variants[12] = 5;
+  g_team_stadium_variants.variants[30] = 24;
+  SceneProp stands;
+  stands.kind = 38;
+  stands.data[0] = 1;  // side 0
+  g_match_environment.temperature = 25.0f;
+  EXPECT_EQ(scene_prop_variant(&stands), 5);
+  g_match_environment.temperature = 2.0f;
+  EXPECT_EQ(scene_prop_variant(&stands), 11) << "cold: six on";
+  stands.data[0] = 2;  // side 1: variant 24 draws among four
+  for (int i = 0; i < 20; ++i) {
+    const int v = scene_prop_variant(&stands);
+    EXPECT_TRUE(v == 25 || v == 23) << v;
+  }
+  SceneProp board;
+  board.kind = 62;
+  EXPECT_EQ(scene_prop_variant(&board), stadium_env_flag() ? 1 : 0);
+  board.kind = 3;
+  EXPECT_EQ(scene_prop_variant(&board), 0) << "no callback";
+  g_match_environment.temperature = MatchEnvironment{}.temperature;
+
+  // Placed props: placement 2, then mirrored to the other end.
+  SceneProp placed;
+  placed.placement_number = 2;
+  setup_placed_prop(&placed, placed.data);
+  EXPECT_EQ(placed.placed, 1);
+  EXPECT_FLOAT_EQ(placed.placement[0], 3174.4f);
+  EXPECT_FLOAT_EQ(placed.placement[2], 742.4f);
+  EXPECT_FLOAT_EQ(placed.placement[5], 2.356194f);
+  placed.placement_number = 7;
+  placed.data[1] = 1;
+  setup_placed_prop(&placed, placed.data);
+  EXPECT_FLOAT_EQ(placed.placement[0], -3174.4f);
+  EXPECT_FLOAT_EQ(placed.placement[2], -742.4f);
+  EXPECT_NEAR(placed.placement[5], 2.356194f - 3.14159265f, 1e-5f) << "turned half round, kept in -pi..pi";
+  placed.placement_number = 200;
+  setup_placed_prop(&placed, placed.data);
+  EXPECT_FLOAT_EQ(placed.placement[2], -1996.8f) << "a number past the table takes the last placement";
+  reset_scene_props();
+  reset_match_teams();
+}

@@ -483,6 +483,41 @@ TEST_F(ModelRenderTest, TextureSlotsAndTheirUvTransform) {
   TexRelease(image);
 }
 
+// A mesh that binds no texture draws in its own colour, not in the texture
+// the mesh drawn before it bound.
+TEST_F(ModelRenderTest, AnUntexturedMeshDoesNotInheritTheLastTexture) {
+  ImageBuffer* image = image_create(nullptr, 700, kImageType32Bit, 2, 2);
+  ASSERT_NE(image, nullptr);
+  const std::uint8_t red[4] = {255, 0, 0, 128};
+  for (int i = 0; i < 4; ++i) std::memcpy(static_cast<std::uint8_t*>(image_pixels(image)) + 4 * i, red, 4);
+  ASSERT_EQ(TexAdd(image), 0);
+  std::vector<std::uint8_t> textured = quad_block(0x7e9, true, {}, 0), plain = quad_block(0x7ea, false, {}, 0);
+  MeshData a{textured.data(), static_cast<std::uint32_t>(textured.size())};
+  MeshData b{plain.data(), static_cast<std::uint32_t>(plain.size())};
+  RuntimeMesh ma, mb;
+  ASSERT_EQ(mesh_instance_build(a, &ma), 0) << mesh_last_refusal();
+  ASSERT_EQ(mesh_instance_build(b, &mb), 0) << mesh_last_refusal();
+  D3DXMATRIX beside;
+  D3DXMatrixTranslation(&beside, 60, 0, kDepth);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000u | kBackground, 1.0f, 0);
+  device_->BeginScene();
+  begin_model_frame();
+  draw_model(a, &ma, at_depth());
+  draw_model(b, &mb, beside);
+  end_model_frame();
+  device_->EndScene();
+  std::vector<std::uint32_t> px(640 * 480);
+  ASSERT_TRUE(device_->read_pixels(nullptr, 0, 0, 640, 480, px.data()));
+  for (auto& p : px) p &= 0xffffff;
+  EXPECT_EQ(at(px, 240, 160), 0xFF0000u) << "the textured quad";
+  int white = 0;
+  for (int x = 240; x < 400; ++x) white += at(px, x, 160) == 0xFFFFFFu;
+  EXPECT_GT(white, 20) << "the plain quad beside it keeps its own colour";
+  mesh_instance_destroy(a, &ma);
+  mesh_instance_destroy(b, &mb);
+  TexRelease(image);
+}
+
 // A slot whose palette entry needs blending turns the device's alpha
 // blending on; the next slot without it turns it off again.
 TEST_F(ModelRenderTest, TextureBlendFlagSwitchesAlphaBlending) {
