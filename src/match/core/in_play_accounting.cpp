@@ -9,6 +9,7 @@
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/match_scores.h"
 #include "match/core/player_match_records.h"
 #include "match/core/record_reset.h"
 #include "match/core/rule_event.h"
@@ -260,6 +261,9 @@ void account_period_change() {
   }
   c.period_start = 1;
   c.period_change_minute = static_cast<std::uint8_t>(m);
+  // The kick-off's minutes by position start from here too (see
+  // record_minutes_by_position), so no minute is added twice.
+  g_match_scores.minute_counter = static_cast<std::uint16_t>(m);
   fold_possession_weights();
   if (match_decided())
     for (auto& team : g_match_statistics.players)

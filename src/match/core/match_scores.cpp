@@ -256,7 +256,10 @@ void record_minutes_by_position() {
     std::uint8_t& minutes = r->class_minutes[role_position_class(p.role)];
     minutes = static_cast<std::uint8_t>(minutes + blocks > 255 ? 255 : minutes + blocks);
   }
+  // The period-change accounting adds the minutes since the later of its own
+  // mark and this one, so both marks move on together: a minute is counted once.
   g_match_scores.minute_counter = static_cast<std::uint16_t>(now);
+  g_match_statistics.capture.period_change_minute = static_cast<std::uint8_t>(now > 255 ? 255 : now);
   set_stat_flag(1);
 }
 

@@ -9,6 +9,8 @@
 #include "match/core/match_stats.h"
 #include "match/core/sim_rate.h"
 #include "match/core/match_clock.h"
+#include "match/core/in_play_accounting.h"
+#include "match/core/match_statistics.h"
 #include "match/ai/team_positions.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
@@ -184,6 +186,16 @@ TEST(Scores, MinutesByPositionClass) {
   g_match_clock.frames_left -= 10 * frames_per_minute(0);
   record_minutes_by_position();
   EXPECT_EQ(match_record_of(g_match_players.slots[4])->class_minutes[5], 40);
+
+  // The period change and the next kick-off share one mark: the five minutes
+  // up to the period end are added once, and the kick-off at 45 adds none.
+  g_match_clock.frames_left -= 5 * frames_per_minute(0);
+  g_match_statistics.capture.minute = static_cast<std::uint8_t>(match_minute());
+  account_period_change();
+  EXPECT_EQ(match_record_of(g_match_players.slots[4])->class_minutes[5], 45);
+  EXPECT_EQ(stat_minute_counter(), 45);
+  record_minutes_by_position();
+  EXPECT_EQ(match_record_of(g_match_players.slots[4])->class_minutes[5], 45);
 }
 
 TEST(Scores, StatisticCodesMapToKinds) {
