@@ -584,3 +584,11 @@ void kit_file_arrived(int slot, int what, std::uint32_t ticket, void* data, std:
   heap_free_if_managed(data);
   finish_if_done(slot);
 }
+
+namespace {
+constexpr FileId kRefereeKitFiles[kRefereeKitFileEntries] = {};
+}  // namespace
+
+FileId referee_kit_file(std::uint32_t entry) {
+  return entry < static_cast<std::uint32_t>(kRefereeKitFileEntries) ? kRefereeKitFiles[entry] : 0;
+}

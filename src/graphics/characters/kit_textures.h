@@ -76,6 +76,13 @@ inline constexpr FileId kNumberSheetBase = 0x10c60;
 inline constexpr FileId kNameSheetBase = 0x10c70;
 inline constexpr FileId kTeamGlyphBase = 0x10d00;
 
+// The referee kit files: entry k (0..7) the kit picture of referee kit k,
+// entry k + 8 its second picture. The generated data set has no referee
+// kits, so every entry is 0 (no file) and nothing is loaded for them.
+inline constexpr int kRefereeKitFileEntries = 16;
+// File of a referee kit entry; 0 for none or an entry outside the table.
+FileId referee_kit_file(std::uint32_t entry);
+
 // Kit file header: words 1, 2, 4 and 5 are stored scrambled with the salt
 // in word 3 and kKitHeaderMask; word 4 holds kKitFileMagic once
 // unscrambled; word 7 the checksum folded with kKitChecksumConstant.

@@ -17,3 +17,19 @@ std::uint8_t referee_trait(int trait) {
   if (trait < 0 || trait >= kOfficialTraits) return 0;
   return g_match_officials.traits[0][trait];
 }
+
+MatchOfficialBodies g_match_official_bodies;
+
+void reset_match_official_bodies() { g_match_official_bodies = MatchOfficialBodies{}; }
+
+namespace {
+int official_or_referee(int official) { return official < 0 || official >= kMatchOfficials ? 0 : official; }
+}  // namespace
+
+const std::uint8_t* match_official_body(int official) {
+  return g_match_official_bodies.body[official_or_referee(official)];
+}
+
+std::uint32_t match_official_kit(int official) {
+  return g_match_official_bodies.kit_index[official_or_referee(official)];
+}

@@ -42,3 +42,24 @@ void reset_match_officials();
 const std::uint8_t* match_official_traits(int official);
 // One trait of the referee (0 for a trait beyond the block).
 std::uint8_t referee_trait(int trait);
+
+// The officials' model placement blocks (42 bytes each: the appearance
+// record of the model code, its last word two further appearance bytes) and
+// the first word of each official's kit record, the kit index (the referee's
+// chooses a referee kit file, 0..7).
+constexpr int kOfficialBodyBytes = 42;
+constexpr int kOfficialAppearanceWord = 40;
+
+// Lifetime: per match (written by match preparation with the officials);
+// reset_match_official_bodies (tests) clears them.
+struct MatchOfficialBodies {
+  std::uint8_t body[kMatchOfficials][kOfficialBodyBytes] = {};
+  std::uint32_t kit_index[kMatchOfficials] = {};
+};
+extern MatchOfficialBodies g_match_official_bodies;
+void reset_match_official_bodies();
+
+// The placement block and the kit index of an official; an official beyond
+// 3 reads the referee.
+const std::uint8_t* match_official_body(int official);
+std::uint32_t match_official_kit(int official);
