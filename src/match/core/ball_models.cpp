@@ -19,18 +19,12 @@ constexpr int kUnderBallDrawList = 0;
 
 MeshData mesh_block() { return MeshData{g_ball_models.mesh, g_ball_models.mesh_size}; }
 
-void* block_of(LoadCompletionRecord* record) {
-  const ArenaAddr data = record->words[kCompletionDataWord];
-  const std::uint32_t size = record->words[kCompletionSizeWord];
-  return data && size ? arena_ptr(data, size) : nullptr;
-}
-
 void on_mesh_loaded(LoadCompletionRecord* record) {
-  ball_mesh_loaded(block_of(record), record->words[kCompletionSizeWord]);
+  ball_mesh_loaded(loaded_block(record), record->words[kCompletionSizeWord]);
 }
 
 void on_texture_loaded(LoadCompletionRecord* record) {
-  ball_texture_loaded(block_of(record), record->words[kCompletionSizeWord]);
+  ball_texture_loaded(loaded_block(record), record->words[kCompletionSizeWord]);
 }
 
 void destroy_model(ModelInstance*& m) {
@@ -39,6 +33,12 @@ void destroy_model(ModelInstance*& m) {
   m = nullptr;
 }
 }  // namespace
+
+void* loaded_block(LoadCompletionRecord* record) {
+  const ArenaAddr data = record->words[kCompletionDataWord];
+  const std::uint32_t size = record->words[kCompletionSizeWord];
+  return data && size ? arena_ptr(data, size) : nullptr;
+}
 
 void reset_ball_models() {
   destroy_ball_models();

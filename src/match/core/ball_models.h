@@ -35,6 +35,10 @@ struct BallModels {
 extern BallModels g_ball_models;
 void reset_ball_models();
 
+// The data block a load completion delivers (null when the load failed);
+// the match models' completions share it.
+void* loaded_block(LoadCompletionRecord* record);
+
 void set_ball_model_files(const BallModelFiles& files);
 void set_ball_kind(std::uint8_t kind);
 // The mesh block of the current design when it is loaded (or its load is on

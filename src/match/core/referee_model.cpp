@@ -11,6 +11,7 @@
 #include "graphics/data/mesh_math.h"
 #include "graphics/renderer/texture_registry.h"
 #include "match/ai/match_officials.h"
+#include "match/core/ball_models.h"
 #include "match/core/environment.h"
 #include "match/core/match_player.h"
 #include "match/motion/motion_player.h"
@@ -22,18 +23,12 @@ RefereeModelData g_referee_model;
 namespace {
 CharacterModel* model_of(const MatchPlayer* referee) { return referee ? charmodel_of(referee->motion_slot) : nullptr; }
 
-void* block_of(LoadCompletionRecord* record) {
-  const ArenaAddr data = record->words[kCompletionDataWord];
-  const std::uint32_t size = record->words[kCompletionSizeWord];
-  return data && size ? arena_ptr(data, size) : nullptr;
-}
-
 void on_kit_loaded(LoadCompletionRecord* record) {
-  referee_kit_loaded(kRefereeKitTexture, block_of(record), record->words[kCompletionSizeWord]);
+  referee_kit_loaded(kRefereeKitTexture, loaded_block(record), record->words[kCompletionSizeWord]);
 }
 
 void on_kit_image_loaded(LoadCompletionRecord* record) {
-  referee_kit_loaded(kRefereeKitImageTexture, block_of(record), record->words[kCompletionSizeWord]);
+  referee_kit_loaded(kRefereeKitImageTexture, loaded_block(record), record->words[kCompletionSizeWord]);
 }
 
 ImageBuffer*& owned_image(std::uint32_t number) {
