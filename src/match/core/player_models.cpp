@@ -5,13 +5,13 @@
 #include "filesys/load_queue.h"
 #include "graphics/characters/character_caches.h"
 #include "graphics/characters/character_model.h"
+#include "graphics/characters/kit_textures.h"
 #include "graphics/characters/model_instance.h"
 #include "graphics/characters/player_appearance.h"
 #include "match/ai/team_tactics.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
-#include "match/core/match_stats.h"
 #include "match/core/player_match_records.h"
 #include "match/core/team_sheet.h"
 #include "modes/team_data.h"
@@ -77,6 +77,7 @@ void rebuild_player_models() {
   bind_all_body_models();
   bind_all_head_models();
   bind_all_face_textures();
+  bind_all_kit_textures();
   for (int id = 1; id <= kFigures; ++id) copy_marks_to_model(id);
   g_figure_model_marks.rebuild_pending = 1;
 }
@@ -87,7 +88,7 @@ int finish_player_model_rebuild() {
   build_all_charmodel_instances();
   refresh_all_charmodels();
   for (int id = 1; id <= kFigures; ++id) {
-    const std::uint32_t frames = player_contact_frames(static_cast<std::uint8_t>(id));
+    const std::uint32_t frames = contact_frames_ref(static_cast<std::uint8_t>(id));
     charmodel_set_texture_grade(charmodel_of(id), static_cast<int>(std::min<std::uint32_t>(frames, 0x7fffffff)));
   }
   g_figure_model_marks.rebuild_pending = 0;

@@ -19,9 +19,9 @@ void apply_all_model_marks();
 // (match start).
 void reset_injury_marks();
 
-// Model drawing off, then the body shapes, body and head models and face
-// textures of all figures are bound again and their marks copied to the
-// models; a rebuild is pending.
+// Model drawing off, then the body shapes, body and head models, face
+// textures and the players' kit textures of all figures are bound again and
+// their marks copied to the models; a rebuild is pending.
 void rebuild_player_models();
 // While a rebuild is pending: 1 while loads are busy; else the instances are
 // built and refreshed, each player's kit texture grade set from his

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "graphics/characters/character_model.h"
+#include "graphics/characters/kit_textures.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -26,7 +27,10 @@ class PlayerModelsTest : public ::testing::Test {
     init_player_match_records();
     for (int id : {4, 7}) charmodel_create(id);
   }
-  void TearDown() override { reset_character_models(); }
+  void TearDown() override {
+    reset_character_models();
+    reset_kit_textures();
+  }
   static MatchPlayer* figure(int id) { return &g_match_players.slots[id]; }
   static SquadPlayer& squad(int id) {
     const MatchPlayer& p = g_match_players.slots[id];
@@ -91,6 +95,26 @@ TEST_F(PlayerModelsTest, RebuildIsPendingUntilFinished) {
   EXPECT_EQ(charmodel_of(7)->look.option_h & 3, 2);
   EXPECT_EQ(finish_player_model_rebuild(), 0);  // no load waiting
   EXPECT_EQ(g_figure_model_marks.rebuild_pending, 0);
+}
+
+TEST_F(PlayerModelsTest, RebuildBindsEachPlayersKitOnce) {
+  reset_kit_textures();
+  std::uint8_t row[kKitRowBytes] = {};
+  row[kit_row::kTeamId] = 3;
+  KitTextureRecord& ready = g_kit_textures.records[2];
+  std::copy(std::begin(row), std::end(row), ready.row);
+  ready.state = 2;  // loaded: binding the same row queues nothing
+  for (int id : {4, 7}) {
+    charmodel_of(id)->kit_row = row;
+    charmodel_of(id)->state = 1;
+  }
+  rebuild_player_models();
+  rebuild_player_models();  // a second rebuild drops the old references first
+  EXPECT_EQ(kit_record_of(4), 2);
+  EXPECT_EQ(kit_record_of(7), 2);
+  EXPECT_EQ(ready.refs, 2);
+  EXPECT_EQ(g_kit_textures.loads_queued, 0);
+  EXPECT_EQ(finish_player_model_rebuild(), 0);
 }
 
 TEST_F(PlayerModelsTest, RecordResetSwapsLinksAndClearsBeforePlay) {
