@@ -26,6 +26,7 @@
 #include "sound/sound.h"
 #include "sound/sound_output.h"
 #include "sound/stream_channels.h"
+#include "ui2d/loading_screen.h"
 #include "ui2d/ui2d.h"
 
 SystemModeRecord g_system_mode;
@@ -457,7 +458,7 @@ void mode_title() {
     default:
       if (title_result() == 1) {
         release_title_module();
-        end_loading_screen(0);
+        hide_loading_screen(0);
         set_system_mode(0, kModeFrontEnd);
       } else {
         set_system_mode(0, kModeTitle);

@@ -185,7 +185,6 @@ void remove_object(GameObject* object) {
 
 // The other subsystems' name for taking the loading screen down (frames 0:
 // the default speed): 1 once it has finished or none is open.
-int end_loading_screen(int frames) { return hide_loading_screen(frames); }
 // The start-up load of the loading indicator's layout.
 void register_text_layer_resource() { load_layout_file_default(kLoadingLayoutFile); }
 // The 2D services when the start-up reaches the menus: the loading screen

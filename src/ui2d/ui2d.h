@@ -55,7 +55,6 @@ void glyph_escape_4(const char* letter);
 void glyph_escape_5(const char* letter);
 void glyph_escape_6(const char* letter);
 
-int end_loading_screen(int frames);
 // True while the loading screen runs (its state above 1).
 int loading_screen_running();
 void register_text_layer_resource();
