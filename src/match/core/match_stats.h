@@ -1,6 +1,5 @@
-// Per-player match records and the statistics module as the match frame and
-// the score layer use them. Least behaviour so far: no per-player statistic
-// is recorded, so every sum is 0.
+// The statistics module's calls as the match frame, the out-of-play handling
+// and the score layer use them.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include "match/core/active_player_pair.h"
 #include "match/core/out_of_play.h"
+#include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
 
 namespace {
@@ -103,6 +104,14 @@ TEST_F(OutOfPlay, GoalCreditsScorerAssistAndOwnGoal) {
   EXPECT_EQ(credit_goal(), 10);
   EXPECT_EQ(g_match_flow.goal_credit_own, 0);
   EXPECT_EQ(g_match_flow.goal_assist, 9);
+  // A scorer who has spent 60 frames in contact states made the goal himself.
+  contact_frames_ref(10) = 60;
+  credit_goal();
+  EXPECT_EQ(g_match_flow.goal_assist, 255);
+  contact_frames_ref(10) = 59;
+  credit_goal();
+  EXPECT_EQ(g_match_flow.goal_assist, 9);
+  contact_frames_ref(10) = 0;
   // After a touch by an opponent the pass does not count as an assist.
   g_ball_play.touch_ids[1] = 15;
   credit_goal();
