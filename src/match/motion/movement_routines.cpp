@@ -212,11 +212,8 @@ int run_steer_step(MatchPlayer* p, std::uint16_t w, std::int32_t v) {
   };
   switch (mp->motion_id) {
     case 43:
-      if (g <= 32) {
-        if (side_step_timer(p) == 0) return 1;
-      } else if (mp->mirror != s) {
-        return 1;
-      }
+      if (g <= 32 && side_step_timer(p) == 0) return 1;
+      if (mp->mirror != s) return 1;
       if (g <= 0x800) side_step_timer(p) += 1;
       else if (side_step_timer(p) <= t2) switch_to(45, -1);
       break;
@@ -225,11 +222,8 @@ int run_steer_step(MatchPlayer* p, std::uint16_t w, std::int32_t v) {
       else if (side_step_timer(p) <= t2) switch_to(43, motion_progress(mp) + 1000);
       break;
     case 194:
-      if (g <= 32) {
-        if (side_step_timer(p) == 0) return 1;
-      } else if (mp->mirror == s) {
-        return 1;
-      }
+      if (g <= 32 && side_step_timer(p) == 0) return 1;
+      if (mp->mirror == s) return 1;
       s ^= 1;
       if (g <= 0x800) side_step_timer(p) += 1;
       else if (side_step_timer(p) <= t2) switch_to(195, -1);
@@ -242,11 +236,8 @@ int run_steer_step(MatchPlayer* p, std::uint16_t w, std::int32_t v) {
       break;
     }
     case 196:
-      if (g <= 32) {
-        if (side_step_timer(p) == 0) return 1;
-      } else if (mp->mirror != s) {
-        return 1;
-      }
+      if (g <= 32 && side_step_timer(p) == 0) return 1;
+      if (mp->mirror != s) return 1;
       if (g <= 0x800) side_step_timer(p) += 1;
       else if (side_step_timer(p) <= t2) switch_to(197, motion_progress(mp));
       break;
