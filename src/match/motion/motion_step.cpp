@@ -835,6 +835,90 @@ struct UpdateRule {
   bool Mf() const { return motion_finished(mp); }
 };
 
+// The common shape of most rules: the resume first (ending the frame when
+// it reports the motion ended, or looked past), the wanted turn up to the
+// key frame (by the turn step or fast) with or without the step, and after
+// the key frame a turn spread over the motion or over its frames after the
+// key frame, then the step.
+enum class Resume : std::uint8_t { kNone, kEnds, kIgnored };
+enum class StepToKey : std::uint8_t { kNone, kAlways, kIfMoving };
+enum class AfterKey : std::uint8_t { kStepOnly, kTurnOverMotion, kTurnAfterKey };
+struct KeyRule {
+  Resume resume;
+  bool fast;
+  StepToKey step;
+  AfterKey after = AfterKey::kStepOnly;
+  int degrees = 0;
+  bool with_mirror = true;
+};
+
+bool key_rule(std::uint16_t id, KeyRule& r) {
+  using R = Resume;
+  using S = StepToKey;
+  using A = AfterKey;
+  switch (id) {
+    case 11: case 549: r = {R::kEnds, false, S::kAlways, A::kTurnOverMotion, 180}; return true;
+    case 13: r = {R::kEnds, false, S::kAlways, A::kTurnOverMotion, 60}; return true;
+    case 15: case 201: case 713: r = {R::kEnds, true, S::kAlways}; return true;
+    case 37: case 221: r = {R::kNone, false, S::kNone, A::kTurnOverMotion, 180}; return true;
+    case 203: case 236: case 242: case 548: r = {R::kEnds, false, S::kAlways, A::kTurnOverMotion, 135}; return true;
+    case 212: case 252: case 551: r = {R::kEnds, false, S::kAlways, A::kTurnOverMotion, 90}; return true;
+    case 580: r = {R::kEnds, false, S::kAlways, A::kTurnOverMotion, 45, false}; return true;
+    case 582: r = {R::kEnds, false, S::kAlways, A::kTurnOverMotion, 45}; return true;
+    case 255: case 256: r = {R::kIgnored, false, S::kAlways, A::kTurnOverMotion, 90}; return true;
+    case 207: r = {R::kNone, true, S::kNone, A::kTurnOverMotion, 30, false}; return true;
+    case 213: r = {R::kEnds, true, S::kNone, A::kTurnOverMotion, 75}; return true;
+    case 214: r = {R::kEnds, true, S::kNone, A::kTurnOverMotion, 15}; return true;
+    case 223: r = {R::kEnds, false, S::kNone, A::kTurnOverMotion, 90}; return true;
+    case 257: r = {R::kEnds, false, S::kNone, A::kTurnAfterKey, 135}; return true;
+    case 259: r = {R::kEnds, false, S::kNone, A::kTurnOverMotion, 180}; return true;
+    case 225: r = {R::kNone, false, S::kNone, A::kTurnOverMotion, 10}; return true;
+    case 226: case 229: case 230: case 397: r = {R::kNone, false, S::kNone, A::kTurnOverMotion, 90}; return true;
+    case 750: r = {R::kNone, false, S::kNone, A::kTurnOverMotion, 30}; return true;
+    case 556: case 752: case 756: r = {R::kNone, false, S::kNone, A::kTurnOverMotion, 45}; return true;
+    case 584: r = {R::kNone, false, S::kNone, A::kTurnOverMotion, 5}; return true;
+    case 775: case 779: r = {R::kIgnored, false, S::kNone, A::kTurnOverMotion, 90}; return true;
+    case 585: r = {R::kIgnored, false, S::kNone, A::kTurnOverMotion, 15}; return true;
+    case 245: r = {R::kNone, false, S::kAlways, A::kTurnOverMotion, 18}; return true;
+    case 241: case 247: r = {R::kNone, false, S::kIfMoving, A::kTurnOverMotion, 45}; return true;
+    case 360: r = {R::kEnds, false, S::kIfMoving, A::kTurnOverMotion, 22}; return true;
+    case 396: r = {R::kEnds, false, S::kIfMoving, A::kTurnOverMotion, 90}; return true;
+    case 516: r = {R::kEnds, false, S::kIfMoving, A::kTurnOverMotion, 18, false}; return true;
+    case 394: case 492: case 493: case 494: r = {R::kNone, false, S::kNone, A::kTurnAfterKey, 90, false}; return true;
+    case 495: r = {R::kNone, false, S::kNone, A::kTurnAfterKey, 90}; return true;
+    case 398: r = {R::kNone, true, S::kNone, A::kTurnOverMotion, 180, false}; return true;
+    case 689: r = {R::kNone, true, S::kNone, A::kTurnOverMotion, 330, false}; return true;
+    case 690: r = {R::kNone, true, S::kNone, A::kTurnAfterKey, 180, false}; return true;
+    case 208: case 237: case 253: case 776: case 778: r = {R::kEnds, false, S::kAlways}; return true;
+    case 209: case 210: case 399: case 515: case 773: r = {R::kEnds, false, S::kNone}; return true;
+    case 218: case 220: case 222: case 235: case 581: r = {R::kEnds, true, S::kNone}; return true;
+    case 224: case 712: r = {R::kNone, true, S::kNone}; return true;
+    case 304: case 371: case 448: case 451: case 454: case 480: case 765: case 768: case 769: case 794: case 797 ... 801:
+    case 826: case 840: case 850: case 859: case 869: case 882: case 887:
+      r = {R::kNone, false, S::kNone};
+      return true;
+    case 204: case 206: case 211: case 215 ... 217: case 219: case 227: case 228: case 254:
+      r = {R::kNone, false, S::kIfMoving};
+      return true;
+    case 442 ... 446: case 517: case 683 ... 688: r = {R::kEnds, false, S::kIfMoving}; return true;
+    default: return false;
+  }
+}
+
+void apply_key_rule(UpdateRule& u, const KeyRule& r) {
+  if (r.resume == Resume::kEnds && u.F0()) return;
+  if (r.resume == Resume::kIgnored) u.F0();
+  if (u.upK()) {
+    if (r.fast) u.Wf();
+    else u.W();
+    if (r.step == StepToKey::kAlways || (r.step == StepToKey::kIfMoving && motion_is_moving(u.mp->motion_id))) u.S();
+    return;
+  }
+  if (r.after == AfterKey::kTurnOverMotion) u.T(r.degrees, r.with_mirror);
+  else if (r.after == AfterKey::kTurnAfterKey) u.TK(r.degrees, r.with_mirror);
+  u.S();
+}
+
 }  // namespace
 
 void player_motion_update(MatchPlayer* p) {
@@ -845,6 +929,11 @@ void player_motion_update(MatchPlayer* p) {
     return;
   }
   UpdateRule u(p, mp);
+  KeyRule rule;
+  if (key_rule(id, rule)) {
+    apply_key_rule(u, rule);
+    return;
+  }
   switch (id) {
     case 4: case 5: case 36: case 44: case 72: case 126 ... 128: case 264: case 265: case 359: case 368: case 389:
     case 390: case 392: case 425 ... 429: case 543 ... 547: case 557: case 559 ... 561: case 568: case 605: case 707:
@@ -880,21 +969,9 @@ void player_motion_update(MatchPlayer* p) {
       }
       u.S();
       return;
-    case 11: case 549:
-      if (u.F0()) return;
-      if (u.upK()) u.W();
-      else u.T(180, true);
-      u.S();
-      return;
     case 12: case 550:
       if (u.F < 16) u.W();
       else u.T(90, true);
-      u.S();
-      return;
-    case 13:
-      if (u.F0()) return;
-      if (u.upK()) u.W();
-      else u.T(60, true);
       u.S();
       return;
     case 14:
@@ -906,19 +983,6 @@ void player_motion_update(MatchPlayer* p) {
         p->turn_step = 546;
         u.t(true);
       }
-      u.S();
-      return;
-    case 15: case 201: case 713:
-      if (u.F0()) return;
-      if (u.upK()) u.Wf();
-      u.S();
-      return;
-    case 37: case 221:
-      if (u.upK()) {
-        u.W();
-        return;
-      }
-      u.T(180, true);
       u.S();
       return;
     case 119: case 123: case 124: case 133 ... 135: case 138: case 141: case 142: case 144: case 149: case 151:
@@ -979,38 +1043,6 @@ void player_motion_update(MatchPlayer* p) {
     case 506: u.T(45, false); u.S(); return;
     case 667: u.T(180, false); u.S(); return;
     case 982: u.T(10, true); u.S(); return;
-    case 304: case 371: case 448: case 451: case 454: case 480: case 765: case 768: case 769: case 794: case 797 ... 801:
-    case 826: case 840: case 850: case 859: case 869: case 882: case 887:
-      if (u.upK()) u.W();
-      else u.S();
-      return;
-    case 224: case 712:
-      if (u.upK()) u.Wf();
-      else u.S();
-      return;
-    case 218: case 220: case 222: case 235: case 581:
-      if (u.F0()) return;
-      if (u.upK()) u.Wf();
-      else u.S();
-      return;
-    case 208: case 237: case 253: case 776: case 778:
-      if (u.F0()) return;
-      if (u.upK()) u.W();
-      u.S();
-      return;
-    case 209: case 210: case 399: case 515: case 773:
-      if (u.F0()) return;
-      if (u.upK()) u.W();
-      else u.S();
-      return;
-    case 204: case 206: case 211: case 215 ... 217: case 219: case 227: case 228: case 254:
-      if (u.upK()) {
-        u.W();
-        if (motion_is_moving(id)) u.S();
-      } else {
-        u.S();
-      }
-      return;
     case 839: case 845:
       if (u.upK()) u.W();
       if (u.Mf()) return;
@@ -1031,6 +1063,292 @@ void player_motion_update(MatchPlayer* p) {
         p->turn_step = static_cast<std::uint16_t>((id == 674 ? 0x6000 : 0x4000) / safe_divisor(motion_length(id) - 2));
       u.t(true);
       u.S();
+      return;
+    case 89:
+      if (angle_distance(p->facing, p->wanted_angle) < p->turn_step) p->facing = p->wanted_angle;
+      else u.t(true);
+      if (u.F > 10) u.S();
+      return;
+    case 120: case 121: case 122: case 130: case 150: case 570: case 574: case 575: case 612:
+      if (id == 121 || id == 122) u.TK(45, false);
+      else u.T(id == 120 ? 135 : id == 574 ? 45 : (id == 570 || id == 612) ? 180 : 90, false);
+      if (u.F > u.W1) u.S();
+      return;
+    case 166:
+      u.TK(90, false);
+      if (u.F > u.W1) u.S();
+      else p->speed = p->speed * 98 / 100;
+      return;
+    case 168: case 465:
+      p->turn_step = degrees_per_motion_frame(id, id == 168 ? 50 : 130);
+      u.t(false);
+      u.S();
+      return;
+    case 202: case 234:
+      if (u.F0()) return;
+      if (u.F <= 16) {
+        u.W();
+        return;
+      }
+      u.T(90, true);
+      u.S();
+      return;
+    case 231: case 586:
+      rise_to_ball_at_key_frame(p);
+      if (u.upK()) {
+        u.W();
+        if (motion_is_moving(id)) u.S();
+      } else {
+        u.S();
+      }
+      return;
+    case 232:
+      if (!u.upK() && u.F <= 58) {
+        p->turn_step = static_cast<std::uint16_t>(16384 / safe_divisor(58 - u.K));
+        u.t(true);
+        u.S();
+      }
+      rise_to_ball_at_key_frame(p);
+      return;
+    case 233:
+      if (u.F0()) return;
+      if (u.F <= 18) {
+        u.W();
+        return;
+      }
+      u.T(135, true);
+      u.S();
+      return;
+    case 243:
+      if (u.Mf()) return;
+      u.W();
+      if (u.F <= 16) {
+        u.W();
+        return;
+      }
+      u.S();
+      u.t(true);
+      return;
+    case 244:
+      if (u.F <= 28) u.W();
+      if (motion_at_frame(mp, 17)) p->wanted_angle = a16(mp->mirror ? p->facing + 5460 : p->facing - 5460);
+      if (u.F > 16) u.S();
+      return;
+    case 248:
+      if (u.Mf()) return;
+      if (u.upK()) u.W();
+      else u.T(135, true);
+      u.S();
+      return;
+    case 250:
+      if (u.upK()) u.W();
+      if (u.F >= 42 && u.F <= 58) p->facing = a16(mp->mirror ? p->facing - 511 : p->facing + 511);
+      u.S();
+      return;
+    case 251:
+      if (u.F <= 16) u.W();
+      else u.T(45, true);
+      u.S();
+      return;
+    case 258:
+      if (motion_at_frame(mp, 17)) {
+        p->wanted_angle = a16(mp->mirror ? p->facing - 8192 : p->facing + 8192);
+        p->turn_step = turn_step_after_key_frame(p, 45);
+      }
+      u.W();
+      if (u.F > 16) u.S();
+      return;
+    case 260: case 262:
+      finish_motion_and_resume(p);
+      if (u.upK()) {
+        u.W();
+        return;
+      }
+      if (u.F <= (id == 260 ? 40 : 20)) {
+        p->turn_step = id == 260 ? 614 : 819;
+        u.t(true);
+      }
+      u.S();
+      return;
+    case 261: case 934:
+      if (u.F0()) return;
+      if (u.F < u.K) {
+        u.W();
+        if (id == 934) u.S();
+        return;
+      }
+      u.T(215, true);
+      u.S();
+      return;
+    case 305:
+      if (u.F0()) return;
+      if (u.upK()) {
+        u.W();
+        if (motion_is_moving(id)) u.S();
+      } else {
+        u.T(42, false);
+        u.S();
+      }
+      rise_to_ball_at_key_frame(p);
+      return;
+    case 376:
+      u.T(45, false);
+      if (u.F >= u.W1) u.S();
+      return;
+    case 386:
+      u.T(25, false);
+      if (u.Mf()) return;
+      u.S();
+      return;
+    case 395:
+      if (u.upK()) {
+        u.Wf();
+        return;
+      }
+      if (u.F >= u.K + 3 && mp->rate < g_motion_table.base_rate) mp->rate = g_motion_table.base_rate;
+      u.T(98, true);
+      u.S();
+      return;
+    case 430:
+      if (u.F > 52) p->turn_step = 0;
+      u.t(false);
+      u.S();
+      return;
+    case 437:
+      if (u.F <= u.W1) {
+        p->turn_step = static_cast<std::uint16_t>(39130 / safe_divisor(u.W1));
+        u.t(false);
+        return;
+      }
+      u.S();
+      return;
+    case 449: case 777:
+      if (u.upK()) u.W();
+      else u.T(45, false);
+      u.S();
+      finish_motion_and_resume(p);
+      return;
+    case 452: case 453: case 469: case 471: case 472: case 502: case 511: case 791: case 792: case 803: case 804:
+    case 807 ... 810: case 812 ... 815:
+      if (u.Mf()) return;
+      u.W();
+      p->contact_kind = 0;
+      if (!u.upK()) u.S();
+      return;
+    case 496: case 497:
+      u.W();
+      if (motion_at_frame(mp, 16)) {
+        p->turn_step = turn_step_after_key_frame(p, 90);
+        if (g_ball_play.ball_owner == p->id) {
+          const int i = E(16);
+          p->wanted_angle = angle_to_point(p->x, p->z, g_ball.prediction.x[i], g_ball.prediction.z[i]);
+        } else {
+          u.t(true);
+        }
+      }
+      p->step_word = p->facing;
+      if (!u.upK()) u.S();
+      return;
+    case 563: case 774:
+      if (u.upK()) p->facing = toward(p->wanted_angle, p->facing, 1536);
+      u.S();
+      finish_motion_and_resume(p);
+      return;
+    case 583:
+      if (u.F0()) return;
+      if (!u.upK()) p->turn_step = static_cast<std::uint16_t>(16384 / safe_divisor(motion_length(id) - 2));
+      u.t(true);
+      u.S();
+      return;
+    case 754: case 927: case 928:
+      if (u.upK()) {
+        p->facing = toward(p->wanted_angle, p->facing, p->turn_step);
+        p->move_speed = p->speed;
+        return;
+      }
+      approach_move_speed(p, record_travel_speed(motion_record(id)), 6);
+      u.S();
+      return;
+    case 755:
+      if (u.upK()) {
+        u.W();
+        p->move_speed = p->speed;
+        return;
+      }
+      u.TK(45, false);
+      approach_move_speed(p, record_travel_speed(motion_record(id)), 6);
+      u.S();
+      return;
+    case 762:
+      if (u.upK()) p->facing = toward(p->wanted_angle, p->facing, p->turn_step);
+      else u.TK(60, true);
+      u.S();
+      return;
+    case 793: case 891:
+      if (u.upK()) u.W();
+      else u.S();
+      p->step_word = p->move_angle;
+      return;
+    case 835: case 841: case 858: case 860: case 864:
+      if (u.F <= 10) {
+        u.W();
+        return;
+      }
+      if (u.F >= 25) {
+        const int i = E(4);
+        p->facing = toward(angle_to_point(p->x, p->z, g_ball.prediction.x[i], g_ball.prediction.z[i]), p->facing,
+                           p->turn_step);
+      }
+      u.S();
+      return;
+    case 870:
+      u.W();
+      if (u.F > 10) p->speed = p->speed * 90 / 100;
+      return;
+    case 872:
+      if (u.upK()) return;
+      {
+        const int i = E(4);
+        p->wanted_angle = angle_to_point(p->x, p->z, g_ball.prediction.x[i], g_ball.prediction.z[i]);
+      }
+      p->turn_step = turn_step_after_key_frame(p, 45);
+      u.W();
+      u.S();
+      return;
+    case 888:
+      if (u.upK()) {
+        u.W();
+        return;
+      }
+      if (motion_at_frame(mp, 20)) {
+        if (g_ball_play.ball_owner == p->id) {
+          const int i = E(16);
+          p->wanted_angle = angle_to_point(p->x, p->z, g_ball.prediction.x[i], g_ball.prediction.z[i]);
+          p->turn_step = 640;
+        } else {
+          p->turn_step = 0;
+        }
+      }
+      if (u.F > 25) p->facing = toward(p->wanted_angle, p->facing, p->turn_step);
+      u.S();
+      p->step_word = p->facing;
+      return;
+    case 889:
+      u.W();
+      if (!u.upK()) u.S();
+      if (motion_at_frame(mp, 16)) {
+        if (g_ball_play.ball_owner == p->id) {
+          const int i = E(16);
+          p->wanted_angle = angle_to_point(p->x, p->z, g_ball.prediction.x[i], g_ball.prediction.z[i]);
+        }
+        p->turn_step = 640;
+      }
+      p->step_word = p->move_angle;
+      return;
+    case 892:
+      u.W();
+      if (!u.upK()) u.S();
+      p->step_word = p->facing;
       return;
     case 706:
       p->speed = p->speed * 9 / 10;

@@ -58,6 +58,20 @@ bool follow_wanted(MatchPlayer* p, std::uint16_t a, std::uint16_t compare, std::
   return false;
 }
 
+// The slowed run of motions 276, 300 and 421: 85 percent a frame, a stand
+// below 1024.
+int decay_to_stand(MatchPlayer* p, bool reblend_stand) {
+  p->speed = p->speed * 85 / 100;
+  if (p->speed < 1024) {
+    start(p, 0, 0);
+    if (reblend_stand) reblend(p, 4);
+    end_turn(p);
+    return 0;
+  }
+  turn_lock(p) = 2;
+  return 1;
+}
+
 }  // namespace
 
 int continue_turn_motion(MatchPlayer* p, std::uint16_t a, std::int32_t d) {
@@ -220,15 +234,7 @@ int continue_turn_motion(MatchPlayer* p, std::uint16_t a, std::int32_t d) {
       if (mp->frame > end2) {
         const std::uint16_t across = a16(mp->mirror ? p->move_angle - 0x4000 : p->move_angle + 0x4000);
         p->facing = toward_scaled(toward(angle_to_ball_point(p, E(4)), across, 4096), p->facing, 4096);
-        p->speed = p->speed * 85 / 100;
-        if (p->speed < 1024) {
-          start(p, 0, 0);
-          reblend(p, 4);
-          end_turn(p);
-          return 0;
-        }
-        turn_lock(p) = 2;
-        return 1;
+        return decay_to_stand(p, true);
       }
       return threshold_check(p, a, d, h);
     case 288:
@@ -272,16 +278,7 @@ int continue_turn_motion(MatchPlayer* p, std::uint16_t a, std::int32_t d) {
       end_turn(p);
       return threshold_check(p, a, d, h);
     case 300: case 421:
-      if (turn_lock(p)) {
-        p->speed = p->speed * 85 / 100;
-        if (p->speed < 1024) {
-          start(p, 0, 0);
-          end_turn(p);
-          return 0;
-        }
-        turn_lock(p) = 2;
-        return 1;
-      }
+      if (turn_lock(p)) return decay_to_stand(p, false);
       return threshold_check(p, a, d, h);
     case 303:
       p->facing = toward_scaled(p->stored_direction, p->facing, 4096);
