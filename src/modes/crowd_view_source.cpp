@@ -1,16 +1,20 @@
 // What the crowd sees of the match, read from the match records once per
 // crowd tick. Answers that the match does not keep yet (replays, highlights,
-// the pause and the presentation sequence, fouls' restart stages) stay at
-// their "nothing happening" values.
+// the pause and the presentation sequence, substitutions, injuries, the
+// ratings of interceptions, the fouls' restart stages) stay at their
+// "nothing happening" values.
 #include "modes/crowd_view_source.h"
 
 #include <cstring>
 
 #include "match/core/ball.h"
 #include "match/core/match_clock.h"
+#include "match/core/fouls.h"
+#include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_scores.h"
+#include "match/core/restarts.h"
 #include "match/core/rule_event.h"
 #include "match/core/shootout.h"
 #include "match/core/sim_rate.h"
@@ -89,6 +93,14 @@ void fill_crowd_view(CrowdMatchView& v) {
   v.match_winner = match_winner();
   v.score_shown[0] = team_score_shown(0);
   v.score_shown[1] = team_score_shown(1);
+  v.restart_taker = g_match_flow.restart_taker;
+  v.restart_second = g_match_flow.restart_second;
+  v.scoring_team = g_match_flow.scoring_team == 255 ? 0 : g_match_flow.scoring_team;
+  v.throw_in_restart = restart_is_throw_in() ? 1 : 0;
+  v.corner_restart = restart_is_corner() ? 1 : 0;
+  v.goal_kick_restart = restart_is_goal_kick() ? 1 : 0;
+  v.free_kick_restart = restart_is_free_kick() || restart_is_direct_kick() ? 1 : 0;
+  v.foul_card_kind = g_foul_watch.called.card_level;
   v.shootout_result = g_shootout.kick_result;
   v.shootout_keeper = g_shootout.keeper_id;
   v.shootout_taker = g_shootout.kicker_id;

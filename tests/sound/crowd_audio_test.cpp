@@ -100,3 +100,4 @@ TEST_F(CrowdAudioTest, ScriptedGoalHoldsWhistleBedAndRoar) {
 }
 
 }  // namespace
+
