@@ -53,6 +53,18 @@ constexpr std::int32_t kFullRun = 6400;
 constexpr std::uint32_t kMotionTurn = 7168;
 constexpr std::uint8_t kBallControlled = 5;
 
+// One slowing step toward the target t. A step that would pass 0 ends at 0,
+// even when t is above 0 (the next call accelerates again): the game relies
+// on this quirk.
+void slow_toward(std::int32_t& v, std::int32_t t, std::int32_t step) {
+  if (v > step) {
+    v -= step;
+    if (v < t) v = t;
+  } else {
+    v = 0;
+  }
+}
+
 bool pitch_flagged() { return (g_pitch_condition.pitch_condition_bits & 1) != 0; }
 std::int32_t rate_frames(std::int32_t b) { return b * static_cast<std::int32_t>(g_sim_rate.sim_fps) / 60; }
 
@@ -303,14 +315,7 @@ std::int32_t approach_speed(MatchPlayer* p, std::int32_t t, std::int32_t b) {
     if (pitch_flagged()) d = d * 11 / 10;
     if (motion_id_of(p) == 276) d = d * 6 / 10;
     const std::int32_t step = full / safe_divisor(d);
-    // Slowing past the target ends at 0, not at the target: the next call
-    // accelerates again. The game relies on this.
-    if (p->speed > step) {
-      p->speed -= step;
-      if (p->speed < t) p->speed = t;
-    } else {
-      p->speed = 0;
-    }
+    slow_toward(p->speed, t, step);
     return step;
   }
   const int team = p->team & 1;
@@ -329,12 +334,7 @@ std::int32_t approach_speed_capped(MatchPlayer* p, std::int32_t t, std::int32_t 
     d = d * 3 / 2;
     if (pitch_flagged()) d = d * 11 / 10;
     const std::int32_t step = std::min<std::int32_t>(full / safe_divisor(d), 512);
-    if (p->speed > step) {
-      p->speed -= step;
-      if (p->speed < t) p->speed = t;
-    } else {
-      p->speed = 0;
-    }
+    slow_toward(p->speed, t, step);
     return step;
   }
   p->speed += std::min<std::int32_t>(full / safe_divisor(d), 512);
@@ -352,12 +352,7 @@ std::int32_t approach_move_speed(MatchPlayer* p, std::int32_t t, std::int32_t b)
     d = d * 3 / 2;
     if (pitch_flagged()) d = d * 11 / 10;
     const std::int32_t step = level(p, kFullRun) / safe_divisor(d);
-    if (p->move_speed > step) {
-      p->move_speed -= step;
-      if (p->move_speed < t) p->move_speed = t;
-    } else {
-      p->move_speed = 0;
-    }
+    slow_toward(p->move_speed, t, step);
     return step;
   }
   p->move_speed += t / safe_divisor(d);
