@@ -343,17 +343,18 @@ void limit_corners(CamVec* target, float w) {
   target->z = clampf(target->z, -kCornerZ, kCornerZ);
   P2 V[6];
   int n = 0;
-  const P2 near_left = view_edge_point({-kCornerX, kCornerZ}, {-kCornerDirX, kCornerDirZ}, 0.0f, w);
-  const P2 near_right = view_edge_point({kCornerX, kCornerZ}, {kCornerDirX, kCornerDirZ}, 0.0f, w);
-  const P2 far_right = view_edge_point({kCornerX, -kCornerZ}, {kCornerDirX, -kCornerDirZ}, 0.0f, w);
-  const P2 far_left = view_edge_point({-kCornerX, -kCornerZ}, {-kCornerDirX, -kCornerDirZ}, 0.0f, w);
+  // The near side is the goal-line side at negative z.
+  const P2 near_left = view_edge_point({-kCornerX, -kCornerZ}, {-kCornerDirX, -kCornerDirZ}, 0.0f, w);
+  const P2 near_right = view_edge_point({kCornerX, -kCornerZ}, {kCornerDirX, -kCornerDirZ}, 0.0f, w);
+  const P2 far_right = view_edge_point({kCornerX, kCornerZ}, {kCornerDirX, kCornerDirZ}, 0.0f, w);
+  const P2 far_left = view_edge_point({-kCornerX, kCornerZ}, {-kCornerDirX, kCornerDirZ}, 0.0f, w);
   V[n++] = near_left;
   if (c.eye.x > std::min(near_left.x, near_right.x) && c.eye.x < std::max(near_left.x, near_right.x))
-    V[n++] = view_edge_point({c.eye.x, kMiddleZ}, {0.0f, 1.0f}, 0.0f, w);
+    V[n++] = view_edge_point({c.eye.x, -kMiddleZ}, {0.0f, -1.0f}, 0.0f, w);
   V[n++] = near_right;
   V[n++] = far_right;
   if (c.eye.x > std::min(far_left.x, far_right.x) && c.eye.x < std::max(far_left.x, far_right.x))
-    V[n++] = view_edge_point({c.eye.x, -kMiddleZ}, {0.0f, -1.0f}, 0.0f, w);
+    V[n++] = view_edge_point({c.eye.x, kMiddleZ}, {0.0f, 1.0f}, 0.0f, w);
   V[n++] = far_left;
   struct Crossing {
     bool set = false;

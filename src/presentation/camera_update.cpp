@@ -87,8 +87,12 @@ void move_axis(int axis, float dt) {
       c.velocity[axis] = c.displacement[axis] = 0.0f;
       T = 60.0f;
     } else {
-      c.velocity[axis] = dt * c.velocity[axis] / (T - 60.0f);
+      // Brakes over the T - 60 seconds left: the velocity loses its share
+      // of this frame and the time counts down, so the axis comes to rest
+      // when 60 is reached.
+      c.velocity[axis] -= dt * c.velocity[axis] / (T - 60.0f);
       c.displacement[axis] = c.velocity[axis];
+      T -= dt;
     }
   } else if (T > 0.0f) {
     const float ve = axis == kAxisD ? 0.0f : c.target_motion[axis];

@@ -594,9 +594,11 @@ float load_anim_path(const CameraPathData& data) {
   return camera_clip_duration(data);
 }
 
+// The length an appended path adds: an animation's own length, or for key
+// paths the length the first path of the chain was given.
 float path_length_of(int kind, const CameraPathData& data) {
   if ((kind & 15) == 4) return data ? camera_clip_duration(data) : 0.0f;
-  return cam().path.duration;
+  return cam().path.chain_end[0];
 }
 
 // Makes chain entry i the current path, loading or preparing its data.
