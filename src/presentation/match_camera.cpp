@@ -125,9 +125,10 @@ void store_axis(int axis, float t, float h, float c) {
 
 // ---------------------------------------------------------------- record
 
+// The figures keep no cached pose of their own yet: marking the models as
+// just shown and snapping the head-look is all a cut has to refresh.
 void camera_cut_refresh() {
   for (auto& m : g_charmodels.players) m.just_shown = 1;
-  for (auto& m : g_charmodels.players) m.pose_buffer = 0;
   snap_head_look();
 }
 
@@ -868,6 +869,10 @@ struct Segment {
   float t;
 };
 Segment spline_segment(int n, float x) {
+  // Parameters come from key times in loaded data: keep them on the path
+  // (and a NaN at its start) before taking the segment number.
+  if (!(x >= 0.0f)) x = 0.0f;
+  if (x > static_cast<float>(n - 1)) x = static_cast<float>(n - 1);
   const int c = static_cast<int>(x);
   if (c < 1 || n < 4) return {0, 0, x};
   if (c < n - 2) return {c - 1, 1, x - static_cast<float>(c)};
