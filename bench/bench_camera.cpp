@@ -4,6 +4,8 @@
 // subjects (kind 15), beside the cost of the match frame itself.
 #include <benchmark/benchmark.h>
 
+#include "bench_match_world.h"
+
 #include "graphics/data/view_params.h"
 #include "match/core/ball.h"
 #include "match/core/environment.h"
@@ -21,34 +23,17 @@
 namespace {
 
 void setup_world() {
-  reset_match_state();
-  for (int i = 0; i < kMatchPlayerSlots; ++i) {
+  benchsupport::setup_match_world();
+  for (int i = 1; i < kMatchPlayerSlots; ++i) {
     MatchPlayer& p = g_match_players.slots[i];
-    p.id = static_cast<std::uint8_t>(i);
-    p.motion_slot = static_cast<std::uint8_t>(i);
-    g_motion_players.players[i].active = 1;
     p.x = (i <= 11 ? -1.0f : 1.0f) * static_cast<float>(500 + 700 * (i % 11));
     p.z = static_cast<float>(((i * 1237) % 12000) - 6000);
   }
-  g_match_environment.wind_strength = 20;
-  set_match_random_state(2024);
-  reset_play_state();
-  reset_match_clock();
-  start_period(0);
-  g_match_clock.added_time_running = 1;
-  set_game_state(0, kPhasePlay);
-  set_game_state(1, 1);
   reset_camera();
   reset_scene_camera_state();
   reset_view_camera_state();
   reset_match_camera();
   set_camera_kind_callback(change_camera_kind);
-}
-
-void launch_test_ball() {
-  MatchPlayer& kicker = g_match_players.slots[6];
-  place_ball_at_rest(kicker.x, kicker.z);
-  kick_ball(&kicker, 0x0400, 18000, 35);
 }
 
 // Moves the ball and the figures one step, so each camera frame has
@@ -92,24 +77,13 @@ void BM_MatchCameraFramingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchCameraFramingFrame);
 
-// The match frame with its camera (kind 3), the figures and the ball in
-// flight: the camera's share is the difference to the two above.
+// The match frame with its camera (kind 3) and the ball in flight; the
+// same frame without a camera kind is bench_match's BM_MatchFrameBallInFlight.
 void BM_MatchFrameWithCamera(benchmark::State& state) {
   setup_world();
   g_scene_camera.view_type = 1;
   set_camera_kind(3);
-  launch_test_ball();
-  int frames = 0;
-  for (auto _ : state) {
-    match_frame();
-    if (++frames == 60) {
-      state.PauseTiming();
-      launch_test_ball();
-      frames = 0;
-      state.ResumeTiming();
-    }
-  }
-  state.SetItemsProcessed(state.iterations());
+  benchsupport::time_match_frames(state);
 }
 BENCHMARK(BM_MatchFrameWithCamera);
 
