@@ -586,19 +586,22 @@ float read_s16(const std::uint8_t* b) {
   return static_cast<float>(static_cast<std::int16_t>(static_cast<std::uint16_t>(b[0] | (b[1] << 8))));
 }
 
+// The length of a camera animation, 0 unless its header is there to read.
+float anim_length(const CameraPathData& data) { return is_anim_data(data) ? camera_clip_duration(data) : 0.0f; }
+
 // Prepares the first animation record from a path's animation; returns its
 // length in base-rate units (0 when there is none).
 float load_anim_path(const CameraPathData& data) {
   CameraAnim& a = cam().path.anim[0];
   if (!data) return 0.0f;
   camera_anim_start(&a, data);
-  return camera_clip_duration(data);
+  return anim_length(data);
 }
 
 // The length an appended path adds: an animation's own length, or for key
 // paths the length the first path of the chain was given.
 float path_length_of(int kind, const CameraPathData& data) {
-  if ((kind & 15) == 4) return data ? camera_clip_duration(data) : 0.0f;
+  if ((kind & 15) == 4) return anim_length(data);
   return cam().path.chain_end[0];
 }
 
@@ -843,7 +846,7 @@ int step_camera_path() {
           // The next entry of the animation table follows the first.
           const CameraPathData next{p.chain[0].bytes + 4, p.chain[0].size - 4};
           start_camera_path(p.kind, next);
-          p.duration = camera_clip_duration(next);
+          p.duration = anim_length(next);
           if (p.duration == 0.0f) p.duration = 1.0f;
           c.spot_index += 1;
         } else {
