@@ -106,7 +106,9 @@ LayoutData demo_help_frame_layout_data() {
   constexpr std::uint8_t kLine[4] = {90, 100, 128, 128};
   // Frame 0: the dark strip behind the help text (y 158..186).
   LayoutFrame strip = frame_of({panel(-264, 158, 528, 30, kBar)});
-  strip.origin[2] = 400;
+  // The line's text is drawn 525 behind the frame's nearest part (the light
+  // line), so the dark strip sits further back than that.
+  strip.origin[2] = 1000;
   // Frame 1: the light line over it, and the clip rectangle of the text
   // (anchor 0, in front) with its end (anchor 1, behind).
   LayoutFrame line = frame_of({panel(-264, 155, 528, 4, kLine)});

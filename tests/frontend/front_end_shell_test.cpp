@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "frontend/frontend.h"
+#include "frontend/menu_screens.h"
+#include "frontend/pad_bindings.h"
+#include "frontend/screen_dressing.h"
+#include "graphics/device/graphics_device.h"
+#include "platform/input_scripted.h"
+#include "png_out.h"
+#include "shell/game_main.h"
+#include "sound/sound_commands.h"
+#include "support/shell_run.h"
+#include "ui2d/draw_layers.h"
+#include "ui2d/easy_help.h"
+#include "ui2d/layouts.h"
+#include "ui2d/menu_header.h"
+#include "ui2d/text_banks.h"
+#include "ui2d/text_labels.h"
+#include "ui2d/textures_2d.h"
+
+namespace {
+
+constexpr int kDikEnter = 0x1C, kDikEscape = 0x01, kDikDown = 0xD0;
+
+std::vector<std::uint32_t> screen() {
+  plat::Direct3DDevice8* device = get_d3d_device();
+  device->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
+  device->BeginScene();
+  run_update_list();
+  for (int layer : {2, 0, 3, 1}) run_draw_layer(layer);
+  device->EndScene();
+  std::vector<std::uint32_t> v(static_cast<std::size_t>(backbuffer_width()) * backbuffer_height());
+  device->read_pixels(nullptr, 0, 0, backbuffer_width(), backbuffer_height(), v.data());
+  for (auto& p : v) p &= 0xffffffu;
+  return v;
+}
+
+// Pixels of a console rectangle (x, y, w, h; origin at the centre of the
+// 512 x 448 screen) that pass a test.
+template <typename Fn>
+int count_in(const std::vector<std::uint32_t>& frame, float x, float y, float w, float h, Fn&& fn) {
+  const int bw = backbuffer_width(), bh = backbuffer_height();
+  int n = 0;
+  for (int py = 0; py < bh; ++py)
+    for (int px = 0; px < bw; ++px) {
+      const float cx = static_cast<float>(px) * 512.0f / bw - 256.0f, cy = static_cast<float>(py) * 448.0f / bh - 224.0f;
+      if (cx >= x && cx < x + w && cy >= y && cy < y + h && fn(frame[static_cast<std::size_t>(py) * bw + px])) ++n;
+    }
+  return n;
+}
+
+int red(std::uint32_t p) { return (p >> 16) & 255; }
+int green(std::uint32_t p) { return (p >> 8) & 255; }
+int blue(std::uint32_t p) { return p & 255; }
+bool gold(std::uint32_t p) { return red(p) > 170 && green(p) > 120 && blue(p) < 110 && red(p) > blue(p) + 90; }
+bool white(std::uint32_t p) { return red(p) > 200 && green(p) > 200 && blue(p) > 200; }
+bool bright(std::uint32_t p) { return red(p) > 150 && green(p) > 150 && blue(p) > 150; }
+bool navy(std::uint32_t p) { return blue(p) > red(p) + 10 && blue(p) > 25 && red(p) < 60; }
+
+std::vector<std::uint32_t> g_sounds;
+void record_sound(std::uint32_t code, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32_t* handled) {
+  g_sounds.push_back(a);
+  default_command_hook(code, a, b, c, handled);
+}
+
+void save(const std::vector<std::uint32_t>& frame, const char* name) {
+  if (const char* dir = std::getenv("KV_SCREENSHOTS"))
+    fetest::write_png(std::string(dir) + "/" + name, frame, backbuffer_width(), backbuffer_height());
+}
+
+// The front end's item positions of the generated main menu.
+constexpr float kItemX = -40.0f, kItemTop = -150.0f, kItemPitch = 30.0f;
+
+TEST(FrontEndShell, TheTitleLeadsIntoTheMainMenuDrawnFromGeneratedDataThatAnswersThePad) {
+  kvtest::ShellRun shell;
+  ASSERT_TRUE(shell.start());
+  ASSERT_TRUE(shell.run_to_mode(kModeTitle, 2000));
+  // The front end's start loaded its texts and the shared layouts.
+  for (FileId id : {0x1001a, 0x1001c, 0x10020, 0x1001d}) EXPECT_NE(find_layout_file(id), nullptr) << std::hex << id;
+  EXPECT_NE(find_text_bank(language_bank_file(2)), nullptr);
+
+  for (int i = 0; i < 800 && get_system_mode(0) == kModeTitle; ++i) shell.press_key(kDikEnter, 2);
+  ASSERT_EQ(get_system_mode(0), kModeFrontEnd);
+  for (int i = 0; i < 3000 && g_main_menu.step != 2; ++i) shell.frames(1);
+  ASSERT_EQ(g_main_menu.step, 2) << "the main menu takes input";
+  shell.frames(30);
+
+  // Built from the generated data: the shared resources, the header, the
+  // help line with item 0's help, the screen frame and the ten items.
+  EXPECT_EQ(g_front_end.resources_loaded, 1);
+  EXPECT_EQ(g_front_end.state, kFrontEndMenus);
+  EXPECT_NE(find_layout_pack(language_bundle_key(0)), nullptr);
+  EXPECT_NE(find_text_bank(language_bank_file(19)), nullptr);
+  EXPECT_EQ(g_screen_dressing.frame_kind, kFrameMenu);
+  EXPECT_EQ(g_front_end.main_menu_choice[0], 0);
+  ASSERT_NE(g_main_menu.items, nullptr);
+  EXPECT_STREQ(g_easy_help.text, "Play a single match against the computer or a friend.");
+
+  std::vector<std::uint32_t> frame = screen();
+  save(frame, "main_menu.png");
+  auto row = [](int i) { return kItemTop + kItemPitch * static_cast<float>(i); };
+  EXPECT_GT(count_in(frame, kItemX, row(0), 250, 26, gold), 2000) << "item 0 holds the cursor";
+  EXPECT_GT(count_in(frame, kItemX, row(0), 250, 26, white), 40) << "its caption";
+  EXPECT_GT(count_in(frame, kItemX, row(6), 250, 26, navy), 2000) << "item 6 at rest";
+  EXPECT_GT(count_in(frame, kItemX, row(6), 250, 26, white), 40) << "its caption";
+  EXPECT_GT(count_in(frame, -256, 158, 512, 28, bright), 40) << "the help line";
+
+  // Down moves the cursor to item 6 with the cursor sound.
+  g_sounds.clear();
+  g_sound_config.hook = record_sound;
+  shell.press_key(kDikDown, 1);
+  shell.frames(20);
+  EXPECT_EQ(g_front_end.main_menu_choice[0], 6);
+  EXPECT_STREQ(g_easy_help.text, "Change the controls, sound and display.");
+  frame = screen();
+  EXPECT_GT(count_in(frame, kItemX, row(6), 250, 26, gold), 2000) << "item 6 holds the cursor";
+  EXPECT_GT(count_in(frame, kItemX, row(0), 250, 26, navy), 2000) << "item 0 let it go";
+
+  // Decide opens item 6's sub-list on its first reachable row.
+  shell.press_key(kDikEnter, 1);
+  shell.frames(20);
+  EXPECT_EQ(g_main_menu.sub_list_open, 1);
+  EXPECT_EQ(g_front_end.menu_control[0][4], 1);
+  EXPECT_EQ(g_front_end.main_menu_choice[1], 2);
+  EXPECT_EQ(g_screen_dressing.frame_kind, kFrameSubList);
+  frame = screen();
+  save(frame, "main_menu_sub_list.png");
+  EXPECT_GT(count_in(frame, -232, -170, 140, 240, white), 60) << "the sub-list's rows";
+
+  // Back closes it again and the item list takes the pad.
+  shell.press_key(kDikEscape, 1);
+  shell.frames(20);
+  EXPECT_EQ(g_main_menu.sub_list_open, 0);
+  EXPECT_EQ(g_front_end.menu_control[0][4], 0);
+  EXPECT_EQ(g_screen_dressing.frame_kind, kFrameMenu);
+  g_sound_config.hook = default_command_hook;
+  EXPECT_FALSE(g_sounds.empty());
+  shell.stop();
+}
+
+}  // namespace
