@@ -161,9 +161,9 @@ std::int32_t resource_ready(std::int32_t key) {
   if (!in_front_end()) return 1;
   if (find(g_resource_queue.pending, key)) return 0;
   const QueuedResource* e = find(g_resource_queue.loaded, key);
-  // A key that was never queued would be polled for ever when no load of it
-  // ever finishes: it is reported at once instead.
-  if (!e) return load_finished(static_cast<FileId>(key)) ? 1 : kResourceNeverQueued;
+  // A key that was never queued could be polled for ever: it is reported at
+  // once instead.
+  if (!e) return kResourceNeverQueued;
   const FileId file =
       e->kind == kQueuedCodeModule ? static_cast<FileId>(module_file_id(e->key)) : static_cast<FileId>(key);
   return load_finished(file) ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "frontend/frontend.h"
 #include "frontend/menu_screens.h"
 #include "frontend/pad_bindings.h"
+#include "frontend/resource_queue.h"
 #include "frontend/screen_dressing.h"
 #include "graphics/device/graphics_device.h"
 #include "platform/input_scripted.h"
@@ -20,6 +21,8 @@
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/textures_2d.h"
+#include "ui2d/image_catalog.h"
+#include "shell/memory_area.h"
 
 namespace {
 
@@ -138,6 +141,37 @@ TEST(FrontEndShell, TheTitleLeadsIntoTheMainMenuDrawnFromGeneratedDataThatAnswer
   EXPECT_EQ(g_screen_dressing.frame_kind, kFrameMenu);
   g_sound_config.hook = default_command_hook;
   EXPECT_FALSE(g_sounds.empty());
+
+  // Everything the front end queued, in the order it queued it.
+  std::vector<std::pair<int, std::int32_t>> queued;
+  for (const QueuedResource* e = g_resource_queue.loaded; e; e = e->next) queued.push_back({e->kind, e->key});
+  const std::vector<std::pair<int, std::int32_t>> expected = {
+      {0, 0x300fe}, {3, 0x10289}, {3, 0x102c2}, {2, 0x102cc}, {6, 0x300ff},
+      {0, 0x30063}, {0, 0x300fd}, {0, 0x300fc}, {7, 33}};
+  EXPECT_EQ(queued, expected);
+
+  // Three minutes without input on the item list lead back to the title,
+  // and the way out frees what the front end loaded.
+  g_main_menu.idle_frames = 60 * 180 - 2;
+  ASSERT_TRUE(shell.run_to_mode(kModeTitle, 2000));
+  EXPECT_EQ(g_front_end.state, kFrontEndSetup);
+  EXPECT_EQ(g_front_end.mode_step, 0);
+  EXPECT_EQ(g_front_end.resources_loaded, 0);
+  EXPECT_EQ(g_resource_queue.loaded, nullptr);
+  EXPECT_EQ(g_resource_queue.pending, nullptr);
+  EXPECT_EQ(g_resource_queue.kept, nullptr);
+  EXPECT_EQ(find_layout_pack(0x102cc), nullptr);
+  EXPECT_EQ(find_layout_file(0x1001b), nullptr);
+  EXPECT_EQ(find_layout_file(0x10289), nullptr);
+  EXPECT_EQ(find_text_bank(language_bank_file(19)), nullptr);
+  EXPECT_EQ(find_texture_pack(0x300fe), nullptr);
+  EXPECT_EQ(find_texture(20233), nullptr);
+  EXPECT_EQ(g_pad_bindings.built, 0);
+  EXPECT_EQ(menu_header_active(), 0);
+  EXPECT_EQ(g_main_menu.items, nullptr);
+  EXPECT_FALSE(area_is_open(23));
+  EXPECT_EQ(area_live_blocks(5), 0u) << "the front end's work area is empty again";
+  EXPECT_EQ(image_catalog_loaded(1), 0) << "the moved flag catalogue is given back";
   shell.stop();
 }
 
