@@ -28,18 +28,7 @@ namespace {
 
 constexpr int kDikEnter = 0x1C, kDikEscape = 0x01, kDikDown = 0xD0;
 
-std::vector<std::uint32_t> screen() {
-  plat::Direct3DDevice8* device = get_d3d_device();
-  device->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
-  device->BeginScene();
-  run_update_list();
-  for (int layer : {2, 0, 3, 1}) run_draw_layer(layer);
-  device->EndScene();
-  std::vector<std::uint32_t> v(static_cast<std::size_t>(backbuffer_width()) * backbuffer_height());
-  device->read_pixels(nullptr, 0, 0, backbuffer_width(), backbuffer_height(), v.data());
-  for (auto& p : v) p &= 0xffffffu;
-  return v;
-}
+std::vector<std::uint32_t> screen() { return kvtest::draw_2d_screen(); }
 
 // Pixels of a console rectangle (x, y, w, h; origin at the centre of the
 // 512 x 448 screen) that pass a test.

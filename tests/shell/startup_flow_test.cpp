@@ -26,20 +26,7 @@ namespace {
 
 // The main state machine from the first turn to the front end, on a hidden
 // window, with a generated installation.
-// The 2D layers drawn into the back buffer and read back, as 0xRRGGBB (a
-// presented frame's buffer is not kept).
-std::vector<std::uint32_t> screen() {
-  plat::Direct3DDevice8* device = get_d3d_device();
-  device->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
-  device->BeginScene();
-  run_update_list();
-  for (int layer : {2, 0, 3, 1}) run_draw_layer(layer);
-  device->EndScene();
-  std::vector<std::uint32_t> v(static_cast<std::size_t>(backbuffer_width()) * backbuffer_height());
-  get_d3d_device()->read_pixels(nullptr, 0, 0, backbuffer_width(), backbuffer_height(), v.data());
-  for (auto& p : v) p &= 0xffffffu;
-  return v;
-}
+std::vector<std::uint32_t> screen() { return kvtest::draw_2d_screen(); }
 
 // Mostly green: the pitch of the title picture.
 bool greenish(std::uint32_t p) {

@@ -59,27 +59,11 @@ LayoutTextPart caption(std::uint16_t id, std::uint32_t text_id, float x, float y
   return t;
 }
 
-LayoutData sheet_layout() {
-  LayoutData d;
-  d.texture_names.push_back(layout_name("interface_sheet"));
-  d.font_names.push_back(layout_name("wkm"));
-  return d;
-}
-
+LayoutData sheet_layout() { return interface_sheet_layout(); }
 LayoutFrame frame_of(std::vector<LayoutPart> parts, std::int16_t depth = 0) {
-  LayoutFrame f;
-  f.parts = std::move(parts);
-  f.origin[2] = depth;
-  return f;
+  return layout_frame(std::move(parts), depth);
 }
-
-LayoutSet set_of(std::vector<LayoutKey> keys, std::uint8_t end_mode = 0) {
-  LayoutSet s;
-  s.keys = std::move(keys);
-  s.end_mode = end_mode;
-  s.textures = {0};
-  return s;
-}
+LayoutSet set_of(std::vector<LayoutKey> keys) { return layout_key_set(std::move(keys)); }
 
 std::uint16_t add(LayoutData& d, LayoutFrame f) {
   d.frames.push_back(std::move(f));

@@ -19,18 +19,9 @@ LayoutPart panel(float x, float y, float w, float h, const std::uint8_t* rgba) {
   return layout_quad(x, y, w, h, 64, 36, 127, 67, 128, 128, 0, rgba);
 }
 
-LayoutFrame frame_of(std::vector<LayoutPart> parts) {
-  LayoutFrame f;
-  f.parts = std::move(parts);
-  return f;
-}
-
+LayoutFrame frame_of(std::vector<LayoutPart> parts) { return layout_frame(std::move(parts)); }
 LayoutSet set_of(std::vector<LayoutKey> keys, std::uint8_t end_mode = 0) {
-  LayoutSet s;
-  s.keys = std::move(keys);
-  s.end_mode = end_mode;
-  s.textures = {0};
-  return s;
+  return layout_key_set(std::move(keys), end_mode);
 }
 
 }  // namespace
@@ -91,12 +82,7 @@ LayoutAnchor anchor(std::int16_t id, float x, float y, float w, float h, std::in
   return a;
 }
 
-LayoutData sheet_layout() {
-  LayoutData d;
-  d.texture_names.push_back(layout_name("interface_sheet"));
-  d.font_names.push_back(layout_name("wkm"));
-  return d;
-}
+LayoutData sheet_layout() { return interface_sheet_layout(); }
 
 }  // namespace
 
