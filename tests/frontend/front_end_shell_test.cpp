@@ -18,6 +18,7 @@
 #include "ui2d/easy_help.h"
 #include "ui2d/layouts.h"
 #include "ui2d/menu_header.h"
+#include "ui2d/menu_sounds.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/textures_2d.h"
@@ -54,7 +55,7 @@ bool navy(std::uint32_t p) { return blue(p) > red(p) + 10 && blue(p) > 25 && red
 
 std::vector<std::uint32_t> g_sounds;
 void record_sound(std::uint32_t code, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32_t* handled) {
-  g_sounds.push_back(a);
+  g_sounds.push_back(code);
   default_command_hook(code, a, b, c, handled);
 }
 
@@ -129,7 +130,11 @@ TEST(FrontEndShell, TheTitleLeadsIntoTheMainMenuDrawnFromGeneratedDataThatAnswer
   EXPECT_EQ(g_front_end.menu_control[0][4], 0);
   EXPECT_EQ(g_screen_dressing.frame_kind, kFrameMenu);
   g_sound_config.hook = default_command_hook;
-  EXPECT_FALSE(g_sounds.empty());
+  // The cursor, decide and back sounds reached the sound driver, in order.
+  std::vector<std::uint32_t> menu_sounds;
+  for (std::uint32_t id : g_sounds)
+    if (id == kSoundMenuCursor || id == kSoundMenuDecide || id == kSoundMenuBack) menu_sounds.push_back(id);
+  EXPECT_EQ(menu_sounds, (std::vector<std::uint32_t>{kSoundMenuCursor, kSoundMenuDecide, kSoundMenuBack}));
 
   // Everything the front end queued, in the order it queued it.
   std::vector<std::pair<int, std::int32_t>> queued;
