@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "shell/console/game_objects.h"
 #include "ui2d/layouts.h"
 #include "ui2d/menu_header.h"
 #include "ui2d/menu_window.h"
+#include "ui2d/scroll_help.h"
 #include "ui2d/sub_menu.h"
 #include "ui2d/text_items.h"
 #include "ui2d/text_labels.h"
@@ -152,6 +154,56 @@ TEST_F(MenuWidgetTest, SubMenusOpenLimitTheirEntriesAndHandTheirParentBack) {
   EXPECT_EQ(top->state, 2) << "the parent showed itself again";
   EXPECT_EQ(sub_menu_close(top), nullptr);
   run_display_objects();
+}
+
+// ------------------------------------------------------------ scroll help
+
+TEST_F(MenuWidgetTest, ScrollHelpClampsAtBothEndsAndOnlyScrollsAListTallerThanItsPanel) {
+  std::vector<ContentRef> refs(30, text("A line of help text that fills the panel row after row."));
+  std::vector<const ContentRef*> list;
+  for (const ContentRef& r : refs) list.push_back(&r);
+  HelpWindow* w = help_window_create(5);
+  help_window_set_contents(w, list.data(), static_cast<int>(list.size()));
+  w->state = 2;
+  for (int i = 0; i < 40 && help_window_phase(w) != 2; ++i) help_window_update(w);
+  ASSERT_EQ(help_window_phase(w), 2);
+  ASSERT_NE(w->clip, nullptr) << "a tall list is clipped";
+  EXPECT_NE(w->scroll_bar, nullptr);
+  EXPECT_EQ(help_window_scroll_up(w), 0) << "already at the top";
+  EXPECT_FLOAT_EQ(w->target_offset, 0.0f);
+  EXPECT_EQ(help_window_scroll_down(w), 1);
+  EXPECT_FLOAT_EQ(w->target_offset, kHelpScrollStep);
+  help_window_update(w);
+  EXPECT_FLOAT_EQ(w->shown_offset, kHelpScrollStep / 4.0f) << "the view follows a quarter of the way";
+  for (int i = 0; i < 500; ++i) help_window_scroll_down(w);
+  float inner[4];
+  window_body_inner_rect(&w->body, 1, inner);
+  const float room = window_body_content_height(&w->body) - inner[3];
+  EXPECT_GT(room, 0.0f);
+  EXPECT_FLOAT_EQ(w->target_offset, room) << "stops at the end";
+  const float end = w->target_offset;
+  help_window_scroll_down(w);
+  EXPECT_FLOAT_EQ(w->target_offset, end);
+  for (int i = 0; i < 100; ++i) help_window_update(w);
+  EXPECT_FLOAT_EQ(w->shown_offset, end) << "the view settles on the target";
+  for (int i = 0; i < 500; ++i) help_window_scroll_up(w);
+  EXPECT_FLOAT_EQ(w->target_offset, 0.0f);
+  help_window_close(w);
+  for (int i = 0; i < 40 && help_window_phase(w) != 4; ++i) help_window_update(w);
+  EXPECT_EQ(help_window_phase(w), 4);
+  help_window_release(w);
+
+  HelpWindow* small = help_window_create(23);
+  const ContentRef one = text("Short.");
+  const ContentRef* few[1] = {&one};
+  help_window_set_contents(small, few, 1);
+  small->state = 2;
+  for (int i = 0; i < 40 && help_window_phase(small) != 2; ++i) help_window_update(small);
+  EXPECT_EQ(small->clip, nullptr);
+  EXPECT_EQ(small->scroll_bar, nullptr);
+  EXPECT_EQ(help_window_scroll_down(small), 0) << "a list that fits does not scroll";
+  EXPECT_FLOAT_EQ(small->target_offset, 0.0f);
+  help_window_release(small);
 }
 
 // ------------------------------------------------------------- menu header
