@@ -254,6 +254,8 @@ std::vector<std::uint8_t> motion_travel_steps(const MotionCatalogueRow& row) {
       case TravelPattern::RampDown: fraction = static_cast<int>(255 * (1 - t)); break;
       case TravelPattern::Kick: fraction = p <= key_pair ? 200 : std::max(40, 200 - 40 * (p - key_pair)); break;
       case TravelPattern::Dive: direction = 64; fraction = p <= key_pair ? 255 : 60; break;
+      case TravelPattern::RampUp: fraction = static_cast<int>(96 + 159 * t); break;
+      case TravelPattern::Pivot: fraction = 96; break;
     }
     if (row.left && direction) direction = 256 - direction;
     out.push_back(static_cast<std::uint8_t>(direction & 0xff));

@@ -23,6 +23,8 @@ enum class TravelPattern : std::uint8_t {
   RampDown,  // from full speed down to none
   Kick,      // approach at full speed, then slowing after the key frame
   Dive,      // a burst to the side
+  RampUp,    // from standing up to full speed (starts)
+  Pivot,     // a slow step along the facing while the body turns
 };
 
 struct MotionCatalogueRow {

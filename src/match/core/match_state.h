@@ -129,7 +129,7 @@ struct MatchState {
   MatchOfficialTraits officials;
   TeamPositions team_positions;
   KeeperContactState keeper_contact;
-  MatchPadBits pad_bits;
+  MatchPads pads;
   WeatherState weather;
   SubstitutionState substitutions;
   SubstitutionBoard substitution_board;
@@ -182,7 +182,7 @@ void visit_match_state(V& v, S&... s) {
   v.record("officials", s.officials...);
   v.record("team_positions", s.team_positions...);
   v.record("keeper_contact", s.keeper_contact...);
-  v.record("pad_bits", s.pad_bits...);
+  v.record("pads", s.pads...);
   v.record("weather", s.weather...);
   v.record("substitutions", s.substitutions...);
   v.record("substitution_board", s.substitution_board...);
@@ -428,7 +428,10 @@ KV_RECORD_FIELDS(ClimateProfile, seasonal, daily, humidity_amplitude, hemisphere
 KV_RECORD_FIELDS(WeatherState, conditions, stream, profile, even_hour)
 KV_RECORD_FIELDS(TeamPositions, pressing_pair, near_ball_pair, defensive_line_x)
 KV_RECORD_FIELDS(KeeperContactState, contact_direction)
-KV_RECORD_FIELDS(MatchPadBits, bits)
+KV_RECORD_FIELDS(PadRecord, pressed, released, held, repeat, stick)
+KV_RECORD_FIELDS(PadStickState, angle, strength, bits)
+KV_RECORD_FIELDS(PadViewInputs, view_orientation, view_type, input_hold, eye_x, eye_z, target_x, target_z)
+KV_RECORD_FIELDS(MatchPads, records, saved, run_stick, second_stick, current_direction, strongest_push, bone_adjust, view)
 KV_RECORD_FIELDS(ReplayControl, ring_positions, start_frame, end_frame, sub_frame, current_frame)
 KV_RECORD_FIELDS(ReplayResumeValues, ball_states, frame_counters, situation, situation_step, camera, holder_action)
 KV_RECORD_FIELDS(DroppedRequest, team, in_slot, out_slot)

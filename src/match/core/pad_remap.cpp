@@ -7,6 +7,8 @@
 
 namespace {
 constexpr std::uint32_t kRemappedBits = 0x000FFF00u;  // bits 8..19
+constexpr std::uint8_t kFirstRemappedBit = 8;
+constexpr std::uint8_t kLastRemappedBit = 19;
 constexpr int kFirstFigureSlot = 1;
 constexpr int kLastFigureSlot = 22;
 }  // namespace
@@ -14,8 +16,13 @@ constexpr int kLastFigureSlot = 22;
 std::uint32_t remap_pad_bits(const PadConfig* config, std::uint32_t bits) {
   if (!config) return bits;
   std::uint32_t out = bits & ~kRemappedBits;
-  for (int i = 0; i < kPadConfigAssignments; ++i)
-    if (bits & (1u << kRemapSourceBits[i])) out |= 1u << (config->bytes[kPadConfigAssignmentOffset + i] % 32);
+  for (int i = 0; i < kPadConfigAssignments; ++i) {
+    if (!(bits & (1u << kRemapSourceBits[i]))) continue;
+    // The assignment comes from the stored settings: only bits 8..19 may be
+    // named; any other number keeps the entry's own bit.
+    const std::uint8_t target = config->bytes[kPadConfigAssignmentOffset + i];
+    out |= 1u << (target >= kFirstRemappedBit && target <= kLastRemappedBit ? target : kRemapSourceBits[i]);
+  }
   return out;
 }
 

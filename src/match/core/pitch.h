@@ -6,6 +6,8 @@
 // Goal lines at x = +-kGoalLineX, touch lines at z = +-kTouchLineZ.
 inline constexpr float kGoalLineX = 13465.0f;
 inline constexpr float kTouchLineZ = 8729.0f;
+// The centre circle: 9.15 m.
+inline constexpr float kCentreCircleRadius = 2342.0f;
 // The penalty box: its front line at |x| = kBoxLineX, its sides at
 // |z| = kBoxHalfWidth.
 inline constexpr float kBoxLineX = 9241.0f;

@@ -21,5 +21,5 @@ void reset_referee_and_control_records() {
   reset_referee_bias();
   reset_keeper_contact_state();
   reset_team_positions();
-  reset_match_pad_bits();
+  reset_match_pads();
 }

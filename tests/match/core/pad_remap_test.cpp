@@ -23,16 +23,20 @@ TEST(PadRemap, IdentityAssignmentKeepsEveryWord) {
 TEST(PadRemap, AssignmentsMoveBitsAndBothEntriesOfABitCount) {
   PadConfig config;
   reset_pad_config(&config);
-  config.bytes[15 + 0] = 4;
+  config.bytes[15 + 0] = 12;
   // Entry 8 still maps bit 8 to itself.
-  EXPECT_EQ(remap_pad_bits(&config, 1u << 8), (1u << 4) | (1u << 8));
-  config.bytes[15 + 8] = 4;
-  EXPECT_EQ(remap_pad_bits(&config, 1u << 8), 1u << 4);
-  // Bits outside 8..19 pass untouched; targets are taken mod 32.
-  config.bytes[15 + 12] = 32 + 2;  // bit 16 -> bit 2
-  EXPECT_EQ(remap_pad_bits(&config, (1u << 16) | (1u << 21) | 1u), (1u << 2) | (1u << 21) | 1u);
+  EXPECT_EQ(remap_pad_bits(&config, 1u << 8), (1u << 12) | (1u << 8));
+  config.bytes[15 + 8] = 12;
+  EXPECT_EQ(remap_pad_bits(&config, 1u << 8), 1u << 12);
+  // Bits outside 8..19 pass untouched; a stored number outside 8..19 is no
+  // shift count: the entry keeps its own bit.
+  config.bytes[15 + 12] = 32 + 2;
+  config.bytes[15 + 13] = 4;
+  config.bytes[15 + 14] = 255;
+  const std::uint32_t word = (1u << 16) | (1u << 17) | (1u << 18) | (1u << 21) | 1u;
+  EXPECT_EQ(remap_pad_bits(&config, word), word);
   *controller_options(3) = config;
-  EXPECT_EQ(remap_controller_bits(3, 1u << 8), 1u << 4);
+  EXPECT_EQ(remap_controller_bits(3, 1u << 8), 1u << 12);
   EXPECT_EQ(remap_controller_bits(9, 1u << 8), 1u << 8);
 }
 

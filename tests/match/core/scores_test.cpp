@@ -143,9 +143,11 @@ TEST(Scores, ResumedRunComesBackFromTheStoredRun) {
     p.run_byte = 4;
     p.speed = p.move_speed = 100;
     p.move_angle = 0x8000;
+    p.facing = 0;
+    motion_player_of(p)->motion_id = 182;  // a gait with the fixed turn
+    motion_player_of(p)->mirror = 0;
     g_ball_play.out_of_possession[1] = 1;
     g_ball_play.out_of_possession[0] = 1;
-    kvtest::CallLog log;
     if (with_motion) resume_player_run(&p);
     else resume_player_run_without_motion(&p);
     EXPECT_EQ(p.speed, 5120);
@@ -154,7 +156,7 @@ TEST(Scores, ResumedRunComesBackFromTheStoredRun) {
     EXPECT_EQ(p.run_byte, 0);
     EXPECT_EQ(g_ball_play.out_of_possession[1], 0);
     EXPECT_EQ(g_ball_play.out_of_possession[0], 1);
-    EXPECT_EQ(log.count("apply_turn_motion_step"), with_motion ? 1 : 0);
+    EXPECT_EQ(p.facing, with_motion ? 7168 : 0);
   }
 }
 

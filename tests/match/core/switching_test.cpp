@@ -55,7 +55,7 @@ TEST_F(Switching, ButtonRefusedNearAFreeBall) {
     kvtest::place_scenario_player(ScenarioPlayer{6, -100.0f, 300.0f, 0, 0, 0, 1, 0, 0});
     g_ball_play.out_of_possession[0] = 1;
     Row(0, 1, 4);
-    g_match_pad_bits.bits[0] = kSwitchButton;
+    g_match_pads.records[0].held = kSwitchButton;
     Frames(2);
     EXPECT_EQ(g_controller_slots.rows[0].driven_player_id, c.want) << c.driven_x;
   }
@@ -153,7 +153,7 @@ TEST_F(Switching, SecondChoiceFollowsTheView) {
     charmodel_create(g_match_players.slots[7].motion_slot)->culled = c.second_culled;
     g_ball_play.out_of_possession[0] = 1;
     Row(0, 1, 4);
-    g_match_pad_bits.bits[0] = kSwitchButton;
+    g_match_pads.records[0].held = kSwitchButton;
     Frames(2);
     EXPECT_EQ(g_controller_slots.rows[0].driven_player_id, c.want)
         << c.second_x << " culled " << c.first_culled << c.second_culled;

@@ -1,0 +1,36 @@
+// Turn rates and the turn-motion tests of a running player that the
+// locomotion code consults: the per-frame turn that ends a turn with the
+// motion, the moving-motion list, the early-turn and side-step tests, the
+// reverse turn from a run, and the turn-step formulas of the action states.
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+// turn_step := angle_distance(facing, target) / the logic frames the rest of
+// the motion takes (at least 2); returned too.
+std::uint16_t set_turn_rate_for_motion(MatchPlayer* player, std::uint16_t target);
+// Motions that keep the player moving on a ball contact.
+bool motion_is_moving(std::uint16_t motion);
+// Motion 275 adds 0x3800 to the facing (subtracts when mirrored).
+void apply_turn_motion_facing(MatchPlayer* player);
+// A running turn may start early from this motion.
+bool early_turn_allowed(MatchPlayer* player);
+// Whether a change to the wanted angle b needs a side-step or turn motion
+// (t: the angle distance from the facing to b).
+bool turn_wants_turn_motion(MatchPlayer* player, std::uint16_t t, std::uint16_t b);
+// The reverse turn from a run (motion 3); true when it started.
+bool start_backpedal_turn(MatchPlayer* player, std::uint16_t a, std::uint16_t b);
+
+// Turn steps of the action states: degrees spread over the motion, over its
+// length, over the frames after its key frame, and the rest of a turn.
+std::uint16_t turn_step_for_motion(MatchPlayer* player, int degrees);
+std::uint16_t degrees_per_motion_frame(std::uint16_t motion, int degrees);
+std::uint16_t turn_step_after_key_frame(MatchPlayer* player, int degrees);
+std::uint16_t turn_steps_remaining(MatchPlayer* player, std::uint16_t angle);
+
+// Steering of a running player toward an angle (least behaviour: a plain
+// locomotion step).
+void sprint_toward_angle(MatchPlayer* player, std::uint16_t angle, std::int32_t speed);
+void steer_player_motion(MatchPlayer* player, std::uint16_t angle, std::uint16_t look, std::int32_t speed);
