@@ -148,6 +148,10 @@ void spin_ball_model(float* orientation, std::uint16_t tilt, std::uint16_t headi
 void simulate_ball_frames(int n);
 int predict_ball_path(float height, int mode);
 int prediction_length();
+// A frame index into the BallPrediction, clamped to 0..223: a look-ahead
+// computed from frame counts (f + 1, K x ST[n], a count scaled to 50 Hz)
+// never reads past the path.
+int prediction_frame(int frame);
 
 // Kicks (kick.cpp).
 void kick_ball(MatchPlayer* player, std::uint16_t direction, std::int32_t power, std::int32_t loft);

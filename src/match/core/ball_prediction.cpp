@@ -72,6 +72,11 @@ int simulate_landing(float h) {
 }
 }  // namespace
 
+int prediction_frame(int frame) {
+  if (frame < 0) return 0;
+  return frame >= kPredictionFrames ? kPredictionFrames - 1 : frame;
+}
+
 int prediction_length() {
   const int n = frames_for_sim_rate(kPredictionFrames);
   if (n < 0) return 0;
