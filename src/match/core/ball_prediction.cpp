@@ -48,6 +48,7 @@ int hit(int i, int result) {
   s.y = p.y[i];
   s.z = p.z[i];
   s.vertical_speed = static_cast<float>(p.vertical_speed[i]);
+  g_ball.target_frame = static_cast<std::uint8_t>(result > 255 ? 255 : result);
   return result;
 }
 

@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "match/actions/all_players.h"
+#include "match/actions/ball_views.h"
 #include "match/ai/team_analysis.h"
 #include "match/ai/match_officials.h"
 #include "match/ai/team_positions.h"
@@ -138,6 +139,7 @@ struct MatchState {
   FigureModelMarks model_marks;
   LineMarker line_marker;
   PlayerFrameValues player_frame;
+  PlayerBallViews ball_views;
 };
 extern MatchState g_match_state;
 
@@ -192,6 +194,7 @@ void visit_match_state(V& v, S&... s) {
   v.record("model_marks", s.model_marks...);
   v.record("line_marker", s.line_marker...);
   v.record("player_frame", s.player_frame...);
+  v.record("ball_views", s.ball_views...);
 }
 
 // Every record back to its reset state.
@@ -348,7 +351,7 @@ KV_RECORD_FIELDS(MatchBall,
   model_slot, marker_model_slot, visible, m, prev_x, prev_y, prev_z, prev_direction, ball_goal_angle,
   prev_flight_state, retouch_lock, hold_frames, contact_lock, touch_mode, arrival_frames, keeper_byte,
   contact_value_a, contact_value_b, state, exit_state, state_history, state_timer, state_timer_history,
-  state_log, state_log_toucher, rolling_factor, prediction, sim, exit_speed, exit_x, exit_y, exit_z,
+  state_log, state_log_toucher, rolling_factor, prediction, sim, target_frame, exit_speed, exit_x, exit_y, exit_z,
   exit_flag, contact_part, crossing_x, crossing_y, crossing_z, crossing_flag, net_byte, rebound_value, rebound_side,
   model_orientation)
 KV_RECORD_FIELDS(BallPlayState,
@@ -361,6 +364,9 @@ KV_RECORD_FIELDS(RuleEventEntry,
   frame, run_count, payload)
 KV_RECORD_FIELDS(RuleEvent, open_lane, open_lane_hold, history, current, bounce_count, processed, restart_byte)
 KV_RECORD_FIELDS(MatchRules, bytes)
+KV_RECORD_FIELDS(PlayerBallView, state, second_state, own_x, own_height, own_z, shared_x, shared_height, shared_z,
+  own_frames, shared_frames, stamp)
+KV_RECORD_FIELDS(PlayerBallViews, views)
 KV_RECORD_FIELDS(PlayerFrameValues, side_sign, current_direction_bits, player_frame_memo, input_prompt_step)
 KV_RECORD_FIELDS(SimRate,
   sim_rate_mode, sim_fps, motion_rate, speed_divisor, ball_constant_a, ball_constant_b, roll_constant,
@@ -402,7 +408,7 @@ KV_RECORD_FIELDS(MatchFlowValues,
 KV_RECORD_FIELDS(PlayOnWatch,
   watch_active, watch_kind, watch_byte, watch_timer, awaiting_ball_out)
 KV_RECORD_FIELDS(DrillFlags,
-  completed, goal)
+  completed, goal, drill_state_word)
 KV_RECORD_FIELDS(GoalFrameState,
   asked, asked_valid, answer)
 KV_RECORD_FIELDS(BallNetBody,
