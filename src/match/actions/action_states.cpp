@@ -3,6 +3,8 @@
 #include <array>
 
 #include "match/actions/easing_off.h"
+#include "match/actions/run_to_ball.h"
+#include "match/actions/second_family_services.h"
 #include "match/core/match_player.h"
 #include "match/motion/motion_player.h"
 #include "match/setpieces/keeper_states.h"
@@ -25,13 +27,13 @@ struct HandlerRow {
 // The handlers of the action states with one of their own, by code. Rows
 // with a null handler are states not built yet.
 constexpr HandlerRow kHandlerRows[] = {
-    {"player_state_0_update", nullptr, {0, -1, -1}},
-    {"player_state_1_update", nullptr, {1, -1, -1}},
+    {"player_state_0_update", player_state_0_update, {0, -1, -1}},
+    {"player_state_1_update", player_state_1_update, {1, -1, -1}},
     {"player_state_2_update", nullptr, {2, -1, -1}},
     {"player_state_3_update", nullptr, {3, -1, -1}},
     {"player_state_4_update", nullptr, {4, 251, -1}},
     {"player_state_5_update", nullptr, {5, 6, -1}},
-    {"player_state_7_update", nullptr, {7, -1, -1}},
+    {"player_state_7_update", player_state_0_update, {7, -1, -1}},
     {"player_state_8_update", nullptr, {8, -1, -1}},
     {"player_state_9_update", nullptr, {9, -1, -1}},
     {"player_state_10_update", nullptr, {10, 65, -1}},
@@ -49,7 +51,7 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_23_update", nullptr, {23, -1, -1}},
     {"player_state_24_update", player_state_24_update, {24, -1, -1}},
     {"player_state_26_update", nullptr, {26, -1, -1}},
-    {"player_state_27_update", nullptr, {27, -1, -1}},
+    {"player_state_27_update", player_state_27_update, {27, -1, -1}},
     {"player_state_29_update", nullptr, {29, -1, -1}},
     {"player_state_30_update", nullptr, {30, -1, -1}},
     {"player_state_31_update", nullptr, {31, -1, -1}},
