@@ -8,6 +8,7 @@
 #include "match/actions/player_services.h"
 #include "match/actions/drill_and_direction.h"
 #include "match/actions/easing_off.h"
+#include "match/actions/first_touch.h"
 #include "match/ai/team_positions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -306,6 +307,82 @@ TEST_F(ChaseFixture, GiveWayNearTheOwnKeeperStandsWithoutTail) {
   EXPECT_EQ(p.sub_state, 7);
   EXPECT_EQ(p.contact_kind, 9);
   EXPECT_EQ(p.run_base_angle, 0x1111);
+}
+
+}  // namespace
+
+namespace {
+
+// --- first touch ----------------------------------------------------------
+
+class FirstTouch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kvtest::reset_scenario();
+    kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0x8000, 6000);
+    g_loose_ball.frames_since_touch = 10.0f;
+  }
+  MatchPlayer& player(std::uint8_t id = 7) {
+    MatchPlayer& p = kvtest::place_scenario_player({.id = id, .x = 60.0f, .speed = 2000, .motion = 20,
+                                                     .action_state = 14});
+    p.role = id == 1 ? kKeeperRole : 5;
+    return p;
+  }
+};
+
+TEST_F(FirstTouch, ATouchWithinTheLiftLimitKeepsTheBall) {
+  MatchPlayer& p = player();
+  const std::uint32_t before = match_random_state();
+  play_first_touch(&p, 0x4000, 5000, 40, 40);  // l = L: not lofted
+  EXPECT_EQ(g_ball.state, 5);
+  EXPECT_EQ(g_ball_play.ball_owner, 7);
+  EXPECT_EQ(g_ball.m.direction, 0x4000);  // no random spread
+  EXPECT_EQ(g_ball.m.flight_state, 4);
+  EXPECT_GE(g_ball.m.curl, 72);
+  EXPECT_LT(g_ball.m.curl, 88);
+  EXPECT_EQ(g_ball.m.curl_side, 1);  // the ball came from the other way
+  EXPECT_EQ(g_loose_ball.frames_since_touch, -static_cast<float>(g_scaled_frames.entry[4]));
+  EXPECT_EQ(g_ball.retouch_lock, g_scaled_frames.entry[4]);
+  EXPECT_EQ(p.contact_kind, 0);
+  EXPECT_NE(match_random_state(), before);
+}
+
+TEST_F(FirstTouch, ALoftedTouchLosesTheBallExceptForKeepers) {
+  MatchPlayer& p = player();
+  play_first_touch(&p, 0x4000, 5000, 60, 20);
+  EXPECT_EQ(g_ball.state, 11);
+  EXPECT_EQ(g_ball_play.ball_owner, 0);
+  EXPECT_LT(g_loose_ball.frames_since_touch, 0.0f);
+
+  kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0x8000, 6000);
+  g_loose_ball.frames_since_touch = 10.0f;
+  MatchPlayer& k = player(1);
+  play_first_touch(&k, 0x4000, 5000, 60, 20);
+  EXPECT_EQ(g_ball.state, 5);
+  EXPECT_EQ(g_ball_play.ball_owner, 1);
+}
+
+TEST_F(FirstTouch, TheLiftNeverGoesBelowMinus48) {
+  MatchPlayer& p = player();
+  play_first_touch(&p, 0x4000, 5000, -100, 40);
+  const float low = g_ball.m.vertical_speed;
+  kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0x8000, 6000);
+  play_first_touch(&p, 0x4000, 5000, -48, 40);
+  EXPECT_EQ(g_ball.m.vertical_speed, low);
+}
+
+TEST_F(FirstTouch, FinishingAMeetingMotionWaitsForItsEnd) {
+  MatchPlayer& p = player();
+  p.return_state = 255;
+  motion_player_of(p)->frame = 5.0f;
+  finish_meeting_motion(&p);  // still running
+  EXPECT_EQ(p.action_state, 14);
+  motion_player_of(p)->played = kMotionPlayedToEnd;
+  g_ball_play.ball_owner = 7;
+  p.ball_dist_sq = 100;
+  finish_meeting_motion(&p);
+  EXPECT_EQ(p.action_state, 1);
+  EXPECT_EQ(p.sub_state, 18);
 }
 
 }  // namespace
