@@ -38,9 +38,6 @@ void set_up_match() {
   reset_play_state();
   reset_match_clock();
   start_period(0);
-  g_match_clock.added_time_running = 1;
-  set_game_state(0, kPhasePlay);
-  set_game_state(1, kSituationOpenPlay);
   for (int id = 1; id <= 22; ++id) {
     MatchPlayer& p = g_match_players.slots[id];
     const int k = (id - 1) % 11;
@@ -57,6 +54,12 @@ void set_up_match() {
 }
 
 void roll_ball() {
+  // A fresh period each time, so that the clock never ends the play.
+  reset_match_clock();
+  start_period(0);
+  g_match_clock.added_time_running = 1;
+  set_game_state(0, kPhasePlay);
+  set_game_state(1, kSituationOpenPlay);
   place_ball_at_rest(0.0f, 0.0f);
   g_ball.m.direction = static_cast<std::uint16_t>(match_random_below(0x10000));
   g_ball.m.speed = 9000;

@@ -14,6 +14,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
@@ -26,7 +27,6 @@ constexpr std::uint32_t kFar1024Sq = 1024u * 1024u;
 constexpr std::uint32_t kFar512Sq = 512u * 512u;
 constexpr std::uint32_t kFar3072Sq = 3072u * 3072u;
 constexpr std::uint32_t kFar768Sq = 768u * 768u;
-constexpr float kWideX = 8729.0f;
 
 std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
 float bff() { return g_loose_ball.frames_since_touch; }
@@ -81,7 +81,7 @@ void view_of(MatchPlayer* p, const MatchPlayer* asker) {
 
 bool in_own_box(const MatchPlayer* p) {
   const float s = p->side == 0 ? 1.0f : -1.0f;
-  return s * p->x <= -9241.0f && std::abs(p->z) <= 5160.0f;
+  return s * p->x <= -kBoxLineX && std::abs(p->z) <= kBoxHalfWidth;
 }
 
 bool landing_point_set() { return g_ball_play.landing_point_x != kNoPoint; }
@@ -94,7 +94,7 @@ void stand_down(MatchPlayer* e) {
 }
 
 std::uint32_t goal_dist_sq(const MatchPlayer* p) {
-  const float gx = p->side == 0 ? 13465.0f : -13465.0f;
+  const float gx = p->side == 0 ? kGoalLineX : -kGoalLineX;
   return squared_distance(p->x, p->z, gx, 0.0f);
 }
 
@@ -155,7 +155,7 @@ void stand_down_teammate(MatchPlayer* p, MatchPlayer* e, std::uint32_t a, std::u
         return;
       }
       if (g_ball.m.y <= -160.0f || std::abs(g_ball.m.vertical_speed) >= 3760.0f) return;
-      if (std::abs(g_ball.prediction.x[0]) < 9241.0f || std::abs(g_ball.prediction.z[0]) > 5160.0f) {
+      if (std::abs(g_ball.prediction.x[0]) < kBoxLineX || std::abs(g_ball.prediction.z[0]) > kBoxHalfWidth) {
         e->action_state = 24;
         e->sub_state = 16;
       }
@@ -195,7 +195,7 @@ bool update_active_pair(MatchPlayer* p) {
     restore_cursor(saved);
     return true;
   }
-  const std::int32_t period = std::abs(p->x) > kWideX || bff() <= static_cast<float>(st(16)) ? st(4) : st(8);
+  const std::int32_t period = std::abs(p->x) > kTouchLineZ || bff() <= static_cast<float>(st(16)) ? st(4) : st(8);
   const std::uint32_t cycle = static_cast<std::uint32_t>(period > 0 ? period : 1);
   if (p->id % cycle != g_match_frame.frame_counter % cycle) {
     restore_cursor(saved);

@@ -41,6 +41,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/pitch.h"
 #include "match/core/mode5_queries.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
@@ -66,9 +67,6 @@ constexpr std::uint32_t kKeeperNearSq = 65536;    // 256 squared
 constexpr std::uint32_t kGiveWaySq = 409600;      // 640 squared
 constexpr std::uint32_t kLookKeeperSq = 147456;   // 384 squared
 constexpr std::uint32_t kBargeSq = 50176;         // 224 squared
-constexpr float kGoalLineX = 13465.0f;
-constexpr float kTouchLineZ = 8729.0f;
-constexpr float kInnerTouchZ = 8473.0f;
 constexpr std::int32_t kSpeedStep = 1024;
 constexpr std::uint32_t kTurnOnSpotStep = 0x600;
 
@@ -308,7 +306,7 @@ Step sub_4(MatchPlayer* p) {
     const std::int32_t r = static_cast<std::int32_t>(rescale_percent(ability(p, 88, 21), 50));
     approach_speed_toward(p, pace_cap(p, 4864), pp(p) + 28 - r / 10);
     if (p->wait_timer == 0 || std::abs(g_ball.prediction.x[0]) > kGoalLineX || std::abs(p->x) > kGoalLineX ||
-        std::abs(p->z) > 8601.0f) {
+        std::abs(p->z) > kNearTouchZ) {
       start_motion(p, kSlowingMotion, 0);
       if (MotionPlayer* mp = mp_of(p)) set_motion_speed(mp, match_random_spread(8));
       p->move_speed = p->speed;
