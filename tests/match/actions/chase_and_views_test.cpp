@@ -4,6 +4,8 @@
 
 #include "match/actions/active_pair.h"
 #include "match/actions/ball_chase.h"
+#include "match/actions/ball_claim.h"
+#include "match/actions/all_players.h"
 #include "match/actions/ball_views.h"
 #include "match/actions/player_services.h"
 #include "match/actions/drill_and_direction.h"
@@ -17,6 +19,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/mode5_queries.h"
+#include "match/core/restarts.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/match_harness.h"
@@ -383,6 +386,83 @@ TEST_F(FirstTouch, FinishingAMeetingMotionWaitsForItsEnd) {
   finish_meeting_motion(&p);
   EXPECT_EQ(p.action_state, 1);
   EXPECT_EQ(p.sub_state, 18);
+}
+
+}  // namespace
+
+namespace {
+
+// --- claims and the steal from behind ---------------------------------------
+
+class BallClaim : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kvtest::reset_scenario();
+    kvtest::place_ball(0.0f, kBallRestHeight, 0.0f);
+  }
+};
+
+TEST_F(BallClaim, ARunningClaimHoldsOnceTheEarlyTestsPass) {
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = -900.0f, .motion = 0});
+  g_loose_ball.frames_since_touch = 1.0f;  // just played: nobody may claim
+  p.ball_claim = 30;
+  EXPECT_EQ(update_ball_claim(&p), 0);
+  EXPECT_EQ(p.ball_claim, 0);
+  g_loose_ball.frames_since_touch = 40.0f;
+  p.ball_claim = 30;
+  EXPECT_EQ(update_ball_claim(&p), 1);
+  EXPECT_EQ(p.ball_claim, 30);
+}
+
+TEST_F(BallClaim, ANearBallFacedGetsTheLongClaim) {
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = -600.0f, .motion = 0});
+  p.target_x = 5000.0f;  // his target point is not his place
+  g_loose_ball.frames_since_touch = static_cast<float>(g_scaled_frames.entry[32] + 1);
+  EXPECT_EQ(update_ball_claim(&p), 1);
+  EXPECT_EQ(p.ball_claim, 64);
+}
+
+TEST_F(BallClaim, StealFromBehindAndTheFrameMemo) {
+  // The holder (side 1, attacking -x) has let the ball run ahead; the
+  // winner stepped in between him and the ball, facing the way it rolls.
+  MatchPlayer& q = kvtest::place_scenario_player({.id = 15, .x = 8400.0f, .facing = 0, .motion = 20,
+                                                   .action_state = 1});
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = 8600.0f, .facing = 0, .motion = 20,
+                                                   .action_state = 22});
+  p.control_kind = 2;
+  q.speed = 3000;
+  record_ball_touch(15);
+  g_ball_play.ball_owner = 15;
+  kvtest::place_ball(8700.0f, kBallRestHeight, 0.0f);
+  g_ball_play.ball_owner = 15;
+  g_ball.m.direction = 0;
+  kvtest::refresh_player_geometry();
+  // Within 5120 of his own goal the holder loses the ball without a roll.
+  const std::uint32_t before = match_random_state();
+  g_player_frame.player_frame_memo = 0;
+  EXPECT_EQ(try_win_ball_from_holder(&p), 1);
+  EXPECT_EQ(g_ball_play.ball_owner, 0);
+  EXPECT_EQ(g_loose_ball.frames_since_touch, 96.0f);
+  EXPECT_EQ(g_restart_wait.ball_claim_countdown, g_scaled_frames.entry[6]);
+  EXPECT_EQ(match_random_state(), before);
+  // A second call in the same update returns the first answer, whatever
+  // changed meanwhile.
+  g_ball_play.ball_owner = 15;
+  EXPECT_EQ(try_win_ball_from_holder(&p), 1);
+  EXPECT_EQ(g_ball_play.ball_owner, 15);
+  // Far from his goal the holder may keep it by a roll on his ability: with
+  // no ability he never does.
+  q.x = 0.0f;
+  p.x = 200.0f;
+  kvtest::place_ball(300.0f, kBallRestHeight, 0.0f);
+  g_ball_play.ball_owner = 15;
+  g_ball.m.direction = 0;
+  kvtest::refresh_player_geometry();
+  kvtest::set_squad_ability(q.team, q.squad_slot, 6, 14, 0);
+  g_player_frame.player_frame_memo = 0;
+  EXPECT_EQ(try_win_ball_from_holder(&p), 1);
+  EXPECT_EQ(g_ball_play.ball_owner, 0);
+  EXPECT_NE(match_random_state(), before);
 }
 
 }  // namespace
