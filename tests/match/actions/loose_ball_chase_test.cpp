@@ -76,7 +76,7 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
   std::array<Track, kMatchPlayerSlots> track{};
   float ball_x = g_ball.m.x, ball_z = g_ball.m.z;
   int ball_moved_frames = 0;
-  const int frames = fps_kind == 0 ? kFrames : kFrames * 5 / 6;
+  const int frames = kFrames;
   std::array<std::uint8_t, kMatchPlayerSlots> before{};
   for (int f = 0; f < frames; ++f) {
     for (int id = 1; id <= 22; ++id) before[static_cast<std::size_t>(id)] = g_match_players.slots[id].action_state;
@@ -91,7 +91,7 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
       if (p.action_state == 27) ++chasing[side_of_id(static_cast<std::uint8_t>(id))];
       Track& t = track[static_cast<std::size_t>(id)];
       if (t.state == p.action_state && t.x == p.x && t.z == p.z && ball_moves) {
-        if (++t.since >= kStuckFrames && r.stuck_player == 0 && p.action_state != 0 && p.action_state != 7)
+        if (++t.since >= kStuckFrames && r.stuck_player == 0)
           r.stuck_player = static_cast<std::uint8_t>(id);
       } else {
         t = {p.action_state, p.x, p.z, 0};
