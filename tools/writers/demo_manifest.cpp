@@ -1,6 +1,7 @@
 #include "writers/demo_manifest.h"
 
 #include "writers/demo_characters.h"
+#include "writers/demo_front_end.h"
 #include "writers/demo_league.h"
 #include "writers/demo_title.h"
 #include "writers/demo_sound.h"
@@ -59,6 +60,19 @@ const DemoFileRow kDemoManifest[] = {
     {0x1001c, "layout 65564: help line frame", demo_help_frame_layout},
     {0x1001a, "layout 65562: markers", demo_marker_layout},
     {0x1001d, "layout 0x1001d: help bar cursor", demo_message_cursor_layout},
+    // --- front end: shared menu layouts, language bundles, menu texts
+    {0x1001e, "layout 65566: menu header bands", demo_menu_header_layout},
+    {0x1001b, "layout 65563: menu header of type 6", demo_menu_band_layout},
+    {0x10289, "layout 0x10289: strength chart (spare)", demo_menu_spare_layout},
+    {0x102c2, "layout 0x102c2: option list (spare)", demo_menu_spare_layout},
+    {0x102cc, "layout bundle: English menus", demo_menu_bundle},
+    {0x102cd, "layout bundle: French menus", demo_menu_bundle},
+    {0x102ce, "layout bundle: German menus", demo_menu_bundle},
+    {0x102cf, "layout bundle: Italian menus", demo_menu_bundle},
+    {0x102d1, "layout bundle: Spanish menus", demo_menu_bundle},
+    {0x102d0, "layout bundle: Japanese menus", demo_menu_bundle},
+    {0x300ff, "text bank 19: menu texts", demo_text_bank_19},
+    {0x300fe, "texture pack: menu plates, covers and backdrop (language text key 237)", demo_menu_texture_pack},
 
     // --- game data: boot files, team database, names, title pictures
     {0x10016, "players, squads and shirt numbers", write_boot_players_file},
