@@ -7,7 +7,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 
-void update_player_geometry(MatchPlayer* p) {
+void update_player_ball_geometry(MatchPlayer* p, int) {
   const float bx = g_ball.m.x, bz = g_ball.m.z;
   p->ball_angle = angle_to_point(p->x, p->z, bx, bz);
   p->ball_dist_sq = squared_distance(p->x, p->z, bx, bz);
@@ -20,5 +20,5 @@ void update_player_geometry(MatchPlayer* p) {
 }
 
 void update_all_player_geometry() {
-  for (auto& p : g_match_players.slots) update_player_geometry(&p);
+  for (auto& p : g_match_players.slots) update_player_ball_geometry(&p, 0);
 }

@@ -5,5 +5,6 @@
 
 struct MatchPlayer;
 
-void update_player_geometry(MatchPlayer* player);
+// mode 0 is the per-frame refresh of the all-players update.
+void update_player_ball_geometry(MatchPlayer* player, int mode);
 void update_all_player_geometry();

@@ -49,7 +49,6 @@ std::uint16_t player_play_facing(const MatchPlayer* p) { return p->facing; }
 
 bool player_at_top_speed(const MatchPlayer* p) { return p->speed > 6656 - 12 * static_cast<std::int32_t>(p->speed_cap); }
 
-void clear_player_ball_view(MatchPlayer*) { note_neighbour_call("clear_player_ball_view"); }
 
 bool motion_open_to_challenge(const MatchPlayer* p) {
   if (!motion_player_of(*p)) return true;

@@ -79,7 +79,12 @@ struct MatchBall {
   std::uint8_t state_log_toucher[kBallHistory] = {};
   float rolling_factor = 160.0f;
   BallPrediction prediction;
+  // The simulation copy; its position is the target cursor (target_x,
+  // target_height, target_z) that the path searches and the players' ball
+  // views hand to each other, with target_frame the frames until the ball is
+  // there.
   BallMotion sim;
+  std::uint8_t target_frame = 0;
   std::int32_t exit_speed = 0;
   float exit_x = 0.0f, exit_y = 0.0f, exit_z = 0.0f;
   std::uint8_t exit_flag = 0;
@@ -148,6 +153,10 @@ void spin_ball_model(float* orientation, std::uint16_t tilt, std::uint16_t headi
 void simulate_ball_frames(int n);
 int predict_ball_path(float height, int mode);
 int prediction_length();
+// A frame index into the BallPrediction, clamped to 0..223: a look-ahead
+// computed from frame counts (f + 1, K x ST[n], a count scaled to 50 Hz)
+// never reads past the path.
+int prediction_frame(int frame);
 
 // Kicks (kick.cpp).
 void kick_ball(MatchPlayer* player, std::uint16_t direction, std::int32_t power, std::int32_t loft);

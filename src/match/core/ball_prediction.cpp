@@ -48,6 +48,7 @@ int hit(int i, int result) {
   s.y = p.y[i];
   s.z = p.z[i];
   s.vertical_speed = static_cast<float>(p.vertical_speed[i]);
+  g_ball.target_frame = static_cast<std::uint8_t>(result > 255 ? 255 : result);
   return result;
 }
 
@@ -71,6 +72,11 @@ int simulate_landing(float h) {
   return kMaxSimulationSteps;
 }
 }  // namespace
+
+int prediction_frame(int frame) {
+  if (frame < 0) return 0;
+  return frame >= kPredictionFrames ? kPredictionFrames - 1 : frame;
+}
 
 int prediction_length() {
   const int n = frames_for_sim_rate(kPredictionFrames);

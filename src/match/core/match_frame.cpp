@@ -283,6 +283,8 @@ void period_start_phase() {
   MatchFrameValues& f = g_match_frame;
   start_period(f.period);
   clear_period_clock_flags();
+  clear_period_flags();
+  clear_squad_match_flags();
   request_match_display(kDisplayPeriodStart, f.period);
   refresh_match_minute_display();
   if (f.period == 1 && g_match_settings.play_mode != kPlayModeReplayRun) second_half_hook();

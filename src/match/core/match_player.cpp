@@ -1,5 +1,7 @@
 #include "match/core/match_player.h"
 
+#include <cassert>
+
 #include "match/motion/motion_player.h"
 #include "modes/team_data.h"
 
@@ -22,9 +24,33 @@ MotionPlayer* motion_player_of(const MatchPlayer& player) {
   return &g_motion_players.players[player.motion_slot];
 }
 
-int player_slot(std::uint8_t id) { return id == kNoPlayer ? 1 : id % kMatchPlayerSlots; }
+namespace {
+PlayerIdFaultHook g_player_id_fault_hook = nullptr;
+
+// An id above 22 other than 255 is a logic fault of the caller: the tests'
+// hook reports it, a debug build without a hook stops on it, and the game
+// reads it as none.
+bool valid_or_none(std::uint8_t id) {
+  if (id < kMatchPlayerSlots || id == kNoPlayer) return true;
+  if (g_player_id_fault_hook) g_player_id_fault_hook(id);
+  else assert(!"player id above 22");
+  return false;
+}
+}  // namespace
+
+void set_player_id_fault_hook(PlayerIdFaultHook hook) { g_player_id_fault_hook = hook; }
+
+int player_slot(std::uint8_t id) {
+  if (!valid_or_none(id) || id == kNoPlayer) return 1;
+  return id;
+}
 
 MatchPlayer& player_by_id(std::uint8_t id) { return g_match_players.slots[player_slot(id)]; }
+
+MatchPlayer* player_if_any(std::uint8_t id) {
+  if (!valid_or_none(id) || id == kNoPlayer) return nullptr;
+  return &g_match_players.slots[id];
+}
 
 const SquadPlayer& squad_player_of(const MatchPlayer& player) {
   return g_team_data.squads[player.team & 1][player.squad_slot % kSquadSize];

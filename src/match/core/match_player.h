@@ -70,15 +70,18 @@ struct MatchPlayer {
   std::uint16_t locomotion_angle;
   std::uint16_t turn_step;
   std::uint16_t chase_word_a, chase_word_b;
-  // Countdowns the player update counts down every frame.
+  // Countdowns the player update counts down every frame (see the timer
+  // table of the per-player update): busy_frames is the approach timer,
+  // first_touch_timer the motion-hold timer, second_touch_timer the
+  // command-hold timer and locomotion_timer the stride timer.
   std::uint8_t busy_frames, first_touch_timer, second_touch_timer, locomotion_timer;
-  std::uint16_t step_word;
-  std::uint8_t claim_timer;
-  std::uint8_t walk_flag;
-  std::uint8_t contest_timer;
+  std::uint16_t run_base_angle;
+  std::uint8_t ball_claim;
+  std::uint8_t walk_step;
+  std::uint8_t chase_timer;
   std::uint8_t controller_index;
-  std::uint8_t pass_receiver;
-  std::uint8_t pass_aim_counter;
+  std::uint8_t receiver;
+  std::uint8_t last_receiver;
   std::uint8_t state_bytes[7];  // [2] is the power gauge
   std::int16_t state_word;
   // Derived ability values
@@ -91,7 +94,7 @@ struct MatchPlayer {
   std::uint8_t form_value;
   std::uint8_t touch_value;
   std::uint8_t wait_timer;
-  std::uint8_t timer_e, state_byte_b, timer_f;
+  std::uint8_t contact_timer, state_byte_b, walk_turn_timer;
   std::uint8_t contact_kind;
   std::uint16_t control_value;
   std::int16_t state_word_b;
@@ -116,7 +119,7 @@ struct MatchPlayer {
       action_param_f;
   std::uint32_t command_bits;
   std::int32_t new_press_bits;
-  std::int32_t command_word;
+  std::uint32_t held_command_bits;
   // Arena offset of the command source (0 none).
   std::uint32_t command_link;
   std::uint8_t command_bytes[8];
@@ -127,7 +130,7 @@ struct MatchPlayer {
   std::uint16_t stick_angle;
   std::uint8_t kick_power;
   std::uint8_t stick_magnitude;
-  std::uint8_t kick_latch;
+  std::uint8_t kick_latch_timer;
   std::uint8_t restart_walk_delay;
   std::uint8_t pad_byte;
   // Restarts: 0 walking, 1 in place, 2 placed; the idle-motion wait; the
@@ -261,9 +264,16 @@ extern MatchPlayerArray& g_match_players;
 // Clears every figure (the motion and match-record slots are kept).
 void reset_match_players();
 
-// Slot of an id: id mod 23, with 255 (no player) read as slot 1.
+// Slot of an id 0..22, with 255 (no player) read as slot 1 where the code
+// relies on reading some record for "none". Any other id above 22 is a logic
+// fault: it stops a debug build, is reported to the fault hook (the tests
+// install one) and reads as none.
 int player_slot(std::uint8_t id);
 MatchPlayer& player_by_id(std::uint8_t id);
+// The record of an id 0..22; nullptr for 255 (none) and for a faulty id.
+MatchPlayer* player_if_any(std::uint8_t id);
+using PlayerIdFaultHook = void (*)(std::uint8_t id);
+void set_player_id_fault_hook(PlayerIdFaultHook hook);
 inline MatchPlayer& player_slot_record(int slot) { return g_match_players.slots[slot]; }
 
 // An id of one of the 22 players (neither 0 nor 255).

@@ -50,6 +50,8 @@ SubstitutionBoard& g_substitution_board = g_match_state.substitution_board;
 MatchStatistics& g_match_statistics = g_match_state.statistics;
 FigureModelMarks& g_figure_model_marks = g_match_state.model_marks;
 LineMarker& g_line_marker = g_match_state.line_marker;
+PlayerFrameValues& g_player_frame = g_match_state.player_frame;
+PlayerBallViews& g_player_ball_views = g_match_state.ball_views;
 
 namespace {
 struct ResetVisitor {

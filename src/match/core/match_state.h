@@ -48,6 +48,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "match/actions/all_players.h"
+#include "match/actions/ball_views.h"
 #include "match/ai/team_analysis.h"
 #include "match/ai/match_officials.h"
 #include "match/ai/team_positions.h"
@@ -136,6 +138,8 @@ struct MatchState {
   MatchStatistics statistics;
   FigureModelMarks model_marks;
   LineMarker line_marker;
+  PlayerFrameValues player_frame;
+  PlayerBallViews ball_views;
 };
 extern MatchState g_match_state;
 
@@ -189,6 +193,8 @@ void visit_match_state(V& v, S&... s) {
   v.record("statistics", s.statistics...);
   v.record("model_marks", s.model_marks...);
   v.record("line_marker", s.line_marker...);
+  v.record("player_frame", s.player_frame...);
+  v.record("ball_views", s.ball_views...);
 }
 
 // Every record back to its reset state.
@@ -315,16 +321,16 @@ KV_RECORD_FIELDS(MatchPlayer,
   id, aux_bytes, motion_slot, match_record_slot, misc_block, player_key, role, squad_slot, team, side,
   action_state, sub_state, return_state, speed, move_speed, control_kind, contact_mark, facing, move_angle,
   attack_angle, wanted_angle, aim_angle_b, aim_angle_c, chase_angle, stored_direction, locomotion_angle,
-  turn_step, chase_word_a, chase_word_b, busy_frames, first_touch_timer, second_touch_timer, locomotion_timer, step_word, claim_timer,
-  walk_flag, contest_timer, controller_index, pass_receiver, pass_aim_counter, state_bytes, state_word,
+  turn_step, chase_word_a, chase_word_b, busy_frames, first_touch_timer, second_touch_timer, locomotion_timer, run_base_angle, ball_claim,
+  walk_step, chase_timer, controller_index, receiver, last_receiver, state_bytes, state_word,
   carry_top_speed, top_speed, fatigue, run_up_frame, fatigue_fine, sharpness, form_value, touch_value,
-  wait_timer, timer_e, state_byte_b, timer_f, contact_kind, control_value, state_word_b, state_flags,
+  wait_timer, contact_timer, state_byte_b, walk_turn_timer, contact_kind, control_value, state_word_b, state_flags,
   work_bytes_a, work_word_a, work_bytes_b, work_short_a, work_bytes_c, target_x, target_z, target2_x,
   target2_z, work_float, work_int, work_byte_d, work_bytes_e, work_byte_f, work_byte_g, work_short_b,
   work_bytes_h, frame_guard_x, frame_guard_z, action_param_a, action_param_b, action_param_c,
   action_flags, action_param_d, action_param_e, action_param_f, command_bits, new_press_bits,
-  command_word, command_link, command_bytes, x, y, z, vx, vy, vz, kick_direction, stick_angle,
-  kick_power, stick_magnitude, kick_latch, restart_walk_delay, pad_byte, restart_ready,
+  held_command_bits, command_link, command_bytes, x, y, z, vx, vy, vz, kick_direction, stick_angle,
+  kick_power, stick_magnitude, kick_latch_timer, restart_walk_delay, pad_byte, restart_ready,
   restart_wait_counter, restart_substate, run_byte, run_angle, run_speed, ball_angle, ball_dist_sq,
   ball_dist, own_goal_angle, own_goal_dist_sq, goal_angle, goal_dist_sq, bearings, dist_sq, near_ids,
   role_fitness, tackle_limit, job_target_x, job_target_z, job_word, job_bytes, job, job_phase, ai_task,
@@ -345,7 +351,7 @@ KV_RECORD_FIELDS(MatchBall,
   model_slot, marker_model_slot, visible, m, prev_x, prev_y, prev_z, prev_direction, ball_goal_angle,
   prev_flight_state, retouch_lock, hold_frames, contact_lock, touch_mode, arrival_frames, keeper_byte,
   contact_value_a, contact_value_b, state, exit_state, state_history, state_timer, state_timer_history,
-  state_log, state_log_toucher, rolling_factor, prediction, sim, exit_speed, exit_x, exit_y, exit_z,
+  state_log, state_log_toucher, rolling_factor, prediction, sim, target_frame, exit_speed, exit_x, exit_y, exit_z,
   exit_flag, contact_part, crossing_x, crossing_y, crossing_z, crossing_flag, net_byte, rebound_value, rebound_side,
   model_orientation)
 KV_RECORD_FIELDS(BallPlayState,
@@ -358,6 +364,10 @@ KV_RECORD_FIELDS(RuleEventEntry,
   frame, run_count, payload)
 KV_RECORD_FIELDS(RuleEvent, open_lane, open_lane_hold, history, current, bounce_count, processed, restart_byte)
 KV_RECORD_FIELDS(MatchRules, bytes)
+KV_RECORD_FIELDS(PlayerBallView, state, second_state, own_x, own_height, own_z, shared_x, shared_height, shared_z,
+  own_frames, shared_frames, stamp)
+KV_RECORD_FIELDS(PlayerBallViews, views)
+KV_RECORD_FIELDS(PlayerFrameValues, side_sign, current_direction_bits, player_frame_memo, input_prompt_step)
 KV_RECORD_FIELDS(SimRate,
   sim_rate_mode, sim_fps, motion_rate, speed_divisor, ball_constant_a, ball_constant_b, roll_constant,
   clock_fps)
@@ -398,7 +408,7 @@ KV_RECORD_FIELDS(MatchFlowValues,
 KV_RECORD_FIELDS(PlayOnWatch,
   watch_active, watch_kind, watch_byte, watch_timer, awaiting_ball_out)
 KV_RECORD_FIELDS(DrillFlags,
-  completed, goal)
+  completed, goal, drill_state_word)
 KV_RECORD_FIELDS(GoalFrameState,
   asked, asked_valid, answer)
 KV_RECORD_FIELDS(BallNetBody,

@@ -33,6 +33,8 @@ bool mode5_rule_c();
 struct DrillFlags {
   std::uint8_t completed[3] = {};
   std::uint8_t goal = 0;
+  // The state word of the running drill (read through read_drill_state).
+  std::uint32_t drill_state_word = 0;
   bool operator==(const DrillFlags&) const = default;
 };
 extern DrillFlags& g_drill_flags;  // in g_match_state

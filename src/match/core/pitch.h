@@ -12,6 +12,13 @@ inline constexpr float kCentreCircleRadius = 2342.0f;
 // |z| = kBoxHalfWidth.
 inline constexpr float kBoxLineX = 9241.0f;
 inline constexpr float kBoxHalfWidth = 5160.0f;
+// Target points of the players are kept this far inside the lines.
+inline constexpr float kTargetLimitX = kGoalLineX - 16.0f;
+inline constexpr float kTargetLimitZ = kTouchLineZ - 16.0f;
+// The band inside the touch lines where a running player is still in play
+// for the easing-off tests.
+inline constexpr float kInnerTouchZ = kTouchLineZ - 256.0f;
+inline constexpr float kNearTouchZ = kTouchLineZ - 128.0f;
 // The goal mouth between the posts at |z| = kPostZ, under the crossbar at
 // height kCrossbarHeight (heights negative upward).
 inline constexpr float kPostZ = 911.0f;

@@ -25,9 +25,8 @@ TEST(MatchRandom, BelowSpreadAndChance) {
     const std::int32_t v = match_random_below(10);
     EXPECT_GE(v, 0);
     EXPECT_LT(v, 10);
-    const std::int32_t n = match_random_below(-10);
-    EXPECT_LE(n, 0);
-    EXPECT_GT(n, -10);
+    // A bound of 0 or less gives 0 (and still draws).
+    EXPECT_EQ(match_random_below(-10), 0);
     const std::int32_t s = match_random_spread(3);
     EXPECT_GE(s, -3);
     EXPECT_LE(s, 3);

@@ -55,8 +55,26 @@ TEST(MatchPlayerSlots, NoPlayerIdReadsSlotOne) {
   EXPECT_EQ(player_slot(kNoPlayer), 1);
   EXPECT_EQ(player_slot(0), 0);
   EXPECT_EQ(player_slot(22), 22);
-  EXPECT_EQ(player_slot(23), 0);
   EXPECT_EQ(&player_by_id(kNoPlayer), &g_match_players.slots[1]);
+  EXPECT_EQ(player_if_any(kNoPlayer), nullptr);
+  EXPECT_EQ(player_if_any(22), &g_match_players.slots[22]);
+}
+
+// An id above 22 other than 255 is a caller's fault: it is reported and read
+// as none, never as another figure's slot.
+TEST(MatchPlayerSlots, FaultyIdIsReportedAndReadsAsNone) {
+  static int faults = 0;
+  static std::uint8_t last = 0;
+  faults = 0;
+  set_player_id_fault_hook([](std::uint8_t id) {
+    ++faults;
+    last = id;
+  });
+  EXPECT_EQ(player_slot(23), 1);
+  EXPECT_EQ(player_if_any(200), nullptr);
+  set_player_id_fault_hook(nullptr);
+  EXPECT_EQ(faults, 2);
+  EXPECT_EQ(last, 200);
 }
 
 TEST(KickoffSetup, WritesIdentityAndDerivedValues) {

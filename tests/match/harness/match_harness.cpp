@@ -3,7 +3,11 @@
 
 #include <algorithm>
 
+#include <gtest/gtest.h>
+
 #include "graphics/characters/match_models.h"
+#include "match/actions/all_players.h"
+#include "match/situations/behaviour_handlers.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/weather.h"
 #include "match/situations/phase_handlers.h"
@@ -57,6 +61,10 @@ void reset_match_world(std::uint32_t seed, int fps_kind, const SquadOptions& squ
   reset_climate_table();
   g_match_rule_callbacks = MatchRuleCallbacks{};
   g_match_phase_handlers = MatchPhaseHandlers{};
+  g_player_behaviour_handlers = PlayerBehaviourHandlers{};
+  g_drill_control_hooks = DrillControlHooks{};
+  // A faulty player id fails the test that made it.
+  set_player_id_fault_hook([](std::uint8_t id) { ADD_FAILURE() << "player id " << static_cast<int>(id); });
   for (int i = 0; i < kMatchPlayerSlots; ++i) {
     g_match_players.slots[i].id = static_cast<std::uint8_t>(i);
     g_match_players.slots[i].motion_slot = static_cast<std::uint8_t>(i);

@@ -1,0 +1,145 @@
+#include "match/actions/action_states.h"
+
+#include <array>
+
+#include "match/actions/easing_off.h"
+#include "match/actions/run_to_ball.h"
+#include "match/actions/second_family_services.h"
+#include "match/core/match_player.h"
+#include "match/motion/motion_player.h"
+#include "match/setpieces/keeper_states.h"
+#include "match/situations/behaviour_handlers.h"
+
+namespace {
+
+// Motion 0, the plain stand of the action states.
+constexpr MotionId kStandMotion = 0;
+
+
+
+// One row of the table: the codes a handler serves.
+struct HandlerRow {
+  const char* name;
+  ActionStateHandler handler;  // nullptr: not built yet
+  std::array<std::int16_t, 3> codes;
+};
+
+// The handlers of the action states with one of their own, by code. Rows
+// with a null handler are states not built yet.
+constexpr HandlerRow kHandlerRows[] = {
+    {"player_state_0_update", player_state_0_update, {0, -1, -1}},
+    {"player_state_1_update", player_state_1_update, {1, -1, -1}},
+    {"player_state_2_update", nullptr, {2, -1, -1}},
+    {"player_state_3_update", nullptr, {3, -1, -1}},
+    {"player_state_4_update", nullptr, {4, 251, -1}},
+    {"player_state_5_update", nullptr, {5, 6, -1}},
+    {"player_state_7_update", player_state_0_update, {7, -1, -1}},
+    {"player_state_8_update", nullptr, {8, -1, -1}},
+    {"player_state_9_update", nullptr, {9, -1, -1}},
+    {"player_state_10_update", nullptr, {10, 65, -1}},
+    {"player_state_11_update", nullptr, {11, -1, -1}},
+    {"player_state_12_update", nullptr, {12, -1, -1}},
+    {"player_state_13_update", nullptr, {13, 55, 68}},
+    {"player_state_14_update", nullptr, {14, -1, -1}},
+    {"player_state_15_update", nullptr, {15, 67, -1}},
+    {"player_state_16_update", nullptr, {16, -1, -1}},
+    {"player_state_17_update", nullptr, {17, -1, -1}},
+    {"player_state_18_update", nullptr, {18, -1, -1}},
+    {"player_state_20_update", nullptr, {20, -1, -1}},
+    {"player_state_21_update", nullptr, {21, -1, -1}},
+    {"player_state_22_update", nullptr, {22, -1, -1}},
+    {"player_state_23_update", nullptr, {23, -1, -1}},
+    {"player_state_24_update", player_state_24_update, {24, -1, -1}},
+    {"player_state_26_update", nullptr, {26, -1, -1}},
+    {"player_state_27_update", player_state_27_update, {27, -1, -1}},
+    {"player_state_29_update", nullptr, {29, -1, -1}},
+    {"player_state_30_update", nullptr, {30, -1, -1}},
+    {"player_state_31_update", nullptr, {31, -1, -1}},
+    {"player_state_32_update", nullptr, {32, -1, -1}},
+    {"player_state_33_update", nullptr, {33, -1, -1}},
+    {"player_state_34_update", nullptr, {34, -1, -1}},
+    {"player_state_36_update", nullptr, {36, 37, -1}},
+    {"player_state_38_update", nullptr, {38, 39, 40}},
+    {"player_state_41_update", nullptr, {41, -1, -1}},
+    {"player_state_42_update", nullptr, {42, -1, -1}},
+    {"player_state_43_update", nullptr, {43, -1, -1}},
+    {"player_state_44_update", nullptr, {44, -1, -1}},
+    {"player_state_45_update", nullptr, {45, -1, -1}},
+    {"player_state_47_update", nullptr, {47, -1, -1}},
+    {"player_state_48_update", nullptr, {48, -1, -1}},
+    {"player_state_49_update", nullptr, {49, -1, -1}},
+    {"player_state_53_update", nullptr, {53, -1, -1}},
+    {"player_state_54_update", nullptr, {54, -1, -1}},
+    {"player_state_64_update", nullptr, {64, -1, -1}},
+    {"player_state_66_update", nullptr, {66, -1, -1}},
+    {"player_state_69_update", nullptr, {69, -1, -1}},
+    {"player_state_76_update", nullptr, {76, -1, -1}},
+    {"player_state_82_update", nullptr, {82, -1, -1}},
+    {"player_state_83_update", nullptr, {83, -1, -1}},
+    {"player_state_84_update", nullptr, {84, -1, -1}},
+    {"walk_to_restart_state", nullptr, {224, -1, -1}},
+    {"walk_to_restart_positions", nullptr, {253, -1, -1}},
+    {"player_state_255_update", nullptr, {255, -1, -1}},
+};
+
+constexpr const char* kBehaviourSlotNames[kPlayerBehaviourSlots] = {
+    "behaviour slot 0", "behaviour slot 1", "behaviour slot 2",  "behaviour slot 3",  "behaviour slot 4",
+    "behaviour slot 5", "behaviour slot 6", "behaviour slot 7",  "behaviour slot 8",  "behaviour slot 9",
+    "behaviour slot 10", "behaviour slot 11", "behaviour slot 12", "behaviour slot 13"};
+
+// A scene state runs the handler the match set-up put in its slot; an empty
+// slot stands the figure, except the slot of state 75, which never holds one.
+void run_behaviour_slot(MatchPlayer* player) {
+  const int slot = player_behaviour_slot(player->action_state);
+  if (slot < 0) return;
+  if (PlayerBehaviourHandler h = g_player_behaviour_handlers.slot[slot]) {
+    h(player);
+    return;
+  }
+  if (player->action_state != 75) stand_in_place_update(player);
+}
+
+struct Table {
+  std::array<ActionStateEntry, 256> entry{};
+  std::array<bool, 256> built{};
+};
+
+Table build_table() {
+  Table t;
+  for (int code = 0; code < 256; ++code)
+    t.entry[code] = {ActionStateRoute::kSpecialDispatch, "special_state_dispatch", special_state_dispatch};
+  for (const HandlerRow& row : kHandlerRows) {
+    for (std::int16_t code : row.codes) {
+      if (code < 0) continue;
+      t.entry[code] = {ActionStateRoute::kOwnHandler, row.name,
+                       row.handler ? row.handler : stand_in_place_update};
+      t.built[code] = row.handler != nullptr;
+    }
+  }
+  for (int slot = 0; slot < kPlayerBehaviourSlots; ++slot)
+    t.entry[kPlayerBehaviourStates[slot]] = {ActionStateRoute::kBehaviourSlot, kBehaviourSlotNames[slot],
+                                             run_behaviour_slot};
+  return t;
+}
+
+const Table& table() {
+  static const Table t = build_table();
+  return t;
+}
+
+}  // namespace
+
+const ActionStateEntry& action_state_entry(std::uint8_t code) { return table().entry[code]; }
+
+bool action_state_built(std::uint8_t code) { return table().built[code]; }
+
+void run_action_state(MatchPlayer* player) { table().entry[player->action_state].handler(player); }
+
+void stand_in_place_update(MatchPlayer* player) {
+  player->speed = 0;
+  player->move_speed = 0;
+  MotionPlayer* mp = motion_player_of(*player);
+  // A running loop is replaced by the stand; any other motion (a stand, a
+  // wait, a motion some other code chose) is left to play.
+  if (mp && is_locomotion_motion(mp->motion_id)) set_motion(mp, kStandMotion, 0);
+}

@@ -1,0 +1,22 @@
+// The active pair around the ball. Each side keeps an ActivePlayerPair: the
+// active player, who goes for the ball, and the second player. The action
+// states of players near the ball ask update_active_pair every few frames
+// (by id, on a cycle of ScaledFrameTable entry 4 or 8) whether a team-mate
+// reaches the ball first; when one does, the role is handed over: he is put
+// into a chasing state and becomes the active player, and the former active
+// player stands down (action state 24, sub-state 16) with chase_timer
+// entry 16 so he does not chase again at once.
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+// False when it changed the pair or handed a role over, true otherwise; the
+// ball's target cursor is left as it was found.
+bool update_active_pair(MatchPlayer* player);
+// May put the team-mate E into state 7 or 24 (a and b: the player's and the
+// opponent's squared distances to their points).
+void stand_down_teammate(MatchPlayer* player, MatchPlayer* mate, std::uint32_t a, std::uint32_t b);
+bool teammate_can_stand_down(const MatchPlayer* player);
+bool teammate_can_take_chase(const MatchPlayer* player);

@@ -1,0 +1,197 @@
+#include "match/actions/ball_chase.h"
+
+#include <cmath>
+
+#include "graphics/data/skeleton_post.h"
+#include "match/actions/ball_views.h"
+#include "match/actions/player_services.h"
+#include "match/actions/squared_distance.h"
+#include "match/core/abilities.h"
+#include "match/core/ball.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/rule_event.h"
+#include "match/core/sim_rate.h"
+#include "match/motion/motion_contact.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+#include "modes/team_data.h"
+
+namespace {
+
+constexpr std::uint16_t kChaseEndMotion = 774;
+constexpr std::uint16_t kStopChaseMotion = 368;
+constexpr std::uint16_t kReachProbeMotion = 274;
+constexpr std::uint8_t kFirstKeeperState = 128;
+constexpr std::uint8_t kKeeperWalkState = 130;
+constexpr std::int32_t kKeeperRunDistance = 4096;
+constexpr std::int32_t kReachMargin = 224;
+// The acceleration and braking of the stand-in run step, per 60 Hz frame.
+constexpr std::int32_t kRunAccel = 256;
+constexpr std::int32_t kRunBrake = 512;
+constexpr std::uint32_t kRunTurn = 0x800;
+
+std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
+
+float ball_free_frames() { return g_loose_ball.frames_since_touch; }
+
+std::uint16_t motion_of(const MatchPlayer* p) {
+  const MotionPlayer* mp = motion_player_of(*p);
+  return mp ? mp->motion_id : 0;
+}
+
+// Frames-per-second x 256 / 60: the covering-speed factor of the frame.
+float sim_rate_factor() { return static_cast<float>(g_sim_rate.sim_fps) * 256.0f / 60.0f; }
+
+void enter_state(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
+  p->action_state = state;
+  p->sub_state = sub;
+}
+
+void reblend(MatchPlayer* p, int frames) {
+  if (MotionPlayer* mp = motion_player_of(*p)) reblend_motion(mp, frames);
+}
+
+// The target cursor (the simulation copy's position).
+float cursor_x() { return g_ball.sim.x; }
+float cursor_z() { return g_ball.sim.z; }
+
+}  // namespace
+
+std::int32_t pace_cap(const MatchPlayer* p, std::int32_t n) { return n - 12 * p->speed_cap; }
+
+bool among_newest_touchers(std::uint8_t id) {
+  return g_ball_play.touch_ids[0] == id || g_ball_play.touch_ids[1] == id;
+}
+
+void run_step_toward(MatchPlayer* p, std::uint16_t direction, std::uint16_t face, std::int32_t cap,
+                     std::int32_t distance) {
+  const float scale = 60.0f / static_cast<float>(g_sim_rate.sim_fps);
+  p->move_angle = direction;
+  p->facing = static_cast<std::uint16_t>(turn_angle_toward(face, p->facing, kRunTurn));
+  std::int32_t limit = cap < p->top_speed || p->top_speed <= 0 ? cap : p->top_speed;
+  // Slow down to arrive: no faster than covers the distance in 8 frames.
+  const std::int32_t arrive = static_cast<std::int32_t>(static_cast<float>(distance) * sim_rate_factor() / 8.0f);
+  if (arrive < limit) limit = arrive;
+  if (p->speed < limit) {
+    p->speed += static_cast<std::int32_t>(static_cast<float>(kRunAccel) * scale);
+    if (p->speed > limit) p->speed = limit;
+  } else if (p->speed > limit) {
+    p->speed -= static_cast<std::int32_t>(static_cast<float>(kRunBrake) * scale);
+    if (p->speed < limit) p->speed = limit;
+  }
+  if (p->speed < 0) p->speed = 0;
+  p->move_speed = p->speed;
+}
+
+bool start_ball_chase(MatchPlayer* p) {
+  if (get_game_state(1) != kSituationOpenPlay || motion_of(p) == kChaseEndMotion) return false;
+  const bool keeper_path = p->role == kKeeperRole || p->action_state >= kFirstKeeperState;
+  if (!keeper_path) {
+    const int e8 = prediction_frame(st(8));
+    const std::uint16_t e = angle_to_point(p->x, p->z, g_ball.prediction.x[e8], g_ball.prediction.z[e8]);
+    if (p->speed > 1024 && g_ball.state != 0 && among_newest_touchers(p->id)) {
+      if (ball_free_frames() <= static_cast<float>(st(16))) return false;
+      if (p->speed >= pace_cap(p, 5888) && angle_gap(p->ball_angle, p->facing) > 40) return false;
+    }
+    if (motion_of(p) == kStopChaseMotion) {
+      enter_state(p, 1, 0);
+      return true;
+    }
+    const std::int32_t d = static_cast<std::int32_t>(
+        std::sqrt(static_cast<double>(squared_distance(p->x, p->z, cursor_x(), cursor_z()))));
+    p->target_x = cursor_x();
+    p->target_z = cursor_z();
+    run_step_toward(p, e, p->ball_angle, pace_cap(p, 6400), d);
+    reblend(p, 8);
+    const bool from_tackle = p->action_state == 12;
+    const std::uint8_t newest = g_ball_play.touch_ids[0];
+    const bool other_side_last = is_player_id(newest) && side_of_id(newest) != p->side;
+    if (g_ball_play.ball_owner != 0 && other_side_last) {
+      enter_state(p, 15, 0);
+    } else {
+      enter_state(p, 27, 0);
+      p->work_byte_d = from_tackle ? 98 : 255;  // entry_sub_state
+    }
+    return true;
+  }
+  if (p->chase_timer != 0) return false;
+  const std::int32_t d = static_cast<std::int32_t>(
+      std::sqrt(static_cast<double>(squared_distance(p->x, p->z, cursor_x(), cursor_z()))));
+  const std::uint16_t c = angle_to_point(p->x, p->z, cursor_x(), cursor_z());
+  if (d >= kKeeperRunDistance) {
+    p->run_base_angle = c;
+    run_step_toward(p, c, p->ball_angle, pace_cap(p, 6400), kKeeperRunDistance);
+  } else {
+    run_step_toward(p, c, p->ball_angle, pace_cap(p, 6400), d);
+  }
+  reblend(p, 10);
+  p->action_param_a = static_cast<std::int32_t>(p->x);
+  p->action_param_b = static_cast<std::int32_t>(p->z);
+  enter_state(p, kKeeperWalkState, 0);
+  return true;
+}
+
+bool start_ball_chase_when_free(MatchPlayer* p) {
+  if (get_game_state(1) != kSituationOpenPlay) return false;
+  const MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return false;
+  const std::uint8_t interrupt = record_break_frame_half(motion_record(mp->motion_id));
+  if (interrupt == 0 || mp->frame <= 2.0f * static_cast<float>(interrupt)) return false;
+  return start_ball_chase(p);
+}
+
+bool ball_reachable_within(MatchPlayer* p, int n) {
+  const std::uint8_t s = get_game_state(1);
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  if (s == 3 || s == 7 || (owner != 0 && owner != p->id) ||
+      (g_ball_play.touch_ids[0] != p->id && ball_free_frames() <= static_cast<float>(st(2)))) {
+    p->contact_kind = 0;  // ball contact mode
+    enter_state(p, 24, 0);
+    return false;
+  }
+  if (g_ball.contact_lock != 0) return false;
+  if (g_ball_play.ball_controller == p->id) {
+    kick_ball_ahead(p);
+    return false;
+  }
+  const std::int32_t m = frames_for_sim_rate(n);
+  motion_contact_point(p, kReachProbeMotion, 0, p->facing, 0);
+  const float cx = g_bone_world_position.x, cz = g_bone_world_position.z;
+  const std::int32_t speed = p->speed > pace_cap(p, 6400) ? p->speed : pace_cap(p, 6400);
+  const std::int32_t q = static_cast<std::int32_t>(static_cast<float>(speed) * static_cast<float>(m + 1) /
+                                                   sim_rate_factor()) + kReachMargin;
+  const std::uint32_t q2 = static_cast<std::uint32_t>(q) * static_cast<std::uint32_t>(q);
+  const int step = st(2) > 0 ? st(2) : 1;
+  for (int i = 0; i < m; i += step) {
+    const int f = prediction_frame(i);
+    if (squared_distance(cx, cz, g_ball.prediction.x[f], g_ball.prediction.z[f]) <= q2) return true;
+  }
+  return false;
+}
+
+bool kick_ball_ahead(MatchPlayer* p) {
+  if (p->action_state == 2) return false;
+  std::int32_t power = 0;
+  if (p->speed != 0 || g_ball.m.speed != 0) {
+    power = p->speed < pace_cap(p, 5376) ? p->speed * 110 / 100 + 1024 : p->speed + 1024;
+    if (power < pace_cap(p, 4864)) power = pace_cap(p, 4864);
+  }
+  const std::uint16_t m = motion_of(p);
+  std::uint16_t dir;
+  if (m == 46 || m == 96 || m == 97) dir = p->wanted_angle;
+  else if (angle_gap(g_ball.m.direction, p->facing) > 24) dir = p->facing;
+  else dir = static_cast<std::uint16_t>(turn_angle_toward(p->facing, g_ball.m.direction, 3072));
+  const std::int32_t loft = static_cast<std::int32_t>(0.05f * g_ball.prediction.y[0] + 2.0f);
+  kick_ball(p, dir, power, loft);
+  g_ball_play.ball_owner = p->id;
+  post_carry_event(p);
+  const std::uint32_t w92 = squad_player_of(*p).ability[2];
+  g_ball.m.spin = -1536 - 7 * static_cast<std::int32_t>(rescale_percent((w92 >> 14) & 0x7f, 40));
+  simulate_ball_frames(st(24));
+  g_ball.retouch_lock = static_cast<std::uint8_t>(st(4));
+  clear_player_ball_view(p);
+  return true;
+}

@@ -1,0 +1,28 @@
+// Ball chase and loose-ball runs. When the ball comes loose, rebounds or is
+// played toward a player, an action state asks these starters to send him
+// after it: a chase toward the ball's target cursor (action state 27, 15, 1
+// or 12, or the keeper's walk state 130), or, for the player who already has
+// the ball at his feet, a knock of the ball ahead of him.
+// ball_reachable_within is the quick reach test that several states run
+// first. Speed caps are N - 12 x pace_penalty (the speed_cap byte).
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+// The running speed cap N - 12 x pace_penalty.
+std::int32_t pace_cap(const MatchPlayer* player, std::int32_t n);
+// True when the id is one of the two newest entries of the touch history.
+bool among_newest_touchers(std::uint8_t id);
+
+bool start_ball_chase(MatchPlayer* player);
+bool start_ball_chase_when_free(MatchPlayer* player);
+bool ball_reachable_within(MatchPlayer* player, int frames);
+bool kick_ball_ahead(MatchPlayer* player);
+
+// One frame of running toward the direction at up to the speed cap while
+// turning to face the face angle, slowing to arrive at the distance. It
+// stands in for the locomotion step of the movement code.
+void run_step_toward(MatchPlayer* player, std::uint16_t direction, std::uint16_t face, std::int32_t cap,
+                     std::int32_t distance);

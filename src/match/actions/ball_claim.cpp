@@ -1,0 +1,212 @@
+#include "match/actions/ball_claim.h"
+
+#include <cstdint>
+
+#include "match/actions/ability_scaling.h"
+#include "match/actions/all_players.h"
+#include "match/actions/ball_chase.h"
+#include "match/actions/ball_views.h"
+#include "match/actions/squared_distance.h"
+#include "match/ai/team_positions.h"
+#include "match/core/abilities.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/controlled_players.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/pitch.h"
+#include "match/core/restarts.h"
+#include "match/core/sim_rate.h"
+#include "modes/team_data.h"
+
+namespace {
+
+constexpr std::uint32_t kMemoWinRan = 0x4;
+constexpr std::uint32_t kMemoWinResult = 0x8;
+constexpr std::uint8_t kLongClaim = 64;
+// The claim delays by match level 0..6; the level is not kept yet, so the
+// first (level 0) applies.
+constexpr std::int32_t kClaimDelayByLevel[7] = {16, 12, 10, 8, 8, 8, 8};
+constexpr int kMatchLevel = 0;
+constexpr std::uint32_t kOwnGoalNearSq = 0x1900000;  // 5120 squared
+constexpr std::uint8_t kRestartClaimFrames = 96;
+
+std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
+float t_free() { return g_loose_ball.frames_since_touch; }
+bool t_at_least(int n) { return t_free() >= static_cast<float>(st(n)); }
+bool t_at_most(int n) { return t_free() <= static_cast<float>(st(n)); }
+
+std::uint8_t newest() { return g_ball_play.touch_ids[0]; }
+
+std::uint32_t ability_field(const MatchPlayer* p, int byte, int bit) {
+  return (squad_player_of(*p).ability[(byte - 84) / 4] >> bit) & 0x7f;
+}
+
+float clamp(float v, float limit) { return v > limit ? limit : (v < -limit ? -limit : v); }
+
+// The player's position entry 32 frames ahead, clamped inside the lines.
+void project_target(MatchPlayer* p, float* x, float* z) {
+  const float k = static_cast<float>(st(32));
+  *x = clamp(p->x + p->vx * k, kTargetLimitX);
+  *z = clamp(p->z + p->vz * k, kTargetLimitZ);
+}
+
+int grant(MatchPlayer* p, float x, float z) {
+  p->target_x = x;
+  p->target_z = z;
+  return 1;
+}
+
+int win(std::uint32_t& memo) {
+  memo |= kMemoWinResult;
+  return 1;
+}
+
+}  // namespace
+
+int update_ball_claim(MatchPlayer* p) {
+  const std::uint16_t bs = g_ball.state;
+  if (newest() == p->id && (bs == 15 || bs == 5)) return 1;
+  float px, pz;
+  project_target(p, &px, &pz);
+  const float cx = g_ball.sim.x, cy = g_ball.sim.y, cz = g_ball.sim.z;
+  const std::uint8_t cf = g_ball.target_frame;
+  auto restore = [&] {
+    g_ball.sim.x = cx;
+    g_ball.sim.y = cy;
+    g_ball.sim.z = cz;
+    g_ball.target_frame = cf;
+  };
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  if (t_at_most(20) && g_ball.m.speed > 0x5800) {
+    p->ball_claim = 0;
+    return 0;
+  }
+  const bool other_or_none_last = !is_player_id(newest()) || side_of_id(newest()) != p->side;
+  if ((owner != 0 && other_or_none_last && bs == 5 && t_free() < static_cast<float>(st(4))) ||
+      (owner != p->id && t_at_most(2))) {
+    p->ball_claim = 0;
+    return 0;
+  }
+  if (p->ball_claim != 0) return 1;
+  const std::uint8_t opp = g_active_player_pair[(p->side ^ 1) & 1].active;
+  if (owner == 0 && t_at_least(6) && is_player_id(opp)) {
+    MatchPlayer& q = player_by_id(opp);
+    if (p->dist_sq[opp] < 0x40000 && load_player_ball_view(&q, &q) &&
+        angle_gap(q.move_angle, angle_to_point(q.x, q.z, g_ball.sim.x, g_ball.sim.z)) <= 32) {
+      restore();
+      p->ball_claim = static_cast<std::uint8_t>(st(8));
+      return 1;
+    }
+  }
+  restore();
+  if (owner == 0 && t_at_least(20) && squared_distance(p->target_x, p->target_z, p->x, p->z) < 4096) {
+    p->ball_claim = kLongClaim;
+    return 1;
+  }
+  if (g_ball_play.ball_controller == 0 && owner == 0 && t_free() < static_cast<float>(frames_for_sim_rate(80))) {
+    if (newest() == p->id && bs != 11) {
+      if (t_at_most(6) && bs != 15) return 0;
+      return grant(p, px, pz);
+    }
+    if (g_ball.prediction.y[0] > -96.0f && p->ball_dist_sq <= 25600 &&
+        (t_at_least(20) || g_ball.m.speed < 6144))
+      return grant(p, px, pz);
+    const std::uint32_t g = angle_gap(p->facing, p->ball_angle);
+    if (g <= 40 && t_at_least(16) && is_player_id(opp) && p->dist_sq[opp] < 0x40000) {
+      p->ball_claim = kLongClaim;
+      return 1;
+    }
+    if (g <= 64 && t_free() > static_cast<float>(st(32)) && p->ball_dist_sq < 0x100000) {
+      p->ball_claim = kLongClaim;
+      return 1;
+    }
+    if (t_at_least(8) && angle_gap(p->ball_angle, g_ball.m.direction) >= 80 && g_ball.m.speed < 0x4000 &&
+        p->speed <= pace_cap(p, 6656) && (g_ball.m.speed < 4096 || t_free() > static_cast<float>(st(8))) &&
+        (g < 57 || p->ball_claim != 0)) {
+      p->ball_claim = static_cast<std::uint8_t>(st(10));
+      return grant(p, px, pz);
+    }
+    std::int32_t d = p->speed_cap / 2 -
+                     static_cast<std::int32_t>(rescale_percent(ability_field(p, 92, 0), 50)) / 10;
+    if (angle_gap(p->facing, p->ball_angle) <= 32 && angle_gap(p->move_angle, p->ball_angle) <= 32 &&
+        (p->speed < 2048 || (p->ball_dist_sq < 0x900000 && p->speed < pace_cap(p, 4352))) && t_at_least(8))
+      d -= 4;
+    if (newest() == p->id) {
+      if (t_free() > static_cast<float>(st(10)) || g <= 32) return 1;
+    }
+    if (t_free() < static_cast<float>(st(8))) return 0;
+    const bool other_last = is_player_id(newest()) && side_of_id(newest()) != p->side;
+    if (other_last && bs == 6 && g_ball.m.vertical_speed > 0.0f && d < 24)
+      d = 24;
+    d += p->control_kind == kControlComputerTeam ? kClaimDelayByLevel[kMatchLevel] : 8;
+    if (!(static_cast<float>(frames_for_sim_rate(d)) < t_free())) return 0;
+  }
+  p->ball_claim = 0;
+  return grant(p, px, pz);
+}
+
+int try_win_ball_from_holder(MatchPlayer* p) {
+  std::uint32_t& memo = g_player_frame.player_frame_memo;
+  if (memo & kMemoWinRan) return (memo & kMemoWinResult) ? 1 : 0;
+  memo |= kMemoWinRan;
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  if (owner == p->id) return win(memo);
+  if (p->control_kind == kControlPad && control_switch_allowed(p)) return 0;
+  const bool own_side_last = is_player_id(newest()) && side_of_id(newest()) == p->side;
+  std::uint8_t qid;
+  if (owner != 0 && !own_side_last) {
+    qid = owner;
+  } else {
+    set_pressing_pair_to_point(p->side ^ 1, g_ball.m.x, g_ball.m.z);
+    qid = g_team_positions.pressing_pair[(p->side ^ 1) & 1][0];
+  }
+  MatchPlayer* q = player_if_any(qid);
+  if (!q) return 0;
+  const std::uint32_t g = p->ball_dist_sq, l = q->ball_dist_sq;
+  // The steal from behind.
+  if (qid == owner && is_player_id(newest()) && side_of_id(newest()) == q->side && g + 0x4000 < l &&
+      angle_gap(p->facing, g_ball.m.direction) <= 32 && g < 102400 && angle_gap(p->facing, p->ball_angle) <= 16 &&
+      angle_gap(p->facing, p->bearings[qid]) > 111) {
+    g_restart_wait.ball_claim_countdown = static_cast<std::uint8_t>(st(6));
+    g_loose_ball.frames_since_touch = static_cast<float>(kRestartClaimFrames);
+    if ((q->action_state == 1 || q->action_state == 2 || q->action_state == 3) && q->speed <= pace_cap(p, 5888)) {
+      const float own_goal_x = q->side == 0 ? -kGoalLineX : kGoalLineX;
+      if (squared_distance(q->x, q->z, own_goal_x, 0.0f) < kOwnGoalNearSq) {
+        g_ball_play.ball_owner = 0;
+        return win(memo);
+      }
+      std::uint32_t e = rescale_percent(ability_field(q, 108, 14), 60);
+      if (g_team_data.sheets[q->team & 1].takers[4] == q->squad_slot) e += 10;
+      if (e > 99) e = 99;
+      if (match_random_chance(static_cast<std::int32_t>(e))) {
+        g_ball_play.ball_owner = 0;
+        return win(memo);
+      }
+      q->action_state = 24;
+      q->sub_state = 0;
+    }
+    g_ball_play.ball_owner = 0;
+    return win(memo);
+  }
+  if (owner != 0 && l < g) return 0;
+  const std::uint16_t bs = g_ball.state;
+  if (bs == 15 && newest() == p->id && t_at_most(32)) return 0;
+  // The delay gate.
+  const bool other_last = is_player_id(newest()) && !own_side_last;
+  std::int32_t k = -1;
+  if (other_last && g_ball.m.speed > 8191) k = bs == 1 ? 32 : (bs == 11 ? 12 : 18);
+  else if (newest() != p->id) k = 12;
+  if (k >= 0) {
+    const std::int32_t skill = static_cast<std::int32_t>(rescale_percent(ability_field(p, 92, 0), 50));
+    if (static_cast<float>(frames_for_sim_rate((99 - skill) / 20 + k)) >= t_free()) return 0;
+  }
+  // The rest of the contest (the views of both sides' players, the touch
+  // line and the scan of the predicted path) is reduced to the reach test:
+  // a low ball that he is nearer than the opponent, within reach.
+  const std::uint32_t u = other_last && l < g ? 0x100000u : 0x240000u;
+  const float low = -static_cast<float>(scale_by_ability(p, 384));
+  if (g_ball.prediction.y[0] > low && g < u && g < l) return win(memo);
+  return 0;
+}

@@ -1,0 +1,11 @@
+// Action state 24: easing off. It takes a player out of whatever he was
+// doing: he lets go of the ball, runs out his stride, stands, turns toward
+// the ball and hands himself back to the ordinary states or to a chase.
+#pragma once
+
+struct MatchPlayer;
+
+void player_state_24_update(MatchPlayer* player);
+// May put the player into sub-state 7 (give way to the player who has just
+// touched the ball); true when it did.
+bool give_way_to_last_toucher(MatchPlayer* player);

@@ -1,0 +1,36 @@
+#include "match/actions/second_family_services.h"
+
+#include "match/actions/action_states.h"
+#include "match/actions/ball_chase.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/neighbour_calls.h"
+
+void update_control_marks() {}
+
+void build_active_player_lists() { note_neighbour_call("build_active_player_lists"); }
+
+void switch_controlled_player(MatchPlayer*) {}
+
+void scan_opponents_around_player(MatchPlayer*) { note_neighbour_call("scan_opponents_around_player"); }
+
+void player_state_0_update(MatchPlayer* p) {
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  const bool his_side_has_it = owner != 0 && side_of_id(owner) == p->side;
+  if (get_game_state(1) == kSituationOpenPlay && g_active_player_pair[p->side & 1].active == p->id &&
+      !his_side_has_it && p->chase_timer == 0 && start_ball_chase(p))
+    return;
+  stand_in_place_update(p);
+}
+
+void player_state_1_update(MatchPlayer* p) {
+  if (g_ball_play.ball_owner != p->id && g_ball_play.ball_controller != p->id) {
+    p->action_state = 24;
+    p->sub_state = 0;
+    return;
+  }
+  p->contact_kind = 1;
+  stand_in_place_update(p);
+}
