@@ -74,7 +74,7 @@ void movement_step(unsigned frame) {
     update_locomotion(&p, a, a, 6400, 2048);
     if (p.locomotion_timer) --p.locomotion_timer;
     if (p.first_touch_timer) --p.first_touch_timer;
-    if (p.timer_f) --p.timer_f;
+    if (p.walk_turn_timer) --p.walk_turn_timer;
     move_player_by_speed(&p);
   }
 }

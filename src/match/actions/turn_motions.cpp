@@ -106,7 +106,7 @@ bool start_backpedal_turn(MatchPlayer* p, std::uint16_t a, std::uint16_t b) {
   p->facing = static_cast<std::uint16_t>(b + 0x8000);
   set_turn_rate_for_motion(p, b);
   p->stored_direction = b;
-  p->step_word = p->move_angle;
+  p->run_base_angle = p->move_angle;
   return true;
 }
 

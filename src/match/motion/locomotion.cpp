@@ -68,8 +68,8 @@ void slow_toward(std::int32_t& v, std::int32_t t, std::int32_t step) {
 bool pitch_flagged() { return (g_pitch_condition.pitch_condition_bits & 1) != 0; }
 std::int32_t rate_frames(std::int32_t b) { return b * static_cast<std::int32_t>(g_sim_rate.sim_fps) / 60; }
 
-std::uint16_t& last_move_angle(MatchPlayer* p) { return p->step_word; }
-std::uint8_t slow_turn_timer(const MatchPlayer* p) { return p->timer_e; }
+std::uint16_t& last_move_angle(MatchPlayer* p) { return p->run_base_angle; }
+std::uint8_t slow_turn_timer(const MatchPlayer* p) { return p->contact_timer; }
 std::uint16_t& run_phase(MatchPlayer* p) { return p->chase_word_b; }
 
 // The acceleration ability r of the slowing and start rules.

@@ -149,10 +149,10 @@ void read_player_pad_input(MatchPlayer* player) {
   const std::uint32_t pressed = pressed_word_this_step(c);
   // The command-hold timer keeps the saved word.
   if (player->second_touch_timer != 0) {
-    player->command_bits = static_cast<std::uint32_t>(player->command_word);
+    player->command_bits = static_cast<std::uint32_t>(player->held_command_bits);
   } else {
     player->command_bits = held;
-    player->command_word = static_cast<std::int32_t>(held);
+    player->held_command_bits = held;
   }
   player->new_press_bits = static_cast<std::int32_t>(pressed);
   player->stick_angle = rotate_angle_for_view(pad_run_stick_angle(c));

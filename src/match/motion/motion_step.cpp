@@ -765,7 +765,7 @@ void apply_motion_root_step(MatchPlayer* p, int mode, int, std::uint16_t offset,
     default:
       break;
   }
-  if (mode != 0) p->step_word = p->move_angle;
+  if (mode != 0) p->run_base_angle = p->move_angle;
   // Speed.
   if (blend != 0) e = (blend * e + p->speed * (10 - blend)) / 10;
   if (id >= kFirstCompositeMotion) {
@@ -1246,7 +1246,7 @@ void player_motion_update(MatchPlayer* p) {
           u.t(true);
         }
       }
-      p->step_word = p->facing;
+      p->run_base_angle = p->facing;
       if (!u.upK()) u.S();
       return;
     case 563: case 774:
@@ -1287,7 +1287,7 @@ void player_motion_update(MatchPlayer* p) {
     case 793: case 891:
       if (u.upK()) u.W();
       else u.S();
-      p->step_word = p->move_angle;
+      p->run_base_angle = p->move_angle;
       return;
     case 835: case 841: case 858: case 860: case 864:
       if (u.F <= 10) {
@@ -1331,7 +1331,7 @@ void player_motion_update(MatchPlayer* p) {
       }
       if (u.F > 25) p->facing = toward(p->wanted_angle, p->facing, p->turn_step);
       u.S();
-      p->step_word = p->facing;
+      p->run_base_angle = p->facing;
       return;
     case 889:
       u.W();
@@ -1343,12 +1343,12 @@ void player_motion_update(MatchPlayer* p) {
         }
         p->turn_step = 640;
       }
-      p->step_word = p->move_angle;
+      p->run_base_angle = p->move_angle;
       return;
     case 892:
       u.W();
       if (!u.upK()) u.S();
-      p->step_word = p->facing;
+      p->run_base_angle = p->facing;
       return;
     case 706:
       p->speed = p->speed * 9 / 10;

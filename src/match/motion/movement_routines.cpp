@@ -25,9 +25,9 @@ namespace {
 constexpr std::int32_t kGradeFactor[8] = {130, 120, 110, 108, 106, 104, 102, 101};
 constexpr std::int32_t kLongestPrediction = 224;
 
-std::uint16_t& last_move_angle(MatchPlayer* p) { return p->step_word; }
-std::uint8_t& side_step_timer(MatchPlayer* p) { return p->timer_f; }
-std::uint8_t slow_turn_timer(const MatchPlayer* p) { return p->timer_e; }
+std::uint16_t& last_move_angle(MatchPlayer* p) { return p->run_base_angle; }
+std::uint8_t& side_step_timer(MatchPlayer* p) { return p->walk_turn_timer; }
+std::uint8_t slow_turn_timer(const MatchPlayer* p) { return p->contact_timer; }
 
 const SquadPlayer& squad(const MatchPlayer* p) { return squad_player_of(*p); }
 std::int32_t ability(const MatchPlayer* p, int w, int b) { return static_cast<std::int32_t>(squad_ability(squad(p), w, b)); }

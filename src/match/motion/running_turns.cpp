@@ -15,7 +15,7 @@ using namespace movement;
 
 namespace {
 
-std::uint16_t& last_move_angle(MatchPlayer* p) { return p->step_word; }
+std::uint16_t& last_move_angle(MatchPlayer* p) { return p->run_base_angle; }
 
 bool motion_in(std::uint16_t m, std::initializer_list<int> ids) {
   return std::find(ids.begin(), ids.end(), static_cast<int>(m)) != ids.end();

@@ -57,7 +57,7 @@ TEST_P(MotionStepTest, DirectionModesFollowTheTravelData) {
   EXPECT_EQ(p->move_angle, 0x7000);  // mode 0 leaves it
   apply_motion_root_step(p, 1, 1, 0, 0);
   EXPECT_EQ(p->move_angle, 0x2000);  // facing + 16 x 256
-  EXPECT_EQ(p->step_word, 0x2000);
+  EXPECT_EQ(p->run_base_angle, 0x2000);
   motion().mirror = 1;
   apply_motion_root_step(p, 1, 1, 0, 0);
   EXPECT_EQ(p->move_angle, 0x0000);

@@ -16,7 +16,7 @@ void reset_movement_world(int fps_kind) {
 
 MatchPlayer& standing_figure(std::uint8_t id, float x, float z, std::uint16_t facing) {
   MatchPlayer& p = place_player(id, x, z, facing);
-  p.step_word = facing;
+  p.run_base_angle = facing;
   p.speed = 0;
   p.move_speed = 0;
   p.role = 5;
@@ -30,7 +30,7 @@ MatchPlayer& standing_figure(std::uint8_t id, float x, float z, std::uint16_t fa
 
 void tick_countdowns(MatchPlayer& p) {
   for (std::uint8_t* t : {&p.busy_frames, &p.first_touch_timer, &p.second_touch_timer, &p.locomotion_timer,
-                          &p.timer_e, &p.timer_f, &p.wait_timer})
+                          &p.contact_timer, &p.walk_turn_timer, &p.wait_timer})
     if (*t) *t = static_cast<std::uint8_t>(*t - 1);
 }
 

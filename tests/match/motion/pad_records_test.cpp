@@ -142,7 +142,7 @@ TEST_F(PadRecordsTest, PerFrameReaderCopiesWordsSticksAndDirection) {
   frame(1, kPadLeft | (1u << 12), {128, 128, 255, 128});
   read_player_pad_input(&p);
   EXPECT_EQ(p.command_bits, g_match_pads.records[1].held);
-  EXPECT_EQ(static_cast<std::uint32_t>(p.command_word), p.command_bits);
+  EXPECT_EQ(static_cast<std::uint32_t>(p.held_command_bits), p.command_bits);
   EXPECT_EQ(static_cast<std::uint32_t>(p.new_press_bits), g_match_pads.records[1].pressed);
   EXPECT_EQ(p.kick_direction, 0);
   EXPECT_EQ(p.kick_power, 8);

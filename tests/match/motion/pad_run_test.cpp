@@ -61,7 +61,7 @@ void pad_runner_frame(MatchPlayer& p) {
   } else if (mp->motion_id != 0) {
     set_motion(mp, 0, 0);
     reblend_motion(mp, 6);
-    p.move_angle = p.step_word = p.facing;
+    p.move_angle = p.run_base_angle = p.facing;
   }
   kvtest::tick_countdowns(p);
   move_player_by_speed(&p);

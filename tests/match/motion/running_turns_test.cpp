@@ -27,7 +27,7 @@ class RunningTurnsTest : public ::testing::Test {
   void running(MotionId id, std::int32_t speed, std::uint16_t angle = 0) {
     set_motion(&motion(), id, 0);
     p->speed = speed;
-    p->facing = p->move_angle = p->step_word = angle;
+    p->facing = p->move_angle = p->run_base_angle = angle;
   }
   MatchPlayer* p = nullptr;
 };
@@ -37,7 +37,7 @@ TEST_F(RunningTurnsTest, NoRunningTurnBelow2048) {
   EXPECT_EQ(start_run_turn(p, 0x8000, 128, 2048), 0);
   EXPECT_EQ(p->speed, 0);
   EXPECT_EQ(p->move_angle, 0x8000);
-  EXPECT_EQ(p->step_word, 0x8000);
+  EXPECT_EQ(p->run_base_angle, 0x8000);
   EXPECT_EQ(motion().motion_id, 692);
   // From 2048 a turn motion takes over and locks the turn.
   running(692, 2048);
@@ -164,13 +164,13 @@ TEST_F(RunningTurnsTest, SharedRoutines) {
 TEST_F(RunningTurnsTest, SideStepRunEndsOnlyWhenItsTimerIsOut) {
   running(43, 5000, 0x1000);
   motion().mirror = 1;  // the side of a straight run
-  p->timer_f = 3;
+  p->walk_turn_timer = 3;
   EXPECT_EQ(run_steer_step(p, 0x1000, 6400), 0);
-  p->timer_f = 0;
+  p->walk_turn_timer = 0;
   EXPECT_EQ(run_steer_step(p, 0x1000, 6400), 1);
   // Run on the other side, it ends whatever the timer.
   motion().mirror = 0;
-  p->timer_f = 3;
+  p->walk_turn_timer = 3;
   EXPECT_EQ(run_steer_step(p, 0x1000, 6400), 1);
 }
 
