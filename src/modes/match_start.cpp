@@ -34,6 +34,8 @@ constexpr int kIdleFramesBetweenStages = 3;
 constexpr int kFigures = 22;
 constexpr int kBindingKinds = 4;
 constexpr int kDefaultWeather = 0;
+// The team settings screen's resources and the flag catalogue of the menus.
+constexpr int kTeamSettingsArea = 11;
 
 int catalogue_loader_step() {
   MatchSetupState& m = g_match_setup;
@@ -98,6 +100,8 @@ int match_setup_step() {
   switch (m.setup_step) {
     case 0:
       prepare_match_environment(kDefaultWeather);
+      if (!area_is_open(kTeamSettingsArea)) open_memory_area(kTeamSettingsArea);
+      open_replay_memory_area();
       load_kit_number_fonts();
       m.setup_step = 1;
       return kSetupRunning;
@@ -118,8 +122,11 @@ int match_setup_step() {
       if (m.front_end_flag == 1) g_match_settings.start_sequence = 0;
       match_background_load(1);
       if ((m.catalogue_stage == 0 || m.catalogue_stage > 4) && m.load_stage > 0) {
+        free_image_catalog(1);
+        free_image_catalog(2);
         set_team_textures_pending();
         m.team_textures_pending = 1;
+        close_memory_area(kTeamSettingsArea);
         m.setup_step = 5;
       }
       return kSetupRunning;
