@@ -178,36 +178,6 @@ void unpack_slot(int slot) {
   free_raw(slot);
 }
 
-void environment_file_loaded(LoadCompletionRecord* record) {
-  EnvironmentLoader& l = g_environment_loader;
-  const auto slot = static_cast<std::int32_t>(record->words[0]);
-  const std::uint32_t size = record->words[kCompletionSizeWord];
-  void* block = arena_ptr(record->words[kCompletionDataWord], size);
-  if (!block || size == 0) environment_file_failed();
-  BlockError error = BlockError::None;
-  fixup_relative_pointers(block, size, &error);
-  if (error != BlockError::None) {
-    heap_free(block);
-    environment_file_failed();
-  }
-  if (l.pending) --l.pending;
-  if (slot == kFlagColourRecord) {
-    if (l.flag_colours) heap_free(l.flag_colours);
-    l.flag_colours = block;
-    l.flag_colours_size = size;
-    for (int side = 0; side < 2; ++side) recolour_crowd_texture(side, static_cast<std::uint8_t*>(block), size);
-    return;
-  }
-  if (slot < 0 || slot >= kEnvironmentSlots) {
-    heap_free(block);
-    return;
-  }
-  free_raw(slot);
-  l.raw[slot] = block;
-  l.raw_size[slot] = size;
-  if (!l.stepwise) unpack_slot(slot);
-}
-
 void request_slot(int slot, FileId file) {
   EnvironmentLoader& l = g_environment_loader;
   l.files[slot] = file;
@@ -244,6 +214,36 @@ void request_flag_colours() {
 }
 
 }  // namespace
+
+void environment_file_loaded(LoadCompletionRecord* record) {
+  EnvironmentLoader& l = g_environment_loader;
+  const auto slot = static_cast<std::int32_t>(record->words[0]);
+  const std::uint32_t size = record->words[kCompletionSizeWord];
+  void* block = arena_ptr(record->words[kCompletionDataWord], size);
+  if (!block || size == 0) environment_file_failed();
+  BlockError error = BlockError::None;
+  fixup_relative_pointers(block, size, &error);
+  if (error != BlockError::None) {
+    heap_free(block);
+    environment_file_failed();
+  }
+  if (l.pending) --l.pending;
+  if (slot == kFlagColourRecord) {
+    if (l.flag_colours) heap_free(l.flag_colours);
+    l.flag_colours = block;
+    l.flag_colours_size = size;
+    for (int side = 0; side < 2; ++side) recolour_crowd_texture(side, static_cast<std::uint8_t*>(block), size);
+    return;
+  }
+  if (slot < 0 || slot >= kEnvironmentSlots) {
+    heap_free(block);
+    return;
+  }
+  free_raw(slot);
+  l.raw[slot] = block;
+  l.raw_size[slot] = size;
+  if (!l.stepwise) unpack_slot(slot);
+}
 
 void reset_match_environment_setup() {
   g_environment_setup = MatchEnvironmentSetup{};

@@ -113,5 +113,9 @@ void recolour_crowd_texture(int side, const std::uint8_t* data, std::uint32_t si
 // The source picture (0..5) and the three colour numbers a side's crowd
 // flag takes for a crowd colour byte.
 void crowd_flag_choice(int side, int colour_byte, int* picture, int colours[3]);
+// The load completion of every environment file (the record's word 0 is
+// the slot, -1 the flag-colour file); stops the game when the file could
+// not be loaded or is broken.
+void environment_file_loaded(LoadCompletionRecord* record);
 // Block n of slot s after unpacking (null when absent).
 void* environment_block(int slot, int n);
