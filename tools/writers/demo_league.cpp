@@ -114,8 +114,9 @@ void write_player(std::uint8_t* record, const GeneratedPlayer& p, bool own_name,
 
 // Kit entries (four a team: goalkeeper first, outfield first, goalkeeper
 // second, outfield second): 15-bit colour slots from byte 0 (shirt 0..4,
-// shorts 5..8, socks 9..11), the design bytes at 42..48 (a striped shirt
-// takes pattern 67 in byte 45, its stripes in slot 3) and byte 57 clear (not
+// shorts 5..8, socks 9..11), the design bytes at 42..48 (a striped or
+// hooped shirt takes pattern 67 or 68 in byte 45, its pattern colour in
+// slot 3) and byte 57 clear (not
 // premade). The club-style record also shows the emblem on its first kit
 // word.
 std::uint16_t colour15(const std::uint8_t rgb[3]) {
@@ -141,8 +142,8 @@ void write_kits(std::uint8_t* record, int team, Rng& rng) {
       const std::uint8_t* c = slot < 5 ? (slot == 0 ? shirt : trim) : slot < 9 ? shorts : shirt;
       plat::store_u16_le(entry + 2 * slot, colour15(c));
     }
-    if (!keeper && kit < 2 && pattern == 1) {
-      entry[45] = 67;
+    if (!keeper && kit < 2 && pattern != 0) {
+      entry[45] = pattern == 1 ? 67 : 68;  // stripes or hoops
       plat::store_u16_le(entry + 2 * 3, colour15(trim));
     }
   }
