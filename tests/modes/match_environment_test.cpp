@@ -5,7 +5,9 @@
 
 #include "modes/match_fixture.h"
 #include "shell/memory_area.h"
+#include "modes/team_kit_textures.h"
 #include "ui2d/texture_utils.h"
+#include "writers/demo_manifest.h"
 #include "ui2d/textures_2d.h"
 
 namespace {
@@ -26,6 +28,25 @@ TEST(EnvironmentFiles, BasesByStadiumWeatherAndNight) {
   for (const Case& c : cases)
     EXPECT_EQ(environment_base(c.stadium, c.night, c.weather), c.base)
         << c.stadium << " " << c.night << " " << c.weather;
+}
+
+TEST(EnvironmentFiles, EveryFileTheTablesNameIsInTheDataManifest) {
+  auto in_manifest = [](FileId id) { return writers::find_demo_file(id) != nullptr; };
+  for (int kind = 0; kind < kStadiumKinds; ++kind)
+    for (int night = 0; night < 2; ++night)
+      for (int weather = 0; weather < 3; ++weather) {
+        const FileId base = environment_base(kind, night, weather);
+        for (FileId f = base; f <= base + 10; ++f) EXPECT_TRUE(in_manifest(f)) << std::hex << f;
+      }
+  for (int c = 0; c < 14; ++c) EXPECT_TRUE(in_manifest(crowd_class_file(c))) << c;
+  EXPECT_TRUE(in_manifest(calm_wind_file(0)));
+  EXPECT_TRUE(in_manifest(calm_wind_file(1)));
+  EXPECT_TRUE(in_manifest(kEnvironmentFixedFile));
+  EXPECT_TRUE(in_manifest(kFlagColourFile));
+  for (std::uint32_t list = 0; list < 4; ++list)
+    for (std::uint32_t file = 0; file < 6; ++file)
+      EXPECT_TRUE(in_manifest(crowd_sound_file(list << 24 | file << 16))) << list << " " << file;
+  for (int team = 0; team < kTexturePackTeams; ++team) EXPECT_TRUE(in_manifest(kTeamTexturePackBase + team)) << team;
 }
 
 TEST(EnvironmentFiles, SlotFilesOfASetUp) {
