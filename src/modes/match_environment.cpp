@@ -523,17 +523,26 @@ void crowd_flag_choice(int side, int colour_byte, int* picture, int colours[3]) 
   *picture = first + (e.stadium_kind + e.weather + side + e.night) % 3;
 }
 
+bool crowd_flag_picture(int side, const std::uint8_t* data, std::uint32_t size, std::uint8_t* pixels,
+                        std::uint8_t palette[1024]) {
+  int picture = 0, colours[3] = {};
+  crowd_flag_choice(side & 1, g_environment_setup.crowd_colours[side & 1], &picture, colours);
+  const std::vector<std::uint8_t> source = part_bytes(data, size, picture);
+  const std::vector<std::uint8_t> palette_picture = part_bytes(data, size, kFlagPalettePart);
+  constexpr std::size_t kPixels = static_cast<std::size_t>(kCrowdFlagWidth) * kCrowdFlagHeight;
+  if (source.size() < kPixels || palette_picture.size() < 64) return false;
+  std::memcpy(pixels, source.data(), kPixels);
+  std::memset(palette, 0, 1024);
+  for (int i = 0; i < 3; ++i) std::memcpy(palette + 4 * i, &palette_picture[4 * static_cast<std::size_t>(colours[i])], 4);
+  return true;
+}
+
 void recolour_crowd_texture(int side, const std::uint8_t* data, std::uint32_t size) {
   RegisteredTexture* t = find_texture(kCrowdFlagTexture + static_cast<std::uint32_t>(side & 1));
   if (!t) return;
-  int picture = 0, colours[3] = {};
-  crowd_flag_choice(side & 1, g_environment_setup.crowd_colours[side & 1], &picture, colours);
-  const std::vector<std::uint8_t> pixels = part_bytes(data, size, picture);
-  const std::vector<std::uint8_t> palette_picture = part_bytes(data, size, kFlagPalettePart);
-  if (pixels.size() < static_cast<std::size_t>(kCrowdFlagWidth * kCrowdFlagHeight) || palette_picture.size() < 64)
-    return;
-  std::uint8_t palette[1024] = {};
-  for (int i = 0; i < 3; ++i) std::memcpy(palette + 4 * i, &palette_picture[4 * static_cast<std::size_t>(colours[i])], 4);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kCrowdFlagWidth) * kCrowdFlagHeight);
+  std::uint8_t palette[1024];
+  if (!crowd_flag_picture(side, data, size, pixels.data(), palette)) return;
   const std::int16_t rect[4] = {0, 0, kCrowdFlagWidth, kCrowdFlagHeight};
   write_texture_rect(t, pixels.data(), rect);
   write_texture_palette(t, palette);

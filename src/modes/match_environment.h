@@ -108,6 +108,10 @@ void set_environment_load_area(int area);
 void start_match_sound();
 void stop_match_sound();
 int home_crowd_has_chant();
+// The picture (64 x 48 indices) and palette a side's crowd flag takes from
+// a fixed-up flag-colour file; false when the file lacks the parts.
+bool crowd_flag_picture(int side, const std::uint8_t* data, std::uint32_t size, std::uint8_t* pixels,
+                        std::uint8_t palette[1024]);
 // Colours and pictures a side's crowd flag from the flag-colour file.
 void recolour_crowd_texture(int side, const std::uint8_t* data, std::uint32_t size);
 // The source picture (0..5) and the three colour numbers a side's crowd
