@@ -25,6 +25,7 @@
 #include "shell/game_main.h"
 #include "shell/memory_area.h"
 #include "shell/system_values.h"
+#include "ui2d/text_banks.h"
 
 SequenceState g_sequence;
 
@@ -141,6 +142,34 @@ void reset_sequence_state() {
   g_sequence.step = step;
   g_sequence.sub_step = sub_step;
 }
+
+const char* sequence_caption() {
+  const char* text = get_text(0x360053);
+  return text ? text : "";
+}
+
+const char* sequence_text(int n) {
+  static constexpr std::uint32_t kTexts[7] = {0x190024, 0x190043, 0x19001b, 0x19001c, 0x19001e, 0x190021, 0x190042};
+  if (n < 0 || n >= 7) return "";
+  const char* text = get_text(kTexts[n]);
+  return text ? text : "";
+}
+
+int squad_player_available(int side, int i) {
+  if (side < 0 || side > 1 || i < 0 || i >= kSheetSlots) return 0;
+  const std::uint8_t slot = g_team_data.sheets[side].line_up[static_cast<std::size_t>(i)];
+  if (slot >= kSquadSize) return 0;
+  const SquadPlayer& p = g_team_data.squads[side][slot];
+  return p.on_sheet && p.absent != 1 ? 1 : 0;
+}
+
+int available_squad_count(int side) {
+  int n = 0;
+  for (int i = 0; i < kSheetSlots; ++i) n += squad_player_available(side, i);
+  return n;
+}
+
+void clear_scene_player_bytes() { std::memset(g_sequence.scene_player_bytes, 0, sizeof g_sequence.scene_player_bytes); }
 
 const std::uint8_t* scene_list_ids(int set, int kind) {
   if (set < 0 || set > 1 || kind < 0 || kind >= kSequenceKinds) return nullptr;

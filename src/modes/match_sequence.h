@@ -47,6 +47,7 @@ struct SequenceState {
   std::uint8_t control[2] = {};
   std::uint8_t lineup[2][11] = {};
   std::uint8_t step = 0, sub_step = 0;
+  std::uint8_t scene_player_bytes[4][22] = {};
 };
 extern SequenceState g_sequence;
 void reset_sequence_state();
@@ -60,6 +61,15 @@ int choose_sequence_kind();
 void build_scene_list();
 void advance_scene();
 void build_lineup_order();
+// For the overlay panels: the language texts of the sequence, and whether
+// the squad player in slot i of a side's team sheet is available (on the
+// sheet and not absent), with their count over the match squad.
+const char* sequence_caption();
+const char* sequence_text(int n);
+int squad_player_available(int side, int i);
+int available_squad_count(int side);
+// The scene handlers' per-figure bytes (four tables of 22).
+void clear_scene_player_bytes();
 // The scene ids of list `kind` of set `set` (0 first, 1 second), ended by
 // 0; null for kinds without a list.
 const std::uint8_t* scene_list_ids(int set, int kind);

@@ -191,6 +191,21 @@ TEST_F(Sequence, SeededLineUpOrder) {
   EXPECT_EQ(second[0], 12);
 }
 
+TEST_F(Sequence, AvailableSquadPlayers) {
+  reset_team_data();
+  g_team_data.squads[1][4].absent = 1;
+  g_team_data.squads[1][5].on_sheet = 0;
+  g_team_data.squads[1][6].absent = 2;  // only 1 means absent
+  EXPECT_EQ(squad_player_available(1, 3), 1);
+  EXPECT_EQ(squad_player_available(1, 4), 0);
+  EXPECT_EQ(squad_player_available(1, 5), 0);
+  EXPECT_EQ(squad_player_available(1, 6), 1);
+  EXPECT_EQ(squad_player_available(2, 0), 0);
+  EXPECT_EQ(squad_player_available(0, 32), 0);
+  EXPECT_EQ(available_squad_count(1), available_squad_count(0) - 2);
+  EXPECT_STREQ(sequence_text(7), "");
+}
+
 TEST_F(Sequence, ModeNineRunsItsScenesAndEndsInTheMatch) {
   g_sim_rate.sim_fps = 60;
   g_match_teams.ids[0] = 70;
