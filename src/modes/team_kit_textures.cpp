@@ -24,8 +24,10 @@
 #include "modes/team_data.h"
 #include "modes/team_records.h"
 #include "platform/byte_order.h"
+#include "modes/text_codec.h"
 #include "ui2d/fonts.h"
 #include "ui2d/image_catalog.h"
+#include "ui2d/text_reader.h"
 #include "ui2d/texture_utils.h"
 #include "ui2d/textures_2d.h"
 
@@ -41,6 +43,8 @@ KitEmblemLists g_kit_emblem_lists;
 
 constexpr int kBlockFirst[kKitLayers] = {128, 128, 112, 96, 80, 64, 60, 56, 52, 48};
 constexpr int kDefaultFont = 27;
+constexpr std::size_t kExtraText = 6;
+constexpr std::size_t kExtraTextChars = 12;
 constexpr int kTextLayerFonts[] = {10, 11, 12, 15, 16, 21, 22, 26, 27, 28, 29, 30, 31};
 constexpr std::uint8_t kType2Designs[] = {32, 34, 35, 36, 38, 39, 40, 41};
 // Shirt pattern lists by pattern set: 0 and 1 as the menus use them; set 2
@@ -168,6 +172,50 @@ struct KitBuildCursor {
 };
 KitBuildCursor g_kit_build;
 
+// A text layer: the entry's text (a single space when empty) as a text
+// texture in the entry's font, scaled by its scale byte, with the first four
+// entries of the font's palette.
+void build_text_layer(KitLayer* l, const std::uint8_t* extra) {
+  char text[3 * kExtraTextChars + 1];
+  ucs2_to_utf8(extra + kExtraText, kExtraTextChars, text, sizeof text);
+  if (text[0] == 0) std::strcpy(text, " ");
+  l->palette_entries = 4;
+  l->width = l->height = 0;
+  const int font = text_layer_font(extra[3]);
+  TextTexture* t = text_to_texture(font, 0, 0, text);
+  if (!t) return;
+  const float scale[2] = {static_cast<float>(extra[4]) / 128.0f, static_cast<float>(extra[4]) / 128.0f};
+  if (extra[4] && extra[4] != 128) scale_text_texture(t, scale, heap_current_area());
+  RegisteredTexture* r = text_texture_registered(t);
+  if (!r) r = register_text_texture(t);
+  const int format = r ? texture_format_code(r) : 0;
+  if (format == 1 || format == 2) {
+    const int w = std::min(texture_width(r), 64), h = std::min(texture_height(r), 64);
+    std::uint8_t palette[1024];
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    const std::int16_t rect[4] = {0, 0, static_cast<std::int16_t>(w), static_cast<std::int16_t>(h)};
+    if (read_texture_rect(r, rows.data(), rect) && read_texture_palette(r, palette)) {
+      // The block holds four colours: a 16-colour glyph ramp is taken in
+      // four steps (entries 0, 5, 10 and 15), its indices divided by 4.
+      for (int e = 0; e < 4; ++e) std::memcpy(l->palette + 4 * e, palette + 4 * (format == 1 ? 5 * e : e), 4);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          std::uint8_t v;
+          if (format == 1) {
+            const std::uint8_t b = rows[static_cast<std::size_t>(y) * static_cast<std::size_t>((w + 1) / 2) + x / 2];
+            v = static_cast<std::uint8_t>(((x & 1) ? b >> 4 : b & 15) >> 2);
+          } else {
+            v = rows[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x];
+          }
+          l->pixels[y * w + x] = v;
+        }
+      l->width = w;
+      l->height = h;
+    }
+  }
+  free_text_texture(t);
+}
+
 }  // namespace
 
 std::uint32_t colour15_to_rgba(std::uint16_t c) {
@@ -259,17 +307,7 @@ void build_kit_layers(KitDescription* d, int texture_set, int force) {
         l.present = 0;
         continue;
       }
-      // The number and name text: a white ramp of four entries; the text
-      // itself is drawn by the number fonts when the kit is shown.
-      (void)text_layer_font(extra[3]);
-      for (int e = 0; e < 4; ++e) {
-        const std::uint8_t v = static_cast<std::uint8_t>(e * 85);
-        std::uint8_t* p = l.palette + 4 * e;
-        p[0] = p[1] = p[2] = v;
-        p[3] = e == 0 ? 0 : 255;
-      }
-      l.palette_entries = 4;
-      l.width = l.height = 0;
+      build_text_layer(&l, extra);
     }
   }
 }

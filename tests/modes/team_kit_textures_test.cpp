@@ -143,6 +143,12 @@ TEST_F(MatchStartGame, BothSidesAreBuiltOnceForTheirTeams) {
   int emblem_pixels = 0;
   for (int i = 0; i < kKitImageSide * kKitImageSide; ++i) emblem_pixels += px[i] >= 128 ? 1 : 0;
   EXPECT_GT(emblem_pixels, 0);
+  // A club's short name (extra kit entry 0, font 27) is drawn in the text
+  // block 60..63 when the number fonts are loaded.
+  const std::uint8_t* club = g_team_kits.sides[1].pixels;
+  int text_pixels = 0;
+  for (int i = 0; i < kKitImageSide * kKitImageSide; ++i) text_pixels += club[i] >= 60 && club[i] < 64 ? 1 : 0;
+  EXPECT_GT(text_pixels, 0);
   free_side_kit_textures(0);
   EXPECT_FALSE(side_kit_textures_built(5, 0));
   EXPECT_EQ(find_texture(kSideKitTexture), nullptr);

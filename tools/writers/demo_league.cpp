@@ -147,11 +147,21 @@ void write_kits(std::uint8_t* record, int team, Rng& rng) {
       plat::store_u16_le(entry + 2 * 3, colour15(trim));
     }
   }
-  // Kit word 0 of a club record: the emblem on the chest.
+  // Kit word 0 of a club record: the emblem on the chest; extra kit entry
+  // 0: the club's short name across the chest in font 27, white.
   if (team >= kFirstClub && team <= kLastClub) {
     record[248] = 84;
     record[249] = 20;
     record[250] = 1;
+    std::uint8_t* extra = record + 352;
+    extra[0] = 24;
+    extra[1] = 44;
+    extra[2] = 1;
+    extra[3] = 27;
+    extra[4] = 128;
+    const char* name = kTeamTable[team].short_name;
+    for (int i = 0; i < 12 && name && name[i]; ++i) plat::store_u16_le(extra + 6 + 2 * i, static_cast<std::uint8_t>(name[i]));
+    for (int k = 0; k < 4; ++k) plat::store_u32_le(extra + 32 + 4 * k, 0xffffffffu);
   }
 }
 
