@@ -24,6 +24,7 @@
 #include "modes/game_data.h"
 #include "modes/team_data.h"
 #include "modes/team_database.h"
+#include "modes/team_kit_textures.h"
 #include "modes/team_records.h"
 #include "platform/byte_order.h"
 #include "shell/memory_area.h"
@@ -503,6 +504,65 @@ void stop_match_sound() {
   l.parts_hook = 0;
   l.stands_hook = 0;
   release_environment();
+}
+
+void start_stadium_view() {
+  EnvironmentLoader& l = g_environment_loader;
+  l.effect_word = 0;
+  l.parts_hook = 0;
+  l.stands_hook = 0;
+  l.crowd_animation = 1;
+  l.effects_enabled = 1;
+  l.effect_params[1] = 1;
+  l.effect_params[2] = 0;
+  g_environment_setup.stadium_emblem_texture = 0;
+}
+
+void stop_stadium_view() {
+  EnvironmentLoader& l = g_environment_loader;
+  l.effect_params[0] = l.effect_params[1] = 0;
+  l.parts_hook = 0;
+  l.stands_hook = 0;
+  release_environment();
+}
+
+void load_stadium_scene(int area) {
+  const std::uint8_t kept = g_environment_loader.area;
+  g_environment_loader.area = static_cast<std::uint8_t>(area);
+  FileId files[kEnvironmentSlots];
+  environment_slot_files(files);
+  g_environment_loader.stepwise = 0;
+  request_slot(10, files[10]);
+  g_environment_loader.area = kept;
+}
+
+void setup_stadium_scene_textures() {
+  const std::uint16_t emblem = g_environment_setup.stadium_emblem_texture;
+  if (emblem && !find_texture(kSceneEmblemTexture)) clone_registered_texture(emblem, kSceneEmblemTexture);
+}
+
+void release_stadium_scene() {
+  EnvironmentLoader& l = g_environment_loader;
+  free_raw(10);
+  for (void*& b : l.blocks[10]) {
+    if (b) heap_free(b);
+    b = nullptr;
+  }
+  if (RegisteredTexture* t = find_texture(kSceneEmblemTexture)) release_texture(t);
+}
+
+void use_team_crowd_texture(int side) {
+  RegisteredTexture* pack = find_texture(kTeamCrowdTexture + static_cast<std::uint32_t>(side & 1));
+  RegisteredTexture* flag = find_texture(kCrowdFlagTexture + static_cast<std::uint32_t>(side & 1));
+  if (!pack || !flag || texture_width(pack) != kCrowdFlagWidth || texture_height(pack) != kCrowdFlagHeight ||
+      texture_format_code(pack) != texture_format_code(flag))
+    return;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kCrowdFlagWidth) * kCrowdFlagHeight);
+  std::uint8_t palette[1024];
+  const std::int16_t rect[4] = {0, 0, kCrowdFlagWidth, kCrowdFlagHeight};
+  if (!read_texture_rect(pack, pixels.data(), rect) || !read_texture_palette(pack, palette)) return;
+  write_texture_rect(flag, pixels.data(), rect);
+  write_texture_palette(flag, palette);
 }
 
 int home_crowd_has_chant() { return g_environment_setup.home_chant != 0 ? 1 : 0; }

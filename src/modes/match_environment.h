@@ -108,6 +108,20 @@ void set_environment_load_area(int area);
 void start_match_sound();
 void stop_match_sound();
 int home_crowd_has_chant();
+// The front end's stadium view: the crowd animation and the stadium effects
+// without the match's hooks; its stop releases the environment.
+void start_stadium_view();
+void stop_stadium_view();
+// The stadium scene files (slot 10) for the presentation, their textures
+// (a copy of the stadium emblem texture as kSceneEmblemTexture) and their
+// release.
+inline constexpr std::uint32_t kSceneEmblemTexture = 10066;
+void load_stadium_scene(int area);
+void setup_stadium_scene_textures();
+void release_stadium_scene();
+// A side's crowd texture from the team texture pack, when the pack holds
+// one: its pixels and palette replace the side's crowd flag.
+void use_team_crowd_texture(int side);
 // The picture (64 x 48 indices) and palette a side's crowd flag takes from
 // a fixed-up flag-colour file; false when the file lacks the parts.
 bool crowd_flag_picture(int side, const std::uint8_t* data, std::uint32_t size, std::uint8_t* pixels,

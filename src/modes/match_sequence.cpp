@@ -18,6 +18,7 @@
 #include "frontend/controller_config.h"
 #include "match/core/sim_rate.h"
 #include "modes/match_environment.h"
+#include "modes/match_start.h"
 #include "modes/modes.h"
 #include "modes/team_data.h"
 #include "modes/team_database.h"
@@ -66,6 +67,8 @@ constexpr int kSkipSequence = 2;
 constexpr std::uint32_t kSkipSceneButton = 0x4000;
 constexpr std::uint32_t kSkipSequenceButton = 0x8;
 constexpr int kWindowMargin = 12;
+constexpr int kEnvironmentArea = 5;
+constexpr int kSceneArea = 10;
 
 bool is_national(TeamId id) { return id <= 56; }
 
@@ -109,10 +112,44 @@ int step_load() {
       set_module_resident(27);
       s.sub_step = 2;
       return 0;
-    default:
+    case 2:
       if (!loads_idle()) return 0;
+      s.sub_step = 3;
+      [[fallthrough]];
+    case 3:
+      // A sequence started without the match start loads the whole
+      // environment here.
+      if (!g_match_setup.environment_loaded) {
+        reset_area_5();
+        set_environment_load_area(kEnvironmentArea);
+        load_environment_all();
+        g_match_setup.environment_loaded = 1;
+      }
+      s.sub_step = 5;
+      return 0;
+    case 5:
+      if (!loads_idle()) return 0;
+      s.sub_step = 12;
+      return 0;
+    case 12:
       build_scene_list();
+      s.sub_step = 16;
+      return 0;
+    case 16:
+      if (!loads_idle()) return 0;
+      s.scene_files = !(s.flags & seqflag::kSecondSet) || (s.flags & seqflag::kHomeChant) ? 1 : 0;
+      if (s.scene_files) load_stadium_scene(kSceneArea);
+      g_environment_loader.environment_mode = s.scene_files ? 2 : 0;
+      s.sub_step = 17;
+      return 0;
+    case 17:
+      if (!loads_idle()) return 0;
+      if (s.scene_files) setup_stadium_scene_textures();
+      s.sub_step = 19;
+      return 0;
+    default:
       build_lineup_order();
+      clear_scene_player_bytes();
       return 1;
   }
 }
@@ -125,6 +162,7 @@ int step_play() {
 
 int step_reset_for_play() {
   reset_sequence_state();
+  release_stadium_scene();
   return 1;
 }
 

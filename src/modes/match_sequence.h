@@ -47,6 +47,7 @@ struct SequenceState {
   std::uint8_t control[2] = {};
   std::uint8_t lineup[2][11] = {};
   std::uint8_t step = 0, sub_step = 0;
+  std::uint8_t scene_files = 0;  // the stadium scene files were loaded
   std::uint8_t scene_player_bytes[4][22] = {};
 };
 extern SequenceState g_sequence;

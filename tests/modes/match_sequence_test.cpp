@@ -9,6 +9,7 @@
 
 #include "match/core/sim_rate.h"
 #include "modes/match_environment.h"
+#include "modes/match_start.h"
 #include "modes/team_data.h"
 #include "modes/team_records.h"
 #include "shell/console/pad_library.h"
@@ -211,6 +212,8 @@ TEST_F(Sequence, ModeNineRunsItsScenesAndEndsInTheMatch) {
   g_match_teams.ids[0] = 70;
   g_match_teams.ids[1] = 80;
   g_match_settings.play_mode = 0;
+  reset_match_start();
+  g_match_setup.environment_loaded = 1;  // loaded by the match start
   set_system_mode(0, kModeMatchSequence);
   int frames = 0;
   std::uint32_t crowd_phases = 0;

@@ -72,6 +72,15 @@ TEST_F(MatchStartGame, OptionFifteenChoosesThePresentationAndTheEnvironmentStays
   ASSERT_GT(run_match_start(), 0);
   EXPECT_EQ(get_system_mode(0), kModeMatchSequence);
   EXPECT_EQ(emblem_cache_count(), 2);
+  // The presentation plays its scenes and hands over to the match.
+  int frames = 0;
+  while (get_system_mode(0) == kModeMatchSequence && frames < 6000) {
+    dispatch_system_mode();
+    frame();
+    ++frames;
+  }
+  EXPECT_EQ(get_system_mode(0), kModeInMatch);
+  EXPECT_EQ(g_sequence.step, 0);
 
   // The match ends: the kit textures and their emblems go.
   for (int side = 0; side < 2; ++side) free_side_kit_textures(side);
