@@ -18,6 +18,7 @@
 #include "modes/match_start.h"
 
 #include "filesys/load_queue.h"
+#include "match/core/match_player.h"
 #include "modes/match_environment.h"
 #include "modes/modes.h"
 #include "modes/team_data.h"
@@ -229,6 +230,14 @@ void reset_environment_load() {
 }
 
 void prepare_match_players() {
+  // Each figure's team (figure div 12) and its squad slot from that team's
+  // sheet (entry figure mod 12).
+  for (int figure = 1; figure <= kFigures; ++figure) {
+    MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(figure));
+    const int team = figure / 12;
+    p.team = static_cast<std::uint8_t>(team);
+    p.squad_slot = g_team_data.sheets[team].line_up[static_cast<std::size_t>(figure % 12)];
+  }
   g_match_setup.players_prepared = 1;
   g_match_setup.binding_player = 1;
   g_match_setup.binding_kind = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "match/core/match_player.h"
 #include "modes/match_fixture.h"
 #include "ui2d/textures_2d.h"
 
@@ -108,6 +109,19 @@ TEST(MatchSetupSteps, BackgroundLoaderNotInterleavedStopsAfterStageFive) {
   EXPECT_EQ(g_match_setup.load_stage, 6);
   EXPECT_EQ(g_match_setup.motion_banks, 1);
   EXPECT_EQ(g_match_setup.players_prepared, 0);
+  // Interleaved, the stages after it run one a call; the binder ends the
+  // loader after its 88 bindings.
+  g_match_setup.idle_frames = 0;
+  g_team_data.sheets[1].line_up[0] = 9;
+  EXPECT_EQ(match_background_load(1), 0);  // motion bank 3
+  EXPECT_EQ(match_background_load(1), 0);  // the players
+  EXPECT_EQ(g_match_setup.players_prepared, 1);
+  EXPECT_EQ(player_by_id(12).team, 1);
+  EXPECT_EQ(player_by_id(12).squad_slot, 9);
+  EXPECT_EQ(player_by_id(11).team, 0);
+  EXPECT_EQ(match_background_load(1), 1);  // 88 bindings with an idle queue
+  EXPECT_EQ(g_match_setup.bindings, 88);
+  reset_team_data();
   // Stage 1 goes straight to 3 when the environment is loaded.
   g_match_setup.load_stage = 1;
   EXPECT_EQ(match_background_load(0), 0);
