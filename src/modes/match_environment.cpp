@@ -121,6 +121,20 @@ void set_conditions(int default_weather) {
                         m.time_of_day != 0 ? 1 : 0, calm_wind_now());
 }
 
+// The conditions and the crowd of a standard or career set-up: a crowd
+// class above 8 becomes 3 in play mode 5 (standard) or at stadium kind 0
+// (career).
+void set_conditions_and_crowd(int default_weather, bool career) {
+  set_conditions(default_weather);
+  const MatchEnvironmentSetup& e = g_environment_setup;
+  int crowd_class = crowd_class_of_stadium(e.stadium_kind);
+  const bool limited = career ? e.stadium_kind == 0 : g_match_settings.play_mode == 5;
+  if (limited && crowd_class > 8) crowd_class = 3;
+  set_crowd_class(crowd_class);
+  set_crowd_levels(e.stadium_kind);
+  set_team_colours_and_sounds();
+}
+
 // One part of a fixed-up environment file: its offset and length inside
 // the file, or false when the table or the part does not fit.
 bool file_part(const std::uint8_t* block, std::uint32_t size, int i, std::uint32_t* start, std::uint32_t* length) {
@@ -320,26 +334,16 @@ void set_match_environment(int stadium_kind, int weather, int night, int calm_wi
 }
 
 void setup_standard_environment(int default_weather) {
-  set_conditions(default_weather);
+  set_conditions_and_crowd(default_weather, false);
   MatchEnvironmentSetup& e = g_environment_setup;
-  int crowd_class = crowd_class_of_stadium(e.stadium_kind);
-  if (g_match_settings.play_mode == 5 && crowd_class > 8) crowd_class = 3;
-  set_crowd_class(crowd_class);
-  set_crowd_levels(e.stadium_kind);
-  set_team_colours_and_sounds();
   e.crowd_sound_refs[2] = kStadiumSoundBase + stadium_row(e.stadium_kind).stream_group;
   set_chants(team_of(0) == kChantTeam);
   e.reserved = 0;
 }
 
 void setup_career_environment(int default_weather) {
-  set_conditions(default_weather);
+  set_conditions_and_crowd(default_weather, true);
   MatchEnvironmentSetup& e = g_environment_setup;
-  int crowd_class = crowd_class_of_stadium(e.stadium_kind);
-  if (e.stadium_kind == 0 && crowd_class > 8) crowd_class = 3;
-  set_crowd_class(crowd_class);
-  set_crowd_levels(e.stadium_kind);
-  set_team_colours_and_sounds();
   // An all-star team takes the other side's crowd.
   for (int s = 0; s < 2; ++s) {
     const TeamId id = team_of(s);
