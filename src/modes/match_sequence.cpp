@@ -16,6 +16,7 @@
 
 #include "filesys/load_queue.h"
 #include "frontend/controller_config.h"
+#include "match/core/match_frame.h"
 #include "match/core/sim_rate.h"
 #include "modes/match_environment.h"
 #include "modes/match_start.h"
@@ -244,9 +245,24 @@ void mode_match_sequence() {
         set_system_mode(1, 1);
         continue;
       case 1:
+        set_match_run_kind(4);
+        if (g_match_settings.play_mode == 5 || g_match_settings.play_mode == 7) {
+          set_system_mode(1, 2);
+          continue;
+        }
         s.step = 0;
         s.sub_step = 0;
         set_system_mode(1, 3);
+        return;
+      case 2:
+        // The scene-camera path of the drills: the stadium only, until a
+        // button.
+        start_match_sound();
+        g_environment_loader.effect_params[0] = 1;
+        set_system_mode(1, 6);
+        return;
+      case 6:
+        if (pad_pressed(0) & kSkipSceneButton) set_system_mode(1, 7);
         return;
       case 3:
         set_module_resident(8);
@@ -268,6 +284,7 @@ void mode_match_sequence() {
         set_system_mode(1, 10);
         continue;
       default:
+        set_match_run_kind(0);
         set_system_mode(0, kModeInMatch);
         return;
     }

@@ -18,6 +18,7 @@
 #include "modes/match_start.h"
 
 #include "filesys/load_queue.h"
+#include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "modes/match_environment.h"
 #include "modes/modes.h"
@@ -86,6 +87,7 @@ void mode_match_start() {
       const int result = match_setup_step();
       if (result == kSetupToMatch) {
         clear_module_slot(5);
+        set_match_run_kind(0);
         set_system_mode(0, kModeInMatch);
       } else if (result == kSetupToSequence) {
         set_system_mode(0, kModeMatchSequence);

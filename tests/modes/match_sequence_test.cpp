@@ -192,6 +192,19 @@ TEST_F(Sequence, SeededLineUpOrder) {
   EXPECT_EQ(second[0], 12);
 }
 
+TEST_F(Sequence, DrillsShowTheStadiumUntilAButton) {
+  g_match_settings.play_mode = 5;
+  set_system_mode(0, kModeMatchSequence);
+  for (int i = 0; i < 100; ++i) dispatch_system_mode();
+  EXPECT_EQ(get_system_mode(0), kModeMatchSequence);
+  EXPECT_EQ(g_environment_loader.effects_enabled, 1);
+  g_pad_library.states[0].pressed = 0x4000;
+  dispatch_system_mode();
+  g_pad_library.states[0].pressed = 0;
+  dispatch_system_mode();
+  EXPECT_EQ(get_system_mode(0), kModeInMatch);
+}
+
 TEST_F(Sequence, AvailableSquadPlayers) {
   reset_team_data();
   g_team_data.squads[1][4].absent = 1;
