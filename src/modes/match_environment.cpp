@@ -69,6 +69,7 @@ constexpr std::int8_t kSlotParts[kEnvironmentSlots][kSlotBlocks] = {
     {0, -1, -1, -1, -1}, {0, -1, -1, -1, -1}, {0, -1, -1, -1, -1}, {0, -1, -1, -1, -1},
     {0, -1, -1, -1, -1}, {0, -1, -1, -1, -1}, {0, 1, -1, -1, -1}};
 constexpr int kFlagColourRecord = -1;
+constexpr std::uint32_t kMaxFlagPart = 64u << 10;
 
 int bounded_stadium(int kind) { return kind >= 0 && kind < kStadiumKinds ? kind : 0; }
 
@@ -157,12 +158,13 @@ bool file_part(const std::uint8_t* block, std::uint32_t size, int i, std::uint32
   return true;
 }
 
-// Part i of a fixed-up file unpacked into a host buffer (empty on failure).
+// Part i of a fixed-up file unpacked into a host buffer (empty on failure,
+// or when the part says it is larger than any part of a flag-colour file).
 std::vector<std::uint8_t> part_bytes(const std::uint8_t* block, std::uint32_t size, int i) {
   std::uint32_t start = 0, length = 0;
   if (!file_part(block, size, i, &start, &length)) return {};
   const std::uint32_t out = packed_block_output_size(block + start, length);
-  if (out == 0) return {};
+  if (out == 0 || out > kMaxFlagPart) return {};
   std::vector<std::uint8_t> bytes(out);
   if (!unpack_block_into(block + start, length, bytes.data(), bytes.size())) return {};
   return bytes;
