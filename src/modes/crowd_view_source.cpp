@@ -1,6 +1,6 @@
 // What the crowd sees of the match, read from the match records once per
 // crowd tick. Answers that the match does not keep yet (replays, highlights,
-// the pause and the presentation sequence, substitutions, injuries, the
+// the pause, substitutions, injuries, the
 // ratings of interceptions, the fouls' restart stages) stay at their
 // "nothing happening" values.
 #include "modes/crowd_view_source.h"
@@ -19,6 +19,7 @@
 #include "match/core/shootout.h"
 #include "match/core/sim_rate.h"
 #include "match/situations/phase_handlers.h"
+#include "modes/match_sequence.h"
 #include "modes/team_data.h"
 #include "shell/game_main.h"
 #include "shell/system_values.h"
@@ -46,6 +47,12 @@ void fill_crowd_view(CrowdMatchView& v) {
   v.rate_mode = g_sim_rate.sim_rate_mode;
   v.crowd_levels[0] = g_match_settings.crowd_levels[0];
   v.crowd_levels[1] = g_match_settings.crowd_levels[1];
+  v.match_start_sequence = g_match_settings.start_sequence;
+  v.stadium_number = g_match_settings.stadium;
+  v.scene_mask = g_sequence.scene_mask;
+  v.sequence_step = g_sequence.step;
+  v.sequence_crowd_phase = sequence_crowd_phase();
+  v.sequence_skip_all = static_cast<std::uint8_t>(sequence_skip_all_requested());
 
   const MatchFrameValues& f = g_match_frame;
   v.s0 = f.stack.level[0];

@@ -7,9 +7,12 @@
 
 inline constexpr int kMatchKitRows = 4;
 inline constexpr int kKitRowSize = 100;
-// A team kit entry: primary RGB at 0, secondary RGB at 3, pattern at 6
-// (0 plain, 1 stripes, 2 hoops).
-inline constexpr int kKitEntryPattern = 6;
+// A team kit entry: 15-bit colour slots from byte 0 (slot 0 the shirt,
+// slot 1 its trim), the shirt pattern design byte at 45 (kStripesDesign
+// stripes, kHoopsDesign hoops, others plain).
+inline constexpr int kKitEntryPattern = 45;
+inline constexpr std::uint8_t kStripesDesign = 67;
+inline constexpr std::uint8_t kHoopsDesign = 68;
 
 // Lifetime: filled before each match; reset_match_kits (tests) zeroes it.
 struct MatchKitTable {
@@ -25,3 +28,5 @@ std::uint8_t* match_kit_row(int kind, int side);
 // chosen to stand out from the primary colour), the shared glyph sheets.
 void make_kit_row(std::uint8_t* row, const std::uint8_t* kit_entry, int team_id);
 std::uint16_t rgb_to_colour15(const std::uint8_t rgb[3]);
+// The RGB of a 15-bit colour slot of a kit entry.
+void kit_entry_rgb(const std::uint8_t* kit_entry, int slot, std::uint8_t rgb[3]);

@@ -116,6 +116,15 @@ struct MatchSettings {
   std::int8_t referee_bias = 0;
   std::uint8_t video_rate_mode = 0;
   std::uint8_t ball_kind = 0;
+  // The conditions the front end chose: the stadium kind, the time of day
+  // (non-zero: night), the weather (0..2, 3 random), the season and the
+  // match-start sequence byte (a copy of game option 15: non-zero shows the
+  // presentation before kick-off).
+  std::uint8_t stadium = 0;
+  std::uint8_t time_of_day = 0;
+  std::uint8_t weather = 0;
+  std::uint8_t season = 0;
+  std::uint8_t start_sequence = 0;
   // Home and away crowd levels 0..3 (the options' default until the front
   // end applies the chosen ones; both 0 in a stadium of kind 0).
   std::uint8_t crowd_levels[2] = {3, 3};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "writers/demo_environment.h"
 #include "writers/catalog_writer.h"
 #include "writers/demo_ui2d.h"
 #include "writers/packed_block_writer.h"
@@ -160,60 +161,13 @@ std::vector<std::uint8_t> demo_font_file(int n) {
   return write_packed_block(write_font(spec), 1);
 }
 
-namespace {
-
-// Flags of fictional nations and clubs: two or three stripes of colours
-// picked by a fixed-seed generator.
-CatalogSpec demo_flags(int side, int tile, std::uint32_t seed) {
-  static const std::uint8_t kColours[12][3] = {{200, 16, 46}, {255, 255, 255}, {0, 56, 147}, {0, 122, 61},
-                                               {252, 209, 22}, {0, 0, 0},       {255, 127, 0}, {117, 170, 219},
-                                               {128, 0, 32},   {0, 150, 130},   {90, 40, 140}, {160, 160, 160}};
-  CatalogSpec spec;
-  spec.width = spec.height = static_cast<std::uint8_t>(side);
-  spec.texture_width = spec.texture_height = static_cast<std::uint8_t>(tile);
-  const int counts[3] = {109, 173, 12};
-  std::uint32_t state = seed;
-  auto next = [&state]() {
-    state = state * 1664525u + 1013904223u;
-    return state >> 16;
-  };
-  for (int r = 0; r < 3; ++r) {
-    CatalogRowSpec& row = spec.rows[r];
-    row.palette.assign(1024, 0);
-    for (int c = 0; c < 12; ++c) {
-      row.palette[static_cast<std::size_t>(4 * c)] = kColours[c][0];
-      row.palette[static_cast<std::size_t>(4 * c + 1)] = kColours[c][1];
-      row.palette[static_cast<std::size_t>(4 * c + 2)] = kColours[c][2];
-      row.palette[static_cast<std::size_t>(4 * c + 3)] = 255;
-    }
-    for (int b = 0; b < counts[r]; ++b) {
-      CatalogImageSpec image;
-      image.number = static_cast<std::uint16_t>(b);
-      image.pixels.assign(static_cast<std::size_t>(side) * side, 0);
-      const int stripes = 2 + static_cast<int>(next() % 2);
-      const bool vertical = next() % 2;
-      std::uint8_t colours[3];
-      for (auto& c : colours) c = static_cast<std::uint8_t>(next() % 12);
-      if (colours[1] == colours[0]) colours[1] = static_cast<std::uint8_t>((colours[0] + 1) % 12);
-      for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-          const int k = (vertical ? x : y) * stripes / side;
-          image.pixels[static_cast<std::size_t>(y) * side + x] = colours[k];
-        }
-      row.images.push_back(image);
-    }
-  }
-  return spec;
-}
-
-}  // namespace
 
 std::vector<std::uint8_t> demo_flags_small(const DemoContext& c) {
-  return write_packed_block(write_image_catalog(demo_flags(20, 32, c.seed)), 1);
+  return write_packed_block(write_image_catalog(demo_emblem_catalog(20, 32, c)), 1);
 }
 
 std::vector<std::uint8_t> demo_flags_large(const DemoContext& c) {
-  return write_packed_block(write_image_catalog(demo_flags(40, 64, c.seed)), 1);
+  return write_packed_block(write_image_catalog(demo_emblem_catalog(40, 64, c)), 1);
 }
 
 }  // namespace writers

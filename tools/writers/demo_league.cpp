@@ -112,22 +112,56 @@ void write_player(std::uint8_t* record, const GeneratedPlayer& p, bool own_name,
   write_sub_record(record, p, rng);
 }
 
-// Kit entries: primary and secondary colour (RGB) at bytes 0..5, the pattern
-// at byte 6 (0 plain, 1 stripes, 2 hoops); byte 57 stays 0 (not premade).
+// Kit entries (four a team: goalkeeper first, outfield first, goalkeeper
+// second, outfield second): 15-bit colour slots from byte 0 (shirt 0..4,
+// shorts 5..8, socks 9..11), the design bytes at 42..48 (a striped or
+// hooped shirt takes pattern 67 or 68 in byte 45, its pattern colour in
+// slot 3) and byte 57 clear (not
+// premade). The club-style record also shows the emblem on its first kit
+// word.
+std::uint16_t colour15(const std::uint8_t rgb[3]) {
+  return static_cast<std::uint16_t>((rgb[0] >> 3) | (rgb[1] >> 3) << 5 | (rgb[2] >> 3) << 10);
+}
+
 void write_kits(std::uint8_t* record, int team, Rng& rng) {
   static constexpr std::uint8_t kPalette[][3] = {{200, 20, 30},  {20, 60, 180},  {240, 240, 240}, {20, 20, 20},
                                                  {250, 200, 20}, {20, 140, 60},  {120, 30, 120},  {250, 120, 20},
                                                  {100, 180, 230}, {130, 20, 40}, {60, 60, 60},    {0, 100, 110}};
+  static constexpr std::uint8_t kKeeper[2][3] = {{40, 200, 90}, {230, 230, 60}};
   int primary = (team * 5 + 1) % 12;
   int secondary = (primary + 3 + rng.range(0, 5)) % 12;
   int pattern = rng.range(0, 2);
   for (int kit = 0; kit < 4; ++kit) {
     std::uint8_t* entry = record + 62 * kit;
-    int a = kit % 2 == 0 ? primary : secondary;
-    int b = kit % 2 == 0 ? secondary : primary;
-    std::memcpy(entry, kPalette[a], 3);
-    std::memcpy(entry + 3, kPalette[b], 3);
-    entry[6] = static_cast<std::uint8_t>(kit < 2 ? pattern : 0);
+    std::memset(entry, 0, 62);
+    const bool keeper = kit % 2 == 0;
+    const std::uint8_t* shirt = keeper ? kKeeper[kit / 2] : kPalette[kit < 2 ? primary : secondary];
+    const std::uint8_t* trim = kPalette[kit < 2 ? secondary : primary];
+    const std::uint8_t* shorts = keeper ? kPalette[3] : kit < 2 ? trim : shirt;
+    for (int slot = 0; slot < 12; ++slot) {
+      const std::uint8_t* c = slot < 5 ? (slot == 0 ? shirt : trim) : slot < 9 ? shorts : shirt;
+      plat::store_u16_le(entry + 2 * slot, colour15(c));
+    }
+    if (!keeper && kit < 2 && pattern != 0) {
+      entry[45] = pattern == 1 ? 67 : 68;  // stripes or hoops
+      plat::store_u16_le(entry + 2 * 3, colour15(trim));
+    }
+  }
+  // Kit word 0 of a club record: the emblem on the chest; extra kit entry
+  // 0: the club's short name across the chest in font 27, white.
+  if (team >= kFirstClub && team <= kLastClub) {
+    record[248] = 84;
+    record[249] = 20;
+    record[250] = 1;
+    std::uint8_t* extra = record + 352;
+    extra[0] = 24;
+    extra[1] = 44;
+    extra[2] = 1;
+    extra[3] = 27;
+    extra[4] = 128;
+    const char* name = kTeamTable[team].short_name;
+    for (int i = 0; i < 12 && name && name[i]; ++i) plat::store_u16_le(extra + 6 + 2 * i, static_cast<std::uint8_t>(name[i]));
+    for (int k = 0; k < 4; ++k) plat::store_u32_le(extra + 32 + 4 * k, 0xffffffffu);
   }
 }
 

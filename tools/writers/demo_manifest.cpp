@@ -1,6 +1,7 @@
 #include "writers/demo_manifest.h"
 
 #include "writers/demo_characters.h"
+#include "writers/demo_environment.h"
 #include "writers/demo_front_end.h"
 #include "writers/demo_league.h"
 #include "writers/demo_title.h"
@@ -442,7 +443,13 @@ const DemoLooseFileRow kDemoLooseFiles[] = {
 }  // namespace
 
 std::span<const DemoFileRow> demo_manifest() {
-  return {kDemoManifest, std::size(kDemoManifest) - 1};
+  static const std::vector<DemoFileRow> rows = [] {
+    std::vector<DemoFileRow> r(kDemoManifest, kDemoManifest + std::size(kDemoManifest) - 1);
+    const std::span<const DemoFileRow> environment = demo_environment_rows();
+    r.insert(r.end(), environment.begin(), environment.end());
+    return r;
+  }();
+  return rows;
 }
 
 std::span<const DemoLooseFileRow> demo_loose_files() {

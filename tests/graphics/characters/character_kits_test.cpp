@@ -64,9 +64,9 @@ void* unpacked(const std::vector<std::uint8_t>& file, std::uint32_t* size) {
 std::vector<std::uint8_t> kit_row_of(int pattern, const std::uint8_t primary[3], const std::uint8_t secondary[3],
                                      int team) {
   std::uint8_t entry[62] = {};
-  std::memcpy(entry, primary, 3);
-  std::memcpy(entry + 3, secondary, 3);
-  entry[kKitEntryPattern] = static_cast<std::uint8_t>(pattern);
+  plat::store_u16_le(entry, static_cast<std::uint16_t>(rgb_to_colour15(primary) & 0x7fff));
+  plat::store_u16_le(entry + 2, static_cast<std::uint16_t>(rgb_to_colour15(secondary) & 0x7fff));
+  entry[kKitEntryPattern] = pattern == 1 ? kStripesDesign : pattern == 2 ? kHoopsDesign : 0;
   std::vector<std::uint8_t> row(kKitRowBytes);
   make_kit_row(row.data(), entry, team);
   return row;
@@ -603,15 +603,24 @@ TEST_F(CharacterKitTest, TwoTeamsPlayersDrawnInTheirKitsWithNumbers) {
   const writers::LeagueData league = writers::make_league(writers::DemoContext{}.seed);
   // Two national teams whose home and away colours are neither white nor
   // black (so the number ink stands out), and differ.
+  auto shirt = [](const std::uint8_t* kit, std::uint8_t* rgb) { kit_entry_rgb(kit, 0, rgb); };
   auto mid = [](const std::uint8_t* c) { return c[0] + c[1] + c[2] > 150 && c[0] + c[1] + c[2] < 560; };
   const std::uint8_t* home = nullptr;
   const std::uint8_t* away = nullptr;
+  std::uint8_t home_rgb[3] = {}, away_rgb[3] = {};
   for (int t = 0; t < 64 && !away; ++t) {
-    const std::uint8_t* kit = &league.national_records[352 * static_cast<std::size_t>(t)];
-    if (!home && mid(kit)) {
+    // The outfield kits: first at entry 1, second at entry 3.
+    const std::uint8_t* kit = &league.national_records[352 * static_cast<std::size_t>(t)] + 62;
+    std::uint8_t first[3], second[3];
+    shirt(kit, first);
+    shirt(kit + 2 * 62, second);
+    if (!home && mid(first)) {
       home = kit;
-    } else if (home && mid(kit + 62) && std::abs(kit[62] - home[0]) + std::abs(kit[63] - home[1]) + std::abs(kit[64] - home[2]) > 200) {
-      away = kit + 62;
+      std::memcpy(home_rgb, first, 3);
+    } else if (home && mid(second) &&
+               std::abs(second[0] - home_rgb[0]) + std::abs(second[1] - home_rgb[1]) + std::abs(second[2] - home_rgb[2]) > 200) {
+      away = kit + 2 * 62;
+      std::memcpy(away_rgb, second, 3);
     }
   }
   ASSERT_NE(away, nullptr);
@@ -656,8 +665,8 @@ TEST_F(CharacterKitTest, TwoTeamsPlayersDrawnInTheirKitsWithNumbers) {
   // Each player's torso band: pixels nearer his own kit colour than the
   // other's, and number ink (white on dark shirts, black on light ones).
   auto count = [&](int side, int* ink) {
-    const std::uint8_t* own = side ? away : home;
-    const std::uint8_t* other = side ? home : away;
+    const std::uint8_t* own = side ? away_rgb : home_rgb;
+    const std::uint8_t* other = side ? home_rgb : away_rgb;
     const bool left = players[side]->screen_x < 0.0f;
     int kit = 0;
     for (int y = 240 + static_cast<int>(2.56f * (49 - 82)); y < 240 + static_cast<int>(2.56f * (49 - 60)); ++y)

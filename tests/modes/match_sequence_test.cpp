@@ -1,0 +1,247 @@
+// The presentation sequence: scene lists by kind and flags, the scene walk,
+// the skip window, the line-up order and mode 9 to mode 8.
+#include "modes/match_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "match/core/sim_rate.h"
+#include "modes/match_environment.h"
+#include "modes/match_start.h"
+#include "modes/team_data.h"
+#include "modes/team_records.h"
+#include "shell/console/pad_library.h"
+#include "shell/game_main.h"
+#include "shell/system_values.h"
+
+namespace {
+
+std::vector<int> ids_of(const std::uint8_t* list) {
+  std::vector<int> v;
+  for (; list && *list; ++list) v.push_back(*list);
+  return v;
+}
+
+std::vector<int> built_ids() {
+  std::vector<int> v;
+  for (int i = 0; i < g_sequence.count; ++i) v.push_back(g_sequence.list[i].id);
+  return v;
+}
+
+class Sequence : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_sequence = SequenceState{};
+    reset_match_teams();
+    reset_match_settings();
+    reset_match_environment_setup();
+    clear_system_modes();
+    g_pad_library.states[0].pressed = 0;
+    g_environment_setup.crowd_levels[0] = 3;
+    g_match_settings.stadium = 1;
+  }
+};
+
+TEST_F(Sequence, ListsOfBothSets) {
+  using V = std::vector<int>;
+  EXPECT_EQ(ids_of(scene_list_ids(0, 0)), (V{3, 1, 5, 6, 10, 11, 15, 16, 19, 20}));
+  EXPECT_EQ(ids_of(scene_list_ids(0, 5)), (V{3, 1, 5, 7, 19, 20}));
+  EXPECT_EQ(ids_of(scene_list_ids(0, 6)), ids_of(scene_list_ids(0, 3)));
+  EXPECT_EQ(ids_of(scene_list_ids(1, 7)), ids_of(scene_list_ids(1, 2)));
+  EXPECT_EQ(ids_of(scene_list_ids(1, 0)), (V{3, 6, 23, 27, 28}));
+  EXPECT_EQ(ids_of(scene_list_ids(1, 3)), (V{3, 6, 25, 26, 28}));
+  for (int kind : {9, 10}) EXPECT_EQ(ids_of(scene_list_ids(0, kind)), ids_of(scene_list_ids(1, kind)));
+  EXPECT_EQ(scene_list_ids(0, 11), nullptr);
+  EXPECT_EQ(scene_list_ids(1, 12), nullptr);
+}
+
+TEST_F(Sequence, BuiltListsByKindAndFlags) {
+  using V = std::vector<int>;
+  struct Case {
+    const char* name;
+    TeamId home, away;
+    int stadium;
+    int control1;
+    std::uint8_t kind;
+    V ids;
+    std::uint32_t flags_set;
+  };
+  const Case cases[] = {
+      // Two national teams (away 20 has no anthem of its own): automatic
+      // kind 0, second set by the control byte 0.
+      {"nationals", 3, 20, 1, 0, kAutomaticKind, {3, 6, 23, 27, 28}, seqflag::kSecondSet},
+      // Control byte 2: the short form of the first set: 1 becomes 2,
+      // no 15, 16 or 17.
+      {"short", 3, 20, 1, 2, kAutomaticKind, {3, 2, 5, 6, 10, 11, 19, 20}, seqflag::kShortForm},
+      // A fixed kind 10 in the short form keeps scene 18.
+      {"kind10_short", 70, 80, 1, 2, 10, {3, 2, 5, 6, 7, 10, 11, 13, 14, 18, 19, 20}, seqflag::kShortForm},
+      // Stadium kind 0: kind 5 and the second set.
+      {"stadium0", 70, 80, 0, 2, kAutomaticKind, {3, 6, 26, 27, 28}, 0x20400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_sequence = SequenceState{};
+    g_sequence.sequence_kind = c.kind;
+    g_sequence.control[0] = 2;
+    g_sequence.control[1] = static_cast<std::uint8_t>(c.control1);
+    g_match_teams.ids[0] = c.home;
+    g_match_teams.ids[1] = c.away;
+    g_match_settings.stadium = static_cast<std::uint8_t>(c.stadium);
+    build_scene_list();
+    EXPECT_EQ(built_ids(), c.ids);
+    EXPECT_EQ(g_sequence.flags & c.flags_set, c.flags_set);
+    std::uint32_t mask = 0;
+    for (int id : c.ids) mask |= 1u << (id - 1);
+    EXPECT_EQ(g_sequence.scene_mask, mask);
+  }
+  // Kind 10 in the first set: the away national team without an anthem
+  // scene of its own turns 16 into 18 and keeps the listed 18.
+  g_sequence = SequenceState{};
+  g_sequence.sequence_kind = 10;
+  g_sequence.control[1] = 1;
+  g_environment_setup.crowd_levels[0] = 3;
+  g_match_teams.ids[0] = 3;
+  g_match_teams.ids[1] = 20;
+  g_match_settings.play_mode = 14;  // no control-byte variant bits
+  build_scene_list();
+  EXPECT_EQ(built_ids(), (V{3, 1, 5, 6, 7, 10, 11, 13, 14, 15, 18, 17, 18, 19, 20}));
+  EXPECT_TRUE(g_sequence.flags & seqflag::kAnthemReplaced);
+}
+
+TEST_F(Sequence, ScenesPlayInOrderAndASkipAllEndsTheSequence) {
+  g_sequence.sequence_kind = 5;
+  g_sequence.control[1] = 2;
+  g_match_teams.ids[0] = 70;
+  g_match_teams.ids[1] = 80;
+  build_scene_list();  // 3, 2, 5, 7, 19, 20
+  advance_scene();
+  EXPECT_EQ(g_sequence.kind, 2);  // scene 3
+  EXPECT_EQ(g_sequence.duration, 16);
+  EXPECT_EQ(g_sequence.next_kind, 1);  // scene 2 follows
+  advance_scene();
+  EXPECT_EQ(g_sequence.scene_frames, 2u);
+  // The scene ends (its handler clears its bit): the next one starts.
+  g_sequence.scene_mask &= ~(1u << 2);
+  advance_scene();
+  EXPECT_EQ(g_sequence.position, 1);
+  EXPECT_EQ(g_sequence.kind, 1);
+  EXPECT_EQ(g_sequence.duration, 12);
+  EXPECT_EQ(g_sequence.scene_frames, 1u);
+  // With the skip-all flag, the end of the current scene clears the mask.
+  g_sequence.flags |= seqflag::kSkipAll;
+  g_sequence.scene_mask &= ~(1u << 1);
+  advance_scene();
+  EXPECT_EQ(g_sequence.scene_mask, 0u);
+  EXPECT_EQ(g_sequence.kind, 0);
+  EXPECT_FALSE(g_sequence.flags & seqflag::kSkipAll);
+}
+
+TEST_F(Sequence, SkipInsideAndOutsideTheWindow) {
+  g_sim_rate.sim_fps = 60;
+  // No controller row names a pad here: controller 0 is asked.
+  g_sequence.duration = 4;  // a window of 4 x 60 - 12 = 228 frames
+  struct Case {
+    std::uint32_t mode;
+    std::uint32_t frames;
+    std::uint32_t button;
+    std::uint32_t half;
+    int result;
+    std::uint32_t flag;
+  };
+  const Case cases[] = {
+      {kModeMatchSequence, 10, 0x4000, 0, 1, seqflag::kSkipScene},
+      {kModeInMatch, 10, 0x4000, 0, 1, seqflag::kSkipAll},
+      {kModeMatchSequence, 10, 0x8, 0, 1, seqflag::kSkipAll},
+      {kModeMatchSequence, 10, 0, 0, 0, 0},
+      {kModeMatchSequence, 227, 0x4000, 0, 1, seqflag::kSkipScene},
+      {kModeMatchSequence, 228, 0x4000, 0, 1, 0},  // past the window: no skip flag
+      {kModeMatchSequence, 108, 0x4000, seqflag::kHalfWindow, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frames);
+    set_system_mode(0, c.mode);
+    g_sequence.flags = c.half;
+    g_sequence.scene_frames = c.frames;
+    g_pad_library.states[0].pressed = c.button;
+    EXPECT_EQ(scene_may_end(), c.result);
+    EXPECT_EQ(g_sequence.flags & ~seqflag::kHalfWindow, c.flag);
+  }
+}
+
+TEST_F(Sequence, SeededLineUpOrder) {
+  reset_team_data();
+  // Side 0: squad slots 0..10 on the sheet but slot 3 (figure 4).
+  for (int i = 0; i < 11; ++i) g_team_data.squads[0][i].on_sheet = i == 3 ? 0 : 1;
+  random_seed(0, 1234);
+  build_lineup_order();
+  std::vector<int> first(g_sequence.lineup[0], g_sequence.lineup[0] + 11);
+  // The first on-sheet figure leads; the figure off the sheet is last.
+  EXPECT_EQ(first[0], 1);
+  EXPECT_EQ(first[10], 4);
+  std::vector<int> sorted = first;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  // The same seed gives the same order; the shuffle moved something.
+  random_seed(0, 1234);
+  build_lineup_order();
+  EXPECT_EQ(std::vector<int>(g_sequence.lineup[0], g_sequence.lineup[0] + 11), first);
+  EXPECT_NE(first, (std::vector<int>{1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 4}));
+  std::vector<int> second(g_sequence.lineup[1], g_sequence.lineup[1] + 11);
+  EXPECT_EQ(second[0], 12);
+}
+
+TEST_F(Sequence, DrillsShowTheStadiumUntilAButton) {
+  g_match_settings.play_mode = 5;
+  set_system_mode(0, kModeMatchSequence);
+  for (int i = 0; i < 100; ++i) dispatch_system_mode();
+  EXPECT_EQ(get_system_mode(0), kModeMatchSequence);
+  EXPECT_EQ(g_environment_loader.effects_enabled, 1);
+  g_pad_library.states[0].pressed = 0x4000;
+  dispatch_system_mode();
+  g_pad_library.states[0].pressed = 0;
+  dispatch_system_mode();
+  EXPECT_EQ(get_system_mode(0), kModeInMatch);
+}
+
+TEST_F(Sequence, AvailableSquadPlayers) {
+  reset_team_data();
+  g_team_data.squads[1][4].absent = 1;
+  g_team_data.squads[1][5].on_sheet = 0;
+  g_team_data.squads[1][6].absent = 2;  // only 1 means absent
+  EXPECT_EQ(squad_player_available(1, 3), 1);
+  EXPECT_EQ(squad_player_available(1, 4), 0);
+  EXPECT_EQ(squad_player_available(1, 5), 0);
+  EXPECT_EQ(squad_player_available(1, 6), 1);
+  EXPECT_EQ(squad_player_available(2, 0), 0);
+  EXPECT_EQ(squad_player_available(0, 32), 0);
+  EXPECT_EQ(available_squad_count(1), available_squad_count(0) - 2);
+  EXPECT_STREQ(sequence_text(7), "");
+}
+
+TEST_F(Sequence, ModeNineRunsItsScenesAndEndsInTheMatch) {
+  g_sim_rate.sim_fps = 60;
+  g_match_teams.ids[0] = 70;
+  g_match_teams.ids[1] = 80;
+  g_match_settings.play_mode = 0;
+  reset_match_start();
+  g_match_setup.environment_loaded = 1;  // loaded by the match start
+  set_system_mode(0, kModeMatchSequence);
+  int frames = 0;
+  std::uint32_t crowd_phases = 0;
+  while (get_system_mode(0) == kModeMatchSequence && frames < 20000) {
+    dispatch_system_mode();
+    crowd_phases |= 1u << sequence_crowd_phase();
+    ++frames;
+  }
+  EXPECT_EQ(get_system_mode(0), kModeInMatch);
+  // Kind 5, the second set: scenes 3, 6, 26, 27, 28 of 16, 5, 4, 4, 4
+  // seconds; the crowd follows the scene kinds.
+  EXPECT_GE(frames, (16 + 5 + 4 + 4 + 4) * 60);
+  EXPECT_LT(frames, (16 + 5 + 4 + 4 + 4) * 60 + 40);
+  EXPECT_TRUE(crowd_phases & (1u << 1));  // kind 2
+  EXPECT_TRUE(crowd_phases & (1u << 2));  // kind 4
+}
+
+}  // namespace
