@@ -1,7 +1,6 @@
 #include "modes/modes.h"
 
 #include "filesys/load_queue.h"
-#include "match/core/match_frame.h"
 #include "shell/game_main.h"
 #include "shell/shell.h"
 
@@ -12,13 +11,8 @@ void back_to_front_end() { set_system_mode(0, 4); }
 }  // namespace
 
 void mode_match_start() { back_to_front_end(); }
-// One match frame per displayed frame.
-void mode_in_match() { match_frame(); }
 void mode_match_sequence() { back_to_front_end(); }
-void mode_prepare_match_b() { back_to_front_end(); }
-void mode_prepare_match_c() { back_to_front_end(); }
 void mode_attract_demo() { back_to_front_end(); }
-void mode_ending() { back_to_front_end(); }
 
 void init_match_tables() {}
 void init_match_lists() {}

@@ -470,3 +470,5 @@ void reset_game_sound() {
   SoundLock lock(sound_lock());
   g_game_sound = GameSoundState{};
 }
+
+void start_crowd_director() {}

@@ -102,3 +102,7 @@ void serve_sound_loads();
 // Tests: the game-side records back to their start (the pool is forgotten
 // with the memory areas it lives in).
 void reset_game_sound();
+
+// Starts the crowd director of the match once. The crowd director comes
+// with the crowd sounds; until then nothing is started.
+void start_crowd_director();
