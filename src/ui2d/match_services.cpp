@@ -33,9 +33,11 @@ int match_resource_load_step() {
       return 0;
     case 2:
       // The match emblems are taken from the catalogues by the emblem lists;
-      // the catalogues are not kept past the preparation.
+      // the catalogues are not kept past the preparation. The loading
+      // picture is asked for only while the loading screen runs, which
+      // frees it when it ends.
       for (int n : kCatalogs) free_image_catalog(n);
-      request_loading_picture();
+      if (loading_screen_active()) request_loading_picture();
       g_load_step = 3;
       return 0;
     default:

@@ -12,7 +12,8 @@ void reset_fade();
 //   0 once the loading screen is up to its hint sequence (or there is none):
 //     request image catalogues 2 and 1
 //   1 once both are loaded
-//   2 free the catalogues again and request the loading picture
+//   2 free the catalogues again and request the loading picture (while
+//     the loading screen runs)
 //   3 back to step 0, done
 int match_resource_load_step();
 void reset_match_resource_load();
