@@ -295,8 +295,8 @@ void mode_prepare_match_c() {
 void enter_ending_mode() {
   MatchModeSteps& m = g_match_mode_steps;
   m.ending = 12;
-  g_match_settings.time_selector = 0;
-  g_match_settings.environment_selector = 1;
+  g_match_settings.time_of_day = 0;
+  g_match_settings.season = 1;
   set_ending_kind(5, 0);
   set_system_mode(0, 13);
 }
@@ -313,8 +313,8 @@ void mode_ending() {
       if (!loads_idle()) return;
       apply_match_teams();
       clear_module_slot(4);
-      settings.time_selector = 0;
-      settings.environment_selector = 0;
+      settings.time_of_day = 0;
+      settings.season = 0;
       settings.team_ids[0] = 56;
       if (settings.stadium == 0) settings.stadium = 30;
       m.ending = 0;

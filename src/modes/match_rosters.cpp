@@ -77,7 +77,7 @@ void fill_texture_kit(std::uint8_t* kit, TeamId team, int kind, int choice, cons
   const std::uint8_t* shorts = kit_data(team, kind + 2 * c[1]);
   kit[16] = 0;
   for (int k = 0; k < 8; ++k) plat::store_u32_le(kit + 20 + 4 * k, 0xffffffffu);
-  kit[0] = kit_data(team, 1 + 2 * (choice & 1))[59];
+  kit[0] = kit_data(team, 1 + 2 * ((choice >> kKeeperChoiceShift) & 1))[59];
   plat::store_u32_le(kit + 20, base + 5u * static_cast<std::uint32_t>(c[0]));
   plat::store_u32_le(kit + 48, 0);
   kit[10] = shirt[60];
@@ -120,8 +120,8 @@ void fill_colour_kit(std::uint8_t* kit, TeamId team, int kind, int choice, const
   for (int i = 0; i < 6; ++i) std::memcpy(kit + t_to[i], t + t_from[i], 2);
   plat::store_u32_le(kit + 44, k[48]);
   for (int i = 0; i < 3; ++i) std::memcpy(kit + 74 + 2 * i, k + 18 + 2 * i, 2);
-  const int f = kit_data(team, 2 * ((choice >> kOutfieldChoiceShift) & 1))[60];
-  const std::uint8_t* keeper_shirt = kit_data(team, 1 + 2 * (choice & 1));
+  const int f = kit_data(team, 2 * (choice & 1))[60];
+  const std::uint8_t* keeper_shirt = kit_data(team, 1 + 2 * ((choice >> kKeeperChoiceShift) & 1));
   const int g = keeper_shirt[60];
   const int index = g + 2 * f;
   kit[0] = static_cast<std::uint8_t>((index >= 0 && index < 4 ? kKitCodes[index] : 0) + keeper_shirt[59]);
@@ -215,7 +215,7 @@ void build_kit_record(int side, int kind) {
   const TeamId team = match_team_ids()[side];
   const TeamId base_id = resolve_team_id(team);
   const int choice = g_match_teams.kit_choice[side];
-  const int bits = (kind == 0 ? choice >> kOutfieldChoiceShift : choice) & 7;
+  const int bits = (kind == 0 ? choice : choice >> kKeeperChoiceShift) & 7;
   const int c[3] = {bits & 1, (bits >> 1) & 1, (bits >> 2) & 1};
   std::memset(kit + 16, 0, 40);
   std::memset(kit + 56, 0, 42);

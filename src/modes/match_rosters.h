@@ -11,10 +11,10 @@
 #include "modes/team_data.h"
 
 inline constexpr std::size_t kSquadPlayerImageSize = 836;
-// The kit-choice byte of a side: bits 3, 4, 5 take the outfield shirt,
-// shorts and socks from the second kit, bits 0, 1, 2 the goalkeeper's; 0x3f
+// The kit-choice byte of a side: bits 0, 1, 2 take the outfield shirt,
+// shorts and socks from the second kit, bits 3, 4, 5 the goalkeeper's; 0x3f
 // is the second kit throughout.
-inline constexpr int kOutfieldChoiceShift = 3;
+inline constexpr int kKeeperChoiceShift = 3;
 
 void prepare_match_rosters();
 void load_roster_player_ids();

@@ -59,7 +59,7 @@ void apply_view_options_to_match() {
   const std::uint8_t* game = game_options();
   if (!view || !game) return;
   m.view_byte_0 = view[0];
-  m.short_load = game[15];
+  m.start_sequence = game[15];
   if (m.play_mode != kPlayModeDrill) m.file_pair = view[1];
   if (m.file_pair == 8) m.file_pair = static_cast<std::uint8_t>(random_below(8));
   if (m.weather == 2 && system_value_byte3(m.stadium) == 1) m.file_pair = 5;
@@ -80,8 +80,8 @@ void set_random_setting_bit(int bit, int value) {
 void randomise_match_settings() {
   if (!random_play_mode()) return;
   MatchSettings& m = g_match_settings;
-  if (bit_set(1)) m.time_selector = static_cast<std::uint8_t>(random_below(2));
-  if (bit_set(2)) m.environment_selector = static_cast<std::uint8_t>(random_below(2));
+  if (bit_set(1)) m.time_of_day = static_cast<std::uint8_t>(random_below(2));
+  if (bit_set(2)) m.season = static_cast<std::uint8_t>(random_below(2));
   if (bit_set(4)) {
     std::uint32_t referee = 0, o1 = 0, o2 = 0, o3 = 0;
     choose_match_officials(m.team_ids[0], m.team_ids[1], 0, 1, 0, &referee, &o1, &o2, &o3);
@@ -90,19 +90,19 @@ void randomise_match_settings() {
     m.officials[2] = static_cast<std::uint8_t>(o2);
     m.officials[3] = static_cast<std::uint8_t>(o3);
   }
-  if (bit_set(5)) m.environment_values[0] = static_cast<std::uint8_t>(random_below(4));
-  if (bit_set(6)) m.environment_values[1] = static_cast<std::uint8_t>(random_below(4));
+  if (bit_set(5)) m.crowd_levels[0] = static_cast<std::uint8_t>(random_below(4));
+  if (bit_set(6)) m.crowd_levels[1] = static_cast<std::uint8_t>(random_below(4));
   if (bit_set(7)) m.file_pair = static_cast<std::uint8_t>(random_below(8));
   if (m.stadium == 0) {
-    m.environment_values[0] = m.environment_values[1] = 0;
+    m.crowd_levels[0] = m.crowd_levels[1] = 0;
     return;
   }
   if (m.play_mode == kPlayModeDrill) return;
   const std::uint8_t* game = game_options();
-  m.environment_values[0] = game ? game[11] : 0;
-  m.environment_values[1] = game ? game[12] : 0;
-  if (bit_set(5)) m.environment_values[0] = static_cast<std::uint8_t>(random_below(4));
-  if (bit_set(6)) m.environment_values[1] = static_cast<std::uint8_t>(random_below(4));
-  for (std::uint8_t& v : m.environment_values)
+  m.crowd_levels[0] = game ? game[11] : 0;
+  m.crowd_levels[1] = game ? game[12] : 0;
+  if (bit_set(5)) m.crowd_levels[0] = static_cast<std::uint8_t>(random_below(4));
+  if (bit_set(6)) m.crowd_levels[1] = static_cast<std::uint8_t>(random_below(4));
+  for (std::uint8_t& v : m.crowd_levels)
     if (v == 4) v = 3;
 }

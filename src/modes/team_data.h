@@ -145,21 +145,22 @@ struct MatchSettings {
   std::uint8_t video_rate_mode = 0;
   std::uint8_t ball_kind = 0;
   // The record of the next match the front end fills: the home and away
-  // TeamIds (+0, +2), the stadium (+4), the time selector (+6), the weather
-  // (+7) and the second environment selector (+8), the copies of view
-  // options 0 and 2 (+9, +27), the short-load flag (+10), the two
-  // environment values 0..3 (+20, +21), the four officials' preset rows
+  // TeamIds (+0, +2), the stadium (+4), the time of day (+6), the weather
+  // (+7) and the season (+8), the copies of view
+  // options 0 and 2 (+9, +27), the match-start sequence and
+  // short-load byte (+10, game option 15), the two crowd levels 0..3 (+20,
+  // +21), the four officials' preset rows
   // (+22..+25), the match file pair (+26, 8 random), the byte cleared when a
   // match starts (+28), the double-step flag (+30), and the two plain kit
   // colours (RGB) of the drills.
   std::uint16_t team_ids[2] = {0xffff, 0xffff};
   std::uint8_t stadium = 0;
-  std::uint8_t time_selector = 0;
+  std::uint8_t time_of_day = 0;
   std::uint8_t weather = 0;
-  std::uint8_t environment_selector = 0;
+  std::uint8_t season = 0;
   std::uint8_t view_byte_0 = 0;
-  std::uint8_t short_load = 0;
-  std::uint8_t environment_values[2] = {};
+  std::uint8_t start_sequence = 0;
+  std::uint8_t crowd_levels[2] = {};
   std::uint8_t officials[4] = {};
   std::uint8_t file_pair = 0;
   std::uint8_t view_byte_2 = 0;

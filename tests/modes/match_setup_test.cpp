@@ -165,7 +165,7 @@ TEST_F(MatchSetupTest, ColourKitRecordBytes) {
   set_fixed_kits(false);
   g_match_teams.ids[0] = g_match_teams.ids[1] = 219;
   // Outfield: shirt from the second kit; goalkeeper: choice bits 0, 1, 0.
-  g_match_teams.kit_choice[1] = 1 << 3 | 2;
+  g_match_teams.kit_choice[1] = 1 | 2 << 3;
   set_side_kits(1);
   const std::uint8_t* out = match_kit_row(0, 1);
   const std::uint8_t* keeper = match_kit_row(1, 1);
