@@ -141,6 +141,26 @@ TEST_F(MatchSetupTest, FixedDataAndNationalTeamsReadTheirRows) {
   EXPECT_EQ(plat::load_u16_le(s + 608), 255);
 }
 
+TEST_F(MatchSetupTest, EditedTeamsReadTheRowsOfTheirBase) {
+  set_club_rows(70);
+  std::memcpy(g_team_tables.tactics + kTacticsRowSize * 12, g_team_tables.tactics + kTacticsRowSize * 70,
+              kTacticsRowSize);
+  EditedTeam* edited = edited_team(kEditedTeamIdA);
+  const TeamId saved = edited->base_team;
+  // Based on a club: a fixed-data team, so the default row.
+  edited->base_team = 70;
+  EXPECT_TRUE(is_fixed_data_team(kEditedTeamIdA));
+  set_side_match_setup(0, kEditedTeamIdA);
+  EXPECT_EQ(g_team_data.setups[0].formation_blocks[0][22], 7);
+  EXPECT_EQ(g_team_data.setups[0].team, static_cast<std::uint8_t>(kEditedTeamIdA));
+  // Based on a nation: that nation's row.
+  edited->base_team = 12;
+  EXPECT_FALSE(is_fixed_data_team(kEditedTeamIdA));
+  set_side_match_setup(0, kEditedTeamIdA);
+  EXPECT_EQ(g_team_data.setups[0].formation_blocks[0][22], 1);
+  edited->base_team = saved;
+}
+
 TEST_F(MatchSetupTest, RowsAreBoundedByWhatTheFileDelivered) {
   set_club_rows(70);
   g_team_tables.tactics_rows = 70;  // row 70 not delivered
