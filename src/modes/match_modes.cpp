@@ -34,6 +34,7 @@
 #include "shell/game_main.h"
 #include "shell/memory_area.h"
 #include "shell/system_values.h"
+#include "sound/crowd_director.h"
 #include "sound/sound.h"
 #include "ui2d/loading_screen.h"
 #include "ui2d/match_services.h"

@@ -149,7 +149,8 @@ struct MatchSettings {
   // (+7) and the season (+8), the copies of view
   // options 0 and 2 (+9, +27), the match-start sequence and
   // short-load byte (+10, game option 15), the two crowd levels 0..3 (+20,
-  // +21), the four officials' preset rows
+  // +21; the options' default until the front end applies the chosen ones,
+  // both 0 in a stadium of kind 0), the four officials' preset rows
   // (+22..+25), the match file pair (+26, 8 random), the byte cleared when a
   // match starts (+28), the double-step flag (+30), and the two plain kit
   // colours (RGB) of the drills.
@@ -160,7 +161,7 @@ struct MatchSettings {
   std::uint8_t season = 0;
   std::uint8_t view_byte_0 = 0;
   std::uint8_t start_sequence = 0;
-  std::uint8_t crowd_levels[2] = {};
+  std::uint8_t crowd_levels[2] = {3, 3};
   std::uint8_t officials[4] = {};
   std::uint8_t file_pair = 0;
   std::uint8_t view_byte_2 = 0;

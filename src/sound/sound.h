@@ -103,6 +103,5 @@ void serve_sound_loads();
 // with the memory areas it lives in).
 void reset_game_sound();
 
-// Starts the crowd director of the match once. The crowd director comes
-// with the crowd sounds; until then nothing is started.
-void start_crowd_director();
+// The crowd level class 0..3 from the two sides' crowd levels of the match.
+int crowd_level_class();

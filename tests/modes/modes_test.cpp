@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "filesys/load_queue.h"
 #include "match/core/match_frame.h"
 #include "match/harness/match_harness.h"
 #include "modes/match_modes.h"
@@ -19,6 +20,10 @@ class MatchModes : public ::testing::Test {
  protected:
   void SetUp() override {
     init_memory_areas();
+    // No load of an earlier test is left in the queue, and no archive is
+    // mounted: a load the match asks for fails after its retries.
+    cancel_all_loads();
+    init_load_queue(kArchiveFileSource);
     kvtest::reset_match_world();
     reset_in_match_state();
     reset_match_mode_steps();
@@ -26,18 +31,22 @@ class MatchModes : public ::testing::Test {
     clear_system_modes();
   }
   // Calls the in-match mode until the top-level mode changes or the frames
-  // run out; the steps seen after each call.
-  std::vector<std::uint32_t> trace(int frames) {
+  // run out; the steps seen after the calls, a step that waits once.
+  std::vector<std::uint32_t> trace(int frames, bool to_play = false) {
     std::vector<std::uint32_t> steps;
     set_system_mode(0, kModeInMatch);
     for (int i = 0; i < frames && get_system_mode(0) == kModeInMatch; ++i) {
+      if (to_play && g_in_match.step == 6) break;
       mode_in_match();
       draw_screen_fade();
-      steps.push_back(g_in_match.step);
+      run_load_queue();
+      if (steps.empty() || steps.back() != g_in_match.step) steps.push_back(g_in_match.step);
       if (g_in_match.finished) break;
     }
     return steps;
   }
+  // From the start to play: the load waits while the queue is busy.
+  std::vector<std::uint32_t> to_play() { return trace(200, true); }
 };
 
 using Steps = std::vector<std::uint32_t>;
@@ -51,8 +60,8 @@ TEST_F(MatchModes, FullLoadPlayAndEndByPlayMode) {
     SCOPED_TRACE(c.play_mode);
     SetUp();
     g_match_settings.play_mode = c.play_mode;
-    // Set-up, the load's request and wait, game initialisation, play.
-    EXPECT_EQ(trace(4), (Steps{2, 2, 4, 6}));
+    // Set-up to the load, game initialisation, play.
+    EXPECT_EQ(to_play(), (Steps{2, 4, 6}));
     g_in_match.end_request = 1;
     const Steps end = trace(100);
     ASSERT_GE(end.size(), 3u);
@@ -77,7 +86,7 @@ TEST_F(MatchModes, ShortLoadUnlessShootoutOrScripted) {
 }
 
 TEST_F(MatchModes, PlayRunsTheMatchFrameUntilTheEndRequest) {
-  trace(4);
+  to_play();
   ASSERT_EQ(g_in_match.step, 6u);
   const std::uint32_t frames = g_match_frame.frame_counter;
   trace(5);
@@ -90,7 +99,7 @@ TEST_F(MatchModes, PlayRunsTheMatchFrameUntilTheEndRequest) {
 
 TEST_F(MatchModes, QuitGoesToTheFrontEndAndRunKind4OnlyFinishes) {
   g_match_settings.play_mode = 1;
-  trace(4);
+  to_play();
   g_in_match.quit_request = 1;
   g_in_match.end_request = 1;
   trace(100);
@@ -99,7 +108,7 @@ TEST_F(MatchModes, QuitGoesToTheFrontEndAndRunKind4OnlyFinishes) {
 
   SetUp();
   set_match_run_kind(4);
-  trace(4);
+  to_play();
   g_in_match.end_request = 1;
   // Step 8 goes straight to 12, and 13 does not wait for the loading screen.
   EXPECT_EQ(trace(10), (Steps{7, 12, 13, 1}));
