@@ -21,6 +21,7 @@
 #include "modes/squads.h"
 #include "modes/team_database.h"
 #include "modes/team_records.h"
+#include "modes/team_tactics.h"
 #include "modes/text_codec.h"
 #include "platform/byte_order.h"
 #include "platform/system.h"
@@ -70,6 +71,8 @@ struct BootDataState {
   int step = 0;
   void* destinations[kUnpackDestinations] = {};
   std::size_t capacities[kUnpackDestinations] = {};
+  // Bytes each destination received from its part (0 until it arrived).
+  std::size_t unpacked[kUnpackDestinations] = {};
   bool pending[kBootFiles] = {};
   int raw_area = kDefaultLoadArea;
   int data_area = kDefaultLoadArea;
@@ -124,6 +127,7 @@ void reset_boot_data() {
   g_boot.step = 0;
   std::memset(g_boot.destinations, 0, sizeof g_boot.destinations);
   std::memset(g_boot.capacities, 0, sizeof g_boot.capacities);
+  std::memset(g_boot.unpacked, 0, sizeof g_boot.unpacked);
   std::memset(g_boot.pending, 0, sizeof g_boot.pending);
   g_boot.raw_area = g_boot.data_area = kDefaultLoadArea;
   g_boot.clock_tries = 0;
@@ -145,6 +149,7 @@ int init_game_data() {
       g_boot.step = 2;
       [[fallthrough]];
     case 2:
+      count_team_table_rows();
       fill_game_data_defaults();
       g_boot.step = 3;
       return 0;
@@ -169,6 +174,16 @@ void set_unpack_destination(void* pointer, std::size_t capacity, int index) {
   g_boot.capacities[index] = pointer ? capacity : 0;
 }
 
+std::size_t unpacked_part_size(int index) {
+  return index >= 0 && index < kUnpackDestinations ? g_boot.unpacked[index] : 0;
+}
+
+void load_data_block(int n) {
+  if (n < 0 || n >= kBootFiles) return;
+  g_boot.unpacked[kBootFileTable[n].first_destination] = 0;
+  request_boot_file(n);
+}
+
 void set_data_load_area(int area) {
   int a = area >= 1 && area <= 23 ? area : kDefaultLoadArea;
   g_boot.raw_area = g_boot.data_area = a;
@@ -188,6 +203,7 @@ void request_boot_data() {
   request_boot_file(0);
   set_unpack_destination(s.boot_words, sizeof s.boot_words, kDestBootWords);
   request_boot_file(4);
+  start_team_data_load();
   PerTeamTables& t = g_per_team_tables;
   set_unpack_destination(t.emblem_words, sizeof t.emblem_words, kDestEmblemWords);
   set_unpack_destination(t.crowd_colours, sizeof t.crowd_colours, kDestCrowdColours);
@@ -235,6 +251,7 @@ BlockError unpack_boot_parts(const std::uint8_t* block, std::size_t size, int fi
       }
       BlockError e = BlockError::None;
       if (!unpack_block_into(block + start, end - start, g_boot.destinations[d], g_boot.capacities[d], &e)) return e;
+      g_boot.unpacked[d] = packed_block_output_size(block + start, end - start);
       g_boot.destinations[d] = nullptr;
       g_boot.capacities[d] = 0;
     }

@@ -47,6 +47,10 @@ int boot_data_loaded();
 void boot_data_loaded_callback(LoadCompletionRecord* record);
 void set_unpack_destination(void* pointer, std::size_t capacity, int index);
 void set_data_load_area(int area);
+// The bytes a destination received from its part (0 before it arrived).
+std::size_t unpacked_part_size(int index);
+// Requests boot file n into the destinations registered for it.
+void load_data_block(int n);
 void fill_game_data_defaults();
 int stamp_system_clock();
 void init_controller_slots();

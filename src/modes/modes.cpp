@@ -1,7 +1,6 @@
 #include "modes/modes.h"
 
 #include "filesys/load_queue.h"
-#include "match/core/match_frame.h"
 #include "shell/game_main.h"
 #include "shell/shell.h"
 
@@ -11,12 +10,7 @@ namespace {
 void back_to_front_end() { set_system_mode(0, 4); }
 }  // namespace
 
-// One match frame per displayed frame.
-void mode_in_match() { match_frame(); }
-void mode_prepare_match_b() { back_to_front_end(); }
-void mode_prepare_match_c() { back_to_front_end(); }
 void mode_attract_demo() { back_to_front_end(); }
-void mode_ending() { back_to_front_end(); }
 
 void init_match_tables() {}
 void init_match_lists() {}

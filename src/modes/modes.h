@@ -3,12 +3,8 @@
 #pragma once
 
 void mode_match_start();
-void mode_in_match();
 void mode_match_sequence();
-void mode_prepare_match_b();
-void mode_prepare_match_c();
 void mode_attract_demo();
-void mode_ending();
 
 
 void init_match_tables();

@@ -15,10 +15,26 @@ constexpr int kStaminaWord = 1;
 constexpr int kStaminaBit = 7;
 
 struct SquadPlayer {
-  // Seven packed ability words of the match (adjusted before the match),
-  // then three further packed words.
+  // Written by the roster build: the shirt number, the player's category, 1
+  // when the slot holds no valid player, bytes 36..71 of his data record, the
+  // relation byte towards every squad slot of the side, the marks the match
+  // code reads as "none" (-1, -1, 255), the competition statistics kept
+  // between competition matches, and his name and short name (UTF-8).
+  std::uint8_t number = 0;
+  std::uint16_t category = 0;
+  std::uint8_t missing = 0;
+  std::uint8_t data_bytes[36] = {};
+  std::uint8_t relations[32] = {};
+  std::int16_t marks[2] = {-1, -1};
+  std::uint8_t mark_byte = 255;
+  std::uint8_t competition_stats[64] = {};
+  char name[46] = {};
+  char short_name[16] = {};
+  // Ten packed ability words of the match (adjusted before the match) and
+  // the base copy they are restored from before the conditions are rolled.
   std::uint32_t ability[10] = {};
-  std::uint32_t base_ability[7] = {};
+  std::uint32_t base_ability[10] = {};
+  // The resolved player id.
   std::uint16_t key = 0;
   std::uint8_t absent = 0;
   std::uint8_t on_sheet = 1;
@@ -67,6 +83,8 @@ struct SquadPlayer {
 };
 
 struct SideMatchSetup {
+  // The team id (low 8 bits) and the current formation set (0..2).
+  std::uint8_t team = 0;
   std::uint8_t formation = 0;
   std::uint8_t position_index = 0;
   std::uint8_t roles[kFormationCount][kLineupSize] = {};
@@ -75,6 +93,12 @@ struct SideMatchSetup {
   std::uint8_t tail_bytes[4] = {};
   std::uint8_t taker_byte = 0;
   std::uint8_t formation_blocks[3][kFormationBlockSize] = {};
+  // Copies of the current set's depths and widths (set bytes 1..20) and
+  // roles (set bytes 21..31), and the team's strategy row (its bytes
+  // 12..15 live in tail_bytes).
+  std::uint8_t places[20] = {};
+  std::uint8_t current_roles[11] = {};
+  std::uint8_t strategy[36] = {};
   bool operator==(const SideMatchSetup&) const = default;
 };
 
@@ -87,6 +111,10 @@ struct TeamData {
   // The five signed team-strength figures of each team, set at game set-up
   // from the line-up's abilities; read by the match ratings.
   std::int8_t strength_figures[2][5] = {};
+  // The player id of every squad slot of each side, and each side's
+  // 16-byte tactics style record.
+  std::uint16_t roster_player_ids[2][kSquadSize] = {};
+  std::uint8_t side_styles[2][16] = {};
   bool operator==(const TeamData&) const = default;
 };
 extern TeamData& g_team_data;  // in g_match_state
@@ -116,18 +144,32 @@ struct MatchSettings {
   std::int8_t referee_bias = 0;
   std::uint8_t video_rate_mode = 0;
   std::uint8_t ball_kind = 0;
-  // The conditions the front end chose: the stadium kind, the time of day
-  // (non-zero: night), the weather (0..2, 3 random), the season and the
-  // match-start sequence byte (a copy of game option 15: non-zero shows the
-  // presentation before kick-off).
+  // The record of the next match the front end fills: the home and away
+  // TeamIds (+0, +2), the stadium (+4), the time of day (+6), the weather
+  // (+7) and the season (+8), the copies of view
+  // options 0 and 2 (+9, +27), the match-start sequence and
+  // short-load byte (+10, game option 15), the two crowd levels 0..3 (+20,
+  // +21; the options' default until the front end applies the chosen ones,
+  // both 0 in a stadium of kind 0), the four officials' preset rows
+  // (+22..+25), the match file pair (+26, 8 random), the byte cleared when a
+  // match starts (+28), the double-step flag (+30), and the two plain kit
+  // colours (RGB) of the drills.
+  std::uint16_t team_ids[2] = {0xffff, 0xffff};
   std::uint8_t stadium = 0;
   std::uint8_t time_of_day = 0;
   std::uint8_t weather = 0;
   std::uint8_t season = 0;
+  std::uint8_t view_byte_0 = 0;
   std::uint8_t start_sequence = 0;
-  // Home and away crowd levels 0..3 (the options' default until the front
-  // end applies the chosen ones; both 0 in a stadium of kind 0).
   std::uint8_t crowd_levels[2] = {3, 3};
+  std::uint8_t officials[4] = {};
+  std::uint8_t file_pair = 0;
+  std::uint8_t view_byte_2 = 0;
+  std::uint8_t start_byte = 0;
+  std::uint8_t double_step = 0;
+  std::uint8_t plain_kit_colours[2][3] = {};
+  // The fifth official value stored in every official's record.
+  std::uint32_t official_value = 0;
   bool operator==(const MatchSettings&) const = default;
 };
 extern MatchSettings& g_match_settings;  // in g_match_state

@@ -15,6 +15,9 @@
 
 #include "match/core/match_rules.h"
 #include "modes/game_data.h"
+#include "modes/match_rosters.h"
+#include "modes/match_settings_prep.h"
+#include "modes/team_tactics.h"
 #include "modes/team_data.h"
 #include "platform/byte_order.h"
 
@@ -124,9 +127,29 @@ void clear_side_record_flags() {
 // record flags cleared.
 void apply_match_teams() {
   reset_match_rules();
+  MatchTeams& t = g_match_teams;
+  t.ids[0] = g_match_settings.team_ids[0];
+  t.ids[1] = g_match_settings.team_ids[1];
+  const std::uint32_t mode = g_match_settings.play_mode;
+  if (mode != 1 && mode != 2 && mode != 4) {
+    set_rivalry_level(t.ids[0], t.ids[1]);
+    prepare_match_rosters();
+    roll_player_conditions();
+    set_side_match_setup(0, t.ids[0]);
+    set_side_match_setup(1, t.ids[1]);
+  }
   clear_side_record_flags();
+  set_side_kits(0);
+  set_side_kits(1);
+  apply_view_options_to_match();
 }
 
-// Rebuilding the rosters, the match kits and the referee cues belong to the
-// match preparation and the match sound, which are not built yet.
-void reapply_match_rosters() {}
+// The referee's sound cues are installed by the match sound with its cue
+// tables.
+void reapply_match_rosters() {
+  prepare_match_rosters();
+  roll_player_conditions();
+  set_side_kits(0);
+  set_side_kits(1);
+}
+

@@ -14,6 +14,7 @@
 #include "match/core/match_frame.h"
 #include "modes/boot_data.h"
 #include "modes/match_preparation.h"
+#include "modes/match_modes.h"
 #include "modes/modes.h"
 #include "modes/title_screen.h"
 #include "presentation/camera_kinds.h"
@@ -192,7 +193,7 @@ void game_main_init() {
   reset_head_look_frame();
   clear_ball_trail();
   switch_current_area(2);
-  init_object_lists();
+  init_2d_game_services();
   switch_current_area(1);
   init_message_windows();
   switch_current_area(2);
@@ -493,7 +494,7 @@ int startup_preparation() {
         step = 3;
         continue;
       case 3:
-        setup_2d_objects();
+        open_2d_services();
         random_seed_both(g_system_mode.level[0].frame_counter * kSeedMultiplier);
         step = 4;
         return 1;

@@ -153,7 +153,7 @@ void init_node_systems() {
 // The 2D game services at game initialisation: the styled label spacing,
 // both object lists, the display list's task, the pad events and the
 // layout colour table.
-void init_object_lists() {
+void init_2d_game_services() {
   const float spacing[2] = {1.0f, 0.0f};
   set_styled_label_spacing(spacing);
   if (!g_object_lists.logic) g_object_lists.logic = create_object_list();
@@ -190,7 +190,7 @@ void register_text_layer_resource() { load_layout_file_default(kLoadingLayoutFil
 // The 2D services when the start-up reaches the menus: the loading screen
 // (waiting for a start), the help line, the pulse, the marker layout, the
 // filter window (made, then left off) and the help bar's cursor.
-void setup_2d_objects() {
+void open_2d_services() {
   create_loading_screen();
   create_easy_help();
   pulse_start();

@@ -30,7 +30,7 @@
 
 void init_code_module_table();
 void init_node_systems();
-void init_object_lists();
+void init_2d_game_services();
 // Both object lists made anew and empty (for tests, after the memory areas
 // are reset).
 void reset_object_lists();
@@ -58,5 +58,5 @@ void glyph_escape_6(const char* letter);
 // True while the loading screen runs (its state above 1).
 int loading_screen_running();
 void register_text_layer_resource();
-void setup_2d_objects();
+void open_2d_services();
 void close_2d_services();

@@ -1,21 +1,175 @@
+// Step traces of the in-match mode and the preparation and ending modes,
+// without data: the loads find nothing to load and the queue stays idle.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "filesys/load_queue.h"
 #include "match/core/match_frame.h"
 #include "match/harness/match_harness.h"
+#include "modes/match_modes.h"
+#include "modes/team_data.h"
 #include "shell/game_main.h"
+#include "shell/memory_area.h"
+#include "shell/system_values.h"
+#include "ui2d/ui2d.h"
 
 namespace {
 
-TEST(InMatchMode, RunsOneMatchFramePerDispatchAndStaysInTheMatch) {
-  kvtest::reset_match_world();
-  kvtest::start_open_play();
-  clear_system_modes();
-  set_system_mode(0, kModeInMatch);
-  const std::uint32_t before = g_match_frame.frame_counter;
-  dispatch_system_mode();
-  dispatch_system_mode();
-  EXPECT_EQ(g_match_frame.frame_counter, before + 2);
+class MatchModes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    init_memory_areas();
+    // No load of an earlier test is left in the queue, and no archive is
+    // mounted: a load the match asks for fails after its retries.
+    cancel_all_loads();
+    init_load_queue(kArchiveFileSource);
+    kvtest::reset_match_world();
+    reset_in_match_state();
+    reset_match_mode_steps();
+    init_code_module_table();
+    clear_system_modes();
+  }
+  // Calls the in-match mode until the top-level mode changes or the frames
+  // run out; the steps seen after the calls, a step that waits once.
+  std::vector<std::uint32_t> trace(int frames, bool to_play = false) {
+    std::vector<std::uint32_t> steps;
+    set_system_mode(0, kModeInMatch);
+    for (int i = 0; i < frames && get_system_mode(0) == kModeInMatch; ++i) {
+      if (to_play && g_in_match.step == 6) break;
+      mode_in_match();
+      draw_screen_fade();
+      run_load_queue();
+      if (steps.empty() || steps.back() != g_in_match.step) steps.push_back(g_in_match.step);
+      if (g_in_match.finished) break;
+    }
+    return steps;
+  }
+  // From the start to play: the load waits while the queue is busy.
+  std::vector<std::uint32_t> to_play() { return trace(200, true); }
+};
+
+using Steps = std::vector<std::uint32_t>;
+
+TEST_F(MatchModes, FullLoadPlayAndEndByPlayMode) {
+  struct Case {
+    std::uint32_t play_mode;
+    std::uint32_t next_mode;
+  };
+  for (const Case& c : {Case{0, 4}, Case{1, 7}, Case{2, 7}, Case{3, 4}, Case{13, 7}, Case{20, 4}}) {
+    SCOPED_TRACE(c.play_mode);
+    SetUp();
+    g_match_settings.play_mode = c.play_mode;
+    // Set-up to the load, game initialisation, play.
+    EXPECT_EQ(to_play(), (Steps{2, 4, 6}));
+    g_in_match.end_request = 1;
+    const Steps end = trace(100);
+    ASSERT_GE(end.size(), 3u);
+    // Play ends, the tear-down reports done at once, 9, then 12.
+    EXPECT_EQ(Steps(end.begin(), end.begin() + 3), (Steps{7, 9, 12}));
+    EXPECT_EQ(end.back(), 1u);
+    EXPECT_EQ(get_system_mode(0), c.next_mode);
+    // The next entry starts at step 1, keeping the stack.
+    EXPECT_EQ(g_in_match.step, 1u);
+  }
+}
+
+TEST_F(MatchModes, ShortLoadUnlessShootoutOrScripted) {
+  g_in_match.short_load = 1;
+  EXPECT_EQ(trace(2), (Steps{3, 4}));
+  for (std::uint32_t mode : {7u, 10u}) {
+    SetUp();
+    g_in_match.short_load = 1;
+    g_match_settings.play_mode = mode;
+    EXPECT_EQ(trace(1), (Steps{2}));
+  }
+}
+
+TEST_F(MatchModes, PlayRunsTheMatchFrameUntilTheEndRequest) {
+  to_play();
+  ASSERT_EQ(g_in_match.step, 6u);
+  const std::uint32_t frames = g_match_frame.frame_counter;
+  trace(5);
+  EXPECT_EQ(g_match_frame.frame_counter, frames + 5);
+  // An end request during a pause ends the match at the next frame.
+  g_in_match.pause_state = 1;
+  g_in_match.end_request = 1;
+  EXPECT_EQ(trace(1), (Steps{7}));
+}
+
+TEST_F(MatchModes, QuitGoesToTheFrontEndAndRunKind4OnlyFinishes) {
+  g_match_settings.play_mode = 1;
+  to_play();
+  g_in_match.quit_request = 1;
+  g_in_match.end_request = 1;
+  trace(100);
+  EXPECT_EQ(get_system_mode(0), 4u);
+  EXPECT_EQ(g_in_match.quit_request, 0);
+
+  SetUp();
+  set_match_run_kind(4);
+  to_play();
+  g_in_match.end_request = 1;
+  // Step 8 goes straight to 12, and 13 does not wait for the loading screen.
+  EXPECT_EQ(trace(10), (Steps{7, 12, 13, 1}));
+  EXPECT_EQ(g_in_match.finished, 1);
   EXPECT_EQ(get_system_mode(0), kModeInMatch);
+}
+
+TEST_F(MatchModes, PreparationModesEnterTheMatch) {
+  // Mode 10 waits in its interface preparation while the emblem
+  // catalogues cannot arrive (the booted match test runs it through).
+  set_system_mode(0, kModePrepareMatchB);
+  for (int i = 0; i < 20; ++i) mode_prepare_match_b();
+  EXPECT_EQ(get_system_mode(0), kModePrepareMatchB);
+  EXPECT_EQ(g_match_mode_steps.prepare_b, 2u);
+
+  set_system_mode(0, kModePrepareMatchC);
+  for (int i = 0; i < 20 && get_system_mode(0) == kModePrepareMatchC; ++i) mode_prepare_match_c();
+  EXPECT_EQ(get_system_mode(0), kModeInMatch);
+  EXPECT_EQ(match_run_kind(), 3u);
+  EXPECT_EQ(g_match_mode_steps.replay_mode, 12);
+}
+
+TEST_F(MatchModes, EndingModeExits) {
+  enter_ending_mode();
+  for (int i = 0; i < 5 && get_system_mode(0) == kModeEnding; ++i) mode_ending();
+  EXPECT_EQ(get_system_mode(0), 4u);
+  EXPECT_EQ(g_match_settings.stadium, 30);
+  EXPECT_EQ(g_match_settings.team_ids[0], 56);
+
+  reset_match_mode_steps();
+  g_match_settings.stadium = 7;
+  set_system_mode(0, kModeEnding);
+  g_match_mode_steps.ending = 12;
+  for (int i = 0; i < 5 && get_system_mode(0) == kModeEnding; ++i) mode_ending();
+  EXPECT_EQ(get_system_mode(0), 7u);
+  EXPECT_EQ(g_match_settings.play_mode, 1u);
+  EXPECT_EQ(g_match_settings.stadium, 7);
+}
+
+TEST_F(MatchModes, FilePairsEndingRecordAndInterfaceStyle) {
+  select_match_file_pair(9);
+  EXPECT_EQ(match_file_pair()[0], 0x10006u);
+  select_match_file_pair(7);
+  EXPECT_EQ(match_file_pair()[1], 0x10003u);
+  set_ending_kind(5, 3);
+  EXPECT_EQ(g_match_mode_steps.ending_kind, 5);
+  EXPECT_EQ(g_match_mode_steps.ending_variant, 0);
+  g_match_players.slots[4].team = 1;
+  set_ending_by_event(9, 3, 2);
+  EXPECT_EQ(g_match_mode_steps.ending_flag, 1);
+  EXPECT_EQ(g_match_mode_steps.ending_kind, 3);
+  EXPECT_EQ(g_match_mode_steps.ending_variant, 1);
+  EXPECT_FALSE(ending_scene_active());
+  for (std::uint32_t mode = 0; mode < 16; ++mode) {
+    g_match_settings.play_mode = mode;
+    select_hud_style();
+    const bool competition = mode == 1 || mode == 2 || mode == 4 || mode == 14;
+    EXPECT_EQ(hud_style(), competition ? 2u : 0u) << mode;
+  }
+  EXPECT_EQ(hud_style_group_of(15), 1);
+  EXPECT_EQ(hud_style_group_of(14), 6);
 }
 
 }  // namespace

@@ -173,6 +173,10 @@ std::vector<std::uint8_t> u32_table(int count, std::uint32_t (*value)(int, Rng&)
 
 }  // namespace
 
+namespace {
+void make_team_tables(LeagueData& d);
+}  // namespace
+
 LeagueData make_league(std::uint32_t seed) {
   Rng rng{seed ? seed : 1};
   LeagueData d;
@@ -291,8 +295,55 @@ LeagueData make_league(std::uint32_t seed) {
   for (int i = 0; i < kPerTeamWords; ++i)
     plat::store_u32_le(&d.crowd_sound_refs[4 * static_cast<std::size_t>(i)],
                        crowd_sound_ref_for_colour(d.crowd_colours[i] & 0x0f, 0x3000000u + static_cast<std::uint32_t>(i % 6)));
+  make_team_tables(d);
   return d;
 }
+
+namespace {
+
+// The team tables: every team plays one of three shapes (the same rows the
+// game keeps for its fixed-data teams), its wide players a little wider or
+// narrower by team; takers are the creative midfielders and forwards; the
+// first key player is the squad's first forward, with chances that differ
+// from team to team.
+constexpr int kTeamDataRows = 202;
+constexpr std::uint8_t kShapes[3][63] = {
+    {7, 3, 1, 14, 10, 16, 15, 26, 40, 36, 10, 9, 10, 17, 20, 25, 28, 34, 43, 39, 72, 52, 32, 62, 41, 79, 26, 55, 66, 38,
+     0, 0, 0, 0, 1, 5, 6, 4, 5, 0, 5, 0, 0, 0, 0, 0, 2, 1, 5, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 1, 1, 1},
+    {7, 3, 1, 14, 10, 16, 15, 26, 40, 36, 10, 9, 10, 18, 18, 21, 21, 33, 43, 40, 71, 52, 32, 60, 41, 77, 24, 52, 56, 32,
+     0, 0, 0, 0, 6, 0, 6, 4, 5, 8, 3, 0, 0, 0, 0, 5, 5, 5, 3, 1, 5, 4, 0, 0, 0, 0, 1, 1, 1, 0, 1, 2, 1},
+    {7, 1, 9, 8, 12, 28, 24, 30, 29, 38, 8, 8, 10, 10, 19, 29, 31, 40, 42, 45, 63, 41, 89, 15, 52, 63, 40, 72, 31, 52,
+     0, 1, 0, 0, 0, 1, 5, 6, 4, 5, 5, 0, 0, 0, 0, 0, 0, 1, 5, 5, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0, 0}};
+
+void make_team_tables(LeagueData& d) {
+  d.taker_rows.assign(kTeamDataRows * 6, 0);
+  d.tactics_rows.assign(kTeamDataRows * 63, 0);
+  d.strategy_rows.assign(kTeamDataRows * 36, 0);
+  for (int team = 0; team < kTeamDataRows; ++team) {
+    std::uint8_t* tactics = &d.tactics_rows[63 * static_cast<std::size_t>(team)];
+    std::memcpy(tactics, kShapes[team % 3], 63);
+    const int spread = team % 5 - 2;
+    for (int i : {20, 25}) tactics[i] = static_cast<std::uint8_t>(std::clamp(tactics[i] + spread, 0, 104));
+    const bool club = team >= 64;
+    const std::uint8_t takers[6] = {static_cast<std::uint8_t>(club ? 19 : 17), 12, 13, 14,
+                                    static_cast<std::uint8_t>(club ? 20 : 18), 11};
+    std::memcpy(&d.taker_rows[6 * static_cast<std::size_t>(team)], takers, 6);
+    std::uint8_t* strategy = &d.strategy_rows[36 * static_cast<std::size_t>(team)];
+    for (int i = 0; i < 10; ++i) strategy[i] = static_cast<std::uint8_t>(1 + (team + i) % 3);
+    const std::vector<std::uint8_t>& squads = club ? d.club_squads : d.national_squads;
+    const std::size_t row = static_cast<std::size_t>(club ? team - 64 : team);
+    const int slots = club ? kClubSlots : kNationalSquad;
+    const int forward = club ? 19 : 17;
+    const std::size_t at = 2 * (row * static_cast<std::size_t>(slots) + static_cast<std::size_t>(forward));
+    const std::uint16_t key = at + 2 <= squads.size() ? plat::load_u16_le(&squads[at]) : 0;
+    plat::store_u16_le(strategy + 16, key);
+    strategy[22] = 1;
+    strategy[25] = static_cast<std::uint8_t>(30 + team % 40);
+    for (int i = 31; i <= 34; ++i) strategy[i] = static_cast<std::uint8_t>(1 + (team + i) % 2);
+  }
+}
+
+}  // namespace
 
 std::vector<std::uint8_t> write_boot_file(const std::vector<const std::vector<std::uint8_t>*>& parts) {
   RelocatableBlockWriter block(static_cast<int>(parts.size()));
@@ -336,6 +387,16 @@ std::vector<std::uint8_t> write_boot_team_tables_file(const DemoContext& context
   const LeagueData& d = league(context);
   return write_boot_file({&d.emblem_words, &d.crowd_colours, &d.flag_bytes, &d.chant_index, &d.crowd_sound_refs,
                           &d.home_climate});
+}
+
+std::vector<std::uint8_t> write_team_data_file(const DemoContext& context) {
+  const LeagueData& d = league(context);
+  return write_boot_file({&d.taker_rows, &d.tactics_rows, &d.strategy_rows});
+}
+
+std::vector<std::uint8_t> write_scene_table_file(const DemoContext&) {
+  RelocatableBlockWriter block(0);
+  return write_packed_block(block.finish(), 0);
 }
 
 std::vector<std::uint8_t> write_player_name_file(const DemoContext& context) {

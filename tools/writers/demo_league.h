@@ -29,6 +29,9 @@ struct LeagueData {
   std::vector<std::uint8_t> crowd_sound_refs;   // 244 u32
   std::vector<std::uint8_t> home_climate;       // 248
   std::vector<std::uint8_t> name_file;          // the player-name file
+  std::vector<std::uint8_t> taker_rows;         // 202 x 6
+  std::vector<std::uint8_t> tactics_rows;       // 202 x 63
+  std::vector<std::uint8_t> strategy_rows;      // 202 x 36
 };
 
 // The league made from the seed; the same seed gives the same bytes.
@@ -44,6 +47,12 @@ std::vector<std::uint8_t> write_boot_team_records_file(const DemoContext& contex
 std::vector<std::uint8_t> write_boot_words_file(const DemoContext& context);
 std::vector<std::uint8_t> write_boot_team_tables_file(const DemoContext& context);
 std::vector<std::uint8_t> write_player_name_file(const DemoContext& context);
+// The team data file: the taker, tactics and strategy rows of every base
+// team, one part each.
+std::vector<std::uint8_t> write_team_data_file(const DemoContext& context);
+// The match's scene table (resource slot 4): a relocatable block of camera
+// data tables, empty until the event scenes bring theirs.
+std::vector<std::uint8_t> write_scene_table_file(const DemoContext& context);
 
 // Text table 0x6c of the league's language texts: the names of the special
 // teams that take theirs from the texts (entries 0x79..0x83) and the

@@ -81,6 +81,8 @@ const DemoFileRow kDemoManifest[] = {
     {0x10012, "boot word table", write_boot_words_file},
     {0x10011, "per-team tables", write_boot_team_tables_file},
     {0x10019, "player names", write_player_name_file},
+    {0x10018, "team tactics, taker and strategy rows", write_team_data_file},
+    {0x10021, "match scene table", write_scene_table_file},
     {kStartupPicturePack, "texture pack: start-up pictures", write_startup_pictures_pack},
     {kTitlePicturePack, "texture pack: title picture", write_title_pack},
 

@@ -55,6 +55,10 @@ constexpr int kOfficialAppearanceWord = 40;
 struct MatchOfficialBodies {
   std::uint8_t body[kMatchOfficials][kOfficialBodyBytes] = {};
   std::uint32_t kit_index[kMatchOfficials] = {};
+  // The identity block of each official (its preset row first) and the
+  // value the match settings hand to every official.
+  std::uint8_t identity[kMatchOfficials][20] = {};
+  std::uint32_t value[kMatchOfficials] = {};
 };
 extern MatchOfficialBodies g_match_official_bodies;
 void reset_match_official_bodies();

@@ -153,3 +153,11 @@ void reset_match_rules() {
   g_match_rule_callbacks = MatchRuleCallbacks{};
   reset_team_strategy_records();
 }
+
+void set_rivalry_bits(int level) {
+  if (level < 0 || level >= 4) return;
+  std::uint8_t& b = g_match_rules.bytes[1];
+  b = static_cast<std::uint8_t>((b & 0x3f) | level << 6);
+}
+
+int rules_two_bit_value() { return g_match_rules.bytes[1] >> 6; }

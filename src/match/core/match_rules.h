@@ -55,3 +55,7 @@ std::int16_t match_rule_b_bound(int side, int index, int which);
 int match_rule_a_met(int side, int index, std::int16_t own, std::int16_t other);
 int match_rule_b_met(int side, int index, std::int16_t own, std::int16_t other);
 void reset_match_rules();
+// The rivalry level of the match: bits 6-7 of byte 1. A level of 4 or more
+// changes nothing.
+void set_rivalry_bits(int level);
+int rules_two_bit_value();

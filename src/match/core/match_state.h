@@ -382,16 +382,17 @@ KV_RECORD_FIELDS(MatchRandomStream, state)
 KV_RECORD_FIELDS(MatchEnvironment,
   temperature, humidity, weather_kind, pressure, wind_strength, wind_direction)
 KV_RECORD_FIELDS(SquadPlayer,
-  ability, base_ability, key, absent, on_sheet, blocked, substituted, leading_flag, form, stamina,
+  number, category, missing, data_bytes, relations, marks, mark_byte, competition_stats, name, short_name, ability, base_ability, key, absent, on_sheet, blocked, substituted, leading_flag, form, stamina,
   stamina_total, stamina_work_base, max_stamina, stamina_start, stamina_rate, stamina_class,
   injury_class, injury_level, injury_flag, injury_recovery, keeper_replacement, injury_frame, foot, foul_points, foul_points_at_call, yellow_count, red_count, trait_flags,
   season_goals, season_counts, season_flags, injury_marks)
 KV_RECORD_FIELDS(TeamSheet, takers, line_up, menu_bytes, starting_eleven, requests, sheet_byte, kicker_order)
 KV_RECORD_FIELDS(SubstitutionRequest, in_slot, out_slot, minute, role, extra)
-KV_RECORD_FIELDS(SideMatchSetup, formation, position_index, roles, tail_bytes, taker_byte, formation_blocks)
-KV_RECORD_FIELDS(TeamData, squads, sheets, setups, strength_figures)
+KV_RECORD_FIELDS(SideMatchSetup, team, formation, position_index, roles, tail_bytes, taker_byte, formation_blocks, places, current_roles, strategy)
+KV_RECORD_FIELDS(TeamData, squads, sheets, setups, strength_figures, roster_player_ids, side_styles)
 KV_RECORD_FIELDS(MatchSettings,
-  play_mode, drill_kind, drill_variant, drill_level, drill_item, drill_fouls, drill_offside, drill_restarts, drill_word, drill_extra, match_length, home_advantage, extra_time, extra_time_rule, referee_bias, video_rate_mode, ball_kind, stadium, time_of_day, weather, season, start_sequence, crowd_levels)
+  play_mode, drill_kind, drill_variant, drill_level, drill_item, drill_fouls, drill_offside, drill_restarts, drill_word, drill_extra, match_length, home_advantage, extra_time, extra_time_rule, referee_bias, video_rate_mode, ball_kind,
+  team_ids, stadium, time_of_day, weather, season, view_byte_0, start_sequence, crowd_levels, officials, file_pair, view_byte_2, start_byte, double_step, plain_kit_colours, official_value)
 KV_RECORD_FIELDS(GoalContactRecord, net_side, player, kind)
 KV_RECORD_FIELDS(MatchScores, ratings, minute_counter)
 KV_RECORD_FIELDS(SideMatchRecord,

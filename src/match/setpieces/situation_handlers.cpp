@@ -10,6 +10,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_scores.h"
 #include "match/core/match_setup.h"
+#include "match/core/pitch.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/restarts.h"
 #include "match/core/rule_event.h"
@@ -200,7 +201,32 @@ void run_play_situation(std::uint8_t situation) {
   referee_rule_checks();
 }
 
-void set_kickoff_positions() { note_neighbour_call("set_kickoff_positions"); }
+// Until the kick-off's own placement rules are built, each player stands at
+// his formation place of the side's current set, folded into his own half:
+// the depth grid (0..48 from his own goal line) spans the half, the width
+// grid (0..104, 52 the middle) the pitch's width.
+void set_kickoff_positions() {
+  note_neighbour_call("set_kickoff_positions");
+  constexpr float kDepthSteps = 48.0f;
+  constexpr float kWidthMiddle = 52.0f;
+  constexpr float kWidthUse = 0.9f;
+  for (int id = 1; id <= 22; ++id) {
+    MatchPlayer& p = g_match_players.slots[id];
+    const int position = (id - 1) % 11;
+    const SideMatchSetup& setup = g_team_data.setups[p.team & 1];
+    const std::uint8_t* set = setup.formation_blocks[setup.formation % 3];
+    const float depth = position == 0 ? 2.0f : static_cast<float>(set[position]);
+    const float width = position == 0 ? kWidthMiddle : static_cast<float>(set[10 + position]);
+    const float sign = p.side == 0 ? 1.0f : -1.0f;
+    p.x = sign * (depth / kDepthSteps - 1.0f) * kGoalLineX;
+    p.y = 0.0f;
+    p.z = sign * (width - kWidthMiddle) / kWidthMiddle * kTouchLineZ * kWidthUse;
+    p.target_x = p.x;
+    p.target_z = p.z;
+    p.speed = 0;
+    p.facing = p.move_angle = p.attack_angle;
+  }
+}
 
 bool mode5_period_end_rule() { return false; }
 std::uint8_t choose_throw_in_taker(int side) {

@@ -1,0 +1,32 @@
+// Match rosters and kits: the 32 squad players of each side copied out of
+// the player data before a match (identity, packed abilities with the
+// special-player flags, cleared match counters), the four match kits built
+// from the teams' kit data and kit choices, and the stamina the starters
+// recover at the breaks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "modes/team_data.h"
+
+inline constexpr std::size_t kSquadPlayerImageSize = 836;
+// The kit-choice byte of a side: bits 0, 1, 2 take the outfield shirt,
+// shorts and socks from the second kit, bits 3, 4, 5 the goalkeeper's; 0x3f
+// is the second kit throughout.
+inline constexpr int kKeeperChoiceShift = 3;
+
+void prepare_match_rosters();
+void load_roster_player_ids();
+void build_squad_records();
+// The ten ability words of a player's data record with the special-player
+// flags of the resolved id.
+void copy_player_abilities(std::uint32_t words[10], const std::uint8_t* data_record, std::uint16_t resolved_id);
+void set_special_player_flags(std::uint32_t words[10], std::uint16_t resolved_id);
+
+void set_side_kits(int side);
+void build_kit_record(int side, int kind);
+void recover_stamina_at_break();
+
+// The stored layout of a squad player as the roster build writes it.
+void pack_squad_player(const SquadPlayer& p, std::uint8_t out[kSquadPlayerImageSize]);
