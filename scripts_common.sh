@@ -51,7 +51,7 @@ kv_fuzz() {
     len=$(cat "$dir/seeds/$t.max_len")
     local args=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$dir/artifacts/$t-")
     [ "$len" != 0 ] && args+=(-max_len="$len")
-    if "$dir/$t" "${args[@]}" "$corpus" "$dir/seeds/$t" > "$log" 2>&1; then
+    if "$dir/fuzz/$t" "${args[@]}" "$corpus" "$dir/seeds/$t" > "$log" 2>&1; then
       passed=$((passed + 1))
       echo "$t: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log" | tail -1 | sed 's/Done //'), \
 $(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1)"
