@@ -25,11 +25,6 @@ plat::WindowHandle gfx_window() {
 plat::Direct3DDevice8* graphics_layer() {
   if (!get_d3d_device()) {
     if (create_graphics(gfx_window(), nullptr) != 0 || init_frame_layer() != 0) return nullptr;
-    // The layer lives to the end of the binary, then goes as the game's does.
-    static const bool registered = std::atexit([] {
-      if (get_d3d_device()) shutdown_frame_layer();
-    }) == 0;
-    (void)registered;
   }
   set_frame_interval(0);
   set_frame_rate_target(0);
