@@ -1,9 +1,36 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test headless.
+#   ./test.sh              the tests
+#   ./test.sh --sanitize   the tests built with AddressSanitizer and
+#                          UndefinedBehaviorSanitizer (build-asan/)
+#   ./test.sh --fuzz       every fuzz target for a short run from its seeds
+#                          (build-fuzz/; KV_FUZZ_SECONDS per target, 15)
 set -euo pipefail
 cd "$(dirname "$0")"
 . ./scripts_common.sh
-kv_install_packages
-kv_build build
+mode="${1:-}"
+case "$mode" in
+  "") ;;
+  --sanitize | --fuzz) ;;
+  *) echo "usage: $0 [--sanitize | --fuzz]" >&2; exit 2 ;;
+esac
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+
+if [ "$mode" = --fuzz ]; then
+  kv_install_packages clang
+  kv_fuzz build-fuzz build "${KV_FUZZ_SECONDS:-15}"
+  exit
+fi
+
+kv_install_packages
+if [ "$mode" = --sanitize ]; then
+  kv_build build-asan -DKV_SANITIZE=ON -DKV_BENCH=OFF
+  # The GL driver's own leaks are suppressed by name; everything else fails.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan_suppressions.txt:print_suppressions=0"
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" --timeout 1200
+  exit
+fi
+kv_build build
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600

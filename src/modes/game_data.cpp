@@ -129,22 +129,26 @@ void set_user_name(const char* text) {
   utf8_to_ucs2(text, name, sysrec::kUserNameSize / 2);
 }
 
-void get_user_name(char out[46]) {
-  const std::uint8_t* name = record_bytes(sysrec::kUserName);
+namespace {
+
+// A two-byte name as UTF-8 in a 46-byte buffer: at most 44 bytes of text,
+// cut at a whole character, then a zero u16.
+constexpr std::size_t kNameTextBytes = 44;
+
+void name_text_to_utf8(const std::uint8_t* name, char out[46]) {
   if (!name) {
-    out[0] = '\0';
+    out[0] = out[1] = '\0';
     return;
   }
-  ucs2_to_utf8(name, sysrec::kUserNameSize / 2, out, 46);
+  const std::size_t used = ucs2_to_utf8(name, sysrec::kUserNameSize / 2, out, kNameTextBytes + 1);
+  out[used + 1] = '\0';
 }
 
-void name_to_utf8(const std::uint8_t* record, char out[46]) {
-  if (!record) {
-    out[0] = '\0';
-    return;
-  }
-  ucs2_to_utf8(record + 12, sysrec::kUserNameSize / 2, out, 46);
-}
+}  // namespace
+
+void get_user_name(char out[46]) { name_text_to_utf8(record_bytes(sysrec::kUserName), out); }
+
+void name_to_utf8(const std::uint8_t* record, char out[46]) { name_text_to_utf8(record ? record + 12 : nullptr, out); }
 
 std::uint8_t* stadium_name_row(int n) {
   std::uint8_t* block = game_data(kDataStadiumNames);

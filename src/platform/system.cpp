@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -89,14 +90,29 @@ std::optional<std::uint32_t> registry_read_dword(const std::string& value_name) 
 bool registry_write(const std::string& value_name, const std::string& value) {
   std::string path = registry_file_path();
   if (path.empty()) return false;
+  // The other values are kept: a file that exists but cannot be read is an
+  // error, not an empty registry, and nothing is written over it.
   std::vector<std::string> lines;
   {
+    errno = 0;
     std::ifstream in(path);
+    const int open_error = errno;
+    struct stat st;
+    if (!in && (stat(path.c_str(), &st) == 0 || errno != ENOENT)) {
+      std::fprintf(stderr, "registry: %s cannot be read (%s); the value %s was not written\n", path.c_str(),
+                   std::strerror(open_error), value_name.c_str());
+      return false;
+    }
     std::string line;
-    while (std::getline(in, line)) {
+    while (in && std::getline(in, line)) {
       size_t eq = line.find('=');
       if (eq != std::string::npos && trim(line.substr(0, eq)) == value_name) continue;
       lines.push_back(line);
+    }
+    if (in.bad()) {
+      std::fprintf(stderr, "registry: reading %s failed; the value %s was not written\n", path.c_str(),
+                   value_name.c_str());
+      return false;
     }
   }
   lines.push_back(value_name + "=" + value);

@@ -17,6 +17,8 @@ std::string registry_file_path();
 std::optional<std::string> registry_read(const std::string& value_name);
 // Reads the value as a DWORD (decimal or 0x hexadecimal text).
 std::optional<std::uint32_t> registry_read_dword(const std::string& value_name);
+// Sets one value and keeps the others; false (reported on stderr, nothing
+// written) when a registry file exists but cannot be read, or the write fails.
 bool registry_write(const std::string& value_name, const std::string& value);
 
 // $XDG_DOCUMENTS_DIR, else ~/Documents; empty when neither can be formed.

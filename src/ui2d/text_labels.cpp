@@ -317,6 +317,17 @@ std::size_t expand_label_string(const char* s, char* out, std::size_t size) {
 // ---------------------------------------------------------------------------
 // Character measures
 
+namespace {
+
+// The advance of one character in a font (fallback font and substitute
+// glyph included).
+int char_advance(int font, std::uint32_t code) {
+  const FontSlot* slot = glyph_font_slot(font, code);
+  return glyph_advance(glyph_or_substitute(slot ? slot : font_slot(font), code));
+}
+
+}  // namespace
+
 bool is_word_char(std::uint32_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == 0x22 || c == 0x27 || c == 0x2c || c == 0x2e ||
          c == 0x3f || c == 0xC2BF20;
@@ -337,9 +348,7 @@ int first_char_width(int font, const char* s, std::uint8_t* bytes) {
     }
     return 0;
   }
-  return glyph_advance(glyph_or_substitute(glyph_font_slot(font, t.code) ? glyph_font_slot(font, t.code)
-                                                                         : font_slot(font),
-                                           t.code));
+  return char_advance(font, t.code);
 }
 
 int char_pair_spacing(int font, const char* s) {
@@ -492,7 +501,8 @@ void layout_words(TextLabel* l, bool keep_work) {
     const bool line_empty = line.first_segment == i;
     const bool overflow = !shrink && !line_empty && line.width + run_width > l->box_width;
     if ((forced || pending || overflow) && !(line_empty && !forced && !pending)) {
-      if (segs[i].type == 2 && !forced && !pending) {
+      // A space run at a break, forced or by width, is dropped.
+      if (segs[i].type == 2 && !pending) {
         segs[i].mark = 2;
         line.end_segment = j;
         pending = true;
@@ -518,8 +528,8 @@ void layout_words(TextLabel* l, bool keep_work) {
     // A space run ending a line does not count.
     for (std::size_t s = line.end_segment; s > line.first_segment; --s) {
       const Segment& seg = segs[s - 1];
-      if (seg.type == 0 && seg.control == 1) continue;
-      if (seg.type == 2 && seg.mark != 2) {
+      if ((seg.type == 0 && seg.control == 1) || seg.mark == 2) continue;
+      if (seg.type == 2) {
         line.width -= seg.width;
         --line.space_runs;
       }
@@ -721,41 +731,115 @@ int text_language() { return g_labels.language; }
 
 namespace {
 
+// The lines of a text at a width: by characters for the text language 5,
+// else by the word-wrapping layout of a temporary label. Either way the
+// line starts are left for label_line_bounds until the measure ends.
 struct Measure {
-  TextLabel* label = nullptr;
+  Measure(const char* s, int font, float max_width);
   ~Measure() {
     free_label_layout_work();
     free_text_label(label);
   }
+  Measure(const Measure&) = delete;
+  Measure& operator=(const Measure&) = delete;
+
+  bool valid = false;
+  int line_count = 0;
+  float height = 0.0f;
+  float widest = 0.0f;
+
+ private:
+  void fit_lines_by_label(const char* s, int real_font, float sx, float sy, float max_width);
+  void fit_lines_by_char(const char* s, int real_font, float sx, float sy, float max_width);
+
+  TextLabel* label = nullptr;
+  std::string text;  // the measured text, escapes expanded (character path)
 };
 
-TextLabel* measuring_label(const char* s, int font, float max_width) {
+Measure::Measure(const char* s, int font, float max_width) {
   const FontAlias* a = find_font_alias(font);
   const int real = a ? a->real_font : font;
-  if (!s || !font_loaded(real)) return nullptr;
-  TextLabel* l = create_text_label_static(real, nullptr, s);
-  if (!l) return nullptr;
-  if (a && a->kind == 2) {
-    l->glyph_scale_x = a->scale_x;
-    l->glyph_scale_y = a->scale_y;
+  if (!s || !font_loaded(real)) return;
+  const bool scaled = a && a->kind == 2;
+  const float sx = scaled ? a->scale_x : 1.0f, sy = scaled ? a->scale_y : 1.0f;
+  if (g_labels.language == 5) fit_lines_by_char(s, real, sx, sy, max_width);
+  else fit_lines_by_label(s, real, sx, sy, max_width);
+}
+
+void Measure::fit_lines_by_label(const char* s, int real_font, float sx, float sy, float max_width) {
+  label = create_text_label_static(real_font, nullptr, s);
+  if (!label) return;
+  label->glyph_scale_x = sx;
+  label->glyph_scale_y = sy;
+  label->box_width = max_width;
+  label->box_height = FLT_MAX;
+  layout_label_keep_work(label);
+  valid = true;
+  line_count = label->line_count;
+  height = label->text_height;
+  widest = label->widest_line;
+}
+
+// Each character advances the line by its width and the extra spacing (with
+// the kerning between word characters); one that would pass the width starts
+// the next line, unless it is the first of its line.
+void Measure::fit_lines_by_char(const char* s, int real_font, float sx, float sy, float max_width) {
+  text.resize(expand_label_string(s, nullptr, 0));
+  expand_label_string(s, text.data(), text.size() + 1);
+  const char* p = text.c_str();
+  g_labels.line_starts.assign(1, p);
+  g_labels.text_start = p;
+  g_labels.text_end = p + text.size();
+  const float line_height = static_cast<float>(slot_line_height(font_slot(real_font))) * sy;
+  float spacing = 0.0f, width = 0.0f;
+  int on_line = 0;
+  KerningState k;
+  kerning_begin(&k, real_font);
+  const auto next_line = [&](const char* start) {
+    g_labels.line_starts.push_back(start);
+    width = 0.0f;
+    on_line = 0;
+    kerning_begin(&k, real_font);
+  };
+  reset_text_reader();
+  for (;;) {
+    const TextToken t = read_text_token(p);
+    if (!t.is_character) {
+      if (t.kind == kTokenEnd) break;
+      p += t.length ? t.length : 1;
+      if (t.kind == kTokenNewLine) next_line(p);
+      else if (t.kind == kTokenTab) width += t.tab_width;
+      else if (t.kind == kTokenSpacing) spacing = t.letter_spacing;
+      continue;
+    }
+    const float advance = static_cast<float>(char_advance(real_font, t.code)) * sx + spacing;
+    float kern = kerning_step(&k, t.code) * sx;
+    if (on_line > 0 && width + kern + advance > max_width) {
+      next_line(p);
+      kerning_step(&k, t.code);
+      kern = 0.0f;
+    }
+    width += kern + advance;
+    ++on_line;
+    widest = std::max(widest, width);
+    p += t.length ? t.length : 1;
   }
-  l->box_width = max_width;
-  l->box_height = FLT_MAX;
-  layout_label_keep_work(l);
-  return l;
+  valid = true;
+  line_count = static_cast<int>(g_labels.line_starts.size());
+  height = static_cast<float>(line_count) * line_height;
 }
 
 }  // namespace
 
 int text_line_count(const char* s, int font, float max_width) {
-  Measure m{measuring_label(s, font, max_width)};
-  return m.label ? m.label->line_count : 0;
+  const Measure m(s, font, max_width);
+  return m.line_count;
 }
 
 char* text_line(const char* s, char* buffer, std::size_t size, int font, int n, float max_width) {
   if (!buffer || size == 0) return nullptr;
-  Measure m{measuring_label(s, font, max_width)};
-  if (!m.label || n < 0 || n >= m.label->line_count) return nullptr;
+  const Measure m(s, font, max_width);
+  if (!m.valid || n < 0 || n >= m.line_count) return nullptr;
   const char *start, *end;
   label_line_bounds(n, &start, &end);
   std::size_t len = static_cast<std::size_t>(end - start);
@@ -766,13 +850,13 @@ char* text_line(const char* s, char* buffer, std::size_t size, int font, int n, 
 }
 
 float text_width(const char* s, int font) {
-  Measure m{measuring_label(s, font, FLT_MAX)};
-  return m.label ? m.label->widest_line : 0.0f;
+  const Measure m(s, font, FLT_MAX);
+  return m.widest;
 }
 
 float text_height(const char* s, int font, float max_width) {
-  Measure m{measuring_label(s, font, max_width)};
-  return m.label ? m.label->text_height : 0.0f;
+  const Measure m(s, font, max_width);
+  return m.height;
 }
 
 // ---------------------------------------------------------------------------

@@ -109,11 +109,19 @@ TEST_F(GameDataTest, UserNamesRoundTripThroughTwoByteCharacters) {
     get_user_name(out);
     EXPECT_STREQ(out, c.out) << c.in;
   }
-  // A name of sixteen three-byte characters still fits the 46-byte buffer,
-  // cut at a whole character.
+  // A name of sixteen three-byte characters is cut at a whole character to
+  // at most 44 bytes of text, ended by a zero u16.
   set_user_name("未未未未未未未未未未未未未未未未");
+  std::memset(out, 0x55, sizeof out);
   get_user_name(out);
-  EXPECT_EQ(std::string(out).size(), 45u);
+  EXPECT_EQ(std::string(out), "未未未未未未未未未未未未未未");
+  EXPECT_EQ(out[43], '\0');
+  std::uint8_t record[12 + 32] = {};
+  for (int i = 0; i < 16; ++i) record[12 + 2 * i + 1] = 0x67;  // U+6700, three bytes each
+  std::memset(out, 0x55, sizeof out);
+  name_to_utf8(record, out);
+  EXPECT_EQ(std::string(out).size(), 42u);
+  EXPECT_EQ(out[43], '\0');
 }
 
 TEST_F(GameDataTest, ShopResetKeepsEverythingBehindTheShopBytes) {

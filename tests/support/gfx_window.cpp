@@ -46,8 +46,17 @@ plat::Direct3DDevice8* gfx_device() {
   pp.AutoDepthStencilFormat = plat::D3DFMT_D24S8;
   pp.Flags = plat::D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
   if (!device) {
-    d3d = plat::Direct3DCreate8(plat::D3D_SDK_VERSION);
-    if (!d3d) return nullptr;
+    if (!d3d) {
+      d3d = plat::Direct3DCreate8(plat::D3D_SDK_VERSION);
+      if (!d3d) return nullptr;
+      // The device and its interface are released when the binary ends.
+      std::atexit([] {
+        if (device) device->Release();
+        device = nullptr;
+        d3d->Release();
+        d3d = nullptr;
+      });
+    }
     if (plat::FAILED(d3d->CreateDevice(0, plat::D3DDEVTYPE_HAL, gfx_window(), plat::D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                        &pp, &device)))
       return nullptr;

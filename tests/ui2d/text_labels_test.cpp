@@ -70,6 +70,22 @@ TEST_F(LabelTest, WrapsAtTheBoxAndCentresWithoutTheBreakingSpace) {
   EXPECT_EQ(l->text_height, 32.0f);
 }
 
+TEST_F(LabelTest, ASpaceRunAtAForcedBreakIsDroppedLikeOneAtAWidthBreak) {
+  TextLabel* l = label(23, "AB \n CD", 100, kAlignRight);
+  const auto g = glyphs(l);
+  ASSERT_EQ(g.size(), 6u);
+  EXPECT_EQ(l->line_count, 2);
+  // Both lines are 20 wide: the space before the new line is taken off the
+  // first, the one after it is not drawn.
+  EXPECT_EQ(g[0]->corners[0][0], 80.0f);
+  EXPECT_EQ(g[4]->corners[0][0], 80.0f);  // C
+  EXPECT_EQ(g[4]->corners[0][1], 16.0f);
+  EXPECT_FALSE(g[3]->drawn);
+  EXPECT_FLOAT_EQ(l->widest_line, 20.0f);
+  TextLabel* left = label(23, "AB\n CD", 100);
+  EXPECT_EQ(glyphs(left)[3]->corners[0][0], 0.0f);
+}
+
 TEST_F(LabelTest, JustifiedSpacesShareTheRoomLeft) {
   TextLabel* l = label(23, "AB CD EF", 75, kAlignJustify);
   const auto g = glyphs(l);
@@ -160,6 +176,29 @@ TEST_F(LabelTest, CharacterWrappingKeepsClosingMarksOffTheLineStart) {
   EXPECT_EQ(g[2]->corners[0][0], 0.0f);  // the third kana moved down with the stop
   EXPECT_EQ(g[2]->corners[0][1], 16.0f);
   EXPECT_EQ(g[3]->corners[0][1], 16.0f);
+}
+
+// Measured in the text language 5, a text has the lines the labels draw.
+TEST_F(LabelTest, MeasuringByCharactersGivesTheDrawnLines) {
+  set_text_language(5);
+  const char* kana4 = "\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82";
+  struct Case {
+    const char* text;
+    float width;
+  } cases[] = {{kana4, 25.0f}, {kana4, 45.0f}, {kana4, 5.0f}, {"AB CD", 35.0f}, {"AB\nCD", 100.0f}};
+  for (const Case& c : cases) {
+    TextLabel* drawn = label(23, c.text, c.width);
+    EXPECT_EQ(text_line_count(c.text, 23, c.width), drawn->line_count) << c.text << " in " << c.width;
+    EXPECT_FLOAT_EQ(text_height(c.text, 23, c.width), drawn->text_height) << c.text << " in " << c.width;
+  }
+  EXPECT_EQ(text_line_count(kana4, 23, 25.0f), 2);
+  EXPECT_FLOAT_EQ(text_height(kana4, 23, 25.0f), 32.0f);
+  EXPECT_FLOAT_EQ(text_width("AB CD\nABC", 23), 50.0f);
+  char line[16];
+  EXPECT_STREQ(text_line(kana4, line, sizeof line, 23, 1, 25.0f), "\xE3\x81\x82\xE3\x81\x82");
+  EXPECT_STREQ(text_line("AB CD", line, sizeof line, 23, 1, 35.0f), "CD");
+  EXPECT_EQ(text_line(kana4, line, sizeof line, 23, 2, 25.0f), nullptr);
+  EXPECT_EQ(text_line_count(kana4, 7, 25.0f), 0);  // a font not loaded measures as nothing
 }
 
 TEST_F(LabelTest, CharacterWrappingPlacesAnOverWideGlyphAndGoesOn) {

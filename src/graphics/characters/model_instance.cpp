@@ -433,7 +433,9 @@ void clear_model_flags() { set_model_rendering(0); }
 void setup_model_frame() {
   clear_model_flags();
   D3DXMatrixIdentity(&g_model_draw.identity);
-  g_model_draw.frame_rate = 60.0f;
+  // Motion clips are timed in seconds and played in frames: from here on
+  // the animation players divide frame counts by 60.
+  set_animation_time_scale(kModelFrameRate);
 }
 
 void model_compute_world(ModelInstance* inst) {

@@ -15,6 +15,9 @@
 #include "platform/d3dx8.h"
 
 inline constexpr int kDrawLists = 3;
+// Frames per second of model animation: the animation time scale that
+// setup_model_frame sets (frames_to_seconds divides by it).
+inline constexpr float kModelFrameRate = 60.0f;
 // The most parts, morphs, meshes, extras or node sets an instance may have.
 inline constexpr int kInstanceSlotLimit = 32;
 
@@ -118,14 +121,14 @@ struct ModelInstance {
 };
 
 // Lifetime: the whole run; the draw lists hold instances their owners made.
-// clear_model_flags / setup_model_frame reset the flags; reset_model_lists
+// clear_model_flags / setup_model_frame reset the flags (setup_model_frame
+// also sets the animation time scale to kModelFrameRate); reset_model_lists
 // (tests) empties the lists without destroying anything.
 struct ModelDrawState {
   ModelInstance* lists[kDrawLists] = {};
   std::uint8_t pose_enabled = 0;
   std::uint8_t draw_enabled = 0;
   plat::D3DXMATRIX identity;
-  float frame_rate = 60.0f;
   std::uint32_t shadow_texture = 0;
 };
 extern ModelDrawState g_model_draw;

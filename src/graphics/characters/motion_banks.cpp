@@ -119,6 +119,10 @@ int load_motion_bank(int slot) {
     return 0;
   }
   std::uint32_t file_size = data_file_size(s.file);
+  if (file_size == 0) {
+    report(slot, "the bank file is empty");
+    return 0;
+  }
   LoadOptions options;
   options.flags = kLoadRaw;
   int area = kBankRows[slot].area;
@@ -126,7 +130,7 @@ int load_motion_bank(int slot) {
   if (base) {
     // The bank takes the whole area: it must fit.
     std::uint32_t room = area_size(area);
-    if (file_size == 0 || file_size > room) {
+    if (file_size > room) {
       report(slot, "the bank file is larger than its memory area");
       return 0;
     }
@@ -134,7 +138,7 @@ int load_motion_bank(int slot) {
     if (at < base) at = base;
     options.data_buffer = arena_ptr(at, file_size);
   } else if (slot == kMotionBankStaging) {
-    options.data_buffer = file_size ? heap_malloc(file_size) : nullptr;
+    options.data_buffer = heap_malloc(file_size);
     if (!options.data_buffer) {
       report(slot, "no room to stage the bank");
       return 0;

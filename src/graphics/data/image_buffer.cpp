@@ -185,18 +185,20 @@ bool image_check(const ImageBuffer* image, std::size_t block_bytes) {
   if (block_bytes != 0 && size > block_bytes) return false;
   if (mips > kImageMaxMips) return false;
   std::size_t level0 = static_cast<std::size_t>(image_get_u32(image, f::kPixelUnits)) * 16;
+  // The palette lies between the header and the pixels in every format: the
+  // palette copies read it by the pixel format's palette size whatever the
+  // extended format says.
+  if (palette_offset != 0) {
+    if (palette_offset < kImageHeaderSize || palette_offset + palette_bytes(image) > pixel_offset) return false;
+  }
+  if (level0 > size - pixel_offset) return false;
   if (ext == 0) {
     const int type = image_type_of(image);
     if (type == kImageTypeUnknown) return false;
-    if (palette_offset != 0) {
-      if (palette_offset < kImageHeaderSize || palette_offset + palette_bytes(image) > pixel_offset) return false;
-    }
     // The console layout's own level size must fit inside the recorded size.
     if (pixel_offset + static_cast<std::size_t>(level_bytes(type, w, h)) > size) return false;
-    if (level0 > size - pixel_offset) return false;
   } else {
     if (ext != 1 && ext != 3 && ext != 5 && ext != 6 && ext != 8 && ext != 9 && ext != 10) return false;
-    if (level0 > size - pixel_offset) return false;
   }
   if (mips > 0 && (w >> mips) == 0 && (h >> mips) == 0) return false;
   if (block_bytes != 0 && pixel_offset + image_total_level_bytes(image) > block_bytes) return false;

@@ -97,8 +97,10 @@ int image_mip_count(const ImageBuffer* image);  // levels after the first
 
 // Checks an image header against the bytes that hold it (block_bytes from
 // the image start; 0 means "only check the header against itself"): a known
-// format, offsets inside the recorded size, level 0 inside the size, a mip
-// count of at most 6 whose levels exist, and every level inside block_bytes.
+// format, the pixel offset inside the recorded size and any palette between
+// the header and the pixels (for every format, extended ones included),
+// level 0 inside the size, a mip count of at most 6 whose levels exist, and
+// every level inside block_bytes.
 bool image_check(const ImageBuffer* image, std::size_t block_bytes);
 // Bytes an image's levels 0..mips occupy after the pixel offset, by the
 // console layout (the rule the device-texture maker reads them by).

@@ -12,6 +12,7 @@
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/match_statistics.h"
 #include "match/core/match_stats.h"
 #include "match/core/mode5_queries.h"
 #include "match/core/play_on_watch.h"
@@ -156,7 +157,9 @@ std::uint8_t credit_goal() {
   flow.goal_credit_own = 0;
   flow.goal_assist = kNoPlayer;
   if (s * b.m.x > 0.0f) {
-    if (player_contact_frames(q) <= 59) flow.goal_assist = assist_for(q, 1);
+    // The scorer's own carries and traps since the last captured event: a
+    // goal he made himself has no assist.
+    if (g_match_statistics.capture.saved_control_frames <= 59) flow.goal_assist = assist_for(q, 1);
   } else if (is_keeper_id(q)) {
     const bool own = state <= 3 || state == 5 || state == 8;
     flow.goal_credit_own = own ? 1 : 0;

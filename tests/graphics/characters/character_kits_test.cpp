@@ -35,6 +35,7 @@
 #include "shell/packed_block.h"
 #include "writers/demo_characters.h"
 #include "writers/demo_league.h"
+#include "writers/fuzz_seeds.h"
 #include "writers/humanoid_writer.h"
 #include "writers/mesh_writer.h"
 
@@ -829,6 +830,21 @@ TEST_F(CharacterKitTest, HeadVariantsTakeTheirRowOfTheHeadColours) {
       EXPECT_EQ(std::find(colours.begin(), colours.end(), made), colours.end());
     }
   }
+}
+
+// A head picture whose palette offset points past its block is refused
+// whatever its extended format says: no texture is made from it, and so no
+// palette is read from beyond the file.
+TEST_F(CharacterKitTest, AHeadPictureWithAPalettePastItsBlockIsRefused) {
+  const std::vector<std::uint8_t> bytes = writers::write_stray_palette_head_block();
+  const int entry = find_head_entry(1, kHeadFileBase, 2);
+  ASSERT_GE(entry, 0);
+  head_file_arrived(entry, g_char_caches.ticket - 1, heap_copy(bytes), static_cast<std::uint32_t>(bytes.size()));
+  const HeadModelEntry& e = g_char_caches.heads[entry];
+  EXPECT_EQ(e.state, 2);
+  EXPECT_EQ(e.head_texture, nullptr);
+  EXPECT_EQ(e.half_texture, nullptr);
+  EXPECT_EQ(TexGet(kHeadTexture + e.slot), nullptr);
 }
 
 // The body shape on a drawn figure: the bone scales act along each bone's

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "match/motion/motion_table.h"
@@ -61,6 +62,15 @@ TEST_F(MotionBankTest, PackedOrBrokenBanksAreRefused) {
   EXPECT_EQ(motion_bank_loaded(0), 0);
   EXPECT_EQ(g_motion_banks.refused, 2);
   EXPECT_EQ(load_motion_bank(4), 0);  // no file set for slot 4
+  // A bank file of no bytes is called empty, in a slot with a memory area
+  // and in one without (no data folder here: every file has size 0).
+  for (int slot : {2, 7}) {
+    g_motion_banks.slots[slot].file = 0x10307;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_motion_bank(slot), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "motion bank " + std::to_string(slot) + ": the bank file is empty\n");
+  }
   set_motion_bank_loaded_hook(on_group);
   EXPECT_EQ(g_motion_banks.loaded_hook, on_group);
 }

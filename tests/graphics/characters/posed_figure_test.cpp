@@ -52,7 +52,7 @@ class PosedFigureTest : public CharacterDrawTest {
     made_rings_ = !g_rings.ready;
     if (made_rings_) rings_create();
     init_memory_areas();
-    set_animation_time_scale(60.0f);
+    init_animation_time_scale();
     reset_match_state();
     reset_light_sets();
     reset_model_lists();
@@ -187,6 +187,34 @@ TEST_F(PosedFigureTest, TheMotionBlendMixesThePreviousAndCurrentMotions) {
   MotionRecord outside{};
   pose_model_from_motions(m, &outside, 0.0f, false, nullptr, 0.0f, false, 1.0f);
   EXPECT_NEAR(node_position(m->instance, 0, writers::kBoneForearmL).x, 14.0f, 1e-3f);
+}
+
+// Motions are played in frames of 1/60 s once the model frame is set up: a
+// figure shows the key of the frame it is at, and each update moves it on by
+// one frame.
+TEST_F(PosedFigureTest, AFigureShowsThePoseOfTheFrameItIsAt) {
+  CharacterModel* m = figure();
+  const MotionRecord* raised = record_of(raised_);
+  // The one-second clip turns the arm 90 degrees: frame 30 is half way.
+  const float h = 15.0f * std::sqrt(0.5f);
+  struct Case {
+    float frame, x, y;
+  } cases[] = {{0.0f, 14.0f, -65.0f}, {30.0f, 14.0f + h, -80.0f + h}, {60.0f, 29.0f, -80.0f}};
+  for (const Case& c : cases) {
+    pose_model_from_motions(m, raised, c.frame, false, nullptr, 0.0f, false, 1.0f);
+    AnimPlayer& pose = m->instance->node_sets[0].pose;
+    EXPECT_FLOAT_EQ(pose.time, c.frame / 60.0f) << c.frame;
+    anim_evaluate_pose(&pose);
+    const D3DXVECTOR3 f = node_position(m->instance, 0, writers::kBoneForearmL);
+    EXPECT_NEAR(f.x, c.x, 1e-3f) << c.frame;
+    EXPECT_NEAR(f.y, c.y, 1e-3f) << c.frame;
+  }
+  pose_model_from_motions(m, raised, 12.0f, false, nullptr, 0.0f, false, 1.0f);
+  AnimPlayer& pose = m->instance->node_sets[0].pose;
+  anim_player_update(&pose, 0);
+  EXPECT_FLOAT_EQ(pose.time, 13.0f / 60.0f) << "one update is one frame";
+  anim_player_update(&pose, 0);
+  EXPECT_FLOAT_EQ(pose.time, 14.0f / 60.0f);
 }
 
 TEST_F(PosedFigureTest, BoneQueriesOnThePosedFigure) {

@@ -73,6 +73,8 @@ class ShapeAnims : public ModelDrawTest {
     spec.shape_channels = 2;
     morph_ = writers::write_mesh_data(spec);
     model_ = charmodel_create(3);
+    // The figure's own empty instance gives way to one with three morphs.
+    model_destroy(model_->instance);
     model_->instance = model_create(0, 0, 3, 0, 0);
     for (int i = 0; i < 3; ++i)
       model_attach_morph(model_->instance, i, MeshData{morph_.data(), static_cast<std::uint32_t>(morph_.size())});

@@ -476,6 +476,27 @@ TEST_F(ImageBufferTest, BadHeadersAreRefused) {
   }
 }
 
+TEST_F(ImageBufferTest, EveryFormatKeepsItsPaletteBetweenHeaderAndPixels) {
+  // The extended formats carry device data, but the palette copies still read
+  // the palette the pixel format names.
+  for (int ext : {0, 1, 6, 10}) {
+    SCOPED_TRACE(ext);
+    writers::ImageSpec spec;
+    spec.type = kImageType8Bit;
+    spec.width = spec.height = 16;
+    spec.with_palette = false;
+    std::vector<std::uint8_t> bytes = writers::write_image(spec);
+    auto* image = reinterpret_cast<ImageBuffer*>(bytes.data());
+    image_put_u8(image, f::kExtFormat, static_cast<std::uint8_t>(ext));
+    ASSERT_TRUE(image_check(image, bytes.size()));
+    for (std::uint16_t palette : {520, 64, 1}) {
+      image_put_u16(image, f::kPaletteOffset, palette);
+      EXPECT_FALSE(image_check(image, bytes.size())) << palette;
+      EXPECT_FALSE(image_check(image, 0)) << palette;
+    }
+  }
+}
+
 TEST_F(ImageBufferTest, ImagesInTheArenaMustHoldTheirLevels) {
   // An image in emulated memory whose header claims levels past the arena.
   ImageBuffer* image = image_create(nullptr, 91, kImageType8Bit, 16, 16);

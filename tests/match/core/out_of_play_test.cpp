@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "match/core/active_player_pair.h"
+#include "match/core/match_statistics.h"
 #include "match/core/out_of_play.h"
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
@@ -104,13 +105,20 @@ TEST_F(OutOfPlay, GoalCreditsScorerAssistAndOwnGoal) {
   EXPECT_EQ(credit_goal(), 10);
   EXPECT_EQ(g_match_flow.goal_credit_own, 0);
   EXPECT_EQ(g_match_flow.goal_assist, 9);
-  // A scorer who has spent 60 frames in contact states made the goal himself.
-  contact_frames_ref(10) = 60;
-  credit_goal();
-  EXPECT_EQ(g_match_flow.goal_assist, 255);
-  contact_frames_ref(10) = 59;
-  credit_goal();
-  EXPECT_EQ(g_match_flow.goal_assist, 9);
+  // A scorer who carried the ball for 60 frames since the last captured
+  // event made the goal himself; the frames he spent in challenges over the
+  // match do not count.
+  contact_frames_ref(10) = 100;
+  struct Case {
+    std::uint16_t saved_control_frames;
+    std::uint8_t assist;
+  } cases[] = {{0, 9}, {59, 9}, {60, 255}, {200, 255}};
+  for (const Case& c : cases) {
+    g_match_statistics.capture.saved_control_frames = c.saved_control_frames;
+    credit_goal();
+    EXPECT_EQ(g_match_flow.goal_assist, c.assist) << c.saved_control_frames;
+  }
+  g_match_statistics.capture.saved_control_frames = 0;
   contact_frames_ref(10) = 0;
   // After a touch by an opponent the pass does not count as an assist.
   g_ball_play.touch_ids[1] = 15;

@@ -35,6 +35,7 @@ class RefereeModelTest : public ::testing::Test {
     reset_match_official_bodies();
     reset_match_environment();
     for (LoadList3& list : g_load_queue.lists) list = LoadList3{};
+    TexTerm();  // the registry entries the loads made
   }
   MatchPlayer* referee_ = nullptr;
   CharacterModel* model_ = nullptr;

@@ -1,0 +1,334 @@
+#include "writers/fuzz_seeds.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "graphics/data/image_buffer.h"
+#include "match/core/team_sheet.h"
+#include "platform/byte_order.h"
+#include "shell/memory_area.h"
+#include "shell/packed_block.h"
+#include "shell/settings.h"
+#include "sound/sound.h"
+#include "sound/sound_banks.h"
+#include "writers/afs_writer.h"
+#include "writers/clip_writer.h"
+#include "writers/demo_characters.h"
+#include "writers/demo_manifest.h"
+#include "writers/demo_motions.h"
+#include "writers/demo_sound.h"
+#include "writers/humanoid_writer.h"
+#include "writers/image_writer.h"
+#include "writers/mesh_writer.h"
+#include "writers/motion_catalogue.h"
+#include "writers/movie_writer.h"
+#include "writers/packed_block_writer.h"
+#include "writers/sound_bank_writer.h"
+
+namespace writers {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// libFuzzer's own longest input when none is given.
+constexpr std::size_t kDefaultMaxLen = 4096;
+
+Bytes demo_file(FileId id) {
+  const DemoFileRow* row = find_demo_file(id);
+  return row ? row->write(DemoContext{}) : Bytes{};
+}
+
+// The bytes of a packed block as the load queue hands them over; empty when
+// the bytes are not a packed block.
+Bytes unpacked(const Bytes& file) {
+  const std::uint32_t size = file.empty() ? 0 : packed_block_output_size(file.data(), file.size());
+  if (size == 0) return {};
+  Bytes out(size);
+  if (!unpack_block_into(file.data(), file.size(), out.data(), out.size())) return {};
+  return out;
+}
+
+// A demo file as stored and, when it is packed, as unpacked.
+std::vector<Bytes> stored_and_unpacked(FileId id) {
+  std::vector<Bytes> v{demo_file(id)};
+  if (Bytes u = unpacked(v[0]); !u.empty()) v.push_back(std::move(u));
+  return v;
+}
+
+Bytes with_prefix(std::initializer_list<std::uint8_t> prefix, const Bytes& body) {
+  Bytes v(prefix);
+  v.insert(v.end(), body.begin(), body.end());
+  return v;
+}
+
+Bytes without_bank_header(const Bytes& file) {
+  return file.size() > kBankHeaderBytes ? Bytes(file.begin() + kBankHeaderBytes, file.end()) : Bytes{};
+}
+
+Bytes pattern(std::size_t n, std::uint32_t seed) {
+  Bytes v(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    v[i] = static_cast<std::uint8_t>(seed >> 16);
+  }
+  return v;
+}
+
+Bytes qdt1_seed() {
+  QdtTrack melody, bass;
+  melody.channel(0).program(1).loop_start();
+  for (int n : {60, 64, 67, 72}) melody.note(n, 100).delta(48).note(n, 0).delta(12);
+  melody.loop_end().end();
+  bass.channel(1).program(2).controller(7, 90).note(36, 110).delta(96).note_off_last().end();
+  return write_qdt1({melody, bass});
+}
+
+Bytes settings_seed() {
+  // The file the game saves with its default settings, written into a
+  // scratch documents folder.
+  const char* saved = std::getenv("XDG_DOCUMENTS_DIR");
+  const std::string keep = saved ? saved : "";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("kv_seed_settings_" + std::to_string(std::rand()));
+  std::filesystem::create_directories(folder);
+  ::setenv("XDG_DOCUMENTS_DIR", folder.c_str(), 1);
+  default_settings();
+  save_settings();
+  Bytes out;
+  {
+    std::ifstream in(settings_path(), std::ios::binary);
+    out.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  if (saved) ::setenv("XDG_DOCUMENTS_DIR", keep.c_str(), 1);
+  else ::unsetenv("XDG_DOCUMENTS_DIR");
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  return out;
+}
+
+Bytes image_seed(int type, int size, int mips, int ext) {
+  ImageSpec spec;
+  spec.type = type;
+  spec.width = spec.height = size;
+  spec.mips = mips;
+  spec.ext_format = ext;
+  spec.number = 0x5eed;
+  return write_image(spec);
+}
+
+Bytes display_list_seed() {
+  // Index count, indices and display list of a generated shadow mesh.
+  const MeshDataSpec spec = make_drop_shadow_mesh(10.0f, 0x53454544);
+  Bytes v = {static_cast<std::uint8_t>(spec.indices.size()), static_cast<std::uint8_t>(spec.indices.size() >> 8)};
+  for (std::uint16_t i : spec.indices) v.insert(v.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8)});
+  v.insert(v.end(), spec.display_list.begin(), spec.display_list.end());
+  return v;
+}
+
+Bytes note_trigger_seed() {
+  NoteTriggerRecordDesc crowd;
+  crowd.key = 1;
+  NoteTriggerDesc cheer;
+  cheer.probability = 80;
+  cheer.program = 3;
+  cheer.pitch_range = 4;
+  cheer.volume_variation = 10;
+  cheer.ids = {0x84047C03, 0x84047C04};
+  crowd.triggers = {cheer, NoteTriggerDesc{}};
+  NoteTriggerRecordDesc whistle;
+  whistle.key = 2;
+  whistle.triggers = {NoteTriggerDesc{}};
+  return write_note_trigger_file({crowd, whistle});
+}
+
+Bytes team_settings_seed(std::uint8_t mode) {
+  Bytes image(kTeamSettingsImageSize, 0);
+  for (int i = 0; i < kSheetSlots; ++i) image[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+  image[1] = mode;
+  image[2] = 1;
+  return image;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> write_stray_palette_head_block() {
+  ImageSpec spec;
+  spec.type = kImageType8Bit;
+  spec.width = spec.height = 16;
+  spec.with_palette = false;
+  std::vector<std::uint8_t> image = write_image(spec);
+  auto* header = reinterpret_cast<ImageBuffer*>(image.data());
+  image_put_u8(header, image_field::kExtFormat, 10);
+  image_put_u16(header, image_field::kPaletteOffset, 520);
+  RelocatableBlockWriter w(2);
+  w.set_entry(1, w.add_data(image.data(), image.size(), 16));
+  return w.finish();
+}
+
+std::vector<FuzzSeedSet> fuzz_seed_sets() {
+  // The unpacking works in the memory areas.
+  static const bool areas = [] {
+    init_memory_areas();
+    return true;
+  }();
+  (void)areas;
+  std::vector<FuzzSeedSet> sets;
+  const auto add = [&](const char* target, std::vector<Bytes> inputs) {
+    FuzzSeedSet set{target, {}, 0};
+    std::size_t longest = 0;
+    for (Bytes& b : inputs) {
+      if (b.empty()) continue;
+      longest = std::max(longest, b.size());
+      set.inputs.push_back(std::move(b));
+    }
+    // Room for the fuzzer to grow the largest seed a little.
+    if (longest > kDefaultMaxLen) set.max_len = longest + longest / 8;
+    sets.push_back(std::move(set));
+  };
+
+  add("fuzz_archive_toc", {write_afs({pattern(100, 1), pattern(3000, 2), Bytes(16, 0)}), write_afs({})});
+  {
+    std::vector<Bytes> boot;
+    for (FileId id : {0x10016u, 0x10013u, 0x10012u, 0x10011u}) boot.push_back(unpacked(demo_file(id)));
+    add("fuzz_boot_file", boot);
+  }
+  add("fuzz_catalog", stored_and_unpacked(0x101d0));
+  {
+    CameraClipSpec plain;
+    plain.duration = 2.0f;
+    plain.keys.resize(3);
+    for (int k = 0; k < 3; ++k) {
+      plain.keys[static_cast<std::size_t>(k)].time = static_cast<float>(k);
+      plain.keys[static_cast<std::size_t>(k)].values.position = {100.0f * static_cast<float>(k), 200.0f, -500.0f};
+    }
+    CameraClipSpec packed = plain;
+    packed.packed = true;
+    packed.loop = true;
+    packed.keyed_mask = 0x3f;
+    add("fuzz_clip_camera", {write_camera_clip(plain), write_camera_clip(packed)});
+  }
+  {
+    ChannelClipSpec clip;
+    clip.length = 30;
+    clip.channels = {{{0, 0}, {10, 31}, {29, 4}}, {{0, 16}, {20, 0}}};
+    ChannelClipSpec one;
+    one.channels = {{{0, 8}}};
+    add("fuzz_clip_channel", {write_channel_clip(clip), write_channel_clip(one)});
+  }
+  {
+    std::vector<BonePose> raised = humanoid_rest_pose();
+    raised[kBoneUpperArmL].rotation = {0.0f, 0.0f, -0.7071068f, 0.7071068f};
+    std::vector<Bytes> clips = {write_humanoid_pose_clip(humanoid_rest_pose(), raised, 1.0f)};
+    const auto catalogue = motion_catalogue();
+    for (std::size_t i = 0; i < catalogue.size() && i < 3; ++i) clips.push_back(write_motion_clip(catalogue[i]));
+    add("fuzz_clip_skeletal", clips);
+  }
+  add("fuzz_face_parts", {with_prefix({0}, unpacked(demo_file(0x11200))), with_prefix({1}, unpacked(demo_file(0x10e80))),
+                          with_prefix({1}, write_stray_palette_head_block()),
+                          with_prefix({2}, write_mesh_data(make_humanoid_head())), with_prefix({3}, face_delta_table())});
+  add("fuzz_font", stored_and_unpacked(0x101d3));
+  add("fuzz_image_check", {image_seed(kImageType4Bit, 32, 1, 0), image_seed(kImageType8Bit, 16, 2, 0),
+                           image_seed(kImageType16Bit, 8, 0, 0), image_seed(kImageType32Bit, 8, 3, 0),
+                           image_seed(0, 8, 0, 1), image_seed(0, 8, 1, 6), image_seed(0, 8, 0, 10)});
+  {
+    // Bits 1..3 choose the completion: 0 number sheet, 1 name sheet, 2 kit
+    // file, 5..7 kit pieces.
+    const Bytes piece = demo_file(0x10b00);
+    add("fuzz_kit_header", {with_prefix({0}, demo_file(0x10c60)), with_prefix({2}, demo_file(0x10c70)),
+                            with_prefix({4}, piece), with_prefix({10}, piece), with_prefix({1}, unpacked(piece))});
+  }
+  {
+    std::vector<Bytes> layouts;
+    for (FileId id : {0x10020u, 0x1001cu}) layouts.push_back(demo_file(id));
+    add("fuzz_layout", layouts);
+  }
+  add("fuzz_memory_card", {with_prefix({1, 5, 0x40, 2, 3, 1, 0x81, 0xc3}, pattern(700, 3)),
+                           with_prefix({2, 0, 1, 0, 3, 0, 1, 2}, Bytes(64, 0))});
+  {
+    HumanoidOptions body;
+    add("fuzz_mesh_data", {write_mesh_data(make_humanoid_body(body)), write_mesh_data(make_humanoid_head()),
+                           write_mesh_data(make_drop_shadow_mesh(8.0f, 0x5eed))});
+    add("fuzz_part_parents", {write_mesh_data(make_humanoid_body(body)), write_mesh_data(make_humanoid_head())});
+  }
+  add("fuzz_mesh_display_list", {display_list_seed()});
+  {
+    // Odd first byte: the bank itself; even: (offset, word) edits of the
+    // target's own bank.
+    const Bytes edits = {0, 8, 0, 0x10, 0, 0, 0, 0x20, 0, 1, 0, 0, 0};
+    add("fuzz_motion_bank", {with_prefix({1}, write_catalogue_bank(1506, 6)), with_prefix({1}, write_catalogue_bank(1506, 1)), edits});
+  }
+  {
+    MovieWriterOptions movie;
+    movie.width = 64;
+    movie.height = 48;
+    movie.frame_count = 4;
+    movie.with_sound = false;
+    const Bytes stream = encode_movie_stream(movie);
+    add("fuzz_movie_stream", {with_prefix({0x44, 0x33, 0x22, 0x11, 0, 0, 0, 0}, stream),
+                              with_prefix({0x44, 0x33, 0x22, 0x11, 24, 0, 0, 0}, stream),
+                              with_prefix({7, 0, 0, 0, 3, 0x10, 0, 0}, stream)});
+  }
+  add("fuzz_net_topology", {Bytes(64, 0), with_prefix({4, 2, 1, 0, 0x10, 0, 2, 1, 0, 0x30, 0x50, 0x20, 3, 7},
+                                                      pattern(80, 4))});
+  {
+    RelocatableBlockWriter w(2);
+    w.set_entry(0, w.add_data(pattern(40, 5).data(), 40));
+    w.set_entry(1, w.add_data(pattern(24, 6).data(), 24));
+    const Bytes block = w.finish();
+    add("fuzz_packed_block", {write_packed_block(block, 1), write_packed_block(block, 0), demo_file(0x10012)});
+  }
+  add("fuzz_player_names", {unpacked(demo_file(0x10019))});
+  add("fuzz_settings", {settings_seed()});
+  add("fuzz_slot_blocks", {unpacked(demo_file(0x10010)), unpacked(demo_file(0x1111d)), unpacked(demo_file(0x1111a))});
+  add("fuzz_sound_bx", {without_bank_header(demo_sound_bank_file(9, 0x4b56u))});
+  add("fuzz_sound_hx", {without_bank_header(demo_sound_bank_file(7, 0x4b56u))});
+  add("fuzz_sound_note_trigger", {note_trigger_seed(), demo_note_trigger_file(DemoContext{})});
+  add("fuzz_sound_qdt1", {with_prefix({0}, qdt1_seed()), with_prefix({1}, qdt1_seed())});
+  {
+    std::vector<Bytes> blocks;
+    for (int entry = 0; entry < 7; ++entry) blocks.push_back(without_bank_header(demo_sound_bank_file(entry, 0x4b56u)));
+    add("fuzz_sound_tx", blocks);
+  }
+  add("fuzz_team_database", {unpacked(demo_file(0x10013)), unpacked(demo_file(0x10016))});
+  add("fuzz_team_settings_image", {team_settings_seed(0), team_settings_seed(1), team_settings_seed(3)});
+  add("fuzz_text_bank", stored_and_unpacked(0x30001));
+  add("fuzz_texture_pack", stored_and_unpacked(0x30000));
+  return sets;
+}
+
+bool write_fuzz_seeds(const std::string& folder, std::string* error) {
+  namespace fs = std::filesystem;
+  for (const FuzzSeedSet& set : fuzz_seed_sets()) {
+    const fs::path dir = fs::path(folder) / set.target;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+      if (error) *error = dir.string();
+      return false;
+    }
+    for (std::size_t i = 0; i < set.inputs.size(); ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "seed-%03zu", i);
+      std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(set.inputs[i].data()), static_cast<std::streamsize>(set.inputs[i].size()));
+      if (!out) {
+        if (error) *error = (dir / name).string();
+        return false;
+      }
+    }
+    std::ofstream len(fs::path(folder) / (set.target + ".max_len"), std::ios::trunc);
+    len << set.max_len << "\n";
+    if (!len) {
+      if (error) *error = set.target + ".max_len";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace writers
