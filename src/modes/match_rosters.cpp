@@ -6,6 +6,7 @@
 #include "match/core/environment.h"
 #include "match/core/match_frame.h"
 #include "match/core/sim_rate.h"
+#include "modes/kit_clash.h"
 #include "modes/match_kits.h"
 #include "modes/squads.h"
 #include "modes/team_database.h"
@@ -214,7 +215,7 @@ void build_kit_record(int side, int kind) {
   if (!kit) return;
   const TeamId team = match_team_ids()[side];
   const TeamId base_id = resolve_team_id(team);
-  const int choice = g_match_teams.kit_choice[side];
+  const int choice = g_kit_choice.choice[side];
   const int bits = (kind == 0 ? choice : choice >> kKeeperChoiceShift) & 7;
   const int c[3] = {bits & 1, (bits >> 1) & 1, (bits >> 2) & 1};
   std::memset(kit + 16, 0, 40);

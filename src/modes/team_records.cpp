@@ -15,6 +15,7 @@
 
 #include "match/core/match_rules.h"
 #include "modes/game_data.h"
+#include "modes/kit_clash.h"
 #include "modes/match_rosters.h"
 #include "modes/match_settings_prep.h"
 #include "modes/team_tactics.h"
@@ -139,6 +140,7 @@ void apply_match_teams() {
     set_side_match_setup(1, t.ids[1]);
   }
   clear_side_record_flags();
+  prepare_match_kits();
   set_side_kits(0);
   set_side_kits(1);
   apply_view_options_to_match();

@@ -51,14 +51,13 @@ class MatchStartGame : public BootedGame {
   // The front end's part: the two teams, the play mode and the conditions,
   // the teams applied and their kits prepared.
   void choose_match(TeamId home, TeamId away, int play_mode, int stadium, int weather, int night) {
-    g_match_teams.ids[0] = home;
-    g_match_teams.ids[1] = away;
+    g_match_settings.team_ids[0] = home;
+    g_match_settings.team_ids[1] = away;
     g_match_settings.play_mode = static_cast<std::uint32_t>(play_mode);
     g_match_settings.stadium = static_cast<std::uint8_t>(stadium);
     g_match_settings.weather = static_cast<std::uint8_t>(weather);
     g_match_settings.time_of_day = static_cast<std::uint8_t>(night);
     apply_match_teams();
-    prepare_match_kits();
   }
 
   // Runs mode 5 from its start until the top-level mode changes; the frames

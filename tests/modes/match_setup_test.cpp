@@ -5,6 +5,8 @@
 // officials drawn for a match.
 #include <gtest/gtest.h>
 
+#include "modes/kit_clash.h"
+
 #include <array>
 #include <cstring>
 #include <set>
@@ -185,7 +187,7 @@ TEST_F(MatchSetupTest, ColourKitRecordBytes) {
   set_fixed_kits(false);
   g_match_teams.ids[0] = g_match_teams.ids[1] = 219;
   // Outfield: shirt from the second kit; goalkeeper: choice bits 0, 1, 0.
-  g_match_teams.kit_choice[1] = 1 | 2 << 3;
+  g_kit_choice.choice[1] = 1 | 2 << 3;
   set_side_kits(1);
   const std::uint8_t* out = match_kit_row(0, 1);
   const std::uint8_t* keeper = match_kit_row(1, 1);
@@ -216,7 +218,7 @@ TEST_F(MatchSetupTest, ColourKitRecordBytes) {
 TEST_F(MatchSetupTest, TextureKitAndPlainDrillKit) {
   set_fixed_kits(true);
   g_match_teams.ids[0] = 219;
-  g_match_teams.kit_choice[0] = 0x3f;  // the second kit throughout
+  g_kit_choice.choice[0] = 0x3f;  // the second kit throughout
   set_side_kits(0);
   const std::uint8_t* keeper = match_kit_row(1, 0);
   const std::uint32_t base = 10 * (2 * 219 + 1);
@@ -233,7 +235,7 @@ TEST_F(MatchSetupTest, TextureKitAndPlainDrillKit) {
   g_match_teams.ids[0] = 70;
   g_match_settings.plain_kit_colours[0][0] = 255;
   g_match_settings.plain_kit_colours[0][2] = 16;
-  g_match_teams.kit_choice[0] = 0;
+  g_kit_choice.choice[0] = 0;
   set_side_kits(0);
   const std::uint8_t* plain = match_kit_row(0, 0);
   EXPECT_EQ(plain[16], 2);
