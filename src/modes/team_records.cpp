@@ -15,7 +15,7 @@
 
 #include "match/core/match_rules.h"
 #include "modes/game_data.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "platform/byte_order.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "sound/match_sound.h"
 
 #include "match/core/neighbour_calls.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "sound/sound.h"
 #include "sound/sound_banks.h"
 

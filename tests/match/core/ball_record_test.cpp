@@ -3,7 +3,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
 
 namespace {
 
