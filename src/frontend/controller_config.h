@@ -33,3 +33,7 @@ PadConfig* controller_options(int controller);
 // acts as; by default its own) and the cleared rest; bytes 36..53 untouched.
 inline constexpr std::size_t kPadConfigRecordSize = 54;
 void default_pad_config(std::uint8_t* record);
+
+// Copies the stored pad configurations into the working ones the option
+// screens edit.
+void copy_pad_states();

@@ -3,6 +3,7 @@
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_table.h"
 #include "core/system_values.h"
+#include "modes/crowd_view_source.h"
 
 void reset_match_data() {
   set_motion_key_table(kMotionSetKeyTable.data());
@@ -11,4 +12,6 @@ void reset_match_data() {
   const int video_rate = get_rate_mode() == 1 ? 1 : 0;
   set_sim_rate(video_rate);
   set_clock_fps(video_rate);
+  // The crowd follows the match through its view of the match records.
+  install_crowd_view_source();
 }

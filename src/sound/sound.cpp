@@ -13,6 +13,8 @@
 #include "platform/byte_order.h"
 #include "core/memory_area.h"
 #include "core/system_values.h"
+#include "core/memory_area.h"
+#include "sound/crowd_view.h"
 #include "sound/sound_banks.h"
 #include "sound/sound_commands.h"
 #include "sound/sound_driver.h"
@@ -469,4 +471,12 @@ void serve_sound_loads() {
 void reset_game_sound() {
   SoundLock lock(sound_lock());
   g_game_sound = GameSoundState{};
+}
+
+int crowd_level_class() {
+  static constexpr int kClassOf[13] = {0, 1, 1, 1, 1, 2, 2, 3, 3, 3, 3, 3, 3};
+  const CrowdMatchView& v = crowd_view();
+  int home = v.crowd_levels[0] > 3 ? 3 : v.crowd_levels[0];
+  int away = v.crowd_levels[1] > 3 ? 3 : v.crowd_levels[1];
+  return kClassOf[3 * home + away];
 }

@@ -102,3 +102,6 @@ void serve_sound_loads();
 // Tests: the game-side records back to their start (the pool is forgotten
 // with the memory areas it lives in).
 void reset_game_sound();
+
+// The crowd level class 0..3 from the two sides' crowd levels of the match.
+int crowd_level_class();

@@ -361,7 +361,7 @@ void start_sound_event_state(const SoundEventCallbacks& callbacks) {
   if (s.callbacks.start) s.callbacks.start();
 }
 
-void set_sound_event_tick(SoundEventCallback fn) {
+void set_sound_event_tick(SoundEventGate fn) {
   g_sound_event.tick_handler = fn;
   g_sound_event.tick_handler_set = 1;
 }

@@ -99,6 +99,8 @@ void set_percentage_c(int percent);
 // SoundEventState: the crowd director's record (its fields are given their
 // use by the crowd director).
 using SoundEventCallback = void (*)();
+// The tick handler gates a tick: 0 holds every handler back this tick.
+using SoundEventGate = int (*)();
 struct SoundEventCallbacks {
   SoundEventCallback start = nullptr;
   SoundEventCallback second = nullptr;
@@ -126,7 +128,7 @@ struct SoundEventState {
   std::uint8_t tick_handler_set = 0;
   std::uint8_t spare = 0;
   SoundEventCallbacks callbacks;
-  SoundEventCallback tick_handler = nullptr;
+  SoundEventGate tick_handler = nullptr;
   SoundEventNode* handlers = nullptr;
   SoundEventNode* free_nodes = nullptr;
   SoundEventNode handler_sentinel;
@@ -136,7 +138,7 @@ struct SoundEventState {
 };
 SoundEventState& sound_state();
 void start_sound_event_state(const SoundEventCallbacks& callbacks);
-void set_sound_event_tick(SoundEventCallback fn);
+void set_sound_event_tick(SoundEventGate fn);
 void reset_sound_event_state();
 void sound_event_frame();
 void sound_event_step();

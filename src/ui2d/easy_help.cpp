@@ -48,7 +48,7 @@ void free_frame() {
 void build_labels() {
   EasyHelpLine& h = g_easy_help;
   const float position[4] = {kHelpTextX, kHelpTextY, text_depth(), 0.0f};
-  TextLabel* a = create_text_label_static(kHelpFont, position, h.text);
+  TextLabel* a = create_text_label(kHelpFont, position, h.text);
   if (!a) return;
   h.labels[0] = a;
   set_text_colour(a, kHelpColour);
@@ -62,7 +62,7 @@ void build_labels() {
       set_text_spacing(a, plain);
       h.text_width = text_label_width(a);
       const float second[4] = {kHelpTextX + h.text_width + kHelpGap, kHelpTextY, text_depth(), 0.0f};
-      h.labels[1] = create_text_label_static(kHelpFont, second, h.text);
+      h.labels[1] = create_text_label(kHelpFont, second, h.text);
       set_text_colour(h.labels[1], kHelpColour);
     }
   }

@@ -6,6 +6,7 @@
 #include "ui2d/text_banks.h"
 
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/packed_block.h"
 #include "ui2d/list_links.h"
 #include "ui2d/loaded_file.h"
+#include "ui2d/preload.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d_tables.h"
@@ -214,8 +216,12 @@ void load_system_texts() {
 }
 
 void load_front_end_texts() {
-  static constexpr int kFrontEndTextArea[2] = {3, 3};
-  load_text_bank(language_bank_file(2), kFrontEndTextArea);
+  // The front end's texts, and the layouts of the help line's frame, the
+  // markers, the loading indicator and the help bar's cursor.
+  static constexpr ResourceRequest kFrontEndTexts[] = {
+      {3, 2, 3}, {4, 0x1001a, 2}, {4, 0x1001c, 2}, {4, 0x10020, 2}, {4, 0x1001d, 2},
+  };
+  start_preload_list(kFrontEndTexts, static_cast<int>(std::size(kFrontEndTexts)));
 }
 
 FileId language_key_file(int key) {

@@ -193,6 +193,14 @@ const KerningTable* kerning_table_for_font(int font) {
 const NameEntry kTextureNameTable[] = {
     {20000, "interface_sheet"},
     {20001, "position_labels"},
+    // The menu texture pack (language text key 237).
+    {20015, "menu_plate"},
+    {20039, "menu_cover_wide"},
+    {20159, "menu_backdrop"},
+    {20233, "menu_header_band"},
+    {20239, "menu_cover_main"},
+    {20240, "menu_cover_sub_list"},
+    {20241, "menu_cover_panel"},
     {0, nullptr},
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/menu_screens.h"
 #include "graphics/characters/motion_banks.h"
 #include "graphics/device/graphics_device.h"
 #include "match/core/sim_rate.h"
@@ -25,20 +26,7 @@ namespace {
 
 // The main state machine from the first turn to the front end, on a hidden
 // window, with a generated installation.
-// The 2D layers drawn into the back buffer and read back, as 0xRRGGBB (a
-// presented frame's buffer is not kept).
-std::vector<std::uint32_t> screen() {
-  plat::Direct3DDevice8* device = get_d3d_device();
-  device->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
-  device->BeginScene();
-  run_update_list();
-  for (int layer : {2, 0, 3, 1}) run_draw_layer(layer);
-  device->EndScene();
-  std::vector<std::uint32_t> v(static_cast<std::size_t>(backbuffer_width()) * backbuffer_height());
-  get_d3d_device()->read_pixels(nullptr, 0, 0, backbuffer_width(), backbuffer_height(), v.data());
-  for (auto& p : v) p &= 0xffffffu;
-  return v;
-}
+std::vector<std::uint32_t> screen() { return kvtest::draw_2d_screen(); }
 
 // Mostly green: the pitch of the title picture.
 bool greenish(std::uint32_t p) {
@@ -46,7 +34,7 @@ bool greenish(std::uint32_t p) {
   return g > 80 && g > r + 40 && g > b + 40;
 }
 
-TEST(StartupFlow, FirstTurnInitialisesThenStartupModesRunToTheTitleAndAPressEntersTheFrontEndUnderTheLoadingScreen) {
+TEST(StartupFlow, FirstTurnInitialisesThenStartupModesRunToTheTitleAndAPressEntersTheFrontEndThroughTheLoadingScreen) {
   kvtest::ShellRun shell;
   ASSERT_TRUE(shell.start());
   plat::ScriptedInput& input = shell.input;
@@ -110,32 +98,18 @@ TEST(StartupFlow, FirstTurnInitialisesThenStartupModesRunToTheTitleAndAPressEnte
   EXPECT_EQ(get_system_mode(0), kModeFrontEnd);
   EXPECT_EQ(title_result(), 1);
 
-  // The front end brings the loading screen up: the generated indicator's
-  // caption box with its "Loading..." label over the lower right.
+  // The front end brings the loading screen up while its shared resources
+  // load, and the main menu's entrance takes it down again.
   ASSERT_NE(loading_screen(), nullptr);
-  for (int i = 0; i < 200 && loading_screen()->state != 4; ++i) main_state_step();
+  for (int i = 0; i < 400 && loading_screen()->state != 4; ++i) main_state_step();
   ASSERT_EQ(loading_screen()->state, 4);
-  for (int i = 0; i < 60; ++i) main_state_step();  // the caption pulses up
-  EXPECT_EQ(loading_screen()->state, 4) << "it stays up";
-  EXPECT_EQ(loading_screen_state(), 0);
+  for (int i = 0; i < 600 && g_main_menu.step != 2; ++i) main_state_step();
+  EXPECT_EQ(g_main_menu.step, 2) << "the main menu takes input";
+  EXPECT_EQ(loading_screen_state(), 1) << "the loading screen is gone";
   frame = screen();
-  // Console x 96..240, y 176..204 from the centre of the 512 x 448 screen.
-  const int w = backbuffer_width(), h = backbuffer_height();
-  int bright = 0, panel = 0, elsewhere = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t p = frame[static_cast<std::size_t>(y) * w + x];
-      const int cx = x * 512 / w - 256, cy = y * 448 / h - 224;
-      if (cx >= 100 && cx < 236 && cy >= 180 && cy < 200) {
-        if ((p & 0xff) > 200 && ((p >> 16) & 0xff) > 200) ++bright;
-        else if (p != 0) ++panel;
-      } else if (cy < 100 && p != 0) {
-        ++elsewhere;
-      }
-    }
-  EXPECT_GT(bright, 50) << "the caption's glyphs";
-  EXPECT_GT(panel, 1000) << "the caption box";
-  EXPECT_EQ(elsewhere, 0) << "the title is gone";
+  int green_now = 0;
+  for (std::uint32_t p : frame) green_now += greenish(p);
+  EXPECT_GT(green_now, static_cast<int>(frame.size() / 10)) << "the menu's pitch backdrop";
 
   shell.stop();
 }

@@ -2,6 +2,7 @@
 // sound-id table plays from them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/audio.h"
@@ -67,3 +68,58 @@ TEST_F(DemoSoundTest, TheWhistleIsAHighTrilledTone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The left channel of a generated stream (16-bit stereo WAV) as floats.
+std::vector<float> stream_left(int file) {
+  std::vector<std::uint8_t> wav = writers::demo_stream_file(file, 0x4b56u);
+  std::vector<float> out;
+  for (std::size_t at = 12; at + 8 <= wav.size();) {
+    std::uint32_t size = wav[at + 4] | wav[at + 5] << 8 | wav[at + 6] << 16 | static_cast<std::uint32_t>(wav[at + 7]) << 24;
+    if (std::memcmp(&wav[at], "data", 4) == 0) {
+      for (std::size_t i = at + 8; i + 4 <= at + 8 + size && i + 4 <= wav.size(); i += 4)
+        out.push_back(static_cast<std::int16_t>(wav[i] | wav[i + 1] << 8) / 32768.0f);
+      break;
+    }
+    at += 8 + size;
+  }
+  return out;
+}
+
+// The strongest normalised autocorrelation over the lags of a voice's pitch
+// (80..500 Hz at 22050 Hz), averaged over windows of the recording.
+double voice_periodicity(const std::vector<float>& s) {
+  const int window = 2048;
+  double total = 0.0;
+  int windows = 0;
+  for (std::size_t start = 4096; start + window + 300 < s.size(); start += 8192) {
+    double zero = 0.0;
+    for (int i = 0; i < window; ++i) zero += s[start + i] * s[start + i];
+    if (zero <= 0.0) continue;
+    double best = 0.0;
+    for (int lag = 44; lag <= 276; ++lag) {
+      double acc = 0.0;
+      for (int i = 0; i < window; ++i) acc += s[start + i] * s[start + i + lag];
+      best = std::max(best, acc / zero);
+    }
+    total += best;
+    ++windows;
+  }
+  return windows ? total / windows : 0.0;
+}
+
+}  // namespace
+
+// A chant is sung: its recording has the periodicity of voices on a tune,
+// where the stadium's ambience is a murmur without one pitch.
+TEST(DemoSoundStreams, ChantsAreSungAndAmbienceIsAMurmur) {
+  std::vector<float> chant = stream_left(82);
+  std::vector<float> ambience = stream_left(44);
+  ASSERT_GT(chant.size(), 22050u * 3);
+  ASSERT_GT(ambience.size(), 22050u);
+  double sung = voice_periodicity(chant);
+  double murmur = voice_periodicity(ambience);
+  EXPECT_GT(sung, 0.35) << murmur;
+  EXPECT_GT(sung, murmur + 0.2);
+}

@@ -5,6 +5,7 @@
 #include "platform/win.h"
 #include "shell/game_main.h"
 #include "shell/shell.h"
+#include "ui2d/draw_layers.h"
 #include "support/test_install.h"
 
 namespace kvtest {
@@ -56,6 +57,19 @@ int startup_picture_frames(ShellRun& shell, int group) {
     ++frames;
   }
   return frames;
+}
+
+std::vector<std::uint32_t> draw_2d_screen() {
+  plat::Direct3DDevice8* device = get_d3d_device();
+  device->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
+  device->BeginScene();
+  run_update_list();
+  for (int layer : {2, 0, 3, 1}) run_draw_layer(layer);
+  device->EndScene();
+  std::vector<std::uint32_t> v(static_cast<std::size_t>(backbuffer_width()) * backbuffer_height());
+  device->read_pixels(nullptr, 0, 0, backbuffer_width(), backbuffer_height(), v.data());
+  for (auto& p : v) p &= 0xffffffu;
+  return v;
 }
 
 }  // namespace kvtest

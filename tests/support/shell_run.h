@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/input_scripted.h"
 
@@ -35,5 +36,9 @@ class ShellRun {
 // 1), from the frame that builds it to the frame that moves on; runs the
 // shell until the group has been shown.
 int startup_picture_frames(ShellRun& shell, int group);
+
+// The 2D layers drawn into the cleared back buffer and read back, as
+// 0xRRGGBB row by row (a presented frame's buffer is not kept).
+std::vector<std::uint32_t> draw_2d_screen();
 
 }  // namespace kvtest

@@ -19,18 +19,9 @@ LayoutPart panel(float x, float y, float w, float h, const std::uint8_t* rgba) {
   return layout_quad(x, y, w, h, 64, 36, 127, 67, 128, 128, 0, rgba);
 }
 
-LayoutFrame frame_of(std::vector<LayoutPart> parts) {
-  LayoutFrame f;
-  f.parts = std::move(parts);
-  return f;
-}
-
+LayoutFrame frame_of(std::vector<LayoutPart> parts) { return layout_frame(std::move(parts)); }
 LayoutSet set_of(std::vector<LayoutKey> keys, std::uint8_t end_mode = 0) {
-  LayoutSet s;
-  s.keys = std::move(keys);
-  s.end_mode = end_mode;
-  s.textures = {0};
-  return s;
+  return layout_key_set(std::move(keys), end_mode);
 }
 
 }  // namespace
@@ -91,12 +82,7 @@ LayoutAnchor anchor(std::int16_t id, float x, float y, float w, float h, std::in
   return a;
 }
 
-LayoutData sheet_layout() {
-  LayoutData d;
-  d.texture_names.push_back(layout_name("interface_sheet"));
-  d.font_names.push_back(layout_name("wkm"));
-  return d;
-}
+LayoutData sheet_layout() { return interface_sheet_layout(); }
 
 }  // namespace
 
@@ -106,7 +92,9 @@ LayoutData demo_help_frame_layout_data() {
   constexpr std::uint8_t kLine[4] = {90, 100, 128, 128};
   // Frame 0: the dark strip behind the help text (y 158..186).
   LayoutFrame strip = frame_of({panel(-264, 158, 528, 30, kBar)});
-  strip.origin[2] = 400;
+  // The line's text is drawn 525 behind the frame's nearest part (the light
+  // line), so the dark strip sits further back than that.
+  strip.origin[2] = 1000;
   // Frame 1: the light line over it, and the clip rectangle of the text
   // (anchor 0, in front) with its end (anchor 1, behind).
   LayoutFrame line = frame_of({panel(-264, 155, 528, 4, kLine)});

@@ -1,6 +1,7 @@
 #include "writers/demo_manifest.h"
 
 #include "writers/demo_characters.h"
+#include "writers/demo_front_end.h"
 #include "writers/demo_league.h"
 #include "writers/demo_title.h"
 #include "writers/demo_sound.h"
@@ -59,6 +60,19 @@ const DemoFileRow kDemoManifest[] = {
     {0x1001c, "layout 65564: help line frame", demo_help_frame_layout},
     {0x1001a, "layout 65562: markers", demo_marker_layout},
     {0x1001d, "layout 0x1001d: help bar cursor", demo_message_cursor_layout},
+    // --- front end: shared menu layouts, language bundles, menu texts
+    {0x1001e, "layout 65566: menu header bands", demo_menu_header_layout},
+    {0x1001b, "layout 65563: menu header of type 6", demo_menu_band_layout},
+    {0x10289, "layout 0x10289: strength chart (spare)", demo_menu_spare_layout},
+    {0x102c2, "layout 0x102c2: option list (spare)", demo_menu_spare_layout},
+    {0x102cc, "layout bundle: English menus", demo_menu_bundle},
+    {0x102cd, "layout bundle: French menus", demo_menu_bundle},
+    {0x102ce, "layout bundle: German menus", demo_menu_bundle},
+    {0x102cf, "layout bundle: Italian menus", demo_menu_bundle},
+    {0x102d1, "layout bundle: Spanish menus", demo_menu_bundle},
+    {0x102d0, "layout bundle: Japanese menus", demo_menu_bundle},
+    {0x300ff, "text bank 19: menu texts", demo_text_bank_19},
+    {0x300fe, "texture pack: menu plates, covers and backdrop (language text key 237)", demo_menu_texture_pack},
 
     // --- game data: boot files, team database, names, title pictures
     {0x10016, "players, squads and shirt numbers", write_boot_players_file},
@@ -379,6 +393,41 @@ const DemoFileRow kDemoManifest[] = {
     {make_file_id(0, 75), "stream", demo_stream<75>},
     {make_file_id(0, 76), "stream", demo_stream<76>},
     {make_file_id(0, 80), "stream", demo_stream<80>},
+    {make_file_id(0, 82), "chant", demo_stream<82>},
+    {make_file_id(0, 83), "chant", demo_stream<83>},
+    {make_file_id(0, 84), "chant", demo_stream<84>},
+    {make_file_id(0, 85), "chant", demo_stream<85>},
+    {make_file_id(0, 86), "chant", demo_stream<86>},
+    {make_file_id(0, 87), "chant", demo_stream<87>},
+    {make_file_id(0, 88), "chant", demo_stream<88>},
+    {make_file_id(0, 89), "chant", demo_stream<89>},
+    {make_file_id(0, 90), "chant", demo_stream<90>},
+    {make_file_id(0, 91), "chant", demo_stream<91>},
+    {make_file_id(0, 162), "chant", demo_stream<162>},
+    {make_file_id(0, 163), "chant", demo_stream<163>},
+    {make_file_id(0, 164), "chant", demo_stream<164>},
+    {make_file_id(0, 165), "chant", demo_stream<165>},
+    {make_file_id(0, 166), "chant", demo_stream<166>},
+    {make_file_id(0, 172), "chant", demo_stream<172>},
+    {make_file_id(0, 173), "chant", demo_stream<173>},
+    {make_file_id(0, 174), "chant", demo_stream<174>},
+    {make_file_id(0, 175), "chant", demo_stream<175>},
+    {make_file_id(0, 176), "chant", demo_stream<176>},
+    {make_file_id(0, 207), "chant", demo_stream<207>},
+    {make_file_id(0, 208), "chant", demo_stream<208>},
+    {make_file_id(0, 209), "chant", demo_stream<209>},
+    {make_file_id(0, 210), "chant", demo_stream<210>},
+    {make_file_id(0, 211), "chant", demo_stream<211>},
+    {make_file_id(0, 337), "chant", demo_stream<337>},
+    {make_file_id(0, 338), "chant", demo_stream<338>},
+    {make_file_id(0, 339), "chant", demo_stream<339>},
+    {make_file_id(0, 340), "chant", demo_stream<340>},
+    {make_file_id(0, 341), "chant", demo_stream<341>},
+    {make_file_id(0, 367), "chant", demo_stream<367>},
+    {make_file_id(0, 368), "chant", demo_stream<368>},
+    {make_file_id(0, 369), "chant", demo_stream<369>},
+    {make_file_id(0, 370), "chant", demo_stream<370>},
+    {make_file_id(0, 371), "chant", demo_stream<371>},
 
     {0, nullptr, nullptr},
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/math_constants.h"
+#include "sound/crowd_chants.h"
 #include "sound/sound_banks.h"
 #include "sound/sound_ids.h"
 #include "writers/sound_bank_writer.h"
@@ -199,6 +200,200 @@ std::vector<double> burst(double seconds, Noise& noise) {
   return v;
 }
 
+// ---- voices ----
+
+// A two-pole resonator (band-pass) for the vowel formants of a crowd's voices.
+struct Resonator {
+  double b0 = 0, a1 = 0, a2 = 0;
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  void tune(double hz, double q) {
+    double w = 2 * kPi * hz / kRate;
+    double alpha = std::sin(w) / (2 * q);
+    double a0 = 1 + alpha;
+    b0 = alpha / a0;
+    a1 = -2 * std::cos(w) / a0;
+    a2 = (1 - alpha) / a0;
+  }
+  // Band-pass with 0 dB at the centre: b1 = 0, b2 = -b0.
+  double operator()(double x) {
+    double y = b0 * x - b0 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
+
+struct Vowel {
+  double f1, f2, f3;
+};
+constexpr Vowel kVowelO = {500.0, 900.0, 2500.0};
+constexpr Vowel kVowelA = {750.0, 1200.0, 2600.0};
+constexpr Vowel kVowelE = {450.0, 1900.0, 2600.0};
+constexpr Vowel kVowelU = {350.0, 800.0, 2400.0};
+
+// Many voices singing or shouting one line: each voice a band-limited glottal
+// buzz with its own pitch offset, vibrato and onset; the sum is shaped by the
+// vowel's formants. `pitch(t)` gives the line's pitch in Hz (0: silence),
+// `vowel(t)` its vowel, `level(t)` its loudness.
+template <class Pitch, class VowelAt, class Level>
+std::vector<double> chorus(double seconds, Noise& noise, int count, double spread, Pitch pitch, VowelAt vowel,
+                           Level level) {
+  std::size_t n = frames(seconds);
+  std::vector<double> sum(n, 0.0);
+  for (int k = 0; k < count; ++k) {
+    double detune = std::pow(2.0, (noise.next() * spread) / 12.0);
+    double octave = noise.below(3) == 0 ? 0.5 : 1.0;  // deeper voices among them
+    double vib_rate = 4.5 + noise.next();
+    double vib_depth = 0.012 + 0.01 * std::abs(noise.next());
+    double lag = std::abs(noise.next()) * 0.06;
+    double gain = 0.6 + 0.4 * std::abs(noise.next());
+    double phase = std::abs(noise.next());
+    LowPass soft(2600.0);
+    for (std::size_t i = 0; i < n; ++i) {
+      double t = static_cast<double>(i) / kRate;
+      double f = pitch(t - lag);
+      if (f <= 0.0) continue;
+      f *= detune * octave * (1.0 + vib_depth * std::sin(2 * kPi * vib_rate * t));
+      phase += f / kRate;
+      phase -= std::floor(phase);
+      // A glottal pulse: a saw softened at the top, with breath in it.
+      double saw = 1.0 - 2.0 * phase;
+      sum[i] += gain * soft(saw + 0.15 * noise.next());
+    }
+  }
+  Resonator r1, r2, r3;
+  Vowel current = vowel(0.0);
+  r1.tune(current.f1, 6.0);
+  r2.tune(current.f2, 8.0);
+  r3.tune(current.f3, 10.0);
+  std::vector<double> out(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / kRate;
+    if ((i & 255) == 0) {
+      Vowel v = vowel(t);
+      // Glide towards the next vowel so syllables join.
+      current.f1 += (v.f1 - current.f1) * 0.35;
+      current.f2 += (v.f2 - current.f2) * 0.35;
+      current.f3 += (v.f3 - current.f3) * 0.35;
+      r1.tune(current.f1, 6.0);
+      r2.tune(current.f2, 8.0);
+      r3.tune(current.f3, 10.0);
+    }
+    double x = sum[i] / count;
+    out[i] = (r1(x) + 0.7 * r2(x) + 0.3 * r3(x)) * level(t);
+  }
+  return out;
+}
+
+void mix_into(std::vector<double>& into, const std::vector<double>& v, double gain, std::size_t at = 0) {
+  for (std::size_t i = 0; i < v.size() && at + i < into.size(); ++i) into[at + i] += v[i] * gain;
+}
+
+// The crowd roars: many voices shouting high on "ah", rising fast, with the
+// stands' noise swelling under it.
+std::vector<double> roar(double seconds, Noise& noise) {
+  auto pitch = [](double t) { return t < 0.0 ? 0.0 : 300.0 + 60.0 * std::min(1.0, t * 2.0); };
+  auto vowel = [](double t) { return t < 0.4 ? kVowelO : kVowelA; };
+  auto level = [seconds](double t) {
+    return std::min(1.0, t * 5.0) * std::min(1.0, (seconds - t) * 1.5);
+  };
+  std::vector<double> v = chorus(seconds, noise, 40, 3.0, pitch, vowel, level);
+  mix_into(v, crowd(seconds, noise, 2200.0, 0.9, false), 0.35);
+  return v;
+}
+
+// The crowd groans: a falling "oh" that dies away.
+std::vector<double> groan(double seconds, Noise& noise) {
+  auto pitch = [seconds](double t) { return t < 0.0 ? 0.0 : 230.0 - 90.0 * std::min(1.0, t / seconds); };
+  auto vowel = [](double t) { return t < 0.5 ? kVowelO : kVowelU; };
+  auto level = [seconds](double t) { return std::min(1.0, t * 8.0) * std::max(0.0, 1.0 - t / seconds); };
+  std::vector<double> v = chorus(seconds, noise, 32, 2.5, pitch, vowel, level);
+  mix_into(v, crowd(seconds, noise, 900.0, 0.8, false), 0.2);
+  return v;
+}
+
+// An excited crowd bed: the murmur brightened, with shouts rising and falling in it.
+std::vector<double> excited_bed(double seconds, Noise& noise) {
+  std::vector<double> v = crowd(seconds, noise, 2400.0, 0.0, false);
+  for (double& x : v) x *= 0.6;
+  auto pitch = [](double t) { return 260.0 + 40.0 * std::sin(t * 1.7); };
+  auto vowel = [](double t) { return std::fmod(t, 1.2) < 0.6 ? kVowelA : kVowelE; };
+  auto level = [](double t) { return 0.5 + 0.5 * std::sin(t * 2.3) * std::sin(t * 0.9); };
+  mix_into(v, chorus(seconds, noise, 16, 4.0, pitch, vowel, level), 0.5);
+  // Loop: cross-fade the end into the start.
+  std::size_t fade = frames(0.25);
+  for (std::size_t i = 0; i < fade; ++i) {
+    double w = static_cast<double>(i) / fade;
+    v[i] = v[i] * w + v[v.size() - fade + i] * (1.0 - w);
+  }
+  v.resize(v.size() - fade);
+  return v;
+}
+
+// Applause: hundreds of hands, each clap a short band-passed burst.
+std::vector<double> applause(double seconds, Noise& noise) {
+  std::size_t n = frames(seconds);
+  std::vector<double> v(n, 0.0);
+  int claps = static_cast<int>(seconds * 260);
+  std::size_t len = frames(0.012);
+  for (int c = 0; c < claps; ++c) {
+    std::size_t at = noise.below(static_cast<std::uint32_t>(n));
+    Resonator r;
+    r.tune(900.0 + 1800.0 * std::abs(noise.next()), 1.5);
+    double gain = 0.5 + 0.5 * std::abs(noise.next());
+    for (std::size_t i = 0; i < len && at + i < n; ++i)
+      v[at + i] += gain * r(noise.next()) * decay(static_cast<double>(i) / kRate, 0.003);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / kRate;
+    v[i] *= std::min(1.0, t * 6.0) * std::min(1.0, (seconds - t) * 2.0);
+  }
+  return v;
+}
+
+// Whistles: one blast of `seconds`, or the three blasts of the final whistle.
+std::vector<double> whistle_blasts(std::initializer_list<double> blasts, Noise& noise) {
+  std::vector<double> v;
+  for (double b : blasts) {
+    std::vector<double> one = whistle(b, noise);
+    v.insert(v.end(), one.begin(), one.end());
+    v.resize(v.size() + frames(0.16), 0.0);
+  }
+  return v;
+}
+
+// A supporters' chant: the stand sings a short tune on "o-le" syllables,
+// clapping on the beat. The tune and key come from the seed.
+std::vector<double> chant(double seconds, Noise& noise) {
+  static const int kTunes[4][8] = {{0, 4, 7, 4, 0, 4, 7, 12}, {7, 7, 9, 7, 4, 4, 2, 0},
+                                   {0, 0, 4, 4, 7, 7, 4, 0}, {12, 11, 9, 7, 9, 7, 4, 7}};
+  const int* tune = kTunes[noise.below(4)];
+  double root = 165.0 * std::pow(2.0, static_cast<double>(noise.below(5)) / 12.0);
+  double beat = 0.42 + 0.06 * std::abs(noise.next());
+  auto pitch = [=](double t) {
+    if (t < 0.0) return 0.0;
+    int step = static_cast<int>(t / beat);
+    double in = t - step * beat;
+    if (in > beat * 0.85) return 0.0;  // a breath between syllables
+    return root * std::pow(2.0, tune[step % 8] / 12.0);
+  };
+  auto vowel = [=](double t) {
+    int step = static_cast<int>(std::max(0.0, t) / beat);
+    return step % 2 == 0 ? kVowelO : kVowelE;
+  };
+  auto level = [=](double t) { return std::min(1.0, t * 4.0) * std::min(1.0, (seconds - t) * 3.0); };
+  std::vector<double> v = chorus(seconds, noise, 28, 1.5, pitch, vowel, level);
+  // Claps on the beat, from many hands at once.
+  for (int b = 0; b * beat < seconds; ++b) {
+    std::vector<double> clap = applause(0.09, noise);
+    mix_into(v, clap, 0.8, frames(b * beat));
+  }
+  mix_into(v, crowd(seconds, noise, 1200.0, 0.0, false), 0.15);
+  return v;
+}
+
 // ---- the banks ----
 
 struct BankWaveDef {
@@ -231,6 +426,13 @@ std::vector<BankWaveDef> bank_waves(int bank, std::uint32_t seed) {
   w.push_back({voice(0.5, noise), false, 2, 110});                          // 9 voice
   w.push_back({crowd(1.6, noise, 1800.0, 1.0, false), false, 4, 120});      // 10 gasp
   w.push_back({tone_burst(0.25, {160.0, 410.0}, 0.05), false, 0, 120});     // 11 board
+  w.push_back({whistle_blasts({1.5}, noise), false, 0, 127});              // 12 long whistle
+  w.push_back({whistle_blasts({0.3, 0.3, 1.1}, noise), false, 0, 127});    // 13 three blasts
+  w.push_back({roar(3.0, noise), false, 6, 127});                          // 14 roar
+  w.push_back({groan(1.8, noise), false, 4, 120});                         // 15 groan
+  w.push_back({excited_bed(4.0, noise), true, 8, 110});                    // 16 excited bed
+  w.push_back({whistle_blasts({0.35}, noise), false, 0, 127});             // 17 short whistle
+  w.push_back({applause(2.2, noise), false, 4, 115});                      // 18 applause
   return w;
 }
 
@@ -243,6 +445,9 @@ int program_for(const std::string& name, int table) {
     return 0;
   }
   auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
+  if (has("WHISTLE_08")) return 12;
+  if (has("WHISTLE_09")) return 13;
+  if (has("WHISTLE_01") || has("WHISTLE_05")) return 17;
   if (has("WHISTLE")) return 0;
   if (has("PASS")) return 1;
   if (has("POST")) return 2;
@@ -252,15 +457,19 @@ int program_for(const std::string& name, int table) {
   if (has("KOE") || has("RDC") || has("ONLINE")) return 9;
   if (has("PAI") || has("TR_")) return 8;
   if (has("NORM") || has("ENTER")) return 3;
-  if (has("CLAP")) return 5;
+  if (has("CLAP")) return 18;
   if (has("BOO")) return 6;
-  if (has("OH") || has("ANA") || has("FOUL")) return 10;
+  if (has("OH") || has("ANA")) return 15;
+  if (has("FOUL")) return 10;
+  if (has("GOAL") || has("GOOD") || has("START") || has("END_")) return 14;
+  if (has("MORI")) return 16;
   return 4;
 }
 
 double program_seconds(int bank, int program) {
   static const double b0[5] = {0.05, 0.35, 0.15, 0.25, 0.3};
-  static const double b1[12] = {0.7, 0.18, 0.7, 3.0, 2.4, 1.8, 2.0, 2.0, 0.6, 0.5, 1.6, 0.25};
+  static const double b1[19] = {0.7, 0.18, 0.7, 3.0, 2.4, 1.8, 2.0, 2.0, 0.6, 0.5, 1.6, 0.25,
+                                1.8, 2.4, 3.0, 1.8, 3.8, 0.5, 2.2};
   return bank == 0 ? b0[program] : b1[program];
 }
 
@@ -408,6 +617,26 @@ bool music_file(int file) {
   return (file >= 3 && file <= 6) || (file >= 10 && file <= 13) || (file >= 36 && file <= 43) || file == 80;
 }
 
+bool chant_file(int file) {
+  int count = 0;
+  const std::int32_t* bases = chant_bases(&count);
+  for (int i = 0; i < count; ++i)
+    if (file >= bases[i] && file < bases[i] + kChantsPerTeam) return true;
+  return false;
+}
+
+// Two channels from one recording: the right one a few milliseconds later,
+// so the stand sounds wide.
+std::vector<std::int16_t> widened(const std::vector<double>& mono, double gain) {
+  std::vector<std::int16_t> pcm = to_pcm(mono, gain), out(pcm.size() * 2);
+  const std::size_t lag = frames(0.011);
+  for (std::size_t i = 0; i < pcm.size(); ++i) {
+    out[2 * i] = pcm[i];
+    out[2 * i + 1] = i >= lag ? pcm[i - lag] : 0;
+  }
+  return out;
+}
+
 bool goal_file(int file) { return (file >= 50 && file <= 52) || (file >= 62 && file <= 64) || (file >= 74 && file <= 76); }
 
 }  // namespace
@@ -430,7 +659,15 @@ std::vector<std::uint8_t> demo_boot_sound_bank(const DemoContext&) {
 std::vector<std::uint8_t> demo_stream_file(int file, std::uint32_t seed) {
   std::uint32_t s = seed * 2246822519u + static_cast<std::uint32_t>(file) * 374761393u + 7u;
   if (file < 0 || music_file(file)) return write_wav(compose_music(s, 4.0), 2, kRate);
-  return write_wav(crowd_stream(s, goal_file(file) ? 3.0 : 2.5, goal_file(file) ? 0.9 : 0.3), 2, kRate);
+  if (goal_file(file)) {
+    Noise noise(s);
+    return write_wav(widened(roar(3.0, noise), 0.8), 2, kRate);
+  }
+  if (chant_file(file)) {
+    Noise noise(s);
+    return write_wav(widened(chant(4.0, noise), 0.8), 2, kRate);
+  }
+  return write_wav(crowd_stream(s, 2.5, 0.3), 2, kRate);
 }
 
 std::vector<std::uint8_t> demo_default_stream(const DemoContext& context) { return demo_stream_file(-1, context.seed); }

@@ -1,6 +1,7 @@
 // Text banks of the demo data. Every language archive carries these English
 // texts until they are translated. Inline codes: byte 17 ("\x11") then a
 // letter; "\x11j" + letter escapes to a controller button glyph.
+#include "writers/demo_front_end.h"
 #include "writers/demo_league.h"
 #include "writers/demo_ui2d.h"
 #include "writers/text_bank_writer.h"
@@ -28,7 +29,9 @@ std::vector<std::uint8_t> demo_text_bank_0(const DemoContext&) {
                                    })});
 }
 
-std::vector<std::uint8_t> demo_text_bank_1(const DemoContext&) {
+std::vector<std::uint8_t> demo_text_bank_1(const DemoContext& context) {
+  TextTableSpec guides = demo_league_texts();
+  add_guide_texts(guides, context);
   return write_text_bank({table(1, {
                                        "Loading...",
                                        "Checking the save data...",
@@ -46,7 +49,7 @@ std::vector<std::uint8_t> demo_text_bank_1(const DemoContext&) {
                                        "The save data is damaged and cannot be loaded.",
                                        "Overwrite the existing save data?",
                                    }),
-                          demo_league_texts()});
+                          guides});
 }
 
 std::vector<std::uint8_t> demo_text_bank_2(const DemoContext&) {

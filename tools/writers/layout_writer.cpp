@@ -184,4 +184,26 @@ LayoutPart layout_quad(float x, float y, float w, float h, int u0, int v0, int u
   return p;
 }
 
+LayoutData interface_sheet_layout() {
+  LayoutData d;
+  d.texture_names.push_back(layout_name("interface_sheet"));
+  d.font_names.push_back(layout_name("wkm"));
+  return d;
+}
+
+LayoutFrame layout_frame(std::vector<LayoutPart> parts, std::int16_t depth) {
+  LayoutFrame f;
+  f.parts = std::move(parts);
+  f.origin[2] = depth;
+  return f;
+}
+
+LayoutSet layout_key_set(std::vector<LayoutKey> keys, std::uint8_t end_mode) {
+  LayoutSet s;
+  s.keys = std::move(keys);
+  s.end_mode = end_mode;
+  s.textures = {0};
+  return s;
+}
+
 }  // namespace writers

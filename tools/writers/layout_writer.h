@@ -24,4 +24,12 @@ std::vector<char> layout_name(const char* text);
 LayoutPart layout_quad(float x, float y, float w, float h, int u0, int v0, int u1, int v1, int tw, int th,
                        std::uint8_t texture, const std::uint8_t rgba[4]);
 
+// An empty layout drawing on the interface sheet (texture 0) with the menu
+// font (font 0).
+LayoutData interface_sheet_layout();
+// A frame of parts at a depth, and a set of keys (end mode 1 plays once)
+// drawing on texture 0.
+LayoutFrame layout_frame(std::vector<LayoutPart> parts, std::int16_t depth = 0);
+LayoutSet layout_key_set(std::vector<LayoutKey> keys, std::uint8_t end_mode = 0);
+
 }  // namespace writers

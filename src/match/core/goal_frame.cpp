@@ -11,6 +11,7 @@
 #include "match/motion/motion_geometry.h"
 #include "core/fade.h"
 #include "sound/match_sound.h"
+#include "sound/sound_commands.h"
 
 
 namespace {
@@ -239,7 +240,7 @@ void start_frame_rebound() {
   g_ball_play.ball_controller = 0;
   b.m.spin = match_random_spread(2048);
   if (b.m.speed < kMinReboundSpeed) b.m.speed = kMinReboundSpeed;
-  if (screen_fade_in_done()) match_sound_cue(kFrameReboundCue);
+  if (screen_fade_in_done()) play_match_sound_cue(kFrameReboundCue);
   set_ball_state(kBallStateOffFrame);
   b.rebound_value = 0;
   g_ball_play.touch_frames[0] = 8;

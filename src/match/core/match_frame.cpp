@@ -34,6 +34,7 @@
 #include "presentation/match_display.h"
 #include "core/fade.h"
 #include "sound/match_sound.h"
+#include "sound/sound_commands.h"
 #include "modes/in_match_request.h"
 
 
@@ -193,7 +194,7 @@ void run_logic_steps() {
   if (f.freeze) {
     request_match_display(kDisplayFreeze, 0);
     sound_layer_hook();
-    sound_frame_callback();
+    sound_event_frame();
     return;
   }
   f.steps_this_frame = 0;
@@ -201,7 +202,7 @@ void run_logic_steps() {
   if (f.half_rate == 1 && f.skip_second_step == 0) logic_step();
   f.skip_second_step = 0;
   sound_layer_hook();
-  sound_frame_callback();
+  sound_event_frame();
 }
 
 void logic_step() {

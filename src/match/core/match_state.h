@@ -405,7 +405,7 @@ KV_RECORD_FIELDS(SubstitutionRequest, in_slot, out_slot, minute, role, extra)
 KV_RECORD_FIELDS(SideMatchSetup, formation, position_index, roles, tail_bytes, taker_byte, formation_blocks)
 KV_RECORD_FIELDS(TeamData, squads, sheets, setups, strength_figures)
 KV_RECORD_FIELDS(MatchSettings,
-  play_mode, drill_kind, drill_variant, drill_level, drill_item, drill_fouls, drill_offside, drill_restarts, drill_word, drill_extra, match_length, home_advantage, extra_time, extra_time_rule, referee_bias, video_rate_mode, ball_kind)
+  play_mode, drill_kind, drill_variant, drill_level, drill_item, drill_fouls, drill_offside, drill_restarts, drill_word, drill_extra, match_length, home_advantage, extra_time, extra_time_rule, referee_bias, video_rate_mode, ball_kind, crowd_levels)
 KV_RECORD_FIELDS(GoalContactRecord, net_side, player, kind)
 KV_RECORD_FIELDS(MatchScores, ratings, minute_counter)
 KV_RECORD_FIELDS(SideMatchRecord,

@@ -39,6 +39,7 @@
 #include "presentation/match_display.h"
 #include "core/fade.h"
 #include "sound/match_sound.h"
+#include "sound/sound_commands.h"
 
 namespace {
 constexpr std::uint16_t kStandMotion = 447;
@@ -264,7 +265,7 @@ int restart_wait_ready() {
   for (MatchPlayer& p : g_match_players.slots)
     if (motion_player_of(p)) motion_player_of(p)->model_visible = 1;
   request_net_reset();
-  match_sound_cue(kNetAndSoundCue);
+  play_match_sound_cue(kNetAndSoundCue);
   reset_parked_players();
   for (int i = 1; i <= 22; ++i) g_match_players.slots[i].restart_ready = 2;
   RestartWaitState& w = g_restart_wait;

@@ -31,6 +31,7 @@
 #include "presentation/match_display.h"
 #include "core/fade.h"
 #include "sound/match_sound.h"
+#include "sound/sound_commands.h"
 
 void reset_shootout_state() { g_shootout = ShootoutState{}; }
 
@@ -409,7 +410,7 @@ void shootout_step_kick() {
     case 2:
       update_players_and_ball();
       if (request_screen_fade(kFadeKindIn, kFadeSpeed)) {
-        referee_cue(5);
+        play_referee_cue(5);
         s.sub_step = 3;
       }
       return;
@@ -464,7 +465,7 @@ void shootout_step_result() {
   const std::int32_t a = goals(0), b = goals(1);
   if (shootout_decided(a, b)) {
     if (g_match_frame.frame_counter < (fps() / 6) * 3) return;
-    referee_cue(6);
+    play_referee_cue(6);
     note_neighbour_call("shootout_displays_reset");
     for (int id = 1; id <= 22; ++id)
       if (id != s.kicker_id && id != s.keeper_id) g_match_players.slots[id].action_state = kStateWaiting;

@@ -116,6 +116,9 @@ struct MatchSettings {
   std::int8_t referee_bias = 0;
   std::uint8_t video_rate_mode = 0;
   std::uint8_t ball_kind = 0;
+  // Home and away crowd levels 0..3 (the options' default until the front
+  // end applies the chosen ones; both 0 in a stadium of kind 0).
+  std::uint8_t crowd_levels[2] = {3, 3};
   bool operator==(const MatchSettings&) const = default;
 };
 extern MatchSettings& g_match_settings;  // in g_match_state

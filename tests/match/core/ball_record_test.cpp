@@ -4,6 +4,8 @@
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
 #include "core/fade.h"
+#include "match/core/neighbour_calls.h"
+#include "sound/sound_commands.h"
 
 namespace {
 
@@ -156,8 +158,13 @@ TEST(BallRecord, UpdateCallsItsNeighboursInOrder) {
   }
   ASSERT_TRUE(screen_fade_in_done());
   kvtest::place_moving_ball(13380.0f, -28.0f, 951.0f, 0x0000, 8000);
+  // Every match sound cue notes itself in the log.
+  SoundCueHandler noting[kMatchCues];
+  for (SoundCueHandler& h : noting) h = [](int) { note_neighbour_call("match_sound_cue"); };
+  set_match_cue_table(noting);
   log.clear();
   update_ball();
+  set_match_cue_table(nullptr);
   EXPECT_EQ(g_ball.state, 13);
   const int cue = log.find("match_sound_cue");
   const int out2 = log.find("ball_out_of_play_step");

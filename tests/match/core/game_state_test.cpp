@@ -3,6 +3,7 @@
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
 #include "match/situations/phase_handlers.h"
+#include "sound/sound_commands.h"
 
 namespace {
 
@@ -54,10 +55,17 @@ TEST(MatchFrame, FreezeRunsOnlyTheSoundHooks) {
   kvtest::reset_match_world();
   kvtest::start_open_play();
   g_match_frame.freeze = 1;
+  static int crowd_ticks = 0;
+  crowd_ticks = 0;
+  reset_sound_command_layer();
+  SoundEventCallbacks callbacks;
+  callbacks.frame = [] { ++crowd_ticks; };
+  start_sound_event_state(callbacks);
   kvtest::CallLog log;
   match_frame();
+  reset_sound_command_layer();
   EXPECT_EQ(g_match_frame.frame_counter, 0u);
-  EXPECT_EQ(log.count("sound_frame_callback"), 1);
+  EXPECT_EQ(crowd_ticks, 1);
   EXPECT_EQ(log.count("run_play_situation"), 0);
 }
 

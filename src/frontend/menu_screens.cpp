@@ -1,0 +1,499 @@
+#include "frontend/menu_screens.h"
+
+#include <algorithm>
+
+#include "frontend/frontend.h"
+#include "frontend/layout_items.h"
+#include "frontend/pad_bindings.h"
+#include "frontend/resource_queue.h"
+#include "frontend/screen_dressing.h"
+#include "frontend/side_select.h"
+#include "frontend/unlocks.h"
+#include "match/core/team_data.h"
+#include "shell/shell.h"
+#include "core/fade.h"
+#include "core/system_values.h"
+#include "sound/sound.h"
+#include "ui2d/layouts.h"
+#include "ui2d/loading_screen.h"
+#include "ui2d/menu_header.h"
+#include "ui2d/menu_sounds.h"
+#include "ui2d/screen_cover.h"
+#include "ui2d/sub_menu.h"
+
+MainMenu g_main_menu;
+
+namespace {
+
+// Item states.
+enum : std::uint8_t { kItemSelecting = 0, kItemSelected = 1, kItemLeaving = 2, kItemNormal = 3, kItemReturning = 4 };
+// ScreenFlags requests, handled one at a time.
+enum : std::int32_t {
+  kRedrawItemHelp = 1, kOpenSubList = 2, kRedrawSubItem = 4, kCloseSubList = 8,
+};
+// Input steps (controller 0's fifth menu word).
+enum : std::uint16_t { kInputItems = 0, kInputSubList = 1, kInputOptions = 2 };
+
+constexpr int kMenuFrameCover = 20239;
+constexpr std::uint32_t kMainMenuTitle = 0x12C0019;
+constexpr std::uint32_t kItemHelp[kMainMenuItems] = {0xC8000C, 0xC80011, 0xC8002E, 0xC80027, 0xC80012,
+                                                     0xC80006, 0xC80028, 0xC80031, 0x3870011, 0};
+
+struct SubListRow {
+  std::uint32_t text;
+  std::int32_t icon;
+};
+struct SubList {
+  int count;
+  SubListRow rows[7];
+  std::uint32_t help[10];
+};
+
+const SubList kPlainYesNo = {2, {{0x12C0014, 20249}, {0x12C0015, 20234}}, {0xC8000A, 0xC8000B}};
+const SubList kSubLists[kMainMenuItems] = {
+    {4,
+     {{0x12C0011, 20245}, {0x12C0041, 20246}, {0x12C0042, 20247}, {0x12C0013, 20248}},
+     {0xC8000D, 0xC80038, 0xC80024, 0xC80025, 0xC8000F}},
+    kPlainYesNo,
+    kPlainYesNo,
+    {3, {{0x12C0014, 20249}, {0x12C0015, 20234}, {0x12C0018, 20250}}, {0xC8000A, 0xC8000B, 0xC80003}},
+    {6,
+     {{0x12C0029, 20257}, {0x12C0045, 20260}, {0x12C002D, 20258}, {0x12C002F, 20259}, {0x12C002A, 20261},
+      {0x12C002C, 20237}},
+     {0xC80013, 0xC80015, 0xC80029, 0xC8002A, 0xC8002F, 0xC80016}},
+    {0, {}, {}},
+    {7,
+     {{0x30012, 20251}, {0x50000, 20235}, {0x60001, 20236}, {0x7001F, 20253}, {0x2D0000, 20254}, {0x90006, 20255},
+      {0x90000, 20256}},
+     {0xC80018, 0xC80032, 0xC80019, 0xC8001A, 0xC8001B, 0xC8001C, 0xC8001D, 0xC8001E, 0xC8001F, 0xCD0011}},
+    {0, {}, {}},
+    kPlainYesNo,
+    {0, {}, {}},
+};
+
+std::int32_t& item() { return g_front_end.main_menu_choice[0]; }
+std::int32_t& sub_item() { return g_front_end.main_menu_choice[1]; }
+std::uint16_t& input_step() { return g_front_end.menu_control[0][4]; }
+
+int frames_per_second() { return get_rate_mode() == 1 ? 50 : 60; }
+
+std::uint32_t sub_item_help() {
+  const int d = std::clamp(item(), 0, kMainMenuItems - 1);
+  const int i = std::clamp(sub_item(), 0, 9);
+  return kSubLists[d].help[i];
+}
+
+// The sub-list row of item 6's sub-item d: d less the sub-items 1, 3 and 8
+// that have no row.
+int options_row(int d) { return d - (d > 1) - (d > 3) - (d > 8); }
+
+void create_items(int animation, int play_mode) {
+  MainMenu& m = g_main_menu;
+  for (int i = 0; i < kMainMenuItems; ++i) {
+    m.items[i] = create_layout_item(m.layout, i, animation, play_mode, 0, 1);
+    // The item's caption: the text part of its frames, in the text language.
+    m.captions[i] = create_part_label(m.items[i], 0);
+  }
+}
+
+void open_main_menu() {
+  MainMenu& m = g_main_menu;
+  register_pack_texture(kMenuTextPack, kMenuFrameCover, 5);
+  for (std::uint32_t t : {20242u, 20243u}) register_kept_texture(kMenuTextPack, t, 5);
+  for (std::uint32_t t = 20245; t <= 20262; ++t) register_kept_texture(kMenuTextPack, t, 5);
+  for (std::uint32_t t = 20234; t <= 20237; ++t) register_kept_texture(kMenuTextPack, t, 5);
+  m.layout = load_layout(language_bundle_key(12));
+  m.items = new LayoutInstance*[kMainMenuItems]{};
+  screen_text(kItemHelp[std::clamp(item(), 0, kMainMenuItems - 1)]);
+  if (m.reopen_sub_list == 0) update_screen_frame(kFrameMenu);
+  g_side_menu_pad[0] = 0;
+  g_side_menu_pad[1] = 1;
+  m.music_step = 255;
+  m.prev_item = item();
+}
+
+void reset_item_animations(int a) {
+  MainMenu& m = g_main_menu;
+  for (int i = 0; i < kMainMenuItems; ++i) {
+    if (a == 0) {
+      set_item_option_b(m.items[i], 2);
+      static constexpr std::uint8_t kClear[4] = {255, 255, 255, 0};
+      set_item_colour(m.items[i], kClear);
+    } else {
+      m.item_state[i] = i == item() ? kItemSelecting : kItemNormal;
+      set_item_option_b(m.items[i], 0);
+    }
+  }
+}
+
+int main_menu_intro() {
+  MainMenu& m = g_main_menu;
+  if (!m.items[0]) {
+    if (show_loading_screen(0) != 1) return 0;
+    create_items(0, 2);
+    set_screen_guides(0);
+    screen_text(kItemHelp[std::clamp(item(), 0, kMainMenuItems - 1)]);
+    m.loading_down = 0;
+    return 0;
+  }
+  // The items play their entrance while the loading screen goes away.
+  if (!m.loading_down) m.loading_down = static_cast<std::uint8_t>(hide_loading_screen(0) == 1);
+  if (item_animation(m.items[0]) < 40 || !m.loading_down) return 0;
+  for (int i = 0; i < kMainMenuItems; ++i) {
+    set_item_play_mode(m.items[i], 0);
+    m.item_state[i] = i == item() ? kItemSelecting : kItemNormal;
+  }
+  m.intro_anim = -1;
+  return 1;
+}
+
+void open_sub_list();
+
+void main_menu_quick_build() {
+  MainMenu& m = g_main_menu;
+  create_items(40, 0);
+  for (int i = 0; i < kMainMenuItems; ++i) m.item_state[i] = i == item() ? kItemSelecting : kItemNormal;
+  reset_item_animations(0);
+  set_screen_guides(2);
+  show_menu_header(static_cast<std::int32_t>(kMainMenuTitle));
+  open_sub_list();
+}
+
+int main_menu_appear() {
+  MainMenu& m = g_main_menu;
+  switch (m.appear_step) {
+    case 0:
+      if (m.reopen_sub_list != 1) {
+        if (!main_menu_intro()) return 0;
+        m.appear_step = 1;
+        return 0;
+      }
+      main_menu_quick_build();
+      m.appear_step = 2;
+      return 0;
+    case 1:
+      input_step() = kInputItems;
+      m.appear_step = 0;
+      return 1;
+    default: {
+      const int done = m.loading_down ? 1 : hide_loading_screen(0);
+      if (!done) return 0;
+      m.loading_down = 1;
+      if (input_step() != kInputOptions) input_step() = kInputSubList;
+      m.appear_step = 0;
+      return 1;
+    }
+  }
+}
+
+void open_sub_list() {
+  MainMenu& m = g_main_menu;
+  const int d = std::clamp(item(), 0, kMainMenuItems - 1);
+  int row = sub_item();
+  if (d == 6) {
+    if (sub_item() != 2 && sub_item() != 4 && sub_item() != 7) sub_item() = 2;
+    row = options_row(sub_item());
+  }
+  screen_text(sub_item_help());
+  const SubList& list = kSubLists[d];
+  std::uint32_t ids[7];
+  std::int32_t icons[7];
+  for (int i = 0; i < list.count; ++i) ids[i] = list.rows[i].text, icons[i] = list.rows[i].icon;
+  m.sub_list = sub_menu_create(nullptr);
+  sub_menu_open_ids(m.sub_list, ids, icons, list.count);
+  sub_menu_set_cursor(m.sub_list, row);
+  m.sub_list_open = 1;
+  set_screen_guides(2);
+  show_menu_header(static_cast<std::int32_t>(kMainMenuTitle));
+  for (std::uint8_t& s : m.item_state) s = kItemReturning;
+  update_screen_frame(kFrameSubList);
+  if (!(item() == 6 && sub_item() == 5)) m.reopen_sub_list = 0;
+}
+
+void close_sub_list() {
+  MainMenu& m = g_main_menu;
+  sub_menu_close(m.sub_list);
+  m.sub_list = nullptr;
+  m.sub_list_open = 0;
+  reset_item_animations(1);
+  set_screen_guides(0);
+  set_menu_header_text(0);
+  screen_text(kItemHelp[std::clamp(item(), 0, kMainMenuItems - 1)]);
+  release_screen_frame();
+  update_screen_frame(kFrameMenu);
+}
+
+std::int32_t main_list_input(int) {
+  MainMenu& m = g_main_menu;
+  const std::int32_t dir = g_menu_words.dir[0], button = g_menu_words.button[0];
+  if (dir == kMenuUp || dir == kMenuDown) {
+    SD_call(kSoundMenuCursor);
+    m.prev_item = item();
+    m.item_state[std::clamp(item(), 0, kMainMenuItems - 1)] = kItemLeaving;
+    const int cur = item();
+    if (dir == kMenuDown) item() = cur == 0 ? 6 : cur == 6 ? 8 : 0;
+    else item() = cur == 0 ? 8 : cur == 8 ? 6 : 0;
+    m.item_state[item()] = kItemSelecting;
+    m.screen_flags = kRedrawItemHelp;
+    return 0;
+  }
+  if (button == kMenuDecide) {
+    SD_call(kSoundMenuDecide);
+    if (item() == 5 || item() == 8) return 2;
+    sub_item() = (item() >= 1 && item() <= 3) ? 1 : 0;
+    m.screen_flags = kOpenSubList;
+    input_step() = kInputSubList;
+  }
+  return 0;
+}
+
+std::int32_t sub_list_input(int) {
+  MainMenu& m = g_main_menu;
+  const std::int32_t dir = g_menu_words.dir[0], button = g_menu_words.button[0];
+  if (dir == kMenuUp || dir == kMenuDown) {
+    const int s = sub_item();
+    if (dir == kMenuUp) sub_item() = s == 2 ? 7 : s == 4 ? 2 : s == 7 ? 4 : s;
+    else sub_item() = s == 2 ? 4 : s == 4 ? 7 : s == 7 ? 2 : s;
+    m.screen_flags = kRedrawSubItem;
+    SD_call(kSoundMenuCursor);
+    return 0;
+  }
+  if (button == kMenuBack) {
+    SD_call(kSoundMenuBack);
+    m.screen_flags = kCloseSubList;
+    input_step() = kInputItems;
+    return 0;
+  }
+  if (button == kMenuDecide && m.music_step == 255) {
+    SD_call(kSoundMenuDecide);
+    // The option lists of items 4 and 6 are not built yet: their sub-items
+    // are taken as chosen.
+    return 2;
+  }
+  return 0;
+}
+
+void animate_main_menu() {
+  MainMenu& m = g_main_menu;
+  if (!m.items) return;
+  for (int i = 0; i < kMainMenuItems - 1; ++i) {
+    LayoutInstance* it = m.items[i];
+    const int a = item_animation(it);
+    const bool stopped = item_play_state(it) == 0;
+    switch (m.item_state[i]) {
+      case kItemSelecting:
+        if (a >= 41 && a <= 44) {
+          if (stopped) set_item_play_mode(it, 2);
+        } else if (a == 45) {
+          m.item_state[i] = kItemSelected;
+        } else {
+          set_item_animation(it, 41);
+          set_item_play_mode(it, 2);
+        }
+        break;
+      case kItemSelected:
+        if (a == 45) set_item_option_a(it, 0);
+        if (a == 95) set_item_option_a(it, 1);
+        break;
+      case kItemLeaving:
+        if (a >= 96 && a <= 99) {
+          if (stopped) set_item_play_mode(it, 2);
+        } else if (a == 100) {
+          set_item_play_mode(it, 0);
+        } else {
+          set_item_option_a(it, 0);
+          set_item_animation(it, 96);
+          set_item_play_mode(it, 2);
+        }
+        break;
+      case kItemNormal: set_item_animation(it, 40); break;
+      default:
+        if (a >= 100 && a <= 119) {
+          if (stopped) set_item_play_mode(it, 2);
+        } else if (a == 120) {
+          reset_item_animations(0);
+          set_item_play_mode(it, 0);
+          for (int k = 0; k < kMainMenuItems; ++k) m.item_state[k] = k == item() ? kItemSelecting : kItemNormal;
+        } else {
+          set_item_option_a(it, 0);
+          set_item_animation(it, 100);
+          set_item_play_mode(it, 2);
+        }
+        break;
+    }
+  }
+  set_item_animation(m.items[9], item_animation(m.items[0]));
+}
+
+void free_main_menu_items() {
+  MainMenu& m = g_main_menu;
+  if (m.sub_list) sub_menu_close(m.sub_list);
+  m.sub_list = nullptr;
+  m.sub_list_open = 0;
+  if (m.items) {
+    for (int i = 0; i < kMainMenuItems; ++i) {
+      m.captions[i] = free_part_label(m.captions[i]);
+      m.items[i] = free_layout_item(m.items[i]);
+    }
+    delete[] m.items;
+    m.items = nullptr;
+  }
+  if (screen_cover_texture() == kMenuFrameCover) release_screen_frame();
+  release_kept_textures();
+  release_pack_texture(kMenuTextPack, kMenuFrameCover);
+}
+
+}  // namespace
+
+void reset_main_menu() {
+  free_main_menu_items();
+  g_main_menu = MainMenu{};
+}
+
+void main_menu_redraw() {
+  MainMenu& m = g_main_menu;
+  switch (m.screen_flags) {
+    case 0: break;
+    case kRedrawItemHelp:
+      screen_text(kItemHelp[std::clamp(item(), 0, kMainMenuItems - 1)]);
+      m.screen_flags = 0;
+      break;
+    case kOpenSubList:
+      open_sub_list();
+      m.screen_flags = 0;
+      break;
+    case kRedrawSubItem:
+      screen_text(sub_item_help());
+      sub_menu_set_cursor(m.sub_list, item() == 6 ? options_row(sub_item()) : sub_item());
+      m.screen_flags = 0;
+      break;
+    case kCloseSubList:
+      close_sub_list();
+      m.screen_flags = 0;
+      break;
+    default: m.screen_flags = 0; break;
+  }
+  animate_main_menu();
+}
+
+std::int32_t main_menu_input(int pad) {
+  if (g_main_menu.screen_flags != 0) return 0;
+  switch (input_step()) {
+    case kInputItems: return main_list_input(pad);
+    case kInputSubList: return sub_list_input(pad);
+    default: return 0;
+  }
+}
+
+std::int32_t close_main_menu(int) {
+  MainMenu& m = g_main_menu;
+  if (m.close_step == 0) {
+    screen_text(0);
+    m.close_step = 1;
+    return 0;
+  }
+  main_menu_redraw();
+  if (m.music_step != 255) return 0;
+  int done;
+  if (input_step() == kInputItems) {
+    done = m.idle_frames != 0 ? request_screen_fade(1, 42) : hide_loading_screen(0);
+  } else {
+    done = start_screen_fade(screen_cover_texture());
+  }
+  if (!done) return 0;
+  free_main_menu_items();
+  m.screen_flags = 0;
+  m.close_step = 0;
+  return 1;
+}
+
+std::int32_t quit_confirm() { return 1; }
+
+std::int32_t run_main_menu(int pad, std::uint16_t* screen) {
+  MainMenu& m = g_main_menu;
+  switch (m.step) {
+    case 0:
+      open_main_menu();
+      main_menu_redraw();
+      m.step = 1;
+      return 0;
+    case 1:
+      if (main_menu_appear()) {
+        release_pack_texture(kMenuTextPack, 20241);
+        release_pack_texture(kMenuTextPack, 20159);
+        m.idle_frames = 0;
+        m.step = 2;
+      }
+      return 0;
+    case 2: {
+      if (main_menu_input(pad) == 2) {
+        m.idle_frames = 0;
+        if (item() == 5) m.step = 3, m.reopen_sub_list = 0;
+        else if (item() == 8) m.step = 100, m.reopen_sub_list = 0;
+        else m.reopen_sub_list = 1, m.step = 4;
+      }
+      if (input_step() == kInputItems) {
+        const bool quiet = g_menu_words.dir[0] == 0 && g_menu_words.button[0] == 0;
+        m.idle_frames = quiet ? m.idle_frames + 1 : 0;
+        if (m.idle_frames >= frames_per_second() * 180) {
+          g_match_settings.play_mode = 0;
+          SD_stop(kMenuMusic);
+          m.step = 5;
+        }
+      } else {
+        m.idle_frames = 0;
+      }
+      main_menu_redraw();
+      return 0;
+    }
+    case 3:
+      if (item() == 5) g_match_settings.play_mode = 12;
+      if (close_main_menu(pad) == 1) {
+        m.step = 0;
+        set_front_end_state(kFrontEndRestart);
+      }
+      return 0;
+    case 4:
+      if (close_main_menu(pad) != 1) return 0;
+      m.step = 0;
+      if (screen) *screen = 1;
+      return 2;
+    case 5:
+      if (close_main_menu(pad) == 1) m.step = 6;
+      return 0;
+    case 6:
+      m.idle_frames = 0;
+      m.step = 0;
+      g_match_settings.play_mode = 255;
+      set_front_end_state(kFrontEndToTitle);
+      return 0;
+    default: {
+      const std::int32_t r = quit_confirm();
+      if (r == 1) {
+        set_item_play_mode(m.items ? m.items[8] : nullptr, 2);
+        m.step = 2;
+      } else if (r == 2) {
+        request_quit(0);
+      } else {
+        set_item_play_mode(m.items ? m.items[8] : nullptr, 0);
+      }
+      main_menu_redraw();
+      return 0;
+    }
+  }
+}
+
+// The screens after the main menu are not built yet: a choice the flows
+// cannot run yet leads back to the main menu, which opens again on the
+// chosen item's sub-list.
+std::int32_t run_menu_screen() {
+  FrontEnd& f = g_front_end;
+  switch (f.menu_screen) {
+    case 0: run_main_menu(0, &f.menu_screen); return 0;
+    case 1:
+      if (item() == 0) g_match_settings.play_mode = 0;
+      f.menu_screen = 0;
+      return 0;
+    default: f.menu_screen = 0; return 0;
+  }
+}

@@ -1,0 +1,50 @@
+// Menu-screen dispatch and the main menu (menu screen 0).
+//
+// `run_menu_screen` runs the screen `MenuScreenNo` names once a frame. The
+// main menu shows ten animated items from entry 12 of the language's layout
+// bundle; its cursor visits items 0, 6 and 8; decide opens the item's
+// sub-list (a sub menu), back closes it; a confirmed choice closes the menu
+// and hands `MainMenuChoice` to the screen flows.
+#pragma once
+
+#include <cstdint>
+
+struct LayoutInstance;
+struct LayoutFile;
+struct LayoutItem;
+struct SubMenu;
+
+constexpr int kMainMenuItems = 10;
+
+// Lifetime: while the main menu is built (freed by close_main_menu);
+// reopen_sub_list and the choice persist between visits.
+struct MainMenu {
+  std::int32_t step = 0;                       // MainMenuStep
+  LayoutInstance** items = nullptr;            // MainMenuItems
+  LayoutItem* captions[kMainMenuItems] = {};   // the items' caption labels
+  LayoutFile* layout = nullptr;                // MainMenuLayout
+  std::uint8_t item_state[kMainMenuItems] = {};
+  std::int32_t prev_item = 0;
+  std::int16_t intro_anim = -1;
+  SubMenu* sub_list = nullptr;
+  SubMenu* option_list = nullptr;
+  std::int32_t sub_list_open = 0;
+  std::uint8_t music_step = 255;
+  std::int32_t idle_frames = 0;
+  std::uint8_t close_step = 0;
+  std::int32_t appear_step = 0;
+  std::int32_t screen_flags = 0;               // ScreenFlags
+  std::int32_t reopen_sub_list = 0;            // MainMenuReopenSubList
+  std::int32_t intro_frame = 0;
+  std::uint8_t loading_down = 0;
+};
+extern MainMenu g_main_menu;
+void reset_main_menu();
+
+std::int32_t run_menu_screen();
+std::int32_t run_main_menu(int pad, std::uint16_t* screen);
+std::int32_t main_menu_input(int pad);
+std::int32_t close_main_menu(int pad);
+void main_menu_redraw();
+// 1 stays, 2 quits, 0 running.
+std::int32_t quit_confirm();

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "frontend/frontend.h"
+#include "frontend/menu_screens.h"
+#include "frontend/pad_bindings.h"
+#include "frontend/resource_queue.h"
+#include "frontend/screen_dressing.h"
+#include "graphics/device/graphics_device.h"
+#include "platform/input_scripted.h"
+#include "png_out.h"
+#include "shell/game_main.h"
+#include "sound/sound_commands.h"
+#include "support/shell_run.h"
+#include "ui2d/draw_layers.h"
+#include "ui2d/easy_help.h"
+#include "ui2d/layouts.h"
+#include "ui2d/menu_header.h"
+#include "ui2d/menu_sounds.h"
+#include "ui2d/text_banks.h"
+#include "ui2d/text_labels.h"
+#include "ui2d/textures_2d.h"
+#include "ui2d/image_catalog.h"
+#include "core/memory_area.h"
+
+namespace {
+
+constexpr int kDikEnter = 0x1C, kDikEscape = 0x01, kDikDown = 0xD0;
+
+std::vector<std::uint32_t> screen() { return kvtest::draw_2d_screen(); }
+
+// Pixels of a console rectangle (x, y, w, h; origin at the centre of the
+// 512 x 448 screen) that pass a test.
+template <typename Fn>
+int count_in(const std::vector<std::uint32_t>& frame, float x, float y, float w, float h, Fn&& fn) {
+  const int bw = backbuffer_width(), bh = backbuffer_height();
+  int n = 0;
+  for (int py = 0; py < bh; ++py)
+    for (int px = 0; px < bw; ++px) {
+      const float cx = static_cast<float>(px) * 512.0f / bw - 256.0f, cy = static_cast<float>(py) * 448.0f / bh - 224.0f;
+      if (cx >= x && cx < x + w && cy >= y && cy < y + h && fn(frame[static_cast<std::size_t>(py) * bw + px])) ++n;
+    }
+  return n;
+}
+
+int red(std::uint32_t p) { return (p >> 16) & 255; }
+int green(std::uint32_t p) { return (p >> 8) & 255; }
+int blue(std::uint32_t p) { return p & 255; }
+bool gold(std::uint32_t p) { return red(p) > 170 && green(p) > 120 && blue(p) < 110 && red(p) > blue(p) + 90; }
+bool white(std::uint32_t p) { return red(p) > 200 && green(p) > 200 && blue(p) > 200; }
+bool bright(std::uint32_t p) { return red(p) > 150 && green(p) > 150 && blue(p) > 150; }
+bool navy(std::uint32_t p) { return blue(p) > red(p) + 10 && blue(p) > 25 && red(p) < 60; }
+
+std::vector<std::uint32_t> g_sounds;
+void record_sound(std::uint32_t code, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32_t* handled) {
+  g_sounds.push_back(code);
+  default_command_hook(code, a, b, c, handled);
+}
+
+void save(const std::vector<std::uint32_t>& frame, const char* name) {
+  if (const char* dir = std::getenv("KV_SCREENSHOTS"))
+    fetest::write_png(std::string(dir) + "/" + name, frame, backbuffer_width(), backbuffer_height());
+}
+
+// The front end's item positions of the generated main menu.
+constexpr float kItemX = -40.0f, kItemTop = -150.0f, kItemPitch = 30.0f;
+
+TEST(FrontEndShell, TheTitleLeadsIntoTheMainMenuDrawnFromGeneratedDataThatAnswersThePad) {
+  kvtest::ShellRun shell;
+  ASSERT_TRUE(shell.start());
+  ASSERT_TRUE(shell.run_to_mode(kModeTitle, 2000));
+  // The front end's start loaded its texts and the shared layouts.
+  for (FileId id : {0x1001a, 0x1001c, 0x10020, 0x1001d}) EXPECT_NE(find_layout_file(id), nullptr) << std::hex << id;
+  EXPECT_NE(find_text_bank(language_bank_file(2)), nullptr);
+
+  for (int i = 0; i < 800 && get_system_mode(0) == kModeTitle; ++i) shell.press_key(kDikEnter, 2);
+  ASSERT_EQ(get_system_mode(0), kModeFrontEnd);
+  for (int i = 0; i < 3000 && g_main_menu.step != 2; ++i) shell.frames(1);
+  ASSERT_EQ(g_main_menu.step, 2) << "the main menu takes input";
+  shell.frames(30);
+
+  // Built from the generated data: the shared resources, the header, the
+  // help line with item 0's help, the screen frame and the ten items.
+  EXPECT_EQ(g_front_end.resources_loaded, 1);
+  EXPECT_EQ(g_front_end.state, kFrontEndMenus);
+  EXPECT_NE(find_layout_pack(language_bundle_key(0)), nullptr);
+  EXPECT_NE(find_text_bank(language_bank_file(19)), nullptr);
+  EXPECT_EQ(g_screen_dressing.frame_kind, kFrameMenu);
+  EXPECT_EQ(g_front_end.main_menu_choice[0], 0);
+  ASSERT_NE(g_main_menu.items, nullptr);
+  EXPECT_STREQ(g_easy_help.text, "Play a single match against the computer or a friend.");
+
+  std::vector<std::uint32_t> frame = screen();
+  save(frame, "main_menu.png");
+  auto row = [](int i) { return kItemTop + kItemPitch * static_cast<float>(i); };
+  EXPECT_GT(count_in(frame, kItemX, row(0), 250, 26, gold), 2000) << "item 0 holds the cursor";
+  EXPECT_GT(count_in(frame, kItemX, row(0), 250, 26, white), 40) << "its caption";
+  EXPECT_GT(count_in(frame, kItemX, row(6), 250, 26, navy), 2000) << "item 6 at rest";
+  EXPECT_GT(count_in(frame, kItemX, row(6), 250, 26, white), 40) << "its caption";
+  EXPECT_GT(count_in(frame, -256, 158, 512, 28, bright), 40) << "the help line";
+
+  // Down moves the cursor to item 6 with the cursor sound.
+  g_sounds.clear();
+  g_sound_config.hook = record_sound;
+  shell.press_key(kDikDown, 1);
+  shell.frames(20);
+  EXPECT_EQ(g_front_end.main_menu_choice[0], 6);
+  EXPECT_STREQ(g_easy_help.text, "Change the controls, sound and display.");
+  frame = screen();
+  EXPECT_GT(count_in(frame, kItemX, row(6), 250, 26, gold), 2000) << "item 6 holds the cursor";
+  EXPECT_GT(count_in(frame, kItemX, row(0), 250, 26, navy), 2000) << "item 0 let it go";
+
+  // Decide opens item 6's sub-list on its first reachable row.
+  shell.press_key(kDikEnter, 1);
+  shell.frames(20);
+  EXPECT_EQ(g_main_menu.sub_list_open, 1);
+  EXPECT_EQ(g_front_end.menu_control[0][4], 1);
+  EXPECT_EQ(g_front_end.main_menu_choice[1], 2);
+  EXPECT_EQ(g_screen_dressing.frame_kind, kFrameSubList);
+  frame = screen();
+  save(frame, "main_menu_sub_list.png");
+  EXPECT_GT(count_in(frame, -232, -170, 140, 240, white), 60) << "the sub-list's rows";
+
+  // Back closes it again and the item list takes the pad.
+  shell.press_key(kDikEscape, 1);
+  shell.frames(20);
+  EXPECT_EQ(g_main_menu.sub_list_open, 0);
+  EXPECT_EQ(g_front_end.menu_control[0][4], 0);
+  EXPECT_EQ(g_screen_dressing.frame_kind, kFrameMenu);
+  g_sound_config.hook = default_command_hook;
+  // The cursor, decide and back sounds reached the sound driver, in order.
+  std::vector<std::uint32_t> menu_sounds;
+  for (std::uint32_t id : g_sounds)
+    if (id == kSoundMenuCursor || id == kSoundMenuDecide || id == kSoundMenuBack) menu_sounds.push_back(id);
+  EXPECT_EQ(menu_sounds, (std::vector<std::uint32_t>{kSoundMenuCursor, kSoundMenuDecide, kSoundMenuBack}));
+
+  // Everything the front end queued, in the order it queued it.
+  std::vector<std::pair<int, std::int32_t>> queued;
+  for (const QueuedResource* e = g_resource_queue.loaded; e; e = e->next) queued.push_back({e->kind, e->key});
+  const std::vector<std::pair<int, std::int32_t>> expected = {
+      {0, 0x300fe}, {3, 0x10289}, {3, 0x102c2}, {2, 0x102cc}, {6, 0x300ff},
+      {0, 0x30063}, {0, 0x300fd}, {0, 0x300fc}, {7, 33}};
+  EXPECT_EQ(queued, expected);
+
+  // Three minutes without input on the item list lead back to the title,
+  // and the way out frees what the front end loaded.
+  g_main_menu.idle_frames = 60 * 180 - 2;
+  ASSERT_TRUE(shell.run_to_mode(kModeTitle, 2000));
+  EXPECT_EQ(g_front_end.state, kFrontEndSetup);
+  EXPECT_EQ(g_front_end.mode_step, 0);
+  EXPECT_EQ(g_front_end.resources_loaded, 0);
+  EXPECT_EQ(g_resource_queue.loaded, nullptr);
+  EXPECT_EQ(g_resource_queue.pending, nullptr);
+  EXPECT_EQ(g_resource_queue.kept, nullptr);
+  EXPECT_EQ(find_layout_pack(0x102cc), nullptr);
+  EXPECT_EQ(find_layout_file(0x1001b), nullptr);
+  EXPECT_EQ(find_layout_file(0x10289), nullptr);
+  EXPECT_EQ(find_text_bank(language_bank_file(19)), nullptr);
+  EXPECT_EQ(find_texture_pack(0x300fe), nullptr);
+  EXPECT_EQ(find_texture(20233), nullptr);
+  EXPECT_EQ(g_pad_bindings.built, 0);
+  EXPECT_EQ(menu_header_active(), 0);
+  EXPECT_EQ(g_main_menu.items, nullptr);
+  EXPECT_FALSE(area_is_open(23));
+  EXPECT_EQ(area_live_blocks(5), 0u) << "the front end's work area is empty again";
+  EXPECT_EQ(image_catalog_loaded(1), 0) << "the moved flag catalogue is given back";
+  shell.stop();
+}
+
+}  // namespace

@@ -1,0 +1,400 @@
+// The front end's menus as the generator draws them: one colour scheme
+// (deep navy panels with a gold accent over a darkened striped pitch, white
+// captions), laid out for the 512 x 448 console screen with the origin at
+// its centre. Every caption is a text part with a text id, so it comes from
+// the text banks in the language the game runs in.
+#include "writers/demo_front_end.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/math_constants.h"
+#include "writers/layout_writer.h"
+#include "writers/packed_block_writer.h"
+#include "writers/texture_pack_writer.h"
+
+namespace writers {
+
+namespace {
+
+// Colours in the half range (128 = 1.0).
+constexpr std::uint8_t kNavy[4] = {10, 18, 44, 112};
+constexpr std::uint8_t kNavyDeep[4] = {6, 10, 26, 124};
+constexpr std::uint8_t kGold[4] = {124, 94, 22, 128};
+constexpr std::uint8_t kGoldBright[4] = {128, 112, 40, 128};
+constexpr std::uint8_t kSlate[4] = {30, 36, 52, 96};
+constexpr std::uint8_t kPitchA[4] = {14, 46, 20, 128};
+constexpr std::uint8_t kPitchB[4] = {18, 56, 25, 128};
+constexpr std::uint8_t kLine[4] = {90, 100, 96, 40};
+constexpr std::uint8_t kShadow[4] = {0, 0, 0, 64};
+// Behind everything else of a menu screen (sub-lists sit at 2500).
+constexpr std::int16_t kBackdropDepth = 5000;
+
+// Colour-table entries of the text parts.
+constexpr std::uint8_t kTextWhite = 0, kTextGrey = 6, kTextGold = 8;
+
+// Solid white texels of the interface sheet.
+LayoutPart fill(float x, float y, float w, float h, const std::uint8_t* rgba) {
+  return layout_quad(x, y, w, h, 121, 125, 126, 126, 128, 128, 0, rgba);
+}
+// The soft-edged panel of the sheet.
+LayoutPart soft(float x, float y, float w, float h, const std::uint8_t* rgba) {
+  return layout_quad(x, y, w, h, 64, 36, 127, 67, 128, 128, 0, rgba);
+}
+
+LayoutTextPart caption(std::uint16_t id, std::uint32_t text_id, float x, float y, float w, float h,
+                       std::uint8_t colour, std::uint8_t align) {
+  LayoutTextPart t;
+  t.font = 0;
+  t.format = static_cast<std::uint8_t>(align | (1 << 4));  // centred vertically
+  t.x = static_cast<std::int16_t>(x * 16);
+  t.y = static_cast<std::int16_t>(y * 16);
+  t.width = static_cast<std::int16_t>(w * 16);
+  t.height = static_cast<std::int16_t>(h * 16);
+  t.depth = -2;
+  t.style = 1;  // shadowed
+  t.colour = colour;
+  t.id = id;
+  t.text_id = text_id;
+  return t;
+}
+
+LayoutData sheet_layout() { return interface_sheet_layout(); }
+LayoutFrame frame_of(std::vector<LayoutPart> parts, std::int16_t depth = 0) {
+  return layout_frame(std::move(parts), depth);
+}
+LayoutSet set_of(std::vector<LayoutKey> keys) { return layout_key_set(std::move(keys)); }
+
+std::uint16_t add(LayoutData& d, LayoutFrame f) {
+  d.frames.push_back(std::move(f));
+  return static_cast<std::uint16_t>(d.frames.size() - 1);
+}
+
+// A darkened pitch: mown stripes, the halfway line and the centre circle
+// drawn as a ring of short segments.
+std::vector<LayoutPart> pitch_backdrop() {
+  std::vector<LayoutPart> parts;
+  for (int i = 0; i < 8; ++i)
+    parts.push_back(fill(-256.0f + 64.0f * static_cast<float>(i), -224, 64, 448, i % 2 ? kPitchA : kPitchB));
+  parts.push_back(fill(-1, -224, 2, 448, kLine));
+  for (int i = 0; i < 24; ++i) {
+    const float a = static_cast<float>(i) * kTwoPi / 24.0f;
+    const float x = 70.0f * std::cos(a), y = 70.0f * std::sin(a);
+    parts.push_back(fill(x - 4, y - 1, 8, 2, kLine));
+  }
+  return parts;
+}
+
+// Main-menu items: ten rows on the right of the screen, beside the panel
+// the sub-lists open in on the left.
+constexpr float kItemX = -40.0f, kItemW = 250.0f, kItemH = 26.0f, kItemTop = -150.0f, kItemPitch = 30.0f;
+constexpr bool kItemActive[10] = {true, false, false, false, false, false, true, false, true, false};
+
+float item_y(int i) { return kItemTop + kItemPitch * static_cast<float>(i); }
+
+LayoutFrame item_frame(int i, int look, float slide) {
+  const float y = item_y(i);
+  std::vector<LayoutPart> parts;
+  LayoutFrame f;
+  if (i == 9) {
+    // Item 9 only mirrors item 0: a gold rule under the list.
+    f = frame_of({fill(kItemX, y - 8, kItemW, 2, kGold)}, 30);
+  } else {
+    const bool active = kItemActive[i];
+    const std::uint8_t* plate = look == 0 ? (active ? kNavy : kSlate) : (look == 1 ? kGold : kGoldBright);
+    const float grow = look == 0 ? 0.0f : 6.0f;
+    parts.push_back(fill(kItemX + 3 - grow, y + 3, kItemW + grow, kItemH, kShadow));
+    parts.push_back(fill(kItemX - grow, y, kItemW + grow, kItemH, plate));
+    parts.push_back(fill(kItemX - grow, y, 4, kItemH, look == 0 ? kGold : kNavyDeep));
+    f = frame_of(std::move(parts), 30);
+    const std::uint8_t colour = look != 0 ? kTextWhite : (active ? kTextWhite : kTextGrey);
+    f.text_parts.push_back(caption(0, 0x12C0001u + static_cast<std::uint32_t>(i), kItemX + 14 - grow, y,
+                                   kItemW - 20, kItemH, colour, 0));
+  }
+  f.origin[0] = static_cast<std::int16_t>(slide * 16);
+  return f;
+}
+
+LayoutData spare_layout() {
+  LayoutData d = sheet_layout();
+  add(d, frame_of({}));
+  d.sets = {set_of({{0, 1}})};
+  return d;
+}
+
+}  // namespace
+
+LayoutData demo_menu_header_layout_data() {
+  LayoutData d = sheet_layout();
+  // Set 1 (A): the band across the top with its gold rule, two keys that
+  // breathe slowly.
+  const std::uint16_t band0 = add(d, frame_of({fill(-256, -224, 512, 44, kNavyDeep), fill(-256, -181, 512, 3, kGold)}, 60));
+  const std::uint16_t band1 =
+      add(d, frame_of({fill(-256, -224, 512, 44, kNavyDeep), fill(-256, -181, 512, 3, kGoldBright)}, 60));
+  // Set 0 (B): the caption's tab.
+  LayoutFrame tab = frame_of({fill(-240, -216, 220, 30, kNavy), fill(-240, -188, 220, 2, kGold)}, 58);
+  tab.text_parts.push_back(caption(0, 0x12C0019, -232, -216, 210, 30, kTextWhite, 0));
+  const std::uint16_t tab_frame = add(d, std::move(tab));
+  // Set 3 (C): a mode mark at the right end of the band; set 2 (D): a thin
+  // stripe over the band.
+  const std::uint16_t mark = add(d, frame_of({fill(200, -212, 40, 20, kGold)}, 58));
+  const std::uint16_t stripe = add(d, frame_of({fill(-256, -224, 512, 2, kPitchB)}, 58));
+  d.sets = {set_of({{tab_frame, 1}}), set_of({{band0, 60}, {band1, 60}}), set_of({{stripe, 1}}), set_of({{mark, 1}})};
+  return d;
+}
+
+LayoutData demo_menu_band_layout_data() {
+  // The alternate header of type 6: set 1 (E) the band, set 0 (F) the tab.
+  return demo_menu_header_layout_data();
+}
+
+LayoutData demo_screen_frames_layout_data() {
+  LayoutData d = sheet_layout();
+  std::vector<LayoutPart> menu = pitch_backdrop();
+  // The panel behind the main-menu items.
+  menu.push_back(soft(-52, -166, 276, 330, kNavyDeep));
+  const std::uint16_t menu_frame = add(d, frame_of(menu, kBackdropDepth));
+  std::vector<LayoutPart> sub = pitch_backdrop();
+  // With a sub-list open: a panel on the left for it as well.
+  sub.push_back(soft(-244, -180, 180, 380, kNavyDeep));
+  sub.push_back(soft(-52, -166, 276, 330, kNavyDeep));
+  const std::uint16_t sub_frame = add(d, frame_of(sub, kBackdropDepth));
+  std::vector<LayoutPart> wide = pitch_backdrop();
+  wide.push_back(soft(-236, -170, 472, 330, kNavyDeep));
+  const std::uint16_t wide_frame = add(d, frame_of(wide, kBackdropDepth));
+  const std::uint16_t empty = add(d, frame_of({}));
+  // Sets: 0 menu, 1..4 overlays (none drawn), 5 sub-list, 6 wide, 7 panel.
+  d.sets = {set_of({{menu_frame, 1}}), set_of({{empty, 1}}), set_of({{empty, 1}}), set_of({{empty, 1}}),
+            set_of({{empty, 1}}),      set_of({{sub_frame, 1}}), set_of({{wide_frame, 1}}), set_of({{wide_frame, 1}})};
+  return d;
+}
+
+LayoutData demo_main_menu_layout_data() {
+  LayoutData d = sheet_layout();
+  for (int i = 0; i < 10; ++i) {
+    // Animations (key numbers): 0..39 the entrance sliding in from the
+    // right, 40 at rest, 41..44 taking the cursor, 45..95 holding it (a slow
+    // pulse), 96..99 losing it, 100..119 settling after a sub-list, 120 at
+    // rest.
+    std::uint16_t intro[5];
+    for (int k = 0; k < 5; ++k) intro[k] = add(d, item_frame(i, 0, 60.0f * static_cast<float>(4 - k) + 20.0f * (i % 3)));
+    const std::uint16_t rest = add(d, item_frame(i, 0, 0));
+    const std::uint16_t lit = add(d, item_frame(i, 1, 0));
+    const std::uint16_t pulse = add(d, item_frame(i, 2, 0));
+    std::vector<LayoutKey> keys;
+    for (int k = 0; k < 40; ++k) keys.push_back({intro[std::min(4, k / 8)], 1});
+    keys.push_back({rest, 1});
+    for (int k = 41; k <= 44; ++k) keys.push_back({lit, 1});
+    for (int k = 45; k <= 95; ++k) keys.push_back({((k - 45) / 10) % 2 ? pulse : lit, 1});
+    for (int k = 96; k <= 120; ++k) keys.push_back({rest, 1});
+    d.sets.push_back(set_of(std::move(keys)));
+  }
+  return d;
+}
+
+std::vector<std::uint8_t> demo_menu_header_layout(const DemoContext&) {
+  return write_layout_file(demo_menu_header_layout_data());
+}
+std::vector<std::uint8_t> demo_menu_band_layout(const DemoContext&) {
+  return write_layout_file(demo_menu_band_layout_data());
+}
+std::vector<std::uint8_t> demo_menu_spare_layout(const DemoContext&) { return write_layout_file(spare_layout()); }
+
+std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&) {
+  std::vector<std::vector<std::uint8_t>> files;
+  for (int entry = 0; entry < kMenuBundleEntries; ++entry) {
+    LayoutData d = entry == 1 ? demo_screen_frames_layout_data()
+                   : entry == 12 ? demo_main_menu_layout_data()
+                                 : spare_layout();
+    files.push_back(write_layout_file(d));
+  }
+  return write_layout_pack(files);
+}
+
+// ------------------------------------------------------------- texts
+
+namespace {
+
+struct Translated {
+  std::uint16_t table, entry;
+  const char* text[5];  // English, French, German, Italian, Spanish
+};
+
+#define EN(s) {s, s, s, s, s}
+
+const Translated kMenuTexts[] = {
+    {0x12C, 0x01, {"Match", "Match", "Spiel", "Partita", "Partido"}},
+    {0x12C, 0x02, {"League", "Championnat", "Liga", "Campionato", "Liga"}},
+    {0x12C, 0x03, {"Cup", "Coupe", "Pokal", "Coppa", "Copa"}},
+    {0x12C, 0x04, {"Tournament", "Tournoi", "Turnier", "Torneo", "Torneo"}},
+    {0x12C, 0x05, {"Edit", "\xC3\x89" "diter", "Bearbeiten", "Modifica", "Editar"}},
+    {0x12C, 0x06, {"Restart", "Recommencer", "Neustart", "Ricomincia", "Reiniciar"}},
+    {0x12C, 0x07, {"Options", "Options", "Optionen", "Opzioni", "Opciones"}},
+    {0x12C, 0x08, {"Gallery", "Galerie", "Galerie", "Galleria", "Galer\xC3\xAD" "a"}},
+    {0x12C, 0x09, {"Quit Game", "Quitter", "Beenden", "Esci", "Salir"}},
+    {0x12C, 0x11, {"Exhibition", "Match amical", "Freundschaftsspiel", "Amichevole", "Amistoso"}},
+    {0x12C, 0x13, {"Watch a Match", "Regarder un match", "Zuschauen", "Guarda una partita", "Ver un partido"}},
+    {0x12C, 0x14, {"New Game", "Nouvelle partie", "Neues Spiel", "Nuova partita", "Nueva partida"}},
+    {0x12C, 0x15, {"Continue", "Continuer", "Fortsetzen", "Continua", "Continuar"}},
+    {0x12C, 0x18, {"Records", "Records", "Rekorde", "Record", "R\xC3\xA9" "cords"}},
+    {0x12C, 0x19, {"MAIN MENU", "MENU PRINCIPAL", "HAUPTMEN\xC3\x9C", "MENU PRINCIPALE", "MEN\xC3\x9A PRINCIPAL"}},
+    {0x12C, 0x29, EN("Create Player")},
+    {0x12C, 0x2A, EN("Create Team")},
+    {0x12C, 0x2C, EN("Reset Data")},
+    {0x12C, 0x2D, EN("Edit Kits")},
+    {0x12C, 0x2F, EN("Edit Names")},
+    {0x12C, 0x41, {"Penalty Shoot-out", "Tirs au but", "Elfmeterschie\xC3\x9F" "en", "Rigori", "Penaltis"}},
+    {0x12C, 0x42, {"Training", "Entra\xC3\xAE" "nement", "Training", "Allenamento", "Entrenamiento"}},
+    {0x12C, 0x45, EN("Edit Team")},
+    {0x12C, 0x46, EN("Load Team")},
+    {0x3, 0x12, {"View Options", "Affichage", "Ansicht", "Visuale", "Vista"}},
+    {0x5, 0x00, {"Controller Settings", "Manettes", "Steuerung", "Controller", "Mandos"}},
+    {0x6, 0x01, {"Sound Settings", "Son", "Ton", "Audio", "Sonido"}},
+    {0x7, 0x1F, {"Gallery", "Galerie", "Galerie", "Galleria", "Galer\xC3\xAD" "a"}},
+    {0x2D, 0x00, {"Points Shop", "Boutique", "Punkte-Shop", "Negozio", "Tienda"}},
+    {0x2D, 0x02, {"Points", "Points", "Punkte", "Punti", "Puntos"}},
+    {0x9, 0x00, {"System", "Syst\xC3\xA8" "me", "System", "Sistema", "Sistema"}},
+    {0x9, 0x06, {"Display Settings", "Affichage \xC3\xA9" "cran", "Bildschirm", "Schermo", "Pantalla"}},
+    {0xC8, 0x06, EN("Start the front end again.")},
+    {0xC8, 0x0A, EN("Start from the beginning.")},
+    {0xC8, 0x0B, EN("Carry on where you left off.")},
+    {0xC8, 0x0C,
+     {"Play a single match against the computer or a friend.", "Jouez un match contre l'ordinateur ou un ami.",
+      "Ein einzelnes Spiel gegen den Computer oder einen Freund.", "Gioca una partita contro il computer o un amico.",
+      "Juega un partido contra el ordenador o un amigo."}},
+    {0xC8, 0x0D,
+     {"A friendly match between any two teams.", "Un match amical entre deux \xC3\xA9" "quipes.",
+      "Ein Freundschaftsspiel zweier beliebiger Teams.", "Un'amichevole tra due squadre qualsiasi.",
+      "Un amistoso entre dos equipos cualesquiera."}},
+    {0xC8, 0x11, EN("Play a full league season.")},
+    {0xC8, 0x12, EN("Create and edit players and teams.")},
+    {0xC8, 0x18, EN("Choose how the match is shown.")},
+    {0xC8, 0x19,
+     {"Assign controllers and buttons.", "R\xC3\xA9" "glez les manettes et les touches.",
+      "Controller und Tasten zuweisen.", "Assegna controller e tasti.", "Asigna mandos y botones."}},
+    {0xC8, 0x1B,
+     {"Set the music, effects and commentary volumes.", "R\xC3\xA9" "glez la musique, les effets et le commentaire.",
+      "Lautst\xC3\xA4rke von Musik, Effekten und Kommentar.", "Volume di musica, effetti e commento.",
+      "Volumen de m\xC3\xBA" "sica, efectos y comentarios."}},
+    {0xC8, 0x1E,
+     {"Choose the screen mode, resolution and brightness.", "Mode d'affichage, r\xC3\xA9" "solution et luminosit\xC3\xA9.",
+      "Bildmodus, Aufl\xC3\xB6" "sung und Helligkeit.", "Modalit\xC3\xA0 schermo, risoluzione e luminosit\xC3\xA0.",
+      "Modo de pantalla, resoluci\xC3\xB3" "n y brillo."}},
+    {0xC8, 0x27, EN("Play a tournament with groups and knock-out rounds.")},
+    {0xC8, 0x28,
+     {"Change the controls, sound and display.", "Modifiez les commandes, le son et l'affichage.",
+      "Steuerung, Ton und Anzeige einstellen.", "Modifica comandi, audio e schermo.",
+      "Cambia los controles, el sonido y la pantalla."}},
+    {0xC8, 0x2E, EN("Play a knock-out cup.")},
+    {0xC8, 0x31, EN("Look back at trophies and great moments.")},
+    {0x387, 0x11,
+     {"Leave the game.", "Quitter le jeu.", "Das Spiel verlassen.", "Esci dal gioco.", "Salir del juego."}},
+};
+
+const Translated kGuideTexts[] = {
+    {0x6C, 0x23, {"Confirm", "Valider", "Best\xC3\xA4tigen", "Conferma", "Aceptar"}},
+    {0x6C, 0x25, {"Next", "Suivant", "Weiter", "Avanti", "Siguiente"}},
+    {0x6C, 0x29, {"Back", "Retour", "Zur\xC3\xBC" "ck", "Indietro", "Atr\xC3\xA1" "s"}},
+    {0x6C, 0x30, {"Help", "Aide", "Hilfe", "Aiuto", "Ayuda"}},
+    {0x6C, 0x38, {"Default", "D\xC3\xA9" "faut", "Standard", "Predefinito", "Predeterminado"}},
+    {0x6C, 0x3A, {"Change", "Modifier", "\xC3\x84" "ndern", "Cambia", "Cambiar"}},
+    {0x6C, 0x4B, {"Select", "Choisir", "W\xC3\xA4" "hlen", "Scegli", "Elegir"}},
+    {0x6C, 0x78, EN("OK")},
+};
+
+#undef EN
+
+int language_of(const DemoContext& c) { return c.language_code >= 1 && c.language_code <= 5 ? c.language_code - 1 : 0; }
+
+void sort_entries(TextTableSpec& t) {
+  std::sort(t.entries.begin(), t.entries.end(),
+            [](const TextEntrySpec& a, const TextEntrySpec& b) { return a.id < b.id; });
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> demo_text_bank_19(const DemoContext& context) {
+  const int language = language_of(context);
+  std::vector<TextTableSpec> tables;
+  for (const Translated& t : kMenuTexts) {
+    auto it = std::find_if(tables.begin(), tables.end(), [&](const TextTableSpec& s) { return s.id == t.table; });
+    if (it == tables.end()) {
+      tables.push_back(TextTableSpec{t.table, {}});
+      it = tables.end() - 1;
+    }
+    it->entries.push_back({t.entry, 0, t.text[language]});
+  }
+  for (TextTableSpec& t : tables) sort_entries(t);
+  return write_text_bank(tables);
+}
+
+void add_guide_texts(TextTableSpec& table108, const DemoContext& context) {
+  const int language = language_of(context);
+  for (const Translated& t : kGuideTexts) table108.entries.push_back({t.entry, 0, t.text[language]});
+  sort_entries(table108);
+}
+
+}  // namespace writers
+
+// ---------------------------------------------------------- textures
+
+namespace writers {
+
+namespace {
+
+// An RGBA image (alpha in the half range) filled by a function of the
+// pixel.
+template <typename Fn>
+PackImageSpec picture(const char* name, std::uint32_t number, int w, int h, Fn&& colour) {
+  PackImageSpec p;
+  p.name = name;
+  p.image.type = 4;
+  p.image.width = w;
+  p.image.height = h;
+  p.image.number = number;
+  p.image.with_palette = false;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::array<int, 4> c = colour(x, y);
+      for (int k = 0; k < 4; ++k) px[(static_cast<std::size_t>(y) * w + x) * 4 + k] = static_cast<std::uint8_t>(c[k]);
+    }
+  p.image.levels.push_back(std::move(px));
+  return p;
+}
+
+// A vertical navy gradient.
+std::array<int, 4> navy_at(int y, int h) {
+  const int t = y * 40 / std::max(1, h - 1);
+  return {10 + t / 4, 18 + t / 3, 50 + t, 128};
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> demo_menu_texture_pack(const DemoContext&) {
+  std::vector<PackImageSpec> images;
+  // 20233: the header band of the menus; 20240, 20241 and 20039 the covers
+  // of the sub-list, panel and wide frames; 20015 a spare plate.
+  static constexpr struct {
+    std::uint32_t number;
+    const char* name;
+  } kPlates[] = {{20233, "menu_header_band"},
+                 {20240, "menu_cover_sub_list"},
+                 {20241, "menu_cover_panel"},
+                 {20039, "menu_cover_wide"},
+                 {20015, "menu_plate"}};
+  for (const auto& p : kPlates)
+    images.push_back(picture(p.name, p.number, 32, 32, [](int, int y) { return navy_at(y, 32); }));
+  // 20239: the cover of the main menu's frame, a darkened pitch.
+  images.push_back(picture("menu_cover_main", 20239, 64, 64, [](int x, int) {
+    return (x / 8) % 2 ? std::array<int, 4>{14, 46, 20, 128} : std::array<int, 4>{18, 56, 25, 128};
+  }));
+  // 20159: the backdrop of the option screens: navy with a gold rule.
+  images.push_back(picture("menu_backdrop", 20159, 512, 256, [](int, int y) {
+    return y >= 248 ? std::array<int, 4>{200, 150, 40, 128} : navy_at(y, 256);
+  }));
+  return write_packed_block(write_texture_pack(images), 1);
+}
+
+}  // namespace writers

@@ -1,0 +1,33 @@
+// The demo data of the front end's menus: the shared layouts (menu header
+// bands, option list, strength chart), the language layout bundles (screen
+// frames, main-menu items), the menu text bank in five languages and the
+// guide texts of the help bar.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ui2d/layouts.h"
+#include "writers/demo_manifest.h"
+#include "writers/text_bank_writer.h"
+
+namespace writers {
+
+inline constexpr int kMenuBundleEntries = 16;
+
+LayoutData demo_menu_header_layout_data();     // 0x1001e
+LayoutData demo_menu_band_layout_data();       // 0x1001b
+LayoutData demo_screen_frames_layout_data();   // bundle entry 1
+LayoutData demo_main_menu_layout_data();       // bundle entry 12
+std::vector<std::uint8_t> demo_menu_header_layout(const DemoContext&);
+std::vector<std::uint8_t> demo_menu_band_layout(const DemoContext&);
+std::vector<std::uint8_t> demo_menu_spare_layout(const DemoContext&);
+std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&);
+// The menu texture pack (language text key 237).
+std::vector<std::uint8_t> demo_menu_texture_pack(const DemoContext&);
+// Text bank 19 of the language archive being written.
+std::vector<std::uint8_t> demo_text_bank_19(const DemoContext&);
+// The guide texts of table 108 (button hints), added to the system texts.
+void add_guide_texts(TextTableSpec& table108, const DemoContext& context);
+
+}  // namespace writers
