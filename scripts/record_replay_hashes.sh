@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 build="${1:-build}"
 cmake --build "$build" --target test_match_core
 KV_RECORD_REPLAY_HASHES="$PWD/tests/match/core/pinned_replay_hashes.inc" \
-  "$build/test_match_core" --gtest_filter='PinnedReplay.HashEverySixtyFramesMatchesTheRecordingAtBothRates'
+  "$build/tests/test_match_core" --gtest_filter='PinnedReplay.HashEverySixtyFramesMatchesTheRecordingAtBothRates'
 cmake --build "$build" --target test_match_core
-"$build/test_match_core" --gtest_filter='PinnedReplay.*'
+"$build/tests/test_match_core" --gtest_filter='PinnedReplay.*'
 git --no-pager diff --stat -- tests/match/core/pinned_replay_hashes.inc
