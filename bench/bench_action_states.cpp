@@ -17,7 +17,7 @@
 #include "match/core/match_state.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/data/skeletal_anim.h"
-#include "shell/system_values.h"
+#include "core/game_time.h"
 #include "writers/clip_writer.h"
 
 namespace {

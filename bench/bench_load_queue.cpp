@@ -20,7 +20,7 @@
 #include "filesys/middleware/file_device.h"
 #include "filesys/middleware/server_manager.h"
 #include "filesys/middleware/thread_manager.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "writers/afs_writer.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 

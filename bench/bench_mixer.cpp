@@ -12,6 +12,7 @@
 
 #include "platform/audio.h"
 #include "platform/audio_stream.h"
+#include "platform/math_constants.h"
 #include "writers/sound_bank_writer.h"
 
 namespace {
@@ -28,7 +29,7 @@ std::vector<std::uint8_t> stream_bytes() {
 
 void set_up_voices() {
   std::vector<std::int16_t> wave(22050);
-  for (std::size_t i = 0; i < wave.size(); ++i) wave[i] = static_cast<std::int16_t>(10000 * std::sin(i * 2 * M_PI * 441.0 / 22050));
+  for (std::size_t i = 0; i < wave.size(); ++i) wave[i] = static_cast<std::int16_t>(10000 * std::sin(i * kTwoPiDouble * 441.0 / 22050));
   int w = plat::synth_download_wave(wave.data(), static_cast<std::uint32_t>(wave.size()), 22050);
   plat::SynthInstrument ins;
   ins.wave = w;

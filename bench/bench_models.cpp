@@ -24,7 +24,7 @@
 #include "bench_device_setup.h"
 #include "platform/d3d8.h"
 #include "platform/win.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "writers/demo_models.h"
 
 using namespace plat;

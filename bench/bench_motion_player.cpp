@@ -11,7 +11,7 @@
 #include "graphics/characters/motion_banks.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "writers/demo_motions.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "graphics/renderer/texture_registry.h"
 #include "platform/d3d8.h"
 #include "platform/win.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "ui2d/draw_layers.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/text_reader.h"

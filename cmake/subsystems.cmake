@@ -2,7 +2,7 @@
 # other in both directions, so each is an OBJECT library and the objects are
 # gathered into one static archive (kv_game) that the game and the tests link.
 set(KV_SUBSYSTEMS
-  shell shell/console
+  core shell shell/console
   filesys filesys/middleware
   graphics/device graphics/renderer graphics/data graphics/characters graphics/movie
   match/core match/motion match/actions match/setpieces match/situations match/ai

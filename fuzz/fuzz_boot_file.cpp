@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "modes/boot_data.h"
-#include "shell/memory_area.h"
-#include "shell/packed_block.h"
+#include "core/memory_area.h"
+#include "core/packed_block.h"
 
 namespace {
 constexpr int kArea = 2;

@@ -7,7 +7,10 @@
 
 #include "graphics/data/view_params.h"
 #include "presentation/match_camera.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
+#include "core/game_time.h"
+#include "core/random.h"
+#include "core/system_values.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2 || size > (1u << 16)) return 0;

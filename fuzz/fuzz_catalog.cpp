@@ -7,7 +7,7 @@
 
 #include "graphics/renderer/texture_registry.h"
 #include "fuzz_ui2d_setup.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "ui2d/image_catalog.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 inline void* copy_into_area(int area, const std::vector<std::uint8_t>& bytes) {
   auto* p = static_cast<std::uint8_t*>(heap_malloc_in(area, bytes.empty() ? 1 : bytes.size()));

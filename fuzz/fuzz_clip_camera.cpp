@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "graphics/data/camera_anim.h"
-#include "shell/system_values.h"
+#include "core/game_time.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   set_animation_time_scale(60.0f);

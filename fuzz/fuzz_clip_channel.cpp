@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "graphics/characters/work_cells.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool ready = [] {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "graphics/data/skeletal_anim.h"
-#include "shell/system_values.h"
+#include "core/game_time.h"
 
 namespace {
 

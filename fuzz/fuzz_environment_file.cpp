@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "modes/match_environment.h"
-#include "shell/memory_area.h"
-#include "shell/packed_block.h"
+#include "core/memory_area.h"
+#include "core/packed_block.h"
 
 namespace {
 constexpr int kArea = 5;

@@ -17,7 +17,7 @@
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/renderer/model_data.h"
 #include "graphics/renderer/texture_registry.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 namespace {
 constexpr int kArea = 1;

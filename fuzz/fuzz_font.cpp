@@ -8,7 +8,7 @@
 
 #include "graphics/renderer/texture_registry.h"
 #include "fuzz_ui2d_setup.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "ui2d/fonts.h"
 #include "ui2d/glyph_cache.h"
 #include "ui2d/ui2d.h"

@@ -17,8 +17,8 @@
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/texture_registry.h"
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
-#include "shell/packed_block.h"
+#include "core/memory_area.h"
+#include "core/packed_block.h"
 
 namespace {
 constexpr int kArea = 2;

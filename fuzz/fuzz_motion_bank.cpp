@@ -18,7 +18,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "writers/demo_motions.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/memory_area.h"
-#include "shell/packed_block.h"
+#include "core/memory_area.h"
+#include "core/packed_block.h"
 
 namespace {
 constexpr int kArea = 2;

@@ -11,7 +11,7 @@
 
 #include "modes/replay_reel.h"
 #include "presentation/replay_playback.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool ready = [] {

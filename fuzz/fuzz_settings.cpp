@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/settings.h"
+#include "core/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = [] {

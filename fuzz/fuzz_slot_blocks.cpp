@@ -10,7 +10,7 @@
 #include "filesys/resource_slots.h"
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/renderer/texture_registry.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 namespace {
 constexpr int kArea = 2;

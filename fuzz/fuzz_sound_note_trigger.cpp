@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "sound/sound.h"
 #include "sound/sound_driver.h"
 

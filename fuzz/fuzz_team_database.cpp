@@ -11,7 +11,7 @@
 #include "modes/squads.h"
 #include "modes/team_database.h"
 #include "modes/team_records.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 namespace {
 std::uint8_t* g_image = nullptr;

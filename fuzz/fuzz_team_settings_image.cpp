@@ -8,7 +8,7 @@
 
 #include "match/core/match_rules.h"
 #include "match/core/team_sheet.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   reset_team_data();

@@ -10,8 +10,8 @@
 #include "match/core/match_state.h"
 #include "modes/boot_data.h"
 #include "modes/team_tactics.h"
-#include "shell/memory_area.h"
-#include "shell/packed_block.h"
+#include "core/memory_area.h"
+#include "core/packed_block.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool ready = [] {

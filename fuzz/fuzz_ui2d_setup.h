@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "graphics/renderer/texture_registry.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "ui2d/ui2d.h"
 
 inline void start_ui2d_for_fuzzing() {

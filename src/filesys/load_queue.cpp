@@ -24,11 +24,11 @@
 #include <cstring>
 
 #include "filesys/middleware/thread_manager.h"
-#include "shell/memory_area.h"
-#include "shell/packed_block.h"
-#include "shell/settings.h"
-#include "shell/shell.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/packed_block.h"
+#include "core/settings.h"
+#include "core/fatal.h"
+#include "core/system_values.h"
 #include "sound/sound_output.h"
 
 LoadQueueState g_load_queue;

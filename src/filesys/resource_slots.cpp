@@ -12,9 +12,9 @@
 #include "graphics/renderer/texture_registry.h"
 #include "match/motion/motion_table.h"
 #include "presentation/presentation.h"
-#include "shell/system_values.h"
+#include "core/game_time.h"
 #include "platform/byte_order.h"
-#include "shell/packed_block.h"
+#include "core/packed_block.h"
 
 ResourceSlotState g_resource_slots;
 

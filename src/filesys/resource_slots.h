@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "filesys/load_queue.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 struct ImageBuffer;
 

@@ -3,7 +3,6 @@
 #include <cstring>
 
 PadConfigTable g_pad_configs;
-ControllerSlotTable g_controller_slots;
 
 PadConfig* controller_options(int controller) {
   return controller >= 0 && controller < 8 ? &g_pad_configs.configs[controller] : nullptr;

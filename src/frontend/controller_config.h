@@ -5,10 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "match/core/controller_rows.h"
+
 constexpr int kPadConfigSize = 36;
 constexpr int kPadConfigAssignmentOffset = 15;
 constexpr int kPadConfigAssignments = 16;
-constexpr int kControllerRows = 8;
 constexpr std::uint8_t kNoControllerIndex = 8;
 
 // The 36-byte configuration of one controller: byte 0 is 1 when set up;
@@ -22,35 +23,7 @@ struct PadConfigTable {
   PadConfig configs[8];
 };
 
-// Controller numbers of a row: 0..7 a pad, 8 an assisting row, 255 none.
-constexpr std::uint8_t kAssistController = 8;
-constexpr std::uint8_t kNoController = 255;
-
-struct ControllerSlot {
-  // 0 fixed player, 1 switching on request, 2 and above assisted switching.
-  std::uint8_t mode = 0;
-  std::uint8_t controller_index = kNoController;
-  std::uint8_t team_index = 0;
-  std::uint8_t disabled = 0;
-  std::uint8_t first_player_id = 255;
-  std::uint8_t driven_player_id = 255;
-  std::uint8_t squad_slot = 0;  // of the player the row drives
-  std::uint8_t hold_counter = 0;
-  std::uint8_t switch_request = 0;
-  std::uint8_t cooldown = 0;
-  std::uint8_t next_row = 255;       // next row of the team with a non-zero mode
-  std::uint8_t assist = 0;           // the switch button may pick the keeper
-  std::uint8_t saved_driven = 255;   // copy taken at the start of a set piece
-};
-
-// Lifetime: per match (set up by the match preparation).
-struct ControllerSlotTable {
-  ControllerSlot rows[kControllerRows];
-  std::uint8_t side_swap = 0;
-};
-
 extern PadConfigTable g_pad_configs;
-extern ControllerSlotTable g_controller_slots;
 
 // The match's copy of the configuration of a controller 0..7, null otherwise.
 PadConfig* controller_options(int controller);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "ui2d/easy_help.h"
 #include "ui2d/fonts.h"
 #include "ui2d/layouts.h"

@@ -16,7 +16,7 @@
 #include "frontend/resource_queue.h"
 
 #include "shell/game_main.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "ui2d/layouts.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/textures_2d.h"

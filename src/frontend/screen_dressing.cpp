@@ -4,7 +4,7 @@
 #include "frontend/pad_bindings.h"
 #include "frontend/resource_queue.h"
 #include "frontend/side_select.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "shell/game_main.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"

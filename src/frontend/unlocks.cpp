@@ -6,7 +6,7 @@
 #include "frontend/text_format.h"
 #include "modes/game_data.h"
 #include "platform/byte_order.h"
-#include "shell/system_values.h"
+#include "core/system_values.h"
 #include "ui2d/menu_window.h"
 #include "ui2d/text_banks.h"
 

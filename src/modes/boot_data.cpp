@@ -25,9 +25,10 @@
 #include "modes/text_codec.h"
 #include "platform/byte_order.h"
 #include "platform/system.h"
-#include "shell/memory_area.h"
-#include "shell/shell.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/fatal.h"
+#include "core/random.h"
+#include "core/system_values.h"
 
 namespace {
 

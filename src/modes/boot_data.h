@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "filesys/load_queue.h"
-#include "shell/packed_block.h"
+#include "core/packed_block.h"
 
 inline constexpr int kBootFiles = 6;
 inline constexpr int kUnpackDestinations = 25;

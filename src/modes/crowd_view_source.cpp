@@ -19,10 +19,10 @@
 #include "match/core/shootout.h"
 #include "match/core/sim_rate.h"
 #include "match/situations/phase_handlers.h"
+#include "match/core/team_data.h"
 #include "modes/match_sequence.h"
-#include "modes/team_data.h"
 #include "shell/game_main.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
 #include "sound/crowd_view.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 inline constexpr int kGameDataKinds = 24;
 inline constexpr std::uint32_t kGameDataImageSize = 1223424;

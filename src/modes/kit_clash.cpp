@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "modes/team_kit_textures.h"
 #include "modes/team_records.h"
 

@@ -5,7 +5,10 @@
 
 #include "match/ai/match_officials.h"
 #include "platform/byte_order.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
+#include "core/game_time.h"
+#include "core/random.h"
+#include "core/system_values.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_table.h"
+#include "core/system_values.h"
 #include "modes/crowd_view_source.h"
-#include "shell/system_values.h"
 
 void reset_match_data() {
   set_motion_key_table(kMotionSetKeyTable.data());

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 inline constexpr std::size_t kSquadPlayerImageSize = 836;
 // The kit-choice byte of a side: bits 0, 1, 2 take the outfield shirt,

@@ -21,12 +21,15 @@
 #include "modes/match_environment.h"
 #include "modes/match_start.h"
 #include "modes/modes.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "modes/team_database.h"
 #include "modes/team_records.h"
 #include "shell/game_main.h"
-#include "shell/memory_area.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/fade.h"
+#include "core/game_time.h"
+#include "core/random.h"
+#include "core/system_values.h"
 #include "ui2d/text_banks.h"
 
 SequenceState g_sequence;

@@ -4,8 +4,11 @@
 #include "modes/game_data.h"
 #include "modes/match_modes.h"
 #include "modes/match_officials.h"
-#include "modes/team_data.h"
-#include "shell/system_values.h"
+#include "match/core/team_data.h"
+#include "core/fade.h"
+#include "core/game_time.h"
+#include "core/random.h"
+#include "core/system_values.h"
 
 RandomSettings g_random_settings;
 

@@ -22,10 +22,10 @@
 #include "match/core/match_player.h"
 #include "modes/match_environment.h"
 #include "modes/modes.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "modes/team_kit_textures.h"
 #include "shell/game_main.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "ui2d/image_catalog.h"
 
 MatchSetupState g_match_setup;

@@ -2,7 +2,6 @@
 
 #include "filesys/load_queue.h"
 #include "shell/game_main.h"
-#include "shell/shell.h"
 
 namespace {
 // Until the match preparation exists, the other match modes hand back to the

@@ -22,7 +22,7 @@
 #include "platform/d3dx8.h"
 #include "presentation/replay_playback.h"
 #include "shell/game_main.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 ReplayReelControl g_replay_reel;
 

@@ -13,11 +13,11 @@
 #include <cstring>
 
 #include "modes/game_data.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "modes/text_codec.h"
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
-#include "shell/packed_block.h"
+#include "core/memory_area.h"
+#include "core/packed_block.h"
 
 namespace {
 
@@ -27,7 +27,6 @@ constexpr std::size_t kNameFileRecordSize = 128;
 constexpr std::size_t kNameFileLongName = 46;
 constexpr std::size_t kNameFileShirtName = 16;
 constexpr std::size_t kNameFileShirtNames = 92;
-constexpr int kPlayModeCareer = 4;
 // Where a name file loaded without a buffer of its own is kept.
 constexpr int kNameFileArea = 2;
 

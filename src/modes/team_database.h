@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 using TeamId = std::uint16_t;
 

@@ -21,7 +21,7 @@
 
 #include "modes/emblems.h"
 #include "modes/kit_clash.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "modes/team_records.h"
 #include "platform/byte_order.h"
 #include "modes/text_codec.h"

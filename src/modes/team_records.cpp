@@ -15,11 +15,11 @@
 
 #include "match/core/match_rules.h"
 #include "modes/game_data.h"
+#include "match/core/team_data.h"
 #include "modes/kit_clash.h"
 #include "modes/match_rosters.h"
 #include "modes/match_settings_prep.h"
 #include "modes/team_tactics.h"
-#include "modes/team_data.h"
 #include "platform/byte_order.h"
 
 namespace {

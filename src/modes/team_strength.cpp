@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "modes/squads.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "platform/byte_order.h"
 
 namespace {

@@ -18,10 +18,13 @@
 #include "modes/boot_data.h"
 #include "modes/game_data.h"
 #include "modes/squads.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "modes/team_strength.h"
 #include "platform/byte_order.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
+#include "core/game_time.h"
+#include "core/random.h"
+#include "core/system_values.h"
 
 TeamTables g_team_tables;
 

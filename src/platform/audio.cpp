@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "platform/audio_stream.h"
+#include "platform/math_constants.h"
 
 namespace plat {
 
 namespace {
 
 constexpr int kMessageRing = 8192;
-constexpr float kPi = 3.14159265358979f;
 
 enum MessageType : std::uint8_t { kMsgMidi = 1, kMsgPatch = 2, kMsgReverb = 3 };
 

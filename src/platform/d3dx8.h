@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/d3d8.h"
+#include "platform/math_constants.h"
 
 namespace plat {
 
@@ -29,7 +30,7 @@ struct D3DXMATRIX : D3DMATRIX {
   float operator()(int row, int col) const { return m[row][col]; }
 };
 
-constexpr float D3DX_PI = 3.141592654f;
+constexpr float D3DX_PI = kPi;
 
 // A block of bytes handed out by D3DX (assembled code, error text).
 class D3DXBuffer {

@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "graphics/data/view_params.h"
+#include "platform/math_constants.h"
 #include "presentation/camera_local.h"
 #include "presentation/match_camera.h"
 
@@ -28,8 +29,7 @@ namespace {
 MatchCamera& cam() { return g_match_camera; }
 
 constexpr float kMinBasisDistance = 0.000006f;
-constexpr float kRadiansToDegrees = 57.295776f;
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kRadiansToDegrees = 180.0f / kPi;
 constexpr float kFarClip = 16000.0f;
 
 float half_x() { return camera_view_width() * 256.0f / kCameraScreenDistance; }

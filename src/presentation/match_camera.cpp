@@ -19,7 +19,10 @@
 #include "match/motion/head_look.h"
 #include "presentation/camera_local.h"
 #include "presentation/camera_kinds.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
+#include "core/game_time.h"
+#include "core/random.h"
+#include "core/system_values.h"
 
 using namespace camera_detail;
 

@@ -1,6 +1,5 @@
 #include "presentation/presentation.h"
 
-#include "graphics/data/view_params.h"
 
 CameraKindCallback g_camera_kind_callback = nullptr;
 
@@ -25,4 +24,3 @@ void stadium_effect_draw() {}
 void set_stadium_effect_setting(int, int) {}
 
 // The same arithmetic as the view layer's rigid inverse; one piece of code.
-void matrix_rigid_inverse(const plat::D3DXMATRIX* m, plat::D3DXMATRIX* out) { matrix_invert_rigid(m, out); }

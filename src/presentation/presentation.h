@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "platform/d3dx8.h"
-
 using CameraKindCallback = void (*)(int kind);
 
 // Lifetime: for the whole run; installed by the game's start-up, told of
@@ -33,8 +31,3 @@ void stadium_effect_pass1();
 void stadium_effect_pass2();
 void stadium_effect_draw();
 void set_stadium_effect_setting(int setting, int value);
-
-// Inverse of a rigid transform: transposed rotation, translation row
-// -(t x transposed rotation), last column (0, 0, 0, 1); in and out may be
-// the same matrix.
-void matrix_rigid_inverse(const plat::D3DXMATRIX* m, plat::D3DXMATRIX* out);

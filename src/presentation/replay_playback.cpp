@@ -1,7 +1,7 @@
 #include "presentation/replay_playback.h"
 
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 ReplayPlayback g_replay_playback;
 

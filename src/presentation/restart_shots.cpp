@@ -18,7 +18,10 @@
 #include "presentation/camera_local.h"
 #include "presentation/match_camera.h"
 #include "presentation/view_camera.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
+#include "core/game_time.h"
+#include "core/random.h"
+#include "core/system_values.h"
 
 using namespace camera_detail;
 

@@ -19,7 +19,10 @@
 #include "presentation/camera_kinds.h"
 #include "presentation/camera_local.h"
 #include "presentation/match_camera.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
+#include "core/game_time.h"
+#include "core/random.h"
+#include "core/system_values.h"
 
 using namespace camera_detail;
 
@@ -54,7 +57,8 @@ constexpr float kStadiumFarProjection = 6050.0f;
 constexpr float kPlayerProjection = 600.0f;
 constexpr float kOpeningProjection = 8800.0f;
 constexpr float kFlightSoftZ = 18944.0f;
-constexpr float kStadiumCornerX = 8729.0f, kStadiumCornerZ = 4648.0f;
+// The stadium corner shot stands as far out along the pitch as the touch line is wide.
+constexpr float kStadiumCornerX = kTouchLineZ, kStadiumCornerZ = 4648.0f;
 constexpr float kStadiumBoxZ = 4904.0f;
 constexpr float kStadiumCentreX = 3072.0f;
 

@@ -15,7 +15,7 @@
 #include "platform/system.h"
 #include "shell/console/memory_card.h"
 #include "shell/game_main.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "shell/task_list.h"
 #include "sound/sound_output.h"
 #include "sound/stream_channels.h"
@@ -26,48 +26,12 @@ ButtonLatch g_button_latch;
 
 namespace {
 
-const char* const kFatalMessages[4] = {
-    "Fatal error has occured.",
-    "Can't initialized Direct3D.",
-    "File IO error.",
-    "Can't read file.",
-};
-
 constexpr const char* kDataFolder = ".\\dat\\";
 constexpr int kArrowCursor = 1;
-
-// A fatal error ends the process here, without the shut-down sequence: the
-// operating system reclaims what is left, and no thread of ours runs on
-// into freed state.
-[[noreturn]] void end_process_after_fatal() {
-  std::fflush(nullptr);
-  std::_Exit(0);
-}
 
 }  // namespace
 
 SystemKeyGuard::~SystemKeyGuard() { key_guard_disable(*this); }
-
-std::string format_fatal_text(int index, const char* detail) {
-  if (index < 0 || index > 3) index = 0;
-  if (!detail) detail = "";
-  const char* entry = kFatalMessages[index];
-  if (std::strlen(entry) + std::strlen(detail) + 4 > kFatalTextLimit) return entry;
-  return std::string(entry) + " (" + detail + ")";
-}
-
-void fatal_error(int index, const char* detail) {
-  std::string text = format_fatal_text(index, detail);
-  plat::post_message(g_shell.main_window, plat::WM_CLOSE, 0, 0);
-  plat::message_box(g_shell.main_window, text, "Fatal error", plat::MB_ICONERROR | plat::MB_SYSTEMMODAL);
-  end_process_after_fatal();
-}
-
-void fatal_message(const char* text) {
-  plat::post_message(g_shell.main_window, plat::WM_CLOSE, 0, 0);
-  plat::message_box(g_shell.main_window, text ? text : "", kGameTitle, plat::MB_ICONERROR | plat::MB_SYSTEMMODAL);
-  end_process_after_fatal();
-}
 
 int startup_checks() {
   if (!not_on_removable_drive()) fatal_message("This program cannot be run from the CD/DVD-ROM.");
@@ -93,6 +57,7 @@ int WinMain(void* instance, void*, const char*, int show_command) {
   plat::WindowHandle window = create_main_window(show_command, instance, kClientWidth, kClientHeight);
   if (!window) fatal_error(0, "init window");
   g_shell.main_window = window;
+  set_fatal_window(window);
   g_shell.instance = instance;
   g_shell.show_command = show_command;
   g_shell.main_state = 0;
@@ -265,6 +230,11 @@ void main_state_step() {
   if (frame_skip_decision(g_shell.frame_skip_counter, blend_overlay_on, get_frame_interval(), late_tick_count()))
     skip_next_present();
   render_frame();
+  if (!g_shell.ready_reported) {
+    g_shell.ready_reported = 1;
+    std::printf("%s\n", kReadyLine);
+    std::fflush(stdout);
+  }
 }
 
 int init_systems(plat::WindowHandle window, void* instance) {

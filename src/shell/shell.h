@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/fatal.h"
 #include "platform/win.h"
 
-constexpr const char* kGameTitle = "Kickvale 5 DEMO 2";
 // Fixed names of the single-instance lock and the window class.
 constexpr const char* kInstanceMutexName = "6F0C2E4A-9B3D-4C71-A8E5-3D2B1F907C64";
 constexpr const char* kWindowClassName = "{B14D7A2C-58E3-4F0B-9C6A-E27D15F38A90}";
@@ -19,7 +19,9 @@ constexpr int kMinTrackHeight = 240;
 constexpr int kHotKeyAltTab = 0x4B31;
 constexpr int kHotKeyAltShiftTab = 0x4B32;
 constexpr std::uint32_t kUnusableSleepMs = 500;
-constexpr std::size_t kFatalTextLimit = 1024;
+// Printed once the main loop has drawn its first frame: scripts that start
+// the game wait for it.
+constexpr const char* kReadyLine = "kickvale: main loop running";
 
 // Lifetime: the whole process.
 struct ShellState {
@@ -30,6 +32,9 @@ struct ShellState {
   std::uint8_t quit_request = 0;
   std::uint8_t cursor_shown = 1;
   int frame_skip_counter = 0;
+  // The ready line (kReadyLine on stdout) is printed once, after the first
+  // frame is drawn.
+  std::uint8_t ready_reported = 0;
 };
 
 struct SystemKeyGuard {
@@ -50,10 +55,6 @@ extern ButtonLatch g_button_latch;
 
 int WinMain(void* instance, void* previous_instance, const char* command_line, int show_command);
 int startup_checks();
-[[noreturn]] void fatal_error(int index, const char* detail);
-[[noreturn]] void fatal_message(const char* text);
-// The text fatal_error shows.
-std::string format_fatal_text(int index, const char* detail);
 
 int register_main_window_class(void* instance);
 plat::WindowHandle create_main_window(int show_command, void* instance, int client_width, int client_height);

@@ -8,7 +8,7 @@
 #include "graphics/renderer/display_list.h"
 #include "match/core/match_frame.h"
 #include "presentation/presentation.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
 #include "sound/sound.h"
 #include "ui2d/ui2d.h"
 

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "shell/system_values.h"
+#include "core/random.h"
+#include "match/core/pitch.h"
 #include "sound/crowd_director.h"
 #include "sound/crowd_view.h"
 
@@ -15,7 +16,7 @@ constexpr int kStreamModeChant = 2;
 constexpr int kTopModeSequence = 9;
 constexpr int kPlayModeDrill = 5;
 constexpr int kPlayModeShootout = 7;
-constexpr float kDeep = 9241.0f;
+constexpr float kDeep = kBoxLineX;
 constexpr int kOpeningCalls = 240;
 
 // Chant bases: teams without chants of their own share 82; the other rows

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "match/core/pitch.h"
 #include "sound/crowd_director.h"
 #include "sound/crowd_view.h"
 
@@ -16,10 +17,10 @@ constexpr int kTopModeMatchOther = 15;
 constexpr int kReplayKindSilent = 7;
 
 // Pitch marks the mood rules measure against.
-constexpr float kBoxLine = 9241.0f;
-constexpr float kGoalLine = 13465.0f;
+constexpr float kBoxLine = kBoxLineX;
+constexpr float kGoalLine = kGoalLineX;
 constexpr float kGoalLineOuter = 13765.0f;
-constexpr float kBoxWidth = 5160.0f;
+constexpr float kBoxWidth = kBoxHalfWidth;
 constexpr float kFreeKickDeep = 6732.5f;
 constexpr float kCarryNear = 7392.8f;
 constexpr float kCarryWingEnd = 12118.5f;

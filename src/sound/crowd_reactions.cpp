@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "shell/system_values.h"
+#include "core/random.h"
+#include "match/core/pitch.h"
 #include "sound/crowd_director.h"
 #include "sound/crowd_view.h"
 
@@ -55,7 +56,7 @@ int attack_zone(int s, float x, float z) {
   const CrowdMatchView& v = view();
   if (!event0_has_player() || crowd_side_of(v, v.events[0].player) != s) return 0;
   float d = crowd_side_signed(s, x);
-  if (d > 9241.0f && std::fabs(z) < 5160.0f) return 2;
+  if (d > kBoxLineX && std::fabs(z) < kBoxHalfWidth) return 2;
   if (d > 7680.0f) return 1;
   if (d > 3840.0f) return 3;
   return 0;
@@ -170,7 +171,7 @@ std::int32_t detect_18(ReactionRecord&) {
       else if (e0.sub_kind == 3)
         h = 1;
     } else if (e0.kind == 2) {
-      if (crowd_side_signed(crowd_side_of(v, e0.player), v.ball_predicted_x_30) < -9241.0f) return sup ? 7 : 8;
+      if (crowd_side_signed(crowd_side_of(v, e0.player), v.ball_predicted_x_30) < -kBoxLineX) return sup ? 7 : 8;
     }
     if (h == 1) return sup ? 6 : 5;
     if (h == 2) return sup ? 10 : 9;
@@ -269,7 +270,7 @@ std::int32_t attack_rule(bool release_test) {
     float moved = e0.x + (s == 0 ? 1024.0f : -1024.0f);
     if (attack_zone(s, moved, e0.z) != 0) return 0;
   }
-  if ((attack_zone(s, e0.x, e0.z) != 0 && std::fabs(e0.z) >= 5160.0f) || v.breakaway_chance[s])
+  if ((attack_zone(s, e0.x, e0.z) != 0 && std::fabs(e0.z) >= kBoxHalfWidth) || v.breakaway_chance[s])
     return supporters_of_player(e0.player) ? 0 : 3;
   return kReactionNone;
 }

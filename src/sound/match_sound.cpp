@@ -6,8 +6,11 @@
 // music. Every sound leaves through the crowd sound port (the request layer).
 #include "sound/match_sound.h"
 
-#include "shell/memory_area.h"
-#include "shell/system_values.h"
+#include "match/core/neighbour_calls.h"
+#include "core/memory_area.h"
+#include "core/memory_area.h"
+#include "core/random.h"
+#include "core/system_values.h"
 #include "sound/crowd_director.h"
 #include "sound/crowd_view.h"
 #include "sound/sound.h"

@@ -11,8 +11,9 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/system_values.h"
+#include "core/memory_area.h"
 #include "sound/crowd_view.h"
 #include "sound/sound_banks.h"
 #include "sound/sound_commands.h"

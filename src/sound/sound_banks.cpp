@@ -20,7 +20,7 @@
 
 #include "platform/audio.h"
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "sound/sound_output.h"
 
 SoundBankState g_sound_banks;

@@ -14,7 +14,7 @@
 #include "filesys/middleware/server_manager.h"
 #include "filesys/middleware/thread_manager.h"
 #include "platform/audio.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "sound/sound.h"
 #include "sound/sound_banks.h"
 #include "sound/sound_driver.h"

@@ -15,7 +15,7 @@
 #include "filesys/middleware/archive_file.h"
 #include "filesys/middleware/file_device.h"
 #include "platform/audio_stream.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "sound/sound.h"
 #include "sound/sound_commands.h"
 #include "sound/sound_output.h"

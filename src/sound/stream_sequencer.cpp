@@ -20,7 +20,7 @@
 #include <cstring>
 
 #include "platform/audio_stream.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "sound/sound.h"
 #include "sound/sound_commands.h"
 #include "sound/sound_output.h"

@@ -1,6 +1,19 @@
 #include "ui2d/debug_print.h"
 
-void* return_null(const char*, ...) { return nullptr; }
+#include <cstdarg>
+#include <cstdio>
+
+// The texts it receives report failures (a texture format the device cannot
+// take, no free work cell), so they go to stderr rather than nowhere.
+void* return_null(const char* text, ...) {
+  if (text) {
+    std::va_list args;
+    va_start(args, text);
+    std::vfprintf(stderr, text, args);
+    va_end(args);
+  }
+  return nullptr;
+}
 int return_false() { return 0; }
 void debug_print_noop() {}
 std::int32_t return_8() { return 8; }

@@ -1,8 +1,9 @@
-// The 2D layer's debug-print stubs: they print nothing.
+// The 2D layer's debug-print stubs. return_null logs its text to stderr;
+// the others print nothing.
 #pragma once
 
-// Takes a debug text with its arguments and returns null.
-void* return_null(const char* text, ...);
+// Logs a debug text with its arguments (printf format) and returns null.
+[[gnu::format(printf, 1, 2)]] void* return_null(const char* text, ...);
 int return_false();
 void debug_print_noop();
 

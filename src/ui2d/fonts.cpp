@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
-#include "shell/packed_block.h"
+#include "core/memory_area.h"
+#include "core/packed_block.h"
 #include "ui2d/glyph_cache.h"
 #include "ui2d/loaded_file.h"
 #include "ui2d/text_reader.h"

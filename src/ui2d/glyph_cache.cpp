@@ -11,7 +11,7 @@
 
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/texture_registry.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "ui2d/char_attrs.h"
 #include "ui2d/list_links.h"
 #include "ui2d/text_labels.h"

@@ -14,8 +14,8 @@
 #include "graphics/renderer/texture_registry.h"
 #include "platform/byte_order.h"
 #include "platform/d3d8.h"
-#include "shell/memory_area.h"
-#include "shell/packed_block.h"
+#include "core/memory_area.h"
+#include "core/packed_block.h"
 #include "ui2d/device_draw.h"
 #include "ui2d/list_links.h"
 #include "ui2d/loaded_file.h"
@@ -469,4 +469,19 @@ void image_strip_draw(void* p) {
     }
     d->DrawPrimitiveUP(plat::D3DPT_TRIANGLESTRIP, 2, v, sizeof(Vertex2D));
   }
+}
+
+int move_image_catalog(int n, void* new_block) {
+  if (!image_catalog_loaded(n) || !new_block) return 0;
+  void* old = image_catalog_data(n);
+  move_image_catalog_data(n, new_block);
+  heap_free(old);
+  return 1;
+}
+
+int move_image_catalog_to_area(int n, int area) {
+  if (!image_catalog_loaded(n)) return 0;
+  void* block = heap_malloc_in(area, image_catalog_size(n));
+  if (!block) return 0;
+  return move_image_catalog(n, block);
 }

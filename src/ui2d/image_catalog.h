@@ -79,6 +79,10 @@ std::size_t image_catalog_size(int n);
 int image_catalog_count();
 const std::uint8_t* catalog_image_entry(int n, int b, int r);
 int move_image_catalog_data(int n, void* new_block);
+// Moves loaded catalogue n into a new block (given, or allocated in a memory
+// area) and frees the old block; 0 when the catalogue is not loaded.
+int move_image_catalog(int n, void* new_block);
+int move_image_catalog_to_area(int n, int area);
 // Checks and takes a loaded catalogue file into slot n (the load callback's
 // work); false when the file is refused.
 bool image_catalog_loaded_data(int n, std::uint8_t* data, std::size_t size);

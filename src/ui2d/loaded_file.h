@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "filesys/load_queue.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 inline std::uint8_t* loaded_file_data(const LoadCompletionRecord* record, std::uint32_t* size) {
   *size = record->words[kCompletionSizeWord];

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "shell/console/game_objects.h"
-#include "shell/memory_area.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/fade.h"
 #include "graphics/device/screen_state.h"
 #include "ui2d/layouts.h"
 #include "ui2d/screen_cover.h"

@@ -1,6 +1,9 @@
 #include "ui2d/match_services.h"
 
-#include "shell/system_values.h"
+#include "core/fade.h"
+#include "core/game_time.h"
+#include "core/random.h"
+#include "core/system_values.h"
 #include "ui2d/image_catalog.h"
 #include "ui2d/loading_screen.h"
 

@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "shell/console/panel_player.h"
-#include "shell/memory_area.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/fade.h"
 #include "ui2d/ui2d.h"
 #include "ui2d/layouts.h"
 #include "ui2d/sprites.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
-#include "shell/packed_block.h"
+#include "core/memory_area.h"
+#include "core/packed_block.h"
 #include "ui2d/list_links.h"
 #include "ui2d/loaded_file.h"
 #include "ui2d/preload.h"

@@ -1,7 +1,7 @@
 #include "ui2d/text_encoding.h"
 
 #include "graphics/device/screen_state.h"
-#include "shell/system_values.h"
+#include "core/system_values.h"
 #include "sound/sound.h"
 #include "sound/sound_output.h"
 #include "ui2d/draw_layers.h"

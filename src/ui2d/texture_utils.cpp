@@ -6,7 +6,7 @@
 
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/texture_registry.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "ui2d/textures_2d.h"
 
 namespace {

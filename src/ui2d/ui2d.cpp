@@ -7,7 +7,7 @@
 #include "modes/game_data.h"
 #include "shell/console/game_objects.h"
 #include "shell/console/pad_events.h"
-#include "shell/system_values.h"
+#include "core/system_values.h"
 #include "shell/task_list.h"
 #include "ui2d/glyph_cache.h"
 #include "ui2d/easy_help.h"

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "graphics/device/screen_state.h"
+#include "platform/math_constants.h"
 #include "shell/console/game_objects.h"
 #include "ui2d/sprites.h"
 #include "ui2d/state_nodes.h"
@@ -80,7 +81,7 @@ void animate_busy(BusyIndicator* b) {
     const float a = curve_value(kAlphaCurves[i].count, kAlphaCurves[i].points, t) * static_cast<float>(b->alpha) / 100.0f;
     set_sprite_alpha(b->sprites[i], static_cast<std::uint8_t>(std::clamp(a, 0.0f, 255.0f)));
     const float turn = curve_value(kTurnCurves[i].count, kTurnCurves[i].points, t);
-    const float rotation[3] = {0.0f, 0.0f, std::fmod(turn + 360.0f, 360.0f) * 0.017453292f - 3.1415927f};
+    const float rotation[3] = {0.0f, 0.0f, std::fmod(turn + 360.0f, 360.0f) * kDegreesToRadians - kPi};
     set_sprite_rotation(b->sprites[i], rotation);
   }
   if (b->flags & 2) {

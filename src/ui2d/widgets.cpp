@@ -3,7 +3,7 @@
 #include "match/ai/team_positions.h"
 #include "modes/team_database.h"
 #include "shell/console/game_objects.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "ui2d/message_windows.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"

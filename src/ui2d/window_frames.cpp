@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "platform/math_constants.h"
 #include "shell/console/game_objects.h"
 #include "ui2d/sprites.h"
 #include "ui2d/textures_2d.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 // Part kinds 1..14: corner w, h; left, top, right, bottom texels; slices.
 struct PartKind {

@@ -29,15 +29,17 @@ printf 'installdir=%s/\nlang_e=1\n' "$install" > "$XDG_CONFIG_HOME/QUORIX/regist
 
 "$game" > "$work/out" 2>&1 &
 pid=$!
-# The game is up once its worker threads (file server, sound ticks) run; on
-# a busy machine that can take a while, and a close request sent before the
-# window system is up would end the process unhandled.
-for _ in $(seq 1 300); do
-  [ "$(ls "/proc/$pid/task" 2>/dev/null | wc -l)" -ge 5 ] && break
+# The game prints its ready line once the main loop has drawn a frame; a
+# close request sent before that would end the process unhandled. On a busy
+# machine start-up can take a while.
+ready=0
+for _ in $(seq 1 600); do
+  grep -q "^kickvale: main loop running" "$work/out" 2>/dev/null && { ready=1; break; }
+  kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-sleep 2
 kill -0 "$pid" 2>/dev/null || fail "the game ended on its own"
+[ "$ready" -eq 1 ] || { kill -KILL "$pid"; fail "no ready line within 60 s"; }
 kill -TERM "$pid"
 for _ in $(seq 1 50); do
   kill -0 "$pid" 2>/dev/null || break

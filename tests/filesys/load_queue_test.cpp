@@ -10,8 +10,8 @@
 #include "filesys/middleware/thread_manager.h"
 #include "support/filesys_env.h"
 #include "platform/system.h"
-#include "shell/memory_area.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/system_values.h"
 #include "writers/afs_writer.h"
 #include "writers/packed_block_writer.h"
 

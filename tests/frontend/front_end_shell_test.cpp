@@ -23,7 +23,7 @@
 #include "ui2d/text_labels.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/image_catalog.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 namespace {
 

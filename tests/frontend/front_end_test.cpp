@@ -15,7 +15,7 @@
 #include "shell/console/pad_events.h"
 #include "shell/console/pad_library.h"
 #include "shell/game_main.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "ui2d/ui2d.h"
 
 namespace {

@@ -14,9 +14,10 @@
 #include "modes/squads.h"
 #include "modes/team_database.h"
 #include "platform/system.h"
-#include "shell/memory_area.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/system_values.h"
 #include "support/filesys_env.h"
+#include "support/test_install.h"
 #include "writers/demo_data.h"
 
 namespace kvtest {
@@ -32,7 +33,7 @@ class BootedGame : public ::testing::Test {
     reset_boot_data();
     plat::registry_write("lang_e", "1");
     set_system_value(kSystemTextLanguage, 0);
-    ASSERT_TRUE(writers::write_demo_data(env.folder(), nullptr));
+    ASSERT_TRUE(kvtest::copy_demo_data(env.folder()));
     env.start(false);
     init_load_queue(kArchiveFileSource);
     init_data_archives();

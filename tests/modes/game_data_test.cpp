@@ -7,7 +7,7 @@
 
 #include "modes/team_database.h"
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 namespace {
 

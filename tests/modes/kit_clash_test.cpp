@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "modes/team_kit_textures.h"
 #include "modes/team_records.h"
 #include "platform/byte_order.h"

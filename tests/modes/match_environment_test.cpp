@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "modes/match_fixture.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "modes/team_kit_textures.h"
 #include "ui2d/texture_utils.h"
 #include "writers/demo_manifest.h"

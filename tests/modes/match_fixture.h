@@ -10,7 +10,7 @@
 #include "modes/match_environment.h"
 #include "modes/match_sequence.h"
 #include "modes/match_start.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "modes/team_kit_textures.h"
 #include "modes/team_records.h"
 #include "shell/game_main.h"

@@ -21,11 +21,11 @@
 #include "modes/squads.h"
 #include "platform/byte_order.h"
 #include "modes/match_kits.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "modes/team_records.h"
 #include "modes/team_tactics.h"
 #include "shell/game_main.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "support/shell_run.h"
 
 namespace {

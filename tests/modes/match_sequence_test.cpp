@@ -10,11 +10,14 @@
 #include "match/core/sim_rate.h"
 #include "modes/match_environment.h"
 #include "modes/match_start.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "modes/team_records.h"
 #include "shell/console/pad_library.h"
 #include "shell/game_main.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
+#include "core/game_time.h"
+#include "core/random.h"
+#include "core/system_values.h"
 
 namespace {
 

@@ -25,8 +25,11 @@
 #include "modes/team_strength.h"
 #include "modes/team_tactics.h"
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/fade.h"
+#include "core/game_time.h"
+#include "core/random.h"
+#include "core/system_values.h"
 
 namespace {
 

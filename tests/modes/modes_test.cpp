@@ -8,10 +8,13 @@
 #include "match/core/match_frame.h"
 #include "match/harness/match_harness.h"
 #include "modes/match_modes.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "shell/game_main.h"
-#include "shell/memory_area.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/fade.h"
+#include "core/game_time.h"
+#include "core/random.h"
+#include "core/system_values.h"
 #include "ui2d/ui2d.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/byte_order.h"
 #include "presentation/replay_playback.h"
 #include "shell/game_main.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "support/filesys_env.h"
 #include "writers/afs_writer.h"
 #include "writers/packed_block_writer.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "match/core/match_rules.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ class SideRecords : public ::testing::Test {
  protected:
   void SetUp() override {
     init_memory_areas();
-    reset_team_data();
+    g_team_data = TeamData{};
     reset_team_database();
     reset_match_teams();
     ASSERT_EQ(init_team_record(record_, 70), 1);

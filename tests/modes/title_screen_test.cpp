@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "shell/console/game_objects.h"
-#include "shell/memory_area.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/system_values.h"
 #include "support/shell_run.h"
 #include "ui2d/loading_screen.h"
 #include "ui2d/ui2d.h"

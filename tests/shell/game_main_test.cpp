@@ -4,7 +4,8 @@
 #include "shell/console/pad_library.h"
 #include "shell/game_main.h"
 #include "shell/shell.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
+#include "core/system_values.h"
 #include "shell/task_list.h"
 
 namespace {

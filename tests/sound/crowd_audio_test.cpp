@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/audio.h"
-#include "shell/memory_area.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/random.h"
 #include "sound/crowd_director.h"
 #include "sound/crowd_view.h"
 #include "sound/match_sound.h"

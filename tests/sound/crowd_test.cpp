@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "filesys/load_queue.h"
-#include "shell/system_values.h"
+#include "core/random.h"
 #include "sound/crowd_chants.h"
 #include "sound/crowd_director.h"
 #include "sound/crowd_mood.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "sound/sound.h"
 #include "sound/sound_banks.h"
 #include "sound/sound_driver.h"

@@ -5,7 +5,7 @@
 
 #include "platform/audio.h"
 #include "platform/audio_stream.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "sound/sound.h"
 #include "sound/sound_banks.h"
 #include "sound/sound_commands.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/audio.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "sound/sound.h"
 #include "sound/stream_channels.h"
 #include "sound/stream_sequencer.h"

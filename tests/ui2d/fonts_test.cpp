@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "ui2d/fonts.h"
 #include "ui2d/glyph_cache.h"
 #include "ui2d_fixture.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "graphics/data/prim_draw.h"
-#include "shell/memory_area.h"
-#include "shell/packed_block.h"
+#include "core/memory_area.h"
+#include "core/packed_block.h"
 #include "ui2d/layouts.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_labels.h"

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
 #include "ui2d_fixture.h"

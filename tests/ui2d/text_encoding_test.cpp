@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "filesys/middleware/thread_manager.h"
-#include "shell/system_values.h"
+#include "core/system_values.h"
 #include "sound/sound_commands.h"
 #include "sound/sound_output.h"
 #include "ui2d/debug_print.h"

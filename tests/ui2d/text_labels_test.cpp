@@ -5,7 +5,6 @@
 #include <cfloat>
 #include <vector>
 
-#include "shell/system_values.h"
 #include "ui2d/glyph_cache.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/textures_2d.h"

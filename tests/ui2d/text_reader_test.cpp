@@ -12,7 +12,7 @@
 #include "ui2d/text_reader.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
-#include "shell/system_values.h"
+#include "core/system_values.h"
 #include "ui2d_fixture.h"
 
 namespace {

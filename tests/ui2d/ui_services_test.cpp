@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "shell/console/game_objects.h"
-#include "shell/memory_area.h"
-#include "shell/packed_block.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/packed_block.h"
+#include "core/fade.h"
 #include "ui2d/screen_cover.h"
 #include "ui2d/sprites.h"
 #include "ui2d/state_nodes.h"

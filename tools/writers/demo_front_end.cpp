@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/math_constants.h"
 #include "writers/layout_writer.h"
 #include "writers/packed_block_writer.h"
 #include "writers/texture_pack_writer.h"
@@ -78,7 +79,7 @@ std::vector<LayoutPart> pitch_backdrop() {
     parts.push_back(fill(-256.0f + 64.0f * static_cast<float>(i), -224, 64, 448, i % 2 ? kPitchA : kPitchB));
   parts.push_back(fill(-1, -224, 2, 448, kLine));
   for (int i = 0; i < 24; ++i) {
-    const float a = static_cast<float>(i) * 6.2831853f / 24.0f;
+    const float a = static_cast<float>(i) * kTwoPi / 24.0f;
     const float x = 70.0f * std::cos(a), y = 70.0f * std::sin(a);
     parts.push_back(fill(x - 4, y - 1, 8, 2, kLine));
   }

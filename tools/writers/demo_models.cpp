@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math_constants.h"
+
 namespace writers {
 
 MeshDataSpec make_skinned_figure(const FigureOptions& o) {
@@ -28,7 +30,7 @@ MeshDataSpec make_skinned_figure(const FigureOptions& o) {
     int lower = std::min(static_cast<int>(along), nodes - 2);
     float f = along - static_cast<float>(lower);
     for (int s = 0; s <= o.segments; ++s) {
-      float a = 6.2831853f * static_cast<float>(s) / static_cast<float>(o.segments);
+      float a = kTwoPi * static_cast<float>(s) / static_cast<float>(o.segments);
       MeshVertex v;
       v.position[0] = o.radius * std::cos(a);
       v.position[1] = -o.height * t;

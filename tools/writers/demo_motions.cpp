@@ -8,6 +8,7 @@
 #include "match/motion/motion_table.h"
 #include "match/motion/motion_variants.h"
 #include "platform/byte_order.h"
+#include "platform/math_constants.h"
 #include "writers/clip_writer.h"
 #include "writers/humanoid_writer.h"
 #include "writers/packed_block_writer.h"
@@ -16,7 +17,6 @@ namespace writers {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kFramesPerSecond = 60.0f;
 constexpr int kMaxKeys = 13;
 constexpr int kSceneSetMotions = 48;

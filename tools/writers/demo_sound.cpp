@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "platform/math_constants.h"
 #include "sound/crowd_chants.h"
 #include "sound/sound_banks.h"
 #include "sound/sound_ids.h"
@@ -15,7 +16,6 @@ namespace writers {
 namespace {
 
 constexpr int kRate = 22050;
-constexpr double kPi = 3.14159265358979323846;
 
 // A small deterministic noise source.
 class Noise {
@@ -40,7 +40,7 @@ class Noise {
 struct LowPass {
   double a;
   double y = 0.0;
-  explicit LowPass(double cutoff) : a(1.0 - std::exp(-2.0 * kPi * cutoff / kRate)) {}
+  explicit LowPass(double cutoff) : a(1.0 - std::exp(-2.0 * kPiDouble * cutoff / kRate)) {}
   double operator()(double x) { return y += a * (x - y); }
 };
 
@@ -63,7 +63,7 @@ std::vector<double> tone_burst(double seconds, std::initializer_list<double> fre
   for (std::size_t i = 0; i < v.size(); ++i) {
     double t = static_cast<double>(i) / kRate;
     double s = 0.0;
-    for (double f : freqs) s += std::sin(2 * kPi * f * t);
+    for (double f : freqs) s += std::sin(2 * kPiDouble * f * t);
     v[i] = s * decay(t, time) * std::min(1.0, t * 2000.0);
   }
   return v;
@@ -75,7 +75,7 @@ std::vector<double> sweep(double seconds, double from, double to) {
   for (std::size_t i = 0; i < v.size(); ++i) {
     double t = static_cast<double>(i) / kRate;
     double f = from + (to - from) * t / seconds;
-    phase += 2 * kPi * f / kRate;
+    phase += 2 * kPiDouble * f / kRate;
     v[i] = std::sin(phase) * decay(t, seconds / 2) * std::min(1.0, t * 1000.0);
   }
   return v;
@@ -99,9 +99,9 @@ std::vector<double> whistle(double seconds, Noise& noise) {
   LowPass breath(3000.0);
   for (std::size_t i = 0; i < v.size(); ++i) {
     double t = static_cast<double>(i) / kRate;
-    double trill = std::sin(2 * kPi * 28.0 * t);
+    double trill = std::sin(2 * kPiDouble * 28.0 * t);
     double f = 2900.0 + 180.0 * trill;
-    phase += 2 * kPi * f / kRate;
+    phase += 2 * kPiDouble * f / kRate;
     double am = 0.75 + 0.25 * trill;
     double env = std::min(1.0, t * 60.0) * std::min(1.0, (seconds - t) * 25.0);
     v[i] = env * (am * (std::sin(phase) + 0.25 * std::sin(2 * phase)) + 0.08 * breath(noise.next()));
@@ -115,7 +115,7 @@ std::vector<double> kick(Noise& noise) {
   LowPass lp(1800.0);
   for (std::size_t i = 0; i < v.size(); ++i) {
     double t = static_cast<double>(i) / kRate;
-    phase += 2 * kPi * (60.0 + 140.0 * decay(t, 0.02)) / kRate;
+    phase += 2 * kPiDouble * (60.0 + 140.0 * decay(t, 0.02)) / kRate;
     v[i] = std::sin(phase) * decay(t, 0.05) + 0.6 * lp(noise.next()) * decay(t, 0.008);
   }
   return v;
@@ -137,8 +137,8 @@ std::vector<double> crowd(double seconds, Noise& noise, double cutoff, double sw
     double t = static_cast<double>(i) / kRate;
     double band = lp2(lp1(noise.next()));
     double x = band - hp(band);
-    double mod = 0.7 + 0.2 * std::sin(2 * kPi * (0.37 + m1) * t) + 0.1 * std::sin(2 * kPi * (1.3 + m2) * t);
-    double env = swell > 0 ? std::sin(kPi * std::min(1.0, t / seconds)) * swell + (1.0 - swell) : 1.0;
+    double mod = 0.7 + 0.2 * std::sin(2 * kPiDouble * (0.37 + m1) * t) + 0.1 * std::sin(2 * kPiDouble * (1.3 + m2) * t);
+    double env = swell > 0 ? std::sin(kPiDouble * std::min(1.0, t / seconds)) * swell + (1.0 - swell) : 1.0;
     v[i] = x * mod * env;
   }
   if (loop) {  // cross-fade the end into the start so the loop has no click
@@ -172,10 +172,10 @@ std::vector<double> boo(double seconds, Noise& noise) {
     double t = static_cast<double>(i) / kRate;
     double s = 0.0;
     for (int k = 0; k < 6; ++k) {
-      phases[k] += 2 * kPi * (130.0 + 17.0 * k + 6.0 * std::sin(t * (1.1 + k))) / kRate;
+      phases[k] += 2 * kPiDouble * (130.0 + 17.0 * k + 6.0 * std::sin(t * (1.1 + k))) / kRate;
       s += std::sin(phases[k]);
     }
-    v[i] = (s / 6 + 0.4 * lp(noise.next())) * std::sin(kPi * t / seconds);
+    v[i] = (s / 6 + 0.4 * lp(noise.next())) * std::sin(kPiDouble * t / seconds);
   }
   return v;
 }
@@ -188,7 +188,7 @@ std::vector<double> voice(double seconds, Noise& noise) {
     double t = static_cast<double>(i) / kRate;
     phase += (180.0 + 40.0 * std::sin(t * 7.0)) / kRate;
     double saw = 2.0 * std::fmod(phase, 1.0) - 1.0 + 0.05 * noise.next();
-    v[i] = (f1(saw) + 0.5 * f2(saw)) * std::sin(kPi * t / seconds);
+    v[i] = (f1(saw) + 0.5 * f2(saw)) * std::sin(kPiDouble * t / seconds);
   }
   return v;
 }
@@ -579,7 +579,7 @@ std::vector<std::int16_t> compose_music(std::uint32_t seed, double seconds) {
     double lead = (std::fmod(t * lf, 1.0) < 0.5 ? 1.0 : -1.0) * decay(std::fmod(in_beat, beat / 2), 0.12);
     // Drums: kick on every beat, hat on the off-beat.
     double kick_t = in_beat;
-    double kick_v = std::sin(2 * kPi * (55.0 + 90.0 * decay(kick_t, 0.03)) * kick_t) * decay(kick_t, 0.12);
+    double kick_v = std::sin(2 * kPiDouble * (55.0 + 90.0 * decay(kick_t, 0.03)) * kick_t) * decay(kick_t, 0.12);
     double hat_t = std::fmod(t + beat / 2, beat);
     double hat = noise.next() * decay(hat_t, 0.02) * 0.5;
     double mid = 0.35 * bass + 0.25 * pad + 0.45 * kick_v;

@@ -6,6 +6,7 @@
 
 #include "graphics/movie/movie_file_stream.h"
 #include "platform/byte_order.h"
+#include "platform/math_constants.h"
 #include "platform/movie_encoder.h"
 
 namespace writers {
@@ -13,7 +14,6 @@ namespace writers {
 namespace {
 
 constexpr int kSampleRate = 44100;
-constexpr float kTwoPi = 6.2831853f;
 
 void put(std::uint8_t* bgra, int pitch, int x, int y, std::uint32_t rgb) {
   std::uint8_t* p = bgra + y * pitch + x * 4;

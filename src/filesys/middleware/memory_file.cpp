@@ -11,7 +11,7 @@
 
 #include "filesys/middleware/device_handle.h"
 #include "filesys/middleware/server_manager.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 MfCiState g_mfci;
 

@@ -12,7 +12,7 @@
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/texture_registry.h"
 #include "platform/byte_order.h"
-#include "shell/packed_block.h"
+#include "core/packed_block.h"
 
 CharacterCacheState g_char_caches;
 

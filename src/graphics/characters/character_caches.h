@@ -11,7 +11,7 @@
 
 #include "filesys/load_queue.h"
 #include "graphics/renderer/model_data.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 struct CharacterModel;
 struct ImageBuffer;

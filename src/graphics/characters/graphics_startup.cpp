@@ -10,7 +10,7 @@
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/texture_registry.h"
 #include "platform/byte_order.h"
-#include "shell/packed_block.h"
+#include "core/packed_block.h"
 
 GraphicsStartupState g_graphics_startup;
 

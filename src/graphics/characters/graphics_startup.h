@@ -11,7 +11,7 @@
 #include "graphics/data/anim_data.h"
 #include "graphics/characters/work_cells.h"
 #include "graphics/renderer/model_data.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 struct ImageBuffer;
 

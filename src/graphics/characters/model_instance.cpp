@@ -15,7 +15,7 @@
 #include "graphics/renderer/model_renderer.h"
 #include "graphics/renderer/render_camera.h"
 #include "platform/byte_order.h"
-#include "shell/system_values.h"
+#include "core/game_time.h"
 
 using plat::D3DXMATRIX;
 using plat::D3DX_PI;

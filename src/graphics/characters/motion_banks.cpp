@@ -6,7 +6,7 @@
 #include "graphics/data/anim_data.h"
 #include "match/motion/motion_table.h"
 #include "platform/byte_order.h"
-#include "shell/packed_block.h"
+#include "core/packed_block.h"
 
 MotionBankState g_motion_banks;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "filesys/load_queue.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 inline constexpr int kMotionBankSlots = 9;
 inline constexpr int kMotionBankStaging = 6;

@@ -7,7 +7,7 @@
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/kit_textures.h"
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 std::uint32_t squad_bits(const std::uint8_t* record, std::size_t at, int first, int last) {
   const std::uint32_t w = plat::load_u32_le(record + at);

@@ -12,7 +12,8 @@
 #include "graphics/data/mesh.h"
 #include "graphics/renderer/texture_registry.h"
 #include "platform/byte_order.h"
-#include "shell/packed_block.h"
+#include "core/packed_block.h"
+#include "platform/math_constants.h"
 
 PlayerTextureState g_player_textures;
 
@@ -179,13 +180,13 @@ void draw_name_text(int levels, ImageBuffer* target, const char* text, ImageBuff
         const float angle = static_cast<float>(curvature) * c * 0.5f / (height + static_cast<float>(t.w) / 2.0f) * bend;
         float px = c, py = 0.0f;
         if (c != 0.0f && angle != 0.0f) {
-          const float a = angle * 0.25f * 3.14159265f / 180.0f;
+          const float a = angle * 0.25f * kPi / 180.0f;
           px = c * std::cos(a);
           py = c * std::sin(a);
           if (curvature && std::fabs(px) > 10.0f) py += 1.0f;
         }
         const float gx0 = static_cast<float>(t.w - r.w) / 2.0f + px, gy0 = py;
-        const float rad = angle * 3.14159265f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+        const float rad = angle * kPi / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
         for (int y = 0; y < r.h; ++y)
           for (int x = 0; x < r.w; ++x) {
             const int v = s.get(r.x + x, r.y + y);

@@ -13,11 +13,11 @@
 #include "match/situations/scene_props.h"
 #include "modes/stadium_variants.h"
 #include "modes/team_records.h"
+#include "platform/math_constants.h"
 #include "presentation/match_display.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 // The prop's side: data byte 0 less one, or the scene's side byte.
 int prop_side(const std::uint8_t* data) {

@@ -7,7 +7,7 @@
 #include "graphics/data/mesh.h"
 #include "match/motion/motion_table.h"
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 ShapeAnimState g_shape_anims;
 void reset_shape_anims() { g_shape_anims = ShapeAnimState{}; }

@@ -8,8 +8,8 @@
 #include "graphics/data/mesh_math.h"
 #include "graphics/data/skeletal_anim.h"
 #include "platform/byte_order.h"
-#include "presentation/presentation.h"
-#include "shell/memory_area.h"
+#include "graphics/data/view_params.h"
+#include "core/memory_area.h"
 #include "ui2d/debug_print.h"
 
 using plat::D3DXMATRIX;
@@ -162,7 +162,7 @@ void node_set_local_from_default(BoneNode* nodes, const D3DXMATRIX* defaults, in
     D3DXMATRIX relative = n->matrix;
     if (n->parent) {
       D3DXMATRIX inverse;
-      matrix_rigid_inverse(&n->parent->matrix, &inverse);
+      matrix_invert_rigid(&n->parent->matrix, &inverse);
       plat::D3DXMatrixMultiply(&relative, &n->matrix, &inverse);
     }
     plat::D3DXQuaternionRotationMatrix(&n->local_rotation, &relative);

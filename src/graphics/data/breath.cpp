@@ -8,8 +8,9 @@
 #include "match/core/environment.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
-#include "shell/memory_area.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/random.h"
+#include "platform/math_constants.h"
 
 using namespace plat;
 
@@ -30,7 +31,6 @@ constexpr float kPuffDelay = 5.0f;
 constexpr float kMaxAge = 160.0f;
 constexpr float kReleaseAge = 20.0f;
 constexpr float kInitialReleaseAge = 100.0f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr int kMotionByte = 13;
 
 void transform(const float v[4], const D3DXMATRIX& m, float out[4]) {

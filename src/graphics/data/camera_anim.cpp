@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/system_values.h"
+#include "core/game_time.h"
 
 using plat::D3DXMATRIX;
 using plat::D3DXQUATERNION;

@@ -8,7 +8,7 @@
 #include "graphics/renderer/texture_registry.h"
 #include "platform/byte_order.h"
 #include "platform/d3dx8_texture.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 namespace f = image_field;
 

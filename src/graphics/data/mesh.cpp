@@ -9,7 +9,7 @@
 #include "graphics/renderer/model_device_data.h"
 #include "graphics/renderer/model_renderer.h"
 #include "platform/byte_order.h"
-#include "presentation/presentation.h"
+#include "graphics/data/view_params.h"
 
 using namespace plat;
 
@@ -290,7 +290,7 @@ int mesh_instance_build(const MeshData& block, RuntimeMesh* mesh) {
   mesh->node_matrices.resize(n ? n : 1);
   for (std::size_t i = 0; i < mesh->node_matrices.size(); ++i) {
     if (n == 0) D3DXMatrixIdentity(&mesh->node_matrices[i]);
-    else matrix_rigid_inverse(&s->bind_matrices[i], &mesh->node_matrices[i]);
+    else matrix_invert_rigid(&s->bind_matrices[i], &mesh->node_matrices[i]);
   }
   std::uint16_t slots = model_texture_count(block), channels = model_count_r(block), parts = model_count_q(block);
   mesh->slot_count = slots;

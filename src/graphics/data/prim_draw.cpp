@@ -12,6 +12,7 @@
 #include "graphics/renderer/render_camera.h"
 #include "graphics/renderer/texture_registry.h"
 #include "platform/d3dx8.h"
+#include "platform/math_constants.h"
 
 using namespace plat;
 
@@ -24,7 +25,6 @@ constexpr std::uint32_t kPrimFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 constexpr float kSpace1Scale = 20.0f;
 constexpr float kSpace2Scale = 0.2f;
 constexpr float kInverseTwoPi = 0.15915494f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr std::int32_t kConsoleLimit = 65536;
 
 // The device vertex of 3D primitives: the caller vertex with a Direct3D

@@ -5,8 +5,8 @@
 #include "graphics/data/mesh_math.h"
 #include "match/motion/motion_table.h"
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/game_time.h"
 
 using plat::D3DXMATRIX;
 using plat::D3DXQUATERNION;

@@ -10,6 +10,7 @@
 #include "match/core/match_state.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
+#include "platform/math_constants.h"
 
 using plat::D3DXMATRIX;
 using plat::D3DXQUATERNION;
@@ -21,7 +22,6 @@ FootAdjustFlags g_foot_adjust;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kRenderToGame = 5.0f;
 constexpr float kGameToRender = 0.2f;
 constexpr float kPointScale = 160.0f;  // game-unit offsets on a bone, in model units

@@ -6,6 +6,7 @@
 #include "graphics/data/camera_anim.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/depth_bands.h"
+#include "platform/math_constants.h"
 
 using plat::D3DXMATRIX;
 using plat::D3DXVECTOR3;
@@ -16,8 +17,6 @@ ViewSnapshots g_view_snapshots;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 2.0f * kPi;
 constexpr float kPitchLimit = 1.4835299f;  // 85 degrees
 constexpr float kRenderScale = 0.2f;       // game units to render units
 constexpr float kGameScale = 5.0f;         // render units to game units

@@ -13,7 +13,7 @@
 #include "graphics/renderer/render_camera.h"
 #include "graphics/renderer/vertex_shader_gen.h"
 #include "graphics/renderer/view_culling.h"
-#include "presentation/presentation.h"
+#include "graphics/data/view_params.h"
 
 using namespace plat;
 
@@ -300,7 +300,7 @@ void reset_pass_state(int pass) {
 int pack_light_registers(const D3DXMATRIX& world, float out[][4]) {
   const ModelRendererState& g = g_model_renderer;
   D3DXMATRIX inv;
-  matrix_rigid_inverse(&world, &inv);
+  matrix_invert_rigid(&world, &inv);
   int n = 0;
   auto put = [&](const float* v, float w) {
     out[n][0] = v[0];

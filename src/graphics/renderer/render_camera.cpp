@@ -4,7 +4,7 @@
 
 #include "graphics/device/graphics_device.h"
 #include "graphics/device/screen_state.h"
-#include "presentation/presentation.h"
+#include "graphics/data/view_params.h"
 
 using namespace plat;
 
@@ -85,7 +85,7 @@ void recompute() {
   r.screen.m[3][3] = 1.0f;
   D3DXMATRIX unscaled;
   static_cast<D3DMATRIX&>(unscaled) = s.view_matrix;
-  matrix_rigid_inverse(&unscaled, &r.inverse_view);
+  matrix_invert_rigid(&unscaled, &r.inverse_view);
   D3DXMatrixMultiply(&r.view_culling_projection, &unscaled, &r.culling_projection);
 }
 

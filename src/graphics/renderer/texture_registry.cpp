@@ -7,7 +7,7 @@
 #include "graphics/data/image_buffer.h"
 #include "graphics/device/graphics_device.h"
 #include "graphics/renderer/device_textures.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "ui2d/debug_print.h"
 
 namespace {

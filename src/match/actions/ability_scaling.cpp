@@ -7,7 +7,7 @@
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 // The 6-bit height field: bits 14..19 of packed word 9.

@@ -23,7 +23,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/pad_commands.h"
 #include "match/motion/sectors_and_lanes.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 DrillControlHooks g_drill_control_hooks;
 

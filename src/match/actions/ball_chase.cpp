@@ -17,7 +17,7 @@
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "match/core/pitch.h"
 #include "match/core/restarts.h"
 #include "match/core/sim_rate.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 

@@ -48,7 +48,7 @@
 #include "match/motion/head_look.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 

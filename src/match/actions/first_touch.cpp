@@ -8,7 +8,7 @@
 #include "match/core/restarts.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 constexpr std::int32_t kLowestLift = -48;

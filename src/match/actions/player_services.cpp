@@ -14,7 +14,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 
@@ -242,7 +242,7 @@ bool deferred_restart_pending() { return g_foul_watch.deferred.pending != 0; }
 
 bool foul_held_under_advantage() {
   const PlayedAdvantage& a = g_foul_watch.advantage;
-  if (g_match_settings.play_mode == 5 || !a.pending) return false;
+  if (g_match_settings.play_mode == kPlayModeDrills || !a.pending) return false;
   return (a.outcome_kind == 4 || a.outcome_kind == 5) && a.card_level > kCardWarning;
 }
 

@@ -6,7 +6,6 @@ MatchOfficialTraits::MatchOfficialTraits() {
     for (int i = 0; i < kOfficialTraits; ++i) official[i] = i < kTraitHomeBiasSpread ? kNeutralTrait : 0;
 }
 
-void reset_match_officials() { g_match_officials = MatchOfficialTraits{}; }
 
 const std::uint8_t* match_official_traits(int official) {
   if (official < 0 || official >= kMatchOfficials) official = 0;
@@ -18,9 +17,7 @@ std::uint8_t referee_trait(int trait) {
   return g_match_officials.traits[0][trait];
 }
 
-MatchOfficialBodies g_match_official_bodies;
 
-void reset_match_official_bodies() { g_match_official_bodies = MatchOfficialBodies{}; }
 
 namespace {
 int official_or_referee(int official) { return official < 0 || official >= kMatchOfficials ? 0 : official; }

@@ -36,7 +36,6 @@ struct MatchOfficialTraits {
   bool operator==(const MatchOfficialTraits&) const = default;
 };
 extern MatchOfficialTraits& g_match_officials;  // in g_match_state
-void reset_match_officials();
 
 // The trait bytes of an official; an official beyond 3 reads the referee.
 const std::uint8_t* match_official_traits(int official);
@@ -50,8 +49,8 @@ std::uint8_t referee_trait(int trait);
 constexpr int kOfficialBodyBytes = 42;
 constexpr int kOfficialAppearanceWord = 40;
 
-// Lifetime: per match (written by match preparation with the officials);
-// reset_match_official_bodies (tests) clears them.
+// Lifetime: per match, in g_match_state (written by the match preparation
+// with the officials; not reset at kick-off).
 struct MatchOfficialBodies {
   std::uint8_t body[kMatchOfficials][kOfficialBodyBytes] = {};
   std::uint32_t kit_index[kMatchOfficials] = {};
@@ -60,8 +59,7 @@ struct MatchOfficialBodies {
   std::uint8_t identity[kMatchOfficials][20] = {};
   std::uint32_t value[kMatchOfficials] = {};
 };
-extern MatchOfficialBodies g_match_official_bodies;
-void reset_match_official_bodies();
+extern MatchOfficialBodies& g_match_official_bodies;  // in g_match_state
 
 // The placement block and the kit index of an official; an official beyond
 // 3 reads the referee.

@@ -8,13 +8,12 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/fouls.h"
 #include "match/core/offside.h"
+#include "match/core/pitch.h"
 
 
 void reset_team_positions() { g_team_positions = TeamPositions{}; }
 
 namespace {
-constexpr float kBoxX = 9241.0f;
-constexpr float kBoxZ = 5160.0f;
 }  // namespace
 
 void set_pressing_pair_to_point(int side, float x, float z) {
@@ -42,7 +41,7 @@ void set_pressing_pair_to_point(int side, float x, float z) {
 }
 
 int penalty_box_side_of_point(float x, float z) {
-  if (std::fabs(z) >= kBoxZ || std::fabs(x) <= kBoxX) return 0;
+  if (std::fabs(z) >= kBoxHalfWidth || std::fabs(x) <= kBoxLineX) return 0;
   return x > 0.0f ? 1 : -1;
 }
 

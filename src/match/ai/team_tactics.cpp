@@ -7,7 +7,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_scores.h"
 #include "match/core/sim_rate.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "match/core/loose_ball.h"
 
 void reset_team_attack_setup(int) { note_neighbour_call("reset_team_attack_setup"); }

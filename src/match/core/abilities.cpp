@@ -5,7 +5,7 @@
 #include "match/core/pitch_condition.h"
 #include "match/ai/team_tactics.h"
 #include "match/core/match_rules.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 constexpr int kFields = 24;

@@ -15,7 +15,7 @@
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 
 namespace {

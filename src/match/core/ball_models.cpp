@@ -9,7 +9,7 @@
 #include "graphics/renderer/model_data.h"
 #include "graphics/renderer/texture_registry.h"
 #include "match/core/ball.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 BallModels g_ball_models;
 

@@ -25,6 +25,7 @@
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_player.h"
 #include "platform/d3dx8.h"
+#include "platform/math_constants.h"
 
 namespace {
 constexpr float kWindHeight = -64.0f;
@@ -310,7 +311,6 @@ void ball_sim_step_scaled(float factor) {
 }
 
 void spin_ball_model(float* q, std::uint16_t tilt, std::uint16_t heading, std::int32_t amount) {
-  constexpr float kTwoPi = 6.2831855f;
   auto turn_fraction = [](std::uint16_t a) {
     float f = static_cast<float>(a) / 65536.0f;
     if (f > 0.5f) f -= 1.0f;

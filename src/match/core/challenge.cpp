@@ -18,7 +18,7 @@
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_services.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 using namespace contact;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "frontend/controller_config.h"
+#include "match/core/controller_rows.h"
 #include "graphics/characters/character_model.h"
 #include "match/actions/player_services.h"
 #include "match/actions/squared_distance.h"

@@ -5,6 +5,7 @@
 
 #include "match/core/weather.h"
 #include "match/motion/motion_geometry.h"
+#include "platform/math_constants.h"
 
 
 namespace {
@@ -41,7 +42,7 @@ std::uint16_t wind_angle() {
   return atan2_angle16(-b, a);
 }
 
-float wind_angle_radians() { return static_cast<float>(wind_angle()) * 6.2831855f / 65536.0f; }
+float wind_angle_radians() { return static_cast<float>(wind_angle()) * kTwoPi / 65536.0f; }
 
 int direction_sector8(const float* v) {
   const float s = static_cast<float>(std::sin(1.1780972));

@@ -9,7 +9,7 @@
 #include "match/core/player_match_records.h"
 #include "match/core/stat_queries.h"
 #include "match/situations/phase_handlers.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 

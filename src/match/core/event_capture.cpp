@@ -13,14 +13,13 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_ratings.h"
+#include "match/core/pitch.h"
 #include "match/core/player_match_records.h"
 #include "match/core/rule_event.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 
-constexpr float kBoxLineX = 9241.0f;
-constexpr int kBoxHalfWidthZ = 5160;
 
 CaptureState& capture() { return g_match_statistics.capture; }
 
@@ -39,7 +38,7 @@ float side_sign_of(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.
 
 bool in_attacked_box(const MatchPlayer& p, float x, float z) {
   const int iz = static_cast<int>(z);
-  return x * side_sign_of(p) > kBoxLineX && std::abs(iz) < kBoxHalfWidthZ;
+  return x * side_sign_of(p) > kBoxLineX && std::abs(iz) < kBoxHalfWidth;
 }
 
 bool is_shot_category(std::uint8_t c) { return (c >= 3 && c <= 6) || (c >= 18 && c <= 21); }

@@ -5,8 +5,9 @@
 
 #include "match/core/match_ratings.h"
 #include "match/core/match_scores.h"
+#include "match/core/pitch.h"
 #include "match/core/player_match_records.h"
-#include "shell/system_values.h"
+#include "core/random.h"
 
 bool is_pass_event(const MatchEvent& e) { return e.category == 1 || e.category == 2 || e.category == 14 || e.category == 15; }
 
@@ -31,8 +32,8 @@ void process_stats_entry(const MatchEvent& e, const MatchEvent* next, const Matc
   if (is_pass_event(e)) bump(st.pass_counts[team][i][0][c]);
   if (e.category == 2 && next) {
     const bool same_team = (next->team & 1) == team;
-    const bool deep = same_team ? next->x >= 9241.0f : next->x <= -9241.0f;
-    if (deep && std::fabs(next->z) < 6440.0f) bump(st.pass_counts[team][i][1][c]);
+    const bool deep = same_team ? next->x >= kBoxLineX : next->x <= -kBoxLineX;
+    if (deep && std::fabs(next->z) < kNearAreaHalfWidth) bump(st.pass_counts[team][i][1][c]);
   }
   if (is_pass_event(e) && next && next->code <= 1 && !same_player(*next, e)) bump(st.pass_counts[team][i][2][c]);
   if (e.category == 13 && !(prev && prev->category == 13 && same_player(*prev, e))) bump(st.possession_counts[team][i][0][c]);

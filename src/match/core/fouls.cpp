@@ -21,10 +21,11 @@
 #include "match/core/match_setup.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/offside.h"
+#include "match/core/pitch.h"
 #include "match/core/restarts.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_geometry.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 void reset_foul_watch() { g_foul_watch = FoulWatch{}; }
 
@@ -32,8 +33,6 @@ namespace {
 constexpr float kNeutralTraitValue = 49.5f;
 constexpr float kHandballZoneX = 8976.667f;  // two thirds of the way to the goal line
 constexpr int kHandballParts[] = {14, 15, 17, 18};
-constexpr float kBoxX = 9241.0f;
-constexpr float kBoxZ = 5160.0f;
 constexpr float kDeepOwnHalf = 7741.0f;
 constexpr std::uint32_t kHighBallReachSq = 3328u * 3328u;
 constexpr int kOutcomeStop = 1;
@@ -88,7 +87,7 @@ bool touched_since(const CalledFoul& c, std::uint8_t id) { return is_player_id(i
 bool advantage_position_ok(const MatchPlayer& victim) {
   const float g = side_sign(victim.side);
   const MatchFlowValues& r = g_match_flow;
-  if (g * r.restart_x > kBoxX && std::fabs(r.restart_z) < kBoxZ) return false;
+  if (g * r.restart_x > kBoxLineX && std::fabs(r.restart_z) < kBoxHalfWidth) return false;
   if (g * g_ball.m.x < -kDeepOwnHalf) return false;
   return !offside_watch_running();
 }

@@ -7,8 +7,9 @@
 #include "match/core/goal_net.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_random.h"
+#include "match/core/pitch.h"
 #include "match/motion/motion_geometry.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
 #include "sound/match_sound.h"
 #include "sound/sound_commands.h"
 
@@ -22,8 +23,8 @@ constexpr float kPostTopHeight = -676.0f;
 constexpr std::int32_t kBarHeight = -640;
 constexpr std::int32_t kBarHalfWidth = 991;
 constexpr std::int32_t kPostBarSplit = 311;
-constexpr std::int32_t kFlagX = 13465;
-constexpr std::int32_t kFlagZ = 8729;
+constexpr std::int32_t kFlagX = static_cast<std::int32_t>(kGoalLineX);
+constexpr std::int32_t kFlagZ = static_cast<std::int32_t>(kTouchLineZ);
 constexpr std::int32_t kFlagRadiusSq = 1024;
 constexpr float kFlagTopHeight = -384.0f;
 constexpr std::int32_t kStanchionX = 14200;

@@ -8,11 +8,12 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/net_cloth.h"
+#include "match/core/pitch.h"
 #include "match/core/play_recorder.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_geometry.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "presentation/net_model.h"
 
 
@@ -26,7 +27,6 @@ constexpr NetKindConstants kNetKinds[5] = {
 };
 constexpr int kPlayerPushKind = 4;
 constexpr std::uint8_t kFaceBack = 1, kFaceRoof = 2, kFaceLeft = 4, kFaceRight = 8;
-constexpr float kGoalLine = 13465.0f;
 constexpr float kInsideFromX = 13437.0f;
 constexpr float kMouthZ = 939.0f;
 constexpr float kMouthHeight = -624.0f;
@@ -242,7 +242,7 @@ void update_goal_side() {
   }
   const float dx = b.pos[0] - b.prev[0];
   if (dx == 0.0f) return;
-  const float t = (kGoalLine - b.prev[0]) / dx;
+  const float t = (kGoalLineX - b.prev[0]) / dx;
   if (!(t >= 0.0f && t <= 1.0f)) return;
   const float y = b.prev[1] + t * (b.pos[1] - b.prev[1]);
   const float z = b.prev[2] + t * (b.pos[2] - b.prev[2]);
@@ -458,7 +458,7 @@ void ball_in_net() {
 
 bool net_replay_allowed() {
   const std::uint32_t run = match_run_kind();
-  if (g_match_settings.play_mode == 5 || run == 4) return true;
+  if (g_match_settings.play_mode == kPlayModeDrills || run == 4) return true;
   return run == 0 && get_game_state(1) == 13;
 }
 

@@ -10,16 +10,17 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_scores.h"
+#include "match/core/pitch.h"
 #include "match/core/player_match_records.h"
 #include "match/core/record_reset.h"
 #include "match/core/rule_event.h"
 #include "match/motion/motion_player.h"
 #include "match/situations/phase_handlers.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
-constexpr float kColumnWidth = 3366.25f;
-constexpr float kRowHeight = 2909.6667f;
+constexpr float kColumnWidth = kStatColumnWidth;
+constexpr float kRowHeight = kStatRowHeight;
 
 int frame_unit() { return std::max<int>(1, g_match_statistics.capture.frame_unit); }
 }  // namespace
@@ -312,7 +313,7 @@ void update_lineup_accounting() {
       fold_player_counters(counters, leaving, c.current_slice);
       contact_frames_ref(p.id) = 0;
       clear_fatigue_pair(p.id);
-      if (g_match_settings.play_mode == 5) {
+      if (g_match_settings.play_mode == kPlayModeDrills) {
         leaving.slot = 255;
         leaving.minute_entered = 255;
         leaving.minute_left = 255;

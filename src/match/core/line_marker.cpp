@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "match/core/pitch.h"
 #include "platform/byte_order.h"
 
 
@@ -23,7 +24,7 @@ void build_line_marker(float x) {
   g_line_marker.x = x;
   for (int b = 0; b < kLineMarkerRows; ++b) {
     std::uint8_t* row = g_line_marker.vertices + b * kLineMarkerRowBytes;
-    const float z = static_cast<float>(b) * 176.34343f - 8729.0f;
+    const float z = static_cast<float>(b) * 176.34343f - kTouchLineZ;
     store_vertex(row, x - 15.0f, z);
     store_vertex(row + 16, x + 15.0f, z);
     // The last 16 bytes of a row are not part of the vertices: kept zero.

@@ -24,7 +24,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_services.h"
 #include "match/setpieces/keeper_contacts.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 
 void reset_loose_ball_state() { g_loose_ball = LooseBallState{}; }

@@ -1,5 +1,6 @@
 #include "match/core/loose_ball_take.h"
 
+#include "match/core/pitch.h"
 #include "match/motion/motion_table.h"
 
 #include <cmath>
@@ -26,7 +27,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_services.h"
 #include "match/setpieces/keeper_contacts.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 using namespace contact;
 
@@ -498,7 +499,7 @@ void touch_ball_on(MatchPlayer* p, std::uint16_t ca, std::uint16_t w, std::uint1
     const int at = S(10) < kPredictionFrames ? S(10) : kPredictionFrames - 1;
     const float qx = b.prediction.x[at] + static_cast<float>(dir_step_x(bd, 1024));
     const float qz = b.prediction.z[at] + static_cast<float>(dir_step_z(bd, 1024));
-    if (gap(p->facing, w) >= 32 && (std::fabs(qx) > 13465.0f || std::fabs(qz) > 8729.0f)) {
+    if (gap(p->facing, w) >= 32 && (std::fabs(qx) > kGoalLineX || std::fabs(qz) > kTouchLineZ)) {
       k = cd;
       if (!engaged) {
         p->busy_frames = static_cast<std::uint8_t>(S(4));

@@ -13,22 +13,20 @@
 #include "match/core/match_random.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/out_of_play.h"
+#include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/setpieces/situation_handlers.h"
 #include "match/situations/phase_handlers.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "presentation/match_display.h"
 
 
 namespace {
-constexpr std::uint32_t kPlayModeDrills = 5;
 constexpr std::int32_t kMaxAddedMinutes = 9;
 // One third into a half, and the attacking zone of the period-end rules.
 constexpr float kThirdLine = 4488.3335f;
 constexpr float kAttackZoneX = 7241.0f;
 constexpr float kAttackZoneZ = 6160.0f;
-constexpr float kBoxX = 9241.0f;
-constexpr float kBoxZ = 5160.0f;
 
 std::int32_t clock_fps() { return g_sim_rate.clock_fps; }
 std::int32_t length_factor() { return g_match_settings.match_length + 1; }
@@ -189,7 +187,7 @@ bool time_up_decision() {
     if (goal_danger_flag(out_team)) return wait_for_moment();
   }
   // 4. A loose ball in a penalty area.
-  if (k == 0 && play.ball_controller == 0 && play.ball_owner == 0 && std::fabs(x) >= kBoxX && std::fabs(z) <= kBoxZ)
+  if (k == 0 && play.ball_controller == 0 && play.ball_owner == 0 && std::fabs(x) >= kBoxLineX && std::fabs(z) <= kBoxHalfWidth)
     return wait_for_moment();
   // 5. Goal kicks end the period; a leading favoured team ends it in its half.
   if (!home || !leading_attack || !one_in_possession || k != 0) {

@@ -30,18 +30,15 @@
 #include "match/motion/match_pad_records.h"
 #include "match/setpieces/situation_handlers.h"
 #include "match/situations/phase_handlers.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "presentation/match_display.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
 #include "sound/match_sound.h"
 #include "sound/sound_commands.h"
 #include "modes/in_match_request.h"
 
 
 namespace {
-constexpr std::uint32_t kPlayModeShootout = 7;
-constexpr std::uint32_t kPlayModeDrills = 5;
-constexpr std::uint32_t kPlayModeReplayRun = 10;
 constexpr std::uint8_t kShootoutPeriod = 4;
 constexpr std::uint8_t kHeadLookChoose = 128;
 constexpr std::uint8_t kHeadLookIdle = 255;
@@ -483,7 +480,7 @@ void set_match_period(std::uint8_t n) {
 }
 
 void init_match_figures() {
-  reset_match_state();
+  reset_simulation_records();
   setup_model_frame();
   for (int i = 0; i < kMatchPlayerSlots; ++i) {
     MatchPlayer& p = g_match_players.slots[i];

@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "match/motion/motion_player.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 void reset_match_players() {
   std::uint8_t motions[kMatchPlayerSlots];

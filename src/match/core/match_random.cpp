@@ -6,8 +6,9 @@
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
-#include "modes/team_data.h"
-#include "shell/system_values.h"
+#include "match/core/team_data.h"
+#include "core/random.h"
+#include "platform/math_constants.h"
 
 
 namespace {
@@ -29,7 +30,7 @@ std::int32_t draw() {
 struct DirectionTable {
   std::int16_t entry[kDirectionEntries];
   DirectionTable() {
-    const double two_pi = 6.283185307179586;
+    const double two_pi = kTwoPiDouble;
     for (int i = 0; i < kDirectionEntries; ++i)
       entry[i] = static_cast<std::int16_t>(std::lround(-4096.0 * std::sin(two_pi * i / kDirectionEntries)));
   }

@@ -13,7 +13,7 @@
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
 #include "match/situations/phase_handlers.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 int registered_line(const SquadPlayer& p) {
   const unsigned pos = (p.ability[0] >> 12) & 0xf;
@@ -344,7 +344,6 @@ void mark_team_codes(int team) {
 namespace {
 constexpr float kShotReferenceX = 12197.8f;
 constexpr float kMaxShotDistance = 10772.0f;
-constexpr float kWideZ = 2909.6667f;
 constexpr float kUnitsPerMetre = 256.0f;
 
 struct BatchEvaluation {
@@ -449,7 +448,7 @@ int assist_type(const BatchEvaluation& b, int s, int run_start, const MatchEvent
   if (!assist) return 0;
   const std::uint8_t c = assist->code;
   if (c == 18 || (c >= 24 && c <= 29) || c == 31 || c == 32) return 0;
-  if (assist->category == 2 && shot.x >= 9241.0f && std::fabs(shot.z) < 6440.0f) return shot.z > assist->z ? 2 : 1;
+  if (assist->category == 2 && shot.x >= kBoxLineX && std::fabs(shot.z) < kNearAreaHalfWidth) return shot.z > assist->z ? 2 : 1;
   if (std::fabs(shot.x - assist->x) * 0.7f >= std::fabs(shot.z - assist->z)) return 3;
   return 4;
 }
@@ -658,8 +657,8 @@ void evaluate_pass(BatchEvaluation& b, const MatchEvent& s, const MatchEvent* q,
     const float z = s.x < 0.0f ? -s.z : s.z;
     const std::uint8_t code = code_of(s);
     std::uint8_t h;
-    if (z < -kWideZ) h = code == 6 ? 24 : 6;
-    else if (z < kWideZ) h = code == 8 ? 26 : 8;
+    if (z < -kStatRowHeight) h = code == 6 ? 24 : 6;
+    else if (z < kStatRowHeight) h = code == 8 ? 26 : 8;
     else h = code == 7 ? 25 : 7;
     b.highlight[team][slot_of(s)] = h;
   }
@@ -668,10 +667,10 @@ void evaluate_pass(BatchEvaluation& b, const MatchEvent& s, const MatchEvent* q,
 // The wide bonus of a tackle or a ball won: 3 more on either wing, with the
 // wing's highlight (16 left, 15 right when the code already is 4 or 3).
 void wide_bonus(const MatchEvent& s, std::uint8_t code, float& amount, int& h) {
-  if (s.z < -kWideZ) {
+  if (s.z < -kStatRowHeight) {
     amount += 3.0f;
     h = std::max(h, code == 4 ? 16 : 4);
-  } else if (s.z > kWideZ) {
+  } else if (s.z > kStatRowHeight) {
     amount += 3.0f;
     h = std::max(h, code == 3 ? 15 : 3);
   }

@@ -17,12 +17,13 @@
 #include "match/core/match_rules.h"
 #include "match/core/match_stats.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/pitch.h"
 #include "match/core/player_match_records.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_services.h"
 #include "match/setpieces/set_piece_points.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 
 namespace {
@@ -121,7 +122,7 @@ bool cautious_play_wanted(const MatchPlayer* p) {
   const int side = p->side & 1;
   const int team = p->team & 1;
   const float g = side == 0 ? 1.0f : -1.0f;
-  const float own_goal_x = -g * 13465.0f;
+  const float own_goal_x = -g * kGoalLineX;
   if (squared_distance(p->x, p->z, own_goal_x, 0.0f) < kOwnGoalAreaSq) return true;
   if (g * g_ball.prediction.x[0] < -kDeepOwnHalf) return true;
   if (p->zone_code == kDefensiveZone) return true;

@@ -9,6 +9,8 @@ ControllerSwitchState& g_switch_state = g_match_state.switch_state;
 RefereeBias& g_referee_bias = g_match_state.referee_bias;
 MatchStatsValues& g_match_stats_values = g_match_state.stats_values;
 MatchOfficialTraits& g_match_officials = g_match_state.officials;
+MatchOfficialBodies& g_match_official_bodies = g_match_state.official_bodies;
+ControllerSlotTable& g_controller_slots = g_match_state.controller_rows;
 TeamPositions& g_team_positions = g_match_state.team_positions;
 KeeperContactState& g_keeper_contact = g_match_state.keeper_contact;
 MatchPads& g_match_pads = g_match_state.pads;
@@ -101,6 +103,11 @@ struct DifferenceVisitor : MatchFieldPath {
 void reset_match_state() {
   ResetVisitor v;
   visit_match_state(v, g_match_state);
+}
+
+void reset_simulation_records() {
+  ResetVisitor v;
+  visit_simulation_records(v, g_match_state);
 }
 
 std::uint64_t match_state_hash(const MatchState& state) {

@@ -54,6 +54,7 @@
 #include "match/ai/match_officials.h"
 #include "match/ai/team_positions.h"
 #include "match/core/controlled_players.h"
+#include "match/core/controller_rows.h"
 #include "match/core/fouls.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_setup.h"
@@ -89,11 +90,22 @@
 #include "match/motion/sectors_and_lanes.h"
 #include "match/setpieces/set_piece_points.h"
 #include "match/situations/phase_handlers.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
-// Lifetime: the records are reset by reset_match_state (match set-up and the
-// tests); each record's own comment says what else resets it during a match.
+// Two lifetimes. The pre-match records (teams, settings, the officials and
+// the controller rows) are written by the front end and the match
+// preparation before a match: hashed and compared with the rest, but the
+// simulation never resets them. The simulation records are reset at the
+// match set-up (reset_simulation_records). reset_match_state resets both
+// (the tests); each record's own comment says what else resets it.
 struct MatchState {
+  // Pre-match records.
+  TeamData teams;
+  MatchSettings settings;
+  MatchOfficialTraits officials;
+  MatchOfficialBodies official_bodies;
+  ControllerSlotTable controller_rows;
+  // Simulation records.
   MatchPlayerArray players;
   MotionPlayerTable motions;
   MatchBall ball;
@@ -106,8 +118,6 @@ struct MatchState {
   BallModelPlacement ball_model_placement;
   MatchRandomStream random;
   MatchEnvironment environment;
-  TeamData teams;
-  MatchSettings settings;
   GoalContactRecord goal_contact;
   MatchScores scores;
   PitchCondition pitch;
@@ -128,7 +138,6 @@ struct MatchState {
   ControllerSwitchState switch_state;
   RefereeBias referee_bias;
   MatchStatsValues stats_values;
-  MatchOfficialTraits officials;
   TeamPositions team_positions;
   KeeperContactState keeper_contact;
   MatchPads pads;
@@ -143,11 +152,20 @@ struct MatchState {
 };
 extern MatchState g_match_state;
 
-// Every record of the match state, once, by name. s is one state (reset,
-// hash) or two states walked side by side (difference). The visitor's
-// record(name, r...) receives the record of each state.
+// Every record of the match state, once, by name, in two groups. s is one
+// state (reset, hash) or two states walked side by side (difference). The
+// visitor's record(name, r...) receives the record of each state.
 template <class V, class... S>
-void visit_match_state(V& v, S&... s) {
+void visit_prematch_records(V& v, S&... s) {
+  v.record("teams", s.teams...);
+  v.record("settings", s.settings...);
+  v.record("officials", s.officials...);
+  v.record("official_bodies", s.official_bodies...);
+  v.record("controller_rows", s.controller_rows...);
+}
+
+template <class V, class... S>
+void visit_simulation_records(V& v, S&... s) {
   v.record("state_record", s.players.state...);
   v.record("players", s.players.slots...);
   v.record("motions", s.motions.players...);
@@ -161,8 +179,6 @@ void visit_match_state(V& v, S&... s) {
   v.record("ball_model_placement", s.ball_model_placement...);
   v.record("random", s.random...);
   v.record("environment", s.environment...);
-  v.record("teams", s.teams...);
-  v.record("settings", s.settings...);
   v.record("goal_contact", s.goal_contact...);
   v.record("scores", s.scores...);
   v.record("pitch", s.pitch...);
@@ -183,7 +199,6 @@ void visit_match_state(V& v, S&... s) {
   v.record("switch_state", s.switch_state...);
   v.record("referee_bias", s.referee_bias...);
   v.record("stats_values", s.stats_values...);
-  v.record("officials", s.officials...);
   v.record("team_positions", s.team_positions...);
   v.record("keeper_contact", s.keeper_contact...);
   v.record("pads", s.pads...);
@@ -197,8 +212,17 @@ void visit_match_state(V& v, S&... s) {
   v.record("ball_views", s.ball_views...);
 }
 
+template <class V, class... S>
+void visit_match_state(V& v, S&... s) {
+  visit_prematch_records(v, s...);
+  visit_simulation_records(v, s...);
+}
+
 // Every record back to its reset state.
 void reset_match_state();
+// The simulation records back to their reset state; the pre-match records
+// keep what the front end wrote (the match set-up).
+void reset_simulation_records();
 // FNV-1a over the little-endian bytes of every field value, in visitor order.
 std::uint64_t match_state_hash(const MatchState& state = g_match_state);
 // Path of the first field whose value differs, "" when the states are equal.
@@ -434,6 +458,11 @@ KV_RECORD_FIELDS(ControllerSwitchState, next_row, taker_row, position_delay, swi
 KV_RECORD_FIELDS(RefereeBias, range, option)
 KV_RECORD_FIELDS(MatchStatsValues, restart_flag, flag, word_a, word_b, option_byte)
 KV_RECORD_FIELDS(MatchOfficialTraits, traits)
+KV_RECORD_FIELDS(MatchOfficialBodies, body, kit_index)
+KV_RECORD_FIELDS(ControllerSlot,
+  mode, controller_index, team_index, disabled, first_player_id, driven_player_id, squad_slot, hold_counter,
+  switch_request, cooldown, next_row, assist, saved_driven)
+KV_RECORD_FIELDS(ControllerSlotTable, rows, side_swap)
 KV_RECORD_FIELDS(MatchConditions, climate_index, weather_mode, month, half_hour, seed, play_mode_byte, blend_weight)
 KV_RECORD_FIELDS(ClimateProfile, seasonal, daily, humidity_amplitude, hemisphere, base_humidity)
 KV_RECORD_FIELDS(WeatherState, conditions, stream, profile, even_hour)

@@ -1,4 +1,5 @@
 #include "match/core/match_statistics.h"
+#include "match/core/pitch.h"
 
 #include <cmath>
 
@@ -44,7 +45,7 @@ int stat_zone_column(float x) {
   const float v = x + kGoalLineX;
   if (v < 0.0f) return 0;
   if (v >= 2.0f * kGoalLineX) return 7;
-  const int c = static_cast<int>(std::floor(v / 3366.25f));
+  const int c = static_cast<int>(std::floor(v / kStatColumnWidth));
   return c > 7 ? 7 : c;
 }
 
@@ -52,7 +53,7 @@ int stat_zone_row(float z) {
   const float v = z + kTouchLineZ;
   if (v < 0.0f) return 0;
   if (v >= 2.0f * kTouchLineZ) return 5;
-  const int r = static_cast<int>(std::floor(v / 2909.6667f));
+  const int r = static_cast<int>(std::floor(v / kStatRowHeight));
   return r > 5 ? 5 : r;
 }
 

@@ -1,10 +1,9 @@
 #include "match/core/mode5_queries.h"
 
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 
 namespace {
-constexpr std::uint32_t kPlayModeDrills = 5;
 // Outside play mode 5 the kind reads as 5, which no query names.
 constexpr std::int32_t kNoDrillKind = 5;
 constexpr std::int32_t kMaxLevel = 7;

@@ -7,6 +7,7 @@
 #include "match/core/ball.h"
 #include "match/core/goal_net.h"
 #include "match/core/match_random.h"
+#include "match/core/pitch.h"
 #include "match/motion/motion_geometry.h"
 #include "presentation/net_model.h"
 
@@ -432,7 +433,7 @@ void set_net_frozen(int flag) { g_net_cloth.frozen = flag ? 1 : 0; }
 
 void player_pushes_net(float x, float y, float z, std::uint16_t angle) {
   if (std::fabs(x) < 13440.0f) return;
-  const float line = x >= 0.0f ? x - 13465.0f : x + 13465.0f;
+  const float line = x >= 0.0f ? x - kGoalLineX : x + kGoalLineX;
   const float fx = 0.001f * static_cast<float>(dir_step_x(angle, 1000));
   const float fz = 0.001f * static_cast<float>(dir_step_z(angle, 1000));
   (void)fz;  // the goal line's offset lies along x only

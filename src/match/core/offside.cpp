@@ -7,6 +7,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/out_of_play.h"
+#include "match/core/pitch.h"
 #include "match/core/pitch_condition.h"
 #include "match/core/mode5_queries.h"
 #include "match/core/fouls.h"
@@ -22,7 +23,6 @@
 void reset_offside_watch() { g_offside_watch = OffsideWatch{}; }
 
 namespace {
-constexpr float kGoalLine = 13465.0f;
 constexpr float kLevelBand = 256.0f;
 constexpr float kClearBand = 768.0f;
 constexpr float kRestartLimitX = 13337.0f;
@@ -77,7 +77,7 @@ bool interferes(const MatchPlayer& p, int side) {
 float offside_line_x(int side) {
   const float g = sign_of_side(side);
   const int first = first_id_of_side((side & 1) ^ 1);
-  float top = -kGoalLine, second = -kGoalLine;
+  float top = -kGoalLineX, second = -kGoalLineX;
   for (int id = first; id < first + 11; ++id) {
     const MatchPlayer& o = g_match_players.slots[id];
     if (!player_is_active(&o)) continue;

@@ -21,7 +21,7 @@
 #include "match/motion/motion_player.h"
 #include "match/setpieces/situation_handlers.h"
 #include "match/situations/phase_handlers.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "presentation/match_display.h"
 #include "presentation/replay_triggers.h"
 

@@ -23,3 +23,17 @@ inline constexpr float kNearTouchZ = kTouchLineZ - 128.0f;
 // height kCrossbarHeight (heights negative upward).
 inline constexpr float kPostZ = 911.0f;
 inline constexpr float kCrossbarHeight = -596.0f;
+
+// The statistics grid: 8 columns along x and 6 rows across z over the whole
+// pitch. The middle third of the pitch's width is |z| < kStatRowHeight.
+inline constexpr float kStatColumnWidth = kGoalLineX / 4.0f;
+inline constexpr float kStatRowHeight = kTouchLineZ / 3.0f;
+static_assert(kStatColumnWidth == 3366.25f && kStatRowHeight == 2909.6667f);
+// The wider band in front of each goal (|z| below it) that pass counts and
+// assists treat as near the penalty area.
+inline constexpr float kNearAreaHalfWidth = 6440.0f;
+// Depth bands measured from the centre line toward a goal (the deep-play
+// queries name them by these values).
+inline constexpr float kDepthBand1X = 3008.0f;
+inline constexpr float kDepthBand2X = 6016.0f;
+inline constexpr float kDepthBand3X = kTouchLineZ;

@@ -11,7 +11,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "presentation/match_display.h"
-#include "shell/system_values.h"
+#include "core/random.h"
 
 
 namespace {

@@ -21,7 +21,8 @@ constexpr std::int32_t kHalfwayBand = 2304;
 constexpr std::int32_t kMidBand = 5745;
 constexpr std::int32_t kWideDepth = 7705;
 constexpr std::int32_t kDeepBand = 8217;
-constexpr std::int32_t kWideZ = 4392;
+// Beyond this |z| a player deep in the attacking half is out wide.
+constexpr std::int32_t kWideChannelZ = 4392;
 constexpr int kPredictionLookAhead = 10;
 
 float side_sign(const MatchPlayer* p) { return p->side == 0 ? 1.0f : -1.0f; }
@@ -106,12 +107,12 @@ bool play_midpoint_opp_half(const MatchPlayer* p) {
   return p->side == 0 ? m > 0.0f : m < 0.0f;
 }
 
-bool play_deep_own_3008(const MatchPlayer* p) { return reference_x(p) < -3008.0f; }
-bool play_deep_own_6016(const MatchPlayer* p) { return reference_x(p) < -6016.0f; }
-bool play_deep_own_8729(const MatchPlayer* p) { return reference_x(p) < -8729.0f; }
-bool play_deep_opp_3008(const MatchPlayer* p) { return reference_x(p) > 3008.0f; }
-bool play_deep_opp_6016(const MatchPlayer* p) { return reference_x(p) > 6016.0f; }
-bool play_deep_opp_8729(const MatchPlayer* p) { return reference_x(p) > 8729.0f; }
+bool play_deep_own_3008(const MatchPlayer* p) { return reference_x(p) < -kDepthBand1X; }
+bool play_deep_own_6016(const MatchPlayer* p) { return reference_x(p) < -kDepthBand2X; }
+bool play_deep_own_8729(const MatchPlayer* p) { return reference_x(p) < -kDepthBand3X; }
+bool play_deep_opp_3008(const MatchPlayer* p) { return reference_x(p) > kDepthBand1X; }
+bool play_deep_opp_6016(const MatchPlayer* p) { return reference_x(p) > kDepthBand2X; }
+bool play_deep_opp_8729(const MatchPlayer* p) { return reference_x(p) > kDepthBand3X; }
 
 std::uint8_t player_zone_code(std::uint8_t id) {
   if (id == kNoPlayer) id = side_outfield_players(1);
@@ -121,7 +122,7 @@ std::uint8_t player_zone_code(std::uint8_t id) {
 std::uint8_t zone_code_of(std::int32_t X, std::int32_t Z, bool midpoint_opp_half) {
   if (X >= kHalfwayBand && midpoint_opp_half) return 0;
   if (X <= kHalfwayBand) return 1;
-  if (Z >= kWideZ && X >= kWideDepth) return 4;
+  if (Z >= kWideChannelZ && X >= kWideDepth) return 4;
   if (X <= kMidBand) return 2;
   if (X <= kDeepBand) return 3;
   return 5;

@@ -15,7 +15,7 @@ namespace {
 constexpr float kLandingDeepX = 5401.0f;
 constexpr float kAwayX = 6732.5f;
 constexpr float kNearAreaX = 7961.0f;
-constexpr float kNearAreaZ = 6440.0f;
+constexpr float kNearAreaZ = kNearAreaHalfWidth;
 constexpr int kWatchTouches = 4;
 
 std::int32_t seconds(std::int32_t n) { return g_sim_rate.clock_fps * n; }

@@ -7,8 +7,8 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/sim_rate.h"
-#include "modes/team_data.h"
-#include "shell/memory_area.h"
+#include "match/core/team_data.h"
+#include "core/memory_area.h"
 
 
 void reset_figure_model_marks() { g_figure_model_marks = FigureModelMarks{}; }
@@ -63,7 +63,7 @@ PlayerMatchRecord* player_match_record(int team, int slot) {
     const std::uint8_t k = g_match_statistics.lineup_index[team][slot];
     if (k < kLineupRecords) return &g_match_statistics.players[team][k];
   }
-  if (g_match_settings.play_mode == 5) return &g_match_statistics.players[0][0];
+  if (g_match_settings.play_mode == kPlayModeDrills) return &g_match_statistics.players[0][0];
   return nullptr;
 }
 

@@ -14,7 +14,7 @@
 #include "match/core/match_player.h"
 #include "match/core/player_match_records.h"
 #include "match/core/team_sheet.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 constexpr int kFigures = 22;

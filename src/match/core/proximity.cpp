@@ -9,6 +9,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/pitch.h"
 #include "match/motion/motion_geometry.h"
 #include "match/setpieces/keeper_contacts.h"
 
@@ -52,7 +53,6 @@ int count_players_in_cone(const MatchPlayer* player, std::uint16_t angle, std::u
 }
 
 namespace {
-constexpr float kWideZ = 5160.0f;
 constexpr float kWingZ = 3752.0f;
 constexpr float kBehindLimit = 1024.0f;
 
@@ -154,7 +154,7 @@ std::uint8_t nearest_player_of_kind(const MatchPlayer* player, int exclusion, in
 }
 
 int count_players_behind(const MatchPlayer* player, int which, int filter) {
-  if (!(std::abs(player->z) < kWideZ)) return 0;
+  if (!(std::abs(player->z) < kBoxHalfWidth)) return 0;
   const int own = player->side & 1;
   const int side = which == 2 ? own : own ^ 1;
   const int first = first_id_of_side(side);
@@ -180,8 +180,8 @@ int count_defenders_in_shot_cone(const MatchPlayer* player, std::uint16_t a) {
   switch (player->zone_code) {
     case 2: w = 28; r = 2048; break;
     case 3: w = 26; r = 1792; break;
-    case 4: w = bz < kWideZ ? 18 : 29; r = 1536; break;
-    case 5: w = 32 - static_cast<std::int32_t>((8729.0f - std::abs(player->z)) / 384.0f); r = 1536; break;
+    case 4: w = bz < kBoxHalfWidth ? 18 : 29; r = 1536; break;
+    case 5: w = 32 - static_cast<std::int32_t>((kTouchLineZ - std::abs(player->z)) / 384.0f); r = 1536; break;
     default: break;
   }
   const float px = g_ball.prediction.x[0], pz = g_ball.prediction.z[0];

@@ -6,7 +6,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_statistics.h"
 #include "match/core/player_match_records.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 void reset_player_match_records() {
   CaptureState& c = g_match_statistics.capture;
@@ -15,7 +15,7 @@ void reset_player_match_records() {
       std::swap(g_match_players.slots[id].match_record_slot, g_match_players.slots[id + 11].match_record_slot);
     c.period_start = 0;
   }
-  if (g_match_settings.play_mode == 5 || c.rotation == 0) {
+  if (g_match_settings.play_mode == kPlayModeDrills || c.rotation == 0) {
     clear_side_statistics();
     for (auto& team : g_match_statistics.players)
       for (PlayerMatchRecord& r : team) r = PlayerMatchRecord{};

@@ -16,7 +16,7 @@
 #include "match/core/match_player.h"
 #include "match/motion/motion_player.h"
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 RefereeModelData g_referee_model;
 

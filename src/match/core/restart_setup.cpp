@@ -22,6 +22,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_setup.h"
+#include "match/core/pitch.h"
 #include "match/core/player_models.h"
 #include "match/core/net_cloth.h"
 #include "match/core/restarts.h"
@@ -34,14 +35,13 @@
 #include "match/motion/motion_packs.h"
 #include "match/setpieces/situation_handlers.h"
 #include "match/situations/phase_handlers.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "presentation/match_display.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
 #include "sound/match_sound.h"
 #include "sound/sound_commands.h"
 
 namespace {
-constexpr std::uint32_t kPlayModeDrills = 5;
 constexpr std::uint16_t kStandMotion = 447;
 constexpr std::uint16_t kFirstWalkMotion = 1482;
 constexpr std::uint16_t kLastWalkMotion = 1505;
@@ -447,7 +447,7 @@ constexpr std::uint8_t kStateNone = 255;
 constexpr std::uint32_t kTurnedAway = 32;
 constexpr std::int32_t kTurnWalkSpeed = 1024;
 constexpr float kParkedX = 13721.0f;
-constexpr float kParkedZ = 8729.0f;
+constexpr float kParkedZ = kTouchLineZ;
 constexpr std::int32_t kPreparedFrames = 10;
 // The idle kind of each draw of choose_restart_wait_motion.
 constexpr int kIdleKinds[6] = {46, 44, 43, 45, 52, 53};

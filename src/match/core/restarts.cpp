@@ -8,9 +8,9 @@
 #include "match/core/match_player.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/sim_rate.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "presentation/match_display.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
 
 
 namespace {
@@ -23,7 +23,6 @@ constexpr float kGoalKickTakerZ = 2088.0f;
 constexpr float kPenaltySpotX = 10649.0f;
 constexpr std::uint16_t kNoMotionSet = 0xffff;
 constexpr std::uint8_t kPreparing = 128;
-constexpr std::uint32_t kPlayModeDrills = 5;
 // With run kind 0 the highlights are not shown from situation 13.
 constexpr std::uint8_t kSituationNoHighlights = 13;
 

@@ -17,6 +17,7 @@
 #include "match/core/match_random.h"
 #include "match/core/match_scores.h"
 #include "match/core/match_setup.h"
+#include "match/core/pitch.h"
 #include "match/core/player_models.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/out_of_play.h"
@@ -26,9 +27,9 @@
 #include "match/motion/motion_player.h"
 #include "match/setpieces/keeper_contacts.h"
 #include "match/situations/shootout_scenes.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "presentation/match_display.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
 #include "sound/match_sound.h"
 #include "sound/sound_commands.h"
 
@@ -53,9 +54,10 @@ constexpr std::uint32_t kAllPlayersScriptedFromKick = 100;
 constexpr float kSpotX = -10649.0f;
 constexpr float kKeeperLineX = -13305.0f;
 constexpr float kKeeperSceneX = -13401.0f;
-constexpr float kHiddenX = 13465.0f, kHiddenZ = 12825.0f;
+constexpr float kHiddenX = kGoalLineX, kHiddenZ = 12825.0f;
 constexpr float kNearGoalX = 12697.0f;
-constexpr float kWideZ = 991.0f;
+// A kick whose |z| reaches this at the goal line misses the goal.
+constexpr float kShotWideZ = 991.0f;
 constexpr std::uint32_t kTowardGoalGap = 68;
 constexpr std::uint16_t kFacingGoal = 0x8000;
 constexpr int kCutSceneChance = 65;
@@ -161,7 +163,7 @@ void line_up_shootout_players() {
         if (motion_player_of(p)) motion_player_of(p)->model_visible = 1;
         p.x = g * static_cast<float>(2432 + 320 * k + r);
         p.y = 0.0f;
-        p.z = 8729.0f - static_cast<float>(match_random_below(1280));
+        p.z = kTouchLineZ - static_cast<float>(match_random_below(1280));
       } else {
         if (motion_player_of(p)) motion_player_of(p)->model_visible = 0;
         p.x = kHiddenX;
@@ -437,7 +439,7 @@ void check_shootout_kick_result() {
   if (!toward_goal && X <= kNearGoalX && s.watch_counter > static_cast<std::uint32_t>(scaled_frames(10))) r = kKickMissed;
   if (s.watch_counter >= 7 * fps()) r = kKickMissed;
   else s.watch_counter += 1;
-  if (Z >= kWideZ) r = kKickMissed;
+  if (Z >= kShotWideZ) r = kKickMissed;
   if (ball_beyond_goal_line(b.m.x)) r = ball_now_in_goal_mouth() ? kKickScored : kKickMissed;
   if (r == kKickResultUnknown) return;
   s.kick_result = r;

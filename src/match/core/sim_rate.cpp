@@ -16,7 +16,7 @@
 #include "match/core/goal_net.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_stats.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "presentation/replay_triggers.h"
 #include "shell/game_main.h"
 
@@ -114,7 +114,7 @@ void setup_match_players() {
   hide_referee();
   const std::uint8_t parity = g_match_frame.period_parity & 1;
   const std::uint32_t run_kind = g_match_frame.run_kind;
-  const bool visibility_rule = (run_kind == 0 || run_kind == 4 || run_kind == 6) && g_match_settings.play_mode != 10;
+  const bool visibility_rule = (run_kind == 0 || run_kind == 4 || run_kind == 6) && g_match_settings.play_mode != kPlayModeReplayRun;
   for (int i = 0; i < 22; ++i) {
     MatchPlayer& p = g_match_players.slots[i + 1];
     MotionPlayer* mp = motion_player_of(p);
@@ -155,7 +155,7 @@ void setup_match_players() {
         p.z = kOffPitchZ;
       }
     }
-    if (g_match_settings.play_mode == 5 && g_match_settings.drill_kind == 0 && mp) {
+    if (g_match_settings.play_mode == kPlayModeDrills && g_match_settings.drill_kind == 0 && mp) {
       if (sq.leading_flag) mp->model_visible = 0;
       if (mp->model_visible && p.x == kOffPitchX && p.z == kOffPitchZ) {
         p.action_state = kNoActionState;

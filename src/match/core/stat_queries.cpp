@@ -5,8 +5,9 @@
 #include "match/core/event_log.h"
 #include "match/core/match_statistics.h"
 #include "match/core/match_stats.h"
+#include "match/core/pitch.h"
 #include "match/core/player_match_records.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 
@@ -287,7 +288,7 @@ AttackSummary attack_summary(int j) {
   if (shooter) {
     float x = 0.0f, z = 0.0f;
     fine_zone_position(fine_zone(shooter), x, z);
-    const double dx = (13465.0 - x) / 256.0, dz = z / 256.0;
+    const double dx = (static_cast<double>(kGoalLineX) - x) / 256.0, dz = z / 256.0;
     a.distance = static_cast<std::uint16_t>(std::sqrt(dx * dx + dz * dz));
   }
   const int n = contributor_cells(r);

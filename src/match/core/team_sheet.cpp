@@ -13,7 +13,7 @@
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
 #include "match/situations/phase_handlers.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 
 void reset_substitution_state() { g_substitution_state = SubstitutionState{}; }
@@ -27,7 +27,7 @@ TeamSheet& sheet(int team) { return g_team_data.sheets[team]; }
 
 SquadPlayer& squad(int team, std::uint8_t slot) { return g_team_data.squads[team][slot % kSquadSize]; }
 
-bool is_play_mode_5() { return g_match_settings.play_mode == 5; }
+bool is_play_mode_5() { return g_match_settings.play_mode == kPlayModeDrills; }
 
 void set_request_empty(SubstitutionRequest& r) {
   r.in_slot = r.out_slot = r.minute = r.role = kNoSlot;

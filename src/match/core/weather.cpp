@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "match/core/environment.h"
+#include "platform/math_constants.h"
 
 
 // Base temperatures in hundredths of a degree.
@@ -22,7 +23,6 @@ const ClimateProfile kClimateProfiles[kClimateKinds] = {
 };
 
 namespace {
-constexpr float kPi = 3.14159265f;
 constexpr float kStreamScale = 0.003937008f;
 constexpr std::uint8_t kShelteredKind = 2;
 constexpr std::uint8_t kRandomWeather = 3;

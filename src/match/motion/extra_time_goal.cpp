@@ -1,7 +1,7 @@
 #include "match/motion/extra_time_goal.h"
 
 #include "match/core/match_frame.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 constexpr std::uint8_t kGoldenGoalRule = 1;

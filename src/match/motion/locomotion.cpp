@@ -12,7 +12,7 @@
 #include "match/motion/movement_local.h"
 #include "match/motion/movement_routines.h"
 #include "match/motion/running_turns.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 using namespace movement;
 

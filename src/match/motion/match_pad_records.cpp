@@ -11,7 +11,7 @@
 #include "match/core/ball.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 void reset_match_pads() { g_match_pads = MatchPads{}; }
 

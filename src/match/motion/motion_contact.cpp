@@ -9,6 +9,7 @@
 #include "match/motion/motion_contact_tables.h"
 #include "match/motion/motion_packs.h"
 #include "match/motion/motion_table.h"
+#include "platform/math_constants.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
   for (int n = 0; n < pairs; ++n) {
     const double before = std::min(1.0, n / k);                     // 0 .. 1 up to the key pair
     const double after = n > k ? std::min(1.0, (n - k) / 4.0) : 0;  // 0 .. 1 after it
-    const double arc = std::sin(3.141592653589793 * before);
+    const double arc = std::sin(kPiDouble * before);
     ContactKey e{};
     switch (spec.shape) {
       case TrackShape::kFoot: e = key(24, -10 - 30 * arc * (1 - before) - 50 * after, 60 - 170 * before - 40 * after); break;

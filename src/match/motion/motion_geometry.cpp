@@ -9,6 +9,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/situations/scene_contacts.h"
+#include "platform/math_constants.h"
 
 namespace {
 // Entry i: the angle of slope i/256 in Angle16 units, truncated to a
@@ -16,7 +17,7 @@ namespace {
 struct AtanTable {
   std::int16_t entry[257];
   AtanTable() {
-    const double two_pi = 6.283185307179586;
+    const double two_pi = kTwoPiDouble;
     for (int i = 0; i <= 256; ++i)
       entry[i] = static_cast<std::int16_t>(static_cast<int>(std::atan(i / 256.0) * 4096.0 / two_pi) * 16);
   }
@@ -94,7 +95,7 @@ void offset_to_pitch(float* out, float x, float y, float z, std::uint8_t mirror,
   x = -kWorldPerPitchUnit * x * scale;
   y = kWorldPerPitchUnit * y * scale;
   z = kWorldPerPitchUnit * z * scale;
-  const double t = -static_cast<double>(static_cast<std::int16_t>(facing) + 0x4000) * 6.283185307179586 / 65536.0;
+  const double t = -static_cast<double>(static_cast<std::int16_t>(facing) + 0x4000) * kTwoPiDouble / 65536.0;
   const float c = static_cast<float>(std::cos(t)), s = static_cast<float>(std::sin(t));
   const float xr = x * c + z * s;
   const float zr = z * c - x * s;

@@ -13,7 +13,7 @@
 #include "match/motion/motion_packs.h"
 #include "match/motion/movement_local.h"
 #include "match/motion/movement_routines.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 using namespace movement;
 

@@ -19,7 +19,7 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 using MotionId = std::uint16_t;
 

@@ -16,7 +16,7 @@
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_step.h"
 #include "match/motion/movement_local.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 using namespace movement;
 

@@ -17,9 +17,9 @@
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
 #include "graphics/characters/model_instance.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "presentation/match_display.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
 #include "sound/sound_commands.h"
 
 namespace {
@@ -41,7 +41,6 @@ constexpr std::uint8_t kBallStateKickOff = 12;
 constexpr int kKickSoundCue = 3;
 constexpr int kWhistleCue = 0;
 constexpr int kCrowdCueReset = 12;
-constexpr std::uint32_t kPlayModeDrills = 5;
 constexpr float kTakerX = -70.2232f, kTakerZ = 64.0f;
 constexpr float kPartnerZ = -311.75f;
 

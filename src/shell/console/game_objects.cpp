@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "ui2d/debug_print.h"
 
 ListHeadPool g_list_head_pool;

@@ -23,7 +23,7 @@
 #include <string>
 
 #include "platform/input.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 // Orders GUIDs by their 16 bytes as unsigned values, first byte most
 // significant.

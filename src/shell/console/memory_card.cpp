@@ -13,7 +13,7 @@
 
 #include "platform/byte_order.h"
 #include "platform/stored_file.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace {
 

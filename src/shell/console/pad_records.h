@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "shell/settings.h"
+#include "core/settings.h"
 
 struct RawPadData {
   std::uint8_t status = 0xFF;  // 0 valid, 0xFF no data

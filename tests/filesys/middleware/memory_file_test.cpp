@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/filesys_env.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 namespace {
 

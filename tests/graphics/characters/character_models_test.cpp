@@ -17,7 +17,7 @@
 #include "graphics/renderer/model_renderer.h"
 #include "graphics/renderer/renderer_test_device.h"
 #include "character_draw_test.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "writers/humanoid_writer.h"
 #include "writers/packed_block_writer.h"
 

@@ -8,7 +8,7 @@
 #include "graphics/characters/light_sets.h"
 #include "graphics/renderer/model_data.h"
 #include "graphics/renderer/texture_registry.h"
-#include "shell/packed_block.h"
+#include "core/packed_block.h"
 #include "writers/humanoid_writer.h"
 #include "writers/packed_block_writer.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "match/motion/motion_table.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "writers/demo_motions.h"
 #include "writers/packed_block_writer.h"
 

@@ -24,9 +24,9 @@
 #include "match/core/match_state.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
-#include "shell/memory_area.h"
-#include "shell/packed_block.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/packed_block.h"
+#include "core/game_time.h"
 #include "writers/humanoid_writer.h"
 
 namespace {

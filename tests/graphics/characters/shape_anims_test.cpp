@@ -13,7 +13,7 @@
 #include "graphics/renderer/renderer_test_device.h"
 #include "match/motion/motion_table.h"
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "writers/clip_writer.h"
 #include "writers/humanoid_writer.h"
 #include "writers/mesh_writer.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "graphics/data/skeletal_anim.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "writers/clip_writer.h"
 
 using plat::D3DXMATRIX;

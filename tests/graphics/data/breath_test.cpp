@@ -6,7 +6,7 @@
 #include "graphics/data/breath.h"
 #include "match/core/environment.h"
 #include "match/motion/motion_table.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 using namespace plat;
 

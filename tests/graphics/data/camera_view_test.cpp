@@ -9,7 +9,7 @@
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/depth_bands.h"
 #include "graphics/renderer/render_camera.h"
-#include "shell/system_values.h"
+#include "core/game_time.h"
 #include "writers/clip_writer.h"
 
 using plat::D3DXMATRIX;

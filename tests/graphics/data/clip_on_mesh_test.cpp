@@ -11,7 +11,7 @@
 #include "graphics/data/skeletal_anim.h"
 #include "graphics/renderer/model_renderer.h"
 #include "graphics/renderer/renderer_test_device.h"
-#include "shell/system_values.h"
+#include "core/game_time.h"
 #include "writers/clip_writer.h"
 #include "writers/demo_models.h"
 #include "writers/mesh_writer.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "graphics/renderer/texture_registry.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "writers/image_writer.h"
 
 namespace f = image_field;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "match/motion/motion_table.h"
-#include "shell/memory_area.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/game_time.h"
 #include "writers/clip_writer.h"
 
 using plat::D3DXMATRIX;

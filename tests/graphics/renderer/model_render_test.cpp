@@ -20,7 +20,7 @@
 #include "graphics/renderer/vertex_shader_gen.h"
 #include "graphics/renderer/view_culling.h"
 #include "graphics/data/image_buffer.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "renderer_test_device.h"
 #include "support/gfx_window.h"
 #include "writers/demo_models.h"

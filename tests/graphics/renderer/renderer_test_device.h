@@ -14,7 +14,7 @@
 #include "graphics/renderer/model_device_data.h"
 #include "graphics/renderer/model_renderer.h"
 #include "graphics/renderer/texture_registry.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "support/gfx_window.h"
 
 inline plat::Direct3DDevice8* attach_test_device() {

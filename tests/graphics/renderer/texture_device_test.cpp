@@ -12,7 +12,7 @@
 #include "graphics/renderer/texture_registry.h"
 #include "platform/d3dx8_texture.h"
 #include "platform/win.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "writers/image_writer.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/data/image_buffer.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 // Bookkeeping of the registry; no device is needed (textures stay null).
 namespace {

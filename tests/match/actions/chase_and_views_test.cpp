@@ -25,7 +25,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 

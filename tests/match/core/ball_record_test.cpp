@@ -3,8 +3,8 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
+#include "core/fade.h"
 #include "match/core/neighbour_calls.h"
-#include "shell/system_values.h"
 #include "sound/sound_commands.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "match/harness/match_harness.h"
 #include "statistics_entries.h"
 #include "match/situations/phase_handlers.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 

@@ -99,6 +99,63 @@ TEST(MatchState, FieldListsCoverEveryByte) {
   for (const std::string& p : check.problems) ADD_FAILURE() << p;
 }
 
+// The records the visitor lists tile MatchState: in address order each one
+// starts where the one before it ends (up to its alignment) and the last one
+// ends the state, so no member of MatchState escapes reset, hash and compare.
+struct RecordSpans {
+  struct Span {
+    std::string name;
+    std::size_t offset, size, align;
+  };
+  const std::byte* base = nullptr;
+  std::vector<Span> spans;
+  template <class T>
+  void record(const char* name, T& r) {
+    spans.push_back({name, static_cast<std::size_t>(reinterpret_cast<const std::byte*>(&r) - base), sizeof(T),
+                     alignof(T)});
+  }
+};
+
+TEST(MatchState, VisitedRecordsTileTheWholeState) {
+  RecordSpans list;
+  list.base = reinterpret_cast<const std::byte*>(&g_match_state);
+  visit_match_state(list, g_match_state);
+  std::sort(list.spans.begin(), list.spans.end(),
+            [](const RecordSpans::Span& a, const RecordSpans::Span& b) { return a.offset < b.offset; });
+  std::size_t at = 0;
+  for (const RecordSpans::Span& span : list.spans) {
+    EXPECT_EQ(span.offset, LayoutCheck::round_up(at, span.align))
+        << "unvisited bytes of MatchState (or two records overlapping) before " << span.name;
+    at = span.offset + span.size;
+  }
+  EXPECT_EQ(LayoutCheck::round_up(at, alignof(MatchState)), sizeof(MatchState)) << "unvisited bytes at the end";
+}
+
+// The match set-up resets the simulation records and keeps what the front
+// end and the match preparation wrote before it.
+TEST(MatchState, SimulationResetKeepsThePreMatchRecords) {
+  reset_match_state();
+  g_match_settings.play_mode = kPlayModeDrills;
+  g_team_data.squads[1][3].form = 4;
+  g_match_officials.traits[0][2] = 77;
+  g_match_official_bodies.kit_index[0] = 3;
+  g_controller_slots.rows[2].mode = 1;
+  g_ball.m.x = 100.0f;
+  g_match_clock.frames_left = 9;
+  const MatchState written = g_match_state;
+  reset_simulation_records();
+  EXPECT_EQ(g_match_settings, written.settings);
+  EXPECT_EQ(g_team_data, written.teams);
+  EXPECT_EQ(g_match_officials.traits[0][2], 77);
+  EXPECT_EQ(g_match_official_bodies.kit_index[0], 3u);
+  EXPECT_EQ(g_controller_slots.rows[2].mode, 1);
+  EXPECT_EQ(g_ball.m.x, MatchBall{}.m.x);
+  EXPECT_EQ(g_match_clock.frames_left, MatchClock{}.frames_left);
+  reset_match_state();
+  EXPECT_EQ(g_match_settings.play_mode, 0u);
+  EXPECT_EQ(g_controller_slots.rows[2].mode, 0);
+}
+
 TEST(MatchState, OldNamesReferToTheAggregate) {
   EXPECT_EQ(&g_ball, &g_match_state.ball);
   EXPECT_EQ(&g_match_players, &g_match_state.players);

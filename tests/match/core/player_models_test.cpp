@@ -14,8 +14,8 @@
 #include "match/core/record_reset.h"
 #include "match/core/team_sheet.h"
 #include "match/harness/match_harness.h"
-#include "modes/team_data.h"
-#include "shell/memory_area.h"
+#include "match/core/team_data.h"
+#include "core/memory_area.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "match/core/referee_model.h"
 #include "match/harness/match_harness.h"
 #include "match/motion/motion_player.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 namespace {
 
@@ -20,7 +20,6 @@ class RefereeModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     kvtest::reset_match_world();
-    reset_match_official_bodies();
     init_memory_areas();  // the kit pictures are heap blocks
     switch_current_area(1);
     init_load_queue(-1);  // requests wait in the queue: no file source
@@ -32,7 +31,7 @@ class RefereeModelTest : public ::testing::Test {
   void TearDown() override {
     reset_referee_model();
     reset_character_models();
-    reset_match_official_bodies();
+    g_match_official_bodies = MatchOfficialBodies{};
     reset_match_environment();
     for (LoadList3& list : g_load_queue.lists) list = LoadList3{};
     TexTerm();  // the registry entries the loads made

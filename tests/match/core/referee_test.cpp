@@ -15,7 +15,7 @@
 #include "match/core/restarts.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(Cards, LinesAndMinimumsFollowTheRefereeTraits) {
       {99, {30, 9, 43, 34, 85, 34, 85, 77}},
   };
   for (const Case& c : cases) {
-    reset_match_officials();
+    g_match_officials = MatchOfficialTraits{};
     set_card_traits(c.trait);
     const CardLines l = referee_card_lines();
     SCOPED_TRACE(int(c.trait));
@@ -54,7 +54,7 @@ TEST(Cards, LinesAndMinimumsFollowTheRefereeTraits) {
 }
 
 TEST(Cards, CardLevelsAndHeldPointsWithANeutralReferee) {
-  reset_match_officials();
+  g_match_officials = MatchOfficialTraits{};
   struct Case {
     std::int32_t p0, weight;
     bool booked, warning;

@@ -21,7 +21,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "presentation/presentation.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
 
 namespace {
 

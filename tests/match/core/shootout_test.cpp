@@ -13,7 +13,7 @@
 #include "match/core/shootout.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 

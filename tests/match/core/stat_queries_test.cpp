@@ -10,7 +10,7 @@
 #include "match/core/stat_queries.h"
 #include "match/harness/match_harness.h"
 #include "statistics_entries.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 
 namespace {
 

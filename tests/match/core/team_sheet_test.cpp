@@ -209,7 +209,7 @@ TEST_F(TeamSheetTest, SettingsImageRoundTripAndChecks) {
   EXPECT_EQ(image[108 + 2 * 171], 3);
 
   const TeamSheet before = sheet(1);
-  reset_team_data();
+  g_team_data = TeamData{};
   ASSERT_TRUE(import_team_settings(1, image.data(), image.size(), 2));
   EXPECT_EQ(sheet(1).line_up, before.line_up);
   EXPECT_EQ(0, std::memcmp(sheet(1).takers, before.takers, 6));

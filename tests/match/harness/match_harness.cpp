@@ -11,7 +11,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/weather.h"
 #include "match/situations/phase_handlers.h"
-#include "shell/system_values.h"
+#include "core/fade.h"
 
 namespace kvtest {
 namespace {

@@ -11,8 +11,8 @@
 #include "match/core/referee_records.h"
 #include "match/harness/match_harness.h"
 #include "match/motion/motion_player.h"
-#include "modes/team_data.h"
-#include "shell/system_values.h"
+#include "match/core/team_data.h"
+#include "core/fade.h"
 
 namespace kvtest {
 namespace {
@@ -28,7 +28,7 @@ void reset_scenario(std::uint32_t seed, int fps_kind) {
   }
   start_open_play();
   reset_referee_and_control_records();
-  reset_match_officials();
+  g_match_officials = MatchOfficialTraits{};
   g_controller_slots = ControllerSlotTable{};
   g_match_scores = MatchScores{};
   screen_fade_clear();

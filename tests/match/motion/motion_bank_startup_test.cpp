@@ -15,9 +15,10 @@
 #include "match/motion/motion_fixture.h"
 #include "match/motion/motion_table.h"
 #include "modes/match_preparation.h"
-#include "shell/memory_area.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/system_values.h"
 #include "support/filesys_env.h"
+#include "support/test_install.h"
 #include "writers/demo_data.h"
 #include "writers/motion_catalogue.h"
 
@@ -31,7 +32,7 @@ class MotionBankStartupTest : public ::testing::Test {
     reset_graphics_startup();
     reset_sim_rate();
     set_system_value(kSystemRateMode, 0);
-    ASSERT_TRUE(writers::write_demo_data(env.folder(), nullptr));
+    ASSERT_TRUE(kvtest::copy_demo_data(env.folder()));
     env.start(false);
     init_load_queue(kArchiveFileSource);
     init_data_archives();

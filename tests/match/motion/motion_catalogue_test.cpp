@@ -19,8 +19,8 @@
 #include "match/motion/motion_fixture.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
-#include "shell/memory_area.h"
-#include "shell/system_values.h"
+#include "core/memory_area.h"
+#include "core/game_time.h"
 #include "writers/demo_motions.h"
 #include "writers/humanoid_writer.h"
 

@@ -12,7 +12,7 @@
 #include "match/motion/motion_fixture.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_table.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "writers/demo_motions.h"
 
 namespace {

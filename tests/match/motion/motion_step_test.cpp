@@ -10,7 +10,7 @@
 #include "match/motion/motion_step.h"
 #include "match/motion/motion_table.h"
 #include "movement_world.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "match/motion/motion_packs.h"
 #include "match/motion/motion_table.h"
 #include "platform/byte_order.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "writers/demo_motions.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "match/motion/movement_routines.h"
 #include "match/motion/running_turns.h"
 #include "match/core/abilities.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "match/motion/motion_player.h"
 #include "movement_world.h"
 

@@ -17,7 +17,7 @@
 #include "match/motion/motion_table.h"
 #include "match/motion/motion_variants.h"
 #include "match/situations/scene_contacts.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "writers/demo_motions.h"
 
 namespace {

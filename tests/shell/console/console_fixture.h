@@ -10,7 +10,7 @@
 #include "shell/console/pad_library.h"
 #include "shell/console/pad_records.h"
 #include "shell/game_main.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "shell/shell.h"
 
 namespace kvtest {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "shell/console/game_objects.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 #include "ui2d/ui2d.h"
 
 namespace {

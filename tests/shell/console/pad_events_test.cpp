@@ -5,7 +5,7 @@
 
 #include "shell/console/pad_events.h"
 #include "shell/console/pad_library.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 namespace {
 

@@ -1,9 +1,12 @@
-#include "shell/system_values.h"
+#include "core/fade.h"
+#include "core/game_time.h"
+#include "core/random.h"
+#include "core/system_values.h"
 
 #include <gtest/gtest.h>
 
 #include "graphics/device/screen_state.h"
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 namespace {
 

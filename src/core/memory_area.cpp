@@ -23,7 +23,7 @@
 // twice, a block of a closed or reset area), so no bad free can corrupt a
 // heap. The heap headers themselves are kept out of band; the first 928
 // bytes of an open area stay reserved as the header's place.
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 #include <cassert>
 #include <cstdlib>
@@ -31,7 +31,6 @@
 #include <initializer_list>
 
 #include "platform/byte_order.h"
-#include "ui2d/image_catalog.h"
 
 namespace {
 
@@ -624,21 +623,6 @@ void* calloc_game(std::size_t count, std::size_t size) {
 }
 
 void free_game(void* block) { heap_free(block); }
-
-int move_image_catalog(int n, void* new_block) {
-  if (!image_catalog_loaded(n) || !new_block) return 0;
-  void* old = image_catalog_data(n);
-  move_image_catalog_data(n, new_block);
-  heap_free(old);
-  return 1;
-}
-
-int move_image_catalog_to_area(int n, int area) {
-  if (!image_catalog_loaded(n)) return 0;
-  void* block = heap_malloc_in(area, image_catalog_size(n));
-  if (!block) return 0;
-  return move_image_catalog(n, block);
-}
 
 // ---------------------------------------------------------------------------
 // Code-module slots

@@ -11,7 +11,7 @@
 // turns the table word and every nonzero entry into arena addresses, once.
 // Everything is checked before the first word changes, so a refused block
 // is left as it was.
-#include "shell/packed_block.h"
+#include "core/packed_block.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // other size, or whose checksum (16-bit sum of bytes 4..727) does not match,
 // gives the defaults. Fields a valid file may still hold out of range are
 // brought back to their defaults after reading.
-#include "shell/settings.h"
+#include "core/settings.h"
 
 #include <algorithm>
 #include <cstdio>

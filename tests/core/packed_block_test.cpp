@@ -1,4 +1,4 @@
-#include "shell/packed_block.h"
+#include "core/packed_block.h"
 
 #include <gtest/gtest.h>
 

@@ -111,10 +111,6 @@ int heap_free_if_managed(void* block);
 void* calloc_game(std::size_t count, std::size_t size);
 void free_game(void* block);
 
-// Image catalogues (the catalogue itself moves its data and rebases).
-int move_image_catalog(int n, void* new_block);
-int move_image_catalog_to_area(int n, int area);
-
 // ---------------------------------------------------------------------------
 // Code-module slots
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "match/core/play_modes.h"
 #include "match/core/team_sheet.h"
 
 constexpr int kSquadSize = 32;
@@ -118,7 +119,6 @@ struct TeamData {
   bool operator==(const TeamData&) const = default;
 };
 extern TeamData& g_team_data;  // in g_match_state
-void reset_team_data();
 
 // Settings chosen by the front end before a match. Lifetime: per match.
 struct MatchSettings {
@@ -173,7 +173,6 @@ struct MatchSettings {
   bool operator==(const MatchSettings&) const = default;
 };
 extern MatchSettings& g_match_settings;  // in g_match_state
-void reset_match_settings();
 
 // The ability field (w,b) of a squad player: 7 bits at bit b of word w.
 std::uint32_t squad_ability(const SquadPlayer& p, int word, int bit);

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/memory_area.h"
+#include "core/memory_area.h"
 
 // PackedBlock header (little-endian): u8 type at 2, u32 stored byte count
 // at 4, u32 unpacked size at 8; the data follows at 32.

@@ -1,0 +1,13 @@
+// The play modes of MatchSettings::play_mode: the one home of their numbers.
+#pragma once
+
+#include <cstdint>
+
+// A league or cup match of the career.
+inline constexpr std::uint32_t kPlayModeCareer = 4;
+// The training drills; MatchSettings' drill block says which.
+inline constexpr std::uint32_t kPlayModeDrills = 5;
+// A penalty shoot-out on its own, without the match before it.
+inline constexpr std::uint32_t kPlayModeShootout = 7;
+// The run that plays a recorded match back.
+inline constexpr std::uint32_t kPlayModeReplayRun = 10;

@@ -1,0 +1,79 @@
+// The demo manifest against the game's own tables: every FileId those tables
+// name has a row, so the generated data set holds every file the game can
+// request through them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "graphics/characters/graphics_startup.h"
+#include "graphics/characters/player_textures.h"
+#include "modes/boot_data.h"
+#include "modes/squads.h"
+#include "sound/match_sound.h"
+#include "sound/sound.h"
+#include "ui2d/fonts.h"
+#include "ui2d/text_banks.h"
+#include "writers/demo_manifest.h"
+
+namespace {
+
+struct NamedId {
+  FileId id;
+  const char* table;
+};
+
+std::vector<NamedId> game_table_ids() {
+  std::vector<NamedId> ids;
+  for (const FontDef& f : kFontDefs)
+    if (f.file != kNoFontFile) ids.push_back({f.file, "font table"});
+  for (const BootFile& b : kBootFileTable) ids.push_back({b.id, "boot files"});
+  for (const auto& row : kLanguageBankTable)
+    for (FileId id : row) ids.push_back({id, "language text banks"});
+  for (FileId id : kStartupModelFiles) ids.push_back({id, "start-up models"});
+  ids.push_back({kStartupAnimFile, "start-up animation"});
+  ids.push_back({kBodyShapeFile, "body shape"});
+  ids.push_back({kEmblemPackFile, "emblem pack"});
+  ids.push_back({kPlayerNameFile, "player names"});
+  ids.push_back({kBootSoundBankFile, "boot sound bank"});
+  ids.push_back({kNoteTriggerFile, "note triggers"});
+  ids.push_back({kDefaultStreamFile, "default stream"});
+  return ids;
+}
+
+// Ids of the game's tables that the generator does not write yet. The list
+// may only shrink: an id here that gains a manifest row fails the test, so
+// it is taken off.
+const std::set<FileId> kNotGeneratedYet = {
+    // Two boot data files and the language text banks beyond the first three.
+    0x10017, 0x10018, 0x30004, 0x30008, 0x3000c, 0x3000d, 0x3000e, 0x3000f,
+    0x30010, 0x3005d, 0x30073, 0x30076, 0x30077, 0x30078, 0x30094, 0x30097,
+    0x300c4, 0x300c7, 0x300f3, 0x300f6, 0x300f8, 0x300f9, 0x300fb, 0x300fc,
+    0x30101, 0x30102, 0x30104, 0x30105, 0x30107, 0x30108,
+    0x3010a, 0x3010b, 0x3010e, 0x30116, 0x3012f, 0x30130, 0x30131,
+};
+
+TEST(DemoManifest, EveryFileIdOfTheGameTablesHasARow) {
+  std::set<FileId> missing;
+  for (const NamedId& n : game_table_ids()) {
+    if (writers::find_demo_file(n.id)) continue;
+    missing.insert(n.id);
+    if (!kNotGeneratedYet.count(n.id))
+      ADD_FAILURE() << "no manifest row for 0x" << std::hex << n.id << " of the " << n.table;
+  }
+  for (FileId id : kNotGeneratedYet)
+    EXPECT_TRUE(missing.count(id)) << "0x" << std::hex << id << " has a row now: take it off kNotGeneratedYet";
+}
+
+TEST(DemoManifest, RowsAreUniqueAndComplete) {
+  std::set<FileId> seen;
+  for (const writers::DemoFileRow& row : writers::demo_manifest()) {
+    EXPECT_TRUE(seen.insert(row.id).second) << "two rows for 0x" << std::hex << row.id;
+    EXPECT_NE(row.write, nullptr) << row.what;
+    EXPECT_NE(std::string(row.what), "") << "0x" << std::hex << row.id;
+  }
+}
+
+}  // namespace
