@@ -33,6 +33,7 @@ TEST_F(MatchStartGame, ClashingHomeKitsStartAMatchWithTheAwayKitOneEmblemEachAnd
   ASSERT_TRUE(find_clashing_clubs(&home, &away));
   // Stadium 1 at night in the rain, a league match.
   choose_match(home, away, 1, 1, 1, 1);
+  g_match_settings.start_sequence = 0;  // straight into the match, no presentation
   EXPECT_EQ(g_kit_choice.choice[0] & kOutfieldBits, 0);
   EXPECT_EQ(g_kit_choice.choice[1] & kOutfieldBits, 7);
 
