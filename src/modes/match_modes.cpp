@@ -20,6 +20,7 @@
 
 #include <cstring>
 
+#include "match/core/play_modes.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_random.h"
 #include "match/core/match_rules.h"
@@ -48,10 +49,6 @@ MatchModeSteps g_match_mode_steps;
 
 namespace {
 
-constexpr int kPlayModeCup = 1;
-constexpr int kPlayModeLeague = 2;
-constexpr int kPlayModeCareer = 4;
-constexpr int kPlayModeShootout = 7;
 constexpr int kPlayModeScripted = 10;
 constexpr std::uint32_t kRunKindStartSequence = 4;
 constexpr std::uint32_t kLastStep = 14;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "match/core/play_modes.h"
 #include "match/core/environment.h"
 #include "match/core/match_frame.h"
 #include "match/core/sim_rate.h"
@@ -48,7 +49,6 @@ constexpr int kNameBytes = 45;
 constexpr int kShortNameBytes = 15;
 constexpr std::uint16_t kFirstNoDataId = 6000;
 constexpr std::uint16_t kFirstEditedId = 0x7000;
-constexpr int kPlayModeDrill = 5;
 constexpr std::uint8_t kKitCodes[4] = {3, 1, 2, 0};
 
 bool competition_mode(std::uint32_t mode) { return mode == 1 || mode == 2 || mode == 4 || mode == 14; }
@@ -228,7 +228,7 @@ void build_kit_record(int side, int kind) {
   plat::store_u16_le(kit + 14, static_cast<std::uint16_t>(base));
   const int tk = team_kind(team);
   kit[11] = tk != 0 && tk != 2 ? 1 : 0;
-  if (g_match_settings.play_mode == kPlayModeDrill && base_id != 219 && base_id != 220) {
+  if (g_match_settings.play_mode == kPlayModeDrills && base_id != 219 && base_id != 220) {
     const std::uint8_t* rgb = g_match_settings.plain_kit_colours[kit[52] ? 1 : 0];
     plat::store_u16_le(kit + 56, static_cast<std::uint16_t>(0x8000u | (rgb[2] / 8u) << 10 | (rgb[1] / 8u) << 5 | rgb[0] / 8u));
     plat::store_u16_le(kit + 14, 0);

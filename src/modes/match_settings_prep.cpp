@@ -1,5 +1,6 @@
 #include "modes/match_settings_prep.h"
 
+#include "match/core/play_modes.h"
 #include "match/core/match_rules.h"
 #include "modes/game_data.h"
 #include "modes/match_modes.h"
@@ -28,7 +29,6 @@ constexpr Rivalry kRivalries[] = {
     {97, 89, 1},   {85, 90, 2},   {95, 103, 1},  {152, 143, 2}, {152, 148, 2}, {148, 143, 2}, {193, 182, 2},
     {6, 31, 3},    {6, 42, 3},    {26, 47, 3},   {19, 10, 3},   {42, 43, 3},   {53, 55, 3},   {kNoTeam, kNoTeam, 0}};
 
-constexpr int kPlayModeDrill = 5;
 constexpr int kRandomPlayModes[] = {0, 5, 7};
 
 bool random_play_mode() {
@@ -63,12 +63,12 @@ void apply_view_options_to_match() {
   if (!view || !game) return;
   m.view_byte_0 = view[0];
   m.start_sequence = game[15];
-  if (m.play_mode != kPlayModeDrill) m.file_pair = view[1];
+  if (m.play_mode != kPlayModeDrills) m.file_pair = view[1];
   if (m.file_pair == 8) m.file_pair = static_cast<std::uint8_t>(random_below(8));
   if (m.weather == 2 && system_value_byte3(m.stadium) == 1) m.file_pair = 5;
   select_match_file_pair(m.file_pair);
   m.view_byte_2 = view[2];
-  m.double_step = m.play_mode == kPlayModeDrill ? 0 : view[3];
+  m.double_step = m.play_mode == kPlayModeDrills ? 0 : view[3];
 }
 
 void set_random_setting_bit(int bit, int value) {
@@ -100,7 +100,7 @@ void randomise_match_settings() {
     m.crowd_levels[0] = m.crowd_levels[1] = 0;
     return;
   }
-  if (m.play_mode == kPlayModeDrill) return;
+  if (m.play_mode == kPlayModeDrills) return;
   const std::uint8_t* game = game_options();
   m.crowd_levels[0] = game ? game[11] : 0;
   m.crowd_levels[1] = game ? game[12] : 0;

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstring>
 
+#include "match/core/play_modes.h"
 #include "match/core/abilities.h"
 #include "match/core/team_sheet.h"
 #include "modes/boot_data.h"
@@ -30,11 +31,6 @@ TeamTables g_team_tables;
 
 namespace {
 
-constexpr int kPlayModeCup = 1;
-constexpr int kPlayModeLeague = 2;
-constexpr int kPlayModeCareer = 4;
-constexpr int kPlayModeDrill = 5;
-constexpr int kPlayModeShootout = 7;
 
 using Row = std::array<std::uint8_t, kTacticsRowSize>;
 
@@ -159,7 +155,7 @@ int roll_condition(int side, int slot) {
     const int v = static_cast<int>((plat::load_u32_le(data + 28) >> 10) & 7u);
     if (draw_below(10 * v) > 24) --c;
   }
-  if (g_match_settings.play_mode == kPlayModeDrill && side == 1) c = g_team_data.squads[0][slot].form;
+  if (g_match_settings.play_mode == kPlayModeDrills && side == 1) c = g_team_data.squads[0][slot].form;
   return c;
 }
 

@@ -44,7 +44,7 @@ class KitClash : public ::testing::Test {
   void SetUp() override {
     reset_kit_choice();
     reset_match_teams();
-    reset_match_settings();
+    g_match_settings = MatchSettings{};
     std::memset(g_per_team_tables.fixed_kits, 0, sizeof g_per_team_tables.fixed_kits);
     g_match_teams.ids[0] = kTeamA;
     g_match_teams.ids[1] = kTeamB;

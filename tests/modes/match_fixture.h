@@ -35,7 +35,7 @@ class MatchStartGame : public BootedGame {
     reset_match_start();
     reset_match_environment_setup();
     reset_match_teams();
-    reset_match_settings();
+    g_match_settings = MatchSettings{};
     clear_system_modes();
   }
 

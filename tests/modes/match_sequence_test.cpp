@@ -38,7 +38,7 @@ class Sequence : public ::testing::Test {
   void SetUp() override {
     g_sequence = SequenceState{};
     reset_match_teams();
-    reset_match_settings();
+    g_match_settings = MatchSettings{};
     reset_match_environment_setup();
     clear_system_modes();
     g_pad_library.states[0].pressed = 0;
@@ -174,7 +174,7 @@ TEST_F(Sequence, SkipInsideAndOutsideTheWindow) {
 }
 
 TEST_F(Sequence, SeededLineUpOrder) {
-  reset_team_data();
+  g_team_data = TeamData{};
   // Side 0: squad slots 0..10 on the sheet but slot 3 (figure 4).
   for (int i = 0; i < 11; ++i) g_team_data.squads[0][i].on_sheet = i == 3 ? 0 : 1;
   random_seed(0, 1234);
@@ -209,7 +209,7 @@ TEST_F(Sequence, DrillsShowTheStadiumUntilAButton) {
 }
 
 TEST_F(Sequence, AvailableSquadPlayers) {
-  reset_team_data();
+  g_team_data = TeamData{};
   g_team_data.squads[1][4].absent = 1;
   g_team_data.squads[1][5].on_sheet = 0;
   g_team_data.squads[1][6].absent = 2;  // only 1 means absent

@@ -122,7 +122,7 @@ TEST(MatchSetupSteps, BackgroundLoaderNotInterleavedStopsAfterStageFive) {
   EXPECT_EQ(player_by_id(11).team, 0);
   EXPECT_EQ(match_background_load(1), 1);  // 88 bindings with an idle queue
   EXPECT_EQ(g_match_setup.bindings, 88);
-  reset_team_data();
+  g_team_data = TeamData{};
   // Stage 1 goes straight to 3 when the environment is loaded.
   g_match_setup.load_stage = 1;
   EXPECT_EQ(match_background_load(0), 0);

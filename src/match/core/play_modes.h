@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+// A cup match and a league match.
+inline constexpr std::uint32_t kPlayModeCup = 1;
+inline constexpr std::uint32_t kPlayModeLeague = 2;
 // A league or cup match of the career.
 inline constexpr std::uint32_t kPlayModeCareer = 4;
 // The training drills; MatchSettings' drill block says which.

@@ -1,3 +1,4 @@
+#include "match/core/play_modes.h"
 #include "match/motion/match_pad_records.h"
 
 #include <cmath>
@@ -25,7 +26,6 @@ constexpr int kExpandSource[16] = {12, 13, 14, 15, 10, 11, 12, 14, 13, 14, 15, 1
 // Sticks closer to rest than this on both axes read as untouched.
 constexpr int kStickRest = 25;
 constexpr int kMaxStrength = 8;
-constexpr std::uint32_t kPlayModeDrills = 5;
 // Byte 2 of a pad configuration: the run stick gives no directions.
 constexpr int kConfigStickOff = 2;
 
