@@ -4,6 +4,7 @@
 
 #include "frontend/frontend.h"
 #include "frontend/layout_items.h"
+#include "frontend/match_screens.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/resource_queue.h"
 #include "frontend/screen_dressing.h"
@@ -485,14 +486,84 @@ std::int32_t run_main_menu(int pad, std::uint16_t* screen) {
 // The screens after the main menu are not built yet: a choice the flows
 // cannot run yet leads back to the main menu, which opens again on the
 // chosen item's sub-list.
+namespace {
+
+// Screen 1: the main-menu choice becomes a play mode and a screen.
+void apply_main_menu_choice() {
+  FrontEnd& f = g_front_end;
+  std::uint32_t& mode = g_match_settings.play_mode;
+  switch (item()) {
+    case 0:
+      if (sub_item() >= 0 && sub_item() <= 2) mode = 0;
+      else if (sub_item() == 3) mode = 7;
+      break;
+    case 1: mode = 4; break;
+    case 2: mode = 1; break;
+    case 3: mode = 2; break;
+    case 4: mode = 5; break;
+    case 6: mode = 6; break;
+    default: break;
+  }
+  switch (mode) {
+    case 0:
+    case 7: f.menu_screen = (sub_item() == 1 || sub_item() == 2) ? 7 : 5; break;
+    case 1: f.menu_screen = 10; break;
+    case 2: f.menu_screen = 9; break;
+    case 4: f.menu_screen = 11; break;
+    case 5: f.menu_screen = 12; f.flow_step = 0; break;
+    case 6: f.menu_screen = 13; break;
+    default: break;
+  }
+}
+
+// Screen 5: side select, teams, kits, match settings, then the match.
+void side_select_match_flow() {
+  FrontEnd& f = g_front_end;
+  switch (f.flow_step) {
+    case 0: {
+      const int r = side_select_step();
+      if (r == 1) back_to_main_menu();
+      else if (r == 2) f.flow_step = 1, update_screen_frame(kFramePanel);
+      return;
+    }
+    case 1: {
+      const int r = team_selection_step();
+      if (r == 1) f.flow_step = 0, update_screen_frame(kFrameSubList);
+      else if (r == 2) f.flow_step = 4;
+      return;
+    }
+    case 4: {
+      const int r = kit_selection_screen(3);
+      if (r == 1) f.flow_step = 1;
+      else if (r == 2) f.flow_step = 5;
+      return;
+    }
+    case 5: {
+      const int r = match_settings_screen();
+      if (r == 1) f.flow_step = 4;
+      else if (r == 2) f.flow_step = 0, f.menu_screen = 3;
+      return;
+    }
+    default: f.flow_step = 0; return;
+  }
+}
+
+// The flows not built yet go back to the main menu at once.
+void unbuilt_flow() {
+  g_front_end.flow_step = 0;
+  back_to_main_menu();
+}
+
+}  // namespace
+
 std::int32_t run_menu_screen() {
   FrontEnd& f = g_front_end;
   switch (f.menu_screen) {
     case 0: run_main_menu(0, &f.menu_screen); return 0;
-    case 1:
-      if (item() == 0) g_match_settings.play_mode = 0;
-      f.menu_screen = 0;
-      return 0;
-    default: f.menu_screen = 0; return 0;
+    case 1: apply_main_menu_choice(); return 0;
+    case 3: return 2;
+    case 5: side_select_match_flow(); return 0;
+    case 4: case 7: case 9: case 10: case 11: case 12: case 13: unbuilt_flow(); return 0;
+    default: return 0;
   }
 }
