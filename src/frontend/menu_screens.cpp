@@ -18,10 +18,12 @@
 #include "ui2d/loading_screen.h"
 #include "ui2d/menu_header.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/menu_window.h"
 #include "ui2d/screen_cover.h"
 #include "ui2d/sub_menu.h"
 
 MainMenu g_main_menu;
+QuitConfirm g_quit_confirm;
 
 namespace {
 
@@ -407,7 +409,58 @@ std::int32_t close_main_menu(int) {
   return 1;
 }
 
-std::int32_t quit_confirm() { return 1; }
+namespace {
+
+constexpr std::uint32_t kQuitQuestion = 0x3850017, kQuitYes = 0x6C0006, kQuitNo = 0x6C0007;
+
+MenuWindow* quit_confirm_window() {
+  MenuWindow* w = window_create_default();
+  if (!w) return nullptr;
+  MenuWindowContent content;
+  content.title = {kContentTextId, nullptr, kQuitQuestion};
+  content.rows[0] = {kContentTextId, nullptr, kQuitYes};
+  content.rows[1] = {kContentTextId, nullptr, kQuitNo};
+  content.gap_title = 5.0f;
+  content.gap_rows = 10.0f;
+  window_set_depth(w, 1000.0f);
+  window_set_contents(w, &content);
+  window_open_zoom(w);
+  return w;
+}
+
+}  // namespace
+
+std::int32_t quit_confirm() {
+  QuitConfirm& q = g_quit_confirm;
+  if (q.step == 0) {
+    q.answer = 1;
+    q.window = quit_confirm_window();
+    if (!q.window) return 0;
+    q.step = 1;
+  }
+  std::int32_t result = 0;
+  if (g_menu_words.dir[0] & (kMenuUp | kMenuDown)) {
+    q.answer ^= 1;
+    SD_call(kSoundMenuCursor);
+  }
+  if (g_menu_words.button[0] == kMenuDecide) {
+    SD_call(kSoundMenuDecide);
+    result = q.answer == 0 ? 2 : 1;
+  } else if (g_menu_words.button[0] == kMenuBack) {
+    SD_call(kSoundMenuBack);
+    result = 1;
+  }
+  if (result != 0) {
+    window_release(q.window);
+    q.window = nullptr;
+    q.step = 0;
+    return result;
+  }
+  window_set_cursor(q.window, q.answer);
+  window_set_visible(q.window, 1);
+  window_update(q.window);
+  return 0;
+}
 
 std::int32_t run_main_menu(int pad, std::uint16_t* screen) {
   MainMenu& m = g_main_menu;

@@ -5,6 +5,7 @@
 #include "frontend/controller_config.h"
 #include "frontend/frontend.h"
 #include "frontend/match_screens.h"
+#include "frontend/menu_screens.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/side_select.h"
 #include "modes/team_data.h"
@@ -140,6 +141,30 @@ TEST(MatchRoadValues, StadiumAndKitChoicesStepAsStated) {
   resolve_kit_clash();
   EXPECT_EQ(g_match_teams.kit_choice[1], 0);
   reset_match_teams();
+}
+
+}  // namespace
+
+namespace {
+
+// Quitting takes a move to the first answer and a decision; decide at once
+// or back keeps the game running.
+TEST(QuitConfirm, QuitIsAMoveAndADecision) {
+  auto frame = [](std::int32_t dir, std::int32_t button) {
+    g_menu_words = MenuPadWords{};
+    g_menu_words.dir[0] = dir;
+    g_menu_words.button[0] = button;
+    return quit_confirm();
+  };
+  EXPECT_EQ(frame(0, 0), 0);
+  EXPECT_EQ(frame(0, kMenuDecide), 1) << "decide at once stays";
+  EXPECT_EQ(frame(0, 0), 0);
+  EXPECT_EQ(frame(kMenuDown, 0), 0);
+  EXPECT_EQ(frame(0, kMenuDecide), 2) << "one move and decide quits";
+  EXPECT_EQ(frame(kMenuUp, 0), 0);
+  EXPECT_EQ(frame(0, kMenuBack), 1) << "back stays";
+  EXPECT_EQ(g_quit_confirm.window, nullptr);
+  g_menu_words = MenuPadWords{};
 }
 
 }  // namespace
