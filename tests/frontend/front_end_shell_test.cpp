@@ -202,6 +202,20 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   save(frame, "road_side_select.png");
   EXPECT_TRUE(list_rows_drawn(frame)) << "the controller rows";
 
+  // Backing out of the side select returns to the main menu, which opens
+  // again on the first item's list.
+  shell.press_key(kDikEscape, 1);
+  for (int i = 0; i < 600 && !(g_front_end.menu_screen == 0 && g_main_menu.step == 2); ++i) shell.frames(1);
+  ASSERT_EQ(g_front_end.menu_screen, 0);
+  ASSERT_EQ(g_main_menu.step, 2);
+  shell.frames(20);
+  EXPECT_EQ(g_main_menu.sub_list_open, 1);
+  if (g_main_menu.sub_list_open == 0) shell.press_key(kDikEnter, 1), shell.frames(20);
+  shell.press_key(kDikEnter, 1);
+  for (int i = 0; i < 600 && !(g_front_end.menu_screen == 5 && g_side_select.step == 2); ++i) shell.frames(1);
+  ASSERT_EQ(g_side_select.step, 2) << "the side select again";
+  shell.frames(10);
+
   // The keyboard's controller walks across: home, centre, away and back.
   EXPECT_EQ(g_side_select.records[0].side_position, -1);
   shell.press_key(kDikRight, 1);
