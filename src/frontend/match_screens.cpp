@@ -30,6 +30,19 @@ int vertical(int pad) { return (dir(pad) & kMenuUp) ? -1 : (dir(pad) & kMenuDown
 bool both_human() { return g_side_select.human_sides == 3; }
 int wrap(int v, int n) { return ((v % n) + n) % n; }
 
+// Decide (2) or back (1) from a controller, with its sound; 0 otherwise.
+int decide_or_back(int pad) {
+  if (button(pad) == kMenuDecide) {
+    SD_call(kSoundMenuDecide);
+    return 2;
+  }
+  if (button(pad) == kMenuBack) {
+    SD_call(kSoundMenuBack);
+    return 1;
+  }
+  return 0;
+}
+
 const char* team_text(int id) {
   const char* name = team_name(static_cast<TeamId>(id), 0, 1);
   return name && *name ? name : "?";
@@ -58,17 +71,12 @@ int team_grid_input(int side, int pad) {
       t.cursor[side] = wrap(t.cursor[side] + step, kSelectableTeams);
       SD_call(kSoundMenuCursor);
     }
-    if (button(pad) == kMenuDecide) {
+    const int r = decide_or_back(pad);
+    if (r == 2) {
       t.confirmed[side] = 1;
       g_match_teams.ids[side] = static_cast<TeamId>(t.cursor[side]);
-      SD_call(kSoundMenuDecide);
-      return 2;
     }
-    if (button(pad) == kMenuBack) {
-      SD_call(kSoundMenuBack);
-      return 1;
-    }
-    return 0;
+    return r;
   }
   if (button(pad) == kMenuBack) {  // undo the confirmation
     t.confirmed[side] = 0;
@@ -281,15 +289,7 @@ int match_settings_input() {
       SD_call(kSoundMenuValue);
     }
   }
-  if (button(pad) == kMenuDecide) {
-    SD_call(kSoundMenuDecide);
-    return 2;
-  }
-  if (button(pad) == kMenuBack) {
-    SD_call(kSoundMenuBack);
-    return 1;
-  }
-  return 0;
+  return decide_or_back(pad);
 }
 
 void match_settings_apply() {

@@ -180,6 +180,11 @@ bool list_rows_drawn(const std::vector<std::uint32_t>& frame) { return count_in(
 TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsToTheMatchStart) {
   kvtest::ShellRun shell;
   ASSERT_TRUE(shell.start());
+  // One key press, then `wait` frames.
+  auto tap = [&](int key, int wait) {
+    shell.press_key(key, 1);
+    shell.frames(wait);
+  };
   ASSERT_TRUE(shell.run_to_mode(kModeTitle, 2000));
   for (int i = 0; i < 800 && get_system_mode(0) == kModeTitle; ++i) shell.press_key(kDikEnter, 2);
   ASSERT_EQ(get_system_mode(0), kModeFrontEnd);
@@ -189,8 +194,7 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   save(screen(), "road_main_menu.png");
 
   // Item 0, sub-item 0: an ordinary match (play mode 0, screen 5).
-  shell.press_key(kDikEnter, 1);
-  shell.frames(20);
+  tap(kDikEnter, 20);
   ASSERT_EQ(g_main_menu.sub_list_open, 1);
   shell.press_key(kDikEnter, 1);
   for (int i = 0; i < 600 && !(g_front_end.menu_screen == 5 && g_side_select.step == 2); ++i) shell.frames(1);
@@ -210,7 +214,7 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   ASSERT_EQ(g_main_menu.step, 2);
   shell.frames(20);
   EXPECT_EQ(g_main_menu.sub_list_open, 1);
-  if (g_main_menu.sub_list_open == 0) shell.press_key(kDikEnter, 1), shell.frames(20);
+  if (g_main_menu.sub_list_open == 0) tap(kDikEnter, 20);
   shell.press_key(kDikEnter, 1);
   for (int i = 0; i < 600 && !(g_front_end.menu_screen == 5 && g_side_select.step == 2); ++i) shell.frames(1);
   ASSERT_EQ(g_side_select.step, 2) << "the side select again";
@@ -218,16 +222,12 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
 
   // The keyboard's controller walks across: home, centre, away and back.
   EXPECT_EQ(g_side_select.records[0].side_position, -1);
-  shell.press_key(kDikRight, 1);
-  shell.frames(2);
+  tap(kDikRight, 2);
   EXPECT_EQ(g_side_select.records[0].side_position, 0);
-  shell.press_key(kDikRight, 1);
-  shell.frames(2);
+  tap(kDikRight, 2);
   EXPECT_EQ(g_side_select.records[0].side_position, 1);
-  shell.press_key(kDikLeft, 1);
-  shell.frames(2);
-  shell.press_key(kDikLeft, 1);
-  shell.frames(2);
+  tap(kDikLeft, 2);
+  tap(kDikLeft, 2);
   EXPECT_EQ(g_side_select.records[0].side_position, -1);
   shell.press_key(kDikEnter, 1);
   for (int i = 0; i < 60 && g_front_end.flow_step != 1; ++i) shell.frames(1);
@@ -242,12 +242,10 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   frame = screen();
   save(frame, "road_teams.png");
   EXPECT_TRUE(list_rows_drawn(frame)) << "the two sides' teams";
-  for (int i = 0; i < 3; ++i) shell.press_key(kDikRight, 1), shell.frames(1);
-  shell.press_key(kDikEnter, 1);
-  shell.frames(2);
+  for (int i = 0; i < 3; ++i) tap(kDikRight, 1);
+  tap(kDikEnter, 2);
   EXPECT_EQ(g_team_selection.grid_mode, 1) << "the away side chooses next";
-  shell.press_key(kDikRight, 1);
-  shell.frames(1);
+  tap(kDikRight, 1);
   shell.press_key(kDikEnter, 1);
   for (int i = 0; i < 60 && g_front_end.flow_step != 4; ++i) shell.frames(1);
   ASSERT_EQ(g_front_end.flow_step, 4) << "on to the kits";
@@ -259,8 +257,7 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   frame = screen();
   save(frame, "road_kits.png");
   EXPECT_TRUE(list_rows_drawn(frame)) << "the kits";
-  shell.press_key(kDikRight, 1);
-  shell.frames(2);
+  tap(kDikRight, 2);
   EXPECT_EQ(g_match_teams.kit_choice[0], 0);
   EXPECT_EQ(g_match_teams.kit_choice[1], 0x3F);
   shell.press_key(kDikEnter, 1);
@@ -272,15 +269,11 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   frame = screen();
   save(frame, "road_settings.png");
   EXPECT_TRUE(list_rows_drawn(frame)) << "the settings rows";
-  shell.press_key(kDikDown, 1);
-  shell.frames(1);
-  shell.press_key(kDikRight, 1);
-  shell.frames(1);
-  shell.press_key(kDikDown, 1);
-  shell.frames(1);
+  tap(kDikDown, 1);
+  tap(kDikRight, 1);
+  tap(kDikDown, 1);
   EXPECT_EQ(g_match_settings_screen.value[kStadiumRow], 26);
-  shell.press_key(kDikRight, 1);
-  shell.frames(1);
+  tap(kDikRight, 1);
   EXPECT_EQ(g_match_settings_screen.value[kStadiumRow], 24);
   shell.press_key(kDikEnter, 1);
   ASSERT_TRUE(shell.run_to_mode(kModeMatchStart, 2000));
