@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "presentation/camera_kinds.h"
+#include "presentation/hud_requests.h"
+
 enum MatchDisplayRequest : int {
   kDisplayReplayPlayback = 1,
   kDisplayFreeze = 2,
@@ -16,7 +19,6 @@ enum MatchDisplayRequest : int {
 void request_match_display(int kind, int value);
 void record_replay_frame();
 void replay_situation_update();
-void set_camera_kind(int kind);
 void reset_presentation_period();
 void fx_goal_defaults();
 
@@ -28,24 +30,6 @@ void fx_goal_defaults();
 int highlight_step(int step);
 bool highlight_counter_running();
 
-// The display requests the match logic posts for the in-match interface:
-// 52 words; bit 0 of a word is its pending bit, bit 1 its main value, and
-// some words carry a value in the word after them. The interface takes a
-// request by clearing its pending bit.
-inline constexpr int kHudRequestWords = 52;
-// Lifetime: for the whole process, all zero at start; reset_hud_request (tests).
-struct HudRequest {
-  std::uint32_t word[kHudRequestWords] = {};
-  bool operator==(const HudRequest&) const = default;
-};
-extern HudRequest g_hud_request;
-void reset_hud_request();
-
-void hud_request_fade_end();
-// Shows (1) or hides (0) the score display.
-void hud_request_show(int shown);
-// The in-match input prompt: 1 shows it, 0 takes it away.
-void hud_request_prompt(int shown);
 // 0 throw-in, 1 goal kick, 2 corner.
 void request_commentary(int code);
 void close_open_highlight_scenes();

@@ -16,6 +16,7 @@
 #include "modes/match_preparation.h"
 #include "modes/modes.h"
 #include "modes/title_screen.h"
+#include "presentation/camera_kinds.h"
 #include "presentation/presentation.h"
 #include "shell/console/pad_library.h"
 #include "shell/console/save_command.h"
@@ -46,8 +47,6 @@ constexpr SoundId kResetSoundStatusB = 0x22000036;
 
 // Priorities of the thirteen placeholder tasks added at start-up.
 constexpr int kPlaceholderTaskPriorities[] = {3, 25, 27, 14, 18, 5, 16, 20, 6, 17, 22, 26, 28};
-
-void camera_kind_changed(int) {}
 
 // Private-use glyph codes (U+E000..U+E0B7 as big-endian UTF-8 triples) that
 // the text layer treats as pictures.
@@ -184,7 +183,7 @@ void game_main_init() {
   init_code_module_table();
   view_snapshot_reset();
   reset_camera();
-  set_camera_kind_callback(camera_kind_changed);
+  set_camera_kind_callback(change_camera_kind);
   init_node_systems();
   clear_stadium_effects();
   switch_current_area(1);

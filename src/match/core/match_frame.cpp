@@ -190,6 +190,9 @@ void match_frame() {
     request_match_display(kDisplayReplayPlayback, 0);
   }
   if (recorder_recording() && recording_allowed()) recorder_store_frame();
+  // After the rule checks, the sound cues and the replay recording: the
+  // camera of the current camera kind.
+  update_scene_camera();
 }
 
 void run_logic_steps() {

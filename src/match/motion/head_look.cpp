@@ -9,3 +9,4 @@ void set_head_look_mode(MatchPlayer* player, int mode) {
 }
 void update_head_look() { note_neighbour_call("update_head_look"); }
 void reset_head_look_bones() { note_neighbour_call("reset_head_look_bones"); }
+void snap_head_look() { note_neighbour_call("snap_head_look"); }
