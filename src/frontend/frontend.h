@@ -46,6 +46,7 @@ struct FrontEnd {
   std::uint8_t screen_result = kScreenResultNone;
   std::int32_t team_settings_before_match = 0;
   std::int32_t startup_step = 0;
+  std::int32_t flow_step = 0;  // the step of the running screen flow
 };
 extern FrontEnd g_front_end;
 void reset_front_end();

@@ -4,6 +4,7 @@
 
 #include "frontend/frontend.h"
 #include "frontend/layout_items.h"
+#include "frontend/match_screens.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/resource_queue.h"
 #include "frontend/screen_dressing.h"
@@ -18,10 +19,12 @@
 #include "ui2d/loading_screen.h"
 #include "ui2d/menu_header.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/menu_window.h"
 #include "ui2d/screen_cover.h"
 #include "ui2d/sub_menu.h"
 
 MainMenu g_main_menu;
+QuitConfirm g_quit_confirm;
 
 namespace {
 
@@ -407,7 +410,58 @@ std::int32_t close_main_menu(int) {
   return 1;
 }
 
-std::int32_t quit_confirm() { return 1; }
+namespace {
+
+constexpr std::uint32_t kQuitQuestion = 0x3850017, kQuitYes = 0x6C0006, kQuitNo = 0x6C0007;
+
+MenuWindow* quit_confirm_window() {
+  MenuWindow* w = window_create_default();
+  if (!w) return nullptr;
+  MenuWindowContent content;
+  content.title = {kContentTextId, nullptr, kQuitQuestion};
+  content.rows[0] = {kContentTextId, nullptr, kQuitYes};
+  content.rows[1] = {kContentTextId, nullptr, kQuitNo};
+  content.gap_title = 5.0f;
+  content.gap_rows = 10.0f;
+  window_set_depth(w, 1000.0f);
+  window_set_contents(w, &content);
+  window_open_zoom(w);
+  return w;
+}
+
+}  // namespace
+
+std::int32_t quit_confirm() {
+  QuitConfirm& q = g_quit_confirm;
+  if (q.step == 0) {
+    q.answer = 1;
+    q.window = quit_confirm_window();
+    if (!q.window) return 0;
+    q.step = 1;
+  }
+  std::int32_t result = 0;
+  if (g_menu_words.dir[0] & (kMenuUp | kMenuDown)) {
+    q.answer ^= 1;
+    SD_call(kSoundMenuCursor);
+  }
+  if (g_menu_words.button[0] == kMenuDecide) {
+    SD_call(kSoundMenuDecide);
+    result = q.answer == 0 ? 2 : 1;
+  } else if (g_menu_words.button[0] == kMenuBack) {
+    SD_call(kSoundMenuBack);
+    result = 1;
+  }
+  if (result != 0) {
+    window_release(q.window);
+    q.window = nullptr;
+    q.step = 0;
+    return result;
+  }
+  window_set_cursor(q.window, q.answer);
+  window_set_visible(q.window, 1);
+  window_update(q.window);
+  return 0;
+}
 
 std::int32_t run_main_menu(int pad, std::uint16_t* screen) {
   MainMenu& m = g_main_menu;
@@ -486,14 +540,84 @@ std::int32_t run_main_menu(int pad, std::uint16_t* screen) {
 // The screens after the main menu are not built yet: a choice the flows
 // cannot run yet leads back to the main menu, which opens again on the
 // chosen item's sub-list.
+namespace {
+
+// Screen 1: the main-menu choice becomes a play mode and a screen.
+void apply_main_menu_choice() {
+  FrontEnd& f = g_front_end;
+  std::uint32_t& mode = g_match_settings.play_mode;
+  switch (item()) {
+    case 0:
+      if (sub_item() >= 0 && sub_item() <= 2) mode = 0;
+      else if (sub_item() == 3) mode = 7;
+      break;
+    case 1: mode = 4; break;
+    case 2: mode = 1; break;
+    case 3: mode = 2; break;
+    case 4: mode = 5; break;
+    case 6: mode = 6; break;
+    default: break;
+  }
+  switch (mode) {
+    case 0:
+    case 7: f.menu_screen = (sub_item() == 1 || sub_item() == 2) ? 7 : 5; break;
+    case 1: f.menu_screen = 10; break;
+    case 2: f.menu_screen = 9; break;
+    case 4: f.menu_screen = 11; break;
+    case 5: f.menu_screen = 12; f.flow_step = 0; break;
+    case 6: f.menu_screen = 13; break;
+    default: break;
+  }
+}
+
+// Screen 5: side select, teams, kits, match settings, then the match.
+void side_select_match_flow() {
+  FrontEnd& f = g_front_end;
+  switch (f.flow_step) {
+    case 0: {
+      const int r = side_select_step();
+      if (r == 1) back_to_main_menu();
+      else if (r == 2) f.flow_step = 1, update_screen_frame(kFramePanel);
+      return;
+    }
+    case 1: {
+      const int r = team_selection_step();
+      if (r == 1) f.flow_step = 0, update_screen_frame(kFrameSubList);
+      else if (r == 2) f.flow_step = 4;
+      return;
+    }
+    case 4: {
+      const int r = kit_selection_screen(3);
+      if (r == 1) f.flow_step = 1;
+      else if (r == 2) f.flow_step = 5;
+      return;
+    }
+    case 5: {
+      const int r = match_settings_screen();
+      if (r == 1) f.flow_step = 4;
+      else if (r == 2) f.flow_step = 0, f.menu_screen = 3;
+      return;
+    }
+    default: f.flow_step = 0; return;
+  }
+}
+
+// The flows not built yet go back to the main menu at once.
+void unbuilt_flow() {
+  g_front_end.flow_step = 0;
+  back_to_main_menu();
+}
+
+}  // namespace
+
 std::int32_t run_menu_screen() {
   FrontEnd& f = g_front_end;
   switch (f.menu_screen) {
     case 0: run_main_menu(0, &f.menu_screen); return 0;
-    case 1:
-      if (item() == 0) g_match_settings.play_mode = 0;
-      f.menu_screen = 0;
-      return 0;
-    default: f.menu_screen = 0; return 0;
+    case 1: apply_main_menu_choice(); return 0;
+    case 3: return 2;
+    case 5: side_select_match_flow(); return 0;
+    case 4: case 7: case 9: case 10: case 11: case 12: case 13: unbuilt_flow(); return 0;
+    default: return 0;
   }
 }

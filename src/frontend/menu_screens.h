@@ -46,5 +46,14 @@ std::int32_t run_main_menu(int pad, std::uint16_t* screen);
 std::int32_t main_menu_input(int pad);
 std::int32_t close_main_menu(int pad);
 void main_menu_redraw();
+// The quit question: a two-answer window (answer 0 quits, 1 stays).
+// Lifetime: while the question is open.
+struct MenuWindow;
+struct QuitConfirm {
+  std::int32_t step = 0;
+  std::uint8_t answer = 1;
+  MenuWindow* window = nullptr;
+};
+extern QuitConfirm g_quit_confirm;
 // 1 stays, 2 quits, 0 running.
 std::int32_t quit_confirm();

@@ -1,6 +1,569 @@
 #include "frontend/side_select.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frontend/controller_config.h"
+#include "frontend/frontend.h"
+#include "frontend/list_screen.h"
+#include "frontend/pad_bindings.h"
+#include "frontend/screen_dressing.h"
+#include "modes/game_data.h"
+#include "modes/team_data.h"
+#include "shell/game_main.h"
+#include "sound/sound.h"
+#include "ui2d/menu_sounds.h"
+#include "ui2d/screen_cover.h"
+
+SideSelect g_side_select;
 std::uint8_t g_side_menu_pad[2] = {0, 1};
 
-// The side-select records are not built yet: nothing is stored to load.
-void load_side_options() {}
+namespace {
+
+constexpr std::uint32_t kPadBits[kPadSideRecords] = {0x01, 0x10, 0x02, 0x04, 0x08, 0x20, 0x40, 0x80};
+enum : std::uint32_t { kDirtyPositions = 1, kDirtyOptions = 2, kDirtyCursor = 4, kDirtyLabels = 8 };
+
+ListScreen g_face;
+
+PadSideRecord* recs() { return g_side_select.records; }
+std::uint32_t mode() { return g_match_settings.play_mode; }
+bool competition_mode() { const std::uint32_t m = mode(); return m == 1 || m == 2 || m == 4 || m == 14; }
+bool in_front_end() { return get_system_mode(0) == kModeFrontEnd; }
+bool connected(int i) { return (g_side_select.connected & kPadBits[i]) != 0; }
+
+bool someone_at(const PadSideRecord* r, int except, std::int8_t a, std::int8_t b) {
+  for (int i = 0; i < kPadSideRecords; ++i)
+    if (i != except && (r[i].side_position == a || r[i].side_position == b)) return true;
+  return false;
+}
+
+std::int8_t step_position_left(const PadSideRecord* r, int t) {
+  const std::int8_t p = r[t].side_position;
+  switch (p) {
+    case 0: return -1;
+    case -1: case -2: case -3: {
+      std::int8_t n = static_cast<std::int8_t>(p - 1);
+      if (n < -3) n = -1;
+      if (n == -2 && !someone_at(r, t, -1, -3)) n = -3;
+      return n;
+    }
+    case 1: case 2: case 3: return 0;
+    case 10: return -11;
+    case 11: return 10;
+    default: return p;
+  }
+}
+
+std::int8_t step_position_right(const PadSideRecord* r, int t) {
+  const std::int8_t p = r[t].side_position;
+  switch (p) {
+    case 0: return 1;
+    case 1: case 2: case 3: {
+      std::int8_t n = static_cast<std::int8_t>(p + 1);
+      if (n > 3) n = 1;
+      if (n == 2 && !someone_at(r, t, 1, 3)) n = 3;
+      return n;
+    }
+    case -1: case -2: case -3: return 0;
+    case 10: return 11;
+    case -11: return 10;
+    default: return p;
+  }
+}
+
+std::int8_t centre_of(int i) { return connected(i) ? kSideCentre : kSideUnplugged; }
+
+void competition_side_rule(int i, std::int8_t before) {
+  PadSideRecord& r = recs()[i];
+  const int sign = g_side_select.human_sides == 2 ? -1 : 1;  // the side that takes no controller
+  if (g_side_select.human_sides != 1 && g_side_select.human_sides != 2) return;
+  if (r.side_position * sign > 0 && std::abs(r.side_position) <= 3) r.side_position = centre_of(i);
+  if (i == 0) {
+    if (r.side_position == -2 * sign) r.side_position = static_cast<std::int8_t>(-3 * sign);
+    if (r.side_position == 0 || r.side_position == 10) r.side_position = before;
+  }
+}
+
+void single_side_rule(int i, std::int8_t before) {
+  PadSideRecord& r = recs()[i];
+  if (in_front_end() && g_front_end.main_menu_choice[1] != 0) {
+    if (i == 0) {
+      if (r.side_position >= 0) r.side_position = -1;
+    } else {
+      r.side_position = centre_of(i);
+    }
+    if (r.side_position == -3) r.side_position = -1;
+    return;
+  }
+  if (r.side_position > 0 && r.side_position <= 3) r.side_position = centre_of(i);
+  if (i == 0) {
+    if (r.side_position == -2) r.side_position = -3;
+    if (r.side_position == 0 || r.side_position == 10) r.side_position = before;
+  }
+}
+
+void side_rules(int i, std::int8_t before) {
+  if (competition_mode()) competition_side_rule(i, before);
+  else if (mode() == 5) single_side_rule(i, before);
+}
+
+void move_record(int c, int t) {
+  SideSelect& s = g_side_select;
+  PadSideRecord* r = recs();
+  std::int8_t copy[kPadSideRecords];
+  for (int i = 0; i < kPadSideRecords; ++i) copy[i] = r[i].side_position;
+  track_pad_connection(c);
+  if (s.moves_locked != 1) {
+    if (g_menu_words.dir[c] & kMenuLeft) r[t].side_position = step_position_left(r, t);
+    else if (g_menu_words.dir[c] & kMenuRight) r[t].side_position = step_position_right(r, t);
+  }
+  for (int i = 0; i < kPadSideRecords; ++i)
+    if (r[i].side_position != copy[i]) side_rules(i, copy[i]);
+  for (int h : {-1, 1}) {
+    if (!someone_at(r, -1, static_cast<std::int8_t>(h), static_cast<std::int8_t>(3 * h))) {
+      for (int i = 0; i < kPadSideRecords; ++i) {
+        if (r[i].side_position == 11 * h) r[i].side_position = kSideUnplugged;
+        if (r[i].side_position == 2 * h) r[i].side_position = kSideCentre;
+      }
+    }
+    int kind3 = 0;
+    for (int i = 0; i < kPadSideRecords; ++i) kind3 += r[i].side_position == 3 * h;
+    if (kind3 == 2) r[t].side_position = static_cast<std::int8_t>(h);
+  }
+  if (r[t].side_position != copy[t]) {
+    SD_call(kSoundMenuValue);
+    s.dirty |= kDirtyPositions | kDirtyOptions;
+  } else if (r[c].side_position != copy[c]) {
+    s.dirty |= kDirtyPositions | kDirtyOptions;
+  }
+}
+
+void adjust_control_option(int c) {
+  SideSelect& s = g_side_select;
+  PadSideRecord& r = recs()[c];
+  if (std::abs(r.side_position) != 1) return;
+  const std::int32_t b = g_menu_words.button[c];
+  const int floor = s.option_floor == 1 ? 1 : 0;
+  if (b == 0x100 || b == 0x400) {
+    if (r.control_option > floor) {
+      --r.control_option;
+      SD_call(kSoundMenuValue);
+      s.dirty |= kDirtyOptions;
+    }
+    if (r.control_option == 0) r.control_toggle = 0;
+  } else if (b == 0x200 || b == 0x800) {
+    if (r.control_option < 9) {
+      ++r.control_option;
+      SD_call(kSoundMenuValue);
+      s.dirty |= kDirtyOptions;
+    }
+  } else if (b == 0x1000 || b == 0x2000 || b == 0x4000 || b == 0x8000) {
+    if (r.control_option != 0) {
+      r.control_toggle ^= 1;
+      SD_call(kSoundMenuValue);
+      s.dirty |= kDirtyOptions;
+    } else {
+      SD_call(kSoundMenuRefused);
+    }
+  }
+  if (s.option_floor == 1 && r.control_option == 0) r.control_option = 1;
+}
+
+// Returns 1 when the label edit ends.
+int edit_label_input(int t, int c) {
+  PadSideRecord& r = recs()[t];
+  const std::int32_t d = g_menu_words.dir[c];
+  if (d & (kMenuLeft | kMenuRight)) {
+    const int step = (d & kMenuLeft) ? -1 : 1;
+    for (int n = 0; n < 4; ++n) {  // at most one lap past the kinds
+      r.label_kind = static_cast<std::uint8_t>((r.label_kind + 4 + step) % 4);
+      SD_call(kSoundMenuValue);
+      g_side_select.dirty |= kDirtyLabels;
+      if (!(r.label_kind == 1 && r.name[0] == 0)) break;
+    }
+  }
+  std::int32_t& b = g_menu_words.button[c];
+  if (b == kMenuDecide || b == kMenuEdit) {
+    SD_call(kSoundMenuDecide);
+    b = 0;
+    return 1;
+  }
+  if (b == kMenuBack) {
+    SD_call(kSoundMenuBack);
+    r.label_kind = g_side_select.saved_label_kinds[t];
+    b = 0;
+    return 1;
+  }
+  return 0;
+}
+
+void record_input(int c, int t) {
+  SideSelect& s = g_side_select;
+  PadSideRecord* r = recs();
+  if (r[t].edit_mode == 0) {
+    if (g_menu_words.button[c] == kMenuEdit) {
+      SD_call(kSoundMenuDecide);
+      s.saved_label_kinds[t] = r[t].label_kind;
+      r[c].edit_mode = r[t].edit_mode = 1;
+      s.dirty |= kDirtyLabels;
+      return;
+    }
+    move_record(c, t);
+    if (c == t) adjust_control_option(c);
+    return;
+  }
+  if (edit_label_input(t, c) == 1) {
+    r[c].edit_mode = r[t].edit_mode = 0;
+    if (r[0].edit_mode && t == s.cursor) r[0].edit_mode = 0;
+    s.dirty |= kDirtyPositions | kDirtyLabels;
+  }
+}
+
+// Resolves a clash of fixed figures: record n moves to the highest place no
+// kind-1 record of its side uses.
+void resolve_figure_clash(PadSideRecord* r, int n) {
+  const std::int8_t p = r[n].side_position;
+  if (std::abs(p) != 1 || r[n].control_option != 0) return;
+  bool clash = false;
+  for (int i = 0; i < kPadSideRecords; ++i)
+    if (i != n && r[i].side_position == p && r[i].control_option == 0 && r[i].figure_choice == r[n].figure_choice)
+      clash = true;
+  if (!clash) return;
+  for (int f = 10; f >= 0; --f) {
+    bool used = false;
+    for (int i = 0; i < kPadSideRecords; ++i) used = used || (r[i].side_position == p && r[i].figure_choice == f);
+    if (!used) {
+      r[n].figure_choice = static_cast<std::uint8_t>(f);
+      return;
+    }
+  }
+}
+
+const char* position_text(std::int8_t p) {
+  switch (p) {
+    case 0: return "-";
+    case 10: return "not connected";
+    case -1: return "HOME";
+    case -2: return "HOME (with)";
+    case -3: return "HOME (coach)";
+    case -11: return "HOME (held)";
+    case 1: return "AWAY";
+    case 2: return "AWAY (with)";
+    case 3: return "AWAY (coach)";
+    case 11: return "AWAY (held)";
+    default: return "?";
+  }
+}
+
+void side_select_redraw() {
+  SideSelect& s = g_side_select;
+  char line[kListScreenText];
+  for (int i = 0; i < kPadSideRecords; ++i) {
+    const PadSideRecord& r = recs()[i];
+    const std::int8_t p = r.side_position;
+    std::snprintf(line, sizeof line, "%s Pad %d %s %s", p < 0 && p != -11 ? "<" : " ", i + 1, position_text(p),
+                  p > 0 && p != 10 && p != 11 ? ">" : " ");
+    list_screen_set_row(g_face, i, line);
+  }
+  if (s.dirty & kDirtyCursor) list_screen_set_cursor(g_face, s.cursor);
+  s.dirty = 0;
+}
+
+void side_select_open() {
+  SideSelect& s = g_side_select;
+  s.cursor = 0;
+  for (PadSideRecord& r : s.records) r.edit_mode = 0;
+  std::int8_t before[kPadSideRecords];
+  for (int i = 0; i < kPadSideRecords; ++i) {
+    before[i] = s.records[i].side_position;
+    track_pad_connection(i);
+  }
+  for (int j = 0; j < kPadSideRecords; ++j)
+    if (competition_mode() || mode() == 5) side_rules(j, before[j]);
+  load_side_options();
+  if (s.option_floor == 1)
+    for (PadSideRecord& r : s.records)
+      if (r.control_option == 0) r.control_option = 1;
+  save_or_restore_positions(0);
+  set_screen_guides(in_front_end() ? 4 : 4);
+  const char* rows[kPadSideRecords] = {"                              ", "", "", "", "", "", "", ""};
+  list_screen_open(g_face, rows, kPadSideRecords, 0);
+  s.dirty = kDirtyPositions | kDirtyOptions | kDirtyCursor | kDirtyLabels;
+  side_select_redraw();
+}
+
+int side_select_close() {
+  SideSelect& s = g_side_select;
+  list_screen_close(g_face);
+  if (s.result == 2) {
+    commit_side_assignment();
+  } else {
+    save_or_restore_positions(1);
+    apply_label_kinds();
+  }
+  g_front_end.screen_result = static_cast<std::uint8_t>(s.result);
+  s.moves_locked = 0;
+  s.option_floor = 0;
+  return 1;
+}
+
+}  // namespace
+
+void reset_side_select() {
+  g_side_select = SideSelect{};
+  g_side_menu_pad[0] = 0;
+  g_side_menu_pad[1] = 1;
+  list_screen_close(g_face);
+}
+
+std::uint32_t side_record_pad_bit(int i) { return i >= 0 && i < kPadSideRecords ? kPadBits[i] : 0; }
+
+void track_pad_connection(int i) {
+  SideSelect& s = g_side_select;
+  PadSideRecord& r = s.records[i];
+  const bool on = connected(i);
+  if (!on) {
+    if (r.side_position != -11 && r.side_position != 11) r.side_position = kSideUnplugged;
+  } else if (s.was_connected[i] == 0) {
+    const std::int8_t last = s.last_positions[i];
+    r.side_position = (last == 10 || last == 11 || last == -11) ? kSideCentre : last;
+  }
+  s.was_connected[i] = on ? 1 : 0;
+}
+
+void save_or_restore_positions(int restore) {
+  SideSelect& s = g_side_select;
+  for (int i = 0; i < kPadSideRecords; ++i) {
+    std::int8_t& p = s.records[i].side_position;
+    if (restore == 0) {
+      s.saved_positions[i] = p;
+      continue;
+    }
+    const std::int8_t v = s.saved_positions[i];
+    if (p == 10 || p == 11 || p == -11) p = v;
+    else p = v == 10 ? 0 : v == 11 ? 2 : v == -11 ? -2 : v;
+  }
+}
+
+int side_select_input() {
+  SideSelect& s = g_side_select;
+  const int owner = screen_owner_pad();
+  s.connected = connected_pad_mask();
+  PadSideRecord* r = recs();
+  if ((g_menu_words.dir[0] & (kMenuUp | kMenuDown)) && r[0].edit_mode == 0) {
+    s.cursor = static_cast<std::int16_t>((s.cursor + ((g_menu_words.dir[0] & kMenuDown) ? 1 : 7)) % 8);
+    SD_call(kSoundMenuCursor);
+    s.dirty |= kDirtyCursor;
+  }
+  record_input(0, s.cursor);
+  for (int i = 1; i < kPadSideRecords; ++i) record_input(i, i);
+  if (r[owner].edit_mode == 0) {
+    if (g_menu_words.button[owner] == kMenuDecide) {
+      SD_call(kSoundMenuDecide);
+      return 2;
+    }
+    if (g_menu_words.button[owner] == kMenuBack) {
+      SD_call(kSoundMenuBack);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int side_select_step() {
+  SideSelect& s = g_side_select;
+  switch (s.step) {
+    case 0:
+      s.connected = connected_pad_mask();
+      side_select_open();
+      s.result = 0;
+      s.step = 1;
+      return 0;
+    case 1:
+      side_select_redraw();
+      if (update_screen_fade()) s.step = 2;
+      return 0;
+    case 2:
+      side_select_redraw();
+      s.result = side_select_input();
+      side_select_redraw();
+      if (s.result == 1 || s.result == 2) s.step = 10;
+      return 0;
+    case 10:
+      // In the front end the screen fades out with the current cover.
+      if (start_screen_fade(in_front_end() ? screen_cover_texture() : kCoverFade)) s.step = 11;
+      return 0;
+    case 11: {
+      side_select_close();
+      s.step = 0;
+      return s.result;
+    }
+    default: return 0;
+  }
+}
+
+void assign_pads_to_sides(PadSideRecord* r) {
+  SideSelect& s = g_side_select;
+  ControllerSlot* rows = g_controller_slots.rows;
+  for (int j = 0; j < kControllerRows; ++j) {
+    rows[j].controller_index = kNoController;
+    rows[j].team_index = 255;
+    rows[j].next_row = 255;
+  }
+  s.human_sides = static_cast<std::uint8_t>((someone_at(r, -1, -1, -3) ? 1 : 0) + (someone_at(r, -1, 1, 3) ? 2 : 0));
+  s.kind3_pad[0] = s.kind3_pad[1] = 255;
+  for (int i = kPadSideRecords - 1; i >= 0; --i) {
+    if (r[i].side_position == -3) s.kind3_pad[0] = static_cast<std::uint8_t>(i);
+    if (r[i].side_position == 3) s.kind3_pad[1] = static_cast<std::uint8_t>(i);
+  }
+  for (int j = 0; j < kPadSideRecords; ++j) {
+    const int p = r[j].side_position, a = std::abs(p);
+    if (p == 0 || p == 10 || a == 3) continue;
+    if (a != 1 && a != 2 && a != 11) continue;
+    rows[j].controller_index = a == 1 ? static_cast<std::uint8_t>(j) : kAssistController;
+    rows[j].team_index = p >= 0 ? 1 : 0;
+  }
+  for (int j = 0; j < kControllerRows; ++j) {
+    rows[j].mode = 9;
+    rows[j].assist = 0;
+  }
+  for (int c = 0; c < kPadSideRecords; ++c)
+    for (int j = 0; j < kControllerRows; ++j)
+      if (rows[j].controller_index == c) {
+        rows[j].mode = r[c].control_option;
+        rows[j].assist = r[c].control_toggle;
+      }
+  for (int side = 0; side < 2; ++side) {
+    s.first_switch_row[side] = 255;
+    for (int j = 0; j < kControllerRows && s.first_switch_row[side] == 255; ++j)
+      if (rows[j].team_index == side && rows[j].mode != 0) s.first_switch_row[side] = static_cast<std::uint8_t>(j);
+  }
+  for (int n = 7; n >= 0; --n) resolve_figure_clash(r, n);
+  std::uint8_t figure[kControllerRows] = {};
+  for (int j = 0; j < kControllerRows; ++j)
+    if (rows[j].controller_index < kPadSideRecords) figure[j] = r[rows[j].controller_index].figure_choice;
+  for (int j = 0; j < kControllerRows; ++j) {
+    if (rows[j].team_index > 1) continue;
+    if (rows[j].mode == 0) {
+      rows[j].squad_slot = figure[j];
+      continue;
+    }
+    rows[j].next_row = static_cast<std::uint8_t>(j);
+    for (int k = 1; k < kControllerRows; ++k) {
+      const int q = (j + k) % kControllerRows;
+      if (rows[q].team_index == rows[j].team_index && rows[q].mode != 0) {
+        rows[j].next_row = static_cast<std::uint8_t>(q);
+        break;
+      }
+    }
+  }
+  for (int j = 0; j < kPadSideRecords; ++j) s.last_positions[j] = r[j].side_position;
+}
+
+std::uint8_t first_player_pad_of_side(int side) {
+  const ControllerSlot* rows = g_controller_slots.rows;
+  bool any = false;
+  for (int j = 0; j < kControllerRows; ++j) {
+    if (rows[j].controller_index <= kAssistController) any = true;
+    if (rows[j].team_index == side && rows[j].controller_index < kPadSideRecords &&
+        (connected_pad_mask() & kPadBits[rows[j].controller_index]))
+      return mode() == 5 ? 0 : rows[j].controller_index;
+  }
+  return mode() == 5 && any ? 0 : 255;
+}
+
+std::uint8_t menu_pad_of_side(int side) {
+  if (side == 2) {
+    const std::uint8_t a = menu_pad_of_side(0);
+    if (a != 255) return a;
+    const std::uint8_t b = menu_pad_of_side(1);
+    return b != 255 ? b : 0;
+  }
+  if (side != 0 && side != 1) return 255;
+  const std::uint8_t a = first_player_pad_of_side(side), b = g_side_select.kind3_pad[side];
+  return a < b ? a : b;
+}
+
+std::uint8_t screen_owner_pad() {
+  const PadSideRecord* r = g_side_select.records;
+  if (mode() == 5 || competition_mode()) return 0;
+  for (int sign : {-1, 1})
+    for (int i = 0; i < kPadSideRecords; ++i)
+      if (r[i].side_position == sign || r[i].side_position == 3 * sign) return static_cast<std::uint8_t>(i);
+  return 0;
+}
+
+int commit_side_assignment() {
+  assign_pads_to_sides(g_side_select.records);
+  store_side_options();
+  const std::uint32_t top = get_system_mode(0);
+  if (top == kModeFrontEnd || top == kModeInMatch) {
+    std::uint8_t a = menu_pad_of_side(0), b = menu_pad_of_side(1);
+    if (a == 255) a = b;
+    if (a == 255) a = 0;
+    if (b == 255) b = a;
+    g_side_menu_pad[0] = a;
+    g_side_menu_pad[1] = b;
+  }
+  return 1;
+}
+
+void default_sides_one_or_two(int two) {
+  SideSelect& s = g_side_select;
+  s.was_connected[0] = 1;
+  if (two) s.was_connected[1] = 1;
+  for (int i = 0; i < kPadSideRecords; ++i) {
+    const std::uint8_t* slot = pad_slot_24(i);
+    if (slot) {
+      s.records[i].control_option = slot[0];
+      s.records[i].label_kind = slot[2] & 3;
+    }
+    s.records[i].side_position = 0;
+  }
+  s.records[0].side_position = -1;
+  if (two) s.records[1].side_position = 1;
+  commit_side_assignment();
+  g_side_menu_pad[0] = 0;
+  g_side_menu_pad[1] = two ? 1 : 0;
+}
+
+void store_side_options() {
+  if (mode() == 1 || mode() == 2) return;
+  for (int i = 0; i < kPadSideRecords; ++i)
+    if (std::uint8_t* slot = pad_slot_24(i)) {
+      const PadSideRecord& r = g_side_select.records[i];
+      slot[0] = r.control_option;
+      slot[1] = r.control_toggle;
+      slot[2] = r.label_kind;
+      slot[3] = r.figure_choice;
+    }
+}
+
+void load_side_options() {
+  if (mode() == 1 || mode() == 2) return;
+  PadSideRecord* r = g_side_select.records;
+  get_user_name(r[0].name);
+  r[0].name[sizeof r[0].name - 1] = 0;
+  for (int i = 0; i < kPadSideRecords; ++i)
+    if (const std::uint8_t* slot = pad_slot_24(i)) {
+      // Stored bytes are brought back into range before use.
+      r[i].control_option = slot[0] <= 9 ? slot[0] : 9;
+      r[i].control_toggle = slot[1] & 1;
+      r[i].label_kind = slot[2] & 3;
+      r[i].figure_choice = slot[3] <= 10 ? slot[3] : 10;
+    }
+}
+
+void apply_label_kinds() {
+  // The rows carry no label byte of their own here; the saved slots do.
+  if (mode() == 1 || mode() == 2) return;
+  for (int i = 0; i < kPadSideRecords; ++i)
+    if (std::uint8_t* slot = pad_slot_24(i)) slot[2] = g_side_select.records[i].label_kind;
+}
+
+void start_side_select() {
+  for (PadSideRecord& r : g_side_select.records) r.side_position = 0;
+  g_side_select.records[0].side_position = -1;
+  g_side_select.human_sides = 1;
+}

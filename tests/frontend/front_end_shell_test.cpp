@@ -4,7 +4,12 @@
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "frontend/match_screens.h"
 #include "frontend/menu_screens.h"
+#include "frontend/controller_config.h"
+#include "frontend/side_select.h"
+#include "modes/team_data.h"
+#include "modes/team_records.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/resource_queue.h"
 #include "frontend/screen_dressing.h"
@@ -27,7 +32,7 @@
 
 namespace {
 
-constexpr int kDikEnter = 0x1C, kDikEscape = 0x01, kDikDown = 0xD0;
+constexpr int kDikEnter = 0x1C, kDikEscape = 0x01, kDikDown = 0xD0, kDikLeft = 0xCB, kDikRight = 0xCD;
 
 std::vector<std::uint32_t> screen() { return kvtest::draw_2d_screen(); }
 
@@ -166,6 +171,118 @@ TEST(FrontEndShell, TheTitleLeadsIntoTheMainMenuDrawnFromGeneratedDataThatAnswer
   EXPECT_FALSE(area_is_open(23));
   EXPECT_EQ(area_live_blocks(5), 0u) << "the front end's work area is empty again";
   EXPECT_EQ(image_catalog_loaded(1), 0) << "the moved flag catalogue is given back";
+  shell.stop();
+}
+
+// The rows of a list screen: the sub menu at the left of the screen.
+bool list_rows_drawn(const std::vector<std::uint32_t>& frame) { return count_in(frame, -232, -170, 200, 80, white) > 60; }
+
+TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsToTheMatchStart) {
+  kvtest::ShellRun shell;
+  ASSERT_TRUE(shell.start());
+  // One key press, then `wait` frames.
+  auto tap = [&](int key, int wait) {
+    shell.press_key(key, 1);
+    shell.frames(wait);
+  };
+  ASSERT_TRUE(shell.run_to_mode(kModeTitle, 2000));
+  for (int i = 0; i < 800 && get_system_mode(0) == kModeTitle; ++i) shell.press_key(kDikEnter, 2);
+  ASSERT_EQ(get_system_mode(0), kModeFrontEnd);
+  for (int i = 0; i < 3000 && g_main_menu.step != 2; ++i) shell.frames(1);
+  ASSERT_EQ(g_main_menu.step, 2);
+  shell.frames(30);
+  save(screen(), "road_main_menu.png");
+
+  // Item 0, sub-item 0: an ordinary match (play mode 0, screen 5).
+  tap(kDikEnter, 20);
+  ASSERT_EQ(g_main_menu.sub_list_open, 1);
+  shell.press_key(kDikEnter, 1);
+  for (int i = 0; i < 600 && !(g_front_end.menu_screen == 5 && g_side_select.step == 2); ++i) shell.frames(1);
+  ASSERT_EQ(g_front_end.menu_screen, 5);
+  ASSERT_EQ(g_side_select.step, 2) << "the side select takes input";
+  EXPECT_EQ(g_match_settings.play_mode, 0u);
+  shell.frames(20);
+  std::vector<std::uint32_t> frame = screen();
+  save(frame, "road_side_select.png");
+  EXPECT_TRUE(list_rows_drawn(frame)) << "the controller rows";
+
+  // Backing out of the side select returns to the main menu, which opens
+  // again on the first item's list.
+  shell.press_key(kDikEscape, 1);
+  for (int i = 0; i < 600 && !(g_front_end.menu_screen == 0 && g_main_menu.step == 2); ++i) shell.frames(1);
+  ASSERT_EQ(g_front_end.menu_screen, 0);
+  ASSERT_EQ(g_main_menu.step, 2);
+  shell.frames(20);
+  EXPECT_EQ(g_main_menu.sub_list_open, 1);
+  if (g_main_menu.sub_list_open == 0) tap(kDikEnter, 20);
+  shell.press_key(kDikEnter, 1);
+  for (int i = 0; i < 600 && !(g_front_end.menu_screen == 5 && g_side_select.step == 2); ++i) shell.frames(1);
+  ASSERT_EQ(g_side_select.step, 2) << "the side select again";
+  shell.frames(10);
+
+  // The keyboard's controller walks across: home, centre, away and back.
+  EXPECT_EQ(g_side_select.records[0].side_position, -1);
+  tap(kDikRight, 2);
+  EXPECT_EQ(g_side_select.records[0].side_position, 0);
+  tap(kDikRight, 2);
+  EXPECT_EQ(g_side_select.records[0].side_position, 1);
+  tap(kDikLeft, 2);
+  tap(kDikLeft, 2);
+  EXPECT_EQ(g_side_select.records[0].side_position, -1);
+  shell.press_key(kDikEnter, 1);
+  for (int i = 0; i < 60 && g_front_end.flow_step != 1; ++i) shell.frames(1);
+  ASSERT_EQ(g_front_end.flow_step, 1) << "on to the team selection";
+  EXPECT_EQ(g_side_select.human_sides, 1);
+  EXPECT_EQ(g_controller_slots.rows[0].controller_index, 0);
+  EXPECT_EQ(g_controller_slots.rows[0].team_index, 0);
+  EXPECT_EQ(g_side_menu_pad[0], 0);
+
+  // Teams: home three to the right, then away one to the right.
+  shell.frames(10);
+  frame = screen();
+  save(frame, "road_teams.png");
+  EXPECT_TRUE(list_rows_drawn(frame)) << "the two sides' teams";
+  for (int i = 0; i < 3; ++i) tap(kDikRight, 1);
+  tap(kDikEnter, 2);
+  EXPECT_EQ(g_team_selection.grid_mode, 1) << "the away side chooses next";
+  tap(kDikRight, 1);
+  shell.press_key(kDikEnter, 1);
+  for (int i = 0; i < 60 && g_front_end.flow_step != 4; ++i) shell.frames(1);
+  ASSERT_EQ(g_front_end.flow_step, 4) << "on to the kits";
+  EXPECT_EQ(g_match_teams.ids[0], 3);
+  EXPECT_EQ(g_match_teams.ids[1], 2);
+
+  // Kits: one step right gives the away side its second kit.
+  shell.frames(10);
+  frame = screen();
+  save(frame, "road_kits.png");
+  EXPECT_TRUE(list_rows_drawn(frame)) << "the kits";
+  tap(kDikRight, 2);
+  EXPECT_EQ(g_match_teams.kit_choice[0], 0);
+  EXPECT_EQ(g_match_teams.kit_choice[1], 0x3F);
+  shell.press_key(kDikEnter, 1);
+  for (int i = 0; i < 60 && g_front_end.flow_step != 5; ++i) shell.frames(1);
+  ASSERT_EQ(g_front_end.flow_step, 5) << "on to the match settings";
+
+  // Settings: a harder computer, and the stadium swaps from 26 to 24.
+  shell.frames(10);
+  frame = screen();
+  save(frame, "road_settings.png");
+  EXPECT_TRUE(list_rows_drawn(frame)) << "the settings rows";
+  tap(kDikDown, 1);
+  tap(kDikRight, 1);
+  tap(kDikDown, 1);
+  EXPECT_EQ(g_match_settings_screen.value[kStadiumRow], 26);
+  tap(kDikRight, 1);
+  EXPECT_EQ(g_match_settings_screen.value[kStadiumRow], 24);
+  shell.press_key(kDikEnter, 1);
+  ASSERT_TRUE(shell.run_to_mode(kModeMatchStart, 2000));
+  EXPECT_EQ(g_match_settings_screen.computer_skill, 3);
+  EXPECT_EQ(g_match_settings_screen.stadium, 24);
+  EXPECT_EQ(g_match_settings.play_mode, 0u);
+  EXPECT_EQ(g_match_teams.ids[0], 3);
+  EXPECT_EQ(g_match_teams.ids[1], 2);
+  EXPECT_EQ(g_match_teams.kit_choice[1], 0x3F);
   shell.stop();
 }
 
