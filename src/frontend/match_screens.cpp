@@ -8,8 +8,9 @@
 #include "frontend/pad_bindings.h"
 #include "frontend/screen_dressing.h"
 #include "frontend/side_select.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "modes/team_database.h"
+#include "modes/kit_clash.h"
 #include "modes/team_records.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
@@ -75,6 +76,7 @@ int team_grid_input(int side, int pad) {
     if (r == 2) {
       t.confirmed[side] = 1;
       g_match_teams.ids[side] = static_cast<TeamId>(t.cursor[side]);
+      g_match_settings.team_ids[side] = g_match_teams.ids[side];
     }
     return r;
   }
@@ -111,12 +113,11 @@ int team_selection_input() {
 
 // ---- kit selection ----
 
-constexpr std::uint8_t kSecondKit = 0x3F;
 constexpr std::uint8_t kOneChooserBytes[4][2] = {{0, 0}, {0, kSecondKit}, {kSecondKit, 0}, {kSecondKit, kSecondKit}};
 
 void write_kit_choice() {
   KitSelection& k = g_kit_selection;
-  std::uint8_t* bytes = g_match_teams.kit_choice;
+  std::uint8_t* bytes = g_kit_choice.choice;
   if (k.two_choosers) {
     for (int side = 0; side < 2; ++side) bytes[side] = k.choice[side] ? kSecondKit : 0;
   } else {
@@ -130,7 +131,7 @@ void kit_selection_redraw() {
   char line[kListScreenText];
   static const char* const kParts[3] = {"shirt", "shorts", "socks"};
   for (int side = 0; side < 2; ++side) {
-    const std::uint8_t b = g_match_teams.kit_choice[side];
+    const std::uint8_t b = g_kit_choice.choice[side];
     const bool editing = k.side_mode[side] == 1 || (!k.two_choosers && k.side_mode[0] == 1 && k.edited_side == side);
     const int part = k.two_choosers ? k.part_cursor[side] : k.part_cursor[0];
     if (editing)
@@ -187,7 +188,7 @@ int kit_side_input(int side) {
   if (horizontal(pad)) {
     SD_call(kSoundMenuValue);
     const int edited = k.two_choosers ? side : k.edited_side;
-    g_match_teams.kit_choice[edited] ^= static_cast<std::uint8_t>(1u << k.part_cursor[slot]);
+    g_kit_choice.choice[edited] ^= static_cast<std::uint8_t>(1u << k.part_cursor[slot]);
   }
   const std::int32_t b = button(pad);
   if (b == kMenuDecide || b == kMenuEdit) {
@@ -211,9 +212,9 @@ void kit_selection_open() {
   show_menu_header(0x20085);
   resolve_kit_clash();
   const TeamId home = g_match_teams.ids[0], away = g_match_teams.ids[1];
-  if ((home == 27 && away == 26) || (home == 6 && away == 27)) g_match_teams.kit_choice[1] = 0;
+  if ((home == 27 && away == 26) || (home == 6 && away == 27)) g_kit_choice.choice[1] = 0;
   k.two_choosers = both_human() ? 1 : 0;
-  const std::uint8_t* bytes = g_match_teams.kit_choice;
+  const std::uint8_t* bytes = g_kit_choice.choice;
   if (k.two_choosers) {
     for (int side = 0; side < 2; ++side) k.choice[side] = bytes[side] != 0;
   } else {
@@ -386,6 +387,6 @@ int match_settings_screen() {
 }
 
 void resolve_kit_clash() {
-  g_match_teams.kit_choice[0] = 0;
-  g_match_teams.kit_choice[1] = g_match_teams.ids[0] == g_match_teams.ids[1] ? kSecondKit : 0;
+  g_kit_choice.choice[0] = 0;
+  g_kit_choice.choice[1] = g_match_teams.ids[0] == g_match_teams.ids[1] ? kSecondKit : 0;
 }

@@ -10,7 +10,7 @@
 #include "frontend/pad_bindings.h"
 #include "frontend/screen_dressing.h"
 #include "modes/game_data.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "shell/game_main.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"

@@ -43,8 +43,6 @@ struct MatchTeams {
   TeamId ids[2] = {kNoTeam, kNoTeam};
   // Set when a team record was applied to the side with its own formation.
   std::uint8_t side_record_flags[2] = {};
-  // The kit choice of each side (see match_rosters.h for its bits).
-  std::uint8_t kit_choice[2] = {};
 };
 extern MatchTeams g_match_teams;
 void reset_match_teams();

@@ -8,7 +8,7 @@
 #include "frontend/menu_screens.h"
 #include "frontend/controller_config.h"
 #include "frontend/side_select.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
 #include "modes/team_records.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/resource_queue.h"

@@ -8,7 +8,8 @@
 #include "frontend/menu_screens.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/side_select.h"
-#include "modes/team_data.h"
+#include "match/core/team_data.h"
+#include "modes/kit_clash.h"
 #include "modes/team_records.h"
 #include "pad_mask_fixture.h"
 
@@ -135,11 +136,11 @@ TEST(MatchRoadValues, StadiumAndKitChoicesStepAsStated) {
   g_match_teams.ids[0] = 5;
   g_match_teams.ids[1] = 5;
   resolve_kit_clash();
-  EXPECT_EQ(g_match_teams.kit_choice[0], 0);
-  EXPECT_EQ(g_match_teams.kit_choice[1], 0x3F) << "one team on both sides: the away side's second kit";
+  EXPECT_EQ(g_kit_choice.choice[0], 0);
+  EXPECT_EQ(g_kit_choice.choice[1], 0x3F) << "one team on both sides: the away side's second kit";
   g_match_teams.ids[1] = 6;
   resolve_kit_clash();
-  EXPECT_EQ(g_match_teams.kit_choice[1], 0);
+  EXPECT_EQ(g_kit_choice.choice[1], 0);
   reset_match_teams();
 }
 
