@@ -458,7 +458,7 @@ KV_RECORD_FIELDS(ControllerSwitchState, next_row, taker_row, position_delay, swi
 KV_RECORD_FIELDS(RefereeBias, range, option)
 KV_RECORD_FIELDS(MatchStatsValues, restart_flag, flag, word_a, word_b, option_byte)
 KV_RECORD_FIELDS(MatchOfficialTraits, traits)
-KV_RECORD_FIELDS(MatchOfficialBodies, body, kit_index)
+KV_RECORD_FIELDS(MatchOfficialBodies, body, kit_index, identity, value)
 KV_RECORD_FIELDS(ControllerSlot,
   mode, controller_index, team_index, disabled, first_player_id, driven_player_id, squad_slot, hold_counter,
   switch_request, cooldown, next_row, assist, saved_driven)
