@@ -385,8 +385,3 @@ int match_settings_screen() {
       },
       match_settings_redraw);
 }
-
-void resolve_kit_clash() {
-  g_kit_choice.choice[0] = 0;
-  g_kit_choice.choice[1] = g_match_teams.ids[0] == g_match_teams.ids[1] ? kSecondKit : 0;
-}

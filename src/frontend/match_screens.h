@@ -53,6 +53,3 @@ void reset_match_screens();
 int team_selection_step();
 int kit_selection_screen(int argument);
 int match_settings_screen();
-// The kit choice bytes both sides start from: the first kits, the away side's
-// second kit when both sides field the same team.
-void resolve_kit_clash();

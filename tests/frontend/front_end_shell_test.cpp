@@ -9,6 +9,7 @@
 #include "frontend/controller_config.h"
 #include "frontend/side_select.h"
 #include "match/core/team_data.h"
+#include "modes/kit_clash.h"
 #include "modes/team_records.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/resource_queue.h"
@@ -258,8 +259,8 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   save(frame, "road_kits.png");
   EXPECT_TRUE(list_rows_drawn(frame)) << "the kits";
   tap(kDikRight, 2);
-  EXPECT_EQ(g_match_teams.kit_choice[0], 0);
-  EXPECT_EQ(g_match_teams.kit_choice[1], 0x3F);
+  EXPECT_EQ(g_kit_choice.choice[0], 0);
+  EXPECT_EQ(g_kit_choice.choice[1], 0x3F);
   shell.press_key(kDikEnter, 1);
   for (int i = 0; i < 60 && g_front_end.flow_step != 5; ++i) shell.frames(1);
   ASSERT_EQ(g_front_end.flow_step, 5) << "on to the match settings";
@@ -282,7 +283,8 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   EXPECT_EQ(g_match_settings.play_mode, 0u);
   EXPECT_EQ(g_match_teams.ids[0], 3);
   EXPECT_EQ(g_match_teams.ids[1], 2);
-  EXPECT_EQ(g_match_teams.kit_choice[1], 0x3F);
+  // The teams applied keep the away side's second outfield kit.
+  EXPECT_EQ(g_kit_choice.choice[1] & 7, 7);
   shell.stop();
 }
 

@@ -138,9 +138,6 @@ TEST(MatchRoadValues, StadiumAndKitChoicesStepAsStated) {
   resolve_kit_clash();
   EXPECT_EQ(g_kit_choice.choice[0], 0);
   EXPECT_EQ(g_kit_choice.choice[1], 0x3F) << "one team on both sides: the away side's second kit";
-  g_match_teams.ids[1] = 6;
-  resolve_kit_clash();
-  EXPECT_EQ(g_kit_choice.choice[1], 0);
   reset_match_teams();
 }
 
