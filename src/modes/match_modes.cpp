@@ -40,6 +40,7 @@
 #include "core/system_values.h"
 #include "sound/crowd_director.h"
 #include "sound/sound.h"
+#include "sound/match_sound.h"
 #include "ui2d/loading_screen.h"
 #include "ui2d/match_services.h"
 #include "ui2d/screen_cover.h"
@@ -134,6 +135,8 @@ void mode_in_match() {
       [[fallthrough]];
     case 1:
       in_match_setup();
+      // The match cues and the crowd for this match.
+      install_match_sound_cues();
       set_game_state(1, 0);
       if (play_mode() == kPlayModeShootout || play_mode() == kPlayModeScripted) to_step(2);
       else to_step(s.short_load ? 3 : 2);
