@@ -5,6 +5,7 @@
 
 #include "graphics/data/skeleton_post.h"
 #include "match/actions/ability_scaling.h"
+#include "match/actions/ball_views.h"
 #include "match/actions/player_services.h"
 #include "match/actions/turn_motions.h"
 #include "match/core/abilities.h"
@@ -81,9 +82,11 @@ std::int32_t ball_flight_frames_left() {
 
 std::int32_t player_intercept_frame(MatchPlayer* p) {
   if (p->id == 0 || p->id > 22) return INT_MAX;
-  note_neighbour_call("load_player_ball_view");
-  note_neighbour_call("replan_ball_meeting_by_goal");
-  return ball_flight_frames_left();
+  // The view as the opposing keeper would ask for it; with no stored view the
+  // meeting is planned anew by the goal's side of the ball.
+  const MatchPlayer& keeper = player_by_id(side_of_id(p->id) == 0 ? kKeeperIdSide1 : kKeeperIdSide0);
+  if (!load_player_ball_view(p, &keeper)) note_neighbour_call("replan_ball_meeting_by_goal");
+  return g_ball.target_frame;
 }
 
 float frames_to_key_frame(MatchPlayer* p, int step) {

@@ -2,6 +2,8 @@
 // the active pair's hand-over and easing off (action state 24).
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "match/actions/active_pair.h"
 #include "match/actions/ball_chase.h"
 #include "match/actions/ball_claim.h"
@@ -25,6 +27,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/movement_routines.h"
 #include "match/core/team_data.h"
 
 namespace {
@@ -82,6 +85,19 @@ TEST_F(ChaseFixture, ViewsLoadWithTheirReactionPeriods) {
   // The referee has no view.
   EXPECT_FALSE(load_player_ball_view(&g_match_players.slots[0], &p));
   EXPECT_EQ(g_ball.target_frame, 255);
+}
+
+// The frame at which a player can meet the ball is his view as the opposing
+// keeper would see it (the shared point and frames), aged by the frames since.
+TEST_F(ChaseFixture, InterceptFrameReadsTheSharedView) {
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 4, .x = 3000.0f});
+  g_match_frame.frame_counter = 100;
+  set_player_ball_view(&p, 700.0f, -28.0f, 250.0f, 40);
+  stamp_player_ball_view(&p);
+  g_match_frame.frame_counter = 105;
+  EXPECT_EQ(player_intercept_frame(&p), 35);
+  EXPECT_EQ(g_ball.sim.x, 700.0f);
+  EXPECT_EQ(player_intercept_frame(&g_match_players.slots[0]), INT_MAX);
 }
 
 // --- drill words, bone facing, players near a direction -----------------
