@@ -17,6 +17,7 @@
 #include "shell/console/game_objects.h"
 #include "shell/console/pad_events.h"
 #include "sound/sound.h"
+#include "ui2d/menu_sounds.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
@@ -362,10 +363,10 @@ void emblem_cell_set_shadow(EmblemCell* c, int flag) {
 
 namespace {
 
-constexpr float kCellPitch[2] = {52.0f, 46.0f};
+constexpr float kCellPitch[2] = {44.0f, 40.0f};
 constexpr float kCellSize = 36.0f;
-constexpr float kBoardPitch[2] = {48.0f, 40.0f};
-constexpr float kIconSize[2] = {40.0f, 32.0f};
+constexpr float kBoardPitch[2] = {44.0f, 36.0f};
+constexpr float kIconSize[2] = {36.0f, 28.0f};
 
 int region_of(int page) { return page < 0 ? -1 : page < 10 ? 0 : page < 20 ? 1 : page < 25 ? 2 : -1; }
 bool page_exists(const TeamSelectGrid* g, int page) {
@@ -450,7 +451,7 @@ int slot_view_update(TeamSelectGrid* g, std::uint32_t b) {
   bool paged = false;
   if (b & kGridPreviousPage) paged = step_page(g, c, -1);
   else if (b & kGridNextPage) paged = step_page(g, c, 1);
-  if (paged) play(g, kGridSoundPage);
+  if (paged) play(g, kSoundMenuValue);
   bool moved = false;
   if (!paged) {
     const TeamPage& page = g->pages[c.page];
@@ -460,7 +461,7 @@ int slot_view_update(TeamSelectGrid* g, std::uint32_t b) {
     else if (b & kGridRight) c.slot = move_slot(page, c.slot, slot_right, g->columns);
     else if (b & kGridLeft) c.slot = move_slot(page, c.slot, slot_left, g->columns);
     moved = c.slot != before;
-    if (moved) play(g, kGridSoundMove);
+    if (moved) play(g, kSoundMenuCursor);
   }
   // After any move (even one that found no other team) the cursor is put
   // back on a team.
@@ -473,30 +474,30 @@ int slot_view_update(TeamSelectGrid* g, std::uint32_t b) {
     if (!page.marks[c.slot]) {
       page.marks[c.slot] = 1;
       g->dirty = 1;
-      play(g, kGridSoundSelect);
+      play(g, kSoundMenuDecide);
       return 2;
     }
-    play(g, kGridSoundRefused);
+    play(g, kSoundMenuRefused);
   }
   if (b & kGridCancel) {
     if (page.marks[c.slot]) {
       page.marks[c.slot] = 0;
       g->dirty = 1;
-      play(g, kGridSoundCancel);
+      play(g, kSoundMenuBack);
       return 1;
     }
     if (g->locked) {
       if (!any_marked(g)) {
-        play(g, kGridSoundCancel);
+        play(g, kSoundMenuBack);
         return 3;
       }
-      play(g, kGridSoundRefused);
+      play(g, kSoundMenuRefused);
       return 0;
     }
     g->slot_view = 0;
     c.slot = 0;
     g->dirty = 1;
-    play(g, kGridSoundCancel);
+    play(g, kSoundMenuBack);
   }
   return 0;
 }
@@ -562,12 +563,12 @@ int page_view_update(TeamSelectGrid* g, std::uint32_t b) {
   if (page != from) {
     set_cursor_page(g, c, page);
     g->dirty = 1;
-    play(g, kGridSoundMove);
+    play(g, kSoundMenuCursor);
   }
   TeamPage& p = g->pages[c.page];
   const bool single = single_team_page(p);
   if (b & kGridSelect) {
-    play(g, kGridSoundSelect);
+    play(g, kSoundMenuDecide);
     if (single && !p.marks[0]) {
       p.marks[0] = 1;
       g->dirty = 1;
@@ -587,12 +588,12 @@ int page_view_update(TeamSelectGrid* g, std::uint32_t b) {
     } else if (p.marks[0]) {
       p.marks[0] = 0;
       g->dirty = 1;
-      play(g, kGridSoundCancel);
+      play(g, kSoundMenuBack);
       return 1;
     } else if (any_marked(g)) {
       return 0;
     }
-    if (g->cancel_sound) play(g, kGridSoundCancel);
+    if (g->cancel_sound) play(g, kSoundMenuBack);
     return 3;
   }
   return 0;

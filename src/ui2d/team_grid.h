@@ -138,13 +138,6 @@ enum TeamGridButton : std::uint32_t {
   kGridSelect = 16, kGridCancel = 32, kGridPreviousPage = 64, kGridNextPage = 128,
 };
 
-// Sounds of the grid.
-constexpr std::uint32_t kGridSoundPage = 0x8400f803u;
-constexpr std::uint32_t kGridSoundMove = 0x8400f802u;
-constexpr std::uint32_t kGridSoundSelect = 0x84028400u;
-constexpr std::uint32_t kGridSoundCancel = 0x84008401u;
-constexpr std::uint32_t kGridSoundRefused = 0x8c008005u;
-
 // Lifetime: from team_grid_create to team_grid_release (a host record: it
 // holds pointers to its drawing parts).
 struct TeamSelectGrid {

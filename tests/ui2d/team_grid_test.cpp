@@ -11,6 +11,7 @@
 #include "shell/console/pad_events.h"
 #include "shell/console/pad_library.h"
 #include "ui2d/sprites.h"
+#include "ui2d/menu_sounds.h"
 #include "ui2d/team_grid.h"
 #include "ui2d/window_frames.h"
 #include "ui2d/ui2d.h"
@@ -128,7 +129,7 @@ TEST_F(TeamGridTest, SlotViewMovesNeverStopOnAnEmptySlot) {
     grid->last_sound = 0;
     EXPECT_EQ(press(c.button), 0);
     EXPECT_EQ(slot(), c.to) << "from " << c.from << " button " << c.button;
-    EXPECT_EQ(last_sound() == kGridSoundMove, c.sound) << "from " << c.from;
+    EXPECT_EQ(last_sound() == kSoundMenuCursor, c.sound) << "from " << c.from;
   }
   // A full page wraps vertically within its 20 slots.
   put(10, 2);
@@ -140,7 +141,7 @@ TEST_F(TeamGridTest, SlotViewMovesNeverStopOnAnEmptySlot) {
   put(18, 7);
   press(kGridPreviousPage | kGridNextPage);  // both: previous wins
   EXPECT_EQ(page(), 17);
-  EXPECT_EQ(last_sound(), kGridSoundPage);
+  EXPECT_EQ(last_sound(), kSoundMenuValue);
   put(18, 7);
   press(kGridRight);
   EXPECT_EQ(slot(), 2);
@@ -175,11 +176,11 @@ TEST_F(TeamGridTest, MarksSelectAndCancelAndTheWaysOut) {
   team_grid_fill_pages(grid, 1, 0, 1);
   team_grid_move_cursor(grid, 0, 70);
   EXPECT_EQ(press(kGridSelect), 2);
-  EXPECT_EQ(last_sound(), kGridSoundSelect);
+  EXPECT_EQ(last_sound(), kSoundMenuDecide);
   EXPECT_EQ(press(kGridSelect), 0);
-  EXPECT_EQ(last_sound(), kGridSoundRefused);
+  EXPECT_EQ(last_sound(), kSoundMenuRefused);
   EXPECT_EQ(press(kGridCancel), 1);
-  EXPECT_EQ(last_sound(), kGridSoundCancel);
+  EXPECT_EQ(last_sound(), kSoundMenuBack);
   // Cancel on an unmarked slot returns to the page board on slot 0.
   EXPECT_EQ(press(kGridCancel), 0);
   EXPECT_EQ(team_grid_in_slot_view(grid), 0);
@@ -190,10 +191,10 @@ TEST_F(TeamGridTest, MarksSelectAndCancelAndTheWaysOut) {
   EXPECT_EQ(team_grid_set_slot_view(grid, 1), 1);
   team_grid_set_team(grid, 5, 1);
   EXPECT_EQ(press(kGridCancel), 0);
-  EXPECT_EQ(last_sound(), kGridSoundRefused);
+  EXPECT_EQ(last_sound(), kSoundMenuRefused);
   team_grid_set_all(grid, 0);
   EXPECT_EQ(press(kGridCancel), 3);
-  EXPECT_EQ(last_sound(), kGridSoundCancel);
+  EXPECT_EQ(last_sound(), kSoundMenuBack);
   // A locked player's input is dropped.
   grid->players[0].input_locked = 1;
   EXPECT_EQ(press(kGridSelect), 0);
@@ -219,7 +220,7 @@ TEST_F(TeamGridTest, PageBoardSelectsSingleTeamsAndOpensTheOthers) {
   EXPECT_EQ(press(kGridCancel), 1);
   put(0, 0);
   EXPECT_EQ(press(kGridCancel), 3);
-  EXPECT_EQ(last_sound(), kGridSoundCancel);
+  EXPECT_EQ(last_sound(), kSoundMenuBack);
   team_grid_set_exit_sound(grid, 0);
   grid->last_sound = 0;
   EXPECT_EQ(press(kGridCancel), 3);
