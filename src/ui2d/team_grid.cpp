@@ -14,10 +14,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/console/game_objects.h"
-#include "shell/console/pad_events.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/draw_layers.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
@@ -149,7 +148,7 @@ void page_arrows_play(PageArrows* a, int play_state) {
 
 void page_arrows_sync(PageArrows* a) {
   if (!a) return;
-  if (a->play_state == 2) a->key = static_cast<std::int32_t>(g_object_frames.frames % kArrowKeys);
+  if (a->play_state == 2) a->key = static_cast<std::int32_t>(widget_frame_count() % kArrowKeys);
   // The arrows slide outwards and back over the 46 keys.
   const float swing = static_cast<float>(a->key < kArrowKeys / 2 ? a->key : kArrowKeys - a->key) / 8.0f;
   const float lift = a->kind >= 2 ? 1.0f : 0.0f;
@@ -601,24 +600,28 @@ int page_view_update(TeamSelectGrid* g, std::uint32_t b) {
 
 // ---- pad handlers ----
 
+// Event buttons and kinds of the pad-event service.
+constexpr int kUpButton = 0, kDownButton = 1, kRightButton = 2, kLeftButton = 3;
+constexpr int kSelectButton = 5, kCancelButton = 6, kPreviousButton = 7, kNextButton = 8;
+constexpr int kPressed = 0, kRepeat = 1;
+
 std::uint32_t flag_of(int event_button, int kind) {
   switch (event_button) {
-    case kEventUp: return kGridUp;
-    case kEventDown: return kGridDown;
-    case kEventRight: return kGridRight;
-    case kEventLeft: return kGridLeft;
-    case kEventFaceBottom: return kind == kEventPressed ? std::uint32_t{kGridSelect} : 0u;
-    case kEventFaceTop: return kind == kEventPressed ? std::uint32_t{kGridCancel} : 0u;
-    case kEventL1: return kGridPreviousPage;
-    case kEventR1: return kGridNextPage;
+    case kUpButton: return kGridUp;
+    case kDownButton: return kGridDown;
+    case kRightButton: return kGridRight;
+    case kLeftButton: return kGridLeft;
+    case kSelectButton: return kind == kPressed ? std::uint32_t{kGridSelect} : 0u;
+    case kCancelButton: return kind == kPressed ? std::uint32_t{kGridCancel} : 0u;
+    case kPreviousButton: return kGridPreviousPage;
+    case kNextButton: return kGridNextPage;
     default: return 0;
   }
 }
 
 int grid_pad_handler(int event_index, std::uintptr_t user_value, int) {
   auto* g = reinterpret_cast<TeamSelectGrid*>(user_value);
-  const int within = event_index % kEventsPerController;
-  g->buttons |= flag_of(within % kEventButtonsPerKind, within / kEventButtonsPerKind);
+  g->buttons |= flag_of(widget_pad_event_button(event_index), widget_pad_event_kind(event_index));
   return 0;
 }
 
@@ -626,10 +629,9 @@ struct GridHandler {
   int button, kind;
 };
 constexpr GridHandler kGridHandlers[10] = {
-    {kEventUp, kEventRepeat},       {kEventDown, kEventRepeat},   {kEventRight, kEventRepeat},
-    {kEventLeft, kEventRepeat},     {kEventFaceBottom, kEventPressed}, {kEventFaceTop, kEventPressed},
-    {kEventL1, kEventPressed},      {kEventL1, kEventRepeat},     {kEventR1, kEventPressed},
-    {kEventR1, kEventRepeat},
+    {kUpButton, kRepeat},       {kDownButton, kRepeat},   {kRightButton, kRepeat},   {kLeftButton, kRepeat},
+    {kSelectButton, kPressed},  {kCancelButton, kPressed}, {kPreviousButton, kPressed}, {kPreviousButton, kRepeat},
+    {kNextButton, kPressed},    {kNextButton, kRepeat},
 };
 
 // ---- drawing ----
@@ -794,12 +796,7 @@ void draw_page_view(TeamSelectGrid* g) {
   }
 }
 
-int grid_object_init(void*, std::uintptr_t, GameObject*) { return 1; }
-int grid_object_update(void* work) {
-  team_grid_redraw(*static_cast<TeamSelectGrid**>(work));
-  return 0;
-}
-int grid_object_exit(void*) { return 1; }
+void grid_redraw_entry(void* grid) { team_grid_redraw(static_cast<TeamSelectGrid*>(grid)); }
 
 }  // namespace
 
@@ -820,12 +817,7 @@ TeamSelectGrid* team_grid_create(int kind, int pad_slot, float x, float y, float
     copy_name(p.name, "NONE");
     p.icon = -1;
   }
-  g->object = create_object(grid_object_init, grid_object_update, grid_object_exit, sizeof(TeamSelectGrid*), 0,
-                            "Mn_Ts_Init");
-  if (g->object) {
-    *static_cast<TeamSelectGrid**>(g->object->work) = g;
-    add_display_object(g->object);
-  }
+  g->redraw = add_update_entry(g, grid_redraw_entry);
   g->panel = frame_create(1);
   const float at[4] = {x, y, depth, 1.0f};
   g->caption = create_text_label(kCaptionFont, at, "");
@@ -845,7 +837,7 @@ TeamSelectGrid* team_grid_create(int kind, int pad_slot, float x, float y, float
   g->arrows = page_arrows_create(g->kind == 0 ? 2 : 0, arrows);
   page_arrows_show(g->arrows, 0);
   for (int i = 0; i < 10; ++i)
-    g->handlers[i] = add_pad_event_dispatcher(pad_slot, kGridHandlers[i].button, kGridHandlers[i].kind,
+    g->handlers[i] = add_widget_pad_handler(pad_slot, kGridHandlers[i].button, kGridHandlers[i].kind,
                                               grid_pad_handler, reinterpret_cast<std::uintptr_t>(g));
   const float cells[4] = {x, y, kCellPitch[0], kCellPitch[1]};
   g->emblems = emblem_grid_create(2, cells, g->columns, g->rows);
@@ -864,7 +856,7 @@ TeamSelectGrid* team_grid_create(int kind, int pad_slot, float x, float y, float
 void team_grid_release(TeamSelectGrid* g) {
   if (!g) return;
   for (std::int32_t& id : g->handlers) {
-    if (id) remove_pad_event_handler(id);
+    if (id) remove_widget_pad_handler(id);
     id = 0;
   }
   g->buttons = 0;
@@ -879,7 +871,7 @@ void team_grid_release(TeamSelectGrid* g) {
   for (TextLabel* t : g->icon_labels)
     if (t) free_text_label(t);
   if (g->icons) free_sprite_group(g->icons);
-  if (g->object) remove_object(g->object);
+  remove_update_entry(g->redraw);
   delete g;
 }
 

@@ -7,8 +7,9 @@
 // view: a grid of emblems). Two cursors let two players share one grid; the
 // caller says which one is active. Pad-event handlers on the grid's pad slot
 // raise button flags; the caller's per-frame `team_grid_update` turns them
-// into moves and results, and the grid's display object ("Mn_Ts_Init")
-// redraws it when something changed and clears the flags.
+// into moves and results, and the grid's redraw (an entry of the 2D layer's
+// update list, run while drawing) redraws it when something changed and
+// clears the flags.
 //
 // Team names, league names, the hidden-team bits and the team emblems belong
 // to the team database above this layer: they arrive through the services
@@ -18,7 +19,7 @@
 
 #include <cstdint>
 
-struct GameObject;
+struct UpdateEntry;
 struct RegisteredTexture;
 struct SpriteGroup;
 struct Sprite;
@@ -180,7 +181,7 @@ struct TeamSelectGrid {
   std::int32_t hide_arrows = 0;
   std::int32_t first_frame_done = 0;
   std::uint32_t last_sound = 0;  // the last sound the grid played
-  GameObject* object = nullptr;
+  UpdateEntry* redraw = nullptr;  // the redraw on the 2D layer's update list ("Mn_Ts_Init")
 };
 
 TeamSelectGrid* team_grid_create(int kind, int pad_slot, float x, float y, float depth);
