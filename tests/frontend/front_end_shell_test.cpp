@@ -305,4 +305,30 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   shell.stop();
 }
 
+// The short road the scripted kick-off tests take: Enter on every screen,
+// with time for each screen to open, reaches the match start with the first
+// featured club on both sides, the away side in its second kit.
+TEST(FrontEndShell, TenEntersLeadFromTheTitleToTheMatchStart) {
+  kvtest::ShellRun shell;
+  ASSERT_TRUE(shell.start());
+  ASSERT_TRUE(shell.run_to_mode(kModeTitle, 2000));
+  for (int i = 0; i < 800 && get_system_mode(0) == kModeTitle; ++i) shell.press_key(kDikEnter, 2);
+  ASSERT_EQ(get_system_mode(0), kModeFrontEnd);
+  for (int i = 0; i < 3000 && g_main_menu.step != 2; ++i) shell.frames(1);
+  shell.frames(30);
+  // Main-menu list, ordinary match, sides, home page and team, away page and
+  // team, kits; the ninth Enter (the settings) starts the match.
+  for (int n = 0; n < 8; ++n) {
+    shell.press_key(kDikEnter, 1);
+    shell.frames(60);
+  }
+  EXPECT_EQ(g_front_end.flow_step, 5) << "on the match settings";
+  shell.press_key(kDikEnter, 1);
+  ASSERT_TRUE(shell.run_to_mode(kModeMatchStart, 2000));
+  EXPECT_EQ(g_match_teams.ids[0], 64);
+  EXPECT_EQ(g_match_teams.ids[1], 64);
+  EXPECT_EQ(g_kit_choice.choice[1] & 7, 7);
+  shell.stop();
+}
+
 }  // namespace
