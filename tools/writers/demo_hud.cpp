@@ -19,6 +19,7 @@ namespace {
 
 constexpr std::uint8_t kBand[4] = {12, 18, 40, 104};     // half range: deep navy, 80% opaque
 constexpr std::uint8_t kBandEdge[4] = {128, 128, 128, 110};
+constexpr std::uint8_t kMark[4] = {128, 128, 128, 128};
 constexpr std::uint8_t kNoColour = 255;                   // labels keep their white
 constexpr float kPeriodBox[4] = {-64.0f, -206.0f, 28.0f, 26.0f};
 constexpr float kLossTimeBox[4] = {-136.0f, -206.0f, 72.0f, 26.0f};
@@ -60,7 +61,14 @@ LayoutFrame score_clock_frame(bool score, bool clock) {
   const float score_w = 100.0f;
   const float x = score ? p[0] : p[0] + score_w;
   const float w = (score ? score_w : 0.0f) + (clock ? p[2] - score_w : 0.0f);
-  LayoutFrame f = layout_frame({band(x, p[1], w, p[3], kBand), band(x, p[1] + p[3], w, 2, kBandEdge)});
+  std::vector<LayoutPart> parts = {band(x, p[1], w, p[3], kBand), band(x, p[1] + p[3], w, 2, kBandEdge)};
+  // The dash between the goals and the colon between minutes and seconds.
+  if (score) parts.push_back(band(-179.0f, -194.0f, 6.0f, 2.0f, kMark));
+  if (clock) {
+    parts.push_back(band(-96.0f, -198.0f, 2.0f, 2.0f, kMark));
+    parts.push_back(band(-96.0f, -189.0f, 2.0f, 2.0f, kMark));
+  }
+  LayoutFrame f = layout_frame(std::move(parts));
   f.text_parts = {
       text_part(0, kHudGoalsBox[0], 0, 1),
       text_part(1, kHudGoalsBox[1], 0, 1),
