@@ -43,17 +43,6 @@ LayoutTextPart text_part(std::uint16_t id, const float box[4], std::uint32_t tex
   return t;
 }
 
-LayoutAnchor anchor(std::int16_t id, float x, float y, float w, float h) {
-  LayoutAnchor a;
-  a.id = id;
-  a.x = static_cast<std::int16_t>(x * 16);
-  a.y = static_cast<std::int16_t>(y * 16);
-  a.width = static_cast<std::int16_t>(w * 16);
-  a.height = static_cast<std::int16_t>(h * 16);
-  a.depth = -1;
-  return a;
-}
-
 // One frame of the display: the band over the parts shown, every text part
 // and emblem place (parts not shown are hidden by the display itself).
 LayoutFrame score_clock_frame(bool score, bool clock) {
@@ -79,8 +68,8 @@ LayoutFrame score_clock_frame(bool score, bool clock) {
   };
   // Emblems left and right of the goals; 2 and 3 the places used when
   // both teams carry the alternative flag.
-  f.anchors = {anchor(0, -232.0f, -204.0f, 22.0f, 22.0f), anchor(1, -140.0f, -204.0f, 22.0f, 22.0f),
-               anchor(2, -232.0f, -204.0f, 22.0f, 22.0f), anchor(3, -140.0f, -204.0f, 22.0f, 22.0f)};
+  f.anchors = {layout_anchor(0, -232.0f, -204.0f, 22.0f, 22.0f, -1), layout_anchor(1, -140.0f, -204.0f, 22.0f, 22.0f, -1),
+               layout_anchor(2, -232.0f, -204.0f, 22.0f, 22.0f, -1), layout_anchor(3, -140.0f, -204.0f, 22.0f, 22.0f, -1)};
   return f;
 }
 
