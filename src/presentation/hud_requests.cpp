@@ -325,6 +325,7 @@ int take_hud_requests(HudActionHandler handler, int side_swap) {
   if (take(kFlags, 0)) act(HudAction::FlagRequest);
   if (take(kFlags, 1)) act(HudAction::ElementC);
   if (take(kCounter, 0)) act(HudAction::ClearCounter, static_cast<std::int32_t>(w(kCounterIndex)));
+  if (take(kCounter, 1)) put_flag(kCounter, 2, act(HudAction::StepTimer, static_cast<std::int32_t>(w(kCounterIndex))));
   if (take(kFade, 0)) {
     if (take(kFade, 1)) {
       clear_bits(kFade, bit(2));

@@ -115,6 +115,9 @@ enum class HudAction : int {
   BigCaptionClearSide, BigCaptionSetSide,
   ProgrammeOpen, ProgrammeClose, ProgrammeCaptionSet, ProgrammeCaptionPlayer, ProgrammeCaptionValues,
   SetPair,
+  // Word 11 bit 1: one step of the current step timer; its answer goes to
+  // word 11 bit 2.
+  StepTimer,
 };
 struct HudActionArgs {
   std::int32_t a = 0, b = 0;

@@ -1,39 +1,60 @@
-// The match load sequence, as far as the match needs it now:
-//   step 0  request motion banks 1, 2 and 3
-//   step 1  wait until the load queue is idle, then report done
-// The tear-down frees the three banks and the scene-table slots 4 and 5 and
-// reports done at once. The interface, stadium, character and sound stages
-// of these sequences come with their own subsystems.
+// The match load sequence, as far as the match needs it now (level 1 of the
+// game-state stack):
+//   step 0  clear the set-up level, go to step 4
+//   step 4  the in-match interface set-up until done; request motion banks
+//           1, 2 and 3
+//   step 5  wait until the load queue is idle, then report done
+// The short load runs only the interface set-up. The tear-down takes the
+// HUD and its tables down (one stage a frame), then the pause resources,
+// the three banks and the scene-table slots 4 and 5. The stadium,
+// character and sound stages of these sequences come with their own
+// subsystems.
 #include "presentation/match_loading.h"
 
 #include "filesys/load_queue.h"
 #include "filesys/resource_slots.h"
 #include "graphics/characters/motion_banks.h"
 #include "match/core/match_frame.h"
+#include "presentation/match_interface_setup.h"
 
 namespace {
 constexpr int kMatchBanks[] = {1, 2, 3};
 constexpr int kSceneSlots[] = {4, 5};
+constexpr int kSetUpLevel = 2;
+enum : std::uint8_t { kStart = 0, kInterface = 4, kBanks = 5, kDone = 7 };
 }  // namespace
 
 int match_load_sequence() {
   switch (get_game_state(1)) {
-    case 0:
+    case kStart:
+      set_game_state(kSetUpLevel, 0);
+      set_game_state(1, kInterface);
+      [[fallthrough]];
+    case kInterface:
+      if (!ui_setup_step()) return 0;
       for (int slot : kMatchBanks) load_motion_bank(slot);
-      set_game_state(1, 1);
+      set_game_state(1, kBanks);
       return 0;
-    case 1:
+    case kBanks:
       if (!loads_idle()) return 0;
-      set_game_state(1, 2);
+      set_game_state(1, kDone);
       return 1;
     default:
       return 1;
   }
 }
 
-int match_reload_sequence() { return 1; }
+int match_reload_sequence() {
+  if (get_game_state(1) == 0) {
+    set_game_state(kSetUpLevel, 0);
+    set_game_state(1, 1);
+  }
+  return ui_setup_step();
+}
 
 int match_teardown_sequence() {
+  if (!hud_unload_step()) return 0;
+  unload_pause_resources();
   for (int slot : kMatchBanks) free_motion_bank(slot);
   for (int slot : kSceneSlots) resource_slot_release(slot);
   return 1;

@@ -2,6 +2,8 @@
 // without data: the loads find nothing to load and the queue stays idle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "filesys/load_queue.h"
@@ -68,8 +70,9 @@ TEST_F(MatchModes, FullLoadPlayAndEndByPlayMode) {
     g_in_match.end_request = 1;
     const Steps end = trace(100);
     ASSERT_GE(end.size(), 3u);
-    // Play ends, the tear-down reports done at once, 9, then 12.
-    EXPECT_EQ(Steps(end.begin(), end.begin() + 3), (Steps{7, 9, 12}));
+    // Play ends, the tear-down takes the HUD down a stage a frame, 9, then 12.
+    EXPECT_EQ(Steps(end.begin(), end.begin() + 3), (Steps{7, 8, 9}));
+    EXPECT_NE(std::find(end.begin(), end.end(), 12u), end.end());
     EXPECT_EQ(end.back(), 1u);
     EXPECT_EQ(get_system_mode(0), c.next_mode);
     // The next entry starts at step 1, keeping the stack.
@@ -79,7 +82,10 @@ TEST_F(MatchModes, FullLoadPlayAndEndByPlayMode) {
 
 TEST_F(MatchModes, ShortLoadUnlessShootoutOrScripted) {
   g_in_match.short_load = 1;
-  EXPECT_EQ(trace(2), (Steps{3, 4}));
+  // The short load runs the interface set-up only.
+  const Steps short_load = trace(50, true);
+  ASSERT_GE(short_load.size(), 2u);
+  EXPECT_EQ(Steps(short_load.begin(), short_load.begin() + 2), (Steps{3, 4}));
   for (std::uint32_t mode : {7u, 10u}) {
     SetUp();
     g_in_match.short_load = 1;
@@ -113,8 +119,9 @@ TEST_F(MatchModes, QuitGoesToTheFrontEndAndRunKind4OnlyFinishes) {
   set_match_run_kind(4);
   to_play();
   g_in_match.end_request = 1;
-  // Step 8 goes straight to 12, and 13 does not wait for the loading screen.
-  EXPECT_EQ(trace(10), (Steps{7, 12, 13, 1}));
+  // Step 8 (the tear-down) goes straight to 12, and 13 does not wait for
+  // the loading screen.
+  EXPECT_EQ(trace(10), (Steps{7, 8, 12, 13, 1}));
   EXPECT_EQ(g_in_match.finished, 1);
   EXPECT_EQ(get_system_mode(0), kModeInMatch);
 }

@@ -59,9 +59,9 @@ int startup_picture_frames(ShellRun& shell, int group) {
   return frames;
 }
 
-std::vector<std::uint32_t> draw_2d_screen() {
+std::vector<std::uint32_t> draw_2d_screen(std::uint32_t background) {
   plat::Direct3DDevice8* device = get_d3d_device();
-  device->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
+  device->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, background, 1.0f, 0);
   device->BeginScene();
   run_update_list();
   for (int layer : {2, 0, 3, 1}) run_draw_layer(layer);

@@ -37,8 +37,9 @@ class ShellRun {
 // shell until the group has been shown.
 int startup_picture_frames(ShellRun& shell, int group);
 
-// The 2D layers drawn into the cleared back buffer and read back, as
-// 0xRRGGBB row by row (a presented frame's buffer is not kept).
-std::vector<std::uint32_t> draw_2d_screen();
+// The 2D layers drawn into the back buffer cleared to `background` (D3D
+// colour) and read back, as 0xRRGGBB row by row (a presented frame's buffer
+// is not kept).
+std::vector<std::uint32_t> draw_2d_screen(std::uint32_t background = 0xff000000u);
 
 }  // namespace kvtest

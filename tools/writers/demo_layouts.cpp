@@ -71,17 +71,6 @@ std::vector<std::uint8_t> demo_loading_layout(const DemoContext&) {
 
 namespace {
 
-LayoutAnchor anchor(std::int16_t id, float x, float y, float w, float h, std::int16_t depth) {
-  LayoutAnchor a;
-  a.id = id;
-  a.x = static_cast<std::int16_t>(x * 16);
-  a.y = static_cast<std::int16_t>(y * 16);
-  a.width = static_cast<std::int16_t>(w * 16);
-  a.height = static_cast<std::int16_t>(h * 16);
-  a.depth = depth;
-  return a;
-}
-
 LayoutData sheet_layout() { return interface_sheet_layout(); }
 
 }  // namespace
@@ -99,7 +88,7 @@ LayoutData demo_help_frame_layout_data() {
   // (anchor 0, in front) with its end (anchor 1, behind).
   LayoutFrame line = frame_of({panel(-264, 155, 528, 4, kLine)});
   line.origin[2] = 399;
-  line.anchors = {anchor(0, -240, 156, 480, 32, 200), anchor(1, -240, 156, 480, 32, -200)};
+  line.anchors = {layout_anchor(0, -240, 156, 480, 32, 200), layout_anchor(1, -240, 156, 480, 32, -200)};
   d.frames = {strip, line};
   d.sets = {set_of({{0, 1}}), set_of({{1, 1}})};
   return d;

@@ -3,6 +3,7 @@
 #include "writers/demo_characters.h"
 #include "writers/demo_environment.h"
 #include "writers/demo_front_end.h"
+#include "writers/demo_hud.h"
 #include "writers/demo_league.h"
 #include "writers/demo_title.h"
 #include "writers/demo_sound.h"
@@ -74,6 +75,24 @@ const DemoFileRow kDemoManifest[] = {
     {0x102d0, "layout bundle: Japanese menus", demo_menu_bundle},
     {0x300ff, "text bank 19: menu texts", demo_text_bank_19},
     {0x300fe, "texture pack: menu plates, covers and backdrop (language text key 237)", demo_menu_texture_pack},
+    // --- in-match HUD: layouts of the display styles, the replay panel, texts
+    {0x101F2, "layout 0x101F2: HUD score and clock (display style)", demo_hud_layout},
+    {0x101F3, "layout 0x101F3: HUD score and clock (display style)", demo_hud_layout},
+    {0x101F4, "layout 0x101F4: HUD score and clock (display style)", demo_hud_layout},
+    {0x101F5, "layout 0x101F5: HUD score and clock (display style)", demo_hud_layout},
+    {0x101F6, "layout 0x101F6: HUD score and clock (display style)", demo_hud_layout},
+    {0x101F7, "layout 0x101F7: HUD score and clock (display style)", demo_hud_layout},
+    {0x101F8, "layout 0x101F8: HUD score and clock (display style)", demo_hud_layout},
+    {0x101F9, "layout 0x101F9: HUD score and clock (display style)", demo_hud_layout},
+    {0x101FA, "layout 0x101FA: HUD score and clock (display style)", demo_hud_layout},
+    {0x101FB, "layout 0x101FB: HUD score and clock (display style)", demo_hud_layout},
+    {0x101FC, "layout 0x101FC: HUD score and clock (display style)", demo_hud_layout},
+    {0x101FD, "layout 0x101FD: HUD score and clock (display style)", demo_hud_layout},
+    {0x101FE, "layout 0x101FE: HUD score and clock (display style)", demo_hud_layout},
+    {0x101FF, "layout 0x101FF: HUD score and clock (display style)", demo_hud_layout},
+    {0x10200, "layout 0x10200: HUD score and clock (display style)", demo_hud_layout},
+    {0x10204, "layout 0x10204: replay control panel", demo_replay_panel_layout},
+    {0x30073, "text bank 11: period labels and HUD captions", demo_text_bank_11},
 
     // --- game data: boot files, team database, names, title pictures
     {0x10016, "players, squads and shirt numbers", write_boot_players_file},

@@ -184,6 +184,17 @@ LayoutPart layout_quad(float x, float y, float w, float h, int u0, int v0, int u
   return p;
 }
 
+LayoutAnchor layout_anchor(std::int16_t id, float x, float y, float w, float h, std::int16_t depth) {
+  LayoutAnchor a;
+  a.id = id;
+  a.x = static_cast<std::int16_t>(x * 16);
+  a.y = static_cast<std::int16_t>(y * 16);
+  a.width = static_cast<std::int16_t>(w * 16);
+  a.height = static_cast<std::int16_t>(h * 16);
+  a.depth = depth;
+  return a;
+}
+
 LayoutData interface_sheet_layout() {
   LayoutData d;
   d.texture_names.push_back(layout_name("interface_sheet"));

@@ -24,6 +24,9 @@ std::vector<char> layout_name(const char* text);
 LayoutPart layout_quad(float x, float y, float w, float h, int u0, int v0, int u1, int v1, int tw, int th,
                        std::uint8_t texture, const std::uint8_t rgba[4]);
 
+// An anchor (a keyed part) at x, y of size w, h (2D units) at a depth.
+LayoutAnchor layout_anchor(std::int16_t id, float x, float y, float w, float h, std::int16_t depth = 0);
+
 // An empty layout drawing on the interface sheet (texture 0) with the menu
 // font (font 0).
 LayoutData interface_sheet_layout();

@@ -161,6 +161,7 @@ void situation_0_update() {
       return;
     case kStepFadeIn:
       if (!request_screen_fade(kFadeKindIn, 16)) return;
+      hud_request_show_refresh();
       g_restart_wait.situation_frames = 0;
       set_game_state(2, kStepWhistle);
       return;

@@ -1,0 +1,192 @@
+#include "presentation/match_interface_setup.h"
+
+#include <iterator>
+
+#include "core/memory_area.h"
+#include "filesys/load_queue.h"
+#include "match/core/match_frame.h"
+#include "modes/match_modes.h"
+#include "presentation/hud_core.h"
+#include "presentation/ui_text_images.h"
+#include "ui2d/layouts.h"
+#include "ui2d/preload.h"
+#include "ui2d/text_banks.h"
+#include "ui2d/textures_2d.h"
+
+HudLoader* g_hud_loader = nullptr;
+PauseResources g_pause_resources;
+
+namespace {
+
+constexpr FileId kHudLayoutByStyle[16] = {0x101F2, 0x101F3, 0x101F3, 0x101F4, 0x101F5, 0x101F6, 0x101F7, 0x101F8,
+                                          0x101F9, 0x101FA, 0x101FB, 0x101FC, 0x101FD, 0x101FE, 0x10200, 0x101FF};
+constexpr FileId kReplayPanelLayout = 0x10204;
+constexpr int kHudFont = 24;
+constexpr int kHudBank = 11;
+constexpr std::int8_t kHudArea = 3;
+constexpr int kStages = 4;
+constexpr int kSetUpLevel = 2;
+
+// The HUD's resource rows: {type, id, release class}; class 0 goes when the
+// set-up ends, class 1 at the end of the match.
+struct HudResourceRow {
+  std::int32_t type;
+  std::int32_t id;  // 0: the HUD style's layout file
+  std::int32_t release_class;
+};
+constexpr HudResourceRow kHudRows[] = {{4, 0, 1}, {4, static_cast<std::int32_t>(kReplayPanelLayout), 1},
+                                       {0, kHudFont, 0}, {3, kHudBank, 1}};
+constexpr int kHudRowCount = static_cast<int>(std::size(kHudRows));
+
+ResourceRequest g_rows[kHudRowCount];
+
+void release_class(int cls) {
+  if (!g_hud_loader || !g_hud_loader->requests) return;
+  for (int i = 0; i < kHudRowCount; ++i)
+    if (kHudRows[i].release_class == cls) free_preload(1, &g_hud_loader->requests[i]);
+}
+
+// Waits end when everything is resident, or when the load queue has gone
+// idle with something still missing (a file that cannot arrive).
+bool requests_settled(const ResourceRequest* list, int count) {
+  return preload_done(list, count) || loads_idle();
+}
+
+}  // namespace
+
+FileId hud_layout_file_of_style(std::uint32_t style) { return kHudLayoutByStyle[style & 15]; }
+
+void create_hud_loader() {
+  select_hud_style();
+  if (!g_hud_loader) g_hud_loader = new HudLoader{};
+}
+
+FileId hud_layout_file() { return g_hud_loader ? g_hud_loader->layout_file : 0; }
+
+int hud_loader_step() {
+  HudLoader* l = g_hud_loader;
+  if (!l) return 1;
+  if (!(l->flags & 1)) {
+    if (l->sub_steps[0] == 0) {
+      for (int i = 0; i < kHudRowCount; ++i) {
+        const std::int32_t id =
+            kHudRows[i].id ? kHudRows[i].id : static_cast<std::int32_t>(hud_layout_file_of_style(hud_style()));
+        g_rows[i] = ResourceRequest{kHudRows[i].type, id, kHudArea};
+      }
+      l->requests = g_rows;
+      l->request_count = kHudRowCount;
+      start_preload(l->requests, l->request_count);
+      l->sub_steps[0] = 1;
+      return 0;
+    }
+    if (!requests_settled(l->requests, l->request_count)) return 0;
+    l->layout_file = static_cast<FileId>(l->requests[0].id);
+    l->sub_steps[0] = 0;
+    l->flags |= 1;
+    l->stage = 1;
+  }
+  if (!(l->flags & 2)) {
+    reset_memory_area_if_empty(21);
+    build_match_text_tables();
+    l->flags |= 2;
+    l->stage = 2;
+  }
+  if (!(l->flags & 4)) {
+    hud_create();
+    hud_show(0);
+    l->flags |= 4;
+    l->stage = 3;
+  }
+  if (!(l->flags & 8)) {
+    release_class(0);
+    l->flags |= 8;
+    l->stage = 4;
+  }
+  return (l->flags & 15) == 15 ? 1 : 0;
+}
+
+int hud_unload_step() {
+  HudLoader* l = g_hud_loader;
+  if (!l) return 1;
+  // A stage half-way through its resources finishes first.
+  if (l->sub_steps[0] && !(l->flags & 1)) {
+    if (!requests_settled(l->requests, l->request_count)) return 0;
+    l->sub_steps[0] = 0;
+    l->flags |= 1;
+  }
+  if (l->flags & 4) {
+    hud_destroy();
+    l->flags &= ~4u;
+    l->stage = 2;
+    return 0;
+  }
+  if (l->flags & 2) {
+    free_match_text_tables();
+    l->flags &= ~2u;
+    l->stage = 0;
+    return 0;
+  }
+  if (l->flags & 1) {
+    release_class(1);
+    // The font goes with the rest when the set-up never released it.
+    if (!(l->flags & 8)) release_class(0);
+  }
+  delete l;
+  g_hud_loader = nullptr;
+  return 1;
+}
+
+void load_pause_resources() {
+  PauseResources& p = g_pause_resources;
+  if (p.context[0] != 255) return;
+  p.screen[0] = 512.0f;
+  p.screen[1] = 448.0f;
+  const float full[4] = {-256.0f, -224.0f, 512.0f, 448.0f};
+  const float origin[4] = {0.0f, 0.0f, 512.0f, 448.0f};
+  for (int i = 0; i < 4; ++i) {
+    p.full_rect[i] = full[i];
+    p.origin_rect[i] = origin[i];
+  }
+  // The pause menu's texture pack, layout and texts come with the pause
+  // menu; until then the stored context only marks the match as set up.
+  p.context[0] = p.context[1] = 0;
+}
+
+void unload_pause_resources() {
+  PauseResources& p = g_pause_resources;
+  if (p.context[0] == 255) return;
+  p.data_loaded[0] = p.data_loaded[1] = 0;
+  p.context[0] = p.context[1] = 255;
+}
+
+void reset_match_interface_setup() {
+  delete g_hud_loader;
+  g_hud_loader = nullptr;
+  g_pause_resources = PauseResources{};
+}
+
+int ui_setup_step() {
+  switch (get_game_state(kSetUpLevel)) {
+    case 0:
+      start_match_text_loader();
+      set_game_state(kSetUpLevel, 1);
+      return 0;
+    case 1:
+      if (!run_match_text_loader()) return 0;
+      // Steps 2 to 6, the match-screen preparation, have nothing to prepare
+      // on this interface yet.
+      set_game_state(kSetUpLevel, 7);
+      return 0;
+    case 7:
+      load_pause_resources();
+      create_hud_loader();
+      set_game_state(kSetUpLevel, 8);
+      return 0;
+    case 8:
+      if (!hud_loader_step()) return 0;
+      set_game_state(kSetUpLevel, 10);
+      return 1;
+    default:
+      return 1;
+  }
+}
