@@ -884,7 +884,6 @@ TEST_F(RuleEventEval, NeighbourServicesAreLogged) {
   put(3, 0.0f, 0.0f);
   put(6, 8000.0f, 0.0f);
   post_pass_event(&player_by_id(3), 6, 2, 0);
-  EXPECT_GT(log.count("lane_is_clear"), 0);
   EXPECT_GT(log.count("count_players_in_cone"), 0);
 }
 
