@@ -292,14 +292,18 @@ void set_player_job_if_changed(MatchPlayer* player, std::uint8_t job) {
 void before_positioning_job(MatchPlayer*) {}
 void after_positioning_job(MatchPlayer*) {}
 
-void end_positioning_job(MatchPlayer* p) {
-  note_neighbour_call("end_positioning_job");
+void clear_ai_block(MatchPlayer* p) {
   p->ai_task = 0;
   p->ai_subtask = 0;
   p->ai_target = 0;
   p->ai_saved_bits = 0;
   p->ai_word = 0;
   p->ai_timer = 0;
+}
+
+void end_positioning_job(MatchPlayer* p) {
+  note_neighbour_call("end_positioning_job");
+  clear_ai_block(p);
   std::uint8_t job = 0;
   switch (get_game_state(1)) {
     case kSituationFreeKick:

@@ -39,6 +39,8 @@ void run_job_handler(MatchPlayer* player);
 void before_positioning_job(MatchPlayer* player);
 void after_positioning_job(MatchPlayer* player);
 void end_positioning_job(MatchPlayer* player);
+// Clears the six words of the player's AI block.
+void clear_ai_block(MatchPlayer* player);
 void take_attacking_job(MatchPlayer* player);
 void take_defending_job(MatchPlayer* player);
 bool job_41_test(const MatchPlayer* player);

@@ -374,15 +374,6 @@ bool role_may_support(std::uint8_t role, bool ball_back, bool f1, bool f2, int c
   return ok && (!needs_company || count >= 1);
 }
 
-void clear_work_words(MatchPlayer* p) {
-  p->ai_task = 0;
-  p->ai_subtask = 0;
-  p->ai_target = 0;
-  p->ai_saved_bits = 0;
-  p->ai_word = 0;
-  p->ai_timer = 0;
-}
-
 int team_players_in_phase(const MatchPlayer* p, std::uint8_t phase) {
   int n = 0;
   const int first = first_id_of_side(p->side & 1);
@@ -594,7 +585,7 @@ void throw_in_support_step(MatchPlayer* p) {
   switch (p->job_phase) {
     case 0:
     case 7:
-      clear_work_words(p);
+      clear_ai_block(p);
       if (p->job_phase == 7) {
         p->ai_word = player_by_id(g_match_flow.restart_taker).receiver;
         p->job_phase = 8;
