@@ -3,6 +3,7 @@
 #include <array>
 
 #include "match/actions/easing_off.h"
+#include "match/actions/positioning_services.h"
 #include "match/actions/run_to_ball.h"
 #include "match/actions/second_family_services.h"
 #include "match/core/match_player.h"
@@ -33,7 +34,7 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_3_update", nullptr, {3, -1, -1}},
     {"player_state_4_update", nullptr, {4, 251, -1}},
     {"player_state_5_update", nullptr, {5, 6, -1}},
-    {"player_state_7_update", player_state_0_update, {7, -1, -1}},
+    {"move_to_target_update", move_to_target_update, {7, -1, -1}},
     {"player_state_8_update", nullptr, {8, -1, -1}},
     {"player_state_9_update", nullptr, {9, -1, -1}},
     {"player_state_10_update", nullptr, {10, 65, -1}},

@@ -159,7 +159,7 @@ void update_all_players() {
   for (int slot = 1; slot <= 22; ++slot) {
     MatchPlayer* p = &g_match_players.slots[slot];
     update_player_ball_geometry(p, 0);
-    update_player_ai_counters(p);
+    update_player_upkeep(p);
   }
   for (int slot = 0; slot < kMatchPlayerSlots; ++slot) {
     MatchPlayer* p = &g_match_players.slots[slot];

@@ -4,6 +4,7 @@
 #include "match/actions/ball_chase.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/controlled_players.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/neighbour_calls.h"
@@ -22,6 +23,12 @@ void player_state_0_update(MatchPlayer* p) {
   if (get_game_state(1) == kSituationOpenPlay && g_active_player_pair[p->side & 1].active == p->id &&
       !his_side_has_it && p->chase_timer == 0 && start_ball_chase(p))
     return;
+  // A computer-driven outfield player goes to his target point.
+  if (player_control_level(p) == 0 && p->role != kKeeperRole && g_ball_play.ball_owner != p->id) {
+    p->action_state = 7;
+    p->sub_state = 0;
+    return;
+  }
   stand_in_place_update(p);
 }
 

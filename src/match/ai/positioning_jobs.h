@@ -1,17 +1,57 @@
-// What the per-player update asks of the computer's positioning: the per
-// player AI counters, the positioning job run for a player thought about this
-// frame, the job setter, the control kind of the keeper step and the AI
-// schedule. Least behaviour so far: no job produces commands, the keepers
-// get the plain computer step, and nobody is due in the schedule.
+// Positioning jobs: the off-ball job every computer-driven figure carries
+// (mark a man, make a run, hold a line, take part in a restart ...) and its
+// per-frame dispatcher, with the per-frame upkeep of every player.
+//
+// run_positioning_job runs for each player the per-player update drives by
+// the computer path, before his action-state handler: it refreshes the
+// sector evaluation of his side's two active players, clears his command
+// words, decides whether he re-thinks his job this frame (his turn in a
+// rotating schedule of ScaledFrameTable entry 22 frames, or 4 / 2 while a
+// re-think flag is set), gives the side's active player his job (12 for the
+// ball player, whose decisions are the computer player input), runs the
+// job's handler and in play refreshes his formation target. Between his
+// turns a player repeats his saved held word.
+//
+// The job handlers: 12 runs the ball player's input, 3 the throw-in support,
+// 1 and 4 the restart positioning; the others are not built yet and hold the
+// player at his formation place (least behaviour).
 #pragma once
 
 #include <cstdint>
 
 struct MatchPlayer;
 
-void update_player_ai_counters(MatchPlayer* player);
+// The re-think bits of RethinkFlags.
+constexpr std::uint32_t kRethinkJobChanged = 1u;
+constexpr std::uint32_t kRethinkPossession = 2u;
+constexpr std::uint32_t kRethinkOffsideLine = 4u;
+constexpr std::uint32_t kRethinkMarkers = 8u;
+
 void run_positioning_job(MatchPlayer* player);
+bool ai_update_slot_due(const MatchPlayer* player);
+void update_formation_target(MatchPlayer* player);
+void update_player_upkeep(MatchPlayer* player);
+
+// Team tactics services around the dispatcher.
+bool rethink_turn_due(const MatchPlayer* player);
 void set_player_job_if_changed(MatchPlayer* player, std::uint8_t job);
+void run_job_handler(MatchPlayer* player);
+void before_positioning_job(MatchPlayer* player);
+void after_positioning_job(MatchPlayer* player);
+void end_positioning_job(MatchPlayer* player);
+// Clears the six words of the player's AI block.
+void clear_ai_block(MatchPlayer* player);
+void take_attacking_job(MatchPlayer* player);
+void take_defending_job(MatchPlayer* player);
+bool job_41_test(const MatchPlayer* player);
+// The formation target when his side attacks or defends.
+void compute_attack_target(const MatchPlayer* player, int flag, float& x, float& z);
+void compute_defence_target(const MatchPlayer* player, int flag, float& x, float& z);
+// 0 defence, 1 middle, 2 attack.
+int player_position_line_ex(const MatchPlayer* player, int flag);
+std::uint8_t player_position_byte(const MatchPlayer* player);
+// Stores the restart target, keeps it clear of the restart and sets the run
+// bit 0x800 when the player should run there; returns that run flag.
+bool apply_restart_target(MatchPlayer* player, float x, float z);
 // 0..3 select the keeper's control path of the per-player update.
 int ai_control_kind(const MatchPlayer* player);
-bool ai_update_slot_due(const MatchPlayer* player);

@@ -119,10 +119,20 @@ int role_position_code(std::uint8_t role) {
   return 0;
 }
 
-void set_player_job(MatchPlayer* player, std::uint8_t job) {
+void set_player_job(MatchPlayer* player, std::uint8_t job) { set_player_job_phase(player, job, 0); }
+
+void set_player_job_phase(MatchPlayer* player, std::uint8_t job, std::uint8_t phase) {
   player->job = job;
-  player->job_phase = 0;
+  player->job_phase = phase;
+  player->rethink_flags |= 1u;
 }
+
+bool side_press_flag(int side) { return g_team_positions.side_press[side & 1] != 0; }
+std::uint8_t team_attack_level(int team) { return g_team_positions.attack_level[team & 1]; }
+float blend_percent(float a, float b, float w) { return a + (b - a) * w / 100.0f; }
+float blend_tenths(float a, float b, float w) { return a + (b - a) * w / 10.0f; }
+
+void keep_apart_in_z(MatchPlayer*, float, std::int32_t*) { note_neighbour_call("keep_apart_in_z"); }
 
 void refresh_players_job(std::uint8_t job) {
   for (int id = 1; id <= 22; ++id) set_player_job(&g_match_players.slots[id], job);

@@ -15,6 +15,11 @@ struct TeamPositions {
   std::uint8_t near_ball_pair[2][2] = {{255, 255}, {255, 255}};
   // Each side's defensive line x (TeamLines).
   float defensive_line_x[2] = {};
+  // SidePressFlag: set for the side whose pressing player was chosen
+  // toward the ball.
+  std::uint8_t side_press[2] = {};
+  // TeamAttackLevel, 0..4 per team, 2 at every kick-off.
+  std::uint8_t attack_level[2] = {2, 2};
   bool operator==(const TeamPositions&) const = default;
 };
 extern TeamPositions& g_team_positions;  // in g_match_state
@@ -45,7 +50,18 @@ int role_position_code(std::uint8_t role);
 // The position class 0..12 of a formation role (0 the keeper and roles
 // above 40).
 int role_position_class(std::uint8_t role);
+// Job and phase 0, re-think bit 0 set.
 void set_player_job(MatchPlayer* player, std::uint8_t job);
+// Job and phase, re-think bit 0 set.
+void set_player_job_phase(MatchPlayer* player, std::uint8_t job, std::uint8_t phase);
+bool side_press_flag(int side);
+std::uint8_t team_attack_level(int team);
+// a + (b - a) x w / 100 and a + (b - a) x w / 10.
+float blend_percent(float a, float b, float w);
+float blend_tenths(float a, float b, float w);
+// Keeps the z of the restart target point at least d from a nearby player
+// it picks and remembers in the slot word. Least behaviour so far: none.
+void keep_apart_in_z(MatchPlayer* player, float d, std::int32_t* slot_word);
 void refresh_players_job(std::uint8_t job);
 void contact_injury(MatchPlayer* player, MatchPlayer* other);
 void foul_injury_check();

@@ -53,6 +53,7 @@
 #include "match/ai/team_analysis.h"
 #include "match/ai/match_officials.h"
 #include "match/ai/team_positions.h"
+#include "match/ai/computer_decisions.h"
 #include "match/core/controlled_players.h"
 #include "match/core/controller_rows.h"
 #include "match/core/fouls.h"
@@ -88,6 +89,7 @@
 #include "match/core/team_sheet.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/sectors_and_lanes.h"
+#include "match/motion/restart_positions.h"
 #include "match/setpieces/set_piece_points.h"
 #include "match/situations/phase_handlers.h"
 #include "match/core/team_data.h"
@@ -125,6 +127,10 @@ struct MatchState {
   ActivePlayerPair active_pairs[2];
   SetPiecePoints set_piece_points;
   SectorPressure sector_pressure;
+  SectorLists sector_lists;
+  LaneCache lane_cache;
+  ComputerPlayers computer_players;
+  RestartTargetPoint restart_target_point;
   MatchClock clock;
   MatchFlowValues flow;
   PlayOnWatch watch;
@@ -186,6 +192,10 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("active_pairs", s.active_pairs...);
   v.record("set_piece_points", s.set_piece_points...);
   v.record("sector_pressure", s.sector_pressure...);
+  v.record("sector_lists", s.sector_lists...);
+  v.record("lane_cache", s.lane_cache...);
+  v.record("computer_players", s.computer_players...);
+  v.record("restart_target_point", s.restart_target_point...);
   v.record("clock", s.clock...);
   v.record("flow", s.flow...);
   v.record("watch", s.watch...);
@@ -426,6 +436,11 @@ KV_RECORD_FIELDS(TeamAnalysis, pressure, players_down, down_frames)
 KV_RECORD_FIELDS(ActivePlayerPair, active, second)
 KV_RECORD_FIELDS(SetPiecePoints, aim_x, aim_z, ball_state1_x, ball_state1_z)
 KV_RECORD_FIELDS(SectorPressure, value)
+KV_RECORD_FIELDS(SectorLists, list, mode)
+KV_RECORD_FIELDS(LaneCache, player, x, z, frame, dist_sq)
+KV_RECORD_FIELDS(SideAiState, attack_plan, decided, preset_direction, preset_press, run_counter, hold_countdown, hold_parameter, counter, frame_byte)
+KV_RECORD_FIELDS(ComputerPlayers, side, skill_level, skill_setting)
+KV_RECORD_FIELDS(RestartTargetPoint, x, z, side_sign)
 KV_RECORD_FIELDS(MatchClock,
   frames_left, period_frames, clock_factor, start_minute, added_time, added_time_fixed, time_elapsed, added_time_running, frames_over, buildup_frames, wait_frames)
 KV_RECORD_FIELDS(MatchFlowValues,
@@ -466,7 +481,7 @@ KV_RECORD_FIELDS(ControllerSlotTable, rows, side_swap)
 KV_RECORD_FIELDS(MatchConditions, climate_index, weather_mode, month, half_hour, seed, play_mode_byte, blend_weight)
 KV_RECORD_FIELDS(ClimateProfile, seasonal, daily, humidity_amplitude, hemisphere, base_humidity)
 KV_RECORD_FIELDS(WeatherState, conditions, stream, profile, even_hour)
-KV_RECORD_FIELDS(TeamPositions, pressing_pair, near_ball_pair, defensive_line_x)
+KV_RECORD_FIELDS(TeamPositions, pressing_pair, near_ball_pair, defensive_line_x, side_press, attack_level)
 KV_RECORD_FIELDS(KeeperContactState, contact_direction)
 KV_RECORD_FIELDS(PadRecord, pressed, released, held, repeat, stick)
 KV_RECORD_FIELDS(PadStickState, angle, strength, bits)

@@ -1,5 +1,7 @@
 #include "match/setpieces/situation_handlers.h"
 
+#include "match/setpieces/restart_places.h"
+
 #include "match/core/active_player_pair.h"
 #include "match/actions/all_players.h"
 #include "match/ai/team_positions.h"
@@ -207,20 +209,10 @@ void run_play_situation(std::uint8_t situation) {
 // grid (0..104, 52 the middle) the pitch's width.
 void set_kickoff_positions() {
   note_neighbour_call("set_kickoff_positions");
-  constexpr float kDepthSteps = 48.0f;
-  constexpr float kWidthMiddle = 52.0f;
-  constexpr float kWidthUse = 0.9f;
   for (int id = 1; id <= 22; ++id) {
     MatchPlayer& p = g_match_players.slots[id];
-    const int position = (id - 1) % 11;
-    const SideMatchSetup& setup = g_team_data.setups[p.team & 1];
-    const std::uint8_t* set = setup.formation_blocks[setup.formation % 3];
-    const float depth = position == 0 ? 2.0f : static_cast<float>(set[position]);
-    const float width = position == 0 ? kWidthMiddle : static_cast<float>(set[10 + position]);
-    const float sign = p.side == 0 ? 1.0f : -1.0f;
-    p.x = sign * (depth / kDepthSteps - 1.0f) * kGoalLineX;
+    formation_place(&p, p.x, p.z);
     p.y = 0.0f;
-    p.z = sign * (width - kWidthMiddle) / kWidthMiddle * kTouchLineZ * kWidthUse;
     p.target_x = p.x;
     p.target_z = p.z;
     p.speed = 0;

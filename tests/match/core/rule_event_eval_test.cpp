@@ -49,6 +49,9 @@ class RuleEventEval : public ::testing::Test {
     MatchPlayer& p = kvtest::place_player(id, x, z, facing);
     p.action_state = 0;
     refresh_near_lists();
+    // The lane test keeps one frame's distances; these cases move players
+    // within a frame.
+    g_lane_cache = LaneCache{};
     return p;
   }
 
@@ -426,8 +429,10 @@ TEST_F(RuleEventEval, BallWonPressureByte) {
     push(3, kEventCarry);
     MatchPlayer& w = put(15, 1000.0f, 0.0f, 0x4000);  // faces -z; his goal lies toward -x
     w.action_state = 12;
-    if (c.facing_pressed) put(5, 1000.0f, -300.0f);
-    if (c.goal_pressed) put(6, 700.0f, 0.0f);
+    if (c.facing_pressed) put(5, 1000.0f, -1200.0f);
+    if (c.goal_pressed) put(6, -200.0f, 0.0f);
+    // The sectors count the opposing active pair (and the nearest other).
+    g_active_player_pair[0] = {5, 6};
     EXPECT_TRUE(post_possession_change(&w, 0));
     EXPECT_EQ(g_rule_event.current.code, kEventBallWon);
     EXPECT_EQ(payload_u8(g_rule_event.current, 0), 2);
@@ -884,7 +889,6 @@ TEST_F(RuleEventEval, NeighbourServicesAreLogged) {
   put(3, 0.0f, 0.0f);
   put(6, 8000.0f, 0.0f);
   post_pass_event(&player_by_id(3), 6, 2, 0);
-  EXPECT_GT(log.count("lane_is_clear"), 0);
   EXPECT_GT(log.count("count_players_in_cone"), 0);
 }
 

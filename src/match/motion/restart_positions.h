@@ -1,0 +1,45 @@
+// Restart positions and clearance.
+//
+// While a restart is prepared the off-ball computer players hold one of the
+// restart jobs (1 corner, 2 free kick, 3 throw-in, 4 goal kick). The restart
+// place routines of the set pieces propose a place in RestartTargetPoint;
+// restart_job_position shapes it by the team's attacking level, a small
+// waiting-place offset, the limits of the pitch and the offside line, and
+// hands it to the target setter. keep_restart_clearance keeps every target
+// out of the ring the rules and the taker need around the restart, of the
+// radius restart_spacing gives. A pad player may walk his restart target
+// about with the stick (pad_restart_walk).
+//
+// The touch line is the match core's one (|z| = 8729); the restart walk
+// keeps a pad player's target 64 inside it (8665).
+//
+// At a throw-in the taker needs team-mates to throw to: send_throw_in_support
+// gives two or three of them the throw-in job in its spot-search phase, and
+// throw_in_support_step runs the phases of that job: find a free spot near
+// the thrower, offer there and move about, run forward, wait at an advanced
+// place, or fall back to the ordinary restart positioning.
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+// Lifetime: a work point written by the restart places and read at once;
+// per match.
+struct RestartTargetPoint {
+  float x = 0.0f, z = 0.0f;
+  float side_sign = 1.0f;
+  bool operator==(const RestartTargetPoint&) const = default;
+};
+extern RestartTargetPoint& g_restart_target_point;  // in g_match_state
+
+std::int32_t restart_spacing(const MatchPlayer* player);
+void restart_job_position(MatchPlayer* player);
+// 1 when a rule moved the target out of the clearance, 0 when it was only
+// clamped.
+int keep_restart_clearance(MatchPlayer* player);
+void pad_restart_input(MatchPlayer* player);
+void pad_restart_walk(MatchPlayer* player);
+
+void send_throw_in_support();
+void throw_in_support_step(MatchPlayer* player);
