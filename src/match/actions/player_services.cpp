@@ -61,16 +61,6 @@ std::int32_t ball_touch_power(const MatchPlayer*, std::uint16_t) {
   return 0;
 }
 
-std::int32_t ability_random_delay(const MatchPlayer*, std::int32_t v) {
-  note_neighbour_call("ability_random_delay");
-  return v;
-}
-
-std::int32_t adjust_kick_power(const MatchPlayer*, std::uint16_t, std::int32_t power) {
-  note_neighbour_call("adjust_kick_power");
-  return power;
-}
-
 std::int32_t motion_kick_class(const MatchPlayer*, std::int32_t, int) {
   note_neighbour_call("motion_kick_class");
   return 0;
@@ -89,14 +79,7 @@ void turn_and_stop_motion(MatchPlayer* p, std::uint16_t angle) {
   p->speed = 0;
 }
 
-void target_predicted_position(MatchPlayer*) { note_neighbour_call("target_predicted_position"); }
-
 std::int32_t limited_turn_step(const MatchPlayer*, std::int32_t v) { return v > 48 ? 48 : v; }
-
-std::uint16_t opponent_bearing_with_lead(const MatchPlayer*, std::uint16_t direction, std::uint32_t) {
-  note_neighbour_call("opponent_bearing_with_lead");
-  return direction;
-}
 
 std::uint16_t opposing_active_bearing(const MatchPlayer* p, std::uint16_t direction, std::uint32_t dist_sq) {
   const std::uint8_t o = active_player_of_side((p->side & 1) ^ 1);
@@ -251,4 +234,9 @@ void restore_deferred_restart() { note_neighbour_call("restore_deferred_restart"
 void clear_deferred_restart() {
   g_foul_watch.deferred.pending = 0;
   g_foul_watch.advantage.advantage_played = 0;
+}
+
+bool ball_read_check(const MatchPlayer*) {
+  note_neighbour_call("ball_read_check");
+  return false;
 }

@@ -85,6 +85,10 @@ struct MatchBall {
   // there.
   BallMotion sim;
   std::uint8_t target_frame = 0;
+  // The meeting search's frame under examination, and the truncated height
+  // of the first frame that passed its reach test (0 until one did).
+  std::int32_t target_index = 0;
+  std::int32_t target_height = 0;
   std::int32_t exit_speed = 0;
   float exit_x = 0.0f, exit_y = 0.0f, exit_z = 0.0f;
   std::uint8_t exit_flag = 0;
