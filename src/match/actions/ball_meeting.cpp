@@ -221,7 +221,7 @@ std::int32_t find_ball_meeting_frame(MatchPlayer* p, std::int32_t speed, int kin
       G = angle_gap(bp.direction[f], to_point);
     if (t <= static_cast<float>(entry(32)) && out_of_possession && p->speed > cap(p, 4352) &&
         angle_gap(p->move_angle, g_ball.m.direction) <= 48) {
-      const std::uint32_t sg = angle_gap(p->chase_angle, to_point);
+      const std::uint32_t sg = angle_gap(p->run_base_angle, to_point);
       if (sg >= 32 && sg <= 64) continue;
     }
     // d. The step shrinks as the ball comes near.

@@ -73,12 +73,6 @@ void carry_ball_step(MatchPlayer* p, int) {
   p->speed = 0;
 }
 
-void turn_and_stop_motion(MatchPlayer* p, std::uint16_t angle) {
-  note_neighbour_call("turn_and_stop_motion");
-  p->facing = angle;
-  p->speed = 0;
-}
-
 std::int32_t limited_turn_step(const MatchPlayer*, std::int32_t v) { return v > 48 ? 48 : v; }
 
 std::uint16_t opposing_active_bearing(const MatchPlayer* p, std::uint16_t direction, std::uint32_t dist_sq) {
