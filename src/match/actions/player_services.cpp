@@ -7,6 +7,7 @@
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
 #include "match/core/fouls.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -14,6 +15,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
 #include "match/core/team_data.h"
 
 namespace {
@@ -233,4 +235,35 @@ void clear_deferred_restart() {
 bool ball_read_check(const MatchPlayer*) {
   note_neighbour_call("ball_read_check");
   return false;
+}
+
+bool motion_interruptible(MatchPlayer* p) {
+  if (get_game_state(1) != kSituationOpenPlay) return false;
+  const MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return true;
+  switch (mp->motion_id) {
+    case 0: case 447: case 897: case 899: case 900:
+      return true;
+    case 188:
+      if (mp->frame > 15.0f) return true;
+      break;
+    default:
+      break;
+  }
+  return mp->frame > static_cast<float>(2 * motion_break_frame(mp->motion_id));
+}
+
+int carry_turn_check(MatchPlayer*, std::uint16_t, std::uint16_t, std::int32_t) {
+  note_neighbour_call("carry_turn_check");
+  return 0;
+}
+
+int trot_blocked_b(MatchPlayer*, std::uint16_t, std::uint16_t) {
+  note_neighbour_call("trot_blocked_b");
+  return 0;
+}
+
+void reset_kick_gauge(MatchPlayer* p) {
+  note_neighbour_call("reset_kick_gauge");
+  p->state_bytes[2] = 0;
 }

@@ -64,6 +64,9 @@ struct MatchBall {
   std::uint16_t ball_goal_angle = 0;
   std::uint8_t prev_flight_state = 0;
   std::uint8_t retouch_lock = 0;
+  // Frames before a carrier may knock the ball on again (counted down by the
+  // ball update).
+  std::uint8_t knock_cooldown = 0;
   std::uint8_t hold_frames = 0;
   std::uint8_t contact_lock = 0;
   std::uint8_t touch_mode = 0;
