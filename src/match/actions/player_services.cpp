@@ -68,8 +68,6 @@ std::int32_t motion_kick_class(const MatchPlayer*, std::int32_t, int) {
   return 0;
 }
 
-void remember_return_state(MatchPlayer* p) { p->return_state = p->action_state; }
-
 void carry_ball_step(MatchPlayer* p, int) {
   note_neighbour_call("carry_ball_step");
   p->speed = 0;

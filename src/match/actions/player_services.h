@@ -8,6 +8,7 @@
 
 #include "match/actions/kick_power.h"
 #include "match/actions/opponent_queries.h"
+#include "match/actions/return_states.h"
 #include "match/actions/stopping.h"
 
 struct MatchPlayer;
@@ -43,7 +44,6 @@ bool motion_open_to_challenge(const MatchPlayer* player);
 
 std::int32_t ball_touch_power(const MatchPlayer* player, std::uint16_t direction);
 std::int32_t motion_kick_class(const MatchPlayer* player, std::int32_t v, int kind);
-void remember_return_state(MatchPlayer* player);
 void carry_ball_step(MatchPlayer* player, int flag);
 // v limited to 48.
 std::int32_t limited_turn_step(const MatchPlayer* player, std::int32_t v);

@@ -9,6 +9,7 @@
 #include "match/actions/ball_meeting.h"
 #include "match/actions/kick_power.h"
 #include "match/actions/opponent_queries.h"
+#include "match/actions/return_states.h"
 #include "match/actions/stopping.h"
 #include "match/ai/team_positions.h"
 #include "match/core/active_player_pair.h"
@@ -241,6 +242,30 @@ TEST_F(OnBallRules, AStandingPlayerStopsAtOnceAndHandsOverTheWatch) {
   EXPECT_TRUE(stop_player_motion(p, 1));
   EXPECT_EQ(p->sub_state, 5);
   EXPECT_EQ(p->wait_timer, scaled_frames(10));
+}
+
+TEST_F(OnBallRules, ReturnStatesByTheInterruptedState) {
+  struct Case {
+    std::uint8_t state;
+    float x;
+    std::uint16_t before, after;
+  } cases[] = {
+      {42, 5000.0f, 255, 9},   // on the attacked side of x = 4096
+      {42, 3000.0f, 255, 10},  // on the other
+      {5, 0.0f, 255, 5},
+      {1, 0.0f, 8, 8},         // a set return state is kept
+      {1, 0.0f, 255, 255},
+      {30, 0.0f, 8, 255},      // any other state clears it
+  };
+  for (const Case& c : cases) {
+    p->action_state = c.state;
+    p->x = c.x;
+    p->return_state = c.before;
+    p->state_bytes[2] = 40;
+    remember_return_state(p);
+    EXPECT_EQ(p->return_state, c.after) << int(c.state) << " " << c.x;
+  }
+  EXPECT_EQ(p->state_bytes[2], 0) << "the power gauge is cleared";
 }
 
 }  // namespace
