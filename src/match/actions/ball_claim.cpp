@@ -40,7 +40,7 @@ bool t_at_most(int n) { return t_free() <= static_cast<float>(st(n)); }
 std::uint8_t newest() { return g_ball_play.touch_ids[0]; }
 
 std::uint32_t ability_field(const MatchPlayer* p, int byte, int bit) {
-  return (squad_player_of(*p).ability[(byte - 84) / 4] >> bit) & 0x7f;
+  return squad_ability(squad_player_of(*p), ability_word_at_byte(byte), bit);
 }
 
 float clamp(float v, float limit) { return v > limit ? limit : (v < -limit ? -limit : v); }

@@ -63,6 +63,7 @@ void clear_player_ball_view(MatchPlayer* p) {
   if (!v) return;
   v->state = 255;
   v->second_state = 255;
+  v->alert = 0;
 }
 
 bool load_player_ball_view(const MatchPlayer* p, const MatchPlayer* asker) {

@@ -23,6 +23,9 @@ struct PlayerBallView {
   std::uint16_t own_frames = 0;
   std::uint16_t shared_frames = 0;
   std::uint32_t stamp = 0;
+  // 1 once the player has read the ball's path (the meeting search sets it;
+  // it stays until the view is cleared).
+  std::uint8_t alert = 0;
   bool operator==(const PlayerBallView&) const = default;
 };
 

@@ -102,10 +102,7 @@ void enter(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
 // 7-bit ability field of the squad word at byte w: the words from byte 84
 // on are the ten ability words, then the base words.
 std::uint32_t ability(const MatchPlayer* p, int byte, int bit) {
-  const SquadPlayer& s = squad_player_of(*p);
-  const int k = (byte - 84) / 4;
-  const std::uint32_t word = k < 10 ? s.ability[k] : s.base_ability[(k - 10) % 7];
-  return (word >> bit) & 0x7f;
+  return squad_ability(squad_player_of(*p), ability_word_at_byte(byte), bit);
 }
 
 // Stand-ins for the movement code's steps.

@@ -7,6 +7,7 @@
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
 #include "match/core/fouls.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -14,6 +15,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
 #include "match/core/team_data.h"
 
 namespace {
@@ -61,42 +63,17 @@ std::int32_t ball_touch_power(const MatchPlayer*, std::uint16_t) {
   return 0;
 }
 
-std::int32_t ability_random_delay(const MatchPlayer*, std::int32_t v) {
-  note_neighbour_call("ability_random_delay");
-  return v;
-}
-
-std::int32_t adjust_kick_power(const MatchPlayer*, std::uint16_t, std::int32_t power) {
-  note_neighbour_call("adjust_kick_power");
-  return power;
-}
-
 std::int32_t motion_kick_class(const MatchPlayer*, std::int32_t, int) {
   note_neighbour_call("motion_kick_class");
   return 0;
 }
-
-void remember_return_state(MatchPlayer* p) { p->return_state = p->action_state; }
 
 void carry_ball_step(MatchPlayer* p, int) {
   note_neighbour_call("carry_ball_step");
   p->speed = 0;
 }
 
-void turn_and_stop_motion(MatchPlayer* p, std::uint16_t angle) {
-  note_neighbour_call("turn_and_stop_motion");
-  p->facing = angle;
-  p->speed = 0;
-}
-
-void target_predicted_position(MatchPlayer*) { note_neighbour_call("target_predicted_position"); }
-
 std::int32_t limited_turn_step(const MatchPlayer*, std::int32_t v) { return v > 48 ? 48 : v; }
-
-std::uint16_t opponent_bearing_with_lead(const MatchPlayer*, std::uint16_t direction, std::uint32_t) {
-  note_neighbour_call("opponent_bearing_with_lead");
-  return direction;
-}
 
 std::uint16_t opposing_active_bearing(const MatchPlayer* p, std::uint16_t direction, std::uint32_t dist_sq) {
   const std::uint8_t o = active_player_of_side((p->side & 1) ^ 1);
@@ -251,4 +228,40 @@ void restore_deferred_restart() { note_neighbour_call("restore_deferred_restart"
 void clear_deferred_restart() {
   g_foul_watch.deferred.pending = 0;
   g_foul_watch.advantage.advantage_played = 0;
+}
+
+bool ball_read_check(const MatchPlayer*) {
+  note_neighbour_call("ball_read_check");
+  return false;
+}
+
+bool motion_interruptible(MatchPlayer* p) {
+  if (get_game_state(1) != kSituationOpenPlay) return false;
+  const MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return true;
+  switch (mp->motion_id) {
+    case 0: case 447: case 897: case 899: case 900:
+      return true;
+    case 188:
+      if (mp->frame > 15.0f) return true;
+      break;
+    default:
+      break;
+  }
+  return mp->frame > static_cast<float>(2 * motion_break_frame(mp->motion_id));
+}
+
+int carry_turn_check(MatchPlayer*, std::uint16_t, std::uint16_t, std::int32_t) {
+  note_neighbour_call("carry_turn_check");
+  return 0;
+}
+
+int trot_blocked_b(MatchPlayer*, std::uint16_t, std::uint16_t) {
+  note_neighbour_call("trot_blocked_b");
+  return 0;
+}
+
+void reset_kick_gauge(MatchPlayer* p) {
+  note_neighbour_call("reset_kick_gauge");
+  p->state_bytes[2] = 0;
 }

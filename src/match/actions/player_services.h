@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+#include "match/actions/kick_power.h"
+#include "match/actions/opponent_queries.h"
+#include "match/actions/return_states.h"
+#include "match/actions/stopping.h"
+
 struct MatchPlayer;
 
 // True for action states 46, 50, 51, 70..74, 81 and 225.
@@ -21,21 +26,27 @@ std::uint16_t player_play_facing(const MatchPlayer* player);
 // Speed above 6656 - 12c.
 bool player_at_top_speed(const MatchPlayer* player);
 void clear_player_ball_view(MatchPlayer* player);
+// Whether he has read the ball's path. Least behaviour: false.
+bool ball_read_check(const MatchPlayer* player);
+// In play: true for motions 0, 447, 897, 899, 900, motion 188 past frame 15,
+// or any motion past twice its lock frame.
+bool motion_interruptible(MatchPlayer* player);
+// Tests that may take over a carrier's frame with a running turn or before a
+// change of trot motion. Least behaviour: they never do (0).
+int carry_turn_check(MatchPlayer* player, std::uint16_t face, std::uint16_t move, std::int32_t distance);
+int trot_blocked_b(MatchPlayer* player, std::uint16_t face, std::uint16_t move);
+// Clears the kick-input flags and the shared gauge counters. Least
+// behaviour: the power gauge only.
+void reset_kick_gauge(MatchPlayer* player);
 // False only while his motion is 54, 57, 88 or 566 with more than 12 frames
 // left.
 bool motion_open_to_challenge(const MatchPlayer* player);
 
 std::int32_t ball_touch_power(const MatchPlayer* player, std::uint16_t direction);
-std::int32_t ability_random_delay(const MatchPlayer* player, std::int32_t v);
-std::int32_t adjust_kick_power(const MatchPlayer* player, std::uint16_t direction, std::int32_t power);
 std::int32_t motion_kick_class(const MatchPlayer* player, std::int32_t v, int kind);
-void remember_return_state(MatchPlayer* player);
 void carry_ball_step(MatchPlayer* player, int flag);
-void turn_and_stop_motion(MatchPlayer* player, std::uint16_t angle);
-void target_predicted_position(MatchPlayer* player);
 // v limited to 48.
 std::int32_t limited_turn_step(const MatchPlayer* player, std::int32_t v);
-std::uint16_t opponent_bearing_with_lead(const MatchPlayer* player, std::uint16_t direction, std::uint32_t dist_sq);
 // His angle to the opposing side's active player when that player is within
 // the squared distance, else the direction.
 std::uint16_t opposing_active_bearing(const MatchPlayer* player, std::uint16_t direction, std::uint32_t dist_sq);

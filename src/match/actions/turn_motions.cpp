@@ -133,12 +133,3 @@ std::uint16_t turn_steps_remaining(MatchPlayer* p, std::uint16_t angle) {
   return static_cast<std::uint16_t>(angle_distance(p->facing, angle) / static_cast<std::uint32_t>(n));
 }
 
-void sprint_toward_angle(MatchPlayer* p, std::uint16_t angle, std::int32_t speed) {
-  note_neighbour_call("sprint_toward_angle");
-  update_locomotion(p, angle, angle, speed, 2048);
-}
-
-void steer_player_motion(MatchPlayer* p, std::uint16_t angle, std::uint16_t, std::int32_t speed) {
-  note_neighbour_call("steer_player_motion");
-  run_step_toward(p, angle, speed);
-}

@@ -30,7 +30,3 @@ std::uint16_t degrees_per_motion_frame(std::uint16_t motion, int degrees);
 std::uint16_t turn_step_after_key_frame(MatchPlayer* player, int degrees);
 std::uint16_t turn_steps_remaining(MatchPlayer* player, std::uint16_t angle);
 
-// Steering of a running player toward an angle (least behaviour: a plain
-// locomotion step).
-void sprint_toward_angle(MatchPlayer* player, std::uint16_t angle, std::int32_t speed);
-void steer_player_motion(MatchPlayer* player, std::uint16_t angle, std::uint16_t look, std::int32_t speed);

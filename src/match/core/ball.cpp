@@ -69,6 +69,7 @@ void update_ball() {
   if (b.contact_lock != 0) b.contact_lock -= 1;
   else loose_ball_contacts();
   if (b.retouch_lock != 0) b.retouch_lock -= 1;
+  if (b.knock_cooldown != 0) b.knock_cooldown -= 1;
 
   // The toucher that counts for the out-of-play decisions.
   if (play.touch_ids[0] != kNoPlayer) g_match_flow.out_toucher = play.touch_ids[0];

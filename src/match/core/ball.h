@@ -64,6 +64,9 @@ struct MatchBall {
   std::uint16_t ball_goal_angle = 0;
   std::uint8_t prev_flight_state = 0;
   std::uint8_t retouch_lock = 0;
+  // Frames before a carrier may knock the ball on again (counted down by the
+  // ball update).
+  std::uint8_t knock_cooldown = 0;
   std::uint8_t hold_frames = 0;
   std::uint8_t contact_lock = 0;
   std::uint8_t touch_mode = 0;
@@ -85,6 +88,10 @@ struct MatchBall {
   // there.
   BallMotion sim;
   std::uint8_t target_frame = 0;
+  // The meeting search's frame under examination, and the truncated height
+  // of the first frame that passed its reach test (0 until one did).
+  std::int32_t target_index = 0;
+  std::int32_t target_height = 0;
   std::int32_t exit_speed = 0;
   float exit_x = 0.0f, exit_y = 0.0f, exit_z = 0.0f;
   std::uint8_t exit_flag = 0;

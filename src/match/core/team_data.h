@@ -174,5 +174,23 @@ struct MatchSettings {
 };
 extern MatchSettings& g_match_settings;  // in g_match_state
 
+// The one accessor for a squad player's ability words. Match code names them
+// in three forms that all map here:
+// - (w,b): the 7-bit field at bit b of ability word w; words 0..9 are the
+//   ten packed ability words (the first seven are the ones the day's
+//   adjustment rewrites), words 10..19 the base copy that follows them in
+//   the record, so (11,0) and (12,14) are fields of base words 1 and 2;
+// - a byte offset into the record: the ability words start at byte 84, so
+//   "word 88" is word 1, 100 word 4, 108 word 6, 116 word 8;
+// - a field of another width (the 6-bit height field, the 3-bit weak-foot
+//   grade, single flag bits).
+// A word outside 0..19 (or a byte offset that is not one of theirs) and a
+// field that leaves the 32-bit word read as 0.
+constexpr int kAbilityWordsByte = 84;
+constexpr int kAbilityWordCount = 20;
+std::uint32_t squad_ability_word(const SquadPlayer& p, int word);
+// The word index of a byte offset (-1 when it names no ability word).
+int ability_word_at_byte(int byte);
+std::uint32_t squad_ability_bits(const SquadPlayer& p, int word, int bit, int width);
 // The ability field (w,b) of a squad player: 7 bits at bit b of word w.
 std::uint32_t squad_ability(const SquadPlayer& p, int word, int bit);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "match/actions/ball_carry.h"
 #include "match/actions/player_services.h"
 #include "match/actions/turn_motions.h"
 #include "match/core/abilities.h"
@@ -887,7 +888,7 @@ void update_locomotion_turning(MatchPlayer* p, std::uint16_t a, std::uint16_t m,
   const std::uint32_t g = gap(m, a);
   const std::uint16_t id = mp->motion_id;
   if (id == 2 && v > level(p, 4352)) {
-    sprint_toward_angle(p, a, v);
+    sprint_toward_angle(p, a, m, v, d);
     return;
   }
   if (id == 704 && v >= level(p, kFullRun) / 2) v -= 1024;
@@ -914,5 +915,5 @@ void update_locomotion_turning(MatchPlayer* p, std::uint16_t a, std::uint16_t m,
   }
   if (apply_turn_motion_step(p)) mp->mirror ^= 1;
   else if (!(g >= 97 && id == 1)) mp->mirror = static_cast<std::uint8_t>(side(m - a));
-  steer_player_motion(p, a, m, v);
+  steer_player_motion(p, a, m, v, d);
 }

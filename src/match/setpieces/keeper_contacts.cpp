@@ -37,3 +37,8 @@ void place_taker(MatchPlayer* player, std::uint16_t facing) {
   player->move_angle = facing;
   player->speed = 0;
 }
+
+int ability_grade(const MatchPlayer*) {
+  note_neighbour_call("ability_grade");
+  return 0;
+}

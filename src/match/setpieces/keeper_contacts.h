@@ -26,6 +26,8 @@ int ball_contact_check(MatchPlayer* player, int kind, std::uint16_t direction, s
 void parry_ball(MatchPlayer* player, std::uint16_t direction, std::int32_t loft, std::int32_t speed,
                 std::uint8_t part);
 bool player_id_valid_in_mode(std::uint8_t id);
+// The grade -1..5 of a keeper's 7-bit ability. Least behaviour: 0.
+int ability_grade(const MatchPlayer* player);
 bool opposing_active_valid(const MatchPlayer* player);
 // Places a taker on the ball with a facing.
 void place_taker(MatchPlayer* player, std::uint16_t facing);

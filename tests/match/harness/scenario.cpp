@@ -1,5 +1,8 @@
 #include "match/harness/scenario.h"
 
+#include <cstring>
+#include <vector>
+
 
 #include "frontend/controller_config.h"
 #include "match/actions/player_geometry.h"
@@ -13,6 +16,10 @@
 #include "match/motion/motion_player.h"
 #include "match/core/team_data.h"
 #include "core/fade.h"
+#include "core/memory_area.h"
+#include "graphics/characters/motion_banks.h"
+#include "match/motion/motion_table.h"
+#include "writers/demo_motions.h"
 
 namespace kvtest {
 namespace {
@@ -77,6 +84,24 @@ void run_scenario_frames(int n) {
   for (int i = 0; i < n; ++i) {
     match_frame();
     draw_screen_fade();
+  }
+}
+
+void reset_motion_world() {
+  init_memory_areas();
+  switch_current_area(1);
+  reset_motion_banks();
+  reset_motion_table();
+  set_motion_bank_loaded_hook(nullptr);
+}
+
+void register_catalogue_base_banks() {
+  static std::vector<std::uint8_t> bytes[4];
+  for (int slot = 0; slot < 4; ++slot) {
+    if (bytes[slot].empty()) bytes[slot] = writers::write_base_motion_bank(slot);
+    void* block = heap_malloc_in(1, bytes[slot].size());
+    std::memcpy(block, bytes[slot].data(), bytes[slot].size());
+    motion_bank_register(slot, block, static_cast<std::uint32_t>(bytes[slot].size()));
   }
 }
 

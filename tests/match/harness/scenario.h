@@ -37,4 +37,10 @@ void refresh_player_geometry();
 // n match frames, each with the screen fade drawn after it.
 void run_scenario_frames(int n);
 
+// Memory areas and an empty motion table and bank table.
+void reset_motion_world();
+// Registers the four base motion banks of the demo data's catalogue (the
+// bytes are written once), so figures move by their motions' travel.
+void register_catalogue_base_banks();
+
 }  // namespace kvtest

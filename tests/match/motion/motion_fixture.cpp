@@ -30,14 +30,6 @@ std::vector<MotionCatalogueRow> motion_rows(int first, int count) {
   return rows;
 }
 
-void reset_motion_world() {
-  init_memory_areas();
-  switch_current_area(1);
-  reset_motion_banks();
-  reset_motion_table();
-  set_motion_bank_loaded_hook(nullptr);
-}
-
 bool register_rows(int slot, const std::vector<MotionCatalogueRow>& rows) {
   // The callers pass motion_rows as they come: the bytes are kept by the
   // rows' first id and count.
@@ -48,16 +40,6 @@ bool register_rows(int slot, const std::vector<MotionCatalogueRow>& rows) {
   if (!block) return false;
   std::memcpy(block, bank.data(), bank.size());
   return motion_bank_register(slot, block, static_cast<std::uint32_t>(bank.size()));
-}
-
-void register_catalogue_base_banks() {
-  static std::vector<std::uint8_t> bytes[4];
-  for (int slot = 0; slot < 4; ++slot) {
-    if (bytes[slot].empty()) bytes[slot] = writers::write_base_motion_bank(slot);
-    void* block = heap_malloc_in(1, bytes[slot].size());
-    std::memcpy(block, bytes[slot].data(), bytes[slot].size());
-    motion_bank_register(slot, block, static_cast<std::uint32_t>(bytes[slot].size()));
-  }
 }
 
 }  // namespace kvtest

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "match/harness/scenario.h"
 #include "writers/motion_catalogue.h"
 
 namespace kvtest {
@@ -21,9 +22,5 @@ std::vector<writers::MotionCatalogueRow> motion_rows(int first, int count);
 // Registers the bank of motion_rows(first, count) into `slot` (the bytes are
 // written once per first id and count); false when the bank was refused.
 bool register_rows(int slot, const std::vector<writers::MotionCatalogueRow>& rows);
-// Registers the four base banks of the plain catalogue (cached bytes).
-void register_catalogue_base_banks();
-// Memory areas and an empty motion table and bank table.
-void reset_motion_world();
 
 }  // namespace kvtest

@@ -1,0 +1,21 @@
+// Bookkeeping of the ball actions: which action a player returns to after an
+// interruption and the clearing of a pending one, taking the ball into the
+// hands, bringing a player back onto the pitch, and small per-frame
+// refreshes. The return state (255 none) is entered later by the resumption
+// of interrupted actions.
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+constexpr std::uint16_t kNoReturnState = 255;
+
+void remember_return_state(MatchPlayer* player);
+void clear_pending_ball_action(MatchPlayer* player);
+void take_ball_possession(MatchPlayer* player);
+void return_to_pitch_check(MatchPlayer* player);
+void refresh_angles_to_ball();
+void stand_when_motion_done(MatchPlayer* player);
+// Bit 17 of ability word 8.
+int trait_bit17(const MatchPlayer* player);
