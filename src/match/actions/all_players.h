@@ -71,6 +71,8 @@ void keep_last_receivers();
 void clear_period_flags();
 void clear_squad_match_flags();
 
+// A pad asks to skip (command bit 8 or 30): with the run kinds 0, 1 and 4
+// any pad in use, otherwise pad 0.
 bool pad_skip_requested();
 
 // True when a situation's scripted step may cut the player's motion.

@@ -6,20 +6,12 @@
 
 #include <cstdint>
 
+#include "match/actions/player_predicates.h"
+
 struct MatchPlayer;
 
 // True for action states 46, 50, 51, 70..74, 81 and 225.
 bool in_locked_action_state(const MatchPlayer* player);
-// True while the player may not start a new action (busy frames running).
-bool player_is_busy(const MatchPlayer* player);
-// The wider busy test of contests and chases.
-bool player_is_engaged(const MatchPlayer* player);
-// True when he is one of his side's near-ball pair.
-bool is_near_ball_player(const MatchPlayer* player);
-// The facing used for ball play.
-std::uint16_t player_play_facing(const MatchPlayer* player);
-// Speed above 6656 - 12c.
-bool player_at_top_speed(const MatchPlayer* player);
 void clear_player_ball_view(MatchPlayer* player);
 // False only while his motion is 54, 57, 88 or 566 with more than 12 frames
 // left.

@@ -373,7 +373,7 @@ KV_RECORD_FIELDS(BallMotion, spin, speed, vertical_speed, curl, curl_side, fligh
 KV_RECORD_FIELDS(BallPrediction, speed, x, y, z, direction, vertical_speed)
 KV_RECORD_FIELDS(MatchBall,
   model_slot, marker_model_slot, visible, m, prev_x, prev_y, prev_z, prev_direction, ball_goal_angle,
-  prev_flight_state, retouch_lock, hold_frames, contact_lock, touch_mode, arrival_frames, keeper_byte,
+  prev_flight_state, retouch_lock, hold_frames, contact_lock, touch_mode, arrival_frames, keeper_ball_phase,
   contact_value_a, contact_value_b, state, exit_state, state_history, state_timer, state_timer_history,
   state_log, state_log_toucher, rolling_factor, prediction, sim, target_frame, exit_speed, exit_x, exit_y, exit_z,
   exit_flag, contact_part, crossing_x, crossing_y, crossing_z, crossing_flag, net_byte, rebound_value, rebound_side,
