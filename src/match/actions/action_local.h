@@ -13,6 +13,7 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_services.h"
 #include "match/motion/motion_table.h"
 
 namespace action_local {
@@ -54,10 +55,7 @@ inline void enter_state(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
   p->sub_state = sub;
 }
 // The motion class byte of the player's motion record.
-inline std::uint8_t motion_class_of(const MatchPlayer* p) {
-  const MotionRecord* r = motion_record(motion_of(p));
-  return r ? r->bytes[motion_field::kActionClass] : 0;
-}
+inline std::uint8_t motion_class_of(const MatchPlayer* p) { return motion_class_byte(motion_of(p)); }
 
 // The 32-bit squad word at byte b of the player's record: bytes 84..120 are
 // the ten ability words of the match, bytes 124.. their base copy.

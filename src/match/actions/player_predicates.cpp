@@ -404,7 +404,7 @@ bool finish_motion_step(MatchPlayer* p) {
     reblend_motion(mp, 4);
   } else if (in_list(m, kMotionChainFollowTurn)) {
     play_next_motion_blended(mp);
-    p->wanted_angle = p->facing;  // the turn target
+    p->stored_direction = p->facing;  // the turn target
   } else if (m == 881) {
     set_motion(mp, 554, 10);
     mp->mirror ^= 1;
@@ -454,7 +454,7 @@ int turn_on_spot(MatchPlayer* p, std::uint16_t t, int stop_flag) {
       return 0;
     }
     mp->mirror = static_cast<std::uint16_t>(t - p->facing) <= 32768 ? 1 : 0;
-    p->wanted_angle = t;  // the turn target
+    p->stored_direction = t;  // the turn target
     if (g >= 24576) {
       set_motion(mp, 898, 0);
       reblend_motion(mp, 8);

@@ -6,6 +6,7 @@
 #include "match/actions/all_players.h"
 #include "match/actions/ball_gates.h"
 #include "match/actions/reach_and_contact.h"
+#include "match/actions/turn_motions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
@@ -158,6 +159,45 @@ TEST_F(Gates, ContactAtTheContactPointRecordsTheTouch) {
   EXPECT_FLOAT_EQ(g_ball.m.x, cx);
   // Beyond the goal line the radius shrinks to 40.
   EXPECT_LE(meet_contact_gap(), 1600u);
+}
+
+}  // namespace
+
+namespace {
+
+class TurnStarters : public ::testing::Test {
+ protected:
+  void SetUp() override { kvtest::reset_scenario(); }
+};
+
+TEST_F(TurnStarters, SharpTurnByGap) {
+  struct Case {
+    std::uint16_t a;
+    bool started;
+    std::uint16_t motion;
+  };
+  // Gaps (256 a turn): 32 nothing, 33..95 the cut (193), 96 and more 188/189.
+  for (const Case c : {Case{32 * 256, false, 20}, Case{33 * 256, true, 193}, Case{96 * 256, true, 188}}) {
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1500.0f, .speed = 7000, .motion = 17});
+    p.move_angle = 0;
+    motion_player_of(p)->motion_id = 17;
+    const std::uint16_t before = motion_player_of(p)->motion_id;
+    EXPECT_EQ(start_sharp_turn(&p, c.a), c.started) << c.a;
+    EXPECT_EQ(motion_player_of(p)->motion_id, c.started ? c.motion : before) << c.a;
+  }
+  // Too slow for any turn motion.
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1500.0f, .speed = 1535, .motion = 17});
+  EXPECT_FALSE(start_sharp_turn(&p, 0x8000));
+}
+
+TEST_F(TurnStarters, TouchlineSteerTurnsInwardOnly) {
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = 0.0f, .z = -7500.0f});
+  EXPECT_EQ(steer_away_from_touchline(&p, 0x8000, 0x1000), 0x9000);
+  EXPECT_EQ(steer_away_from_touchline(&p, 0xc000, 0x1000), 0xc000);
+  p.z = 7500.0f;
+  EXPECT_EQ(steer_away_from_touchline(&p, 0x8000, 0x1000), 0x7000);
+  p.z = 0.0f;
+  EXPECT_EQ(steer_away_from_touchline(&p, 0x8000, 0x1000), 0x8000);
 }
 
 }  // namespace
