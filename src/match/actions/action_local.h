@@ -67,6 +67,10 @@ inline std::uint32_t squad_word(const MatchPlayer* p, int byte) {
 // A(w, b): the 7-bit field at bit b of squad word w.
 inline std::uint32_t ability(const MatchPlayer* p, int byte, int bit) { return (squad_word(p, byte) >> bit) & 0x7f; }
 
+// The MatchLevel (0..5) of the match. No level is kept by the match set-up
+// yet, so every level table reads its first row.
+inline int match_level() { return 0; }
+
 inline bool ball_in_play() { return get_game_state(1) == kSituationOpenPlay; }
 
 inline std::uint8_t newest_toucher() { return g_ball_play.touch_ids[0]; }

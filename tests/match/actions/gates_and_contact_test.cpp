@@ -7,6 +7,9 @@
 #include "match/actions/ball_gates.h"
 #include "match/actions/reach_and_contact.h"
 #include "match/actions/turn_motions.h"
+#include "match/actions/contest_tests.h"
+#include "match/core/abilities.h"
+#include "match/core/team_data.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
@@ -198,6 +201,45 @@ TEST_F(TurnStarters, TouchlineSteerTurnsInwardOnly) {
   EXPECT_EQ(steer_away_from_touchline(&p, 0x8000, 0x1000), 0x7000);
   p.z = 0.0f;
   EXPECT_EQ(steer_away_from_touchline(&p, 0x8000, 0x1000), 0x8000);
+}
+
+}  // namespace
+
+namespace {
+
+class ContestTests : public ::testing::Test {
+ protected:
+  void SetUp() override { kvtest::reset_scenario(); }
+};
+
+TEST_F(ContestTests, GoalSideCoverIsShortOnTheLineAndCapped) {
+  kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 0);
+  // Between the ball and his own goal (side 0 defends -x): on the line.
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -2000.0f, .facing = 0});
+  EXPECT_EQ(goal_side_cover_distance(&p, &p, 256), 64);
+  // Far up the pitch beyond the ball: never more than 4096.
+  MatchPlayer& q = kvtest::place_scenario_player({.id = 6, .x = 9000.0f, .z = 3000.0f, .facing = 0x8000});
+  const std::int32_t d = goal_side_cover_distance(&q, &q, 4096);
+  EXPECT_GE(d, 64);
+  EXPECT_LE(d, 4096);
+}
+
+TEST_F(ContestTests, ReactionDelayOfAComputerPlayerAtTheFirstLevel) {
+  kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0x8000, 0);
+  // Facing away from the ball (gap 128), the ball running the way he moves:
+  // m = pace/4 + 2 + (99 - pct)/20, then 2m + 8 at the first level.
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1500.0f, .facing = 0x8000, .motion = 17});
+  p.move_angle = 0x8000;
+  p.control_kind = 2;
+  p.speed_cap = 0;
+  const std::int32_t pct = static_cast<std::int32_t>(
+      rescale_percent((squad_player_of(p).ability[0] >> 23) & 0x7f, 20));
+  std::int32_t m = 2 + (99 - pct) / 20;
+  m = 2 * m + 8;  // level 0
+  EXPECT_EQ(reaction_delay_frames(&p), frames_for_sim_rate(m));
+  // Facing the ball, slow and not close: no delay.
+  p.facing = 0;
+  EXPECT_EQ(reaction_delay_frames(&p), 0);
 }
 
 }  // namespace
