@@ -50,6 +50,8 @@ inline void start_motion(MatchPlayer* p, std::uint16_t id, int frame) {
 inline void reblend(MatchPlayer* p, int frames) {
   if (MotionPlayer* mp = motion_player_of(*p)) reblend_motion(mp, frames);
 }
+// The locomotion mode word of the motion code (0 none).
+inline std::int16_t& locomotion_mode(MatchPlayer* p) { return p->work_short_a; }
 inline void enter_state(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
   p->action_state = state;
   p->sub_state = sub;

@@ -31,6 +31,10 @@ struct PlayerFrameValues {
   std::uint32_t current_direction_bits = 0;
   std::uint32_t player_frame_memo = 0;
   std::uint8_t input_prompt_step = 0;
+  // The work results of the latest ball-meeting test: the speed and the
+  // approach direction the meeting needs (read by the caller right after).
+  std::int32_t meet_speed = 0;
+  std::uint16_t meet_direction = 0;
   bool operator==(const PlayerFrameValues&) const = default;
 };
 extern PlayerFrameValues& g_player_frame;  // in g_match_state
