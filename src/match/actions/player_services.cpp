@@ -94,16 +94,6 @@ std::uint16_t opposing_active_bearing(const MatchPlayer* p, std::uint16_t direct
   return p->dist_sq[slot] <= dist_sq ? p->bearings[slot] : direction;
 }
 
-std::uint16_t keep_off_touch_line(std::uint16_t direction, std::uint16_t) {
-  note_neighbour_call("keep_off_touch_line");
-  return direction;
-}
-
-std::uint8_t closer_contact_variant(const MatchPlayer*, std::uint16_t, int, std::uint16_t, int) {
-  note_neighbour_call("closer_contact_variant");
-  return 0;
-}
-
 void ball_hit_reaction(MatchPlayer*) { note_neighbour_call("ball_hit_reaction"); }
 
 void start_contact_stagger(MatchPlayer* p) {

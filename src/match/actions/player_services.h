@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "match/actions/meeting_rules.h"
 #include "match/actions/player_predicates.h"
 
 struct MatchPlayer;
@@ -31,9 +32,6 @@ std::uint16_t opponent_bearing_with_lead(const MatchPlayer* player, std::uint16_
 // His angle to the opposing side's active player when that player is within
 // the squared distance, else the direction.
 std::uint16_t opposing_active_bearing(const MatchPlayer* player, std::uint16_t direction, std::uint32_t dist_sq);
-std::uint16_t keep_off_touch_line(std::uint16_t direction, std::uint16_t step);
-std::uint8_t closer_contact_variant(const MatchPlayer* player, std::uint16_t motion, int a, std::uint16_t facing,
-                                    int b);
 
 // Body reactions.
 void ball_hit_reaction(MatchPlayer* player);

@@ -6,6 +6,7 @@
 #include "graphics/data/skeleton_post.h"
 #include "match/actions/ability_scaling.h"
 #include "match/actions/action_local.h"
+#include "match/actions/all_players.h"
 #include "match/actions/player_services.h"
 #include "match/ai/team_positions.h"
 #include "match/core/active_player_pair.h"
@@ -97,8 +98,6 @@ constexpr std::uint16_t kHeightWindowMotions[] = {246, 250, 251, 252, 257, 258, 
 constexpr std::uint16_t kWideContactMotions[] = {246, 250, 251, 252, 257, 258};
 constexpr std::uint16_t kLowHeightMotions[] = {866, 877, 879, 880, 885};
 
-std::uint32_t g_meet_contact_gap = 0;
-
 void stand_motion(MatchPlayer* p) {
   start_motion(p, 0, 0);
   reblend(p, 4);
@@ -112,8 +111,6 @@ void clear_body_part_cache() {
   g_body_part_cache.player = 255;
   g_body_part_cache.part = 255;
 }
-
-std::uint32_t meet_contact_gap() { return g_meet_contact_gap; }
 
 BodyPoint body_part_position(MatchPlayer* p, int part) {
   if (part < 0 || part >= kBodyParts) part = 0;
@@ -239,7 +236,7 @@ bool ball_contact_this_frame(MatchPlayer* p, int placement) {
   if (m == 776 && by < cy - 64.0f) return false;
   if (in_list(m, kLowHeightMotions) && std::abs(static_cast<std::int32_t>(by - cy)) >= 128) return false;
   const std::uint32_t d2 = dist_sq_int(cx + p->vx, cz + p->vz, bx, bz);
-  g_meet_contact_gap = d2;
+  g_player_frame.meet_contact_gap = d2;
   std::uint32_t r2 = in_list(m, kWideContactMotions) ? 4356u : 2304u;
   const MatchPlayer* o = player_if_any(g_active_player_pair[(p->side & 1) ^ 1].active);
   if ((o && o->ball_dist_sq < d2) || std::abs(bx) > kGoalLineX) r2 = 1600;

@@ -56,7 +56,6 @@ bool ball_within_motion_reach(MatchPlayer* player, std::int32_t a, std::int32_t 
 // Whether the contact point of his motion touches the ball's position of
 // this frame; a touch is recorded, the ball placed by kind (0 left, 1 at
 // its predicted point, 2 at the contact point), and a player on the ball
-// who misses it loses it.
+// who misses it loses it. The squared gap is left in the frame values
+// (meet_contact_gap).
 bool ball_contact_this_frame(MatchPlayer* player, int placement);
-// The squared gap of the latest contact test.
-std::uint32_t meet_contact_gap();

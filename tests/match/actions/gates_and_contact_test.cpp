@@ -161,7 +161,7 @@ TEST_F(Gates, ContactAtTheContactPointRecordsTheTouch) {
   EXPECT_EQ(g_ball_play.ball_owner, 0);
   EXPECT_FLOAT_EQ(g_ball.m.x, cx);
   // Beyond the goal line the radius shrinks to 40.
-  EXPECT_LE(meet_contact_gap(), 1600u);
+  EXPECT_LE(g_player_frame.meet_contact_gap, 1600u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "graphics/data/skeleton_post.h"
 #include "match/actions/all_players.h"
+#include "match/actions/meeting_rules.h"
 #include "match/actions/motion_meets_ball.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
@@ -91,6 +92,70 @@ TEST_F(Meeting, SettledByMotionAndSpeed) {
     motion_player_of(p)->frame = c.frame;
     EXPECT_EQ(player_is_settled(&p), c.settled) << c.speed << " " << c.motion;
   }
+}
+
+}  // namespace
+
+namespace {
+
+class MeetingRules : public ::testing::Test {
+ protected:
+  void SetUp() override { kvtest::reset_scenario(); }
+};
+
+TEST_F(MeetingRules, RateFormulasTruncateAfterTheProducts) {
+  EXPECT_EQ(angle_rate_over_frames(7, 3, 10), 10 * 3 * 182 / 7);
+  EXPECT_EQ(angle_rate_over_frames(0, 3, 10), 10 * 3 * 182);  // no division by zero
+  const std::int32_t len = motion_length(17) > 0 ? motion_length(17) : 1;
+  EXPECT_EQ(motion_angle_rate(17, 2, 45), 45 * 2 * 182 / len);
+}
+
+TEST_F(MeetingRules, ContactVariantTieKeepsTheUnmirroredOne) {
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1500.0f, .facing = 0, .motion = 0});
+  // A ball straight ahead of him on his facing: both variants equally far.
+  motion_contact_point(&p, 0, 0, p.facing, 0);
+  const float x0 = g_bone_world_position.x, z0 = g_bone_world_position.z;
+  motion_contact_point(&p, 0, 0, p.facing, 1);
+  const float x1 = g_bone_world_position.x, z1 = g_bone_world_position.z;
+  kvtest::place_moving_ball((x0 + x1) / 2.0f, kBallRestHeight, (z0 + z1) / 2.0f, 0, 0);
+  g_ball.prediction.x[0] = (x0 + x1) / 2.0f;
+  g_ball.prediction.z[0] = (z0 + z1) / 2.0f;
+  EXPECT_EQ(closer_contact_variant(&p, 0, 0, p.facing, 0), 0);
+  EXPECT_LE(g_player_frame.meet_contact_gap, 1u);
+  // Right on the mirrored variant's contact point: the mirror wins, unless
+  // both variants meet at one point.
+  g_ball.prediction.x[0] = x1;
+  g_ball.prediction.z[0] = z1;
+  EXPECT_EQ(closer_contact_variant(&p, 0, 0, p.facing, 0), (x0 != x1 || z0 != z1) ? 1 : 0);
+}
+
+TEST_F(MeetingRules, OwnGoalAndTouchLineRules) {
+  MatchPlayer& home = kvtest::place_scenario_player({.id = 5, .x = -12000.0f});
+  MatchPlayer& away = kvtest::place_scenario_player({.id = 16, .x = 12000.0f});
+  // 1600 along -x from x = -12000 ends behind side 0's own goal line.
+  EXPECT_TRUE(point_in_own_goal(&home, 0x8000, -12000.0f, 0.0f, 1600));
+  EXPECT_FALSE(point_in_own_goal(&home, 0x8000, -12000.0f, 939.0f, 1600));  // on the post line: outside
+  EXPECT_FALSE(point_in_own_goal(&away, 0x8000, -12000.0f, 0.0f, 1600));
+  EXPECT_TRUE(point_in_own_goal(&away, 0x0000, 12000.0f, 0.0f, 1600));
+  // A touch toward the near touch line turns toward the length of the pitch
+  // (angle 0x4000 runs toward -z).
+  kvtest::place_moving_ball(0.0f, kBallRestHeight, -8000.0f, 0, 0);
+  EXPECT_EQ(steer_off_touchline(0x4000, 0x1000), 0x3000);
+  EXPECT_EQ(steer_off_touchline(0x4001, 0x1000), 0x5001);
+  EXPECT_EQ(steer_off_touchline(0x0000, 0x1000), 0x0000);
+}
+
+TEST_F(MeetingRules, OutOfReachAndFirstTouchDirection) {
+  kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 0);
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -896.0f, .facing = 0x1000, .motion = 839});
+  // Exactly 896 away is never out of reach; beyond it, a ball that stays
+  // more than 768 away is.
+  p.ball_dist = 896;
+  EXPECT_FALSE(ball_out_of_reach(&p));
+  p.ball_dist = 897;
+  EXPECT_TRUE(ball_out_of_reach(&p));
+  // Motion 839 plays the ball along the facing whatever he wants.
+  EXPECT_EQ(first_touch_direction(&p), 0x1000);
 }
 
 }  // namespace
