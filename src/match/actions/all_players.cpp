@@ -1,5 +1,7 @@
 #include "match/actions/all_players.h"
 
+#include "match/actions/reach_and_contact.h"
+
 #include "frontend/controller_config.h"
 #include "match/actions/action_states.h"
 #include "match/actions/player_geometry.h"
@@ -152,6 +154,8 @@ std::uint8_t* player_timer(MatchPlayer* p, int order) {
 
 void update_all_players() {
   note_neighbour_call("update_all_players");
+  // Body-part positions are cached for one frame only.
+  clear_body_part_cache();
   squad_tactics_update();
   update_control_marks();
   keep_last_receivers();
@@ -245,11 +249,6 @@ void clear_squad_match_flags() {
       s.blocked = 0;
     }
   }
-}
-
-bool pad_skip_requested() {
-  note_neighbour_call("pad_skip_requested");
-  return false;
 }
 
 bool player_free_for_scene(const MatchPlayer*) { return true; }

@@ -31,6 +31,13 @@ struct PlayerFrameValues {
   std::uint32_t current_direction_bits = 0;
   std::uint32_t player_frame_memo = 0;
   std::uint8_t input_prompt_step = 0;
+  // The work results of the latest ball-meeting test: the speed and the
+  // approach direction the meeting needs (read by the caller right after).
+  std::int32_t meet_speed = 0;
+  std::uint16_t meet_direction = 0;
+  // The squared gap of the latest contact test, or the gap between the two
+  // distances of the latest contact-variant choice.
+  std::uint32_t meet_contact_gap = 0;
   bool operator==(const PlayerFrameValues&) const = default;
 };
 extern PlayerFrameValues& g_player_frame;  // in g_match_state
@@ -71,6 +78,8 @@ void keep_last_receivers();
 void clear_period_flags();
 void clear_squad_match_flags();
 
+// A pad asks to skip (command bit 8 or 30): with the run kinds 0, 1 and 4
+// any pad in use, otherwise pad 0.
 bool pad_skip_requested();
 
 // True when a situation's scripted step may cut the player's motion.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "match/actions/ability_scaling.h"
+#include "match/actions/action_local.h"
 #include "match/actions/all_players.h"
 #include "match/actions/ball_chase.h"
 #include "match/actions/ball_views.h"
@@ -25,10 +26,8 @@ namespace {
 constexpr std::uint32_t kMemoWinRan = 0x4;
 constexpr std::uint32_t kMemoWinResult = 0x8;
 constexpr std::uint8_t kLongClaim = 64;
-// The claim delays by match level 0..6; the level is not kept yet, so the
-// first (level 0) applies.
+// The claim delays by match level 0..6.
 constexpr std::int32_t kClaimDelayByLevel[7] = {16, 12, 10, 8, 8, 8, 8};
-constexpr int kMatchLevel = 0;
 constexpr std::uint32_t kOwnGoalNearSq = 0x1900000;  // 5120 squared
 constexpr std::uint8_t kRestartClaimFrames = 96;
 
@@ -140,7 +139,7 @@ int update_ball_claim(MatchPlayer* p) {
     const bool other_last = is_player_id(newest()) && side_of_id(newest()) != p->side;
     if (other_last && bs == 6 && g_ball.m.vertical_speed > 0.0f && d < 24)
       d = 24;
-    d += p->control_kind == kControlComputerTeam ? kClaimDelayByLevel[kMatchLevel] : 8;
+    d += p->control_kind == kControlComputerTeam ? kClaimDelayByLevel[action_local::match_level()] : 8;
     if (!(static_cast<float>(frames_for_sim_rate(d)) < t_free())) return 0;
   }
   p->ball_claim = 0;

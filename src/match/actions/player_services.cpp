@@ -35,21 +35,10 @@ bool in_locked_action_state(const MatchPlayer* p) {
   return s == 46 || s == 50 || s == 51 || (s >= 70 && s <= 74) || s == 81 || s == 225;
 }
 
-bool player_is_busy(const MatchPlayer* p) { return p->busy_frames != 0; }
 
-bool player_is_engaged(const MatchPlayer* p) {
-  note_neighbour_call("player_is_engaged");
-  return p->busy_frames != 0;
-}
 
-bool is_near_ball_player(const MatchPlayer* p) {
-  const std::uint8_t* pair = g_team_positions.near_ball_pair[p->side & 1];
-  return is_player_id(p->id) && (pair[0] == p->id || pair[1] == p->id);
-}
 
-std::uint16_t player_play_facing(const MatchPlayer* p) { return p->facing; }
 
-bool player_at_top_speed(const MatchPlayer* p) { return p->speed > 6656 - 12 * static_cast<std::int32_t>(p->speed_cap); }
 
 
 bool motion_open_to_challenge(const MatchPlayer* p) {
@@ -80,16 +69,6 @@ std::uint16_t opposing_active_bearing(const MatchPlayer* p, std::uint16_t direct
   if (!is_player_id(o)) return direction;
   const int slot = player_slot(o);
   return p->dist_sq[slot] <= dist_sq ? p->bearings[slot] : direction;
-}
-
-std::uint16_t keep_off_touch_line(std::uint16_t direction, std::uint16_t) {
-  note_neighbour_call("keep_off_touch_line");
-  return direction;
-}
-
-std::uint8_t closer_contact_variant(const MatchPlayer*, std::uint16_t, int, std::uint16_t, int) {
-  note_neighbour_call("closer_contact_variant");
-  return 0;
 }
 
 void ball_hit_reaction(MatchPlayer*) { note_neighbour_call("ball_hit_reaction"); }

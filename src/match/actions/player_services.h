@@ -10,21 +10,13 @@
 #include "match/actions/opponent_queries.h"
 #include "match/actions/return_states.h"
 #include "match/actions/stopping.h"
+#include "match/actions/meeting_rules.h"
+#include "match/actions/player_predicates.h"
 
 struct MatchPlayer;
 
 // True for action states 46, 50, 51, 70..74, 81 and 225.
 bool in_locked_action_state(const MatchPlayer* player);
-// True while the player may not start a new action (busy frames running).
-bool player_is_busy(const MatchPlayer* player);
-// The wider busy test of contests and chases.
-bool player_is_engaged(const MatchPlayer* player);
-// True when he is one of his side's near-ball pair.
-bool is_near_ball_player(const MatchPlayer* player);
-// The facing used for ball play.
-std::uint16_t player_play_facing(const MatchPlayer* player);
-// Speed above 6656 - 12c.
-bool player_at_top_speed(const MatchPlayer* player);
 void clear_player_ball_view(MatchPlayer* player);
 // Whether he has read the ball's path. Least behaviour: false.
 bool ball_read_check(const MatchPlayer* player);
@@ -50,9 +42,6 @@ std::int32_t limited_turn_step(const MatchPlayer* player, std::int32_t v);
 // His angle to the opposing side's active player when that player is within
 // the squared distance, else the direction.
 std::uint16_t opposing_active_bearing(const MatchPlayer* player, std::uint16_t direction, std::uint32_t dist_sq);
-std::uint16_t keep_off_touch_line(std::uint16_t direction, std::uint16_t step);
-std::uint8_t closer_contact_variant(const MatchPlayer* player, std::uint16_t motion, int a, std::uint16_t facing,
-                                    int b);
 
 // Body reactions.
 void ball_hit_reaction(MatchPlayer* player);

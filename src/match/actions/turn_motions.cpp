@@ -9,6 +9,7 @@
 #include "match/motion/motion_packs.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
+#include "match/motion/motion_services.h"
 
 namespace {
 
@@ -133,3 +134,94 @@ std::uint16_t turn_steps_remaining(MatchPlayer* p, std::uint16_t angle) {
   return static_cast<std::uint16_t>(angle_distance(p->facing, angle) / static_cast<std::uint32_t>(n));
 }
 
+namespace {
+
+constexpr std::uint16_t kSharpTurnMotions[] = {3,   17,  21,  22,  23,  33,  34,  35,  182,
+                                               190, 191, 194, 195, 196, 197, 199, 692, 698};
+constexpr std::uint16_t kMirrorKeptMotions[] = {182, 190, 191, 194, 195, 196, 197, 199};
+constexpr float kTouchlineSteerZ = 7193.0f;
+
+template <std::size_t N>
+bool listed(std::uint16_t v, const std::uint16_t (&list)[N]) {
+  for (std::uint16_t x : list)
+    if (x == v) return true;
+  return false;
+}
+std::int32_t pace_cap(const MatchPlayer* p, std::int32_t n) { return n - 12 * static_cast<std::int32_t>(p->speed_cap); }
+bool in_turn_class(std::uint16_t motion) {
+  const std::uint8_t c = motion_class_byte(motion);
+  return c == 2 || c == 3;
+}
+std::uint16_t toward(std::uint16_t target, std::uint16_t current, std::uint32_t step) {
+  return static_cast<std::uint16_t>(turn_angle_toward(target, current, step));
+}
+// The facing's per-frame turn over the motion's length less two frames.
+std::uint16_t turn_over_length(const MatchPlayer* p, std::uint16_t motion) {
+  return static_cast<std::uint16_t>(angle_distance(p->stored_direction, p->facing) /
+                                    static_cast<std::uint32_t>(safe_divisor(motion_length(motion) - 2)));
+}
+
+}  // namespace
+
+bool start_sharp_turn(MatchPlayer* p, std::uint16_t a) {
+  MotionPlayer& mp = motion_of(p);
+  if (p->speed <= 1535 || !listed(mp.motion_id, kSharpTurnMotions)) return false;
+  const std::uint32_t g = angle_gap(a, p->move_angle);
+  if (g <= 32) return false;
+  p->move_speed = p->speed;
+  if (g < 96) {
+    set_motion(&mp, 193, 4);
+    mp.mirror = static_cast<std::uint8_t>(mirror_rule(p->facing, a));
+    p->locomotion_angle = p->move_angle;  // the move direction the turn ends in
+    p->stored_direction = static_cast<std::uint16_t>(mp.mirror ? p->move_angle - 0x4000 : p->move_angle + 0x4000);
+    p->facing = toward(p->stored_direction, p->facing, 6144);
+    p->turn_step = turn_over_length(p, 193);
+    p->sub_state = 128;
+    reblend_motion(&mp, 6);
+    return true;
+  }
+  if (!listed(mp.motion_id, kMirrorKeptMotions)) mp.mirror = static_cast<std::uint8_t>(mirror_rule(p->facing, a));
+  const std::uint16_t m = p->speed > pace_cap(p, 5376) ? 188 : 189;
+  set_motion(&mp, m, 0);
+  const std::uint32_t per_frame =
+      angle_distance(p->facing, a) / static_cast<std::uint32_t>(safe_divisor(motion_length(m) - 2));
+  p->turn_step = static_cast<std::uint16_t>(per_frame * 14 / 10);
+  mp.rate *= 1.2f;
+  p->locomotion_angle = a;
+  p->stored_direction = p->move_angle;
+  return true;
+}
+
+bool start_cut_turn(MatchPlayer* p, std::uint16_t a, std::uint16_t b) {
+  MotionPlayer& mp = motion_of(p);
+  if (in_turn_class(mp.motion_id) || angle_gap(p->facing, a) < 30 || p->speed <= pace_cap(p, 4352)) return false;
+  set_motion(&mp, 193, 0);
+  p->move_speed = p->speed;
+  mp.mirror = static_cast<std::uint8_t>(mirror_rule(p->facing, a));
+  const std::uint16_t side = static_cast<std::uint16_t>(mp.mirror ? p->move_angle - 0x4000 : p->move_angle + 0x4000);
+  p->stored_direction = toward(a, side, 4096);
+  p->locomotion_angle = toward(b, p->move_angle, 2048);
+  p->facing = toward(p->stored_direction, p->facing, 6144);
+  p->turn_step = turn_over_length(p, 193);
+  reblend_motion(&mp, 6);
+  return true;
+}
+
+bool start_wide_turn(MatchPlayer* p, std::uint16_t a, std::uint16_t v) {
+  if (angle_gap(p->facing, a) < 80) return false;
+  MotionPlayer& mp = motion_of(p);
+  mp.mirror = static_cast<std::uint8_t>(mirror_rule(a, p->facing) ? 0 : 1);
+  set_motion(&mp, p->speed > pace_cap(p, 4864) ? 183 : 187, 4);
+  p->move_speed = p->speed;
+  p->turn_step = turn_step_for_motion(p, 180);
+  p->locomotion_angle = a;
+  p->stored_direction = v;
+  reblend_motion(&mp, 4);
+  return true;
+}
+
+std::uint16_t steer_away_from_touchline(const MatchPlayer* p, std::uint16_t direction, std::uint16_t step) {
+  if (p->z < -kTouchlineSteerZ && direction <= 0x8000) return toward(0xc000, direction, step);
+  if (p->z > kTouchlineSteerZ && direction >= 0x8000) return toward(0x4000, direction, step);
+  return direction;
+}

@@ -30,3 +30,14 @@ std::uint16_t degrees_per_motion_frame(std::uint16_t motion, int degrees);
 std::uint16_t turn_step_after_key_frame(MatchPlayer* player, int degrees);
 std::uint16_t turn_steps_remaining(MatchPlayer* player, std::uint16_t angle);
 
+// Turn starters of a running player. The turn target is the facing the
+// motion aims at, the locomotion angle the move direction it ends in, the
+// turn step the facing's per-frame change.
+// A sharp turn from a run (193 for a turn under 96, else 188 or 189).
+bool start_sharp_turn(MatchPlayer* player, std::uint16_t a);
+// The cut at pace (motion 193) toward a, running on toward b.
+bool start_cut_turn(MatchPlayer* player, std::uint16_t a, std::uint16_t b);
+// The wide turn (183 or 187) toward a, the facing aiming at v.
+bool start_wide_turn(MatchPlayer* player, std::uint16_t a, std::uint16_t v);
+// The direction turned by at most step away from the near touch line.
+std::uint16_t steer_away_from_touchline(const MatchPlayer* player, std::uint16_t direction, std::uint16_t step);

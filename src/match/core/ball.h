@@ -71,7 +71,8 @@ struct MatchBall {
   std::uint8_t contact_lock = 0;
   std::uint8_t touch_mode = 0;
   std::uint16_t arrival_frames = 0;
-  std::uint8_t keeper_byte = 0;
+  // The keeper's possession phase (raised to 4 once he has the ball).
+  std::uint8_t keeper_ball_phase = 0;
   std::int32_t contact_value_a = 0, contact_value_b = 0;
   std::uint16_t state = 0;
   std::uint16_t exit_state = 0;

@@ -43,11 +43,6 @@ constexpr int kDeflectAbilityWord = 0;
 constexpr int kDeflectAbilityBit = 23;
 
 
-bool in_active_pair(const MatchPlayer* p) {
-  const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
-  return p->id == pair.active || p->id == pair.second;
-}
-
 bool in_list(std::uint16_t v, const std::uint16_t* list, int n) {
   for (int i = 0; i < n; ++i)
     if (list[i] == v) return true;
@@ -126,6 +121,8 @@ bool takes_part(const MatchPlayer& p) {
 void contact::offside_touch_hooks(MatchPlayer* p) {
   if (static_cast<float>(side_sign(p)) * p->x > -4096.0f && offside_watch_receive(p) == 0) offside_watch_pass(p);
 }
+
+void register_ball_touch(MatchPlayer* p, int) { contact::offside_touch_hooks(p); }
 
 float height_limit(const MatchPlayer* player, std::int32_t k) {
   return static_cast<float>(scale_by_ability(player, -k));

@@ -44,6 +44,10 @@ void deflect_off_player(MatchPlayer* player, std::uint16_t angle);
 std::uint16_t rebound_direction(MatchPlayer* player);
 std::int32_t rebound_loft(MatchPlayer* player, std::uint16_t direction);
 bool ball_beats_player(MatchPlayer* player, std::int32_t w);
+// The core's bookkeeping of a player's touch of the given kind (0 an
+// ordinary contact): the offside watch's receive test, and the pass marking
+// when it does not fire.
+void register_ball_touch(MatchPlayer* player, int kind);
 
 // H(k) of the player: the height limit k scaled to his height.
 float height_limit(const MatchPlayer* player, std::int32_t k);

@@ -153,7 +153,7 @@ void foot_branch(MatchPlayer* p, std::uint16_t ca) {
     u = u16(turn_angle_toward(p->facing, ca, 0x1000));
   }
   if (p->speed < 3840 - c) u = u16(turn_angle_toward(opposing_active_bearing(p, u, 1048576u), u, 0x20));
-  u = keep_off_touch_line(u, 0x1000);
+  u = steer_off_touchline(u, 0x1000);
   if (gap(p->facing, ca) > 24) u = u16(turn_angle_toward(u, ca, angle_distance(p->facing, ca) / 2));
 
   const std::int32_t r1 = touch_ability(p);

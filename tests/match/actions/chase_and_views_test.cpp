@@ -220,8 +220,9 @@ TEST(TeammateTests, StandDownAndTakeChaseByState) {
     std::uint16_t sub;
     bool stand_down, take_chase;
   };
-  for (const Case c : {Case{4, 3, true, true}, Case{4, 4, false, true}, Case{10, 1, true, true},
-                       Case{10, 2, false, true}, Case{15, 9, true, true}, Case{5, 0, true, false},
+  // States 4 and 10 are engaged, so they never take over a chase.
+  for (const Case c : {Case{4, 3, true, false}, Case{4, 4, false, false}, Case{10, 1, true, false},
+                       Case{10, 2, false, false}, Case{15, 9, true, true}, Case{0, 0, true, true}, Case{5, 0, false, false},
                        Case{27, 0, true, false}, Case{27, 64, true, true}, Case{130, 0, true, true}}) {
     e.action_state = c.state;
     e.sub_state = c.sub;

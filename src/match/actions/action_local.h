@@ -1,0 +1,96 @@
+// Private helpers of the action-state code: frame-table entries, the ball's
+// free frames, the player's motion, squad ability fields and the common
+// distance and angle shorthands. Not for use outside src/match/actions.
+#pragma once
+
+#include <cstdint>
+
+#include "match/core/ball.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_services.h"
+#include "match/motion/motion_table.h"
+
+namespace action_local {
+
+// ScaledFrameTable entry n (frames at 60 Hz turned into logic frames).
+inline std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
+inline std::int32_t fr(std::int32_t n) { return frames_for_sim_rate(n); }
+// Frames since the ball was last played.
+inline float ball_free_frames() { return g_loose_ball.frames_since_touch; }
+// Frames per second x 256 / 60.
+inline float sim_rate_factor() { return static_cast<float>(g_sim_rate.sim_fps) * 256.0f / 60.0f; }
+// A speed limit written N - 12c, c the player's pace penalty.
+inline std::int32_t pace_limit(const MatchPlayer* p, std::int32_t n) { return n - 12 * p->speed_cap; }
+
+inline std::uint16_t motion_of(const MatchPlayer* p) {
+  const MotionPlayer* mp = motion_player_of(*p);
+  return mp ? mp->motion_id : 0;
+}
+inline float motion_frame_of(const MatchPlayer* p) {
+  const MotionPlayer* mp = motion_player_of(*p);
+  return mp ? mp->frame : 0.0f;
+}
+inline bool motion_active(const MatchPlayer* p) {
+  const MotionPlayer* mp = motion_player_of(*p);
+  return mp && mp->active != 0;
+}
+inline bool motion_done(const MatchPlayer* p) {
+  const MotionPlayer* mp = motion_player_of(*p);
+  return !mp || motion_finished(mp);
+}
+inline void start_motion(MatchPlayer* p, std::uint16_t id, int frame) {
+  if (MotionPlayer* mp = motion_player_of(*p)) set_motion(mp, id, static_cast<std::uint8_t>(frame));
+}
+inline void reblend(MatchPlayer* p, int frames) {
+  if (MotionPlayer* mp = motion_player_of(*p)) reblend_motion(mp, frames);
+}
+// The locomotion mode word of the motion code (0 none).
+inline std::int16_t& locomotion_mode(MatchPlayer* p) { return p->work_short_a; }
+inline void enter_state(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
+  p->action_state = state;
+  p->sub_state = sub;
+}
+// The motion class byte of the player's motion record.
+inline std::uint8_t motion_class_of(const MatchPlayer* p) { return motion_class_byte(motion_of(p)); }
+
+// The 32-bit squad word at byte b of the player's record: bytes 84..120 are
+// the ten ability words of the match, bytes 124.. their base copy.
+inline std::uint32_t squad_word(const MatchPlayer* p, int byte) {
+  const SquadPlayer& s = squad_player_of(*p);
+  if (byte < 124) return s.ability[((byte - 84) / 4) % 10];
+  return s.base_ability[((byte - 124) / 4) % 10];
+}
+// A(w, b): the 7-bit field at bit b of squad word w.
+inline std::uint32_t ability(const MatchPlayer* p, int byte, int bit) { return (squad_word(p, byte) >> bit) & 0x7f; }
+
+// The MatchLevel (0..5) of the match. No level is kept by the match set-up
+// yet, so every level table reads its first row.
+inline int match_level() { return 0; }
+
+inline bool ball_in_play() { return get_game_state(1) == kSituationOpenPlay; }
+
+inline std::uint8_t newest_toucher() { return g_ball_play.touch_ids[0]; }
+inline bool someone_in_possession() { return g_ball_play.ball_owner != 0; }
+inline bool keeper_possession() { return g_ball_play.keeper_ball_flag != 0; }
+
+// Squared horizontal distance with truncated integer differences.
+inline std::uint32_t dist_sq_int(float x1, float z1, float x2, float z2) {
+  const std::int64_t dx = static_cast<std::int32_t>(x1 - x2);
+  const std::int64_t dz = static_cast<std::int32_t>(z1 - z2);
+  const std::int64_t d = dx * dx + dz * dz;
+  return d > 0xffffffffLL ? 0xffffffffu : static_cast<std::uint32_t>(d);
+}
+inline std::uint32_t gap(std::uint32_t a, std::uint32_t b) { return angle_gap(a & 0xffffu, b & 0xffffu); }
+
+// The ball's predicted point at frame i (clamped into the path).
+inline float pred_x(int i) { return g_ball.prediction.x[prediction_frame(i)]; }
+inline float pred_y(int i) { return g_ball.prediction.y[prediction_frame(i)]; }
+inline float pred_z(int i) { return g_ball.prediction.z[prediction_frame(i)]; }
+
+}  // namespace action_local

@@ -1,0 +1,127 @@
+#include "match/actions/contest_tests.h"
+
+#include <cmath>
+
+#include "match/actions/action_local.h"
+#include "match/core/abilities.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/controlled_players.h"
+#include "match/core/pitch.h"
+
+using namespace action_local;
+
+namespace {
+
+constexpr std::int32_t kReactionBaseByLevel[6] = {80, 40, 32, 24, 18, 18};
+constexpr std::int32_t kEngageFramesByLevel[6] = {16, 12, 10, 8, 8, 8};
+constexpr std::uint32_t kNearSq = 65536;           // 256 squared
+constexpr std::uint32_t kFarBallSq = 1048576;      // 1024 squared
+constexpr std::uint32_t kGoalClearSq = 16777216;   // 4096 squared
+constexpr std::uint16_t kStandMotions[] = {0, 276, 302, 420, 421, 422};
+
+int level() {
+  const int l = match_level();
+  return l < 0 ? 0 : (l > 5 ? 5 : l);
+}
+std::int32_t pct_reaction(const MatchPlayer* p) { return static_cast<std::int32_t>(rescale_percent(ability(p, 84, 23), 20)); }
+// Frame-table entry k, or the rate-scaled count above the table.
+std::int32_t entry_or_frames(std::int32_t k) { return k <= 32 ? st(k) : fr(k); }
+const MatchPlayer* opposing_first(const MatchPlayer* p) {
+  return player_if_any(g_active_player_pair[(p->side & 1) ^ 1].active);
+}
+
+}  // namespace
+
+std::int32_t challenge_skill_tenths(const MatchPlayer* p) {
+  return static_cast<std::int32_t>(rescale_percent(ability(p, 92, 0), 50)) / 10;
+}
+
+int still_reacting_to_touch(const MatchPlayer* p) {
+  if (someone_in_possession()) return 0;
+  if (gap(p->facing, p->move_angle) <= 32 && p->speed >= pace_limit(p, 4352) && gap(p->facing, p->ball_angle) <= 64)
+    return 0;
+  std::int32_t k = (99 - pct_reaction(p)) / 20;
+  k += p->control_kind == 0 ? 18 : kReactionBaseByLevel[level()];
+  return static_cast<float>(entry_or_frames(k)) > ball_free_frames() ? 1 : 0;
+}
+
+std::int32_t reaction_delay_frames(const MatchPlayer* p) {
+  const std::int32_t cap = pace_limit(p, 4352);
+  if (gap(p->facing, p->ball_angle) <= 40 && p->ball_dist_sq > kNearSq && p->speed < cap) return 0;
+  const std::int32_t pc = pct_reaction(p);
+  // Byte arithmetic, as the counter is kept in a byte.
+  std::uint8_t m = static_cast<std::uint8_t>(p->speed_cap / 4 + 2 + (99 - pc) / 20);
+  if (p->speed > cap) m = static_cast<std::uint8_t>(m + (p->speed - cap) / 768);
+  if (gap(p->facing, p->ball_angle) >= 80) m = static_cast<std::uint8_t>(m + gap(p->move_angle, g_ball.m.direction) / 16);
+  std::int32_t v = m;
+  if (p->control_kind != 0) {
+    switch (level()) {
+      case 0: v = 2 * v + 8; break;
+      case 1: v = 16 * v / 10 + 5; break;
+      case 2: break;
+      case 3: v = 9 * v / 10; break;
+      case 4: v = 7 * v / 10; break;
+      default: v = 6 * v / 10; break;
+    }
+  }
+  if (p->ball_dist_sq > kFarBallSq && gap(p->facing, p->ball_angle) <= 64) v = v * (200 - pc) / 100;
+  if (gap(p->ball_angle, g_ball.m.direction) <= 48) v = v * (200 - pc) / 100;
+  const std::uint16_t mo = motion_of(p);
+  for (std::uint16_t s : kStandMotions) {
+    if (mo != s) continue;
+    v = 6 * v / 10;
+    v = v > 4 ? v - 4 : 0;
+    break;
+  }
+  return fr(v);
+}
+
+bool ready_to_engage_holder(const MatchPlayer* p) {
+  const MatchPlayer* o = opposing_first(p);
+  if (o) {
+    const int slot = player_slot(o->id);
+    if (gap(p->facing, o->facing) <= 48 && gap(p->bearings[slot], p->ball_angle) <= 32 && p->dist_sq[slot] >= kNearSq)
+      return true;
+  }
+  const float f = static_cast<float>(fr(p->control_kind == 0 ? 8 : kEngageFramesByLevel[level()]));
+  const float t = ball_free_frames();
+  const float later = f + static_cast<float>(st(4));
+  return f <= t && (p->ball_dist_sq >= kNearSq || later <= t) && (gap(p->facing, p->ball_angle) < 96 || later <= t);
+}
+
+std::int32_t goal_side_cover_distance(const MatchPlayer* p, const MatchPlayer* from, std::int32_t step) {
+  const float goal_x = p->side == 0 ? -kGoalLineX : kGoalLineX;
+  std::uint16_t g = angle_to_point(pred_x(0), pred_z(0), goal_x, 0.0f);
+  if (gap(g, p->ball_angle) >= 120) return 64;
+  if (gap(g_ball.m.direction, g) <= 64) g = static_cast<std::uint16_t>(turn_angle_toward(g_ball.m.direction, g, 4096));
+  const bool on_ball = someone_in_possession();
+  std::int32_t e = 0;
+  if (!on_ball) {
+    const float dx = from->x - g_ball.sim.x, dz = from->z - g_ball.sim.z;
+    e = static_cast<std::int32_t>(std::sqrt(dx * dx + dz * dz)) / 32;
+  }
+  const std::int32_t v = p->speed > 5120 ? p->speed : 5120;
+  std::int32_t h = 64;
+  const std::int32_t limit = fr(64);
+  const std::int32_t lstep = st(2) > 0 ? st(2) : 1;
+  for (std::int32_t l = st(2); l < limit; l += lstep, h += step) {
+    const float ox = on_ball ? from->x : g_ball.sim.x;
+    const float oz = on_ball ? from->z : g_ball.sim.z;
+    const float qx = ox + static_cast<float>(dir_step_x(g, h));
+    const float qz = oz + static_cast<float>(dir_step_z(g, h));
+    const std::int32_t w = l + e;
+    bool reaches;
+    const float gdx = qx - goal_x;
+    const auto tz = static_cast<std::int64_t>(static_cast<std::int32_t>(qz));
+    const auto tx = static_cast<std::int64_t>(static_cast<std::int32_t>(gdx));
+    const bool open = std::abs(qx) <= kGoalLineX && std::abs(qz) <= kTouchLineZ && tz * tz + tx * tx > kGoalClearSq;
+    if (l < st(8) || open) {
+      const float dx = p->x - qx, dz = p->z - qz;
+      reaches = static_cast<std::int32_t>(std::sqrt(dx * dx + dz * dz)) < (v / 256) * w + 96;
+    } else {
+      reaches = static_cast<std::int64_t>(dist_sq_int(p->x, p->z, qx, qz)) < (static_cast<std::int64_t>(w) * w + 32) * 2048;
+    }
+    if (reaches) break;
+  }
+  return h < 4096 ? h : 4096;
+}

@@ -1,0 +1,21 @@
+// Small decisions of the contest states about a defender and the opposing
+// side's active player: how long he needs to react to a touch, when he may
+// engage the holder, and how far goal-side of the ball he can get in time.
+// Level tables are indexed by the match level.
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+// His challenge skill in tenths (0..10).
+std::int32_t challenge_skill_tenths(const MatchPlayer* player);
+// 1 while he is still reacting to the latest touch, else 0 (0 whenever a
+// player is on the ball or he is running on toward it).
+int still_reacting_to_touch(const MatchPlayer* player);
+// The frames he needs before he reacts to the ball, 0 for none.
+std::int32_t reaction_delay_frames(const MatchPlayer* player);
+bool ready_to_engage_holder(const MatchPlayer* player);
+// How far (64..4096) from the ball (or from `from`, with a player on the
+// ball) toward his own goal he can be in time, stepping by `step`.
+std::int32_t goal_side_cover_distance(const MatchPlayer* player, const MatchPlayer* from, std::int32_t step);

@@ -1,0 +1,511 @@
+#include "match/actions/player_predicates.h"
+
+#include <cstdlib>
+
+#include "match/actions/ability_scaling.h"
+#include "match/actions/action_local.h"
+#include "match/actions/all_players.h"
+#include "match/actions/drill_and_direction.h"
+#include "match/actions/turn_motions.h"
+#include "match/ai/team_positions.h"
+#include "match/core/abilities.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/controlled_players.h"
+#include "match/core/controller_rows.h"
+#include "match/core/mode5_queries.h"
+#include "match/core/pitch.h"
+#include "match/motion/locomotion.h"
+#include "match/motion/match_pad_records.h"
+#include "match/motion/motion_geometry.h"
+#include "match/motion/motion_packs.h"
+#include "match/motion/motion_services.h"
+#include "match/motion/motion_step.h"
+#include "match/motion/movement_routines.h"
+#include "match/setpieces/keeper_contacts.h"
+
+using namespace action_local;
+
+namespace {
+
+template <std::size_t N>
+bool in_list(std::uint32_t v, const std::uint16_t (&list)[N]) {
+  for (std::uint16_t x : list)
+    if (x == v) return true;
+  return false;
+}
+
+constexpr std::uint16_t kBusyMotions[] = {9,   12,  205, 398, 584, 585,  644,  674,  689, 690,
+                                          733, 774, 775, 776, 778, 868, 882, 1099, 1109};
+constexpr std::uint16_t kBusyStates[] = {12, 13, 16, 17, 18, 20, 31, 32, 33, 34, 41, 44, 48, 50, 51, 53, 55, 66, 68,
+                                         70, 71, 131, 133, 134, 135, 137, 138, 140, 141, 142, 143, 144, 145, 154,
+                                         159, 160, 161, 255};
+constexpr std::uint16_t kFreeHighStates[] = {38, 39, 40, 130, 157, 253};
+
+constexpr std::uint16_t kEngagedMotions[] = {362, 398, 689, 690, 733, 774, 775, 868, 882, 1099, 1109, 1132};
+constexpr std::uint16_t kEngagedStates[] = {2,  4,  6,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 25, 26,
+                                            28, 30, 31, 32, 33, 34, 36, 37, 38, 39, 40, 41, 42, 44, 46, 50, 51,
+                                            53, 54, 55, 64, 65, 66, 67, 68, 70, 72, 82};
+constexpr std::uint16_t kSceneStates[] = {46, 50, 51, 70, 71, 72, 73, 74, 81, 225};
+constexpr std::uint16_t kKeeperKickStates[] = {48, 131, 132, 158};
+constexpr std::uint16_t kTopSpeedMotions[] = {17, 20, 21, 22, 23, 190};
+constexpr std::uint16_t kInterruptibleMotions[] = {0, 447, 897, 899, 900};
+constexpr std::uint16_t kForwardRunMotions[] = {3,   17,  18,  20,  21,  22,  23,  34,  35,  49,  104, 106, 107,
+                                                109, 110, 182, 183, 187, 190, 191, 194, 195, 196, 197, 198, 199,
+                                                200, 554, 692, 693, 694, 695, 698, 704};
+constexpr std::uint16_t kRunSetMotions[] = {20, 38, 43, 45, 50, 51, 52, 554, 555, 562, 692};
+constexpr std::uint16_t kStepSetMotions[] = {39, 42, 365, 378, 379};
+constexpr std::uint16_t kBone0PlayMotions[] = {3,   29,  31,  46,  54,  57,  58,  61,  62,  77,
+                                               80,  86,  88,  91,  97,  183, 193, 200, 304, 565,
+                                               566, 662, 728, 729, 735, 739, 741, 774, 780};
+constexpr std::uint16_t kBone6PlayMotions[] = {28, 79, 89, 90, 92, 99, 362, 552, 726, 727, 910};
+constexpr std::uint16_t kLockMotions[] = {54, 57, 88, 566};
+constexpr std::uint16_t kMotionChainFollowTurn[] = {836, 842};
+
+constexpr std::uint32_t kControlRangeSq = 0x100000;  // 1024 squared
+constexpr std::uint32_t kClaimRangeSq = 0x240000;    // 1536 squared
+constexpr std::uint32_t kClaimSlowRangeSq = 0x90000;  // 768 squared
+constexpr float kChaseLimitX = 13721.0f;
+constexpr float kChaseLimitZ = 8857.0f;
+constexpr std::uint32_t kMemoComputed = 0x10;
+constexpr std::uint32_t kMemoAnswer = 0x20;
+constexpr std::uint32_t kPadSkipBits = (1u << 8) | (1u << 30);
+
+// The motion class of a record: 2 and 3 are the turning classes.
+bool turn_class(const MatchPlayer* p) {
+  const std::uint8_t c = motion_class_of(p);
+  return c == 2 || c == 3;
+}
+
+std::uint16_t move_gap(const MatchPlayer* p) { return static_cast<std::uint16_t>(gap(p->facing, p->move_angle)); }
+
+bool pad_row_in_use(const ControllerSlot& row) { return row.controller_index < kPadControllers; }
+
+}  // namespace
+
+int imax(int a, int b) { return a > b ? a : b; }
+int imin(int a, int b) { return a < b ? a : b; }
+
+// --- State and pair tests -------------------------------------------------
+
+bool player_is_busy(const MatchPlayer* p) {
+  const MotionPlayer* mp = motion_player_of(*p);
+  if (!mp || mp->active == 0) return true;
+  if (in_list(mp->motion_id, kBusyMotions)) return true;
+  if (mp->motion_id == 239) {
+    const MotionRecord* r = motion_record(239);
+    const std::uint32_t interrupt = record_break_frame_half(r);
+    if (interrupt == 0) return true;
+    const float lo = 2.0f * static_cast<float>(record_key_frame_half(r));
+    const float hi = 2.0f * static_cast<float>(interrupt);
+    if (mp->frame >= lo && mp->frame <= hi) return true;
+  }
+  const std::uint8_t s = p->action_state;
+  if (in_list(s, kBusyStates)) return true;
+  if (s == 36 || s == 37) return p->sub_state >= 2;
+  if (in_list(s, kFreeHighStates)) return false;
+  return s >= 128;
+}
+
+bool player_is_engaged(const MatchPlayer* p) {
+  const MotionPlayer* mp = motion_player_of(*p);
+  if (!mp || mp->active == 0) return true;
+  if (in_list(mp->motion_id, kEngagedMotions)) return true;
+  const std::uint8_t s = p->action_state;
+  if (s == 5) {
+    const std::uint16_t sub = p->sub_state;
+    if (sub == 1 || sub == 128 || sub == 129 || sub == 130 || sub == 144) return false;
+    return !(g_ball.state_history[2] == 1 && g_ball_play.touch_ids[1] == p->id);
+  }
+  if (s == 24) {
+    if (!last_touch_not_own_side(p)) return false;
+    const std::uint16_t m = mp->motion_id;
+    return !(m == 36 || m == 706 || m == 709);
+  }
+  if (s == 48) return !(mode5_active() && mode5_variant1());
+  if (in_list(s, kEngagedStates)) return true;
+  return s >= 131 && s != 157 && s != 253;
+}
+
+bool state_allows_chase(const MatchPlayer* p) {
+  const std::uint8_t s = p->action_state;
+  return !(s == 16 || s == 17 || s == 20 || s == 24 || s == 69);
+}
+
+bool player_in_scene_state(const MatchPlayer* p) { return in_list(p->action_state, kSceneStates); }
+
+int count_side_players_in_state(int side, std::uint8_t state) {
+  int n = 0;
+  for (int slot = 1; slot < kMatchPlayerSlots; ++slot) {
+    const MatchPlayer& q = player_slot_record(slot);
+    if (motion_active(&q) && q.side == side && q.action_state == state) ++n;
+  }
+  return n;
+}
+
+bool is_near_ball_player(const MatchPlayer* p) {
+  const std::uint8_t* pair = g_team_positions.near_ball_pair[p->side & 1];
+  return is_player_id(p->id) && (pair[0] == p->id || pair[1] == p->id);
+}
+
+bool is_active_or_near_ball_player(const MatchPlayer* p) {
+  return g_active_player_pair[p->side & 1].active == p->id || is_near_ball_player(p);
+}
+
+bool in_active_pair(const MatchPlayer* p) {
+  const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
+  if (pair.active == p->id || pair.second == p->id) return true;
+  const MatchPlayer* a = player_if_any(pair.active);
+  const MatchPlayer* b = player_if_any(pair.second);
+  return a && b && is_pad_controlled(a) && is_pad_controlled(b);
+}
+
+bool second_covers_downed_first(const MatchPlayer* p) {
+  const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
+  if (pair.second != p->id) return false;
+  const std::uint8_t s = player_by_id(pair.active).action_state;
+  return s == 13 || s == 16 || s == 17 || s == 55 || s == 68;
+}
+
+MatchPlayer* opposing_active_player(const MatchPlayer* p) {
+  const ActivePlayerPair& pair = g_active_player_pair[(p->side & 1) ^ 1];
+  if (!player_id_valid_in_mode(pair.active)) return nullptr;
+  MatchPlayer* first = &player_by_id(pair.active);
+  if ((first->action_state == 16 || !player_can_act(first)) && player_id_valid_in_mode(pair.second))
+    return &player_by_id(pair.second);
+  return first;
+}
+
+bool opposing_keeper_in_kick_state(const MatchPlayer* p) {
+  return in_list(player_by_id(opponent_first_id(p->id)).action_state, kKeeperKickStates);
+}
+
+bool own_keeper_in_kick_state(const MatchPlayer* p) {
+  return in_list(player_by_id(team_first_id(p->id)).action_state, kKeeperKickStates);
+}
+
+bool player_in_own_half(const MatchPlayer* p) { return p->side == 0 ? p->x < 0.0f : p->x >= 0.0f; }
+
+bool last_touch_not_own_side(const MatchPlayer* p) {
+  const std::uint8_t t = newest_toucher();
+  return t == kNoPlayer || side_of_id(t) != p->side;
+}
+
+bool touch_by_other_side(const MatchPlayer* p, int position) {
+  if (position < 0 || position >= kBallHistory) return false;
+  const std::uint8_t t = g_ball_play.touch_ids[position];
+  if (t == kNoPlayer) return false;
+  return side_of_id(t) != p->side;
+}
+
+bool player_has_ball_control(const MatchPlayer* p) {
+  if (g_ball_play.ball_owner == p->id) return true;
+  if (newest_toucher() == p->id && (g_ball.state == 0 || g_ball.state == 5) && p->ball_dist_sq < kControlRangeSq)
+    return true;
+  return p->action_state == 1 && p->ball_dist_sq < kControlRangeSq;
+}
+
+bool resume_return_state(MatchPlayer* p) {
+  if (p->return_state == 255) return false;
+  enter_state(p, static_cast<std::uint8_t>(p->return_state), 0);
+  p->return_state = 255;
+  return true;
+}
+
+std::uint32_t command_bits_unless_blocked(const MatchPlayer* p, std::uint32_t mask) {
+  if (p->command_bits & kPadModifier) return 0;
+  return p->command_bits & mask;
+}
+
+bool ball_not_free_for(const MatchPlayer* p) {
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  if (owner != 0 && owner != p->id) return true;
+  if (g_ball_play.ball_controller != 0) return true;
+  return !ball_in_play();
+}
+
+bool ball_chase_ends(const MatchPlayer* p) {
+  if (p->action_state == 251) return false;
+  const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  if (p->role != kKeeperRole && owner != p->id && !is_active_or_controlled(p) && pair.second != p->id) return true;
+  if (std::abs(pred_x(0)) > kChaseLimitX || std::abs(pred_z(0)) >= kChaseLimitZ ||
+      get_game_state(1) == kSituationGoal)
+    return true;
+  const float free = ball_free_frames();
+  if (g_ball.state == 11 && free <= static_cast<float>(st(2))) return true;
+  if (player_ball_approach_state(p) == 65) return false;
+  if (owner == p->id) return false;
+  if (keeper_possession() || owner != 0) return true;
+  if (newest_toucher() == p->id) return false;
+  return free <= static_cast<float>(st(2));
+}
+
+// --- Motion tests ----------------------------------------------------------
+
+bool player_at_top_speed(const MatchPlayer* p) {
+  if (turn_class(p)) return false;
+  if (in_list(motion_of(p), kTopSpeedMotions)) return true;
+  return p->speed > pace_limit(p, 6656);
+}
+
+bool motion_lock_over(const MatchPlayer* p) {
+  const std::uint16_t m = motion_of(p);
+  if (!in_list(m, kLockMotions)) return true;
+  return motion_frame_of(p) >= static_cast<float>(motion_length(m) - 12);
+}
+
+bool motion_interruptible(const MatchPlayer* p) {
+  if (get_game_state(1) != kSituationOpenPlay || keeper_possession()) return false;
+  const std::uint16_t m = motion_of(p);
+  if (in_list(m, kInterruptibleMotions)) return true;
+  const float f = motion_frame_of(p);
+  if (m == 188) return f >= 15.0f;
+  const std::uint32_t interrupt = record_break_frame_half(motion_record(m));
+  return interrupt != 0 && f >= 2.0f * static_cast<float>(interrupt);
+}
+
+bool moving_sideways(const MatchPlayer* p) {
+  const std::uint16_t m = motion_of(p);
+  if (m == 46 || m == 193) return true;
+  const std::uint16_t g = move_gap(p);
+  return g >= 32 && g <= 96;
+}
+
+bool running_forward(const MatchPlayer* p) {
+  if (in_list(motion_of(p), kForwardRunMotions)) return true;
+  return !turn_class(p) && move_gap(p) <= 32;
+}
+
+bool motion_in_turn_class(const MatchPlayer* p) { return turn_class(p); }
+bool motion_in_run_set(const MatchPlayer* p) { return in_list(motion_of(p), kRunSetMotions); }
+bool motion_in_step_set(const MatchPlayer* p) { return in_list(motion_of(p), kStepSetMotions); }
+bool motion_is_not_106(const MatchPlayer* p) { return motion_of(p) != 106; }
+
+std::uint16_t player_play_facing(const MatchPlayer* p) {
+  const std::uint16_t m = motion_of(p);
+  if (in_list(m, kBone0PlayMotions)) return bone_facing(p, 0);
+  if (in_list(m, kBone6PlayMotions)) return bone_facing(p, 6);
+  return p->facing;
+}
+
+// --- Ball tests --------------------------------------------------------------
+
+bool in_penalty_area_band(const MatchPlayer* p) { return std::abs(p->z) < kBoxHalfWidth && std::abs(p->x) > kBoxLineX; }
+
+bool ball_high_or_fast_vertical(const MatchPlayer* p) {
+  const bool below = g_ball.m.y > static_cast<float>(-scale_by_ability(p, 420));
+  return !(below && std::abs(g_ball.m.vertical_speed) < 4512.0f);
+}
+
+bool ball_hard_to_meet(MatchPlayer* p, std::uint16_t a, int i) {
+  std::uint32_t& memo = g_player_frame.player_frame_memo;
+  if (memo & kMemoComputed) return (memo & kMemoAnswer) != 0;
+  memo |= kMemoComputed;
+  const auto answer = [&memo](bool r) {
+    if (r) memo |= kMemoAnswer;
+    return r;
+  };
+  const std::uint16_t ball_dir = g_ball.m.direction;
+  if (std::abs(pred_x(st(8) + i)) > kGoalLineX) return answer(gap(ball_dir, a) <= 48);
+  const std::uint16_t c = angle_to_point(p->x, p->z, pred_x(i), pred_z(i));
+  const int f = prediction_frame(i);
+  if (gap(ball_dir, c) <= 48 && g_ball.prediction.speed[f] > 8192) {
+    if (g_ball.prediction.vertical_speed[f] < -4512) return answer(true);
+    if (g_ball.prediction.y[f] < static_cast<float>(-scale_by_ability(p, 144))) return answer(true);
+  }
+  const std::uint32_t d = gap(a, c);
+  const std::uint32_t g = gap(a, ball_dir);
+  if (d > 56) return answer(false);
+  if (d > 40 && p->speed >= pace_limit(p, 3840)) return answer(false);
+  const bool far_from_goals = p->own_goal_dist_sq > 16777216u && p->goal_dist_sq > 16777216u;
+  const std::int32_t needed = far_from_goals ? 12288 : 10240;
+  if (g_ball.prediction.speed[f] <= needed) return answer(false);
+  return answer(g >= 16 && g <= 96);
+}
+
+std::int32_t approach_delay(const MatchPlayer* p) {
+  const std::int32_t r = static_cast<std::int32_t>(rescale_percent(ability(p, 108, 0), 40));
+  const MatchPlayer* o = opposing_active_player(p);
+  const std::uint8_t slot = o ? static_cast<std::uint8_t>(player_slot(o->id)) : 1;
+  const bool far = !o || gap(p->facing, p->bearings[slot]) > 80 ||
+                   (o->action_state != 12 && p->dist_sq[slot] > 147456u);
+  if (far) {
+    if (g_ball.keeper_ball_phase > 1) return 0;
+    return match_random_below((99 - r) * 2);
+  }
+  return match_random_below((99 - r) * 8) + 768;
+}
+
+bool any_pad_holds_flag_8() {
+  for (const ControllerSlot& row : g_controller_slots.rows)
+    if (pad_row_in_use(row) && (g_match_pads.records[row.controller_index].held & (1u << 8))) return true;
+  return false;
+}
+
+bool pad_skip_requested() {
+  const std::uint32_t kind = match_run_kind();
+  bool rows = false;
+  if (kind == 0 || kind == 1 || kind == 4) {
+    for (const ControllerSlot& row : g_controller_slots.rows) {
+      if (!pad_row_in_use(row)) continue;
+      rows = true;
+      if (g_match_pads.records[row.controller_index].held & kPadSkipBits) return true;
+    }
+    if (rows) return false;
+  }
+  return (g_match_pads.records[0].held & kPadSkipBits) != 0;
+}
+
+// --- Abilities and rolls -----------------------------------------------------
+
+std::int32_t player_stamina_percent(const MatchPlayer* p) {
+  const std::uint32_t max = squad_player_of(*p).max_stamina;
+  if (max == 0) return 0;
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(squad_player_of(*p).stamina) * 100 /
+                                   static_cast<std::int64_t>(max));
+}
+
+bool squad_trait_b18(const MatchPlayer* p) { return (squad_word(p, 116) >> 18) & 1u; }
+
+bool carrying_skill_check(const MatchPlayer* p) {
+  if ((squad_word(p, 116) >> 20) & 1u) return true;
+  const std::int32_t a = static_cast<std::int32_t>(ability(p, 148, 0));
+  const std::int32_t b = static_cast<std::int32_t>(ability(p, 132, 14));
+  if (a >= 90 || b >= 90) return true;
+  if (match_random_chance(a - 40)) return true;
+  return match_random_chance(b - 40);
+}
+
+bool fast_touch_fails(const MatchPlayer* p) {
+  if (p->contact_mark != 0) return p->speed > pace_limit(p, 6400);
+  if (p->speed <= pace_limit(p, 7424)) return false;
+  if (match_random_below(3) != 0) return false;
+  return !match_random_chance(static_cast<std::int32_t>(rescale_percent(ability(p, 88, 0), 50)));
+}
+
+// --- Actions -----------------------------------------------------------------
+
+bool finish_motion_step(MatchPlayer* p) {
+  MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return false;
+  const std::uint16_t m = mp->motion_id;
+  if (!motion_finished(mp)) {
+    if (m == 492 && mp->frame > 2.0f * static_cast<float>(record_break_frame_half(motion_record(m)))) {
+      set_motion(mp, 0, 0);
+      p->speed = 0;
+      reblend_motion(mp, 4);
+      return true;
+    }
+    return false;
+  }
+  if (m >= 816 && m <= 818) {
+    p->speed = 0;
+    set_motion(mp, 0, 0);
+    reblend_motion(mp, 4);
+  } else if (in_list(m, kMotionChainFollowTurn)) {
+    play_next_motion_blended(mp);
+    p->stored_direction = p->facing;  // the turn target
+  } else if (m == 881) {
+    set_motion(mp, 554, 10);
+    mp->mirror ^= 1;
+    reblend_motion(mp, 4);
+  } else {
+    play_next_motion_blended(mp);
+  }
+  return true;
+}
+
+bool claim_kick_as_nearest(MatchPlayer* p) {
+  const auto run_class = [](const MatchPlayer* q) {
+    const int c = motion_class_of(q) / 2;
+    return c <= 2 || c == 11;
+  };
+  if (p->ball_dist_sq >= kClaimRangeSq) return false;
+  if (angle_distance(p->facing, p->ball_angle) > 0x1000) return false;
+  if (p->speed < pace_limit(p, 4864) && p->ball_dist_sq > kClaimSlowRangeSq) return false;
+  if (!run_class(p)) return false;
+  for (int slot = 1; slot < kMatchPlayerSlots; ++slot) {
+    const MatchPlayer& q = player_slot_record(slot);
+    if (&q == p) continue;
+    if (q.action_state == 251) return false;
+    if (run_class(&q) && q.ball_dist_sq < p->ball_dist_sq) return false;
+  }
+  if (p->action_state != 251) enter_state(p, 251, 0);
+  return true;
+}
+
+int turn_on_spot(MatchPlayer* p, std::uint16_t t, int stop_flag) {
+  MotionPlayer* mp = motion_player_of(*p);
+  if (mode5_kind1() && read_drill_state(&g_drill_flags.drill_state_word) != 4) return 0;
+  if (p->speed == 0) p->run_base_angle = p->facing;
+  if (!mp) return 0;
+  const std::uint16_t m = mp->motion_id;
+  if (m < 897 || m > 899) {
+    const std::uint32_t g = angle_distance(p->facing, t);
+    const bool loose_and_fresh =
+        !someone_in_possession() && p->action_state != 11 && ball_free_frames() <= static_cast<float>(st(12));
+    if (g <= 6144 || loose_and_fresh) {
+      if (stop_flag && m != 0 && m != 274) {
+        set_motion(mp, 0, 0);
+        reblend_motion(mp, 6);
+      }
+      reduce_player_speed(p, 1024);
+      if (p->speed == 0) p->move_angle = p->facing;
+      return 0;
+    }
+    mp->mirror = static_cast<std::uint16_t>(t - p->facing) <= 32768 ? 1 : 0;
+    p->stored_direction = t;  // the turn target
+    if (g >= 24576) {
+      set_motion(mp, 898, 0);
+      reblend_motion(mp, 8);
+      p->facing = static_cast<std::uint16_t>(mp->mirror ? p->facing + 10240 : p->facing - 10240);
+      reblend_motion(mp, 4);
+      p->turn_step = turn_step_for_motion(p, 180);
+      return 1;
+    }
+    if (g >= 12288) {
+      set_motion(mp, 899, 0);
+      reblend_motion(mp, 4);
+    } else {
+      set_motion(mp, 897, 0);
+      reblend_motion(mp, 4);
+      mp->rate = mp->rate * static_cast<float>(100 + match_random_below(50)) / 100.0f;
+    }
+    const int frames = frames_to_cover(static_cast<float>(motion_length(mp->motion_id) - 2), mp->rate);
+    p->turn_step = static_cast<std::uint16_t>(g / static_cast<std::uint32_t>(safe_divisor(frames)));
+    return 1;
+  }
+  p->facing = static_cast<std::uint16_t>(mp->mirror ? p->facing + p->turn_step : p->facing - p->turn_step);
+  player_motion_step(p);
+  if (motion_finished(mp)) {
+    set_motion(mp, 0, 0);
+    reblend_motion(mp, 4);
+    p->speed = 0;
+  }
+  return 1;
+}
+
+void turn_in_place_walk(MatchPlayer* p, std::uint16_t t) {
+  MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return;
+  const std::uint32_t g = angle_distance(p->facing, t);
+  if (mp->motion_id == kStandingMotion) {
+    p->speed = 0;
+    if (static_cast<float>(g) >= 11832.889f) {
+      set_motion(mp, 900, 0);
+      mp->mirror = static_cast<std::uint16_t>(t - p->facing) <= 32768 ? 1 : 0;
+      const std::uint32_t capped = g < 24576 ? g : 24576;
+      p->turn_step = static_cast<std::uint16_t>(capped / static_cast<std::uint32_t>(safe_divisor(motion_length(900) - 2)));
+    }
+    return;
+  }
+  if (mp->motion_id == 900) {
+    const auto step = static_cast<std::int32_t>(static_cast<float>(p->turn_step) * mp->rate);
+    p->facing = static_cast<std::uint16_t>(mp->mirror ? p->facing + step : p->facing - step);
+    player_motion_step(p);
+    if (motion_finished(mp)) set_motion(mp, kStandingMotion, 0);
+    return;
+  }
+  set_motion(mp, kStandingMotion, 0);
+  reblend_motion(mp, 6);
+}

@@ -1,0 +1,159 @@
+// Player and motion predicates: busy and engaged by state and motion, the
+// memo of the hard-ball test, the pad skip, the end of a chase, the claim
+// of the nearest runner and the turn on the spot.
+#include <gtest/gtest.h>
+
+#include "match/actions/all_players.h"
+#include "match/actions/player_predicates.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/controller_rows.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/pad_script.h"
+#include "match/harness/scenario.h"
+#include "match/motion/match_pad_records.h"
+#include "match/motion/motion_player.h"
+
+namespace {
+
+class Predicates : public ::testing::Test {
+ protected:
+  void SetUp() override { kvtest::reset_scenario(); }
+};
+
+TEST_F(Predicates, BusyFollowsMotionAndStateLists) {
+  struct Case {
+    std::uint16_t motion;
+    std::uint8_t state;
+    std::uint16_t sub;
+    bool busy;
+  };
+  for (const Case c : {Case{0, 0, 0, false}, Case{0, 12, 0, true}, Case{0, 36, 1, false}, Case{0, 36, 2, true},
+                       Case{0, 130, 0, false}, Case{0, 157, 0, false}, Case{0, 253, 0, false},
+                       Case{0, 131, 0, true}, Case{0, 200, 0, true}, Case{0, 38, 0, false},
+                       Case{0, 127, 0, false}, Case{774, 0, 0, true}, Case{1109, 27, 0, true}}) {
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = 5, .x = -1000.0f, .motion = c.motion, .action_state = c.state, .sub_state = c.sub});
+    EXPECT_EQ(player_is_busy(&p), c.busy) << c.motion << " " << int(c.state) << "/" << c.sub;
+  }
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1000.0f});
+  motion_player_of(p)->active = 0;
+  EXPECT_TRUE(player_is_busy(&p));
+  EXPECT_TRUE(player_is_engaged(&p));
+}
+
+TEST_F(Predicates, EngagedByStateWithItsExceptions) {
+  struct Case {
+    std::uint8_t state;
+    std::uint16_t sub;
+    bool engaged;
+  };
+  g_ball_play.touch_ids[0] = 3;  // own side of player 5 touched last
+  for (const Case c : {Case{0, 0, false}, Case{27, 0, false}, Case{14, 0, true}, Case{5, 1, false},
+                       Case{5, 144, false}, Case{5, 2, true}, Case{24, 0, false}, Case{157, 0, false},
+                       Case{131, 0, true}, Case{129, 0, false}}) {
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1000.0f, .action_state = c.state,
+                                                     .sub_state = c.sub});
+    EXPECT_EQ(player_is_engaged(&p), c.engaged) << int(c.state) << "/" << c.sub;
+  }
+  // Easing off after the other side touched: engaged unless in a slowing motion.
+  g_ball_play.touch_ids[0] = 15;
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1000.0f, .action_state = 24});
+  EXPECT_TRUE(player_is_engaged(&p));
+  motion_player_of(p)->motion_id = 706;
+  EXPECT_FALSE(player_is_engaged(&p));
+}
+
+TEST_F(Predicates, HardBallAnswerIsKeptForTheRestOfTheUpdate) {
+  // A fast ball coming across him: hard to meet.
+  kvtest::place_moving_ball(1000.0f, kBallRestHeight, 0.0f, 0x4000, 14000);
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = 0.0f, .facing = 0x0000});
+  g_player_frame.player_frame_memo = 0;
+  const bool first = ball_hard_to_meet(&p, 0x0000, 0);
+  EXPECT_TRUE(first);
+  EXPECT_EQ(g_player_frame.player_frame_memo & 0x30u, 0x30u);
+  // Other arguments within the same update read the memo.
+  EXPECT_EQ(ball_hard_to_meet(&p, 0x8000, 50), first);
+  // A new update computes again: facing away (gap > 56) is never hard.
+  g_player_frame.player_frame_memo = 0;
+  EXPECT_FALSE(ball_hard_to_meet(&p, 0x8000, 0));
+  EXPECT_EQ(g_player_frame.player_frame_memo & 0x30u, 0x10u);
+}
+
+TEST_F(Predicates, PadSkipReadsThePadsInUse) {
+  set_match_run_kind(0);
+  g_controller_slots.rows[0].controller_index = 2;
+  kvtest::clear_pads();
+  EXPECT_FALSE(pad_skip_requested());
+  g_match_pads.records[2].held = 1u << 30;
+  EXPECT_TRUE(pad_skip_requested());
+  // Pad 0 is not read while another pad is in use.
+  g_match_pads.records[2].held = 0;
+  g_match_pads.records[0].held = 1u << 8;
+  EXPECT_FALSE(pad_skip_requested());
+  EXPECT_FALSE(any_pad_holds_flag_8());
+  g_match_pads.records[2].held = 1u << 8;
+  EXPECT_TRUE(any_pad_holds_flag_8());
+}
+
+TEST_F(Predicates, ChaseEndsForOthersAndOffThePitch) {
+  kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 2000);
+  g_loose_ball.frames_since_touch = 100.0f;
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -500.0f, .action_state = 27});
+  g_active_player_pair[0].active = 5;
+  g_ball_play.touch_ids[0] = 15;
+  EXPECT_FALSE(ball_chase_ends(&p));
+  // Not his side's active or second player any more.
+  g_active_player_pair[0].active = 6;
+  EXPECT_TRUE(ball_chase_ends(&p));
+  p.action_state = 251;
+  EXPECT_FALSE(ball_chase_ends(&p));
+  // Someone else owns the ball.
+  p.action_state = 27;
+  g_active_player_pair[0].active = 5;
+  g_ball_play.ball_owner = 15;
+  EXPECT_TRUE(ball_chase_ends(&p));
+  g_ball_play.ball_owner = 5;
+  EXPECT_FALSE(ball_chase_ends(&p));
+}
+
+TEST_F(Predicates, NearestRunnerClaimsTheKickOnce) {
+  kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 0);
+  MatchPlayer& a = kvtest::place_scenario_player({.id = 5, .x = -500.0f, .speed = 6000, .action_state = 27});
+  MatchPlayer& b = kvtest::place_scenario_player({.id = 16, .x = 500.0f, .facing = 0x8000, .speed = 6000,
+                                                   .action_state = 27});
+  // Equal distances: both pass the comparison; the first takes state 251.
+  EXPECT_TRUE(claim_kick_as_nearest(&a));
+  EXPECT_EQ(a.action_state, 251);
+  EXPECT_FALSE(claim_kick_as_nearest(&b));
+  EXPECT_EQ(b.action_state, 27);
+  // Facing away from the ball: no claim.
+  a.action_state = 27;
+  a.facing = 0x8000;
+  EXPECT_FALSE(claim_kick_as_nearest(&a));
+}
+
+TEST_F(Predicates, TurnOnSpotPicksItsMotionByGap) {
+  g_ball_play.ball_owner = 3;  // in possession: small turns are not skipped
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1000.0f, .facing = 0, .motion = 447});
+  EXPECT_EQ(turn_on_spot(&p, 6144, 1), 0);
+  EXPECT_EQ(motion_player_of(p)->motion_id, 0);
+  struct Case {
+    std::uint16_t angle;
+    std::uint16_t motion;
+  };
+  for (const Case c : {Case{6145, 897}, Case{12288, 899}, Case{24576, 898}}) {
+    MatchPlayer& q = kvtest::place_scenario_player({.id = 5, .x = -1000.0f, .facing = 0, .motion = 447});
+    EXPECT_EQ(turn_on_spot(&q, c.angle, 1), 1);
+    EXPECT_EQ(motion_player_of(q)->motion_id, c.motion) << c.angle;
+    EXPECT_EQ(motion_player_of(q)->mirror, 1);
+  }
+  // The big turn moves the facing at once.
+  EXPECT_EQ(p.facing, 10240);
+}
+
+}  // namespace
