@@ -7,6 +7,7 @@
 #include "match/actions/all_players.h"
 #include "match/actions/action_local.h"
 #include "match/actions/drill_and_direction.h"
+#include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
 #include "match/ai/team_positions.h"
 #include "match/ai/team_tactics.h"
@@ -61,11 +62,6 @@ const MatchPlayer* opposing_first(const MatchPlayer* p) {
 }
 
 }  // namespace
-
-std::uint32_t dist_sq_to_opposing_active(const MatchPlayer* p) {
-  const MatchPlayer* o = opposing_first(p);
-  return o ? p->dist_sq[player_slot(o->id)] : 0xffffffffu;
-}
 
 std::int32_t cap_speed_near_ball(const MatchPlayer* p, std::int32_t speed) {
   if (p->ball_dist_sq <= kNearBallCapSq && speed > g_ball.m.speed) return g_ball.m.speed;

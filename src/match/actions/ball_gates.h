@@ -43,6 +43,3 @@ bool try_second_man_run(MatchPlayer* player);
 // line (1 for a direction of 0), else 0; an open lane stores z in action
 // parameter word 1.
 std::uint16_t lane_to_point_open(MatchPlayer* player, std::int16_t x, std::int16_t z);
-// The squared distance to the opposing active player (0xffffffff when the
-// other side has none).
-std::uint32_t dist_sq_to_opposing_active(const MatchPlayer* player);
