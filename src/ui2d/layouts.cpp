@@ -10,6 +10,7 @@
 #include "graphics/renderer/texture_registry.h"
 #include "platform/byte_order.h"
 #include "platform/d3d8.h"
+#include "core/byte_reader.h"
 #include "core/memory_area.h"
 #include "core/packed_block.h"
 #include "ui2d/draw_layers.h"
@@ -34,21 +35,6 @@ struct LayoutState {
 };
 LayoutState g_layouts;
 
-// Bounds-checked reads of a layout file.
-struct Reader {
-  const std::uint8_t* data;
-  std::size_t size;
-  const char* error = nullptr;
-  bool fits(std::uint32_t offset, std::uint64_t bytes) const { return offset <= size && bytes <= size - offset; }
-  bool fail(const char* text) {
-    if (!error) error = text;
-    return false;
-  }
-  std::uint32_t u32(std::uint32_t o) const { return plat::load_u32_le(data + o); }
-  std::uint16_t u16(std::uint32_t o) const { return plat::load_u16_le(data + o); }
-  std::int16_t s16(std::uint32_t o) const { return static_cast<std::int16_t>(plat::load_u16_le(data + o)); }
-  std::uint8_t u8(std::uint32_t o) const { return data[o]; }
-};
 
 // A section record {count, table offset} and its table of offsets.
 bool read_section(Reader& r, std::uint32_t header_field, std::vector<std::uint32_t>* offsets) {
