@@ -1,6 +1,6 @@
 #include "presentation/stadium_areas.h"
 
-#include "core/byte_reader.h"
+#include "platform/byte_reader.h"
 #include "core/random.h"
 #include "presentation/stadium_env.h"
 
@@ -17,7 +17,7 @@ constexpr int kKind8Counts[4] = {0, 2, 4, 6};
 constexpr int kKind2Counts[4] = {0, 6, 8, 12};
 constexpr int kKind4Counts[4] = {0, 6, 10, 14};
 
-bool list_header(Reader& r, std::uint32_t at, std::uint32_t entry_bytes, std::uint32_t* count) {
+bool list_header(plat::ByteReader& r, std::uint32_t at, std::uint32_t entry_bytes, std::uint32_t* count) {
   *count = 0;
   if (at == 0) return true;
   if (!r.fits(at, 4)) return r.fail("stand list outside the block");
@@ -28,7 +28,7 @@ bool list_header(Reader& r, std::uint32_t at, std::uint32_t entry_bytes, std::ui
   return true;
 }
 
-bool read_areas(Reader& r, std::uint32_t at, std::vector<StandArea>* out) {
+bool read_areas(plat::ByteReader& r, std::uint32_t at, std::vector<StandArea>* out) {
   std::uint32_t n;
   if (!list_header(r, at, 64, &n)) return false;
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -64,7 +64,7 @@ bool row_ok(int row) { return row >= 0 && row < kStandRows; }
 bool read_stand_areas(ByteSpan block, StandAreas* out, const char** error) {
   *out = StandAreas{};
   if (block.empty()) return true;
-  Reader r{block.data, block.size};
+  plat::ByteReader r(block.data, block.size);
   bool ok = r.fits(0, 13 * 4) || r.fail("stand areas without their offsets");
   for (int w = 0; w < 4 && ok; ++w)
     ok = read_areas(r, r.u32(4 * static_cast<std::uint32_t>(w)), &out->rows[static_cast<std::size_t>(kRowOfWord[w])]);
@@ -98,7 +98,7 @@ bool read_stand_areas(ByteSpan block, StandAreas* out, const char** error) {
   }
   if (!ok) {
     *out = StandAreas{};
-    if (error) *error = r.error;
+    if (error) *error = r.error();
     return false;
   }
   for (int row = 0; row < kStandRows; ++row)

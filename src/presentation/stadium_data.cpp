@@ -1,6 +1,6 @@
 #include "presentation/stadium_data.h"
 
-#include "core/byte_reader.h"
+#include "platform/byte_reader.h"
 #include "presentation/stadium_areas.h"
 #include "presentation/stadium_env.h"
 #include "presentation/stadium_light.h"
@@ -8,7 +8,7 @@
 
 bool read_span_list(ByteSpan part, std::uint32_t limit, std::vector<ByteSpan>* out, const char** error) {
   out->clear();
-  Reader r{part.data, part.size};
+  plat::ByteReader r(part.data, part.size);
   bool ok = true;
   if (!r.fits(0, 4)) {
     ok = r.fail("stadium list without its count");
@@ -33,14 +33,14 @@ bool read_span_list(ByteSpan part, std::uint32_t limit, std::vector<ByteSpan>* o
   }
   if (!ok) {
     out->clear();
-    if (error) *error = r.error;
+    if (error) *error = r.error();
   }
   return ok;
 }
 
 bool read_ad_board_table(ByteSpan part, std::vector<AdBoardEntry>* out, const char** error) {
   out->clear();
-  Reader r{part.data, part.size};
+  plat::ByteReader r(part.data, part.size);
   for (std::uint32_t o = 0;; o += 4) {
     if (!r.fits(o, 1)) break;  // a table without its end mark ends with the part
     const std::uint8_t image = r.u8(o);

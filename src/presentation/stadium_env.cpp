@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/byte_reader.h"
+#include "platform/byte_reader.h"
 #include "presentation/stadium_areas.h"
 #include "presentation/stadium_walls.h"
 
@@ -30,7 +30,7 @@ void reset_stadium_select() { g_stadium_select = StadiumSelect{}; }
 
 bool read_stadium_environment(ByteSpan block, StadiumEnvironment* out, const char** error) {
   *out = StadiumEnvironment{};
-  Reader r{block.data, block.size};
+  plat::ByteReader r(block.data, block.size);
   bool ok = true;
   if (!r.fits(0, 12)) {
     ok = r.fail("environment block without its offsets");
@@ -49,7 +49,7 @@ bool read_stadium_environment(ByteSpan block, StadiumEnvironment* out, const cha
   }
   if (!ok) {
     *out = StadiumEnvironment{};
-    if (error) *error = r.error;
+    if (error) *error = r.error();
     return false;
   }
   out->bound = true;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/byte_reader.h"
+#include "platform/byte_reader.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ float triangle_value(const Corner& a, const Corner& b, const Corner& c, float x,
 bool read_shadow_grid(ByteSpan block, ShadowGrid* out, const char** error) {
   *out = ShadowGrid{};
   if (block.empty()) return true;
-  Reader r{block.data, block.size};
+  plat::ByteReader r(block.data, block.size);
   bool ok = r.fits(0, 12) || r.fail("shadow grid without its offsets");
   if (ok) {
     const std::uint32_t cells = r.u32(0), triangles = r.u32(4), vertices = r.u32(8);
@@ -62,8 +62,8 @@ bool read_shadow_grid(ByteSpan block, ShadowGrid* out, const char** error) {
     ok = ok && (r.fits(triangles, 0) || r.fail("shadow triangles outside the block"));
     ok = ok && (r.fits(vertices, 0) || r.fail("shadow vertices outside the block"));
     if (ok) {
-      const std::uint32_t triangle_count = std::min<std::uint32_t>((r.size - triangles) / 6, kTriangleLimit);
-      const std::uint32_t vertex_count = std::min<std::uint32_t>((r.size - vertices) / 6, kTriangleLimit);
+      const std::uint32_t triangle_count = static_cast<std::uint32_t>(std::min<std::size_t>((r.size() - triangles) / 6, kTriangleLimit));
+      const std::uint32_t vertex_count = static_cast<std::uint32_t>(std::min<std::size_t>((r.size() - vertices) / 6, kTriangleLimit));
       for (std::uint32_t i = 0; i < vertex_count; ++i)
         out->vertices.push_back({r.s16(vertices + 6 * i), r.s16(vertices + 6 * i + 2), r.u16(vertices + 6 * i + 4)});
       for (std::uint32_t i = 0; i < triangle_count; ++i) {
@@ -102,7 +102,7 @@ bool read_shadow_grid(ByteSpan block, ShadowGrid* out, const char** error) {
   }
   if (!ok) {
     *out = ShadowGrid{};
-    if (error) *error = r.error;
+    if (error) *error = r.error();
   }
   return ok;
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/byte_reader.h"
+#include "platform/byte_reader.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ WallData g_walls[kWallTypes];
 constexpr float kBallRadius = 28.0f;
 constexpr float kNormalUnit = 4096.0f;
 
-bool read_face_list(Reader& r, std::uint32_t slot_offset, std::vector<WallFace>* out) {
+bool read_face_list(plat::ByteReader& r, std::uint32_t slot_offset, std::vector<WallFace>* out) {
   if (!r.fits(slot_offset, 4)) return r.fail("wall slot outside the block");
   const std::uint32_t list = r.u32(slot_offset);
   if (!r.fits(list, 2)) return r.fail("wall face list outside the block");
@@ -89,7 +89,7 @@ bool face_hit(const WallFace& f, const float start[3], const float move[3], floa
 bool read_wall_data(ByteSpan block, WallData* out, const char** error) {
   *out = WallData{};
   if (block.empty()) return true;
-  Reader r{block.data, block.size};
+  plat::ByteReader r(block.data, block.size);
   bool ok = r.fits(0, 20) || r.fail("wall block without its offsets");
   for (int s = 0; s < 4 && ok; ++s) ok = read_face_list(r, r.u32(4 * static_cast<std::uint32_t>(s)), &out->sides[s]);
   if (ok) {
@@ -107,7 +107,7 @@ bool read_wall_data(ByteSpan block, WallData* out, const char** error) {
   }
   if (!ok) {
     *out = WallData{};
-    if (error) *error = r.error;
+    if (error) *error = r.error();
     return false;
   }
   out->bound = true;
