@@ -249,7 +249,7 @@ TEST_F(EnvironmentTest, LightColoursAndVertexShading) {
   const float p[3] = {0, 0, 0}, r[3] = {1, 0, 0}, q[3] = {0, 0, -1};
   float n[3];
   triangle_normal(p, n, r, q);
-  EXPECT_FLOAT_EQ(n[1], -1.0f);
+  EXPECT_FLOAT_EQ(n[1], 1.0f) << "(p - q) x (r - p), not normalised";
 }
 
 // ---------------------------------------------------------------------------
@@ -555,10 +555,10 @@ TEST(GoalNets, ListedQuadsAndVertices) {
   EXPECT_FLOAT_EQ(v[0], 13935.0f);
   EXPECT_FLOAT_EQ(v[1], 0.0f);
   EXPECT_FLOAT_EQ(v[2], 951.0f);
-  for (int k : {0, 5, 11, 16}) EXPECT_EQ(net_sag(k), 0.0f);
-  float most = 0.0f;
-  for (int k = 0; k <= 16; ++k) most = std::max(most, net_sag(k));
-  EXPECT_EQ(most, 48.0f);
+  for (int k : {0, 5, 11, 16}) EXPECT_EQ(net_sag(k), 0.0f) << "the support columns";
+  for (int k : {2, 3, 13, 14}) EXPECT_EQ(net_sag(k), 48.0f);
+  // The wider middle span (columns 5..11) hangs lower: 8 x 3 x 3 at column 8.
+  EXPECT_EQ(net_sag(8), 72.0f);
 }
 
 // ---------------------------------------------------------------------------
