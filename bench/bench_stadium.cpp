@@ -73,6 +73,7 @@ int main() {
   reset_renderer_values();
   clear_lights();
 
+  fx_reset();
   writers::StadiumLook look;
   const auto parts = writers::write_stadium_parts(look);
   std::vector<std::vector<std::uint8_t>> stadium(parts.begin(), parts.end());

@@ -1,10 +1,12 @@
 #include "presentation/stadium_effects.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/console_words.h"
 #include "graphics/renderer/texture_registry.h"
+#include "presentation/corner_flag.h"
 #include "presentation/goal_nets.h"
 #include "presentation/stadium_areas.h"
 #include "presentation/stadium_boards.h"
@@ -57,6 +59,13 @@ int module_index(std::uint32_t bit) {
 const FxModuleRoutines& routines(std::uint32_t bit) { return g_fx.modules[module_index(bit)]; }
 
 bool updated(std::uint32_t bit) { return (g_fx_flags.running & g_fx_flags.created & bit) != 0; }
+bool drawn(std::uint32_t bit) { return (g_fx_flags.shown & g_fx_flags.created & bit) != 0; }
+
+// Runs one drawing routine of each listed module that is shown and created.
+void draw_modules(std::initializer_list<std::uint32_t> bits, void (*FxModuleRoutines::*routine)()) {
+  for (std::uint32_t bit : bits)
+    if (drawn(bit) && routines(bit).*routine) (routines(bit).*routine)();
+}
 
 // Every image of a list goes to the texture registry; the stadium's blocks
 // hold them while it is set up and their palettes are edited in place.
@@ -220,6 +229,7 @@ void fx_reset() {
   g_fx_params.active = g_fx_params.animate = g_fx_params.sound = 0;
   stadium_slots_forget();
   g_fx_flags = FxFlags{};
+  corner_flag_register();
 }
 
 void fx_set_slot_area(int n) { g_fx.slot_area = n; }
@@ -271,6 +281,7 @@ void fx_task_a() {
   stadium_draw_group(2);
   reset_model_alpha_test();
   reset_model_depth_state();
+  draw_modules({kFxFireworks, kFxPanel}, &FxModuleRoutines::draw);
 }
 
 void fx_task_b() {
@@ -283,11 +294,14 @@ void fx_task_b() {
   stadium_draw_group(3);
   stadium_draw_group(4);
   stadium_draw_group(5);
+  draw_modules({kFxPaper, kFxStreamers, kFxSmoke, kFxBanners, kFxCrowdFlags, kFxScarves, kFxCornerFlag},
+               &FxModuleRoutines::draw);
   set_model_alpha_test(kAlphaColourOnlyB);
   set_model_depth_test(kDepthAlways);
   set_model_fog(0);
   stadium_draw_group(7);
   set_model_fog(1);
+  draw_modules({kFxGlare}, &FxModuleRoutines::draw);
   set_model_alpha_test(kAlphaAboveZero);
   reset_model_depth_state();
   stadium_draw_group(6);
@@ -295,10 +309,16 @@ void fx_task_b() {
 
 void fx_task_c() {
   if (!g_fx_params.active) return;
+  draw_modules({kFxSplashes, kFxTurf}, &FxModuleRoutines::draw);
+  draw_modules({kFxSmoke}, &FxModuleRoutines::draw_second);
+  draw_modules({kFxFlashes, kFxConfetti, kFxSprites}, &FxModuleRoutines::draw);
   set_model_alpha_test(kAlphaAboveZero);
   reset_model_depth_state();
   stadium_draw_group(8);
   goal_nets_draw();
   set_model_alpha_test(kAlphaColourOnly);
+  draw_modules({kFxSmoke}, &FxModuleRoutines::draw_third);
+  draw_modules({kFxRain, kFxSnow}, &FxModuleRoutines::draw);
+  draw_modules({kFxFlashes}, &FxModuleRoutines::draw_second);
   reset_model_alpha_test();
 }

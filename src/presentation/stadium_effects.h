@@ -67,6 +67,11 @@ struct FxModuleRoutines {
   void (*stop)() = nullptr;
   void (*update)() = nullptr;
   void (*frozen)() = nullptr;
+  // Drawing routines: the module's place in its pass, and the smoke
+  // plumes' and flashes' further routines in pass C.
+  void (*draw)() = nullptr;
+  void (*draw_second)() = nullptr;
+  void (*draw_third)() = nullptr;
 };
 // Installs a module's routines (the module Parts register themselves).
 void fx_set_module(std::uint32_t bit, const FxModuleRoutines& routines);

@@ -8,7 +8,6 @@
 #include "core/random.h"
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/texture_registry.h"
-#include "graphics/renderer/view_culling.h"
 #include "graphics/data/view_params.h"
 #include "presentation/stadium_effects.h"
 #include "presentation/stadium_env.h"

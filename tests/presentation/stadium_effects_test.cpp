@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "presentation/corner_flag.h"
 #include "presentation/goal_nets.h"
 #include "presentation/stadium_areas.h"
 #include "presentation/stadium_boards.h"
@@ -625,6 +626,11 @@ TEST(StadiumFile, TheGeneratedStadiumReadsAndBrokenPartsAreRefused) {
   EXPECT_EQ(file.boards.size(), 8u);
   EXPECT_FALSE(file.data[kShadowGridBlock].empty());
   EXPECT_TRUE(file.data[kWallsType2Block].empty());
+  // The stadium is unpacked into the environment's memory area beside the
+  // crowd and sound files: it keeps well under a third of it.
+  std::size_t total = 0;
+  for (const auto& p : s.bytes) total += p.size();
+  EXPECT_LT(total, 900u * 1024u);
 
   struct Case {
     const char* what;
@@ -649,6 +655,41 @@ TEST(StadiumFile, TheGeneratedStadiumReadsAndBrokenPartsAreRefused) {
     EXPECT_NE(fx_set_resources(broken.parts), nullptr) << c.what;
     EXPECT_TRUE(fx_resources().models.empty()) << c.what << ": nothing of it is kept";
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CornerFlag, WindLevelsTransitionsAndPeriods) {
+  EXPECT_EQ(gusty_level(0), 10);
+  EXPECT_EQ(gusty_level(7), 7);
+  EXPECT_EQ(gusty_level(11), 1);
+  EXPECT_EQ(gusty_level(18), 9);
+  EXPECT_EQ(flag_transition_length(1, 10), 46) << "a rise";
+  EXPECT_EQ(flag_transition_length(10, 1), 190) << "a fall";
+  EXPECT_EQ(corner_flap_period(0.1f), 93);
+  float bend[kFlagBends];
+  corner_bend_table(0.1f, bend);
+  EXPECT_FLOAT_EQ(bend[0], 0.0698f) << "the wind-free bend";
+  EXPECT_FLOAT_EQ(bend[1], 0.81f * 1.39626f);
+  EXPECT_NEAR(bend[10], std::pow(0.6f, 9.0f) * bend[1], 1e-6f);
+}
+
+TEST(CornerFlag, TheClothHangsFromThePostAndTheModuleRunsThroughTheFramework) {
+  fx_reset();
+  fx_start(kFxCornerFlag);
+  ASSERT_NE(g_corner_flag, nullptr);
+  EXPECT_EQ(g_corner_flag->period, 93);
+  EXPECT_EQ(g_corner_flag->phase, 1) << "the start ran one update";
+  // The free corner of the cloth hangs below and away from the post top.
+  EXPECT_GT(g_corner_flag->cloth[7][1], 0.0f);
+  const float reach = std::hypot(g_corner_flag->cloth[13][0], g_corner_flag->cloth[13][2]);
+  EXPECT_GT(reach, 5.0f);
+  EXPECT_LE(reach, 20.0f + 1e-3f);
+  fx_stop(kFxCornerFlag);
+  EXPECT_EQ(g_corner_flag, nullptr);
+  fx_reset();
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ class StadiumRenderTest : public ModelDrawTest {
     if (HasFatalFailure()) return;
     view_snapshot_reset();
     cameratest::reset_cameras();
+    fx_reset();
   }
   void TearDown() override {
     fx_reset();
