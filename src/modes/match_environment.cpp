@@ -22,6 +22,8 @@
 
 #include "match/core/environment.h"
 #include "modes/game_data.h"
+#include "presentation/stadium_effects.h"
+#include "presentation/stadium_env.h"
 #include "match/core/team_data.h"
 #include "modes/team_database.h"
 #include "modes/team_kit_textures.h"
@@ -194,6 +196,7 @@ void unpack_slot(int slot) {
     std::uint32_t start = 0, length = 0;
     if (!file_part(block, l.raw_size[slot], part, &start, &length)) continue;
     l.blocks[slot][b] = unpack_block_in_area(block + start, length, l.area);
+    l.block_sizes[slot][b] = l.blocks[slot][b] ? packed_block_output_size(block + start, length) : 0;
   }
   free_raw(slot);
 }
@@ -485,6 +488,10 @@ void free_environment_files() {
 
 void release_environment() {
   EnvironmentLoader& l = g_environment_loader;
+  // The stadium's effects read the blocks: they go first.
+  fx_teardown();
+  const ByteSpan no_stadium[kStadiumFileParts] = {};
+  fx_set_resources(no_stadium);
   l.effects_enabled = 0;
   free_environment_files();
   for (auto& slot : l.blocks)
@@ -620,4 +627,33 @@ void recolour_crowd_texture(int side, const std::uint8_t* data, std::uint32_t si
 void* environment_block(int slot, int n) {
   if (slot < 0 || slot >= kEnvironmentSlots || n < 0 || n >= kSlotBlocks) return nullptr;
   return g_environment_loader.blocks[slot][n];
+}
+
+std::uint32_t environment_block_size(int slot, int n) {
+  if (slot < 0 || slot >= kEnvironmentSlots || n < 0 || n >= kSlotBlocks) return 0;
+  return g_environment_loader.blocks[slot][n] ? g_environment_loader.block_sizes[slot][n] : 0;
+}
+
+void setup_stadium_effects() {
+  constexpr int kStadiumSlot = 1;
+  ByteSpan parts[kStadiumFileParts];
+  for (int b = 0; b < kSlotBlocks; ++b) {
+    const int part = kSlotParts[kStadiumSlot][b];
+    if (part < 0 || part >= kStadiumFileParts) continue;
+    parts[part] = {static_cast<const std::uint8_t*>(environment_block(kStadiumSlot, b)),
+                   environment_block_size(kStadiumSlot, b)};
+  }
+  if (fx_set_resources(parts)) environment_file_failed();
+  const MatchEnvironmentSetup& e = g_environment_setup;
+  StadiumSelect& s = g_stadium_select;
+  s = StadiumSelect{};
+  s.weather = e.weather;
+  s.light = e.night;
+  s.home_colours = e.crowd_colours[0];
+  s.away_colours = e.crowd_colours[1];
+  fx_setup();
+  fx_match_setup();
+  fx_set_param1(1);
+  fx_set_param2(g_match_settings.play_mode != 10 ? 1 : 0);
+  fx_set_param0(1);
 }

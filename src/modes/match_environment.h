@@ -62,6 +62,7 @@ struct EnvironmentLoader {
   std::uint32_t raw_size[kEnvironmentSlots] = {};
   FileId files[kEnvironmentSlots] = {};
   void* blocks[kEnvironmentSlots][kSlotBlocks] = {};
+  std::uint32_t block_sizes[kEnvironmentSlots][kSlotBlocks] = {};
   void* flag_colours = nullptr;
   std::uint32_t flag_colours_size = 0;
   std::uint8_t crowd_textures = 0;
@@ -135,5 +136,11 @@ void crowd_flag_choice(int side, int colour_byte, int* picture, int colours[3]);
 // the slot, -1 the flag-colour file); stops the game when the file could
 // not be loaded or is broken.
 void environment_file_loaded(LoadCompletionRecord* record);
-// Block n of slot s after unpacking (null when absent).
+// Block n of slot s after unpacking (null when absent) and its size.
 void* environment_block(int slot, int n);
+std::uint32_t environment_block_size(int slot, int n);
+// The stadium of the loaded environment set up for the match: its file
+// read and checked (a broken one ends the game with the load path's
+// message), the match's stadium choices, the effects set up and switched
+// on for play.
+void setup_stadium_effects();

@@ -213,6 +213,7 @@ int load_match_environment(int interleaved) {
       [[fallthrough]];
     case 3:
       unpack_environment_files();
+      setup_stadium_effects();
       start_match_sound();
       m.environment_stage = 4;
       if (interleaved) return 0;

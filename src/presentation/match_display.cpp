@@ -12,11 +12,8 @@ int highlight_step(int) {
 }
 bool highlight_counter_running() { return false; }
 void reset_presentation_period() { note_neighbour_call("reset_presentation_period"); }
-void fx_goal_defaults() { note_neighbour_call("fx_goal_defaults"); }
 
 void request_commentary(int) { note_neighbour_call("request_commentary"); }
 void close_open_highlight_scenes() { note_neighbour_call("close_open_highlight_scenes"); }
-bool stadium_env_flag() { return false; }
-int stadium_pitch_value() { return 100; }
 void raise_splash_effect(const float*, const float*, float) { note_neighbour_call("raise_splash_effect"); }
 void raise_dust_effect(const float*, const float*) { note_neighbour_call("raise_dust_effect"); }

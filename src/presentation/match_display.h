@@ -33,9 +33,9 @@ bool highlight_counter_running();
 // 0 throw-in, 1 goal kick, 2 corner.
 void request_commentary(int code);
 void close_open_highlight_scenes();
-// The stadium environment: the wet-pitch flag and the pitch value (100
-// normal).
+// The stadium environment (stadium_env.h): the rain flag that wets the
+// pitch, and the ball pace in percent (100 neutral).
 bool stadium_env_flag();
-int stadium_pitch_value();
+float stadium_env_ball_pace();
 void raise_splash_effect(const float* point, const float* movement, float size);
 void raise_dust_effect(const float* point, const float* movement);

@@ -13,14 +13,8 @@ int set_camera_data_table(int table, const std::uint32_t* pointers) {
   if (table == 0 || table == 1) g_camera_data_tables.tables[table] = pointers;
   return table;
 }
-void clear_stadium_effects() {}
 void clear_ball_trail() {}
 void update_ball_trail() {}
 void draw_ball_trail() {}
-void stadium_effect_frame_update() {}
-void stadium_effect_pass1() {}
-void stadium_effect_pass2() {}
-void stadium_effect_draw() {}
-void set_stadium_effect_setting(int, int) {}
 
 // The same arithmetic as the view layer's rigid inverse; one piece of code.

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "presentation/stadium_effects.h"
+
 using CameraKindCallback = void (*)(int kind);
 
 // Lifetime: for the whole run; installed by the game's start-up, told of
@@ -22,12 +24,6 @@ void reset_camera_data_tables();
 // Stores the table as table 0 or 1 and returns the number (other numbers
 // store nothing).
 int set_camera_data_table(int table, const std::uint32_t* pointers);
-void clear_stadium_effects();
 void clear_ball_trail();
 void update_ball_trail();
 void draw_ball_trail();
-void stadium_effect_frame_update();
-void stadium_effect_pass1();
-void stadium_effect_pass2();
-void stadium_effect_draw();
-void set_stadium_effect_setting(int setting, int value);

@@ -189,7 +189,9 @@ void game_main_init() {
   reset_camera();
   set_camera_kind_callback(change_camera_kind);
   init_node_systems();
-  clear_stadium_effects();
+  fx_set_slot_area(5);
+  fx_set_module_area(1);
+  fx_reset();
   switch_current_area(1);
   init_match_figures();
   switch_current_area(2);
@@ -479,7 +481,6 @@ int startup_preparation() {
         set_team_records_area(2);
         load_graphics_startup_data();
         register_text_layer_resource();
-        set_stadium_effect_setting(5, 1);
         set_resource_area(12);
         select_menu_sound_bank();
         init_selection_tables();

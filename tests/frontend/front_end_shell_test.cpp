@@ -18,7 +18,7 @@
 #include "frontend/screen_dressing.h"
 #include "graphics/device/graphics_device.h"
 #include "platform/input_scripted.h"
-#include "png_out.h"
+#include "support/png_out.h"
 #include "shell/game_main.h"
 #include "sound/sound_commands.h"
 #include "support/shell_run.h"
@@ -69,7 +69,7 @@ void record_sound(std::uint32_t code, std::uint32_t a, std::uint32_t b, std::uin
 
 void save(const std::vector<std::uint32_t>& frame, const char* name) {
   if (const char* dir = std::getenv("KV_SCREENSHOTS"))
-    fetest::write_png(std::string(dir) + "/" + name, frame, backbuffer_width(), backbuffer_height());
+    testsupport::write_png(std::string(dir) + "/" + name, frame, backbuffer_width(), backbuffer_height());
 }
 
 // The front end's item positions of the generated main menu.

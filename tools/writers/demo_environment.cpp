@@ -9,6 +9,7 @@
 #include "modes/team_database.h"
 #include "platform/byte_order.h"
 #include "writers/demo_league.h"
+#include "writers/demo_stadium.h"
 #include "writers/packed_block_writer.h"
 #include "writers/texture_pack_writer.h"
 
@@ -141,6 +142,12 @@ std::vector<std::uint8_t> write_environment_file(FileId id, const DemoContext&) 
   if (id >= kCrowdSoundFirst && id < kCrowdSoundLast)
     return parts_file({tagged_part("crowd sound set", index, 64)});
   if (id < kEnvironmentFirst || id > kEnvironmentLast) return {};
+  bool night = false;
+  if (is_stadium_file(id, &night)) {
+    StadiumLook look;
+    look.night = night;
+    return write_stadium_file(look);
+  }
   // Five parts cover the largest slot (the stadium); other files use fewer.
   std::vector<std::vector<std::uint8_t>> parts;
   for (int p = 0; p < 5; ++p) parts.push_back(tagged_part("environment part " + std::to_string(p), index + p, 48));

@@ -23,6 +23,7 @@
 #include "writers/demo_sound.h"
 #include "writers/humanoid_writer.h"
 #include "writers/image_writer.h"
+#include "writers/demo_stadium.h"
 #include "writers/mesh_writer.h"
 #include "writers/motion_catalogue.h"
 #include "writers/movie_writer.h"
@@ -296,6 +297,18 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
   }
   add("fuzz_team_database", {unpacked(demo_file(0x10013)), unpacked(demo_file(0x10016))});
   add("fuzz_team_settings_image", {team_settings_seed(0), team_settings_seed(1), team_settings_seed(3)});
+  {
+    // The stadium parts behind their four lengths.
+    StadiumLook look;
+    const auto parts = write_stadium_parts(look);
+    Bytes seed;
+    for (int i = 0; i < 4; ++i) {
+      const auto n = static_cast<std::uint32_t>(parts[static_cast<std::size_t>(i)].size());
+      for (int k = 0; k < 4; ++k) seed.push_back(static_cast<std::uint8_t>(n >> (8 * k)));
+    }
+    for (const auto& p : parts) seed.insert(seed.end(), p.begin(), p.end());
+    add("fuzz_stadium_file", {seed});
+  }
   add("fuzz_text_bank", stored_and_unpacked(0x30001));
   add("fuzz_texture_pack", stored_and_unpacked(0x30000));
   return sets;

@@ -23,6 +23,15 @@ inline constexpr float kNearTouchZ = kTouchLineZ - 128.0f;
 // height kCrossbarHeight (heights negative upward).
 inline constexpr float kPostZ = 911.0f;
 inline constexpr float kCrossbarHeight = -596.0f;
+// The markings the match code does not test against but the ground shows:
+// the goal area (5.5 m), the penalty spot (11 m), the corner arcs (1 m) and
+// the width of a painted line (12 cm).
+inline constexpr float kPitchUnitsPerMetre = 256.0f;
+inline constexpr float kGoalAreaLineX = kGoalLineX - 5.5f * kPitchUnitsPerMetre;
+inline constexpr float kGoalAreaHalfWidth = kPostZ + 5.5f * kPitchUnitsPerMetre;
+inline constexpr float kPenaltySpotX = kGoalLineX - 11.0f * kPitchUnitsPerMetre;
+inline constexpr float kCornerArcRadius = 1.0f * kPitchUnitsPerMetre;
+inline constexpr float kLineWidth = 0.12f * kPitchUnitsPerMetre;
 
 // The statistics grid: 8 columns along x and 6 rows across z over the whole
 // pitch. The middle third of the pitch's width is |z| < kStatRowHeight.

@@ -37,7 +37,7 @@ int pitch_condition_flag() { return g_pitch_condition.pitch_condition_bits & 1; 
 
 void prepare_ball_for_pitch() {
   load_pitch_condition_flag();
-  const float g = static_cast<float>(stadium_pitch_value());
+  const float g = stadium_env_ball_pace();
   g_ball.rolling_factor = ((g - kNormalPitch) * kRollPerPitchPoint + 1.0f) * g_sim_rate.roll_constant;
   PitchCondition& c = g_pitch_condition;
   for (float& v : c.ball_mark) v = 0.0f;

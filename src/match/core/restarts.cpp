@@ -7,6 +7,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "presentation/match_display.h"
@@ -20,7 +21,6 @@ constexpr float kCornerX = 13433.0f;
 constexpr float kCornerZ = 8665.0f;
 constexpr float kGoalKickTakerX = 12217.0f;
 constexpr float kGoalKickTakerZ = 2088.0f;
-constexpr float kPenaltySpotX = 10649.0f;
 constexpr std::uint16_t kNoMotionSet = 0xffff;
 constexpr std::uint8_t kPreparing = 128;
 // With run kind 0 the highlights are not shown from situation 13.

@@ -1,10 +1,10 @@
-#include "png_out.h"
+#include "support/png_out.h"
 
 #include <zlib.h>
 
 #include <cstdio>
 
-namespace fetest {
+namespace testsupport {
 
 namespace {
 
@@ -51,4 +51,4 @@ bool write_png(const std::string& path, const std::vector<std::uint32_t>& pixels
   return std::fclose(f) == 0 && ok;
 }
 
-}  // namespace fetest
+}  // namespace testsupport

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace fetest {
+namespace testsupport {
 
 // `pixels` are 0xRRGGBB, row by row from the top.
 bool write_png(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height);
 
-}  // namespace fetest
+}  // namespace testsupport

@@ -1,0 +1,324 @@
+#include "presentation/stadium_effects.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "graphics/data/image_buffer.h"
+#include "graphics/renderer/console_words.h"
+#include "graphics/renderer/texture_registry.h"
+#include "presentation/corner_flag.h"
+#include "presentation/goal_nets.h"
+#include "presentation/stadium_areas.h"
+#include "presentation/stadium_boards.h"
+#include "presentation/stadium_env.h"
+#include "presentation/stadium_light.h"
+#include "presentation/stadium_slots.h"
+#include "presentation/stadium_textures.h"
+#include "presentation/stadium_walls.h"
+
+FxFlags g_fx_flags;
+FxParams g_fx_params;
+
+namespace {
+
+constexpr int kModules = 17;
+// The order in which start and stop routines run.
+constexpr std::uint32_t kStartOrder[kModules] = {0x1,   0x2,   0x4,   0x8,    0x10,   0x20,   0x10000, 0x40,  0x80,
+                                                 0x100, 0x200, 0x400, 0x800,  0x1000, 0x2000, 0x4000,  0x8000};
+// The order of the per-frame updates.
+constexpr std::uint32_t kUpdateOrder[16] = {0x100, 0x200, 0x10,  0x8,   0x2,    0x4,    0x1,    0x20,
+                                            0x10000, 0x80, 0x400, 0x800, 0x1000, 0x2000, 0x4000, 0x8000};
+constexpr std::uint32_t kMatchModules = 0xd1;
+constexpr std::uint32_t kMatchShown = 0x10361;
+constexpr std::uint32_t kGoalHidden = 0x6, kGoalShown = 0x90;
+constexpr std::uint32_t kReplayShown = 0x96;
+constexpr std::uint32_t kCrowdModules = 0x1c0e;
+constexpr int kWeatherSnow = 2;
+
+constexpr std::uint32_t kAlphaColourOnly = 0x1001, kAlphaColourOnlyB = 0x3001, kAlphaAboveZero = 13;
+constexpr std::uint32_t kDepthAlways = 0x30000;
+
+// Lifetime: from fx_set_resources to fx_reset.
+struct FxState {
+  StadiumFile resources;
+  bool has_resources = false;
+  bool set_up = false;
+  std::vector<ImageBuffer*> added;  // images of the stadium given to the registry
+  void (*view_callback)() = nullptr;
+  int slot_area = 5, module_area = 1;
+  FxModuleRoutines modules[kModules];
+};
+FxState g_fx;
+
+int module_index(std::uint32_t bit) {
+  for (int i = 0; i < kModules; ++i)
+    if (bit == (1u << i)) return i;
+  return -1;
+}
+
+const FxModuleRoutines& routines(std::uint32_t bit) { return g_fx.modules[module_index(bit)]; }
+
+bool updated(std::uint32_t bit) { return (g_fx_flags.running & g_fx_flags.created & bit) != 0; }
+bool drawn(std::uint32_t bit) { return (g_fx_flags.shown & g_fx_flags.created & bit) != 0; }
+
+// Runs one drawing routine of each listed module that is shown and created.
+void draw_modules(std::initializer_list<std::uint32_t> bits, void (*FxModuleRoutines::*routine)()) {
+  for (std::uint32_t bit : bits)
+    if (drawn(bit) && routines(bit).*routine) (routines(bit).*routine)();
+}
+
+// Every image of a list goes to the texture registry; the stadium's blocks
+// hold them while it is set up and their palettes are edited in place.
+void add_image_list(const std::vector<ByteSpan>& list) {
+  for (const ByteSpan& s : list) {
+    if (s.empty()) continue;
+    auto* image = reinterpret_cast<ImageBuffer*>(const_cast<std::uint8_t*>(s.data));
+    if (!image_check(image, s.size)) continue;
+    if (TexAdd(image) == 0) g_fx.added.push_back(image);
+  }
+}
+
+void release_images() {
+  for (ImageBuffer* image : g_fx.added) TexRelease(image);
+  g_fx.added.clear();
+}
+
+void restart_plumes() {
+  // The smoke plumes restart in mode 1 through their own module when it is
+  // built; the framework's part is the flag words.
+}
+
+}  // namespace
+
+void fx_set_module(std::uint32_t bit, const FxModuleRoutines& r) {
+  const int i = module_index(bit);
+  if (i >= 0) g_fx.modules[i] = r;
+}
+
+void fx_enable(std::uint32_t mask) {
+  g_fx_flags.shown |= mask;
+  g_fx_flags.running |= mask;
+}
+
+void fx_disable(std::uint32_t mask) {
+  g_fx_flags.shown &= ~mask;
+  g_fx_flags.running &= ~mask;
+}
+
+void fx_run_only(std::uint32_t mask) { g_fx_flags.running |= mask; }
+
+void fx_start(std::uint32_t mask) {
+  mask &= kFxAllModules;
+  for (std::uint32_t bit : kStartOrder) {
+    if (!(mask & bit)) continue;
+    if (bit == kFxSmoke && !g_fx_params.plume_allowed) continue;
+    if (routines(bit).start) routines(bit).start();
+  }
+  g_fx_flags.created |= mask;
+}
+
+void fx_stop(std::uint32_t mask) {
+  mask &= kFxAllModules;
+  for (std::uint32_t bit : kStartOrder)
+    if ((mask & bit) && routines(bit).stop) routines(bit).stop();
+  g_fx_flags.created &= ~mask;
+  g_fx_flags.shown &= ~mask;
+  g_fx_flags.running &= ~mask;
+}
+
+void fx_stop_all() { fx_stop(kFxAllModules); }
+
+void fx_set_param0(int b) { g_fx_params.active = static_cast<std::uint8_t>(b); }
+void fx_set_param1(int b) { g_fx_params.animate = static_cast<std::uint8_t>(b); }
+void fx_set_param2(int b) { g_fx_params.sound = static_cast<std::uint8_t>(b); }
+void fx_set_plume_allowed(int b) { g_fx_params.plume_allowed = static_cast<std::uint8_t>(b); }
+
+void fx_match_setup() {
+  std::uint32_t mask = kMatchModules;
+  if (stadium_env_flag()) mask |= kFxRain;
+  if (stadium_env_splash()) {
+    mask |= kFxSplashes;
+    if (g_stadium_select.weather == kWeatherSnow) mask |= kFxSnow;
+  } else {
+    mask |= kFxTurf;
+  }
+  fx_start(mask);
+  g_fx_flags.shown |= kMatchShown;
+  g_fx_flags.running |= kMatchShown;
+}
+
+void fx_goal_defaults() {
+  fx_disable(kGoalHidden);
+  fx_enable(kGoalShown);
+  restart_plumes();
+}
+
+void fx_replay_defaults() {
+  fx_enable(kReplayShown);
+  restart_plumes();
+}
+
+void fx_restart_crowd() {
+  fx_stop(kCrowdModules);
+  fx_start(kFxCrowdFlags | kFxScarves);
+  fx_disable(kFxCrowdFlags | kFxScarves);
+}
+
+void fx_stop_crowd_displays() { fx_stop(kFxCrowdFlags | kFxScarves); }
+
+const char* fx_set_resources(const ByteSpan parts[kStadiumFileParts]) {
+  g_fx.has_resources = false;
+  g_fx.resources = StadiumFile{};
+  bool any = false;
+  for (int i = 0; i < kStadiumFileParts; ++i) any = any || !parts[i].empty();
+  if (!any) return nullptr;
+  StadiumFile file;
+  if (const char* error = read_stadium_file(parts, &file)) return error;
+  g_fx.resources = std::move(file);
+  g_fx.has_resources = true;
+  return nullptr;
+}
+
+const StadiumFile& fx_resources() { return g_fx.resources; }
+
+void fx_setup() {
+  if (g_fx.set_up) fx_teardown();
+  const StadiumFile& r = g_fx.resources;
+  stadium_slots_alloc();
+  add_image_list(r.textures);
+  // The sub-blocks were checked when the resources were read.
+  wall_data_bind(0, r.data[kWallsType0Block]);
+  wall_data_bind(2, r.data[kWallsType2Block]);
+  shadow_grid_bind(r.data[kShadowGridBlock]);
+  stand_areas_bind(r.data[kStandAreasBlock]);
+  stadium_env_bind(r.data[kEnvironmentBlock]);
+  stadium_slots_load(r.models, 0, 0, kStadiumModelSlots);
+  shade_texture_10000();
+  scale_board_alpha();
+  tex_cycle_setup();
+  add_image_list(r.board_textures);
+  ad_boards_setup(r.boards);
+  crowd_palettes_setup();
+  crowd_sections_setup();
+  sky_light_setup();
+  sky_palette_reset();
+  screen_reset();
+  goal_nets_setup();
+  fx_setup_cloth_light();
+  fx_disable(kFxAllModules);
+  g_fx.set_up = true;
+}
+
+void fx_teardown() {
+  fx_stop_all();
+  goal_nets_teardown();
+  sky_palette_free();
+  stadium_slots_forget();
+  release_images();
+  wall_data_unbind_all();
+  shadow_grid_bind({});
+  stand_areas_bind({});
+  stadium_env_bind({});
+  g_fx.set_up = false;
+}
+
+void fx_reset() {
+  if (g_fx.set_up) fx_teardown();
+  g_fx.resources = StadiumFile{};
+  g_fx.has_resources = false;
+  g_fx_params.active = g_fx_params.animate = g_fx_params.sound = 0;
+  stadium_slots_forget();
+  g_fx_flags = FxFlags{};
+  corner_flag_register();
+}
+
+void fx_set_slot_area(int n) { g_fx.slot_area = n; }
+void fx_set_module_area(int n) { g_fx.module_area = n; }
+void fx_set_stadium_callback(void (*callback)()) { g_fx.view_callback = callback; }
+int fx_restore_hook() { return 1; }
+
+void fx_bounce_splash(const float*, const float*, float) {
+  // The splash module spawns its rings when it is created; none is built
+  // into this stadium layer yet, so a bounce shows nothing.
+}
+void fx_bounce_turf(const float*, const float*) {}
+
+void fx_update() {
+  if (g_fx_params.animate) {
+    for (std::uint32_t bit : kUpdateOrder)
+      if (updated(bit) && routines(bit).update) routines(bit).update();
+    return;
+  }
+  for (std::uint32_t bit : {kFxSplashes, kFxTurf, kFxRain, kFxSnow})
+    if ((g_fx_flags.created & bit) && routines(bit).frozen) routines(bit).frozen();
+}
+
+void fx_task_update() {
+  if (!g_fx_params.active) return;
+  if (g_fx.view_callback) {
+    g_fx.view_callback();
+  } else {
+    for (int i = 0; i < 4; ++i) crowd_section_value(i, 0);
+  }
+  ad_boards_tick();
+  screen_step();
+  fx_update();
+  tex_cycle_step();
+}
+
+void fx_task_a() {
+  if (!g_fx_params.active) return;
+  sky_dome_follow();
+  sky_palette_refresh();
+  set_model_alpha_test(kAlphaColourOnly);
+  set_model_depth_test(kDepthAlways);
+  if (g_stadium_select.fog == 0) set_model_fog(0);
+  stadium_draw_slot(0);
+  reset_model_depth_state();
+  set_model_fog(1);
+  stadium_draw_group(1);
+  set_model_alpha_test(kAlphaAboveZero);
+  stadium_draw_group(2);
+  reset_model_alpha_test();
+  reset_model_depth_state();
+  draw_modules({kFxFireworks, kFxPanel}, &FxModuleRoutines::draw);
+}
+
+void fx_task_b() {
+  if (!g_fx_params.active) return;
+  screen_draw_offsets();
+  ad_boards_scroll();
+  crowd_sections_step();
+  set_model_alpha_test(kAlphaAboveZero);
+  reset_model_depth_state();
+  stadium_draw_group(3);
+  stadium_draw_group(4);
+  stadium_draw_group(5);
+  draw_modules({kFxPaper, kFxStreamers, kFxSmoke, kFxBanners, kFxCrowdFlags, kFxScarves, kFxCornerFlag},
+               &FxModuleRoutines::draw);
+  set_model_alpha_test(kAlphaColourOnlyB);
+  set_model_depth_test(kDepthAlways);
+  set_model_fog(0);
+  stadium_draw_group(7);
+  set_model_fog(1);
+  draw_modules({kFxGlare}, &FxModuleRoutines::draw);
+  set_model_alpha_test(kAlphaAboveZero);
+  reset_model_depth_state();
+  stadium_draw_group(6);
+}
+
+void fx_task_c() {
+  if (!g_fx_params.active) return;
+  draw_modules({kFxSplashes, kFxTurf}, &FxModuleRoutines::draw);
+  draw_modules({kFxSmoke}, &FxModuleRoutines::draw_second);
+  draw_modules({kFxFlashes, kFxConfetti, kFxSprites}, &FxModuleRoutines::draw);
+  set_model_alpha_test(kAlphaAboveZero);
+  reset_model_depth_state();
+  stadium_draw_group(8);
+  goal_nets_draw();
+  set_model_alpha_test(kAlphaColourOnly);
+  draw_modules({kFxSmoke}, &FxModuleRoutines::draw_third);
+  draw_modules({kFxRain, kFxSnow}, &FxModuleRoutines::draw);
+  draw_modules({kFxFlashes}, &FxModuleRoutines::draw_second);
+  reset_model_alpha_test();
+}

@@ -1,0 +1,149 @@
+// The generated stadium drawn through the stadium's three drawing passes
+// from the kick-off view of the match camera, headless: the picture must be
+// a football ground (a green pitch with white lines, stands with their
+// crowd around it, boards, sky), with and without the floodlit night.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "camera_fixture.h"
+#include "graphics/data/view_params.h"
+#include "graphics/renderer/console_words.h"
+#include "graphics/renderer/display_list.h"
+#include "graphics/renderer/renderer_test_device.h"
+#include "graphics/renderer/texture_registry.h"
+#include "presentation/goal_nets.h"
+#include "presentation/stadium_effects.h"
+#include "presentation/stadium_env.h"
+#include "presentation/stadium_light.h"
+#include "presentation/stadium_slots.h"
+#include "stadium_fixture.h"
+#include "writers/demo_stadium.h"
+
+namespace {
+
+constexpr int kStadiumView = 6;
+
+enum Kind { kOther, kGrass, kLine, kSky, kStand, kBright, kKinds };
+
+Kind classify(std::uint32_t p) {
+  const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+  if (r > 225 && g > 225 && b > 225) return kLine;
+  if (g > 100 && g > r + 35 && g > b + 35) return kGrass;
+  if (b > 150 && b > r + 30 && g > r) return kSky;
+  if (std::abs(r - g) < 20 && std::abs(g - b) < 30 && r > 50 && r < 160) return kStand;
+  return r > 150 || g > 150 || b > 150 ? kBright : kOther;
+}
+
+struct Census {
+  int count[kKinds] = {};
+  int top_rows[kKinds] = {};  // in the upper third of the picture
+};
+
+Census census(const std::vector<std::uint32_t>& px) {
+  Census c;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const Kind k = classify(px[static_cast<std::size_t>(y * 640 + x)]);
+      c.count[k] += 1;
+      if (y < 160) c.top_rows[k] += 1;
+    }
+  return c;
+}
+
+class StadiumRenderTest : public ModelDrawTest {
+ protected:
+  void SetUp() override {
+    ModelDrawTest::SetUp();
+    if (HasFatalFailure()) return;
+    view_snapshot_reset();
+    cameratest::reset_cameras();
+    fx_reset();
+  }
+  void TearDown() override {
+    fx_reset();
+    set_camera_kind_callback(nullptr);
+    ModelDrawTest::TearDown();
+  }
+
+  void set_up_stadium(bool night) {
+    stadium_.load(night);
+    ASSERT_EQ(fx_set_resources(stadium_.parts), nullptr);
+    fx_setup();
+    fx_match_setup();
+    fx_set_param1(1);
+    fx_set_param0(1);
+  }
+
+  // The kick-off seen by the match camera in a user view: the ball on the
+  // centre spot (view 6: the stadium camera on the main stand's gantry).
+  void kick_off_view(int view) {
+    kvtest::start_open_play();
+    place_ball_at_rest(0.0f, 0.0f);
+    g_scene_camera.view_type = static_cast<std::uint8_t>(view);
+    set_camera_kind(2);
+    set_scene_camera();
+    for (int i = 0; i < 30; ++i) update_scene_camera();
+  }
+
+  std::vector<std::uint32_t> draw_frame() {
+    snapshot_view_params();
+    device_->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u | kBackground, 1.0f, 0);
+    device_->BeginScene();
+    begin_model_frame();
+    fx_task_update();
+    fx_task_a();
+    fx_task_b();
+    fx_task_c();
+    end_model_frame();
+    device_->EndScene();
+    std::vector<std::uint32_t> px(640 * 480);
+    EXPECT_TRUE(device_->read_pixels(nullptr, 0, 0, 640, 480, px.data()));
+    for (auto& p : px) p &= 0xffffff;
+    return px;
+  }
+
+  kvtest::StadiumParts stadium_;
+};
+
+TEST_F(StadiumRenderTest, TheKickOffViewShowsTheGround) {
+  for (bool night : {false, true}) {
+    SCOPED_TRACE(night ? "night" : "day");
+    set_up_stadium(night);
+    kick_off_view(kStadiumView);
+    const std::vector<std::uint32_t> px = draw_frame();
+    kvtest::save_screenshot(px, night ? "stadium_kickoff_night.png" : "stadium_kickoff_day.png");
+    const Census c = census(px);
+    EXPECT_GT(c.count[kGrass], 640 * 480 / 4) << "the pitch fills much of the picture";
+    EXPECT_GT(c.count[kLine], 400) << "the white lines";
+    EXPECT_GT(c.top_rows[kStand] + c.top_rows[kBright] + c.top_rows[kOther], 640 * 60) << "the stands behind";
+    EXPECT_GT(c.top_rows[kBright], 640 * 5) << "the crowd and the boards in their colours";
+    fx_reset();
+  }
+}
+
+TEST_F(StadiumRenderTest, EveryUserViewAtKickOffShowsPitchAndLines) {
+  set_up_stadium(false);
+  for (int view = 0; view < 13; ++view) {
+    SCOPED_TRACE(view);
+    kick_off_view(view);
+    const Census c = census(draw_frame());
+    EXPECT_GT(c.count[kGrass], 640 * 480 / 2);
+    EXPECT_GT(c.count[kLine], 2000);
+  }
+}
+
+TEST_F(StadiumRenderTest, EveryStadiumSlotOfTheGeneratedGroundIsLoaded) {
+  set_up_stadium(false);
+  for (int slot : {0, 1, 3, 4, 8, 9, 10, 11, 14, 15, 16, 17, 21, 23})
+    EXPECT_TRUE(stadium_slot_drawable(slot)) << "slot " << slot;
+  EXPECT_FALSE(stadium_slot_loaded(2)) << "no screen in the demo stadium";
+  EXPECT_TRUE(g_goal_nets.set_up);
+  EXPECT_FLOAT_EQ(stadium_env_ball_pace(), 100.0f);
+  EXPECT_FLOAT_EQ(light_at_point(0.0f, 0.0f), 1.0f) << "the pitch centre is in full light";
+  EXPECT_LT(light_at_point(0.0f, -20000.0f), 0.5f) << "the ground under the main stand is shaded";
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// The demo's stadium: a regulation pitch with mown stripes and white lines
+// at the match core's dimensions, two goals, four stands with seats and a
+// crowd in the teams' colours, advertising boards with invented brands,
+// floodlight towers and a sky dome for day or night; with its walls for the
+// ball, shadow grid, stand areas and environment record. Written as the
+// five parts of the stadium file (see src/presentation/stadium_data.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "filesys/load_queue.h"
+
+namespace writers {
+
+struct StadiumLook {
+  bool night = false;
+  std::uint32_t key_base = 0x5700;  // model keys key_base + slot
+};
+
+// The five parts, unpacked (as the stadium reads them).
+std::array<std::vector<std::uint8_t>, 5> write_stadium_parts(const StadiumLook& look);
+// The stadium file: the five parts in the environment file container.
+std::vector<std::uint8_t> write_stadium_file(const StadiumLook& look);
+// Whether an environment file id is the stadium file of a set, and whether
+// that set is a night one.
+bool is_stadium_file(FileId id, bool* night);
+
+}  // namespace writers
