@@ -1,9 +1,11 @@
 #include "writers/humanoid_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "graphics/characters/light_sets.h"
+#include "platform/math_constants.h"
 #include "writers/clip_writer.h"
 #include "writers/demo_characters.h"
 #include "writers/packed_block_writer.h"
@@ -89,17 +91,26 @@ void add_box(const Box& b, int bone, std::vector<MeshVertex>* verts, std::vector
     }
 }
 
+// A kit colour as a material colour: 3/5 of the colour seen (see
+// HumanoidOptions).
+std::uint8_t kit_material(std::uint8_t c) { return static_cast<std::uint8_t>(c * 3 / 5); }
+
 std::vector<MeshMaterialSpec> humanoid_materials(const HumanoidOptions& o) {
   const std::uint8_t white[3] = {255, 255, 255};
   const std::uint8_t* shirt = o.kit_textured ? white : o.shirt;
+  auto k = kit_material;
   const std::uint8_t colours[kMaterials][3] = {
-      {shirt[0], shirt[1], shirt[2]}, {o.shorts[0], o.shorts[1], o.shorts[2]}, {o.skin[0], o.skin[1], o.skin[2]},
-      {shirt[0], shirt[1], shirt[2]}, {20, 20, 20}, {o.hair[0], o.hair[1], o.hair[2]}};
+      {k(shirt[0]), k(shirt[1]), k(shirt[2])}, {k(o.shorts[0]), k(o.shorts[1]), k(o.shorts[2])},
+      {o.skin[0], o.skin[1], o.skin[2]}, {k(shirt[0]), k(shirt[1]), k(shirt[2])}, {12, 12, 12},
+      {o.hair[0], o.hair[1], o.hair[2]}};
   std::vector<MeshMaterialSpec> out;
   for (const auto& c : colours) {
     MeshMaterialSpec m;
     m.kind = 1;
     std::copy(c, c + 3, m.diffuse);
+    // The ambient light takes the surface's own colour (a white ambient
+    // factor washes every colour with the ambient's blue).
+    std::copy(c, c + 3, m.ambient);
     out.push_back(m);
   }
   return out;
@@ -231,6 +242,7 @@ MeshDataSpec make_face_plate(std::uint32_t key, const std::uint8_t colour[3]) {
   spec.nodes.resize(1);
   MeshMaterialSpec m;
   std::copy(colour, colour + 3, m.diffuse);
+  std::copy(colour, colour + 3, m.ambient);
   spec.materials = {m};
   spec.texture_ids = {kHumanoidFaceTextureId};
   // Just in front of the head box (z 6), from the chin to the hair line.
@@ -371,6 +383,81 @@ std::vector<std::uint8_t> write_humanoid_bodies(const DemoContext&) {
     parts.push_back(write_mesh_data(make_humanoid_body(o)));
   }
   return stored(relocatable_of(parts));
+}
+
+}  // namespace writers
+
+namespace writers {
+
+MeshDataSpec make_ball_mesh(float radius, std::uint32_t key) {
+  constexpr int kRings = 12, kSegments = 16;
+  MeshDataSpec spec;
+  spec.key = key;
+  spec.nodes.resize(1);
+  MeshMaterialSpec m;
+  m.kind = 1;
+  const std::uint8_t white[3] = {153, 153, 153};
+  std::copy(white, white + 3, m.diffuse);
+  std::copy(white, white + 3, m.ambient);
+  spec.materials = {m};
+  spec.texture_ids = {kBallTextureId};
+  std::vector<MeshVertex> verts;
+  for (int r = 0; r <= kRings; ++r)
+    for (int s = 0; s <= kSegments; ++s) {
+      const float a = kPi * static_cast<float>(r) / kRings, b = 2.0f * kPi * static_cast<float>(s) / kSegments;
+      MeshVertex v;
+      const float n[3] = {std::sin(a) * std::cos(b), -std::cos(a), std::sin(a) * std::sin(b)};
+      for (int c = 0; c < 3; ++c) {
+        v.normal[c] = n[c];
+        v.position[c] = n[c] * radius;
+      }
+      v.uv[0][0] = static_cast<float>(s) / kSegments;
+      v.uv[0][1] = static_cast<float>(r) / kRings;
+      verts.push_back(v);
+    }
+  std::vector<std::uint16_t> tris;
+  for (int r = 0; r < kRings; ++r)
+    for (int s = 0; s < kSegments; ++s) {
+      const auto i = static_cast<std::uint16_t>(r * (kSegments + 1) + s);
+      const auto j = static_cast<std::uint16_t>(i + kSegments + 1);
+      tris.insert(tris.end(), {i, j, static_cast<std::uint16_t>(i + 1), static_cast<std::uint16_t>(i + 1), j,
+                               static_cast<std::uint16_t>(j + 1)});
+    }
+  DisplayListWriter dl;
+  dl.cull(0);
+  dl.bones({0});
+  dl.callback(0);
+  dl.texture(0);
+  dl.material(0);
+  dl.list(kFlags, tris, 0, static_cast<std::uint16_t>(verts.size()));
+  dl.end();
+  const float box[6] = {-radius, -radius, -radius, radius, radius, radius};
+  set_skinned_block(&spec, kFlags, verts, dl, box);
+  return spec;
+}
+
+MeshDataSpec make_official_body(const HumanoidOptions& base) {
+  HumanoidOptions o = base;
+  o.kit_textured = false;
+  const std::uint8_t kit[3] = {24, 24, 28};
+  std::copy(kit, kit + 3, o.shirt);
+  std::copy(kit, kit + 3, o.shorts);
+  return make_humanoid_body(o);
+}
+
+std::vector<std::uint8_t> write_official_body_file(const DemoContext&) {
+  std::vector<std::vector<std::uint8_t>> parts;
+  for (int nodes : {19, 19, 19, 12, 7}) {
+    HumanoidOptions o;
+    o.nodes = nodes;
+    o.key = 0x4f464630u + static_cast<std::uint32_t>(nodes);
+    parts.push_back(write_mesh_data(make_official_body(o)));
+  }
+  return stored(relocatable_of(parts));
+}
+
+std::vector<std::uint8_t> write_ball_mesh_file(const DemoContext&) {
+  return stored(write_mesh_data(make_ball_mesh(kBallRadius, 0x42414c4c)));
 }
 
 }  // namespace writers

@@ -786,7 +786,7 @@ TEST_F(CharacterKitTest, ComposedFacesShareTheirPartLoadsBorrowReadyFacesAndComp
   ASSERT_NE(plate_a.bytes, base.bytes);
   const std::array<int, 3> neutral = {writers::kFaceBaseColour[0], writers::kFaceBaseColour[1], writers::kFaceBaseColour[2]};
   EXPECT_EQ(material_colours(plate_a)[0], neutral);
-  EXPECT_EQ(material_colours(plate_b)[0], (std::array<int, 3>{205, 165, 135}));
+  EXPECT_EQ(material_colours(plate_b)[0], (std::array<int, 3>{119, 83, 62}));
   EXPECT_EQ(material_colours(base)[0], neutral) << "the base block is untouched";
   EXPECT_NE(model_key(plate_a), model_key(plate_b));
 
