@@ -1,8 +1,9 @@
-// The generated humanoid: a skinned, low-polygon footballer on the 19-bone
-// skeleton of the character models (hips, spine, thighs, shins, chest,
-// shoulders, upper arms, neck, feet, forearms, head, hands), built from
-// boxes in shirt, shorts, skin, sock and boot colours, with a separate head
-// mesh; and the start-up graphics files that carry it.
+// The generated humanoid: a skinned footballer on the 19-bone skeleton of
+// the character models (hips, spine, thighs, shins, chest, shoulders, upper
+// arms, neck, feet, forearms, head, hands), built from rounded pieces with
+// smooth normals in shirt, shorts, skin, sock and boot colours, with a
+// separate head mesh, the number on the chest and the name and number on
+// the back; and the start-up graphics files that carry it.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,8 @@ struct HumanoidOptions {
 // Texture ids of the kit-textured body.
 inline constexpr std::uint16_t kHumanoidKitTextureId = 104;
 inline constexpr std::uint16_t kHumanoidNumberTextureId = 106;
+inline constexpr std::uint16_t kHumanoidBackNumberTextureId = 110;
+inline constexpr std::uint16_t kHumanoidNameTextureId = 121;
 // An id nothing binds: the plain materials draw untextured under it.
 inline constexpr std::uint16_t kHumanoidPlainTextureId = 149;
 
