@@ -28,6 +28,7 @@
 #include "graphics/characters/player_textures.h"
 #include "graphics/data/image_buffer.h"
 #include "graphics/device/graphics_device.h"
+#include "graphics/renderer/dynamic_rings.h"
 #include "graphics/renderer/model_renderer.h"
 #include "graphics/renderer/texture_registry.h"
 #include "modes/match_kits.h"
@@ -234,6 +235,8 @@ int main(int argc, char** argv) {
   detect_renderer_caps();
   renderer_init();
   reset_renderer_values();
+  // The drop shadows draw through the primitive drawer's rings.
+  rings_create();
   clear_lights();
   switch_current_area(1);
   init_load_queue(kArchiveFileSource);

@@ -422,8 +422,8 @@ std::vector<std::uint8_t> write_face_file(const DemoContext&, int n) {
 namespace writers {
 
 std::vector<std::uint8_t> write_shadow_texture_list(const DemoContext&) {
-  // The drop shadow (texture number 129): black, its alpha falling from
-  // the middle to nothing at the edge of the quad.
+  // The drop shadow (texture number 129): black, its alpha (128 opaque)
+  // falling from the middle to nothing at the edge of the quad.
   constexpr int kSize = 64;
   std::vector<std::uint8_t> palette = rgba(256, 0, 0, 0, 0);
   for (int i = 0; i < 256; ++i) palette[4 * static_cast<std::size_t>(i) + 3] = static_cast<std::uint8_t>(i / 2);
@@ -434,7 +434,7 @@ std::vector<std::uint8_t> write_shadow_texture_list(const DemoContext&) {
       // A soft disc filling the middle half of the quad.
       const float d = std::sqrt(dx * dx + dy * dy) * 2.0f;
       const float a = d < 0.6f ? 1.0f : d < 1.0f ? (1.0f - d) / 0.4f : 0.0f;
-      pixels[static_cast<std::size_t>(y * kSize + x)] = static_cast<std::uint8_t>(200.0f * a);
+      pixels[static_cast<std::size_t>(y * kSize + x)] = static_cast<std::uint8_t>(255.0f * a);
     }
   return write_packed_block(relocatable({image8(kSize, kSize, 129, pixels, palette)}), 1);
 }
