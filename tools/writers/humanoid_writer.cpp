@@ -451,16 +451,23 @@ std::vector<std::uint8_t> write_face_anim_table(const DemoContext&) {
   return stored(relocatable_of({row}));
 }
 
-std::vector<std::uint8_t> write_humanoid_bodies(const DemoContext&) {
-  // The body at each level of detail: 19 nodes near, 12 and 7 far.
+namespace {
+// A body at each level of detail (19 nodes near, 12 and 7 far), keyed from
+// `key` by its node count.
+std::vector<std::uint8_t> body_levels(std::uint32_t key, MeshDataSpec (*make)(const HumanoidOptions&)) {
   std::vector<std::vector<std::uint8_t>> parts;
   for (int nodes : {19, 19, 19, 12, 7}) {
     HumanoidOptions o;
     o.nodes = nodes;
-    o.key = 0x48554d30u + static_cast<std::uint32_t>(nodes);
-    parts.push_back(write_mesh_data(make_humanoid_body(o)));
+    o.key = key + static_cast<std::uint32_t>(nodes);
+    parts.push_back(write_mesh_data(make(o)));
   }
   return stored(relocatable_of(parts));
+}
+}  // namespace
+
+std::vector<std::uint8_t> write_humanoid_bodies(const DemoContext&) {
+  return body_levels(0x48554d30u, make_humanoid_body);
 }
 
 }  // namespace writers
@@ -524,14 +531,7 @@ MeshDataSpec make_official_body(const HumanoidOptions& base) {
 }
 
 std::vector<std::uint8_t> write_official_body_file(const DemoContext&) {
-  std::vector<std::vector<std::uint8_t>> parts;
-  for (int nodes : {19, 19, 19, 12, 7}) {
-    HumanoidOptions o;
-    o.nodes = nodes;
-    o.key = 0x4f464630u + static_cast<std::uint32_t>(nodes);
-    parts.push_back(write_mesh_data(make_official_body(o)));
-  }
-  return stored(relocatable_of(parts));
+  return body_levels(0x4f464630u, make_official_body);
 }
 
 std::vector<std::uint8_t> write_ball_mesh_file(const DemoContext&) {
