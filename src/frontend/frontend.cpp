@@ -6,6 +6,7 @@
 #include "frontend/pad_bindings.h"
 #include "frontend/resource_queue.h"
 #include "frontend/screen_dressing.h"
+#include "frontend/team_grids.h"
 #include "frontend/side_select.h"
 #include "filesys/load_queue.h"
 #include "match/core/team_data.h"
@@ -51,6 +52,7 @@ void front_end_setup() {
   switch (f.setup_step) {
     case 0:
       f.menu_screen = 0;
+      install_team_grid_services();
       f.setup_step = 1;
       [[fallthrough]];
     case 1:

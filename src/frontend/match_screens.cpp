@@ -8,6 +8,7 @@
 #include "frontend/pad_bindings.h"
 #include "frontend/screen_dressing.h"
 #include "frontend/side_select.h"
+#include "frontend/team_grids.h"
 #include "match/core/team_data.h"
 #include "modes/team_database.h"
 #include "modes/kit_clash.h"
@@ -51,64 +52,17 @@ const char* team_text(int id) {
 
 // ---- team selection ----
 
-void team_selection_redraw() {
-  const TeamSelection& t = g_team_selection;
-  char line[kListScreenText];
-  for (int side = 0; side < 2; ++side) {
-    std::snprintf(line, sizeof line, "%s %s %s%s", side == 0 ? "HOME" : "AWAY",
-                  t.confirmed[side] ? "" : "<", team_text(t.cursor[side]), t.confirmed[side] ? " OK" : " >");
-    list_screen_set_row(g_face, side, line);
-  }
-  const int active = t.grid_mode == 2 ? 0 : t.grid_mode;
-  list_screen_set_cursor(g_face, active);
-}
-
-// One side's grid input: 0 running, 1 back out of the screen, 2 confirmed.
-int team_grid_input(int side, int pad) {
-  TeamSelection& t = g_team_selection;
-  if (!t.confirmed[side]) {
-    const int step = horizontal(pad) + 10 * vertical(pad);
-    if (step) {
-      t.cursor[side] = wrap(t.cursor[side] + step, kSelectableTeams);
-      SD_call(kSoundMenuCursor);
-    }
-    const int r = decide_or_back(pad);
-    if (r == 2) {
-      t.confirmed[side] = 1;
-      g_match_teams.ids[side] = static_cast<TeamId>(t.cursor[side]);
-      g_match_settings.team_ids[side] = g_match_teams.ids[side];
-    }
-    return r;
-  }
-  if (button(pad) == kMenuBack) {  // undo the confirmation
-    t.confirmed[side] = 0;
-    SD_call(kSoundMenuBack);
-  }
-  return 0;
-}
-
 int team_selection_input() {
-  TeamSelection& t = g_team_selection;
+  TeamGrids& t = g_team_grids;
+  int r;
   if (t.grid_mode == 2) {
-    for (int side : {1, 0}) {
-      const bool was = t.confirmed[side];
-      const int r = team_grid_input(side, g_side_menu_pad[side]);
-      if (r == 1 && !was) return 1;
-    }
-    return t.confirmed[0] && t.confirmed[1] ? 2 : 0;
+    r = team_grid_side_input(1);
+    if (r == 0) r = team_grid_side_input(0);
+  } else {
+    r = team_grid_turn_input(t.grid_mode);
   }
-  const int side = t.grid_mode;
-  const int pad = g_side_menu_pad[0];
-  const int r = team_grid_input(side, pad);
-  if (r == 2) {
-    if (side == 0) t.grid_mode = 1;
-    else return 2;
-  } else if (r == 1) {
-    if (side == 0) return 1;
-    t.grid_mode = 0;
-    t.confirmed[0] = 0;
-  }
-  return 0;
+  redraw_team_grids();
+  return r;
 }
 
 // ---- kit selection ----
@@ -334,26 +288,34 @@ void reset_match_screens() {
   g_kit_selection = KitSelection{};
   g_match_settings_screen = MatchSettingsScreen{};
   list_screen_close(g_face);
+  release_team_grids();
+  g_team_grids = TeamGrids{};
 }
 
 int team_selection_step() {
+  TeamSelection& t = g_team_selection;
+  if (t.step == 3) {
+    // Close: the grids go with the screen; after a back both teams are cleared.
+    if (!start_screen_fade(screen_cover_texture())) return 0;
+    release_team_grids();
+    g_front_end.screen_result = static_cast<std::uint8_t>(t.result);
+    if (t.result == 1)
+      for (int side = 0; side < 2; ++side) g_match_teams.ids[side] = 0, g_match_settings.team_ids[side] = 0;
+    t.step = 0;
+    return t.result;
+  }
   return run_screen(
-      g_team_selection.step, g_team_selection.result,
+      t.step, t.result,
       [] {
-        TeamSelection& t = g_team_selection;
-        t.grid_mode = both_human() ? 2 : 0;
-        for (int side = 0; side < 2; ++side) {
-          const TeamId id = g_match_teams.ids[side];
-          if (id < kSelectableTeams) t.cursor[side] = id;
-          t.confirmed[side] = 0;
-        }
-        show_menu_header(0x20084);
-        set_screen_guides(2);
-        const char* rows[2] = {"                                ", ""};
-        list_screen_open(g_face, rows, 2, 0);
-        team_selection_redraw();
+        TeamGrids& g = g_team_grids;
+        g.selected[0] = g.selected[1] = 0;
+        g.grid_mode = both_human() ? 2 : 0;
+        open_team_grids();
+        if (g_match_settings.play_mode == 5) g.selected[1] = 1;
+        show_menu_header(0x12C0054);
+        set_screen_guides(3);
       },
-      team_selection_input, team_selection_redraw);
+      team_selection_input, redraw_team_grids);
 }
 
 int kit_selection_screen(int) {

@@ -7,15 +7,10 @@
 
 #include <cstdint>
 
-constexpr int kSelectableTeams = 202;  // TeamIds 0..201 of the game data
-
-// Lifetime: per visit of the team selection (the chosen teams live in the
-// match teams).
+// Lifetime: per visit of the team selection (the grids are in
+// g_team_grids, the chosen teams in the match teams).
 struct TeamSelection {
   std::int32_t step = 0;
-  std::int32_t grid_mode = 0;          // 0 side 0 chooses, 1 side 1, 2 both at once
-  std::int32_t cursor[2] = {0, 1};     // TeamId under each side's cursor
-  std::uint8_t confirmed[2] = {};
   std::int32_t result = 0;
 };
 extern TeamSelection g_team_selection;

@@ -178,6 +178,15 @@ void run_display_objects() { run_object_list(g_object_lists.display); }
 void add_logic_object(GameObject* object) { add_object_to_list(g_object_lists.logic, object); }
 void add_display_object(GameObject* object) { add_object_to_list(g_object_lists.display, object); }
 
+int add_widget_pad_handler(int controller, int event_button, int kind, WidgetPadDispatcher fn,
+                           std::uintptr_t user_value) {
+  return add_pad_event_dispatcher(controller, event_button, kind, fn, user_value);
+}
+void remove_widget_pad_handler(int id) { remove_pad_event_handler(id); }
+int widget_pad_event_button(int event_index) { return event_index % kEventsPerController % kEventButtonsPerKind; }
+int widget_pad_event_kind(int event_index) { return event_index % kEventsPerController / kEventButtonsPerKind; }
+std::uint32_t widget_frame_count() { return object_frame_count(); }
+
 void remove_object(GameObject* object) {
   unlink_object(object);
   object_free(object);

@@ -44,6 +44,19 @@ void add_display_object(GameObject* object);
 // Unlinks and frees the object.
 void remove_object(GameObject* object);
 
+// Pad-event handlers of the 2D layer's widgets: the pad-event service sits
+// above this layer, so widgets register through these calls. Event buttons
+// and kinds are the service's (buttons 0..3 up, down, right, left, 5..14 the
+// buttons; kinds 0 pressed, 1 repeat, 2 held, 3 released).
+using WidgetPadDispatcher = int (*)(int event_index, std::uintptr_t user_value, int id);
+int add_widget_pad_handler(int controller, int event_button, int kind, WidgetPadDispatcher fn,
+                           std::uintptr_t user_value);
+void remove_widget_pad_handler(int id);
+int widget_pad_event_button(int event_index);
+int widget_pad_event_kind(int event_index);
+// The global frame counter of the object lists (widgets animating in step).
+std::uint32_t widget_frame_count();
+
 // Button glyph entry i (entries 17..19 in the current text language).
 const char* glyph_entry(int i);
 // The escape handlers of the substitution slots 0..6.

@@ -5,6 +5,8 @@
 
 #include "frontend/frontend.h"
 #include "frontend/match_screens.h"
+#include "frontend/team_grids.h"
+#include "ui2d/team_grid.h"
 #include "frontend/menu_screens.h"
 #include "frontend/controller_config.h"
 #include "frontend/side_select.h"
@@ -177,6 +179,8 @@ TEST(FrontEndShell, TheTitleLeadsIntoTheMainMenuDrawnFromGeneratedDataThatAnswer
 
 // The rows of a list screen: the sub menu at the left of the screen.
 bool list_rows_drawn(const std::vector<std::uint32_t>& frame) { return count_in(frame, -232, -170, 200, 80, white) > 60; }
+// The home grid's panel: its page icons or emblems and their names.
+bool team_board_drawn(const std::vector<std::uint32_t>& frame) { return count_in(frame, -236, -110, 220, 200, white) > 60; }
 
 TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsToTheMatchStart) {
   kvtest::ShellRun shell;
@@ -238,20 +242,33 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   EXPECT_EQ(g_controller_slots.rows[0].team_index, 0);
   EXPECT_EQ(g_side_menu_pad[0], 0);
 
-  // Teams: home three to the right, then away one to the right.
+  // Teams: each grid opens on its page board with the cursor on the first
+  // page; Enter opens the page, Right twice and Enter take its third team
+  // for home; the away grid follows: Enter, Right, Enter takes the second.
   shell.frames(10);
   frame = screen();
   save(frame, "road_teams.png");
-  EXPECT_TRUE(list_rows_drawn(frame)) << "the two sides' teams";
-  for (int i = 0; i < 3; ++i) tap(kDikRight, 1);
+  EXPECT_TRUE(team_board_drawn(frame)) << "the home side's page board";
+  ASSERT_NE(g_team_grids.grid[0], nullptr);
+  EXPECT_EQ(team_grid_in_slot_view(g_team_grids.grid[0]), 0);
   tap(kDikEnter, 2);
-  EXPECT_EQ(g_team_selection.grid_mode, 1) << "the away side chooses next";
+  EXPECT_EQ(team_grid_in_slot_view(g_team_grids.grid[0]), 1);
+  tap(kDikRight, 1);
+  tap(kDikRight, 1);
+  frame = screen();
+  save(frame, "road_teams_home.png");
+  EXPECT_TRUE(team_board_drawn(frame)) << "the home side's emblem grid";
+  tap(kDikEnter, 2);
+  EXPECT_EQ(g_team_grids.grid_mode, 1) << "the away side chooses next";
+  EXPECT_EQ(g_match_teams.ids[0], 170);
+  tap(kDikEnter, 2);
   tap(kDikRight, 1);
   shell.press_key(kDikEnter, 1);
   for (int i = 0; i < 60 && g_front_end.flow_step != 4; ++i) shell.frames(1);
   ASSERT_EQ(g_front_end.flow_step, 4) << "on to the kits";
-  EXPECT_EQ(g_match_teams.ids[0], 3);
-  EXPECT_EQ(g_match_teams.ids[1], 2);
+  EXPECT_EQ(g_match_teams.ids[0], 170);
+  EXPECT_EQ(g_match_teams.ids[1], 70);
+  EXPECT_EQ(g_team_grids.grid[0], nullptr) << "the grids go with their screen";
 
   // Kits: one step right gives the away side its second kit.
   shell.frames(10);
@@ -281,9 +298,35 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   EXPECT_EQ(g_match_settings_screen.computer_skill, 3);
   EXPECT_EQ(g_match_settings_screen.stadium, 24);
   EXPECT_EQ(g_match_settings.play_mode, 0u);
-  EXPECT_EQ(g_match_teams.ids[0], 3);
-  EXPECT_EQ(g_match_teams.ids[1], 2);
+  EXPECT_EQ(g_match_teams.ids[0], 170);
+  EXPECT_EQ(g_match_teams.ids[1], 70);
   // The teams applied keep the away side's second outfield kit.
+  EXPECT_EQ(g_kit_choice.choice[1] & 7, 7);
+  shell.stop();
+}
+
+// The short road the scripted kick-off tests take: Enter on every screen,
+// with time for each screen to open, reaches the match start with the first
+// featured club on both sides, the away side in its second kit.
+TEST(FrontEndShell, TenEntersLeadFromTheTitleToTheMatchStart) {
+  kvtest::ShellRun shell;
+  ASSERT_TRUE(shell.start());
+  ASSERT_TRUE(shell.run_to_mode(kModeTitle, 2000));
+  for (int i = 0; i < 800 && get_system_mode(0) == kModeTitle; ++i) shell.press_key(kDikEnter, 2);
+  ASSERT_EQ(get_system_mode(0), kModeFrontEnd);
+  for (int i = 0; i < 3000 && g_main_menu.step != 2; ++i) shell.frames(1);
+  shell.frames(30);
+  // Main-menu list, ordinary match, sides, home page and team, away page and
+  // team, kits; the ninth Enter (the settings) starts the match.
+  for (int n = 0; n < 8; ++n) {
+    shell.press_key(kDikEnter, 1);
+    shell.frames(60);
+  }
+  EXPECT_EQ(g_front_end.flow_step, 5) << "on the match settings";
+  shell.press_key(kDikEnter, 1);
+  ASSERT_TRUE(shell.run_to_mode(kModeMatchStart, 2000));
+  EXPECT_EQ(g_match_teams.ids[0], 64);
+  EXPECT_EQ(g_match_teams.ids[1], 64);
   EXPECT_EQ(g_kit_choice.choice[1] & 7, 7);
   shell.stop();
 }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <string>
 
 #include "platform/math_constants.h"
 #include "writers/layout_writer.h"
@@ -248,6 +250,16 @@ const Translated kMenuTexts[] = {
     {0x12C, 0x42, {"Training", "Entra\xC3\xAE" "nement", "Training", "Allenamento", "Entrenamiento"}},
     {0x12C, 0x45, EN("Edit Team")},
     {0x12C, 0x46, EN("Load Team")},
+    {0x12C, 0x43, {"Random", "Al\xC3\xA9" "atoire", "Zufall", "Casuale", "Aleatorio"}},
+    {0x12C, 0x54, {"TEAM SELECT", "CHOIX DES \xC3\x89" "QUIPES", "TEAMWAHL", "SCELTA SQUADRE", "ELECCI\xC3\x93" "N DE EQUIPOS"}},
+    {0x66, 0x7D, {"Europe", "Europe", "Europa", "Europa", "Europa"}},
+    {0x66, 0x7E, {"Americas", "Am\xC3\xA9" "riques", "Amerika", "Americhe", "Am\xC3\xA9" "rica"}},
+    {0x66, 0x7F, {"Africa", "Afrique", "Afrika", "Africa", "\xC3\x81" "frica"}},
+    {0x66, 0x80, {"Asia", "Asie", "Asien", "Asia", "Asia"}},
+    {0x66, 0x81, {"Oceania", "Oc\xC3\xA9" "anie", "Ozeanien", "Oceania", "Ocean\xC3\xAD" "a"}},
+    {0x66, 0x8F, {"Featured Clubs", "Clubs vedettes", "Top-Vereine", "Club in vetrina", "Clubes destacados"}},
+    {0x66, 0x95, {"More Clubs", "Autres clubs", "Weitere Vereine", "Altri club", "M\xC3\xA1" "s clubes"}},
+    {0x66, 0x96, {"Rest of the World", "Reste du monde", "Rest der Welt", "Resto del mondo", "Resto del mundo"}},
     {0x3, 0x12, {"View Options", "Affichage", "Ansicht", "Visuale", "Vista"}},
     {0x5, 0x00, {"Controller Settings", "Manettes", "Steuerung", "Controller", "Mandos"}},
     {0x6, 0x01, {"Sound Settings", "Son", "Ton", "Audio", "Sonido"}},
@@ -300,6 +312,8 @@ const Translated kGuideTexts[] = {
     {0x6C, 0x38, {"Default", "D\xC3\xA9" "faut", "Standard", "Predefinito", "Predeterminado"}},
     {0x6C, 0x3A, {"Change", "Modifier", "\xC3\x84" "ndern", "Cambia", "Cambiar"}},
     {0x6C, 0x4B, {"Select", "Choisir", "W\xC3\xA4" "hlen", "Scegli", "Elegir"}},
+    {0x6C, 0x6E, {"National Teams", "S\xC3\xA9" "lections", "Nationalteams", "Nazionali", "Selecciones"}},
+    {0x6C, 0x6F, {"Clubs", "Clubs", "Vereine", "Club", "Clubes"}},
     {0x6C, 0x78, EN("OK")},
 };
 
@@ -394,6 +408,22 @@ std::vector<std::uint8_t> demo_menu_texture_pack(const DemoContext&) {
   images.push_back(picture("menu_backdrop", 20159, 512, 256, [](int, int y) {
     return y >= 248 ? std::array<int, 4>{200, 150, 40, 128} : navy_at(y, 256);
   }));
+  // 20083..20095 and 20238: the page icons of the team-select grid, a
+  // pennant in two colours of its own with a white border.
+  static constexpr std::uint32_t kIcons[] = {20083, 20084, 20085, 20086, 20087, 20088, 20089,
+                                             20090, 20091, 20092, 20093, 20094, 20095, 20238};
+  static constexpr std::array<int, 3> kIconColours[] = {
+      {200, 40, 40},  {40, 90, 200}, {230, 190, 30}, {30, 150, 70},  {240, 240, 240}, {120, 40, 160}, {240, 120, 20},
+      {20, 160, 170}, {90, 90, 90},  {170, 20, 60},  {60, 130, 230}, {150, 200, 40},  {110, 70, 30},  {250, 210, 60}};
+  for (std::size_t i = 0; i < std::size(kIcons); ++i) {
+    const std::string name = "page_icon_" + std::to_string(kIcons[i]);
+    const std::array<int, 3> a = kIconColours[i], b = kIconColours[(i + 5) % std::size(kIcons)];
+    images.push_back(picture(name.c_str(), kIcons[i], 32, 32, [a, b](int x, int y) {
+      if (x < 2 || y < 2 || x > 29 || y > 29) return std::array<int, 4>{240, 240, 240, 128};
+      const std::array<int, 3>& c = (x + y) / 10 % 2 ? a : b;
+      return std::array<int, 4>{c[0], c[1], c[2], 128};
+    }));
+  }
   return write_packed_block(write_texture_pack(images), 1);
 }
 

@@ -74,6 +74,8 @@ std::vector<std::uint8_t> demo_text_bank_2(const DemoContext&) {
                                      "Use \x11jm to move and \x11jc to pass.",
                                  });
   // Entry 12 ("Kit") has a shorter form in entry 13 of the same table.
+  front.entries.push_back({0x84, 0, "TEAM SELECT"});
+  front.entries.push_back({0x85, 0, "KIT SELECT"});
   return write_text_bank({front});
 }
 

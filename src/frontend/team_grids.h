@@ -1,0 +1,44 @@
+// The two team-select grids of the team selection before a match, one per
+// side, with the side labels between them. Each side's menu controller
+// moves its grid's cursor, confirms a team, undoes a confirmation or holds
+// the random button to draw random teams; the team under a side's cursor is
+// the side's match team at every frame.
+#pragma once
+
+#include <cstdint>
+
+struct TeamSelectGrid;
+struct TextLabel;
+
+constexpr std::int32_t kRandomTeamHome = 242;
+constexpr std::int32_t kRandomTeamAway = 243;
+constexpr int kRandomRollFrames = 4;
+
+// Lifetime: from open_team_grids to release_team_grids.
+struct TeamGrids {
+  TeamSelectGrid* grid[2] = {};
+  TextLabel* side_labels[2] = {};
+  std::uint8_t selected[2] = {};     // SelectionFlag: the side's team is confirmed
+  std::uint16_t cursor_cell[2] = {};  // the grid's active page, kept in grid mode 2
+  std::int32_t random_countdown[2] = {};
+  std::int32_t random_category[2] = {};
+  std::uint32_t screen_flags = 0;    // redraw bits: 4 side 0, 8 side 1
+  std::int32_t grid_mode = 0;        // 0 side 0 chooses, 1 side 1, 2 both at once
+  std::uint8_t opened = 0;           // the kept textures are registered
+};
+extern TeamGrids g_team_grids;
+
+// Fills the grid's services from the team database (front-end start-up).
+void install_team_grid_services();
+void open_team_grids();
+void release_team_grids();
+// Grid modes 0 and 1: 0 running, 1 back out, 2 both sides confirmed.
+int team_grid_turn_input(int side);
+// Grid mode 2 (called for side 1, then side 0): 0 running, 1 back out, 2 both confirmed.
+int team_grid_side_input(int side);
+void show_second_grid_extras(int on);
+void show_match_teams_on_grids();
+void roll_random_team(int side);
+void set_special_team_page(int side);
+// The side labels show the team under each side's cursor.
+void redraw_team_grids();
