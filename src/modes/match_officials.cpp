@@ -19,6 +19,8 @@ constexpr int kOfficialNations = 57;
 constexpr std::uint8_t kOfficialBodyByte = 9;
 constexpr std::uint8_t kOfficialBodyShift = 148;
 constexpr std::uint32_t kOfficialNameTexts = 0x00650000;
+// The body model of the officials (their black kit).
+constexpr std::uint8_t kOfficialBodyId = 4;
 
 // Presets of our own: each official has a nation of the league, a name text
 // and a build; his traits are neutral but for a little spread of his own.
@@ -31,7 +33,7 @@ PresetTable make_presets() {
     plat::store_u16_le(row + kPresetNation, static_cast<std::uint16_t>((n * 7 + 3) % kOfficialNations));
     plat::store_u32_le(row + kPresetNameText, kOfficialNameTexts + static_cast<std::uint32_t>(n));
     std::uint8_t* body = row + kPresetBody;
-    body[0] = static_cast<std::uint8_t>(n % 4);
+    body[0] = kOfficialBodyId;
     body[kOfficialBodyByte] = static_cast<std::uint8_t>(108 + n % 40);
     std::uint8_t* traits = row + kPresetTraits;
     for (int k = 0; k < 19; ++k) traits[k] = static_cast<std::uint8_t>(45 + (n * 3 + k) % 11);

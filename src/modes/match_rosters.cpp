@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/characters/character_model.h"
+#include "graphics/characters/player_appearance.h"
+#include "match/core/match_player.h"
+#include "match/core/match_state.h"
 #include "match/core/play_modes.h"
+#include "match/core/team_sheet.h"
 #include "match/core/environment.h"
 #include "match/core/match_frame.h"
 #include "match/core/sim_rate.h"
@@ -295,4 +300,57 @@ void pack_squad_player(const SquadPlayer& p, std::uint8_t out[kSquadPlayerImageS
   std::memcpy(out + 216, p.competition_stats, sizeof p.competition_stats);
   std::memcpy(out + 308, p.name, kNameBytes);
   std::memcpy(out + 563, p.short_name, kShortNameBytes);
+}
+
+namespace {
+constexpr int kRefereeSlot = 0;
+constexpr int kRefereeKind = 2;
+constexpr int kOutfieldKind = 0;
+constexpr int kKeeperKind = 1;
+bool keeper_slot(int slot) { return slot == 1 || slot == 1 + kStarterCount; }
+}  // namespace
+
+void reset_figure_model_kinds() {
+  for (int slot = 0; slot < kMatchPlayerSlots; ++slot) {
+    CharacterModel* m = charmodel_of(g_match_players.slots[slot].motion_slot);
+    if (!m) continue;
+    if (slot == kRefereeSlot) {
+      m->kind = kRefereeKind;
+      charmodel_destroy(m);
+      continue;
+    }
+    m->kind = keeper_slot(slot) ? kKeeperKind : kOutfieldKind;
+  }
+}
+
+void set_figure_model_kind(CharacterModel* model, int kind) {
+  if (!model) return;
+  model->kind = kind;
+  if (model->state == 0) model->state = 1;
+}
+
+void setup_player_kit_and_appearance(MatchPlayer* player) {
+  if (!player || player->id == kRefereeSlot) return;
+  CharacterModel* m = charmodel_of(player->motion_slot);
+  if (!m) return;
+  // The figure's side and squad player as the match sets them up for the
+  // first period: figures 1-11 the first team, 12-22 the second, each at
+  // his place of his team sheet's line-up.
+  const int side = (player->id - 1) / kStarterCount;
+  const int place = (player->id - 1) % kStarterCount;
+  const SquadPlayer& squad = g_team_data.squads[side][g_team_data.sheets[side].line_up[static_cast<std::size_t>(place)] % kSquadSize];
+  const int kind = keeper_slot(player->id) ? kKeeperKind : kOutfieldKind;
+  std::uint8_t record[kSquadPlayerImageSize];
+  pack_squad_player(squad, record);
+  AppearanceContext context;
+  context.kind = kind;
+  context.side = static_cast<std::uint32_t>(side);
+  context.cold = is_cold();
+  m->side = context.side;
+  setup_player_appearance(m, record, match_kit_row(kind, side), context);
+}
+
+void setup_all_player_appearance() {
+  for (int id = 1; id < kMatchPlayerSlots; ++id) setup_player_kit_and_appearance(&g_match_players.slots[id]);
+  apply_all_body_shapes();
 }

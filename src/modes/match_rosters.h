@@ -10,6 +10,9 @@
 
 #include "match/core/team_data.h"
 
+struct CharacterModel;
+struct MatchPlayer;
+
 inline constexpr std::size_t kSquadPlayerImageSize = 836;
 // The kit-choice byte of a side: bits 0, 1, 2 take the outfield shirt,
 // shorts and socks from the second kit, bits 3, 4, 5 the goalkeeper's; 0x3f
@@ -25,6 +28,14 @@ void copy_player_abilities(std::uint32_t words[10], const std::uint8_t* data_rec
 void set_special_player_flags(std::uint32_t words[10], std::uint16_t resolved_id);
 
 void set_side_kits(int side);
+// The figures' model kinds: the referee's model (kind 2) is emptied, the
+// goalkeepers get kind 1 and the outfield players kind 0.
+void reset_figure_model_kinds();
+void set_figure_model_kind(CharacterModel* model, int kind);
+// A player's model takes his side's kit row for his kind and his appearance
+// from his squad record; all 22, then their body shapes.
+void setup_player_kit_and_appearance(MatchPlayer* player);
+void setup_all_player_appearance();
 void build_kit_record(int side, int kind);
 void recover_stamina_at_break();
 

@@ -13,9 +13,16 @@
 
 #include "filesys/load_queue.h"
 #include "filesys/resource_slots.h"
+#include "graphics/characters/character_caches.h"
+#include "graphics/characters/character_model.h"
 #include "graphics/characters/motion_banks.h"
+#include "match/core/ball_models.h"
 #include "match/core/match_frame.h"
 #include "presentation/match_interface_setup.h"
+#include "match/core/match_player.h"
+#include "match/core/match_state.h"
+#include "match/core/referee_model.h"
+#include "modes/match_rosters.h"
 
 namespace {
 constexpr int kMatchBanks[] = {1, 2, 3};
@@ -33,10 +40,20 @@ int match_load_sequence() {
     case kInterface:
       if (!ui_setup_step()) return 0;
       for (int slot : kMatchBanks) load_motion_bank(slot);
+      // The figures' bodies: kinds, each player's appearance from his squad
+      // record, the referee's model; the kick-off binds and builds them.
+      reset_figure_model_kinds();
+      setup_all_player_appearance();
+      load_referee_model(&g_match_players.slots[0]);
+      if (!g_ball_models.files.mesh) set_ball_model_files(kGeneratedBallFiles);
+      load_ball_model();
       set_game_state(1, kBanks);
       return 0;
     case kBanks:
       if (!loads_idle()) return 0;
+      create_ball_models();
+      ball_texture();
+      finish_referee_model(&g_match_players.slots[0]);
       set_game_state(1, kDone);
       return 1;
     default:
@@ -55,6 +72,16 @@ int match_reload_sequence() {
 int match_teardown_sequence() {
   if (!hud_unload_step()) return 0;
   unload_pause_resources();
+  release_referee_model(&g_match_players.slots[0]);
+  destroy_ball_models();
+  // The figures' character data goes with the match: every model emptied
+  // and the bodies, heads, faces and kit textures nobody holds freed.
+  for (int i = 0; i < kPlayerModels; ++i)
+    if (CharacterModel* m = charmodel_of(i)) {
+      charmodel_release_caches(m, 1);
+      charmodel_destroy(m);
+    }
+  release_character_data();
   for (int slot : kMatchBanks) free_motion_bank(slot);
   for (int slot : kSceneSlots) resource_slot_release(slot);
   return 1;

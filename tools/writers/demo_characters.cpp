@@ -1,6 +1,7 @@
 #include "writers/demo_characters.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstring>
 #include <string>
@@ -239,9 +240,9 @@ std::vector<std::uint8_t> body_shape_tables() {
 std::vector<std::uint8_t> face_delta_table() {
   // Row 0 moves the tone from pale to dark, rows 1 and 2 warm and cool it.
   const std::int16_t rows[3][5][3] = {
-      {{-30, -40, -45}, {-20, -28, -32}, {-12, -16, -20}, {-6, -8, -10}, {-4, -6, -8}},
-      {{6, -2, -6}, {4, 0, -4}, {3, -1, -3}, {2, 0, -2}, {1, 0, -1}},
-      {{-3, 0, 3}, {-2, 0, 2}, {-1, 0, 1}, {-2, -1, 1}, {-1, -1, 0}}};
+      {{-15, -20, -22}, {-10, -14, -16}, {-6, -8, -10}, {-3, -4, -5}, {-2, -3, -4}},
+      {{3, -1, -3}, {2, 0, -2}, {2, -1, -2}, {1, 0, -1}, {1, 0, -1}},
+      {{-2, 0, 2}, {-1, 0, 1}, {-1, 0, 1}, {-1, -1, 1}, {-1, -1, 0}}};
   std::vector<std::int16_t> values = {kFaceBaseColour[0], kFaceBaseColour[1], kFaceBaseColour[2]};
   for (const auto& row : rows)
     for (const auto& d : row) values.insert(values.end(), {d[0], d[1], d[2]});
@@ -395,7 +396,11 @@ std::vector<std::uint8_t> write_face_file(const DemoContext&, int n) {
   std::vector<std::uint8_t> palette = rgba(256, 0, 0, 0, 128);
   const std::uint8_t* skin = kSkins[(n * 3) % 6].data();
   const std::uint8_t* hair = kHairs[n % 6].data();
-  set_entry(palette, 1, skin[0], skin[1], skin[2], 128);
+  // The picture is drawn over the plate's colour: its skin entry is the
+  // skin of the matching head divided by the plate's.
+  int tint[3];
+  for (int c = 0; c < 3; ++c) tint[c] = std::min(255, 255 * skin[c] / std::max<int>(1, kFaceBaseColour[c]));
+  set_entry(palette, 1, tint[0], tint[1], tint[2], 128);
   set_entry(palette, 2, hair[0], hair[1], hair[2], 128);
   set_entry(palette, 3, 40, 30, 30, 128);     // eyes
   set_entry(palette, 4, 150, 60, 60, 128);    // mouth
@@ -410,6 +415,67 @@ std::vector<std::uint8_t> write_face_file(const DemoContext&, int n) {
   fill(20 + n % 3, 92, 24 - 2 * (n % 3), 5, 4);
   const std::vector<std::uint8_t> info(16, static_cast<std::uint8_t>(n));
   return write_packed_block(relocatable({info, image8(64, 128, 0, face, palette)}), 1);
+}
+
+}  // namespace writers
+
+namespace writers {
+
+std::vector<std::uint8_t> write_shadow_texture_list(const DemoContext&) {
+  // The drop shadow (texture number 129): black, its alpha (128 opaque)
+  // falling from the middle to nothing at the edge of the quad.
+  constexpr int kSize = 64;
+  std::vector<std::uint8_t> palette = rgba(256, 0, 0, 0, 0);
+  for (int i = 0; i < 256; ++i) palette[4 * static_cast<std::size_t>(i) + 3] = static_cast<std::uint8_t>(i / 2);
+  std::vector<std::uint8_t> pixels(kSize * kSize, 0);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / (kSize / 2) - 1.0f, dy = (static_cast<float>(y) + 0.5f) / (kSize / 2) - 1.0f;
+      // A soft disc filling the middle half of the quad.
+      const float d = std::sqrt(dx * dx + dy * dy) * 2.0f;
+      const float a = d < 0.6f ? 1.0f : d < 1.0f ? (1.0f - d) / 0.4f : 0.0f;
+      pixels[static_cast<std::size_t>(y * kSize + x)] = static_cast<std::uint8_t>(255.0f * a);
+    }
+  return write_packed_block(relocatable({image8(kSize, kSize, 129, pixels, palette)}), 1);
+}
+
+std::vector<std::uint8_t> write_ball_texture_file(const DemoContext&) {
+  // The classic panels: white hexagons with black pentagons, as patches on
+  // the sphere's longitude/latitude picture.
+  constexpr int kW = 64, kH = 32;
+  std::vector<std::uint8_t> palette = rgba(256, 250, 250, 250, 128);
+  set_entry(palette, 1, 20, 20, 24, 128);
+  set_entry(palette, 2, 200, 200, 205, 128);
+  std::vector<std::uint8_t> pixels(kW * kH, 0);
+  const float patches[][2] = {{0.0f, 0.0f},   {0.25f, 0.0f},  {0.5f, 0.0f},  {0.75f, 0.0f}, {0.125f, 0.35f},
+                              {0.375f, 0.35f}, {0.625f, 0.35f}, {0.875f, 0.35f}, {0.0f, 0.65f}, {0.25f, 0.65f},
+                              {0.5f, 0.65f},  {0.75f, 0.65f}};
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / kW, v = (static_cast<float>(y) + 0.5f) / kH;
+      std::uint8_t p = 0;
+      if (v < 0.1f || v > 0.9f) p = 1;  // the poles
+      for (const auto& c : patches) {
+        float du = std::fabs(u - c[0]);
+        du = std::min(du, 1.0f - du);
+        const float dv = std::fabs(v - (c[1] == 0.0f ? 0.5f : c[1]));
+        const float d = std::max(du * 1.7f, dv * 1.3f) + 0.5f * std::min(du * 1.7f, dv * 1.3f);
+        if (d < 0.09f) p = 1;
+        else if (d < 0.1f && p == 0) p = 2;  // the seam
+      }
+      pixels[static_cast<std::size_t>(y * kW + x)] = p;
+    }
+  return write_packed_block(image8(kW, kH, 140, pixels, palette), 1);
+}
+
+std::vector<std::uint8_t> write_official_kit_file(const DemoContext&) {
+  // The officials' kit picture: black with a grey collar band.
+  std::vector<std::uint8_t> palette = rgba(256, 22, 22, 26, 128);
+  set_entry(palette, 1, 90, 90, 95, 128);
+  std::vector<std::uint8_t> pixels(64 * 64, 0);
+  for (int x = 0; x < 64; ++x)
+    for (int y = 0; y < 4; ++y) pixels[static_cast<std::size_t>(y * 64 + x)] = 1;
+  return write_packed_block(image8(64, 64, 0, pixels, palette), 1);
 }
 
 }  // namespace writers

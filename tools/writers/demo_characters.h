@@ -25,7 +25,10 @@ std::vector<std::uint8_t> write_kit_file(const std::vector<std::vector<std::uint
 std::vector<std::uint8_t> kit_picture(int pattern);
 // The colour of the face plates, and the colour deltas the face composition
 // applies to it by the fifteen weights (one group, then the end group).
-inline constexpr std::uint8_t kFaceBaseColour[3] = {235, 205, 180};
+// Material colours, like the head colours, are stored at 3/5 of the colour
+// seen: the plate's colour is the default skin of the head colours, and
+// the face pictures are drawn over it.
+inline constexpr std::uint8_t kFaceBaseColour[3] = {134, 103, 84};
 std::vector<std::uint8_t> face_delta_table();
 // A face part file: the 8-bit part picture of part p (0..5) for part
 // choice c (index 1 skin, 2 hair, 3 eyes, 4 mouth, 5 brows and nose).
@@ -47,6 +50,11 @@ std::vector<std::uint8_t> write_name_sheet_file(const DemoContext& context);
 std::vector<std::uint8_t> write_emblem_pack(const DemoContext& context);
 std::vector<std::uint8_t> write_character_texture_list(const DemoContext& context);
 std::vector<std::uint8_t> write_kit_body_file(const DemoContext& context);
+// The first persistent texture list: the drop-shadow texture (129).
+std::vector<std::uint8_t> write_shadow_texture_list(const DemoContext& context);
+// The ball's texture (140) and the officials' kit picture.
+std::vector<std::uint8_t> write_ball_texture_file(const DemoContext& context);
+std::vector<std::uint8_t> write_official_kit_file(const DemoContext& context);
 std::vector<std::uint8_t> write_head_file(const DemoContext& context, int n);
 std::vector<std::uint8_t> write_face_file(const DemoContext& context, int n);
 template <int N>

@@ -74,6 +74,32 @@ void gait(PoseAngles& p, float phase, float amplitude) {
   p.hips[1] = -std::abs(std::sin(phase)) * amplitude * 2.0f;
 }
 
+// A running stride: the body leans into it, the knees drive high in front
+// and the heel kicks up behind, the elbows stay bent and the arms swing
+// against the legs with the shoulders turning against the hips; the body
+// rises off the ground twice a cycle (the flight between the steps).
+// `lean` and `drive` grow from a jog to a sprint.
+void stride(PoseAngles& p, float phase, float amplitude, float lean, float drive) {
+  const float s = std::sin(phase), c = std::cos(phase);
+  for (int side = 0; side < 2; ++side) {
+    const float sign = side ? -1.0f : 1.0f, ss = sign * s, sc = sign * c;
+    const int thigh = side ? kBoneThighR : kBoneThighL, shin = side ? kBoneShinR : kBoneShinL;
+    const int arm = side ? kBoneUpperArmR : kBoneUpperArmL, forearm = side ? kBoneForearmR : kBoneForearmL;
+    // Further forward than back.
+    p.pitch[thigh] = amplitude * (ss > 0 ? ss * (1.0f + 0.5f * drive) : ss * 0.7f);
+    // The heel folds up as the leg comes through behind the body.
+    p.pitch[shin] = -amplitude * (0.6f + drive) * std::max(0.0f, -sc) - rad(10);
+    p.pitch[arm] = -amplitude * 0.9f * ss;
+    p.pitch[forearm] = rad(60) + rad(20) * drive;
+    p.roll[arm] = sign * rad(8);
+  }
+  p.pitch[kBoneSpine] = lean;
+  p.yaw[kBoneHips] = rad(6) * s;
+  p.yaw[kBoneChest] = -rad(10) * s;
+  // Lowest as a foot lands under the body, highest in the flight.
+  p.hips[1] = -(0.5f - 0.5f * std::cos(2 * phase)) * amplitude * 6.0f + amplitude * 2.0f;
+}
+
 PoseAngles pose_at(const MotionCatalogueRow& row, float frame) {
   PoseAngles p;
   const float len = std::max<float>(row.length, 2);
@@ -89,9 +115,9 @@ PoseAngles pose_at(const MotionCatalogueRow& row, float frame) {
       if (row.family == MotionFamily::RefereeSignal) p.roll[kBoneUpperArmR] = -rad(150) * std::sin(kPi * t);
       break;
     case MotionFamily::Walk: case MotionFamily::SetPieceWalk: gait(p, 2 * kPi * t, rad(25)); break;
-    case MotionFamily::Jog: gait(p, 2 * kPi * t, rad(35)); break;
-    case MotionFamily::Run: gait(p, 2 * kPi * t, rad(45)); break;
-    case MotionFamily::Sprint: gait(p, 2 * kPi * t, rad(55)); break;
+    case MotionFamily::Jog: stride(p, 2 * kPi * t, rad(32), rad(6), 0.2f); break;
+    case MotionFamily::Run: stride(p, 2 * kPi * t, rad(42), rad(12), 0.6f); break;
+    case MotionFamily::Sprint: stride(p, 2 * kPi * t, rad(52), rad(20), 1.0f); break;
     case MotionFamily::Celebration:
       gait(p, 4 * kPi * t, rad(30));
       p.roll[kBoneUpperArmL] = rad(140);
@@ -112,11 +138,21 @@ PoseAngles pose_at(const MotionCatalogueRow& row, float frame) {
       break;
     case MotionFamily::DribbleTouch: case MotionFamily::Pass: case MotionFamily::Shot: case MotionFamily::Cross:
     case MotionFamily::KickOut: case MotionFamily::Tackle:
+    {
       p.pitch[kick_thigh] = swing(frame, key);
       p.pitch[kick_shin] = -rad(60) * std::max(0.0f, -p.pitch[kick_thigh]) / rad(35);
       p.pitch[kBoneSpine] = -rad(10) * smooth(frame / std::max(key, 1.0f));
-      p.roll[row.left ? kBoneUpperArmR : kBoneUpperArmL] = side * rad(40);
+      // The hips open as the leg draws back and turn through the ball; the
+      // shoulders turn against them and the other arm goes out to balance.
+      const float turn = p.pitch[kick_thigh] / rad(60);
+      p.yaw[kBoneHips] = -side * rad(18) * turn;
+      p.yaw[kBoneChest] = side * rad(24) * turn;
+      p.roll[row.left ? kBoneUpperArmR : kBoneUpperArmL] = side * rad(55);
+      p.pitch[row.left ? kBoneUpperArmL : kBoneUpperArmR] = -rad(25) * turn;
+      // The standing knee gives a little.
+      p.pitch[row.left ? kBoneShinR : kBoneShinL] = -rad(15) * smooth(frame / std::max(key, 1.0f));
       break;
+    }
     case MotionFamily::Volley:
       p.pitch[kick_thigh] = swing(frame, key);
       p.roll[kBoneHips] = side * rad(30) * std::sin(kPi * t);

@@ -1,9 +1,11 @@
 #include "writers/humanoid_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "graphics/characters/light_sets.h"
+#include "platform/math_constants.h"
 #include "writers/clip_writer.h"
 #include "writers/demo_characters.h"
 #include "writers/packed_block_writer.h"
@@ -89,17 +91,88 @@ void add_box(const Box& b, int bone, std::vector<MeshVertex>* verts, std::vector
     }
 }
 
+// A rounded piece filling a box: an elliptic tube along y with a slight
+// bulge at its middle and closed ends, normals smooth around it. `segments`
+// around and `rings` along set its detail.
+void add_rounded(const Box& b, int bone, int segments, int rings, std::vector<MeshVertex>* verts,
+                 std::vector<std::uint16_t>* indices) {
+  const float cx = 0.5f * (b.min[0] + b.max[0]), cz = 0.5f * (b.min[2] + b.max[2]);
+  const float rx = 0.5f * (b.max[0] - b.min[0]), rz = 0.5f * (b.max[2] - b.min[2]);
+  auto vertex = [&](float x, float y, float z, float nx, float ny, float nz, float u, float v) {
+    MeshVertex mv;
+    mv.position[0] = x;
+    mv.position[1] = y;
+    mv.position[2] = z;
+    const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
+    mv.normal[0] = nx / len;
+    mv.normal[1] = ny / len;
+    mv.normal[2] = nz / len;
+    mv.bones[0] = mv.bones[1] = static_cast<std::uint8_t>(bone);
+    mv.weights[0] = 255;
+    mv.weights[1] = 0;
+    mv.uv[0][0] = u;
+    mv.uv[0][1] = v;
+    verts->push_back(mv);
+    return static_cast<std::uint16_t>(verts->size() - 1);
+  };
+  const auto first = static_cast<std::uint16_t>(verts->size());
+  for (int r = 0; r <= rings; ++r) {
+    const float t = static_cast<float>(r) / static_cast<float>(rings);
+    const float y = b.min[1] + t * (b.max[1] - b.min[1]);
+    // Full width in the middle, 0.85 of it at the ends.
+    const float k = 0.85f + 0.15f * std::sin(kPi * t);
+    for (int s = 0; s <= segments; ++s) {
+      const float a = kTwoPi * static_cast<float>(s) / static_cast<float>(segments);
+      const float c = std::cos(a), d = std::sin(a);
+      // The picture goes four times round (once on each side).
+      vertex(cx + rx * k * c, y, cz + rz * k * d, c / std::max(rx, 0.1f), 0.0f, d / std::max(rz, 0.1f),
+             4.0f * static_cast<float>(s) / static_cast<float>(segments), t);
+    }
+  }
+  const int row = segments + 1;
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      const auto i0 = static_cast<std::uint16_t>(first + r * row + s);
+      const auto i1 = static_cast<std::uint16_t>(i0 + row);
+      indices->insert(indices->end(), {i0, i1, static_cast<std::uint16_t>(i0 + 1), static_cast<std::uint16_t>(i0 + 1), i1,
+                                       static_cast<std::uint16_t>(i1 + 1)});
+    }
+  // The ends: fans at 0.85 of the width.
+  for (int end = 0; end < 2; ++end) {
+    const float y = end ? b.max[1] : b.min[1];
+    const float ny = end ? 1.0f : -1.0f;
+    const std::uint16_t centre = vertex(cx, y, cz, 0.0f, ny, 0.0f, 0.5f, 0.5f);
+    const auto ring = static_cast<std::uint16_t>(verts->size());
+    for (int s = 0; s <= segments; ++s) {
+      const float a = kTwoPi * static_cast<float>(s) / static_cast<float>(segments);
+      vertex(cx + rx * 0.85f * std::cos(a), y, cz + rz * 0.85f * std::sin(a), 0.0f, ny, 0.0f,
+             0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a));
+    }
+    for (int s = 0; s < segments; ++s)
+      indices->insert(indices->end(), {centre, static_cast<std::uint16_t>(ring + s), static_cast<std::uint16_t>(ring + s + 1)});
+  }
+}
+
+// A kit colour as a material colour: 3/5 of the colour seen (see
+// HumanoidOptions).
+std::uint8_t kit_material(std::uint8_t c) { return static_cast<std::uint8_t>(c * 3 / 5); }
+
 std::vector<MeshMaterialSpec> humanoid_materials(const HumanoidOptions& o) {
   const std::uint8_t white[3] = {255, 255, 255};
   const std::uint8_t* shirt = o.kit_textured ? white : o.shirt;
+  auto k = kit_material;
   const std::uint8_t colours[kMaterials][3] = {
-      {shirt[0], shirt[1], shirt[2]}, {o.shorts[0], o.shorts[1], o.shorts[2]}, {o.skin[0], o.skin[1], o.skin[2]},
-      {shirt[0], shirt[1], shirt[2]}, {20, 20, 20}, {o.hair[0], o.hair[1], o.hair[2]}};
+      {k(shirt[0]), k(shirt[1]), k(shirt[2])}, {k(o.shorts[0]), k(o.shorts[1]), k(o.shorts[2])},
+      {o.skin[0], o.skin[1], o.skin[2]}, {k(shirt[0]), k(shirt[1]), k(shirt[2])}, {12, 12, 12},
+      {o.hair[0], o.hair[1], o.hair[2]}};
   std::vector<MeshMaterialSpec> out;
   for (const auto& c : colours) {
     MeshMaterialSpec m;
     m.kind = 1;
     std::copy(c, c + 3, m.diffuse);
+    // The ambient light takes the surface's own colour (a white ambient
+    // factor washes every colour with the ambient's blue).
+    std::copy(c, c + 3, m.ambient);
     out.push_back(m);
   }
   return out;
@@ -126,25 +199,37 @@ MeshDataSpec boxes_mesh(const Box* boxes, std::size_t count, int nodes, const fl
     }
     int bone = b.bone;
     while (bone >= nodes) bone = kParent[bone];
-    add_box(b, skinned ? bone : 0, &verts, &by_material[b.material]);
+    // Near levels (all 19 nodes) in full detail, far ones coarser.
+    const bool near = nodes >= kHumanoidBones || !skinned;
+    add_rounded(b, skinned ? bone : 0, near ? 12 : 6, near ? 3 : 1, &verts, &by_material[b.material]);
   }
   const bool kit = o.kit_textured && skinned;
-  std::vector<std::uint16_t> number_panel;
+  std::vector<std::uint16_t> number_panel, back_panel, name_panel;
   if (kit) {
-    // The number panel just in front of the chest.
     int bone = kBoneChest;
     while (bone >= nodes) bone = kParent[bone];
-    Box panel{{-5.5f, -80, 6.5f}, {5.5f, -69, 6.8f}, bone, kShirt};
-    std::vector<std::uint16_t> six;
-    add_box(panel, bone, &verts, &six);
-    // Only the front face (axis z, sign +1: the sixth face).
-    number_panel.assign(six.end() - 6, six.end());
-    for (std::uint16_t i : number_panel) {
-      MeshVertex& v = verts[i];
-      v.uv[0][0] = (5.5f - v.position[0]) / 11.0f;
-      v.uv[0][1] = (v.position[1] + 80.0f) / 11.0f;
-    }
-    spec.texture_ids = {kHumanoidKitTextureId, kHumanoidNumberTextureId, kHumanoidPlainTextureId};
+    // One face of a thin box as a panel just off the shirt: face 5 is the
+    // front (z +), face 4 the back; u runs across as the viewer reads it
+    // (the world mirrors x).
+    auto panel = [&](float x0, float y0, float x1, float y1, bool front, std::vector<std::uint16_t>* out) {
+      const float z = front ? 7.2f : -7.2f;
+      Box b{{x0, y0, z - 0.1f}, {x1, y1, z + 0.1f}, bone, kShirt};
+      std::vector<std::uint16_t> six;
+      add_box(b, bone, &verts, &six);
+      const std::size_t face = front ? 5 : 4;
+      out->assign(six.begin() + static_cast<std::ptrdiff_t>(6 * face), six.begin() + static_cast<std::ptrdiff_t>(6 * face + 6));
+      for (std::uint16_t i : *out) {
+        MeshVertex& v = verts[i];
+        v.uv[0][0] = front ? (x1 - v.position[0]) / (x1 - x0) : (v.position[0] - x0) / (x1 - x0);
+        v.uv[0][1] = (v.position[1] - y0) / (y1 - y0);
+      }
+    };
+    panel(-5.5f, -80, 5.5f, -69, true, &number_panel);
+    // On the back: the name across the shoulders, the number below it.
+    panel(-6.5f, -77, 6.5f, -64, false, &back_panel);
+    panel(-8.0f, -81, 8.0f, -77.5f, false, &name_panel);
+    spec.texture_ids = {kHumanoidKitTextureId, kHumanoidNumberTextureId, kHumanoidBackNumberTextureId,
+                        kHumanoidNameTextureId, kHumanoidPlainTextureId};
   }
   DisplayListWriter dl;
   dl.cull(0);
@@ -152,7 +237,7 @@ MeshDataSpec boxes_mesh(const Box* boxes, std::size_t count, int nodes, const fl
   for (int i = 0; i < nodes; ++i) palette.push_back(static_cast<std::uint8_t>(i));
   dl.bones(palette);
   dl.callback(0);
-  if (kit) dl.texture(2);
+  if (kit) dl.texture(4);
   if (o.kit_textured && !skinned) {
     // Rigid meshes drawn beside a kit-textured body: untextured under an
     // id nothing binds.
@@ -170,6 +255,10 @@ MeshDataSpec boxes_mesh(const Box* boxes, std::size_t count, int nodes, const fl
     dl.list(kFlags, by_material[kShirt], 0, static_cast<std::uint16_t>(verts.size()));
     dl.texture(1);
     dl.list(kFlags, number_panel, 0, static_cast<std::uint16_t>(verts.size()));
+    dl.texture(2);
+    dl.list(kFlags, back_panel, 0, static_cast<std::uint16_t>(verts.size()));
+    dl.texture(3);
+    dl.list(kFlags, name_panel, 0, static_cast<std::uint16_t>(verts.size()));
   }
   dl.end();
   const float box[6] = {-20, -kHumanoidHeight, -10, 20, 0, 10};
@@ -231,6 +320,7 @@ MeshDataSpec make_face_plate(std::uint32_t key, const std::uint8_t colour[3]) {
   spec.nodes.resize(1);
   MeshMaterialSpec m;
   std::copy(colour, colour + 3, m.diffuse);
+  std::copy(colour, colour + 3, m.ambient);
   spec.materials = {m};
   spec.texture_ids = {kHumanoidFaceTextureId};
   // Just in front of the head box (z 6), from the chin to the hair line.
@@ -361,16 +451,91 @@ std::vector<std::uint8_t> write_face_anim_table(const DemoContext&) {
   return stored(relocatable_of({row}));
 }
 
-std::vector<std::uint8_t> write_humanoid_bodies(const DemoContext&) {
-  // The body at each level of detail: 19 nodes near, 12 and 7 far.
+namespace {
+// A body at each level of detail (19 nodes near, 12 and 7 far), keyed from
+// `key` by its node count.
+std::vector<std::uint8_t> body_levels(std::uint32_t key, MeshDataSpec (*make)(const HumanoidOptions&)) {
   std::vector<std::vector<std::uint8_t>> parts;
   for (int nodes : {19, 19, 19, 12, 7}) {
     HumanoidOptions o;
     o.nodes = nodes;
-    o.key = 0x48554d30u + static_cast<std::uint32_t>(nodes);
-    parts.push_back(write_mesh_data(make_humanoid_body(o)));
+    o.key = key + static_cast<std::uint32_t>(nodes);
+    parts.push_back(write_mesh_data(make(o)));
   }
   return stored(relocatable_of(parts));
+}
+}  // namespace
+
+std::vector<std::uint8_t> write_humanoid_bodies(const DemoContext&) {
+  return body_levels(0x48554d30u, make_humanoid_body);
+}
+
+}  // namespace writers
+
+namespace writers {
+
+MeshDataSpec make_ball_mesh(float radius, std::uint32_t key) {
+  constexpr int kRings = 12, kSegments = 16;
+  MeshDataSpec spec;
+  spec.key = key;
+  spec.nodes.resize(1);
+  MeshMaterialSpec m;
+  m.kind = 1;
+  const std::uint8_t white[3] = {153, 153, 153};
+  std::copy(white, white + 3, m.diffuse);
+  std::copy(white, white + 3, m.ambient);
+  spec.materials = {m};
+  spec.texture_ids = {kBallTextureId};
+  std::vector<MeshVertex> verts;
+  for (int r = 0; r <= kRings; ++r)
+    for (int s = 0; s <= kSegments; ++s) {
+      const float a = kPi * static_cast<float>(r) / kRings, b = 2.0f * kPi * static_cast<float>(s) / kSegments;
+      MeshVertex v;
+      const float n[3] = {std::sin(a) * std::cos(b), -std::cos(a), std::sin(a) * std::sin(b)};
+      for (int c = 0; c < 3; ++c) {
+        v.normal[c] = n[c];
+        v.position[c] = n[c] * radius;
+      }
+      v.uv[0][0] = static_cast<float>(s) / kSegments;
+      v.uv[0][1] = static_cast<float>(r) / kRings;
+      verts.push_back(v);
+    }
+  std::vector<std::uint16_t> tris;
+  for (int r = 0; r < kRings; ++r)
+    for (int s = 0; s < kSegments; ++s) {
+      const auto i = static_cast<std::uint16_t>(r * (kSegments + 1) + s);
+      const auto j = static_cast<std::uint16_t>(i + kSegments + 1);
+      tris.insert(tris.end(), {i, j, static_cast<std::uint16_t>(i + 1), static_cast<std::uint16_t>(i + 1), j,
+                               static_cast<std::uint16_t>(j + 1)});
+    }
+  DisplayListWriter dl;
+  dl.cull(0);
+  dl.bones({0});
+  dl.callback(0);
+  dl.texture(0);
+  dl.material(0);
+  dl.list(kFlags, tris, 0, static_cast<std::uint16_t>(verts.size()));
+  dl.end();
+  const float box[6] = {-radius, -radius, -radius, radius, radius, radius};
+  set_skinned_block(&spec, kFlags, verts, dl, box);
+  return spec;
+}
+
+MeshDataSpec make_official_body(const HumanoidOptions& base) {
+  HumanoidOptions o = base;
+  o.kit_textured = false;
+  const std::uint8_t kit[3] = {24, 24, 28};
+  std::copy(kit, kit + 3, o.shirt);
+  std::copy(kit, kit + 3, o.shorts);
+  return make_humanoid_body(o);
+}
+
+std::vector<std::uint8_t> write_official_body_file(const DemoContext&) {
+  return body_levels(0x4f464630u, make_official_body);
+}
+
+std::vector<std::uint8_t> write_ball_mesh_file(const DemoContext&) {
+  return stored(write_mesh_data(make_ball_mesh(kBallRadius, 0x42414c4c)));
 }
 
 }  // namespace writers

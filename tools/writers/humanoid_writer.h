@@ -1,8 +1,9 @@
-// The generated humanoid: a skinned, low-polygon footballer on the 19-bone
-// skeleton of the character models (hips, spine, thighs, shins, chest,
-// shoulders, upper arms, neck, feet, forearms, head, hands), built from
-// boxes in shirt, shorts, skin, sock and boot colours, with a separate head
-// mesh; and the start-up graphics files that carry it.
+// The generated humanoid: a skinned footballer on the 19-bone skeleton of
+// the character models (hips, spine, thighs, shins, chest, shoulders, upper
+// arms, neck, feet, forearms, head, hands), built from rounded pieces with
+// smooth normals in shirt, shorts, skin, sock and boot colours, with a
+// separate head mesh, the number on the chest and the name and number on
+// the back; and the start-up graphics files that carry it.
 #pragma once
 
 #include <cstdint>
@@ -35,12 +36,18 @@ struct HumanoidOptions {
   // picture on each face) and a number panel on the chest (texture id 106);
   // shirt and socks are then white under their textures.
   bool kit_textured = false;
-  std::uint8_t skin[3] = {224, 172, 140};
-  std::uint8_t hair[3] = {60, 40, 25};
+  // Skin and hair are material colours as the head colour table stores
+  // them: 3/5 of the colour seen, since the default light set-up lights a
+  // surface turned up to it about twice over (full colours turned white).
+  // Shirt and shorts are given as seen and stored at 3/5 the same way.
+  std::uint8_t skin[3] = {134, 103, 84};
+  std::uint8_t hair[3] = {36, 24, 15};
 };
 // Texture ids of the kit-textured body.
 inline constexpr std::uint16_t kHumanoidKitTextureId = 104;
 inline constexpr std::uint16_t kHumanoidNumberTextureId = 106;
+inline constexpr std::uint16_t kHumanoidBackNumberTextureId = 110;
+inline constexpr std::uint16_t kHumanoidNameTextureId = 121;
 // An id nothing binds: the plain materials draw untextured under it.
 inline constexpr std::uint16_t kHumanoidPlainTextureId = 149;
 
@@ -66,6 +73,16 @@ inline constexpr std::uint16_t kHumanoidFaceTextureId = 100;
 MeshDataSpec make_face_plate(std::uint32_t key, const std::uint8_t colour[3]);
 // A flat quad under the feet (drop-shadow mesh).
 MeshDataSpec make_drop_shadow_mesh(float size, std::uint32_t key);
+
+// The ball: a sphere of the given radius (render units) textured by the
+// ball texture (id 140, the number the ball texture is registered under).
+inline constexpr std::uint16_t kBallTextureId = 140;
+inline constexpr float kBallRadius = 5.5f;
+MeshDataSpec make_ball_mesh(float radius, std::uint32_t key);
+// The officials' body: the humanoid in a black kit (no kit texture).
+MeshDataSpec make_official_body(const HumanoidOptions& options);
+std::vector<std::uint8_t> write_official_body_file(const DemoContext&);
+std::vector<std::uint8_t> write_ball_mesh_file(const DemoContext&);
 
 // Start-up graphics files, as the load queue reads them (packed blocks).
 std::vector<std::uint8_t> write_startup_anim_list(const DemoContext&);

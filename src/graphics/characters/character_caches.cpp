@@ -224,6 +224,18 @@ std::uint32_t entry_count(const void* block, std::uint32_t size) {
 ArenaAddr entry_addr(const void* block, std::uint32_t size, std::uint32_t n) {
   return n < entry_count(block, size) ? arena_read_u32(plat::load_u32_le(static_cast<const std::uint8_t*>(block) + 4) + 4 * n) : 0;
 }
+// Entry n of a block as model bytes: from its address to the next entry
+// above it (or the block's end); empty when it lies outside the block.
+MeshData entry_mesh(const void* block, std::uint32_t size, std::uint32_t n) {
+  const ArenaAddr base = arena_addr(block), at = entry_addr(block, size, n);
+  if (!at || at < base || at >= base + size) return MeshData{};
+  ArenaAddr end = base + size;
+  for (std::uint32_t k = 0; k < entry_count(block, size); ++k) {
+    const ArenaAddr next = entry_addr(block, size, k);
+    if (next > at && next < end) end = next;
+  }
+  return MeshData{static_cast<const std::uint8_t*>(block) + (at - base), end - at};
+}
 ImageBuffer* entry_image(const void* block, std::uint32_t size, std::uint32_t n) {
   const ArenaAddr e = entry_addr(block, size, n);
   const ArenaAddr base = arena_addr(block);
@@ -550,6 +562,22 @@ MeshData face_entry_block(const CharacterModel* m, int n) {
     if (f >= 0 && g_char_caches.faces[f].blocks[n].bytes) return g_char_caches.faces[f].blocks[n];
   }
   return startup_model(17 + n);
+}
+
+MeshData body_model_part(const CharacterModel* m, int part) {
+  if (!m || m->index >= kCachedModels || part < 0 || part >= 5) return MeshData{};
+  const int s = g_char_caches.body_of[m->index];
+  if (s < 0 || g_char_caches.bodies[s].state != 2) return MeshData{};
+  const BodyModelSlot& slot = g_char_caches.bodies[s];
+  return entry_mesh(slot.data, slot.size, static_cast<std::uint32_t>(part));
+}
+
+MeshData head_model_block(const CharacterModel* m) {
+  if (!m || m->index >= kCachedModels) return MeshData{};
+  const int h = g_char_caches.head_of[m->index];
+  if (h < 0 || (g_char_caches.heads[h].state != 2 && g_char_caches.heads[h].state != 4)) return MeshData{};
+  const HeadModelEntry& e = g_char_caches.heads[h];
+  return entry_mesh(e.data, e.size, 0);
 }
 
 void charmodel_bind_body_model(CharacterModel* m) {

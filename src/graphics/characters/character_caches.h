@@ -39,16 +39,19 @@ inline constexpr int kFacePartLoads = 156;
 FileId face_part_file(int row, int part);
 // Head colours: the 16 colours head models are made in (row 0, also the
 // colours of variant 0) and the colours of head variants 1 and 2, which
-// keep the skin tones and change the hair (-1: an unused entry).
+// keep the skin tones and change the hair (-1: an unused entry). They are
+// material colours, stored at 3/5 of the colour seen: the default light
+// set-up lights a surface turned up to it about twice over and one facing
+// the camera at about 0.8.
 inline constexpr std::int16_t kHeadColourRows[3][16][3] = {
-    {{240, 200, 170}, {224, 172, 140}, {198, 140, 100}, {160, 105, 70}, {120, 80, 50}, {90, 60, 40},
-     {30, 25, 20}, {70, 45, 25}, {150, 100, 50}, {220, 190, 120}, {120, 40, 20}, {60, 60, 60},
+    {{144, 120, 102}, {134, 103, 84}, {118, 84, 60}, {96, 63, 42}, {72, 48, 30}, {54, 36, 24},
+     {18, 15, 12}, {42, 27, 15}, {90, 60, 30}, {132, 114, 72}, {72, 24, 12}, {36, 36, 36},
      {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}},
-    {{240, 200, 170}, {224, 172, 140}, {198, 140, 100}, {160, 105, 70}, {120, 80, 50}, {90, 60, 40},
-     {15, 12, 10}, {40, 25, 15}, {110, 70, 35}, {180, 150, 90}, {80, 25, 10}, {30, 30, 30},
+    {{144, 120, 102}, {134, 103, 84}, {118, 84, 60}, {96, 63, 42}, {72, 48, 30}, {54, 36, 24},
+     {9, 7, 6}, {24, 15, 9}, {66, 42, 21}, {108, 90, 54}, {48, 15, 6}, {18, 18, 18},
      {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}},
-    {{240, 200, 170}, {224, 172, 140}, {198, 140, 100}, {160, 105, 70}, {120, 80, 50}, {90, 60, 40},
-     {90, 80, 70}, {130, 95, 60}, {200, 150, 90}, {245, 225, 170}, {180, 80, 40}, {150, 150, 150},
+    {{144, 120, 102}, {134, 103, 84}, {118, 84, 60}, {96, 63, 42}, {72, 48, 30}, {54, 36, 24},
+     {54, 48, 42}, {78, 57, 36}, {120, 90, 54}, {147, 135, 102}, {108, 48, 24}, {90, 90, 90},
      {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}},
 };
 // Body ids of group 1 (kept in body slot 2).
@@ -142,6 +145,10 @@ int find_face_entry(int model_index, const FaceKey& key);
 // entry: its recoloured copy for a composed face, else the base face block.
 MeshData face_entry_block(const CharacterModel* model, int n);
 
+// Part n (level of detail) of the model's bound body model, and the model
+// bytes of its bound head model; empty while none is bound and loaded.
+MeshData body_model_part(const CharacterModel* model, int part);
+MeshData head_model_block(const CharacterModel* model);
 void charmodel_bind_body_model(CharacterModel* model);
 void bind_all_body_models();
 void charmodel_bind_head_model(CharacterModel* model);

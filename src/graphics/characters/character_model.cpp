@@ -213,7 +213,10 @@ void charmodel_build_instance(CharacterModel* m) {
   }
   inst->bone_scales = m->bone_scales;
   for (int i = 0; i < inst->part_count; ++i) {
-    const MeshData& part = m->body_parts[std::min(i, std::max(0, m->body_part_count - 1))];
+    // The bound body model of the caches; a body given directly stands in
+    // for figures that have none bound.
+    MeshData part = body_model_part(m, i);
+    if (!part.bytes) part = m->body_parts[std::min(i, std::max(0, m->body_part_count - 1))];
     if (part.bytes) model_attach_part(inst, i, part);
   }
   if (inst->node_set_count) {

@@ -586,7 +586,10 @@ void kit_file_arrived(int slot, int what, std::uint32_t ticket, void* data, std:
 }
 
 namespace {
-constexpr FileId kRefereeKitFiles[kRefereeKitFileEntries] = {};
+// The generated set has one officials' kit: its two files for every entry.
+constexpr FileId kRefereeKitFiles[kRefereeKitFileEntries] = {
+    0x11610, 0x11610, 0x11610, 0x11610, 0x11610, 0x11610, 0x11610, 0x11610,
+    0x11611, 0x11611, 0x11611, 0x11611, 0x11611, 0x11611, 0x11611, 0x11611};
 }  // namespace
 
 FileId referee_kit_file(std::uint32_t entry) {

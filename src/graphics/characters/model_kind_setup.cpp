@@ -66,6 +66,13 @@ void attach_morphs(CharacterModel* m, bool set_a) {
   for (int k = 0; k < 3; ++k) model_set_morph_bone(inst, k, 16 + k);
 }
 
+// The head model: the model's bound head entry, else the head given with
+// its body.
+MeshData head_mesh(const CharacterModel* m) {
+  const MeshData bound = head_model_block(m);
+  return bound.bytes ? bound : m->head;
+}
+
 void attach_mesh(CharacterModel* m, int n, const MeshData& block, bool shown) {
   ModelInstance* inst = m->instance;
   if (n >= inst->mesh_count || !block.bytes || model_attach_mesh(inst, n, block) != 0) return;
@@ -205,7 +212,7 @@ void start_lod(CharacterModel* m, const float* distances, const LodSetup* setups
 void kind4_like(CharacterModel* m, bool kind5) {
   charmodel_attach_drop_shadows(m);
   follow(m->instance, 0, 0);
-  attach_mesh(m, 0, m->head, true);
+  attach_mesh(m, 0, head_mesh(m), true);
   attach_morphs(m, true);
   for (InstanceMorph& morph : m->instance->morphs) morph.visible = 1;
   if (kind5) {
@@ -266,7 +273,7 @@ void setup_player_model(CharacterModel* m) {
   follow(inst, 0, 0);
   follow(inst, 1, 2);
   attach_morphs(m, m->kind == 1 || (m->kind == 0 && !m->look.cold_option));
-  attach_mesh(m, 2, m->head, true);
+  attach_mesh(m, 2, head_mesh(m), true);
   attach_mesh(m, 0, face_entry_block(m, 1), false);
   player_sub_parts(m);
   attach_mesh(m, 1, head_accessory(m), m->look.head_accessory != 0);
@@ -307,7 +314,7 @@ void setup_official_model(CharacterModel* m) {
   follow(m->instance, 0, 0);
   follow(m->instance, 1, 1);
   attach_morphs(m, true);
-  attach_mesh(m, 1, m->head, true);
+  attach_mesh(m, 1, head_mesh(m), true);
   attach_mesh(m, 0, face_entry_block(m, 1), false);
   hide_range(m, 0, 12);
   show(m, 0, kMaskAll);

@@ -115,12 +115,15 @@ ModelInstance* create_ball_models() {
   // Both extra slots follow the transform of mesh slot 0.
   for (InstanceExtra& e : b.ball->extras) e.source = b.ball->meshes[0].copy.get();
   model_link_draw_list(b.ball, kBallDrawList);
+  // Ready: enabled with its mesh shown.
+  b.ball->meshes[0].visible = 1;
   b.ball->enabled = 1;
   if (b.under) destroy_model(b.under);
   b.under = model_create(0, 0, 0, 1, 0);
   if (b.under) {
     model_attach_mesh(b.under, 0, startup_model(1));
     model_link_draw_list(b.under, kUnderBallDrawList);
+    b.under->meshes[0].visible = 1;
     b.under->enabled = 1;
   }
   g_ball.model_slot = 0;

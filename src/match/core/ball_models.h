@@ -18,6 +18,8 @@ struct BallModelFiles {
   FileId mesh = 0;
   FileId texture = 0;
 };
+// The ball of the generated data set (the one design there is).
+inline constexpr BallModelFiles kGeneratedBallFiles{0x11600, 0x11601};
 
 // Lifetime: the whole run (the models outlive a match only until
 // destroy_ball_models); reset_ball_models (tests) destroys everything.

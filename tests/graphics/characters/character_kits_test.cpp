@@ -690,6 +690,20 @@ TEST_F(CharacterKitTest, TwoTeamsPlayersDrawnInTheirKitsWithNumbers) {
     EXPECT_GT(count(side, &ink), 300) << "side " << side << ": his own kit colour";
     EXPECT_GT(ink, 15) << "side " << side << ": his number";
   }
+  // Turned round, each shows his number (and name) on his back.
+  for (CharacterModel* m : players) m->facing = -16384;
+  const std::vector<std::uint32_t> back = draw_character_frame(device_, kBackground);
+  for (int side = 0; side < 2; ++side) {
+    int ink = 0;
+    const bool left = players[side]->screen_x < 0.0f;
+    for (int y = 240 + static_cast<int>(2.56f * (49 - 82)); y < 240 + static_cast<int>(2.56f * (49 - 60)); ++y)
+      for (int x = left ? 0 : 320; x < (left ? 320 : 640); ++x) {
+        const std::uint32_t p = at(back, x, y);
+        const int sum = static_cast<int>((p >> 16 & 255) + (p >> 8 & 255) + (p & 255));
+        if (sum > 640 || (p != kBackground && sum < 50)) ++ink;
+      }
+    EXPECT_GT(ink, 15) << "side " << side << ": the number on his back";
+  }
 }
 
 }  // namespace
@@ -786,7 +800,7 @@ TEST_F(CharacterKitTest, ComposedFacesShareTheirPartLoadsBorrowReadyFacesAndComp
   ASSERT_NE(plate_a.bytes, base.bytes);
   const std::array<int, 3> neutral = {writers::kFaceBaseColour[0], writers::kFaceBaseColour[1], writers::kFaceBaseColour[2]};
   EXPECT_EQ(material_colours(plate_a)[0], neutral);
-  EXPECT_EQ(material_colours(plate_b)[0], (std::array<int, 3>{205, 165, 135}));
+  EXPECT_EQ(material_colours(plate_b)[0], (std::array<int, 3>{119, 83, 62}));
   EXPECT_EQ(material_colours(base)[0], neutral) << "the base block is untouched";
   EXPECT_NE(model_key(plate_a), model_key(plate_b));
 

@@ -27,6 +27,8 @@
 #include "core/memory_area.h"
 #include "core/packed_block.h"
 #include "core/game_time.h"
+#include "graphics/renderer/texture_registry.h"
+#include "writers/demo_manifest.h"
 #include "writers/humanoid_writer.h"
 
 namespace {
@@ -416,6 +418,32 @@ TEST_F(PosedFigureTest, PlanarShadowMatricesFollowTheFigure) {
     for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(g_lights.shadow_matrices[0].m[r][c], expected.m[r][c]) << r << c;
   EXPECT_NE(g_model_renderer.shadow_row[1], 0.0f);
   model_detach_extra_mesh(m->instance, 0);
+}
+
+// The generated drop shadow: the texture (129) and the shadow quads of the
+// start-up data, under a figure on a green pitch: the ground beside his feet
+// is darker than the pitch further out, and stays green.
+// Disabled: the shadow pass sets the quad (alpha 46, corners around the
+// feet) but nothing reaches the frame through the primitive drawer yet.
+TEST_F(PosedFigureTest, DISABLED_TheDropShadowDarkensThePitchUnderTheFigure) {
+  for (FileId id : {FileId{0x11197}, FileId{0x1111a}}) {
+    const writers::DemoFileRow* row = writers::find_demo_file(id);
+    ASSERT_NE(row, nullptr);
+    const std::vector<std::uint8_t> file = row->write(writers::DemoContext{});
+    const std::uint32_t size = packed_block_output_size(file.data(), file.size());
+    startup_table_loaded(id, unpack_block_alloc(file.data(), file.size()), size);
+  }
+  ASSERT_NE(TexGet(129), nullptr);
+  set_model_rendering(1);
+  figure();
+  constexpr std::uint32_t kPitch = 0x2f7a32;
+  const std::vector<std::uint32_t> px = draw_character_frame(device_, kPitch);
+  // Beside the feet (row 345, a little nearer than the feet), and well out.
+  const std::uint32_t near = at(px, 320 + 40, 345), far = at(px, 320 + 250, 345);
+  EXPECT_EQ(far, kPitch);
+  auto green = [](std::uint32_t c) { return static_cast<int>(c >> 8 & 255); };
+  EXPECT_LT(green(near), green(kPitch) - 10) << std::hex << near;
+  EXPECT_GT(green(near), static_cast<int>(near >> 16 & 255)) << "still the pitch's green";
 }
 
 }  // namespace

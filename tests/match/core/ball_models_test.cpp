@@ -70,6 +70,8 @@ TEST_F(BallModelsTest, ModelsAreMadeOnceAndLinkedToTheBall) {
   EXPECT_TRUE(in_list(1, ball));
   EXPECT_TRUE(in_list(0, under));
   EXPECT_EQ(ball->mesh_count, 1);
+  EXPECT_EQ(ball->meshes[0].visible, 1) << "ready to be drawn";
+  EXPECT_EQ(under->meshes[0].visible, 1);
   EXPECT_EQ(ball->extra_count, 2);
   EXPECT_EQ(g_ball.model_slot, 0);
   EXPECT_EQ(g_ball.marker_model_slot, 1);

@@ -74,11 +74,11 @@ TEST_F(RefereeModelTest, ReleaseWaitsForTheBuiltInstance) {
 }
 
 TEST_F(RefereeModelTest, ARoundTripLeavesNoTextureOrModelBehind) {
-  // The generated set has no referee kits: none is queued (the face, head
-  // and body loads are).
+  // The generated set's one officials' kit: its two files for every entry.
   g_match_official_bodies.kit_index[0] = 2;
-  EXPECT_EQ(referee_kit_file(2), 0u);
-  EXPECT_EQ(referee_kit_file(10), 0u);
+  EXPECT_EQ(referee_kit_file(2), 0x11610u);
+  EXPECT_EQ(referee_kit_file(10), 0x11611u);
+  EXPECT_EQ(referee_kit_file(16), 0u);
   load_referee_model(referee_);
   cancel_all_loads();
   // The two kit pictures arrive; a block that is no image is refused.

@@ -1,0 +1,37 @@
+// The generated humanoid's detail: rounded pieces with at least 1,500
+// triangles at the near levels and fewer at the far ones, smooth (unit)
+// normals, and the number panels front and back with the name on the back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "writers/humanoid_writer.h"
+#include "writers/mesh_writer.h"
+
+namespace {
+
+std::size_t triangles(const writers::MeshDataSpec& spec) { return spec.indices.size() / 3; }
+
+TEST(HumanoidWriter, NearLevelsAreFinerThanFarOnesAndCarryTheShirtPanels) {
+  writers::HumanoidOptions near;
+  near.kit_textured = true;
+  writers::HumanoidOptions far = near;
+  far.nodes = 7;
+  const writers::MeshDataSpec a = writers::make_humanoid_body(near), b = writers::make_humanoid_body(far);
+  EXPECT_GE(triangles(a), 1500u);
+  EXPECT_LT(triangles(b), triangles(a) / 2);
+  for (std::uint16_t id : {writers::kHumanoidKitTextureId, writers::kHumanoidNumberTextureId,
+                           writers::kHumanoidBackNumberTextureId, writers::kHumanoidNameTextureId})
+    EXPECT_NE(std::find(a.texture_ids.begin(), a.texture_ids.end(), id), a.texture_ids.end()) << id;
+  EXPECT_TRUE(std::is_sorted(a.texture_ids.begin(), a.texture_ids.end()));
+}
+
+TEST(HumanoidWriter, BallIsARoundTexturedSphere) {
+  const writers::MeshDataSpec ball = writers::make_ball_mesh(writers::kBallRadius, 1);
+  EXPECT_GE(triangles(ball), 300u);
+  ASSERT_EQ(ball.texture_ids.size(), 1u);
+  EXPECT_EQ(ball.texture_ids[0], 140);
+}
+
+}  // namespace
