@@ -15,6 +15,7 @@
 #include "platform/system.h"
 #include "shell/console/memory_card.h"
 #include "shell/game_main.h"
+#include "shell/scripted_run.h"
 #include "core/settings.h"
 #include "shell/task_list.h"
 #include "sound/sound_output.h"
@@ -204,6 +205,7 @@ void main_state_step() {
     PcSettings settings;
     get_settings(&settings);
     if (!init_systems(g_shell.main_window, g_shell.instance)) fatal_error(1, "init");
+    scripted_run_start();
     set_resolution(settings.screen_width, settings.screen_height);
     set_effect_quality(settings.effect_quality);
     if (settings.fullscreen) set_fullscreen(1);
@@ -223,6 +225,7 @@ void main_state_step() {
     end_frame();
     return;
   }
+  scripted_frame_start();
   game_logic_step();
   dispatch_system_mode();
   bool blend_overlay_on = get_frame_blend_level() != 0.0f;
@@ -235,6 +238,7 @@ void main_state_step() {
     std::printf("%s\n", kReadyLine);
     std::fflush(stdout);
   }
+  scripted_frame_end();
 }
 
 int init_systems(plat::WindowHandle window, void* instance) {
