@@ -1,5 +1,8 @@
 #include "shell/scripted_run.h"
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -34,11 +37,25 @@ struct ScriptedRunState {
   std::string capture_path;
   std::uint32_t quit_frame = 0;
   plat::Direct3DDevice8::FrameCapture capture;
+  bool measure = false;
   // The last match frame acted on, so each action runs once even when a
   // frame runs two match steps.
   std::uint32_t last_frame = 0;
 };
 ScriptedRunState g_run;
+
+// Frame costs measured over a stretch of frames: the logic (input, logic
+// objects and the mode, which in the match is the match frame), the drawing
+// (task list, effects and present, without the limiter's wait) and the
+// wall time. Lifetime: the process.
+struct Measure {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point frame_start, logic_done, first;
+  std::uint64_t logic_ns = 0, draw_ns = 0;
+  std::uint32_t frames = 0;
+  std::uint32_t stage = 0;
+};
+Measure g_measure;
 
 std::optional<std::uint32_t> number_option(const char* name) {
   std::optional<std::string> v = plat::input_script_option(name);
@@ -52,6 +69,7 @@ std::optional<std::uint32_t> number_option(const char* name) {
 void read_options() {
   if (g_run.options_read) return;
   g_run.options_read = true;
+  g_run.measure = plat::input_script_option("measure").has_value();
   if (std::optional<std::string> v = plat::input_script_option("report-frames")) {
     std::istringstream in(*v);
     for (std::uint32_t n; in >> n;) g_run.report_frames.push_back(n);
@@ -69,6 +87,31 @@ bool passed(std::uint32_t target, std::uint32_t now) { return target != 0 && g_r
 void print_line(const std::string& text) {
   std::printf("kickvale: %s\n", text.c_str());
   std::fflush(stdout);
+}
+
+std::uint64_t peak_memory_kb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<std::uint64_t>(usage.ru_maxrss);
+}
+
+// Prints the measured costs of the stretch `what` and starts a new one.
+void report_measure(const char* what) {
+  Measure& m = g_measure;
+  if (m.frames > 0) {
+    const double wall_s = std::chrono::duration<double>(Measure::Clock::now() - m.first).count();
+    const double logic = static_cast<double>(m.logic_ns) / m.frames;
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "measured %s: %u frames, logic %.0f ns a frame (%.2f%% of 1/60 s), draw %.2f ms a frame, "
+                  "%.1f frames a second, peak memory %llu MB",
+                  what, m.frames, logic, logic / (1e9 / 60.0) * 100.0, static_cast<double>(m.draw_ns) / m.frames / 1e6,
+                  m.frames / wall_s, static_cast<unsigned long long>(peak_memory_kb() / 1024));
+    print_line(text);
+  }
+  m.logic_ns = m.draw_ns = 0;
+  m.frames = 0;
+  m.first = Measure::Clock::now();
 }
 
 void report_memory_areas() {
@@ -126,15 +169,35 @@ void scripted_run_start() {
 
 void scripted_frame_start() {
   if (!plat::input_script_active()) return;
+  g_measure.frame_start = Measure::Clock::now();
   // The stage: the top-level mode times ten, plus in the front end the step
   // of the road to a match (1 teams, 4 kits, 5 match settings).
   const std::uint32_t mode = get_system_mode(0);
   plat::input_script_frame(mode * 10 + (mode == kModeFrontEnd ? g_front_end.flow_step : 0));
 }
 
+void scripted_logic_done() {
+  if (plat::input_script_active()) g_measure.logic_done = Measure::Clock::now();
+}
+
 void scripted_frame_end() {
   if (!plat::input_script_active()) return;
   read_options();
+  if (g_run.measure) {
+    // The title and the match are measured, each from its own stretch;
+    // the report is printed when the stage is left (the match's at its
+    // report frames).
+    Measure& m = g_measure;
+    const std::uint32_t stage = get_system_mode(0);
+    if (stage != m.stage) {
+      if (m.stage == kModeTitle) report_measure("title");
+      m.stage = stage;
+      report_measure("");
+    }
+    m.logic_ns += static_cast<std::uint64_t>(std::chrono::nanoseconds(m.logic_done - m.frame_start).count());
+    m.draw_ns += static_cast<std::uint64_t>(std::chrono::nanoseconds(Measure::Clock::now() - m.logic_done).count());
+    ++m.frames;
+  }
   if (get_system_mode(0) != kModeInMatch || g_in_match.step != kInMatchPlayStep) return;
   const std::uint32_t now = g_match_frame.frame_counter;
   for (std::uint32_t n : g_run.report_frames) {
@@ -143,6 +206,7 @@ void scripted_frame_end() {
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(match_state_hash()));
     print_line("match frame " + std::to_string(n) + " hash " + hash);
     report_memory_areas();
+    if (g_run.measure) report_measure("match");
   }
   // The capture is asked for at its frame and taken by that frame's
   // successor's present.

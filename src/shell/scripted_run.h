@@ -18,12 +18,16 @@
 //   capture-frame N PATH    at this match frame write the drawn frame to PATH
 //                           (binary PPM) and print the two shirt colours
 //   quit-frame N            after this match frame close the game
+//   measure                 print the frame costs of the title (when it is
+//                           left) and of the match (at each report frame)
 //
 // Output lines (stdout), for the scripts that read them:
 //   kickvale: match frame N hash XXXXXXXXXXXXXXXX
 //   kickvale: memory areas within their sizes        (or "... area N over")
 //   kickvale: frame captured PATH
 //   kickvale: shirt colours RRGGBB RRGGBB
+//   kickvale: measured title|match: N frames, logic N ns a frame (N% of
+//             1/60 s), draw N ms a frame, N frames a second, peak memory N MB
 #pragma once
 
 #include <cstdint>
@@ -36,5 +40,7 @@ std::optional<std::uint32_t> scripted_seed();
 void scripted_run_start();
 // Before the frame's logic: the script's keys for this frame.
 void scripted_frame_start();
+// Between the frame's logic and its drawing.
+void scripted_logic_done();
 // After the frame is drawn: reports, capture and the closing request.
 void scripted_frame_end();

@@ -228,6 +228,7 @@ void main_state_step() {
   scripted_frame_start();
   game_logic_step();
   dispatch_system_mode();
+  scripted_logic_done();
   bool blend_overlay_on = get_frame_blend_level() != 0.0f;
   if (!device_usable()) return;
   if (frame_skip_decision(g_shell.frame_skip_counter, blend_overlay_on, get_frame_interval(), late_tick_count()))
