@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
+#include "platform/byte_reader.h"
 #include "platform/zlib_codec.h"
 
 namespace {
@@ -50,8 +51,8 @@ const char* block_error_text(BlockError e) {
 
 BlockError read_packed_header(const void* block, std::size_t block_size, PackedBlockInfo* out) {
   if (!block || block_size < kPackedBlockHeaderSize) return BlockError::Truncated;
-  const auto* b = static_cast<const std::uint8_t*>(block);
-  PackedBlockInfo info{b[2], plat::load_u32_le(b + 4), plat::load_u32_le(b + 8)};
+  plat::ByteReader r(block, block_size);
+  PackedBlockInfo info{r.u8(2), r.u32(4), r.u32(8)};
   if (info.stored_size > block_size - kPackedBlockHeaderSize) return BlockError::Truncated;
   if (out) *out = info;
   return BlockError::None;
@@ -139,17 +140,16 @@ void* fixup_relative_pointers(void* block, std::size_t block_size, BlockError* e
   if (!block || block_size < 8) { fail(error, BlockError::Truncated); return nullptr; }
   if (!in_arena(block, block_size)) { fail(error, BlockError::NotInArena); return nullptr; }
   auto* b = static_cast<std::uint8_t*>(block);
-  auto count = static_cast<std::int32_t>(plat::load_u32_le(b));
-  std::uint32_t table = plat::load_u32_le(b + 4);
-  std::uint64_t n = count > 0 ? static_cast<std::uint64_t>(count) : 0;
-  if (table > block_size || n * 4 > block_size - table) {
+  plat::ByteReader r(b, block_size);
+  const std::int32_t count = r.s32(0);
+  const std::uint32_t table = r.u32(4);
+  const std::uint64_t n = count > 0 ? static_cast<std::uint64_t>(count) : 0;
+  if (!r.fits(table, n * 4)) {
     fail(error, BlockError::BadTable);
     return nullptr;
   }
-  for (std::uint64_t i = 0; i < n; ++i) {
-    std::uint32_t entry = plat::load_u32_le(b + table + 4 * i);
-    if (entry >= block_size) { fail(error, BlockError::BadTable); return nullptr; }
-  }
+  for (std::uint64_t i = 0; i < n; ++i)
+    if (r.u32(table + 4 * i) >= block_size) { fail(error, BlockError::BadTable); return nullptr; }
   ArenaAddr base = arena_addr(block);
   put_u32(b + 4, base + table);
   for (std::uint64_t i = 0; i < n; ++i) {

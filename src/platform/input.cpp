@@ -115,6 +115,10 @@ bool joystick_started() {
   static bool tried = false, ok = false;
   if (!tried) {
     tried = true;
+    // Focus is judged per device by its cooperative level (a background device
+    // reads while the window lacks focus), so SDL must not drop controller
+    // events on its own whenever no window has focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ok = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
   }
   return ok;

@@ -20,6 +20,7 @@
 
 #include "platform/audio.h"
 #include "platform/byte_order.h"
+#include "platform/byte_reader.h"
 #include "core/memory_area.h"
 #include "sound/sound_output.h"
 
@@ -132,106 +133,106 @@ float seconds_of(std::int32_t tc) {
 }
 
 // A table of an hx header: its items' absolute offsets, all inside the header.
-bool read_table(const std::uint8_t* h, std::uint32_t size, std::uint32_t field, std::uint32_t item_bytes,
-                std::vector<std::uint32_t>* items) {
-  if (field + 4 > size) return false;
-  std::uint32_t table = load_u32_le(h + field);
-  if (table > size || size - table < 16) return false;
-  std::uint32_t highest = load_u32_le(h + table + 12);
+bool read_table(plat::ByteReader& h, std::uint32_t field, std::uint32_t item_bytes, std::vector<std::uint32_t>* items) {
+  if (!h.fits(field, 4)) return false;
+  const std::uint32_t table = h.u32(field);
+  if (!h.fits(table, 16)) return false;
+  const std::uint32_t highest = h.u32(table + 12);
   if (highest > kMaxTableIndex) return false;
-  std::uint32_t count = highest + 1;
-  if ((size - table - 16) / 4 < count) return false;
+  const std::uint32_t count = highest + 1;
+  if (!h.fits(std::uint64_t{table} + 16, std::uint64_t{count} * 4)) return false;
   items->clear();
   for (std::uint32_t i = 0; i < count; ++i) {
-    std::uint32_t offset = load_u32_le(h + table + 16 + i * 4);
-    std::uint64_t at = static_cast<std::uint64_t>(table) + offset;
-    if (at + item_bytes > size) return false;
+    const std::uint64_t at = std::uint64_t{table} + h.u32(table + 16 + i * 4);
+    if (!h.fits(at, item_bytes)) return false;
     items->push_back(static_cast<std::uint32_t>(at));
   }
   return true;
 }
 
-bool parse_header(InstrumentBank& b, const std::uint8_t* h, std::uint32_t size) {
+bool parse_header(InstrumentBank& b, const std::uint8_t* data, std::uint32_t size) {
+  plat::ByteReader h(data, size);
   std::vector<std::uint32_t> programs, sets, samples, waves;
-  if (!read_table(h, size, 36, kProgramBytes, &programs) || !read_table(h, size, 40, 4, &sets) ||
-      !read_table(h, size, 44, kSampleBytes, &samples) || !read_table(h, size, 48, kWaveInfoBytes, &waves))
+  if (!read_table(h, 36, kProgramBytes, &programs) || !read_table(h, 40, 4, &sets) ||
+      !read_table(h, 44, kSampleBytes, &samples) || !read_table(h, 48, kWaveInfoBytes, &waves))
     return false;
   for (std::uint32_t at : samples) {
     BankSample s;
-    s.wave = load_u16_le(h + at) & 0xff;
-    s.low_velocity = h[at + 2];
-    s.high_velocity = h[at + 4];
-    s.base_note = h[at + 11];
-    s.detune = static_cast<std::int8_t>(h[at + 12]);
-    s.pan = h[at + 13];
-    s.volume = h[at + 16];
-    s.envelope1 = load_u16_le(h + at + 18);
-    s.envelope2 = load_u16_le(h + at + 20);
-    s.attributes = h[at + 41];
+    s.wave = h.u16(at) & 0xff;
+    s.low_velocity = h.u8(at + 2);
+    s.high_velocity = h.u8(at + 4);
+    s.base_note = h.u8(at + 11);
+    s.detune = h.s8(at + 12);
+    s.pan = h.u8(at + 13);
+    s.volume = h.u8(at + 16);
+    s.envelope1 = h.u16(at + 18);
+    s.envelope2 = h.u16(at + 20);
+    s.attributes = h.u8(at + 41);
     b.samples.push_back(s);
   }
   for (std::uint32_t at : sets) {
     BankSampleSet s;
-    s.low_velocity = h[at + 1];
-    s.high_velocity = h[at + 2];
-    int count = h[at + 3];
-    if (at + 4 + static_cast<std::uint32_t>(count) * 2 > size) return false;
+    s.low_velocity = h.u8(at + 1);
+    s.high_velocity = h.u8(at + 2);
+    const int count = h.u8(at + 3);
+    if (!h.fits(std::uint64_t{at} + 4, static_cast<std::uint64_t>(count) * 2)) return false;
     for (int i = 0; i < count; ++i) {
-      int index = load_u16_le(h + at + 4 + i * 2);
+      const int index = h.u16(at + 4 + i * 2);
       if (index >= static_cast<int>(b.samples.size())) return false;
       s.samples.push_back(index);
     }
     b.sets.push_back(std::move(s));
   }
   for (std::uint32_t at : waves) {
-    b.wave_rates.push_back(load_u16_le(h + at + 4));
-    b.wave_loops.push_back(h[at + 6]);
+    b.wave_rates.push_back(h.u16(at + 4));
+    b.wave_loops.push_back(h.u8(at + 6));
   }
   for (std::uint32_t at : programs) {
     BankProgram p;
-    std::uint64_t splits = static_cast<std::uint64_t>(at) + load_u32_le(h + at);
-    int count = h[at + 4];
-    p.volume = h[at + 6];
-    p.pan = h[at + 7];
-    p.transpose = static_cast<std::int8_t>(h[at + 8]);
-    p.detune = static_cast<std::int8_t>(h[at + 9]);
-    if (splits + static_cast<std::uint64_t>(count) * kSplitBytes > size) return false;
+    const std::uint64_t splits = std::uint64_t{at} + h.u32(at);
+    const int count = h.u8(at + 4);
+    p.volume = h.u8(at + 6);
+    p.pan = h.u8(at + 7);
+    p.transpose = h.s8(at + 8);
+    p.detune = h.s8(at + 9);
+    if (!h.fits(splits, static_cast<std::uint64_t>(count) * kSplitBytes)) return false;
     for (int i = 0; i < count; ++i) {
-      const std::uint8_t* s = h + splits + static_cast<std::uint32_t>(i) * kSplitBytes;
+      const std::uint64_t s = splits + static_cast<std::uint64_t>(i) * kSplitBytes;
       BankSplit split;
-      split.sample_set = load_u16_le(s);
+      split.sample_set = h.u16(s);
       if (split.sample_set >= static_cast<int>(b.sets.size())) return false;
-      split.low_key = s[2];
-      split.high_key = s[4];
-      split.bend_down = (load_u16_le(s + 6) >> 7) & 0x7f;
-      split.bend_up = (load_u16_le(s + 8) >> 7) & 0x7f;
-      split.volume = s[16];
-      split.pan = s[17];
-      split.transpose = static_cast<std::int8_t>(s[18]);
-      split.detune = static_cast<std::int8_t>(s[19]);
+      split.low_key = h.u8(s + 2);
+      split.high_key = h.u8(s + 4);
+      split.bend_down = (h.u16(s + 6) >> 7) & 0x7f;
+      split.bend_up = (h.u16(s + 8) >> 7) & 0x7f;
+      split.volume = h.u8(s + 16);
+      split.pan = h.u8(s + 17);
+      split.transpose = h.s8(s + 18);
+      split.detune = h.s8(s + 19);
       p.splits.push_back(split);
     }
     b.programs.push_back(std::move(p));
   }
-  return true;
+  return h.ok();
 }
 
-bool parse_waves(InstrumentBank& b, const std::uint8_t* w, std::uint32_t size) {
-  if (size < 12 || std::memcmp(w, "KVBX", 4) != 0) return false;
-  std::uint32_t count = load_u32_le(w + 4);
-  std::uint32_t data = load_u32_le(w + 8);
-  if (count > kToneSlots || 12 + static_cast<std::uint64_t>(count) * kWaveEntryBytes > size || data > size)
-    return false;
+bool parse_waves(InstrumentBank& b, const std::uint8_t* data, std::uint32_t size) {
+  plat::ByteReader w(data, size);
+  const std::uint8_t* magic = w.bytes(0, 4);
+  if (!w.fits(0, 12) || !magic || std::memcmp(magic, "KVBX", 4) != 0) return false;
+  const std::uint32_t count = w.u32(4);
+  const std::uint32_t wave_data = w.u32(8);
+  if (count > kToneSlots || !w.fits(12, std::uint64_t{count} * kWaveEntryBytes) || wave_data > size) return false;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint8_t* e = w + 12 + i * kWaveEntryBytes;
+    const std::uint32_t e = 12 + i * kWaveEntryBytes;
     BankWave wave;
-    wave.offset = load_u32_le(e);
-    wave.size = load_u32_le(e + 4);
-    wave.rate = load_u32_le(e + 8);
-    wave.loop = load_u32_le(e + 12);
-    wave.loop_start = static_cast<std::int32_t>(load_u32_le(e + 16));
-    wave.loop_length = static_cast<std::int32_t>(load_u32_le(e + 20));
-    if (static_cast<std::uint64_t>(data) + wave.offset + wave.size > size || wave.size < 2 || wave.rate == 0 ||
+    wave.offset = w.u32(e);
+    wave.size = w.u32(e + 4);
+    wave.rate = w.u32(e + 8);
+    wave.loop = w.u32(e + 12);
+    wave.loop_start = w.s32(e + 16);
+    wave.loop_length = w.s32(e + 20);
+    if (!w.fits(std::uint64_t{wave_data} + wave.offset, wave.size) || wave.size < 2 || wave.rate == 0 ||
         wave.rate > 192000)
       return false;
     std::uint32_t frames = wave.size / 2;
@@ -525,17 +526,18 @@ const std::uint8_t* sound_bank_data(int n, std::uint32_t* size) {
 }
 
 bool effect_block_valid(const std::uint8_t* block, std::uint32_t size) {
-  if (!block || size < 16) return false;
-  std::uint32_t total = load_u32_le(block + 12);
+  plat::ByteReader r(block, size);
+  if (!r.fits(0, 16)) return false;
+  const std::uint32_t total = r.u32(12);
   if (total > size || total < 16) return false;
   std::uint32_t at = 16;
   while (at + 8 <= total) {
-    const std::uint8_t* c = block + at;
+    const std::uint8_t* c = r.bytes(at, 8);
     if (std::memcmp(c, "tvag", 4) == 0) {
       if (total - at < kTvagBytes) return false;
       at += kTvagBytes;
     } else if (std::memcmp(c, "tmid", 4) == 0) {
-      std::uint32_t chunk = load_u32_le(c + 4);
+      const std::uint32_t chunk = r.u32(at + 4);
       if (chunk < kTmidHeader - 8 || chunk > total - at - 8) return false;
       at += 8 + chunk;
     } else {

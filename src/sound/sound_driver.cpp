@@ -23,6 +23,7 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
+#include "platform/byte_reader.h"
 #include "sound/sound_banks.h"
 #include "sound/sound_commands.h"
 #include "sound/sound_output.h"
@@ -459,12 +460,13 @@ void clear_trigger_record(std::uint32_t r) {
 int volume_to_midi(int v) { return kVolumeToMidi[std::clamp(v, 0, 127)]; }
 
 bool sequence_header_valid(const std::uint8_t* data, std::uint32_t length) {
-  if (!data || length < 16 || std::memcmp(data, "QDT1", 4) != 0) return false;
-  int n = load_u16_le(data + 12);
+  plat::ByteReader r(data, length);
+  if (!r.fits(0, 16) || std::memcmp(data, "QDT1", 4) != 0) return false;
+  const int n = r.u16(12);
   if (n < 1 || n > kSequenceTracks) return false;
   std::uint64_t need = 16 + 2 * static_cast<std::uint64_t>(n);
-  if (need > length) return false;
-  for (int t = 0; t < n; ++t) need += load_u16_le(data + 16 + 2 * t);
+  if (!r.fits(0, need)) return false;
+  for (int t = 0; t < n; ++t) need += r.u16(16 + 2 * t);
   return need <= length;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
+#include "platform/byte_reader.h"
 #include "core/memory_area.h"
 #include "core/packed_block.h"
 #include "ui2d/glyph_cache.h"
@@ -77,32 +78,33 @@ bool inflate_glyph(FontGlyph g, std::vector<std::uint8_t>& out) {
 }
 
 bool check_font(const std::uint8_t* d, std::size_t size, const char** error) {
+  plat::ByteReader r(d, size);
   auto fail = [&](const char* text) {
     if (error) *error = text;
     return false;
   };
-  if (!d || size < kFontHeaderBytes) return fail("font shorter than its header");
-  if (d[2] == 0 || d[3] == 0) return fail("font without a cell size");
-  const std::uint32_t ranges = u32(d + 4), palette = u32(d + 8);
-  const std::uint16_t colours = u16(d + 12);
+  if (!r.fits(0, kFontHeaderBytes)) return fail("font shorter than its header");
+  if (r.u8(2) == 0 || r.u8(3) == 0) return fail("font without a cell size");
+  const std::uint32_t ranges = r.u32(4), palette = r.u32(8);
+  const std::uint16_t colours = r.u16(12);
   if (colours != 16 && colours != 256) return fail("font palette size neither 16 nor 256");
-  if (ranges > size || size - ranges < kFontRangeBytes * kFontRanges) return fail("font range table outside the file");
-  if (palette > size || size - palette < 4u * colours) return fail("font palette outside the file");
-  for (int r = 0; r < kFontRanges; ++r) {
-    const std::uint8_t* rr = d + ranges + kFontRangeBytes * r;
-    const std::uint16_t count = u16(rr);
+  if (!r.fits(ranges, std::uint64_t{kFontRangeBytes} * kFontRanges)) return fail("font range table outside the file");
+  if (!r.fits(palette, 4u * colours)) return fail("font palette outside the file");
+  for (int k = 0; k < kFontRanges; ++k) {
+    const std::uint64_t rr = ranges + std::uint64_t{kFontRangeBytes} * k;
+    const std::uint16_t count = r.u16(rr);
     if (count == 0) continue;
-    const std::uint32_t glyphs = u32(rr + 4);
-    if (glyphs > size || size - glyphs < kGlyphBytes * count) return fail("font glyph array outside the file");
+    const std::uint32_t glyphs = r.u32(rr + 4);
+    if (!r.fits(glyphs, std::uint64_t{kGlyphBytes} * count)) return fail("font glyph array outside the file");
     std::uint32_t previous = 0;
     for (std::uint16_t i = 0; i < count; ++i) {
-      const std::uint8_t* g = d + glyphs + kGlyphBytes * i;
-      const std::uint32_t code = u32(g);
+      const std::uint64_t g = glyphs + std::uint64_t{kGlyphBytes} * i;
+      const std::uint32_t code = r.u32(g);
       if (i > 0 && code <= previous) return fail("font glyph codes not ascending");
       previous = code;
-      const std::uint16_t packed = u16(g + 4);
-      const std::uint32_t pixels = u32(g + 12);
-      if (pixels > size || size - pixels < packed) return fail("font glyph pixels outside the file");
+      const std::uint16_t packed = r.u16(g + 4);
+      const std::uint32_t pixels = r.u32(g + 12);
+      if (!r.fits(pixels, packed)) return fail("font glyph pixels outside the file");
     }
   }
   return true;

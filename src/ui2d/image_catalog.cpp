@@ -13,6 +13,7 @@
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/texture_registry.h"
 #include "platform/byte_order.h"
+#include "platform/byte_reader.h"
 #include "platform/d3d8.h"
 #include "core/memory_area.h"
 #include "core/packed_block.h"
@@ -141,29 +142,30 @@ void set_catalog_rows(const int rows[3]) {
 }
 
 bool check_image_catalog(const std::uint8_t* d, std::size_t size, const char** error) {
+  plat::ByteReader r(d, size);
   auto fail = [&](const char* text) {
     if (error) *error = text;
     return false;
   };
-  if (!d || size < 12) return fail("catalogue shorter than its header");
-  const int w = d[4], h = d[5], tw = d[6], th = d[7];
+  if (!r.fits(0, 12)) return fail("catalogue shorter than its header");
+  const int w = r.u8(4), h = r.u8(5), tw = r.u8(6), th = r.u8(7);
   if (w == 0 || h == 0 || w > tw || h > th) return fail("catalogue images wider or taller than their tile");
   if ((tw & (tw - 1)) != 0 || (th & (th - 1)) != 0) return fail("catalogue tile sides not powers of two");
-  const std::uint32_t table = plat::load_u32_le(d + 8);
-  if (table > size || size - table < kRowBytes * kCatalogRows) return fail("catalogue row table outside the file");
-  for (int r = 0; r < kCatalogRows; ++r) {
-    const std::uint8_t* row = d + table + kRowBytes * r;
-    const std::uint16_t count = plat::load_u16_le(row);
-    const std::uint32_t pal = plat::load_u32_le(row + 4), ent = plat::load_u32_le(row + 8);
-    if (pal && (pal > size || size - pal < kPaletteBytes)) return fail("catalogue palette outside the file");
+  const std::uint32_t table = r.u32(8);
+  if (!r.fits(table, std::uint64_t{kRowBytes} * kCatalogRows)) return fail("catalogue row table outside the file");
+  for (int i = 0; i < kCatalogRows; ++i) {
+    const std::uint64_t row = table + std::uint64_t{kRowBytes} * i;
+    const std::uint16_t count = r.u16(row);
+    const std::uint32_t pal = r.u32(row + 4), ent = r.u32(row + 8);
+    if (pal && !r.fits(pal, kPaletteBytes)) return fail("catalogue palette outside the file");
     if (count == 0) continue;
-    if (!ent || ent > size || size - ent < kEntryBytes * count) return fail("catalogue entries outside the file");
+    if (!ent || !r.fits(ent, std::uint64_t{kEntryBytes} * count)) return fail("catalogue entries outside the file");
     if (!pal) return fail("catalogue row without a palette");
-    for (std::uint16_t i = 0; i < count; ++i) {
-      const std::uint8_t* e = d + ent + kEntryBytes * i;
-      const std::uint16_t packed = plat::load_u16_le(e + 2);
-      const std::uint32_t off = plat::load_u32_le(e + 4);
-      if (!off || off > size || size - off < packed) return fail("catalogue image stream outside the file");
+    for (std::uint16_t k = 0; k < count; ++k) {
+      const std::uint64_t e = ent + std::uint64_t{kEntryBytes} * k;
+      const std::uint16_t packed = r.u16(e + 2);
+      const std::uint32_t off = r.u32(e + 4);
+      if (!off || !r.fits(off, packed)) return fail("catalogue image stream outside the file");
     }
   }
   return true;

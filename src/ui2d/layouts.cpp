@@ -8,7 +8,7 @@
 #include "graphics/device/graphics_device.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/texture_registry.h"
-#include "platform/byte_order.h"
+#include "platform/byte_reader.h"
 #include "platform/d3d8.h"
 #include "core/memory_area.h"
 #include "core/packed_block.h"
@@ -34,21 +34,7 @@ struct LayoutState {
 };
 LayoutState g_layouts;
 
-// Bounds-checked reads of a layout file.
-struct Reader {
-  const std::uint8_t* data;
-  std::size_t size;
-  const char* error = nullptr;
-  bool fits(std::uint32_t offset, std::uint64_t bytes) const { return offset <= size && bytes <= size - offset; }
-  bool fail(const char* text) {
-    if (!error) error = text;
-    return false;
-  }
-  std::uint32_t u32(std::uint32_t o) const { return plat::load_u32_le(data + o); }
-  std::uint16_t u16(std::uint32_t o) const { return plat::load_u16_le(data + o); }
-  std::int16_t s16(std::uint32_t o) const { return static_cast<std::int16_t>(plat::load_u16_le(data + o)); }
-  std::uint8_t u8(std::uint32_t o) const { return data[o]; }
-};
+using Reader = plat::ByteReader;
 
 // A section record {count, table offset} and its table of offsets.
 bool read_section(Reader& r, std::uint32_t header_field, std::vector<std::uint32_t>* offsets) {
@@ -64,10 +50,10 @@ bool read_section(Reader& r, std::uint32_t header_field, std::vector<std::uint32
 
 bool read_names(Reader& r, const std::vector<std::uint32_t>& offsets, std::vector<std::vector<char>>* names) {
   for (std::uint32_t o : offsets) {
-    if (o >= r.size) return r.fail("layout name outside the file");
-    const void* end = std::memchr(r.data + o, 0, r.size - o);
+    if (o >= r.size()) return r.fail("layout name outside the file");
+    const void* end = std::memchr(r.data() + o, 0, r.size() - o);
     if (!end) return r.fail("layout name not terminated");
-    const auto* text = reinterpret_cast<const char*>(r.data + o);
+    const auto* text = reinterpret_cast<const char*>(r.data() + o);
     names->emplace_back(text, static_cast<const char*>(end) + 1);
   }
   return true;
@@ -89,7 +75,7 @@ bool read_part(Reader& r, std::uint32_t o, LayoutPart* p) {
   p->uvs.resize(2 * n);
   for (std::uint32_t i = 0; i < 3 * n; ++i) p->vertices[i] = r.s16(vertices + 2 * i);
   for (std::uint32_t i = 0; i < 2 * n; ++i) p->uvs[i] = r.s16(uvs + 2 * i);
-  if (p->vertex_colours) p->colours.assign(r.data + colours, r.data + colours + 4 * n);
+  if (p->vertex_colours) p->colours.assign(r.data() + colours, r.data() + colours + 4 * n);
   return true;
 }
 
@@ -195,10 +181,10 @@ const LayoutAnchor* anchor_by_id(const LayoutFrame* frame, int id) {
 }  // namespace
 
 bool parse_layout_file(const std::uint8_t* data, std::size_t size, LayoutData* out, const char** error) {
-  Reader r{data, data ? size : 0};
+  Reader r(data, size);
   LayoutData d;
   auto done = [&](bool ok) {
-    if (error) *error = ok ? nullptr : (r.error ? r.error : "layout file refused");
+    if (error) *error = ok ? nullptr : (r.error() ? r.error() : "layout file refused");
     if (ok) *out = std::move(d);
     return ok;
   };
@@ -284,12 +270,13 @@ void load_layout_pack(FileId id, const int* pair) {
 // any file is added.
 LayoutPack* add_layout_pack(FileId key, const std::uint8_t* f, std::size_t size, int area) {
   if (find_layout_pack(key)) return nullptr;
-  if (!f || size < 8) return nullptr;
-  const std::uint32_t count = plat::load_u32_le(f), table = plat::load_u32_le(f + 4);
-  if (count > 256 || table > size || (size - table) / 4 < count) return nullptr;
+  Reader r(f, size);
+  if (!r.fits(0, 8)) return nullptr;
+  const std::uint32_t count = r.u32(0), table = r.u32(4);
+  if (count > 256 || !r.fits(table, std::uint64_t{count} * 4)) return nullptr;
   std::vector<LayoutData> parsed(count);
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint32_t o = plat::load_u32_le(f + table + 4 * i);
+    const std::uint32_t o = r.u32(table + 4 * i);
     PackedBlockInfo info;
     if (o == 0 || o >= size || read_packed_header(f + o, size - o, &info) != BlockError::None) return nullptr;
     if (acceptable_unpacked_size(f + o, size - o) == 0) return nullptr;

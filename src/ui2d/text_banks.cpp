@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/byte_order.h"
+#include "platform/byte_reader.h"
 #include "core/memory_area.h"
 #include "core/packed_block.h"
 #include "ui2d/list_links.h"
@@ -77,11 +78,12 @@ bool check_text_bank(const std::uint8_t* f, std::size_t size, const char** error
     if (error) *error = text;
     return false;
   };
-  if (!f || size < 8) return fail("text bank shorter than its header");
-  const std::uint32_t count = u32(f), table = u32(f + 4);
-  if (table > size || (size - table) / 4 < count) return fail("text bank table outside the file");
+  plat::ByteReader r(f, size);
+  if (!r.fits(0, 8)) return fail("text bank shorter than its header");
+  const std::uint32_t count = r.u32(0), table = r.u32(4);
+  if (!r.fits(table, std::uint64_t{count} * 4)) return fail("text bank table outside the file");
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint32_t o = u32(f + table + 4 * i);
+    const std::uint32_t o = r.u32(table + std::uint64_t{4} * i);
     PackedBlockInfo info;
     if (o == 0 || o >= size || read_packed_header(f + o, size - o, &info) != BlockError::None)
       return fail("text bank table block outside the file or broken");
@@ -96,11 +98,13 @@ bool check_text_table(const std::uint8_t* t, std::size_t size, const char** erro
     if (error) *error = text;
     return false;
   };
-  if (!t || size < kTextTableHeaderBytes) return fail("text table shorter than its header");
-  const std::uint32_t count = u32(t);
-  if ((size - kTextTableHeaderBytes) / kTextEntryBytes < count) return fail("text table entries outside the table");
+  plat::ByteReader r(t, size);
+  if (!r.fits(0, kTextTableHeaderBytes)) return fail("text table shorter than its header");
+  const std::uint32_t count = r.u32(0);
+  if (!r.fits(kTextTableHeaderBytes, std::uint64_t{kTextEntryBytes} * count))
+    return fail("text table entries outside the table");
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint32_t o = u32(t + kTextTableHeaderBytes + kTextEntryBytes * i + 8);
+    const std::uint32_t o = r.u32(kTextTableHeaderBytes + std::uint64_t{kTextEntryBytes} * i + 8);
     if (o >= size || !std::memchr(t + o, 0, size - o)) return fail("text outside its table or not terminated");
   }
   return true;

@@ -9,7 +9,7 @@
 
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/texture_registry.h"
-#include "platform/byte_order.h"
+#include "platform/byte_reader.h"
 #include "core/memory_area.h"
 #include "core/packed_block.h"
 #include "ui2d/list_links.h"
@@ -58,21 +58,21 @@ bool read_pack_header(const std::uint8_t* f, std::size_t size, PackFile* out, co
     if (error) *error = text;
     return false;
   };
-  if (!f || size < 12) return fail("texture pack shorter than its header");
-  out->count = f[0];
-  out->names = plat::load_u32_le(f + 4);
-  out->images = plat::load_u32_le(f + 8);
-  const std::size_t table = static_cast<std::size_t>(out->count) * 4;
-  if (out->images > size || size - out->images < table) return fail("texture pack image table outside the file");
-  if (out->names != 0 && (out->names > size || size - out->names < table))
-    return fail("texture pack name table outside the file");
+  plat::ByteReader r(f, size);
+  if (!r.fits(0, 12)) return fail("texture pack shorter than its header");
+  out->count = r.u8(0);
+  out->names = r.u32(4);
+  out->images = r.u32(8);
+  const std::uint64_t table = std::uint64_t{out->count} * 4;
+  if (!r.fits(out->images, table)) return fail("texture pack image table outside the file");
+  if (out->names != 0 && !r.fits(out->names, table)) return fail("texture pack name table outside the file");
   return true;
 }
 
 // Image block i of a checked pack: its offset and the bytes up to the end.
 bool pack_image_block(const std::uint8_t* f, std::size_t size, const PackFile& h, std::uint32_t i,
                       std::uint32_t* offset) {
-  const std::uint32_t o = plat::load_u32_le(f + h.images + 4 * i);
+  const std::uint32_t o = plat::ByteReader(f, size).u32(std::uint64_t{h.images} + 4 * i);
   if (o < 12 || o >= size) return false;
   PackedBlockInfo info;
   if (read_packed_header(f + o, size - o, &info) != BlockError::None) return false;
@@ -85,7 +85,7 @@ bool pack_image_block(const std::uint8_t* f, std::size_t size, const PackFile& h
 // inside the file.
 const char* pack_name(const std::uint8_t* f, std::size_t size, const PackFile& h, std::uint32_t i) {
   if (!h.names) return nullptr;
-  const std::uint32_t o = plat::load_u32_le(f + h.names + 4 * i);
+  const std::uint32_t o = plat::ByteReader(f, size).u32(std::uint64_t{h.names} + 4 * i);
   if (o == 0 || o >= size) return nullptr;
   if (!std::memchr(f + o, 0, size - o)) return nullptr;
   return reinterpret_cast<const char*>(f + o);

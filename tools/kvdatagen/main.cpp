@@ -11,7 +11,10 @@
 
 int main(int argc, char** argv) {
   const bool seeds = argc == 3 && std::strcmp(argv[1], "--fuzz-seeds") == 0;
-  if (argc != 2 && !seeds) {
+  // A lone argument that starts with '-' is an option we do not know (--help and
+  // the like), never a folder to fill with data.
+  const bool folder = argc == 2 && argv[1][0] != '-';
+  if (!folder && !seeds) {
     std::fprintf(stderr, "usage: kvdatagen <output dat folder>\n       kvdatagen --fuzz-seeds <output folder>\n");
     return 2;
   }

@@ -21,6 +21,7 @@
 #include "filesys/middleware/server_manager.h"
 #include "filesys/middleware/thread_manager.h"
 #include "platform/byte_order.h"
+#include "platform/byte_reader.h"
 
 AdxfState g_adxf;
 
@@ -140,16 +141,17 @@ void fail_partition_load() {
 int parse_chunk() {
   PartitionLoadRecord& load = g_adxf.load;
   PartitionInfo* info = g_adxf.partitions[load.ptid];
-  const std::uint8_t* chunk = load.buffer;
   std::uint64_t chunk_bytes = static_cast<std::uint64_t>(load.buffer_sectors) * kSectorBytes;
+  plat::ByteReader chunk(load.buffer, static_cast<std::size_t>(chunk_bytes));
   std::uint64_t chunk_begin = load.chunks_read * chunk_bytes;
   if (load.chunks_read == 0) {
-    if (std::memcmp(chunk, "AFS", 3) != 0) {
+    const std::uint8_t* magic = chunk.bytes(0, kAfsHeaderBytes);
+    if (!magic || std::memcmp(magic, "AFS", 3) != 0) {
       svm_error("E0040701:Illigal format(not AFS).(adxf_GetPtStat)");
       fail_partition_load();
       return kAdxfError;
     }
-    std::uint32_t count = plat::load_u32_le(chunk + 4);
+    std::uint32_t count = chunk.u32(4);
     std::uint64_t table_end = kAfsHeaderBytes + static_cast<std::uint64_t>(count) * kAfsEntryBytes;
     if (count > kAfsMaxFiles || count > info->capacity || table_end > static_cast<std::uint64_t>(load.archive_bytes)) {
       svm_error("E0040702:Illigal number of file.(adxf_GetPtStat)");
@@ -159,7 +161,7 @@ int parse_chunk() {
     info->file_count = count;
     info->file_count16 = static_cast<std::uint16_t>(count);
     info->record_size = 288 + 4 * count;
-    info->first_data_sector = count ? plat::load_u32_le(chunk + 8) / kSectorBytes : 0;
+    info->first_data_sector = count ? chunk.u32(8) / kSectorBytes : 0;
     if (count == 0) {
       load.status = kAdxfComplete;
       adxf_close(load.handle);
@@ -171,9 +173,9 @@ int parse_chunk() {
   while (load.files_counted < info->file_count) {
     std::uint64_t at = kAfsHeaderBytes + static_cast<std::uint64_t>(load.files_counted) * kAfsEntryBytes;
     if (at + kAfsEntryBytes > chunk_end) break;
-    const std::uint8_t* entry = chunk + (at - chunk_begin);
-    std::uint32_t offset = plat::load_u32_le(entry);
-    std::uint32_t size = plat::load_u32_le(entry + 4);
+    const std::uint64_t entry = at - chunk_begin;
+    std::uint32_t offset = chunk.u32(entry);
+    std::uint32_t size = chunk.u32(entry + 4);
     std::uint64_t first = offset / kSectorBytes;
     std::uint64_t count = sectors_of(size, kSectorBytes);
     if (offset % kSectorBytes != 0 || static_cast<std::uint64_t>(offset) + size > static_cast<std::uint64_t>(load.archive_bytes)) {

@@ -80,6 +80,8 @@ TEST(ConsoleWords, ClampAndBlendWords) {
 
 TEST(ConsoleWords, ModelPassWordsApplyOnlyWhenChanged) {
   ASSERT_NE(start(), nullptr);
+  // The device outlives the test: put back what the words change.
+  const std::uint32_t cull = rs(D3DRS_CULLMODE), alpha_func = rs(D3DRS_ALPHAFUNC);
   reset_model_pass_words();
   set_cull_override(7, 0);
   apply_model_pass_words();
@@ -97,6 +99,9 @@ TEST(ConsoleWords, ModelPassWordsApplyOnlyWhenChanged) {
   EXPECT_EQ(rs(D3DRS_FOGENABLE), 1u);
   set_model_fog(0);
   apply_model_fog();
+  reset_model_pass_words();
+  get_d3d_device()->SetRenderState(D3DRS_CULLMODE, cull);
+  get_d3d_device()->SetRenderState(D3DRS_ALPHAFUNC, alpha_func);
 }
 
 TEST(ConsoleWords, ClipRectangleBecomesViewportAndProjectionCut) {
