@@ -12,8 +12,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 game="$build/kickvale"
 datagen="$build/tools/kvdatagen"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 . "$root/tests/e2e/e2e_install.sh"
 e2e_install
 

@@ -9,8 +9,6 @@ build="${1:-$root/build}"
 frame="${2:-150}"
 game="$build/kickvale"
 datagen="$build/tools/kvdatagen"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 . "$root/tests/e2e/e2e_install.sh"
 e2e_install
 {

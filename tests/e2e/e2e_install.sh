@@ -1,6 +1,9 @@
-# Sourced by the end-to-end scripts: a private home, runtime folder and
-# installation under $work, headless drivers, and the generated data folder.
-# Needs: $work, $datagen (may be empty: no data is generated).
+# Sourced by the end-to-end scripts: a private work folder (removed on
+# exit) holding the home, runtime folder and installation, headless
+# drivers, and the generated data folder.
+# Needs: $datagen (may be empty: no data is generated). Sets: $work.
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
 export XDG_DOCUMENTS_DIR="$work/home/Documents"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy

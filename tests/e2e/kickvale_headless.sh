@@ -8,8 +8,6 @@ set -u
 game="$1"
 datagen="${2:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 . "$here/e2e_install.sh"
 fail() { echo "FAIL: $*"; cat "$work/out" 2>/dev/null; exit 1; }
 
