@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "match/core/play_modes.h"
+#include "modes/match_environment.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_random.h"
 #include "match/core/match_rules.h"
@@ -321,6 +322,7 @@ void mode_ending() {
       settings.season = 0;
       settings.team_ids[0] = 56;
       if (settings.stadium == 0) settings.stadium = 30;
+      set_match_environment(settings.stadium, 0, 0, 0);
       m.ending = 0;
       return;
     case 0:

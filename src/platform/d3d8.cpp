@@ -653,9 +653,18 @@ HRESULT Direct3DDevice8::Reset(D3DPRESENT_PARAMETERS* params) {
 HRESULT Direct3DDevice8::Present(const RECT*, const RECT*, WindowHandle, const void*) {
   if (impl_->lost) return D3DERR_DEVICELOST;
   if (impl_->scene_open) return D3DERR_INVALIDCALL;
+  if (FrameCapture* c = impl_->capture) {
+    impl_->capture = nullptr;
+    c->width = static_cast<int>(impl_->params.BackBufferWidth);
+    c->height = static_cast<int>(impl_->params.BackBufferHeight);
+    c->pixels.assign(static_cast<std::size_t>(c->width) * static_cast<std::size_t>(c->height), 0);
+    c->done = read_pixels(impl_->backbuffer, 0, 0, c->width, c->height, c->pixels.data());
+  }
   impl_->present();
   return D3D_OK;
 }
+
+void Direct3DDevice8::capture_next_present(FrameCapture* out) { impl_->capture = out; }
 
 HRESULT Direct3DDevice8::GetBackBuffer(std::uint32_t index, std::uint32_t /*type*/, Direct3DSurface8** surface) {
   if (!surface || index != 0 || !impl_->backbuffer) return D3DERR_INVALIDCALL;

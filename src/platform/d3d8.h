@@ -809,6 +809,15 @@ class Direct3DDevice8 {
   // Reads the pixels of a colour surface (null: the current render target) as
   // A8R8G8B8 words, top row first. False for a depth surface or bad rect.
   bool read_pixels(Direct3DSurface8* surface, int x, int y, int width, int height, std::uint32_t* out);
+  // The next Present also reads the back buffer as it is shown into `out`
+  // (read_pixels words, width x height); null cancels. The caller keeps
+  // `out` alive until that Present.
+  struct FrameCapture {
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    bool done = false;
+  };
+  void capture_next_present(FrameCapture* out);
   // Number of fixed-function programs generated so far.
   std::uint32_t program_count() const;
   // Number of GL state changes applied since creation.

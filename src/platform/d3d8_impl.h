@@ -202,6 +202,8 @@ struct DeviceImpl {
   std::uint32_t implicit_default_pool() const { return (backbuffer ? 1 : 0) + (auto_depth ? 1 : 0); }
   void reset_states();
   void present();
+  // The capture the next Present fills (capture_next_present).
+  Direct3DDevice8::FrameCapture* capture = nullptr;
 
   void create_gl_texture(Direct3DTexture8* t);
   void upload_raw(Direct3DTexture8* t, std::uint32_t level, const std::uint8_t* data, std::uint32_t pitch);

@@ -9,6 +9,7 @@
 
 #include "platform/dik_codes.h"
 #include "platform/input_impl.h"
+#include "platform/input_script.h"
 
 namespace plat {
 
@@ -150,7 +151,9 @@ class SdlDevice : public DirectInputDevice8 {
 
  protected:
   virtual bool attached() const { return true; }
-  bool may_read() const { return !foreground_ || window_has_focus(window_); }
+  // A scripted run reads its keys whether or not the window has the focus
+  // (a headless window may never get it).
+  bool may_read() const { return !foreground_ || window_has_focus(window_) || input_script_active(); }
   HResult check_read() { return plat::check_read(attached(), may_read(), acquired_); }
   Guid guid_;
   DeviceInstance info_;
@@ -184,7 +187,7 @@ class SdlKeyboard final : public SdlDevice {
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     for (const ScancodeDik& k : kKeyTable)
-      if (keys && k.scancode < count && keys[k.scancode]) out[k.dik] = 0x80;
+      if ((keys && k.scancode < count && keys[k.scancode]) || input_script_key_down(k.dik)) out[k.dik] = 0x80;
     return DI_OK;
   }
 };

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -195,15 +196,20 @@ void release_instance_lock() {
   }
 }
 
+std::atomic<std::uint64_t> g_clock_advance{0};
+
 std::uint64_t now_ns() {
   {
     std::lock_guard<std::mutex> lock(clock_mutex());
-    if (clock_override()) return clock_override()();
+    if (clock_override()) return clock_override()() + g_clock_advance.load();
   }
   return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
+             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                 .count()) +
+         g_clock_advance.load();
 }
+
+void advance_clock(std::uint64_t ns) { g_clock_advance += ns; }
 
 std::uint32_t time_get_time() { return static_cast<std::uint32_t>(now_ns() / 1000000u); }
 

@@ -44,6 +44,9 @@ void release_instance_lock();
 std::uint64_t now_ns();
 std::uint32_t time_get_time();  // milliseconds, wraps like timeGetTime
 void set_clock_override(std::function<std::uint64_t()> clock);
+// Moves the clock ahead by `ns` for every reader from now on: an unattended
+// run that skips the frame limiter's sleeps counts them as slept.
+void advance_clock(std::uint64_t ns);
 void sleep_ms(std::uint32_t ms);
 
 struct LocalTime {

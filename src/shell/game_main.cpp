@@ -26,6 +26,7 @@
 #include "core/game_time.h"
 #include "core/random.h"
 #include "core/system_values.h"
+#include "shell/scripted_run.h"
 #include "shell/task_list.h"
 #include "sound/match_sound.h"
 #include "sound/sound.h"
@@ -499,7 +500,7 @@ int startup_preparation() {
         continue;
       case 3:
         open_2d_services();
-        random_seed_both(g_system_mode.level[0].frame_counter * kSeedMultiplier);
+        random_seed_both(scripted_seed().value_or(g_system_mode.level[0].frame_counter * kSeedMultiplier));
         step = 4;
         return 1;
       default: return 1;

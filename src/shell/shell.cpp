@@ -15,6 +15,7 @@
 #include "platform/system.h"
 #include "shell/console/memory_card.h"
 #include "shell/game_main.h"
+#include "shell/scripted_run.h"
 #include "core/settings.h"
 #include "shell/task_list.h"
 #include "sound/sound_output.h"
@@ -204,6 +205,7 @@ void main_state_step() {
     PcSettings settings;
     get_settings(&settings);
     if (!init_systems(g_shell.main_window, g_shell.instance)) fatal_error(1, "init");
+    scripted_run_start();
     set_resolution(settings.screen_width, settings.screen_height);
     set_effect_quality(settings.effect_quality);
     if (settings.fullscreen) set_fullscreen(1);
@@ -223,8 +225,10 @@ void main_state_step() {
     end_frame();
     return;
   }
+  scripted_frame_start();
   game_logic_step();
   dispatch_system_mode();
+  scripted_logic_done();
   bool blend_overlay_on = get_frame_blend_level() != 0.0f;
   if (!device_usable()) return;
   if (frame_skip_decision(g_shell.frame_skip_counter, blend_overlay_on, get_frame_interval(), late_tick_count()))
@@ -235,6 +239,7 @@ void main_state_step() {
     std::printf("%s\n", kReadyLine);
     std::fflush(stdout);
   }
+  scripted_frame_end();
 }
 
 int init_systems(plat::WindowHandle window, void* instance) {

@@ -7,12 +7,8 @@
 set -u
 game="$1"
 datagen="${2:-}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
-export XDG_DOCUMENTS_DIR="$work/home/Documents"
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/e2e_install.sh"
 fail() { echo "FAIL: $*"; cat "$work/out" 2>/dev/null; exit 1; }
 
 "$game" > "$work/out" 2>&1
@@ -20,12 +16,7 @@ code=$?
 [ "$code" -eq 0 ] || fail "not installed: exit code $code"
 grep -q "The game is not properly installed." "$work/out" || fail "no installation message"
 
-install="$work/install"
-mkdir -p "$install/dat" "$XDG_CONFIG_HOME/QUORIX"
-if [ -n "$datagen" ] && [ -x "$datagen" ]; then
-  "$datagen" "$install/dat" > "$work/gen" 2>&1 || { cat "$work/gen"; fail "data generation"; }
-fi
-printf 'installdir=%s/\nlang_e=1\n' "$install" > "$XDG_CONFIG_HOME/QUORIX/registry.ini"
+e2e_install || fail "data generation"
 
 "$game" > "$work/out" 2>&1 &
 pid=$!

@@ -9,6 +9,7 @@
 #include "filesys/load_queue.h"
 #include "match/core/match_frame.h"
 #include "match/harness/match_harness.h"
+#include "modes/match_environment.h"
 #include "modes/match_modes.h"
 #include "match/core/team_data.h"
 #include "shell/game_main.h"
@@ -142,11 +143,17 @@ TEST_F(MatchModes, PreparationModesEnterTheMatch) {
 }
 
 TEST_F(MatchModes, EndingModeExits) {
+  g_environment_setup.weather = 3;
+  g_environment_setup.night = 1;
   enter_ending_mode();
   for (int i = 0; i < 5 && get_system_mode(0) == kModeEnding; ++i) mode_ending();
   EXPECT_EQ(get_system_mode(0), 4u);
   EXPECT_EQ(g_match_settings.stadium, 30);
   EXPECT_EQ(g_match_settings.team_ids[0], 56);
+  // The environment selectors follow the stadium, the others cleared.
+  EXPECT_EQ(g_environment_setup.stadium_kind, 30);
+  EXPECT_EQ(g_environment_setup.weather, 0);
+  EXPECT_EQ(g_environment_setup.night, 0);
 
   reset_match_mode_steps();
   g_match_settings.stadium = 7;

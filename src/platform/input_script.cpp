@@ -1,0 +1,166 @@
+#include "platform/input_script.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/input.h"
+
+namespace plat {
+
+namespace {
+
+enum class Op { Stage, Frames, Press, Tap };
+
+struct Command {
+  Op op;
+  std::uint8_t key = 0;
+  std::uint32_t a = 0;  // stage, frames, held frames or tap period
+  std::uint32_t b = 0;  // the stage that ends a tap
+};
+
+constexpr std::uint32_t kDefaultHeld = 2;
+
+// Lifetime: the process (reloaded by set_input_script_text in tests).
+struct ScriptState {
+  bool loaded = false;
+  bool active = false;
+  std::vector<Command> commands;
+  std::vector<std::pair<std::string, std::string>> options;
+  std::size_t next = 0;
+  std::uint32_t counter = 0;
+  std::uint8_t held_key = 0;
+};
+ScriptState g_script;
+
+std::uint8_t key_code(const std::string& name) {
+  SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
+  return sc == SDL_SCANCODE_UNKNOWN ? 0 : dik_from_scancode(sc);
+}
+
+void parse(const std::string& text) {
+  g_script = ScriptState{};
+  g_script.loaded = true;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (std::size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::string word;
+    if (!(words >> word)) continue;
+    Command c{};
+    std::string key, until;
+    if (word == "stage" && words >> c.a) {
+      c.op = Op::Stage;
+    } else if (word == "frames" && words >> c.a) {
+      c.op = Op::Frames;
+    } else if (word == "press" && words >> key) {
+      c.op = Op::Press;
+      c.key = key_code(key);
+      if (!(words >> c.a)) c.a = kDefaultHeld;
+      if (c.key == 0) continue;
+    } else if (word == "tap" && words >> key >> c.a >> until >> c.b && until == "until" && c.a > kDefaultHeld) {
+      c.op = Op::Tap;
+      c.key = key_code(key);
+      if (c.key == 0) continue;
+    } else if (word != "stage" && word != "frames" && word != "press" && word != "tap") {
+      std::string rest;
+      std::getline(words >> std::ws, rest);
+      g_script.options.emplace_back(word, rest);
+      continue;
+    } else {
+      continue;  // a malformed command is skipped
+    }
+    g_script.commands.push_back(c);
+  }
+  g_script.active = true;
+}
+
+void load_once() {
+  if (g_script.loaded) return;
+  g_script.loaded = true;
+  const char* path = std::getenv("KV_INPUT_SCRIPT");
+  if (!path || !*path) return;
+  std::ifstream in(path);
+  if (!in) return;
+  std::stringstream text;
+  text << in.rdbuf();
+  parse(text.str());
+}
+
+void advance() {
+  ++g_script.next;
+  g_script.counter = 0;
+}
+
+}  // namespace
+
+bool input_script_active() {
+  load_once();
+  return g_script.active;
+}
+
+void input_script_frame(std::uint32_t stage) {
+  if (!input_script_active()) return;
+  ScriptState& s = g_script;
+  s.held_key = 0;
+  // Commands that are already satisfied fall through to the next one in the
+  // same frame; a command that waits ends the frame.
+  while (s.next < s.commands.size()) {
+    const Command& c = s.commands[s.next];
+    switch (c.op) {
+      case Op::Stage:
+        if (stage != c.a) return;
+        advance();
+        continue;
+      case Op::Frames:
+        if (s.counter >= c.a) {
+          advance();
+          continue;
+        }
+        ++s.counter;
+        return;
+      case Op::Press:
+        if (s.counter > c.a) {
+          advance();
+          continue;
+        }
+        if (s.counter < c.a) s.held_key = c.key;
+        ++s.counter;
+        return;
+      case Op::Tap:
+        if (stage == c.b) {
+          advance();
+          continue;
+        }
+        if (s.counter % c.a < kDefaultHeld) s.held_key = c.key;
+        ++s.counter;
+        return;
+    }
+  }
+}
+
+bool input_script_key_down(std::uint8_t dik) { return input_script_active() && dik != 0 && g_script.held_key == dik; }
+
+std::optional<std::string> input_script_option(const std::string& name) {
+  if (!input_script_active()) return std::nullopt;
+  for (const auto& [key, value] : g_script.options)
+    if (key == name) return value;
+  return std::nullopt;
+}
+
+bool input_script_finished() { return input_script_active() && g_script.next >= g_script.commands.size(); }
+
+void set_input_script_text(const std::string& text) {
+  if (text.empty()) {
+    g_script = ScriptState{};
+    g_script.loaded = true;
+    return;
+  }
+  parse(text);
+}
+
+}  // namespace plat

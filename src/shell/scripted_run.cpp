@@ -1,0 +1,221 @@
+#include "shell/scripted_run.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/memory_area.h"
+#include "frontend/frontend.h"
+#include "graphics/device/frame_layer.h"
+#include "graphics/device/graphics_device.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_state.h"
+#include "modes/match_kits.h"
+#include "modes/match_modes.h"
+#include "platform/byte_order.h"
+#include "platform/input_script.h"
+#include "platform/system.h"
+#include "shell/game_main.h"
+#include "shell/shell.h"
+
+namespace {
+
+// The in-match mode's play step, where one match frame runs per frame.
+constexpr std::uint32_t kInMatchPlayStep = 6;
+// The shirt colour of a match kit row (a 15-bit colour).
+constexpr int kKitShirtColour = 56;
+
+// Lifetime: the process.
+struct ScriptedRunState {
+  bool options_read = false;
+  std::vector<std::uint32_t> report_frames;
+  std::uint32_t capture_frame = 0;
+  std::string capture_path;
+  std::uint32_t quit_frame = 0;
+  plat::Direct3DDevice8::FrameCapture capture;
+  bool measure = false;
+  // The last match frame acted on, so each action runs once even when a
+  // frame runs two match steps.
+  std::uint32_t last_frame = 0;
+};
+ScriptedRunState g_run;
+
+// Frame costs measured over a stretch of frames: the logic (input, logic
+// objects and the mode, which in the match is the match frame), the drawing
+// (task list, effects and present, without the limiter's wait) and the
+// wall time. Lifetime: the process.
+struct Measure {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point frame_start, logic_done, first;
+  std::uint64_t logic_ns = 0, draw_ns = 0;
+  std::uint32_t frames = 0;
+  std::uint32_t stage = 0;
+};
+Measure g_measure;
+
+std::optional<std::uint32_t> number_option(const char* name) {
+  std::optional<std::string> v = plat::input_script_option(name);
+  if (!v) return std::nullopt;
+  std::istringstream in(*v);
+  std::uint32_t n = 0;
+  if (!(in >> n)) return std::nullopt;
+  return n;
+}
+
+void read_options() {
+  if (g_run.options_read) return;
+  g_run.options_read = true;
+  g_run.measure = plat::input_script_option("measure").has_value();
+  if (std::optional<std::string> v = plat::input_script_option("report-frames")) {
+    std::istringstream in(*v);
+    for (std::uint32_t n; in >> n;) g_run.report_frames.push_back(n);
+  }
+  if (std::optional<std::string> v = plat::input_script_option("capture-frame")) {
+    std::istringstream in(*v);
+    in >> g_run.capture_frame >> std::ws;
+    std::getline(in, g_run.capture_path);
+  }
+  g_run.quit_frame = number_option("quit-frame").value_or(0);
+}
+
+bool passed(std::uint32_t target, std::uint32_t now) { return target != 0 && g_run.last_frame < target && now >= target; }
+
+void print_line(const std::string& text) {
+  std::printf("kickvale: %s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+std::uint64_t peak_memory_kb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<std::uint64_t>(usage.ru_maxrss);
+}
+
+// Prints the measured costs of the stretch `what` and starts a new one.
+void report_measure(const char* what) {
+  Measure& m = g_measure;
+  if (m.frames > 0) {
+    const double wall_s = std::chrono::duration<double>(Measure::Clock::now() - m.first).count();
+    const double logic = static_cast<double>(m.logic_ns) / m.frames;
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "measured %s: %u frames, logic %.0f ns a frame (%.2f%% of 1/60 s), draw %.2f ms a frame, "
+                  "%.1f frames a second, peak memory %llu MB",
+                  what, m.frames, logic, logic / (1e9 / 60.0) * 100.0, static_cast<double>(m.draw_ns) / m.frames / 1e6,
+                  m.frames / wall_s, static_cast<unsigned long long>(peak_memory_kb() / 1024));
+    print_line(text);
+  }
+  m.logic_ns = m.draw_ns = 0;
+  m.frames = 0;
+  m.first = Measure::Clock::now();
+}
+
+void report_memory_areas() {
+  // Every area's extent lies inside main memory, and an open heap has never
+  // handed out more than its area holds.
+  for (int n = 1; n < kMemoryAreaCount; ++n) {
+    const std::uint32_t size = area_size(n);
+    const ArenaAddr base = area_extent_base(n);
+    const bool extent_ok = size == 0 || arena_ptr(base, size) != nullptr;
+    const bool heap_ok = !area_is_open(n) || area_capacity(n) <= size;
+    if (!extent_ok || !heap_ok) {
+      print_line("memory area " + std::to_string(n) + " over its size");
+      return;
+    }
+  }
+  print_line("memory areas within their sizes");
+}
+
+std::string hex_rgb(int side) {
+  const std::uint8_t* row = match_kit_row(0, side);
+  const std::uint16_t c = row ? plat::load_u16_le(row + kKitShirtColour) : 0;
+  char text[8];
+  std::snprintf(text, sizeof text, "%02x%02x%02x", (c & 31) << 3, ((c >> 5) & 31) << 3, ((c >> 10) & 31) << 3);
+  return text;
+}
+
+// The captured frame as a binary PPM.
+void write_capture(const plat::Direct3DDevice8::FrameCapture& c, const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fprintf(f, "P6\n%d %d\n255\n", c.width, c.height);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(c.pixels.size() * 3);
+  for (std::uint32_t p : c.pixels) {
+    bytes.push_back(static_cast<std::uint8_t>(p >> 16));
+    bytes.push_back(static_cast<std::uint8_t>(p >> 8));
+    bytes.push_back(static_cast<std::uint8_t>(p));
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (std::fclose(f) == 0 && written) print_line("frame captured " + path);
+  print_line("shirt colours " + hex_rgb(0) + " " + hex_rgb(1));
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> scripted_seed() { return number_option("seed"); }
+
+void scripted_run_start() {
+  if (!plat::input_script_option("unpaced")) return;
+  // A zero sleep is the limiter's spin on its deadline: a tenth of a
+  // millisecond keeps the spin short.
+  constexpr std::uint64_t kMs = 1000000, kSpin = 100000;
+  set_limiter_sleep_override([](std::uint32_t ms) { plat::advance_clock(ms ? ms * kMs : kSpin); });
+}
+
+void scripted_frame_start() {
+  if (!plat::input_script_active()) return;
+  g_measure.frame_start = Measure::Clock::now();
+  // The stage: the top-level mode times ten, plus in the front end the step
+  // of the road to a match (1 teams, 4 kits, 5 match settings).
+  const std::uint32_t mode = get_system_mode(0);
+  plat::input_script_frame(mode * 10 + (mode == kModeFrontEnd ? g_front_end.flow_step : 0));
+}
+
+void scripted_logic_done() {
+  if (plat::input_script_active()) g_measure.logic_done = Measure::Clock::now();
+}
+
+void scripted_frame_end() {
+  if (!plat::input_script_active()) return;
+  read_options();
+  if (g_run.measure) {
+    // The title and the match are measured, each from its own stretch;
+    // the report is printed when the stage is left (the match's at its
+    // report frames).
+    Measure& m = g_measure;
+    const std::uint32_t stage = get_system_mode(0);
+    if (stage != m.stage) {
+      if (m.stage == kModeTitle) report_measure("title");
+      m.stage = stage;
+      report_measure("");
+    }
+    m.logic_ns += static_cast<std::uint64_t>(std::chrono::nanoseconds(m.logic_done - m.frame_start).count());
+    m.draw_ns += static_cast<std::uint64_t>(std::chrono::nanoseconds(Measure::Clock::now() - m.logic_done).count());
+    ++m.frames;
+  }
+  if (get_system_mode(0) != kModeInMatch || g_in_match.step != kInMatchPlayStep) return;
+  const std::uint32_t now = g_match_frame.frame_counter;
+  for (std::uint32_t n : g_run.report_frames) {
+    if (!passed(n, now)) continue;
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(match_state_hash()));
+    print_line("match frame " + std::to_string(n) + " hash " + hash);
+    report_memory_areas();
+    if (g_run.measure) report_measure("match");
+  }
+  // The capture is asked for at its frame and taken by that frame's
+  // successor's present.
+  if (g_run.capture.done) {
+    write_capture(g_run.capture, g_run.capture_path);
+    g_run.capture = {};
+  }
+  if (passed(g_run.capture_frame, now) && !g_run.capture_path.empty())
+    if (plat::Direct3DDevice8* device = get_d3d_device()) device->capture_next_present(&g_run.capture);
+  if (passed(g_run.quit_frame, now)) request_quit(1);
+  g_run.last_frame = now;
+}

@@ -1,0 +1,46 @@
+// Unattended runs of the whole game, driven by the platform's input script
+// (KV_INPUT_SCRIPT; see platform/input_script.h). With no script every call
+// here does nothing.
+//
+// The stage the script waits on is the top-level mode times ten, plus in
+// the front end the step of the road to a match: 30 the title, 40 the main
+// menu and side select, 41 the team selection, 44 the kits, 45 the match
+// settings, 50 the match set-up, 80 the match.
+//
+// The script's run options the game reads:
+//   seed N                  the game's random streams start from N instead
+//                           of the frame count at start-up
+//   unpaced                 frames follow each other without waiting for the
+//                           60 Hz grid: the limiter's sleeps move the clock
+//                           on instead (the frames themselves are unchanged)
+//   report-frames N...      at these match frames print the match state hash
+//                           and the memory-area check
+//   capture-frame N PATH    at this match frame write the drawn frame to PATH
+//                           (binary PPM) and print the two shirt colours
+//   quit-frame N            after this match frame close the game
+//   measure                 print the frame costs of the title (when it is
+//                           left) and of the match (at each report frame)
+//
+// Output lines (stdout), for the scripts that read them:
+//   kickvale: match frame N hash XXXXXXXXXXXXXXXX
+//   kickvale: memory areas within their sizes        (or "... area N over")
+//   kickvale: frame captured PATH
+//   kickvale: shirt colours RRGGBB RRGGBB
+//   kickvale: measured title|match: N frames, logic N ns a frame (N% of
+//             1/60 s), draw N ms a frame, N frames a second, peak memory N MB
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+// The seed the script gives, if any.
+std::optional<std::uint32_t> scripted_seed();
+// After the systems start: an unpaced run counts the frame limiter's sleeps
+// as slept instead of sleeping.
+void scripted_run_start();
+// Before the frame's logic: the script's keys for this frame.
+void scripted_frame_start();
+// Between the frame's logic and its drawing.
+void scripted_logic_done();
+// After the frame is drawn: reports, capture and the closing request.
+void scripted_frame_end();

@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""Pixel checks on a frame the game captured (binary PPM).
+
+  check_frame.py FRAME.ppm HOME_RGB AWAY_RGB [--pitch] [--no-kits]
+
+HOME_RGB and AWAY_RGB are the two shirt colours as RRGGBB. Each must cover at
+least a few pixels of the frame (lit or shaded: a pixel counts when its
+colour is a brightness-scaled copy of the shirt colour). With --pitch, a
+green pitch must fill a large part of the frame; with --no-kits the shirt
+counts are printed but not required. Prints what it counted;
+exits 1 when a check fails.
+"""
+import sys
+
+# Pixels a kit must cover: 22 players at the broadcast camera's distance
+# show a few hundred shirt pixels; a handful would be noise.
+MIN_KIT_PIXELS = 40
+# Share of the frame the pitch must cover from the broadcast camera.
+MIN_PITCH_SHARE = 0.25
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    pos += 1
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError("not a binary 8-bit PPM")
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[pos:pos + 3 * width * height]
+    if len(pixels) != 3 * width * height:
+        raise ValueError("short PPM")
+    return width, height, pixels
+
+
+def shade_of(pixel, colour, tolerance=24):
+    """Whether pixel is colour scaled by some brightness in 0.45..1.3."""
+    lum = sum(colour)
+    if lum == 0:
+        return max(pixel) <= tolerance
+    scale = sum(pixel) / lum
+    if not 0.45 <= scale <= 1.3:
+        return False
+    return all(abs(p - c * scale) <= tolerance for p, c in zip(pixel, colour))
+
+
+def is_pitch_green(pixel):
+    r, g, b = pixel
+    return g >= 60 and g > r + 20 and g > b + 20
+
+
+def main(argv):
+    if len(argv) < 4:
+        print(__doc__)
+        return 2
+    width, height, data = read_ppm(argv[1])
+    colours = [tuple(bytes.fromhex(argv[i])) for i in (2, 3)]
+    want_pitch = "--pitch" in argv[4:]
+    want_kits = "--no-kits" not in argv[4:]
+    counts = [0, 0]
+    green = 0
+    total = width * height
+    for i in range(0, len(data), 3):
+        px = (data[i], data[i + 1], data[i + 2])
+        for k in (0, 1):
+            if shade_of(px, colours[k]):
+                counts[k] += 1
+        if is_pitch_green(px):
+            green += 1
+    ok = True
+    for name, colour, n in (("home", argv[2], counts[0]), ("away", argv[3], counts[1])):
+        print(f"{name} shirt {colour}: {n} pixels")
+        if want_kits and n < MIN_KIT_PIXELS:
+            ok = False
+    share = green / total
+    print(f"pitch green: {share:.1%} of the frame")
+    if want_pitch and share < MIN_PITCH_SHARE:
+        ok = False
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

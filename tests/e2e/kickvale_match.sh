@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Plays the game end to end, headless, as a person at the keyboard would:
+# from the title through the main menu, the side select, both teams, the
+# kits and the match settings to the kick-off and 60 seconds of match, twice
+# with one seed (the runs side by side). The keys come from an input script
+# (KV_INPUT_SCRIPT); the game says what it reached on its output. Checks:
+#   - both runs exit 0 with no fatal message (no crash);
+#   - the memory areas are within their sizes at the kick-off and after 60 s;
+#   - the match state hash at the kick-off and after 60 s is the same in
+#     both runs;
+#   - the kick-off frame, read back from the device, shows both shirt
+#     colours (KV_E2E_KITS=0 leaves this out) and a green pitch
+#     (KV_E2E_PITCH=1 turns this on).
+# Usage: kickvale_match.sh <kickvale> <kvdatagen>
+set -u
+game="$1"
+datagen="${2:-}"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/e2e_install.sh"
+fail() {
+  echo "FAIL: $*"
+  for n in 1 2; do [ -f "$work/out$n" ] && { echo "--- run $n"; grep -v '^\[' "$work/out$n" | tail -20; }; done
+  exit 1
+}
+e2e_install || fail "data generation"
+
+# 60 s of match at 60 frames a second; the kick-off frame is captured once
+# the players stand at their places.
+match_frames=3600
+capture_frame=150
+keys() {
+  cat <<KEYS
+seed 20261214
+unpaced
+report-frames 1 $match_frames
+capture-frame $capture_frame $work/kickoff$1.ppm
+quit-frame $match_frames
+# The title; Enter through the main menu's first list, the ordinary match
+# and the side select (the keyboard plays the home side).
+stage 30
+tap Return 12 until 41
+# Teams: home three to the right, away one more to the right.
+frames 10
+press Right
+press Right
+press Right
+press Return
+frames 5
+press Right
+press Return
+# Kits and match settings as offered.
+stage 44
+frames 10
+press Return
+stage 45
+frames 10
+press Return
+# The walk-out before the kick-off is skipped.
+stage 50
+tap Return 12 until 80
+KEYS
+}
+
+run() {
+  keys "$1" > "$work/keys$1"
+  mkdir -p "$work/run$1" "$work/docs$1"
+  XDG_RUNTIME_DIR="$work/run$1" XDG_DOCUMENTS_DIR="$work/docs$1" KV_INPUT_SCRIPT="$work/keys$1" \
+    timeout 900 "$game" > "$work/out$1" 2>&1
+  echo $? > "$work/code$1"
+}
+run 1 &
+run 2 &
+wait
+
+for n in 1 2; do
+  code="$(cat "$work/code$n")"
+  [ "$code" -eq 0 ] || fail "run $n: exit code $code"
+  grep -q "^kickvale: main loop running" "$work/out$n" || fail "run $n: no ready line"
+  grep -qi "fatal" "$work/out$n" && fail "run $n: fatal message"
+  grep -q "^kickvale: match frame $match_frames hash" "$work/out$n" || fail "run $n: the match did not play 60 s"
+  [ "$(grep -c '^kickvale: memory areas within their sizes' "$work/out$n")" -eq 2 ] ||
+    fail "run $n: memory areas not within their sizes"
+done
+hashes() { grep "^kickvale: match frame .* hash" "$work/out$1"; }
+[ "$(hashes 1)" = "$(hashes 2)" ] || fail "the two runs differ: $(hashes 1) / $(hashes 2)"
+echo "$(hashes 1)"
+
+frame="$work/kickoff1.ppm"
+[ -s "$frame" ] || fail "no kick-off frame captured"
+read -r home away < <(sed -n 's/^kickvale: shirt colours \([0-9a-f]*\) \([0-9a-f]*\)$/\1 \2/p' "$work/out1")
+[ -n "${home:-}" ] || fail "no shirt colours"
+checks=()
+[ "${KV_E2E_PITCH:-0}" = 1 ] && checks+=(--pitch)
+[ "${KV_E2E_KITS:-1}" = 0 ] && checks+=(--no-kits)
+python3 "$here/check_frame.py" "$frame" "$home" "$away" "${checks[@]}" ||
+  fail "kick-off frame: shirt or pitch pixels missing"
+echo "kickvale match: passed"
+exit 0

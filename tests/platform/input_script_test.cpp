@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dik_codes.h"
+#include "platform/input_script.h"
+
+namespace {
+
+// Runs the script for the given stages, one frame each, and returns which
+// frames held `dik` down.
+std::string run_frames(const std::vector<std::uint32_t>& stages, std::uint8_t dik) {
+  std::string held;
+  for (std::uint32_t stage : stages) {
+    plat::input_script_frame(stage);
+    held += plat::input_script_key_down(dik) ? 'x' : '.';
+  }
+  return held;
+}
+
+class InputScript : public ::testing::Test {
+ protected:
+  void TearDown() override { plat::set_input_script_text(""); }
+};
+
+TEST_F(InputScript, WaitsForStagesHoldsPressesAndTapsUntilAStage) {
+  plat::set_input_script_text(
+      "seed 42\n"
+      "stage 30   # the title\n"
+      "press Return 3\n"
+      "frames 2\n"
+      "tap Right 4 until 41\n"
+      "press Left\n");
+  ASSERT_TRUE(plat::input_script_active());
+  // Stage 30 is reached on the third frame; the press holds for 3 frames
+  // from there, lets go for one, then two frames pass.
+  EXPECT_EQ(run_frames({10, 20, 30, 30, 30, 30, 30, 30}, plat::kDikEnter), "..xxx...");
+  // Taps: down 2 frames of every 4 until stage 41 ends them at once.
+  EXPECT_EQ(run_frames({40, 40, 40, 40, 40, 40, 41}, plat::kDikRight), "xx..xx.");
+  EXPECT_FALSE(plat::input_script_finished());
+  // The Left press began on the frame that reached 41.
+  EXPECT_EQ(run_frames({41, 41, 41, 41}, plat::kDikLeft), "x...");
+  EXPECT_TRUE(plat::input_script_finished());
+  EXPECT_EQ(plat::input_script_option("seed"), "42");
+}
+
+TEST_F(InputScript, OptionsAndBadLines) {
+  plat::set_input_script_text(
+      "capture-frame 150 /tmp/a b.ppm\n"
+      "press NoSuchKey\n"
+      "tap Return 1 until 5\n"  // a period of one frame cannot release
+      "unpaced\n");
+  EXPECT_EQ(plat::input_script_option("capture-frame"), "150 /tmp/a b.ppm");
+  EXPECT_EQ(plat::input_script_option("unpaced"), "");
+  EXPECT_FALSE(plat::input_script_option("seed").has_value());
+  EXPECT_TRUE(plat::input_script_finished()) << "the bad commands are skipped";
+}
+
+TEST_F(InputScript, UnsetChangesNothing) {
+  plat::set_input_script_text("");
+  EXPECT_FALSE(plat::input_script_active());
+  plat::input_script_frame(30);
+  EXPECT_FALSE(plat::input_script_key_down(plat::kDikEnter));
+  EXPECT_FALSE(plat::input_script_option("seed").has_value());
+}
+
+}  // namespace
