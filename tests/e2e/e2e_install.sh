@@ -3,7 +3,7 @@
 # drivers, and the generated data folder.
 # Needs: $datagen (may be empty: no data is generated). Sets: $work.
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+[ -n "${KV_E2E_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
 export XDG_DOCUMENTS_DIR="$work/home/Documents"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy

@@ -39,14 +39,15 @@ quit-frame $match_frames
 # and the side select (the keyboard plays the home side).
 stage 30
 tap Return 12 until 41
-# Teams: home three to the right, away one more to the right.
-frames 10
-press Right
-press Right
-press Right
+# Teams: on each side's grid Enter opens the featured clubs' page and Enter
+# again takes its first club (the away side plays it in its second kit).
+frames 60
 press Return
-frames 5
-press Right
+frames 60
+press Return
+frames 60
+press Return
+frames 60
 press Return
 # Kits and match settings as offered.
 stage 44
