@@ -20,6 +20,7 @@
 #include "ui2d/loading_screen.h"
 #include "ui2d/menu_header.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/screen_cover.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/textures_2d.h"
 
@@ -275,6 +276,7 @@ std::int32_t release_front_end_resources() {
   if (mode == 0 || mode == 5 || mode == 6 || mode == 7) free_font(kMenuFont);
   if (mode != 12) free_layout_file(kSharedMenuLayout);
   if (mode != 6) unload_text_bank(language_bank_file(kMenuTextBank));
+  free_screen_cover();
   for (std::uint32_t t : kFrontEndTextures) release_pack_texture(kMenuTextPack, t);
   free_all_resources();
   f.resources_loaded = 0;

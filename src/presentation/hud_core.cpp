@@ -364,7 +364,7 @@ Sprite* hud_sprite(int slot) { return sprite_slot(slot) ? g_hud.sprites[slot] : 
 TextLabel* hud_add_text(int font, int slot, const char* string, float x, float y) {
   if (slot < 0 || slot >= kHudTextSlots || !font_loaded(font)) return nullptr;
   hud_free_text(slot);
-  const float p[2] = {x, y};
+  const float p[3] = {x, y, kTextDepth};  // the label reads x, y and depth
   TextLabel* t = create_text_label(font, p, string);
   if (t) {
     set_text_depth(t, kTextDepth);

@@ -13,6 +13,7 @@
 #include "graphics/renderer/model_renderer.h"
 #include "graphics/renderer/texture_registry.h"
 #include "platform/system.h"
+#include "presentation/stadium_effects.h"
 #include "shell/console/memory_card.h"
 #include "shell/game_main.h"
 #include "shell/scripted_run.h"
@@ -281,6 +282,11 @@ void render_frame() {
 }
 
 void shutdown_systems() {
+  // A window closed during a match: the stadium's models go while the
+  // renderer and texture registry they hold references into still exist.
+  fx_teardown();
+  // The hot keys go back to the system while the window system still exists.
+  key_guard_disable(g_key_guard);
   renderer_term();
   TexTerm();
   movie_stop();

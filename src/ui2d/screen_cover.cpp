@@ -118,6 +118,16 @@ void free_screen_cover() {
   c.state = kCoverIdle;
 }
 
+void screen_cover_drop_picture() {
+  ScreenCover& c = g_screen_cover;
+  if (!c.group || !c.sprite) return;
+  set_sprite_texture(c.sprite, nullptr);
+  set_group_draw_mode(c.group, 0);
+  const std::uint8_t black[4] = {0, 0, 0, 255};
+  set_sprite_colour(c.sprite, black);
+  set_sprite_alpha(c.sprite, static_cast<std::uint8_t>(std::clamp<int>(c.alpha, 0, 255)));
+}
+
 int screen_cover_state() { return std::clamp(g_screen_cover.state, 0, 3); }
 
 void set_black_cover(int on) {

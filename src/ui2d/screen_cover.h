@@ -37,6 +37,9 @@ extern ScreenCover g_screen_cover;
 int start_screen_fade(std::uint32_t id);
 int update_screen_fade();
 void free_screen_cover();
+// The picture a cover shows goes with the textures of the screens that loaded
+// it: the cover stays, plain black at its alpha, so the screen stays covered.
+void screen_cover_drop_picture();
 int screen_cover_state();
 void set_black_cover(int on);
 void reset_screen_cover();
