@@ -2,11 +2,11 @@
 # Makes the README's kick-off picture (docs/kickoff.png) headless: the game
 # and its generated data from the build folder, the keys of the end-to-end
 # test from the title to the kick-off, and the frame the game captures.
-# Usage: scripts/readme_picture.sh [build dir] [match frame]  (build, 150)
+# Usage: scripts/readme_picture.sh [build dir] [match frame]  (build, 600)
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
-frame="${2:-150}"
+frame="${2:-600}"
 game="$build/kickvale"
 datagen="$build/tools/kvdatagen"
 . "$root/tests/e2e/e2e_install.sh"
