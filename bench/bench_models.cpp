@@ -21,7 +21,7 @@
 #include "graphics/renderer/render_camera.h"
 #include "graphics/renderer/texture_registry.h"
 #include "graphics/renderer/vertex_shader_gen.h"
-#include "bench_device_setup.h"
+#include "bench_renderer_setup.h"
 #include "platform/d3d8.h"
 #include "platform/win.h"
 #include "core/memory_area.h"
@@ -36,20 +36,10 @@ constexpr int kPlayers = 23;
 }  // namespace
 
 int main() {
-  benchsupport::BenchDevice bench = benchsupport::create_bench_device("KvBenchModels", D3DCREATE_HARDWARE_VERTEXPROCESSING);
+  benchsupport::BenchDevice bench = benchsupport::start_bench_renderer("KvBenchModels");
   Direct3D8* d3d = bench.d3d;
   Direct3DDevice8* dev = bench.device;
   if (!dev) return 1;
-  g_graphics.device = dev;
-  dev->GetDeviceCaps(&g_graphics.caps);
-  g_graphics.device_type = D3DDEVTYPE_HAL;
-  g_graphics.behavior_flags_set = true;
-  g_graphics.behavior_flags = D3DCREATE_HARDWARE_VERTEXPROCESSING;
-  init_memory_areas();
-  TexInit();
-  renderer_init();
-  reset_renderer_values();
-  clear_lights();
   const float white[4] = {1, 1, 1, 1}, down[3] = {0.3f, 1.0f, 0.5f};
   set_light_slot_type1(0, white, down);
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "bench_device_setup.h"
+#include "bench_renderer_setup.h"
 #include "core/memory_area.h"
 #include "graphics/data/mesh.h"
 #include "graphics/data/view_params.h"
@@ -57,21 +57,10 @@ Timing measure(Direct3DDevice8* dev, const std::function<void()>& frame) {
 }  // namespace
 
 int main() {
-  benchsupport::BenchDevice bench =
-      benchsupport::create_bench_device("KvBenchStadium", D3DCREATE_HARDWARE_VERTEXPROCESSING);
+  benchsupport::BenchDevice bench = benchsupport::start_bench_renderer("KvBenchStadium");
   Direct3D8* d3d = bench.d3d;
   Direct3DDevice8* dev = bench.device;
   if (!dev) return 1;
-  g_graphics.device = dev;
-  dev->GetDeviceCaps(&g_graphics.caps);
-  g_graphics.device_type = D3DDEVTYPE_HAL;
-  g_graphics.behavior_flags_set = true;
-  g_graphics.behavior_flags = D3DCREATE_HARDWARE_VERTEXPROCESSING;
-  init_memory_areas();
-  TexInit();
-  renderer_init();
-  reset_renderer_values();
-  clear_lights();
 
   fx_reset();
   writers::StadiumLook look;

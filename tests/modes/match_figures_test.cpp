@@ -20,23 +20,10 @@
 
 namespace {
 
-constexpr std::uint32_t kTitleMode = 3;
-
 TEST(MatchFigures, PlayersRefereeAndBallHaveTheirModelsFromTheGeneratedData) {
   kvtest::ShellRun shell;
-  struct Stop {
-    kvtest::ShellRun& shell;
-    ~Stop() { shell.stop(); }
-  } stop{shell};
-  ASSERT_TRUE(shell.start());
-  ASSERT_TRUE(shell.run_to_mode(kTitleMode, 3000));
-  g_match_settings.play_mode = 0;
-  g_match_settings.team_ids[0] = 64;
-  g_match_settings.team_ids[1] = 65;
-  apply_match_teams();
-  reset_in_match_step();
-  set_system_mode(0, kModePrepareMatchB);
-  ASSERT_TRUE(shell.run_to_mode(kModeInMatch, 600));
+  kvtest::ShellRunStop stop{shell};
+  ASSERT_TRUE(kvtest::run_to_generated_match(shell, 64, 65));
   for (int i = 0; i < 1800 && !(get_game_state(0) == kPhasePlay && get_game_state(1) == kSituationKickOff); ++i)
     shell.frames(1);
   ASSERT_EQ(get_game_state(1), kSituationKickOff);

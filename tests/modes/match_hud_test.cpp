@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr std::uint32_t kTitleMode = 3;
 constexpr std::uint32_t kPitchGreen = 0xff2e8b3au;  // D3D colour of the cleared background
 
 // A box of the 512 x 448 console screen (centred, y down) in back-buffer
@@ -73,19 +72,8 @@ void play(kvtest::ShellRun& shell, int n) {
 
 TEST(MatchHud, ScoreAndClockOverTheRunningMatch) {
   kvtest::ShellRun shell;
-  struct Stop {
-    kvtest::ShellRun& shell;
-    ~Stop() { shell.stop(); }
-  } stop{shell};
-  ASSERT_TRUE(shell.start());
-  ASSERT_TRUE(shell.run_to_mode(kTitleMode, 3000));
-  g_match_settings.play_mode = 0;
-  g_match_settings.team_ids[0] = 64;
-  g_match_settings.team_ids[1] = 65;
-  apply_match_teams();
-  reset_in_match_step();
-  set_system_mode(0, kModePrepareMatchB);
-  ASSERT_TRUE(shell.run_to_mode(kModeInMatch, 600));
+  kvtest::ShellRunStop stop{shell};
+  ASSERT_TRUE(kvtest::run_to_generated_match(shell, 64, 65));
   for (int i = 0; i < 600 && g_in_match.step != 6; ++i) shell.frames(1);
   ASSERT_EQ(g_in_match.step, 6u);
   EXPECT_TRUE(hud_exists());

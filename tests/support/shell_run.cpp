@@ -1,6 +1,9 @@
 #include "support/shell_run.h"
 
 #include "graphics/device/graphics_device.h"
+#include "match/core/team_data.h"
+#include "modes/match_modes.h"
+#include "modes/team_records.h"
 #include "modes/title_screen.h"
 #include "platform/win.h"
 #include "shell/game_main.h"
@@ -45,6 +48,18 @@ void ShellRun::stop() {
   plat::clear_message_queue();
   g_shell = ShellState{};
   plat::set_input_backend(nullptr);
+}
+
+bool run_to_generated_match(ShellRun& shell, std::uint16_t home, std::uint16_t away) {
+  constexpr std::uint32_t kTitleMode = 3;
+  if (!shell.start() || !shell.run_to_mode(kTitleMode, 3000)) return false;
+  g_match_settings.play_mode = 0;
+  g_match_settings.team_ids[0] = home;
+  g_match_settings.team_ids[1] = away;
+  apply_match_teams();
+  reset_in_match_step();
+  set_system_mode(0, kModePrepareMatchB);
+  return shell.run_to_mode(kModeInMatch, 600);
 }
 
 int startup_picture_frames(ShellRun& shell, int group) {

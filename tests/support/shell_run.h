@@ -32,6 +32,19 @@ class ShellRun {
   int frames_run = 0;
 };
 
+// Stops the shell when the test's scope ends, whether its assertions held
+// or not.
+struct ShellRunStop {
+  ShellRun& shell;
+  ~ShellRunStop() { shell.stop(); }
+};
+
+// Starts the shell, runs it to the title and from there straight into an
+// ordinary match between teams `home` and `away`; false when a step does
+// not arrive in its time. The in-match mode has begun its load when it
+// returns.
+bool run_to_generated_match(ShellRun& shell, std::uint16_t home, std::uint16_t away);
+
 // Frames the start-up pictures spend showing picture group `group` (0 or
 // 1), from the frame that builds it to the frame that moves on; runs the
 // shell until the group has been shown.
