@@ -18,6 +18,7 @@
 #include "modes/match_modes.h"
 #include "platform/byte_order.h"
 #include "platform/input_script.h"
+#include "platform/stored_file.h"
 #include "platform/system.h"
 #include "shell/game_main.h"
 #include "shell/shell.h"
@@ -140,18 +141,16 @@ std::string hex_rgb(int side) {
 
 // The captured frame as a binary PPM.
 void write_capture(const plat::Direct3DDevice8::FrameCapture& c, const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", c.width, c.height);
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(c.pixels.size() * 3);
+  const std::string header = "P6\n" + std::to_string(c.width) + " " + std::to_string(c.height) + "\n255\n";
+  std::vector<std::uint8_t> bytes(header.begin(), header.end());
+  bytes.reserve(header.size() + c.pixels.size() * 3);
   for (std::uint32_t p : c.pixels) {
     bytes.push_back(static_cast<std::uint8_t>(p >> 16));
     bytes.push_back(static_cast<std::uint8_t>(p >> 8));
     bytes.push_back(static_cast<std::uint8_t>(p));
   }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (std::fclose(f) == 0 && written) print_line("frame captured " + path);
+  if (plat::write_stored_file(path, bytes.data(), bytes.size()) == plat::StoredWriteError::None)
+    print_line("frame captured " + path);
   print_line("shirt colours " + hex_rgb(0) + " " + hex_rgb(1));
 }
 
