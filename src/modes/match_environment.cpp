@@ -20,6 +20,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/characters/light_sets.h"
 #include "match/core/environment.h"
 #include "modes/game_data.h"
 #include "presentation/stadium_effects.h"
@@ -653,6 +654,8 @@ void setup_stadium_effects() {
   s.away_colours = e.crowd_colours[1];
   fx_setup();
   fx_match_setup();
+  // The match is lit by the stadium's selected light set-up.
+  apply_light_setup(stadium_env_variant());
   fx_set_param1(1);
   fx_set_param2(g_match_settings.play_mode != 10 ? 1 : 0);
   fx_set_param0(1);
