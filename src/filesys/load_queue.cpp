@@ -33,6 +33,8 @@
 
 LoadQueueState g_load_queue;
 PartitionLoad g_partition_load;
+// Lifetime: set once by an unattended run; never reset.
+static bool g_load_reads_settle = false;
 
 const ArchiveTableRow kArchiveTable[kArchiveTableRows] = {
     {372, "0_sound.afs"},   {11470, "0_text.afs"}, {10922, "e_sound.afs"}, {307, "e_text.afs"},
@@ -183,6 +185,15 @@ void afs_read_start(LoadRequest* r) {
 
 void afs_read_poll(LoadRequest* r) {
   int status = r->handle ? adxf_GetStat(r->handle) : kAdxfError;
+  // Reads that settle within their frame: the poll drives the file server
+  // until the read is over, so a file takes the same number of frames
+  // however fast the disk is (bounded, for a read that never ends).
+  constexpr int kSettlePasses = 100000;
+  for (int pass = 0; g_load_reads_settle && status == kAdxfReading && !r->cancelled && pass < kSettlePasses; ++pass) {
+    run_middleware_servers();
+    adxt_wait_next_fssvr_pass();
+    status = adxf_GetStat(r->handle);
+  }
   if (status == kAdxfReading && !r->cancelled) return;
   if (!r->cancelled && status != kAdxfComplete) {
     // A read error: read the whole file again from the open on.
@@ -327,6 +338,8 @@ void run_load_queue() {
   }
   free_request(r);
 }
+
+void set_load_reads_settle(bool settle) { g_load_reads_settle = settle; }
 
 int loads_idle() {
   return !g_load_queue.lists[kListQueued].first && !g_load_queue.lists[kListRunning].first ? 1 : 0;

@@ -74,6 +74,10 @@ int submit_load_request(FileId id, LoadCallback callback, const void* record, st
                         const LoadOptions& options);
 void run_load_queue();
 int loads_idle();
+// Unattended runs: every read is driven to its end in the frame that polls
+// it, so loads take a fixed number of frames (same seed and keys, same
+// match). Off in play.
+void set_load_reads_settle(bool settle);
 int load_finished(FileId id);
 int cancel_load(FileId id);
 void cancel_all_loads();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/memory_area.h"
+#include "filesys/load_queue.h"
 #include "frontend/frontend.h"
 #include "graphics/device/frame_layer.h"
 #include "graphics/device/graphics_device.h"
@@ -160,6 +161,7 @@ std::optional<std::uint32_t> scripted_seed() { return number_option("seed"); }
 
 void scripted_run_start() {
   if (!plat::input_script_option("unpaced")) return;
+  set_load_reads_settle(true);
   // A zero sleep is the limiter's spin on its deadline: a tenth of a
   // millisecond keeps the spin short.
   constexpr std::uint64_t kMs = 1000000, kSpin = 100000;

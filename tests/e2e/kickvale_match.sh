@@ -82,15 +82,10 @@ for n in 1 2; do
   [ "$(grep -c '^kickvale: memory areas within their sizes' "$work/out$n")" -eq 2 ] ||
     fail "run $n: memory areas not within their sizes"
 done
-# The kick-off waits until the players' models have loaded, and the loads
-# run beside the frames, so how many frames the wait takes is not fixed:
-# the runs are compared at the first match frame, and later frames are
-# compared only when KV_E2E_WHOLE_MATCH=1.
-hashes() {
-  if [ "${KV_E2E_WHOLE_MATCH:-0}" = 1 ]; then grep "^kickvale: match frame .* hash" "$work/out$1"
-  else grep "^kickvale: match frame 1 hash" "$work/out$1"; fi
-}
-[ -n "$(hashes 1)" ] || fail "no hash at the first match frame"
+# The runs are unpaced, and an unpaced run drives every file read to its
+# end in the frame that polls it, so loads take the same frames in both.
+hashes() { grep "^kickvale: match frame .* hash" "$work/out$1"; }
+[ "$(hashes 1 | wc -l)" -eq 2 ] || fail "no hash at the first and last match frames"
 [ "$(hashes 1)" = "$(hashes 2)" ] || fail "the two runs differ: $(hashes 1) / $(hashes 2)"
 echo "$(hashes 1)"
 

@@ -112,6 +112,28 @@ TEST_P(LoadQueueTest, LoadsHandOverTheUnpackedBytes) {
   }
 }
 
+// With reads settling in their frame, a load takes the same frames however
+// the file server is scheduled: only the queue runs here, nothing waits on
+// the server between frames.
+TEST_P(LoadQueueTest, SettledReadsTakeAFixedNumberOfFrames) {
+  set_load_reads_settle(true);
+  std::vector<int> frames_taken;
+  for (int pass = 0; pass < 2; ++pass) {
+    g_done.clear();
+    for (int i : {2, 4, 6}) submit(i, static_cast<std::uint32_t>(i));
+    int frames = 0;
+    while (!loads_idle() && frames < kMaxFrames) {
+      run_load_queue();
+      ++frames;
+    }
+    EXPECT_EQ(g_done.size(), 3u);
+    frames_taken.push_back(frames);
+  }
+  set_load_reads_settle(false);
+  EXPECT_LE(frames_taken[0], 3 * 3);
+  EXPECT_EQ(frames_taken[0], frames_taken[1]);
+}
+
 TEST_P(LoadQueueTest, UrgentRequestsRunFirstInTheirOwnOrder) {
   submit(1, 'A');
   submit(1, 'B');
