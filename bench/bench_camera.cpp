@@ -44,10 +44,8 @@ void move_world(int frame) {
   for (int i = 1; i < kMatchPlayerSlots; ++i) g_match_players.slots[i].x += (frame % 400) < 200 ? 8.0f : -8.0f;
 }
 
-void BM_ViewCameraFrame(benchmark::State& state) {
-  setup_world();
-  g_scene_camera.view_type = 1;
-  set_camera_kind(3);
+// The moving world and the scene camera, one frame an iteration.
+void run_camera_frames(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     move_world(frame++);
@@ -55,6 +53,13 @@ void BM_ViewCameraFrame(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(get_camera_target_x());
   state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ViewCameraFrame(benchmark::State& state) {
+  setup_world();
+  g_scene_camera.view_type = 1;
+  set_camera_kind(3);
+  run_camera_frames(state);
 }
 BENCHMARK(BM_ViewCameraFrame);
 
@@ -67,13 +72,7 @@ void BM_MatchCameraFramingFrame(benchmark::State& state) {
   set_camera_response(0.6f);
   set_extra_subjects(2.0f, 0xF);
   set_extra_subject_weight(0.5f);
-  int frame = 0;
-  for (auto _ : state) {
-    move_world(frame++);
-    update_scene_camera();
-  }
-  benchmark::DoNotOptimize(get_camera_target_x());
-  state.SetItemsProcessed(state.iterations());
+  run_camera_frames(state);
 }
 BENCHMARK(BM_MatchCameraFramingFrame);
 

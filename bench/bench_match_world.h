@@ -17,6 +17,17 @@
 
 namespace benchsupport {
 
+// Seeded open play in the first period, its clock running.
+inline void start_bench_play() {
+  set_match_random_state(2024);
+  reset_play_state();
+  reset_match_clock();
+  start_period(0);
+  g_match_clock.added_time_running = 1;
+  set_game_state(0, kPhasePlay);
+  set_game_state(1, 1);
+}
+
 inline void setup_match_world() {
   reset_match_state();
   for (int i = 0; i < kMatchPlayerSlots; ++i) {
@@ -25,13 +36,7 @@ inline void setup_match_world() {
     g_motion_players.players[i].active = 1;
   }
   g_match_environment.wind_strength = 20;
-  set_match_random_state(2024);
-  reset_play_state();
-  reset_match_clock();
-  start_period(0);
-  g_match_clock.added_time_running = 1;
-  set_game_state(0, kPhasePlay);
-  set_game_state(1, 1);
+  start_bench_play();
 }
 
 // A high, curling, spinning ball: flight, bounces and rolling in 224 frames.

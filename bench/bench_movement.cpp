@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_match_world.h"
 #include "graphics/characters/motion_banks.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
@@ -50,13 +51,7 @@ void setup_world() {
     p.z = static_cast<float>((i / 6) * 1500 - 3000);
     p.return_state = 255;
   }
-  set_match_random_state(2024);
-  reset_play_state();
-  reset_match_clock();
-  start_period(0);
-  g_match_clock.added_time_running = 1;
-  set_game_state(0, kPhasePlay);
-  set_game_state(1, 1);
+  benchsupport::start_bench_play();
 }
 
 // Player i's wanted direction in frame f: a new heading every 90 frames,
