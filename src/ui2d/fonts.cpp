@@ -135,11 +135,7 @@ int load_font(int n, const int* pair) {
   const FileId id = g_fonts.table[n].file;
   if (id == kNoFontFile) return 0;
   const std::int32_t record = n;
-  const int current = heap_current_area();
-  LoadOptions options;
-  options.raw_area = static_cast<std::uint32_t>(pair ? pair[0] : current);
-  options.data_area = static_cast<std::uint32_t>(pair ? pair[1] : current);
-  return request_file_load(id, font_loaded_callback, &record, sizeof record, &options);
+  return request_2d_file_load(id, font_loaded_callback, &record, sizeof record, pair, false);
 }
 
 int load_font_default(int n) { return load_font(n, nullptr); }

@@ -188,11 +188,7 @@ ImageCatalog* load_image_catalog(int n, const int* pair) {
   const FileId id = g_catalogs.table[n].file;
   if (id == 0xffffffffu) return nullptr;
   const std::int32_t record = n;
-  const int current = heap_current_area();
-  LoadOptions options;
-  options.raw_area = static_cast<std::uint32_t>(pair ? pair[0] : current);
-  options.data_area = static_cast<std::uint32_t>(pair ? pair[1] : current);
-  request_file_load(id, catalog_loaded_callback, &record, sizeof record, &options);
+  request_2d_file_load(id, catalog_loaded_callback, &record, sizeof record, pair, false);
   return nullptr;
 }
 

@@ -220,12 +220,8 @@ bool parse_layout_file(const std::uint8_t* data, std::size_t size, LayoutData* o
 
 LayoutFile* load_layout_file(FileId id, const int* pair) {
   if (LayoutFile* f = find_layout_file(id)) return f;
-  const int current = heap_current_area();
-  const std::int32_t record = pair ? pair[1] : current;
-  LoadOptions options;
-  options.flags = kLoadRaw;
-  options.raw_area = static_cast<std::uint32_t>(pair ? pair[0] : current);
-  request_file_load(id, layout_file_callback, &record, sizeof record, &options);
+  const std::int32_t record = load_2d_area(pair, 1);
+  request_2d_file_load(id, layout_file_callback, &record, sizeof record, pair, true);
   return nullptr;
 }
 
@@ -257,12 +253,8 @@ void free_layout_file(FileId key) {
 
 void load_layout_pack(FileId id, const int* pair) {
   if (find_layout_pack(id)) return;
-  const int current = heap_current_area();
-  const std::int32_t record = pair ? pair[1] : current;
-  LoadOptions options;
-  options.flags = kLoadRaw;
-  options.raw_area = static_cast<std::uint32_t>(pair ? pair[0] : current);
-  request_file_load(id, layout_pack_callback, &record, sizeof record, &options);
+  const std::int32_t record = load_2d_area(pair, 1);
+  request_2d_file_load(id, layout_pack_callback, &record, sizeof record, pair, true);
 }
 
 // A pack: {count, table offset}, the table of count offsets of packed

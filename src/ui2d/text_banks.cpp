@@ -138,12 +138,8 @@ TextBank* text_bank_loaded(FileId key, const std::uint8_t* f, std::size_t size, 
 
 TextBank* load_text_bank(FileId id, const int* pair) {
   if (TextBank* b = find_text_bank(id)) return b;
-  const int current = heap_current_area();
-  const std::int32_t record = pair ? pair[1] : current;
-  LoadOptions options;
-  options.flags = kLoadRaw;
-  options.raw_area = static_cast<std::uint32_t>(pair ? pair[0] : current);
-  request_file_load(id, bank_callback, &record, sizeof record, &options);
+  const std::int32_t record = load_2d_area(pair, 1);
+  request_2d_file_load(id, bank_callback, &record, sizeof record, pair, true);
   return nullptr;
 }
 

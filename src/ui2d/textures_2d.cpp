@@ -260,12 +260,8 @@ TexturePack* texture_pack_loaded(FileId key, std::uint8_t* f, std::size_t size, 
 }
 
 int load_texture_pack(FileId id, const int* triple) {
-  const int current = heap_current_area();
-  PackLoadRecord record{triple ? triple[2] : current, 0};
-  LoadOptions options;
-  options.raw_area = static_cast<std::uint32_t>(triple ? triple[0] : current);
-  options.data_area = static_cast<std::uint32_t>(triple ? triple[1] : current);
-  return request_file_load(id, pack_load_callback, &record, sizeof record, &options);
+  PackLoadRecord record{load_2d_area(triple, 2), 0};
+  return request_2d_file_load(id, pack_load_callback, &record, sizeof record, triple, false);
 }
 
 int load_texture_pack_default(FileId id) { return load_texture_pack(id, nullptr); }
@@ -278,12 +274,8 @@ int load_texture_pack_in(FileId id, const int* pair) {
 
 int load_texture_pack_lazy(FileId id, const int* pair) {
   if (find_texture_pack(id)) return 0;
-  const int current = heap_current_area();
-  PackLoadRecord record{pair ? pair[1] : current, 1};
-  LoadOptions options;
-  options.raw_area = static_cast<std::uint32_t>(pair ? pair[0] : current);
-  options.data_area = static_cast<std::uint32_t>(pair ? pair[1] : current);
-  return request_file_load(id, pack_load_callback, &record, sizeof record, &options);
+  PackLoadRecord record{load_2d_area(pair, 1), 1};
+  return request_2d_file_load(id, pack_load_callback, &record, sizeof record, pair, false);
 }
 
 TexturePack* find_texture_pack(FileId id) {
