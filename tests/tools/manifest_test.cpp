@@ -10,8 +10,10 @@
 
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/player_textures.h"
+#include "match/motion/motion_table.h"
 #include "modes/boot_data.h"
 #include "modes/squads.h"
+#include "sound/crowd_chants.h"
 #include "sound/match_sound.h"
 #include "sound/sound.h"
 #include "ui2d/fonts.h"
@@ -40,6 +42,11 @@ std::vector<NamedId> game_table_ids() {
   ids.push_back({kBootSoundBankFile, "boot sound bank"});
   ids.push_back({kNoteTriggerFile, "note triggers"});
   ids.push_back({kDefaultStreamFile, "default stream"});
+  for (std::uint32_t id : kMotionSetKeyTable) ids.push_back({id, "motion-set keys"});
+  int count = 0;
+  const std::int32_t* bases = chant_bases(&count);
+  for (int b = 0; b < count; ++b)
+    for (int i = 0; i < kChantsPerTeam; ++i) ids.push_back({make_file_id(0, bases[b] + i), "chant table"});
   return ids;
 }
 

@@ -1,5 +1,11 @@
 #include "writers/demo_manifest.h"
 
+#include <array>
+#include <utility>
+
+#include "match/motion/motion_table.h"
+#include "sound/crowd_chants.h"
+
 #include "writers/demo_characters.h"
 #include "writers/demo_environment.h"
 #include "writers/demo_front_end.h"
@@ -174,166 +180,7 @@ const DemoFileRow kDemoManifest[] = {
     {0x10306, "motion bank 3: scene motions 1208-1433", demo_motion_bank_3},
     {0x1030b, "further scene motions 1506-1553", demo_scene_motion_bank},
     {0x1030c, "general scene motion set 1434-1481", demo_scene_set_bank},
-    {0x10022, "scene motion set 0", demo_motion_set<0>},
-    {0x10023, "scene motion set 1", demo_motion_set<1>},
-    {0x10024, "scene motion set 2", demo_motion_set<2>},
-    {0x10025, "scene motion set 3", demo_motion_set<3>},
-    {0x10026, "scene motion set 4", demo_motion_set<4>},
-    {0x10027, "scene motion set 5", demo_motion_set<5>},
-    {0x10028, "scene motion set 6", demo_motion_set<6>},
-    {0x10029, "scene motion set 7", demo_motion_set<7>},
-    {0x1002a, "scene motion set 8", demo_motion_set<8>},
-    {0x1002b, "scene motion set 9", demo_motion_set<9>},
-    {0x1002c, "scene motion set 10", demo_motion_set<10>},
-    {0x1002d, "scene motion set 11", demo_motion_set<11>},
-    {0x1002e, "scene motion set 12", demo_motion_set<12>},
-    {0x1002f, "scene motion set 13", demo_motion_set<13>},
-    {0x10030, "scene motion set 14", demo_motion_set<14>},
-    {0x10031, "scene motion set 15", demo_motion_set<15>},
-    {0x10032, "scene motion set 16", demo_motion_set<16>},
-    {0x10033, "scene motion set 17", demo_motion_set<17>},
-    {0x10034, "scene motion set 18", demo_motion_set<18>},
-    {0x10035, "scene motion set 19", demo_motion_set<19>},
-    {0x10036, "scene motion set 20", demo_motion_set<20>},
-    {0x10037, "scene motion set 21", demo_motion_set<21>},
-    {0x10038, "scene motion set 22", demo_motion_set<22>},
-    {0x10039, "scene motion set 23", demo_motion_set<23>},
-    {0x1003a, "scene motion set 24", demo_motion_set<24>},
-    {0x1003b, "scene motion set 25", demo_motion_set<25>},
-    {0x1003c, "scene motion set 26", demo_motion_set<26>},
-    {0x1003d, "scene motion set 27", demo_motion_set<27>},
-    {0x1003e, "scene motion set 28", demo_motion_set<28>},
-    {0x1003f, "scene motion set 29", demo_motion_set<29>},
-    {0x10040, "scene motion set 30", demo_motion_set<30>},
-    {0x10041, "scene motion set 31", demo_motion_set<31>},
-    {0x10042, "scene motion set 32", demo_motion_set<32>},
-    {0x10043, "scene motion set 33", demo_motion_set<33>},
-    {0x10044, "scene motion set 34", demo_motion_set<34>},
-    {0x10045, "scene motion set 35", demo_motion_set<35>},
-    {0x10046, "scene motion set 36", demo_motion_set<36>},
-    {0x10047, "scene motion set 37", demo_motion_set<37>},
-    {0x10048, "scene motion set 38", demo_motion_set<38>},
-    {0x10049, "scene motion set 39", demo_motion_set<39>},
-    {0x1004a, "scene motion set 40", demo_motion_set<40>},
-    {0x1004b, "scene motion set 41", demo_motion_set<41>},
-    {0x1004c, "scene motion set 42", demo_motion_set<42>},
-    {0x1004d, "scene motion set 43", demo_motion_set<43>},
-    {0x1004e, "scene motion set 44", demo_motion_set<44>},
-    {0x1004f, "scene motion set 45", demo_motion_set<45>},
-    {0x10050, "scene motion set 46", demo_motion_set<46>},
-    {0x10051, "scene motion set 47", demo_motion_set<47>},
-    {0x10052, "scene motion set 48", demo_motion_set<48>},
-    {0x10053, "scene motion set 49", demo_motion_set<49>},
-    {0x10054, "scene motion set 50", demo_motion_set<50>},
-    {0x10055, "scene motion set 51", demo_motion_set<51>},
-    {0x10056, "scene motion set 52", demo_motion_set<52>},
-    {0x10057, "scene motion set 53", demo_motion_set<53>},
-    {0x10058, "scene motion set 54", demo_motion_set<54>},
-    {0x10059, "scene motion set 55", demo_motion_set<55>},
-    {0x1005a, "scene motion set 56", demo_motion_set<56>},
-    {0x1005b, "scene motion set 57", demo_motion_set<57>},
-    {0x1005c, "scene motion set 58", demo_motion_set<58>},
-    {0x1005d, "scene motion set 59", demo_motion_set<59>},
-    {0x1005e, "scene motion set 60", demo_motion_set<60>},
-    {0x1005f, "scene motion set 61", demo_motion_set<61>},
-    {0x10060, "scene motion set 62", demo_motion_set<62>},
-    {0x10061, "scene motion set 63", demo_motion_set<63>},
-    {0x10062, "scene motion set 64", demo_motion_set<64>},
-    {0x10063, "scene motion set 65", demo_motion_set<65>},
-    {0x10064, "scene motion set 66", demo_motion_set<66>},
-    {0x10065, "scene motion set 67", demo_motion_set<67>},
-    {0x10066, "scene motion set 68", demo_motion_set<68>},
-    {0x10067, "scene motion set 69", demo_motion_set<69>},
-    {0x10068, "scene motion set 70", demo_motion_set<70>},
-    {0x10069, "scene motion set 71", demo_motion_set<71>},
-    {0x1006a, "scene motion set 72", demo_motion_set<72>},
-    {0x1006b, "scene motion set 73", demo_motion_set<73>},
-    {0x1006c, "scene motion set 74", demo_motion_set<74>},
-    {0x1006d, "scene motion set 75", demo_motion_set<75>},
-    {0x1006e, "scene motion set 76", demo_motion_set<76>},
-    {0x1006f, "scene motion set 77", demo_motion_set<77>},
-    {0x10070, "scene motion set 78", demo_motion_set<78>},
-    {0x10071, "scene motion set 79", demo_motion_set<79>},
-    {0x10072, "scene motion set 80", demo_motion_set<80>},
-    {0x10073, "scene motion set 81", demo_motion_set<81>},
-    {0x10074, "scene motion set 82", demo_motion_set<82>},
-    {0x10075, "scene motion set 83", demo_motion_set<83>},
-    {0x10207, "motion pack 84", demo_motion_set<84>},
-    {0x10208, "motion pack 85", demo_motion_set<85>},
-    {0x10209, "motion pack 86", demo_motion_set<86>},
-    {0x1020a, "motion pack 87", demo_motion_set<87>},
-    {0x1020b, "motion pack 88", demo_motion_set<88>},
-    {0x1020c, "motion pack 89", demo_motion_set<89>},
-    {0x1020d, "motion pack 90", demo_motion_set<90>},
-    {0x1020e, "motion pack 91", demo_motion_set<91>},
-    {0x1020f, "motion pack 92", demo_motion_set<92>},
-    {0x10210, "motion pack 93", demo_motion_set<93>},
-    {0x10211, "motion pack 94", demo_motion_set<94>},
-    {0x10212, "motion pack 95", demo_motion_set<95>},
-    {0x10213, "motion pack 96", demo_motion_set<96>},
-    {0x10214, "motion pack 97", demo_motion_set<97>},
-    {0x10215, "motion pack 98", demo_motion_set<98>},
-    {0x10216, "motion pack 99", demo_motion_set<99>},
-    {0x10217, "motion pack 100", demo_motion_set<100>},
-    {0x10218, "motion pack 101", demo_motion_set<101>},
-    {0x10219, "motion pack 102", demo_motion_set<102>},
-    {0x1021a, "motion pack 103", demo_motion_set<103>},
-    {0x1021b, "motion pack 104", demo_motion_set<104>},
-    {0x1021c, "motion pack 105", demo_motion_set<105>},
-    {0x1021d, "scene motion set 106", demo_motion_set<106>},
-    {0x1021e, "scene motion set 107", demo_motion_set<107>},
-    {0x1021f, "scene motion set 108", demo_motion_set<108>},
-    {0x10220, "scene motion set 109", demo_motion_set<109>},
-    {0x10221, "scene motion set 110", demo_motion_set<110>},
-    {0x10222, "scene motion set 111", demo_motion_set<111>},
-    {0x10223, "scene motion set 112", demo_motion_set<112>},
-    {0x10224, "scene motion set 113", demo_motion_set<113>},
-    {0x10225, "scene motion set 114", demo_motion_set<114>},
-    {0x10226, "scene motion set 115", demo_motion_set<115>},
-    {0x10227, "scene motion set 116", demo_motion_set<116>},
-    {0x10228, "scene motion set 117", demo_motion_set<117>},
-    {0x10229, "scene motion set 118", demo_motion_set<118>},
-    {0x1022a, "scene motion set 119", demo_motion_set<119>},
-    {0x1022b, "scene motion set 120", demo_motion_set<120>},
-    {0x1022c, "scene motion set 121", demo_motion_set<121>},
-    {0x1022d, "scene motion set 122", demo_motion_set<122>},
-    {0x1022e, "scene motion set 123", demo_motion_set<123>},
-    {0x1022f, "scene motion set 124", demo_motion_set<124>},
-    {0x10230, "scene motion set 125", demo_motion_set<125>},
-    {0x10231, "scene motion set 126", demo_motion_set<126>},
-    {0x10232, "scene motion set 127", demo_motion_set<127>},
-    {0x10233, "scene motion set 128", demo_motion_set<128>},
-    {0x10234, "scene motion set 129", demo_motion_set<129>},
-    {0x10235, "scene motion set 130", demo_motion_set<130>},
-    {0x10236, "scene motion set 131", demo_motion_set<131>},
-    {0x10237, "scene motion set 132", demo_motion_set<132>},
-    {0x10238, "scene motion set 133", demo_motion_set<133>},
-    {0x10239, "scene motion set 134", demo_motion_set<134>},
-    {0x1023a, "scene motion set 135", demo_motion_set<135>},
-    {0x1023b, "scene motion set 136", demo_motion_set<136>},
-    {0x1023c, "scene motion set 137", demo_motion_set<137>},
-    {0x1023d, "scene motion set 138", demo_motion_set<138>},
-    {0x1023e, "scene motion set 139", demo_motion_set<139>},
-    {0x1023f, "scene motion set 140", demo_motion_set<140>},
-    {0x10240, "scene motion set 141", demo_motion_set<141>},
-    {0x10241, "scene motion set 142", demo_motion_set<142>},
-    {0x10242, "scene motion set 143", demo_motion_set<143>},
-    {0x10243, "scene motion set 144", demo_motion_set<144>},
-    {0x10244, "scene motion set 145", demo_motion_set<145>},
-    {0x10245, "scene motion set 146", demo_motion_set<146>},
-    {0x10246, "scene motion set 147", demo_motion_set<147>},
-    {0x10247, "scene motion set 148", demo_motion_set<148>},
-    {0x10248, "scene motion set 149", demo_motion_set<149>},
-    {0x10249, "scene motion set 150", demo_motion_set<150>},
-    {0x1024a, "scene motion set 151", demo_motion_set<151>},
-    {0x1024b, "scene motion set 152", demo_motion_set<152>},
-    {0x1024c, "scene motion set 153", demo_motion_set<153>},
-    {0x1024d, "scene motion set 154", demo_motion_set<154>},
-    {0x1024e, "scene motion set 155", demo_motion_set<155>},
-    {0x1024f, "scene motion set 156", demo_motion_set<156>},
-    {0x10250, "scene motion set 157", demo_motion_set<157>},
-    {0x10251, "scene motion set 158", demo_motion_set<158>},
-    {0x1019b, "scene motion set 159", demo_motion_set<159>},
+    // (the scene motion sets and motion packs follow from the key table)
 
     // --- sound banks and streams
     {make_file_id(1, 8953), "effect block 00_SYSTEM.tx", demo_sound_bank<0>},
@@ -422,41 +269,7 @@ const DemoFileRow kDemoManifest[] = {
     {make_file_id(0, 75), "stream", demo_stream<75>},
     {make_file_id(0, 76), "stream", demo_stream<76>},
     {make_file_id(0, 80), "stream", demo_stream<80>},
-    {make_file_id(0, 82), "chant", demo_stream<82>},
-    {make_file_id(0, 83), "chant", demo_stream<83>},
-    {make_file_id(0, 84), "chant", demo_stream<84>},
-    {make_file_id(0, 85), "chant", demo_stream<85>},
-    {make_file_id(0, 86), "chant", demo_stream<86>},
-    {make_file_id(0, 87), "chant", demo_stream<87>},
-    {make_file_id(0, 88), "chant", demo_stream<88>},
-    {make_file_id(0, 89), "chant", demo_stream<89>},
-    {make_file_id(0, 90), "chant", demo_stream<90>},
-    {make_file_id(0, 91), "chant", demo_stream<91>},
-    {make_file_id(0, 162), "chant", demo_stream<162>},
-    {make_file_id(0, 163), "chant", demo_stream<163>},
-    {make_file_id(0, 164), "chant", demo_stream<164>},
-    {make_file_id(0, 165), "chant", demo_stream<165>},
-    {make_file_id(0, 166), "chant", demo_stream<166>},
-    {make_file_id(0, 172), "chant", demo_stream<172>},
-    {make_file_id(0, 173), "chant", demo_stream<173>},
-    {make_file_id(0, 174), "chant", demo_stream<174>},
-    {make_file_id(0, 175), "chant", demo_stream<175>},
-    {make_file_id(0, 176), "chant", demo_stream<176>},
-    {make_file_id(0, 207), "chant", demo_stream<207>},
-    {make_file_id(0, 208), "chant", demo_stream<208>},
-    {make_file_id(0, 209), "chant", demo_stream<209>},
-    {make_file_id(0, 210), "chant", demo_stream<210>},
-    {make_file_id(0, 211), "chant", demo_stream<211>},
-    {make_file_id(0, 337), "chant", demo_stream<337>},
-    {make_file_id(0, 338), "chant", demo_stream<338>},
-    {make_file_id(0, 339), "chant", demo_stream<339>},
-    {make_file_id(0, 340), "chant", demo_stream<340>},
-    {make_file_id(0, 341), "chant", demo_stream<341>},
-    {make_file_id(0, 367), "chant", demo_stream<367>},
-    {make_file_id(0, 368), "chant", demo_stream<368>},
-    {make_file_id(0, 369), "chant", demo_stream<369>},
-    {make_file_id(0, 370), "chant", demo_stream<370>},
-    {make_file_id(0, 371), "chant", demo_stream<371>},
+    // (the chants follow from the chant table)
 
     {0, nullptr, nullptr},
 };
@@ -468,11 +281,45 @@ const DemoLooseFileRow kDemoLooseFiles[] = {
     {nullptr, nullptr, nullptr},
 };
 
+// A writer for every motion-set key position and for every stream file a
+// chant base can start, so their rows come from the game's own tables.
+template <std::size_t... P>
+constexpr std::array<DemoFileWriter, sizeof...(P)> motion_set_writers(std::index_sequence<P...>) {
+  return {demo_motion_set<static_cast<int>(P)>...};
+}
+constexpr int kChantWriterFiles = 372;
+template <std::size_t... F>
+constexpr std::array<DemoFileWriter, sizeof...(F)> chant_writers(std::index_sequence<F...>) {
+  return {demo_stream<static_cast<int>(F)>...};
+}
+
+// The scene motion sets and motion packs of the key table, and the chants
+// of every chant base. A chant file past the writers is left without a row,
+// which the manifest's coverage test reports.
+void append_table_rows(std::vector<DemoFileRow>& rows) {
+  static constexpr auto sets = motion_set_writers(std::make_index_sequence<kMotionKeyCount>());
+  for (int p = 0; p < kMotionKeyCount; ++p) {
+    const bool pack = p >= kFirstPackKey && p <= kLastPackKey;
+    rows.push_back({kMotionSetKeyTable[static_cast<std::size_t>(p)], pack ? "motion pack" : "scene motion set",
+                    sets[static_cast<std::size_t>(p)]});
+  }
+  static constexpr auto chants = chant_writers(std::make_index_sequence<kChantWriterFiles>());
+  int count = 0;
+  const std::int32_t* bases = chant_bases(&count);
+  for (int b = 0; b < count; ++b)
+    for (int i = 0; i < kChantsPerTeam; ++i) {
+      const int file = bases[b] + i;
+      if (file >= 0 && file < kChantWriterFiles)
+        rows.push_back({make_file_id(0, file), "chant", chants[static_cast<std::size_t>(file)]});
+    }
+}
+
 }  // namespace
 
 std::span<const DemoFileRow> demo_manifest() {
   static const std::vector<DemoFileRow> rows = [] {
     std::vector<DemoFileRow> r(kDemoManifest, kDemoManifest + std::size(kDemoManifest) - 1);
+    append_table_rows(r);
     const std::span<const DemoFileRow> environment = demo_environment_rows();
     r.insert(r.end(), environment.begin(), environment.end());
     return r;
