@@ -455,15 +455,15 @@ void set_sprite_image(Sprite* s, const std::int16_t uv[4], std::uint32_t texture
 
 int set_sprite_name(Sprite* s, int side, int n) {
   if (!s) return 0;
-  std::int16_t uv[4] = {};
-  int w = 0, h = 0;
-  TextTexture* image = player_name_image_info(side, n, uv, nullptr, &w, &h);
+  TextTexture* image = text_image_at(g_player_text_images.names, side * 32 + n);
   if (!image) return 0;
-  show_text_image(s, g_player_text_images.names, side * 32 + n, s->position[0], s->position[1]);
   const float present = s->corners[1][0] - s->corners[0][0];
-  const float width = present > 0.0f ? std::min<float>(static_cast<float>(w), present) : static_cast<float>(w);
-  set_sprite_size(s, width, static_cast<float>(h));
-  return static_cast<int>(width);
+  const int full = image->pixel_width;
+  const int w = present > 0.0f ? std::min(full, static_cast<int>(present)) : full;
+  set_sprite_texture(s, image->registered);
+  set_sprite_uv_rect(s, 0, 0, static_cast<std::int16_t>(full), static_cast<std::int16_t>(image->height));
+  set_sprite_size(s, static_cast<float>(w), static_cast<float>(image->height));
+  return w;
 }
 
 int set_sprite_name_black(Sprite* s, int side, int n) {

@@ -7,6 +7,7 @@
 #include "hud_fixture.h"
 #include "match/core/sim_rate.h"
 #include "presentation/menu_list.h"
+#include "presentation/ui_text_images.h"
 #include "shell/console/pad_events.h"
 #include "ui2d/layouts.h"
 #include "ui2d/menu_window.h"
@@ -247,6 +248,34 @@ TEST_F(MenuListTest, MessageWindowClosesItselfAfterFifteenSeconds) {
     free_confirm_window(c);
     EXPECT_EQ(g_confirm_window, nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A name sprite takes the whole name image, no wider than the sprite was.
+TEST_F(MenuListTest, NameSpritesKeepToTheirWidth) {
+  std::vector<const char*> names(64, "A");
+  names[32 + 3] = "LONGNAME";
+  TextImageTable* table = create_text_image_table(names.data(), 64, 23, 0, 0, 0, 0);
+  ASSERT_NE(table, nullptr);
+  g_player_text_images.names = table;
+  const int full = text_image_width(table, 35);
+  ASSERT_GT(full, 30);
+  SpriteGroup* group = create_menu_sprite_group(1, 100.0f);
+  const float narrow[4] = {5.0f, 6.0f, 30.0f, 10.0f};
+  Sprite* s = add_menu_sprite(group, narrow, nullptr);
+  EXPECT_EQ(set_sprite_name(s, 1, 3), 30);
+  EXPECT_FLOAT_EQ(s->corners[0][0], 5.0f);
+  EXPECT_FLOAT_EQ(s->corners[1][0], 35.0f);
+  const float none[4] = {0, 0, 0, 0};
+  Sprite* wide = add_menu_sprite(group, none, nullptr);
+  EXPECT_EQ(set_sprite_name_black(wide, 1, 3), full);
+  EXPECT_EQ(wide->colours[0][0], 0);
+  free_sprite_group(group);
+  g_player_text_images.names = nullptr;
+  free_text_image_table(table);
 }
 
 }  // namespace
