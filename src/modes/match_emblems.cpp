@@ -56,9 +56,11 @@ int poll_emblem_catalogs() {
   return 1;
 }
 
-// The catalogues stay: the kit textures and the front end share them.
+// The emblems made from them keep their own images.
 void free_emblem_catalogs() {
-  if (g_match_emblems.catalog_state == 2) g_match_emblems.catalog_state = 0;
+  if (g_match_emblems.catalog_state != 2) return;
+  for (int n : kCatalogs) free_image_catalog(n);
+  g_match_emblems.catalog_state = 0;
 }
 
 int build_match_emblems() {
