@@ -126,6 +126,8 @@ void reset_match_mode_steps() {
 
 void reset_in_match_step() { g_in_match.step = 0; }
 
+bool in_match_mode() { return get_system_mode(0) == kModeInMatch; }
+
 void mode_in_match() {
   InMatchState& s = g_in_match;
   if (s.step > kLastStep || s.step == 10 || s.step == 11) s.step = 0;

@@ -42,6 +42,8 @@ extern InMatchState g_in_match;
 void reset_in_match_state();
 
 void mode_in_match();
+// Whether the top-level mode is the in-match loop.
+bool in_match_mode();
 void reset_in_match_step();
 int in_match_setup();
 int init_match_game();

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "match/core/neighbour_calls.h"
-
 HudRequest g_hud_request;
 void reset_hud_request() { g_hud_request = HudRequest{}; }
 
@@ -81,7 +79,6 @@ void hud_request_halves(int word, int* first, int* second) {
 void hud_request_busy(std::uint32_t sign) { w(kBusy) = sign; }
 
 void hud_request_show(int shown) {
-  note_neighbour_call("hud_request_show");
   hud_request_post_flag(kShow, shown);
 }
 void hud_request_show_refresh() { set_bits(kShow, bit(0) | bit(1) | bit(2)); }
@@ -112,7 +109,6 @@ void hud_request_clear_counter(int index) {
 }
 
 void hud_request_fade_end() {
-  note_neighbour_call("hud_request_fade_end");
   clear_bits(kFade, bit(2) | bit(3));
   set_bits(kFade, bit(0) | bit(1));
 }
@@ -159,7 +155,6 @@ void hud_request_ratio(std::int32_t value) {
 }
 
 void hud_request_prompt(int shown) {
-  note_neighbour_call("hud_request_prompt");
   hud_request_post_flag(kPrompt, shown);
   w(kPromptValue) = shown ? 2u : 3u;
 }

@@ -5,13 +5,17 @@
 #include "core/memory_area.h"
 #include "filesys/load_queue.h"
 #include "match/core/match_frame.h"
+#include "modes/match_emblems.h"
 #include "modes/match_modes.h"
 #include "presentation/hud_core.h"
+#include "presentation/menu_list.h"
+#include "presentation/pause_control.h"
 #include "presentation/ui_text_images.h"
 #include "ui2d/layouts.h"
 #include "ui2d/preload.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/textures_2d.h"
+#include "ui2d/ui_services.h"
 
 HudLoader* g_hud_loader = nullptr;
 PauseResources g_pause_resources;
@@ -147,6 +151,9 @@ void load_pause_resources() {
     p.full_rect[i] = full[i];
     p.origin_rect[i] = origin[i];
   }
+  // The menus' themed text colours come from the interface's colours.
+  static constexpr int kUiColours[5][2] = {{4, 1}, {6, 8}, {7, 9}, {8, 10}, {9, 11}};
+  for (const auto& c : kUiColours) ui_colour(c[0], g_menu_text_colours[c[1]]);
   // The pause menu's texture pack, layout and texts come with the pause
   // menu; until then the stored context only marks the match as set up.
   p.context[0] = p.context[1] = 0;
@@ -155,6 +162,7 @@ void load_pause_resources() {
 void unload_pause_resources() {
   PauseResources& p = g_pause_resources;
   if (p.context[0] == 255) return;
+  teardown_pause_objects();
   p.data_loaded[0] = p.data_loaded[1] = 0;
   p.context[0] = p.context[1] = 255;
 }
@@ -173,8 +181,29 @@ int ui_setup_step() {
       return 0;
     case 1:
       if (!run_match_text_loader()) return 0;
-      // Steps 2 to 6, the match-screen preparation, have nothing to prepare
-      // on this interface yet.
+      set_game_state(kSetUpLevel, 2);
+      return 0;
+    // The match screens' emblems: the catalogues they come from, the
+    // match's emblem set, then the catalogues are let go.
+    case 2:
+      start_emblem_catalogs();
+      set_game_state(kSetUpLevel, 3);
+      return 0;
+    case 3:
+      if (!poll_emblem_catalogs()) return 0;
+      set_game_state(kSetUpLevel, 4);
+      return 0;
+    case 4:
+      reset_emblem_release();
+      build_match_emblems();
+      set_game_state(kSetUpLevel, 5);
+      return 0;
+    case 5:
+      if (!build_match_emblems()) return 0;
+      set_game_state(kSetUpLevel, 6);
+      return 0;
+    case 6:
+      free_emblem_catalogs();
       set_game_state(kSetUpLevel, 7);
       return 0;
     case 7:
@@ -184,6 +213,11 @@ int ui_setup_step() {
       return 0;
     case 8:
       if (!hud_loader_step()) return 0;
+      set_game_state(kSetUpLevel, 9);
+      return 0;
+    case 9:
+      setup_pause_objects();
+      setup_result_object();
       set_game_state(kSetUpLevel, 10);
       return 1;
     default:

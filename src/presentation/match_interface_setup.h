@@ -3,8 +3,9 @@
 // ui_setup_step runs once a frame on level 2 of the game-state stack while
 // the match loads:
 //   0  start the match text loader      1  wait for it
-//   2..6 the match-screen preparation   7  pause resources, HUD loader
-//   8  wait for the HUD loader          9  pause and result objects
+//   2..6 the match's emblems: catalogues, the emblem set, catalogues let go
+//   7  pause resources, HUD loader     8  wait for the HUD loader
+//   9  pause and result objects
 //   10 done
 // The HUD loader goes through four stages (resources; text-image tables;
 // the HUD itself, created hidden; release of the set-up-only font) and

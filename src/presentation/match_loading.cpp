@@ -5,10 +5,10 @@
 //           1, 2 and 3
 //   step 5  wait until the load queue is idle, then report done
 // The short load runs only the interface set-up. The tear-down takes the
-// HUD and its tables down (one stage a frame), then the pause resources,
-// the three banks and the scene-table slots 4 and 5. The stadium,
-// character and sound stages of these sequences come with their own
-// subsystems.
+// HUD and its tables down (one stage a frame), then the result and pause
+// objects with the pause resources, the match's emblems, the three banks
+// and the scene-table slots 4 and 5. The stadium, character and sound
+// stages of these sequences come with their own subsystems.
 #include "presentation/match_loading.h"
 
 #include "filesys/load_queue.h"
@@ -22,7 +22,9 @@
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
 #include "match/core/referee_model.h"
+#include "modes/match_emblems.h"
 #include "modes/match_rosters.h"
+#include "presentation/pause_control.h"
 
 namespace {
 constexpr int kMatchBanks[] = {1, 2, 3};
@@ -71,7 +73,10 @@ int match_reload_sequence() {
 
 int match_teardown_sequence() {
   if (!hud_unload_step()) return 0;
+  remove_result_object();
   unload_pause_resources();
+  release_match_emblems();
+  reset_emblem_build();
   release_referee_model(&g_match_players.slots[0]);
   destroy_ball_models();
   // The figures' character data goes with the match: every model emptied

@@ -6,6 +6,7 @@
 
 #include "match/core/play_modes.h"
 #include "match/core/team_data.h"
+#include "modes/match_emblems.h"
 #include "modes/team_database.h"
 #include "modes/team_records.h"
 #include "presentation/ui_text_images.h"
@@ -204,13 +205,21 @@ int place_number_at_part(Sprite* const* sprites, int value, int count, int digit
   return show_digit_row(sprites, count, value, digit_set, r[0] + r[2], r[1], 0);
 }
 
-RegisteredTexture* team_emblem_image(int, int, float*, float* out_size) {
-  if (out_size) out_size[0] = out_size[1] = 0.0f;
-  return nullptr;
+RegisteredTexture* team_emblem_image(int side, int variant, std::int16_t* out_uv, float* out_size) {
+  std::int16_t corners[8] = {}, size[2] = {};
+  RegisteredTexture* t = side_emblem_image((side & 1) + 2 * (variant & 1), corners, size);
+  if (out_uv)
+    for (int i = 0; i < 8; ++i) out_uv[i] = corners[i];
+  if (out_size) {
+    out_size[0] = size[0];
+    out_size[1] = size[1];
+  }
+  return t;
 }
 
 void set_sprite_team_emblem(Sprite* s, int side, int variant, const LayoutInstance* in, int key, int anchor_key) {
   if (!s) return;
+  // The emblem's texture holds the emblem image alone: the whole texture.
   set_sprite_texture(s, team_emblem_image(side, variant, nullptr, nullptr));
   set_sprite_visible(s, 1);
   if (in) place_sprite_at_part(s, in, key, anchor_key, nullptr);

@@ -85,10 +85,10 @@ void set_sprite_image_at_part(Sprite* sprite, RegisteredTexture* texture, const 
 int place_number_at_part(Sprite* const* sprites, int value, int count, int digit_set,
                          const LayoutInstance* instance, int key, int anchor_key);
 
-// Match-team emblems: slot side + 2 x variant of the emblem service. The
-// service keeps no images yet, so these give null and leave the sprite
-// without a texture.
-RegisteredTexture* team_emblem_image(int side, int variant, float* out_uv, float* out_size);
+// Match-team emblems: slot side + 2 x variant of the match's emblem set,
+// with the image's texel corners {u, v} x 4 and its size; null (and an
+// untextured sprite) while the slot is empty.
+RegisteredTexture* team_emblem_image(int side, int variant, std::int16_t* out_uv, float* out_size);
 void set_sprite_team_emblem(Sprite* sprite, int side, int variant, const LayoutInstance* instance, int key,
                             int anchor_key);
 

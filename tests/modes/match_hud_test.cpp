@@ -16,6 +16,9 @@
 #include "match/core/match_frame.h"
 #include "match/core/player_match_records.h"
 #include "match/core/team_data.h"
+#include "modes/match_emblems.h"
+#include "presentation/hud_elements.h"
+#include "ui2d/sprites.h"
 #include "modes/match_modes.h"
 #include "modes/team_records.h"
 #include "presentation/hud_core.h"
@@ -95,6 +98,21 @@ TEST(MatchHud, ScoreAndClockOverTheRunningMatch) {
   EXPECT_GT(count(crop(screen, minutes), is_text), 10) << "the minutes";
   EXPECT_STREQ(score_clock_text(kScoreLeftGoals), "0");
   EXPECT_STREQ(score_clock_text(kScoreRightGoals), "0");
+  // Both teams' emblems beside their goals, drawn from the match's emblem
+  // set over the band: hiding an emblem's sprite changes its box.
+  for (int i = 0; i < 2; ++i) {
+    Sprite* emblem = group_sprite_at(ui_element_sprite_group(g_score_clock.element), i);
+    ASSERT_NE(emblem, nullptr);
+    EXPECT_NE(emblem->texture, nullptr) << "emblem " << i;
+    const PixelBox box = to_pixels(writers::kHudEmblemBox[i]);
+    const std::vector<std::uint32_t> shown = crop(screen, box);
+    set_sprite_visible(emblem, 0);
+    const std::vector<std::uint32_t> hidden = crop(kvtest::draw_2d_screen(kPitchGreen), box);
+    set_sprite_visible(emblem, 1);
+    int changed = 0;
+    for (std::size_t k = 0; k < shown.size(); ++k) changed += shown[k] != hidden[k] ? 1 : 0;
+    EXPECT_GT(changed, static_cast<int>(shown.size()) / 5) << "emblem " << i;
+  }
   // Away from the band the pitch shows through.
   EXPECT_EQ(screen[static_cast<std::size_t>(backbuffer_height() / 2) * backbuffer_width() + backbuffer_width() / 2] &
                 0xffffffu,
@@ -132,6 +150,7 @@ TEST(MatchHud, ScoreAndClockOverTheRunningMatch) {
   for (int i = 0; i < 600 && get_system_mode(0) == kModeInMatch; ++i) shell.frames(1);
   EXPECT_FALSE(hud_exists());
   EXPECT_EQ(g_hud_loader, nullptr);
+  EXPECT_FALSE(emblem_list_open());
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include "core/memory_area.h"
 #include "match/core/match_state.h"
+#include "modes/match_emblems.h"
 #include "presentation/hud_core.h"
 #include "presentation/hud_requests.h"
 #include "presentation/match_interface_setup.h"
+#include "presentation/menu_list.h"
 #include "presentation/ui_text_images.h"
 #include "graphics/renderer/texture_registry.h"
 #include "ui2d/draw_layers.h"
@@ -77,6 +79,8 @@ void install_hud_resources() {
 
 void HudTest::TearDown() {
   reset_hud_for_tests();
+  reset_match_emblems();
+  reset_menu_text_colours();
   free_match_text_tables();
   free_layout_file(0x101F2);
   unload_all_text_banks();

@@ -15,11 +15,13 @@
 #include "match/core/player_match_records.h"
 #include "match/core/play_modes.h"
 #include "match/core/team_data.h"
+#include "modes/match_emblems.h"
 #include "presentation/hud_core.h"
 #include "presentation/hud_elements.h"
 #include "presentation/hud_requests.h"
 #include "presentation/hud_score_clock.h"
 #include "presentation/match_interface_setup.h"
+#include "presentation/menu_list.h"
 #include "presentation/ui_text_images.h"
 #include "presentation/ui_toolkit.h"
 #include "ui2d/fonts.h"
@@ -27,6 +29,7 @@
 #include "ui2d/sprites.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/textures_2d.h"
+#include "ui2d/ui_services.h"
 
 namespace {
 
@@ -304,10 +307,17 @@ TEST_F(HudTest, SetUpThenUnloadLeavesTheMemoryAreasAsTheyWere) {
   EXPECT_EQ(hud_layout_file(), kHudLayout);
   EXPECT_TRUE(player_names_ready());
   EXPECT_EQ(g_hud.current_alpha, 0) << "the HUD starts hidden";
+  EXPECT_TRUE(emblem_list_open());
+  std::uint8_t themed[4];
+  ui_colour(4, themed);
+  EXPECT_EQ(std::vector<int>(g_menu_text_colours[1], g_menu_text_colours[1] + 4),
+            std::vector<int>(themed, themed + 4)) << "the menus take the interface's colours";
   int steps = 1;
   while (!hud_unload_step() && steps < 10) ++steps;
   EXPECT_EQ(steps, 3) << "the HUD, then the tables, then the resources";
   unload_pause_resources();
+  release_match_emblems();
+  EXPECT_FALSE(emblem_list_open());
   EXPECT_FALSE(hud_exists());
   EXPECT_EQ(match_text_table(0), nullptr);
   EXPECT_EQ(registered_texture_count(), textures);

@@ -68,8 +68,9 @@ LayoutFrame score_clock_frame(bool score, bool clock) {
   };
   // Emblems left and right of the goals; 2 and 3 the places used when
   // both teams carry the alternative flag.
-  f.anchors = {layout_anchor(0, -232.0f, -204.0f, 22.0f, 22.0f, -1), layout_anchor(1, -140.0f, -204.0f, 22.0f, 22.0f, -1),
-               layout_anchor(2, -232.0f, -204.0f, 22.0f, 22.0f, -1), layout_anchor(3, -140.0f, -204.0f, 22.0f, 22.0f, -1)};
+  const auto emblem = [](std::int16_t id, const float* b) { return layout_anchor(id, b[0], b[1], b[2], b[3], -1); };
+  f.anchors = {emblem(0, kHudEmblemBox[0]), emblem(1, kHudEmblemBox[1]), emblem(2, kHudEmblemBox[0]),
+               emblem(3, kHudEmblemBox[1])};
   return f;
 }
 

@@ -28,6 +28,8 @@ inline constexpr float kHudPanelBox[4] = {-236.0f, -206.0f, 176.0f, 26.0f};
 inline constexpr float kHudGoalsBox[2][4] = {{-206.0f, -206.0f, 20.0f, 26.0f}, {-162.0f, -206.0f, 20.0f, 26.0f}};
 inline constexpr float kHudMinuteBox[4] = {-122.0f, -206.0f, 24.0f, 26.0f};
 inline constexpr float kHudSecondBox[4] = {-92.0f, -206.0f, 24.0f, 26.0f};
+// The team emblems left and right of the goals.
+inline constexpr float kHudEmblemBox[2][4] = {{-232.0f, -204.0f, 22.0f, 22.0f}, {-140.0f, -204.0f, 22.0f, 22.0f}};
 // The text ids of the score and clock: the period labels 10:17..10:20 and
 // the loss-time caption 10:21 (the loss-time part of the layout).
 inline constexpr std::uint32_t kHudLossTimeText = 0xA0015;

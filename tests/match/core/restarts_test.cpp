@@ -17,6 +17,7 @@
 #include "match/motion/motion_player.h"
 #include "match/core/net_cloth.h"
 #include "match/core/restarts.h"
+#include "presentation/hud_requests.h"
 #include "frontend/controller_config.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
@@ -137,7 +138,7 @@ TEST_F(Restarts, BeginRestartClearsTheRefereeWatches) {
   charmodel_set_lod_lock(model, 1);
   set_game_state(1, 3);
   g_match_clock.frames_left = 4321;
-  kvtest::CallLog log;
+  reset_hud_request();
   begin_restart();
   EXPECT_EQ(g_match_clock.frames_left, 4321);  // a match clock is left alone
   const MatchStateRecord& r = g_match_players.state;
@@ -158,7 +159,7 @@ TEST_F(Restarts, BeginRestartClearsTheRefereeWatches) {
   EXPECT_EQ(g_match_clock.added_time_running, 1);
   EXPECT_EQ(g_restart_wait.state, 128);
   EXPECT_EQ(g_net_cloth.reset_request, 1);
-  EXPECT_GE(log.find("hud_request_show"), 0);
+  EXPECT_EQ(hud_request_bit(1, 0), 1) << "the display request to show the HUD";
   g_match_settings.play_mode = 5;
   begin_restart();
   EXPECT_EQ(g_match_clock.added_time_running, 0);  // drills run no period clock

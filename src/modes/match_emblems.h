@@ -1,0 +1,50 @@
+// The match's emblem set: one emblem list made for the match holding both
+// teams' emblems in the two list kinds the interface draws (kind 2 large,
+// kind 1 small), built while the in-match interface is set up and released
+// when the match is taken down; with the two image catalogues the emblems
+// come from.
+//
+// Least form so far: slots 0 to 3 (the two teams in both kinds). The
+// special badge images of slots 4 and 5, the referee's flag of slot 10 and
+// the scoreboard's emblem textures come with the rest of the match
+// preparation.
+#pragma once
+
+#include <cstdint>
+
+struct EmblemList;
+struct RegisteredTexture;
+
+constexpr int kMatchEmblemSlots = 12;
+constexpr std::uint32_t kNoMatchTeam = 0xffff;
+
+struct MatchEmblemSlot {
+  std::uint32_t team = kNoMatchTeam;
+  std::uint32_t kind = 0;
+  std::uint32_t handle = 0;
+};
+
+// Lifetime: per match (built at the interface set-up, released by the
+// match tear-down); reset_match_emblems (tests) frees what is held.
+struct MatchEmblems {
+  EmblemList* list = nullptr;
+  MatchEmblemSlot slots[kMatchEmblemSlots];
+  std::uint8_t catalog_state = 0;  // 0 idle, 1 loading, 2 loaded
+  std::uint8_t build_step = 0;
+  std::uint8_t release_step = 0;
+};
+extern MatchEmblems g_match_emblems;
+void reset_match_emblems();
+
+int start_emblem_catalogs();
+int poll_emblem_catalogs();
+void free_emblem_catalogs();
+int build_match_emblems();
+int release_match_emblems();
+void reset_emblem_build();
+void reset_emblem_release();
+int emblem_list_open();
+
+// The texture of emblem slot 0..3 (side + 2 x variant), with its texel
+// corners {u, v} x 4 and its size; null for an empty slot.
+RegisteredTexture* side_emblem_image(int slot, std::int16_t corners[8], std::int16_t size[2]);
