@@ -181,7 +181,7 @@ int check_handball(MatchPlayer* p) {
   if (!is_player_id(p->id)) return 0;
   const int s = (p->side & 1) ? -1 : 1;
   const int box = penalty_box_side_of_point(p->x, p->z);
-  if (box == -s && !referee_may_call_in_own_box(p)) return 0;
+  if (box == -s && !referee_lean_allows(p)) return 0;
   if (mode5_active() && !mode5_rule_a()) return 0;
   if (box != s) {
     if (g_ball_play.ball_controller == p->id) return 0;
@@ -258,7 +258,8 @@ void register_called_foul(MatchPlayer* offender, MatchPlayer* victim, std::int32
 }
 
 std::uint32_t body_contact_with_foul_check(MatchPlayer* p, MatchPlayer* other, int kind) {
-  const std::uint32_t result = resolve_body_contact(p, other, kind);
+  const ContactReport r = judge_body_contact(p, other, kind);
+  const std::uint32_t result = (static_cast<std::uint32_t>(r.foul_points) << 16) | (static_cast<std::uint32_t>(r.foul_kind) & 0xffffu);
   if (g_match_frame.stack.level[1] == kSituationOpenPlay && !foul_under_watch() && (g_match_clock.added_time_running != 0))
     contact_injury(p, other);
   return result;
@@ -268,7 +269,7 @@ int contest_with_foul_check(MatchPlayer* p, MatchPlayer* other, int kind) {
   const std::uint32_t result = body_contact_with_foul_check(p, other, kind);
   const std::int32_t weight = static_cast<std::int32_t>(result >> 16);
   if (weight == 0) return 0;
-  assess_contact_foul(other, p, weight, advantage_timer_frames(other, 1, 2));
+  resolve_contest(p, other, static_cast<std::int32_t>(result & 0xffff), weight);
   return 1;
 }
 
