@@ -72,29 +72,6 @@ std::int32_t advantage_timer_frames(const MatchPlayer*, int, int) {
   return match_random_below(fps / 4) + fps / 4;
 }
 
-bool ball_path_inside_touchlines() {
-  std::int32_t n = g_sim_rate.sim_fps / 2;
-  if (n > kPredictionFrames) n = kPredictionFrames;
-  for (int i = 0; i < n; ++i)
-    if (std::fabs(g_ball.prediction.z[i]) > kTouchLineZ) return false;
-  return true;
-}
-
-std::int32_t frames_to_reach_ball(const MatchPlayer* p) {
-  const std::int32_t pace = p->speed > 1024 ? p->speed : 1024;
-  return static_cast<std::int32_t>(p->ball_dist) * 256 / pace;
-}
-
-bool clear_scoring_chance(int) {
-  note_neighbour_call("clear_scoring_chance");
-  return false;
-}
-
-bool fouled_side_has_ball(const MatchPlayer*) {
-  note_neighbour_call("fouled_side_has_ball");
-  return false;
-}
-
 void record_played_advantage(std::int32_t kind) {
   const CalledFoul& c = g_foul_watch.called;
   PlayedAdvantage& a = g_foul_watch.advantage;
@@ -114,22 +91,6 @@ void record_played_advantage(std::int32_t kind) {
   a.outcome_kind = kind;
   a.frames_since = 0;
   a.called_back = 0;
-}
-
-void book_card(MatchPlayer* p, std::uint8_t level) {
-  SquadPlayer& sq = g_team_data.squads[p->team & 1][p->squad_slot % kSquadSize];
-  if (level == kCardYellow) {
-    if (sq.yellow_count < 255) sq.yellow_count += 1;
-    if (sq.yellow_count >= 2) sq.on_sheet = 0;
-  } else if (level == kCardRed) {
-    if (sq.red_count < 255) sq.red_count += 1;
-    sq.on_sheet = 0;
-  }
-}
-
-int card_leaves_side_short(const MatchPlayer*, std::uint8_t) {
-  note_neighbour_call("card_leaves_side_short");
-  return 0;
 }
 
 int queue_card_display(const MatchPlayer*) {

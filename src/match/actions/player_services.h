@@ -8,6 +8,7 @@
 
 #include "match/actions/contact_judgement.h"
 #include "match/actions/contact_reactions.h"
+#include "match/actions/foul_queries.h"
 #include "match/actions/kick_power.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/return_states.h"
@@ -51,13 +52,7 @@ int tackle_from_behind_test(const MatchPlayer* player, const MatchPlayer* other)
 
 // Referee helpers of the contest code.
 std::int32_t advantage_timer_frames(const MatchPlayer* victim, int a, int b);
-bool ball_path_inside_touchlines();
-std::int32_t frames_to_reach_ball(const MatchPlayer* player);
-bool clear_scoring_chance(int side);
-bool fouled_side_has_ball(const MatchPlayer* victim);
 void record_played_advantage(std::int32_t kind);
-void book_card(MatchPlayer* player, std::uint8_t level);
-int card_leaves_side_short(const MatchPlayer* player, std::uint8_t level);
 int queue_card_display(const MatchPlayer* player);
 bool deferred_restart_pending();
 // A foul is held under a played advantage that can still be called back:

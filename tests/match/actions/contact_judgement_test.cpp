@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "match/actions/contact_judgement.h"
+#include "match/actions/foul_queries.h"
+#include "match/core/active_player_pair.h"
 #include "match/ai/match_officials.h"
 #include "match/core/ball.h"
 #include "match/core/fouls.h"
@@ -180,6 +182,57 @@ TEST_F(ContactJudgement, WhistleDelayDependsOnWhereTheBallIs) {
     EXPECT_GE(d, fps / 4);
     EXPECT_LT(d, fps / 2);
   }
+}
+
+class FoulQueries : public ::testing::Test {
+ protected:
+  void SetUp() override { kvtest::reset_scenario(); }
+};
+
+TEST_F(FoulQueries, BallStaysInPlayLooksHalfASecondAhead) {
+  struct Case {
+    const char* name;
+    float x, z;
+    std::uint16_t direction;
+    bool stays;
+  };
+  // A hard ball 300 units from a line leaves within a few frames; one far
+  // from every line does not leave within half a second.
+  const Case cases[] = {{"over the goal line", 13200.0f, 0.0f, 0, false},
+                        {"over the touch line", 0.0f, -8500.0f, 0x4000, false},
+                        {"in midfield", 0.0f, 0.0f, 0, true}};
+  for (const Case& k : cases) {
+    kvtest::place_moving_ball(k.x, kBallRestHeight, k.z, k.direction, 0x6000);
+    EXPECT_EQ(ball_stays_in_play(), k.stays) << k.name;
+  }
+}
+
+TEST_F(FoulQueries, BookingsAndTheirTrialRun) {
+  MatchPlayer& p = kvtest::place_scenario_player({.id = kChallenger});
+  SquadPlayer& sq = g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize];
+  const SquadPlayer before = sq;
+  shortage_if_booked(&p, kCardRed);
+  EXPECT_EQ(sq.yellow_count, before.yellow_count);
+  EXPECT_EQ(sq.red_count, before.red_count);
+  EXPECT_EQ(sq.on_sheet, before.on_sheet);
+  apply_booking(kCardWarning, &p);
+  EXPECT_EQ(sq.yellow_count, 0);
+  EXPECT_EQ(sq.on_sheet, 1);
+  apply_booking(kCardYellow, &p);
+  EXPECT_EQ(sq.on_sheet, 1);
+  apply_booking(kCardYellow, &p);
+  EXPECT_EQ(sq.yellow_count, 2);
+  EXPECT_EQ(sq.on_sheet, 0) << "a second yellow takes him off";
+}
+
+TEST_F(FoulQueries, WithoutActivePlayersTheLastTouchDecides) {
+  g_active_player_pair[0] = ActivePlayerPair{};
+  g_active_player_pair[1] = ActivePlayerPair{};
+  g_foul_watch.called.victim = kVictim;
+  g_ball_play.touch_ids[0] = 7;  // a team-mate of the fouled player
+  EXPECT_TRUE(fouled_side_keeps_ball());
+  g_ball_play.touch_ids[0] = kVictim;  // the fouled player himself
+  EXPECT_FALSE(fouled_side_keeps_ball());
 }
 
 }  // namespace
