@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "match/actions/contact_states.h"
 #include "match/actions/easing_off.h"
 #include "match/actions/positioning_services.h"
 #include "match/actions/run_to_ball.h"
@@ -43,10 +44,10 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_13_update", nullptr, {13, 55, 68}},
     {"player_state_14_update", nullptr, {14, -1, -1}},
     {"player_state_15_update", nullptr, {15, 67, -1}},
-    {"player_state_16_update", nullptr, {16, -1, -1}},
+    {"contact_reaction_update", contact_reaction_update, {16, -1, -1}},
     {"player_state_17_update", nullptr, {17, -1, -1}},
     {"player_state_18_update", nullptr, {18, -1, -1}},
-    {"player_state_20_update", nullptr, {20, -1, -1}},
+    {"contact_fall_update", contact_fall_update, {20, -1, -1}},
     {"player_state_21_update", nullptr, {21, -1, -1}},
     {"player_state_22_update", nullptr, {22, -1, -1}},
     {"player_state_23_update", nullptr, {23, -1, -1}},

@@ -19,7 +19,7 @@
 #include "match/core/match_rules.h"
 #include "match/core/mode5_queries.h"
 #include "match/core/neighbour_calls.h"
-#include "match/core/player_collisions.h"
+#include "match/motion/figure_collisions.h"
 #include "match/core/restarts.h"
 #include "match/core/team_sheet.h"
 #include "match/motion/motion_player.h"

@@ -18,17 +18,6 @@
 #include "match/motion/motion_table.h"
 #include "match/core/team_data.h"
 
-namespace {
-
-void set_state(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
-  p->action_state = state;
-  p->sub_state = sub;
-}
-
-void play_motion(MatchPlayer* p, std::uint16_t id) {
-  if (motion_player_of(*p)) set_motion(motion_player_of(*p), id, 0);
-}
-}  // namespace
 
 bool in_locked_action_state(const MatchPlayer* p) {
   const std::uint8_t s = p->action_state;
@@ -71,35 +60,6 @@ std::uint16_t opposing_active_bearing(const MatchPlayer* p, std::uint16_t direct
   return p->dist_sq[slot] <= dist_sq ? p->bearings[slot] : direction;
 }
 
-void ball_hit_reaction(MatchPlayer*) { note_neighbour_call("ball_hit_reaction"); }
-
-void start_contact_stagger(MatchPlayer* p) {
-  play_motion(p, 595);
-  set_state(p, 20, 33);
-}
-
-void contact_reaction_side(MatchPlayer* p) {
-  play_motion(p, 596);
-  set_state(p, 20, 32);
-}
-
-void contact_reaction_back(MatchPlayer* p) {
-  play_motion(p, 682);
-  set_state(p, 20, 17);
-}
-
-void put_opponent_in_contact_state(MatchPlayer*, MatchPlayer* other, int) {
-  note_neighbour_call("put_opponent_in_contact_state");
-  const std::uint8_t s = other->action_state;
-  if (s == 16 || s == 18 || s == 20) return;
-  set_state(other, 16, 0);
-}
-
-void contact_fall_check(MatchPlayer*, MatchPlayer* other, int) {
-  note_neighbour_call("contact_fall_check");
-  set_state(other, 20, 0);
-}
-
 int shoulder_contest(MatchPlayer*, MatchPlayer*) {
   note_neighbour_call("shoulder_contest");
   return 0;
@@ -107,49 +67,9 @@ int shoulder_contest(MatchPlayer*, MatchPlayer*) {
 
 int tackle_from_behind_test(const MatchPlayer*, const MatchPlayer*) { return 0; }
 
-void resolve_contest(MatchPlayer*, MatchPlayer*, std::uint32_t) { note_neighbour_call("resolve_contest"); }
-
-std::uint32_t resolve_body_contact(MatchPlayer*, MatchPlayer*, int) {
-  note_neighbour_call("resolve_body_contact");
-  return 0;
-}
-
 std::int32_t advantage_timer_frames(const MatchPlayer*, int, int) {
   const std::int32_t fps = g_sim_rate.sim_fps;
   return match_random_below(fps / 4) + fps / 4;
-}
-
-void assess_contact_foul(MatchPlayer* victim, MatchPlayer* offender, std::int32_t weight, std::int32_t timer) {
-  if (foul_under_watch()) return;
-  register_called_foul(offender, victim, weight, timer, 0);
-}
-
-bool ball_path_inside_touchlines() {
-  std::int32_t n = g_sim_rate.sim_fps / 2;
-  if (n > kPredictionFrames) n = kPredictionFrames;
-  for (int i = 0; i < n; ++i)
-    if (std::fabs(g_ball.prediction.z[i]) > kTouchLineZ) return false;
-  return true;
-}
-
-std::int32_t frames_to_reach_ball(const MatchPlayer* p) {
-  const std::int32_t pace = p->speed > 1024 ? p->speed : 1024;
-  return static_cast<std::int32_t>(p->ball_dist) * 256 / pace;
-}
-
-bool clear_scoring_chance(int) {
-  note_neighbour_call("clear_scoring_chance");
-  return false;
-}
-
-bool fouled_side_has_ball(const MatchPlayer*) {
-  note_neighbour_call("fouled_side_has_ball");
-  return false;
-}
-
-bool referee_may_call_in_own_box(const MatchPlayer*) {
-  note_neighbour_call("referee_may_call_in_own_box");
-  return false;
 }
 
 void record_played_advantage(std::int32_t kind) {
@@ -171,22 +91,6 @@ void record_played_advantage(std::int32_t kind) {
   a.outcome_kind = kind;
   a.frames_since = 0;
   a.called_back = 0;
-}
-
-void book_card(MatchPlayer* p, std::uint8_t level) {
-  SquadPlayer& sq = g_team_data.squads[p->team & 1][p->squad_slot % kSquadSize];
-  if (level == kCardYellow) {
-    if (sq.yellow_count < 255) sq.yellow_count += 1;
-    if (sq.yellow_count >= 2) sq.on_sheet = 0;
-  } else if (level == kCardRed) {
-    if (sq.red_count < 255) sq.red_count += 1;
-    sq.on_sheet = 0;
-  }
-}
-
-int card_leaves_side_short(const MatchPlayer*, std::uint8_t) {
-  note_neighbour_call("card_leaves_side_short");
-  return 0;
 }
 
 int queue_card_display(const MatchPlayer*) {

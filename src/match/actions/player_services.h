@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "match/actions/contact_judgement.h"
+#include "match/actions/contact_reactions.h"
+#include "match/actions/foul_queries.h"
 #include "match/actions/kick_power.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/return_states.h"
@@ -44,29 +47,12 @@ std::int32_t limited_turn_step(const MatchPlayer* player, std::int32_t v);
 std::uint16_t opposing_active_bearing(const MatchPlayer* player, std::uint16_t direction, std::uint32_t dist_sq);
 
 // Body reactions.
-void ball_hit_reaction(MatchPlayer* player);
-void start_contact_stagger(MatchPlayer* player);
-void contact_reaction_side(MatchPlayer* player);
-void contact_reaction_back(MatchPlayer* player);
-void put_opponent_in_contact_state(MatchPlayer* player, MatchPlayer* other, int kind);
-void contact_fall_check(MatchPlayer* player, MatchPlayer* other, int flag);
 int shoulder_contest(MatchPlayer* player, MatchPlayer* other);
 int tackle_from_behind_test(const MatchPlayer* player, const MatchPlayer* other);
-void resolve_contest(MatchPlayer* player, MatchPlayer* other, std::uint32_t result);
-// Outcome of a body contact; the high half is the foul weight (0 none).
-std::uint32_t resolve_body_contact(MatchPlayer* player, MatchPlayer* other, int kind);
 
 // Referee helpers of the contest code.
 std::int32_t advantage_timer_frames(const MatchPlayer* victim, int a, int b);
-void assess_contact_foul(MatchPlayer* victim, MatchPlayer* offender, std::int32_t weight, std::int32_t timer);
-bool ball_path_inside_touchlines();
-std::int32_t frames_to_reach_ball(const MatchPlayer* player);
-bool clear_scoring_chance(int side);
-bool fouled_side_has_ball(const MatchPlayer* victim);
-bool referee_may_call_in_own_box(const MatchPlayer* player);
 void record_played_advantage(std::int32_t kind);
-void book_card(MatchPlayer* player, std::uint8_t level);
-int card_leaves_side_short(const MatchPlayer* player, std::uint8_t level);
 int queue_card_display(const MatchPlayer* player);
 bool deferred_restart_pending();
 // A foul is held under a played advantage that can still be called back:

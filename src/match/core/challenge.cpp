@@ -53,7 +53,7 @@ void drop_to_state_24(MatchPlayer* o) {
 void foul_step(MatchPlayer* p, MatchPlayer* o) {
   if (mode5_active() && !mode5_rule_a()) return;
   const std::uint32_t result = body_contact_with_foul_check(p, o, 1);
-  if (result >> 16) resolve_contest(p, o, result);
+  if (result >> 16) resolve_contest(p, o, static_cast<std::int32_t>(result & 0xffff), static_cast<std::int32_t>(result >> 16));
 }
 
 // The body contact after a poke at the controller o.

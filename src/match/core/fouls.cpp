@@ -98,7 +98,7 @@ int choose_outcome(const CalledFoul& c) {
   if (!is_player_id(c.victim) || !is_player_id(c.offender)) return kOutcomeStop;
   MatchPlayer& victim = player_by_id(c.victim);
   MatchPlayer& offender = player_by_id(c.offender);
-  if ((c.card_level == kCardYellow || c.card_level == kCardRed) && card_leaves_side_short(&offender, c.card_level))
+  if ((c.card_level == kCardYellow || c.card_level == kCardRed) && shortage_if_booked(&offender, c.card_level))
     return kOutcomeStop;
   if (mode5_active() && !mode5_rule_c()) return kOutcomeStop;
   const std::uint16_t state = b.state;
@@ -119,18 +119,18 @@ int choose_outcome(const CalledFoul& c) {
                        ((state == 1 || state == 8) && newest == c.victim);
   if (state == 10 || state == 11 || state == 14 || state == 15)
     side_has_ball = side_has_ball && c.card_level == kCardNone && same_side(newest, c.victim);
-  if (side_has_ball && position_ok && fouled_side_has_ball(&victim) && !bias_vetoes(kVetoMinor, victim)) return 4;
+  if (side_has_ball && position_ok && fouled_side_keeps_ball() && !bias_vetoes(kVetoMinor, victim)) return 4;
   bool victim_involved = same_side(ctrl, c.victim) || g_active_player_pair[victim.side & 1].active == c.victim;
   for (int k = 0; k < 2 && !victim_involved; ++k) {
     if (play.touch_ids[k] != c.victim) continue;
     if (state == 0 || state == 5 || state == 11) victim_involved = victim.action_state != 20;
     else victim_involved = victim.action_state == 14;
   }
-  if (victim_involved && position_ok && ball_path_inside_touchlines() && attack_kept_by_fouled_side() &&
+  if (victim_involved && position_ok && ball_stays_in_play() && attack_kept_by_fouled_side() &&
       !bias_vetoes(kVetoMinor, victim))
     return 5;
   if (side_sign(victim.side) * b.m.x >= -kDeepOwnHalf && !offside_watch_running() &&
-      clear_scoring_chance(victim.side & 1))
+      ball_running_into_goal_unreached())
     return 6;
   return kOutcomeStop;
 }
@@ -181,7 +181,7 @@ int check_handball(MatchPlayer* p) {
   if (!is_player_id(p->id)) return 0;
   const int s = (p->side & 1) ? -1 : 1;
   const int box = penalty_box_side_of_point(p->x, p->z);
-  if (box == -s && !referee_may_call_in_own_box(p)) return 0;
+  if (box == -s && !referee_lean_allows(p)) return 0;
   if (mode5_active() && !mode5_rule_a()) return 0;
   if (box != s) {
     if (g_ball_play.ball_controller == p->id) return 0;
@@ -258,7 +258,8 @@ void register_called_foul(MatchPlayer* offender, MatchPlayer* victim, std::int32
 }
 
 std::uint32_t body_contact_with_foul_check(MatchPlayer* p, MatchPlayer* other, int kind) {
-  const std::uint32_t result = resolve_body_contact(p, other, kind);
+  const ContactReport r = judge_body_contact(p, other, kind);
+  const std::uint32_t result = (static_cast<std::uint32_t>(r.foul_points) << 16) | (static_cast<std::uint32_t>(r.foul_kind) & 0xffffu);
   if (g_match_frame.stack.level[1] == kSituationOpenPlay && !foul_under_watch() && (g_match_clock.added_time_running != 0))
     contact_injury(p, other);
   return result;
@@ -268,7 +269,7 @@ int contest_with_foul_check(MatchPlayer* p, MatchPlayer* other, int kind) {
   const std::uint32_t result = body_contact_with_foul_check(p, other, kind);
   const std::int32_t weight = static_cast<std::int32_t>(result >> 16);
   if (weight == 0) return 0;
-  assess_contact_foul(other, p, weight, advantage_timer_frames(other, 1, 2));
+  resolve_contest(p, other, static_cast<std::int32_t>(result & 0xffff), weight);
   return 1;
 }
 
@@ -390,7 +391,7 @@ void call_foul(int mode) {
     MatchPlayer& offender = player_by_id(c.offender);
     SquadPlayer& sq = g_team_data.squads[offender.team & 1][offender.squad_slot % kSquadSize];
     sq.foul_points_at_call = sq.foul_points;
-    book_card(&offender, c.card_level);
+    apply_booking(c.card_level, &offender);
   }
   r.foul_called = 1;
   foul_injury_check();

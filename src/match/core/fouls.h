@@ -2,7 +2,7 @@
 // long the referee watches whether the fouled side keeps a promising attack,
 // when a played advantage is called back, and how the stoppage starts.
 //
-// A foul arrives from the contest code (assess_contact_foul) or from a
+// A foul arrives from the contest code (resolve_contest) or from a
 // handling offence (check_handball -> assess_handball_foul). Either way it
 // lands in the called-foul block with a running advantage timer. Every frame
 // of open play referee_foul_watch runs decide_advantage: while the timer runs

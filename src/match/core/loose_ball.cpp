@@ -197,10 +197,10 @@ bool body_deflection(MatchPlayer* p, int) {
     if (e >= 72) {
       start_contact_stagger(p);
     } else if (e >= 56) {
-      contact_reaction_side(p);
+      start_contact_stumble(p);
       if (motion_player_of(*p)) motion_player_of(*p)->mirror = ((d0 - pf) & 0xffff) <= 32768 ? 1 : 0;
     } else {
-      contact_reaction_back(p);
+      start_contact_trip(p, motion_player_of(*p) ? motion_player_of(*p)->mirror : 0);
     }
   }
 

@@ -12,5 +12,7 @@ inline constexpr std::uint32_t kPlayModeCareer = 4;
 inline constexpr std::uint32_t kPlayModeDrills = 5;
 // A penalty shoot-out on its own, without the match before it.
 inline constexpr std::uint32_t kPlayModeShootout = 7;
+// A special match mode whose fouls all count one point, as in the drills.
+inline constexpr std::uint32_t kPlayModeSpecial = 8;
 // The run that plays a recorded match back.
 inline constexpr std::uint32_t kPlayModeReplayRun = 10;

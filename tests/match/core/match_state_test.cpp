@@ -287,6 +287,12 @@ constexpr int kFrames = 150;
 MatchState kick_off(float sign, int fps_kind) {
   kvtest::reset_match_world(77, fps_kind);
   kvtest::start_open_play();
+  // Everyone else stands apart at mirrored places, deep in his own half:
+  // figures piled on one spot would push each other about.
+  for (std::uint8_t id = 1; id <= 22; ++id) {
+    const float x = id <= 11 ? -9000.0f : 9000.0f;
+    kvtest::place_player(id, x, static_cast<float>((id % 11) * 600 - 3000), id <= 11 ? 0 : kHalfTurn);
+  }
   const std::uint8_t taker = sign > 0 ? 10 : mirrored_id(10);
   const std::uint16_t facing = sign > 0 ? 0 : mirrored_angle(0);
   MatchPlayer& p = kvtest::place_player(taker, sign * -120.0f, 40.0f, facing);

@@ -1,0 +1,27 @@
+// The judgements the referee's foul code asks after a foul is recorded:
+// whether play can go on (the ball stays in, the fouled side keeps or
+// reaches it first, the ball runs into the goal with nobody to stop it), how
+// long a player needs to the ball, and what a card does to a side.
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+// None of the next min(fps / 2, the whole path) predicted points lies
+// beyond a goal line or a touch line.
+bool ball_stays_in_play();
+// Frames until the player can meet the ball (the meeting search moves the
+// ball's target cursor); the _any form adds the delay of an engaged player
+// in action state 11 too.
+std::int32_t frames_to_reach_ball(const MatchPlayer* player);
+std::int32_t frames_to_reach_ball_any(const MatchPlayer* player);
+// The ball runs into the goal the fouled side attacks and no figure can get
+// to it first.
+bool ball_running_into_goal_unreached();
+bool fouled_side_keeps_ball();
+// Kind 3 a yellow card (the second takes him off), kind 4 a red card.
+void apply_booking(int kind, MatchPlayer* player);
+// The side shortage the booking would cause (0, 1 or 2); the player's
+// counts are left as they were.
+int shortage_if_booked(MatchPlayer* player, int kind);

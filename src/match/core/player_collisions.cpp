@@ -1,3 +1,0 @@
-#include "match/core/player_collisions.h"
-
-void resolve_player_collisions() {}
