@@ -15,7 +15,12 @@
 #include "modes/team_records.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/layouts.h"
 #include "ui2d/screen_cover.h"
+#include "ui2d/sprites.h"
+#include "ui2d/textures_2d.h"
+#include "frontend/layout_items.h"
+#include "modes/team_kit_textures.h"
 
 TeamSelection g_team_selection;
 KitSelection g_kit_selection;
@@ -80,23 +85,140 @@ void write_kit_choice() {
   }
 }
 
-void kit_selection_redraw() {
+// The kit screen's layout, by text language: entry 6 of the menu bundle.
+constexpr int kKitLayoutEntry = 6;
+constexpr int kKitPointFirst = 9;     // home 9..12, away 13..16
+constexpr int kKitNameText = 20, kKitLabelText = 22, kKitPartText = 24;
+constexpr std::uint32_t kFirstKitText = 0x6B0005, kSecondKitText = 0x6B0006;
+constexpr float kKitSpriteDepth = 200.0f;
+constexpr std::uint8_t kLabelWhite[4] = {255, 255, 255, 255};
+constexpr std::uint8_t kLabelGrey[4] = {150, 150, 160, 255};
+constexpr std::uint8_t kLabelGold[4] = {250, 200, 60, 255};
+constexpr std::uint32_t kNoKitColour = 0xFF808080u;  // grey where a kit gives no colour
+
+// The side whose parts are edited, -1 when none is.
+int edited_side_of(int side) {
   const KitSelection& k = g_kit_selection;
-  char line[kListScreenText];
-  static const char* const kParts[3] = {"shirt", "shorts", "socks"};
-  for (int side = 0; side < 2; ++side) {
-    const std::uint8_t b = g_kit_choice.choice[side];
-    const bool editing = k.side_mode[side] == 1 || (!k.two_choosers && k.side_mode[0] == 1 && k.edited_side == side);
-    const int part = k.two_choosers ? k.part_cursor[side] : k.part_cursor[0];
-    if (editing)
-      std::snprintf(line, sizeof line, "%s < %s: %s kit >", team_text(g_match_teams.ids[side]), kParts[part],
-                    (b >> part) & 1 ? "second" : "first");
-    else
-      std::snprintf(line, sizeof line, "%s < %s >", team_text(g_match_teams.ids[side]),
-                    b == 0 ? "first kit" : b == kSecondKit ? "second kit" : "mixed kit");
-    list_screen_set_row(g_face, side, line);
+  if (k.two_choosers) return k.side_mode[side] == 1 ? side : -1;
+  return k.side_mode[0] == 1 && k.edited_side == side ? side : -1;
+}
+
+// A part's colour of the side's team in kit set `second` (0 first, 1 second):
+// slot 0 shirt, 1 its trim, 5 shorts, 9 socks; kit entries 1 and 3 are the
+// outfield kits, 0 and 2 the goalkeeper's.
+std::uint32_t kit_part_colour(int side, bool second, int slot, bool keeper = false) {
+  std::uint32_t c = kNoKitColour;
+  kit_colours(&c, g_match_teams.ids[side], (second ? 2 : 0) + (keeper ? 0 : 1), slot, 0);
+  return c | 0xFF000000u;
+}
+
+void colour_sprite(Sprite* s, std::uint32_t c) {
+  const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(rgba_channel(c, 0)), static_cast<std::uint8_t>(rgba_channel(c, 1)),
+                                static_cast<std::uint8_t>(rgba_channel(c, 2)), 255};
+  set_sprite_colour(s, rgba);
+}
+
+Sprite* kit_sprite(SpriteGroup* group) {
+  Sprite* s = add_sprite(group);
+  set_sprite_texture(s, find_texture(kInterfaceSheetTexture));
+  set_sprite_uv_rect(s, 121, 125, 1, 1);
+  set_sprite_visible(s, 1);
+  return s;
+}
+
+// The kit picture of a side at its four layout points.
+void create_kit_picture(int side) {
+  KitSelection& k = g_kit_selection;
+  for (int g = 0; g < kKitPictureGroups; ++g) {
+    float r[4] = {};
+    item_part_rect(k.panel, r, kKitPointFirst + 4 * side + g);
+    SpriteGroup* group = create_sprite_group();
+    set_group_depth(group, kKitSpriteDepth);
+    set_group_draw_mode(group, 3);
+    set_group_visible(group, 1);
+    k.picture[side][g] = group;
+    if (g == 0) {
+      // Body, sleeves, collar and a band across the chest.
+      const float sleeve = r[2] * 0.2f;
+      const float rects[kKitShirtSprites][4] = {{r[0] + sleeve, r[1], r[2] - 2 * sleeve, r[3]},
+                                                {r[0], r[1] + 2, sleeve, r[3] * 0.45f},
+                                                {r[0] + r[2] - sleeve, r[1] + 2, sleeve, r[3] * 0.45f},
+                                                {r[0] + r[2] * 0.4f, r[1], r[2] * 0.2f, 5},
+                                                {r[0] + sleeve, r[1] + r[3] * 0.42f, r[2] - 2 * sleeve, 6}};
+      for (int i = 0; i < kKitShirtSprites; ++i) {
+        k.shirt[side][i] = kit_sprite(group);
+        set_sprite_rect(k.shirt[side][i], rects[i][0], rects[i][1], rects[i][2], rects[i][3]);
+      }
+    } else {
+      k.piece[side][g] = kit_sprite(group);
+      set_sprite_rect(k.piece[side][g], r[0], r[1], r[2], r[3]);
+    }
   }
-  list_screen_set_cursor(g_face, k.two_choosers ? 0 : k.edited_side);
+}
+
+void colour_kit_picture(int side) {
+  KitSelection& k = g_kit_selection;
+  if (!k.shirt[side][0]) return;
+  const std::uint8_t b = g_kit_choice.choice[side];
+  const bool shirt2 = (b & 1) != 0, shorts2 = (b & 2) != 0, socks2 = (b & 4) != 0;
+  const std::uint32_t shirt = kit_part_colour(side, shirt2, 0), trim = kit_part_colour(side, shirt2, 1);
+  colour_sprite(k.shirt[side][0], shirt);
+  colour_sprite(k.shirt[side][1], shirt);
+  colour_sprite(k.shirt[side][2], shirt);
+  colour_sprite(k.shirt[side][3], trim);
+  colour_sprite(k.shirt[side][4], trim);
+  colour_sprite(k.piece[side][1], kit_part_colour(side, shorts2, 5));
+  colour_sprite(k.piece[side][2], kit_part_colour(side, socks2, 9));
+  colour_sprite(k.piece[side][3], kit_part_colour(side, shirt2, 0, true));
+}
+
+// Whether the side wears its second kit by the screen's choice value.
+bool side_second_kit(int side) {
+  const KitSelection& k = g_kit_selection;
+  if (k.two_choosers) return k.choice[side] != 0;
+  return side == 0 ? k.choice[0] >= 2 : (k.choice[0] & 1) != 0;
+}
+
+void kit_selection_redraw() {
+  KitSelection& k = g_kit_selection;
+  if (!k.redraw || !k.panel) return;
+  k.redraw = 0;
+  for (int side = 0; side < 2; ++side) {
+    const int edited = edited_side_of(side);
+    const std::uint8_t b = g_kit_choice.choice[side];
+    const char* kit = text_of(side_second_kit(side) ? kSecondKitText : kFirstKitText);
+    char line[kListScreenText];
+    // The arrows say which side's choice the left and right keys change.
+    if (edited < 0) std::snprintf(line, sizeof line, "< %s >", kit ? kit : "");
+    else std::snprintf(line, sizeof line, "%s", kit ? kit : "");
+    set_label_string(k.kit_label[side], line);
+    set_label_string(k.name_label[side], team_text(g_match_teams.ids[side]));
+    const int cursor = k.two_choosers ? k.part_cursor[side] : k.part_cursor[0];
+    for (int part = 0; part < 3; ++part) {
+      LayoutItem* l = k.part_label[side][part];
+      const char* name = text_of(0x6B0007u + static_cast<std::uint32_t>(part));
+      std::snprintf(line, sizeof line, "%s %d", name ? name : "", (b >> part) & 1 ? 2 : 1);
+      set_label_string(l, line);
+      set_label_colour(l, edited >= 0 && part == cursor ? kLabelGold : edited >= 0 ? kLabelWhite : kLabelGrey);
+    }
+    colour_kit_picture(side);
+  }
+}
+
+void free_kit_picture() {
+  KitSelection& k = g_kit_selection;
+  for (int side = 0; side < 2; ++side) {
+    for (int g = 0; g < kKitPictureGroups; ++g) {
+      free_sprite_group(k.picture[side][g]);
+      k.picture[side][g] = nullptr;
+      k.piece[side][g] = nullptr;
+    }
+    for (Sprite*& s : k.shirt[side]) s = nullptr;
+    k.name_label[side] = free_part_label(k.name_label[side]);
+    k.kit_label[side] = free_part_label(k.kit_label[side]);
+    for (LayoutItem*& l : k.part_label[side]) l = free_part_label(l);
+  }
+  k.panel = free_layout_item(k.panel);
 }
 
 bool kit_editable(int side) { return resolve_team_id(g_match_teams.ids[side]) != 53; }
@@ -163,6 +285,12 @@ int kit_side_input(int side) {
 
 void kit_selection_open() {
   KitSelection& k = g_kit_selection;
+  // Entered again by backing out of the match settings: the grids were
+  // released with the kits' accept and are built again behind the kits.
+  if (!g_team_grids.grid[0]) {
+    switch_team_grid_display(2);
+    switch_team_grid_display(1);
+  }
   show_menu_header(0x20085);
   resolve_kit_clash();
   const TeamId home = g_match_teams.ids[0], away = g_match_teams.ids[1];
@@ -176,10 +304,22 @@ void kit_selection_open() {
   }
   k.side_mode[0] = k.side_mode[1] = 0;
   k.edited_side = 0;
-  set_screen_guides(19);
-  const char* rows[2] = {"                                ", ""};
-  list_screen_open(g_face, rows, 2, 0);
+  k.panel = create_layout_item(load_layout(language_bundle_key(kKitLayoutEntry)), 0, 0, 0, 0, 1);
+  for (int side = 0; side < 2; ++side) {
+    k.name_label[side] = attach_part_label_by_key(k.panel, kKitNameText + side, "");
+    k.kit_label[side] = create_part_label(k.panel, kKitLabelText + side);
+    for (int part = 0; part < 3; ++part) k.part_label[side][part] = create_part_label(k.panel, kKitPartText + 3 * side + part);
+    create_kit_picture(side);
+  }
+  set_screen_guides(resolve_team_id(home) == 53 && resolve_team_id(away) == 53 ? 2 : 19);
+  k.redraw = 1;
   kit_selection_redraw();
+}
+
+void kit_selection_close(int result) {
+  free_kit_picture();
+  // After accept the grids go; after back the team selection takes them up again.
+  if (result == 2) release_team_grids();
 }
 
 // ---- match settings ----
@@ -255,8 +395,8 @@ void match_settings_apply() {
 
 // The common frame of the three screens: open behind the cover, wait for
 // the cover to lift, input until a result, cover the screen, close.
-template <typename Open, typename Input, typename Redraw>
-int run_screen(std::int32_t& step, std::int32_t& result, Open open, Input input, Redraw redraw) {
+template <typename Open, typename Input, typename Redraw, typename Close>
+int run_screen(std::int32_t& step, std::int32_t& result, Open open, Input input, Redraw redraw, Close close) {
   switch (step) {
     case 0:
       open();
@@ -273,7 +413,7 @@ int run_screen(std::int32_t& step, std::int32_t& result, Open open, Input input,
       return 0;
     case 3:
       if (!start_screen_fade(screen_cover_texture())) return 0;
-      list_screen_close(g_face);
+      close(result);
       g_front_end.screen_result = static_cast<std::uint8_t>(result);
       step = 0;
       return result;
@@ -284,6 +424,7 @@ int run_screen(std::int32_t& step, std::int32_t& result, Open open, Input input,
 }  // namespace
 
 void reset_match_screens() {
+  free_kit_picture();
   g_team_selection = TeamSelection{};
   g_kit_selection = KitSelection{};
   g_match_settings_screen = MatchSettingsScreen{};
@@ -295,9 +436,11 @@ void reset_match_screens() {
 int team_selection_step() {
   TeamSelection& t = g_team_selection;
   if (t.step == 3) {
-    // Close: the grids go with the screen; after a back both teams are cleared.
+    // Close: after a decision the grids stay behind the kit screen; after a
+    // back they go and both teams are cleared.
     if (!start_screen_fade(screen_cover_texture())) return 0;
-    release_team_grids();
+    if (t.result == 2) switch_team_grid_display(1);
+    else release_team_grids();
     g_front_end.screen_result = static_cast<std::uint8_t>(t.result);
     if (t.result == 1)
       for (int side = 0; side < 2; ++side) g_match_teams.ids[side] = 0, g_match_settings.team_ids[side] = 0;
@@ -308,14 +451,17 @@ int team_selection_step() {
       t.step, t.result,
       [] {
         TeamGrids& g = g_team_grids;
+        // Back from the kits the grids come up on the teams chosen before.
+        const bool again = g.grid[0] != nullptr;
         g.selected[0] = g.selected[1] = 0;
         g.grid_mode = both_human() ? 2 : 0;
-        open_team_grids();
+        if (again) switch_team_grid_display(2);
+        else open_team_grids();
         if (g_match_settings.play_mode == 5) g.selected[1] = 1;
         show_menu_header(0x12C0054);
         set_screen_guides(3);
       },
-      team_selection_input, redraw_team_grids);
+      team_selection_input, redraw_team_grids, [](int) {});
 }
 
 int kit_selection_screen(int) {
@@ -323,11 +469,13 @@ int kit_selection_screen(int) {
       g_kit_selection.step, g_kit_selection.result, kit_selection_open,
       [] {
         KitSelection& k = g_kit_selection;
+        for (int side = 0; side < 2; ++side)
+          if (dir(g_side_menu_pad[side]) || button(g_side_menu_pad[side])) k.redraw = 1;
         int r = kit_side_input(0);
         if (r == 0 && k.two_choosers) r = kit_side_input(1);
         return r;
       },
-      kit_selection_redraw);
+      kit_selection_redraw, kit_selection_close);
 }
 
 int match_settings_screen() {
@@ -345,5 +493,5 @@ int match_settings_screen() {
         if (r == 2) match_settings_apply();
         return r;
       },
-      match_settings_redraw);
+      match_settings_redraw, [](int) { list_screen_close(g_face); });
 }

@@ -15,9 +15,27 @@ struct TeamSelection {
 };
 extern TeamSelection g_team_selection;
 
+struct LayoutInstance;
+struct LayoutItem;
+struct SpriteGroup;
+struct Sprite;
+
+// The kit picture of a side: shirt (body, sleeves, collar, band), shorts,
+// socks and the goalkeeper's shirt, one sprite group per layout point.
+constexpr int kKitPictureGroups = 4;
+constexpr int kKitShirtSprites = 5;
+
 // Lifetime: per visit of the kit selection.
 struct KitSelection {
   std::int32_t step = 0;
+  LayoutInstance* panel = nullptr;
+  LayoutItem* name_label[2] = {};
+  LayoutItem* kit_label[2] = {};
+  LayoutItem* part_label[2][3] = {};
+  SpriteGroup* picture[2][kKitPictureGroups] = {};
+  Sprite* shirt[2][kKitShirtSprites] = {};
+  Sprite* piece[2][kKitPictureGroups] = {};  // groups 1..3: shorts, socks, goalkeeper shirt
+  std::uint8_t redraw = 0;
   std::uint8_t two_choosers = 0;
   std::uint8_t side_mode[2] = {};      // 0 choosing, 1 editing parts
   std::int32_t choice[2] = {};         // one chooser: choice[0] 0..3; two: per side 0..1
