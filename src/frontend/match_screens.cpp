@@ -13,6 +13,9 @@
 #include "modes/team_database.h"
 #include "modes/kit_clash.h"
 #include "modes/team_records.h"
+#include "modes/game_data.h"
+#include "modes/match_officials.h"
+#include "modes/match_settings_prep.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/layouts.h"
@@ -36,19 +39,6 @@ int horizontal(int pad) { return (dir(pad) & kMenuLeft) ? -1 : (dir(pad) & kMenu
 int vertical(int pad) { return (dir(pad) & kMenuUp) ? -1 : (dir(pad) & kMenuDown) ? 1 : 0; }
 bool both_human() { return g_side_select.human_sides == 3; }
 int wrap(int v, int n) { return ((v % n) + n) % n; }
-
-// Decide (2) or back (1) from a controller, with its sound; 0 otherwise.
-int decide_or_back(int pad) {
-  if (button(pad) == kMenuDecide) {
-    SD_call(kSoundMenuDecide);
-    return 2;
-  }
-  if (button(pad) == kMenuBack) {
-    SD_call(kSoundMenuBack);
-    return 1;
-  }
-  return 0;
-}
 
 const char* team_text(int id) {
   const char* name = team_name(static_cast<TeamId>(id), 0, 1);
@@ -324,74 +314,172 @@ void kit_selection_close(int result) {
 
 // ---- match settings ----
 
-constexpr int kStadiums = 36;
 const char* const kSkillTexts[5] = {"Beginner", "Easy", "Normal", "Hard", "Expert"};
 const char* const kSettingsRowNames[3] = {"START MATCH", "Computer", "Stadium"};
 constexpr int kShownRows[3] = {0, kSkillRow, kStadiumRow};
 
-// The stadium row's next available stadium from `from` in direction d,
-// searching at most one lap; the value stays when none is found.
-int next_stadium(int from, int d) {
-  const MatchSettingsScreen& m = g_match_settings_screen;
-  int v = from;
-  for (int n = 0; n < kStadiums; ++n) {
-    v = wrap(v + d, kStadiums);
-    if (m.stadium_available[v]) return v;
-  }
-  return from;
+// Default, minimum, maximum and wrap of rows 0..20.
+struct RowTemplate {
+  std::int16_t value, min, max;
+  std::uint8_t wraps;
+};
+constexpr RowTemplate kRowTemplate[kMatchSettingRows] = {
+    {0, 0, 0, 0}, {1, 0, 1, 1}, {2, 0, 4, 0}, {0, 0, 3, 1}, {1, 0, 1, 1}, {0, 0, 7, 1}, {1, 0, 1, 1},
+    {10, 0, 10, 1}, {1, 0, 5, 1}, {2, 0, 2, 1}, {2, 0, 2, 1}, {3, 0, 3, 1}, {36, 0, 35, 1}, {1, 0, 1, 1},
+    {0, 0, 8, 1}, {0, 0, 1, 1}, {0, 0, 5, 0}, {0, 0, 5, 0}, {0, 0, 2, 1}, {4, 0, 4, 1}, {4, 0, 4, 1}};
+// The fixed values of rows 2..20 an ordinary match opens with.
+constexpr std::int16_t kFixedValues[kMatchSettingRows - 2] = {2, 0, 0, 3, 1, 4, 0, 0, 0, 0, 26, 1, 0, 0, 0, 0, 0, 3, 3};
+// Where rows 1..20 are stored: game option n, or view option n (+100).
+constexpr int kRowOption[kMatchSettingRows] = {-1, 15, 1, 6, 7, 5, 2, 16, 0, 8, 9, 10, 13, 100, 101, 102, 3, 4, 14, 11, 12};
+// The referee row's official preset rows by value (the last: random).
+constexpr std::uint8_t kRefereePresets[11] = {0, 10, 20, 30, 39, 49, 69, 72, 74, 78, 4};
+
+OptionRow& setting_row(int row) { return g_match_settings_screen.list.rows[match_setting_record(row)]; }
+
+std::uint8_t* option_byte(int row) {
+  const int o = kRowOption[row];
+  if (o < 0) return nullptr;
+  std::uint8_t* block = o >= 100 ? view_options() : game_options();
+  return block ? block + (o % 100) : nullptr;
+}
+
+int stadium_value(int row) {
+  const int v = setting_row(row).value;
+  return v < 0 ? 0 : v >= kStadiumTableRows ? kStadiumTableRows - 1 : v;
 }
 
 void match_settings_redraw() {
-  const MatchSettingsScreen& m = g_match_settings_screen;
+  const OptionList& l = g_match_settings_screen.list;
   char line[kListScreenText];
   for (int i = 0; i < 3; ++i) {
     const int row = kShownRows[i];
     if (row == 0) std::snprintf(line, sizeof line, "%s", kSettingsRowNames[0]);
     else if (row == kSkillRow)
-      std::snprintf(line, sizeof line, "%s < %s >", kSettingsRowNames[1], kSkillTexts[m.value[row] % 5]);
-    else std::snprintf(line, sizeof line, "%s < Stadium %d >", kSettingsRowNames[2], m.value[row]);
+      std::snprintf(line, sizeof line, "%s < %s >", kSettingsRowNames[1], kSkillTexts[match_setting(row) % 5]);
+    else std::snprintf(line, sizeof line, "%s < Stadium %d >", kSettingsRowNames[2], match_setting(row));
     list_screen_set_row(g_face, i, line);
-    if (row == m.cursor) list_screen_set_cursor(g_face, i);
+    if (l.page == 0 && row == l.cursor) list_screen_set_cursor(g_face, i);
   }
 }
 
-void match_settings_defaults() {
-  MatchSettingsScreen& m = g_match_settings_screen;
-  for (std::int16_t& v : m.value) v = 0;
-  m.value[0] = g_match_settings.play_mode == 7 ? 1 : 0;
-  m.value[kSkillRow] = 2;
-  m.value[kStadiumRow] = 26;
-  for (int s = 0; s < kStadiums; ++s) m.stadium_available[s] = s == 24 || s == 26;
-  m.cursor = 0;
+// The nearest offered stadium from the current one in direction d whose
+// region differs from the current stadium's; the value stays when none does.
+int next_stadium_region(int from, int d) {
+  const std::uint32_t region = kStadiumTable[from].region;
+  int v = from;
+  for (int n = 0; n < kStadiumTableRows; ++n) {
+    v = wrap(v + d, kStadiumTableRows);
+    if (g_match_settings_screen.stadium_available[v] && kStadiumTable[v].region != region) return v;
+  }
+  return from;
 }
 
 int match_settings_input() {
   MatchSettingsScreen& m = g_match_settings_screen;
+  OptionList& l = m.list;
+  const std::int32_t code = option_list_input(l);
+  if (code == kOptionBack || code == kOptionAccept) return code;
+  OptionRow& stadium = setting_row(kStadiumRow);
+  if (code == kOptionLeft || code == kOptionRight)
+    stadium.value = static_cast<std::int16_t>(next_offered_stadium(stadium.value, code == kOptionLeft ? -1 : 1));
   const int pad = g_side_menu_pad[0];
-  if (const int v = vertical(pad)) {
-    int i = 0;
-    while (i < 3 && kShownRows[i] != m.cursor) ++i;
-    m.cursor = kShownRows[wrap(i + v, 3)];
-    SD_call(kSoundMenuCursor);
+  if (l.page == 0 && l.cursor == kStadiumRow && (button(pad) == 0x1000 || button(pad) == 0x2000)) {
+    stadium.value = static_cast<std::int16_t>(next_stadium_region(stadium_value(kStadiumRow), button(pad) == 0x1000 ? -1 : 1));
+    SD_call(kSoundMenuValue);
   }
-  if (const int h = horizontal(pad)) {
-    if (m.cursor == kSkillRow) {
-      const int before = m.value[kSkillRow];
-      m.value[kSkillRow] = static_cast<std::int16_t>(std::min(4, std::max(0, before + h)));
-      if (m.value[kSkillRow] != before) SD_call(kSoundMenuValue);
-    } else if (m.cursor == kStadiumRow) {
-      m.value[kStadiumRow] = static_cast<std::int16_t>(next_stadium(m.value[kStadiumRow], h));
-      SD_call(kSoundMenuValue);
-    }
+  return 0;
+}
+
+}  // namespace
+
+int match_setting(int row) { return row >= 0 && row < kMatchSettingRows ? setting_row(row).value : 0; }
+
+int next_offered_stadium(int from, int d) {
+  const MatchSettingsScreen& m = g_match_settings_screen;
+  int v = from;
+  for (int n = 0; n < kStadiumTableRows; ++n) {
+    v = wrap(v, kStadiumTableRows);
+    if (m.stadium_available[v]) return v;
+    v += d;
   }
-  return decide_or_back(pad);
+  return from;
+}
+
+void match_settings_defaults() {
+  MatchSettingsScreen& m = g_match_settings_screen;
+  OptionList& l = m.list;
+  l = OptionList{};
+  l.last_page = 1;
+  const bool preset = g_match_settings.play_mode == 7;
+  for (int row = 0; row < kMatchSettingRows; ++row) {
+    const RowTemplate& t = kRowTemplate[row];
+    OptionRow& r = setting_row(row);
+    r = OptionRow{};
+    r.value = t.value;
+    r.min = t.min;
+    r.max = t.max;
+    r.wraps = t.wraps;
+    r.shown = 1;
+    if (const std::uint8_t* b = option_byte(row)) r.value = std::clamp<std::int16_t>(*b, t.min, t.max);
+  }
+  setting_row(0).value = preset ? 1 : 0;
+  // The fixed values of an ordinary match: only the skill and the stadium
+  // (24 or 26) can be changed.
+  for (int row = 2; row < kMatchSettingRows; ++row) setting_row(row).value = kFixedValues[row - 2];
+  for (int s = 0; s < kStadiumTableRows; ++s) m.stadium_available[s] = (s == 24 || s == 26) && !kStadiumTable[s].unavailable;
+  for (int row = 0; row < kMatchSettingRows; ++row) {
+    OptionRow& r = setting_row(row);
+    r.locked = row == 0 || row == kSkillRow || row == kStadiumRow ? 0 : 1;
+    r.initial = r.value;
+    r.initial_min = r.min;
+    r.initial_max = r.max;
+  }
+  l.offered_rows = static_cast<float>(kMatchSettingRows - 1);
+  l.cursor = 0;
 }
 
 void match_settings_apply() {
   MatchSettingsScreen& m = g_match_settings_screen;
-  m.computer_skill = static_cast<std::uint8_t>(m.value[kSkillRow]);
-  m.stadium = static_cast<std::uint8_t>(m.value[kStadiumRow]);
+  for (int row = 0; row < kMatchSettingRows; ++row) {
+    OptionRow& r = setting_row(row);
+    r.initial = r.value;
+    r.initial_min = r.min;
+    r.initial_max = r.max;
+  }
+  for (int row = 1; row < kMatchSettingRows; ++row)
+    if (std::uint8_t* b = option_byte(row)) *b = static_cast<std::uint8_t>(match_setting(row));
+  m.computer_skill = static_cast<std::uint8_t>(match_setting(kSkillRow));
+  m.stadium = static_cast<std::uint8_t>(stadium_value(kStadiumRow));
+  MatchSettings& s = g_match_settings;
+  s.start_sequence = static_cast<std::uint8_t>(match_setting(1));
+  s.stadium = kStadiumTable[m.stadium].name_row;
+  s.time_of_day = static_cast<std::uint8_t>(match_setting(9));
+  s.season = static_cast<std::uint8_t>(match_setting(10));
+  s.weather = static_cast<std::uint8_t>(match_setting(11));
+  s.view_byte_0 = static_cast<std::uint8_t>(match_setting(13));
+  s.file_pair = static_cast<std::uint8_t>(match_setting(14));
+  s.view_byte_2 = static_cast<std::uint8_t>(match_setting(15));
+  s.crowd_levels[0] = static_cast<std::uint8_t>(match_setting(19));
+  s.crowd_levels[1] = static_cast<std::uint8_t>(match_setting(20));
+  s.officials[0] = kRefereePresets[std::clamp(match_setting(kRefereeRow), 0, 10)];
+  // A last value stands for a random choice, made when the match is prepared.
+  set_random_setting_bit(0, m.stadium == kRandomStadiumRow);
+  set_random_setting_bit(1, match_setting(9) == 2);
+  set_random_setting_bit(2, match_setting(10) == 2);
+  set_random_setting_bit(3, match_setting(11) == 3);
+  set_random_setting_bit(7, s.file_pair == 8);
+  set_random_setting_bit(5, match_setting(19) == 4);
+  set_random_setting_bit(6, match_setting(20) == 4);
+  set_random_setting_bit(4, match_setting(kRefereeRow) == 10);
+  std::uint32_t referee = s.officials[0], o1 = 0, o2 = 0, o3 = 0;
+  choose_match_officials(g_match_teams.ids[0], g_match_teams.ids[1], 0, 0, 1, &referee, &o1, &o2, &o3);
+  s.officials[1] = static_cast<std::uint8_t>(o1);
+  s.officials[2] = static_cast<std::uint8_t>(o2);
+  s.officials[3] = static_cast<std::uint8_t>(o3);
+  randomise_match_settings();
 }
+
+namespace {
 
 // The common frame of the three screens: open behind the cover, wait for
 // the cover to lift, input until a result, cover the screen, close.

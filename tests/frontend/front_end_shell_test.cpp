@@ -13,6 +13,7 @@
 #include "match/core/team_data.h"
 #include "modes/kit_clash.h"
 #include "modes/team_kit_textures.h"
+#include "modes/game_data.h"
 #include "modes/team_records.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/resource_queue.h"
@@ -334,13 +335,20 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   tap(kDikDown, 1);
   tap(kDikRight, 1);
   tap(kDikDown, 1);
-  EXPECT_EQ(g_match_settings_screen.value[kStadiumRow], 26);
+  EXPECT_EQ(match_setting(kStadiumRow), 26);
   tap(kDikRight, 1);
-  EXPECT_EQ(g_match_settings_screen.value[kStadiumRow], 24);
+  EXPECT_EQ(match_setting(kStadiumRow), 24);
+  // Accept on a row takes the cursor to the accept row; accept there starts
+  // the match with the rows stored.
+  tap(kDikEnter, 1);
+  EXPECT_EQ(g_match_settings_screen.list.cursor, 0);
   shell.press_key(kDikEnter, 1);
   ASSERT_TRUE(shell.run_to_mode(kModeMatchStart, 2000));
   EXPECT_EQ(g_match_settings_screen.computer_skill, 3);
   EXPECT_EQ(g_match_settings_screen.stadium, 24);
+  EXPECT_EQ(game_options()[1], 3) << "the skill in game option 1";
+  EXPECT_EQ(game_options()[13], 24) << "the stadium row in game option 13";
+  EXPECT_EQ(g_match_settings.stadium, 9) << "stadium row 24's name row";
   EXPECT_EQ(g_match_settings.play_mode, 0u);
   EXPECT_EQ(g_match_teams.ids[0], 170);
   EXPECT_EQ(g_match_teams.ids[1], 70);

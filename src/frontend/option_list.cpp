@@ -1,0 +1,101 @@
+#include "frontend/option_list.h"
+
+#include "frontend/pad_bindings.h"
+#include "frontend/side_select.h"
+#include "shell/game_main.h"
+#include "sound/sound.h"
+#include "match/core/team_data.h"
+#include "ui2d/menu_sounds.h"
+
+const StadiumRow kStadiumTable[kStadiumTableRows] = {
+    {0, 2, 20118, 115000, 1957, 0}, {0, 26, 20143, 34611, 1951, 0}, {0, 27, 20144, 53000, 1923, 0},
+    {0, 7, 20123, 67000, 1910, 0},  {0, 3, 20119, 38500, 1913, 0},  {0, 15, 20131, 42449, 1997, 0},
+    {0, 16, 20132, 45000, 1996, 0}, {0, 21, 20138, 53094, 1880, 0}, {0, 6, 20122, 18500, 1988, 0},
+    {0, 17, 20133, 48527, 1972, 0}, {0, 18, 20134, 60031, 1937, 0}, {0, 1, 20117, 83107, 1926, 1},
+    {0, 12, 20128, 69041, 1990, 1}, {0, 13, 20129, 82307, 1952, 1}, {0, 14, 20130, 29149, 1923, 1},
+    {0, 5, 20121, 65300, 1969, 1},  {0, 19, 20136, 68600, 1974, 1}, {0, 25, 20142, 55000, 2004, 1},
+    {0, 23, 20140, 19000, 1946, 1}, {0, 4, 20120, 51200, 1996, 1},  {0, 22, 20139, 52000, 1937, 1},
+    {0, 20, 20137, 36608, 1937, 1}, {0, 10, 20126, 32000, 1968, 2}, {0, 24, 20141, 50900, 1989, 2},
+    {0, 9, 20125, 58000, 1904, 3},  {0, 11, 20127, 66000, 1971, 3}, {0, 8, 20124, 49350, 1999, 4},
+    {0, 28, 20109, 42300, 2001, 4}, {0, 29, 20110, 41800, 1993, 4}, {0, 30, 20111, 70336, 1998, 4},
+    {0, 31, 20112, 45409, 1996, 4}, {0, 32, 20113, 60236, 1958, 4}, {0, 33, 20114, 43000, 2001, 4},
+    {0, 34, 20115, 63700, 2001, 4}, {0, 0, 20116, 0, 1963, 5},      {0, 255, 20228, 0, 0, 5},
+};
+
+namespace {
+
+constexpr std::int32_t kPreviousPage = 0x100, kNextPage = 0x200;
+
+bool offered(const OptionList& l, int row) {
+  const OptionRow& r = l.rows[option_record(l, row)];
+  return r.shown && !r.locked;
+}
+
+// Up or down from the cursor to the next row that is shown and not locked,
+// or to the accept row; at most one lap.
+void move_cursor(OptionList& l, int step) {
+  const bool career_stop = get_system_mode(0) == kModeIdle && g_match_settings.play_mode == 4;
+  int row = l.cursor;
+  for (int n = 0; n <= kOptionRowsPerPage; ++n) {
+    row += step;
+    if (row < 0) row = kOptionRowsPerPage;
+    if (row > kOptionRowsPerPage) row = 0;
+    if (row == 0 || offered(l, row) || (career_stop && row == 4)) break;
+  }
+  if (row != l.cursor) SD_call(kSoundMenuCursor);
+  l.cursor = static_cast<std::int8_t>(row);
+}
+
+std::int32_t step_value(OptionList& l, int step) {
+  OptionRow& r = l.rows[option_record(l, l.cursor)];
+  if (r.locked) {
+    SD_call(kSoundMenuRefused);
+    return kOptionNothing;
+  }
+  if (l.cursor != 0) {
+    const std::int16_t before = r.value;
+    if (step < 0) r.value = r.value != r.min ? static_cast<std::int16_t>(r.value - 1) : r.wraps ? r.max : r.value;
+    else r.value = r.value != r.max ? static_cast<std::int16_t>(r.value + 1) : r.wraps ? r.min : r.value;
+    if (r.value != before) SD_call(kSoundMenuValue);
+  }
+  return step < 0 ? kOptionLeft : kOptionRight;
+}
+
+}  // namespace
+
+std::int32_t option_list_input(OptionList& l) {
+  const int pad = g_side_menu_pad[0] < kMenuControllers ? g_side_menu_pad[0] : 0;
+  const std::int32_t button = g_menu_words.button[pad], dir = g_menu_words.dir[pad];
+  if (button == kMenuDecide) {
+    SD_call(kSoundMenuDecide);
+    if (l.cursor == 0) return kOptionAccept;
+    l.cursor = 0;
+    return kOptionToAccept;
+  }
+  if (button == kMenuBack) {
+    SD_call(kSoundMenuBack);
+    if (l.cursor == 0) return kOptionBack;
+    l.cursor = 0;
+    return kOptionBackToAccept;
+  }
+  if (button == kPreviousPage || button == kNextPage) {
+    if (l.last_page != 0) {
+      SD_call(kSoundMenuValue);
+      if (button == kPreviousPage) l.page = static_cast<std::int8_t>(l.page == 0 ? l.last_page : l.page - 1);
+      else l.page = static_cast<std::int8_t>(l.page >= l.last_page ? 0 : l.page + 1);
+      while (l.cursor > 0 && !offered(l, l.cursor)) --l.cursor;
+    }
+    l.screen_flags |= 1;
+  }
+  if (dir == kMenuUp) {
+    move_cursor(l, -1);
+    return kOptionUp;
+  }
+  if (dir == kMenuDown) {
+    move_cursor(l, 1);
+    return kOptionDown;
+  }
+  if (dir == kMenuLeft) return step_value(l, -1);
+  if (dir == kMenuRight) return step_value(l, 1);
+  return kOptionNothing;
+}
