@@ -2,7 +2,6 @@
 
 #include "frontend/pad_bindings.h"
 #include "frontend/side_select.h"
-#include "shell/game_main.h"
 #include "sound/sound.h"
 #include "match/core/team_data.h"
 #include "ui2d/menu_sounds.h"
@@ -34,7 +33,7 @@ bool offered(const OptionList& l, int row) {
 // Up or down from the cursor to the next row that is shown and not locked,
 // or to the accept row; at most one lap.
 void move_cursor(OptionList& l, int step) {
-  const bool career_stop = get_system_mode(0) == kModeIdle && g_match_settings.play_mode == 4;
+  const bool career_stop = in_competition_mode() && g_match_settings.play_mode == 4;
   int row = l.cursor;
   for (int n = 0; n <= kOptionRowsPerPage; ++n) {
     row += step;
