@@ -314,9 +314,6 @@ void kit_selection_close(int result) {
 
 // ---- match settings ----
 
-const char* const kSkillTexts[5] = {"Beginner", "Easy", "Normal", "Hard", "Expert"};
-const char* const kSettingsRowNames[3] = {"START MATCH", "Computer", "Stadium"};
-constexpr int kShownRows[3] = {0, kSkillRow, kStadiumRow};
 
 // Default, minimum, maximum and wrap of rows 0..20.
 struct RowTemplate {
@@ -334,6 +331,29 @@ constexpr int kRowOption[kMatchSettingRows] = {-1, 15, 1, 6, 7, 5, 2, 16, 0, 8, 
 // The referee row's official preset rows by value (the last: random).
 constexpr std::uint8_t kRefereePresets[11] = {0, 10, 20, 30, 39, 49, 69, 72, 74, 78, 4};
 
+// Captions by page (13 a page; the second page holds rows 13..20) and the
+// value texts by list record.
+constexpr std::uint32_t kCaptions[2 * kOptionRowsPerPage] = {
+    0x200DF, 0x20011, 0x200AB, 0x200AD, 0x20019, 0x20017, 0x20056, 0x2000A, 0x20057, 0x20054, 0x20007, 0x20022, 0,
+    0x20021, 0x12C0030, 0x12C0031, 0x200A9, 0x200AA, 0x2002D, 0x200B0, 0x200B1, 0, 0, 0, 0, 0};
+constexpr std::uint32_t kOnOff[2] = {0x6C000B, 0x6C000A};
+constexpr std::uint32_t kTitle[2] = {0x200E3, 0x200E4};
+constexpr std::uint32_t kSkill[5] = {0x12C0024, 0x12C0025, 0x12C0026, 0x12C0027, 0x12C0028};
+constexpr std::uint32_t kFouls[4] = {0x6C000B, 0x6C000A, 0x200AF, 0x200AE};
+constexpr std::uint32_t kTieBreak[8] = {0x200DC, 0x200DD, 0x200DE, 0x2004A, 0x2004B, 0x2004C, 0x2004D, 0x2004E};
+constexpr std::uint32_t kLength[6] = {0x2000B, 0x2000C, 0x2000D, 0x2000E, 0x2000F, 0x20010};
+constexpr std::uint32_t kTime[3] = {0x20000, 0x20001, 0x200B4};
+constexpr std::uint32_t kSeason[3] = {0x20003, 0x20004, 0x200B4};
+constexpr std::uint32_t kWeather[4] = {0x20008, 0x20009, 0x200E1, 0x200B4};
+constexpr std::uint32_t kCamera[9] = {0x200E9, 0x200E8, 0x200EA, 0x200EB, 0x200EC, 0x200ED, 0x200C5, 0x200C6, 0x200B4};
+constexpr std::uint32_t kHandicap[6] = {0x20087, 0x20088, 0x20089, 0x2008A, 0x2008B, 0x2008C};
+constexpr std::uint32_t kSpeed[3] = {0x20086, 0x2002C, 0x6C0003};
+constexpr std::uint32_t kCrowd[5] = {0x12C003A, 0x12C0033, 0x12C0034, 0x12C0035, 0x200B4};
+constexpr const std::uint32_t* kValueTexts[kOptionRecords] = {
+    kTitle, kOnOff, kSkill, kFouls, kOnOff, kTieBreak, kOnOff, nullptr, kLength, kTime, kSeason, kWeather, nullptr,
+    nullptr, kOnOff, kCamera, kOnOff, kHandicap, kHandicap, kSpeed, kCrowd, kCrowd, nullptr, nullptr, nullptr, nullptr,
+    nullptr};
+
 OptionRow& setting_row(int row) { return g_match_settings_screen.list.rows[match_setting_record(row)]; }
 
 std::uint8_t* option_byte(int row) {
@@ -349,17 +369,11 @@ int stadium_value(int row) {
 }
 
 void match_settings_redraw() {
-  const OptionList& l = g_match_settings_screen.list;
-  char line[kListScreenText];
-  for (int i = 0; i < 3; ++i) {
-    const int row = kShownRows[i];
-    if (row == 0) std::snprintf(line, sizeof line, "%s", kSettingsRowNames[0]);
-    else if (row == kSkillRow)
-      std::snprintf(line, sizeof line, "%s < %s >", kSettingsRowNames[1], kSkillTexts[match_setting(row) % 5]);
-    else std::snprintf(line, sizeof line, "%s < Stadium %d >", kSettingsRowNames[2], match_setting(row));
-    list_screen_set_row(g_face, i, line);
-    if (l.page == 0 && row == l.cursor) list_screen_set_cursor(g_face, i);
-  }
+  OptionList& l = g_match_settings_screen.list;
+  if (!l.screen_flags) return;
+  if (l.screen_flags & 1) draw_option_captions(kCaptions, l);
+  draw_option_values(kValueTexts, l);
+  l.screen_flags = 0;
 }
 
 // The nearest offered stadium from the current one in direction d whose
@@ -379,6 +393,7 @@ int match_settings_input() {
   OptionList& l = m.list;
   const std::int32_t code = option_list_input(l);
   if (code == kOptionBack || code == kOptionAccept) return code;
+  if (code != kOptionNothing) l.screen_flags |= 2 | 4;
   OptionRow& stadium = setting_row(kStadiumRow);
   if (code == kOptionLeft || code == kOptionRight)
     stadium.value = static_cast<std::int16_t>(next_offered_stadium(stadium.value, code == kOptionLeft ? -1 : 1));
@@ -386,6 +401,7 @@ int match_settings_input() {
   if (l.page == 0 && l.cursor == kStadiumRow && (button(pad) == 0x1000 || button(pad) == 0x2000)) {
     stadium.value = static_cast<std::int16_t>(next_stadium_region(stadium_value(kStadiumRow), button(pad) == 0x1000 ? -1 : 1));
     SD_call(kSoundMenuValue);
+    l.screen_flags |= 2;
   }
   return 0;
 }
@@ -513,6 +529,7 @@ int run_screen(std::int32_t& step, std::int32_t& result, Open open, Input input,
 
 void reset_match_screens() {
   free_kit_picture();
+  release_option_list();
   g_team_selection = TeamSelection{};
   g_kit_selection = KitSelection{};
   g_match_settings_screen = MatchSettingsScreen{};
@@ -571,15 +588,12 @@ int match_settings_screen() {
       g_match_settings_screen.step, g_match_settings_screen.result,
       [] {
         match_settings_defaults();
-        set_screen_guides(2);
-        const char* rows[3] = {"                                ", "", ""};
-        list_screen_open(g_face, rows, 3, 0);
-        match_settings_redraw();
+        build_option_list(g_match_settings_screen.list, kCaptions, kValueTexts);
       },
       [] {
         const int r = match_settings_input();
         if (r == 2) match_settings_apply();
         return r;
       },
-      match_settings_redraw, [](int) { list_screen_close(g_face); });
+      match_settings_redraw, [](int) { release_option_list(); });
 }

@@ -1,5 +1,13 @@
 #include "frontend/option_list.h"
 
+#include <cstdio>
+
+#include "frontend/layout_items.h"
+#include "modes/game_data.h"
+#include "ui2d/layouts.h"
+#include "ui2d/sprites.h"
+#include "ui2d/textures_2d.h"
+
 #include "frontend/pad_bindings.h"
 #include "frontend/side_select.h"
 #include "sound/sound.h"
@@ -22,6 +30,48 @@ const StadiumRow kStadiumTable[kStadiumTableRows] = {
 };
 
 namespace {
+
+// ---- the face ----
+
+constexpr int kOptionListEntry = 2;
+constexpr int kCaptionLabels = 0, kHeaderLabel = 13, kValueLabels = 14, kPageLabel = 33, kFaceLabels = 34;
+constexpr int kRowAnchor = 1;
+constexpr std::uint32_t kRandomText = 0x200B4;
+constexpr std::uint8_t kRowWhite[4] = {255, 255, 255, 255};
+constexpr std::uint8_t kRowGold[4] = {250, 200, 60, 255};
+constexpr std::uint8_t kRowGrey[4] = {120, 124, 136, 255};
+constexpr std::uint8_t kCursorColour[4] = {200, 150, 30, 110};
+
+struct OptionListFace {
+  LayoutInstance* item = nullptr;
+  LayoutItem* labels[kFaceLabels] = {};
+  SpriteGroup* cursor_group = nullptr;
+  Sprite* cursor = nullptr;
+};
+OptionListFace g_face;
+
+const char* text_or_empty(std::uint32_t id) {
+  const char* t = text_of(id);
+  return t ? t : "";
+}
+
+// The computed value texts: the stadium's name and the referee row.
+void computed_value(char* out, std::size_t size, const OptionList& l, int record) {
+  const OptionRow& r = l.rows[record];
+  out[0] = 0;
+  if (record == 12) {
+    const int v = r.value < 0 ? 0 : r.value >= kStadiumTableRows ? kStadiumTableRows - 1 : r.value;
+    const std::uint8_t name_row = kStadiumTable[v].name_row;
+    const std::uint8_t* name = name_row == 255 ? nullptr : stadium_name_row(name_row);
+    if (name && name[0]) std::snprintf(out, size, "%s", reinterpret_cast<const char*>(name));
+    else std::snprintf(out, size, "%s", text_or_empty(kRandomText));
+  } else if (record == 7) {
+    if (r.value == r.initial_max) std::snprintf(out, size, "%s", text_or_empty(kRandomText));
+    else std::snprintf(out, size, "%d", r.value + 1);
+  }
+}
+
+// ---- input ----
 
 constexpr std::int32_t kPreviousPage = 0x100, kNextPage = 0x200;
 
@@ -97,4 +147,86 @@ std::int32_t option_list_input(OptionList& l) {
   if (dir == kMenuLeft) return step_value(l, -1);
   if (dir == kMenuRight) return step_value(l, 1);
   return kOptionNothing;
+}
+
+bool option_list_shown() { return g_face.item != nullptr; }
+
+void build_option_list(OptionList& l, const std::uint32_t* captions, const std::uint32_t* const* value_texts) {
+  release_option_list();
+  OptionListFace& f = g_face;
+  f.item = create_layout_item(load_layout(language_bundle_key(kOptionListEntry)), 0, 0, 0, 0, 1);
+  for (int i = 0; i < kFaceLabels; ++i)
+    if (i <= kValueLabels + 12 || i == kPageLabel) f.labels[i] = attach_part_label_by_key(f.item, i, "");
+  f.cursor_group = create_sprite_group();
+  set_group_depth(f.cursor_group, item_part_depth(f.item, kRowAnchor) + 5.0f);
+  set_group_draw_mode(f.cursor_group, 3);
+  set_group_visible(f.cursor_group, 1);
+  f.cursor = add_sprite(f.cursor_group);
+  set_sprite_texture(f.cursor, find_texture(kInterfaceSheetTexture));
+  set_sprite_uv_rect(f.cursor, 121, 125, 1, 1);
+  set_sprite_colour(f.cursor, kCursorColour);
+  set_sprite_visible(f.cursor, 1);
+  set_label_visible(f.labels[kPageLabel], l.last_page != 0);
+  show_menu_header(0x2008D);
+  set_screen_guides(2);
+  draw_option_captions(captions, l);
+  draw_option_values(value_texts, l);
+  place_option_cursor(l);
+}
+
+void release_option_list() {
+  OptionListFace& f = g_face;
+  for (LayoutItem*& label : f.labels) label = free_part_label(label);
+  free_sprite_group(f.cursor_group);
+  f.cursor_group = nullptr;
+  f.cursor = nullptr;
+  f.item = free_layout_item(f.item);
+}
+
+void draw_option_captions(const std::uint32_t* captions, const OptionList& l) {
+  if (!g_face.item) return;
+  for (int i = 0; i < kOptionRowsPerPage; ++i) {
+    LayoutItem* label = g_face.labels[kCaptionLabels + i];
+    const bool shown = l.rows[kOptionRowsPerPage * l.page + i + 1].shown != 0;
+    set_label_visible(label, shown);
+    if (shown && captions) set_label_string(label, text_or_empty(captions[kOptionRowsPerPage * l.page + i]));
+  }
+  char counter[16];
+  std::snprintf(counter, sizeof counter, "%d/%d", l.page + 1, l.last_page + 1);
+  set_label_string(g_face.labels[kPageLabel], counter);
+}
+
+void draw_option_values(const std::uint32_t* const* value_texts, const OptionList& l) {
+  if (!g_face.item) return;
+  char text[64];
+  for (int r = 1; r <= kOptionRowsPerPage; ++r) {
+    const int i = kOptionRowsPerPage * l.page + r;
+    LayoutItem* label = g_face.labels[kValueLabels + r - 1];
+    const OptionRow& row = l.rows[i];
+    set_label_visible(label, row.shown != 0);
+    if (!row.shown) continue;
+    if (value_texts && value_texts[i]) {
+      std::snprintf(text, sizeof text, "%s",
+                    row.value >= 0 && row.value <= row.initial_max ? text_or_empty(value_texts[i][row.value]) : "");
+    } else {
+      computed_value(text, sizeof text, l, i);
+    }
+    set_label_string(label, text);
+  }
+  const OptionRow& accept = l.rows[0];
+  if (value_texts && value_texts[0]) set_label_string(g_face.labels[kHeaderLabel], text_or_empty(value_texts[0][accept.value]));
+  place_option_cursor(l);
+}
+
+void place_option_cursor(const OptionList& l) {
+  if (!g_face.item) return;
+  for (int r = 1; r <= kOptionRowsPerPage; ++r) {
+    const OptionRow& row = l.rows[kOptionRowsPerPage * l.page + r];
+    const std::uint8_t* colour = row.locked ? kRowGrey : r == l.cursor ? kRowGold : kRowWhite;
+    set_label_colour(g_face.labels[kCaptionLabels + r - 1], colour);
+    set_label_colour(g_face.labels[kValueLabels + r - 1], colour);
+  }
+  float rect[4] = {};
+  item_part_rect(g_face.item, rect, kRowAnchor);
+  set_sprite_rect(g_face.cursor, rect[0], rect[1] + rect[3] * static_cast<float>(l.cursor), rect[2], rect[3] - 2.0f);
 }

@@ -43,6 +43,20 @@ inline int option_record(const OptionList& l, int row) { return row == 0 ? 0 : k
 // directions) and returns an OptionListCode.
 std::int32_t option_list_input(OptionList& l);
 
+// The list on screen: the layout of the language's bundle entry 2 with its
+// caption, value and counter labels and the cursor bar. `captions` holds 13
+// text ids a page (entry 13p + r - 1 is row r's caption of page p);
+// `value_texts[i]` the text ids of record i by value, null where the value's
+// text is computed (the stadium and referee rows). Lifetime of the face:
+// from build to release, one list at a time.
+void build_option_list(OptionList& l, const std::uint32_t* captions, const std::uint32_t* const* value_texts);
+void release_option_list();
+void draw_option_captions(const std::uint32_t* captions, const OptionList& l);
+void draw_option_values(const std::uint32_t* const* value_texts, const OptionList& l);
+void place_option_cursor(const OptionList& l);
+// The face is built (for tests).
+bool option_list_shown();
+
 // The stadium rows the match settings offer (name row 255: none; the last row
 // stands for a random choice).
 struct StadiumRow {
