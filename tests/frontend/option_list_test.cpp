@@ -161,3 +161,69 @@ TEST_F(OptionListTest, MatchSettingsOfferSkillAndStadiumsTwentyFourAndTwentySix)
 }
 
 }  // namespace
+
+#include "modes/kit_clash.h"
+#include "modes/team_records.h"
+
+namespace {
+
+// The kit screen's choices (its pictures need no data to be stepped): one
+// chooser steps both sides' kits together and wraps; play mode 5 only
+// alternates between the two mixed choices, so the teams never share a kit.
+TEST(KitChoiceSteps, ChoicesWrapPlayModeFiveAlternatesAndPartsOpenOnlyForEditableKits) {
+  auto frame = [](std::int32_t dir, std::int32_t button = 0) {
+    g_menu_words = MenuPadWords{};
+    g_side_menu_pad[0] = 0;
+    g_menu_words.dir[0] = dir;
+    g_menu_words.button[0] = button;
+    return kit_selection_screen(3);
+  };
+  struct Case {
+    std::uint32_t play_mode;
+    int presses;
+    std::uint8_t home, away;
+  } const cases[] = {
+      {0, 1, 0, 0x3F}, {0, 2, 0x3F, 0}, {0, 3, 0x3F, 0x3F}, {0, 4, 0, 0},  // right from choice 3 wraps to 0
+      {5, 1, 0, 0x3F}, {5, 2, 0x3F, 0}, {5, 3, 0, 0x3F},                  // play mode 5: 1 and 2 only
+  };
+  for (const Case& c : cases) {
+    reset_match_screens();
+    g_match_settings.play_mode = c.play_mode;
+    g_match_teams.ids[0] = 10;
+    g_match_teams.ids[1] = 20;
+    frame(0);  // open
+    g_kit_choice.choice[0] = g_kit_choice.choice[1] = 0;
+    g_kit_selection.choice[0] = c.play_mode == 5 ? 2 : 0;
+    g_kit_selection.step = 2;
+    for (int n = 0; n < c.presses; ++n) frame(kMenuRight);
+    EXPECT_EQ(g_kit_choice.choice[0], c.home) << c.play_mode << " " << c.presses;
+    EXPECT_EQ(g_kit_choice.choice[1], c.away) << c.play_mode << " " << c.presses;
+  }
+  // Teams 27 against 26 start with the away side in its first kit; with
+  // both teams without an editable kit the part editing never opens.
+  reset_match_screens();
+  g_match_settings.play_mode = 0;
+  g_match_teams.ids[0] = 27;
+  g_match_teams.ids[1] = 26;
+  frame(0);
+  EXPECT_EQ(g_kit_choice.choice[1], 0);
+  reset_match_screens();
+  g_match_teams.ids[0] = g_match_teams.ids[1] = 53;
+  frame(0);
+  g_kit_selection.step = 2;
+  frame(0, kMenuEdit);
+  EXPECT_EQ(g_kit_selection.side_mode[0], 0);
+  reset_match_screens();
+  g_match_teams.ids[0] = 10;
+  frame(0);
+  g_kit_selection.step = 2;
+  frame(0, kMenuEdit);
+  EXPECT_EQ(g_kit_selection.side_mode[0], 1) << "an editable home kit opens its parts";
+  frame(kMenuRight);
+  EXPECT_EQ(g_kit_choice.choice[0] & 1, 1) << "right toggles the shirt";
+  reset_match_screens();
+  g_menu_words = MenuPadWords{};
+  reset_match_teams();
+}
+
+}  // namespace
