@@ -6,6 +6,7 @@
 #include "modes/game_data.h"
 #include "ui2d/layouts.h"
 #include "ui2d/sprites.h"
+#include "ui2d/text_labels.h"
 #include "ui2d/textures_2d.h"
 
 #include "frontend/pad_bindings.h"
@@ -69,6 +70,19 @@ void computed_value(char* out, std::size_t size, const OptionList& l, int record
     if (r.value == r.initial_max) std::snprintf(out, size, "%s", text_or_empty(kRandomText));
     else std::snprintf(out, size, "%d", r.value + 1);
   }
+}
+
+bool row_is_cursor(const OptionList& l, int r) { return l.cursor == r; }
+
+// A value label in its column: a text wider than the column is shrunk into
+// it, except one too wide even for that on the cursor row, which is shown in
+// full.
+void fit_value(LayoutItem* label, bool cursor_row) {
+  TextLabel* t = layout_item_label(label);
+  if (!t) return;
+  const int fit = value_fit(text_label_width(t));
+  if (fit == 1 || (fit == 2 && !cursor_row)) set_label_format(label, kAlignCentre | kShrinkToFit);
+  else set_label_format(label, kAlignCentre);
 }
 
 // ---- input ----
@@ -212,6 +226,7 @@ void draw_option_values(const std::uint32_t* const* value_texts, const OptionLis
       computed_value(text, sizeof text, l, i);
     }
     set_label_string(label, text);
+    fit_value(label, row_is_cursor(l, r));
   }
   const OptionRow& accept = l.rows[0];
   if (value_texts && value_texts[0]) set_label_string(g_face.labels[kHeaderLabel], text_or_empty(value_texts[0][accept.value]));
@@ -230,3 +245,5 @@ void place_option_cursor(const OptionList& l) {
   item_part_rect(g_face.item, rect, kRowAnchor);
   set_sprite_rect(g_face.cursor, rect[0], rect[1] + rect[3] * static_cast<float>(l.cursor), rect[2], rect[3] - 2.0f);
 }
+
+int value_fit(float width) { return width <= kValueColumn ? 0 : width <= kValueSqueezed ? 1 : 2; }

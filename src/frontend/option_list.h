@@ -54,6 +54,11 @@ void release_option_list();
 void draw_option_captions(const std::uint32_t* captions, const OptionList& l);
 void draw_option_values(const std::uint32_t* const* value_texts, const OptionList& l);
 void place_option_cursor(const OptionList& l);
+// How a value text of the given width (2D units) sits in its column: 0 it
+// fits, 1 it is squeezed into a 200-unit box, 2 it is wider than a squeeze
+// can take (the cursor row then shows it in full over the list).
+constexpr float kValueColumn = 205.0f, kValueSqueezed = 225.0f;
+int value_fit(float width);
 // The face is built (for tests).
 bool option_list_shown();
 

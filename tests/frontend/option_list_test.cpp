@@ -136,6 +136,14 @@ TEST_F(OptionListTest, AcceptAndBackFromARowReturnToTheAcceptRowFirst) {
   EXPECT_TRUE(g_sounds.empty());
 }
 
+TEST(OptionListFit, ValueWidthsAroundTheColumnAndTheSqueeze) {
+  const struct {
+    float width;
+    int fit;
+  } cases[] = {{0, 0}, {205, 0}, {205.5f, 1}, {215, 1}, {225, 1}, {225.5f, 2}, {230, 2}};
+  for (const auto& c : cases) EXPECT_EQ(value_fit(c.width), c.fit) << c.width;
+}
+
 // The ordinary match offers only the skill and the stadium, 24 or 26; a
 // back leaves the stored options alone.
 TEST_F(OptionListTest, MatchSettingsOfferSkillAndStadiumsTwentyFourAndTwentySix) {
