@@ -13,9 +13,17 @@
 #include "modes/team_database.h"
 #include "modes/kit_clash.h"
 #include "modes/team_records.h"
+#include "modes/game_data.h"
+#include "modes/match_officials.h"
+#include "modes/match_settings_prep.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/layouts.h"
 #include "ui2d/screen_cover.h"
+#include "ui2d/sprites.h"
+#include "ui2d/textures_2d.h"
+#include "frontend/layout_items.h"
+#include "modes/team_kit_textures.h"
 
 TeamSelection g_team_selection;
 KitSelection g_kit_selection;
@@ -31,19 +39,6 @@ int horizontal(int pad) { return (dir(pad) & kMenuLeft) ? -1 : (dir(pad) & kMenu
 int vertical(int pad) { return (dir(pad) & kMenuUp) ? -1 : (dir(pad) & kMenuDown) ? 1 : 0; }
 bool both_human() { return g_side_select.human_sides == 3; }
 int wrap(int v, int n) { return ((v % n) + n) % n; }
-
-// Decide (2) or back (1) from a controller, with its sound; 0 otherwise.
-int decide_or_back(int pad) {
-  if (button(pad) == kMenuDecide) {
-    SD_call(kSoundMenuDecide);
-    return 2;
-  }
-  if (button(pad) == kMenuBack) {
-    SD_call(kSoundMenuBack);
-    return 1;
-  }
-  return 0;
-}
 
 const char* team_text(int id) {
   const char* name = team_name(static_cast<TeamId>(id), 0, 1);
@@ -80,23 +75,140 @@ void write_kit_choice() {
   }
 }
 
-void kit_selection_redraw() {
+// The kit screen's layout, by text language: entry 6 of the menu bundle.
+constexpr int kKitLayoutEntry = 6;
+constexpr int kKitPointFirst = 9;     // home 9..12, away 13..16
+constexpr int kKitNameText = 20, kKitLabelText = 22, kKitPartText = 24;
+constexpr std::uint32_t kFirstKitText = 0x6B0005, kSecondKitText = 0x6B0006;
+constexpr float kKitSpriteDepth = 200.0f;
+constexpr std::uint8_t kLabelWhite[4] = {255, 255, 255, 255};
+constexpr std::uint8_t kLabelGrey[4] = {150, 150, 160, 255};
+constexpr std::uint8_t kLabelGold[4] = {250, 200, 60, 255};
+constexpr std::uint32_t kNoKitColour = 0xFF808080u;  // grey where a kit gives no colour
+
+// The side whose parts are edited, -1 when none is.
+int edited_side_of(int side) {
   const KitSelection& k = g_kit_selection;
-  char line[kListScreenText];
-  static const char* const kParts[3] = {"shirt", "shorts", "socks"};
-  for (int side = 0; side < 2; ++side) {
-    const std::uint8_t b = g_kit_choice.choice[side];
-    const bool editing = k.side_mode[side] == 1 || (!k.two_choosers && k.side_mode[0] == 1 && k.edited_side == side);
-    const int part = k.two_choosers ? k.part_cursor[side] : k.part_cursor[0];
-    if (editing)
-      std::snprintf(line, sizeof line, "%s < %s: %s kit >", team_text(g_match_teams.ids[side]), kParts[part],
-                    (b >> part) & 1 ? "second" : "first");
-    else
-      std::snprintf(line, sizeof line, "%s < %s >", team_text(g_match_teams.ids[side]),
-                    b == 0 ? "first kit" : b == kSecondKit ? "second kit" : "mixed kit");
-    list_screen_set_row(g_face, side, line);
+  if (k.two_choosers) return k.side_mode[side] == 1 ? side : -1;
+  return k.side_mode[0] == 1 && k.edited_side == side ? side : -1;
+}
+
+// A part's colour of the side's team in kit set `second` (0 first, 1 second):
+// slot 0 shirt, 1 its trim, 5 shorts, 9 socks; kit entries 1 and 3 are the
+// outfield kits, 0 and 2 the goalkeeper's.
+std::uint32_t kit_part_colour(int side, bool second, int slot, bool keeper = false) {
+  std::uint32_t c = kNoKitColour;
+  kit_colours(&c, g_match_teams.ids[side], (second ? 2 : 0) + (keeper ? 0 : 1), slot, 0);
+  return c | 0xFF000000u;
+}
+
+void colour_sprite(Sprite* s, std::uint32_t c) {
+  const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(rgba_channel(c, 0)), static_cast<std::uint8_t>(rgba_channel(c, 1)),
+                                static_cast<std::uint8_t>(rgba_channel(c, 2)), 255};
+  set_sprite_colour(s, rgba);
+}
+
+Sprite* kit_sprite(SpriteGroup* group) {
+  Sprite* s = add_sprite(group);
+  set_sprite_texture(s, find_texture(kInterfaceSheetTexture));
+  set_sprite_uv_rect(s, 121, 125, 1, 1);
+  set_sprite_visible(s, 1);
+  return s;
+}
+
+// The kit picture of a side at its four layout points.
+void create_kit_picture(int side) {
+  KitSelection& k = g_kit_selection;
+  for (int g = 0; g < kKitPictureGroups; ++g) {
+    float r[4] = {};
+    item_part_rect(k.panel, r, kKitPointFirst + 4 * side + g);
+    SpriteGroup* group = create_sprite_group();
+    set_group_depth(group, kKitSpriteDepth);
+    set_group_draw_mode(group, 3);
+    set_group_visible(group, 1);
+    k.picture[side][g] = group;
+    if (g == 0) {
+      // Body, sleeves, collar and a band across the chest.
+      const float sleeve = r[2] * 0.2f;
+      const float rects[kKitShirtSprites][4] = {{r[0] + sleeve, r[1], r[2] - 2 * sleeve, r[3]},
+                                                {r[0], r[1] + 2, sleeve, r[3] * 0.45f},
+                                                {r[0] + r[2] - sleeve, r[1] + 2, sleeve, r[3] * 0.45f},
+                                                {r[0] + r[2] * 0.4f, r[1], r[2] * 0.2f, 5},
+                                                {r[0] + sleeve, r[1] + r[3] * 0.42f, r[2] - 2 * sleeve, 6}};
+      for (int i = 0; i < kKitShirtSprites; ++i) {
+        k.shirt[side][i] = kit_sprite(group);
+        set_sprite_rect(k.shirt[side][i], rects[i][0], rects[i][1], rects[i][2], rects[i][3]);
+      }
+    } else {
+      k.piece[side][g] = kit_sprite(group);
+      set_sprite_rect(k.piece[side][g], r[0], r[1], r[2], r[3]);
+    }
   }
-  list_screen_set_cursor(g_face, k.two_choosers ? 0 : k.edited_side);
+}
+
+void colour_kit_picture(int side) {
+  KitSelection& k = g_kit_selection;
+  if (!k.shirt[side][0]) return;
+  const std::uint8_t b = g_kit_choice.choice[side];
+  const bool shirt2 = (b & 1) != 0, shorts2 = (b & 2) != 0, socks2 = (b & 4) != 0;
+  const std::uint32_t shirt = kit_part_colour(side, shirt2, 0), trim = kit_part_colour(side, shirt2, 1);
+  colour_sprite(k.shirt[side][0], shirt);
+  colour_sprite(k.shirt[side][1], shirt);
+  colour_sprite(k.shirt[side][2], shirt);
+  colour_sprite(k.shirt[side][3], trim);
+  colour_sprite(k.shirt[side][4], trim);
+  colour_sprite(k.piece[side][1], kit_part_colour(side, shorts2, 5));
+  colour_sprite(k.piece[side][2], kit_part_colour(side, socks2, 9));
+  colour_sprite(k.piece[side][3], kit_part_colour(side, shirt2, 0, true));
+}
+
+// Whether the side wears its second kit by the screen's choice value.
+bool side_second_kit(int side) {
+  const KitSelection& k = g_kit_selection;
+  if (k.two_choosers) return k.choice[side] != 0;
+  return side == 0 ? k.choice[0] >= 2 : (k.choice[0] & 1) != 0;
+}
+
+void kit_selection_redraw() {
+  KitSelection& k = g_kit_selection;
+  if (!k.redraw || !k.panel) return;
+  k.redraw = 0;
+  for (int side = 0; side < 2; ++side) {
+    const int edited = edited_side_of(side);
+    const std::uint8_t b = g_kit_choice.choice[side];
+    const char* kit = text_of(side_second_kit(side) ? kSecondKitText : kFirstKitText);
+    char line[kListScreenText];
+    // The arrows say which side's choice the left and right keys change.
+    if (edited < 0) std::snprintf(line, sizeof line, "< %s >", kit ? kit : "");
+    else std::snprintf(line, sizeof line, "%s", kit ? kit : "");
+    set_label_string(k.kit_label[side], line);
+    set_label_string(k.name_label[side], team_text(g_match_teams.ids[side]));
+    const int cursor = k.two_choosers ? k.part_cursor[side] : k.part_cursor[0];
+    for (int part = 0; part < 3; ++part) {
+      LayoutItem* l = k.part_label[side][part];
+      const char* name = text_of(0x6B0007u + static_cast<std::uint32_t>(part));
+      std::snprintf(line, sizeof line, "%s %d", name ? name : "", (b >> part) & 1 ? 2 : 1);
+      set_label_string(l, line);
+      set_label_colour(l, edited >= 0 && part == cursor ? kLabelGold : edited >= 0 ? kLabelWhite : kLabelGrey);
+    }
+    colour_kit_picture(side);
+  }
+}
+
+void free_kit_picture() {
+  KitSelection& k = g_kit_selection;
+  for (int side = 0; side < 2; ++side) {
+    for (int g = 0; g < kKitPictureGroups; ++g) {
+      free_sprite_group(k.picture[side][g]);
+      k.picture[side][g] = nullptr;
+      k.piece[side][g] = nullptr;
+    }
+    for (Sprite*& s : k.shirt[side]) s = nullptr;
+    k.name_label[side] = free_part_label(k.name_label[side]);
+    k.kit_label[side] = free_part_label(k.kit_label[side]);
+    for (LayoutItem*& l : k.part_label[side]) l = free_part_label(l);
+  }
+  k.panel = free_layout_item(k.panel);
 }
 
 bool kit_editable(int side) { return resolve_team_id(g_match_teams.ids[side]) != 53; }
@@ -163,6 +275,12 @@ int kit_side_input(int side) {
 
 void kit_selection_open() {
   KitSelection& k = g_kit_selection;
+  // Entered again by backing out of the match settings: the grids were
+  // released with the kits' accept and are built again behind the kits.
+  if (!g_team_grids.grid[0]) {
+    switch_team_grid_display(2);
+    switch_team_grid_display(1);
+  }
   show_menu_header(0x20085);
   resolve_kit_clash();
   const TeamId home = g_match_teams.ids[0], away = g_match_teams.ids[1];
@@ -176,87 +294,213 @@ void kit_selection_open() {
   }
   k.side_mode[0] = k.side_mode[1] = 0;
   k.edited_side = 0;
-  set_screen_guides(19);
-  const char* rows[2] = {"                                ", ""};
-  list_screen_open(g_face, rows, 2, 0);
+  k.panel = create_layout_item(load_layout(language_bundle_key(kKitLayoutEntry)), 0, 0, 0, 0, 1);
+  for (int side = 0; side < 2; ++side) {
+    k.name_label[side] = attach_part_label_by_key(k.panel, kKitNameText + side, "");
+    k.kit_label[side] = create_part_label(k.panel, kKitLabelText + side);
+    for (int part = 0; part < 3; ++part) k.part_label[side][part] = create_part_label(k.panel, kKitPartText + 3 * side + part);
+    create_kit_picture(side);
+  }
+  set_screen_guides(resolve_team_id(home) == 53 && resolve_team_id(away) == 53 ? 2 : 19);
+  k.redraw = 1;
   kit_selection_redraw();
+}
+
+void kit_selection_close(int result) {
+  free_kit_picture();
+  // After accept the grids go; after back the team selection takes them up again.
+  if (result == 2) release_team_grids();
 }
 
 // ---- match settings ----
 
-constexpr int kStadiums = 36;
-const char* const kSkillTexts[5] = {"Beginner", "Easy", "Normal", "Hard", "Expert"};
-const char* const kSettingsRowNames[3] = {"START MATCH", "Computer", "Stadium"};
-constexpr int kShownRows[3] = {0, kSkillRow, kStadiumRow};
 
-// The stadium row's next available stadium from `from` in direction d,
-// searching at most one lap; the value stays when none is found.
-int next_stadium(int from, int d) {
-  const MatchSettingsScreen& m = g_match_settings_screen;
+// Default, minimum, maximum and wrap of rows 0..20.
+struct RowTemplate {
+  std::int16_t value, min, max;
+  std::uint8_t wraps;
+};
+constexpr RowTemplate kRowTemplate[kMatchSettingRows] = {
+    {0, 0, 0, 0}, {1, 0, 1, 1}, {2, 0, 4, 0}, {0, 0, 3, 1}, {1, 0, 1, 1}, {0, 0, 7, 1}, {1, 0, 1, 1},
+    {10, 0, 10, 1}, {1, 0, 5, 1}, {2, 0, 2, 1}, {2, 0, 2, 1}, {3, 0, 3, 1}, {36, 0, 35, 1}, {1, 0, 1, 1},
+    {0, 0, 8, 1}, {0, 0, 1, 1}, {0, 0, 5, 0}, {0, 0, 5, 0}, {0, 0, 2, 1}, {4, 0, 4, 1}, {4, 0, 4, 1}};
+// The fixed values of rows 2..20 an ordinary match opens with.
+constexpr std::int16_t kFixedValues[kMatchSettingRows - 2] = {2, 0, 0, 3, 1, 4, 0, 0, 0, 0, 26, 1, 0, 0, 0, 0, 0, 3, 3};
+// Where rows 1..20 are stored: game option n, or view option n (+100).
+constexpr int kRowOption[kMatchSettingRows] = {-1, 15, 1, 6, 7, 5, 2, 16, 0, 8, 9, 10, 13, 100, 101, 102, 3, 4, 14, 11, 12};
+// The referee row's official preset rows by value (the last: random).
+constexpr std::uint8_t kRefereePresets[11] = {0, 10, 20, 30, 39, 49, 69, 72, 74, 78, 4};
+
+// Captions by page (13 a page; the second page holds rows 13..20) and the
+// value texts by list record.
+constexpr std::uint32_t kCaptions[2 * kOptionRowsPerPage] = {
+    0x200DF, 0x20011, 0x200AB, 0x200AD, 0x20019, 0x20017, 0x20056, 0x2000A, 0x20057, 0x20054, 0x20007, 0x20022, 0,
+    0x20021, 0x12C0030, 0x12C0031, 0x200A9, 0x200AA, 0x2002D, 0x200B0, 0x200B1, 0, 0, 0, 0, 0};
+constexpr std::uint32_t kOnOff[2] = {0x6C000B, 0x6C000A};
+constexpr std::uint32_t kTitle[2] = {0x200E3, 0x200E4};
+constexpr std::uint32_t kSkill[5] = {0x12C0024, 0x12C0025, 0x12C0026, 0x12C0027, 0x12C0028};
+constexpr std::uint32_t kFouls[4] = {0x6C000B, 0x6C000A, 0x200AF, 0x200AE};
+constexpr std::uint32_t kTieBreak[8] = {0x200DC, 0x200DD, 0x200DE, 0x2004A, 0x2004B, 0x2004C, 0x2004D, 0x2004E};
+constexpr std::uint32_t kLength[6] = {0x2000B, 0x2000C, 0x2000D, 0x2000E, 0x2000F, 0x20010};
+constexpr std::uint32_t kTime[3] = {0x20000, 0x20001, 0x200B4};
+constexpr std::uint32_t kSeason[3] = {0x20003, 0x20004, 0x200B4};
+constexpr std::uint32_t kWeather[4] = {0x20008, 0x20009, 0x200E1, 0x200B4};
+constexpr std::uint32_t kCamera[9] = {0x200E9, 0x200E8, 0x200EA, 0x200EB, 0x200EC, 0x200ED, 0x200C5, 0x200C6, 0x200B4};
+constexpr std::uint32_t kHandicap[6] = {0x20087, 0x20088, 0x20089, 0x2008A, 0x2008B, 0x2008C};
+constexpr std::uint32_t kSpeed[3] = {0x20086, 0x2002C, 0x6C0003};
+constexpr std::uint32_t kCrowd[5] = {0x12C003A, 0x12C0033, 0x12C0034, 0x12C0035, 0x200B4};
+constexpr const std::uint32_t* kValueTexts[kOptionRecords] = {
+    kTitle, kOnOff, kSkill, kFouls, kOnOff, kTieBreak, kOnOff, nullptr, kLength, kTime, kSeason, kWeather, nullptr,
+    nullptr, kOnOff, kCamera, kOnOff, kHandicap, kHandicap, kSpeed, kCrowd, kCrowd, nullptr, nullptr, nullptr, nullptr,
+    nullptr};
+
+OptionRow& setting_row(int row) { return g_match_settings_screen.list.rows[match_setting_record(row)]; }
+
+std::uint8_t* option_byte(int row) {
+  const int o = kRowOption[row];
+  if (o < 0) return nullptr;
+  std::uint8_t* block = o >= 100 ? view_options() : game_options();
+  return block ? block + (o % 100) : nullptr;
+}
+
+int stadium_value(int row) {
+  const int v = setting_row(row).value;
+  return v < 0 ? 0 : v >= kStadiumTableRows ? kStadiumTableRows - 1 : v;
+}
+
+void match_settings_redraw() {
+  OptionList& l = g_match_settings_screen.list;
+  if (!l.screen_flags) return;
+  if (l.screen_flags & 1) draw_option_captions(kCaptions, l);
+  draw_option_values(kValueTexts, l);
+  l.screen_flags = 0;
+}
+
+// The nearest offered stadium from the current one in direction d whose
+// region differs from the current stadium's; the value stays when none does.
+int next_stadium_region(int from, int d) {
+  const std::uint32_t region = kStadiumTable[from].region;
   int v = from;
-  for (int n = 0; n < kStadiums; ++n) {
-    v = wrap(v + d, kStadiums);
-    if (m.stadium_available[v]) return v;
+  for (int n = 0; n < kStadiumTableRows; ++n) {
+    v = wrap(v + d, kStadiumTableRows);
+    if (g_match_settings_screen.stadium_available[v] && kStadiumTable[v].region != region) return v;
   }
   return from;
 }
 
-void match_settings_redraw() {
-  const MatchSettingsScreen& m = g_match_settings_screen;
-  char line[kListScreenText];
-  for (int i = 0; i < 3; ++i) {
-    const int row = kShownRows[i];
-    if (row == 0) std::snprintf(line, sizeof line, "%s", kSettingsRowNames[0]);
-    else if (row == kSkillRow)
-      std::snprintf(line, sizeof line, "%s < %s >", kSettingsRowNames[1], kSkillTexts[m.value[row] % 5]);
-    else std::snprintf(line, sizeof line, "%s < Stadium %d >", kSettingsRowNames[2], m.value[row]);
-    list_screen_set_row(g_face, i, line);
-    if (row == m.cursor) list_screen_set_cursor(g_face, i);
+int match_settings_input() {
+  MatchSettingsScreen& m = g_match_settings_screen;
+  OptionList& l = m.list;
+  const std::int32_t code = option_list_input(l);
+  if (code == kOptionBack || code == kOptionAccept) return code;
+  if (code != kOptionNothing) l.screen_flags |= 2 | 4;
+  OptionRow& stadium = setting_row(kStadiumRow);
+  if (code == kOptionLeft || code == kOptionRight)
+    stadium.value = static_cast<std::int16_t>(next_offered_stadium(stadium.value, code == kOptionLeft ? -1 : 1));
+  const int pad = g_side_menu_pad[0];
+  if (l.page == 0 && l.cursor == kStadiumRow && (button(pad) == 0x1000 || button(pad) == 0x2000)) {
+    stadium.value = static_cast<std::int16_t>(next_stadium_region(stadium_value(kStadiumRow), button(pad) == 0x1000 ? -1 : 1));
+    SD_call(kSoundMenuValue);
+    l.screen_flags |= 2;
   }
+  return 0;
+}
+
+}  // namespace
+
+int match_setting(int row) { return row >= 0 && row < kMatchSettingRows ? setting_row(row).value : 0; }
+
+int next_offered_stadium(int from, int d) {
+  const MatchSettingsScreen& m = g_match_settings_screen;
+  int v = from;
+  for (int n = 0; n < kStadiumTableRows; ++n) {
+    v = wrap(v, kStadiumTableRows);
+    if (m.stadium_available[v]) return v;
+    v += d;
+  }
+  return from;
 }
 
 void match_settings_defaults() {
   MatchSettingsScreen& m = g_match_settings_screen;
-  for (std::int16_t& v : m.value) v = 0;
-  m.value[0] = g_match_settings.play_mode == 7 ? 1 : 0;
-  m.value[kSkillRow] = 2;
-  m.value[kStadiumRow] = 26;
-  for (int s = 0; s < kStadiums; ++s) m.stadium_available[s] = s == 24 || s == 26;
-  m.cursor = 0;
-}
-
-int match_settings_input() {
-  MatchSettingsScreen& m = g_match_settings_screen;
-  const int pad = g_side_menu_pad[0];
-  if (const int v = vertical(pad)) {
-    int i = 0;
-    while (i < 3 && kShownRows[i] != m.cursor) ++i;
-    m.cursor = kShownRows[wrap(i + v, 3)];
-    SD_call(kSoundMenuCursor);
+  OptionList& l = m.list;
+  l = OptionList{};
+  l.last_page = 1;
+  const bool preset = g_match_settings.play_mode == 7;
+  for (int row = 0; row < kMatchSettingRows; ++row) {
+    const RowTemplate& t = kRowTemplate[row];
+    OptionRow& r = setting_row(row);
+    r = OptionRow{};
+    r.value = t.value;
+    r.min = t.min;
+    r.max = t.max;
+    r.wraps = t.wraps;
+    r.shown = 1;
+    if (const std::uint8_t* b = option_byte(row)) r.value = std::clamp<std::int16_t>(*b, t.min, t.max);
   }
-  if (const int h = horizontal(pad)) {
-    if (m.cursor == kSkillRow) {
-      const int before = m.value[kSkillRow];
-      m.value[kSkillRow] = static_cast<std::int16_t>(std::min(4, std::max(0, before + h)));
-      if (m.value[kSkillRow] != before) SD_call(kSoundMenuValue);
-    } else if (m.cursor == kStadiumRow) {
-      m.value[kStadiumRow] = static_cast<std::int16_t>(next_stadium(m.value[kStadiumRow], h));
-      SD_call(kSoundMenuValue);
-    }
+  setting_row(0).value = preset ? 1 : 0;
+  // The fixed values of an ordinary match: only the skill and the stadium
+  // (24 or 26) can be changed.
+  for (int row = 2; row < kMatchSettingRows; ++row) setting_row(row).value = kFixedValues[row - 2];
+  for (int s = 0; s < kStadiumTableRows; ++s) m.stadium_available[s] = (s == 24 || s == 26) && !kStadiumTable[s].unavailable;
+  for (int row = 0; row < kMatchSettingRows; ++row) {
+    OptionRow& r = setting_row(row);
+    r.locked = row == 0 || row == kSkillRow || row == kStadiumRow ? 0 : 1;
+    r.initial = r.value;
+    r.initial_min = r.min;
+    r.initial_max = r.max;
   }
-  return decide_or_back(pad);
+  l.offered_rows = static_cast<float>(kMatchSettingRows - 1);
+  l.cursor = 0;
 }
 
 void match_settings_apply() {
   MatchSettingsScreen& m = g_match_settings_screen;
-  m.computer_skill = static_cast<std::uint8_t>(m.value[kSkillRow]);
-  m.stadium = static_cast<std::uint8_t>(m.value[kStadiumRow]);
+  for (int row = 0; row < kMatchSettingRows; ++row) {
+    OptionRow& r = setting_row(row);
+    r.initial = r.value;
+    r.initial_min = r.min;
+    r.initial_max = r.max;
+  }
+  for (int row = 1; row < kMatchSettingRows; ++row)
+    if (std::uint8_t* b = option_byte(row)) *b = static_cast<std::uint8_t>(match_setting(row));
+  m.computer_skill = static_cast<std::uint8_t>(match_setting(kSkillRow));
+  m.stadium = static_cast<std::uint8_t>(stadium_value(kStadiumRow));
+  MatchSettings& s = g_match_settings;
+  s.start_sequence = static_cast<std::uint8_t>(match_setting(1));
+  s.stadium = kStadiumTable[m.stadium].name_row;
+  s.time_of_day = static_cast<std::uint8_t>(match_setting(9));
+  s.season = static_cast<std::uint8_t>(match_setting(10));
+  s.weather = static_cast<std::uint8_t>(match_setting(11));
+  s.view_byte_0 = static_cast<std::uint8_t>(match_setting(13));
+  s.file_pair = static_cast<std::uint8_t>(match_setting(14));
+  s.view_byte_2 = static_cast<std::uint8_t>(match_setting(15));
+  s.crowd_levels[0] = static_cast<std::uint8_t>(match_setting(19));
+  s.crowd_levels[1] = static_cast<std::uint8_t>(match_setting(20));
+  s.officials[0] = kRefereePresets[std::clamp(match_setting(kRefereeRow), 0, 10)];
+  // A last value stands for a random choice, made when the match is prepared.
+  set_random_setting_bit(0, m.stadium == kRandomStadiumRow);
+  set_random_setting_bit(1, match_setting(9) == 2);
+  set_random_setting_bit(2, match_setting(10) == 2);
+  set_random_setting_bit(3, match_setting(11) == 3);
+  set_random_setting_bit(7, s.file_pair == 8);
+  set_random_setting_bit(5, match_setting(19) == 4);
+  set_random_setting_bit(6, match_setting(20) == 4);
+  set_random_setting_bit(4, match_setting(kRefereeRow) == 10);
+  std::uint32_t referee = s.officials[0], o1 = 0, o2 = 0, o3 = 0;
+  choose_match_officials(g_match_teams.ids[0], g_match_teams.ids[1], 0, 0, 1, &referee, &o1, &o2, &o3);
+  s.officials[1] = static_cast<std::uint8_t>(o1);
+  s.officials[2] = static_cast<std::uint8_t>(o2);
+  s.officials[3] = static_cast<std::uint8_t>(o3);
+  randomise_match_settings();
 }
+
+namespace {
 
 // The common frame of the three screens: open behind the cover, wait for
 // the cover to lift, input until a result, cover the screen, close.
-template <typename Open, typename Input, typename Redraw>
-int run_screen(std::int32_t& step, std::int32_t& result, Open open, Input input, Redraw redraw) {
+template <typename Open, typename Input, typename Redraw, typename Close>
+int run_screen(std::int32_t& step, std::int32_t& result, Open open, Input input, Redraw redraw, Close close) {
   switch (step) {
     case 0:
       open();
@@ -273,7 +517,7 @@ int run_screen(std::int32_t& step, std::int32_t& result, Open open, Input input,
       return 0;
     case 3:
       if (!start_screen_fade(screen_cover_texture())) return 0;
-      list_screen_close(g_face);
+      close(result);
       g_front_end.screen_result = static_cast<std::uint8_t>(result);
       step = 0;
       return result;
@@ -284,6 +528,8 @@ int run_screen(std::int32_t& step, std::int32_t& result, Open open, Input input,
 }  // namespace
 
 void reset_match_screens() {
+  free_kit_picture();
+  release_option_list();
   g_team_selection = TeamSelection{};
   g_kit_selection = KitSelection{};
   g_match_settings_screen = MatchSettingsScreen{};
@@ -295,9 +541,11 @@ void reset_match_screens() {
 int team_selection_step() {
   TeamSelection& t = g_team_selection;
   if (t.step == 3) {
-    // Close: the grids go with the screen; after a back both teams are cleared.
+    // Close: after a decision the grids stay behind the kit screen; after a
+    // back they go and both teams are cleared.
     if (!start_screen_fade(screen_cover_texture())) return 0;
-    release_team_grids();
+    if (t.result == 2) switch_team_grid_display(1);
+    else release_team_grids();
     g_front_end.screen_result = static_cast<std::uint8_t>(t.result);
     if (t.result == 1)
       for (int side = 0; side < 2; ++side) g_match_teams.ids[side] = 0, g_match_settings.team_ids[side] = 0;
@@ -308,14 +556,17 @@ int team_selection_step() {
       t.step, t.result,
       [] {
         TeamGrids& g = g_team_grids;
+        // Back from the kits the grids come up on the teams chosen before.
+        const bool again = g.grid[0] != nullptr;
         g.selected[0] = g.selected[1] = 0;
         g.grid_mode = both_human() ? 2 : 0;
-        open_team_grids();
+        if (again) switch_team_grid_display(2);
+        else open_team_grids();
         if (g_match_settings.play_mode == 5) g.selected[1] = 1;
         show_menu_header(0x12C0054);
         set_screen_guides(3);
       },
-      team_selection_input, redraw_team_grids);
+      team_selection_input, redraw_team_grids, [](int) {});
 }
 
 int kit_selection_screen(int) {
@@ -323,11 +574,13 @@ int kit_selection_screen(int) {
       g_kit_selection.step, g_kit_selection.result, kit_selection_open,
       [] {
         KitSelection& k = g_kit_selection;
+        for (int side = 0; side < 2; ++side)
+          if (dir(g_side_menu_pad[side]) || button(g_side_menu_pad[side])) k.redraw = 1;
         int r = kit_side_input(0);
         if (r == 0 && k.two_choosers) r = kit_side_input(1);
         return r;
       },
-      kit_selection_redraw);
+      kit_selection_redraw, kit_selection_close);
 }
 
 int match_settings_screen() {
@@ -335,15 +588,12 @@ int match_settings_screen() {
       g_match_settings_screen.step, g_match_settings_screen.result,
       [] {
         match_settings_defaults();
-        set_screen_guides(2);
-        const char* rows[3] = {"                                ", "", ""};
-        list_screen_open(g_face, rows, 3, 0);
-        match_settings_redraw();
+        build_option_list(g_match_settings_screen.list, kCaptions, kValueTexts);
       },
       [] {
         const int r = match_settings_input();
         if (r == 2) match_settings_apply();
         return r;
       },
-      match_settings_redraw);
+      match_settings_redraw, [](int) { release_option_list(); });
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "frontend/option_list.h"
+
 // Lifetime: per visit of the team selection (the grids are in
 // g_team_grids, the chosen teams in the match teams).
 struct TeamSelection {
@@ -15,9 +17,27 @@ struct TeamSelection {
 };
 extern TeamSelection g_team_selection;
 
+struct LayoutInstance;
+struct LayoutItem;
+struct SpriteGroup;
+struct Sprite;
+
+// The kit picture of a side: shirt (body, sleeves, collar, band), shorts,
+// socks and the goalkeeper's shirt, one sprite group per layout point.
+constexpr int kKitPictureGroups = 4;
+constexpr int kKitShirtSprites = 5;
+
 // Lifetime: per visit of the kit selection.
 struct KitSelection {
   std::int32_t step = 0;
+  LayoutInstance* panel = nullptr;
+  LayoutItem* name_label[2] = {};
+  LayoutItem* kit_label[2] = {};
+  LayoutItem* part_label[2][3] = {};
+  SpriteGroup* picture[2][kKitPictureGroups] = {};
+  Sprite* shirt[2][kKitShirtSprites] = {};
+  Sprite* piece[2][kKitPictureGroups] = {};  // groups 1..3: shorts, socks, goalkeeper shirt
+  std::uint8_t redraw = 0;
   std::uint8_t two_choosers = 0;
   std::uint8_t side_mode[2] = {};      // 0 choosing, 1 editing parts
   std::int32_t choice[2] = {};         // one chooser: choice[0] 0..3; two: per side 0..1
@@ -27,18 +47,20 @@ struct KitSelection {
 };
 extern KitSelection g_kit_selection;
 
-// The match settings rows the ordinary match lets the player change: the
-// accept row, the computer's skill and the stadium (24 or 26).
+// The match settings of an ordinary match: 21 rows on two pages of an
+// option list (rows 1..12 on the first, 13..20 on the second), of which the
+// accept row, the computer's skill and the stadium (24 or 26) can be changed.
 constexpr int kMatchSettingRows = 21;
-constexpr int kSkillRow = 2, kStadiumRow = 12;
-// Lifetime: the rows per visit; the applied values until the next match.
+constexpr int kSkillRow = 2, kRefereeRow = 7, kStadiumRow = 12;
+// The option-list record of settings row n.
+constexpr int match_setting_record(int row) { return row <= 12 ? row : row + 1; }
+// Lifetime: the list per visit; the applied values until the next match.
 struct MatchSettingsScreen {
   std::int32_t step = 0;
-  std::int32_t cursor = 0;   // row 0, 2 or 12
-  std::int16_t value[kMatchSettingRows] = {};
-  std::uint8_t stadium_available[36] = {};
+  OptionList list;
+  std::uint8_t stadium_available[kStadiumTableRows] = {};
   std::int32_t result = 0;
-  // Applied on accept: the computer skill level and the stadium row.
+  // The row values of the last accept.
   std::uint8_t computer_skill = 2;
   std::uint8_t stadium = 26;
 };
@@ -48,3 +70,12 @@ void reset_match_screens();
 int team_selection_step();
 int kit_selection_screen(int argument);
 int match_settings_screen();
+// The value of settings row n.
+int match_setting(int row);
+// The screen's rows as the settings open them (also run without the screen
+// before a match of preset sides), and the accept that stores them.
+void match_settings_defaults();
+void match_settings_apply();
+// The next stadium the stadium row offers from `from` in direction d (-1 or
+// 1, `from` itself first); the value stays when none is offered.
+int next_offered_stadium(int from, int d);

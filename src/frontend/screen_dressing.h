@@ -51,5 +51,7 @@ int step_wrapped(std::int32_t direction, int value, int low, int high);
 std::int32_t option_rows_input(std::int8_t* cursor, int first, int last, OptionRow* rows, int count);
 void add_flag(std::int32_t* word, std::int32_t bits);
 int is_competition_play_mode();
+// The front end runs inside the competition mode (top-level mode 7).
+bool in_competition_mode();
 // The frame item of the current kind (null for kinds 0, 5, 6).
 LayoutInstance* screen_frame_item();

@@ -160,6 +160,40 @@ void release_team_grids() {
   if (t.opened) release_kept_textures();
   t.opened = 0;
   t.screen_flags = 0;
+  t.labels_hidden = 0;
+}
+
+int switch_team_grid_display(int kind) {
+  TeamGrids& t = g_team_grids;
+  if (kind == 1) {
+    for (int side = 0; side < 2; ++side) {
+      if (!t.grid[side]) continue;
+      team_grid_set_mode(t.grid[side], 1);
+      set_look(side, false);
+      team_grid_set_all(t.grid[side], 0);
+    }
+    show_match_teams_on_grids();
+    for (TextLabel* l : t.side_labels)
+      if (l) set_text_visible(l, 0);
+    if (g_side_select.human_sides != 3) show_second_grid_extras(0);
+    t.screen_flags |= 4 | 8;
+    t.labels_hidden = 1;
+  } else if (kind == 2) {
+    // The teams come back under the cursors but unconfirmed: a mark would
+    // refuse the grid's own confirmation of them.
+    open_team_grids();
+    show_match_teams_on_grids();
+    for (int side = 0; side < 2; ++side) {
+      TeamSelectGrid* g = t.grid[side];
+      if (!g) continue;
+      if (g_match_teams.ids[side] == (side == 0 ? kRandomTeamHome : kRandomTeamAway)) team_grid_set_slot_view(g, 1);
+      team_grid_set_mode(g, 0);
+    }
+    t.labels_hidden = 0;
+    t.screen_flags |= 4 | 8;
+    redraw_team_grids();
+  }
+  return 1;
 }
 
 void show_second_grid_extras(int on) {
@@ -269,7 +303,7 @@ void redraw_team_grids() {
   TeamGrids& t = g_team_grids;
   for (int side = 0; side < 2; ++side) {
     if (!(t.screen_flags & (side == 0 ? 4u : 8u)) || !t.side_labels[side] || !t.grid[side]) continue;
-    const bool shown = side == 0 || team_grid_mode(t.grid[1]) == 1;
+    const bool shown = !t.labels_hidden && (side == 0 || team_grid_mode(t.grid[1]) == 1);
     const int team = team_grid_current_team(t.grid[side]);
     const char* name = team_grid_in_slot_view(t.grid[side]) && team != kGridEmptySlot ? grid_team_name(team) : "";
     set_text_string(t.side_labels[side], name ? name : "");

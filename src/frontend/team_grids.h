@@ -25,6 +25,7 @@ struct TeamGrids {
   std::uint32_t screen_flags = 0;    // redraw bits: 4 side 0, 8 side 1
   std::int32_t grid_mode = 0;        // 0 side 0 chooses, 1 side 1, 2 both at once
   std::uint8_t opened = 0;           // the kept textures are registered
+  std::uint8_t labels_hidden = 0;    // behind the kit screen
 };
 extern TeamGrids g_team_grids;
 
@@ -36,6 +37,10 @@ void release_team_grids();
 int team_grid_turn_input(int side);
 // Grid mode 2 (called for side 1, then side 0): 0 running, 1 back out, 2 both confirmed.
 int team_grid_side_input(int side);
+// 1: the grids stand behind the kit screen, greyed, on the match teams,
+// without their side labels; 2: they are built again for the team
+// selection, on the match teams. Returns 1.
+int switch_team_grid_display(int kind);
 void show_second_grid_extras(int on);
 void show_match_teams_on_grids();
 void roll_random_team(int side);

@@ -12,6 +12,8 @@
 #include "frontend/side_select.h"
 #include "match/core/team_data.h"
 #include "modes/kit_clash.h"
+#include "modes/team_kit_textures.h"
+#include "modes/game_data.h"
 #include "modes/team_records.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/resource_queue.h"
@@ -182,6 +184,21 @@ bool list_rows_drawn(const std::vector<std::uint32_t>& frame) { return count_in(
 // The home grid's panel: its page icons or emblems and their names.
 bool team_board_drawn(const std::vector<std::uint32_t>& frame) { return count_in(frame, -236, -110, 220, 200, white) > 60; }
 
+// The outfield shirt colour of a side's kit (first or second) and the
+// pixels of that colour in the middle of the side's shirt on the kit screen.
+std::uint32_t kit_shirt(int side, bool second) {
+  std::uint32_t c = 0;
+  kit_colours(&c, g_match_teams.ids[side], second ? 3 : 1, 0, 0);
+  return c;
+}
+int shirt_pixels(const std::vector<std::uint32_t>& frame, int side, std::uint32_t rgba) {
+  const int r = static_cast<int>(rgba & 255), g = static_cast<int>((rgba >> 8) & 255), b = static_cast<int>((rgba >> 16) & 255);
+  const float x = side == 0 ? -200.0f : 52.0f;
+  return count_in(frame, x, 2, 48, 20, [&](std::uint32_t p) {
+    return std::abs(red(p) - r) < 12 && std::abs(green(p) - g) < 12 && std::abs(blue(p) - b) < 12;
+  });
+}
+
 TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsToTheMatchStart) {
   kvtest::ShellRun shell;
   ASSERT_TRUE(shell.start());
@@ -268,19 +285,47 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   ASSERT_EQ(g_front_end.flow_step, 4) << "on to the kits";
   EXPECT_EQ(g_match_teams.ids[0], 170);
   EXPECT_EQ(g_match_teams.ids[1], 70);
-  EXPECT_EQ(g_team_grids.grid[0], nullptr) << "the grids go with their screen";
+  ASSERT_NE(g_team_grids.grid[0], nullptr) << "the grids stand behind the kits";
+  EXPECT_EQ(team_grid_current_team(g_team_grids.grid[0]), 170);
+  EXPECT_EQ(team_grid_current_team(g_team_grids.grid[1]), 70);
 
-  // Kits: one step right gives the away side its second kit.
+  // Kits: each side's picture in the colours of its kit; one step right
+  // gives the away side its second kit, and its shirt changes colour.
   shell.frames(10);
   frame = screen();
   save(frame, "road_kits.png");
-  EXPECT_TRUE(list_rows_drawn(frame)) << "the kits";
+  EXPECT_TRUE(team_board_drawn(frame)) << "the home grid behind the kits";
+  for (int side = 0; side < 2; ++side)
+    EXPECT_GT(shirt_pixels(frame, side, kit_shirt(side, false)), 800) << "side " << side << "'s first shirt";
   tap(kDikRight, 2);
   EXPECT_EQ(g_kit_choice.choice[0], 0);
+  EXPECT_EQ(g_kit_choice.choice[1], 0x3F);
+  frame = screen();
+  save(frame, "road_kits_second.png");
+  EXPECT_GT(shirt_pixels(frame, 1, kit_shirt(1, true)), 800) << "the away side's second shirt";
+  EXPECT_GT(shirt_pixels(frame, 0, kit_shirt(0, false)), 800) << "the home side keeps its first";
+
+  // Back to the teams: the grids come up on the teams chosen before, and
+  // two Enters take them again.
+  shell.press_key(kDikEscape, 1);
+  for (int i = 0; i < 120 && !(g_front_end.flow_step == 1 && g_team_selection.step == 2); ++i) shell.frames(1);
+  ASSERT_EQ(g_front_end.flow_step, 1) << "back at the teams";
+  ASSERT_NE(g_team_grids.grid[0], nullptr);
+  EXPECT_EQ(team_grid_current_team(g_team_grids.grid[0]), 170);
+  EXPECT_EQ(team_grid_current_team(g_team_grids.grid[1]), 70);
+  EXPECT_EQ(g_team_grids.grid_mode, 0);
+  tap(kDikEnter, 2);
+  shell.press_key(kDikEnter, 1);
+  for (int i = 0; i < 120 && !(g_front_end.flow_step == 4 && g_kit_selection.step == 2); ++i) shell.frames(1);
+  ASSERT_EQ(g_front_end.flow_step, 4) << "at the kits again";
+  EXPECT_EQ(g_match_teams.ids[0], 170);
+  EXPECT_EQ(g_match_teams.ids[1], 70);
+  tap(kDikRight, 2);
   EXPECT_EQ(g_kit_choice.choice[1], 0x3F);
   shell.press_key(kDikEnter, 1);
   for (int i = 0; i < 60 && g_front_end.flow_step != 5; ++i) shell.frames(1);
   ASSERT_EQ(g_front_end.flow_step, 5) << "on to the match settings";
+  EXPECT_EQ(g_team_grids.grid[0], nullptr) << "the grids go with the kits' decision";
 
   // Settings: a harder computer, and the stadium swaps from 26 to 24.
   shell.frames(10);
@@ -290,13 +335,20 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   tap(kDikDown, 1);
   tap(kDikRight, 1);
   tap(kDikDown, 1);
-  EXPECT_EQ(g_match_settings_screen.value[kStadiumRow], 26);
+  EXPECT_EQ(match_setting(kStadiumRow), 26);
   tap(kDikRight, 1);
-  EXPECT_EQ(g_match_settings_screen.value[kStadiumRow], 24);
+  EXPECT_EQ(match_setting(kStadiumRow), 24);
+  // Accept on a row takes the cursor to the accept row; accept there starts
+  // the match with the rows stored.
+  tap(kDikEnter, 1);
+  EXPECT_EQ(g_match_settings_screen.list.cursor, 0);
   shell.press_key(kDikEnter, 1);
   ASSERT_TRUE(shell.run_to_mode(kModeMatchStart, 2000));
   EXPECT_EQ(g_match_settings_screen.computer_skill, 3);
   EXPECT_EQ(g_match_settings_screen.stadium, 24);
+  EXPECT_EQ(game_options()[1], 3) << "the skill in game option 1";
+  EXPECT_EQ(game_options()[13], 24) << "the stadium row in game option 13";
+  EXPECT_EQ(g_match_settings.stadium, 9) << "stadium row 24's name row";
   EXPECT_EQ(g_match_settings.play_mode, 0u);
   EXPECT_EQ(g_match_teams.ids[0], 170);
   EXPECT_EQ(g_match_teams.ids[1], 70);

@@ -195,6 +195,68 @@ LayoutData demo_main_menu_layout_data() {
   return d;
 }
 
+// The kit selection: a panel per side over the lower half of that side's
+// team grid, with the team's name, the kit picture on its plate, the kit's
+// label under it and the three kit parts beside it. Anchors 9..12 (home) and
+// 13..16 (away) are the shirt, shorts, socks and goalkeeper-shirt points the
+// screen draws the kit in; anchor 2 is the centre of the screen.
+LayoutData demo_kit_select_layout_data() {
+  LayoutData d = sheet_layout();
+  constexpr float kPanelW = 236, kTop = -40, kPanelH = 192;
+  LayoutFrame f = frame_of({}, 300);
+  for (int side = 0; side < 2; ++side) {
+    const float x0 = side == 0 ? -244.0f : 8.0f;
+    f.parts.push_back(soft(x0 + 3, kTop + 3, kPanelW, kPanelH, kShadow));
+    f.parts.push_back(soft(x0, kTop, kPanelW, kPanelH, kNavyDeep));
+    f.parts.push_back(fill(x0 + 6, kTop + 26, kPanelW - 12, 2, kGold));
+    f.parts.push_back(soft(x0 + 10, kTop + 34, 116, 118, kSlate));
+    const auto s = static_cast<std::int16_t>(side);
+    // The team's name (filled in by the screen) and the kit's label.
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(20 + s), 0x6B0005, x0 + 8, kTop + 2, kPanelW - 16, 24,
+                                   kTextWhite, 1));
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(22 + s), 0x6B0005, x0 + 8, kTop + 158, kPanelW - 16, 26,
+                                   kTextGold, 1));
+    for (int part = 0; part < 3; ++part)
+      f.text_parts.push_back(caption(static_cast<std::uint16_t>(24 + 3 * s + part), 0x6B0007u + static_cast<std::uint32_t>(part),
+                                     x0 + 134, kTop + 44 + 34.0f * static_cast<float>(part), 94, 26, kTextGrey, 0));
+    const auto a = static_cast<std::int16_t>(9 + 4 * s);
+    f.anchors.push_back(layout_anchor(a, x0 + 24, kTop + 40, 88, 58, -20));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(a + 1), x0 + 38, kTop + 100, 60, 24, -20));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(a + 2), x0 + 42, kTop + 126, 52, 20, -20));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(a + 3), x0 + 196, kTop + 150, 24, 18, -20));
+  }
+  f.anchors.push_back(layout_anchor(2, -60, kTop + 60, 120, 40, -30));
+  const std::uint16_t panel = add(d, std::move(f));
+  d.sets = {set_of({{panel, 1}})};
+  return d;
+}
+
+// The option-row list: a wide panel with the accept row at its top and
+// thirteen rows under it, each a caption on the left and its value on the
+// right; the page counter under the rows. Anchor 1 is the accept row's
+// rectangle (the cursor steps down from it by its height); text parts 0..12
+// are the captions, 13 the accept row's text, 14..26 the values, 33 the page
+// counter.
+LayoutData demo_option_list_layout_data() {
+  LayoutData d = sheet_layout();
+  constexpr float kTop = -164, kPitch = 21, kLeft = -228, kWidth = 456;
+  LayoutFrame f = frame_of({soft(-238, -172, 476, 328, kNavyDeep)}, 320);
+  f.parts.push_back(fill(kLeft, kTop, kWidth, kPitch - 2, kNavy));
+  f.parts.push_back(fill(kLeft, kTop + kPitch - 2, kWidth, 1, kGold));
+  for (int r = 1; r <= 13; ++r) {
+    const float y = kTop + kPitch * static_cast<float>(r);
+    if (r % 2) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 1, kSlate));
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(r - 1), 0x2008D, kLeft + 10, y, 220, kPitch - 1, kTextWhite, 0));
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(13 + r), 0x2008D, 12, y, 205, kPitch - 1, kTextWhite, 1));
+  }
+  f.text_parts.push_back(caption(13, 0x2008D, kLeft, kTop, kWidth, kPitch - 2, kTextGold, 1));
+  f.text_parts.push_back(caption(33, 0x2008D, 150, kTop + kPitch * 14 + 2, 70, 18, kTextGrey, 1));
+  f.anchors.push_back(layout_anchor(1, kLeft, kTop, kWidth, kPitch, -10));
+  const std::uint16_t panel = add(d, std::move(f));
+  d.sets = {set_of({{panel, 1}})};
+  return d;
+}
+
 std::vector<std::uint8_t> demo_menu_header_layout(const DemoContext&) {
   return write_layout_file(demo_menu_header_layout_data());
 }
@@ -207,6 +269,8 @@ std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&) {
   std::vector<std::vector<std::uint8_t>> files;
   for (int entry = 0; entry < kMenuBundleEntries; ++entry) {
     LayoutData d = entry == 1 ? demo_screen_frames_layout_data()
+                   : entry == kKitSelectBundleEntry ? demo_kit_select_layout_data()
+                   : entry == kOptionListBundleEntry ? demo_option_list_layout_data()
                    : entry == 12 ? demo_main_menu_layout_data()
                                  : spare_layout();
     files.push_back(write_layout_file(d));
@@ -251,6 +315,22 @@ const Translated kMenuTexts[] = {
     {0x12C, 0x45, EN("Edit Team")},
     {0x12C, 0x46, EN("Load Team")},
     {0x12C, 0x43, {"Random", "Al\xC3\xA9" "atoire", "Zufall", "Casuale", "Aleatorio"}},
+    {0x6B, 0x05, {"First Kit", "Premier maillot", "Heimtrikot", "Prima maglia", "Primera equipaci\xC3\xB3" "n"}},
+    {0x6B, 0x06, {"Second Kit", "Second maillot", "Ausw\xC3\xA4rtstrikot", "Seconda maglia", "Segunda equipaci\xC3\xB3" "n"}},
+    {0x6B, 0x07, {"Shirt", "Maillot", "Trikot", "Maglia", "Camiseta"}},
+    {0x6B, 0x08, {"Shorts", "Short", "Hose", "Pantaloncini", "Pantal\xC3\xB3" "n"}},
+    {0x6B, 0x09, {"Socks", "Chaussettes", "Stutzen", "Calzettoni", "Medias"}},
+    {0x12C, 0x24, {"Beginner", "D\xC3\xA9" "butant", "Anf\xC3\xA4" "nger", "Principiante", "Principiante"}},
+    {0x12C, 0x25, {"Easy", "Facile", "Leicht", "Facile", "F\xC3\xA1" "cil"}},
+    {0x12C, 0x26, {"Normal", "Normal", "Normal", "Normale", "Normal"}},
+    {0x12C, 0x27, {"Hard", "Difficile", "Schwer", "Difficile", "Dif\xC3\xAD" "cil"}},
+    {0x12C, 0x28, {"Expert", "Expert", "Experte", "Esperto", "Experto"}},
+    {0x12C, 0x30, {"Camera", "Cam\xC3\xA9" "ra", "Kamera", "Telecamera", "C\xC3\xA1" "mara"}},
+    {0x12C, 0x31, {"Radar", "Radar", "Radar", "Radar", "Radar"}},
+    {0x12C, 0x33, {"Small", "Petite", "Klein", "Piccola", "Peque\xC3\xB1" "a"}},
+    {0x12C, 0x34, {"Medium", "Moyenne", "Mittel", "Media", "Media"}},
+    {0x12C, 0x35, {"Full", "Pleine", "Voll", "Piena", "Llena"}},
+    {0x12C, 0x3A, {"Empty", "Vide", "Leer", "Vuota", "Vac\xC3\xAD" "a"}},
     {0x12C, 0x54, {"TEAM SELECT", "CHOIX DES \xC3\x89" "QUIPES", "TEAMWAHL", "SCELTA SQUADRE", "ELECCI\xC3\x93" "N DE EQUIPOS"}},
     {0x66, 0x7D, {"Europe", "Europe", "Europa", "Europa", "Europa"}},
     {0x66, 0x7E, {"Americas", "Am\xC3\xA9" "riques", "Amerika", "Americhe", "Am\xC3\xA9" "rica"}},
@@ -305,6 +385,9 @@ const Translated kMenuTexts[] = {
 };
 
 const Translated kGuideTexts[] = {
+    {0x6C, 0x03, {"Slow", "Lent", "Langsam", "Lento", "Lento"}},
+    {0x6C, 0x0A, {"Off", "Non", "Aus", "No", "No"}},
+    {0x6C, 0x0B, {"On", "Oui", "An", "S\xC3\xAC", "S\xC3\xAD"}},
     {0x6C, 0x23, {"Confirm", "Valider", "Best\xC3\xA4tigen", "Conferma", "Aceptar"}},
     {0x6C, 0x25, {"Next", "Suivant", "Weiter", "Avanti", "Siguiente"}},
     {0x6C, 0x29, {"Back", "Retour", "Zur\xC3\xBC" "ck", "Indietro", "Atr\xC3\xA1" "s"}},

@@ -14,11 +14,15 @@
 namespace writers {
 
 inline constexpr int kMenuBundleEntries = 16;
+inline constexpr int kKitSelectBundleEntry = 6;
+inline constexpr int kOptionListBundleEntry = 2;
 
 LayoutData demo_menu_header_layout_data();     // 0x1001e
 LayoutData demo_menu_band_layout_data();       // 0x1001b
 LayoutData demo_screen_frames_layout_data();   // bundle entry 1
 LayoutData demo_main_menu_layout_data();       // bundle entry 12
+LayoutData demo_kit_select_layout_data();      // bundle entry 6
+LayoutData demo_option_list_layout_data();     // bundle entry 2
 std::vector<std::uint8_t> demo_menu_header_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_menu_band_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_menu_spare_layout(const DemoContext&);

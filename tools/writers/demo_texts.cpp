@@ -53,29 +53,32 @@ std::vector<std::uint8_t> demo_text_bank_1(const DemoContext& context) {
 }
 
 std::vector<std::uint8_t> demo_text_bank_2(const DemoContext&) {
-  TextTableSpec front = table(2, {
-                                     "Exhibition Match",
-                                     "Options",
-                                     "Controller Settings",
-                                     "Display Settings",
-                                     "Sound Settings",
-                                     "Quit Game",
-                                     "Select your team",
-                                     "Home",
-                                     "Away",
-                                     "Kick-off",
-                                     "Formation",
-                                     "Line-up",
-                                     "Kit",
-                                     "Stadium",
-                                     "Weather",
-                                     "Match Length",
-                                     "Difficulty",
-                                     "Use \x11jm to move and \x11jc to pass.",
-                                 });
-  // Entry 12 ("Kit") has a shorter form in entry 13 of the same table.
-  front.entries.push_back({0x84, 0, "TEAM SELECT"});
-  front.entries.push_back({0x85, 0, "KIT SELECT"});
+  // Table 2: the captions and values of the match settings, and the screen
+  // titles.
+  TextTableSpec front;
+  front.id = 2;
+  static const struct {
+    std::uint16_t entry;
+    const char* text;
+  } kFront[] = {
+      {0x00, "Day"},          {0x01, "Night"},         {0x03, "Summer"},       {0x04, "Winter"},
+      {0x07, "Weather"},      {0x08, "Fine"},          {0x09, "Rain"},         {0x0A, "Match Length"},
+      {0x0B, "5 min"},        {0x0C, "10 min"},        {0x0D, "15 min"},       {0x0E, "20 min"},
+      {0x0F, "30 min"},       {0x10, "45 min"},        {0x11, "Computer"},     {0x17, "Injuries"},
+      {0x19, "Tie-break"},    {0x21, "Crowd Chants"},  {0x22, "Stadium"},      {0x2C, "Fast"},
+      {0x2D, "Game Speed"},   {0x4A, "Golden Goal"},   {0x4B, "Silver Goal"},  {0x4C, "Extra + Pens"},
+      {0x4D, "Golden + Pens"}, {0x4E, "Silver + Pens"}, {0x54, "Season"},      {0x56, "Referee"},
+      {0x57, "Time"},         {0x84, "TEAM SELECT"},   {0x85, "KIT SELECT"},   {0x86, "Normal"},
+      {0x87, "None"},         {0x88, "Level 1"},       {0x89, "Level 2"},      {0x8A, "Level 3"},
+      {0x8B, "Level 4"},      {0x8C, "Level 5"},       {0x8D, "MATCH SETTINGS"}, {0xA9, "Home Handicap"},
+      {0xAA, "Away Handicap"}, {0xAB, "Fouls"},        {0xAD, "Cards"},        {0xAE, "Strict"},
+      {0xAF, "Lenient"},      {0xB0, "Home Crowd"},    {0xB1, "Away Crowd"},   {0xB4, "Random"},
+      {0xC5, "Player"},       {0xC6, "Goal"},          {0xDC, "None"},         {0xDD, "Extra Time"},
+      {0xDE, "Penalties"},    {0xDF, "Short Loading"}, {0xE1, "Snow"},         {0xE3, "START MATCH"},
+      {0xE4, "START MATCH"},  {0xE8, "Broadcast"},     {0xE9, "Wide"},         {0xEA, "Tele"},
+      {0xEB, "High"},         {0xEC, "Low"},           {0xED, "Dynamic"},
+  };
+  for (const auto& e : kFront) front.entries.push_back({e.entry, 0, e.text});
   return write_text_bank({front});
 }
 

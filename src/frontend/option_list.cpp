@@ -1,0 +1,249 @@
+#include "frontend/option_list.h"
+
+#include <cstdio>
+
+#include "frontend/layout_items.h"
+#include "modes/game_data.h"
+#include "ui2d/layouts.h"
+#include "ui2d/sprites.h"
+#include "ui2d/text_labels.h"
+#include "ui2d/textures_2d.h"
+
+#include "frontend/pad_bindings.h"
+#include "frontend/side_select.h"
+#include "sound/sound.h"
+#include "match/core/team_data.h"
+#include "ui2d/menu_sounds.h"
+
+const StadiumRow kStadiumTable[kStadiumTableRows] = {
+    {0, 2, 20118, 115000, 1957, 0}, {0, 26, 20143, 34611, 1951, 0}, {0, 27, 20144, 53000, 1923, 0},
+    {0, 7, 20123, 67000, 1910, 0},  {0, 3, 20119, 38500, 1913, 0},  {0, 15, 20131, 42449, 1997, 0},
+    {0, 16, 20132, 45000, 1996, 0}, {0, 21, 20138, 53094, 1880, 0}, {0, 6, 20122, 18500, 1988, 0},
+    {0, 17, 20133, 48527, 1972, 0}, {0, 18, 20134, 60031, 1937, 0}, {0, 1, 20117, 83107, 1926, 1},
+    {0, 12, 20128, 69041, 1990, 1}, {0, 13, 20129, 82307, 1952, 1}, {0, 14, 20130, 29149, 1923, 1},
+    {0, 5, 20121, 65300, 1969, 1},  {0, 19, 20136, 68600, 1974, 1}, {0, 25, 20142, 55000, 2004, 1},
+    {0, 23, 20140, 19000, 1946, 1}, {0, 4, 20120, 51200, 1996, 1},  {0, 22, 20139, 52000, 1937, 1},
+    {0, 20, 20137, 36608, 1937, 1}, {0, 10, 20126, 32000, 1968, 2}, {0, 24, 20141, 50900, 1989, 2},
+    {0, 9, 20125, 58000, 1904, 3},  {0, 11, 20127, 66000, 1971, 3}, {0, 8, 20124, 49350, 1999, 4},
+    {0, 28, 20109, 42300, 2001, 4}, {0, 29, 20110, 41800, 1993, 4}, {0, 30, 20111, 70336, 1998, 4},
+    {0, 31, 20112, 45409, 1996, 4}, {0, 32, 20113, 60236, 1958, 4}, {0, 33, 20114, 43000, 2001, 4},
+    {0, 34, 20115, 63700, 2001, 4}, {0, 0, 20116, 0, 1963, 5},      {0, 255, 20228, 0, 0, 5},
+};
+
+namespace {
+
+// ---- the face ----
+
+constexpr int kOptionListEntry = 2;
+constexpr int kCaptionLabels = 0, kHeaderLabel = 13, kValueLabels = 14, kPageLabel = 33, kFaceLabels = 34;
+constexpr int kRowAnchor = 1;
+constexpr std::uint32_t kRandomText = 0x200B4;
+constexpr std::uint8_t kRowWhite[4] = {255, 255, 255, 255};
+constexpr std::uint8_t kRowGold[4] = {250, 200, 60, 255};
+constexpr std::uint8_t kRowGrey[4] = {120, 124, 136, 255};
+constexpr std::uint8_t kCursorColour[4] = {200, 150, 30, 110};
+
+struct OptionListFace {
+  LayoutInstance* item = nullptr;
+  LayoutItem* labels[kFaceLabels] = {};
+  SpriteGroup* cursor_group = nullptr;
+  Sprite* cursor = nullptr;
+};
+OptionListFace g_face;
+
+const char* text_or_empty(std::uint32_t id) {
+  const char* t = text_of(id);
+  return t ? t : "";
+}
+
+// The computed value texts: the stadium's name and the referee row.
+void computed_value(char* out, std::size_t size, const OptionList& l, int record) {
+  const OptionRow& r = l.rows[record];
+  out[0] = 0;
+  if (record == 12) {
+    const int v = r.value < 0 ? 0 : r.value >= kStadiumTableRows ? kStadiumTableRows - 1 : r.value;
+    const std::uint8_t name_row = kStadiumTable[v].name_row;
+    const std::uint8_t* name = name_row == 255 ? nullptr : stadium_name_row(name_row);
+    if (name && name[0]) std::snprintf(out, size, "%s", reinterpret_cast<const char*>(name));
+    else std::snprintf(out, size, "%s", text_or_empty(kRandomText));
+  } else if (record == 7) {
+    if (r.value == r.initial_max) std::snprintf(out, size, "%s", text_or_empty(kRandomText));
+    else std::snprintf(out, size, "%d", r.value + 1);
+  }
+}
+
+bool row_is_cursor(const OptionList& l, int r) { return l.cursor == r; }
+
+// A value label in its column: a text wider than the column is shrunk into
+// it, except one too wide even for that on the cursor row, which is shown in
+// full.
+void fit_value(LayoutItem* label, bool cursor_row) {
+  TextLabel* t = layout_item_label(label);
+  if (!t) return;
+  const int fit = value_fit(text_label_width(t));
+  if (fit == 1 || (fit == 2 && !cursor_row)) set_label_format(label, kAlignCentre | kShrinkToFit);
+  else set_label_format(label, kAlignCentre);
+}
+
+// ---- input ----
+
+constexpr std::int32_t kPreviousPage = 0x100, kNextPage = 0x200;
+
+bool offered(const OptionList& l, int row) {
+  const OptionRow& r = l.rows[option_record(l, row)];
+  return r.shown && !r.locked;
+}
+
+// Up or down from the cursor to the next row that is shown and not locked,
+// or to the accept row; at most one lap.
+void move_cursor(OptionList& l, int step) {
+  const bool career_stop = in_competition_mode() && g_match_settings.play_mode == 4;
+  int row = l.cursor;
+  for (int n = 0; n <= kOptionRowsPerPage; ++n) {
+    row += step;
+    if (row < 0) row = kOptionRowsPerPage;
+    if (row > kOptionRowsPerPage) row = 0;
+    if (row == 0 || offered(l, row) || (career_stop && row == 4)) break;
+  }
+  if (row != l.cursor) SD_call(kSoundMenuCursor);
+  l.cursor = static_cast<std::int8_t>(row);
+}
+
+std::int32_t step_value(OptionList& l, int step) {
+  OptionRow& r = l.rows[option_record(l, l.cursor)];
+  if (r.locked) {
+    SD_call(kSoundMenuRefused);
+    return kOptionNothing;
+  }
+  if (l.cursor != 0) {
+    const std::int16_t before = r.value;
+    if (step < 0) r.value = r.value != r.min ? static_cast<std::int16_t>(r.value - 1) : r.wraps ? r.max : r.value;
+    else r.value = r.value != r.max ? static_cast<std::int16_t>(r.value + 1) : r.wraps ? r.min : r.value;
+    if (r.value != before) SD_call(kSoundMenuValue);
+  }
+  return step < 0 ? kOptionLeft : kOptionRight;
+}
+
+}  // namespace
+
+std::int32_t option_list_input(OptionList& l) {
+  const int pad = g_side_menu_pad[0] < kMenuControllers ? g_side_menu_pad[0] : 0;
+  const std::int32_t button = g_menu_words.button[pad], dir = g_menu_words.dir[pad];
+  if (button == kMenuDecide) {
+    SD_call(kSoundMenuDecide);
+    if (l.cursor == 0) return kOptionAccept;
+    l.cursor = 0;
+    return kOptionToAccept;
+  }
+  if (button == kMenuBack) {
+    SD_call(kSoundMenuBack);
+    if (l.cursor == 0) return kOptionBack;
+    l.cursor = 0;
+    return kOptionBackToAccept;
+  }
+  if (button == kPreviousPage || button == kNextPage) {
+    if (l.last_page != 0) {
+      SD_call(kSoundMenuValue);
+      if (button == kPreviousPage) l.page = static_cast<std::int8_t>(l.page == 0 ? l.last_page : l.page - 1);
+      else l.page = static_cast<std::int8_t>(l.page >= l.last_page ? 0 : l.page + 1);
+      while (l.cursor > 0 && !offered(l, l.cursor)) --l.cursor;
+    }
+    l.screen_flags |= 1;
+  }
+  if (dir == kMenuUp) {
+    move_cursor(l, -1);
+    return kOptionUp;
+  }
+  if (dir == kMenuDown) {
+    move_cursor(l, 1);
+    return kOptionDown;
+  }
+  if (dir == kMenuLeft) return step_value(l, -1);
+  if (dir == kMenuRight) return step_value(l, 1);
+  return kOptionNothing;
+}
+
+bool option_list_shown() { return g_face.item != nullptr; }
+
+void build_option_list(OptionList& l, const std::uint32_t* captions, const std::uint32_t* const* value_texts) {
+  release_option_list();
+  OptionListFace& f = g_face;
+  f.item = create_layout_item(load_layout(language_bundle_key(kOptionListEntry)), 0, 0, 0, 0, 1);
+  for (int i = 0; i < kFaceLabels; ++i)
+    if (i <= kValueLabels + 12 || i == kPageLabel) f.labels[i] = attach_part_label_by_key(f.item, i, "");
+  f.cursor_group = create_sprite_group();
+  set_group_depth(f.cursor_group, item_part_depth(f.item, kRowAnchor) + 5.0f);
+  set_group_draw_mode(f.cursor_group, 3);
+  set_group_visible(f.cursor_group, 1);
+  f.cursor = add_sprite(f.cursor_group);
+  set_sprite_texture(f.cursor, find_texture(kInterfaceSheetTexture));
+  set_sprite_uv_rect(f.cursor, 121, 125, 1, 1);
+  set_sprite_colour(f.cursor, kCursorColour);
+  set_sprite_visible(f.cursor, 1);
+  set_label_visible(f.labels[kPageLabel], l.last_page != 0);
+  show_menu_header(0x2008D);
+  set_screen_guides(2);
+  draw_option_captions(captions, l);
+  draw_option_values(value_texts, l);
+  place_option_cursor(l);
+}
+
+void release_option_list() {
+  OptionListFace& f = g_face;
+  for (LayoutItem*& label : f.labels) label = free_part_label(label);
+  free_sprite_group(f.cursor_group);
+  f.cursor_group = nullptr;
+  f.cursor = nullptr;
+  f.item = free_layout_item(f.item);
+}
+
+void draw_option_captions(const std::uint32_t* captions, const OptionList& l) {
+  if (!g_face.item) return;
+  for (int i = 0; i < kOptionRowsPerPage; ++i) {
+    LayoutItem* label = g_face.labels[kCaptionLabels + i];
+    const bool shown = l.rows[kOptionRowsPerPage * l.page + i + 1].shown != 0;
+    set_label_visible(label, shown);
+    if (shown && captions) set_label_string(label, text_or_empty(captions[kOptionRowsPerPage * l.page + i]));
+  }
+  char counter[16];
+  std::snprintf(counter, sizeof counter, "%d/%d", l.page + 1, l.last_page + 1);
+  set_label_string(g_face.labels[kPageLabel], counter);
+}
+
+void draw_option_values(const std::uint32_t* const* value_texts, const OptionList& l) {
+  if (!g_face.item) return;
+  char text[64];
+  for (int r = 1; r <= kOptionRowsPerPage; ++r) {
+    const int i = kOptionRowsPerPage * l.page + r;
+    LayoutItem* label = g_face.labels[kValueLabels + r - 1];
+    const OptionRow& row = l.rows[i];
+    set_label_visible(label, row.shown != 0);
+    if (!row.shown) continue;
+    if (value_texts && value_texts[i]) {
+      std::snprintf(text, sizeof text, "%s",
+                    row.value >= 0 && row.value <= row.initial_max ? text_or_empty(value_texts[i][row.value]) : "");
+    } else {
+      computed_value(text, sizeof text, l, i);
+    }
+    set_label_string(label, text);
+    fit_value(label, row_is_cursor(l, r));
+  }
+  const OptionRow& accept = l.rows[0];
+  if (value_texts && value_texts[0]) set_label_string(g_face.labels[kHeaderLabel], text_or_empty(value_texts[0][accept.value]));
+  place_option_cursor(l);
+}
+
+void place_option_cursor(const OptionList& l) {
+  if (!g_face.item) return;
+  for (int r = 1; r <= kOptionRowsPerPage; ++r) {
+    const OptionRow& row = l.rows[kOptionRowsPerPage * l.page + r];
+    const std::uint8_t* colour = row.locked ? kRowGrey : r == l.cursor ? kRowGold : kRowWhite;
+    set_label_colour(g_face.labels[kCaptionLabels + r - 1], colour);
+    set_label_colour(g_face.labels[kValueLabels + r - 1], colour);
+  }
+  float rect[4] = {};
+  item_part_rect(g_face.item, rect, kRowAnchor);
+  set_sprite_rect(g_face.cursor, rect[0], rect[1] + rect[3] * static_cast<float>(l.cursor), rect[2], rect[3] - 2.0f);
+}
+
+int value_fit(float width) { return width <= kValueColumn ? 0 : width <= kValueSqueezed ? 1 : 2; }

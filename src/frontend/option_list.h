@@ -1,0 +1,77 @@
+// The option-row list of the match-settings screens: up to 13 option rows
+// a page under an accept row (row 0), two pages at most. The player moves
+// the cursor between the rows that are shown and not locked, steps a row's
+// value between its minimum and maximum (wrapping where the row wraps) and
+// turns the page. The list never applies a value: its owner reads the rows
+// after the accept.
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/screen_dressing.h"
+
+constexpr int kOptionRowsPerPage = 13;
+constexpr int kOptionRecords = 27;  // record 13p + r is row r of page p; record 0 the accept row
+
+// Input codes of option_list_input.
+enum OptionListCode : std::int32_t {
+  kOptionNothing = 0,
+  kOptionBack = 1,        // back on the accept row
+  kOptionAccept = 2,      // accept on the accept row
+  kOptionUp = 3,
+  kOptionDown = 4,
+  kOptionLeft = 5,
+  kOptionRight = 6,
+  kOptionToAccept = 9,    // accept on an option row: the cursor went to row 0
+  kOptionBackToAccept = 10,
+};
+
+// Lifetime: per screen that owns it; the owner keeps it between visits.
+struct OptionList {
+  std::int8_t cursor = 0;  // 0 the accept row, 1..13 a row of the page
+  float offered_rows = 0;
+  std::int8_t page = 0;
+  std::int8_t last_page = 0;
+  OptionRow rows[kOptionRecords] = {};
+  std::int32_t screen_flags = 0;  // redraw bits: 1 everything, 2 values, 4 cursor
+};
+
+// The record index of row r of the list's current page.
+inline int option_record(const OptionList& l, int row) { return row == 0 ? 0 : kOptionRowsPerPage * l.page + row; }
+
+// Reads the side-0 menu controller's words once a frame (buttons first, then
+// directions) and returns an OptionListCode.
+std::int32_t option_list_input(OptionList& l);
+
+// The list on screen: the layout of the language's bundle entry 2 with its
+// caption, value and counter labels and the cursor bar. `captions` holds 13
+// text ids a page (entry 13p + r - 1 is row r's caption of page p);
+// `value_texts[i]` the text ids of record i by value, null where the value's
+// text is computed (the stadium and referee rows). Lifetime of the face:
+// from build to release, one list at a time.
+void build_option_list(OptionList& l, const std::uint32_t* captions, const std::uint32_t* const* value_texts);
+void release_option_list();
+void draw_option_captions(const std::uint32_t* captions, const OptionList& l);
+void draw_option_values(const std::uint32_t* const* value_texts, const OptionList& l);
+void place_option_cursor(const OptionList& l);
+// How a value text of the given width (2D units) sits in its column: 0 it
+// fits, 1 it is squeezed into a 200-unit box, 2 it is wider than a squeeze
+// can take (the cursor row then shows it in full over the list).
+constexpr float kValueColumn = 205.0f, kValueSqueezed = 225.0f;
+int value_fit(float width);
+// The face is built (for tests).
+bool option_list_shown();
+
+// The stadium rows the match settings offer (name row 255: none; the last row
+// stands for a random choice).
+struct StadiumRow {
+  std::uint8_t unavailable = 0;
+  std::uint8_t name_row = 255;
+  std::uint32_t picture = 0;
+  std::uint32_t capacity = 0;
+  std::uint32_t year = 0;
+  std::uint32_t region = 0;  // 0..5
+};
+constexpr int kStadiumTableRows = 36;
+constexpr int kRandomStadiumRow = 35;
+extern const StadiumRow kStadiumTable[kStadiumTableRows];
