@@ -138,8 +138,8 @@ int context_on_ball(MatchPlayer* p) {
   if (p->return_state != kNoReturnState && resume_interrupted_action(p)) return 1;
   const float sign = side_sign(p);
   if (pad_driven(p) && g_ball_play.ball_owner == 0 && g_ball.m.y <= -384.0f &&
-      g_ball.state != 13 && g_ball.state != 11 && !last_toucher(p) && std::fabs(p->z) < 5160.0f &&
-      p->x * sign > 9241.0f) {
+      g_ball.state != 13 && g_ball.state != 11 && !last_toucher(p) && std::fabs(p->z) < kBoxHalfWidth &&
+      p->x * sign > kBoxLineX) {
     enter(p, 1, 32);
     return 1;
   }
@@ -237,7 +237,7 @@ int context_run_to_ball(MatchPlayer* p) {
     return 0;
   }
   if (g_ball.state != 4 && !in_active_pair_of_side(p) && !is_active_or_controlled(p)) {
-    const bool in_area = std::fabs(pred_x(0)) > 9241.0f && std::fabs(pred_z(0)) < 5160.0f;
+    const bool in_area = std::fabs(pred_x(0)) > kBoxLineX && std::fabs(pred_z(0)) < kBoxHalfWidth;
     if (!in_area) enter(p, 1);
   }
   return 0;
@@ -581,7 +581,7 @@ std::uint16_t button_request_state(MatchPlayer* p, int may_play) {
       if (pressed & 0x1000) return 6;
       if (pressed & 0x2000) {
         if (held & 0x400) return 9;
-        if (pred_x(0) * sign > 9241.0f || p->x * sign > 9241.0f || (!pad_driven(p) && p->receiver == 0)) return 9;
+        if (pred_x(0) * sign > kBoxLineX || p->x * sign > kBoxLineX || (!pad_driven(p) && p->receiver == 0)) return 9;
         return 8;
       }
     }
