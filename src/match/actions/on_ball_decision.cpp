@@ -13,6 +13,7 @@
 #include "match/actions/meeting_rules.h"
 #include "match/actions/motion_meets_ball.h"
 #include "match/actions/opponent_queries.h"
+#include "match/actions/player_predicates.h"
 #include "match/actions/player_services.h"
 #include "match/actions/turn_moves.h"
 #include "match/actions/turn_starters.h"
@@ -219,8 +220,274 @@ int medium_group(Decision& d) {
     }
     if (is_owner(p) && p->speed < 2048) return 0;
   }
-  d.turn = d.dir && d.G >= 50 && p->speed <= p->carry_top_speed;
+  d.turn = d.turn || (d.dir && d.G >= 50 && p->speed <= p->carry_top_speed);
   return -1;
+}
+
+// Step 9.1: the reverse group (motions 88, 746, 741, 566, 58).
+int reverse_group(Decision& d, int k0) {
+  MatchPlayer* p = d.p;
+  const std::uint16_t now = motion_of(p);
+  const bool tried = is(now, {73, 79, 46, 93}) || !d.dir ||
+                     ((ability_wb(p, 12, 14) > 59 || p->speed < d.lim(5376)) &&
+                      (p->speed < d.lim(5376) || d.BG < 49) && (d.G > 103 || (d.G > 99 && ball_loose())) &&
+                      abs_vertical_speed() < 3008.0f);
+  if (!tried) return -1;
+  if (!wins_ball_point_against_presser(p, k0)) return 0;
+  if (pred_speed(k0) > 0x2000 && gap(d.D, ball_dir()) <= 16) return 0;
+  int mirror = d.foot;
+  const bool trait = squad_trait_b18(p);
+  const int half_c = d.c / 2;
+  const auto back = static_cast<std::uint16_t>(d.D + 0x8000);
+  std::uint16_t m = 0, h = 0;
+  std::int32_t cap = 0;
+  int k = k0, n = 10;
+  if (!d.dir) {
+    m = 58;
+    h = p->facing;
+    cap = std::min(p->speed + 1024, d.lim(7424));
+    if (!ball_within_now(p, 48)) return 0;
+  } else if (p->speed > (trait ? d.lim(4352) : 2048) && gap(p->facing, p->move_angle) <= 32) {
+    m = 88;
+    h = back;
+    k = d.k(14 - half_c);
+    cap = std::min(p->top_speed, p->speed + 1024);
+    n = 14;
+  } else {
+    if (!trait) {
+      m = 746;
+      cap = 3072;
+      if (is(now, {73, 79, 46})) {
+        mirror = side_of(p->move_angle, p->facing);
+        cap = p->speed + 1024;
+      }
+      h = toward_side(back, motion_angle_rate(746, 10 - half_c, 180), 1 - mirror);
+    } else {
+      m = 741;
+      h = toward_side(p->facing, 0x1b04, 1 - mirror);
+      cap = p->carry_top_speed - 1024;
+    }
+    if (ball_loose() && !motion_meets_ball(p, m, h, p->speed, mirror, half_c, k, 10, d.R, 1)) return 0;
+  }
+  Measure mt = by_travel(p, m, h, mirror, k, static_cast<float>(half_c), n, d.R);
+  if (p->speed > 1536 && gap(mt.a, p->move_angle) > 40) return 0;
+  if (m == 88 && (mt.v + 2560 < p->speed || (mt.v < d.lim(4352) && mt.v < p->speed) ||
+                  gap(mt.a, p->move_angle) > 63)) {
+    if (is(now, {554, 555, 562, 692})) start_motion(p, 50, 0);
+    if (!trait) {
+      m = 566;
+      h = back;
+    } else {
+      m = 741;
+      h = toward_side(p->facing, 0x1998, 1 - mirror);
+      cap = p->carry_top_speed - 1024;
+    }
+    mt = by_travel(p, m, h, mirror, k, static_cast<float>(half_c), n, d.R);
+  }
+  if (!ball_within(p, 48, k) || mt.v + 2560 < p->speed) return 0;
+  if (mt.v <= cap && mt.v <= p->speed + 3072) {
+    const std::uint16_t sub = !d.dir ? 82 : m == 88 ? 88 : m == 741 ? 216 : 89;
+    start_move(p, {.motion = m, .start_frame = half_c, .sub = sub, .blend = 4, .mirror = mirror, .heading = h,
+                   .meet = mt});
+    set_aims(p, h, d.D, d.D);
+    p->action_param_d = 0;
+    if (sub == 89) p->facing = static_cast<std::uint16_t>(d.D - 0x8000);
+    return 1;
+  }
+  if (d.BG < 17 && ball_within_now(p, 48)) {
+    p->contact_kind = 0;
+    return 0;
+  }
+  if (!d.dir || p->speed < 1024 || is(now, {46, 73, 79})) return 0;
+  return -1;
+}
+
+// Step 9.2: raised balls and the turn on the ball's far side (motion 57).
+int far_side_turn(Decision& d, std::uint16_t hb) {
+  MatchPlayer* p = d.p;
+  if (d.G <= 111) return -1;
+  const int k = d.k(16);
+  if (!ball_within(p, 96, k)) {
+    if (start_high_ball_turn(p, d.D, hb, d.R, d.ts) || start_bouncing_ball_turn(p, d.D, d.R)) return 1;
+    return -1;
+  }
+  if ((is_claimant(p) && p->speed >= 3072) || !wins_ball_point_against_presser(p, k)) return 0;
+  if (ball_loose() && pred_speed(k) < 6144 && gap(d.D, ball_dir()) <= 32) return 0;
+  const int mirror = (is_owner(p) && d.G > 123) ? d.foot : side_of(hb, d.D);
+  const auto h = static_cast<std::uint16_t>(d.D + 0x8000);
+  const Measure mt = by_travel(p, 57, h, mirror, k, 0.0f, 16, d.R);
+  if (mt.v < 3072 || gap(mt.a, p->move_angle) >= 8) return 0;
+  if (mt.v > 4095 &&
+      (mt.v > p->speed + 3072 || mt.v > std::min(d.cap, 3 * rescaled(p, 2, 21, 40) - 425 + p->top_speed))) {
+    if (ball_within_now(p, 64) && is_owner(p) && (d.BG <= 16 || p->ball_dist >= 256)) set_runaway();
+    return 0;
+  }
+  start_move(p, {.motion = 57, .sub = 80, .blend = 4, .mirror = mirror, .heading = h, .meet = mt});
+  set_aims(p, h, d.D, -1);
+  p->state_bytes[5] = static_cast<std::uint8_t>(16 - k);
+  p->action_param_d = is_owner(p) ? 0 : 512;
+  return 1;
+}
+
+// Step 10.1: the sharp turns at low speed (motions 738, 740, 737).
+int slow_sharp_turn(Decision& d) {
+  MatchPlayer* p = d.p;
+  if (is_claimant(p) && p->speed >= 3072) return 0;
+  const bool trait = squad_trait_b18(p);
+  if (p->speed < (trait ? d.lim(5376) : d.lim(3328))) {
+    int k = d.k(6);
+    if (g_ball_play.touch_run < 2 && g_ball.runaway_mark) return 0;
+    if (!ball_within(p, 96, k))
+      return (start_bouncing_ball_turn(p, d.D, d.R) || start_high_ball_turn(p, d.D, p->facing, d.R, d.ts)) ? 1 : 0;
+    if (!trait) {
+      k = d.k(8 - d.c);
+      if (gap(p->ball_angle, p->facing) > 47 || !ball_within(p, 96, k) || is_claimant(p)) return 0;
+      const bool far = (1 - d.ts) == d.foot || !ball_within(p, 64, k);
+      const std::uint16_t m = far ? 738 : 740;
+      const int mirror = far ? 1 - d.ts : d.ts;
+      if (!far) k = d.k(6 - d.c);
+      const std::int32_t turn = motion_angle_rate(m, 8, far ? 150 : 135) * static_cast<std::int32_t>(d.G) / 96;
+      const std::uint16_t h = toward_side(p->facing, turn, d.ts);
+      const Measure mt = by_frames(p, m, h, mirror, k);
+      if (p->speed > 2048 && gap(mt.a, p->move_angle) > 31) return 0;
+      if (mt.v < 4608 && mt.v < p->speed + 2048) {
+        if (gap(opponent_bearing_with_lead(p, d.D, 0x10000), d.D) > 79) return 0;
+        start_move(p, {.motion = m, .start_frame = d.c, .sub = static_cast<std::uint16_t>(far ? 57 : 176), .blend = 6,
+                       .mirror = mirror, .heading = h, .meet = mt, .speeds = SpeedWrite::kNone});
+        p->action_param_d = 0;
+        if (far) set_aims(p, turned(p->facing, d.D, 0x6000), -1, d.D);
+        else set_aims(p, h, turned(p->facing, d.D, 0x6000), d.D);
+        aim_motion_at_ball_point(p, h, 0, k, 0);
+        return 1;
+      }
+    } else {
+      k = d.k(10);
+      if (!wins_ball_point_against_presser(p, k)) return 0;
+      if (ball_loose() && pred_speed(k) > 6144 && gap(d.D, ball_dir()) <= 16) return 0;
+      const std::uint16_t h = toward_side(p->facing, 0x1c70, 1 - d.ts);
+      const Measure mt = by_frames(p, 737, h, d.ts, k);
+      if (p->speed > 1536 && gap(mt.a, p->move_angle) > 40) return 0;
+      if (d.BG <= 32 && mt.v + 2560 < p->speed) return 0;
+      if (mt.v > 4096 && mt.v > p->speed + 2560) return 0;
+      std::int32_t cap = p->carry_top_speed - 1024;
+      if (is_owner(p) && mt.v < 2048 && p->speed > 1536 && p->speed < cap) cap = p->speed;
+      if (mt.v < p->speed + 2560 && (mt.v <= 3072 || mt.v <= p->speed - 1536 || mt.v <= cap)) {
+        start_move(p, {.motion = 737, .sub = 216, .blend = 4, .mirror = d.ts, .heading = h, .meet = mt});
+        set_aims(p, h, turned(p->facing, d.D, 0x6800), d.D);
+        p->action_param_d = 0;
+        if (MotionPlayer* mp = motion_player_of(*p)) mp->blend_frames = 0;
+        return 1;
+      }
+    }
+  }
+  if (p->speed < 1024) return 0;
+  return -1;
+}
+
+// Step 10.2: the cut inside (motion 53).
+int cut_inside(Decision& d) {
+  MatchPlayer* p = d.p;
+  const bool tried = ((ball_loose() && d.BG >= 32 && d.BG <= 72) || (rescaled(p, 2, 14, 40) > 49 && is_owner(p))) &&
+                     !d.close_opp && ball_within_now(p, 48) && ball_speed() > d.lim(4352);
+  if (!tried) return -1;
+  int k = d.k(14 - d.c);
+  if (!wins_ball_point_against_presser(p, k) || !ball_within(p, 48, k)) return 0;
+  const std::uint16_t h =
+      toward_side(p->facing, motion_angle_rate(53, 14, 135) * static_cast<std::int32_t>(d.G) / 96, d.ts);
+  int start = d.c;
+  Measure mt = by_frames(p, 53, h, d.ts, k);
+  if (mt.v + 4096 < p->speed) {
+    bool reached = false;
+    for (const auto& t : {std::pair{12, 2}, std::pair{10, 4}}) {
+      k = d.k(t.first);
+      start = t.second;
+      mt = by_frames(p, 53, h, d.ts, k);
+      if (mt.v + 2560 >= p->speed) {
+        reached = true;
+        break;
+      }
+    }
+    if (!reached) return 0;
+  }
+  if (p->speed > 2560 && mt.v > 2048 && (gap(mt.a, p->facing) > 16 || gap(mt.a, p->move_angle) > 16)) return 0;
+  if (mt.v > 3583 && (mt.v > p->speed + 1024 || mt.v > d.cap - 256)) {
+    if (ball_within_now(p, 96)) set_runaway();
+    return 0;
+  }
+  start_move(p, {.motion = 53, .start_frame = start, .sub = 69, .blend = 4, .mirror = d.ts, .heading = h, .meet = mt});
+  set_aims(p, h, d.D, d.D);
+  p->action_param_d = 0;
+  return 1;
+}
+
+// Step 10.3: the drag back (motions 54 and 55). -1 goes on; *turn* is
+// cleared when the drag would brake too hard.
+int drag_back(Decision& d, bool dribble_allowed) {
+  MatchPlayer* p = d.p;
+  const int k = d.k(14 - 2 * d.c);
+  std::int32_t v = 0;
+  bool tried = wins_ball_point_against_presser(p, k) && ball_within(p, 192, k) &&
+               (!ball_loose() || gap(p->ball_angle, p->facing) <= 63);
+  bool running = false;
+  if (tried && ball_loose() && ball_speed() > 4096 && gap(ball_dir(), d.D) <= 72 && gap(ball_dir(), p->facing) > 31) {
+    tried = ball_within(p, 48, k);
+    running = true;
+  }
+  if (tried && gap(angle_to_ball_at(p, k), p->facing) > 31) tried = false;
+  if (tried && !ball_within(p, 96, k)) {
+    if (start_bouncing_ball_turn(p, d.D, d.R)) return 1;
+    tried = false;
+  }
+  if (tried) {
+    const std::uint16_t wanted = turned(p->facing, d.D, 0x6000);
+    const bool fifty_four = d.close_opp || (!running && (d.ts != d.foot || !ball_within(p, 48, k)));
+    const std::uint16_t m = fifty_four ? 54 : 55;
+    const int mirror = fifty_four ? 1 - d.ts : d.ts;
+    const Measure mt = by_travel(p, m, p->facing, mirror, k, static_cast<float>(2 * d.c), 14, d.rate);
+    if (p->speed > 1536 && gap(mt.a, p->move_angle) > 40) return 0;
+    v = mt.v;
+    if (mt.v + 4096 < p->speed) {
+      d.turn = false;
+      return -1;
+    }
+    const std::int32_t cap = fifty_four ? 3 * rescaled(p, 2, 21, 40) - 425 + p->top_speed : d.cap;
+    if (mt.v >= 3072 && (mt.v + 2048 < p->speed || (mt.v <= p->speed + 4096 && mt.v <= cap))) {
+      start_move(p, {.motion = m, .start_frame = 2 * d.c, .sub = 64, .blend = 8, .mirror = mirror,
+                     .heading = p->facing, .meet = mt, .speeds = SpeedWrite::kMoveOnly});
+      set_aims(p, p->facing, wanted, -1);
+      p->action_param_d = 0;
+      return 1;
+    }
+  }
+  if (dribble_allowed) return -1;
+  if (!ball_within_now(p, 96) || v <= p->speed) return 0;
+  if (is_owner(p)) {
+    set_runaway();
+    return 0;
+  }
+  if (gap(p->facing, ball_dir()) > 32) return 0;
+  p->contact_kind = 0;
+  return 0;
+}
+
+// Steps 9 and 10.
+int big_and_sharp_turns(Decision& d) {
+  MatchPlayer* p = d.p;
+  if (d.G >= (d.dir ? 80u : 88u)) {
+    const int k = d.k(10 - d.c / 2);
+    const std::uint16_t hb = angle_to_ball_at(p, k);
+    if (const int r = reverse_group(d, k); r >= 0) return r;
+    if (const int r = far_side_turn(d, hb); r >= 0) return r;
+  }
+  const bool dribble_allowed = !d.dir || d.G <= 80 || (p->speed > d.lim(5888) && d.G <= 88);
+  const bool sharp = someone_in_possession()
+                         ? d.G >= 84
+                         : d.G >= 80 && !(d.BG >= 80 && gap(d.D, ball_dir()) <= 32 && ball_speed() > 10240);
+  if (!d.dir || !sharp) return dribble_allowed ? -1 : 0;
+  d.turn = true;
+  if (const int r = slow_sharp_turn(d); r >= 0) return r;
+  if (const int r = cut_inside(d); r >= 0) return r;
+  return drag_back(d, dribble_allowed);
 }
 
 void half_turn_slowdown(Decision& d) {
@@ -563,6 +830,7 @@ int choose_on_ball_action(MatchPlayer* p) {
   }
   d.c = pressure_frame_cut(p);
   if (const int r = full_turn_back(d); r >= 0) return r;
+  if (const int r = big_and_sharp_turns(d); r >= 0) return r;
   if (const int r = medium_group(d); r >= 0) return r;
   d.rate = (d.R + d.T) / 2.0f;
   if (const int r = half_turns(d); r >= 0) return r;
