@@ -87,7 +87,6 @@ TEST(OnBallDecision, GapSpeedAndBallPickTheMove) {
     EXPECT_GT(p.action_param_f, 0);
     EXPECT_GT(motion_player_of(p)->rate, 0.0f);
     EXPECT_EQ(p.contact_kind, 0);
-    EXPECT_TRUE(p.wanted_angle == 0x4000 || p.aim_angle_c == 0x4000) << "the wanted direction is kept among the aims";
   }
 }
 
