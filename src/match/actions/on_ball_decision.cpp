@@ -236,6 +236,8 @@ int reverse_group(Decision& d, int k0) {
   if (!wins_ball_point_against_presser(p, k0)) return 0;
   if (pred_speed(k0) > 0x2000 && gap(d.D, ball_dir()) <= 16) return 0;
   int mirror = d.foot;
+  if (d.dir && (p->command_bits & 0x200) && (p->speed < 2048 || gap(d.D, p->move_angle) <= 32))
+    return start_button_turn(p);
   const bool trait = squad_trait_b18(p);
   const int half_c = d.c / 2;
   const auto back = static_cast<std::uint16_t>(d.D + 0x8000);

@@ -9,9 +9,12 @@
 #include "match/actions/meeting_rules.h"
 #include "match/actions/on_ball_decision.h"
 #include "match/actions/opponent_queries.h"
+#include "match/actions/return_states.h"
 #include "match/actions/turn_moves.h"
 #include "match/core/pitch.h"
 #include "match/motion/match_pad_records.h"
+#include "match/motion/motion_geometry.h"
+#include "match/motion/movement_routines.h"
 
 using namespace action_local;
 using namespace turn_moves;
@@ -179,5 +182,120 @@ int start_quick_turn(MatchPlayer* p) {
                  .meet = mt});
   set_aims(p, h, (m == 63 || m == 67) ? wanted : -1, d2);
   p->action_param_d = 0;
+  return 1;
+}
+
+int start_button_turn(MatchPlayer* p) {
+  const bool pad = g_match_pads.current_direction != 0;
+  const bool kept = p->return_state != kNoReturnState;
+  if (!kept && is_owner(p) && !pad) return 0;
+  std::uint16_t wanted = pad_direction(p);
+  float rate = on_ball_turn_rate(p);
+  MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return 0;
+  const std::uint16_t now = mp->motion_id;
+  std::uint16_t ref = p->facing;
+  if (now == 46) {
+    ref = toward_side(p->move_angle, 0x4000, mp->mirror);
+    if (kept) wanted = p->move_angle;
+  } else if (now == 73 || now == 79) {
+    if (is_owner(p) && (!pad || (!kept && gap(wanted, p->wanted_angle) <= 14))) return 0;
+  }
+  std::uint32_t g = gap(wanted, (now == 93 || now == 96) ? p->facing : ref);
+  std::uint32_t gm = gap(wanted, p->move_angle);
+  const bool held = (p->command_bits & 0x200) != 0;
+  std::uint16_t m = 0, h = p->facing;
+  int start = 0, mirror = 0, k = 0;
+  bool spin = false;
+  if (p->speed > 2048 && g >= 112 && !held) {
+    wanted = g_ball.m.direction;
+    g = 64;
+    gm = 0;
+    spin = true;
+  } else if (g >= 112) {
+    if (!held) return choose_on_ball_action(p);
+    m = 93;
+    start = 4;
+    mirror = (gm <= 32 || p->speed < 2048) ? foot_bit(p) : side_of(p->move_angle, wanted);
+    k = frames_to_cover(static_cast<float>(motion_key_frame(93) - 4), rate);
+    wanted = static_cast<std::uint16_t>(wanted + 0x8000);
+    h = wanted;
+    p->state_bytes[3] = 0;
+  } else if (g >= 80) {
+    k = frames_to_cover(14.0f, rate);
+    const int s = side_of(p->facing, wanted);
+    m = gm < 64 ? 91 : 92;
+    mirror = gm < 64 ? s : 1 - s;
+    h = toward_side(p->facing, motion_turn_rate(m, 135), 1 - s);
+  } else if (g >= 48) {
+    spin = true;
+  } else {
+    start = 2;
+    k = frames_to_cover(6.0f, rate);
+    mirror = side_of(p->facing, p->move_angle);
+    if (g <= 23) {
+      m = 90;
+      h = wanted;
+    } else {
+      m = gm < 64 ? 94 : 95;
+      h = toward_side(p->facing, 0x888, gm < 64 ? 1 - mirror : mirror);
+    }
+  }
+  if (spin) {
+    h = p->facing;
+    mirror = side_of(p->facing, wanted);
+    if (!is_owner(p) || gm < 64) {
+      if (now != 46 && now != 73 && now != 79) return 0;
+      m = 96;
+      start = 22;
+      k = frames_to_cover(8.0f, rate);
+    } else {
+      m = 848;
+      k = frames_to_cover(10.0f, rate);
+    }
+  }
+  if (m != 96 && (g_ball.runaway_mark || !wins_ball_point_against_presser(p, k) || !ball_within(p, 96, k))) return 0;
+  const std::int32_t cap = std::max(std::min(p->carry_top_speed, p->speed + 1024), 3584);
+  Measure mt = by_frames(p, m, h, mirror, k);
+  if (m == 848 && mt.v > p->speed && mt.v > pace_limit(p, 4352)) {
+    m = 849;
+    mt = by_frames(p, m, h, mirror, k);
+  }
+  if (m != 96 && mt.v + 2560 < p->speed) {
+    rate *= 1.5f;
+    k = frames_to_cover(8.0f, rate);
+  }
+  const bool accept = (m == 96 || p->speed <= 1024 || gap(mt.a, p->move_angle) <= 47) &&
+                      (mt.v <= p->speed || mt.v <= cap || m == 96);
+  if (!accept) return 0;
+  set_motion(mp, m, static_cast<std::uint8_t>(start));
+  p->contact_kind = 0;
+  remember_return_state(p);
+  std::int32_t v = mt.v;
+  if (m == 96) {
+    p->action_param_f = 0;
+    v = std::min(v, static_cast<std::int32_t>(0.95f * static_cast<float>(p->carry_top_speed)));
+  } else {
+    p->action_param_f = k;
+  }
+  p->speed = p->move_speed = v;
+  mp->mirror = static_cast<std::uint8_t>(mirror);
+  p->aim_angle_b = static_cast<std::uint16_t>(g / 32);
+  p->wanted_angle = p->aim_angle_c = wanted;
+  if (m == 96) {
+    p->facing = turned(p->facing, wanted, 0x2000);
+    const int frames = safe_divisor(
+        frames_to_cover(static_cast<float>(motion_length(96) - start), mp->rate));
+    p->turn_step = static_cast<std::uint16_t>(angle_distance(p->facing, wanted) / static_cast<std::uint32_t>(frames));
+    mp->rate = rate;
+  } else {
+    p->turn_step = static_cast<std::uint16_t>(turn_steps_to_angle(p, h, k));
+    p->move_angle = mt.a;
+    mp->rate = frames_to_key_frame(p, k);
+  }
+  p->action_param_d = 0;
+  p->state_bytes[4] = 0;
+  enter_state(p, 2, m == 93 ? 241 : (m == 848 || m == 849) ? 210 : 240);
+  reblend_motion(mp, 6);
   return 1;
 }

@@ -21,3 +21,6 @@ int start_bouncing_ball_turn(MatchPlayer* player, std::uint16_t wanted, float ra
 int opponent_blocks_turn(MatchPlayer* player, int k, std::uint32_t turn_gap);
 // The quick turn at running speed (motions 29, 30, 63, 67).
 int start_quick_turn(MatchPlayer* player);
+// The turns made while the player holds the 0x200 button (motions 90 to 96,
+// 848, 849).
+int start_button_turn(MatchPlayer* player);

@@ -5,6 +5,7 @@
 #include "match/actions/all_players.h"
 #include "match/actions/ball_action_start.h"
 #include "match/actions/on_ball_decision.h"
+#include "match/actions/turn_starters.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
@@ -137,6 +138,39 @@ TEST(OnBallDecision, PressureCutAndNudge) {
   EXPECT_EQ(nudge_heading_toward_angle(&p, 0x1800, 0x2000, 0x400), 0x2400);
   EXPECT_EQ(nudge_heading_toward_angle(&p, 0x0c00, 0x2000, 0x1000), 0x1c00);
   EXPECT_EQ(nudge_heading_toward_angle(&p, 0x4000, 0x2000, 0x1000), 0x2000);
+}
+
+TEST(TurnMoveStarters, HeldButtonTurnsBackThroughTheReverseMotion) {
+  MatchPlayer& p = set_up({120, 0, 40.0f, true});
+  p.command_bits = 0x200;
+  ASSERT_EQ(start_button_turn(&p), 1);
+  EXPECT_EQ(motion_id(p), 93);
+  EXPECT_EQ(p.sub_state, 241);
+  EXPECT_EQ(p.wanted_angle, 0xc000) << "the wanted direction is reversed";
+  // Without the button the same gap is the on-ball decision's.
+  MatchPlayer& q = set_up({120, 0, 40.0f, true});
+  start_button_turn(&q);
+  EXPECT_NE(g_player_frame.update_once_flags & kOnBallDecisionRan, 0u);
+}
+
+TEST(TurnMoveStarters, QuickTurnOnlyAtRunningSpeed) {
+  struct Case {
+    std::uint32_t gap;
+    std::int32_t speed;
+    bool decision;  // handed to the on-ball decision
+  } cases[] = {{30, 6000, false}, {30, 2500, false}, {4, 7000, false}, {100, 7000, true}};
+  for (const Case& c : cases) {
+    MatchPlayer& p = set_up({c.gap, c.speed, 120.0f, true});
+    const int started = start_quick_turn(&p);
+    if (c.speed < 6400) {
+      EXPECT_EQ(started, 0) << c.speed;
+    }
+    if (c.gap < 8) {
+      EXPECT_EQ(started, 0);
+    }
+    // The decision marks its run; the quick turn alone does not.
+    EXPECT_EQ((g_player_frame.update_once_flags & kOnBallDecisionRan) != 0, c.decision) << c.gap << " " << c.speed;
+  }
 }
 
 // Start and resumption of ball actions.
