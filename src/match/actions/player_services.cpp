@@ -65,10 +65,7 @@ void carry_ball_step(MatchPlayer* p, int) {
 std::int32_t limited_turn_step(const MatchPlayer*, std::int32_t v) { return v > 48 ? 48 : v; }
 
 std::uint16_t opposing_active_bearing(const MatchPlayer* p, std::uint16_t direction, std::uint32_t dist_sq) {
-  const std::uint8_t o = active_player_of_side((p->side & 1) ^ 1);
-  if (!is_player_id(o)) return direction;
-  const int slot = player_slot(o);
-  return p->dist_sq[slot] <= dist_sq ? p->bearings[slot] : direction;
+  return dist_sq_to_opposing_active(p) <= dist_sq ? opposing_active_bearing(p) : direction;
 }
 
 void ball_hit_reaction(MatchPlayer*) { note_neighbour_call("ball_hit_reaction"); }

@@ -6,6 +6,8 @@
 #include "match/actions/ball_action_start.h"
 #include "match/actions/on_ball_decision.h"
 #include "match/actions/turn_starters.h"
+#include "match/actions/return_states.h"
+#include "match/ai/team_positions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
@@ -171,6 +173,23 @@ TEST(TurnMoveStarters, QuickTurnOnlyAtRunningSpeed) {
     // The decision marks its run; the quick turn alone does not.
     EXPECT_EQ((g_player_frame.update_once_flags & kOnBallDecisionRan) != 0, c.decision) << c.gap << " " << c.speed;
   }
+}
+
+TEST(ChaserAssignment, SendsTheFirstFreePressingPlayerButNeverTheAsker) {
+  kvtest::reset_scenario(5, 0);
+  MatchPlayer& asker = kvtest::place_scenario_player({.id = 6, .x = 1000.0f, .z = 0.0f, .action_state = 1});
+  MatchPlayer& mate = kvtest::place_scenario_player({.id = 8, .x = 1300.0f, .z = 200.0f, .action_state = 7});
+  kvtest::refresh_player_geometry();
+  assign_chasers_to_point(&asker, 0, 0, 1000.0f, 0.0f);
+  const std::uint8_t* pair = g_team_positions.pressing_pair[0];
+  EXPECT_EQ(g_active_player_pair[0].active, pair[0]) << "the pressing pair becomes the active pair";
+  EXPECT_EQ(asker.action_state, 1) << "the asker is never sent";
+  ASSERT_TRUE(pair[0] == 6 || pair[1] == 6);
+  const std::uint8_t sent = pair[0] == 6 ? pair[1] : pair[0];
+  EXPECT_EQ(player_by_id(sent).action_state, 27);
+  EXPECT_EQ(player_by_id(sent).loose_ball_word, 255u);
+  EXPECT_EQ(g_ball_play.keeper_ball_flag, 0);
+  (void)mate;
 }
 
 // Start and resumption of ball actions.
