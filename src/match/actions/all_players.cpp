@@ -180,6 +180,7 @@ void update_player_action(MatchPlayer* p) {
   g_player_frame.player_frame_memo = 0;
   g_player_frame.side_sign = p->side == 0 ? 1.0f : -1.0f;
   g_player_frame.current_direction_bits = 0;
+  g_player_frame.update_once_flags = 0;
   settle_control(p, code);
   if (MotionPlayer* mp = motion_player_of(*p)) advance_motion(mp);
   run_action_state(p);

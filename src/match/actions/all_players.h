@@ -38,6 +38,9 @@ struct PlayerFrameValues {
   // The squared gap of the latest contact test, or the gap between the two
   // distances of the latest contact-variant choice.
   std::uint32_t meet_contact_gap = 0;
+  // Once-per-update marks of the player being updated, cleared before his
+  // action-state handler runs (bit 1: the on-ball decision ran).
+  std::uint32_t update_once_flags = 0;
   bool operator==(const PlayerFrameValues&) const = default;
 };
 extern PlayerFrameValues& g_player_frame;  // in g_match_state

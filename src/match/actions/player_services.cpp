@@ -54,10 +54,7 @@ void carry_ball_step(MatchPlayer* p, int) {
 std::int32_t limited_turn_step(const MatchPlayer*, std::int32_t v) { return v > 48 ? 48 : v; }
 
 std::uint16_t opposing_active_bearing(const MatchPlayer* p, std::uint16_t direction, std::uint32_t dist_sq) {
-  const std::uint8_t o = active_player_of_side((p->side & 1) ^ 1);
-  if (!is_player_id(o)) return direction;
-  const int slot = player_slot(o);
-  return p->dist_sq[slot] <= dist_sq ? p->bearings[slot] : direction;
+  return dist_sq_to_opposing_active(p) <= dist_sq ? opposing_active_bearing(p) : direction;
 }
 
 int shoulder_contest(MatchPlayer*, MatchPlayer*) {
@@ -147,4 +144,14 @@ int trot_blocked_b(MatchPlayer*, std::uint16_t, std::uint16_t) {
 void reset_kick_gauge(MatchPlayer* p) {
   note_neighbour_call("reset_kick_gauge");
   p->state_bytes[2] = 0;
+}
+
+int start_receive_motion(MatchPlayer*, std::uint16_t) {
+  note_neighbour_call("start_receive_motion");
+  return 0;
+}
+
+int try_turn_against_ball_run(MatchPlayer*, std::uint16_t, std::uint32_t) {
+  note_neighbour_call("try_turn_against_ball_run");
+  return 0;
 }

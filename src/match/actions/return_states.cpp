@@ -2,7 +2,12 @@
 
 #include <cmath>
 
+#include "match/actions/player_predicates.h"
+#include "match/ai/team_positions.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/controlled_players.h"
+#include "match/core/offside.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -98,4 +103,40 @@ void stand_when_motion_done(MatchPlayer* p) {
 
 int trait_bit17(const MatchPlayer* p) {
   return static_cast<int>(squad_ability_bits(squad_player_of(*p), 8, 17, 1));
+}
+
+namespace {
+
+constexpr std::uint8_t kPadControlKind = 1;
+
+void send_side_chaser(const MatchPlayer* asker, int side, int mode, int switch_control, int switch_kind, float x,
+                      float z) {
+  side &= 1;
+  if (mode != 2) {
+    set_pressing_pair_to_point(side, x, z);
+    g_active_player_pair[side] = {.active = g_team_positions.pressing_pair[side][0],
+                                  .second = g_team_positions.pressing_pair[side][1]};
+  }
+  for (const std::uint8_t id : g_team_positions.pressing_pair[side]) {
+    MatchPlayer* q = player_if_any(id);
+    if (!q || q == asker || player_is_engaged(q)) continue;
+    // No switching assistance is kept for the pads: a pad player chases on
+    // his own.
+    if (q->control_kind == kPadControlKind) return;
+    q->action_state = 27;
+    q->sub_state = 0;
+    q->loose_ball_word = 255;
+    if (switch_control) update_controlled_players(q, switch_kind);
+    return;
+  }
+}
+
+}  // namespace
+
+void assign_chasers_to_point(MatchPlayer* p, int mode, int switch_control, float x, float z) {
+  g_ball_play.keeper_ball_flag = 0;
+  send_side_chaser(p, p->side, mode, switch_control, 1, x, z);
+  if (mode == 0) return;
+  const int kind = g_offside_watch.watched_side == kNoWatchedSide ? 5 : 1;
+  send_side_chaser(p, p->side ^ 1, mode, switch_control, kind, x, z);
 }

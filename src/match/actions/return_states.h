@@ -14,6 +14,12 @@ constexpr std::uint16_t kNoReturnState = 255;
 void remember_return_state(MatchPlayer* player);
 void clear_pending_ball_action(MatchPlayer* player);
 void take_ball_possession(MatchPlayer* player);
+// Sends the first free player of the side's pressing pair for the point
+// (x, z) after the ball (action state 27), the pair becoming the side's
+// active pair; mode 2 keeps the pairs as they are, a nonzero mode does the
+// same for the other side. With switch_control the controller follows him.
+// The asking player is never sent; a pad-driven candidate ends the search.
+void assign_chasers_to_point(MatchPlayer* player, int mode, int switch_control, float x, float z);
 void return_to_pitch_check(MatchPlayer* player);
 void refresh_angles_to_ball();
 void stand_when_motion_done(MatchPlayer* player);

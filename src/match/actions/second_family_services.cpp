@@ -1,6 +1,7 @@
 #include "match/actions/second_family_services.h"
 
 #include "match/actions/action_states.h"
+#include "match/actions/ball_action_start.h"
 #include "match/actions/ball_chase.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -39,5 +40,6 @@ void player_state_1_update(MatchPlayer* p) {
     return;
   }
   p->contact_kind = 1;
+  if (start_ball_action(p, kContextOnBall)) return;
   stand_in_place_update(p);
 }

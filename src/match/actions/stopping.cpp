@@ -1,8 +1,14 @@
 #include "match/actions/stopping.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "match/actions/ability_scaling.h"
 #include "match/actions/turn_motions.h"
+#include "match/core/abilities.h"
+#include "match/core/ball.h"
+#include "match/core/team_data.h"
+#include "match/motion/motion_packs.h"
 #include "match/core/match_frame.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_step.h"
@@ -483,4 +489,204 @@ void turn_and_stop_motion(MatchPlayer* p, std::uint16_t A) {
       break;
   }
   general_rule(p, A, S);
+}
+
+namespace {
+
+// The curve counter: the byte the side-step rules count in.
+std::uint8_t& curve_counter(MatchPlayer* p) { return p->walk_turn_timer; }
+
+bool motion_at_end(const MotionPlayer* mp) { return motion_finished(mp); }
+
+// A change between the curve motions keeps the current frame; the counter
+// restarts at entry 6.
+void change_curve_motion(MatchPlayer* p, std::uint16_t id) {
+  MotionPlayer* mp = motion_of_player(p);
+  set_motion_at_frame(mp, id, mp->frame);
+  curve_counter(p) = static_cast<std::uint8_t>(E(6));
+  reblend_motion(mp, 4);
+}
+
+// The speed-change base less a tenth of the acceleration ability, plus 40.
+std::int32_t acceleration_frames(const MatchPlayer* p) {
+  const auto accel = static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), 1, 21), 50));
+  return p->fatigue_fine - accel / 10 + 40;
+}
+
+// Motions 21 and 33, the curve starts.
+int curve_start_step(MatchPlayer* p, std::uint16_t aim, std::uint16_t f, std::uint32_t g, bool same,
+                     std::int32_t distance, bool second) {
+  MotionPlayer* mp = motion_of_player(p);
+  if (g >= 33) {
+    update_locomotion(p, aim, f, level(p, 6400), distance);
+    return 1;
+  }
+  std::uint8_t& counter = curve_counter(p);
+  if (g == 0 || !same) {
+    set_motion_at_ratio(mp, 17, motion_progress(mp) + 800);
+    counter = 0;
+  } else if (g < 9) {
+    ++counter;
+  } else if (!second && counter <= E(6)) {
+    set_motion_at_frame(mp, 23, mp->frame);
+    counter = static_cast<std::uint8_t>(E(9));
+    reblend_motion(mp, 4);
+  } else if (second && counter <= E(2)) {
+    change_curve_motion(p, 35);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int curve_run_step(MatchPlayer* p, std::uint16_t aim, std::uint32_t g, std::int32_t distance) {
+  MotionPlayer* mp = motion_of_player(p);
+  const std::uint16_t f = get_game_state(1) == kSituationOpenPlay ? p->ball_angle : aim;
+  const int aim_side = a16(aim - p->facing) < 32769 ? 1 : 0;
+  const bool same = mp->mirror == aim_side;
+  std::uint8_t& counter = curve_counter(p);
+  switch (mp->motion_id) {
+    case 21: return curve_start_step(p, aim, f, g, same, distance, false);
+    case 33: return curve_start_step(p, aim, f, g, same, distance, true);
+    case 22:
+      if (g > 12 && same) ++counter;
+      else if (counter <= E(2)) change_curve_motion(p, 23);
+      return 0;
+    case 23:
+      if (g <= 1 || !same) {
+        if (counter <= E(2)) change_curve_motion(p, 21);
+      } else if (g > 16) {
+        if (counter <= E(4)) change_curve_motion(p, 22);
+      } else {
+        ++counter;
+      }
+      return 0;
+    case 34:
+      if (g < 40 && g > 16 && same) ++counter;
+      else if (counter <= E(2)) change_curve_motion(p, 35);
+      return 0;
+    case 35:
+      if (g < 9 || !same) {
+        if (counter <= E(2)) change_curve_motion(p, 33);
+      } else if (g > 16) {
+        if (counter <= E(2)) change_curve_motion(p, 34);
+      } else {
+        ++counter;
+      }
+      return 0;
+    case 24: {
+      p->facing = toward_scaled(aim, p->facing, 256);
+      p->move_angle = toward_scaled(aim, p->move_angle, 256);
+      if (motion_at_end(mp)) {
+        set_motion(mp, 692, 2);
+        reblend_motion(mp, 4);
+      } else {
+        counter = 1;
+      }
+      std::int32_t target = p->carry_top_speed;
+      if (p->ball_dist < 136) target = std::min(target, g_ball.m.speed);
+      approach_speed(p, target, acceleration_frames(p));
+      return 1;
+    }
+    case 49:
+      if (motion_at_end(mp)) {
+        set_motion(mp, 17, 0);
+        reblend_motion(mp, 4);
+        counter = 0;
+      }
+      approach_speed(p, p->top_speed, acceleration_frames(p));
+      return 1;
+    default:
+      break;
+  }
+  const std::uint16_t m = mp->motion_id;
+  if (g > 6 && (distance > 768 || g <= 16) && g <= 28 && p->speed > level(p, 5888) &&
+      (m == 17 || m == 190 || m == 20 || gap(p->facing, p->move_angle) < 17)) {
+    counter = static_cast<std::uint8_t>(E(10));
+    const bool first = gap(aim, f) <= 25 || side(a16(aim - p->facing)) == side(a16(f - p->facing));
+    change_motion_keep_phase(mp, first ? 21 : 33, static_cast<std::uint8_t>(aim_side));
+    p->facing = p->move_angle;
+    reblend_motion(mp, 6);
+    return 0;
+  }
+  update_locomotion(p, aim, f, level(p, 6400), distance);
+  return 1;
+}
+
+std::int32_t speed_after_turn(const MatchPlayer* p, std::uint16_t from, std::uint16_t to, std::int32_t speed,
+                              std::int32_t softness) {
+  if (p->speed <= 2048) return speed;
+  const auto g = static_cast<std::int32_t>(gap(from, to));
+  if (g >= 96) return std::min(speed, 1024);
+  if (g > 16) return speed * softness / std::max(1, softness + (g > 32 ? g : g / 2));
+  return speed;
+}
+
+std::int32_t capped_run_speed(const MatchPlayer* p) {
+  const std::int32_t sp = p->speed;
+  if (g_ball.m.speed == 0 && sp > level(p, 4352)) return sp;
+  const MotionPlayer* mp = motion_of_player(const_cast<MatchPlayer*>(p));
+  if (gap(p->facing, p->move_angle) > 7)
+    return std::max(mp->motion_id == 46 ? sp + 512 : sp * 90 / 100, level(p, 4352));
+  const std::uint16_t kind = kind_for_motion(mp->motion_id);
+  if (kind == 33 || kind == 34) return sp;
+  const bool low_and_lively = g_ball.m.y > static_cast<float>(scale_by_ability(p, -48)) &&
+                              std::fabs(g_ball.m.vertical_speed) >= 3009.0f;
+  const std::int32_t d = low_and_lively ? 1024 : 1536;
+  return std::max(std::min(sp + d, p->top_speed), level(p, 5376));
+}
+
+std::int32_t speed_for_ball_gap(const MatchPlayer* p, std::uint32_t g) {
+  const std::int32_t k = p->top_speed * 97 / 100;
+  if (g <= 16 && p->speed > level(p, 6912)) return p->top_speed;
+  const std::uint16_t bs = g_ball.state;
+  if (g_ball_play.touch_ids[0] == p->id && (bs == 0 || bs == 11 || bs == 15)) return k;
+  if (g <= 40 && g_ball.m.y > -160.0f && std::fabs(g_ball.m.vertical_speed) < 3760.0f) return k;
+  if (g <= 16) return k;
+  const std::int32_t e = g > 112 ? k : std::max(p->speed * 97 / 100, level(p, 6400));
+  if (g > 96) return e * 64 / ((static_cast<std::int32_t>(g) - 96) / 2 + 64);
+  return e;
+}
+
+void speed_scale_by_move_gap(MatchPlayer* p, std::uint16_t angle) {
+  const std::uint32_t d = dist(p->move_angle, angle);
+  if (d > 16) p->speed = static_cast<std::int32_t>(static_cast<std::int64_t>(p->speed) * (0x8000 - d) / 0x8000);
+}
+
+std::uint32_t kick_turn_floor(const MatchPlayer* p, std::uint32_t turn) {
+  const std::uint16_t m = motion_of_player(const_cast<MatchPlayer*>(p))->motion_id;
+  if (m == 10) return std::max(turn, 0x5800u);
+  if (m == 201 || m == 202 || m == 238 || m == 580) return std::max(turn, 0x4400u);
+  return std::max(turn, 0x3000u);
+}
+
+void turn_on_spot_toward_ball(MatchPlayer* p) {
+  MotionPlayer* mp = motion_of_player(p);
+  const int e10 = prediction_frame(E(10));
+  std::uint16_t b = angle_to_point(p->x, p->z, g_ball.prediction.x[e10], g_ball.prediction.z[e10]);
+  if (gap(b, p->ball_angle) > 95 && gap(b, p->facing) > 95) b = p->ball_angle;
+  const std::uint32_t d = dist(b, p->facing);
+  if (d <= 5632) {
+    set_motion(mp, 106, 0);
+  } else {
+    set_motion(mp, d < 12289 ? 109 : 110, 0);
+    mp->mirror = a16(b - p->facing) > 0x8000 ? 1 : 0;
+    p->turn_step = turn_steps_remaining(p, b);
+  }
+  p->move_angle = b;
+  p->stored_direction = b;
+}
+
+void turn_to_ball_with_offset(MatchPlayer* p, std::uint32_t step, std::int32_t offset) {
+  const MotionPlayer* mp = motion_of_player(p);
+  const std::int32_t o = mp->mirror ? -offset : offset;
+  p->facing = toward_scaled(a16(p->ball_angle + static_cast<std::uint32_t>(o)), p->facing, step);
+  p->move_angle = p->facing;
+}
+
+std::int32_t divide_if_below(std::int32_t a, std::int32_t b, std::int32_t c) { return c < b ? a / (b - c) : a; }
+
+QuotientRemainder div_with_remainder(std::int32_t a, std::int32_t b) {
+  if (b < 1) return {a, 0};
+  return {a / b, a % b};
 }

@@ -150,6 +150,8 @@ void record_ball_touch(std::uint8_t id) {
   play.touch_ids[0] = id;
   play.touch_frames[0] = 0;
   play.restart_touch_flags[0] = play.restart_touch_flags[1] = 0;
+  // A touch gives the ball back to the players.
+  g_ball.runaway_mark = 0;
 }
 
 void clear_touch_history() {

@@ -64,6 +64,9 @@ struct MatchBall {
   std::uint16_t ball_goal_angle = 0;
   std::uint8_t prev_flight_state = 0;
   std::uint8_t retouch_lock = 0;
+  // Set when the carrier cannot reach his ball with a turn: the turns that
+  // would need it are refused until a touch clears it.
+  std::uint8_t runaway_mark = 0;
   // Frames before a carrier may knock the ball on again (counted down by the
   // ball update).
   std::uint8_t knock_cooldown = 0;

@@ -289,6 +289,7 @@ void period_start_phase() {
   for (auto& p : g_match_players.slots) {
     p.action_state = 0;
     p.sub_state = 0;
+    p.return_state = 255;  // nothing queued
   }
   reset_period_statistics();
   reset_presentation_period();

@@ -383,7 +383,7 @@ KV_RECORD_FIELDS(BallMotion, spin, speed, vertical_speed, curl, curl_side, fligh
 KV_RECORD_FIELDS(BallPrediction, speed, x, y, z, direction, vertical_speed)
 KV_RECORD_FIELDS(MatchBall,
   model_slot, marker_model_slot, visible, m, prev_x, prev_y, prev_z, prev_direction, ball_goal_angle,
-  prev_flight_state, retouch_lock, knock_cooldown, hold_frames, contact_lock, touch_mode, arrival_frames, keeper_ball_phase,
+  prev_flight_state, retouch_lock, runaway_mark, knock_cooldown, hold_frames, contact_lock, touch_mode, arrival_frames, keeper_ball_phase,
   contact_value_a, contact_value_b, state, exit_state, state_history, state_timer, state_timer_history,
   state_log, state_log_toucher, rolling_factor, prediction, sim, target_frame, target_index, target_height, exit_speed, exit_x, exit_y, exit_z,
   exit_flag, contact_part, crossing_x, crossing_y, crossing_z, crossing_flag, net_byte, rebound_value, rebound_side,
@@ -402,7 +402,7 @@ KV_RECORD_FIELDS(PlayerBallView, state, second_state, own_x, own_height, own_z, 
   own_frames, shared_frames, stamp, alert)
 KV_RECORD_FIELDS(PlayerBallViews, views)
 KV_RECORD_FIELDS(PlayerFrameValues, side_sign, current_direction_bits, player_frame_memo, input_prompt_step,
-                 meet_speed, meet_direction, meet_contact_gap)
+                 meet_speed, meet_direction, meet_contact_gap, update_once_flags)
 KV_RECORD_FIELDS(SimRate,
   sim_rate_mode, sim_fps, motion_rate, speed_divisor, ball_constant_a, ball_constant_b, roll_constant,
   clock_fps)

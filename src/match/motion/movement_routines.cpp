@@ -5,6 +5,7 @@
 
 #include "graphics/data/skeleton_post.h"
 #include "match/actions/ability_scaling.h"
+#include "match/actions/ball_action_start.h"
 #include "match/actions/ball_views.h"
 #include "match/actions/player_services.h"
 #include "match/actions/turn_motions.h"
@@ -403,7 +404,7 @@ void start_ball_control_motion(MatchPlayer* p, int position) {
   last_move_angle(p) = p->move_angle = p->facing;
   if (p->return_state != 255) {
     set_motion_at_ratio(mp, 554, position);
-    note_neighbour_call("enter_return_state");
+    enter_return_state(p);
     reblend(p, 6);
     return;
   }
