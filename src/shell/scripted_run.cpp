@@ -17,6 +17,7 @@
 #include "match/core/match_state.h"
 #include "modes/match_kits.h"
 #include "modes/match_modes.h"
+#include "platform/audio.h"
 #include "platform/byte_order.h"
 #include "platform/input_script.h"
 #include "platform/stored_file.h"
@@ -132,6 +133,16 @@ void report_memory_areas() {
   print_line("memory areas within their sizes");
 }
 
+// What the mixer put out since the last report (the first report covers
+// everything since the start).
+void report_sound() {
+  const plat::AudioLevel level = plat::audio_take_level();
+  char text[128];
+  std::snprintf(text, sizeof text, "sound peak %.4f rms %.4f over %.1f s", static_cast<double>(level.peak),
+                static_cast<double>(level.rms), static_cast<double>(level.frames) / plat::kAudioRate);
+  print_line(text);
+}
+
 std::string hex_rgb(int side) {
   const std::uint8_t* row = match_kit_row(0, side);
   const std::uint16_t c = row ? plat::load_u16_le(row + kKitShirtColour) : 0;
@@ -207,6 +218,7 @@ void scripted_frame_end() {
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(match_state_hash()));
     print_line("match frame " + std::to_string(n) + " hash " + hash);
     report_memory_areas();
+    report_sound();
     if (g_run.measure) report_measure("match");
   }
   // The capture is asked for at its frame and taken by that frame's

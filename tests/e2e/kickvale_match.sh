@@ -8,6 +8,8 @@
 #   - the memory areas are within their sizes at the kick-off and after 60 s;
 #   - the match state hash at the kick-off and after 60 s is the same in
 #     both runs;
+#   - the match is heard: the sound the mixer put out over the first 60 s
+#     of match (the crowd and the whistles) is not silence;
 #   - the kick-off frame, read back from the device, shows both shirt
 #     colours (KV_E2E_KITS=0 leaves this out) and a green pitch
 #     (KV_E2E_PITCH=1 turns this on).
@@ -88,6 +90,16 @@ hashes() { grep "^kickvale: match frame .* hash" "$work/out$1"; }
 [ "$(hashes 1 | wc -l)" -eq 2 ] || fail "no hash at the first and last match frames"
 [ "$(hashes 1)" = "$(hashes 2)" ] || fail "the two runs differ: $(hashes 1) / $(hashes 2)"
 echo "$(hashes 1)"
+
+# The level reported at the last report frame covers the match from its
+# first frame: the crowd's bed and the referee's whistles.
+for n in 1 2; do
+  level="$(grep '^kickvale: sound peak' "$work/out$n" | tail -1)"
+  echo "run $n: ${level#kickvale: }"
+  read -r peak rms < <(echo "$level" | sed -n 's/^kickvale: sound peak \([0-9.]*\) rms \([0-9.]*\) .*/\1 \2/p')
+  awk -v p="${peak:-0}" -v r="${rms:-0}" 'BEGIN { exit !(p >= 0.05 && r >= 0.005) }' ||
+    fail "run $n: the match was not heard (${level:-no sound level})"
+done
 
 frame="$work/kickoff1.ppm"
 [ -s "$frame" ] || fail "no kick-off frame captured"
