@@ -15,6 +15,7 @@
 #include "graphics/device/graphics_device.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_state.h"
+#include "modes/game_data.h"
 #include "modes/match_kits.h"
 #include "modes/match_modes.h"
 #include "platform/audio.h"
@@ -29,6 +30,8 @@ namespace {
 
 // The in-match mode's play step, where one match frame runs per frame.
 constexpr std::uint32_t kInMatchPlayStep = 6;
+// The view options' byte of the user's camera view.
+constexpr int kViewCameraKind = 5;
 // The shirt colour of a match kit row (a 15-bit colour).
 constexpr int kKitShirtColour = 56;
 
@@ -39,6 +42,7 @@ struct ScriptedRunState {
   std::uint32_t capture_frame = 0;
   std::string capture_path;
   std::uint32_t quit_frame = 0;
+  std::optional<std::uint32_t> camera_view;
   plat::Direct3DDevice8::FrameCapture capture;
   bool measure = false;
   // The last match frame acted on, so each action runs once even when a
@@ -83,6 +87,7 @@ void read_options() {
     std::getline(in, g_run.capture_path);
   }
   g_run.quit_frame = number_option("quit-frame").value_or(0);
+  g_run.camera_view = number_option("camera-view");
 }
 
 bool passed(std::uint32_t target, std::uint32_t now) { return target != 0 && g_run.last_frame < target && now >= target; }
@@ -210,7 +215,14 @@ void scripted_frame_end() {
     m.draw_ns += static_cast<std::uint64_t>(std::chrono::nanoseconds(Measure::Clock::now() - m.logic_done).count());
     ++m.frames;
   }
-  if (get_system_mode(0) != kModeInMatch || g_in_match.step != kInMatchPlayStep) return;
+  if (get_system_mode(0) != kModeInMatch) {
+    // The camera choice is stored where the options keep it; the match
+    // takes it when it starts.
+    std::uint8_t* view = view_options();
+    if (g_run.camera_view && view) view[kViewCameraKind] = static_cast<std::uint8_t>(*g_run.camera_view);
+    return;
+  }
+  if (g_in_match.step != kInMatchPlayStep) return;
   const std::uint32_t now = g_match_frame.frame_counter;
   for (std::uint32_t n : g_run.report_frames) {
     if (!passed(n, now)) continue;

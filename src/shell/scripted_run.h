@@ -19,6 +19,8 @@
 //   capture-frame N PATH    at this match frame write the drawn frame to PATH
 //                           (binary PPM) and print the two shirt colours
 //   quit-frame N            after this match frame close the game
+//   camera-view N           the user's camera view (0..12) in the options,
+//                           as the pause menu's camera settings store it
 //   measure                 print the frame costs of the title (when it is
 //                           left) and of the match (at each report frame)
 //
