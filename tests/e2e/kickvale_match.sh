@@ -12,7 +12,10 @@
 #     of match (the crowd and the whistles) is not silence;
 #   - the kick-off frame, read back from the device, shows both shirt
 #     colours (KV_E2E_KITS=0 leaves this out) and a green pitch
-#     (KV_E2E_PITCH=1 turns this on).
+#     (KV_E2E_PITCH=1 turns this on);
+#   - the second run watches from the stadium camera on the main stand's
+#     gantry (the camera changes nothing the match does): its kick-off frame
+#     shows the far stand and the advertising boards.
 # Usage: kickvale_match.sh <kickvale> <kvdatagen>
 set -u
 game="$1"
@@ -34,6 +37,7 @@ keys() {
   cat <<KEYS
 seed 20261214
 unpaced
+$([ "$1" = 2 ] && echo "camera-view 6")
 report-frames 1 $match_frames
 capture-frame $capture_frame $work/kickoff$1.ppm
 quit-frame $match_frames
@@ -110,5 +114,8 @@ checks=()
 [ "${KV_E2E_KITS:-1}" = 0 ] && checks+=(--no-kits)
 python3 "$here/check_frame.py" "$frame" "$home" "$away" "${checks[@]}" ||
   fail "kick-off frame: shirt or pitch pixels missing"
+[ -s "$work/kickoff2.ppm" ] || fail "no kick-off frame captured in run 2"
+python3 "$here/check_frame.py" "$work/kickoff2.ppm" "$home" "$away" --no-kits --stadium ||
+  fail "kick-off frame from the stadium camera: stand or board pixels missing"
 echo "kickvale match: passed"
 exit 0
