@@ -2,11 +2,12 @@
 # Makes the README's kick-off picture (docs/kickoff.png) headless: the game
 # and its generated data from the build folder, the keys of the end-to-end
 # test from the title to the kick-off, and the frame the game captures.
-# Usage: scripts/readme_picture.sh [build dir] [match frame]  (build, 600)
+# Usage: scripts/readme_picture.sh [build dir] [match frame]  (build, 300:
+# the frame the end-to-end test takes as the kick-off)
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
-frame="${2:-600}"
+frame="${2:-300}"
 game="$build/kickvale"
 datagen="$build/tools/kvdatagen"
 . "$root/tests/e2e/e2e_install.sh"
@@ -15,7 +16,8 @@ e2e_install
   echo "seed 20261214"
   echo "unpaced"
   echo "capture-frame $frame $work/kickoff.ppm"
-  echo "quit-frame $((frame + 2))"
+  # The capture is taken by a later present: a few frames of margin.
+  echo "quit-frame $((frame + 10))"
   sed -n '/^stage 30/,/^tap Return 12 until 80/p' "$root/tests/e2e/kickvale_match.sh"
 } > "$work/keys"
 KV_INPUT_SCRIPT="$work/keys" "$game" > "$work/out" 2>&1

@@ -27,6 +27,8 @@ namespace plat {
 namespace {
 
 constexpr int kMessageRing = 8192;
+// The level meter counts in 16-bit sample units.
+constexpr float kLevelFullScale = 32767.0f;
 
 enum MessageType : std::uint8_t { kMsgMidi = 1, kMsgPatch = 2, kMsgReverb = 3 };
 
@@ -147,6 +149,11 @@ struct AudioState {
   std::vector<float> reverb_in;
   std::atomic<int> sounding{0};
   std::mutex render;
+  // The output level meter: the largest sample and the sum of squares (both
+  // in 16-bit sample units) and the frames rendered since it was last taken.
+  std::atomic<std::uint32_t> level_peak{0};
+  std::atomic<std::uint64_t> level_squares{0};
+  std::atomic<std::uint64_t> level_frames{0};
   // Device and threads.
   SDL_AudioDeviceID device = 0;
   bool opened = false;
@@ -363,7 +370,19 @@ void render_locked(float* out, int frames) {
   }
   s.sounding.store(sounding, std::memory_order_relaxed);
   audio_stream_mix(out, frames);
-  for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  std::uint32_t peak = 0;
+  std::uint64_t squares = 0;
+  for (int i = 0; i < frames * 2; ++i) {
+    out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    const auto v = static_cast<std::uint32_t>(std::fabs(out[i]) * kLevelFullScale);
+    peak = std::max(peak, v);
+    squares += static_cast<std::uint64_t>(v) * v;
+  }
+  std::uint32_t old_peak = s.level_peak.load(std::memory_order_relaxed);
+  while (peak > old_peak && !s.level_peak.compare_exchange_weak(old_peak, peak, std::memory_order_relaxed)) {
+  }
+  s.level_squares.fetch_add(squares, std::memory_order_relaxed);
+  s.level_frames.fetch_add(static_cast<std::uint64_t>(frames), std::memory_order_relaxed);
 }
 
 void SDLCALL device_callback(void*, Uint8* stream, int bytes) {
@@ -397,6 +416,19 @@ void clock_loop() {
 }
 
 }  // namespace
+
+AudioLevel audio_take_level() {
+  AudioState& s = state();
+  AudioLevel level;
+  const std::uint64_t frames = s.level_frames.exchange(0, std::memory_order_relaxed);
+  const std::uint64_t squares = s.level_squares.exchange(0, std::memory_order_relaxed);
+  level.peak = static_cast<float>(s.level_peak.exchange(0, std::memory_order_relaxed)) / kLevelFullScale;
+  level.frames = frames;
+  if (frames > 0)
+    level.rms = static_cast<float>(std::sqrt(static_cast<double>(squares) / static_cast<double>(frames * kAudioChannels)) /
+                                   kLevelFullScale);
+  return level;
+}
 
 bool audio_open() {
   AudioState& s = state();

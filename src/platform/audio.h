@@ -41,6 +41,17 @@ bool audio_offline();
 // Renders `frames` stereo frames (interleaved floats) of sampler and streams.
 void audio_render(float* out, int frames);
 
+// The level of the mixed output since the last call (or the start): the
+// largest sample magnitude and the root mean square, both 0..1, over the
+// frames rendered. A run without a display reads it to tell whether the
+// game was heard.
+struct AudioLevel {
+  float peak = 0.0f;
+  float rms = 0.0f;
+  std::uint64_t frames = 0;
+};
+AudioLevel audio_take_level();
+
 // Holds the renderer off (the stream players empty their rings under it).
 void audio_lock_render();
 void audio_unlock_render();

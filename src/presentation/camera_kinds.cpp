@@ -104,6 +104,13 @@ void set_view_defaults() {
   set_camera_target(0.0f, 0.0f, 0.0f);
 }
 
+void set_match_camera_settings(int view_type, int zoom, int follow_controller) {
+  SceneCameraState& s = g_scene_camera;
+  s.view_type = static_cast<std::uint8_t>(view_type >= 0 && view_type <= kLastViewType ? view_type : kDefaultViewType);
+  s.view_height = static_cast<std::uint8_t>(zoom >= 0 && zoom <= kLastZoom ? zoom : 0);
+  s.follow_controller = follow_controller >= 0 && follow_controller < kNoFollow ? follow_controller : kNoFollow;
+}
+
 void reset_camera_kind() {
   reset_camera();
   g_scene_camera.kind = 0;

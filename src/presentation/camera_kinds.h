@@ -52,6 +52,19 @@ int clear_camera_cues();
 void apply_camera_fog_preset(int preset);
 void set_view_defaults();
 void reset_camera_kind();
+// The user's camera views: 0..12; view 2, the side view from high in the
+// main stand, is the default and the fallback of the player view.
+constexpr int kDefaultViewType = 2;
+constexpr int kLastViewType = 12;
+constexpr int kLastZoom = 9;
+constexpr int kNoFollow = 8;
+
+// The user's camera choice (the view options' camera kind, zoom and
+// follow target) becomes the match camera's settings: view type 0..12,
+// zoom 0..9 and the followed controller 0..7 or 8 for none. The values
+// come from the stored options: one out of range takes its default
+// (view 2, zoom 0, no controller followed).
+void set_match_camera_settings(int view_type, int zoom, int follow_controller);
 void set_scene_fx_mask(std::uint8_t bits);
 std::uint8_t scene_fx_mask();
 

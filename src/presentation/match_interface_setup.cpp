@@ -5,8 +5,10 @@
 #include "core/memory_area.h"
 #include "filesys/load_queue.h"
 #include "match/core/match_frame.h"
+#include "modes/game_data.h"
 #include "modes/match_emblems.h"
 #include "modes/match_modes.h"
+#include "presentation/camera_kinds.h"
 #include "presentation/hud_core.h"
 #include "presentation/menu_list.h"
 #include "presentation/pause_control.h"
@@ -30,6 +32,10 @@ constexpr int kHudBank = 11;
 constexpr std::int8_t kHudArea = 3;
 constexpr int kStages = 4;
 constexpr int kSetUpLevel = 2;
+// The match run kind of the start sequence, which keeps the camera it has.
+constexpr std::uint32_t kRunKindStartSequence = 4;
+// The view options' camera kind, zoom and follow target, bytes 5 to 7.
+constexpr int kViewCameraKind = 5;
 
 // The HUD's resource rows: {type, id, release class}; class 0 goes when the
 // set-up ends, class 1 at the end of the match.
@@ -154,6 +160,12 @@ void load_pause_resources() {
   // The menus' themed text colours come from the interface's colours.
   static constexpr int kUiColours[5][2] = {{4, 1}, {6, 8}, {7, 9}, {8, 10}, {9, 11}};
   for (const auto& c : kUiColours) ui_colour(c[0], g_menu_text_colours[c[1]]);
+  // The user's camera choice of the view options becomes the match camera's.
+  const std::uint8_t* view = view_options();
+  if (view && match_run_kind() != kRunKindStartSequence) {
+    set_match_camera_settings(view[kViewCameraKind], view[kViewCameraKind + 1], view[kViewCameraKind + 2]);
+    apply_camera_fog_preset(3);
+  }
   // The pause menu's texture pack, layout and texts come with the pause
   // menu; until then the stored context only marks the match as set up.
   p.context[0] = p.context[1] = 0;

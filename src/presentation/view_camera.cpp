@@ -50,7 +50,6 @@ constexpr ViewFraming kViewFraming[12] = {
     {0, 100, -13485, -4069, 0, -7408, 7408, 9040, -1},
 };
 constexpr int kPlayerView = 12;
-constexpr int kFallbackView = 2;
 constexpr float kSideProjection = 1430.0f;
 constexpr float kStadiumProjection = 1960.0f;
 constexpr float kStadiumFarProjection = 6050.0f;
@@ -62,7 +61,7 @@ constexpr float kStadiumCornerX = kTouchLineZ, kStadiumCornerZ = 4648.0f;
 constexpr float kStadiumBoxZ = 4904.0f;
 constexpr float kStadiumCentreX = 3072.0f;
 
-const ViewFraming& row(int view) { return kViewFraming[view >= 0 && view < 12 ? view : kFallbackView]; }
+const ViewFraming& row(int view) { return kViewFraming[view >= 0 && view < 12 ? view : kDefaultViewType]; }
 SceneCameraState& scs() { return g_scene_camera; }
 float ts() { return base_rate(); }
 int situation() { return get_game_state(1); }
@@ -445,7 +444,7 @@ bool player_view(ViewCameraPair* pair, bool smooth) {
   s.heading = 0x4000;
   const ControllerSlot* r = single_driving_row();
   if (!r) {
-    s.view_type = kFallbackView;
+    s.view_type = kDefaultViewType;
     return false;
   }
   std::uint8_t subject = r->driven_player_id;

@@ -15,8 +15,10 @@
 #include "graphics/device/graphics_device.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_state.h"
+#include "modes/game_data.h"
 #include "modes/match_kits.h"
 #include "modes/match_modes.h"
+#include "platform/audio.h"
 #include "platform/byte_order.h"
 #include "platform/input_script.h"
 #include "platform/stored_file.h"
@@ -28,6 +30,8 @@ namespace {
 
 // The in-match mode's play step, where one match frame runs per frame.
 constexpr std::uint32_t kInMatchPlayStep = 6;
+// The view options' byte of the user's camera view.
+constexpr int kViewCameraKind = 5;
 // The shirt colour of a match kit row (a 15-bit colour).
 constexpr int kKitShirtColour = 56;
 
@@ -38,6 +42,7 @@ struct ScriptedRunState {
   std::uint32_t capture_frame = 0;
   std::string capture_path;
   std::uint32_t quit_frame = 0;
+  std::optional<std::uint32_t> camera_view;
   plat::Direct3DDevice8::FrameCapture capture;
   bool measure = false;
   // The last match frame acted on, so each action runs once even when a
@@ -82,6 +87,7 @@ void read_options() {
     std::getline(in, g_run.capture_path);
   }
   g_run.quit_frame = number_option("quit-frame").value_or(0);
+  g_run.camera_view = number_option("camera-view");
 }
 
 bool passed(std::uint32_t target, std::uint32_t now) { return target != 0 && g_run.last_frame < target && now >= target; }
@@ -130,6 +136,16 @@ void report_memory_areas() {
     }
   }
   print_line("memory areas within their sizes");
+}
+
+// What the mixer put out since the last report (the first report covers
+// everything since the start).
+void report_sound() {
+  const plat::AudioLevel level = plat::audio_take_level();
+  char text[128];
+  std::snprintf(text, sizeof text, "sound peak %.4f rms %.4f over %.1f s", static_cast<double>(level.peak),
+                static_cast<double>(level.rms), static_cast<double>(level.frames) / plat::kAudioRate);
+  print_line(text);
 }
 
 std::string hex_rgb(int side) {
@@ -199,7 +215,14 @@ void scripted_frame_end() {
     m.draw_ns += static_cast<std::uint64_t>(std::chrono::nanoseconds(Measure::Clock::now() - m.logic_done).count());
     ++m.frames;
   }
-  if (get_system_mode(0) != kModeInMatch || g_in_match.step != kInMatchPlayStep) return;
+  if (get_system_mode(0) != kModeInMatch) {
+    // The camera choice is stored where the options keep it; the match
+    // takes it when it starts.
+    std::uint8_t* view = view_options();
+    if (g_run.camera_view && view) view[kViewCameraKind] = static_cast<std::uint8_t>(*g_run.camera_view);
+    return;
+  }
+  if (g_in_match.step != kInMatchPlayStep) return;
   const std::uint32_t now = g_match_frame.frame_counter;
   for (std::uint32_t n : g_run.report_frames) {
     if (!passed(n, now)) continue;
@@ -207,6 +230,7 @@ void scripted_frame_end() {
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(match_state_hash()));
     print_line("match frame " + std::to_string(n) + " hash " + hash);
     report_memory_areas();
+    report_sound();
     if (g_run.measure) report_measure("match");
   }
   // The capture is asked for at its frame and taken by that frame's

@@ -13,17 +13,22 @@
 //   unpaced                 frames follow each other without waiting for the
 //                           60 Hz grid: the limiter's sleeps move the clock
 //                           on instead (the frames themselves are unchanged)
-//   report-frames N...      at these match frames print the match state hash
-//                           and the memory-area check
+//   report-frames N...      at these match frames print the match state hash,
+//                           the memory-area check and the level of the sound
+//                           mixed since the last report
 //   capture-frame N PATH    at this match frame write the drawn frame to PATH
 //                           (binary PPM) and print the two shirt colours
 //   quit-frame N            after this match frame close the game
+//   camera-view N           the user's camera view (0..12) in the options,
+//                           as the pause menu's camera settings store it
 //   measure                 print the frame costs of the title (when it is
 //                           left) and of the match (at each report frame)
 //
 // Output lines (stdout), for the scripts that read them:
 //   kickvale: match frame N hash XXXXXXXXXXXXXXXX
 //   kickvale: memory areas within their sizes        (or "... area N over")
+//   kickvale: sound peak P rms R over S s             (P and R 0..1; S seconds
+//             of output mixed)
 //   kickvale: frame captured PATH
 //   kickvale: shirt colours RRGGBB RRGGBB
 //   kickvale: measured title|match: N frames, logic N ns a frame (N% of

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Pixel checks on a frame the game captured (binary PPM).
 
-  check_frame.py FRAME.ppm HOME_RGB AWAY_RGB [--pitch] [--no-kits]
+  check_frame.py FRAME.ppm HOME_RGB AWAY_RGB [--pitch] [--no-kits] [--stadium]
 
 HOME_RGB and AWAY_RGB are the two shirt colours as RRGGBB. Each must cover at
 least a few pixels of the frame (lit or shaded: a pixel counts when its
 colour is a brightness-scaled copy of the shirt colour). With --pitch, a
 green pitch must fill a large part of the frame; with --no-kits the shirt
-counts are printed but not required. Prints what it counted;
+counts are printed but not required. With --stadium (a frame from the
+stadium camera on the main stand's gantry) the stand behind the far touch
+line and the advertising boards in front of it must show in the upper third
+of the frame, right of the score panel. Prints what it counted;
 exits 1 when a check fails.
 """
 import sys
@@ -17,6 +20,13 @@ import sys
 MIN_KIT_PIXELS = 40
 # Share of the frame the pitch must cover from the broadcast camera.
 MIN_PITCH_SHARE = 0.25
+# The region the stadium checks look at: the upper third of the frame, right
+# of the score panel; the far stand must cover a share of it and the boards'
+# brand colours a band across it.
+STADIUM_TOP_SHARE = 1 / 3
+STADIUM_LEFT_SHARE = 0.47
+MIN_STAND_SHARE = 0.05
+MIN_BOARD_PIXELS = 1000
 
 
 def read_ppm(path):
@@ -28,8 +38,10 @@ def read_ppm(path):
         while data[pos:pos + 1].isspace():
             pos += 1
         start = pos
-        while not data[pos:pos + 1].isspace():
+        while pos < len(data) and not data[pos:pos + 1].isspace():
             pos += 1
+        if pos >= len(data):
+            raise ValueError("short PPM header")
         fields.append(data[start:pos])
     pos += 1
     if fields[0] != b"P6" or fields[3] != b"255":
@@ -57,6 +69,29 @@ def is_pitch_green(pixel):
     return g >= 60 and g > r + 20 and g > b + 20
 
 
+def is_stand(pixel):
+    """The stand's walls, seats and crowd: dim greys and blues, not grass."""
+    r, g, b = pixel
+    return not is_pitch_green(pixel) and max(r, g) < 140 and b < 190 and b - r < 100 and max(pixel) >= 40
+
+
+def is_board(pixel):
+    """A brand colour of the boards: strongly saturated, not grass."""
+    return not is_pitch_green(pixel) and max(pixel) - min(pixel) >= 100
+
+
+def stadium_counts(width, height, data):
+    stand = board = area = 0
+    for y in range(int(height * STADIUM_TOP_SHARE)):
+        for x in range(int(width * STADIUM_LEFT_SHARE), width):
+            i = 3 * (y * width + x)
+            px = (data[i], data[i + 1], data[i + 2])
+            area += 1
+            stand += is_stand(px)
+            board += is_board(px)
+    return stand / max(area, 1), board
+
+
 def main(argv):
     if len(argv) < 4:
         print(__doc__)
@@ -65,6 +100,7 @@ def main(argv):
     colours = [tuple(bytes.fromhex(argv[i])) for i in (2, 3)]
     want_pitch = "--pitch" in argv[4:]
     want_kits = "--no-kits" not in argv[4:]
+    want_stadium = "--stadium" in argv[4:]
     counts = [0, 0]
     green = 0
     total = width * height
@@ -84,6 +120,11 @@ def main(argv):
     print(f"pitch green: {share:.1%} of the frame")
     if want_pitch and share < MIN_PITCH_SHARE:
         ok = False
+    if want_stadium:
+        stand, board = stadium_counts(width, height, data)
+        print(f"stand: {stand:.1%} of the upper third; boards: {board} pixels")
+        if stand < MIN_STAND_SHARE or board < MIN_BOARD_PIXELS:
+            ok = False
     return 0 if ok else 1
 
 

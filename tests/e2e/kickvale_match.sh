@@ -8,9 +8,14 @@
 #   - the memory areas are within their sizes at the kick-off and after 60 s;
 #   - the match state hash at the kick-off and after 60 s is the same in
 #     both runs;
+#   - the match is heard: the sound the mixer put out over the first 60 s
+#     of match (the crowd and the whistles) is not silence;
 #   - the kick-off frame, read back from the device, shows both shirt
 #     colours (KV_E2E_KITS=0 leaves this out) and a green pitch
-#     (KV_E2E_PITCH=1 turns this on).
+#     (KV_E2E_PITCH=1 turns this on);
+#   - the second run watches from the stadium camera on the main stand's
+#     gantry (the camera changes nothing the match does): its kick-off frame
+#     shows the far stand and the advertising boards.
 # Usage: kickvale_match.sh <kickvale> <kvdatagen>
 set -u
 game="$1"
@@ -32,6 +37,7 @@ keys() {
   cat <<KEYS
 seed 20261214
 unpaced
+$([ "$1" = 2 ] && echo "camera-view 6")
 report-frames 1 $match_frames
 capture-frame $capture_frame $work/kickoff$1.ppm
 quit-frame $match_frames
@@ -89,6 +95,16 @@ hashes() { grep "^kickvale: match frame .* hash" "$work/out$1"; }
 [ "$(hashes 1)" = "$(hashes 2)" ] || fail "the two runs differ: $(hashes 1) / $(hashes 2)"
 echo "$(hashes 1)"
 
+# The level reported at the last report frame covers the match from its
+# first frame: the crowd's bed and the referee's whistles.
+for n in 1 2; do
+  level="$(grep '^kickvale: sound peak' "$work/out$n" | tail -1)"
+  echo "run $n: ${level#kickvale: }"
+  read -r peak rms < <(echo "$level" | sed -n 's/^kickvale: sound peak \([0-9.]*\) rms \([0-9.]*\) .*/\1 \2/p')
+  awk -v p="${peak:-0}" -v r="${rms:-0}" 'BEGIN { exit !(p >= 0.05 && r >= 0.005) }' ||
+    fail "run $n: the match was not heard (${level:-no sound level})"
+done
+
 frame="$work/kickoff1.ppm"
 [ -s "$frame" ] || fail "no kick-off frame captured"
 read -r home away < <(sed -n 's/^kickvale: shirt colours \([0-9a-f]*\) \([0-9a-f]*\)$/\1 \2/p' "$work/out1")
@@ -98,5 +114,8 @@ checks=()
 [ "${KV_E2E_KITS:-1}" = 0 ] && checks+=(--no-kits)
 python3 "$here/check_frame.py" "$frame" "$home" "$away" "${checks[@]}" ||
   fail "kick-off frame: shirt or pitch pixels missing"
+[ -s "$work/kickoff2.ppm" ] || fail "no kick-off frame captured in run 2"
+python3 "$here/check_frame.py" "$work/kickoff2.ppm" "$home" "$away" --no-kits --stadium ||
+  fail "kick-off frame from the stadium camera: stand or board pixels missing"
 echo "kickvale match: passed"
 exit 0

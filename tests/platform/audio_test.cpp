@@ -101,4 +101,23 @@ TEST_F(AudioStreamTest, VolumePanAndPause) {
   EXPECT_EQ(plat::audio_stream_status(0), plat::kAudioStreamPlaying);
 }
 
+TEST_F(AudioStreamTest, TheLevelMeterMeasuresWhatWasMixedSinceItWasLastTaken) {
+  plat::audio_take_level();
+  render(4800);
+  plat::AudioLevel quiet = plat::audio_take_level();
+  EXPECT_EQ(quiet.frames, 4800u);
+  EXPECT_EQ(quiet.peak, 0.0f) << "nothing playing is silence";
+  std::vector<std::uint8_t> wav = tone(48000, 1, 48000);
+  plat::audio_stream_start_memory(0, wav.data(), wav.size());
+  render(480);
+  plat::audio_take_level();
+  const double mixed = peak(render(4800));
+  const plat::AudioLevel heard = plat::audio_take_level();
+  EXPECT_EQ(heard.frames, 4800u);
+  EXPECT_NEAR(heard.peak, mixed, 1e-3) << "the largest sample of the output";
+  // A sine's root mean square is its peak over the square root of two.
+  EXPECT_NEAR(heard.rms, mixed / std::sqrt(2.0), 0.01);
+  EXPECT_EQ(plat::audio_take_level().frames, 0u) << "taking the level starts a new measure";
+}
+
 }  // namespace

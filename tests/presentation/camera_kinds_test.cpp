@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "camera_fixture.h"
+#include "core/memory_area.h"
 #include "graphics/device/frame_layer.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/console_words.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "modes/game_data.h"
+#include "presentation/match_interface_setup.h"
 
 namespace {
 
@@ -45,6 +48,32 @@ TEST_F(CameraTest, KindSwitchesGoThroughTheCallback) {
   EXPECT_EQ(get_camera_kind(), 0) << "the reset still clears the byte";
   EXPECT_EQ(g_scene_camera.low_view, 1);
   EXPECT_FLOAT_EQ(get_projection_distance(), 1430.0f);
+}
+
+TEST_F(CameraTest, TheMatchTakesTheUserCameraChoiceFromTheViewOptions) {
+  struct Case {
+    std::uint8_t kind, zoom, target;
+    int view_type, view_height, follow;
+  };
+  // The boot defaults, a chosen high view following controller 3, and
+  // stored bytes out of range, which take the defaults.
+  const Case cases[] = {{2, 0, 8, 2, 0, 8}, {4, 9, 3, 4, 9, 3}, {13, 10, 9, 2, 0, 8}, {255, 255, 255, 2, 0, 8}};
+  init_memory_areas();
+  void* image = heap_calloc_in(2, 1, kGameDataImageSize);
+  ASSERT_NE(layout_game_data_image(image), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    reset_scene_camera_state();
+    reset_match_interface_setup();
+    view_options()[5] = c.kind, view_options()[6] = c.zoom, view_options()[7] = c.target;
+    load_pause_resources();
+    EXPECT_EQ(g_scene_camera.view_type, c.view_type);
+    EXPECT_EQ(g_scene_camera.view_height, c.view_height);
+    EXPECT_EQ(g_scene_camera.follow_controller, c.follow);
+  }
+  reset_match_interface_setup();
+  reset_game_data();
+  heap_free(image);
 }
 
 TEST_F(CameraTest, FogPresetsFollowTheKindAndView) {
