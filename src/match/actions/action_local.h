@@ -86,6 +86,8 @@ inline std::uint32_t dist_sq_int(float x1, float z1, float x2, float z2) {
   const std::int64_t d = dx * dx + dz * dz;
   return d > 0xffffffffLL ? 0xffffffffu : static_cast<std::uint32_t>(d);
 }
+// +1 for side 0 (attacking toward +x), -1 for side 1.
+inline float side_sign_of(const MatchPlayer* p) { return (p->side & 1) == 0 ? 1.0f : -1.0f; }
 inline std::uint32_t gap(std::uint32_t a, std::uint32_t b) { return angle_gap(a & 0xffffu, b & 0xffffu); }
 
 // The ball's predicted point at frame i (clamped into the path).

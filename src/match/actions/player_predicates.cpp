@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
+#include "graphics/data/skeleton_post.h"
 #include "match/actions/ability_scaling.h"
 #include "match/actions/action_local.h"
+#include "match/actions/active_pair.h"
 #include "match/actions/all_players.h"
 #include "match/actions/drill_and_direction.h"
 #include "match/actions/turn_motions.h"
@@ -16,6 +18,7 @@
 #include "match/core/pitch.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/match_pad_records.h"
+#include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_packs.h"
 #include "match/motion/motion_services.h"
@@ -508,4 +511,92 @@ void turn_in_place_walk(MatchPlayer* p, std::uint16_t t) {
   }
   set_motion(mp, kStandingMotion, 0);
   reblend_motion(mp, 6);
+}
+
+// --- Ball points and meeting motions -------------------------------------------
+
+namespace {
+
+// Squared distance from the figure moved n frames by his velocity to (x, z).
+std::uint32_t moved_dist_sq(const MatchPlayer* q, int n, float x, float z) {
+  return dist_sq_int(q->x + q->vx * static_cast<float>(n), q->z + q->vz * static_cast<float>(n), x, z);
+}
+
+}  // namespace
+
+int ball_point_contested(const MatchPlayer* p, int i, std::uint32_t a) {
+  const float px = pred_x(i), pz = pred_z(i);
+  const float s = side_sign_of(p);
+  const int own = p->side & 1;
+  const int keeper_side = s * g_ball.m.x > 0.0f ? own ^ 1 : own;
+  const MatchPlayer& keeper = player_by_id(first_id_of_side(keeper_side));
+  if (keeper.id != p->id && motion_active(&keeper) && s * px > -13401.0f) {
+    const std::uint64_t reach = static_cast<std::uint64_t>(a) + 4096u;
+    if (moved_dist_sq(&keeper, i, px, pz) < reach || dist_sq_int(keeper.x, keeper.z, px, pz) < reach) return 2;
+  }
+  const int other = own ^ 1;
+  set_pressing_pair_to_point(other, px, pz);
+  const std::uint32_t mine = dist_sq_int(p->x, p->z, px, pz);
+  const std::uint16_t to_point = angle_to_point(p->x, p->z, px, pz);
+  for (std::uint8_t id : g_team_positions.pressing_pair[other]) {
+    const MatchPlayer* q = player_if_any(id);
+    if (!q || !motion_active(q)) continue;
+    const std::uint32_t theirs = dist_sq_int(q->x, q->z, px, pz);
+    if (theirs < a) return 1;
+    const int qs = player_slot(q->id);
+    if (static_cast<std::uint64_t>(theirs) > static_cast<std::uint64_t>(mine) + 4096u &&
+        gap(p->bearings[qs], to_point) <= 16)
+      return 1;
+    if (p->ball_dist_sq < q->ball_dist_sq && gap(q->facing, q->bearings[player_slot(p->id)]) <= 32) return 0;
+    if (moved_dist_sq(q, i, px, pz) < a) return 1;
+  }
+  return 0;
+}
+
+bool motion_reaches_ball_point(MatchPlayer* p, std::uint16_t m, int a, std::uint16_t b, int c, int i, float d) {
+  const std::int32_t v = m == 179 ? 3072 : (m == 684 ? 2560 : 2048);
+  if (gap(p->facing, p->move_angle) <= 31 && p->speed > 3584) return true;
+  if (gap(b, g_ball.m.direction) > 95 && player_ball_approach_state(p) != 4 &&
+      pred_y(i) < static_cast<float>(scale_by_ability(p, -96)) && g_ball.m.speed > 2048 && m == 254)
+    return false;
+  const std::uint32_t g = (m == 203 || m == 236) ? 96 : 48;
+  motion_contact_point(p, m, 0, b, static_cast<std::uint8_t>(c));
+  const float cx = g_bone_world_position.x, cz = g_bone_world_position.z;
+  const float px = pred_x(i), pz = pred_z(i);
+  const std::uint16_t o = angle_to_point(cx, cz, px, pz);
+  if (gap(p->facing, p->move_angle) > 48 || p->speed < v || gap(p->facing, b) > g || gap(p->facing, o) > 40 ||
+      gap(p->move_angle, o) > 40)
+    return false;
+  const float dx = px - cx, dz = pz - cz;
+  const auto w = static_cast<float>(static_cast<std::int32_t>(sqrt_f(dx * dx + dz * dz)));
+  const float key = 2.0f * static_cast<float>(record_key_frame_half(motion_record(m)));
+  const std::int32_t travel = motion_travel_to_key_frame(m, static_cast<float>(a), key, d);
+  const auto need = static_cast<std::int32_t>(w * sim_rate_factor() * 256.0f / static_cast<float>(travel < 1 ? 1 : travel));
+  return need >= v;
+}
+
+std::uint16_t height_pick_773(const MatchPlayer* p, int i) {
+  const float h = pred_y(i);
+  std::uint16_t best = 773;
+  float best_gap = 0.0f;
+  bool first = true;
+  for (std::uint16_t m : {773, 778, 776}) {
+    motion_contact_height(p, m, 0);
+    const float g = std::abs(g_bone_world_position.y - h);
+    if (first || g < best_gap) {
+      best = m;
+      best_gap = g;
+      first = false;
+    }
+  }
+  return best;
+}
+
+bool height_within_64(const MatchPlayer*, int, float h) { return std::abs(h - g_bone_world_position.y) <= 64.0f; }
+
+std::uint8_t own_player_or_partner(const MatchPlayer* p, std::uint8_t id) {
+  if (id == 0) return 0;
+  if (const MatchPlayer* q = player_if_any(id); q && q->id != 0 && q->side == p->side) return id;
+  const std::uint8_t partner = pair_partner(p);
+  return partner == kNoPlayer ? player_slot_record(1).id : partner;
 }

@@ -96,3 +96,21 @@ bool claim_kick_as_nearest(MatchPlayer* player);
 int turn_on_spot(MatchPlayer* player, std::uint16_t angle, int stop_flag);
 // The walking turn with motions 447 and 900.
 void turn_in_place_walk(MatchPlayer* player, std::uint16_t angle);
+
+// --- Ball points and meeting motions -------------------------------------------
+// 2 when the keeper (the opposing one in his attacking half, else his own) is
+// at the ball's point at frame i, 1 when an opponent of the pressing pair
+// chosen for that point contests it within the squared radius, 0 when free.
+int ball_point_contested(const MatchPlayer* player, int frame, std::uint32_t radius_sq);
+// Whether motion m started at frame a with facing b and mirror c brings his
+// contact point onto the ball's point at frame i in time (rate d).
+bool motion_reaches_ball_point(MatchPlayer* player, std::uint16_t motion, int start_frame, std::uint16_t facing,
+                               int mirror, int frame, float rate);
+// Motion 773, 778 or 776: the one whose frame-0 contact height is nearest
+// the ball's height at frame i (the first on a tie).
+std::uint16_t height_pick_773(const MatchPlayer* player, int frame);
+// True when h lies within 64 of the contact height computed last.
+bool height_within_64(const MatchPlayer* player, int unused, float height);
+// The id when it names a player of his side; else his pair partner's id
+// (slot 1's id when he has none); 0 for 0.
+std::uint8_t own_player_or_partner(const MatchPlayer* player, std::uint8_t id);
