@@ -85,7 +85,5 @@ void clear_squad_match_flags();
 // any pad in use, otherwise pad 0.
 bool pad_skip_requested();
 
-// True when a situation's scripted step may cut the player's motion.
-bool player_free_for_scene(const MatchPlayer* player);
 // A keeper waiting for a ball that comes into his reach.
 bool keeper_waiting_for_ball(const MatchPlayer* player);

@@ -445,7 +445,7 @@ KV_RECORD_FIELDS(RestartTargetPoint, x, z, side_sign)
 KV_RECORD_FIELDS(MatchClock,
   frames_left, period_frames, clock_factor, start_minute, added_time, added_time_fixed, time_elapsed, added_time_running, frames_over, buildup_frames, wait_frames)
 KV_RECORD_FIELDS(MatchFlowValues,
-  out_toucher, previous_out_toucher, restart_x, restart_y, restart_z, restart_taker, restart_second, restart_kind, restart_detail, throw_in_taken, thrower, no_own_goal, no_direct_goal, no_goal_mode, goal_credit_own, goal_assist, dead_ball_goal, golden_goal, ball_claim_state, scoring_team, indirect_free_kick, foul_called)
+  out_toucher, previous_out_toucher, restart_x, restart_y, restart_z, restart_taker, restart_second, goal_scene_flag, restart_kind, restart_detail, throw_in_taken, thrower, no_own_goal, no_direct_goal, no_goal_mode, goal_credit_own, goal_assist, dead_ball_goal, golden_goal, ball_claim_state, scoring_team, indirect_free_kick, foul_called)
 KV_RECORD_FIELDS(PlayOnWatch,
   watch_active, watch_kind, watch_byte, watch_timer, awaiting_ball_out)
 KV_RECORD_FIELDS(DrillFlags,

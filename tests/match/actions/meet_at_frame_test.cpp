@@ -77,7 +77,9 @@ TEST_F(MeetAtFrame, SpeedCapByMotion) {
     MatchPlayer& p = runner();
     ball_waiting_ahead(p, c.motion, c.ahead);
     EXPECT_EQ(try_motion(p, c.motion, c.cap), c.accepted) << c.motion << " " << c.ahead << " " << c.cap;
-    if (!c.accepted) EXPECT_EQ(g_player_frame.meet_speed, static_cast<std::int32_t>(c.ahead * 256.0f)) << c.motion;
+    if (!c.accepted) {
+      EXPECT_EQ(g_player_frame.meet_speed, static_cast<std::int32_t>(c.ahead * 256.0f)) << c.motion;
+    }
   }
 }
 
@@ -246,6 +248,64 @@ TEST_F(MeetAtFrame, HeightPickTakesTheNearestContact) {
     EXPECT_EQ(g_bone_world_position.y, h) << m;
     EXPECT_TRUE(height_within_64(&p, 0, h + 64.0f));
     EXPECT_FALSE(height_within_64(&p, 0, h - 65.0f));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class BallFlight : public ::testing::Test {
+ protected:
+  void SetUp() override { kvtest::reset_scenario(); }
+  static void ball_path_at(float x, float y, float z, std::uint16_t direction, std::int32_t speed, float vs) {
+    kvtest::place_moving_ball(x, y, z, direction, speed);
+    g_ball.m.vertical_speed = vs;
+    for (int i = 0; i < kPredictionFrames; ++i) {
+      g_ball.prediction.x[i] = x;
+      g_ball.prediction.y[i] = y;
+      g_ball.prediction.z[i] = z;
+    }
+    kvtest::refresh_player_geometry();
+  }
+};
+
+TEST_F(BallFlight, BallAtTheUpperBody) {
+  struct Case {
+    float height;
+    float vertical_speed;
+    std::uint16_t direction;
+    bool arrives;
+  };
+  // Heights for the default build (no height bonus): the band is -368..-206.
+  for (const Case c : {Case{-300.0f, 400.0f, 20 * 256, true}, Case{-300.0f, 300.0f, 20 * 256, false},
+                       Case{-28.0f, 400.0f, 20 * 256, false}, Case{-500.0f, 400.0f, 20 * 256, false},
+                       Case{-300.0f, 400.0f, 40 * 256, false}}) {
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1500.0f, .facing = 0, .motion = 17});
+    p.move_angle = 0;
+    ball_path_at(p.x + 20.0f, c.height, p.z, c.direction, 2000, c.vertical_speed);
+    EXPECT_EQ(ball_arrives_at_upper_body(&p), c.arrives) << c.height << " " << c.vertical_speed << " " << c.direction;
+  }
+}
+
+TEST_F(BallFlight, RunTurnedAwayFromTheBallsLine) {
+  struct Case {
+    std::uint16_t motion;
+    std::int32_t ball_speed;
+    bool turned;
+  };
+  for (const Case c : {Case{17, 5000, false}, Case{17, 500, true}, Case{1, 500, false}}) {
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1500.0f, .facing = 0, .motion = c.motion});
+    p.contact_kind = 3;
+    // The ball 500 ahead, crossing at right angles; he runs along its line.
+    const std::uint16_t across = 0x4000;
+    ball_path_at(p.x + 500.0f, kBallRestHeight, p.z, across, c.ball_speed, 0.0f);
+    p.move_angle = static_cast<std::uint16_t>(p.ball_angle + across);
+    p.chase_angle = p.ball_angle;
+    const std::uint16_t a = g_ball.m.direction;
+    const std::uint16_t result = adjust_run_direction(&p, a);
+    EXPECT_EQ(result != a, c.turned) << c.motion << " " << c.ball_speed;
+    EXPECT_EQ(p.contact_kind, c.turned ? 0 : 3);
   }
 }
 
