@@ -25,11 +25,6 @@ using namespace action_local;
 
 namespace {
 
-bool is(std::uint16_t m, std::initializer_list<std::uint16_t> list) {
-  for (std::uint16_t x : list)
-    if (x == m) return true;
-  return false;
-}
 std::int32_t lesser(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
 
 // The heights a ball may have at the contact point G of each motion (step

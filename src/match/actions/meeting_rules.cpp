@@ -29,11 +29,6 @@ constexpr float kOwnGoalMouthX = 13081.0f;
 constexpr float kOwnGoalMouthZ = 1056.0f;
 constexpr float kCentreBandZ = 2344.0f;
 
-bool is(std::uint16_t m, std::initializer_list<std::uint16_t> list) {
-  for (std::uint16_t x : list)
-    if (x == m) return true;
-  return false;
-}
 std::uint16_t toward(std::uint16_t target, std::uint16_t current, std::uint32_t step) {
   return static_cast<std::uint16_t>(turn_angle_toward(target, current, step));
 }
