@@ -693,7 +693,7 @@ bool player_free_for_scene(MatchPlayer* p) {
     case 0: return p->speed == 0;
     case 1:
       if (situation_in(s, {3, 4, 6, 9, 12})) return true;
-      if (s != 8 && s != 10) return p->sub_state == 48;
+      if (s != 8 && s != 10 && p->sub_state == 48) return true;
       return as_state_3();
     case 3:
     case 21: return as_state_3();

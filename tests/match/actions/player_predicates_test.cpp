@@ -177,7 +177,7 @@ TEST_F(SceneTakeover, ByActionStateAndSituation) {
   };
   for (const Case c : {Case{3, 0, 0, 6, true, 24}, Case{3, 0, 0, 2, false, 24}, Case{3, 0, 0, 4, true, 3},
                        Case{0, 0, 0, 2, true, 0}, Case{0, 0, 500, 2, false, 0},
-                       Case{1, 48, 500, 2, true, 1}, Case{1, 0, 500, 8, false, 24},
+                       Case{1, 48, 500, 2, true, 1}, Case{1, 0, 500, 2, false, 24}, Case{1, 48, 500, 8, false, 24},
                        Case{27, 0, 500, 6, true, 27}, Case{27, 0, 500, 2, false, 27},
                        Case{7, 4, 500, 2, true, 7}, Case{7, 11, 500, 2, false, 7}, Case{7, 1, 500, 2, false, 24},
                        Case{11, 0, 0, 12, true, 11}, Case{11, 0, 0, 2, false, 11},
