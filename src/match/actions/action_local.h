@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
@@ -86,6 +87,14 @@ inline std::uint32_t dist_sq_int(float x1, float z1, float x2, float z2) {
   const std::int64_t d = dx * dx + dz * dz;
   return d > 0xffffffffLL ? 0xffffffffu : static_cast<std::uint32_t>(d);
 }
+// True when m is one of the listed ids.
+inline bool is(std::uint16_t m, std::initializer_list<std::uint16_t> list) {
+  for (std::uint16_t x : list)
+    if (x == m) return true;
+  return false;
+}
+// +1 for side 0 (attacking toward +x), -1 for side 1.
+inline float side_sign_of(const MatchPlayer* p) { return (p->side & 1) == 0 ? 1.0f : -1.0f; }
 inline std::uint32_t gap(std::uint32_t a, std::uint32_t b) { return angle_gap(a & 0xffffu, b & 0xffffu); }
 
 // The ball's predicted point at frame i (clamped into the path).

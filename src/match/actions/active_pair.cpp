@@ -236,3 +236,8 @@ bool update_active_pair(MatchPlayer* p) {
   p->chase_timer = static_cast<std::uint8_t>(st(16));
   return false;
 }
+
+std::uint8_t pair_partner(const MatchPlayer* p) {
+  const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
+  return pair.active == p->id ? pair.second : pair.active;
+}

@@ -20,3 +20,6 @@ bool update_active_pair(MatchPlayer* player);
 void stand_down_teammate(MatchPlayer* player, MatchPlayer* mate, std::uint32_t a, std::uint32_t b);
 bool teammate_can_stand_down(const MatchPlayer* player);
 bool teammate_can_take_chase(const MatchPlayer* player);
+// The other member of his side's active pair: the second when he is the
+// active player, else the active player (255 when that place is empty).
+std::uint8_t pair_partner(const MatchPlayer* player);

@@ -252,5 +252,4 @@ void clear_squad_match_flags() {
   }
 }
 
-bool player_free_for_scene(const MatchPlayer*) { return true; }
 bool keeper_waiting_for_ball(const MatchPlayer*) { return false; }

@@ -35,6 +35,9 @@ struct PlayerFrameValues {
   // approach direction the meeting needs (read by the caller right after).
   std::int32_t meet_speed = 0;
   std::uint16_t meet_direction = 0;
+  // The direction from the contact point to the meeting point, kept when
+  // the ball runs with the player.
+  std::uint16_t meet_bearing = 0;
   // The squared gap of the latest contact test, or the gap between the two
   // distances of the latest contact-variant choice.
   std::uint32_t meet_contact_gap = 0;
@@ -85,7 +88,5 @@ void clear_squad_match_flags();
 // any pad in use, otherwise pad 0.
 bool pad_skip_requested();
 
-// True when a situation's scripted step may cut the player's motion.
-bool player_free_for_scene(const MatchPlayer* player);
 // A keeper waiting for a ball that comes into his reach.
 bool keeper_waiting_for_ball(const MatchPlayer* player);

@@ -125,3 +125,13 @@ std::int32_t goal_side_cover_distance(const MatchPlayer* p, const MatchPlayer* f
   }
   return h < 4096 ? h : 4096;
 }
+
+bool reaction_delay_running(const MatchPlayer* p) {
+  const std::uint16_t m = motion_of(p);
+  std::int32_t k = 20;
+  if (m == 61 || m == 62 || m == 65 || m == 66) k = 10;
+  // A low calm ball: on the ground (below knee height) and not fast.
+  else if (g_ball.m.y > -96.0f && g_ball.m.speed < 4096 && std::abs(g_ball.m.vertical_speed) < 376.0f) k = 14;
+  const std::int32_t n = (99 - static_cast<std::int32_t>(rescale_percent(ability(p, 92, 0), 50))) / 20 + k;
+  return ball_free_frames() < static_cast<float>(fr(n));
+}

@@ -19,3 +19,7 @@ bool ready_to_engage_holder(const MatchPlayer* player);
 // How far (64..4096) from the ball (or from `from`, with a player on the
 // ball) toward his own goal he can be in time, stepping by `step`.
 std::int32_t goal_side_cover_distance(const MatchPlayer* player, const MatchPlayer* from, std::int32_t step);
+// True while the ball has been free for fewer frames than his reaction
+// time: (99 - his reaction ability over 50) / 20 + 10 in the stop motions
+// 61, 62, 65 and 66, + 14 for a low calm ball, else + 20.
+bool reaction_delay_running(const MatchPlayer* player);

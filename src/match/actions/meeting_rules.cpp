@@ -29,11 +29,6 @@ constexpr float kOwnGoalMouthX = 13081.0f;
 constexpr float kOwnGoalMouthZ = 1056.0f;
 constexpr float kCentreBandZ = 2344.0f;
 
-bool is(std::uint16_t m, std::initializer_list<std::uint16_t> list) {
-  for (std::uint16_t x : list)
-    if (x == m) return true;
-  return false;
-}
 std::uint16_t toward(std::uint16_t target, std::uint16_t current, std::uint32_t step) {
   return static_cast<std::uint16_t>(turn_angle_toward(target, current, step));
 }
@@ -53,7 +48,6 @@ bool mirrored(const MatchPlayer* p) {
   const MotionPlayer* mp = motion_player_of(*p);
   return mp && mp->mirror != 0;
 }
-float side_sign_of(const MatchPlayer* p) { return p->side == 0 ? 1.0f : -1.0f; }
 
 }  // namespace
 
@@ -277,4 +271,12 @@ std::uint16_t first_touch_direction(const MatchPlayer* p) {
   if (m == 878 || m == 881) return from(-8192, 0x1800);
   if (m == 883) return toward(p->move_angle, f, 0x1800);
   return toward(w, f, 0x1800);
+}
+
+std::int32_t speed_after_turn(const MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t s, std::int32_t d) {
+  const std::int32_t t = static_cast<std::int32_t>(gap(a, b));
+  if (p->speed <= 2048 || t <= 16) return s;
+  if (t >= 96) return s < 1024 ? s : 1024;
+  const std::int32_t u = t <= 32 ? t / 2 : t;
+  return d + u > 0 ? s * d / (d + u) : s;
 }

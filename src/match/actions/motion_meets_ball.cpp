@@ -17,11 +17,6 @@ using namespace action_local;
 
 namespace {
 
-bool is(std::uint16_t m, std::initializer_list<std::uint16_t> list) {
-  for (std::uint16_t x : list)
-    if (x == m) return true;
-  return false;
-}
 bool within(std::uint16_t m, std::uint16_t lo, std::uint16_t hi) { return m >= lo && m <= hi; }
 std::int32_t imin2(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
 std::int32_t imax2(std::int32_t a, std::int32_t b) { return a > b ? a : b; }

@@ -1,13 +1,21 @@
 #include "match/actions/player_predicates.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
+#include "graphics/data/skeleton_post.h"
 #include "match/actions/ability_scaling.h"
 #include "match/actions/action_local.h"
+#include "match/actions/active_pair.h"
 #include "match/actions/all_players.h"
 #include "match/actions/drill_and_direction.h"
 #include "match/actions/turn_motions.h"
+#include "match/actions/reach_and_contact.h"
 #include "match/ai/team_positions.h"
+#include "match/core/match_clock.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_scores.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
@@ -16,6 +24,7 @@
 #include "match/core/pitch.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/match_pad_records.h"
+#include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_packs.h"
 #include "match/motion/motion_services.h"
@@ -508,4 +517,291 @@ void turn_in_place_walk(MatchPlayer* p, std::uint16_t t) {
   }
   set_motion(mp, kStandingMotion, 0);
   reblend_motion(mp, 6);
+}
+
+// --- Ball points and meeting motions -------------------------------------------
+
+namespace {
+
+// Squared distance from the figure moved n frames by his velocity to (x, z).
+std::uint32_t moved_dist_sq(const MatchPlayer* q, int n, float x, float z) {
+  return dist_sq_int(q->x + q->vx * static_cast<float>(n), q->z + q->vz * static_cast<float>(n), x, z);
+}
+
+}  // namespace
+
+int ball_point_contested(const MatchPlayer* p, int i, std::uint32_t a) {
+  const float px = pred_x(i), pz = pred_z(i);
+  const float s = side_sign_of(p);
+  const int own = p->side & 1;
+  const int keeper_side = s * g_ball.m.x > 0.0f ? own ^ 1 : own;
+  const MatchPlayer& keeper = player_by_id(first_id_of_side(keeper_side));
+  if (keeper.id != p->id && motion_active(&keeper) && s * px > -13401.0f) {
+    const std::uint64_t reach = static_cast<std::uint64_t>(a) + 4096u;
+    if (moved_dist_sq(&keeper, i, px, pz) < reach || dist_sq_int(keeper.x, keeper.z, px, pz) < reach) return 2;
+  }
+  const int other = own ^ 1;
+  set_pressing_pair_to_point(other, px, pz);
+  const std::uint32_t mine = dist_sq_int(p->x, p->z, px, pz);
+  const std::uint16_t to_point = angle_to_point(p->x, p->z, px, pz);
+  for (std::uint8_t id : g_team_positions.pressing_pair[other]) {
+    const MatchPlayer* q = player_if_any(id);
+    if (!q || !motion_active(q)) continue;
+    const std::uint32_t theirs = dist_sq_int(q->x, q->z, px, pz);
+    if (theirs < a) return 1;
+    const int qs = player_slot(q->id);
+    if (static_cast<std::uint64_t>(theirs) > static_cast<std::uint64_t>(mine) + 4096u &&
+        gap(p->bearings[qs], to_point) <= 16)
+      return 1;
+    if (p->ball_dist_sq < q->ball_dist_sq && gap(q->facing, q->bearings[player_slot(p->id)]) <= 32) return 0;
+    if (moved_dist_sq(q, i, px, pz) < a) return 1;
+  }
+  return 0;
+}
+
+bool motion_reaches_ball_point(MatchPlayer* p, std::uint16_t m, int a, std::uint16_t b, int c, int i, float d) {
+  const std::int32_t v = m == 179 ? 3072 : (m == 684 ? 2560 : 2048);
+  if (gap(p->facing, p->move_angle) <= 31 && p->speed > 3584) return true;
+  if (gap(b, g_ball.m.direction) > 95 && player_ball_approach_state(p) != 4 &&
+      pred_y(i) < static_cast<float>(scale_by_ability(p, -96)) && g_ball.m.speed > 2048 && m == 254)
+    return false;
+  const std::uint32_t g = (m == 203 || m == 236) ? 96 : 48;
+  motion_contact_point(p, m, 0, b, static_cast<std::uint8_t>(c));
+  const float cx = g_bone_world_position.x, cz = g_bone_world_position.z;
+  const float px = pred_x(i), pz = pred_z(i);
+  const std::uint16_t o = angle_to_point(cx, cz, px, pz);
+  if (gap(p->facing, p->move_angle) > 48 || p->speed < v || gap(p->facing, b) > g || gap(p->facing, o) > 40 ||
+      gap(p->move_angle, o) > 40)
+    return false;
+  const float dx = px - cx, dz = pz - cz;
+  const auto w = static_cast<float>(static_cast<std::int32_t>(sqrt_f(dx * dx + dz * dz)));
+  const float key = 2.0f * static_cast<float>(record_key_frame_half(motion_record(m)));
+  const std::int32_t travel = motion_travel_to_key_frame(m, static_cast<float>(a), key, d);
+  const auto need = static_cast<std::int32_t>(w * sim_rate_factor() * 256.0f / static_cast<float>(travel < 1 ? 1 : travel));
+  return need >= v;
+}
+
+std::uint16_t height_pick_773(const MatchPlayer* p, int i) {
+  const float h = pred_y(i);
+  std::uint16_t best = 773;
+  float best_gap = 0.0f;
+  bool first = true;
+  for (std::uint16_t m : {773, 778, 776}) {
+    motion_contact_height(p, m, 0);
+    const float g = std::abs(g_bone_world_position.y - h);
+    if (first || g < best_gap) {
+      best = m;
+      best_gap = g;
+      first = false;
+    }
+  }
+  return best;
+}
+
+bool height_within_64(const MatchPlayer*, int, float h) { return std::abs(h - g_bone_world_position.y) <= 64.0f; }
+
+std::uint8_t own_player_or_partner(const MatchPlayer* p, std::uint8_t id) {
+  if (id == 0) return 0;
+  if (const MatchPlayer* q = player_if_any(id); q && q->id != 0 && q->side == p->side) return id;
+  const std::uint8_t partner = pair_partner(p);
+  return partner == kNoPlayer ? player_slot_record(1).id : partner;
+}
+
+// --- Scene takeover ------------------------------------------------------------
+
+namespace {
+
+bool is_focus_player(const MatchPlayer* p) { return g_match_flow.restart_taker == p->id; }
+bool situation_in(std::uint8_t s, std::initializer_list<std::uint8_t> list) {
+  for (std::uint8_t x : list)
+    if (x == s) return true;
+  return false;
+}
+// The frame has reached the motion's length minus 2.
+bool motion_near_end(const MatchPlayer* p) {
+  return motion_frame_of(p) >= static_cast<float>(motion_length(motion_of(p)) - 2);
+}
+std::uint16_t follow_up_of(const MatchPlayer* p) { return record_follow_motion(motion_record(motion_of(p))); }
+// The restart spot's penalty area signed for his side: > 0 his own box.
+int signed_restart_box(const MatchPlayer* p) {
+  return penalty_box_side_of_point(g_match_flow.restart_x, g_match_flow.restart_z) * ((p->side & 1) == 0 ? 1 : -1);
+}
+// Body part 12 (the head) is higher than the scaled height h.
+bool head_higher_than(MatchPlayer* p, std::int32_t h) {
+  return body_part_position(p, 12).y < static_cast<float>(-scale_by_ability(p, h));
+}
+bool ease_off_and(MatchPlayer* p, bool result) {
+  enter_state(p, 24, 0);
+  return result;
+}
+
+}  // namespace
+
+bool offender_tackle_in_window(const MatchPlayer* p) {
+  const MatchPlayer& referee = player_slot_record(0);
+  const std::uint16_t r = angle_to_point(p->x, p->z, referee.x, referee.z);
+  if (signed_restart_box(p) > 0) {
+    const MotionPlayer* mp = motion_player_of(*p);
+    const int side = static_cast<std::uint16_t>(p->facing - r) <= 0x8000 ? 1 : 0;
+    if (angle_distance(r, p->facing) <= 0x2000 || !mp || mp->mirror != side || !is_focus_player(p)) return false;
+    if ((p->z > 4364.5f && r >= 0x8000) || (p->z < -4364.5f && r <= 0x8000)) return false;
+  }
+  if (!is_focus_player(p)) return false;
+  const float f = motion_frame_of(p);
+  const bool late = p->action_state == 50;
+  const auto window = [&](float lo, float hi, float hi50) { return f >= lo && f <= (late ? hi50 : hi); };
+  switch (motion_of(p)) {
+    case 725: return window(30.0f, 46.0f, 50.0f);
+    case 729:
+    case 730: return window(0.0f, 36.0f, 40.0f);
+    case 733:
+    case 734: return window(30.0f, 36.0f, 40.0f);
+    case 735: return window(50.0f, 56.0f, 60.0f);
+    default: return false;
+  }
+}
+
+bool keeper_down_in_state_132(MatchPlayer* p) {
+  if (mode5_active() || p->role != kKeeperRole || p->action_state != 132) return false;
+  if ((g_ball.state != 9 && g_ball.state != 11) || get_game_state(1) == 12) return false;
+  return !head_higher_than(p, 160);
+}
+
+bool player_free_for_scene(MatchPlayer* p) {
+  const std::uint16_t m = motion_of(p);
+  if (m == 107 || m == 200 || m == 707 || m == 710 || m == 922) return false;
+  const std::uint8_t s = get_game_state(1);
+  if ((s == 7 || s == 23) && g_match_flow.goal_scene_flag == 0 && is_focus_player(p)) {
+    const float f = motion_frame_of(p);
+    if ((m == 595 && f == 104.0f) || (m == 596 && f == 38.0f) || m == 901) return true;
+  }
+  if (p->locomotion_timer != 0) return false;  // stride timer
+  const auto as_state_3 = [&] {
+    if (situation_in(s, {3, 4, 9})) return true;
+    return ease_off_and(p, s == 6);
+  };
+  const auto as_state_17 = [&] {
+    if (situation_in(s, {4, 9})) return (m == 670 || m == 901) && g_ball_play.touch_ids[1] == p->id;
+    if (s == 6 && motion_near_end(p) && (follow_up_of(p) == 0 || follow_up_of(p) == 447)) {
+      p->move_angle = p->facing;
+      if (MotionPlayer* mp = motion_player_of(*p)) start_motion_blended(1161, mp, 0, 8);
+      return true;
+    }
+    return false;
+  };
+  switch (p->action_state) {
+    case 0: return p->speed == 0;
+    case 1:
+      if (situation_in(s, {3, 4, 6, 9, 12})) return true;
+      if (s != 8 && s != 10 && p->sub_state == 48) return true;
+      return as_state_3();
+    case 3:
+    case 21: return as_state_3();
+    case 27: return situation_in(s, {3, 4, 6, 9});
+    case 2:
+      if (situation_in(s, {3, 4, 9})) return m == 29 || m == 30;
+      return as_state_17();
+    case 17: return as_state_17();
+    case 7:
+      if (p->speed == 0) return true;
+      if (p->sub_state == 4 || p->sub_state == 5) return true;
+      if (p->sub_state == 11) return false;
+      return ease_off_and(p, false);
+    case 11: return s == 12;
+    case 13: {
+      if (s != 6) return false;
+      if (offender_tackle_in_window(p)) {
+        if (signed_restart_box(p) < 0) return true;
+        if (match_random_below(100) <= 5) return true;
+      }
+      const std::uint16_t sub = p->sub_state;
+      const bool listed = sub == 2 || sub == 4 || sub == 7 || sub == 17 || sub == 129;
+      return (listed || follow_up_of(p) == 0) && motion_near_end(p);
+    }
+    case 24: {
+      if (situation_in(s, {2, 3, 4, 9, 12})) return head_higher_than(p, 320);
+      if (s == 6) {
+        if (!head_higher_than(p, 320)) return false;
+        return (m < 1007 && m != 693) || p->speed == 0;
+      }
+      if (s == 7) {
+        if (m == 362) return false;
+        return is_focus_player(p) || p->facing == p->move_angle || p->speed == 0;
+      }
+      if (s == 10) return m == 17 || m == 704 || m == 908 || m == 915 || p->speed == 0;
+      return p->speed == 0;
+    }
+    case 26: return p->sub_state != 2;
+    case 44:
+    case 45:
+    case 47:
+    case 48: return !is_focus_player(p);
+    case 71: return s != 12;
+    case 130:
+    case 157:
+      if (s != 12) enter_state(p, 24, 0);
+      return false;
+    case 253:
+      if (s == 7 || s == 21) return !(p->sub_state == 20 && m != 908);
+      return s == 10 || s == 22 || s == 23;
+    default: return false;
+  }
+}
+
+// --- Ball flight and run direction -----------------------------------------------
+
+bool ball_arrives_at_upper_body(const MatchPlayer* p) {
+  const std::uint16_t ball_dir = g_ball.m.direction;
+  const std::uint32_t facing_gap = gap(p->facing, ball_dir);
+  if (gap(p->move_angle, ball_dir) >= 64 || g_ball.m.vertical_speed < 376.0f || facing_gap >= 32 ||
+      (facing_gap <= 16 && p->ball_dist >= 256 && g_ball.m.speed > 4096))
+    return false;
+  const float low = static_cast<float>(scale_by_ability(p, -448));
+  const float high = static_cast<float>(scale_by_ability(p, -256));
+  const int step = st(2) > 0 ? st(2) : 1;
+  for (int k = step; k < st(16); k += step) {
+    const float y = pred_y(k - 1);
+    if (y > low && y < high && moved_dist_sq(p, k, pred_x(k - 1), pred_z(k - 1)) < 128u * 128u) return true;
+  }
+  return false;
+}
+
+bool side_chasing_game(const MatchPlayer* p) {
+  const int level = match_level();
+  const std::int32_t minute = match_minute();
+  if (level > 1 && g_match_frame.period != 0) {
+    const int own = p->side & 1;
+    const std::int32_t behind = team_score_shown(own ^ 1) - team_score_shown(own);
+    if ((behind == 2 && minute > 20) || (behind == 1 && minute > 30)) return true;
+  }
+  return level >= 5 && minute > 30;
+}
+
+std::uint16_t adjust_run_direction(MatchPlayer* p, std::uint16_t a) {
+  const std::uint16_t m0 = motion_of(p);
+  if (m0 == 1 || m0 == 2 || m0 == 183 || m0 == 276) return a;
+  const std::uint16_t b = p->ball_angle;
+  const auto c = static_cast<std::int32_t>(gap(p->move_angle, b));
+  const float dx = pred_x(0) - p->x, dz = pred_z(0) - p->z;
+  const std::int32_t h = static_cast<std::int32_t>(sqrt_f(dx * dx + dz * dz)) * 8 / 10;
+  const std::uint16_t ball_dir = g_ball.m.direction;
+  auto g = static_cast<std::int32_t>(gap(ball_dir, a));
+  if (h < 768) g = std::max(0, g - (768 - h) / 16);
+  if (!(h < 8 * c && c >= 32 && g <= 16)) return a;
+  const auto m = static_cast<std::int32_t>(gap(b, ball_dir));
+  const std::uint32_t to_meet = gap(a, p->chase_angle);  // his meet angle
+  std::uint16_t reference = p->chase_angle;
+  if (to_meet > 24 || to_meet < 4) reference = angle_to_point(p->x, p->z, pred_x(fr(8)), pred_z(fr(8)));
+  const bool after = static_cast<std::uint16_t>(a - reference) <= 0x8000;
+  const std::int32_t base = g_ball.state == 1 ? 32 : 40;
+  const std::int32_t amount = base * (h < 4 * m ? 6 * m - h + 1024 : 2 * m + 1024) / 16;
+  const auto f = static_cast<std::uint16_t>(after ? a + amount : a - amount);
+  bool stays;
+  if (gap(p->move_angle, a) < gap(p->move_angle, f))
+    stays = h / 16 + 48 >= m && (m <= 16 || p->speed + 1024 < g_ball.m.speed);
+  else
+    stays = h / 16 + 40 >= m && (m < 9 || p->speed + 2048 < g_ball.m.speed);
+  if (stays) return a;
+  p->contact_kind = 0;  // ball contact mode
+  return f;
 }

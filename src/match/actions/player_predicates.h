@@ -96,3 +96,41 @@ bool claim_kick_as_nearest(MatchPlayer* player);
 int turn_on_spot(MatchPlayer* player, std::uint16_t angle, int stop_flag);
 // The walking turn with motions 447 and 900.
 void turn_in_place_walk(MatchPlayer* player, std::uint16_t angle);
+
+// --- Ball points and meeting motions -------------------------------------------
+// 2 when the keeper (the opposing one in his attacking half, else his own) is
+// at the ball's point at frame i, 1 when an opponent of the pressing pair
+// chosen for that point contests it within the squared radius, 0 when free.
+int ball_point_contested(const MatchPlayer* player, int frame, std::uint32_t radius_sq);
+// Whether motion m started at frame a with facing b and mirror c brings his
+// contact point onto the ball's point at frame i in time (rate d).
+bool motion_reaches_ball_point(MatchPlayer* player, std::uint16_t motion, int start_frame, std::uint16_t facing,
+                               int mirror, int frame, float rate);
+// Motion 773, 778 or 776: the one whose frame-0 contact height is nearest
+// the ball's height at frame i (the first on a tie).
+std::uint16_t height_pick_773(const MatchPlayer* player, int frame);
+// True when h lies within 64 of the contact height computed last.
+bool height_within_64(const MatchPlayer* player, int unused, float height);
+// The id when it names a player of his side; else his pair partner's id
+// (slot 1's id when he has none); 0 for 0.
+std::uint8_t own_player_or_partner(const MatchPlayer* player, std::uint8_t id);
+
+// --- Scene takeover ------------------------------------------------------------
+// True when a scripted step of a match situation may take him over now; in
+// some states it first sends him to easing off (action state 24).
+bool player_free_for_scene(MatchPlayer* player);
+// The restart's focus player (the offender of a foul) is in the tackle
+// frames of his motion that the foul scene may cut.
+bool offender_tackle_in_window(const MatchPlayer* player);
+// A keeper in action state 132 whose head is down (ball state 9 or 11).
+bool keeper_down_in_state_132(MatchPlayer* player);
+
+// --- Ball flight and run direction -----------------------------------------------
+// True when the ball passes his upper body within the next 16 scaled frames.
+bool ball_arrives_at_upper_body(const MatchPlayer* player);
+// His side chases the game: behind late in a later period above the lowest
+// levels, or any side past minute 30 at the top levels.
+bool side_chasing_game(const MatchPlayer* player);
+// a, or a turned away from the ball's line when running along a would cut
+// across the ball's path (his ball contact mode is then cleared).
+std::uint16_t adjust_run_direction(MatchPlayer* player, std::uint16_t a);

@@ -20,6 +20,9 @@ struct MatchFlowValues {
   float restart_x = 0.0f, restart_y = 0.0f, restart_z = 0.0f;
   std::uint8_t restart_taker = 255;
   std::uint8_t restart_second = 255;
+  // Raised by the goal scene while it plays (read by the scene takeover
+  // test in the goal situation).
+  std::uint8_t goal_scene_flag = 0;
   // The kind of the restart being prepared (RestartKind).
   std::uint8_t restart_kind = 0;
   // A byte describing the play before the restart (17: the ball was carried

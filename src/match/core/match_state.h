@@ -402,7 +402,7 @@ KV_RECORD_FIELDS(PlayerBallView, state, second_state, own_x, own_height, own_z, 
   own_frames, shared_frames, stamp, alert)
 KV_RECORD_FIELDS(PlayerBallViews, views)
 KV_RECORD_FIELDS(PlayerFrameValues, side_sign, current_direction_bits, player_frame_memo, input_prompt_step,
-                 meet_speed, meet_direction, meet_contact_gap, update_once_flags)
+                 meet_speed, meet_direction, meet_bearing, meet_contact_gap, update_once_flags)
 KV_RECORD_FIELDS(SimRate,
   sim_rate_mode, sim_fps, motion_rate, speed_divisor, ball_constant_a, ball_constant_b, roll_constant,
   clock_fps)
@@ -445,7 +445,7 @@ KV_RECORD_FIELDS(RestartTargetPoint, x, z, side_sign)
 KV_RECORD_FIELDS(MatchClock,
   frames_left, period_frames, clock_factor, start_minute, added_time, added_time_fixed, time_elapsed, added_time_running, frames_over, buildup_frames, wait_frames)
 KV_RECORD_FIELDS(MatchFlowValues,
-  out_toucher, previous_out_toucher, restart_x, restart_y, restart_z, restart_taker, restart_second, restart_kind, restart_detail, throw_in_taken, thrower, no_own_goal, no_direct_goal, no_goal_mode, goal_credit_own, goal_assist, dead_ball_goal, golden_goal, ball_claim_state, scoring_team, indirect_free_kick, foul_called)
+  out_toucher, previous_out_toucher, restart_x, restart_y, restart_z, restart_taker, restart_second, goal_scene_flag, restart_kind, restart_detail, throw_in_taken, thrower, no_own_goal, no_direct_goal, no_goal_mode, goal_credit_own, goal_assist, dead_ball_goal, golden_goal, ball_claim_state, scoring_team, indirect_free_kick, foul_called)
 KV_RECORD_FIELDS(PlayOnWatch,
   watch_active, watch_kind, watch_byte, watch_timer, awaiting_ball_out)
 KV_RECORD_FIELDS(DrillFlags,

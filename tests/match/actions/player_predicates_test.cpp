@@ -9,6 +9,7 @@
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
 #include "match/core/loose_ball.h"
+#include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/sim_rate.h"
@@ -154,6 +155,73 @@ TEST_F(Predicates, TurnOnSpotPicksItsMotionByGap) {
   }
   // The big turn moves the facing at once.
   EXPECT_EQ(p.facing, 10240);
+}
+
+}  // namespace
+
+namespace {
+
+class SceneTakeover : public ::testing::Test {
+ protected:
+  void SetUp() override { kvtest::reset_scenario(); }
+};
+
+TEST_F(SceneTakeover, ByActionStateAndSituation) {
+  struct Case {
+    std::uint8_t state;
+    std::uint16_t sub_state;
+    std::int32_t speed;
+    std::uint8_t situation;
+    bool free;
+    std::uint8_t state_after;
+  };
+  for (const Case c : {Case{3, 0, 0, 6, true, 24}, Case{3, 0, 0, 2, false, 24}, Case{3, 0, 0, 4, true, 3},
+                       Case{0, 0, 0, 2, true, 0}, Case{0, 0, 500, 2, false, 0},
+                       Case{1, 48, 500, 2, true, 1}, Case{1, 0, 500, 2, false, 24}, Case{1, 48, 500, 8, false, 24},
+                       Case{27, 0, 500, 6, true, 27}, Case{27, 0, 500, 2, false, 27},
+                       Case{7, 4, 500, 2, true, 7}, Case{7, 11, 500, 2, false, 7}, Case{7, 1, 500, 2, false, 24},
+                       Case{11, 0, 0, 12, true, 11}, Case{11, 0, 0, 2, false, 11},
+                       Case{26, 2, 0, 2, false, 26}, Case{130, 0, 0, 2, false, 24}, Case{130, 0, 0, 12, false, 130},
+                       Case{253, 0, 0, 22, true, 253}, Case{99, 0, 0, 2, false, 99}}) {
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1500.0f, .speed = c.speed, .motion = 0,
+                                                     .action_state = c.state, .sub_state = c.sub_state});
+    set_game_state(1, c.situation);
+    EXPECT_EQ(player_free_for_scene(&p), c.free) << int(c.state) << " in " << int(c.situation);
+    EXPECT_EQ(p.action_state, c.state_after) << int(c.state) << " in " << int(c.situation);
+  }
+}
+
+TEST_F(SceneTakeover, NoTakeoverWhileTheStrideRunsOrInLockedMotions) {
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1500.0f, .motion = 0});
+  set_game_state(1, 2);
+  EXPECT_TRUE(player_free_for_scene(&p));
+  p.locomotion_timer = 3;
+  EXPECT_FALSE(player_free_for_scene(&p));
+  p.locomotion_timer = 0;
+  motion_player_of(p)->motion_id = 707;
+  EXPECT_FALSE(player_free_for_scene(&p));
+}
+
+TEST_F(SceneTakeover, OffenderTackleFramesByMotion) {
+  struct Case {
+    std::uint16_t motion;
+    float frame;
+    std::uint8_t state;
+    bool in_window;
+  };
+  for (const Case c : {Case{725, 29.0f, 13, false}, Case{725, 30.0f, 13, true}, Case{725, 46.0f, 13, true},
+                       Case{725, 47.0f, 13, false}, Case{725, 50.0f, 50, true}, Case{729, 36.0f, 13, true},
+                       Case{730, 40.0f, 50, true}, Case{733, 37.0f, 13, false}, Case{735, 56.0f, 13, true},
+                       Case{17, 30.0f, 13, false}}) {
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1500.0f, .motion = c.motion, .action_state = c.state});
+    motion_player_of(p)->frame = c.frame;
+    g_match_flow.restart_x = 0.0f;  // mid-pitch: no box test
+    g_match_flow.restart_taker = 5;
+    EXPECT_EQ(offender_tackle_in_window(&p), c.in_window) << c.motion << " at " << c.frame;
+    g_match_flow.restart_taker = 6;
+    EXPECT_FALSE(offender_tackle_in_window(&p));
+  }
 }
 
 }  // namespace
