@@ -175,6 +175,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("state_record", s.players.state...);
   v.record("players", s.players.slots...);
   v.record("motions", s.motions.players...);
+  v.record("head_look_settings", s.motions.head_look...);
   v.record("ball", s.ball...);
   v.record("ball_play", s.ball_play...);
   v.record("rule_event", s.rule_event...);
@@ -373,7 +374,9 @@ KV_RECORD_FIELDS(MatchPlayer,
   zone_spare, rethink_flags, job_word_c, pass_request, pass_throttle, pass_spare, meet_count,
   meet_choice, pass_work, zone_code, loose_ball_word, job_holder_word, analysis_tail, pass_lead_a,
   pass_lead_b, pass_lead_angle, speed_cap, tackle_bytes, target_id, pace_value, pad_control, pad_bits)
-KV_RECORD_FIELDS(HeadLookState, mode, target, timer, pad, look_x, look_z)
+KV_RECORD_FIELDS(HeadLookState,
+  mode, target, blend, weight, suppress, current, next, timer, angle_a, angle_b, yaw, pitch, eye_angle, eye_share)
+KV_RECORD_FIELDS(HeadLookSettings, switch_on, enabled, snap, step_count)
 KV_RECORD_FIELDS(MotionPlayer,
   model_visible, record, head_look, rate, active, mirror, motion_id, played, frame, blend_from_motion,
   blend_from_frame, blend_from_facing, blend_from_mirror, blend_progress, blend_frames, blend_advances,
