@@ -92,6 +92,7 @@
 #include "match/motion/restart_positions.h"
 #include "match/setpieces/set_piece_points.h"
 #include "match/situations/phase_handlers.h"
+#include "match/situations/player_table.h"
 #include "match/core/team_data.h"
 
 // Two lifetimes. The pre-match records (teams, settings, the officials and
@@ -155,6 +156,7 @@ struct MatchState {
   LineMarker line_marker;
   PlayerFrameValues player_frame;
   PlayerBallViews ball_views;
+  PlayerControlTable player_controls;
 };
 extern MatchState g_match_state;
 
@@ -221,6 +223,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("line_marker", s.line_marker...);
   v.record("player_frame", s.player_frame...);
   v.record("ball_views", s.ball_views...);
+  v.record("player_controls", s.player_controls...);
 }
 
 template <class V, class... S>
@@ -377,6 +380,14 @@ KV_RECORD_FIELDS(MatchPlayer,
 KV_RECORD_FIELDS(HeadLookState,
   mode, target, blend, weight, suppress, current, next, timer, angle_a, angle_b, yaw, pitch, eye_angle, eye_share)
 KV_RECORD_FIELDS(HeadLookSettings, switch_on, enabled, snap, step_count)
+KV_RECORD_FIELDS(PlayerRequest,
+  control_flags, gait_motion, held_motion, last_gesture, gait, pending_gait, gait_counter, request_step,
+  step_frames, stride_mirror, request_phase, work)
+KV_RECORD_FIELDS(PlayerControl,
+  scene_word, reaction_code, reaction_step, request, scene_slot, arrangement_kind, scene_distance, slot_flags,
+  scene_angle, scene_motion, target_frames, scene_lock, group_slot, partner_mark, scene_part, slot_direction)
+KV_RECORD_FIELDS(SceneFrameLimits, limit, extra, table, pick)
+KV_RECORD_FIELDS(PlayerControlTable, controls, limits)
 KV_RECORD_FIELDS(MotionPlayer,
   model_visible, record, head_look, rate, active, mirror, motion_id, played, frame, blend_from_motion,
   blend_from_frame, blend_from_facing, blend_from_mirror, blend_progress, blend_frames, blend_advances,
