@@ -500,7 +500,8 @@ KV_RECORD_FIELDS(TeamPositions, pressing_pair, near_ball_pair, defensive_line_x,
 KV_RECORD_FIELDS(KeeperContactState, contact_direction)
 KV_RECORD_FIELDS(PadRecord, pressed, released, held, repeat, stick)
 KV_RECORD_FIELDS(PadStickState, angle, strength, bits)
-KV_RECORD_FIELDS(PadViewInputs, view_orientation, view_type, input_hold, eye_x, eye_z, target_x, target_z)
+KV_RECORD_FIELDS(PadViewInputs,
+  view_orientation, view_type, camera_kind, throw_in_view_angle, input_hold, eye_x, eye_z, target_x, target_z)
 KV_RECORD_FIELDS(MatchPads, records, saved, run_stick, second_stick, current_direction, strongest_push, bone_adjust, view)
 KV_RECORD_FIELDS(ReplayControl, ring_positions, start_frame, end_frame, sub_frame, current_frame)
 KV_RECORD_FIELDS(ReplayResumeValues, ball_states, frame_counters, situation, situation_step, camera, holder_action)
