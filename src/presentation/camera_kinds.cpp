@@ -15,6 +15,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/motion/match_pad_records.h"
 #include "presentation/match_camera.h"
 #include "presentation/match_display.h"
 #include "presentation/presentation.h"
@@ -130,6 +131,8 @@ std::uint8_t scene_fx_mask() { return g_scene_camera.scene_fx_mask; }
 void change_camera_kind(int kind) {
   leave_camera_kind(g_scene_camera.kind);
   g_scene_camera.kind = static_cast<std::uint8_t>(kind & 0xFF);
+  // The restart walk turns the pad direction by the camera's kind.
+  g_match_pads.view.camera_kind = g_scene_camera.kind;
   enter_camera_kind_actions(g_scene_camera.kind);
 }
 

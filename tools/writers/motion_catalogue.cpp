@@ -1129,7 +1129,7 @@ constexpr MotionCatalogueRow kRows[kCatalogueMotions] = {
   {1106, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,  1024, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
   {1107, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,   512, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
   {1108, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,   768, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
-  {1109, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,  1024, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
+  {1109, F::SceneAction   , 0, 100,  0,  0,  22,  447, 0,   0,  1024, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
   {1110, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,   512, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
   {1111, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,   768, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},
   {1112, F::SceneAction   , 0,  60,  0,  0,  22,  447, 0,   0,  1024, T::Steady  ,  0,  0,  0, 0, "action of a scripted scene"},

@@ -35,6 +35,10 @@ struct CharacterModel {
   std::uint8_t culled = 0;
   std::uint8_t always_drawn = 0;
   std::uint8_t just_shown = 0;
+  // Head-look: 1 leaves the figure's head to its motion; 1 applies look
+  // changes at once, without blending.
+  std::uint8_t skip_head_look = 0;
+  std::uint8_t no_look_blend = 0;
   std::uint8_t in_list = 0;
   std::uint32_t is_static = 0;
   std::int32_t kind = 0;

@@ -12,6 +12,7 @@
 #include "match/core/restarts.h"
 #include "match/situations/phase_handlers.h"
 #include "match/core/match_random.h"
+#include "match/motion/head_look.h"
 
 
 void reset_referee_bias() { g_referee_bias = RefereeBias{}; }
@@ -20,7 +21,8 @@ std::int32_t referee_bias_draw() { return match_random_below(g_referee_bias.rang
 
 // The records of this match that start afresh: the restart and goal
 // bookkeeping, the play-on watch, the drill flags, the goal frame, the pitch
-// (with the ball's rolling factor), the goal net and the statistics.
+// (with the ball's rolling factor), the goal net and the statistics; the
+// head-look is switched on.
 void run_match_setup_services() {
   note_neighbour_call("run_match_setup_services");
   reset_match_flow_values();
@@ -34,6 +36,7 @@ void run_match_setup_services() {
   prepare_ball_for_pitch();
   setup_net_cloth();
   setup_match_statistics();
+  switch_head_look(1);
 }
 void refresh_lineup() { note_neighbour_call("refresh_lineup"); }
 

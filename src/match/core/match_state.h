@@ -92,6 +92,7 @@
 #include "match/motion/restart_positions.h"
 #include "match/setpieces/set_piece_points.h"
 #include "match/situations/phase_handlers.h"
+#include "match/situations/player_table.h"
 #include "match/core/team_data.h"
 
 // Two lifetimes. The pre-match records (teams, settings, the officials and
@@ -155,6 +156,7 @@ struct MatchState {
   LineMarker line_marker;
   PlayerFrameValues player_frame;
   PlayerBallViews ball_views;
+  PlayerControlTable player_controls;
 };
 extern MatchState g_match_state;
 
@@ -175,6 +177,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("state_record", s.players.state...);
   v.record("players", s.players.slots...);
   v.record("motions", s.motions.players...);
+  v.record("head_look_settings", s.motions.head_look...);
   v.record("ball", s.ball...);
   v.record("ball_play", s.ball_play...);
   v.record("rule_event", s.rule_event...);
@@ -220,6 +223,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("line_marker", s.line_marker...);
   v.record("player_frame", s.player_frame...);
   v.record("ball_views", s.ball_views...);
+  v.record("player_controls", s.player_controls...);
 }
 
 template <class V, class... S>
@@ -373,7 +377,17 @@ KV_RECORD_FIELDS(MatchPlayer,
   zone_spare, rethink_flags, job_word_c, pass_request, pass_throttle, pass_spare, meet_count,
   meet_choice, pass_work, zone_code, loose_ball_word, job_holder_word, analysis_tail, pass_lead_a,
   pass_lead_b, pass_lead_angle, speed_cap, tackle_bytes, target_id, pace_value, pad_control, pad_bits)
-KV_RECORD_FIELDS(HeadLookState, mode, target, timer, pad, look_x, look_z)
+KV_RECORD_FIELDS(HeadLookState,
+  mode, target, blend, weight, suppress, current, next, timer, angle_a, angle_b, yaw, pitch, eye_angle, eye_share)
+KV_RECORD_FIELDS(HeadLookSettings, switch_on, enabled, snap, step_count)
+KV_RECORD_FIELDS(PlayerRequest,
+  control_flags, gait_motion, held_motion, last_gesture, gait, pending_gait, gait_counter, request_step,
+  step_frames, stride_mirror, request_phase, work)
+KV_RECORD_FIELDS(PlayerControl,
+  scene_word, reaction_code, reaction_step, request, scene_slot, arrangement_kind, scene_distance, slot_flags,
+  scene_angle, scene_motion, target_frames, scene_lock, group_slot, partner_mark, scene_part, slot_direction)
+KV_RECORD_FIELDS(SceneFrameLimits, limit, extra, table, pick)
+KV_RECORD_FIELDS(PlayerControlTable, controls, limits)
 KV_RECORD_FIELDS(MotionPlayer,
   model_visible, record, head_look, rate, active, mirror, motion_id, played, frame, blend_from_motion,
   blend_from_frame, blend_from_facing, blend_from_mirror, blend_progress, blend_frames, blend_advances,
@@ -486,7 +500,8 @@ KV_RECORD_FIELDS(TeamPositions, pressing_pair, near_ball_pair, defensive_line_x,
 KV_RECORD_FIELDS(KeeperContactState, contact_direction)
 KV_RECORD_FIELDS(PadRecord, pressed, released, held, repeat, stick)
 KV_RECORD_FIELDS(PadStickState, angle, strength, bits)
-KV_RECORD_FIELDS(PadViewInputs, view_orientation, view_type, input_hold, eye_x, eye_z, target_x, target_z)
+KV_RECORD_FIELDS(PadViewInputs,
+  view_orientation, view_type, camera_kind, throw_in_view_angle, input_hold, eye_x, eye_z, target_x, target_z)
 KV_RECORD_FIELDS(MatchPads, records, saved, run_stick, second_stick, current_direction, strongest_push, bone_adjust, view)
 KV_RECORD_FIELDS(ReplayControl, ring_positions, start_frame, end_frame, sub_frame, current_frame)
 KV_RECORD_FIELDS(ReplayResumeValues, ball_states, frame_counters, situation, situation_step, camera, holder_action)

@@ -51,11 +51,14 @@ struct PadStickState {
 };
 
 // What the camera and the restart code tell the pad readers. Written by the
-// match camera (orientation, view type, eye and target) and by the restart
-// positioning's look-ahead run (input_hold); read here.
+// match camera (orientation, view type, kind, the throw-in view's angle, eye
+// and target) and by the restart positioning's look-ahead run (input_hold);
+// read here and by the restart walk.
 struct PadViewInputs {
   std::uint16_t view_orientation = kViewUpright;
   std::uint8_t view_type = 0;
+  std::uint8_t camera_kind = 0;
+  std::uint16_t throw_in_view_angle = 0;
   // Nonzero while players move without pad commands.
   std::uint8_t input_hold = 0;
   float eye_x = 0.0f, eye_z = 0.0f;

@@ -24,15 +24,36 @@
 
 struct CharacterModel;
 
-// Head-look values kept inside the motion player.
+// Head-look block of a figure: the mode its states ask for, the look being
+// shown and how far it is blended in, and the smoothed head angles. The
+// choice timer belongs to the match-wide look choice of the match frame.
 struct HeadLookState {
-  std::uint8_t mode = 0;
-  std::uint8_t target = 0;
-  std::uint8_t timer = 128;
-  std::uint8_t pad = 0;
-  float look_x = 0.0f;
-  float look_z = 0.0f;
+  std::uint8_t mode = 0;       // requested: 0 none, 1 ball, 2 player, 3 fixed, 4 restart focus, 5 referee,
+                               // 6 given angles, 7 ball with wider limits
+  std::uint8_t target = 0;     // player id of mode 2; 31 the goal point of the figure's side
+  std::uint8_t blend = 0;      // 0..80 steps blended in
+  std::uint8_t weight = 0;     // the look applies with 1 - weight / 255
+  std::uint8_t suppress = 0;   // 1: the requested mode counts as 0
+  std::uint8_t current = 0;    // the mode shown
+  std::uint8_t next = 0;       // the mode blended to (0 while blending out)
+  std::uint8_t timer = 128;    // the match frame's look choice
+  std::uint16_t angle_a = 0;   // mode 6: about the chest's vertical axis, 1/65536 turn
+  std::uint16_t angle_b = 0;   // mode 6: about the chest's side axis, 1/65536 turn
+  float yaw = 0.0f;            // radians, smoothed
+  float pitch = 0.0f;          // radians, smoothed
+  float eye_angle = 0.0f;      // radians left after the head turn, at most 45 degrees
+  float eye_share = 0.0f;      // eye angle / 45 degrees x blend weight, read by the model drawing
   bool operator==(const HeadLookState&) const = default;
+};
+
+// Match-wide head-look switches. Lifetime: with the motion players; turned
+// on at the match set-up, off (reset_head_look) at start-up.
+struct HeadLookSettings {
+  std::uint32_t switch_on = 0;
+  std::uint8_t enabled = 0;
+  std::uint8_t snap = 0;
+  std::uint8_t step_count = 0;  // steps of the 80 per frame, 4..16 (0 none)
+  bool operator==(const HeadLookSettings&) const = default;
 };
 
 struct MotionPlayer {
@@ -75,6 +96,7 @@ constexpr int kMotionPlayerCount = 23;
 // match state at start-up (then linked to the figures), never during a match.
 struct MotionPlayerTable {
   MotionPlayer players[kMotionPlayerCount];
+  HeadLookSettings head_look;
   bool operator==(const MotionPlayerTable&) const = default;
 };
 extern MotionPlayerTable& g_motion_players;  // in g_match_state

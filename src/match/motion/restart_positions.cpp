@@ -1,6 +1,7 @@
 #include "match/motion/restart_positions.h"
 
 #include <cmath>
+#include <optional>
 
 #include "match/actions/squared_distance.h"
 #include "match/ai/positioning_jobs.h"
@@ -309,9 +310,55 @@ void pad_restart_input(MatchPlayer* player) {
   pad_restart_walk(player);
 }
 
-// The camera-kind corrections of a walk at free kicks, corners, throw-ins
-// and goal kicks need the camera's kind, which the match does not see yet:
-// there the pad direction is taken as it is.
+namespace {
+
+constexpr std::uint8_t kThrowInCamera = 5, kFreeKickCamera = 7, kCornerCamera = 8, kGoalKickCamera = 9;
+
+// Quarter of the turn an angle lies in: the view's orientation takes its
+// upper bounds exclusive, a direction inclusive.
+int view_quadrant(std::uint16_t a) { return (a <= 0x2000 || a >= 0xe000) ? 0 : a < 0x6000 ? 1 : a < 0xa000 ? 2 : 3; }
+int direction_quadrant(std::uint16_t a) {
+  return (a <= 0x2000 || a >= 0xe000) ? 0 : a <= 0x6000 ? 1 : a <= 0xa000 ? 2 : 3;
+}
+
+}  // namespace
+
+std::optional<std::uint16_t> restart_walk_correction(std::uint8_t situation) {
+  const PadViewInputs& view = g_match_pads.view;
+  const std::uint8_t taker = g_match_flow.restart_taker;
+  const MatchPlayer* t = is_player_id(taker) ? &player_by_id(taker) : nullptr;
+  const bool pad_taker = t && t->control_kind == 0;
+  switch (situation) {
+    case kSituationKickOff:
+      return static_cast<std::uint16_t>(pad_taker && g_match_flow.restart_z < 0.0f ? 0x8000 : 0);
+    case kSituationFreeKick:
+    case kSituationCorner: {
+      const std::uint8_t kind = situation == kSituationFreeKick ? kFreeKickCamera : kCornerCamera;
+      if (view.camera_kind != kind || !pad_taker) return 0;
+      const int quarters = direction_quadrant(g_ball.m.direction) - view_quadrant(view.view_orientation);
+      return static_cast<std::uint16_t>(quarters * 0x4000);
+    }
+    case kSituationThrowIn: {
+      if (view.camera_kind != kThrowInCamera || !pad_taker) return 0;
+      static constexpr std::uint16_t kLeftTouchLine[4] = {0xc000, 0, 0x4000, 0};
+      static constexpr std::uint16_t kRightTouchLine[4] = {0xc000, 0x8000, 0x4000, 0x8000};
+      const int q = direction_quadrant(view.throw_in_view_angle);
+      return g_match_flow.restart_z >= 0.0f ? kLeftTouchLine[q] : kRightTouchLine[q];
+    }
+    case kSituationGoalKick: {
+      if (view.camera_kind != kGoalKickCamera || !t) return 0;
+      const bool attacking = t->attack_angle != 0;
+      if (view.view_orientation == 0) return static_cast<std::uint16_t>(attacking ? 0x8000 : 0);
+      if (view.view_orientation == 0x8000) return static_cast<std::uint16_t>(attacking ? 0 : 0x8000);
+      return static_cast<std::uint16_t>(attacking ? 0x4000 : 0xc000);
+    }
+    case kSituationRestartKind9:
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
 void pad_restart_walk(MatchPlayer* player) {
   if (player->restart_walk_delay != 0) {
     player->restart_walk_delay = static_cast<std::uint8_t>(player->restart_walk_delay - 1);
@@ -321,16 +368,9 @@ void pad_restart_walk(MatchPlayer* player) {
   if (!(g_match_pads.view.view_type == kFixedView && is_pad_controlled(player)))
     g_match_pads.current_direction = rotate_pad_bits_for_view(player->command_bits);
   if (g_match_pads.current_direction != 0) {
-    std::uint16_t d = pad_direction(player);
-    const std::uint8_t situation = get_game_state(1);
-    const std::uint8_t taker = g_match_flow.restart_taker;
-    if (situation == kSituationKickOff) {
-      if (is_player_id(taker) && player_by_id(taker).control_kind == 0 && g_match_flow.restart_z < 0.0f)
-        d = static_cast<std::uint16_t>(d + 0x8000);
-    } else if (situation != kSituationFreeKick && situation != kSituationThrowIn && situation != kSituationCorner &&
-               situation != kSituationGoalKick && situation != 28) {
-      return;
-    }
+    const std::optional<std::uint16_t> turn = restart_walk_correction(get_game_state(1));
+    if (!turn) return;
+    const auto d = static_cast<std::uint16_t>(pad_direction(player) + *turn);
     const float r = (player->command_bits & kRunBit) != 0 ? 512.0f : 320.0f;
     step_from(player->target_x, player->target_z, player->x, player->z, d, r);
   }

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 struct MatchPlayer;
 
@@ -40,6 +41,10 @@ void restart_job_position(MatchPlayer* player);
 int keep_restart_clearance(MatchPlayer* player);
 void pad_restart_input(MatchPlayer* player);
 void pad_restart_walk(MatchPlayer* player);
+// The turn added to the pad direction of a restart walk in a situation, by
+// the camera's kind and the restart taker; none where the walk is not
+// allowed.
+std::optional<std::uint16_t> restart_walk_correction(std::uint8_t situation);
 
 void send_throw_in_support();
 void throw_in_support_step(MatchPlayer* player);

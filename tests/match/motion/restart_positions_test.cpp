@@ -21,6 +21,7 @@
 #include "match/motion/restart_positions.h"
 #include "motion_fixture.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/match_pad_records.h"
 
 namespace {
 
@@ -107,6 +108,47 @@ TEST(RestartClearance, FreeKickWallStaysOthersStopAtTheRing) {
   far.target_z = 0.0f;
   EXPECT_EQ(keep_restart_clearance(&far), 1);
   EXPECT_NEAR(far.target_x, 3000.0f + 2688.0f, 2.0f);
+}
+
+TEST(RestartWalk, PadDirectionTurnsByTheCamerasKind) {
+  struct Case {
+    const char* what;
+    std::uint8_t situation, camera, taker_control;
+    float spot_z;
+    std::uint16_t view, ball_direction, throw_view, attack_angle;
+    int turn;  // -1: no walk in this situation
+  } cases[] = {
+      {"kick-off, spot below the centre line", 0, 0, 0, -10.0f, 0, 0, 0, 0, 0x8000},
+      {"kick-off, a computer taker", 0, 0, 2, -10.0f, 0, 0, 0, 0, 0},
+      {"free kick, ball a quarter on from the view", 2, 7, 0, 0.0f, 0, 0x4000, 0, 0, 0x4000},
+      {"free kick, view three quarters on", 2, 7, 0, 0.0f, 0xc000, 0, 0, 0, 0x4000},
+      {"free kick, another camera", 2, 1, 0, 0.0f, 0, 0x4000, 0, 0, 0},
+      {"corner, 0x6000 is quarter 1 as a direction, 2 as a view", 4, 8, 0, 0.0f, 0x6000, 0x6000, 0, 0, 0xc000},
+      {"throw-in, near touch line, view quarter 1", 3, 5, 0, 100.0f, 0, 0, 0x4000, 0, 0},
+      {"throw-in, far touch line, view quarter 1", 3, 5, 0, -100.0f, 0, 0, 0x4000, 0, 0x8000},
+      {"throw-in, view quarter 0", 3, 5, 0, -100.0f, 0, 0, 0, 0, 0xc000},
+      {"goal kick, upright view, attacking", 9, 9, 2, 0.0f, 0, 0, 0, 0x8000, 0x8000},
+      {"goal kick, turned view, not attacking", 9, 9, 2, 0.0f, 0x8000, 0, 0, 0, 0x8000},
+      {"goal kick, side view", 9, 9, 2, 0.0f, 0x4000, 0, 0, 0, 0xc000},
+      {"restart from a kept spot", 28, 0, 0, 0.0f, 0, 0, 0, 0, 0},
+      {"open play", 1, 0, 0, 0.0f, 0, 0, 0, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart_world(c.situation, 0.0f, c.spot_z);
+    MatchPlayer& t = g_match_players.slots[9];
+    t.control_kind = c.taker_control;
+    t.attack_angle = c.attack_angle;
+    g_match_pads.view.camera_kind = c.camera;
+    g_match_pads.view.view_orientation = c.view;
+    g_match_pads.view.throw_in_view_angle = c.throw_view;
+    g_ball.m.direction = c.ball_direction;
+    const std::optional<std::uint16_t> turn = restart_walk_correction(c.situation);
+    ASSERT_EQ(turn.has_value(), c.turn >= 0);
+    if (turn) {
+      EXPECT_EQ(*turn, c.turn);
+    }
+  }
 }
 
 TEST(RestartJobPosition, CornerRolesWaitByTheHalfwayLine) {
