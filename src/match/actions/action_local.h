@@ -93,6 +93,12 @@ inline bool is(std::uint16_t m, std::initializer_list<std::uint16_t> list) {
     if (x == m) return true;
   return false;
 }
+// True when v is one of the listed values (words wider than an id).
+inline bool one_of(std::uint32_t v, std::initializer_list<std::uint32_t> set) {
+  for (std::uint32_t s : set)
+    if (v == s) return true;
+  return false;
+}
 // +1 for side 0 (attacking toward +x), -1 for side 1.
 inline float side_sign_of(const MatchPlayer* p) { return (p->side & 1) == 0 ? 1.0f : -1.0f; }
 inline std::uint32_t gap(std::uint32_t a, std::uint32_t b) { return angle_gap(a & 0xffffu, b & 0xffffu); }

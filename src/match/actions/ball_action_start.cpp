@@ -30,9 +30,6 @@ constexpr std::uint32_t kDoubleButton = 0x200 | 0x800;
 constexpr std::uint32_t kShot = 0x8000;
 constexpr std::uint16_t kNone = 255;
 
-bool is(std::uint16_t v, std::initializer_list<std::uint16_t> list) {
-  return std::find(list.begin(), list.end(), v) != list.end();
-}
 bool kick_code(std::uint16_t c) { return c >= 4 && c <= 10; }
 
 // The routines of the kick states and of the first touch that this code

@@ -40,11 +40,6 @@ std::int32_t touch_age(int i) {
 // The ball's state k changes back (1 the state before the present one).
 std::uint16_t older_ball_state(int k) { return g_ball.state_history[k - 1]; }
 
-bool one_of(std::uint32_t v, std::initializer_list<std::uint32_t> set) {
-  for (std::uint32_t s : set)
-    if (v == s) return true;
-  return false;
-}
 
 float ball_x() { return g_ball.m.x; }
 float ball_z() { return g_ball.m.z; }

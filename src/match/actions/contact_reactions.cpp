@@ -55,11 +55,6 @@ std::uint16_t bearing(const MatchPlayer* a, const MatchPlayer* b) { return beari
 std::uint16_t a16(std::int32_t v) { return static_cast<std::uint16_t>(v); }
 // 1 when (a - b) as a 16-bit value lies at or below half a turn.
 bool half_at_most(std::uint32_t a, std::uint32_t b) { return ((a - b) & 0xffffu) <= kHalfTurn; }
-bool one_of(std::uint32_t v, std::initializer_list<std::uint32_t> set) {
-  for (std::uint32_t s : set)
-    if (v == s) return true;
-  return false;
-}
 std::int32_t fatigue_cap(const MatchPlayer* p, std::int32_t n) { return n - 12 * static_cast<std::int32_t>(p->fatigue); }
 
 // A foot of the figure in world units, moved on by its velocity over the

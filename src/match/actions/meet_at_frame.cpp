@@ -11,6 +11,7 @@
 #include "match/actions/ball_meeting.h"
 #include "match/actions/contest_tests.h"
 #include "match/actions/meeting_rules.h"
+#include "match/actions/stopping.h"
 #include "match/actions/motion_meets_ball.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/turn_motions.h"

@@ -7,6 +7,7 @@
 #include "match/actions/all_players.h"
 #include "match/actions/meet_at_frame.h"
 #include "match/actions/meeting_rules.h"
+#include "match/actions/stopping.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
 #include "match/ai/team_positions.h"

@@ -273,10 +273,3 @@ std::uint16_t first_touch_direction(const MatchPlayer* p) {
   return toward(w, f, 0x1800);
 }
 
-std::int32_t speed_after_turn(const MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t s, std::int32_t d) {
-  const std::int32_t t = static_cast<std::int32_t>(gap(a, b));
-  if (p->speed <= 2048 || t <= 16) return s;
-  if (t >= 96) return s < 1024 ? s : 1024;
-  const std::int32_t u = t <= 32 ? t / 2 : t;
-  return d + u > 0 ? s * d / (d + u) : s;
-}

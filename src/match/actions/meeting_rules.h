@@ -50,8 +50,3 @@ std::uint16_t bend_touch_from_touchline(const MatchPlayer* player, std::uint16_t
 // The direction the current first-touch motion sends the ball.
 std::uint16_t first_touch_direction(const MatchPlayer* player);
 
-// The speed s he keeps through a turn from a to b: s for a slow player
-// (2048 or less) or a small turn (16 or less), at most 1024 from a gap of 96
-// on, else s x d / (d + t) with t the gap, halved up to 32.
-std::int32_t speed_after_turn(const MatchPlayer* player, std::uint16_t a, std::uint16_t b, std::int32_t s,
-                              std::int32_t d);

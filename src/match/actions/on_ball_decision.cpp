@@ -27,10 +27,6 @@ using namespace turn_moves;
 
 namespace {
 
-bool is(std::uint16_t m, std::initializer_list<std::uint16_t> list) {
-  return std::find(list.begin(), list.end(), m) != list.end();
-}
-
 // The pressure set: motions after which a touch is rushed.
 bool pressure_motion(std::uint16_t m) { return is(m, {38, 50, 51, 52, 64, 68}); }
 

@@ -11,6 +11,7 @@
 #include "match/actions/meet_at_frame.h"
 #include "match/actions/meet_over_frames.h"
 #include "match/actions/meeting_rules.h"
+#include "match/actions/stopping.h"
 #include "match/actions/player_predicates.h"
 #include "match/ai/team_positions.h"
 #include "match/core/active_player_pair.h"
