@@ -323,6 +323,10 @@ bool kit_header_unscramble(std::uint8_t* block, std::size_t size) {
 }
 
 std::uint32_t kit_checksum(const std::uint8_t* block, std::size_t size) {
+  // The block's own size (header and stored bytes): a file read whole
+  // arrives padded to its last sector.
+  if (size >= 8 && kPackedBlockHeaderSize + static_cast<std::size_t>(word(block, 1)) <= size)
+    size = kPackedBlockHeaderSize + word(block, 1);
   std::uint32_t c = kKitChecksumConstant;
   c = rotl(c, 5) ^ static_cast<std::uint32_t>(size);
   c = rotl(c, 5) ^ (size >= 8 ? word(block, 1) : 0u);

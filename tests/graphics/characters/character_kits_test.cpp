@@ -171,6 +171,16 @@ TEST_F(CharacterKitTest, KitFileHeadersAreCheckedAndBadOnesRefused) {
       heap_free_if_managed(block);
     }
   }
+  // Read whole, a file arrives padded to its last sector: still intact.
+  std::vector<std::uint8_t> padded = good;
+  padded.resize((good.size() / 2048 + 1) * 2048, 0);
+  {
+    std::uint32_t size = 0;
+    KitFileResult result = KitFileResult::Altered;
+    void* block = open_kit_file(padded.data(), static_cast<std::uint32_t>(padded.size()), &size, &result);
+    EXPECT_EQ(static_cast<int>(result), static_cast<int>(KitFileResult::Ok)) << "padded to a sector";
+    heap_free_if_managed(block);
+  }
   // A file with a plain header is no kit file.
   std::vector<std::uint8_t> plain = good;
   kit_header_scramble(plain.data(), plain.size());
