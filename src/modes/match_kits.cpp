@@ -24,33 +24,33 @@ void kit_entry_rgb(const std::uint8_t* entry, int slot, std::uint8_t rgb[3]) {
   rgb[2] = static_cast<std::uint8_t>(((c >> 10) & 31) << 3);
 }
 
+void fill_colour_kit_fields(std::uint8_t* kit, const std::uint8_t* s, const std::uint8_t* t, const std::uint8_t* k) {
+  kit[16] = 1;
+  kit[9] = s[42];
+  kit[10] = s[60];
+  kit[12] = s[55];
+  kit[3] = s[53];
+  kit[4] = s[51];
+  kit[5] = s[52];
+  kit[7] = s[50];
+  const int s_words[5] = {42, 46, 45, 44, 43};
+  for (int i = 0; i < 5; ++i) plat::store_u32_le(kit + 20 + 4 * i, s[s_words[i]]);
+  plat::store_u32_le(kit + 48, s[49]);
+  const int s_colours[5] = {0, 8, 6, 4, 2};
+  for (int i = 0; i < 5; ++i) std::memcpy(kit + 56 + 2 * i, s + s_colours[i], 2);
+  for (int i = 0; i < 7; ++i) std::memcpy(kit + 80 + 2 * i, s + 24 + 2 * i, 2);
+  plat::store_u32_le(kit + 40, t[47]);
+  kit[13] = t[56];
+  kit[2] = t[54];
+  const int t_to[6] = {66, 68, 70, 72, 94, 96};
+  const int t_from[6] = {10, 12, 14, 16, 38, 40};
+  for (int i = 0; i < 6; ++i) std::memcpy(kit + t_to[i], t + t_from[i], 2);
+  plat::store_u32_le(kit + 44, k[48]);
+  for (int i = 0; i < 3; ++i) std::memcpy(kit + 74 + 2 * i, k + 18 + 2 * i, 2);
+}
+
 void make_kit_row(std::uint8_t* row, const std::uint8_t* entry, int team_id) {
   std::memset(row, 0, kKitRowSize);
-  std::uint8_t rgb[3];
-  kit_entry_rgb(entry, 0, rgb);
-  const std::uint16_t primary = rgb_to_colour15(rgb);
-  std::uint8_t trim[3];
-  kit_entry_rgb(entry, 1, trim);
-  const std::uint16_t secondary = rgb_to_colour15(trim);
-  const std::uint8_t design = entry[kKitEntryPattern];
-  const int pattern = design == kStripesDesign ? 1 : design == kHoopsDesign ? 2 : 0;
-  row[3] = 1;  // the shared number sheet
-  row[4] = 1;  // the shared name sheet
-  row[7] = 1;  // names shown
   plat::store_u16_le(row + 14, static_cast<std::uint16_t>(team_id));
-  row[16] = 1;  // composed of pieces
-  plat::store_u32_le(row + 20, static_cast<std::uint32_t>(pattern));
-  for (int k = 0; k < 7; ++k) plat::store_u32_le(row + 24 + 4 * k, 0xffffffffu);
-  // Colour words: 0 the body, 1 the pattern, 2 the trim.
-  for (int i = 0; i < 15; ++i) plat::store_u16_le(row + 56 + 2 * i, i == 1 ? secondary : i == 2 ? secondary : primary);
-  // Numbers and names in the colour that stands out from the shirt.
-  const int light = rgb[0] * 3 + rgb[1] * 6 + rgb[2];
-  const std::uint16_t ink = light > 1200 ? 0x8000 : 0xffff;
-  const std::uint16_t edge = light > 1200 ? secondary : 0x8000;
-  plat::store_u16_le(row + 86, ink);
-  plat::store_u16_le(row + 88, edge);
-  plat::store_u16_le(row + 90, ink);
-  plat::store_u16_le(row + 92, edge);
-  plat::store_u16_le(row + 94, ink);
-  plat::store_u16_le(row + 96, edge);
+  fill_colour_kit_fields(row, entry, entry, entry);
 }

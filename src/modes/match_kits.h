@@ -23,9 +23,13 @@ void reset_match_kits();
 
 // Row (kind + 2 x side) of the table; null outside it.
 std::uint8_t* match_kit_row(int kind, int side);
-// Fills a kit row from a team kit entry: a composed kit whose base piece
-// is the pattern, coloured from the two colours (number and name colours
-// chosen to stand out from the primary colour), the shared glyph sheets.
+// The fields of a composed kit row taken from the shirt, shorts and socks
+// kit entries: sub-part and glyph-sheet bytes, the piece numbers from the
+// design bytes, and the colour words (kit, names and numbers).
+void fill_colour_kit_fields(std::uint8_t* row, const std::uint8_t* shirt, const std::uint8_t* shorts,
+                            const std::uint8_t* socks);
+// A composed kit row of one team kit entry (shirt, shorts and socks alike)
+// for the team id, as the match's kit rows are made.
 void make_kit_row(std::uint8_t* row, const std::uint8_t* kit_entry, int team_id);
 std::uint16_t rgb_to_colour15(const std::uint8_t rgb[3]);
 // The RGB of a 15-bit colour slot of a kit entry.

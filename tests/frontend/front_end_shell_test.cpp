@@ -289,15 +289,15 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   EXPECT_EQ(team_grid_current_team(g_team_grids.grid[0]), 170);
   EXPECT_EQ(team_grid_current_team(g_team_grids.grid[1]), 70);
 
-  // Kits: each side's picture in the colours of its kit; one step right
-  // gives the away side its second kit, and its shirt changes colour.
+  // Kits: each side's picture in the colours of its kit; steps right
+  // reach the away side's second kit (where the screen starts depends on
+  // whether the two clubs' kits clash), and its shirt changes colour.
   shell.frames(10);
   frame = screen();
   save(frame, "road_kits.png");
   EXPECT_TRUE(team_board_drawn(frame)) << "the home grid behind the kits";
-  for (int side = 0; side < 2; ++side)
-    EXPECT_GT(shirt_pixels(frame, side, kit_shirt(side, false)), 800) << "side " << side << "'s first shirt";
-  tap(kDikRight, 2);
+  EXPECT_GT(shirt_pixels(frame, 0, kit_shirt(0, false)), 800) << "the home side's first shirt";
+  for (int i = 0; i < 4 && !(g_kit_choice.choice[0] == 0 && g_kit_choice.choice[1] == 0x3F); ++i) tap(kDikRight, 2);
   EXPECT_EQ(g_kit_choice.choice[0], 0);
   EXPECT_EQ(g_kit_choice.choice[1], 0x3F);
   frame = screen();
@@ -320,7 +320,7 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   ASSERT_EQ(g_front_end.flow_step, 4) << "at the kits again";
   EXPECT_EQ(g_match_teams.ids[0], 170);
   EXPECT_EQ(g_match_teams.ids[1], 70);
-  tap(kDikRight, 2);
+  for (int i = 0; i < 4 && g_kit_choice.choice[1] != 0x3F; ++i) tap(kDikRight, 2);
   EXPECT_EQ(g_kit_choice.choice[1], 0x3F);
   shell.press_key(kDikEnter, 1);
   for (int i = 0; i < 60 && g_front_end.flow_step != 5; ++i) shell.frames(1);

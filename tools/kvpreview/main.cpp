@@ -251,8 +251,8 @@ int main(int argc, char** argv) {
 
   // Two teams of the generated league, home and away kits.
   const writers::LeagueData league = writers::make_league(writers::DemoContext{}.seed);
-  const std::uint8_t* home = &league.national_records[0] + 62;
-  const std::uint8_t* away = &league.national_records[352] + 62 + 2 * 62;
+  const std::uint8_t* home = &league.national_records[0];
+  const std::uint8_t* away = &league.national_records[352] + 2 * 62;
   make_kit_row(match_kit_row(0, 0), home, 0);
   make_kit_row(match_kit_row(0, 1), away, 1);
   const Bodies players(false, 0x4b495430), official(true, 0x4f464630);

@@ -22,8 +22,13 @@ namespace {
 
 const char* const kGlyphFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-// Palette indices of the kit picture: the middle of colour ranges 0, 1, 2.
-constexpr std::uint8_t kKitBody = 21, kKitPattern = 103, kKitCollar = 78;
+// Palette indices of the kit picture: the shirt in colour range 0, its
+// collar and cuffs in range 4, the shorts in range 5, the socks in range 9.
+constexpr std::uint8_t kKitBody = 21, kKitTrim = 35, kKitShortsBody = 123, kKitSocksBody = 220;
+// Piece pixels, before the piece's palette offset: sleeves into range 1,
+// stripes and hoops into range 2, the shorts stripe into range 6 (offset
+// 110) and the sock band into range 10 (offset 209).
+constexpr std::uint8_t kKitSleevePixel = 13, kKitPatternPixel = 13, kKitShortsStripePixel = 37, kKitSockBandPixel = 25;
 
 // Skins and hairs: the colours head models are made in (row 0 of the head
 // colours, which head variants 1 and 2 remap).
@@ -188,14 +193,45 @@ std::vector<std::uint8_t> write_kit_file(const std::vector<std::vector<std::uint
   return file;
 }
 
-std::vector<std::uint8_t> kit_picture(int pattern) {
-  std::vector<std::uint8_t> p(512 * 256, kKitBody);
+std::vector<std::uint8_t> kit_picture(KitPiece piece) {
+  std::vector<std::uint8_t> p(512 * 256, piece == KitPiece::Base ? kKitBody : 0);
+  auto inside = [](const KitRegion& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; };
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 512; ++x) {
       std::uint8_t& v = p[static_cast<std::size_t>(y * 512 + x)];
-      if (pattern == 1 && (x / 64) % 2 == 1) v = kKitPattern;
-      if (pattern == 2 && (y / 64) % 2 == 1) v = kKitPattern;
-      if (y < 12) v = kKitCollar;
+      const bool torso = inside(kKitTorso, x, y), sleeve = inside(kKitSleeves, x, y);
+      const bool collar = torso && y < kKitTorso.y + 8;
+      const bool cuff = sleeve && y >= kKitSleeves.y + kKitSleeves.h - 12;
+      switch (piece) {
+        case KitPiece::Base:
+          if (collar || cuff) v = kKitTrim;
+          else if (inside(kKitShorts, x, y)) v = y < kKitShorts.y + 8 ? kKitShortsBody - 8 : kKitShortsBody;
+          else if (inside(kKitSocks, x, y)) v = kKitSocksBody;
+          break;
+        case KitPiece::Sleeves:
+          if (sleeve && !cuff) v = kKitSleevePixel;
+          break;
+        case KitPiece::Stripes:
+          if (torso && !collar && (x - kKitTorso.x) / 20 % 2 == 1) v = kKitPatternPixel;
+          break;
+        case KitPiece::Hoops:
+          if (torso && !collar && (y - kKitTorso.y - 8) / 20 % 2 == 1) v = kKitPatternPixel;
+          if (sleeve && !cuff && (y - kKitSleeves.y) / 20 % 2 == 1) v = kKitPatternPixel;
+          break;
+        case KitPiece::ShortsStripe:
+          // Down both sides of the shorts: the picture goes once round them,
+          // from the left side (u 0 and 1) over the back to the right side.
+          if (inside(kKitShorts, x, y)) {
+            const int u = x - kKitShorts.x, half = kKitShorts.w / 2;
+            if (u < 7 || u >= kKitShorts.w - 7 || std::abs(u - half) < 7) v = kKitShortsStripePixel;
+          }
+          break;
+        case KitPiece::SockBand:
+          if (inside(kKitSocks, x, y) && y >= kKitSocks.y + 6 && y < kKitSocks.y + 20) v = kKitSockBandPixel;
+          break;
+        case KitPiece::Empty:
+          break;
+      }
     }
   return p;
 }
@@ -272,11 +308,21 @@ std::vector<std::uint8_t> write_face_part_file(const DemoContext&, int part, int
   return write_packed_block(relocatable({image8(w, h, 0, p, palette)}), 1);
 }
 
-std::vector<std::uint8_t> write_kit_piece_file(const DemoContext&, int pattern) {
-  const std::vector<std::uint8_t> full = kit_picture(pattern);
+std::vector<std::uint8_t> write_kit_piece_file(const DemoContext&, KitPiece piece) {
+  const std::vector<std::uint8_t> full = kit_picture(piece);
   const std::vector<std::uint8_t> palette = kit_ramp_palette();
   return write_kit_file({image8(512, 256, 0, full, palette), image8(256, 128, 0, halve(full, 512, 256), palette)},
-                        0x5eed0000u + static_cast<std::uint32_t>(pattern));
+                        0x5eed0000u + static_cast<std::uint32_t>(piece));
+}
+
+std::vector<std::uint8_t> write_kit_accessory_file(const DemoContext&) {
+  // Goalkeeper gloves: a pale palm over a darker back.
+  std::vector<std::uint8_t> palette = rgba(256, 235, 235, 225, 128);
+  set_entry(palette, 1, 60, 60, 70, 128);
+  std::vector<std::uint8_t> pixels(64 * 128, 0);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 32; x < 64; ++x) pixels[static_cast<std::size_t>(y * 64 + x)] = 1;
+  return write_kit_file({image8(64, 128, 0, pixels, palette)}, 0x5eed0100u);
 }
 
 std::vector<std::uint8_t> write_number_sheet_file(const DemoContext&) {
@@ -380,6 +426,8 @@ std::vector<std::uint8_t> write_head_file(const DemoContext&, int n) {
   HumanoidOptions o;
   std::copy(kSkins[n % 6].begin(), kSkins[n % 6].end(), o.skin);
   std::copy(kHairs[(n * 5 + 1) % 6].begin(), kHairs[(n * 5 + 1) % 6].end(), o.hair);
+  // Styles and colours spread over the heads: no two neighbours alike.
+  o.hair_style = (n * 3 + n / 4) % kHairStyles;
   o.key = 0x48454130u + static_cast<std::uint32_t>(n);
   o.kit_textured = true;
   // The head picture: skin below, hair above, in two palette entries.
@@ -400,19 +448,39 @@ std::vector<std::uint8_t> write_face_file(const DemoContext&, int n) {
   // skin of the matching head divided by the plate's.
   int tint[3];
   for (int c = 0; c < 3; ++c) tint[c] = std::min(255, 255 * skin[c] / std::max<int>(1, kFaceBaseColour[c]));
-  set_entry(palette, 1, tint[0], tint[1], tint[2], 128);
-  set_entry(palette, 2, hair[0], hair[1], hair[2], 128);
-  set_entry(palette, 3, 40, 30, 30, 128);     // eyes
-  set_entry(palette, 4, 150, 60, 60, 128);    // mouth
+  // The features in the face's own tones: the skin darkened for the eye
+  // sockets, pupils and nose shadow, reddened for the lips; the brows in
+  // the hair's colour; the hair drawn over the plate as the head's hair.
+  auto toned = [&](int entry, float r, float g, float b) {
+    set_entry(palette, entry, static_cast<int>(tint[0] * r), static_cast<int>(tint[1] * g), static_cast<int>(tint[2] * b),
+              128);
+  };
+  int hair_tint[3];
+  for (int c = 0; c < 3; ++c) hair_tint[c] = std::min(255, 255 * hair[c] / std::max<int>(1, kFaceBaseColour[c]));
+  toned(1, 1.0f, 1.0f, 1.0f);
+  set_entry(palette, 2, hair_tint[0], hair_tint[1], hair_tint[2], 128);
+  toned(3, 0.22f, 0.2f, 0.2f);                 // pupils
+  toned(4, 0.95f, 0.58f, 0.58f);               // lips
+  toned(5, 0.72f, 0.68f, 0.66f);               // eye sockets and nose shadow
+  set_entry(palette, 6, 235, 232, 225, 128);   // the whites of the eyes
+  set_entry(palette, 7, std::min(255, hair_tint[0] * 4 / 5), std::min(255, hair_tint[1] * 4 / 5),
+            std::min(255, hair_tint[2] * 4 / 5), 128);  // brows
   std::vector<std::uint8_t> face(64 * 128, 1);
   auto fill = [&](int x0, int y0, int w, int h, std::uint8_t v) {
     for (int y = y0; y < y0 + h; ++y)
       for (int x = x0; x < x0 + w; ++x) face[static_cast<std::size_t>(y * 64 + x)] = v;
   };
-  fill(0, 0, 64, 20 + 3 * (n % 4), 2);
-  fill(14, 50, 10, 6, 3);
-  fill(40, 50, 10, 6, 3);
-  fill(20 + n % 3, 92, 24 - 2 * (n % 3), 5, 4);
+  fill(0, 0, 64, 20 + 3 * (n % 4), 2);         // the hair line
+  for (int eye : {12, 38}) {
+    fill(eye - 1, 40 - n % 2, 16, 4, 7);        // brow
+    fill(eye, 47, 14, 10, 5);                   // socket
+    fill(eye + 1, 49, 12, 6, 6);                // white
+    fill(eye + 4, 49, 6, 6, 3);                 // pupil
+  }
+  fill(28, 58, 8, 22, 5);                       // the nose's shadow
+  fill(26, 78, 12, 4, 5);
+  fill(20 + n % 3, 92, 24 - 2 * (n % 3), 4, 4); // lips
+  fill(22 + n % 3, 96, 20 - 2 * (n % 3), 2, 5);
   const std::vector<std::uint8_t> info(16, static_cast<std::uint8_t>(n));
   return write_packed_block(relocatable({info, image8(64, 128, 0, face, palette)}), 1);
 }

@@ -13,16 +13,34 @@
 
 namespace writers {
 
-inline constexpr int kKitPatterns = 3;  // 0 plain, 1 stripes, 2 hoops
+// The kit picture (512x256): where the body model's kit surfaces take
+// their texture coordinates from. The torso wraps once round the chest and
+// waist (collar at its top), the sleeves round the shoulders (cuffs at
+// their foot), the shorts round the hips, the socks round the shins.
+struct KitRegion {
+  int x, y, w, h;
+};
+inline constexpr KitRegion kKitTorso = {0, 0, 287, 144};
+inline constexpr KitRegion kKitShorts = {0, 146, 287, 110};
+inline constexpr KitRegion kKitSleeves = {288, 96, 224, 160};
+inline constexpr KitRegion kKitSocks = {368, 0, 118, 80};
+
+// The generated kit pieces, each a file of the piece's own range (see
+// kit_piece_files): the base picture and pieces over it.
+enum class KitPiece { Base, Empty, Sleeves, Stripes, Hoops, ShortsStripe, SockBand };
+// Design bytes of a kit entry naming them (byte 45 the shirt pattern,
+// byte 46 the sleeves, 47 the shorts stripe, 48 the sock band; 0 none).
+inline constexpr std::uint8_t kDesignStripes = 67, kDesignHoops = 68, kDesignSleeves = 1, kDesignShortsStripe = 1,
+                              kDesignSockBand = 1;
 inline constexpr int kGeneratedHeads = 8;
 inline constexpr int kGeneratedFaces = 8;
 
 // A kit file: the images (ImageBuffer bytes) in a relocatable block, packed,
 // with the kit header scrambled and its checksum set.
 std::vector<std::uint8_t> write_kit_file(const std::vector<std::vector<std::uint8_t>>& images, std::uint32_t salt);
-// The 512x256 8-bit kit picture of a pattern: body pixels in colour range 0,
-// pattern pixels in range 1, the collar in range 2.
-std::vector<std::uint8_t> kit_picture(int pattern);
+// The 512x256 8-bit picture of a kit piece (index 0 transparent in the
+// pieces pasted over the base).
+std::vector<std::uint8_t> kit_picture(KitPiece piece);
 // The colour of the face plates, and the colour deltas the face composition
 // applies to it by the fifteen weights (one group, then the end group).
 // Material colours, like the head colours, are stored at 3/5 of the colour
@@ -40,11 +58,13 @@ std::vector<std::uint8_t> demo_face_part(const DemoContext& c) {
 // The first block of the body-shape file: six offsets and the tables.
 std::vector<std::uint8_t> body_shape_tables();
 
-std::vector<std::uint8_t> write_kit_piece_file(const DemoContext& context, int pattern);
-template <int P>
+std::vector<std::uint8_t> write_kit_piece_file(const DemoContext& context, KitPiece piece);
+template <KitPiece P>
 std::vector<std::uint8_t> demo_kit_piece(const DemoContext& c) {
   return write_kit_piece_file(c, P);
 }
+// The kit accessory picture (64x128, the goalkeeper's gloves).
+std::vector<std::uint8_t> write_kit_accessory_file(const DemoContext& context);
 std::vector<std::uint8_t> write_number_sheet_file(const DemoContext& context);
 std::vector<std::uint8_t> write_name_sheet_file(const DemoContext& context);
 std::vector<std::uint8_t> write_emblem_pack(const DemoContext& context);

@@ -7,6 +7,8 @@
 // players, and a goalkeeper's best ability is goalkeeping.
 #include "writers/demo_league.h"
 
+#include "writers/demo_characters.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -112,40 +114,59 @@ void write_player(std::uint8_t* record, const GeneratedPlayer& p, bool own_name,
   write_sub_record(record, p, rng);
 }
 
-// Kit entries (four a team: goalkeeper first, outfield first, goalkeeper
-// second, outfield second): 15-bit colour slots from byte 0 (shirt 0..4,
-// shorts 5..8, socks 9..11), the design bytes at 42..48 (a striped or
-// hooped shirt takes pattern 67 or 68 in byte 45, its pattern colour in
-// slot 3) and byte 57 clear (not
-// premade). The club-style record also shows the emblem on its first kit
-// word.
+// Kit entries (four a team: outfield first, goalkeeper first, outfield
+// second, goalkeeper second): 15-bit colour slots from byte 0 (shirt 0,
+// collar and trim 1..4, shorts 5..8, socks 9..11, name ink and outline 15
+// and 16, number ink and outline 17..20), the design bytes at 42..48 naming
+// the generated kit pieces (pattern, sleeves, shorts stripe, sock band),
+// the name and number sheet bytes, and byte 57 clear (not premade). The
+// club-style record also shows the emblem on its first kit word.
 std::uint16_t colour15(const std::uint8_t rgb[3]) {
-  return static_cast<std::uint16_t>((rgb[0] >> 3) | (rgb[1] >> 3) << 5 | (rgb[2] >> 3) << 10);
+  return static_cast<std::uint16_t>(0x8000u | (rgb[0] >> 3) | (rgb[1] >> 3) << 5 | (rgb[2] >> 3) << 10);
 }
+
+int lightness(const std::uint8_t rgb[3]) { return rgb[0] * 3 + rgb[1] * 6 + rgb[2]; }
 
 void write_kits(std::uint8_t* record, int team, Rng& rng) {
   static constexpr std::uint8_t kPalette[][3] = {{200, 20, 30},  {20, 60, 180},  {240, 240, 240}, {20, 20, 20},
                                                  {250, 200, 20}, {20, 140, 60},  {120, 30, 120},  {250, 120, 20},
                                                  {100, 180, 230}, {130, 20, 40}, {60, 60, 60},    {0, 100, 110}};
   static constexpr std::uint8_t kKeeper[2][3] = {{40, 200, 90}, {230, 230, 60}};
+  static constexpr std::uint8_t kInkLight[3] = {250, 250, 250}, kInkDark[3] = {16, 16, 20};
   int primary = (team * 5 + 1) % 12;
   int secondary = (primary + 3 + rng.range(0, 5)) % 12;
   int pattern = rng.range(0, 2);
+  // The trimmings vary by team (no further draws: the rest of the league
+  // keeps its numbers).
+  const bool sleeves = team % 3 == 0, shorts_stripe = team % 2 == 1, sock_band = team / 2 % 2 == 0;
   for (int kit = 0; kit < 4; ++kit) {
     std::uint8_t* entry = record + 62 * kit;
     std::memset(entry, 0, 62);
-    const bool keeper = kit % 2 == 0;
-    const std::uint8_t* shirt = keeper ? kKeeper[kit / 2] : kPalette[kit < 2 ? primary : secondary];
-    const std::uint8_t* trim = kPalette[kit < 2 ? secondary : primary];
-    const std::uint8_t* shorts = keeper ? kPalette[3] : kit < 2 ? trim : shirt;
-    for (int slot = 0; slot < 12; ++slot) {
-      const std::uint8_t* c = slot < 5 ? (slot == 0 ? shirt : trim) : slot < 9 ? shorts : shirt;
-      plat::store_u16_le(entry + 2 * slot, colour15(c));
+    const bool keeper = kit % 2 == 1;
+    const bool first = kit < 2;
+    const std::uint8_t* shirt = keeper ? kKeeper[kit / 2] : kPalette[first ? primary : secondary];
+    const std::uint8_t* trim = kPalette[first ? secondary : primary];
+    const std::uint8_t* shorts = keeper ? kPalette[3] : first ? trim : shirt;
+    const std::uint8_t* socks = keeper ? kPalette[3] : shirt;
+    // Names and numbers in the ink that stands out from the shirt: light
+    // ink edged in near-black on dark shirts, dark ink edged in the trim on
+    // light ones.
+    const bool light_shirt = lightness(shirt) > 1200;
+    const std::uint8_t* ink = light_shirt ? kInkDark : kInkLight;
+    const std::uint8_t* edge = light_shirt ? trim : kInkDark;
+    const std::uint8_t* slots[21] = {shirt, trim, trim, trim, trim, shorts, shirt, shorts, shorts, socks, trim,
+                                     socks, trim, trim, trim, ink, edge, ink, edge, ink, edge};
+    if (shorts == shirt) slots[6] = trim;  // the shorts stripe stands out
+    for (int slot = 0; slot < 21; ++slot) plat::store_u16_le(entry + 2 * slot, colour15(slots[slot]));
+    if (!keeper) {
+      entry[45] = pattern == 1 ? writers::kDesignStripes : pattern == 2 ? writers::kDesignHoops : 0;
+      entry[46] = sleeves ? writers::kDesignSleeves : 0;
+      entry[47] = shorts_stripe ? writers::kDesignShortsStripe : 0;
+      entry[48] = sock_band ? writers::kDesignSockBand : 0;
     }
-    if (!keeper && kit < 2 && pattern != 0) {
-      entry[45] = pattern == 1 ? 67 : 68;  // stripes or hoops
-      plat::store_u16_le(entry + 2 * 3, colour15(trim));
-    }
+    entry[50] = 1;  // the name shown on the back
+    entry[51] = 1;  // the shared name sheet
+    entry[53] = 1;  // the shared number sheet
   }
   // Kit word 0 of a club record: the emblem on the chest; extra kit entry
   // 0: the club's short name across the chest in font 27, white.

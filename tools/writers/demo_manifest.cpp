@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "graphics/characters/kit_textures.h"
 #include "match/motion/motion_table.h"
 #include "sound/crowd_chants.h"
-
 #include "writers/demo_characters.h"
 #include "writers/demo_environment.h"
 #include "writers/demo_front_end.h"
@@ -137,9 +137,27 @@ const DemoFileRow kDemoManifest[] = {
     {0x10376, "face-animation table", write_face_anim_table},
 
     // --- characters: kits, glyph sheets, emblems, bodies, heads and faces
-    {0x10b00, "kit piece: plain shirt", demo_kit_piece<0>},
-    {0x10b01, "kit piece: striped shirt", demo_kit_piece<1>},
-    {0x10b02, "kit piece: hooped shirt", demo_kit_piece<2>},
+    // Composed kits: piece k of number n at kKitPieceBase[k] + n (pieces 1
+    // to 4 at 2n + the base number, which is 0 in the generated entries).
+    {kKitPieceBase[0], "kit base: shirt, shorts and socks", demo_kit_piece<KitPiece::Base>},
+    {kKitPieceBase[1], "kit piece 1: none", demo_kit_piece<KitPiece::Empty>},
+    {kKitPieceBase[1] + 2 * kDesignSleeves, "kit piece 1: sleeves", demo_kit_piece<KitPiece::Sleeves>},
+    {kKitPieceBase[2], "kit piece 2: none", demo_kit_piece<KitPiece::Empty>},
+    {kKitPieceBase[2] + 2 * kDesignStripes, "kit piece 2: stripes", demo_kit_piece<KitPiece::Stripes>},
+    {kKitPieceBase[2] + 2 * kDesignHoops, "kit piece 2: hoops", demo_kit_piece<KitPiece::Hoops>},
+    {kKitPieceBase[3], "kit piece 3: none", demo_kit_piece<KitPiece::Empty>},
+    {kKitPieceBase[4], "kit piece 4: none", demo_kit_piece<KitPiece::Empty>},
+    {kKitPieceBase[5], "kit piece 5: none", demo_kit_piece<KitPiece::Empty>},
+    {kKitPieceBase[5] + kDesignShortsStripe, "kit piece 5: shorts stripe", demo_kit_piece<KitPiece::ShortsStripe>},
+    {kKitPieceBase[6], "kit piece 6: none", demo_kit_piece<KitPiece::Empty>},
+    {kKitPieceBase[6] + kDesignSockBand, "kit piece 6: sock band", demo_kit_piece<KitPiece::SockBand>},
+    {kKitPieceBase[7], "kit piece 7: none", demo_kit_piece<KitPiece::Empty>},
+    {kKitAccessoryBase + 0, "kit accessory 0: gloves", write_kit_accessory_file},
+    {kKitAccessoryBase + 1, "kit accessory 1: gloves", write_kit_accessory_file},
+    {kKitAccessoryBase + 2, "kit accessory 2: gloves", write_kit_accessory_file},
+    {kKitAccessoryBase + 3, "kit accessory 3: gloves", write_kit_accessory_file},
+    {kKitAccessoryBase + 4, "kit accessory 4: gloves", write_kit_accessory_file},
+    {kKitAccessoryBase + 5, "kit accessory 5: gloves", write_kit_accessory_file},
     {0x10c60, "shirt number glyph sheet", write_number_sheet_file},
     {0x10c70, "shirt name glyph sheet", write_name_sheet_file},
     {0x1111f, "emblem layer pack", write_emblem_pack},

@@ -124,14 +124,31 @@ PoseAngles pose_at(const MotionCatalogueRow& row, float frame) {
       p.roll[kBoneUpperArmR] = -rad(140);
       break;
     case MotionFamily::SceneAction: gait(p, 2 * kPi * t, rad(15)); break;
-    case MotionFamily::RunningTurn:
-      gait(p, 2 * kPi * t, rad(40));
-      p.roll[kBoneHips] = side * rad(10);
+    case MotionFamily::RunningTurn: {
+      // Running round the turn: the body leans in, most at its middle, the
+      // shoulders lead the hips and the outside arm swings wide.
+      stride(p, 2 * kPi * t, rad(38), rad(10), 0.4f);
+      const float in = std::sin(kPi * t);
+      p.roll[kBoneHips] = side * rad(10 + 8 * in);
+      p.roll[kBoneSpine] = side * rad(6) * in;
+      p.yaw[kBoneChest] += side * rad(12) * in;
+      p.roll[row.left ? kBoneUpperArmR : kBoneUpperArmL] += -side * rad(25) * in;
       break;
-    case MotionFamily::Turn:
-      p.yaw[kBoneHips] = side * rad(90) * smooth(t);
+    }
+    case MotionFamily::Turn: {
+      // Turning on the spot: the shoulders and head lead the hips round,
+      // the body dips and leans into the turn, an arm out for balance.
+      const float in = std::sin(kPi * t);
       gait(p, 2 * kPi * t, rad(15));
+      p.yaw[kBoneHips] = side * rad(90) * smooth(t);
+      p.yaw[kBoneChest] = side * rad(25) * in;
+      p.yaw[kBoneNeck] = side * rad(15) * in;
+      p.roll[kBoneHips] = side * rad(12) * in;
+      p.roll[kBoneSpine] = side * rad(6) * in;
+      p.roll[row.left ? kBoneUpperArmR : kBoneUpperArmL] += -side * rad(30) * in;
+      p.hips[1] += 3.0f * in;
       break;
+    }
     case MotionFamily::Stop:
       gait(p, 2 * kPi * t * 0.5f, rad(40) * (1 - t));
       p.pitch[kBoneSpine] = -rad(15) * (1 - t);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "graphics/characters/kit_textures.h"
 #include "graphics/data/image_buffer.h"
 #include "match/core/team_sheet.h"
 #include "platform/byte_order.h"
@@ -239,7 +240,7 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
   {
     // Bits 1..3 choose the completion: 0 number sheet, 1 name sheet, 2 kit
     // file, 5..7 kit pieces.
-    const Bytes piece = demo_file(0x10b00);
+    const Bytes piece = demo_file(kKitPieceBase[0]);
     add("fuzz_kit_header", {with_prefix({0}, demo_file(0x10c60)), with_prefix({2}, demo_file(0x10c70)),
                             with_prefix({4}, piece), with_prefix({10}, piece), with_prefix({1}, unpacked(piece))});
   }

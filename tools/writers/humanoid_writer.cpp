@@ -94,7 +94,15 @@ void add_box(const Box& b, int bone, std::vector<MeshVertex>* verts, std::vector
 // A rounded piece filling a box: an elliptic tube along y with a slight
 // bulge at its middle and closed ends, normals smooth around it. `segments`
 // around and `rings` along set its detail.
-void add_rounded(const Box& b, int bone, int segments, int rings, std::vector<MeshVertex>* verts,
+// Texture coordinates of a rounded piece: u once round it from u0 to u1, v
+// down it from v0 to v1.
+struct UvRect {
+  float u0, u1, v0, v1;
+};
+// Untextured pieces: the picture four times round (once on each side).
+constexpr UvRect kPlainUv = {0.0f, 4.0f, 0.0f, 1.0f};
+
+void add_rounded(const Box& b, int bone, int segments, int rings, const UvRect& uv, std::vector<MeshVertex>* verts,
                  std::vector<std::uint16_t>* indices) {
   const float cx = 0.5f * (b.min[0] + b.max[0]), cz = 0.5f * (b.min[2] + b.max[2]);
   const float rx = 0.5f * (b.max[0] - b.min[0]), rz = 0.5f * (b.max[2] - b.min[2]);
@@ -124,9 +132,8 @@ void add_rounded(const Box& b, int bone, int segments, int rings, std::vector<Me
     for (int s = 0; s <= segments; ++s) {
       const float a = kTwoPi * static_cast<float>(s) / static_cast<float>(segments);
       const float c = std::cos(a), d = std::sin(a);
-      // The picture goes four times round (once on each side).
       vertex(cx + rx * k * c, y, cz + rz * k * d, c / std::max(rx, 0.1f), 0.0f, d / std::max(rz, 0.1f),
-             4.0f * static_cast<float>(s) / static_cast<float>(segments), t);
+             uv.u0 + (uv.u1 - uv.u0) * static_cast<float>(s) / static_cast<float>(segments), uv.v0 + (uv.v1 - uv.v0) * t);
     }
   }
   const int row = segments + 1;
@@ -141,12 +148,13 @@ void add_rounded(const Box& b, int bone, int segments, int rings, std::vector<Me
   for (int end = 0; end < 2; ++end) {
     const float y = end ? b.max[1] : b.min[1];
     const float ny = end ? 1.0f : -1.0f;
-    const std::uint16_t centre = vertex(cx, y, cz, 0.0f, ny, 0.0f, 0.5f, 0.5f);
+    const float um = 0.5f * (uv.u0 + uv.u1), vm = end ? uv.v1 : uv.v0;
+    const std::uint16_t centre = vertex(cx, y, cz, 0.0f, ny, 0.0f, um, vm);
     const auto ring = static_cast<std::uint16_t>(verts->size());
     for (int s = 0; s <= segments; ++s) {
       const float a = kTwoPi * static_cast<float>(s) / static_cast<float>(segments);
       vertex(cx + rx * 0.85f * std::cos(a), y, cz + rz * 0.85f * std::sin(a), 0.0f, ny, 0.0f,
-             0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a));
+             uv.u0 + (uv.u1 - uv.u0) * static_cast<float>(s) / static_cast<float>(segments), vm);
     }
     for (int s = 0; s < segments; ++s)
       indices->insert(indices->end(), {centre, static_cast<std::uint16_t>(ring + s), static_cast<std::uint16_t>(ring + s + 1)});
@@ -160,9 +168,10 @@ std::uint8_t kit_material(std::uint8_t c) { return static_cast<std::uint8_t>(c *
 std::vector<MeshMaterialSpec> humanoid_materials(const HumanoidOptions& o) {
   const std::uint8_t white[3] = {255, 255, 255};
   const std::uint8_t* shirt = o.kit_textured ? white : o.shirt;
+  const std::uint8_t* shorts = o.kit_textured ? white : o.shorts;
   auto k = kit_material;
   const std::uint8_t colours[kMaterials][3] = {
-      {k(shirt[0]), k(shirt[1]), k(shirt[2])}, {k(o.shorts[0]), k(o.shorts[1]), k(o.shorts[2])},
+      {k(shirt[0]), k(shirt[1]), k(shirt[2])}, {k(shorts[0]), k(shorts[1]), k(shorts[2])},
       {o.skin[0], o.skin[1], o.skin[2]}, {k(shirt[0]), k(shirt[1]), k(shirt[2])}, {12, 12, 12},
       {o.hair[0], o.hair[1], o.hair[2]}};
   std::vector<MeshMaterialSpec> out;
@@ -176,6 +185,27 @@ std::vector<MeshMaterialSpec> humanoid_materials(const HumanoidOptions& o) {
     out.push_back(m);
   }
   return out;
+}
+
+// Materials drawn with the kit picture on a kit-textured body.
+bool kit_material_of(Material m) { return m == kShirt || m == kShorts || m == kSocks; }
+
+// Where a kit-textured piece takes its texture coordinates: the shirt's
+// chest and waist share the torso picture down their height (collar at the
+// top), the shoulders the sleeves, the hips the shorts, the shins the socks.
+UvRect kit_uv(const Box& b) {
+  auto rect = [](const KitRegion& r, float top, float bottom) {
+    // Half a pixel in from the region's edges, so filtering stays inside.
+    const float x0 = (static_cast<float>(r.x) + 0.5f) / 512.0f, x1 = (static_cast<float>(r.x + r.w) - 0.5f) / 512.0f;
+    const float y0 = (static_cast<float>(r.y) + 0.5f) / 256.0f, y1 = (static_cast<float>(r.y + r.h) - 0.5f) / 256.0f;
+    return UvRect{x0, x1, y0 + (y1 - y0) * top, y0 + (y1 - y0) * bottom};
+  };
+  const bool shoulder = b.bone == kBoneShoulderL || b.bone == kBoneShoulderR;
+  if (b.material == kShorts) return rect(kKitShorts, 0.0f, 1.0f);
+  if (b.material == kSocks) return rect(kKitSocks, 0.0f, 1.0f);
+  if (shoulder) return rect(kKitSleeves, 0.0f, 1.0f);
+  constexpr float kTop = -82.0f, kBottom = -57.0f;
+  return rect(kKitTorso, (b.min[1] - kTop) / (kBottom - kTop), (b.max[1] - kTop) / (kBottom - kTop));
 }
 
 MeshDataSpec boxes_mesh(const Box* boxes, std::size_t count, int nodes, const float origin[3],
@@ -201,7 +231,9 @@ MeshDataSpec boxes_mesh(const Box* boxes, std::size_t count, int nodes, const fl
     while (bone >= nodes) bone = kParent[bone];
     // Near levels (all 19 nodes) in full detail, far ones coarser.
     const bool near = nodes >= kHumanoidBones || !skinned;
-    add_rounded(b, skinned ? bone : 0, near ? 12 : 6, near ? 3 : 1, &verts, &by_material[b.material]);
+    const bool kit_piece = o.kit_textured && skinned && kit_material_of(b.material);
+    add_rounded(b, skinned ? bone : 0, near ? 12 : 6, near ? 3 : 1, kit_piece ? kit_uv(boxes[i]) : kPlainUv, &verts,
+                &by_material[b.material]);
   }
   const bool kit = o.kit_textured && skinned;
   std::vector<std::uint16_t> number_panel, back_panel, name_panel;
@@ -245,14 +277,17 @@ MeshDataSpec boxes_mesh(const Box* boxes, std::size_t count, int nodes, const fl
     dl.texture(0);
   }
   for (int m = 0; m < kMaterials; ++m) {
-    if (by_material[m].empty() || (kit && m == kShirt)) continue;
+    if (by_material[m].empty() || (kit && kit_material_of(static_cast<Material>(m)))) continue;
     dl.material(static_cast<std::uint16_t>(m));
     dl.list(kFlags, by_material[m], 0, static_cast<std::uint16_t>(verts.size()));
   }
   if (kit) {
     dl.texture(0);
-    dl.material(kShirt);
-    dl.list(kFlags, by_material[kShirt], 0, static_cast<std::uint16_t>(verts.size()));
+    for (Material m : {kShirt, kShorts, kSocks}) {
+      if (by_material[m].empty()) continue;
+      dl.material(m);
+      dl.list(kFlags, by_material[m], 0, static_cast<std::uint16_t>(verts.size()));
+    }
     dl.texture(1);
     dl.list(kFlags, number_panel, 0, static_cast<std::uint16_t>(verts.size()));
     dl.texture(2);
@@ -308,7 +343,16 @@ MeshDataSpec make_humanoid_head(std::uint32_t key) {
 
 MeshDataSpec make_humanoid_head(const HumanoidOptions& o) {
   const float origin[3] = {0, 0, 0};
-  MeshDataSpec spec = boxes_mesh(kHeadBoxes, std::size(kHeadBoxes), 1, origin, o, false);
+  // The hair styles: the crop of the rest head, hair down to the collar,
+  // a close shave (a thin cap, no hair behind), a tall brush on top.
+  std::vector<Box> boxes(std::begin(kHeadBoxes), std::end(kHeadBoxes));
+  switch (o.hair_style % kHairStyles) {
+    case 1: boxes[2].max[1] = 1.0f; boxes[2].min[2] = -7.0f; break;
+    case 2: boxes[1].min[1] = -10.8f; boxes.pop_back(); break;
+    case 3: boxes[1].min[1] = -14.0f; boxes[1].min[2] = -5.5f; break;
+    default: break;
+  }
+  MeshDataSpec spec = boxes_mesh(boxes.data(), boxes.size(), 1, origin, o, false);
   const float box[6] = {-7, -13, -7, 7, 3, 7};
   std::copy(box, box + 6, spec.bounds.box);
   return spec;

@@ -42,7 +42,10 @@ struct HumanoidOptions {
   // Shirt and shorts are given as seen and stored at 3/5 the same way.
   std::uint8_t skin[3] = {134, 103, 84};
   std::uint8_t hair[3] = {36, 24, 15};
+  // The head's hair style, 0 to kHairStyles - 1 (see make_humanoid_head).
+  int hair_style = 0;
 };
+inline constexpr int kHairStyles = 4;
 // Texture ids of the kit-textured body.
 inline constexpr std::uint16_t kHumanoidKitTextureId = 104;
 inline constexpr std::uint16_t kHumanoidNumberTextureId = 106;

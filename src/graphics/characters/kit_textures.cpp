@@ -30,6 +30,38 @@ void set_kit_row_i32(std::uint8_t* row, std::size_t at, std::int32_t value) {
   plat::store_u32_le(row + at, static_cast<std::uint32_t>(value));
 }
 
+int kit_row_files(const std::uint8_t* row, KitFileLoad out[kKitPendingFiles]) {
+  int n = 0;
+  auto add = [&](int what, FileId id) {
+    if (n < kKitPendingFiles) out[n++] = KitFileLoad{what, id};
+  };
+  switch (row[kit_row::kKitKind]) {
+    case 0: {
+      add(kKitLoadKitFile, kKitFileBase + static_cast<FileId>(kit_row_i32(row, kit_row::kFileNumber)));
+      if (kit_row_i32(row, kit_row::kOverlays) >= 0)
+        for (std::size_t at : {kit_row::kOverlays, kit_row::kOverlays + 4})
+          add(kKitLoadOverlay, kKitFileBase + static_cast<FileId>(kit_row_i32(row, at)));
+      break;
+    }
+    case 1: {
+      const std::int32_t base = kit_row_i32(row, kit_row::kFileNumber);
+      if (row[kit_row::kWantsAccessory]) add(kKitLoadAccessory, kKitAccessoryBase + static_cast<FileId>(base / 20 % 6));
+      for (int k = 0; k < 8; ++k) {
+        std::int32_t p = k == 0 ? base : kit_row_i32(row, kit_row::kPieceNumbers + 4 * static_cast<std::size_t>(k - 1));
+        if (p < 0) continue;
+        FileId id = kKitPieceBase[k] + static_cast<FileId>(p);
+        if (k >= 1 && k <= 4) id = kKitPieceBase[k] + static_cast<FileId>(2 * p + base);
+        add(kKitLoadPiece + k, id);
+      }
+      break;
+    }
+    default:
+      add(kKitLoadKitFile, kFixedKitFile);
+      break;
+  }
+  return n;
+}
+
 namespace {
 
 std::uint32_t rotl(std::uint32_t v, int n) { return (v << n) | (v >> (32 - n)); }
@@ -65,8 +97,9 @@ constexpr int kColourRanges[15][2] = {{1, 28},   {85, 25},  {60, 25},  {41, 19},
                                       {111, 25}, {136, 23}, {159, 23}, {182, 22}, {210, 19},
                                       {228, 12}, {240, 12}, {252, 2},  {254, 1},  {255, 1}};
 
-enum KitLoad : int { kLoadNumberSheet = 0, kLoadNameSheet = 1, kLoadKitFile = 2, kLoadOverlay = 3, kLoadAccessory = 4,
-                     kLoadPiece = 10 };
+enum KitLoad : int { kLoadNumberSheet = kKitLoadNumberSheet, kLoadNameSheet = kKitLoadNameSheet,
+                     kLoadKitFile = kKitLoadKitFile, kLoadOverlay = kKitLoadOverlay, kLoadAccessory = kKitLoadAccessory,
+                     kLoadPiece = kKitLoadPiece };
 
 void report(const char* what, int slot) { std::fprintf(stderr, "kit textures: %s (slot %d)\n", what, slot); }
 
@@ -149,40 +182,24 @@ void start_glyph_sheets(int slot) {
 
 void start_kit_files(int slot) {
   KitTextureRecord& rec = g_kit_textures.records[slot];
-  const std::uint8_t* row = rec.row;
-  switch (row[kit_row::kKitKind]) {
-    case 0: {
-      queue_kit_load(slot, kLoadKitFile, kKitFileBase + static_cast<FileId>(kit_row_i32(row, kit_row::kFileNumber)));
-      if (kit_row_i32(row, kit_row::kOverlays) >= 0)
-        for (std::size_t at : {kit_row::kOverlays, kit_row::kOverlays + 4})
-          queue_kit_load(slot, kLoadOverlay, kKitFileBase + static_cast<FileId>(kit_row_i32(row, at)));
-      break;
-    }
-    case 1: {
-      const std::int32_t base = kit_row_i32(row, kit_row::kFileNumber);
-      if (row[kit_row::kWantsAccessory])
-        queue_kit_load(slot, kLoadAccessory, kKitAccessoryBase + static_cast<FileId>(base / 20 % 6));
-      if (ImageBuffer* reduced = reduced_kit(slot))
-        if (ImageBuffer* palette = tex(kBaseKitPalette)) copy_palette(reduced, palette);
-      for (int k = 0; k < 8; ++k) {
-        std::int32_t n = k == 0 ? base : kit_row_i32(row, kit_row::kPieceNumbers + 4 * static_cast<std::size_t>(k - 1));
-        if (n < 0) continue;
-        FileId id = kKitPieceBase[k] + static_cast<FileId>(n);
-        if (k >= 1 && k <= 4) id = kKitPieceBase[k] + static_cast<FileId>(2 * n + base);
-        queue_kit_load(slot, kLoadPiece + k, id);
-      }
-      break;
-    }
-    default:
-      queue_kit_load(slot, kLoadKitFile, kFixedKitFile);
-      break;
-  }
+  if (rec.row[kit_row::kKitKind] == 1)
+    if (ImageBuffer* reduced = reduced_kit(slot))
+      if (ImageBuffer* palette = tex(kBaseKitPalette)) copy_palette(reduced, palette);
+  KitFileLoad loads[kKitPendingFiles];
+  const int n = kit_row_files(rec.row, loads);
+  for (int i = 0; i < n; ++i) queue_kit_load(slot, loads[i].what, loads[i].id);
 }
 
 void finish_if_done(int slot) {
   KitTextureRecord& rec = g_kit_textures.records[slot];
   if (rec.state != 1 || rec.pending != 0) return;
   rec.state = 2;
+  // The pictures were written while the record loaded: the device takes
+  // them anew (a kit drawn before its files arrived would stay blank).
+  const auto s = static_cast<std::uint32_t>(slot);
+  for (std::uint32_t number : {kKitTexture + s, kReducedKitTexture + s, kKitAccessoryTexture + rec.accessory,
+                               kReducedAccessoryTexture + rec.accessory})
+    if (tex(number)) TexDirtyPixels(number);
   colour_kit(slot);
   colour_kit_glyphs(slot);
 }
@@ -306,6 +323,10 @@ bool kit_header_unscramble(std::uint8_t* block, std::size_t size) {
 }
 
 std::uint32_t kit_checksum(const std::uint8_t* block, std::size_t size) {
+  // The block's own size (header and stored bytes): a file read whole
+  // arrives padded to its last sector.
+  if (size >= 8 && kPackedBlockHeaderSize + static_cast<std::size_t>(word(block, 1)) <= size)
+    size = kPackedBlockHeaderSize + word(block, 1);
   std::uint32_t c = kKitChecksumConstant;
   c = rotl(c, 5) ^ static_cast<std::uint32_t>(size);
   c = rotl(c, 5) ^ (size >= 8 ? word(block, 1) : 0u);

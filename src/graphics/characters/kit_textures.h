@@ -71,7 +71,9 @@ inline constexpr std::uint32_t kBaseKitPalette = 8000;
 inline constexpr FileId kKitFileBase = 0x10c20;
 inline constexpr FileId kFixedKitFile = 0x10c1f;
 inline constexpr FileId kKitAccessoryBase = 0x10c00;
-inline constexpr FileId kKitPieceBase[8] = {0x10b00, 0x10b20, 0x10b40, 0x10b60, 0x10b80, 0x10ba0, 0x10bc0, 0x10be0};
+// Piece k's files from kKitPieceBase[k]: the base pieces by number, pieces
+// 1 to 4 at 2 x number + base number, 5 to 7 by number (256 files each).
+inline constexpr FileId kKitPieceBase[8] = {0x11700, 0x11800, 0x11900, 0x11a00, 0x11b00, 0x11c00, 0x11d00, 0x11e00};
 inline constexpr FileId kNumberSheetBase = 0x10c60;
 inline constexpr FileId kNameSheetBase = 0x10c70;
 inline constexpr FileId kTeamGlyphBase = 0x10d00;
@@ -155,6 +157,16 @@ std::uint32_t colour15_to_modulate(std::uint16_t colour);
 std::uint32_t brightened_colour(std::uint16_t colour);
 // dst := (c x a + (256 - c) x b) / 256 per byte of entries ea and eb.
 void palette_blend_entries(ImageBuffer* dst, int n, ImageBuffer* a, int ea, ImageBuffer* b, int eb, int c);
+
+// The kit files a row names, in the order they are queued, with their
+// completion kind (what, below); returns their count.
+inline constexpr int kKitLoadNumberSheet = 0, kKitLoadNameSheet = 1, kKitLoadKitFile = 2, kKitLoadOverlay = 3,
+                     kKitLoadAccessory = 4, kKitLoadPiece = 10;
+struct KitFileLoad {
+  int what;
+  FileId id;
+};
+int kit_row_files(const std::uint8_t* row, KitFileLoad out[kKitPendingFiles]);
 
 // Completions (also driven directly by tests and the fuzz target): what is
 // 0 number sheet, 1 name sheet, 2 kit file, 3 overlay file, 4 accessory,

@@ -1,12 +1,16 @@
 #include "match/core/match_frame.h"
 
+#include <algorithm>
+
 
 #include "graphics/characters/match_models.h"
+#include "graphics/characters/model_instance.h"
 #include "graphics/data/skeleton_post.h"
 #include "match/actions/all_players.h"
 #include "match/ai/team_tactics.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"
+#include "match/core/ball_models.h"
 #include "match/core/goal_net.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_player.h"
@@ -510,6 +514,17 @@ void place_ball_model() {
     b.marker_position[0] = -0.2f * static_cast<float>(g_ball_play.focus_point_x);
     b.marker_position[1] = 0.0f;
     b.marker_position[2] = 0.2f * static_cast<float>(g_ball_play.focus_point_z);
+  }
+  // The models are drawn where the placement puts them: the ball turned by
+  // its spin, the marker shown only at a focus point.
+  if (ModelInstance* ball = g_ball_models.ball) {
+    std::copy(b.position, b.position + 3, ball->position);
+    ball->quaternion_mode = 1;
+    std::copy(g_ball.model_orientation, g_ball.model_orientation + 4, ball->quaternion);
+  }
+  if (ModelInstance* marker = g_ball_models.under) {
+    marker->enabled = b.marker_shown;
+    std::copy(b.marker_position, b.marker_position + 3, marker->position);
   }
 }
 

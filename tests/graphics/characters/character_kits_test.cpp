@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "filesys/load_queue.h"
@@ -61,13 +62,16 @@ void* unpacked(const std::vector<std::uint8_t>& file, std::uint32_t* size) {
   return unpack_block_alloc(file.data(), file.size());
 }
 
-// A composed kit row of a pattern and two colours.
+// A composed kit row of a pattern and two colours: the shirt in the first,
+// its trimmings, pattern, shorts and numbers in the second.
 std::vector<std::uint8_t> kit_row_of(int pattern, const std::uint8_t primary[3], const std::uint8_t secondary[3],
                                      int team) {
   std::uint8_t entry[62] = {};
-  plat::store_u16_le(entry, static_cast<std::uint16_t>(rgb_to_colour15(primary) & 0x7fff));
-  plat::store_u16_le(entry + 2, static_cast<std::uint16_t>(rgb_to_colour15(secondary) & 0x7fff));
+  for (int slot = 0; slot < 21; ++slot)
+    plat::store_u16_le(entry + 2 * slot, rgb_to_colour15(slot == 0 || slot == 9 ? primary : secondary));
   entry[kKitEntryPattern] = pattern == 1 ? kStripesDesign : pattern == 2 ? kHoopsDesign : 0;
+  entry[51] = entry[53] = 1;  // the shared name and number sheets
+  entry[50] = 1;              // the name shown
   std::vector<std::uint8_t> row(kKitRowBytes);
   make_kit_row(row.data(), entry, team);
   return row;
@@ -135,7 +139,7 @@ class CharacterKitTest : public ModelDrawTest {
 };
 
 TEST_F(CharacterKitTest, KitFileHeadersAreCheckedAndBadOnesRefused) {
-  const std::vector<std::uint8_t> good = generated(kKitPieceBase[0] + 1);
+  const std::vector<std::uint8_t> good = generated(kKitPieceBase[0]);
   ASSERT_GT(good.size(), 200u);
   struct Case {
     const char* what;
@@ -167,6 +171,16 @@ TEST_F(CharacterKitTest, KitFileHeadersAreCheckedAndBadOnesRefused) {
       heap_free_if_managed(block);
     }
   }
+  // Read whole, a file arrives padded to its last sector: still intact.
+  std::vector<std::uint8_t> padded = good;
+  padded.resize((good.size() / 2048 + 1) * 2048, 0);
+  {
+    std::uint32_t size = 0;
+    KitFileResult result = KitFileResult::Altered;
+    void* block = open_kit_file(padded.data(), static_cast<std::uint32_t>(padded.size()), &size, &result);
+    EXPECT_EQ(static_cast<int>(result), static_cast<int>(KitFileResult::Ok)) << "padded to a sector";
+    heap_free_if_managed(block);
+  }
   // A file with a plain header is no kit file.
   std::vector<std::uint8_t> plain = good;
   kit_header_scramble(plain.data(), plain.size());
@@ -174,6 +188,66 @@ TEST_F(CharacterKitTest, KitFileHeadersAreCheckedAndBadOnesRefused) {
   KitFileResult result = KitFileResult::Ok;
   EXPECT_EQ(open_kit_file(plain.data(), static_cast<std::uint32_t>(plain.size()), &size, &result), nullptr);
   EXPECT_EQ(result, KitFileResult::BadHeader);
+}
+
+// Every kit row the match can make from the generated league (each team,
+// outfield and goalkeeper, every shirt/shorts/socks choice) names only
+// files the data set holds, and each kit file passes the header check; a
+// record filled from such a row gets ready with the shirt colour in its
+// palette and the base picture in its kit texture.
+TEST_F(CharacterKitTest, EveryKitFileTheGeneratedTeamsNameLoads) {
+  const writers::LeagueData league = writers::make_league(writers::DemoContext{}.seed);
+  std::vector<const std::uint8_t*> teams;
+  for (std::size_t t = 0; t < league.national_records.size() / 352; ++t) teams.push_back(&league.national_records[352 * t]);
+  for (std::size_t t = 0; t < league.club_records.size() / 544; ++t) teams.push_back(&league.club_records[544 * t]);
+  for (std::size_t t = 0; t < league.fixed_kits.size() / (4 * 62); ++t) teams.push_back(&league.fixed_kits[4 * 62 * t]);
+  std::map<FileId, KitFileResult> checked;
+  int rows = 0;
+  for (const std::uint8_t* team : teams)
+    for (int kind = 0; kind < 2; ++kind)
+      for (int choice = 0; choice < 8; ++choice) {
+        std::uint8_t row[kKitRowBytes] = {};
+        row[kit_row::kWantsAccessory] = kind == 0;
+        auto entry = [&](int bit) { return team + 62 * (kind + 2 * (choice >> bit & 1)); };
+        fill_colour_kit_fields(row, entry(0), entry(1), entry(2));
+        ++rows;
+        KitFileLoad loads[kKitPendingFiles];
+        const int n = kit_row_files(row, loads);
+        ASSERT_GE(n, 8);
+        for (int i = 0; i < n; ++i) {
+          if (checked.count(loads[i].id)) continue;
+          const std::vector<std::uint8_t> bytes = generated(loads[i].id);
+          ASSERT_FALSE(bytes.empty()) << "no file 0x" << std::hex << loads[i].id;
+          std::vector<std::uint8_t> file = bytes;
+          std::uint32_t size = 0;
+          KitFileResult result = KitFileResult::Ok;
+          void* block = open_kit_file(file.data(), static_cast<std::uint32_t>(file.size()), &size, &result);
+          EXPECT_EQ(static_cast<int>(result), static_cast<int>(KitFileResult::Ok)) << "0x" << std::hex << loads[i].id;
+          EXPECT_NE(kit_block_image(block, size, 0), nullptr) << "0x" << std::hex << loads[i].id;
+          heap_free_if_managed(block);
+          checked[loads[i].id] = result;
+        }
+      }
+  EXPECT_EQ(rows, static_cast<int>(teams.size()) * 16);
+  EXPECT_GE(checked.size(), 12u) << "bases, pieces and accessories";
+
+  // The first team's outfield row through a record: ready, no refusal, its
+  // shirt colour in the shirt range, the base picture in the kit.
+  std::uint8_t row[kKitRowBytes] = {};
+  row[kit_row::kWantsAccessory] = 1;
+  fill_colour_kit_fields(row, teams[0], teams[0], teams[0]);
+  const int slot = find_kit_record(row);
+  ASSERT_GE(slot, 0);
+  deliver(slot);
+  ASSERT_EQ(g_kit_textures.records[slot].state, 2);
+  EXPECT_EQ(g_kit_textures.kit_altered, 0);
+  std::uint8_t shirt[3];
+  kit_entry_rgb(teams[0], 0, shirt);
+  const std::uint8_t* body = palette_rgb(kReducedKitTexture + static_cast<std::uint32_t>(slot), 21);
+  ASSERT_NE(body, nullptr);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(body[c], shirt[c], 48) << "channel " << c;
+  ImageBuffer* full = TexGet(kKitTexture + static_cast<std::uint32_t>(slot));
+  EXPECT_EQ(image_pixels(full)[512 * 200 + 100], 123) << "the shorts";
 }
 
 TEST_F(CharacterKitTest, RecordsAreSharedRecolouredReloadedAndNeverTakenWhileReferenced) {
@@ -189,16 +263,20 @@ TEST_F(CharacterKitTest, RecordsAreSharedRecolouredReloadedAndNeverTakenWhileRef
   EXPECT_EQ(kit_record_of(2), slot);
   EXPECT_EQ(g_kit_textures.records[slot].refs, 2);
   EXPECT_EQ(g_kit_textures.records[slot].state, 1);
-  // Number sheet, name sheet, base piece.
-  EXPECT_EQ(g_kit_textures.records[slot].pending, 3);
+  // Number sheet, name sheet, the base and its seven pieces.
+  EXPECT_EQ(g_kit_textures.records[slot].pending, 10);
   deliver(slot);
   ASSERT_EQ(g_kit_textures.records[slot].state, 2);
   const std::uint32_t reduced = kReducedKitTexture + static_cast<std::uint32_t>(slot);
   const std::uint8_t* body = palette_rgb(reduced, 21);
   ASSERT_NE(body, nullptr);
   EXPECT_GT(body[0], 2 * body[2]) << "the shirt body is red";
-  const std::uint8_t* stripe = palette_rgb(reduced, 103);
+  const std::uint8_t* stripe = palette_rgb(reduced, 72);
   EXPECT_GT(stripe[2], 150) << "the stripes are white";
+  ImageBuffer* full = TexGet(kKitTexture + static_cast<std::uint32_t>(slot));
+  int striped = 0;
+  for (int x = 0; x < writers::kKitTorso.w; ++x) striped += image_pixels(full)[512 * 60 + x] == 72;
+  EXPECT_GT(striped, writers::kKitTorso.w / 3) << "stripes pasted across the torso";
 
   // Released, the record stays ready; a row differing only in colours
   // recolours it without a load.
@@ -259,29 +337,27 @@ TEST_F(CharacterKitTest, AlteredKitFilesLeaveTheReducedKitAsItWas) {
   deliver(slot);
   ImageBuffer* reduced = TexGet(kReducedKitTexture + static_cast<std::uint32_t>(slot));
   std::vector<std::uint8_t> before(image_pixels(reduced), image_pixels(reduced) + 256 * 128);
-  // A hooped kit whose checksum word was changed.
+  // A hooped kit whose base file's checksum word was changed, arriving
+  // first of its pictures.
   const std::vector<std::uint8_t> hoops = kit_row_of(2, kBlue, kWhite, 5);
-  std::vector<std::uint8_t> file = generated(kKitPieceBase[0] + 2);
+  std::vector<std::uint8_t> file = generated(kKitPieceBase[0]);
   file[29] ^= 1;
   const int other = find_kit_record(hoops.data());
   ASSERT_NE(other, -1);
-  KitTextureRecord& r = g_kit_textures.records[other];
-  while (r.pending && r.pending_what[0] <= 1) {
-    std::uint32_t size = 0;
-    void* data = unpacked(generated(r.pending_files[0]), &size);
-    kit_file_arrived(other, r.pending_what[0], r.ticket, data, size);
-  }
-  ASSERT_EQ(r.pending, 1);
-  kit_file_arrived(other, r.pending_what[0], r.ticket, heap_copy(file), static_cast<std::uint32_t>(file.size()));
-  EXPECT_EQ(g_kit_textures.kit_altered, 1);
   ASSERT_NE(other, slot);
+  KitTextureRecord& r = g_kit_textures.records[other];
+  const std::uint32_t ticket = r.ticket;
+  kit_file_arrived(other, kKitLoadPiece, ticket, heap_copy(file), static_cast<std::uint32_t>(file.size()));
+  EXPECT_EQ(g_kit_textures.kit_altered, 1);
+  deliver(other);
+  EXPECT_EQ(r.state, 2);
   ImageBuffer* now = TexGet(kReducedKitTexture + static_cast<std::uint32_t>(other));
   EXPECT_EQ(std::count(image_pixels(now), image_pixels(now) + 256 * 128, 0), 256 * 128)
       << "the reduced kit keeps its (blank) pixels";
   EXPECT_TRUE(std::equal(before.begin(), before.end(), image_pixels(reduced))) << "the other kit is untouched";
-  // The full kit is still taken from the file.
+  // The full kit is still taken from the files.
   ImageBuffer* full = TexGet(kKitTexture + static_cast<std::uint32_t>(other));
-  EXPECT_EQ(image_pixels(full)[512 * 100 + 5], 103) << "hoop row";
+  EXPECT_EQ(image_pixels(full)[512 * 40 + 5], 72) << "hoop row";
 }
 
 TEST_F(CharacterKitTest, GlyphsKernAndNumbersAndNamesStayInsideTheirTextures) {
@@ -598,6 +674,35 @@ TEST_F(CharacterKitTest, PassesDrawAndLightTypeFourCastsNoShadow) {
   EXPECT_EQ(shadow->alpha, 0) << "type 4: no shadows";
 }
 
+// A player drawn while his kit's files are still on their way shows the
+// kit once they arrive: the kit pictures reach the device anew.
+TEST_F(CharacterKitTest, AKitArrivingAfterTheFirstDrawIsShown) {
+  set_model_rendering(1);
+  const std::vector<std::uint8_t> row = kit_row_of(0, kRed, kWhite, 5);
+  CharacterModel* m = charmodel_create(2);
+  m->kind = 0;
+  m->kit_row = row.data();
+  charmodel_set_body(m, bodies_.parts, kPlayerLodLevels, bodies_.head_block);
+  charmodel_bind_kit_textures(m);
+  charmodel_build_instance(m);
+  charmodel_refresh(m);
+  m->facing = 16384;
+  m->position[1] = 49.0f / 0.2f;
+  m->position[2] = 200.0f / 0.2f;
+  auto red = [&]() {
+    int n = 0;
+    for (std::uint32_t p : draw_character_frame(device_, kBackground)) {
+      const int r = static_cast<int>(p >> 16 & 255), g = static_cast<int>(p >> 8 & 255), b = static_cast<int>(p & 255);
+      n += r > 90 && r > 2 * g && r > 2 * b;
+    }
+    return n;
+  };
+  const int before = red();
+  deliver(kit_record_of(2));
+  ASSERT_EQ(g_kit_textures.records[kit_record_of(2)].state, 2);
+  EXPECT_GT(red(), before + 300) << "the red shirt shows";
+}
+
 // Two generated teams' players drawn in their own kits with their numbers.
 TEST_F(CharacterKitTest, TwoTeamsPlayersDrawnInTheirKitsWithNumbers) {
   set_model_rendering(1);
@@ -610,8 +715,8 @@ TEST_F(CharacterKitTest, TwoTeamsPlayersDrawnInTheirKitsWithNumbers) {
   const std::uint8_t* away = nullptr;
   std::uint8_t home_rgb[3] = {}, away_rgb[3] = {};
   for (int t = 0; t < 64 && !away; ++t) {
-    // The outfield kits: first at entry 1, second at entry 3.
-    const std::uint8_t* kit = &league.national_records[352 * static_cast<std::size_t>(t)] + 62;
+    // The outfield kits: first at entry 0, second at entry 2.
+    const std::uint8_t* kit = &league.national_records[352 * static_cast<std::size_t>(t)];
     std::uint8_t first[3], second[3];
     shirt(kit, first);
     shirt(kit + 2 * 62, second);

@@ -7,6 +7,7 @@
 #include "graphics/characters/model_instance.h"
 #include "match/core/ball.h"
 #include "match/core/ball_models.h"
+#include "match/core/match_frame.h"
 #include "match/harness/match_harness.h"
 
 namespace {
@@ -90,6 +91,41 @@ TEST_F(BallModelsTest, ModelsAreMadeOnceAndLinkedToTheBall) {
   load_ball_model();
   EXPECT_EQ(g_ball_models.ball, nullptr);
   EXPECT_EQ(g_model_draw.lists[1], nullptr);
+}
+
+// The draw hook puts the ball model where the ball is (render space: x
+// mirrored, a fifth of pitch units), turned by the ball's spin, and shows
+// the marker only at a focus point.
+TEST_F(BallModelsTest, TheDrawHookPlacesTheModelsWhereTheBallIs) {
+  ModelInstance* ball = create_ball_models();
+  ASSERT_NE(ball, nullptr);
+  ModelInstance* marker = g_ball_models.under;
+  ASSERT_NE(marker, nullptr);
+  set_model_pose_enabled(1);
+  g_ball.m.x = 1280.0f;
+  g_ball.m.y = -30.0f;
+  g_ball.m.z = -640.0f;
+  spin_ball_model(g_ball.model_orientation, 0, 0x4000, 2000);
+  g_ball_play.focus_point_x = kNoPoint;
+  place_ball_model();
+  EXPECT_FLOAT_EQ(ball->position[0], -256.0f);
+  EXPECT_FLOAT_EQ(ball->position[1], -6.0f);
+  EXPECT_FLOAT_EQ(ball->position[2], -128.0f);
+  EXPECT_EQ(ball->quaternion_mode, 1);
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(ball->quaternion[i], g_ball.model_orientation[i]);
+  EXPECT_NE(ball->quaternion[3], 1.0f) << "the spin turned it";
+  EXPECT_EQ(marker->enabled, 0) << "no focus point: no marker";
+  g_ball_play.focus_point_x = 500;
+  g_ball_play.focus_point_z = 250;
+  place_ball_model();
+  EXPECT_EQ(marker->enabled, 1);
+  EXPECT_FLOAT_EQ(marker->position[0], -100.0f);
+  EXPECT_FLOAT_EQ(marker->position[2], 50.0f);
+  // With posing off the hook leaves the models alone.
+  set_model_pose_enabled(0);
+  g_ball.m.x = 0.0f;
+  place_ball_model();
+  EXPECT_FLOAT_EQ(ball->position[0], -256.0f);
 }
 
 }  // namespace

@@ -169,6 +169,48 @@ TEST_F(MotionCatalogueTest, KickClipsSwingFastestOnTheKeyFrame) {
   init_animation_time_scale();
 }
 
+// Turns lean into the turn: at the middle of every turn clip the hips roll
+// toward the turning side and the shoulders lead them round; at the start
+// the body is upright.
+TEST_F(MotionCatalogueTest, TurnsLeanIntoTheTurn) {
+  set_animation_time_scale(60.0f);
+  std::vector<BoneNode> nodes(writers::kHumanoidBones);
+  const int parent[writers::kHumanoidBones] = {-1, 0, 0, 0, 2, 3, 1, 6, 6, 7, 8, 6, 4, 5, 9, 10, 11, 14, 15};
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (i + 1 < nodes.size()) nodes[i].next = &nodes[i + 1];
+    if (parent[i] >= 0) nodes[i].parent = &nodes[static_cast<std::size_t>(parent[i])];
+  }
+  AnimPlayer player;
+  anim_player_init(&player);
+  anim_player_bind_nodes(&player, nodes.data());
+  int turns = 0;
+  for (std::size_t id = 0; id < rows.size(); ++id) {
+    const MotionCatalogueRow& r = rows[id];
+    if (r.family != MotionFamily::Turn && r.family != MotionFamily::RunningTurn) continue;
+    if (!motion_record(static_cast<MotionId>(id)) || r.length < 8) continue;
+    SCOPED_TRACE(id);
+    ++turns;
+    const float side = r.left ? -1.0f : 1.0f;
+    auto bone_at = [&](int frame, int bone) {
+      EXPECT_TRUE(anim_player_start(&player, motion_record(static_cast<MotionId>(id)), static_cast<float>(frame)));
+      anim_player_update(&player, 0);
+      return nodes[static_cast<std::size_t>(bone)].local_rotation;
+    };
+    // Roll about z of the hips (their only turn about z), and the chest's
+    // turn about y.
+    const auto hips = bone_at(r.length / 2, writers::kBoneHips);
+    EXPECT_GT(side * 2.0f * std::asin(std::clamp(hips.z, -1.0f, 1.0f)), 0.1f) << "leans into the turn";
+    const auto chest = bone_at(r.length / 2, writers::kBoneChest);
+    EXPECT_GT(side * 2.0f * std::atan2(chest.y, chest.w), 0.1f) << "the shoulders lead";
+    if (r.family == MotionFamily::Turn) {
+      const auto start = bone_at(0, writers::kBoneHips);
+      EXPECT_LT(std::fabs(start.z), 0.02f) << "upright as it starts";
+    }
+  }
+  EXPECT_GT(turns, 0);
+  init_animation_time_scale();
+}
+
 TEST_F(MotionCatalogueTest, EveryBankFitsItsMemoryArea) {
   for (int slot = 0; slot < 4; ++slot)
     EXPECT_LE(writers::write_base_motion_bank(slot).size(), area_size(motion_bank_area(slot))) << slot;
