@@ -492,7 +492,9 @@ void init_match_figures() {
     MotionPlayer& mp = g_motion_players.players[i];
     p.id = static_cast<std::uint8_t>(i);
     p.motion_slot = static_cast<std::uint8_t>(i);
-    charmodel_create(i);
+    // The figure is drawn where the player stands: the model reads the
+    // slot's x, y and z.
+    if (CharacterModel* m = charmodel_create(i)) m->position = &p.x;
     mp.model_visible = 1;
     p.pass_lead_b = 0;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "graphics/characters/character_model.h"
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
 #include "match/situations/phase_handlers.h"
@@ -206,6 +207,18 @@ TEST(MatchFrame, FiguresAreLinkedAtStartup) {
     EXPECT_EQ(g_match_players.slots[i].id, i);
     EXPECT_EQ(motion_player_of(g_match_players.slots[i]), &g_motion_players.players[i]);
   }
+  // Each figure is placed where its player stands (render space: x mirrored,
+  // a fifth of a pitch unit).
+  MatchPlayer& p = g_match_players.slots[7];
+  p.x = 1000.0f;
+  p.y = -50.0f;
+  p.z = -2500.0f;
+  CharacterModel* m = charmodel_of(7);
+  ASSERT_NE(m, nullptr);
+  charmodel_place(m);
+  EXPECT_FLOAT_EQ(m->instance->position[0], -200.0f);
+  EXPECT_FLOAT_EQ(m->instance->position[1], -10.0f);
+  EXPECT_FLOAT_EQ(m->instance->position[2], -500.0f);
 }
 
 }  // namespace
