@@ -56,6 +56,18 @@ class MotionCatalogueTest : public ::testing::Test {
     apply_sim_rate(0);
     kvtest::reset_motion_world();
   }
+  // An animation player bound to the humanoid's bone hierarchy: only the
+  // hips are a root (the clip stores a position for roots alone).
+  void bind_humanoid(std::vector<BoneNode>& nodes, AnimPlayer& player) {
+    nodes.assign(writers::kHumanoidBones, BoneNode{});
+    const int parent[writers::kHumanoidBones] = {-1, 0, 0, 0, 2, 3, 1, 6, 6, 7, 8, 6, 4, 5, 9, 10, 11, 14, 15};
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      if (i + 1 < nodes.size()) nodes[i].next = &nodes[i + 1];
+      if (parent[i] >= 0) nodes[i].parent = &nodes[static_cast<std::size_t>(parent[i])];
+    }
+    anim_player_init(&player);
+    anim_player_bind_nodes(&player, nodes.data());
+  }
   const std::span<const MotionCatalogueRow> rows = writers::motion_catalogue();
 };
 
@@ -134,17 +146,9 @@ TEST_F(MotionCatalogueTest, TheGameTablesAgreeWithTheRows) {
 
 TEST_F(MotionCatalogueTest, KickClipsSwingFastestOnTheKeyFrame) {
   set_animation_time_scale(60.0f);
-  std::vector<BoneNode> nodes(writers::kHumanoidBones);
-  // The humanoid's hierarchy: only the hips are a root (the clip stores a
-  // position for roots alone).
-  const int parent[writers::kHumanoidBones] = {-1, 0, 0, 0, 2, 3, 1, 6, 6, 7, 8, 6, 4, 5, 9, 10, 11, 14, 15};
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    if (i + 1 < nodes.size()) nodes[i].next = &nodes[i + 1];
-    if (parent[i] >= 0) nodes[i].parent = &nodes[static_cast<std::size_t>(parent[i])];
-  }
+  std::vector<BoneNode> nodes;
   AnimPlayer player;
-  anim_player_init(&player);
-  anim_player_bind_nodes(&player, nodes.data());
+  bind_humanoid(nodes, player);
   for (MotionId id : {53, 54, 118, 233, 263}) {
     SCOPED_TRACE(id);
     const MotionCatalogueRow& r = rows[id];
@@ -174,15 +178,9 @@ TEST_F(MotionCatalogueTest, KickClipsSwingFastestOnTheKeyFrame) {
 // the body is upright.
 TEST_F(MotionCatalogueTest, TurnsLeanIntoTheTurn) {
   set_animation_time_scale(60.0f);
-  std::vector<BoneNode> nodes(writers::kHumanoidBones);
-  const int parent[writers::kHumanoidBones] = {-1, 0, 0, 0, 2, 3, 1, 6, 6, 7, 8, 6, 4, 5, 9, 10, 11, 14, 15};
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    if (i + 1 < nodes.size()) nodes[i].next = &nodes[i + 1];
-    if (parent[i] >= 0) nodes[i].parent = &nodes[static_cast<std::size_t>(parent[i])];
-  }
+  std::vector<BoneNode> nodes;
   AnimPlayer player;
-  anim_player_init(&player);
-  anim_player_bind_nodes(&player, nodes.data());
+  bind_humanoid(nodes, player);
   int turns = 0;
   for (std::size_t id = 0; id < rows.size(); ++id) {
     const MotionCatalogueRow& r = rows[id];
