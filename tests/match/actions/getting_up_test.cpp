@@ -11,6 +11,7 @@
 #include "match/core/sim_rate.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
+#include "match/situations/player_down.h"
 
 namespace {
 
@@ -119,6 +120,33 @@ TEST_P(GettingUp, FallMotionsLayThePlayerDownAtTheirFrame) {
     EXPECT_EQ(enter_lying_state(&p), k.lies) << k.motion << " at " << k.frame;
     EXPECT_EQ(p.action_state, k.lies ? 70 : 20) << k.motion;
     EXPECT_FALSE(enter_lying_state(&p)) << "a lying player is laid down once";
+  }
+}
+
+// A player laid down gets up at once in open play; with play stopped for a
+// foul the fall first plays out.
+TEST_P(GettingUp, LyingPlayerGetsUpByHowHeWentDown) {
+  struct Case {
+    const char* name;
+    std::uint8_t situation;
+    std::uint16_t motion;
+    float frame;
+    std::uint8_t state;
+    std::uint16_t sub_state;
+  };
+  const Case cases[] = {{"stumble in play", kSituationOpenPlay, 596, 26, 20, 32},
+                        {"forward fall in play", kSituationOpenPlay, 388, 18, 17, 35},
+                        {"lying in play", kSituationOpenPlay, 901, 0, 17, 6},
+                        {"stumble at a foul", kSituationFoul, 596, 26, 70, 1},
+                        {"late in the fall at a foul", kSituationFoul, 596, 31, 20, 32}};
+  for (const Case& k : cases) {
+    kvtest::reset_scenario(4242, GetParam());
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = -3000.0f, .motion = k.motion, .action_state = 70});
+    motion_player_of(p)->frame = k.frame;
+    set_game_state(1, k.situation);
+    player_state_70_update(&p);
+    EXPECT_EQ(p.action_state, k.state) << k.name;
+    EXPECT_EQ(p.sub_state, k.sub_state) << k.name;
   }
 }
 
