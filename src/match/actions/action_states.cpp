@@ -4,6 +4,7 @@
 
 #include "match/actions/contact_states.h"
 #include "match/actions/easing_off.h"
+#include "match/actions/getting_up.h"
 #include "match/actions/positioning_services.h"
 #include "match/actions/run_to_ball.h"
 #include "match/actions/second_family_services.h"
@@ -45,7 +46,7 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_14_update", nullptr, {14, -1, -1}},
     {"player_state_15_update", nullptr, {15, 67, -1}},
     {"contact_reaction_update", contact_reaction_update, {16, -1, -1}},
-    {"player_state_17_update", nullptr, {17, -1, -1}},
+    {"player_state_17_update", player_state_17_update, {17, -1, -1}},
     {"player_state_18_update", nullptr, {18, -1, -1}},
     {"contact_fall_update", contact_fall_update, {20, -1, -1}},
     {"player_state_21_update", nullptr, {21, -1, -1}},

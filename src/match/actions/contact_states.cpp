@@ -6,6 +6,7 @@
 #include "match/actions/ball_meeting.h"
 #include "match/actions/ball_views.h"
 #include "match/actions/contact_reactions.h"
+#include "match/actions/getting_up.h"
 #include "match/actions/kick_power.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
@@ -302,6 +303,11 @@ void contact_reaction_update(MatchPlayer* p) {
 }
 
 void end_fall(MatchPlayer* p) {
+  const std::uint8_t s = get_game_state(1);
+  if ((s == kSituationOpenPlay || s == kSituationGoal) && keeper_may_handle_ball(p)) {
+    enter_state_17_wait(p);
+    return;
+  }
   start_motion(p, 901, 0);
   reblend(p, 6);
   p->speed = 0;
@@ -384,4 +390,8 @@ void contact_fall_body(MatchPlayer* p) {
   fall_ball_contact(p);
 }
 
-void contact_fall_update(MatchPlayer* p) { contact_fall_body(p); }
+void contact_fall_update(MatchPlayer* p) {
+  contact_fall_body(p);
+  // A player the fall already laid down to wait (state 17) waits.
+  if (p->action_state == 20) enter_lying_state(p);
+}

@@ -51,6 +51,7 @@ enum MatchSituation : std::uint8_t {
   kSituationPenalty = 24,
   kSituationCornerScene = 26,
   kSituationRestartKind9 = 28,
+  kSituationPlayerDownScene = 30,
   kSituationPlayersDown = 32,
   kSituationCount = 33,
 };

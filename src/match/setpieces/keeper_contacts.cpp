@@ -1,11 +1,24 @@
 #include "match/setpieces/keeper_contacts.h"
 
+#include <cmath>
+
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/fouls.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
 #include "match/core/mode5_queries.h"
 #include "match/core/match_player.h"
 #include "match/core/neighbour_calls.h"
+#include "match/motion/motion_player.h"
 
+namespace {
+// The handling band: the ball's frame-0 x within this of the centre line.
+constexpr float kHandlingBandX = 13529.0f;
+// The injury motions, during which nobody handles the ball.
+constexpr std::uint16_t kFirstInjuryMotion = 588;
+constexpr std::uint16_t kLastInjuryMotion = 594;
+}  // namespace
 
 void reset_keeper_contact_state() { g_keeper_contact = KeeperContactState{}; }
 
@@ -41,4 +54,17 @@ void place_taker(MatchPlayer* player, std::uint16_t facing) {
 int ability_grade(const MatchPlayer*) {
   note_neighbour_call("ability_grade");
   return 0;
+}
+
+bool keeper_may_handle_ball(const MatchPlayer* player) {
+  if (foul_under_watch()) return false;
+  const std::uint8_t situation = get_game_state(1);
+  if (situation == kSituationOpenPlay) {
+    if (std::fabs(g_ball.prediction.x[0]) > kHandlingBandX) return false;
+    const MotionPlayer* mp = motion_player_of(*player);
+    const std::uint16_t m = mp ? mp->motion_id : 0;
+    return m < kFirstInjuryMotion || m > kLastInjuryMotion;
+  }
+  if (situation == kSituationGoal) return player->id == g_match_flow.restart_taker;
+  return false;
 }

@@ -29,5 +29,10 @@ bool player_id_valid_in_mode(std::uint8_t id);
 // The grade -1..5 of a keeper's 7-bit ability. Least behaviour: 0.
 int ability_grade(const MatchPlayer* player);
 bool opposing_active_valid(const MatchPlayer* player);
+// Whether the ball is live for handling: never while an advantage runs; in
+// play while the ball stands within the goal lines' handling band and the
+// player is not in his injury motions; at a goal for the restart focus
+// player only.
+bool keeper_may_handle_ball(const MatchPlayer* player);
 // Places a taker on the ball with a facing.
 void place_taker(MatchPlayer* player, std::uint16_t facing);

@@ -6,14 +6,18 @@
 
 #include <cstdint>
 
+#include "match/situations/player_down.h"
+
 struct MatchPlayer;
 
 constexpr int kPlayerBehaviourSlots = 14;
 using PlayerBehaviourHandler = void (*)(MatchPlayer* player);
 
-// Host-side table of code pointers, kept outside the match state.
+// Host-side table of code pointers, kept outside the match state. The
+// handlers built so far are in place from the start.
 struct PlayerBehaviourHandlers {
-  PlayerBehaviourHandler slot[kPlayerBehaviourSlots] = {};
+  PlayerBehaviourHandler slot[kPlayerBehaviourSlots] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                        player_state_70_update};
 };
 extern PlayerBehaviourHandlers g_player_behaviour_handlers;
 
