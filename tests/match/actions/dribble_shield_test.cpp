@@ -61,7 +61,12 @@ Outcome run_case(const ShieldCase& c, bool steer_only) {
   return {motion_player_of(p)->motion_id, p.facing, p.speed};
 }
 
-class DribbleShield : public ::testing::TestWithParam<ShieldCase> {};
+// The motion banks the cases register are left behind for no later test.
+class DribbleShield : public ::testing::TestWithParam<ShieldCase> {
+ protected:
+  void TearDown() override { kvtest::reset_motion_world(); }
+};
+class DribbleShieldFar : public DribbleShield {};
 
 TEST_P(DribbleShield, PicksTheShieldingMotionByTheOpponentsPlace) {
   EXPECT_EQ(run_case(GetParam(), false).motion, GetParam().motion);
@@ -83,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ShieldCase>& i) { return std::string(i.param.name); });
 
 // An opponent beyond 384 units leaves the carrier to the plain carry steering.
-TEST(DribbleShieldFar, OpponentBeyondReachSteersNormally) {
+TEST_F(DribbleShieldFar, OpponentBeyondReachSteersNormally) {
   for (const ShieldCase& c : {ShieldCase{"FarBehind", 900.0f, 0, 10, 600, 0},
                               ShieldCase{"FarSide", 500.0f, 56, 40, 600, 0}}) {
     SCOPED_TRACE(c.name);
