@@ -4,12 +4,15 @@
 
 #include "match/actions/ability_scaling.h"
 #include "match/actions/kick_power.h"
+#include "match/actions/player_predicates.h"
 #include "match/actions/player_services.h"
+#include "match/actions/squared_distance.h"
 #include "match/actions/stopping.h"
 #include "match/actions/turn_motions.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
+#include "match/core/match_random.h"
 #include "match/core/offside.h"
 #include "match/core/rule_event.h"
 #include "match/core/team_data.h"
@@ -770,4 +773,120 @@ int stop_and_face_step(MatchPlayer* p, int kind) {
       break;
   }
   return face_general_rule(p, T);
+}
+
+namespace {
+
+constexpr std::uint16_t kShieldSide = 714, kShieldSideOther = 717, kShieldBack = 715, kShieldBackWide = 716;
+constexpr std::uint16_t kShieldHold = 718, kShieldStep = 719, kShieldRun = 720, kShieldTurn = 766;
+
+// Where the shielding player has nothing better to do: steer on, or turn on
+// the spot toward b once he stands at the ball.
+void shield_fallback(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t speed, std::int32_t distance,
+                     bool near) {
+  if (!near || !stop_and_face_ball(p)) steer_player_motion(p, a, b, speed, distance);
+  else turn_on_spot(p, b, 0);
+}
+
+// Plays the shielding motion m, starting it from the frame when he is not
+// in it already.
+bool begin_shield(MatchPlayer* p, std::uint16_t m, int frame) {
+  if (motion_now(p) == m) return false;
+  set_motion(motion_of_player(p), m, static_cast<std::uint8_t>(frame));
+  return true;
+}
+
+}  // namespace
+
+void dribble_locomotion(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t speed,
+                        std::int32_t distance) {
+  if (turn_took_frame(p, a, b, distance)) return;
+  MotionPlayer* mp = motion_of_player(p);
+  const std::uint16_t id = mp->motion_id;
+  if (motion_in(id, {24, 36}) && mp->frame <= 12.0f) {
+    update_locomotion(p, a, b, speed, distance);
+    return;
+  }
+  if (motion_in(id, {19, 108, 109, 183, 193, 282, 693})) {
+    update_locomotion(p, a, b, speed, distance);
+    return;
+  }
+  const bool runs_on = motion_in(id, {3, 107, 720, 24, 36});
+  if ((id >= 39 && id <= 42) ||
+      (!runs_on && p->speed > level(p, 4352) && gap(p->facing, p->move_angle) <= 32)) {
+    steer_player_motion(p, a, p->ball_angle, speed, distance);
+    return;
+  }
+
+  const MatchPlayer* q = pressing_leader_for_point(p, p->x, p->z);
+  const std::uint16_t lo = angle_to_point(p->x, p->z, q->x + q->vx, q->z + q->vz);
+  const bool near = distance < 128;
+  const std::uint32_t k = squared_distance(p->x, p->z, q->x, q->z);
+  if (k >= 147457) {
+    shield_fallback(p, a, b, speed, distance, near);
+    return;
+  }
+
+  const std::int32_t h = static_cast<std::int32_t>(p->fatigue);
+  std::uint32_t e = gap(b, lo);
+  if (id == kShieldTurn) {
+    if (mp->frame <= 10.0f) {
+      p->facing = toward(b, p->facing, 4096);
+      p->move_angle = a;
+      approach_speed(p, std::min(level(p, 6400) / 2, speed), h + 12);
+      return;
+    }
+    if (e <= 48) e = 31;
+  }
+  if (id == kShieldHold || id == kShieldStep) {
+    if (id == kShieldHold && e >= 88) e = 105;
+    p->facing = toward_scaled(id == kShieldHold ? b : lo, p->facing, 2048);
+    p->move_angle = a;
+    speed = std::min(speed, 1024);
+    approach_speed(p, speed, h + 12);
+    if (near) return;
+  }
+
+  const std::int32_t mspeed = std::min(speed, 2048);
+  if (e < 32) {
+    if ((distance > 384 || k > 0x23fff) && k > 0xffff) {
+      if (distance > 63) steer_player_motion(p, a, b, speed, 256);
+      else if (near && stop_and_face_ball(p)) turn_on_spot(p, b, 0);
+    } else if (distance <= 64) {
+      if (k > 25599) return shield_fallback(p, a, b, speed, distance, near);
+      if (begin_shield(p, kShieldStep, 6)) reblend_motion(mp, 4);
+      approach_speed(p, mspeed, h + 12);
+    } else if (gap(p->facing, b) > 47) {
+      steer_player_motion(p, a, b, speed, distance);
+    } else {
+      begin_shield(p, kShieldRun, 10);
+      player_motion_step(p);
+      p->move_angle = toward_scaled(a, p->move_angle, 8192);
+    }
+    return;
+  }
+  if (e < 80) {
+    if (distance < 97 || (k > 0xffff && speed < 4097)) return shield_fallback(p, a, b, speed, distance, near);
+    if (gap(p->facing, b) > 47) return steer_player_motion(p, a, b, speed, distance);
+    if (begin_shield(p, static_cast<std::uint16_t>(lo - a) > 0x8000 ? kShieldSide : kShieldSideOther, 0))
+      reblend_motion(mp, 4);
+    mp->mirror = 0;
+    player_motion_step(p);
+    p->move_angle = toward_scaled(a, p->move_angle, 8192);
+    return;
+  }
+  if (!motion_in(id, {111, kShieldHold}) && (distance > 63 || k > 82943)) {
+    if (k > 102400 || gap(p->facing, b) > 47) return steer_player_motion(p, a, b, speed, distance);
+    begin_shield(p, gap(a, lo) > 64 ? kShieldBackWide : kShieldBack, 0);
+    player_motion_step(p);
+    p->move_angle = toward(a, p->move_angle, 8192);
+    return;
+  }
+  if (k >= 50176) return shield_fallback(p, a, b, speed, distance, near);
+  if (begin_shield(p, kShieldHold, 0)) {
+    reblend_motion(mp, 4);
+    p->facing = toward(b, p->facing, 4096);
+    p->move_angle = a;
+    approach_speed(p, mspeed, h + 12);
+  }
 }

@@ -8,6 +8,10 @@
 // wavering stick does not flip motions every frame. sprint_toward_angle lets
 // a runner face one way and run another (backwards for large differences).
 //
+// dribble_locomotion shields the ball from the nearest opponent with the
+// side-on motions (714-720) while he is within 384 units, and steers as
+// above otherwise.
+//
 // start_ball_carry puts a player into the run with the ball (action state 1)
 // and makes the first touch; knock_ball_on is every further touch that
 // pushes the ball ahead of the runner. The ball's knock cooldown keeps the
@@ -25,6 +29,8 @@ void steer_player_motion(MatchPlayer* player, std::uint16_t a, std::uint16_t b, 
                          std::int32_t distance);
 void sprint_toward_angle(MatchPlayer* player, std::uint16_t a, std::uint16_t b, std::int32_t speed,
                          std::int32_t distance);
+void dribble_locomotion(MatchPlayer* player, std::uint16_t a, std::uint16_t b, std::int32_t speed,
+                        std::int32_t distance);
 void start_ball_carry(MatchPlayer* player, int enter_state);
 int knock_ball_on(MatchPlayer* player, std::uint16_t angle);
 int stop_and_face_step(MatchPlayer* player, int kind);
