@@ -15,6 +15,7 @@
 #include "graphics/characters/model_instance.h"
 #include "graphics/data/skeleton_post.h"
 #include "graphics/data/view_params.h"
+#include "graphics/device/screen_state.h"
 #include "graphics/renderer/dynamic_rings.h"
 #include "graphics/renderer/model_renderer.h"
 #include "graphics/renderer/render_camera.h"
@@ -50,9 +51,11 @@ class PosedFigureTest : public CharacterDrawTest {
  protected:
   void SetUp() override {
     CharacterDrawTest::SetUp();
-    // The drop shadows draw through the primitive drawer's rings.
+    // The drop shadows draw through the primitive drawer's presets and rings.
+    // The presets' start-up checks the device's texture factor: without it
+    // the quad's colour and alpha (the shadow's strength) are dropped.
     made_rings_ = !g_rings.ready;
-    if (made_rings_) rings_create();
+    if (made_rings_) init_presets();
     init_memory_areas();
     init_animation_time_scale();
     reset_match_state();
@@ -80,7 +83,7 @@ class PosedFigureTest : public CharacterDrawTest {
     foot_adjust_reset();
     view_snapshot_reset();
     init_animation_time_scale();
-    if (made_rings_) rings_release();
+    if (made_rings_) release_presets();
     CharacterDrawTest::TearDown();
   }
 
@@ -422,10 +425,9 @@ TEST_F(PosedFigureTest, PlanarShadowMatricesFollowTheFigure) {
 
 // The generated drop shadow: the texture (129) and the shadow quads of the
 // start-up data, under a figure on a green pitch: the ground beside his feet
-// is darker than the pitch further out, and stays green.
-// Disabled: the shadow pass sets the quad (alpha 46, corners around the
-// feet) but nothing reaches the frame through the primitive drawer yet.
-TEST_F(PosedFigureTest, DISABLED_TheDropShadowDarkensThePitchUnderTheFigure) {
+// is darker than the pitch further out, and stays green; a fainter shadow
+// (less opacity) darkens it less.
+TEST_F(PosedFigureTest, TheDropShadowDarkensThePitchUnderTheFigure) {
   for (FileId id : {FileId{0x11197}, FileId{0x1111a}}) {
     const writers::DemoFileRow* row = writers::find_demo_file(id);
     ASSERT_NE(row, nullptr);
@@ -433,7 +435,9 @@ TEST_F(PosedFigureTest, DISABLED_TheDropShadowDarkensThePitchUnderTheFigure) {
     const std::uint32_t size = packed_block_output_size(file.data(), file.size());
     startup_table_loaded(id, unpack_block_alloc(file.data(), file.size()), size);
   }
-  ASSERT_NE(TexGet(129), nullptr);
+  ASSERT_NE(TexGet(kDropShadowTexture), nullptr);
+  // The texture pool's set-up names the shadow texture.
+  g_graphics_startup.shadow_texture = kDropShadowTexture;
   set_model_rendering(1);
   figure();
   constexpr std::uint32_t kPitch = 0x2f7a32;
@@ -444,6 +448,10 @@ TEST_F(PosedFigureTest, DISABLED_TheDropShadowDarkensThePitchUnderTheFigure) {
   auto green = [](std::uint32_t c) { return static_cast<int>(c >> 8 & 255); };
   EXPECT_LT(green(near), green(kPitch) - 10) << std::hex << near;
   EXPECT_GT(green(near), static_cast<int>(near >> 16 & 255)) << "still the pitch's green";
+  g_lights.shadow_opacity *= 0.5f;
+  const std::uint32_t fainter = at(draw_character_frame(device_, kPitch), 320 + 40, 345);
+  EXPECT_GT(green(fainter), green(near)) << std::hex << fainter;
+  EXPECT_LT(green(fainter), green(kPitch)) << std::hex << fainter;
 }
 
 }  // namespace
