@@ -5,7 +5,9 @@
 
 #include "match/actions/all_players.h"
 #include "match/actions/positioning_services.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/controlled_players.h"
 #include "match/core/match_player.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/scenario.h"
@@ -87,6 +89,36 @@ TEST_P(MoveToTarget, SprintCommandTakesFullPace) {
   p.action_param_a = 2816;
   move_to_target_update(&p);
   EXPECT_EQ(p.action_param_a, 6400 - 12 * p.fatigue);
+}
+
+// The tail leaves the state on the frame the player becomes his side's
+// active one (by his speed), and hands him the ball when it is his.
+TEST_P(MoveToTarget, TailHandsOverTheActiveOrClaimingPlayer) {
+  struct Case {
+    const char* name;
+    bool active, claimant;
+    std::int32_t speed;
+    std::uint8_t state;
+  };
+  const Case cases[] = {{"off the ball", false, false, 3000, 7},
+                        {"active, running", true, false, 3000, 1},
+                        {"active, standing", true, false, 0, 0},
+                        {"ball is his", false, true, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    MatchPlayer& p = runner();
+    p.control_kind = kControlComputerTeam;
+    p.speed = c.speed;
+    p.chase_word_a = 128;
+    if (c.active) g_active_player_pair[p.side & 1].active = p.id;
+    if (c.claimant) g_ball_play.ball_controller = p.id;
+    move_to_target_tail(&p);
+    EXPECT_EQ(p.action_state, c.state);
+    if (c.claimant) {
+      EXPECT_EQ(p.chase_word_a, 0);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, MoveToTarget, ::testing::Values(RateCase{0, 60}, RateCase{1, 50}),
