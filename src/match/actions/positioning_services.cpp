@@ -1,5 +1,6 @@
 #include "match/actions/positioning_services.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "match/actions/action_local.h"
@@ -96,6 +97,7 @@ void start_move(MatchPlayer* p) {
 // Sub-state 1: runs toward the target at the wanted speed, watching the
 // ball, and stops turning toward it on arrival.
 void moving(MatchPlayer* p, std::uint32_t s) {
+  if ((p->command_bits & kSprintBit) != 0) p->action_param_a = fatigue_cap(p, 6400);
   const std::int32_t speed = clamp_speed(p->action_param_a, fatigue_cap(p, 4864), fatigue_cap(p, 6400));
   const Bearings b = refresh_bearings(p);
   p->wanted_angle = b.w;
@@ -104,8 +106,9 @@ void moving(MatchPlayer* p, std::uint32_t s) {
     p->sub_state = 11;
     return;
   }
+  // Ease in over the last stretch so the stop does not slide past the target.
   const auto d = static_cast<std::int32_t>(sqrt_f(static_cast<float>(s)));
-  update_locomotion(p, b.w, b.o, speed, d);
+  update_locomotion(p, b.w, b.o, std::min(speed, 1024 + 4 * d), d);
 }
 
 // Sub-states 4 and 5: standing, turning to keep the ball in view; the run

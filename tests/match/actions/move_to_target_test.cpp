@@ -3,6 +3,8 @@
 // moves off, and the hand-over when the controls take the player.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "match/actions/all_players.h"
 #include "match/actions/positioning_services.h"
 #include "match/core/active_player_pair.h"
@@ -55,8 +57,8 @@ TEST_P(MoveToTarget, ReachesTheTargetAndFacesTheBall) {
   MatchPlayer& p = runner();
   run(12 * GetParam().fps);
   EXPECT_EQ(p.action_state, 7);
-  EXPECT_LT(std::abs(p.x - p.target_x), 160.0f);
-  EXPECT_LT(std::abs(p.z - p.target_z), 160.0f);
+  // Within the arrival margin and the stopping slide.
+  EXPECT_LT(std::hypot(p.x - p.target_x, p.z - p.target_z), 200.0f);
   EXPECT_EQ(p.speed, 0);
   EXPECT_TRUE(p.sub_state == 4 || p.sub_state == 5) << p.sub_state;
   kvtest::refresh_player_geometry();
