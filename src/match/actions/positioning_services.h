@@ -1,9 +1,18 @@
 // Action-state services the positioning jobs call: the press chase and the
 // run to the ball of a player near the ball, the marking target, and the
-// off-ball move to the target point (action state 7). Least behaviour so
-// far: no press chase or run to the ball starts, the marking target is left
-// as the job set it, and state 7 runs to the target by the locomotion steps,
-// then stands facing the ball.
+// off-ball move to the target point (action state 7). No press chase or run
+// to the ball starts yet and the marking target is left as the job set it.
+//
+// State 7 is a sub-state machine: 0 (and any sub-state without a case)
+// restarts through 12, which takes the wanted speed (action_param_a, clamped
+// to the fatigue caps; full pace with the sprint command bit) and sets off;
+// 1 runs to the target watching the ball and, on arrival (squared distance
+// below tackle_limit + speed^2 / 3072), stops turning toward it (10, 11);
+// 4 and 5 stand turning to the ball until the target moves off again. The
+// bearing to the target (action_param_d) and the watch angle (aim_angle_c)
+// are refreshed on alternate frames, staggered by the player's id. The tail
+// hands the player to the ball carry when the ball is his, and out of the
+// state when the controls make him the side's active player.
 #pragma once
 
 #include <cstdint>
@@ -14,3 +23,5 @@ bool start_press_chase(MatchPlayer* player);
 bool start_run_to_ball(MatchPlayer* player);
 void mark_target_position(MatchPlayer* player, std::uint8_t target);
 void move_to_target_update(MatchPlayer* player);
+void move_to_target_tail(MatchPlayer* player);
+std::uint16_t bearing_to_target(const MatchPlayer* player);
