@@ -32,6 +32,13 @@
 #include "modes/team_strength.h"
 #include "filesys/resource_slots.h"
 #include "graphics/device/frame_layer.h"
+#include "match/core/net_cloth.h"
+#include "match/core/referee_records.h"
+#include "match/core/rule_event.h"
+#include "match/core/match_stats.h"
+#include "match/core/team_sheet.h"
+#include "presentation/camera_kinds.h"
+#include "presentation/match_end_steps.h"
 #include "presentation/match_loading.h"
 #include "shell/game_main.h"
 #include "core/memory_area.h"
@@ -111,10 +118,15 @@ void next_mode_after_match() {
   set_system_mode(0, mode == 1 || mode == 2 || mode == 4 || mode == 13 || mode == 14 ? 7 : 4);
 }
 
-// Play: the match frame, then the camera unless paused. The scene camera,
-// the overlay's draw callback and the replay request belong to the
-// presentation and the in-match interface and run from their own code.
-void play_frame() { match_frame(); }
+// Play: the match frame (it runs the scene camera of the current kind
+// after its rule checks, sound cues and replay recording), then the
+// interface's end-of-match wait. A double-step match moves the camera a
+// second time unless paused.
+void play_frame() {
+  match_frame();
+  if (g_in_match.pause_state == 0 && g_in_match.double_step == 1) update_scene_camera();
+  end_match_wait();
+}
 
 }  // namespace
 
@@ -227,6 +239,13 @@ int init_match_game() {
   s.logic_interval_saved = 1;
   side_ratings(s.side_ratings[0], 0);
   side_ratings(s.side_ratings[1], 1);
+  reset_camera_kind();
+  for (int team = 0; team < 2; ++team) clear_substitution_requests(team);
+  reset_referee_and_control_records();
+  reset_rule_event_record();
+  reset_match_stats_values();
+  request_net_reset();
+  reset_match_end_steps();
   s.end_request = 0;
   s.extra_motion_key = 160;
   set_game_state(0, 0);

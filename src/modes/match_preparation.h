@@ -2,6 +2,9 @@
 #pragma once
 
 // Puts the match records into their idle state at start-up: the motion-set
-// key table, the motion class hook of the motion banks and the simulation
-// rate of the video-rate mode.
+// key table and the motion class hook of the motion banks; both sides'
+// sheets without takers and the current formation set's run blocks cleared
+// with every player enabled; the environment selectors and the stadium
+// cleared; every controller row idle with no controller; the simulation
+// rate and the match's frames per second of the video-rate mode.
 void reset_match_data();

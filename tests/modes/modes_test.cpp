@@ -12,6 +12,10 @@
 #include "modes/match_environment.h"
 #include "modes/match_modes.h"
 #include "match/core/team_data.h"
+#include "match/core/controller_rows.h"
+#include "modes/match_preparation.h"
+#include "presentation/camera_kinds.h"
+#include "presentation/match_end_steps.h"
 #include "shell/game_main.h"
 #include "core/memory_area.h"
 #include "core/fade.h"
@@ -187,6 +191,66 @@ TEST_F(MatchModes, FilePairsEndingRecordAndInterfaceStyle) {
   }
   EXPECT_EQ(hud_style_group_of(15), 1);
   EXPECT_EQ(hud_style_group_of(14), 6);
+}
+
+TEST_F(MatchModes, GameInitialisationResetsTheMatchRecordsItOwnsAtTheStart) {
+  // Left-overs of an earlier match.
+  g_scene_camera.kind = 7;
+  g_team_data.sheets[1].requests[0].in_slot = 14;
+  g_team_data.sheets[1].requests[0].out_slot = 3;
+  g_match_end_steps.end_status = kMatchEnded;
+  to_play();
+  ASSERT_EQ(g_in_match.step, 6u);
+  EXPECT_EQ(g_in_match.extra_motion_key, 160);
+  EXPECT_EQ(g_scene_camera.kind, 0);
+  EXPECT_EQ(g_team_data.sheets[1].requests[0].in_slot, kNoSlot);
+  EXPECT_EQ(g_team_data.sheets[1].requests[0].out_slot, kNoSlot);
+  EXPECT_EQ(g_match_end_steps.end_status, 0);
+  EXPECT_EQ(g_in_match.stoppage_hook_installed, 1);
+}
+
+TEST_F(MatchModes, AnEndingMatchIsEndedOnTheThirdPlayFrame) {
+  to_play();
+  ASSERT_EQ(g_in_match.step, 6u);
+  g_match_end_steps.end_status = kMatchEnding;
+  trace(2);
+  EXPECT_EQ(g_match_end_steps.end_status, kMatchEnding);
+  trace(1);
+  EXPECT_EQ(g_match_end_steps.end_status, kMatchEnded);
+  EXPECT_EQ(g_match_end_steps.end_wait_counter, 0);
+}
+
+TEST(MatchData, BootResetLeavesSheetsFormationsAndRowsIdle) {
+  kvtest::reset_match_world();
+  for (int side = 0; side < 2; ++side) {
+    g_team_data.sheets[side].takers[2] = 9;
+    g_team_data.setups[side].formation = 1;
+    g_team_data.setups[side].formation_blocks[1][32 + 9 * 10 + 4] = 1;
+    g_team_data.setups[side].tail_bytes[0] = 0x12;
+  }
+  g_controller_slots.rows[3].controller_index = 2;
+  g_match_settings.stadium = 12;
+  g_match_settings.weather = 2;
+  reset_match_data();
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    const TeamSheet& sheet = g_team_data.sheets[side];
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(sheet.takers[k], 255);
+    const std::uint8_t* set = g_team_data.setups[side].formation_blocks[1];
+    for (int p = 0; p < 11; ++p) {
+      EXPECT_EQ(set[32 + 9 * p], 1) << "player " << p << " enabled";
+      for (int b = 1; b < 9; ++b) EXPECT_EQ(set[32 + 9 * p + b], 0);
+    }
+    EXPECT_EQ(g_team_data.setups[side].tail_bytes[0], 0);
+  }
+  for (const ControllerSlot& row : g_controller_slots.rows) {
+    EXPECT_EQ(row.controller_index, 255);
+    EXPECT_EQ(row.mode, 4);
+  }
+  EXPECT_EQ(g_match_settings.stadium, 0);
+  EXPECT_EQ(g_match_settings.weather, 0);
+  EXPECT_EQ(g_in_match.match_fps, get_rate_mode() == 1 ? 50 : 60);
+  kvtest::reset_match_world();
 }
 
 }  // namespace
