@@ -337,3 +337,5 @@ void set_composition_from_team(TeamId team) {
     c.words[0] = c.words[1] = 0xffffffffu;
   }
 }
+
+bool team_has_special_emblem(TeamId) { return false; }

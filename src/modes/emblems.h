@@ -92,5 +92,9 @@ int emblem_list_remove_id(EmblemList* list, int kind, int id);
 int emblem_list_remove_number(EmblemList* list, std::uint32_t number);
 std::uint32_t emblem_list_copy(EmblemList* list, std::uint32_t number, std::uint32_t new_number);
 
+// Whether the team shows a special emblem beside its own in a match. The
+// team data of this game holds none, so no team has one.
+bool team_has_special_emblem(TeamId team);
+
 int set_emblem_composition(int base_id, int variant, const std::uint32_t* words);
 void set_composition_from_team(TeamId team);

@@ -1,7 +1,10 @@
 #include "modes/match_emblems.h"
 
 #include "filesys/load_queue.h"
+#include "platform/byte_order.h"
+#include "match/core/team_data.h"
 #include "modes/emblems.h"
+#include "modes/match_officials.h"
 #include "modes/team_records.h"
 #include "ui2d/image_catalog.h"
 
@@ -13,18 +16,67 @@ constexpr int kListRoom = 24;
 constexpr int kCatalogs[2] = {1, 2};
 constexpr int kCatalogHeaps[2] = {11, 5};
 constexpr std::uint32_t kLargeKind = 2, kSmallKind = 1;
+constexpr int kFirstSpecialSlot = 4;
+constexpr int kRefereeFlagSlot = 10;
+constexpr int kFirstSpecialPseudoTeam = 442;
+constexpr std::uint32_t kNoNationId = 0xffff;
+// The special badge images of slots 4 and 5.
+constexpr std::uint32_t kSpecialImages[2] = {0x713e, 0x713f};
+
+bool special_slot(int slot) { return slot == kFirstSpecialSlot || slot == kFirstSpecialSlot + 1; }
 
 void empty_slots() {
   for (MatchEmblemSlot& s : g_match_emblems.slots) s = MatchEmblemSlot{};
 }
 
-void fill_side(int side, TeamId team) {
-  if (team == kNoMatchTeam) return;
+std::uint32_t handle_of(std::uint32_t kind, int id) {
+  return get_emblem_texture_number(g_match_emblems.list, static_cast<int>(kind), id, nullptr);
+}
+
+// The slot's emblem id in the list: the team's emblem, the special
+// pseudo team's, or the referee's nation flag.
+int slot_emblem_id(int slot) {
+  const MatchEmblemSlot& s = g_match_emblems.slots[slot];
+  if (slot == kRefereeFlagSlot) return clamp_emblem_id(static_cast<int>(s.team));
+  if (special_slot(slot)) return kFirstSpecialPseudoTeam + slot;
+  return team_emblem_id(static_cast<TeamId>(s.team));
+}
+
+// Only a team with a special emblem fills its special slot with the pseudo
+// team's emblem.
+void set_special_emblem_slot(int slot, TeamId team) {
+  if (!team_has_special_emblem(team)) return;
   MatchEmblems& m = g_match_emblems;
+  const int pseudo = kFirstSpecialPseudoTeam + slot;
+  emblem_list_add_id(m.list, static_cast<int>(kLargeKind), pseudo);
+  m.slots[slot] = MatchEmblemSlot{team, kLargeKind, handle_of(kLargeKind, pseudo)};
+}
+
+void fill_side(int side, TeamId team) {
+  MatchEmblems& m = g_match_emblems;
+  for (int slot : {side, side + 2, side + kFirstSpecialSlot}) m.slots[slot] = MatchEmblemSlot{};
+  if (team == kNoMatchTeam) return;
   const std::uint32_t kinds[2] = {kLargeKind, kSmallKind};
   for (int v = 0; v < 2; ++v) {
     emblem_list_add_team(m.list, static_cast<int>(kinds[v]), team);
-    m.slots[side + 2 * v] = MatchEmblemSlot{team, kinds[v], static_cast<std::uint32_t>(team)};
+    m.slots[side + 2 * v] = MatchEmblemSlot{team, kinds[v], handle_of(kinds[v], team_emblem_id(team))};
+  }
+  set_special_emblem_slot(side + kFirstSpecialSlot, team);
+}
+
+void fill_match_emblems() {
+  MatchEmblems& m = g_match_emblems;
+  empty_slots();
+  const TeamId* teams = match_team_ids();
+  for (int side = 0; side < 2; ++side) fill_side(side, teams ? teams[side] : kNoMatchTeam);
+  // The special badges show their own images, whatever the teams.
+  for (int k = 0; k < 2; ++k) m.slots[kFirstSpecialSlot + k].handle = kSpecialImages[k];
+  const std::uint8_t* referee = official_preset(g_match_settings.officials[0]);
+  const std::uint32_t nation = referee ? plat::load_u16_le(referee + kPresetNation) : kNoNationId;
+  if (nation != kNoNationId) {
+    const int id = clamp_emblem_id(static_cast<int>(nation));
+    emblem_list_add_id(m.list, static_cast<int>(kSmallKind), id);
+    m.slots[kRefereeFlagSlot] = MatchEmblemSlot{nation, kSmallKind, handle_of(kSmallKind, id)};
   }
 }
 
@@ -72,9 +124,7 @@ int build_match_emblems() {
       return 0;
     }
     m.list = create_emblem_list(kListRoom);
-    empty_slots();
-    const TeamId* teams = match_team_ids();
-    for (int side = 0; side < 2; ++side) fill_side(side, teams ? teams[side] : kNoMatchTeam);
+    fill_match_emblems();
   }
   m.build_step = 4;
   return 1;
@@ -89,6 +139,28 @@ int release_match_emblems() {
     m.release_step = 2;
   }
   return 1;
+}
+
+void free_emblem_catalogs_keep_first() {
+  if (g_match_emblems.catalog_state != 2) return;
+  free_image_catalog(kCatalogs[1]);
+  g_match_emblems.catalog_state = 0;
+}
+
+void set_emblem_apply(int flag) {
+  if (flag == 0) g_match_emblems.applied = 1;
+  else if (flag == 1) g_match_emblems.applied = 0;
+}
+
+std::uint32_t emblem_slot_handle(int slot) {
+  if (slot < 0 || slot >= kMatchEmblemSlots) return 0;
+  return g_match_emblems.slots[slot].handle;
+}
+
+RegisteredTexture* emblem_slot_image(int slot) {
+  const MatchEmblems& m = g_match_emblems;
+  if (slot < 0 || slot >= kMatchEmblemSlots || !m.list || m.slots[slot].team == kNoMatchTeam) return nullptr;
+  return get_emblem_texture(m.list, static_cast<int>(m.slots[slot].kind), slot_emblem_id(slot));
 }
 
 void reset_emblem_build() { g_match_emblems.build_step = 0; }

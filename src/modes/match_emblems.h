@@ -4,10 +4,11 @@
 // when the match is taken down; with the two image catalogues the emblems
 // come from.
 //
-// Least form so far: slots 0 to 3 (the two teams in both kinds). The
-// special badge images of slots 4 and 5, the referee's flag of slot 10 and
-// the scoreboard's emblem textures come with the rest of the match
-// preparation.
+// Slots: 0 and 1 the home and away team in the large kind, 2 and 3 in the
+// small kind, 4 and 5 their special emblems (the slots' handles always name
+// the special badge images 0x713e and 0x713f), 10 the referee's nation flag
+// in the small kind; the others stay empty. A slot's handle is the texture
+// number of its emblem in the list (0 when the emblem has no texture).
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,8 @@ struct MatchEmblems {
   std::uint8_t catalog_state = 0;  // 0 idle, 1 loading, 2 loaded
   std::uint8_t build_step = 0;
   std::uint8_t release_step = 0;
+  // 0 while the scoreboard's emblems are still to be applied.
+  std::uint8_t applied = 0;
 };
 extern MatchEmblems g_match_emblems;
 void reset_match_emblems();
@@ -39,6 +42,13 @@ void reset_match_emblems();
 int start_emblem_catalogs();
 int poll_emblem_catalogs();
 void free_emblem_catalogs();
+// Frees the second catalogue only (the match sequence keeps the first).
+void free_emblem_catalogs_keep_first();
+// 0 marks the scoreboard's emblems applied, 1 asks for them again.
+void set_emblem_apply(int flag);
+std::uint32_t emblem_slot_handle(int slot);
+// The texture of any used slot's emblem (null for an empty slot).
+RegisteredTexture* emblem_slot_image(int slot);
 int build_match_emblems();
 int release_match_emblems();
 void reset_emblem_build();

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "core/memory_area.h"
+#include "match/core/team_data.h"
+#include "match/harness/match_harness.h"
+#include "modes/match_officials.h"
 #include "modes/team_records.h"
+#include "platform/byte_order.h"
 
 namespace {
 
@@ -31,6 +35,40 @@ TEST(MatchEmblems, BuildStepsSidesAndRelease) {
   EXPECT_FALSE(emblem_list_open());
   EXPECT_EQ(g_match_emblems.slots[0].team, kNoMatchTeam);
   reset_match_emblems();
+}
+
+TEST(MatchEmblems, SpecialBadgeHandlesAndTheRefereesFlag) {
+  init_memory_areas();
+  kvtest::reset_match_world();
+  reset_match_emblems();
+  TeamId* teams = match_team_ids();
+  teams[0] = 3;
+  teams[1] = static_cast<TeamId>(kNoMatchTeam);
+  g_match_settings.officials[0] = 17;
+  ASSERT_EQ(build_match_emblems(), 1);
+  const MatchEmblems& m = g_match_emblems;
+  // No team of the game has a special emblem: slots 4 and 5 stay empty but
+  // name the special badge images.
+  EXPECT_EQ(m.slots[4].team, kNoMatchTeam);
+  EXPECT_EQ(m.slots[5].team, kNoMatchTeam);
+  EXPECT_EQ(emblem_slot_handle(4), 0x713eu);
+  EXPECT_EQ(emblem_slot_handle(5), 0x713fu);
+  // The referee's nation flag in the small kind.
+  const std::uint16_t nation = plat::load_u16_le(official_preset(17) + kPresetNation);
+  EXPECT_EQ(m.slots[10].team, nation);
+  EXPECT_EQ(m.slots[10].kind, 1u);
+  for (int slot : {6, 7, 8, 9, 11}) EXPECT_EQ(m.slots[slot].team, kNoMatchTeam) << slot;
+  EXPECT_EQ(emblem_slot_image(1), nullptr);
+  EXPECT_EQ(emblem_slot_handle(12), 0u);
+  // The applied word: 0 applies, 1 asks again.
+  set_emblem_apply(0);
+  EXPECT_EQ(m.applied, 1);
+  set_emblem_apply(1);
+  EXPECT_EQ(m.applied, 0);
+  release_match_emblems();
+  EXPECT_EQ(m.slots[10].team, kNoMatchTeam);
+  reset_match_emblems();
+  kvtest::reset_match_world();
 }
 
 }  // namespace
