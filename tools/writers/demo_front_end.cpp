@@ -265,6 +265,49 @@ std::vector<std::uint8_t> demo_menu_band_layout(const DemoContext&) {
 }
 std::vector<std::uint8_t> demo_menu_spare_layout(const DemoContext&) { return write_layout_file(spare_layout()); }
 
+// The team strength chart: set 0 a panel with faint marks at a quarter,
+// half and three quarters of each axis and a gold dot at its end; set 1 the
+// five axis captions (text parts 0..4 beyond axes 0..4); set 2 the points
+// the chart draws between: anchor 0 the centre, anchors 1, 3, 5, 4 and 2
+// the ends of axes 0..4 (the first axis points up, the others follow
+// clockwise).
+LayoutData demo_strength_chart_layout_data() {
+  LayoutData d = sheet_layout();
+  constexpr float kRadius = 72, kCaptionRadius = 92, kCaptionW = 92, kCaptionH = 18;
+  constexpr std::int16_t kAxisAnchors[5] = {1, 3, 5, 4, 2};
+  float ends[5][2] = {};
+  for (int a = 0; a < 5; ++a) {
+    const float angle = -kHalfPi + kTwoPi * static_cast<float>(a) / 5.0f;
+    ends[a][0] = std::cos(angle);
+    ends[a][1] = std::sin(angle);
+  }
+  LayoutFrame panel = frame_of({soft(-116, -106, 232, 214, kNavyDeep)}, 40);
+  panel.parts.push_back(fill(-2, -2, 4, 4, kLine));
+  for (const auto& e : ends) {
+    for (float share : {0.25f, 0.5f, 0.75f})
+      panel.parts.push_back(fill(e[0] * kRadius * share - 1, e[1] * kRadius * share - 1, 2, 2, kLine));
+    panel.parts.push_back(fill(e[0] * kRadius - 2, e[1] * kRadius - 2, 4, 4, kGold));
+  }
+  const std::uint16_t background = add(d, std::move(panel));
+  LayoutFrame captions = frame_of({}, 30);
+  for (int a = 0; a < 5; ++a)
+    captions.text_parts.push_back(caption(static_cast<std::uint16_t>(a), 0x12C0078u + static_cast<std::uint32_t>(a),
+                                          ends[a][0] * kCaptionRadius - kCaptionW / 2,
+                                          ends[a][1] * kCaptionRadius - kCaptionH / 2, kCaptionW, kCaptionH, kTextGrey, 1));
+  const std::uint16_t labels = add(d, std::move(captions));
+  LayoutFrame points = frame_of({}, 20);
+  points.anchors.push_back(layout_anchor(0, 0, 0, 0, 0));
+  for (int a = 0; a < 5; ++a)
+    points.anchors.push_back(layout_anchor(kAxisAnchors[a], ends[a][0] * kRadius, ends[a][1] * kRadius, 0, 0));
+  const std::uint16_t frame = add(d, std::move(points));
+  d.sets = {set_of({{background, 1}}), set_of({{labels, 1}}), set_of({{frame, 1}})};
+  return d;
+}
+
+std::vector<std::uint8_t> demo_strength_chart_layout(const DemoContext&) {
+  return write_layout_file(demo_strength_chart_layout_data());
+}
+
 std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&) {
   std::vector<std::vector<std::uint8_t>> files;
   for (int entry = 0; entry < kMenuBundleEntries; ++entry) {
@@ -299,6 +342,12 @@ const Translated kMenuTexts[] = {
     {0x12C, 0x07, {"Options", "Options", "Optionen", "Opzioni", "Opciones"}},
     {0x12C, 0x08, {"Gallery", "Galerie", "Galerie", "Galleria", "Galer\xC3\xAD" "a"}},
     {0x12C, 0x09, {"Quit Game", "Quitter", "Beenden", "Esci", "Salir"}},
+    // The strength chart's axes (categories 2, 1, 4, 3 and 0 of the ratings).
+    {0x12C, 0x78, {"Technique", "Technique", "Technik", "Tecnica", "T\xC3\xA9" "cnica"}},
+    {0x12C, 0x79, {"Defence", "D\xC3\xA9" "fense", "Abwehr", "Difesa", "Defensa"}},
+    {0x12C, 0x7A, {"Stamina", "Endurance", "Ausdauer", "Resistenza", "Resistencia"}},
+    {0x12C, 0x7B, {"Pace", "Vitesse", "Tempo", "Velocit\xC3\xA0", "Velocidad"}},
+    {0x12C, 0x7C, {"Attack", "Attaque", "Angriff", "Attacco", "Ataque"}},
     {0x12C, 0x11, {"Exhibition", "Match amical", "Freundschaftsspiel", "Amichevole", "Amistoso"}},
     {0x12C, 0x13, {"Watch a Match", "Regarder un match", "Zuschauen", "Guarda una partita", "Ver un partido"}},
     {0x12C, 0x14, {"New Game", "Nouvelle partie", "Neues Spiel", "Nuova partita", "Nueva partida"}},

@@ -26,6 +26,8 @@ LayoutData demo_option_list_layout_data();     // bundle entry 2
 std::vector<std::uint8_t> demo_menu_header_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_menu_band_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_menu_spare_layout(const DemoContext&);
+LayoutData demo_strength_chart_layout_data();
+std::vector<std::uint8_t> demo_strength_chart_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&);
 // The menu texture pack (language text key 237).
 std::vector<std::uint8_t> demo_menu_texture_pack(const DemoContext&);
