@@ -1,6 +1,7 @@
 // Replay reel playback.
 //
-//   step 0  prepare the reel (a scene-camera reel loops)
+//   step 0  prepare the reel (a scene-camera reel loops; any other is seen
+//           through the tour camera, its shot cycles placed by a new seed)
 //   step 1  request the current clip's file into the clip buffer
 //   step 2  wait for an idle load queue
 //   step 3  copy the clip into the replay ring, find its first and last frame
@@ -20,11 +21,21 @@
 #include "graphics/characters/model_instance.h"
 #include "platform/byte_order.h"
 #include "platform/d3dx8.h"
+#include "core/random.h"
+#include "graphics/data/skeleton_post.h"
+#include "graphics/data/view_params.h"
+#include "match/core/ball.h"
+#include "match/core/match_player.h"
+#include "match/core/pitch.h"
+#include "presentation/camera_kinds.h"
+#include "presentation/camera_local.h"
+#include "presentation/camera_points.h"
 #include "presentation/replay_playback.h"
 #include "shell/game_main.h"
 #include "core/memory_area.h"
 
 ReplayReelControl g_replay_reel;
+ReelCamera g_reel_camera;
 
 namespace {
 
@@ -35,6 +46,52 @@ constexpr int kSceneCamera = 3;
 constexpr int kPairCamera = 13;
 constexpr std::uint8_t kLastFigure = 22;
 constexpr float kPropScale = 0.2f;
+constexpr float kReelProjection = 1430.0f;
+constexpr std::uint16_t kPairLeastDistance = 512;
+constexpr std::uint32_t kSideField = 840;
+constexpr std::uint32_t kMirrorField = 844;
+constexpr std::uint32_t kSeedSpan = 10000;
+
+// Eye start and end, field of view start and end, of the tour shots.
+struct TourShot {
+  float start[3];
+  float end[3];
+  float view[2];
+};
+constexpr TourShot kTourShots[9] = {
+    {{13000, -50, 9500}, {7000, -1000, 9000}, {50, 20}},
+    {{13000, -50, -9500}, {7000, -1000, -9000}, {50, 20}},
+    {{0, -1300, 3000}, {3000, -1000, 1000}, {40, 20}},
+    {{0, -1300, -3000}, {3000, -1000, -1000}, {40, 20}},
+    {{14976, -1500, 2000}, {14976, -800, 0}, {40, 10}},
+    {{14976, -1500, -2000}, {14976, -800, 0}, {40, 10}},
+    {{14500, -416, 234.8f}, {14500, -208, 156.5f}, {25, 20}},
+    {{0, -500, 0}, {0, -300, 0}, {50, 30}},
+    {{10000, -2000, 0}, {6000, -600, 0}, {15, 20}},
+};
+constexpr std::uint8_t kSixShotCycle[6] = {0, 3, 4, 1, 2, 5};
+constexpr std::uint8_t kFourShotCycle[4] = {0, 3, 1, 2};
+constexpr int kEasedShots = 5;
+constexpr int kMirroredShot = 6, kGoalLineShot = 7, kCrossShot = 8;
+constexpr float kBeyondPlayer = 3000.0f;
+constexpr float kEyeFollow = 0.05f;
+constexpr float kTargetFollow[3] = {0.1f, 0.1f, 0.2f};
+constexpr float kSpotLowest = -250.0f;
+constexpr float kPairProjection = 1127.5f;
+constexpr float kPairNear = 50.0f, kPairFar = 16000.0f;
+constexpr int kPairHeadBone = 16;
+constexpr float kPairLowestTarget = -128.0f;
+
+// The 16-bit field of the clip's end frame record (0 without a ring).
+std::int16_t end_frame_field(std::uint32_t field) {
+  const std::uint8_t* ring = replay_ring();
+  if (!ring) return 0;
+  const int f = std::clamp(g_replay_reel.end, 0, kReplayRingFrames - 1);
+  return static_cast<std::int16_t>(plat::load_u16_le(ring + kReplayFrameBytes * static_cast<std::uint32_t>(f) + field));
+}
+
+// A figure 0..22 of the match, or null (the ball stands in).
+MatchPlayer* reel_figure(int id) { return id >= 0 && id <= kLastFigure ? &g_match_players.slots[id] : nullptr; }
 
 int g_extra_mesh = 0;
 
@@ -73,6 +130,11 @@ void begin_replay_clip() {
   set_model_rendering(1);
   if (clip().replay_mode) start_replay_sides();
   else start_replay_all();
+  if (r.camera_kind == kTourCamera) {
+    if (r.scene_camera) choose_tour_shot(0, 0);
+    else choose_tour_shot(clip().players[0], clip().players[1]);
+    tour_camera_frame();
+  }
   if (r.callback) r.callback(r.index, g_replay_playback.current, r.start, r.end);
 }
 
@@ -86,6 +148,9 @@ int play_replay_clip_frame() {
     g_replay_playback.end = std::min(g_replay_playback.end, r.end);
   }
   if (r.callback) r.callback(r.index, g_replay_playback.current, r.start, r.end);
+  if (r.camera_kind == kSceneCamera && !(r.flags & kReelNoStepping)) update_scene_camera();
+  else if (r.camera_kind == kTourCamera) tour_camera_frame();
+  else if (r.camera_kind == kPairCamera) pair_camera_frame();
   return g_replay_playback.current >= r.end ? 1 : 0;
 }
 
@@ -123,6 +188,115 @@ void start_replay_reel(std::uint32_t scene_camera, const ReplayClipEntry* clips,
   r.buffer = static_cast<std::uint8_t*>(heap_calloc_in(kClipArea, 1, kClipBufferBytes));
 }
 
+void reset_reel_camera() { g_reel_camera = ReelCamera{}; }
+
+void reset_tour_camera() {
+  ReelCamera& t = g_reel_camera;
+  reset_camera();
+  if (!t.seeded) {
+    t.seed = random_below(100);
+    t.seeded = 1;
+  } else {
+    t.seed = (t.seed + 1) % kSeedSpan;
+  }
+  t.cycle6 = static_cast<std::uint8_t>(t.seed % 6);
+  t.cycle4 = static_cast<std::uint8_t>(t.seed % 4);
+}
+
+void choose_tour_shot(int kind, int player) {
+  ReelCamera& t = g_reel_camera;
+  if (player <= 0 || player > kLastFigure) kind = 0;
+  if (kind >= 1 && kind <= 3) {
+    t.shot = static_cast<std::uint8_t>(kMirroredShot + kind - 1);
+    t.target_kind = static_cast<std::uint8_t>(kind - 1);
+  } else if (kind == 4) {
+    t.shot = kFourShotCycle[t.cycle4];
+    t.cycle4 = static_cast<std::uint8_t>((t.cycle4 + 1) % 4);
+    t.target_kind = 1;
+  } else {
+    t.shot = kSixShotCycle[t.cycle6];
+    t.cycle6 = static_cast<std::uint8_t>((t.cycle6 + 1) % 6);
+    t.target_kind = 2;
+  }
+  t.player = static_cast<std::uint8_t>(std::clamp(player, 0, 255));
+  t.side_flag = end_frame_field(kSideField) > 0 ? 1 : 0;
+  t.first = 1;
+  t.frozen = 0;
+}
+
+void tour_camera_frame() {
+  ReelCamera& t = g_reel_camera;
+  const TourShot& shot = kTourShots[t.shot % 9];
+  if (t.first) {
+    t.p = 8.0f * static_cast<float>(g_replay_playback.current);
+    t.q = 8.0f * static_cast<float>(g_replay_reel.end);
+    t.negate_z = t.shot == kMirroredShot && end_frame_field(kMirrorField) >= 1 ? 1 : 0;
+  }
+  if (t.p < t.q) t.p += 6.0f;
+  float l = t.q > 0.0f && t.p < t.q ? t.p / t.q : 1.0f;
+  float a[3] = {shot.start[0], shot.start[1], shot.start[2]};
+  float b[3] = {shot.end[0], shot.end[1], shot.end[2]};
+  if (!t.side_flag) a[0] = -a[0], b[0] = -b[0];
+  if (t.shot <= kEasedShots) l = 1.0f - (1.0f - l) * (1.0f - l);
+  if (t.negate_z) a[2] = -a[2], b[2] = -b[2];
+  if (t.shot == kGoalLineShot) {
+    const MatchPlayer* p = reel_figure(t.player);
+    const float px = p ? p->x : g_ball.m.x, pz = p ? p->z : g_ball.m.z;
+    const float gx = t.side_flag ? kGoalLineX : -kGoalLineX;
+    const float dx = px - gx, dz = pz;
+    const float len = std::sqrt(dx * dx + dz * dz);
+    const float ux = len > 0.0f ? dx / len : 0.0f, uz = len > 0.0f ? dz / len : 0.0f;
+    a[0] = b[0] = px + ux * kBeyondPlayer;
+    a[2] = b[2] = pz + uz * kBeyondPlayer;
+  } else if (t.shot == kCrossShot) {
+    a[2] = b[2] = -g_ball.m.z;
+  }
+  const float view = shot.view[0] + l * (shot.view[1] - shot.view[0]);
+  for (int k = 0; k < 3; ++k) {
+    const float eye = a[k] + l * (b[k] - a[k]);
+    t.eye[k] = t.first ? eye : t.eye[k] + kEyeFollow * (eye - t.eye[k]);
+  }
+  t.view = t.first ? view : 0.95f * t.view + 0.05f * view;
+  float point[3] = {};
+  if (t.target_kind == 1) {
+    player_target_point(reel_figure(t.player), t.eye[1], point);
+  } else if (t.target_kind == 0) {
+    ball_target_point(t.eye[1], point);
+  } else {
+    point[0] = g_ball.m.x;
+    point[1] = std::min(g_ball.m.y, kSpotLowest);
+    point[2] = g_ball.m.z;
+  }
+  if (!t.first && t.target_kind != 1 && ball_past_goal_line()) t.frozen = 1;
+  if (!t.frozen)
+    for (int k = 0; k < 3; ++k)
+      t.target[k] = t.first ? point[k] : t.target[k] + kTargetFollow[t.target_kind % 3] * (point[k] - t.target[k]);
+  set_camera_eye(t.eye[0], t.eye[1], t.eye[2]);
+  set_camera_target(t.target[0], t.target[1], t.target[2]);
+  apply_camera_zoom(t.view);
+  t.first = 0;
+}
+
+void pair_camera_frame() {
+  const ReplayClipEntry& c = clip();
+  MatchPlayer* p = reel_figure(c.players[0]);
+  MatchPlayer* q = reel_figure(c.players[1]);
+  const float px = p ? p->x : g_ball.m.x, pz = p ? p->z : g_ball.m.z;
+  const float d = static_cast<float>(g_replay_reel.distance);
+  const float angle = camera_detail::angle_radians(static_cast<std::uint32_t>(c.angle) + 0x4000u);
+  set_camera_eye(px + d * std::sin(angle), -(d / 6.0f) - 64.0f, pz + d * std::cos(angle));
+  float h = g_ball.m.y;
+  if (q) {
+    compute_bone_world_position(q, kPairHeadBone);
+    h = g_bone_world_position.y;
+  }
+  h = std::min(h, kPairLowestTarget);
+  const float previous = get_camera_target_y();
+  set_camera_target(q ? q->x : g_ball.m.x, (h / 3.0f + 9.0f * previous) / 10.0f, q ? q->z : g_ball.m.z);
+  set_projection_distance(kPairProjection);
+  set_clip_planes(kPairNear, kPairFar);
+}
+
 void request_replay_reel_stop() { g_replay_reel.flags |= kReelStopRequested; }
 
 void start_replay_clip() {
@@ -135,6 +309,16 @@ void start_replay_clip() {
   r.camera_kind = c.players[0] > kLastFigure || c.players[1] > kLastFigure ? kPairCamera
                   : r.scene_camera                                         ? kSceneCamera
                                                                            : kTourCamera;
+  r.distance = c.distance;
+  if (r.camera_kind == kPairCamera) {
+    set_camera_kind(kPairCamera);
+    r.distance = std::max(r.distance, kPairLeastDistance);
+    set_projection_distance(kReelProjection);
+  } else if (r.camera_kind == kSceneCamera) {
+    reset_camera_kind();
+    set_camera_kind(kSceneCamera);
+    set_projection_distance(kReelProjection);
+  }
   int start = 0;
   while (start < kReplayRingFrames - 1 && replay_frame_empty(start)) ++start;
   int end = kReplayRingFrames - 1;
@@ -162,7 +346,12 @@ int snapshot_playback_step() {
   ReplayReelControl& r = g_replay_reel;
   switch (reel_step()) {
     case 0:
-      if (r.scene_camera) r.flags |= kReelLoop;
+      if (r.scene_camera) {
+        r.flags |= kReelLoop;
+      } else {
+        set_camera_kind(kTourCamera);
+        reset_tour_camera();
+      }
       to_step(1);
       [[fallthrough]];
     case 1:
@@ -199,6 +388,8 @@ int snapshot_playback_step() {
     case 8:
       ++r.index;
       set_model_rendering(0);
+      set_camera_roll(0.0f);
+      set_projection_distance(kReelProjection);
       if (!replay_reel_finished()) {
         to_step(2);
         return 0;

@@ -45,8 +45,45 @@ struct ReplayReelControl {
   int start = 0;
   int end = 0;
   int camera_kind = 0;
+  // The pair camera's distance (the clip's, at least 512).
+  std::uint16_t distance = 0;
 };
 extern ReplayReelControl g_replay_reel;
+
+// The tour camera of the reel (camera kind 11): a shot from the shot table
+// with its target kind, the two shot cycles whose positions come from the
+// reel seed, and the camera's running eye, view and target. Lifetime: the
+// seed for the session (reset_reel_camera for tests), the rest per clip.
+struct ReelCamera {
+  std::uint32_t seed = 0;
+  std::uint8_t seeded = 0;
+  std::uint8_t cycle6 = 0;
+  std::uint8_t cycle4 = 0;
+  std::uint8_t shot = 0;
+  std::uint8_t target_kind = 0;
+  std::uint8_t player = 0;
+  std::uint8_t side_flag = 0;
+  std::uint8_t first = 1;
+  std::uint8_t negate_z = 0;
+  std::uint8_t frozen = 0;
+  float p = 0, q = 0;
+  float eye[3] = {};
+  float view = 0;
+  float target[3] = {};
+};
+extern ReelCamera g_reel_camera;
+void reset_reel_camera();
+// Resets the camera and draws the reel seed (a draw the first time, then a
+// counter 0..9999); the two shot cycles start at the seed's positions.
+void reset_tour_camera();
+// Kind 1..3: shots 6..8 at the ball, the player or the ball's spot; 4 the
+// next of the four-shot cycle at the player; 0 (and any kind with no
+// player) the next of the six-shot cycle at the ball's spot.
+void choose_tour_shot(int kind, int player);
+void tour_camera_frame();
+// Camera kind 13: the eye beside the clip's first player at its distance
+// and angle, the target on the second.
+void pair_camera_frame();
 
 void start_replay_reel(std::uint32_t scene_camera, const ReplayClipEntry* clips, int count,
                        ReplayReelCallback callback);
