@@ -124,6 +124,40 @@ TEST_F(StadiumRenderTest, TheKickOffViewShowsTheGround) {
   }
 }
 
+// In the game the 2D layer and the screen passes draw between two frames of
+// the stadium and leave the first texture stage clamped or filtered as they
+// need it; the stadium's models must say how their textures are sampled (the
+// crowd's picture repeats along the rows), so the picture is the same
+// whatever state the frame began with.
+TEST_F(StadiumRenderTest, TheGroundLooksTheSameWhateverSamplerStateTheFrameFindsLeft) {
+  set_up_stadium(false);
+  kick_off_view(kStadiumView);
+  fx_set_param1(0);  // nothing moves from one frame to the next
+  struct Left {
+    const char* name;
+    std::uint32_t address, filter;
+  };
+  const Left cases[] = {{"wrapped, point", plat::D3DTADDRESS_WRAP, plat::D3DTEXF_POINT},
+                        {"clamped, linear", plat::D3DTADDRESS_CLAMP, plat::D3DTEXF_LINEAR},
+                        {"mirrored, point", plat::D3DTADDRESS_MIRROR, plat::D3DTEXF_POINT}};
+  std::vector<std::uint32_t> first;
+  for (const Left& left : cases) {
+    SCOPED_TRACE(left.name);
+    for (auto state : {plat::D3DTSS_ADDRESSU, plat::D3DTSS_ADDRESSV}) device_->SetTextureStageState(0, state, left.address);
+    for (auto state : {plat::D3DTSS_MINFILTER, plat::D3DTSS_MAGFILTER}) device_->SetTextureStageState(0, state, left.filter);
+    const std::vector<std::uint32_t> px = draw_frame();
+    if (first.empty()) {
+      first = px;
+      continue;
+    }
+    int differ = 0;
+    for (std::size_t i = 0; i < px.size(); ++i) differ += px[i] != first[i];
+    EXPECT_EQ(differ, 0) << "pixels that depend on the state left by earlier drawing";
+  }
+  for (auto state : {plat::D3DTSS_ADDRESSU, plat::D3DTSS_ADDRESSV}) device_->SetTextureStageState(0, state, plat::D3DTADDRESS_WRAP);
+  for (auto state : {plat::D3DTSS_MINFILTER, plat::D3DTSS_MAGFILTER}) device_->SetTextureStageState(0, state, plat::D3DTEXF_POINT);
+}
+
 TEST_F(StadiumRenderTest, EveryUserViewAtKickOffShowsPitchAndLines) {
   set_up_stadium(false);
   for (int view = 0; view < 13; ++view) {

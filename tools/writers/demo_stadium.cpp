@@ -60,9 +60,15 @@ constexpr int kStadiumModels = 27;
 // matrix turns them half a turn (pitch (x, y, z) is model (0.2 x, 0.2 y,
 // -0.2 z)). Every face is written with both windings, so the slot's cull
 // setting never hides it.
+// Textured models state how their textures are sampled (the display list's
+// filter command): the device's first stage keeps whatever the drawing
+// before left there, often the 2D layer's clamped addressing.
+constexpr std::uint8_t kSampleLinear = 1, kWrapU = 2, kWrapV = 4;
+
 class ModelBuilder {
  public:
-  explicit ModelBuilder(bool textured) : textured_(textured) {}
+  ModelBuilder() = default;
+  explicit ModelBuilder(std::uint8_t sampler) : textured_(true), sampler_(sampler) {}
 
   void quad(P3 a, P3 b, P3 c, P3 d, Rgb colour, int texture = 0, const float uv[4][2] = nullptr) {
     static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -115,6 +121,7 @@ class ModelBuilder {
     dl.cull(0);
     dl.bones({0});
     dl.callback(0);
+    if (textured_) dl.filter(sampler_);
     constexpr std::size_t kChunk = 3 * 2000;
     for (const auto& [texture, idx] : groups_) {
       if (textured_) dl.texture(static_cast<std::uint16_t>(texture));
@@ -144,14 +151,15 @@ class ModelBuilder {
   }
 
  private:
-  bool textured_;
+  bool textured_ = false;
+  std::uint8_t sampler_ = 0;
   std::vector<MeshVertex> vertices_;
   std::map<int, std::vector<std::uint16_t>> groups_;
 };
 
 // The sky: a dome with a colour ramp from the horizon to the top.
 std::vector<std::uint8_t> sky_model(const StadiumLook& look, std::uint32_t key) {
-  ModelBuilder m(false);
+  ModelBuilder m;
   const Rgb top = look.night ? Rgb{6, 8, 26} : Rgb{62, 118, 206};
   const Rgb horizon = look.night ? Rgb{26, 34, 64} : Rgb{176, 204, 232};
   constexpr int kAround = 32, kRings = 8;
@@ -178,7 +186,7 @@ std::vector<std::uint8_t> sky_model(const StadiumLook& look, std::uint32_t key) 
 
 // The ground: the surround, the mown stripes and the painted lines.
 std::vector<std::uint8_t> ground_model(std::uint32_t key) {
-  ModelBuilder m(false);
+  ModelBuilder m;
   const float sx = X + kStripeMargin, sz = Z + kStripeMargin;
   m.ground(-kGroundEdge, -kGroundEdge, kGroundEdge, -sz, 0.0f, kSurround);
   m.ground(-kGroundEdge, sz, kGroundEdge, kGroundEdge, 0.0f, kSurround);
@@ -225,7 +233,7 @@ std::vector<std::uint8_t> ground_model(std::uint32_t key) {
 
 // The two goal frames: posts, crossbar and the ground frame behind.
 std::vector<std::uint8_t> goals_model(std::uint32_t key) {
-  ModelBuilder m(false);
+  ModelBuilder m;
   const Rgb white{250, 250, 250};
   const float p = kPostHalf, bar = kCrossbarHeight - 2.0f * p;
   for (float s : {-1.0f, 1.0f}) {
@@ -256,7 +264,7 @@ P3 stand_point(const StandShape& s, float along, float out, float y) {
 }
 
 std::vector<std::uint8_t> stand_model(const StandShape& s, std::uint32_t key) {
-  ModelBuilder m(false);
+  ModelBuilder m;
   const Rgb wall{92, 94, 108}, back{118, 120, 134}, roof{64, 68, 80}, fascia{210, 212, 220}, seats{80, 84, 150};
   const float roof_low = s.top - 1600.0f, roof_high = s.top - 2200.0f, roof_front = s.front + 1400.0f;
   auto q = [&](float a0, float o0, float y0, float a1, float o1, float y1, float a2, float o2, float y2, float a3,
@@ -287,7 +295,8 @@ std::vector<std::uint8_t> stand_model(const StandShape& s, std::uint32_t key) {
 
 // The crowd on a stand's rows: two halves with the two section textures.
 std::vector<std::uint8_t> crowd_model(const StandShape& s, std::uint16_t first_texture, std::uint32_t key) {
-  ModelBuilder m(true);
+  // The picture of the spectators repeats along and up the rows.
+  ModelBuilder m(kSampleLinear | kWrapU | kWrapV);
   const float depth = std::hypot(s.back - s.front, s.top - kStandFrontHeight);
   const float rows = depth / (kSpectatorRow * kCrowdRows);
   for (int half = 0; half < 2; ++half) {
@@ -302,7 +311,9 @@ std::vector<std::uint8_t> crowd_model(const StandShape& s, std::uint16_t first_t
 
 // The advertising boards along the touch lines (side) or behind the goals.
 std::vector<std::uint8_t> boards_model(bool side, std::uint32_t key) {
-  ModelBuilder m(true);
+  // A board shows a quarter of its picture, turning to the next one down,
+  // past the last quarter back to the first.
+  ModelBuilder m(kSampleLinear | kWrapV);
   int board = side ? 0 : 3;
   const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   auto segment = [&](P3 a, P3 b) {
@@ -326,7 +337,7 @@ std::vector<std::uint8_t> boards_model(bool side, std::uint32_t key) {
 
 // Four floodlight towers at the corners.
 std::vector<std::uint8_t> lights_model(std::uint32_t key) {
-  ModelBuilder m(false);
+  ModelBuilder m;
   const Rgb mast{150, 152, 162}, lamp{252, 250, 228};
   for (float s : {-1.0f, 1.0f})
     for (float t : {-1.0f, 1.0f}) {
