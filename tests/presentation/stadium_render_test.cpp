@@ -10,10 +10,13 @@
 
 #include "camera_fixture.h"
 #include "graphics/data/view_params.h"
+#include "graphics/device/screen_state.h"
 #include "graphics/renderer/console_words.h"
 #include "graphics/renderer/display_list.h"
+#include "graphics/renderer/dynamic_rings.h"
 #include "graphics/renderer/renderer_test_device.h"
 #include "graphics/renderer/texture_registry.h"
+#include "match/core/pitch.h"
 #include "presentation/goal_nets.h"
 #include "presentation/stadium_effects.h"
 #include "presentation/stadium_env.h"
@@ -25,6 +28,7 @@
 namespace {
 
 constexpr int kStadiumView = 6;
+constexpr int kGoalSlot = 23;
 
 enum Kind { kOther, kGrass, kLine, kSky, kStand, kBright, kKinds };
 
@@ -58,12 +62,17 @@ class StadiumRenderTest : public ModelDrawTest {
   void SetUp() override {
     ModelDrawTest::SetUp();
     if (HasFatalFailure()) return;
+    // The corner flag and the nets draw through the primitive drawer's
+    // presets and rings, as in the game.
+    made_rings_ = !g_rings.ready;
+    if (made_rings_) init_presets();
     view_snapshot_reset();
     cameratest::reset_cameras();
     fx_reset();
   }
   void TearDown() override {
     fx_reset();
+    if (made_rings_) release_presets();
     set_camera_kind_callback(nullptr);
     ModelDrawTest::TearDown();
   }
@@ -79,9 +88,12 @@ class StadiumRenderTest : public ModelDrawTest {
 
   // The kick-off seen by the match camera in a user view: the ball on the
   // centre spot (view 6: the stadium camera on the main stand's gantry).
-  void kick_off_view(int view) {
+  void kick_off_view(int view) { ball_view(view, 0.0f, 0.0f); }
+
+  // The match camera in a user view settled on a ball at rest at (x, z).
+  void ball_view(int view, float x, float z) {
     kvtest::start_open_play();
-    place_ball_at_rest(0.0f, 0.0f);
+    place_ball_at_rest(x, z);
     g_scene_camera.view_type = static_cast<std::uint8_t>(view);
     set_camera_kind(2);
     set_scene_camera();
@@ -106,6 +118,7 @@ class StadiumRenderTest : public ModelDrawTest {
   }
 
   kvtest::StadiumParts stadium_;
+  bool made_rings_ = false;
 };
 
 TEST_F(StadiumRenderTest, TheKickOffViewShowsTheGround) {
@@ -156,6 +169,45 @@ TEST_F(StadiumRenderTest, TheGroundLooksTheSameWhateverSamplerStateTheFrameFinds
   }
   for (auto state : {plat::D3DTSS_ADDRESSU, plat::D3DTSS_ADDRESSV}) device_->SetTextureStageState(0, state, plat::D3DTADDRESS_WRAP);
   for (auto state : {plat::D3DTSS_MINFILTER, plat::D3DTSS_MAGFILTER}) device_->SetTextureStageState(0, state, plat::D3DTEXF_POINT);
+}
+
+// At the kick-off every user view frames the middle of the pitch, so no
+// goal is in the picture; with the ball at the edge of the goal area the
+// default view shows the goal: the white posts and crossbar and the net
+// behind them, at both ends.
+TEST_F(StadiumRenderTest, TheDefaultViewShowsTheGoalWhenPlayIsNearIt) {
+  constexpr int kDefaultView = 2;
+  constexpr float kBallX = kGoalAreaLineX + 256.0f;  // a metre outside the goal area
+  set_up_stadium(false);
+  fx_set_param1(0);
+  for (float end : {1.0f, -1.0f}) {
+    SCOPED_TRACE(end > 0 ? "the goal at +x" : "the goal at -x");
+    ball_view(kDefaultView, end * kBallX, 0.0f);
+    const std::vector<std::uint32_t> with_goal = draw_frame();
+    kvtest::save_screenshot(with_goal, end > 0 ? "stadium_goal_plus_x.png" : "stadium_goal_minus_x.png");
+    g_goal_nets.set_up = false;
+    const std::vector<std::uint32_t> frame_only = draw_frame();
+    stadium_slot_show(kGoalSlot, 0);
+    const std::vector<std::uint32_t> no_goal = draw_frame();
+    stadium_slot_show(kGoalSlot, 1);
+    g_goal_nets.set_up = true;
+    int frame_pixels = 0, white_frame = 0, net_pixels = 0, light_net = 0;
+    for (std::size_t i = 0; i < with_goal.size(); ++i) {
+      if (frame_only[i] != no_goal[i]) {
+        frame_pixels += 1;
+        white_frame += classify(frame_only[i]) == kLine;
+      }
+      if (with_goal[i] != frame_only[i]) {
+        net_pixels += 1;
+        const std::uint32_t p = with_goal[i];
+        light_net += ((p >> 16) & 0xff) > 150 && ((p >> 8) & 0xff) > 150 && (p & 0xff) > 150;
+      }
+    }
+    EXPECT_GT(frame_pixels, 800) << "posts and crossbar in the picture";
+    EXPECT_GT(white_frame, frame_pixels * 9 / 10) << "the frame is white";
+    EXPECT_GT(net_pixels, 800) << "the net behind the goal mouth";
+    EXPECT_GT(light_net, net_pixels * 9 / 10) << "the net is light";
+  }
 }
 
 TEST_F(StadiumRenderTest, EveryUserViewAtKickOffShowsPitchAndLines) {
