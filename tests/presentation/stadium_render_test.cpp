@@ -22,6 +22,7 @@
 #include "presentation/stadium_env.h"
 #include "presentation/stadium_light.h"
 #include "presentation/stadium_slots.h"
+#include "presentation/stadium_textures.h"
 #include "stadium_fixture.h"
 #include "writers/demo_stadium.h"
 
@@ -119,6 +120,7 @@ class StadiumRenderTest : public ModelDrawTest {
 
   kvtest::StadiumParts stadium_;
   bool made_rings_ = false;
+  int frames_ = 0;  // stadium frames run since the set-up
 };
 
 TEST_F(StadiumRenderTest, TheKickOffViewShowsTheGround) {
@@ -210,6 +212,38 @@ TEST_F(StadiumRenderTest, TheDefaultViewShowsTheGoalWhenPlayIsNearIt) {
   }
 }
 
+// The big screen on the roof of the +x end shows the quarters of its
+// picture in the order of its sequence: after the opening scroll the ball
+// (frames 201..400), then the cheer for a goal opening up and held (from
+// frame 401; fully open from 601).
+TEST_F(StadiumRenderTest, TheScreenShowsItsPicturesInTurn) {
+  set_up_stadium(false);
+  set_camera_eye(2000.0f, -3000.0f, 0.0f);
+  set_camera_target(17000.0f, -6900.0f, 0.0f);
+  set_projection_distance(1430.0f);
+  auto picture_at = [&](int frame) {
+    fx_set_param1(1);
+    while (frames_ < frame - 1) fx_task_update(), ++frames_;
+    fx_set_param1(0);  // the frame drawn does not step the sequence
+    ++frames_;
+    return draw_frame();
+  };
+  auto count = [](const std::vector<std::uint32_t>& px, auto is) {
+    int n = 0;
+    for (std::uint32_t p : px) n += is((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+    return n;
+  };
+  const auto red = [](int r, int g, int b) { return r > 150 && g < 80 && b < 80; };
+  const auto blue = [](int r, int g, int b) { return b > 130 && r < 60 && g < 90; };
+  const std::vector<std::uint32_t> ball = picture_at(300);
+  kvtest::save_screenshot(ball, "stadium_screen_ball.png");
+  const std::vector<std::uint32_t> goal = picture_at(700);
+  kvtest::save_screenshot(goal, "stadium_screen_goal.png");
+  EXPECT_EQ(g_screen_sequencer.cell, 0x01);
+  EXPECT_GT(count(goal, red) - count(ball, red), 2000) << "the red cheer replaced the ball";
+  EXPECT_GT(count(ball, blue) - count(goal, blue), 1000) << "the ball on blue before it";
+}
+
 TEST_F(StadiumRenderTest, EveryUserViewAtKickOffShowsPitchAndLines) {
   set_up_stadium(false);
   for (int view = 0; view < 13; ++view) {
@@ -223,9 +257,9 @@ TEST_F(StadiumRenderTest, EveryUserViewAtKickOffShowsPitchAndLines) {
 
 TEST_F(StadiumRenderTest, EveryStadiumSlotOfTheGeneratedGroundIsLoaded) {
   set_up_stadium(false);
-  for (int slot : {0, 1, 3, 4, 8, 9, 10, 11, 14, 15, 16, 17, 21, 23})
+  for (int slot : {0, 1, 3, 4, 8, 9, 10, 11, 12, 14, 15, 16, 17, 21, 23})
     EXPECT_TRUE(stadium_slot_drawable(slot)) << "slot " << slot;
-  EXPECT_FALSE(stadium_slot_loaded(2)) << "no screen in the demo stadium";
+  EXPECT_FALSE(stadium_slot_loaded(2)) << "one screen in the demo stadium";
   EXPECT_TRUE(g_goal_nets.set_up);
   EXPECT_FLOAT_EQ(stadium_env_ball_pace(), 100.0f);
   EXPECT_FLOAT_EQ(light_at_point(0.0f, 0.0f), 1.0f) << "the pitch centre is in full light";
