@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "camera_fixture.h"
+#include "core/memory_area.h"
+#include "graphics/data/image_buffer.h"
 #include "graphics/data/view_params.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/console_words.h"
@@ -253,6 +255,29 @@ TEST_F(StadiumRenderTest, EveryUserViewAtKickOffShowsPitchAndLines) {
     EXPECT_GT(c.count[kGrass], 640 * 480 / 2);
     EXPECT_GT(c.count[kLine], 2000);
   }
+}
+
+// A picture put on the screen replaces the one bound; the one it replaces
+// gets back the palette it had when it was bound, and the set-up picture
+// comes back when asked for.
+TEST_F(StadiumRenderTest, AScreenPictureLeavesWithItsOwnPalette) {
+  set_up_stadium(false);
+  ImageBuffer* setup = TexGet(kTexScreen);
+  ASSERT_NE(setup, nullptr);
+  const std::uint8_t first_entry = palette_entry(setup, 1)[0];
+  ImageBuffer* other = image_duplicate(setup, 0x7777);
+  ASSERT_NE(other, nullptr);
+  palette_entry(setup, 1)[0] = static_cast<std::uint8_t>(first_entry ^ 0xff);  // a flash changed the picture
+  screen_set_picture(other);
+  EXPECT_EQ(TexGet(kTexScreen), other);
+  EXPECT_EQ(image_texture_number(other), kTexScreen);
+  EXPECT_EQ(palette_entry(setup, 1)[0], first_entry) << "the palette written back";
+  palette_entry(other, 1)[0] = static_cast<std::uint8_t>(first_entry ^ 0x55);
+  screen_restore_picture();
+  EXPECT_EQ(TexGet(kTexScreen), setup);
+  EXPECT_EQ(palette_entry(other, 1)[0], first_entry);
+  fx_reset();
+  heap_free(other);
 }
 
 TEST_F(StadiumRenderTest, EveryStadiumSlotOfTheGeneratedGroundIsLoaded) {
