@@ -135,13 +135,15 @@ void goal_nets_draw() {
       v.red = kNetWhite[0], v.green = kNetWhite[1], v.blue = kNetWhite[2], v.alpha = kNetWhite[3];
       lines.push_back(v);
     };
+    // Every edge of every quad, at both levels: a line of the grid runs
+    // through many quads, and leaving quads out would break it into dashes.
     for (int c = 0; c < kGoalNetQuads; ++c) {
       int q[4];
       net_quad_corners(c, q);
-      // The far level keeps every other line of the grid.
-      if (r.far && (c % 2)) continue;
       add(q[0]), add(q[1]);
       add(q[0]), add(q[2]);
+      add(q[1]), add(q[3]);
+      add(q[2]), add(q[3]);
     }
     reset_prim_draw_state();
     prim_no_depth_write();
@@ -152,7 +154,7 @@ void goal_nets_draw() {
     set_prim_world();
     PrimObject o;
     o.flags = kPrimKindLines | kPrimVertexColours;
-    o.count = static_cast<std::uint16_t>(lines.size());
+    o.count = static_cast<std::uint16_t>(lines.size() / 2);  // lines, two vertices each
     o.vertices = lines.data();
     draw_prim_object(&o);
   }

@@ -200,6 +200,7 @@ void fx_setup() {
   ad_boards_setup(r.boards);
   crowd_palettes_setup();
   crowd_sections_setup();
+  screen_picture_setup();
   sky_light_setup();
   sky_palette_reset();
   screen_reset();
@@ -211,6 +212,7 @@ void fx_setup() {
 
 void fx_teardown() {
   fx_stop_all();
+  screen_picture_teardown();
   goal_nets_teardown();
   sky_palette_free();
   stadium_slots_forget();

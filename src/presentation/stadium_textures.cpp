@@ -32,6 +32,31 @@ struct TextureState {
 };
 TextureState g_tex;
 
+// The screen pictures: the picture bound to 10065 at set-up, the one bound
+// now with a copy of its palette as it was when bound (written back when it
+// leaves), and the same copy for 10066. Lifetime: from the stadium set-up
+// to its tear-down.
+struct ScreenPictures {
+  ImageBuffer* setup_image = nullptr;
+  ImageBuffer* shown = nullptr;
+  std::vector<std::uint8_t> saved;
+  ImageBuffer* second = nullptr;
+  std::vector<std::uint8_t> second_saved;
+};
+ScreenPictures g_screen_pictures;
+
+void save_palette_of(ImageBuffer* image, ImageBuffer** holder, std::vector<std::uint8_t>* copy) {
+  *holder = image;
+  copy->clear();
+  if (const std::uint8_t* palette = image ? image_palette(image) : nullptr) copy->assign(palette, palette + palette_bytes(image));
+}
+
+void write_palette_back(ImageBuffer* image, std::vector<std::uint8_t>* copy) {
+  if (std::uint8_t* palette = image ? image_palette(image) : nullptr; palette && !copy->empty())
+    std::memcpy(palette, copy->data(), copy->size());
+  copy->clear();
+}
+
 std::uint8_t* entry(std::uint32_t number, int n) { return palette_entry(TexGet(number), n); }
 
 void copy_entries(std::uint32_t to, int to_first, std::uint32_t from, int from_first, int count) {
@@ -127,6 +152,53 @@ void set_env_mode(int m) {
   }
   g_screen_sequencer.requested = static_cast<std::uint8_t>(m);
 }
+
+// ---------------------------------------------------------------------------
+// Screen pictures
+
+void screen_save_palette(ImageBuffer* image) {
+  save_palette_of(image, &g_screen_pictures.shown, &g_screen_pictures.saved);
+}
+
+void screen_picture_setup() {
+  g_screen_pictures = ScreenPictures{};
+  if (ImageBuffer* image = TexGet(kTexScreen)) {
+    g_screen_pictures.setup_image = image;
+    screen_save_palette(image);
+  }
+}
+
+void screen_set_picture(ImageBuffer* image) {
+  if (!image) return;
+  if (ImageBuffer* bound = TexGet(kTexScreen)) TexRelease(bound);
+  write_palette_back(g_screen_pictures.shown, &g_screen_pictures.saved);
+  image_put_u32(image, image_field::kNumber, kTexScreen);
+  TexAdd(image);
+  screen_save_palette(image);
+  TexDirtyPixels(kTexScreen);
+  TexDirtyPalette(kTexScreen);
+}
+
+void screen_restore_picture() {
+  if (g_screen_pictures.setup_image) screen_set_picture(g_screen_pictures.setup_image);
+}
+
+void screen_picture_teardown() {
+  write_palette_back(g_screen_pictures.shown, &g_screen_pictures.saved);
+  g_screen_pictures = ScreenPictures{};
+}
+
+void screen2_save() {
+  if (ImageBuffer* image = TexGet(kTexScreen2))
+    save_palette_of(image, &g_screen_pictures.second, &g_screen_pictures.second_saved);
+}
+
+void screen2_restore() {
+  write_palette_back(g_screen_pictures.second, &g_screen_pictures.second_saved);
+  g_screen_pictures.second = nullptr;
+}
+
+// ---------------------------------------------------------------------------
 
 void screen_set_hold(int v) { g_screen_sequencer.hold = static_cast<std::uint16_t>(v); }
 

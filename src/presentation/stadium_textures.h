@@ -28,6 +28,17 @@ void fx_set_texture_cycle(int on);
 void tex_cycle_step();
 int tex_cycle_picture();
 
+// Screen pictures: the picture shown under 10065 (its palette kept as it
+// was bound and written back when it leaves) and the copy kept of 10066's.
+struct ImageBuffer;
+void screen_save_palette(ImageBuffer* image);
+void screen_picture_setup();
+void screen_set_picture(ImageBuffer* image);
+void screen_restore_picture();
+void screen_picture_teardown();
+void screen2_save();
+void screen2_restore();
+
 // Screen sequencer. Lifetime: from screen_reset (stadium set-up) on.
 struct ScreenSequencer {
   std::uint8_t requested = 0, current = 0;

@@ -9,22 +9,29 @@
 #include <vector>
 
 #include "camera_fixture.h"
+#include "core/memory_area.h"
+#include "graphics/data/image_buffer.h"
 #include "graphics/data/view_params.h"
+#include "graphics/device/screen_state.h"
 #include "graphics/renderer/console_words.h"
 #include "graphics/renderer/display_list.h"
+#include "graphics/renderer/dynamic_rings.h"
 #include "graphics/renderer/renderer_test_device.h"
 #include "graphics/renderer/texture_registry.h"
+#include "match/core/pitch.h"
 #include "presentation/goal_nets.h"
 #include "presentation/stadium_effects.h"
 #include "presentation/stadium_env.h"
 #include "presentation/stadium_light.h"
 #include "presentation/stadium_slots.h"
+#include "presentation/stadium_textures.h"
 #include "stadium_fixture.h"
 #include "writers/demo_stadium.h"
 
 namespace {
 
 constexpr int kStadiumView = 6;
+constexpr int kGoalSlot = 23;
 
 enum Kind { kOther, kGrass, kLine, kSky, kStand, kBright, kKinds };
 
@@ -58,12 +65,17 @@ class StadiumRenderTest : public ModelDrawTest {
   void SetUp() override {
     ModelDrawTest::SetUp();
     if (HasFatalFailure()) return;
+    // The corner flag and the nets draw through the primitive drawer's
+    // presets and rings, as in the game.
+    made_rings_ = !g_rings.ready;
+    if (made_rings_) init_presets();
     view_snapshot_reset();
     cameratest::reset_cameras();
     fx_reset();
   }
   void TearDown() override {
     fx_reset();
+    if (made_rings_) release_presets();
     set_camera_kind_callback(nullptr);
     ModelDrawTest::TearDown();
   }
@@ -79,9 +91,12 @@ class StadiumRenderTest : public ModelDrawTest {
 
   // The kick-off seen by the match camera in a user view: the ball on the
   // centre spot (view 6: the stadium camera on the main stand's gantry).
-  void kick_off_view(int view) {
+  void kick_off_view(int view) { ball_view(view, 0.0f, 0.0f); }
+
+  // The match camera in a user view settled on a ball at rest at (x, z).
+  void ball_view(int view, float x, float z) {
     kvtest::start_open_play();
-    place_ball_at_rest(0.0f, 0.0f);
+    place_ball_at_rest(x, z);
     g_scene_camera.view_type = static_cast<std::uint8_t>(view);
     set_camera_kind(2);
     set_scene_camera();
@@ -106,6 +121,8 @@ class StadiumRenderTest : public ModelDrawTest {
   }
 
   kvtest::StadiumParts stadium_;
+  bool made_rings_ = false;
+  int frames_ = 0;  // stadium frames run since the set-up
 };
 
 TEST_F(StadiumRenderTest, TheKickOffViewShowsTheGround) {
@@ -124,6 +141,111 @@ TEST_F(StadiumRenderTest, TheKickOffViewShowsTheGround) {
   }
 }
 
+// In the game the 2D layer and the screen passes draw between two frames of
+// the stadium and leave the first texture stage clamped or filtered as they
+// need it; the stadium's models must say how their textures are sampled (the
+// crowd's picture repeats along the rows), so the picture is the same
+// whatever state the frame began with.
+TEST_F(StadiumRenderTest, TheGroundLooksTheSameWhateverSamplerStateTheFrameFindsLeft) {
+  set_up_stadium(false);
+  kick_off_view(kStadiumView);
+  fx_set_param1(0);  // nothing moves from one frame to the next
+  struct Left {
+    const char* name;
+    std::uint32_t address, filter;
+  };
+  const Left cases[] = {{"wrapped, point", plat::D3DTADDRESS_WRAP, plat::D3DTEXF_POINT},
+                        {"clamped, linear", plat::D3DTADDRESS_CLAMP, plat::D3DTEXF_LINEAR},
+                        {"mirrored, point", plat::D3DTADDRESS_MIRROR, plat::D3DTEXF_POINT}};
+  std::vector<std::uint32_t> first;
+  for (const Left& left : cases) {
+    SCOPED_TRACE(left.name);
+    for (auto state : {plat::D3DTSS_ADDRESSU, plat::D3DTSS_ADDRESSV}) device_->SetTextureStageState(0, state, left.address);
+    for (auto state : {plat::D3DTSS_MINFILTER, plat::D3DTSS_MAGFILTER}) device_->SetTextureStageState(0, state, left.filter);
+    const std::vector<std::uint32_t> px = draw_frame();
+    if (first.empty()) {
+      first = px;
+      continue;
+    }
+    int differ = 0;
+    for (std::size_t i = 0; i < px.size(); ++i) differ += px[i] != first[i];
+    EXPECT_EQ(differ, 0) << "pixels that depend on the state left by earlier drawing";
+  }
+  for (auto state : {plat::D3DTSS_ADDRESSU, plat::D3DTSS_ADDRESSV}) device_->SetTextureStageState(0, state, plat::D3DTADDRESS_WRAP);
+  for (auto state : {plat::D3DTSS_MINFILTER, plat::D3DTSS_MAGFILTER}) device_->SetTextureStageState(0, state, plat::D3DTEXF_POINT);
+}
+
+// At the kick-off every user view frames the middle of the pitch, so no
+// goal is in the picture; with the ball at the edge of the goal area the
+// default view shows the goal: the white posts and crossbar and the net
+// behind them, at both ends.
+TEST_F(StadiumRenderTest, TheDefaultViewShowsTheGoalWhenPlayIsNearIt) {
+  constexpr int kDefaultView = 2;
+  constexpr float kBallX = kGoalAreaLineX + 256.0f;  // a metre outside the goal area
+  set_up_stadium(false);
+  fx_set_param1(0);
+  for (float end : {1.0f, -1.0f}) {
+    SCOPED_TRACE(end > 0 ? "the goal at +x" : "the goal at -x");
+    ball_view(kDefaultView, end * kBallX, 0.0f);
+    const std::vector<std::uint32_t> with_goal = draw_frame();
+    kvtest::save_screenshot(with_goal, end > 0 ? "stadium_goal_plus_x.png" : "stadium_goal_minus_x.png");
+    g_goal_nets.set_up = false;
+    const std::vector<std::uint32_t> frame_only = draw_frame();
+    stadium_slot_show(kGoalSlot, 0);
+    const std::vector<std::uint32_t> no_goal = draw_frame();
+    stadium_slot_show(kGoalSlot, 1);
+    g_goal_nets.set_up = true;
+    int frame_pixels = 0, white_frame = 0, net_pixels = 0, light_net = 0;
+    for (std::size_t i = 0; i < with_goal.size(); ++i) {
+      if (frame_only[i] != no_goal[i]) {
+        frame_pixels += 1;
+        white_frame += classify(frame_only[i]) == kLine;
+      }
+      if (with_goal[i] != frame_only[i]) {
+        net_pixels += 1;
+        const std::uint32_t p = with_goal[i];
+        light_net += ((p >> 16) & 0xff) > 150 && ((p >> 8) & 0xff) > 150 && (p & 0xff) > 150;
+      }
+    }
+    EXPECT_GT(frame_pixels, 800) << "posts and crossbar in the picture";
+    EXPECT_GT(white_frame, frame_pixels * 9 / 10) << "the frame is white";
+    EXPECT_GT(net_pixels, 800) << "the net behind the goal mouth";
+    EXPECT_GT(light_net, net_pixels * 9 / 10) << "the net is light";
+  }
+}
+
+// The big screen on the roof of the +x end shows the quarters of its
+// picture in the order of its sequence: after the opening scroll the ball
+// (frames 201..400), then the cheer for a goal opening up and held (from
+// frame 401; fully open from 601).
+TEST_F(StadiumRenderTest, TheScreenShowsItsPicturesInTurn) {
+  set_up_stadium(false);
+  set_camera_eye(2000.0f, -3000.0f, 0.0f);
+  set_camera_target(17000.0f, -6900.0f, 0.0f);
+  set_projection_distance(1430.0f);
+  auto picture_at = [&](int frame) {
+    fx_set_param1(1);
+    while (frames_ < frame - 1) fx_task_update(), ++frames_;
+    fx_set_param1(0);  // the frame drawn does not step the sequence
+    ++frames_;
+    return draw_frame();
+  };
+  auto count = [](const std::vector<std::uint32_t>& px, auto is) {
+    int n = 0;
+    for (std::uint32_t p : px) n += is((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+    return n;
+  };
+  const auto red = [](int r, int g, int b) { return r > 150 && g < 80 && b < 80; };
+  const auto blue = [](int r, int g, int b) { return b > 130 && r < 60 && g < 90; };
+  const std::vector<std::uint32_t> ball = picture_at(300);
+  kvtest::save_screenshot(ball, "stadium_screen_ball.png");
+  const std::vector<std::uint32_t> goal = picture_at(700);
+  kvtest::save_screenshot(goal, "stadium_screen_goal.png");
+  EXPECT_EQ(g_screen_sequencer.cell, 0x01);
+  EXPECT_GT(count(goal, red) - count(ball, red), 2000) << "the red cheer replaced the ball";
+  EXPECT_GT(count(ball, blue) - count(goal, blue), 1000) << "the ball on blue before it";
+}
+
 TEST_F(StadiumRenderTest, EveryUserViewAtKickOffShowsPitchAndLines) {
   set_up_stadium(false);
   for (int view = 0; view < 13; ++view) {
@@ -135,11 +257,34 @@ TEST_F(StadiumRenderTest, EveryUserViewAtKickOffShowsPitchAndLines) {
   }
 }
 
+// A picture put on the screen replaces the one bound; the one it replaces
+// gets back the palette it had when it was bound, and the set-up picture
+// comes back when asked for.
+TEST_F(StadiumRenderTest, AScreenPictureLeavesWithItsOwnPalette) {
+  set_up_stadium(false);
+  ImageBuffer* setup = TexGet(kTexScreen);
+  ASSERT_NE(setup, nullptr);
+  const std::uint8_t first_entry = palette_entry(setup, 1)[0];
+  ImageBuffer* other = image_duplicate(setup, 0x7777);
+  ASSERT_NE(other, nullptr);
+  palette_entry(setup, 1)[0] = static_cast<std::uint8_t>(first_entry ^ 0xff);  // a flash changed the picture
+  screen_set_picture(other);
+  EXPECT_EQ(TexGet(kTexScreen), other);
+  EXPECT_EQ(image_texture_number(other), kTexScreen);
+  EXPECT_EQ(palette_entry(setup, 1)[0], first_entry) << "the palette written back";
+  palette_entry(other, 1)[0] = static_cast<std::uint8_t>(first_entry ^ 0x55);
+  screen_restore_picture();
+  EXPECT_EQ(TexGet(kTexScreen), setup);
+  EXPECT_EQ(palette_entry(other, 1)[0], first_entry);
+  fx_reset();
+  heap_free(other);
+}
+
 TEST_F(StadiumRenderTest, EveryStadiumSlotOfTheGeneratedGroundIsLoaded) {
   set_up_stadium(false);
-  for (int slot : {0, 1, 3, 4, 8, 9, 10, 11, 14, 15, 16, 17, 21, 23})
+  for (int slot : {0, 1, 3, 4, 8, 9, 10, 11, 12, 14, 15, 16, 17, 21, 23})
     EXPECT_TRUE(stadium_slot_drawable(slot)) << "slot " << slot;
-  EXPECT_FALSE(stadium_slot_loaded(2)) << "no screen in the demo stadium";
+  EXPECT_FALSE(stadium_slot_loaded(2)) << "one screen in the demo stadium";
   EXPECT_TRUE(g_goal_nets.set_up);
   EXPECT_FLOAT_EQ(stadium_env_ball_pace(), 100.0f);
   EXPECT_FLOAT_EQ(light_at_point(0.0f, 0.0f), 1.0f) << "the pitch centre is in full light";

@@ -52,6 +52,12 @@ constexpr int kCrowdPeopleWide = 16, kCrowdRows = 8;
 constexpr std::uint32_t kCrowdPicture = 10501, kCrowdPalettes = 10536, kColourBlocks = 10533,
                         kNeutralBlocks = 10534, kCrowdUpper = 10535, kCrowdSection = 10100;
 constexpr std::uint32_t kBoardSlot = 10300, kBoardImage = 10400;
+// The big screen on the roof of the +x end: its picture (four quarters) and
+// where it stands.
+constexpr std::uint32_t kScreenTexture = 10065;
+constexpr int kScreenPicture = 128;
+constexpr float kScreenOut = kEndStandFront + 1400.0f, kScreenHalf = 1400.0f;
+constexpr float kScreenBottom = kEndStandTop - 1900.0f, kScreenTop = kScreenBottom - 2000.0f;
 constexpr int kBoards = 8;
 constexpr int kStadiumModels = 27;
 
@@ -60,9 +66,15 @@ constexpr int kStadiumModels = 27;
 // matrix turns them half a turn (pitch (x, y, z) is model (0.2 x, 0.2 y,
 // -0.2 z)). Every face is written with both windings, so the slot's cull
 // setting never hides it.
+// Textured models state how their textures are sampled (the display list's
+// filter command): the device's first stage keeps whatever the drawing
+// before left there, often the 2D layer's clamped addressing.
+constexpr std::uint8_t kSampleLinear = 1, kWrapU = 2, kWrapV = 4;
+
 class ModelBuilder {
  public:
-  explicit ModelBuilder(bool textured) : textured_(textured) {}
+  ModelBuilder() = default;
+  explicit ModelBuilder(std::uint8_t sampler) : textured_(true), sampler_(sampler) {}
 
   void quad(P3 a, P3 b, P3 c, P3 d, Rgb colour, int texture = 0, const float uv[4][2] = nullptr) {
     static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -115,6 +127,7 @@ class ModelBuilder {
     dl.cull(0);
     dl.bones({0});
     dl.callback(0);
+    if (textured_) dl.filter(sampler_);
     constexpr std::size_t kChunk = 3 * 2000;
     for (const auto& [texture, idx] : groups_) {
       if (textured_) dl.texture(static_cast<std::uint16_t>(texture));
@@ -144,14 +157,15 @@ class ModelBuilder {
   }
 
  private:
-  bool textured_;
+  bool textured_ = false;
+  std::uint8_t sampler_ = 0;
   std::vector<MeshVertex> vertices_;
   std::map<int, std::vector<std::uint16_t>> groups_;
 };
 
 // The sky: a dome with a colour ramp from the horizon to the top.
 std::vector<std::uint8_t> sky_model(const StadiumLook& look, std::uint32_t key) {
-  ModelBuilder m(false);
+  ModelBuilder m;
   const Rgb top = look.night ? Rgb{6, 8, 26} : Rgb{62, 118, 206};
   const Rgb horizon = look.night ? Rgb{26, 34, 64} : Rgb{176, 204, 232};
   constexpr int kAround = 32, kRings = 8;
@@ -178,7 +192,7 @@ std::vector<std::uint8_t> sky_model(const StadiumLook& look, std::uint32_t key) 
 
 // The ground: the surround, the mown stripes and the painted lines.
 std::vector<std::uint8_t> ground_model(std::uint32_t key) {
-  ModelBuilder m(false);
+  ModelBuilder m;
   const float sx = X + kStripeMargin, sz = Z + kStripeMargin;
   m.ground(-kGroundEdge, -kGroundEdge, kGroundEdge, -sz, 0.0f, kSurround);
   m.ground(-kGroundEdge, sz, kGroundEdge, kGroundEdge, 0.0f, kSurround);
@@ -225,7 +239,7 @@ std::vector<std::uint8_t> ground_model(std::uint32_t key) {
 
 // The two goal frames: posts, crossbar and the ground frame behind.
 std::vector<std::uint8_t> goals_model(std::uint32_t key) {
-  ModelBuilder m(false);
+  ModelBuilder m;
   const Rgb white{250, 250, 250};
   const float p = kPostHalf, bar = kCrossbarHeight - 2.0f * p;
   for (float s : {-1.0f, 1.0f}) {
@@ -255,8 +269,16 @@ P3 stand_point(const StandShape& s, float along, float out, float y) {
   return s.side ? P3{along, y, s.sign * out} : P3{s.sign * out, y, along};
 }
 
-std::vector<std::uint8_t> stand_model(const StandShape& s, std::uint32_t key) {
-  ModelBuilder m(false);
+std::vector<std::uint8_t> stand_model(const StandShape& s, std::uint32_t key, bool screen_mount = false) {
+  ModelBuilder m;
+  if (screen_mount) {
+    // The screen's housing on the roof and the two legs it stands on.
+    const Rgb housing{40, 42, 50};
+    m.box(kScreenOut + 20.0f, kScreenBottom + 60.0f, -kScreenHalf - 80.0f, kScreenOut + 260.0f, kScreenTop - 80.0f,
+          kScreenHalf + 80.0f, housing);
+    for (float z : {-kScreenHalf * 0.6f, kScreenHalf * 0.6f})
+      m.box(kScreenOut + 60.0f, s.top - 1550.0f, z - 60.0f, kScreenOut + 220.0f, kScreenBottom, z + 60.0f, housing);
+  }
   const Rgb wall{92, 94, 108}, back{118, 120, 134}, roof{64, 68, 80}, fascia{210, 212, 220}, seats{80, 84, 150};
   const float roof_low = s.top - 1600.0f, roof_high = s.top - 2200.0f, roof_front = s.front + 1400.0f;
   auto q = [&](float a0, float o0, float y0, float a1, float o1, float y1, float a2, float o2, float y2, float a3,
@@ -287,7 +309,8 @@ std::vector<std::uint8_t> stand_model(const StandShape& s, std::uint32_t key) {
 
 // The crowd on a stand's rows: two halves with the two section textures.
 std::vector<std::uint8_t> crowd_model(const StandShape& s, std::uint16_t first_texture, std::uint32_t key) {
-  ModelBuilder m(true);
+  // The picture of the spectators repeats along and up the rows.
+  ModelBuilder m(kSampleLinear | kWrapU | kWrapV);
   const float depth = std::hypot(s.back - s.front, s.top - kStandFrontHeight);
   const float rows = depth / (kSpectatorRow * kCrowdRows);
   for (int half = 0; half < 2; ++half) {
@@ -300,9 +323,22 @@ std::vector<std::uint8_t> crowd_model(const StandShape& s, std::uint16_t first_t
   return m.build(key, {first_texture, static_cast<std::uint16_t>(first_texture + 1)});
 }
 
+// The big screen: one quarter of its picture at a time, the quarter and the
+// transitions set by the screen sequencer through the texture's transform.
+std::vector<std::uint8_t> screen_model(std::uint32_t key) {
+  // A scroll runs down past the last quarter into the first.
+  ModelBuilder m(kSampleLinear | kWrapV);
+  const float uv[4][2] = {{0.0f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.0f}};
+  m.quad({kScreenOut, kScreenBottom, -kScreenHalf}, {kScreenOut, kScreenBottom, kScreenHalf},
+         {kScreenOut, kScreenTop, kScreenHalf}, {kScreenOut, kScreenTop, -kScreenHalf}, {255, 255, 255}, 0, uv);
+  return m.build(key, {static_cast<std::uint16_t>(kScreenTexture)});
+}
+
 // The advertising boards along the touch lines (side) or behind the goals.
 std::vector<std::uint8_t> boards_model(bool side, std::uint32_t key) {
-  ModelBuilder m(true);
+  // A board shows a quarter of its picture, turning to the next one down,
+  // past the last quarter back to the first.
+  ModelBuilder m(kSampleLinear | kWrapV);
   int board = side ? 0 : 3;
   const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   auto segment = [&](P3 a, P3 b) {
@@ -326,7 +362,7 @@ std::vector<std::uint8_t> boards_model(bool side, std::uint32_t key) {
 
 // Four floodlight towers at the corners.
 std::vector<std::uint8_t> lights_model(std::uint32_t key) {
-  ModelBuilder m(false);
+  ModelBuilder m;
   const Rgb mast{150, 152, 162}, lamp{252, 250, 228};
   for (float s : {-1.0f, 1.0f})
     for (float t : {-1.0f, 1.0f}) {
@@ -446,6 +482,21 @@ constexpr const char* kBrands[kBoards * 4] = {
     "SAVEX",  "PALMO",  "GRENDA",  "LUMIQ",  "HAXTON", "CORVEL", "DAVRO",  "JUNIPA", "WELKO",  "YSTRA",  "BOLTIX",
     "MANTO",  "TREVA",  "ASKEN",   "FIORA",  "GLIMMO", "VENTIX", "ORBANA", "KAPLO",  "SUNDRA", "NEXEL"};
 
+// Capital letters in the block font at a whole-number scale, centred on
+// (cx, cy) of a picture `width` wide.
+void draw_text(std::vector<std::uint8_t>& px, int width, int cx, int cy, const std::string& text, int scale,
+               std::uint8_t ink) {
+  const int text_width = static_cast<int>(text.size()) * 6 * scale - scale;
+  const int left = cx - text_width / 2, top = cy - 7 * scale / 2;
+  for (std::size_t c = 0; c < text.size(); ++c) {
+    const std::uint8_t* g = kGlyphs[text[c] - 'A'];
+    for (int gy = 0; gy < 7 * scale; ++gy)
+      for (int gx = 0; gx < 5 * scale; ++gx)
+        if (g[gy / scale] & (16 >> (gx / scale)))
+          px[static_cast<std::size_t>((top + gy) * width + left + static_cast<int>(c) * 6 * scale + gx)] = ink;
+  }
+}
+
 std::vector<std::uint8_t> board_image(int board) {
   constexpr int kW = 128, kH = 128, kPanel = 32, kScale = 2;
   std::vector<std::uint8_t> pal(1024, 0), px(kW * kH, 0);
@@ -455,21 +506,60 @@ std::vector<std::uint8_t> board_image(int board) {
     const Rgb ink = (back[0] + back[1] + back[2]) > 400 ? Rgb{20, 24, 60} : Rgb{250, 250, 250};
     set_entry(pal, 2 * q + 1, back);
     set_entry(pal, 2 * q + 2, ink);
-    const std::string text = kBrands[brand];
-    const int width = static_cast<int>(text.size()) * 6 * kScale - kScale;
-    const int left = (kW - width) / 2, top = q * kPanel + (kPanel - 7 * kScale) / 2;
     for (int y = 0; y < kPanel; ++y)
       for (int x = 0; x < kW; ++x) px[static_cast<std::size_t>((q * kPanel + y) * kW + x)] = static_cast<std::uint8_t>(2 * q + 1);
-    for (std::size_t c = 0; c < text.size(); ++c) {
-      const std::uint8_t* g = kGlyphs[text[c] - 'A'];
-      for (int gy = 0; gy < 7 * kScale; ++gy)
-        for (int gx = 0; gx < 5 * kScale; ++gx)
-          if (g[gy / kScale] & (16 >> (gx / kScale)))
-            px[static_cast<std::size_t>((top + gy) * kW + left + static_cast<int>(c) * 6 * kScale + gx)] =
-                static_cast<std::uint8_t>(2 * q + 2);
-    }
+    draw_text(px, kW, kW / 2, q * kPanel + kPanel / 2, kBrands[brand], kScale, static_cast<std::uint8_t>(2 * q + 2));
   }
   return palette_image(kBoardImage + static_cast<std::uint32_t>(board), kW, pal, px);
+}
+
+// The big screen's picture, in quarters the screen shows one at a time:
+// the ground from above, a cheer for a goal, a ball, and a sponsor.
+std::vector<std::uint8_t> screen_image() {
+  constexpr int kW = kScreenPicture, kQ = kScreenPicture / 2;
+  enum : std::uint8_t { kGrassA = 1, kGrassB, kWhite, kRed, kBlue, kBlack, kYellow, kNavy };
+  std::vector<std::uint8_t> pal(1024, 0), px(kW * kW, 0);
+  set_entry(pal, kGrassA, kStripeA);
+  set_entry(pal, kGrassB, kStripeB);
+  set_entry(pal, kWhite, kLineWhite);
+  set_entry(pal, kRed, kCrowdColours[0]);
+  set_entry(pal, kBlue, kCrowdColours[1]);
+  set_entry(pal, kBlack, {24, 24, 28});
+  set_entry(pal, kYellow, kCrowdColours[3]);
+  set_entry(pal, kNavy, {20, 24, 60});
+  auto at = [&](int q, int x, int y) -> std::uint8_t& {
+    return px[static_cast<std::size_t>(((q / 2) * kQ + y) * kW + (q % 2) * kQ + x)];
+  };
+  for (int y = 0; y < kQ; ++y)
+    for (int x = 0; x < kQ; ++x) {
+      // The ground: stripes, touch and goal lines, the halfway line and the
+      // centre circle.
+      const float dx = static_cast<float>(x) - kQ / 2.0f + 0.5f, dy = static_cast<float>(y) - kQ / 2.0f + 0.5f;
+      const bool line = x == 4 || x == kQ - 5 || ((y == 10 || y == kQ - 11) && x >= 4 && x <= kQ - 5) ||
+                        (x == kQ / 2 && y >= 10 && y <= kQ - 11) || std::fabs(std::hypot(dx, dy) - 8.0f) < 0.6f;
+      at(0, x, y) = line && y >= 10 && y <= kQ - 11 ? kWhite : (x / 6) % 2 ? kGrassB : kGrassA;
+      at(1, x, y) = kRed;
+      // The ball: white, a dark patch in the middle and five around it.
+      bool patch = std::hypot(dx, dy) < 5.5f;
+      for (int k = 0; k < 5; ++k) {
+        const float a = 2.0f * kPi * static_cast<float>(k) / 5.0f - kHalfPi;
+        patch = patch || std::hypot(dx - 16.0f * std::cos(a), dy - 16.0f * std::sin(a)) < 5.0f;
+      }
+      const float r = std::hypot(dx, dy);
+      at(2, x, y) = r > 21.0f ? kBlue : r > 20.0f || patch ? kBlack : kWhite;
+      at(3, x, y) = kYellow;
+    }
+  std::vector<std::uint8_t> quarter(static_cast<std::size_t>(kQ * kQ));
+  auto write_text = [&](int q, const char* text, int scale, std::uint8_t ink) {
+    for (int y = 0; y < kQ; ++y)
+      for (int x = 0; x < kQ; ++x) quarter[static_cast<std::size_t>(y * kQ + x)] = at(q, x, y);
+    draw_text(quarter, kQ, kQ / 2, kQ / 2, text, scale, ink);
+    for (int y = 0; y < kQ; ++y)
+      for (int x = 0; x < kQ; ++x) at(q, x, y) = quarter[static_cast<std::size_t>(y * kQ + x)];
+  };
+  write_text(1, "GOAL", 2, kWhite);
+  write_text(3, kBrands[0], 1, kNavy);
+  return palette_image(kScreenTexture, kW, pal, px);
 }
 
 // -------------------------------------------------------------------------
@@ -704,7 +794,8 @@ std::array<std::vector<std::uint8_t>, 5> write_stadium_parts(const StadiumLook& 
   models[4] = lights_model(k + 4);
   models[8] = stand_model(shapes[2], k + 8);
   models[9] = stand_model(shapes[3], k + 9);
-  models[10] = stand_model(shapes[0], k + 10);
+  models[10] = stand_model(shapes[0], k + 10, true);
+  models[12] = screen_model(k + 12);
   models[11] = stand_model(shapes[1], k + 11);
   models[14] = crowd_model(shapes[0], static_cast<std::uint16_t>(kCrowdSection + 2), k + 14);  // the away end
   models[15] = crowd_model(shapes[2], static_cast<std::uint16_t>(kCrowdSection), k + 15);
@@ -719,6 +810,7 @@ std::array<std::vector<std::uint8_t>, 5> write_stadium_parts(const StadiumLook& 
   textures.push_back(palette_image(kColourBlocks, 16, block_palette(kCrowdColours, 16), {}));
   textures.push_back(palette_image(kNeutralBlocks, 16, neutral_palette(), {}));
   textures.push_back(palette_image(kCrowdUpper, 16, upper_palette(), {}));
+  textures.push_back(screen_image());
 
   std::vector<std::vector<std::uint8_t>> board_images;
   std::vector<std::uint8_t> table;

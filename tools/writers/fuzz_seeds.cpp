@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -123,6 +124,35 @@ Bytes image_seed(int type, int size, int mips, int ext) {
   return write_image(spec);
 }
 
+// One key of a camera key path: eye and target (s16 each), projection
+// distance and time (f32).
+void put_camera_key(Bytes& out, const std::int16_t eye[3], const std::int16_t target[3], float projection,
+                    float time) {
+  std::uint8_t key[20];
+  for (int k = 0; k < 3; ++k) {
+    plat::store_u16_le(key + 2 * k, static_cast<std::uint16_t>(eye[k]));
+    plat::store_u16_le(key + 6 + 2 * k, static_cast<std::uint16_t>(target[k]));
+  }
+  std::uint32_t bits;
+  std::memcpy(&bits, &projection, 4);
+  plat::store_u32_le(key + 12, bits);
+  std::memcpy(&bits, &time, 4);
+  plat::store_u32_le(key + 16, bits);
+  out.insert(out.end(), key, key + sizeof key);
+}
+
+// A camera path input: the kind (key count - 1, or 4 for an animation), the
+// option byte of the target, then the path data.
+Bytes camera_key_path_seed(int keys, std::uint8_t options) {
+  Bytes v = {static_cast<std::uint8_t>(keys - 1), options};
+  for (int i = 0; i < keys; ++i) {
+    const std::int16_t eye[3] = {static_cast<std::int16_t>(-6000 + 3000 * i), -3500, 12000};
+    const std::int16_t target[3] = {static_cast<std::int16_t>(-4000 + 2500 * i), -100, 0};
+    put_camera_key(v, eye, target, 1430.0f + 200.0f * static_cast<float>(i), 20.0f * static_cast<float>(i));
+  }
+  return v;
+}
+
 Bytes display_list_seed() {
   // Index count, indices and display list of a generated shadow mesh.
   const MeshDataSpec spec = make_drop_shadow_mesh(10.0f, 0x53454544);
@@ -213,6 +243,11 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
     packed.loop = true;
     packed.keyed_mask = 0x3f;
     add("fuzz_clip_camera", {write_camera_clip(plain), write_camera_clip(packed)});
+    // Key paths of one, two and four keys (ball subject, mirrored, played
+    // backwards with the response on) and the animation as a path.
+    add("fuzz_camera_path", {camera_key_path_seed(1, 0x00), camera_key_path_seed(2, 0x80 | 0x04),
+                             camera_key_path_seed(4, 0x10 | 0x20 | 0x01),
+                             with_prefix({4, 0x02}, write_camera_clip(packed))});
   }
   {
     ChannelClipSpec clip;
@@ -309,6 +344,13 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
     }
     for (const auto& p : parts) seed.insert(seed.end(), p.begin(), p.end());
     add("fuzz_stadium_file", {seed});
+  }
+  {
+    // The first byte picks the environment slot (mod 11) and the home
+    // crowd's colours: the stadium in its slot, an ordinary environment
+    // file, and the flag-colour file read for a two-coloured crowd.
+    add("fuzz_environment_file", {with_prefix({1}, write_stadium_file(StadiumLook{})), with_prefix({0}, demo_file(0x12343)),
+                                  with_prefix({0x12}, demo_file(0x12c62)), with_prefix({0x33}, demo_file(0x12c62))});
   }
   add("fuzz_text_bank", stored_and_unpacked(0x30001));
   add("fuzz_texture_pack", stored_and_unpacked(0x30000));
