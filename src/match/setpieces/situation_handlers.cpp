@@ -1,6 +1,7 @@
 #include "match/setpieces/situation_handlers.h"
 
 #include "match/setpieces/restart_places.h"
+#include "match/setpieces/restart_situations.h"
 
 #include "match/core/active_player_pair.h"
 #include "match/actions/all_players.h"
@@ -188,15 +189,19 @@ void situation_0_update() {
 
 // Until the set-piece handlers exist, open play runs the controlled-player
 // switching, the all-players update, the ball update and the referee's rule
-// checks; the kick-off runs its own handler; the other play situations do
-// nothing.
+// checks; the kick-off runs its own handler; the free kicks, throw-ins,
+// corners and goal kicks run the shared restart frame; the drill situations
+// do nothing.
 void run_play_situation(std::uint8_t situation) {
   note_neighbour_call("run_play_situation");
   if (situation == kSituationKickOff) {
     situation_0_update();
     return;
   }
-  if (situation != kSituationOpenPlay) return;
+  if (situation != kSituationOpenPlay) {
+    run_restart_situation(situation);
+    return;
+  }
   auto_switch_players();
   update_all_players();
   update_ball();
