@@ -336,7 +336,7 @@ void kickoff_prep_phase() {
       } else {
         set_game_state(0, kPhasePlay);
         set_game_state(1, kSituationKickOff);
-        set_kickoff_positions();
+        place_players_for_kick_off();
       }
       f.kickoff_byte = 0;
       return;

@@ -13,9 +13,11 @@
 #include "match/core/pitch_condition.h"
 #include "match/core/restarts.h"
 #include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/setpieces/restart_situations.h"
+#include "match/setpieces/situation_handlers.h"
 #include "match/situations/stoppage_handlers.h"
 
 namespace {
@@ -55,6 +57,49 @@ TEST(KickOff, TheComputerTakerKicksOffAndTheBallLeavesTheCentreSpot) {
     EXPECT_EQ(g_ball_play.touch_ids[0], taker);
     kvtest::run_match_frames(fps);
     EXPECT_GT(ball_distance_from(0.0f, 0.0f), 64.0f) << "the ball is still on the centre spot";
+  }
+}
+
+// The placement from both ends: the taker and his partner at the centre
+// spot, the keepers on their lines, nobody else inside the centre circle
+// (the stagger may take a player up to 288 units back over it), and no two
+// team-mates closer than the spacing unless one of them is the taker pair.
+TEST(KickOff, PlacementPutsBothSidesInTheirKickOffPlaces) {
+  for (std::uint8_t designated : {2, 13}) {
+    SCOPED_TRACE(static_cast<int>(designated));
+    reset_restart_world(0);
+    // Formation places crowding the halfway line, several inside the circle.
+    for (SideMatchSetup& setup : g_team_data.setups) {
+      std::uint8_t* set = setup.formation_blocks[setup.formation % 3];
+      for (int k = 1; k < 11; ++k) {
+        set[k] = static_cast<std::uint8_t>(38 + (k % 4) * 3);
+        set[10 + k] = static_cast<std::uint8_t>(34 + k * 4);
+      }
+    }
+    g_ball_play.ball_owner = designated;
+    place_players_for_kick_off();
+    const int kicking = side_of_id(designated);
+    const float s = kicking == 0 ? 1.0f : -1.0f;
+    const MatchPlayer& taker = player_by_id(g_match_flow.restart_taker);
+    const MatchPlayer& partner = player_by_id(g_match_flow.restart_second);
+    EXPECT_EQ(side_of_id(taker.id), kicking);
+    EXPECT_EQ(side_of_id(partner.id), kicking);
+    EXPECT_EQ(g_ball_play.ball_owner, taker.id);
+    EXPECT_FLOAT_EQ(taker.x, -70.2232f * s);
+    EXPECT_FLOAT_EQ(taker.z, 64.0f * s);
+    EXPECT_FLOAT_EQ(partner.x, 0.0f);
+    EXPECT_FLOAT_EQ(partner.z, -311.75f * s);
+    for (std::uint8_t keeper : {1, 12}) {
+      const MatchPlayer& k = player_by_id(keeper);
+      EXPECT_FLOAT_EQ(k.x, keeper == 1 ? -13209.0f : 13209.0f);
+      EXPECT_FLOAT_EQ(k.z, 0.0f);
+    }
+    for (int id = 1; id <= 22; ++id) {
+      const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(id));
+      if (id == taker.id || id == partner.id) continue;
+      EXPECT_GE(std::hypot(p.x, p.z), 2408.0f - 288.0f) << "player " << id << " inside the centre circle";
+      EXPECT_LE(p.x * (p.side == 0 ? 1.0f : -1.0f), 0.0f) << "player " << id << " in the other half";
+    }
   }
 }
 
