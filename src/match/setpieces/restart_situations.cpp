@@ -84,8 +84,6 @@ const RestartKindRow* row_of(std::uint8_t situation) {
   return nullptr;
 }
 
-float clamp_to(float v, float limit) { return v > limit ? limit : (v < -limit ? -limit : v); }
-
 // The side that takes the restart. The out-of-play code names the taker
 // (the goalkeeper at a goal kick, a player of the side at a corner or a
 // throw-in); the foul and offside calls name the offender as the taker and
@@ -118,8 +116,8 @@ void ball_spot(float& x, float& z) {
   x = g_match_flow.restart_x;
   z = g_match_flow.restart_z;
   restart_position(x, z, g_match_flow.restart_taker);
-  x = clamp_to(x, kGoalLineX);
-  z = clamp_to(z, kTouchLineZ);
+  x = clamp_inside(x, kGoalLineX);
+  z = clamp_inside(z, kTouchLineZ);
 }
 
 void restart_place(std::uint8_t situation, MatchPlayer* p) {

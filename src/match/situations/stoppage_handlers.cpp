@@ -9,6 +9,7 @@
 #include "match/core/pitch.h"
 #include "match/core/restarts.h"
 #include "match/core/sim_rate.h"
+#include "match/setpieces/restart_places.h"
 #include "match/situations/phase_handlers.h"
 
 namespace {
@@ -21,8 +22,6 @@ constexpr std::uint8_t kGoalPlaysOn = 1;
 constexpr int kGoalSeconds = 3;
 // A free kick is taken this far inside the lines.
 constexpr float kFreeKickInsetX = 256.0f, kFreeKickInsetZ = 256.0f;
-
-float clamp_to(float v, float limit) { return v > limit ? limit : (v < -limit ? -limit : v); }
 
 // The side of the team that conceded the goal just credited.
 int conceding_side() {
@@ -41,9 +40,9 @@ void foul_situation_update() {
   const std::uint8_t victim = f.restart_second;
   const float x = is_player_id(victim) ? player_by_id(victim).x : g_ball.m.x;
   const float z = is_player_id(victim) ? player_by_id(victim).z : g_ball.m.z;
-  f.restart_x = clamp_to(x, kGoalLineX - kFreeKickInsetX);
+  f.restart_x = clamp_inside(x, kGoalLineX - kFreeKickInsetX);
   f.restart_y = 0.0f;
-  f.restart_z = clamp_to(z, kTouchLineZ - kFreeKickInsetZ);
+  f.restart_z = clamp_inside(z, kTouchLineZ - kFreeKickInsetZ);
   set_game_state(1, kSituationFreeKick);
 }
 
