@@ -2,12 +2,12 @@
 # Makes the README's kick-off picture (docs/kickoff.png) headless: the game
 # and its generated data from the build folder, the keys of the end-to-end
 # test from the title to the kick-off, and the frame the game captures.
-# Usage: scripts/readme_picture.sh [build dir] [match frame]  (build, 300:
-# the frame the end-to-end test takes as the kick-off)
+# Usage: scripts/readme_picture.sh [build dir] [match frame]  (build, 235:
+# just after the computer's taker kicks off, 1.5 seconds after the whistle)
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
-frame="${2:-300}"
+frame="${2:-235}"
 game="$build/kickvale"
 datagen="$build/tools/kvdatagen"
 . "$root/tests/e2e/e2e_install.sh"

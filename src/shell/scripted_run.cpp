@@ -13,6 +13,7 @@
 #include "frontend/frontend.h"
 #include "graphics/device/frame_layer.h"
 #include "graphics/device/graphics_device.h"
+#include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_state.h"
 #include "modes/game_data.h"
@@ -148,6 +149,15 @@ void report_sound() {
   print_line(text);
 }
 
+// Where play stands: the match situation (0 the kick-off, 1 open play) and
+// the ball's place on the pitch.
+void report_play() {
+  char text[128];
+  std::snprintf(text, sizeof text, "play situation %u ball at %.0f %.0f", static_cast<unsigned>(get_game_state(1)),
+                static_cast<double>(g_ball.m.x), static_cast<double>(g_ball.m.z));
+  print_line(text);
+}
+
 std::string hex_rgb(int side) {
   const std::uint8_t* row = match_kit_row(0, side);
   const std::uint16_t c = row ? plat::load_u16_le(row + kKitShirtColour) : 0;
@@ -231,6 +241,7 @@ void scripted_frame_end() {
     print_line("match frame " + std::to_string(n) + " hash " + hash);
     report_memory_areas();
     report_sound();
+    report_play();
     if (g_run.measure) report_measure("match");
   }
   // The capture is asked for at its frame and taken by that frame's

@@ -14,8 +14,8 @@
 //                           60 Hz grid: the limiter's sleeps move the clock
 //                           on instead (the frames themselves are unchanged)
 //   report-frames N...      at these match frames print the match state hash,
-//                           the memory-area check and the level of the sound
-//                           mixed since the last report
+//                           the memory-area check, the level of the sound
+//                           mixed since the last report and where play stands
 //   capture-frame N PATH    at this match frame write the drawn frame to PATH
 //                           (binary PPM) and print the two shirt colours
 //   quit-frame N            after this match frame close the game
@@ -29,6 +29,8 @@
 //   kickvale: memory areas within their sizes        (or "... area N over")
 //   kickvale: sound peak P rms R over S s             (P and R 0..1; S seconds
 //             of output mixed)
+//   kickvale: play situation S ball at X Z           (the match situation, 0
+//             the kick-off and 1 open play; the ball in pitch units)
 //   kickvale: frame captured PATH
 //   kickvale: shirt colours RRGGBB RRGGBB
 //   kickvale: measured title|match: N frames, logic N ns a frame (N% of

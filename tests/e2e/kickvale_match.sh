@@ -8,6 +8,8 @@
 #   - the memory areas are within their sizes at the kick-off and after 60 s;
 #   - the match state hash at the kick-off and after 60 s is the same in
 #     both runs;
+#   - the kick-off is taken: after 60 s play is no longer at the kick-off
+#     and the ball has left the centre spot;
 #   - the match is heard: the sound the mixer put out over the first 60 s
 #     of match (the crowd and the whistles) is not silence;
 #   - the kick-off frame, read back from the device, shows both shirt
@@ -94,6 +96,19 @@ hashes() { grep "^kickvale: match frame .* hash" "$work/out$1"; }
 [ "$(hashes 1 | wc -l)" -eq 2 ] || fail "no hash at the first and last match frames"
 [ "$(hashes 1)" = "$(hashes 2)" ] || fail "the two runs differ: $(hashes 1) / $(hashes 2)"
 echo "$(hashes 1)"
+
+# The kick-off was taken: at the last report frame the situation is not the
+# kick-off (0) and the ball lies off the centre spot (more than 64 pitch
+# units, a quarter of a metre).
+for n in 1 2; do
+  play="$(grep '^kickvale: play situation' "$work/out$n" | tail -1)"
+  echo "run $n: ${play#kickvale: }"
+  read -r situation bx bz < <(echo "$play" | sed -n 's/^kickvale: play situation \([0-9]*\) ball at \(-*[0-9]*\) \(-*[0-9]*\)$/\1 \2 \3/p')
+  [ -n "${situation:-}" ] || fail "run $n: no play report"
+  [ "$situation" != 0 ] || fail "run $n: the kick-off was not taken"
+  awk -v x="$bx" -v z="$bz" 'BEGIN { exit !(x * x + z * z > 64 * 64) }' ||
+    fail "run $n: the ball is still on the centre spot ($bx, $bz)"
+done
 
 # The level reported at the last report frame covers the match from its
 # first frame: the crowd's bed and the referee's whistles.

@@ -34,6 +34,7 @@
 #include "match/motion/match_pad_records.h"
 #include "match/setpieces/situation_handlers.h"
 #include "match/situations/phase_handlers.h"
+#include "match/situations/stoppage_handlers.h"
 #include "match/core/team_data.h"
 #include "presentation/match_display.h"
 #include "core/fade.h"
@@ -275,6 +276,7 @@ void match_start_phase() {
 void match_setup_phase() {
   if (!request_screen_fade(kFadeKindOut, 16)) return;
   run_match_setup_services();
+  install_stoppage_handlers();
   const std::uint32_t mode = g_match_settings.play_mode;
   if (mode != 1 && mode != 2 && mode != 4) init_squad_stamina();
   set_game_state(0, kPhasePeriodStart);
@@ -334,7 +336,7 @@ void kickoff_prep_phase() {
       } else {
         set_game_state(0, kPhasePlay);
         set_game_state(1, kSituationKickOff);
-        set_kickoff_positions();
+        place_players_for_kick_off();
       }
       f.kickoff_byte = 0;
       return;

@@ -20,16 +20,16 @@ constexpr float kFollowZ = 0.3f;
 // The places stay this far inside the lines.
 constexpr float kPlaceLimitX = 12057.0f, kPlaceLimitZ = kTouchLineZ - 512.0f;
 
-float clamp_to(float v, float limit) { return v > limit ? limit : (v < -limit ? -limit : v); }
-
 void place(const MatchPlayer* player, float follow_x, float follow_z) {
   float x = 0.0f, z = 0.0f;
   formation_place(player, x, z);
   const MatchFlowValues& f = g_match_flow;
-  g_restart_target_point.x = clamp_to(x + follow_x * f.restart_x, kPlaceLimitX);
-  g_restart_target_point.z = clamp_to(z + follow_z * f.restart_z, kPlaceLimitZ);
+  g_restart_target_point.x = clamp_inside(x + follow_x * f.restart_x, kPlaceLimitX);
+  g_restart_target_point.z = clamp_inside(z + follow_z * f.restart_z, kPlaceLimitZ);
 }
 }  // namespace
+
+float clamp_inside(float v, float limit) { return v > limit ? limit : (v < -limit ? -limit : v); }
 
 void formation_place(const MatchPlayer* player, float& x, float& z) {
   const int position = (player->id - 1) % kPlayersPerSide;

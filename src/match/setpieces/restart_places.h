@@ -21,5 +21,7 @@ int free_kick_clearance_kind(const MatchPlayer* player, float x, float z);
 int free_kick_wall_count();
 // Active players of a side.
 int count_active_players(int side);
+// v held within -limit..limit (a place kept inside the lines).
+float clamp_inside(float v, float limit);
 // The player's formation place (x, z) before any shift.
 void formation_place(const MatchPlayer* player, float& x, float& z);

@@ -1,6 +1,7 @@
 #include "match/setpieces/situation_handlers.h"
 
 #include "match/setpieces/restart_places.h"
+#include "match/setpieces/restart_situations.h"
 
 #include "match/core/active_player_pair.h"
 #include "match/actions/all_players.h"
@@ -10,6 +11,7 @@
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/core/match_scores.h"
 #include "match/core/match_setup.h"
 #include "match/core/pitch.h"
@@ -17,6 +19,7 @@
 #include "match/core/restarts.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
+#include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "graphics/characters/model_instance.h"
 #include "match/core/team_data.h"
@@ -45,6 +48,15 @@ constexpr int kWhistleCue = 0;
 constexpr int kCrowdCueReset = 12;
 constexpr float kTakerX = -70.2232f, kTakerZ = 64.0f;
 constexpr float kPartnerZ = -311.75f;
+// The keepers stand this far from the centre line, the others outside a
+// circle of this radius; the not-kicking side narrows its width to two
+// thirds; each player steps back kStagger units for every unit of his id's
+// last digit; team-mates stand at least kSpacing apart.
+constexpr float kKeeperX = 13209.0f;
+constexpr float kKickOffCircle = 2408.0f;
+constexpr float kNotKickingWidth = 0.666667f;
+constexpr int kStagger = 32;
+constexpr float kSpacing = 512.0f;
 
 bool model_active(const MatchPlayer& p) {
   const MotionPlayer* mp = motion_player_of(p);
@@ -53,51 +65,110 @@ bool model_active(const MatchPlayer& p) {
 
 bool drill_kind_0() { return g_match_settings.play_mode == kPlayModeDrills && g_match_settings.drill_kind == 0; }
 
-// The taker and his partner: the first two active ids of the kicking side
-// in kick-off order. They stand at the centre spot facing the guide
-// direction; the taker becomes the ball owner.
-void place_kick_off_pair() {
+float side_sign(int side) { return side == 0 ? 1.0f : -1.0f; }
+
+// Puts a player where the kick-off placement leaves him, standing.
+void stand_at(MatchPlayer& p, float x, float z, std::uint16_t facing) {
+  p.x = x;
+  p.y = 0.0f;
+  p.z = z;
+  p.target_x = x;
+  p.target_z = z;
+  p.speed = 0;
+  p.vx = p.vz = 0.0f;
+  p.move_speed = 0;
+  p.facing = facing;
+  p.restart_substate = 0;
+}
+
+// A point inside the centre circle is put on the circle at the angle given.
+void onto_circle(float& x, float& z, std::uint16_t angle) {
+  x = static_cast<float>(dir_step_x(angle, static_cast<std::int32_t>(kKickOffCircle)));
+  z = static_cast<float>(dir_step_z(angle, static_cast<std::int32_t>(kKickOffCircle)));
+}
+
+bool inside_circle(float x, float z) { return x * x + z * z < kKickOffCircle * kKickOffCircle; }
+
+// One player of a side (see place_players_for_kick_off): the kicking side's
+// first two in kick-off order are the taker and his partner at the centre
+// spot, the keepers stand on their goal lines, everyone else at his
+// formation place, outside the centre circle, facing the centre spot.
+void place_player_for_kick_off(MatchPlayer& p, std::uint8_t& counter, bool not_kicking) {
+  if (squad_player_of(p).blocked) return;
   MatchFlowValues& f = g_match_flow;
-  const int side = g_ball_play.ball_owner >= kKeeperIdSide1 ? 1 : 0;
-  std::uint8_t ids[kPlayersPerSide];
-  for (int i = 0; i < kPlayersPerSide; ++i) ids[i] = static_cast<std::uint8_t>(first_id_of_side(side) + i);
-  sort_side_for_kick_off(ids);
-  f.restart_taker = kNoPlayer;
-  f.restart_second = kNoPlayer;
-  for (std::uint8_t id : ids) {
-    if (!model_active(player_by_id(id))) continue;
-    if (f.restart_taker == kNoPlayer) f.restart_taker = id;
-    else if (f.restart_second == kNoPlayer) f.restart_second = id;
+  const float sign = side_sign(p.side & 1);
+  if (!not_kicking && counter == 0) {
+    stand_at(p, kTakerX * sign, kTakerZ * sign, static_cast<std::uint16_t>(kGuideDirection + 0x2000));
+    p.move_angle = kGuideDirection;
+    f.restart_taker = p.id;
+    g_ball_play.ball_owner = p.id;
+    counter = 1;
+    return;
   }
-  const float sign = side == 0 ? 1.0f : -1.0f;
-  if (is_player_id(f.restart_taker)) {
-    MatchPlayer& t = player_by_id(f.restart_taker);
-    t.x = kTakerX * sign;
-    t.z = kTakerZ * sign;
-    t.move_angle = kGuideDirection;
-    t.facing = static_cast<std::uint16_t>(kGuideDirection + 0x2000);
-    g_ball_play.ball_owner = t.id;
+  if (!not_kicking && counter == 1) {
+    stand_at(p, 0.0f, kPartnerZ * sign, static_cast<std::uint16_t>(kGuideDirection - 0x3000));
+    p.move_angle = p.facing;
+    f.restart_second = p.id;
+    counter = 2;
+    return;
   }
-  if (is_player_id(f.restart_second)) {
-    MatchPlayer& q = player_by_id(f.restart_second);
-    q.x = 0.0f;
-    q.z = kPartnerZ * sign;
-    q.facing = q.move_angle = static_cast<std::uint16_t>(kGuideDirection - 0x3000);
+  if (is_keeper_id(p.id)) {
+    stand_at(p, -kKeeperX * sign, 0.0f, 0);
+    p.move_angle = 0;
+    return;
   }
-  for (std::uint8_t id : {f.restart_taker, f.restart_second}) {
-    if (!is_player_id(id)) continue;
-    MatchPlayer& p = player_by_id(id);
-    p.y = 0.0f;
-    p.target_x = p.x;
-    p.target_z = p.z;
-    p.speed = 0;
+  choose_restart_wait_motion(&p, 0);
+  float x = 0.0f, z = 0.0f;
+  formation_place(&p, x, z);
+  const int spread = p.id % 10;
+  if (not_kicking) {
+    z = z * kNotKickingWidth;
+    if (inside_circle(x, z)) {
+      const std::uint32_t a = angle_to_point(0.0f, 0.0f, x, z);
+      // The lean toward the own goal is turned half a turn for side 1, as
+      // its formation places are: unturned it would stand side 1's players
+      // in the other half.
+      const std::uint32_t half = (p.side & 1) ? 0x8000u : 0u;
+      const std::uint32_t t = (static_cast<std::uint32_t>(spread * 1024 + kGuideDirection + 0x6E00) + half) & 0xffffu;
+      onto_circle(x, z, static_cast<std::uint16_t>(turn_angle_toward(t, a, angle_distance(static_cast<std::uint16_t>(a),
+                                                                                            static_cast<std::uint16_t>(t)) / 2)));
+    }
+    if (counter == 0) counter = 1;
+  } else if (inside_circle(x, z)) {
+    onto_circle(x, z, angle_to_point(0.0f, 0.0f, x, z));
+  }
+  x -= static_cast<float>(kStagger * spread) * sign;
+  stand_at(p, x, z, angle_to_point(x, z, 0.0f, 0.0f));
+  p.move_angle = 0;
+}
+
+// Team-mates (not the taker or his partner) closer than kSpacing: the one
+// with the lower id steps back toward his own goal and aside.
+void space_out_side(int side) {
+  const MatchFlowValues& f = g_match_flow;
+  const float sign = side_sign(side);
+  auto free_player = [&](const MatchPlayer& p) {
+    return model_active(p) && p.id != f.restart_taker && p.id != f.restart_second;
+  };
+  const int first = first_id_of_side(side);
+  for (int a = first; a < first + kPlayersPerSide; ++a) {
+    MatchPlayer& p = g_match_players.slots[a];
+    if (!free_player(p)) continue;
+    for (int b = a + 1; b < first + kPlayersPerSide; ++b) {
+      const MatchPlayer& q = g_match_players.slots[b];
+      if (!free_player(q)) continue;
+      const float dx = p.x - q.x, dz = p.z - q.z;
+      if (dx * dx + dz * dz >= kSpacing * kSpacing) continue;
+      p.x -= kSpacing * sign;
+      p.z += p.z < q.z ? -kSpacing : kSpacing;
+      break;
+    }
   }
 }
 
 void kick_off_set_up() {
   set_model_rendering(1);
-  set_kickoff_positions();
-  place_kick_off_pair();
+  place_players_for_kick_off();
   place_ball_at_rest(0.0f, 0.0f);
   fx_goal_defaults();
   refresh_controller_rows();
@@ -188,36 +259,43 @@ void situation_0_update() {
 
 // Until the set-piece handlers exist, open play runs the controlled-player
 // switching, the all-players update, the ball update and the referee's rule
-// checks; the kick-off runs its own handler; the other play situations do
-// nothing.
+// checks; the kick-off runs its own handler; the free kicks, throw-ins,
+// corners and goal kicks run the shared restart frame; the drill situations
+// do nothing.
 void run_play_situation(std::uint8_t situation) {
   note_neighbour_call("run_play_situation");
   if (situation == kSituationKickOff) {
     situation_0_update();
     return;
   }
-  if (situation != kSituationOpenPlay) return;
+  if (situation != kSituationOpenPlay) {
+    run_restart_situation(situation);
+    return;
+  }
   auto_switch_players();
   update_all_players();
   update_ball();
   referee_rule_checks();
 }
 
-// Until the kick-off's own placement rules are built, each player stands at
-// his formation place of the side's current set, folded into his own half:
-// the depth grid (0..48 from his own goal line) spans the half, the width
-// grid (0..104, 52 the middle) the pitch's width.
-void set_kickoff_positions() {
-  note_neighbour_call("set_kickoff_positions");
-  for (int id = 1; id <= 22; ++id) {
-    MatchPlayer& p = g_match_players.slots[id];
-    formation_place(&p, p.x, p.z);
-    p.y = 0.0f;
-    p.target_x = p.x;
-    p.target_z = p.z;
-    p.speed = 0;
-    p.facing = p.move_angle = p.attack_angle;
+// Both sides in kick-off order. DesignatedPlayer (the ball owner byte until
+// the placement) names a player of the side that kicks off.
+void place_players_for_kick_off() {
+  MatchFlowValues& f = g_match_flow;
+  const int kicking = g_ball_play.ball_owner >= kKeeperIdSide1 ? 1 : 0;
+  f.restart_taker = kNoPlayer;
+  f.restart_second = kNoPlayer;
+  for (int side = 0; side < 2; ++side) {
+    std::uint8_t ids[kPlayersPerSide];
+    for (int i = 0; i < kPlayersPerSide; ++i) ids[i] = static_cast<std::uint8_t>(first_id_of_side(side) + i);
+    sort_side_for_kick_off(ids);
+    std::uint8_t counter = 0;
+    for (std::uint8_t id : ids) {
+      MatchPlayer& p = player_by_id(id);
+      if (model_active(p)) place_player_for_kick_off(p, counter, side != kicking);
+    }
   }
+  for (int side = 0; side < 2; ++side) space_out_side(side);
 }
 
 bool mode5_period_end_rule() { return false; }

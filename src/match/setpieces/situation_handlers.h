@@ -5,7 +5,8 @@
 #include <cstdint>
 
 void run_play_situation(std::uint8_t situation);
-void set_kickoff_positions();
+// Places both sides, the taker and his partner for the kick-off.
+void place_players_for_kick_off();
 
 // The kick-off (situation 0): fade to black, the restart preparation, the
 // taker and his partner at the centre spot, the fade-in and the whistle,

@@ -89,7 +89,6 @@ TEST(MatchFrame, PhasesRunInOrderToKickoff) {
   EXPECT_EQ(g_figure_model_marks.rebuild_pending, 0);
   EXPECT_EQ(get_game_state(1), 0);
   EXPECT_EQ(g_match_players.slots[5].id, 5);
-  EXPECT_GE(log.find("set_kickoff_positions"), 0);
   // In play: the situation handler then the per-frame bookkeeping, in order.
   log.clear();
   match_frame();
