@@ -10,7 +10,8 @@ green pitch must fill a large part of the frame; with --no-kits the shirt
 counts are printed but not required. With --stadium (a frame from the
 stadium camera on the main stand's gantry) the stand behind the far touch
 line and the advertising boards in front of it must show in the upper third
-of the frame, right of the score panel. Prints what it counted;
+of the frame, right of the score panel, and the stand must show a crowd (many
+colours), not a flat band of seats. Prints what it counted;
 exits 1 when a check fails.
 """
 import sys
@@ -27,6 +28,9 @@ STADIUM_TOP_SHARE = 1 / 3
 STADIUM_LEFT_SHARE = 0.47
 MIN_STAND_SHARE = 0.05
 MIN_BOARD_PIXELS = 1000
+# Distinct colours among the stand's pixels: a crowd picture gives thousands,
+# an unsampled texture (one edge texel repeated) a couple of hundred.
+MIN_CROWD_COLOURS = 1000
 
 
 def read_ppm(path):
@@ -82,14 +86,17 @@ def is_board(pixel):
 
 def stadium_counts(width, height, data):
     stand = board = area = 0
+    stand_colours = set()
     for y in range(int(height * STADIUM_TOP_SHARE)):
         for x in range(int(width * STADIUM_LEFT_SHARE), width):
             i = 3 * (y * width + x)
             px = (data[i], data[i + 1], data[i + 2])
             area += 1
-            stand += is_stand(px)
+            if is_stand(px):
+                stand += 1
+                stand_colours.add(px)
             board += is_board(px)
-    return stand / max(area, 1), board
+    return stand / max(area, 1), board, len(stand_colours)
 
 
 def main(argv):
@@ -121,9 +128,9 @@ def main(argv):
     if want_pitch and share < MIN_PITCH_SHARE:
         ok = False
     if want_stadium:
-        stand, board = stadium_counts(width, height, data)
-        print(f"stand: {stand:.1%} of the upper third; boards: {board} pixels")
-        if stand < MIN_STAND_SHARE or board < MIN_BOARD_PIXELS:
+        stand, board, crowd = stadium_counts(width, height, data)
+        print(f"stand: {stand:.1%} of the upper third, {crowd} colours; boards: {board} pixels")
+        if stand < MIN_STAND_SHARE or board < MIN_BOARD_PIXELS or crowd < MIN_CROWD_COLOURS:
             ok = False
     return 0 if ok else 1
 
