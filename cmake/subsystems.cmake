@@ -8,28 +8,55 @@ set(KV_SUBSYSTEMS
   match/core match/motion match/actions match/setpieces match/situations match/ai
   ui2d presentation sound modes frontend)
 
+# The tests, tools and benchmarks link the game as one shared library, so a
+# change to one subsystem relinks that library and not each of the forty
+# test binaries (the executables do not relink when only the library
+# changed). The game itself links the same objects statically, so the
+# installed program stands alone. Sanitizer and fuzz builds link statically.
+option(KV_SHARED_GAME "Link tests, tools and benchmarks against a shared game library" ON)
+if(KV_FUZZ OR KV_SANITIZE OR KV_TSAN)
+  set(KV_SHARED_GAME OFF)
+endif()
+if(KV_SHARED_GAME)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  # Calls inside the library bind locally, as they do in the static game.
+  add_compile_options(-fno-semantic-interposition)
+  set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+endif()
+
+# What every game object needs: the source root and the system libraries.
+add_library(kv_usage INTERFACE)
+target_include_directories(kv_usage INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(kv_usage INTERFACE PkgConfig::SDL2 OpenGL::GL ZLIB::ZLIB PkgConfig::FFMPEG Threads::Threads
+                      ${CMAKE_DL_LIBS})
+
 # The platform layer: our stand-ins for the Windows interfaces. It includes no
 # game header.
 file(GLOB KV_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/*.cpp)
-add_library(kv_platform STATIC ${KV_PLATFORM_SOURCES})
-target_include_directories(kv_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(kv_platform PUBLIC PkgConfig::SDL2 OpenGL::GL ZLIB::ZLIB PkgConfig::FFMPEG Threads::Threads ${CMAKE_DL_LIBS})
+add_library(kv_platform OBJECT ${KV_PLATFORM_SOURCES})
+target_link_libraries(kv_platform PUBLIC kv_usage)
 
-set(KV_GAME_OBJECTS)
+set(KV_GAME_OBJECTS $<TARGET_OBJECTS:kv_platform>)
 foreach(dir ${KV_SUBSYSTEMS})
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
   if(srcs)
     string(REPLACE "/" "_" name ${dir})
     add_library(kv_${name} OBJECT ${srcs})
-    target_include_directories(kv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(kv_${name} PUBLIC kv_platform)
+    target_link_libraries(kv_${name} PUBLIC kv_usage)
     list(APPEND KV_GAME_OBJECTS $<TARGET_OBJECTS:kv_${name}>)
   endif()
 endforeach()
 
-add_library(kv_game STATIC ${KV_GAME_OBJECTS})
-target_include_directories(kv_game PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(kv_game PUBLIC kv_platform)
+# kv_game is what the tests, tools and benchmarks link; kv_game_static is the
+# game's own (the same target when the build is static).
+add_library(kv_game_static STATIC ${KV_GAME_OBJECTS})
+target_link_libraries(kv_game_static PUBLIC kv_usage)
+if(KV_SHARED_GAME)
+  add_library(kv_game SHARED ${KV_GAME_OBJECTS})
+  target_link_libraries(kv_game PUBLIC kv_usage)
+else()
+  add_library(kv_game ALIAS kv_game_static)
+endif()
 
 add_executable(kickvale ${PROJECT_SOURCE_DIR}/src/main.cpp)
-target_link_libraries(kickvale PRIVATE kv_game)
+target_link_libraries(kickvale PRIVATE kv_game_static)
