@@ -1,0 +1,48 @@
+#include "match/actions/touch_services.h"
+
+#include "match/actions/action_local.h"
+#include "match/core/restarts.h"
+#include "match/motion/motion_geometry.h"
+
+using namespace action_local;
+
+namespace {
+constexpr std::uint32_t kDashCommand = 0x800;
+constexpr std::int32_t kDashPush = 4096;
+constexpr std::uint32_t kShiftLimit = 6144;
+}  // namespace
+
+std::int32_t restart_claim_countdown() {
+  g_restart_wait.ball_claim_countdown = static_cast<std::uint8_t>(st(8));
+  return g_restart_wait.ball_claim_countdown;
+}
+
+std::uint16_t shift_by_turn_from_move(const MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::uint32_t limit) {
+  const std::uint32_t t = angle_distance(a, p->move_angle);
+  if (t >= kShiftLimit) return b;
+  const std::uint32_t s = t < limit ? t : limit;
+  const bool plus = static_cast<std::uint16_t>(a - p->move_angle) <= 0x8000;
+  return static_cast<std::uint16_t>(plus ? b + s : b - s);
+}
+
+std::int32_t logic_frames_for_motion_frames(const MatchPlayer* p, std::int32_t n) {
+  const MotionPlayer* mp = motion_player_of(*p);
+  const float base = g_motion_table.base_rate;
+  const float rate = mp ? mp->rate : base;
+  if (rate == base) return n * g_sim_rate.sim_fps / 60;
+  std::int32_t k = 0;
+  while (k < kMotionStepCap && rate * (static_cast<float>(k) + 0.5f) <= static_cast<float>(n)) ++k;
+  return k;
+}
+
+std::int32_t dash_touch_push(const MatchPlayer* p) {
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  if ((p->command_bits & kDashCommand) && is_player_id(owner) && side_of_id(owner) == (p->side & 1))
+    return kDashPush;
+  return 0;
+}
+
+int carrier_speed_under_pressure(MatchPlayer* p, std::uint16_t, std::int32_t cap) {
+  if (p->speed > cap) p->speed = cap;
+  return 0;
+}
