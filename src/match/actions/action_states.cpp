@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "match/actions/challenge_state.h"
 #include "match/actions/contact_states.h"
 #include "match/actions/easing_off.h"
 #include "match/actions/getting_up.h"
@@ -42,7 +43,7 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_9_update", nullptr, {9, -1, -1}},
     {"player_state_10_update", nullptr, {10, 65, -1}},
     {"player_state_11_update", nullptr, {11, -1, -1}},
-    {"player_state_12_update", nullptr, {12, -1, -1}},
+    {"player_state_12_update", player_state_12_update, {12, -1, -1}},
     {"player_state_13_update", nullptr, {13, 55, 68}},
     {"player_state_14_update", player_state_14_update, {14, -1, -1}},
     {"player_state_15_update", nullptr, {15, 67, -1}},

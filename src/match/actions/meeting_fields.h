@@ -23,8 +23,14 @@ inline std::int32_t& dash_touch(MatchPlayer* p) { return p->action_param_b; }
 inline std::int32_t& contact_armed(MatchPlayer* p) { return p->action_param_b; }
 // Action word 2 in state 12: the speed the closing-down run aims at.
 inline std::int32_t& challenge_speed(MatchPlayer* p) { return p->action_param_c; }
-// Action word 3 in state 12: frames the closing-down run keeps its facing.
-inline std::int32_t& facing_hold(MatchPlayer* p) { return p->action_flags; }
+// Action word 4 in state 12: frames the closing-down run keeps its facing.
+inline std::int32_t& facing_hold(MatchPlayer* p) { return p->action_param_d; }
+// In state 12: the kind of challenge move (5: no reaction of the opponent).
+inline std::uint8_t& move_kind(MatchPlayer* p) { return p->state_bytes[0]; }
+// The tested share of the player's evasion (a per-player percentage).
+inline std::uint8_t& ability_pct_a(MatchPlayer* p) { return p->sharpness; }
+// A per-player margin read by the contest tests.
+inline std::uint8_t& press_margin(MatchPlayer* p) { return p->form_value; }
 // The motion frame at which a stored-frame touch is made.
 inline std::uint8_t& touch_frame(MatchPlayer* p) { return p->run_up_frame; }
 // Non-zero: the run-to-ball state skips its meeting choice this frame.

@@ -1,6 +1,7 @@
 #include "match/actions/touch_services.h"
 
 #include "match/actions/action_local.h"
+#include "match/actions/player_predicates.h"
 #include "match/core/restarts.h"
 #include "match/motion/motion_geometry.h"
 
@@ -45,4 +46,24 @@ std::int32_t dash_touch_push(const MatchPlayer* p) {
 int carrier_speed_under_pressure(MatchPlayer* p, std::uint16_t, std::int32_t cap) {
   if (p->speed > cap) p->speed = cap;
   return 0;
+}
+
+void start_shoulder_stagger(MatchPlayer* p) {
+  start_motion(p, 386, 2);
+  enter_state(p, 20, 52);
+}
+
+bool try_body_check_reaction(MatchPlayer* p, MatchPlayer* other) {
+  if (player_is_busy(other)) return false;
+  const std::uint32_t reach = other->speed > 4095 ? 512u * 512u : 352u * 352u;
+  const int slot = player_slot(p->id);
+  if (other->dist_sq[slot] > reach) return false;
+  const std::uint16_t bearing = other->bearings[slot];
+  if (gap(other->facing, bearing) > 64) return false;
+  start_motion(other, static_cast<std::uint16_t>(bearing - other->facing) <= 0x8000 ? 560 : 559, 0);
+  return true;
+}
+
+void start_carrying_ball(MatchPlayer* p, int flag) {
+  if (flag) enter_state(p, 1, 0);
 }

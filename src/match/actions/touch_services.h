@@ -24,3 +24,11 @@ std::int32_t dash_touch_push(const MatchPlayer* player);
 // Limits the ball carrier's speed to the cap; non-zero when it took over his
 // movement for this frame (never, until the dodge motions are built).
 int carrier_speed_under_pressure(MatchPlayer* player, std::uint16_t direction, std::int32_t cap);
+// Contact reaction: motion 386 from frame 2, action state 20 sub-state 52.
+void start_shoulder_stagger(MatchPlayer* player);
+// When the other is not busy, within 352 units (512 when he runs faster than
+// 4095) and faces the player: his reaction motion 559 or 560 (by the side
+// the player is on); true when started.
+bool try_body_check_reaction(MatchPlayer* player, MatchPlayer* other);
+// The player who holds the ball runs with it (action state 1 when asked).
+void start_carrying_ball(MatchPlayer* player, int flag);
