@@ -17,6 +17,11 @@
 #include "match/actions/kick_power.h"
 #include "match/actions/meeting_fields.h"
 #include "match/actions/meeting_rules.h"
+#include "match/actions/blocking.h"
+#include "match/actions/player_predicates.h"
+#include "match/actions/return_states.h"
+#include "graphics/data/skeleton_post.h"
+#include "match/motion/motion_contact.h"
 #include "match/actions/on_ball_decision.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/player_services.h"
@@ -658,6 +663,375 @@ void sub_state_132(const Frame& f) {
   }
 }
 
+
+// --- Feint, aerial and knock-on controls (144, 176, 192) ---------------
+
+// The end of a control once the motion is over: the return state, the ball
+// at his feet, or a stand.
+void end_control(MatchPlayer* p) {
+  if (has_return_state(p)) enter_return_state(p);
+  else if (is_owner(p)) enter_state(p, 1, 0);
+  else enter_state(p, 0, 0);
+}
+
+void play_feint_touch(const Frame& f) {
+  MatchPlayer* p = f.p;
+  const std::uint16_t facing = p->facing;
+  const int m = f.m;
+  const std::int32_t A = f.A, E = f.E;
+  const std::uint16_t u =
+      pad_held() ? toward(static_cast<std::uint16_t>(pad_direction(p) + match_random_spread(4096)), facing, 0x4000)
+                 : p->move_angle;
+  const std::uint16_t d0 = toward(toward(u, turned(facing, m * 0x2000), 0x2000), facing, 0x2000);
+  std::uint16_t d = bend_touch_from_touchline(p, d0);
+  std::int32_t power;
+  const bool plain_feint = f.motion >= 492 && f.motion <= 497;
+  switch (f.motion) {
+    case 887: case 892: power = match_random_below(E) + 1123 + p->speed / 4 - A; break;
+    case 492: case 493: case 494:
+      d = turned(facing, -m * 0x2000);
+      power = (355 - A) * 10;
+      break;
+    case 495:
+      d = turned(d, m * 0x2400);
+      power = 2526 - 10 * A;
+      break;
+    case 496: case 497:
+      d = turned(facing, m * 0x2400);
+      power = 2526 - 10 * A;
+      break;
+    case 889:
+      d = turned(d, m * 0x600);
+      power = match_random_below(2 * E) + (867 - A) * 2 + p->speed / 2;
+      break;
+    case 891: power = match_random_below(2 * E) + (2275 - 6 * p->speed_cap - A) * 2; break;
+    default: power = match_random_below(2 * E) + (1635 - A) * 2 + p->speed / 4; break;
+  }
+  const std::int32_t avz = abs_trunc(f.vz);
+  const std::int32_t bs = g_ball.m.speed;
+  if (!plain_feint) {
+    power += static_cast<std::int32_t>(angle_distance(d, p->move_angle)) / 4 + (bs + avz) / (A / 10 + 48) +
+             ability_random_delay(p, avz / 3) + ball_touch_power(p, d) + dash_touch_push(p) -
+             16 * static_cast<std::int32_t>(gap(d, d0));
+  }
+  const std::int32_t e = match_random_spread(E * 20);
+  motion_contact_height(p, f.motion, static_cast<std::uint8_t>(f.frame));
+  const float ch = g_bone_world_position.y;
+  std::int32_t lift;
+  if (f.vz < 0.0f || (f.h0 > ch + 16.0f && ch < -128.0f)) {
+    lift = static_cast<std::int32_t>(static_cast<float>(600 - 2 * A) * f.vz * (-0.001f / kLiftToSpeed));
+    const bool high = !(f.h0 > static_cast<float>(-scale_by_ability(p, 96)));
+    if (!(high && match_random_chance(A))) {
+      std::int32_t q = avz - std::abs(lift * kLiftToSpeed);
+      if (gap(static_cast<std::uint16_t>(d + e), facing) > 16) q /= 4;
+      power += q;
+    }
+  } else {
+    lift = match_random_below(4) + match_random_below(E / 20) + E / 20;
+  }
+  const std::int32_t r = (bs - std::abs(lift * kLiftToSpeed)) - power + avz;
+  if (r > 0) lift += motion_kick_class(p, r / kLiftToSpeed, 4);
+  lift = lift < -32 ? -32 : (lift > 32 ? 32 : lift);
+  play_first_touch(p, static_cast<std::uint16_t>(d + e), power, lift, 48);
+}
+
+void sub_state_144(const Frame& f) {
+  MatchPlayer* p = f.p;
+  player_motion_update(p);
+  const std::int32_t played = f.mp ? f.mp->played : 0;
+  const std::int32_t tf = touch_frame(p);
+  if ((played == tf || played == tf + 1) && ball_free_frames() > 0.0f && ball_contact_this_frame(p, 1))
+    play_feint_touch(f);
+  if (played >= tf) ball_contact_mode(p) = 3;
+  if (!finish_motion_step(p)) {
+    if (start_ball_action(p, 3)) return;
+    if (resume_interrupted_action(p)) return;
+    feet_touch_opponent(p);
+  } else {
+    finish_meeting_motion(p);
+  }
+}
+
+void play_aerial_touch(const Frame& f) {
+  MatchPlayer* p = f.p;
+  const std::int32_t A = f.A, E = f.E;
+  const std::int32_t bs = g_ball.m.speed;
+  const std::uint16_t bd = g_ball.m.direction;
+  std::int32_t power = match_random_below(2 * E) + 4 * E + (p->speed + pace_limit(p, 6400)) / 2;
+  std::uint16_t d;
+  if (f.motion == 793 || f.motion == 863) {
+    power = power * 11 / 10 + 512;
+    d = p->facing;
+  } else {
+    d = toward_scaled(pad_direction_or_facing(p), p->facing, 0x800);
+    power = power * 9 / 10;
+  }
+  power = ((272 - static_cast<std::int32_t>(gap(d, bd)) / 8) * power) / 256 + ability_random_delay(p, abs_trunc(f.vz) / 4) +
+          ball_touch_power(p, d);
+  power = imax(power, ((1049 - A) * p->speed) / 1000);
+  std::int32_t lift;
+  const bool top = f.motion == 936 || f.motion == 937;
+  if (f.vz <= 0.0f) {
+    if (top && !(g_ball.m.y < static_cast<float>(-scale_by_ability(p, 144))))
+      lift = -(match_random_below(4) + abs_trunc(f.vz / 376.0f));
+    else
+      lift = static_cast<std::int32_t>(static_cast<float>(match_random_spread(4)) - f.vz / 376.0f);
+  } else if (f.motion == 863) {
+    lift = match_random_chance(A) ? static_cast<std::int32_t>(f.h0 / static_cast<float>(40 - match_random_below(A / 8)))
+                                  : match_random_below(E / 10 + 4) + 4;
+  } else if (top) {
+    d = turned(p->facing, -f.m * 0x100);
+    motion_contact_height(p, f.motion, static_cast<std::uint8_t>(f.frame));
+    if (g_ball.m.y <= g_bone_world_position.y) lift = match_random_below(E / 10) + E / 20 + 10;
+    else lift = (abs_trunc(f.vz / kLiftToSpeed) * -3) / 5;
+  } else if (gap(p->ball_angle, bd) <= 16) {
+    lift = bs < pace_limit(p, 6400) ? static_cast<std::int32_t>(g_ball.m.y / 48.0f) : 4;
+  } else {
+    lift = match_random_below(E / 10 + 4) + 4;
+    const std::int32_t steps = abs_trunc(f.vz) / kLiftToSpeed;
+    lift += match_random_chance(A) ? match_random_below(steps * 3 / 10) : match_random_below(steps * 8 / 10);
+  }
+  if (lift > 0 && gap(d, bd) <= 32 && power < bs)
+    lift += limited_turn_step(p, bs - power) / safe_divisor(1024 - match_random_below(2 * E));
+  if (gap(p->facing, bd) <= 32 && gap(p->facing, p->ball_angle) > 55 && lift < 24) lift = 24;
+  play_first_touch(p, static_cast<std::uint16_t>(d + match_random_spread(512)), power, lift, 48);
+}
+
+void sub_state_176(const Frame& f) {
+  MatchPlayer* p = f.p;
+  if (start_ball_action(p, 3)) return;
+  if (f.fframe <= 10.0f) {
+    turn_facing_to_wanted(p, p->turn_step);
+    if (motion_is_moving(f.motion)) player_motion_step(p);
+  } else {
+    if (f.motion == 793 || f.motion == 933) {
+      player_motion_step(p);
+    } else {
+      approach_speed(p, pace_limit(p, 5376), p->speed_cap + 32);
+      if (f.frame >= 30) {
+        p->facing = toward_scaled(p->ball_angle, p->facing, 0x200);
+        p->move_angle = toward_scaled(p->ball_angle, p->move_angle, 0x200);
+      }
+    }
+    ball_contact_mode(p) = 0;
+  }
+  if (at_motion_frame(f, 10) && ball_contact_this_frame(p, 1)) play_aerial_touch(f);
+  finish_meeting_motion(p);
+  if (p->action_state != 14) return;
+  resume_interrupted_action(p);
+}
+
+void sub_state_192(const Frame& f) {
+  MatchPlayer* p = f.p;
+  player_motion_update(p);
+  if (at_key_frame(f)) {
+    ball_contact_mode(p) = 3;
+    if (ball_contact_this_frame(p, 1)) {
+      const std::int32_t e = match_random_spread(4096);
+      std::int32_t power, lift;
+      if (g_ball.m.speed <= 3072 && p->speed < 4096) {
+        power = 4608 + match_random_spread(2048);
+        lift = 16 + match_random_below(4);
+      } else {
+        power = p->speed + match_random_spread(2048);
+        lift = 16 + match_random_below(16);
+      }
+      play_first_touch(p, turned(p->facing, e), power, lift, 32);
+      g_ball_play.ball_owner = 0;
+    }
+  }
+  if (f.frame > 2 * motion_break_frame(f.motion)) {
+    if (try_body_challenge(p)) return;
+    if (try_start_receive_action(p, p->ball_angle)) return;
+  }
+  const bool first = g_active_player_pair[p->side & 1].active == p->id;
+  const bool run_on = f.motion == 774 ? f.fframe >= 60.0f : f.frame > motion_length(f.motion) - 12;
+  // The first of the pair runs on at the end of the knock; anybody else
+  // once the motion is over.
+  if ((first && run_on) || motion_done(p)) {
+    p->move_angle = p->facing;
+    end_control(p);
+    return;
+  }
+  feet_touch_opponent(p);
+}
+
+
+// --- Turning control (160) ----------------------------------------------
+
+struct TurnTouch {
+  std::uint16_t d;
+  std::int32_t base;
+};
+
+TurnTouch turning_control_aim(const Frame& f) {
+  MatchPlayer* p = f.p;
+  const std::int32_t m = f.m;
+  const std::uint16_t facing = p->facing;
+  const std::int32_t speed = p->speed;
+  const bool wide = f.motion == 821 || f.motion == 872;
+  std::uint16_t d = toward(pad_direction_or_facing(p), facing, wide ? 0x1800 : 0x800);
+  const auto reach = static_cast<std::int32_t>(p->ball_dist);
+  const auto steered = [&](std::int32_t by) { return steer_off_touchline(turned(d, by), 0x1800); };
+  switch (f.motion) {
+    case 820: return {d, imax(speed, pace_limit(p, 6912))};
+    case 821: {
+      p->wanted_angle = toward(play_angle(p), facing, 0x1400);
+      const std::int32_t n = logic_frames_for_motion_frames(p, motion_length(f.motion) - f.frame - 2);
+      p->turn_step = static_cast<std::uint16_t>(turn_steps_to_angle(p, p->wanted_angle, n));
+      return {d, imax(speed, pace_limit(p, 6912))};
+    }
+    case 823: return {steered(m * 0x200 + m * (6 * reach + 0x200)), imax(speed * 12 / 10, pace_limit(p, 8448))};
+    case 825: return {steered(m * (6 * reach + 0x200)), imax(speed * 12 / 10, pace_limit(p, 8448))};
+    case 826: case 828: return {steered(4 * m * reach), imax(speed * 11 / 10, pace_limit(p, 8448))};
+    case 824: case 829: case 830: case 831: {
+      if (f.motion == 830) d = turned(d, m * 0x200);
+      const auto b = static_cast<std::int32_t>(4.0f * f.h0 + static_cast<float>(imax(speed + 1024, pace_limit(p, 7424))));
+      return {steered(m * (6 * reach + 0x200)), b};
+    }
+    case 832: case 833: case 834:
+      return {turned(d, -m * 0xC00), imax(((f.E / 5 + 70) * speed) / 100, pace_limit(p, 5376))};
+    case 455: case 867:
+      return {toward(facing, p->move_angle, angle_distance(facing, p->move_angle) / 2),
+              imax(speed * 110 / 100, pace_limit(p, 7936))};
+    case 456: return {p->move_angle, imax(speed * 105 / 100, pace_limit(p, 7424))};
+    case 873: return {toward(d, turned(facing, m * 0x1000), 0x1400), imax(speed * 105 / 100, pace_limit(p, 5888))};
+    case 874: return {p->move_angle, imax(speed * 110 / 100, pace_limit(p, 7680))};
+    case 875: return {d, imax(speed * 95 / 100, pace_limit(p, 6912))};
+    default: return {d, imax(speed * 95 / 100, pace_limit(p, 7424))};
+  }
+}
+
+void play_turning_control(const Frame& f) {
+  MatchPlayer* p = f.p;
+  const std::int32_t E = f.E;
+  const std::int32_t bs = g_ball.m.speed;
+  const std::uint16_t bd = g_ball.m.direction;
+  const float contact = g_bone_world_position.y;
+  const float bh = g_ball.m.y;
+  dash_touch(p) = 0;
+  TurnTouch t = turning_control_aim(f);
+  std::int32_t power = t.base + match_random_below(3 * E) + 2 * E -
+                       static_cast<std::int32_t>(angle_distance(t.d, p->facing)) / 48 +
+                       ability_random_delay(p, abs_trunc(f.vz) / 8) + ball_touch_power(p, t.d);
+  std::int32_t lift;
+  if (f.motion == 820 || f.motion == 821 || f.motion == 160) {
+    if (f.h0 > contact) {
+      lift = imax(static_cast<std::int32_t>(-2.0f * (f.h0 - contact)), -16);
+    } else if (f.h0 < contact - 16.0f) {
+      lift = static_cast<std::int32_t>(((contact - 16.0f) - f.h0) / 4.0f);
+    } else if (f.vz > 3008.0f) {
+      lift = static_cast<std::int32_t>(bh / 24.0f);
+    } else if (f.vz > 0.0f) {
+      lift = static_cast<std::int32_t>(4.0f - f.vz / kLiftToSpeed);
+    } else {
+      lift = static_cast<std::int32_t>(contact - f.h0);
+    }
+    lift = imin(lift, 24);
+  } else if (f.motion == 873 && f.vz > 0.0f) {
+    lift = match_random_below(3) - 16;
+  } else if (f.h0 < static_cast<float>(-scale_by_ability(p, 64))) {
+    lift = f.vz < -1504.0f ? static_cast<std::int32_t>(-0.5f * f.vz / kLiftToSpeed - 2.0f)
+                           : static_cast<std::int32_t>(static_cast<float>(bs) / 4096.0f + bh / 24.0f);
+  } else {
+    lift = match_random_below(3) + 2;
+  }
+  if ((f.motion == 824 || f.motion == 830) && f.vz < 0.0f)
+    lift = static_cast<std::int32_t>(static_cast<float>(lift) - f.vz * (2.0f / 3.0f) / kLiftToSpeed);
+  if (f.motion == 456 && f.h0 < contact) lift = imin(static_cast<std::int32_t>((contact - f.h0) / 4.0f), 24);
+  if ((f.motion == 867 || f.motion == 874) && bs > 10240 && gap(t.d, bd) <= 64) lift = match_random_below(E / 10) + 12;
+  if (p->command_bits & kDashCommand) {
+    dash_touch(p) = 1;
+    const std::int32_t k = imin((bs - power) / (896 + match_random_below(384)), 24);
+    power = ((288 + match_random_below(16)) * power) / 256 + 1024;
+    lift += k;
+    t.d = static_cast<std::uint16_t>(t.d + match_random_spread(E * 80));
+  }
+  const auto r = static_cast<std::int32_t>(static_cast<float>(bs - power) -
+                                           (static_cast<float>(lift * kLiftToSpeed) + f.vz));
+  if (r > 0) lift += motion_kick_class(p, r / kLiftToSpeed, 4);
+  play_first_touch(p, t.d, power, lift, 48);
+  if (f.motion == 456) set_turn_rate_for_motion(p, bd);
+  if (f.motion == 826) {
+    p->wanted_angle = turned(t.d, -f.m * 0x400);
+    set_turn_rate_for_motion(p, p->wanted_angle);
+  }
+}
+
+// The speed rule of the turning control after its touch.
+void turning_control_speed(MatchPlayer* p, std::int32_t target) {
+  const auto q = static_cast<std::int32_t>(rescale_percent(ability(p, 88, 21), 50));
+  approach_speed(p, target, p->speed_cap - q / 10 + 28);
+}
+
+void sub_state_160(const Frame& f) {
+  MatchPlayer* p = f.p;
+  if ((f.motion == 820 || f.motion == 821) && f.frame <= f.key + 8) set_head_look_mode(p, 0);
+  if (start_ball_action(p, 3)) return;
+  if (f.frame < f.key) turn_facing_to_wanted(p, p->turn_step);
+  if (at_key_frame(f) && ball_contact_this_frame(p, 1)) play_turning_control(f);
+  if (f.frame > f.key) {
+    const bool owner = is_owner(p);
+    const std::uint16_t bd = g_ball.m.direction;
+    std::uint16_t a;
+    if (owner) {
+      ball_contact_mode(p) = 0;
+      a = (f.motion == 820 || f.motion == 874) ? bd : p->ball_angle;
+    } else {
+      ball_contact_mode(p) = 3;
+      a = p->facing;
+    }
+    switch (f.motion) {
+      case 821:
+        p->facing = turned(p->facing, -f.m * static_cast<std::int16_t>(p->turn_step));
+        player_motion_step(p);
+        break;
+      case 456:
+        p->facing = toward(p->ball_angle, p->facing, p->turn_step);
+        player_motion_step(p);
+        break;
+      case 820: case 875:
+        p->facing = toward_scaled(a, p->facing, 0x100);
+        player_motion_step(p);
+        break;
+      case 160: case 455: case 867: player_motion_step(p); break;
+      case 823: case 824: case 830:
+        if (f.fframe > 30.0f) p->facing = toward_scaled(p->ball_angle, p->facing, 0x80);
+        player_motion_step(p);
+        break;
+      case 825: case 828: case 829: case 831: case 832: case 833: case 834: case 873:
+        if (gap(p->facing, bd) > 7) p->facing = toward_scaled(bd, p->facing, 0x400);
+        player_motion_step(p);
+        break;
+      case 826:
+        turn_facing_to_wanted(p, p->turn_step);
+        player_motion_step(p);
+        if (f.frame >= 24 && gap(p->facing, bd) > 9) {
+          end_control(p);
+          return;
+        }
+        break;
+      case 871: case 872: player_motion_update(p); break;
+      case 874:
+        p->facing = toward_scaled(a, p->facing, 0x100);
+        p->move_angle = toward_scaled(a, p->move_angle, 0x100);
+        if (gap(p->facing, bd) < 49 || p->speed > cruise_speed(p)) turning_control_speed(p, cruise_speed(p));
+        break;
+      default:
+        if (gap(p->facing, a) < 25) p->facing = toward_scaled(a, p->facing, 0x100);
+        if (gap(p->facing, bd) < 49 || p->speed > pace_limit(p, 6400)) turning_control_speed(p, pace_limit(p, 6400));
+        break;
+    }
+    if (!owner && f.fframe >= 28.0f && start_ball_chase(p)) return;
+  }
+  if (f.motion == 873 && f.fframe >= 22.0f && !is_owner(p) && start_ball_chase(p)) return;
+  finish_meeting_motion(p);
+  if (p->action_state != 14) return;
+  if (!resume_interrupted_action(p) && f.frame >= 21 &&
+      (dash_touch(p) || carrier_speed_under_pressure(p, p->facing, pace_limit(p, 6400))))
+    enter_state(p, 1, 19);
+}
+
 // Sub-states whose touch is not built yet: the motion plays out and the
 // meeting ends as any meeting motion ends.
 void sub_state_play_out(const Frame& f) {
@@ -669,7 +1043,17 @@ void sub_state_play_out(const Frame& f) {
 
 }  // namespace
 
-void play_running_first_touch(MatchPlayer* player) { play_running_touch(read_frame(player)); }
+void play_meeting_touch(MatchPlayer* player) {
+  const Frame f = read_frame(player);
+  switch (player->sub_state) {
+    case 8: play_running_touch(f); break;
+    case 128: play_ground_control_touch(f); break;
+    case 144: play_feint_touch(f); break;
+    case 160: play_turning_control(f); break;
+    case 176: play_aerial_touch(f); break;
+    default: break;
+  }
+}
 
 void player_state_14_update(MatchPlayer* p) {
   set_head_look_mode(p, 1);
@@ -682,9 +1066,12 @@ void player_state_14_update(MatchPlayer* p) {
   switch (p->sub_state) {
     case 8: sub_state_8(f); break;
     case 16: case 17: case 18: case 19: case 20: case 21:
-    case 144: case 160: case 176: case 192:
       sub_state_play_out(f);
       break;
+    case 160: sub_state_160(f); break;
+    case 144: sub_state_144(f); break;
+    case 176: sub_state_176(f); break;
+    case 192: sub_state_192(f); break;
     case 32: case 33: sub_state_follow(f); break;
     case 48: sub_state_48(f); break;
     case 64: sub_state_64(f); break;
@@ -697,6 +1084,7 @@ void player_state_14_update(MatchPlayer* p) {
     default: break;
   }
   // Tail.
+  if (p->action_state != 14) return;
   const std::uint16_t motion = motion_of(p);
   if (motion != 894 && motion != 895 && !is_owner(p) && ball_free_frames() <= static_cast<float>(st(16)))
     ball_contact_mode(p) = 3;

@@ -21,9 +21,12 @@
 //   128         ground control on the run; 129 run-on push; 130 let the
 //               ball run; 131 dash run-on without a touch; 132 turning
 //               finish
-// The first-touch families (16-21) and the feint, turning, aerial and
-// knock-on controls (144, 160, 176, 192) are not built yet: those players
-// play their motion out and finish the meeting (finish_meeting_motion).
+//   144         feint touch at the stored touch frame
+//   160         turning control that takes the ball past the body
+//   176         control of a ball arriving through the air
+//   192         knock-on after a challenge
+// The first-touch families (16-21) are not built yet: those players play
+// their motion out and finish the meeting (finish_meeting_motion).
 // Any other sub-state runs only the prologue and the tail.
 //
 // Touch terms: A is the touch ability (0..100), E = 99 - A; lifts are loft
@@ -37,6 +40,7 @@ struct MatchPlayer;
 
 void player_state_14_update(MatchPlayer* player);
 
-// The touch of sub-state 8 for the player's current motion, made at its key
-// frame when the ball is in contact (exposed for the tests).
-void play_running_first_touch(MatchPlayer* player);
+// The touch of the player's sub-state (8, 128, 144, 160 or 176) for his current
+// motion, as the handler makes it once the ball is in contact (exposed for
+// the tests).
+void play_meeting_touch(MatchPlayer* player);

@@ -55,7 +55,7 @@ TEST_F(MeetingState, RunningFirstTouchKeepsItsCaps) {
         {.id = kPlayer, .x = -1000.0f, .speed = c.player_speed, .motion = c.motion, .action_state = 14, .sub_state = 8});
     kvtest::place_moving_ball(-900.0f, kBallRestHeight, 0.0f, 0x8000, c.ball_speed);
     g_ball.m.vertical_speed = c.vertical_speed;
-    play_running_first_touch(&p);
+    play_meeting_touch(&p);
     // A lift never above the touch's limit: the ball is touched, not lost.
     EXPECT_EQ(g_ball.state, 5);
     EXPECT_EQ(g_ball_play.ball_owner, kPlayer);
@@ -65,13 +65,47 @@ TEST_F(MeetingState, RunningFirstTouchKeepsItsCaps) {
   }
 }
 
+TEST_F(MeetingState, FeintAndGroundControlTouchesKeepTheBall) {
+  // The feint keeps its lift within -32..32 and the ground control within
+  // its lift limit, so neither loses the ball, whatever the ball does.
+  struct Case {
+    std::uint16_t sub_state, motion;
+    std::int32_t ball_speed;
+    float vertical_speed;
+  };
+  const Case cases[] = {
+      {144, 495, 6000, 0.0f},     {144, 889, 9000, -6000.0f}, {144, 492, 3000, 8000.0f},
+      {144, 891, 20000, 2000.0f}, {128, 803, 7000, 0.0f},     {128, 809, 12000, 500.0f},
+      {128, 452, 4000, 0.0f},
+  };
+  for (std::uint32_t seed : {3u, 11u}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "sub " << c.sub_state << " motion " << c.motion << " seed " << seed);
+      kvtest::reset_scenario(seed);
+      MatchPlayer& p = kvtest::place_scenario_player({.id = kPlayer, .x = -1000.0f, .speed = 4000,
+                                                       .motion = c.motion, .action_state = 14,
+                                                       .sub_state = c.sub_state});
+      kvtest::place_moving_ball(-900.0f, kBallRestHeight, 0.0f, 0x8000, c.ball_speed);
+      g_ball.m.vertical_speed = c.vertical_speed;
+      g_loose_ball.frames_since_touch = 5.0f;
+      play_meeting_touch(&p);
+      if (c.sub_state == 144) {
+        EXPECT_EQ(g_ball.state, 5);
+        EXPECT_GE(loft_of_ball(), -32);
+        EXPECT_LE(loft_of_ball(), 32);
+      }
+      EXPECT_GT(g_ball.m.speed, 0);
+    }
+  }
+}
+
 TEST_F(MeetingState, SlowBallLeavesWithTheStandardLiftAndCappedPower) {
   // A ball that hardly falls leaves with lift 2; the plain touch's power
   // (speed + 512) is cut to 10496.
   MatchPlayer& p = kvtest::place_scenario_player(
       {.id = kPlayer, .x = -1000.0f, .speed = 20000, .motion = 0, .action_state = 14, .sub_state = 8});
   kvtest::place_moving_ball(-900.0f, kBallRestHeight, 0.0f, 0x8000, 1000);
-  play_running_first_touch(&p);
+  play_meeting_touch(&p);
   EXPECT_EQ(loft_of_ball(), 2);
   EXPECT_EQ(g_ball.m.speed, 10496);
 }
