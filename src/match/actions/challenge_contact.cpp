@@ -36,18 +36,7 @@ constexpr std::int32_t kMostKnockPower = 0x5800;
 constexpr std::int32_t kLeastKnockLoft = -32;
 constexpr std::int32_t kMostKnockLoft = 24;
 
-std::int32_t pct(const MatchPlayer* p, int word, int bit, int base) {
-  return static_cast<std::int32_t>(rescale_percent(ability(p, word, bit), static_cast<std::uint32_t>(base)));
-}
 std::int32_t clamp(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
-std::uint16_t turned(std::uint16_t a, std::int32_t by) { return static_cast<std::uint16_t>(a + by); }
-std::int32_t mirror_of(const MatchPlayer* p) {
-  const MotionPlayer* mp = motion_player_of(*p);
-  return mp ? mp->mirror : 0;
-}
-void flip_mirror(MatchPlayer* p) {
-  if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror ^= 1;
-}
 // The ball's predicted point at frame 0 is not above the scaled height 144.
 bool ball_low(const MatchPlayer* p) {
   const std::int32_t a = static_cast<std::int32_t>((squad_word(p, 120) >> 14) & 0x3f);

@@ -41,14 +41,6 @@ constexpr std::uint32_t kPadChallengePress = 0x20000;
 // The wait of a computer challenger by MatchLevel.
 constexpr std::int32_t kLevelWait[] = {32, 16, 8, 4, 4, 4, 4};
 
-std::int32_t pct(const MatchPlayer* p, int word, int bit, int base) {
-  return static_cast<std::int32_t>(rescale_percent(ability(p, word, bit), static_cast<std::uint32_t>(base)));
-}
-std::uint16_t turned(std::uint16_t a, std::int32_t by) { return static_cast<std::uint16_t>(a + by); }
-int mirror_of(const MatchPlayer* p) {
-  const MotionPlayer* mp = motion_player_of(*p);
-  return mp ? mp->mirror : 0;
-}
 // +1 for an unmirrored motion, -1 for a mirrored one.
 std::int32_t msign(const MatchPlayer* p) { return mirror_of(p) ? -1 : 1; }
 bool is_active(const MatchPlayer* p) { return g_active_player_pair[p->side & 1].active == p->id; }
@@ -67,9 +59,6 @@ void play_next_blended(MatchPlayer* p) {
 }
 void play_next(MatchPlayer* p) {
   if (MotionPlayer* mp = motion_player_of(*p)) play_next_motion(mp);
-}
-void flip_mirror(MatchPlayer* p) {
-  if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror ^= 1;
 }
 void turn_by_rate(MatchPlayer* p, std::int32_t sign) {
   p->facing = turned(p->facing, sign * msign(p) * static_cast<std::int16_t>(p->turn_step));

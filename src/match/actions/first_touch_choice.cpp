@@ -53,10 +53,6 @@ constexpr std::uint8_t kReceptionTable[kHeightClasses][kDistanceClasses] = {
     {2, 2, 2, 2, 6, 6, 6, 6, 6, 6, 10, 10, 10, 10, 10, 10, 10},
 };
 
-std::uint16_t toward(std::uint32_t target, std::uint32_t current, std::uint32_t step) {
-  return static_cast<std::uint16_t>(turn_angle_toward(target & 0xffffu, current & 0xffffu, step));
-}
-bool pad_held() { return g_player_frame.current_direction_bits != 0; }
 bool in_state(const MatchPlayer* p, std::initializer_list<std::uint16_t> states) { return is(p->action_state, states); }
 bool beyond_pitch(float x, float z) { return std::fabs(x) > kGoalLineX || std::fabs(z) > kTouchLineZ; }
 

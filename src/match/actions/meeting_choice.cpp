@@ -36,10 +36,6 @@ constexpr std::uint32_t kDashCommand = 0x800;
 constexpr std::uint32_t kSecondManRequest = 0x200;
 constexpr float kGoalLineGuardX = 13593.0f;
 
-std::uint16_t toward(std::uint32_t target, std::uint32_t current, std::uint32_t step) {
-  return static_cast<std::uint16_t>(turn_angle_toward(target & 0xffffu, current & 0xffffu, step));
-}
-bool pad_held() { return g_player_frame.current_direction_bits != 0; }
 bool side_of(std::uint16_t a, std::uint16_t b) { return static_cast<std::uint16_t>(a - b) <= 0x8000; }
 // The ball's predicted point at frame i is above the scaled height v.
 bool ball_above(const MatchPlayer* p, int i, std::int32_t v) {

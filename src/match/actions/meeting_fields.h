@@ -6,8 +6,12 @@
 
 #include <cstdint>
 
+#include "match/actions/all_players.h"
+#include "match/actions/action_local.h"
+#include "match/core/abilities.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 
 namespace meeting_fields {
 
@@ -47,5 +51,27 @@ inline std::uint8_t& power_gauge(MatchPlayer* p) { return p->state_bytes[2]; }
 // The ball was last played by the other team (the player's team is out of
 // possession).
 inline bool ball_from_opponents(const MatchPlayer* p) { return g_ball_play.out_of_possession[p->team & 1] != 0; }
+
+// The current direction c turned toward the target t by at most s.
+inline std::uint16_t toward(std::uint32_t t, std::uint32_t c, std::uint32_t s) {
+  return static_cast<std::uint16_t>(turn_angle_toward(t & 0xffffu, c & 0xffffu, s));
+}
+// The angle a turned by the signed amount.
+inline std::uint16_t turned(std::uint16_t a, std::int32_t by) { return static_cast<std::uint16_t>(a + by); }
+// pct(w, b, base): the 7-bit ability at bit b of squad word w, rescaled.
+inline std::int32_t pct(const MatchPlayer* p, int word, int bit, int base) {
+  return static_cast<std::int32_t>(
+      rescale_percent(action_local::ability(p, word, bit), static_cast<std::uint32_t>(base)));
+}
+// The mirror flag of the player's motion (0 without a motion player).
+inline int mirror_of(const MatchPlayer* p) {
+  const MotionPlayer* mp = motion_player_of(*p);
+  return mp ? mp->mirror : 0;
+}
+inline void flip_mirror(MatchPlayer* p) {
+  if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror ^= 1;
+}
+// A pad direction is held by the player being updated.
+inline bool pad_held() { return g_player_frame.current_direction_bits != 0; }
 
 }  // namespace meeting_fields

@@ -68,21 +68,14 @@ struct Frame {
   std::uint16_t ball_angle;
 };
 
-std::uint16_t toward(std::uint32_t target, std::uint32_t current, std::uint32_t step) {
-  return static_cast<std::uint16_t>(turn_angle_toward(target & 0xffffu, current & 0xffffu, step));
-}
 std::uint16_t toward_scaled(std::uint32_t target, std::uint32_t current, std::uint32_t step) {
   return static_cast<std::uint16_t>(turn_angle_toward_scaled(target & 0xffffu, current & 0xffffu, step));
 }
-std::uint16_t turned(std::uint16_t a, std::int32_t by) { return static_cast<std::uint16_t>(a + by); }
-bool pad_held() { return g_player_frame.current_direction_bits != 0; }
 bool is_owner(const MatchPlayer* p) { return g_ball_play.ball_owner == p->id; }
 bool has_return_state(const MatchPlayer* p) { return (p->return_state & 0xff) != 255; }
 bool late_ball() {
   return ball_free_frames() >= static_cast<float>(fr(40)) || g_ball.m.speed < 16384;
 }
-std::int32_t imax(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
-std::int32_t imin(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
 std::int32_t abs_trunc(float v) { return std::abs(static_cast<std::int32_t>(v)); }
 
 Frame read_frame(MatchPlayer* p) {

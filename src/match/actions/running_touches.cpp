@@ -34,10 +34,6 @@ constexpr std::uint32_t kDashCommand = 0x800;
 constexpr std::uint32_t kSecondManRequest = 0x200;
 constexpr float kSideTouchLineX = 13593.0f;
 
-std::uint16_t toward(std::uint32_t target, std::uint32_t current, std::uint32_t step) {
-  return static_cast<std::uint16_t>(turn_angle_toward(target & 0xffffu, current & 0xffffu, step));
-}
-bool pad_held() { return g_player_frame.current_direction_bits != 0; }
 int side_of(std::uint16_t a, std::uint16_t b) { return static_cast<std::uint16_t>(a - b) <= 0x8000 ? 1 : 0; }
 bool has_return_state(const MatchPlayer* p) { return (p->return_state & 0xff) != 255; }
 // The contact height of motion m at its frame 0.
