@@ -72,6 +72,19 @@ void place_ball_off_contact(std::int32_t d) {
   g_ball.prediction.z[0] = c.z + static_cast<float>(dir_step_z(a, d));
 }
 
+// The body test of a kind: while no body test has failed, a contact point
+// within the radius of the opponent is settled by tackle_body_contact. The
+// contact point is kept for the ball tests that follow.
+bool body_hit(MatchPlayer* c, MatchPlayer& o, std::uint32_t radius_sq, int strong) {
+  if (!flags_clear(c)) return false;
+  const std::uint32_t dO = contact_to(o);
+  if (dO >= radius_sq) return false;
+  const BoneWorldPosition cp = g_bone_world_position;
+  const bool hit = tackle_body_contact(&o, c, dO, strong) == 1;
+  g_bone_world_position = cp;
+  return hit;
+}
+
 void opponent_falls(MatchPlayer* o, int frame, std::uint16_t sub) {
   if (MotionPlayer* mp = motion_player_of(*o)) {
     set_motion(mp, 923, static_cast<std::uint8_t>(frame));
@@ -410,7 +423,7 @@ void challenge_contact_step(MatchPlayer* c, int kind) {
         return;
       }
       challenge_contact_point(c, 0.4f, true);
-      if (flags_clear(c) && contact_to(o) < 6400 && tackle_body_contact(&o, c, contact_to(o), 0) == 1) return;
+      if (body_hit(c, o, 6400, 0)) return;
       const std::uint32_t dB = contact_to_ball();
       if (dB < 1600) {
         if (ball_dist_e(c) < 4096) return;
@@ -471,7 +484,7 @@ void challenge_contact_step(MatchPlayer* c, int kind) {
     case 2: {
       if (newest_toucher() == c->id && ball_free_frames() <= static_cast<float>(st(16))) return;
       challenge_contact_point(c, 0.0f, true);
-      if (flags_clear(c) && contact_to(o) < 4096 && tackle_body_contact(&o, c, contact_to(o), 0) == 1) return;
+      if (body_hit(c, o, 4096, 0)) return;
       const BoneWorldPosition cp = g_bone_world_position;
       const int hit = ball_contact_check(c, 24, 0, 0, 0, 254, 0);
       g_bone_world_position = cp;
@@ -488,7 +501,7 @@ void challenge_contact_step(MatchPlayer* c, int kind) {
     }
     case 3: {
       challenge_contact_point(c, 0.0f, true);
-      if (flags_clear(c) && contact_to(o) < 4096 && tackle_body_contact(&o, c, contact_to(o), 1) == 1) return;
+      if (body_hit(c, o, 4096, 1)) return;
       const BoneWorldPosition cp = g_bone_world_position;
       if (ball_low(c) && contact_to_ball() < 1600) {
         std::uint16_t md = turned(angle_to_point(cp.x, cp.z, pred_x(0), pred_z(0)), match_random_spread(4096));
@@ -528,7 +541,7 @@ void challenge_contact_step(MatchPlayer* c, int kind) {
         return;
       }
       challenge_contact_point(c, 0.0f, true);
-      if (flags_clear(c) && contact_to(o) < 0x4000 && tackle_body_contact(&o, c, contact_to(o), 0) == 1) return;
+      if (body_hit(c, o, 0x4000, 0)) return;
       if (contact_to_ball() < 2304) {
         contact_armed(c) = 0;
         if (ability_pct_a(&o) != 0 && match_random_chance(ability_pct_a(&o) - press_margin(c)) && motion_of(&o) == 111) {
@@ -541,7 +554,7 @@ void challenge_contact_step(MatchPlayer* c, int kind) {
     }
     case 6: {
       challenge_contact_point(c, 0.0f, true);
-      if (flags_clear(c) && contact_to(o) < 4096 && tackle_body_contact(&o, c, contact_to(o), 0) == 1) return;
+      if (body_hit(c, o, 4096, 0)) return;
       if (motion_frame_of(c) > 10.0f && ball_low(c) && contact_to_ball() < 4096) {
         contact_armed(c) = 0;
         tackle_knock_ball(c, &o, 1);
