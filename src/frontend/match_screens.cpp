@@ -393,13 +393,7 @@ int cursor_setting_row() {
   return record <= 12 ? record : record - 1;
 }
 
-// The stadium rows of the two teams' home stadiums (-1 when a team has none).
-int team_stadium_row(int side) {
-  const int byte = team_flag_byte(g_match_teams.ids[side], 0);
-  for (int row = 0; row < kRandomStadiumRow; ++row)
-    if (kStadiumTable[row].name_row == byte) return row;
-  return -1;
-}
+int team_stadium_row(int side) { return team_home_stadium(g_match_teams.ids[side]); }
 bool stadium_offered(int row) { return row >= 0 && row < kStadiumTableRows && g_match_settings_screen.stadium_available[row]; }
 
 std::uint8_t* option_byte(int row) {
@@ -458,18 +452,6 @@ void match_settings_redraw() {
   l.screen_flags = 0;
 }
 
-// The nearest offered stadium from the current one in direction d whose
-// region differs from the current stadium's; the value stays when none does.
-int next_stadium_region(int from, int d) {
-  const std::uint32_t region = kStadiumTable[from].region;
-  int v = from;
-  for (int n = 0; n < kStadiumTableRows; ++n) {
-    v = wrap(v + d, kStadiumTableRows);
-    if (g_match_settings_screen.stadium_available[v] && kStadiumTable[v].region != region) return v;
-  }
-  return from;
-}
-
 // Button 4 on the stadium row: a home stadium of one of the two teams.
 void choose_team_stadium() {
   if (!team_stadium_offered(0) && !team_stadium_offered(1)) return;
@@ -501,7 +483,7 @@ int match_settings_input() {
   const int pad = g_side_menu_pad[0];
   if (cursor_setting_row() == kStadiumRow) {
     if (button(pad) == 0x1000 || button(pad) == 0x2000) {
-      stadium.value = static_cast<std::int16_t>(next_stadium_region(stadium_value(kStadiumRow), button(pad) == 0x1000 ? -1 : 1));
+      stadium.value = static_cast<std::int16_t>(find_stadium_of_other_region(m.stadium_available, stadium_value(kStadiumRow), button(pad) == 0x1000 ? -1 : 1));
       SD_call(kSoundMenuValue);
       l.screen_flags |= 2;
     } else if (button(pad) == kMenuExtra) {
@@ -514,14 +496,7 @@ int match_settings_input() {
 int match_setting(int row) { return row >= 0 && row < kMatchSettingRows ? setting_row(row).value : 0; }
 
 int next_offered_stadium(int from, int d) {
-  const MatchSettingsScreen& m = g_match_settings_screen;
-  int v = from;
-  for (int n = 0; n < kStadiumTableRows; ++n) {
-    v = wrap(v, kStadiumTableRows);
-    if (m.stadium_available[v]) return v;
-    v += d;
-  }
-  return from;
+  return find_offered_stadium(g_match_settings_screen.stadium_available, from, d);
 }
 
 void match_settings_defaults() {

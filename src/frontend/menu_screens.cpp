@@ -577,6 +577,13 @@ void apply_main_menu_choice() {
   }
 }
 
+// The transition in place of a naming step, then the team selection again.
+void naming_transition(int team_step) {
+  if (!entry_request_transition()) return;
+  team_selection_open();
+  g_front_end.flow_step = team_step;
+}
+
 // Screen 5: side select, teams, kits, match settings, then the match.
 void side_select_match_flow() {
   FrontEnd& f = g_front_end;
@@ -593,12 +600,7 @@ void side_select_match_flow() {
       else if (r == 2) f.flow_step = f.text_entry_request != 0 ? 2 : 4;
       return;
     }
-    case 2:
-      if (entry_request_transition()) {
-        team_selection_open();
-        f.flow_step = 1;
-      }
-      return;
+    case 2: naming_transition(1); return;
     case 4: {
       const int r = kit_selection_screen(3);
       if (r == 1) f.flow_step = 1;
@@ -638,12 +640,7 @@ void preset_sides_match_flow() {
       }
       return;
     }
-    case 2:
-      if (entry_request_transition()) {
-        team_selection_open();
-        f.flow_step = 1;
-      }
-      return;
+    case 2: naming_transition(1); return;
     case 3: {
       const int r = kit_selection_screen(3);
       if (r == 1) f.flow_step = 1;

@@ -59,40 +59,17 @@ constexpr bool kRandomLast[kMode5Rows] = {false, false, false, false, false, fal
 int frames_per_second() { return get_rate_mode() == 1 ? 50 : 60; }
 
 OptionRow& row(int r) { return g_mode5_settings.list.rows[r]; }
-int wrap(int v, int n) { return ((v % n) + n) % n; }
 
-// The home stadium row of a side's team (-1 when none).
-int team_stadium_row(int side) {
-  const int byte = team_flag_byte(g_match_teams.ids[side], 0);
-  for (int r = 0; r < kRandomStadiumRow; ++r)
-    if (kStadiumTable[r].name_row == byte) return r;
-  return -1;
-}
+int team_stadium_row(int side) { return team_home_stadium(g_match_teams.ids[side]); }
 bool offered(int r) { return r >= 0 && r < kStadiumTableRows && g_mode5_settings.stadium_available[r]; }
 bool stadium_is_teams(int side) {
   return kStadiumTable[std::clamp<int>(row(kMode5StadiumRow).value, 0, kStadiumTableRows - 1)].name_row ==
          team_flag_byte(g_match_teams.ids[side], 0);
 }
 
-// The first offered stadium from `from` on in direction d; the value stays
-// when none is.
-int next_offered(int from, int d) {
-  int v = from;
-  for (int n = 0; n < kStadiumTableRows; ++n) {
-    v = wrap(v, kStadiumTableRows);
-    if (offered(v)) return v;
-    v += d;
-  }
-  return from;
-}
+int next_offered(int from, int d) { return find_offered_stadium(g_mode5_settings.stadium_available, from, d); }
 int next_region(int from, int d) {
-  const std::uint32_t region = kStadiumTable[std::clamp(from, 0, kStadiumTableRows - 1)].region;
-  int v = from;
-  for (int n = 0; n < kStadiumTableRows; ++n) {
-    v = wrap(v + d, kStadiumTableRows);
-    if (offered(v) && kStadiumTable[v].region != region) return v;
-  }
-  return from;
+  return find_stadium_of_other_region(g_mode5_settings.stadium_available, from, d);
 }
 
 void mode5_help() {

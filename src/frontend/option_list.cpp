@@ -5,6 +5,7 @@
 #include "core/system_values.h"
 #include "frontend/layout_items.h"
 #include "modes/game_data.h"
+#include "modes/team_database.h"
 #include "ui2d/layouts.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_labels.h"
@@ -253,3 +254,34 @@ void place_option_cursor(const OptionList& l) {
 }
 
 int value_fit(float width) { return width <= kValueColumn ? 0 : width <= kValueSqueezed ? 1 : 2; }
+
+namespace {
+int wrap_row(int v) { return ((v % kStadiumTableRows) + kStadiumTableRows) % kStadiumTableRows; }
+}  // namespace
+
+int find_offered_stadium(const std::uint8_t* offered, int from, int d) {
+  int v = from;
+  for (int n = 0; n < kStadiumTableRows; ++n) {
+    v = wrap_row(v);
+    if (offered[v]) return v;
+    v += d;
+  }
+  return from;
+}
+
+int find_stadium_of_other_region(const std::uint8_t* offered, int from, int d) {
+  const std::uint32_t region = kStadiumTable[wrap_row(from)].region;
+  int v = from;
+  for (int n = 0; n < kStadiumTableRows; ++n) {
+    v = wrap_row(v + d);
+    if (offered[v] && kStadiumTable[v].region != region) return v;
+  }
+  return from;
+}
+
+int team_home_stadium(int team) {
+  const int byte = team_flag_byte(static_cast<TeamId>(team), 0);
+  for (int row = 0; row < kRandomStadiumRow; ++row)
+    if (kStadiumTable[row].name_row == byte) return row;
+  return -1;
+}

@@ -8,7 +8,6 @@
 #include "frontend/pad_bindings.h"
 #include "match/core/team_data.h"
 #include "modes/game_data.h"
-#include "shell/game_main.h"
 #include "sound/sound.h"
 #include "ui2d/layouts.h"
 #include "ui2d/menu_sounds.h"
@@ -25,7 +24,7 @@ const std::uint32_t kMusicTrackSounds[kMusicTracks] = {
 
 namespace {
 
-bool in_front_end() { return get_system_mode(0) == kModeFrontEnd; }
+bool in_front_end() { return in_front_end_mode(); }
 std::int32_t option_value() { return g_front_end.main_menu_choice[2]; }
 std::int32_t pad0_dir() { return g_menu_words.dir[0]; }
 std::int32_t pad0_dir_press() { return g_menu_words.dir_press[0]; }
