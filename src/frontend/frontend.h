@@ -47,6 +47,12 @@ struct FrontEnd {
   std::int32_t team_settings_before_match = 0;
   std::int32_t startup_step = 0;
   std::int32_t flow_step = 0;  // the step of the running screen flow
+  // The naming step a screen asks for (0 none); the flows run a pad-binding
+  // transition in its place and clear it.
+  std::int32_t text_entry_request = 0;  // TextEntryRequest
+  std::int32_t match_from_sub_list = 0;  // MatchFromSubList
+  std::uint8_t team_settings_pending = 0;  // TeamSettingsPending
+  std::int32_t transition_step = 0;  // entry_request_transition and rebuild_menu_pads_transition
 };
 extern FrontEnd g_front_end;
 void reset_front_end();

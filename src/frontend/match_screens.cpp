@@ -5,10 +5,13 @@
 
 #include "frontend/frontend.h"
 #include "frontend/list_screen.h"
+#include "frontend/mode5_settings.h"
+#include "frontend/option_screens.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/screen_dressing.h"
 #include "frontend/side_select.h"
 #include "frontend/team_grids.h"
+#include "frontend/unlocks.h"
 #include "match/core/team_data.h"
 #include "modes/team_database.h"
 #include "modes/kit_clash.h"
@@ -349,12 +352,49 @@ constexpr std::uint32_t kCamera[9] = {0x200E9, 0x200E8, 0x200EA, 0x200EB, 0x200E
 constexpr std::uint32_t kHandicap[6] = {0x20087, 0x20088, 0x20089, 0x2008A, 0x2008B, 0x2008C};
 constexpr std::uint32_t kSpeed[3] = {0x20086, 0x2002C, 0x6C0003};
 constexpr std::uint32_t kCrowd[5] = {0x12C003A, 0x12C0033, 0x12C0034, 0x12C0035, 0x200B4};
+// The skill row's texts: without and with flag 11, and the same when the
+// row is locked at open (play mode 7).
+constexpr std::uint32_t kSkillOpen[5] = {0x12C004A, 0x12C004B, 0x12C004C, 0x12C004D, 0x12C004E};
+constexpr std::uint32_t kSkillLocked[5] = {0x12C0066, 0x12C0067, 0x12C0068, 0x12C0069, 0x12C006A};
+constexpr std::uint32_t kSkillLockedOpen[5] = {0x12C006B, 0x12C006C, 0x12C006D, 0x12C006E, 0x12C006F};
+const std::uint32_t* g_value_texts[kOptionRecords] = {};
 constexpr const std::uint32_t* kValueTexts[kOptionRecords] = {
     kTitle, kOnOff, kSkill, kFouls, kOnOff, kTieBreak, kOnOff, nullptr, kLength, kTime, kSeason, kWeather, nullptr,
     nullptr, kOnOff, kCamera, kOnOff, kHandicap, kHandicap, kSpeed, kCrowd, kCrowd, nullptr, nullptr, nullptr, nullptr,
     nullptr};
 
+// The help line of each row: one text, a text by value, or one text with
+// the "random" help for the row's last value.
+constexpr std::uint32_t kRandomHelp = 0xCA0071;
+constexpr std::uint32_t kFoulHelp[4] = {0xCA005F, 0xCA0082, 0xCA005E, 0xCA005D};
+constexpr std::uint32_t kHomeHandicapHelp[6] = {0xCA0051, 0xCA0052, 0xCA0053, 0xCA0054, 0xCA0055, 0xCA0056};
+constexpr std::uint32_t kAwayHandicapHelp[6] = {0xCA0057, 0xCA0058, 0xCA0059, 0xCA005A, 0xCA005B, 0xCA005C};
+constexpr std::uint32_t kSpeedHelp[3] = {0xCA0010, 0xCA0011, 0xCA0013};
+struct RowHelp {
+  std::uint32_t text;
+  const std::uint32_t* by_value;
+  bool random_last;
+};
+constexpr RowHelp kRowHelp[kMatchSettingRows] = {
+    {0xC80026, nullptr, false}, {0xCA0091, nullptr, false}, {0xCA0077, nullptr, false}, {0, kFoulHelp, false},
+    {0xCA0028, nullptr, false}, {0xCA0008, nullptr, false}, {0xCA0023, nullptr, false}, {0xCA0029, nullptr, true},
+    {0xCA0021, nullptr, false}, {0xCA002B, nullptr, true},  {0xCA002C, nullptr, true},  {0xCA0070, nullptr, true},
+    {0xCA002E, nullptr, true},  {0xCA0009, nullptr, false}, {0xCA0075, nullptr, true},  {0xCA003F, nullptr, false},
+    {0, kHomeHandicapHelp, false}, {0, kAwayHandicapHelp, false}, {0, kSpeedHelp, false}, {0xCA004F, nullptr, true},
+    {0xCA0050, nullptr, true}};
+
 OptionRow& setting_row(int row) { return g_match_settings_screen.list.rows[match_setting_record(row)]; }
+
+// The settings row under the cursor (0 the accept row).
+int cursor_setting_row() {
+  const OptionList& l = g_match_settings_screen.list;
+  if (l.cursor == 0) return 0;
+  const int record = option_record(l, l.cursor);
+  return record <= 12 ? record : record - 1;
+}
+
+int team_stadium_row(int side) { return team_home_stadium(g_match_teams.ids[side]); }
+bool stadium_offered(int row) { return row >= 0 && row < kStadiumTableRows && g_match_settings_screen.stadium_available[row]; }
 
 std::uint8_t* option_byte(int row) {
   const int o = kRowOption[row];
@@ -368,25 +408,68 @@ int stadium_value(int row) {
   return v < 0 ? 0 : v >= kStadiumTableRows ? kStadiumTableRows - 1 : v;
 }
 
+// The current stadium is a team's home stadium.
+bool stadium_is_teams(int side) {
+  return kStadiumTable[std::clamp<int>(setting_row(kStadiumRow).value, 0, kStadiumTableRows - 1)].name_row ==
+         team_flag_byte(g_match_teams.ids[side], 0);
+}
+bool team_stadium_offered(int side) { return stadium_offered(team_stadium_row(side)); }
+
+void match_settings_help() {
+  const int row = cursor_setting_row();
+  const OptionRow& r = setting_row(row);
+  const RowHelp& h = kRowHelp[row];
+  std::uint32_t text = h.text;
+  if (row == 0 && r.value == 1) text = 0;
+  else if (h.by_value) text = h.by_value[std::clamp<int>(r.value, 0, r.initial_max)];
+  else if (h.random_last && r.value == r.max) text = kRandomHelp;
+  screen_text(text);
+  int guides = 2;
+  if (row == kStadiumRow) {
+    const bool teams_differ = g_match_teams.ids[0] != g_match_teams.ids[1];
+    if (!stadium_is_teams(0)) guides = team_stadium_offered(0) ? 20 : teams_differ && !stadium_is_teams(1) ? 21 : 22;
+    else guides = team_stadium_offered(1) && teams_differ ? 21 : 22;
+  }
+  set_screen_guides(guides);
+}
+
+// Rows that follow another row's value.
+void couple_setting_rows() {
+  if (g_match_settings.play_mode != 7 && setting_row(3).value == 2) {
+    setting_row(4).value = 1;
+    setting_row(4).locked = 1;
+  }
+  if ((setting_row(10).value == 0 || setting_row(10).value == 2) && setting_row(11).value == 2) setting_row(11).value = 1;
+}
+
 void match_settings_redraw() {
   OptionList& l = g_match_settings_screen.list;
   if (!l.screen_flags) return;
   if (l.screen_flags & 1) draw_option_captions(kCaptions, l);
-  draw_option_values(kValueTexts, l);
+  match_settings_help();
+  draw_option_values(g_value_texts, l);
+  couple_setting_rows();
   l.screen_flags = 0;
 }
 
-// The nearest offered stadium from the current one in direction d whose
-// region differs from the current stadium's; the value stays when none does.
-int next_stadium_region(int from, int d) {
-  const std::uint32_t region = kStadiumTable[from].region;
-  int v = from;
-  for (int n = 0; n < kStadiumTableRows; ++n) {
-    v = wrap(v + d, kStadiumTableRows);
-    if (g_match_settings_screen.stadium_available[v] && kStadiumTable[v].region != region) return v;
+// Button 4 on the stadium row: a home stadium of one of the two teams.
+void choose_team_stadium() {
+  if (!team_stadium_offered(0) && !team_stadium_offered(1)) return;
+  int side = 0;
+  if (stadium_is_teams(0) && team_stadium_offered(1)) side = 1;
+  else if (!team_stadium_offered(0)) side = 1;
+  OptionRow& stadium = setting_row(kStadiumRow);
+  const int byte = team_flag_byte(g_match_teams.ids[side], 0);
+  const int current = stadium.value;
+  for (int row = 0; row < kStadiumTableRows; ++row) {
+    if (row == current || kStadiumTable[row].name_row != byte) continue;
+    stadium.value = static_cast<std::int16_t>(row);
+    g_match_settings_screen.list.screen_flags |= 2;
+    SD_call(kSoundMenuDecide);
   }
-  return from;
 }
+
+}  // namespace
 
 int match_settings_input() {
   MatchSettingsScreen& m = g_match_settings_screen;
@@ -398,27 +481,22 @@ int match_settings_input() {
   if (code == kOptionLeft || code == kOptionRight)
     stadium.value = static_cast<std::int16_t>(next_offered_stadium(stadium.value, code == kOptionLeft ? -1 : 1));
   const int pad = g_side_menu_pad[0];
-  if (l.page == 0 && l.cursor == kStadiumRow && (button(pad) == 0x1000 || button(pad) == 0x2000)) {
-    stadium.value = static_cast<std::int16_t>(next_stadium_region(stadium_value(kStadiumRow), button(pad) == 0x1000 ? -1 : 1));
-    SD_call(kSoundMenuValue);
-    l.screen_flags |= 2;
+  if (cursor_setting_row() == kStadiumRow) {
+    if (button(pad) == 0x1000 || button(pad) == 0x2000) {
+      stadium.value = static_cast<std::int16_t>(find_stadium_of_other_region(m.stadium_available, stadium_value(kStadiumRow), button(pad) == 0x1000 ? -1 : 1));
+      SD_call(kSoundMenuValue);
+      l.screen_flags |= 2;
+    } else if (button(pad) == kMenuExtra) {
+      choose_team_stadium();
+    }
   }
   return 0;
 }
 
-}  // namespace
-
 int match_setting(int row) { return row >= 0 && row < kMatchSettingRows ? setting_row(row).value : 0; }
 
 int next_offered_stadium(int from, int d) {
-  const MatchSettingsScreen& m = g_match_settings_screen;
-  int v = from;
-  for (int n = 0; n < kStadiumTableRows; ++n) {
-    v = wrap(v, kStadiumTableRows);
-    if (m.stadium_available[v]) return v;
-    v += d;
-  }
-  return from;
+  return find_offered_stadium(g_match_settings_screen.stadium_available, from, d);
 }
 
 void match_settings_defaults() {
@@ -443,15 +521,23 @@ void match_settings_defaults() {
   // (24 or 26) can be changed.
   for (int row = 2; row < kMatchSettingRows; ++row) setting_row(row).value = kFixedValues[row - 2];
   for (int s = 0; s < kStadiumTableRows; ++s) m.stadium_available[s] = (s == 24 || s == 26) && !kStadiumTable[s].unavailable;
+  // A preset-sides match (play mode 7) keeps the rules and the computer
+  // as they are: only the stadium is left.
+  constexpr int kPresetLocked[] = {1, 2, 3, 4, 5, 6, 8, 15};
   for (int row = 0; row < kMatchSettingRows; ++row) {
     OptionRow& r = setting_row(row);
     r.locked = row == 0 || row == kSkillRow || row == kStadiumRow ? 0 : 1;
+    if (preset && std::find(std::begin(kPresetLocked), std::end(kPresetLocked), row) != std::end(kPresetLocked)) r.locked = 1;
     r.initial = r.value;
     r.initial_min = r.min;
     r.initial_max = r.max;
   }
   l.offered_rows = static_cast<float>(kMatchSettingRows - 1);
   l.cursor = 0;
+  std::copy(std::begin(kValueTexts), std::end(kValueTexts), std::begin(g_value_texts));
+  const bool open = feature_unlocked(11) != 0;
+  g_value_texts[match_setting_record(kSkillRow)] =
+      setting_row(kSkillRow).locked ? (open ? kSkillLockedOpen : kSkillLocked) : (open ? kSkillOpen : kSkill);
 }
 
 void match_settings_apply() {
@@ -468,6 +554,14 @@ void match_settings_apply() {
   m.stadium = static_cast<std::uint8_t>(stadium_value(kStadiumRow));
   MatchSettings& s = g_match_settings;
   s.start_sequence = static_cast<std::uint8_t>(match_setting(1));
+  s.computer_skill = m.computer_skill;
+  s.fouls = match_setting(3) != 0;
+  s.foul_strictness = static_cast<std::uint8_t>(match_setting(3) == 2 ? 2 : match_setting(3) == 3 ? 1 : 0);
+  s.cards = static_cast<std::uint8_t>(match_setting(4));
+  s.tie_break = static_cast<std::uint8_t>(match_setting(5));
+  s.injuries = static_cast<std::uint8_t>(match_setting(6));
+  s.match_length = static_cast<std::uint8_t>(match_setting(8));
+  s.game_speed = static_cast<std::uint8_t>(match_setting(18) + 1);
   s.stadium = kStadiumTable[m.stadium].name_row;
   s.time_of_day = static_cast<std::uint8_t>(match_setting(9));
   s.season = static_cast<std::uint8_t>(match_setting(10));
@@ -528,6 +622,8 @@ int run_screen(std::int32_t& step, std::int32_t& result, Open open, Input input,
 }  // namespace
 
 void reset_match_screens() {
+  reset_option_screens();
+  reset_mode5_settings();
   free_kit_picture();
   release_option_list();
   g_team_selection = TeamSelection{};
@@ -538,33 +634,61 @@ void reset_match_screens() {
   g_team_grids = TeamGrids{};
 }
 
+// The naming step the special team 234 asks for when the teams are
+// decided; in play mode 5 the away side plays the home side's team.
+int team_naming_request(int result) {
+  std::uint16_t* ids = g_match_settings.team_ids;
+  const bool drill = g_match_settings.play_mode == 5;
+  if (drill) ids[1] = ids[0];
+  int request = 0;
+  if (ids[0] == kNamedTeam) request = drill ? 39 : ids[1] == kNamedTeam ? 34 : ids[1] >= 64 ? 36 : 35;
+  else if (ids[1] == kNamedTeam) request = drill ? 39 : ids[0] < 64 ? 38 : 37;
+  if (result != 2) request = 0;
+  if (ids[0] == kNamedTeam) ids[0] = kNamedTeamHome;
+  if (!drill && ids[1] == kNamedTeam) ids[1] = kNamedTeamAway;
+  for (int side = 0; side < 2; ++side) g_match_teams.ids[side] = static_cast<TeamId>(ids[side]);
+  return request;
+}
+
+void team_selection_open() {
+  TeamGrids& g = g_team_grids;
+  // Back from the kits the grids come up on the teams chosen before.
+  const bool again = g.grid[0] != nullptr;
+  g.selected[0] = g.selected[1] = 0;
+  g.grid_mode = both_human() ? 2 : 0;
+  if (again) switch_team_grid_display(2);
+  else open_team_grids();
+  if (g_match_settings.play_mode == 5) g.selected[1] = 1;
+  show_menu_header(0x12C0054);
+  set_screen_guides(3);
+  g_team_selection.opened = 1;
+}
+
 int team_selection_step() {
   TeamSelection& t = g_team_selection;
   if (t.step == 3) {
-    // Close: after a decision the grids stay behind the kit screen; after a
-    // back they go and both teams are cleared.
+    // Close: the naming request first; after a plain decision the grids stay
+    // behind the kit screen; after a back or a request they go, and a back
+    // clears both teams.
+    if (!t.closing) {
+      g_front_end.text_entry_request = team_naming_request(t.result);
+      t.closing = 1;
+    }
     if (!start_screen_fade(screen_cover_texture())) return 0;
-    if (t.result == 2) switch_team_grid_display(1);
+    if (t.result == 2 && g_front_end.text_entry_request == 0) switch_team_grid_display(1);
     else release_team_grids();
     g_front_end.screen_result = static_cast<std::uint8_t>(t.result);
     if (t.result == 1)
       for (int side = 0; side < 2; ++side) g_match_teams.ids[side] = 0, g_match_settings.team_ids[side] = 0;
     t.step = 0;
+    t.closing = 0;
+    t.opened = 0;
     return t.result;
   }
   return run_screen(
       t.step, t.result,
       [] {
-        TeamGrids& g = g_team_grids;
-        // Back from the kits the grids come up on the teams chosen before.
-        const bool again = g.grid[0] != nullptr;
-        g.selected[0] = g.selected[1] = 0;
-        g.grid_mode = both_human() ? 2 : 0;
-        if (again) switch_team_grid_display(2);
-        else open_team_grids();
-        if (g_match_settings.play_mode == 5) g.selected[1] = 1;
-        show_menu_header(0x12C0054);
-        set_screen_guides(3);
+        if (!g_team_selection.opened) team_selection_open();
       },
       team_selection_input, redraw_team_grids, [](int) {});
 }
@@ -588,7 +712,7 @@ int match_settings_screen() {
       g_match_settings_screen.step, g_match_settings_screen.result,
       [] {
         match_settings_defaults();
-        build_option_list(g_match_settings_screen.list, kCaptions, kValueTexts);
+        build_option_list(g_match_settings_screen.list, kCaptions, g_value_texts);
       },
       [] {
         const int r = match_settings_input();

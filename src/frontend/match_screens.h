@@ -14,7 +14,12 @@
 struct TeamSelection {
   std::int32_t step = 0;
   std::int32_t result = 0;
+  std::uint8_t opened = 0;   // the grids were opened for this visit
+  std::uint8_t closing = 0;  // the close has asked for its naming step
 };
+// The team chosen to be named before the match, and the edited teams the
+// two sides then play as.
+constexpr int kNamedTeam = 234, kNamedTeamHome = 242, kNamedTeamAway = 243;
 extern TeamSelection g_team_selection;
 
 struct LayoutInstance;
@@ -68,8 +73,16 @@ extern MatchSettingsScreen g_match_settings_screen;
 
 void reset_match_screens();
 int team_selection_step();
+// Opens the grids for the team selection (also after a naming step).
+void team_selection_open();
+// The close's naming request for the decided teams (0 none); turns the
+// named team into the edited teams.
+int team_naming_request(int result);
 int kit_selection_screen(int argument);
 int match_settings_screen();
+// One input frame of the match settings: the list's keys, the stadium
+// skipping, the region jumps and the home-stadium button.
+int match_settings_input();
 // The value of settings row n.
 int match_setting(int row);
 // The screen's rows as the settings open them (also run without the screen

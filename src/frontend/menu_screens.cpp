@@ -5,12 +5,15 @@
 #include "frontend/frontend.h"
 #include "frontend/layout_items.h"
 #include "frontend/match_screens.h"
+#include "frontend/mode5_settings.h"
+#include "frontend/option_screens.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/resource_queue.h"
 #include "frontend/screen_dressing.h"
 #include "frontend/side_select.h"
 #include "frontend/unlocks.h"
 #include "match/core/team_data.h"
+#include "modes/team_records.h"
 #include "shell/shell.h"
 #include "core/fade.h"
 #include "core/system_values.h"
@@ -558,6 +561,10 @@ void apply_main_menu_choice() {
     case 6: mode = 6; break;
     default: break;
   }
+  if (f.match_from_sub_list == 1) {
+    f.menu_screen = 4;
+    return;
+  }
   switch (mode) {
     case 0:
     case 7: f.menu_screen = (sub_item() == 1 || sub_item() == 2) ? 7 : 5; break;
@@ -568,6 +575,13 @@ void apply_main_menu_choice() {
     case 6: f.menu_screen = 13; break;
     default: break;
   }
+}
+
+// The transition in place of a naming step, then the team selection again.
+void naming_transition(int team_step) {
+  if (!entry_request_transition()) return;
+  team_selection_open();
+  g_front_end.flow_step = team_step;
 }
 
 // Screen 5: side select, teams, kits, match settings, then the match.
@@ -583,9 +597,10 @@ void side_select_match_flow() {
     case 1: {
       const int r = team_selection_step();
       if (r == 1) f.flow_step = 0, update_screen_frame(kFrameSubList);
-      else if (r == 2) f.flow_step = 4;
+      else if (r == 2) f.flow_step = f.text_entry_request != 0 ? 2 : 4;
       return;
     }
+    case 2: naming_transition(1); return;
     case 4: {
       const int r = kit_selection_screen(3);
       if (r == 1) f.flow_step = 1;
@@ -602,6 +617,133 @@ void side_select_match_flow() {
   }
 }
 
+// Screen 7: the preset sides (controller 0 on the left, and controller 1
+// on the right unless sub-item 1), teams, kits, and the match with the
+// stored settings.
+void preset_sides_match_flow() {
+  FrontEnd& f = g_front_end;
+  switch (f.flow_step) {
+    case 0:
+      default_sides_one_or_two(sub_item() != 1);
+      f.screen_result = 2;
+      update_screen_frame(kFramePanel);
+      f.flow_step = 1;
+      [[fallthrough]];
+    case 1: {
+      const int r = team_selection_step();
+      if (r == 1) {
+        f.flow_step = 0;
+        update_screen_frame(kFrameSubList);
+        back_to_main_menu();
+      } else if (r == 2) {
+        f.flow_step = f.text_entry_request != 0 ? 2 : 3;
+      }
+      return;
+    }
+    case 2: naming_transition(1); return;
+    case 3: {
+      const int r = kit_selection_screen(3);
+      if (r == 1) f.flow_step = 1;
+      else if (r == 2) SD_stop(kMenuMusic), f.flow_step = 4;
+      return;
+    }
+    default:
+      // The stored options take effect without the settings screen.
+      match_settings_defaults();
+      f.screen_result = 2;
+      match_settings_apply();
+      f.flow_step = 0;
+      f.menu_screen = 3;
+      f.team_settings_before_match = 1;
+      return;
+  }
+}
+
+// Screen 4: a naming step asked for straight from the main menu's lists.
+void entry_request_screen() {
+  FrontEnd& f = g_front_end;
+  if (!rebuild_menu_pads_transition(0)) return;
+  f.match_from_sub_list = 0;
+  f.text_entry_request = 0;
+  back_to_main_menu();
+}
+
+// Screen 12: the play-mode 5 group: side select, teams, its own settings,
+// then the match; its settings are reset whenever the group ends.
+void left_side_match_flow() {
+  FrontEnd& f = g_front_end;
+  const bool flag5 = feature_unlocked(5) != 0;
+  auto lock_sides = [] {
+    g_side_select.option_floor = 1;
+    g_side_select.moves_locked = 1;
+  };
+  switch (f.flow_step) {
+    case 0: {
+      const int s = sub_item();
+      const int value = g_front_end.main_menu_choice[2];
+      if (s == 0) {
+        f.flow_step = 2;
+      } else if (s == 1) {
+        lock_sides();
+        f.flow_step = 2;
+      } else if (s == 2 || (s == 3 && flag5)) {
+        lock_sides();
+        if (value == 1) f.text_entry_request = s == 2 ? 8 : 9, f.flow_step = 1;
+        else f.flow_step = 2;
+      } else {
+        g_match_settings.team_ids[0] = g_match_settings.team_ids[1] = 0;
+        g_match_teams.ids[0] = g_match_teams.ids[1] = 0;
+        f.flow_step = 10;
+      }
+      start_side_select();
+      return;
+    }
+    case 1:
+      f.menu_screen = 4;
+      f.flow_step = 2;
+      return;
+    case 2: {
+      const int r = side_select_step();
+      if (r == 1) f.flow_step = 0, back_to_main_menu();
+      else if (r == 2 && sub_item() == 0) f.flow_step = 3, update_screen_frame(kFramePanel);
+      else if (r == 2) f.flow_step = 10;
+      return;
+    }
+    case 3: {
+      const int r = team_selection_step();
+      if (r == 1) f.flow_step = 2, update_screen_frame(kFrameSubList);
+      else if (r == 2) f.flow_step = f.text_entry_request == 0 ? 6 : 4;
+      return;
+    }
+    case 4:
+      if (entry_request_transition()) f.flow_step = 3;
+      return;
+    case 6: {
+      const int r = mode5_settings_screen();
+      if (r == 1) f.flow_step = 3;
+      else if (r == 2) f.flow_step = 10;
+      return;
+    }
+    default:
+      reset_match_settings_after_mode5();
+      set_menu_header_text(0);
+      f.flow_step = 0;
+      f.menu_screen = 3;
+      return;
+  }
+}
+
+// Screen 13: the option screen of the chosen sub-item. The controller,
+// sound, display, gallery, shop and system screens are not built yet: their
+// sub-items lead back to the main menu at once, like the sub-items that
+// have no screen.
+void options_group() {
+  switch (sub_item()) {
+    case 0: view_option_screen(); return;
+    default: back_to_main_menu(); return;
+  }
+}
+
 // The flows not built yet go back to the main menu at once.
 void unbuilt_flow() {
   g_front_end.flow_step = 0;
@@ -610,14 +752,38 @@ void unbuilt_flow() {
 
 }  // namespace
 
+std::int32_t entry_request_transition() {
+  FrontEnd& f = g_front_end;
+  switch (f.transition_step) {
+    case 0:
+      set_screen_guides(kCloseGuides);
+      clear_pad_bindings();
+      f.transition_step = 1;
+      return 0;
+    case 1:
+    case 2: ++f.transition_step; return 0;
+    default:
+      build_pad_bindings();
+      f.text_entry_request = 0;
+      f.transition_step = 0;
+      f.screen_result = 1;
+      return 1;
+  }
+}
+
 std::int32_t run_menu_screen() {
   FrontEnd& f = g_front_end;
   switch (f.menu_screen) {
     case 0: run_main_menu(0, &f.menu_screen); return 0;
     case 1: apply_main_menu_choice(); return 0;
     case 3: return 2;
+    case 4: entry_request_screen(); return 0;
     case 5: side_select_match_flow(); return 0;
-    case 4: case 7: case 9: case 10: case 11: case 12: case 13: unbuilt_flow(); return 0;
+    case 7: preset_sides_match_flow(); return 0;
+    case 12: left_side_match_flow(); return 0;
+    case 13: options_group(); return 0;
+    // The competition flows wait for their settings screens.
+    case 9: case 10: case 11: unbuilt_flow(); return 0;
     default: return 0;
   }
 }

@@ -42,6 +42,9 @@ extern MainMenu g_main_menu;
 void reset_main_menu();
 
 std::int32_t run_menu_screen();
+// The four-frame pad-binding transition the flows run in place of a naming
+// step: 1 when done (TextEntryRequest cleared, ScreenResult 1).
+std::int32_t entry_request_transition();
 std::int32_t run_main_menu(int pad, std::uint16_t* screen);
 std::int32_t main_menu_input(int pad);
 std::int32_t close_main_menu(int pad);

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "core/system_values.h"
 #include "frontend/layout_items.h"
 #include "modes/game_data.h"
+#include "modes/team_database.h"
 #include "ui2d/layouts.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_labels.h"
@@ -60,13 +62,18 @@ const char* text_or_empty(std::uint32_t id) {
 void computed_value(char* out, std::size_t size, const OptionList& l, int record) {
   const OptionRow& r = l.rows[record];
   out[0] = 0;
-  if (record == 12) {
+  const bool drill = g_match_settings.play_mode == 5;
+  if (drill && record == 6) {
+    // The drill's time in seconds.
+    const float fps = get_rate_mode() == 1 ? 50.0f : 60.0f;
+    std::snprintf(out, size, "%1.1f%s", static_cast<double>(static_cast<float>(r.value) / fps), text_or_empty(0x200DA));
+  } else if (record == (drill ? 11 : 12)) {
     const int v = r.value < 0 ? 0 : r.value >= kStadiumTableRows ? kStadiumTableRows - 1 : r.value;
     const std::uint8_t name_row = kStadiumTable[v].name_row;
     const std::uint8_t* name = name_row == 255 ? nullptr : stadium_name_row(name_row);
     if (name && name[0]) std::snprintf(out, size, "%s", reinterpret_cast<const char*>(name));
     else std::snprintf(out, size, "%s", text_or_empty(kRandomText));
-  } else if (record == 7) {
+  } else if (!drill && record == 7) {
     if (r.value == r.initial_max) std::snprintf(out, size, "%s", text_or_empty(kRandomText));
     else std::snprintf(out, size, "%d", r.value + 1);
   }
@@ -247,3 +254,34 @@ void place_option_cursor(const OptionList& l) {
 }
 
 int value_fit(float width) { return width <= kValueColumn ? 0 : width <= kValueSqueezed ? 1 : 2; }
+
+namespace {
+int wrap_row(int v) { return ((v % kStadiumTableRows) + kStadiumTableRows) % kStadiumTableRows; }
+}  // namespace
+
+int find_offered_stadium(const std::uint8_t* offered, int from, int d) {
+  int v = from;
+  for (int n = 0; n < kStadiumTableRows; ++n) {
+    v = wrap_row(v);
+    if (offered[v]) return v;
+    v += d;
+  }
+  return from;
+}
+
+int find_stadium_of_other_region(const std::uint8_t* offered, int from, int d) {
+  const std::uint32_t region = kStadiumTable[wrap_row(from)].region;
+  int v = from;
+  for (int n = 0; n < kStadiumTableRows; ++n) {
+    v = wrap_row(v + d);
+    if (offered[v] && kStadiumTable[v].region != region) return v;
+  }
+  return from;
+}
+
+int team_home_stadium(int team) {
+  const int byte = team_flag_byte(static_cast<TeamId>(team), 0);
+  for (int row = 0; row < kRandomStadiumRow; ++row)
+    if (kStadiumTable[row].name_row == byte) return row;
+  return -1;
+}

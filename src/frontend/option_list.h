@@ -75,3 +75,13 @@ struct StadiumRow {
 constexpr int kStadiumTableRows = 36;
 constexpr int kRandomStadiumRow = 35;
 extern const StadiumRow kStadiumTable[kStadiumTableRows];
+
+// The stadium searches of the settings screens over their own table of
+// offered stadiums: the first offered stadium from `from` on in direction d
+// (-1 or 1, `from` itself first), and the nearest offered one in direction
+// d of another region. Each tries every row once at most; the value stays
+// when none is found.
+int find_offered_stadium(const std::uint8_t* offered, int from, int d);
+int find_stadium_of_other_region(const std::uint8_t* offered, int from, int d);
+// The stadium row of a team's home stadium (-1 when it has none).
+int team_home_stadium(int team);

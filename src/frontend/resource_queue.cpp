@@ -15,7 +15,7 @@
 //   free_resource       -> resource freed by kind, loaded entry dropped
 #include "frontend/resource_queue.h"
 
-#include "shell/game_main.h"
+#include "frontend/screen_dressing.h"
 #include "core/memory_area.h"
 #include "ui2d/layouts.h"
 #include "ui2d/text_banks.h"
@@ -106,7 +106,7 @@ void free_by_kind(const QueuedResource& e) {
   }
 }
 
-bool in_front_end() { return get_system_mode(0) == kModeFrontEnd; }
+bool in_front_end() { return in_front_end_mode(); }
 
 }  // namespace
 

@@ -243,6 +243,8 @@ void add_flag(std::int32_t* word, std::int32_t bits) {
   if (word && (*word & bits) != bits) *word += bits;
 }
 
+bool in_front_end_mode() { return get_system_mode(0) == kModeFrontEnd; }
+
 bool in_competition_mode() { return get_system_mode(0) == kModeIdle; }
 
 int is_competition_play_mode() {

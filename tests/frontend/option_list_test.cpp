@@ -9,6 +9,8 @@
 #include "frontend/side_select.h"
 #include "match/core/team_data.h"
 #include "modes/game_data.h"
+#include "modes/team_database.h"
+#include "modes/team_records.h"
 #include "sound/sound_commands.h"
 #include "ui2d/menu_sounds.h"
 
@@ -37,6 +39,17 @@ std::int32_t press(OptionList& l, std::int32_t dir, std::int32_t button = 0) {
   const std::int32_t code = option_list_input(l);
   collect_sounds();
   return code;
+}
+
+// One frame of the match settings screen's input.
+void settings_press(std::int32_t dir, std::int32_t button) {
+  g_menu_words = MenuPadWords{};
+  g_side_menu_pad[0] = 0;
+  g_menu_words.dir[0] = dir;
+  g_menu_words.button[0] = button;
+  g_sound_queues = SoundQueues{};
+  match_settings_input();
+  collect_sounds();
 }
 
 class OptionListTest : public ::testing::Test {
@@ -166,6 +179,48 @@ TEST_F(OptionListTest, MatchSettingsOfferSkillAndStadiumsTwentyFourAndTwentySix)
   EXPECT_EQ(match_setting(kSkillRow), 3);
   press(list, kMenuDown);
   EXPECT_EQ(list.cursor, kStadiumRow) << "the locked rows between are skipped";
+}
+
+// Button 4 on the stadium row takes the home stadium of one team, then of
+// the other; the accept writes the rules, the computer and the stadium
+// into the match settings.
+TEST_F(OptionListTest, MatchSettingsHomeStadiumButtonAndTheStoredBytes) {
+  g_per_team_tables.flag_bytes[5] = kStadiumTable[24].name_row;
+  g_per_team_tables.flag_bytes[6] = kStadiumTable[26].name_row;
+  g_match_teams.ids[0] = 5;
+  g_match_teams.ids[1] = 6;
+  match_settings_defaults();
+  OptionList& list = g_match_settings_screen.list;
+  list.cursor = kStadiumRow;
+  settings_press(0, kMenuExtra);
+  EXPECT_EQ(match_setting(kStadiumRow), 24) << "26 is the away team's: the home team's comes first";
+  EXPECT_EQ(g_sounds, std::vector<std::uint32_t>{kSoundMenuDecide});
+  settings_press(0, kMenuExtra);
+  EXPECT_EQ(match_setting(kStadiumRow), 26) << "from the home team's stadium to the away team's";
+  press(list, kMenuUp);
+  press(list, kMenuRight);
+  match_settings_apply();
+  const MatchSettings& s = g_match_settings;
+  EXPECT_EQ(s.stadium, kStadiumTable[26].name_row);
+  EXPECT_EQ(s.computer_skill, 3);
+  EXPECT_EQ(s.match_length, 0);
+  EXPECT_EQ(s.game_speed, 1);
+  EXPECT_EQ(s.injuries, 1);
+  EXPECT_EQ(s.fouls, 0);
+  EXPECT_EQ(s.cards, 0);
+  EXPECT_EQ(s.tie_break, 3);
+  g_per_team_tables = PerTeamTables{};
+  g_match_teams = MatchTeams{};
+}
+
+// A preset-sides match leaves only the stadium to choose.
+TEST_F(OptionListTest, MatchSettingsOfPresetSidesLockTheSkill) {
+  g_match_settings.play_mode = 7;
+  match_settings_defaults();
+  OptionList& list = g_match_settings_screen.list;
+  press(list, kMenuDown);
+  EXPECT_EQ(list.cursor, kStadiumRow);
+  EXPECT_EQ(list.rows[0].value, 1) << "the preset match's title";
 }
 
 }  // namespace

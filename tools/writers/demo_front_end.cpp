@@ -257,6 +257,41 @@ LayoutData demo_option_list_layout_data() {
   return d;
 }
 
+// The view options: a narrow panel with the accept row and three rows,
+// captions in text parts 0..3 and the values of rows 1..3 in parts 5..7;
+// anchor 8 is the accept row's rectangle.
+LayoutData demo_view_options_layout_data() {
+  LayoutData d = sheet_layout();
+  constexpr float kTop = -90, kPitch = 26, kLeft = -180, kWidth = 360;
+  LayoutFrame f = frame_of({soft(-192, -102, 384, 4 * kPitch + 24, kNavyDeep)}, 320);
+  f.parts.push_back(fill(kLeft, kTop + kPitch - 2, kWidth, 1, kGold));
+  for (int r = 0; r < 4; ++r) {
+    const float y = kTop + kPitch * static_cast<float>(r);
+    if (r % 2) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 1, kSlate));
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(r), 0x30015u + static_cast<std::uint32_t>(r), kLeft + 10,
+                                   y, r == 0 ? kWidth - 20 : 190, kPitch - 1, r == 0 ? kTextGold : kTextWhite,
+                                   r == 0 ? 1 : 0));
+    if (r > 0)
+      f.text_parts.push_back(caption(static_cast<std::uint16_t>(4 + r), 0x30013, 20, y, 150, kPitch - 1, kTextWhite, 1));
+  }
+  f.anchors.push_back(layout_anchor(8, kLeft, kTop, kWidth, kPitch, -10));
+  const std::uint16_t panel = add(d, std::move(f));
+  d.sets = {set_of({{panel, 1}})};
+  return d;
+}
+
+// The music selection: one line with the track's name (text part 0) under
+// a caption, on a small panel in the middle of the screen.
+LayoutData demo_music_layout_data() {
+  LayoutData d = sheet_layout();
+  LayoutFrame f = frame_of({soft(-170, -40, 340, 80, kNavyDeep), fill(-160, -2, 320, 1, kGold)}, 320);
+  f.text_parts.push_back(caption(1, 0x70003, -160, -34, 320, 28, kTextGold, 1));
+  f.text_parts.push_back(caption(0, 0x7000B, -160, 2, 320, 30, kTextWhite, 1));
+  const std::uint16_t panel = add(d, std::move(f));
+  d.sets = {set_of({{panel, 1}})};
+  return d;
+}
+
 std::vector<std::uint8_t> demo_menu_header_layout(const DemoContext&) {
   return write_layout_file(demo_menu_header_layout_data());
 }
@@ -314,6 +349,8 @@ std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&) {
     LayoutData d = entry == 1 ? demo_screen_frames_layout_data()
                    : entry == kKitSelectBundleEntry ? demo_kit_select_layout_data()
                    : entry == kOptionListBundleEntry ? demo_option_list_layout_data()
+                   : entry == kViewOptionsBundleEntry ? demo_view_options_layout_data()
+                   : entry == kMusicBundleEntry ? demo_music_layout_data()
                    : entry == 12 ? demo_main_menu_layout_data()
                                  : spare_layout();
     files.push_back(write_layout_file(d));
@@ -429,6 +466,94 @@ const Translated kMenuTexts[] = {
       "Cambia los controles, el sonido y la pantalla."}},
     {0xC8, 0x2E, EN("Play a knock-out cup.")},
     {0xC8, 0x31, EN("Look back at trophies and great moments.")},
+    // The view options.
+    {0x3, 0x00, {"VIEW OPTIONS", "AFFICHAGE", "ANSICHT", "VISUALE", "VISTA"}},
+    {0x3, 0x13, {"Edit", "Modifier", "Bearbeiten", "Modifica", "Editar"}},
+    {0x3, 0x14, {"Edit", "Modifier", "Bearbeiten", "Modifica", "Editar"}},
+    {0x3, 0x15, {"Accept", "Valider", "\xC3\x9C" "bernehmen", "Conferma", "Aceptar"}},
+    {0x3, 0x16, {"Name Display", "Noms affich\xC3\xA9" "s", "Namensanzeige", "Mostra nomi", "Mostrar nombres"}},
+    {0x3, 0x17, {"Player Names", "Noms des joueurs", "Spielernamen", "Nomi giocatori", "Nombres de jugadores"}},
+    {0x3, 0x18, {"Team Names", "Noms des \xC3\xA9" "quipes", "Teamnamen", "Nomi squadre", "Nombres de equipos"}},
+    {0xCB, 0x05,
+     {"Edit the names of the players.", "Modifiez les noms des joueurs.", "Die Spielernamen bearbeiten.",
+      "Modifica i nomi dei giocatori.", "Edita los nombres de los jugadores."}},
+    {0xCB, 0x06,
+     {"Edit the names of the teams.", "Modifiez les noms des \xC3\xA9" "quipes.", "Die Teamnamen bearbeiten.",
+      "Modifica i nomi delle squadre.", "Edita los nombres de los equipos."}},
+    {0xCB, 0x0A,
+     {"Show the players' names during the match.", "Affiche les noms des joueurs pendant le match.",
+      "Spielernamen w\xC3\xA4hrend des Spiels zeigen.", "Mostra i nomi dei giocatori in partita.",
+      "Muestra los nombres de los jugadores en el partido."}},
+    {0xCB, 0x12,
+     {"Keep these settings and go back.", "Garder ces r\xC3\xA9glages et revenir.",
+      "Einstellungen behalten und zur\xC3\xBC" "ck.", "Conserva le impostazioni e torna indietro.",
+      "Guarda los ajustes y vuelve."}},
+    // The music selection: the caption and the tracks' names.
+    {0x7, 0x03, {"Music Room", "Salle de musique", "Musikzimmer", "Sala musica", "Sala de m\xC3\xBA" "sica"}},
+    {0x7, 0x0B, EN("Kickvale Anthem")},
+    {0x7, 0x0C, EN("Floodlights")},
+    {0x7, 0x0D, EN("Terrace Drums")},
+    {0x7, 0x0E, EN("Halfway Line")},
+    {0x7, 0x0F, EN("Morning Training")},
+    {0x7, 0x10, EN("Derby Day")},
+    {0x7, 0x11, EN("Away End")},
+    {0x7, 0x12, EN("Extra Time")},
+    {0x7, 0x13, EN("Golden Boot")},
+    {0x7, 0x14, EN("Top Corner")},
+    {0x7, 0x15, EN("Dressing Room")},
+    {0x7, 0x16, EN("Open Play")},
+    {0x7, 0x17, EN("Cup Run")},
+    {0x7, 0x18, EN("Last Minute")},
+    {0x7, 0x19, EN("Victory Lap")},
+    {0x7, 0x1A, EN("Season Review")},
+    {0x7, 0x1B, EN("Full Time")},
+    // The skill texts with flag 11, and of a locked skill row.
+    {0x12C, 0x4A, {"Beginner", "D\xC3\xA9" "butant", "Anf\xC3\xA4" "nger", "Principiante", "Principiante"}},
+    {0x12C, 0x4B, {"Easy", "Facile", "Leicht", "Facile", "F\xC3\xA1" "cil"}},
+    {0x12C, 0x4C, {"Normal", "Normal", "Normal", "Normale", "Normal"}},
+    {0x12C, 0x4D, {"Hard", "Difficile", "Schwer", "Difficile", "Dif\xC3\xAD" "cil"}},
+    {0x12C, 0x4E, {"Expert", "Expert", "Experte", "Esperto", "Experto"}},
+    {0x12C, 0x4F, {"Legend", "L\xC3\xA9" "gende", "Legende", "Leggenda", "Leyenda"}},
+    {0x12C, 0x66, {"Beginner (set)", "D\xC3\xA9" "butant (fixe)", "Anf\xC3\xA4" "nger (fest)", "Principiante (fisso)", "Principiante (fijo)"}},
+    {0x12C, 0x67, {"Easy (set)", "Facile (fixe)", "Leicht (fest)", "Facile (fisso)", "F\xC3\xA1" "cil (fijo)"}},
+    {0x12C, 0x68, {"Normal (set)", "Normal (fixe)", "Normal (fest)", "Normale (fisso)", "Normal (fijo)"}},
+    {0x12C, 0x69, {"Hard (set)", "Difficile (fixe)", "Schwer (fest)", "Difficile (fisso)", "Dif\xC3\xAD" "cil (fijo)"}},
+    {0x12C, 0x6A, {"Expert (set)", "Expert (fixe)", "Experte (fest)", "Esperto (fisso)", "Experto (fijo)"}},
+    {0x12C, 0x6B, {"Beginner (set)", "D\xC3\xA9" "butant (fixe)", "Anf\xC3\xA4" "nger (fest)", "Principiante (fisso)", "Principiante (fijo)"}},
+    {0x12C, 0x6C, {"Easy (set)", "Facile (fixe)", "Leicht (fest)", "Facile (fisso)", "F\xC3\xA1" "cil (fijo)"}},
+    {0x12C, 0x6D, {"Normal (set)", "Normal (fixe)", "Normal (fest)", "Normale (fisso)", "Normal (fijo)"}},
+    {0x12C, 0x6E, {"Hard (set)", "Difficile (fixe)", "Schwer (fest)", "Difficile (fisso)", "Dif\xC3\xAD" "cil (fijo)"}},
+    {0x12C, 0x6F, {"Expert (set)", "Expert (fixe)", "Experte (fest)", "Esperto (fisso)", "Experto (fijo)"}},
+    // The help lines of the match settings.
+    {0xC8, 0x26,
+     {"Start the match with these settings.", "Lancer le match avec ces r\xC3\xA9glages.",
+      "Das Spiel mit diesen Einstellungen starten.", "Inizia la partita con queste impostazioni.",
+      "Empieza el partido con estos ajustes."}},
+    {0xCA, 0x08, {"How a drawn match is decided.", "Comment un match nul est d\xC3\xA9partag\xC3\xA9.", "Wie ein Unentschieden entschieden wird.", "Come si decide un pareggio.", "C\xC3\xB3mo se decide un empate."}},
+    {0xCA, 0x09, {"Let the crowd sing.", "Laisser chanter le public.", "Die Fans singen lassen.", "Fai cantare il pubblico.", "Deja cantar a la afici\xC3\xB3n."}},
+    {0xCA, 0x10, {"The game runs at normal speed.", "Le jeu tourne \xC3\xA0 vitesse normale.", "Das Spiel l\xC3\xA4uft normal schnell.", "Il gioco va a velocit\xC3\xA0 normale.", "El juego va a velocidad normal."}},
+    {0xCA, 0x11, {"The game runs faster.", "Le jeu tourne plus vite.", "Das Spiel l\xC3\xA4uft schneller.", "Il gioco va pi\xC3\xB9 veloce.", "El juego va m\xC3\xA1s r\xC3\xA1pido."}},
+    {0xCA, 0x13, {"The game runs slower.", "Le jeu tourne plus lentement.", "Das Spiel l\xC3\xA4uft langsamer.", "Il gioco va pi\xC3\xB9 lento.", "El juego va m\xC3\xA1s lento."}},
+    {0xCA, 0x21, {"The length of each half.", "La dur\xC3\xA9" "e de chaque mi-temps.", "Die L\xC3\xA4nge jeder Halbzeit.", "La durata di ogni tempo.", "La duraci\xC3\xB3n de cada parte."}},
+    {0xCA, 0x23, {"Players can be injured.", "Les joueurs peuvent se blesser.", "Spieler k\xC3\xB6nnen sich verletzen.", "I giocatori possono infortunarsi.", "Los jugadores pueden lesionarse."}},
+    {0xCA, 0x28, {"The referee shows cards.", "L'arbitre donne des cartons.", "Der Schiedsrichter zeigt Karten.", "L'arbitro mostra i cartellini.", "El \xC3\xA1rbitro muestra tarjetas."}},
+    {0xCA, 0x29, {"Who referees the match.", "Qui arbitre le match.", "Wer das Spiel leitet.", "Chi arbitra la partita.", "Qui\xC3\xA9n arbitra el partido."}},
+    {0xCA, 0x2B, {"Play by day or by night.", "Jouer de jour ou de nuit.", "Bei Tag oder Nacht spielen.", "Gioca di giorno o di notte.", "Juega de d\xC3\xAD" "a o de noche."}},
+    {0xCA, 0x2C, {"Play in summer or in winter.", "Jouer en \xC3\xA9t\xC3\xA9 ou en hiver.", "Im Sommer oder Winter spielen.", "Gioca d'estate o d'inverno.", "Juega en verano o en invierno."}},
+    {0xCA, 0x2E, {"Where the match is played.", "O\xC3\xB9 le match se joue.", "Wo das Spiel stattfindet.", "Dove si gioca la partita.", "D\xC3\xB3nde se juega el partido."}},
+    {0xCA, 0x3F, {"Show the radar of the pitch.", "Afficher le radar du terrain.", "Das Spielfeld-Radar zeigen.", "Mostra il radar del campo.", "Muestra el radar del campo."}},
+    {0xCA, 0x46, {"The offside rule in the drill.", "Le hors-jeu pendant l'exercice.", "Abseits in der \xC3\x9C" "bung.", "Il fuorigioco nell'esercizio.", "El fuera de juego en el ejercicio."}},
+    {0xCA, 0x47, {"Fouls in the drill.", "Les fautes pendant l'exercice.", "Fouls in der \xC3\x9C" "bung.", "I falli nell'esercizio.", "Las faltas en el ejercicio."}},
+    {0xCA, 0x48, {"The side you attack.", "Le c\xC3\xB4t\xC3\xA9 que vous attaquez.", "Die Seite, auf die Sie spielen.", "Il lato che attacchi.", "El lado al que atacas."}},
+    {0xCA, 0x49, {"How long the drill lasts.", "La dur\xC3\xA9" "e de l'exercice.", "Wie lange die \xC3\x9C" "bung dauert.", "Quanto dura l'esercizio.", "Cu\xC3\xA1nto dura el ejercicio."}},
+    {0xCA, 0x4A, {"Where play starts again.", "O\xC3\xB9 le jeu reprend.", "Wo das Spiel weitergeht.", "Dove riprende il gioco.", "D\xC3\xB3nde se reanuda el juego."}},
+    {0xCA, 0x4F, {"How full the home end is.", "Le remplissage de la tribune locale.", "Wie voll die Heimkurve ist.", "Quanto \xC3\xA8 piena la curva di casa.", "C\xC3\xB3mo de llena est\xC3\xA1 la grada local."}},
+    {0xCA, 0x50, {"How full the away end is.", "Le remplissage de la tribune visiteuse.", "Wie voll die Gastkurve ist.", "Quanto \xC3\xA8 piena la curva ospite.", "C\xC3\xB3mo de llena est\xC3\xA1 la grada visitante."}},
+    {0xCA, 0x70, {"The weather of the match.", "La m\xC3\xA9t\xC3\xA9o du match.", "Das Wetter beim Spiel.", "Il meteo della partita.", "El tiempo del partido."}},
+    {0xCA, 0x71, {"Chosen at random.", "Choisi au hasard.", "Zuf\xC3\xA4llig gew\xC3\xA4hlt.", "Scelto a caso.", "Elegido al azar."}},
+    {0xCA, 0x75, {"How the match is filmed.", "Comment le match est film\xC3\xA9.", "Wie das Spiel gefilmt wird.", "Come viene ripresa la partita.", "C\xC3\xB3mo se graba el partido."}},
+    {0xCA, 0x77, {"How well the computer plays.", "Le niveau de l'ordinateur.", "Wie gut der Computer spielt.", "Quanto gioca bene il computer.", "Lo bien que juega el ordenador."}},
+    {0xCA, 0x91, {"Load the match faster.", "Charger le match plus vite.", "Das Spiel schneller laden.", "Carica la partita pi\xC3\xB9 in fretta.", "Carga el partido m\xC3\xA1s r\xC3\xA1pido."}},
     {0x387, 0x11,
      {"Leave the game.", "Quitter le jeu.", "Das Spiel verlassen.", "Esci dal gioco.", "Salir del juego."}},
 };
@@ -437,6 +562,8 @@ const Translated kGuideTexts[] = {
     {0x6C, 0x03, {"Slow", "Lent", "Langsam", "Lento", "Lento"}},
     {0x6C, 0x0A, {"Off", "Non", "Aus", "No", "No"}},
     {0x6C, 0x0B, {"On", "Oui", "An", "S\xC3\xAC", "S\xC3\xAD"}},
+    {0x6C, 0x0E, {"Show", "Afficher", "Zeigen", "Mostra", "Mostrar"}},
+    {0x6C, 0x0F, {"Hide", "Masquer", "Verbergen", "Nascondi", "Ocultar"}},
     {0x6C, 0x23, {"Confirm", "Valider", "Best\xC3\xA4tigen", "Conferma", "Aceptar"}},
     {0x6C, 0x25, {"Next", "Suivant", "Weiter", "Avanti", "Siguiente"}},
     {0x6C, 0x29, {"Back", "Retour", "Zur\xC3\xBC" "ck", "Indietro", "Atr\xC3\xA1" "s"}},

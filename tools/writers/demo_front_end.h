@@ -16,6 +16,8 @@ namespace writers {
 inline constexpr int kMenuBundleEntries = 16;
 inline constexpr int kKitSelectBundleEntry = 6;
 inline constexpr int kOptionListBundleEntry = 2;
+inline constexpr int kViewOptionsBundleEntry = 4;
+inline constexpr int kMusicBundleEntry = 9;
 
 LayoutData demo_menu_header_layout_data();     // 0x1001e
 LayoutData demo_menu_band_layout_data();       // 0x1001b
@@ -23,6 +25,8 @@ LayoutData demo_screen_frames_layout_data();   // bundle entry 1
 LayoutData demo_main_menu_layout_data();       // bundle entry 12
 LayoutData demo_kit_select_layout_data();      // bundle entry 6
 LayoutData demo_option_list_layout_data();     // bundle entry 2
+LayoutData demo_view_options_layout_data();    // bundle entry 4
+LayoutData demo_music_layout_data();           // bundle entry 9
 std::vector<std::uint8_t> demo_menu_header_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_menu_band_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_menu_spare_layout(const DemoContext&);

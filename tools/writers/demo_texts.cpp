@@ -1,6 +1,8 @@
 // Text banks of the demo data. Every language archive carries these English
 // texts until they are translated. Inline codes: byte 17 ("\x11") then a
 // letter; "\x11j" + letter escapes to a controller button glyph.
+#include <algorithm>
+
 #include "writers/demo_front_end.h"
 #include "writers/demo_league.h"
 #include "writers/demo_ui2d.h"
@@ -77,8 +79,15 @@ std::vector<std::uint8_t> demo_text_bank_2(const DemoContext&) {
       {0xDE, "Penalties"},    {0xDF, "Short Loading"}, {0xE1, "Snow"},         {0xE3, "START MATCH"},
       {0xE4, "START MATCH"},  {0xE8, "Broadcast"},     {0xE9, "Wide"},         {0xEA, "Tele"},
       {0xEB, "High"},         {0xEC, "Low"},           {0xED, "Dynamic"},
+      // The play-mode 5 settings and the stadium row's guides.
+      {0x18, "Drill Level"},  {0x77, "Offside"},       {0x78, "Fouls"},        {0x79, "Attack"},
+      {0x7A, "Time Limit"},   {0x7B, "Restart"},       {0x7C, "Left"},         {0x7D, "Right"},
+      {0x7E, "Kick-off"},     {0x7F, "Where it stopped"}, {0xA3, "TRAINING"},  {0xDA, " s"},
+      {0xE5, "Home stadium"}, {0xE6, "Away stadium"},  {0xE7, "Region"},
   };
   for (const auto& e : kFront) front.entries.push_back({e.entry, 0, e.text});
+  std::sort(front.entries.begin(), front.entries.end(),
+            [](const TextEntrySpec& a, const TextEntrySpec& b) { return a.id < b.id; });
   return write_text_bank({front});
 }
 

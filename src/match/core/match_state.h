@@ -441,7 +441,7 @@ KV_RECORD_FIELDS(SideMatchSetup, team, formation, position_index, roles, tail_by
 KV_RECORD_FIELDS(TeamData, squads, sheets, setups, strength_figures, roster_player_ids, side_styles)
 KV_RECORD_FIELDS(MatchSettings,
   play_mode, drill_kind, drill_variant, drill_level, drill_item, drill_fouls, drill_offside, drill_restarts, drill_word, drill_extra, match_length, home_advantage, extra_time, extra_time_rule, referee_bias, video_rate_mode, ball_kind,
-  team_ids, stadium, time_of_day, weather, season, view_byte_0, start_sequence, crowd_levels, officials, file_pair, view_byte_2, start_byte, double_step, plain_kit_colours, official_value)
+  team_ids, stadium, time_of_day, weather, season, view_byte_0, start_sequence, injuries, computer_skill, fouls, cards, foul_strictness, game_speed, tie_break, crowd_levels, officials, file_pair, view_byte_2, start_byte, double_step, plain_kit_colours, official_value)
 KV_RECORD_FIELDS(GoalContactRecord, net_side, player, kind)
 KV_RECORD_FIELDS(MatchScores, ratings, minute_counter)
 KV_RECORD_FIELDS(SideMatchRecord,

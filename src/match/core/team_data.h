@@ -161,6 +161,17 @@ struct MatchSettings {
   std::uint8_t season = 0;
   std::uint8_t view_byte_0 = 0;
   std::uint8_t start_sequence = 0;
+  // The rules and the computer chosen on the match settings screen: +11
+  // injuries, +12 the computer's skill level, +13 fouls on, +14 cards, +15
+  // the foul strictness (0 normal, 1 strict, 2 lenient), +18 the game speed
+  // (1 normal, 2 fast, 3 slow) and +19 the tie-break; +16 is match_length.
+  std::uint8_t injuries = 0;
+  std::uint8_t computer_skill = 2;
+  std::uint8_t fouls = 0;
+  std::uint8_t cards = 0;
+  std::uint8_t foul_strictness = 0;
+  std::uint8_t game_speed = 0;
+  std::uint8_t tie_break = 0;
   std::uint8_t crowd_levels[2] = {3, 3};
   std::uint8_t officials[4] = {};
   std::uint8_t file_pair = 0;
