@@ -245,6 +245,8 @@ void add_flag(std::int32_t* word, std::int32_t bits) {
 
 bool in_competition_mode() { return get_system_mode(0) == kModeIdle; }
 
+std::uint32_t top_level_mode() { return get_system_mode(0); }
+
 int is_competition_play_mode() {
   const std::uint32_t m = play_mode();
   return m == 1 || m == 2 || m == 4 || m == 14 ? 1 : 0;

@@ -53,5 +53,7 @@ void add_flag(std::int32_t* word, std::int32_t bits);
 int is_competition_play_mode();
 // The front end runs inside the competition mode (top-level mode 7).
 bool in_competition_mode();
+// The current top-level mode, for screens that run in several of them.
+std::uint32_t top_level_mode();
 // The frame item of the current kind (null for kinds 0, 5, 6).
 LayoutInstance* screen_frame_item();

@@ -11,7 +11,6 @@
 #include "modes/squads.h"
 #include "shell/console/pad_events.h"
 #include "sound/sound.h"
-#include "sound/sound_commands.h"
 #include "sound/stream_channels.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/text_banks.h"
@@ -60,12 +59,6 @@ void set_both_languages(int language) {
 
 void store_commentary_language(int language) {
   if (std::uint8_t* options = sound_options()) options[kCommentaryByte] = static_cast<std::uint8_t>(language);
-}
-
-// Volume type 2 back at its full percentage, and sent again.
-void restore_speech_volume() {
-  set_percentage_c(100);
-  set_volume_by_type(2, sound_volume_c());
 }
 
 // ---- pad events ----
@@ -228,7 +221,7 @@ int startup_language_step() {
         if (!loads_idle()) return 0;
         finish_language_load();
         release_system_panels();
-        restore_speech_volume();
+        reset_stream_volume_scale(2);
         s.startup_step = 0;
         return 1;
     }
@@ -330,7 +323,7 @@ int language_change_step() {
         return 0;
       default:
         release_system_panels();
-        restore_speech_volume();
+        reset_stream_volume_scale(2);
         s.change_step = 0;
         return 1;
     }
