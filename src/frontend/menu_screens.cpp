@@ -5,6 +5,7 @@
 #include "frontend/frontend.h"
 #include "frontend/layout_items.h"
 #include "frontend/match_screens.h"
+#include "frontend/options_group.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/resource_queue.h"
 #include "frontend/screen_dressing.h"
@@ -617,7 +618,8 @@ std::int32_t run_menu_screen() {
     case 1: apply_main_menu_choice(); return 0;
     case 3: return 2;
     case 5: side_select_match_flow(); return 0;
-    case 4: case 7: case 9: case 10: case 11: case 12: case 13: unbuilt_flow(); return 0;
+    case 4: case 7: case 9: case 10: case 11: case 12: unbuilt_flow(); return 0;
+    case 13: options_group(); return 0;
     default: return 0;
   }
 }
