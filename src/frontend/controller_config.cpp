@@ -15,6 +15,3 @@ void default_pad_config(std::uint8_t* record) {
   record[0] = 1;
   std::memcpy(record + kPadConfigAssignmentOffset, kButtonMap, sizeof kButtonMap);
 }
-
-// The controller settings screens keep no working copies yet: nothing to copy.
-void copy_pad_states() {}

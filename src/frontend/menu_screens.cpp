@@ -7,6 +7,7 @@
 #include "frontend/match_screens.h"
 #include "frontend/mode5_settings.h"
 #include "frontend/option_screens.h"
+#include "frontend/options_group.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/resource_queue.h"
 #include "frontend/screen_dressing.h"
@@ -730,17 +731,6 @@ void left_side_match_flow() {
       f.flow_step = 0;
       f.menu_screen = 3;
       return;
-  }
-}
-
-// Screen 13: the option screen of the chosen sub-item. The controller,
-// sound, display, gallery, shop and system screens are not built yet: their
-// sub-items lead back to the main menu at once, like the sub-items that
-// have no screen.
-void options_group() {
-  switch (sub_item()) {
-    case 0: view_option_screen(); return;
-    default: back_to_main_menu(); return;
   }
 }
 

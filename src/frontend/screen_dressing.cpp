@@ -247,6 +247,8 @@ bool in_front_end_mode() { return get_system_mode(0) == kModeFrontEnd; }
 
 bool in_competition_mode() { return get_system_mode(0) == kModeIdle; }
 
+std::uint32_t top_level_mode() { return get_system_mode(0); }
+
 int is_competition_play_mode() {
   const std::uint32_t m = play_mode();
   return m == 1 || m == 2 || m == 4 || m == 14 ? 1 : 0;

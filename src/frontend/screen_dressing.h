@@ -55,5 +55,7 @@ int is_competition_play_mode();
 bool in_competition_mode();
 // The front end runs as itself (top-level mode 4).
 bool in_front_end_mode();
+// The current top-level mode, for screens that run in several of them.
+std::uint32_t top_level_mode();
 // The frame item of the current kind (null for kinds 0, 5, 6).
 LayoutInstance* screen_frame_item();

@@ -3,6 +3,7 @@
 #include "filesys/load_queue.h"
 #include "filesys/resource_slots.h"
 #include "frontend/frontend.h"
+#include "frontend/system_screens.h"
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/data/prim_draw.h"
 #include "graphics/data/view_params.h"
@@ -391,7 +392,14 @@ void mode_startup_load() {
 }
 
 // Mode 1.
+// Mode 1: the languages are settled first (level 1 step 0; music and streams
+// are left alone in this mode), then the front end's start-up.
 void mode_startup_data() {
+  if (g_system_mode.level[1].mode == 0) {
+    set_system_screen_kind(kSystemScreenStartupMode1);
+    if (run_system_screen() == 1) advance_system_mode(1);
+    return;
+  }
   if (front_end_startup_step() == 1) set_system_mode(0, kModeStartupScreen);
 }
 

@@ -1,0 +1,88 @@
+// The sound and display settings screens reached from the main menu of the
+// running game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/settings.h"
+#include "core/system_values.h"
+#include "frontend/display_settings.h"
+#include "frontend/frontend.h"
+#include "frontend/menu_screens.h"
+#include "frontend/sound_settings.h"
+#include "modes/game_data.h"
+#include "shell/game_main.h"
+#include "sound/sound_commands.h"
+#include "support/shell_run.h"
+
+namespace {
+
+constexpr int kDikEnter = 0x1C, kDikEscape = 0x01, kDikDown = 0xD0, kDikUp = 0xC8, kDikRight = 0xCD;
+
+void to_main_menu(kvtest::ShellRun& shell) {
+  ASSERT_TRUE(shell.run_to_mode(kModeTitle, 2000));
+  for (int i = 0; i < 800 && get_system_mode(0) == kModeTitle; ++i) shell.press_key(kDikEnter, 2);
+  ASSERT_EQ(get_system_mode(0), kModeFrontEnd);
+  for (int i = 0; i < 3000 && g_main_menu.step != 2; ++i) shell.frames(1);
+  ASSERT_EQ(g_main_menu.step, 2);
+  shell.frames(30);
+}
+
+void key(kvtest::ShellRun& shell, int dik) {
+  shell.press_key(dik, 1);
+  shell.frames(12);
+}
+
+TEST(OptionScreensGame, SoundAndDisplaySettingsOpenFromTheOptionsAndBackOrSaveAsTheyShould) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  ASSERT_TRUE(shell.start());
+  EXPECT_EQ(get_system_value(kSystemTextLanguage), 0u) << "one language installed: the start-up took it";
+  to_main_menu(shell);
+  // Item 6, its sub-list, sub-item 4: the sound settings.
+  key(shell, kDikDown);
+  key(shell, kDikEnter);
+  key(shell, kDikDown);
+  ASSERT_EQ(g_front_end.main_menu_choice[1], 4);
+  key(shell, kDikEnter);
+  for (int i = 0; i < 600 && g_sound_settings.step != 2; ++i) shell.frames(1);
+  ASSERT_EQ(g_front_end.menu_screen, 13);
+  ASSERT_EQ(g_sound_settings.step, 2);
+  const int stored = sound_options()[2];
+  for (int i = 0; i < 4; ++i) key(shell, kDikDown);
+  key(shell, stored < 15 ? kDikRight : 0xCB);
+  EXPECT_NE(g_sound_config.volume_c, stored) << "heard at once";
+  key(shell, kDikEscape);
+  key(shell, kDikEscape);
+  for (int i = 0; i < 600 && g_front_end.menu_screen != 0; ++i) shell.frames(1);
+  EXPECT_EQ(g_front_end.menu_screen, 0);
+  EXPECT_EQ(g_sound_config.volume_c, stored) << "back put the old volume back";
+  EXPECT_EQ(sound_options()[2], stored);
+
+  // Back in the main menu: the same sub-list, sub-item 7, the display
+  // settings; brightness up twice and accept saves the settings file.
+  for (int i = 0; i < 600 && g_main_menu.step != 2; ++i) shell.frames(1);
+  shell.frames(30);
+  std::filesystem::remove(settings_path());
+  if (g_main_menu.sub_list_open == 0) key(shell, kDikEnter);
+  for (int i = 0; i < 4 && g_front_end.main_menu_choice[1] != 7; ++i) key(shell, kDikDown);
+  ASSERT_EQ(g_front_end.main_menu_choice[1], 7);
+  key(shell, kDikEnter);
+  for (int i = 0; i < 600 && g_display_settings.step != 3; ++i) shell.frames(1);
+  ASSERT_EQ(g_display_settings.step, 3);
+  const int brightness = get_brightness();
+  key(shell, kDikUp);  // row 0 up to row 4, the brightness
+  key(shell, brightness < 16 ? kDikRight : 0xCB);
+  EXPECT_NE(get_brightness(), brightness);
+  const int changed = get_brightness();
+  key(shell, kDikEnter);  // to row 0
+  key(shell, kDikEnter);  // accept
+  for (int i = 0; i < 600 && g_front_end.menu_screen != 0; ++i) shell.frames(1);
+  EXPECT_EQ(g_front_end.menu_screen, 0);
+  ASSERT_TRUE(std::filesystem::exists(settings_path()));
+  reset_settings_state();
+  load_settings();
+  EXPECT_EQ(get_brightness(), changed) << "read back after a restart of the settings";
+}
+
+}  // namespace
