@@ -57,10 +57,7 @@ std::uint16_t opposing_active_bearing(const MatchPlayer* p, std::uint16_t direct
   return dist_sq_to_opposing_active(p) <= dist_sq ? opposing_active_bearing(p) : direction;
 }
 
-int shoulder_contest(MatchPlayer*, MatchPlayer*) {
-  note_neighbour_call("shoulder_contest");
-  return 0;
-}
+void start_running_challenge(MatchPlayer*, MatchPlayer*) { note_neighbour_call("start_running_challenge"); }
 
 int tackle_from_behind_test(const MatchPlayer*, const MatchPlayer*) { return 0; }
 

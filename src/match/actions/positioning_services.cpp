@@ -10,12 +10,14 @@
 #include "match/actions/player_services.h"
 #include "match/actions/stopping.h"
 #include "match/actions/turn_moves.h"
+#include "match/actions/walking.h"
 #include "match/core/abilities.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/pitch.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_step.h"
@@ -229,6 +231,7 @@ int walk_direction_step(MatchPlayer* p, std::uint16_t dir, std::uint32_t /*gap_w
 std::uint16_t bearing_to_target(const MatchPlayer* p) { return angle_to_point(p->x, p->z, p->target_x, p->target_z); }
 
 void move_to_target_tail(MatchPlayer* p) {
+  if (std::fabs(p->x) > kGoalLineX) keep_player_off_goal_frame(p);
   if (action_local::keeper_possession()) return;
   if (turn_moves::is_claimant(p)) {
     p->chase_word_a = 0;

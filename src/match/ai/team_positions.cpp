@@ -40,6 +40,29 @@ void set_pressing_pair_to_point(int side, float x, float z) {
   g_team_positions.pressing_pair[side][1] = best[1];
 }
 
+void set_pressing_pair_near_player(int side, const MatchPlayer* player, int keepers_allowed) {
+  side &= 1;
+  const int first = first_id_of_side(side);
+  std::uint8_t best[2] = {255, 255};
+  std::uint32_t best_d[2] = {0xffffffffu, 0xffffffffu};
+  for (int id = keepers_allowed ? first : first + 1; id < first + kPlayersPerSide; ++id) {
+    const MatchPlayer& q = g_match_players.slots[id];
+    if (id == player->id || !player_is_active(&q)) continue;
+    const std::uint32_t d = player->dist_sq[id];
+    if (d < best_d[0]) {
+      best[1] = best[0];
+      best_d[1] = best_d[0];
+      best[0] = static_cast<std::uint8_t>(id);
+      best_d[0] = d;
+    } else if (d < best_d[1]) {
+      best[1] = static_cast<std::uint8_t>(id);
+      best_d[1] = d;
+    }
+  }
+  g_team_positions.pressing_pair[side][0] = best[0];
+  g_team_positions.pressing_pair[side][1] = best[1];
+}
+
 int penalty_box_side_of_point(float x, float z) {
   if (std::fabs(z) >= kBoxHalfWidth || std::fabs(x) <= kBoxLineX) return 0;
   return x > 0.0f ? 1 : -1;
