@@ -100,8 +100,6 @@ bool foul_held_under_advantage() {
   return (a.outcome_kind == 4 || a.outcome_kind == 5) && a.card_level > kCardWarning;
 }
 
-void restore_deferred_restart() { note_neighbour_call("restore_deferred_restart"); }
-
 void clear_deferred_restart() {
   g_foul_watch.deferred.pending = 0;
   g_foul_watch.advantage.advantage_played = 0;

@@ -60,7 +60,6 @@ bool deferred_restart_pending();
 // never in play mode 5; else its outcome kind is 4 or 5 and its card level
 // above a caution.
 bool foul_held_under_advantage();
-void restore_deferred_restart();
 void clear_deferred_restart();
 
 // The ball-meeting first touch toward the predicted ball (motions 47, 48,

@@ -46,6 +46,12 @@ void set_turn_mirror(MatchPlayer* p, MotionPlayer* mp, std::uint16_t angle) {
   mp->mirror = side_of(angle, p->facing) ? 1 : 0;
 }
 
+// The turn to the angle spread over the logic frames of n motion frames.
+std::uint16_t turn_over_frames(const MatchPlayer* p, std::uint16_t angle, float n, float rate) {
+  const int frames = safe_divisor(frames_to_cover(n, rate));
+  return static_cast<std::uint16_t>(angle_distance(p->facing, angle) / static_cast<std::uint32_t>(frames));
+}
+
 // The wait before a walker looks round again: a second plus up to three.
 void set_walk_wait(MatchPlayer* p) {
   const std::int32_t fps = g_sim_rate.sim_fps;
@@ -116,8 +122,7 @@ void start_turn_747(MatchPlayer* p, std::uint16_t angle) {
   reblend_motion(mp, 6);
   set_turn_mirror(p, mp, angle);
   p->stored_direction = angle;
-  const int frames = frames_to_cover(static_cast<float>(motion_length(kTurn747)) - mp->frame, mp->rate);
-  p->turn_step = static_cast<std::uint16_t>(angle_distance(p->facing, angle) / static_cast<std::uint32_t>(safe_divisor(frames)));
+  p->turn_step = turn_over_frames(p, angle, static_cast<float>(motion_length(kTurn747)) - mp->frame, mp->rate);
   walk_state(p) = kWalkTurn747;
 }
 
@@ -129,8 +134,7 @@ void start_turn_748(MatchPlayer* p, std::uint16_t angle) {
   set_turn_mirror(p, mp, angle);
   p->stored_direction = angle;
   p->move_angle = angle;
-  const int frames = frames_to_cover(static_cast<float>(motion_length(kTurn748)), mp->rate);
-  p->turn_step = static_cast<std::uint16_t>(angle_distance(p->facing, angle) / static_cast<std::uint32_t>(safe_divisor(frames)));
+  p->turn_step = turn_over_frames(p, angle, static_cast<float>(motion_length(kTurn748)), mp->rate);
   walk_state(p) = kWalkTurn748;
 }
 
