@@ -1,5 +1,7 @@
 #include "match/actions/contact_reactions.h"
 
+#include <cmath>
+
 #include "graphics/data/skeleton_post.h"
 #include "match/actions/ability_scaling.h"
 #include "match/actions/action_local.h"
@@ -12,7 +14,10 @@
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/fouls.h"
+#include "match/core/pitch.h"
+#include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
+#include "match/motion/motion_step.h"
 
 using namespace action_local;
 
@@ -682,4 +687,99 @@ int start_contact_reaction_kind(MatchPlayer* p, int mirror, int kind) {
   }
   p->speed = t;
   return 0;
+}
+
+namespace {
+constexpr std::uint16_t kPostDodge = 459;
+
+// The opposing presser chosen around the player (keepers allowed).
+MatchPlayer* barging_presser(const MatchPlayer* p) {
+  const int other = (p->side & 1) ^ 1;
+  set_pressing_pair_near_player(other, p, 1);
+  return player_if_any(g_team_positions.pressing_pair[other][0]);
+}
+
+// The near post of the goal at the player's end and side (0 counts as +).
+void near_post(const MatchPlayer* p, float* x, float* z) {
+  *x = p->x < 0.0f ? -kPostAvoidX : kPostAvoidX;
+  *z = p->z < 0.0f ? -kNetSideZ : kNetSideZ;
+}
+}  // namespace
+
+int presser_barge_check(MatchPlayer* p) {
+  MatchPlayer* P = barging_presser(p);
+  if (!P || P == p || p->contact_mark == 0) return 0;
+  bool barged = false;
+  if (p->speed >= 3072 && match_random_below(4) == 0) {
+    const bool resists = match_random_chance(static_cast<std::int32_t>(ab(p, 11, 0)) - 20) && match_random_below(20) != 0;
+    if (!resists)
+      barged = ball_in_play() && std::fabs(p->x) < kGoalLineX && std::fabs(p->z) < kInnerTouchZ;
+  }
+  if (!barged)
+    barged = p->speed > fatigue_cap(p, 5888) && dist_sq_int(p->x, p->z, P->x, P->z) < 0xC400u;
+  if (!barged) return 0;
+  put_opponent_in_contact_state(P, p, 0);
+  return 1;
+}
+
+int presser_barge_roll(MatchPlayer* p, std::int32_t chance) {
+  if (p->contact_mark == 0) return 0;
+  const std::int32_t every = st(16);
+  if (every <= 0 || g_match_frame.frame_counter % static_cast<std::uint32_t>(every) != 0) return 0;
+  MatchPlayer* P = barging_presser(p);
+  if (!P || P == p || P->speed < 0x800) return 0;
+  if (match_random_chance(chance - rp(ab(P, 1, 0), 50) + rp(ab(p, 1, 0), 50))) return 0;
+  put_opponent_in_contact_state(P, p, 0);
+  return 1;
+}
+
+int goal_post_check(MatchPlayer* p) {
+  if (g_ball_play.ball_owner == p->id || p->speed == 0 || gap(p->facing, p->move_angle) > 40) return 0;
+  float px, pz;
+  near_post(p, &px, &pz);
+  const float ahead = static_cast<float>(st(4));
+  if (dist_sq_int(p->x + p->vx * ahead, p->z + p->vz * ahead, px, pz) >= 0x10000u) return 0;
+  return avoid_goal_post(p);
+}
+
+int avoid_goal_post(MatchPlayer* p) {
+  if (p->speed == 0 || player_is_busy(p)) return 0;
+  const std::uint8_t cls = motion_class_of(p);
+  if (cls == 3 || cls == 4) return 0;
+  float px, pz;
+  near_post(p, &px, &pz);
+  const std::uint16_t A = bearing(p, px, pz);
+  if (gap(p->move_angle, A) > 16 && gap(player_play_facing(p), A) > 16) return 0;
+  const std::int32_t K = 2 * record_key_frame_half(motion_record(kPostDodge));
+  bool s;
+  if (std::fabs(p->z) < kNetMouthZ) {
+    s = p->z >= 0.0f;
+  } else {
+    s = p->z < 0.0f;
+    if (gap(p->move_angle, bearing(p, 0.0f, p->z)) >= 120) s = !s;
+  }
+  if (p->x >= 0.0f) s = !s;
+  const std::int32_t turn = static_cast<std::int32_t>(degrees_per_motion_frame(kPostDodge, 180)) * K;
+  const std::uint16_t T = a16(static_cast<std::int32_t>(A) + (s ? -turn : turn));
+  motion_contact_point(p, kPostDodge, 0, T, s ? 1 : 0);
+  const float cx = g_bone_world_position.x, cz = g_bone_world_position.z;
+  const auto dist = static_cast<std::int64_t>(sqrt_f(static_cast<float>(dist_sq_int(cx, cz, px, pz))));
+  const std::uint16_t A2 = angle_to_point(cx, cz, px, pz);
+  const std::int32_t travel = motion_travel_to_key_frame(kPostDodge, 12.0f, static_cast<float>(K), g_motion_table.base_rate);
+  if (travel <= 0) return 0;
+  const auto needed = static_cast<std::int32_t>(static_cast<double>(dist) * g_sim_rate.speed_divisor * 256.0 / travel);
+  if (needed > p->speed) return 0;
+  MotionPlayer* mp = mp_of(p);
+  if (!mp) return 0;
+  const int blend = K - 12 > 1 ? K - 12 : 1;
+  set_motion(mp, kPostDodge, 12);
+  reblend_motion(mp, blend);
+  p->move_speed = needed;
+  p->move_angle = A2;
+  p->wanted_angle = T;
+  set_mirror(p, s ? 1 : 0);
+  p->turn_step = static_cast<std::uint16_t>(static_cast<float>(angle_distance(p->facing, T) / static_cast<std::uint32_t>(blend)) *
+                                            mp->rate / safe_divisor(g_motion_table.base_rate));
+  enter_state(p, 16, 64);
+  return 1;
 }

@@ -57,3 +57,17 @@ void start_contact_stumble(MatchPlayer* player);
 void start_contact_trip(MatchPlayer* player, int mirror);
 void start_contact_knock(MatchPlayer* player);
 void start_contact_tumble(MatchPlayer* player);
+
+// The opposing presser barges a running player who is marked for contact:
+// a random barge in play, else one when he runs fast with the presser close
+// by; 1 when he was put into a contact reaction.
+int presser_barge_check(MatchPlayer* player);
+// Every 16th (scaled) frame, a marked player is barged unless a chance
+// weighed by the two body strengths saves him; 1 when barged.
+int presser_barge_roll(MatchPlayer* player, std::int32_t chance);
+// A runner (not the ball owner) heading into the near goal post swerves
+// round it (avoid_goal_post); 1 when he did.
+int goal_post_check(MatchPlayer* player);
+// The swerve round the post: motion 459 aimed so its contact point passes
+// the post, in action state 16 sub-state 64; 1 when it started.
+int avoid_goal_post(MatchPlayer* player);

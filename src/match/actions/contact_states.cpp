@@ -9,6 +9,7 @@
 #include "match/actions/getting_up.h"
 #include "match/actions/kick_power.h"
 #include "match/actions/opponent_queries.h"
+#include "match/actions/walking.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/turn_motions.h"
 #include "match/core/abilities.h"
@@ -296,6 +297,7 @@ void contact_reaction_update(MatchPlayer* p) {
       break;
   }
   target_predicted_position(p);
+  keep_player_off_goal_frame(p);
   knock_ball_off(p);
   p->contact_kind = 3;
   replan_ball_meeting_near(p);
@@ -383,6 +385,7 @@ void contact_fall_body(MatchPlayer* p) {
       start_contact_knock(p);
       break;
   }
+  keep_player_off_goal_frame(p);
   if (is_active_or_controlled(p)) {
     refresh_player_ball_view(p);
     update_active_pair(p);

@@ -10,6 +10,8 @@
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/fouls.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
 #include "match/core/offside.h"
 #include "match/core/pitch.h"
 #include "match/core/team_sheet.h"
@@ -127,4 +129,13 @@ int shortage_if_booked(MatchPlayer* p, int kind) {
   sq.red_count = red;
   sq.on_sheet = on;
   return shortage;
+}
+
+void resume_deferred_restart() {
+  const DeferredRestart& d = g_foul_watch.deferred;
+  GameStateStack saved;
+  for (int i = 0; i < kGameStateLevels && i < static_cast<int>(sizeof d.levels); ++i) saved.level[i] = d.levels[i];
+  restore_game_state(saved);
+  g_match_flow.restart_taker = d.focus;
+  g_match_flow.restart_second = d.second_focus;
 }

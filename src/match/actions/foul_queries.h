@@ -25,3 +25,6 @@ void apply_booking(int kind, MatchPlayer* player);
 // The side shortage the booking would cause (0, 1 or 2); the player's
 // counts are left as they were.
 int shortage_if_booked(MatchPlayer* player, int kind);
+// The restart saved when a foul was called after advantage resumes: the
+// saved game-state levels and the restart taker and second player.
+void resume_deferred_restart();

@@ -57,10 +57,7 @@ std::uint16_t opposing_active_bearing(const MatchPlayer* p, std::uint16_t direct
   return dist_sq_to_opposing_active(p) <= dist_sq ? opposing_active_bearing(p) : direction;
 }
 
-int shoulder_contest(MatchPlayer*, MatchPlayer*) {
-  note_neighbour_call("shoulder_contest");
-  return 0;
-}
+void start_running_challenge(MatchPlayer*, MatchPlayer*) { note_neighbour_call("start_running_challenge"); }
 
 int tackle_from_behind_test(const MatchPlayer*, const MatchPlayer*) { return 0; }
 
@@ -102,8 +99,6 @@ bool foul_held_under_advantage() {
   if (g_match_settings.play_mode == kPlayModeDrills || !a.pending) return false;
   return (a.outcome_kind == 4 || a.outcome_kind == 5) && a.card_level > kCardWarning;
 }
-
-void restore_deferred_restart() { note_neighbour_call("restore_deferred_restart"); }
 
 void clear_deferred_restart() {
   g_foul_watch.deferred.pending = 0;

@@ -47,7 +47,8 @@ std::int32_t limited_turn_step(const MatchPlayer* player, std::int32_t v);
 std::uint16_t opposing_active_bearing(const MatchPlayer* player, std::uint16_t direction, std::uint32_t dist_sq);
 
 // Body reactions.
-int shoulder_contest(MatchPlayer* player, MatchPlayer* other);
+// A running challenge of the challenger on the player.
+void start_running_challenge(MatchPlayer* challenger, MatchPlayer* player);
 int tackle_from_behind_test(const MatchPlayer* player, const MatchPlayer* other);
 
 // Referee helpers of the contest code.
@@ -59,7 +60,6 @@ bool deferred_restart_pending();
 // never in play mode 5; else its outcome kind is 4 or 5 and its card level
 // above a caution.
 bool foul_held_under_advantage();
-void restore_deferred_restart();
 void clear_deferred_restart();
 
 // The ball-meeting first touch toward the predicted ball (motions 47, 48,

@@ -10,14 +10,17 @@
 #include "match/actions/player_services.h"
 #include "match/actions/stopping.h"
 #include "match/actions/turn_moves.h"
+#include "match/actions/walking.h"
 #include "match/core/abilities.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/pitch.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_geometry.h"
+#include "match/motion/motion_step.h"
 
 
 bool start_press_chase(MatchPlayer*) {
@@ -129,9 +132,106 @@ void standing(MatchPlayer* p, std::uint32_t s) {
 }
 }  // namespace
 
+namespace {
+// Turns the facing toward a target by the turn step, taking the target once
+// within a step.
+void facing_toward_by_turn_step(MatchPlayer* p, std::uint16_t target) {
+  p->facing = static_cast<std::uint16_t>(turn_angle_toward(target, p->facing, p->turn_step));
+}
+
+// The body direction of a walking motion that moves toward dir; false for a
+// motion that is not one of the walks.
+bool walk_body_direction(const MatchPlayer* p, std::uint16_t m, std::uint16_t dir, std::uint16_t watch,
+                         std::uint16_t* body) {
+  const MotionPlayer* mp = motion_player_of(*p);
+  const bool mirrored = mp && mp->mirror != 0;
+  auto off = [&](std::uint16_t d) {
+    return static_cast<std::uint16_t>(mirrored ? dir - d : dir + d);
+  };
+  switch (m) {
+    case 279: case 285: case 292: *body = dir; return true;
+    case 277: *body = static_cast<std::uint16_t>(dir + 0x8000); return true;
+    case 278: case 283: case 290: *body = watch; return true;
+    case 280: case 286: case 293: *body = off(0x2000); return true;
+    case 281: case 287: case 294: *body = off(0x4000); return true;
+    case 284: case 291: *body = off(0x6000); return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+int walk_direction_step(MatchPlayer* p, std::uint16_t dir, std::uint32_t /*gap_watch*/) {
+  MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return 0;
+  const std::uint16_t m = mp->motion_id;
+  // Other states watch the ball itself; state 7 keeps its watch angle.
+  const std::uint16_t watch = p->action_state == 7 ? p->aim_angle_c : p->ball_angle;
+  switch (m) {
+    case 183:
+      facing_toward_by_turn_step(p, p->locomotion_angle);
+      p->move_angle = static_cast<std::uint16_t>(turn_angle_toward_scaled(p->stored_direction, p->move_angle, 0x2000));
+      approach_speed(p, 2048, p->fatigue + 32);
+      player_motion_step(p);
+      if (motion_finished(mp)) {
+        set_motion(mp, 913, 18);
+        p->move_speed = p->speed;
+        p->stored_direction = p->move_angle;
+      }
+      return 1;
+    case 188:
+      if (mp->frame < 20.0f) facing_toward_by_turn_step(p, p->locomotion_angle);
+      player_motion_step(p);
+      if (motion_finished(mp)) {
+        p->speed = 0;
+        set_motion(mp, 913, 0);
+      }
+      return 1;
+    case 913:
+      if (p->speed > 2048 && action_local::gap(p->move_angle, dir) > 63) {
+        p->sub_state = 10;
+        return 1;
+      }
+      p->move_angle = static_cast<std::uint16_t>(turn_angle_toward_scaled(dir, p->move_angle, 1024));
+      if (p->speed > 1152)
+        p->facing = static_cast<std::uint16_t>(
+            turn_angle_toward_scaled(static_cast<std::uint16_t>(p->move_angle + 0x8000), p->facing, 512));
+      player_motion_step(p);
+      return 0;
+    case 915:
+      p->facing = static_cast<std::uint16_t>(turn_angle_toward_scaled(dir, p->facing, 256));
+      p->move_speed = 2048;
+      player_motion_step(p);
+      return 0;
+    default:
+      break;
+  }
+  std::uint16_t body = dir;
+  if (!walk_body_direction(p, m, dir, watch, &body)) {
+    player_motion_step(p);
+    return 0;
+  }
+  wrap_motion_end(mp);
+  p->stored_direction = dir;
+  const std::uint32_t move_gap = action_local::gap(p->move_angle, dir);
+  const bool slow_side_step = (m == 287 || m == 294) && move_gap > 64;
+  if (move_gap > 80 || slow_side_step) {
+    reduce_player_speed(p, 1024);
+    if (p->speed < 1024) p->move_angle = dir;
+    return 0;
+  }
+  if (m == 279) set_motion_speed(mp, match_random_spread(10));
+  const std::uint32_t move_turn = m == 278 ? 512 : 1024;
+  p->move_angle = p->speed < 1024 ? dir
+                                  : static_cast<std::uint16_t>(turn_angle_toward_scaled(dir, p->move_angle, move_turn));
+  p->facing = static_cast<std::uint16_t>(turn_angle_toward_scaled(body, p->facing, 1024));
+  player_motion_step(p);
+  return 0;
+}
+
 std::uint16_t bearing_to_target(const MatchPlayer* p) { return angle_to_point(p->x, p->z, p->target_x, p->target_z); }
 
 void move_to_target_tail(MatchPlayer* p) {
+  if (std::fabs(p->x) > kGoalLineX) keep_player_off_goal_frame(p);
   if (action_local::keeper_possession()) return;
   if (turn_moves::is_claimant(p)) {
     p->chase_word_a = 0;

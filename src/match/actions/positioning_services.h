@@ -25,3 +25,8 @@ void mark_target_position(MatchPlayer* player, std::uint8_t target);
 void move_to_target_update(MatchPlayer* player);
 void move_to_target_tail(MatchPlayer* player);
 std::uint16_t bearing_to_target(const MatchPlayer* player);
+// One frame of a walking motion toward dir, the body at the motion's own
+// offset (forward, backward, side-on or toward the watched ball); 1 when a
+// turn or stop motion (183, 188, a stop out of 913) took the frame.
+// gap_watch is the caller's gap between the watch angle and the move angle.
+int walk_direction_step(MatchPlayer* player, std::uint16_t dir, std::uint32_t gap_watch);

@@ -14,45 +14,49 @@
 void reset_team_positions() { g_team_positions = TeamPositions{}; }
 
 namespace {
+// The two nearest ids offered, nearest first; a tie keeps the earlier offer.
+struct NearestTwo {
+  std::uint8_t id[2] = {255, 255};
+  std::uint32_t dist[2] = {0xffffffffu, 0xffffffffu};
+  void offer(std::uint8_t candidate, std::uint32_t d) {
+    if (d < dist[0]) {
+      id[1] = id[0];
+      dist[1] = dist[0];
+      id[0] = candidate;
+      dist[0] = d;
+    } else if (d < dist[1]) {
+      id[1] = candidate;
+      dist[1] = d;
+    }
+  }
+};
 }  // namespace
 
 void set_pressing_pair_to_point(int side, float x, float z) {
   note_neighbour_call("set_pressing_pair_to_point");
   side &= 1;
   const int first = first_id_of_side(side);
-  std::uint8_t best[2] = {255, 255};
-  std::uint32_t best_d[2] = {0xffffffffu, 0xffffffffu};
+  NearestTwo best;
   for (int id = first + 1; id < first + 11; ++id) {
     const MatchPlayer& p = g_match_players.slots[id];
     if (!player_is_active(&p)) continue;
-    const std::uint32_t d = squared_distance(p.x, p.z, x, z);
-    if (d < best_d[0]) {
-      best[1] = best[0];
-      best_d[1] = best_d[0];
-      best[0] = static_cast<std::uint8_t>(id);
-      best_d[0] = d;
-    } else if (d < best_d[1]) {
-      best[1] = static_cast<std::uint8_t>(id);
-      best_d[1] = d;
-    }
+    best.offer(static_cast<std::uint8_t>(id), squared_distance(p.x, p.z, x, z));
   }
-  g_team_positions.pressing_pair[side][0] = best[0];
-  g_team_positions.pressing_pair[side][1] = best[1];
+  g_team_positions.pressing_pair[side][0] = best.id[0];
+  g_team_positions.pressing_pair[side][1] = best.id[1];
 }
 
-void set_pressing_pair_near_player(int side, const MatchPlayer* player, int allow_keeper) {
+void set_pressing_pair_near_player(int side, const MatchPlayer* player, int keepers_allowed) {
   side &= 1;
-  std::uint8_t pair[2] = {255, 255};
-  int n = 0;
-  for (int k = 0; k < kPlayersPerSide && n < 2; ++k) {
-    const std::uint8_t id = player->near_ids[side][k];
-    if (!is_player_id(id) || id > 22) continue;
-    if (is_keeper_id(id) && !allow_keeper) continue;
-    if (!player_is_active(&player_by_id(id))) continue;
-    pair[n++] = id;
+  const int first = first_id_of_side(side);
+  NearestTwo best;
+  for (int id = keepers_allowed ? first : first + 1; id < first + kPlayersPerSide; ++id) {
+    const MatchPlayer& q = g_match_players.slots[id];
+    if (id == player->id || !player_is_active(&q)) continue;
+    best.offer(static_cast<std::uint8_t>(id), player->dist_sq[id]);
   }
-  g_team_positions.pressing_pair[side][0] = pair[0];
-  g_team_positions.pressing_pair[side][1] = pair[1];
+  g_team_positions.pressing_pair[side][0] = best.id[0];
+  g_team_positions.pressing_pair[side][1] = best.id[1];
 }
 
 int penalty_box_side_of_point(float x, float z) {

@@ -1,6 +1,7 @@
 #include "match/core/challenge.h"
 
 #include "match/actions/player_services.h"
+#include "match/actions/shoulder_challenges.h"
 #include "match/ai/team_positions.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"

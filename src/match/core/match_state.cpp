@@ -58,6 +58,7 @@ FigureModelMarks& g_figure_model_marks = g_match_state.model_marks;
 LineMarker& g_line_marker = g_match_state.line_marker;
 PlayerFrameValues& g_player_frame = g_match_state.player_frame;
 PlayerBallViews& g_player_ball_views = g_match_state.ball_views;
+PlayerHoldValues& g_hold_values = g_match_state.hold_values;
 
 namespace {
 struct ResetVisitor {

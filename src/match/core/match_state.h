@@ -50,6 +50,7 @@
 
 #include "match/actions/all_players.h"
 #include "match/actions/ball_views.h"
+#include "match/actions/shoulder_challenges.h"
 #include "match/ai/team_analysis.h"
 #include "match/ai/match_officials.h"
 #include "match/ai/team_positions.h"
@@ -157,6 +158,7 @@ struct MatchState {
   PlayerFrameValues player_frame;
   PlayerBallViews ball_views;
   PlayerControlTable player_controls;
+  PlayerHoldValues hold_values;
 };
 extern MatchState g_match_state;
 
@@ -224,6 +226,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("player_frame", s.player_frame...);
   v.record("ball_views", s.ball_views...);
   v.record("player_controls", s.player_controls...);
+  v.record("hold_values", s.hold_values...);
 }
 
 template <class V, class... S>
@@ -415,6 +418,7 @@ KV_RECORD_FIELDS(MatchRules, bytes)
 KV_RECORD_FIELDS(PlayerBallView, state, second_state, own_x, own_height, own_z, shared_x, shared_height, shared_z,
   own_frames, shared_frames, stamp, alert)
 KV_RECORD_FIELDS(PlayerBallViews, views)
+KV_RECORD_FIELDS(PlayerHoldValues, value)
 KV_RECORD_FIELDS(PlayerFrameValues, side_sign, current_direction_bits, player_frame_memo, input_prompt_step,
                  meet_speed, meet_direction, meet_bearing, meet_contact_gap, update_once_flags)
 KV_RECORD_FIELDS(SimRate,

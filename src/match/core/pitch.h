@@ -23,6 +23,16 @@ inline constexpr float kNearTouchZ = kTouchLineZ - 128.0f;
 // height kCrossbarHeight (heights negative upward).
 inline constexpr float kPostZ = 911.0f;
 inline constexpr float kCrossbarHeight = -596.0f;
+// The goal frame as running players keep off it: the post a runner swerves
+// round, the side netting at |z| = kNetSideZ (the mouth inside it to
+// kNetMouthZ) and the back of the net at |x| = kNetBackX; runners are
+// watched between kNetWatchInnerX and kNetWatchOuterX.
+inline constexpr float kPostAvoidX = kGoalLineX - 24.0f;
+inline constexpr float kNetSideZ = kPostZ + 40.0f;
+inline constexpr float kNetMouthZ = kPostZ + 28.0f;
+inline constexpr float kNetBackX = kGoalLineX + 470.0f;
+inline constexpr float kNetWatchInnerX = kGoalLineX - 128.0f;
+inline constexpr float kNetWatchOuterX = kGoalLineX + 598.0f;
 // The markings the match code does not test against but the ground shows:
 // the goal area (5.5 m), the penalty spot (11 m), the corner arcs (1 m) and
 // the width of a painted line (12 cm).

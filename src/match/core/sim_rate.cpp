@@ -1,5 +1,6 @@
 #include "match/core/sim_rate.h"
 
+#include "match/actions/shoulder_challenges.h"
 #include "match/ai/team_tactics.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"
@@ -97,6 +98,7 @@ void reset_play_state() {
   hide_referee();
   for (int i = 1; i < kMatchPlayerSlots; ++i) g_match_players.slots[i].id = static_cast<std::uint8_t>(i);
   setup_match_players();
+  reset_hold_values();
   clear_state_history();
   g_ball.contact_part = kNoPlayer;
   clear_touch_history();

@@ -235,4 +235,17 @@ TEST_F(FoulQueries, WithoutActivePlayersTheLastTouchDecides) {
   EXPECT_FALSE(fouled_side_keeps_ball());
 }
 
+// The restart saved under advantage comes back whole: the game-state
+// levels and the taker pair.
+TEST_F(FoulQueries, DeferredRestartResumesTheSavedLevelsAndTakers) {
+  DeferredRestart& d = g_foul_watch.deferred;
+  for (int i = 0; i < 10; ++i) d.levels[i] = static_cast<std::uint8_t>(20 + i);
+  d.focus = 7;
+  d.second_focus = 9;
+  resume_deferred_restart();
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(g_match_frame.stack.level[i], 20 + i) << i;
+  EXPECT_EQ(g_match_flow.restart_taker, 7);
+  EXPECT_EQ(g_match_flow.restart_second, 9);
+}
+
 }  // namespace
