@@ -17,6 +17,24 @@ void update_player_ball_geometry(MatchPlayer* p, int) {
     p->bearings[o] = angle_to_point(p->x, p->z, q.x, q.z);
     p->dist_sq[o] = squared_distance(p->x, p->z, q.x, q.z);
   }
+  // Per side, the active players sorted by distance from this figure (a
+  // stable insertion sort, so equal distances keep id order), 255 ending a
+  // short list.
+  for (int side = 0; side < 2; ++side) {
+    std::uint8_t* list = p->near_ids[side];
+    int n = 0;
+    const int first = first_id_of_side(side);
+    for (int id = first; id < first + kPlayersPerSide; ++id) {
+      if (!player_is_active(&g_match_players.slots[id])) continue;
+      int k = n++;
+      while (k > 0 && p->dist_sq[list[k - 1]] > p->dist_sq[id]) {
+        list[k] = list[k - 1];
+        --k;
+      }
+      list[k] = static_cast<std::uint8_t>(id);
+    }
+    for (int k = n; k < kPlayersPerSide; ++k) list[k] = 255;
+  }
 }
 
 void update_all_player_geometry() {
