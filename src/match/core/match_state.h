@@ -50,6 +50,7 @@
 
 #include "match/actions/all_players.h"
 #include "match/actions/ball_views.h"
+#include "match/actions/receiver_moves.h"
 #include "match/ai/team_analysis.h"
 #include "match/ai/match_officials.h"
 #include "match/ai/team_positions.h"
@@ -157,6 +158,7 @@ struct MatchState {
   PlayerFrameValues player_frame;
   PlayerBallViews ball_views;
   PlayerControlTable player_controls;
+  PassAimPoint pass_aim_point;
 };
 extern MatchState g_match_state;
 
@@ -224,6 +226,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("player_frame", s.player_frame...);
   v.record("ball_views", s.ball_views...);
   v.record("player_controls", s.player_controls...);
+  v.record("pass_aim_point", s.pass_aim_point...);
 }
 
 template <class V, class... S>
@@ -450,6 +453,7 @@ KV_RECORD_FIELDS(PitchCondition, pitch_condition_bits, ball_mark, figure_marks)
 KV_RECORD_FIELDS(TeamAnalysis, pressure, players_down, down_frames)
 KV_RECORD_FIELDS(ActivePlayerPair, active, second)
 KV_RECORD_FIELDS(SetPiecePoints, aim_x, aim_z, ball_state1_x, ball_state1_z)
+KV_RECORD_FIELDS(PassAimPoint, aim_point_x, aim_point_z)
 KV_RECORD_FIELDS(SectorPressure, value)
 KV_RECORD_FIELDS(SectorLists, list, mode)
 KV_RECORD_FIELDS(LaneCache, player, x, z, frame, dist_sq)
