@@ -136,11 +136,6 @@ int trot_blocked_b(MatchPlayer*, std::uint16_t, std::uint16_t) {
   return 0;
 }
 
-void reset_kick_gauge(MatchPlayer* p) {
-  note_neighbour_call("reset_kick_gauge");
-  p->state_bytes[2] = 0;
-}
-
 int start_receive_motion(MatchPlayer*, std::uint16_t) {
   note_neighbour_call("start_receive_motion");
   return 0;

@@ -12,6 +12,7 @@
 #include "match/actions/kick_power.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/return_states.h"
+#include "match/actions/stick_gestures.h"
 #include "match/actions/stopping.h"
 #include "match/actions/meeting_rules.h"
 #include "match/actions/player_predicates.h"
@@ -30,9 +31,6 @@ bool motion_interruptible(MatchPlayer* player);
 // change of trot motion. Least behaviour: they never do (0).
 int carry_turn_check(MatchPlayer* player, std::uint16_t face, std::uint16_t move, std::int32_t distance);
 int trot_blocked_b(MatchPlayer* player, std::uint16_t face, std::uint16_t move);
-// Clears the kick-input flags and the shared gauge counters. Least
-// behaviour: the power gauge only.
-void reset_kick_gauge(MatchPlayer* player);
 // False only while his motion is 54, 57, 88 or 566 with more than 12 frames
 // left.
 bool motion_open_to_challenge(const MatchPlayer* player);

@@ -51,6 +51,8 @@
 #include "match/actions/all_players.h"
 #include "match/actions/ball_views.h"
 #include "match/actions/shoulder_challenges.h"
+#include "match/actions/receiver_moves.h"
+#include "match/actions/stick_gestures.h"
 #include "match/ai/team_analysis.h"
 #include "match/ai/match_officials.h"
 #include "match/ai/team_positions.h"
@@ -159,6 +161,8 @@ struct MatchState {
   PlayerBallViews ball_views;
   PlayerControlTable player_controls;
   PlayerHoldValues hold_values;
+  PassAimPoint pass_aim_point;
+  StickGestureState stick_gestures;
 };
 extern MatchState g_match_state;
 
@@ -227,6 +231,8 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("ball_views", s.ball_views...);
   v.record("player_controls", s.player_controls...);
   v.record("hold_values", s.hold_values...);
+  v.record("pass_aim_point", s.pass_aim_point...);
+  v.record("stick_gestures", s.stick_gestures...);
 }
 
 template <class V, class... S>
@@ -454,6 +460,10 @@ KV_RECORD_FIELDS(PitchCondition, pitch_condition_bits, ball_mark, figure_marks)
 KV_RECORD_FIELDS(TeamAnalysis, pressure, players_down, down_frames)
 KV_RECORD_FIELDS(ActivePlayerPair, active, second)
 KV_RECORD_FIELDS(SetPiecePoints, aim_x, aim_z, ball_state1_x, ball_state1_z)
+KV_RECORD_FIELDS(PassAimPoint, aim_point_x, aim_point_z)
+KV_RECORD_FIELDS(StickGestureState, idle_counter, press_400_armed, press_400_timer, press_200_armed, press_200_timer,
+  rotation_step, gesture_turn_side, rotation_start, rotation_timer, forward_step, forward_timer, backward_step,
+  backward_timer, sideways_step, sideways_timer, sideways_angle, flick_step, flick_timer, seen_owner)
 KV_RECORD_FIELDS(SectorPressure, value)
 KV_RECORD_FIELDS(SectorLists, list, mode)
 KV_RECORD_FIELDS(LaneCache, player, x, z, frame, dist_sq)
