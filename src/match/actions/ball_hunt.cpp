@@ -21,7 +21,7 @@
 // without the usual cap, and it stops at 255 rather than wrapping to 0 (a
 // wrap would end the hunt at once).
 //
-// The neighbouring steps not in place yet (the blocking start, the contest
+// The neighbouring steps not in place yet (the contest
 // point, the loose-ball run, the state-13 start, the tackle start, the
 // attack test and the pressing-pair choice near the ball) act as if they
 // found nothing to do.
@@ -33,6 +33,7 @@
 #include "match/actions/ball_gates.h"
 #include "match/actions/kick_power.h"
 #include "match/actions/ball_meeting.h"
+#include "match/actions/blocking.h"
 #include "match/actions/ball_views.h"
 #include "match/actions/contest_tests.h"
 #include "match/actions/opponent_queries.h"
@@ -85,7 +86,6 @@ bool motion_is(const MatchPlayer* p, std::initializer_list<std::uint16_t> ids) {
 
 // Least forms of the neighbouring steps (see the file comment).
 bool should_attack_ball(MatchPlayer*, std::uint16_t, std::uint16_t, std::int32_t) { return false; }
-int try_start_receive_action(MatchPlayer*, std::uint16_t) { return 0; }
 int try_start_ball_contest(MatchPlayer*, int) { return 0; }
 int start_loose_ball_run(MatchPlayer*) { return 0; }
 int try_start_state_13(MatchPlayer*) { return 0; }

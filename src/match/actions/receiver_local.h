@@ -5,7 +5,7 @@
 // src/match/actions.
 //
 // The neighbouring steps below are the least forms until their own code is
-// in place: the meeting-motion choices start nothing, the approach steps run
+// in place: the approach steps run
 // straight at their point with the plain running step, the carry test asks
 // whether his motion may be broken off, and the dribble touch, the contact
 // kind of the motion and the gauge display do nothing.
@@ -19,8 +19,10 @@
 #include "match/actions/ball_carry.h"
 #include "match/actions/ball_chase.h"
 #include "match/actions/ball_meeting.h"
+#include "match/actions/meeting_choice.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/receiver_moves.h"
+#include "match/actions/touch_services.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"
 
@@ -86,12 +88,12 @@ inline std::int32_t speed_for_meet_distance(const MatchPlayer* p, std::int32_t d
 }
 
 // Least forms of the neighbouring steps (see the file comment).
-inline int choose_ball_meeting_motion(MatchPlayer*, std::uint16_t, int) { return 0; }
-inline int ball_meeting_choice(MatchPlayer*) { return 0; }
+using ::ball_meeting_choice;
+using ::choose_ball_meeting_motion;
 inline int choose_locomotion_mode(MatchPlayer*, std::int32_t, std::int32_t, std::uint16_t, std::uint16_t, std::int32_t) {
   return 2;
 }
-inline int carrier_speed_under_pressure(MatchPlayer*, std::uint16_t, std::int32_t) { return 0; }
+using ::carrier_speed_under_pressure;
 inline void approach_point_step(MatchPlayer* p, float x, float z, std::int32_t speed) {
   const std::int32_t d = trunc_dist(p->x, p->z, x, z);
   run_step_toward(p, angle_to_point(p->x, p->z, x, z), p->ball_angle, speed, d);
