@@ -146,11 +146,6 @@ void reset_kick_gauge(MatchPlayer* p) {
   p->state_bytes[2] = 0;
 }
 
-int start_receive_motion(MatchPlayer*, std::uint16_t) {
-  note_neighbour_call("start_receive_motion");
-  return 0;
-}
-
 int try_turn_against_ball_run(MatchPlayer*, std::uint16_t, std::uint32_t) {
   note_neighbour_call("try_turn_against_ball_run");
   return 0;
