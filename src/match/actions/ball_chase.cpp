@@ -1,5 +1,6 @@
 #include "match/actions/ball_chase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/data/skeleton_post.h"
@@ -12,7 +13,12 @@
 #include "match/actions/opponent_queries.h"
 #include "match/actions/return_states.h"
 #include "match/actions/stopping.h"
+#include "match/actions/drill_and_direction.h"
+#include "match/actions/player_predicates.h"
 #include "match/core/active_player_pair.h"
+#include "match/core/mode5_queries.h"
+#include "match/core/pitch_zones.h"
+#include "match/setpieces/keeper_contacts.h"
 #include "match/motion/motion_step.h"
 #include "match/motion/movement_routines.h"
 #include "match/actions/player_services.h"
@@ -302,4 +308,91 @@ int start_receive_motion(MatchPlayer* p, std::uint16_t a) {
   remember_return_state(p);
   ::enter_state(p, kMeetBallState, kReceiveSubState);
   return 1;
+}
+
+namespace {
+
+constexpr std::uint32_t kNearCursorSq = 147456;    // 384 squared
+constexpr std::uint32_t kOwnedBallShiftSq = 0x100000;
+constexpr std::uint32_t kOpponentAlongsideSq = 102400;  // 320 squared
+constexpr std::uint8_t kHuntState = 15;
+constexpr std::uint8_t kRunToBallState = 27;
+constexpr std::uint8_t kNoEntrySubState = 255;
+
+// The hunt's budget byte of states 15 and 67; it saturates.
+void add_hunt_frames(MatchPlayer* p, int n) {
+  std::uint8_t& b = p->state_bytes[4];
+  b = static_cast<std::uint8_t>(std::min(255, b + n));
+}
+
+}  // namespace
+
+bool start_loose_ball_run(MatchPlayer* p) {
+  using namespace action_local;
+  if (mode5_kind1() && read_drill_state(&g_drill_flags.drill_state_word) != 4) return false;
+  if (!opposing_active_valid(p) || p->chase_timer != 0) return false;
+  const float c = g_ball.sim.x, cy = g_ball.sim.y, d = g_ball.sim.z;
+  const std::uint8_t cf = g_ball.target_frame;
+  auto restore = [&] {
+    g_ball.sim.x = c;
+    g_ball.sim.y = cy;
+    g_ball.sim.z = d;
+    g_ball.target_frame = cf;
+  };
+  const std::uint32_t a = dist_sq_int(p->x, p->z, c, d);
+  const bool frozen = g_ball_play.frozen_landing_x != kNoPoint;
+  if (frozen && a > kNearCursorSq) return false;
+  const bool slow = p->speed < pace_cap(p, 4352);
+  const bool owner = someone_in_possession();
+  if (newest_toucher() == p->id) {
+    if (slow && p->ball_dist_sq < kNearCursorSq && g_ball.m.speed < 3584) return false;
+    if (slow && g_ball.state == 5) return false;
+    if (p->control_kind == 1 && match_level() == 1) return false;
+  } else if (!owner && ::ball_free_frames() <= static_cast<float>(::st(20))) {
+    return false;
+  }
+  if (own_side_touched_last(p)) {
+    if (owner || frozen) return false;
+    const std::uint16_t s = g_ball.state;
+    if (s >= 1 && s <= 15 && s != 7 && !(s >= 10 && s <= 14) && a > kNearCursorSq) {
+      if (play_midpoint_own_half(p)) return false;
+      if (gap(angle_to_point(p->x, p->z, c, d), g_ball.m.direction) > 16) return false;
+    }
+  }
+  // The opposing active player's meeting point against ours.
+  // No opposing active player (id 255) means none here, not slot 1.
+  if (!is_player_id(g_active_player_pair[(p->side & 1) ^ 1].active)) return false;
+  MatchPlayer* q = opposing_active_player(p);
+  if (!q) return false;
+  search_player_ball_view(q, p);
+  std::uint32_t f = dist_sq_int(g_ball.m.x, g_ball.m.z, c, d);
+  if (owner) f += kOwnedBallShiftSq;
+  const std::uint16_t g = angle_to_point(p->x, p->z, c, d);
+  const std::uint16_t to_q = p->bearings[player_slot(q->id)];
+  if (gap(g, to_q) <= 32) {
+    restore();
+    return false;
+  }
+  const bool first = f < dist_sq_int(g_ball.m.x, g_ball.m.z, g_ball.sim.x, g_ball.sim.z);
+  const bool alongside = p->speed > pace_cap(p, 5888) && p->dist_sq[player_slot(q->id)] < kOpponentAlongsideSq &&
+                         q->speed > pace_cap(p, 6400) / 2 && p->ball_dist < q->ball_dist + 64 &&
+                         gap(p->move_angle, q->move_angle) <= 48 && gap(g, to_q) <= 80;
+  restore();
+  if (!first && !alongside) return false;
+  // Going, unless the side's active player gets there first.
+  const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
+  if (pair.second == p->id && pair.active != p->id) {
+    if (const MatchPlayer* lead = player_if_any(pair.active); lead && dist_sq_int(lead->x, lead->z, c, d) < f)
+      return false;
+  }
+  if (p->action_state == kHuntState) {
+    add_hunt_frames(p, 2);
+  } else if (owner || p->ball_dist_sq >= q->ball_dist_sq) {
+    ::enter_state(p, kHuntState, 0);
+  } else {
+    ::enter_state(p, kRunToBallState, 0);
+    set_target_clamped(p, c, d);
+    p->work_byte_d = kNoEntrySubState;  // entry_sub_state
+  }
+  return true;
 }

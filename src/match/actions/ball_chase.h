@@ -18,6 +18,9 @@ bool among_newest_touchers(std::uint8_t id);
 
 bool start_ball_chase(MatchPlayer* player);
 bool start_ball_chase_when_free(MatchPlayer* player);
+// A run for a loose ball decided against the opposing active player: true
+// when he goes (action state 15 or 27). The target cursor is put back.
+bool start_loose_ball_run(MatchPlayer* player);
 bool ball_reachable_within(MatchPlayer* player, int frames);
 bool kick_ball_ahead(MatchPlayer* player);
 // A receiving motion (47, 48 or 372) that meets the ball at its key frame
