@@ -12,6 +12,7 @@
 #include "match/actions/drill_and_direction.h"
 #include "match/actions/turn_motions.h"
 #include "match/actions/reach_and_contact.h"
+#include "match/ai/team_analysis.h"
 #include "match/ai/team_positions.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_flow.h"
@@ -158,6 +159,16 @@ bool is_near_ball_player(const MatchPlayer* p) {
 
 bool is_active_or_near_ball_player(const MatchPlayer* p) {
   return g_active_player_pair[p->side & 1].active == p->id || is_near_ball_player(p);
+}
+
+bool player_free_to_support(const MatchPlayer* p) {
+  const int side = p->side & 1;
+  if (someone_in_possession() && own_side_touched_last(p)) return true;
+  if (g_team_analysis.no_cover_flag[side] || is_near_ball_player(p) || is_active_or_controlled(p) ||
+      g_team_analysis.open_run_flag[side ^ 1])
+    return false;
+  const ActivePlayerPair& pair = g_active_player_pair[side];
+  return pair.active != p->id && pair.second != p->id;
 }
 
 bool in_active_pair(const MatchPlayer* p) {

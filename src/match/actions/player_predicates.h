@@ -119,6 +119,11 @@ std::uint8_t own_player_or_partner(const MatchPlayer* player, std::uint8_t id);
 // True when a scripted step of a match situation may take him over now; in
 // some states it first sends him to easing off (action state 24).
 bool player_free_for_scene(MatchPlayer* player);
+// Free to support the play: always while his own side has the ball; else
+// not when his side has no cover, the opponents have an open run, or he is
+// one of the players around the ball (near-ball pair, active pair, the
+// controlled player).
+bool player_free_to_support(const MatchPlayer* player);
 // The restart's focus player (the offender of a foul) is in the tackle
 // frames of his motion that the foul scene may cut.
 bool offender_tackle_in_window(const MatchPlayer* player);

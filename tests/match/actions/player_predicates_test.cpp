@@ -5,6 +5,8 @@
 
 #include "match/actions/all_players.h"
 #include "match/actions/player_predicates.h"
+#include "match/ai/team_analysis.h"
+#include "match/ai/team_positions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
@@ -221,6 +223,43 @@ TEST_F(SceneTakeover, OffenderTackleFramesByMotion) {
     EXPECT_EQ(offender_tackle_in_window(&p), c.in_window) << c.motion << " at " << c.frame;
     g_match_flow.restart_taker = 6;
     EXPECT_FALSE(offender_tackle_in_window(&p));
+  }
+}
+
+TEST_F(Predicates, FreeToSupportUnlessAroundTheBallOrExposed) {
+  struct Case {
+    const char* name;
+    void (*setup)(MatchPlayer&);
+    bool free;
+  };
+  const Case cases[] = {
+      {"nothing special", [](MatchPlayer&) {}, true},
+      {"his side has no cover", [](MatchPlayer&) { g_team_analysis.no_cover_flag[0] = 1; }, false},
+      {"the opponents have an open run", [](MatchPlayer&) { g_team_analysis.open_run_flag[1] = 1; }, false},
+      {"his own side's open run does not matter", [](MatchPlayer&) { g_team_analysis.open_run_flag[0] = 1; }, true},
+      {"second of the active pair", [](MatchPlayer&) { g_active_player_pair[0].second = 6; }, false},
+      {"near-ball pair", [](MatchPlayer&) { g_team_positions.near_ball_pair[0][1] = 6; }, false},
+      {"team-mate on the ball, no cover",
+       [](MatchPlayer&) {
+         g_team_analysis.no_cover_flag[0] = 1;
+         g_ball_play.ball_owner = 7;
+         g_ball_play.touch_ids[0] = 7;
+       },
+       true},
+      {"opponent on the ball, no cover",
+       [](MatchPlayer&) {
+         g_team_analysis.no_cover_flag[0] = 1;
+         g_ball_play.ball_owner = 17;
+         g_ball_play.touch_ids[0] = 17;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = -3000.0f});
+    p.control_kind = 2;
+    c.setup(p);
+    EXPECT_EQ(player_free_to_support(&p), c.free) << c.name;
   }
 }
 
