@@ -136,6 +136,9 @@ bool ball_arrives_at_upper_body(const MatchPlayer* player);
 // His side chases the game: behind late in a later period above the lowest
 // levels, or any side past minute 30 at the top levels.
 bool side_chasing_game(const MatchPlayer* player);
+// A computer player near the goal he attacks has a first-time chance at
+// goal with the loose ball coming to him; clears his claim byte when so.
+bool ball_first_time_goal_chance(MatchPlayer* player);
 // a, or a turned away from the ball's line when running along a would cut
 // across the ball's path (his ball contact mode is then cleared).
 std::uint16_t adjust_run_direction(MatchPlayer* player, std::uint16_t a);

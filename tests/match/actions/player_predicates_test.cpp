@@ -263,4 +263,59 @@ TEST_F(Predicates, FreeToSupportUnlessAroundTheBallOrExposed) {
   }
 }
 
+// A computer striker (id 9) 2465 from the goal he attacks, a loose ball
+// rolling at him from `ahead` units in front on his line to the goal.
+MatchPlayer& first_time_chance(float ahead) {
+  kvtest::reset_scenario();
+  kvtest::place_moving_ball(11000.0f + ahead, kBallRestHeight, 0.0f, 0x8000, 2000);
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 9, .x = 11000.0f, .speed = 2000});
+  p.control_kind = 2;
+  p.vx = 8.0f;
+  p.state_bytes[1] = 1;
+  kvtest::place_scenario_player({.id = 12, .x = 13400.0f});
+  g_active_player_pair[0] = {.active = 9, .second = 255};
+  kvtest::refresh_player_geometry();
+  return p;
+}
+
+TEST_F(Predicates, FirstTimeGoalChance) {
+  {
+    MatchPlayer& p = first_time_chance(200.0f);
+    EXPECT_TRUE(ball_first_time_goal_chance(&p)) << "on his line to goal";
+    EXPECT_EQ(p.state_bytes[1], 0);
+  }
+  {
+    MatchPlayer& p = first_time_chance(1200.0f);
+    EXPECT_FALSE(ball_first_time_goal_chance(&p)) << "the ball does not reach him soon";
+    g_match_players.slots[12].x = 11500.0f;
+    kvtest::refresh_player_geometry();
+    EXPECT_TRUE(ball_first_time_goal_chance(&p)) << "the keeper comes out: play it at once";
+  }
+  struct Case {
+    const char* name;
+    void (*setup)(MatchPlayer&);
+  };
+  const Case refusals[] = {
+      {"pad player", [](MatchPlayer& p) { p.control_kind = 0; }},
+      {"ball owned", [](MatchPlayer&) { g_ball_play.ball_owner = 15; }},
+      {"landing point set", [](MatchPlayer&) { g_ball_play.landing_point_x = 11000; }},
+      {"far from goal",
+       [](MatchPlayer& p) {
+         p.x = 5000.0f;
+         kvtest::refresh_player_geometry();
+       }},
+      {"ball behind him",
+       [](MatchPlayer& p) {
+         p.x = 11400.0f;
+         kvtest::refresh_player_geometry();
+       }},
+  };
+  for (const Case& c : refusals) {
+    MatchPlayer& p = first_time_chance(200.0f);
+    c.setup(p);
+    EXPECT_FALSE(ball_first_time_goal_chance(&p)) << c.name;
+    EXPECT_EQ(p.state_bytes[1], 1) << c.name;
+  }
+}
+
 }  // namespace
