@@ -35,17 +35,6 @@ constexpr std::uint32_t kFar768Sq = 768u * 768u;
 std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
 float bff() { return g_loose_ball.frames_since_touch; }
 
-struct Cursor {
-  float x, y, z;
-  std::uint8_t frame;
-};
-Cursor save_cursor() { return {g_ball.sim.x, g_ball.sim.y, g_ball.sim.z, g_ball.target_frame}; }
-void restore_cursor(const Cursor& c) {
-  g_ball.sim.x = c.x;
-  g_ball.sim.y = c.y;
-  g_ball.sim.z = c.z;
-  g_ball.target_frame = c.frame;
-}
 
 std::uint16_t motion_of(const MatchPlayer* p) {
   const MotionPlayer* mp = motion_player_of(*p);
@@ -155,23 +144,23 @@ bool update_active_pair(MatchPlayer* p) {
     if (angle_gap(p->ball_angle, g_ball.m.direction) >= 64 && own_side_last) return true;
     if (bff() <= static_cast<float>(frames_for_sim_rate(48)) && g_ball.m.vertical_speed < 0.0f) return true;
   }
-  const Cursor saved = save_cursor();
+  const TargetCursor saved = save_target_cursor();
   search_player_ball_view(p, p);
   const std::int32_t d = g_ball.target_frame;
   if (g_ball.contact_lock != 0 || (own_side_last && bs == 4 && p->action_state != 22 && p->action_state != 27)) {
-    restore_cursor(saved);
+    restore_target_cursor(saved);
     return true;
   }
   ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
   const bool keeper = is_keeper_id(p->id);
   if ((keeper && !is_pad_controlled(p)) || (!keeper && pair.active != p->id)) {
-    restore_cursor(saved);
+    restore_target_cursor(saved);
     return true;
   }
   const std::int32_t period = std::abs(p->x) > kTouchLineZ || bff() <= static_cast<float>(st(16)) ? st(4) : st(8);
   const std::uint32_t cycle = static_cast<std::uint32_t>(period > 0 ? period : 1);
   if (p->id % cycle != g_match_frame.frame_counter % cycle) {
-    restore_cursor(saved);
+    restore_target_cursor(saved);
     return true;
   }
   const float px = g_ball.sim.x, pz = g_ball.sim.z;
@@ -182,13 +171,13 @@ bool update_active_pair(MatchPlayer* p) {
   if (e == p || (e && (e->action_state == 16 || e->action_state == 24 || e->action_state == 67 || !player_can_act(e))))
     e = player_if_any(pressing[1]);
   if (!e || e == p) {
-    restore_cursor(saved);
+    restore_target_cursor(saved);
     return true;
   }
   search_player_ball_view(e, p);
   const std::int32_t n = g_ball.target_frame;
   const std::uint32_t m = squared_distance(e->x, e->z, g_ball.sim.x, g_ball.sim.z);
-  restore_cursor(saved);
+  restore_target_cursor(saved);
   if (d < n || (d == n && m >= l)) {
     if (pair.active == p->id && l < kSwitchNearSq && is_pad_controlled(p)) update_controlled_players(p, 5);
     return true;
@@ -243,7 +232,7 @@ bool keep_going_at_owner(const MatchPlayer* p, std::uint8_t owner_id) {
 }  // namespace
 
 bool keep_going_for_ball(MatchPlayer* p, std::uint16_t a) {
-  const Cursor saved = save_cursor();
+  const TargetCursor saved = save_target_cursor();
   const std::int32_t e = saved.frame;
   // 1. Someone on the ball.
   if (g_ball_play.ball_owner != 0) return keep_going_at_owner(p, g_ball_play.ball_owner);
@@ -254,10 +243,10 @@ bool keep_going_for_ball(MatchPlayer* p, std::uint16_t a) {
   if (t <= static_cast<float>(st(8)) && switch_delay_of(p) == 0) return false;
   // 3. A team-mate may take over.
   if (!update_active_pair(p)) {
-    restore_cursor(saved);
+    restore_target_cursor(saved);
     return false;
   }
-  restore_cursor(saved);
+  restore_target_cursor(saved);
   if (p->control_kind != 0) return true;
   // 4. When the opposing active player gets there.
   std::int32_t w = kNoOpponentFrame;
@@ -267,7 +256,7 @@ bool keep_going_for_ball(MatchPlayer* p, std::uint16_t a) {
       w = g_ball.target_frame;
     }
   }
-  restore_cursor(saved);
+  restore_target_cursor(saved);
   // 5. A pad player steering on toward a near point he reaches first.
   if ((p->command_bits & kPadDirectionBits) != 0 && angle_gap(pad_direction(p), a) <= 24 &&
       squared_distance(p->x, p->z, saved.x, saved.z) < kCursorNearSq && e < w)

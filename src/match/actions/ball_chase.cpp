@@ -331,14 +331,9 @@ bool start_loose_ball_run(MatchPlayer* p) {
   using namespace action_local;
   if (mode5_kind1() && read_drill_state(&g_drill_flags.drill_state_word) != 4) return false;
   if (!opposing_active_valid(p) || p->chase_timer != 0) return false;
-  const float c = g_ball.sim.x, cy = g_ball.sim.y, d = g_ball.sim.z;
-  const std::uint8_t cf = g_ball.target_frame;
-  auto restore = [&] {
-    g_ball.sim.x = c;
-    g_ball.sim.y = cy;
-    g_ball.sim.z = d;
-    g_ball.target_frame = cf;
-  };
+  const TargetCursor saved = save_target_cursor();
+  const float c = saved.x, d = saved.z;
+  auto restore = [&] { restore_target_cursor(saved); };
   const std::uint32_t a = dist_sq_int(p->x, p->z, c, d);
   const bool frozen = g_ball_play.frozen_landing_x != kNoPoint;
   if (frozen && a > kNearCursorSq) return false;

@@ -111,3 +111,12 @@ void search_player_ball_view(const MatchPlayer* p, const MatchPlayer* asker) {
   g_ball.target_frame = static_cast<std::uint8_t>(f < 1 ? 1 : f);
   refresh_player_ball_view(p);
 }
+
+TargetCursor save_target_cursor() { return {g_ball.sim.x, g_ball.sim.y, g_ball.sim.z, g_ball.target_frame}; }
+
+void restore_target_cursor(const TargetCursor& c) {
+  g_ball.sim.x = c.x;
+  g_ball.sim.y = c.y;
+  g_ball.sim.z = c.z;
+  g_ball.target_frame = c.frame;
+}

@@ -167,14 +167,10 @@ bool kicking_motion(const MatchPlayer* p) {
 // The frame at which p meets the ball as `asker` sees it (the last frame when
 // he has no view), the cursor left as found.
 std::int32_t view_frame(const MatchPlayer* p, const MatchPlayer* asker) {
-  const float x = g_ball.sim.x, y = g_ball.sim.y, z = g_ball.sim.z;
-  const std::uint8_t f = g_ball.target_frame;
+  const TargetCursor saved = save_target_cursor();
   search_player_ball_view(p, asker);
   const std::int32_t frame = g_ball.target_frame;
-  g_ball.sim.x = x;
-  g_ball.sim.y = y;
-  g_ball.sim.z = z;
-  g_ball.target_frame = f;
+  restore_target_cursor(saved);
   return frame;
 }
 
@@ -233,8 +229,8 @@ void clear_teammates_from_ball(MatchPlayer* p, int allow_far) {
   }
   const bool far = p->action_state == 27 || (p->action_state == 5 && p->sub_state >= 128 && p->sub_state <= 130);
   const std::uint8_t skipped = is(p->action_state, {5, 6, 8}) ? p->receiver : kNoPlayer;
-  const float cx = g_ball.sim.x, cy = g_ball.sim.y, cz = g_ball.sim.z;
-  const std::uint8_t cf = g_ball.target_frame;
+  const TargetCursor saved = save_target_cursor();
+  const float cx = saved.x, cz = saved.z;
   const int first = p->side == 0 ? kKeeperIdSide0 : kKeeperIdSide1;
   for (int id = first; id < first + kPlayersPerSide; ++id) {
     MatchPlayer* t = &player_by_id(static_cast<std::uint8_t>(id));
@@ -262,8 +258,5 @@ void clear_teammates_from_ball(MatchPlayer* p, int allow_far) {
       }
     }
   }
-  g_ball.sim.x = cx;
-  g_ball.sim.y = cy;
-  g_ball.sim.z = cz;
-  g_ball.target_frame = cf;
+  restore_target_cursor(saved);
 }

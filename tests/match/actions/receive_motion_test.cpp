@@ -32,15 +32,7 @@ class ReceiveMotion : public ::testing::Test {
     p.top_speed = 8000;
     motion_contact_point(&p, 47, 0, 0, 0);
     const float x = g_bone_world_position.x + ahead, z = g_bone_world_position.z;
-    kvtest::place_moving_ball(x, kBallRestHeight, z, 0x8000, 1000);
-    for (int i = 0; i < kPredictionFrames; ++i) {
-      g_ball.prediction.x[i] = x;
-      g_ball.prediction.y[i] = kBallRestHeight;
-      g_ball.prediction.z[i] = z;
-      g_ball.prediction.direction[i] = 0x8000;
-      g_ball.prediction.speed[i] = 1000;
-      g_ball.prediction.vertical_speed[i] = 0;
-    }
+    kvtest::place_ball_held_path(x, kBallRestHeight, z, 0x8000, 1000);
     g_active_player_pair[0] = {.active = p.id, .second = 255};
     kvtest::refresh_player_geometry();
     return p;
