@@ -53,9 +53,20 @@ inline void reblend(MatchPlayer* p, int frames) {
 }
 // The locomotion mode word of the motion code (0 none).
 inline std::int16_t& locomotion_mode(MatchPlayer* p) { return p->work_short_a; }
+// The mode byte of the contest states 22 and 23 (the byte other states use
+// for their own mode: move kind, kick request, keeper mode).
+inline std::uint8_t& challenge_mode(MatchPlayer* p) { return p->state_bytes[0]; }
+// The direction word beside the move angle.
+inline std::uint16_t body_direction(const MatchPlayer* p) { return p->attack_angle; }
+// The per-player margin byte of the contest tests, written by the tactics.
+inline std::uint8_t press_margin(const MatchPlayer* p) { return p->form_value; }
 inline void enter_state(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
   p->action_state = state;
   p->sub_state = sub;
+}
+// The key frame of a motion, in motion frames.
+inline std::int32_t key_frame_of(std::uint16_t m) {
+  return 2 * static_cast<std::int32_t>(record_key_frame_half(motion_record(m)));
 }
 // The motion class byte of the player's motion record.
 inline std::uint8_t motion_class_of(const MatchPlayer* p) { return motion_class_byte(motion_of(p)); }
@@ -78,6 +89,14 @@ inline bool ball_in_play() { return get_game_state(1) == kSituationOpenPlay; }
 
 inline std::uint8_t newest_toucher() { return g_ball_play.touch_ids[0]; }
 inline bool someone_in_possession() { return g_ball_play.ball_owner != 0; }
+inline bool other_side_touched_last(const MatchPlayer* p) {
+  const std::uint8_t t = newest_toucher();
+  return t != kNoPlayer && side_of_id(t) != p->side;
+}
+inline bool own_side_touched_last(const MatchPlayer* p) {
+  const std::uint8_t t = newest_toucher();
+  return t != kNoPlayer && side_of_id(t) == p->side;
+}
 inline bool keeper_possession() { return g_ball_play.keeper_ball_flag != 0; }
 
 // Squared horizontal distance with truncated integer differences.

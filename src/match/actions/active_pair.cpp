@@ -7,6 +7,7 @@
 #include "match/actions/player_services.h"
 #include "match/actions/squared_distance.h"
 #include "match/ai/team_positions.h"
+#include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -16,7 +17,10 @@
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
+#include "match/motion/match_pad_records.h"
 #include "match/motion/motion_player.h"
+#include "match/setpieces/keeper_contacts.h"
+#include "match/core/team_data.h"
 #include "match/motion/motion_table.h"
 
 namespace {
@@ -31,52 +35,10 @@ constexpr std::uint32_t kFar768Sq = 768u * 768u;
 std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
 float bff() { return g_loose_ball.frames_since_touch; }
 
-struct Cursor {
-  float x, y, z;
-  std::uint8_t frame;
-};
-Cursor save_cursor() { return {g_ball.sim.x, g_ball.sim.y, g_ball.sim.z, g_ball.target_frame}; }
-void restore_cursor(const Cursor& c) {
-  g_ball.sim.x = c.x;
-  g_ball.sim.y = c.y;
-  g_ball.sim.z = c.z;
-  g_ball.target_frame = c.frame;
-}
 
 std::uint16_t motion_of(const MatchPlayer* p) {
   const MotionPlayer* mp = motion_player_of(*p);
   return mp ? mp->motion_id : 0;
-}
-
-// Stands in for the meeting-point search of the on-ball code: the first
-// predicted frame whose ball point the player covers at his top speed, left
-// in the target cursor (the last frame when none).
-void probe_meeting_point(const MatchPlayer* p) {
-  const int n = prediction_length();
-  const float rate = static_cast<float>(g_sim_rate.sim_fps) * 256.0f / 60.0f;
-  const std::int32_t top = p->top_speed > 0 ? p->top_speed : pace_cap(p, 6400);
-  int f = n > 0 ? n - 1 : 0;
-  for (int i = 1; i < n; ++i) {
-    const float reach = static_cast<float>(top) * static_cast<float>(i) / rate + 64.0f;
-    const float dx = g_ball.prediction.x[i] - p->x, dz = g_ball.prediction.z[i] - p->z;
-    if (dx * dx + dz * dz <= reach * reach) {
-      f = i;
-      break;
-    }
-  }
-  f = prediction_frame(f);
-  g_ball.sim.x = g_ball.prediction.x[f];
-  g_ball.sim.y = g_ball.prediction.y[f];
-  g_ball.sim.z = g_ball.prediction.z[f];
-  g_ball.target_frame = static_cast<std::uint8_t>(f < 1 ? 1 : f);
-}
-
-// Loads the view of p as the asker sees it, probing and refreshing it when
-// it is stale.
-void view_of(MatchPlayer* p, const MatchPlayer* asker) {
-  if (load_player_ball_view(p, asker)) return;
-  probe_meeting_point(p);
-  refresh_player_ball_view(p);
 }
 
 bool in_own_box(const MatchPlayer* p) {
@@ -182,23 +144,23 @@ bool update_active_pair(MatchPlayer* p) {
     if (angle_gap(p->ball_angle, g_ball.m.direction) >= 64 && own_side_last) return true;
     if (bff() <= static_cast<float>(frames_for_sim_rate(48)) && g_ball.m.vertical_speed < 0.0f) return true;
   }
-  const Cursor saved = save_cursor();
-  view_of(p, p);
+  const TargetCursor saved = save_target_cursor();
+  search_player_ball_view(p, p);
   const std::int32_t d = g_ball.target_frame;
   if (g_ball.contact_lock != 0 || (own_side_last && bs == 4 && p->action_state != 22 && p->action_state != 27)) {
-    restore_cursor(saved);
+    restore_target_cursor(saved);
     return true;
   }
   ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
   const bool keeper = is_keeper_id(p->id);
   if ((keeper && !is_pad_controlled(p)) || (!keeper && pair.active != p->id)) {
-    restore_cursor(saved);
+    restore_target_cursor(saved);
     return true;
   }
   const std::int32_t period = std::abs(p->x) > kTouchLineZ || bff() <= static_cast<float>(st(16)) ? st(4) : st(8);
   const std::uint32_t cycle = static_cast<std::uint32_t>(period > 0 ? period : 1);
   if (p->id % cycle != g_match_frame.frame_counter % cycle) {
-    restore_cursor(saved);
+    restore_target_cursor(saved);
     return true;
   }
   const float px = g_ball.sim.x, pz = g_ball.sim.z;
@@ -209,13 +171,13 @@ bool update_active_pair(MatchPlayer* p) {
   if (e == p || (e && (e->action_state == 16 || e->action_state == 24 || e->action_state == 67 || !player_can_act(e))))
     e = player_if_any(pressing[1]);
   if (!e || e == p) {
-    restore_cursor(saved);
+    restore_target_cursor(saved);
     return true;
   }
-  view_of(e, p);
+  search_player_ball_view(e, p);
   const std::int32_t n = g_ball.target_frame;
   const std::uint32_t m = squared_distance(e->x, e->z, g_ball.sim.x, g_ball.sim.z);
-  restore_cursor(saved);
+  restore_target_cursor(saved);
   if (d < n || (d == n && m >= l)) {
     if (pair.active == p->id && l < kSwitchNearSq && is_pad_controlled(p)) update_controlled_players(p, 5);
     return true;
@@ -240,4 +202,70 @@ bool update_active_pair(MatchPlayer* p) {
 std::uint8_t pair_partner(const MatchPlayer* p) {
   const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
   return pair.active == p->id ? pair.second : pair.active;
+}
+
+namespace {
+
+constexpr std::uint32_t kPadDirectionBits = 0xf0;
+constexpr std::uint32_t kCursorNearSq = 1024u * 1024u;
+constexpr std::uint32_t kOwnGoalNearSq = 4608u * 4608u;
+constexpr std::int32_t kNoOpponentFrame = 26930;
+constexpr std::uint16_t kOwnerKnockOnMotion = 111;
+
+// The owner's case: whether the player near him goes on for the ball.
+bool keep_going_at_owner(const MatchPlayer* p, std::uint8_t owner_id) {
+  if (owner_id == p->id) return true;
+  const MatchPlayer& o = player_by_id(owner_id);
+  if (angle_gap(p->facing, o.ball_angle) <= 48 && angle_gap(p->facing, p->ball_angle) <= 48 &&
+      p->ball_dist_sq < o.ball_dist_sq)
+    return true;
+  const std::uint8_t newest = g_ball_play.touch_ids[0];
+  if (is_player_id(newest) && side_of_id(newest) == p->side) return false;
+  const SquadPlayer& sq = squad_player_of(*p);
+  const auto skill = static_cast<std::int32_t>(rescale_percent(squad_ability(sq, ability_word_at_byte(92), 0), 50));
+  if (bff() <= static_cast<float>(frames_for_sim_rate(16 - skill / 20))) return false;
+  if (motion_of(&o) == kOwnerKnockOnMotion) return false;
+  if (angle_gap(p->facing, o.facing) <= 48) return false;
+  return p->ball_dist <= 256 || p->ball_dist <= o.ball_dist + 64;
+}
+
+}  // namespace
+
+bool keep_going_for_ball(MatchPlayer* p, std::uint16_t a) {
+  const TargetCursor saved = save_target_cursor();
+  const std::int32_t e = saved.frame;
+  // 1. Someone on the ball.
+  if (g_ball_play.ball_owner != 0) return keep_going_at_owner(p, g_ball_play.ball_owner);
+  // 2. A loose ball just played.
+  const float t = bff();
+  if (g_ball.m.flight_state == 4) return false;
+  if (t <= static_cast<float>(st(2))) return false;
+  if (t <= static_cast<float>(st(8)) && switch_delay_of(p) == 0) return false;
+  // 3. A team-mate may take over.
+  if (!update_active_pair(p)) {
+    restore_target_cursor(saved);
+    return false;
+  }
+  restore_target_cursor(saved);
+  if (p->control_kind != 0) return true;
+  // 4. When the opposing active player gets there.
+  std::int32_t w = kNoOpponentFrame;
+  if (opposing_active_valid(p)) {
+    if (MatchPlayer* o = player_if_any(g_active_player_pair[(p->side & 1) ^ 1].active)) {
+      search_player_ball_view(o, p);
+      w = g_ball.target_frame;
+    }
+  }
+  restore_target_cursor(saved);
+  // 5. A pad player steering on toward a near point he reaches first.
+  if ((p->command_bits & kPadDirectionBits) != 0 && angle_gap(pad_direction(p), a) <= 24 &&
+      squared_distance(p->x, p->z, saved.x, saved.z) < kCursorNearSq && e < w)
+    return true;
+  // 6.-9. By the frames he needs against the opponent's.
+  const std::uint8_t newest = g_ball_play.touch_ids[0];
+  const std::int32_t c = is_player_id(newest) && side_of_id(newest) != p->side ? 0 : st(6);
+  if (t < static_cast<float>(frames_for_sim_rate(64))) return e <= w + st(16);
+  if (w > 1024 && e < w + 32) return true;
+  if (p->own_goal_dist_sq < kOwnGoalNearSq) return e <= w + st(4);
+  return e <= w + c + st(6);
 }

@@ -18,6 +18,10 @@ bool update_active_pair(MatchPlayer* player);
 // May put the team-mate E into state 7 or 24 (a and b: the player's and the
 // opponent's squared distances to their points).
 void stand_down_teammate(MatchPlayer* player, MatchPlayer* mate, std::uint32_t a, std::uint32_t b);
+// Whether the player on the ball or next to it goes on for it (a: the
+// direction he wants); false when he should give it up. Leaves the ball's
+// target cursor as it found it.
+bool keep_going_for_ball(MatchPlayer* player, std::uint16_t a);
 bool teammate_can_stand_down(const MatchPlayer* player);
 bool teammate_can_take_chase(const MatchPlayer* player);
 // The other member of his side's active pair: the second when he is the

@@ -1,9 +1,26 @@
 #include "match/actions/ball_chase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/ability_scaling.h"
+#include "match/actions/action_local.h"
+#include "match/actions/ball_action_start.h"
+#include "match/actions/ball_meeting.h"
 #include "match/actions/ball_views.h"
+#include "match/actions/motion_meets_ball.h"
+#include "match/actions/opponent_queries.h"
+#include "match/actions/return_states.h"
+#include "match/actions/stopping.h"
+#include "match/actions/drill_and_direction.h"
+#include "match/actions/player_predicates.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/mode5_queries.h"
+#include "match/core/pitch_zones.h"
+#include "match/setpieces/keeper_contacts.h"
+#include "match/motion/motion_step.h"
+#include "match/motion/movement_routines.h"
 #include "match/actions/player_services.h"
 #include "match/actions/squared_distance.h"
 #include "match/core/abilities.h"
@@ -193,5 +210,184 @@ bool kick_ball_ahead(MatchPlayer* p) {
   simulate_ball_frames(st(24));
   g_ball.retouch_lock = static_cast<std::uint8_t>(st(4));
   clear_player_ball_view(p);
+  return true;
+}
+
+namespace {
+
+constexpr std::uint16_t kReceiveWalk = 47;
+constexpr std::uint16_t kReceiveRun = 48;
+constexpr std::uint16_t kReceiveFromTurn = 372;
+constexpr std::uint8_t kMeetBallState = 14;
+constexpr std::uint16_t kReceiveSubState = 112;
+constexpr std::uint32_t kCommandsHeldBoth = 0x800 | 0x200;
+constexpr std::uint32_t kMarkerNearSq = 0x10000;
+constexpr std::uint32_t kOpponentAtContactSq = 0x40000;
+constexpr std::int32_t kFastOpponentPass = 0x6000;
+constexpr std::int32_t kReceiveHeight = 48;
+constexpr std::int32_t kReceiveVerticalSpeed = 1504;
+
+// Needed speed for motion d to bring its contact point (at frame 0, facing
+// a, mirror u) onto the ball's point at frame e; the contact point is left
+// in the bone position.
+std::int32_t receive_speed_needed(MatchPlayer* p, std::uint16_t d, std::uint16_t a, int u, int e, float r) {
+  motion_contact_point(p, d, 0, a, static_cast<std::uint8_t>(u));
+  const float dx = action_local::pred_x(e) - g_bone_world_position.x;
+  const float dz = action_local::pred_z(e) - g_bone_world_position.z;
+  const auto dist = static_cast<float>(static_cast<std::int32_t>(std::sqrt(dx * dx + dz * dz)));
+  std::int32_t travel = motion_travel_to_key_frame(d, 0.0f, static_cast<float>(action_local::key_frame_of(d)), r);
+  if (travel < 1) travel = 1;
+  return static_cast<std::int32_t>(dist * sim_rate_factor() * 256.0f / static_cast<float>(travel));
+}
+
+}  // namespace
+
+int start_receive_motion(MatchPlayer* p, std::uint16_t a) {
+  using namespace action_local;
+  if ((p->command_bits & kCommandsHeldBoth) == kCommandsHeldBoth) return 0;
+  // 1. The motion by his run, and its frames to the key frame.
+  const float r = player_motion_rate(p);
+  const std::uint16_t current = ::motion_of(p);
+  std::uint16_t d = current == 46 ? kReceiveFromTurn : (p->speed > pace_cap(p, 4352) ? kReceiveRun : kReceiveWalk);
+  int e = frames_to_motion_key_frame(d, r);
+  if (current == 24 && marker_dist_sq(p, pred_x(e), pred_z(e)) < kMarkerNearSq) return 0;
+  // 2. Whose ball it is.
+  if (g_ball.state == 12) return 0;
+  const bool theirs = other_side_touched_last(p);
+  if (theirs && active_player_of_side(p->side & 1) != p->id) return 0;
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  if (owner != 0 && owner != p->id) return 0;
+  if (p->control_kind != 0 && p->action_state == 27) return 0;
+  if (theirs && g_ball.m.speed > kFastOpponentPass && gap(a, g_ball.m.direction) >= 32) return 0;
+  if (current != 802 && ::ball_free_frames() <= static_cast<float>(::st(16))) return 0;
+  // 3. Facing and timing.
+  const std::uint32_t turn = gap(p->facing, a);
+  if (turn > 47 || (turn > 15 && p->speed >= pace_cap(p, 6400))) return 0;
+  if (owner == 0 && ::ball_free_frames() <= static_cast<float>(::st(28)) && (theirs || g_ball.state != 1)) return 0;
+  const MatchPlayer* o = nullptr;
+  if (const std::uint8_t oid = opposing_active_id(p); oid >= 1 && oid < kMatchPlayerSlots) {
+    o = &player_by_id(oid);
+    if (o->ball_dist_sq < p->ball_dist_sq) return 0;
+  }
+  // 4. A ball low and calm enough at the key frame.
+  if (pred_y(e) < static_cast<float>(-scale_by_ability(p, kReceiveHeight)) ||
+      g_ball.prediction.vertical_speed[prediction_frame(e)] > kReceiveVerticalSpeed)
+    return 0;
+  // 5. The foot.
+  int u;
+  if (d == kReceiveFromTurn) u = motion_player_of(*p) ? motion_player_of(*p)->mirror : 0;
+  else if (owner == p->id || gap(p->ball_angle, a) <= 32) u = static_cast<int>(squad_word(p, 84) & 1u);
+  else u = static_cast<std::uint16_t>(p->ball_angle - a) <= 0x8000 ? 1 : 0;
+  // 6. Nobody waiting at the contact point, and the speed it needs.
+  std::int32_t need = receive_speed_needed(p, d, a, u, e, r);
+  if (owner == 0 && p->action_state != 11 && o &&
+      dist_sq_int(o->x, o->z, g_bone_world_position.x, g_bone_world_position.z) < kOpponentAtContactSq &&
+      gap(o->facing, a) > 47)
+    return 0;
+  if (d == kReceiveWalk && need > p->speed + 1024) {
+    d = kReceiveRun;
+    e = frames_to_motion_key_frame(d, r);
+    need = receive_speed_needed(p, d, a, u, e, r);
+  }
+  const std::uint16_t ball_dir = g_ball.prediction.direction[prediction_frame(e)];
+  if (need > pace_cap(p, 6400)) return 0;
+  if (speed_after_turn(p, ball_dir, p->move_angle, p->speed + (p->speed < 1024 ? 3072 : 2048), 64) < need) return 0;
+  if (need > p->speed + 1024 || p->speed >= need + 4096) return 0;
+  if (!motion_meets_ball(p, d, a, p->speed * 9 / 10, u, 0, e, 10, r, 0) || p->top_speed < need) return 0;
+  // 7. Start it.
+  MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return 0;
+  set_motion(mp, d, 0);
+  p->state_bytes[kPowerGaugeByte] = 0;
+  mp->rate = frames_to_key_frame(p, e);
+  ::reblend(p, 6);
+  mp->mirror = static_cast<std::uint8_t>(u);
+  aim_motion_at_ball_point(p, a, 0, e, 0);
+  p->wanted_angle = a;
+  p->turn_step = static_cast<std::uint16_t>(turn_steps_to_angle(p, a, e));
+  remember_return_state(p);
+  ::enter_state(p, kMeetBallState, kReceiveSubState);
+  return 1;
+}
+
+namespace {
+
+constexpr std::uint32_t kNearCursorSq = 147456;    // 384 squared
+constexpr std::uint32_t kOwnedBallShiftSq = 0x100000;
+constexpr std::uint32_t kOpponentAlongsideSq = 102400;  // 320 squared
+constexpr std::uint8_t kHuntState = 15;
+constexpr std::uint8_t kRunToBallState = 27;
+constexpr std::uint8_t kNoEntrySubState = 255;
+
+// The hunt's budget byte of states 15 and 67; it saturates.
+void add_hunt_frames(MatchPlayer* p, int n) {
+  std::uint8_t& b = p->state_bytes[4];
+  b = static_cast<std::uint8_t>(std::min(255, b + n));
+}
+
+}  // namespace
+
+bool start_loose_ball_run(MatchPlayer* p) {
+  using namespace action_local;
+  if (mode5_kind1() && read_drill_state(&g_drill_flags.drill_state_word) != 4) return false;
+  if (!opposing_active_valid(p) || p->chase_timer != 0) return false;
+  const TargetCursor saved = save_target_cursor();
+  const float c = saved.x, d = saved.z;
+  auto restore = [&] { restore_target_cursor(saved); };
+  const std::uint32_t a = dist_sq_int(p->x, p->z, c, d);
+  const bool frozen = g_ball_play.frozen_landing_x != kNoPoint;
+  if (frozen && a > kNearCursorSq) return false;
+  const bool slow = p->speed < pace_cap(p, 4352);
+  const bool owner = someone_in_possession();
+  if (newest_toucher() == p->id) {
+    if (slow && p->ball_dist_sq < kNearCursorSq && g_ball.m.speed < 3584) return false;
+    if (slow && g_ball.state == 5) return false;
+    if (p->control_kind == 1 && match_level() == 1) return false;
+  } else if (!owner && ::ball_free_frames() <= static_cast<float>(::st(20))) {
+    return false;
+  }
+  if (own_side_touched_last(p)) {
+    if (owner || frozen) return false;
+    const std::uint16_t s = g_ball.state;
+    if (s >= 1 && s <= 15 && s != 7 && !(s >= 10 && s <= 14) && a > kNearCursorSq) {
+      if (play_midpoint_own_half(p)) return false;
+      if (gap(angle_to_point(p->x, p->z, c, d), g_ball.m.direction) > 16) return false;
+    }
+  }
+  // The opposing active player's meeting point against ours.
+  // No opposing active player (id 255) means none here, not slot 1.
+  if (!is_player_id(g_active_player_pair[(p->side & 1) ^ 1].active)) return false;
+  MatchPlayer* q = opposing_active_player(p);
+  if (!q) return false;
+  search_player_ball_view(q, p);
+  std::uint32_t f = dist_sq_int(g_ball.m.x, g_ball.m.z, c, d);
+  if (owner) f += kOwnedBallShiftSq;
+  const std::uint16_t g = angle_to_point(p->x, p->z, c, d);
+  const std::uint16_t to_q = p->bearings[player_slot(q->id)];
+  if (gap(g, to_q) <= 32) {
+    restore();
+    return false;
+  }
+  const bool first = f < dist_sq_int(g_ball.m.x, g_ball.m.z, g_ball.sim.x, g_ball.sim.z);
+  const bool alongside = p->speed > pace_cap(p, 5888) && p->dist_sq[player_slot(q->id)] < kOpponentAlongsideSq &&
+                         q->speed > pace_cap(p, 6400) / 2 && p->ball_dist < q->ball_dist + 64 &&
+                         gap(p->move_angle, q->move_angle) <= 48 && gap(g, to_q) <= 80;
+  restore();
+  if (!first && !alongside) return false;
+  // Going, unless the side's active player gets there first.
+  const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
+  if (pair.second == p->id && pair.active != p->id) {
+    if (const MatchPlayer* lead = player_if_any(pair.active); lead && dist_sq_int(lead->x, lead->z, c, d) < f)
+      return false;
+  }
+  if (p->action_state == kHuntState) {
+    add_hunt_frames(p, 2);
+  } else if (owner || p->ball_dist_sq >= q->ball_dist_sq) {
+    ::enter_state(p, kHuntState, 0);
+  } else {
+    ::enter_state(p, kRunToBallState, 0);
+    set_target_clamped(p, c, d);
+    p->work_byte_d = kNoEntrySubState;  // entry_sub_state
+  }
   return true;
 }

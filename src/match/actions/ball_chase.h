@@ -18,8 +18,14 @@ bool among_newest_touchers(std::uint8_t id);
 
 bool start_ball_chase(MatchPlayer* player);
 bool start_ball_chase_when_free(MatchPlayer* player);
+// A run for a loose ball decided against the opposing active player: true
+// when he goes (action state 15 or 27). The target cursor is put back.
+bool start_loose_ball_run(MatchPlayer* player);
 bool ball_reachable_within(MatchPlayer* player, int frames);
 bool kick_ball_ahead(MatchPlayer* player);
+// A receiving motion (47, 48 or 372) that meets the ball at its key frame
+// facing a: 1 when started (action state 14, sub-state 112), else 0.
+int start_receive_motion(MatchPlayer* player, std::uint16_t a);
 
 // One frame of running toward the direction at up to the speed cap while
 // turning to face the face angle, slowing to arrive at the distance. It

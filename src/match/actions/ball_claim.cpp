@@ -69,14 +69,8 @@ int update_ball_claim(MatchPlayer* p) {
   if (newest() == p->id && (bs == 15 || bs == 5)) return 1;
   float px, pz;
   project_target(p, &px, &pz);
-  const float cx = g_ball.sim.x, cy = g_ball.sim.y, cz = g_ball.sim.z;
-  const std::uint8_t cf = g_ball.target_frame;
-  auto restore = [&] {
-    g_ball.sim.x = cx;
-    g_ball.sim.y = cy;
-    g_ball.sim.z = cz;
-    g_ball.target_frame = cf;
-  };
+  const TargetCursor saved = save_target_cursor();
+  auto restore = [&] { restore_target_cursor(saved); };
   const std::uint8_t owner = g_ball_play.ball_owner;
   if (t_at_most(20) && g_ball.m.speed > 0x5800) {
     p->ball_claim = 0;

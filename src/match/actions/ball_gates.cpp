@@ -48,14 +48,6 @@ constexpr int kAiSkillLevel = 0;
 std::int32_t scaled_height(const MatchPlayer* p, std::int32_t h) { return -scale_by_ability(p, h); }
 bool ball_below(const MatchPlayer* p, float y, std::int32_t h) { return y > static_cast<float>(scaled_height(p, h)); }
 
-bool other_side_touched_last(const MatchPlayer* p) {
-  const std::uint8_t t = newest_toucher();
-  return t != kNoPlayer && side_of_id(t) != p->side;
-}
-bool own_side_touched_last(const MatchPlayer* p) {
-  const std::uint8_t t = newest_toucher();
-  return t != kNoPlayer && side_of_id(t) == p->side;
-}
 
 const MatchPlayer* opposing_first(const MatchPlayer* p) {
   return player_if_any(g_active_player_pair[(p->side & 1) ^ 1].active);

@@ -89,3 +89,34 @@ bool load_player_ball_view(const MatchPlayer* p, const MatchPlayer* asker) {
   put_remaining(v->shared_frames - age);
   return false;
 }
+
+void search_player_ball_view(const MatchPlayer* p, const MatchPlayer* asker) {
+  if (load_player_ball_view(p, asker)) return;
+  const int n = prediction_length();
+  const float rate = static_cast<float>(g_sim_rate.sim_fps) * 256.0f / 60.0f;
+  const std::int32_t top = p->top_speed > 0 ? p->top_speed : 6400 - 12 * p->speed_cap;
+  int f = n > 0 ? n - 1 : 0;
+  for (int i = 1; i < n; ++i) {
+    const float reach = static_cast<float>(top) * static_cast<float>(i) / rate + 64.0f;
+    const float dx = g_ball.prediction.x[i] - p->x, dz = g_ball.prediction.z[i] - p->z;
+    if (dx * dx + dz * dz <= reach * reach) {
+      f = i;
+      break;
+    }
+  }
+  f = prediction_frame(f);
+  g_ball.sim.x = g_ball.prediction.x[f];
+  g_ball.sim.y = g_ball.prediction.y[f];
+  g_ball.sim.z = g_ball.prediction.z[f];
+  g_ball.target_frame = static_cast<std::uint8_t>(f < 1 ? 1 : f);
+  refresh_player_ball_view(p);
+}
+
+TargetCursor save_target_cursor() { return {g_ball.sim.x, g_ball.sim.y, g_ball.sim.z, g_ball.target_frame}; }
+
+void restore_target_cursor(const TargetCursor& c) {
+  g_ball.sim.x = c.x;
+  g_ball.sim.y = c.y;
+  g_ball.sim.z = c.z;
+  g_ball.target_frame = c.frame;
+}

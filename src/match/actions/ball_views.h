@@ -44,3 +44,16 @@ void stamp_player_ball_view(const MatchPlayer* player);
 void set_player_ball_view(const MatchPlayer* player, float x, float height, float z, std::uint16_t frames);
 // clear_player_ball_view is declared with the player services.
 bool load_player_ball_view(const MatchPlayer* player, const MatchPlayer* asker);
+// The ball's target cursor as a search found it, to be put back after it.
+struct TargetCursor {
+  float x, y, z;
+  std::uint8_t frame;
+};
+TargetCursor save_target_cursor();
+void restore_target_cursor(const TargetCursor& cursor);
+// Loads the player's view as the asker sees it; when it is stale, searches
+// his meeting point (the first predicted frame whose ball point he covers at
+// his top speed, the last frame when none) into the target cursor and
+// stores it as his view. The search stands in for the meeting-point search
+// of the on-ball code.
+void search_player_ball_view(const MatchPlayer* player, const MatchPlayer* asker);

@@ -1,8 +1,15 @@
 #include "match/actions/contest_tests.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "match/actions/action_local.h"
+#include "match/actions/player_predicates.h"
+#include "match/ai/team_analysis.h"
+#include "match/core/pitch_zones.h"
+#include "match/core/proximity.h"
+#include "match/motion/movement_routines.h"
+#include "match/setpieces/set_piece_points.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
@@ -134,4 +141,139 @@ bool reaction_delay_running(const MatchPlayer* p) {
   else if (g_ball.m.y > -96.0f && g_ball.m.speed < 4096 && std::abs(g_ball.m.vertical_speed) < 376.0f) k = 14;
   const std::int32_t n = (99 - static_cast<std::int32_t>(rescale_percent(ability(p, 92, 0), 50))) / 20 + k;
   return ball_free_frames() < static_cast<float>(fr(n));
+}
+
+namespace {
+
+constexpr std::int32_t kArrivalRadiusByLevel[6] = {1024, 224, 160, 128, 96, 96};
+constexpr std::int32_t kMinArrivalRadius = 80;
+constexpr std::uint32_t kTightConeDistSq = 9437184;   // 3072 squared
+constexpr std::uint32_t kOwnGoalConeDistSq = 181306224;
+constexpr float kBackThirdX = 4096.0f;
+constexpr float kOpenRunShift = 1024.0f;
+
+// The gap between O's goal direction and his bearing to P: small when P
+// stands between O and the goal O attacks.
+std::uint32_t goal_side_gap(const MatchPlayer* o, const MatchPlayer* p) {
+  return gap(o->goal_angle, o->bearings[player_slot(p->id)]);
+}
+
+// Chance (0..99) that the team commits to the tackle this time.
+std::int32_t tackle_urge(const MatchPlayer* p, const MatchPlayer* o, std::uint32_t b) {
+  const std::int32_t aggression = static_cast<std::int32_t>(rescale_percent(ability(p, 108, 7), 40));
+  std::int32_t t = 0;
+  switch (team_standing_class(p->team)) {
+    case 2: t = aggression / 10; break;
+    case 3: t = aggression / 3; break;
+    case 4: t = aggression; break;
+    default: break;
+  }
+  if (level() >= 3 && count_players_behind(p, 2, 0) >= 4 &&
+      pct_reaction(p) > static_cast<std::int32_t>(rescale_percent(ability(o, 92, 14), 40)))
+    t += 10;
+  if (g_team_analysis.attack_alert == 0 && b < 32 && level() >= 2) t += 3 * level();
+  return t;
+}
+
+}  // namespace
+
+void update_challenge_mode(MatchPlayer* p) {
+  const std::uint8_t oid = g_active_player_pair[(p->side & 1) ^ 1].active;
+  if (oid == 0 || oid >= kMatchPlayerSlots) return;
+  const MatchPlayer* o = &player_by_id(oid);
+  std::int32_t& countdown = p->action_param_b;
+  std::uint8_t& mode = challenge_mode(p);
+  if (countdown != 0) --countdown;
+  if (p->sub_state == 0) {
+    countdown = 0;
+    mode = 0;
+  }
+  const bool covering = p->action_state == 23;
+  if (mode == 0 || mode > 9) mode = covering ? 5 : 4;
+  if (countdown != 0) return;
+
+  // Re-decision.
+  const int lv = p->control_kind == 1 ? 5 : level();
+  countdown = lv < 3 ? 48 : 32;
+  const ActivePlayerPair& own = g_active_player_pair[p->side & 1];
+  const std::uint8_t mate_id = own.active == p->id ? own.second : own.active;
+  const std::uint32_t b = goal_side_gap(o, p);
+  const std::uint8_t zone = player_zone_code(p->id);
+  const TeamAnalysis& ta = g_team_analysis;
+  const int other = (p->side & 1) ^ 1;
+
+  if (p->control_kind != 1 && level() < 3 && mode == 1) {
+    mode = 5;
+  } else if (!covering) {
+    if (p->control_kind == 1 && level() == 0) {
+      mode = 5;
+      return;
+    }
+    if (ta.attack_alert) mode = 5;
+    else mode = b < 16 ? 8 : b < 32 ? 6 : b < 48 ? 5 : 4;
+    if (ta.open_run_flag[other]) mode = b < 48 ? 6 : 5;
+    if (zone >= 4) {
+      if (p->control_kind == 1 || level() >= 3 || b < 16)
+        mode = count_players_in_cone(o, o->goal_angle, 32, kTightConeDistSq, 1) >= 2 ? 8 : 7;
+      else
+        mode = b < 32 ? 6 : 5;
+    }
+  } else {
+    mode = 5;
+    if (zone == 4) {
+      mode = b < 48 ? 6 : 5;
+      const MatchPlayer* mate = player_if_any(mate_id);
+      if (std::abs(o->z) > kBoxHalfWidth && ta.open_run_flag[other] == 0 && mate &&
+          gap(o->goal_angle, o->bearings[player_slot(mate->id)]) < 48)
+        mode = 9;
+    } else if (zone == 5) {
+      mode = b < 48 ? 7 : 6;
+    }
+  }
+
+  // The tackle urge; a pushing team in the opponents' half always commits.
+  const std::int32_t t = tackle_urge(p, o, b);
+  bool commit = match_random_chance(t) != 0;
+  if (ta.team_push_level[p->team & 1] >= 3 && play_midpoint_opp_half(p)) commit = true;
+  if (p->receiver != 0 || commit) {
+    if (gap(p->ball_angle, p->facing) < 32 && b < 32) mode = 8;
+    else if (b < 32) mode = 7;
+    else if (mode < 6) mode = 6;
+  }
+
+  if (p->receiver != 0 || zone >= 4) return;
+  int k = 0;
+  if (play_midpoint_own_half(p) && nearest_opponent_within(p, 2048.0f) &&
+      count_players_in_cone(p, p->own_goal_angle,
+                            static_cast<std::uint32_t>(std::abs(static_cast<std::int32_t>(g_ball.m.z)) / 1024 + 24),
+                            kOwnGoalConeDistSq, 2) <= 1)
+    k = 1;
+  if (ta.marking_analysis_result == 0) k = 0;
+  const bool play_moves = g_ball.m.speed != 0 && o->speed != 0 && !shot_ruled_out(p);
+  if (play_moves || k == 1 || p->chase_timer != 0) mode = 5;
+}
+
+int ball_depth_zone(const MatchPlayer* p) {
+  float x;
+  if (g_ball.state == 1 && ball_flight_frames_left() > 1) x = static_cast<float>(g_set_piece_points.aim_x);
+  else x = pred_x(st(10));
+  x *= side_sign_of(p);
+  if (g_team_analysis.open_run_flag[(p->side & 1) ^ 1]) x -= kOpenRunShift;
+  if (x < -kBoxLineX) return std::abs(static_cast<std::int32_t>(pred_z(0))) < kBoxHalfWidth ? 4 : 3;
+  if (x < -kBackThirdX) return 2;
+  if (x < 0.0f) return 1;
+  return 0;
+}
+
+std::int32_t arrival_radius(const MatchPlayer* p) {
+  const int lv = p->control_kind == 2 && level() < 2 ? 2 : level();
+  const auto g = static_cast<std::int32_t>(std::sqrt(static_cast<float>(p->own_goal_dist_sq)));
+  const std::int32_t margin = press_margin(p);
+  if (is_active_or_near_ball_player(p)) {
+    if ((!someone_in_possession() && p->wait_timer == 0) || g_team_analysis.no_cover_flag[p->side & 1])
+      return kMinArrivalRadius;
+    return std::max(kMinArrivalRadius, kArrivalRadiusByLevel[lv] - 2 * margin + g / 256);
+  }
+  if (g < 4608) return p->control_kind == 0 ? 96 : kArrivalRadiusByLevel[lv];
+  return std::max(kMinArrivalRadius, g / 128 + 2 * (64 - margin));
 }

@@ -8,6 +8,16 @@
 
 struct MatchPlayer;
 
+// Re-decides the challenge mode of a contest (states 22 and 23): reset at
+// sub-state 0, re-decided every 48 frames (32 at the higher levels) from
+// where he stands between the opposing active player and the goal, the
+// team's tackle urge and the zone of the pitch.
+void update_challenge_mode(MatchPlayer* player);
+// Depth zone 0..4 of the ball in his half: 4 deep and central, 3 deep, 2 in
+// the back third, 1 in his half, 0 beyond halfway.
+int ball_depth_zone(const MatchPlayer* player);
+// The radius within which he counts as arrived at his point (at least 80).
+std::int32_t arrival_radius(const MatchPlayer* player);
 // His challenge skill in tenths (0..10).
 std::int32_t challenge_skill_tenths(const MatchPlayer* player);
 // 1 while he is still reacting to the latest touch, else 0 (0 whenever a

@@ -106,7 +106,6 @@ bool must_give_up(const MatchPlayer* p) {
   return other_owner || (newest_toucher() != p->id && ball_free_frames() <= static_cast<float>(st(2)));
 }
 
-std::int32_t key_frame_of(std::uint16_t m) { return 2 * static_cast<std::int32_t>(record_key_frame_half(motion_record(m))); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "match/actions/ability_scaling.h"
 #include "match/actions/action_local.h"
 #include "match/actions/all_players.h"
+#include "match/actions/ball_chase.h"
 #include "match/actions/ball_claim.h"
 #include "match/actions/ball_meeting.h"
 #include "match/actions/meeting_rules.h"

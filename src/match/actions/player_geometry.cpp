@@ -6,12 +6,19 @@
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/pitch.h"
 
 void update_player_ball_geometry(MatchPlayer* p, int) {
   const float bx = g_ball.m.x, bz = g_ball.m.z;
   p->ball_angle = angle_to_point(p->x, p->z, bx, bz);
   p->ball_dist_sq = squared_distance(p->x, p->z, bx, bz);
   p->ball_dist = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(p->ball_dist_sq)));
+  // The goal he attacks and his own: side 0 attacks toward +x.
+  const float attacked_x = (p->side & 1) == 0 ? kGoalLineX : -kGoalLineX;
+  p->goal_angle = angle_to_point(p->x, p->z, attacked_x, 0.0f);
+  p->goal_dist_sq = squared_distance(p->x, p->z, attacked_x, 0.0f);
+  p->own_goal_angle = angle_to_point(p->x, p->z, -attacked_x, 0.0f);
+  p->own_goal_dist_sq = squared_distance(p->x, p->z, -attacked_x, 0.0f);
   for (int o = 0; o < kMatchPlayerSlots; ++o) {
     const MatchPlayer& q = g_match_players.slots[o];
     p->bearings[o] = angle_to_point(p->x, p->z, q.x, q.z);

@@ -10,8 +10,10 @@
 #include "match/actions/active_pair.h"
 #include "match/actions/all_players.h"
 #include "match/actions/drill_and_direction.h"
+#include "match/actions/opponent_queries.h"
 #include "match/actions/turn_motions.h"
 #include "match/actions/reach_and_contact.h"
+#include "match/ai/team_analysis.h"
 #include "match/ai/team_positions.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_flow.h"
@@ -22,10 +24,12 @@
 #include "match/core/controller_rows.h"
 #include "match/core/mode5_queries.h"
 #include "match/core/pitch.h"
+#include "match/core/proximity.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
+#include "match/motion/sectors_and_lanes.h"
 #include "match/motion/motion_packs.h"
 #include "match/motion/motion_services.h"
 #include "match/motion/motion_step.h"
@@ -158,6 +162,16 @@ bool is_near_ball_player(const MatchPlayer* p) {
 
 bool is_active_or_near_ball_player(const MatchPlayer* p) {
   return g_active_player_pair[p->side & 1].active == p->id || is_near_ball_player(p);
+}
+
+bool player_free_to_support(const MatchPlayer* p) {
+  const int side = p->side & 1;
+  if (someone_in_possession() && own_side_touched_last(p)) return true;
+  if (g_team_analysis.no_cover_flag[side] || is_near_ball_player(p) || is_active_or_controlled(p) ||
+      g_team_analysis.open_run_flag[side ^ 1])
+    return false;
+  const ActivePlayerPair& pair = g_active_player_pair[side];
+  return pair.active != p->id && pair.second != p->id;
 }
 
 bool in_active_pair(const MatchPlayer* p) {
@@ -804,4 +818,91 @@ std::uint16_t adjust_run_direction(MatchPlayer* p, std::uint16_t a) {
   if (stays) return a;
   p->contact_kind = 0;  // ball contact mode
   return f;
+}
+
+namespace {
+
+constexpr float kShootingDepth = 9497.0f;
+constexpr std::uint32_t kFarFromBallSq = 1048576;      // 1024 squared
+constexpr std::uint32_t kKeeperNearSq = 589824;        // 768 squared
+constexpr std::uint32_t kReachNearPointSq = 65536;     // 256 squared
+constexpr std::uint32_t kShotLaneSq = 4194304;         // 2048 squared
+constexpr std::uint32_t kShotLaneNearSq = 1638400;     // 1280 squared
+constexpr float kLowBall = -160.0f;
+constexpr float kCalmVerticalSpeed = 3760.0f;
+constexpr std::uint32_t kMaxBallDist = 1536;
+constexpr float kCentralX = 10265.0f;
+
+std::int32_t pct_at(const MatchPlayer* p, int byte, int bit, int base) {
+  return static_cast<std::int32_t>(rescale_percent(ability(p, byte, bit), base));
+}
+
+// His position moved k frames along his velocity.
+void moved_by(const MatchPlayer* p, int k, float& x, float& z) {
+  x = p->x + p->vx * static_cast<float>(k);
+  z = p->z + p->vz * static_cast<float>(k);
+}
+
+}  // namespace
+
+bool ball_first_time_goal_chance(MatchPlayer* p) {
+  std::uint8_t& claim_allowed = p->state_bytes[1];
+  // 1. A computer player, a loose ball without a landing point, near the goal.
+  if (p->control_kind == 0 || someone_in_possession() || g_ball_play.landing_point_x != kNoPoint) return false;
+  if (side_sign_of(p) * p->x < kShootingDepth) return false;
+  // 2. The side's active player gets there first.
+  const std::int32_t e8 = st(8), e10 = st(10);
+  const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
+  if (pair.active != p->id) {
+    if (const MatchPlayer* a = player_if_any(pair.active);
+        a && dist_sq_int(a->x, a->z, pred_x(e8), pred_z(e8)) < dist_sq_int(p->x, p->z, pred_x(e8), pred_z(e8)))
+      return false;
+  }
+  // 3.-5. The ball's line to the goal, his facing, his run.
+  const float goal_x = (p->side & 1) == 0 ? kGoalLineX : -kGoalLineX;
+  const std::uint16_t c = angle_to_point(pred_x(0), pred_z(0), goal_x, 0.0f);
+  const std::uint32_t d = gap(p->ball_angle, c);
+  if (d >= 96) return false;
+  const float bz = std::abs(g_ball.m.z);
+  if (bz > static_cast<float>(pct_at(p, 108, 7, 40) * 256 / 10 + 939) && gap(p->facing, p->ball_angle) > 48) return false;
+  if (p->ball_dist_sq > kFarFromBallSq) {
+    float x, z;
+    moved_by(p, e10, x, z);
+    if (dist_sq_int(x, z, pred_x(e10), pred_z(e10)) >= p->ball_dist_sq) return false;
+  }
+  // 6. A low calm ball with a clear shot from where he is: he takes it in
+  // his stride instead.
+  if (g_ball.m.y > kLowBall && std::abs(g_ball.m.vertical_speed) < kCalmVerticalSpeed) {
+    const std::int32_t k = pct_at(p, 100, 0, 30) + (((squad_word(p, 112) >> 23) & 1u) ? 160 : 144);
+    if (static_cast<std::uint32_t>(k * k * 256) < p->goal_dist_sq && lane_is_clear(p, g_ball.ball_goal_angle, 40, kShotLaneSq) &&
+        lane_is_clear(p, g_ball.ball_goal_angle, 56, kShotLaneNearSq) && !nearest_opponent_within(p, 512.0f))
+      return false;
+  }
+  // 7. The keeper is close: play it at once.
+  if (dist_sq_to_opposing_keeper(p) < kKeeperNearSq) {
+    claim_allowed = 0;
+    return true;
+  }
+  // 8. He reaches the ball's path soon.
+  if (p->ball_dist > kMaxBallDist) return false;
+  bool reaches = false;
+  for (int k = 0; k < e10 && !reaches; ++k) {
+    float x, z;
+    moved_by(p, k, x, z);
+    reaches = dist_sq_int(x, z, pred_x(k), pred_z(k)) <= kReachNearPointSq;
+  }
+  if (!reaches) return false;
+  // 9.-11. The angle to the goal and how wide the ball is.
+  const float t = bz;
+  if (gap(body_direction(p), c) > 47) {
+    if (d > 48) return false;
+  } else if (d <= 32 && t <= static_cast<float>(1405 + 25 * pct_at(p, 100, 7, 30))) {
+    claim_allowed = 0;
+    return true;
+  }
+  if (t > static_cast<float>(pct_at(p, 108, 7, 40) * 16 + 2344)) return false;
+  if (gap(p->facing, g_ball.ball_goal_angle) > 31 && std::abs(p->x) <= kCentralX) return false;
+  if (p->speed == 0) return false;
+  claim_allowed = 0;
+  return true;
 }

@@ -119,6 +119,11 @@ std::uint8_t own_player_or_partner(const MatchPlayer* player, std::uint8_t id);
 // True when a scripted step of a match situation may take him over now; in
 // some states it first sends him to easing off (action state 24).
 bool player_free_for_scene(MatchPlayer* player);
+// Free to support the play: always while his own side has the ball; else
+// not when his side has no cover, the opponents have an open run, or he is
+// one of the players around the ball (near-ball pair, active pair, the
+// controlled player).
+bool player_free_to_support(const MatchPlayer* player);
 // The restart's focus player (the offender of a foul) is in the tackle
 // frames of his motion that the foul scene may cut.
 bool offender_tackle_in_window(const MatchPlayer* player);
@@ -131,6 +136,9 @@ bool ball_arrives_at_upper_body(const MatchPlayer* player);
 // His side chases the game: behind late in a later period above the lowest
 // levels, or any side past minute 30 at the top levels.
 bool side_chasing_game(const MatchPlayer* player);
+// A computer player near the goal he attacks has a first-time chance at
+// goal with the loose ball coming to him; clears his claim byte when so.
+bool ball_first_time_goal_chance(MatchPlayer* player);
 // a, or a turned away from the ball's line when running along a would cut
 // across the ball's path (his ball contact mode is then cleared).
 std::uint16_t adjust_run_direction(MatchPlayer* player, std::uint16_t a);

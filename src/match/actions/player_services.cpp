@@ -136,11 +136,6 @@ int trot_blocked_b(MatchPlayer*, std::uint16_t, std::uint16_t) {
   return 0;
 }
 
-int start_receive_motion(MatchPlayer*, std::uint16_t) {
-  note_neighbour_call("start_receive_motion");
-  return 0;
-}
-
 int try_turn_against_ball_run(MatchPlayer*, std::uint16_t, std::uint32_t) {
   note_neighbour_call("try_turn_against_ball_run");
   return 0;

@@ -60,9 +60,6 @@ bool deferred_restart_pending();
 bool foul_held_under_advantage();
 void clear_deferred_restart();
 
-// The ball-meeting first touch toward the predicted ball (motions 47, 48,
-// 372; action state 14). Least behaviour: starts nothing (0).
-int start_receive_motion(MatchPlayer* player, std::uint16_t angle);
 // A turning first touch on a ball that runs away from the wanted direction.
 // Least behaviour: starts nothing (0).
 int try_turn_against_ball_run(MatchPlayer* player, std::uint16_t wanted, std::uint32_t gap);

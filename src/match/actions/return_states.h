@@ -20,6 +20,11 @@ void take_ball_possession(MatchPlayer* player);
 // same for the other side. With switch_control the controller follows him.
 // The asking player is never sent; a pad-driven candidate ends the search.
 void assign_chasers_to_point(MatchPlayer* player, int mode, int switch_control, float x, float z);
+// Takes team-mates out of the way of one of his side's two active players
+// who goes for the ball: those near him follow him (action state 69), and
+// with allow_far those near his meeting point move off it. Positioning
+// players get a job request instead. The target cursor is put back.
+void clear_teammates_from_ball(MatchPlayer* player, int allow_far);
 void return_to_pitch_check(MatchPlayer* player);
 void refresh_angles_to_ball();
 void stand_when_motion_done(MatchPlayer* player);

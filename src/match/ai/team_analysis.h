@@ -13,6 +13,13 @@ struct TeamAnalysis {
   std::uint8_t pressure[2] = {};
   std::uint32_t players_down = 0;              // bit id - 1 per lying player
   std::uint32_t down_frames[23] = {};          // by player slot
+  // Flags of the tactics analyses that the contest tests read; kept as set.
+  std::uint8_t attack_alert = 0;              // countdown while a player is on the ball
+  std::uint8_t open_run_flag[2] = {};         // by side: its active player has an open cone ahead
+  std::uint8_t no_cover_flag[2] = {};         // by side: nobody but the keeper covers toward goal
+  std::uint8_t active_turned_flag[2] = {};    // by side: its active player faces away from his run
+  std::uint8_t marking_analysis_result = 0;
+  std::uint8_t team_push_level[2] = {2, 2};   // by team; 2 at the kick-off
   bool operator==(const TeamAnalysis&) const = default;
 };
 extern TeamAnalysis& g_team_analysis;  // in g_match_state

@@ -644,6 +644,8 @@ void claim_row_for_player(MatchPlayer* p) {
   g_switch_state.next_row[p->team & 1] = row_at(r).next_row;
 }
 
+std::uint8_t switch_delay_of(const MatchPlayer* p) { return is_player_id(p->id) ? position_delay(*p) : 0; }
+
 void set_switch_delay(MatchPlayer* p, int kind) {
   if (!is_player_id(p->id)) return;
   std::uint8_t& target = g_switch_state.target_row[p->team & 1][team_index_of(p->id) % 11];

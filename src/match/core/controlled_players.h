@@ -71,3 +71,5 @@ void remember_taker_row();
 void restore_rows_after_set_piece();
 void save_controller_rows();
 void set_switch_delay(MatchPlayer* player, int kind);
+// Frames before the player may be taken as his side's new active player.
+std::uint8_t switch_delay_of(const MatchPlayer* player);

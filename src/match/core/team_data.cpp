@@ -1,5 +1,7 @@
 #include "match/core/team_data.h"
 
+#include "match/core/neighbour_calls.h"
+
 
 
 std::uint32_t squad_ability_word(const SquadPlayer& p, int word) {
@@ -20,3 +22,8 @@ std::uint32_t squad_ability_bits(const SquadPlayer& p, int word, int bit, int wi
 }
 
 std::uint32_t squad_ability(const SquadPlayer& p, int word, int bit) { return squad_ability_bits(p, word, bit, 7); }
+
+int team_standing_class(int) {
+  note_neighbour_call("team_standing_class");
+  return 2;
+}

@@ -200,6 +200,9 @@ extern MatchSettings& g_match_settings;  // in g_match_state
 constexpr int kAbilityWordsByte = 84;
 constexpr int kAbilityWordCount = 20;
 std::uint32_t squad_ability_word(const SquadPlayer& p, int word);
+// 0..4 from the difference of the two teams' standing sums (2 for even
+// teams). No standing sums are kept yet: every match reads as even.
+int team_standing_class(int team);
 // The word index of a byte offset (-1 when it names no ability word).
 int ability_word_at_byte(int byte);
 std::uint32_t squad_ability_bits(const SquadPlayer& p, int word, int bit, int width);

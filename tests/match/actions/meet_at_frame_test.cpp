@@ -39,14 +39,7 @@ class MeetAtFrame : public ::testing::Test {
   static void ball_waiting_ahead(MatchPlayer& p, std::uint16_t motion, float ahead, float height = kBallRestHeight) {
     motion_contact_point(&p, motion, 0, p.facing, 0);
     const float x = g_bone_world_position.x + ahead, z = g_bone_world_position.z;
-    kvtest::place_moving_ball(x, height, z, 0x8000, 1000);
-    for (int i = 0; i < kPredictionFrames; ++i) {
-      g_ball.prediction.x[i] = x;
-      g_ball.prediction.y[i] = height;
-      g_ball.prediction.z[i] = z;
-      g_ball.prediction.direction[i] = 0x8000;
-      g_ball.prediction.speed[i] = 1000;
-    }
+    kvtest::place_ball_held_path(x, height, z, 0x8000, 1000);
     kvtest::refresh_player_geometry();
   }
 };

@@ -268,4 +268,34 @@ TEST_F(OnBallRules, ReturnStatesByTheInterruptedState) {
   EXPECT_EQ(p->state_bytes[2], 0) << "the power gauge is cleared";
 }
 
+// A loose ball ahead of the active player (id 4, running at it toward +x):
+// a team-mate at his side follows him, one far off is left alone, and
+// nothing happens for a player who is not one of the active two.
+TEST_F(OnBallRules, TeammatesClearedFromTheBall) {
+  auto setup = [] {
+    kvtest::reset_scenario();
+    kvtest::place_moving_ball(600.0f, kBallRestHeight, 0.0f, 0, 2000);
+    g_loose_ball.frames_since_touch = 100.0f;
+    g_ball_play.touch_ids[0] = 9;
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 4, .x = 0.0f, .speed = 3000, .action_state = 27});
+    kvtest::place_scenario_player({.id = 6, .x = 100.0f, .z = 150.0f, .action_state = 24});
+    kvtest::place_scenario_player({.id = 7, .x = -5000.0f, .z = 3000.0f, .action_state = 24});
+    g_active_player_pair[0] = {.active = 4, .second = 255};
+    kvtest::refresh_player_geometry();
+    return &p;
+  };
+  MatchPlayer* p = setup();
+  clear_teammates_from_ball(p, 1);
+  const MatchPlayer& near = g_match_players.slots[6];
+  EXPECT_EQ(near.action_state, 69);
+  EXPECT_EQ(near.receiver, 4);
+  EXPECT_EQ(near.action_param_a, 27);
+  EXPECT_EQ(g_match_players.slots[7].action_state, 24);
+
+  p = setup();
+  g_active_player_pair[0] = {.active = 5, .second = 8};
+  clear_teammates_from_ball(p, 1);
+  EXPECT_EQ(g_match_players.slots[6].action_state, 24);
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "match/actions/all_players.h"
 #include "match/actions/player_predicates.h"
+#include "match/ai/team_analysis.h"
+#include "match/ai/team_positions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
@@ -221,6 +223,98 @@ TEST_F(SceneTakeover, OffenderTackleFramesByMotion) {
     EXPECT_EQ(offender_tackle_in_window(&p), c.in_window) << c.motion << " at " << c.frame;
     g_match_flow.restart_taker = 6;
     EXPECT_FALSE(offender_tackle_in_window(&p));
+  }
+}
+
+TEST_F(Predicates, FreeToSupportUnlessAroundTheBallOrExposed) {
+  struct Case {
+    const char* name;
+    void (*setup)(MatchPlayer&);
+    bool free;
+  };
+  const Case cases[] = {
+      {"nothing special", [](MatchPlayer&) {}, true},
+      {"his side has no cover", [](MatchPlayer&) { g_team_analysis.no_cover_flag[0] = 1; }, false},
+      {"the opponents have an open run", [](MatchPlayer&) { g_team_analysis.open_run_flag[1] = 1; }, false},
+      {"his own side's open run does not matter", [](MatchPlayer&) { g_team_analysis.open_run_flag[0] = 1; }, true},
+      {"second of the active pair", [](MatchPlayer&) { g_active_player_pair[0].second = 6; }, false},
+      {"near-ball pair", [](MatchPlayer&) { g_team_positions.near_ball_pair[0][1] = 6; }, false},
+      {"team-mate on the ball, no cover",
+       [](MatchPlayer&) {
+         g_team_analysis.no_cover_flag[0] = 1;
+         g_ball_play.ball_owner = 7;
+         g_ball_play.touch_ids[0] = 7;
+       },
+       true},
+      {"opponent on the ball, no cover",
+       [](MatchPlayer&) {
+         g_team_analysis.no_cover_flag[0] = 1;
+         g_ball_play.ball_owner = 17;
+         g_ball_play.touch_ids[0] = 17;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = -3000.0f});
+    p.control_kind = 2;
+    c.setup(p);
+    EXPECT_EQ(player_free_to_support(&p), c.free) << c.name;
+  }
+}
+
+// A computer striker (id 9) 2465 from the goal he attacks, a loose ball
+// rolling at him from `ahead` units in front on his line to the goal.
+MatchPlayer& first_time_chance(float ahead) {
+  kvtest::reset_scenario();
+  kvtest::place_moving_ball(11000.0f + ahead, kBallRestHeight, 0.0f, 0x8000, 2000);
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 9, .x = 11000.0f, .speed = 2000});
+  p.control_kind = 2;
+  p.vx = 8.0f;
+  p.state_bytes[1] = 1;
+  kvtest::place_scenario_player({.id = 12, .x = 13400.0f});
+  g_active_player_pair[0] = {.active = 9, .second = 255};
+  kvtest::refresh_player_geometry();
+  return p;
+}
+
+TEST_F(Predicates, FirstTimeGoalChance) {
+  {
+    MatchPlayer& p = first_time_chance(200.0f);
+    EXPECT_TRUE(ball_first_time_goal_chance(&p)) << "on his line to goal";
+    EXPECT_EQ(p.state_bytes[1], 0);
+  }
+  {
+    MatchPlayer& p = first_time_chance(1200.0f);
+    EXPECT_FALSE(ball_first_time_goal_chance(&p)) << "the ball does not reach him soon";
+    g_match_players.slots[12].x = 11500.0f;
+    kvtest::refresh_player_geometry();
+    EXPECT_TRUE(ball_first_time_goal_chance(&p)) << "the keeper comes out: play it at once";
+  }
+  struct Case {
+    const char* name;
+    void (*setup)(MatchPlayer&);
+  };
+  const Case refusals[] = {
+      {"pad player", [](MatchPlayer& p) { p.control_kind = 0; }},
+      {"ball owned", [](MatchPlayer&) { g_ball_play.ball_owner = 15; }},
+      {"landing point set", [](MatchPlayer&) { g_ball_play.landing_point_x = 11000; }},
+      {"far from goal",
+       [](MatchPlayer& p) {
+         p.x = 5000.0f;
+         kvtest::refresh_player_geometry();
+       }},
+      {"ball behind him",
+       [](MatchPlayer& p) {
+         p.x = 11400.0f;
+         kvtest::refresh_player_geometry();
+       }},
+  };
+  for (const Case& c : refusals) {
+    MatchPlayer& p = first_time_chance(200.0f);
+    c.setup(p);
+    EXPECT_FALSE(ball_first_time_goal_chance(&p)) << c.name;
+    EXPECT_EQ(p.state_bytes[1], 1) << c.name;
   }
 }
 

@@ -78,6 +78,18 @@ void place_moving_ball(float x, float y, float z, std::uint16_t direction, std::
   refresh_player_geometry();
 }
 
+void place_ball_held_path(float x, float y, float z, std::uint16_t direction, std::int32_t speed) {
+  place_moving_ball(x, y, z, direction, speed);
+  for (int i = 0; i < kPredictionFrames; ++i) {
+    g_ball.prediction.x[i] = x;
+    g_ball.prediction.y[i] = y;
+    g_ball.prediction.z[i] = z;
+    g_ball.prediction.direction[i] = direction;
+    g_ball.prediction.speed[i] = speed;
+    g_ball.prediction.vertical_speed[i] = 0;
+  }
+}
+
 void refresh_player_geometry() { update_all_player_geometry(); }
 
 void run_scenario_frames(int n) {

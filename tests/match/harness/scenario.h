@@ -30,6 +30,10 @@ MatchPlayer& place_scenario_player(const ScenarioPlayer& s);
 // Places the ball moving along direction at speed, height y.
 void place_moving_ball(float x, float y, float z, std::uint16_t direction, std::int32_t speed);
 
+// Places the ball at one point and holds its whole predicted path there,
+// running along direction at speed (a ball met at any frame of the path).
+void place_ball_held_path(float x, float y, float z, std::uint16_t direction, std::int32_t speed);
+
 // Every figure's geometry (ball angle and distances, bearings), as the
 // all-players update leaves it.
 void refresh_player_geometry();
