@@ -2,9 +2,11 @@
 
 #include <array>
 
+#include "match/actions/challenge_state.h"
 #include "match/actions/contact_states.h"
 #include "match/actions/easing_off.h"
 #include "match/actions/getting_up.h"
+#include "match/actions/meeting_state.h"
 #include "match/actions/positioning_services.h"
 #include "match/actions/run_to_ball.h"
 #include "match/actions/second_family_services.h"
@@ -41,9 +43,9 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_9_update", nullptr, {9, -1, -1}},
     {"player_state_10_update", nullptr, {10, 65, -1}},
     {"player_state_11_update", nullptr, {11, -1, -1}},
-    {"player_state_12_update", nullptr, {12, -1, -1}},
+    {"player_state_12_update", player_state_12_update, {12, -1, -1}},
     {"player_state_13_update", nullptr, {13, 55, 68}},
-    {"player_state_14_update", nullptr, {14, -1, -1}},
+    {"player_state_14_update", player_state_14_update, {14, -1, -1}},
     {"player_state_15_update", nullptr, {15, 67, -1}},
     {"contact_reaction_update", contact_reaction_update, {16, -1, -1}},
     {"player_state_17_update", player_state_17_update, {17, -1, -1}},

@@ -40,6 +40,21 @@ void set_pressing_pair_to_point(int side, float x, float z) {
   g_team_positions.pressing_pair[side][1] = best[1];
 }
 
+void set_pressing_pair_near_player(int side, const MatchPlayer* player, int allow_keeper) {
+  side &= 1;
+  std::uint8_t pair[2] = {255, 255};
+  int n = 0;
+  for (int k = 0; k < kPlayersPerSide && n < 2; ++k) {
+    const std::uint8_t id = player->near_ids[side][k];
+    if (!is_player_id(id) || id > 22) continue;
+    if (is_keeper_id(id) && !allow_keeper) continue;
+    if (!player_is_active(&player_by_id(id))) continue;
+    pair[n++] = id;
+  }
+  g_team_positions.pressing_pair[side][0] = pair[0];
+  g_team_positions.pressing_pair[side][1] = pair[1];
+}
+
 int penalty_box_side_of_point(float x, float z) {
   if (std::fabs(z) >= kBoxHalfWidth || std::fabs(x) <= kBoxLineX) return 0;
   return x > 0.0f ? 1 : -1;

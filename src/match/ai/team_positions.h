@@ -40,6 +40,9 @@ struct TeamLines {
 TeamLines team_lines_of_side(int side);
 
 void set_pressing_pair_to_point(int side, float x, float z);
+// The side's pressing pair := the first two able players of that side in the
+// player's distance-sorted list (the keeper only when allowed).
+void set_pressing_pair_near_player(int side, const MatchPlayer* player, int allow_keeper);
 // +1 or -1 for the penalty area holding the point (|x| > 9241, |z| < 5160),
 // 0 for none.
 int penalty_box_side_of_point(float x, float z);

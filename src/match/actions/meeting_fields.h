@@ -1,0 +1,51 @@
+// The per-state names that the ball-meeting states (state 14 and its
+// starters) and the challenge states give to shared MatchPlayer fields.
+// One field serves several states under different names; these accessors
+// keep the meaning in one place.
+#pragma once
+
+#include <cstdint>
+
+#include "match/core/ball.h"
+#include "match/core/match_player.h"
+
+namespace meeting_fields {
+
+// How the ball reacts to touching this player's body (read by the ball's
+// contact code): 0 while he owns the ball, 3 once his touch is over.
+inline std::uint8_t& ball_contact_mode(MatchPlayer* p) { return p->contact_kind; }
+// Action word 0 in state 14: |speed before - speed after| of a first-touch
+// starter.
+inline std::int32_t& meet_speed_gap(MatchPlayer* p) { return p->action_param_a; }
+// Action word 1 in state 14: 1 when the run-on touch was a dash touch.
+inline std::int32_t& dash_touch(MatchPlayer* p) { return p->action_param_b; }
+// Action word 1 in state 12: 1 while the challenge may still make contact.
+inline std::int32_t& contact_armed(MatchPlayer* p) { return p->action_param_b; }
+// Action word 2 in state 12: the speed the closing-down run aims at.
+inline std::int32_t& challenge_speed(MatchPlayer* p) { return p->action_param_c; }
+// Action word 4 in state 12: frames the closing-down run keeps its facing.
+inline std::int32_t& facing_hold(MatchPlayer* p) { return p->action_param_d; }
+// In state 12: the kind of challenge move (5: no reaction of the opponent).
+inline std::uint8_t& move_kind(MatchPlayer* p) { return p->state_bytes[0]; }
+// The tested share of the player's evasion (a per-player percentage).
+inline std::uint8_t& ability_pct_a(MatchPlayer* p) { return p->sharpness; }
+// A per-player margin read by the contest tests.
+inline std::uint8_t& press_margin(MatchPlayer* p) { return p->form_value; }
+// The motion frame at which a stored-frame touch is made.
+inline std::uint8_t& touch_frame(MatchPlayer* p) { return p->run_up_frame; }
+// Non-zero: the run-to-ball state skips its meeting choice this frame.
+inline std::uint8_t& meet_choice_off(MatchPlayer* p) { return p->state_bytes[6]; }
+// The direction in which the current move plays the ball.
+inline std::uint16_t& play_angle(MatchPlayer* p) { return p->aim_angle_b; }
+// In state 12: the id of the opponent being challenged.
+inline std::uint16_t& challenge_target(MatchPlayer* p) { return p->stored_direction; }
+// The player's ordinary running speed.
+inline std::int32_t cruise_speed(const MatchPlayer* p) { return p->carry_top_speed; }
+// The kick power gauge.
+inline std::uint8_t& power_gauge(MatchPlayer* p) { return p->state_bytes[2]; }
+
+// The ball was last played by the other team (the player's team is out of
+// possession).
+inline bool ball_from_opponents(const MatchPlayer* p) { return g_ball_play.out_of_possession[p->team & 1] != 0; }
+
+}  // namespace meeting_fields
