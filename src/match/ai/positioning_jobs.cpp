@@ -1,5 +1,7 @@
 #include "match/ai/positioning_jobs.h"
 
+#include "match/ai/least_ball_play.h"
+
 #include <cmath>
 
 #include "match/actions/player_services.h"
@@ -120,6 +122,7 @@ bool rethink_turn_due(const MatchPlayer* player) {
 }
 
 void run_positioning_job(MatchPlayer* p) {
+  if (least_ball_play(p)) return;
   const int side = p->side & 1;
   const ActivePlayerPair& pair = g_active_player_pair[side];
   // 1. The sectors of the side's two active players.

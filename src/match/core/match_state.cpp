@@ -52,6 +52,7 @@ NetCloth& g_net_cloth = g_match_state.net_cloth;
 RestartWaitState& g_restart_wait = g_match_state.restart_wait;
 GoldenGoalFlag& g_golden_goal = g_match_state.golden_goal;
 PeriodEndState& g_period_end = g_match_state.period_end;
+LeastBallPlayState& g_least_ball_play = g_match_state.least_ball_play;
 SubstitutionState& g_substitution_state = g_match_state.substitutions;
 SubstitutionBoard& g_substitution_board = g_match_state.substitution_board;
 MatchStatistics& g_match_statistics = g_match_state.statistics;

@@ -54,6 +54,7 @@
 #include "match/ai/match_officials.h"
 #include "match/ai/team_positions.h"
 #include "match/ai/computer_decisions.h"
+#include "match/ai/least_ball_play.h"
 #include "match/core/controlled_players.h"
 #include "match/core/controller_rows.h"
 #include "match/core/fouls.h"
@@ -143,6 +144,7 @@ struct MatchState {
   RestartWaitState restart_wait;
   GoldenGoalFlag golden_goal;
   PeriodEndState period_end;
+  LeastBallPlayState least_ball_play;
   LooseBallState loose_ball;
   ControllerSwitchState switch_state;
   RefereeBias referee_bias;
@@ -211,6 +213,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("restart_wait", s.restart_wait...);
   v.record("golden_goal", s.golden_goal...);
   v.record("period_end", s.period_end...);
+  v.record("least_ball_play", s.least_ball_play...);
   v.record("loose_ball", s.loose_ball...);
   v.record("switch_state", s.switch_state...);
   v.record("referee_bias", s.referee_bias...);
@@ -480,6 +483,7 @@ KV_RECORD_FIELDS(NetCloth, nodes, springs, spring_count, simulated, reset_reques
 KV_RECORD_FIELDS(RestartWaitState,
   state, placing_done, further_flag, frames, second_state, hold_counter, situation_frames, ball_claim_countdown)
 KV_RECORD_FIELDS(GoldenGoalFlag, flag)
+KV_RECORD_FIELDS(LeastBallPlayState, holder, since_frame)
 KV_RECORD_FIELDS(PeriodEndState, end_code, end_substep, result_state, end_frames, end_duration, match_over)
 KV_RECORD_FIELDS(OffsideWatch, watched_side, mask, passer, offender, scan_side, previous_scan_side, whistle_timer, restart_line_x, call_ball_state, pass_replay_frame, margins, pass_line_x, frames_since_pass, masks)
 KV_RECORD_FIELDS(FoulWatch, called, advantage, deferred, contact_cooldown, sign_shown)
