@@ -122,7 +122,6 @@ bool rethink_turn_due(const MatchPlayer* player) {
 }
 
 void run_positioning_job(MatchPlayer* p) {
-  if (least_ball_play(p)) return;
   const int side = p->side & 1;
   const ActivePlayerPair& pair = g_active_player_pair[side];
   // 1. The sectors of the side's two active players.
@@ -204,6 +203,7 @@ void run_positioning_job(MatchPlayer* p) {
 }
 
 void run_job_handler(MatchPlayer* p) {
+  if (least_ball_play(p)) return;
   const std::uint8_t job = p->job;
   switch (job) {
     case kJobBallPlayer: run_ai_task(p); return;
