@@ -37,6 +37,7 @@
 #include "match/core/rule_event.h"
 #include "match/core/match_stats.h"
 #include "match/core/team_sheet.h"
+#include "match/situations/period_end.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/match_end_steps.h"
 #include "presentation/match_loading.h"
@@ -126,6 +127,8 @@ void play_frame() {
   match_frame();
   if (g_in_match.pause_state == 0 && g_in_match.double_step == 1) update_scene_camera();
   end_match_wait();
+  // A period end handed over: the next period starts, or the match ends.
+  if (period_hand_over() == kMatchHasEnded) g_in_match.end_request = 1;
 }
 
 }  // namespace

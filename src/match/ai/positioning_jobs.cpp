@@ -1,5 +1,7 @@
 #include "match/ai/positioning_jobs.h"
 
+#include "match/ai/least_ball_play.h"
+
 #include <cmath>
 
 #include "match/actions/player_services.h"
@@ -201,6 +203,7 @@ void run_positioning_job(MatchPlayer* p) {
 }
 
 void run_job_handler(MatchPlayer* p) {
+  if (least_ball_play(p)) return;
   const std::uint8_t job = p->job;
   switch (job) {
     case kJobBallPlayer: run_ai_task(p); return;

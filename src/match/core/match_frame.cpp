@@ -486,6 +486,17 @@ void set_match_period(std::uint8_t n) {
   g_match_frame.period_parity = n % 2;
 }
 
+void start_next_period() {
+  MatchFrameValues& f = g_match_frame;
+  set_match_period(static_cast<std::uint8_t>(f.period + 1));
+  // The teams change ends and take the kick-off in turn: team 0 in the
+  // first half, team 1 in the second; the kick-off set-up reads the side
+  // from the ball's owner.
+  const int kicking_team = f.period & 1;
+  g_ball_play.ball_owner = static_cast<std::uint8_t>(first_id_of_side(kicking_team ^ f.period_parity) + 1);
+  set_game_state(0, kPhasePeriodStart);
+}
+
 void init_match_figures() {
   reset_simulation_records();
   setup_model_frame();

@@ -109,6 +109,9 @@ void set_match_run_kind(std::uint32_t value);
 std::uint32_t match_run_kind();
 void update_player_pose(MatchPlayer* player);
 void set_match_period(std::uint8_t n);
+// The period after the current one: its number and parity, the kick-off
+// side, and the stack back at the period start.
+void start_next_period();
 void init_match_figures();
 void reset_head_look_frame();
 

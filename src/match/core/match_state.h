@@ -57,6 +57,7 @@
 #include "match/ai/match_officials.h"
 #include "match/ai/team_positions.h"
 #include "match/ai/computer_decisions.h"
+#include "match/ai/least_ball_play.h"
 #include "match/core/controlled_players.h"
 #include "match/core/controller_rows.h"
 #include "match/core/fouls.h"
@@ -94,6 +95,7 @@
 #include "match/motion/sectors_and_lanes.h"
 #include "match/motion/restart_positions.h"
 #include "match/setpieces/set_piece_points.h"
+#include "match/situations/period_end.h"
 #include "match/situations/phase_handlers.h"
 #include "match/situations/player_table.h"
 #include "match/core/team_data.h"
@@ -144,6 +146,8 @@ struct MatchState {
   NetCloth net_cloth;
   RestartWaitState restart_wait;
   GoldenGoalFlag golden_goal;
+  PeriodEndState period_end;
+  LeastBallPlayState least_ball_play;
   LooseBallState loose_ball;
   ControllerSwitchState switch_state;
   RefereeBias referee_bias;
@@ -214,6 +218,8 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("net_cloth", s.net_cloth...);
   v.record("restart_wait", s.restart_wait...);
   v.record("golden_goal", s.golden_goal...);
+  v.record("period_end", s.period_end...);
+  v.record("least_ball_play", s.least_ball_play...);
   v.record("loose_ball", s.loose_ball...);
   v.record("switch_state", s.switch_state...);
   v.record("referee_bias", s.referee_bias...);
@@ -492,6 +498,8 @@ KV_RECORD_FIELDS(NetCloth, nodes, springs, spring_count, simulated, reset_reques
 KV_RECORD_FIELDS(RestartWaitState,
   state, placing_done, further_flag, frames, second_state, hold_counter, situation_frames, ball_claim_countdown)
 KV_RECORD_FIELDS(GoldenGoalFlag, flag)
+KV_RECORD_FIELDS(LeastBallPlayState, holder, since_frame)
+KV_RECORD_FIELDS(PeriodEndState, end_code, end_substep, result_state, end_frames, end_duration, match_over)
 KV_RECORD_FIELDS(OffsideWatch, watched_side, mask, passer, offender, scan_side, previous_scan_side, whistle_timer, restart_line_x, call_ball_state, pass_replay_frame, margins, pass_line_x, frames_since_pass, masks)
 KV_RECORD_FIELDS(FoulWatch, called, advantage, deferred, contact_cooldown, sign_shown)
 KV_RECORD_FIELDS(CalledFoul, advantage_timer, decided, foul_type, card_level, offender, victim, victim_controller, display_countdown, sign_countdown, touched_since)

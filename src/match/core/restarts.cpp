@@ -57,7 +57,13 @@ void situation_14_update() {
       highlight_step(step);
       next();
       return;
-    case 12: highlight_step(step); return;
+    case 12:
+      // The closing step: the match goes on from the hand-over of the
+      // period end.
+      highlight_step(step);
+      set_game_state(1, kSituationPeriodEnd);
+      set_game_state(2, 2);
+      return;
     default:
       if (step > 12) return;
       highlight_step(step);

@@ -1,14 +1,15 @@
 #include "match/situations/phase_handlers.h"
 
+#include "match/core/match_frame.h"
 #include "match/core/match_rules.h"
 #include "match/core/match_scores.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/team_data.h"
 
 MatchPhaseHandlers g_match_phase_handlers;
 std::uint8_t g_situation_event_byte = 0;
 
 void reset_golden_goal_flag() { g_golden_goal = GoldenGoalFlag{}; }
-bool match_decided() { return g_golden_goal.flag != 0; }
 
 bool reaction_motion_at_frame(const MatchPlayer*) { return false; }
 
@@ -35,6 +36,22 @@ int aggregate_winner() {
   return w;
 }
 }  // namespace
+
+// Whether the result stands once the current period ends: after the second
+// half unless a draw goes to extra time, after the first half of extra time
+// only with the extra-time goal rule and a lead, always after extra time.
+// A golden goal settles it at once.
+bool match_decided() {
+  if (g_golden_goal.flag != 0) return true;
+  const bool level = match_winner() == 2;
+  switch (g_match_frame.period) {
+    case 1: return !level || g_match_settings.extra_time == 0;
+    case 2: return !level && g_match_settings.extra_time_rule != 0;
+    case 3:
+    case 4: return true;
+    default: return false;
+  }
+}
 
 int match_winner() {
   if (handicap_flag()) return aggregate_winner();

@@ -10,11 +10,13 @@
 #include "match/core/restarts.h"
 #include "match/core/sim_rate.h"
 #include "match/setpieces/restart_places.h"
+#include "match/situations/period_end.h"
 #include "match/situations/phase_handlers.h"
 
 namespace {
 // Slots of the handler table (see MatchPhaseHandlers).
 constexpr int kFoulSlot = 1;
+constexpr int kPeriodEndSlot = 5;
 constexpr int kGoalSlot = 7;
 // Level-2 steps of the goal.
 constexpr std::uint8_t kGoalSetUp = 0;
@@ -67,5 +69,6 @@ void goal_situation_update() {
 
 void install_stoppage_handlers() {
   g_match_phase_handlers.slot[kFoulSlot] = foul_situation_update;
+  g_match_phase_handlers.slot[kPeriodEndSlot] = situation_10_update;
   g_match_phase_handlers.slot[kGoalSlot] = goal_situation_update;
 }

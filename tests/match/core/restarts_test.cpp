@@ -441,7 +441,8 @@ TEST(RestartRelease, TakerIsRepickedWhenHeCannotTakeIt) {
 }
 
 // Situation 14 walks its highlight steps 0..12, waiting at step 9 for the
-// fade; nothing runs in the drills or with run kind 4.
+// fade, and its closing step hands back to the period end's hand-over;
+// nothing runs in the drills or with run kind 4.
 TEST(Highlights, StepsRunInOrderAndStepNineWaitsForTheFade) {
   struct Case {
     std::uint32_t play_mode, run_kind;
@@ -462,6 +463,10 @@ TEST(Highlights, StepsRunInOrderAndStepNineWaitsForTheFade) {
       const std::uint8_t before = get_game_state(2);
       situation_14_update();
       draw_screen_fade();
+      if (get_game_state(1) != 14) {
+        last = before;
+        break;
+      }
       const std::uint8_t after = get_game_state(2);
       EXPECT_TRUE(after == before || after == before + 1) << frame;
       if (before == 9) frames_at_nine += 1;
@@ -469,6 +474,8 @@ TEST(Highlights, StepsRunInOrderAndStepNineWaitsForTheFade) {
     }
     if (c.runs) {
       EXPECT_EQ(last, 12);
+      EXPECT_EQ(get_game_state(1), 10);
+      EXPECT_EQ(get_game_state(2), 2);
       EXPECT_GT(frames_at_nine, 1);  // the fade to black takes frames
       EXPECT_GE(log.count("highlight_step"), 13);
     } else {

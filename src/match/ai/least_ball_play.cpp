@@ -1,0 +1,105 @@
+#include "match/ai/least_ball_play.h"
+
+#include <cmath>
+
+#include "match/core/ball.h"
+#include "match/core/controlled_players.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/neighbour_calls.h"
+#include "match/core/pitch.h"
+#include "match/core/proximity.h"
+#include "match/core/sim_rate.h"
+#include "match/motion/sectors_and_lanes.h"
+#include "match/setpieces/restart_situations.h"
+
+namespace {
+// Shots from inside this distance of the goal's centre.
+constexpr float kShotRange = 6144.0f;
+constexpr float kShotLength = 4.0f * kGoalLineX;  // a full-power kick
+// The aim stays this far inside the posts.
+constexpr float kPostMargin = 192.0f;
+// Team-mates worth a pass: this much nearer the goal and within this range.
+constexpr float kLeastGain = 512.0f;
+constexpr float kLeastPass = 1024.0f, kLongestPass = 7168.0f;
+constexpr std::uint32_t kLaneHalfWidth = 40;
+// A team-mate with no opponent this near is free.
+constexpr float kFreeRadius = 1280.0f;
+constexpr float kFreeBonus = 2048.0f;
+// The knock-on toward goal.
+constexpr float kKnockOnLength = 900.0f;
+// One time in this many he knocks the ball on instead of passing.
+constexpr int kRunChance = 3;
+
+float attack_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
+
+// The best-placed team-mate with an open lane (only those ahead when
+// ahead_only), or nullptr.
+MatchPlayer* best_receiver(const MatchPlayer& p, bool ahead_only, float& length) {
+  const float s = attack_sign(p);
+  MatchPlayer* best = nullptr;
+  float best_score = -2.0f * kGoalLineX;
+  const std::uint8_t first = first_id_of_side(p.side & 1);
+  for (int k = 1; k < kPlayersPerSide; ++k) {  // field players only
+    MatchPlayer& q = player_by_id(static_cast<std::uint8_t>(first + k));
+    if (q.id == p.id || !player_is_active(&q)) continue;
+    const float gain = s * (q.x - p.x);
+    if (ahead_only && gain < kLeastGain) continue;
+    const std::uint32_t d_sq = p.dist_sq[player_slot(q.id)];
+    const float d = std::sqrt(static_cast<float>(d_sq));
+    if (d < kLeastPass || d > kLongestPass) continue;
+    if (!lane_is_clear(&p, angle_to_point(p.x, p.z, q.x, q.z), kLaneHalfWidth, d_sq)) continue;
+    const float score = gain + (nearest_opponent_within(&q, kFreeRadius) ? 0.0f : kFreeBonus);
+    if (score > best_score) {
+      best_score = score;
+      best = &q;
+      length = d;
+    }
+  }
+  return best;
+}
+
+// The kick, and the player who is to meet the ball made his side's active
+// player, as at the kick-off.
+void play_toward(MatchPlayer* p, float x, float z, float length, MatchPlayer* meets) {
+  const std::uint16_t direction = angle_to_point(p->x, p->z, x, z);
+  p->facing = direction;
+  kick_ball(p, direction, restart_pass_power(length, false), 0);
+  if (meets) update_controlled_players(meets, 1);
+}
+}  // namespace
+
+bool least_ball_play(MatchPlayer* p) {
+  if (get_game_state(1) != kSituationOpenPlay || g_ball_play.ball_owner != p->id || is_pad_controlled(p)) return false;
+  // Half a second to settle the ball before he plays it.
+  LeastBallPlayState& st = g_least_ball_play;
+  if (st.holder != p->id) {
+    st.holder = p->id;
+    st.since_frame = g_match_frame.frame_counter;
+  }
+  const std::uint32_t fps = g_sim_rate.sim_fps > 0 ? static_cast<std::uint32_t>(g_sim_rate.sim_fps) : 60u;
+  if (g_match_frame.frame_counter - st.since_frame < fps / 2) return true;
+  st.holder = 0;
+  note_neighbour_call("least_ball_play");
+  const float s = attack_sign(*p);
+  const float goal_x = s * kGoalLineX;
+  const float to_goal = std::hypot(goal_x - p->x, p->z);
+  if (to_goal < kShotRange) {
+    const std::int32_t span = static_cast<std::int32_t>(2.0f * (kPostZ - kPostMargin));
+    const float aim_z = static_cast<float>(match_random_below(span + 1)) - (kPostZ - kPostMargin);
+    play_toward(p, goal_x, aim_z, kShotLength, nullptr);
+    return true;
+  }
+  float length = 0.0f;
+  MatchPlayer* receiver = best_receiver(*p, true, length);
+  if (!receiver) receiver = best_receiver(*p, false, length);
+  // One time in kRunChance he plays the ball on himself instead.
+  if (receiver && match_random_below(kRunChance) != 0) {
+    play_toward(p, receiver->x, receiver->z, length, receiver);
+    return true;
+  }
+  // On toward the goal, drifting toward the middle.
+  play_toward(p, p->x + s * kKnockOnLength, p->z * 0.9f, kKnockOnLength, p);
+  return true;
+}

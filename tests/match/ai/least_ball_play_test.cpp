@@ -1,0 +1,87 @@
+// A computer player on the ball plays it: a pass to the team-mate ahead, a
+// shot when the goal is in range, the ball knocked on when nobody is
+// placed for a pass; the same seed plays the same match.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "match/core/ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/pitch.h"
+#include "match/core/restarts.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/scenario.h"
+#include "match/situations/stoppage_handlers.h"
+
+namespace {
+
+constexpr std::uint8_t kCarrier = 7;
+constexpr std::uint8_t kMate = 9;
+
+// Open play with the carrier on the ball at (x, z), a team-mate at
+// (mate_x, mate_z) and everybody else far out on the wings.
+void on_the_ball(std::uint32_t seed, int fps_kind, float x, float z, float mate_x, float mate_z) {
+  kvtest::reset_scenario(seed, fps_kind);
+  prepare_ball_for_pitch();
+  install_stoppage_handlers();
+  set_game_state(0, kPhasePlay);
+  set_game_state(1, kSituationOpenPlay);
+  for (std::uint8_t id = 2; id <= 22; ++id) {
+    if (id == 12) continue;
+    const float wing = (id % 2 ? 1.0f : -1.0f) * (kTouchLineZ - 600.0f);
+    kvtest::place_player(id, -12000.0f + 1000.0f * static_cast<float>(id % 11), wing);
+  }
+  kvtest::place_player(kCarrier, x, z);
+  kvtest::place_player(kMate, mate_x, mate_z);
+  kvtest::place_ball(x + 60.0f, 0.0f, z);
+  g_ball_play.ball_owner = kCarrier;
+  g_ball_play.ball_controller = kCarrier;
+}
+
+struct Case {
+  const char* what;
+  float x, z, mate_x, mate_z;
+};
+
+TEST(LeastBallPlay, TheBallMovesTowardTheOtherGoalOrReachesATeamMate) {
+  const Case cases[] = {
+      {"a team-mate ahead", -3000.0f, 0.0f, 1000.0f, 1200.0f},
+      {"the goal in range", 9500.0f, 600.0f, -12000.0f, 0.0f},
+      {"nobody to pass to", -3000.0f, 0.0f, -12000.0f, 0.0f},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << " at fps kind " << fps_kind);
+      on_the_ball(77, fps_kind, c.x, c.z, c.mate_x, c.mate_z);
+      const float start_x = g_ball.m.x;
+      bool moved_on = false, reached_mate = false;
+      kvtest::run_match_frames_until(
+          [&] {
+            moved_on = moved_on || g_ball.m.x > start_x + 700.0f;
+            reached_mate = reached_mate || g_ball_play.ball_owner == kMate ||
+                           std::hypot(g_ball.m.x - c.mate_x, g_ball.m.z - c.mate_z) < 400.0f;
+            return moved_on && (c.mate_x < c.x || reached_mate);
+          },
+          4 * g_sim_rate.sim_fps);
+      EXPECT_TRUE(moved_on) << "the ball stayed at " << g_ball.m.x << ", " << g_ball.m.z;
+      if (c.mate_x > c.x) {
+        EXPECT_TRUE(reached_mate) << "the ball stopped at " << g_ball.m.x << ", " << g_ball.m.z;
+      }
+    }
+  }
+}
+
+TEST(LeastBallPlay, TheSameSeedPlaysTheSameMatch) {
+  kvtest::MatchSnapshot runs[2];
+  for (auto& run : runs) {
+    on_the_ball(4242, 0, -3000.0f, 0.0f, 1000.0f, 1200.0f);
+    kvtest::run_match_frames(6 * g_sim_rate.sim_fps);
+    run = kvtest::capture_match();
+  }
+  EXPECT_EQ(kvtest::first_difference(runs[0], runs[1]), "");
+  EXPECT_EQ(match_state_hash(runs[0]), match_state_hash(runs[1]));
+}
+
+}  // namespace
