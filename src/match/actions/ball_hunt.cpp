@@ -21,10 +21,9 @@
 // without the usual cap, and it stops at 255 rather than wrapping to 0 (a
 // wrap would end the hunt at once).
 //
-// The neighbouring steps not in place yet (the contest
-// point, the loose-ball run, the state-13 start, the tackle start, the
-// attack test and the pressing-pair choice near the ball) act as if they
-// found nothing to do.
+// The neighbouring steps not in place yet (the contest point, the state-13
+// start, the tackle start, the attack test and the pressing-pair choice near
+// the ball) act as if they found nothing to do.
 #include "match/actions/ball_hunt.h"
 
 #include "match/actions/ability_scaling.h"
@@ -32,6 +31,7 @@
 #include "match/actions/ball_claim.h"
 #include "match/actions/ball_gates.h"
 #include "match/actions/kick_power.h"
+#include "match/actions/ball_chase.h"
 #include "match/actions/ball_meeting.h"
 #include "match/actions/blocking.h"
 #include "match/actions/ball_views.h"
@@ -40,6 +40,7 @@
 #include "match/actions/player_predicates.h"
 #include "match/actions/reach_and_contact.h"
 #include "match/actions/receiver_local.h"
+#include "match/ai/team_analysis.h"
 #include "match/ai/team_positions.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
@@ -87,11 +88,10 @@ bool motion_is(const MatchPlayer* p, std::initializer_list<std::uint16_t> ids) {
 // Least forms of the neighbouring steps (see the file comment).
 bool should_attack_ball(MatchPlayer*, std::uint16_t, std::uint16_t, std::int32_t) { return false; }
 int try_start_ball_contest(MatchPlayer*, int) { return 0; }
-int start_loose_ball_run(MatchPlayer*) { return 0; }
 int try_start_state_13(MatchPlayer*) { return 0; }
 int start_challenge(MatchPlayer*) { return 0; }
 void body_contact_push(MatchPlayer*) {}
-bool open_run_flag(int) { return false; }
+bool open_run_flag(int side) { return g_team_analysis.open_run_flag[side & 1] != 0; }
 
 // Step 2: the sprint decision; K in the text.
 bool sprint_decision(MatchPlayer* p, std::uint16_t look, std::uint32_t d0) {
@@ -375,7 +375,6 @@ constexpr std::uint8_t kManMarkingJob = 39;
 std::uint8_t play_frame_count() { return 255; }
 bool carrier_lane_clear() { return false; }
 std::uint8_t press_setting(const MatchPlayer*) { return 1; }
-bool player_free_to_support(const MatchPlayer*) { return false; }
 
 // A player's squared distance to an id from his geometry; his own entry,
 // which the geometry update never writes, reads 0.

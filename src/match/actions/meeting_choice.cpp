@@ -16,6 +16,7 @@
 #include "match/actions/on_ball_decision.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
+#include "match/actions/ball_chase.h"
 #include "match/actions/player_services.h"
 #include "match/actions/return_states.h"
 #include "match/actions/running_touches.h"
