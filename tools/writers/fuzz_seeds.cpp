@@ -11,7 +11,11 @@
 #include "graphics/characters/kit_textures.h"
 #include "graphics/data/image_buffer.h"
 #include "match/core/team_sheet.h"
+#include "modes/boot_data.h"
+#include "modes/replay_reel.h"
+#include "modes/team_tactics.h"
 #include "platform/byte_order.h"
+#include "presentation/replay_playback.h"
 #include "core/memory_area.h"
 #include "core/packed_block.h"
 #include "core/settings.h"
@@ -178,6 +182,44 @@ Bytes note_trigger_seed() {
   return write_note_trigger_file({crowd, whistle});
 }
 
+// A replay clip's bytes for the replay target: the first three bytes (big
+// end first) give the clip's length, the input repeats to fill it. Frames
+// from `first_empty` on are marked empty, so the first and last recorded
+// frames lie inside the ring.
+Bytes replay_clip_seed(std::uint32_t length, int frames, int first_empty) {
+  Bytes v = pattern(kReplayFrameBytes * static_cast<std::size_t>(frames), 7);
+  for (int f = first_empty; f < frames; ++f) {
+    const std::size_t at = kReplayFrameBytes * static_cast<std::size_t>(f) + kReplayEmptyField;
+    v[at] = static_cast<std::uint8_t>(kReplayEmptyFrame);
+    v[at + 1] = static_cast<std::uint8_t>(kReplayEmptyFrame >> 8);
+  }
+  v[0] = static_cast<std::uint8_t>(length >> 16);
+  v[1] = static_cast<std::uint8_t>(length >> 8);
+  v[2] = static_cast<std::uint8_t>(length);
+  return v;
+}
+
+// A scene's prop list: count, offset of the entries, then per prop a mesh
+// number, position, angles and scale.
+Bytes scene_prop_seed(int count) {
+  Bytes v;
+  const auto put = [&](std::uint32_t w) {
+    for (int k = 0; k < 4; ++k) v.push_back(static_cast<std::uint8_t>(w >> (8 * k)));
+  };
+  const auto put_float = [&](float f) {
+    std::uint32_t w;
+    std::memcpy(&w, &f, sizeof w);
+    put(w);
+  };
+  put(static_cast<std::uint32_t>(count));
+  put(8);
+  for (int i = 0; i < count; ++i) {
+    put(static_cast<std::uint32_t>(i));
+    for (float f : {10.0f * static_cast<float>(i), 0.0f, -25.0f, 0.0f, 0.5f, 0.0f, 1.0f, 1.0f, 1.0f}) put_float(f);
+  }
+  return v;
+}
+
 Bytes team_settings_seed(std::uint8_t mode) {
   Bytes image(kTeamSettingsImageSize, 0);
   for (int i = 0; i < kSheetSlots; ++i) image[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
@@ -320,6 +362,12 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
     add("fuzz_packed_block", {write_packed_block(block, 1), write_packed_block(block, 0), demo_file(0x10012)});
   }
   add("fuzz_player_names", {unpacked(demo_file(0x10019))});
+  {
+    // The clip that fills the ring, one shorter than the ring and one cut
+    // short; and prop lists.
+    add("fuzz_replay_clip", {replay_clip_seed(kReplayRingBytes, 4, 2), replay_clip_seed(kReplayRingBytes - 1, 2, 1),
+                             replay_clip_seed(kReplayFrameBytes * 3, 3, 3), scene_prop_seed(3), scene_prop_seed(1)});
+  }
   add("fuzz_settings", {settings_seed()});
   add("fuzz_slot_blocks", {unpacked(demo_file(0x10010)), unpacked(demo_file(0x1111d)), unpacked(demo_file(0x1111a))});
   add("fuzz_sound_bx", {without_bank_header(demo_sound_bank_file(9, 0x4b56u))});
@@ -332,6 +380,7 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
     add("fuzz_sound_tx", blocks);
   }
   add("fuzz_team_database", {unpacked(demo_file(0x10013)), unpacked(demo_file(0x10016))});
+  add("fuzz_team_tables", {unpacked(demo_file(kBootFileTable[kTeamDataBootFile].id))});
   add("fuzz_team_settings_image", {team_settings_seed(0), team_settings_seed(1), team_settings_seed(3)});
   {
     // The stadium parts behind their four lengths.

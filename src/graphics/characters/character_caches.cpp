@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/characters/character_model.h"
+#include "graphics/characters/fixed_block.h"
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/kit_textures.h"
 #include "graphics/data/image_buffer.h"
@@ -202,9 +203,7 @@ ImageBuffer* half_copy(const ImageBuffer* image, std::uint32_t number) {
 
 // Fixes up a loaded relocatable block; null (freed, reported) when broken.
 void* fixed_block(void* data, std::uint32_t size, const char* what) {
-  BlockError error = BlockError::None;
-  if (!data || size < 8 || plat::load_u32_le(static_cast<const std::uint8_t*>(data) + 4) < 8 ||
-      !fixup_relative_pointers(data, size, &error)) {
+  if (!fix_up_character_block(data, size)) {
     std::fprintf(stderr, "character caches: a broken %s file was refused\n", what);
     heap_free_if_managed(data);
     return nullptr;
@@ -212,34 +211,22 @@ void* fixed_block(void* data, std::uint32_t size, const char* what) {
   return data;
 }
 
-// The entries of a fixed-up block whose table lies inside it (a negative
-// count is none; a table running past the block counts only what fits).
-std::uint32_t entry_count(const void* block, std::uint32_t size) {
-  const auto* b = static_cast<const std::uint8_t*>(block);
-  const auto n = static_cast<std::int32_t>(plat::load_u32_le(b));
-  const ArenaAddr base = arena_addr(block), table = plat::load_u32_le(b + 4);
-  if (n <= 0 || table < base || table >= base + size) return 0;
-  return std::min<std::uint32_t>(static_cast<std::uint32_t>(n), (base + size - table) / 4);
-}
-ArenaAddr entry_addr(const void* block, std::uint32_t size, std::uint32_t n) {
-  return n < entry_count(block, size) ? arena_read_u32(plat::load_u32_le(static_cast<const std::uint8_t*>(block) + 4) + 4 * n) : 0;
-}
 // Entry n of a block as model bytes: from its address to the next entry
 // above it (or the block's end); empty when it lies outside the block.
 MeshData entry_mesh(const void* block, std::uint32_t size, std::uint32_t n) {
-  const ArenaAddr base = arena_addr(block), at = entry_addr(block, size, n);
+  const ArenaAddr base = arena_addr(block), at = fixed_entry(block, size, n);
   if (!at || at < base || at >= base + size) return MeshData{};
   ArenaAddr end = base + size;
-  for (std::uint32_t k = 0; k < entry_count(block, size); ++k) {
-    const ArenaAddr next = entry_addr(block, size, k);
+  for (std::uint32_t k = 0; k < fixed_entry_count(block, size); ++k) {
+    const ArenaAddr next = fixed_entry(block, size, k);
     if (next > at && next < end) end = next;
   }
   return MeshData{static_cast<const std::uint8_t*>(block) + (at - base), end - at};
 }
 ImageBuffer* entry_image(const void* block, std::uint32_t size, std::uint32_t n) {
-  const ArenaAddr e = entry_addr(block, size, n);
+  const ArenaAddr e = fixed_entry_holding(block, size, n, kImageHeaderSize);
   const ArenaAddr base = arena_addr(block);
-  if (!e || e < base || e + kImageHeaderSize > base + size) return nullptr;
+  if (!e) return nullptr;
   auto* image = static_cast<ImageBuffer*>(arena_ptr(e, kImageHeaderSize));
   return image_check(image, base + size - e) ? image : nullptr;
 }
@@ -799,7 +786,7 @@ void body_file_arrived(int slot, std::uint32_t ticket, void* data, std::uint32_t
   }
   s.data = block;
   s.size = size;
-  for (std::uint32_t i = 0; i < 5; ++i) s.parts[i] = entry_addr(block, size, i);
+  for (std::uint32_t i = 0; i < 5; ++i) s.parts[i] = fixed_entry(block, size, i);
   s.state = 2;
 }
 
@@ -818,11 +805,11 @@ void head_file_arrived(int index, std::uint32_t ticket, void* data, std::uint32_
   e.size = size;
   // Variants 0..2 take their row of the head colours; a coloured copy gets
   // a key of its own so that it does not share the device data of another.
-  const ArenaAddr model = entry_addr(block, size, 0), base = arena_addr(block);
+  const ArenaAddr model = fixed_entry(block, size, 0), base = arena_addr(block);
   if (e.variant <= 2 && model >= base && model < base + size) {
     ArenaAddr end = base + size;
-    for (std::uint32_t n = 1; n < entry_count(block, size); ++n) {
-      const ArenaAddr next = entry_addr(block, size, n);
+    for (std::uint32_t n = 1; n < fixed_entry_count(block, size); ++n) {
+      const ArenaAddr next = fixed_entry(block, size, n);
       if (next > model && next < end) end = next;
     }
     auto* bytes = static_cast<std::uint8_t*>(block) + (model - base);
@@ -849,7 +836,7 @@ void face_file_arrived(int index, std::uint32_t ticket, void* data, std::uint32_
     return;
   }
   // Two entries: the face picture is entry 1; three: entry 2.
-  ImageBuffer* face = entry_image(block, size, entry_count(block, size) >= 3 ? 2 : 1);
+  ImageBuffer* face = entry_image(block, size, fixed_entry_count(block, size) >= 3 ? 2 : 1);
   e.face = bound_copy(face, kFaceTexture + e.slot);
   e.half_face = half_copy(face, kHalfFaceTexture + e.slot);
   heap_free_if_managed(block);

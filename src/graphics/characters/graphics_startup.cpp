@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/characters/fixed_block.h"
 #include "graphics/characters/light_sets.h"
 #include "graphics/characters/motion_banks.h"
 #include "graphics/characters/scene_prop_setup.h"
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/texture_registry.h"
 #include "platform/byte_order.h"
+#include "platform/byte_reader.h"
 #include "core/packed_block.h"
 
 GraphicsStartupState g_graphics_startup;
@@ -55,40 +57,22 @@ ImageBuffer* make_image(std::uint8_t* at, const PoolGroup& g, std::uint32_t numb
                    : image_create_nopal(at, number, g.type, g.width, g.height);
 }
 
-// A table that starts inside the 8-byte header would rewrite the count while
-// it is fixed up: refused.
-bool header_clear(const void* block, std::uint32_t size) {
-  return size >= 8 && plat::load_u32_le(static_cast<const std::uint8_t*>(block) + 4) >= 8;
-}
-
-std::uint32_t block_count(const void* block) {
-  auto n = static_cast<std::int32_t>(plat::load_u32_le(static_cast<const std::uint8_t*>(block)));
-  return n > 0 ? static_cast<std::uint32_t>(n) : 0;
-}
-
-// Entries of a fixed-up block with the byte size each runs to (the next
-// entry above it, or the block end).
+// The byte size an entry of a fixed-up block runs to (the next entry above
+// it, or the block end); 0 when it lies outside the block.
 std::uint32_t entry_extent(const void* block, std::uint32_t size, ArenaAddr entry) {
-  ArenaAddr base = arena_addr(block), end = base + size;
-  const auto* b = static_cast<const std::uint8_t*>(block);
-  ArenaAddr table = plat::load_u32_le(b + 4);
+  const ArenaAddr base = arena_addr(block), end = base + size;
   ArenaAddr next = end;
-  for (std::uint32_t i = 0; i < block_count(block); ++i) {
-    ArenaAddr e = arena_read_u32(table + 4 * i);
+  for (std::uint32_t i = 0; i < fixed_entry_count(block, size); ++i) {
+    const ArenaAddr e = fixed_entry(block, size, i);
     if (e > entry && e < next) next = e;
   }
   return entry >= base && entry < end ? next - entry : 0;
 }
 
-ArenaAddr entry_at(const void* block, std::uint32_t i) {
-  ArenaAddr table = plat::load_u32_le(static_cast<const std::uint8_t*>(block) + 4);
-  return arena_read_u32(table + 4 * i);
-}
-
 // Copies a loaded block into the start-up area and fixes it up; null (with
 // the error reported) on failure. The load buffer is freed.
 void* keep_copy(FileId id, void* data, std::uint32_t size) {
-  if (!header_clear(data, size)) {
+  if (!table_clears_header(data, size)) {
     report("a table overlaps its block header", id);
     heap_free_if_managed(data);
     return nullptr;
@@ -111,8 +95,8 @@ void* keep_copy(FileId id, void* data, std::uint32_t size) {
 
 void release_list_images(StartupList& list, bool only_bound) {
   if (!list.block) return;
-  for (std::uint32_t i = 0; i < block_count(list.block); ++i) {
-    ArenaAddr a = entry_at(list.block, i);
+  for (std::uint32_t i = 0; i < fixed_entry_count(list.block, list.size); ++i) {
+    ArenaAddr a = fixed_entry(list.block, list.size, i);
     auto* image = a ? static_cast<ImageBuffer*>(arena_ptr(a, kImageHeaderSize)) : nullptr;
     if (!image) continue;
     if (!only_bound || TexGet(image_texture_number(image)) == image) TexRelease(image);
@@ -128,7 +112,7 @@ void texture_list_loaded(FileId id, StartupList& list, bool copied, void* data, 
     block = keep_copy(id, data, size);
   } else {
     BlockError error = BlockError::None;
-    block = header_clear(data, size) ? fixup_relative_pointers(data, size, &error) : nullptr;
+    block = fix_up_character_block(data, size, &error) ? data : nullptr;
     if (!block) {
       report(block_error_text(error), id);
       heap_free_if_managed(data);
@@ -136,10 +120,10 @@ void texture_list_loaded(FileId id, StartupList& list, bool copied, void* data, 
   }
   if (!block) return;
   ArenaAddr base = arena_addr(block);
-  for (std::uint32_t i = 0; i < block_count(block); ++i) {
-    ArenaAddr a = entry_at(block, i);
-    if (!a) continue;
-    auto* image = static_cast<ImageBuffer*>(arena_ptr(a, kImageHeaderSize));
+  for (std::uint32_t i = 0; i < fixed_entry_count(block, size); ++i) {
+    if (!fixed_entry(block, size, i)) continue;
+    const ArenaAddr a = fixed_entry_holding(block, size, i, kImageHeaderSize);
+    auto* image = a ? static_cast<ImageBuffer*>(arena_ptr(a, kImageHeaderSize)) : nullptr;
     if (!image || !image_check(image, size - (a - base))) {
       report("a texture list image is broken", id);
       continue;
@@ -256,13 +240,13 @@ AnimData startup_anim_clip(int n) {
 int face_anim_row_count(int table) {
   if (table < 0 || table >= kFaceAnimTables) return 0;
   const StartupList& list = g_graphics_startup.face_anims[table];
-  return list.block ? static_cast<int>(std::min<std::uint32_t>(block_count(list.block), 0x7fffffff)) : 0;
+  return list.block ? static_cast<int>(std::min<std::uint32_t>(fixed_entry_count(list.block, list.size), 0x7fffffff)) : 0;
 }
 
 ChannelClip face_anim_row(int table, int row) {
   if (row < 0 || row >= face_anim_row_count(table)) return {};
   const StartupList& list = g_graphics_startup.face_anims[table];
-  const ArenaAddr e = entry_at(list.block, static_cast<std::uint32_t>(row));
+  const ArenaAddr e = fixed_entry(list.block, list.size, static_cast<std::uint32_t>(row));
   const std::uint32_t extent = e ? entry_extent(list.block, list.size, e) : 0;
   if (!extent) return {};
   return ChannelClip{static_cast<const std::uint8_t*>(arena_ptr(e, extent)), extent};
@@ -295,7 +279,9 @@ void startup_table_loaded(FileId id, void* data, std::uint32_t size) {
   }
   int first = model < 0 ? 0 : kStartupModelFirst[model];
   int limit = model < 0 ? kStartupAnimEntries : kStartupModelEntries;
-  std::uint32_t count = size >= 4 ? block_count(data) : 0;
+  plat::ByteReader header(data, size);
+  const std::int32_t entries = header.s32(0);
+  const std::uint32_t count = header.ok() && entries > 0 ? static_cast<std::uint32_t>(entries) : 0;
   if (first + static_cast<std::int64_t>(count) > limit) {
     report("more table entries than the start-up table holds", id);
     heap_free_if_managed(data);
@@ -306,7 +292,7 @@ void startup_table_loaded(FileId id, void* data, std::uint32_t size) {
   StartupList& kept = model < 0 ? st.anim_blocks : st.model_blocks[model];
   kept = {block, size};
   for (std::uint32_t i = 0; i < count; ++i) {
-    ArenaAddr e = entry_at(block, i);
+    ArenaAddr e = fixed_entry(block, size, i);
     int n = first + static_cast<int>(i);
     if (model < 0) {
       st.anim_table[n] = e;
@@ -329,16 +315,15 @@ void body_shape_loaded(void* data, std::uint32_t size) {
   set_light_setup_lists(0, nullptr, 0);
   set_light_setup_lists(1, nullptr, 0);
   BlockError error = BlockError::None;
-  if (!header_clear(data, size) || !fixup_relative_pointers(data, size, &error)) {
+  if (!fix_up_character_block(data, size, &error)) {
     report(error == BlockError::None ? "a table overlaps its block header" : block_error_text(error), kBodyShapeFile);
     heap_free_if_managed(data);
     return;
   }
   ArenaAddr base = arena_addr(data), end = base + size;
   auto inside = [&](ArenaAddr at, std::uint32_t bytes) { return at >= base && at <= end && bytes <= end - at; };
-  std::uint32_t n = block_count(data);
-  ArenaAddr shapes = n >= 1 ? entry_at(data, 0) : 0;
-  ArenaAddr lists = n >= 2 ? entry_at(data, 1) : 0;
+  ArenaAddr shapes = fixed_entry(data, size, 0);
+  ArenaAddr lists = fixed_entry(data, size, 1);
   // Check everything before anything is rewritten.
   bool ok = shapes && inside(shapes, 24);
   for (int i = 0; ok && i < 6; ++i) ok = inside(shapes + arena_read_u32(shapes + 4 * i), 4);

@@ -6,11 +6,13 @@
 
 #include "graphics/characters/character_caches.h"
 #include "graphics/characters/character_model.h"
+#include "graphics/characters/fixed_block.h"
 #include "graphics/characters/graphics_startup.h"
 #include "graphics/characters/player_textures.h"
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/texture_registry.h"
 #include "platform/byte_order.h"
+#include "platform/byte_reader.h"
 #include "core/packed_block.h"
 
 KitTextureState g_kit_textures;
@@ -287,8 +289,7 @@ void kit_block_arrived(int slot, int what, std::uint8_t* data, std::uint32_t siz
 void sheet_arrived(int slot, int what, void* data, std::uint32_t size) {
   KitTextureRecord& rec = g_kit_textures.records[slot];
   BlockError error = BlockError::None;
-  if (size < 8 || plat::load_u32_le(static_cast<const std::uint8_t*>(data) + 4) < 8 ||
-      !fixup_relative_pointers(data, size, &error)) {
+  if (!fix_up_character_block(data, size, &error)) {
     report("a broken glyph sheet was refused", slot);
     return;
   }
@@ -349,15 +350,16 @@ void* open_kit_file(std::uint8_t* data, std::uint32_t size, std::uint32_t* out_s
   *result = KitFileResult::BadBlock;
   if (!block) return nullptr;
   // The table must start past the header words and the block must fix up.
-  const auto* b = static_cast<const std::uint8_t*>(block);
-  const std::uint32_t count = plat::load_u32_le(b);
-  bool ok = plat::load_u32_le(b + 4) >= 8 && count <= 8 && fixup_relative_pointers(block, unpacked, &error);
-  const ArenaAddr base = arena_addr(block), end = base + unpacked;
+  // At most eight pictures, each whole inside the block.
+  plat::ByteReader r(block, unpacked);
+  const std::uint32_t count = r.u32(0);
+  bool ok = count <= 8 && fix_up_character_block(block, unpacked, &error);
+  const ArenaAddr end = arena_addr(block) + unpacked;
   for (std::uint32_t i = 0; ok && i < count; ++i) {
-    const ArenaAddr e = arena_read_u32(plat::load_u32_le(b + 4) + 4 * i);
-    if (!e) continue;
-    ok = e >= base && e + kImageHeaderSize <= end &&
-         image_check(static_cast<const ImageBuffer*>(arena_ptr(e, kImageHeaderSize)), end - e);
+    // Once fixed up, an entry is empty or points inside the block.
+    if (!fixed_entry(block, unpacked, i)) continue;
+    const ArenaAddr e = fixed_entry_holding(block, unpacked, i, kImageHeaderSize);
+    ok = e && image_check(static_cast<const ImageBuffer*>(arena_ptr(e, kImageHeaderSize)), end - e);
   }
   if (!ok) {
     heap_free_if_managed(block);
@@ -369,10 +371,8 @@ void* open_kit_file(std::uint8_t* data, std::uint32_t size, std::uint32_t* out_s
 }
 
 ImageBuffer* kit_block_image(void* block, std::uint32_t size, int n) {
-  if (!block || size < 8 || n < 0) return nullptr;
-  const auto* b = static_cast<const std::uint8_t*>(block);
-  if (static_cast<std::uint32_t>(n) >= plat::load_u32_le(b)) return nullptr;
-  const ArenaAddr e = arena_read_u32(plat::load_u32_le(b + 4) + 4 * static_cast<std::uint32_t>(n));
+  if (!block || n < 0) return nullptr;
+  const ArenaAddr e = fixed_entry_holding(block, size, static_cast<std::uint32_t>(n), kImageHeaderSize);
   return e ? static_cast<ImageBuffer*>(arena_ptr(e, kImageHeaderSize)) : nullptr;
 }
 

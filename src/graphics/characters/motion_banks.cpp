@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/characters/fixed_block.h"
 #include "graphics/data/anim_data.h"
 #include "match/motion/motion_table.h"
 #include "platform/byte_order.h"
@@ -30,13 +31,6 @@ void report(int slot, const char* what) {
   ++g_motion_banks.refused;
 }
 
-std::uint32_t count_of(const void* block) {
-  auto n = static_cast<std::int32_t>(plat::load_u32_le(static_cast<const std::uint8_t*>(block)));
-  return n > 0 ? static_cast<std::uint32_t>(n) : 0;
-}
-ArenaAddr entry_of(const void* block, std::uint32_t i) {
-  return arena_read_u32(plat::load_u32_le(static_cast<const std::uint8_t*>(block) + 4) + 4 * i);
-}
 
 void on_bank_loaded(LoadCompletionRecord* record) {
   int slot = static_cast<int>(record->words[0]);
@@ -163,29 +157,27 @@ bool motion_bank_register(int slot, void* block, std::uint32_t size) {
   std::memmove(b, b + kPackedBlockHeaderSize, info.stored_size);
   std::uint32_t n = info.stored_size;
   BlockError error = BlockError::None;
-  // A table inside the 8-byte header would rewrite the count: refused.
-  auto header_clear = [](const void* p, std::uint32_t bytes) {
-    return bytes >= 8 && plat::load_u32_le(static_cast<const std::uint8_t*>(p) + 4) >= 8;
-  };
-  std::uint32_t entries = n >= 8 ? count_of(block) : 0;
-  if (!header_clear(block, n) || !fixup_relative_pointers(block, n, &error)) {
+  if (!fix_up_character_block(block, n, &error)) {
     report(slot, block_error_text(error));
     return false;
   }
   ArenaAddr base = arena_addr(block), end = base + n;
   auto inside = [&](ArenaAddr at, std::uint64_t bytes) { return at >= base && at <= end && bytes <= end - at; };
-  ArenaAddr first = entries >= 1 ? entry_of(block, 0) : 0;
-  if (!first || !inside(first, 32 + 8)) {
+  // Entry 0: the record table, a relocatable block of its own behind a
+  // packed-block header.
+  ArenaAddr first = fixed_entry_holding(block, n, 0, kPackedBlockHeaderSize + 8);
+  if (!first) {
     report(slot, "the bank has no record table");
     return false;
   }
-  void* nested = arena_ptr(first + 32, 8);
-  std::uint32_t count = count_of(nested);
-  if (!header_clear(nested, end - (first + 32)) || !fixup_relative_pointers(nested, end - (first + 32), &error)) {
+  void* nested = arena_ptr(first + kPackedBlockHeaderSize, 8);
+  const std::uint32_t nested_size = end - (first + kPackedBlockHeaderSize);
+  if (!fix_up_character_block(nested, nested_size, &error)) {
     report(slot, "the record table is broken");
     return false;
   }
-  ArenaAddr per_frame = entries >= 2 ? entry_of(block, 1) : 0;
+  const std::uint32_t count = fixed_entry_count(nested, nested_size);
+  ArenaAddr per_frame = fixed_entry(block, n, 1);
   if (per_frame && !inside(per_frame, 4 * static_cast<std::uint64_t>(count))) {
     report(slot, "the per-frame table runs past the bank");
     return false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/characters/character_model.h"
+#include "graphics/characters/fixed_block.h"
 #include "graphics/characters/kit_textures.h"
 #include "graphics/data/image_buffer.h"
 #include "graphics/data/mesh.h"
@@ -365,12 +366,10 @@ void on_emblem_pack(LoadCompletionRecord* r) {
 ImageBuffer* layer_picture(FileId file) {
   void* pack = g_player_textures.emblem_pack;
   if (!pack || file < kEmblemLayerBase[0]) return nullptr;
-  const std::uint32_t n = file - kEmblemLayerBase[0];
-  const auto* b = static_cast<const std::uint8_t*>(pack);
-  if (n >= plat::load_u32_le(b)) return nullptr;
-  const ArenaAddr e = arena_read_u32(plat::load_u32_le(b + 4) + 4 * n);
-  const ArenaAddr base = arena_addr(pack), end = base + g_player_textures.emblem_pack_size;
-  if (!e || e < base || e + kImageHeaderSize > end) return nullptr;
+  const std::uint32_t size = g_player_textures.emblem_pack_size;
+  const ArenaAddr e = fixed_entry_holding(pack, size, file - kEmblemLayerBase[0], kImageHeaderSize);
+  const ArenaAddr end = arena_addr(pack) + size;
+  if (!e) return nullptr;
   auto* image = static_cast<ImageBuffer*>(arena_ptr(e, kImageHeaderSize));
   return image_check(image, end - e) && image_format(image) == kPixelFormat8 ? image : nullptr;
 }
@@ -394,8 +393,7 @@ void paste_cell(ImageBuffer* sheet, ImageBuffer* small_sheet, ImageBuffer* pictu
 
 void emblem_pack_arrived(void* data, std::uint32_t size) {
   BlockError error = BlockError::None;
-  if (!data || size < 8 || plat::load_u32_le(static_cast<const std::uint8_t*>(data) + 4) < 8 ||
-      !fixup_relative_pointers(data, size, &error)) {
+  if (!fix_up_character_block(data, size, &error)) {
     std::fprintf(stderr, "emblems: a broken emblem pack was refused\n");
     heap_free_if_managed(data);
     return;
