@@ -1,5 +1,7 @@
 #include "match/ai/computer_decisions.h"
 
+#include "match/ai/least_ball_play.h"
+
 #include <cstdlib>
 
 #include "match/core/ball.h"
@@ -60,7 +62,12 @@ int ai_goal_approach_direction(MatchPlayer*) {
 void answer_pass_request(MatchPlayer*) { note_neighbour_call("answer_pass_request"); }
 void check_players_down_task(MatchPlayer*) { note_neighbour_call("check_players_down_task"); }
 void check_special_phase_task(MatchPlayer*) { note_neighbour_call("check_special_phase_task"); }
-void ai_choose_task(MatchPlayer*) { note_neighbour_call("ai_choose_task"); }
+// Until the task choice exists, a computer player on the ball plays it by the
+// least ball play; the others are left without a task.
+void ai_choose_task(MatchPlayer* player) {
+  if (least_ball_play(player)) return;
+  note_neighbour_call("ai_choose_task");
+}
 
 void ai_set_task(MatchPlayer* player, std::int32_t task) {
   player->ai_task = task;

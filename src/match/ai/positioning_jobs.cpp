@@ -1,7 +1,5 @@
 #include "match/ai/positioning_jobs.h"
 
-#include "match/ai/least_ball_play.h"
-
 #include <cmath>
 
 #include "match/actions/player_services.h"
@@ -9,6 +7,7 @@
 #include "match/actions/second_family_services.h"
 #include "match/actions/squared_distance.h"
 #include "match/ai/computer_decisions.h"
+#include "match/ai/least_ball_play.h"
 #include "match/ai/team_positions.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
@@ -203,7 +202,9 @@ void run_positioning_job(MatchPlayer* p) {
 }
 
 void run_job_handler(MatchPlayer* p) {
-  if (least_ball_play(p)) return;
+  // A computer player on the ball outside the ball player's job plays it by
+  // the least ball play; inside it, the task machine does.
+  if (p->job != kJobBallPlayer && least_ball_play(p)) return;
   const std::uint8_t job = p->job;
   switch (job) {
     case kJobBallPlayer: run_ai_task(p); return;

@@ -118,7 +118,9 @@ TEST_F(HuntFixture, JoinedHuntGainsOneFrameAndNeverWrapsTheBudget) {
 
 TEST_F(HuntFixture, HuntStopsPayingWithTheBallFreeForExactlySixteenFrames) {
   kvtest::place_moving_ball(-8300.0f, -28.0f, 0.0f, 0x8000, 3000);
+  // The hunter is the second of the pair, so he is not free to support.
   g_active_player_pair[0].active = 3;
+  g_active_player_pair[0].second = 4;
   kvtest::place_scenario_player({.id = 3, .x = -2000.0f, .z = 3000.0f});
   MatchPlayer& h = kvtest::place_scenario_player({.id = 4, .x = -8000.0f, .z = 0.0f, .action_state = 15});
   kvtest::refresh_player_geometry();
