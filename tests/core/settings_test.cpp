@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_home.h"
 #include "platform/stored_file.h"
 #include "platform/system.h"
 
@@ -22,14 +23,7 @@ namespace fs = std::filesystem;
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("kv_settings_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "docs");
-    fs::create_directories(root_ / "config" / "QUORIX");
-    ::setenv("XDG_DOCUMENTS_DIR", (root_ / "docs").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    root_ = kvtest::make_temp_home("kv_settings");
     reset_settings_state();
   }
   void TearDown() override { fs::remove_all(root_); }

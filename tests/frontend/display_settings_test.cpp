@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_home.h"
 #include "core/fade.h"
 #include "core/memory_area.h"
 #include "core/settings.h"
@@ -31,14 +32,7 @@ void record_sound(std::uint32_t code, std::uint32_t a, std::uint32_t b, std::uin
 class DisplaySettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("kv_display_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "docs");
-    fs::create_directories(root_ / "config" / "QUORIX");
-    ::setenv("XDG_DOCUMENTS_DIR", (root_ / "docs").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    root_ = kvtest::make_temp_home("kv_display");
     init_memory_areas();
     switch_current_area(2);
     reset_settings_state();
