@@ -37,10 +37,15 @@
 #include "match/core/rule_event.h"
 #include "match/core/match_stats.h"
 #include "match/core/team_sheet.h"
+#include "match/motion/motion_flags.h"
 #include "match/situations/period_end.h"
+#include "match/situations/scene_hook.h"
+#include "match/situations/stoppage_handlers.h"
 #include "presentation/camera_kinds.h"
+#include "presentation/highlight_pool.h"
 #include "presentation/match_end_steps.h"
 #include "presentation/match_loading.h"
+#include "presentation/presentation.h"
 #include "shell/game_main.h"
 #include "core/memory_area.h"
 #include "core/fade.h"
@@ -70,6 +75,9 @@ constexpr SoundId kRefusedSound = 0x8c008005;
 constexpr int kMatchModule = 18;
 constexpr std::size_t kViewFlagWord = 12;
 constexpr std::uint8_t kViewFlagBit = 2;
+constexpr int kHighlightArea = 12;
+constexpr std::uint32_t kEventSceneCameraStart = 0x10206;
+constexpr std::uint32_t kBallTrailOn = 1;
 
 constexpr FileId kFilePairs[kFilePairPresets][2] = {
     {0x10006, 0x10007}, {0x10004, 0x10005}, {0x10008, 0x10009}, {0x1000a, 0x1000b},
@@ -243,7 +251,19 @@ int init_match_game() {
   side_ratings(s.side_ratings[0], 0);
   side_ratings(s.side_ratings[1], 1);
   reset_camera_kind();
+  // The highlight clips come from area 12, opened to any allocation only
+  // while they are taken. The area is not closed and opened again first:
+  // the resource slots and the replay reel load into it, and what they hold
+  // would be lost.
+  lift_area_share_limit(kHighlightArea);
+  allocate_highlight_buffers();
+  set_area_share_limit(kHighlightArea, 0);
+  start_event_scene_camera(kEventSceneCameraStart);
   for (int team = 0; team < 2; ++team) clear_substitution_requests(team);
+  start_ball_trail(kBallTrailOn);
+  install_stoppage_handlers();
+  set_scene_hook(set_end_frame_hook, 0, 1);
+  set_motion_flags(1);
   reset_referee_and_control_records();
   reset_rule_event_record();
   reset_match_stats_values();

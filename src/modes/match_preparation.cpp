@@ -1,12 +1,16 @@
 #include "modes/match_preparation.h"
 
 #include "match/core/controller_rows.h"
+#include "match/core/match_frame.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/motion/motion_table.h"
+#include "match/setpieces/setpiece_defaults.h"
 #include "core/system_values.h"
 #include "modes/crowd_view_source.h"
 #include "modes/match_modes.h"
+#include "modes/team_records.h"
+#include "presentation/highlight_pool.h"
 
 namespace {
 
@@ -34,9 +38,14 @@ void reset_side(int side) {
 }  // namespace
 
 void reset_match_data() {
+  // The match settings start empty, with no run kind; the figures the game
+  // initialisation set up are kept.
+  g_match_settings = MatchSettings{};
+  set_match_run_kind(0);
   set_motion_key_table(kMotionSetKeyTable.data());
   // Every motion bank loaded from here on gets its class words and speeds.
   install_motion_class_callback();
+  reset_memory_slots();
   for (int side = 0; side < 2; ++side) reset_side(side);
   MatchSettings& settings = g_match_settings;
   settings.time_of_day = settings.weather = settings.season = 0;
@@ -44,7 +53,10 @@ void reset_match_data() {
     row.mode = kIdleRowMode;
     row.controller_index = kNoController;
   }
+  reset_highlight_pool();
   settings.stadium = 0;
+  set_setpiece_default_a(0, 1);
+  set_setpiece_default_b(1, 1);
   const int video_rate = get_rate_mode() == 1 ? 1 : 0;
   set_sim_rate(video_rate);
   set_clock_fps(video_rate);

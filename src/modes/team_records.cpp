@@ -86,6 +86,18 @@ int init_team_record(std::uint8_t* record, TeamId id) {
   return 1;
 }
 
+MemorySlotTable g_memory_slot_table;
+
+void reset_memory_slots() {
+  for (auto& side : g_memory_slot_table.records)
+    for (auto& record : side) init_team_record(record, kNoTeam);
+}
+
+std::uint8_t* memory_slot(int side, int slot) {
+  if (side < 0 || side > 1 || slot < 0 || slot >= kMemorySlotsPerSide) return nullptr;
+  return g_memory_slot_table.records[side][slot];
+}
+
 std::uint8_t* team_slot_entry(TeamId id) {
   if (id <= kLastClub) {
     std::uint8_t* block = game_data(kDataTeamRecords);

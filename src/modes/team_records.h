@@ -51,6 +51,18 @@ TeamId* match_team_ids();
 // The crowd colours of the match team of a side (side & 1).
 int match_team_value(int side);
 
+// The team settings memory slots: ten team records per side, in slot order.
+// Lifetime: the run; emptied at start-up (reset_memory_slots).
+inline constexpr int kMemorySlotsPerSide = 10;
+struct MemorySlotTable {
+  std::uint8_t records[2][kMemorySlotsPerSide][kTeamRecordSize] = {};
+};
+extern MemorySlotTable g_memory_slot_table;
+// Every slot an empty record.
+void reset_memory_slots();
+// The record of a side's slot; null outside 0..1 and 0..9.
+std::uint8_t* memory_slot(int side, int slot);
+
 // Clears and fills the record for a team (returns 0 for a null record).
 int init_team_record(std::uint8_t* record, TeamId id);
 // Writes a record's line-up data into a side's team sheet and match set-up

@@ -7,7 +7,8 @@
 // The short load runs only the interface set-up. The tear-down takes the
 // HUD and its tables down (one stage a frame), then the result and pause
 // objects with the pause resources, the match's emblems, the three banks
-// and the scene-table slots 4 and 5. The stadium, character and sound
+// and the scene-table slots 4 and 5, the highlight clips and the ball trail.
+// The stadium, character and sound
 // stages of these sequences come with their own subsystems.
 #include "presentation/match_loading.h"
 
@@ -24,7 +25,9 @@
 #include "match/core/referee_model.h"
 #include "modes/match_emblems.h"
 #include "modes/match_rosters.h"
+#include "presentation/highlight_pool.h"
 #include "presentation/pause_control.h"
+#include "presentation/presentation.h"
 
 namespace {
 constexpr int kMatchBanks[] = {1, 2, 3};
@@ -89,5 +92,7 @@ int match_teardown_sequence() {
   release_character_data();
   for (int slot : kMatchBanks) free_motion_bank(slot);
   for (int slot : kSceneSlots) resource_slot_release(slot);
+  free_highlight_pool();
+  stop_ball_trail();
   return 1;
 }

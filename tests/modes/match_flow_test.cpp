@@ -24,6 +24,7 @@
 #include "match/core/team_data.h"
 #include "modes/team_records.h"
 #include "modes/team_tactics.h"
+#include "presentation/highlight_pool.h"
 #include "shell/game_main.h"
 #include "core/memory_area.h"
 #include "support/shell_run.h"
@@ -72,6 +73,10 @@ TEST(MatchFlow, TwoGeneratedTeamsPlayToTheKickOffAndLeaveNothingBehind) {
   for (int i = 0; i < 600 && g_in_match.step != 6; ++i) shell.frames(1);
   ASSERT_EQ(g_in_match.step, 6u);
   for (int slot = 1; slot <= 3; ++slot) EXPECT_TRUE(motion_bank_loaded(slot)) << slot;
+  // Game initialisation took the six highlight clips from area 12 and left
+  // the area closed to other allocations.
+  for (ArenaAddr clip : g_highlight_pool.clips) EXPECT_EQ(memory_area_of(clip), 12);
+  EXPECT_EQ(area_share_limit(12), 0u);
   for (int i = 0; i < 1200 && !(get_game_state(0) == kPhasePlay && get_game_state(1) == kSituationKickOff); ++i)
     shell.frames(1);
   ASSERT_EQ(get_game_state(0), kPhasePlay);
@@ -109,6 +114,7 @@ TEST(MatchFlow, TwoGeneratedTeamsPlayToTheKickOffAndLeaveNothingBehind) {
   for (int i = 0; i < 20 && get_system_mode(0) == kModeEnding; ++i) shell.frames(1);
   EXPECT_EQ(get_system_mode(0), 4u);
   for (int slot = 1; slot <= 3; ++slot) EXPECT_FALSE(motion_bank_loaded(slot)) << slot;
+  for (ArenaAddr clip : g_highlight_pool.clips) EXPECT_EQ(clip, kNullAddr);
   EXPECT_EQ(live_blocks(), before);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include <vector>
 
@@ -14,7 +15,14 @@
 #include "match/core/team_data.h"
 #include "match/core/controller_rows.h"
 #include "modes/match_preparation.h"
+#include "match/motion/motion_flags.h"
+#include "match/setpieces/setpiece_defaults.h"
+#include "match/situations/phase_handlers.h"
+#include "match/situations/scene_hook.h"
+#include "modes/team_records.h"
 #include "presentation/camera_kinds.h"
+#include "presentation/highlight_pool.h"
+#include "presentation/presentation.h"
 #include "presentation/match_end_steps.h"
 #include "shell/game_main.h"
 #include "core/memory_area.h"
@@ -37,6 +45,11 @@ class MatchModes : public ::testing::Test {
     kvtest::reset_match_world();
     reset_in_match_state();
     reset_match_mode_steps();
+    reset_highlight_pool();
+    reset_ball_trail();
+    reset_event_scene_camera();
+    reset_motion_flags();
+    reset_scene_hook();
     init_code_module_table();
     clear_system_modes();
   }
@@ -207,6 +220,72 @@ TEST_F(MatchModes, GameInitialisationResetsTheMatchRecordsItOwnsAtTheStart) {
   EXPECT_EQ(g_team_data.sheets[1].requests[0].out_slot, kNoSlot);
   EXPECT_EQ(g_match_end_steps.end_status, 0);
   EXPECT_EQ(g_in_match.stoppage_hook_installed, 1);
+  // The presentation's match start: the event-scene camera's start value
+  // with no events, the ball trail on; the situation handlers, the scene
+  // hook (the end-of-frame hook selector, off 0, on 1) and the motion flags.
+  EXPECT_EQ(g_event_scene_camera.start_value, 0x10206u);
+  EXPECT_EQ(g_event_scene_camera.event_count, 0);
+  EXPECT_EQ(g_ball_trail.mode, 1u);
+  EXPECT_NE(g_match_phase_handlers.slot[5], nullptr);
+  EXPECT_EQ(g_scene_hook.function, &set_end_frame_hook);
+  EXPECT_EQ(g_scene_hook.off_value, 0);
+  EXPECT_EQ(g_scene_hook.on_value, 1);
+  EXPECT_EQ(g_motion_flags.value, 8u);
+  EXPECT_EQ(g_motion_flags.flag_bytes[0], 1);
+  EXPECT_EQ(g_motion_flags.flag_bytes[1], 1);
+  EXPECT_EQ(area_share_limit(12), 0u);
+}
+
+// Highlight clips are taken at game initialisation only where the match
+// keeps highlights, each once, and given back with the match.
+TEST_F(MatchModes, HighlightClipsFollowThePlayModeAndRunKind) {
+  struct Case {
+    std::uint32_t play_mode, run_kind;
+    std::uint8_t situation;
+    bool kept;
+  };
+  const Case cases[] = {
+      {0, 0, 0, true},  {0, 2, 0, true},  {0, 1, 0, false}, {0, 3, 0, false}, {0, 4, 0, false},
+      {5, 0, 0, false}, {5, 2, 0, false}, {0, 0, 13, false}, {0, 2, 13, true}, {1, 2, 14, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "play mode " << c.play_mode << " run kind " << c.run_kind << " situation "
+                                    << int(c.situation));
+    reset_highlight_pool();
+    g_match_settings.play_mode = c.play_mode;
+    set_match_run_kind(c.run_kind);
+    set_game_state(1, c.situation);
+    EXPECT_EQ(highlights_kept(), c.kept);
+    const std::uint32_t before = area_live_blocks(12);
+    init_match_game();
+    EXPECT_EQ(area_live_blocks(12) - before, c.kept ? 6u : 0u);
+    for (ArenaAddr clip : g_highlight_pool.clips) EXPECT_EQ(clip != kNullAddr, c.kept);
+    // A second initialisation takes nothing more.
+    set_game_state(1, c.situation);
+    init_match_game();
+    EXPECT_EQ(area_live_blocks(12) - before, c.kept ? 6u : 0u);
+    free_highlight_pool();
+    EXPECT_EQ(area_live_blocks(12), before);
+  }
+}
+
+// A block already held in area 12 outlives the initialisation, and no clip
+// is placed over it.
+TEST_F(MatchModes, GameInitialisationKeepsWhatArea12Holds) {
+  set_match_run_kind(2);
+  void* held = heap_malloc_in(12, 4096);
+  ASSERT_NE(held, nullptr);
+  std::memset(held, 0x5a, 4096);
+  init_match_game();
+  const ArenaAddr at = arena_addr(held);
+  for (ArenaAddr clip : g_highlight_pool.clips) {
+    ASSERT_NE(clip, kNullAddr);
+    EXPECT_TRUE(clip + kHighlightClipBytes <= at || at + 4096 <= clip) << clip;
+  }
+  const auto* bytes = static_cast<const std::uint8_t*>(held);
+  EXPECT_TRUE(std::all_of(bytes, bytes + 4096, [](std::uint8_t b) { return b == 0x5a; }));
+  free_highlight_pool();
+  EXPECT_TRUE(heap_free(held));
 }
 
 TEST_F(MatchModes, AnEndingMatchIsEndedOnTheThirdPlayFrame) {
@@ -231,7 +310,25 @@ TEST(MatchData, BootResetLeavesSheetsFormationsAndRowsIdle) {
   g_controller_slots.rows[3].controller_index = 2;
   g_match_settings.stadium = 12;
   g_match_settings.weather = 2;
+  g_match_settings.play_mode = 3;
+  set_match_run_kind(3);
+  memory_slot(1, 9)[0] = 64;
+  memory_slot(1, 9)[1] = 0;
+  reset_setpiece_defaults();
   reset_match_data();
+  EXPECT_EQ(g_match_settings.play_mode, 0u);
+  EXPECT_EQ(match_run_kind(), 0u);
+  for (int side = 0; side < 2; ++side)
+    for (int slot = 0; slot < kMemorySlotsPerSide; ++slot) {
+      EXPECT_EQ(memory_slot(side, slot)[0], 0xff) << side << " " << slot;
+      EXPECT_EQ(memory_slot(side, slot)[1], 0xff) << side << " " << slot;
+    }
+  EXPECT_EQ(memory_slot(2, 0), nullptr);
+  EXPECT_EQ(memory_slot(0, kMemorySlotsPerSide), nullptr);
+  EXPECT_EQ(g_setpiece_defaults.a[0], 0);
+  EXPECT_EQ(g_setpiece_defaults.a[1], 1);
+  EXPECT_EQ(g_setpiece_defaults.b[0], 1);
+  EXPECT_EQ(g_setpiece_defaults.b[1], 1);
   for (int side = 0; side < 2; ++side) {
     SCOPED_TRACE(side);
     const TeamSheet& sheet = g_team_data.sheets[side];
