@@ -45,6 +45,7 @@
 #include "presentation/highlight_pool.h"
 #include "presentation/match_end_steps.h"
 #include "presentation/match_loading.h"
+#include "presentation/pause_control.h"
 #include "presentation/presentation.h"
 #include "shell/game_main.h"
 #include "core/memory_area.h"
@@ -128,12 +129,13 @@ void next_mode_after_match() {
 }
 
 // Play: the match frame (it runs the scene camera of the current kind
-// after its rule checks, sound cues and replay recording), then the
-// interface's end-of-match wait. A double-step match moves the camera a
-// second time unless paused.
+// after its rule checks, sound cues and replay recording), the replay
+// overlay's task, then the interface's end-of-match wait. A double-step
+// match moves the camera a second time unless paused.
 void play_frame() {
   match_frame();
   if (g_in_match.pause_state == 0 && g_in_match.double_step == 1) update_scene_camera();
+  update_replay_overlay_task();
   end_match_wait();
   // A period end handed over: the next period starts, or the match ends.
   if (period_hand_over() == kMatchHasEnded) g_in_match.end_request = 1;

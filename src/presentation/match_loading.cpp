@@ -94,5 +94,6 @@ int match_teardown_sequence() {
   for (int slot : kSceneSlots) resource_slot_release(slot);
   free_highlight_pool();
   stop_ball_trail();
+  stop_replay_overlay();
   return 1;
 }

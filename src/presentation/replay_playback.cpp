@@ -48,6 +48,10 @@ void start_replay_sides() {
   g_replay_playback.sides_swapped = 1;
 }
 
+// The overlay has no picture of its own yet: its task only holds its place
+// in the drawing order.
+void draw_replay_overlay() {}
+
 void play_replay_frame(int, int, int) {
   ReplayPlayback& r = g_replay_playback;
   if (!r.playing) return;

@@ -19,6 +19,8 @@ struct ReplayPlayback {
   std::uint8_t playing = 0;
   // 1 when the two teams' figures are replayed in the other order.
   std::uint8_t sides_swapped = 0;
+  // The overlay drawn over the replay is switched on.
+  std::uint8_t overlay_enabled = 0;
 };
 extern ReplayPlayback g_replay_playback;
 void reset_replay_playback();
@@ -33,5 +35,7 @@ void set_replay_range(int start, int end);
 void seek_replay(int frame);
 void start_replay_all();
 void start_replay_sides();
+// The drawing task of the overlay over a replay.
+void draw_replay_overlay();
 // One playback step: the replay moves one frame toward its end.
 void play_replay_frame(int factor, int a, int b);

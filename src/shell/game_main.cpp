@@ -19,6 +19,7 @@
 #include "modes/modes.h"
 #include "modes/title_screen.h"
 #include "presentation/camera_kinds.h"
+#include "presentation/pause_control.h"
 #include "presentation/presentation.h"
 #include "shell/console/pad_library.h"
 #include "shell/console/save_command.h"
@@ -176,6 +177,8 @@ void game_main_init() {
   init_pads();
   build_task_list();
   for (int priority : kPlaceholderTaskPriorities) add_task_with_flags(empty_task, priority, kTaskSkippable);
+  // The in-match interface keeps the replay overlay's task in this list.
+  set_overlay_task_list([](TaskCallback callback, int priority) { add_task(callback, priority); }, remove_task);
   switch_current_area(2);
   sound_startup();
   start_sound_middleware();

@@ -22,7 +22,10 @@
 #include "modes/team_records.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/highlight_pool.h"
+#include "presentation/pause_control.h"
 #include "presentation/presentation.h"
+#include "presentation/replay_playback.h"
+#include "shell/task_list.h"
 #include "presentation/match_end_steps.h"
 #include "shell/game_main.h"
 #include "core/memory_area.h"
@@ -286,6 +289,41 @@ TEST_F(MatchModes, GameInitialisationKeepsWhatArea12Holds) {
   EXPECT_TRUE(std::all_of(bytes, bytes + 4096, [](std::uint8_t b) { return b == 0x5a; }));
   free_highlight_pool();
   EXPECT_TRUE(heap_free(held));
+}
+
+// Play keeps the replay overlay's drawing task in the task list, once, at
+// priority 10, while the overlay is enabled; the tear-down takes it out.
+TEST_F(MatchModes, PlayKeepsTheReplayOverlayTaskWhileTheOverlayIsOn) {
+  build_task_list();
+  reset_replay_overlay_task();
+  reset_replay_playback();
+  set_overlay_task_list([](TaskCallback callback, int priority) { add_task(callback, priority); }, remove_task);
+  auto overlay_tasks = [] {
+    std::vector<int> priorities;
+    for (const TaskNode* n = g_task_list.sentinel.next; n && n != &g_task_list.sentinel; n = n->next)
+      if (n->callback == draw_replay_overlay) priorities.push_back(n->priority);
+    return priorities;
+  };
+  to_play();
+  ASSERT_EQ(g_in_match.step, 6u);
+  trace(1);
+  EXPECT_TRUE(overlay_tasks().empty());
+  EXPECT_EQ(g_replay_overlay_task.absent, 1);
+  g_replay_playback.overlay_enabled = 1;
+  trace(2);
+  EXPECT_EQ(overlay_tasks(), std::vector<int>{kReplayOverlayTaskPriority});
+  EXPECT_EQ(g_replay_overlay_task.absent, 0);
+  g_replay_playback.overlay_enabled = 0;
+  trace(1);
+  EXPECT_TRUE(overlay_tasks().empty());
+  g_replay_playback.overlay_enabled = 1;
+  trace(1);
+  g_in_match.end_request = 1;
+  trace(40);
+  EXPECT_NE(g_in_match.step, 6u);
+  EXPECT_TRUE(overlay_tasks().empty());
+  EXPECT_EQ(g_replay_overlay_task.absent, 1);
+  reset_replay_overlay_task();
 }
 
 TEST_F(MatchModes, AnEndingMatchIsEndedOnTheThirdPlayFrame) {
