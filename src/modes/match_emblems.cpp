@@ -80,7 +80,27 @@ void fill_match_emblems() {
   }
 }
 
+// A side whose team has no emblem texture of its own shows its special
+// badge on the scoreboard; a club (neither kind 0 nor 2) gives the
+// scoreboard its large emblem as the club emblem.
+void apply_scoreboard_emblems() {
+  MatchEmblems& m = g_match_emblems;
+  for (int side = 0; side < 2; ++side)
+    if (m.slots[side].handle == 0) make_scoreboard_emblem(side);
+  const int kind = team_kind(static_cast<TeamId>(m.slots[0].team));
+  set_scoreboard_club_emblem(m.slots[0].team != kNoMatchTeam && kind != 0 && kind != 2 ? m.slots[0].handle : 0);
+  m.applied = 1;
+}
+
 }  // namespace
+
+void make_scoreboard_emblem(int side) {
+  if (side == 0 || side == 1) g_match_emblems.scoreboard_images[side] = kSpecialImages[side];
+}
+
+void set_scoreboard_club_emblem(std::uint32_t handle) {
+  g_match_emblems.scoreboard_club_emblem = static_cast<std::uint16_t>(handle);
+}
 
 void reset_match_emblems() {
   free_emblem_list(g_match_emblems.list);
@@ -126,6 +146,7 @@ int build_match_emblems() {
     m.list = create_emblem_list(kListRoom);
     fill_match_emblems();
   }
+  if (!m.applied) apply_scoreboard_emblems();
   m.build_step = 4;
   return 1;
 }

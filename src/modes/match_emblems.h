@@ -35,6 +35,11 @@ struct MatchEmblems {
   std::uint8_t release_step = 0;
   // 0 while the scoreboard's emblems are still to be applied.
   std::uint8_t applied = 0;
+  // The scoreboard's emblems: the special badge image a side's emblem
+  // texture was made from (0 while it shows the team's own), and the club
+  // emblem word (a club's large emblem handle, 0 for a national team).
+  std::uint32_t scoreboard_images[2] = {};
+  std::uint16_t scoreboard_club_emblem = 0;
 };
 extern MatchEmblems g_match_emblems;
 void reset_match_emblems();
@@ -49,7 +54,13 @@ void set_emblem_apply(int flag);
 std::uint32_t emblem_slot_handle(int slot);
 // The texture of any used slot's emblem (null for an empty slot).
 RegisteredTexture* emblem_slot_image(int slot);
+// Step 0 makes the list and fills the slots (a list that exists already
+// only moves the build to step 2 and answers 0); step 3 applies the
+// scoreboard's emblems unless they are applied; then 1 on every call.
 int build_match_emblems();
+// The side's scoreboard emblem made from its special badge image.
+void make_scoreboard_emblem(int side);
+void set_scoreboard_club_emblem(std::uint32_t handle);
 int release_match_emblems();
 void reset_emblem_build();
 void reset_emblem_release();
