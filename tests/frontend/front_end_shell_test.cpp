@@ -334,8 +334,17 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   save(frame, "road_settings.png");
   EXPECT_TRUE(list_rows_drawn(frame)) << "the settings rows";
   EXPECT_FALSE(marker_visible(0) || marker_visible(1)) << "no value arrows on the accept row";
+  shell.frames(60);
+  save(screen(), "dbg_row0_later.png");
   tap(kDikDown, 1);
   EXPECT_TRUE(marker_visible(0) && marker_visible(1)) << "the skill's arrows, in the middle of its range";
+  {
+    plat::Direct3DDevice8::FrameCapture cap;
+    get_d3d_device()->capture_next_present(&cap);
+    shell.frames(2);
+    std::vector<std::uint32_t> px(cap.pixels.begin(), cap.pixels.end());
+    if (const char* dir = std::getenv("KV_SCREENSHOTS")) testsupport::write_png(std::string(dir) + "/dbg_present.png", px, cap.width, cap.height);
+  }
   tap(kDikRight, 1);
   tap(kDikDown, 1);
   EXPECT_EQ(match_setting(kStadiumRow), 26);
