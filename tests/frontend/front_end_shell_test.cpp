@@ -334,24 +334,20 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   save(frame, "road_settings.png");
   EXPECT_TRUE(list_rows_drawn(frame)) << "the settings rows";
   EXPECT_FALSE(marker_visible(0) || marker_visible(1)) << "no value arrows on the accept row";
-  shell.frames(60);
-  save(screen(), "dbg_row0_later.png");
+  EXPECT_LT(count_in(frame, 0, 92, 10, 10, gold), 5) << "no arrow before the stadium's value yet";
   tap(kDikDown, 1);
   EXPECT_TRUE(marker_visible(0) && marker_visible(1)) << "the skill's arrows, in the middle of its range";
-  {
-    plat::Direct3DDevice8::FrameCapture cap;
-    get_d3d_device()->capture_next_present(&cap);
-    shell.frames(2);
-    std::vector<std::uint32_t> px(cap.pixels.begin(), cap.pixels.end());
-    if (const char* dir = std::getenv("KV_SCREENSHOTS")) testsupport::write_png(std::string(dir) + "/dbg_present.png", px, cap.width, cap.height);
-  }
   tap(kDikRight, 1);
   tap(kDikDown, 1);
   EXPECT_EQ(match_setting(kStadiumRow), 26);
   tap(kDikRight, 1);
   EXPECT_EQ(match_setting(kStadiumRow), 24);
   EXPECT_TRUE(marker_visible(0) && marker_visible(1)) << "the stadium's arrows";
-  save(screen(), "road_settings_stadium.png");
+  frame = screen();
+  save(frame, "road_settings_stadium.png");
+  EXPECT_TRUE(list_rows_drawn(frame)) << "the rows stay when the help line's text changes";
+  // The left arrow just before the stadium's value (row 12).
+  EXPECT_GT(count_in(frame, 0, 92, 10, 10, gold), 20) << "the left arrow is drawn over the list";
   // Accept on a row takes the cursor to the accept row; accept there starts
   // the match with the rows stored.
   tap(kDikEnter, 1);

@@ -242,8 +242,10 @@ LayoutData demo_kit_select_layout_data() {
 // value in text part 32, anchor 60 its rectangle, 61 and 62 its arrows.
 LayoutData demo_option_list_layout_data() {
   LayoutData d = sheet_layout();
+  // Behind the value arrows, which are never drawn deeper than 1500.
+  constexpr std::int16_t kListDepth = 1700;
   constexpr float kTop = -164, kPitch = 21, kLeft = -228, kWidth = 456, kValueX = 12, kValueW = 205;
-  LayoutFrame f = frame_of({soft(-238, -172, 476, 328, kNavyDeep)}, 320);
+  LayoutFrame f = frame_of({soft(-238, -172, 476, 328, kNavyDeep)}, kListDepth);
   f.parts.push_back(fill(kLeft, kTop, kWidth, kPitch - 2, kNavy));
   f.parts.push_back(fill(kLeft, kTop + kPitch - 2, kWidth, 1, kGold));
   for (int r = 1; r <= 13; ++r) {
@@ -251,7 +253,7 @@ LayoutData demo_option_list_layout_data() {
     if (r % 2) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 1, kSlate));
     f.text_parts.push_back(caption(static_cast<std::uint16_t>(r - 1), 0x2008D, kLeft + 10, y, 220, kPitch - 1, kTextWhite, 0));
     f.text_parts.push_back(caption(static_cast<std::uint16_t>(13 + r), 0x2008D, kValueX, y, kValueW, kPitch - 1, kTextWhite, 0));
-    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r + 2), kValueX, y + kPitch / 2 - 1, kValueW, 1, -30));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r + 2), kValueX - 3, y + kPitch / 2 - 1, kValueW, 1, -30));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r + 15), 0, y, 1, 1, -60));
   }
   f.text_parts.push_back(caption(13, 0x2008D, kLeft, kTop, kWidth, kPitch - 2, kTextGold, 1));
