@@ -37,9 +37,18 @@ enum : std::uint8_t { kItemSelecting = 0, kItemSelected = 1, kItemLeaving = 2, k
 // ScreenFlags requests, handled one at a time.
 enum : std::int32_t {
   kRedrawItemHelp = 1, kOpenSubList = 2, kRedrawSubItem = 4, kCloseSubList = 8,
+  kOpenOptionList = 16, kRedrawOption = 32, kCloseOptionList = 64,
 };
 // Input steps (controller 0's fifth menu word).
-enum : std::uint16_t { kInputItems = 0, kInputSubList = 1, kInputOptions = 2 };
+enum : std::uint16_t { kInputItems = 0, kInputSubList = 1, kInputOptions = 2, kInputMusic = 3 };
+// The music switch: 0 and 1 back to the menu music, 2 and 3 to the gallery's.
+enum : std::uint8_t { kMusicToMenu = 0, kMusicWaitMenu = 1, kMusicToGallery = 2, kMusicWaitGallery = 3,
+                      kMusicIdle = 255 };
+// Feature flags the menu's lists depend on.
+constexpr int kFlagHandOff = 2, kFlagStadiumTour = 3, kFlagSpecialTeam = 5;
+// The options item and its gallery sub-item with the values it selects.
+constexpr int kOptionsItem = 6, kGallerySubItem = 5;
+enum : int { kGalleryHandOff = 1, kGalleryCredits = 2, kGalleryTour = 3, kGalleryMusic = 4 };
 
 constexpr int kMenuFrameCover = 20239;
 constexpr std::uint32_t kMainMenuTitle = 0x12C0019;
@@ -78,17 +87,79 @@ const SubList kSubLists[kMainMenuItems] = {
     {0, {}, {}},
 };
 
+// The item-4 sub-list without the special team (feature flag 5 locked).
+const SubList kSubListItem4Locked = {
+    5,
+    {{0x12C0029, 20257}, {0x12C0045, 20260}, {0x12C002D, 20258}, {0x12C002A, 20261}, {0x12C002C, 20237}},
+    {0xC80013, 0xC80015, 0xC80029, 0xC8002F, 0xC80016}};
+
+// The option lists some sub-items open: rows and help by option value.
+struct OptionList {
+  int count;
+  std::uint32_t rows[5];
+  std::uint32_t help[5];
+};
+const OptionList kNamingOptions = {2, {0x12C0014, 0x12C0015}, {0xC8000A, 0xC8000B}};
+const OptionList kSpecialNamingOptions = {2, {0x12C0046, 0x12C0015}, {0xC80030, 0xC8000B}};
+const OptionList kViewOptions = {4, {0x30000, 0x40002, 0x40000, 0x40001}, {0xC80018, 0xCE002C, 0xCB0007, 0xCB0008}};
+const OptionList kGalleryOptions = {
+    5, {0x70000, 0x70002, 0x70006, 0x7000A, 0x70003}, {0xCE0001, 0xCE0002, 0xCE0005, 0xCE0020, 0xCE001B}};
+const OptionList kSystemOptions = {2, {0x9000B, 0x60008}, {0xCD000B, 0xCD000D}};
+
 std::int32_t& item() { return g_front_end.main_menu_choice[0]; }
 std::int32_t& sub_item() { return g_front_end.main_menu_choice[1]; }
+std::int32_t& option_value() { return g_front_end.main_menu_choice[2]; }
+std::int32_t& option_count() { return g_front_end.main_menu_choice[3]; }
 std::uint16_t& input_step() { return g_front_end.menu_control[0][4]; }
 
 int frames_per_second() { return get_rate_mode() == 1 ? 50 : 60; }
 
+const SubList& sub_list_of(int d) {
+  if (d == 4 && !feature_unlocked(kFlagSpecialTeam)) return kSubListItem4Locked;
+  return kSubLists[d];
+}
+
 std::uint32_t sub_item_help() {
   const int d = std::clamp(item(), 0, kMainMenuItems - 1);
   const int i = std::clamp(sub_item(), 0, 9);
-  return kSubLists[d].help[i];
+  return sub_list_of(d).help[i];
 }
+
+// The option list of the current item and sub-item, with the stadium tour's
+// row and help replaced by the music's while feature flag 3 is locked;
+// nullptr where the sub-item opens none.
+OptionList current_option_list() {
+  const int s = sub_item();
+  if (item() == 4) {
+    if (s == 2) return kNamingOptions;
+    if (s == 3 && feature_unlocked(kFlagSpecialTeam)) return kSpecialNamingOptions;
+  } else if (item() == kOptionsItem) {
+    if (s == 0) return kViewOptions;
+    if (s == 9) return kSystemOptions;
+    if (s == kGallerySubItem) {
+      OptionList list = kGalleryOptions;
+      if (!feature_unlocked(kFlagStadiumTour)) {
+        list.rows[kGalleryTour] = list.rows[kGalleryMusic];
+        list.help[kGalleryTour] = list.help[kGalleryMusic];
+      }
+      return list;
+    }
+  }
+  return {0, {}, {}};
+}
+
+bool on_gallery_list() { return item() == kOptionsItem && sub_item() == kGallerySubItem; }
+
+// The number of values the current sub-item's option list offers: the
+// gallery's loses one for each of feature flags 2 and 3 locked.
+int option_list_count() {
+  if (on_gallery_list()) return kGalleryOptions.count - !feature_unlocked(kFlagHandOff) - !feature_unlocked(kFlagStadiumTour);
+  return current_option_list().count;
+}
+
+// The gallery value that opens the music selection: 4, or 3 while the
+// stadium tour is locked.
+int music_value() { return feature_unlocked(kFlagStadiumTour) ? kGalleryMusic : kGalleryTour; }
 
 // The sub-list row of item 6's sub-item d: d less the sub-items 1, 3 and 8
 // that have no row.
@@ -166,6 +237,8 @@ void main_menu_quick_build() {
   open_sub_list();
 }
 
+void open_option_list();
+
 int main_menu_appear() {
   MainMenu& m = g_main_menu;
   switch (m.appear_step) {
@@ -176,6 +249,10 @@ int main_menu_appear() {
         return 0;
       }
       main_menu_quick_build();
+      if (input_step() == kInputOptions || g_match_settings.play_mode == 10) {
+        input_step() = kInputOptions;
+        open_option_list();
+      }
       m.appear_step = 2;
       return 0;
     case 1:
@@ -183,7 +260,9 @@ int main_menu_appear() {
       m.appear_step = 0;
       return 1;
     default: {
-      const int done = m.loading_down ? 1 : hide_loading_screen(0);
+      int done;
+      if (on_gallery_list() && option_value() == kGalleryCredits) done = request_screen_fade(0, 21);
+      else done = m.loading_down ? 1 : hide_loading_screen(0);
       if (!done) return 0;
       m.loading_down = 1;
       if (input_step() != kInputOptions) input_step() = kInputSubList;
@@ -197,12 +276,16 @@ void open_sub_list() {
   MainMenu& m = g_main_menu;
   const int d = std::clamp(item(), 0, kMainMenuItems - 1);
   int row = sub_item();
-  if (d == 6) {
-    if (sub_item() != 2 && sub_item() != 4 && sub_item() != 7) sub_item() = 2;
+  if (d == kOptionsItem) {
+    // The cursor stops on sub-items 2, 4 and 7; the gallery's sub-item 5 is
+    // kept too, so the menu built again after the gallery's hand-off opens
+    // on the gallery's list.
+    const int s = sub_item();
+    if (s != 2 && s != 4 && s != 7 && s != kGallerySubItem) sub_item() = 2;
     row = options_row(sub_item());
   }
   screen_text(sub_item_help());
-  const SubList& list = kSubLists[d];
+  const SubList& list = sub_list_of(d);
   std::uint32_t ids[7];
   std::int32_t icons[7];
   for (int i = 0; i < list.count; ++i) ids[i] = list.rows[i].text, icons[i] = list.rows[i].icon;
@@ -214,7 +297,47 @@ void open_sub_list() {
   show_menu_header(static_cast<std::int32_t>(kMainMenuTitle));
   for (std::uint8_t& s : m.item_state) s = kItemReturning;
   update_screen_frame(kFrameSubList);
-  if (!(item() == 6 && sub_item() == 5)) m.reopen_sub_list = 0;
+  if (!on_gallery_list()) m.reopen_sub_list = 0;
+}
+
+void show_option_help() {
+  const OptionList list = current_option_list();
+  if (list.count == 0) return;
+  screen_text(list.help[std::clamp(option_value(), 0, list.count - 1)]);
+}
+
+void open_option_list() {
+  MainMenu& m = g_main_menu;
+  set_screen_guides(2);
+  const OptionList list = current_option_list();
+  // The count comes from the sub-item, also when the menu is built again
+  // straight onto its option list (the gallery's return sets no count).
+  const int count = option_list_count();
+  option_count() = count;
+  option_value() = std::clamp(option_value(), 0, std::max(count - 1, 0));
+  m.option_list = sub_menu_create(m.sub_list);
+  sub_menu_open_ids(m.option_list, list.rows, nullptr, count);
+  sub_menu_set_cursor(m.option_list, option_value());
+  show_option_help();
+  if (on_gallery_list() && m.reopen_sub_list == 0) m.music_step = kMusicToGallery;
+  m.reopen_sub_list = 0;
+}
+
+void close_option_list() {
+  MainMenu& m = g_main_menu;
+  sub_menu_close(m.option_list);
+  m.option_list = nullptr;
+  screen_text(sub_item_help());
+  option_value() = 0;
+  if (on_gallery_list()) m.music_step = kMusicToMenu;
+}
+
+// Opens the current sub-item's option list on value 0.
+void request_option_list() {
+  option_value() = 0;
+  option_count() = option_list_count();
+  input_step() = kInputOptions;
+  g_main_menu.screen_flags = kOpenOptionList;
 }
 
 void close_sub_list() {
@@ -271,13 +394,68 @@ std::int32_t sub_list_input(int) {
     input_step() = kInputItems;
     return 0;
   }
-  if (button == kMenuDecide && m.music_step == 255) {
+  if (button == kMenuDecide && m.music_step == kMusicIdle) {
     SD_call(kSoundMenuDecide);
-    // The option lists of items 4 and 6 are not built yet: their sub-items
-    // are taken as chosen.
+    // Items 4 and 6 open an option list for some sub-items; everything
+    // else is the choice.
+    if (option_list_count() == 0) return 2;
+    request_option_list();
+  }
+  return 0;
+}
+
+std::int32_t option_list_input() {
+  MainMenu& m = g_main_menu;
+  const std::int32_t dir = g_menu_words.dir[0], button = g_menu_words.button[0];
+  if (dir == kMenuUp || dir == kMenuDown) {
+    option_value() = step_wrapped(dir, option_value(), 0, std::max(option_count() - 1, 0));
+    m.screen_flags = kRedrawOption;
+    SD_call(kSoundMenuCursor);
+    return 0;
+  }
+  if (button == kMenuBack && m.music_step == kMusicIdle) {
+    SD_call(kSoundMenuBack);
+    input_step() = kInputSubList;
+    m.screen_flags = kCloseOptionList;
+    return 0;
+  }
+  if (button == kMenuDecide) {
+    SD_call(kSoundMenuDecide);
+    if (on_gallery_list() && option_value() == music_value()) {
+      sub_menu_set_dimmed(m.option_list, 1);
+      input_step() = kInputMusic;
+      return 0;
+    }
     return 2;
   }
   return 0;
+}
+
+// The music switch between the menu music and the gallery's, one step a
+// frame: a music starts only once the music channel is idle.
+void step_menu_music() {
+  MainMenu& m = g_main_menu;
+  switch (m.music_step) {
+    case kMusicToMenu:
+      if (!sound_slot_idle(kMenuMusicGallery)) SD_stop(kMenuMusicGallery);
+      m.music_step = kMusicWaitMenu;
+      return;
+    case kMusicWaitMenu:
+      if (!sound_slot_idle(kMenuMusicChannel)) return;
+      SD_call(kMenuMusic);
+      m.music_step = kMusicIdle;
+      return;
+    case kMusicToGallery:
+      if (!sound_slot_idle(kMenuMusic)) SD_stop(kMenuMusic);
+      m.music_step = kMusicWaitGallery;
+      return;
+    case kMusicWaitGallery:
+      if (!sound_slot_idle(kMenuMusicChannel)) return;
+      SD_call(kMenuMusicGallery);
+      m.music_step = kMusicIdle;
+      return;
+    default: return;
+  }
 }
 
 void animate_main_menu() {
@@ -330,10 +508,13 @@ void animate_main_menu() {
     }
   }
   set_item_animation(m.items[9], item_animation(m.items[0]));
+  step_menu_music();
 }
 
 void free_main_menu_items() {
   MainMenu& m = g_main_menu;
+  if (m.option_list) sub_menu_close(m.option_list);
+  m.option_list = nullptr;
   if (m.sub_list) sub_menu_close(m.sub_list);
   m.sub_list = nullptr;
   m.sub_list_open = 0;
@@ -378,6 +559,19 @@ void main_menu_redraw() {
       close_sub_list();
       m.screen_flags = 0;
       break;
+    case kOpenOptionList:
+      open_option_list();
+      m.screen_flags = 0;
+      break;
+    case kRedrawOption:
+      sub_menu_set_cursor(m.option_list, option_value());
+      show_option_help();
+      m.screen_flags = 0;
+      break;
+    case kCloseOptionList:
+      close_option_list();
+      m.screen_flags = 0;
+      break;
     default: m.screen_flags = 0; break;
   }
   animate_main_menu();
@@ -388,24 +582,46 @@ std::int32_t main_menu_input(int pad) {
   switch (input_step()) {
     case kInputItems: return main_list_input(pad);
     case kInputSubList: return sub_list_input(pad);
-    default: return 0;
+    case kInputOptions: return option_list_input();
+    default:
+      if (g_main_menu.music_step != kMusicIdle || music_selection_screen() != 1) return 0;
+      sub_menu_set_dimmed(g_main_menu.option_list, 0);
+      input_step() = kInputOptions;
+      return 0;
   }
 }
 
 std::int32_t close_main_menu(int) {
   MainMenu& m = g_main_menu;
+  FrontEnd& f = g_front_end;
   if (m.close_step == 0) {
+    // Items 1 to 3 ask for their naming step straight from the sub-list.
+    f.match_from_sub_list = 0;
+    static constexpr std::int32_t kEntryRequests[4][3] = {{0, 0, 0}, {0, 5, 0}, {0, 3, 0}, {0, 2, 1}};
+    if (item() >= 1 && item() <= 3 && sub_item() >= 0 && sub_item() <= 2) {
+      const std::int32_t request = kEntryRequests[item()][sub_item()];
+      if (request != 0) f.text_entry_request = request, f.match_from_sub_list = 1;
+    }
     screen_text(0);
     m.close_step = 1;
     return 0;
   }
   main_menu_redraw();
-  if (m.music_step != 255) return 0;
+  if (m.music_step != kMusicIdle) return 0;
+  const std::uint32_t cover = screen_cover_texture();
   int done;
   if (input_step() == kInputItems) {
     done = m.idle_frames != 0 ? request_screen_fade(1, 42) : hide_loading_screen(0);
+  } else if (item() == 4) {
+    const int first_screen = feature_unlocked(kFlagSpecialTeam) ? 4 : 3;
+    const bool to_screen = sub_item() == first_screen || sub_item() == first_screen + 1;
+    done = to_screen ? hide_loading_screen(0) : start_screen_fade(cover);
+  } else if (on_gallery_list() && option_value() == kGalleryTour && feature_unlocked(kFlagStadiumTour)) {
+    done = hide_loading_screen(0);
+  } else if (on_gallery_list() && option_value() == kGalleryCredits) {
+    done = request_screen_fade(1, 8);
   } else {
-    done = start_screen_fade(screen_cover_texture());
+    done = start_screen_fade(cover);
   }
   if (!done) return 0;
   free_main_menu_items();

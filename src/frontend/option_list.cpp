@@ -37,8 +37,16 @@ namespace {
 // ---- the face ----
 
 constexpr int kOptionListEntry = 2;
-constexpr int kCaptionLabels = 0, kHeaderLabel = 13, kValueLabels = 14, kPageLabel = 33, kFaceLabels = 34;
+constexpr int kCaptionLabels = 0, kHeaderLabel = 13, kValueLabels = 14, kPopupLabel = 32, kPageLabel = 33,
+              kFaceLabels = 34;
 constexpr int kRowAnchor = 1;
+// Anchors by cursor row r: the value's left end (r + 2) and the pop-up's
+// place (r + 15); the pop-up's own parts: its rectangle and arrow points.
+constexpr int kValueAnchor = 2, kPopupAnchor = 15, kPopupRect = 60, kPopupLeft = 61, kPopupRight = 62;
+constexpr int kPopupSet = 1;
+// The value arrows live in marker slots 0 and 1.
+constexpr int kLeftArrow = 0, kRightArrow = 1, kArrowShape = 1;
+constexpr float kArrowGap = -6.0f, kRightArrowLimit = 205.0f, kRightArrowEdge = 217.0f;
 constexpr std::uint32_t kRandomText = 0x200B4;
 constexpr std::uint8_t kRowWhite[4] = {255, 255, 255, 255};
 constexpr std::uint8_t kRowGold[4] = {250, 200, 60, 255};
@@ -47,6 +55,8 @@ constexpr std::uint8_t kCursorColour[4] = {200, 150, 30, 110};
 
 struct OptionListFace {
   LayoutInstance* item = nullptr;
+  LayoutInstance* popup = nullptr;
+  const std::uint32_t* const* value_texts = nullptr;
   LayoutItem* labels[kFaceLabels] = {};
   SpriteGroup* cursor_group = nullptr;
   Sprite* cursor = nullptr;
@@ -79,17 +89,58 @@ void computed_value(char* out, std::size_t size, const OptionList& l, int record
   }
 }
 
-bool row_is_cursor(const OptionList& l, int r) { return l.cursor == r; }
+// The value text of record i: from the screen's table, else computed.
+void value_text(char* out, std::size_t size, const std::uint32_t* const* value_texts, const OptionList& l, int i) {
+  const OptionRow& row = l.rows[i];
+  if (value_texts && value_texts[i]) {
+    std::snprintf(out, size, "%s",
+                  row.value >= 0 && row.value <= row.initial_max ? text_or_empty(value_texts[i][row.value]) : "");
+  } else {
+    computed_value(out, size, l, i);
+  }
+}
 
 // A value label in its column: a text wider than the column is shrunk into
-// it, except one too wide even for that on the cursor row, which is shown in
-// full.
-void fit_value(LayoutItem* label, bool cursor_row) {
+// it (the cursor row's shows in full on the pop-up when even that is not
+// enough).
+void fit_value(LayoutItem* label) {
   TextLabel* t = layout_item_label(label);
   if (!t) return;
-  const int fit = value_fit(text_label_width(t));
-  if (fit == 1 || (fit == 2 && !cursor_row)) set_label_format(label, kAlignCentre | kShrinkToFit);
-  else set_label_format(label, kAlignCentre);
+  set_label_format(label, value_fit(text_label_width(t)) == 0 ? 0 : kShrinkToFit);
+}
+
+float label_width(LayoutItem* label) {
+  TextLabel* t = layout_item_label(label);
+  return t ? text_label_width(t) : 0.0f;
+}
+
+// The cursor row's value arrows, then the pop-up over the list when its
+// value is too wide for the column even squeezed; the cursor bar then
+// frames the pop-up.
+void refresh_cursor_row(const OptionList& l) {
+  OptionListFace& f = g_face;
+  place_option_arrows(l);
+  set_item_visible(f.popup, 0);
+  set_label_visible(f.labels[kPopupLabel], 0);
+  if (l.cursor == 0) return;
+  LayoutItem* value = f.labels[kValueLabels + l.cursor - 1];
+  if (value_fit(label_width(value)) < 2 || !f.popup) return;
+  place_at_part(f.item, l.cursor + kPopupAnchor, f.popup);
+  char text[64];
+  value_text(text, sizeof text, f.value_texts, l, option_record(l, l.cursor));
+  set_label_string(f.labels[kPopupLabel], text);
+  set_item_visible(f.popup, 1);
+  set_label_visible(f.labels[kPopupLabel], 1);
+  float rect[4] = {};
+  item_part_rect(f.popup, rect, kPopupRect);
+  set_sprite_rect(f.cursor, rect[0], rect[1], rect[2], rect[3]);
+  if (marker_visible(kLeftArrow) || marker_visible(kRightArrow)) {
+    const bool left = marker_visible(kLeftArrow) != 0, right = marker_visible(kRightArrow) != 0;
+    move_marker_to_part(kLeftArrow, f.popup, kPopupLeft);
+    move_marker_to_part(kRightArrow, f.popup, kPopupRight);
+    show_marker(kLeftArrow, left);
+    show_marker(kRightArrow, right);
+  }
 }
 
 // ---- input ----
@@ -175,9 +226,16 @@ bool option_list_shown() { return g_face.item != nullptr; }
 void build_option_list(OptionList& l, const std::uint32_t* captions, const std::uint32_t* const* value_texts) {
   release_option_list();
   OptionListFace& f = g_face;
-  f.item = create_layout_item(load_layout(language_bundle_key(kOptionListEntry)), 0, 0, 0, 0, 1);
+  LayoutFile* layout = load_layout(language_bundle_key(kOptionListEntry));
+  f.item = create_layout_item(layout, 0, 0, 0, 0, 1);
+  f.value_texts = value_texts;
   for (int i = 0; i < kFaceLabels; ++i)
     if (i <= kValueLabels + 12 || i == kPageLabel) f.labels[i] = attach_part_label_by_key(f.item, i, "");
+  f.popup = create_layout_item(layout, kPopupSet, 0, 0, 0, 0);
+  f.labels[kPopupLabel] = attach_part_label_by_key(f.popup, kPopupLabel, "");
+  set_label_visible(f.labels[kPopupLabel], 0);
+  create_marker(kLeftArrow, kArrowShape);
+  create_marker(kRightArrow, kArrowShape);
   f.cursor_group = create_sprite_group();
   set_group_depth(f.cursor_group, item_part_depth(f.item, kRowAnchor) + 5.0f);
   set_group_draw_mode(f.cursor_group, 3);
@@ -201,7 +259,11 @@ void release_option_list() {
   free_sprite_group(f.cursor_group);
   f.cursor_group = nullptr;
   f.cursor = nullptr;
+  free_marker(kLeftArrow);
+  free_marker(kRightArrow);
+  f.popup = free_layout_item(f.popup);
   f.item = free_layout_item(f.item);
+  f.value_texts = nullptr;
 }
 
 void draw_option_captions(const std::uint32_t* captions, const OptionList& l) {
@@ -226,14 +288,9 @@ void draw_option_values(const std::uint32_t* const* value_texts, const OptionLis
     const OptionRow& row = l.rows[i];
     set_label_visible(label, row.shown != 0);
     if (!row.shown) continue;
-    if (value_texts && value_texts[i]) {
-      std::snprintf(text, sizeof text, "%s",
-                    row.value >= 0 && row.value <= row.initial_max ? text_or_empty(value_texts[i][row.value]) : "");
-    } else {
-      computed_value(text, sizeof text, l, i);
-    }
+    value_text(text, sizeof text, value_texts, l, i);
     set_label_string(label, text);
-    fit_value(label, row_is_cursor(l, r));
+    fit_value(label);
   }
   const OptionRow& accept = l.rows[0];
   if (value_texts && value_texts[0]) set_label_string(g_face.labels[kHeaderLabel], text_or_empty(value_texts[0][accept.value]));
@@ -251,6 +308,32 @@ void place_option_cursor(const OptionList& l) {
   float rect[4] = {};
   item_part_rect(g_face.item, rect, kRowAnchor);
   set_sprite_rect(g_face.cursor, rect[0], rect[1] + rect[3] * static_cast<float>(l.cursor), rect[2], rect[3] - 2.0f);
+  refresh_cursor_row(l);
+}
+
+OptionArrows option_arrows(const OptionList& l) {
+  const OptionRow& r = l.rows[option_record(l, l.cursor)];
+  if (l.cursor == 0 || !r.shown || r.locked) return {false, false};
+  OptionArrows a{true, true};
+  if (!r.wraps) {
+    if (r.value == r.min) a.left = false;
+    else if (r.value == r.max) a.right = false;
+  }
+  return a;
+}
+
+void place_option_arrows(const OptionList& l) {
+  OptionListFace& f = g_face;
+  const OptionArrows a = option_arrows(l);
+  if (f.item && (a.left || a.right)) {
+    place_arrow_pair(kLeftArrow, kRightArrow, f.item, l.cursor + kValueAnchor, f.labels[kValueLabels + l.cursor - 1],
+                     kArrowGap);
+    float x = 0, y = 0;
+    marker_position(kRightArrow, &x, &y);
+    if (x > kRightArrowLimit) move_marker(kRightArrow, kRightArrowEdge, y);
+  }
+  show_marker(kLeftArrow, a.left);
+  show_marker(kRightArrow, a.right);
 }
 
 int value_fit(float width) { return width <= kValueColumn ? 0 : width <= kValueSqueezed ? 1 : 2; }

@@ -54,9 +54,18 @@ void release_option_list();
 void draw_option_captions(const std::uint32_t* captions, const OptionList& l);
 void draw_option_values(const std::uint32_t* const* value_texts, const OptionList& l);
 void place_option_cursor(const OptionList& l);
+// The value arrows of the cursor row: none on the accept row, a hidden or a
+// locked row; on a row that does not wrap the left one goes at the minimum,
+// else the right one at the maximum.
+struct OptionArrows {
+  bool left = false;
+  bool right = false;
+};
+OptionArrows option_arrows(const OptionList& l);
+void place_option_arrows(const OptionList& l);
 // How a value text of the given width (2D units) sits in its column: 0 it
-// fits, 1 it is squeezed into a 200-unit box, 2 it is wider than a squeeze
-// can take (the cursor row then shows it in full over the list).
+// fits, 1 it is squeezed into its box, 2 it is wider than a squeeze can
+// take (the cursor row then shows it in full on a pop-up over the list).
 constexpr float kValueColumn = 205.0f, kValueSqueezed = 225.0f;
 int value_fit(float width);
 // The face is built (for tests).

@@ -27,6 +27,7 @@
 #include "match/core/match_rules.h"
 #include "modes/game_data.h"
 #include "modes/match_officials.h"
+#include "match/ai/computer_decisions.h"
 #include "match/core/team_data.h"
 #include "modes/team_records.h"
 #include "modes/team_strength.h"
@@ -269,6 +270,8 @@ int init_match_game() {
   reset_referee_and_control_records();
   reset_rule_event_record();
   reset_match_stats_values();
+  // The computer's skill chosen on the settings screens.
+  g_computer_players.skill_setting = g_match_settings.computer_skill;
   request_net_reset();
   reset_match_end_steps();
   s.end_request = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "frontend/layout_items.h"
 #include "frontend/match_screens.h"
 #include "frontend/team_grids.h"
 #include "ui2d/team_grid.h"
@@ -332,16 +333,26 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   frame = screen();
   save(frame, "road_settings.png");
   EXPECT_TRUE(list_rows_drawn(frame)) << "the settings rows";
+  EXPECT_FALSE(marker_visible(0) || marker_visible(1)) << "no value arrows on the accept row";
+  EXPECT_LT(count_in(frame, 0, 92, 10, 10, gold), 5) << "no arrow before the stadium's value yet";
   tap(kDikDown, 1);
+  EXPECT_TRUE(marker_visible(0) && marker_visible(1)) << "the skill's arrows, in the middle of its range";
   tap(kDikRight, 1);
   tap(kDikDown, 1);
   EXPECT_EQ(match_setting(kStadiumRow), 26);
   tap(kDikRight, 1);
   EXPECT_EQ(match_setting(kStadiumRow), 24);
+  EXPECT_TRUE(marker_visible(0) && marker_visible(1)) << "the stadium's arrows";
+  frame = screen();
+  save(frame, "road_settings_stadium.png");
+  EXPECT_TRUE(list_rows_drawn(frame)) << "the rows stay when the help line's text changes";
+  // The left arrow just before the stadium's value (row 12).
+  EXPECT_GT(count_in(frame, 0, 92, 10, 10, gold), 20) << "the left arrow is drawn over the list";
   // Accept on a row takes the cursor to the accept row; accept there starts
   // the match with the rows stored.
   tap(kDikEnter, 1);
   EXPECT_EQ(g_match_settings_screen.list.cursor, 0);
+  EXPECT_FALSE(marker_visible(0) || marker_visible(1));
   shell.press_key(kDikEnter, 1);
   ASSERT_TRUE(shell.run_to_mode(kModeMatchStart, 2000));
   EXPECT_EQ(g_match_settings_screen.computer_skill, 3);

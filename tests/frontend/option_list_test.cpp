@@ -157,6 +157,41 @@ TEST(OptionListFit, ValueWidthsAroundTheColumnAndTheSqueeze) {
   for (const auto& c : cases) EXPECT_EQ(value_fit(c.width), c.fit) << c.width;
 }
 
+// The value arrows of the cursor row: none on the accept row, a hidden or a
+// locked row; on a row that does not wrap only one end is tested, the
+// minimum first.
+TEST(OptionListArrows, ArrowsByRowKindAndValue) {
+  const struct {
+    const char* name;
+    int cursor, value, min, max, wraps, locked, shown;
+    bool left, right;
+  } cases[] = {
+      {"accept row", 0, 0, 0, 0, 0, 0, 1, false, false},
+      {"middle value", 1, 2, 0, 4, 0, 0, 1, true, true},
+      {"at the minimum", 1, 0, 0, 4, 0, 0, 1, false, true},
+      {"at the maximum", 1, 4, 0, 4, 0, 0, 1, true, false},
+      {"one value: the minimum wins", 1, 0, 0, 0, 0, 0, 1, false, true},
+      {"wrapping at the minimum", 1, 0, 0, 4, 1, 0, 1, true, true},
+      {"wrapping at the maximum", 1, 4, 0, 4, 1, 0, 1, true, true},
+      {"locked", 1, 2, 0, 4, 0, 1, 1, false, false},
+      {"hidden", 1, 2, 0, 4, 0, 0, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    OptionList l;
+    l.cursor = static_cast<std::int8_t>(c.cursor);
+    OptionRow& r = l.rows[option_record(l, c.cursor)];
+    r.value = static_cast<std::int16_t>(c.value);
+    r.min = static_cast<std::int16_t>(c.min);
+    r.max = static_cast<std::int16_t>(c.max);
+    r.wraps = static_cast<std::uint8_t>(c.wraps);
+    r.locked = static_cast<std::uint8_t>(c.locked);
+    r.shown = static_cast<std::uint8_t>(c.shown);
+    const OptionArrows a = option_arrows(l);
+    EXPECT_EQ(a.left, c.left) << c.name;
+    EXPECT_EQ(a.right, c.right) << c.name;
+  }
+}
+
 // The ordinary match offers only the skill and the stadium, 24 or 26; a
 // back leaves the stored options alone.
 TEST_F(OptionListTest, MatchSettingsOfferSkillAndStadiumsTwentyFourAndTwentySix) {

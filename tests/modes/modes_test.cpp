@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "filesys/load_queue.h"
+#include "match/ai/computer_decisions.h"
 #include "match/core/match_frame.h"
 #include "match/harness/match_harness.h"
 #include "modes/match_environment.h"
@@ -215,8 +216,14 @@ TEST_F(MatchModes, GameInitialisationResetsTheMatchRecordsItOwnsAtTheStart) {
   g_team_data.sheets[1].requests[0].in_slot = 14;
   g_team_data.sheets[1].requests[0].out_slot = 3;
   g_match_end_steps.end_status = kMatchEnded;
+  // The computer's skill chosen on the settings screen reaches the match AI.
+  const std::uint8_t stored_skill = g_match_settings.computer_skill;
+  g_match_settings.computer_skill = 4;
+  g_computer_players.skill_setting = 2;
   to_play();
+  g_match_settings.computer_skill = stored_skill;
   ASSERT_EQ(g_in_match.step, 6u);
+  EXPECT_EQ(g_computer_players.skill_setting, 4);
   EXPECT_EQ(g_in_match.extra_motion_key, 160);
   EXPECT_EQ(g_scene_camera.kind, 0);
   EXPECT_EQ(g_team_data.sheets[1].requests[0].in_slot, kNoSlot);

@@ -236,24 +236,41 @@ LayoutData demo_kit_select_layout_data() {
 // right; the page counter under the rows. Anchor 1 is the accept row's
 // rectangle (the cursor steps down from it by its height); text parts 0..12
 // are the captions, 13 the accept row's text, 14..26 the values, 33 the page
-// counter.
+// counter. Anchors r + 2 are the left ends of row r's value (where its
+// arrows go), r + 15 the places of the value pop-up over row r.
+// Set 1 is the pop-up: a band wider than the value column with the full
+// value in text part 32, anchor 60 its rectangle, 61 and 62 its arrows.
 LayoutData demo_option_list_layout_data() {
   LayoutData d = sheet_layout();
-  constexpr float kTop = -164, kPitch = 21, kLeft = -228, kWidth = 456;
-  LayoutFrame f = frame_of({soft(-238, -172, 476, 328, kNavyDeep)}, 320);
+  // Behind the value arrows, which are never drawn deeper than 1500.
+  constexpr std::int16_t kListDepth = 1700;
+  constexpr float kTop = -164, kPitch = 21, kLeft = -228, kWidth = 456, kValueX = 12, kValueW = 205;
+  LayoutFrame f = frame_of({soft(-238, -172, 476, 328, kNavyDeep)}, kListDepth);
   f.parts.push_back(fill(kLeft, kTop, kWidth, kPitch - 2, kNavy));
   f.parts.push_back(fill(kLeft, kTop + kPitch - 2, kWidth, 1, kGold));
   for (int r = 1; r <= 13; ++r) {
     const float y = kTop + kPitch * static_cast<float>(r);
     if (r % 2) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 1, kSlate));
     f.text_parts.push_back(caption(static_cast<std::uint16_t>(r - 1), 0x2008D, kLeft + 10, y, 220, kPitch - 1, kTextWhite, 0));
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(13 + r), 0x2008D, 12, y, 205, kPitch - 1, kTextWhite, 1));
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(13 + r), 0x2008D, kValueX, y, kValueW, kPitch - 1, kTextWhite, 0));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r + 2), kValueX - 3, y + kPitch / 2 - 1, kValueW, 1, -30));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r + 15), 0, y, 1, 1, -60));
   }
   f.text_parts.push_back(caption(13, 0x2008D, kLeft, kTop, kWidth, kPitch - 2, kTextGold, 1));
   f.text_parts.push_back(caption(33, 0x2008D, 150, kTop + kPitch * 14 + 2, 70, 18, kTextGrey, 1));
   f.anchors.push_back(layout_anchor(1, kLeft, kTop, kWidth, kPitch, -10));
   const std::uint16_t panel = add(d, std::move(f));
-  d.sets = {set_of({{panel, 1}})};
+  // The pop-up, drawn from its place's top centre.
+  constexpr float kPopupW = 392;
+  LayoutFrame popup = frame_of({soft(-kPopupW / 2 - 2, -2, kPopupW + 4, kPitch + 3, kGold),
+                                fill(-kPopupW / 2, 0, kPopupW, kPitch - 1, kNavyDeep)},
+                               0);
+  popup.text_parts.push_back(caption(32, 0x2008D, -kPopupW / 2 + 16, 0, kPopupW - 32, kPitch - 1, kTextGold, 1));
+  popup.anchors.push_back(layout_anchor(60, -kPopupW / 2, 0, kPopupW, kPitch - 1, -2));
+  popup.anchors.push_back(layout_anchor(61, -kPopupW / 2 + 8, kPitch / 2 - 1, 1, 1, -4));
+  popup.anchors.push_back(layout_anchor(62, kPopupW / 2 - 8, kPitch / 2 - 1, 1, 1, -4));
+  const std::uint16_t popup_frame = add(d, std::move(popup));
+  d.sets = {set_of({{panel, 1}}), set_of({{popup_frame, 1}})};
   return d;
 }
 

@@ -84,11 +84,13 @@ LayoutData demo_help_frame_layout_data() {
   // The line's text is drawn 525 behind the frame's nearest part (the light
   // line), so the dark strip sits further back than that.
   strip.origin[2] = 1000;
-  // Frame 1: the light line over it, and the clip rectangle of the text
-  // (anchor 0, in front) with its end (anchor 1, behind).
+  // Frame 1: the light line over it, and the clip rectangle of the text:
+  // anchor 0 starts it just behind the text (drawn first), anchor 1 ends it
+  // just in front, so the clip holds the text alone and nothing else on the
+  // screen (a wider span would cut the menus drawn between).
   LayoutFrame line = frame_of({panel(-264, 155, 528, 4, kLine)});
   line.origin[2] = 399;
-  line.anchors = {layout_anchor(0, -240, 156, 480, 32, 200), layout_anchor(1, -240, 156, 480, 32, -200)};
+  line.anchors = {layout_anchor(0, -240, 156, 480, 32, 551), layout_anchor(1, -240, 156, 480, 32, 501)};
   d.frames = {strip, line};
   d.sets = {set_of({{0, 1}}), set_of({{1, 1}})};
   return d;

@@ -33,8 +33,8 @@ struct ComputerPlayers {
   SideAiState side[2];
   // AiSkillLevel: 3 for a computer controller row, else the match setting.
   std::uint8_t skill_level = 0;
-  // The match's computer skill setting (0 lowest); the front end has no
-  // place for it yet, so it keeps the middle value.
+  // The match's computer skill setting (0 lowest), taken from the next
+  // match's settings when the match begins.
   std::uint8_t skill_setting = 2;
   bool operator==(const ComputerPlayers&) const = default;
 };
