@@ -349,7 +349,8 @@ void set_slot_device(int slot, const DeviceGuid& id) {
   if (slot < 0 || slot >= kControllerCount) return;
   mark_assigned(w.current[slot].id, 0);
   mark_assigned(id, 1);
-  w.current[slot] = SlotDevice{id, static_cast<std::uint32_t>(slot)};
+  // An empty slot reads as the empty slots of the opening.
+  w.current[slot] = id.is_zero() ? SlotDevice{} : SlotDevice{id, static_cast<std::uint32_t>(slot)};
 }
 
 bool slot_devices_changed() {
