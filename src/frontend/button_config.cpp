@@ -7,7 +7,6 @@
 #include "frontend/screen_dressing.h"
 #include "shell/console/input_devices.h"
 #include "shell/console/pad_records.h"
-#include "shell/game_main.h"
 #include "sound/sound.h"
 #include "ui2d/menu_header.h"
 #include "ui2d/menu_sounds.h"
@@ -32,7 +31,7 @@ constexpr std::uint8_t kLabelLit[4] = {255, 208, 64, 255};
 
 ButtonConfigWork& bc() { return g_button_config; }
 
-bool front_end_mode() { return top_level_mode() == kModeFrontEnd; }
+bool front_end_mode() { return in_front_end_mode(); }
 
 void read_device_map() {
   ButtonConfigWork& w = bc();

@@ -29,7 +29,6 @@
 #include "shell/console/input_devices.h"
 #include "shell/console/pad_library.h"
 #include "shell/console/pad_records.h"
-#include "shell/game_main.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/layouts.h"
@@ -75,7 +74,7 @@ void mark_assigned(const DeviceGuid& id, std::uint32_t flag) {
   if (i >= 0) ds().devices[i].assigned = flag;
 }
 
-bool front_end_mode() { return top_level_mode() == kModeFrontEnd; }
+bool front_end_mode() { return in_front_end_mode(); }
 
 void write_row_labels() {
   DeviceSlotWork& w = ds();
