@@ -264,7 +264,8 @@ void reset_device_button_map(const DeviceGuid& guid) {
 void assign_controller(const DeviceGuid& guid, int controller) {
   for (InputDeviceSlot& slot : live().slots) {
     if (slot.controller == controller) slot.controller = kNoController;
-    if (slot.guid == guid) slot.controller = static_cast<std::uint8_t>(controller);
+    // The all-zero id means no device: it only frees the controller.
+    if (!guid.is_zero() && slot.guid == guid) slot.controller = static_cast<std::uint8_t>(controller);
   }
 }
 

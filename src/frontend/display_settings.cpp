@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/settings.h"
+#include "frontend/device_slots.h"
 #include "frontend/frontend.h"
 #include "frontend/layout_items.h"
 #include "frontend/pad_bindings.h"
@@ -27,7 +28,6 @@ constexpr std::uint32_t kEffectTexts[3] = {0x387000B, 0x387000A, 0x3870009};
 constexpr std::uint32_t kHelpTexts[kDisplayRows] = {0xC80026, 0x387000D, 0x387000E, 0x387000F, 0x3870010};
 constexpr std::uint32_t kCoverPicture = 20239;
 constexpr int kGuideSet = 8;
-constexpr int kSavingFrames = 30;
 constexpr std::uint8_t kRowIdle[4] = {255, 255, 255, 255};
 constexpr std::uint8_t kRowCursor[4] = {255, 208, 64, 255};
 
@@ -68,7 +68,7 @@ void display_settings_redraw() {
 
 void reset_display_settings() {
   display_settings_close();
-  if (g_display_settings.saving_window) window_release(g_display_settings.saving_window);
+  close_saving_window(&g_display_settings.saving);
   g_display_settings = DisplaySettingsWork{};
 }
 
@@ -191,23 +191,13 @@ int display_settings_input() {
 
 int display_settings_save_step() {
   DisplaySettingsWork& d = w();
-  if (d.save_frame == 0) {
-    d.saving_window = window_create_default();
-    if (d.saving_window) {
-      MenuWindowContent content;
-      content.title = {kContentTextId, nullptr, kSavingText};
-      window_set_contents(d.saving_window, &content);
-      window_open_zoom(d.saving_window);
-    }
+  if (!d.saving_started) {
+    d.saving_started = 1;
+    open_saving_window(&d.saving, kSavingText);
     save_settings();
   }
-  ++d.save_frame;
-  if (d.saving_window) window_update(d.saving_window);
-  if (d.save_frame == kSavingFrames && d.saving_window) window_hide(d.saving_window);
-  if (d.save_frame <= kSavingFrames) return 0;
-  if (d.saving_window) window_release(d.saving_window);
-  d.saving_window = nullptr;
-  d.save_frame = 0;
+  if (!run_saving_window(&d.saving)) return 0;
+  d.saving_started = 0;
   return 1;
 }
 

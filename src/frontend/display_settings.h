@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "frontend/device_slots.h"
+
 struct LayoutFile;
 struct LayoutInstance;
 struct LayoutItem;
@@ -38,12 +40,12 @@ struct DisplaySettingsWork {
   DisplayValues entry;  // the values at entry: for back and for the save
   int step = 0;
   int first_frame = 1;
-  int save_frame = 0;
+  int saving_started = 0;
   int input_result = 0;
   LayoutFile* layout = nullptr;
   LayoutInstance* items[kDisplayItems] = {};
   LayoutItem* labels[kDisplayLabels] = {};
-  MenuWindow* saving_window = nullptr;
+  SavingWindow saving;
 };
 extern DisplaySettingsWork g_display_settings;
 void reset_display_settings();

@@ -10,6 +10,7 @@
 #include "frontend/side_select.h"
 #include "filesys/load_queue.h"
 #include "match/core/team_data.h"
+#include "modes/system_data_file.h"
 #include "modes/team_records.h"
 #include "shell/game_main.h"
 #include "core/memory_area.h"
@@ -211,7 +212,10 @@ void set_front_end_state(int n) { g_front_end.state = static_cast<std::uint16_t>
 void set_menu_screen(int n) { g_front_end.menu_screen = static_cast<std::uint16_t>(n); }
 
 void back_to_main_menu() {
-  if (get_system_mode(0) == kModeFrontEnd) g_front_end.menu_screen = 0;
+  if (get_system_mode(0) != kModeFrontEnd) return;
+  g_front_end.menu_screen = 0;
+  // What the screen changed in the options is kept for the next run.
+  save_system_data();
 }
 
 std::int32_t load_front_end_resources() {

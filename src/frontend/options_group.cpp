@@ -2,6 +2,7 @@
 
 #include "core/memory_area.h"
 #include "filesys/load_queue.h"
+#include "frontend/device_slots.h"
 #include "frontend/display_settings.h"
 #include "frontend/frontend.h"
 #include "frontend/option_screens.h"
@@ -58,6 +59,7 @@ void system_screen_flow() {
 void options_group() {
   switch (g_front_end.main_menu_choice[1]) {
     case 0: view_option_screen(); return;
+    case 2: pc_controller_options(); return;
     case 4: sound_settings_screen(); return;
     case 7: display_settings_screen(); return;
     case 9: system_screen_flow(); return;

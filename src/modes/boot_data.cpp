@@ -19,6 +19,7 @@
 #include "modes/game_data.h"
 #include "modes/modes.h"
 #include "modes/squads.h"
+#include "modes/system_data_file.h"
 #include "modes/team_database.h"
 #include "modes/team_records.h"
 #include "modes/team_tactics.h"
@@ -157,6 +158,7 @@ int init_game_data() {
     case 3:
       if (!stamp_system_clock()) return 0;
       build_roster_lookup();
+      load_system_data();
       g_boot.step = 4;
       return 0;
     case 4:

@@ -11,6 +11,7 @@
 #include "frontend/menu_screens.h"
 #include "frontend/sound_settings.h"
 #include "modes/game_data.h"
+#include "modes/system_data_file.h"
 #include "shell/game_main.h"
 #include "sound/sound_commands.h"
 #include "support/shell_run.h"
@@ -83,6 +84,38 @@ TEST(OptionScreensGame, SoundAndDisplaySettingsOpenFromTheOptionsAndBackOrSaveAs
   reset_settings_state();
   load_settings();
   EXPECT_EQ(get_brightness(), changed) << "read back after a restart of the settings";
+}
+
+TEST(OptionScreensGame, AnAcceptedVolumeIsWrittenAndReadBackAtTheNextStart) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  ASSERT_TRUE(shell.start());
+  to_main_menu(shell);
+  std::filesystem::remove(system_data_path());
+  key(shell, kDikDown);
+  key(shell, kDikEnter);
+  key(shell, kDikDown);
+  ASSERT_EQ(g_front_end.main_menu_choice[1], 4);
+  key(shell, kDikEnter);
+  for (int i = 0; i < 600 && g_sound_settings.step != 2; ++i) shell.frames(1);
+  ASSERT_EQ(g_sound_settings.step, 2);
+  const int stored = sound_options()[2];
+  for (int i = 0; i < 4; ++i) key(shell, kDikDown);
+  key(shell, stored < 15 ? kDikRight : 0xCB);
+  const int changed = sound_options()[2] == stored ? g_sound_config.volume_c : sound_options()[2];
+  key(shell, kDikEscape);  // to the accept row
+  key(shell, kDikEnter);   // accept
+  for (int i = 0; i < 600 && g_front_end.menu_screen != 0; ++i) shell.frames(1);
+  ASSERT_EQ(g_front_end.menu_screen, 0);
+  EXPECT_EQ(sound_options()[2], changed);
+  ASSERT_TRUE(std::filesystem::exists(system_data_path())) << "written on the way back to the main menu";
+
+  // The next start reads it over the defaults.
+  reset_system_data_file();
+  sound_options()[2] = static_cast<std::uint8_t>(stored);
+  ASSERT_TRUE(load_system_data());
+  EXPECT_EQ(sound_options()[2], changed);
+  EXPECT_EQ(g_sound_config.volume_c, changed) << "and the sound system hears it";
 }
 
 }  // namespace

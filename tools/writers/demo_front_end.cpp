@@ -360,6 +360,82 @@ std::vector<std::uint8_t> demo_strength_chart_layout(const DemoContext&) {
   return write_layout_file(demo_strength_chart_layout_data());
 }
 
+// The device slots of the controller options: eight rows, each a caption
+// (hit 18 + n), a left arrow (26 + n), the device's name (text part n, the
+// decide area 42 + n) and a right arrow (34 + n); below them the back (50)
+// and OK (51) buttons. The hit regions are taken from these points in this
+// order, so the caption's region stops where the arrows begin.
+LayoutData demo_device_slots_layout_data() {
+  LayoutData d = sheet_layout();
+  constexpr float kTop = -118, kPitch = 26, kLeft = -200, kWidth = 400;
+  LayoutFrame f = frame_of({soft(-212, -132, 424, 8 * kPitch + 72, kNavyDeep)}, 320);
+  for (int n = 0; n < 8; ++n) {
+    const float y = kTop + kPitch * static_cast<float>(n);
+    const auto id = static_cast<std::int16_t>(n);
+    if (n % 2) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 2, kSlate));
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(16 + n), 0x3860020u + static_cast<std::uint32_t>(n),
+                                   kLeft + 8, y, 120, kPitch - 2, kTextGold, 0));
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(n), 0x3860003, -48, y, 176, kPitch - 2, kTextWhite, 1));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(18 + id), kLeft, y, 130, kPitch - 2, -10));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(26 + id), -70, y, 20, kPitch - 2, -10));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(42 + id), -50, y, 180, kPitch - 2, -10));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(34 + id), 130, y, 20, kPitch - 2, -10));
+  }
+  const float buttons = kTop + 8 * kPitch + 12;
+  f.parts.push_back(fill(-180, buttons, 120, 24, kSlate));
+  f.parts.push_back(fill(60, buttons, 120, 24, kGold));
+  f.text_parts.push_back(caption(9, 0x6C0029, -180, buttons, 120, 24, kTextWhite, 1));
+  f.text_parts.push_back(caption(10, 0x6C0078, 60, buttons, 120, 24, kTextWhite, 1));
+  f.anchors.push_back(layout_anchor(50, -180, buttons, 120, 24, -10));
+  f.anchors.push_back(layout_anchor(51, 60, buttons, 120, 24, -10));
+  const std::uint16_t panel = add(d, std::move(f));
+  d.sets = {set_of({{panel, 1}})};
+  return d;
+}
+
+// The button configuration of a device: its name (text part 0) over two
+// columns of twelve input rows; the row of input bit b is hit 26 + the
+// bit's hotspot and shows the device's button in text part 25 + hotspot.
+// Below: OK (24), defaults (25) and back (50).
+LayoutData demo_button_config_layout_data() {
+  static constexpr int kHotspot[24] = {12, 13, 10, 11, 21, 20, 19, 18, 23, 0, 22, 1,
+                                       2,  3,  4,  5,  17, 15, 14, 16, 6,  8, 9,  7};
+  // Rows in the order a player reads them: directions, menu buttons, the
+  // rest, sticks.
+  static constexpr int kRowBits[24] = {4, 6, 7, 5, 14, 12, 15, 13, 3, 0, 10, 11,
+                                       8, 9, 1, 2,  16, 17, 18, 19, 20, 21, 22, 23};
+  LayoutData d = sheet_layout();
+  constexpr float kTop = -150, kPitch = 22, kColumnW = 224;
+  LayoutFrame f = frame_of({soft(-236, -190, 472, 12 * kPitch + 100, kNavyDeep)}, 320);
+  f.text_parts.push_back(caption(0, 0x3860003, -224, -182, 448, 24, kTextGold, 1));
+  f.parts.push_back(fill(-224, -156, 448, 1, kGold));
+  for (int i = 0; i < 24; ++i) {
+    const int bit = kRowBits[i];
+    const float x = i < 12 ? -228.0f : 4.0f;
+    const float y = kTop + kPitch * static_cast<float>(i % 12);
+    if (i % 2) f.parts.push_back(fill(x, y, kColumnW, kPitch - 2, kSlate));
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(50 + bit), 0x3860040u + static_cast<std::uint32_t>(bit),
+                                   x + 6, y, 120, kPitch - 2, kTextGrey, 0));
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(25 + kHotspot[bit]), 0x3860003, x + 124, y, 96,
+                                   kPitch - 2, kTextWhite, 1));
+    f.anchors.push_back(
+        layout_anchor(static_cast<std::int16_t>(26 + kHotspot[bit]), x, y, kColumnW, kPitch - 2, -10));
+  }
+  const float buttons = kTop + 12 * kPitch + 10;
+  constexpr float kButtonX[3] = {-216, -60, 96};
+  constexpr std::int16_t kButtonHit[3] = {50, 25, 24};
+  constexpr std::uint32_t kButtonText[3] = {0x6C0029, 0x6C0038, 0x6C0078};
+  for (int b = 0; b < 3; ++b) {
+    f.parts.push_back(fill(kButtonX[b], buttons, 120, 24, b == 2 ? kGold : kSlate));
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(10 + b), kButtonText[b], kButtonX[b], buttons, 120, 24,
+                                   kTextWhite, 1));
+    f.anchors.push_back(layout_anchor(kButtonHit[b], kButtonX[b], buttons, 120, 24, -10));
+  }
+  const std::uint16_t panel = add(d, std::move(f));
+  d.sets = {set_of({{panel, 1}})};
+  return d;
+}
+
 std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&) {
   std::vector<std::vector<std::uint8_t>> files;
   for (int entry = 0; entry < kMenuBundleEntries; ++entry) {
@@ -369,6 +445,8 @@ std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&) {
                    : entry == kViewOptionsBundleEntry ? demo_view_options_layout_data()
                    : entry == kMusicBundleEntry ? demo_music_layout_data()
                    : entry == 12 ? demo_main_menu_layout_data()
+                   : entry == kDeviceSlotsBundleEntry ? demo_device_slots_layout_data()
+                   : entry == kButtonConfigBundleEntry ? demo_button_config_layout_data()
                                  : spare_layout();
     files.push_back(write_layout_file(d));
   }
@@ -575,6 +653,34 @@ const Translated kMenuTexts[] = {
      {"Leave the game.", "Quitter le jeu.", "Das Spiel verlassen.", "Esci dal gioco.", "Salir del juego."}},
 };
 
+// The controller options: the device slots and the button configuration.
+const Translated kControllerOptionTexts[] = {
+    {0x386, 0x01, {"Controllers", "Manettes", "Controller", "Controller", "Mandos"}},
+    {0x386, 0x02, {"Buttons", "Touches", "Tasten", "Tasti", "Botones"}},
+    {0x386, 0x03, EN("")},
+    {0x386, 0x04,
+     {"Choose a device for each controller.", "Choisissez un p\xC3\xA9riph\xC3\xA9rique par manette.",
+      "W\xC3\xA4hlen Sie ein Ger\xC3\xA4t f\xC3\xBCr jeden Controller.", "Scegli un dispositivo per ogni controller.",
+      "Elige un dispositivo para cada mando."}},
+    {0x386, 0x05,
+     {"Click an input, then press the button for it.", "Cliquez une commande, puis appuyez sur sa touche.",
+      "Eingabe anklicken, dann die Taste dr\xC3\xBC" "cken.", "Fai clic su un comando, poi premi il tasto.",
+      "Haz clic en un control y pulsa su bot\xC3\xB3n."}},
+    {0x386, 0x14, {"Some inputs have no button.", "Des commandes n'ont pas de touche.", "Einige Eingaben haben keine Taste.", "Alcuni comandi non hanno un tasto.", "Algunos controles no tienen bot\xC3\xB3n."}},
+    {0x386, 0x16, {"Give every direction, OK, Back and Start a button.", "Attribuez une touche aux directions, OK, Retour et Start.", "Belegen Sie Richtungen, OK, Zur\xC3\xBC" "ck und Start.", "Assegna un tasto a direzioni, OK, Indietro e Start.", "Asigna un bot\xC3\xB3n a direcciones, OK, Atr\xC3\xA1s y Start."}},
+    {0x386, 0x20, EN("Controller 1")}, {0x386, 0x21, EN("Controller 2")}, {0x386, 0x22, EN("Controller 3")},
+    {0x386, 0x23, EN("Controller 4")}, {0x386, 0x24, EN("Controller 5")}, {0x386, 0x25, EN("Controller 6")},
+    {0x386, 0x26, EN("Controller 7")}, {0x386, 0x27, EN("Controller 8")},
+    {0x386, 0x40, EN("Select")}, {0x386, 0x41, EN("L3")}, {0x386, 0x42, EN("R3")}, {0x386, 0x43, EN("Start")},
+    {0x386, 0x44, EN("Up")}, {0x386, 0x45, EN("Right")}, {0x386, 0x46, EN("Down")}, {0x386, 0x47, EN("Left")},
+    {0x386, 0x48, EN("L2")}, {0x386, 0x49, EN("R2")}, {0x386, 0x4A, EN("L1")}, {0x386, 0x4B, EN("R1")},
+    {0x386, 0x4C, EN("Back / Top")}, {0x386, 0x4D, EN("Right button")}, {0x386, 0x4E, EN("OK / Bottom")},
+    {0x386, 0x4F, EN("Left button")}, {0x386, 0x50, EN("Left stick up")}, {0x386, 0x51, EN("Left stick down")},
+    {0x386, 0x52, EN("Left stick left")}, {0x386, 0x53, EN("Left stick right")}, {0x386, 0x54, EN("Right stick up")},
+    {0x386, 0x55, EN("Right stick down")}, {0x386, 0x56, EN("Right stick left")}, {0x386, 0x57, EN("Right stick right")},
+    {0x387, 0x12, {"Saving...", "Enregistrement...", "Speichern...", "Salvataggio...", "Guardando..."}},
+};
+
 const Translated kGuideTexts[] = {
     {0x6C, 0x03, {"Slow", "Lent", "Langsam", "Lento", "Lento"}},
     {0x6C, 0x0A, {"Off", "Non", "Aus", "No", "No"}},
@@ -607,7 +713,11 @@ void sort_entries(TextTableSpec& t) {
 std::vector<std::uint8_t> demo_text_bank_19(const DemoContext& context) {
   const int language = language_of(context);
   std::vector<TextTableSpec> tables;
-  for (const Translated& t : kMenuTexts) {
+  std::vector<const Translated*> all;
+  for (const Translated& t : kMenuTexts) all.push_back(&t);
+  for (const Translated& t : kControllerOptionTexts) all.push_back(&t);
+  for (const Translated* entry : all) {
+    const Translated& t = *entry;
     auto it = std::find_if(tables.begin(), tables.end(), [&](const TextTableSpec& s) { return s.id == t.table; });
     if (it == tables.end()) {
       tables.push_back(TextTableSpec{t.table, {}});

@@ -12,7 +12,9 @@
 #include "graphics/data/image_buffer.h"
 #include "match/core/team_sheet.h"
 #include "modes/boot_data.h"
+#include "modes/game_data.h"
 #include "modes/replay_reel.h"
+#include "modes/system_data_file.h"
 #include "modes/team_tactics.h"
 #include "platform/byte_order.h"
 #include "presentation/replay_playback.h"
@@ -369,6 +371,18 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
                              replay_clip_seed(kReplayFrameBytes * 3, 3, 3), scene_prop_seed(3), scene_prop_seed(1)});
   }
   add("fuzz_settings", {settings_seed()});
+  {
+    // A record with a few options moved from their defaults, and one whose
+    // button functions and volumes lie outside their ranges.
+    Bytes record(kSystemDataRecordSize, 0);
+    record[sysrec::kSoundOptions + 2] = 9;
+    record[sysrec::kGameOptions + 13] = 35;
+    for (int k = 0; k < 16; ++k) record[sysrec::kPadConfigs + 15 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(8 + k % 12);
+    Bytes odd = record;
+    odd[sysrec::kSoundOptions + 3] = 99;
+    odd[sysrec::kPadConfigs + 15] = 250;
+    add("fuzz_system_data", {encode_system_data(record.data()), encode_system_data(odd.data())});
+  }
   add("fuzz_slot_blocks", {unpacked(demo_file(0x10010)), unpacked(demo_file(0x1111d)), unpacked(demo_file(0x1111a))});
   add("fuzz_sound_bx", {without_bank_header(demo_sound_bank_file(9, 0x4b56u))});
   add("fuzz_sound_hx", {without_bank_header(demo_sound_bank_file(7, 0x4b56u))});

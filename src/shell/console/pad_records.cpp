@@ -224,9 +224,9 @@ int controller_device_guid(int controller, DeviceGuid* out) {
 int assign_controller_device(int controller, const DeviceGuid& guid) {
   if (controller < 0 || controller >= kControllerCount) return 0;
   g_pad_records.slot_device_guids[controller_to_pad_slot[controller]] = guid;
-  if (controller_of_device(guid) == -1) register_device(guid);
+  if (!guid.is_zero() && controller_of_device(guid) == -1) register_device(guid);
   assign_controller(guid, controller);
-  apply_stored_map(guid);
+  if (!guid.is_zero()) apply_stored_map(guid);
   return 1;
 }
 

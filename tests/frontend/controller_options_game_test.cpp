@@ -1,0 +1,110 @@
+// The controller options reached from the main menu of the running game: the
+// keyboard in slot 0, a key captured for an input with the mouse, the map
+// saved and read back after a restart of the settings.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/settings.h"
+#include "frontend/button_config.h"
+#include "frontend/controller_settings.h"
+#include "frontend/device_slots.h"
+#include "frontend/frontend.h"
+#include "frontend/menu_screens.h"
+#include "graphics/device/graphics_device.h"
+#include "shell/console/pad_records.h"
+#include "shell/game_main.h"
+#include "support/shell_run.h"
+
+namespace {
+
+constexpr int kDikEnter = 0x1C, kDikEscape = 0x01, kDikDown = 0xD0, kDikZ = 0x2C;
+
+void key(kvtest::ShellRun& shell, int dik) {
+  shell.press_key(dik, 1);
+  shell.frames(12);
+}
+
+// Puts the pointer on the centre of the region with hit id `id` (moved on
+// one frame) and, with `click`, clicks the left button on the next.
+bool point_at(kvtest::ShellRun& shell, std::int32_t id, bool click) {
+  const HitRegion* region = nullptr;
+  for (int i = 0; i < g_hit_regions.count; ++i)
+    if (g_hit_regions.regions[i].id == id) region = &g_hit_regions.regions[i];
+  if (!region) return false;
+  plat::MouseReading& m = shell.input.mouse;
+  m.window_active = m.window_under_cursor = true;
+  m.client_x = static_cast<int>((region->x + region->w / 2) * requested_backbuffer_width() / 512);
+  m.client_y = static_cast<int>((region->y + region->h / 2) * requested_backbuffer_height() / 448);
+  shell.frames(2);
+  if (click) {
+    m.left = true;
+    shell.frames(1);
+    m.left = false;
+    shell.frames(2);
+  }
+  return true;
+}
+
+template <typename Done>
+bool run_until(kvtest::ShellRun& shell, Done done, int limit = 900) {
+  for (int i = 0; i < limit && !done(); ++i) shell.frames(1);
+  return done();
+}
+
+TEST(ControllerOptionsGame, TheKeyboardsButtonMapIsChangedWithTheMouseAndSurvivesARestart) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  ASSERT_TRUE(shell.start());
+  ASSERT_TRUE(shell.run_to_mode(kModeTitle, 2000));
+  for (int i = 0; i < 800 && get_system_mode(0) == kModeTitle; ++i) shell.press_key(kDikEnter, 2);
+  ASSERT_TRUE(run_until(shell, [] { return g_main_menu.step == 2; }, 3000));
+  shell.frames(30);
+  std::filesystem::remove(settings_path());
+
+  // Item 6, its sub-list opens on sub-item 2: the controller options.
+  key(shell, kDikDown);
+  key(shell, kDikEnter);
+  ASSERT_EQ(g_front_end.main_menu_choice[1], 2);
+  key(shell, kDikEnter);
+  ASSERT_TRUE(run_until(shell, [] { return g_device_slots.step == 2; }));
+  EXPECT_EQ(g_device_slots.current[0].id, kSysKeyboardGuid) << "slot 0 shows the keyboard";
+  EXPECT_GT(g_hit_regions.count, 0) << "the slot rows came from the layout's points";
+
+  // Decide on slot 0, unchanged: straight to its button configuration.
+  key(shell, kDikEnter);
+  ASSERT_TRUE(run_until(shell, [] { return g_button_config.step == 2; }));
+  EXPECT_EQ(g_button_config.device, kSysKeyboardGuid);
+  ASSERT_EQ(get_button_map_entry(kSysKeyboardGuid, 8), kDikZ);
+
+  // Click the row of input bit 15, press Escape (never captured), then Z,
+  // which input bit 8 held until now.
+  ASSERT_TRUE(point_at(shell, kFirstRowHit + kBitHotspot[15], true));
+  ASSERT_EQ(g_button_config.capture_mode, 1);
+  shell.press_key(kDikEscape, 2);
+  EXPECT_EQ(g_button_config.capture_mode, 1) << "Escape is not taken";
+  shell.press_key(kDikZ, 2);
+  EXPECT_EQ(g_button_config.capture_mode, 0);
+  EXPECT_EQ(get_button_map_entry(kSysKeyboardGuid, 15), kDikZ);
+  EXPECT_EQ(get_button_map_entry(kSysKeyboardGuid, 8), kNoButton) << "the key moved from bit 8";
+
+  // OK: changed, so saved behind the saving window, then the controller
+  // settings of slot 0; back there, and back out of the device slots.
+  ASSERT_TRUE(point_at(shell, kConfirmHit, true));
+  ASSERT_TRUE(run_until(shell, [] { return g_controller_settings.step == 2; }));
+  EXPECT_TRUE(std::filesystem::exists(settings_path()));
+  EXPECT_EQ(g_controller_settings.edit_pad, 0);
+  key(shell, kDikEscape);
+  ASSERT_TRUE(run_until(shell, [] { return g_device_slots.step == 2; }));
+  key(shell, kDikEscape);
+  ASSERT_TRUE(run_until(shell, [] { return g_front_end.menu_screen == 0; }));
+
+  reset_settings_state();
+  load_settings();
+  ButtonMap stored;
+  device_button_map(kSysKeyboardGuid, &stored);
+  EXPECT_EQ(stored[15], kDikZ) << "read back after a restart of the settings";
+  EXPECT_EQ(stored[8], kUnmapped);
+}
+
+}  // namespace
