@@ -5,8 +5,7 @@
 // src/match/actions.
 //
 // The neighbouring steps below are the least forms until their own code is
-// in place: the approach steps run
-// straight at their point with the plain running step, the carry test asks
+// in place: the carry test asks
 // whether his motion may be broken off, and the dribble touch, the contact
 // kind of the motion and the gauge display do nothing.
 #pragma once
@@ -19,10 +18,12 @@
 #include "match/actions/ball_carry.h"
 #include "match/actions/ball_chase.h"
 #include "match/actions/ball_meeting.h"
+#include "match/actions/loose_ball_chase.h"
 #include "match/actions/meeting_choice.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/receiver_moves.h"
 #include "match/actions/touch_services.h"
+#include "match/actions/walking.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"
 
@@ -94,16 +95,8 @@ inline int choose_locomotion_mode(MatchPlayer*, std::int32_t, std::int32_t, std:
   return 2;
 }
 using ::carrier_speed_under_pressure;
-inline void approach_point_step(MatchPlayer* p, float x, float z, std::int32_t speed) {
-  const std::int32_t d = trunc_dist(p->x, p->z, x, z);
-  run_step_toward(p, angle_to_point(p->x, p->z, x, z), p->ball_angle, speed, d);
-}
-inline void approach_ball_step(MatchPlayer* p, std::int32_t speed, int, int) {
-  approach_point_step(p, g_ball.sim.x, g_ball.sim.z, speed);
-}
-inline void move_toward_target_point(MatchPlayer* p) {
-  approach_point_step(p, p->target_x, p->target_z, pace_limit(p, 4096));
-}
+using ::approach_ball_step;
+using ::move_toward_target_point;
 inline void approach_motion_step(MatchPlayer* p, std::uint16_t a, std::uint16_t look, std::int32_t speed,
                                  std::int32_t distance) {
   steer_player_motion(p, a, look, speed, distance);

@@ -7,6 +7,8 @@
 //   128 walking (908) 129 turning to a stand 130 adjusting the direction
 //   131, 132 turning about (913, then 914)   133 braking from a run (711)
 //   134 turning (748) 144 walking in play (915)  147 standing with the ball
+//   22 turning to walk backwards (747)   25, 26 scene idles (1044/1198, 1197)
+//   135 the scene walk   136 scene turn (909)   137, 138 curves (702, 703)
 // Each state holds only while its motion plays; otherwise the general rule
 // picks the next motion from the speed and the turn still to make: a slow
 // walker turns on the spot (747, 748 or 913), a walker walks on (908, or
@@ -37,6 +39,16 @@ constexpr std::uint16_t kWalkInPlay = 144;
 constexpr std::uint16_t kWalkWithBall = 147;
 
 void walk_toward_point(MatchPlayer* player, std::uint16_t angle);
+// Walks in the direction facing `face` (backwards when the two differ by
+// more than 96) and turns to a stand facing it at the end.
+void walk_to_point_and_stop(MatchPlayer* player, std::uint16_t angle, std::uint16_t face);
+// The scene walk with its own walk motion (908, 1033 or a scene set's walk):
+// idles, curves (702, 703) and turns between stretches of that walk.
+void walk_to_point_turn(MatchPlayer* player, std::uint16_t angle, std::uint16_t walk_motion);
+void walk_to_point_turn_at(MatchPlayer* player, float x, float z, std::uint16_t walk_motion);
+// One frame of the run to the target point, steering round the ball's path
+// and stopping there facing the ball.
+void move_toward_target_point(MatchPlayer* player);
 void start_turn_747(MatchPlayer* player, std::uint16_t angle);
 void start_turn_748(MatchPlayer* player, std::uint16_t angle);
 void turn_facing_toward_target(MatchPlayer* player, std::uint16_t angle);

@@ -22,7 +22,13 @@ constexpr std::uint8_t kSecond = 16;
 
 class HuntFixture : public ::testing::Test {
  protected:
-  void SetUp() override { kvtest::reset_scenario(); }
+  // The hunters run through the locomotion, which plays the catalogue's
+  // motions.
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario();
+  }
   // Side 0's player 5 on the ball at (x, z), heading for the +x goal.
   static MatchPlayer& carrier_at(float x, float z) {
     MatchPlayer& c = kvtest::place_scenario_player({.id = kCarrier, .x = x, .z = z, .speed = 3000});

@@ -84,6 +84,107 @@ TEST_F(Walking, WideTurnWhileWalkingStopsAndTurns) {
   EXPECT_EQ(motion(q), 908);
 }
 
+// Walking to a point facing another angle: the choice of motion from a
+// stand and from a walk or run by the turn to make (g, from the facing) and
+// the gap between the walk and the face angle (e); 96 and more walks
+// backwards.
+TEST_F(Walking, WalkAndStopChoosesByTurnAndFaceGap) {
+  struct Case {
+    const char* name;
+    std::int32_t speed;
+    std::uint16_t motion, angle, face;
+    std::uint16_t want_motion, want_state;
+  };
+  const Case cases[] = {
+      {"face behind the walk, standing: turn about", 0, 0, 0x1000, 0x9000, 913, kWalkTurnAbout},
+      {"wide turn from a stand: 747", 0, 0, 0x7000, 0x7000, 747, kWalkTurn747},
+      {"8192 turn from a stand: 748", 0, 0, 0x2000, 0x2000, 748, kWalkTurn748},
+      {"small turn, face along: walk", 0, 0, 0x0400, 0x0800, 908, kWalkOn},
+      {"small turn, face 60 off: walk keeping the frame", 0, 0, 0x0400, 0x3000, 908, kWalkOn},
+      {"running on, face along: brake", 4000, 17, 0x0100, 0x0100, 711, kWalkBrake},
+      {"walking backwards from a walk: turn to walk back", 1600, 908, 0x0200, 0x8000, 747, 22},
+  };
+  for (const Case& c : cases) {
+    kvtest::reset_scenario();
+    MatchPlayer& p = walker(c.speed, c.motion, kWalkIdle);
+    p.move_angle = 0;
+    walk_to_point_and_stop(&p, c.angle, c.face);
+    EXPECT_EQ(motion(p), c.want_motion) << c.name;
+    EXPECT_EQ(p.chase_word_b, c.want_state) << c.name;
+  }
+  // A runner who would have to turn wide stops turning toward the face.
+  kvtest::reset_scenario();
+  MatchPlayer& r = walker(2500, 182, kWalkIdle);
+  r.move_angle = 0;
+  walk_to_point_and_stop(&r, 0x3000, 0x3000);
+  EXPECT_EQ(r.chase_word_b, kWalkStopTurn);
+}
+
+// The scene walk: a stand starts the slow walk with its wait, a walker at
+// pace takes the scene's walk motion, and a wide turn at pace curves (702).
+TEST_F(Walking, SceneWalkStartsCurvesAndKeepsItsWalkMotion) {
+  struct Case {
+    const char* name;
+    std::int32_t speed;
+    std::uint16_t motion, angle;
+    std::uint16_t want_motion, want_state;
+  };
+  const Case cases[] = {{"from a stand", 0, 0, 0x0200, 908, kWalkOn},
+                        {"at pace", 3000, 915, 0x0200, 1033, 135},
+                        {"wide turn at pace", 3600, 1033, 0x3000, 702, 137}};
+  for (const Case& c : cases) {
+    kvtest::reset_scenario();
+    MatchPlayer& p = walker(c.speed, c.motion, c.motion == 1033 ? 135 : kWalkIdle);
+    p.move_angle = 0;
+    walk_to_point_turn(&p, c.angle, 1033);
+    EXPECT_EQ(motion(p), c.want_motion) << c.name;
+    EXPECT_EQ(p.chase_word_b, c.want_state) << c.name;
+  }
+  // The slow walk waits half a second and more before it looks round.
+  kvtest::reset_scenario();
+  MatchPlayer& p = walker(0, 0, kWalkIdle);
+  walk_to_point_turn_at(&p, p.x + 1000.0f, p.z, 1033);
+  EXPECT_GE(p.wait_timer, g_sim_rate.sim_fps / 2);
+}
+
+// The run to the target point: a runner closes on it; at the point he takes
+// the ball-claim byte and stands; a standing player with the target behind
+// turns on the spot first.
+TEST_F(Walking, MoveTowardTargetRunsThereAndStands) {
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -6000.0f, .z = 0.0f, .facing = 0, .speed = 4000,
+                                                  .motion = 182, .action_state = 11});
+  p.move_angle = 0;
+  p.target_x = -3000.0f;
+  p.target_z = 400.0f;
+  const float before = std::hypot(p.target_x - p.x, p.target_z - p.z);
+  for (int i = 0; i < 40; ++i) {
+    kvtest::refresh_player_geometry();
+    advance_motion(motion_player_of(p));
+    move_toward_target_point(&p);
+    move_player_by_speed(&p);
+  }
+  EXPECT_LT(std::hypot(p.target_x - p.x, p.target_z - p.z), before - 600.0f);
+
+  kvtest::reset_scenario();
+  MatchPlayer& q = kvtest::place_scenario_player({.id = 5, .x = 100.0f, .z = 0.0f, .motion = 0, .action_state = 11});
+  q.target_x = 120.0f;
+  q.target_z = 10.0f;
+  kvtest::refresh_player_geometry();
+  move_toward_target_point(&q);
+  EXPECT_EQ(q.ball_claim, 64);
+  EXPECT_EQ(q.speed, 0);
+
+  kvtest::reset_scenario();
+  MatchPlayer& s = kvtest::place_scenario_player({.id = 5, .x = 0.0f, .z = 0.0f, .facing = 0, .motion = 0,
+                                                  .action_state = 11});
+  place_ball_at_rest(-2000.0f, 0.0f);
+  s.target_x = -3000.0f;
+  s.target_z = 0.0f;
+  kvtest::refresh_player_geometry();
+  move_toward_target_point(&s);
+  EXPECT_TRUE(motion(s) >= 897 && motion(s) <= 899) << motion(s);
+}
+
 // The walking step moves toward the direction with the body at the walk's
 // offset; a direction more than 80 off the move only slows the walker.
 TEST_F(Walking, WalkingStepTurnsTheBodyByTheWalkAndOnlySlowsForAWideTurn) {
