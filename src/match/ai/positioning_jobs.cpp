@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "match/actions/ball_gates.h"
+#include "match/actions/ball_hunt.h"
 #include "match/actions/player_services.h"
 #include "match/actions/positioning_services.h"
 #include "match/actions/second_family_services.h"
@@ -167,7 +169,7 @@ void run_positioning_job(MatchPlayer* p) {
         p->command_bits = p->held_command_bits;
         return;
       }
-    } else if (start_press_chase(p) || start_run_to_ball(p)) {
+    } else if (join_ball_hunt(p) || try_second_man_run(p)) {
       set_player_job_if_changed(p, 0);
       clear_marking(p);
       return;
