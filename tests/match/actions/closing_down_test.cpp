@@ -13,6 +13,7 @@
 #include "match/actions/run_to_ball_decisions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/controller_rows.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -102,6 +103,35 @@ TEST_P(ClosingDownFixture, LooseBallIsRunTo) {
     nearest = std::min(nearest, dist(d, g_ball.m.x, g_ball.m.z));
   }
   EXPECT_LT(nearest, 400.0f) << GetParam().name;
+}
+
+// From their places: a controller's player stands on the ball, and the
+// computer side's player nearest it is sent to close him down from the goal
+// side by the positioning of the side out of possession.
+TEST_P(ClosingDownFixture, NearestDefenderLeavesHisPlaceToCloseDown) {
+  carrier_at(0.0f, 0.0f, 0);
+  ControllerSlot& row = g_controller_slots.rows[0];
+  row.controller_index = 0;
+  row.team_index = player_by_id(kCarrier).team;
+  row.driven_player_id = kCarrier;
+  for (std::uint8_t id = 13; id <= 22; ++id) {
+    MatchPlayer& q = player_by_id(id);
+    q.control_kind = 1;
+    q.action_state = 7;
+  }
+  kvtest::place_scenario_player({.id = kDefender, .x = 2500.0f, .z = 1500.0f, .facing = 0x8000, .action_state = 7});
+  player_by_id(kDefender).control_kind = 1;
+  g_active_player_pair[1] = ActivePlayerPair{};
+  bool contest = false;
+  float nearest = 1e9f;
+  for (int i = 0; i < 4 * g_sim_rate.sim_fps; ++i) {
+    kvtest::run_scenario_frames(1);
+    const MatchPlayer& d = player_by_id(kDefender);
+    contest = contest || d.action_state == 22;
+    if (d.x > g_ball.m.x) nearest = std::min(nearest, dist(d, g_ball.m.x, g_ball.m.z));
+  }
+  EXPECT_TRUE(contest) << GetParam().name;
+  EXPECT_LT(nearest, 1200.0f) << GetParam().name;
 }
 
 // The state keeps the figure on the ground and counts its frames.
