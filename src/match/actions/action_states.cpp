@@ -4,6 +4,7 @@
 
 #include "match/actions/ball_hunt.h"
 #include "match/actions/challenge_state.h"
+#include "match/actions/closing_down.h"
 #include "match/actions/contact_states.h"
 #include "match/actions/easing_off.h"
 #include "match/actions/getting_up.h"
@@ -12,6 +13,7 @@
 #include "match/actions/pass_receiving.h"
 #include "match/actions/positioning_services.h"
 #include "match/actions/run_to_ball.h"
+#include "match/actions/run_to_ball_decisions.h"
 #include "match/actions/second_family_services.h"
 #include "match/core/match_player.h"
 #include "match/motion/motion_player.h"
@@ -55,12 +57,12 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_18_update", player_state_18_update, {18, -1, -1}},
     {"contact_fall_update", contact_fall_update, {20, -1, -1}},
     {"player_state_21_update", nullptr, {21, -1, -1}},
-    {"player_state_22_update", nullptr, {22, -1, -1}},
+    {"player_state_22_update", player_state_22_update, {22, -1, -1}},
     {"player_state_23_update", nullptr, {23, -1, -1}},
     {"player_state_24_update", player_state_24_update, {24, -1, -1}},
     {"player_state_26_update", nullptr, {26, -1, -1}},
     {"player_state_27_update", player_state_27_update, {27, -1, -1}},
-    {"player_state_29_update", nullptr, {29, -1, -1}},
+    {"player_state_29_update", player_state_29_update, {29, -1, -1}},
     {"player_state_30_update", nullptr, {30, -1, -1}},
     {"player_state_31_update", nullptr, {31, -1, -1}},
     {"player_state_32_update", nullptr, {32, -1, -1}},

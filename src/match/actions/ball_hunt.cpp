@@ -21,9 +21,8 @@
 // without the usual cap, and it stops at 255 rather than wrapping to 0 (a
 // wrap would end the hunt at once).
 //
-// The neighbouring steps not in place yet (the contest point, the state-13
-// start, the tackle start, the attack test and the pressing-pair choice near
-// the ball) act as if they found nothing to do.
+// The neighbouring steps not in place yet (the state-13 start and the
+// pressing-pair choice near the ball) act as if they found nothing to do.
 #include "match/actions/ball_hunt.h"
 
 #include "match/actions/ability_scaling.h"
@@ -35,6 +34,9 @@
 #include "match/actions/ball_meeting.h"
 #include "match/actions/blocking.h"
 #include "match/actions/ball_views.h"
+#include "match/actions/challenge_start.h"
+#include "match/actions/contest_moves.h"
+#include "match/actions/contest_point.h"
 #include "match/actions/contest_tests.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
@@ -86,10 +88,7 @@ std::int32_t isqrt(std::uint32_t v) { return static_cast<std::int32_t>(std::sqrt
 bool motion_is(const MatchPlayer* p, std::initializer_list<std::uint16_t> ids) { return is(motion_of(p), ids); }
 
 // Least forms of the neighbouring steps (see the file comment).
-bool should_attack_ball(MatchPlayer*, std::uint16_t, std::uint16_t, std::int32_t) { return false; }
-int try_start_ball_contest(MatchPlayer*, int) { return 0; }
 int try_start_state_13(MatchPlayer*) { return 0; }
-int start_challenge(MatchPlayer*) { return 0; }
 void body_contact_push(MatchPlayer*) {}
 bool open_run_flag(int side) { return g_team_analysis.open_run_flag[side & 1] != 0; }
 
@@ -337,7 +336,7 @@ void player_state_15_update(MatchPlayer* p) {
         enter_state(p, kRunToBallState, 0);
         p->work_byte_d = 255;  // state 27's entry request: none
       } else {
-        start_challenge(p);
+        try_start_challenge(p);
       }
     }
   }

@@ -1,6 +1,10 @@
 // The contest point of a player going for a loose or arriving ball and the
-// adjustments of his ball-meeting point. For now: the power of a run-on
-// control touch.
+// adjustments of his ball-meeting point.
+//
+// The routines work on the ball's target cursor: the caller loads the
+// player's ball view into it, calls them, and stores the cursor back into
+// the view afterwards. A routine that restores the cursor puts back what it
+// found on entry.
 #pragma once
 
 #include <cstdint>
@@ -12,3 +16,17 @@ struct MatchPlayer;
 // his facing, and a random share of a falling ball's speed after a failed
 // touch roll of a player who did not touch it last.
 std::int32_t run_on_touch_power(const MatchPlayer* player);
+
+// The contest state byte: 5 when the contest point is a cover point against
+// a ball he cannot intercept himself.
+std::uint8_t& contest_mode(MatchPlayer* player);
+// 1 when the cursor now holds a contest point goal-side of the opponent who
+// gets to the ball first (or his point, when he can take it there); 0 when
+// it holds the ball point (restored, or his own interception point). flag
+// is 1 from the run-to-ball and contest states, 0 from the loose-ball chase
+// and the keeper. May put a computer player into the contest (state 22).
+int try_start_ball_contest(MatchPlayer* player, int flag);
+// After a contest point: moves the cursor to the opposing active player's
+// ball point (32 toward the ball) when he is close, on the ground and in
+// line; 1 when it did.
+int refine_contest_point(MatchPlayer* player);

@@ -23,16 +23,6 @@
 #include "match/motion/motion_step.h"
 
 
-bool start_press_chase(MatchPlayer*) {
-  note_neighbour_call("start_press_chase");
-  return false;
-}
-
-bool start_run_to_ball(MatchPlayer*) {
-  note_neighbour_call("start_run_to_ball");
-  return false;
-}
-
 void mark_target_position(MatchPlayer*, std::uint8_t) { note_neighbour_call("mark_target_position"); }
 
 namespace {

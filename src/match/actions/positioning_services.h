@@ -1,7 +1,6 @@
-// Action-state services the positioning jobs call: the press chase and the
-// run to the ball of a player near the ball, the marking target, and the
-// off-ball move to the target point (action state 7). No press chase or run
-// to the ball starts yet and the marking target is left as the job set it.
+// Action-state services the positioning jobs call: the marking target and
+// the off-ball move to the target point (action state 7). The marking
+// target is left as the job set it.
 //
 // State 7 is a sub-state machine: 0 (and any sub-state without a case)
 // restarts through 12, which takes the wanted speed (action_param_a, clamped
@@ -19,8 +18,6 @@
 
 struct MatchPlayer;
 
-bool start_press_chase(MatchPlayer* player);
-bool start_run_to_ball(MatchPlayer* player);
 void mark_target_position(MatchPlayer* player, std::uint8_t target);
 void move_to_target_update(MatchPlayer* player);
 void move_to_target_tail(MatchPlayer* player);

@@ -22,6 +22,7 @@
 #include "match/actions/meeting_choice.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/receiver_moves.h"
+#include "match/actions/run_to_ball_decisions.h"
 #include "match/actions/touch_services.h"
 #include "match/actions/walking.h"
 #include "match/motion/match_pad_records.h"
@@ -91,9 +92,7 @@ inline std::int32_t speed_for_meet_distance(const MatchPlayer* p, std::int32_t d
 // Least forms of the neighbouring steps (see the file comment).
 using ::ball_meeting_choice;
 using ::choose_ball_meeting_motion;
-inline int choose_locomotion_mode(MatchPlayer*, std::int32_t, std::int32_t, std::uint16_t, std::uint16_t, std::int32_t) {
-  return 2;
-}
+using ::choose_locomotion_mode;
 using ::carrier_speed_under_pressure;
 using ::approach_ball_step;
 using ::move_toward_target_point;

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "match/actions/ball_gates.h"
+#include "match/actions/ball_hunt.h"
+#include "match/actions/challenge_decisions.h"
+#include "match/actions/player_predicates.h"
 #include "match/actions/player_services.h"
 #include "match/actions/positioning_services.h"
 #include "match/actions/second_family_services.h"
@@ -167,7 +171,7 @@ void run_positioning_job(MatchPlayer* p) {
         p->command_bits = p->held_command_bits;
         return;
       }
-    } else if (start_press_chase(p) || start_run_to_ball(p)) {
+    } else if (join_ball_hunt(p) || try_second_man_run(p)) {
       set_player_job_if_changed(p, 0);
       clear_marking(p);
       return;
@@ -201,6 +205,19 @@ void run_positioning_job(MatchPlayer* p) {
   if (p->action_state == 7) mark_target_position(p, kNoPlayer);
 }
 
+// Job 37, the side's active player without the ball: he presses the ball
+// while he stays the active or a near-ball player in play.
+static void job_press_ball(MatchPlayer* p) {
+  p->job_bytes[kMarkingByte] = 0;
+  p->pressure_mode = kNeutralPressure;
+  if (p->job_phase == 0) p->job_phase = 1;
+  if (is_active_or_near_ball_player(p) && get_game_state(1) == kSituationOpenPlay) {
+    challenge_decisions(p);
+  } else {
+    set_player_job(p, 0);
+  }
+}
+
 void run_job_handler(MatchPlayer* p) {
   // A computer player on the ball outside the ball player's job plays it by
   // the least ball play; inside it, the task machine does.
@@ -208,6 +225,7 @@ void run_job_handler(MatchPlayer* p) {
   const std::uint8_t job = p->job;
   switch (job) {
     case kJobBallPlayer: run_ai_task(p); return;
+    case kJobCover: job_press_ball(p); return;
     case 3:
       if (get_game_state(1) != kSituationThrowIn) {
         end_positioning_job(p);

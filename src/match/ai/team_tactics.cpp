@@ -1,5 +1,8 @@
 #include "match/ai/team_tactics.h"
 
+#include "match/ai/active_pair_choice.h"
+#include "match/ai/team_positions.h"
+
 #include "match/core/neighbour_calls.h"
 #include "match/core/ball.h"
 #include "match/core/match_clock.h"
@@ -45,4 +48,18 @@ std::uint8_t side_outfield_players(int) {
   const int side = g_ball_play.out_of_possession[0] ? 0 : 1;
   return static_cast<std::uint8_t>(first_id_of_side(side) + 1);
 }
-void squad_tactics_update() { g_loose_ball.frames_since_touch += 1.0f; }
+void squad_tactics_update() {
+  g_loose_ball.frames_since_touch += 1.0f;
+  // The active and near-ball pairs of one side a frame, the sides taking
+  // turns. Until the side on the ball has its own choice of pairs (its
+  // ball player's job and support), only the side out of possession keeps
+  // them.
+  const int side = static_cast<int>(g_match_frame.frame_counter & 1);
+  const std::uint8_t first_outfield = side == 0 ? 2 : 13;
+  if (g_ball_play.out_of_possession[player_by_id(first_outfield).team & 1] != 0) {
+    choose_active_pair(first_outfield);
+    update_near_ball_pair(first_outfield);
+  } else {
+    g_team_positions.near_ball_pair[side][0] = g_team_positions.near_ball_pair[side][1] = kNoPlayer;
+  }
+}

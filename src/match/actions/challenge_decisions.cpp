@@ -1,0 +1,17 @@
+#include "match/actions/challenge_decisions.h"
+
+#include "match/actions/action_local.h"
+
+using namespace action_local;
+
+namespace {
+constexpr std::uint8_t kClosingDownState = 22;
+}  // namespace
+
+void challenge_decisions(MatchPlayer* p) {
+  if (p->control_kind == 0 || !ball_in_play() || keeper_possession()) return;
+  if (p->action_state != 0 && p->action_state != 7) return;
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  if (owner == p->id || (owner != 0 && side_of_id(owner) == p->side)) return;
+  enter_state(p, kClosingDownState, 0);
+}

@@ -1,0 +1,117 @@
+#include "match/actions/run_to_ball_decisions.h"
+
+#include <cstdlib>
+
+#include "match/actions/ability_scaling.h"
+#include "match/actions/action_local.h"
+#include "match/actions/player_predicates.h"
+#include "match/actions/receiver_local.h"
+#include "match/core/pitch.h"
+#include "match/motion/head_look.h"
+#include "match/setpieces/set_piece_points.h"
+
+using namespace receiver_local;
+
+namespace {
+
+constexpr std::uint8_t kMoveToTargetState = 7;
+// The run ends this far short of the goal line.
+constexpr float kCornerRunEndX = kGoalLineX - 128.0f;
+// Within this of either goal the low-ball sprint opens (squared).
+constexpr std::uint32_t kNearGoalSq = 21233664u;
+
+bool ball_low_and_calm() { return pred_y(0) > -160.0f && std::abs(static_cast<std::int32_t>(ball_vspeed())) < 3760; }
+
+}  // namespace
+
+void player_state_29_update(MatchPlayer* p) {
+  set_head_look_mode(p, 1);
+  p->contact_kind = 2;
+  const float s = side_sign_of(p);
+  g_ball.sim.x = s * kGoalLineX;
+  g_ball.sim.z = p->z <= static_cast<float>(g_set_piece_points.aim_z) ? -kTouchLineZ : kTouchLineZ;
+  approach_ball_step(p, p->top_speed, 0, 0);
+  p->target_x = p->x;
+  p->target_z = p->z;
+  if (ball_not_free_for(p) || s * p->x >= kCornerRunEndX) enter_state(p, kMoveToTargetState, 0);
+}
+
+int choose_locomotion_mode(MatchPlayer* p, std::int32_t d, std::int32_t v, std::uint16_t h, std::uint16_t a,
+                           std::int32_t f, int computer_like) {
+  const std::uint32_t gb = gap(h, a);
+  const std::uint32_t gf = gap(a, p->facing);
+  const std::int32_t m = locomotion_mode(p);
+  const auto cap = [p](std::int32_t n) { return pace_limit(p, n); };
+  // 1, 2.
+  if (v < 3072 || (m == 4 && v < 3584)) return 4;
+  if (ball_free_frames() <= static_cast<float>(st(32)) && g_ball_play.ball_controller == 0 &&
+      gap(p->ball_angle, ball_dir()) > 103 && ball_speed() > 12288 && p->ball_dist_sq < 1048576)
+    return 4;
+  // 3.
+  if (newest_toucher() == p->id) return 0;
+  // 4.
+  if (gf > 39 && v < cap(5888) && (d < 1024 || (p->speed <= 1024 && d < 1280))) {
+    if (d < 768 && m == 4) return 4;
+    if (d < 256 && gb < 96) return 4;
+    if (d > 256) return 3;
+    return m == 3 ? 3 : 4;
+  }
+  // 5.
+  const std::uint32_t s0 = dist_sq_int(p->x, p->z, pred_x(0), pred_z(0));
+  if (d < 512 && v <= cap(6144) && (ball_speed() < 8192 || gb <= 32)) return 3;
+  if (p->speed <= cap(7424) && (d <= 384 || v <= cap(5888)) && d <= 640) {
+    if (gb < 113 || m != 3) return 4;
+    return s0 < 262144 ? 4 : 3;
+  }
+  // 6.
+  if ((d <= 768 && gap(a, ball_dir()) > 95) || d <= 256 || computer_like != 1 || (m != 0 && d <= 512)) {
+    if (ball_speed() < 10240 && pred_y(0) > -72.0f && std::abs(static_cast<std::int32_t>(ball_vspeed())) < 3008 &&
+        gap(p->move_angle, a) <= 48 && gap(p->facing, a) <= 48) {
+      approach_timer(p) = static_cast<std::uint8_t>(approach_timer(p) * 2);
+      return 2;
+    }
+    if (v > cap(6912) && ball_low_and_calm() && gap(p->move_angle, a) <= 32 && gap(p->facing, a) <= 32) return 2;
+    if (v > cap(6400) && d > 512) return 3;
+    if (gb > 27) {
+      if (gap(h, ball_dir()) > 79) return gb > 96 ? 3 : 4;
+      if (p->speed > cap(6400) && gap(p->move_angle, ball_dir()) > 31 && d < p->speed / 32 + 320) return 4;
+    }
+    if (m == 4 || m == 3) return 3;
+    if (d < 768 && gb > 112) return 3;
+    if (v > cap(4096)) return 3;
+    return d <= 768 ? 1 : 3;
+  }
+  // 7.
+  if (v < cap(6400) && d < static_cast<std::int32_t>(4 * gf) + 1536) {
+    if ((m == 3 || m == 4) && d < 1152 && gb > 96) return 3;
+    if ((v < cap(4096) && d < 768 && gb > 112) || (m == 1 && v < cap(5376) && d < 768)) return 1;
+    std::int32_t dd = d;
+    if (m == 3 && d < 2048) dd = 896;
+    else if (d < 512) return 3;
+    if (ball_free_frames() > static_cast<float>(st(16))) return (v >= cap(5376) || gb < 113 || dd >= 1024) ? 2 : 3;
+  }
+  // 8, 9.
+  if (d < 100 && gb > 39) return 4;
+  const bool low_ahead = pred_y(st(4)) > -static_cast<float>(scale_by_ability(p, 432));
+  const bool near_goal = p->own_goal_dist_sq < kNearGoalSq || p->goal_dist_sq < kNearGoalSq;
+  if ((low_ahead || near_goal) && (pred_y(0) > -768.0f || pred_y(st(16)) > -768.0f) && d < 1024 &&
+      dist_sq_int(p->x, p->z, pred_x(st(16)), pred_z(st(16))) < 4194304 && gb > 95)
+    return 3;
+  // 10.
+  if (v < cap(5888)) {
+    if ((d < static_cast<std::int32_t>(6 * gf) + 896 || (d < 1280 && s0 < 2621440)) && gb > 39) return 3;
+    if (gb > 23 && d < static_cast<std::int32_t>(4 * gb) + 576) return 3;
+  }
+  // 11.
+  const std::uint32_t g3 = gap(h, ball_dir());
+  if (g3 < 32 || d >= 1024 || (d >= 640 && v >= cap(5888))) {
+    if (gf > 95 && (d < 576 || (d < 896 && v <= cap(6656)))) return 3;
+    if (gb > 47 && d < 1024 && !player_at_top_speed(p)) return 2;
+    if (gap(a, h) > 95 && d <= 1024) return 2;
+    return 0;
+  }
+  // 12.
+  if (d < 640 && p->speed > cap(6400) && gb >= 41 && gb <= 95) return 4;
+  if (v < 8704 && f <= st(24)) return 3;
+  return 2;
+}

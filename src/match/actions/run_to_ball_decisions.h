@@ -1,0 +1,18 @@
+// The small decisions of a player running to the ball, and action state 29,
+// the run toward the corner of the goal line his side attacks.
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+// The run toward the attacked corner: on the goal line, on the side of the
+// aim point he stands on; it ends when the ball is no longer free for him or
+// he reaches the line.
+void player_state_29_update(MatchPlayer* player);
+// The locomotion mode (0 approach step, 1 turning run, 2 ordinary run,
+// 3 sprint, 4 steered run) for a run of d at speed v toward direction a,
+// looking along h, f frames from the meeting; computer_like 1 for a
+// computer-like runner.
+int choose_locomotion_mode(MatchPlayer* player, std::int32_t d, std::int32_t v, std::uint16_t h, std::uint16_t a,
+                           std::int32_t f, int computer_like = 0);
