@@ -4,17 +4,9 @@
 
 #include <cstdint>
 
+#include "match/core/match_output.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/hud_requests.h"
-
-enum MatchDisplayRequest : int {
-  kDisplayReplayPlayback = 1,
-  kDisplayFreeze = 2,
-  kDisplayPeriodStart = 3,
-  kDisplayStoppageBoard = 4,
-  kDisplayPlayFrameA = 5,
-  kDisplayPlayFrameB = 6,
-};
 
 void request_match_display(int kind, int value);
 void record_replay_frame();

@@ -48,7 +48,7 @@ void side_entries(NetTopology& t, int first, int edge_column) {
 
 void build_net_topology(NetTopology& t) {
   t = NetTopology{};
-  t.vertex_count = kNetMeshVertices;
+  t.vertex_count = kNetMeshNodes;
   const float column_step = 2.0f * kHalfWidth / static_cast<float>(kBackColumns - 1);
   for (int c = 0; c < kBackColumns; ++c) {
     const float z = -kHalfWidth + column_step * static_cast<float>(c);

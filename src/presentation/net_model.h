@@ -1,23 +1,13 @@
-// The goal-net model of the stadium effects as the net cloth sees it: the
-// rest positions of its 235 mesh vertices and the node triples that list
-// its springs (the topology queries), the roof profile, and the calls
-// through which the cloth writes its moved vertices back. The net model
-// here is built by code in goal space (the goal at +x).
+// The goal-net model of the stadium effects as the net cloth sees it: its
+// topology (the rest positions of its 235 mesh vertices and the node triples
+// that list its springs), the roof profile, and the calls through which the
+// cloth writes its moved vertices back. The net model here is built by code
+// in goal space (the goal at +x).
 #pragma once
 
 #include <cstdint>
 
-constexpr int kNetMeshVertices = 235;
-constexpr int kNetTopologyEntries = 208;
-
-struct NetTopology {
-  // Vertices in the model; 235 for a net the cloth can simulate.
-  int vertex_count = 0;
-  float rest[kNetMeshVertices][3] = {};
-  // Node triples (a, b, c) in the order the cloth lists their springs.
-  int entry_count = 0;
-  std::uint16_t entries[kNetTopologyEntries][3] = {};
-};
+#include "match/core/net_cloth.h"
 
 // The topology of the current stadium's net model (null when none).
 const NetTopology* net_model_topology();

@@ -28,6 +28,7 @@
 #include "core/game_time.h"
 #include "core/random.h"
 #include "core/system_values.h"
+#include "shell/match_outputs.h"
 #include "shell/scripted_run.h"
 #include "shell/task_list.h"
 #include "sound/match_sound.h"
@@ -193,6 +194,7 @@ void game_main_init() {
   view_snapshot_reset();
   reset_camera();
   set_camera_kind_callback(change_camera_kind);
+  install_game_match_outputs();
   init_node_systems();
   fx_set_slot_area(5);
   fx_set_module_area(1);

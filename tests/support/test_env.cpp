@@ -2,11 +2,17 @@
 // (registry file), the runtime folder (instance lock) and the documents
 // (settings file), so tests that write them can run in parallel. Linked into
 // each test binary directly; removed again when the process ends.
+//
+// The match's outputs reach the game's presentation and sound, as the shell
+// wires them at start-up; a test that wants them as values installs a
+// kvtest::OutputRecorder, and one that wants none clears them.
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "shell/match_outputs.h"
 
 namespace {
 
@@ -15,6 +21,7 @@ struct TestEnvironment {
   pid_t owner = 0;
 
   TestEnvironment() {
+    install_game_match_outputs();
     const char* base = std::getenv("HOME");
     std::string pattern = std::string(base ? base : "/tmp") + "/proc-XXXXXX";
     std::filesystem::create_directories(base ? base : "/tmp");

@@ -6,12 +6,11 @@
 #include "match/core/ball.h"
 #include "match/core/goal_net.h"
 #include "match/core/match_flow.h"
+#include "match/core/match_output.h"
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
 #include "match/motion/motion_geometry.h"
 #include "core/fade.h"
-#include "sound/match_sound.h"
-#include "sound/sound_commands.h"
 
 
 namespace {
@@ -240,7 +239,7 @@ void start_frame_rebound() {
   g_ball_play.ball_controller = 0;
   b.m.spin = match_random_spread(2048);
   if (b.m.speed < kMinReboundSpeed) b.m.speed = kMinReboundSpeed;
-  if (screen_fade_in_done()) play_match_sound_cue(kFrameReboundCue);
+  if (screen_fade_in_done()) match_output().match_sound_cue(kFrameReboundCue);
   set_ball_state(kBallStateOffFrame);
   b.rebound_value = 0;
   g_ball_play.touch_frames[0] = 8;

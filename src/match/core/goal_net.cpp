@@ -5,6 +5,7 @@
 
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/net_cloth.h"
@@ -14,7 +15,6 @@
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_geometry.h"
 #include "match/core/team_data.h"
-#include "presentation/net_model.h"
 
 
 namespace {
@@ -255,7 +255,7 @@ void update_goal_side() {
 void read_replay_net_state() {
   std::uint8_t value = 0;
   NetState& n = g_net_state;
-  if (!replay_net_byte(value)) {
+  if (!match_output().replay_net_byte(value)) {
     n.net_side = 0;
     n.net_faces = 0;
     return;
@@ -278,7 +278,7 @@ bool update_net_state() {
   } else if (replay) {
     if (replay_changed) n.net_saved_side = n.net_side;
     read_replay_net_state();
-    n.net_time_factor = static_cast<float>(replay_speed()) / 8.0f;
+    n.net_time_factor = static_cast<float>(match_output().replay_speed()) / 8.0f;
     if (n.net_time_factor > 1.0f || n.net_time_factor < -1.0f) {
       n.net_time_factor = 1.0f;
       n.net_skip = 1;
@@ -451,7 +451,7 @@ void ball_in_net() {
     if (!g_ball_play.keeper_ball_flag && near) push_net_cloth(point, n.net_side, mask);
     write_net_border();
   }
-  update_net_model(n.net_hit ? 1 : 0);
+  match_output().net_update(n.net_hit ? 1 : 0);
   g_goal_contact.net_side = (n.net_side != 0 && n.net_hit && n.net_faces != 0) ? 1 : 0;
   n.net_packed = static_cast<std::uint8_t>(n.net_faces * 16 + ((n.net_side + 1) & 0x0f));
 }

@@ -9,6 +9,7 @@
 #include "match/core/goal_net.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/neighbour_calls.h"
@@ -18,7 +19,6 @@
 #include "match/setpieces/situation_handlers.h"
 #include "match/situations/phase_handlers.h"
 #include "match/core/team_data.h"
-#include "presentation/match_display.h"
 
 
 namespace {
@@ -253,7 +253,7 @@ int check_period_end() {
   } else if (!time_up_decision()) {
     return 0;
   }
-  close_open_highlight_scenes();
+  match_output().close_highlight_scenes();
   injury_follow_up(match_decided() ? 1 : 0, 1);
   set_game_state(1, kSituationPeriodEnd);
   return 1;

@@ -13,6 +13,7 @@
 #include "match/core/ball_models.h"
 #include "match/core/goal_net.h"
 #include "match/core/match_clock.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_scores.h"
@@ -36,10 +37,7 @@
 #include "match/situations/phase_handlers.h"
 #include "match/situations/stoppage_handlers.h"
 #include "match/core/team_data.h"
-#include "presentation/match_display.h"
 #include "core/fade.h"
-#include "sound/match_sound.h"
-#include "sound/sound_commands.h"
 #include "modes/in_match_request.h"
 
 
@@ -189,28 +187,26 @@ void match_frame() {
     run_logic_steps();
   } else {
     if (recorder_reports_end()) return;
-    request_match_display(kDisplayReplayPlayback, 0);
+    match_output().display_request(kDisplayReplayPlayback, 0);
   }
   if (recorder_recording() && recording_allowed()) recorder_store_frame();
   // After the rule checks, the sound cues and the replay recording: the
   // camera of the current camera kind.
-  update_scene_camera();
+  match_output().scene_camera();
 }
 
 void run_logic_steps() {
   MatchFrameValues& f = g_match_frame;
   if (f.freeze) {
-    request_match_display(kDisplayFreeze, 0);
-    sound_layer_hook();
-    sound_event_frame();
+    match_output().display_request(kDisplayFreeze, 0);
+    match_output().sound_frame();
     return;
   }
   f.steps_this_frame = 0;
   logic_step();
   if (f.half_rate == 1 && f.skip_second_step == 0) logic_step();
   f.skip_second_step = 0;
-  sound_layer_hook();
-  sound_event_frame();
+  match_output().sound_frame();
 }
 
 void logic_step() {
@@ -233,7 +229,7 @@ void logic_step() {
     default: break;
   }
   if (f.replay_record == 1 && g_match_settings.play_mode != kPlayModeReplayRun) {
-    record_replay_frame();
+    match_output().replay_frame();
     recorder_counter_hook();
   } else {
     if (stepped) recorder_frame_advance_hook();
@@ -262,7 +258,7 @@ void match_start_phase() {
       break;
     case 2:
       update_all_players();
-      set_camera_kind(kStartCameraKind);
+      match_output().camera_kind(kStartCameraKind);
       if (pad_skip_requested()) advance_game_state(1);
       break;
     case 3:
@@ -288,7 +284,7 @@ void period_start_phase() {
   clear_period_clock_flags();
   clear_period_flags();
   clear_squad_match_flags();
-  request_match_display(kDisplayPeriodStart, f.period);
+  match_output().display_request(kDisplayPeriodStart, f.period);
   refresh_match_minute_display();
   if (f.period == 1 && g_match_settings.play_mode != kPlayModeReplayRun) second_half_hook();
   if (f.period != 0) swap_team_sides();
@@ -298,7 +294,7 @@ void period_start_phase() {
     p.return_state = 255;  // nothing queued
   }
   reset_period_statistics();
-  reset_presentation_period();
+  match_output().period_reset();
   reset_team_strategy_records();
   set_game_state(0, kPhaseKickoffPrep);
 }
@@ -320,7 +316,7 @@ void kickoff_prep_phase() {
       [[fallthrough]];
     case 2:
       set_model_rendering(1);
-      fx_goal_defaults();
+      match_output().goal_effects();
       reset_per_match_counters();
       if (g_match_settings.play_mode == kPlayModeShootout) {
         if (g_match_players.state.shootout_state != 2) g_match_players.state.shootout_state = 1;
@@ -353,7 +349,7 @@ void dispatch_situation() {
   const std::uint8_t situation = f.stack.level[1];
   if (is_play_situation(situation)) run_play_situation(situation);
   else if (situation == kSituationShootout) situation_8_update();
-  else if (situation == kSituationReplay) replay_situation_update();
+  else if (situation == kSituationReplay) match_output().replay_situation();
   else if (situation == kSituationHighlights) situation_14_update();
   else run_phase_handler(situation);
   mark_rule_event_frame();
@@ -364,8 +360,8 @@ void dispatch_situation() {
   update_match_statistics();
   ball_in_net();
   update_player_match_records();
-  request_match_display(kDisplayPlayFrameA, 0);
-  request_match_display(kDisplayPlayFrameB, 0);
+  match_output().display_request(kDisplayPlayFrameA, 0);
+  match_output().display_request(kDisplayPlayFrameB, 0);
   save_frame_end_toucher();
 }
 
@@ -446,7 +442,7 @@ void run_stoppage_time() {
       compute_added_time();
       cap_added_time();
       c.added_time_fixed = 1;
-      request_match_display(kDisplayStoppageBoard, c.added_time / minute);
+      match_output().display_request(kDisplayStoppageBoard, c.added_time / minute);
     }
     if (c.frames_left == 0) c.time_elapsed = 1;
     return;

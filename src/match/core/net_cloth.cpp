@@ -1,3 +1,4 @@
+#include "match/core/match_output.h"
 #include "match/core/net_cloth.h"
 
 #include <cmath>
@@ -9,7 +10,6 @@
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
 #include "match/motion/motion_geometry.h"
-#include "presentation/net_model.h"
 
 
 namespace {
@@ -236,8 +236,8 @@ bool build_net_cloth(const NetTopology* t) {
 void setup_net_cloth() {
   clear_goal_net_state();
   g_net_cloth = NetCloth{};
-  g_net_state.net_kind = static_cast<std::uint8_t>(stadium_net_kind());
-  build_net_cloth(net_model_topology());
+  g_net_state.net_kind = static_cast<std::uint8_t>(match_output().net_kind());
+  build_net_cloth(match_output().net_topology());
   request_net_reset();
   reset_net_cloth();
 }
@@ -425,7 +425,7 @@ void write_net_border() {
       border[v + 1][1] += 12.0f;
     }
   }
-  write_net_model_vertices(border, v);
+  match_output().net_vertices(border, v);
 }
 
 void request_net_reset() { g_net_cloth.reset_request = 1; }
@@ -452,8 +452,8 @@ float net_profile_height(float x, float z) {
   const int i = static_cast<int>(column);
   if (i < 0 || i > 14) return -640.0f;
   const float f = column - static_cast<float>(i);
-  const float h = net_model_profile(static_cast<float>(i)) * (1.0f - f) + net_model_profile(static_cast<float>(i + 1)) * f -
-                  640.0f;
+  const float h = match_output().net_profile(static_cast<float>(i)) * (1.0f - f) +
+                  match_output().net_profile(static_cast<float>(i + 1)) * f - 640.0f;
   const float u = (h + 640.0f) * 0.0021459227f;
   return h + u * (x - 13906.0f);
 }

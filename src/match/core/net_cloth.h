@@ -59,7 +59,19 @@ struct NetCloth {
 };
 extern NetCloth& g_net_cloth;  // in g_match_state
 
-struct NetTopology;
+constexpr int kNetTopologyEntries = 208;
+
+// The net model's topology as the cloth reads it: the rest positions of its
+// mesh vertices (goal space, the goal at +x) and the node triples that list
+// its springs.
+struct NetTopology {
+  // Vertices in the model; kNetMeshNodes for a net the cloth can simulate.
+  int vertex_count = 0;
+  float rest[kNetMeshNodes][3] = {};
+  // Node triples (a, b, c) in the order the cloth lists their springs.
+  int entry_count = 0;
+  std::uint16_t entries[kNetTopologyEntries][3] = {};
+};
 
 void setup_net_cloth();
 // Builds the nodes and springs from a topology; false (net not simulated)

@@ -1,3 +1,4 @@
+#include "match/core/match_output.h"
 #include "match/core/out_of_play.h"
 #include "match/ai/team_positions.h"
 
@@ -22,8 +23,6 @@
 #include "match/setpieces/situation_handlers.h"
 #include "match/situations/phase_handlers.h"
 #include "match/core/team_data.h"
-#include "presentation/match_display.h"
-#include "presentation/replay_triggers.h"
 
 namespace {
 // Goal and touch lines plus the ball's radius of 25.
@@ -90,7 +89,7 @@ void track_goal_line_crossing() {
   }
   if (b.crossing_flag) return;
   b.crossing_flag = 1;
-  raise_replay_crossing_mark();
+  match_output().replay_crossing_mark();
   for (int t = 1; t <= kCrossingSteps; ++t) {
     const float u = static_cast<float>(kCrossingSteps - t), v = static_cast<float>(t);
     const float x = (u * b.prev_x + v * b.m.x) / kCrossingSteps;
@@ -254,7 +253,7 @@ void start_goal_kick_or_corner() {
     start_play_on_watch();
     const int taking_side = side_of(a) ^ 1;
     if (!drill) {
-      request_commentary(1);
+      match_output().commentary(1);
       flow.restart_taker = first_id_of_side(taking_side);
     } else if (mode5_rule_c()) {
       flow.restart_taker = first_id_of_side(taking_side);
@@ -283,7 +282,7 @@ void start_goal_kick_or_corner() {
   }
   end_play_on_watch();
   if (!drill) {
-    request_commentary(2);
+    match_output().commentary(2);
     advance_match_clock(7);
   }
   flow.restart_taker = first_id_of_side(side_of(flow.out_toucher) ^ 1);
@@ -299,7 +298,7 @@ void start_throw_in() {
   refresh_players_job(kRestartJob);
   const int taking_side = side_of(flow.out_toucher) ^ 1;
   if (!mode5_active()) {
-    request_commentary(0);
+    match_output().commentary(0);
     flow.restart_taker = choose_throw_in_taker(taking_side);
     flow.restart_second = kNoPlayer;
     advance_match_clock(6);
@@ -307,7 +306,7 @@ void start_throw_in() {
     flow.restart_taker = choose_first_restart_player(kNoPlayer);
     flow.restart_second = kNoPlayer;
     note_ball_out(1);
-    hud_request_fade_end();
+    match_output().hud_fade_end();
     enter_restart_situation(kSituationCorner);
     return;
   } else if (mode5_rule_c()) {
@@ -326,7 +325,7 @@ void start_throw_in() {
     flow.restart_taker = active_player_of_side(0);
   }
   note_ball_out(1);
-  hud_request_fade_end();
+  match_output().hud_fade_end();
   enter_restart_situation(kSituationThrowIn);
 }
 
@@ -353,7 +352,7 @@ void handle_goal() {
       flow.restart_y = g_ball.m.y;
       flow.restart_z = g_ball.m.z;
       flow.restart_taker = first_id_of_side(side);
-      hud_request_fade_end();
+      match_output().hud_fade_end();
       enter_restart_situation(kSituationGoalKick);
     } else {
       flow.restart_x = kGoalLineX;
@@ -361,12 +360,12 @@ void handle_goal() {
       flow.restart_z = g_ball.m.z;
       const bool variant34 = mode5_variant3() || mode5_variant4();
       flow.restart_taker = (g_ball.m.x >= 0.0f || variant34) ? 1 : kFirstPlayerSide1;
-      hud_request_fade_end();
+      match_output().hud_fade_end();
       enter_restart_situation(kSituationCorner);
     }
     return;
   }
-  clear_replay_flag();
+  match_output().clear_replay_flag();
   if (mode5_kind4()) set_mode5_goal_flag();
   std::uint8_t scorer = credit_goal();
   if (scorer == kNoPlayer) scorer = 1;

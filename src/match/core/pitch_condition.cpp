@@ -1,3 +1,4 @@
+#include "match/core/match_output.h"
 #include "match/core/pitch_condition.h"
 
 #include <cmath>
@@ -10,7 +11,6 @@
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
-#include "presentation/match_display.h"
 #include "core/random.h"
 
 
@@ -28,7 +28,7 @@ void reset_pitch_condition() { g_pitch_condition = PitchCondition{}; }
 
 int load_pitch_condition_flag() {
   g_pitch_condition.pitch_condition_bits = 0;
-  const int wet = stadium_env_flag() ? 1 : 0;
+  const int wet = match_output().wet_pitch() ? 1 : 0;
   if (wet) g_pitch_condition.pitch_condition_bits |= 1u;
   return wet;
 }
@@ -37,7 +37,7 @@ int pitch_condition_flag() { return g_pitch_condition.pitch_condition_bits & 1; 
 
 void prepare_ball_for_pitch() {
   load_pitch_condition_flag();
-  const float g = stadium_env_ball_pace();
+  const float g = match_output().ball_pace();
   g_ball.rolling_factor = ((g - kNormalPitch) * kRollPerPitchPoint + 1.0f) * g_sim_rate.roll_constant;
   PitchCondition& c = g_pitch_condition;
   for (float& v : c.ball_mark) v = 0.0f;
@@ -107,15 +107,15 @@ void figure_footstep(const MatchPlayer& p, const float* mark, bool wet) {
       random_below(100) < kStepChance) {
     const float point[3] = {p.x - kFootBehind * static_cast<float>(dir_step_x(p.facing, 1000)) / 1000.0f, 0.0f,
                             p.z - kFootBehind * static_cast<float>(dir_step_z(p.facing, 1000)) / 1000.0f};
-    if (wet) raise_splash_effect(point, movement, footstep_splash_size(dx, dy, dz));
-    else raise_dust_effect(point, movement);
+    if (wet) match_output().splash(point, movement, footstep_splash_size(dx, dy, dz));
+    else match_output().dust(point, movement);
   }
   if (!wet || static_cast<std::int32_t>(mp.frame) != f.slide_frame) return;
   const int c = f.motion_class;
   if ((c >= 6 && c <= 9) || c == 10 || c == 11 || c == 20 || c == 21) {
     const float point[3] = {p.x, 0.0f, p.z};
     const float up[3] = {0.0f, -16.0f, 0.0f};
-    raise_splash_effect(point, up, 1.0f);
+    match_output().splash(point, up, 1.0f);
   }
 }
 }  // namespace
@@ -154,7 +154,7 @@ void update_pitch_splashes() {
       if (size > 0.0f) {
         const float point[3] = {b.x, 0.0f, b.z};
         const float movement[3] = {dx, doubled_drop, dz};
-        raise_splash_effect(point, movement, size);
+        match_output().splash(point, movement, size);
       }
     }
   }

@@ -16,6 +16,7 @@
 #include "match/core/controlled_players.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_clock.h"
+#include "match/core/match_output.h"
 #include "match/core/offside.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -36,10 +37,7 @@
 #include "match/setpieces/situation_handlers.h"
 #include "match/situations/phase_handlers.h"
 #include "match/core/team_data.h"
-#include "presentation/match_display.h"
 #include "core/fade.h"
-#include "sound/match_sound.h"
-#include "sound/sound_commands.h"
 
 namespace {
 constexpr std::uint16_t kStandMotion = 447;
@@ -101,14 +99,14 @@ void begin_restart() {
     if (kick_off) p.pressure_mode = 1;
   }
   save_touch_run();
-  set_camera_kind(kRestartCamera);
+  match_output().camera_kind(kRestartCamera);
   MatchStateRecord& r = g_match_players.state;
   r.replay_playback = 0;
   request_net_reset();
   restart_wait_reset();
   const bool drills = g_match_settings.play_mode == kPlayModeDrills;
   const std::uint32_t run = match_run_kind();
-  if (!(run == 4 || (run == 6 && drills && g_match_settings.drill_kind == 2))) hud_request_show(1);
+  if (!(run == 4 || (run == 6 && drills && g_match_settings.drill_kind == 2))) match_output().hud_show(1);
   // Drills run no period clock; the match time counter holds the 16 seconds
   // of the drill phase that the drill's time check counts down.
   g_match_clock.added_time_running = drills ? 0 : 1;
@@ -133,7 +131,7 @@ void expire_input_prompt(const MatchPlayer* player) {
   const std::int32_t fps = g_sim_rate.sim_fps;
   const bool pad = is_pad_controlled(player);
   const std::int32_t limit = pad ? fps : fps * 3 / 2;
-  if (g_restart_wait.situation_frames > limit || (!pad && player->new_press_bits != 0)) hud_request_prompt(0);
+  if (g_restart_wait.situation_frames > limit || (!pad && player->new_press_bits != 0)) match_output().hud_prompt(0);
 }
 
 void restart_camera() {
@@ -156,7 +154,7 @@ void restart_camera() {
     cue = true;
   }
   if (cue) g_ball_play.camera_ball_cue = kRestartCameraCue;
-  set_camera_kind(kind);
+  match_output().camera_kind(kind);
 }
 
 void release_pad_players_at_restart() {
@@ -265,7 +263,7 @@ int restart_wait_ready() {
   for (MatchPlayer& p : g_match_players.slots)
     if (motion_player_of(p)) motion_player_of(p)->model_visible = 1;
   request_net_reset();
-  play_match_sound_cue(kNetAndSoundCue);
+  match_output().match_sound_cue(kNetAndSoundCue);
   reset_parked_players();
   for (int i = 1; i <= 22; ++i) g_match_players.slots[i].restart_ready = 2;
   RestartWaitState& w = g_restart_wait;

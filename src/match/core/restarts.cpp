@@ -1,3 +1,4 @@
+#include "match/core/match_output.h"
 #include "match/core/restarts.h"
 
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
-#include "presentation/match_display.h"
 #include "core/fade.h"
 
 
@@ -43,30 +43,30 @@ void situation_14_update() {
   if (g_match_settings.play_mode == kPlayModeDrills) return;
   const std::uint32_t run = match_run_kind();
   if (!((run == 0 && g_match_frame.stack.level[1] != kSituationNoHighlights) || run == 2)) return;
-  if (highlight_counter_running()) return;
+  if (match_output().highlight_counter_running()) return;
   const std::uint8_t step = g_match_frame.stack.level[2];
   const auto next = [step] { set_game_state(2, static_cast<std::uint8_t>(step + 1)); };
   switch (step) {
     case 3:
     case 6:
     case 7:
-      if (highlight_step(step)) next();
+      if (match_output().highlight_step(step)) next();
       return;
     case 9:
       if (request_screen_fade(kFadeKindOut, 16) == 0) return;
-      highlight_step(step);
+      match_output().highlight_step(step);
       next();
       return;
     case 12:
       // The closing step: the match goes on from the hand-over of the
       // period end.
-      highlight_step(step);
+      match_output().highlight_step(step);
       set_game_state(1, kSituationPeriodEnd);
       set_game_state(2, 2);
       return;
     default:
       if (step > 12) return;
-      highlight_step(step);
+      match_output().highlight_step(step);
       next();
       return;
   }

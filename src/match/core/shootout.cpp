@@ -1,3 +1,4 @@
+#include "match/core/match_output.h"
 #include "match/core/shootout.h"
 
 #include <cmath>
@@ -28,10 +29,7 @@
 #include "match/setpieces/keeper_contacts.h"
 #include "match/situations/shootout_scenes.h"
 #include "match/core/team_data.h"
-#include "presentation/match_display.h"
 #include "core/fade.h"
-#include "sound/match_sound.h"
-#include "sound/sound_commands.h"
 
 void reset_shootout_state() { g_shootout = ShootoutState{}; }
 
@@ -213,7 +211,7 @@ void shootout_step_scene() {
       return;
     case 3:
       note_neighbour_call("shootout_scene_mode");
-      fx_goal_defaults();
+      match_output().goal_effects();
       set_model_rendering(1);
       rebuild_player_models();
       s.scene_step = 4;
@@ -221,7 +219,7 @@ void shootout_step_scene() {
     case 4:
       if (finish_player_model_rebuild()) return;
       set_model_rendering(1);
-      set_camera_kind(17);
+      match_output().camera_kind(17);
       line_up_shootout_players();
       s.scene_step = 5;
       return;
@@ -291,7 +289,7 @@ void shootout_step_next_kicker() {
       if (finish_player_model_rebuild()) return;
       set_model_rendering(1);
       refresh_controller_rows();
-      set_camera_kind(18);
+      match_output().camera_kind(18);
       s.sub_step = 1;
       return;
     case 1: {
@@ -364,7 +362,7 @@ void shootout_step_next_kicker() {
       s.kick_taken = 0;
       s.watch_counter = 0;
       g_ball_play.touch_ids[0] = kNoPlayer;
-      set_camera_kind(18);
+      match_output().camera_kind(18);
       save_ball_position_marks();
       s.keeper_id = keeper.id;
       set_ball_state(0);
@@ -410,7 +408,7 @@ void shootout_step_kick() {
     case 2:
       update_players_and_ball();
       if (request_screen_fade(kFadeKindIn, kFadeSpeed)) {
-        play_referee_cue(5);
+        match_output().referee_cue(5);
         s.sub_step = 3;
       }
       return;
@@ -465,7 +463,7 @@ void shootout_step_result() {
   const std::int32_t a = goals(0), b = goals(1);
   if (shootout_decided(a, b)) {
     if (g_match_frame.frame_counter < (fps() / 6) * 3) return;
-    play_referee_cue(6);
+    match_output().referee_cue(6);
     note_neighbour_call("shootout_displays_reset");
     for (int id = 1; id <= 22; ++id)
       if (id != s.kicker_id && id != s.keeper_id) g_match_players.slots[id].action_state = kStateWaiting;

@@ -1,3 +1,4 @@
+#include "match/core/match_output.h"
 #include "match/core/sim_rate.h"
 
 #include "match/actions/shoulder_challenges.h"
@@ -18,7 +19,6 @@
 #include "match/core/match_clock.h"
 #include "match/core/match_stats.h"
 #include "match/core/team_data.h"
-#include "presentation/replay_triggers.h"
 #include "shell/game_main.h"
 
 
@@ -207,10 +207,10 @@ void set_player_role(MatchPlayer* player, std::uint8_t role) { player->role = ro
 
 void reset_period_counters() {
   clear_goal_net_state();
-  set_replay_trigger_budget(static_cast<std::uint32_t>(g_match_frame.period + 1) * static_cast<std::uint32_t>(g_match_clock.frames_left));
+  match_output().replay_trigger_budget(static_cast<std::uint32_t>(g_match_frame.period + 1) * static_cast<std::uint32_t>(g_match_clock.frames_left));
 }
 
-void reset_replay_triggers() { clear_replay_trigger_bytes(); }
+void reset_replay_triggers() { match_output().clear_replay_triggers(); }
 
 void request_logic_interval(int) { g_end_frame_hooks.logic_interval_request = 1; }
 

@@ -1,3 +1,4 @@
+#include "match/core/match_output.h"
 #include "match/setpieces/restart_situations.h"
 
 #include <cmath>
@@ -18,7 +19,6 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/restart_positions.h"
 #include "match/setpieces/restart_places.h"
-#include "sound/sound_commands.h"
 
 namespace {
 // Level-2 steps of the shared restart frame.
@@ -140,7 +140,7 @@ void set_up(std::uint8_t situation, const RestartKindRow& row) {
     if (id == f.restart_taker || !player_is_active(&p)) continue;
     restart_place(situation, &p);
   }
-  play_referee_cue(kStoppageWhistle);
+  match_output().referee_cue(kStoppageWhistle);
 }
 
 bool pause_over() {
@@ -218,7 +218,7 @@ void take(std::uint8_t situation, MatchPlayer& t) {
   post_pass_event(&t, to, kPassEventKind, 0);
   set_ball_contact_part(&t);
   set_ball_state(thrown ? kBallStateThrown : (situation == kSituationGoalKick ? kBallStateGoalKick : kBallStatePass));
-  play_match_sound_cue(kKickSoundCue);
+  match_output().match_sound_cue(kKickSoundCue);
   begin_restart();
 }
 }  // namespace

@@ -1,3 +1,4 @@
+#include "match/core/match_output.h"
 #include "match/setpieces/situation_handlers.h"
 
 #include "match/setpieces/restart_places.h"
@@ -23,9 +24,7 @@
 #include "match/motion/motion_player.h"
 #include "graphics/characters/model_instance.h"
 #include "match/core/team_data.h"
-#include "presentation/match_display.h"
 #include "core/fade.h"
-#include "sound/sound_commands.h"
 
 namespace {
 constexpr std::uint8_t kRestartKindKickOff = 6;
@@ -170,10 +169,10 @@ void kick_off_set_up() {
   set_model_rendering(1);
   place_players_for_kick_off();
   place_ball_at_rest(0.0f, 0.0f);
-  fx_goal_defaults();
+  match_output().goal_effects();
   refresh_controller_rows();
-  set_camera_kind(kKickOffSetUpCamera);
-  hud_request_show(1);
+  match_output().camera_kind(kKickOffSetUpCamera);
+  match_output().hud_show(1);
 }
 
 void whistle_and_go() {
@@ -181,10 +180,10 @@ void whistle_and_go() {
   restart_camera();
   clear_rule_event();
   if (!(g_match_settings.play_mode == kPlayModeDrills && g_match_settings.drill_kind == 1)) {
-    play_referee_cue(kWhistleCue);
-    play_match_sound_cue(kCrowdCueReset);
+    match_output().referee_cue(kWhistleCue);
+    match_output().match_sound_cue(kCrowdCueReset);
   }
-  hud_request_show(match_run_kind() != 4 ? 1 : 0);
+  match_output().hud_show(match_run_kind() != 4 ? 1 : 0);
 }
 
 // The taker's wait and kick: a computer-driven taker (or one no controller
@@ -207,7 +206,7 @@ void kick_off_taker_step() {
   set_ball_contact_part(&t);
   set_ball_state(kBallStateKickOff);
   if (is_player_id(g_match_flow.restart_second)) update_controlled_players(&player_by_id(g_match_flow.restart_second), 1);
-  play_match_sound_cue(kKickSoundCue);
+  match_output().match_sound_cue(kKickSoundCue);
   record_minutes_by_position();
   begin_restart();
 }
@@ -234,7 +233,7 @@ void situation_0_update() {
       return;
     case kStepFadeIn:
       if (!request_screen_fade(kFadeKindIn, 16)) return;
-      hud_request_show_refresh();
+      match_output().hud_show_refresh();
       g_restart_wait.situation_frames = 0;
       set_game_state(2, kStepWhistle);
       return;

@@ -1,3 +1,4 @@
+#include "match/core/match_output.h"
 #include "match/situations/period_end.h"
 
 #include "core/fade.h"
@@ -9,7 +10,6 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/situations/phase_handlers.h"
-#include "sound/sound_commands.h"
 
 namespace {
 constexpr std::uint8_t kStepSetUp = 0;
@@ -83,8 +83,8 @@ void situation_10_update() {
       e.end_code = end_of_period_code();
       e.end_substep = 0;
       g_restart_wait.situation_frames = 0;
-      play_referee_cue(kEndWhistleCue);
-      play_match_sound_cue(kEndCrowdCue);
+      match_output().referee_cue(kEndWhistleCue);
+      match_output().match_sound_cue(kEndCrowdCue);
       set_game_state(2, kStepScene);
       [[fallthrough]];
     case kStepScene:

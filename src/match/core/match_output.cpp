@@ -1,0 +1,120 @@
+#include "match/core/match_output.h"
+
+namespace {
+
+constexpr int kNeutralHighlightStep = 1;  // the step is ready
+constexpr float kNeutralBallPace = 100.0f;
+constexpr int kNormalReplaySpeed = 8;
+
+void nothing() {}
+void nothing_int(int) {}
+void nothing_ints(int, int) {}
+void nothing_frames(std::uint32_t) {}
+void no_splash(const float*, const float*, float) {}
+void no_dust(const float*, const float*) {}
+void no_net_vertices(const float (*)[3], int) {}
+int ready_step(int) { return kNeutralHighlightStep; }
+bool no() { return false; }
+float neutral_pace() { return kNeutralBallPace; }
+const NetTopology* no_net() { return nullptr; }
+float flat_roof(float) { return 0.0f; }
+int zero() { return 0; }
+bool no_net_byte(std::uint8_t& value) {
+  value = 0;
+  return false;
+}
+int normal_replay_speed() { return kNormalReplaySpeed; }
+
+constexpr MatchOutputs neutral_outputs() {
+  MatchOutputs o;
+  o.match_sound_cue = nothing_int;
+  o.referee_cue = nothing_int;
+  o.sound_frame = nothing;
+  o.camera_kind = nothing_int;
+  o.scene_camera = nothing;
+  o.display_request = nothing_ints;
+  o.replay_frame = nothing;
+  o.replay_situation = nothing;
+  o.period_reset = nothing;
+  o.goal_effects = nothing;
+  o.highlight_step = ready_step;
+  o.highlight_counter_running = no;
+  o.commentary = nothing_int;
+  o.close_highlight_scenes = nothing;
+  o.replay_trigger_budget = nothing_frames;
+  o.clear_replay_triggers = nothing;
+  o.replay_crossing_mark = nothing;
+  o.clear_replay_flag = nothing;
+  o.wet_pitch = no;
+  o.ball_pace = neutral_pace;
+  o.splash = no_splash;
+  o.dust = no_dust;
+  o.net_topology = no_net;
+  o.net_profile = flat_roof;
+  o.net_kind = zero;
+  o.net_vertices = no_net_vertices;
+  o.net_update = nothing_int;
+  o.replay_net_byte = no_net_byte;
+  o.replay_speed = normal_replay_speed;
+  o.hud_show = nothing_int;
+  o.hud_show_refresh = nothing;
+  o.hud_prompt = nothing_int;
+  o.hud_fade_end = nothing;
+  return o;
+}
+
+// A new member needs its neutral answer above and its line in install.
+static_assert(sizeof(MatchOutputs) == 33 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+
+// Constant-initialised: a table installed by another file's start-up code
+// is never overwritten by this one's.
+constinit MatchOutputs g_match_outputs = neutral_outputs();
+
+template <typename F>
+void take(F& to, F from) {
+  if (from) to = from;
+}
+
+}  // namespace
+
+void install_match_outputs(const MatchOutputs& in) {
+  MatchOutputs o = neutral_outputs();
+  take(o.match_sound_cue, in.match_sound_cue);
+  take(o.referee_cue, in.referee_cue);
+  take(o.sound_frame, in.sound_frame);
+  take(o.camera_kind, in.camera_kind);
+  take(o.scene_camera, in.scene_camera);
+  take(o.display_request, in.display_request);
+  take(o.replay_frame, in.replay_frame);
+  take(o.replay_situation, in.replay_situation);
+  take(o.period_reset, in.period_reset);
+  take(o.goal_effects, in.goal_effects);
+  take(o.highlight_step, in.highlight_step);
+  take(o.highlight_counter_running, in.highlight_counter_running);
+  take(o.commentary, in.commentary);
+  take(o.close_highlight_scenes, in.close_highlight_scenes);
+  take(o.replay_trigger_budget, in.replay_trigger_budget);
+  take(o.clear_replay_triggers, in.clear_replay_triggers);
+  take(o.replay_crossing_mark, in.replay_crossing_mark);
+  take(o.clear_replay_flag, in.clear_replay_flag);
+  take(o.wet_pitch, in.wet_pitch);
+  take(o.ball_pace, in.ball_pace);
+  take(o.splash, in.splash);
+  take(o.dust, in.dust);
+  take(o.net_topology, in.net_topology);
+  take(o.net_profile, in.net_profile);
+  take(o.net_kind, in.net_kind);
+  take(o.net_vertices, in.net_vertices);
+  take(o.net_update, in.net_update);
+  take(o.replay_net_byte, in.replay_net_byte);
+  take(o.replay_speed, in.replay_speed);
+  take(o.hud_show, in.hud_show);
+  take(o.hud_show_refresh, in.hud_show_refresh);
+  take(o.hud_prompt, in.hud_prompt);
+  take(o.hud_fade_end, in.hud_fade_end);
+  g_match_outputs = o;
+}
+
+void clear_match_outputs() { g_match_outputs = neutral_outputs(); }
+
+const MatchOutputs& match_output() { return g_match_outputs; }

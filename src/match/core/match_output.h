@@ -1,0 +1,95 @@
+// What the simulation hands outward, and the few things it asks back.
+//
+// The match frame reaches the presentation (cameras, display requests,
+// replays and highlights, stadium effects, the net model, the in-match
+// interface's request words) and the sound (match and referee cues, the
+// per-frame sound step) only through this table. The match calls
+// `match_output().member(...)`; the shell installs the game's functions at
+// start-up. With nothing installed every output does nothing and every
+// question gets its neutral answer (listed beside it), so the match runs and
+// is tested without presentation and sound, and a test can install a sink
+// that keeps each output as a value.
+//
+// Lifetime: the whole run (installed once at start-up; tests install and
+// clear their own).
+#pragma once
+
+#include <cstdint>
+
+struct NetTopology;
+
+// The display requests of the match frame (`display_request` kind).
+enum MatchDisplayRequest : int {
+  kDisplayReplayPlayback = 1,
+  kDisplayFreeze = 2,
+  kDisplayPeriodStart = 3,
+  kDisplayStoppageBoard = 4,
+  kDisplayPlayFrameA = 5,
+  kDisplayPlayFrameB = 6,
+};
+
+struct MatchOutputs {
+  // Sound: a match cue (0..19), a referee cue (0..6), and the sound layer's
+  // per-frame step after the logic steps.
+  void (*match_sound_cue)(int cue) = nullptr;
+  void (*referee_cue)(int cue) = nullptr;
+  void (*sound_frame)() = nullptr;
+
+  // Cameras: a new camera kind, and the camera of the current kind after
+  // the match frame's logic.
+  void (*camera_kind)(int kind) = nullptr;
+  void (*scene_camera)() = nullptr;
+
+  // Display requests, replays and highlights.
+  void (*display_request)(int kind, int value) = nullptr;
+  void (*replay_frame)() = nullptr;
+  void (*replay_situation)() = nullptr;
+  void (*period_reset)() = nullptr;
+  void (*goal_effects)() = nullptr;
+  // A highlight step (see restarts.cpp); returns 1 once it is ready.
+  // Neutral: 1.
+  int (*highlight_step)(int step) = nullptr;
+  // Neutral: false.
+  bool (*highlight_counter_running)() = nullptr;
+  // 0 throw-in, 1 goal kick, 2 corner.
+  void (*commentary)(int code) = nullptr;
+  void (*close_highlight_scenes)() = nullptr;
+  void (*replay_trigger_budget)(std::uint32_t frames) = nullptr;
+  void (*clear_replay_triggers)() = nullptr;
+  // The ball crossed a goal line.
+  void (*replay_crossing_mark)() = nullptr;
+  void (*clear_replay_flag)() = nullptr;
+
+  // The stadium: the rain flag that wets the pitch (neutral: false), the ball
+  // pace in percent (neutral: 100), and the splash and dust effects.
+  bool (*wet_pitch)() = nullptr;
+  float (*ball_pace)() = nullptr;
+  void (*splash)(const float* point, const float* movement, float size) = nullptr;
+  void (*dust)(const float* point, const float* movement) = nullptr;
+
+  // The goal-net model: its topology (neutral: none, the cloth stays
+  // still), the roof profile at a column (neutral: 0, flat), the net kind
+  // (neutral: 0), the moved vertices, the per-frame model update, the net
+  // byte of the replay frame showing (neutral: none) and the replay speed
+  // (8 = normal, the neutral answer).
+  const NetTopology* (*net_topology)() = nullptr;
+  float (*net_profile)(float column_position) = nullptr;
+  int (*net_kind)() = nullptr;
+  void (*net_vertices)(const float (*positions)[3], int count) = nullptr;
+  void (*net_update)(int drawn) = nullptr;
+  bool (*replay_net_byte)(std::uint8_t& value) = nullptr;
+  int (*replay_speed)() = nullptr;
+
+  // The in-match interface's request words.
+  void (*hud_show)(int shown) = nullptr;
+  void (*hud_show_refresh)() = nullptr;
+  void (*hud_prompt)(int shown) = nullptr;
+  void (*hud_fade_end)() = nullptr;
+};
+
+// Installs a table; members left null do nothing (or answer neutrally).
+void install_match_outputs(const MatchOutputs& outputs);
+// Back to nothing installed.
+void clear_match_outputs();
+// The installed table, every member callable.
+const MatchOutputs& match_output();

@@ -1,0 +1,60 @@
+#include "shell/match_outputs.h"
+
+#include "match/core/match_output.h"
+#include "presentation/camera_kinds.h"
+#include "presentation/hud_requests.h"
+#include "presentation/match_display.h"
+#include "presentation/net_model.h"
+#include "presentation/replay_triggers.h"
+#include "presentation/stadium_effects.h"
+#include "presentation/stadium_env.h"
+#include "sound/match_sound.h"
+#include "sound/sound_commands.h"
+
+namespace {
+
+// After the logic steps: the sound layer's hook, then its event frame.
+void sound_frame() {
+  sound_layer_hook();
+  sound_event_frame();
+}
+
+}  // namespace
+
+void install_game_match_outputs() {
+  MatchOutputs o;
+  o.match_sound_cue = play_match_sound_cue;
+  o.referee_cue = play_referee_cue;
+  o.sound_frame = sound_frame;
+  o.camera_kind = set_camera_kind;
+  o.scene_camera = update_scene_camera;
+  o.display_request = request_match_display;
+  o.replay_frame = record_replay_frame;
+  o.replay_situation = replay_situation_update;
+  o.period_reset = reset_presentation_period;
+  o.goal_effects = fx_goal_defaults;
+  o.highlight_step = highlight_step;
+  o.highlight_counter_running = highlight_counter_running;
+  o.commentary = request_commentary;
+  o.close_highlight_scenes = close_open_highlight_scenes;
+  o.replay_trigger_budget = set_replay_trigger_budget;
+  o.clear_replay_triggers = clear_replay_trigger_bytes;
+  o.replay_crossing_mark = raise_replay_crossing_mark;
+  o.clear_replay_flag = clear_replay_flag;
+  o.wet_pitch = stadium_env_flag;
+  o.ball_pace = stadium_env_ball_pace;
+  o.splash = raise_splash_effect;
+  o.dust = raise_dust_effect;
+  o.net_topology = net_model_topology;
+  o.net_profile = net_model_profile;
+  o.net_kind = stadium_net_kind;
+  o.net_vertices = write_net_model_vertices;
+  o.net_update = update_net_model;
+  o.replay_net_byte = replay_net_byte;
+  o.replay_speed = replay_speed;
+  o.hud_show = hud_request_show;
+  o.hud_show_refresh = hud_request_show_refresh;
+  o.hud_prompt = hud_request_prompt;
+  o.hud_fade_end = hud_request_fade_end;
+  install_match_outputs(o);
+}

@@ -1,0 +1,91 @@
+#include "match/harness/output_recorder.h"
+
+#include <cmath>
+#include <ostream>
+
+namespace kvtest {
+namespace {
+
+std::vector<RecordedOutput> g_outputs;
+// The table installed before the recorder: it answers the questions, so
+// recording does not change the play.
+MatchOutputs g_before;
+
+void keep(Out kind, std::int64_t a = 0, std::int64_t b = 0) { g_outputs.push_back({kind, a, b}); }
+
+MatchOutputs recording_table() {
+  MatchOutputs o;
+  o.match_sound_cue = [](int cue) { keep(Out::kMatchSoundCue, cue); };
+  o.referee_cue = [](int cue) { keep(Out::kRefereeCue, cue); };
+  o.sound_frame = [] { keep(Out::kSoundFrame); };
+  o.camera_kind = [](int kind) { keep(Out::kCameraKind, kind); };
+  o.scene_camera = [] { keep(Out::kSceneCamera); };
+  o.display_request = [](int kind, int value) { keep(Out::kDisplayRequest, kind, value); };
+  o.replay_frame = [] { keep(Out::kReplayFrame); };
+  o.replay_situation = [] { keep(Out::kReplaySituation); };
+  o.period_reset = [] { keep(Out::kPeriodReset); };
+  o.goal_effects = [] { keep(Out::kGoalEffects); };
+  o.highlight_step = [](int step) {
+    keep(Out::kHighlightStep, step);
+    return g_before.highlight_step(step);
+  };
+  o.highlight_counter_running = [] { return g_before.highlight_counter_running(); };
+  o.wet_pitch = [] { return g_before.wet_pitch(); };
+  o.ball_pace = [] { return g_before.ball_pace(); };
+  o.net_topology = [] { return g_before.net_topology(); };
+  o.net_profile = [](float column) { return g_before.net_profile(column); };
+  o.net_kind = [] { return g_before.net_kind(); };
+  o.replay_net_byte = [](std::uint8_t& value) { return g_before.replay_net_byte(value); };
+  o.replay_speed = [] { return g_before.replay_speed(); };
+  o.commentary = [](int code) { keep(Out::kCommentary, code); };
+  o.close_highlight_scenes = [] { keep(Out::kCloseHighlightScenes); };
+  o.replay_trigger_budget = [](std::uint32_t frames) { keep(Out::kReplayTriggerBudget, frames); };
+  o.clear_replay_triggers = [] { keep(Out::kClearReplayTriggers); };
+  o.replay_crossing_mark = [] { keep(Out::kReplayCrossingMark); };
+  o.clear_replay_flag = [] { keep(Out::kClearReplayFlag); };
+  o.splash = [](const float*, const float*, float size) { keep(Out::kSplash, std::lround(size * 256.0f)); };
+  o.dust = [](const float*, const float*) { keep(Out::kDust); };
+  o.net_vertices = [](const float (*)[3], int count) { keep(Out::kNetVertices, count); };
+  o.net_update = [](int drawn) { keep(Out::kNetUpdate, drawn); };
+  o.hud_show = [](int shown) { keep(Out::kHudShow, shown); };
+  o.hud_show_refresh = [] { keep(Out::kHudShowRefresh); };
+  o.hud_prompt = [](int shown) { keep(Out::kHudPrompt, shown); };
+  o.hud_fade_end = [] { keep(Out::kHudFadeEnd); };
+  return o;
+}
+
+}  // namespace
+
+void PrintTo(const RecordedOutput& out, std::ostream* os) {
+  *os << "{Out " << static_cast<int>(out.kind) << ", " << out.a << ", " << out.b << "}";
+}
+
+OutputRecorder::OutputRecorder() : before_(match_output()) {
+  g_outputs.clear();
+  g_before = before_;
+  install_match_outputs(recording_table());
+}
+
+OutputRecorder::~OutputRecorder() {
+  install_match_outputs(before_);
+  g_outputs.clear();
+}
+
+const std::vector<RecordedOutput>& OutputRecorder::outputs() const { return g_outputs; }
+
+std::vector<RecordedOutput> OutputRecorder::of(Out kind) const {
+  std::vector<RecordedOutput> out;
+  for (const RecordedOutput& o : g_outputs)
+    if (o.kind == kind) out.push_back(o);
+  return out;
+}
+
+int OutputRecorder::find(const RecordedOutput& out, int from) const {
+  for (int i = from < 0 ? 0 : from; i < static_cast<int>(g_outputs.size()); ++i)
+    if (g_outputs[i] == out) return i;
+  return -1;
+}
+
+void OutputRecorder::clear() { g_outputs.clear(); }
+
+}  // namespace kvtest
