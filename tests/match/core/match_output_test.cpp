@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
+#include "match/core/match_frame.h"
 #include "match/core/match_output.h"
-#include "match/core/match_scores.h"
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/output_recorder.h"
@@ -54,6 +55,26 @@ TEST(MatchOutput, AMemberLeftOutStaysNeutral) {
   EXPECT_FLOAT_EQ(match_output().ball_pace(), 100.0f);
   EXPECT_EQ(match_output().replay_speed(), 8);
   install_match_outputs(saved);
+}
+
+// A frozen frame only shows the freeze and runs the sound; every frame ends
+// with the scene camera.
+TEST(MatchOutput, AFrozenFrameShowsTheFreezeAndRunsOnlyTheSound) {
+  kvtest::reset_match_world();
+  kvtest::start_open_play();
+  g_match_frame.freeze = 1;
+  kvtest::OutputRecorder rec;
+  match_frame();
+  const std::vector<RecordedOutput> frozen = {
+      {Out::kDisplayRequest, kDisplayFreeze, 0}, {Out::kSoundFrame}, {Out::kSceneCamera}};
+  EXPECT_EQ(rec.outputs(), frozen);
+  g_match_frame.freeze = 0;
+  rec.clear();
+  match_frame();
+  ASSERT_GE(rec.outputs().size(), 2u);
+  EXPECT_EQ(rec.outputs()[rec.outputs().size() - 2], RecordedOutput{Out::kSoundFrame});
+  EXPECT_EQ(rec.outputs().back(), RecordedOutput{Out::kSceneCamera});
+  EXPECT_EQ(rec.of(Out::kSoundFrame).size(), 1u);
 }
 
 // Stands in for the goal situation: after a second the ball goes back to
