@@ -435,27 +435,17 @@ std::int32_t option_list_input() {
 // frame: a music starts only once the music channel is idle.
 void step_menu_music() {
   MainMenu& m = g_main_menu;
-  switch (m.music_step) {
-    case kMusicToMenu:
-      if (!sound_slot_idle(kMenuMusicGallery)) SD_stop(kMenuMusicGallery);
-      m.music_step = kMusicWaitMenu;
-      return;
-    case kMusicWaitMenu:
-      if (!sound_slot_idle(kMenuMusicChannel)) return;
-      SD_call(kMenuMusic);
-      m.music_step = kMusicIdle;
-      return;
-    case kMusicToGallery:
-      if (!sound_slot_idle(kMenuMusic)) SD_stop(kMenuMusic);
-      m.music_step = kMusicWaitGallery;
-      return;
-    case kMusicWaitGallery:
-      if (!sound_slot_idle(kMenuMusicChannel)) return;
-      SD_call(kMenuMusicGallery);
-      m.music_step = kMusicIdle;
-      return;
-    default: return;
+  if (m.music_step == kMusicIdle) return;
+  const bool to_gallery = m.music_step >= kMusicToGallery;
+  const SoundId from = to_gallery ? kMenuMusic : kMenuMusicGallery;
+  if (m.music_step == kMusicToMenu || m.music_step == kMusicToGallery) {
+    if (!sound_slot_idle(from)) SD_stop(from);
+    ++m.music_step;
+    return;
   }
+  if (!sound_slot_idle(kMenuMusicChannel)) return;
+  SD_call(to_gallery ? kMenuMusicGallery : kMenuMusic);
+  m.music_step = kMusicIdle;
 }
 
 void animate_main_menu() {
@@ -540,40 +530,35 @@ void reset_main_menu() {
 
 void main_menu_redraw() {
   MainMenu& m = g_main_menu;
+  // Every request is done in one frame.
   switch (m.screen_flags) {
     case 0: break;
     case kRedrawItemHelp:
       screen_text(kItemHelp[std::clamp(item(), 0, kMainMenuItems - 1)]);
-      m.screen_flags = 0;
       break;
     case kOpenSubList:
       open_sub_list();
-      m.screen_flags = 0;
       break;
     case kRedrawSubItem:
       screen_text(sub_item_help());
       sub_menu_set_cursor(m.sub_list, item() == 6 ? options_row(sub_item()) : sub_item());
-      m.screen_flags = 0;
       break;
     case kCloseSubList:
       close_sub_list();
-      m.screen_flags = 0;
       break;
     case kOpenOptionList:
       open_option_list();
-      m.screen_flags = 0;
       break;
     case kRedrawOption:
       sub_menu_set_cursor(m.option_list, option_value());
       show_option_help();
-      m.screen_flags = 0;
       break;
     case kCloseOptionList:
       close_option_list();
-      m.screen_flags = 0;
       break;
-    default: m.screen_flags = 0; break;
+    default: break;
   }
+  m.screen_flags = 0;
   animate_main_menu();
 }
 

@@ -309,6 +309,9 @@ LayoutData demo_music_layout_data() {
   return d;
 }
 
+std::vector<std::uint8_t> demo_view_options_layout(const DemoContext&) {
+  return write_layout_file(demo_view_options_layout_data());
+}
 std::vector<std::uint8_t> demo_menu_header_layout(const DemoContext&) {
   return write_layout_file(demo_menu_header_layout_data());
 }

@@ -34,6 +34,9 @@ LayoutData demo_button_config_layout_data();   // bundle entry 15
 std::vector<std::uint8_t> demo_menu_header_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_menu_band_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_menu_spare_layout(const DemoContext&);
+// The view options' own layout file, used outside the front end (the pause
+// menu's options).
+std::vector<std::uint8_t> demo_view_options_layout(const DemoContext&);
 LayoutData demo_strength_chart_layout_data();
 std::vector<std::uint8_t> demo_strength_chart_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&);

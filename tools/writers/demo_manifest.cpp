@@ -73,6 +73,7 @@ const DemoFileRow kDemoManifest[] = {
     {0x1001b, "layout 65563: menu header of type 6", demo_menu_band_layout},
     {0x10289, "layout 0x10289: team strength chart", demo_strength_chart_layout},
     {0x102c2, "layout 0x102c2: option list (spare)", demo_menu_spare_layout},
+    {0x102c6, "layout 0x102c6: view options outside the front end", demo_view_options_layout},
     {0x102cc, "layout bundle: English menus", demo_menu_bundle},
     {0x102cd, "layout bundle: French menus", demo_menu_bundle},
     {0x102ce, "layout bundle: German menus", demo_menu_bundle},
