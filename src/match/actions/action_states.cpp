@@ -12,6 +12,7 @@
 #include "match/actions/meeting_state.h"
 #include "match/actions/pass_receiving.h"
 #include "match/actions/positioning_services.h"
+#include "match/actions/post_guard.h"
 #include "match/actions/run_to_ball.h"
 #include "match/actions/run_to_ball_decisions.h"
 #include "match/actions/second_family_services.h"
@@ -60,7 +61,7 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_22_update", player_state_22_update, {22, -1, -1}},
     {"player_state_23_update", nullptr, {23, -1, -1}},
     {"player_state_24_update", player_state_24_update, {24, -1, -1}},
-    {"player_state_26_update", nullptr, {26, -1, -1}},
+    {"player_state_26_update", player_state_26_update, {26, -1, -1}},
     {"player_state_27_update", player_state_27_update, {27, -1, -1}},
     {"player_state_29_update", player_state_29_update, {29, -1, -1}},
     {"player_state_30_update", nullptr, {30, -1, -1}},

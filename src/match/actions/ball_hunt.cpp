@@ -214,6 +214,7 @@ void player_state_15_update(MatchPlayer* p) {
   const std::uint32_t d0 = p->ball_dist_sq;
   change_player_stamina(p, -200);
   set_head_look_mode(p, 1);
+  g_team_analysis.contest_ball_zone = static_cast<std::uint8_t>(ball_depth_zone(p));
   bool k = sprint_decision(p, look, d0);
   if (k) turn_lock_frames(p) = static_cast<std::uint8_t>(st(16));
   if (g_ball_play.ball_owner == p->id) {

@@ -131,6 +131,7 @@ void run_mode(MatchPlayer* p, std::int32_t mode, std::uint16_t d, std::uint16_t 
 }
 
 void sub_0(MatchPlayer* p, const Frame& f) {
+  clear_pending_ball_action(p);
   p->y = 0.0f;
   power_gauge(p) = 0;
   p->return_state = kNoActionState;

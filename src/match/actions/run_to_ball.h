@@ -1,11 +1,31 @@
-// Action state 27: running to meet the ball. Least behaviour until the state
-// is built: the side's active player runs at his meeting point (his ball
-// view, probed again when stale) offering a standing ball contact, so the
-// loose-ball contacts of the ball update let him take the ball; once he has
-// it he is on the ball (state 1). A player who is no longer the active
-// player, or whose ball an opponent has, eases off (state 24).
+// Action state 27: running to meet the ball. The player chosen to receive or
+// win a moving ball runs to where his run meets the ball's predicted path,
+// keeps that point up to date, picks a way of running for each stretch and
+// hands over to the ball-meeting choice, the on-ball action start or the
+// receive start as soon as one of them can play the ball. See the essay at
+// the top of run_to_ball.cpp for the steps.
 #pragma once
+
+#include <cstdint>
 
 struct MatchPlayer;
 
 void player_state_27_update(MatchPlayer* player);
+
+// Whether the meeting point just written into the ball's target cursor
+// replaces the kept one (1) or the kept one stands (0). ball_gap: the gap
+// between his ball angle and the ball's direction; move_gap: between his
+// move angle and the ball's direction; dist_sq: between the kept point and
+// the cursor point; kind: this frame's meet kind.
+int keep_ball_meeting_target(std::uint32_t ball_gap, MatchPlayer* player, std::uint32_t move_gap,
+                             std::uint32_t dist_sq, int kind);
+
+// The sub-state a setter asks state 27 to start in (255: none).
+std::uint8_t& run_to_ball_entry(MatchPlayer* player);
+// Action-parameter word 0 of the run: the greatest height above the ground
+// (positive) at which he plays the ball.
+std::int32_t& reach_height(MatchPlayer* player);
+// Word 4: the height (positive) of the kept meeting point; 32767 none.
+std::int32_t& meet_point_height(MatchPlayer* player);
+// Word 6: 32767 until the first re-targeting test has taken a new point.
+std::int32_t& retarget_pending(MatchPlayer* player);

@@ -20,6 +20,9 @@ struct TeamAnalysis {
   std::uint8_t active_turned_flag[2] = {};    // by side: its active player faces away from his run
   std::uint8_t marking_analysis_result = 0;
   std::uint8_t team_push_level[2] = {2, 2};   // by team; 2 at the kick-off
+  // How deep the contested ball lies for the player who goes for it, written
+  // every frame by the hunt and the closing-down run (0..4, ball_depth_zone).
+  std::uint8_t contest_ball_zone = 0;
   bool operator==(const TeamAnalysis&) const = default;
 };
 extern TeamAnalysis& g_team_analysis;  // in g_match_state

@@ -6,6 +6,7 @@
 
 #include "match/actions/ball_hunt.h"
 #include "match/actions/knock_on_run.h"
+#include "match/ai/team_analysis.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
@@ -56,6 +57,27 @@ TEST_F(HuntFixture, EntrySetsTheBudgetAndGroundsThePlayer) {
     // F(32) at the start, one frame spent.
     EXPECT_EQ(h.state_bytes[3], g_scaled_frames.entry[32] - 1);
     EXPECT_EQ(h.state_bytes[4], kCarrier);  // the player on the ball when it began
+  }
+}
+
+// Every frame the hunt records how deep in the hunter's half the ball lies:
+// 0 in the half he attacks, 3 or 4 in his own box's depth.
+TEST_F(HuntFixture, HuntRecordsTheContestedBallsDepth) {
+  struct Case {
+    float ball_x, ball_z;
+    std::uint8_t zone;
+  };
+  // The hunter is of side 1, which defends the +x goal.
+  const Case cases[] = {{-3000.0f, 0.0f, 0}, {11000.0f, 6000.0f, 3}, {11000.0f, 0.0f, 4}};
+  for (const Case& c : cases) {
+    SetUp();
+    carrier_at(c.ball_x, c.ball_z);
+    g_team_analysis.contest_ball_zone = 9;
+    MatchPlayer& h = kvtest::place_scenario_player(
+        {.id = kHunter, .x = c.ball_x + 800.0f, .z = c.ball_z, .facing = 0x8000, .action_state = 15, .sub_state = 0});
+    h.control_kind = 2;
+    player_state_15_update(&h);
+    EXPECT_EQ(g_team_analysis.contest_ball_zone, c.zone) << c.ball_x << ", " << c.ball_z;
   }
 }
 

@@ -41,6 +41,9 @@ struct RunResult {
 // forward-left into the opposing half, where it rolls loose.
 void set_up_kick_off(std::uint32_t seed, int fps_kind) {
   kvtest::reset_scenario(seed, fps_kind);
+  // Figures run by their motions' travel.
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
   for (int id = 1; id <= 22; ++id) {
     const int k = (id - 1) % 11;
     const float s = id <= 11 ? -1.0f : 1.0f;
@@ -110,7 +113,10 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
   return r;
 }
 
-class LooseBallChase : public ::testing::TestWithParam<int> {};
+class LooseBallChase : public ::testing::TestWithParam<int> {
+ protected:
+  void TearDown() override { kvtest::reset_motion_world(); }
+};
 
 TEST_P(LooseBallChase, NearestPlayerChasesAndControlsWhileOthersEaseOff) {
   const int fps_kind = GetParam();

@@ -55,6 +55,17 @@ TEST_F(ReceiverFixture, ReceiverHoldsTheStateWhileThePassTravelsAndThenPlaysIt) 
   EXPECT_TRUE(played) << "state " << int(b.action_state) << " sub " << b.sub_state;
 }
 
+// Taking up the pass drops any kick request he had pending.
+TEST_F(ReceiverFixture, ReceiverDropsAPendingKickRequest) {
+  MatchPlayer& b = pass_to_receiver(9000);
+  b.state_bytes[2] = 90;  // the power gauge
+  b.state_bytes[6] = 1;   // the gauge's request mode
+  player_state_11_update(&b);
+  EXPECT_EQ(b.state_bytes[2], 0);
+  EXPECT_EQ(b.state_bytes[6], 0);
+  EXPECT_EQ(b.sub_state, 1);
+}
+
 // Whenever the ball has been free for a positive count or more than 8
 // frames back, the wait starts at 8 frames; -3 starts it at 3.
 TEST_F(ReceiverFixture, ReceiverWaitStartsAtEightFramesOrTheKickDelay) {
