@@ -9,6 +9,7 @@
 #include "match/actions/kick_power.h"
 #include "match/actions/player_services.h"
 #include "match/actions/stopping.h"
+#include "match/actions/turn_motions.h"
 #include "match/actions/turn_moves.h"
 #include "match/actions/walking.h"
 #include "match/core/abilities.h"
@@ -87,6 +88,8 @@ void start_move(MatchPlayer* p) {
   p->sub_state = 1;
 }
 
+bool may_start_sprint(const MatchPlayer* p, std::uint32_t s, std::uint16_t w);
+
 // Sub-state 1: runs toward the target at the wanted speed, watching the
 // ball, and stops turning toward it on arrival.
 void moving(MatchPlayer* p, std::uint32_t s) {
@@ -99,26 +102,167 @@ void moving(MatchPlayer* p, std::uint32_t s) {
     p->sub_state = 11;
     return;
   }
+  if (p->wait_timer == 0 || !action_local::ball_in_play()) {
+    p->wait_timer = static_cast<std::uint8_t>(action_local::st(8));
+    if (may_start_sprint(p, s, b.w)) {
+      p->wait_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps);
+      p->sub_state = 7;
+      return;
+    }
+  }
   // Ease in over the last stretch so the stop does not slide past the target.
   const auto d = static_cast<std::int32_t>(sqrt_f(static_cast<float>(s)));
   update_locomotion(p, b.w, b.o, std::min(speed, 1024 + 4 * d), d);
 }
 
-// Sub-states 4 and 5: standing, turning to keep the ball in view; the run
-// starts again once the target has moved off.
-void standing(MatchPlayer* p, std::uint32_t s) {
+// The target has moved far enough off for the player to go after it.
+bool target_far_enough(const MatchPlayer*, std::uint32_t s) { return s >= 0x40000; }
+
+bool in_motion_pack(std::uint16_t m) { return m >= 1482 && m <= 1505; }
+
+// The turn on the spot toward t: motion m, the turn spread over the motion,
+// then the watch wait.
+void start_spot_turn(MatchPlayer* p, std::uint16_t m, std::uint16_t t) {
+  start_motion(p, m, 0);
+  if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror = ((t - p->facing) & 0xffffu) <= 0x8000u ? 1 : 0;
+  p->stored_direction = t;
+  set_turn_rate_for_motion(p, t);
+  p->sub_state = 26;
+  p->wait_timer = watch_wait_period(p);
+}
+
+// Sub-state 4: standing and watching the ball; a wide gap to the ball after
+// the wait turns him on the spot, a target that moved off sets him going.
+void standing_watching(MatchPlayer* p, std::uint32_t s) {
   const Bearings b = refresh_bearings(p);
-  if (p->sub_state == 4 && (motion_of(p) == 897 || motion_of(p) == 0)) p->sub_state = 5;
+  const std::uint16_t O = b.o;
+  if (motion_of(p) == 897 || motion_of(p) == 0) p->sub_state = 5;
+  if (action_local::ball_in_play()) {
+    if (in_motion_pack(motion_of(p))) {
+      if (MotionPlayer* mp = motion_player_of(*p)) start_motion_blended(447, mp, 0, 8);
+    }
+    if (p->ball_dist_sq < 0x400000 || action_local::gap(p->facing, O) > 63) {
+      start_motion(p, 0, 0);
+      reblend(p, 4);
+      p->sub_state = 5;
+    }
+  }
+  if (MotionPlayer* mp = motion_player_of(*p)) wrap_motion_end(mp);
+  if (motion_of(p) == 0) p->sub_state = 5;
+  if (motion_of(p) == 447 && p->wait_timer == 0 && angle_distance(p->facing, O) > 8191) {
+    const auto t = static_cast<std::uint16_t>(turn_angle_toward(O, p->facing, 0x6000));
+    start_spot_turn(p, 900, t);
+  }
   reduce_player_speed(p, 1024);
   if (p->speed == 0) p->move_angle = p->facing;
-  if (p->wait_timer == 0 && p->speed == 0 && target_moved_off(p, s)) {
+  if (p->wait_timer == 0 && s >= 65537 && p->speed == 0 && target_moved_off(p, s)) {
     p->move_angle = b.w;
+    p->sub_state = 12;
+  }
+}
+
+// Sub-state 5: standing and turning to the ball.
+void standing_turning(MatchPlayer* p, std::uint32_t s) {
+  Bearings b = refresh_bearings(p);
+  if (watch_wait_period(p) == p->wait_timer + 1) {
+    p->aim_angle_c = p->ball_angle;
+    b.o = p->ball_angle;
+  }
+  MotionPlayer* mp = motion_player_of(*p);
+  if (mp) wrap_motion_end(mp);
+  const std::uint32_t c = angle_distance(p->facing, b.o);
+  if (motion_of(p) == 447) p->sub_state = 4;
+  else if (motion_of(p) != 0) start_motion(p, 0, 0);
+  reduce_player_speed(p, 1024);
+  if (p->speed == 0) p->move_angle = p->facing;
+  if ((c < 8193 || (s > 0x100000 && p->attack_byte != 0)) && p->speed == 0 && target_moved_off(p, s)) {
     p->sub_state = 12;
     return;
   }
-  stand_in_place_update(p);
-  p->facing = static_cast<std::uint16_t>(turn_angle_toward_scaled(b.o, p->facing, 0x400));
-  if (p->speed == 0) p->move_angle = p->facing;
+  if ((motion_of(p) == 0 || motion_of(p) == 447) && p->wait_timer == 0 && c >= 8192) {
+    const std::uint16_t m = motion_of(p) == 447 ? 900 : (c < 0x3000 ? 897 : 899);
+    start_spot_turn(p, m, b.o);
+  }
+}
+
+// Sub-state 26: turning on the spot; a target far off breaks the turn.
+void turning_on_spot(MatchPlayer* p, std::uint32_t s) {
+  MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return;
+  p->facing = static_cast<std::uint16_t>(turn_angle_toward(p->stored_direction, p->facing, p->turn_step));
+  player_motion_step(p);
+  if (target_far_enough(p, s) && motion_interruptible(p)) {
+    p->sub_state = 12;
+    return;
+  }
+  if (!motion_finished(mp)) return;
+  const std::uint16_t m = mp->motion_id;
+  p->wait_timer = watch_wait_period(p);
+  if (m == 897 || m == 899) {
+    start_motion(p, 0, 0);
+    p->sub_state = 5;
+  } else {
+    start_motion(p, 447, 0);
+    p->sub_state = 4;
+  }
+}
+
+// A sprint starts only from a straight, fast run with the run command held
+// and the target well away.
+bool may_start_sprint(const MatchPlayer* p, std::uint32_t s, std::uint16_t w) {
+  return (p->command_bits & kSprintBit) != 0 && p->move_angle == p->facing && s >= 0x24001 &&
+         action_local::gap(p->move_angle, w) <= 10 && p->speed >= fatigue_cap(p, 5376);
+}
+
+// Sub-state 7: the sprint, looking aside at the ball when it lies off the
+// run; it ends when he turns off, slows or nears the target.
+void sprinting(MatchPlayer* p, std::uint32_t s) {
+  MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return;
+  const Bearings b = refresh_bearings(p);
+  const bool loose = g_ball_play.ball_owner == 0 && action_local::ball_free_frames() < static_cast<float>(action_local::st(16));
+  const std::uint16_t t = loose ? p->move_angle : b.w;
+  const auto slow_down = [&](std::uint8_t wait, std::uint16_t next_sub) {
+    change_motion_blended(mp, mp->motion_id == 190 ? 182 : 704, mp->frame);
+    p->wait_timer = wait;
+    p->sub_state = next_sub;
+  };
+  if (action_local::gap(p->facing, t) > 22 || p->speed < fatigue_cap(p, 5376)) {
+    slow_down(watch_wait_period(p), 1);
+    return;
+  }
+  const std::uint16_t d = p->ball_angle;
+  const std::uint16_t m = mp->motion_id;
+  const std::int32_t step = p->fatigue_fine - static_cast<std::int32_t>(rescale_percent(action_local::ability(p, 88, 21), 50)) / 10 + 40;
+  if (action_local::gap(t, d) > (m == 21 ? 24u : 32u)) {
+    const std::uint8_t side = action_local::gap(t, d) > 122 ? mp->mirror : (((t - d) & 0xffffu) <= 0x8000u ? 1 : 0);
+    const std::uint16_t next = (m == 190 && side != mp->mirror) ? 17 : 190;
+    if (m != next || side != mp->mirror) change_motion_keep_phase(mp, next, side);
+    approach_speed(p, p->top_speed - 1024, step);
+  } else {
+    if (m != 17) change_motion_keep_phase(mp, 17, mp->mirror);
+    approach_speed(p, p->top_speed, step);
+  }
+  p->facing = static_cast<std::uint16_t>(turn_angle_toward_scaled(t, p->facing, 256));
+  p->move_angle = static_cast<std::uint16_t>(turn_angle_toward_scaled(t, p->move_angle, 384));
+  p->run_base_angle = p->move_angle;
+  const bool near = s < 0x4000;
+  if (near || (p->wait_timer == 0 && !((p->command_bits & kSprintBit) != 0 && s > 0x3FFFF))) {
+    if (near) p->held_command_bits = 0;
+    p->wanted_angle = t;
+    p->aim_angle_b = static_cast<std::uint16_t>(action_local::gap(d, t));
+    slow_down(static_cast<std::uint8_t>(g_sim_rate.sim_fps / 2), 8);
+  }
+}
+
+// Sub-state 8: slowing after the sprint.
+void slowing_after_sprint(MatchPlayer* p, std::uint32_t s) {
+  if (MotionPlayer* mp = motion_player_of(*p)) wrap_motion_end(mp);
+  p->move_speed = fatigue_cap(p, 6400);
+  player_motion_step(p);
+  p->run_base_angle = p->move_angle;
+  const bool off_pitch = std::fabs(p->x) > kGoalLineX || std::fabs(p->z) > kTouchLineZ;
+  if (p->wait_timer == 0 || off_pitch) p->sub_state = s < 0x4000 ? 10 : 12;
 }
 }  // namespace
 
@@ -253,8 +397,21 @@ void move_to_target_update(MatchPlayer* p) {
       moving(p, s);
       break;
     case 4:
+      standing_watching(p, s);
+      break;
     case 5:
-      standing(p, s);
+      standing_turning(p, s);
+      break;
+    case 26:
+      turning_on_spot(p, s);
+      break;
+    case 7:
+      change_player_stamina(p, -200);
+      sprinting(p, s);
+      break;
+    case 8:
+      change_player_stamina(p, -200);
+      slowing_after_sprint(p, s);
       break;
     case 10:
       change_player_stamina(p, -100);

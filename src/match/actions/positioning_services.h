@@ -7,11 +7,16 @@
 // to the fatigue caps; full pace with the sprint command bit) and sets off;
 // 1 runs to the target watching the ball and, on arrival (squared distance
 // below tackle_limit + speed^2 / 3072), stops turning toward it (10, 11);
-// 4 and 5 stand turning to the ball until the target moves off again. The
-// bearing to the target (action_param_d) and the watch angle (aim_angle_c)
-// are refreshed on alternate frames, staggered by the player's id. The tail
-// hands the player to the ball carry when the ball is his, and out of the
-// state when the controls make him the side's active player.
+// from a straight fast run with the run command held and the target far
+// off it sprints (7), looking aside at the ball when it lies off the run,
+// and slows out of the sprint (8). Standing, 4 watches the ball and 5 turns
+// toward it: once the watch wait has run out a ball more than 8191 off the
+// facing starts a turn on the spot (26: 897, 899 or 900); a target that
+// moves off again sets him going. The bearing to the target
+// (action_param_d) and the watch angle (aim_angle_c) are refreshed on
+// alternate frames, staggered by the player's id. The tail hands the player
+// to the ball carry when the ball is his, and out of the state when the
+// controls make him the side's active player.
 #pragma once
 
 #include <cstdint>

@@ -398,12 +398,16 @@ void call_foul(int mode) {
   set_game_state(1, kSituationFoul);
 }
 
-void start_foul_restart(std::int32_t value_a, std::int32_t value_b, std::uint16_t angle) {
+namespace {
+static_assert(sizeof(DeferredRestart{}.levels) == kGameStateLevels, "one saved byte per game-state level");
+
+void give_held_foul(std::int32_t value_a, std::int32_t value_b, std::uint16_t angle, const std::uint8_t* levels) {
   FoulWatch& fw = g_foul_watch;
   DeferredRestart& d = fw.deferred;
   d.value_a = value_a;
   d.value_b = value_b;
   d.angle = angle;
+  for (int i = 0; i < kGameStateLevels; ++i) d.levels[i] = levels[i];
   d.focus = g_match_flow.restart_taker;
   d.second_focus = g_match_flow.restart_second;
   const PlayedAdvantage& adv = fw.advantage;
@@ -416,6 +420,22 @@ void start_foul_restart(std::int32_t value_a, std::int32_t value_b, std::uint16_
   d.pending = 1;
   c.display_countdown = 0;
   call_foul(2);
+}
+}  // namespace
+
+void start_foul_restart(std::int32_t value_a, std::int32_t value_b, std::uint16_t angle) {
+  // Copied first: calling the foul rewrites the stack.
+  std::uint8_t levels[kGameStateLevels];
+  const std::uint8_t* now = game_state_stack();
+  for (int i = 0; i < kGameStateLevels; ++i) levels[i] = now[i];
+  give_held_foul(value_a, value_b, angle, levels);
+}
+
+void start_foul_restart(const std::uint8_t* stack) {
+  std::uint8_t levels[kGameStateLevels];
+  for (int i = 0; i < kGameStateLevels; ++i) levels[i] = stack[i];
+  const DeferredRestart& d = g_foul_watch.deferred;
+  give_held_foul(d.value_a, d.value_b, d.angle, levels);
 }
 
 bool attack_kept_by_fouled_side() {

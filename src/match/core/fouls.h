@@ -107,5 +107,12 @@ int contest_with_foul_check(MatchPlayer* player, MatchPlayer* other, int kind);
 int decide_advantage();
 int referee_foul_watch();
 void call_foul(int mode);
+// Gives the foul held under advantage: saves the restart record (two values
+// and an angle), the focus pair and the game state to return to (the ten
+// level bytes) as the deferred restart and calls the foul; after its
+// stoppage play resumes at the saved state. The record form returns to the
+// current state; the stack form, used when the ball has just gone out,
+// keeps the record and returns to the given state.
 void start_foul_restart(std::int32_t value_a, std::int32_t value_b, std::uint16_t angle);
+void start_foul_restart(const std::uint8_t* stack);
 bool attack_kept_by_fouled_side();

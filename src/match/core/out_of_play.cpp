@@ -9,6 +9,7 @@
 #include "match/ai/team_tactics.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/fouls.h"
 #include "match/core/goal_net.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"

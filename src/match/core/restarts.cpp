@@ -172,7 +172,6 @@ std::int32_t injury_return_delay(int injury_class) {
 
 int restart_hook() { return 1; }
 
-void start_foul_restart(const std::uint8_t*) { note_neighbour_call("start_foul_restart"); }
 
 void reset_restart_wait_state() { g_restart_wait = RestartWaitState{}; }
 

@@ -35,9 +35,6 @@ std::int32_t injury_return_delay(int injury_class);
 // so play goes on (1).
 int restart_hook();
 
-// Starts the restart of the foul held under advantage in place of the
-// restart just chosen.
-void start_foul_restart(const std::uint8_t* stack);
 
 // Lifetime: per restart; restart_wait_reset at every stoppage.
 struct RestartWaitState {

@@ -248,4 +248,36 @@ TEST_F(FoulQueries, DeferredRestartResumesTheSavedLevelsAndTakers) {
   EXPECT_EQ(g_match_flow.restart_second, 9);
 }
 
+// A foul held under advantage, given when the ball goes out: the state the
+// match returns to is saved before the foul's stoppage rewrites the stack
+// (the stack form keeps the chosen restart, the record form the current
+// state), and the stoppage then resumes it.
+TEST_F(FoulQueries, HeldFoulSavesTheStateToReturnTo) {
+  for (const bool stack_form : {true, false}) {
+    SCOPED_TRACE(stack_form ? "stack form" : "record form");
+    kvtest::reset_scenario();
+    g_foul_watch.advantage.offender = kChallenger;
+    g_foul_watch.advantage.victim = kVictim;
+    g_foul_watch.advantage.foul_type = 1;
+    set_game_state(1, 4);
+    GameStateStack before = g_match_frame.stack;
+    if (stack_form) {
+      GameStateStack copy = g_match_frame.stack;
+      copy.level[2] = 3;
+      before = copy;
+      start_foul_restart(copy.level);
+    } else {
+      start_foul_restart(100, 200, 0x4000);
+      EXPECT_EQ(g_foul_watch.deferred.value_a, 100);
+    }
+    const DeferredRestart& d = g_foul_watch.deferred;
+    EXPECT_EQ(d.pending, 1);
+    EXPECT_EQ(get_game_state(1), kSituationFoul);
+    for (int i = 0; i < kGameStateLevels; ++i) EXPECT_EQ(d.levels[i], before.level[i]) << i;
+    EXPECT_EQ(g_foul_watch.called.offender, kChallenger);
+    resume_deferred_restart();
+    EXPECT_TRUE(g_match_frame.stack == before);
+  }
+}
+
 }  // namespace

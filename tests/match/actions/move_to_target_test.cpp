@@ -15,6 +15,7 @@
 #include "match/harness/scenario.h"
 #include "match/core/match_random.h"
 #include "match/motion/motion_geometry.h"
+#include "match/motion/motion_player.h"
 
 namespace {
 
@@ -82,6 +83,80 @@ TEST_P(MoveToTarget, TargetShiftRestartsTheRunOnlyBeyondTheMargin) {
   EXPECT_EQ(p.sub_state, 1);
   run(10);
   EXPECT_GT(p.speed, 0);
+}
+
+// A player standing at his target turns on the spot only when the ball
+// lies more than 8191 off his facing and no wait runs.
+TEST_P(MoveToTarget, StandingPlayerTurnsOnTheSpotOnlyForAWideGapAfterTheWait) {
+  struct Case {
+    const char* name;
+    std::uint16_t ball_off;
+    std::uint8_t wait;
+    bool turns;
+  };
+  const Case cases[] = {{"30 degrees", 0x1555, 0, false},
+                        {"just past 8191", 0x2100, 0, true},
+                        {"60 degrees", 0x2aaa, 0, true},
+                        {"60 degrees while waiting", 0x2aaa, 40, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = 5, .x = 0.0f, .z = 0.0f, .facing = 0, .motion = 0, .action_state = 7, .sub_state = 5});
+    p.target_x = p.x;
+    p.target_z = p.z;
+    p.tackle_limit = 0x2000;
+    place_ball_at_rest(static_cast<float>(dir_step_x(c.ball_off, 3000)), static_cast<float>(dir_step_z(c.ball_off, 3000)));
+    kvtest::refresh_player_geometry();
+    p.aim_angle_c = p.ball_angle;
+    p.wait_timer = c.wait;
+    move_to_target_update(&p);
+    const std::uint16_t m = motion_player_of(p)->motion_id;
+    EXPECT_EQ(p.sub_state == 26, c.turns) << p.sub_state;
+    EXPECT_EQ(m >= 897 && m <= 900, c.turns) << m;
+    if (c.turns) {
+      EXPECT_EQ(p.stored_direction, p.ball_angle);
+      EXPECT_GT(p.wait_timer, 0);
+    }
+  }
+}
+
+// The sprint (sub-state 7) starts only from a straight run at cap 5376 or
+// more, within 10 of the bearing, with the run command held and the target
+// more than 147456 (squared) away.
+TEST_P(MoveToTarget, SprintStartsOnlyFromAStraightFastRunWhenAllowed) {
+  struct Case {
+    const char* name;
+    bool command;
+    float target_x;
+    std::int32_t speed;
+    std::uint16_t facing;
+    bool sprints;
+  };
+  const Case cases[] = {{"straight, fast, far, commanded", true, 3000.0f, 5600, 0, true},
+                        {"no run command", false, 3000.0f, 5600, 0, false},
+                        {"target 380 away", true, 380.0f, 5600, 0, false},
+                        {"too slow", true, 3000.0f, 5000, 0, false},
+                        {"facing off the run", true, 3000.0f, 5600, 0x0200, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = 0.0f, .z = 0.0f, .facing = c.facing,
+                                                    .speed = c.speed, .motion = 182, .action_state = 7,
+                                                    .sub_state = 1});
+    p.move_angle = 0;
+    p.target_x = c.target_x;
+    p.target_z = 0.0f;
+    p.tackle_limit = 0x2000;
+    p.action_param_a = 6400;
+    p.action_param_d = static_cast<std::int32_t>(bearing_to_target(&p));
+    if (c.command) p.command_bits |= 0x800;
+    place_ball_at_rest(-4000.0f, 3000.0f);
+    kvtest::refresh_player_geometry();
+    p.wait_timer = 0;
+    move_to_target_update(&p);
+    EXPECT_EQ(p.sub_state == 7, c.sprints) << p.sub_state;
+  }
 }
 
 // With the sprint command held the wanted speed is full pace.
