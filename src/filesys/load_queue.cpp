@@ -462,8 +462,11 @@ int wait_partition_loaded() {
 }  // namespace
 
 int load_archive_partition(int prefix, int code, int kind) {
-  if (code >= kFirstLanguageCode && code <= kLastLanguageCode && !language_installed(code - 1))
-    code = choose_language() + 1;
+  if (code >= kFirstLanguageCode && code <= kLastLanguageCode && !language_installed(code - 1)) {
+    // With no language installed at all the game falls back to English.
+    const int language = choose_language();
+    code = language == kNoLanguage ? kFirstLanguageCode : language + 1;
+  }
   if (code < 0 || code >= kArchiveCodeCount || kind < 0 || kind > 1) return 0;
   int row = code * 2 + kind;
   if (row >= kArchiveTableRows) return 0;
@@ -479,9 +482,15 @@ int load_archive_partition(int prefix, int code, int kind) {
 
 int poll_partition_load() {
   if (g_partition_load.state != 3) return 1;
-  if (adxf_GetPtStat(g_partition_load.partition) != kAdxfComplete) return 0;
+  const int status = adxf_GetPtStat(g_partition_load.partition);
+  if (status == kAdxfReading) return 0;
+  // A table of contents that cannot be read ends the wait as well.
+  const bool failed = status != kAdxfComplete;
+  if (failed)
+    std::fprintf(stderr, "%s: the table of contents could not be read\n",
+                 g_partition_load.name ? g_partition_load.name : "archive");
   release_partition_load();
-  return 1;
+  return failed ? -1 : 1;
 }
 
 void finish_partition_load() {

@@ -85,6 +85,8 @@ std::uint32_t data_file_size(FileId id);
 
 void init_data_archives();
 int load_archive_partition(int prefix, int code, int kind);
+// 0 while the table of contents is read, 1 once loaded (or when none is
+// being read), -1 when it could not be read.
 int poll_partition_load();
 void finish_partition_load();
 // Upper-cases an archive name in place.

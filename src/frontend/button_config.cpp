@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kLayoutEntry = 15;  // the screen's layout in the language's menu bundle
 constexpr FileId kPausedLayout = 0x102D3;
-constexpr int kDeviceLabelPart = 0, kFirstButtonLabelPart = 25, kHelpPart = 49;
+constexpr int kDeviceLabelPart = 0, kFirstButtonLabelPart = 25;
 constexpr std::uint32_t kHeaderText = 0x3860002, kHelpText = 0x3860005, kSavingText = 0x3870012;
 constexpr std::uint32_t kMissingTexts[2] = {0x3860014, 0x3860016};
 constexpr int kGuides = 26;
@@ -97,8 +97,6 @@ void button_config_open() {
     char name[kDeviceNameBytes] = {};
     if (input_device_name(w.device, name, kDeviceNameBytes)) set_label_string(w.device_label, name);
     for (int h = 0; h < kInputBits; ++h) w.button_labels[h] = create_part_label(w.item, kFirstButtonLabelPart + h);
-    w.help = create_part_label(w.item, kHelpPart);
-    set_label_text_fitting(w.help, kHelpText);
   }
   write_button_labels();
   clear_hit_regions();
@@ -116,7 +114,6 @@ void button_config_close_items() {
   free_marker(kCursorMarker);
   w.device_label = free_part_label(w.device_label);
   for (LayoutItem*& l : w.button_labels) l = free_part_label(l);
-  w.help = free_part_label(w.help);
   w.item = free_layout_item(w.item);
   w.layout = nullptr;
   free_pointer_sprite();

@@ -42,7 +42,6 @@ struct ButtonConfigWork {
   LayoutInstance* item = nullptr;
   LayoutItem* device_label = nullptr;
   LayoutItem* button_labels[kInputBits] = {};  // by hotspot
-  LayoutItem* help = nullptr;
 };
 extern ButtonConfigWork g_button_config;
 void reset_button_config();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frontend/controller_config.h"
+#include "frontend/layout_items.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/screen_dressing.h"
 #include "match/core/team_data.h"
@@ -29,6 +30,25 @@ constexpr std::uint8_t kRowMax[kPadOptionRows] = {4, 1, 1, 1, 0, 0, 1};
 constexpr int kVisitedRows[5] = {0, 1, 2, 3, 6};
 constexpr int kFunctionBit8Places[2] = {4, 6};
 constexpr std::uint32_t kCoverPicture = 20159;
+constexpr int kLayoutEntry = 3;  // the screen's layout in the language's menu bundle
+constexpr FileId kPausedLayout = 0x102C5;
+constexpr std::uint32_t kSetTitle[2] = {0x50014, 0x50013};
+// Value texts of the option rows (row 3 is a picture in the original
+// layout; here its on/off words).
+constexpr std::uint32_t kRow0Values[5] = {0x5000E, 0x5000F, 0x50010, 0x50011, 0x50012};
+constexpr std::uint32_t kOnOff[2] = {0x6C000B, 0x6C000A};
+constexpr std::uint32_t kRow1Values[2] = {0x5000E, 0x5000F};
+constexpr std::uint32_t kRow6Values[2] = {0x5000C, 0x50015};
+// Name of each function bit 8..19.
+constexpr std::uint32_t kFunctionText[12] = {0x5001F, 0x5001E, 0x50008, 0x50009, 0x50019, 0x50015,
+                                             0x50017, 0x50018, 0x5001D, 0x5001A, 0x5001B, 0x5001C};
+// Name of an input-word bit (the button a place stands for).
+constexpr std::uint32_t kInputBitText = 0x3860040;
+constexpr int kTitlePart = 0, kFirstValuePart = 20, kFirstRowPoint = 10, kFirstListPoint = 30,
+              kFirstPlacePart = 40, kFirstFunctionPart = 50;
+constexpr int kCursorMarker = 12;
+constexpr std::uint8_t kIdle[4] = {255, 255, 255, 255};
+constexpr std::uint8_t kLit[4] = {255, 208, 64, 255};
 
 ControllerSettingsScreen& cs() { return g_controller_settings; }
 
@@ -111,6 +131,40 @@ void move_cursor_down() {
   SD_call(kSoundMenuCursor);
 }
 
+std::uint32_t value_text(int row, int v) {
+  switch (row) {
+    case 0: return kRow0Values[v <= 4 ? v : 0];
+    case 1: return kRow1Values[v & 1];
+    case 6: return kRow6Values[v & 1];
+    default: return kOnOff[v & 1];
+  }
+}
+
+void pad_config_open_items() {
+  ControllerSettingsScreen& s = cs();
+  s.layout = load_layout(top_level_mode() == 4 ? language_bundle_key(kLayoutEntry) : kPausedLayout);
+  s.item = s.layout ? create_layout_item(s.layout, 0, 0, 0, 0, 1) : nullptr;
+  if (!s.item) return;
+  s.title = create_part_label(s.item, kTitlePart);
+  for (int row : kVisitedRows) s.values[row] = create_part_label(s.item, kFirstValuePart + row);
+  for (int p = 0; p < kMapPlaces; ++p) {
+    s.place_names[p] = create_part_label(s.item, kFirstPlacePart + p);
+    s.functions[p] = create_part_label(s.item, kFirstFunctionPart + p);
+  }
+  create_marker(kCursorMarker, 0);
+}
+
+void pad_config_free_items() {
+  ControllerSettingsScreen& s = cs();
+  s.title = free_part_label(s.title);
+  for (LayoutItem*& l : s.values) l = free_part_label(l);
+  for (LayoutItem*& l : s.place_names) l = free_part_label(l);
+  for (LayoutItem*& l : s.functions) l = free_part_label(l);
+  s.item = free_layout_item(s.item);
+  s.layout = nullptr;
+  free_marker(kCursorMarker);
+}
+
 void to_list_item0() {
   cs().area = kAreaList;
   cs().list_cursor = 0;
@@ -126,7 +180,34 @@ void copy_pad_states() {
   }
 }
 
-void reset_controller_settings() { g_controller_settings = ControllerSettingsScreen{}; }
+void reset_controller_settings() {
+  pad_config_free_items();
+  g_controller_settings = ControllerSettingsScreen{};
+}
+
+void pad_config_redraw() {
+  ControllerSettingsScreen& s = cs();
+  if (!s.item) return;
+  const int pad = s.edit_pad;
+  set_label_string(s.title, text_of(kSetTitle[s.shown_set & 1]));
+  for (int row : kVisitedRows) {
+    set_label_string(s.values[row], text_of(value_text(row, s.work[pad][row])));
+    set_label_colour(s.values[row], s.area == kAreaOptions && s.option_cursor == row ? kLit : kIdle);
+  }
+  for (int p = 0; p < kMapPlaces; ++p) {
+    const int own = kPlaceDefault[s.shown_set & 1][p];
+    set_label_string(s.place_names[p], text_of(kInputBitText + static_cast<std::uint32_t>(own)));
+    const int f = s.ui_map[pad][s.shown_set & 1][p];
+    set_label_string(s.functions[p], f >= 8 && f <= 19 ? text_of(kFunctionText[f - 8]) : "---");
+    const bool lit = (s.area == kAreaMap && s.map_cursor == p) || s.first == p;
+    set_label_colour(s.functions[p], lit ? kLit : kIdle);
+  }
+  const int point = s.area == kAreaOptions ? kFirstRowPoint + s.option_cursor
+                    : s.area == kAreaList  ? kFirstListPoint + s.list_cursor
+                                           : kFirstPlacePart + s.map_cursor;
+  move_marker_to_part(kCursorMarker, s.item, point);
+  show_marker(kCursorMarker, 1);
+}
 
 void pad_config_init() {
   ControllerSettingsScreen& s = cs();
@@ -291,13 +372,17 @@ int pad_config_screen() {
     case 0:
       pad_config_init();
       pad_config_load();
+      pad_config_open_items();
+      pad_config_redraw();
       s.step = 1;
       return 0;
     case 1:
       if (update_screen_fade()) s.step = 2;
       return 0;
     case 2:
-      if (pad_config_input()) {
+      if (!pad_config_input()) {
+        pad_config_redraw();
+      } else {
         pad_config_store();
         copy_pad_states();
         screen_text(0);
@@ -306,6 +391,7 @@ int pad_config_screen() {
       return 0;
     default:
       if (!start_screen_fade(top_level_mode() == 4 ? kCoverPicture : 1)) return 0;
+      pad_config_free_items();
       s.step = 0;
       return 1;
   }

@@ -29,6 +29,12 @@ struct ControllerSettingsScreen {
   std::uint8_t unedited[8][36] = {};
   int changed = 0;  // PadConfigChanged
   int message_shown = 0;
+  struct LayoutFile* layout = nullptr;
+  struct LayoutInstance* item = nullptr;
+  struct LayoutItem* title = nullptr;
+  struct LayoutItem* values[kPadOptionRows] = {};
+  struct LayoutItem* place_names[kMapPlaces] = {};  // the physical button of each place
+  struct LayoutItem* functions[kMapPlaces] = {};    // the function it performs
 };
 extern ControllerSettingsScreen g_controller_settings;
 void reset_controller_settings();
@@ -43,3 +49,6 @@ void pad_config_swap();
 // decided or left.
 int pad_config_input();
 int pad_config_screen();
+// The screen's picture: title, option values, the shown set's map and the
+// cursor frame.
+void pad_config_redraw();

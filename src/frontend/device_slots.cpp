@@ -46,7 +46,6 @@ constexpr int kLayoutEntry = 14;  // the screen's layout in the language's menu 
 constexpr int kRowPoint = 18, kLeftArrowPoint = 26, kRightArrowPoint = 34, kDecidePoint = 42;
 constexpr int kBackButton = 50, kDecideButton = 51;
 constexpr int kRowLabelPart = 0;  // text parts 0..7 name the slots' devices
-constexpr int kHelpPart = 8;
 constexpr std::uint32_t kHeaderText = 0x3860001, kHelpText = 0x3860004, kSavingText = 0x3870012;
 constexpr std::uint32_t kOptionsCover = 20159;
 constexpr int kGuides = 2;
@@ -388,10 +387,6 @@ void device_slot_open() {
   w.layout = load_layout(language_bundle_key(kLayoutEntry));
   w.item = w.layout ? create_layout_item(w.layout, 0, 0, 0, 0, 1) : nullptr;
   for (int n = 0; n < kControllerCount && w.item; ++n) w.labels[n] = create_part_label(w.item, kRowLabelPart + n);
-  if (w.item) {
-    w.help = create_part_label(w.item, kHelpPart);
-    set_label_text_fitting(w.help, kHelpText);
-  }
   create_marker(kCursorMarker, 0);
   create_marker(kArrowLeftMarker, 2);
   create_marker(kArrowRightMarker, 3);
@@ -426,7 +421,6 @@ int device_slot_close(int fade_kind) {
   free_marker(kArrowLeftMarker);
   free_marker(kArrowRightMarker);
   for (LayoutItem*& l : w.labels) l = free_part_label(l);
-  w.help = free_part_label(w.help);
   w.item = free_layout_item(w.item);
   w.layout = nullptr;
   free_pointer_sprite();

@@ -89,7 +89,6 @@ struct DeviceSlotWork {
   LayoutFile* layout = nullptr;
   LayoutInstance* item = nullptr;
   LayoutItem* labels[kControllerCount] = {};
-  LayoutItem* help = nullptr;
 };
 extern DeviceSlotWork g_device_slots;
 

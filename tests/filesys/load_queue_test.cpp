@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "filesys/middleware/thread_manager.h"
+#include "sound/sound_output.h"
 #include "support/filesys_env.h"
 #include "platform/system.h"
 #include "core/memory_area.h"
@@ -251,6 +252,32 @@ TEST_F(StartupArchivesTest, AMissingOrBrokenArchiveEndsWithTheFileMessage) {
         init_data_archives();
       },
       ::testing::ExitedWithCode(0), "Can't read file\\.");
+}
+
+TEST_F(StartupArchivesTest, WithNoLanguageInstalledTheEnglishArchiveIsTakenAndAFailedReadEndsTheWait) {
+  write_startup_archives(env, nullptr);
+  std::filesystem::resize_file(env.folder() + "e_sound.afs", 6);
+  env.start(true);
+  plat::registry_write("lang_e", "0");
+  // Code 3 (German) is not installed, nor is any other: English is read.
+  ASSERT_EQ(load_archive_partition(0, 3, 1), 1);
+  int polled = 0;
+  for (; polled < 100000 && poll_partition_load() == 0; ++polled) {
+    run_middleware_servers();
+    adxt_wait_next_fssvr_pass();
+  }
+  EXPECT_EQ(poll_partition_load(), 1);
+  EXPECT_EQ(partition_info(3)->file_count, 1u) << "e_text.afs";
+
+  plat::registry_write("lang_e", "1");
+  ASSERT_EQ(load_archive_partition(0, 1, 0), 1);
+  int result = 0;
+  for (int i = 0; i < 100000 && (result = poll_partition_load()) == 0; ++i) {
+    run_middleware_servers();
+    adxt_wait_next_fssvr_pass();
+  }
+  EXPECT_EQ(result, -1) << "an archive that cannot be read ends the wait with an error";
+  EXPECT_EQ(g_partition_load.state, 0);
 }
 
 }  // namespace

@@ -439,6 +439,48 @@ LayoutData demo_button_config_layout_data() {
   return d;
 }
 
+// The controller settings of one controller: the set's title (text part 0),
+// the five option rows (caption, value part 20 + row, point 10 + row), OK and
+// defaults (points 30, 31) and the eight places of the button map (the
+// button's name in part 40 + place, its function in part 50 + place, point
+// 40 + place).
+LayoutData demo_pad_config_layout_data() {
+  static constexpr int kRows[5] = {0, 1, 2, 3, 6};
+  LayoutData d = sheet_layout();
+  constexpr float kPitch = 22, kLeft = -220, kWidth = 440;
+  LayoutFrame f = frame_of({soft(-232, -196, 464, 392, kNavyDeep)}, 320);
+  f.text_parts.push_back(caption(0, 0x50014, kLeft, -188, kWidth, 24, kTextGold, 1));
+  f.parts.push_back(fill(kLeft, -162, kWidth, 1, kGold));
+  for (int i = 0; i < 5; ++i) {
+    const float y = -156 + kPitch * static_cast<float>(i);
+    const int row = kRows[i];
+    if (i % 2) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 2, kSlate));
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(60 + row), 0x50030u + static_cast<std::uint32_t>(row),
+                                   kLeft + 8, y, 200, kPitch - 2, kTextWhite, 0));
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(20 + row), 0x3860003, 20, y, 190, kPitch - 2, kTextWhite, 1));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(10 + row), kLeft, y, kWidth, kPitch - 2, -10));
+  }
+  const float list = -156 + kPitch * 5 + 8;
+  f.parts.push_back(fill(-200, list, 180, kPitch, kGold));
+  f.parts.push_back(fill(20, list, 180, kPitch, kSlate));
+  f.text_parts.push_back(caption(30, 0x6C0078, -200, list, 180, kPitch, kTextWhite, 1));
+  f.text_parts.push_back(caption(31, 0x6C0038, 20, list, 180, kPitch, kTextWhite, 1));
+  f.anchors.push_back(layout_anchor(30, -200, list, 180, kPitch, -10));
+  f.anchors.push_back(layout_anchor(31, 20, list, 180, kPitch, -10));
+  const float map = list + kPitch + 16;
+  f.parts.push_back(fill(kLeft, map - 6, kWidth, 1, kGold));
+  for (int p = 0; p < 8; ++p) {
+    const float y = map + kPitch * static_cast<float>(p);
+    if (p % 2) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 2, kSlate));
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(40 + p), 0x3860003, kLeft + 8, y, 200, kPitch - 2, kTextGrey, 0));
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(50 + p), 0x3860003, 20, y, 190, kPitch - 2, kTextWhite, 1));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(40 + p), kLeft, y, kWidth, kPitch - 2, -10));
+  }
+  const std::uint16_t panel = add(d, std::move(f));
+  d.sets = {set_of({{panel, 1}})};
+  return d;
+}
+
 std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&) {
   std::vector<std::vector<std::uint8_t>> files;
   for (int entry = 0; entry < kMenuBundleEntries; ++entry) {
@@ -449,6 +491,7 @@ std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&) {
                    : entry == kMusicBundleEntry ? demo_music_layout_data()
                    : entry == 12 ? demo_main_menu_layout_data()
                    : entry == kDeviceSlotsBundleEntry ? demo_device_slots_layout_data()
+                   : entry == kPadConfigBundleEntry ? demo_pad_config_layout_data()
                    : entry == kButtonConfigBundleEntry ? demo_button_config_layout_data()
                                  : spare_layout();
     files.push_back(write_layout_file(d));
@@ -681,6 +724,14 @@ const Translated kControllerOptionTexts[] = {
     {0x386, 0x4F, EN("Left button")}, {0x386, 0x50, EN("Left stick up")}, {0x386, 0x51, EN("Left stick down")},
     {0x386, 0x52, EN("Left stick left")}, {0x386, 0x53, EN("Left stick right")}, {0x386, 0x54, EN("Right stick up")},
     {0x386, 0x55, EN("Right stick down")}, {0x386, 0x56, EN("Right stick left")}, {0x386, 0x57, EN("Right stick right")},
+    {0x5, 0x08, EN("L1")}, {0x5, 0x09, EN("R1")}, {0x5, 0x0C, EN("Normal")},
+    {0x5, 0x0E, EN("Type 1")}, {0x5, 0x0F, EN("Type 2")}, {0x5, 0x10, EN("Type 3")}, {0x5, 0x11, EN("Type 4")},
+    {0x5, 0x12, EN("Type 5")}, {0x5, 0x13, EN("Button Functions (2)")}, {0x5, 0x14, EN("Button Functions")},
+    {0x5, 0x15, EN("Right button")}, {0x5, 0x17, EN("Bottom button")}, {0x5, 0x18, EN("Left button")},
+    {0x5, 0x19, EN("Top button")}, {0x5, 0x1A, EN("Stick right")}, {0x5, 0x1B, EN("Stick up")},
+    {0x5, 0x1C, EN("Stick down")}, {0x5, 0x1D, EN("Stick left")}, {0x5, 0x1E, EN("R2")}, {0x5, 0x1F, EN("L2")},
+    {0x5, 0x30, EN("Control type")}, {0x5, 0x31, EN("Option A")}, {0x5, 0x32, EN("Option B")},
+    {0x5, 0x33, EN("Option C")}, {0x5, 0x36, EN("Option D")},
     {0x387, 0x12, {"Saving...", "Enregistrement...", "Speichern...", "Salvataggio...", "Guardando..."}},
 };
 

@@ -18,6 +18,7 @@ inline constexpr int kKitSelectBundleEntry = 6;
 inline constexpr int kOptionListBundleEntry = 2;
 inline constexpr int kViewOptionsBundleEntry = 4;
 inline constexpr int kMusicBundleEntry = 9;
+inline constexpr int kPadConfigBundleEntry = 3;
 inline constexpr int kDeviceSlotsBundleEntry = 14;
 inline constexpr int kButtonConfigBundleEntry = 15;
 
@@ -29,6 +30,7 @@ LayoutData demo_kit_select_layout_data();      // bundle entry 6
 LayoutData demo_option_list_layout_data();     // bundle entry 2
 LayoutData demo_view_options_layout_data();    // bundle entry 4
 LayoutData demo_music_layout_data();           // bundle entry 9
+LayoutData demo_pad_config_layout_data();      // bundle entry 3
 LayoutData demo_device_slots_layout_data();    // bundle entry 14
 LayoutData demo_button_config_layout_data();   // bundle entry 15
 std::vector<std::uint8_t> demo_menu_header_layout(const DemoContext&);
