@@ -1,9 +1,11 @@
 #include "match/actions/run_to_ball_decisions.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "match/actions/ability_scaling.h"
 #include "match/actions/action_local.h"
+#include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/receiver_local.h"
 #include "match/core/pitch.h"
@@ -19,6 +21,14 @@ constexpr std::uint8_t kMoveToTargetState = 7;
 constexpr float kCornerRunEndX = kGoalLineX - 128.0f;
 // Within this of either goal the low-ball sprint opens (squared).
 constexpr std::uint32_t kNearGoalSq = 21233664u;
+
+// The half-widths of the lane of the goal area and of the penalty area.
+constexpr float kGoalLaneHalfWidth = 2344.0f;
+constexpr std::uint16_t kHopMotion = 569;
+constexpr std::uint16_t kHopSubState = 160;
+constexpr float kHopRate = 1.2f;
+
+std::uint8_t& contest_mode_byte(MatchPlayer* p) { return p->state_bytes[1]; }
 
 bool ball_low_and_calm() { return pred_y(0) > -160.0f && std::abs(static_cast<std::int32_t>(ball_vspeed())) < 3760; }
 
@@ -114,4 +124,47 @@ int choose_locomotion_mode(MatchPlayer* p, std::int32_t d, std::int32_t v, std::
   if (d < 640 && p->speed > cap(6400) && gb >= 41 && gb <= 95) return 4;
   if (v < 8704 && f <= st(24)) return 3;
   return 2;
+}
+
+void update_approach_zone(MatchPlayer* p) {
+  if (g_match_frame.frame_counter % 16 == 0) return;
+  std::uint8_t& mode = contest_mode_byte(p);
+  const bool deep = ball_state() == 3 || std::fabs(pred_x(st(10))) > kBoxLineX || std::fabs(p->x) > kDepthBand3X;
+  const float width = mode == 1 ? kBoxHalfWidth : kGoalLaneHalfWidth;
+  const bool in_lane = deep && std::fabs(p->z) < width;
+  if (mode == 1) {
+    if (!in_lane && dist_sq_to_opposing_active(p) < 2048u * 2048u) mode = 2;
+  } else if (in_lane &&
+             (ball_free_frames() <= static_cast<float>(fps()) || gap(p->move_angle, ball_dir()) > 48)) {
+    mode = 1;
+  }
+}
+
+int opponent_threat_check(MatchPlayer* p) {
+  const std::uint32_t dc = dist_sq_int(p->x, p->z, g_ball.sim.x, g_ball.sim.z);
+  if (dist_sq_to_opposing_active(p) < dc + 262144u) return 1;
+  if (std::fabs(g_ball.sim.x) > kGoalLineX || std::fabs(g_ball.sim.z) > kTouchLineZ) return 1;
+  if (ball_speed() < 6144 && dc < 147456u) return 0;
+  return 1;
+}
+
+int try_hop_alongside_ball(MatchPlayer* p, std::uint16_t ba) {
+  const int k = st(12);
+  if (gap(p->facing, p->move_angle) > 15 || p->speed > ball_speed() || ball_speed() < 4096 ||
+      gap(ba, p->move_angle) <= 95 || dist_sq_int(p->x, p->z, pred_x(k), pred_z(k)) > 176u * 176u ||
+      !(pred_y(k) > -static_cast<float>(scale_by_ability(p, 448))) || gap(p->move_angle, ball_dir()) > 16)
+    return 0;
+  MotionPlayer* mp = motion_player_of(*p);
+  start_motion(p, kHopMotion, 0);
+  reblend(p, 4);
+  if (mp) {
+    mp->rate *= kHopRate;
+    mp->mirror = static_cast<std::uint16_t>(ball_dir() - ba) <= 0x8000 ? 1 : 0;
+  }
+  p->speed = p->speed * 95 / 100;
+  p->move_speed = p->speed;
+  p->work_byte_d = static_cast<std::uint8_t>(p->sub_state);  // entry_sub_state
+  p->contact_kind = 3;
+  p->sub_state = kHopSubState;
+  return 1;
 }

@@ -16,3 +16,13 @@ void player_state_29_update(MatchPlayer* player);
 // computer-like runner.
 int choose_locomotion_mode(MatchPlayer* player, std::int32_t d, std::int32_t v, std::uint16_t h, std::uint16_t a,
                            std::int32_t f, int computer_like = 0);
+// Each frame but every sixteenth: the contest mode of the run (1 in the
+// lane of the goal area, 2 after leaving it near the opposing active
+// player).
+void update_approach_zone(MatchPlayer* player);
+// 1 when the opposing active player threatens the meeting point in the
+// ball's target cursor (or the point lies off the pitch).
+int opponent_threat_check(MatchPlayer* player);
+// 1 when the hop alongside a ball that overtakes him started (motion 569,
+// sub-state 160 of the run to the ball); ba is his ball angle.
+int try_hop_alongside_ball(MatchPlayer* player, std::uint16_t ba);

@@ -1,5 +1,6 @@
 #include "match/ai/active_pair_choice.h"
 
+#include "match/actions/squared_distance.h"
 #include "match/ai/team_positions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -14,18 +15,13 @@ namespace {
 constexpr std::uint32_t kNearBallSq = 0x40000;  // 512 squared
 // The present active player keeps the place unless another is this much
 // nearer (squared measure, as the loose-ball choice weighs him).
-constexpr std::uint64_t kActiveMargin = 0x400000;
+constexpr std::uint32_t kActiveMargin = 0x400000;
 
 bool side_played_by_controller(int side) {
   const std::uint8_t team = player_by_id(first_id_of_side(side)).team;
   for (const ControllerSlot& row : g_controller_slots.rows)
     if (row.controller_index != kNoController && row.team_index == team) return true;
   return false;
-}
-
-std::uint64_t dist_sq(const MatchPlayer& p, float x, float z) {
-  const double dx = static_cast<double>(p.x) - x, dz = static_cast<double>(p.z) - z;
-  return static_cast<std::uint64_t>(dx * dx + dz * dz);
 }
 
 }  // namespace
@@ -36,49 +32,33 @@ void choose_active_pair(std::uint8_t id) {
   ActivePlayerPair& pair = g_active_player_pair[side];
   const int k = prediction_frame(g_scaled_frames.entry[10]);
   const float qx = g_ball.prediction.x[k], qz = g_ball.prediction.z[k];
-  std::uint8_t best[2] = {kNoPlayer, kNoPlayer};
-  std::uint64_t key[2] = {~0ull, ~0ull};
+  NearestTwo best;
   const std::uint8_t first = first_id_of_side(side);
   for (int i = 1; i < kPlayersPerSide; ++i) {
     const std::uint8_t pid = static_cast<std::uint8_t>(first + i);
     const MatchPlayer& p = player_by_id(pid);
     if (!player_is_fielded(&p) || !player_is_active(&p)) continue;
-    std::uint64_t v = g_ball_play.ball_owner == pid ? 0 : dist_sq(p, qx, qz);
-    if (v != 0 && pid != pair.active) v += kActiveMargin;
-    if (v < key[0]) {
-      best[1] = best[0];
-      key[1] = key[0];
-      best[0] = pid;
-      key[0] = v;
-    } else if (v < key[1]) {
-      best[1] = pid;
-      key[1] = v;
-    }
+    std::uint32_t v = g_ball_play.ball_owner == pid ? 0 : squared_distance(p.x, p.z, qx, qz);
+    if (v != 0 && pid != pair.active) v = v > 0xffffffffu - kActiveMargin ? 0xffffffffu : v + kActiveMargin;
+    best.offer(pid, v);
   }
-  if (best[0] == kNoPlayer) return;
-  pair.active = best[0];
-  pair.second = best[1];
+  if (best.id[0] == kNoPlayer) return;
+  pair.active = best.id[0];
+  pair.second = best.id[1];
 }
 
 void update_near_ball_pair(std::uint8_t id) {
   const int side = side_of_id(id);
-  std::uint8_t* near = g_team_positions.near_ball_pair[side];
-  near[0] = near[1] = kNoPlayer;
   const ActivePlayerPair& pair = g_active_player_pair[side];
-  std::uint32_t key[2] = {kNearBallSq, kNearBallSq};
+  NearestTwo near;
+  near.dist[0] = near.dist[1] = kNearBallSq;
   const std::uint8_t first = first_id_of_side(side);
   for (int i = 1; i < kPlayersPerSide; ++i) {
     const std::uint8_t pid = static_cast<std::uint8_t>(first + i);
     const MatchPlayer& p = player_by_id(pid);
     if (!player_is_active(&p) || pid == pair.active || pid == pair.second) continue;
-    if (p.ball_dist_sq < key[0]) {
-      near[1] = near[0];
-      key[1] = key[0];
-      near[0] = pid;
-      key[0] = p.ball_dist_sq;
-    } else if (p.ball_dist_sq < key[1]) {
-      near[1] = pid;
-      key[1] = p.ball_dist_sq;
-    }
+    near.offer(pid, p.ball_dist_sq);
   }
+  g_team_positions.near_ball_pair[side][0] = near.id[0];
+  g_team_positions.near_ball_pair[side][1] = near.id[1];
 }

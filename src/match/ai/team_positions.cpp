@@ -13,24 +13,6 @@
 
 void reset_team_positions() { g_team_positions = TeamPositions{}; }
 
-namespace {
-// The two nearest ids offered, nearest first; a tie keeps the earlier offer.
-struct NearestTwo {
-  std::uint8_t id[2] = {255, 255};
-  std::uint32_t dist[2] = {0xffffffffu, 0xffffffffu};
-  void offer(std::uint8_t candidate, std::uint32_t d) {
-    if (d < dist[0]) {
-      id[1] = id[0];
-      dist[1] = dist[0];
-      id[0] = candidate;
-      dist[0] = d;
-    } else if (d < dist[1]) {
-      id[1] = candidate;
-      dist[1] = d;
-    }
-  }
-};
-}  // namespace
 
 void set_pressing_pair_to_point(int side, float x, float z) {
   note_neighbour_call("set_pressing_pair_to_point");

@@ -39,6 +39,24 @@ struct TeamLines {
 };
 TeamLines team_lines_of_side(int side);
 
+// The two nearest ids offered, nearest first; a tie keeps the earlier offer.
+// Offers at or beyond the starting distances are not taken.
+struct NearestTwo {
+  std::uint8_t id[2] = {255, 255};
+  std::uint32_t dist[2] = {0xffffffffu, 0xffffffffu};
+  void offer(std::uint8_t candidate, std::uint32_t d) {
+    if (d < dist[0]) {
+      id[1] = id[0];
+      dist[1] = dist[0];
+      id[0] = candidate;
+      dist[0] = d;
+    } else if (d < dist[1]) {
+      id[1] = candidate;
+      dist[1] = d;
+    }
+  }
+};
+
 void set_pressing_pair_to_point(int side, float x, float z);
 // The side's pressing pair := its two active players nearest the player (by
 // the player's squared-distance table, the lower id first on a tie); the

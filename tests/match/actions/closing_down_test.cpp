@@ -15,6 +15,7 @@
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
 #include "match/core/loose_ball.h"
+#include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
@@ -329,6 +330,72 @@ TEST_F(ContestFixture, LocomotionChoiceOrdersItsFirstRules) {
     g_ball_play.touch_ids[0] = k.toucher;
     EXPECT_EQ(choose_locomotion_mode(&r, k.d, k.v, 0, 0, 30), k.want) << k.d << " " << k.v;
   }
+}
+
+// The run-to-ball lane: unchanged on every sixteenth frame; entered in the
+// goal-area lane of a deep ball; left near the opposing active player.
+TEST_F(ContestFixture, ApproachZoneFollowsTheLaneAndSkipsEverySixteenthFrame) {
+  kvtest::place_moving_ball(11000.0f, kBallRestHeight, 0.0f, 0, 3000);
+  g_loose_ball.frames_since_touch = 10.0f;
+  MatchPlayer& r = kvtest::place_scenario_player({.id = kRunner, .x = 10000.0f, .z = 1000.0f});
+  kvtest::place_scenario_player({.id = kDefender, .x = 10500.0f, .z = 4500.0f});
+  g_active_player_pair[1].active = kDefender;
+  kvtest::refresh_player_geometry();
+  r.state_bytes[1] = 0;
+  g_match_frame.frame_counter = 32;
+  update_approach_zone(&r);
+  EXPECT_EQ(r.state_bytes[1], 0);
+  g_match_frame.frame_counter = 33;
+  update_approach_zone(&r);
+  EXPECT_EQ(r.state_bytes[1], 1);
+  // Out of the penalty-area lane, 2048 or less from the opponent: mode 2.
+  r.z = 5500.0f;
+  kvtest::refresh_player_geometry();
+  update_approach_zone(&r);
+  EXPECT_EQ(r.state_bytes[1], 2);
+}
+
+TEST_F(ContestFixture, ThreatCheckByOpponentDistanceAndBallSpeed) {
+  struct Case {
+    float ox, cx;
+    std::int32_t ball_speed;
+    int want;
+  };
+  const Case cases[] = {
+      {400.0f, 300.0f, 2000, 1},    // the opponent within the point's distance plus 512 of him
+      {9000.0f, 300.0f, 2000, 0},   // far opponent, slow ball, point within 384
+      {9000.0f, 300.0f, 7000, 1},   // a fast ball
+      {9000.0f, 600.0f, 2000, 1},   // the point 384 or more away
+  };
+  for (const Case& k : cases) {
+    kvtest::reset_scenario();
+    kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, k.ball_speed);
+    MatchPlayer& r = kvtest::place_scenario_player({.id = kRunner, .x = 0.0f, .z = 0.0f});
+    kvtest::place_scenario_player({.id = kDefender, .x = k.ox, .z = 0.0f});
+    g_active_player_pair[1].active = kDefender;
+    kvtest::refresh_player_geometry();
+    g_ball.sim.x = k.cx;
+    g_ball.sim.z = 0.0f;
+    EXPECT_EQ(opponent_threat_check(&r), k.want) << k.ox << " " << k.cx << " " << k.ball_speed;
+  }
+}
+
+TEST_F(ContestFixture, HopAlongsideNeverStartsForAPlayerFasterThanTheBall) {
+  // The ball comes from behind him along his run and passes him.
+  kvtest::place_moving_ball(-150.0f, kBallRestHeight, 60.0f, 0, 6000);
+  MatchPlayer& r = kvtest::place_scenario_player({.id = kRunner, .x = 0.0f, .z = 0.0f, .speed = 5000, .action_state = 27,
+                                                  .sub_state = 2});
+  r.move_angle = 0;
+  kvtest::refresh_player_geometry();
+  const std::uint16_t behind = 0x8000;
+  r.speed = 6500;
+  EXPECT_EQ(try_hop_alongside_ball(&r, behind), 0);
+  r.speed = 5000;
+  ASSERT_EQ(try_hop_alongside_ball(&r, behind), 1);
+  EXPECT_EQ(r.sub_state, 160);
+  EXPECT_EQ(r.work_byte_d, 2);  // back to this sub-state after the hop
+  EXPECT_EQ(r.speed, 4750);
+  EXPECT_EQ(motion_player_of(r)->motion_id, 569);
 }
 
 }  // namespace
