@@ -24,6 +24,7 @@
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_packs.h"
 #include "match/motion/motion_step.h"
+#include "match/motion/movement_local.h"
 #include "match/motion/movement_routines.h"
 #include "match/motion/running_turns.h"
 #include "match/setpieces/set_piece_points.h"
@@ -40,14 +41,10 @@ constexpr std::int32_t kStraightLineShift = 152;
 // A new meeting point must move this far (squared) before the aim follows.
 constexpr std::uint32_t kAimShiftSq = 4096;
 
-std::uint16_t a16(std::int64_t v) { return static_cast<std::uint16_t>(v & 0xffff); }
-std::uint16_t toward(std::uint32_t target, std::uint32_t current, std::uint32_t step) {
-  return a16(turn_angle_toward(target & 0xffffu, current & 0xffffu, step));
-}
-std::uint16_t toward_scaled(std::uint32_t target, std::uint32_t current, std::uint32_t step) {
-  return a16(turn_angle_toward_scaled(target & 0xffffu, current & 0xffffu, step));
-}
-std::int32_t cap(const MatchPlayer* p, std::int32_t n) { return n - 12 * static_cast<std::int32_t>(p->fatigue); }
+using movement::a16;
+using movement::level;
+using movement::toward;
+using movement::toward_scaled;
 bool side_of(std::uint32_t a, std::uint32_t b) { return ((a - b) & 0xffffu) <= 0x8000u; }
 
 std::int32_t ball_speed() { return g_ball.m.speed; }
@@ -224,7 +221,7 @@ int chase_ball_step(MatchPlayer* p, int allow_sprint) {
     len = p->top_speed;
   } else if (st_now == 4 || st_now == 10 || st_now == 65) {
     if (b == 0 || b == 6) b = 7;
-    if (o < kNearSq && p->speed > cap(p, 3840) && gap(p->facing, bd) <= 32) b = 11;
+    if (o < kNearSq && p->speed > level(p, 3840) && gap(p->facing, bd) <= 32) b = 11;
   } else if (st_now == 251) {
     b = 33;
   }
@@ -311,9 +308,9 @@ int chase_ball_step(MatchPlayer* p, int allow_sprint) {
   switch (m) {
     case 18: {
       if (len < p->speed) p->speed = p->speed * 97 / 100;
-      else approach_speed(p, std::min(len, cap(p, 6400)), h + 32);
+      else approach_speed(p, std::min(len, level(p, 6400)), h + 32);
       const bool running = !motion_finished(mp);
-      if (running && (mp->frame < 8.0f || len <= cap(p, 6912))) {
+      if (running && (mp->frame < 8.0f || len <= level(p, 6912))) {
         if ((ball_speed() > 5120 && gap(bd, ac) <= 16) || !ball_within_motion_reach(p, dist, 192)) return 0;
       } else {
         play_next_motion(mp);
@@ -439,7 +436,7 @@ int chase_ball_step(MatchPlayer* p, int allow_sprint) {
     const std::int32_t extra = std::abs(diff) <= 1024 ? diff / 12 + 48 : 0;
     if (extra + 224 >= dist_to(p, pred_x(st(4)), pred_z(st(4)))) {
       r = std::min(r, ball_speed());
-      if (player_at_top_speed(p) && r < cap(p, 6912)) change_motion_keep_phase(mp, 24, mp->mirror);
+      if (player_at_top_speed(p) && r < level(p, 6912)) change_motion_keep_phase(mp, 24, mp->mirror);
     }
   }
 
@@ -451,13 +448,13 @@ int chase_ball_step(MatchPlayer* p, int allow_sprint) {
     mode_hold(p) = static_cast<std::uint8_t>(st(4));
     std::uint16_t mode;
     const bool just_touched = ball_free_frames() < static_cast<float>(st(16)) && !is_owner(p);
-    if (just_touched || (r < cap(p, 3840) && q <= 1024 && p->speed <= cap(p, 6400))) {
+    if (just_touched || (r < level(p, 3840) && q <= 1024 && p->speed <= level(p, 6400))) {
       if (ball_speed() < 6144 && ball_height() > -72.0f && std::fabs(ball_vspeed()) < 3008.0f) {
         mode_hold(p) = static_cast<std::uint8_t>(std::min(2 * static_cast<int>(mode_hold(p)), 255));
         mode = (q <= 512 && r < (prev == kChaseModeSteer ? 3584 : 3072)) ? kChaseModeSteer : kChaseModeRun;
       } else if (gap(t, bd) < 64 || q > 191) {
         const bool facing_run = gap(t, bd) < 32 || ball_speed() < 10241 ||
-                                ((q > 767 || r > cap(p, 4352)) &&
+                                ((q > 767 || r > level(p, 4352)) &&
                                  q >= 4 * static_cast<std::int32_t>(gap(p->facing, ac)) + 256);
         mode = facing_run ? kChaseModeRunFacing : kChaseModeSteer;
       } else {
@@ -469,8 +466,8 @@ int chase_ball_step(MatchPlayer* p, int allow_sprint) {
     } else if (gap(t, bd) > 112 && ball_height() > static_cast<float>(scaled(p, 432)) &&
                dsq_to_pred(p, st(4)) < kFarOpponentSq) {
       mode = kChaseModeRunFacing;
-    } else if (r <= cap(p, 6656) || (q <= 512 && gap(fa, bd) > 32) || ((prev != 0 || q <= 384) && bl > 0x5fff)) {
-      mode = (r < cap(p, 4352) && q <= 383 && gap(fa, ac) >= 112) ? kChaseModeSteer : kChaseModeRun;
+    } else if (r <= level(p, 6656) || (q <= 512 && gap(fa, bd) > 32) || ((prev != 0 || q <= 384) && bl > 0x5fff)) {
+      mode = (r < level(p, 4352) && q <= 383 && gap(fa, ac) >= 112) ? kChaseModeSteer : kChaseModeRun;
     } else {
       mode = kChaseModeApproach;
       if (is_owner(p) && ball_height() >= -160.0f && std::fabs(ball_vspeed()) < 3760.0f)
@@ -480,10 +477,10 @@ int chase_ball_step(MatchPlayer* p, int allow_sprint) {
   }
   if (gap(fa, bd) > 95 && gap(ac, p->run_base_angle) > 55) p->chase_word_a = kChaseModeSteer;
   p->chase_angle = ac;
-  if (gap(ac, bd) > 95 && q <= 512) r = std::min(r, cap(p, 5376));
+  if (gap(ac, bd) > 95 && q <= 512) r = std::min(r, level(p, 5376));
   if (late && o < kRaceSq) r = std::max(std::min(r, ball_speed()), 2048);
   if (ball_height() < static_cast<float>(scaled(p, 96)) && !urgent &&
-      (ball_speed() < cap(p, 6400) || gap(bd, p->facing) <= 8)) {
+      (ball_speed() < level(p, 6400) || gap(bd, p->facing) <= 8)) {
     r = speed_to_dropping_ball(p, r);
     if (o < kNearSq && D > kFarOpponentSq) r = speed_to_low_ball(p);
   }
@@ -531,7 +528,7 @@ void approach_ball_step(MatchPlayer* p, std::int32_t speed, int allow_sprint, in
   bool S = allow_sprint != 0;
   const bool at_top = player_at_top_speed(p);
   const std::uint16_t m0 = mp->motion_id;
-  if ((!at_top && (p->speed < cap(p, 6656) || m0 == 106 || m0 == 109)) || (at_top && p->speed < cap(p, 6400)))
+  if ((!at_top && (p->speed < level(p, 6656) || m0 == 106 || m0 == 109)) || (at_top && p->speed < level(p, 6400)))
     S = false;
   const std::int32_t Q = std::min(speed, G);
   p->chase_angle = a;
@@ -564,7 +561,7 @@ void approach_ball_step(MatchPlayer* p, std::int32_t speed, int allow_sprint, in
     case 18:
       p->facing = toward(a, p->facing, 256);
       if (Q < p->speed) p->speed = p->speed * 97 / 100;
-      else approach_speed(p, std::min(Q, cap(p, 6400)), h + 32);
+      else approach_speed(p, std::min(Q, level(p, 6400)), h + 32);
       if (motion_finished(mp)) {
         play_next_motion(mp);
       } else if (mp->frame > 14.0f && gap(p->facing, a) > 15) {
@@ -617,7 +614,7 @@ void approach_ball_step(MatchPlayer* p, std::int32_t speed, int allow_sprint, in
   // 7. Running on.
   const std::uint32_t g = gap(p->facing, a);
   if (g < 36 && S) {
-    if (p->speed < cap(p, 6400) || g > 8 || curve_counter(p) != 0) {
+    if (p->speed < level(p, 6400) || g > 8 || curve_counter(p) != 0) {
       if (curve_run_step(p, a, g, d)) return;
       const std::uint32_t step = m == 22 ? (slow_turn(p) ? 192 : 384) : (slow_turn(p) ? 128 : 256);
       p->facing = toward(a, p->facing, step);
@@ -632,7 +629,7 @@ void approach_ball_step(MatchPlayer* p, std::int32_t speed, int allow_sprint, in
       case 17:
       case 190: {
         const std::int32_t top_margin = m == 17 ? 1280 : 768;
-        const std::uint16_t next = (Q > p->top_speed - top_margin && Q > cap(p, 7424)) ? 17 : 20;
+        const std::uint16_t next = (Q > p->top_speed - top_margin && Q > level(p, 7424)) ? 17 : 20;
         if (next != m) change_motion_keep_phase(mp, next, mp->mirror);
         apply_player_motion_rate(p, 0.0f);
         p->facing = toward(a, p->facing, 256);
@@ -645,7 +642,7 @@ void approach_ball_step(MatchPlayer* p, std::int32_t speed, int allow_sprint, in
         p->move_angle = toward(a, p->move_angle, 768);
         const std::int32_t c = std::min(p->top_speed - 1024, Q);
         approach_speed(p, c, base + owner_step - accel / 10);
-        if (p->facing == a && p->speed >= c && Q > p->top_speed - 512 && Q > cap(p, 7680))
+        if (p->facing == a && p->speed >= c && Q > p->top_speed - 512 && Q > level(p, 7680))
           change_motion_keep_phase(mp, 17, mp->mirror);
         return;
       }
@@ -665,8 +662,8 @@ void approach_ball_step(MatchPlayer* p, std::int32_t speed, int allow_sprint, in
         ball_free_frames() < static_cast<float>(reaction_frames(p)))
       S = false;
     if (is(m, {103, 106, 107, 109}) || ball_free_frames() <= static_cast<float>(st(20))) S = false;
-    if ((at_top && d <= 512) || (gap(p->move_angle, bd) <= 16 && ball_speed() > cap(p, 6400))) d = 512;
-    if (S && m != 106 && p->speed >= cap(p, 5888) && d > 256 && gap(p->facing, a) <= 16 &&
+    if ((at_top && d <= 512) || (gap(p->move_angle, bd) <= 16 && ball_speed() > level(p, 6400))) d = 512;
+    if (S && m != 106 && p->speed >= level(p, 5888) && d > 256 && gap(p->facing, a) <= 16 &&
         gap(p->move_angle, a) <= 16) {
       const int progress = motion_progress(mp);
       const std::uint8_t mirror = mp->mirror;
@@ -678,8 +675,8 @@ void approach_ball_step(MatchPlayer* p, std::int32_t speed, int allow_sprint, in
       reblend_motion(mp, 4);
       return;
     }
-    if (allow_sprint == 0) update_locomotion_turning(p, a, f, std::min(G, cap(p, 6400)), d);
-    else update_locomotion(p, a, f, std::min(G, cap(p, 6400)), d);
+    if (allow_sprint == 0) update_locomotion_turning(p, a, f, std::min(G, level(p, 6400)), d);
+    else update_locomotion(p, a, f, std::min(G, level(p, 6400)), d);
     return;
   }
 

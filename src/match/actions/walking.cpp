@@ -18,6 +18,7 @@
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_step.h"
+#include "match/motion/movement_local.h"
 #include "match/motion/running_turns.h"
 #include "graphics/data/skeleton_post.h"
 
@@ -29,20 +30,16 @@ constexpr std::uint16_t kWalk = 908, kWalkInPlayMotion = 915, kTurnAbout = 913, 
 constexpr std::uint16_t kTurn747 = 747, kTurn748 = 748, kBrakeFromRun = 711, kStandWithBall = 274;
 constexpr std::uint16_t kNetSwerve = 362;
 
-std::uint16_t a16(std::int64_t v) { return static_cast<std::uint16_t>(v & 0xffff); }
-std::uint16_t toward_scaled(std::uint32_t target, std::uint32_t current, std::uint32_t step) {
-  return a16(turn_angle_toward_scaled(target & 0xffffu, current & 0xffffu, step));
-}
-std::uint16_t toward(std::uint32_t target, std::uint32_t current, std::uint32_t step) {
-  return a16(turn_angle_toward(target & 0xffffu, current & 0xffffu, step));
-}
+using movement::a16;
+using movement::level;
+using movement::toward;
+using movement::toward_scaled;
 // 1 when (a - b) as a 16-bit value lies at or below half a turn.
 bool side_of(std::uint32_t a, std::uint32_t b) { return ((a - b) & 0xffffu) <= 0x8000u; }
 bool mirrored(const MatchPlayer* p) {
   const MotionPlayer* mp = motion_player_of(*p);
   return mp && mp->mirror != 0;
 }
-std::int32_t cap(const MatchPlayer* p, std::int32_t n) { return n - 12 * static_cast<std::int32_t>(p->fatigue); }
 std::uint16_t& walk_state(MatchPlayer* p) { return p->chase_word_b; }
 
 // The mirror of a turn toward the angle: set when it lies on the plus side
@@ -65,8 +62,8 @@ void set_walk_wait(MatchPlayer* p) {
 
 void walk_general_rule(MatchPlayer* p, MotionPlayer* mp, std::uint16_t angle, std::uint32_t g, std::uint16_t t) {
   const std::uint16_t m = mp->motion_id;
-  if (p->speed > cap(p, 6400) || m == 18) {
-    update_locomotion_turning(p, p->move_angle, t, cap(p, 5376), 2048);
+  if (p->speed > level(p, 6400) || m == 18) {
+    update_locomotion_turning(p, p->move_angle, t, level(p, 5376), 2048);
     return;
   }
   if (p->speed >= 1024) {
@@ -290,8 +287,8 @@ void start_turn_about(MatchPlayer* p, MotionPlayer* mp, std::uint16_t angle) {
 void and_stop_general_rule(MatchPlayer* p, MotionPlayer* mp, std::uint16_t angle, std::uint16_t face,
                            std::uint32_t g, std::uint32_t e) {
   const std::uint16_t m = mp->motion_id;
-  if (p->speed > cap(p, 6400)) {
-    update_locomotion_turning(p, p->move_angle, face, cap(p, 5376), 2048);
+  if (p->speed > level(p, 6400)) {
+    update_locomotion_turning(p, p->move_angle, face, level(p, 5376), 2048);
     return;
   }
   if (e >= kBackwardsGap) {
@@ -513,11 +510,18 @@ void start_curve(MatchPlayer* p, MotionPlayer* mp, std::uint16_t angle, std::uin
   walk_state(p) = motion == kCurveWalk ? kWalkCurve : kWalkCurveTight;
 }
 
+// At the end of a scene idle or turn the scene's walk takes over.
+void into_scene_walk_at_end(MatchPlayer* p, MotionPlayer* mp, std::uint16_t walk_motion) {
+  if (!motion_finished(mp)) return;
+  set_motion(mp, walk_motion, 0);
+  walk_state(p) = kWalkScene;
+}
+
 void scene_walk_general_rule(MatchPlayer* p, MotionPlayer* mp, std::uint16_t angle, std::uint16_t face,
                              std::uint32_t g, std::uint16_t walk_motion) {
   const std::uint16_t m = mp->motion_id;
-  if (p->speed > cap(p, 6400) || m == 18) {
-    update_locomotion_turning(p, p->move_angle, face, cap(p, 5376), 2048);
+  if (p->speed > level(p, 6400) || m == 18) {
+    update_locomotion_turning(p, p->move_angle, face, level(p, 5376), 2048);
     return;
   }
   const bool slow = p->speed < 1025 || (walk_motion == kSceneStroll && p->speed < 2176);
@@ -562,10 +566,7 @@ void walk_to_point_turn(MatchPlayer* p, std::uint16_t angle, std::uint16_t walk_
       const bool own = walk_state(p) == kWalkSceneIdle ? (m == kSceneIdleA || m == kSceneIdleB) : m == kSceneIdleEnd;
       if (!own) break;
       player_motion_update(p);
-      if (motion_finished(mp)) {
-        set_motion(mp, walk_motion, 0);
-        walk_state(p) = kWalkScene;
-      }
+      into_scene_walk_at_end(p, mp, walk_motion);
       return;
     }
     case kWalkOn:
@@ -618,7 +619,7 @@ void walk_to_point_turn(MatchPlayer* p, std::uint16_t angle, std::uint16_t walk_
       if (m == 1158) p->speed = 7424;
       else if (m == 1159 || m == 1196) p->speed = 6400;
       else if (m == 701 || m == 1034) p->speed = 4352;
-      else approach_speed(p, cap(p, 5120), walk_step_frames(p));
+      else approach_speed(p, level(p, 5120), walk_step_frames(p));
       if (g >= 3072 && p->speed >= 3329) {
         start_curve(p, mp, angle, kCurveWalk, 6);
         return;
@@ -633,10 +634,7 @@ void walk_to_point_turn(MatchPlayer* p, std::uint16_t angle, std::uint16_t walk_
     case kWalkSceneTurn:
       if (m != kSceneTurn) break;
       player_motion_step(p);
-      if (motion_finished(mp)) {
-        set_motion(mp, walk_motion, 0);
-        walk_state(p) = kWalkScene;
-      }
+      into_scene_walk_at_end(p, mp, walk_motion);
       return;
     case kWalkCurve:
     case kWalkCurveTight: {
@@ -644,7 +642,7 @@ void walk_to_point_turn(MatchPlayer* p, std::uint16_t angle, std::uint16_t walk_
       if (m != (tight ? kCurveWalkTight : kCurveWalk)) break;
       const std::int32_t step = tight ? 576 : 320;
       p->facing = a16(static_cast<std::int32_t>(p->facing) + (mirrored(p) ? -step : step));
-      approach_speed(p, cap(p, tight ? 4352 : 4864), walk_step_frames(p));
+      approach_speed(p, level(p, tight ? 4352 : 4864), walk_step_frames(p));
       p->move_angle = p->facing;
       player_motion_step(p);
       if (curve_aimed(p, static_cast<std::uint32_t>(step))) {
@@ -689,9 +687,9 @@ std::int32_t accel_tenth(const MatchPlayer* p) {
 // comes within the reach, else a shoulder challenge or plain locomotion.
 void run_to_target(MatchPlayer* p, std::uint16_t a, std::uint16_t f, std::int32_t reach) {
   if (ball_path_passes_within(p, reach)) {
-    steer_player_motion(p, a, f, cap(p, 6400), 1024);
-  } else if (!shoulder_challenge_step(p, a, cap(p, 6400))) {
-    update_locomotion(p, a, f, cap(p, 6400), 1024);
+    steer_player_motion(p, a, f, level(p, 6400), 1024);
+  } else if (!shoulder_challenge_step(p, a, level(p, 6400))) {
+    update_locomotion(p, a, f, level(p, 6400), 1024);
   }
 }
 
@@ -722,7 +720,7 @@ void move_toward_target_point(MatchPlayer* p) {
   std::uint16_t m = mp->motion_id;
   // 1. Motions with a rule of their own.
   if (is(m, {3, 104, 106, 107, 108, 109, 110, 183, 187, 693, 694, 695, 697, 698})) {
-    update_locomotion(p, p->stored_direction, p->ball_angle, cap(p, 6400), 1024);
+    update_locomotion(p, p->stored_direction, p->ball_angle, level(p, 6400), 1024);
     return;
   }
   switch (m) {
@@ -776,7 +774,7 @@ void move_toward_target_point(MatchPlayer* p) {
     return;
   }
   if (is(m, {200, 284, 286, 287})) {
-    steer_player_motion(p, a, f, cap(p, 6400), 2048);
+    steer_player_motion(p, a, f, level(p, 6400), 2048);
     return;
   }
   if (m == 276 && (p->id == kKeeperIdSide0 || p->id == kKeeperIdSide1) && motion_at_frame(mp, 4)) {
@@ -788,11 +786,11 @@ void move_toward_target_point(MatchPlayer* p) {
     return;
   }
   if (is(m, {1, 2, 276, 285, 292, 913, 915})) {
-    steer_player_motion(p, a, f, cap(p, 6400), 192);
+    steer_player_motion(p, a, f, level(p, 6400), 192);
     return;
   }
   if (is(m, {296, 297, 298, 299, 300, 301, 421, 978})) {
-    steer_player_motion(p, a, f, cap(p, 6400), 2048);
+    steer_player_motion(p, a, f, level(p, 6400), 2048);
     return;
   }
   if (m == 302 || m == 423) {
@@ -806,6 +804,6 @@ void move_toward_target_point(MatchPlayer* p) {
     target_predicted_position(p);
     return;
   }
-  if (gap(p->facing, p->move_angle) <= 32 && p->speed > cap(p, 4352)) run_to_target(p, a, f, 192);
-  else steer_player_motion(p, a, f, cap(p, 6400), 192);
+  if (gap(p->facing, p->move_angle) <= 32 && p->speed > level(p, 4352)) run_to_target(p, a, f, 192);
+  else steer_player_motion(p, a, f, level(p, 6400), 192);
 }
