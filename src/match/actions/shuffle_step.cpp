@@ -95,9 +95,9 @@ void shuffle_step(MatchPlayer* p, std::uint16_t a, std::uint16_t b) {
     // straight back step at the same point of the loop.
     if (mp->mirror != side) {
       change_to(mp, 277, 8);
-      quick_rate(mp);
       a = static_cast<std::uint16_t>(b + 0x8000);
     }
+    quick_rate(mp);
   } else {
     change_to(mp, 278, 6);
     mp->mirror = side;
