@@ -46,7 +46,6 @@ void shuffle_step(MatchPlayer* p, std::uint16_t a, std::uint16_t b) {
   const std::uint16_t current = mp->motion_id;
   // The hysteresis of the current motion: a band edge is held a little
   // longer by the step already playing.
-  bool keep_281 = false;
   switch (current) {
     case 277:
       if (g > 107) g = 113;
@@ -64,7 +63,7 @@ void shuffle_step(MatchPlayer* p, std::uint16_t a, std::uint16_t b) {
       break;
     case 281:
       if (g >= 40 && g <= 48) g = 48;
-      else if (g >= 80 && g <= 88) keep_281 = true;
+      else if (g >= 80 && g <= 88) g = 79;
       break;
     default:
       break;
@@ -90,7 +89,7 @@ void shuffle_step(MatchPlayer* p, std::uint16_t a, std::uint16_t b) {
     }
     mp->mirror = side;
     p->facing = static_cast<std::uint16_t>(mp->mirror ? a - 0x4000 : a + 0x4000);
-  } else if (current == 278 || keep_281) {
+  } else if (current == 278) {
     // Already stepping back at an angle: a flip of side turns it into the
     // straight back step at the same point of the loop.
     if (mp->mirror != side) {

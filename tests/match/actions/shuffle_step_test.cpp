@@ -48,11 +48,11 @@ TEST_P(ShuffleStep, StepByGapSideAndHysteresis) {
                        // The step already playing holds its band edge.
                        Case{279, 19, 279, false}, Case{0, 19, 280, true},
                        Case{280, 14, 280, true}, Case{280, 52, 280, true}, Case{0, 52, 281, false},
-                       Case{281, 44, 281, false}, Case{0, 44, 280, true},
+                       Case{281, 44, 281, false}, Case{0, 44, 280, true}, Case{281, 84, 281, false},
                        Case{278, 78, 278, true}, Case{0, 78, 281, false},
                        Case{278, 114, 278, true}, Case{277, 110, 277, true}, Case{0, 110, 278, true}}) {
     for (const int sign : {1, -1}) {
-      const int mirror_before = c.from == 278 ? (sign > 0 ? 1 : 0) : 0;
+      const int mirror_before = (c.from == 278 || c.from == 281) ? (sign > 0 ? 1 : 0) : 0;
       MatchPlayer& p = jockey(c.from, 1024, mirror_before);
       const auto a = static_cast<std::uint16_t>(sign * deg(c.g));
       shuffle_step(&p, a, 0);
