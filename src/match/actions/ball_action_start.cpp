@@ -6,6 +6,7 @@
 
 #include "match/actions/ability_scaling.h"
 #include "match/actions/action_local.h"
+#include "match/actions/ball_action_contexts.h"
 #include "match/actions/ball_carry.h"
 #include "match/actions/ball_claim.h"
 #include "match/actions/on_ball_decision.h"
@@ -619,6 +620,6 @@ int start_ball_action(MatchPlayer* p, int context) {
     case kContextHunt: return context_hunt(p);
     case kContextQueueOnly: return context_queue_only(p);
     case kContextClosingDown: return context_closing_down(p);
-    default: return 0;
+    default: return start_state14_ball_action(p, context);
   }
 }
