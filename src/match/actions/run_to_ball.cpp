@@ -38,6 +38,8 @@
 #include "match/actions/ball_views.h"
 #include "match/actions/blocking.h"
 #include "match/actions/contact_reactions.h"
+#include "match/actions/contest_moves.h"
+#include "match/actions/contest_point.h"
 #include "match/actions/contest_tests.h"
 #include "match/actions/kick_power.h"
 #include "match/actions/meeting_fields.h"
@@ -46,6 +48,7 @@
 #include "match/actions/pass_receiving.h"
 #include "match/actions/player_services.h"
 #include "match/actions/reach_and_contact.h"
+#include "match/actions/run_to_ball_decisions.h"
 #include "match/actions/squared_distance.h"
 #include "match/actions/receiver_local.h"
 #include "match/actions/walking.h"
@@ -86,7 +89,6 @@ std::int16_t& approach_lane(MatchPlayer* p) { return p->state_word_b; }
 std::int16_t& meet_angle(MatchPlayer* p) { return p->work_short_b; }
 std::uint32_t& locomotion_param(MatchPlayer* p) { return p->work_word_a; }
 std::uint8_t& kick_count(MatchPlayer* p) { return p->state_bytes[5]; }
-std::uint8_t& contest_mode(MatchPlayer* p) { return p->state_bytes[0]; }
 std::uint8_t& meet_choice_off(MatchPlayer* p) { return p->state_bytes[6]; }
 std::uint8_t& ability_pct_a(MatchPlayer* p) { return p->sharpness; }
 std::uint8_t& ability_pct_b(MatchPlayer* p) { return p->touch_value; }
@@ -166,21 +168,15 @@ void turn_on_spot_if_free(MatchPlayer* p, std::uint16_t a) {
 // run beside the ball, the threat check, the pad shift, the tight
 // locomotion test, the body push and the dribble touches find nothing to
 // do; the locomotion choice runs; the keeper may always go for the ball.
-int try_start_ball_contest(MatchPlayer*, int) { return 0; }
-int refine_contest_point(MatchPlayer*) { return 0; }
-void update_approach_zone(MatchPlayer*) {}
 void apply_pad_point_shift(MatchPlayer*) {}
 void adjust_reach_height(MatchPlayer*, std::uint16_t, std::int32_t) {}
 int state_27_run_exit_check(MatchPlayer*, std::uint16_t, std::uint16_t, std::int32_t, std::int32_t, std::uint32_t) {
   return 0;
 }
-int try_hop_alongside_ball(MatchPlayer*, std::uint16_t) { return 0; }
 int run_alongside_step(MatchPlayer*, std::uint16_t, std::uint16_t, std::int32_t, std::int32_t, std::int32_t,
                        std::uint32_t) {
   return 0;
 }
-int opponent_threat_check(MatchPlayer*) { return 0; }
-bool use_tight_locomotion(MatchPlayer*, std::uint16_t, std::uint16_t, std::int32_t) { return false; }
 int try_body_push(MatchPlayer*, int) { return 0; }
 void dribble_touch_unless_viewed(MatchPlayer*, std::int32_t) {}
 void dribble_touch_unless_far(MatchPlayer*) {}
