@@ -106,7 +106,9 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
     if (r.owner_frame < 0 && is_player_id(owner)) {
       r.first_owner = owner;
       r.owner_frame = f;
-      r.owner_was_chasing = before[owner] == 27;
+      // He went for it: running to the ball, or closing down, which goes
+      // for a loose ball too.
+      r.owner_was_chasing = before[owner] == 27 || before[owner] == 22;
     }
   }
   r.hash = match_state_hash();
