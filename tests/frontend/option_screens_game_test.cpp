@@ -34,13 +34,9 @@ void key(kvtest::ShellRun& shell, int dik) {
   shell.frames(12);
 }
 
-TEST(OptionScreensGame, SoundAndDisplaySettingsOpenFromTheOptionsAndBackOrSaveAsTheyShould) {
-  kvtest::ShellRun shell;
-  kvtest::ShellRunStop stop{shell};
-  ASSERT_TRUE(shell.start());
-  EXPECT_EQ(get_system_value(kSystemTextLanguage), 0u) << "one language installed: the start-up took it";
-  to_main_menu(shell);
-  // Item 6, its sub-list, sub-item 4: the sound settings.
+// From the main menu: item 6, its sub-list, sub-item 4, the sound settings,
+// then down to the first volume row, one step up (down at the top).
+void open_sound_settings_and_move_a_volume(kvtest::ShellRun& shell, int* stored) {
   key(shell, kDikDown);
   key(shell, kDikEnter);
   key(shell, kDikDown);
@@ -49,9 +45,19 @@ TEST(OptionScreensGame, SoundAndDisplaySettingsOpenFromTheOptionsAndBackOrSaveAs
   for (int i = 0; i < 600 && g_sound_settings.step != 2; ++i) shell.frames(1);
   ASSERT_EQ(g_front_end.menu_screen, 13);
   ASSERT_EQ(g_sound_settings.step, 2);
-  const int stored = sound_options()[2];
+  *stored = sound_options()[2];
   for (int i = 0; i < 4; ++i) key(shell, kDikDown);
-  key(shell, stored < 15 ? kDikRight : 0xCB);
+  key(shell, *stored < 15 ? kDikRight : 0xCB);
+}
+
+TEST(OptionScreensGame, SoundAndDisplaySettingsOpenFromTheOptionsAndBackOrSaveAsTheyShould) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  ASSERT_TRUE(shell.start());
+  EXPECT_EQ(get_system_value(kSystemTextLanguage), 0u) << "one language installed: the start-up took it";
+  to_main_menu(shell);
+  int stored = 0;
+  ASSERT_NO_FATAL_FAILURE(open_sound_settings_and_move_a_volume(shell, &stored));
   EXPECT_NE(g_sound_config.volume_c, stored) << "heard at once";
   key(shell, kDikEscape);
   key(shell, kDikEscape);
@@ -92,16 +98,8 @@ TEST(OptionScreensGame, AnAcceptedVolumeIsWrittenAndReadBackAtTheNextStart) {
   ASSERT_TRUE(shell.start());
   to_main_menu(shell);
   std::filesystem::remove(system_data_path());
-  key(shell, kDikDown);
-  key(shell, kDikEnter);
-  key(shell, kDikDown);
-  ASSERT_EQ(g_front_end.main_menu_choice[1], 4);
-  key(shell, kDikEnter);
-  for (int i = 0; i < 600 && g_sound_settings.step != 2; ++i) shell.frames(1);
-  ASSERT_EQ(g_sound_settings.step, 2);
-  const int stored = sound_options()[2];
-  for (int i = 0; i < 4; ++i) key(shell, kDikDown);
-  key(shell, stored < 15 ? kDikRight : 0xCB);
+  int stored = 0;
+  ASSERT_NO_FATAL_FAILURE(open_sound_settings_and_move_a_volume(shell, &stored));
   const int changed = sound_options()[2] == stored ? g_sound_config.volume_c : sound_options()[2];
   key(shell, kDikEscape);  // to the accept row
   key(shell, kDikEnter);   // accept
