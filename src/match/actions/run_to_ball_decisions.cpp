@@ -5,6 +5,7 @@
 
 #include "match/actions/ability_scaling.h"
 #include "match/actions/action_local.h"
+#include "match/actions/contest_point.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/receiver_local.h"
@@ -27,8 +28,6 @@ constexpr float kGoalLaneHalfWidth = 2344.0f;
 constexpr std::uint16_t kHopMotion = 569;
 constexpr std::uint16_t kHopSubState = 160;
 constexpr float kHopRate = 1.2f;
-
-std::uint8_t& contest_mode_byte(MatchPlayer* p) { return p->state_bytes[1]; }
 
 bool ball_low_and_calm() { return pred_y(0) > -160.0f && std::abs(static_cast<std::int32_t>(ball_vspeed())) < 3760; }
 
@@ -128,7 +127,7 @@ int choose_locomotion_mode(MatchPlayer* p, std::int32_t d, std::int32_t v, std::
 
 void update_approach_zone(MatchPlayer* p) {
   if (g_match_frame.frame_counter % 16 == 0) return;
-  std::uint8_t& mode = contest_mode_byte(p);
+  std::uint8_t& mode = contest_mode(p);
   const bool deep = ball_state() == 3 || std::fabs(pred_x(st(10))) > kBoxLineX || std::fabs(p->x) > kDepthBand3X;
   const float width = mode == 1 ? kBoxHalfWidth : kGoalLaneHalfWidth;
   const bool in_lane = deep && std::fabs(p->z) < width;
