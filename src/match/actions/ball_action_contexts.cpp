@@ -3,21 +3,60 @@
 #include "match/actions/action_local.h"
 #include "match/actions/ball_action_start.h"
 #include "match/actions/ball_carry.h"
+#include "match/actions/active_pair.h"
+#include "match/actions/ball_claim.h"
 #include "match/actions/on_ball_decision.h"
+#include "match/actions/opponent_queries.h"
+#include "match/actions/player_predicates.h"
+#include "match/actions/return_states.h"
+#include "match/actions/stick_gestures.h"
 #include "match/core/abilities.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/controlled_players.h"
+#include "match/core/match_flow.h"
+#include "match/core/neighbour_calls.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/match_pad_records.h"
+#include "match/motion/movement_routines.h"
 
 using namespace action_local;
 
 namespace {
 
 constexpr std::uint16_t kNoReturn = 255;
+constexpr int kControlContext = 6;
+constexpr int kReceiveContext = 7;
 constexpr int kTouchContext = 10;
+constexpr int kHuntContext = 11;
 constexpr int kStopContext = 12;
+constexpr std::uint8_t kOnBallState = 1;
+constexpr std::uint8_t kReceiveState = 11;
+constexpr std::uint8_t kCloseDownState = 22;
+constexpr std::uint8_t kCoverState = 23;
+constexpr std::uint8_t kEaseOffState = 24;
+constexpr std::uint8_t kPressChaseState = 67;
+
+// The routines of the receiving and hunting states that these contexts
+// call and that are not built yet: each answers "did nothing" (0).
+enum class Waiting : std::uint8_t { kReceiverAimStep, kPressChase, kSecondPlayerChase, kOwnSidePossession };
+constexpr const char* kWaitingNames[] = {"state11_aim_step", "start_press_chase", "try_second_player_chase",
+                                         "own_side_possession_test"};
+int waiting_routine(Waiting which, MatchPlayer*) {
+  note_neighbour_call(kWaitingNames[static_cast<int>(which)]);
+  return 0;
+}
 
 bool has_return_state(const MatchPlayer* p) { return (p->return_state & 0xff) != kNoReturn; }
 bool has_pad_direction() { return g_match_pads.current_direction != 0; }
+bool is_owner(const MatchPlayer* p) { return g_ball_play.ball_owner == p->id; }
+bool is_claimant(const MatchPlayer* p) { return g_ball_play.ball_controller == p->id; }
+bool last_toucher(const MatchPlayer* p) { return newest_toucher() == p->id; }
+bool pad_driven(const MatchPlayer* p) { return p->pad_control == 0; }
+
+void queue(MatchPlayer* p, std::uint16_t code) {
+  p->return_state = code;
+  prepare_queued_request(p);
+}
 
 // The button (may play always): a kick 4 to 10 is kept as the return
 // state. 1 when the button entered a state itself.
@@ -97,12 +136,234 @@ int stop_context(MatchPlayer* p, MotionPlayer* mp) {
   return 1;
 }
 
+// --- Context 6: ground control -----------------------------------------------
+
+// Whether the control motion lets a pressed owner fall back to a stand:
+// motions 371 and 882 from their break frame, 878 in its last 12 frames,
+// the dribbling controls never, every other from frame 22.
+bool control_motion_lets_go(const MotionPlayer* mp) {
+  const std::uint16_t m = mp->motion_id;
+  if (m == 371 || m == 882) return mp->frame >= 2.0f * static_cast<float>(record_break_frame_half(motion_record(m)));
+  if (m == 878) return mp->frame >= static_cast<float>(motion_length(m) - 12);
+  if (is(m, {837, 838, 839, 843, 844, 845, 868, 869, 879})) return false;
+  return mp->frame >= 22.0f;
+}
+
+int control_context(MatchPlayer* p, MotionPlayer* mp) {
+  if (!has_return_state(p)) {
+    const std::uint16_t code = button_request_state(p, 1);
+    if (is(code, {4, 5, 6, 8, 9, 10, 36, 37, 38, 39, 40})) queue(p, code);
+    else if (entered_by_request(code)) return 1;
+  }
+  if (is_owner(p) && dist_sq_to_opposing_active(p) <= 0x10000 && control_motion_lets_go(mp)) {
+    reset_kick_gauge(p);
+    p->action_param_f = 0;
+    p->return_state = kNoReturn;
+    p->wait_timer = static_cast<std::uint8_t>(st(4));
+    reblend_motion(mp, 4);
+    enter_state(p, 0, 2);
+    return 1;
+  }
+  const std::uint16_t m = mp->motion_id;
+  if ((is(m, {837, 839, 843}) && mp->frame > 34.0f) || (m == 845 && mp->frame >= 28.0f)) {
+    start_ball_control_motion(p, 0);
+    p->move_angle = p->facing;
+    if (m != 845) mp->frame = 4.0f;
+    return 1;
+  }
+  if (!finish_motion_step(p)) return 0;
+  if (has_return_state(p) && last_toucher(p)) {
+    enter_return_state(p);
+    return 1;
+  }
+  p->return_state = kNoReturn;
+  if (mp->motion_id == 106 || mp->motion_id == 554) {
+    if (mp->motion_id == 106) {
+      set_motion(mp, 554, 10);
+      if (gap(p->facing, p->move_angle) > 95) p->speed = 0;
+    }
+    p->move_angle = p->facing;
+    // The window start of the record is compared as stored, not doubled.
+    const float window = static_cast<float>(record_window_start_half(motion_record(554)));
+    enter_state(p, kOnBallState, mp->frame >= window ? 18 : 55);
+  } else {
+    set_motion(mp, 0, 0);
+    enter_state(p, 0, 0);
+  }
+  return 1;
+}
+
+// --- Context 7: the pass receiver --------------------------------------------
+
+// The receiver's hold byte: 1 or 3 while the ball is held back for him.
+std::uint8_t receive_hold(const MatchPlayer* p) { return p->state_bytes[5]; }
+
+// The control roll on a ball that comes to him contested: the ability
+// (6,14) rescaled at 60, ten more for the set-piece taker, at most 99.
+int control_roll(MatchPlayer* p) {
+  std::int32_t chance = static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), 6, 14), 60));
+  if (g_match_flow.restart_taker == p->id) chance += 10;
+  if (chance >= 100) chance = 99;
+  enter_state(p, match_random_chance(chance) ? kOnBallState : kEaseOffState, 0);
+  return 1;
+}
+
+// Clears the kick work for a pass played back first time.
+void first_time_return(MatchPlayer* p, std::uint8_t aim_counter) {
+  p->return_state = 6;
+  pass_aim_counter(p) = aim_counter;
+  std::uint8_t* counts = kick_work_counts(p);
+  for (int i = 0; i < 4; ++i) counts[i] = 0;
+  p->kick_direction = p->facing;
+}
+
+void keep_receiver_request(MatchPlayer* p) {
+  const std::uint16_t code = button_request_state(p, 1);
+  const std::int32_t mode = p->action_param_c;  // the receive mode
+  switch (code) {
+    case 4: case 9: case 10:
+      queue(p, code);
+      break;
+    case 5:
+      if (!pad_driven(p) || is_owner(p) || ball_free_frames() >= static_cast<float>(st(6))) queue(p, 5);
+      break;
+    case 6:
+      if (mode == 2 || mode == 3) first_time_return(p, 4);
+      else queue(p, 6);
+      break;
+    case 8:
+      if (mode == 2) {
+        first_time_return(p, 7);
+      } else {
+        p->state_bytes[kPowerGaugeByte] = 16;
+        queue(p, 8);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+int receive_context(MatchPlayer* p) {
+  if (motion_of(p) == 923) return 0;
+  const std::uint8_t hold = receive_hold(p);
+  if (!is_owner(p) && hold != 1 && double_button(p)) return double_button_hold(p);
+  const bool held_back = hold == 1 || hold == 3;
+  if (!held_back && !is_claimant(p) && !own_side_touched_last(p)) {
+    p->contact_kind = 0;
+    enter_state(p, kEaseOffState, 0);
+    return 1;
+  }
+  // A pad player who was on the pad when the pass came (the word beside the
+  // receive mode) must still be on it.
+  const bool still_his = !(p->action_state == kReceiveState && pad_driven(p) && p->action_param_f != 0) ||
+                         is_pad_controlled(p) || held_back;
+  if (still_his) {
+    const bool contested = ball_in_play() ? hold != 1 && hold != 2 && !last_toucher(p) && g_ball.state != 1
+                                          : gap(g_ball.m.direction, p->ball_angle) <= 95 ||
+                                                gap(g_ball.m.direction, p->facing) <= 63;
+    if (contested && g_ball.state != 6) return control_roll(p);
+  }
+  if (someone_in_possession() && !is_owner(p)) return 0;
+  if (!has_return_state(p)) keep_receiver_request(p);
+  if (p->action_state != 2 && p->action_state != 14 && (is_claimant(p) || is_owner(p))) {
+    waiting_routine(Waiting::kReceiverAimStep, p);
+    return 1;
+  }
+  return resume_interrupted_action(p);
+}
+
+// --- Context 11: the ball hunt -----------------------------------------------
+
+const MatchPlayer* pair_member(std::uint8_t id) { return is_player_id(id) ? &player_by_id(id) : nullptr; }
+
+int hunt_context(MatchPlayer* p) {
+  if (!ball_in_play() || keeper_possession()) {
+    enter_state(p, kEaseOffState, 0);
+    return 1;
+  }
+  if (double_button(p)) return double_button_hold(p);
+  if (!has_return_state(p)) {
+    const std::uint16_t code = button_request_state(p, try_win_ball_from_holder(p));
+    if ((code >= 4 && code <= 10) || code == 37 || code == 40) queue(p, code);
+    else if (code == 36 || code == 38) queue(p, 5);
+    else if (entered_by_request(code)) return 1;
+  }
+  if (has_return_state(p)) {
+    charge_power_gauge(p);
+    if (resume_interrupted_action(p)) return 1;
+  }
+  if (is_claimant(p)) {
+    start_ball_carry(p, 1);
+    g_ball.m.flight_state = kBallPlaced;
+    p->wait_timer = static_cast<std::uint8_t>(st(5));
+    return 1;
+  }
+  if (is_owner(p)) {
+    enter_state(p, kOnBallState, 18);
+    return 1;
+  }
+  if (p->action_state == kPressChaseState && waiting_routine(Waiting::kPressChase, p)) return 0;
+  const int side = p->side & 1;
+  const MatchPlayer* active = pair_member(g_active_player_pair[side].active);
+  const MatchPlayer* second = pair_member(g_active_player_pair[side].second);
+  const std::uint8_t hunt_frames = p->state_bytes[3];
+  if (hunt_frames != st(32) - 1 && waiting_routine(Waiting::kOwnSidePossession, p) &&
+      (count_side_players_in_state(side, kPressChaseState) > 2 || (active && active->ball_dist_sq < 0x24000))) {
+    enter_state(p, kOnBallState, 0);
+    return 1;
+  }
+  if (!update_active_pair(p)) {
+    enter_state(p, 7, 0);
+    if (active) clear_teammates_from_ball(&player_by_id(active->id), 1);
+    return 1;
+  }
+  // He leaves the ball to the active player who is further than 384 from
+  // it but still nearer than he is.
+  const bool defers = active && active != p && active->ball_dist > 384 && active->ball_dist < p->ball_dist;
+  if (!is_active_or_controlled(p) && find_controller_of_player(p) > 7) {
+    if (p->action_state == 15 && waiting_routine(Waiting::kSecondPlayerChase, p)) return 0;
+    if (p->ball_dist > 1024) {
+      enter_state(p, kOnBallState, 0);
+      return 1;
+    }
+  } else {
+    if (defers) return 0;
+    if (hunt_frames == 0) {
+      const std::uint8_t next = pad_driven(p)                       ? kOnBallState
+                                : is_active_or_near_ball_player(p) ? kCloseDownState
+                                                                   : kCoverState;
+      enter_state(p, next, 0);
+      return 1;
+    }
+  }
+  if (second && second->action_state == kPressChaseState) {
+    if (defers) return 0;
+  } else if (hunt_frames == 0 && active && active != p && gap(p->ball_angle, active->ball_angle) <= 32 &&
+             p->ball_dist > active->ball_dist && (!second || p->ball_dist > second->ball_dist)) {
+    enter_state(p, kOnBallState, 0);
+    return 1;
+  }
+  if (dist_sq_to_opposing_active(p) < 0x19001 && gap(p->move_angle, p->own_goal_angle) <= 47) return 0;
+  if (hunt_frames == 0) {
+    enter_state(p, kCloseDownState, 0);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
-int start_state14_ball_action(MatchPlayer* p, int context) {
-  if (context != kTouchContext && context != kStopContext) return 0;
+int start_context_ball_action(MatchPlayer* p, int context) {
+  switch (context) {
+    case kReceiveContext: return receive_context(p);
+    case kHuntContext: return hunt_context(p);
+    case kControlContext: case kTouchContext: case kStopContext: break;
+    default: return 0;
+  }
   MotionPlayer* mp = motion_player_of(*p);
   if (!mp) return 0;
+  if (context == kControlContext) return control_context(p, mp);
   if (!has_return_state(p) && keep_kick_request(p)) return 1;
   return context == kTouchContext ? touch_context(p, mp) : stop_context(p, mp);
 }

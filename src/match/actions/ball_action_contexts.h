@@ -1,8 +1,13 @@
-// The ball-action contexts of a player playing out a ball-meeting motion
-// (action state 14): when his button asks for a kick it is kept as his
-// return state; at the end of the motion he plays on into the record's
-// follow-up motion and then takes the kept kick, turns with the ball, or
-// goes on running, carrying or standing.
+// The ball-action contexts that start_ball_action hands on by their code.
+//
+// Meeting motions (action state 14): when his button asks for a kick it is
+// kept as his return state; at the end of the motion he plays on and then
+// takes the kept kick, turns with the ball, or goes on running, carrying or
+// standing.
+//   6   ground control: the owner pressed by the opposing active player
+//       falls back to a stand once the motion lets him; some control
+//       motions run on into the dribble; at the motion's end the carry or
+//       a stand;
 //   10  a first touch: after the follow-up the kept kick, the on-ball
 //       turn, a stand (follow-up motion 0), the carry (ball near or slow)
 //       or the dribble state 3;
@@ -10,10 +15,18 @@
 //       or, once the motion passes its break frame, the carry; without one
 //       the motion plays out into a stand; a kept kick waits until the
 //       touch is a little while old and the motion past its key frame.
+// Receiving and hunting:
+//   7   the pass receiver (state 11): a ball that is his to take is either
+//       controlled on the spot by an ability roll or played by the pressed
+//       button; a ball that is not his any more sends him off (state 24);
+//   11  the ball hunt (states 15 and 67): a kick request is kept and taken,
+//       the claimant carries, the owner runs on; the others leave the hunt
+//       to the active player, go on running (state 1) or close down
+//       (states 22 and 23).
 #pragma once
 
 struct MatchPlayer;
 
-// The answer of contexts 10 and 12 (1 when it entered, queued or started
+// The answer of the contexts above (1 when it entered, queued or started
 // something the caller must not override); 0 for any other context.
-int start_state14_ball_action(MatchPlayer* player, int context);
+int start_context_ball_action(MatchPlayer* player, int context);

@@ -61,7 +61,6 @@ bool is_claimant(const MatchPlayer* p) { return g_ball_play.ball_controller == p
 bool last_toucher(const MatchPlayer* p) { return newest_toucher() == p->id; }
 bool has_pad_direction() { return g_match_pads.current_direction != 0; }
 float side_sign(const MatchPlayer* p) { return (p->side & 1) == 0 ? 1.0f : -1.0f; }
-bool double_button(const MatchPlayer* p) { return (p->command_bits & kDoubleButton) == kDoubleButton; }
 
 void enter(MatchPlayer* p, std::uint16_t state, std::uint16_t sub = 0) {
   p->action_state = static_cast<std::uint8_t>(state);
@@ -71,15 +70,6 @@ void enter(MatchPlayer* p, std::uint16_t state, std::uint16_t sub = 0) {
 void queue(MatchPlayer* p, std::uint16_t code) {
   p->return_state = code;
   prepare_queued_request(p);
-}
-
-// The codes that the request has already entered itself.
-bool entered_by_request(std::uint16_t c) { return is(c, {12, 13, 30, 31, 32, 33, 34, 39, 41, 42, 55, 66, 68}); }
-
-int double_button_hold(MatchPlayer* p) {
-  contest_timer(p) = static_cast<std::uint8_t>(g_sim_rate.sim_fps);
-  enter(p, 1, 32);
-  return 1;
 }
 
 // The ball at frame k lies higher than h (negative upward).
@@ -401,6 +391,16 @@ int resume_state_9(MatchPlayer* p) {
 
 }  // namespace
 
+bool double_button(const MatchPlayer* p) { return (p->command_bits & kDoubleButton) == kDoubleButton; }
+
+int double_button_hold(MatchPlayer* p) {
+  contest_timer(p) = static_cast<std::uint8_t>(g_sim_rate.sim_fps);
+  enter(p, 1, 32);
+  return 1;
+}
+
+bool entered_by_request(std::uint16_t c) { return is(c, {12, 13, 30, 31, 32, 33, 34, 39, 41, 42, 55, 66, 68}); }
+
 std::uint8_t* kick_work_counts(MatchPlayer* p) { return p->work_bytes_b; }
 std::uint8_t& pass_aim_counter(MatchPlayer* p) { return p->work_bytes_b[4]; }
 std::uint8_t& contest_timer(MatchPlayer* p) { return p->work_bytes_b[5]; }
@@ -620,6 +620,6 @@ int start_ball_action(MatchPlayer* p, int context) {
     case kContextHunt: return context_hunt(p);
     case kContextQueueOnly: return context_queue_only(p);
     case kContextClosingDown: return context_closing_down(p);
-    default: return start_state14_ball_action(p, context);
+    default: return start_context_ball_action(p, context);
   }
 }

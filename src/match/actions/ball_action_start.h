@@ -47,6 +47,14 @@ int start_kick_at_receiver(MatchPlayer* player);
 // 3 (9), 4 (10, 37, 40, 65); 5 for every other state from 4 to 65 and for
 // states outside that range (nothing to start).
 int resume_kind(std::uint16_t return_state);
+// The codes that button_request_state has already entered itself (12, 13,
+// 30 to 34, 39, 41, 42, 55, 66, 68).
+bool entered_by_request(std::uint16_t code);
+// Bits 0x200 and 0x800 of the command bits held together.
+bool double_button(const MatchPlayer* player);
+// The double button's answer: the ball-hold timer runs for a second and he
+// goes to state 1 sub-state 32. Always 1.
+int double_button_hold(MatchPlayer* player);
 
 // The kick work area of the player: four count bytes (the held-frame count
 // first, then the pass-strength byte), the pass-aim counter and the

@@ -86,6 +86,10 @@ TEST_F(HuntFixture, NearPlayerHuntsTheHolder) {
   MatchPlayer& h = kvtest::place_scenario_player({.id = kHunter, .x = 2500.0f, .z = 800.0f, .facing = 0x8000,
                                                   .action_state = 15, .sub_state = 0});
   h.control_kind = 2;
+  // His team-mates have just left a chase (their chase timers run), so
+  // none of them takes the hunt over from him.
+  for (std::uint8_t id = 13; id <= 22; ++id)
+    if (id != kHunter) player_by_id(id).chase_timer = 255;
   const float before = dist(h, c);
   // After his reaction time he runs at the carrier.
   kvtest::run_scenario_frames(60);

@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::uint8_t kReceiver = 7;
 constexpr std::uint8_t kPresser = 15;
+constexpr std::uint8_t kPasser = 3;
+constexpr std::uint16_t kPassInFlight = 1;
 
 class ReceiverFixture : public ::testing::Test {
  protected:
@@ -34,6 +36,9 @@ MatchPlayer& pass_to_receiver(std::int32_t speed) {
   g_pass_aim_point = PassAimPoint{1500, 0};
   g_ball.arrival_frames = 60;
   g_loose_ball.frames_since_touch = 1.0f;
+  // A team-mate's pass in flight: the ball is his to take and not contested.
+  g_ball_play.touch_ids[0] = kPasser;
+  g_ball.state = kPassInFlight;
   return b;
 }
 
