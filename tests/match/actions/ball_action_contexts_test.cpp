@@ -5,16 +5,21 @@
 // 50 frames per second.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "match/actions/all_players.h"
 #include "match/actions/ball_action_start.h"
 #include "match/actions/on_ball_decision.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
 #include "match/harness/scenario.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_player.h"
@@ -152,5 +157,177 @@ TEST_P(BallActionContexts, StopContextKeptKickAndPlayOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, BallActionContexts, ::testing::Values(0, 1));
+
+// --- Ground control, the pass receiver and the ball hunt --------------------
+
+constexpr std::uint8_t kMate = 3;
+constexpr std::uint8_t kOpponent = 14;
+
+// One player of side 0 near the ball at the centre, an opponent who is the
+// other side's active player at a chosen distance; the others parked.
+class ReceiveAndHuntContexts : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario(99, GetParam());
+  }
+  MatchPlayer& place(std::uint8_t state, std::uint16_t motion, float opponent_gap) {
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kPlayer, .x = -300.0f, .facing = 0, .speed = 1000, .motion = motion, .action_state = state});
+    kvtest::place_scenario_player({.id = kOpponent, .x = -300.0f + opponent_gap, .facing = 0x8000});
+    kvtest::place_moving_ball(-200.0f, -28.0f, 0.0f, 0, 500);
+    g_active_player_pair[1].active = kOpponent;
+    for (std::uint8_t id = 1; id <= 22; ++id)
+      if (id != kPlayer) player_by_id(id).chase_timer = 255;  // nobody else takes a chase over
+    kvtest::refresh_player_geometry();
+    p.return_state = kNone;
+    g_loose_ball.frames_since_touch = 100.0f;
+    return p;
+  }
+};
+
+// Ground control (state 14): the owner pressed within 256 falls back to a
+// stand once his motion lets him (frame 22 for a plain control motion), a
+// press from farther or an early frame changes nothing; a kick pressed
+// during the motion is kept.
+TEST_P(ReceiveAndHuntContexts, GroundControlPressedOwnerFallsBack) {
+  struct Case {
+    bool owner;
+    float opponent_gap, frame;
+    std::int32_t press;
+    int result, state, sub_state;
+    std::uint16_t return_state;
+  };
+  const Case cases[] = {
+      {true, 200.0f, 22.0f, 0, 1, 0, 2, kNone},
+      {true, 200.0f, 12.0f, 0, 0, 14, 0, kNone},
+      {true, 600.0f, 22.0f, 0, 0, 14, 0, kNone},
+      {false, 200.0f, 22.0f, 0, 0, 14, 0, kNone},
+      {false, 600.0f, 12.0f, 0x1000, 0, 14, 0, 6},
+      // The kept kick is dropped when the pressed owner falls back.
+      {true, 200.0f, 22.0f, 0x1000, 1, 0, 2, kNone},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = place(14, kMeetMotion, c.opponent_gap);
+    MotionPlayer* mp = motion_player_of(p);
+    set_motion(mp, kMeetMotion, 0);
+    mp->frame = c.frame;
+    g_ball_play.ball_owner = c.owner ? kPlayer : 0;
+    g_ball_play.touch_ids[0] = kPlayer;
+    p.new_press_bits = c.press;
+    const int r = start_ball_action(&p, 6);
+    const std::string at = "owner " + std::to_string(c.owner) + " gap " + std::to_string(c.opponent_gap) +
+                           " frame " + std::to_string(c.frame) + " press " + std::to_string(c.press);
+    EXPECT_EQ(r, c.result) << at;
+    EXPECT_EQ(p.action_state, c.state) << at;
+    EXPECT_EQ(p.sub_state, c.sub_state) << at;
+    EXPECT_EQ(p.return_state, c.return_state) << at;
+    if (c.state == 0) {
+      EXPECT_EQ(p.wait_timer, g_scaled_frames.entry[4]) << at;
+    }
+  }
+}
+
+// The pass receiver (state 11): whose ball it is, the control roll on a
+// contested ball, the double button, and how each pressed button is kept
+// (the receive mode of a one-two turns a pass or a cross into a first-time
+// return pass).
+TEST_P(ReceiveAndHuntContexts, ReceiverTakesHisBallOrGivesUp) {
+  struct Case {
+    const char* what;
+    std::uint8_t toucher;
+    std::uint16_t ball_state;
+    std::uint32_t held;
+    std::int32_t press;
+    std::int32_t mode;  // the receive mode
+    int result;
+    std::vector<int> states;
+    std::uint16_t return_state;
+    int aim_counter;  // -1: not checked
+  };
+  const Case cases[] = {
+      {"opponent touched last", kOpponent, 1, 0, 0, 0, 1, {24}, kNone, -1},
+      {"contested ball", kMate, 0, 0, 0, 0, 1, {1, 24}, kNone, -1},
+      {"pass in flight", kMate, 1, 0, 0, 0, 0, {11}, kNone, -1},
+      {"double button", kMate, 1, 0xa00, 0, 0, 1, {1}, kNone, -1},
+      {"pass button", kMate, 1, 0, 0x1000, 0, 0, {11}, 6, -1},
+      {"pass button in a one-two", kMate, 1, 0, 0x1000, 2, 0, {11}, 6, 4},
+      {"cross button in a one-two", kMate, 1, 0, 0x2000, 2, 0, {11}, 6, 7},
+      {"cross button", kMate, 1, 0, 0x2000, 0, 0, {11}, 8, -1},
+      {"shot button", kMate, 1, 0, 0x8000, 0, 0, {11}, 10, -1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = place(11, 0, 3000.0f);
+    g_ball_play.touch_ids[0] = c.toucher;
+    g_ball.state = c.ball_state;
+    p.command_bits = c.held;
+    p.new_press_bits = c.press;
+    p.action_param_c = c.mode;
+    const std::uint32_t stream = g_match_random.state;
+    const int r = start_ball_action(&p, 7);
+    EXPECT_EQ(r, c.result) << c.what;
+    EXPECT_NE(std::find(c.states.begin(), c.states.end(), p.action_state), c.states.end())
+        << c.what << ": state " << int(p.action_state);
+    EXPECT_EQ(p.return_state, c.return_state) << c.what;
+    if (c.aim_counter >= 0) {
+      EXPECT_EQ(pass_aim_counter(&p), c.aim_counter) << c.what;
+      EXPECT_EQ(p.kick_direction, p.facing) << c.what;
+    }
+    if (c.return_state == 8) {
+      EXPECT_EQ(p.state_bytes[kPowerGaugeByte], 16) << c.what;
+    }
+    // Only the contested ball draws from the match stream.
+    EXPECT_EQ(g_match_random.state != stream, c.states.size() == 2) << c.what;
+  }
+}
+
+// The ball hunt (state 15): out of play he eases off; the claimant carries
+// and the owner runs on; the others leave the ball by their place and
+// control: a player far from the ball runs on, the computer's active player
+// closes down, a pad player runs on.
+TEST_P(ReceiveAndHuntContexts, HuntHandsTheBallOn) {
+  struct Case {
+    const char* what;
+    bool keeper_possession, claimant, owner, active, pad;
+    float ball_x;
+    int result, state, sub_state;
+  };
+  const Case cases[] = {
+      {"keeper has the ball", true, false, false, false, false, -200.0f, 1, 24, 0},
+      {"claimant", false, true, false, false, false, -200.0f, 1, 1, -1},
+      {"owner", false, false, true, false, false, -200.0f, 1, 1, 18},
+      {"far from the ball", false, false, false, false, false, 2000.0f, 1, 1, 0},
+      {"computer's active player", false, false, false, true, false, -200.0f, 1, 22, 0},
+      {"pad's active player", false, false, false, true, true, -200.0f, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = place(15, 0, 3000.0f);
+    kvtest::place_moving_ball(c.ball_x, -28.0f, 0.0f, 0, 500);
+    kvtest::refresh_player_geometry();
+    g_ball_play.touch_ids[0] = kOpponent;
+    g_ball_play.keeper_ball_flag = c.keeper_possession ? 1 : 0;
+    g_ball_play.ball_controller = c.claimant ? kPlayer : 0;
+    g_ball_play.ball_owner = c.owner ? kPlayer : 0;
+    g_active_player_pair[0].active = c.active ? kPlayer : kMate;
+    p.pad_control = c.pad ? 0 : 1;
+    p.control_kind = c.pad ? 0 : 2;
+    p.state_bytes[3] = 0;
+    const int r = start_ball_action(&p, 11);
+    EXPECT_EQ(r, c.result) << c.what;
+    EXPECT_EQ(p.action_state, c.state) << c.what;
+    if (c.sub_state >= 0) {
+      EXPECT_EQ(p.sub_state, c.sub_state) << c.what;
+    }
+    if (c.claimant) {
+      EXPECT_EQ(g_ball.m.flight_state, kBallPlaced);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ReceiveAndHuntContexts, ::testing::Values(0, 1));
 
 }  // namespace
