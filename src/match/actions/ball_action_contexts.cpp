@@ -1,5 +1,6 @@
 #include "match/actions/ball_action_contexts.h"
 
+
 #include "match/actions/action_local.h"
 #include "match/actions/ball_action_start.h"
 #include "match/actions/ball_carry.h"
@@ -29,6 +30,7 @@ constexpr int kReceiveContext = 7;
 constexpr int kTouchContext = 10;
 constexpr int kHuntContext = 11;
 constexpr int kStopContext = 12;
+constexpr int kRunningContext = 8;
 constexpr std::uint8_t kOnBallState = 1;
 constexpr std::uint8_t kReceiveState = 11;
 constexpr std::uint8_t kCloseDownState = 22;
@@ -352,12 +354,32 @@ int hunt_context(MatchPlayer* p) {
   return 0;
 }
 
+// --- Context 8: running (state 1) ----------------------------------------------
+
+int running_context(MatchPlayer* p) {
+  const std::uint16_t code = button_request_state(p, try_win_ball_from_holder(p));
+  if (code >= 4 && code <= 10) {
+    enter_state(p, static_cast<std::uint8_t>(code), 0);
+    return 1;
+  }
+  if (entered_by_request(code) || is(code, {36, 37, 38, 40})) return 1;
+  if (!has_pad_direction()) return 0;
+  if (code == 3) {
+    enter_state(p, kOnBallState, 0);
+    return 1;
+  }
+  if (motion_of(p) == 47 && motion_frame_of(p) <= 6.0f) return 0;
+  enter_state(p, kOnBallState, 1);
+  return 1;
+}
+
 }  // namespace
 
 int start_context_ball_action(MatchPlayer* p, int context) {
   switch (context) {
     case kReceiveContext: return receive_context(p);
     case kHuntContext: return hunt_context(p);
+    case kRunningContext: return running_context(p);
     case kControlContext: case kTouchContext: case kStopContext: break;
     default: return 0;
   }

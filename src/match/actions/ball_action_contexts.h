@@ -15,6 +15,9 @@
 //       or, once the motion passes its break frame, the carry; without one
 //       the motion plays out into a stand; a kept kick waits until the
 //       touch is a little while old and the motion past its key frame.
+// Running (state 1):
+//   8   a kick button enters its state; a pad direction keeps him running
+//       (sub-state 0 when he asks to dribble, else 1).
 // Receiving and hunting:
 //   7   the pass receiver (state 11): a ball that is his to take is either
 //       controlled on the spot by an ability roll or played by the pressed

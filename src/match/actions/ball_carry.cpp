@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "match/actions/ability_scaling.h"
+#include "match/actions/carry_bands.h"
 #include "match/actions/kick_power.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/player_services.h"
@@ -30,7 +31,7 @@ using namespace movement;
 
 // The last move angle (step_word) of the locomotion code is run_base_angle.
 
-namespace {
+namespace carry_bands {
 
 constexpr std::uint16_t kSmallTurn = 285, kHalfTurn = 298, kHalfTurnFast = 284;
 constexpr std::uint16_t kSharpTurn = 301, kSharpTurnFast = 286, kWideTurn = 420, kWideTurnFast = 287;
@@ -121,13 +122,18 @@ void small_band(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t m
   p->run_base_angle = p->move_angle;
 }
 
-void half_band(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t m, std::int32_t distance) {
+void half_band(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t m, std::int32_t distance,
+               std::uint16_t w) {
   if (carry_turn_check(p, b, a, distance)) return;
   const std::uint16_t id = motion_now(p);
-  std::uint16_t w;
-  if (id == kBackRun || id == kHalfTurnFast) w = m <= level(p, 3072) && distance <= 224 ? kHalfTurn : kHalfTurnFast;
-  else if (id == kHalfTurn) w = m < level(p, 3584) ? kHalfTurn : kHalfTurnFast;
-  else w = distance < 513 && m <= level(p, 3328) ? kHalfTurn : kHalfTurnFast;
+  if (w != 0) {
+  } else if (id == kBackRun || id == kHalfTurnFast) {
+    w = m <= level(p, 3072) && distance <= 224 ? kHalfTurn : kHalfTurnFast;
+  } else if (id == kHalfTurn) {
+    w = m < level(p, 3584) ? kHalfTurn : kHalfTurnFast;
+  } else {
+    w = distance < 513 && m <= level(p, 3328) ? kHalfTurn : kHalfTurnFast;
+  }
   change_carry_motion(p, w, a, b, 4);
   motion_of_player(p)->mirror = static_cast<std::uint8_t>(side_of(a, b));
   p->facing = toward_scaled(b, p->facing, 2048);
@@ -142,12 +148,13 @@ void half_band(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t m,
   p->run_base_angle = p->move_angle;
 }
 
-void sharp_band(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t m, std::int32_t distance) {
+void sharp_band(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t m, std::int32_t distance,
+                std::uint16_t v) {
   if (carry_turn_check(p, b, a, distance)) return;
   MotionPlayer* mp = motion_of_player(p);
   const std::uint16_t id = mp->motion_id;
-  std::uint16_t v;
-  if (id == kSharpTurnFast) v = m < 2048 || distance < 128 ? kSharpTurn : kSharpTurnFast;
+  if (v != 0) {
+  } else if (id == kSharpTurnFast) v = m < 2048 || distance < 128 ? kSharpTurn : kSharpTurnFast;
   else if (id == kSharpTurn) v = m < 2561 || distance < 257 ? kSharpTurn : kSharpTurnFast;
   else v = m <= level(p, 4352) || distance < 225 ? kSharpTurn : kSharpTurnFast;
   const std::uint8_t mirror = static_cast<std::uint8_t>(side_of(a, b));
@@ -173,16 +180,20 @@ void sharp_band(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t m
   p->run_base_angle = a;
 }
 
-void wide_band(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t m, std::int32_t distance) {
+void wide_band(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t m, std::int32_t distance,
+               std::uint16_t chosen) {
   MotionPlayer* mp = motion_of_player(p);
   const std::uint16_t id = mp->motion_id;
-  std::uint16_t w;
-  if (id == kWideTurn) w = m <= level(p, 3328) || distance < 193 ? kWideTurn : kWideTurnFast;
+  std::uint16_t w = chosen;
+  if (chosen != 0) {
+  } else if (id == kWideTurn) w = m <= level(p, 3328) || distance < 193 ? kWideTurn : kWideTurnFast;
   else if (motion_in(id, {421, kTurnStep, kWideTurnFast})) w = distance >= 129 ? kWideTurnFast : (m <= level(p, 2816) ? kWideTurn : kWideTurnFast);
   else if (id == 978) w = kWideTurnFast;
   else w = m <= level(p, 2816) && distance <= 224 ? kWideTurn : kWideTurnFast;
   if (carry_turn_check(p, b, a, distance)) return;
-  if (id == 978) {
+  if (chosen != 0) {
+    change_carry_motion(p, w, a, b, 2);
+  } else if (id == 978) {
     if (w != id && p->speed > level(p, 4352)) start(p, w, 10, 2);
   } else if (id != 421) {
     change_carry_motion(p, w, a, b, 2);
@@ -202,7 +213,7 @@ void wide_band(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t m,
 }
 
 void cut_band(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t m, std::int32_t distance,
-              std::uint32_t f) {
+              std::uint32_t f, bool back_run_by_speed) {
   MotionPlayer* mp = motion_of_player(p);
   if (p->speed > (76800 - 144 * static_cast<std::int32_t>(p->fatigue)) / 10) {
     update_locomotion(p, p->move_angle, b, level(p, 4352), distance);
@@ -222,7 +233,8 @@ void cut_band(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t m, 
   }
   const std::uint16_t id = mp->motion_id;
   std::uint16_t w;
-  if (id == kBackRun || id == kHalfTurnFast) w = m >= 2816 || distance >= 224 ? kBackRun : kBackRunSlow;
+  if (back_run_by_speed) w = m >= (id == kBackRun ? 2816 : (id == kBackRunSlow ? 3329 : 3073)) ? kBackRun : kBackRunSlow;
+  else if (id == kBackRun || id == kHalfTurnFast) w = m >= 2816 || distance >= 224 ? kBackRun : kBackRunSlow;
   else if (id == kBackRunSlow) w = m < 3329 ? kBackRunSlow : kBackRun;
   else w = distance >= 513 || m >= 3073 ? kBackRun : kBackRunSlow;
   change_carry_motion(p, w, a, b, 4);
@@ -250,7 +262,9 @@ bool turn_took_frame(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int3
   return !(distance < 320 || (gap(b, a) >= 17 && gap(p->facing, b) < 33) || late);
 }
 
-}  // namespace
+}  // namespace carry_bands
+
+using namespace carry_bands;
 
 void steer_player_motion(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t speed,
                          std::int32_t distance) {

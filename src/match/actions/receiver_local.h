@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "match/actions/ability_scaling.h"
+#include "match/actions/approach_motion.h"
 #include "match/actions/action_local.h"
 #include "match/actions/ball_carry.h"
 #include "match/actions/ball_chase.h"
@@ -96,10 +97,7 @@ using ::choose_locomotion_mode;
 using ::carrier_speed_under_pressure;
 using ::approach_ball_step;
 using ::move_toward_target_point;
-inline void approach_motion_step(MatchPlayer* p, std::uint16_t a, std::uint16_t look, std::int32_t speed,
-                                 std::int32_t distance) {
-  steer_player_motion(p, a, look, speed, distance);
-}
+using ::approach_motion_step;
 inline bool can_carry_ball(const MatchPlayer* p) { return motion_interruptible(p); }
 inline void active_player_ball_check(MatchPlayer*, int) {}
 inline void dribble_touch_default(MatchPlayer*) {}

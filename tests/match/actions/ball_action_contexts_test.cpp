@@ -328,6 +328,45 @@ TEST_P(ReceiveAndHuntContexts, HuntHandsTheBallOn) {
   }
 }
 
+// Running (state 1): a kick button enters its state at once, the dribble
+// button or any other with a pad direction keeps him running (sub-state 0
+// for the dribble, 1 otherwise, not in the first frames of motion 47).
+TEST_P(ReceiveAndHuntContexts, RunningEntersKicksAndKeepsRunning) {
+  struct Case {
+    const char* what;
+    std::int32_t press;
+    std::uint32_t held;
+    bool pad_direction;
+    std::uint16_t motion;
+    float frame;
+    int result, state, sub_state;
+  };
+  const Case cases[] = {
+      {"pass button", 0x1000, 0, false, 0, 0.0f, 1, 6, 0},
+      {"nothing pressed, no direction", 0, 0, false, 0, 0.0f, 0, 1, 5},
+      {"a direction", 0, 0, true, 0, 0.0f, 1, 1, 1},
+      {"dribble button and a direction", 0, 0x800, true, 0, 0.0f, 1, 1, 0},
+      {"a direction early in motion 47", 0, 0, true, 47, 4.0f, 0, 1, 5},
+      {"a direction later in motion 47", 0, 0, true, 47, 8.0f, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = place(1, c.motion, 3000.0f);
+    p.sub_state = 5;
+    motion_player_of(p)->frame = c.frame;
+    g_ball_play.ball_owner = kPlayer;
+    g_ball_play.touch_ids[0] = kPlayer;
+    p.new_press_bits = c.press;
+    p.command_bits = c.held;
+    g_match_pads.current_direction = c.pad_direction ? 1u : 0u;
+    const int r = start_ball_action(&p, 8);
+    g_match_pads.current_direction = 0;
+    EXPECT_EQ(r, c.result) << c.what;
+    EXPECT_EQ(p.action_state, c.state) << c.what;
+    EXPECT_EQ(p.sub_state, c.sub_state) << c.what;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, ReceiveAndHuntContexts, ::testing::Values(0, 1));
 
 }  // namespace
