@@ -1,16 +1,21 @@
 #include "match/actions/ball_action_contexts.h"
 
+#include <algorithm>
+#include <cmath>
+
 
 #include "match/actions/action_local.h"
 #include "match/actions/ball_action_start.h"
 #include "match/actions/ball_carry.h"
 #include "match/actions/active_pair.h"
+#include "match/actions/ball_chase.h"
 #include "match/actions/ball_claim.h"
 #include "match/actions/on_ball_decision.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/return_states.h"
 #include "match/actions/stick_gestures.h"
+#include "match/actions/turn_moves.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
@@ -31,7 +36,9 @@ constexpr int kTouchContext = 10;
 constexpr int kHuntContext = 11;
 constexpr int kStopContext = 12;
 constexpr int kRunningContext = 8;
+constexpr int kCarrierContext = 16;
 constexpr std::uint8_t kOnBallState = 1;
+constexpr std::uint8_t kDribbleState = 3;
 constexpr std::uint8_t kReceiveState = 11;
 constexpr std::uint8_t kCloseDownState = 22;
 constexpr std::uint8_t kCoverState = 23;
@@ -40,9 +47,11 @@ constexpr std::uint8_t kPressChaseState = 67;
 
 // The routines of the receiving and hunting states that these contexts
 // call and that are not built yet: each answers "did nothing" (0).
-enum class Waiting : std::uint8_t { kReceiverAimStep, kPressChase, kSecondPlayerChase, kOwnSidePossession };
+enum class Waiting : std::uint8_t {
+  kReceiverAimStep, kPressChase, kSecondPlayerChase, kOwnSidePossession, kSkillMoveEntry
+};
 constexpr const char* kWaitingNames[] = {"state11_aim_step", "start_press_chase", "try_second_player_chase",
-                                         "own_side_possession_test"};
+                                         "own_side_possession_test", "try_enter_state_64"};
 int waiting_routine(Waiting which, MatchPlayer*) {
   note_neighbour_call(kWaitingNames[static_cast<int>(which)]);
   return 0;
@@ -373,6 +382,70 @@ int running_context(MatchPlayer* p) {
   return 1;
 }
 
+// --- Context 16: the ball carrier (state 1) -----------------------------------
+
+constexpr std::uint16_t kCarryRun = 46;
+constexpr std::uint16_t kTrapRun = 52;
+
+// The carry run 46 breaks into the dribble run: the facing takes the move
+// angle and the ball is knocked on along it.
+void cut_carry_run(MatchPlayer* p, MotionPlayer* mp) {
+  if (!mp || mp->motion_id != kCarryRun) return;
+  set_motion(mp, 554, 0);
+  reblend_motion(mp, 8);
+  p->facing = p->move_angle;
+  knock_ball_on(p, p->move_angle);
+}
+
+int carrier_context(MatchPlayer* p) {
+  MotionPlayer* mp = motion_player_of(*p);
+  const bool carry_run = mp && mp->motion_id == kCarryRun;
+  std::uint16_t code = kNoReturn;
+  if (!has_return_state(p)) code = button_request_state(p, try_win_ball_from_holder(p));
+  else if (resume_interrupted_action(p)) return 1;
+  const bool sprint = (p->command_bits & 0x800) != 0;
+  if ((code == 3 || (code == 15 && sprint && p->ball_dist_sq > 409600)) && has_pad_direction()) {
+    if (choose_on_ball_action(p)) return 1;
+    if (p->speed * 10 >= p->carry_top_speed * 8) {
+      cut_carry_run(p, mp);
+      g_ball.runaway_mark = static_cast<std::uint8_t>(std::min<std::int32_t>(g_ball.runaway_mark, st(2)));
+      enter_state(p, kDribbleState, 2);
+      return 1;
+    }
+  }
+  if (code >= 4 && code <= 10) {
+    if (!carry_run) {
+      enter_state(p, static_cast<std::uint8_t>(code), 0);
+      return 1;
+    }
+    queue(p, code);
+  } else if (entered_by_request(code) || (code >= 36 && code <= 40)) {
+    return 1;
+  } else if (waiting_routine(Waiting::kSkillMoveEntry, p)) {
+    cut_carry_run(p, mp);
+    return 1;
+  }
+  if (!ball_in_play() || (keeper_possession() && !is_owner(p))) {
+    enter_state(p, kEaseOffState, 0);
+    return 1;
+  }
+  if (p->sub_state == 20) return 0;
+  if (has_pad_direction() || (p->command_bits & 0x200)) {
+    if (p->speed > pace_limit(p, 4352)) p->wait_timer = static_cast<std::uint8_t>(st(3));
+    return choose_on_ball_action(p);
+  }
+  const bool trap_run = motion_of(p) == kTrapRun;
+  if (!(sprint ? trap_run || p->wait_timer == 0 : trap_run && p->wait_timer == 0)) return 0;
+  if (p->speed < 1024 && turn_moves::ball_within_now(p, 96) && std::fabs(g_ball.m.vertical_speed) < 1128.0f &&
+      p->ball_dist < 160) {
+    ball_caught(p);
+    p->sub_state = 24;
+    return 1;
+  }
+  p->wanted_angle = p->facing;
+  return start_receive_motion(p, p->facing);
+}
+
 }  // namespace
 
 int start_context_ball_action(MatchPlayer* p, int context) {
@@ -380,6 +453,7 @@ int start_context_ball_action(MatchPlayer* p, int context) {
     case kReceiveContext: return receive_context(p);
     case kHuntContext: return hunt_context(p);
     case kRunningContext: return running_context(p);
+    case kCarrierContext: return carrier_context(p);
     case kControlContext: case kTouchContext: case kStopContext: break;
     default: return 0;
   }

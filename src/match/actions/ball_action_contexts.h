@@ -17,7 +17,11 @@
 //       touch is a little while old and the motion past its key frame.
 // Running (state 1):
 //   8   a kick button enters its state; a pad direction keeps him running
-//       (sub-state 0 when he asks to dribble, else 1).
+//       (sub-state 0 when he asks to dribble, else 1);
+//   16  the ball carrier: the dribble button with a direction turns him or
+//       breaks his run into the dribble (state 3); a kick is entered, or
+//       kept while the carry run 46 plays; without a direction a slow low
+//       ball is caught or met by a receiving motion during the trap run.
 // Receiving and hunting:
 //   7   the pass receiver (state 11): a ball that is his to take is either
 //       controlled on the spot by an ability roll or played by the pressed

@@ -367,6 +367,57 @@ TEST_P(ReceiveAndHuntContexts, RunningEntersKicksAndKeepsRunning) {
   }
 }
 
+// The ball carrier (state 1): the dribble button with a direction at carry
+// speed breaks into the dribble (the carry run 46 into 554, the ball knocked
+// on); a kick is entered, or kept during the carry run; out of open play he
+// eases off; without a direction a slow low ball at his feet is caught in
+// the trap run, and nothing happens outside it.
+TEST_P(ReceiveAndHuntContexts, CarrierDribblesKicksOrTraps) {
+  struct Case {
+    const char* what;
+    std::uint16_t motion;
+    std::int32_t speed;
+    std::uint32_t held;
+    std::int32_t press;
+    bool pad_direction, in_play;
+    int result, state, sub_state;
+    std::uint16_t return_state, motion_after;
+  };
+  const Case cases[] = {
+      {"dribble at speed", 46, 5000, 0x800, 0, true, true, 1, 3, 2, kNone, 554},
+      {"pass button", 0, 1000, 0, 0x1000, false, true, 1, 6, 0, kNone, 0},
+      {"pass button in the carry run", 46, 1000, 0, 0x1000, false, true, 0, 1, 5, 6, 46},
+      {"out of open play", 0, 1000, 0, 0, false, false, 1, 24, 0, kNone, 0},
+      {"trap run, ball at his feet", 52, 500, 0, 0, false, true, 1, 1, 24, kNone, 52},
+      {"no direction outside the trap run", 0, 500, 0, 0, false, true, 0, 1, 5, kNone, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = place(1, c.motion, 3000.0f);
+    p.sub_state = 5;
+    p.speed = c.speed;
+    p.carry_top_speed = 6000;
+    p.wait_timer = 0;
+    p.move_angle = p.facing;
+    kvtest::place_moving_ball(-250.0f, -28.0f, 0.0f, 0, 0);
+    kvtest::refresh_player_geometry();
+    g_ball_play.ball_owner = kPlayer;
+    g_ball_play.touch_ids[0] = kPlayer;
+    if (!c.in_play) set_game_state(1, 10);
+    p.command_bits = c.held;
+    p.new_press_bits = c.press;
+    g_match_pads.current_direction = c.pad_direction ? 1u : 0u;
+    g_player_frame.update_once_flags = kOnBallDecisionRan;
+    const int r = start_ball_action(&p, 16);
+    g_match_pads.current_direction = 0;
+    EXPECT_EQ(r, c.result) << c.what;
+    EXPECT_EQ(p.action_state, c.state) << c.what;
+    EXPECT_EQ(p.sub_state, c.sub_state) << c.what;
+    EXPECT_EQ(p.return_state, c.return_state) << c.what;
+    EXPECT_EQ(motion_player_of(p)->motion_id, c.motion_after) << c.what;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, ReceiveAndHuntContexts, ::testing::Values(0, 1));
 
 }  // namespace
