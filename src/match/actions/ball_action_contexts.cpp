@@ -16,6 +16,7 @@
 #include "match/actions/return_states.h"
 #include "match/actions/stick_gestures.h"
 #include "match/actions/turn_moves.h"
+#include "match/ai/team_positions.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
@@ -30,6 +31,8 @@ using namespace action_local;
 namespace {
 
 constexpr std::uint16_t kNoReturn = 255;
+constexpr int kStandingContext = 0;
+constexpr int kPlayOutContext = 5;
 constexpr int kControlContext = 6;
 constexpr int kReceiveContext = 7;
 constexpr int kTouchContext = 10;
@@ -39,6 +42,8 @@ constexpr int kRunningContext = 8;
 constexpr int kCarrierContext = 16;
 constexpr std::uint8_t kOnBallState = 1;
 constexpr std::uint8_t kDribbleState = 3;
+constexpr std::uint8_t kOffBallState = 7;
+constexpr std::uint8_t kRunToBallState = 27;
 constexpr std::uint8_t kReceiveState = 11;
 constexpr std::uint8_t kCloseDownState = 22;
 constexpr std::uint8_t kCoverState = 23;
@@ -446,6 +451,172 @@ int carrier_context(MatchPlayer* p) {
   return start_receive_motion(p, p->facing);
 }
 
+// --- Context 5: playing out a touch (state 14) -----------------------------------
+
+constexpr std::uint16_t kBallStateKeeperHold = 12;
+
+// The computer's player who took a keeper's ball in motion 799 or 840 turns
+// to play it back: his side's pressing pair is set for a point in his own
+// half, his pressing partner becomes the receiver, and a pass (state 5) is
+// kept for the turn.
+int turn_to_play_back(MatchPlayer* p) {
+  const int side = p->side & 1;
+  const float x = side == 0 ? -4096.0f : 4096.0f;
+  const float z = p->facing > 0x8000 ? 1024.0f : -1024.0f;
+  set_pressing_pair_to_point(side, x, z);
+  p->receiver = pressing_partner(p);
+  pass_aim_counter(p) = 0;
+  g_ball_play.touch_run = 3;
+  g_match_pads.current_direction = angle_to_pad_bits(static_cast<std::uint16_t>(p->attack_angle + 0x8000));
+  simulate_ball_frames(st(24));
+  if (choose_on_ball_action(p)) {
+    queue(p, 5);
+  } else {
+    enter_state(p, 0, 0);
+  }
+  return 1;
+}
+
+int play_out_context(MatchPlayer* p, MotionPlayer* mp) {
+  if (!has_return_state(p)) {
+    const std::uint16_t code = button_request_state(p, 1);
+    if (code >= 4 && code <= 10) queue(p, code);
+  }
+  if (is_owner(p) && !has_return_state(p) && mp->frame >= 16.0f && dist_sq_to_opposing_active(p) <= 0x10000) {
+    reset_kick_gauge(p);
+    p->action_param_f = 0;
+    p->wait_timer = static_cast<std::uint8_t>(st(4));
+    enter_state(p, 0, 2);
+    return 1;
+  }
+  const std::uint16_t m = mp->motion_id;
+  if ((m == 799 || m == 840) && !pad_driven(p) && !has_return_state(p) && mp->frame > 18.0f &&
+      g_ball.state_history[0] == kBallStateKeeperHold)
+    return turn_to_play_back(p);
+  if (m == 850 && mp->frame > 22.0f && (has_return_state(p) || has_pad_direction())) {
+    set_motion(mp, 554, 10);
+    reblend_motion(mp, 8);
+    p->move_angle = p->facing;
+    if (has_return_state(p)) {
+      enter_return_state(p);
+      return 1;
+    }
+    if (choose_on_ball_action(p)) return 1;
+    enter_state(p, kOnBallState, 55);
+    return 1;
+  }
+  if (!motion_finished(mp)) {
+    if (!finish_motion_step(p)) return 0;
+    if (!(last_toucher(p) && has_return_state(p))) {
+      if (choose_on_ball_action(p)) return 1;
+      p->return_state = kNoReturn;
+      enter_state(p, kOnBallState, 0);
+      return 1;
+    }
+  } else {
+    set_motion(mp, 0, 0);
+    reblend_motion(mp, 4);
+    p->speed = 0;
+    g_ball_play.touch_run = 1;
+    if (!has_return_state(p)) {
+      if (choose_on_ball_action(p)) return 1;
+      if (is_owner(p)) {
+        enter_state(p, 0, 0);
+      } else {
+        enter_state(p, kRunToBallState, 0);
+        p->work_byte_d = 255;  // state 27's entry request: none
+      }
+      return 1;
+    }
+  }
+  enter_return_state(p);
+  return 1;
+}
+
+// --- Context 0: standing (state 0) ---------------------------------------------
+
+// A computer player turns on the ball only when the opponent coming at him
+// (with his lead) lies within 112 of the direction.
+bool may_turn_on_ball(const MatchPlayer* p, std::uint16_t direction) {
+  return pad_driven(p) || gap(opponent_bearing_with_lead(p, direction, 0x64000), direction) <= 112;
+}
+
+// The owner standing on the ball; -1 when he is handled as anyone else.
+int standing_owner(MatchPlayer* p) {
+  const std::uint16_t pad = pad_direction(p);
+  if (g_ball.state == 5 && g_ball.m.speed < 3072 && pred_y(0) < -256.0f && p->wait_timer == 0 && p->ball_dist < 169) {
+    if (may_turn_on_ball(p, pad) && choose_on_ball_action(p)) return 1;
+    if (pred_y(0) < -384.0f || gap(pad, p->facing) > 31) return 0;
+  }
+  if (waiting_routine(Waiting::kSkillMoveEntry, p)) return 1;
+  if (p->sub_state == 6 || g_ball.m.speed >= 3072) return -1;
+  if (has_pad_direction()) return -1;
+  if (!(p->command_bits & 0x200)) return 0;
+  const std::uint32_t off_goal = gap(p->facing, p->goal_angle);
+  if (off_goal > 23 && !choose_on_ball_action(p)) {
+    if (off_goal >= 96) {
+      enter_state(p, kOnBallState, 0);
+    } else {
+      if (is_claimant(p)) {
+        kick_ball(p, p->facing, 128, 0);
+        g_ball_play.ball_owner = p->id;
+      }
+      p->contact_kind = 0;
+      p->sub_state = 6;
+    }
+  }
+  return 1;
+}
+
+int standing_context(MatchPlayer* p) {
+  const std::uint16_t code = button_request_state(p, try_win_ball_from_holder(p));
+  if (is(code, {4, 5, 6, 8, 9, 10, 15})) {
+    enter_state(p, static_cast<std::uint8_t>(code), 0);
+    return 1;
+  }
+  if (entered_by_request(code) || is(code, {36, 37, 38})) return 1;
+  if (code == 3 && p->wait_timer == 0) {
+    if (is_claimant(p)) {
+      start_ball_carry(p, 1);
+      return 1;
+    }
+    if (has_pad_direction()) {
+      enter_state(p, kOnBallState, 0);
+      return 1;
+    }
+  }
+  if (player_control_level(p) == 0) {
+    enter_state(p, kOffBallState, 0);
+    return 1;
+  }
+  if (is_owner(p)) {
+    const int r = standing_owner(p);
+    if (r >= 0) return r;
+  }
+  if (!has_pad_direction()) return 0;
+  MotionPlayer* mp = motion_player_of(*p);
+  const bool set_off = mp && mp->motion_id == 111;
+  const std::uint16_t pad = pad_direction(p);
+  const std::uint16_t d = set_off ? static_cast<std::uint16_t>(turn_angle_toward(pad, p->facing, 0x4000)) : pad;
+  if (may_turn_on_ball(p, d) && choose_on_ball_action(p)) return 1;
+  p->move_angle = pad_driven(p) && someone_in_possession() && !own_side_touched_last(p) ? d : p->facing;
+  if (set_off) {
+    set_motion(mp, 106, 0);
+    reset_kick_gauge(p);
+    p->state_bytes[kShotBufferByte] = 0;
+    enter_state(p, kOnBallState, 72);
+    return 1;
+  }
+  if (!is_claimant(p) && !(is_owner(p) && p->ball_dist < 128)) {
+    if (mp && mp->motion_id != 0) set_motion(mp, 0, 0);
+    reduce_player_speed(p, 1024);
+    enter_state(p, kOnBallState, 0);
+    return 1;
+  }
+  start_ball_carry(p, 1);
+  return 1;
+}
+
 }  // namespace
 
 int start_context_ball_action(MatchPlayer* p, int context) {
@@ -454,11 +625,13 @@ int start_context_ball_action(MatchPlayer* p, int context) {
     case kHuntContext: return hunt_context(p);
     case kRunningContext: return running_context(p);
     case kCarrierContext: return carrier_context(p);
-    case kControlContext: case kTouchContext: case kStopContext: break;
+    case kStandingContext: return standing_context(p);
+    case kPlayOutContext: case kControlContext: case kTouchContext: case kStopContext: break;
     default: return 0;
   }
   MotionPlayer* mp = motion_player_of(*p);
   if (!mp) return 0;
+  if (context == kPlayOutContext) return play_out_context(p, mp);
   if (context == kControlContext) return control_context(p, mp);
   if (!has_return_state(p) && keep_kick_request(p)) return 1;
   return context == kTouchContext ? touch_context(p, mp) : stop_context(p, mp);

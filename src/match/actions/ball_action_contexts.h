@@ -1,6 +1,16 @@
 // The ball-action contexts that start_ball_action hands on by their code.
 //
-// Meeting motions (action state 14): when his button asks for a kick it is
+// Standing (state 0):
+//   0   a kick button enters its state; the dribble button starts the carry
+//       (claimant) or the run; a computer player without control walks off
+//       (state 7); the owner on a dropping ball turns on it, squares up to
+//       the goal with the 0x200 button, or with a direction sets off with
+//       the ball (the carry, or the run when the ball is not at his feet).
+// Meeting motions (action state 14):
+//   5   playing out a touch: the pressed owner falls back to a stand; the
+//       computer's player who took a keeper's ball turns to play it back;
+//       motion 850 breaks into the dribble; at the motion's end the kept
+//       kick, the on-ball turn, a stand or the run to the ball; when his button asks for a kick it is
 // kept as his return state; at the end of the motion he plays on and then
 // takes the kept kick, turns with the ball, or goes on running, carrying or
 // standing.

@@ -13,6 +13,7 @@
 #include "match/actions/ball_action_start.h"
 #include "match/actions/on_ball_decision.h"
 #include "match/core/active_player_pair.h"
+#include "match/core/controlled_players.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_frame.h"
@@ -415,6 +416,124 @@ TEST_P(ReceiveAndHuntContexts, CarrierDribblesKicksOrTraps) {
     EXPECT_EQ(p.sub_state, c.sub_state) << c.what;
     EXPECT_EQ(p.return_state, c.return_state) << c.what;
     EXPECT_EQ(motion_player_of(p)->motion_id, c.motion_after) << c.what;
+  }
+}
+
+// Playing out a touch (state 14): the owner pressed within 256 falls back
+// from frame 16; motion 850 breaks into the dribble late; at the motion's
+// end the kept kick is entered, the owner stands and anyone else runs to
+// the ball; the computer's player who took a keeper's ball turns to play it
+// back (the turn held off here: he stands).
+TEST_P(ReceiveAndHuntContexts, PlayOutTouchEndsInStandRunOrKick) {
+  struct Case {
+    const char* what;
+    std::uint16_t motion;
+    float frame;
+    bool finished, owner, pad_direction;
+    float opponent_gap;
+    std::uint16_t return_state;
+    int result, state, sub_state;
+    std::uint16_t motion_after;
+  };
+  const Case cases[] = {
+      {"pressed owner", kMeetMotion, 16.0f, false, true, false, 200.0f, kNone, 1, 0, 2, kMeetMotion},
+      {"pressed owner too early", kMeetMotion, 10.0f, false, true, false, 200.0f, kNone, 0, 14, 0, kMeetMotion},
+      {"850 late with a direction", 850, 23.0f, false, false, true, 3000.0f, kNone, 1, 1, 55, 554},
+      {"850 late with a kept kick", 850, 23.0f, false, false, false, 3000.0f, 8, 1, 8, 8, 554},
+      {"end, owner", kMeetMotion, 4.0f, true, true, false, 3000.0f, kNone, 1, 0, 0, 0},
+      {"end, not the owner", kMeetMotion, 4.0f, true, false, false, 3000.0f, kNone, 1, 27, 0, 0},
+      {"end, kept kick", kMeetMotion, 4.0f, true, false, false, 3000.0f, 8, 1, 8, 8, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = place(14, c.motion, c.opponent_gap);
+    MotionPlayer* mp = motion_player_of(p);
+    set_motion(mp, c.motion, 0);
+    mp->frame = c.frame;
+    if (c.finished) mp->played = kMotionPlayedToEnd;
+    g_ball_play.ball_owner = c.owner ? kPlayer : 0;
+    g_ball_play.touch_ids[0] = kPlayer;
+    p.return_state = c.return_state;
+    g_match_pads.current_direction = c.pad_direction ? 1u : 0u;
+    g_player_frame.update_once_flags = kOnBallDecisionRan;
+    const int r = start_ball_action(&p, 5);
+    g_match_pads.current_direction = 0;
+    EXPECT_EQ(r, c.result) << c.what;
+    EXPECT_EQ(p.action_state, c.state) << c.what;
+    EXPECT_EQ(p.sub_state, c.sub_state) << c.what;
+    EXPECT_EQ(mp->motion_id, c.motion_after) << c.what;
+    if (c.state == 27) {
+      EXPECT_EQ(p.work_byte_d, 255) << c.what;
+      EXPECT_EQ(p.speed, 0) << c.what;
+    }
+  }
+  // The keeper's ball played back.
+  SetUp();
+  MatchPlayer& p = place(14, 799, 3000.0f);
+  motion_player_of(p)->frame = 20.0f;
+  p.pad_control = 1;
+  g_ball_play.ball_owner = kPlayer;
+  set_ball_state(12);
+  set_ball_state(5);
+  g_player_frame.update_once_flags = kOnBallDecisionRan;
+  EXPECT_EQ(start_ball_action(&p, 5), 1);
+  EXPECT_EQ(p.action_state, 0);
+  EXPECT_EQ(g_match_pads.current_direction, angle_to_pad_bits(static_cast<std::uint16_t>(p.attack_angle + 0x8000)));
+  EXPECT_EQ(g_ball_play.touch_run, 3);
+}
+
+// Standing (state 0): a kick button enters its state; a computer team-mate
+// without control walks off; the owner squares up to the goal with the
+// 0x200 button (runs when it lies far off, takes the ball along his facing
+// otherwise); with a direction the owner with the ball at his feet carries
+// it, anyone else runs, and motion 111 sets off into 106.
+TEST_P(ReceiveAndHuntContexts, StandingSetsOffSquaresUpOrWalksOff) {
+  struct Case {
+    const char* what;
+    bool owner;
+    std::uint8_t control;
+    std::uint16_t motion;
+    std::int32_t press;
+    std::uint32_t held;
+    bool pad_direction;
+    int goal_off;  // gap of the goal angle from his facing
+    int result, state, sub_state;
+  };
+  const Case cases[] = {
+      {"pass button", true, kControlComputerTeam, 0, 0x1000, 0, false, 0, 1, 6, 0},
+      {"team-mate without control", false, kControlComputerMate, 0, 0, 0, false, 0, 1, 7, 0},
+      {"owner, goal behind", true, kControlComputerTeam, 0, 0, 0x200, false, 120, 1, 1, 0},
+      {"owner, goal aside", true, kControlComputerTeam, 0, 0, 0x200, false, 40, 1, 0, 6},
+      {"owner, goal ahead", true, kControlComputerTeam, 0, 0, 0x200, false, 10, 1, 0, 5},
+      {"owner, nothing held", true, kControlComputerTeam, 0, 0, 0, false, 40, 0, 0, 5},
+      {"owner sets off", true, kControlComputerTeam, 0, 0, 0, true, 0, 1, 1, -1},
+      {"not the owner sets off", false, kControlComputerTeam, 0, 0, 0, true, 0, 1, 1, 0},
+      {"motion 111 sets off", false, kControlComputerTeam, 111, 0, 0, true, 0, 1, 1, 72},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = place(0, c.motion, 3000.0f);
+    p.sub_state = 5;
+    p.control_kind = c.control;
+    p.pad_control = 0;
+    p.goal_angle = static_cast<std::uint16_t>(p.facing + c.goal_off * 256);
+    g_active_player_pair[0].active = kPlayer;
+    g_ball_play.ball_owner = c.owner ? kPlayer : 0;
+    g_ball_play.touch_ids[0] = kPlayer;
+    p.new_press_bits = c.press;
+    p.command_bits = c.held;
+    g_match_pads.current_direction = c.pad_direction ? 1u : 0u;
+    g_player_frame.update_once_flags = kOnBallDecisionRan;
+    const int r = start_ball_action(&p, 0);
+    g_match_pads.current_direction = 0;
+    EXPECT_EQ(r, c.result) << c.what;
+    EXPECT_EQ(p.action_state, c.state) << c.what;
+    if (c.sub_state >= 0) {
+      EXPECT_EQ(p.sub_state, c.sub_state) << c.what;
+    }
+    if (c.motion == 111) {
+      EXPECT_EQ(motion_player_of(p)->motion_id, 106);
+    }
   }
 }
 
