@@ -5,8 +5,6 @@
 #include "match/actions/ball_action_start.h"
 #include "match/actions/carry_bands.h"
 #include "match/actions/player_predicates.h"
-#include "match/actions/stopping.h"
-#include "match/actions/turn_motions.h"
 #include "match/core/ball.h"
 #include "match/core/out_of_play.h"
 #include "match/motion/locomotion.h"
@@ -115,38 +113,11 @@ void approach_motion_step(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std:
   std::uint32_t f = gap(b, a);
   MotionPlayer* mp = motion_of_player(p);
   switch (mp->motion_id) {
-    case 19: case 108: case 109: case 193: case 282: case 693:
-      update_locomotion(p, a, b, m, distance);
-      return;
-    case 24: case 36:
-      if (mp->frame <= 12.0f) return update_locomotion(p, a, b, m, distance);
-      break;
-    case 107:
-      if (gap(p->facing, b) >= 33) return update_locomotion(p, a, b, m, distance);
-      break;
-    case 3:
-      if (gap(p->stored_direction, b) <= 40 || gap(p->stored_direction, a) <= 48)
-        return update_locomotion(p, a, b, m, distance);
-      break;
-    case 700:
-      if (gap(a, p->stored_direction) < 33) return update_locomotion(p, a, b, m, distance);
-      break;
     case 1:
       if (f > 87) return cut_band(p, a, b, m, distance, 97, true);
       break;
     case 182: case 198: case 554: case 692:
       if (f >= 22 && f <= 30) return small_step(p, a, b, m, distance);
-      break;
-    case 183: case 187:
-      update_locomotion(p, a, b, m, distance);
-      if (mp->motion_id == 2) {
-        mp->mirror = static_cast<std::uint8_t>(side(static_cast<std::uint32_t>(b - a)));
-        set_motion(mp, 1, 16);
-      }
-      return;
-    case 188:
-      if (!stop_player_motion(p, 0) && !motion_interruptible(p)) return;
-      brake_player(p, 1024);
       break;
     case 276:
       if (f >= 32 && f <= 104) return sharp_step(p, a, b, m, distance);

@@ -262,6 +262,41 @@ bool turn_took_frame(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int3
   return !(distance < 320 || (gap(b, a) >= 17 && gap(p->facing, b) < 33) || late);
 }
 
+bool plain_locomotion_rule(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t m, std::int32_t distance) {
+  MotionPlayer* mp = motion_of_player(p);
+  switch (mp->motion_id) {
+    case 19: case 108: case 109: case 193: case 282: case 693:
+      break;
+    case 24: case 36:
+      if (mp->frame > 12.0f) return false;
+      break;
+    case 107:
+      if (gap(p->facing, b) < 33) return false;
+      break;
+    case 3:
+      if (gap(p->stored_direction, b) > 40 && gap(p->stored_direction, a) > 48) return false;
+      break;
+    case 700:
+      if (gap(a, p->stored_direction) >= 33) return false;
+      break;
+    case 183: case 187:
+      update_locomotion(p, a, b, m, distance);
+      if (mp->motion_id == 2) {
+        mp->mirror = static_cast<std::uint8_t>(side_of(b, a));
+        set_motion(mp, 1, 16);
+      }
+      return true;
+    case 188:
+      if (!stop_player_motion(p, 0) && !motion_interruptible(p)) return true;
+      brake_player(p, 1024);
+      return false;
+    default:
+      return false;
+  }
+  update_locomotion(p, a, b, m, distance);
+  return true;
+}
+
 }  // namespace carry_bands
 
 using namespace carry_bands;
@@ -273,50 +308,13 @@ void steer_player_motion(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::
   std::uint32_t f = gap(b, a);
   MotionPlayer* mp = motion_of_player(p);
   const std::uint16_t id = mp->motion_id;
+  if (plain_locomotion_rule(p, a, b, m, distance)) return;
   switch (id) {
-    case 19: case 108: case 109: case 193: case 282: case 693:
-      update_locomotion(p, a, b, m, distance);
-      return;
-    case 24: case 36:
-      if (mp->frame <= 12.0f) {
-        update_locomotion(p, a, b, m, distance);
-        return;
-      }
-      break;
-    case 107:
-      if (gap(p->facing, b) >= 33) {
-        update_locomotion(p, a, b, m, distance);
-        return;
-      }
-      break;
-    case 3:
-      if (gap(p->stored_direction, b) <= 40 || gap(p->stored_direction, a) <= 48) {
-        update_locomotion(p, a, b, m, distance);
-        return;
-      }
-      break;
-    case 700:
-      if (gap(a, p->stored_direction) < 33) {
-        update_locomotion(p, a, b, m, distance);
-        return;
-      }
-      break;
     case 1:
       if (f > 87) return cut_band(p, a, b, m, distance, 97);
       break;
     case 182: case 198: case 554: case 692:
       if (f >= 22 && f <= 30) return small_band(p, a, b, m, distance, 22);
-      break;
-    case 183: case 187:
-      update_locomotion(p, a, b, m, distance);
-      if (mp->motion_id == 2) {
-        mp->mirror = static_cast<std::uint8_t>(side_of(b, a));
-        set_motion(mp, 1, 16);
-      }
-      return;
-    case 188:
-      if (!stop_player_motion(p, 0) && !motion_interruptible(p)) return;
-      brake_player(p, 1024);
       break;
     case 276: case 287: case 420: case 421: case 978:
       if ((f >= 44 && f <= 48) || (f >= 80 && f <= 84)) return wide_band(p, a, b, m, distance);

@@ -25,6 +25,12 @@ void wide_band(MatchPlayer* player, std::uint16_t a, std::uint16_t b, std::int32
                std::uint16_t motion = 0);
 void cut_band(MatchPlayer* player, std::uint16_t a, std::uint16_t b, std::int32_t m, std::int32_t distance,
               std::uint32_t f, bool back_run_by_speed = false);
+// The per-motion rules that hand the frame to plain locomotion (runs,
+// slowing runs, turns in progress, the cut turns 183/187 which end in the
+// run 1) or hold it while motion 188 stops; motion 188 brakes when it may
+// be broken off and the bands go on. True when the frame was taken.
+bool plain_locomotion_rule(MatchPlayer* player, std::uint16_t a, std::uint16_t b, std::int32_t m,
+                           std::int32_t distance);
 // True when a running turn in progress took the frame.
 bool turn_took_frame(MatchPlayer* player, std::uint16_t a, std::uint16_t b, std::int32_t distance);
 

@@ -18,6 +18,18 @@ namespace {
 constexpr std::uint8_t kPlayer = 7;
 constexpr std::uint16_t kFace = 0x2000;
 
+struct Case {
+  std::uint16_t motion;  // playing before the step
+  int f;
+  std::int32_t speed, distance;
+  std::uint16_t want;
+};
+
+std::string describe(const Case& c) {
+  return "motion " + std::to_string(c.motion) + " f " + std::to_string(c.f) + " speed " + std::to_string(c.speed) +
+         " distance " + std::to_string(c.distance);
+}
+
 class ApproachMotion : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
@@ -36,19 +48,15 @@ class ApproachMotion : public ::testing::TestWithParam<int> {
     return p;
   }
   static std::uint16_t wanted(int f) { return static_cast<std::uint16_t>(kFace + f * 256); }
+  template <std::size_t N>
+  void expect_motions(const Case (&cases)[N]) {
+    for (const Case& c : cases) {
+      MatchPlayer& p = place(c.motion, c.speed);
+      approach_motion_step(&p, wanted(c.f), kFace, c.speed, c.distance);
+      EXPECT_EQ(motion_player_of(p)->motion_id, c.want) << describe(c);
+    }
+  }
 };
-
-struct Case {
-  std::uint16_t motion;  // playing before the step
-  int f;
-  std::int32_t speed, distance;
-  std::uint16_t want;
-};
-
-std::string describe(const Case& c) {
-  return "motion " + std::to_string(c.motion) + " f " + std::to_string(c.f) + " speed " + std::to_string(c.speed) +
-         " distance " + std::to_string(c.distance);
-}
 
 // From a stand or a plain run the bands choose: small (up to 16) the short
 // step 422 near or slow, else 299; sharp (17..32) 301 slow or near, 300 or
@@ -63,11 +71,7 @@ TEST_P(ApproachMotion, BandsChooseTheSlowCarryMotion) {
       {0, 60, 5000, 1000, 978},  {0, 80, 3000, 200, 420},   {0, 100, 3500, 100, 283},
       {0, 100, 2500, 1000, 296},
   };
-  for (const Case& c : cases) {
-    MatchPlayer& p = place(c.motion, c.speed);
-    approach_motion_step(&p, wanted(c.f), kFace, c.speed, c.distance);
-    EXPECT_EQ(motion_player_of(p)->motion_id, c.want) << describe(c);
-  }
+  expect_motions(cases);
 }
 
 // The motion already playing holds its band at the edges (276 keeps the
@@ -82,11 +86,7 @@ TEST_P(ApproachMotion, PlayingMotionHoldsItsBand) {
       {301, 24, 5000, 1000, 286}, {301, 24, 3000, 400, 300}, {421, 60, 5000, 1000, 978},
       {978, 60, 2000, 200, 421},
   };
-  for (const Case& c : cases) {
-    MatchPlayer& p = place(c.motion, c.speed);
-    approach_motion_step(&p, wanted(c.f), kFace, c.speed, c.distance);
-    EXPECT_EQ(motion_player_of(p)->motion_id, c.want) << describe(c);
-  }
+  expect_motions(cases);
 }
 
 // Where the running steering takes a small turn (285) the approach steps
