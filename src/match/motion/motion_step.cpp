@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "match/actions/ability_scaling.h"
+#include "match/actions/ball_meeting.h"
 #include "match/actions/pack_kind_speed.h"
 #include "match/actions/turn_motions.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"
 #include "match/core/environment.h"
-#include "match/core/neighbour_calls.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_packs.h"
 #include "match/motion/movement_local.h"
@@ -1400,7 +1400,7 @@ void composite_motion_step(MatchPlayer* p) {
     case 32:
       facing_by_turn_step(p, true);
       if (motion_at_frame(mp, W0)) {
-        note_neighbour_call("aim_motion_at_ball_point");
+        aim_motion_at_ball_point(p, p->wanted_angle, 0, u.K, 0);
         return;
       }
       player_motion_step(p);
