@@ -8,6 +8,7 @@
 #include "frontend/mode5_settings.h"
 #include "frontend/option_screens.h"
 #include "frontend/pad_bindings.h"
+#include "frontend/resource_queue.h"
 #include "frontend/screen_dressing.h"
 #include "frontend/side_select.h"
 #include "frontend/team_grids.h"
@@ -24,6 +25,7 @@
 #include "ui2d/layouts.h"
 #include "ui2d/screen_cover.h"
 #include "ui2d/sprites.h"
+#include "ui2d/text_banks.h"
 #include "ui2d/textures_2d.h"
 #include "frontend/layout_items.h"
 #include "modes/team_kit_textures.h"
@@ -448,6 +450,11 @@ void match_settings_redraw() {
   if (l.screen_flags & 1) draw_option_captions(kCaptions, l);
   match_settings_help();
   draw_option_values(g_value_texts, l);
+  // The stadium's picture while the cursor is on the stadium row, the
+  // camera's while it is on the camera row.
+  const int row = cursor_setting_row();
+  stadium_preview(l, setting_row(kStadiumRow).value, row == kStadiumRow ? kPreviewShow : kPreviewHide);
+  picture_preview(l, setting_row(kCameraRow).value, row == kCameraRow ? kPreviewShow : kPreviewHide);
   couple_setting_rows();
   l.screen_flags = 0;
 }
@@ -708,11 +715,18 @@ int kit_selection_screen(int) {
 }
 
 int match_settings_screen() {
+  // The stadium pictures' pack first: the list opens once it is in.
+  if (g_match_settings_screen.step == 0) {
+    const auto pack = static_cast<std::int32_t>(language_key_file(kStadiumPictureKey));
+    prioritise_resource(pack);
+    if (resource_ready(pack) == 0) return 0;
+  }
   return run_screen(
       g_match_settings_screen.step, g_match_settings_screen.result,
       [] {
         match_settings_defaults();
         build_option_list(g_match_settings_screen.list, kCaptions, g_value_texts);
+        match_settings_redraw();
       },
       [] {
         const int r = match_settings_input();

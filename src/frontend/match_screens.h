@@ -56,7 +56,7 @@ extern KitSelection g_kit_selection;
 // option list (rows 1..12 on the first, 13..20 on the second), of which the
 // accept row, the computer's skill and the stadium (24 or 26) can be changed.
 constexpr int kMatchSettingRows = 21;
-constexpr int kSkillRow = 2, kRefereeRow = 7, kStadiumRow = 12;
+constexpr int kSkillRow = 2, kRefereeRow = 7, kStadiumRow = 12, kCameraRow = 14;
 // The option-list record of settings row n.
 constexpr int match_setting_record(int row) { return row <= 12 ? row : row + 1; }
 // Lifetime: the list per visit; the applied values until the next match.
