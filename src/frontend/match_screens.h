@@ -24,6 +24,7 @@ extern TeamSelection g_team_selection;
 
 struct LayoutInstance;
 struct LayoutItem;
+struct ListBox;
 struct SpriteGroup;
 struct Sprite;
 
@@ -49,6 +50,9 @@ struct KitSelection {
   std::int32_t part_cursor[2] = {};
   std::int32_t edited_side = 0;        // one chooser: the side whose parts are edited
   std::int32_t result = 0;
+  // The part being edited: from the first kit (line 0) or the second (1).
+  ListBox* part_list = nullptr;
+  std::uint8_t packs_requested = 0;  // the teams' texture packs were asked for
 };
 extern KitSelection g_kit_selection;
 

@@ -307,6 +307,35 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   save(frame, "road_kits_second.png");
   EXPECT_GT(shirt_pixels(frame, 1, kit_shirt(1, true)), 800) << "the away side's second shirt";
   EXPECT_GT(shirt_pixels(frame, 0, kit_shirt(0, false)), 800) << "the home side keeps its first";
+  // Editing the home side's parts (the edit button's step, taken here
+  // directly) shows the part list under the panels on the kit the shirt
+  // comes from; Right takes the shirt from the other kit and the list's bar
+  // moves to the other line; Escape ends the editing and hides the list.
+  const auto warm = [](std::uint32_t p) { return red(p) > blue(p) + 40 && red(p) > 60; };
+  const auto line_bar = [&](const std::vector<std::uint32_t>& f, int line) {
+    return count_in(f, -70, 159 + 18.0f * static_cast<float>(line), 14, 14, warm);
+  };
+  EXPECT_LT(line_bar(frame, 0) + line_bar(frame, 1), 20) << "no part list while choosing";
+  g_kit_selection.side_mode[0] = 1;
+  g_kit_selection.edited_side = 0;
+  g_kit_selection.part_cursor[0] = 0;
+  g_kit_selection.redraw = 1;
+  shell.frames(2);
+  frame = screen();
+  save(frame, "road_kits_parts.png");
+  EXPECT_GT(line_bar(frame, 0), 100) << "the shirt from the first kit";
+  EXPECT_LT(line_bar(frame, 1), 20);
+  tap(kDikRight, 2);
+  EXPECT_EQ(g_kit_choice.choice[0], 1) << "the home shirt from the second kit";
+  frame = screen();
+  EXPECT_LT(line_bar(frame, 0), 20);
+  EXPECT_GT(line_bar(frame, 1), 100) << "the bar on the second kit's line";
+  tap(kDikRight, 2);
+  EXPECT_EQ(g_kit_choice.choice[0], 0);
+  tap(kDikEscape, 2);
+  EXPECT_EQ(g_kit_selection.side_mode[0], 0);
+  frame = screen();
+  EXPECT_LT(line_bar(frame, 0) + line_bar(frame, 1), 20) << "the list goes with the editing";
 
   // Back to the teams: the grids come up on the teams chosen before, and
   // two Enters take them again.

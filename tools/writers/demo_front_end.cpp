@@ -200,7 +200,8 @@ LayoutData demo_main_menu_layout_data() {
 // team grid, with the team's name, the kit picture on its plate, the kit's
 // label under it and the three kit parts beside it. Anchors 9..12 (home) and
 // 13..16 (away) are the shirt, shorts, socks and goalkeeper-shirt points the
-// screen draws the kit in; anchor 2 is the centre of the screen.
+// screen draws the kit in; anchor 2 is the place of the part list, under
+// the panels in the middle.
 LayoutData demo_kit_select_layout_data() {
   LayoutData d = sheet_layout();
   constexpr float kPanelW = 236, kTop = -40, kPanelH = 192;
@@ -226,7 +227,8 @@ LayoutData demo_kit_select_layout_data() {
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(a + 2), x0 + 42, kTop + 126, 52, 20, -20));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(a + 3), x0 + 196, kTop + 150, 24, 18, -20));
   }
-  f.anchors.push_back(layout_anchor(2, -60, kTop + 60, 120, 40, -30));
+  // The part list under the two panels.
+  f.anchors.push_back(layout_anchor(2, -90, kTop + kPanelH + 6, 180, 36, -30));
   const std::uint16_t panel = add(d, std::move(f));
   d.sets = {set_of({{panel, 1}})};
   return d;
