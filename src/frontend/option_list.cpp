@@ -71,17 +71,23 @@ constexpr std::uint8_t kRowGold[4] = {250, 200, 60, 255};
 constexpr std::uint8_t kRowGrey[4] = {120, 124, 136, 255};
 constexpr std::uint8_t kCursorColour[4] = {200, 150, 30, 110};
 
+// A preview: its card (a layout item), the sprite group of its picture and
+// the range of face labels it carries.
+struct PreviewCard {
+  LayoutInstance* card;
+  SpriteGroup* group;
+  int first_label, last_label;
+};
+
 struct OptionListFace {
   LayoutFile* layout = nullptr;
   LayoutInstance* item = nullptr;
   LayoutInstance* popup = nullptr;
-  LayoutInstance* stadium_card = nullptr;
-  LayoutInstance* picture_card = nullptr;
+  PreviewCard stadium_card{nullptr, nullptr, kRegionLabel, kStadiumCounterLabel};
+  PreviewCard picture_card{nullptr, nullptr, kPictureCounterLabel, kPictureCounterLabel};
   LayoutInstance* clip_item = nullptr;
   ClipPair* clip = nullptr;
-  SpriteGroup* stadium_group = nullptr;
   Sprite* stadium_picture = nullptr;
-  SpriteGroup* picture_group = nullptr;
   Sprite* picture = nullptr;
   Sprite* reflection = nullptr;
   std::uint8_t stadium_pictures = 0;  // the stadium pictures were registered
@@ -231,96 +237,92 @@ int preview_place(const OptionList& l, int base) {
   return l.cursor + base + (item_animation(g_face.item) == 0 ? 0 : 1);
 }
 
-void free_preview_group(SpriteGroup*& group) {
-  free_sprite_group(group);
-  group = nullptr;
+void show_preview_labels(const PreviewCard& c, int visible) {
+  for (int i = c.first_label; i <= c.last_label; ++i) set_label_visible(g_face.labels[i], visible);
+}
+
+void show_preview(const PreviewCard& c) {
+  show_preview_labels(c, 1);
+  set_group_visible(c.group, 1);
+  set_item_visible(c.card, 1);
+}
+
+// The ops a preview card shares: free and hide end here (false); create
+// makes the card with its labels and sprite group; create and show then
+// place it by the cursor row (true: the caller puts its picture on it).
+bool preview_step(PreviewCard& c, const OptionList& l, int op, int set, int place, int picture_part) {
+  if (op == kPreviewFree) {
+    for (int i = c.first_label; i <= c.last_label; ++i) g_face.labels[i] = free_part_label(g_face.labels[i]);
+    c.card = free_layout_item(c.card);
+    free_sprite_group(c.group);
+    c.group = nullptr;
+    return false;
+  }
+  if (op == kPreviewHide) {
+    set_group_visible(c.group, 0);
+    set_item_visible(c.card, 0);
+    show_preview_labels(c, 0);
+    return false;
+  }
+  if (op == kPreviewCreate && !c.card && g_face.layout) {
+    c.card = create_layout_item(g_face.layout, set, 0, 0, 0, 0);
+    for (int i = c.first_label; i <= c.last_label; ++i) g_face.labels[i] = attach_part_label_by_key(c.card, i, "");
+    c.group = create_sprite_group();
+    set_group_draw_mode(c.group, kDrawTextured | kDrawCornerColours);
+  }
+  if (!c.card || !g_face.item) return false;
+  place_at_part(g_face.item, preview_place(l, place), c.card);
+  set_group_depth(c.group, item_part_depth(c.card, picture_part));
+  return true;
 }
 
 }  // namespace
 
 void picture_preview(const OptionList& l, int n, int op) {
   OptionListFace& f = g_face;
-  if (op == kPreviewFree) {
-    f.labels[kPictureCounterLabel] = free_part_label(f.labels[kPictureCounterLabel]);
-    f.picture_card = free_layout_item(f.picture_card);
-    free_preview_group(f.picture_group);
-    f.picture = f.reflection = nullptr;
+  PreviewCard& c = f.picture_card;
+  if (!preview_step(c, l, op, kPictureSet, kPicturePlace, kPicturePart)) {
+    if (op == kPreviewFree) f.picture = f.reflection = nullptr;
     return;
   }
-  if (op == kPreviewHide) {
-    set_group_visible(f.picture_group, 0);
-    set_item_visible(f.picture_card, 0);
-    set_label_visible(f.labels[kPictureCounterLabel], 0);
-    return;
-  }
-  if (op == kPreviewCreate && !f.picture_card && f.layout) {
-    f.picture_card = create_layout_item(f.layout, kPictureSet, 0, 0, 0, 0);
-    f.labels[kPictureCounterLabel] = attach_part_label_by_key(f.picture_card, kPictureCounterLabel, "");
-    f.picture_group = create_sprite_group();
-    set_group_draw_mode(f.picture_group, kDrawTextured | kDrawCornerColours);
-  }
-  if (!f.picture_card || !f.item) return;
   n = std::clamp(n, 0, kPreviewPictures - 1);
-  place_at_part(f.item, preview_place(l, kPicturePlace), f.picture_card);
-  set_group_depth(f.picture_group, item_part_depth(f.picture_card, kPicturePart));
   // The sprites are made anew for each picture.
-  if (f.picture) remove_sprite(f.picture_group, f.picture);
-  if (f.reflection) remove_sprite(f.picture_group, f.reflection);
-  f.picture = add_sprite(f.picture_group);
-  f.reflection = add_sprite(f.picture_group);
+  if (f.picture) remove_sprite(c.group, f.picture);
+  if (f.reflection) remove_sprite(c.group, f.reflection);
+  f.picture = add_sprite(c.group);
+  f.reflection = add_sprite(c.group);
   const std::uint32_t texture = kFirstPreviewPicture + static_cast<std::uint32_t>(n);
   set_sprite_colour(f.picture, kRowWhite);
-  picture_on_part(f.picture, f.picture_card, kPicturePart, texture);
+  picture_on_part(f.picture, c.card, kPicturePart, texture);
   set_sprite_colour(f.reflection, kRowWhite);
-  picture_on_part(f.reflection, f.picture_card, kReflectionPart, texture);
+  picture_on_part(f.reflection, c.card, kReflectionPart, texture);
   set_sprite_uv_fraction(f.reflection, kReflectionUv);
   for (int corner = 0; corner < 4; ++corner) set_sprite_vertex_alpha(f.reflection, corner, corner < 2 ? kReflectionTopAlpha : 0);
   char counter[16];
   std::snprintf(counter, sizeof counter, "%d/%d", n + 1, kPreviewPictures);
   set_label_string(f.labels[kPictureCounterLabel], counter);
-  set_label_visible(f.labels[kPictureCounterLabel], 1);
-  set_group_visible(f.picture_group, 1);
-  set_item_visible(f.picture_card, 1);
+  show_preview(c);
 }
 
 void stadium_preview(const OptionList& l, int n, int op) {
   OptionListFace& f = g_face;
-  if (op == kPreviewFree) {
-    for (int i = kRegionLabel; i <= kStadiumCounterLabel; ++i) f.labels[i] = free_part_label(f.labels[i]);
-    f.stadium_card = free_layout_item(f.stadium_card);
-    free_preview_group(f.stadium_group);
-    f.stadium_picture = nullptr;
+  PreviewCard& c = f.stadium_card;
+  if (op != kPreviewFree && !stadium_contexts()) return;
+  if (!preview_step(c, l, op, kStadiumSet, kStadiumPlace, kStadiumPicturePart)) {
+    if (op == kPreviewFree) f.stadium_picture = nullptr;
     return;
   }
-  if (!stadium_contexts()) return;
-  if (op == kPreviewHide) {
-    set_group_visible(f.stadium_group, 0);
-    set_item_visible(f.stadium_card, 0);
-    for (int i = kRegionLabel; i <= kStadiumCounterLabel; ++i) set_label_visible(f.labels[i], 0);
-    return;
-  }
-  if (op == kPreviewCreate && !f.stadium_card && f.layout) {
-    f.stadium_card = create_layout_item(f.layout, kStadiumSet, 0, 0, 0, 0);
-    for (int i = kRegionLabel; i <= kStadiumCounterLabel; ++i) f.labels[i] = attach_part_label_by_key(f.stadium_card, i, "");
-    f.stadium_group = create_sprite_group();
-    set_group_draw_mode(f.stadium_group, kDrawTextured | kDrawCornerColours);
-  }
-  if (!f.stadium_card || !f.item) return;
   n = std::clamp(n, 0, kStadiumTableRows - 1);
-  place_at_part(f.item, preview_place(l, kStadiumPlace), f.stadium_card);
-  set_group_depth(f.stadium_group, item_part_depth(f.stadium_card, kStadiumPicturePart));
   const StadiumPreviewLines lines = stadium_preview_lines(n);
-  if (f.stadium_picture) remove_sprite(f.stadium_group, f.stadium_picture);
-  f.stadium_picture = add_sprite(f.stadium_group);
+  if (f.stadium_picture) remove_sprite(c.group, f.stadium_picture);
+  f.stadium_picture = add_sprite(c.group);
   set_sprite_colour(f.stadium_picture, kRowWhite);
-  picture_on_part(f.stadium_picture, f.stadium_card, kStadiumPicturePart, kStadiumTable[n].picture);
+  picture_on_part(f.stadium_picture, c.card, kStadiumPicturePart, kStadiumTable[n].picture);
   set_label_string(f.labels[kRegionLabel], lines.region);
   set_label_string(f.labels[kStadiumCounterLabel], lines.counter);
   set_label_string(f.labels[kYearLabel], lines.year);
   set_label_string(f.labels[kCapacityLabel], lines.capacity);
-  for (int i = kRegionLabel; i <= kStadiumCounterLabel; ++i) set_label_visible(f.labels[i], 1);
-  set_group_visible(f.stadium_group, 1);
-  set_item_visible(f.stadium_card, 1);
+  show_preview(c);
 }
 
 StadiumPreviewLines stadium_preview_lines(int n) {
