@@ -346,7 +346,8 @@ void kit_selection_close(int result) {
   KitSelection& k = g_kit_selection;
   if (in_front_end_mode()) {
     release_pack_texture(kMenuTextPack, kKitScreenTexture);
-    for (int side = 0; side < 2 && k.packs_requested; ++side) free_team_texture_pack(g_match_teams.ids[side]);
+    for (int side = 0; side < 2 && k.packs_requested; ++side)
+      if (side == 0 || g_match_teams.ids[1] != g_match_teams.ids[0]) free_team_texture_pack(g_match_teams.ids[side]);
   }
   k.packs_requested = 0;
   // After accept the grids go; after back the team selection takes them up again.
@@ -744,7 +745,9 @@ int kit_selection_screen(int) {
     const auto pack = static_cast<std::int32_t>(language_key_file(kKitResourceKey));
     if (!k.packs_requested) {
       prioritise_resource(pack);
-      for (int side = 0; side < 2; ++side) load_team_texture_pack(g_match_teams.ids[side], heap_current_area());
+      for (int side = 0; side < 2; ++side)
+        if (side == 0 || g_match_teams.ids[1] != g_match_teams.ids[0])
+          load_team_texture_pack(g_match_teams.ids[side], heap_current_area());
       k.packs_requested = 1;
     }
     if (resource_ready(pack) == 0 || !queue_idle()) return 0;
