@@ -8,6 +8,7 @@
 #include "frontend/mode5_settings.h"
 #include "frontend/option_screens.h"
 #include "frontend/pad_bindings.h"
+#include "frontend/resource_queue.h"
 #include "frontend/screen_dressing.h"
 #include "frontend/side_select.h"
 #include "frontend/team_grids.h"
@@ -22,8 +23,11 @@
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/layouts.h"
+#include "ui2d/list_box.h"
 #include "ui2d/screen_cover.h"
 #include "ui2d/sprites.h"
+#include "ui2d/text_banks.h"
+#include "core/memory_area.h"
 #include "ui2d/textures_2d.h"
 #include "frontend/layout_items.h"
 #include "modes/team_kit_textures.h"
@@ -83,6 +87,12 @@ constexpr int kKitLayoutEntry = 6;
 constexpr int kKitPointFirst = 9;     // home 9..12, away 13..16
 constexpr int kKitNameText = 20, kKitLabelText = 22, kKitPartText = 24;
 constexpr std::uint32_t kFirstKitText = 0x6B0005, kSecondKitText = 0x6B0006;
+// The part list at layout point 2 (a list box with arrows), the screen's
+// texture of the menu pack, and the background pack it waits for.
+constexpr int kKitListPoint = 2, kKitListKind = 3;
+constexpr std::uint32_t kKitScreenTexture = 20016;
+constexpr int kKitTextureFlag = 5;
+constexpr int kKitResourceKey = 82;
 constexpr float kKitSpriteDepth = 200.0f;
 constexpr std::uint8_t kLabelWhite[4] = {255, 255, 255, 255};
 constexpr std::uint8_t kLabelGrey[4] = {150, 150, 160, 255};
@@ -196,6 +206,20 @@ void kit_selection_redraw() {
     }
     colour_kit_picture(side);
   }
+  // The part list: shown while a side edits its parts, on the kit the
+  // part under the cursor comes from.
+  int edited = -1, cursor = 0;
+  for (int side = 0; side < 2 && edited < 0; ++side)
+    if (edited_side_of(side) >= 0) {
+      edited = edited_side_of(side);
+      cursor = k.two_choosers ? k.part_cursor[side] : k.part_cursor[0];
+    }
+  list_box_show(k.part_list, edited >= 0);
+  if (edited >= 0) {
+    const bool second = (g_kit_choice.choice[edited] >> cursor) & 1;
+    list_box_set_line(k.part_list, 0, !second);
+    list_box_set_line(k.part_list, 1, second);
+  }
 }
 
 void free_kit_picture() {
@@ -211,6 +235,8 @@ void free_kit_picture() {
     k.kit_label[side] = free_part_label(k.kit_label[side]);
     for (LayoutItem*& l : k.part_label[side]) l = free_part_label(l);
   }
+  list_box_release(k.part_list);
+  k.part_list = nullptr;
   k.panel = free_layout_item(k.panel);
 }
 
@@ -304,6 +330,12 @@ void kit_selection_open() {
     for (int part = 0; part < 3; ++part) k.part_label[side][part] = create_part_label(k.panel, kKitPartText + 3 * side + part);
     create_kit_picture(side);
   }
+  float point[4] = {};
+  item_part_rect(k.panel, point, kKitListPoint);
+  k.part_list = list_box_create(kKitListKind, point);
+  list_box_set_depth(k.part_list, kKitSpriteDepth - 10.0f);
+  for (int line = 0; line < 2; ++line) list_box_set_text(k.part_list, line, text_of(line ? kSecondKitText : kFirstKitText));
+  if (in_front_end_mode()) register_pack_texture(kMenuTextPack, kKitScreenTexture, kKitTextureFlag);
   set_screen_guides(resolve_team_id(home) == 53 && resolve_team_id(away) == 53 ? 2 : 19);
   k.redraw = 1;
   kit_selection_redraw();
@@ -311,6 +343,13 @@ void kit_selection_open() {
 
 void kit_selection_close(int result) {
   free_kit_picture();
+  KitSelection& k = g_kit_selection;
+  if (in_front_end_mode()) {
+    release_pack_texture(kMenuTextPack, kKitScreenTexture);
+    for (int side = 0; side < 2 && k.packs_requested; ++side)
+      if (side == 0 || g_match_teams.ids[1] != g_match_teams.ids[0]) free_team_texture_pack(g_match_teams.ids[side]);
+  }
+  k.packs_requested = 0;
   // After accept the grids go; after back the team selection takes them up again.
   if (result == 2) release_team_grids();
 }
@@ -448,6 +487,11 @@ void match_settings_redraw() {
   if (l.screen_flags & 1) draw_option_captions(kCaptions, l);
   match_settings_help();
   draw_option_values(g_value_texts, l);
+  // The stadium's picture while the cursor is on the stadium row, the
+  // camera's while it is on the camera row.
+  const int row = cursor_setting_row();
+  stadium_preview(l, setting_row(kStadiumRow).value, row == kStadiumRow ? kPreviewShow : kPreviewHide);
+  picture_preview(l, setting_row(kCameraRow).value, row == kCameraRow ? kPreviewShow : kPreviewHide);
   couple_setting_rows();
   l.screen_flags = 0;
 }
@@ -694,6 +738,20 @@ int team_selection_step() {
 }
 
 int kit_selection_screen(int) {
+  KitSelection& k = g_kit_selection;
+  // In the front end: the background pack first, and the teams' texture
+  // packs loaded beside it; the screen opens when they are in.
+  if (k.step == 0 && in_front_end_mode()) {
+    const auto pack = static_cast<std::int32_t>(language_key_file(kKitResourceKey));
+    if (!k.packs_requested) {
+      prioritise_resource(pack);
+      for (int side = 0; side < 2; ++side)
+        if (side == 0 || g_match_teams.ids[1] != g_match_teams.ids[0])
+          load_team_texture_pack(g_match_teams.ids[side], heap_current_area());
+      k.packs_requested = 1;
+    }
+    if (resource_ready(pack) == 0 || !queue_idle()) return 0;
+  }
   return run_screen(
       g_kit_selection.step, g_kit_selection.result, kit_selection_open,
       [] {
@@ -708,11 +766,18 @@ int kit_selection_screen(int) {
 }
 
 int match_settings_screen() {
+  // The stadium pictures' pack first: the list opens once it is in.
+  if (g_match_settings_screen.step == 0) {
+    const auto pack = static_cast<std::int32_t>(language_key_file(kStadiumPictureKey));
+    prioritise_resource(pack);
+    if (resource_ready(pack) == 0) return 0;
+  }
   return run_screen(
       g_match_settings_screen.step, g_match_settings_screen.result,
       [] {
         match_settings_defaults();
         build_option_list(g_match_settings_screen.list, kCaptions, g_value_texts);
+        match_settings_redraw();
       },
       [] {
         const int r = match_settings_input();

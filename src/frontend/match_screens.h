@@ -24,6 +24,7 @@ extern TeamSelection g_team_selection;
 
 struct LayoutInstance;
 struct LayoutItem;
+struct ListBox;
 struct SpriteGroup;
 struct Sprite;
 
@@ -49,6 +50,9 @@ struct KitSelection {
   std::int32_t part_cursor[2] = {};
   std::int32_t edited_side = 0;        // one chooser: the side whose parts are edited
   std::int32_t result = 0;
+  // The part being edited: from the first kit (line 0) or the second (1).
+  ListBox* part_list = nullptr;
+  std::uint8_t packs_requested = 0;  // the teams' texture packs were asked for
 };
 extern KitSelection g_kit_selection;
 
@@ -56,7 +60,7 @@ extern KitSelection g_kit_selection;
 // option list (rows 1..12 on the first, 13..20 on the second), of which the
 // accept row, the computer's skill and the stadium (24 or 26) can be changed.
 constexpr int kMatchSettingRows = 21;
-constexpr int kSkillRow = 2, kRefereeRow = 7, kStadiumRow = 12;
+constexpr int kSkillRow = 2, kRefereeRow = 7, kStadiumRow = 12, kCameraRow = 14;
 // The option-list record of settings row n.
 constexpr int match_setting_record(int row) { return row <= 12 ? row : row + 1; }
 // Lifetime: the list per visit; the applied values until the next match.

@@ -92,6 +92,10 @@ void mode5_redraw() {
   if (l.screen_flags & 1) draw_option_captions(kCaptions, l);
   mode5_help();
   draw_option_values(g_value_texts, l);
+  // The stadium's picture while the cursor is on the stadium row, the
+  // camera's on the camera row.
+  stadium_preview(l, row(kMode5StadiumRow).value, l.cursor == kMode5StadiumRow ? kPreviewShow : kPreviewHide);
+  picture_preview(l, row(kMode5CameraRow).value, l.cursor == kMode5CameraRow ? kPreviewShow : kPreviewHide);
   l.screen_flags = 0;
 }
 

@@ -1,5 +1,6 @@
 #include "frontend/option_list.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/system_values.h"
@@ -7,11 +8,13 @@
 #include "modes/game_data.h"
 #include "modes/team_database.h"
 #include "ui2d/layouts.h"
+#include "ui2d/screen_cover.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/textures_2d.h"
 
 #include "frontend/pad_bindings.h"
+#include "frontend/resource_queue.h"
 #include "frontend/side_select.h"
 #include "sound/sound.h"
 #include "match/core/team_data.h"
@@ -43,7 +46,22 @@ constexpr int kRowAnchor = 1;
 // Anchors by cursor row r: the value's left end (r + 2) and the pop-up's
 // place (r + 15); the pop-up's own parts: its rectangle and arrow points.
 constexpr int kValueAnchor = 2, kPopupAnchor = 15, kPopupRect = 60, kPopupLeft = 61, kPopupRight = 62;
-constexpr int kPopupSet = 1;
+constexpr int kPopupSet = 8;
+// The previews: the stadium card (set 4) and the picture card (set 5), placed
+// by cursor row r at anchor r + 28 or r + 41 (one further on while the rows
+// play another animation than 0); the clip of set 7 between its anchors 58
+// and 59.
+constexpr int kStadiumSet = 4, kPictureSet = 5, kClipSet = 7;
+constexpr int kStadiumPlace = 28, kPicturePlace = 41;
+constexpr int kStadiumPicturePart = 55, kPicturePart = 56, kReflectionPart = 57, kClipRect = 58, kClipEnd = 59;
+constexpr int kRegionLabel = 27, kCapacityLabel = 28, kYearLabel = 29, kStadiumCounterLabel = 30,
+              kPictureCounterLabel = 31;
+constexpr std::uint32_t kRegionTexts[6] = {0x66007D, 0x66007E, 0x660090, 0x660091, 0x660092, 0x660093};
+constexpr std::uint32_t kCapacityText = 0x12C0052, kYearText = 0x12C0050;
+// The reflection under the picture: the picture's lower part upside down,
+// fading out downwards.
+constexpr float kReflectionUv[12] = {0, 1.0f, 1, 1, 1.0f, 1, 0, 0.64f, 1, 1, 0.64f, 1};
+constexpr std::uint8_t kReflectionTopAlpha = 153;
 // The value arrows live in marker slots 0 and 1.
 constexpr int kLeftArrow = 0, kRightArrow = 1, kArrowShape = 1;
 constexpr float kArrowGap = -6.0f, kRightArrowLimit = 205.0f, kRightArrowEdge = 217.0f;
@@ -53,9 +71,26 @@ constexpr std::uint8_t kRowGold[4] = {250, 200, 60, 255};
 constexpr std::uint8_t kRowGrey[4] = {120, 124, 136, 255};
 constexpr std::uint8_t kCursorColour[4] = {200, 150, 30, 110};
 
+// A preview: its card (a layout item), the sprite group of its picture and
+// the range of face labels it carries.
+struct PreviewCard {
+  LayoutInstance* card;
+  SpriteGroup* group;
+  int first_label, last_label;
+};
+
 struct OptionListFace {
+  LayoutFile* layout = nullptr;
   LayoutInstance* item = nullptr;
   LayoutInstance* popup = nullptr;
+  PreviewCard stadium_card{nullptr, nullptr, kRegionLabel, kStadiumCounterLabel};
+  PreviewCard picture_card{nullptr, nullptr, kPictureCounterLabel, kPictureCounterLabel};
+  LayoutInstance* clip_item = nullptr;
+  ClipPair* clip = nullptr;
+  Sprite* stadium_picture = nullptr;
+  Sprite* picture = nullptr;
+  Sprite* reflection = nullptr;
+  std::uint8_t stadium_pictures = 0;  // the stadium pictures were registered
   const std::uint32_t* const* value_texts = nullptr;
   LayoutItem* labels[kFaceLabels] = {};
   SpriteGroup* cursor_group = nullptr;
@@ -100,19 +135,32 @@ void value_text(char* out, std::size_t size, const std::uint32_t* const* value_t
   }
 }
 
-// A value label in its column: a text wider than the column is shrunk into
-// it (the cursor row's shows in full on the pop-up when even that is not
-// enough).
-void fit_value(LayoutItem* label) {
-  TextLabel* t = layout_item_label(label);
-  if (!t) return;
-  set_label_format(label, value_fit(text_label_width(t)) == 0 ? 0 : kShrinkToFit);
-}
-
+// The width of a label's text on one line, however narrow its box.
 float label_width(LayoutItem* label) {
   TextLabel* t = layout_item_label(label);
-  return t ? text_label_width(t) : 0.0f;
+  return t && t->string ? text_width(t->string, t->font_id) : 0.0f;
 }
+
+// A label's text kept on one line and narrowed to `box` where it is wider.
+void squeeze_label(LayoutItem* label, float box, std::uint8_t align) {
+  TextLabel* t = layout_item_label(label);
+  if (!t) return;
+  const float w = label_width(label);
+  const float scale[2] = {w > box ? box / w : 1.0f, 1.0f};
+  set_text_glyph_scale(t, scale);
+  set_text_format(t, static_cast<std::uint8_t>(align | (w > box ? kShrinkToFit : 0)));
+}
+
+// A value label in its column: a text wider than the column is squeezed
+// into a slightly narrower box (the cursor row's shows in full on the
+// pop-up when the squeeze takes more than the column's slack).
+constexpr float kSqueezedBox = 200.0f;
+void fit_value(LayoutItem* label) {
+  squeeze_label(label, value_fit(label_width(label)) == 0 ? kValueColumn : kSqueezedBox, kAlignLeft);
+}
+
+// The cursor bar lies just behind the row texts.
+float cursor_row_depth() { return item_part_depth(g_face.item, kRowAnchor) + 5.0f; }
 
 // The cursor row's value arrows, then the pop-up over the list when its
 // value is too wide for the column even squeezed; the cursor bar then
@@ -129,11 +177,16 @@ void refresh_cursor_row(const OptionList& l) {
   char text[64];
   value_text(text, sizeof text, f.value_texts, l, option_record(l, l.cursor));
   set_label_string(f.labels[kPopupLabel], text);
+  if (TextLabel* t = layout_item_label(f.labels[kPopupLabel])) squeeze_label(f.labels[kPopupLabel], t->box_width, kAlignCentre);
+  // The pop-up shows the value in full: the squeezed one under it is
+  // emptied (draw_option_values writes it again).
+  set_label_string(value, "");
   set_item_visible(f.popup, 1);
   set_label_visible(f.labels[kPopupLabel], 1);
   float rect[4] = {};
   item_part_rect(f.popup, rect, kPopupRect);
   set_sprite_rect(f.cursor, rect[0], rect[1], rect[2], rect[3]);
+  set_group_depth(f.cursor_group, item_part_depth(f.popup, kPopupRect));
   if (marker_visible(kLeftArrow) || marker_visible(kRightArrow)) {
     const bool left = marker_visible(kLeftArrow) != 0, right = marker_visible(kRightArrow) != 0;
     move_marker_to_part(kLeftArrow, f.popup, kPopupLeft);
@@ -142,6 +195,159 @@ void refresh_cursor_row(const OptionList& l) {
     show_marker(kRightArrow, right);
   }
 }
+
+// ---- previews ----
+
+// The preview pictures come out of the menu pack (the camera pictures) and
+// the stadium pack, registered while the list is up.
+bool stadium_contexts() {
+  const std::uint32_t m = g_match_settings.play_mode;
+  return m == 0 || m == 5 || m == 7;
+}
+
+void register_preview_pictures() {
+  for (int n = 0; n < kPreviewPictures; ++n)
+    register_pack_texture(kMenuTextPack, kFirstPreviewPicture + static_cast<std::uint32_t>(n), kPreviewTextureFlag);
+  g_face.stadium_pictures = stadium_contexts() ? 1 : 0;
+  if (g_face.stadium_pictures)
+    for (const StadiumRow& row : kStadiumTable) register_pack_texture(kStadiumPictureKey, row.picture, kPreviewTextureFlag);
+}
+
+void release_preview_pictures() {
+  for (int n = 0; n < kPreviewPictures; ++n)
+    release_pack_texture(kMenuTextPack, kFirstPreviewPicture + static_cast<std::uint32_t>(n));
+  if (g_face.stadium_pictures)
+    for (const StadiumRow& row : kStadiumTable) release_pack_texture(kStadiumPictureKey, row.picture);
+  g_face.stadium_pictures = 0;
+}
+
+// A sprite over a part's rectangle showing the whole of a texture (hidden
+// while the texture is not loaded).
+void picture_on_part(Sprite* sprite, LayoutInstance* item, int part, std::uint32_t texture) {
+  float rect[4] = {};
+  item_part_rect(item, rect, part);
+  set_sprite_rect(sprite, rect[0], rect[1], rect[2], rect[3]);
+  RegisteredTexture* t = find_texture(texture);
+  set_sprite_texture(sprite, t);
+  set_sprite_visible(sprite, t != nullptr);
+}
+
+// The place of a preview card by the cursor row.
+int preview_place(const OptionList& l, int base) {
+  return l.cursor + base + (item_animation(g_face.item) == 0 ? 0 : 1);
+}
+
+void show_preview_labels(const PreviewCard& c, int visible) {
+  for (int i = c.first_label; i <= c.last_label; ++i) set_label_visible(g_face.labels[i], visible);
+}
+
+void show_preview(const PreviewCard& c) {
+  show_preview_labels(c, 1);
+  set_group_visible(c.group, 1);
+  set_item_visible(c.card, 1);
+}
+
+// The ops a preview card shares: free and hide end here (false); create
+// makes the card with its labels and sprite group; create and show then
+// place it by the cursor row (true: the caller puts its picture on it).
+bool preview_step(PreviewCard& c, const OptionList& l, int op, int set, int place, int picture_part) {
+  if (op == kPreviewFree) {
+    for (int i = c.first_label; i <= c.last_label; ++i) g_face.labels[i] = free_part_label(g_face.labels[i]);
+    c.card = free_layout_item(c.card);
+    free_sprite_group(c.group);
+    c.group = nullptr;
+    return false;
+  }
+  if (op == kPreviewHide) {
+    set_group_visible(c.group, 0);
+    set_item_visible(c.card, 0);
+    show_preview_labels(c, 0);
+    return false;
+  }
+  if (op == kPreviewCreate && !c.card && g_face.layout) {
+    c.card = create_layout_item(g_face.layout, set, 0, 0, 0, 0);
+    for (int i = c.first_label; i <= c.last_label; ++i) g_face.labels[i] = attach_part_label_by_key(c.card, i, "");
+    c.group = create_sprite_group();
+    set_group_draw_mode(c.group, kDrawTextured | kDrawCornerColours);
+  }
+  if (!c.card || !g_face.item) return false;
+  place_at_part(g_face.item, preview_place(l, place), c.card);
+  set_group_depth(c.group, item_part_depth(c.card, picture_part));
+  return true;
+}
+
+}  // namespace
+
+void picture_preview(const OptionList& l, int n, int op) {
+  OptionListFace& f = g_face;
+  PreviewCard& c = f.picture_card;
+  if (!preview_step(c, l, op, kPictureSet, kPicturePlace, kPicturePart)) {
+    if (op == kPreviewFree) f.picture = f.reflection = nullptr;
+    return;
+  }
+  n = std::clamp(n, 0, kPreviewPictures - 1);
+  // The sprites are made anew for each picture.
+  if (f.picture) remove_sprite(c.group, f.picture);
+  if (f.reflection) remove_sprite(c.group, f.reflection);
+  f.picture = add_sprite(c.group);
+  f.reflection = add_sprite(c.group);
+  const std::uint32_t texture = kFirstPreviewPicture + static_cast<std::uint32_t>(n);
+  set_sprite_colour(f.picture, kRowWhite);
+  picture_on_part(f.picture, c.card, kPicturePart, texture);
+  set_sprite_colour(f.reflection, kRowWhite);
+  picture_on_part(f.reflection, c.card, kReflectionPart, texture);
+  set_sprite_uv_fraction(f.reflection, kReflectionUv);
+  for (int corner = 0; corner < 4; ++corner) set_sprite_vertex_alpha(f.reflection, corner, corner < 2 ? kReflectionTopAlpha : 0);
+  char counter[16];
+  std::snprintf(counter, sizeof counter, "%d/%d", n + 1, kPreviewPictures);
+  set_label_string(f.labels[kPictureCounterLabel], counter);
+  show_preview(c);
+}
+
+void stadium_preview(const OptionList& l, int n, int op) {
+  OptionListFace& f = g_face;
+  PreviewCard& c = f.stadium_card;
+  if (op != kPreviewFree && !stadium_contexts()) return;
+  if (!preview_step(c, l, op, kStadiumSet, kStadiumPlace, kStadiumPicturePart)) {
+    if (op == kPreviewFree) f.stadium_picture = nullptr;
+    return;
+  }
+  n = std::clamp(n, 0, kStadiumTableRows - 1);
+  const StadiumPreviewLines lines = stadium_preview_lines(n);
+  if (f.stadium_picture) remove_sprite(c.group, f.stadium_picture);
+  f.stadium_picture = add_sprite(c.group);
+  set_sprite_colour(f.stadium_picture, kRowWhite);
+  picture_on_part(f.stadium_picture, c.card, kStadiumPicturePart, kStadiumTable[n].picture);
+  set_label_string(f.labels[kRegionLabel], lines.region);
+  set_label_string(f.labels[kStadiumCounterLabel], lines.counter);
+  set_label_string(f.labels[kYearLabel], lines.year);
+  set_label_string(f.labels[kCapacityLabel], lines.capacity);
+  show_preview(c);
+}
+
+StadiumPreviewLines stadium_preview_lines(int n) {
+  StadiumPreviewLines out;
+  n = std::clamp(n, 0, kStadiumTableRows - 1);
+  const StadiumRow& row = kStadiumTable[n];
+  int offered = 0, position = 0;
+  for (int r = 0; r < kStadiumTableRows; ++r) {
+    if (kStadiumTable[r].unavailable) continue;
+    ++offered;
+    if (r < n) ++position;
+  }
+  std::snprintf(out.region, sizeof out.region, "%s", row.region < 6 ? text_or_empty(kRegionTexts[row.region]) : "");
+  std::snprintf(out.counter, sizeof out.counter, "%d/%d", position + 1, offered);
+  // "caption : number", the number left out where the table has none.
+  const auto line = [](char* dst, std::size_t size, std::uint32_t caption, std::uint32_t value) {
+    if (value) std::snprintf(dst, size, "%s : %u", text_or_empty(caption), value);
+    else std::snprintf(dst, size, "%s : ", text_or_empty(caption));
+  };
+  line(out.year, sizeof out.year, kYearText, row.year);
+  line(out.capacity, sizeof out.capacity, kCapacityText, row.capacity);
+  return out;
+}
+
+namespace {
 
 // ---- input ----
 
@@ -227,6 +433,8 @@ void build_option_list(OptionList& l, const std::uint32_t* captions, const std::
   release_option_list();
   OptionListFace& f = g_face;
   LayoutFile* layout = load_layout(language_bundle_key(kOptionListEntry));
+  f.layout = layout;
+  register_preview_pictures();
   f.item = create_layout_item(layout, 0, 0, 0, 0, 1);
   f.value_texts = value_texts;
   for (int i = 0; i < kFaceLabels; ++i)
@@ -237,7 +445,7 @@ void build_option_list(OptionList& l, const std::uint32_t* captions, const std::
   create_marker(kLeftArrow, kArrowShape);
   create_marker(kRightArrow, kArrowShape);
   f.cursor_group = create_sprite_group();
-  set_group_depth(f.cursor_group, item_part_depth(f.item, kRowAnchor) + 5.0f);
+  set_group_depth(f.cursor_group, cursor_row_depth());
   set_group_draw_mode(f.cursor_group, 3);
   set_group_visible(f.cursor_group, 1);
   f.cursor = add_sprite(f.cursor_group);
@@ -246,15 +454,28 @@ void build_option_list(OptionList& l, const std::uint32_t* captions, const std::
   set_sprite_colour(f.cursor, kCursorColour);
   set_sprite_visible(f.cursor, 1);
   set_label_visible(f.labels[kPageLabel], l.last_page != 0);
+  f.clip_item = create_layout_item(layout, kClipSet, 0, 0, 0, 0);
+  f.clip = clip_pair_for_layout_part(f.clip_item, kClipSet, kClipRect, kClipEnd);
+  draw_option_captions(captions, l);
+  if (in_front_end_mode()) stadium_preview(l, 0, kPreviewCreate);
+  picture_preview(l, 0, kPreviewCreate);
   show_menu_header(0x2008D);
   set_screen_guides(2);
-  draw_option_captions(captions, l);
   draw_option_values(value_texts, l);
   place_option_cursor(l);
+  l.screen_flags |= 1 | 2 | 4;
 }
 
 void release_option_list() {
   OptionListFace& f = g_face;
+  OptionList none;
+  stadium_preview(none, 0, kPreviewFree);
+  picture_preview(none, 0, kPreviewFree);
+  release_preview_pictures();
+  release_state_pair(f.clip);
+  f.clip = nullptr;
+  f.clip_item = free_layout_item(f.clip_item);
+  f.layout = nullptr;
   for (LayoutItem*& label : f.labels) label = free_part_label(label);
   free_sprite_group(f.cursor_group);
   f.cursor_group = nullptr;
@@ -308,6 +529,7 @@ void place_option_cursor(const OptionList& l) {
   float rect[4] = {};
   item_part_rect(g_face.item, rect, kRowAnchor);
   set_sprite_rect(g_face.cursor, rect[0], rect[1] + rect[3] * static_cast<float>(l.cursor), rect[2], rect[3] - 2.0f);
+  set_group_depth(g_face.cursor_group, cursor_row_depth());
   refresh_cursor_row(l);
 }
 

@@ -71,6 +71,27 @@ int value_fit(float width);
 // The face is built (for tests).
 bool option_list_shown();
 
+// The two previews beside the cursor row: the picture strip of nine
+// pictures (the camera row's) and the stadium preview (play modes 0, 5 and
+// 7 only). Ops: create and show picture n, show picture n, hide, free.
+enum PreviewOp : int { kPreviewCreate = 0, kPreviewShow = 1, kPreviewHide = 2, kPreviewFree = 3 };
+constexpr std::uint32_t kFirstPreviewPicture = 20017;
+constexpr int kPreviewPictures = 9;
+constexpr int kStadiumPictureKey = 235;  // language text key of the stadium pictures' pack
+constexpr int kPreviewTextureFlag = 5;
+void picture_preview(const OptionList& l, int n, int op);
+void stadium_preview(const OptionList& l, int n, int op);
+// The stadium preview's texts of stadium row n: its region, "position/offered"
+// among the offered rows, and the year and capacity lines ("caption : n",
+// the number left out where the table has none).
+struct StadiumPreviewLines {
+  char region[64] = {};
+  char counter[24] = {};
+  char year[64] = {};
+  char capacity[64] = {};
+};
+StadiumPreviewLines stadium_preview_lines(int n);
+
 // The stadium rows the match settings offer (name row 255: none; the last row
 // stands for a random choice).
 struct StadiumRow {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "frontend/frontend.h"
@@ -305,6 +307,35 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   save(frame, "road_kits_second.png");
   EXPECT_GT(shirt_pixels(frame, 1, kit_shirt(1, true)), 800) << "the away side's second shirt";
   EXPECT_GT(shirt_pixels(frame, 0, kit_shirt(0, false)), 800) << "the home side keeps its first";
+  // Editing the home side's parts (the edit button's step, taken here
+  // directly) shows the part list under the panels on the kit the shirt
+  // comes from; Right takes the shirt from the other kit and the list's bar
+  // moves to the other line; Escape ends the editing and hides the list.
+  const auto warm = [](std::uint32_t p) { return red(p) > blue(p) + 40 && red(p) > 60; };
+  const auto line_bar = [&](const std::vector<std::uint32_t>& f, int line) {
+    return count_in(f, -70, 159 + 18.0f * static_cast<float>(line), 14, 14, warm);
+  };
+  EXPECT_LT(line_bar(frame, 0) + line_bar(frame, 1), 20) << "no part list while choosing";
+  g_kit_selection.side_mode[0] = 1;
+  g_kit_selection.edited_side = 0;
+  g_kit_selection.part_cursor[0] = 0;
+  g_kit_selection.redraw = 1;
+  shell.frames(2);
+  frame = screen();
+  save(frame, "road_kits_parts.png");
+  EXPECT_GT(line_bar(frame, 0), 100) << "the shirt from the first kit";
+  EXPECT_LT(line_bar(frame, 1), 20);
+  tap(kDikRight, 2);
+  EXPECT_EQ(g_kit_choice.choice[0], 1) << "the home shirt from the second kit";
+  frame = screen();
+  EXPECT_LT(line_bar(frame, 0), 20);
+  EXPECT_GT(line_bar(frame, 1), 100) << "the bar on the second kit's line";
+  tap(kDikRight, 2);
+  EXPECT_EQ(g_kit_choice.choice[0], 0);
+  tap(kDikEscape, 2);
+  EXPECT_EQ(g_kit_selection.side_mode[0], 0);
+  frame = screen();
+  EXPECT_LT(line_bar(frame, 0) + line_bar(frame, 1), 20) << "the list goes with the editing";
 
   // Back to the teams: the grids come up on the teams chosen before, and
   // two Enters take them again.
@@ -365,6 +396,112 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   EXPECT_EQ(g_match_teams.ids[1], 70);
   // The teams applied keep the away side's second outfield kit.
   EXPECT_EQ(g_kit_choice.choice[1] & 7, 7);
+  shell.stop();
+}
+
+bool grass(std::uint32_t p) { return green(p) > red(p) + 25 && green(p) > blue(p) + 15 && green(p) > 60; }
+// Pixels of a rectangle that differ between two frames.
+int changed_in(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, float x, float y, float w,
+               float h) {
+  const int bw = backbuffer_width(), bh = backbuffer_height();
+  int n = 0;
+  for (int py = 0; py < bh; ++py)
+    for (int px = 0; px < bw; ++px) {
+      const float cx = static_cast<float>(px) * 512.0f / bw - 256.0f, cy = static_cast<float>(py) * 448.0f / bh - 224.0f;
+      const std::size_t k = static_cast<std::size_t>(py) * bw + px;
+      if (cx >= x && cx < x + w && cy >= y && cy < y + h && a[k] != b[k]) ++n;
+    }
+  return n;
+}
+
+// The match settings show the stadium's picture beside the stadium row and
+// the camera's beside the camera row, standing on its reflection; a value
+// too wide for its column opens the pop-up with the cursor bar over it.
+TEST(FrontEndShell, TheMatchSettingsShowTheirPreviewsAndAWideValueOnThePopUp) {
+  kvtest::ShellRun shell;
+  ASSERT_TRUE(shell.start());
+  ASSERT_TRUE(shell.run_to_mode(kModeTitle, 2000));
+  for (int i = 0; i < 800 && get_system_mode(0) == kModeTitle; ++i) shell.press_key(kDikEnter, 2);
+  for (int i = 0; i < 3000 && g_main_menu.step != 2; ++i) shell.frames(1);
+  shell.frames(30);
+  for (int n = 0; n < 8; ++n) {
+    shell.press_key(kDikEnter, 1);
+    shell.frames(60);
+  }
+  ASSERT_EQ(g_front_end.flow_step, 5) << "on the match settings";
+  for (int i = 0; i < 120 && g_match_settings_screen.step != 2; ++i) shell.frames(1);
+  ASSERT_EQ(g_match_settings_screen.step, 2);
+  // The stadium card stands above the stadium row, its picture here:
+  constexpr float kStadiumPicture[4] = {-220, -74, 192, 96};
+  const auto in_stadium_picture = [&](const std::vector<std::uint32_t>& f, auto&& test) {
+    return count_in(f, kStadiumPicture[0], kStadiumPicture[1], kStadiumPicture[2], kStadiumPicture[3], test);
+  };
+  std::vector<std::uint32_t> frame = screen();
+  EXPECT_LT(in_stadium_picture(frame, grass), 200) << "no preview while the cursor is on the accept row";
+
+  shell.press_key(kDikDown, 1);
+  shell.frames(2);
+  shell.press_key(kDikDown, 1);
+  shell.frames(4);
+  ASSERT_EQ(g_match_settings_screen.list.cursor, kStadiumRow);
+  const std::vector<std::uint32_t> stadium26 = screen();
+  save(stadium26, "settings_stadium_preview.png");
+  EXPECT_GT(in_stadium_picture(stadium26, grass), 4000) << "the pitch of stadium 26 from its stand";
+  EXPECT_GT(in_stadium_picture(stadium26, white), 40) << "its white lines";
+  shell.press_key(kDikRight, 1);
+  shell.frames(4);
+  ASSERT_EQ(match_setting(kStadiumRow), 24);
+  const std::vector<std::uint32_t> stadium24 = screen();
+  EXPECT_GT(in_stadium_picture(stadium24, grass), 4000) << "stadium 24's pitch";
+  EXPECT_GT(changed_in(stadium26, stadium24, kStadiumPicture[0], kStadiumPicture[1], kStadiumPicture[2], kStadiumPicture[3]),
+            2000)
+      << "another stadium, another picture";
+
+  // The camera row (the second row of the second page) is locked in an
+  // ordinary match: opened here by hand, its picture stands below the row.
+  OptionList& list = g_match_settings_screen.list;
+  list.rows[match_setting_record(kCameraRow)].locked = 0;
+  list.page = 1;
+  list.cursor = 2;
+  list.screen_flags |= 1 | 2 | 4;
+  shell.frames(4);
+  const std::vector<std::uint32_t> camera0 = screen();
+  save(camera0, "settings_camera_preview.png");
+  constexpr float kCameraPicture[4] = {-218, -93, 160, 80}, kReflection[4] = {-218, -12, 160, 26};
+  const int picture_grass = count_in(camera0, kCameraPicture[0], kCameraPicture[1], kCameraPicture[2], kCameraPicture[3], grass);
+  EXPECT_GT(picture_grass, 3000) << "the wide camera's pitch";
+  // The reflection: the picture's lower part upside down, fading out.
+  const auto dim_grass = [](std::uint32_t p) { return green(p) > red(p) + 8 && green(p) > blue(p) + 4 && green(p) < 140; };
+  EXPECT_GT(count_in(camera0, kReflection[0], kReflection[1], kReflection[2], 10, dim_grass), 300) << "the reflection's top";
+  EXPECT_LT(count_in(camera0, kReflection[0], kReflection[1] + 18, kReflection[2], 8, grass), 200) << "faded out below";
+  shell.press_key(kDikRight, 1);
+  shell.frames(4);
+  EXPECT_EQ(match_setting(kCameraRow), 1);
+  const std::vector<std::uint32_t> camera1 = screen();
+  EXPECT_GT(changed_in(camera0, camera1, kCameraPicture[0], kCameraPicture[1], kCameraPicture[2], kCameraPicture[3]), 2000)
+      << "the broadcast camera's picture";
+
+  // A stadium of a long name: back on the stadium row its value is wider
+  // than the squeezed column, so the pop-up band shows it over the row with
+  // the cursor bar in front of the band.
+  std::uint8_t* name = stadium_name_row(kStadiumTable[24].name_row);
+  ASSERT_NE(name, nullptr);
+  std::uint8_t saved[kStadiumRowSize];
+  std::memcpy(saved, name, kStadiumRowSize);
+  std::snprintf(reinterpret_cast<char*>(name), kStadiumRowSize, "%s", "Grand Municipal Stadium of the United Friends");
+  list.page = 0;
+  list.cursor = kStadiumRow;
+  list.screen_flags |= 1 | 2 | 4;
+  shell.frames(4);
+  frame = screen();
+  save(frame, "settings_popup.png");
+  const float row_y = -164.0f + 21.0f * kStadiumRow;
+  // The band, wider than the list's value column, and the gold of the bar on it.
+  const auto warm = [](std::uint32_t p) { return red(p) > blue(p) + 40 && red(p) > 60; };
+  EXPECT_GT(count_in(frame, -190, row_y + 2, 40, 14, warm), 150) << "the cursor bar over the pop-up's band";
+  const auto yellow = [](std::uint32_t p) { return red(p) > 200 && green(p) > 150 && blue(p) < 120; };
+  EXPECT_GT(count_in(frame, -190, row_y + 2, 190, 14, yellow), 80) << "the name on the band, left of the value column";
+  std::memcpy(name, saved, kStadiumRowSize);
   shell.stop();
 }
 

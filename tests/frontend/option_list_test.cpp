@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "frontend/match_screens.h"
@@ -155,6 +156,31 @@ TEST(OptionListFit, ValueWidthsAroundTheColumnAndTheSqueeze) {
     int fit;
   } cases[] = {{0, 0}, {205, 0}, {205.5f, 1}, {215, 1}, {225, 1}, {225.5f, 2}, {230, 2}};
   for (const auto& c : cases) EXPECT_EQ(value_fit(c.width), c.fit) << c.width;
+}
+
+// The stadium preview's lines: the row's place among the offered stadiums,
+// and the year and capacity after their captions, left out where the table
+// has none (the random row has neither).
+TEST(OptionListStadiumPreview, LinesByStadiumRow) {
+  const struct {
+    int row;
+    const char* counter;
+    const char* year_end;
+    const char* capacity_end;
+  } cases[] = {{0, "1/36", ": 1957", ": 115000"},
+               {26, "27/36", ": 1999", ": 49350"},
+               {34, "35/36", ": 1963", ": "},
+               {35, "36/36", ": ", ": "},
+               {99, "36/36", ": ", ": "}};
+  const auto ends_with = [](const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+  };
+  for (const auto& c : cases) {
+    const StadiumPreviewLines lines = stadium_preview_lines(c.row);
+    EXPECT_STREQ(lines.counter, c.counter) << c.row;
+    EXPECT_TRUE(ends_with(lines.year, c.year_end)) << c.row << ": " << lines.year;
+    EXPECT_TRUE(ends_with(lines.capacity, c.capacity_end)) << c.row << ": " << lines.capacity;
+  }
 }
 
 // The value arrows of the cursor row: none on the accept row, a hidden or a

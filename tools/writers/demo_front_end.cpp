@@ -13,6 +13,7 @@
 
 #include "platform/math_constants.h"
 #include "writers/layout_writer.h"
+#include "writers/demo_previews.h"
 #include "writers/packed_block_writer.h"
 #include "writers/texture_pack_writer.h"
 
@@ -199,7 +200,8 @@ LayoutData demo_main_menu_layout_data() {
 // team grid, with the team's name, the kit picture on its plate, the kit's
 // label under it and the three kit parts beside it. Anchors 9..12 (home) and
 // 13..16 (away) are the shirt, shorts, socks and goalkeeper-shirt points the
-// screen draws the kit in; anchor 2 is the centre of the screen.
+// screen draws the kit in; anchor 2 is the place of the part list, under
+// the panels in the middle.
 LayoutData demo_kit_select_layout_data() {
   LayoutData d = sheet_layout();
   constexpr float kPanelW = 236, kTop = -40, kPanelH = 192;
@@ -225,7 +227,8 @@ LayoutData demo_kit_select_layout_data() {
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(a + 2), x0 + 42, kTop + 126, 52, 20, -20));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(a + 3), x0 + 196, kTop + 150, 24, 18, -20));
   }
-  f.anchors.push_back(layout_anchor(2, -60, kTop + 60, 120, 40, -30));
+  // The part list under the two panels.
+  f.anchors.push_back(layout_anchor(2, -90, kTop + kPanelH + 6, 180, 36, -30));
   const std::uint16_t panel = add(d, std::move(f));
   d.sets = {set_of({{panel, 1}})};
   return d;
@@ -238,13 +241,23 @@ LayoutData demo_kit_select_layout_data() {
 // are the captions, 13 the accept row's text, 14..26 the values, 33 the page
 // counter. Anchors r + 2 are the left ends of row r's value (where its
 // arrows go), r + 15 the places of the value pop-up over row r.
-// Set 1 is the pop-up: a band wider than the value column with the full
+// Anchors r + 28 and r + 41 are where the stadium and the picture previews
+// stand while the cursor is on row r: on the captions' side, above the row
+// in the lower half of the list, else below it.
+// Set 4 is the stadium preview: the picture at anchor 55, the region (text
+// part 27), capacity (28), year (29) and counter (30) under it. Set 5 is the
+// picture preview: the picture at anchor 56, its reflection at 57, the
+// counter in text part 31. Set 7 holds the clip of the previews: anchor 58
+// the list's rectangle, in front of the list, 59 the depth where the clip
+// ends (behind the value arrows).
+// Set 8 is the pop-up: a band wider than the value column with the full
 // value in text part 32, anchor 60 its rectangle, 61 and 62 its arrows.
 LayoutData demo_option_list_layout_data() {
   LayoutData d = sheet_layout();
   // Behind the value arrows, which are never drawn deeper than 1500.
   constexpr std::int16_t kListDepth = 1700;
   constexpr float kTop = -164, kPitch = 21, kLeft = -228, kWidth = 456, kValueX = 12, kValueW = 205;
+  constexpr float kStadiumCardW = 204, kStadiumCardH = 166, kPictureCardW = 176, kPictureCardH = 142;
   LayoutFrame f = frame_of({soft(-238, -172, 476, 328, kNavyDeep)}, kListDepth);
   f.parts.push_back(fill(kLeft, kTop, kWidth, kPitch - 2, kNavy));
   f.parts.push_back(fill(kLeft, kTop + kPitch - 2, kWidth, 1, kGold));
@@ -255,6 +268,11 @@ LayoutData demo_option_list_layout_data() {
     f.text_parts.push_back(caption(static_cast<std::uint16_t>(13 + r), 0x2008D, kValueX, y, kValueW, kPitch - 1, kTextWhite, 0));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r + 2), kValueX - 3, y + kPitch / 2 - 1, kValueW, 1, -30));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r + 15), 0, y, 1, 1, -60));
+    const auto preview_y = [&](float h) {
+      return std::clamp(y > -20 ? y - h - 2 : y + kPitch + 2, kTop - 6, kTop + 14 * kPitch + 6 - h);
+    };
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r + 28), kLeft + 2, preview_y(kStadiumCardH), 1, 1, -70));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r + 41), kLeft + 2, preview_y(kPictureCardH), 1, 1, -70));
   }
   f.text_parts.push_back(caption(13, 0x2008D, kLeft, kTop, kWidth, kPitch - 2, kTextGold, 1));
   f.text_parts.push_back(caption(33, 0x2008D, 150, kTop + kPitch * 14 + 2, 70, 18, kTextGrey, 1));
@@ -265,12 +283,39 @@ LayoutData demo_option_list_layout_data() {
   LayoutFrame popup = frame_of({soft(-kPopupW / 2 - 2, -2, kPopupW + 4, kPitch + 3, kGold),
                                 fill(-kPopupW / 2, 0, kPopupW, kPitch - 1, kNavyDeep)},
                                0);
-  popup.text_parts.push_back(caption(32, 0x2008D, -kPopupW / 2 + 16, 0, kPopupW - 32, kPitch - 1, kTextGold, 1));
+  popup.text_parts.push_back(caption(32, 0x2008D, -kPopupW / 2 + 18, 0, kPopupW - 36, kPitch - 1, kTextGold, 1));
   popup.anchors.push_back(layout_anchor(60, -kPopupW / 2, 0, kPopupW, kPitch - 1, -2));
   popup.anchors.push_back(layout_anchor(61, -kPopupW / 2 + 8, kPitch / 2 - 1, 1, 1, -4));
   popup.anchors.push_back(layout_anchor(62, kPopupW / 2 - 8, kPitch / 2 - 1, 1, 1, -4));
   const std::uint16_t popup_frame = add(d, std::move(popup));
-  d.sets = {set_of({{panel, 1}}), set_of({{popup_frame, 1}})};
+  // The stadium preview: a gold-edged card with the picture over four lines.
+  LayoutFrame stadium = frame_of({soft(-3, -3, kStadiumCardW + 6, kStadiumCardH + 6, kShadow),
+                                  fill(-2, -2, kStadiumCardW + 4, kStadiumCardH + 4, kGold),
+                                  fill(0, 0, kStadiumCardW, kStadiumCardH, kNavyDeep)},
+                                 0);
+  stadium.anchors.push_back(layout_anchor(55, 6, 6, 192, 96, -2));
+  stadium.text_parts.push_back(caption(27, 0x2008D, 6, 104, 120, 18, kTextGold, 0));
+  stadium.text_parts.push_back(caption(30, 0x2008D, 126, 104, 72, 18, kTextGrey, 2));
+  stadium.text_parts.push_back(caption(29, 0x2008D, 6, 123, 192, 18, kTextWhite, 0));
+  stadium.text_parts.push_back(caption(28, 0x2008D, 6, 142, 192, 18, kTextWhite, 0));
+  const std::uint16_t stadium_frame = add(d, std::move(stadium));
+  // The picture preview: the picture standing on its reflection.
+  LayoutFrame picture = frame_of({soft(-3, -3, kPictureCardW + 6, kPictureCardH + 6, kShadow),
+                                  fill(-2, -2, kPictureCardW + 4, kPictureCardH + 4, kGold),
+                                  fill(0, 0, kPictureCardW, kPictureCardH, kNavyDeep)},
+                                 0);
+  picture.anchors.push_back(layout_anchor(56, 8, 6, 160, 80, -2));
+  picture.anchors.push_back(layout_anchor(57, 8, 87, 160, 29, -2));
+  picture.text_parts.push_back(caption(31, 0x2008D, 8, 119, 160, 18, kTextGrey, 1));
+  const std::uint16_t picture_frame = add(d, std::move(picture));
+  LayoutFrame clip = frame_of({}, kListDepth);
+  clip.anchors.push_back(layout_anchor(58, -238, -172, 476, 328, -40));
+  clip.anchors.push_back(layout_anchor(59, -238, -172, 476, 328, -160));
+  const std::uint16_t clip_frame = add(d, std::move(clip));
+  const std::uint16_t empty = add(d, frame_of({}));
+  d.sets = {set_of({{panel, 1}}),         set_of({{empty, 1}}),         set_of({{empty, 1}}),
+            set_of({{empty, 1}}),         set_of({{stadium_frame, 1}}), set_of({{picture_frame, 1}}),
+            set_of({{empty, 1}}),         set_of({{clip_frame, 1}}),    set_of({{popup_frame, 1}})};
   return d;
 }
 
@@ -565,6 +610,14 @@ const Translated kMenuTexts[] = {
     {0x66, 0x80, {"Asia", "Asie", "Asien", "Asia", "Asia"}},
     {0x66, 0x81, {"Oceania", "Oc\xC3\xA9" "anie", "Ozeanien", "Oceania", "Ocean\xC3\xAD" "a"}},
     {0x66, 0x8F, {"Featured Clubs", "Clubs vedettes", "Top-Vereine", "Club in vetrina", "Clubes destacados"}},
+    // The stadium preview: the regions of the stadiums, their opening year
+    // and capacity.
+    {0x66, 0x90, {"Africa", "Afrique", "Afrika", "Africa", "\xC3\x81" "frica"}},
+    {0x66, 0x91, {"Asia", "Asie", "Asien", "Asia", "Asia"}},
+    {0x66, 0x92, {"Vardel", "Vardel", "Vardel", "Vardel", "Vardel"}},
+    {0x66, 0x93, {"Rest of the World", "Reste du monde", "Rest der Welt", "Resto del mondo", "Resto del mundo"}},
+    {0x12C, 0x50, {"Opened", "Ouverture", "Er\xC3\xB6" "ffnet", "Apertura", "Inauguraci\xC3\xB3" "n"}},
+    {0x12C, 0x52, {"Capacity", "Capacit\xC3\xA9", "Pl\xC3\xA4" "tze", "Capienza", "Aforo"}},
     {0x66, 0x95, {"More Clubs", "Autres clubs", "Weitere Vereine", "Altri club", "M\xC3\xA1" "s clubes"}},
     {0x66, 0x96, {"Rest of the World", "Reste du monde", "Rest der Welt", "Resto del mondo", "Resto del mundo"}},
     {0x3, 0x12, {"View Options", "Affichage", "Ansicht", "Visuale", "Vista"}},
@@ -864,6 +917,8 @@ std::vector<std::uint8_t> demo_menu_texture_pack(const DemoContext&) {
       return std::array<int, 4>{c[0], c[1], c[2], 128};
     }));
   }
+  // 20017..20025: what each camera of the match settings' camera row shows.
+  for (PackImageSpec& p : demo_camera_preview_pictures()) images.push_back(std::move(p));
   return write_packed_block(write_texture_pack(images), 1);
 }
 

@@ -10,6 +10,7 @@
 #include "writers/demo_environment.h"
 #include "writers/demo_front_end.h"
 #include "writers/demo_hud.h"
+#include "writers/demo_previews.h"
 #include "writers/demo_league.h"
 #include "writers/demo_title.h"
 #include "writers/demo_sound.h"
@@ -81,7 +82,9 @@ const DemoFileRow kDemoManifest[] = {
     {0x102d1, "layout bundle: Spanish menus", demo_menu_bundle},
     {0x102d0, "layout bundle: Japanese menus", demo_menu_bundle},
     {0x300ff, "text bank 19: menu texts", demo_text_bank_19},
-    {0x300fe, "texture pack: menu plates, covers and backdrop (language text key 237)", demo_menu_texture_pack},
+    {0x300fe, "texture pack: menu plates, covers, backdrop and camera previews (language text key 237)",
+     demo_menu_texture_pack},
+    {0x300fc, "texture pack: stadium pictures of the match settings (language text key 235)", demo_stadium_picture_pack},
     // --- in-match HUD: layouts of the display styles, the replay panel, texts
     {0x101F2, "layout 0x101F2: HUD score and clock (display style)", demo_hud_layout},
     {0x101F3, "layout 0x101F3: HUD score and clock (display style)", demo_hud_layout},
