@@ -447,12 +447,13 @@ LayoutData demo_button_config_layout_data() {
 LayoutData demo_pad_config_layout_data() {
   static constexpr int kRows[5] = {0, 1, 2, 3, 6};
   LayoutData d = sheet_layout();
-  constexpr float kPitch = 22, kLeft = -220, kWidth = 440;
-  LayoutFrame f = frame_of({soft(-232, -196, 464, 392, kNavyDeep)}, 320);
-  f.text_parts.push_back(caption(0, 0x50014, kLeft, -188, kWidth, 24, kTextGold, 1));
-  f.parts.push_back(fill(kLeft, -162, kWidth, 1, kGold));
+  // Between the menu header (down to -178) and the help line (from 156).
+  constexpr float kPitch = 20, kLeft = -220, kWidth = 440, kTop = -176, kRowsTop = -146;
+  LayoutFrame f = frame_of({soft(-232, kTop - 2, 464, 334, kNavyDeep)}, 320);
+  f.text_parts.push_back(caption(0, 0x50014, kLeft, kTop, kWidth, 24, kTextGold, 1));
+  f.parts.push_back(fill(kLeft, kRowsTop - 4, kWidth, 1, kGold));
   for (int i = 0; i < 5; ++i) {
-    const float y = -156 + kPitch * static_cast<float>(i);
+    const float y = kRowsTop + kPitch * static_cast<float>(i);
     const int row = kRows[i];
     if (i % 2) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 2, kSlate));
     f.text_parts.push_back(caption(static_cast<std::uint16_t>(60 + row), 0x50030u + static_cast<std::uint32_t>(row),
@@ -460,15 +461,15 @@ LayoutData demo_pad_config_layout_data() {
     f.text_parts.push_back(caption(static_cast<std::uint16_t>(20 + row), 0x3860003, 20, y, 190, kPitch - 2, kTextWhite, 1));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(10 + row), kLeft, y, kWidth, kPitch - 2, -10));
   }
-  const float list = -156 + kPitch * 5 + 8;
+  const float list = kRowsTop + kPitch * 5 + 6;
   f.parts.push_back(fill(-200, list, 180, kPitch, kGold));
   f.parts.push_back(fill(20, list, 180, kPitch, kSlate));
   f.text_parts.push_back(caption(30, 0x6C0078, -200, list, 180, kPitch, kTextWhite, 1));
   f.text_parts.push_back(caption(31, 0x6C0038, 20, list, 180, kPitch, kTextWhite, 1));
   f.anchors.push_back(layout_anchor(30, -200, list, 180, kPitch, -10));
   f.anchors.push_back(layout_anchor(31, 20, list, 180, kPitch, -10));
-  const float map = list + kPitch + 16;
-  f.parts.push_back(fill(kLeft, map - 6, kWidth, 1, kGold));
+  const float map = list + kPitch + 12;
+  f.parts.push_back(fill(kLeft, map - 5, kWidth, 1, kGold));
   for (int p = 0; p < 8; ++p) {
     const float y = map + kPitch * static_cast<float>(p);
     if (p % 2) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 2, kSlate));
