@@ -81,6 +81,13 @@ TEST(OptionScreensGame, SoundAndDisplaySettingsOpenFromTheOptionsAndBackOrSaveAs
   key(shell, kDikUp);  // row 0 up to row 4, the brightness
   key(shell, brightness < 16 ? kDikRight : 0xCB);
   EXPECT_NE(get_brightness(), brightness);
+  // The screen's picture: the brightness row's caption and value on the
+  // panel, in the cursor's colour.
+  const kvtest::Picture picture = shell.presented_frame();
+  auto bright = [](std::uint32_t p) { return ((p >> 16) & 255) > 150 && ((p >> 8) & 255) > 150; };
+  EXPECT_GT(kvtest::count_in(picture, -180, 30, 200, 26, bright), 40) << "the brightness row's caption";
+  EXPECT_GT(kvtest::count_in(picture, 30, 30, 140, 26, bright), 20) << "its value";
+  EXPECT_GT(kvtest::count_in(picture, -180, 0, 200, 26, bright), 40) << "the effects row's caption";
   const int changed = get_brightness();
   key(shell, kDikEnter);  // to row 0
   key(shell, kDikEnter);  // accept

@@ -482,6 +482,35 @@ LayoutData demo_pad_config_layout_data() {
   return d;
 }
 
+// The display settings: set 0 a panel with the accept row and four rows,
+// their captions in text parts 0..4 and the values of rows 1..4 in parts
+// 5..8; points 0..3 are the left and 4..7 the right arrows of rows 1..4,
+// point 8 the accept row's rectangle and point 9 the next row's (the
+// cursor frame steps down by their distance). Sets 1..3 hold nothing.
+LayoutData demo_display_layout_data() {
+  LayoutData d = sheet_layout();
+  constexpr float kTop = -90, kPitch = 30, kLeft = -190, kWidth = 380, kValueX = 30, kValueW = 140;
+  LayoutFrame f = frame_of({soft(-204, kTop - 14, 408, 5 * kPitch + 24, kNavyDeep)}, 320);
+  f.parts.push_back(fill(kLeft, kTop + kPitch - 3, kWidth, 1, kGold));
+  for (int r = 0; r < 5; ++r) {
+    const float y = kTop + kPitch * static_cast<float>(r);
+    if (r % 2 == 0 && r > 0) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 4, kSlate));
+    const std::uint32_t text = r == 0 ? 0x6C0078u : 0x3870001u + static_cast<std::uint32_t>(r);
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(r), text, r == 0 ? kLeft : kLeft + 10, y,
+                                   r == 0 ? kWidth : 200, kPitch - 4, r == 0 ? kTextGold : kTextWhite, r == 0 ? 1 : 0));
+    if (r == 0) continue;
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(4 + r), 0x3860003, kValueX, y, kValueW, kPitch - 4, kTextWhite, 1));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r - 1), kValueX - 14, y + 9, 8, 8, -30));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r + 3), kValueX + kValueW + 6, y + 9, 8, 8, -30));
+  }
+  f.anchors.push_back(layout_anchor(8, kLeft, kTop, kWidth, kPitch - 4, -20));
+  f.anchors.push_back(layout_anchor(9, kLeft, kTop + kPitch, kWidth, kPitch - 4, -20));
+  const std::uint16_t panel = add(d, std::move(f));
+  const std::uint16_t empty = add(d, frame_of({}));
+  d.sets = {set_of({{panel, 1}}), set_of({{empty, 1}}), set_of({{empty, 1}}), set_of({{empty, 1}})};
+  return d;
+}
+
 std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&) {
   std::vector<std::vector<std::uint8_t>> files;
   for (int entry = 0; entry < kMenuBundleEntries; ++entry) {
@@ -493,6 +522,7 @@ std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&) {
                    : entry == 12 ? demo_main_menu_layout_data()
                    : entry == kDeviceSlotsBundleEntry ? demo_device_slots_layout_data()
                    : entry == kPadConfigBundleEntry ? demo_pad_config_layout_data()
+                   : entry == kDisplayBundleEntry ? demo_display_layout_data()
                    : entry == kButtonConfigBundleEntry ? demo_button_config_layout_data()
                                  : spare_layout();
     files.push_back(write_layout_file(d));
@@ -734,6 +764,21 @@ const Translated kControllerOptionTexts[] = {
     {0x5, 0x30, EN("Control type")}, {0x5, 0x31, EN("Option A")}, {0x5, 0x32, EN("Option B")},
     {0x5, 0x33, EN("Option C")}, {0x5, 0x36, EN("Option D")},
     {0x387, 0x12, {"Saving...", "Enregistrement...", "Speichern...", "Salvataggio...", "Guardando..."}},
+    // The display settings.
+    {0x387, 0x01, {"Display Settings", "Affichage", "Bildschirm", "Schermo", "Pantalla"}},
+    {0x387, 0x02, {"Screen", "\xC3\x89" "cran", "Anzeige", "Schermo", "Pantalla"}},
+    {0x387, 0x03, {"Resolution", "R\xC3\xA9solution", "Aufl\xC3\xB6sung", "Risoluzione", "Resoluci\xC3\xB3n"}},
+    {0x387, 0x04, {"Effects", "Effets", "Effekte", "Effetti", "Efectos"}},
+    {0x387, 0x05, {"Brightness", "Luminosit\xC3\xA9", "Helligkeit", "Luminosit\xC3\xA0", "Brillo"}},
+    {0x387, 0x07, {"Full screen", "Plein \xC3\xA9" "cran", "Vollbild", "Schermo intero", "Pantalla completa"}},
+    {0x387, 0x08, {"Window", "Fen\xC3\xAAtre", "Fenster", "Finestra", "Ventana"}},
+    {0x387, 0x09, {"High", "\xC3\x89lev\xC3\xA9s", "Hoch", "Alti", "Altos"}},
+    {0x387, 0x0A, {"Normal", "Normaux", "Normal", "Normali", "Normales"}},
+    {0x387, 0x0B, {"Low", "Faibles", "Niedrig", "Bassi", "Bajos"}},
+    {0x387, 0x0D, EN("Play in a window or on the full screen.")},
+    {0x387, 0x0E, EN("The size of the picture.")},
+    {0x387, 0x0F, EN("How many screen effects are drawn.")},
+    {0x387, 0x10, EN("How bright the picture is.")},
 };
 
 const Translated kGuideTexts[] = {
