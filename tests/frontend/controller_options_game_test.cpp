@@ -156,10 +156,10 @@ TEST(ControllerOptionsGame, TheThreeScreensDrawTheirPanelsTheKeyboardsNameAndThe
   ASSERT_TRUE(run_until(shell, [] { return g_button_config.step == 2; }));
   shell.frames(10);
   frame = screen(shell, "button_config.png");
-  EXPECT_GT(count_in(frame, 96, 124, 120, 24, gold), 1500) << "the OK button of the panel";
-  EXPECT_GT(count_in(frame, -224, -182, 448, 24, gold), 40) << "the keyboard's name";
-  EXPECT_GT(count_in(frame, -104, -150, 96, 20, white), 20) << "the key of the first input";
-  EXPECT_GT(count_in(frame, -222, -150, 120, 20, [](std::uint32_t p) { return red(p) > 120; }), 20)
+  EXPECT_GT(count_in(frame, 96, 126, 120, 24, gold), 1500) << "the OK button of the panel";
+  EXPECT_GT(count_in(frame, -224, -172, 448, 22, gold), 40) << "the keyboard's name";
+  EXPECT_GT(count_in(frame, -94, -144, 84, 20, white), 20) << "the key of the first input";
+  EXPECT_GT(count_in(frame, -222, -144, 126, 20, [](std::uint32_t p) { return red(p) > 120; }), 20)
       << "the first input's caption";
 
   // Controller settings of slot 0: the option rows' captions.

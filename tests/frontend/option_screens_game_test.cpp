@@ -88,6 +88,8 @@ TEST(OptionScreensGame, SoundAndDisplaySettingsOpenFromTheOptionsAndBackOrSaveAs
   EXPECT_GT(kvtest::count_in(picture, -180, 30, 200, 26, bright), 40) << "the brightness row's caption";
   EXPECT_GT(kvtest::count_in(picture, 30, 30, 140, 26, bright), 20) << "its value";
   EXPECT_GT(kvtest::count_in(picture, -180, 0, 200, 26, bright), 40) << "the effects row's caption";
+  auto yellow = [](std::uint32_t p) { return ((p >> 16) & 255) > 170 && ((p >> 8) & 255) > 120 && (p & 255) < 110; };
+  EXPECT_GT(kvtest::count_in(picture, 170, 30, 24, 26, yellow), 10) << "the value's right arrow, over the panel";
   const int changed = get_brightness();
   key(shell, kDikEnter);  // to row 0
   key(shell, kDikEnter);  // accept

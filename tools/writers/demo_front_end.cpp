@@ -32,6 +32,10 @@ constexpr std::uint8_t kLine[4] = {90, 100, 96, 40};
 constexpr std::uint8_t kShadow[4] = {0, 0, 0, 64};
 // Behind everything else of a menu screen (sub-lists sit at 2500).
 constexpr std::int16_t kBackdropDepth = 5000;
+// The panels of the option screens: behind their cursor frames and arrows,
+// which are never drawn deeper than 1500, and behind the screen cover (750)
+// that hides them while a screen opens or closes.
+constexpr std::int16_t kOptionPanelDepth = 1700;
 
 // Colour-table entries of the text parts.
 constexpr std::uint8_t kTextWhite = 0, kTextGrey = 6, kTextGold = 8;
@@ -242,10 +246,8 @@ LayoutData demo_kit_select_layout_data() {
 // value in text part 32, anchor 60 its rectangle, 61 and 62 its arrows.
 LayoutData demo_option_list_layout_data() {
   LayoutData d = sheet_layout();
-  // Behind the value arrows, which are never drawn deeper than 1500.
-  constexpr std::int16_t kListDepth = 1700;
   constexpr float kTop = -164, kPitch = 21, kLeft = -228, kWidth = 456, kValueX = 12, kValueW = 205;
-  LayoutFrame f = frame_of({soft(-238, -172, 476, 328, kNavyDeep)}, kListDepth);
+  LayoutFrame f = frame_of({soft(-238, -172, 476, 328, kNavyDeep)}, kOptionPanelDepth);
   f.parts.push_back(fill(kLeft, kTop, kWidth, kPitch - 2, kNavy));
   f.parts.push_back(fill(kLeft, kTop + kPitch - 2, kWidth, 1, kGold));
   for (int r = 1; r <= 13; ++r) {
@@ -371,7 +373,7 @@ std::vector<std::uint8_t> demo_strength_chart_layout(const DemoContext&) {
 LayoutData demo_device_slots_layout_data() {
   LayoutData d = sheet_layout();
   constexpr float kTop = -118, kPitch = 26, kLeft = -200, kWidth = 400;
-  LayoutFrame f = frame_of({soft(-212, -132, 424, 8 * kPitch + 72, kNavyDeep)}, 320);
+  LayoutFrame f = frame_of({soft(-212, -132, 424, 8 * kPitch + 72, kNavyDeep)}, kOptionPanelDepth);
   for (int n = 0; n < 8; ++n) {
     const float y = kTop + kPitch * static_cast<float>(n);
     const auto id = static_cast<std::int16_t>(n);
@@ -408,23 +410,26 @@ LayoutData demo_button_config_layout_data() {
   static constexpr int kRowBits[24] = {4, 6, 7, 5, 14, 12, 15, 13, 3, 0, 10, 11,
                                        8, 9, 1, 2,  16, 17, 18, 19, 20, 21, 22, 23};
   LayoutData d = sheet_layout();
-  constexpr float kTop = -150, kPitch = 22, kColumnW = 224;
-  LayoutFrame f = frame_of({soft(-236, -190, 472, 12 * kPitch + 100, kNavyDeep)}, 320);
-  f.text_parts.push_back(caption(0, 0x3860003, -224, -182, 448, 24, kTextGold, 1));
-  f.parts.push_back(fill(-224, -156, 448, 1, kGold));
+  // Between the menu header (down to -178) and the help line (from 156).
+  constexpr float kTop = -144, kPitch = 22, kColumnW = 224, kCaptionW = 134, kKeyW = 84;
+  LayoutFrame f = frame_of({soft(-236, kTop - 32, 472, 12 * kPitch + 64, kNavyDeep)}, kOptionPanelDepth);
+  f.text_parts.push_back(caption(0, 0x3860003, -224, kTop - 28, 448, 22, kTextGold, 1));
+  f.parts.push_back(fill(-224, kTop - 5, 448, 1, kGold));
   for (int i = 0; i < 24; ++i) {
     const int bit = kRowBits[i];
     const float x = i < 12 ? -228.0f : 4.0f;
     const float y = kTop + kPitch * static_cast<float>(i % 12);
     if (i % 2) f.parts.push_back(fill(x, y, kColumnW, kPitch - 2, kSlate));
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(50 + bit), 0x3860040u + static_cast<std::uint32_t>(bit),
-                                   x + 6, y, 120, kPitch - 2, kTextGrey, 0));
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(25 + kHotspot[bit]), 0x3860003, x + 124, y, 96,
+    LayoutTextPart name = caption(static_cast<std::uint16_t>(50 + bit), 0x3860040u + static_cast<std::uint32_t>(bit),
+                                  x + 6, y, kCaptionW - 8, kPitch - 2, kTextGrey, 0);
+    name.format |= 8;  // shrunk to fit its row
+    f.text_parts.push_back(name);
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(25 + kHotspot[bit]), 0x3860003, x + kCaptionW, y, kKeyW,
                                    kPitch - 2, kTextWhite, 1));
     f.anchors.push_back(
         layout_anchor(static_cast<std::int16_t>(26 + kHotspot[bit]), x, y, kColumnW, kPitch - 2, -10));
   }
-  const float buttons = kTop + 12 * kPitch + 10;
+  const float buttons = kTop + 12 * kPitch + 6;
   constexpr float kButtonX[3] = {-216, -60, 96};
   constexpr std::int16_t kButtonHit[3] = {50, 25, 24};
   constexpr std::uint32_t kButtonText[3] = {0x6C0029, 0x6C0038, 0x6C0078};
@@ -449,7 +454,7 @@ LayoutData demo_pad_config_layout_data() {
   LayoutData d = sheet_layout();
   // Between the menu header (down to -178) and the help line (from 156).
   constexpr float kPitch = 20, kLeft = -220, kWidth = 440, kTop = -176, kRowsTop = -146;
-  LayoutFrame f = frame_of({soft(-232, kTop - 2, 464, 334, kNavyDeep)}, 320);
+  LayoutFrame f = frame_of({soft(-232, kTop - 2, 464, 334, kNavyDeep)}, kOptionPanelDepth);
   f.text_parts.push_back(caption(0, 0x50014, kLeft, kTop, kWidth, 24, kTextGold, 1));
   f.parts.push_back(fill(kLeft, kRowsTop - 4, kWidth, 1, kGold));
   for (int i = 0; i < 5; ++i) {
@@ -490,7 +495,7 @@ LayoutData demo_pad_config_layout_data() {
 LayoutData demo_display_layout_data() {
   LayoutData d = sheet_layout();
   constexpr float kTop = -90, kPitch = 30, kLeft = -190, kWidth = 380, kValueX = 30, kValueW = 140;
-  LayoutFrame f = frame_of({soft(-204, kTop - 14, 408, 5 * kPitch + 24, kNavyDeep)}, 320);
+  LayoutFrame f = frame_of({soft(-204, kTop - 14, 408, 5 * kPitch + 24, kNavyDeep)}, kOptionPanelDepth);
   f.parts.push_back(fill(kLeft, kTop + kPitch - 3, kWidth, 1, kGold));
   for (int r = 0; r < 5; ++r) {
     const float y = kTop + kPitch * static_cast<float>(r);
