@@ -516,6 +516,50 @@ LayoutData demo_display_layout_data() {
   return d;
 }
 
+// The sound settings. Set 2: a panel with the accept row and six rows,
+// captions in text parts 0..6 and the values of rows 1..3 in parts 7..9;
+// points 4..6 are where the sliders of rows 4..6 go, 10 + row and 20 + row
+// the left and right arrows of a row. Set 3: point 1, the accept row's
+// rectangle (the cursor frame steps down by its height). Set 4: the slider,
+// one key per volume 0..15. Sets 0 and 1 hold nothing.
+LayoutData demo_sound_layout_data() {
+  LayoutData d = sheet_layout();
+  constexpr float kTop = -110, kPitch = 28, kLeft = -190, kWidth = 380, kValueX = 30, kValueW = 140;
+  constexpr int kRows = 7, kSteps = 16;
+  LayoutFrame f = frame_of({soft(-204, kTop - 14, 408, kRows * kPitch + 22, kNavyDeep)}, kOptionPanelDepth);
+  f.parts.push_back(fill(kLeft, kTop + kPitch - 3, kWidth, 1, kGold));
+  for (int r = 0; r < kRows; ++r) {
+    const float y = kTop + kPitch * static_cast<float>(r);
+    if (r % 2 == 0 && r > 0) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 4, kSlate));
+    const std::uint32_t text = r == 0 ? 0x6C0078u : 0x60040u + static_cast<std::uint32_t>(r);
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(r), text, r == 0 ? kLeft : kLeft + 10, y,
+                                   r == 0 ? kWidth : 200, kPitch - 4, r == 0 ? kTextGold : kTextWhite, r == 0 ? 1 : 0));
+    if (r == 0) continue;
+    if (r <= 3)
+      f.text_parts.push_back(
+          caption(static_cast<std::uint16_t>(6 + r), 0x3860003, kValueX, y, kValueW, kPitch - 4, kTextWhite, 1));
+    else
+      f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r), kValueX, y + 7, kValueW, 10, -10));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(10 + r), kValueX - 14, y + 8, 8, 8, -30));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(20 + r), kValueX + kValueW + 6, y + 8, 8, 8, -30));
+  }
+  const std::uint16_t panel = add(d, std::move(f));
+  LayoutFrame cursor = frame_of({}, kOptionPanelDepth);
+  cursor.anchors.push_back(layout_anchor(1, kLeft, kTop, kWidth, kPitch, -20));
+  const std::uint16_t cursor_frame = add(d, std::move(cursor));
+  std::vector<LayoutKey> slider;
+  for (int v = 0; v < kSteps; ++v) {
+    const float filled = kValueW * static_cast<float>(v) / static_cast<float>(kSteps - 1);
+    std::vector<LayoutPart> parts = {fill(0, 0, kValueW, 10, kSlate)};
+    if (v > 0) parts.push_back(fill(0, 1, filled, 8, kGold));
+    slider.push_back({add(d, frame_of(std::move(parts))), 1});
+  }
+  const std::uint16_t empty = add(d, frame_of({}));
+  d.sets = {set_of({{empty, 1}}), set_of({{empty, 1}}), set_of({{panel, 1}}), set_of({{cursor_frame, 1}}),
+            set_of(std::move(slider))};
+  return d;
+}
+
 std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&) {
   std::vector<std::vector<std::uint8_t>> files;
   for (int entry = 0; entry < kMenuBundleEntries; ++entry) {
@@ -528,6 +572,7 @@ std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&) {
                    : entry == kDeviceSlotsBundleEntry ? demo_device_slots_layout_data()
                    : entry == kPadConfigBundleEntry ? demo_pad_config_layout_data()
                    : entry == kDisplayBundleEntry ? demo_display_layout_data()
+                   : entry == kSoundBundleEntry ? demo_sound_layout_data()
                    : entry == kButtonConfigBundleEntry ? demo_button_config_layout_data()
                                  : spare_layout();
     files.push_back(write_layout_file(d));
@@ -769,6 +814,21 @@ const Translated kControllerOptionTexts[] = {
     {0x5, 0x30, EN("Control type")}, {0x5, 0x31, EN("Option A")}, {0x5, 0x32, EN("Option B")},
     {0x5, 0x33, EN("Option C")}, {0x5, 0x36, EN("Option D")},
     {0x387, 0x12, {"Saving...", "Enregistrement...", "Speichern...", "Salvataggio...", "Guardando..."}},
+    // The sound settings.
+    {0x6, 0x04, EN("Mono")}, {0x6, 0x05, EN("Stereo")},
+    {0x6, 0x25, {"Some", "Parfois", "Manchmal", "A volte", "A veces"}},
+    {0x6, 0x26, {"Off", "Non", "Aus", "No", "No"}},
+    {0x6, 0x41, {"Output", "Sortie", "Ausgabe", "Uscita", "Salida"}},
+    {0x6, 0x42, {"Crowd", "Public", "Publikum", "Pubblico", "P\xC3\xBA" "blico"}},
+    {0x6, 0x43, {"Chants", "Chants", "Ges\xC3\xA4nge", "Cori", "C\xC3\xA1nticos"}},
+    {0x6, 0x44, {"Music", "Musique", "Musik", "Musica", "M\xC3\xBAsica"}},
+    {0x6, 0x45, {"Effects", "Effets", "Effekte", "Effetti", "Efectos"}},
+    {0x6, 0x46, {"Commentary", "Commentaires", "Kommentar", "Telecronaca", "Comentarios"}},
+    {0xCD, 0x02, EN("A full stadium.")}, {0xCD, 0x03, EN("A stadium half full.")},
+    {0xCD, 0x04, EN("A small crowd.")}, {0xCD, 0x06, EN("Sound through one speaker or two.")},
+    {0xCD, 0x07, EN("How loud the music is.")}, {0xCD, 0x08, EN("How loud the effects are.")},
+    {0xCD, 0x09, EN("How loud the commentary is.")}, {0xCD, 0x0A, EN("An empty stadium.")},
+    {0xCD, 0x0C, EN("How often the crowd sings.")},
     // The display settings.
     {0x387, 0x01, {"Display Settings", "Affichage", "Bildschirm", "Schermo", "Pantalla"}},
     {0x387, 0x02, {"Screen", "\xC3\x89" "cran", "Anzeige", "Schermo", "Pantalla"}},
