@@ -19,6 +19,8 @@ namespace {
 constexpr int kLayoutEntry = 15;  // the screen's layout in the language's menu bundle
 constexpr FileId kPausedLayout = 0x102D3;
 constexpr int kDeviceLabelPart = 0, kFirstButtonLabelPart = 25;
+// Text parts 10..12 caption the buttons, 50 + bit the inputs.
+constexpr int kButtonCaptions[2] = {10, 12}, kInputCaptions[2] = {50, 50 + kInputBits - 1};
 constexpr std::uint32_t kHeaderText = 0x3860002, kHelpText = 0x3860005, kSavingText = 0x3870012;
 constexpr std::uint32_t kMissingTexts[2] = {0x3860014, 0x3860016};
 constexpr int kGuides = 26;
@@ -97,6 +99,8 @@ void button_config_open() {
     char name[kDeviceNameBytes] = {};
     if (input_device_name(w.device, name, kDeviceNameBytes)) set_label_string(w.device_label, name);
     for (int h = 0; h < kInputBits; ++h) w.button_labels[h] = create_part_label(w.item, kFirstButtonLabelPart + h);
+    show_part_captions(w.item, kButtonCaptions[0], kButtonCaptions[1]);
+    show_part_captions(w.item, kInputCaptions[0], kInputCaptions[1]);
   }
   write_button_labels();
   clear_hit_regions();

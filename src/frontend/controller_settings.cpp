@@ -46,6 +46,10 @@ constexpr std::uint32_t kFunctionText[12] = {0x5001F, 0x5001E, 0x50008, 0x50009,
 constexpr std::uint32_t kInputBitText = 0x3860040;
 constexpr int kTitlePart = 0, kFirstValuePart = 20, kFirstRowPoint = 10, kFirstListPoint = 30,
               kFirstPlacePart = 40, kFirstFunctionPart = 50;
+// Fixed captions: text parts 30 and 31 the OK and defaults items, 60 + row
+// the option rows.
+constexpr int kListCaptions[2] = {30, 31}, kRowCaptions[2] = {60, 66};
+constexpr std::int32_t kHeaderText = 0x50000;
 constexpr int kCursorMarker = 12;
 constexpr std::uint8_t kIdle[4] = {255, 255, 255, 255};
 constexpr std::uint8_t kLit[4] = {255, 208, 64, 255};
@@ -142,6 +146,7 @@ std::uint32_t value_text(int row, int v) {
 
 void pad_config_open_items() {
   ControllerSettingsScreen& s = cs();
+  show_menu_header(kHeaderText);
   s.layout = load_layout(top_level_mode() == 4 ? language_bundle_key(kLayoutEntry) : kPausedLayout);
   s.item = s.layout ? create_layout_item(s.layout, 0, 0, 0, 0, 1) : nullptr;
   if (!s.item) return;
@@ -151,6 +156,8 @@ void pad_config_open_items() {
     s.place_names[p] = create_part_label(s.item, kFirstPlacePart + p);
     s.functions[p] = create_part_label(s.item, kFirstFunctionPart + p);
   }
+  show_part_captions(s.item, kListCaptions[0], kListCaptions[1]);
+  show_part_captions(s.item, kRowCaptions[0], kRowCaptions[1]);
   create_marker(kCursorMarker, 0);
 }
 

@@ -46,6 +46,8 @@ constexpr int kLayoutEntry = 14;  // the screen's layout in the language's menu 
 constexpr int kRowPoint = 18, kLeftArrowPoint = 26, kRightArrowPoint = 34, kDecidePoint = 42;
 constexpr int kBackButton = 50, kDecideButton = 51;
 constexpr int kRowLabelPart = 0;  // text parts 0..7 name the slots' devices
+// Text parts 9 and 10 caption the back and OK buttons, 16..23 the slots.
+constexpr int kButtonCaptions[2] = {9, 10}, kSlotCaptions[2] = {16, 23};
 constexpr std::uint32_t kHeaderText = 0x3860001, kHelpText = 0x3860004, kSavingText = 0x3870012;
 constexpr std::uint32_t kOptionsCover = 20159;
 constexpr int kGuides = 2;
@@ -387,6 +389,8 @@ void device_slot_open() {
   w.layout = load_layout(language_bundle_key(kLayoutEntry));
   w.item = w.layout ? create_layout_item(w.layout, 0, 0, 0, 0, 1) : nullptr;
   for (int n = 0; n < kControllerCount && w.item; ++n) w.labels[n] = create_part_label(w.item, kRowLabelPart + n);
+  show_part_captions(w.item, kButtonCaptions[0], kButtonCaptions[1]);
+  show_part_captions(w.item, kSlotCaptions[0], kSlotCaptions[1]);
   create_marker(kCursorMarker, 0);
   create_marker(kArrowLeftMarker, 2);
   create_marker(kArrowRightMarker, 3);
@@ -437,7 +441,10 @@ int device_slot_screen() {
       return 0;
     case 1:
       device_slot_redraw();
-      if (!flow().fade_pending || wait_opening_fade()) {
+      // Coming back from the button configuration the cover it raised is
+      // still up: it is lowered here whether or not the flow's opening fade
+      // is pending.
+      if (wait_opening_fade()) {
         flow().fade_pending = 0;
         w.step = 2;
       }

@@ -166,6 +166,10 @@ LayoutItem* create_part_label(LayoutInstance* item, int part) {
   return bank ? create_layout_part_label(item, bank, part) : nullptr;
 }
 
+void show_part_captions(LayoutInstance* item, int first, int last) {
+  for (int part = first; part <= last; ++part) create_part_label(item, part);
+}
+
 void set_label_string(LayoutItem* label, const char* string) {
   if (TextLabel* l = label_of(label)) set_text_string(l, string);
 }

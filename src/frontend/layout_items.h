@@ -53,6 +53,10 @@ void free_marker(int index);
 void free_all_markers();
 
 LayoutItem* create_part_label(LayoutInstance* item, int part);
+// The fixed captions of a layout: a label with its own text for every text
+// part first..last that carries a text id of a loaded bank. They belong to
+// the item and go when it is freed.
+void show_part_captions(LayoutInstance* item, int first, int last);
 void set_label_string(LayoutItem* label, const char* string);
 void set_label_text_fitting(LayoutItem* label, std::uint32_t text_id);
 void set_label_colour(LayoutItem* label, const std::uint8_t rgba[4]);

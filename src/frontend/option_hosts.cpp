@@ -11,15 +11,20 @@
 #include "frontend/layout_items.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/resource_queue.h"
+#include "frontend/screen_dressing.h"
 #include "frontend/sound_settings.h"
 #include "modes/system_data_file.h"
 #include "ui2d/layouts.h"
+#include "ui2d/menu_header.h"
 #include "ui2d/screen_cover.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/textures_2d.h"
+#include "ui2d/ui_node.h"
 
 OptionHost g_pc_options_host;
 OptionHost g_sound_options_host;
+SystemScreenLoader g_system_screen_loader;
+PanelFrame g_panel_frame;
 
 namespace {
 
@@ -27,6 +32,12 @@ constexpr FileId kHeaderLayout = 0x1001E;
 constexpr int kHostHeaps[2] = {11, 11};
 constexpr int kResidentModule = 3;
 constexpr int kEmptiedModuleSlot = 4;
+// The system screens' resources.
+constexpr int kSystemHeaps[2] = {11, 23};
+constexpr int kSystemTextBank = 19;
+constexpr std::uint32_t kSystemKeptTextures[3] = {20240, 20233, 20015};
+constexpr int kKeptTextureFlag = 12;
+constexpr float kPanelRootSize = 200.0f;
 
 PauseHostOps g_ops;
 
@@ -139,3 +150,72 @@ int pause_sound_options_host() {
 
 void free_pc_options_resources() { free_host_resources(g_pc_options_host); }
 void free_sound_options_resources() { free_host_resources(g_sound_options_host); }
+
+// ------------------------------------------------------------- system screens
+
+int load_system_screen_resources() {
+  SystemScreenLoader& l = g_system_screen_loader;
+  if (l.step == 0) {
+    queue_resource(kQueuedTexturePackOnce, static_cast<std::int32_t>(language_key_file(kMenuTextPack)), 1,
+                   kSystemHeaps);
+    load_language_bank(kSystemTextBank);
+    queue_resource(kQueuedLayoutBundle, static_cast<std::int32_t>(language_bundle_key(0)), 1, kSystemHeaps);
+    l.step = 1;
+    return 0;
+  }
+  if (!queue_idle()) return 0;
+  for (std::uint32_t t : kSystemKeptTextures) register_kept_texture(kMenuTextPack, t, kKeptTextureFlag);
+  l.step = 0;
+  return 1;
+}
+
+int release_system_screen_resources() {
+  release_screen_frame();
+  unload_language_bank(kSystemTextBank);
+  release_kept_textures();
+  free_resource(static_cast<std::int32_t>(language_key_file(kMenuTextPack)));
+  clear_menu_header();
+  set_screen_guides(kFreeGuides);
+  free_resource(static_cast<std::int32_t>(language_bundle_key(0)));
+  return 1;
+}
+
+// ------------------------------------------------------------- panel frame
+
+void open_panel_frame(float x, float y, float depth, float width0, float height0, float width1, float height1) {
+  close_panel_frame();
+  PanelFrame& p = g_panel_frame;
+  p.root = create_root_node();
+  const float root_rect[4] = {0.0f, 0.0f, kPanelRootSize, kPanelRootSize};
+  set_node_rect(p.root, root_rect, nullptr);
+  set_node_depth(p.root, 0.0f);
+  set_node_visible(p.root, 1);
+  p.group = create_group_node(p.root);
+  set_node_depth(p.group, depth);
+  set_node_visible(p.group, 1);
+  p.frame = create_frame_node(p.group);
+  set_node_visible(p.frame, 1);
+  set_frame_node_style(p.frame, static_cast<int>(depth));
+  float rect[4];
+  get_node_rect(p.frame, rect);
+  rect[0] = x;
+  rect[1] = y;
+  set_node_rect(p.frame, rect, nullptr);
+  const float size0[2] = {width0, height0}, size1[2] = {width1, height1};
+  set_frame_node_part_size(p.frame, 0, size0);
+  set_frame_node_part_size(p.frame, 1, size1);
+  static constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
+  set_frame_node_colour(p.frame, kWhite);
+}
+
+void set_panel_frame_opacity(int alpha) {
+  if (g_panel_frame.frame) set_frame_node_alpha(g_panel_frame.frame, static_cast<std::uint8_t>(alpha));
+}
+
+void close_panel_frame() {
+  PanelFrame& p = g_panel_frame;
+  if (p.frame) free_frame_node(p.frame);
+  if (p.root) free_root_node(p.root);
+  p = PanelFrame{};
+}
+

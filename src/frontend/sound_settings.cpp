@@ -19,6 +19,14 @@ namespace {
 
 constexpr int kModeFrontEnd = 4, kModeMatchStart = 5, kModeInMatch = 8, kModeToFrontEndAlt = 15;
 constexpr FileId kPauseLayout = 66247;
+constexpr int kLayoutEntry = 7;  // the screen's layout in the language's menu bundle
+// Items: 0 the rows (set 2), 1 the cursor's place (set 3), 4..6 the sliders.
+constexpr int kRowsItem = 0, kCursorItem = 1, kFirstSliderItem = 4, kFirstVolumeRow = 4;
+// Points: of the rows item 4..6 the sliders, 10 + row and 20 + row a row's
+// arrows; of the cursor item 1 the accept row.
+constexpr int kFirstSliderPoint = 4, kLeftArrowPoint = 10, kRightArrowPoint = 20, kCursorPoint = 1;
+constexpr int kCursorMarker = 12, kLeftArrow = 13, kRightArrow = 14;
+constexpr int kFrameShape = 0, kArrowShape = 1;
 constexpr std::uint32_t kTitle = 0x60001;
 constexpr SoundId kOutputModeOn = 0x82000003, kOutputModeOff = 0x82000004;
 constexpr std::uint32_t kCoverPicture = 20240;
@@ -65,11 +73,44 @@ void write_value_labels() {
   set_label_string(value[2], text_of(kRow3Values[std::clamp<int>(s.rows[3].value, 0, 2)]));
 }
 
+// The cursor frame on its row (one row up below a skipped output row) and
+// the row's arrows where a step would change the value.
+void place_cursor() {
+  SoundSettingsScreen& s = sc();
+  float top[4] = {};
+  if (s.items[kCursorItem]) item_part_rect(s.items[kCursorItem], top, kCursorPoint);
+  const int row = s.cursor;
+  const int shown_row = s.output_row_skipped && row > 1 ? row - 1 : row;
+  move_marker(kCursorMarker, top[0], top[1] + static_cast<float>(shown_row) * top[3]);
+  const OptionRow& r = s.rows[row];
+  const bool clamped = row == 2 || row >= kFirstVolumeRow;
+  const bool left = row != 0 && (!clamped || r.value > 0);
+  const bool right = row != 0 && (!clamped || r.value < r.max);
+  if (row != 0 && s.items[kRowsItem]) {
+    move_marker_to_part(kLeftArrow, s.items[kRowsItem], kLeftArrowPoint + row);
+    move_marker_to_part(kRightArrow, s.items[kRowsItem], kRightArrowPoint + row);
+  }
+  show_marker(kLeftArrow, left);
+  show_marker(kRightArrow, right);
+}
+
 void redraw() {
   SoundSettingsScreen& s = sc();
   for (int row = 0; row < kSoundRows; ++row) set_label_colour(s.labels[row], row == s.cursor ? kRowCursor : kRowIdle);
   for (int i = 0; i < 3; ++i) set_label_colour(s.labels[kFirstValueLabel + i], s.cursor == i + 1 ? kRowCursor : kRowIdle);
   write_value_labels();
+  for (int i = 0; i < 3; ++i) set_item_animation(s.items[kFirstSliderItem + i], s.rows[kFirstVolumeRow + i].value);
+  place_cursor();
+}
+
+void free_items() {
+  SoundSettingsScreen& s = sc();
+  for (LayoutItem*& l : s.labels) l = free_part_label(l);
+  for (LayoutInstance*& i : s.items) i = free_layout_item(i);
+  s.layout = nullptr;
+  free_marker(kCursorMarker);
+  free_marker(kLeftArrow);
+  free_marker(kRightArrow);
 }
 
 }  // namespace
@@ -90,8 +131,7 @@ void apply_stored_sound_options() {
 
 void reset_sound_settings() {
   SoundSettingsScreen& s = sc();
-  for (LayoutItem*& l : s.labels) l = free_part_label(l);
-  for (LayoutInstance*& i : s.items) i = free_layout_item(i);
+  free_items();
   if (s.pad_replaced) g_side_menu_pad[0] = s.saved_side_pad;
   s = SoundSettingsScreen{};
 }
@@ -112,10 +152,11 @@ void sound_settings_open() {
   }
   s.output_row_skipped = menus_mode() ? 0 : 1;
   s.rows[1].locked = static_cast<std::uint8_t>(s.output_row_skipped);
-  s.layout = load_layout(kPauseLayout);
+  s.layout = load_layout(top_level_mode() == kModeFrontEnd ? language_bundle_key(kLayoutEntry) : kPauseLayout);
   if (s.layout) {
     static constexpr int kSets[kSoundItems] = {2, 3, 1, 0, 4, 4, 4};
     for (int i = 0; i < kSoundItems; ++i) s.items[i] = create_layout_item(s.layout, kSets[i], 0, 0, 0, 1);
+    for (int i = 0; i < 3; ++i) place_at_part(s.items[kRowsItem], kFirstSliderPoint + i, s.items[kFirstSliderItem + i]);
     for (int i = 0; i < kSoundLabels; ++i)
       if (s.items[0]) s.labels[i] = create_part_label(s.items[0], i);
     if (s.output_row_skipped) {
@@ -131,6 +172,9 @@ void sound_settings_open() {
     g_side_menu_pad[0] = g_in_match.pause_pad;
     s.pad_replaced = 1;
   }
+  create_marker(kCursorMarker, kFrameShape);
+  create_marker(kLeftArrow, kArrowShape);
+  create_marker(kRightArrow, kArrowShape);
   s.cursor = 0;
   s.result = 0;
   if (top_level_mode() != kModeToFrontEndAlt) show_menu_header(static_cast<std::int32_t>(kTitle));
@@ -186,9 +230,7 @@ void sound_settings_close() {
     }
   }
   apply_stored_sound_options();
-  for (LayoutItem*& l : s.labels) l = free_part_label(l);
-  for (LayoutInstance*& i : s.items) i = free_layout_item(i);
-  s.layout = nullptr;
+  free_items();
   if (top_level_mode() != kModeFrontEnd) {
     release_screen_frame();
     clear_menu_header();

@@ -3,7 +3,10 @@
 // saved and read back after a restart of the settings.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/settings.h"
 #include "frontend/button_config.h"
@@ -14,6 +17,7 @@
 #include "graphics/device/graphics_device.h"
 #include "shell/console/pad_records.h"
 #include "shell/game_main.h"
+#include "support/png_out.h"
 #include "support/shell_run.h"
 
 namespace {
@@ -52,22 +56,44 @@ bool run_until(kvtest::ShellRun& shell, Done done, int limit = 900) {
   return done();
 }
 
-TEST(ControllerOptionsGame, TheKeyboardsButtonMapIsChangedWithTheMouseAndSurvivesARestart) {
-  kvtest::ShellRun shell;
-  kvtest::ShellRunStop stop{shell};
-  ASSERT_TRUE(shell.start());
+// From the title to the main menu, then item 6, its sub-item 2: the device
+// slots, taking input.
+void to_device_slots(kvtest::ShellRun& shell) {
   ASSERT_TRUE(shell.run_to_mode(kModeTitle, 2000));
   for (int i = 0; i < 800 && get_system_mode(0) == kModeTitle; ++i) shell.press_key(kDikEnter, 2);
   ASSERT_TRUE(run_until(shell, [] { return g_main_menu.step == 2; }, 3000));
   shell.frames(30);
-  std::filesystem::remove(settings_path());
-
-  // Item 6, its sub-list opens on sub-item 2: the controller options.
   key(shell, kDikDown);
   key(shell, kDikEnter);
   ASSERT_EQ(g_front_end.main_menu_choice[1], 2);
   key(shell, kDikEnter);
   ASSERT_TRUE(run_until(shell, [] { return g_device_slots.step == 2; }));
+}
+
+using kvtest::count_in;
+
+int red(std::uint32_t p) { return (p >> 16) & 255; }
+int green(std::uint32_t p) { return (p >> 8) & 255; }
+int blue(std::uint32_t p) { return p & 255; }
+bool gold(std::uint32_t p) { return red(p) > 170 && green(p) > 120 && blue(p) < 110 && red(p) > blue(p) + 90; }
+bool white(std::uint32_t p) { return red(p) > 200 && green(p) > 200 && blue(p) > 200; }
+// White, grey or the gold of the cursor's row.
+bool bright(std::uint32_t p) { return red(p) > 150 && green(p) > 150; }
+
+// The next frame as the game presents it.
+kvtest::Picture screen(kvtest::ShellRun& shell, const char* name) {
+  kvtest::Picture frame = shell.presented_frame();
+  if (const char* dir = std::getenv("KV_SCREENSHOTS"))
+    testsupport::write_png(std::string(dir) + "/" + name, frame.pixels, frame.width, frame.height);
+  return frame;
+}
+
+TEST(ControllerOptionsGame, TheKeyboardsButtonMapIsChangedWithTheMouseAndSurvivesARestart) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  ASSERT_TRUE(shell.start());
+  std::filesystem::remove(settings_path());
+  ASSERT_NO_FATAL_FAILURE(to_device_slots(shell));
   EXPECT_EQ(g_device_slots.current[0].id, kSysKeyboardGuid) << "slot 0 shows the keyboard";
   EXPECT_GT(g_hit_regions.count, 0) << "the slot rows came from the layout's points";
 
@@ -105,6 +131,53 @@ TEST(ControllerOptionsGame, TheKeyboardsButtonMapIsChangedWithTheMouseAndSurvive
   device_button_map(kSysKeyboardGuid, &stored);
   EXPECT_EQ(stored[15], kDikZ) << "read back after a restart of the settings";
   EXPECT_EQ(stored[8], kUnmapped);
+}
+
+// The pictures of the three screens, read back from the screen: each
+// screen's panel, the device's name where the screen writes it, and the
+// captions the layouts carry as text ids.
+TEST(ControllerOptionsGame, TheThreeScreensDrawTheirPanelsTheKeyboardsNameAndTheirCaptions) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  ASSERT_TRUE(shell.start());
+  ASSERT_NO_FATAL_FAILURE(to_device_slots(shell));
+  shell.frames(10);
+
+  // Device slots: eight rows from y -118, 26 apart; the device's name in
+  // the middle, the slot's caption on the left, back and OK below.
+  kvtest::Picture frame = screen(shell, "device_slots.png");
+  EXPECT_GT(count_in(frame, 60, 102, 120, 24, gold), 1500) << "the OK button of the panel";
+  EXPECT_GT(count_in(frame, -48, -118, 176, 24, bright), 40) << "slot 0 names the keyboard";
+  EXPECT_GT(count_in(frame, -192, -92, 120, 24, gold), 40) << "slot 1's caption";
+
+  // Button configuration of the keyboard: its name over the panel, the
+  // keys of the inputs in the rows, the captions of the inputs.
+  key(shell, kDikEnter);
+  ASSERT_TRUE(run_until(shell, [] { return g_button_config.step == 2; }));
+  shell.frames(10);
+  frame = screen(shell, "button_config.png");
+  EXPECT_GT(count_in(frame, 96, 126, 120, 24, gold), 1500) << "the OK button of the panel";
+  EXPECT_GT(count_in(frame, -224, -172, 448, 22, gold), 40) << "the keyboard's name";
+  EXPECT_GT(count_in(frame, -94, -144, 84, 20, white), 20) << "the key of the first input";
+  EXPECT_GT(count_in(frame, -222, -144, 126, 20, [](std::uint32_t p) { return red(p) > 120; }), 20)
+      << "the first input's caption";
+
+  // Controller settings of slot 0: the option rows' captions.
+  ASSERT_TRUE(point_at(shell, kConfirmHit, true));
+  ASSERT_TRUE(run_until(shell, [] { return g_controller_settings.step == 2; }));
+  shell.frames(10);
+  frame = screen(shell, "controller_settings.png");
+  EXPECT_GT(count_in(frame, -212, -146, 200, 18, white), 40) << "option row 0's caption";
+  EXPECT_GT(count_in(frame, 20, -40, 180, 20, white), 40) << "the defaults button's caption";
+
+  // Back there: the device slots again, their cursor and help line in front
+  // of the lowered cover.
+  key(shell, kDikEscape);
+  ASSERT_TRUE(run_until(shell, [] { return g_device_slots.step == 2; }));
+  shell.frames(40);
+  frame = screen(shell, "device_slots_again.png");
+  EXPECT_GT(count_in(frame, -256, 158, 512, 28, bright), 40) << "the help line";
+  EXPECT_GT(count_in(frame, 60, 102, 120, 24, gold), 1500) << "the OK button of the panel";
 }
 
 }  // namespace

@@ -44,19 +44,7 @@ constexpr int kDikEnter = 0x1C, kDikEscape = 0x01, kDikDown = 0xD0, kDikLeft = 0
 
 std::vector<std::uint32_t> screen() { return kvtest::draw_2d_screen(); }
 
-// Pixels of a console rectangle (x, y, w, h; origin at the centre of the
-// 512 x 448 screen) that pass a test.
-template <typename Fn>
-int count_in(const std::vector<std::uint32_t>& frame, float x, float y, float w, float h, Fn&& fn) {
-  const int bw = backbuffer_width(), bh = backbuffer_height();
-  int n = 0;
-  for (int py = 0; py < bh; ++py)
-    for (int px = 0; px < bw; ++px) {
-      const float cx = static_cast<float>(px) * 512.0f / bw - 256.0f, cy = static_cast<float>(py) * 448.0f / bh - 224.0f;
-      if (cx >= x && cx < x + w && cy >= y && cy < y + h && fn(frame[static_cast<std::size_t>(py) * bw + px])) ++n;
-    }
-  return n;
-}
+using kvtest::count_in;
 
 int red(std::uint32_t p) { return (p >> 16) & 255; }
 int green(std::uint32_t p) { return (p >> 8) & 255; }

@@ -1,5 +1,7 @@
 #include "support/shell_run.h"
 
+#include <utility>
+
 #include "graphics/device/graphics_device.h"
 #include "match/core/team_data.h"
 #include "modes/match_modes.h"
@@ -40,6 +42,17 @@ void ShellRun::press_key(int dik, int held) {
   frames(held);
   input.set_key(dik, false);
   frames(1);
+}
+
+Picture ShellRun::presented_frame() {
+  plat::Direct3DDevice8::FrameCapture capture;
+  if (plat::Direct3DDevice8* device = get_d3d_device()) device->capture_next_present(&capture);
+  // Not every turn of the main loop presents a frame.
+  for (int i = 0; i < 4 && !capture.done; ++i) frames(1);
+  if (plat::Direct3DDevice8* device = get_d3d_device()) device->capture_next_present(nullptr);
+  if (!capture.done) return {};
+  for (auto& p : capture.pixels) p &= 0xffffffu;
+  return {std::move(capture.pixels), capture.width, capture.height};
 }
 
 void ShellRun::stop() {
@@ -85,6 +98,24 @@ std::vector<std::uint32_t> draw_2d_screen(std::uint32_t background) {
   device->read_pixels(nullptr, 0, 0, backbuffer_width(), backbuffer_height(), v.data());
   for (auto& p : v) p &= 0xffffffu;
   return v;
+}
+
+int count_in(const Picture& picture, float x, float y, float w, float h,
+             const std::function<bool(std::uint32_t)>& test) {
+  const int bw = picture.width, bh = picture.height;
+  if (static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh) != picture.pixels.size()) return 0;
+  int n = 0;
+  for (int py = 0; py < bh; ++py)
+    for (int px = 0; px < bw; ++px) {
+      const float cx = static_cast<float>(px) * 512.0f / bw - 256.0f, cy = static_cast<float>(py) * 448.0f / bh - 224.0f;
+      if (cx >= x && cx < x + w && cy >= y && cy < y + h && test(picture.pixels[static_cast<std::size_t>(py) * bw + px])) ++n;
+    }
+  return n;
+}
+
+int count_in(const std::vector<std::uint32_t>& frame, float x, float y, float w, float h,
+             const std::function<bool(std::uint32_t)>& test) {
+  return count_in(Picture{frame, backbuffer_width(), backbuffer_height()}, x, y, w, h, test);
 }
 
 }  // namespace kvtest

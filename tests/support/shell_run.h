@@ -6,12 +6,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/input_scripted.h"
 
 namespace kvtest {
+
+// A picture read back from the screen, 0xRRGGBB row by row.
+struct Picture {
+  std::vector<std::uint32_t> pixels;
+  int width = 0, height = 0;
+};
 
 class ShellRun {
  public:
@@ -23,6 +30,9 @@ class ShellRun {
   bool run_to_mode(std::uint32_t mode, int limit);
   // Holds a DirectInput key down for `held` frames, then lets it go for one.
   void press_key(int dik, int held);
+  // Runs the game until it presents its next frame (a few turns at most)
+  // and returns that picture; empty when none was presented.
+  Picture presented_frame();
   void stop();
 
   plat::ScriptedInput input;
@@ -54,5 +64,12 @@ int startup_picture_frames(ShellRun& shell, int group);
 // colour) and read back, as 0xRRGGBB row by row (a presented frame's buffer
 // is not kept).
 std::vector<std::uint32_t> draw_2d_screen(std::uint32_t background = 0xff000000u);
+
+// Pixels of a frame read back by draw_2d_screen inside a console rectangle
+// (x, y, w, h; origin at the centre of the 512 x 448 screen) that pass `test`.
+int count_in(const std::vector<std::uint32_t>& frame, float x, float y, float w, float h,
+             const std::function<bool(std::uint32_t)>& test);
+int count_in(const Picture& picture, float x, float y, float w, float h,
+             const std::function<bool(std::uint32_t)>& test);
 
 }  // namespace kvtest

@@ -33,6 +33,10 @@ constexpr std::uint8_t kLine[4] = {90, 100, 96, 40};
 constexpr std::uint8_t kShadow[4] = {0, 0, 0, 64};
 // Behind everything else of a menu screen (sub-lists sit at 2500).
 constexpr std::int16_t kBackdropDepth = 5000;
+// The panels of the option screens: behind their cursor frames and arrows,
+// which are never drawn deeper than 1500, and behind the screen cover (750)
+// that hides them while a screen opens or closes.
+constexpr std::int16_t kOptionPanelDepth = 1700;
 
 // Colour-table entries of the text parts.
 constexpr std::uint8_t kTextWhite = 0, kTextGrey = 6, kTextGold = 8;
@@ -254,11 +258,9 @@ LayoutData demo_kit_select_layout_data() {
 // value in text part 32, anchor 60 its rectangle, 61 and 62 its arrows.
 LayoutData demo_option_list_layout_data() {
   LayoutData d = sheet_layout();
-  // Behind the value arrows, which are never drawn deeper than 1500.
-  constexpr std::int16_t kListDepth = 1700;
   constexpr float kTop = -164, kPitch = 21, kLeft = -228, kWidth = 456, kValueX = 12, kValueW = 205;
   constexpr float kStadiumCardW = 204, kStadiumCardH = 166, kPictureCardW = 176, kPictureCardH = 142;
-  LayoutFrame f = frame_of({soft(-238, -172, 476, 328, kNavyDeep)}, kListDepth);
+  LayoutFrame f = frame_of({soft(-238, -172, 476, 328, kNavyDeep)}, kOptionPanelDepth);
   f.parts.push_back(fill(kLeft, kTop, kWidth, kPitch - 2, kNavy));
   f.parts.push_back(fill(kLeft, kTop + kPitch - 2, kWidth, 1, kGold));
   for (int r = 1; r <= 13; ++r) {
@@ -308,7 +310,7 @@ LayoutData demo_option_list_layout_data() {
   picture.anchors.push_back(layout_anchor(57, 8, 87, 160, 29, -2));
   picture.text_parts.push_back(caption(31, 0x2008D, 8, 119, 160, 18, kTextGrey, 1));
   const std::uint16_t picture_frame = add(d, std::move(picture));
-  LayoutFrame clip = frame_of({}, kListDepth);
+  LayoutFrame clip = frame_of({}, kOptionPanelDepth);
   clip.anchors.push_back(layout_anchor(58, -238, -172, 476, 328, -40));
   clip.anchors.push_back(layout_anchor(59, -238, -172, 476, 328, -160));
   const std::uint16_t clip_frame = add(d, std::move(clip));
@@ -416,7 +418,7 @@ std::vector<std::uint8_t> demo_strength_chart_layout(const DemoContext&) {
 LayoutData demo_device_slots_layout_data() {
   LayoutData d = sheet_layout();
   constexpr float kTop = -118, kPitch = 26, kLeft = -200, kWidth = 400;
-  LayoutFrame f = frame_of({soft(-212, -132, 424, 8 * kPitch + 72, kNavyDeep)}, 320);
+  LayoutFrame f = frame_of({soft(-212, -132, 424, 8 * kPitch + 72, kNavyDeep)}, kOptionPanelDepth);
   for (int n = 0; n < 8; ++n) {
     const float y = kTop + kPitch * static_cast<float>(n);
     const auto id = static_cast<std::int16_t>(n);
@@ -453,23 +455,26 @@ LayoutData demo_button_config_layout_data() {
   static constexpr int kRowBits[24] = {4, 6, 7, 5, 14, 12, 15, 13, 3, 0, 10, 11,
                                        8, 9, 1, 2,  16, 17, 18, 19, 20, 21, 22, 23};
   LayoutData d = sheet_layout();
-  constexpr float kTop = -150, kPitch = 22, kColumnW = 224;
-  LayoutFrame f = frame_of({soft(-236, -190, 472, 12 * kPitch + 100, kNavyDeep)}, 320);
-  f.text_parts.push_back(caption(0, 0x3860003, -224, -182, 448, 24, kTextGold, 1));
-  f.parts.push_back(fill(-224, -156, 448, 1, kGold));
+  // Between the menu header (down to -178) and the help line (from 156).
+  constexpr float kTop = -144, kPitch = 22, kColumnW = 224, kCaptionW = 134, kKeyW = 84;
+  LayoutFrame f = frame_of({soft(-236, kTop - 32, 472, 12 * kPitch + 64, kNavyDeep)}, kOptionPanelDepth);
+  f.text_parts.push_back(caption(0, 0x3860003, -224, kTop - 28, 448, 22, kTextGold, 1));
+  f.parts.push_back(fill(-224, kTop - 5, 448, 1, kGold));
   for (int i = 0; i < 24; ++i) {
     const int bit = kRowBits[i];
     const float x = i < 12 ? -228.0f : 4.0f;
     const float y = kTop + kPitch * static_cast<float>(i % 12);
     if (i % 2) f.parts.push_back(fill(x, y, kColumnW, kPitch - 2, kSlate));
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(50 + bit), 0x3860040u + static_cast<std::uint32_t>(bit),
-                                   x + 6, y, 120, kPitch - 2, kTextGrey, 0));
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(25 + kHotspot[bit]), 0x3860003, x + 124, y, 96,
+    LayoutTextPart name = caption(static_cast<std::uint16_t>(50 + bit), 0x3860040u + static_cast<std::uint32_t>(bit),
+                                  x + 6, y, kCaptionW - 8, kPitch - 2, kTextGrey, 0);
+    name.format |= 8;  // shrunk to fit its row
+    f.text_parts.push_back(name);
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(25 + kHotspot[bit]), 0x3860003, x + kCaptionW, y, kKeyW,
                                    kPitch - 2, kTextWhite, 1));
     f.anchors.push_back(
         layout_anchor(static_cast<std::int16_t>(26 + kHotspot[bit]), x, y, kColumnW, kPitch - 2, -10));
   }
-  const float buttons = kTop + 12 * kPitch + 10;
+  const float buttons = kTop + 12 * kPitch + 6;
   constexpr float kButtonX[3] = {-216, -60, 96};
   constexpr std::int16_t kButtonHit[3] = {50, 25, 24};
   constexpr std::uint32_t kButtonText[3] = {0x6C0029, 0x6C0038, 0x6C0078};
@@ -492,12 +497,13 @@ LayoutData demo_button_config_layout_data() {
 LayoutData demo_pad_config_layout_data() {
   static constexpr int kRows[5] = {0, 1, 2, 3, 6};
   LayoutData d = sheet_layout();
-  constexpr float kPitch = 22, kLeft = -220, kWidth = 440;
-  LayoutFrame f = frame_of({soft(-232, -196, 464, 392, kNavyDeep)}, 320);
-  f.text_parts.push_back(caption(0, 0x50014, kLeft, -188, kWidth, 24, kTextGold, 1));
-  f.parts.push_back(fill(kLeft, -162, kWidth, 1, kGold));
+  // Between the menu header (down to -178) and the help line (from 156).
+  constexpr float kPitch = 20, kLeft = -220, kWidth = 440, kTop = -176, kRowsTop = -146;
+  LayoutFrame f = frame_of({soft(-232, kTop - 2, 464, 334, kNavyDeep)}, kOptionPanelDepth);
+  f.text_parts.push_back(caption(0, 0x50014, kLeft, kTop, kWidth, 24, kTextGold, 1));
+  f.parts.push_back(fill(kLeft, kRowsTop - 4, kWidth, 1, kGold));
   for (int i = 0; i < 5; ++i) {
-    const float y = -156 + kPitch * static_cast<float>(i);
+    const float y = kRowsTop + kPitch * static_cast<float>(i);
     const int row = kRows[i];
     if (i % 2) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 2, kSlate));
     f.text_parts.push_back(caption(static_cast<std::uint16_t>(60 + row), 0x50030u + static_cast<std::uint32_t>(row),
@@ -505,15 +511,15 @@ LayoutData demo_pad_config_layout_data() {
     f.text_parts.push_back(caption(static_cast<std::uint16_t>(20 + row), 0x3860003, 20, y, 190, kPitch - 2, kTextWhite, 1));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(10 + row), kLeft, y, kWidth, kPitch - 2, -10));
   }
-  const float list = -156 + kPitch * 5 + 8;
+  const float list = kRowsTop + kPitch * 5 + 6;
   f.parts.push_back(fill(-200, list, 180, kPitch, kGold));
   f.parts.push_back(fill(20, list, 180, kPitch, kSlate));
   f.text_parts.push_back(caption(30, 0x6C0078, -200, list, 180, kPitch, kTextWhite, 1));
   f.text_parts.push_back(caption(31, 0x6C0038, 20, list, 180, kPitch, kTextWhite, 1));
   f.anchors.push_back(layout_anchor(30, -200, list, 180, kPitch, -10));
   f.anchors.push_back(layout_anchor(31, 20, list, 180, kPitch, -10));
-  const float map = list + kPitch + 16;
-  f.parts.push_back(fill(kLeft, map - 6, kWidth, 1, kGold));
+  const float map = list + kPitch + 12;
+  f.parts.push_back(fill(kLeft, map - 5, kWidth, 1, kGold));
   for (int p = 0; p < 8; ++p) {
     const float y = map + kPitch * static_cast<float>(p);
     if (p % 2) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 2, kSlate));
@@ -523,6 +529,79 @@ LayoutData demo_pad_config_layout_data() {
   }
   const std::uint16_t panel = add(d, std::move(f));
   d.sets = {set_of({{panel, 1}})};
+  return d;
+}
+
+// The display settings: set 0 a panel with the accept row and four rows,
+// their captions in text parts 0..4 and the values of rows 1..4 in parts
+// 5..8; points 0..3 are the left and 4..7 the right arrows of rows 1..4,
+// point 8 the accept row's rectangle and point 9 the next row's (the
+// cursor frame steps down by their distance). Sets 1..3 hold nothing.
+LayoutData demo_display_layout_data() {
+  LayoutData d = sheet_layout();
+  constexpr float kTop = -90, kPitch = 30, kLeft = -190, kWidth = 380, kValueX = 30, kValueW = 140;
+  LayoutFrame f = frame_of({soft(-204, kTop - 14, 408, 5 * kPitch + 24, kNavyDeep)}, kOptionPanelDepth);
+  f.parts.push_back(fill(kLeft, kTop + kPitch - 3, kWidth, 1, kGold));
+  for (int r = 0; r < 5; ++r) {
+    const float y = kTop + kPitch * static_cast<float>(r);
+    if (r % 2 == 0 && r > 0) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 4, kSlate));
+    const std::uint32_t text = r == 0 ? 0x6C0078u : 0x3870001u + static_cast<std::uint32_t>(r);
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(r), text, r == 0 ? kLeft : kLeft + 10, y,
+                                   r == 0 ? kWidth : 200, kPitch - 4, r == 0 ? kTextGold : kTextWhite, r == 0 ? 1 : 0));
+    if (r == 0) continue;
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(4 + r), 0x3860003, kValueX, y, kValueW, kPitch - 4, kTextWhite, 1));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r - 1), kValueX - 14, y + 9, 8, 8, -30));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r + 3), kValueX + kValueW + 6, y + 9, 8, 8, -30));
+  }
+  f.anchors.push_back(layout_anchor(8, kLeft, kTop, kWidth, kPitch - 4, -20));
+  f.anchors.push_back(layout_anchor(9, kLeft, kTop + kPitch, kWidth, kPitch - 4, -20));
+  const std::uint16_t panel = add(d, std::move(f));
+  const std::uint16_t empty = add(d, frame_of({}));
+  d.sets = {set_of({{panel, 1}}), set_of({{empty, 1}}), set_of({{empty, 1}}), set_of({{empty, 1}})};
+  return d;
+}
+
+// The sound settings. Set 2: a panel with the accept row and six rows,
+// captions in text parts 0..6 and the values of rows 1..3 in parts 7..9;
+// points 4..6 are where the sliders of rows 4..6 go, 10 + row and 20 + row
+// the left and right arrows of a row. Set 3: point 1, the accept row's
+// rectangle (the cursor frame steps down by its height). Set 4: the slider,
+// one key per volume 0..15. Sets 0 and 1 hold nothing.
+LayoutData demo_sound_layout_data() {
+  LayoutData d = sheet_layout();
+  constexpr float kTop = -110, kPitch = 28, kLeft = -190, kWidth = 380, kValueX = 30, kValueW = 140;
+  constexpr int kRows = 7, kSteps = 16;
+  LayoutFrame f = frame_of({soft(-204, kTop - 14, 408, kRows * kPitch + 22, kNavyDeep)}, kOptionPanelDepth);
+  f.parts.push_back(fill(kLeft, kTop + kPitch - 3, kWidth, 1, kGold));
+  for (int r = 0; r < kRows; ++r) {
+    const float y = kTop + kPitch * static_cast<float>(r);
+    if (r % 2 == 0 && r > 0) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 4, kSlate));
+    const std::uint32_t text = r == 0 ? 0x6C0078u : 0x60040u + static_cast<std::uint32_t>(r);
+    f.text_parts.push_back(caption(static_cast<std::uint16_t>(r), text, r == 0 ? kLeft : kLeft + 10, y,
+                                   r == 0 ? kWidth : 200, kPitch - 4, r == 0 ? kTextGold : kTextWhite, r == 0 ? 1 : 0));
+    if (r == 0) continue;
+    if (r <= 3)
+      f.text_parts.push_back(
+          caption(static_cast<std::uint16_t>(6 + r), 0x3860003, kValueX, y, kValueW, kPitch - 4, kTextWhite, 1));
+    else
+      f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r), kValueX, y + 7, kValueW, 10, -10));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(10 + r), kValueX - 14, y + 8, 8, 8, -30));
+    f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(20 + r), kValueX + kValueW + 6, y + 8, 8, 8, -30));
+  }
+  const std::uint16_t panel = add(d, std::move(f));
+  LayoutFrame cursor = frame_of({}, kOptionPanelDepth);
+  cursor.anchors.push_back(layout_anchor(1, kLeft, kTop, kWidth, kPitch, -20));
+  const std::uint16_t cursor_frame = add(d, std::move(cursor));
+  std::vector<LayoutKey> slider;
+  for (int v = 0; v < kSteps; ++v) {
+    const float filled = kValueW * static_cast<float>(v) / static_cast<float>(kSteps - 1);
+    std::vector<LayoutPart> parts = {fill(0, 0, kValueW, 10, kSlate)};
+    if (v > 0) parts.push_back(fill(0, 1, filled, 8, kGold));
+    slider.push_back({add(d, frame_of(std::move(parts))), 1});
+  }
+  const std::uint16_t empty = add(d, frame_of({}));
+  d.sets = {set_of({{empty, 1}}), set_of({{empty, 1}}), set_of({{panel, 1}}), set_of({{cursor_frame, 1}}),
+            set_of(std::move(slider))};
   return d;
 }
 
@@ -537,6 +616,8 @@ std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&) {
                    : entry == 12 ? demo_main_menu_layout_data()
                    : entry == kDeviceSlotsBundleEntry ? demo_device_slots_layout_data()
                    : entry == kPadConfigBundleEntry ? demo_pad_config_layout_data()
+                   : entry == kDisplayBundleEntry ? demo_display_layout_data()
+                   : entry == kSoundBundleEntry ? demo_sound_layout_data()
                    : entry == kButtonConfigBundleEntry ? demo_button_config_layout_data()
                                  : spare_layout();
     files.push_back(write_layout_file(d));
@@ -786,6 +867,36 @@ const Translated kControllerOptionTexts[] = {
     {0x5, 0x30, EN("Control type")}, {0x5, 0x31, EN("Option A")}, {0x5, 0x32, EN("Option B")},
     {0x5, 0x33, EN("Option C")}, {0x5, 0x36, EN("Option D")},
     {0x387, 0x12, {"Saving...", "Enregistrement...", "Speichern...", "Salvataggio...", "Guardando..."}},
+    // The sound settings.
+    {0x6, 0x04, EN("Mono")}, {0x6, 0x05, EN("Stereo")},
+    {0x6, 0x25, {"Some", "Parfois", "Manchmal", "A volte", "A veces"}},
+    {0x6, 0x26, {"Off", "Non", "Aus", "No", "No"}},
+    {0x6, 0x41, {"Output", "Sortie", "Ausgabe", "Uscita", "Salida"}},
+    {0x6, 0x42, {"Crowd", "Public", "Publikum", "Pubblico", "P\xC3\xBA" "blico"}},
+    {0x6, 0x43, {"Chants", "Chants", "Ges\xC3\xA4nge", "Cori", "C\xC3\xA1nticos"}},
+    {0x6, 0x44, {"Music", "Musique", "Musik", "Musica", "M\xC3\xBAsica"}},
+    {0x6, 0x45, {"Effects", "Effets", "Effekte", "Effetti", "Efectos"}},
+    {0x6, 0x46, {"Commentary", "Commentaires", "Kommentar", "Telecronaca", "Comentarios"}},
+    {0xCD, 0x02, EN("A full stadium.")}, {0xCD, 0x03, EN("A stadium half full.")},
+    {0xCD, 0x04, EN("A small crowd.")}, {0xCD, 0x06, EN("Sound through one speaker or two.")},
+    {0xCD, 0x07, EN("How loud the music is.")}, {0xCD, 0x08, EN("How loud the effects are.")},
+    {0xCD, 0x09, EN("How loud the commentary is.")}, {0xCD, 0x0A, EN("An empty stadium.")},
+    {0xCD, 0x0C, EN("How often the crowd sings.")},
+    // The display settings.
+    {0x387, 0x01, {"Display Settings", "Affichage", "Bildschirm", "Schermo", "Pantalla"}},
+    {0x387, 0x02, {"Screen", "\xC3\x89" "cran", "Anzeige", "Schermo", "Pantalla"}},
+    {0x387, 0x03, {"Resolution", "R\xC3\xA9solution", "Aufl\xC3\xB6sung", "Risoluzione", "Resoluci\xC3\xB3n"}},
+    {0x387, 0x04, {"Effects", "Effets", "Effekte", "Effetti", "Efectos"}},
+    {0x387, 0x05, {"Brightness", "Luminosit\xC3\xA9", "Helligkeit", "Luminosit\xC3\xA0", "Brillo"}},
+    {0x387, 0x07, {"Full screen", "Plein \xC3\xA9" "cran", "Vollbild", "Schermo intero", "Pantalla completa"}},
+    {0x387, 0x08, {"Window", "Fen\xC3\xAAtre", "Fenster", "Finestra", "Ventana"}},
+    {0x387, 0x09, {"High", "\xC3\x89lev\xC3\xA9s", "Hoch", "Alti", "Altos"}},
+    {0x387, 0x0A, {"Normal", "Normaux", "Normal", "Normali", "Normales"}},
+    {0x387, 0x0B, {"Low", "Faibles", "Niedrig", "Bassi", "Bajos"}},
+    {0x387, 0x0D, EN("Play in a window or on the full screen.")},
+    {0x387, 0x0E, EN("The size of the picture.")},
+    {0x387, 0x0F, EN("How many screen effects are drawn.")},
+    {0x387, 0x10, EN("How bright the picture is.")},
 };
 
 const Translated kGuideTexts[] = {

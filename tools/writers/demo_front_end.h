@@ -19,6 +19,8 @@ inline constexpr int kOptionListBundleEntry = 2;
 inline constexpr int kViewOptionsBundleEntry = 4;
 inline constexpr int kMusicBundleEntry = 9;
 inline constexpr int kPadConfigBundleEntry = 3;
+inline constexpr int kDisplayBundleEntry = 5;
+inline constexpr int kSoundBundleEntry = 7;
 inline constexpr int kDeviceSlotsBundleEntry = 14;
 inline constexpr int kButtonConfigBundleEntry = 15;
 
