@@ -252,6 +252,19 @@ TEST_F(ContestFixture, AttackTestIsFalseAtTheLowestLevels) {
   }
 }
 
+// An ordinary match plays at the computer skill its settings screen offers
+// (level 2): there the defender running at the loose ball from 4000 units
+// goes for it, where the lowest levels hold him back.
+TEST_F(ContestFixture, OrdinaryMatchLevelLetsTheRunnerAttack) {
+  ASSERT_EQ(g_computer_players.skill_setting, 2);
+  kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 3000);
+  g_loose_ball.frames_since_touch = 300.0f;
+  MatchPlayer& d =
+      kvtest::place_scenario_player({.id = kDefender, .x = 4000.0f, .z = 0.0f, .facing = 0x8000, .speed = 7000});
+  kvtest::refresh_player_geometry();
+  EXPECT_TRUE(should_attack_ball(&d, d.ball_angle, d.ball_angle, 4000));
+}
+
 TEST_F(ContestFixture, EqualBallDistanceCountsAsNotFarther) {
   kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 0);
   kvtest::place_scenario_player({.id = kCarrier, .x = -500.0f, .z = 0.0f});
