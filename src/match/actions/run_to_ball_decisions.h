@@ -15,6 +15,13 @@ struct MatchPlayer;
 // meeting point.
 int state_27_run_exit_check(MatchPlayer* player, std::uint16_t a, std::uint16_t h, std::int32_t r, std::int32_t d,
                             std::uint32_t ball_dist_sq);
+// A controller's stick shifts his meeting point (the ball's target cursor):
+// toward where he pushes, along the ball's path; released, the shift fades.
+void apply_pad_point_shift(MatchPlayer* player);
+// Sub-state 64 of the run, settling after a shot: a computer player near
+// the ball steps aside off its line and keeps watching it; otherwise, and
+// for a controller's player, back to his place.
+void state_27_settle_step(MatchPlayer* player, std::uint16_t ba);
 // The run toward the attacked corner: on the goal line, on the side of the
 // aim point he stands on; it ends when the ball is no longer free for him or
 // he reaches the line.

@@ -1,5 +1,7 @@
-// The exit checks of the run to the ball, case by case: each ends the run
-// in its own state or sub-state, and a run that meets none goes on.
+// The run to the ball's own decisions: the exit checks, case by case (each
+// ends the run in its own state or sub-state, and a run that meets none goes
+// on), the fading of a controller's shift of the meeting point, and the
+// settling after a shot.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -70,6 +72,50 @@ TEST(RunExitCheck, EachExitEndsTheRunItsOwnWay) {
     if (c.state == 24) {
       EXPECT_EQ(p.chase_timer, g_scaled_frames.entry[18]) << c.name;
     }
+  }
+}
+
+// Let go, the stick's shift fades by a tenth a frame and small components
+// drop to nothing; the meeting point itself stays. A computer player has
+// no shift to apply.
+TEST(RunPadShift, ReleasedShiftFadesAndLeavesTheCursor) {
+  kvtest::reset_scenario(7, 0);
+  MatchPlayer& p = kvtest::place_scenario_player({.id = kRunner, .action_state = 27});
+  p.control_kind = 0;
+  p.command_bits = 0;
+  pad_shift_x(&p) = 100;
+  pad_shift_z(&p) = -50;
+  g_ball.sim.x = 1000.0f;
+  g_ball.sim.z = 500.0f;
+  apply_pad_point_shift(&p);
+  EXPECT_EQ(pad_shift_x(&p), 90);
+  EXPECT_EQ(pad_shift_z(&p), 0);
+  EXPECT_EQ(g_ball.sim.x, 1000.0f);
+  EXPECT_EQ(g_ball.sim.z, 500.0f);
+  p.control_kind = 1;
+  apply_pad_point_shift(&p);
+  EXPECT_EQ(pad_shift_x(&p), 90);
+}
+
+// Settling after a shot: a controller's player hands back to his stick at
+// once; a computer player far from a ball that runs away from him goes back
+// to his place.
+TEST(RunSettle, ControllersPlayerAndFarComputerPlayerLeave) {
+  struct Case {
+    const char* name;
+    std::uint8_t control_kind;
+    std::uint8_t state;
+  };
+  for (const Case& c : {Case{"controller's player", 0, 1}, Case{"computer player", 1, 7}}) {
+    kvtest::reset_scenario(7, 0);
+    kvtest::place_moving_ball(3000.0f, kBallRestHeight, 0.0f, 0, 4000);
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kRunner, .action_state = 27, .sub_state = 64});
+    p.control_kind = c.control_kind;
+    kvtest::refresh_player_geometry();
+    state_27_settle_step(&p, p.ball_angle);
+    EXPECT_EQ(p.action_state, c.state) << c.name;
+    EXPECT_EQ(p.sub_state, 0) << c.name;
+    EXPECT_EQ(p.contact_kind, 3) << c.name;
   }
 }
 
