@@ -280,7 +280,8 @@ void corner_flag_draw() {
   set_prim_world();
   PrimObject o;
   o.flags = kPrimKindTriangles | kPrimVertexColours;
-  o.count = static_cast<std::uint16_t>(n);
+  // The count is of triangles: three of the vertices each.
+  o.count = static_cast<std::uint16_t>(n / 3);
   o.vertices = v;
   draw_prim_object(&o);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "match/ai/computer_decisions.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_frame.h"
@@ -81,9 +82,13 @@ inline std::uint32_t squad_word(const MatchPlayer* p, int byte) {
 // A(w, b): the 7-bit field at bit b of squad word w.
 inline std::uint32_t ability(const MatchPlayer* p, int byte, int bit) { return (squad_word(p, byte) >> bit) & 0x7f; }
 
-// The MatchLevel (0..5) of the match. No level is kept by the match set-up
-// yet, so every level table reads its first row.
-inline int match_level() { return 0; }
+// The MatchLevel (0..5) of the match: the computer skill chosen on the
+// settings screens (2 for an ordinary match). A stored value above the
+// highest level reads as the highest.
+inline int match_level() {
+  constexpr int kHighestMatchLevel = 5;
+  return g_computer_players.skill_setting > kHighestMatchLevel ? kHighestMatchLevel : g_computer_players.skill_setting;
+}
 
 inline bool ball_in_play() { return get_game_state(1) == kSituationOpenPlay; }
 

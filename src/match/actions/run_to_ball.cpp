@@ -85,7 +85,6 @@ constexpr float kNearGoalLine = kGoalLineX - 256.0f;
 
 // The run's names for its fields.
 std::uint16_t& meet_kind(MatchPlayer* p) { return p->aim_angle_b; }
-std::int16_t& approach_lane(MatchPlayer* p) { return p->state_word_b; }
 std::int16_t& meet_angle(MatchPlayer* p) { return p->work_short_b; }
 std::uint32_t& locomotion_param(MatchPlayer* p) { return p->work_word_a; }
 std::uint8_t& kick_count(MatchPlayer* p) { return p->state_bytes[5]; }
@@ -93,11 +92,7 @@ std::uint8_t& meet_choice_off(MatchPlayer* p) { return p->state_bytes[6]; }
 std::uint8_t& ability_pct_a(MatchPlayer* p) { return p->sharpness; }
 std::uint8_t& ability_pct_b(MatchPlayer* p) { return p->touch_value; }
 std::int32_t& meet_allowed(MatchPlayer* p) { return p->action_param_b; }
-std::int32_t& meet_x(MatchPlayer* p) { return p->action_param_c; }
-std::int32_t& meet_z(MatchPlayer* p) { return p->action_flags; }
 std::int32_t& meet_run_speed(MatchPlayer* p) { return p->action_param_e; }
-std::int16_t& pad_shift_x(MatchPlayer* p) { return p->job_target_x; }
-std::int16_t& pad_shift_z(MatchPlayer* p) { return p->job_target_z; }
 
 // The frame's common values.
 struct Frame {
@@ -163,16 +158,11 @@ void turn_on_spot_if_free(MatchPlayer* p, std::uint16_t a) {
 
 // ---------------------------------------------------------------------------
 // Least forms of the neighbouring steps. The contest point, the approach
-// zone, the near-ball locomotion choices, the reach adjustment, the run's
-// exit check, the hop beside the ball, the settle step after a shot, the
-// run beside the ball, the threat check, the pad shift, the tight
+// zone, the near-ball locomotion choices, the reach adjustment, the hop
+// beside the ball, the settle step after a shot, the run beside the ball, the threat check, the pad shift, the tight
 // locomotion test, the body push and the dribble touches find nothing to
 // do; the locomotion choice runs; the keeper may always go for the ball.
-void apply_pad_point_shift(MatchPlayer*) {}
 void adjust_reach_height(MatchPlayer*, std::uint16_t, std::int32_t) {}
-int state_27_run_exit_check(MatchPlayer*, std::uint16_t, std::uint16_t, std::int32_t, std::int32_t, std::uint32_t) {
-  return 0;
-}
 int run_alongside_step(MatchPlayer*, std::uint16_t, std::uint16_t, std::int32_t, std::int32_t, std::int32_t,
                        std::uint32_t) {
   return 0;
@@ -182,8 +172,6 @@ void dribble_touch_unless_viewed(MatchPlayer*, std::int32_t) {}
 void dribble_touch_unless_far(MatchPlayer*) {}
 bool ball_claim_allowed(const MatchPlayer*, int) { return true; }
 std::int32_t run_speed_for_turn(const MatchPlayer* p, std::uint32_t) { return p->top_speed; }
-// A team-mate moving up after a shot: back to his place.
-void state_27_settle_step(MatchPlayer* p, std::uint16_t) { to_move_to_target(p); }
 std::int16_t choose_locomotion_mode_27(MatchPlayer* p, std::int32_t d, std::int32_t s) {
   return (d > 512 && s > pace_limit(p, 6400)) ? 0 : 2;
 }
@@ -1280,6 +1268,11 @@ void sub_claim(MatchPlayer* p, const Frame& fm) {
 }  // namespace
 
 std::uint8_t& run_to_ball_entry(MatchPlayer* p) { return p->work_byte_d; }
+std::int16_t& approach_lane(MatchPlayer* p) { return p->state_word_b; }
+std::int32_t& meet_x(MatchPlayer* p) { return p->action_param_c; }
+std::int32_t& meet_z(MatchPlayer* p) { return p->action_flags; }
+std::int16_t& pad_shift_x(MatchPlayer* p) { return p->job_target_x; }
+std::int16_t& pad_shift_z(MatchPlayer* p) { return p->job_target_z; }
 std::int32_t& reach_height(MatchPlayer* p) { return p->action_param_a; }
 std::int32_t& meet_point_height(MatchPlayer* p) { return p->action_param_d; }
 std::int32_t& retarget_pending(MatchPlayer* p) { return p->action_param_f; }

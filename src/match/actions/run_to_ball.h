@@ -27,5 +27,13 @@ std::uint8_t& run_to_ball_entry(MatchPlayer* player);
 std::int32_t& reach_height(MatchPlayer* player);
 // Word 4: the height (positive) of the kept meeting point; 32767 none.
 std::int32_t& meet_point_height(MatchPlayer* player);
+// The lane of the approach (0 none).
+std::int16_t& approach_lane(MatchPlayer* player);
+// The kept meeting point (integer pitch units).
+std::int32_t& meet_x(MatchPlayer* player);
+std::int32_t& meet_z(MatchPlayer* player);
+// The shift of the meeting point a controller's stick has made.
+std::int16_t& pad_shift_x(MatchPlayer* player);
+std::int16_t& pad_shift_z(MatchPlayer* player);
 // Word 6: 32767 until the first re-targeting test has taken a new point.
 std::int32_t& retarget_pending(MatchPlayer* player);

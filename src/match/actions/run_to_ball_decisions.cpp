@@ -5,15 +5,28 @@
 
 #include "match/actions/ability_scaling.h"
 #include "match/actions/action_local.h"
+#include "match/actions/ball_action_start.h"
+#include "match/actions/ball_gates.h"
+#include "match/actions/ball_meeting.h"
 #include "match/actions/contest_point.h"
 #include "match/actions/opponent_queries.h"
+#include "match/actions/ball_carry.h"
 #include "match/actions/player_predicates.h"
+#include "match/actions/player_services.h"
+#include "match/actions/walking.h"
+#include "match/actions/reach_and_contact.h"
 #include "match/actions/receiver_local.h"
+#include "match/actions/run_to_ball.h"
+#include "match/actions/turn_moves.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/pitch.h"
+#include "match/motion/match_pad_records.h"
+#include "match/motion/movement_routines.h"
 #include "match/motion/head_look.h"
 #include "match/setpieces/set_piece_points.h"
 
 using namespace receiver_local;
+using turn_moves::side_of;
 
 namespace {
 
@@ -31,7 +44,202 @@ constexpr float kHopRate = 1.2f;
 
 bool ball_low_and_calm() { return pred_y(0) > -160.0f && std::abs(static_cast<std::int32_t>(ball_vspeed())) < 3760; }
 
+constexpr std::uint8_t kEaseOffState = 24;
+constexpr std::uint8_t kOnBallState = 1;
+constexpr std::uint8_t kStrideSubState = 18;
+// A ball this far beyond a line is going out.
+constexpr float kOutMargin = 128.0f;
+
+// He meets the ball on his run (sub-state 40); well up the pitch his side
+// no longer counts as out of possession.
+int meet_on_the_run(MatchPlayer* p) {
+  approach_lane(p) = 0;
+  p->wanted_angle = p->move_angle;
+  if (side_sign_of(p) * p->x > 4096.0f) g_ball_play.out_of_possession[p->team & 1] = 0;
+  p->sub_state = 40;
+  return 1;
+}
+// He plays the ball where his motion reaches it: reaching for a ball off
+// his line or high (96), else meeting it on his run.
+int play_within_reach(MatchPlayer* p, std::uint16_t h) {
+  if (motion_of(p) == 0) locomotion_mode(p) = 255;
+  if (gap(h, ball_dir()) > 32 || meet_point_height(p) >= scale_by_ability(p, 576)) {
+    reach_height(p) = std::max(meet_point_height(p), 64);
+    p->sub_state = 96;
+    return 1;
+  }
+  return meet_on_the_run(p);
+}
+
+constexpr std::uint32_t kFastPadShift = 0x200;
+// Shift components below this fade to nothing once the stick is let go.
+constexpr std::int32_t kLeastPadShift = 65;
+
+std::int16_t fade(std::int32_t v) { return static_cast<std::int16_t>(v * 9 / 10); }
+
 }  // namespace
+
+void apply_pad_point_shift(MatchPlayer* p) {
+  if (p->control_kind != 0) return;
+  std::int16_t& sx = pad_shift_x(p);
+  std::int16_t& sz = pad_shift_z(p);
+  if (!pad_direction_held(p)) {
+    if (std::abs(sx) < kLeastPadShift) sx = 0;
+    if (std::abs(sz) < kLeastPadShift) sz = 0;
+    sx = fade(sx);
+    sz = fade(sz);
+    return;
+  }
+  std::uint16_t d = pad_direction(p);
+  if (gap(d, ball_dir()) <= 8) d = ball_dir();
+  else if (gap(d, ball_dir()) > 111) d = static_cast<std::uint16_t>(ball_dir() + 0x8000);
+  std::int32_t step_x, step_z;
+  if ((p->command_bits & kFastPadShift) == 0) {
+    sx = fade(sx);
+    sz = fade(sz);
+    const auto along = static_cast<std::uint16_t>(turn_angle_toward(d, (ball_dir() + 0x8000u) & 0xffffu, 0x4000));
+    step_x = -dir_step_x(along, 64);
+    step_z = -dir_step_z(along, 64);
+  } else {
+    step_x = dir_step_x(d, 512);
+    step_z = dir_step_z(d, 512);
+  }
+  sx = static_cast<std::int16_t>((9 * sx + step_x) / 10);
+  sz = static_cast<std::int16_t>((9 * sz + step_z) / 10);
+  g_ball.sim.x += static_cast<float>(sx);
+  g_ball.sim.z += static_cast<float>(sz);
+}
+
+void state_27_settle_step(MatchPlayer* p, std::uint16_t ba) {
+  p->contact_kind = 3;
+  // 1.
+  if (p->control_kind == 0) {
+    move_toward_target_point(p);
+    enter_state(p, kOnBallState, 0);
+    return;
+  }
+  // 2.
+  const MatchPlayer* holder = player_if_any(g_ball_play.ball_owner);
+  const bool inside = std::fabs(p->z) < kTouchLineZ && std::fabs(p->x) < kGoalLineX;
+  if (!inside || !(p->ball_dist_sq < 1024u * 1024u || holder || gap(ball_dir(), ba) > 80) ||
+      gap(p->ball_angle, ball_dir()) <= 48) {
+    // 3.
+    move_toward_target_point(p);
+    enter_state(p, kMoveToTargetState, 0);
+    return;
+  }
+  const float f4 = static_cast<float>(st(4));
+  const std::uint16_t a = angle_to_point(p->x + f4 * p->vx, p->z + f4 * p->vz, pred_x(0), pred_z(0));
+  std::uint16_t r = ball_dir();
+  std::int32_t lateral = 0;
+  if (!holder) {
+    const auto dist = static_cast<std::int32_t>(std::sqrt(static_cast<double>(p->ball_dist_sq)));
+    lateral = std::abs(dir_step_z(angle_distance(a, (ball_dir() + 0x8000u) & 0xffffu), dist));
+  } else if (holder == p) {
+    move_toward_target_point(p);
+    enter_state(p, kOnBallState, 0);
+    return;
+  } else {
+    r = holder->wanted_angle;
+    p->wait_timer = 0;
+  }
+  std::uint16_t n;
+  if (dist_sq_int(p->x, p->z, pred_x(st(24)), pred_z(st(24))) <= 512u * 512u || p->speed <= 3072 ||
+      gap(a, r) <= 123) {
+    n = static_cast<std::uint16_t>(side_of(a, r) ? r - 0x4000 : r + 0x4000);
+  } else {
+    n = static_cast<std::uint16_t>(r + 0x4000);
+    if (gap(p->move_angle, n) > 63) n = static_cast<std::uint16_t>(r - 0x4000);
+  }
+  if (std::fabs(p->x) > kGoalLineX - 128.0f || lateral > 640 || (p->speed <= 1024 && lateral > 384)) {
+    const std::uint16_t to_target = angle_to_point(p->x, p->z, p->target_x, p->target_z);
+    if (ball_free_frames() >= static_cast<float>(st(8)) &&
+        dist_sq_int(p->x, p->z, p->target_x, p->target_z) > 1024u * 1024u && gap(to_target, a) > 64) {
+      const float f16 = static_cast<float>(st(16));
+      p->target_x = p->x + f16 * p->vx;
+      p->target_z = p->z + f16 * p->vz;
+      const std::uint16_t to_new = angle_to_point(p->x, p->z, p->target_x, p->target_z);
+      steer_player_motion(p, to_new, to_new, pace_limit(p, 6400), 1024);
+      enter_state(p, kMoveToTargetState, 0);
+      return;
+    }
+    carry_ball_step(p, 0);
+  } else {
+    steer_player_motion(p, n, a, pace_limit(p, 6400), 1024);
+  }
+  if (holder) {
+    if (holder->action_state == 0 || holder->action_state == 1 || holder->action_state == 3 ||
+        (holder->action_state == 11 && ball_flight_frames_left() < st(32)))
+      enter_state(p, kMoveToTargetState, 0);
+  } else if (!(ball_state() >= 1 && ball_state() <= 4) && ball_state() != 8) {
+    enter_state(p, kMoveToTargetState, 0);
+  }
+}
+
+int state_27_run_exit_check(MatchPlayer* p, std::uint16_t a, std::uint16_t h, std::int32_t r, std::int32_t d,
+                            std::uint32_t bds) {
+  const auto cap = [p](std::int32_t n) { return pace_limit(p, n); };
+  // 1. A ball an opponent played out of the pitch is let go.
+  const MatchPlayer* toucher = player_if_any(newest_toucher());
+  const int f16 = st(16);
+  if (bds < 589824u &&
+      (std::fabs(pred_x(f16)) > kGoalLineX + kOutMargin || std::fabs(pred_z(f16)) > kTouchLineZ + kOutMargin) &&
+      toucher && (toucher->side & 1) != (p->side & 1) && bds < toucher->ball_dist_sq) {
+    p->chase_timer = static_cast<std::uint8_t>(st(18));
+    enter_state(p, kEaseOffState, 0);
+    return 1;
+  }
+  // 2. A controller's player faster than the ball takes it in his stride.
+  const MatchPlayer* opp = player_if_any(g_active_player_pair[(p->side & 1) ^ 1].active);
+  if (p->control_kind == 0 && ball_free_frames() >= static_cast<float>(st(24)) &&
+      (!opp || (bds < opp->ball_dist_sq && p->dist_sq[player_slot(opp->id)] >= 512u * 512u)) &&
+      gap(h, ball_dir()) <= 32 && gap(p->facing, h) <= 32 && p->speed > ball_speed()) {
+    const auto dist = static_cast<std::int32_t>(std::sqrt(static_cast<double>(bds)));
+    if (dist < (p->speed - ball_speed()) / 32 + 320 && pred_y(0) > -256.0f && pred_y(st(10)) > -256.0f &&
+        pred_y(st(20)) > -256.0f) {
+      if (p->return_state != kNoActionState) enter_return_state(p);
+      else enter_state(p, kOnBallState, kStrideSubState);
+      return 1;
+    }
+  }
+  // 3. Within his motion's reach, or play stopped at his goal line.
+  if ((d < 384 && ball_within_motion_reach(p, d, p->speed / 64 + 128)) ||
+      (get_game_state(1) != kSituationOpenPlay && std::fabs(p->x) >= kGoalLineX + 32.0f))
+    return play_within_reach(p, h);
+  // 4. Running on with a low ball in play.
+  if (p->speed > cap(4352) && gap(a, p->move_angle) <= 32 && ball_state() == 1 && ball_low_and_calm()) {
+    p->sub_state = 1;
+    return 1;
+  }
+  // 5. Running through the ball.
+  if (r < cap(6400) && can_run_through_ball(p, h)) return meet_on_the_run(p);
+  // 6. A high ball far from both goals: the run restarts beside it.
+  if (p->sub_state != 8 && meeting_frames(p) >= st(32)) {
+    const float s = side_sign_of(p);
+    const std::uint32_t own_goal_sq = dist_sq_int(static_cast<float>(meet_x(p)), static_cast<float>(meet_z(p)),
+                                                  -s * kGoalLineX, 0.0f);
+    const std::uint32_t attacked_sq = dist_sq_int(p->x, p->z, s * kGoalLineX, 0.0f);
+    const bool contested = g_ball_play.out_of_possession[p->team & 1] == 0 ||
+                           (opp && p->dist_sq[player_slot(opp->id)] < 384u * 384u) ||
+                           meeting_frames(p) < opponent_meeting_frame(p);
+    if (own_goal_sq > 4608u * 4608u && contested &&
+        (ball_speed() < 6144 || ball_free_frames() >= static_cast<float>(fr(40))) && attacked_sq >= 5120u * 5120u &&
+        r > cap(6912) && (std::abs(static_cast<std::int32_t>(ball_vspeed())) > 6016 || pred_y(0) < -384.0f) &&
+        (ball_speed() < 4096 || gap(a, ball_dir()) <= 32) && gap(a, p->facing) <= 48 && p->speed >= cap(4352)) {
+      run_to_ball_entry(p) = 32;
+      p->sub_state = 0;
+      return 1;
+    }
+  }
+  // 7. Arriving on a slow ball he faces.
+  if (r < cap(6400)) {
+    if (ball_low_and_calm()) return 0;
+    if ((d < 512 || bds < 74000u) && gap(p->facing, a) <= 16 && gap(p->facing, h) <= 16 && ball_speed() < 4096 &&
+        gap(a, ball_dir()) <= 16 && ball_speed() < cap(6400))
+      return meet_on_the_run(p);
+  }
+  return 0;
+}
 
 void player_state_29_update(MatchPlayer* p) {
   set_head_look_mode(p, 1);

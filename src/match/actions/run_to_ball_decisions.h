@@ -6,6 +6,22 @@
 
 struct MatchPlayer;
 
+// Whether the run to the ball ends in another state or sub-state (1 when it
+// changed them): he lets a ball go out that an opponent played, takes it in
+// his stride, plays it where his motion reaches (sub-state 96 or 40), runs
+// on with a low ball (1), runs through it (40), restarts beside a high ball
+// (0 with entry 32) or arrives facing a slow ball (40). a is the direction
+// to the meeting point, h his look, r his run speed, d the distance to the
+// meeting point.
+int state_27_run_exit_check(MatchPlayer* player, std::uint16_t a, std::uint16_t h, std::int32_t r, std::int32_t d,
+                            std::uint32_t ball_dist_sq);
+// A controller's stick shifts his meeting point (the ball's target cursor):
+// toward where he pushes, along the ball's path; released, the shift fades.
+void apply_pad_point_shift(MatchPlayer* player);
+// Sub-state 64 of the run, settling after a shot: a computer player near
+// the ball steps aside off its line and keeps watching it; otherwise, and
+// for a controller's player, back to his place.
+void state_27_settle_step(MatchPlayer* player, std::uint16_t ba);
 // The run toward the attacked corner: on the goal line, on the side of the
 // aim point he stands on; it ends when the ball is no longer free for him or
 // he reaches the line.

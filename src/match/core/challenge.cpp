@@ -146,7 +146,8 @@ bool challenge_controller(MatchPlayer* p, MatchPlayer* o) {
       if (gap(p->facing, o->facing) < 113 || !(p->speed > 6400 - c) || match_random_chance(p->tackle_bytes[1])) {
         if (p->speed > 5376 - c && gap(Q, p->facing) < 17) N += match_random_below(p->speed / 2) + p->speed / 2;
         p->contact_kind = 0;
-        p->target_id = o->id;
+        // The opponent challenged, read by the challenge state.
+        p->stored_direction = o->id;
         set_mirror(p, side_flag);
         start_motion(p, kPokeMotion);
         p->move_angle = p->facing;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "match/actions/challenge_start.h"
 #include "match/actions/player_services.h"
 #include "match/actions/turn_motions.h"
 #include "match/actions/ability_scaling.h"
@@ -14,6 +15,9 @@
 using namespace movement;
 
 namespace {
+
+// The frame of the about-turn 192 at which a slide may come out of it.
+constexpr int kTurnSlideFrame = 8;
 
 std::uint16_t& last_move_angle(MatchPlayer* p) { return p->run_base_angle; }
 
@@ -219,7 +223,8 @@ int continue_turn_motion(MatchPlayer* p, std::uint16_t a, std::int32_t d) {
       }
       facing_by_turn_step(p, true);
       player_motion_step(p);
-      note_neighbour_call("try_interception_in_turn");
+      // Half-way round, the ball crossing behind him: a slide at its owner.
+      if (motion_at_frame(mp, kTurnSlideFrame)) try_start_sliding_challenge(p, 1);
       return 1;
     case 200:
       p->facing = toward(p->stored_direction, p->facing, p->turn_step);

@@ -11,6 +11,7 @@
 #include "match/actions/contest_moves.h"
 #include "match/actions/contest_point.h"
 #include "match/actions/run_to_ball_decisions.h"
+#include "match/ai/computer_decisions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
@@ -239,11 +240,29 @@ TEST_F(ContestFixture, NoContestNearTheGoalHeAttacks) {
 TEST_F(ContestFixture, AttackTestIsFalseAtTheLowestLevels) {
   kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 3000);
   g_loose_ball.frames_since_touch = 300.0f;
-  for (float x : {300.0f, 1500.0f, 4000.0f}) {
-    MatchPlayer& d = kvtest::place_scenario_player({.id = kDefender, .x = x, .z = 0.0f, .facing = 0x8000, .speed = 7000});
-    kvtest::refresh_player_geometry();
-    EXPECT_FALSE(should_attack_ball(&d, d.ball_angle, d.ball_angle, static_cast<std::int32_t>(x)));
+  for (std::uint8_t level : {0, 1}) {
+    g_computer_players.skill_setting = level;
+    for (float x : {300.0f, 1500.0f, 4000.0f}) {
+      MatchPlayer& d =
+          kvtest::place_scenario_player({.id = kDefender, .x = x, .z = 0.0f, .facing = 0x8000, .speed = 7000});
+      kvtest::refresh_player_geometry();
+      EXPECT_FALSE(should_attack_ball(&d, d.ball_angle, d.ball_angle, static_cast<std::int32_t>(x)))
+          << "level " << int{level} << " x " << x;
+    }
   }
+}
+
+// An ordinary match plays at the computer skill its settings screen offers
+// (level 2): there the defender running at the loose ball from 4000 units
+// goes for it, where the lowest levels hold him back.
+TEST_F(ContestFixture, OrdinaryMatchLevelLetsTheRunnerAttack) {
+  ASSERT_EQ(g_computer_players.skill_setting, 2);
+  kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 3000);
+  g_loose_ball.frames_since_touch = 300.0f;
+  MatchPlayer& d =
+      kvtest::place_scenario_player({.id = kDefender, .x = 4000.0f, .z = 0.0f, .facing = 0x8000, .speed = 7000});
+  kvtest::refresh_player_geometry();
+  EXPECT_TRUE(should_attack_ball(&d, d.ball_angle, d.ball_angle, 4000));
 }
 
 TEST_F(ContestFixture, EqualBallDistanceCountsAsNotFarther) {

@@ -8,6 +8,7 @@
 #include "match/actions/reach_and_contact.h"
 #include "match/actions/turn_motions.h"
 #include "match/actions/contest_tests.h"
+#include "match/ai/computer_decisions.h"
 #include "match/core/abilities.h"
 #include "match/core/team_data.h"
 #include "match/core/active_player_pair.h"
@@ -228,6 +229,7 @@ TEST_F(ContestTests, ReactionDelayOfAComputerPlayerAtTheFirstLevel) {
   kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0x8000, 0);
   // Facing away from the ball (gap 128), the ball running the way he moves:
   // m = pace/4 + 2 + (99 - pct)/20, then 2m + 8 at the first level.
+  g_computer_players.skill_setting = 0;
   MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1500.0f, .facing = 0x8000, .motion = 17});
   p.move_angle = 0x8000;
   p.control_kind = 2;

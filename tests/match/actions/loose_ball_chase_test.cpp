@@ -29,6 +29,7 @@ struct RunResult {
   int owner_frame = -1;
   // The first owner was running to meet the ball when he took it.
   bool owner_was_chasing = false;
+  std::uint8_t owner_state = 0;  // his action state the frame before
   // Frames in which a side had more than one player running for the ball.
   int crowded_frames = 0;
   // Frames in which some player ran for the ball.
@@ -106,9 +107,12 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
     if (r.owner_frame < 0 && is_player_id(owner)) {
       r.first_owner = owner;
       r.owner_frame = f;
+      r.owner_state = before[owner];
       // He went for it: running to the ball, or closing down, which goes
-      // for a loose ball too.
-      r.owner_was_chasing = before[owner] == 27 || before[owner] == 22;
+      // for a loose ball too; or he met a ball deflected toward him (the
+      // meeting state, entered this frame).
+      r.owner_was_chasing = before[owner] == 27 || before[owner] == 22 ||
+                            g_match_players.slots[owner].action_state == 14;
     }
   }
   r.hash = match_state_hash();
@@ -125,7 +129,8 @@ TEST_P(LooseBallChase, NearestPlayerChasesAndControlsWhileOthersEaseOff) {
   const RunResult r = run_scenario(2024, fps_kind);
   EXPECT_GT(r.chase_frames, 0) << "nobody went for the ball";
   EXPECT_GE(r.owner_frame, 0) << "the ball was never controlled";
-  EXPECT_TRUE(r.owner_was_chasing) << "player " << int(r.first_owner) << " took the ball";
+  EXPECT_TRUE(r.owner_was_chasing) << "player " << int(r.first_owner) << " took the ball from state "
+                                   << int(r.owner_state);
   EXPECT_EQ(r.crowded_frames, 0);
   EXPECT_EQ(r.stuck_player, 0) << "player " << int(r.stuck_player) << " stuck";
   // The same seed gives the same match.
