@@ -86,7 +86,6 @@ std::int32_t isqrt(std::uint32_t v) { return static_cast<std::int32_t>(std::sqrt
 bool motion_is(const MatchPlayer* p, std::initializer_list<std::uint16_t> ids) { return is(motion_of(p), ids); }
 
 // Least forms of the neighbouring steps (see the file comment).
-bool should_attack_ball(MatchPlayer*, std::uint16_t, std::uint16_t, std::int32_t) { return false; }
 int try_start_ball_contest(MatchPlayer*, int) { return 0; }
 int try_start_state_13(MatchPlayer*) { return 0; }
 int start_challenge(MatchPlayer*) { return 0; }
