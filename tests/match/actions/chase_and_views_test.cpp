@@ -10,12 +10,15 @@
 #include "match/actions/all_players.h"
 #include "match/actions/ball_views.h"
 #include "match/actions/player_services.h"
+#include "match/actions/return_states.h"
+#include "match/actions/player_predicates.h"
 #include "match/actions/drill_and_direction.h"
 #include "match/actions/easing_off.h"
 #include "match/actions/first_touch.h"
 #include "match/ai/team_positions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/controlled_players.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -255,6 +258,9 @@ TEST_F(ChaseFixture, ActivePairHandsOverToTheTeammateWhoGetsThereFirst) {
   MatchPlayer& p = kvtest::place_scenario_player({.id = 4, .x = -3000.0f, .speed = 3000, .motion = 20,
                                                    .action_state = 27});
   MatchPlayer& e = kvtest::place_scenario_player({.id = 9, .x = 2500.0f, .z = 200.0f, .motion = 0});
+  // Computer players: a pad player without a controller row would only make
+  // the team-mate his second.
+  p.control_kind = e.control_kind = kControlComputerTeam;
   g_active_player_pair[0] = {.active = 4, .second = 9};
   g_loose_ball.frames_since_touch = 100.0f;
   // He decides only on his frame of the cycle.
@@ -270,6 +276,88 @@ TEST_F(ChaseFixture, ActivePairHandsOverToTheTeammateWhoGetsThereFirst) {
   EXPECT_EQ(g_active_player_pair[0].second, 4);
   EXPECT_EQ(e.action_state, 27);
   EXPECT_EQ(p.chase_timer, g_scaled_frames.entry[16]);
+}
+
+// --- active pair: hand-over test, second role, chasers by arrival ---------
+
+TEST_F(ChaseFixture, ActiveSwitchWantedByDistancesAndFrames) {
+  struct Case {
+    const char* name;
+    float mate_x;
+    std::uint8_t mate_state;
+    std::uint8_t owner;
+    float player_x;
+    std::uint32_t m;
+    std::int32_t n;
+    bool wanted;
+  };
+  // The player's point is 3000 away (o2), the opponent is nowhere (w and C
+  // at their largest), the player meets the ball at frame 40.
+  const Case cases[] = {
+      {"mate clearly nearer his point", 2000.0f, 0, 0, -3000.0f, 100u * 100u, 50, true},
+      {"mate beyond the goal line", 13700.0f, 0, 0, -3000.0f, 100u * 100u, 50, false},
+      {"mate on the ball", 2000.0f, 0, 9, -3000.0f, 100u * 100u, 50, false},
+      {"mate easing off", 2000.0f, 24, 0, -3000.0f, 100u * 100u, 50, false},
+      {"mate not much nearer", 2000.0f, 0, 0, -3000.0f, 2900u * 2900u, 50, false},
+      {"near the goal he attacks, mate first", 2000.0f, 0, 0, 9000.0f, 2900u * 2900u, 30, true},
+      {"player at the ball facing it", 2000.0f, 0, 0, -200.0f, 100u * 100u, 50, false},
+  };
+  for (const Case& c : cases) {
+    kvtest::reset_scenario();
+    kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 3000);
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 4, .x = c.player_x, .facing = 0, .action_state = 27});
+    MatchPlayer& e = kvtest::place_scenario_player({.id = 9, .x = c.mate_x, .z = 100.0f, .action_state = c.mate_state});
+    g_ball_play.ball_owner = c.owner;
+    g_ball.state = 4;
+    EXPECT_EQ(active_switch_wanted(0x7fff, &p, &e, nullptr, 0.0f, 3000u * 3000u, c.m, 0xffffffffu, 40, c.n), c.wanted)
+        << c.name;
+  }
+}
+
+TEST_F(ChaseFixture, SecondPlayerHandsHisRoleToAMateOnTheBallsPath) {
+  kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 5000);
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = -2500.0f, .action_state = 7});
+  MatchPlayer& g = kvtest::place_scenario_player({.id = 8, .x = 2800.0f, .z = 100.0f, .action_state = 7});
+  p.control_kind = g.control_kind = kControlComputerTeam;
+  g_active_player_pair[0] = {.active = 4, .second = 6};
+  g_ball_play.landing_point_x = 3000;
+  g_ball_play.landing_point_z = 0;
+  g_loose_ball.frames_since_touch = 100.0f;
+  const std::uint32_t cycle = static_cast<std::uint32_t>(g_scaled_frames.entry[8]);
+  // Off his frame of the cycle, or without a landing point, nothing.
+  g_match_frame.frame_counter = 6 % cycle + 1;
+  EXPECT_TRUE(update_active_pair(&p));
+  g_match_frame.frame_counter = 6 % cycle;
+  g_ball_play.landing_point_x = kNoPoint;
+  EXPECT_TRUE(update_active_pair(&p));
+  EXPECT_EQ(g_active_player_pair[0].second, 6);
+  g_ball_play.landing_point_x = 3000;
+  const float cursor = g_ball.sim.x;
+  EXPECT_FALSE(update_active_pair(&p));
+  EXPECT_EQ(g_ball.sim.x, cursor);
+  EXPECT_EQ(g_active_player_pair[0].second, 8);
+  EXPECT_EQ(g_active_player_pair[0].active, 4);
+  EXPECT_EQ(g.action_state, 27);
+}
+
+TEST_F(ChaseFixture, ChasersByArrivalNeverSendTheAsker) {
+  kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 5000);
+  MatchPlayer& ahead = kvtest::place_scenario_player({.id = 8, .x = 2500.0f});
+  MatchPlayer& beside = kvtest::place_scenario_player({.id = 4, .x = 300.0f, .z = 900.0f});
+  assign_chasers_by_arrival(&ahead, 0, 0);
+  const ActivePlayerPair pair = g_active_player_pair[0];
+  EXPECT_EQ(pair.active, g_team_positions.pressing_pair[0][0]);
+  EXPECT_EQ(pair.second, g_team_positions.pressing_pair[0][1]);
+  // The asker is one of the two who get there first: the other one goes.
+  EXPECT_EQ(ahead.action_state, 0);
+  EXPECT_EQ(beside.action_state, 27);
+  EXPECT_EQ(beside.loose_ball_word, 255);
+  // Nobody goes when the other is engaged.
+  beside.action_state = 12;
+  g_match_players.slots[8].action_state = 0;
+  assign_chasers_by_arrival(&ahead, 0, 0);
+  EXPECT_EQ(ahead.action_state, 0);
+  EXPECT_EQ(beside.action_state, 12);
 }
 
 // --- easing off -----------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "match/ai/team_analysis.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
@@ -141,6 +142,34 @@ TEST_F(ContestMode, ArrivalRadiusNeverBelowEighty) {
   // The active player with a loose ball and no wait arrives at 80.
   p.wait_timer = 0;
   EXPECT_EQ(arrival_radius(&p), 80);
+}
+
+TEST_F(ContestMode, TightRunOnlyRightAtTheOpponent) {
+  struct Case {
+    float gap_to_opponent;
+    bool owner;
+    bool tight;
+  };
+  // O stands still straight ahead of P, the ball at rest behind O.
+  for (const Case c : {Case{300.0f, false, true}, Case{383.0f, false, true}, Case{500.0f, false, false},
+                       Case{300.0f, true, false}}) {
+    MatchPlayer& p = contest(0.0f);
+    p.x = -c.gap_to_opponent;
+    kvtest::place_ball(200.0f, kBallRestHeight, 0.0f);
+    g_ball.m.direction = 0x8000;
+    g_ball_play.ball_owner = c.owner ? p.id : 0;
+    kvtest::refresh_player_geometry();
+    EXPECT_EQ(use_tight_locomotion(&p, 0, p.ball_angle, 300), c.tight) << c.gap_to_opponent << " " << c.owner;
+  }
+}
+
+TEST_F(ContestMode, NoAttackOnTheBallAtTheLowestLevels) {
+  // The match level of a plain match is 0: a contesting player never goes
+  // for the ball on his own.
+  MatchPlayer& p = contest(0.0f);
+  g_loose_ball.frames_since_touch = 500.0f;
+  EXPECT_FALSE(should_attack_ball(&p, p.ball_angle, p.ball_angle, 3000));
+  EXPECT_EQ(g_ball_play.ball_owner, 0);
 }
 
 }  // namespace
