@@ -10,6 +10,7 @@
 #include "match/core/match_player.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
+#include "match/motion/motion_player.h"
 
 namespace {
 
@@ -170,6 +171,34 @@ TEST_F(ContestMode, NoAttackOnTheBallAtTheLowestLevels) {
   g_loose_ball.frames_since_touch = 500.0f;
   EXPECT_FALSE(should_attack_ball(&p, p.ball_angle, p.ball_angle, 3000));
   EXPECT_EQ(g_ball_play.ball_owner, 0);
+}
+
+// A defender who reaches his contain point still in his run stands and faces
+// the ball: the stand motion starts in the run's first frames too (he must
+// not wait for the run to become breakable, or he would hold the point at
+// his running speed for good); a wide turn still comes first.
+TEST(HoldAndTurnToBall, StandsFromARunningMotionAndTurnsFirstWhenFacingAway) {
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  kvtest::reset_scenario();
+  // A ball long loose, so that a wide gap is turned.
+  g_loose_ball.frames_since_touch = 500.0f;
+  struct Case {
+    std::uint16_t facing_off;
+    int held;
+  };
+  for (const Case c : {Case{0, 1}, Case{0x6000, 0}}) {
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 14, .x = 2000.0f, .facing = 0x8000, .speed = 1024});
+    MotionPlayer* mp = motion_player_of(p);
+    ASSERT_NE(mp, nullptr);
+    set_motion(mp, 103, 0);
+    const std::uint16_t look = static_cast<std::uint16_t>(p.facing + c.facing_off);
+    EXPECT_EQ(hold_and_turn_to_ball(&p, look, 302), c.held) << c.facing_off;
+    if (c.held) {
+      EXPECT_EQ(motion_player_of(p)->motion_id, 302);
+    }
+  }
+  kvtest::reset_motion_world();
 }
 
 }  // namespace
