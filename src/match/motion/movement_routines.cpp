@@ -87,7 +87,7 @@ std::int32_t player_intercept_frame(MatchPlayer* p) {
   // The view as the opposing keeper would ask for it; with no stored view the
   // meeting is planned anew by the goal's side of the ball.
   const MatchPlayer& keeper = player_by_id(side_of_id(p->id) == 0 ? kKeeperIdSide1 : kKeeperIdSide0);
-  if (!load_player_ball_view(p, &keeper)) replan_ball_meeting_by_goal(p);
+  if (!load_player_ball_view(p, &keeper)) note_neighbour_call("replan_ball_meeting_by_goal");
   return g_ball.target_frame;
 }
 
