@@ -31,6 +31,9 @@ namespace {
 class MeetAtFrame : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The motion records as the plain test world has them, whatever motion
+    // banks an earlier test registered.
+    kvtest::reset_motion_world();
     kvtest::reset_scenario();
     g_loose_ball.frames_since_touch = 100.0f;
   }
