@@ -402,6 +402,39 @@ TEST_F(ChaseFixture, EasingOffSlowsStopsAndHandsBack) {
   EXPECT_EQ(p.contact_kind, 3);  // the tail's body-only contact
 }
 
+// Carried into the goal net (sub-state 6) he brakes, leaning on it in the
+// net motion (sub-state 20) he plays it out; either way he stays with the
+// net until his motion is over and then walks back (state 253, sub-state
+// 20), never taken for a fresh entry into the state.
+TEST(EasingOffNet, StaysWithTheNetUntilTheMotionEndsThenWalksBack) {
+  struct Case {
+    std::uint16_t sub;
+    std::uint16_t motion;
+    std::int32_t speed_after;
+  };
+  for (const Case c : {Case{6, 104, 2000}, Case{20, 362, -1}}) {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario();
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = 6, .x = 13700.0f, .z = 100.0f, .speed = 3024, .action_state = 24, .sub_state = c.sub});
+    MotionPlayer* mp = motion_player_of(p);
+    ASSERT_NE(mp, nullptr);
+    set_motion(mp, c.motion, 4);
+    player_state_24_update(&p);
+    EXPECT_EQ(p.action_state, 24) << c.sub;
+    EXPECT_EQ(p.sub_state, c.sub);
+    if (c.speed_after >= 0) {
+      EXPECT_EQ(p.speed, c.speed_after);
+    }
+    mp->played = kMotionPlayedToEnd;
+    player_state_24_update(&p);
+    EXPECT_EQ(p.action_state, 253) << c.sub;
+    EXPECT_EQ(p.sub_state, 20);
+  }
+  kvtest::reset_motion_world();
+}
+
 TEST_F(ChaseFixture, GiveWayNearTheOwnKeeperStandsWithoutTail) {
   MatchPlayer& k = kvtest::place_scenario_player({.id = 1, .x = -9000.0f, .action_state = 157});
   MatchPlayer& p = kvtest::place_scenario_player({.id = 3, .x = -9100.0f, .motion = 0, .action_state = 24,
