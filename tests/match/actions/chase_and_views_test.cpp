@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "graphics/characters/character_model.h"
 #include "match/actions/active_pair.h"
 #include "match/actions/ball_chase.h"
 #include "match/actions/ball_claim.h"
@@ -111,6 +112,25 @@ TEST_F(ChaseFixture, DrillWordsOnlyInTheirDrill) {
   g_match_settings.play_mode = 5;
   g_match_settings.drill_kind = 1;
   EXPECT_EQ(read_drill_state(&word), 4u);
+}
+
+// A figure whose model is of kind 2 has its motion restarted from the
+// standing motion; any other kind keeps what it plays.
+TEST_F(ChaseFixture, FigureMotionResetOnlyForModelKindTwo) {
+  for (const int kind : {2, 0}) {
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 9, .x = 100.0f});
+    MotionPlayer* mp = motion_player_of(p);
+    CharacterModel* m = charmodel_create(p.motion_slot);
+    ASSERT_NE(mp, nullptr);
+    ASSERT_NE(m, nullptr);
+    m->kind = kind;
+    mp->motion_id = 104;
+    mp->frame = 10.0f;
+    reset_figure_motion(&p);
+    EXPECT_EQ(mp->motion_id, kind == 2 ? 447 : 104) << kind;
+    EXPECT_EQ(mp->frame, kind == 2 ? 0.0f : 10.0f) << kind;
+    charmodel_destroy(m);
+  }
 }
 
 TEST(BoneFacing, ForwardAxisAgainstTheFacing) {
