@@ -1,11 +1,16 @@
 #include "match/actions/active_pair.h"
 
+#include <climits>
 #include <cmath>
 
+#include "match/actions/action_local.h"
 #include "match/actions/ball_chase.h"
 #include "match/actions/ball_views.h"
+#include "match/actions/meeting_fields.h"
+#include "match/actions/player_predicates.h"
 #include "match/actions/player_services.h"
 #include "match/actions/squared_distance.h"
+#include "match/ai/pressing_pairs.h"
 #include "match/ai/team_positions.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
@@ -16,9 +21,12 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
+#include "match/core/pitch_zones.h"
+#include "match/core/play_modes.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/movement_routines.h"
 #include "match/setpieces/keeper_contacts.h"
 #include "match/core/team_data.h"
 #include "match/motion/motion_table.h"
@@ -39,11 +47,6 @@ float bff() { return g_loose_ball.frames_since_touch; }
 std::uint16_t motion_of(const MatchPlayer* p) {
   const MotionPlayer* mp = motion_player_of(*p);
   return mp ? mp->motion_id : 0;
-}
-
-bool in_own_box(const MatchPlayer* p) {
-  const float s = p->side == 0 ? 1.0f : -1.0f;
-  return s * p->x <= -kBoxLineX && std::abs(p->z) <= kBoxHalfWidth;
 }
 
 bool landing_point_set() { return g_ball_play.landing_point_x != kNoPoint; }
@@ -129,74 +132,312 @@ void stand_down_teammate(MatchPlayer* p, MatchPlayer* e, std::uint32_t a, std::u
   stand_down(e);
 }
 
-// Reduced to the active player's hand-over: the second player's role, the
-// keeper flag, the landing-point pressing kinds and the switch test of the
-// predicates are not built yet, so the side's two players nearest the
-// player's meeting point are the candidates and the one who gets there
-// first takes over.
-bool update_active_pair(MatchPlayer* p) {
-  if (get_game_state(1) != kSituationOpenPlay) return true;
-  if (g_ball_play.keeper_ball_flag && g_ball.m.flight_state != 0) return true;
-  const std::uint16_t bs = g_ball.state;
+namespace {
+
+constexpr std::uint32_t kFarFromPoint8Sq = 0x40000;
+constexpr std::uint32_t kHandOverPenaltySq = 0x400000;
+constexpr std::uint32_t kFacingCloseSq = 102400;      // 320 squared
+constexpr std::uint32_t kOpponentFarSq = 0x23fff;
+constexpr std::uint32_t kStopNearSq = 0x24000;
+constexpr std::uint32_t kStopMateSq = 0x90000;
+constexpr std::uint32_t kOpponentAttacksSq = 0x400000;
+constexpr std::uint32_t kTargetFarFromGoalSq = 5120u * 5120u;
+constexpr std::uint32_t kPadDropMaxSq = 0x400000;
+constexpr std::uint32_t kPadDropOpponentSq = 0x240000;
+constexpr std::int32_t kNoOpponentWait = 0x7fff;
+constexpr std::uint8_t kNoRow = 255;
+constexpr float kWingX = kTouchLineZ;  // beyond this |x| the period is shorter
+
+bool other_side_touched_last_of(const MatchPlayer* p) {
   const std::uint8_t newest = g_ball_play.touch_ids[0];
-  const bool own_side_last = is_player_id(newest) && side_of_id(newest) == p->side;
-  if (bs == 2 || bs == 3 || bs == 6) {
-    if (angle_gap(p->ball_angle, g_ball.m.direction) >= 64 && own_side_last) return true;
-    if (bff() <= static_cast<float>(frames_for_sim_rate(48)) && g_ball.m.vertical_speed < 0.0f) return true;
-  }
-  const TargetCursor saved = save_target_cursor();
-  search_player_ball_view(p, p);
-  const std::int32_t d = g_ball.target_frame;
-  if (g_ball.contact_lock != 0 || (own_side_last && bs == 4 && p->action_state != 22 && p->action_state != 27)) {
-    restore_target_cursor(saved);
-    return true;
-  }
-  ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
-  const bool keeper = is_keeper_id(p->id);
-  if ((keeper && !is_pad_controlled(p)) || (!keeper && pair.active != p->id)) {
-    restore_target_cursor(saved);
-    return true;
-  }
-  const std::int32_t period = std::abs(p->x) > kTouchLineZ || bff() <= static_cast<float>(st(16)) ? st(4) : st(8);
+  return is_player_id(newest) && newest <= 22 && side_of_id(newest) != p->side;
+}
+
+bool on_frame_of_cycle(const MatchPlayer* p, std::int32_t period) {
   const std::uint32_t cycle = static_cast<std::uint32_t>(period > 0 ? period : 1);
-  if (p->id % cycle != g_match_frame.frame_counter % cycle) {
-    restore_target_cursor(saved);
-    return true;
+  return p->id % cycle == g_match_frame.frame_counter % cycle;
+}
+
+void set_cursor_point(float x, float z) {
+  g_ball.sim.x = x;
+  g_ball.sim.z = z;
+}
+
+// The earlier of the side's two pressing players by their interception
+// frames (the first unless the second is strictly earlier).
+std::uint8_t earlier_pressing_player(int side, std::int32_t* frame) {
+  std::uint8_t* pp = g_team_positions.pressing_pair[side & 1];
+  MatchPlayer* a = player_if_any(pp[0]);
+  MatchPlayer* b = player_if_any(pp[1]);
+  const std::int32_t fa = a ? player_intercept_frame(a) : INT_MAX;
+  const std::int32_t fb = b ? player_intercept_frame(b) : INT_MAX;
+  if (frame) *frame = fb < fa ? fb : fa;
+  return fb < fa ? pp[1] : pp[0];
+}
+
+std::uint8_t claim_allowed_of(const MatchPlayer* keeper) { return keeper->state_bytes[1]; }
+
+// Step 5: the second player hands his role to a team-mate who gets to the
+// ball's target point sooner and lies on his line to the ball.
+bool hand_over_second_role(MatchPlayer* p, ActivePlayerPair& pair) {
+  if (bff() <= static_cast<float>(st(24)) || !on_frame_of_cycle(p, st(8)) || !landing_point_set()) return true;
+  float tx, tz;
+  ball_target_cache(tx, tz);
+  set_cursor_point(tx, tz);
+  set_pressing_pair_by_kind(p, tx, tz, 0, 2);
+  if (g_team_positions.pressing_pair[p->side & 1][0] == kNoPlayer) return true;
+  std::int32_t h = 0;
+  MatchPlayer* g = player_if_any(earlier_pressing_player(p->side, &h));
+  const std::int32_t m = player_intercept_frame(p);
+  if (!g || g == p || player_is_busy(g)) return true;
+  if (h >= m && (std::abs(h - m) > st(8) || angle_gap(p->bearings[g->id], p->ball_angle) > 32)) return true;
+  g->action_state = 27;
+  g->sub_state = 0;
+  pair.second = g->id;
+  return false;
+}
+
+// Step 9: the side's pressing pair for the ball as it comes.
+void choose_own_pressing_pair(MatchPlayer* p, const MatchPlayer* o, bool keeper_allowed) {
+  const int allow = keeper_allowed ? 1 : 0;
+  if (!landing_point_set()) {
+    const float x16 = g_ball.prediction.x[prediction_frame(st(16))],
+              z16 = g_ball.prediction.z[prediction_frame(st(16))];
+    const float own_goal_x = -action_local::side_sign_of(p) * kGoalLineX;
+    const std::uint16_t m = motion_of(p);
+    if (squared_distance(x16, z16, own_goal_x, 0.0f) >= kTargetFarFromGoalSq || p->action_state == 13 ||
+        p->action_state == 20 || m == 774 || m == 775) {
+      set_pressing_pair_to_point_near(p->side, x16, z16, 0);
+    } else if (o && o->goal_dist_sq < kOpponentAttacksSq) {
+      set_pressing_pair_to_point(p->side, o->x, o->z);
+    } else {
+      set_pressing_pair_by_kind(p, x16, z16, allow, meeting_fields::ball_from_opponents(p) && in_own_box(p) ? 5 : 3);
+    }
+    return;
   }
-  const float px = g_ball.sim.x, pz = g_ball.sim.z;
-  const std::uint32_t l = squared_distance(p->x, p->z, px, pz);
-  set_pressing_pair_to_point(p->side, px, pz);
-  std::uint8_t* pressing = g_team_positions.pressing_pair[p->side & 1];
-  MatchPlayer* e = player_if_any(pressing[0]);
-  if (e == p || (e && (e->action_state == 16 || e->action_state == 24 || e->action_state == 67 || !player_can_act(e))))
-    e = player_if_any(pressing[1]);
-  if (!e || e == p) {
-    restore_target_cursor(saved);
-    return true;
-  }
-  search_player_ball_view(e, p);
-  const std::int32_t n = g_ball.target_frame;
-  const std::uint32_t m = squared_distance(e->x, e->z, g_ball.sim.x, g_ball.sim.z);
-  restore_target_cursor(saved);
-  if (d < n || (d == n && m >= l)) {
-    if (pair.active == p->id && l < kSwitchNearSq && is_pad_controlled(p)) update_controlled_players(p, 5);
-    return true;
-  }
-  // The team-mate meets the ball first: he takes the chase.
-  if (!teammate_can_take_chase(e) || e->chase_timer != 0) return true;
-  const bool other_side_last = is_player_id(newest) && !own_side_last;
-  if (g_ball_play.ball_owner != 0 && other_side_last) {
-    e->action_state = 22;
-  } else {
+  float tx, tz;
+  ball_target_cache(tx, tz);
+  set_cursor_point(tx, tz);
+  set_pressing_pair_by_kind(p, tx, tz, allow, 3);
+  std::uint8_t* pp = g_team_positions.pressing_pair[p->side & 1];
+  pp[0] = earlier_pressing_player(p->side, nullptr);
+}
+
+// Step 16.7: the state the new active player takes by the state of the
+// player he takes over from; false when he cannot take over the chase now.
+bool redirect_new_active(std::uint8_t player_state, const MatchPlayer* p, MatchPlayer* e) {
+  const bool s = true;
+  if (!teammate_can_take_chase(e) || e->chase_timer != 0) return false;
+  const bool other_last = other_side_touched_last_of(p);
+  const bool owned = g_ball_play.ball_owner != 0;
+  auto chase = [e](bool keep_entry) {
     e->action_state = 27;
-    e->work_byte_d = 255;  // entry_sub_state
+    if (!keep_entry) e->work_byte_d = 255;  // entry_sub_state: none
+  };
+  switch (player_state) {
+    case 15:
+      if (e->control_kind == kControlPad) {
+        if (player_control_level(p) != 0) chase(false);
+        else e->action_state = 15;
+      } else if (owned || other_last) {
+        e->action_state = 22;
+      } else {
+        chase(false);
+      }
+      break;
+    case 22:
+      e->action_state = 22;
+      break;
+    case 27:
+      chase(e->action_state == 27 && e->work_byte_d == 48);
+      break;
+    case 10: case 36: case 37: case 38: case 40: case 42: case 65:
+      chase(false);
+      break;
+    default:
+      if (owned && other_last) e->action_state = 22;
+      else if (s && other_last && player_control_level(p) == 0) e->action_state = 1;
+      else chase(false);
+      break;
   }
   e->sub_state = 0;
-  if (pair.second == e->id) pair.second = p->id;
-  pair.active = e->id;
-  if (is_pad_controlled(p)) update_controlled_players(e, 5);
-  p->chase_timer = static_cast<std::uint8_t>(st(16));
-  return false;
+  return true;
+}
+
+}  // namespace
+
+bool update_active_pair(MatchPlayer* p) {
+  // 1. Only in open play, and not while the keeper holds a ball in the air.
+  if (get_game_state(1) != kSituationOpenPlay) return true;
+  if (g_ball_play.keeper_ball_flag && g_ball.m.flight_state != 0) return true;
+  // 2. A ball played away from him by his own side, or just kicked up.
+  const std::uint16_t bs = g_ball.state;
+  const bool other_last = other_side_touched_last_of(p);
+  const std::uint8_t newest = g_ball_play.touch_ids[0];
+  const bool own_side_last = is_player_id(newest) && newest <= 22 && side_of_id(newest) == p->side;
+  const float t = bff();
+  if (bs == 2 || bs == 3 || bs == 6) {
+    if (angle_gap(p->ball_angle, g_ball.m.direction) >= 64 && own_side_last) return true;
+    if (t <= static_cast<float>(frames_for_sim_rate(48)) && g_ball.m.vertical_speed < 0.0f) return true;
+  }
+  // 3. His own meeting point.
+  const TargetCursor saved = save_target_cursor();
+  auto done = [&saved](bool result) {
+    restore_target_cursor(saved);
+    return result;
+  };
+  search_player_ball_view(p, p);
+  const TargetCursor mine = save_target_cursor();
+  const std::int32_t d = g_ball.target_frame;
+  if (g_ball.contact_lock != 0) return done(true);
+  if (own_side_last && bs == 4 && p->action_state != 22 && p->action_state != 27) return done(true);
+  // 4. Who decides.
+  ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
+  const bool keeper = is_keeper_id(p->id);
+  if (keeper) {
+    if (!is_pad_controlled(p)) return done(true);
+  } else if (pair.active == p->id) {
+    if (!opposing_active_valid(p)) return done(true);
+  } else if (pair.second == p->id) {
+    // 5. The second player.
+    return done(hand_over_second_role(p, pair));
+  } else {
+    return done(true);
+  }
+  // 6. The active player re-decides on his frame of the cycle.
+  const std::int32_t period = std::abs(p->x) > kWingX || t <= static_cast<float>(st(16)) ? st(4) : st(8);
+  if (!on_frame_of_cycle(p, period)) return done(true);
+  // 7. His point, and the opposing challenger's.
+  const std::uint32_t l = squared_distance(p->x, p->z, mine.x, mine.z);
+  const std::uint16_t lo = angle_to_point(p->x, p->z, mine.x, mine.z);
+  MatchPlayer* o = player_if_any(g_active_player_pair[(p->side & 1) ^ 1].active);
+  if (MatchPlayer* o2nd = player_if_any(g_active_player_pair[(p->side & 1) ^ 1].second);
+      o && o2nd && player_intercept_frame(o2nd) < player_intercept_frame(o))
+    o = o2nd;
+  std::uint32_t c = 0xffffffffu;
+  std::int32_t w = kNoOpponentWait;
+  float ox = 0.0f, oz = 0.0f;
+  if (o) {
+    search_player_ball_view(o, p);
+    ox = g_ball.sim.x;
+    oz = g_ball.sim.z;
+    c = squared_distance(o->x, o->z, ox, oz);
+    if (o->action_state == 16) c = c > 0xffffffffu - 0x40000u ? 0xffffffffu : c + 0x40000u;
+    w = g_ball.target_frame;
+  }
+  // 8. Whether the own keeper may be chosen.
+  bool k = true;
+  const MatchPlayer& own_keeper = player_by_id(first_id_of_side(p->side & 1));
+  if (action_local::side_sign_of(p) * own_keeper.x <= 0.0f)
+    k = t >= static_cast<float>(frames_for_sim_rate(48)) && l < c && !other_last && claim_allowed_of(&own_keeper) == 0;
+  // 9.-11. The team-mate who would take over.
+  choose_own_pressing_pair(p, o, k);
+  std::uint8_t* pp = g_team_positions.pressing_pair[p->side & 1];
+  if (g_match_settings.play_mode == kPlayModeDrills) {
+    if (pp[1] == 0 || pp[1] == kNoPlayer) pp[1] = p->id;
+    if (pp[0] == 0 || pp[0] == kNoPlayer) pp[0] = pp[1];
+  }
+  MatchPlayer* e = player_if_any(pp[0]);
+  if (e == p || (e && pp[0] != pp[1] && (e->action_state == 16 || e->action_state == 24 || e->action_state == 67 ||
+                                         !player_can_act(e)))) {
+    pp[0] = pp[1];
+    e = player_if_any(pp[1]);
+  }
+  // 12. Nobody else, or he is not the one who hands over.
+  if (!e || e == p || (pair.active != p->id && !keeper)) return done(true);
+  // 13. The team-mate's meeting point.
+  if (switch_delay_of(e) != 0) return done(true);
+  const bool loaded = load_player_ball_view(e, p);
+  if (!loaded) search_player_ball_view(e, p);
+  const bool f3 = e->action_state == 7 && loaded;
+  const std::uint32_t m = squared_distance(e->x, e->z, g_ball.sim.x, g_ball.sim.z);
+  const std::uint16_t lo2 = angle_to_point(e->x, e->z, g_ball.sim.x, g_ball.sim.z);
+  const std::int32_t n = g_ball.target_frame;
+  const bool row_kind_1 = row_mode_is_1(p);
+  // 14. He keeps the role: he is there first.
+  if (d < n || (d == n && m >= l) || (d != n && row_kind_1 && p->chase_timer == 0 && d < w)) {
+    const bool opponent_far = !o || p->dist_sq[o->id] > kOpponentFarSq;
+    if (angle_gap(lo, p->facing) <= 32 && (p->ball_dist < 256 || angle_gap(lo2, lo) <= 64) &&
+        ((m >= l && l < c) || (row_kind_1 && (d < w || (d == w && l < c))) ||
+         (p->dist_sq[e->id] <= kStandDownSq && opponent_far)))
+      stand_down_teammate(p, e, l, c);
+    if (pair.active == p->id && l < kSwitchNearSq) update_controlled_players(p, 5);
+    return done(true);
+  }
+  // 15. His distance as the hand-over test weighs it.
+  std::uint32_t o2 = l;
+  if (p->action_state == 16) {
+    if (angle_gap(p->facing, p->ball_angle) > 48 && l > kFacingCloseSq) o2 = l + kHandOverPenaltySq;
+  } else if (!player_can_act(p)) {
+    o2 = l + kHandOverPenaltySq;
+  }
+  // 16. The hand-over.
+  if (active_switch_wanted(w, p, e, o, mine.x, o2, m, c, d, n)) {
+    if (p->action_state == 11 && e->action_state == 27 && e->sub_state == 64) return done(true);
+    const int t8 = prediction_frame(st(8));
+    const bool e_far = squared_distance(e->x, e->z, g_ball.prediction.x[t8], g_ball.prediction.z[t8]) > kFarFromPoint8Sq;
+    bool second_only = false;
+    if (!row_kind_1 && t > static_cast<float>(frames_for_sim_rate(48)) && e->action_state != 7 &&
+        p->control_kind == kControlPad && find_controller_of_player(p) == kNoRow)
+      second_only = true;
+    else if (e_far && (n >= d || n >= w))
+      second_only = true;
+    if (second_only) {
+      // He only supports: the player keeps the chase.
+      if (pair.active != e->id) pair.second = e->id;
+      return done(true);
+    }
+    if (pair.active == pair.second) {
+      MatchPlayer* second_pressing = player_if_any(pp[1]);
+      const MatchPlayer* current_second = player_if_any(pair.second);
+      if (pp[1] == pair.active) pair.second = p->id;
+      else if (!landing_point_set()) pair.second = pp[1];
+      else if (second_pressing && current_second &&
+               (angle_gap(g_ball.m.direction, current_second->ball_angle) <= 48 ||
+                angle_gap(g_ball.m.direction, second_pressing->ball_angle) > 80))
+        pair.second = pp[1];
+    }
+    if (p->control_kind == kControlPad) update_controlled_players(e, 5);
+    restore_target_cursor(saved);
+    const std::uint8_t state_before = p->action_state;
+    // He stops and waits when the team-mate takes the ball just ahead of him.
+    const std::uint16_t to_mate = p->bearings[e->id];
+    if (m < kStopNearSq && m < c && !landing_point_set() && p->speed > action_local::pace_limit(p, 5376) && !in_attacking_box(p) &&
+        !player_is_engaged(p) && p->dist_sq[e->id] < kStopMateSq && angle_gap(g_ball.m.direction, p->ball_angle) <= 32 &&
+        angle_gap(p->facing, p->move_angle) <= 32 && angle_gap(p->facing, to_mate) <= 48) {
+      p->action_state = 24;
+      p->sub_state = 16;
+    }
+    const bool redirected = redirect_new_active(state_before, p, e);
+    if (!redirected && teammate_can_take_chase(e)) return done(true);
+    const bool near8 = squared_distance(p->x, p->z, g_ball.prediction.x[t8], g_ball.prediction.z[t8]) < kFarFromPoint8Sq;
+    if (redirected && (player_control_level(p) != 1 || near8 ||
+                       (p->control_kind != kControlPad && g_ball_play.ball_owner != p->id))) {
+      if (!f3) {
+        if (find_controller_of_player(p) != kNoRow || (p->control_kind != kControlPad && pair.active == p->id))
+          set_switch_delay(p, 3);
+        if (pair.second == e->id) pair.second = p->id;
+        pair.active = e->id;
+        p->chase_timer = static_cast<std::uint8_t>(st(16));
+        return done(false);
+      }
+    }
+    if (pair.active != e->id) pair.second = e->id;
+    return done(true);
+  }
+  // 17. No hand-over.
+  if (w >= d || (m >= o2 && n >= d && angle_gap(lo, p->facing) <= 32)) stand_down_teammate(p, e, o2, c);
+  if (l < kSwitchNearSq) update_controlled_players(p, 5);
+  if (p->control_kind == kControlPad && p->action_state == 27 && l > kSwitchNearSq && l < kPadDropMaxSq &&
+      (bs == 15 || bs == 10) && c <= kPadDropOpponentSq &&
+      squared_distance(ox, oz, g_ball.m.x, g_ball.m.z) < squared_distance(mine.x, mine.z, g_ball.m.x, g_ball.m.z) &&
+      !player_is_busy(p) && c + kSwitchNearSq < l) {
+    restore_target_cursor(saved);
+    p->action_state = 1;
+    p->sub_state = 0;
+    return true;
+  }
+  return done(true);
 }
 
 std::uint8_t pair_partner(const MatchPlayer* p) {

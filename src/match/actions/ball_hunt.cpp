@@ -35,7 +35,6 @@
 #include "match/actions/blocking.h"
 #include "match/actions/ball_views.h"
 #include "match/actions/challenge_start.h"
-#include "match/actions/contest_moves.h"
 #include "match/actions/contest_point.h"
 #include "match/actions/contest_tests.h"
 #include "match/actions/opponent_queries.h"

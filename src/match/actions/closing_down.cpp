@@ -43,7 +43,6 @@
 #include "match/actions/ball_meeting.h"
 #include "match/actions/ball_views.h"
 #include "match/actions/contest_choice.h"
-#include "match/actions/contest_moves.h"
 #include "match/actions/contest_tests.h"
 #include "match/actions/drill_and_direction.h"
 #include "match/actions/kick_power.h"

@@ -5,6 +5,7 @@
 
 #include "match/actions/action_local.h"
 #include "match/actions/player_predicates.h"
+#include "match/actions/squared_distance.h"
 #include "match/ai/team_analysis.h"
 #include "match/core/pitch_zones.h"
 #include "match/core/proximity.h"
@@ -14,6 +15,10 @@
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/pitch.h"
+#include "match/core/restarts.h"
+#include "match/core/loose_ball.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_services.h"
 
 using namespace action_local;
 
@@ -22,6 +27,7 @@ namespace {
 constexpr std::int32_t kReactionBaseByLevel[6] = {80, 40, 32, 24, 18, 18};
 constexpr std::int32_t kEngageFramesByLevel[6] = {16, 12, 10, 8, 8, 8};
 constexpr std::uint32_t kNearSq = 65536;           // 256 squared
+constexpr std::uint32_t kTightNearSq = 147456;     // 384 squared
 constexpr std::uint32_t kFarBallSq = 1048576;      // 1024 squared
 constexpr std::uint32_t kGoalClearSq = 16777216;   // 4096 squared
 constexpr std::uint16_t kStandMotions[] = {0, 276, 302, 420, 421, 422};
@@ -276,4 +282,179 @@ std::int32_t arrival_radius(const MatchPlayer* p) {
   }
   if (g < 4608) return p->control_kind == 0 ? 96 : kArrivalRadiusByLevel[lv];
   return std::max(kMinArrivalRadius, g / 128 + 2 * (64 - margin));
+}
+
+bool use_tight_locomotion(const MatchPlayer* p, std::uint16_t a, std::uint16_t look, std::int32_t d) {
+  // 1.
+  if (g_ball_play.ball_owner == p->id) return false;
+  const MatchPlayer* o = opposing_first(p);
+  if (!o) return false;
+  const std::uint32_t dd = p->dist_sq[o->id];
+  const std::uint16_t b = p->bearings[o->id];
+  const std::uint16_t dir = g_ball.m.direction;
+  // 2. Overtaking a slow opponent from behind.
+  if (o->speed < pace_limit(p, 4352) && gap(p->ball_angle, b) <= 40 && gap(a, b) <= 40 && gap(p->ball_angle, dir) > 112 &&
+      dd < p->ball_dist_sq && dd < kTightNearSq && o->speed + 6 * distance_of_squared(dd) < p->speed)
+    return true;
+  // 3.-7.
+  if (gap(a, dir) <= 64 && gap(p->facing, a) <= 32 && gap(p->facing, look) >= 64) return false;
+  if (d > 512 && gap(a, b) >= 16) return false;
+  if (gap(p->facing, o->facing) <= 32 && o->speed > pace_limit(p, 5888)) return false;
+  if (gap(p->facing, p->move_angle) <= 32 && (p->speed > pace_limit(p, 5888) || d > 512)) return false;
+  if (dd >= kNearSq && gap(a, b) >= 32 && d > 512) return false;
+  // 8. The ball comes along his line.
+  if (gap(dir, p->ball_angle) <= 64 && gap(dir, a) <= 64) {
+    if (d > 384 || g_ball.m.speed > 4096) return false;
+    if (pred_y(0) > -160.0f && std::abs(static_cast<std::int32_t>(g_ball.m.vertical_speed)) < 3760) return false;
+  }
+  // 9.-10.
+  if (g_ball_play.ball_owner == o->id && gap(p->facing, o->facing) >= 32) return false;
+  return dd <= kTightNearSq;
+}
+
+namespace {
+
+constexpr std::int32_t kReactionFramesByLevel[6] = {80, 64, 40, 24, 16, 16};
+// 1 / 8729 and 1 / 26930: the angle limit grows toward the touch line and
+// away from the own goal.
+constexpr float kPerTouchZ = 0.00011456066f;
+constexpr float kPerPitchX = 0.000037133308f;
+constexpr std::uint32_t kOpponentFarSq = 589824;     // 768 squared
+constexpr std::uint32_t kBehindNearSq = 102400;      // 320 squared
+constexpr std::uint32_t kOwnGoalFarSq = 26214400;    // 5120 squared
+constexpr std::uint32_t kGoalNearSq = 37748736;      // 6144 squared
+constexpr std::uint32_t kBallNearSq = 16777216;      // 4096 squared
+constexpr std::uint32_t kBallFarSq = 2359296;        // 1536 squared
+
+float signed_x(const MatchPlayer* p, float x) { return side_sign_of(p) * x; }
+
+// The angle limit of rule 10 with the factor k and the added base.
+std::int32_t angle_limit(const MatchPlayer* p, float k, float base) {
+  const float bz = static_cast<float>(std::abs(static_cast<std::int32_t>(g_ball.m.z)));
+  const float bx = static_cast<float>(std::abs(static_cast<std::int32_t>(signed_x(p, g_ball.m.x) - kGoalLineX)));
+  const auto along = static_cast<std::uint16_t>(static_cast<std::int32_t>(bx * k * kPerPitchX + base));
+  return static_cast<std::int32_t>(bz * k * kPerTouchZ + static_cast<float>(along));
+}
+
+// Rule 6.1: a defender right at the ball with the holder behind him takes
+// it first; the holder may keep it on a roll.
+void take_ball_from_behind(MatchPlayer* h) {
+  g_restart_wait.ball_claim_countdown = static_cast<std::uint8_t>(st(16));
+  g_loose_ball.frames_since_touch = 96.0f;
+  if ((h->action_state == 1 || h->action_state == 2 || h->action_state == 3) && h->own_goal_dist_sq >= kOwnGoalFarSq) {
+    std::int32_t e = static_cast<std::int32_t>(rescale_percent(ability(h, 108, 14), 60));
+    if (g_team_data.sheets[h->team & 1].takers[4] == h->squad_slot) e += 10;
+    if (!match_random_chance(std::min(e, 99))) {
+      h->action_state = 24;
+      h->sub_state = 0;
+    }
+  }
+  g_ball_play.ball_owner = 0;
+}
+
+}  // namespace
+
+bool should_attack_ball(MatchPlayer* p, std::uint16_t look, std::uint16_t a, std::int32_t d) {
+  const int lv = level();
+  const std::uint16_t dir = g_ball.m.direction;
+  const float own_goal_x = -side_sign_of(p) * kGoalLineX;
+  const std::uint16_t g = angle_to_point(p->x, p->z, own_goal_x, 0.0f);
+  const bool fast = p->speed > pace_limit(p, 6400);
+  const MatchPlayer* o = opposing_first(p);
+  // 1.-4.
+  if (g_ball.state == 12 || lv <= 1) return false;
+  if (!player_at_top_speed(p) && d < 512 && gap(look, dir) >= 32) return false;
+  const std::int32_t b = 4 * static_cast<std::int32_t>(gap(look, dir)) + 384;
+  if (d < b && (g_ball.m.speed < 4096 || gap(look, dir) >= 64)) return false;
+  if (gap(p->ball_angle, g) >= 104 && d < b + 128) return false;
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  // 5. A loose ball.
+  if (owner == 0) {
+    if (p->wait_timer != 0) return false;
+    if (g_ball.state == 15 || g_ball.state == 11) return true;
+    const std::int32_t f = fr(kReactionFramesByLevel[lv] + p->speed_cap - challenge_skill_tenths(p));
+    if (!(ball_free_frames() > static_cast<float>(f))) return false;
+    if (p->action_state == 22 && challenge_mode(p) == 1 && gap(g, look) >= 104u + (fast ? 1u : 0u) && d < 1024 && o) {
+      const std::uint32_t mine = static_cast<std::uint32_t>(p->ball_dist) / (static_cast<std::uint32_t>(std::abs(p->speed / 256)) + 1);
+      const std::uint32_t theirs = static_cast<std::uint32_t>(o->ball_dist) / (static_cast<std::uint32_t>(std::abs(o->speed / 256)) + 1);
+      if (mine > theirs) {
+        locomotion_mode(p) = 4;
+        return false;
+      }
+    }
+    if (o && p->dist_sq[o->id] > kOpponentFarSq && gap(g, p->ball_angle) <= 80) return true;
+    if (d > 2048) return true;
+  } else if (owner != p->id && g_ball_play.out_of_possession[p->team & 1] == 1) {
+    // 6. An opponent on the ball.
+    MatchPlayer* h = player_if_any(owner);
+    if (h) {
+      if (p->ball_dist_sq < h->ball_dist_sq && p->ball_dist_sq < kBehindNearSq && gap(p->facing, look) <= 16 &&
+          gap(p->facing, dir) <= 32) {
+        if (gap(p->facing, p->bearings[h->id]) >= 96) take_ball_from_behind(h);
+        return true;
+      }
+      if ((d < 768 && p->speed > h->speed + 6144) || (d < 512 && p->speed > h->speed + 4096)) return false;
+    }
+  }
+  // 7.-9.
+  if (p->action_state == 15 && owner != 0 && owner == opponent_first_id(p->id)) return true;
+  if (d > 320 && g_team_analysis.no_cover_flag[p->side & 1] && gap(g_ball.ball_goal_angle, look) <= 112) return true;
+  if (signed_x(p, p->x) > -4096.0f && side_chasing_game(p)) return true;
+  // 10. The angle limit by level.
+  const float ball_z = static_cast<float>(std::abs(static_cast<std::int32_t>(g_ball.m.z)));
+  const float ball_sx = signed_x(p, g_ball.m.x);
+  const float ahead16 = signed_x(p, pred_x(st(16)));
+  const bool deep_centre = ball_z < kBoxHalfWidth && ball_sx < -kTouchLineZ;
+  std::int32_t l;
+  if (lv == 2) {
+    if (d < 384 && (p->speed < pace_limit(p, 7424) || d < 128)) return false;
+    if (p->action_state == 15 && deep_centre) return true;
+    if (play_midpoint_own_half(p) && ahead16 > 0.0f) return false;
+    l = angle_limit(p, 48.0f, 0.0f);
+    if (ahead16 > -4096.0f) l = std::min(l, 64);
+  } else {
+    if (p->action_state == 15) {
+      if (lv >= 4 && g_team_analysis.attack_alert != 0 && owner != 0 && p->speed > pace_limit(p, 5376) &&
+          gap(p->ball_angle, g_ball.ball_goal_angle) > 104)
+        return false;
+      if (player_zone_code(p->id) == 5) return true;
+      if (o && g_team_analysis.active_turned_flag[(p->side & 1) ^ 1] && p->dist_sq[o->id] < kFarBallSq) return true;
+      if (deep_centre || (p->goal_dist_sq < kGoalNearSq && p->ball_dist_sq < kBallNearSq)) return true;
+    }
+    if (lv == 5 && d > 512 && p->ball_dist_sq > kBallFarSq) return true;
+    l = angle_limit(p, 32.0f, 32.0f);
+    if (ahead16 > -4096.0f) l = std::max(l, 64);
+    if (lv >= 4 && owner != 0 && d > 1024 && o) {
+      const bool open = g_team_analysis.open_run_flag[(p->side & 1) ^ 1] != 0 ||
+                        (count_players_in_cone(o, o->goal_angle, 32, 1048576, 1) == 0 &&
+                         count_players_in_cone(o, o->goal_angle, 16, 2359296, 1) == 0 &&
+                         count_players_in_cone(o, o->goal_angle, 8, 4194304, 1) == 0) ||
+                        (player_zone_code(p->id) == 4 && o->speed >= pace_limit(p, 6400));
+      if (open) l = 96;
+    }
+  }
+  // 11.-18.
+  if (player_at_top_speed(p)) l = std::min(l + 16, 96);
+  const std::uint16_t hg = g_ball.ball_goal_angle;
+  if (gap(hg, look) >= 112 && d < 512) return false;
+  const int zone = ball_depth_zone(p);
+  if (zone == 3) l = 6 * l / 10;
+  if (static_cast<std::int32_t>(gap(hg, a)) <= l) return true;
+  if (gap(a, body_direction(p)) < 64) return false;
+  if (d > 768 && zone <= 3 &&
+      (gap(hg, p->ball_angle) <= 96 || std::abs(static_cast<std::int32_t>(pred_z(0))) > 5672) &&
+      static_cast<std::int32_t>(gap(dir, a)) <= l)
+    return true;
+  if (gap(dir, body_direction(p)) < 64) return false;
+  return static_cast<std::int32_t>(gap(dir, a)) + 16 <= l;
+}
+
+int hold_and_turn_to_ball(MatchPlayer* p, std::uint16_t angle, std::uint16_t motion) {
+  // The motion-dependent steps of the ball services (a stop or turn that
+  // carries him on by itself) are not kept yet, so no such step takes the
+  // frame and he turns on the spot.
+  if (turn_on_spot(p, angle, 0) != 0) return 0;
+  MotionPlayer* mp = motion_player_of(*p);
+  if (mp && mp->motion_id != motion) start_motion_blend(mp, motion, 0, 6);
+  return 1;
 }

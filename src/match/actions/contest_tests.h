@@ -33,3 +33,15 @@ std::int32_t goal_side_cover_distance(const MatchPlayer* player, const MatchPlay
 // time: (99 - his reaction ability over 50) / 20 + 10 in the stop motions
 // 61, 62, 65 and 66, + 14 for a low calm ball, else + 20.
 bool reaction_delay_running(const MatchPlayer* player);
+// Whether he runs close-footed at his target (direction a, distance d;
+// look is his angle to the ball): overtaking a slow opponent from behind,
+// or with the opposing active player within 384 when nothing rules it out.
+bool use_tight_locomotion(const MatchPlayer* player, std::uint16_t a, std::uint16_t look, std::int32_t d);
+// Whether the contesting player goes for the ball himself (look: his angle
+// to the ball, a: his run direction, d: the distance to his point). Right
+// behind a holder who has turned his back he takes the ball first (the
+// holder may keep it on a roll); in state 22 it may set his locomotion mode.
+bool should_attack_ball(MatchPlayer* player, std::uint16_t look, std::uint16_t a, std::int32_t d);
+// 1 when he holds still facing the angle (playing motion m), 0 while he
+// cannot carry the ball or still has to turn.
+int hold_and_turn_to_ball(MatchPlayer* player, std::uint16_t angle, std::uint16_t motion);

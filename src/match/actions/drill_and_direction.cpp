@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "graphics/characters/character_model.h"
 #include "match/actions/squared_distance.h"
 #include "match/ai/team_positions.h"
 #include "match/core/ball.h"
@@ -20,6 +21,12 @@ constexpr std::uint32_t kNarrowGap = 13;
 }  // namespace
 
 std::uint32_t read_drill_state(const std::uint32_t* word) { return mode5_kind1() ? *word : 0; }
+
+void reset_figure_motion(MatchPlayer* f) {
+  MotionPlayer* mp = motion_player_of(*f);
+  CharacterModel* m = f->motion_slot < kPlayerModels ? charmodel_of(f->motion_slot) : nullptr;
+  if (mp && m && m->kind == 2) init_motion_player(mp, m);
+}
 
 std::uint16_t bone_facing_from_matrix(const float* m, std::uint16_t facing, bool replay_pose) {
   // (0, 0, 1, 0) times the matrix: the third row, no translation.

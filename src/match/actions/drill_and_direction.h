@@ -13,6 +13,9 @@ std::uint32_t read_drill_state(const std::uint32_t* word);
 // (absolute while a replay pose is shown); the facing itself when the axis
 // is vertical. Without a posed skeleton the bone lies along the facing.
 std::uint16_t bone_facing(const MatchPlayer* player, int bone);
+// Restarts a figure's motion playback (motion 447 from frame 0) when its
+// model is of kind 2; any other figure keeps its motion.
+void reset_figure_motion(MatchPlayer* figure);
 // bone_facing from a bone's 4x4 matrix (row vectors: the forward axis is the
 // third row).
 std::uint16_t bone_facing_from_matrix(const float* matrix, std::uint16_t facing, bool replay_pose);

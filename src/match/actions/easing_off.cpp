@@ -8,12 +8,14 @@
 //   3      stop with motion 36
 //   4      jog on in motion 704, then the slowing motion 709
 //   5      brake to a stand
+//   6      run into the goal net, then turn about (motion 913)
 //   7      give way to the player who has just touched the ball
 //   8      walk on toward the facing
 //   9      out of play: play out the slowing motion 18
 //   16/17  stop turning toward the ball / keeping the facing
 //   18     stand, then hand back
 //   19     turn toward the ball's coming point, then hand back by situation
+//   20     lean into the goal net (motion 362), then walk back
 //   32     finish the motion, then stand
 //   48     back off from the ball while facing it
 //   80     stand and turn toward the ball
@@ -23,8 +25,8 @@
 //
 // The movement steps the Part names from the movement code (slowing, the
 // approach speed, the stop, the turn on the spot) are stood in for by the
-// small file-local steps below until that code is in place; the net states
-// (6, 20) and the scene hand-overs are left to their owners.
+// small file-local steps below until that code is in place; the scene
+// hand-overs are left to their owners.
 #include "match/actions/easing_off.h"
 
 #include <cmath>
@@ -32,6 +34,7 @@
 #include "match/actions/active_pair.h"
 #include "match/actions/ball_chase.h"
 #include "match/actions/player_services.h"
+#include "match/actions/reach_and_contact.h"
 #include "match/ai/team_positions.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
@@ -43,9 +46,12 @@
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
 #include "match/core/mode5_queries.h"
+#include "match/core/net_cloth.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/head_look.h"
+#include "match/motion/locomotion.h"
+#include "match/motion/motion_step.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/core/team_data.h"
@@ -59,6 +65,13 @@ constexpr std::uint16_t kOutOfPlaySlowing = 18;
 constexpr std::uint16_t kStandMotion = 0;
 constexpr std::uint16_t kRecoverMotion = 706;
 constexpr std::uint16_t kBackOffMotion = 908;
+constexpr std::uint16_t kNetMotion = 362;
+constexpr std::uint16_t kTurnAboutMotion = 913;
+// The walk back onto the pitch after the net (the restart walk state).
+constexpr std::uint8_t kWalkBackState = 253;
+constexpr std::uint16_t kWalkBackSub = 20;
+// Hands, a knee and the chest, in the order they meet the net.
+constexpr int kNetBodyParts[4] = {16, 7, 21, 2};
 constexpr std::uint32_t kNearBallSq = 147456;     // 384 squared
 constexpr std::uint32_t kJogBallSq = 589824;      // 768 squared
 constexpr std::uint32_t kCloseBallSq = 262144;    // 512 squared
@@ -328,6 +341,33 @@ Step sub_5(MatchPlayer* p) {
   return Step::kTail;
 }
 
+// Sub-state 6: carried on into the net; once the motion is over he turns
+// about and walks back.
+Step sub_6(MatchPlayer* p) {
+  push_goal_net_at(p->x, -384.0f, p->z);
+  if (motion_done(p)) {
+    start_motion(p, kTurnAboutMotion, 0);
+    reblend(p, 8);
+    enter(p, kWalkBackState, kWalkBackSub);
+  } else {
+    reduce_player_speed(p, kSpeedStep);
+  }
+  return Step::kEnd;
+}
+
+// Sub-state 20: leaning into the net in motion 362, then the walk back.
+Step sub_20(MatchPlayer* p) {
+  press_net_with_body(p);
+  if (motion_done(p)) {
+    if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
+    reblend(p, 8);
+    enter(p, kWalkBackState, kWalkBackSub);
+  } else {
+    player_motion_step(p);
+  }
+  return Step::kEnd;
+}
+
 Step sub_7(MatchPlayer* p, std::uint16_t ba, std::uint32_t bd) {
   set_head_look_mode(p, 1);
   if (MotionPlayer* mp = mp_of(p)) set_motion_speed(mp, match_random_spread(40));
@@ -492,6 +532,7 @@ void player_state_24_update(MatchPlayer* p) {
     case 3: step = sub_3(p); break;
     case 4: step = sub_4(p); break;
     case 5: step = sub_5(p); break;
+    case 6: step = sub_6(p); break;
     case 7: step = sub_7(p, ba, bd); break;
     case 8: step = sub_8(p); break;
     case 9: step = sub_9(p); break;
@@ -499,6 +540,7 @@ void player_state_24_update(MatchPlayer* p) {
     case 17: step = sub_16_17(p, ba); break;
     case 18: step = sub_18(p); break;
     case 19: step = sub_19(p, ba, bd); break;
+    case 20: step = sub_20(p); break;
     case 32:
       if (motion_done(p)) {
         p->speed = 0;
@@ -534,4 +576,13 @@ bool give_way_to_last_toucher(MatchPlayer* p) {
     return true;
   }
   return false;
+}
+
+void press_net_with_body(MatchPlayer* p) {
+  if (motion_of(p) != kNetMotion) return;
+  const int code = net_contact_code(p->x, p->z, p->facing);
+  for (const int part : kNetBodyParts) {
+    const BodyPoint b = body_part_position(p, part);
+    push_goal_net(b.x, b.y, b.z, code);
+  }
 }

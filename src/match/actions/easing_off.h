@@ -9,3 +9,6 @@ void player_state_24_update(MatchPlayer* player);
 // May put the player into sub-state 7 (give way to the player who has just
 // touched the ball); true when it did.
 bool give_way_to_last_toucher(MatchPlayer* player);
+// Pushes the goal net with his hands, a knee and the chest while he plays
+// the net motion 362; nothing in any other motion.
+void press_net_with_body(MatchPlayer* player);

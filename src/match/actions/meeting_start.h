@@ -23,3 +23,15 @@ std::int32_t covering_speed(float x, float z, int k);
 // Starts motion m at frame s with mirror u and the rate that puts its key
 // frame on prediction frame k.
 void start_meeting_motion_at(MatchPlayer* player, std::uint16_t m, int s, int u, int k);
+
+// Starts a meeting motion the first-touch choice has found to meet the ball
+// and plays the ball with it: motion m from frame 10 - o with its key frame
+// on ball frame k, mirrored as given, the play direction d wanted; state 14
+// at the motion's sub-state (8, 16, 18 or 160), with |r - speed| kept. For
+// any other motion a running player close to d takes the straight touch 793
+// on a line turned toward d instead (sub-state 8); else sub-state 16, where
+// a fast player in 451, 480 or 799 turns by 800 or 798.
+// Motion 848 is a running take-over: action state 2, sub-state 210, at the
+// meeting speed and direction, with v as the action factor. Always 1.
+int start_meeting_motion(MatchPlayer* player, std::uint16_t d, std::uint16_t m, std::int32_t v, int o, int k,
+                         int mirror, std::int32_t r);

@@ -13,6 +13,9 @@
 #include "match/actions/opponent_queries.h"
 #include "match/actions/turn_motions.h"
 #include "match/actions/reach_and_contact.h"
+#include "match/core/pitch_zones.h"
+#include "match/core/rule_event.h"
+#include "match/actions/squared_distance.h"
 #include "match/ai/team_analysis.h"
 #include "match/ai/team_positions.h"
 #include "match/core/match_clock.h"
@@ -74,6 +77,7 @@ constexpr std::uint16_t kBone6PlayMotions[] = {28, 79, 89, 90, 92, 99, 362, 552,
 constexpr std::uint16_t kLockMotions[] = {54, 57, 88, 566};
 constexpr std::uint16_t kMotionChainFollowTurn[] = {836, 842};
 
+constexpr int kTurnGestureFlagByte = 5;
 constexpr std::uint32_t kControlRangeSq = 0x100000;  // 1024 squared
 constexpr std::uint32_t kClaimRangeSq = 0x240000;    // 1536 squared
 constexpr std::uint32_t kClaimSlowRangeSq = 0x90000;  // 768 squared
@@ -261,6 +265,108 @@ bool ball_chase_ends(const MatchPlayer* p) {
   if (keeper_possession() || owner != 0) return true;
   if (newest_toucher() == p->id) return false;
   return free <= static_cast<float>(st(2));
+}
+
+namespace {
+
+constexpr std::uint32_t kSwitchGoalNearSq = 26214400;   // 5120 squared
+constexpr std::uint32_t kSwitchFacingNearSq = 102400;   // 320 squared
+constexpr std::uint32_t kSwitchFarRunSq = 147456;       // 384 squared
+constexpr std::uint32_t kSwitchMateFarSq = 589824;      // 768 squared
+constexpr std::uint8_t kMarkedHoldsRole = 3;
+
+bool approach_state_on_ball(std::uint16_t s) { return one_of(s, {4, 5, 6, 8, 9, 10, 65}); }
+
+// Step 5.1: a pressing player whose man carries marking mode 3 keeps the role
+// where the zone asks for it.
+bool marked_man_holds_role(const MatchPlayer* p) {
+  const std::uint8_t z = player_zone_code(p->id);
+  const bool zone_counts = z == 0 || z == 1 || ((z == 2 || z == 3) && g_rule_event.open_lane[(p->side & 1) ^ 1] != 0);
+  if (!zone_counts) return false;
+  const MatchPlayer* first = player_if_any(g_team_positions.pressing_pair[p->side & 1][0]);
+  if (!first) return false;
+  const MatchPlayer* marked = player_if_any(first->job_bytes[1]);
+  return marked && marked->marking_mode == kMarkedHoldsRole;
+}
+
+}  // namespace
+
+bool active_switch_wanted(std::int32_t w, const MatchPlayer* p, const MatchPlayer* e, const MatchPlayer* o, float h,
+                          std::uint32_t o2, std::uint32_t m, std::uint32_t c, std::int32_t d, std::int32_t n) {
+  const float s = side_sign_of(p);
+  const bool possession = someone_in_possession();
+  const std::uint16_t bs = g_ball.state;
+  // 1. A team-mate who cannot take the ball.
+  if (std::abs(e->x) > kGoalLineX + 128.0f || std::abs(e->z) > kTouchLineZ + 64.0f) return false;
+  if (g_ball_play.ball_owner == e->id || motion_of(e) == 112 || motion_of(e) == 670) return false;
+  const std::uint16_t ea = player_ball_approach_state(e);
+  if ((ea == 5 || ea == 6) && e->sub_state < 128) return false;
+  if (ea == 17 || ea == 20 || ea == 26) return false;
+  if (ea >= 36 && ea <= 40 && newest_toucher() == e->id) return false;
+  // 2. He gets there before the player and the opponent.
+  if (p->goal_dist_sq <= kSwitchGoalNearSq && n < d) return true;
+  if (w < d && n < w) return true;
+  // 3. The player faces the ball close by.
+  if (gap(p->facing, p->ball_angle) <= 64 && p->ball_dist_sq < kSwitchFacingNearSq) return false;
+  // 4. The player far from his point, the team-mate next to the ball.
+  if (!approach_state_on_ball(player_ball_approach_state(p)) && o2 > kSwitchFarRunSq &&
+      e->ball_dist_sq < kSwitchFacingNearSq)
+    return true;
+  // 5. Someone on the ball, or a pass under way.
+  if (possession || bs == 1) {
+    if (marked_man_holds_role(p)) return false;
+    const float bx = pred_x(st(10)), bz = pred_z(st(10));
+    const std::uint32_t mine = dist_sq_int(p->x, p->z, bx, bz);
+    const MatchPlayer* a = player_if_any(g_active_player_pair[(p->side & 1) ^ 1].active);
+    const bool nearer_than_opponent = !a || mine < dist_sq_int(a->x, a->z, bx, bz);
+    if (nearer_than_opponent && m + 256 > o2) return false;
+  }
+  // 6.-8. By the distances to the meeting points.
+  const std::int32_t so = distance_of_squared(o2), sm = distance_of_squared(m), sc = distance_of_squared(c);
+  if (e->role == kKeeperRole && sc < sm + 1536) return false;
+  if (sm > sc && o && p->dist_sq[o->id] < e->dist_sq[o->id] && s * pred_x(0) + 256.0f > s * p->x) return false;
+  if (one_of(e->action_state, {16, 20, 24, 67}) || sm + 256 > so) return false;
+  // 9. A ball in flight away from the player.
+  if (g_ball_play.landing_point_x != kNoPoint && bs != 8 && bs != 11) {
+    const std::uint16_t to_point = angle_to_point(p->x, p->z, g_ball.sim.x, g_ball.sim.z);
+    if (gap(g_ball.m.direction, p->ball_angle) >= 96 && gap(g_ball.m.direction, to_point) >= 96) return false;
+  }
+  // 10. A fixed point of play.
+  if (g_ball_play.frozen_landing_x != kNoPoint && sm + 384 > so) return false;
+  // 11. A loose ball the team-mate is clearly nearer.
+  if (!possession && !(bs == 1 && sm >= 512)) {
+    if (sm + 1536 < so && p->dist_sq[e->id] >= kSwitchMateFarSq) return true;
+    if (sm + 256 < so && p->ball_dist_sq > e->ball_dist_sq) return true;
+  }
+  // 12. The player's point is farther than the opponent's.
+  if (so > sc) {
+    if (d < n && gap(g_ball.m.direction, p->ball_angle) >= 112) return false;
+    if (one_of(p->action_state, {16, 20, 24}) && possession &&
+        gap(g_ball.ball_goal_angle, p->ball_angle) < gap(g_ball.ball_goal_angle, e->ball_angle))
+      return true;
+  }
+  // 13. A loose ball in a penalty area.
+  if (!possession && std::abs(e->x) > kBoxLineX && std::abs(e->z) < kBoxHalfWidth) return true;
+  // 14.-15. Where the ball's point lies.
+  const float work_x = s * g_ball.sim.x;
+  if (newest_toucher() == p->id && work_x > s * p->x && so < sc) return false;
+  if (possession) return false;
+  if (so > sc || work_x > s * e->x) return true;
+  // 16. The ball turned across him, close by.
+  if (so < 1536 && gap(g_ball.m.direction, body_direction(p)) >= 80 && s * p->x > s * h) return true;
+  // 17.
+  return sm < 512 && so > 1024;
+}
+
+void flag_turn_gesture(MatchPlayer* p) {
+  const std::uint16_t m = motion_of(p);
+  if (m == 85 || m == 86 || rescale_percent(ability(p, 92, 14), 40) < 80) return;
+  if (g_player_frame.current_direction_bits == 0) return;
+  // The scratch fields of the calling state: its gesture angle and flag.
+  const std::uint16_t angle = p->aim_angle_c;
+  const MotionPlayer* mp = motion_player_of(*p);
+  const std::uint16_t want = static_cast<std::uint16_t>(mp && mp->mirror ? angle + 0x2000 : angle - 0x2000);
+  if (pad_direction(p) == want) p->state_bytes[kTurnGestureFlagByte] = 1;
 }
 
 // --- Motion tests ----------------------------------------------------------

@@ -48,6 +48,19 @@ std::uint32_t command_bits_unless_blocked(const MatchPlayer* player, std::uint32
 bool ball_not_free_for(const MatchPlayer* player);
 // True when he should stop going for the ball.
 bool ball_chase_ends(const MatchPlayer* player);
+// The hand-over test of the active pair: whether team-mate E should take
+// the ball from the player. w: the opposing challenger O's frame at his
+// meeting point; h: an x the caller compares the player's own with; O2: the
+// player's (adjusted) squared distance to his meeting point; M and C: E's
+// and O's to theirs; d and N: the player's and E's meeting frames.
+bool active_switch_wanted(std::int32_t w, const MatchPlayer* player, const MatchPlayer* mate,
+                          const MatchPlayer* opponent, float h, std::uint32_t o2, std::uint32_t m, std::uint32_t c,
+                          std::int32_t d, std::int32_t n);
+
+// Sets the calling state's gesture flag (1) when the held pad direction
+// lies 0x2000 before its gesture angle (after it when mirrored); nothing in
+// motions 85 and 86 or for a player of little skill.
+void flag_turn_gesture(MatchPlayer* player);
 
 // --- Motion tests ----------------------------------------------------------
 bool player_at_top_speed(const MatchPlayer* player);

@@ -7,6 +7,7 @@
 #include "match/actions/ball_views.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/positioning_services.h"
+#include "match/ai/pressing_pairs.h"
 #include "match/ai/team_positions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -113,12 +114,15 @@ int trait_bit17(const MatchPlayer* p) {
 namespace {
 
 constexpr std::uint8_t kPadControlKind = 1;
+constexpr int kArrivalSearchKind = 35;
 
-void send_side_chaser(const MatchPlayer* asker, int side, int mode, int switch_control, int switch_kind, float x,
-                      float z) {
+// By the point (x, z), or by arrival when by_arrival is set.
+void send_side_chaser(const MatchPlayer* asker, int side, int mode, int switch_control, int switch_kind, bool by_arrival,
+                      float x, float z) {
   side &= 1;
   if (mode != 2) {
-    set_pressing_pair_to_point(side, x, z);
+    if (by_arrival) set_pressing_pair_by_arrival(side, 0, kArrivalSearchKind);
+    else set_pressing_pair_to_point(side, x, z);
     g_active_player_pair[side] = {.active = g_team_positions.pressing_pair[side][0],
                                   .second = g_team_positions.pressing_pair[side][1]};
   }
@@ -138,12 +142,24 @@ void send_side_chaser(const MatchPlayer* asker, int side, int mode, int switch_c
 
 }  // namespace
 
-void assign_chasers_to_point(MatchPlayer* p, int mode, int switch_control, float x, float z) {
+namespace {
+
+void assign_chasers(MatchPlayer* p, int mode, int switch_control, bool by_arrival, float x, float z) {
   g_ball_play.keeper_ball_flag = 0;
-  send_side_chaser(p, p->side, mode, switch_control, 1, x, z);
+  send_side_chaser(p, p->side, mode, switch_control, 1, by_arrival, x, z);
   if (mode == 0) return;
   const int kind = g_offside_watch.watched_side == kNoWatchedSide ? 5 : 1;
-  send_side_chaser(p, p->side ^ 1, mode, switch_control, kind, x, z);
+  send_side_chaser(p, p->side ^ 1, mode, switch_control, kind, by_arrival, x, z);
+}
+
+}  // namespace
+
+void assign_chasers_to_point(MatchPlayer* p, int mode, int switch_control, float x, float z) {
+  assign_chasers(p, mode, switch_control, false, x, z);
+}
+
+void assign_chasers_by_arrival(MatchPlayer* p, int mode, int switch_control) {
+  assign_chasers(p, mode, switch_control, true, 0.0f, 0.0f);
 }
 
 namespace {

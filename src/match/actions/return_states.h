@@ -20,6 +20,8 @@ void take_ball_possession(MatchPlayer* player);
 // same for the other side. With switch_control the controller follows him.
 // The asking player is never sent; a pad-driven candidate ends the search.
 void assign_chasers_to_point(MatchPlayer* player, int mode, int switch_control, float x, float z);
+// The same with the pair of players who meet the ball first on its path.
+void assign_chasers_by_arrival(MatchPlayer* player, int mode, int switch_control);
 // Takes team-mates out of the way of one of his side's two active players
 // who goes for the ball: those near him follow him (action state 69), and
 // with allow_far those near his meeting point move off it. Positioning

@@ -38,7 +38,6 @@
 #include "match/actions/ball_views.h"
 #include "match/actions/blocking.h"
 #include "match/actions/contact_reactions.h"
-#include "match/actions/contest_moves.h"
 #include "match/actions/contest_point.h"
 #include "match/actions/contest_tests.h"
 #include "match/actions/kick_power.h"

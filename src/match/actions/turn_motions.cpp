@@ -1,6 +1,9 @@
 #include "match/actions/turn_motions.h"
 
 #include "match/actions/ability_scaling.h"
+#include "match/actions/player_predicates.h"
+#include "match/actions/player_services.h"
+#include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/neighbour_calls.h"
@@ -224,4 +227,88 @@ std::uint16_t steer_away_from_touchline(const MatchPlayer* p, std::uint16_t dire
   if (p->z < -kTouchlineSteerZ && direction <= 0x8000) return toward(0xc000, direction, step);
   if (p->z > kTouchlineSteerZ && direction >= 0x8000) return toward(0x4000, direction, step);
   return direction;
+}
+
+namespace {
+
+// The larger run turn of the locomotion; not built yet, so it never starts.
+bool turn_run_direction(MatchPlayer*, std::uint16_t) {
+  note_neighbour_call("turn_run_direction");
+  return false;
+}
+
+// Starts turn motion m at frame f, reblended over `blend` frames.
+MotionPlayer& start_turn_motion(MatchPlayer* p, std::uint16_t m, int f, int blend) {
+  MotionPlayer& mp = motion_of(p);
+  set_motion(&mp, m, static_cast<std::uint16_t>(f));
+  reblend_motion(&mp, blend);
+  return mp;
+}
+
+}  // namespace
+
+bool turn_while_running(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t c) {
+  // 1. Slow, or the ball far away and nobody on it.
+  if (c <= 768 || g_ball_play.ball_owner != 0) {
+    if (p->speed < 2048) return false;
+  } else if (p->speed < 2048) {
+    if (angle_gap(p->facing, a) < 56) return false;
+    update_locomotion(p, b, a, pace_cap(p, 6400), 512);
+    return true;
+  }
+  // 2.-3.
+  if (in_turn_class(motion_of(p).motion_id) || !running_forward(p)) return false;
+  if (angle_gap(b, p->run_base_angle) >= 64 && turn_run_direction(p, b)) return true;
+  // 4.
+  const std::uint16_t base = p->speed > pace_cap(p, 3840) ? p->move_angle : b;
+  const std::uint32_t h = angle_gap(base, a);
+  p->move_speed = p->speed;
+  const std::uint32_t to_a = angle_gap(p->facing, a);
+  // 5. A big turn, or the ball carried on when it is close.
+  if ((h > 96 && to_a > 80) || to_a > 96) {
+    if (c < p->speed / 64 + 256) {
+      carry_ball_step(p, 0);
+      return true;
+    }
+    apply_turn_motion_step(p);
+    const int mirror = mirror_rule(a, p->facing) ? 0 : 1;
+    MotionPlayer& mp = start_turn_motion(p, p->speed > pace_cap(p, 4864) ? 183 : 187, 4, 6);
+    mp.mirror = static_cast<std::uint8_t>(mirror);
+    set_turn_rate_for_motion(p, a);
+    p->locomotion_angle = a;
+    p->stored_direction = p->move_angle;
+    return true;
+  }
+  // 6. The cut at pace.
+  if (p->speed > pace_cap(p, 6912) && angle_gap(p->move_angle, b) <= 32) {
+    const int mirror = mirror_rule(p->move_angle, a);
+    MotionPlayer& mp = start_turn_motion(p, 19, 4, 6);
+    mp.mirror = static_cast<std::uint8_t>(mirror);
+    p->stored_direction = a;
+    p->locomotion_angle = toward(b, p->move_angle, 0x1000);
+    set_turn_rate_for_motion(p, a);
+    return true;
+  }
+  // 7. The side step.
+  if (to_a <= 40 && angle_gap(b, p->move_angle) >= 40) {
+    if (h > 80) return false;
+    const int mirror = mirror_rule(b, p->facing);
+    MotionPlayer& mp = start_turn_motion(p, 700, p->speed < pace_cap(p, 4352) ? 4 : 0, 6);
+    mp.mirror = static_cast<std::uint8_t>(mirror);
+    p->stored_direction = b;
+    return true;
+  }
+  // 8. On along the run, else the running turn.
+  if (angle_gap(a, b) <= 32) {
+    carry_ball_step(p, 0);
+    return true;
+  }
+  apply_turn_motion_step(p);
+  const int mirror = mirror_rule(a, p->facing) ? 0 : 1;
+  MotionPlayer& mp = start_turn_motion(p, 193, 4, 6);
+  mp.mirror = static_cast<std::uint8_t>(mirror);
+  p->stored_direction = a;
+  p->locomotion_angle = toward(b, p->move_angle, 0x800);
+  set_turn_rate_for_motion(p, a);
+  return true;
 }

@@ -39,5 +39,10 @@ bool start_sharp_turn(MatchPlayer* player, std::uint16_t a);
 bool start_cut_turn(MatchPlayer* player, std::uint16_t a, std::uint16_t b);
 // The wide turn (183 or 187) toward a, the facing aiming at v.
 bool start_wide_turn(MatchPlayer* player, std::uint16_t a, std::uint16_t v);
+// A running player's turn toward the wanted facing a, running on toward b,
+// with the ball c away: a big turn (183/187), the cut at pace (19), a side
+// step (700) or a running turn (193); the ball carried on when it is close
+// or straight ahead. False when nothing fits.
+bool turn_while_running(MatchPlayer* player, std::uint16_t a, std::uint16_t b, std::int32_t c);
 // The direction turned by at most step away from the near touch line.
 std::uint16_t steer_away_from_touchline(const MatchPlayer* player, std::uint16_t direction, std::uint16_t step);

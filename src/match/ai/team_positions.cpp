@@ -1,5 +1,7 @@
 #include "match/ai/team_positions.h"
 
+#include "match/ai/pressing_pairs.h"
+
 #include <cmath>
 
 #include "match/actions/squared_distance.h"
@@ -14,19 +16,7 @@
 void reset_team_positions() { g_team_positions = TeamPositions{}; }
 
 
-void set_pressing_pair_to_point(int side, float x, float z) {
-  note_neighbour_call("set_pressing_pair_to_point");
-  side &= 1;
-  const int first = first_id_of_side(side);
-  NearestTwo best;
-  for (int id = first + 1; id < first + 11; ++id) {
-    const MatchPlayer& p = g_match_players.slots[id];
-    if (!player_is_active(&p)) continue;
-    best.offer(static_cast<std::uint8_t>(id), squared_distance(p.x, p.z, x, z));
-  }
-  g_team_positions.pressing_pair[side][0] = best.id[0];
-  g_team_positions.pressing_pair[side][1] = best.id[1];
-}
+void set_pressing_pair_to_point(int side, float x, float z) { choose_pressing_pair_for_point(side, x, z, 0, 1); }
 
 void set_pressing_pair_near_player(int side, const MatchPlayer* player, int keepers_allowed) {
   side &= 1;

@@ -1,8 +1,7 @@
 // Team positioning services the match core calls: each side's pressing pair
 // and near-ball pair, its defensive line, the penalty-area test of a point,
 // role lines and jobs, and the injury of a contact. Least behaviour so far:
-// the pairs are the two nearest active outfield players, the lines stay as
-// set, jobs are written without a phase machine.
+// the lines stay as set, jobs are written without a phase machine.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +56,8 @@ struct NearestTwo {
   }
 };
 
+// The side's two outfield players nearest the point where each will be 16
+// frames on (see pressing_pairs.h).
 void set_pressing_pair_to_point(int side, float x, float z);
 // The side's pressing pair := its two active players nearest the player (by
 // the player's squared-distance table, the lower id first on a tie); the

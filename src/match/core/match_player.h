@@ -158,6 +158,9 @@ struct MatchPlayer {
   // Team tactics
   std::int16_t job_target_x, job_target_z, job_word;
   std::uint8_t job_bytes[9];  // [0] watched player, [1] man-marking target, [2..8] relation bytes
+  // Marking mode byte of the positioning jobs (0 none). A 3 on the opponent
+  // a pressing player marks keeps the active role from passing to him.
+  std::uint8_t marking_mode;
   std::uint8_t job;
   std::uint8_t job_phase;
   std::int32_t ai_task;

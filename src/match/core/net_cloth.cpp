@@ -431,19 +431,26 @@ void write_net_border() {
 void request_net_reset() { g_net_cloth.reset_request = 1; }
 void set_net_frozen(int flag) { g_net_cloth.frozen = flag ? 1 : 0; }
 
-void player_pushes_net(float x, float y, float z, std::uint16_t angle) {
-  if (std::fabs(x) < 13440.0f) return;
+int net_contact_code(float x, float z, std::uint16_t angle) {
+  (void)z;  // the goal line's offset lies along x only
+  if (std::fabs(x) < 13440.0f) return 0;
   const float line = x >= 0.0f ? x - kGoalLineX : x + kGoalLineX;
   const float fx = 0.001f * static_cast<float>(dir_step_x(angle, 1000));
-  const float fz = 0.001f * static_cast<float>(dir_step_z(angle, 1000));
-  (void)fz;  // the goal line's offset lies along x only
-  const bool inside = fx * line > 0.0f;
+  return fx * line > 0.0f ? kNetCodeInside : kNetCodeOutside;
+}
+
+int push_goal_net(float x, float y, float z, int code) {
+  if (code == 0) return 0;
   const float point[3] = {x, y, z};
-  const int pushed = inside ? push_net_cloth(point, 1, 13) : push_net_cloth(point, -1, 12);
-  if (pushed == 1) {
-    g_net_cloth.flags |= 2;
-    g_net_state.net_hit = 1;
-  }
+  const int side = static_cast<std::int8_t>((code >> 8) & 0xff);
+  if (push_net_cloth(point, side, code & 0xff) != 1) return 0;
+  g_net_cloth.flags |= 2;
+  g_net_state.net_hit = 1;
+  return 1;
+}
+
+int push_goal_net_at(float x, float y, float z) {
+  return push_goal_net(x, y, z, net_contact_code(x, z, x > 0.0f ? 0 : 0x8000));
 }
 
 float net_profile_height(float x, float z) {

@@ -83,7 +83,18 @@ int push_net_cloth(const float* point, int side, int face_mask);
 void write_net_border();
 void request_net_reset();
 void set_net_frozen(int flag);
-void player_pushes_net(float x, float y, float z, std::uint16_t angle);
+// The side of the goal line a point lies on, seen along a direction: 0
+// short of the line (|x| below 13440); kNetCodeInside when the direction
+// leads on into the goal, kNetCodeOutside when it leads back out. The code
+// holds the side (high byte, signed) and the faces the push may meet.
+constexpr int kNetCodeInside = 0x010d;
+constexpr int kNetCodeOutside = 0xff0c;
+int net_contact_code(float x, float z, std::uint16_t angle);
+// A body pushing the net at a point: deforms the cloth there for a non-zero
+// code and marks the net changed; 1 when the net was pushed, else 0.
+int push_goal_net(float x, float y, float z, int code);
+// push_goal_net at the point, seen from the pitch toward the goal it lies in.
+int push_goal_net_at(float x, float y, float z);
 float net_profile_height(float x, float z);
 // Holds still the 16 mesh nodes nearest to a point (a camera eye near the
 // net, mirrored like the ball into the goal at +x): their velocity is

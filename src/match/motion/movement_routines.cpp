@@ -6,6 +6,7 @@
 #include "graphics/data/skeleton_post.h"
 #include "match/actions/ability_scaling.h"
 #include "match/actions/ball_action_start.h"
+#include "match/actions/ball_meeting.h"
 #include "match/actions/ball_views.h"
 #include "match/actions/player_services.h"
 #include "match/actions/turn_motions.h"
@@ -117,7 +118,7 @@ void steer_to_ball_at_key_frame(MatchPlayer* p, float f) {
   if (!is_last_toucher(p) && frames_since_touch() <= static_cast<float>(E(16))) return;
   MotionPlayer* mp = motion_of_player(p);
   motion_contact_point_at(p, mp->motion_id, f, p->wanted_angle, mp->mirror);
-  note_neighbour_call("shift_contact_point_sideways");
+  shift_contact_point_sideways(p, mp->motion_id, p->wanted_angle, mp->mirror);
   const float px = g_bone_world_position.x, pz = g_bone_world_position.z;
   const int n = steps_to_motion_frame(p, f);
   const std::int32_t s = p->speed;

@@ -4,18 +4,22 @@
 
 #include <climits>
 
+#include "graphics/characters/character_model.h"
 #include "match/actions/active_pair.h"
 #include "match/actions/ball_chase.h"
 #include "match/actions/ball_claim.h"
 #include "match/actions/all_players.h"
 #include "match/actions/ball_views.h"
 #include "match/actions/player_services.h"
+#include "match/actions/return_states.h"
+#include "match/actions/player_predicates.h"
 #include "match/actions/drill_and_direction.h"
 #include "match/actions/easing_off.h"
 #include "match/actions/first_touch.h"
 #include "match/ai/team_positions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/controlled_players.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -108,6 +112,25 @@ TEST_F(ChaseFixture, DrillWordsOnlyInTheirDrill) {
   g_match_settings.play_mode = 5;
   g_match_settings.drill_kind = 1;
   EXPECT_EQ(read_drill_state(&word), 4u);
+}
+
+// A figure whose model is of kind 2 has its motion restarted from the
+// standing motion; any other kind keeps what it plays.
+TEST_F(ChaseFixture, FigureMotionResetOnlyForModelKindTwo) {
+  for (const int kind : {2, 0}) {
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 9, .x = 100.0f});
+    MotionPlayer* mp = motion_player_of(p);
+    CharacterModel* m = charmodel_create(p.motion_slot);
+    ASSERT_NE(mp, nullptr);
+    ASSERT_NE(m, nullptr);
+    m->kind = kind;
+    mp->motion_id = 104;
+    mp->frame = 10.0f;
+    reset_figure_motion(&p);
+    EXPECT_EQ(mp->motion_id, kind == 2 ? 447 : 104) << kind;
+    EXPECT_EQ(mp->frame, kind == 2 ? 0.0f : 10.0f) << kind;
+    charmodel_destroy(m);
+  }
 }
 
 TEST(BoneFacing, ForwardAxisAgainstTheFacing) {
@@ -255,6 +278,9 @@ TEST_F(ChaseFixture, ActivePairHandsOverToTheTeammateWhoGetsThereFirst) {
   MatchPlayer& p = kvtest::place_scenario_player({.id = 4, .x = -3000.0f, .speed = 3000, .motion = 20,
                                                    .action_state = 27});
   MatchPlayer& e = kvtest::place_scenario_player({.id = 9, .x = 2500.0f, .z = 200.0f, .motion = 0});
+  // Computer players: a pad player without a controller row would only make
+  // the team-mate his second.
+  p.control_kind = e.control_kind = kControlComputerTeam;
   g_active_player_pair[0] = {.active = 4, .second = 9};
   g_loose_ball.frames_since_touch = 100.0f;
   // He decides only on his frame of the cycle.
@@ -270,6 +296,88 @@ TEST_F(ChaseFixture, ActivePairHandsOverToTheTeammateWhoGetsThereFirst) {
   EXPECT_EQ(g_active_player_pair[0].second, 4);
   EXPECT_EQ(e.action_state, 27);
   EXPECT_EQ(p.chase_timer, g_scaled_frames.entry[16]);
+}
+
+// --- active pair: hand-over test, second role, chasers by arrival ---------
+
+TEST_F(ChaseFixture, ActiveSwitchWantedByDistancesAndFrames) {
+  struct Case {
+    const char* name;
+    float mate_x;
+    std::uint8_t mate_state;
+    std::uint8_t owner;
+    float player_x;
+    std::uint32_t m;
+    std::int32_t n;
+    bool wanted;
+  };
+  // The player's point is 3000 away (o2), the opponent is nowhere (w and C
+  // at their largest), the player meets the ball at frame 40.
+  const Case cases[] = {
+      {"mate clearly nearer his point", 2000.0f, 0, 0, -3000.0f, 100u * 100u, 50, true},
+      {"mate beyond the goal line", 13700.0f, 0, 0, -3000.0f, 100u * 100u, 50, false},
+      {"mate on the ball", 2000.0f, 0, 9, -3000.0f, 100u * 100u, 50, false},
+      {"mate easing off", 2000.0f, 24, 0, -3000.0f, 100u * 100u, 50, false},
+      {"mate not much nearer", 2000.0f, 0, 0, -3000.0f, 2900u * 2900u, 50, false},
+      {"near the goal he attacks, mate first", 2000.0f, 0, 0, 9000.0f, 2900u * 2900u, 30, true},
+      {"player at the ball facing it", 2000.0f, 0, 0, -200.0f, 100u * 100u, 50, false},
+  };
+  for (const Case& c : cases) {
+    kvtest::reset_scenario();
+    kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 3000);
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 4, .x = c.player_x, .facing = 0, .action_state = 27});
+    MatchPlayer& e = kvtest::place_scenario_player({.id = 9, .x = c.mate_x, .z = 100.0f, .action_state = c.mate_state});
+    g_ball_play.ball_owner = c.owner;
+    g_ball.state = 4;
+    EXPECT_EQ(active_switch_wanted(0x7fff, &p, &e, nullptr, 0.0f, 3000u * 3000u, c.m, 0xffffffffu, 40, c.n), c.wanted)
+        << c.name;
+  }
+}
+
+TEST_F(ChaseFixture, SecondPlayerHandsHisRoleToAMateOnTheBallsPath) {
+  kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 5000);
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = -2500.0f, .action_state = 7});
+  MatchPlayer& g = kvtest::place_scenario_player({.id = 8, .x = 2800.0f, .z = 100.0f, .action_state = 7});
+  p.control_kind = g.control_kind = kControlComputerTeam;
+  g_active_player_pair[0] = {.active = 4, .second = 6};
+  g_ball_play.landing_point_x = 3000;
+  g_ball_play.landing_point_z = 0;
+  g_loose_ball.frames_since_touch = 100.0f;
+  const std::uint32_t cycle = static_cast<std::uint32_t>(g_scaled_frames.entry[8]);
+  // Off his frame of the cycle, or without a landing point, nothing.
+  g_match_frame.frame_counter = 6 % cycle + 1;
+  EXPECT_TRUE(update_active_pair(&p));
+  g_match_frame.frame_counter = 6 % cycle;
+  g_ball_play.landing_point_x = kNoPoint;
+  EXPECT_TRUE(update_active_pair(&p));
+  EXPECT_EQ(g_active_player_pair[0].second, 6);
+  g_ball_play.landing_point_x = 3000;
+  const float cursor = g_ball.sim.x;
+  EXPECT_FALSE(update_active_pair(&p));
+  EXPECT_EQ(g_ball.sim.x, cursor);
+  EXPECT_EQ(g_active_player_pair[0].second, 8);
+  EXPECT_EQ(g_active_player_pair[0].active, 4);
+  EXPECT_EQ(g.action_state, 27);
+}
+
+TEST_F(ChaseFixture, ChasersByArrivalNeverSendTheAsker) {
+  kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 5000);
+  MatchPlayer& ahead = kvtest::place_scenario_player({.id = 8, .x = 2500.0f});
+  MatchPlayer& beside = kvtest::place_scenario_player({.id = 4, .x = 300.0f, .z = 900.0f});
+  assign_chasers_by_arrival(&ahead, 0, 0);
+  const ActivePlayerPair pair = g_active_player_pair[0];
+  EXPECT_EQ(pair.active, g_team_positions.pressing_pair[0][0]);
+  EXPECT_EQ(pair.second, g_team_positions.pressing_pair[0][1]);
+  // The asker is one of the two who get there first: the other one goes.
+  EXPECT_EQ(ahead.action_state, 0);
+  EXPECT_EQ(beside.action_state, 27);
+  EXPECT_EQ(beside.loose_ball_word, 255);
+  // Nobody goes when the other is engaged.
+  beside.action_state = 12;
+  g_match_players.slots[8].action_state = 0;
+  assign_chasers_by_arrival(&ahead, 0, 0);
+  EXPECT_EQ(ahead.action_state, 0);
+  EXPECT_EQ(beside.action_state, 12);
 }
 
 // --- easing off -----------------------------------------------------------
@@ -312,6 +420,39 @@ TEST_F(ChaseFixture, EasingOffSlowsStopsAndHandsBack) {
   EXPECT_EQ(p.speed, 0);
   EXPECT_EQ(p.action_state, 7);  // stood, handed back in play
   EXPECT_EQ(p.contact_kind, 3);  // the tail's body-only contact
+}
+
+// Carried into the goal net (sub-state 6) he brakes, leaning on it in the
+// net motion (sub-state 20) he plays it out; either way he stays with the
+// net until his motion is over and then walks back (state 253, sub-state
+// 20), never taken for a fresh entry into the state.
+TEST(EasingOffNet, StaysWithTheNetUntilTheMotionEndsThenWalksBack) {
+  struct Case {
+    std::uint16_t sub;
+    std::uint16_t motion;
+    std::int32_t speed_after;
+  };
+  for (const Case c : {Case{6, 104, 2000}, Case{20, 362, -1}}) {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario();
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = 6, .x = 13700.0f, .z = 100.0f, .speed = 3024, .action_state = 24, .sub_state = c.sub});
+    MotionPlayer* mp = motion_player_of(p);
+    ASSERT_NE(mp, nullptr);
+    set_motion(mp, c.motion, 4);
+    player_state_24_update(&p);
+    EXPECT_EQ(p.action_state, 24) << c.sub;
+    EXPECT_EQ(p.sub_state, c.sub);
+    if (c.speed_after >= 0) {
+      EXPECT_EQ(p.speed, c.speed_after);
+    }
+    mp->played = kMotionPlayedToEnd;
+    player_state_24_update(&p);
+    EXPECT_EQ(p.action_state, 253) << c.sub;
+    EXPECT_EQ(p.sub_state, 20);
+  }
+  kvtest::reset_motion_world();
 }
 
 TEST_F(ChaseFixture, GiveWayNearTheOwnKeeperStandsWithoutTail) {

@@ -8,7 +8,7 @@
 #include "match/actions/challenge_start.h"
 #include "match/actions/closing_down.h"
 #include "match/actions/contest_choice.h"
-#include "match/actions/contest_moves.h"
+#include "match/actions/contest_tests.h"
 #include "match/actions/contest_point.h"
 #include "match/actions/run_to_ball_decisions.h"
 #include "match/ai/computer_decisions.h"

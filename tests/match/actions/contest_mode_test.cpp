@@ -6,9 +6,11 @@
 #include "match/ai/team_analysis.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
+#include "match/motion/motion_player.h"
 
 namespace {
 
@@ -141,6 +143,62 @@ TEST_F(ContestMode, ArrivalRadiusNeverBelowEighty) {
   // The active player with a loose ball and no wait arrives at 80.
   p.wait_timer = 0;
   EXPECT_EQ(arrival_radius(&p), 80);
+}
+
+TEST_F(ContestMode, TightRunOnlyRightAtTheOpponent) {
+  struct Case {
+    float gap_to_opponent;
+    bool owner;
+    bool tight;
+  };
+  // O stands still straight ahead of P, the ball at rest behind O.
+  for (const Case c : {Case{300.0f, false, true}, Case{383.0f, false, true}, Case{500.0f, false, false},
+                       Case{300.0f, true, false}}) {
+    MatchPlayer& p = contest(0.0f);
+    p.x = -c.gap_to_opponent;
+    kvtest::place_ball(200.0f, kBallRestHeight, 0.0f);
+    g_ball.m.direction = 0x8000;
+    g_ball_play.ball_owner = c.owner ? p.id : 0;
+    kvtest::refresh_player_geometry();
+    EXPECT_EQ(use_tight_locomotion(&p, 0, p.ball_angle, 300), c.tight) << c.gap_to_opponent << " " << c.owner;
+  }
+}
+
+TEST_F(ContestMode, NoAttackOnTheBallAtTheLowestLevels) {
+  // The match level of a plain match is 0: a contesting player never goes
+  // for the ball on his own.
+  MatchPlayer& p = contest(0.0f);
+  g_loose_ball.frames_since_touch = 500.0f;
+  EXPECT_FALSE(should_attack_ball(&p, p.ball_angle, p.ball_angle, 3000));
+  EXPECT_EQ(g_ball_play.ball_owner, 0);
+}
+
+// A defender who reaches his contain point still in his run stands and faces
+// the ball: the stand motion starts in the run's first frames too (he must
+// not wait for the run to become breakable, or he would hold the point at
+// his running speed for good); a wide turn still comes first.
+TEST(HoldAndTurnToBall, StandsFromARunningMotionAndTurnsFirstWhenFacingAway) {
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  kvtest::reset_scenario();
+  // A ball long loose, so that a wide gap is turned.
+  g_loose_ball.frames_since_touch = 500.0f;
+  struct Case {
+    std::uint16_t facing_off;
+    int held;
+  };
+  for (const Case c : {Case{0, 1}, Case{0x6000, 0}}) {
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 14, .x = 2000.0f, .facing = 0x8000, .speed = 1024});
+    MotionPlayer* mp = motion_player_of(p);
+    ASSERT_NE(mp, nullptr);
+    set_motion(mp, 103, 0);
+    const std::uint16_t look = static_cast<std::uint16_t>(p.facing + c.facing_off);
+    EXPECT_EQ(hold_and_turn_to_ball(&p, look, 302), c.held) << c.facing_off;
+    if (c.held) {
+      EXPECT_EQ(motion_player_of(p)->motion_id, 302);
+    }
+  }
+  kvtest::reset_motion_world();
 }
 
 }  // namespace

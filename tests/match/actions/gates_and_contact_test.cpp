@@ -194,6 +194,34 @@ TEST_F(TurnStarters, SharpTurnByGap) {
   EXPECT_FALSE(start_sharp_turn(&p, 0x8000));
 }
 
+TEST_F(TurnStarters, TurnWhileRunningByGapSpeedAndBall) {
+  struct Case {
+    const char* name;
+    std::int32_t speed;
+    std::uint16_t a, b;
+    std::int32_t c;
+    bool result;
+    std::uint16_t motion;
+  };
+  // He runs along 0 in motion 17; a is the wanted facing, b the run on.
+  const Case cases[] = {
+      {"big turn behind, ball far", 7000, 0x8000, 0, 1000, true, 183},
+      {"big turn behind, ball close: carried on", 7000, 0x8000, 0, 300, true, 17},
+      {"cut at pace", 7000, 0x3000, 0, 1000, true, 19},
+      {"side step", 5000, 0x1000, 0x3000, 1000, true, 700},
+      {"running turn", 5000, 0x3000, 0x6000, 1000, true, 193},
+      {"on along the run", 5000, 0x3000, 0x5000, 1000, true, 17},
+      {"too slow to turn a little", 1000, 0x2000, 0, 1000, false, 17},
+  };
+  for (const Case& c : cases) {
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1500.0f, .speed = c.speed, .motion = 17});
+    p.move_angle = 0;
+    p.run_base_angle = 0;
+    EXPECT_EQ(turn_while_running(&p, c.a, c.b, c.c), c.result) << c.name;
+    EXPECT_EQ(motion_player_of(p)->motion_id, c.motion) << c.name;
+  }
+}
+
 TEST_F(TurnStarters, TouchlineSteerTurnsInwardOnly) {
   MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = 0.0f, .z = -7500.0f});
   EXPECT_EQ(steer_away_from_touchline(&p, 0x8000, 0x1000), 0x9000);

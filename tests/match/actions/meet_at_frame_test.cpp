@@ -5,11 +5,14 @@
 // height pick, the pair partner).
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "graphics/data/skeleton_post.h"
 #include "match/actions/active_pair.h"
 #include "match/actions/all_players.h"
 #include "match/actions/meet_at_frame.h"
 #include "match/actions/meet_over_frames.h"
+#include "match/actions/meeting_start.h"
 #include "match/actions/meeting_rules.h"
 #include "match/actions/stopping.h"
 #include "match/actions/player_predicates.h"
@@ -19,6 +22,7 @@
 #include "match/core/loose_ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_contact.h"
@@ -31,6 +35,9 @@ namespace {
 class MeetAtFrame : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The motion records as the plain test world has them, whatever motion
+    // banks an earlier test registered.
+    kvtest::reset_motion_world();
     kvtest::reset_scenario();
     g_loose_ball.frames_since_touch = 100.0f;
   }
@@ -301,6 +308,55 @@ TEST_F(BallFlight, RunTurnedAwayFromTheBallsLine) {
     EXPECT_EQ(result != a, c.turned) << c.motion << " " << c.ball_speed;
     EXPECT_EQ(p.contact_kind, c.turned ? 0 : 3);
   }
+}
+
+// The meeting-motion start: listed motions take their own sub-state of
+// state 14 and the take-over 848 runs on in state 2. Any other motion is
+// replaced, once the ball is played (which sets his run toward the ball's
+// point), by the straight touch when he runs fast close to the play
+// direction, or by a turn touch when he runs fast across it in a turnable
+// motion. The ball waits 3000 units away, off the play direction.
+TEST(StartMeetingMotion, StateAndMotionByMotionSpeedAndRunDirection) {
+  struct Case {
+    std::uint16_t motion;
+    float ball_dist;
+    std::uint16_t ball_off;  // the ball's bearing off the play direction
+    std::uint8_t state;
+    std::uint16_t sub;
+    std::uint16_t plays;
+  };
+  const Case cases[] = {
+      {794, 3000.0f, 0, 14, 8, 794},        {842, 3000.0f, 0, 14, 18, 842},
+      {848, 3000.0f, 0, 2, 210, 848},
+      {451, 3000.0f, 0x0800, 14, 8, 793},   {451, 3000.0f, 0x8000, 14, 16, 800},
+      {451, 3000.0f, 0x4000, 14, 16, 798},  {452, 3000.0f, 0x8000, 14, 16, 452},
+  };
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  for (const Case& c : cases) {
+    kvtest::reset_scenario();
+    const std::uint16_t d = 0x2000;
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1500.0f, .facing = d, .action_state = 27});
+    const auto a = static_cast<std::uint16_t>(d + c.ball_off);
+    const auto r = static_cast<std::int32_t>(c.ball_dist);
+    kvtest::place_ball_held_path(p.x + static_cast<float>(dir_step_x(a, r)), kBallRestHeight,
+                                 p.z + static_cast<float>(dir_step_z(a, r)), 0, 0);
+    g_player_frame.meet_speed = 2500;
+    g_player_frame.meet_direction = 0x2100;
+    const std::string what = std::to_string(c.motion) + " " + std::to_string(c.ball_off);
+    EXPECT_EQ(start_meeting_motion(&p, d, c.motion, 77, 2, 12, 0, 1000), 1);
+    EXPECT_EQ(p.action_state, c.state) << what;
+    EXPECT_EQ(p.sub_state, c.sub) << what;
+    EXPECT_EQ(motion_player_of(p)->motion_id, c.plays) << what << " run " << p.move_angle << " speed " << p.speed;
+    EXPECT_EQ(p.contact_kind, 3);
+    if (c.state == 2) {
+      EXPECT_EQ(p.speed, 2500);
+      EXPECT_EQ(p.move_angle, 0x2100);
+      EXPECT_EQ(p.aim_angle_c, 77);
+      EXPECT_EQ(p.action_param_f, 12);
+    }
+  }
+  kvtest::reset_motion_world();
 }
 
 }  // namespace

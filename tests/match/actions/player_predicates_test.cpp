@@ -163,6 +163,35 @@ TEST_F(Predicates, TurnOnSpotPicksItsMotionByGap) {
 
 namespace {
 
+TEST_F(Predicates, TurnGestureFlagNeedsSkillAHeldDirectionAndTheAngle) {
+  struct Case {
+    const char* name;
+    std::uint32_t skill;
+    std::uint32_t direction_bits;
+    std::uint16_t motion;
+    std::uint16_t gesture_angle;
+    std::uint8_t flag;
+  };
+  // Facing 0x2000, the pad reads 0x2000: the gesture angle lies 0x2000
+  // beyond it.
+  const Case cases[] = {
+      {"matching", 99, 0x10, 0, 0x4000, 1},
+      {"no direction held", 99, 0, 0, 0x4000, 0},
+      {"other angle", 99, 0x10, 0, 0x5000, 0},
+      {"motion 85", 99, 0x10, 85, 0x4000, 0},
+      {"little skill", 80, 0x10, 0, 0x4000, 0},
+  };
+  for (const Case& c : cases) {
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .facing = 0x2000, .motion = c.motion});
+    kvtest::set_squad_ability(p.team, p.squad_slot, 2, 14, c.skill);
+    g_player_frame.current_direction_bits = c.direction_bits;
+    p.aim_angle_c = c.gesture_angle;
+    p.state_bytes[5] = 0;
+    flag_turn_gesture(&p);
+    EXPECT_EQ(p.state_bytes[5], c.flag) << c.name;
+  }
+}
+
 class SceneTakeover : public ::testing::Test {
  protected:
   void SetUp() override { kvtest::reset_scenario(); }

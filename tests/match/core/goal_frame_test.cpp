@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "match/core/goal_frame.h"
+#include "match/core/goal_net.h"
 #include "match/core/net_cloth.h"
 #include "match/harness/match_harness.h"
 #include "match/motion/motion_geometry.h"
@@ -208,6 +209,29 @@ TEST(NetCloth, SideNetsByTheSignOfZ) {
   const float left[3] = {13700.0f, -300.0f, 940.0f};  // near the +z side net
   EXPECT_EQ(push_net_cloth(left, 1, 4), 0);           // never tested against the left (-z) net
   EXPECT_GT(push_net_cloth(left, 1, 8), 0);
+}
+
+// The code of a body at the net: nothing short of the goal line; inside
+// when the body's direction leads on into the goal it is in (either end),
+// outside when it leads back out. A push with a code marks the net changed.
+TEST(NetCloth, ContactCodeBySideOfTheLineAndDirection) {
+  struct Case {
+    float x;
+    std::uint16_t angle;
+    int code;
+  };
+  for (const Case c : {Case{13000.0f, 0, 0}, Case{-13439.0f, 0x8000, 0}, Case{13700.0f, 0, kNetCodeInside},
+                       Case{13700.0f, 0x8000, kNetCodeOutside}, Case{-13700.0f, 0x8000, kNetCodeInside},
+                       Case{-13700.0f, 0, kNetCodeOutside}}) {
+    EXPECT_EQ(net_contact_code(c.x, 0.0f, c.angle), c.code) << c.x << " " << c.angle;
+  }
+  kvtest::reset_match_world();
+  setup_net_cloth();
+  EXPECT_EQ(push_goal_net(13930.0f, -300.0f, 10.0f, 0), 0);
+  EXPECT_EQ(g_net_state.net_hit, 0);
+  EXPECT_EQ(push_goal_net_at(13930.0f, -300.0f, 10.0f), 1);
+  EXPECT_EQ(g_net_state.net_hit, 1);
+  EXPECT_NE(g_net_cloth.flags & 2, 0);
 }
 
 // A camera eye at the net holds the 16 nearest mesh nodes still for the
