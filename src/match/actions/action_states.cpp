@@ -6,6 +6,7 @@
 #include "match/actions/challenge_state.h"
 #include "match/actions/closing_down.h"
 #include "match/actions/contact_states.h"
+#include "match/actions/cover.h"
 #include "match/actions/easing_off.h"
 #include "match/actions/getting_up.h"
 #include "match/actions/knock_on_run.h"
@@ -59,7 +60,7 @@ constexpr HandlerRow kHandlerRows[] = {
     {"contact_fall_update", contact_fall_update, {20, -1, -1}},
     {"player_state_21_update", nullptr, {21, -1, -1}},
     {"player_state_22_update", player_state_22_update, {22, -1, -1}},
-    {"player_state_23_update", nullptr, {23, -1, -1}},
+    {"player_state_23_update", player_state_23_update, {23, -1, -1}},
     {"player_state_24_update", player_state_24_update, {24, -1, -1}},
     {"player_state_26_update", player_state_26_update, {26, -1, -1}},
     {"player_state_27_update", player_state_27_update, {27, -1, -1}},

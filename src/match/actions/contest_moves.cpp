@@ -186,3 +186,7 @@ int hold_and_turn_to_ball(MatchPlayer* p, std::uint16_t angle, std::uint16_t mot
   if (mp && mp->motion_id != motion) start_motion_blend(mp, motion, 0, 6);
   return 1;
 }
+
+std::int32_t reaction_frames_for_level(int level) {
+  return kReactionFramesByLevel[level < 0 ? 0 : (level > 5 ? 5 : level)];
+}

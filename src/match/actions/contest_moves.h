@@ -19,3 +19,6 @@ bool should_attack_ball(MatchPlayer* player, std::uint16_t look, std::uint16_t a
 // 1 when he stands facing the angle and plays the stand motion; 0 when he
 // cannot hold the ball position or starts a turn on the spot instead.
 int hold_and_turn_to_ball(MatchPlayer* player, std::uint16_t angle, std::uint16_t motion);
+// Frames (at 60 Hz) a loose ball must have been free before a defender goes
+// for it, by match level (0..5; clamped).
+std::int32_t reaction_frames_for_level(int level);
