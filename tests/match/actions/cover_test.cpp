@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/actions/challenge_decisions.h"
 #include "match/actions/cover.h"
 #include "match/ai/team_analysis.h"
 #include "match/core/active_player_pair.h"
@@ -142,6 +143,21 @@ TEST_P(CoverFixture, ControllerTakeOverKeepsTheSubState) {
   EXPECT_EQ(p.action_state, 22);
   EXPECT_EQ(p.sub_state, 2);
   EXPECT_EQ(p.state_bytes[4], g_scaled_frames.entry[16]);
+}
+
+// Standing off the ball while the other side has it, the side's active
+// player closes down and its second active player covers behind him.
+TEST_P(CoverFixture, SecondActivePlayerIsSentToCover) {
+  carrier_at(0.0f, 0.0f, 1024);
+  MatchPlayer& m = player_by_id(kChallenger);
+  MatchPlayer& p = cover_at(3000.0f, -1500.0f);
+  m.action_state = 0;
+  p.action_state = 7;
+  challenge_decisions(&m);
+  challenge_decisions(&p);
+  EXPECT_EQ(m.action_state, 22);
+  EXPECT_EQ(p.action_state, 23);
+  EXPECT_EQ(p.sub_state, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, CoverFixture, ::testing::ValuesIn(kRates),
