@@ -8,6 +8,7 @@
 #include "match/actions/contact_states.h"
 #include "match/actions/cover.h"
 #include "match/actions/easing_off.h"
+#include "match/actions/first_time_kick.h"
 #include "match/actions/getting_up.h"
 #include "match/actions/knock_on_run.h"
 #include "match/actions/meeting_state.h"
@@ -46,9 +47,9 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_4_update", nullptr, {4, 251, -1}},
     {"player_state_5_update", nullptr, {5, 6, -1}},
     {"move_to_target_update", move_to_target_update, {7, -1, -1}},
-    {"player_state_8_update", nullptr, {8, -1, -1}},
+    {"player_state_8_update", player_state_8_update, {8, -1, -1}},
     {"player_state_9_update", nullptr, {9, -1, -1}},
-    {"player_state_10_update", nullptr, {10, 65, -1}},
+    {"player_state_10_update", player_state_10_update, {10, 65, -1}},
     {"player_state_11_update", player_state_11_update, {11, -1, -1}},
     {"player_state_12_update", player_state_12_update, {12, -1, -1}},
     {"player_state_13_update", nullptr, {13, 55, 68}},
