@@ -6,7 +6,9 @@
 #include "match/actions/challenge_state.h"
 #include "match/actions/closing_down.h"
 #include "match/actions/contact_states.h"
+#include "match/actions/cover.h"
 #include "match/actions/easing_off.h"
+#include "match/actions/first_time_kick.h"
 #include "match/actions/getting_up.h"
 #include "match/actions/knock_on_run.h"
 #include "match/actions/meeting_state.h"
@@ -45,9 +47,9 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_4_update", nullptr, {4, 251, -1}},
     {"player_state_5_update", nullptr, {5, 6, -1}},
     {"move_to_target_update", move_to_target_update, {7, -1, -1}},
-    {"player_state_8_update", nullptr, {8, -1, -1}},
+    {"player_state_8_update", player_state_8_update, {8, -1, -1}},
     {"player_state_9_update", nullptr, {9, -1, -1}},
-    {"player_state_10_update", nullptr, {10, 65, -1}},
+    {"player_state_10_update", player_state_10_update, {10, 65, -1}},
     {"player_state_11_update", player_state_11_update, {11, -1, -1}},
     {"player_state_12_update", player_state_12_update, {12, -1, -1}},
     {"player_state_13_update", nullptr, {13, 55, 68}},
@@ -59,7 +61,7 @@ constexpr HandlerRow kHandlerRows[] = {
     {"contact_fall_update", contact_fall_update, {20, -1, -1}},
     {"player_state_21_update", nullptr, {21, -1, -1}},
     {"player_state_22_update", player_state_22_update, {22, -1, -1}},
-    {"player_state_23_update", nullptr, {23, -1, -1}},
+    {"player_state_23_update", player_state_23_update, {23, -1, -1}},
     {"player_state_24_update", player_state_24_update, {24, -1, -1}},
     {"player_state_26_update", player_state_26_update, {26, -1, -1}},
     {"player_state_27_update", player_state_27_update, {27, -1, -1}},

@@ -361,6 +361,8 @@ void player_state_15_update(MatchPlayer* p) {
   // the switching code does not keep yet.
 }
 
+bool carrier_lane_clear() { return false; }
+
 // Joining the hunt. The frames of play since the restart, the carrier's
 // clear-lane flag, the team's press setting and the support-run test are
 // kept by the tactics code, which does not keep them yet: play reads as long
@@ -372,7 +374,6 @@ constexpr std::uint32_t kJoinHuntButton = 0x80000;
 constexpr std::uint8_t kManMarkingJob = 39;
 
 std::uint8_t play_frame_count() { return 255; }
-bool carrier_lane_clear() { return false; }
 std::uint8_t press_setting(const MatchPlayer*) { return 1; }
 
 // A player's squared distance to an id from his geometry; his own entry,

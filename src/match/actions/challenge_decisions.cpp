@@ -1,11 +1,13 @@
 #include "match/actions/challenge_decisions.h"
 
 #include "match/actions/action_local.h"
+#include "match/core/active_player_pair.h"
 
 using namespace action_local;
 
 namespace {
 constexpr std::uint8_t kClosingDownState = 22;
+constexpr std::uint8_t kCoverState = 23;
 }  // namespace
 
 void challenge_decisions(MatchPlayer* p) {
@@ -13,5 +15,8 @@ void challenge_decisions(MatchPlayer* p) {
   if (p->action_state != 0 && p->action_state != 7) return;
   const std::uint8_t owner = g_ball_play.ball_owner;
   if (owner == p->id || (owner != 0 && side_of_id(owner) == p->side)) return;
-  enter_state(p, kClosingDownState, 0);
+  // The side's second active player covers behind the one who closes down.
+  const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
+  const bool second = pair.second == p->id && pair.active != p->id;
+  enter_state(p, second ? kCoverState : kClosingDownState, 0);
 }

@@ -354,6 +354,10 @@ void take_ball_from_behind(MatchPlayer* h) {
 
 }  // namespace
 
+std::int32_t reaction_frames_for_level(int level) {
+  return kReactionFramesByLevel[level < 0 ? 0 : (level > 5 ? 5 : level)];
+}
+
 bool should_attack_ball(MatchPlayer* p, std::uint16_t look, std::uint16_t a, std::int32_t d) {
   const int lv = level();
   const std::uint16_t dir = g_ball.m.direction;

@@ -45,3 +45,6 @@ bool should_attack_ball(MatchPlayer* player, std::uint16_t look, std::uint16_t a
 // 1 when he holds still facing the angle (playing motion m), 0 while he
 // cannot carry the ball or still has to turn.
 int hold_and_turn_to_ball(MatchPlayer* player, std::uint16_t angle, std::uint16_t motion);
+// Frames (at 60 Hz) a loose ball must have been free before a defender goes
+// for it, by match level (0..5; clamped).
+std::int32_t reaction_frames_for_level(int level);

@@ -24,7 +24,6 @@
 #include "match/motion/motion_step.h"
 
 
-void mark_target_position(MatchPlayer*, std::uint8_t) { note_neighbour_call("mark_target_position"); }
 
 namespace {
 using action_local::motion_of;

@@ -1,6 +1,6 @@
 // Action-state services the positioning jobs call: the marking target and
-// the off-ball move to the target point (action state 7). The marking
-// target is left as the job set it.
+// the off-ball move to the target point (action state 7). The keep-clear
+// placement of the target point (mark_target_position) is in keep_clear.cpp.
 //
 // State 7 is a sub-state machine: 0 (and any sub-state without a case)
 // restarts through 12, which takes the wanted speed (action_param_a, clamped

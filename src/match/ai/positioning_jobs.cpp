@@ -266,6 +266,7 @@ void update_player_upkeep(MatchPlayer* p) {
   if (since != 0xff) since = static_cast<std::uint8_t>(since + 1);
   lower(p->job_bytes[kPauseByte], 1);
   lower(p->attack_byte, 1);
+  lower(p->stand_timer, 1);
   if (p->id == 0 || p->id > 22) return;
   // 2. The stay counters.
   const int side = p->side & 1;

@@ -192,6 +192,14 @@ struct MatchPlayer {
   std::int32_t pace_value;        // compared with a trap's kick power
   std::uint8_t pad_control;       // 0 while a pad drives him
   std::uint32_t pad_bits;
+  // Keep-clear cycle (mark_target_position): its step, the recorded
+  // team-mate (255 none), the turn kind of the placement, the frame flag of
+  // a figure standing still, and the anchor the target point is pulled to.
+  std::uint8_t mark_step;
+  std::uint8_t marked_player;
+  std::uint8_t mark_turn_kind;
+  std::uint8_t stand_timer;
+  float mark_anchor_x, mark_anchor_z;
 
   bool operator==(const MatchPlayer&) const = default;
 };

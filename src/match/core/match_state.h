@@ -391,7 +391,8 @@ KV_RECORD_FIELDS(MatchPlayer,
   stay_back, pressure_mode, scan_byte, attack_byte, job_target_byte, marked_index, zone_x, zone_z,
   zone_spare, rethink_flags, job_word_c, pass_request, pass_throttle, pass_spare, meet_count,
   meet_choice, pass_work, zone_code, loose_ball_word, job_holder_word, analysis_tail, pass_lead_a,
-  pass_lead_b, pass_lead_angle, speed_cap, tackle_bytes, target_id, pace_value, pad_control, pad_bits)
+  pass_lead_b, pass_lead_angle, speed_cap, tackle_bytes, target_id, pace_value, pad_control, pad_bits,
+  mark_step, marked_player, mark_turn_kind, stand_timer, mark_anchor_x, mark_anchor_z)
 KV_RECORD_FIELDS(HeadLookState,
   mode, target, blend, weight, suppress, current, next, timer, angle_a, angle_b, yaw, pitch, eye_angle, eye_share)
 KV_RECORD_FIELDS(HeadLookSettings, switch_on, enabled, snap, step_count)

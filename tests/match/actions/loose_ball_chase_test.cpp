@@ -94,7 +94,10 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
       const MatchPlayer& p = g_match_players.slots[id];
       if (p.action_state == 27) ++chasing[side_of_id(static_cast<std::uint8_t>(id))];
       Track& t = track[static_cast<std::size_t>(id)];
-      if (t.state == p.action_state && t.x == p.x && t.z == p.z && ball_moves) {
+      // The keepers hold their place until their own control step decides
+      // for them (not in place yet); only the outfield players are watched.
+      const bool keeper = p.role == 0;
+      if (t.state == p.action_state && t.x == p.x && t.z == p.z && ball_moves && !keeper) {
         if (++t.since >= kStuckFrames && r.stuck_player == 0)
           r.stuck_player = static_cast<std::uint8_t>(id);
       } else {

@@ -52,7 +52,7 @@ TEST_F(PlayerMachine, OneFrameCallsItsStepsInOrder) {
 // that stops a figure stops him in the same frame.
 TEST_F(PlayerMachine, FiguresMoveAfterTheirHandlers) {
   MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = 100.0f, .z = 0.0f, .speed = 4096,
-                                                   .motion = 0, .action_state = 23});
+                                                   .motion = 0, .action_state = 43});
   update_all_players();
   EXPECT_EQ(p.speed, 0);
   EXPECT_FLOAT_EQ(p.x, 100.0f);
@@ -263,7 +263,7 @@ TEST(ActionStateTable, EveryCodeReachesExactlyOneHandler) {
 class ActionStateDispatch : public PlayerMachine {};
 
 TEST_F(ActionStateDispatch, StatesNotBuiltStandTheFigure) {
-  for (int code : {2, 23, 140, 253}) {
+  for (int code : {2, 43, 140, 253}) {
     SCOPED_TRACE(code);
     MatchPlayer& p = kvtest::place_scenario_player(
         {.id = 6, .speed = 5000, .motion = 20, .action_state = static_cast<std::uint8_t>(code)});

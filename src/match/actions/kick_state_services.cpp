@@ -1,0 +1,96 @@
+#include "match/actions/kick_state_services.h"
+
+#include "match/actions/action_local.h"
+#include "match/actions/first_time_kick.h"
+#include "match/actions/meet_over_frames.h"
+#include "match/actions/meeting_fields.h"
+#include "match/actions/player_services.h"
+#include "match/core/ball.h"
+#include "match/motion/movement_routines.h"
+
+using namespace action_local;
+
+namespace {
+
+constexpr std::uint32_t kShotButton = 0x8000;
+// The gauge stops rising once it reads negative as a signed byte.
+constexpr std::uint8_t kGaugeNegative = 0x80;
+// A first-time kick or clearance is tried once the ball's point ten
+// entries ahead lies within this squared distance.
+constexpr std::uint32_t kFirstTimeReachSq = 1024u * 1024u;
+constexpr std::uint32_t kClearanceGoalSq = 4096u * 4096u;
+// The aimed kick: power and loft of a firm first-time kick, and the angle
+// error of the least accurate player (none at full accuracy).
+constexpr std::int32_t kAimedKickPower = 12288;
+constexpr std::int32_t kAimedKickPowerPerPoint = 64;
+constexpr std::int32_t kAimedKickLoft = 10;
+constexpr std::int32_t kAimedKickErrorPerPoint = 40;
+
+std::uint8_t& kick_request(MatchPlayer* p) { return p->state_bytes[0]; }
+std::int32_t& kick_pad_direction(MatchPlayer* p) { return p->work_int; }
+std::int32_t& aim(MatchPlayer* p) { return p->action_param_b; }
+
+// The low meeting motion into state 10, sub-state 7, keeping the aim.
+int start_low_first_time_kick(MatchPlayer* p) {
+  const int foot = static_cast<int>(squad_word(p, 84) & 1);
+  if (!pick_meet_motion_low(p, foot, p->facing, p->facing, 0)) return 0;
+  enter_state(p, 10, 7);
+  return 1;
+}
+
+}  // namespace
+
+void clear_approach_marks(MatchPlayer* p) {
+  p->walk_step = 0;
+  p->busy_frames = 0;
+  p->chase_timer = 0;
+}
+
+void prepare_kick_request(MatchPlayer* p) {
+  p->kick_direction = p->facing;
+  kick_pad_direction(p) = p->facing;
+  kick_request(p) = (p->command_bits & kShotButton) ? 4 : 0;
+  meeting_fields::ball_contact_mode(p) = 4;
+  clear_player_ball_view(p);
+  clear_approach_marks(p);
+}
+
+int kick_gauge_charge(MatchPlayer* p) {
+  if ((p->command_bits & kShotButton) == 0) return 0;
+  std::uint8_t& g = meeting_fields::power_gauge(p);
+  if ((g & kGaugeNegative) == 0) g = static_cast<std::uint8_t>(g + 8);
+  return 1;
+}
+
+void choose_first_time_receiver(MatchPlayer* p) { p->receiver = kNoFirstTimeReceiver; }
+
+void execute_pass_to_receiver(MatchPlayer*) {}
+
+void kick_toward_aim(MatchPlayer* p) {
+  const std::int32_t k = meeting_fields::pct(p, 96, 14, 40);
+  const std::int32_t error = match_random_spread((100 - k) * kAimedKickErrorPerPoint);
+  const std::uint16_t a = static_cast<std::uint16_t>(aim(p) + error);
+  kick_ball(p, avoid_own_goal_direction(p, a), kAimedKickPower + kAimedKickPowerPerPoint * k, kAimedKickLoft);
+}
+
+int pick_first_time_kick_motion(MatchPlayer* p) {
+  if (dist_sq_int(p->x, p->z, pred_x(st(10)), pred_z(st(10))) > kFirstTimeReachSq) return 0;
+  return start_low_first_time_kick(p);
+}
+
+int pick_clearance_motion(MatchPlayer* p) {
+  if (p->own_goal_dist_sq >= kClearanceGoalSq) return 0;
+  if (dist_sq_int(p->x, p->z, pred_x(st(10)), pred_z(st(10))) > kFirstTimeReachSq) return 0;
+  if (!start_low_first_time_kick(p)) return 0;
+  aim(p) = p->facing;
+  return 1;
+}
+
+int player_start_trap(MatchPlayer*, int) { return 0; }
+int player_start_trap_now(MatchPlayer*) { return 0; }
+int player_can_play_ball(MatchPlayer*) { return 0; }
+// Least reaction: once his kick motion is over he resumes play.
+int player_check_opponent_keeper(MatchPlayer* p) { return finish_motion_and_resume(p); }
+int try_start_state_13(MatchPlayer*) { return 0; }
+int start_state_18(MatchPlayer*, int) { return 0; }
+std::uint16_t aim_away_from_own_goal(MatchPlayer*, std::uint16_t aim_angle) { return aim_angle; }

@@ -1,0 +1,49 @@
+// Routines of the kick states (the second family) that the first-time pass
+// and kick states call: the kick request and gauge, the first-time receiver,
+// the pass and the aimed kick, the first-time and clearance motion pickers,
+// the trap starts and the after-kick tests.
+//
+// Least behaviour until the kick states have their own code:
+//   - the request takes the facing as the kick and pad directions and asks
+//     for a kick while the shot button is held; the gauge rises by 8 while
+//     it is held;
+//   - no first-time receiver is found (receiver 128), so no pass is played;
+//   - the first-time kick and the clearance meet a low ball with the low
+//     meeting pickers (state 10, sub-state 7) when the ball is near;
+//   - the aimed kick plays the ball along the aim with the player's kick
+//     power and an error that shrinks with his accuracy, kept off his own
+//     goal mouth;
+//   - the trap starts, the state-13 and state-18 starts, the keeper check and
+//     the play-on test do nothing (0);
+//   - the aim away from the own goal is left as it is.
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+// The receiver byte when no first-time receiver was found.
+constexpr std::uint8_t kNoFirstTimeReceiver = 128;
+
+void prepare_kick_request(MatchPlayer* player);
+// 1 while the kick is being charged (power_gauge rises by 8 a frame).
+int kick_gauge_charge(MatchPlayer* player);
+void choose_first_time_receiver(MatchPlayer* player);
+void execute_pass_to_receiver(MatchPlayer* player);
+// Kicks the ball toward the aim direction (action word 1).
+void kick_toward_aim(MatchPlayer* player);
+// 1 when a first-time kick motion was started (state 10, sub-states 4-7, or
+// state 33).
+int pick_first_time_kick_motion(MatchPlayer* player);
+// 1 when a clearance was started within 4096 of the player's own goal
+// (state 10, sub-state 6 or 7).
+int pick_clearance_motion(MatchPlayer* player);
+int player_start_trap(MatchPlayer* player, int frame);
+int player_start_trap_now(MatchPlayer* player);
+int player_can_play_ball(MatchPlayer* player);
+int player_check_opponent_keeper(MatchPlayer* player);
+int try_start_state_13(MatchPlayer* player);
+int start_state_18(MatchPlayer* player, int flag);
+std::uint16_t aim_away_from_own_goal(MatchPlayer* player, std::uint16_t aim);
+// Clears the approach marks: meet_near, approach_timer and chase_timer.
+void clear_approach_marks(MatchPlayer* player);

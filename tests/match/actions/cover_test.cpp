@@ -1,0 +1,248 @@
+// Cover behind the challenger (action state 23).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "match/actions/challenge_decisions.h"
+#include "match/actions/cover.h"
+#include "match/ai/team_analysis.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/controlled_players.h"
+#include "match/core/controller_rows.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/scenario.h"
+
+namespace {
+
+constexpr std::uint8_t kCarrier = 5;
+constexpr std::uint8_t kChallenger = 14;
+constexpr std::uint8_t kCover = 16;
+constexpr std::uint8_t kRunner = 8;
+// Side 1 defends the goal at +x.
+constexpr float kOwnGoalX = 13465.0f;
+
+struct RateCase {
+  int fps_kind;
+  const char* name;
+};
+constexpr RateCase kRates[] = {{0, "60 Hz"}, {1, "50 Hz"}};
+
+class CoverFixture : public ::testing::TestWithParam<RateCase> {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario(12345, GetParam().fps_kind);
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
+  // Side 0's player 5 on the ball at (x, z), running at the +x goal; side 1
+  // closes him down with player 14 and has nobody else covering its goal.
+  static void carrier_at(float x, float z, std::int32_t speed) {
+    kvtest::place_scenario_player({.id = kCarrier, .x = x, .z = z, .speed = speed});
+    kvtest::place_moving_ball(x + 60.0f, kBallRestHeight, z, 0, speed);
+    g_ball_play.ball_owner = kCarrier;
+    g_ball_play.touch_ids[0] = kCarrier;
+    g_ball_play.out_of_possession[1] = 1;
+    g_active_player_pair[0].active = kCarrier;
+    MatchPlayer& m = kvtest::place_scenario_player(
+        {.id = kChallenger, .x = x + 700.0f, .z = z + 300.0f, .facing = 0x8000, .action_state = 22});
+    m.control_kind = 2;
+    g_active_player_pair[1].active = kChallenger;
+    g_team_analysis.no_cover_flag[1] = 1;
+    g_team_analysis.open_run_flag[0] = 1;
+  }
+  static MatchPlayer& cover_at(float x, float z, std::uint16_t sub_state = 0) {
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kCover, .x = x, .z = z, .facing = 0x8000, .action_state = 23, .sub_state = sub_state});
+    p.control_kind = 2;
+    g_active_player_pair[1].second = kCover;
+    kvtest::refresh_player_geometry();
+    return p;
+  }
+};
+
+// A cover player caught level with the ball runs back and holds a point
+// between the ball and his own goal, neither on the ball nor far off it.
+TEST_P(CoverFixture, CoverPlayerGetsAndStaysGoalSideOfTheBall) {
+  carrier_at(0.0f, 0.0f, 1024);
+  const MatchPlayer& p = cover_at(-300.0f, -1500.0f);
+  int goal_side_frames = 0;
+  const int frames = 5 * g_sim_rate.sim_fps;
+  for (int i = 0; i < frames; ++i) {
+    kvtest::run_scenario_frames(1);
+    if (p.action_state != 23) break;
+    const float to_goal = std::hypot(kOwnGoalX - p.x, p.z);
+    const float ball_to_goal = std::hypot(kOwnGoalX - g_ball.m.x, g_ball.m.z);
+    if (i >= frames / 2 && to_goal < ball_to_goal) ++goal_side_frames;
+  }
+  EXPECT_EQ(p.action_state, 23) << GetParam().name;
+  EXPECT_EQ(goal_side_frames, frames - frames / 2) << GetParam().name;
+  const float from_ball = std::hypot(p.x - g_ball.m.x, p.z - g_ball.m.z);
+  EXPECT_GT(from_ball, 600.0f) << GetParam().name;
+  EXPECT_LT(from_ball, 3500.0f) << GetParam().name;
+}
+
+// The ways out of the state, each from one frame.
+TEST_P(CoverFixture, LeavesForTheStateItsCaseNames) {
+  struct Case {
+    const char* name;
+    void (*arrange)(MatchPlayer&);
+    std::uint8_t state;
+    std::uint16_t sub_state;
+  };
+  const Case cases[] = {
+      {"wins the ball", [](MatchPlayer&) { g_ball_play.ball_owner = kCover; }, 1, 18},
+      {"keeper holds it", [](MatchPlayer&) { g_ball_play.keeper_ball_flag = 1; }, 24, 0},
+      {"enough cover", [](MatchPlayer&) { g_team_analysis.no_cover_flag[1] = 0; }, 7, 0},
+      {"deep role", [](MatchPlayer& p) { p.role = 17; }, 7, 0},
+      {"man-marking", [](MatchPlayer& p) { p.job_bytes[1] = kRunner; }, 7, 0},
+      {"stays while his switch delay runs",
+       [](MatchPlayer& p) {
+         g_team_analysis.no_cover_flag[1] = 0;
+         set_switch_delay(&p, 1);
+       },
+       23, 1},
+      {"stays on the hunt button as the second active player",
+       [](MatchPlayer& p) {
+         g_team_analysis.no_cover_flag[1] = 0;
+         p.command_bits |= 0x40000;
+       },
+       23, 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    carrier_at(0.0f, 0.0f, 1024);
+    MatchPlayer& p = cover_at(3000.0f, -1500.0f);
+    c.arrange(p);
+    player_state_23_update(&p);
+    EXPECT_EQ(p.action_state, c.state) << c.name << ", " << GetParam().name;
+    if (p.action_state == c.state) {
+      EXPECT_EQ(p.sub_state, c.sub_state) << c.name << ", " << GetParam().name;
+    }
+  }
+}
+
+// A controller taking the player over sends him to close down with his
+// sub-state kept, and the leave test then stays off for F(16) frames.
+TEST_P(CoverFixture, ControllerTakeOverKeepsTheSubState) {
+  carrier_at(0.0f, 0.0f, 1024);
+  MatchPlayer& p = cover_at(3000.0f, -1500.0f, 2);
+  ControllerSlot& row = g_controller_slots.rows[0];
+  row.controller_index = 0;
+  row.team_index = p.team;
+  row.driven_player_id = kCover;
+  p.control_kind = 0;
+  ASSERT_TRUE(is_pad_controlled(&p));
+  player_state_23_update(&p);
+  EXPECT_EQ(p.action_state, 22);
+  EXPECT_EQ(p.sub_state, 2);
+  EXPECT_EQ(p.state_bytes[4], g_scaled_frames.entry[16]);
+}
+
+// Standing off the ball while the other side has it, the side's active
+// player closes down and its second active player covers behind him.
+TEST_P(CoverFixture, SecondActivePlayerIsSentToCover) {
+  carrier_at(0.0f, 0.0f, 1024);
+  MatchPlayer& m = player_by_id(kChallenger);
+  MatchPlayer& p = cover_at(3000.0f, -1500.0f);
+  m.action_state = 0;
+  p.action_state = 7;
+  challenge_decisions(&m);
+  challenge_decisions(&p);
+  EXPECT_EQ(m.action_state, 22);
+  EXPECT_EQ(p.action_state, 23);
+  EXPECT_EQ(p.sub_state, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, CoverFixture, ::testing::ValuesIn(kRates),
+                         [](const auto& info) { return info.param.fps_kind == 0 ? "Hz60" : "Hz50"; });
+
+class CoverPointFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { kvtest::reset_scenario(); }
+};
+
+// Near the goal line the cover point is pulled back inside it: to 12953 on
+// the goal's axis, up to 384 further out toward |z| 2344.
+TEST_F(CoverPointFixture, CoverPointStaysInsideTheGoalLine) {
+  const float zs[] = {0.0f, 1200.0f, -2400.0f, 4000.0f};
+  for (float z : zs) {
+    SetUp();
+    kvtest::place_scenario_player({.id = kCarrier, .x = 12600.0f, .z = z, .speed = 0});
+    kvtest::place_moving_ball(12660.0f, kBallRestHeight, z, 0, 0);
+    g_ball_play.ball_owner = kCarrier;
+    g_ball_play.touch_ids[0] = kCarrier;
+    g_ball_play.out_of_possession[1] = 1;
+    g_active_player_pair[0].active = kCarrier;
+    g_active_player_pair[1].active = kChallenger;
+    kvtest::place_scenario_player({.id = kChallenger, .x = 9000.0f, .z = -6000.0f, .action_state = 22});
+    g_team_analysis.no_cover_flag[1] = 1;
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kCover, .x = 10000.0f, .z = z * 0.5f, .facing = 0x8000, .action_state = 23, .sub_state = 1});
+    p.control_kind = 2;
+    g_active_player_pair[1].second = kCover;
+    kvtest::refresh_player_geometry();
+    player_state_23_update(&p);
+    ASSERT_EQ(p.action_state, 23) << z;
+    const std::int32_t cx = p.action_flags, cz = p.action_param_d;
+    const std::int32_t w = std::min(384, 384 * std::abs(cz) / 2344);
+    EXPECT_LE(cx, 12953 + w + 1) << z;
+    // On the axis the point lies beyond the line and is pulled back.
+    if (z == 0.0f) {
+      EXPECT_EQ(cx, 12953);
+    }
+  }
+}
+
+// An opponent's forward run (state 5, sub-state 129 or 130) pulls the
+// cover point to 2048 ahead of him only when that lies nearer the goal.
+TEST_F(CoverPointFixture, RunnerPullsTheCoverPointOnlyTowardGoal) {
+  struct Case {
+    std::uint16_t sub_state;
+    std::uint16_t heading;
+    int moved;
+  };
+  const Case cases[] = {{129, 0x0000, 1}, {130, 0x0000, 1}, {129, 0x8000, 0}, {128, 0x0000, 0}};
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kCover, .x = 6000.0f, .z = 0.0f});
+    MatchPlayer& q = kvtest::place_scenario_player(
+        {.id = kRunner, .x = 4000.0f, .z = 1000.0f, .action_state = 5, .sub_state = c.sub_state});
+    q.wanted_angle = c.heading;
+    g_ball.sim.x = 5000.0f;
+    g_ball.sim.z = 0.0f;
+    EXPECT_EQ(cover_runner_point(&p), c.moved) << c.sub_state << " " << c.heading;
+    if (c.moved) {
+      EXPECT_NEAR(g_ball.sim.x, 6048.0f, 2.0f);
+      EXPECT_NEAR(g_ball.sim.z, 1000.0f, 2.0f);
+    } else {
+      EXPECT_EQ(g_ball.sim.x, 5000.0f);
+    }
+  }
+}
+
+// The steered run is used close to the point or against a ball played far
+// across him; a plain run otherwise.
+TEST_F(CoverPointFixture, SteeredRunByDistanceAndTurn) {
+  struct Case {
+    std::int32_t d;
+    std::uint32_t g;
+    bool steered;
+  };
+  const Case cases[] = {{300, 0, true}, {800, 120, true}, {500, 112, true}, {600, 112, false},
+                        {2000, 60, false}, {575, 104, false}};
+  kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 0);
+  g_ball_play.ball_owner = kCarrier;
+  MatchPlayer& p = kvtest::place_scenario_player({.id = kCover, .x = 6000.0f, .z = 0.0f});
+  for (const Case& c : cases) {
+    EXPECT_EQ(use_steered_cover_run(&p, c.d, c.g), c.steered) << c.d << " " << c.g;
+  }
+}
+
+}  // namespace
