@@ -16,7 +16,6 @@
 #include "match/actions/player_predicates.h"
 #include "match/ai/pressure_levels.h"
 #include "match/core/restarts.h"
-#include "match/motion/head_look.h"
 #include "match/core/abilities.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_frame.h"
@@ -441,7 +440,6 @@ void move_to_target_tail(MatchPlayer* p) {
 
 void move_to_target_update(MatchPlayer* p) {
   p->contact_kind = 2;
-  if (get_head_look_mode(p) == 0) set_head_look_mode(p, 1);
   const std::uint32_t s = action_local::dist_sq_int(p->x, p->z, p->target_x, p->target_z);
   p->return_state = kNoActionState;
   p->frame_guard_x = p->target_x;

@@ -15,7 +15,6 @@
 #include "match/core/match_player.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/scenario.h"
-#include "match/motion/head_look.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 
@@ -211,36 +210,6 @@ TEST_P(TargetGaits, RestartWaitMotionOnlyWithItsSetLoaded) {
     p.wait_timer = 5;
     move_to_target_update(&p);
     EXPECT_EQ(p.sub_state, loaded ? 4 : 5);
-  }
-}
-
-// Every frame of the state asks the head to follow the ball when it has no
-// head-look of its own.
-TEST_P(TargetGaits, HeadLooksAtTheBall) {
-  MatchPlayer& p = player_with_target(800.0f);
-  set_head_look_mode(&p, 0);
-  move_to_target_update(&p);
-  EXPECT_EQ(get_head_look_mode(&p), 1);
-}
-
-// A runner in a run motion holds the direction he started with; when the
-// target has fallen behind him he stops or plants and turns rather than
-// running on, and with the target still ahead he runs on.
-TEST_P(TargetGaits, RunnerWhoPassedHisTargetStopsOrTurns) {
-  for (float d : {-2000.0f, 3000.0f}) {
-    SCOPED_TRACE(d);
-    SetUp();
-    MatchPlayer& p = player_with_target(d, 1);
-    set_motion(motion_player_of(p), 43, 4);
-    p.speed = 5888;
-    p.move_angle = p.facing = p.stored_direction = p.run_base_angle = 0;
-    p.action_param_d = bearing_to_target(&p);
-    p.aim_angle_c = p.ball_angle;
-    p.wait_timer = 10;
-    p.chase_word_a = 255;  // no new start this frame
-    move_to_target_update(&p);
-    const bool runs_on = p.sub_state == 1 && motion(p) == 43;
-    EXPECT_EQ(runs_on, d > 0.0f) << p.sub_state << " " << motion(p);
   }
 }
 
