@@ -34,6 +34,11 @@ void face_toward_scaled(MatchPlayer* p, std::uint16_t t, std::uint32_t by) { p->
 // mirror clear).
 void face_toward_signed(MatchPlayer* p, std::uint16_t t) { movement::step_facing_to_target(p, t, false); }
 void step(MatchPlayer* p) { player_motion_step(p); }
+// The trot, its gait held for half a second.
+void to_trot(MatchPlayer* p) {
+  p->wait_timer = fps() / 2;
+  p->sub_state = 32;
+}
 bool run_motion_gait(const MatchPlayer* p) { return p->speed >= level(p, 6400) || W(p) > level(p, 4864); }
 
 // The alternating-rule mode of sub-states 23 and 64 and of the trot: 0
@@ -45,8 +50,7 @@ bool gait_by_mode(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint16_
     return true;
   }
   if (mode == 1 || mode == 2) {
-    p->wait_timer = fps() / 2;
-    p->sub_state = 32;
+    to_trot(p);
     return true;
   }
   if (mode == 4 && sprint_ready(p, s, w)) {
@@ -334,8 +338,7 @@ bool rechoose(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint16_t o,
     return true;
   }
   if (mode == 1 || mode == 2) {
-    p->wait_timer = fps() / 2;
-    p->sub_state = 32;
+    to_trot(p);
     return true;
   }
   if (mode == 4 && a > 96) {
