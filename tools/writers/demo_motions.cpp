@@ -309,6 +309,10 @@ std::vector<std::uint8_t> motion_travel_steps(const MotionCatalogueRow& row) {
       case TravelPattern::Dive: direction = 64; fraction = p <= key_pair ? 255 : 60; break;
       case TravelPattern::RampUp: fraction = static_cast<int>(96 + 159 * t); break;
       case TravelPattern::Pivot: fraction = 96; break;
+      case TravelPattern::AsideEighth: direction = 224; fraction = 255; break;
+      case TravelPattern::AsideQuarter: direction = 192; fraction = 255; break;
+      case TravelPattern::AsideThreeEighths: direction = 160; fraction = 255; break;
+      case TravelPattern::Backward: direction = 128; fraction = 255; break;
     }
     if (row.left && direction) direction = 256 - direction;
     out.push_back(static_cast<std::uint8_t>(direction & 0xff));

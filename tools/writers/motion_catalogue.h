@@ -25,6 +25,13 @@ enum class TravelPattern : std::uint8_t {
   Dive,      // a burst to the side
   RampUp,    // from standing up to full speed (starts)
   Pivot,     // a slow step along the facing while the body turns
+  // Walks and trots with the body turned off the way they go: the travel
+  // runs an eighth, a quarter or three eighths of a turn clockwise of the
+  // facing, or straight backward.
+  AsideEighth,
+  AsideQuarter,
+  AsideThreeEighths,
+  Backward,
 };
 
 struct MotionCatalogueRow {

@@ -10,6 +10,7 @@
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/fouls.h"
+#include "match/core/match_clock.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/offside.h"
@@ -138,4 +139,23 @@ void resume_deferred_restart() {
   restore_game_state(saved);
   g_match_flow.restart_taker = d.focus;
   g_match_flow.restart_second = d.second_focus;
+}
+
+void fill_foul_report(PlayedAdvantage* r, std::int32_t value) {
+  const CalledFoul& c = g_foul_watch.called;
+  r->pending = 1;
+  r->card_level = c.card_level;
+  r->foul_type = c.foul_type;
+  r->offender = c.offender;
+  r->victim = c.victim;
+  r->elapsed_display = static_cast<std::uint8_t>(g_sim_rate.sim_fps * 4 / 3 - c.display_countdown);
+  r->spot_x = g_match_flow.restart_x;
+  r->spot_y = g_match_flow.restart_y;
+  r->spot_z = g_match_flow.restart_z;
+  r->toucher = newest_toucher();
+  r->ball_state = static_cast<std::uint8_t>(g_ball.state & 0xff);
+  r->touched = r->held = r->state_changed = 0;
+  r->outcome_kind = value;
+  r->victim_controller = c.victim_controller;
+  r->match_time = static_cast<std::uint32_t>(g_match_clock.frames_left);
 }

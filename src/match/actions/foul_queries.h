@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct MatchPlayer;
+struct PlayedAdvantage;
 
 // None of the next min(fps / 2, the whole path) predicted points lies
 // beyond a goal line or a touch line.
@@ -28,3 +29,8 @@ int shortage_if_booked(MatchPlayer* player, int kind);
 // The restart saved when a foul was called after advantage resumes: the
 // saved game-state levels and the restart taker and second player.
 void resume_deferred_restart();
+// Fills the foul report from the called foul: the card and the players,
+// the display time left, the restart spot, the newest toucher and ball
+// state, the caller's value and the match frames left. The report's own
+// watch words (touched, held, state changed) start clear.
+void fill_foul_report(PlayedAdvantage* report, std::int32_t value);

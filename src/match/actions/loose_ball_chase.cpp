@@ -10,6 +10,7 @@
 #include "match/actions/ball_meeting.h"
 #include "match/actions/ball_views.h"
 #include "match/actions/chase_services.h"
+#include "match/actions/contest_point.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/reach_and_contact.h"
@@ -231,6 +232,9 @@ int chase_ball_step(MatchPlayer* p, int allow_sprint) {
     find_ball_meeting_frame(p, len, b, 192, height_limit);
     frames = g_ball.target_frame;
   }
+
+  // 7. A chase toward a contested ball may turn into the contest.
+  if ((st_now == 10 || st_now == 65) && try_start_ball_contest(p, 0) != 0) frames = g_ball.target_frame;
 
   // 8. The set-piece delivery point as the aim.
   if (kick_target_override(p)) frames = std::min<std::int32_t>(g_ball.arrival_frames, 255);

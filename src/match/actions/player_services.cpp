@@ -66,27 +66,6 @@ std::int32_t advantage_timer_frames(const MatchPlayer*, int, int) {
   return match_random_below(fps / 4) + fps / 4;
 }
 
-void record_played_advantage(std::int32_t kind) {
-  const CalledFoul& c = g_foul_watch.called;
-  PlayedAdvantage& a = g_foul_watch.advantage;
-  a.pending = 1;
-  a.card_level = c.card_level;
-  a.foul_type = c.foul_type;
-  a.offender = c.offender;
-  a.victim = c.victim;
-  a.victim_controller = c.victim_controller;
-  a.elapsed_display = static_cast<std::uint8_t>(g_sim_rate.sim_fps * 4 / 3 - c.display_countdown);
-  a.spot_x = g_match_flow.restart_x;
-  a.spot_y = g_match_flow.restart_y;
-  a.spot_z = g_match_flow.restart_z;
-  a.toucher = g_ball_play.touch_ids[0];
-  a.ball_state = g_ball.state;
-  a.touched = a.held = a.state_changed = 0;
-  a.outcome_kind = kind;
-  a.frames_since = 0;
-  a.called_back = 0;
-}
-
 int queue_card_display(const MatchPlayer*) {
   note_neighbour_call("queue_card_display");
   return 1;

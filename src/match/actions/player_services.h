@@ -51,7 +51,6 @@ int tackle_from_behind_test(const MatchPlayer* player, const MatchPlayer* other)
 
 // Referee helpers of the contest code.
 std::int32_t advantage_timer_frames(const MatchPlayer* victim, int a, int b);
-void record_played_advantage(std::int32_t kind);
 int queue_card_display(const MatchPlayer* player);
 bool deferred_restart_pending();
 // A foul is held under a played advantage that can still be called back:

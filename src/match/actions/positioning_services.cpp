@@ -11,7 +11,11 @@
 #include "match/actions/stopping.h"
 #include "match/actions/turn_motions.h"
 #include "match/actions/turn_moves.h"
+#include "match/actions/target_move_local.h"
 #include "match/actions/walking.h"
+#include "match/actions/player_predicates.h"
+#include "match/ai/pressure_levels.h"
+#include "match/core/restarts.h"
 #include "match/core/abilities.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_frame.h"
@@ -25,41 +29,12 @@
 
 
 
-namespace {
-using action_local::motion_of;
-using action_local::reblend;
-using action_local::start_motion;
-
-constexpr std::uint32_t kSprintBit = 0x800;
-
-// A speed cap written N: N less 12 for each point of fatigue.
-std::int32_t fatigue_cap(const MatchPlayer* p, std::int32_t n) { return n - 12 * static_cast<std::int32_t>(p->fatigue); }
-
-std::int32_t clamp_speed(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-// Players refresh the bearing to the target and the watch angle on
-// alternate frames, staggered by id: one bearing per player per frame.
-bool watch_frame(const MatchPlayer* p) { return ((g_match_frame.frame_counter ^ p->id) & 1u) != 0; }
-
-struct Bearings {
-  std::uint16_t w;  // bearing to the target
-  std::uint16_t o;  // watch angle
-};
+namespace target_move {
 
 Bearings refresh_bearings(MatchPlayer* p) {
-  if (watch_frame(p)) {
-    p->aim_angle_c = p->ball_angle;
-  } else {
-    p->action_param_d = static_cast<std::int32_t>((static_cast<std::uint32_t>(p->action_param_d) & 0xffff0000u) |
-                                                  bearing_to_target(p));
-  }
-  return {static_cast<std::uint16_t>(p->action_param_d & 0xffff), p->aim_angle_c};
-}
-
-// The wanted speed W of a fresh start.
-void set_wanted_speed(MatchPlayer* p) {
-  const std::int32_t top = fatigue_cap(p, 6400);
-  p->action_param_a = (p->command_bits & kSprintBit) != 0 ? top : clamp_speed(p->action_param_a, fatigue_cap(p, 2816), top);
+  if (((g_match_frame.frame_counter ^ p->id) & 1u) != 0) p->aim_angle_c = p->ball_angle;
+  else cache_bearing(p, bearing_to_target(p));
+  return {cached_bearing(p), p->aim_angle_c};
 }
 
 bool arrived(const MatchPlayer* p, std::uint32_t s) {
@@ -67,55 +42,40 @@ bool arrived(const MatchPlayer* p, std::uint32_t s) {
   return static_cast<std::int64_t>(s) < margin;
 }
 
-// The target has moved far enough off for a standing player to set off.
 bool target_moved_off(const MatchPlayer* p, std::uint32_t s) {
   return s >= 65537 && static_cast<float>(s) > 1.2f * static_cast<float>(p->tackle_limit);
 }
 
+}  // namespace target_move
+
+namespace {
+using action_local::motion_of;
+using action_local::reblend;
+using action_local::start_motion;
+using namespace target_move;
+
+// The wanted speed W of a fresh start: full pace while the run command is
+// held.
+void set_wanted_speed(MatchPlayer* p) {
+  const std::int32_t top = level(p, 6400);
+  p->action_param_a = (p->command_bits & kSprintBit) != 0 ? top : std::clamp(p->action_param_a, level(p, 2816), top);
+}
+
+// Sub-state 12: a fresh start toward the target.
 void start_move(MatchPlayer* p) {
   p->sharpness = static_cast<std::uint8_t>(rescale_percent(action_local::ability(p, 84, 16), 20));
   p->touch_value = static_cast<std::uint8_t>(rescale_percent(action_local::ability(p, 88, 0), 50));
   p->aim_angle_c = p->ball_angle;
   const std::uint16_t w = bearing_to_target(p);
-  p->action_param_d = static_cast<std::int32_t>((static_cast<std::uint32_t>(p->action_param_d) & 0xffff0000u) | w);
+  cache_bearing(p, w);
   p->wanted_angle = w;
   if (p->speed < 2048) p->move_angle = w;
   set_wanted_speed(p);
   p->y = 0;
-  p->locomotion_timer = 0;
+  timer_d(p) = 0;
   p->wait_timer = 0;
   p->sub_state = 1;
 }
-
-bool may_start_sprint(const MatchPlayer* p, std::uint32_t s, std::uint16_t w);
-
-// Sub-state 1: runs toward the target at the wanted speed, watching the
-// ball, and stops turning toward it on arrival.
-void moving(MatchPlayer* p, std::uint32_t s) {
-  if ((p->command_bits & kSprintBit) != 0) p->action_param_a = fatigue_cap(p, 6400);
-  const std::int32_t speed = clamp_speed(p->action_param_a, fatigue_cap(p, 4864), fatigue_cap(p, 6400));
-  const Bearings b = refresh_bearings(p);
-  p->wanted_angle = b.w;
-  if (arrived(p, s)) {
-    turn_and_stop_motion(p, b.o);
-    p->sub_state = 11;
-    return;
-  }
-  if (p->wait_timer == 0 || !action_local::ball_in_play()) {
-    p->wait_timer = static_cast<std::uint8_t>(action_local::st(8));
-    if (may_start_sprint(p, s, b.w)) {
-      p->wait_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps);
-      p->sub_state = 7;
-      return;
-    }
-  }
-  // Ease in over the last stretch so the stop does not slide past the target.
-  const auto d = static_cast<std::int32_t>(sqrt_f(static_cast<float>(s)));
-  update_locomotion(p, b.w, b.o, std::min(speed, 1024 + 4 * d), d);
-}
-
-// The target has moved far enough off for the player to go after it.
-bool target_far_enough(const MatchPlayer*, std::uint32_t s) { return s >= 0x40000; }
 
 bool in_motion_pack(std::uint16_t m) { return m >= 1482 && m <= 1505; }
 
@@ -160,7 +120,8 @@ void standing_watching(MatchPlayer* p, std::uint32_t s) {
   }
 }
 
-// Sub-state 5: standing and turning to the ball.
+// Sub-state 5: standing and turning to the ball; during a restart wait with
+// its motion set loaded he plays a waiting motion instead.
 void standing_turning(MatchPlayer* p, std::uint32_t s) {
   Bearings b = refresh_bearings(p);
   if (watch_wait_period(p) == p->wait_timer + 1) {
@@ -173,8 +134,14 @@ void standing_turning(MatchPlayer* p, std::uint32_t s) {
   if (motion_of(p) == 447) p->sub_state = 4;
   else if (motion_of(p) != 0) start_motion(p, 0, 0);
   reduce_player_speed(p, 1024);
-  if (p->speed == 0) p->move_angle = p->facing;
-  if ((c < 8193 || (s > 0x100000 && p->attack_byte != 0)) && p->speed == 0 && target_moved_off(p, s)) {
+  if (p->speed != 0) return;
+  p->move_angle = p->facing;
+  if (restart_wait_set_loaded()) {
+    choose_restart_wait_motion(p, 1);
+    p->sub_state = 4;
+    return;
+  }
+  if ((c < 8193 || (s > 0x100000 && p->attack_byte != 0)) && target_moved_off(p, s)) {
     p->sub_state = 12;
     return;
   }
@@ -206,13 +173,6 @@ void turning_on_spot(MatchPlayer* p, std::uint32_t s) {
   }
 }
 
-// A sprint starts only from a straight, fast run with the run command held
-// and the target well away.
-bool may_start_sprint(const MatchPlayer* p, std::uint32_t s, std::uint16_t w) {
-  return (p->command_bits & kSprintBit) != 0 && p->move_angle == p->facing && s >= 0x24001 &&
-         action_local::gap(p->move_angle, w) <= 10 && p->speed >= fatigue_cap(p, 5376);
-}
-
 // Sub-state 7: the sprint, looking aside at the ball when it lies off the
 // run; it ends when he turns off, slows or nears the target.
 void sprinting(MatchPlayer* p, std::uint32_t s) {
@@ -226,7 +186,7 @@ void sprinting(MatchPlayer* p, std::uint32_t s) {
     p->wait_timer = wait;
     p->sub_state = next_sub;
   };
-  if (action_local::gap(p->facing, t) > 22 || p->speed < fatigue_cap(p, 5376)) {
+  if (action_local::gap(p->facing, t) > 22 || p->speed < level(p, 5376)) {
     slow_down(watch_wait_period(p), 1);
     return;
   }
@@ -245,9 +205,8 @@ void sprinting(MatchPlayer* p, std::uint32_t s) {
   p->facing = static_cast<std::uint16_t>(turn_angle_toward_scaled(t, p->facing, 256));
   p->move_angle = static_cast<std::uint16_t>(turn_angle_toward_scaled(t, p->move_angle, 384));
   p->run_base_angle = p->move_angle;
-  const bool near = s < 0x4000;
-  if (near || (p->wait_timer == 0 && !((p->command_bits & kSprintBit) != 0 && s > 0x3FFFF))) {
-    if (near) p->held_command_bits = 0;
+  if (near(s) || (p->wait_timer == 0 && !((p->command_bits & kSprintBit) != 0 && s > 0x3FFFF))) {
+    if (near(s)) p->held_command_bits = 0;
     p->wanted_angle = t;
     p->aim_angle_b = static_cast<std::uint16_t>(action_local::gap(d, t));
     slow_down(static_cast<std::uint8_t>(g_sim_rate.sim_fps / 2), 8);
@@ -257,11 +216,107 @@ void sprinting(MatchPlayer* p, std::uint32_t s) {
 // Sub-state 8: slowing after the sprint.
 void slowing_after_sprint(MatchPlayer* p, std::uint32_t s) {
   if (MotionPlayer* mp = motion_player_of(*p)) wrap_motion_end(mp);
-  p->move_speed = fatigue_cap(p, 6400);
+  p->move_speed = level(p, 6400);
   player_motion_step(p);
   p->run_base_angle = p->move_angle;
   const bool off_pitch = std::fabs(p->x) > kGoalLineX || std::fabs(p->z) > kTouchLineZ;
-  if (p->wait_timer == 0 || off_pitch) p->sub_state = s < 0x4000 ? 10 : 12;
+  if (p->wait_timer == 0 || off_pitch) p->sub_state = near(s) ? 10 : 12;
+}
+
+// Sub-state 9: turning while slowing, the turn easing off after frame 14.
+void turning_while_slowing(MatchPlayer* p) {
+  reduce_player_speed(p, 1024);
+  p->facing = static_cast<std::uint16_t>(mirrored(p) ? p->facing + p->aim_angle_b : p->facing - p->aim_angle_b);
+  if (frame(p) > 14.0f) p->aim_angle_b = static_cast<std::uint16_t>(static_cast<float>(p->aim_angle_b) * 0.7f);
+  if (finished(p)) {
+    play(p, 447);
+    p->wait_timer = watch_wait_period(p);
+    p->sub_state = 4;
+  }
+}
+
+// Sub-state 11: stopping; a far target sets him going again.
+void stopping_at_target(MatchPlayer* p, std::uint32_t s) {
+  if (s > 0xFFFFF) {
+    if (stop_player_motion(p, 0)) {
+      p->sub_state = 12;
+      return;
+    }
+  } else if (stop_player_motion(p, 1)) {
+    return;
+  }
+  const std::uint16_t m = motion_of(p);
+  if (!target_far_enough(p, s) || !(m == 910 || motion_interruptible(p))) return;
+  if (m == 182) p->facing = static_cast<std::uint16_t>(mirrored(p) ? p->facing + 6144 : p->facing - 6144);
+  if (m == 910) p->facing = player_play_facing(p);
+  reduce_player_speed(p, 1024);
+  start_motion(p, 0, 0);
+  reblend(p, 4);
+  p->sub_state = 12;
+}
+
+// Sub-state 27: a side step into a run, the mirror on the ball's side.
+void side_step_into_run(MatchPlayer* p) {
+  const Bearings b = refresh_bearings(p);
+  if (action_local::gap(b.w, b.o) > 22) set_mirror(p, side(static_cast<std::uint32_t>(b.w - b.o)));
+  player_motion_step(p);
+  if (finished(p)) {
+    play_next_motion(mp_of(p));
+    p->sub_state = 1;
+  }
+}
+
+// Sub-state 28: backing off 592 toward his own goal, after a stop (29).
+void start_back_off(MatchPlayer* p) {
+  p->target_x = p->x - 592.0f * action_local::side_sign_of(p);
+  p->target_z = p->z;
+  const std::uint16_t w = bearing_to_target(p);
+  cache_bearing(p, w);
+  p->wanted_angle = w;
+  timer_d(p) = 0;
+  p->wait_timer = 0;
+  if (p->speed < 2048) p->move_angle = w;
+  set_wanted_speed(p);
+  p->sub_state = 29;
+}
+
+void stop_before_back_off(MatchPlayer* p) {
+  stop_player_motion(p, 1);
+  if (p->speed <= 1023) p->sub_state = 40;
+}
+
+// Sub-states 48 and 49: the back-turn, first leaning away from the run
+// direction, then turning into it.
+void back_turn(MatchPlayer* p) {
+  p->facing = movement::toward_scaled(static_cast<std::uint16_t>(p->stored_direction + 0x8000), p->facing, 1024);
+  p->move_speed = W(p);
+  player_motion_step(p);
+  p->run_base_angle = p->stored_direction;
+  if (frame(p) < 20.0f) return;
+  play(p, 3);
+  set_turn_rate_for_motion(p, p->stored_direction);
+  set_mirror(p, side(static_cast<std::uint32_t>(p->move_angle - p->ball_angle)));
+  p->facing = static_cast<std::uint16_t>(mirrored(p) ? p->facing + p->turn_step : p->facing - p->turn_step);
+  p->sub_state = 49;
+}
+
+void finishing_back_turn(MatchPlayer* p) {
+  movement::step_facing_to_target(p, p->stored_direction, false);
+  player_motion_step(p);
+  if (finished(p)) {
+    play_next_motion(mp_of(p));
+    p->sub_state = 12;
+  }
+}
+
+// Stamina each sub-state takes on top of the 100 of every frame.
+std::int32_t extra_stamina_cost(std::uint16_t sub) {
+  switch (sub) {
+    case 7: case 8: return 200;
+    case 1: case 9: case 10: case 11: case 13: case 23: case 27: case 29: case 32: case 33: case 40: case 64:
+      return 100;
+    default: return 0;
+  }
 }
 }  // namespace
 
@@ -383,53 +438,43 @@ void move_to_target_tail(MatchPlayer* p) {
 }
 
 void move_to_target_update(MatchPlayer* p) {
-  note_neighbour_call("move_to_target_update");
   p->contact_kind = 2;
   const std::uint32_t s = action_local::dist_sq_int(p->x, p->z, p->target_x, p->target_z);
   p->return_state = kNoActionState;
   p->frame_guard_x = p->target_x;
   p->frame_guard_z = p->target_z;
   change_player_stamina(p, -100);
+  const std::int32_t extra = extra_stamina_cost(p->sub_state);
+  if (extra != 0) change_player_stamina(p, -extra);
   switch (p->sub_state) {
-    case 1:
-      change_player_stamina(p, -100);
-      moving(p, s);
-      break;
-    case 4:
-      standing_watching(p, s);
-      break;
-    case 5:
-      standing_turning(p, s);
-      break;
-    case 26:
-      turning_on_spot(p, s);
-      break;
-    case 7:
-      change_player_stamina(p, -200);
-      sprinting(p, s);
-      break;
-    case 8:
-      change_player_stamina(p, -200);
-      slowing_after_sprint(p, s);
-      break;
+    case 1: moving(p, s); break;
+    case 4: standing_watching(p, s); break;
+    case 5: standing_turning(p, s); break;
+    case 7: sprinting(p, s); break;
+    case 8: slowing_after_sprint(p, s); break;
+    case 9: turning_while_slowing(p); break;
     case 10:
-      change_player_stamina(p, -100);
       turn_and_stop_motion(p, p->ball_angle);
       p->sub_state = 11;
       break;
-    case 11:
-      change_player_stamina(p, -100);
-      if (s > 0xFFFFF && stop_player_motion(p, 0)) {
-        p->sub_state = 12;
-      } else if (!stop_player_motion(p, 1) && target_moved_off(p, s) && motion_interruptible(p)) {
-        reduce_player_speed(p, 1024);
-        start_motion(p, 0, 0);
-        reblend(p, 4);
-        p->sub_state = 12;
-      }
+    case 11: stopping_at_target(p, s); break;
+    case 13: after_walk_start(p); break;
+    case 23: turning_run_start(p, s); break;
+    case 26: turning_on_spot(p, s); break;
+    case 27: side_step_into_run(p); break;
+    case 28:
+      start_back_off(p);
+      stop_before_back_off(p);
       break;
+    case 29: stop_before_back_off(p); break;
+    case 32: case 33: trot_step(p, s, p->ball_dist_sq); break;
+    case 40: shuffle_walk_step(p, s, p->ball_dist_sq); break;
+    case 48: back_turn(p); break;
+    case 49: finishing_back_turn(p); break;
+    case 64: running_on(p, s); break;
+    case 128: recovering(p, s); break;
     default:
-      p->chase_word_a = 128;
+      p->chase_word_a = kCodeChooseAgain;
       [[fallthrough]];
     case 12:
       start_move(p);

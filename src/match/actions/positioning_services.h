@@ -32,3 +32,16 @@ std::uint16_t bearing_to_target(const MatchPlayer* player);
 // turn or stop motion (183, 188, a stop out of 913) took the frame.
 // gap_watch is the caller's gap between the watch angle and the move angle.
 int walk_direction_step(MatchPlayer* player, std::uint16_t dir, std::uint32_t gap_watch);
+// The trot (sub-states 32, 33) and the shuffle walk (40) to the target,
+// s the squared distance to it.
+void trot_step(MatchPlayer* player, std::uint32_t s, std::uint32_t ball_dist_sq);
+void shuffle_walk_step(MatchPlayer* player, std::uint32_t s, std::uint32_t ball_dist_sq);
+// The run starts: a running turn into the run (182 kept in phase, sub-state
+// 64), the start motion chosen by the turn still to make (watch angle o,
+// bearing w, g the angle distance from the facing to w), and the stop that
+// turns toward the watch angle (200 or 192).
+void start_state7_run_turn(MatchPlayer* player, int mirror, std::uint16_t w);
+void choose_run_start(MatchPlayer* player, std::uint16_t o, std::uint16_t w, std::uint32_t g, std::uint32_t s);
+void start_stop_turn(MatchPlayer* player, std::uint16_t o);
+// True while he runs (speed 0x600 or more) in one of the run motions.
+bool running_in_run_motion(MatchPlayer* player, std::uint16_t angle);

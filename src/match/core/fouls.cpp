@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "match/actions/foul_queries.h"
 #include "match/actions/player_services.h"
 #include "match/actions/squared_distance.h"
 #include "match/ai/match_officials.h"
@@ -312,7 +313,9 @@ int referee_foul_watch() {
     return 1;
   }
   if (outcome >= 4) {
-    record_played_advantage(outcome);
+    fill_foul_report(&fw.advantage, outcome);
+    fw.advantage.frames_since = 0;
+    fw.advantage.called_back = 0;
     if (c.card_level == kCardYellow || c.card_level == kCardRed) {
       if (is_player_id(c.offender)) queue_card_display(&player_by_id(c.offender));
     }

@@ -610,6 +610,11 @@ void set_player_restart_motions() {
   }
 }
 
+bool restart_wait_set_loaded() {
+  const int key = extra_motion_key();
+  return situation() == 9 && (key == 97 || key == 98) && extra_motion_bank_ready();
+}
+
 void choose_restart_wait_motion(MatchPlayer* p, int blend) {
   MotionPlayer* mp = motion_player_of(*p);
   if (!mp) return;

@@ -105,6 +105,9 @@ bool player_squad_ok(const MatchPlayer* player);
 // players' walks to their places, then runs all players and the ball.
 void set_player_restart_motions();
 void choose_restart_wait_motion(MatchPlayer* player, int blend);
+// Situation 9 with the restart-wait motion set (key 97 or 98) loaded in the
+// extra motion bank slot.
+bool restart_wait_set_loaded();
 // Takes the in-match input prompt away once the situation frame counter
 // passes 1.5 seconds (1 second for a pad-driven player), or at once when a
 // computer-driven player has press bits.

@@ -9,7 +9,9 @@
 #include "match/actions/ball_views.h"
 #include "match/actions/chase_services.h"
 #include "match/actions/loose_ball_chase.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/loose_ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -181,6 +183,36 @@ TEST(ChaseServices, NewAimPointIsTakenOnlyWhenItMovedOrTurned) {
   // An old point more than 45 degrees off the angle is given up.
   EXPECT_EQ(accept_new_aim_point(&p, static_cast<std::uint16_t>(ahead + 0x4000), 4096, 1000.0f, 0.0f, 1001.0f, 0.0f),
             1);
+}
+
+// A chaser closing down (state 10) on a loose ball that an opponent in line
+// will reach first aims goal-side of that opponent, not at the ball; the
+// plain chase (state 4) keeps to the ball.
+TEST_P(ChaseStep, ClosingDownChaserAimsAtTheContestPoint) {
+  for (std::uint8_t state : {std::uint8_t{4}, std::uint8_t{10}}) {
+    SCOPED_TRACE(static_cast<int>(state));
+    SetUp();
+    kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0x8000, 2048);
+    g_ball_play.touch_ids[0] = 5;  // side 0 played it
+    g_loose_ball.frames_since_touch = 120.0f;
+    MatchPlayer& o = kvtest::place_scenario_player({.id = 5, .x = -600.0f, .z = 0.0f, .speed = 3000});
+    g_active_player_pair[0].active = 5;
+    MatchPlayer& d = kvtest::place_scenario_player(
+        {.id = 14, .x = 3000.0f, .z = 0.0f, .facing = 0x8000, .action_state = state});
+    d.attack_angle = 0x8000;
+    d.move_angle = 0x8000;
+    d.control_kind = 2;
+    d.chase_word_a = kChaseModeUnset;
+    g_active_player_pair[1].active = 14;
+    frame(d);
+    // The ball starts at x 0 rolling toward the opponent; the defender's
+    // goal is at +x.
+    if (state == 10) {
+      EXPECT_GT(d.target_x, 0.0f) << "goal-side, waiting for the opponent " << o.x;
+    } else {
+      EXPECT_LT(d.target_x, 0.0f) << "out to meet the ball";
+    }
+  }
 }
 
 }  // namespace

@@ -280,4 +280,39 @@ TEST_F(FoulQueries, HeldFoulSavesTheStateToReturnTo) {
   }
 }
 
+// The foul report carries the called foul, the display time left, the
+// restart spot, the newest toucher and ball state, the caller's value and
+// the match frames left, with its watch words clear.
+TEST_F(FoulQueries, FoulReportCopiesTheCalledFoulAndTheMoment) {
+  CalledFoul& c = g_foul_watch.called;
+  c.card_level = kCardYellow;
+  c.foul_type = 4;
+  c.offender = kChallenger;
+  c.victim = kVictim;
+  c.victim_controller = 2;
+  c.display_countdown = 10;
+  g_match_flow.restart_x = 1200.0f;
+  g_match_flow.restart_z = -300.0f;
+  g_ball_play.touch_ids[0] = kVictim;
+  g_ball.state = 0x0103;
+  g_match_clock.frames_left = 4321;
+  PlayedAdvantage r{};
+  r.touched = r.held = r.state_changed = 1;
+  fill_foul_report(&r, 5);
+  EXPECT_EQ(r.pending, 1);
+  EXPECT_EQ(r.card_level, kCardYellow);
+  EXPECT_EQ(r.foul_type, 4);
+  EXPECT_EQ(r.offender, kChallenger);
+  EXPECT_EQ(r.victim, kVictim);
+  EXPECT_EQ(r.victim_controller, 2);
+  EXPECT_EQ(r.elapsed_display, g_sim_rate.sim_fps * 4 / 3 - 10);
+  EXPECT_EQ(r.spot_x, 1200.0f);
+  EXPECT_EQ(r.spot_z, -300.0f);
+  EXPECT_EQ(r.toucher, kVictim);
+  EXPECT_EQ(r.ball_state, 0x03) << "the low byte of the ball state";
+  EXPECT_EQ(r.touched + r.held + r.state_changed, 0);
+  EXPECT_EQ(r.outcome_kind, 5);
+  EXPECT_EQ(r.match_time, 4321u);
+}
+
 }  // namespace

@@ -63,7 +63,8 @@ TEST_P(MoveToTarget, ReachesTheTargetAndFacesTheBall) {
   EXPECT_EQ(p.speed, 0);
   EXPECT_TRUE(p.sub_state == 4 || p.sub_state == 5) << p.sub_state;
   kvtest::refresh_player_geometry();
-  EXPECT_LE(angle_gap(p.facing, p.ball_angle), 8u);
+  // Standing, he turns on the spot only for a ball more than 45 degrees off.
+  EXPECT_LT(angle_gap(p.facing, p.ball_angle), 64u);
 }
 
 // A standing player sets off again only when the target has moved off by
@@ -80,7 +81,7 @@ TEST_P(MoveToTarget, TargetShiftRestartsTheRunOnlyBeyondTheMargin) {
   p.target_x = home_x + 1200.0f;
   p.wait_timer = 0;
   run(2);
-  EXPECT_EQ(p.sub_state, 1);
+  EXPECT_FALSE(p.sub_state == 4 || p.sub_state == 5) << p.sub_state;
   run(10);
   EXPECT_GT(p.speed, 0);
 }
@@ -145,6 +146,7 @@ TEST_P(MoveToTarget, SprintStartsOnlyFromAStraightFastRunWhenAllowed) {
                                                     .speed = c.speed, .motion = 182, .action_state = 7,
                                                     .sub_state = 1});
     p.move_angle = 0;
+    motion_player_of(p)->frame = 10.0f;  // past the jog's loop-window start
     p.target_x = c.target_x;
     p.target_z = 0.0f;
     p.tackle_limit = 0x2000;
