@@ -13,6 +13,7 @@
 #include "frontend/controller_settings.h"
 #include "frontend/device_slots.h"
 #include "frontend/frontend.h"
+#include "frontend/layout_items.h"
 #include "frontend/menu_screens.h"
 #include "graphics/device/graphics_device.h"
 #include "shell/console/pad_records.h"
@@ -174,6 +175,13 @@ TEST(ControllerOptionsGame, TheThreeScreensDrawTheirPanelsTheKeyboardsNameAndThe
   frame = screen(shell, "device_slots_again.png");
   EXPECT_GT(count_in(frame, -256, 158, 512, 28, caption_lit), 40) << "the help line";
   EXPECT_GT(count_in(frame, 60, 102, 120, 24, gold), 1500) << "the OK button of the panel";
+
+  // The arrows of the cursor row: slot 0 can step to empty, an empty slot
+  // with no free device has nothing to step to.
+  EXPECT_TRUE(marker_visible(kRowLeftArrow) && marker_visible(kRowRightArrow));
+  key(shell, kDikDown);
+  EXPECT_EQ(g_device_slots.cursor, 1);
+  EXPECT_FALSE(marker_visible(kRowLeftArrow) || marker_visible(kRowRightArrow));
 }
 
 }  // namespace
