@@ -55,7 +55,7 @@ constexpr int kRescanFrames = 60;
 constexpr int kSavingFrames = 30;
 constexpr float kScreenWidth = 512, kScreenHeight = 448;
 constexpr int kPointerMarker = 15;
-constexpr int kArrowLeftMarker = 13, kArrowRightMarker = 14, kCursorMarker = 12;
+constexpr int kLeftArrowShape = 2, kRightArrowShape = 3;
 constexpr std::uint8_t kRowIdle[4] = {255, 255, 255, 255};
 constexpr std::uint8_t kRowCursor[4] = {255, 208, 64, 255};
 
@@ -93,12 +93,13 @@ void device_slot_redraw() {
   DeviceSlotWork& w = ds();
   write_row_labels();
   if (!w.item) return;
-  move_marker_to_part(kCursorMarker, w.item, kRowPoint + w.cursor);
+  move_marker_to_part(kRowCursorMarker, w.item, kRowPoint + w.cursor);
   const DeviceGuid now = w.current[w.cursor].id;
-  show_marker(kArrowLeftMarker, step_slot_device(w.cursor, -1) != now);
-  show_marker(kArrowRightMarker, step_slot_device(w.cursor, +1) != now);
-  move_marker_to_part(kArrowLeftMarker, w.item, kLeftArrowPoint + w.cursor);
-  move_marker_to_part(kArrowRightMarker, w.item, kRightArrowPoint + w.cursor);
+  // Moving a marker shows it: the arrows are placed first, then shown or not.
+  move_marker_to_part(kRowLeftArrow, w.item, kLeftArrowPoint + w.cursor);
+  move_marker_to_part(kRowRightArrow, w.item, kRightArrowPoint + w.cursor);
+  show_marker(kRowLeftArrow, step_slot_device(w.cursor, -1) != now);
+  show_marker(kRowRightArrow, step_slot_device(w.cursor, +1) != now);
 }
 
 void select_slot(int slot) {
@@ -391,9 +392,7 @@ void device_slot_open() {
   for (int n = 0; n < kControllerCount && w.item; ++n) w.labels[n] = create_part_label(w.item, kRowLabelPart + n);
   show_part_captions(w.item, kButtonCaptions[0], kButtonCaptions[1]);
   show_part_captions(w.item, kSlotCaptions[0], kSlotCaptions[1]);
-  create_marker(kCursorMarker, 0);
-  create_marker(kArrowLeftMarker, 2);
-  create_marker(kArrowRightMarker, 3);
+  create_row_markers(kLeftArrowShape, kRightArrowShape);
   clear_hit_regions();
   add_point_regions(w.item, kRowPoint, kDecidePoint + kControllerCount - 1, kRowPoint);
   add_point_regions(w.item, kBackButton, kDecideButton, kBackButton);
@@ -421,9 +420,7 @@ int device_slot_close(int fade_kind) {
   if (!options_fade_out(fade_kind)) return 0;
   if (!front_end_mode()) clear_menu_header();
   clear_hit_regions();
-  free_marker(kCursorMarker);
-  free_marker(kArrowLeftMarker);
-  free_marker(kArrowRightMarker);
+  free_row_markers();
   for (LayoutItem*& l : w.labels) l = free_part_label(l);
   w.item = free_layout_item(w.item);
   w.layout = nullptr;

@@ -28,9 +28,6 @@ constexpr std::uint32_t kEffectTexts[3] = {0x387000B, 0x387000A, 0x3870009};
 constexpr std::uint32_t kHelpTexts[kDisplayRows] = {0xC80026, 0x387000D, 0x387000E, 0x387000F, 0x3870010};
 constexpr std::uint32_t kCoverPicture = 20239;
 constexpr int kGuideSet = 8;
-// Markers: the cursor frame and the value arrows of the cursor row.
-constexpr int kCursorMarker = 12, kLeftArrow = 13, kRightArrow = 14;
-constexpr int kFrameShape = 0, kArrowShape = 1;
 // Layout points: 0..3 the left and 4..7 the right arrows of rows 1..4; 8 the
 // accept row, 9 the row under it.
 constexpr int kFirstLeftPoint = 0, kFirstRightPoint = 4, kFramePoint = 8, kNextRowPoint = 9;
@@ -73,7 +70,7 @@ void display_settings_redraw() {
   float top[4] = {}, next[4] = {};
   item_part_rect(item, top, kFramePoint);
   item_part_rect(item, next, kNextRowPoint);
-  move_marker(kCursorMarker, top[0], top[1] + static_cast<float>(d.cursor_row) * (next[1] - top[1]));
+  move_marker(kRowCursorMarker, top[0], top[1] + static_cast<float>(d.cursor_row) * (next[1] - top[1]));
   // A value's arrows show only where a step would change it.
   bool left = false, right = false;
   switch (d.cursor_row) {
@@ -84,11 +81,11 @@ void display_settings_redraw() {
     default: break;
   }
   if (d.cursor_row > 0) {
-    move_marker_to_part(kLeftArrow, item, kFirstLeftPoint + d.cursor_row - 1);
-    move_marker_to_part(kRightArrow, item, kFirstRightPoint + d.cursor_row - 1);
+    move_marker_to_part(kRowLeftArrow, item, kFirstLeftPoint + d.cursor_row - 1);
+    move_marker_to_part(kRowRightArrow, item, kFirstRightPoint + d.cursor_row - 1);
   }
-  show_marker(kLeftArrow, left);
-  show_marker(kRightArrow, right);
+  show_marker(kRowLeftArrow, left);
+  show_marker(kRowRightArrow, right);
 }
 
 }  // namespace
@@ -164,9 +161,7 @@ void display_settings_open() {
       if (d.items[kLabelItem]) d.labels[i] = create_part_label(d.items[kLabelItem], i);
   }
   write_labels();
-  create_marker(kCursorMarker, kFrameShape);
-  create_marker(kLeftArrow, kArrowShape);
-  create_marker(kRightArrow, kArrowShape);
+  create_row_markers(kValueArrowShape, kValueArrowShape);
   screen_text(1);
   set_screen_guides(kGuideSet);
   show_menu_header(static_cast<std::int32_t>(kTitle));
@@ -236,9 +231,7 @@ void display_settings_close() {
   for (LayoutItem*& l : d.labels) l = free_part_label(l);
   for (LayoutInstance*& i : d.items) i = free_layout_item(i);
   d.layout = nullptr;
-  free_marker(kCursorMarker);
-  free_marker(kLeftArrow);
-  free_marker(kRightArrow);
+  free_row_markers();
 }
 
 void display_settings_screen() {

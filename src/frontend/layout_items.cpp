@@ -152,6 +152,16 @@ void free_marker(int index) {
   g_markers.slots[index] = nullptr;
 }
 
+void create_row_markers(int left_shape, int right_shape) {
+  create_marker(kRowCursorMarker, kCursorFrameShape);
+  create_marker(kRowLeftArrow, left_shape);
+  create_marker(kRowRightArrow, right_shape);
+}
+
+void free_row_markers() {
+  for (int m : {kRowCursorMarker, kRowLeftArrow, kRowRightArrow}) free_marker(m);
+}
+
 void free_all_markers() {
   for (int i = 0; i < kMarkerSlots; ++i) free_marker(i);
 }

@@ -51,6 +51,12 @@ int marker_visible(int index);
 void show_marker(int index, int visible);
 void free_marker(int index);
 void free_all_markers();
+// The markers of a screen of rows: the cursor frame and the two arrows of
+// the cursor row's value, in slots 12..14.
+constexpr int kRowCursorMarker = 12, kRowLeftArrow = 13, kRowRightArrow = 14;
+constexpr int kCursorFrameShape = 0, kValueArrowShape = 1;
+void create_row_markers(int left_shape, int right_shape);
+void free_row_markers();
 
 LayoutItem* create_part_label(LayoutInstance* item, int part);
 // The fixed captions of a layout: a label with its own text for every text

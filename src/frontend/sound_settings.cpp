@@ -25,8 +25,6 @@ constexpr int kRowsItem = 0, kCursorItem = 1, kFirstSliderItem = 4, kFirstVolume
 // Points: of the rows item 4..6 the sliders, 10 + row and 20 + row a row's
 // arrows; of the cursor item 1 the accept row.
 constexpr int kFirstSliderPoint = 4, kLeftArrowPoint = 10, kRightArrowPoint = 20, kCursorPoint = 1;
-constexpr int kCursorMarker = 12, kLeftArrow = 13, kRightArrow = 14;
-constexpr int kFrameShape = 0, kArrowShape = 1;
 constexpr std::uint32_t kTitle = 0x60001;
 constexpr SoundId kOutputModeOn = 0x82000003, kOutputModeOff = 0x82000004;
 constexpr std::uint32_t kCoverPicture = 20240;
@@ -81,17 +79,17 @@ void place_cursor() {
   if (s.items[kCursorItem]) item_part_rect(s.items[kCursorItem], top, kCursorPoint);
   const int row = s.cursor;
   const int shown_row = s.output_row_skipped && row > 1 ? row - 1 : row;
-  move_marker(kCursorMarker, top[0], top[1] + static_cast<float>(shown_row) * top[3]);
+  move_marker(kRowCursorMarker, top[0], top[1] + static_cast<float>(shown_row) * top[3]);
   const OptionRow& r = s.rows[row];
   const bool clamped = row == 2 || row >= kFirstVolumeRow;
   const bool left = row != 0 && (!clamped || r.value > 0);
   const bool right = row != 0 && (!clamped || r.value < r.max);
   if (row != 0 && s.items[kRowsItem]) {
-    move_marker_to_part(kLeftArrow, s.items[kRowsItem], kLeftArrowPoint + row);
-    move_marker_to_part(kRightArrow, s.items[kRowsItem], kRightArrowPoint + row);
+    move_marker_to_part(kRowLeftArrow, s.items[kRowsItem], kLeftArrowPoint + row);
+    move_marker_to_part(kRowRightArrow, s.items[kRowsItem], kRightArrowPoint + row);
   }
-  show_marker(kLeftArrow, left);
-  show_marker(kRightArrow, right);
+  show_marker(kRowLeftArrow, left);
+  show_marker(kRowRightArrow, right);
 }
 
 void redraw() {
@@ -108,9 +106,7 @@ void free_items() {
   for (LayoutItem*& l : s.labels) l = free_part_label(l);
   for (LayoutInstance*& i : s.items) i = free_layout_item(i);
   s.layout = nullptr;
-  free_marker(kCursorMarker);
-  free_marker(kLeftArrow);
-  free_marker(kRightArrow);
+  free_row_markers();
 }
 
 }  // namespace
@@ -172,9 +168,7 @@ void sound_settings_open() {
     g_side_menu_pad[0] = g_in_match.pause_pad;
     s.pad_replaced = 1;
   }
-  create_marker(kCursorMarker, kFrameShape);
-  create_marker(kLeftArrow, kArrowShape);
-  create_marker(kRightArrow, kArrowShape);
+  create_row_markers(kValueArrowShape, kValueArrowShape);
   s.cursor = 0;
   s.result = 0;
   if (top_level_mode() != kModeToFrontEndAlt) show_menu_header(static_cast<std::int32_t>(kTitle));

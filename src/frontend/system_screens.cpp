@@ -1,11 +1,14 @@
 #include "frontend/system_screens.h"
 
+#include "frontend/option_hosts.h"
+
 #include <cstring>
 
 #include "core/memory_area.h"
 #include "core/settings.h"
 #include "core/system_values.h"
 #include "filesys/load_queue.h"
+#include "frontend/option_hosts.h"
 #include "modes/boot_data.h"
 #include "modes/game_data.h"
 #include "modes/squads.h"
@@ -14,6 +17,7 @@
 #include "sound/stream_channels.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/text_banks.h"
+#include "ui2d/text_labels.h"
 #include "ui2d/textures_2d.h"
 
 SystemScreens g_system_screens;
@@ -49,11 +53,18 @@ const char* const kNoticeTexts[kSystemLanguageCount] = {
     "En esta demo no hay comentarista.",
 };
 
-int text_language() { return static_cast<int>(get_system_value(kSystemTextLanguage)); }
+int system_text_language() { return static_cast<int>(get_system_value(kSystemTextLanguage)); }
+
+// The text language is kept twice: as the system value and as the 2D
+// layer's language, which names the text banks and layout bundles loaded.
+void set_system_text_language(int language) {
+  set_system_value(kSystemTextLanguage, static_cast<std::uint32_t>(language));
+  set_text_language(language);
+}
 int commentary_language() { return static_cast<int>(get_system_value(kSystemSpeechLanguage)); }
 
 void set_both_languages(int language) {
-  set_system_value(kSystemTextLanguage, static_cast<std::uint32_t>(language));
+  set_system_text_language(language);
   set_system_value(kSystemSpeechLanguage, static_cast<std::uint32_t>(language));
 }
 
@@ -200,7 +211,7 @@ int startup_language_step() {
     switch (s.startup_step) {
       case 0:
         s.selection = kEnglish;
-        s.current_language = text_language();
+        s.current_language = system_text_language();
         if (s.selection == s.current_language) return 1;
         s.startup_step = 1;
         continue;
@@ -236,7 +247,7 @@ int commentary_notice_step() {
   switch (s.notice_step) {
     case 0:
       panel_clear(p);
-      p.content.lines[0] = {kContentString, commentary_notice_text(text_language()), 0};
+      p.content.lines[0] = {kContentString, commentary_notice_text(system_text_language()), 0};
       panel_request_open(p);
       s.countdown = get_rate_mode() == 1 ? 4 * 50 : 4 * 60;
       s.notice_step = 1;
@@ -265,7 +276,7 @@ int language_change_step() {
   for (;;) {
     switch (s.change_step) {
       case 0:
-        s.current_language = s.kind == kSystemScreenCommentaryLanguage ? commentary_language() : text_language();
+        s.current_language = s.kind == kSystemScreenCommentaryLanguage ? commentary_language() : system_text_language();
         s.selection = s.current_language;
         open_language_list();
         s.change_step = 1;
@@ -303,7 +314,9 @@ int language_change_step() {
         s.change_step = s.kind == kSystemScreenCommentaryLanguage ? 15 : 10;
         continue;
       case 10:
-        // The resources of the old text language go before the new ones come.
+        // The resources of the old text language go before the new ones come:
+        // the front end's shared ones with them, reloaded in the new language.
+        release_system_screen_resources();
         unload_language_resources();
         unload_text_bank(language_bank_file(2));
         s.delay = 2;
@@ -311,13 +324,17 @@ int language_change_step() {
         return 0;
       case 11:
         if (--s.delay > 0) return 0;
-        set_system_value(kSystemTextLanguage, static_cast<std::uint32_t>(s.selection));
+        set_system_text_language(s.selection);
         request_language_resources();
         load_text_bank_default(language_bank_file(2));
         s.change_step = 12;
         return 0;
       case 12:
         if (!loads_idle()) return 0;
+        s.change_step = 13;
+        return 0;
+      case 13:
+        if (!load_system_screen_resources()) return 0;
         finish_language_load();
         s.change_step = 15;
         return 0;
@@ -400,7 +417,7 @@ void update_system_events() {
   }
 }
 
-void reload_language_labels() { set_unregistered_placeholder(unregistered_word(text_language())); }
+void reload_language_labels() { set_unregistered_placeholder(unregistered_word(system_text_language())); }
 
 const char* commentary_notice_text(int language) {
   return language >= 0 && language < kSystemLanguageCount ? kNoticeTexts[language] : "";

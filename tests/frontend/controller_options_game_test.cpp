@@ -13,6 +13,7 @@
 #include "frontend/controller_settings.h"
 #include "frontend/device_slots.h"
 #include "frontend/frontend.h"
+#include "frontend/layout_items.h"
 #include "frontend/menu_screens.h"
 #include "graphics/device/graphics_device.h"
 #include "shell/console/pad_records.h"
@@ -70,15 +71,11 @@ void to_device_slots(kvtest::ShellRun& shell) {
   ASSERT_TRUE(run_until(shell, [] { return g_device_slots.step == 2; }));
 }
 
+using kvtest::caption_lit;
 using kvtest::count_in;
-
-int red(std::uint32_t p) { return (p >> 16) & 255; }
-int green(std::uint32_t p) { return (p >> 8) & 255; }
-int blue(std::uint32_t p) { return p & 255; }
-bool gold(std::uint32_t p) { return red(p) > 170 && green(p) > 120 && blue(p) < 110 && red(p) > blue(p) + 90; }
-bool white(std::uint32_t p) { return red(p) > 200 && green(p) > 200 && blue(p) > 200; }
-// White, grey or the gold of the cursor's row.
-bool bright(std::uint32_t p) { return red(p) > 150 && green(p) > 150; }
+using kvtest::gold;
+using kvtest::red;
+using kvtest::white;
 
 // The next frame as the game presents it.
 kvtest::Picture screen(kvtest::ShellRun& shell, const char* name) {
@@ -147,7 +144,7 @@ TEST(ControllerOptionsGame, TheThreeScreensDrawTheirPanelsTheKeyboardsNameAndThe
   // the middle, the slot's caption on the left, back and OK below.
   kvtest::Picture frame = screen(shell, "device_slots.png");
   EXPECT_GT(count_in(frame, 60, 102, 120, 24, gold), 1500) << "the OK button of the panel";
-  EXPECT_GT(count_in(frame, -48, -118, 176, 24, bright), 40) << "slot 0 names the keyboard";
+  EXPECT_GT(count_in(frame, -48, -118, 176, 24, caption_lit), 40) << "slot 0 names the keyboard";
   EXPECT_GT(count_in(frame, -192, -92, 120, 24, gold), 40) << "slot 1's caption";
 
   // Button configuration of the keyboard: its name over the panel, the
@@ -176,8 +173,15 @@ TEST(ControllerOptionsGame, TheThreeScreensDrawTheirPanelsTheKeyboardsNameAndThe
   ASSERT_TRUE(run_until(shell, [] { return g_device_slots.step == 2; }));
   shell.frames(40);
   frame = screen(shell, "device_slots_again.png");
-  EXPECT_GT(count_in(frame, -256, 158, 512, 28, bright), 40) << "the help line";
+  EXPECT_GT(count_in(frame, -256, 158, 512, 28, caption_lit), 40) << "the help line";
   EXPECT_GT(count_in(frame, 60, 102, 120, 24, gold), 1500) << "the OK button of the panel";
+
+  // The arrows of the cursor row: slot 0 can step to empty, an empty slot
+  // with no free device has nothing to step to.
+  EXPECT_TRUE(marker_visible(kRowLeftArrow) && marker_visible(kRowRightArrow));
+  key(shell, kDikDown);
+  EXPECT_EQ(g_device_slots.cursor, 1);
+  EXPECT_FALSE(marker_visible(kRowLeftArrow) || marker_visible(kRowRightArrow));
 }
 
 }  // namespace

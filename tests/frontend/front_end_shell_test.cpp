@@ -44,15 +44,14 @@ constexpr int kDikEnter = 0x1C, kDikEscape = 0x01, kDikDown = 0xD0, kDikLeft = 0
 
 std::vector<std::uint32_t> screen() { return kvtest::draw_2d_screen(); }
 
+using kvtest::blue;
+using kvtest::bright;
 using kvtest::count_in;
-
-int red(std::uint32_t p) { return (p >> 16) & 255; }
-int green(std::uint32_t p) { return (p >> 8) & 255; }
-int blue(std::uint32_t p) { return p & 255; }
-bool gold(std::uint32_t p) { return red(p) > 170 && green(p) > 120 && blue(p) < 110 && red(p) > blue(p) + 90; }
-bool white(std::uint32_t p) { return red(p) > 200 && green(p) > 200 && blue(p) > 200; }
-bool bright(std::uint32_t p) { return red(p) > 150 && green(p) > 150 && blue(p) > 150; }
-bool navy(std::uint32_t p) { return blue(p) > red(p) + 10 && blue(p) > 25 && red(p) < 60; }
+using kvtest::gold;
+using kvtest::green;
+using kvtest::navy;
+using kvtest::red;
+using kvtest::white;
 
 std::vector<std::uint32_t> g_sounds;
 void record_sound(std::uint32_t code, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32_t* handled) {

@@ -63,13 +63,11 @@ TEST(OptionScreensGame, SoundAndDisplaySettingsOpenFromTheOptionsAndBackOrSaveAs
     // The music row under the cursor: its caption and its slider, filled in
     // gold up to the volume (a full bar is 140 wide).
     const kvtest::Picture picture = shell.presented_frame();
-    auto bright = [](std::uint32_t p) { return ((p >> 16) & 255) > 150 && ((p >> 8) & 255) > 150; };
-    auto gold = [](std::uint32_t p) { return ((p >> 16) & 255) > 170 && ((p >> 8) & 255) > 120 && (p & 255) < 110; };
-    EXPECT_GT(kvtest::count_in(picture, -180, 2, 200, 24, bright), 40) << "the music row's caption";
+    EXPECT_GT(kvtest::count_in(picture, -180, 2, 200, 24, kvtest::caption_lit), 40) << "the music row's caption";
     const int volume = g_sound_settings.rows[4].value;
     const float filled = 140.0f * static_cast<float>(volume) / 15.0f;
-    EXPECT_GT(kvtest::count_in(picture, 30, 10, filled, 6, gold), static_cast<int>(filled)) << "the slider at " << volume;
-    EXPECT_EQ(kvtest::count_in(picture, 30 + filled + 2, 10, 136 - filled, 6, gold), 0) << "and no further";
+    EXPECT_GT(kvtest::count_in(picture, 30, 10, filled, 6, kvtest::gold), static_cast<int>(filled)) << "the slider at " << volume;
+    EXPECT_EQ(kvtest::count_in(picture, 30 + filled + 2, 10, 136 - filled, 6, kvtest::gold), 0) << "and no further";
   }
   key(shell, kDikEscape);
   key(shell, kDikEscape);
@@ -96,12 +94,10 @@ TEST(OptionScreensGame, SoundAndDisplaySettingsOpenFromTheOptionsAndBackOrSaveAs
   // The screen's picture: the brightness row's caption and value on the
   // panel, in the cursor's colour.
   const kvtest::Picture picture = shell.presented_frame();
-  auto bright = [](std::uint32_t p) { return ((p >> 16) & 255) > 150 && ((p >> 8) & 255) > 150; };
-  EXPECT_GT(kvtest::count_in(picture, -180, 30, 200, 26, bright), 40) << "the brightness row's caption";
-  EXPECT_GT(kvtest::count_in(picture, 30, 30, 140, 26, bright), 20) << "its value";
-  EXPECT_GT(kvtest::count_in(picture, -180, 0, 200, 26, bright), 40) << "the effects row's caption";
-  auto yellow = [](std::uint32_t p) { return ((p >> 16) & 255) > 170 && ((p >> 8) & 255) > 120 && (p & 255) < 110; };
-  EXPECT_GT(kvtest::count_in(picture, 170, 30, 24, 26, yellow), 10) << "the value's right arrow, over the panel";
+  EXPECT_GT(kvtest::count_in(picture, -180, 30, 200, 26, kvtest::caption_lit), 40) << "the brightness row's caption";
+  EXPECT_GT(kvtest::count_in(picture, 30, 30, 140, 26, kvtest::caption_lit), 20) << "its value";
+  EXPECT_GT(kvtest::count_in(picture, -180, 0, 200, 26, kvtest::caption_lit), 40) << "the effects row's caption";
+  EXPECT_GT(kvtest::count_in(picture, 170, 30, 24, 26, kvtest::gold), 10) << "the value's right arrow, over the panel";
   const int changed = get_brightness();
   key(shell, kDikEnter);  // to row 0
   key(shell, kDikEnter);  // accept

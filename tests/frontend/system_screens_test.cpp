@@ -13,6 +13,9 @@
 #include "core/settings.h"
 #include "core/system_values.h"
 #include "frontend/system_screens.h"
+
+#include "frontend/resource_queue.h"
+#include "frontend/screen_dressing.h"
 #include "modes/boot_data.h"
 #include "modes/game_data.h"
 #include "modes/squads.h"
@@ -20,6 +23,7 @@
 #include "shell/console/pad_events.h"
 #include "shell/console/pad_library.h"
 #include "sound/sound_commands.h"
+#include "ui2d/menu_header.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/ui2d.h"
@@ -54,6 +58,9 @@ class SystemScreenTest : public ::testing::Test {
     ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     reset_settings_state();
     reset_system_values();
+    // A menu header another test left lives in the memory about to be reset;
+    // the text change takes the header down.
+    clear_menu_header();
     init_memory_areas();
     switch_current_area(2);
     g_list_head_pool = ListHeadPool{};
@@ -70,6 +77,7 @@ class SystemScreenTest : public ::testing::Test {
   }
   void TearDown() override {
     reset_system_screens();
+    reset_resource_queue();
     g_sound_config.hook = default_command_hook;
     fs::remove_all(root_);
   }
@@ -85,6 +93,8 @@ class SystemScreenTest : public ::testing::Test {
     g_pad_library.states[0].held = pressed;
     g_pad_library.states[0].repeat = repeat;
     pad_event_update(g_pad_events.work);
+    // The front end moves its resource queue on every frame.
+    run_resource_queue();
     return run_system_screen() == 1;
   }
   static int run_until_done(int limit) {
@@ -223,6 +233,13 @@ TEST_F(LanguageChangeTest, TheTextChangeReloadsTheTextArchiveAndSetsOnlyTheTextL
   EXPECT_EQ(get_system_value(kSystemSpeechLanguage), 0u);
   EXPECT_EQ(g_archive_loads, (std::vector<std::pair<int, int>>{{2, 1}}));
   EXPECT_EQ(std::memcmp(unregistered_placeholder(), unregistered_word(1), 32), 0) << "the label follows";
+  // The front end's shared resources were given back and asked for again in
+  // the new language.
+  std::vector<std::int32_t> queued;
+  for (const QueuedResource* e = g_resource_queue.loaded; e; e = e->next) queued.push_back(e->key);
+  EXPECT_EQ(queued, (std::vector<std::int32_t>{static_cast<std::int32_t>(language_key_file(kMenuTextPack)),
+                                               static_cast<std::int32_t>(language_bundle_key(0))}));
+  EXPECT_EQ(language_bundle_key(0), 0x102CDu) << "the French bundle";
 }
 
 TEST_F(LanguageChangeTest, BackingOutOrChoosingTheCurrentLanguageChangesAndReloadsNothing) {

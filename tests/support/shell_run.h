@@ -72,4 +72,15 @@ int count_in(const std::vector<std::uint32_t>& frame, float x, float y, float w,
 int count_in(const Picture& picture, float x, float y, float w, float h,
              const std::function<bool(std::uint32_t)>& test);
 
+// Tests of a read-back pixel (0xRRGGBB) for the generated menus' colours.
+inline int red(std::uint32_t p) { return (p >> 16) & 255; }
+inline int green(std::uint32_t p) { return (p >> 8) & 255; }
+inline int blue(std::uint32_t p) { return p & 255; }
+inline bool gold(std::uint32_t p) { return red(p) > 170 && green(p) > 120 && blue(p) < 110 && red(p) > blue(p) + 90; }
+inline bool white(std::uint32_t p) { return red(p) > 200 && green(p) > 200 && blue(p) > 200; }
+inline bool bright(std::uint32_t p) { return red(p) > 150 && green(p) > 150 && blue(p) > 150; }
+inline bool navy(std::uint32_t p) { return blue(p) > red(p) + 10 && blue(p) > 25 && red(p) < 60; }
+// A caption's pixel: white, grey or the gold of a row under the cursor.
+inline bool caption_lit(std::uint32_t p) { return red(p) > 150 && green(p) > 150; }
+
 }  // namespace kvtest
