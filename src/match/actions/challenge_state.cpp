@@ -689,7 +689,11 @@ bool try_block_stumble(MatchPlayer* p) {
 void player_state_12_update(MatchPlayer* p) {
   set_head_look_mode(p, 1);
   change_player_stamina(p, -400);
-  MatchPlayer& o = challenged_opponent(p);
+  // The stop-and-wait turns on the spot, which writes the turn's end
+  // direction into the word that otherwise names the challenged opponent;
+  // it never reads the opponent, so it is not looked up there.
+  const bool stop_and_wait = p->sub_state == 48 || p->sub_state == 49;
+  MatchPlayer& o = stop_and_wait ? *p : challenged_opponent(p);
   if (sub_state_handler(p->sub_state)(p, o)) return;
   if (player_knocked_down(p)) return;
   p->run_base_angle = p->move_angle;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "match/actions/contest_tests.h"
+#include "match/ai/computer_decisions.h"
 #include "match/ai/team_analysis.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -165,8 +166,9 @@ TEST_F(ContestMode, TightRunOnlyRightAtTheOpponent) {
 }
 
 TEST_F(ContestMode, NoAttackOnTheBallAtTheLowestLevels) {
-  // The match level of a plain match is 0: a contesting player never goes
-  // for the ball on his own.
+  // At the lowest match level a contesting player never goes for the ball
+  // on his own.
+  g_computer_players.skill_setting = 0;
   MatchPlayer& p = contest(0.0f);
   g_loose_ball.frames_since_touch = 500.0f;
   EXPECT_FALSE(should_attack_ball(&p, p.ball_angle, p.ball_angle, 3000));
