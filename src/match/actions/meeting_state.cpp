@@ -1038,11 +1038,16 @@ void sub_state_play_out(const Frame& f) {
   }
   // The family's motion has ended. After a deflecting touch (16) he stops
   // and, unless the on-ball decision plays on, runs after the ball he let go
-  // (the one on the ball stands); after the other families he stands. A
+  // (the one on the ball stands); after the other families he stops and
+  // stands (the carry cuts 106 and 554 end as a meeting motion does). A
   // player who only stood here would leave a ball he had just stopped lying
   // beside him.
   if (p->sub_state != 16) {
-    play_next_motion_blended(mp);
+    if (mp->motion_id == 106 || mp->motion_id == 554) {
+      finish_meeting_motion(p);
+      return;
+    }
+    set_motion(mp, 0, 0);
     enter_state(p, 0, 0);
     return;
   }
