@@ -1031,7 +1031,37 @@ void sub_state_play_out(const Frame& f) {
   MatchPlayer* p = f.p;
   turn_facing_to_wanted(p, p->turn_step);
   player_motion_step(p);
-  finish_meeting_motion(p);
+  MotionPlayer* mp = f.mp;
+  if (!mp || has_return_state(p) || !motion_finished(mp)) {
+    finish_meeting_motion(p);
+    return;
+  }
+  // The family's motion has ended. After a deflecting touch (16) he stops
+  // and, unless the on-ball decision plays on, runs after the ball he let go
+  // (the one on the ball stands); after the other families he stops and
+  // stands (the carry cuts 106 and 554 end as a meeting motion does). A
+  // player who only stood here would leave a ball he had just stopped lying
+  // beside him.
+  if (p->sub_state != 16) {
+    if (mp->motion_id == 106 || mp->motion_id == 554) {
+      finish_meeting_motion(p);
+      return;
+    }
+    set_motion(mp, 0, 0);
+    enter_state(p, 0, 0);
+    return;
+  }
+  set_motion(mp, 0, 0);
+  reblend_motion(mp, 4);
+  p->speed = 0;
+  g_ball_play.touch_run = 1;
+  if (choose_on_ball_action(p)) return;
+  if (g_ball_play.ball_owner != p->id) {
+    p->work_byte_d = 255;  // entry_sub_state of the run to the ball
+    enter_state(p, 27, 0);
+  } else {
+    enter_state(p, 0, 0);
+  }
 }
 
 }  // namespace

@@ -143,3 +143,50 @@ TEST_P(LooseBallChase, NearestPlayerChasesAndControlsWhileOthersEaseOff) {
 INSTANTIATE_TEST_SUITE_P(BothRates, LooseBallChase, ::testing::Values(0, 1));
 
 }  // namespace
+
+namespace {
+
+// A player who has just stopped a rolling ball with a deflecting touch and
+// is left with it lying loose beside him when his motion ends (the ball
+// still marked as his claim, nobody on it, nobody else near).
+struct StoppedBallRun {
+  bool ran = false;       // he went into the run to the ball
+  bool played = false;    // he took or played the ball
+  int frames = -1;        // frames until he did
+};
+
+StoppedBallRun run_stopped_ball(int fps_kind) {
+  kvtest::reset_scenario(77, fps_kind);
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  constexpr std::uint8_t kId = 21;
+  MatchPlayer& p = kvtest::place_scenario_player(
+      {.id = kId, .x = 2000.0f, .z = 0.0f, .facing = 0, .motion = 799, .action_state = 14, .sub_state = 16});
+  p.control_kind = 1;
+  p.return_state = 255;  // nothing interrupted
+  g_active_player_pair[1] = {.active = kId, .second = 255};
+  kvtest::place_moving_ball(2400.0f, kBallRestHeight, 0.0f, 0, 0);
+  record_ball_touch(kId);
+  g_ball_play.ball_controller = kId;
+  kvtest::refresh_player_geometry();
+  const float bx = g_ball.m.x, bz = g_ball.m.z;
+  StoppedBallRun r;
+  const int limit = 3 * g_sim_rate.sim_fps;
+  for (int f = 0; f < limit && r.frames < 0; ++f) {
+    kvtest::run_scenario_frames(1);
+    r.ran = r.ran || p.action_state == 27;
+    if (g_ball_play.ball_owner == kId || g_ball.m.x != bx || g_ball.m.z != bz) {
+      r.played = true;
+      r.frames = f;
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+TEST_P(LooseBallChase, PlayerWhoStoppedTheBallGoesForItWhenItLiesLooseBesideHim) {
+  const StoppedBallRun r = run_stopped_ball(GetParam());
+  EXPECT_TRUE(r.ran) << "he never ran to the ball";
+  EXPECT_TRUE(r.played) << "the ball still lies where he left it after 3 s";
+}
