@@ -23,3 +23,13 @@ std::int32_t covering_speed(float x, float z, int k);
 // Starts motion m at frame s with mirror u and the rate that puts its key
 // frame on prediction frame k.
 void start_meeting_motion_at(MatchPlayer* player, std::uint16_t m, int s, int u, int k);
+
+// Starts a meeting motion that the first-touch choice found feasible: motion
+// m from frame 10 - o with the mirror, its key frame on prediction frame k,
+// played along d; the player enters state 14 at the motion's sub-state (a
+// running take-over, 848, enters state 2 at 210 with v as its aim). A
+// running player's 451/480/799 is replaced by 800 or 798 by the angle of
+// his run, and a run within 48 of d becomes 793. r is the reference speed of
+// meet_speed_gap.
+void start_meeting_motion(MatchPlayer* player, std::uint16_t d, std::uint16_t m, std::uint16_t v, int o, int k,
+                          int mirror, std::int32_t r);

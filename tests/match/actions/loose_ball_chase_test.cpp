@@ -81,6 +81,7 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
   int ball_moved_frames = 0;
   const int frames = kFrames;
   std::array<std::uint8_t, kMatchPlayerSlots> before{};
+  std::array<bool, kMatchPlayerSlots> chased{};
   for (int f = 0; f < frames; ++f) {
     for (int id = 1; id <= 22; ++id) before[static_cast<std::size_t>(id)] = g_match_players.slots[id].action_state;
     kvtest::run_scenario_frames(1);
@@ -92,6 +93,7 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
     for (int id = 1; id <= 22; ++id) {
       const MatchPlayer& p = g_match_players.slots[id];
       if (p.action_state == 27) ++chasing[side_of_id(static_cast<std::uint8_t>(id))];
+      if (p.action_state == 27 || p.action_state == 22) chased[static_cast<std::size_t>(id)] = true;
       Track& t = track[static_cast<std::size_t>(id)];
       if (t.state == p.action_state && t.x == p.x && t.z == p.z && ball_moves) {
         if (++t.since >= kStuckFrames && r.stuck_player == 0)
@@ -107,8 +109,9 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
       r.first_owner = owner;
       r.owner_frame = f;
       // He went for it: running to the ball, or closing down, which goes
-      // for a loose ball too.
-      r.owner_was_chasing = before[owner] == 27 || before[owner] == 22;
+      // for a loose ball too, or meeting it with a first touch at the end
+      // of such a run.
+      r.owner_was_chasing = before[owner] == 27 || before[owner] == 22 || (before[owner] == 14 && chased[owner]);
     }
   }
   r.hash = match_state_hash();
