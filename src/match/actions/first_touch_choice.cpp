@@ -318,7 +318,7 @@ constexpr std::uint32_t kSecondManRequest = 0x200;
 constexpr std::uint32_t kFarBallPointSq = 1638400;  // 1280 squared
 constexpr std::uint32_t kMarkedPointSq = 65536;
 constexpr float kOwnGoalAreaZ = 963.0f;
-constexpr float kOwnGoalAreaX = -12953.0f;
+constexpr float kOwnGoalAreaX = -(kGoalLineX - 512.0f);
 
 float pred_h(int n) { return pred_y(n); }
 float pred_vz(int n) { return static_cast<float>(g_ball.prediction.vertical_speed[prediction_frame(n)]); }
@@ -500,7 +500,7 @@ Branch high_branch(Offset& o) {
   const int f6 = frames_to_cover(static_cast<float>(o.k + 6), o.rate);
   const std::int32_t a = static_cast<std::int32_t>((squad_word(p, 120) >> 14) & 0x3f);
   if (pred_h(f6) < static_cast<float>(-512 - 544 * (a + 148) / 183)) return Branch::kNext;
-  if (above_scaled(p, f6, 544) && std::abs(static_cast<std::int32_t>(pred_z(f6 + st(8)))) < 8729) return Branch::kNext;
+  if (above_scaled(p, f6, 544) && std::abs(static_cast<std::int32_t>(pred_z(f6 + st(8)))) < static_cast<std::int32_t>(kTouchLineZ)) return Branch::kNext;
   if (o.dso < 65536 || (o.bs + p->speed < 8704 && (gap(p->move_angle, o.b) <= 96 || gap(o.t, o.b) <= 80)))
     return Branch::kNext;
   std::uint16_t m = 0, D = 0;
