@@ -1,6 +1,7 @@
 #include "match/actions/first_touch_starters.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 
 #include "match/actions/ability_scaling.h"
@@ -10,6 +11,9 @@
 #include "match/actions/meeting_rules.h"
 #include "match/actions/meeting_start.h"
 #include "match/actions/motion_meets_ball.h"
+#include "match/actions/player_predicates.h"
+#include "match/actions/squared_distance.h"
+#include "match/actions/stopping.h"
 #include "match/actions/return_states.h"
 #include "match/actions/running_touches.h"
 #include "match/motion/locomotion.h"
@@ -21,6 +25,10 @@ using namespace action_local;
 using namespace meeting_fields;
 
 namespace {
+
+constexpr std::uint32_t kMemoDeflectingTouch = 0x80;
+constexpr std::uint32_t kDeflectNearSq = 43264;  // 208 squared
+constexpr std::uint32_t kDeflectFarSq = 73984;   // 272 squared
 
 float pred_vz(int n) { return static_cast<float>(g_ball.prediction.vertical_speed[prediction_frame(n)]); }
 float pred_s(int n) { return static_cast<float>(g_ball.prediction.speed[prediction_frame(n)]); }
@@ -39,10 +47,75 @@ std::uint32_t step_by_len(std::int32_t num, std::uint16_t m) { return static_cas
 
 }  // namespace
 
-// Turning first touches and the four starters of the deflecting, turned-run,
-// about-turn and run-on touches are not built yet: they never start.
+// Turning first touches and the turned-run, about-turn and run-on starters
+// are not built yet: they never start.
 bool start_turning_touch(MatchPlayer*, std::uint16_t, std::uint32_t) { return false; }
-bool start_deflecting_touch(MatchPlayer*) { return false; }
+
+bool start_deflecting_touch(MatchPlayer* p) {
+  std::uint32_t& memo = g_player_frame.player_frame_memo;
+  if (memo & kMemoDeflectingTouch) return false;
+  memo |= kMemoDeflectingTouch;
+  const std::uint16_t D = g_ball.m.direction;
+  const std::uint16_t R = static_cast<std::uint16_t>(D + 0x8000);
+  const std::int32_t bs = g_ball.m.speed;
+  const float rate = player_motion_rate(p);
+  // The side away from where the ball will be: the touch plays it off there.
+  const int s = side_flag(angle_to_point(p->x, p->z, pred_x(st(10)), pred_z(st(10))), p->facing);
+  const std::int32_t e = s == 1 ? -1 : 1;
+  const auto a = static_cast<std::uint16_t>(p->facing + e * 0x4000);
+  const std::uint32_t c = gap(a, R);
+  if (p->speed > pace_limit(p, 4352) && !moving_sideways(p)) return false;
+  if (!(ball_free_frames() > static_cast<float>(st(4)))) return false;
+  if (gap(p->facing, R) >= 80 || bs < 5120 || is(p->action_state, {8, 9, 10, 65})) return false;
+  int K = frames_to_cover(6.0f, rate);
+  if (above_scaled(p, K, 144)) return false;
+  const std::uint16_t P = angle_to_point(p->x, p->z, pred_x(K), pred_z(K));
+  if (bs < 8192 && gap(P, p->move_angle) <= 48) return false;
+  if (gap(D, P) >= 66 || c >= 100) return false;
+  const std::uint32_t u = squared_distance(p->x, p->z, pred_x(K), pred_z(K));
+  if (u <= kDeflectNearSq) return false;
+  std::uint16_t v = 798;
+  if (u > kDeflectFarSq) {
+    if (ball_free_frames() >= static_cast<float>(st(32)) && bs < 10240) return false;
+    v = 797;
+  }
+  const std::uint16_t w =
+      ball_free_frames() > static_cast<float>(st(20)) ? static_cast<std::uint16_t>(P + e * 0x3000) : p->facing;
+  if (ball_free_frames() >= static_cast<float>(st(32)) && v == 798) {
+    const ContactReach cr = contact_reach(p, 798, w, s, K);
+    if (cr.speed > pace_limit(p, 4352) && cr.speed > p->speed + 1024) v = 797;
+  }
+  if (gap(p->facing, w) >= 48) return false;
+  if (!motion_meets_ball(p, v, w, p->speed * 9 / 10, s, 4, K, 10, rate, 1)) return false;
+  const std::int32_t C = g_player_frame.meet_speed;
+  std::int32_t L = std::min(p->speed + 1024, p->top_speed * 95 / 100);
+  const auto E = static_cast<std::uint16_t>(w - e * 0x4000);
+  if (gap(g_player_frame.meet_direction, E) <= 16) L = std::max(L, pace_limit(p, 4352));
+  const std::int32_t T = speed_after_turn(p, E, g_player_frame.meet_direction, L, 64);
+  const std::int32_t H = fr(bs / 1024 + 32);
+  if (C > T + 2560 || (static_cast<float>(H) <= ball_free_frames() && C > T + 1536)) return false;
+  p->speed = std::min(C, T);
+  p->facing = w;
+  int start = 4;
+  if (ball_free_frames() <= static_cast<float>(st(16)) &&
+      !match_random_chance(static_cast<std::int32_t>(ability(p, 92, 7)) - 40)) {
+    K = fr(10);
+    start = 0;
+  }
+  start_meeting_motion_at(p, v, start, s, K);
+  remember_return_state(p);
+  action_factor(p) = a;
+  p->move_speed = p->speed;
+  p->action_state = 14;
+  p->sub_state = 16;
+  ball_contact_mode(p) = C == p->speed ? 0 : 3;
+  p->move_angle = g_player_frame.meet_direction;
+  p->wanted_angle = w;
+  touch_ball_frame(p) = K;
+  play_angle(p) = static_cast<std::uint16_t>(c * 4);
+  reblend(p, 3);
+  return true;
+}
 bool start_turned_run_touch(MatchPlayer*, std::uint16_t, std::uint16_t, std::uint16_t, int, int, std::int32_t, int,
                             int) {
   return false;

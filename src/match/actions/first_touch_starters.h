@@ -23,6 +23,8 @@ struct MatchPlayer;
 
 // a: the wanted direction of play; b: gap(a, ball direction + 0x8000).
 bool start_turning_touch(MatchPlayer* player, std::uint16_t a, std::uint32_t b);
+// Once per player update (memo bit 0x80); 798 for a ball point 208 to 272
+// away, 797 farther (or when the run to a late ball is too fast for 798).
 bool start_deflecting_touch(MatchPlayer* player);
 bool start_turned_run_touch(MatchPlayer* player, std::uint16_t family, std::uint16_t t, std::uint16_t t2, int fb,
                             int f, std::int32_t speed0, int k, int same);

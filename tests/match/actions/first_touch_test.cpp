@@ -13,6 +13,7 @@
 #include "match/actions/meeting_state.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
@@ -142,6 +143,40 @@ TEST_F(FirstTouchFamilies, TouchesStayWithinTheirLiftLimits) {
     EXPECT_LE(loft_of_ball(), c.limit);
     EXPECT_GE(loft_of_ball(), -48);
     EXPECT_GT(g_ball.m.speed, 0);
+  }
+}
+
+TEST(DeflectingTouch, MotionByTheDistanceOfTheBallPoint) {
+  struct Case {
+    float z;  // how far beside him the ball runs
+    std::uint16_t motion;  // 0: no deflecting touch
+  };
+  // The ball's path is held at one point beside him, 40 units on along
+  // its way: about 155, 243 and 303 units from him.
+  const Case cases[] = {{150.0f, 0}, {240.0f, 798}, {300.0f, 797}};
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "fps kind " << fps_kind << ", z " << c.z);
+      kvtest::reset_motion_world();
+      kvtest::register_catalogue_base_banks();
+      kvtest::reset_scenario(77, fps_kind);
+      MatchPlayer& p = kvtest::place_scenario_player(
+          {.id = kReceiver, .x = 0.0f, .z = 0.0f, .facing = 0x8000, .motion = 0, .action_state = kWaiting});
+      p.move_angle = 0x8000;
+      kvtest::place_ball_held_path(40.0f, kBallRestHeight, c.z, 0, 8000);
+      g_loose_ball.frames_since_touch = 20.0f;
+      kvtest::refresh_player_geometry();
+      g_player_frame.player_frame_memo = 0;
+      const bool started = start_deflecting_touch(&p);
+      EXPECT_EQ(started, c.motion != 0);
+      if (started) {
+        EXPECT_EQ(motion_player_of(p)->motion_id, c.motion);
+        EXPECT_EQ(p.action_state, 14);
+        EXPECT_EQ(p.sub_state, 16);
+      }
+      // Once per player update.
+      EXPECT_FALSE(start_deflecting_touch(&p));
+    }
   }
 }
 
