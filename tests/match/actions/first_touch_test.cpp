@@ -55,7 +55,12 @@ int frames_to_first_touch(MatchPlayer& p) {
   return -1;
 }
 
-class StraightPass : public ::testing::TestWithParam<int> {};
+// The tests that load the catalogue's motion banks leave an empty motion
+// world behind them for the tests that follow.
+class StraightPass : public ::testing::TestWithParam<int> {
+ protected:
+  void TearDown() override { kvtest::reset_motion_world(); }
+};
 
 TEST_P(StraightPass, StandingReceiverMeetsItWithAFirstTouch) {
   for (std::int32_t speed : {10000, 14000}) {
@@ -146,7 +151,12 @@ TEST_F(FirstTouchFamilies, TouchesStayWithinTheirLiftLimits) {
   }
 }
 
-TEST(DeflectingTouch, MotionByTheDistanceOfTheBallPoint) {
+class DeflectingTouch : public ::testing::Test {
+ protected:
+  void TearDown() override { kvtest::reset_motion_world(); }
+};
+
+TEST_F(DeflectingTouch, MotionByTheDistanceOfTheBallPoint) {
   struct Case {
     float z;  // how far beside him the ball runs
     std::uint16_t motion;  // 0: no deflecting touch
