@@ -17,6 +17,7 @@
 #include "match/actions/return_states.h"
 #include "match/actions/running_touches.h"
 #include "match/motion/locomotion.h"
+#include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_table.h"
 #include "match/motion/movement_routines.h"
@@ -45,10 +46,24 @@ bool vz_in_range(int f) { return pred_vz(f) >= -3008.0f && pred_vz(f) <= 4512.0f
 std::int32_t len(std::uint16_t m) { return std::max<std::int32_t>(motion_length(m), 1); }
 std::uint32_t step_by_len(std::int32_t num, std::uint16_t m) { return static_cast<std::uint32_t>(num / len(m)); }
 
+// The common start of a state-14 first touch with motion m along r.
+void start_state_14_touch(MatchPlayer* p, std::uint16_t m, std::uint16_t r, int mirror, int f, int k, std::int32_t e) {
+  turn_toward_by_motion(p, r);
+  start_meeting_motion_at(p, m, 10 - k, mirror, f);
+  p->wanted_angle = r;
+  p->turn_step = static_cast<std::uint16_t>(turn_steps_to_angle(p, r, f));
+  aim_motion_at_ball_point(p, r, 0, f, 0);
+  remember_return_state(p);
+  reblend(p, 3);
+  ball_contact_mode(p) = 3;
+  p->action_state = 14;
+  meet_speed_gap(p) = std::abs(e - p->speed);
+}
+
 }  // namespace
 
-// Turning first touches and the turned-run, about-turn and run-on starters
-// are not built yet: they never start.
+// Turning first touches and the about-turn starter are not built yet: they
+// never start.
 bool start_turning_touch(MatchPlayer*, std::uint16_t, std::uint32_t) { return false; }
 
 bool start_deflecting_touch(MatchPlayer* p) {
@@ -116,14 +131,70 @@ bool start_deflecting_touch(MatchPlayer* p) {
   reblend(p, 3);
   return true;
 }
-bool start_turned_run_touch(MatchPlayer*, std::uint16_t, std::uint16_t, std::uint16_t, int, int, std::int32_t, int,
-                            int) {
-  return false;
+bool start_turned_run_touch(MatchPlayer* p, std::uint16_t F, std::uint16_t b, std::uint16_t c, int d, int f,
+                            std::int32_t e, int k, int mode) {
+  const std::int32_t m = d == 1 ? -1 : 1;
+  const float hb = pred_y(f);
+  const bool pad = pad_held();
+  std::uint16_t M = 0;
+  std::uint16_t r = p->facing;
+  const std::uint16_t to_pad = toward(pad_direction(p), p->facing, 0x800);
+  if (F == 835) {
+    if (!pad) {
+      M = 858;
+    } else if (gap(p->facing + m * 0x3000, c) <= 40) {
+      if (scale_by_ability(p, static_cast<std::int32_t>(hb)) < -240) {
+        M = 862;
+        r = turned(p->facing, m * 0x800);
+      } else {
+        M = 857;
+        r = turned(to_pad, m * (81900 / len(857)));
+      }
+    } else if (gap(b, p->facing) <= 24) {
+      M = 851;
+    } else {
+      M = 852;
+      r = turned(to_pad, -m * (81900 / len(852)));
+    }
+  } else if (!pad) {
+    M = closer_contact_frame(p, hb, 860, 859);
+  } else if (gap(b, p->facing) > 24) {
+    M = closer_contact_frame(p, hb, 856, 854);
+    r = turned(p->facing, -m * 0x2800);
+  } else {
+    M = unscale_by_ability(p, static_cast<std::int32_t>(hb)) <= -112 ? 855 : 853;
+  }
+  const float rate = player_motion_rate(p);
+  if (!motion_meets_ball(p, M, r, p->speed * 9 / 10, d, 10 - k, f, 10, rate, mode)) return false;
+  start_state_14_touch(p, M, r, d, f, k, e);
+  p->sub_state = (M >= 851 && M <= 857) || M == 862 ? 8 : 17;
+  return true;
 }
 int start_about_turn_touch(MatchPlayer*, std::uint16_t, int, int, float) { return 0; }
-bool start_run_on_first_touch(MatchPlayer*, std::uint16_t, std::uint16_t, std::uint16_t, int, std::int32_t, int,
-                              int) {
-  return false;
+
+bool start_run_on_first_touch(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::uint16_t c, int f,
+                              std::int32_t e, int k, int mode) {
+  const std::uint16_t D = g_ball.m.direction;
+  const std::uint16_t J = p->ball_angle;
+  const std::int32_t bs = g_ball.m.speed;
+  std::uint16_t M = height_pick_823(p, f);
+  if (M == 824 && contact_height(p, 824) - 32.0f > pred_y(f)) return false;
+  if (bs > 4096 && gap(D, b) >= 48 && gap(D, J) <= 64) return false;
+  if (gap(p->facing, a) >= 56) return false;
+  if ((bs > 7424 && gap(D, b) <= 12) || (bs > 10240 && bs > p->speed) || pred_s(f) > static_cast<float>(p->top_speed) ||
+      (bs > p->top_speed && pred_vz(f) < -3008.0f))
+    M = is(M, {823, 824, 825}) ? 832 : 834;
+  int mirror = 0;
+  if (M == 832 || M == 834) {
+    if (gap(a, D) <= 16) return false;
+    mirror = side_flag(c, p->move_angle);
+  } else {
+    mirror = side_flag(c, b);
+  }
+  if (!motion_meets_ball(p, M, a, p->speed * 9 / 10, mirror, 10 - k, f, 10, player_motion_rate(p), mode)) return false;
+  start_state_14_touch(p, M, a, mirror, f, k, e);
+  p->sub_state = 160;
+  return true;
 }
 
 bool start_cushioned_first_touch(MatchPlayer* p, std::uint16_t F, int f, std::uint16_t t, std::uint16_t c,

@@ -190,4 +190,30 @@ TEST_F(DeflectingTouch, MotionByTheDistanceOfTheBallPoint) {
   }
 }
 
+TEST_F(FirstTouchFamilies, RunOnFirstTouchRefusals) {
+  struct Case {
+    const char* name;
+    std::uint16_t a;         // the direction to take the ball on
+    std::uint16_t ball_dir;  // the ball's direction
+    std::int32_t ball_speed;
+  };
+  // He runs along 0 (facing 0); each case fails one early test, so nothing
+  // starts and the player is left as he was.
+  const Case cases[] = {
+      {"wanted direction too far off his facing", 0x2800, 0, 3000},
+      {"fast ball running at him from off his line", 0, 0x9800, 9000},
+      {"fast ball along the wanted direction", 0x0200, 0, 12000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::reset_scenario();
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kReceiver, .x = 0.0f, .speed = 3000, .motion = 0, .action_state = kWaiting});
+    kvtest::place_moving_ball(-600.0f, kBallRestHeight, 200.0f, c.ball_dir, c.ball_speed);
+    kvtest::refresh_player_geometry();
+    EXPECT_FALSE(start_run_on_first_touch(&p, c.a, p.facing, p.ball_angle, 8, p.speed, 6, 1));
+    EXPECT_EQ(p.action_state, kWaiting);
+  }
+}
+
 }  // namespace
