@@ -1035,6 +1035,7 @@ struct FamilyTouch {
   std::uint32_t g2;  // gap(d, move_angle)
   float contact;     // the contact point's height
   float hh;          // the ball's height in the player's scaled units
+  std::int32_t bs;   // the ball's speed
 };
 
 FamilyTouch family_touch(const Frame& f) {
@@ -1046,6 +1047,7 @@ FamilyTouch family_touch(const Frame& f) {
   t.g2 = gap(t.d, p->move_angle);
   const std::int32_t a = static_cast<std::int32_t>((squad_word(p, 120) >> 14) & 0x3f);
   t.hh = std::trunc(g_ball.m.y * 183.0f / static_cast<float>(a + 148));
+  t.bs = g_ball.m.speed;
   return t;
 }
 bool dashing(const MatchPlayer* p) { return (p->command_bits & kDashCommand) != 0; }
@@ -1230,7 +1232,7 @@ void play_high_ball_touch(const Frame& f) {
   const std::int32_t A = f.A, E = f.E;
   FamilyTouch t = family_touch(f);
   std::uint16_t d = t.d;
-  const std::int32_t bs = ball_speed();
+  const std::int32_t bs = t.bs;
   std::int32_t power = static_cast<std::int32_t>(2 * t.g1 + 2048);
   if (t.g2 <= 64) power += static_cast<std::int32_t>((64 - t.g2) * static_cast<std::uint32_t>(p->speed) / 128);
   power += static_cast<std::int32_t>(4 * (128 - t.g2));
@@ -1288,8 +1290,7 @@ void play_fixed_lift_touch(const Frame& f) {
   const std::int32_t A = f.A, E = f.E;
   FamilyTouch t = family_touch(f);
   std::uint16_t d = t.d;
-  const std::int32_t bs = ball_speed();
-  const auto g1 = static_cast<std::int32_t>(t.g1);
+  const std::int32_t bs = t.bs, g1 = static_cast<std::int32_t>(t.g1);
   std::int32_t power = 2 * g1 + 2560;
   if (f.motion == 879) power = 2 * g1 + 3072 + match_random_below(E * 10);
   else if (t.g2 <= 64) power += p->speed / 2;
@@ -1343,8 +1344,7 @@ void play_soft_touch(const Frame& f) {
   const std::int32_t A = f.A, E = f.E;
   FamilyTouch t = family_touch(f);
   std::uint16_t d = t.d;
-  const std::int32_t bs = ball_speed();
-  const auto g1 = static_cast<std::int32_t>(t.g1);
+  const std::int32_t bs = t.bs, g1 = static_cast<std::int32_t>(t.g1);
   std::int32_t power = 256;
   if (f.motion != 869) {
     power = f.h0 < t.contact - 16.0f ? 2 * g1 + 1792 + match_random_below(E * 5) : 2 * g1 + 1536;
