@@ -8,9 +8,15 @@
 #include "match/actions/action_local.h"
 #include "match/actions/all_players.h"
 #include "match/actions/ball_gates.h"
+#include "match/actions/ball_meeting.h"
+#include "match/actions/touch_services.h"
 #include "match/actions/meeting_fields.h"
 #include "match/actions/meeting_rules.h"
+#include "match/actions/first_touch_starters.h"
 #include "match/actions/meeting_start.h"
+#include "match/actions/opponent_queries.h"
+#include "match/actions/running_touches.h"
+#include "match/core/active_player_pair.h"
 #include "match/actions/motion_meets_ball.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/return_states.h"
@@ -306,10 +312,435 @@ bool try_start_state_14(MatchPlayer* p) {
   return true;
 }
 
-bool choose_first_touch_motion(MatchPlayer* p, std::uint16_t) {
+namespace {
+
+constexpr std::uint32_t kSecondManRequest = 0x200;
+constexpr std::uint32_t kFarBallPointSq = 1638400;  // 1280 squared
+constexpr std::uint32_t kMarkedPointSq = 65536;
+constexpr float kOwnGoalAreaZ = 963.0f;
+constexpr float kOwnGoalAreaX = -(kGoalLineX - 512.0f);
+
+float pred_h(int n) { return pred_y(n); }
+float pred_vz(int n) { return static_cast<float>(g_ball.prediction.vertical_speed[prediction_frame(n)]); }
+std::int32_t pred_s(int n) { return g_ball.prediction.speed[prediction_frame(n)]; }
+// The ball at frame n lies above the scaled height v.
+bool above_scaled(const MatchPlayer* p, int n, std::int32_t v) {
+  return pred_h(n) < static_cast<float>(-scale_by_ability(p, v));
+}
+int side_flag(std::uint16_t a, std::uint16_t b) { return static_cast<std::uint16_t>(a - b) <= 0x8000 ? 1 : 0; }
+bool is_trap_family(std::uint16_t m) { return is(m, {835, 840, 841, 864}); }
+
+// The values one start offset k of the choice works with.
+struct Offset {
+  MatchPlayer* p;
+  std::uint16_t ref, ba, b, w, t, pt, d;
+  std::int32_t bs, spd0;
+  std::uint32_t dso, ad;
+  int k, kk, f, fb, move_side_flag, same;
+  float rate;
+  bool in_state, faked;
+};
+
+bool feasible(const Offset& o, std::uint16_t m, std::uint16_t d, std::int32_t v, int mirror, int n) {
+  return motion_meets_ball(o.p, m, d, v, mirror, o.kk, n, 10, o.rate, o.same);
+}
+std::int32_t speed90(const MatchPlayer* p) { return p->speed * 9 / 10; }
+
+// Result of a family branch: started, go on with the next offset, or end
+// the whole choice.
+enum class Branch { kStarted, kNext, kEnd };
+
+void start_in_state_14(MatchPlayer* p, std::int32_t spd0, int blend, std::uint16_t sub_state) {
+  remember_return_state(p);
+  reblend(p, blend);
+  meet_speed_gap(p) = std::abs(spd0 - p->speed);
+  ball_contact_mode(p) = 3;
+  p->action_state = 14;
+  p->sub_state = sub_state;
+}
+
+void restart_with(MatchPlayer* p, std::uint16_t m, int s, int mirror, int f, std::uint16_t d) {
+  start_meeting_motion_at(p, m, s, mirror, f);
+  aim_motion_at_ball_point(p, d, 0, f, 0);
+}
+
+Branch trap_branch(Offset& o, std::uint16_t family) {
+  MatchPlayer* p = o.p;
+  const float avz = std::fabs(g_ball.m.vertical_speed);
+  if (gap(p->facing, o.ref) > 47 || (g_ball_play.ball_owner == p->id && std::fabs(std::trunc(avz)) < 2256.0f))
+    return Branch::kNext;
+  const int about = start_about_turn_touch(p, o.w, o.k, o.f, o.rate);
+  if (about == 1) return Branch::kStarted;
+  if (about == 2) return Branch::kNext;
+  if (o.fb == o.move_side_flag && turned_run_meet_test(p, o.ref) &&
+      start_turned_run_touch(p, family, o.t, o.t, o.fb, o.f, o.spd0, o.k, o.same))
+    return Branch::kStarted;
+  if (ball_against_facing(p, o.f, o.ref, o.t, o.ad)) {
+    if (start_turning_touch(p, o.w, gap(o.w, o.b + 0x8000)) ||
+        start_cushioned_first_touch(p, family, o.f, o.t, o.ref, o.d, o.w, o.spd0, o.k, o.same) ||
+        start_deflecting_touch(p))
+      return Branch::kStarted;
+    return Branch::kNext;
+  }
+  const std::uint16_t t2 = toward(o.t, p->facing, 0x1800);
+  if (run_on_touch_allowed(p, p->facing, o.ref) &&
+      start_run_on_first_touch(p, t2, p->facing, o.ref, o.f, o.spd0, o.k, o.same))
+    return Branch::kStarted;
+  const int mirror = closer_contact_variant(p, family, 0, t2, o.f);
+  if (is(motion_of(p), {835, 839, 841, 845})) return Branch::kEnd;
+  std::uint16_t m = family;
+  if (p->speed > pace_limit(p, 4352) && gap(p->facing, p->move_angle) <= 32) {
+    if (gap(o.b, p->facing) <= 32) return Branch::kNext;
+    m = family == 840 ? 793 : closer_contact_frame(p, pred_h(o.f), 839, 845);
+  }
+  if (!feasible(o, m, t2, speed90(p), mirror, o.f)) return start_deflecting_touch(p) ? Branch::kStarted : Branch::kNext;
+  if (is_trap_family(m) &&
+      (gap(p->facing, o.b) <= 32 || (gap(t2, o.b) <= 32 && gap(t2, p->facing) >= 32)))
+    return Branch::kNext;
+  if ((m == 840 || m == 841) && p->speed < pace_limit(p, 4352) &&
+      static_cast<std::int32_t>(rescale_percent(ability(p, 108, 0), 40)) > 80)
+    m = 454;
+  turn_toward_by_motion(p, t2);
+  start_meeting_motion_at(p, m, o.kk, mirror, o.f);
+  p->wanted_angle = t2;
+  p->turn_step = static_cast<std::uint16_t>(turn_steps_to_angle(p, t2, o.f));
+  const std::uint16_t m0 = p->move_angle;
+  aim_motion_at_ball_point(p, t2, 0, o.f, 0);
+  if (p->speed > 3072 && gap(p->move_angle, m0) <= 56 && gap(p->wanted_angle, p->move_angle) <= 32) {
+    std::uint16_t run = 0;
+    if (m == 835 || m == 864) run = 839;
+    if (m == 841) run = 845;
+    if (m == 840) {
+      run = 793;
+      p->facing = t2;
+    }
+    if (run != 0) {
+      m = run;
+      restart_with(p, m, o.kk, mirror, o.f, t2);
+    }
+  }
+  start_in_state_14(p, o.spd0, 3, m == 793 ? 8 : 17);
+  return Branch::kStarted;
+}
+
+Branch dropping_branch(Offset& o) {
+  MatchPlayer* p = o.p;
+  const int about = start_about_turn_touch(p, o.w, o.k, o.f, o.rate);
+  if (about == 1) return Branch::kStarted;
+  if (about == 2) return Branch::kNext;
+  if (g_ball.m.speed < 5120 && marker_dist_sq(p, pred_x(o.f) + static_cast<float>(dir_step_x(o.t, 224)),
+                                              pred_z(o.f) + static_cast<float>(dir_step_z(o.t, 224))) <= kMarkedPointSq)
+    return Branch::kEnd;
+  FirstTouchPick pick = pick_first_touch_motion(p, o.t, o.t, o.w, o.pt, o.ref, o.f, o.dso, true);
+  bool ok = pick.motion != 0 && feasible(o, pick.motion, pick.direction, speed90(p), pick.mirror, o.f);
+  if (!ok) {
+    if (pick.motion == 861 && pad_held() && gap(o.w, p->move_angle) <= 32) return Branch::kNext;
+    pick = pick_first_touch_motion(p, o.t, o.t, o.w, o.pt, o.ref, o.f, o.dso, false);
+    ok = pick.motion != 0 && feasible(o, pick.motion, pick.direction, speed90(p), pick.mirror, o.f);
+    if (!ok) return Branch::kNext;
+  }
+  std::uint16_t m = pick.motion;
+  std::uint16_t D = pick.direction;
+  int mirror = pick.mirror;
+  if (m == 877) {
+    const float c = contact_height(p, 877);
+    if (pred_h(o.f) > c + 24.0f) m = 457;
+    else if (pred_h(o.f) < c - 40.0f) m = 886;
+  }
+  if (is(m, {877, 457, 886, 878, 879, 880, 881, 885})) p->facing = toward(o.b + 0x8000, p->facing, 0x2000);
+  start_meeting_motion_at(p, m, o.kk, mirror, o.f);
+  p->wanted_angle = D;
+  p->turn_step = static_cast<std::uint16_t>(turn_steps_to_angle(p, D, o.f));
+  aim_motion_at_ball_point(p, D, 0, o.f, 0);
+  if (is(m, {877, 880, 885})) {
+    const std::uint32_t g = angle_distance(D, p->move_angle);
+    std::uint16_t run = 0;
+    if (g <= 0x2000 && p->speed > 3072) {
+      run = p->speed > pace_limit(p, 4352) ? 871 : 866;
+      if (run == 871) {
+        D = o.pt;
+        p->wanted_angle = D;
+        p->turn_step = static_cast<std::uint16_t>(turn_steps_to_angle(p, D, o.f));
+      }
+      mirror = side_flag(o.ref, o.pt);
+    } else if (g >= 0x2800 && g <= 0x5800 && p->speed > 2048) {
+      run = g <= 3840 ? 884 : 883;
+      mirror = side_flag(p->move_angle, D);
+    } else if (g > 0x5800 && p->speed > 3072) {
+      run = 865;
+      mirror = side_flag(o.ba, D);
+    }
+    if (run != 0) {
+      const float frame = motion_frame_of(p);
+      m = run;
+      restart_with(p, m, static_cast<int>(frame), mirror, o.f, D);
+    }
+  }
+  std::uint16_t sub = 19;
+  int blend = 4;
+  if (m == 861 || m == 876) sub = 8;
+  else if (is(m, {878, 879, 881})) sub = 20;
+  else if (is(m, {455, 867, 871, 873, 874})) {
+    sub = 160;
+    blend = 5;
+  }
+  start_in_state_14(p, o.spd0, blend, sub);
+  return Branch::kStarted;
+}
+
+Branch high_branch(Offset& o) {
+  MatchPlayer* p = o.p;
+  if (o.in_state) return Branch::kNext;
+  const int about = start_about_turn_touch(p, o.w, o.k, o.f, o.rate);
+  if (about == 1) return Branch::kStarted;
+  if (about == 2) return Branch::kNext;
+  if (!(g_ball_play.ball_owner == p->id || o.bs <= 8192 || p->speed <= pace_limit(p, 4352) ||
+        ball_free_frames() > static_cast<float>(fr(44))))
+    return Branch::kNext;
+  const int f6 = frames_to_cover(static_cast<float>(o.k + 6), o.rate);
+  const std::int32_t a = static_cast<std::int32_t>((squad_word(p, 120) >> 14) & 0x3f);
+  if (pred_h(f6) < static_cast<float>(-512 - 544 * (a + 148) / 183)) return Branch::kNext;
+  if (above_scaled(p, f6, 544) && std::abs(static_cast<std::int32_t>(pred_z(f6 + st(8)))) < static_cast<std::int32_t>(kTouchLineZ)) return Branch::kNext;
+  if (o.dso < 65536 || (o.bs + p->speed < 8704 && (gap(p->move_angle, o.b) <= 96 || gap(o.t, o.b) <= 80)))
+    return Branch::kNext;
+  std::uint16_t m = 0, D = 0;
+  int mirror = 0;
+  if (o.ad >= 0x2000 && gap(o.t, o.d) >= 48) {
+    if (gap(p->facing, o.ba) >= 80) return Branch::kNext;
+    m = 868;
+    D = toward(o.t, o.d, static_cast<std::uint32_t>(motion_angle_rate(882, 10, 90) * static_cast<std::int32_t>(o.ad) / 16384));
+    mirror = side_flag(o.t, o.d);
+  } else {
+    if (gap(o.t, p->facing) >= 64 || gap(o.t, o.ba) >= 80 ||
+        (p->speed > pace_limit(p, 4352) && gap(o.ba, p->facing) >= 64))
+      return Branch::kNext;
+    if (p->speed > pace_limit(p, 5376) && gap(p->move_angle, p->facing) <= 32) {
+      D = o.pt;
+      if (gap(o.ba, o.pt) > 40) {
+        m = 455;
+        mirror = side_flag(o.ba, o.pt);
+      } else {
+        m = 456;
+        mirror = closer_contact_variant(p, 456, 0, o.pt, f6);
+      }
+    } else {
+      D = o.t;
+      m = 882;
+      mirror = closer_contact_variant(p, 882, 0, o.t, f6);
+    }
+  }
+  const std::int32_t v = p->speed * 8 / 10;
+  if (!feasible(o, m, D, v, mirror, f6)) return Branch::kNext;
+  if (m == 882 && gap(D, g_player_frame.meet_direction) > 79 && g_player_frame.meet_speed > 2048) {
+    m = 869;
+    if (!feasible(o, m, D, v, mirror, f6)) return Branch::kNext;
+  }
+  const float c = contact_height(p, m);
+  if (!((gap(D, o.b) > 32 || gap(D, o.ba) > 48) && pred_h(f6) <= c + 32.0f)) return Branch::kNext;
+  start_meeting_motion_at(p, m, o.kk, mirror, f6);
+  const ContactReach cp = contact_reach(p, m, D, mirror, f6);
+  const std::uint16_t pc = cp.direction;
+  if (gap(p->move_angle, pc) > 3) D = shift_by_turn_from_move(p, pc, D, 0x800);
+  if (m == 868) p->facing = o.d;
+  p->wanted_angle = D;
+  p->turn_step = static_cast<std::uint16_t>(turn_steps_to_angle(p, D, f6));
+  aim_motion_at_ball_point(p, D, 0, f6, 0);
+  if (m == 882) {
+    std::uint16_t next = 0;
+    if (gap(D, pc) <= 32 && p->speed > 3584) {
+      if (gap(o.ba, D) <= 40) {
+        next = 456;
+      } else {
+        next = 455;
+        mirror = side_flag(o.ba, D);
+      }
+    } else if (pred_h(f6) < c - 64.0f) {
+      next = 371;
+    }
+    if (next != 0) {
+      m = next;
+      restart_with(p, m, o.kk, mirror, f6, D);
+    }
+  }
+  start_in_state_14(p, o.spd0, 4, (m == 455 || m == 456) ? 160 : 21);
+  return Branch::kStarted;
+}
+
+Branch low_branch(Offset& o) {
+  MatchPlayer* p = o.p;
+  const float vzf = pred_vz(o.f);
+  if (!(std::fabs(vzf) >= 1504.0f || pred_s(o.f) > 1024)) return Branch::kNext;
+  if (g_ball_play.ball_owner == p->id && std::fabs(std::trunc(g_ball.m.vertical_speed)) < 2256.0f)
+    return Branch::kNext;
+  const std::uint16_t ob = opponent_bearing_with_lead(p, o.t, 0x40000);
+  if (gap(o.t, ob) >= 80) return Branch::kNext;
+  if (gap(o.ref, o.b) > 79 && gap(p->facing, o.w) > 31) {
+    if (start_turning_touch(p, o.w, gap(o.w, o.b + 0x8000))) return Branch::kStarted;
+    if (pad_held() && o.bs >= 5120 && gap(o.ref, o.b) > 111 &&
+        (ball_free_frames() >= static_cast<float>(fr(40)) || !last_touch_not_own_side(p)) &&
+        !(gap(o.w, o.b + 0x8000) > 96 && std::fabs(vzf) >= 3008.0f))
+      return Branch::kNext;
+  }
+  // Turned run.
+  std::uint16_t D = o.t;
+  std::uint16_t v = p->facing;
+  if (o.fb == o.move_side_flag && turned_run_meet_test(p, o.ref)) {
+    std::uint16_t m = 0;
+    if (!pad_held()) {
+      m = 850;
+      D = p->facing;
+    } else {
+      v = static_cast<std::uint16_t>(o.fb == 1 ? p->facing - 0x3000 : p->facing + 0x3000);
+      if (gap(v, o.t) <= 40) {
+        m = 848;
+        D = toward(o.t, p->facing, 0xE38);
+      } else if (gap(o.t, p->facing) <= 16) {
+        m = 846;
+        D = p->facing;
+      } else {
+        m = 847;
+        D = toward(o.t, p->facing, 0x2400);
+      }
+    }
+    if (feasible(o, m, D, speed90(p), o.fb, o.f)) {
+      start_meeting_motion(p, D, m, v, o.k, o.f, o.fb, o.spd0);
+      return Branch::kStarted;
+    }
+  }
+  std::uint16_t u = o.t;
+  if (p->speed >= pace_limit(p, 5888) && gap(p->facing, p->move_angle) <= 32 && gap(o.b, p->move_angle) <= 32 &&
+      side_flag(o.ref, p->facing) != side_flag(o.t, p->facing))
+    u = p->facing;
+  // Run-on touch.
+  if (o.k == 6 && run_on_touch_allowed(p, u, o.ref)) {
+    std::uint16_t m = height_pick_823(p, o.f);
+    if (m == 824 && pred_h(o.f) < contact_height(p, 824) - 32.0f) return Branch::kEnd;
+    if ((o.bs > 10240 && o.bs > p->speed) || pred_s(o.f) > p->top_speed) {
+      if (gap(o.b, u) <= 32) m = 833;
+      if (g_ball.m.vertical_speed < -3008.0f) m = 833;
+    }
+    const int mirror = side_flag(o.ref, u);
+    bool skip = false;
+    std::int32_t speed = speed90(p);
+    std::uint16_t Dr = D;
+    std::uint16_t vv = v;
+    if (is(m, {832, 833, 834})) {
+      skip = gap(D, o.b) <= (m == 833 ? 48u : 16u);
+      vv = toward(o.ref, o.b, 0x1800);
+      Dr = toward(D, vv, 0x800);
+      speed = p->speed;
+    }
+    if (!skip && motion_meets_ball(p, m, Dr, speed, mirror, 4, o.f, 10, o.rate, o.same)) {
+      start_meeting_motion(p, Dr, m, vv, 6, o.f, mirror, o.spd0);
+      return Branch::kStarted;
+    }
+  }
+  // Low touch.
+  D = o.t;
+  std::uint16_t m = 799;
+  int mirror = 0;
+  if (gap(p->facing, p->move_angle) <= 32 && p->speed > pace_limit(p, 4352)) {
+    mirror = side_flag(o.ref, u);
+    D = p->move_angle;
+    m = above_scaled(p, o.f, 48) ? 794 : 793;
+    if (gap(o.b, o.ref) <= 32 && ((p->command_bits & kDashCommand) || (pad_held() && gap(pad_direction(p), p->facing) <= 32)))
+      return Branch::kNext;
+  }
+  D = toward(D, p->facing, 0x3C00);
+  std::int32_t speed = speed90(p);
+  if (m == 799) {
+    mirror = closer_contact_variant(p, 799, 0, D, o.f);
+    if (!(gap(D, o.ba) < 72 || gap(p->facing, o.ba) < 72)) return Branch::kNext;
+    if (pad_held() && (o.bs < 5120 || gap(D, o.b) <= 32) && gap(D, pad_direction(p)) <= 32) return Branch::kNext;
+    if (angle_distance(p->facing, D) >= 0x3000) return start_deflecting_touch(p) ? Branch::kStarted : Branch::kNext;
+    if (locomotion_mode(p) == 5) {
+      m = 801;
+    } else if ((pred_s(o.f) < 6144 || match_random_chance(static_cast<std::int32_t>(rescale_percent(ability(p, 108, 0), 40)) - 30)) &&
+               vzf < -1504.0f) {
+      m = 480;
+      D = static_cast<std::uint16_t>(mirror == 1 ? D - 0xC00 : D + 0xC00);
+    } else if (std::fabs(vzf) > 3008.0f) {
+      if (g_ball_play.ball_owner == p->id) return Branch::kNext;
+      m = 451;
+    }
+    speed = p->speed * 7 / 10;
+  }
+  if (!feasible(o, m, D, speed, mirror, o.f)) return start_deflecting_touch(p) ? Branch::kStarted : Branch::kNext;
+  if ((pred_h(0) >= -256.0f || p->ball_dist_sq > 82943 || gap(u, o.ref) < 16) &&
+      (!o.faked || p->speed <= pace_limit(p, 4352) || m == 801)) {
+    start_meeting_motion(p, D, m, v, o.k, o.f, mirror, o.spd0);
+    return Branch::kStarted;
+  }
+  return Branch::kNext;
+}
+
+}  // namespace
+
+bool choose_first_touch_motion(MatchPlayer* p, std::uint16_t ref) {
   std::uint32_t& memo = g_player_frame.player_frame_memo;
   if (memo & kMemoFirstTouchChoice) return false;
   memo |= kMemoFirstTouchChoice;
   if (!touch_delay_passed(p) || ball_path_bearing(p, 0)) return false;
-  return try_start_state_14(p);
+  if (try_start_state_14(p)) return true;
+  // The last toucher leaves a low, nearly flat ball alone; a ball far off
+  // or behind the opposing active player is not his.
+  if (!above_scaled(p, st(10), 144) && std::fabs(std::trunc(g_ball.m.vertical_speed)) < 2256.0f &&
+      newest_toucher() == p->id)
+    return false;
+  if (squared_distance(p->x, p->z, pred_x(st(8)), pred_z(st(8))) > kFarBallPointSq) return false;
+  const std::uint8_t opp = opposing_active_id(p);
+  if (opp != 0 && opp < kMatchPlayerSlots) {
+    const int slot = player_slot(opp);
+    if (squared_distance(p->x, p->z, pred_x(st(2)), pred_z(st(2))) > p->dist_sq[slot] &&
+        gap(ref, p->bearings[slot]) <= 16)
+      return false;
+  }
+  Offset o{};
+  o.p = p;
+  o.ref = ref;
+  o.ba = p->ball_angle;
+  o.b = g_ball.m.direction;
+  o.bs = g_ball.m.speed;
+  o.spd0 = p->speed;
+  o.dso = dist_sq_to_opposing_active(p);
+  o.faked = false;
+  if (!pad_held() && (p->command_bits & kSecondManRequest)) {
+    g_player_frame.current_direction_bits = angle_to_pad_bits(p->goal_angle);
+    o.faked = true;
+  }
+  o.w = pad_direction_or_facing(p);
+  o.fb = side_flag(o.b, p->facing);
+  o.move_side_flag = side_flag(p->move_angle, p->facing);
+  o.rate = player_motion_rate(p);
+  const std::uint16_t approach = player_ball_approach_state(p);
+  for (int k = 6; k <= 10; k += 2) {
+    o.k = k;
+    o.kk = 10 - k;
+    o.f = frames_to_cover(static_cast<float>(k), o.rate);
+    o.in_state = false;
+    if (approach == 1 && p->sub_state == 33 && k != 10 - st(4) && meet_choice_off(p)) return false;
+    if (approach == 27 && meet_choice_off(p) && gap(p->facing, o.b) <= 48) return false;
+    if (is(approach, {4, 5, 6, 8, 9, 10, 25, 36, 37, 38, 39, 40, 65})) o.in_state = true;
+    o.pt = angle_to_point(p->x, p->z, pred_x(o.f), pred_z(o.f));
+    o.d = o.pt;
+    if (gap(o.pt, o.b) > 111 && gap(ref, o.b) > 111) o.d = static_cast<std::uint16_t>(o.b + 0x8000);
+    if (gap(ref, o.b + 0x8000) <= 16)
+      o.d = gap(ref, p->facing) <= 16 ? p->facing : toward(ref, o.b + 0x8000, 0x800);
+    o.t = toward(o.w, o.d, 0x5000);
+    const float s = (p->side & 1) == 0 ? 1.0f : -1.0f;
+    if (std::fabs(p->z) <= kOwnGoalAreaZ && p->x * s < kOwnGoalAreaX) o.t = body_direction(p);
+    o.t = toward(o.t, p->facing, 0x5800);
+    o.ad = angle_distance(o.t, p->facing);
+    if (o.bs > pace_limit(p, 6400) && gap(ref, o.b) <= 32 && gap(o.t, o.b) <= 32) continue;
+    const std::uint16_t family = height_pick_882(p, o.f);
+    o.same = height_pick_882(p, o.f + 1) == family ? 1 : 0;
+    Branch r = Branch::kNext;
+    if (is_trap_family(family)) r = trap_branch(o, family);
+    else if (family == 877) r = dropping_branch(o);
+    else if (family == 882) r = high_branch(o);
+    else if (family == 799) r = low_branch(o);
+    if (r == Branch::kStarted) return true;
+    if (r == Branch::kEnd) return false;
+  }
+  return false;
 }

@@ -45,6 +45,13 @@ inline std::uint16_t& play_angle(MatchPlayer* p) { return p->aim_angle_b; }
 inline std::uint16_t& challenge_target(MatchPlayer* p) { return p->stored_direction; }
 // The player's ordinary running speed.
 inline std::int32_t cruise_speed(const MatchPlayer* p) { return p->carry_top_speed; }
+// The turning side of a skill move; 0 before a carried touch starts.
+inline std::uint8_t& move_side(MatchPlayer* p) { return p->state_bytes[4]; }
+// The 8.8 factor word of the current action; a turning first touch keeps
+// its wanted direction of play in it.
+inline std::uint16_t& action_factor(MatchPlayer* p) { return p->aim_angle_c; }
+// Action word 6 of a carried first touch: the ball frame of its contact.
+inline std::int32_t& touch_ball_frame(MatchPlayer* p) { return p->action_param_f; }
 // The kick power gauge.
 inline std::uint8_t& power_gauge(MatchPlayer* p) { return p->state_bytes[2]; }
 

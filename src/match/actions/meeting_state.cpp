@@ -15,6 +15,7 @@
 #include "match/actions/first_touch.h"
 #include "match/actions/first_touch_choice.h"
 #include "match/actions/kick_power.h"
+#include "match/actions/meeting_choice.h"
 #include "match/actions/meeting_fields.h"
 #include "match/actions/meeting_rules.h"
 #include "match/actions/blocking.h"
@@ -1025,44 +1026,437 @@ void sub_state_160(const Frame& f) {
     enter_state(p, 1, 19);
 }
 
-// Sub-states whose touch is not built yet: the motion plays out and the
-// meeting ends as any meeting motion ends.
-void sub_state_play_out(const Frame& f) {
+// --- Sub-states 16 to 21: the first-touch families ----------------------
+
+// The touch values the family touches share.
+struct FamilyTouch {
+  std::uint16_t d;
+  std::uint32_t g1;  // how far the touch turns the ball from where it came
+  std::uint32_t g2;  // gap(d, move_angle)
+  float contact;     // the contact point's height
+  float hh;          // the ball's height in the player's scaled units
+  std::int32_t bs;   // the ball's speed
+};
+
+FamilyTouch family_touch(const Frame& f) {
   MatchPlayer* p = f.p;
-  turn_facing_to_wanted(p, p->turn_step);
-  player_motion_step(p);
-  MotionPlayer* mp = f.mp;
-  if (!mp || has_return_state(p) || !motion_finished(mp)) {
-    finish_meeting_motion(p);
-    return;
-  }
-  // The family's motion has ended. After a deflecting touch (16) he stops
-  // and, unless the on-ball decision plays on, runs after the ball he let go
-  // (the one on the ball stands); after the other families he stops and
-  // stands (the carry cuts 106 and 554 end as a meeting motion does). A
-  // player who only stood here would leave a ball he had just stopped lying
-  // beside him.
-  if (p->sub_state != 16) {
-    if (mp->motion_id == 106 || mp->motion_id == 554) {
-      finish_meeting_motion(p);
-      return;
-    }
-    set_motion(mp, 0, 0);
-    enter_state(p, 0, 0);
-    return;
-  }
-  set_motion(mp, 0, 0);
-  reblend_motion(mp, 4);
-  p->speed = 0;
-  g_ball_play.touch_run = 1;
-  if (choose_on_ball_action(p)) return;
-  if (g_ball_play.ball_owner != p->id) {
-    p->work_byte_d = 255;  // entry_sub_state of the run to the ball
-    enter_state(p, 27, 0);
-  } else {
-    enter_state(p, 0, 0);
-  }
+  FamilyTouch t{};
+  t.contact = g_bone_world_position.y;
+  t.d = first_touch_direction(p);
+  t.g1 = gap(g_ball.m.direction + 0x8000, t.d);
+  t.g2 = gap(t.d, p->move_angle);
+  const std::int32_t a = static_cast<std::int32_t>((squad_word(p, 120) >> 14) & 0x3f);
+  t.hh = std::trunc(g_ball.m.y * 183.0f / static_cast<float>(a + 148));
+  t.bs = g_ball.m.speed;
+  return t;
 }
+bool dashing(const MatchPlayer* p) { return (p->command_bits & kDashCommand) != 0; }
+std::int32_t ball_speed() { return g_ball.m.speed; }
+std::int32_t facing_run_bonus(const MatchPlayer* p, std::int32_t power, std::int32_t extra) {
+  return gap(p->facing, p->move_angle) <= 32 ? imax(power, p->speed + extra) : power;
+}
+
+void play_deflecting_touch(const Frame& f) {
+  MatchPlayer* p = f.p;
+  const std::int32_t A = f.A, E = f.E;
+  std::int32_t l0 = static_cast<std::int32_t>(std::fabs(f.vz) * 64.0f / kLiftToSpeed);
+  std::uint16_t d = p->facing;
+  std::int32_t power = 0;
+  switch (f.motion) {
+    case 800: power = ball_speed() / 16 + 3072 + ball_touch_power(p, d); break;
+    case 840:
+      if (f.vz <= 0.0f) {
+        l0 = static_cast<std::int32_t>(-static_cast<float>(100 + match_random_below(E)) * f.vz * 0.005f / kLiftToSpeed);
+      } else {
+        l0 = static_cast<std::int32_t>((match_random_chance(A) ? -0.2f : -0.5f) * f.vz / kLiftToSpeed);
+      }
+      power = ball_touch_power(p, d) / 2 + 512;
+      break;
+    case 797:
+      d = turned(p->facing, -f.m * 0x1400);
+      power = ball_touch_power(p, d) * 15 / 10 + 3072;
+      break;
+    default:
+      if (f.motion == 801) {
+        const std::uint8_t o = opposing_active_id(p);
+        const MatchPlayer* q = (o != 0 && o < kMatchPlayerSlots) ? &g_match_players.slots[o] : nullptr;
+        const std::uint16_t from = q ? angle_to_point(q->x, q->z, p->x, p->z) : p->facing;
+        d = toward(from, p->facing, 0x2000);
+      }
+      power = imin(ball_speed() / (A / 10 + 24), 640) + ball_touch_power(p, d);
+      break;
+  }
+  if (gap(p->facing, p->move_angle) <= 48) power += p->speed / 2;
+  if (!match_random_chance(A - 40) && ball_speed() > 8192 && f.motion != 480) power += ability_random_delay(p, l0);
+  power = imin(power, 10496);
+  std::int32_t lift = l0;
+  if (l0 > 0) {
+    lift = dropping_ball_lift(f);
+    cap_lift(power, lift, 24);
+  }
+  if (!match_random_chance(A - 20)) {
+    std::int32_t r = (ball_speed() - std::abs(lift * kLiftToSpeed)) - power + abs_trunc(f.vz);
+    if (late_ball()) r -= 4096 + 10 * A;
+    if (r > 0) {
+      std::int32_t c = E / 20 + 5;
+      if (f.motion == 451) c *= 8;
+      if (f.motion == 840) c *= 2;
+      if (!match_random_chance(A)) r = r * 7 / 10;
+      lift += motion_kick_class(p, r / kLiftToSpeed, c);
+    }
+  }
+  cap_lift(power, lift, 20);
+  if (f.motion == 480) g_ball.m.y = kBallRestHeight;
+  play_first_touch(p, d, power, lift, 32);
+}
+
+void play_pad_turned_touch(const Frame& f) {
+  MatchPlayer* p = f.p;
+  const std::int32_t A = f.A, E = f.E;
+  FamilyTouch t = family_touch(f);
+  std::uint16_t d = t.d;
+  std::int32_t power = static_cast<std::int32_t>(2 * t.g1 + 1024 + 4 * (128 - t.g2)) +
+                       (ball_speed() + abs_trunc(f.vz)) / (A / 5 + 96);
+  power = imin(power, 4096);
+  std::int32_t lift = 0;
+  if (f.vz <= 0.0f) {
+    lift = -static_cast<std::int32_t>(f.vz / 564.0f + 4.0f);
+    lift = imax(lift, -16);
+  } else if (match_random_chance(A)) {
+    lift = static_cast<std::int32_t>(f.h0 / static_cast<float>(16 - match_random_below(A / 12)) - 4.0f);
+    lift = imax(lift, -16);
+  } else {
+    lift = imin(static_cast<std::int32_t>(f.vz / 1128.0f - 8.0f), 8);
+  }
+  switch (f.motion) {
+    case 839:
+      d = toward(d, p->facing, 0xC00);
+      power = imax(imax(power + p->speed / 4, p->speed * 9 / 10), pace_limit(p, 5376));
+      break;
+    case 845:
+      d = toward(d, p->facing, 0xC00);
+      power = imax(imax(power + p->speed / 4, p->speed * 11 / 10), pace_limit(p, 5888));
+      break;
+    case 454: case 864: power = 1024 + match_random_below(1024); break;
+    default: break;
+  }
+  power += ball_touch_power(p, d);
+  lift += E / 10;
+  d = toward(d, p->facing, 0x3000);
+  std::int32_t limit = 48;
+  std::int32_t r = (ball_speed() - std::abs(lift * kLiftToSpeed)) - power + abs_trunc(f.vz);
+  if (late_ball()) r -= 4096 + 10 * A;
+  const bool gated = f.motion == 454 || f.motion == 864;
+  if (!gated || (ball_speed() >= 12288 && ball_free_frames() <= static_cast<float>(st(32)))) {
+    if (r > 0) lift += motion_kick_class(p, r / kLiftToSpeed, 8);
+    if (ball_speed() > 12288 && ball_free_frames() <= static_cast<float>(fr(40))) {
+      const std::int32_t w = meet_speed_gap(p);
+      power = power + w / 2 + ((100 - match_random_below(A)) * w) / 100;
+    }
+  }
+  if (dashing(p)) {
+    lift += imin((ball_speed() - power) / (896 + match_random_below(256)) + 8, 24);
+    power = ((272 + match_random_below(16)) * power) / 256 + 512;
+    d = turned(d, match_random_spread(E * 80));
+    limit = 32;
+  }
+  play_first_touch(p, d, power, lift, limit);
+  p->wanted_angle = d;
+  p->turn_step = 1024;
+}
+
+void play_cushioned_touch(const Frame& f) {
+  MatchPlayer* p = f.p;
+  const std::int32_t A = f.A, E = f.E;
+  FamilyTouch t = family_touch(f);
+  std::uint16_t d = t.d;
+  std::int32_t lift = 0;
+  if (f.vz < 0.0f) {
+    lift = static_cast<std::int32_t>(-0.4f * f.vz / kLiftToSpeed);
+  } else if (match_random_chance(A) && f.h0 < static_cast<float>(-scale_by_ability(p, 48))) {
+    const float div = static_cast<float>(16 - match_random_below(A / 12));
+    lift = (!match_random_chance(A - 30) && A <= 95) ? static_cast<std::int32_t>(f.h0 / div + 8.0f)
+                                                      : static_cast<std::int32_t>(f.h0 / div + 4.0f);
+  } else {
+    lift = imin(abs_trunc(f.vz / 1128.0f), 32);
+  }
+  const auto g1 = static_cast<std::int32_t>(t.g1);
+  std::int32_t power = g1 + 1536;
+  switch (f.motion) {
+    case 836: power = g1 + 2560; break;
+    case 837: power = g1 + 512; break;
+    case 838: case 844:
+      lift -= 16;
+      power = imax(g1 + 5120, pace_limit(p, 5376) - kLiftToSpeed * lift);
+      break;
+    case 842: power = g1 + 3072; break;
+    default: break;
+  }
+  power += static_cast<std::int32_t>(4 * (128 - t.g2)) + (ball_speed() + abs_trunc(f.vz)) / (A / 10 + 64);
+  power = imin(power, 10240);
+  power = imax(power + ball_touch_power(p, d), 2560);
+  std::int32_t limit = 32;
+  if (power > 5120) {
+    if (lift > 0) lift += excess_power_share(power - 5120) / kLiftToSpeed;
+    power = 6144 + match_random_below(256);
+  }
+  if (dashing(p)) {
+    power += 1024;
+    lift += imin((ball_speed() - power) / (1152 + match_random_below(256)) + 4, 24);
+    d = turned(d, match_random_spread(E * 80));
+    limit = 40;
+  }
+  std::int32_t r = (ball_speed() - power) + abs_trunc(static_cast<float>(lift * kLiftToSpeed) + f.vz);
+  if (late_ball()) r -= 4096 + 40 * A;
+  if (r > 0) lift += motion_kick_class(p, r / kLiftToSpeed, 8);
+  play_first_touch(p, d, power, lift, limit);
+  simulate_ball_frames(st(24));
+  std::uint16_t wanted = 0;
+  switch (f.motion) {
+    case 836: wanted = turned(d, f.m * 0x800); break;
+    case 837: case 844: wanted = turned(d, -f.m * 0x800); break;
+    case 838: wanted = d; break;
+    case 842: wanted = turned(d, f.m * 0x200); break;
+    default: {
+      const float ax = p->x + p->vx * static_cast<float>(st(8));
+      const float az = p->z + p->vz * static_cast<float>(st(8));
+      wanted = toward(angle_to_point(ax, az, pred_x(st(8)), pred_z(st(8))), p->facing, 0x800);
+      break;
+    }
+  }
+  set_turn_rate_for_motion(p, wanted);
+}
+
+void play_high_ball_touch(const Frame& f) {
+  MatchPlayer* p = f.p;
+  const std::int32_t A = f.A, E = f.E;
+  FamilyTouch t = family_touch(f);
+  std::uint16_t d = t.d;
+  const std::int32_t bs = t.bs;
+  std::int32_t power = static_cast<std::int32_t>(2 * t.g1 + 2048);
+  if (t.g2 <= 64) power += static_cast<std::int32_t>((64 - t.g2) * static_cast<std::uint32_t>(p->speed) / 128);
+  power += static_cast<std::int32_t>(4 * (128 - t.g2));
+  if (f.motion == 866) power += 1024;
+  power = imin(power, 4096);
+  power += ball_touch_power(p, d) + static_cast<std::int32_t>(angle_distance(p->facing, d) / 16);
+  power = facing_run_bonus(p, power, 256);
+  std::int32_t lift = 0;
+  bool general = false;
+  switch (f.motion) {
+    case 883: case 865: power = power * 4 / 10; general = true; break;
+    case 457: lift = imax(static_cast<std::int32_t>(static_cast<float>(bs) / 4096.0f + f.vz * 0.25f / kLiftToSpeed), 8); break;
+    case 880: lift = -8 - std::abs(static_cast<std::int32_t>((f.vz * 100.0f / kLiftToSpeed) / static_cast<float>(2 * A + 200))); break;
+    case 885: lift = static_cast<std::int32_t>(static_cast<float>(bs) / 4096.0f + f.vz * 0.25f / kLiftToSpeed + 32.0f); break;
+    case 886: lift = bs < 10240 ? 4 + match_random_below(4) : 16 + match_random_below(8); break;
+    default: general = true; break;
+  }
+  if (general) {
+    if (f.vz < 0.0f) {
+      lift = static_cast<std::int32_t>(-0.7f * f.vz / kLiftToSpeed);
+    } else if (bs < 8192 && !(f.vz <= 10528.0f && t.hh <= -344.0f)) {
+      lift = imin(static_cast<std::int32_t>((-100.0f / kLiftToSpeed) * f.vz / static_cast<float>(2 * A + 500)), 20);
+    } else {
+      lift = 8;
+      if (bs > 40 * A + 12288 || f.vz > 9024.0f) {
+        if (f.vz > 0.0f) lift = 8 + A / 20 + match_random_below(A / 20);
+        else lift = 8 + E / 33 + match_random_below(E / 20);
+      }
+      if (f.vz > 0.0f && f.h0 > t.contact) lift = static_cast<std::int32_t>(static_cast<float>(lift) - (f.h0 - t.contact) / 2.0f);
+      lift = imin(lift, 20);
+    }
+  }
+  std::int32_t r = static_cast<std::int32_t>(static_cast<float>(bs - power) - (static_cast<float>(lift * kLiftToSpeed) + f.vz));
+  if (late_ball()) r -= 8192 + 20 * A;
+  if (f.vz > 0.0f && f.h0 > t.contact + 8.0f) r = r * 6 / 10;
+  if (r > 0) {
+    std::int32_t c = A / 20 + 6;
+    if (f.motion == 457 || f.motion == 877) c = c * 12 / 10;
+    if (f.motion == 880) power += motion_kick_class(p, r / kLiftToSpeed, c);
+    else lift += motion_kick_class(p, r / kLiftToSpeed, c);
+  }
+  std::int32_t limit = 32;
+  if (dashing(p)) {
+    lift += imin((bs - power) / (768 + match_random_below(256)) + 8, 32);
+    power = ((288 + match_random_below(16)) * power) / 256 + 1024;
+    d = turned(d, match_random_spread(E * 80));
+    limit = 40;
+  }
+  d = turned(d, match_random_spread(E * 56));
+  play_first_touch(p, d, power, lift, limit);
+}
+
+void play_fixed_lift_touch(const Frame& f) {
+  MatchPlayer* p = f.p;
+  const std::int32_t A = f.A, E = f.E;
+  FamilyTouch t = family_touch(f);
+  std::uint16_t d = t.d;
+  const std::int32_t bs = t.bs, g1 = static_cast<std::int32_t>(t.g1);
+  std::int32_t power = 2 * g1 + 2560;
+  if (f.motion == 879) power = 2 * g1 + 3072 + match_random_below(E * 10);
+  else if (t.g2 <= 64) power += p->speed / 2;
+  power += static_cast<std::int32_t>(4 * (128 - t.g2));
+  std::int32_t l0 = 0;
+  switch (f.motion) {
+    case 878: l0 = 4; break;
+    case 879: l0 = static_cast<std::int32_t>(f.vz / kLiftToSpeed) * -7 / 10; break;
+    case 881: l0 = 2; break;
+    default:
+      l0 = f.vz > 0.0f ? imin(static_cast<std::int32_t>(f.vz / 1128.0f - 8.0f), 8)
+                       : -static_cast<std::int32_t>(f.vz / 564.0f + 4.0f);
+      power = imin(power, 4096);
+      break;
+  }
+  power += ball_touch_power(p, d) + static_cast<std::int32_t>(angle_distance(p->facing, d) / 16);
+  power = facing_run_bonus(p, power, 256);
+  std::int32_t lift = 0;
+  if (bs >= 8192 || (f.vz <= 10528.0f && t.hh <= -344.0f)) {
+    lift = f.vz <= 0.0f ? l0 + E / 33 + match_random_below(E / 20) : l0 + A / 20 + match_random_below(A / 20);
+  } else {
+    lift = static_cast<std::int32_t>((-100.0f / kLiftToSpeed) * f.vz / static_cast<float>(2 * A + 500));
+  }
+  lift = imin(lift, 20);
+  if (power > 6144) {
+    lift += excess_power_share(power - 6144) / kLiftToSpeed;
+    power = 6144 + match_random_below(256);
+  }
+  if (f.motion == 879 && static_cast<std::int32_t>(t.contact - f.h0) >= 8) {
+    const std::int32_t l1 = static_cast<std::int32_t>(t.contact - f.h0) / 8;
+    power += (lift - l1) * 23;
+    lift = l1;
+  }
+  std::int32_t limit = 24;
+  if (dashing(p)) {
+    const std::int32_t n = imin((bs - power) / (768 + match_random_below(256)) + 16, 32);
+    power = ((288 + match_random_below(16)) * power) / 256 + 1024;
+    lift += n;
+    d = turned(d, match_random_spread(E * 80));
+    limit = 40;
+  }
+  d = turned(d, match_random_spread(E * 32));
+  play_first_touch(p, d, power, lift, limit);
+  p->wanted_angle = toward(d, p->facing, 0x800);
+  set_turn_rate_for_motion(p, p->wanted_angle);
+  g_ball.retouch_lock = static_cast<std::uint8_t>(st(20));
+}
+
+void play_soft_touch(const Frame& f) {
+  MatchPlayer* p = f.p;
+  const std::int32_t A = f.A, E = f.E;
+  FamilyTouch t = family_touch(f);
+  std::uint16_t d = t.d;
+  const std::int32_t bs = t.bs, g1 = static_cast<std::int32_t>(t.g1);
+  std::int32_t power = 256;
+  if (f.motion != 869) {
+    power = f.h0 < t.contact - 16.0f ? 2 * g1 + 1792 + match_random_below(E * 5) : 2 * g1 + 1536;
+    if (t.g2 <= 64) power += p->speed / 2;
+    power += static_cast<std::int32_t>(4 * (128 - t.g2));
+  }
+  power += (bs + abs_trunc(f.vz)) / (A / 5 + 96);
+  const std::int32_t e = match_random_below(E / 10);
+  power = imin(power, 3072);
+  power += (ball_touch_power(p, d) * static_cast<std::int32_t>(128 - t.g2)) / 128 +
+           static_cast<std::int32_t>(angle_distance(p->facing, d) / 16);
+  power = facing_run_bonus(p, power, 1024);
+  if (f.motion == 455 || f.motion == 456) power = imax(power, pace_limit(p, 6912));
+  if (f.motion == 868) power = imax(power * 120 / 100, 5120);
+  const std::int32_t l0 = E / 33 + e + 4 + match_random_below(E / 20);
+  std::int32_t lift = 0;
+  if (!dashing(p)) {
+    std::int32_t x = 0;
+    if (f.h0 <= t.contact) {
+      x = static_cast<std::int32_t>((t.contact - f.h0) / 20.0f);
+      if (g_ball.m.y < static_cast<float>(-scale_by_ability(p, 1000))) power = power * 11 / 10;
+    } else {
+      x = (dist_sq_to_opposing_active(p) >= 1048576 ? -2 : -8) + static_cast<std::int32_t>(t.g2 / 16);
+    }
+    x = imin(x, 16);
+    lift = limited_turn_step(p, l0) + x;
+    d = turned(d, match_random_spread(E * 56));
+    const auto r = static_cast<std::int32_t>(static_cast<float>(bs - power) - (static_cast<float>(lift * kLiftToSpeed) + f.vz));
+    if (r > 4096) lift += motion_kick_class(p, (r - 4096) / kLiftToSpeed, 2);
+  } else {
+    const std::int32_t n = (bs - power) / (896 + match_random_below(384));
+    power = ((288 + match_random_below(16)) * power) / 256 + 1024;
+    lift = l0 + imin(n, 24);
+    d = turned(d, match_random_spread(E * 80));
+  }
+  play_first_touch(p, d, power, lift, 48);
+  p->wanted_angle = d;
+  set_turn_rate_for_motion(p, d);
+}
+
+// The frames of a first-touch family: the motion plays by its movement
+// rules, the touch comes at the contact frame, then the player is handed on.
+void sub_state_family(const Frame& f) {
+  MatchPlayer* p = f.p;
+  const std::uint16_t sub = p->sub_state;
+  player_motion_update(p);
+  const bool at_frame_10 = sub == 18 || sub == 20;
+  const bool contact_frame = at_frame_10 ? at_motion_frame(f, 10) : at_key_frame(f);
+  if (contact_frame && ball_contact_this_frame(p, 1)) {
+    switch (sub) {
+      case 16: play_deflecting_touch(f); break;
+      case 17: play_pad_turned_touch(f); break;
+      case 18: play_cushioned_touch(f); break;
+      case 19: play_high_ball_touch(f); break;
+      case 20: play_fixed_lift_touch(f); break;
+      default: play_soft_touch(f); break;
+    }
+  } else if (sub == 17 && contact_frame && (f.motion == 839 || f.motion == 845)) {
+    p->wanted_angle = p->move_angle;
+  }
+  switch (sub) {
+    case 16:
+      if (f.frame >= f.key && opponent_close_behind(p)) {
+        enter_state(p, 0, 0);
+        ball_contact_mode(p) = 3;
+        return;
+      }
+      if (start_ball_action(p, 5) || resume_interrupted_action(p)) return;
+      if (!has_return_state(p) && is(f.motion, {797, 798, 799, 800, 451, 480, 850}) &&
+          g_ball.state != kNoBallStateControl && ball_free_frames() >= static_cast<float>(st(16)) && f.frame <= 8 &&
+          pad_held())
+        choose_on_ball_action(p);
+      break;
+    case 17:
+      if (f.frame >= f.key) {
+        ball_contact_mode(p) = is_owner(p) ? 0 : 3;
+        if (opponent_close_behind(p)) {
+          enter_state(p, 0, 0);
+          return;
+        }
+      }
+      if (start_ball_action(p, 6) || resume_interrupted_action(p)) return;
+      if (!has_return_state(p) && f.frame <= 8 && pad_held() && gap(pad_direction(p), p->wanted_angle) >= 40 &&
+          !(f.motion == 858 && f.frame > 2) && !choose_on_ball_action(p))
+        choose_ball_meeting_motion(p, p->ball_angle, 0);
+      break;
+    case 18:
+      if (is_owner(p)) {
+        ball_contact_mode(p) = 0;
+      } else {
+        if (f.fframe > 10.0f) ball_contact_mode(p) = 3;
+        if (f.fframe >= 20.0f && start_ball_chase(p)) return;
+      }
+      if (!start_ball_action(p, 6)) resume_interrupted_action(p);
+      break;
+    case 20:
+      if (is_owner(p)) ball_contact_mode(p) = 0;
+      else if (f.fframe > 10.0f) ball_contact_mode(p) = 3;
+      [[fallthrough]];
+    case 19:
+      if (!start_ball_action(p, 6)) resume_interrupted_action(p);
+      break;
+    default:
+      if (start_ball_action(p, 6)) return;
+      if (!resume_interrupted_action(p) && (f.motion == 371 || f.motion == 882) && f.frame <= 7 && pad_held() &&
+          gap(pad_direction(p), p->facing) >= 40 && choose_first_touch_motion(p, p->ball_angle))
+        return;
+      break;
+  }
+  if (p->action_state == 14 && p->sub_state == sub) finish_meeting_motion(p);
+}
+
 
 }  // namespace
 
@@ -1074,6 +1468,12 @@ void play_meeting_touch(MatchPlayer* player) {
     case 144: play_feint_touch(f); break;
     case 160: play_turning_control(f); break;
     case 176: play_aerial_touch(f); break;
+    case 16: play_deflecting_touch(f); break;
+    case 17: play_pad_turned_touch(f); break;
+    case 18: play_cushioned_touch(f); break;
+    case 19: play_high_ball_touch(f); break;
+    case 20: play_fixed_lift_touch(f); break;
+    case 21: play_soft_touch(f); break;
     default: break;
   }
 }
@@ -1089,7 +1489,7 @@ void player_state_14_update(MatchPlayer* p) {
   switch (p->sub_state) {
     case 8: sub_state_8(f); break;
     case 16: case 17: case 18: case 19: case 20: case 21:
-      sub_state_play_out(f);
+      sub_state_family(f);
       break;
     case 160: sub_state_160(f); break;
     case 144: sub_state_144(f); break;

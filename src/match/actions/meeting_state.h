@@ -25,8 +25,9 @@
 //   160         turning control that takes the ball past the body
 //   176         control of a ball arriving through the air
 //   192         knock-on after a challenge
-// The first-touch families (16-21) are not built yet: those players play
-// their motion out and finish the meeting (finish_meeting_motion).
+//   16 .. 21    the first-touch families: deflecting (16), turned by the
+//               pad (17), cushioned (18), high or dropping ball (19), fixed
+//               lift (20) and soft (21)
 // Any other sub-state runs only the prologue and the tail.
 //
 // Touch terms: A is the touch ability (0..100), E = 99 - A; lifts are loft
@@ -40,7 +41,7 @@ struct MatchPlayer;
 
 void player_state_14_update(MatchPlayer* player);
 
-// The touch of the player's sub-state (8, 128, 144, 160 or 176) for his current
+// The touch of the player's sub-state (8, 16-21, 128, 144, 160 or 176) for his current
 // motion, as the handler makes it once the ball is in contact (exposed for
 // the tests).
 void play_meeting_touch(MatchPlayer* player);

@@ -27,6 +27,11 @@
 using namespace action_local;
 using namespace meeting_fields;
 
+float contact_height(const MatchPlayer* p, std::uint16_t m) {
+  motion_contact_height(p, m, 0);
+  return g_bone_world_position.y;
+}
+
 namespace {
 constexpr std::uint16_t kTurnTouchMotion = 802;
 constexpr int kTurnTouchStartFrame = 2;
@@ -36,11 +41,6 @@ constexpr float kSideTouchLineX = 13593.0f;
 
 int side_of(std::uint16_t a, std::uint16_t b) { return static_cast<std::uint16_t>(a - b) <= 0x8000 ? 1 : 0; }
 bool has_return_state(const MatchPlayer* p) { return (p->return_state & 0xff) != 255; }
-// The contact height of motion m at its frame 0.
-float contact_height(const MatchPlayer* p, std::uint16_t m) {
-  motion_contact_height(p, m, 0);
-  return g_bone_world_position.y;
-}
 float pred_speed(int k) { return static_cast<float>(g_ball.prediction.speed[prediction_frame(k)]); }
 bool ball_higher(const MatchPlayer* p, std::int32_t v, float h) { return static_cast<float>(scale_by_ability(p, v)) > h; }
 

@@ -2,6 +2,7 @@
 
 #include "match/actions/action_local.h"
 #include "match/actions/player_predicates.h"
+#include "match/core/match_random.h"
 #include "match/core/restarts.h"
 #include "match/motion/motion_geometry.h"
 
@@ -66,4 +67,9 @@ bool try_body_check_reaction(MatchPlayer* p, MatchPlayer* other) {
 
 void start_carrying_ball(MatchPlayer* p, int flag) {
   if (flag) enter_state(p, 1, 0);
+}
+
+std::int32_t excess_power_share(std::int32_t v) {
+  const std::int32_t part = v * 2 / 5;
+  return part + match_random_below(part);
 }

@@ -32,3 +32,6 @@ void start_shoulder_stagger(MatchPlayer* player);
 bool try_body_check_reaction(MatchPlayer* player, MatchPlayer* other);
 // The player who holds the ball runs with it (action state 1 when asked).
 void start_carrying_ball(MatchPlayer* player, int flag);
+// The share of excess touch power that becomes lift: 40 percent of v plus a
+// random part of up to another 40 percent.
+std::int32_t excess_power_share(std::int32_t v);

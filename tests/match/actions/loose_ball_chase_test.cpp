@@ -82,6 +82,7 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
   int ball_moved_frames = 0;
   const int frames = kFrames;
   std::array<std::uint8_t, kMatchPlayerSlots> before{};
+  std::array<bool, kMatchPlayerSlots> chased{};
   for (int f = 0; f < frames; ++f) {
     for (int id = 1; id <= 22; ++id) before[static_cast<std::size_t>(id)] = g_match_players.slots[id].action_state;
     kvtest::run_scenario_frames(1);
@@ -93,6 +94,7 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
     for (int id = 1; id <= 22; ++id) {
       const MatchPlayer& p = g_match_players.slots[id];
       if (p.action_state == 27) ++chasing[side_of_id(static_cast<std::uint8_t>(id))];
+      if (p.action_state == 27 || p.action_state == 22) chased[static_cast<std::size_t>(id)] = true;
       Track& t = track[static_cast<std::size_t>(id)];
       // The keepers hold their place until their own control step decides
       // for them (not in place yet); only the outfield players are watched.
@@ -113,9 +115,10 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
       r.owner_state = before[owner];
       // He went for it: running to the ball, or closing down, which goes
       // for a loose ball too; or he met a ball deflected toward him (the
-      // meeting state, entered this frame).
+      // meeting state, entered this frame), or met it with a first touch at
+      // the end of such a run.
       r.owner_was_chasing = before[owner] == 27 || before[owner] == 22 ||
-                            g_match_players.slots[owner].action_state == 14;
+                            g_match_players.slots[owner].action_state == 14 || (before[owner] == 14 && chased[owner]);
     }
   }
   r.hash = match_state_hash();
