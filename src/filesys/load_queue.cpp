@@ -513,3 +513,10 @@ void init_data_archives() {
     if (load_archive_partition(0, language + 1, kind)) finish_partition_load();
   }
 }
+
+void reset_load_queue_records() {
+  g_load_queue = LoadQueueState{};
+  g_partition_load = PartitionLoad{};
+  g_empty_read = 0;
+  for (auto& e : g_partition_infos) e = PartitionInfo{};
+}

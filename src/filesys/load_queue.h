@@ -91,3 +91,6 @@ int poll_partition_load();
 void finish_partition_load();
 // Upper-cases an archive name in place.
 void upcase_archive_name(char* name);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_load_queue_records();

@@ -15,3 +15,7 @@ void default_pad_config(std::uint8_t* record) {
   record[0] = 1;
   std::memcpy(record + kPadConfigAssignmentOffset, kButtonMap, sizeof kButtonMap);
 }
+
+void reset_pad_config_table() {
+  g_pad_configs = PadConfigTable{};
+}

@@ -37,3 +37,6 @@ void default_pad_config(std::uint8_t* record);
 // Copies the stored pad configurations into the working ones the option
 // screens edit.
 void copy_pad_states();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_pad_config_table();

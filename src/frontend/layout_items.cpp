@@ -214,3 +214,7 @@ const char* text_of(std::uint32_t text_id) { return get_text(text_id); }
 void load_font_here(int n) { load_font_default(n); }
 void load_language_bank(int bank) { load_text_bank_default(language_bank_file(bank)); }
 void unload_language_bank(int bank) { unload_text_bank(language_bank_file(bank)); }
+
+void reset_marker_table() {
+  g_markers = MarkerTable{};
+}

@@ -75,3 +75,6 @@ const char* text_of(std::uint32_t text_id);
 void load_font_here(int n);
 void load_language_bank(int bank);
 void unload_language_bank(int bank);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_marker_table();

@@ -786,3 +786,7 @@ int match_settings_screen() {
       },
       match_settings_redraw, [](int) { release_option_list(); });
 }
+
+void reset_match_screens_face() {
+  g_face = ListScreen{};
+}

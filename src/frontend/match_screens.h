@@ -96,3 +96,6 @@ void match_settings_apply();
 // The next stadium the stadium row offers from `from` in direction d (-1 or
 // 1, `from` itself first); the value stays when none is offered.
 int next_offered_stadium(int from, int d);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_match_screens_face();

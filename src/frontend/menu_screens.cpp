@@ -978,3 +978,7 @@ std::int32_t run_menu_screen() {
     default: return 0;
   }
 }
+
+void reset_quit_confirm() {
+  g_quit_confirm = QuitConfirm{};
+}

@@ -60,3 +60,6 @@ struct QuitConfirm {
 extern QuitConfirm g_quit_confirm;
 // 1 stays, 2 quits, 0 running.
 std::int32_t quit_confirm();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_quit_confirm();

@@ -590,3 +590,7 @@ int team_home_stadium(int team) {
     if (kStadiumTable[row].name_row == byte) return row;
   return -1;
 }
+
+void reset_option_list_face() {
+  g_face = OptionListFace{};
+}

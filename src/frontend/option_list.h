@@ -115,3 +115,6 @@ int find_offered_stadium(const std::uint8_t* offered, int from, int d);
 int find_stadium_of_other_region(const std::uint8_t* offered, int from, int d);
 // The stadium row of a team's home stadium (-1 when it has none).
 int team_home_stadium(int team);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_option_list_face();

@@ -97,3 +97,7 @@ int clear_pad_bindings() {
   g_pad_bindings.built = 0;
   return 0;
 }
+
+void reset_pad_binding_state() {
+  g_pad_bindings = PadBindingState{};
+}

@@ -42,3 +42,6 @@ extern PadBindingState g_pad_bindings;
 void build_pad_bindings();
 int clear_pad_bindings();
 void clear_menu_words();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_pad_binding_state();

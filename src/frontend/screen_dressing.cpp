@@ -253,3 +253,7 @@ int is_competition_play_mode() {
   const std::uint32_t m = play_mode();
   return m == 1 || m == 2 || m == 4 || m == 14 ? 1 : 0;
 }
+
+void reset_screen_dressing() {
+  g_screen_dressing = ScreenDressing{};
+}

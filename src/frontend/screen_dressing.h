@@ -59,3 +59,6 @@ bool in_front_end_mode();
 std::uint32_t top_level_mode();
 // The frame item of the current kind (null for kinds 0, 5, 6).
 LayoutInstance* screen_frame_item();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_screen_dressing();

@@ -567,3 +567,7 @@ void start_side_select() {
   g_side_select.records[0].side_position = -1;
   g_side_select.human_sides = 1;
 }
+
+void reset_side_select_face() {
+  g_face = ListScreen{};
+}

@@ -79,3 +79,6 @@ int side_select_input();
 // The side-select start of the screen flows: every record in the centre,
 // record 0 on the left, HumanSides 1.
 void start_side_select();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_side_select_face();

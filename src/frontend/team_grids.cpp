@@ -311,3 +311,7 @@ void redraw_team_grids() {
   }
   t.screen_flags &= ~(4u | 8u);
 }
+
+void reset_team_grids() {
+  g_team_grids = TeamGrids{};
+}

@@ -47,3 +47,6 @@ void roll_random_team(int side);
 void set_special_team_page(int side);
 // The side labels show the team under each side's cursor.
 void redraw_team_grids();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_team_grids();

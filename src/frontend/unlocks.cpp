@@ -139,3 +139,7 @@ void close_award_window() {
   window_release(a.window);
   a = AwardWindow{};
 }
+
+void reset_award_window() {
+  g_award_window = AwardWindow{};
+}

@@ -36,3 +36,6 @@ struct AwardWindow {
   char line[64] = {};
 };
 extern AwardWindow g_award_window;
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_award_window();

@@ -109,3 +109,7 @@ void randomise_match_settings() {
   for (std::uint8_t& v : m.crowd_levels)
     if (v == 4) v = 3;
 }
+
+void reset_random_settings() {
+  g_random_settings = RandomSettings{};
+}

@@ -21,3 +21,6 @@ void set_random_setting_bit(int bit, int value);
 void set_rivalry_level(TeamId home, TeamId away);
 // The rivalry table's level of two teams in either order (0 when none).
 int rivalry_level(TeamId home, TeamId away);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_random_settings();

@@ -446,3 +446,8 @@ void destroy_scene_prop_models(ModelInstance** models, const std::uint8_t* list,
 void set_scene_prop_extra_mesh(int flag) { g_extra_mesh = flag; }
 
 int scene_variant_two() { return 0; }
+
+void reset_replay_reel_control() {
+  g_replay_reel = ReplayReelControl{};
+  g_extra_mesh = 0;
+}

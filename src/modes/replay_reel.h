@@ -116,3 +116,6 @@ void create_scene_prop_models(ModelInstance** models, const std::uint8_t* list, 
 void destroy_scene_prop_models(ModelInstance** models, const std::uint8_t* list, std::size_t size);
 void set_scene_prop_extra_mesh(int flag);
 int scene_variant_two();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_replay_reel_control();

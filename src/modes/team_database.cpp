@@ -436,3 +436,7 @@ int emblem_present_at(int emblem_id) {
   const std::uint8_t* store = game_data(kDataEmblemStore);
   return store && store[6 + (emblem_id - kFirstUserEmblem)] != kEmptyEmblemPosition ? 1 : 0;
 }
+
+void reset_edited_teams() {
+  g_edited_teams = EditedTeams{};
+}

@@ -164,3 +164,6 @@ std::uint8_t* emblem_palette_at(int emblem_id);
 std::uint8_t* emblem_pixels_at(int emblem_id);
 int emblem_depth_at(int emblem_id);
 int emblem_present_at(int emblem_id);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_edited_teams();

@@ -453,3 +453,8 @@ int load_team_texture_pack(TeamId team, int area) {
 void free_team_texture_pack(TeamId team) {
   if (const FileId file = team_texture_pack_file(team)) free_texture_pack(file);
 }
+
+void reset_kit_build_records() {
+  g_kit_emblem_lists = KitEmblemLists{};
+  g_kit_build = KitBuildCursor{};
+}

@@ -132,3 +132,6 @@ inline constexpr FileId kTeamTexturePackBase = 0x12800;
 inline constexpr std::uint32_t kTeamCrowdTexture = 28990;
 // The premade kit picture of a team's pack.
 inline constexpr std::uint32_t kPremadeKitTexture = 28992;
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_kit_build_records();

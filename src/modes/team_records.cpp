@@ -167,3 +167,6 @@ void reapply_match_rosters() {
   set_side_kits(1);
 }
 
+void reset_memory_slot_table() {
+  g_memory_slot_table = MemorySlotTable{};
+}

@@ -85,3 +85,6 @@ void reapply_match_rosters();
 // The record of a team: 0..201 in the game data, 242 and 243 inside their
 // edited team; null for others.
 std::uint8_t* team_slot_entry(TeamId id);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_memory_slot_table();

@@ -586,3 +586,7 @@ void update_depth_of_field(float f, float P, float c) {
   set_band_offsets(c1, b1);
   set_band_steps(g_dof_out.c2, g_dof_out.b2);
 }
+
+void reset_depth_of_field_out() {
+  g_dof_out = DepthOfFieldOut{};
+}

@@ -312,3 +312,7 @@ void update_scene_camera_in_play() {
   if (get_game_state(1) > 1 && kind != 2 && kind != 3 && kind != 10) return;
   update_scene_camera();
 }
+
+void reset_stadium_fog() {
+  g_stadium_fog = StadiumFog{};
+}

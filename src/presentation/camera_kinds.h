@@ -92,3 +92,6 @@ void low_view_check(int mode);
 void set_scene_camera();
 // Copies the live camera pair into the saved pair.
 void save_camera_pair();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_stadium_fog();

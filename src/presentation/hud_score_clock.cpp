@@ -190,3 +190,7 @@ void score_clock_update() {
 }
 
 const char* score_clock_text(int part) { return text_label_string(part_label(part)); }
+
+void reset_score_clock() {
+  g_score_clock = ScoreClock{};
+}

@@ -58,3 +58,6 @@ void score_clock_refresh_clock();
 std::uint32_t period_label_text(int period);
 // The string a text part shows now (tests), null without one.
 const char* score_clock_text(int part);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_score_clock();

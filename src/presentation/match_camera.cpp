@@ -963,3 +963,7 @@ float line_intersection_2d(const float a[2], const float b[2], const float c[2],
   *s = (ex * dz - ez * dx) / det;
   return det;
 }
+
+void reset_match_camera_record() {
+  g_match_camera = MatchCamera{};
+}

@@ -306,3 +306,9 @@ struct DepthOfFieldOut {
   float levels[4] = {};  // bands -1, -2, 1, 2
 };
 extern DepthOfFieldOut g_dof_out;
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_depth_of_field_out();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_match_camera_record();

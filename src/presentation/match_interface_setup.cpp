@@ -236,3 +236,7 @@ int ui_setup_step() {
       return 1;
   }
 }
+
+void reset_hud_resource_rows() {
+  for (auto& e : g_rows) e = ResourceRequest{};
+}

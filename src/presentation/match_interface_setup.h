@@ -49,3 +49,6 @@ int ui_setup_step();
 void load_pause_resources();
 void unload_pause_resources();
 void reset_match_interface_setup();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_hud_resource_rows();

@@ -604,3 +604,8 @@ void free_confirm_window(ConfirmWindow* c) {
   if (g_confirm_window == c) g_confirm_window = nullptr;
   delete c;
 }
+
+void reset_menu_list_records() {
+  g_next_node_animation = -1;
+  g_menu_pad_slot = 255;
+}

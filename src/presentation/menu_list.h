@@ -152,3 +152,6 @@ extern ConfirmWindow* g_confirm_window;
 ConfirmWindow* open_confirm_window(std::uint32_t text_id, MenuPadFn choice0, MenuPadFn choice1, ConfirmExitFn exit);
 void close_confirm_window(ConfirmWindow* window, std::int32_t keep);
 void free_confirm_window(ConfirmWindow* window);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_menu_list_records();

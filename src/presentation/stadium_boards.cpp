@@ -74,3 +74,8 @@ void sky_dome_follow() {
   const plat::D3DXVECTOR4 eye = get_camera_eye();
   stadium_slot_place(kSkySlot, eye.x * g_sky_scale, eye.y * kSkyHeightShare, eye.z * g_sky_scale);
 }
+
+void reset_board_records() {
+  g_boards = std::vector<AdBoardEntry>{};
+  g_sky_scale = 0.0f;
+}

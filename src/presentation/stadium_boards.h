@@ -25,3 +25,6 @@ void ad_boards_scroll();
 void sky_light_setup();
 float sky_light_scale();
 void sky_dome_follow();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_board_records();

@@ -177,3 +177,7 @@ void triangle_normal(const float p[3], float out[3], const float r[3], const flo
   out[1] = a[2] * b[0] - a[0] * b[2];
   out[2] = a[0] * b[1] - a[1] * b[0];
 }
+
+void reset_cloth_light() {
+  g_cloth_light = ClothLight{};
+}

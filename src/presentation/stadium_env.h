@@ -94,3 +94,6 @@ void fx_setup_cloth_light();
 // dot product d of the normal with the light direction and a factor k.
 void shade_vertex_colour(const float ambient[3], const float diffuse[3], std::uint8_t out[4], float d, float k);
 void triangle_normal(const float p[3], float out[3], const float r[3], const float q[3]);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_cloth_light();

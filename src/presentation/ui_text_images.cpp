@@ -332,3 +332,8 @@ int run_match_text_loader() {
       return 1;
   }
 }
+
+void reset_match_text_records() {
+  g_match_text_tables = MatchTextTables{};
+  g_match_text_loader = MatchTextLoader{};
+}

@@ -82,3 +82,6 @@ struct MatchTextLoader {
 extern MatchTextLoader g_match_text_loader;
 int start_match_text_loader();
 int run_match_text_loader();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_match_text_records();

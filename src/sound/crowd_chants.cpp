@@ -352,3 +352,7 @@ const std::int32_t* chant_bases(int* count) {
 }
 
 void register_chant_handler() { register_sound_event_handler(chant_setup, kTagChants, &g_chants); }
+
+void reset_chant_state() {
+  g_chants = ChantState{};
+}

@@ -43,3 +43,6 @@ void register_chant_handler();
 std::int32_t chant_file_base(int level_class, int team_list_id);
 // Every chant base the table can give (for the data that must exist).
 const std::int32_t* chant_bases(int* count);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_chant_state();

@@ -387,3 +387,7 @@ void crowd_director_stop() {
   sentinel->next = sentinel->previous = sentinel;
   g_crowd_director.started = 0;
 }
+
+void reset_crowd_director_state() {
+  g_crowd_director = CrowdDirectorState{};
+}

@@ -106,3 +106,6 @@ bool crowd_loop_request(CrowdLoop& loop, int level, int priority);
 
 // Frames of one second at the simulation rate of the view.
 int crowd_seconds(int n);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_crowd_director_state();

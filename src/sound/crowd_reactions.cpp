@@ -697,3 +697,7 @@ ReactionRecord* reaction_record(int tag) {
     if (kOrder[i] == tag) return &g_crowd_reactions.records[i];
   return nullptr;
 }
+
+void reset_crowd_reactions_state() {
+  g_crowd_reactions = CrowdReactionsState{};
+}

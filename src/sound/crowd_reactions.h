@@ -37,3 +37,6 @@ void register_crowd_reactions();
 bool reaction_holds_sound(const SoundEventNode* node, int index);
 // The record of a reaction by tag (tests).
 ReactionRecord* reaction_record(int tag);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_crowd_reactions_state();

@@ -138,7 +138,7 @@ void cue_countdown(int) {
 void highlight_await_end();
 void highlight_start_music() {
   if (channel_busy(kStreamChannel)) return;
-  play(make_file_id(0, 3 + random_below(4)), kStreamChannel, 1);
+  play(make_file_id(0, kHighlightMusicFirst + random_below(kHighlightMusicCount)), kStreamChannel, 1);
   port().call(0x82000019);
   g_match_music.highlight_poll = 2;
 }
@@ -233,7 +233,7 @@ void state_leave_scene3() {
 }
 void state_scenes12_wait() {
   if ((view().scene_id == 1 || view().scene_id == 2) && !channel_busy(kStreamChannel)) {
-    play(make_file_id(0, 80), kStreamChannel, 3);
+    play(make_file_id(0, kOpeningSceneStream), kStreamChannel, 3);
     g_stadium_streams.state = StadiumStreamState::kScenes12Playing;
   }
 }
@@ -249,11 +249,11 @@ void state_scenes49_wait() {
   int scene = view().scene_id;
   if (channel_busy(kStreamChannel)) return;
   if (scene == 5) {
-    play(make_file_id(0, 1), kStreamChannel, 0);
+    play(make_file_id(0, kClosingStream), kStreamChannel, 0);
     port().call(0x220000ff);
     s.state = StadiumStreamState::kScenes69Wait;
   } else if (scene == 4 || scene_is(6, 9)) {
-    play(make_file_id(0, 1), kStreamChannel, 0);
+    play(make_file_id(0, kClosingStream), kStreamChannel, 0);
     s.state = StadiumStreamState::kClosingWait;
   }
 }
@@ -302,7 +302,7 @@ void setup_stadium_streams() {
     return;
   }
   s.enabled = 1;
-  int first = 44 + 12 * kGroupOfKind[kind];
+  int first = kStadiumStreamFirst + kStadiumStreamGroupStride * kGroupOfKind[kind];
   for (int i = 0; i < 3; ++i) {
     s.ambience_files[i] = make_file_id(0, first + i);
     s.restart_files[i] = make_file_id(0, first + 3 + i);
@@ -360,7 +360,7 @@ void run_result_music() {
     case 0: {
       int kind = view().period_end_kind;
       if (kind == 4 || kind == 5) return;
-      m.last_track = 36 + random_below(8);
+      m.last_track = kResultMusicFirst + random_below(kResultMusicCount);
       play(make_file_id(0, m.last_track), kResultChannel, 0);
       m.result_step = 1;
       break;
@@ -427,4 +427,20 @@ void sound_layer_hook() {}
 void reset_match_sound() {
   g_stadium_streams = StadiumStreamState{};
   g_match_music = MatchMusicState{};
+}
+
+void reset_bank_set_state() {
+  g_bank_set = BankSetState{};
+}
+
+std::vector<int> match_stream_files() {
+  std::vector<int> files;
+  for (int i = 0; i < kHighlightMusicCount; ++i) files.push_back(kHighlightMusicFirst + i);
+  for (int i = 0; i < kResultMusicCount; ++i) files.push_back(kResultMusicFirst + i);
+  files.push_back(kOpeningSceneStream);
+  files.push_back(kClosingStream);
+  for (int g = 0; g < kStadiumStreamGroups; ++g)
+    for (int i = 0; i < kStadiumStreamsPerGroup; ++i)
+      files.push_back(kStadiumStreamFirst + kStadiumStreamGroupStride * g + i);
+  return files;
 }

@@ -6,10 +6,29 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "filesys/load_queue.h"
 
 constexpr FileId kBootSoundBankFile = 74499;
+
+// Stream files of the common sound archive the match sound plays: the
+// highlight music (one of four at random), the result music (one of eight),
+// the stream of scenes 1 and 2, the closing stream, and per stadium group
+// the crowd's ambience, restart and goal streams (three of each).
+constexpr int kHighlightMusicFirst = 3;
+constexpr int kHighlightMusicCount = 4;
+constexpr int kResultMusicFirst = 36;
+constexpr int kResultMusicCount = 8;
+constexpr int kOpeningSceneStream = 80;
+constexpr int kClosingStream = 1;
+constexpr int kStadiumStreamFirst = 44;
+constexpr int kStadiumStreamGroupStride = 12;
+constexpr int kStadiumStreamGroups = 3;
+constexpr int kStadiumStreamsPerGroup = 9;
+
+// Every stream file (archive numbers) the match sound can play.
+std::vector<int> match_stream_files();
 
 // Lifetime: from setup_stadium_streams (match install) to the next install.
 struct StadiumStreamState {
@@ -77,3 +96,6 @@ void sound_layer_hook();
 
 // Tests: the match sound records back to their start.
 void reset_match_sound();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_bank_set_state();

@@ -345,3 +345,7 @@ void adxt_SetOutPan(int handle, int channel, int pan) { plat::audio_stream_set_p
 int adxt_GetOutPan(int handle, int channel) { return plat::audio_stream_pan(handle, channel); }
 void adxt_SetOutBalance(int handle, int balance) { plat::audio_stream_set_balance(handle, balance); }
 int adxt_GetOutBalance(int handle) { return plat::audio_stream_balance(handle); }
+
+void reset_stream_channel_state() {
+  g_stream_channels = StreamChannelState{};
+}

@@ -102,3 +102,6 @@ void adxt_SetOutPan(int handle, int channel, int pan);
 int adxt_GetOutPan(int handle, int channel);
 void adxt_SetOutBalance(int handle, int balance);
 int adxt_GetOutBalance(int handle);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_stream_channel_state();

@@ -475,3 +475,7 @@ void serve_phrase_loads() {
     if (!request_file_load(file, phrase_loaded, record, sizeof record, &options)) s.state = 4;
   }
 }
+
+void reset_stream_sequencer_state() {
+  g_stream_sequencer = StreamSequencerState{};
+}

@@ -112,3 +112,6 @@ void stream_sequencer_add_pause(std::int32_t length);
 int phrase_row_pending(int row);
 // Main thread: posts the phrase loads tick A has asked for.
 void serve_phrase_loads();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_stream_sequencer_state();

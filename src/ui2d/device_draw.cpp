@@ -182,3 +182,7 @@ void console_vertex_position(const ConsoleVertex& c, float out[4]) {
   out[2] = console_depth_to_z(c.depth);
   out[3] = 1.0f;
 }
+
+void reset_projection_state() {
+  g_projection = ProjectionState{};
+}

@@ -63,3 +63,6 @@ constexpr std::uint32_t kFvfTex2D = 0x104;
 constexpr std::uint32_t kFvfColourTex2D = 0x144;
 
 void console_vertex_position(const ConsoleVertex& c, float out[4]);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_projection_state();

@@ -227,3 +227,8 @@ void reset_2d_frame() {
   }
   g_frame_2d.update_first = g_frame_2d.update_last = nullptr;
 }
+
+void reset_2d_frame_records() {
+  g_screen_2d = Screen2D{};
+  g_frame_2d = Frame2DState{};
+}

@@ -105,3 +105,6 @@ void set_switch_word_2d();
 
 // Empties the layers (freeing their arrays) and forgets the update list.
 void reset_2d_frame();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_2d_frame_records();

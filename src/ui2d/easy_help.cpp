@@ -306,3 +306,8 @@ void free_filter_window() {
 }
 
 RenderStateNode* filter_window_node(int i) { return i == 0 || i == 1 ? g_help_services.filter[i] : nullptr; }
+
+void reset_help_services() {
+  g_help_services = HelpServices{};
+  g_easy_help = EasyHelpLine{};
+}

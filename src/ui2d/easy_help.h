@@ -71,3 +71,6 @@ void enable_filter_window();
 void disable_filter_window();
 void free_filter_window();
 RenderStateNode* filter_window_node(int i);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_help_services();

@@ -304,3 +304,7 @@ void register_font_aliases() {
 void clear_font_aliases() {
   for (FontAlias& a : g_fonts.aliases) a = FontAlias{};
 }
+
+void reset_font_state() {
+  g_fonts = FontState{};
+}

@@ -105,3 +105,6 @@ void register_font_aliases();
 void clear_font_aliases();
 
 extern const FontDef kFontDefs[kFontCount];
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_font_state();

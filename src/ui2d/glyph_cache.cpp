@@ -487,3 +487,7 @@ void label_frame(void* p) {
 void refresh_label_if_visible(TextLabel* label) {
   if (label && label->visible && label->glyphs_first) refresh_label(label);
 }
+
+void reset_glyph_cache_records() {
+  g_glyph_cache = std::vector<GlyphCacheFont>{};
+}

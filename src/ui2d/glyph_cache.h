@@ -88,3 +88,6 @@ void set_glyph_quad(LabelGlyph* glyph, float x, float y, float w, float h);
 void refresh_label(TextLabel* label);
 void label_frame(void* label);
 void refresh_label_if_visible(TextLabel* label);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_glyph_cache_records();

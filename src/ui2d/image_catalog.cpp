@@ -483,3 +483,7 @@ int move_image_catalog_to_area(int n, int area) {
   if (!block) return 0;
   return move_image_catalog(n, block);
 }
+
+void reset_catalog_state() {
+  g_catalogs = CatalogState{};
+}

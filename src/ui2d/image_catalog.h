@@ -120,3 +120,6 @@ void set_strip_visible(ImageStrip* strip, std::uint8_t visible);
 void set_strip_position(ImageStrip* strip, const float position[4]);
 void image_strip_update(void* strip);
 void image_strip_draw(void* strip);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_catalog_state();

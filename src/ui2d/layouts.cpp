@@ -812,3 +812,7 @@ void unregister_layout_instance(LayoutInstance* in) {
 }
 
 LayoutInstance* first_layout_instance() { return g_layouts.instances_first; }
+
+void reset_layout_state() {
+  g_layouts = LayoutState{};
+}

@@ -254,3 +254,6 @@ TextLabel* layout_item_label(const LayoutItem* item);
 // Sprite-group items follow an anchor (item kind 1).
 LayoutItem* attach_layout_sprite_group(LayoutInstance* instance, int anchor_id);
 Sprite* layout_item_add_sprite(LayoutItem* item);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_layout_state();

@@ -420,3 +420,7 @@ int start_fade(int kind, int speed) {
   if (loading_screen_active()) return loading_screen_state4();
   return request_screen_fade(kind, speed);
 }
+
+void reset_loading_screen_record() {
+  g_loading = LoadingScreenGlobal{};
+}

@@ -67,3 +67,6 @@ int show_loading_screen_picture(int speed, std::int32_t picture);
 int loading_screen_state();
 int hide_loading_screen(int speed);
 int start_fade(int kind, int speed);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_loading_screen_record();

@@ -125,3 +125,7 @@ void set_menu_header_text(int flag) {
   if (TextLabel* label = layout_item_label(g_menu_header.caption))
     set_text_visible(label, static_cast<std::uint8_t>(flag != 0));
 }
+
+void reset_menu_header_record() {
+  g_menu_header = MenuHeader{};
+}

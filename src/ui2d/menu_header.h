@@ -36,3 +36,6 @@ void menu_header_show(int flag);
 int menu_header_active();
 // Shows or hides only the caption's text line.
 void set_menu_header_text(int flag);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_menu_header_record();

@@ -459,3 +459,7 @@ int message_update(void*) {
   }
   return 0;
 }
+
+void reset_message_bar_record() {
+  g_message_bar = MessageBar{};
+}

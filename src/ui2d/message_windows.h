@@ -100,3 +100,6 @@ void fit_message_items(int a, int b);
 // Icon index and rank of a key.
 int message_key_icon(std::int32_t key);
 int message_key_rank(std::int32_t key);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_message_bar_record();

@@ -231,3 +231,7 @@ void init_code_module_table() {
   init_module_slots();
   set_module_table(kModuleEntries, static_cast<int>(std::size(kModuleEntries)));
 }
+
+void reset_overlay_front() {
+  g_overlay = OverlayFront{};
+}

@@ -67,3 +67,6 @@ void zero_fill(void* address, std::size_t bytes);
 // The overlay module table: 36 {file id, slot} entries copied into the
 // memory areas' module table, and the 13 slots emptied
 // (init_code_module_table, ui2d.h).
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_overlay_front();

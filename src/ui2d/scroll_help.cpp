@@ -318,3 +318,7 @@ int scroll_help_set_pad(int slot) {
   if (slot >= 0 && slot <= 8) g_scroll_help.pad_slot = slot;
   return slot;
 }
+
+void reset_scroll_help_record() {
+  g_scroll_help = ScrollHelpFront{};
+}

@@ -63,3 +63,6 @@ extern ScrollHelpFront g_scroll_help;
 void scroll_help_open(const ContentRef* const* refs, int count);
 int scroll_help_is_open();
 int scroll_help_set_pad(int slot);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_scroll_help_record();

@@ -1105,3 +1105,7 @@ void team_grid_redraw(TeamSelectGrid* g) {
   }
   g->buttons = 0;
 }
+
+void reset_team_grid_services() {
+  g_team_grid_services = TeamGridServices{};
+}

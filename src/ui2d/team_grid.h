@@ -215,3 +215,6 @@ int team_grid_visible(const TeamSelectGrid* grid);
 int team_grid_has_team(const TeamSelectGrid* grid, int team);
 // The display object's step (exposed for tests).
 void team_grid_redraw(TeamSelectGrid* grid);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_team_grid_services();

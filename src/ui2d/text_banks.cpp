@@ -228,3 +228,7 @@ FileId language_key_file(int key) {
   if (key < 0 || key >= kLanguageKeyRows) return kMissingKeyFile;
   return language_key_table(key, language_column(text_language()));
 }
+
+void reset_text_bank_state() {
+  g_banks = TextBankState{};
+}

@@ -64,3 +64,6 @@ void load_system_texts();
 void load_front_end_texts();
 
 extern const FileId kLanguageBankTable[kLanguageBankRows][kLanguageColumns];
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_text_bank_state();

@@ -889,3 +889,7 @@ void draw_text_label_glyphs(void* p) {
     d->DrawPrimitiveUP(plat::D3DPT_TRIANGLESTRIP, 2, v, sizeof(VertexTex2D));
   }
 }
+
+void reset_label_globals() {
+  g_labels = LabelGlobals{};
+}

@@ -133,3 +133,6 @@ int text_language();
 
 // Draw callback of a label.
 void draw_text_label_glyphs(void* label);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_label_globals();

@@ -416,3 +416,7 @@ int scale_text_texture(TextTexture* t, const float* scale, int area) {
   t->texture_height = static_cast<std::uint16_t>(power_of_two_side(t->used_height));
   return 1;
 }
+
+void reset_text_reader_state() {
+  g_reader = TextReaderState{};
+}

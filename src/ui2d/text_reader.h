@@ -85,3 +85,6 @@ void set_text_texture_spacing(std::int8_t spacing);
 int slant_text_texture(TextTexture* texture, std::uint8_t shift, int area);
 int scale_text_texture(TextTexture* texture, const float* scale, int area);
 float decimal_ratio(int n, int a, int b);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_text_reader_state();

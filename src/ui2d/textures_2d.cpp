@@ -424,3 +424,7 @@ int texture_palette_kind(const RegisteredTexture* r) {
 
 int texture_width(const RegisteredTexture* r) { return r && r->image ? image_width(r->image) : 0; }
 int texture_height(const RegisteredTexture* r) { return r && r->image ? image_height(r->image) : 0; }
+
+void reset_textures_2d_state() {
+  g_tex2d = Textures2DState{};
+}

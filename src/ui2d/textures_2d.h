@@ -117,3 +117,6 @@ int texture_format_code(const RegisteredTexture* texture);
 int texture_palette_kind(const RegisteredTexture* texture);
 int texture_width(const RegisteredTexture* texture);
 int texture_height(const RegisteredTexture* texture);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_textures_2d_state();

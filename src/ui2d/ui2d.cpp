@@ -223,3 +223,8 @@ int loading_screen_running() {
   const LoadingScreen* screen = loading_screen();
   return screen && screen->state > 1 ? 1 : 0;
 }
+
+void reset_object_list_records() {
+  g_object_lists = GameObjectLists{};
+  g_escapes = GlyphEscapeState{};
+}

@@ -73,3 +73,6 @@ int loading_screen_running();
 void register_text_layer_resource();
 void open_2d_services();
 void close_2d_services();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_object_list_records();

@@ -336,3 +336,7 @@ void set_sprite_rect_lerp(Sprite* s, const float* a, const float* b, float t) {
   for (int i = 0; i < 4; ++i) r[i] = b[i] - (1.0f - t) * (b[i] - a[i]);
   set_sprite_rect(s, r[0], r[1], r[2], r[3]);
 }
+
+void reset_ui_service_objects() {
+  g_ui_services = UiServiceObjects{};
+}

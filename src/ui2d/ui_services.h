@@ -75,3 +75,6 @@ Sprite* add_setup_sprite_fraction(float x, float y, const float* rect, const flo
 void setup_text_sprite(Sprite* sprite, const float* rect, TextTexture* text, int horizontal, int vertical);
 void set_sprite_z(Sprite* sprite, float z);
 void set_sprite_rect_lerp(Sprite* sprite, const float* a, const float* b, float t);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_ui_service_objects();

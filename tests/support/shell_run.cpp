@@ -1,5 +1,8 @@
 #include "support/shell_run.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "graphics/device/graphics_device.h"
@@ -9,13 +12,26 @@
 #include "modes/title_screen.h"
 #include "platform/win.h"
 #include "shell/game_main.h"
+#include "shell/session_reset.h"
 #include "shell/shell.h"
 #include "ui2d/draw_layers.h"
 #include "support/test_install.h"
 
 namespace kvtest {
 
+namespace {
+
+void clear_folder(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    std::filesystem::remove_all(entry.path(), ec);
+}
+
+}  // namespace
+
 bool ShellRun::start() {
+  started_ = true;
+  frames_run = 0;
   plat::set_input_backend(&input);
   install = prepare_installation();
   plat::unregister_window_class(kWindowClassName);
@@ -56,11 +72,16 @@ Picture ShellRun::presented_frame() {
 }
 
 void ShellRun::stop() {
-  shutdown_systems();
-  if (g_shell.main_window) plat::destroy_window(g_shell.main_window);
-  plat::clear_message_queue();
-  g_shell = ShellState{};
+  if (!started_) return;
+  started_ = false;
+  end_game_session();
   plat::set_input_backend(nullptr);
+  // What the session wrote (settings, registry values, saves, the
+  // installation) goes with it: the next run in this process starts on
+  // fresh folders, as a run in a process of its own would.
+  for (const char* folder : {"XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME"})
+    if (const char* path = std::getenv(folder)) clear_folder(path);
+  if (!install.empty()) clear_folder(install);
 }
 
 bool run_to_generated_match(ShellRun& shell, std::uint16_t home, std::uint16_t away) {

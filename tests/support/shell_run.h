@@ -1,8 +1,8 @@
 // The game's shell run frame by frame on a hidden window with a generated
 // installation and a scripted keyboard, for tests that follow the start-up
-// modes. The frame limiter does not pace the frames. The shell's records
-// live for the process: one run per test process (ctest runs each test in
-// its own).
+// modes. The frame limiter does not pace the frames. A stopped run ends the
+// game session and resets its records, so the next run in the same process
+// starts as the first did.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +40,9 @@ class ShellRun {
   std::string install;
   // Frames run since start (the first turn not counted).
   int frames_run = 0;
+
+ private:
+  bool started_ = false;
 };
 
 // Stops the shell when the test's scope ends, whether its assertions held

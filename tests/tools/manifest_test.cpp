@@ -42,6 +42,8 @@ std::vector<NamedId> game_table_ids() {
   ids.push_back({kBootSoundBankFile, "boot sound bank"});
   ids.push_back({kNoteTriggerFile, "note triggers"});
   ids.push_back({kDefaultStreamFile, "default stream"});
+  for (int n = 0; n < kStreamNumbers; ++n) ids.push_back({stream_file_id(n), "stream numbers"});
+  for (int file : match_stream_files()) ids.push_back({make_file_id(0, file), "match streams"});
   for (std::uint32_t id : kMotionSetKeyTable) ids.push_back({id, "motion-set keys"});
   int count = 0;
   const std::int32_t* bases = chant_bases(&count);

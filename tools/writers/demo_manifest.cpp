@@ -1,11 +1,14 @@
 #include "writers/demo_manifest.h"
 
 #include <array>
+#include <map>
 #include <utility>
 
 #include "graphics/characters/kit_textures.h"
 #include "match/motion/motion_table.h"
 #include "sound/crowd_chants.h"
+#include "sound/match_sound.h"
+#include "sound/sound.h"
 #include "writers/demo_characters.h"
 #include "writers/demo_environment.h"
 #include "writers/demo_front_end.h"
@@ -219,79 +222,8 @@ const DemoFileRow kDemoManifest[] = {
     {make_file_id(1, 8963), "start-up sound bank block", demo_boot_sound_bank},
     {make_file_id(1, 8978), "note-trigger file", demo_note_trigger_file},
     {make_file_id(1, 8995), "default stream", demo_default_stream},
-    {make_file_id(0, 0), "stream", demo_stream<0>},
-    {make_file_id(0, 1), "stream", demo_stream<1>},
-    {make_file_id(0, 2), "stream", demo_stream<2>},
-    {make_file_id(0, 3), "stream", demo_stream<3>},
-    {make_file_id(0, 4), "stream", demo_stream<4>},
-    {make_file_id(0, 5), "stream", demo_stream<5>},
-    {make_file_id(0, 6), "stream", demo_stream<6>},
-    {make_file_id(0, 7), "stream", demo_stream<7>},
-    {make_file_id(0, 8), "stream", demo_stream<8>},
-    {make_file_id(0, 9), "stream", demo_stream<9>},
-    {make_file_id(0, 10), "stream", demo_stream<10>},
-    {make_file_id(0, 11), "stream", demo_stream<11>},
-    {make_file_id(0, 12), "stream", demo_stream<12>},
-    {make_file_id(0, 13), "stream", demo_stream<13>},
-    {make_file_id(0, 14), "stream", demo_stream<14>},
-    {make_file_id(0, 15), "stream", demo_stream<15>},
-    {make_file_id(0, 16), "stream", demo_stream<16>},
-    {make_file_id(0, 17), "stream", demo_stream<17>},
-    {make_file_id(0, 18), "stream", demo_stream<18>},
-    {make_file_id(0, 19), "stream", demo_stream<19>},
-    {make_file_id(0, 20), "stream", demo_stream<20>},
-    {make_file_id(0, 21), "stream", demo_stream<21>},
-    {make_file_id(0, 22), "stream", demo_stream<22>},
-    {make_file_id(0, 23), "stream", demo_stream<23>},
-    {make_file_id(0, 24), "stream", demo_stream<24>},
-    {make_file_id(0, 25), "stream", demo_stream<25>},
-    {make_file_id(0, 26), "stream", demo_stream<26>},
-    {make_file_id(0, 27), "stream", demo_stream<27>},
-    {make_file_id(0, 28), "stream", demo_stream<28>},
-    {make_file_id(0, 29), "stream", demo_stream<29>},
-    {make_file_id(0, 30), "stream", demo_stream<30>},
-    {make_file_id(0, 31), "stream", demo_stream<31>},
-    {make_file_id(0, 32), "stream", demo_stream<32>},
-    {make_file_id(0, 33), "stream", demo_stream<33>},
-    {make_file_id(0, 34), "stream", demo_stream<34>},
-    {make_file_id(0, 35), "stream", demo_stream<35>},
-    {make_file_id(0, 36), "stream", demo_stream<36>},
-    {make_file_id(0, 37), "stream", demo_stream<37>},
-    {make_file_id(0, 38), "stream", demo_stream<38>},
-    {make_file_id(0, 39), "stream", demo_stream<39>},
-    {make_file_id(0, 40), "stream", demo_stream<40>},
-    {make_file_id(0, 41), "stream", demo_stream<41>},
-    {make_file_id(0, 42), "stream", demo_stream<42>},
-    {make_file_id(0, 43), "stream", demo_stream<43>},
-    {make_file_id(0, 44), "stream", demo_stream<44>},
-    {make_file_id(0, 45), "stream", demo_stream<45>},
-    {make_file_id(0, 46), "stream", demo_stream<46>},
-    {make_file_id(0, 47), "stream", demo_stream<47>},
-    {make_file_id(0, 48), "stream", demo_stream<48>},
-    {make_file_id(0, 49), "stream", demo_stream<49>},
-    {make_file_id(0, 50), "stream", demo_stream<50>},
-    {make_file_id(0, 51), "stream", demo_stream<51>},
-    {make_file_id(0, 52), "stream", demo_stream<52>},
-    {make_file_id(0, 56), "stream", demo_stream<56>},
-    {make_file_id(0, 57), "stream", demo_stream<57>},
-    {make_file_id(0, 58), "stream", demo_stream<58>},
-    {make_file_id(0, 59), "stream", demo_stream<59>},
-    {make_file_id(0, 60), "stream", demo_stream<60>},
-    {make_file_id(0, 61), "stream", demo_stream<61>},
-    {make_file_id(0, 62), "stream", demo_stream<62>},
-    {make_file_id(0, 63), "stream", demo_stream<63>},
-    {make_file_id(0, 64), "stream", demo_stream<64>},
-    {make_file_id(0, 68), "stream", demo_stream<68>},
-    {make_file_id(0, 69), "stream", demo_stream<69>},
-    {make_file_id(0, 70), "stream", demo_stream<70>},
-    {make_file_id(0, 71), "stream", demo_stream<71>},
-    {make_file_id(0, 72), "stream", demo_stream<72>},
-    {make_file_id(0, 73), "stream", demo_stream<73>},
-    {make_file_id(0, 74), "stream", demo_stream<74>},
-    {make_file_id(0, 75), "stream", demo_stream<75>},
-    {make_file_id(0, 76), "stream", demo_stream<76>},
-    {make_file_id(0, 80), "stream", demo_stream<80>},
-    // (the chants follow from the chant table)
+    // (the streams follow from the game's stream tables, the chants from
+    // the chant table)
 
     {0, nullptr, nullptr},
 };
@@ -303,20 +235,21 @@ const DemoLooseFileRow kDemoLooseFiles[] = {
     {nullptr, nullptr, nullptr},
 };
 
-// A writer for every motion-set key position and for every stream file a
-// chant base can start, so their rows come from the game's own tables.
+// A writer for every motion-set key position and for every stream file the
+// game can play, so their rows come from the game's own tables.
 template <std::size_t... P>
 constexpr std::array<DemoFileWriter, sizeof...(P)> motion_set_writers(std::index_sequence<P...>) {
   return {demo_motion_set<static_cast<int>(P)>...};
 }
-constexpr int kChantWriterFiles = 372;
+constexpr int kStreamWriterFiles = 372;
 template <std::size_t... F>
-constexpr std::array<DemoFileWriter, sizeof...(F)> chant_writers(std::index_sequence<F...>) {
+constexpr std::array<DemoFileWriter, sizeof...(F)> stream_writers(std::index_sequence<F...>) {
   return {demo_stream<static_cast<int>(F)>...};
 }
 
-// The scene motion sets and motion packs of the key table, and the chants
-// of every chant base. A chant file past the writers is left without a row,
+// The scene motion sets and motion packs of the key table; the streams that
+// the sound system's stream numbers and the match sound name, and the chants
+// of every chant base. A stream past the writers is left without a row,
 // which the manifest's coverage test reports.
 void append_table_rows(std::vector<DemoFileRow>& rows) {
   static constexpr auto sets = motion_set_writers(std::make_index_sequence<kMotionKeyCount>());
@@ -325,15 +258,19 @@ void append_table_rows(std::vector<DemoFileRow>& rows) {
     rows.push_back({kMotionSetKeyTable[static_cast<std::size_t>(p)], pack ? "motion pack" : "scene motion set",
                     sets[static_cast<std::size_t>(p)]});
   }
-  static constexpr auto chants = chant_writers(std::make_index_sequence<kChantWriterFiles>());
+  std::map<FileId, const char*> streams;
+  for (int n = 0; n < kStreamNumbers; ++n)
+    if (const FileId id = stream_file_id(n); id != kDefaultStreamFile) streams.emplace(id, "stream");
+  for (int file : match_stream_files()) streams.emplace(make_file_id(0, file), "stream");
   int count = 0;
   const std::int32_t* bases = chant_bases(&count);
   for (int b = 0; b < count; ++b)
-    for (int i = 0; i < kChantsPerTeam; ++i) {
-      const int file = bases[b] + i;
-      if (file >= 0 && file < kChantWriterFiles)
-        rows.push_back({make_file_id(0, file), "chant", chants[static_cast<std::size_t>(file)]});
-    }
+    for (int i = 0; i < kChantsPerTeam; ++i) streams.emplace(make_file_id(0, bases[b] + i), "chant");
+  static constexpr auto writers = stream_writers(std::make_index_sequence<kStreamWriterFiles>());
+  for (const auto& [id, what] : streams) {
+    const FileId file = id - make_file_id(0, 0);
+    if (file < static_cast<FileId>(kStreamWriterFiles)) rows.push_back({id, what, writers[file]});
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/math_constants.h"
 #include "sound/crowd_chants.h"
+#include "sound/match_sound.h"
 #include "sound/sound_banks.h"
 #include "sound/sound_ids.h"
 #include "writers/sound_bank_writer.h"
@@ -613,8 +614,13 @@ std::vector<std::int16_t> crowd_stream(std::uint32_t seed, double seconds, doubl
   return out;
 }
 
+bool in_run(int file, int first, int count) { return file >= first && file < first + count; }
+
+// The match's music streams and the first four stream numbers' files (10 to
+// 13, the menu music).
 bool music_file(int file) {
-  return (file >= 3 && file <= 6) || (file >= 10 && file <= 13) || (file >= 36 && file <= 43) || file == 80;
+  return in_run(file, kHighlightMusicFirst, kHighlightMusicCount) || in_run(file, 10, 4) ||
+         in_run(file, kResultMusicFirst, kResultMusicCount) || file == kOpeningSceneStream;
 }
 
 bool chant_file(int file) {
@@ -637,7 +643,12 @@ std::vector<std::int16_t> widened(const std::vector<double>& mono, double gain) 
   return out;
 }
 
-bool goal_file(int file) { return (file >= 50 && file <= 52) || (file >= 62 && file <= 64) || (file >= 74 && file <= 76); }
+// The goal streams: the last three of each stadium group.
+bool goal_file(int file) {
+  for (int g = 0; g < kStadiumStreamGroups; ++g)
+    if (in_run(file, kStadiumStreamFirst + kStadiumStreamGroupStride * g + kStadiumStreamsPerGroup - 3, 3)) return true;
+  return false;
+}
 
 }  // namespace
 

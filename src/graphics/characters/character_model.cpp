@@ -415,3 +415,7 @@ void charmodel_frame_update() {
     charmodel_place(m);
   }
 }
+
+void reset_drop_shadows() {
+  for (auto& e : g_drop_shadows) e = DropShadowRecord{};
+}

@@ -131,3 +131,6 @@ void charmodel_frame_update();
 // The player level-of-detail set-ups and their distances.
 extern const float kPlayerLodDistances[kPlayerLodLevels];
 extern const LodSetup kPlayerLodSetups[kPlayerLodLevels];
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_drop_shadows();

@@ -180,3 +180,7 @@ void breath_draw() {
 void breath_free_all() {
   for (int slot = 0; slot < kBreathSlots; ++slot) free_record(slot);
 }
+
+void reset_breath_state() {
+  g_breath = BreathState{};
+}

@@ -77,3 +77,6 @@ bool breath_puff(const BreathRecord& record, int k, float clock, BreathPuff* out
 // has a built model and none breathes; tests install their own source.
 bool breath_figure(int slot, BreathFigure* out);
 void set_breath_figure_source(BreathFigureSource source);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_breath_state();

@@ -556,3 +556,7 @@ std::int32_t window_node_update(WindowNode* wn, const float parent_origin[4]) {
   submit_node(&n);
   return total;
 }
+
+void reset_sprite_screen_box() {
+  g_sprite_box = SpriteScreenBox{};
+}

@@ -150,3 +150,6 @@ void set_prim_vertex_uv(PrimVertex* vertex, float u, float v);
 // Window node.
 void window_frame_geometry(WindowNode* node, const float parent_origin[4]);
 std::int32_t window_node_update(WindowNode* node, const float parent_origin[4]);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_sprite_screen_box();

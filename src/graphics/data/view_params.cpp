@@ -379,3 +379,7 @@ void setup_projection(CameraAnim* anim, const D3DXMATRIX* extra, float scale, fl
   p.view_matrix = m;
   g_view.cache |= kViewCacheMatrixSet;
 }
+
+void reset_view_state() {
+  g_view = ViewState{};
+}

@@ -137,3 +137,6 @@ void setup_projection(CameraAnim* anim, const plat::D3DXMATRIX* extra, float sca
 plat::D3DXMATRIX* matrix_invert_rigid(const plat::D3DXMATRIX* in, plat::D3DXMATRIX* out);
 plat::D3DXMATRIX* matrix_look_at(plat::D3DXMATRIX* out, const plat::D3DXVECTOR3* eye,
                                  const plat::D3DXVECTOR3* forward, const plat::D3DXVECTOR3* up);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_view_state();

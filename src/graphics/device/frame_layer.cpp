@@ -316,3 +316,7 @@ void reset_frame_limiter() {
   g_frame.remainder = 0;
   g_frame.ticks_counted = 0;
 }
+
+void reset_frame_layer_state() {
+  g_frame = FrameLayerState{};
+}

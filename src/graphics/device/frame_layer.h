@@ -38,3 +38,6 @@ std::uint32_t brightness_factor_colour();
 void set_limiter_sleep_override(std::function<void(std::uint32_t ms)> sleep);
 // Forgets the limiter's deadline and counters (tests).
 void reset_frame_limiter();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_frame_layer_state();

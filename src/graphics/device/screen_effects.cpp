@@ -660,3 +660,8 @@ void set_effect_light(int slot, const float direction[3], const float colour[4])
 
 const float* effect_light_direction() { return g_light.direction; }
 const float* effect_light_colour() { return g_light.colour; }
+
+void reset_effect_modules() {
+  for (auto& e : g_modules) e = EffectModule{};
+  g_light = EffectLight{};
+}

@@ -75,3 +75,6 @@ void draw_frame_blend();
 void set_effect_light(int slot, const float direction[3], const float colour[4]);
 const float* effect_light_direction();
 const float* effect_light_colour();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_effect_modules();

@@ -384,3 +384,7 @@ float power(float x, float y) { return std::pow(x, y); }
 
 float get_near_clip() { return g_screen.near_clip; }
 float get_far_clip() { return g_screen.far_clip; }
+
+void reset_device_event_lists() {
+  g_events = DeviceEventLists{};
+}

@@ -105,3 +105,6 @@ float power(float x, float y);
 
 float get_near_clip();
 float get_far_clip();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_device_event_lists();

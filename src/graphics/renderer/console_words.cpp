@@ -217,3 +217,7 @@ void set_clip_rect_packed(std::uint32_t xy, std::uint32_t x1y1) {
 }
 
 void reset_clip_rect() { set_clip_rect(0, 0, 511, 447); }
+
+void reset_clip_rect_record() {
+  g_clip_rect = ClipRect{};
+}

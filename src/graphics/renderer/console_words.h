@@ -50,3 +50,6 @@ void apply_model_fog();
 void set_clip_rect(int left, int top, int right, int bottom);
 void set_clip_rect_packed(std::uint32_t xy, std::uint32_t x1y1);
 void reset_clip_rect();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_clip_rect_record();

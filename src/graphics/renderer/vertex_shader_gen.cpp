@@ -409,3 +409,7 @@ void release_vertex_shaders() {
     for (auto& [key, h] : g_shaders.handles) d->DeleteVertexShader(h);
   g_shaders = ShaderCache{};
 }
+
+void reset_shader_features() {
+  g_shader_features = ShaderFeatures{};
+}

@@ -66,3 +66,6 @@ void forget_current_vertex_shader();
 // shut-down and tests).
 int vertex_shader_count();
 void release_vertex_shaders();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_shader_features();

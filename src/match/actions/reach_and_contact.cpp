@@ -260,3 +260,7 @@ bool ball_contact_this_frame(MatchPlayer* p, int placement) {
   if (play.touch_ids[0] != p->id) record_ball_touch(p->id);
   return true;
 }
+
+void reset_body_part_cache() {
+  g_body_part_cache = BodyPartCache{};
+}

@@ -59,3 +59,6 @@ bool ball_within_motion_reach(MatchPlayer* player, std::int32_t a, std::int32_t 
 // who misses it loses it. The squared gap is left in the frame values
 // (meet_contact_gap).
 bool ball_contact_this_frame(MatchPlayer* player, int placement);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_body_part_cache();

@@ -193,3 +193,7 @@ void update_capture_state(std::uint8_t offender, std::uint8_t victim) {
     default: break;
   }
 }
+
+void reset_default_contact_cells() {
+  for (auto& e : g_default_contact_cells) e = std::uint32_t{};
+}

@@ -72,3 +72,6 @@ struct FigureModelMarks {
 extern FigureModelMarks& g_figure_model_marks;  // in g_match_state
 void reset_figure_model_marks();
 void clear_uninjured_model_marks();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_default_contact_cells();

@@ -1432,3 +1432,7 @@ std::int32_t motion_travel_to_key_frame(std::uint16_t motion, float x, float b, 
 }
 
 std::int32_t largest_travel_step() { return g_largest_travel_step; }
+
+void reset_largest_travel_step() {
+  g_largest_travel_step = 0;
+}

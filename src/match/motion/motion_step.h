@@ -22,3 +22,6 @@ void composite_motion_step(MatchPlayer* player);
 // largest step value goes to largest_travel_step().
 std::int32_t motion_travel_to_key_frame(std::uint16_t motion, float start, float end, float step);
 std::int32_t largest_travel_step();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_largest_travel_step();

@@ -58,3 +58,7 @@ int match_winner() {
   const int w = larger_side(team_score(0, 0), team_score(1, 0));
   return w != 2 ? w : larger_side(team_shootout_goals(0), team_shootout_goals(1));
 }
+
+void reset_situation_event_byte() {
+  g_situation_event_byte = 0;
+}

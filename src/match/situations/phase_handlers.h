@@ -38,3 +38,6 @@ bool reaction_motion_at_frame(const MatchPlayer* player);
 void apply_substitution_entrances();
 // 0 team 0 won, 1 team 1 won, 2 undecided.
 int match_winner();
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_situation_event_byte();

@@ -244,3 +244,8 @@ int object_free(GameObject* object) {
 
 std::uint32_t object_frame_count() { return g_object_frames.frames; }
 void count_object_frame() { ++g_object_frames.frames; }
+
+void reset_game_object_records() {
+  g_list_head_pool = ListHeadPool{};
+  g_object_frames = ObjectFrameCounter{};
+}

@@ -120,3 +120,6 @@ int walk_object_list_with(ObjectList* list, Fn&& fn) {
 
 ObjectList* alloc_list_head();
 void free_list_head(ObjectList* head);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_game_object_records();

@@ -240,3 +240,7 @@ int pad_event_update(void* work_area) {
   s.pending_count = 0;
   return 0;
 }
+
+void reset_pad_event_system() {
+  g_pad_events = PadEventSystem{};
+}

@@ -78,3 +78,6 @@ void enable_right_stick_events();
 void disable_right_stick_events();
 // The pad-event object's update (exposed for tests).
 int pad_event_update(void* work);
+
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_pad_event_system();
