@@ -26,13 +26,7 @@ constexpr std::uint32_t kCapacity = 64;
 constexpr int kSectorSize = 2048;
 
 void reset_all() {
-  reset_file_cache();
-  reset_file_devices();
-  reset_memory_file_device();
-  reset_stream_handles();
-  reset_archive_files();
-  reset_stream_joints();
-  reset_server_manager();
+  reset_file_middleware();
 }
 
 }  // namespace

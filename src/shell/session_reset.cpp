@@ -186,13 +186,7 @@ void reset_core_records() {
 }
 
 void reset_file_system_records() {
-  reset_file_cache();
-  reset_file_devices();
-  reset_memory_file_device();
-  reset_stream_handles();
-  reset_archive_files();
-  reset_stream_joints();
-  reset_server_manager();
+  reset_file_middleware();
   reset_resource_slots();
   reset_load_queue_records();
 }

@@ -37,13 +37,7 @@ FilesysEnv::~FilesysEnv() {
 }
 
 void FilesysEnv::reset_all() {
-  reset_file_cache();
-  reset_file_devices();
-  reset_memory_file_device();
-  reset_stream_handles();
-  reset_archive_files();
-  reset_stream_joints();
-  reset_server_manager();
+  reset_file_middleware();
 }
 
 void FilesysEnv::write_file(const std::string& name, const std::vector<std::uint8_t>& bytes) const {

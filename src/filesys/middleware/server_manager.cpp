@@ -8,6 +8,13 @@
 // cut to 127 characters and handed to one callback.
 #include "filesys/middleware/server_manager.h"
 
+#include "filesys/middleware/archive_file.h"
+#include "filesys/middleware/file_cache.h"
+#include "filesys/middleware/file_device.h"
+#include "filesys/middleware/memory_file.h"
+#include "filesys/middleware/stream_handle.h"
+#include "filesys/middleware/stream_joint.h"
+
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -183,4 +190,14 @@ int svm_error(const char* text) {
   s.error_text[length] = '\0';
   s.error(s.error_argument, s.error_text);
   return 0;
+}
+
+void reset_file_middleware() {
+  reset_file_cache();
+  reset_file_devices();
+  reset_memory_file_device();
+  reset_stream_handles();
+  reset_archive_files();
+  reset_stream_joints();
+  reset_server_manager();
 }

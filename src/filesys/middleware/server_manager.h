@@ -45,6 +45,9 @@ struct ServerManagerState {
 
 extern ServerManagerState g_server_manager;
 void reset_server_manager();
+// Puts every record of the file middleware (cache, devices, memory files,
+// stream handles and joints, archives, the server) back to its start.
+void reset_file_middleware();
 
 void SVM_Init();
 void SVM_Finish();
