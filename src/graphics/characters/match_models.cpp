@@ -28,11 +28,18 @@ void pose_model_from_motions(CharacterModel* m, const MotionRecord* current, flo
                              float progress) {
   ModelInstance* inst = m && m->state == 2 ? m->instance : nullptr;
   if (!inst || inst->node_sets.size() < 2) return;
-  NodeSet& now = inst->node_sets[0];
-  if (!play_record(now, current, frame, mirror)) return;
-  inst->current_node_set = 0;
-  if (previous && progress < 1.0f && play_record(inst->node_sets[1], previous, previous_frame, previous_mirror))
-    anim_blend_poses(&now.pose, &inst->node_sets[1].pose, &now.pose, std::max(progress, 0.0f));
+  if (pose_node_sets_from_motions(inst->node_sets[0], inst->node_sets[1], current, frame, mirror, previous,
+                                  previous_frame, previous_mirror, progress))
+    inst->current_node_set = 0;
+}
+
+bool pose_node_sets_from_motions(NodeSet& now, NodeSet& blend_from, const MotionRecord* current, float frame,
+                                 bool mirror, const MotionRecord* previous, float previous_frame,
+                                 bool previous_mirror, float progress) {
+  if (!play_record(now, current, frame, mirror)) return false;
+  if (previous && progress < 1.0f && play_record(blend_from, previous, previous_frame, previous_mirror))
+    anim_blend_poses(&now.pose, &blend_from.pose, &now.pose, std::max(progress, 0.0f));
+  return true;
 }
 
 void pose_player_from_motion(std::uint8_t id) {
