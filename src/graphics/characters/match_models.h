@@ -21,12 +21,6 @@ void pose_player_from_motion(std::uint8_t id);
 void pose_model_from_motions(CharacterModel* model, const MotionRecord* current, float frame, bool mirror,
                              const MotionRecord* previous, float previous_frame, bool previous_mirror,
                              float progress);
-// The same on two node sets of any owner: `now` takes the pose, `blend_from`
-// is scratch for the motion blended from; false when the current motion has
-// no playable clip (`now` keeps its pose).
-bool pose_node_sets_from_motions(NodeSet& now, NodeSet& blend_from, const MotionRecord* current, float frame,
-                                 bool mirror, const MotionRecord* previous, float previous_frame,
-                                 bool previous_mirror, float progress);
 void apply_player_model_params();
 // Motion bank slots loaded by motion key, and the level of detail of a
 // figure's model. Least behaviour so far: a load completes at once.

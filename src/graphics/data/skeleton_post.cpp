@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "graphics/characters/character_model.h"
-#include "graphics/characters/match_models.h"
 #include "graphics/characters/model_instance.h"
 #include "graphics/data/mesh_math.h"
 #include "graphics/data/skeletal_anim.h"
@@ -22,6 +21,16 @@ BoneWorldPosition g_bone_world_position;
 FootAdjustFlags g_foot_adjust;
 
 namespace {
+
+// Poses one node set on a motion record at a frame; false when the record
+// has no playable clip (the set keeps its pose).
+bool play_record(NodeSet& set, const MotionRecord* record, float frame, bool mirror) {
+  if (set.nodes.empty() || !anim_player_start(&set.pose, record, frame)) return false;
+  set.pose.mirror_wanted = mirror ? 1 : 0;
+  anim_player_update(&set.pose, 0);
+  return true;
+}
+
 
 constexpr float kRenderToGame = 5.0f;
 constexpr float kGameToRender = 0.2f;
@@ -164,6 +173,15 @@ D3DXMATRIX figure_root(const MatchPlayer& p) {
 }
 
 }  // namespace
+
+bool pose_node_sets_from_motions(NodeSet& now, NodeSet& blend_from, const MotionRecord* current, float frame,
+                                 bool mirror, const MotionRecord* previous, float previous_frame,
+                                 bool previous_mirror, float progress) {
+  if (!play_record(now, current, frame, mirror)) return false;
+  if (previous && progress < 1.0f && play_record(blend_from, previous, previous_frame, previous_mirror))
+    anim_blend_poses(&now.pose, &blend_from.pose, &now.pose, std::max(progress, 0.0f));
+  return true;
+}
 
 void reset_simulation_poses() {
   for (SimulationPose& s : g_simulation_poses) s = SimulationPose{};

@@ -18,6 +18,8 @@ struct AnimPlayer;
 struct CharacterModel;
 struct MatchPlayer;
 struct ModelInstance;
+struct MotionRecord;
+struct NodeSet;
 
 // Overwritten by each bone query. Never reset: every query writes it whole.
 struct BoneWorldPosition {
@@ -76,6 +78,12 @@ void compute_bone_point_position(MatchPlayer* player, int n, const float offset[
 // matrix n, or past the part's nodes node n of the drawn node set with the
 // bone scale; nothing when the model is not built or neither holds n.
 void compute_drawn_bone_world_position(MatchPlayer* player, int n);
+// A figure's pose from two motions on two node sets of any owner: `now` takes the pose, `blend_from`
+// is scratch for the motion blended from; false when the current motion has
+// no playable clip (`now` keeps its pose).
+bool pose_node_sets_from_motions(NodeSet& now, NodeSet& blend_from, const MotionRecord* current, float frame,
+                                 bool mirror, const MotionRecord* previous, float previous_frame,
+                                 bool previous_mirror, float progress);
 // Forgets the match's figure poses (they are rebuilt on the next query).
 void reset_simulation_poses();
 // The part's node count as the bone queries count it: 13 and 8 nodes count

@@ -392,9 +392,8 @@ KV_RECORD_FIELDS(MatchPlayer,
   zone_spare, rethink_flags, job_word_c, pass_request, pass_throttle, pass_spare, meet_count,
   meet_choice, pass_work, zone_code, loose_ball_word, job_holder_word, analysis_tail, pass_lead_a,
   pass_lead_b, pass_lead_angle, speed_cap, tackle_bytes, target_id, pace_value, pad_control, pad_bits)
-KV_RECORD_FIELDS(HeadLookState,
-  mode, target, blend, weight, suppress, current, next, timer, angle_a, angle_b, yaw, pitch, eye_angle, eye_share)
-KV_RECORD_FIELDS(HeadLookSettings, switch_on, enabled, snap, step_count)
+KV_RECORD_FIELDS(HeadLookRequest, mode, target, weight, suppress, timer, angle_a, angle_b)
+KV_RECORD_FIELDS(HeadLookSettings, switch_on, enabled, step_count)
 KV_RECORD_FIELDS(PlayerRequest,
   control_flags, gait_motion, held_motion, last_gesture, gait, pending_gait, gait_counter, request_step,
   step_frames, stride_mirror, request_phase, work)
