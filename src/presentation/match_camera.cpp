@@ -88,7 +88,7 @@ std::uint16_t subject_facing(int s) {
 }
 
 CamVec bone_point(MatchPlayer* p, int bone) {
-  compute_bone_world_position(p, bone);
+  compute_drawn_bone_world_position(p, bone);
   return vec(g_bone_world_position.x, g_bone_world_position.y, g_bone_world_position.z);
 }
 

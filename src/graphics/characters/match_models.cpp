@@ -4,36 +4,24 @@
 
 #include "graphics/characters/motion_banks.h"
 #include "graphics/characters/shape_anims.h"
+#include "graphics/data/skeleton_post.h"
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
 #include "match/core/neighbour_calls.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 
-namespace {
-
-// Poses one node set on a motion record at a frame; false when the record
-// has no playable clip (the set keeps its pose).
-bool play_record(NodeSet& set, const MotionRecord* record, float frame, bool mirror) {
-  if (set.nodes.empty() || !anim_player_start(&set.pose, record, frame)) return false;
-  set.pose.mirror_wanted = mirror ? 1 : 0;
-  anim_player_update(&set.pose, 0);
-  return true;
-}
-
-}  // namespace
 
 void pose_model_from_motions(CharacterModel* m, const MotionRecord* current, float frame, bool mirror,
                              const MotionRecord* previous, float previous_frame, bool previous_mirror,
                              float progress) {
   ModelInstance* inst = m && m->state == 2 ? m->instance : nullptr;
   if (!inst || inst->node_sets.size() < 2) return;
-  NodeSet& now = inst->node_sets[0];
-  if (!play_record(now, current, frame, mirror)) return;
-  inst->current_node_set = 0;
-  if (previous && progress < 1.0f && play_record(inst->node_sets[1], previous, previous_frame, previous_mirror))
-    anim_blend_poses(&now.pose, &inst->node_sets[1].pose, &now.pose, std::max(progress, 0.0f));
+  if (pose_node_sets_from_motions(inst->node_sets[0], inst->node_sets[1], current, frame, mirror, previous,
+                                  previous_frame, previous_mirror, progress))
+    inst->current_node_set = 0;
 }
+
 
 void pose_player_from_motion(std::uint8_t id) {
   const int slot = id % kMatchPlayerSlots;

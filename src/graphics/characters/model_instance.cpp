@@ -9,6 +9,7 @@
 #include "graphics/characters/work_cells.h"
 #include "graphics/data/skeleton_post.h"
 #include "graphics/data/prim_draw.h"
+#include "graphics/data/view_params.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/console_words.h"
 #include "graphics/renderer/display_list.h"
@@ -248,12 +249,16 @@ std::vector<int> model_part_parents(const MeshData& block) {
 
 void model_make_node_set(ModelInstance* inst, int n, int node_count, const std::uint8_t* mirror_table) {
   if (!inst || !in_range(inst->node_sets, n) || node_count < 0) return;
-  NodeSet& set = inst->node_sets[static_cast<std::size_t>(n)];
+  node_set_build(inst->node_sets[static_cast<std::size_t>(n)], *inst, node_count, mirror_table);
+}
+
+void node_set_build(NodeSet& set, const ModelInstance& instance, int node_count, const std::uint8_t* mirror_table) {
+  if (node_count < 0) return;
   set.nodes.assign(static_cast<std::size_t>(node_count), BoneNode{});
   // The default pose and the parents: those of the first part with enough
   // nodes (the rest pose of its runtime copy).
   const InstancePart* part = nullptr;
-  for (const InstancePart& p : inst->parts)
+  for (const InstancePart& p : instance.parts)
     if (p.copy && node_count > 0 && p.copy->node_matrices.size() >= static_cast<std::size_t>(node_count) &&
         model_node_count(p.block) >= node_count) {
       part = &p;
@@ -270,7 +275,13 @@ void model_make_node_set(ModelInstance* inst, int n, int node_count, const std::
   if (node_count == 0) return;
   anim_player_bind_nodes(&set.pose, set.nodes.data());
   std::vector<D3DXMATRIX> defaults(static_cast<std::size_t>(node_count), g_model_draw.identity);
-  if (part) std::copy(part->copy->node_matrices.begin(), part->copy->node_matrices.begin() + node_count, defaults.begin());
+  // The rest pose from the part's bind matrices: the copy's own matrices
+  // hold the last drawn pose once the figure has been drawn.
+  if (part && part->copy->bind_matrices)
+    for (int i = 0; i < node_count; ++i)
+      matrix_invert_rigid(&part->copy->bind_matrices[i], &defaults[static_cast<std::size_t>(i)]);
+  else if (part)
+    std::copy(part->copy->node_matrices.begin(), part->copy->node_matrices.begin() + node_count, defaults.begin());
   node_set_copy_default_pose(&set.pose, defaults.data(), node_count);
   node_set_local_from_default(set.nodes.data(), defaults.data(), node_count);
   if (mirror_table) {
@@ -281,11 +292,16 @@ void model_make_node_set(ModelInstance* inst, int n, int node_count, const std::
   }
 }
 
+int model_most_nodes(const ModelInstance& instance) {
+  int most = 0;
+  for (const InstancePart& p : instance.parts)
+    if (p.copy && has_block(p.block)) most = std::max(most, static_cast<int>(model_node_count(p.block)));
+  return most;
+}
+
 void model_build_node_sets(ModelInstance* inst, const std::uint8_t* mirror_table) {
   if (!inst) return;
-  int most = 0;
-  for (const InstancePart& p : inst->parts)
-    if (p.copy && has_block(p.block)) most = std::max(most, static_cast<int>(model_node_count(p.block)));
+  const int most = model_most_nodes(*inst);
   for (int i = 0; i < static_cast<int>(inst->node_sets.size()); ++i) model_make_node_set(inst, i, most, mirror_table);
 }
 

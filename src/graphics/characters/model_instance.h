@@ -165,6 +165,11 @@ void model_clear_extra_draw(ModelInstance* instance, int n);
 // before it, or a part whose block ends before the table, has none.
 void model_build_node_sets(ModelInstance* instance, const std::uint8_t* mirror_table);
 void model_make_node_set(ModelInstance* instance, int n, int node_count, const std::uint8_t* mirror_table);
+// A node set of `node_count` nodes on an instance's parts, posed in the
+// default pose, outside the instance (the set model_make_node_set builds).
+void node_set_build(NodeSet& set, const ModelInstance& instance, int node_count, const std::uint8_t* mirror_table);
+// The node count of the instance's part with the most nodes.
+int model_most_nodes(const ModelInstance& instance);
 void model_free_node_sets(ModelInstance* instance);
 // Parent of each of a part's nodes (-1 none), from its parent table.
 std::vector<int> model_part_parents(const MeshData& block);

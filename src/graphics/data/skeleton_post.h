@@ -18,6 +18,8 @@ struct AnimPlayer;
 struct CharacterModel;
 struct MatchPlayer;
 struct ModelInstance;
+struct MotionRecord;
+struct NodeSet;
 
 // Overwritten by each bone query. Never reset: every query writes it whole.
 struct BoneWorldPosition {
@@ -60,14 +62,30 @@ void set_bone_world_position(const plat::D3DXMATRIX& bone, std::uint16_t facing,
 // BoneWorldPosition of a point `offset` game units from a bone whose scaled
 // node matrix is `bone`, on an instance with world matrix `world`.
 void set_bone_point_position(const plat::D3DXMATRIX& bone, const plat::D3DXMATRIX& world, const float offset[3]);
-// Where bone n of a figure is, in game units; nothing when its model is not
-// built, or n is neither a node of the drawn part nor one of the 19 bones of
-// the drawn node set.
+// Where bone n of a figure is, in game units, for the match: read from the
+// figure's own pose of its motion state (the current motion at its frame,
+// blended from the previous while a blend runs) at the full node count, the
+// 19 bones scaled by the model's bone scales. The same whatever is drawn:
+// camera, level of detail, culling, head look and foot placement never
+// change it. Nothing when the model is not built or has no node n.
 void compute_bone_world_position(MatchPlayer* player, int n);
-// Where a point `offset` game units from bone n of a figure is (no state
-// test; nothing when the model has no instance or n is not one of the 19
-// bones of the drawn node set).
+// Where a point `offset` game units from bone n of a figure is, on the same
+// pose as compute_bone_world_position (nothing when n is not one of the 19
+// bones).
 void compute_bone_point_position(MatchPlayer* player, int n, const float offset[3]);
+// Where bone n of a figure is as drawn last, for the cameras and the replay
+// (its pose is the replay's while one is shown): the drawn part's posed
+// matrix n, or past the part's nodes node n of the drawn node set with the
+// bone scale; nothing when the model is not built or neither holds n.
+void compute_drawn_bone_world_position(MatchPlayer* player, int n);
+// A figure's pose from two motions on two node sets of any owner: `now` takes the pose, `blend_from`
+// is scratch for the motion blended from; false when the current motion has
+// no playable clip (`now` keeps its pose).
+bool pose_node_sets_from_motions(NodeSet& now, NodeSet& blend_from, const MotionRecord* current, float frame,
+                                 bool mirror, const MotionRecord* previous, float previous_frame,
+                                 bool previous_mirror, float progress);
+// Forgets the match's figure poses (they are rebuilt on the next query).
+void reset_simulation_poses();
 // The part's node count as the bone queries count it: 13 and 8 nodes count
 // as 12 and 7.
 int bone_query_part_count(int nodes);

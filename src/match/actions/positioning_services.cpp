@@ -23,6 +23,7 @@
 #include "match/core/match_random.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
+#include "match/motion/head_look.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_step.h"
@@ -439,6 +440,8 @@ void move_to_target_tail(MatchPlayer* p) {
 
 void move_to_target_update(MatchPlayer* p) {
   p->contact_kind = 2;
+  // Keeps an eye on the ball unless the figure already looks somewhere.
+  if (get_head_look_mode(p) == 0) set_head_look_mode(p, 1);
   const std::uint32_t s = action_local::dist_sq_int(p->x, p->z, p->target_x, p->target_z);
   p->return_state = kNoActionState;
   p->frame_guard_x = p->target_x;

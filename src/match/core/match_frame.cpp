@@ -99,7 +99,7 @@ bool near_opponent_within(const MatchPlayer& p, std::uint32_t limit_sq) {
 }
 
 void choose_for_player(MatchPlayer& p, int look_mode) {
-  HeadLookState& look = motion_player_of(p)->head_look;
+  HeadLookRequest& look = motion_player_of(p)->head_look;
   const std::uint8_t opposing_keeper = first_id_of_side(p.side ^ 1);
   if (look_mode == 1 && g_ball_play.ball_controller == p.id) {
     if (angle_gap(g_ball.ball_goal_angle, p.facing) > 48) {
@@ -408,7 +408,7 @@ void choose_head_look_targets() {
     set_head_look_mode(&p, 0);
     MotionPlayer* mp = motion_player_of(p);
     if (!mp) continue;
-    HeadLookState& look = mp->head_look;
+    HeadLookRequest& look = mp->head_look;
     if (look_mode == 0 || !mp->active) {
       look.timer = kHeadLookChoose;
       continue;

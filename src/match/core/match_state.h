@@ -393,9 +393,8 @@ KV_RECORD_FIELDS(MatchPlayer,
   meet_choice, pass_work, zone_code, loose_ball_word, job_holder_word, analysis_tail, pass_lead_a,
   pass_lead_b, pass_lead_angle, speed_cap, tackle_bytes, target_id, pace_value, pad_control, pad_bits,
   mark_step, marked_player, mark_turn_kind, stand_timer, mark_anchor_x, mark_anchor_z)
-KV_RECORD_FIELDS(HeadLookState,
-  mode, target, blend, weight, suppress, current, next, timer, angle_a, angle_b, yaw, pitch, eye_angle, eye_share)
-KV_RECORD_FIELDS(HeadLookSettings, switch_on, enabled, snap, step_count)
+KV_RECORD_FIELDS(HeadLookRequest, mode, target, weight, suppress, timer, angle_a, angle_b)
+KV_RECORD_FIELDS(HeadLookSettings, switch_on, enabled, step_count)
 KV_RECORD_FIELDS(PlayerRequest,
   control_flags, gait_motion, held_motion, last_gesture, gait, pending_gait, gait_counter, request_step,
   step_frames, stride_mirror, request_phase, work)

@@ -47,7 +47,7 @@ float yaw_limit(int mode) { return (mode == 1 || mode == 7) ? 70.0f * kDegree : 
 float pitch_upper(int mode) { return mode == 1 ? 0.0f : mode == 7 ? 20.0f * kDegree : 10.0f * kDegree; }
 float smoothing(int mode) { return mode == 1 ? 0.4f : mode == 7 ? 0.5f : 0.3f; }
 
-HeadLookState* look_of(const MatchPlayer* p) {
+HeadLookRequest* look_of(const MatchPlayer* p) {
   if (!p) return nullptr;
   MotionPlayer* mp = motion_player_of(*p);
   return mp ? &mp->head_look : nullptr;
@@ -207,46 +207,46 @@ D3DXVECTOR3 look_point(const MatchPlayer& p, const HeadLookState& look, int mode
 }  // namespace
 
 void set_head_look_mode(MatchPlayer* player, int mode) {
-  if (HeadLookState* look = look_of(player)) look->mode = static_cast<std::uint8_t>(mode);
+  if (HeadLookRequest* look = look_of(player)) look->mode = static_cast<std::uint8_t>(mode);
 }
 int get_head_look_mode(const MatchPlayer* player) {
-  const HeadLookState* look = look_of(player);
+  const HeadLookRequest* look = look_of(player);
   return look ? look->mode : 0;
 }
 void set_head_look_at_player(MatchPlayer* player, std::uint8_t id) {
-  if (HeadLookState* look = look_of(player)) {
+  if (HeadLookRequest* look = look_of(player)) {
     look->mode = 2;
     look->target = id;
   }
 }
 std::uint8_t get_head_look_target(const MatchPlayer* player) {
-  const HeadLookState* look = look_of(player);
+  const HeadLookRequest* look = look_of(player);
   return look ? look->target : 0;
 }
 void set_head_look_at_point(MatchPlayer* player, std::uint16_t angle_a, std::uint16_t angle_b) {
-  if (HeadLookState* look = look_of(player)) {
+  if (HeadLookRequest* look = look_of(player)) {
     look->mode = 6;
     look->angle_a = angle_a;
     look->angle_b = angle_b;
   }
 }
 std::uint16_t get_head_look_angle_a(const MatchPlayer* player) {
-  const HeadLookState* look = look_of(player);
+  const HeadLookRequest* look = look_of(player);
   return look ? look->angle_a : 0;
 }
 std::uint16_t get_head_look_angle_b(const MatchPlayer* player) {
-  const HeadLookState* look = look_of(player);
+  const HeadLookRequest* look = look_of(player);
   return look ? look->angle_b : 0;
 }
 void set_head_look_weight(MatchPlayer* player, std::uint8_t value) {
-  if (HeadLookState* look = look_of(player)) look->weight = value;
+  if (HeadLookRequest* look = look_of(player)) look->weight = value;
 }
 std::uint8_t get_head_look_weight(const MatchPlayer* player) {
-  const HeadLookState* look = look_of(player);
+  const HeadLookRequest* look = look_of(player);
   return look ? look->weight : 0;
 }
 void set_head_look_suppress(MatchPlayer* player, std::uint8_t value) {
-  if (HeadLookState* look = look_of(player)) look->suppress = value;
+  if (HeadLookRequest* look = look_of(player)) look->suppress = value;
 }
 
 void set_head_look_for_neighbours(MatchPlayer* player, int mode) {
@@ -263,7 +263,7 @@ void suppress_head_look_all(std::uint8_t value) {
   for (MotionPlayer& mp : g_motion_players.players) mp.head_look.suppress = value;
 }
 
-void snap_head_look() { g_motion_players.head_look.snap = 1; }
+void snap_head_look() { g_head_look_drawn.snap = 1; }
 
 void set_head_look_step(int n) {
   g_motion_players.head_look.step_count =
@@ -275,13 +275,19 @@ void switch_head_look(int on) {
   s.switch_on = static_cast<std::uint32_t>(on);
   if (on) {
     s.enabled = 1;
-    s.snap = 1;
+    g_head_look_drawn.snap = 1;
     s.step_count = kFixedStepCount;
   }
 }
 
+HeadLookDrawn g_head_look_drawn;
+void reset_head_look_drawn() { g_head_look_drawn = HeadLookDrawn{}; }
+
 void reset_head_look() { g_motion_players.head_look.switch_on = 0; }
-void reset_head_look_bones() { reset_head_look(); }
+void reset_head_look_bones() {
+  reset_head_look();
+  reset_head_look_drawn();
+}
 
 bool head_look_blend_step(HeadLookState& look, const HeadLookSettings& settings, bool snap) {
   const std::uint8_t o = look.suppress == 1 ? 0 : look.mode;
@@ -427,8 +433,8 @@ void apply_head_look_bones(HeadLookState& look, D3DXMATRIX& chest_m, D3DXMATRIX&
 void update_head_look() {
   HeadLookSettings& s = g_motion_players.head_look;
   if (!s.switch_on) {
-    for (MotionPlayer& mp : g_motion_players.players)
-      if (mp.active) mp.head_look.eye_share = 0.0f;
+    for (int slot = 0; slot < kMotionPlayerCount; ++slot)
+      if (g_motion_players.players[slot].active) g_head_look_drawn.figures[slot].eye_share = 0.0f;
     return;
   }
   for (int slot = 0; slot < kMatchPlayerSlots; ++slot) {
@@ -437,8 +443,16 @@ void update_head_look() {
     const CharacterModel* model = charmodel_of(p.motion_slot);
     Skeleton sk;
     if (!mp || !model || model->skip_head_look || !drawn_skeleton(p, sk) || sk.count < kMinLookNodes) continue;
-    HeadLookState& look = mp->head_look;
-    const bool snap = s.snap != 0 || model->no_look_blend != 0;
+    HeadLookState& look = g_head_look_drawn.figures[p.motion_slot % kMotionPlayerCount];
+    const HeadLookRequest& asked = mp->head_look;
+    look.mode = asked.mode;
+    look.target = asked.target;
+    look.weight = asked.weight;
+    look.suppress = asked.suppress;
+    look.timer = asked.timer;
+    look.angle_a = asked.angle_a;
+    look.angle_b = asked.angle_b;
+    const bool snap = g_head_look_drawn.snap != 0 || model->no_look_blend != 0;
     if (!head_look_blend_step(look, s, snap)) continue;
     if (look.blend == 0) {
       look.yaw = look.pitch = look.eye_angle = look.eye_share = 0.0f;
@@ -472,5 +486,5 @@ void update_head_look() {
     apply_head_look_bones(look, sk.nodes[kHeadLookChestBone], sk.nodes[kHeadLookHeadBone], head_rest, chest_leans,
                           to_target, yaw_updated, s.step_count, snap);
   }
-  s.snap = 0;
+  g_head_look_drawn.snap = 0;
 }

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "match/motion/motion_player.h"
 #include "platform/d3dx8.h"
 
 struct MatchPlayer;
@@ -27,6 +28,15 @@ inline constexpr int kHeadLookBlendSteps = 80;
 inline constexpr std::uint8_t kHeadLookGoalTarget = 31;
 inline constexpr int kHeadLookChestBone = 6;
 inline constexpr int kHeadLookHeadBone = 16;
+
+// The looks as drawn, one per figure slot, and the snap the next update
+// applies. Reset: reset_head_look_drawn (and reset_head_look_bones).
+struct HeadLookDrawn {
+  HeadLookState figures[kMotionPlayerCount];
+  std::uint8_t snap = 0;
+};
+extern HeadLookDrawn g_head_look_drawn;
+void reset_head_look_drawn();
 
 void set_head_look_mode(MatchPlayer* player, int mode);
 int get_head_look_mode(const MatchPlayer* player);

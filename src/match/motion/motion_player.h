@@ -24,9 +24,24 @@
 
 struct CharacterModel;
 
-// Head-look block of a figure: the mode its states ask for, the look being
-// shown and how far it is blended in, and the smoothed head angles. The
-// choice timer belongs to the match-wide look choice of the match frame.
+// What a figure's states ask its head to look at: the match's part of the
+// head look. The choice timer belongs to the match-wide look choice of the
+// match frame.
+struct HeadLookRequest {
+  std::uint8_t mode = 0;       // as HeadLookState::mode
+  std::uint8_t target = 0;     // player id of mode 2; 31 the goal point of the figure's side
+  std::uint8_t weight = 0;     // the look applies with 1 - weight / 255
+  std::uint8_t suppress = 0;   // 1: the requested mode counts as 0
+  std::uint8_t timer = 128;    // the match frame's look choice
+  std::uint16_t angle_a = 0;   // mode 6: about the chest's vertical axis, 1/65536 turn
+  std::uint16_t angle_b = 0;   // mode 6: about the chest's side axis, 1/65536 turn
+  bool operator==(const HeadLookRequest&) const = default;
+};
+
+// Head-look block of a drawn figure: the request it was last given, the look
+// being shown and how far it is blended in, and the smoothed head angles.
+// The drawing keeps it (the shown look follows what is drawn, so it is no
+// part of the match).
 struct HeadLookState {
   std::uint8_t mode = 0;       // requested: 0 none, 1 ball, 2 player, 3 fixed, 4 restart focus, 5 referee,
                                // 6 given angles, 7 ball with wider limits
@@ -51,7 +66,6 @@ struct HeadLookState {
 struct HeadLookSettings {
   std::uint32_t switch_on = 0;
   std::uint8_t enabled = 0;
-  std::uint8_t snap = 0;
   std::uint8_t step_count = 0;  // steps of the 80 per frame, 4..16 (0 none)
   bool operator==(const HeadLookSettings&) const = default;
 };
@@ -63,7 +77,7 @@ struct MotionPlayer {
   // The current motion's record (arena address), refreshed on every set and
   // advance.
   ArenaAddr record = 0;
-  HeadLookState head_look;
+  HeadLookRequest head_look;
   float rate = 1.0f;
   std::uint8_t active = 0;
   std::uint8_t mirror = 0;

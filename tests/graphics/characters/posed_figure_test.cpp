@@ -222,7 +222,7 @@ TEST_F(PosedFigureTest, AFigureShowsThePoseOfTheFrameItIsAt) {
   EXPECT_FLOAT_EQ(pose.time, 14.0f / 60.0f);
 }
 
-TEST_F(PosedFigureTest, BoneQueriesOnThePosedFigure) {
+TEST_F(PosedFigureTest, DrawnBoneQueriesOnThePosedFigure) {
   set_model_rendering(1);
   CharacterModel* m = figure();
   MatchPlayer* p = &g_match_players.slots[kSlot];
@@ -236,14 +236,14 @@ TEST_F(PosedFigureTest, BoneQueriesOnThePosedFigure) {
   } cases[] = {{0, 16, 0, -435, 0}, {0xc000, 17, -70, -260, 0}, {0, 17, 0, -260, 70}};
   for (const Case& c : cases) {
     p->facing = c.facing;
-    compute_bone_world_position(p, c.bone);
+    compute_drawn_bone_world_position(p, c.bone);
     EXPECT_NEAR(g_bone_world_position.x, p->x + c.dx, 1e-2f) << c.bone << " " << c.facing;
     EXPECT_NEAR(g_bone_world_position.y, p->y + c.dy, 1e-2f);
     EXPECT_NEAR(g_bone_world_position.z, p->z + c.dz, 1e-2f);
   }
   // While a replay is shown the facing is not used.
   g_match_players.state.replay_playback = 1;
-  compute_bone_world_position(p, 17);
+  compute_drawn_bone_world_position(p, 17);
   EXPECT_NEAR(g_bone_world_position.z, p->z + 70, 1e-2f);
   g_match_players.state.replay_playback = 0;
 
@@ -251,25 +251,95 @@ TEST_F(PosedFigureTest, BoneQueriesOnThePosedFigure) {
   // set's matrix with its bone scale is taken.
   m->instance->drawn_part = 3;
   m->bone_scales[16][3] = 2.0f;
-  compute_bone_world_position(p, 16);
+  compute_drawn_bone_world_position(p, 16);
   EXPECT_NEAR(g_bone_world_position.y, p->y - 870, 1e-2f);
   const BoneWorldPosition before = g_bone_world_position;
-  compute_bone_world_position(p, 19);  // no such bone: left alone
+  compute_drawn_bone_world_position(p, 19);  // no such bone: left alone
   EXPECT_EQ(g_bone_world_position.y, before.y);
 
-  // A point one game unit above the head bone (160 model units), on the
-  // instance's world matrix.
-  m->bone_scales[16][3] = 1.0f;
-  D3DXMatrixIdentity(&m->instance->world);
-  const float up[3] = {0, -1, 0};
-  compute_bone_point_position(p, 16, up);
-  EXPECT_NEAR(g_bone_world_position.x, 0.0f, 1e-3f);
-  EXPECT_NEAR(g_bone_world_position.y, (-87.0f - 160.0f) * 5.0f, 1e-2f);
   // A model not built answers nothing.
   charmodel_destroy(m);
   g_bone_world_position = BoneWorldPosition{1, 2, 3};
-  compute_bone_world_position(p, 16);
+  compute_drawn_bone_world_position(p, 16);
   EXPECT_EQ(g_bone_world_position.y, 2.0f);
+}
+
+// The match's bone queries read a pose of the figure's own motion state, not
+// the drawn one: drawing it or not, at any level of detail, culled, or with
+// the drawn bones moved afterwards (as the head look and the foot placement
+// do), the answers stay the same.
+TEST_F(PosedFigureTest, MatchBoneQueriesDoNotDependOnDrawing) {
+  CharacterModel* m = figure();
+  MatchPlayer* p = &g_match_players.slots[kSlot];
+  const float up[3] = {0, -1, 0};
+  auto query = [&] {
+    std::vector<float> out;
+    for (int bone : {9, 12, 16, 17}) {
+      compute_bone_world_position(p, bone);
+      out.insert(out.end(), {g_bone_world_position.x, g_bone_world_position.y, g_bone_world_position.z});
+    }
+    compute_bone_point_position(p, 16, up);
+    out.insert(out.end(), {g_bone_world_position.x, g_bone_world_position.y, g_bone_world_position.z});
+    return out;
+  };
+  const std::vector<float> undrawn = query();
+  // Head (0, -87) and left hand (14, -52) in render units about the figure,
+  // a point 160 model units above the head.
+  struct Case {
+    std::size_t at;
+    float dx, dy, dz;
+  } cases[] = {{6, 0, -435, 0}, {9, 0, -260, 70}, {12, 0, (-87.0f - 160.0f) * 5.0f, 0}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(undrawn[c.at], p->x + c.dx, 1e-2f) << c.at;
+    EXPECT_NEAR(undrawn[c.at + 1], p->y + c.dy, 1e-2f) << c.at;
+    EXPECT_NEAR(undrawn[c.at + 2], p->z + c.dz, 1e-2f) << c.at;
+  }
+
+  set_model_rendering(1);
+  for (int level : {0, 3}) {
+    m->instance->current_part = level;
+    frame();
+    m->instance->drawn_part = level;
+    // What the drawn frame does to the drawn bones after the pose pass.
+    for (InstancePart& part : m->instance->parts) {
+      if (!part.copy) continue;
+      for (D3DXMATRIX& node : part.copy->node_matrices) node.m[3][1] -= 40.0f;
+    }
+    for (NodeSet& set : m->instance->node_sets)
+      for (BoneNode& node : set.nodes) node.matrix.m[3][0] += 25.0f;
+    EXPECT_EQ(query(), undrawn) << "drawn at level " << level;
+  }
+  m->culled = 1;
+  p->x += 100.0f;
+  const std::vector<float> moved = query();
+  EXPECT_NEAR(moved[6], undrawn[6] + 100.0f, 1e-2f) << "a culled figure still answers where it stands";
+  p->x -= 100.0f;
+
+  // The pose follows the motion state: motion 1 lifts the left arm, its hand
+  // out to (42, -80) at frame 60 (half way at frame 30), the other arm on
+  // the mirrored side; a blend from the rest pose takes the mix.
+  constexpr std::uint16_t kLift = 1, kRest = 2;
+  g_motion_table.records[kLift] = arena_addr(record_of(raised_));
+  g_motion_table.records[kRest] = arena_addr(record_of(rest_));
+  MotionPlayer& mp = g_motion_players.players[kSlot];
+  mp.motion_id = kLift;
+  struct Motion {
+    float frame;
+    std::uint8_t mirror;
+    float progress;
+    int bone;
+    float hand_x;  // render units, on the figure's left
+  } motions[] = {{60, 0, 1.0f, 17, 42.0f}, {60, 1, 1.0f, 18, -42.0f}, {60, 0, 0.0f, 17, 14.0f}, {0, 0, 1.0f, 17, 14.0f}};
+  for (const Motion& c : motions) {
+    mp.frame = c.frame;
+    mp.mirror = c.mirror;
+    mp.blend_progress = c.progress;
+    mp.blend_from_motion = kRest;
+    compute_bone_world_position(p, c.bone);
+    // Facing 0 turns the figure's left (render +x) onto game +z.
+    EXPECT_NEAR(g_bone_world_position.z, p->z + c.hand_x * 5.0f, 1e-2f) << c.frame << " " << int(c.mirror);
+  }
+  mp = MotionPlayer{};
 }
 
 TEST_F(PosedFigureTest, FeetBelowTheGroundArePlacedOnIt) {

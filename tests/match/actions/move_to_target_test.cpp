@@ -14,6 +14,7 @@
 #include "match/core/sim_rate.h"
 #include "match/harness/scenario.h"
 #include "match/core/match_random.h"
+#include "match/motion/head_look.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 
@@ -168,6 +169,17 @@ TEST_P(MoveToTarget, SprintCommandTakesFullPace) {
   p.action_param_a = 2816;
   move_to_target_update(&p);
   EXPECT_EQ(p.action_param_a, 6400 - 12 * p.fatigue);
+}
+
+// Moving to his target the player watches the ball, unless a look was
+// already asked of him.
+TEST_P(MoveToTarget, LooksAtTheBallUnlessAskedOtherwise) {
+  MatchPlayer& p = runner();
+  move_to_target_update(&p);
+  EXPECT_EQ(get_head_look_mode(&p), 1);
+  set_head_look_at_player(&p, 3);
+  move_to_target_update(&p);
+  EXPECT_EQ(get_head_look_mode(&p), 2);
 }
 
 // The tail leaves the state on the frame the player becomes his side's

@@ -205,7 +205,7 @@ TEST(MatchState, OneChangedFieldIsNamed) {
       {"frame.stack.level[9]", [](MatchState& s) { s.frame.stack.level[9] = 1; }},
       {"active_pairs[1].second", [](MatchState& s) { s.active_pairs[1].second = 3; }},
       {"state_record.offside.restart_line_x", [](MatchState& s) { s.players.state.offside.restart_line_x = -0.0f; }},
-      {"motions[0].head_look.yaw", [](MatchState& s) { s.motions.players[0].head_look.yaw = 2.0f; }},
+      {"motions[0].head_look.angle_a", [](MatchState& s) { s.motions.players[0].head_look.angle_a = 2; }},
       {"sector_pressure.value[7]", [](MatchState& s) { s.sector_pressure.value[7] = 1; }},
   };
   for (const Case& c : cases) {

@@ -45,7 +45,7 @@ TEST(HeadLook, BlendsInOverTheStepCount) {
   reset_match_state();
   switch_head_look(1);
   EXPECT_EQ(g_motion_players.head_look.step_count, 8);
-  EXPECT_EQ(g_motion_players.head_look.snap, 1);
+  EXPECT_EQ(g_head_look_drawn.snap, 1);
   set_head_look_step(0);
   HeadLookState look;
   look.mode = 1;
@@ -204,6 +204,7 @@ class HeadLookFigure : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_match_state();
+    reset_head_look_drawn();
     reset_character_models();
     model = charmodel_create(kSlot);
     ASSERT_NE(model, nullptr);
@@ -223,12 +224,14 @@ class HeadLookFigure : public ::testing::Test {
     motion_player_of(*figure)->active = 1;
   }
   void TearDown() override {
+    reset_head_look_drawn();
     model->instance = saved_instance;
     model->state = 0;
     reset_character_models();
     reset_match_state();
   }
   D3DXMATRIX* nodes() { return instance.parts[0].copy->node_matrices.data(); }
+  HeadLookState& shown() { return g_head_look_drawn.figures[kSlot]; }
 
   static constexpr int kSlot = 3;
   CharacterModel* model = nullptr;
@@ -243,16 +246,17 @@ TEST_F(HeadLookFigure, TheGoalPointOfEachSideIsLookedAt) {
     figure->side = static_cast<std::uint8_t>(side);
     nodes()[kHeadLookChestBone] = bone_at(0, -72, 0);
     nodes()[kHeadLookHeadBone] = bone_at(0, -87, 0);
-    motion_player_of(*figure)->head_look = HeadLookState{};
+    motion_player_of(*figure)->head_look = HeadLookRequest{};
+    reset_head_look_drawn();
     set_head_look_at_player(figure, kHeadLookGoalTarget);
     switch_head_look(1);
     update_head_look();
-    const HeadLookState& look = motion_player_of(*figure)->head_look;
+    const HeadLookState& look = shown();
     // The goal point lies square to the figure's left (side 0) or right:
     // held at the 40-degree limit of mode 2.
     EXPECT_NEAR(look.yaw, (side == 0 ? 40.0f : -40.0f) * kDeg, 1e-5f);
     EXPECT_NEAR(nodes()[kHeadLookHeadBone].m[2][0], std::sin(look.yaw), 0.01f);
-    EXPECT_EQ(g_motion_players.head_look.snap, 0) << "the snap is used up";
+    EXPECT_EQ(g_head_look_drawn.snap, 0) << "the snap is used up";
   }
 }
 
@@ -261,21 +265,32 @@ TEST_F(HeadLookFigure, SkippedModelsAndASwitchedOffLookAreLeftAlone) {
   switch_head_look(1);
   model->skip_head_look = 1;
   update_head_look();
-  EXPECT_EQ(motion_player_of(*figure)->head_look.blend, 0);
+  EXPECT_EQ(shown().blend, 0);
   EXPECT_EQ(nodes()[kHeadLookHeadBone].m[2][2], 1.0f);
 
   model->skip_head_look = 0;
-  motion_player_of(*figure)->head_look.eye_share = 0.5f;
+  shown().eye_share = 0.5f;
   reset_head_look();
   update_head_look();
-  EXPECT_EQ(motion_player_of(*figure)->head_look.eye_share, 0.0f);
-  EXPECT_EQ(motion_player_of(*figure)->head_look.blend, 0);
+  EXPECT_EQ(shown().eye_share, 0.0f);
+  EXPECT_EQ(shown().blend, 0);
 
   // A skeleton of 16 nodes has no head to turn.
   instance.parts[0].copy->node_matrices.resize(16);
   switch_head_look(1);
   update_head_look();
-  EXPECT_EQ(motion_player_of(*figure)->head_look.blend, 0);
+  EXPECT_EQ(shown().blend, 0);
+}
+
+// The shown look follows the drawn skeleton; the match keeps only what was
+// asked, so drawing a look leaves the match state as it was.
+TEST_F(HeadLookFigure, TheDrawnLookLeavesTheMatchStateAlone) {
+  set_head_look_mode(figure, 1);
+  switch_head_look(1);
+  const std::uint64_t before = match_state_hash(g_match_state);
+  update_head_look();
+  EXPECT_EQ(shown().blend, kHeadLookBlendSteps) << "snapped in";
+  EXPECT_EQ(match_state_hash(g_match_state), before);
 }
 
 TEST_F(HeadLookFigure, NeighboursAndSuppressionReachEveryFigure) {
