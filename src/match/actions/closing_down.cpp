@@ -433,20 +433,25 @@ void set_contain_point(MatchPlayer* p, std::int32_t v_in, std::uint16_t look) {
   }
 }
 
+bool leave_when_won_or_stopped(MatchPlayer* p) {
+  if (g_ball_play.ball_owner == p->id) {
+    enter_state(p, 1, 18);
+    return true;
+  }
+  if (get_game_state(1) != kSituationOpenPlay || keeper_possession()) {
+    if (is_pad_controlled_live(p)) enter_state(p, 1, 48);
+    else enter_state(p, 24, 0);
+    return true;
+  }
+  return false;
+}
+
 void player_state_22_update(MatchPlayer* p) {
   // 1-3.
   update_challenge_mode(p);
   set_head_look_mode(p, 1);
   p->contact_kind = 1;
-  if (g_ball_play.ball_owner == p->id) {
-    enter_state(p, 1, 18);
-    return;
-  }
-  if (get_game_state(1) != kSituationOpenPlay || keeper_possession()) {
-    if (is_pad_controlled_live(p)) enter_state(p, 1, 48);
-    else enter_state(p, 24, 0);
-    return;
-  }
+  if (leave_when_won_or_stopped(p)) return;
   // 4.
   if (p->control_kind == 0 && stay_frames(p) == 0 && is_pad_controlled(p)) {
     enter_state(p, 1, 0);

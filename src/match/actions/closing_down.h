@@ -10,6 +10,10 @@
 struct MatchPlayer;
 
 void player_state_22_update(MatchPlayer* player);
+// The first steps of closing down and of covering: a player who has won the
+// ball goes to state 1; when play stops or the keeper holds the ball he
+// leaves (a pad player to state 1, others to 24). True when he left.
+bool leave_when_won_or_stopped(MatchPlayer* player);
 // Whether he presses the opposing active player o on a loose ball rather
 // than run for his own meeting point (tx, tz).
 bool should_press_opponent(MatchPlayer* player, MatchPlayer* o, std::uint16_t look, std::int16_t tx, std::int16_t tz);

@@ -29,6 +29,7 @@
 // Words of the action parameters: 3/4 the cover point (kept from frame to
 // frame), 5 cleared at the start, 6 the arrival radius kept on arrival.
 #include "match/actions/cover.h"
+#include "match/actions/closing_down.h"
 
 #include <algorithm>
 #include <cmath>
@@ -365,15 +366,7 @@ bool use_steered_cover_run(MatchPlayer* p, std::int32_t d, std::uint32_t g) {
 void player_state_23_update(MatchPlayer* p) {
   // 1-3.
   update_challenge_mode(p);
-  if (g_ball_play.ball_owner == p->id) {
-    enter_state(p, 1, 18);
-    return;
-  }
-  if (get_game_state(1) != kSituationOpenPlay || keeper_possession()) {
-    if (is_pad_controlled_live(p)) enter_state(p, 1, 48);
-    else enter_state(p, 24, 0);
-    return;
-  }
+  if (leave_when_won_or_stopped(p)) return;
   // 4.
   if (p->control_kind == 0 && is_pad_controlled(p)) {
     p->action_state = 22;
