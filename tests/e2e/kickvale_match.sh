@@ -5,13 +5,15 @@
 # with one seed (the runs side by side). The keys come from an input script
 # (KV_INPUT_SCRIPT); the game says what it reached on its output. Checks:
 #   - both runs exit 0 with no fatal message (no crash);
-#   - the memory areas are within their sizes at the kick-off and after 60 s;
-#   - the match state hash at the kick-off and after 60 s is the same in
+#   - the memory areas are within their sizes at every report frame;
+#   - the match state hash at every report frame is the same in
 #     both runs;
 #   - the kick-off is taken: after 60 s play is no longer at the kick-off
 #     and the ball has left the centre spot;
-#   - the match is heard: the sound the mixer put out over the first 60 s
-#     of match (the crowd and the whistles) is not silence;
+#   - play goes on: the ball is seen in at least three places at 30, 40,
+#     50 and 60 s;
+#   - the match is heard: the sound the mixer put out between two reports
+#     after the kick-off (the crowd and the whistles) is not silence;
 #   - the kick-off frame, read back from the device, shows both shirt
 #     colours (KV_E2E_KITS=0 leaves this out) and a green pitch
 #     (KV_E2E_PITCH=1 turns this on);
@@ -40,7 +42,7 @@ keys() {
 seed 20261214
 unpaced
 $([ "$1" = 2 ] && echo "camera-view 6")
-report-frames 1 $match_frames
+report-frames 1 1800 2400 3000 $match_frames
 capture-frame $capture_frame $work/kickoff$1.ppm
 quit-frame $match_frames
 # The title; Enter through the main menu's first list, the ordinary match
@@ -87,13 +89,13 @@ for n in 1 2; do
   grep -q "^kickvale: main loop running" "$work/out$n" || fail "run $n: no ready line"
   grep -qi "fatal" "$work/out$n" && fail "run $n: fatal message"
   grep -q "^kickvale: match frame $match_frames hash" "$work/out$n" || fail "run $n: the match did not play 60 s"
-  [ "$(grep -c '^kickvale: memory areas within their sizes' "$work/out$n")" -eq 2 ] ||
+  [ "$(grep -c '^kickvale: memory areas within their sizes' "$work/out$n")" -eq 5 ] ||
     fail "run $n: memory areas not within their sizes"
 done
 # The runs are unpaced, and an unpaced run drives every file read to its
 # end in the frame that polls it, so loads take the same frames in both.
 hashes() { grep "^kickvale: match frame .* hash" "$work/out$1"; }
-[ "$(hashes 1 | wc -l)" -eq 2 ] || fail "no hash at the first and last match frames"
+[ "$(hashes 1 | wc -l)" -eq 5 ] || fail "no hash at each report frame"
 [ "$(hashes 1)" = "$(hashes 2)" ] || fail "the two runs differ: $(hashes 1) / $(hashes 2)"
 echo "$(hashes 1)"
 
@@ -110,10 +112,19 @@ for n in 1 2; do
     fail "run $n: the ball is still on the centre spot ($bx, $bz)"
 done
 
-# The level reported at the last report frame covers the match from its
-# first frame: the crowd's bed and the referee's whistles.
+# Play goes on: over the last 30 s (reports at 30, 40, 50 and 60 s) the ball
+# is seen in at least three different places, so a match that stalls after
+# the kick-off (a holder nobody challenges, a ball nobody fetches) fails.
 for n in 1 2; do
-  level="$(grep '^kickvale: sound peak' "$work/out$n" | tail -1)"
+  places="$(grep '^kickvale: play situation' "$work/out$n" | tail -4 | sed 's/.* ball at //' | sort -u | wc -l)"
+  [ "$places" -ge 3 ] || fail "run $n: the ball stood still over the last 30 s ($places places in 4 reports)"
+done
+
+# Each report gives the level the mixer put out since the report before;
+# the loudest one after the kick-off stands for the match: the crowd's bed
+# and the referee's whistles.
+for n in 1 2; do
+  level="$(grep '^kickvale: sound peak' "$work/out$n" | tail -n +2 | sort -t' ' -k6 -g | tail -1)"
   echo "run $n: ${level#kickvale: }"
   read -r peak rms < <(echo "$level" | sed -n 's/^kickvale: sound peak \([0-9.]*\) rms \([0-9.]*\) .*/\1 \2/p')
   awk -v p="${peak:-0}" -v r="${rms:-0}" 'BEGIN { exit !(p >= 0.05 && r >= 0.005) }' ||

@@ -18,7 +18,10 @@ struct TeamAnalysis {
   std::uint8_t open_run_flag[2] = {};         // by side: its active player has an open cone ahead
   std::uint8_t no_cover_flag[2] = {};         // by side: nobody but the keeper covers toward goal
   std::uint8_t active_turned_flag[2] = {};    // by side: its active player faces away from his run
-  std::uint8_t marking_analysis_result = 0;
+  // Result of the in-play marking analysis; 0 would mean no analysis, and
+  // then a closing-down defender always tries to challenge and never hunts
+  // a holder who stands still. Until the analysis runs it reads as done.
+  std::uint8_t marking_analysis_result = 1;
   std::uint8_t team_push_level[2] = {2, 2};   // by team; 2 at the kick-off
   // How deep the contested ball lies for the player who goes for it, written
   // every frame by the hunt and the closing-down run (0..4, ball_depth_zone).

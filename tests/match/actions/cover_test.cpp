@@ -71,6 +71,9 @@ class CoverFixture : public ::testing::TestWithParam<RateCase> {
 // between the ball and his own goal, neither on the ball nor far off it.
 TEST_P(CoverFixture, CoverPlayerGetsAndStaysGoalSideOfTheBall) {
   carrier_at(0.0f, 0.0f, 1024);
+  // With no marking analysis he is never told to press the carrier himself
+  // for lack of cover behind him: he keeps to the cover run.
+  g_team_analysis.marking_analysis_result = 0;
   const MatchPlayer& p = cover_at(-300.0f, -1500.0f);
   int goal_side_frames = 0;
   const int frames = 5 * g_sim_rate.sim_fps;
