@@ -287,8 +287,7 @@ void pair_camera_frame() {
   set_camera_eye(px + d * std::sin(angle), -(d / 6.0f) - 64.0f, pz + d * std::cos(angle));
   float h = g_ball.m.y;
   if (q) {
-    compute_drawn_bone_world_position(q, kPairHeadBone);
-    h = g_bone_world_position.y;
+    h = drawn_bone_world_position(q, kPairHeadBone).y;
   }
   h = std::min(h, kPairLowestTarget);
   const float previous = get_camera_target_y();

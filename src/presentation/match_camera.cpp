@@ -88,8 +88,8 @@ std::uint16_t subject_facing(int s) {
 }
 
 CamVec bone_point(MatchPlayer* p, int bone) {
-  compute_drawn_bone_world_position(p, bone);
-  return vec(g_bone_world_position.x, g_bone_world_position.y, g_bone_world_position.z);
+  const BoneWorldPosition b = drawn_bone_world_position(p, bone);
+  return vec(b.x, b.y, b.z);
 }
 
 void restart_shot_values() {

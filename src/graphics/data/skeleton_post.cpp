@@ -240,6 +240,14 @@ void compute_drawn_bone_world_position(MatchPlayer* player, int n) {
   set_bone_world_position(bone, facing, player->x, player->y, player->z);
 }
 
+BoneWorldPosition drawn_bone_world_position(MatchPlayer* player, int n) {
+  const BoneWorldPosition kept = g_bone_world_position;
+  compute_drawn_bone_world_position(player, n);
+  const BoneWorldPosition drawn = g_bone_world_position;
+  g_bone_world_position = kept;
+  return drawn;
+}
+
 void foot_adjust_part(D3DXMATRIX* nodes, int count, int side) {
   if (count < kFootAdjustMinNodes) return;
   D3DXMATRIX& shin = nodes[kFootBones[side][1]];

@@ -78,6 +78,11 @@ void compute_bone_point_position(MatchPlayer* player, int n, const float offset[
 // matrix n, or past the part's nodes node n of the drawn node set with the
 // bone scale; nothing when the model is not built or neither holds n.
 void compute_drawn_bone_world_position(MatchPlayer* player, int n);
+// The same drawn point returned, leaving g_bone_world_position as it was:
+// the cameras and the replay ask through this so that what is drawn never
+// reaches the match's own bone queries (a match query that finds no pose
+// keeps the last match value, never a camera's).
+BoneWorldPosition drawn_bone_world_position(MatchPlayer* player, int n);
 // A figure's pose from two motions on two node sets of any owner: `now` takes the pose, `blend_from`
 // is scratch for the motion blended from; false when the current motion has
 // no playable clip (`now` keeps its pose).

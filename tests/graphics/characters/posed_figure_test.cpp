@@ -247,6 +247,16 @@ TEST_F(PosedFigureTest, DrawnBoneQueriesOnThePosedFigure) {
   EXPECT_NEAR(g_bone_world_position.z, p->z + 70, 1e-2f);
   g_match_players.state.replay_playback = 0;
 
+  // The cameras' form answers the same point and leaves the match's last
+  // bone query as it was.
+  p->facing = 0;
+  g_bone_world_position = BoneWorldPosition{1, 2, 3};
+  const BoneWorldPosition drawn = drawn_bone_world_position(p, 16);
+  EXPECT_NEAR(drawn.y, p->y - 435, 1e-2f);
+  EXPECT_EQ(g_bone_world_position.x, 1.0f);
+  EXPECT_EQ(g_bone_world_position.y, 2.0f);
+  EXPECT_EQ(g_bone_world_position.z, 3.0f);
+
   // Past the drawn part's nodes (a 12-node part draws: 16 and up) the node
   // set's matrix with its bone scale is taken.
   m->instance->drawn_part = 3;
