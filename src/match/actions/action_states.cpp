@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "match/actions/action_local.h"
+#include "match/actions/ball_carry.h"
 #include "match/actions/ball_hunt.h"
 #include "match/actions/challenge_state.h"
 #include "match/actions/closing_down.h"
@@ -18,6 +20,7 @@
 #include "match/actions/run_to_ball.h"
 #include "match/actions/run_to_ball_decisions.h"
 #include "match/actions/second_family_services.h"
+#include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/motion/motion_player.h"
 #include "match/setpieces/keeper_states.h"
@@ -27,8 +30,6 @@ namespace {
 
 // Motion 0, the plain stand of the action states.
 constexpr MotionId kStandMotion = 0;
-
-
 
 // One row of the table: the codes a handler serves.
 struct HandlerRow {
@@ -124,8 +125,8 @@ Table build_table() {
   for (const HandlerRow& row : kHandlerRows) {
     for (std::int16_t code : row.codes) {
       if (code < 0) continue;
-      t.entry[code] = {ActionStateRoute::kOwnHandler, row.name,
-                       row.handler ? row.handler : stand_in_place_update};
+      ActionStateHandler stand_in = (code == 2 || code == 3) ? ball_touch_stand_in_update : stand_in_place_update;
+      t.entry[code] = {ActionStateRoute::kOwnHandler, row.name, row.handler ? row.handler : stand_in};
       t.built[code] = row.handler != nullptr;
     }
   }
@@ -147,6 +148,14 @@ const ActionStateEntry& action_state_entry(std::uint8_t code) { return table().e
 bool action_state_built(std::uint8_t code) { return table().built[code]; }
 
 void run_action_state(MatchPlayer* player) { table().entry[player->action_state].handler(player); }
+
+void ball_touch_stand_in_update(MatchPlayer* player) {
+  if (g_ball_play.ball_owner == player->id || g_ball_play.ball_controller == player->id) {
+    start_ball_carry(player, 1);
+    return;
+  }
+  action_local::enter_state(player, 24, 0);
+}
 
 void stand_in_place_update(MatchPlayer* player) {
   player->speed = 0;

@@ -36,6 +36,12 @@ bool action_state_built(std::uint8_t code);
 // Runs the one handler of the player's action state.
 void run_action_state(MatchPlayer* player);
 
+// The touch states 2 and 3 (the timed touch and the run with the ball at
+// speed) until they are built: the player with the ball carries it on in
+// state 1, anyone else lets it go (state 24), so nobody stands frozen beside
+// a ball he was about to play.
+void ball_touch_stand_in_update(MatchPlayer* player);
+
 // The one handler of the states not built yet: the figure stops; a running
 // loop gives way to the stand (motion 0), any other motion plays on.
 void stand_in_place_update(MatchPlayer* player);

@@ -263,7 +263,7 @@ TEST(ActionStateTable, EveryCodeReachesExactlyOneHandler) {
 class ActionStateDispatch : public PlayerMachine {};
 
 TEST_F(ActionStateDispatch, StatesNotBuiltStandTheFigure) {
-  for (int code : {2, 43, 140, 253}) {
+  for (int code : {9, 43, 140, 253}) {
     SCOPED_TRACE(code);
     MatchPlayer& p = kvtest::place_scenario_player(
         {.id = 6, .speed = 5000, .motion = 20, .action_state = static_cast<std::uint8_t>(code)});
@@ -274,6 +274,26 @@ TEST_F(ActionStateDispatch, StatesNotBuiltStandTheFigure) {
     EXPECT_EQ(p.move_speed, 0);
     EXPECT_EQ(motion_player_of(p)->motion_id, 0);  // the running loop gave way to the stand
     EXPECT_EQ(p.action_state, code);
+  }
+}
+
+TEST_F(ActionStateDispatch, TouchStatesNotBuiltCarryOrLetGo) {
+  // States 2 and 3 stand in through the carry: the holder runs on with the
+  // ball in state 1, anyone else lets it go; nobody is left frozen.
+  for (int code : {2, 3}) {
+    SCOPED_TRACE(code);
+    MatchPlayer& holder = kvtest::place_scenario_player(
+        {.id = 6, .speed = 2000, .motion = 20, .action_state = static_cast<std::uint8_t>(code)});
+    g_ball_play.ball_owner = holder.id;
+    EXPECT_FALSE(action_state_built(static_cast<std::uint8_t>(code)));
+    run_action_state(&holder);
+    EXPECT_EQ(holder.action_state, 1);
+
+    MatchPlayer& other = kvtest::place_scenario_player(
+        {.id = 7, .speed = 2000, .motion = 20, .action_state = static_cast<std::uint8_t>(code)});
+    run_action_state(&other);
+    EXPECT_EQ(other.action_state, 24);
+    EXPECT_EQ(other.sub_state, 0);
   }
 }
 
