@@ -12,8 +12,9 @@
 #     and the ball has left the centre spot;
 #   - play goes on: the ball is seen in at least three places at 30, 40,
 #     50 and 60 s;
-#   - the match is heard: the sound the mixer put out between two reports
-#     after the kick-off (the crowd and the whistles) is not silence;
+#   - the match is heard: the loudest sound the mixer put out between two
+#     reports after the kick-off (the crowd and the whistles) is not
+#     silence, and neither is the sound before the last report;
 #   - the kick-off frame, read back from the device, shows both shirt
 #     colours (KV_E2E_KITS=0 leaves this out) and a green pitch
 #     (KV_E2E_PITCH=1 turns this on);
@@ -120,15 +121,20 @@ for n in 1 2; do
   [ "$places" -ge 3 ] || fail "run $n: the ball stood still over the last 30 s ($places places in 4 reports)"
 done
 
-# Each report gives the level the mixer put out since the report before;
-# the loudest one after the kick-off stands for the match: the crowd's bed
-# and the referee's whistles.
+# Each report gives the level the mixer put out since the report before.
+# The loudest one after the kick-off stands for the match (the crowd's bed
+# and the referee's whistles); the last one, taken between events, must be
+# heard too, so a crowd that falls silent once its first murmur ends fails.
+heard() { awk -v p="${1:-0}" -v r="${2:-0}" 'BEGIN { exit !(p >= 0.05 && r >= 0.005) }'; }
 for n in 1 2; do
-  level="$(grep '^kickvale: sound peak' "$work/out$n" | tail -n +2 | sort -t' ' -k6 -g | tail -1)"
-  echo "run $n: ${level#kickvale: }"
+  levels="$(grep '^kickvale: sound peak' "$work/out$n" | tail -n +2)"
+  level="$(echo "$levels" | sort -t' ' -k6 -g | tail -1)"
+  last="$(echo "$levels" | tail -1)"
+  echo "run $n: ${level#kickvale: } (last ${last#kickvale: })"
   read -r peak rms < <(echo "$level" | sed -n 's/^kickvale: sound peak \([0-9.]*\) rms \([0-9.]*\) .*/\1 \2/p')
-  awk -v p="${peak:-0}" -v r="${rms:-0}" 'BEGIN { exit !(p >= 0.05 && r >= 0.005) }' ||
-    fail "run $n: the match was not heard (${level:-no sound level})"
+  heard "${peak:-0}" "${rms:-0}" || fail "run $n: the match was not heard (${level:-no sound level})"
+  read -r peak rms < <(echo "$last" | sed -n 's/^kickvale: sound peak \([0-9.]*\) rms \([0-9.]*\) .*/\1 \2/p')
+  heard "${peak:-0}" "${rms:-0}" || fail "run $n: the match fell silent by its last report (${last:-no sound level})"
 done
 
 frame="$work/kickoff1.ppm"

@@ -4,7 +4,9 @@
 // kick-off whistle, the crowd's bed and, at the goal, the roar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/audio.h"
@@ -98,6 +100,39 @@ TEST_F(CrowdAudioTest, ScriptedGoalHoldsWhistleBedAndRoar) {
   double roar = soundtest::energy(frames(60));
   EXPECT_GT(roar, bed * 2.0);
 }
+
+// The crowd's bed under play, for each crowd sound set (the level class the
+// two crowd levels give): long after its start, past the length of one pass
+// of the murmur, the stands are still heard.
+struct CrowdBedCase {
+  const char* set;
+  int home, away;
+};
+
+class CrowdBedTest : public CrowdAudioTest, public ::testing::WithParamInterface<CrowdBedCase> {};
+
+TEST_P(CrowdBedTest, TheMurmurHoldsThroughPlay) {
+  CrowdMatchView& v = crowd_view();
+  v.crowd_levels[0] = GetParam().home;
+  v.crowd_levels[1] = GetParam().away;
+  install_match_sound_cues();
+  v.s0 = 4;
+  v.s1 = 1;
+  v.clock_running = 1;
+  double quietest = 1.0;
+  // Ten seconds of play with no event, heard a second at a time.
+  for (int second = 0; second < 10; ++second) {
+    const double e = soundtest::energy(frames(60));
+    if (second >= 1) quietest = std::min(quietest, e);
+  }
+  EXPECT_GT(quietest, 1e-5) << "the " << GetParam().set << " crowd falls silent";
+}
+
+std::string bed_case_name(const ::testing::TestParamInfo<CrowdBedCase>& info) { return info.param.set; }
+INSTANTIATE_TEST_SUITE_P(CrowdSets, CrowdBedTest,
+                         ::testing::Values(CrowdBedCase{"CZ", 0, 0}, CrowdBedCase{"CS", 0, 1},
+                                           CrowdBedCase{"CM", 1, 2}, CrowdBedCase{"CL", 2, 2}),
+                         bed_case_name);
 
 }  // namespace
 

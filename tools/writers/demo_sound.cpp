@@ -529,7 +529,10 @@ Bytes write_block(int table) {
     c.velocity = 100;
     if (kind >= 2 && kind <= 5) {
       c.sequence = true;
-      bool held = kind == 3 || kind == 5;
+      // The stands' murmur (NORM_01) is the bed under the whole match: it
+      // loops in every crowd set, also in the one that starts it as a plain
+      // sound, so the match is never silent between its events.
+      bool held = kind == 3 || kind == 5 || row.name.ends_with("_NORM_01");
       int steps = static_cast<int>(program_seconds(bank, program) * 1000.0);
       c.data = one_note_sequence(program, note, 100, held ? 2900 : steps, held);
     }
