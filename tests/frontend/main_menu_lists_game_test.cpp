@@ -144,4 +144,49 @@ TEST(MainMenuListsGame, SubItemsOpenTheirOptionListsAPendingMusicSwitchHoldsDeci
   ASSERT_TRUE(frames_until(shell, 600, [] { return g_main_menu.music_step == 255; }));
 }
 
+// The options reached from the options item's list come back to that list:
+// the menu is built again straight onto the sub-list, its cursor on the
+// controller options (the first place the cursor stops), not on the intro.
+TEST(MainMenuListsGame, TheViewOptionsAndTheLanguageChangeReturnOnTheOptionsList) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  start_front_end(shell, 0);
+  ASSERT_TRUE(frames_until(shell, 3000, [] { return g_main_menu.step == 2; }));
+  shell.frames(30);
+  key(shell, kDikDown);
+  key(shell, kDikEnter);
+  ASSERT_EQ(input_step(), 1);
+  struct Case {
+    int sub_item;
+    const char* what;
+  };
+  const Case cases[] = {{0, "view options"}, {9, "language change"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_front_end.main_menu_choice[1] = c.sub_item;
+    key(shell, kDikEnter);
+    ASSERT_EQ(input_step(), 2) << "the option list of the sub-item";
+    ASSERT_TRUE(frames_until(shell, 600, [] { return g_main_menu.music_step == 255; }));
+    key(shell, kDikEnter);
+    ASSERT_TRUE(frames_until(shell, 1200, [] { return g_front_end.menu_screen == 13; })) << "the options group";
+    EXPECT_EQ(g_front_end.main_menu_choice[0], 6);
+    EXPECT_EQ(g_front_end.main_menu_choice[1], c.sub_item);
+    // Escape leaves the screen (a second one only when the first came
+    // before the screen took input); no key reaches the rebuilt menu.
+    for (int i = 0; i < 3 && g_front_end.menu_screen != 0; ++i) {
+      shell.frames(60);
+      shell.press_key(kDikEscape, 1);
+      frames_until(shell, 600, [] { return g_front_end.menu_screen == 0; });
+    }
+    ASSERT_TRUE(frames_until(shell, 3000, [] { return g_front_end.menu_screen == 0 && g_main_menu.step == 2; }));
+    shell.frames(20);
+    EXPECT_EQ(g_main_menu.sub_list_open, 1) << "built again on the sub-list";
+    EXPECT_EQ(input_step(), 1);
+    EXPECT_EQ(g_front_end.main_menu_choice[0], 6);
+    EXPECT_EQ(g_front_end.main_menu_choice[1], 2) << "the cursor stops on 2, 4 and 7 only";
+    ASSERT_NE(g_main_menu.sub_list, nullptr);
+    EXPECT_EQ(g_main_menu.sub_list->cursor, 1) << "the controller options' row";
+  }
+}
+
 }  // namespace
