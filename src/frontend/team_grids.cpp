@@ -38,8 +38,9 @@ constexpr float kGridY = -136.0f;
 constexpr float kGridDepth = 400.0f;
 constexpr float kChartY = 148.0f;
 constexpr int kLabelFont = 23;
-// The strength chart stands under the grids, between them.
-constexpr float kChartAt[4] = {0.0f, kChartY, kGridDepth - 20.0f, 1.0f};
+// The strength chart stands under the grids, between them, its captions
+// in front of the grids' panels and the whole behind the kit screen's.
+constexpr float kChartAt[4] = {0.0f, kChartY, kGridDepth - 40.0f, 1.0f};
 
 // ---- the team database behind the grids ----
 
