@@ -2,6 +2,7 @@
 // the running game.
 #include <gtest/gtest.h>
 
+#include "core/system_values.h"
 #include "frontend/frontend.h"
 #include "frontend/menu_screens.h"
 #include "frontend/option_screens.h"
@@ -187,6 +188,26 @@ TEST(MainMenuListsGame, TheViewOptionsAndTheLanguageChangeReturnOnTheOptionsList
     ASSERT_NE(g_main_menu.sub_list, nullptr);
     EXPECT_EQ(g_main_menu.sub_list->cursor, 1) << "the controller options' row";
   }
+}
+
+// Three minutes without input on the item list end the menu: 10,800 frames
+// at 60 Hz, 9,000 at 50 Hz.
+TEST(MainMenuListsGame, TheIdleTimeOutCountsThreeMinutesAtEitherRate) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  start_front_end(shell, 0);
+  ASSERT_TRUE(frames_until(shell, 3000, [] { return g_main_menu.step == 2; }));
+  shell.frames(30);
+  ASSERT_EQ(input_step(), 0);
+  g_main_menu.idle_frames = 50 * 180 - 2;
+  shell.frames(4);
+  EXPECT_EQ(g_main_menu.step, 2) << "9,000 quiet frames are not three minutes at 60 Hz";
+  g_main_menu.idle_frames = 50 * 180 - 2;
+  set_system_value(kSystemRateMode, 1);
+  const bool left = frames_until(shell, 4, [] { return g_main_menu.step != 2; });
+  set_system_value(kSystemRateMode, 0);
+  EXPECT_TRUE(left) << "they are at 50 Hz";
+  ASSERT_TRUE(shell.run_to_mode(kModeTitle, 2000));
 }
 
 }  // namespace
