@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kDikEnter = 0x1C, kDikEscape = 0x01, kDikDown = 0xD0, kDikRight = 0xCD;
+constexpr int kDikEnter = 0x1C, kDikEscape = 0x01, kDikDown = 0xD0, kDikUp = 0xC8, kDikRight = 0xCD;
 
 std::uint16_t input_step() { return g_front_end.menu_control[0][4]; }
 
@@ -154,9 +154,21 @@ TEST(MainMenuListsGame, TheViewOptionsAndTheLanguageChangeReturnOnTheOptionsList
   start_front_end(shell, 0);
   ASSERT_TRUE(frames_until(shell, 3000, [] { return g_main_menu.step == 2; }));
   shell.frames(30);
-  key(shell, kDikDown);
+  // The item list's cursor stops on 0, 6 and 8 only, both ways round; the
+  // options list's on sub-items 2, 4 and 7.
+  const auto steps = [&](int dik, std::initializer_list<int> want, int index) {
+    for (int w : want) {
+      key(shell, dik);
+      EXPECT_EQ(g_front_end.main_menu_choice[index], w);
+    }
+  };
+  steps(kDikDown, {6, 8, 0}, 0);
+  steps(kDikUp, {8, 6}, 0);
   key(shell, kDikEnter);
   ASSERT_EQ(input_step(), 1);
+  EXPECT_EQ(g_front_end.main_menu_choice[1], 2);
+  steps(kDikDown, {4, 7, 2}, 1);
+  steps(kDikUp, {7, 4, 2}, 1);
   struct Case {
     int sub_item;
     const char* what;
