@@ -26,6 +26,7 @@
 #include "ui2d/list_box.h"
 #include "ui2d/screen_cover.h"
 #include "ui2d/sprites.h"
+#include "ui2d/state_nodes.h"
 #include "ui2d/text_banks.h"
 #include "core/memory_area.h"
 #include "ui2d/textures_2d.h"
@@ -91,6 +92,7 @@ constexpr std::uint32_t kFirstKitText = 0x6B0005, kSecondKitText = 0x6B0006;
 // texture of the menu pack, and the background pack it waits for.
 constexpr int kKitListPoint = 2, kKitListKind = 3;
 constexpr std::uint32_t kKitScreenTexture = 20016;
+constexpr float kKitStateDepths[2] = {750.0f, 746.0f};
 constexpr int kKitTextureFlag = 5;
 constexpr int kKitResourceKey = 82;
 constexpr float kKitSpriteDepth = 200.0f;
@@ -184,6 +186,8 @@ bool side_second_kit(int side) {
 
 void kit_selection_redraw() {
   KitSelection& k = g_kit_selection;
+  // The strength chart of the grids behind the kits moves on every frame.
+  if (in_front_end_mode()) update_team_grids_chart();
   if (!k.redraw || !k.panel) return;
   k.redraw = 0;
   for (int side = 0; side < 2; ++side) {
@@ -237,6 +241,8 @@ void free_kit_picture() {
   }
   list_box_release(k.part_list);
   k.part_list = nullptr;
+  free_state_pair(k.state_pair);
+  k.state_pair = nullptr;
   k.panel = free_layout_item(k.panel);
 }
 
@@ -336,6 +342,8 @@ void kit_selection_open() {
   list_box_set_depth(k.part_list, kKitSpriteDepth - 10.0f);
   for (int line = 0; line < 2; ++line) list_box_set_text(k.part_list, line, text_of(line ? kSecondKitText : kFirstKitText));
   if (in_front_end_mode()) register_pack_texture(kMenuTextPack, kKitScreenTexture, kKitTextureFlag);
+  free_state_pair(k.state_pair);
+  k.state_pair = create_state_pair(kKitStateDepths[0], kKitStateDepths[1]);
   set_screen_guides(resolve_team_id(home) == 53 && resolve_team_id(away) == 53 ? 2 : 19);
   k.redraw = 1;
   kit_selection_redraw();

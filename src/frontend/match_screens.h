@@ -27,6 +27,7 @@ struct LayoutItem;
 struct ListBox;
 struct SpriteGroup;
 struct Sprite;
+struct StatePair;
 
 // The kit picture of a side: shirt (body, sleeves, collar, band), shorts,
 // socks and the goalkeeper's shirt, one sprite group per layout point.
@@ -53,6 +54,8 @@ struct KitSelection {
   // The part being edited: from the first kit (line 0) or the second (1).
   ListBox* part_list = nullptr;
   std::uint8_t packs_requested = 0;  // the teams' texture packs were asked for
+  // The screen's depth band (750 down to 746) drawn without depth rejection.
+  StatePair* state_pair = nullptr;
 };
 extern KitSelection g_kit_selection;
 

@@ -249,9 +249,16 @@ int main_menu_appear() {
         return 0;
       }
       main_menu_quick_build();
-      if (input_step() == kInputOptions || g_match_settings.play_mode == 10) {
+      // Built again onto the option list the choice came from, when the
+      // sub-item the sub-list's cursor stands on still owns one; else onto
+      // the sub-list (after the view options or the language change the
+      // cursor stands on the controller options, which have no list).
+      if ((input_step() == kInputOptions || g_match_settings.play_mode == 10) && option_list_count() > 0) {
         input_step() = kInputOptions;
         open_option_list();
+      } else if (input_step() == kInputOptions) {
+        input_step() = kInputSubList;
+        option_value() = 0;
       }
       m.appear_step = 2;
       return 0;

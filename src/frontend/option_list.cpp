@@ -8,6 +8,7 @@
 #include "modes/game_data.h"
 #include "modes/team_database.h"
 #include "ui2d/layouts.h"
+#include "ui2d/list_box.h"
 #include "ui2d/screen_cover.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_labels.h"
@@ -47,6 +48,9 @@ constexpr int kRowAnchor = 1;
 // place (r + 15); the pop-up's own parts: its rectangle and arrow points.
 constexpr int kValueAnchor = 2, kPopupAnchor = 15, kPopupRect = 60, kPopupLeft = 61, kPopupRight = 62;
 constexpr int kPopupSet = 8;
+// The page indicator: a list box with its arrows around the page counter,
+// shown only on a list of more than one page.
+constexpr int kPageIndicatorPart = 63, kPageIndicatorKind = 2;
 // The previews: the stadium card (set 4) and the picture card (set 5), placed
 // by cursor row r at anchor r + 28 or r + 41 (one further on while the rows
 // play another animation than 0); the clip of set 7 between its anchors 58
@@ -95,6 +99,7 @@ struct OptionListFace {
   LayoutItem* labels[kFaceLabels] = {};
   SpriteGroup* cursor_group = nullptr;
   Sprite* cursor = nullptr;
+  ListBox* page_indicator = nullptr;
 };
 OptionListFace g_face;
 
@@ -454,6 +459,11 @@ void build_option_list(OptionList& l, const std::uint32_t* captions, const std::
   set_sprite_colour(f.cursor, kCursorColour);
   set_sprite_visible(f.cursor, 1);
   set_label_visible(f.labels[kPageLabel], l.last_page != 0);
+  float indicator[4] = {};
+  item_part_rect(f.item, indicator, kPageIndicatorPart);
+  f.page_indicator = list_box_create(kPageIndicatorKind, indicator);
+  list_box_set_depth(f.page_indicator, item_part_depth(f.item, kPageIndicatorPart));
+  list_box_show(f.page_indicator, l.last_page != 0);
   f.clip_item = create_layout_item(layout, kClipSet, 0, 0, 0, 0);
   f.clip = clip_pair_for_layout_part(f.clip_item, kClipSet, kClipRect, kClipEnd);
   draw_option_captions(captions, l);
@@ -482,6 +492,8 @@ void release_option_list() {
   f.cursor = nullptr;
   free_marker(kLeftArrow);
   free_marker(kRightArrow);
+  list_box_release(f.page_indicator);
+  f.page_indicator = nullptr;
   f.popup = free_layout_item(f.popup);
   f.item = free_layout_item(f.item);
   f.value_texts = nullptr;

@@ -12,6 +12,7 @@
 #include "modes/game_data.h"
 #include "modes/team_database.h"
 #include "modes/team_records.h"
+#include "modes/team_strength.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/team_grid.h"
@@ -35,7 +36,11 @@ constexpr std::uint8_t kGrey[4] = {128, 128, 128, 255};
 constexpr float kGridX[2] = {-236.0f, 16.0f};
 constexpr float kGridY = -136.0f;
 constexpr float kGridDepth = 400.0f;
+constexpr float kChartY = 148.0f;
 constexpr int kLabelFont = 23;
+// The strength chart stands under the grids, between them, its captions
+// in front of the grids' panels and the whole behind the kit screen's.
+constexpr float kChartAt[4] = {0.0f, kChartY, kGridDepth - 40.0f, 1.0f};
 
 // ---- the team database behind the grids ----
 
@@ -141,6 +146,12 @@ void open_team_grids() {
     set_text_format(t.side_labels[side], kAlignCentre);
     set_text_depth(t.side_labels[side], kGridDepth - 1.0f);
   }
+  t.chart = create_team_chart();
+  if (t.chart) {
+    set_team_chart_depth(t.chart, kChartAt[2]);
+    move_team_chart(t.chart, kChartAt);
+    show_team_chart(t.chart, 1);
+  }
   show_second_grid_extras(t.grid_mode == 2 ? 1 : 0);
   set_look(0, false);
   set_look(1, t.grid_mode != 2);
@@ -157,6 +168,8 @@ void release_team_grids() {
     if (t.side_labels[side]) free_text_label(t.side_labels[side]);
     t.side_labels[side] = nullptr;
   }
+  free_team_chart(t.chart);
+  t.chart = nullptr;
   if (t.opened) release_kept_textures();
   t.opened = 0;
   t.screen_flags = 0;
@@ -201,6 +214,7 @@ void show_second_grid_extras(int on) {
   if (!g) return;
   team_grid_set_mode(g, on);
   team_grid_set_cursor_shown(g, 0, on);
+  show_chart_side(g_team_grids.chart, 1, on);
 }
 
 int team_grid_turn_input(int side) {
@@ -308,9 +322,16 @@ void redraw_team_grids() {
     const char* name = team_grid_in_slot_view(t.grid[side]) && team != kGridEmptySlot ? grid_team_name(team) : "";
     set_text_string(t.side_labels[side], name ? name : "");
     set_text_visible(t.side_labels[side], shown && name && *name ? 1 : 0);
+    // The chart follows a team under the cursor; a page board or an empty
+    // place draws the side's pentagon back into the centre.
+    const bool team_shown = team_grid_in_slot_view(t.grid[side]) && team != kGridEmptySlot;
+    set_chart_team(t.chart, static_cast<TeamId>(team_shown ? team : kGridEmptySlot), side);
   }
   t.screen_flags &= ~(4u | 8u);
+  update_team_grids_chart();
 }
+
+void update_team_grids_chart() { update_team_chart(g_team_grids.chart); }
 
 void reset_team_grids() {
   g_team_grids = TeamGrids{};

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+struct TeamChart;
 struct TeamSelectGrid;
 struct TextLabel;
 
@@ -26,6 +27,9 @@ struct TeamGrids {
   std::int32_t grid_mode = 0;        // 0 side 0 chooses, 1 side 1, 2 both at once
   std::uint8_t opened = 0;           // the kept textures are registered
   std::uint8_t labels_hidden = 0;    // behind the kit screen
+  // The information panel between the grids: the strength chart of the
+  // team under each side's cursor, side 1's outline while side 1 is shown.
+  TeamChart* chart = nullptr;
 };
 extern TeamGrids g_team_grids;
 
@@ -45,8 +49,12 @@ void show_second_grid_extras(int on);
 void show_match_teams_on_grids();
 void roll_random_team(int side);
 void set_special_team_page(int side);
-// The side labels show the team under each side's cursor.
+// The side labels and the strength chart show the team under each side's
+// cursor; the chart moves on one frame.
 void redraw_team_grids();
+// One frame of the strength chart (also while the grids stand behind the
+// kit screen).
+void update_team_grids_chart();
 
 // At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
 void reset_team_grids();

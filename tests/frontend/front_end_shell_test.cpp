@@ -28,6 +28,7 @@
 #include "sound/sound_commands.h"
 #include "support/shell_run.h"
 #include "ui2d/draw_layers.h"
+#include "ui2d/state_nodes.h"
 #include "ui2d/easy_help.h"
 #include "ui2d/layouts.h"
 #include "ui2d/menu_header.h"
@@ -189,6 +190,17 @@ int shirt_pixels(const std::vector<std::uint32_t>& frame, int side, std::uint32_
   });
 }
 
+// The strength chart under the team grids: the home side's lines light
+// blue, the away side's light red.
+bool home_line(std::uint32_t p) { return blue(p) > 200 && blue(p) > red(p) + 30 && red(p) > 110; }
+bool away_line(std::uint32_t p) { return red(p) > 200 && red(p) > blue(p) + 30 && blue(p) > 110 && green(p) > 100; }
+constexpr float kChartRect[4] = {-48.0f, 104.0f, 96.0f, 88.0f};
+int chart_pixels(const std::vector<std::uint32_t>& frame, bool (*line)(std::uint32_t)) {
+  return count_in(frame, kChartRect[0], kChartRect[1], kChartRect[2], kChartRect[3], line);
+}
+// The left end of the option list's page indicator (its arrow and border).
+constexpr float kPageIndicator[4] = {130.0f, 130.0f, 20.0f, 22.0f};
+
 TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsToTheMatchStart) {
   kvtest::ShellRun shell;
   ASSERT_TRUE(shell.start());
@@ -256,20 +268,29 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   frame = screen();
   save(frame, "road_teams.png");
   EXPECT_TRUE(team_board_drawn(frame)) << "the home side's page board";
+  EXPECT_LT(chart_pixels(frame, home_line), 10) << "no team under the cursor: the home pentagon in the centre";
   ASSERT_NE(g_team_grids.grid[0], nullptr);
   EXPECT_EQ(team_grid_in_slot_view(g_team_grids.grid[0]), 0);
   tap(kDikEnter, 2);
   EXPECT_EQ(team_grid_in_slot_view(g_team_grids.grid[0]), 1);
   tap(kDikRight, 1);
   tap(kDikRight, 1);
+  shell.frames(30);
   frame = screen();
   save(frame, "road_teams_home.png");
   EXPECT_TRUE(team_board_drawn(frame)) << "the home side's emblem grid";
+  EXPECT_GT(chart_pixels(frame, home_line), 40) << "the strength chart of the team under the home cursor";
+  EXPECT_LT(chart_pixels(frame, away_line), 10) << "the away outline waits for the away side's turn";
   tap(kDikEnter, 2);
   EXPECT_EQ(g_team_grids.grid_mode, 1) << "the away side chooses next";
   EXPECT_EQ(g_match_teams.ids[0], 170);
   tap(kDikEnter, 2);
   tap(kDikRight, 1);
+  shell.frames(30);
+  frame = screen();
+  save(frame, "road_teams_away.png");
+  EXPECT_GT(chart_pixels(frame, away_line), 12) << "the away team's outline over the home one";
+  EXPECT_GT(chart_pixels(frame, home_line), 12);
   shell.press_key(kDikEnter, 1);
   for (int i = 0; i < 60 && g_front_end.flow_step != 4; ++i) shell.frames(1);
   ASSERT_EQ(g_front_end.flow_step, 4) << "on to the kits";
@@ -283,6 +304,9 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   // reach the away side's second kit (where the screen starts depends on
   // whether the two clubs' kits clash), and its shirt changes colour.
   shell.frames(10);
+  ASSERT_NE(g_kit_selection.state_pair, nullptr);
+  EXPECT_EQ(g_kit_selection.state_pair->first->depth, 750.0f);
+  EXPECT_EQ(g_kit_selection.state_pair->second->depth, 746.0f);
   frame = screen();
   save(frame, "road_kits.png");
   EXPECT_TRUE(team_board_drawn(frame)) << "the home grid behind the kits";
@@ -345,6 +369,8 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   for (int i = 0; i < 60 && g_front_end.flow_step != 5; ++i) shell.frames(1);
   ASSERT_EQ(g_front_end.flow_step, 5) << "on to the match settings";
   EXPECT_EQ(g_team_grids.grid[0], nullptr) << "the grids go with the kits' decision";
+  EXPECT_EQ(g_team_grids.chart, nullptr) << "and their chart";
+  EXPECT_EQ(g_kit_selection.state_pair, nullptr);
 
   // Settings: a harder computer, and the stadium swaps from 26 to 24.
   shell.frames(10);
@@ -352,6 +378,8 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   save(frame, "road_settings.png");
   EXPECT_TRUE(list_rows_drawn(frame)) << "the settings rows";
   EXPECT_FALSE(marker_visible(0) || marker_visible(1)) << "no value arrows on the accept row";
+  EXPECT_GT(count_in(frame, kPageIndicator[0], kPageIndicator[1], kPageIndicator[2], kPageIndicator[3], gold), 20)
+      << "the page indicator's arrows around the counter of two pages";
   EXPECT_LT(count_in(frame, 0, 92, 10, 10, gold), 5) << "no arrow before the stadium's value yet";
   tap(kDikDown, 1);
   EXPECT_TRUE(marker_visible(0) && marker_visible(1)) << "the skill's arrows, in the middle of its range";

@@ -2,6 +2,7 @@
 // the running game.
 #include <gtest/gtest.h>
 
+#include "core/system_values.h"
 #include "frontend/frontend.h"
 #include "frontend/menu_screens.h"
 #include "frontend/option_screens.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kDikEnter = 0x1C, kDikEscape = 0x01, kDikDown = 0xD0, kDikRight = 0xCD;
+constexpr int kDikEnter = 0x1C, kDikEscape = 0x01, kDikDown = 0xD0, kDikUp = 0xC8, kDikRight = 0xCD;
 
 std::uint16_t input_step() { return g_front_end.menu_control[0][4]; }
 
@@ -142,6 +143,83 @@ TEST(MainMenuListsGame, SubItemsOpenTheirOptionListsAPendingMusicSwitchHoldsDeci
   EXPECT_EQ(g_main_menu.option_list, nullptr);
   EXPECT_EQ(g_front_end.main_menu_choice[2], 0);
   ASSERT_TRUE(frames_until(shell, 600, [] { return g_main_menu.music_step == 255; }));
+}
+
+// The options reached from the options item's list come back to that list:
+// the menu is built again straight onto the sub-list, its cursor on the
+// controller options (the first place the cursor stops), not on the intro.
+TEST(MainMenuListsGame, TheViewOptionsAndTheLanguageChangeReturnOnTheOptionsList) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  start_front_end(shell, 0);
+  ASSERT_TRUE(frames_until(shell, 3000, [] { return g_main_menu.step == 2; }));
+  shell.frames(30);
+  // The item list's cursor stops on 0, 6 and 8 only, both ways round; the
+  // options list's on sub-items 2, 4 and 7.
+  const auto steps = [&](int dik, std::initializer_list<int> want, int index) {
+    for (int w : want) {
+      key(shell, dik);
+      EXPECT_EQ(g_front_end.main_menu_choice[index], w);
+    }
+  };
+  steps(kDikDown, {6, 8, 0}, 0);
+  steps(kDikUp, {8, 6}, 0);
+  key(shell, kDikEnter);
+  ASSERT_EQ(input_step(), 1);
+  EXPECT_EQ(g_front_end.main_menu_choice[1], 2);
+  steps(kDikDown, {4, 7, 2}, 1);
+  steps(kDikUp, {7, 4, 2}, 1);
+  struct Case {
+    int sub_item;
+    const char* what;
+  };
+  const Case cases[] = {{0, "view options"}, {9, "language change"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_front_end.main_menu_choice[1] = c.sub_item;
+    key(shell, kDikEnter);
+    ASSERT_EQ(input_step(), 2) << "the option list of the sub-item";
+    ASSERT_TRUE(frames_until(shell, 600, [] { return g_main_menu.music_step == 255; }));
+    key(shell, kDikEnter);
+    ASSERT_TRUE(frames_until(shell, 1200, [] { return g_front_end.menu_screen == 13; })) << "the options group";
+    EXPECT_EQ(g_front_end.main_menu_choice[0], 6);
+    EXPECT_EQ(g_front_end.main_menu_choice[1], c.sub_item);
+    // Escape leaves the screen (a second one only when the first came
+    // before the screen took input); no key reaches the rebuilt menu.
+    for (int i = 0; i < 3 && g_front_end.menu_screen != 0; ++i) {
+      shell.frames(60);
+      shell.press_key(kDikEscape, 1);
+      frames_until(shell, 600, [] { return g_front_end.menu_screen == 0; });
+    }
+    ASSERT_TRUE(frames_until(shell, 3000, [] { return g_front_end.menu_screen == 0 && g_main_menu.step == 2; }));
+    shell.frames(20);
+    EXPECT_EQ(g_main_menu.sub_list_open, 1) << "built again on the sub-list";
+    EXPECT_EQ(input_step(), 1);
+    EXPECT_EQ(g_front_end.main_menu_choice[0], 6);
+    EXPECT_EQ(g_front_end.main_menu_choice[1], 2) << "the cursor stops on 2, 4 and 7 only";
+    ASSERT_NE(g_main_menu.sub_list, nullptr);
+    EXPECT_EQ(g_main_menu.sub_list->cursor, 1) << "the controller options' row";
+  }
+}
+
+// Three minutes without input on the item list end the menu: 10,800 frames
+// at 60 Hz, 9,000 at 50 Hz.
+TEST(MainMenuListsGame, TheIdleTimeOutCountsThreeMinutesAtEitherRate) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  start_front_end(shell, 0);
+  ASSERT_TRUE(frames_until(shell, 3000, [] { return g_main_menu.step == 2; }));
+  shell.frames(30);
+  ASSERT_EQ(input_step(), 0);
+  g_main_menu.idle_frames = 50 * 180 - 2;
+  shell.frames(4);
+  EXPECT_EQ(g_main_menu.step, 2) << "9,000 quiet frames are not three minutes at 60 Hz";
+  g_main_menu.idle_frames = 50 * 180 - 2;
+  set_system_value(kSystemRateMode, 1);
+  const bool left = frames_until(shell, 4, [] { return g_main_menu.step != 2; });
+  set_system_value(kSystemRateMode, 0);
+  EXPECT_TRUE(left) << "they are at 50 Hz";
+  ASSERT_TRUE(shell.run_to_mode(kModeTitle, 2000));
 }
 
 }  // namespace

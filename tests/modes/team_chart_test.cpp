@@ -60,11 +60,12 @@ TEST_F(TeamChartTest, PentagonPointsFollowTheRatingsAndMoveInFiveSteps) {
   ASSERT_GT(boot(), 0);
   TeamChart* c = create_team_chart();
   ASSERT_NE(c, nullptr);
-  // The generated layout: the centre at the origin, the axis ends 72 away.
+  // The generated layout: the centre at the origin, the axis ends at the
+  // chart's radius.
   EXPECT_FLOAT_EQ(c->centre[0], 0.0f);
   EXPECT_FLOAT_EQ(c->centre[1], 0.0f);
-  for (const auto& end : c->axis_end) EXPECT_NEAR(length(end, c->centre), 72.0f, 0.1f);
-  EXPECT_LT(c->axis_end[0][1], -71.9f) << "the first axis points up";
+  for (const auto& end : c->axis_end) EXPECT_NEAR(length(end, c->centre), writers::kStrengthChartRadius, 0.1f);
+  EXPECT_LT(c->axis_end[0][1], 0.1f - writers::kStrengthChartRadius) << "the first axis points up";
 
   constexpr TeamId kTeam = 64;
   std::uint8_t r[kRatingCategories];

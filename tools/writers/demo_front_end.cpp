@@ -243,7 +243,7 @@ LayoutData demo_kit_select_layout_data() {
 // right; the page counter under the rows. Anchor 1 is the accept row's
 // rectangle (the cursor steps down from it by its height); text parts 0..12
 // are the captions, 13 the accept row's text, 14..26 the values, 33 the page
-// counter. Anchors r + 2 are the left ends of row r's value (where its
+// counter, anchor 63 the page indicator around it. Anchors r + 2 are the left ends of row r's value (where its
 // arrows go), r + 15 the places of the value pop-up over row r.
 // Anchors r + 28 and r + 41 are where the stadium and the picture previews
 // stand while the cursor is on row r: on the captions' side, above the row
@@ -278,6 +278,8 @@ LayoutData demo_option_list_layout_data() {
   }
   f.text_parts.push_back(caption(13, 0x2008D, kLeft, kTop, kWidth, kPitch - 2, kTextGold, 1));
   f.text_parts.push_back(caption(33, 0x2008D, 150, kTop + kPitch * 14 + 2, 70, 18, kTextGrey, 1));
+  // The page indicator's plate around the counter, just behind its text.
+  f.anchors.push_back(layout_anchor(63, 132, kTop + kPitch * 14 + 1, 106, 20, -1));
   f.anchors.push_back(layout_anchor(1, kLeft, kTop, kWidth, kPitch, -10));
   const std::uint16_t panel = add(d, std::move(f));
   // The pop-up, drawn from its place's top centre.
@@ -367,7 +369,8 @@ std::vector<std::uint8_t> demo_menu_band_layout(const DemoContext&) {
 }
 std::vector<std::uint8_t> demo_menu_spare_layout(const DemoContext&) { return write_layout_file(spare_layout()); }
 
-// The team strength chart: set 0 a panel with faint marks at a quarter,
+// The team strength chart, small enough to stand under the team grids: set
+// 0 a panel with faint marks at a quarter,
 // half and three quarters of each axis and a gold dot at its end; set 1 the
 // five axis captions (text parts 0..4 beyond axes 0..4); set 2 the points
 // the chart draws between: anchor 0 the centre, anchors 1, 3, 5, 4 and 2
@@ -375,7 +378,7 @@ std::vector<std::uint8_t> demo_menu_spare_layout(const DemoContext&) { return wr
 // clockwise).
 LayoutData demo_strength_chart_layout_data() {
   LayoutData d = sheet_layout();
-  constexpr float kRadius = 72, kCaptionRadius = 92, kCaptionW = 92, kCaptionH = 18;
+  constexpr float kRadius = kStrengthChartRadius, kCaptionRadius = 54, kCaptionW = 84, kCaptionH = 18;
   constexpr std::int16_t kAxisAnchors[5] = {1, 3, 5, 4, 2};
   float ends[5][2] = {};
   for (int a = 0; a < 5; ++a) {
@@ -383,7 +386,7 @@ LayoutData demo_strength_chart_layout_data() {
     ends[a][0] = std::cos(angle);
     ends[a][1] = std::sin(angle);
   }
-  LayoutFrame panel = frame_of({soft(-116, -106, 232, 214, kNavyDeep)}, 40);
+  LayoutFrame panel = frame_of({soft(-90, -70, 180, 142, kNavyDeep)}, 40);
   panel.parts.push_back(fill(-2, -2, 4, 4, kLine));
   for (const auto& e : ends) {
     for (float share : {0.25f, 0.5f, 0.75f})

@@ -41,6 +41,8 @@ std::vector<std::uint8_t> demo_menu_spare_layout(const DemoContext&);
 // The view options' own layout file, used outside the front end (the pause
 // menu's options).
 std::vector<std::uint8_t> demo_view_options_layout(const DemoContext&);
+// The distance from the chart's centre to the end of each axis.
+inline constexpr float kStrengthChartRadius = 40.0f;
 LayoutData demo_strength_chart_layout_data();
 std::vector<std::uint8_t> demo_strength_chart_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&);
