@@ -15,10 +15,14 @@
 #include "shell/console/pad_events.h"
 #include "sound/sound.h"
 #include "sound/stream_channels.h"
+#include "ui2d/layouts.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/message_windows.h"
+#include "ui2d/screen_cover.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/textures_2d.h"
+#include "ui2d/ui2d.h"
 
 SystemScreens g_system_screens;
 
@@ -30,6 +34,10 @@ constexpr int kEnglish = 0;
 constexpr int kSystemModule = 10;
 constexpr int kSystemModuleSlot = 5;
 constexpr int kLanguageModuleSlot = 3;
+// The memory area of what a text language brings with it (the message
+// windows, the title texture pack's records); emptied on a text change.
+constexpr int kLanguageArea = 3;
+constexpr int kGameArea = 1;
 constexpr std::uint32_t kMenuTexture = 20000;
 constexpr int kTexturePackArea[2] = {0, 3};
 constexpr int kCommentaryByte = 5;
@@ -200,8 +208,11 @@ void unload_language_resources() {
   free_texture_pack(language_key_file(0));
 }
 
+// The new language's title texture made current, the loaded layouts given
+// its textures, the label of a player without a name in its words.
 void finish_language_load() {
   select_texture(kMenuTexture);
+  refresh_all_layout_textures();
   reload_language_labels();
 }
 
@@ -314,11 +325,18 @@ int language_change_step() {
         s.change_step = s.kind == kSystemScreenCommentaryLanguage ? 15 : 10;
         continue;
       case 10:
-        // The resources of the old text language go before the new ones come:
-        // the front end's shared ones with them, reloaded in the new language.
+        // Under the cover (the options' own when it is up already), the
+        // resources of the old text language go before the new ones come:
+        // the front end's shared ones with them, reloaded in the new
+        // language, and the message windows, whose texts are the old
+        // language's. Their memory area is emptied.
+        if (screen_cover_state() == kCoverIdle) start_screen_fade(kCoverFade);
         release_system_screen_resources();
+        free_message_windows();
         unload_language_resources();
         unload_text_bank(language_bank_file(2));
+        close_memory_area(kLanguageArea);
+        open_memory_area(kLanguageArea);
         s.delay = 2;
         s.change_step = 11;
         return 0;
@@ -333,11 +351,15 @@ int language_change_step() {
         if (!loads_idle()) return 0;
         s.change_step = 13;
         return 0;
-      case 13:
+      case 13: {
         if (!load_system_screen_resources()) return 0;
+        switch_current_area(kLanguageArea);
+        init_message_windows();
+        switch_current_area(kGameArea);
         finish_language_load();
         s.change_step = 15;
         return 0;
+      }
       default:
         release_system_panels();
         reset_stream_volume_scale(2);
