@@ -119,6 +119,23 @@ void panel_clear(SystemPanel& p) {
   p.changed = 1;
 }
 
+// ---- guides ----
+
+// The button guides of the language list: set 1 decide and back, 2 back
+// twice, 3 decide alone; any other set closes them. (The message bar leaves
+// out a window whose text is the plain decide or back hint.)
+void show_system_guides(int set) {
+  static constexpr std::uint32_t kConfirm = 0x6c0023, kBackText = 0x6c0029;
+  static constexpr MessageTextPair kSets[3][2] = {
+      {{5, kConfirm}, {6, kBackText}}, {{6, kBackText}, {5, kBackText}}, {{5, kConfirm}, {0, 0}}};
+  static constexpr int kCounts[3] = {2, 2, 1};
+  if (set < 1 || set > 3) {
+    close_message_windows();
+    return;
+  }
+  show_message_texts(kSets[set - 1], kCounts[set - 1]);
+}
+
 // ---- archive switch ----
 
 int start_archive_load(int code, int kind) { return load_archive_partition(0, code, kind); }
@@ -290,6 +307,7 @@ int language_change_step() {
         s.current_language = s.kind == kSystemScreenCommentaryLanguage ? commentary_language() : system_text_language();
         s.selection = s.current_language;
         open_language_list();
+        show_system_guides(1);
         s.change_step = 1;
         return 0;
       case 1:
@@ -362,6 +380,7 @@ int language_change_step() {
       }
       default:
         release_system_panels();
+        show_system_guides(0);
         reset_stream_volume_scale(2);
         s.change_step = 0;
         return 1;
