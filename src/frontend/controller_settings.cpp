@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frontend/controller_config.h"
+#include "frontend/device_slots.h"
 #include "frontend/layout_items.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/screen_dressing.h"
@@ -434,7 +435,10 @@ int pad_config_screen() {
       s.step = 1;
       return 0;
     case 1:
-      if (update_screen_fade()) s.step = 2;
+      // The options flow's opening fade has been seen.
+      if (!update_screen_fade()) return 0;
+      g_controller_options.fade_pending = 0;
+      s.step = 2;
       return 0;
     case 2:
       if (!pad_config_input()) {
