@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frontend/controller_config.h"
+#include "frontend/device_slots.h"
 #include "frontend/layout_items.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/screen_dressing.h"
@@ -11,6 +12,7 @@
 #include "modes/match_modes.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/menu_window.h"
 #include "ui2d/screen_cover.h"
 
 ControllerSettingsScreen g_controller_settings;
@@ -50,6 +52,14 @@ constexpr int kTitlePart = 0, kFirstValuePart = 20, kFirstRowPoint = 10, kFirstL
 // the option rows.
 constexpr int kListCaptions[2] = {30, 31}, kRowCaptions[2] = {60, 66};
 constexpr std::int32_t kHeaderText = 0x50000;
+// Help lines: the two list items, the map with nothing or a first place
+// selected, and the option rows (row 0 one per value, row 1 by its value).
+constexpr std::uint32_t kListHelp[2] = {0xC80026, 0xCC0007};
+constexpr std::uint32_t kMapHelp[2] = {0xCC0000, 0xCC0001};
+constexpr std::uint32_t kRow0Help = 0xCC0002;
+constexpr std::uint32_t kRow1Help[2] = {0x50026, 0x50025};
+constexpr std::uint32_t kRow2Help = 0xCC0008, kRow3Help = 0xCC000D, kRow6Help = 0xCC0009;
+constexpr std::uint32_t kRefusedText = 0xCC000B;
 constexpr int kCursorMarker = 12;
 constexpr std::uint8_t kIdle[4] = {255, 255, 255, 255};
 constexpr std::uint8_t kLit[4] = {255, 208, 64, 255};
@@ -172,6 +182,27 @@ void pad_config_free_items() {
   free_marker(kCursorMarker);
 }
 
+// The refused swap's message; codes 1 and 2 close it.
+void open_refused_message() {
+  ControllerSettingsScreen& s = cs();
+  s.message_shown = 1;
+  if (s.message) return;
+  s.message = window_create_default();
+  if (!s.message) return;
+  MenuWindowContent content;
+  content.lines[0] = {kContentTextId, nullptr, kRefusedText};
+  window_set_depth(s.message, 1000.0f);
+  window_set_contents(s.message, &content);
+  window_open_zoom(s.message);
+}
+
+void close_refused_message() {
+  ControllerSettingsScreen& s = cs();
+  s.message_shown = 0;
+  if (s.message) window_release(s.message);
+  s.message = nullptr;
+}
+
 void to_list_item0() {
   cs().area = kAreaList;
   cs().list_cursor = 0;
@@ -189,6 +220,7 @@ void copy_pad_states() {
 
 void reset_controller_settings() {
   pad_config_free_items();
+  close_refused_message();
   g_controller_settings = ControllerSettingsScreen{};
 }
 
@@ -214,6 +246,25 @@ void pad_config_redraw() {
                                            : kFirstPlacePart + s.map_cursor;
   move_marker_to_part(kCursorMarker, s.item, point);
   show_marker(kCursorMarker, 1);
+  screen_text(pad_config_help_text());
+  if (s.message) window_update(s.message);
+}
+
+std::uint32_t pad_config_help_text() {
+  const ControllerSettingsScreen& s = cs();
+  switch (s.area) {
+    case kAreaList: return kListHelp[s.list_cursor == 1 ? 1 : 0];
+    case kAreaMap: return kMapHelp[s.first == kNoPlace ? 0 : 1];
+    default: break;
+  }
+  const std::uint8_t v = s.work[s.edit_pad][s.option_cursor];
+  switch (s.option_cursor) {
+    case 0: return kRow0Help + (v <= kRowMax[0] ? v : 0);
+    case 1: return kRow1Help[v == 0 ? 0 : 1];
+    case 2: return kRow2Help;
+    case 3: return kRow3Help;
+    default: return kRow6Help;
+  }
 }
 
 void pad_config_init() {
@@ -300,7 +351,7 @@ int pad_config_input() {
   if (s.message_shown) {
     if (button == kMenuDecide || button == kMenuBack) {
       SD_call(kSoundMenuBack);
-      s.message_shown = 0;
+      close_refused_message();
     }
     return 0;
   }
@@ -358,7 +409,7 @@ int pad_config_input() {
           } else {
             SD_call(kSoundMenuRefused);
             clear_selection();
-            s.message_shown = 1;
+            open_refused_message();
           }
         }
       } else if (button == kMenuBack) {
@@ -384,7 +435,10 @@ int pad_config_screen() {
       s.step = 1;
       return 0;
     case 1:
-      if (update_screen_fade()) s.step = 2;
+      // The options flow's opening fade has been seen.
+      if (!update_screen_fade()) return 0;
+      g_controller_options.fade_pending = 0;
+      s.step = 2;
       return 0;
     case 2:
       if (!pad_config_input()) {
@@ -399,6 +453,7 @@ int pad_config_screen() {
     default:
       if (!start_screen_fade(top_level_mode() == 4 ? kCoverPicture : 1)) return 0;
       pad_config_free_items();
+      close_refused_message();
       s.step = 0;
       return 1;
   }

@@ -29,6 +29,7 @@ struct ControllerSettingsScreen {
   std::uint8_t unedited[8][36] = {};
   int changed = 0;  // PadConfigChanged
   int message_shown = 0;
+  struct MenuWindow* message = nullptr;  // the refused swap's message window
   struct LayoutFile* layout = nullptr;
   struct LayoutInstance* item = nullptr;
   struct LayoutItem* title = nullptr;
@@ -52,3 +53,5 @@ int pad_config_screen();
 // The screen's picture: title, option values, the shown set's map and the
 // cursor frame.
 void pad_config_redraw();
+// The help line's text for the cursor's place.
+std::uint32_t pad_config_help_text();

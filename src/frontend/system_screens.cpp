@@ -15,10 +15,14 @@
 #include "shell/console/pad_events.h"
 #include "sound/sound.h"
 #include "sound/stream_channels.h"
+#include "ui2d/layouts.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/message_windows.h"
+#include "ui2d/screen_cover.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/textures_2d.h"
+#include "ui2d/ui2d.h"
 
 SystemScreens g_system_screens;
 
@@ -30,6 +34,10 @@ constexpr int kEnglish = 0;
 constexpr int kSystemModule = 10;
 constexpr int kSystemModuleSlot = 5;
 constexpr int kLanguageModuleSlot = 3;
+// The memory area of what a text language brings with it (the message
+// windows, the title texture pack's records); emptied on a text change.
+constexpr int kLanguageArea = 3;
+constexpr int kGameArea = 1;
 constexpr std::uint32_t kMenuTexture = 20000;
 constexpr int kTexturePackArea[2] = {0, 3};
 constexpr int kCommentaryByte = 5;
@@ -109,6 +117,23 @@ void panel_clear(SystemPanel& p) {
   }
   p.highlighted = 0;
   p.changed = 1;
+}
+
+// ---- guides ----
+
+// The button guides of the language list: set 1 decide and back, 2 back
+// twice, 3 decide alone; any other set closes them. (The message bar leaves
+// out a window whose text is the plain decide or back hint.)
+void show_system_guides(int set) {
+  static constexpr std::uint32_t kConfirm = 0x6c0023, kBackText = 0x6c0029;
+  static constexpr MessageTextPair kSets[3][2] = {
+      {{5, kConfirm}, {6, kBackText}}, {{6, kBackText}, {5, kBackText}}, {{5, kConfirm}, {0, 0}}};
+  static constexpr int kCounts[3] = {2, 2, 1};
+  if (set < 1 || set > 3) {
+    close_message_windows();
+    return;
+  }
+  show_message_texts(kSets[set - 1], kCounts[set - 1]);
 }
 
 // ---- archive switch ----
@@ -200,8 +225,11 @@ void unload_language_resources() {
   free_texture_pack(language_key_file(0));
 }
 
+// The new language's title texture made current, the loaded layouts given
+// its textures, the label of a player without a name in its words.
 void finish_language_load() {
   select_texture(kMenuTexture);
+  refresh_all_layout_textures();
   reload_language_labels();
 }
 
@@ -279,6 +307,7 @@ int language_change_step() {
         s.current_language = s.kind == kSystemScreenCommentaryLanguage ? commentary_language() : system_text_language();
         s.selection = s.current_language;
         open_language_list();
+        show_system_guides(1);
         s.change_step = 1;
         return 0;
       case 1:
@@ -314,11 +343,18 @@ int language_change_step() {
         s.change_step = s.kind == kSystemScreenCommentaryLanguage ? 15 : 10;
         continue;
       case 10:
-        // The resources of the old text language go before the new ones come:
-        // the front end's shared ones with them, reloaded in the new language.
+        // Under the cover (the options' own when it is up already), the
+        // resources of the old text language go before the new ones come:
+        // the front end's shared ones with them, reloaded in the new
+        // language, and the message windows, whose texts are the old
+        // language's. Their memory area is emptied.
+        if (screen_cover_state() == kCoverIdle) start_screen_fade(kCoverFade);
         release_system_screen_resources();
+        free_message_windows();
         unload_language_resources();
         unload_text_bank(language_bank_file(2));
+        close_memory_area(kLanguageArea);
+        open_memory_area(kLanguageArea);
         s.delay = 2;
         s.change_step = 11;
         return 0;
@@ -333,13 +369,18 @@ int language_change_step() {
         if (!loads_idle()) return 0;
         s.change_step = 13;
         return 0;
-      case 13:
+      case 13: {
         if (!load_system_screen_resources()) return 0;
+        switch_current_area(kLanguageArea);
+        init_message_windows();
+        switch_current_area(kGameArea);
         finish_language_load();
         s.change_step = 15;
         return 0;
+      }
       default:
         release_system_panels();
+        show_system_guides(0);
         reset_stream_volume_scale(2);
         s.change_step = 0;
         return 1;

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "core/memory_area.h"
+#include "core/settings.h"
 #include "filesys/load_queue.h"
 #include "frontend/frontend.h"
+#include "frontend/menu_screens.h"
 #include "graphics/device/frame_layer.h"
 #include "graphics/device/graphics_device.h"
 #include "match/core/ball.h"
@@ -46,6 +48,9 @@ struct ScriptedRunState {
   std::optional<std::uint32_t> camera_view;
   plat::Direct3DDevice8::FrameCapture capture;
   bool measure = false;
+  bool report_options = false;
+  // The main menu was ready for input at the last frame.
+  bool main_menu_ready = false;
   // The last match frame acted on, so each action runs once even when a
   // frame runs two match steps.
   std::uint32_t last_frame = 0;
@@ -78,6 +83,7 @@ void read_options() {
   if (g_run.options_read) return;
   g_run.options_read = true;
   g_run.measure = plat::input_script_option("measure").has_value();
+  g_run.report_options = plat::input_script_option("report-options").has_value();
   if (std::optional<std::string> v = plat::input_script_option("report-frames")) {
     std::istringstream in(*v);
     for (std::uint32_t n; in >> n;) g_run.report_frames.push_back(n);
@@ -181,6 +187,26 @@ void write_capture(const plat::Direct3DDevice8::FrameCapture& c, const std::stri
   print_line("shirt colours " + hex_rgb(0) + " " + hex_rgb(1));
 }
 
+// The options a restart must keep: the three volumes of the sound options
+// and the window mode, as the window is and as the settings file keeps it.
+void report_options() {
+  const std::uint8_t* sound = sound_options();
+  PcSettings settings;
+  get_settings(&settings);
+  char text[128];
+  std::snprintf(text, sizeof text, "options volumes %u %u %u window %d stored %d", sound ? sound[2] : 0u,
+                sound ? sound[3] : 0u, sound ? sound[4] : 0u, window_is_fullscreen() ? 0 : 1,
+                settings.fullscreen ? 0 : 1);
+  print_line(text);
+}
+
+// Once each time the main menu comes up ready for input.
+void watch_main_menu() {
+  const bool ready = get_system_mode(0) == kModeFrontEnd && g_front_end.menu_screen == 0 && g_main_menu.step == 2;
+  if (ready && !g_run.main_menu_ready) report_options();
+  g_run.main_menu_ready = ready;
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> scripted_seed() { return number_option("seed"); }
@@ -225,6 +251,7 @@ void scripted_frame_end() {
     m.draw_ns += static_cast<std::uint64_t>(std::chrono::nanoseconds(Measure::Clock::now() - m.logic_done).count());
     ++m.frames;
   }
+  if (g_run.report_options) watch_main_menu();
   if (get_system_mode(0) != kModeInMatch) {
     // The camera choice is stored where the options keep it; the match
     // takes it when it starts.

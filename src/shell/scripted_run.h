@@ -23,6 +23,8 @@
 //                           as the pause menu's camera settings store it
 //   measure                 print the frame costs of the title (when it is
 //                           left) and of the match (at each report frame)
+//   report-options          each time the main menu is ready for input,
+//                           print the stored volumes and the window mode
 //
 // Output lines (stdout), for the scripts that read them:
 //   kickvale: match frame N hash XXXXXXXXXXXXXXXX
@@ -33,6 +35,10 @@
 //             the kick-off and 1 open play; the ball in pitch units)
 //   kickvale: frame captured PATH
 //   kickvale: shirt colours RRGGBB RRGGBB
+//   kickvale: options volumes M E C window W stored S   (the music, effects
+//             and commentary volumes 0..15 of the sound options; W the
+//             window as it is, S as "settings.dat" keeps it: 1 windowed,
+//             0 full screen)
 //   kickvale: measured title|match: N frames, logic N ns a frame (N% of
 //             1/60 s), draw N ms a frame, N frames a second, peak memory N MB
 #pragma once

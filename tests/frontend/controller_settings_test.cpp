@@ -76,6 +76,33 @@ TEST_F(ControllerSettingsTest, OnlySwapsThatKeepFunctionEightOnPlacesFourAndSixA
   EXPECT_EQ(g_controller_settings.map_cursor, 0);
   input(0, kMenuBack);
   EXPECT_EQ(g_controller_settings.message_shown, 0);
+  EXPECT_EQ(g_controller_settings.message, nullptr) << "its window is given back";
+}
+
+TEST_F(ControllerSettingsTest, TheHelpLineFollowsTheCursorsPlaceAndValue) {
+  struct Case {
+    int area, list_cursor, option_cursor, value;
+    std::uint8_t first;
+    std::uint32_t help;
+  };
+  const Case cases[] = {
+      {kAreaList, 0, 0, 0, kNoPlace, 0xC80026},   {kAreaList, 1, 0, 0, kNoPlace, 0xCC0007},
+      {kAreaMap, 0, 0, 0, kNoPlace, 0xCC0000},    {kAreaMap, 0, 0, 0, 3, 0xCC0001},
+      {kAreaOptions, 0, 0, 0, kNoPlace, 0xCC0002}, {kAreaOptions, 0, 0, 4, kNoPlace, 0xCC0006},
+      {kAreaOptions, 0, 1, 0, kNoPlace, 0x50026},  {kAreaOptions, 0, 1, 1, kNoPlace, 0x50025},
+      {kAreaOptions, 0, 2, 1, kNoPlace, 0xCC0008}, {kAreaOptions, 0, 3, 0, kNoPlace, 0xCC000D},
+      {kAreaOptions, 0, 6, 1, kNoPlace, 0xCC0009},
+  };
+  for (const Case& c : cases) {
+    ControllerSettingsScreen& s = g_controller_settings;
+    s.area = c.area;
+    s.list_cursor = c.list_cursor;
+    s.option_cursor = c.option_cursor;
+    s.work[2][c.option_cursor] = static_cast<std::uint8_t>(c.value);
+    s.first = c.first;
+    EXPECT_EQ(pad_config_help_text(), c.help)
+        << "area " << c.area << " list " << c.list_cursor << " row " << c.option_cursor << " value " << c.value;
+  }
 }
 
 TEST_F(ControllerSettingsTest, BackOnListItemZeroRestoresEveryControllerAsOpened) {

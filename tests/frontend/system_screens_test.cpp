@@ -25,6 +25,7 @@
 #include "sound/sound_commands.h"
 #include "ui2d/menu_header.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/message_windows.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/ui2d.h"
 
@@ -228,7 +229,12 @@ TEST_F(LanguageChangeTest, TheCommentaryChangeReloadsOnlyTheSoundArchiveAndStore
 TEST_F(LanguageChangeTest, TheTextChangeReloadsTheTextArchiveAndSetsOnlyTheTextLanguage) {
   install({"lang_e", "lang_f"});
   set_languages(0, 0);
+  // Something of the old language left in its memory area.
+  const std::uint32_t blocks_before = area_live_blocks(3);
+  ASSERT_NE(heap_malloc_in(3, 64), nullptr);
   ASSERT_GT(change(kSystemScreenTextLanguage, {PAD_DOWN, 0, PAD_FACE_BOTTOM}), 0);
+  EXPECT_EQ(area_live_blocks(3), blocks_before) << "the language's memory area was emptied";
+  EXPECT_NE(g_message_bar.group_a, nullptr) << "the message windows were made again";
   EXPECT_EQ(get_system_value(kSystemTextLanguage), 1u);
   EXPECT_EQ(get_system_value(kSystemSpeechLanguage), 0u);
   EXPECT_EQ(g_archive_loads, (std::vector<std::pair<int, int>>{{2, 1}}));

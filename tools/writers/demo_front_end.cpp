@@ -628,6 +628,21 @@ std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&) {
   return write_layout_pack(files);
 }
 
+// The option screens opened from a match's pause menu load their layouts as
+// single files: the same pictures as their entries of the menu bundles.
+std::vector<std::uint8_t> demo_paused_pad_config_layout(const DemoContext&) {
+  return write_layout_file(demo_pad_config_layout_data());
+}
+std::vector<std::uint8_t> demo_paused_button_config_layout(const DemoContext&) {
+  return write_layout_file(demo_button_config_layout_data());
+}
+std::vector<std::uint8_t> demo_paused_device_slots_layout(const DemoContext&) {
+  return write_layout_file(demo_device_slots_layout_data());
+}
+std::vector<std::uint8_t> demo_paused_sound_layout(const DemoContext&) {
+  return write_layout_file(demo_sound_layout_data());
+}
+
 // ------------------------------------------------------------- texts
 
 namespace {
@@ -870,6 +885,21 @@ const Translated kControllerOptionTexts[] = {
     {0x5, 0x30, EN("Control type")}, {0x5, 0x31, EN("Option A")}, {0x5, 0x32, EN("Option B")},
     {0x5, 0x33, EN("Option C")}, {0x5, 0x36, EN("Option D")},
     {0x387, 0x12, {"Saving...", "Enregistrement...", "Speichern...", "Salvataggio...", "Guardando..."}},
+    // The controller settings' help lines and the refused swap.
+    {0xCC, 0x00, {"Choose a button to swap.", "Choisissez une touche \xC3\xA0 \xC3\xA9" "changer.", "W\xC3\xA4hlen Sie eine Taste zum Tauschen.", "Scegli un tasto da scambiare.", "Elige un bot\xC3\xB3n para cambiar."}},
+    {0xCC, 0x01, {"Choose the button to swap it with.", "Choisissez la touche avec laquelle l'\xC3\xA9" "changer.", "W\xC3\xA4hlen Sie die Taste zum Tauschen.", "Scegli il tasto con cui scambiarlo.", "Elige el bot\xC3\xB3n con el que cambiarlo."}},
+    {0xCC, 0x02, {"Control type 1: the usual layout.", "Type de commande 1 : la disposition habituelle.", "Steuerungstyp 1: die \xC3\xBC" "bliche Belegung.", "Tipo di controllo 1: la disposizione abituale.", "Tipo de control 1: la disposici\xC3\xB3n habitual."}},
+    {0xCC, 0x03, {"Control type 2.", "Type de commande 2.", "Steuerungstyp 2.", "Tipo di controllo 2.", "Tipo de control 2."}},
+    {0xCC, 0x04, {"Control type 3.", "Type de commande 3.", "Steuerungstyp 3.", "Tipo di controllo 3.", "Tipo de control 3."}},
+    {0xCC, 0x05, {"Control type 4.", "Type de commande 4.", "Steuerungstyp 4.", "Tipo di controllo 4.", "Tipo de control 4."}},
+    {0xCC, 0x06, {"Control type 5.", "Type de commande 5.", "Steuerungstyp 5.", "Tipo di controllo 5.", "Tipo de control 5."}},
+    {0xCC, 0x07, {"Put back the default settings.", "Revenir aux r\xC3\xA9glages par d\xC3\xA9" "faut.", "Die Standardeinstellungen wiederherstellen.", "Ripristina le impostazioni predefinite.", "Vuelve a los ajustes predeterminados."}},
+    {0xCC, 0x08, {"Turn option B on or off.", "Activer ou d\xC3\xA9sactiver l'option B.", "Option B ein- oder ausschalten.", "Attiva o disattiva l'opzione B.", "Activa o desactiva la opci\xC3\xB3n B."}},
+    {0xCC, 0x09, {"Choose how option D works.", "Choisir le r\xC3\xB4le de l'option D.", "Festlegen, wie Option D wirkt.", "Scegli come funziona l'opzione D.", "Elige c\xC3\xB3mo funciona la opci\xC3\xB3n D."}},
+    {0xCC, 0x0B, {"That button function cannot go there.", "Cette fonction ne peut pas aller l\xC3\xA0.", "Diese Tastenfunktion geht dort nicht.", "Quella funzione non pu\xC3\xB2 andare l\xC3\xAC.", "Esa funci\xC3\xB3n no puede ir ah\xC3\xAD."}},
+    {0xCC, 0x0D, {"Turn option C on or off.", "Activer ou d\xC3\xA9sactiver l'option C.", "Option C ein- oder ausschalten.", "Attiva o disattiva l'opzione C.", "Activa o desactiva la opci\xC3\xB3n C."}},
+    {0x5, 0x25, {"Option A: type 2.", "Option A : type 2.", "Option A: Typ 2.", "Opzione A: tipo 2.", "Opci\xC3\xB3n A: tipo 2."}},
+    {0x5, 0x26, {"Option A: type 1.", "Option A : type 1.", "Option A: Typ 1.", "Opzione A: tipo 1.", "Opci\xC3\xB3n A: tipo 1."}},
     // The sound settings.
     {0x6, 0x04, EN("Mono")}, {0x6, 0x05, EN("Stereo")},
     {0x6, 0x25, {"Some", "Parfois", "Manchmal", "A volte", "A veces"}},
@@ -880,11 +910,15 @@ const Translated kControllerOptionTexts[] = {
     {0x6, 0x44, {"Music", "Musique", "Musik", "Musica", "M\xC3\xBAsica"}},
     {0x6, 0x45, {"Effects", "Effets", "Effekte", "Effetti", "Efectos"}},
     {0x6, 0x46, {"Commentary", "Commentaires", "Kommentar", "Telecronaca", "Comentarios"}},
-    {0xCD, 0x02, EN("A full stadium.")}, {0xCD, 0x03, EN("A stadium half full.")},
-    {0xCD, 0x04, EN("A small crowd.")}, {0xCD, 0x06, EN("Sound through one speaker or two.")},
-    {0xCD, 0x07, EN("How loud the music is.")}, {0xCD, 0x08, EN("How loud the effects are.")},
-    {0xCD, 0x09, EN("How loud the commentary is.")}, {0xCD, 0x0A, EN("An empty stadium.")},
-    {0xCD, 0x0C, EN("How often the crowd sings.")},
+    {0xCD, 0x02, {"A full stadium.", "Un stade plein.", "Ein volles Stadion.", "Uno stadio pieno.", "Un estadio lleno."}},
+    {0xCD, 0x03, {"A stadium half full.", "Un stade \xC3\xA0 moiti\xC3\xA9 plein.", "Ein halb volles Stadion.", "Uno stadio mezzo pieno.", "Un estadio medio lleno."}},
+    {0xCD, 0x04, {"A small crowd.", "Un public clairsem\xC3\xA9.", "Wenige Zuschauer.", "Poco pubblico.", "Poco p\xC3\xBA" "blico."}},
+    {0xCD, 0x06, {"Sound through one speaker or two.", "Le son sur un ou deux haut-parleurs.", "Ton \xC3\xBC" "ber einen oder zwei Lautsprecher.", "Audio da uno o due altoparlanti.", "Sonido por uno o dos altavoces."}},
+    {0xCD, 0x07, {"How loud the music is.", "Le volume de la musique.", "Die Lautst\xC3\xA4rke der Musik.", "Il volume della musica.", "El volumen de la m\xC3\xBA" "sica."}},
+    {0xCD, 0x08, {"How loud the effects are.", "Le volume des effets.", "Die Lautst\xC3\xA4rke der Effekte.", "Il volume degli effetti.", "El volumen de los efectos."}},
+    {0xCD, 0x09, {"How loud the commentary is.", "Le volume des commentaires.", "Die Lautst\xC3\xA4rke des Kommentars.", "Il volume della telecronaca.", "El volumen de los comentarios."}},
+    {0xCD, 0x0A, {"An empty stadium.", "Un stade vide.", "Ein leeres Stadion.", "Uno stadio vuoto.", "Un estadio vac\xC3\xAD" "o."}},
+    {0xCD, 0x0C, {"How often the crowd sings.", "La fr\xC3\xA9quence des chants du public.", "Wie oft die Fans singen.", "Quanto spesso canta il pubblico.", "Cu\xC3\xA1nto canta la afici\xC3\xB3n."}},
     // The display settings.
     {0x387, 0x01, {"Display Settings", "Affichage", "Bildschirm", "Schermo", "Pantalla"}},
     {0x387, 0x02, {"Screen", "\xC3\x89" "cran", "Anzeige", "Schermo", "Pantalla"}},
@@ -896,10 +930,10 @@ const Translated kControllerOptionTexts[] = {
     {0x387, 0x09, {"High", "\xC3\x89lev\xC3\xA9s", "Hoch", "Alti", "Altos"}},
     {0x387, 0x0A, {"Normal", "Normaux", "Normal", "Normali", "Normales"}},
     {0x387, 0x0B, {"Low", "Faibles", "Niedrig", "Bassi", "Bajos"}},
-    {0x387, 0x0D, EN("Play in a window or on the full screen.")},
-    {0x387, 0x0E, EN("The size of the picture.")},
-    {0x387, 0x0F, EN("How many screen effects are drawn.")},
-    {0x387, 0x10, EN("How bright the picture is.")},
+    {0x387, 0x0D, {"Play in a window or on the full screen.", "Jouer dans une fen\xC3\xAAtre ou en plein \xC3\xA9" "cran.", "Im Fenster oder im Vollbild spielen.", "Gioca in una finestra o a schermo intero.", "Juega en una ventana o a pantalla completa."}},
+    {0x387, 0x0E, {"The size of the picture.", "La taille de l'image.", "Die Gr\xC3\xB6\xC3\x9F" "e des Bildes.", "La dimensione dell'immagine.", "El tama\xC3\xB1o de la imagen."}},
+    {0x387, 0x0F, {"How many screen effects are drawn.", "La quantit\xC3\xA9 d'effets \xC3\xA0 l'\xC3\xA9" "cran.", "Wie viele Bildeffekte gezeichnet werden.", "Quanti effetti grafici vengono disegnati.", "Cu\xC3\xA1ntos efectos de pantalla se dibujan."}},
+    {0x387, 0x10, {"How bright the picture is.", "La luminosit\xC3\xA9 de l'image.", "Wie hell das Bild ist.", "Quanto \xC3\xA8 luminosa l'immagine.", "El brillo de la imagen."}},
 };
 
 const Translated kGuideTexts[] = {
@@ -929,14 +963,11 @@ void sort_entries(TextTableSpec& t) {
             [](const TextEntrySpec& a, const TextEntrySpec& b) { return a.id < b.id; });
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> demo_text_bank_19(const DemoContext& context) {
+// A text bank of the given translated texts in the context's language, one
+// table per table id.
+std::vector<std::uint8_t> translated_bank(const DemoContext& context, const std::vector<const Translated*>& all) {
   const int language = language_of(context);
   std::vector<TextTableSpec> tables;
-  std::vector<const Translated*> all;
-  for (const Translated& t : kMenuTexts) all.push_back(&t);
-  for (const Translated& t : kControllerOptionTexts) all.push_back(&t);
   for (const Translated* entry : all) {
     const Translated& t = *entry;
     auto it = std::find_if(tables.begin(), tables.end(), [&](const TextTableSpec& s) { return s.id == t.table; });
@@ -948,6 +979,21 @@ std::vector<std::uint8_t> demo_text_bank_19(const DemoContext& context) {
   }
   for (TextTableSpec& t : tables) sort_entries(t);
   return write_text_bank(tables);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> demo_text_bank_19(const DemoContext& context) {
+  std::vector<const Translated*> all;
+  for (const Translated& t : kMenuTexts) all.push_back(&t);
+  for (const Translated& t : kControllerOptionTexts) all.push_back(&t);
+  return translated_bank(context, all);
+}
+
+std::vector<std::uint8_t> demo_text_bank_17(const DemoContext& context) {
+  std::vector<const Translated*> all;
+  for (const Translated& t : kControllerOptionTexts) all.push_back(&t);
+  return translated_bank(context, all);
 }
 
 void add_guide_texts(TextTableSpec& table108, const DemoContext& context) {
@@ -1033,6 +1079,21 @@ std::vector<std::uint8_t> demo_menu_texture_pack(const DemoContext&) {
   }
   // 20017..20025: what each camera of the match settings' camera row shows.
   for (PackImageSpec& p : demo_camera_preview_pictures()) images.push_back(std::move(p));
+  return write_packed_block(write_texture_pack(images), 1);
+}
+
+// The option screens of the pause menu bring their own packs: the backdrop
+// of the controller options (language text key 233) and the cover of the
+// sound settings (key 239), as in the menus.
+std::vector<std::uint8_t> demo_paused_options_pack(const DemoContext&) {
+  std::vector<PackImageSpec> images;
+  images.push_back(picture("options_backdrop", 20159, 64, 64, [](int, int y) { return navy_at(y, 64); }));
+  return write_packed_block(write_texture_pack(images), 1);
+}
+
+std::vector<std::uint8_t> demo_paused_sound_pack(const DemoContext&) {
+  std::vector<PackImageSpec> images;
+  images.push_back(picture("sound_cover", 20240, 32, 32, [](int, int y) { return navy_at(y, 32); }));
   return write_packed_block(write_texture_pack(images), 1);
 }
 

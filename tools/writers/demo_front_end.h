@@ -35,6 +35,8 @@ LayoutData demo_music_layout_data();           // bundle entry 9
 LayoutData demo_pad_config_layout_data();      // bundle entry 3
 LayoutData demo_device_slots_layout_data();    // bundle entry 14
 LayoutData demo_button_config_layout_data();   // bundle entry 15
+LayoutData demo_display_layout_data();         // bundle entry 5
+LayoutData demo_sound_layout_data();           // bundle entry 7
 std::vector<std::uint8_t> demo_menu_header_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_menu_band_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_menu_spare_layout(const DemoContext&);
@@ -50,6 +52,18 @@ std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&);
 std::vector<std::uint8_t> demo_menu_texture_pack(const DemoContext&);
 // Text bank 19 of the language archive being written.
 std::vector<std::uint8_t> demo_text_bank_19(const DemoContext&);
+// Text bank 17: the controller options' texts, loaded by the pause menu's
+// controller options.
+std::vector<std::uint8_t> demo_text_bank_17(const DemoContext&);
+// The single layout files and texture packs of the option screens opened
+// from the pause menu (0x102C5, 0x102D3, 0x102D4, 0x102C7; text keys 233
+// and 239).
+std::vector<std::uint8_t> demo_paused_pad_config_layout(const DemoContext&);
+std::vector<std::uint8_t> demo_paused_button_config_layout(const DemoContext&);
+std::vector<std::uint8_t> demo_paused_device_slots_layout(const DemoContext&);
+std::vector<std::uint8_t> demo_paused_sound_layout(const DemoContext&);
+std::vector<std::uint8_t> demo_paused_options_pack(const DemoContext&);
+std::vector<std::uint8_t> demo_paused_sound_pack(const DemoContext&);
 // The guide texts of table 108 (button hints), added to the system texts.
 void add_guide_texts(TextTableSpec& table108, const DemoContext& context);
 
