@@ -68,6 +68,7 @@
 #include "match/core/shootout.h"
 #include "match/motion/match_pad_records.h"
 #include "match/setpieces/keeper_contacts.h"
+#include "match/actions/keeper_step.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/environment.h"
@@ -154,6 +155,7 @@ struct MatchState {
   MatchStatsValues stats_values;
   TeamPositions team_positions;
   KeeperContactState keeper_contact;
+  KeeperStepState keeper_step;
   MatchPads pads;
   WeatherState weather;
   SubstitutionState substitutions;
@@ -226,6 +228,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("stats_values", s.stats_values...);
   v.record("team_positions", s.team_positions...);
   v.record("keeper_contact", s.keeper_contact...);
+  v.record("keeper_step", s.keeper_step...);
   v.record("pads", s.pads...);
   v.record("weather", s.weather...);
   v.record("substitutions", s.substitutions...);
@@ -521,6 +524,7 @@ KV_RECORD_FIELDS(ClimateProfile, seasonal, daily, humidity_amplitude, hemisphere
 KV_RECORD_FIELDS(WeatherState, conditions, stream, profile, even_hour)
 KV_RECORD_FIELDS(TeamPositions, pressing_pair, near_ball_pair, defensive_line_x, side_press, attack_level)
 KV_RECORD_FIELDS(KeeperContactState, contact_direction)
+KV_RECORD_FIELDS(KeeperStepState, ref_x, ref_z, keeper_action_flag)
 KV_RECORD_FIELDS(PadRecord, pressed, released, held, repeat, stick)
 KV_RECORD_FIELDS(PadStickState, angle, strength, bits)
 KV_RECORD_FIELDS(PadViewInputs,

@@ -1,0 +1,46 @@
+// The goalkeeping services the keeper's control step and interception choice
+// call: whether a player may go for the ball, the keeper's pad step, his
+// positioning target and step-out distance, the claim that makes a
+// team-mate give way, the shot course, the reaction check, the threat
+// choice and the back-pass test.
+//
+// Least behaviour so far (the keeper's own states are not built yet):
+//   ball_claim_allowed     the shoot-out, situation and penalty-area rules
+//                          and the last toucher's side; the touch-history
+//                          rules of kicks and passes are not applied
+//   keeper_pad_step        nothing (a pad's commands are already his)
+//   keeper_move_step       the point on the line from the goal centre to the
+//                          ball, at the step-out distance or half-way to the
+//                          ball, whichever is nearer
+//   keeper_advance_distance  one sixth of the ball's distance from the goal
+//                          centre, held in 1024..4608
+//   keeper_claims_ball     the team-mate gives way (state 24, sub-state 7,
+//                          one second) when the flag is set
+//   ball_heading_for_goal  the ball's straight course crosses the goal line
+//                          between the posts under the bar
+//   keeper_reaction_check  a keeper in state 130 with the command to go to
+//                          his target comes off the line (state 157)
+//   pick_keeper_threat     the first pressing player when there is one,
+//                          else the opposing active player
+//   back_pass_to_keeper    the last touch was a team-mate's and his claim
+//                          flag is set
+//   keeper_drill_hook      nothing outside the training drill
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+bool ball_claim_allowed(const MatchPlayer* player, int area_test);
+void keeper_pad_step(MatchPlayer* keeper);
+// Writes the keeper's positioning target into the ball's work point.
+void keeper_move_step(MatchPlayer* keeper, std::int32_t distance, int flag);
+std::int32_t keeper_advance_distance(const MatchPlayer* keeper);
+void keeper_claims_ball(MatchPlayer* keeper, std::uint8_t team_mate, int flag);
+bool ball_heading_for_goal(const MatchPlayer* keeper);
+// True when the keeper's action state was changed.
+bool keeper_reaction_check(MatchPlayer* keeper);
+// The opposing player the keeper measures himself against (never null).
+MatchPlayer* pick_keeper_threat(std::uint8_t first_pressing, const MatchPlayer* keeper);
+bool back_pass_to_keeper(const MatchPlayer* keeper);
+int keeper_drill_hook(MatchPlayer* keeper);
