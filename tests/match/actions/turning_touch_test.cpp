@@ -86,7 +86,9 @@ TEST_P(TurningTouch, TheTurnDecidesTheTouch) {
       EXPECT_EQ(frame, -1);
       continue;
     }
-    if (c.must_start) ASSERT_GE(frame, 0) << "no turning touch started";
+    if (c.must_start) {
+      ASSERT_GE(frame, 0) << "no turning touch started";
+    }
     if (frame < 0) continue;
     EXPECT_EQ(p.action_state, 2);
     bool listed = false;
