@@ -8,7 +8,10 @@
 #include "match/actions/ball_meeting.h"
 #include "match/actions/ball_views.h"
 #include "match/actions/contest_tests.h"
+#include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
+#include "match/actions/run_to_ball.h"
+#include "match/actions/squared_distance.h"
 #include "match/ai/team_positions.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
@@ -262,4 +265,37 @@ std::int32_t run_on_touch_power(const MatchPlayer* p) {
     v += e / 16 + match_random_below(e / 8);
   }
   return v;
+}
+
+int accept_new_chase_target(MatchPlayer* p, std::uint16_t run_dir, std::uint32_t shift_sq, float old_x,
+                            float old_z, float new_x, float new_z) {
+  const float bx = g_ball.m.x, bz = g_ball.m.z;
+  const std::uint32_t d_old = squared_distance(bx, bz, old_x, old_z);
+  const std::uint32_t d_new = squared_distance(bx, bz, new_x, new_z);
+  // 1. A stick-steered run takes every real shift.
+  if (p->action_state == 27 && (pad_shift_x(p) != 0 || pad_shift_z(p) != 0) && shift_sq > 256) return 1;
+  // 2.
+  if (g_ball_play.landing_point_x != kNoPoint && shift_sq < 2048 && d_old < d_new &&
+      ball_free_frames() > static_cast<float>(fr(50)))
+    return 0;
+  // 3.
+  if (static_cast<std::int32_t>(old_x) == kNoPoint) return 1;
+  const std::uint16_t to_old = angle_to_point(p->x, p->z, old_x, old_z);
+  const std::uint16_t to_new = angle_to_point(p->x, p->z, new_x, new_z);
+  // 4. Running along the ball.
+  if (gap(run_dir, ball_dir()) <= 32 && gap(p->facing, run_dir) <= 64) {
+    if (p->speed <= pace_limit(p, 3328)) return 1;
+    return gap(to_old, ball_dir()) >= gap(to_new, ball_dir()) ? 1 : 0;
+  }
+  // 5.
+  if (p->action_state == 4 && gap(run_dir, body_direction(p)) <= 32 && gap(p->facing, run_dir) <= 8) return 1;
+  // 6.-9.
+  if (shift_sq <= 16383) return 0;
+  if (shift_sq > 65536 && gap(to_new, p->move_angle) <= 32 && g_ball.m.speed < pace_limit(p, 6400)) return 1;
+  if (d_old < d_new) return 1;
+  if (shift_sq <= 1048576) return 0;
+  // 10.
+  if (squared_distance(p->x, p->z, new_x, new_z) <= 262144u || marker_dist_sq(p, new_x, new_z) >= 4194304u) return 0;
+  // 11.
+  return gap(p->facing, to_new) <= 32 && gap(run_dir, ball_dir()) >= 120 ? 1 : 0;
 }

@@ -30,3 +30,8 @@ int try_start_ball_contest(MatchPlayer* player, int flag);
 // ball point (32 toward the ball) when he is close, on the ground and in
 // line; 1 when it did.
 int refine_contest_point(MatchPlayer* player);
+// Whether a chasing player switches from his old point to a new one: 1 to
+// switch, 0 to keep the old one. shift_sq is the squared distance between
+// the two; an old x of 32767 means he has none.
+int accept_new_chase_target(MatchPlayer* player, std::uint16_t run_dir, std::uint32_t shift_sq, float old_x,
+                            float old_z, float new_x, float new_z);

@@ -6,7 +6,9 @@
 
 #include "match/actions/ability_scaling.h"
 #include "match/actions/action_local.h"
+#include "match/actions/ball_gates.h"
 #include "match/actions/ball_meeting.h"
+#include "match/actions/ball_views.h"
 #include "match/actions/meeting_fields.h"
 #include "match/actions/meeting_rules.h"
 #include "match/actions/meeting_start.h"
@@ -14,11 +16,15 @@
 #include "match/actions/player_predicates.h"
 #include "match/actions/squared_distance.h"
 #include "match/actions/stopping.h"
+#include "match/actions/turn_motions.h"
 #include "match/actions/return_states.h"
 #include "match/actions/running_touches.h"
+#include "match/ai/pressing_pairs.h"
+#include "match/ai/team_positions.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"
+#include "match/motion/motion_step.h"
 #include "match/motion/motion_table.h"
 #include "match/motion/movement_routines.h"
 
@@ -62,9 +68,244 @@ void start_state_14_touch(MatchPlayer* p, std::uint16_t m, std::uint16_t r, int 
 
 }  // namespace
 
-// Turning first touches and the about-turn starter are not built yet: they
-// never start.
-bool start_turning_touch(MatchPlayer*, std::uint16_t, std::uint32_t) { return false; }
+// ---------------------------------------------------------------------------
+// The turning first touch. For the start frames 4, 2 and 0 it tries the small
+// turns (785 family, the 744/745 play-back, the 848/849 and 485 side touches)
+// while the turn b is at most 96, then the large turns (782 family, 780/781,
+// 783, 784, the 463/374/375 turn-abouts and 394) while b is above 80. The
+// first motion that meets the ball is started in the carrying state 2.
+namespace {
+
+constexpr std::uint32_t kAlternativeCommand = 0x200;
+constexpr std::uint32_t kDashCommand = 0x800;
+constexpr std::uint32_t kFarFromOwnGoalSq = 37748736;  // 6144 squared
+constexpr std::uint32_t kPressingClearSq = 262144;     // 512 squared
+
+// rate(x, d) of the turning touches: the motion's turn over ten frames.
+std::int32_t rate10(std::uint16_t m, std::uint16_t degrees) { return motion_angle_rate(m, 10, degrees); }
+std::int32_t dir_sign(int mirror) { return mirror == 1 ? -1 : 1; }
+std::uint16_t alt(bool on, std::uint16_t a, std::uint16_t b) { return on ? a : b; }
+
+struct TurnCandidate {
+  std::uint16_t motion = 0;
+  std::uint16_t direction = 0;
+  int mirror = 0;
+};
+
+// Start of a small turn (state 2, sub-state 210, or 208/213 for the
+// play-back pair).
+void start_small_turn(MatchPlayer* p, const TurnCandidate& c, std::uint16_t a, int n, int K, std::uint16_t R) {
+  start_meeting_motion_at(p, c.motion, n, c.mirror, K);
+  p->sub_state = 210;
+  remember_return_state(p);
+  action_factor(p) = a;
+  move_side(p) = 0;
+  p->action_state = 2;
+  p->move_speed = g_player_frame.meet_speed;
+  p->wanted_angle = c.direction;
+  p->speed = g_player_frame.meet_speed;
+  if (c.motion == 744 || c.motion == 745) {
+    p->wanted_angle = a;
+    p->facing = c.direction;
+    p->sub_state = c.motion == 744 ? 208 : 213;
+  } else if (is(c.motion, {475, 786, 787})) {
+    p->facing = R;
+  }
+}
+
+// Start of a large turn (state 2, sub-state 211 for 780/781, else 212).
+void start_large_turn(MatchPlayer* p, TurnCandidate c, std::uint16_t a, int n, int K, std::uint16_t R,
+                      std::int32_t m, std::int32_t speed0, float rate) {
+  const std::uint16_t D = g_ball.m.direction;
+  if (c.motion == 780 && g_player_frame.meet_speed > 2048 && gap(D, g_player_frame.meet_direction) >= 96) {
+    c.motion = 781;
+    c.direction = turned(R, dir_sign(c.mirror) * (m * rate10(781, 135) / 256));
+    meet_speed_for_motion(p, 781, c.direction, c.mirror, n, K, rate);
+  }
+  start_meeting_motion_at(p, c.motion, n, c.mirror, K);
+  remember_return_state(p);
+  move_side(p) = 0;
+  p->action_state = 2;
+  p->sub_state = (c.motion == 780 || c.motion == 781) ? 211 : 212;
+  action_factor(p) = a;
+  p->move_speed = g_player_frame.meet_speed;
+  if (is(c.motion, {374, 375, 463})) p->move_speed = std::max(p->move_speed, speed0 - 1536);
+  if (motion_is_moving(c.motion)) player_motion_step(p);
+  else p->speed = g_player_frame.meet_speed;
+  if (c.motion != 394) p->facing = R;
+  p->wanted_angle = c.direction;
+}
+
+// The common end of both starts.
+bool end_turning_touch(MatchPlayer* p, std::uint16_t F, int K, std::int32_t m) {
+  touch_ball_frame(p) = K;
+  ball_contact_mode(p) = 0;
+  p->move_angle = g_player_frame.meet_direction;
+  p->turn_step = static_cast<std::uint16_t>(turn_steps_to_angle(p, F, K));
+  play_angle(p) = static_cast<std::uint16_t>(m);
+  reblend(p, 3);
+  return true;
+}
+
+}  // namespace
+
+bool start_turning_touch(MatchPlayer* p, std::uint16_t a, std::uint32_t b) {
+  if (!touch_delay_passed(p) || b < 32) return false;
+  const std::uint16_t D = g_ball.m.direction;
+  const std::uint16_t R = static_cast<std::uint16_t>(D + 0x8000);
+  const std::uint16_t J = p->ball_angle;
+  const std::int32_t bs = g_ball.m.speed;
+  const float avz = std::fabs(g_ball.m.vertical_speed);
+  const bool alt_cmd = (p->command_bits & kAlternativeCommand) != 0;
+  const bool dash_cmd = (p->command_bits & kDashCommand) != 0;
+  // 2. The mode of the meeting tests.
+  const int mode = p->action_state == 14 ? 0 : 1;
+  if (gap(J, D) <= 64) return false;
+  if (bs < 10240 && gap(J, p->facing) >= 48) return false;
+  // 3. The ball comes from behind his facing.
+  int r = 0;
+  const std::uint16_t cur = motion_of(p);
+  if (cur == 19) {
+    const std::uint16_t side = turned(p->facing, mirror_of(p) ? -0x3000 : 0x3000);
+    if (gap(J, side) >= 32) return false;
+  } else if (cur == 188 || cur == 189) {
+    if (motion_frame_of(p) < 8.0f && gap(J, p->facing) > 64) return false;
+  } else if (p->action_state == 14 && gap(p->facing, R) > 24) {
+    r = 1;
+  } else if (gap(p->facing, R) > 40) {
+    r = 1;
+  } else if (gap(J, p->facing) > 32) {
+    r = gap(J, R) > 32 ? 1 : 0;
+  }
+  const int f = side_flag(a, p->facing);
+  const float rate = player_motion_rate(p);
+  const std::int32_t speed0 = p->speed;
+  for (int n : {4, 2, 0}) {
+    const int K = frames_to_cover(static_cast<float>(10 - n), rate);
+    const float hb = pred_y(K);
+    const std::uint16_t P = angle_to_point(p->x, p->z, pred_x(K), pred_z(K));
+    const std::uint16_t V = gap(p->facing, P) >= 96 ? p->facing : P;
+    const auto meets = [&](const TurnCandidate& c, std::int32_t ref, int md) {
+      return motion_meets_ball(p, c.motion, c.direction, ref, c.mirror, n, K, 10, rate, md);
+    };
+    bool next_n = false;
+    // 5.-9. The small turns.
+    if (b <= 96 && gap(p->facing, a) <= 96) {
+      if (static_cast<float>(scale_by_ability(p, -96)) > hb || r == 1) continue;
+      const auto m = static_cast<std::int32_t>(b * 4);
+      const int X = closer_contact_variant(p, 785, 0, toward(a, p->facing, static_cast<std::uint32_t>(m * 6188 / 256)), K);
+      TurnCandidate c;
+      if (f != X && g_player_frame.meet_contact_gap > 48 && !alt_cmd &&
+          static_cast<float>(scale_by_ability(p, -64)) <= hb && gap(p->facing, D) > 80) {
+        // Play it back the way it came, off the preferred foot.
+        const int foot = static_cast<int>(squad_word(p, 84) & 1u);
+        c = f == foot ? TurnCandidate{745, R, f} : TurnCandidate{744, R, f ^ 1};
+      } else {
+        c.motion = alt(alt_cmd, 475, 785);
+        c.direction = toward(a, p->facing, static_cast<std::uint32_t>(rate10(c.motion, 90) * m / 256));
+        if (p->speed > 2048 && avz < 3008.0f && gap(p->facing, D) >= 80 && gap(D, p->move_angle) <= 32) {
+          c.motion = alt(alt_cmd, 482, 786);
+          c.direction = toward(a, R, static_cast<std::uint32_t>(163800 / len(786) * m / 256));
+        } else if (avz >= 3008.0f || (p->speed > 3072 && gap(D, p->move_angle) >= 80)) {
+          c.motion = alt(alt_cmd, 486, 787);
+          c.direction = toward(a, R, static_cast<std::uint32_t>(163800 / len(787) * m / 256));
+        }
+        c.mirror = f;
+      }
+      bool met = meets(c, p->speed * 9 / 10, mode);
+      if (!met && f != X) {
+        const bool wide = (gap(a, p->move_angle) >= 60 && p->speed > 1024) ||
+                          (gap(a, g_player_frame.meet_direction) >= 60 &&
+                           g_player_frame.meet_speed > pace_limit(p, 4352));
+        if (wide && gap(a, D) >= 32 && (p->speed < 1024 || gap(p->move_angle, a) >= 48)) {
+          // The side touches.
+          if (alt_cmd) {
+            c = {485, toward(a, p->facing, static_cast<std::uint32_t>(rate10(485, 90) * m / 256)), f ^ 1};
+            met = meets(c, p->speed * 9 / 10, mode);
+          } else {
+            const std::uint16_t F = toward(a, p->facing, static_cast<std::uint32_t>(m * 3640 / 256));
+            for (std::uint16_t side_motion : {848, 849}) {
+              c = {side_motion, F, f ^ 1};
+              met = meets(c, p->speed * 9 / 10, mode);
+              if (met) break;
+            }
+          }
+        }
+      }
+      if (met) {
+        start_small_turn(p, c, a, n, K, R);
+        return end_turning_touch(p, c.direction, K, m);
+      }
+    }
+    // 10.
+    if (pred_s(K) <= 5120.0f) return false;
+    if (b <= 80) continue;
+    // 11. The large turns.
+    TurnCandidate c;
+    c.motion = alt(alt_cmd, 476, 782);
+    c.mirror = b < 120 ? side_flag(a, J) : closer_contact_variant(p, c.motion, 0, J, K);
+    std::int32_t m = std::min<std::int32_t>(static_cast<std::int32_t>(angle_distance(R, a)) / 128, 256);
+    // 12. A strong ground ball, and who would press the ball point.
+    const bool g = ((pred_y(0) >= -256.0f && avz < 1504.0f) || bs <= 12288 || dash_cmd) && !alt_cmd;
+    const int opp = (p->side & 1) ^ 1;
+    set_pressing_pair_to_point_near(opp, pred_x(K), pred_z(K), 1);
+    const std::uint8_t qid = g_team_positions.pressing_pair[opp][0];
+    const MatchPlayer& Q = qid == kNoPlayer ? g_match_players.slots[1] : player_by_id(qid);
+    const int k2 = K * st(2), k3 = K * st(3);
+    // 13. The turn-abouts.
+    if (b > 104 && g && static_cast<float>(scale_by_ability(p, -288)) <= pred_y(0) &&
+        squared_distance(Q.x, Q.z, pred_x(k2), pred_z(k2)) >= kPressingClearSq &&
+        squared_distance(p->x, p->z, pred_x(k3), pred_z(k3)) >= kPressingClearSq &&
+        ((dash_cmd && p->own_goal_dist_sq >= kFarFromOwnGoalSq) || pred_s(K) < 8704.0f)) {
+      if (gap(p->facing, p->move_angle) > 32 || gap(p->facing, R) <= 32) {
+        if (gap(p->facing, R) > 32) next_n = true;
+        if (p->speed <= pace_limit(p, 5376)) c.motion = 463;
+        else if (gap(p->facing, p->move_angle) <= 32) c.motion = 374;
+        else if (gap(p->facing, p->move_angle) >= 96) c.motion = 375;
+        else c.motion = 463;
+        c.mirror = side_flag(V, R);
+        c.direction = turned(R, -rate10(c.motion, 180) * dir_sign(c.mirror));
+      } else {
+        if (static_cast<float>(scale_by_ability(p, -64)) > hb || pred_s(K) >= 7168.0f) next_n = true;
+        c = {394, 0, f};
+        c.direction = turned(p->facing, -rate10(394, 90) * dir_sign(c.mirror));
+      }
+    } else {
+      // 14.
+      if (static_cast<float>(scale_by_ability(p, -96)) > hb || r == 1) continue;
+      const std::int32_t w = dir_sign(c.mirror);
+      c.direction = turned(R, -(m * (327600 / len(782)) / 256) * w);
+      const int i = side_flag(a, R);
+      if (c.motion == 476 ||
+          (static_cast<float>(scale_by_ability(p, -64)) <= hb && (c.mirror == i || (p->speed >= 2048 && i != f)))) {
+        if (p->speed > 1536 && gap(p->facing, D) >= 64 && gap(D, p->move_angle) <= 48) {
+          if (g_player_frame.meet_contact_gap > 48) c.mirror = closer_contact_variant(p, c.motion, 0, R, K);
+          c.motion = c.motion == 476 ? 483 : 783;
+          c.direction = turned(R, -(m * (327600 / len(783)) / 256) * dir_sign(c.mirror));
+        } else if ((p->speed > 3072 && gap(D, p->move_angle) >= 64) ||
+                   (p->speed > pace_limit(p, 4352) && gap(p->facing, p->move_angle) <= 32)) {
+          c.motion = c.motion == 476 ? 490 : 784;
+          c.direction = turned(R, -m * 37 * w);
+        }
+      } else if (p->speed > pace_limit(p, 4352) && gap(p->facing, p->move_angle) <= 32) {
+        c.motion = 781;
+        c.direction = turned(R, w * (m * rate10(781, 135) / 256));
+      } else {
+        c.motion = 780;
+        m = static_cast<std::int32_t>(b * 8 / 3);
+        c.direction = turned(R, w * (m * (245700 / len(780)) / 256));
+      }
+    }
+    if (next_n) continue;
+    // 15.
+    const std::int32_t ref = is(c.motion, {374, 375, 394, 463}) ? p->speed : p->speed * 9 / 10;
+    if (meets(c, ref, 1)) {
+      start_large_turn(p, c, a, n, K, R, m, speed0, rate);
+      return end_turning_touch(p, p->wanted_angle, K, m);
+    }
+  }
+  return false;
+}
 
 bool start_deflecting_touch(MatchPlayer* p) {
   std::uint32_t& memo = g_player_frame.player_frame_memo;
@@ -170,7 +411,60 @@ bool start_turned_run_touch(MatchPlayer* p, std::uint16_t F, std::uint16_t b, st
   p->sub_state = (M >= 851 && M <= 857) || M == 862 ? 8 : 17;
   return true;
 }
-int start_about_turn_touch(MatchPlayer*, std::uint16_t, int, int, float) { return 0; }
+int start_about_turn_touch(MatchPlayer* p, std::uint16_t a, int k, int f, float rate) {
+  const std::uint16_t D = g_ball.m.direction;
+  const std::uint16_t R = static_cast<std::uint16_t>(D + 0x8000);
+  const std::uint16_t J = p->ball_angle;
+  const std::int32_t bs = g_ball.m.speed;
+  // 1.
+  if (bs <= 1536) return 0;
+  if (above_scaled(p, f, 544) || pred_s(f) < 8192.0f) return 0;
+  // 2.-3. A free-running player lets only a ball he can follow run on.
+  const bool own_choice = p->return_state == kNoReturnState && (p->command_bits & kDashCommand) == 0;
+  if (own_choice) {
+    // The search leaves its frame in the shared target cursor; the starter
+    // only wants the frame.
+    const TargetCursor kept = save_target_cursor();
+    const int g = predict_ball_path(0.0f, 0);
+    restore_target_cursor(kept);
+    if (g >= 20 ? bs > pace_limit(p, 6400) : bs > 12288) return 0;
+  }
+  // 4. The ball comes at him and a lies along its path.
+  if (gap(J, p->facing) >= 48 || gap(J, D) <= 80 || gap(J, a) <= 96 || gap(a, D) >= 48) return 0;
+  // 5. Nobody of the other side is near where the ball runs to.
+  if (own_choice) {
+    const int opp = (p->side & 1) ^ 1;
+    set_pressing_pair_to_point_near(opp, pred_x(f), pred_z(f), 1);
+    const std::uint8_t qid = g_team_positions.pressing_pair[opp][0];
+    const MatchPlayer& Q = qid == kNoPlayer ? g_match_players.slots[1] : player_by_id(qid);
+    const int f6 = f * st(6);
+    if (squared_distance(Q.x, Q.z, pred_x(f6), pred_z(f6)) <= kPressingClearSq) return 0;
+  }
+  // 6.
+  const std::uint16_t Y = above_scaled(p, f, 144) ? 464 : 463;
+  const int o = side_flag(angle_to_point(p->x, p->z, pred_x(st(10)), pred_z(st(10))), R);
+  const std::uint16_t F = turned(R, -motion_angle_rate(Y, 10, 180) * dir_sign(o));
+  // 7.
+  if (!motion_meets_ball(p, Y, F, p->speed * 9 / 10, o, 10 - k, f, 10, rate, 1)) return 2;
+  // 8.
+  start_meeting_motion_at(p, Y, 10 - k, o, f);
+  remember_return_state(p);
+  action_factor(p) = a;
+  meet_speed_gap(p) = 0;
+  p->move_speed = g_player_frame.meet_speed;
+  p->speed = g_player_frame.meet_speed;
+  p->facing = R;
+  p->move_angle = g_player_frame.meet_direction;
+  p->wanted_angle = F;
+  ball_contact_mode(p) = 0;
+  touch_ball_frame(p) = f;
+  play_angle(p) = 256;
+  reblend(p, 3);
+  move_side(p) = 0;
+  p->action_state = 2;
+  p->sub_state = 212;
+  return 1;
+}
 
 bool start_run_on_first_touch(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::uint16_t c, int f,
                               std::int32_t e, int k, int mode) {

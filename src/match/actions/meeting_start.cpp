@@ -1,5 +1,6 @@
 #include "match/actions/meeting_start.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/data/skeleton_post.h"
@@ -10,6 +11,7 @@
 #include "match/actions/return_states.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_step.h"
 #include "match/motion/movement_routines.h"
 
 using namespace action_local;
@@ -30,6 +32,20 @@ ContactReach contact_reach(const MatchPlayer* p, std::uint16_t m, std::uint16_t 
   r.z = c.z;
   r.height = c.y;
   return r;
+}
+
+std::uint16_t meet_speed_for_motion(const MatchPlayer* p, std::uint16_t m, std::uint16_t f, int u, int s, int k,
+                                    float rate) {
+  motion_contact_point(p, m, k, f, static_cast<std::uint8_t>(u));
+  shift_contact_point_sideways(p, m, f, static_cast<std::uint8_t>(u));
+  const BoneWorldPosition c = g_bone_world_position;
+  const float dx = pred_x(k) - c.x, dz = pred_z(k) - c.z;
+  const auto d = static_cast<float>(static_cast<std::int32_t>(std::sqrt(dx * dx + dz * dz)));
+  const std::int32_t travel =
+      std::max(motion_travel_to_key_frame(m, static_cast<float>(s), static_cast<float>(k), rate), 1);
+  g_player_frame.meet_speed = static_cast<std::int32_t>(d * sim_rate_factor() * 256.0f / static_cast<float>(travel));
+  g_player_frame.meet_direction = angle_to_point(c.x, c.z, pred_x(k), pred_z(k));
+  return g_player_frame.meet_direction;
 }
 
 void start_meeting_motion_at(MatchPlayer* p, std::uint16_t m, int s, int u, int k) {

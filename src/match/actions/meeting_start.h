@@ -20,6 +20,15 @@ ContactReach contact_reach(const MatchPlayer* player, std::uint16_t m, std::uint
 // The covering speed from the point (x, z) to the ball's predicted point k.
 std::int32_t covering_speed(float x, float z, int k);
 
+// The meeting speed and direction of motion m (facing f, mirror u) started
+// at motion frame s toward the ball's predicted point k at the given rate:
+// from the contact point at motion frame k (moved for the side of the
+// current motion), meet_speed = trunc(trunc(distance) x speed factor x 256 /
+// the motion's travel to frame k), meet_direction the direction from it to
+// the ball point. Returns meet_direction.
+std::uint16_t meet_speed_for_motion(const MatchPlayer* player, std::uint16_t m, std::uint16_t f, int u, int s, int k,
+                                    float rate);
+
 // Starts motion m at frame s with mirror u and the rate that puts its key
 // frame on prediction frame k.
 void start_meeting_motion_at(MatchPlayer* player, std::uint16_t m, int s, int u, int k);

@@ -156,27 +156,84 @@ void turn_on_spot_if_free(MatchPlayer* p, std::uint16_t a) {
 }
 
 // ---------------------------------------------------------------------------
-// Least forms of the neighbouring steps. The contest point, the approach
-// zone, the near-ball locomotion choices, the reach adjustment, the hop
-// beside the ball, the settle step after a shot, the run beside the ball, the threat check, the pad shift, the tight
-// locomotion test, the body push and the dribble touches find nothing to
-// do; the locomotion choice runs; the keeper may always go for the ball.
-void adjust_reach_height(MatchPlayer*, std::uint16_t, std::int32_t) {}
-int run_alongside_step(MatchPlayer*, std::uint16_t, std::uint16_t, std::int32_t, std::int32_t, std::int32_t,
-                       std::uint32_t) {
-  return 0;
-}
+// Least forms of the neighbouring steps. The tight locomotion test, the body
+// push and the dribble touches find nothing to do; the keeper may always go
+// for the ball.
 int try_body_push(MatchPlayer*, int) { return 0; }
 void dribble_touch_unless_viewed(MatchPlayer*, std::int32_t) {}
 void dribble_touch_unless_far(MatchPlayer*) {}
 bool ball_claim_allowed(const MatchPlayer*, int) { return true; }
 std::int32_t run_speed_for_turn(const MatchPlayer* p, std::uint32_t) { return p->top_speed; }
-std::int16_t choose_locomotion_mode_27(MatchPlayer* p, std::int32_t d, std::int32_t s) {
-  return (d > 512 && s > pace_limit(p, 6400)) ? 0 : 2;
+
+}  // namespace
+
+int run_alongside_step(MatchPlayer* p, std::uint16_t h, std::uint16_t A, std::int32_t r, std::int32_t f,
+                       std::int32_t D, std::uint32_t bd) {
+  const auto retime = [p](std::uint16_t sub) {
+    clear_player_ball_view(p);
+    reach_height(p) = scaled(p, 240);
+    p->chase_timer = static_cast<std::uint8_t>(std::min(2 * fps(), 255));
+    contest_mode(p) = 0;
+    p->sub_state = sub;
+    return 1;
+  };
+  // 1. Too slow to stay with it.
+  if ((bd >= 640 && r < pace_limit(p, 3328) && p->speed < pace_limit(p, 4352)) ||
+      (f >= fr(40) && f <= fr(64) && r < pace_limit(p, 3840) && p->speed < pace_limit(p, 4864))) {
+    approach_timer(p) = 0;
+    return retime(8);
+  }
+  // 2. He drops in behind the ball.
+  if (ball_speed() < p->top_speed + 512 &&
+      (r < pace_limit(p, 5376) || ball_above_scaled(p, 0, 384) || ball_above_scaled(p, st(8), 384))) {
+    const std::uint32_t fh = gap(p->facing, h);
+    if (bd < 384 || r < pace_limit(p, 4352) ||
+        (fh <= 48 && D < 896 && gap(h, ball_dir()) <= 48 && r < pace_limit(p, 5376)) ||
+        (fh > 31 && D < 896 && gap(A, ball_dir()) <= 32 && r < pace_limit(p, 6400)))
+      return meet_on_the_run(p);
+  }
+  // 3. Near the goal he attacks, a long run becomes a contest.
+  if (p->goal_dist_sq < 4096u * 4096u && meeting_frames(p) > fr(80) && try_start_ball_contest(p, 0) == 1)
+    return retime(8);
+  // 4. A ball running away from his look.
+  if (gap(h, ball_dir()) > 47 && ball_free_frames() > static_cast<float>(fr(48)) && approach_lane(p) == 0 &&
+      meeting_frames(p) >= fr(64) && meet_point_height(p) < scaled(p, 384) && r < pace_limit(p, 5632))
+    return retime(2);
+  // 5. The run goes on.
+  const bool inside = std::fabs(p->x) < kGoalLineX && std::fabs(p->z) < kTouchLineZ;
+  if (D >= 80 && inside &&
+      (gap(h, ball_dir()) <= 95 || D >= 256 || ball_free_frames() <= static_cast<float>(st(24)) ||
+       meet_point_height(p) >= scaled(p, 384) || meeting_frames(p) <= fr(40) || r >= pace_limit(p, 4352)))
+    return 0;
+  // 6.
+  return retime(2);
 }
-std::int16_t choose_locomotion_mode_near(MatchPlayer* p, std::int32_t d, std::int32_t r) {
-  return choose_locomotion_mode_27(p, d, r);
+
+std::int16_t choose_locomotion_mode_near(MatchPlayer* p, std::int32_t D, std::int32_t r, std::uint16_t h,
+                                         std::uint16_t A, std::uint32_t fq, std::int32_t f, int computer_like) {
+  const std::int32_t late_speed = pred_speed(ball_flight_frames_left());
+  const std::uint32_t body_gap = gap(ball_dir(), body_direction(p));
+  if (contest_mode(p) == 0 && r > pace_limit(p, 6400) && body_gap <= 24 && late_speed > 12288) {
+    meet_kind(p) = 1;
+    return 0;
+  }
+  if (D > 2048) {
+    meet_kind(p) = 1;
+    return 0;
+  }
+  if (approach_lane(p) == 3 && r > pace_limit(p, 6400)) return 0;
+  if (r > pace_limit(p, 6912) || D > 1408 || (r > pace_limit(p, 6400) && D > 512)) {
+    if (r >= p->top_speed || D > 1152 || (body_gap <= 32 && late_speed > pace_limit(p, 6400))) {
+      if (r >= pace_limit(p, 6400) || fq < 0x1000 || approach_lane(p) == 0 || ball_speed() >= p->top_speed) return 0;
+      return 2;
+    }
+  }
+  if (r <= pace_limit(p, 4608) && approach_lane(p) == 0)
+    return static_cast<std::int16_t>(choose_locomotion_mode(p, D, r, h, A, f, computer_like));
+  return 2;
 }
+
+namespace {
 
 // The first predicted frame in line with the ball's direction that he can
 // reach; the cursor's x and z are set to its point.
@@ -567,7 +624,7 @@ void sub_main_run(MatchPlayer* p, const Frame& fm) {
   meet_run_speed(p) = s;
   if (approach_timer(p) == 0) {
     approach_timer(p) = static_cast<std::uint8_t>(st(8));
-    locomotion_mode(p) = choose_locomotion_mode_27(p, d, s);
+    locomotion_mode(p) = static_cast<std::int16_t>(choose_locomotion_mode(p, d, s, p->ball_angle, a, g, fm.cpu ? 1 : 0));
     if (straight && s > pace_limit(p, 4352) && g > st(8) && locomotion_mode(p) == 4) locomotion_mode(p) = 2;
   }
   std::int32_t r = std::max(s, 2560);
@@ -982,7 +1039,7 @@ void sub_beside(MatchPlayer* p, const Frame& fm) {
   const float cx = g_ball.sim.x, cz = g_ball.sim.z;
   if (approach_timer(p) == 0) {
     approach_timer(p) = static_cast<std::uint8_t>(st(8));
-    locomotion_mode(p) = choose_locomotion_mode_near(p, D, r);
+    locomotion_mode(p) = choose_locomotion_mode_near(p, D, r, h, A, fq, f, fm.cpu ? 1 : 0);
   }
   const std::int32_t rr = std::max(r, 2048);
   if (D > 119 || !ball_within_motion_reach(p, D, 80)) {

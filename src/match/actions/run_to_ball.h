@@ -37,3 +37,15 @@ std::int16_t& pad_shift_x(MatchPlayer* player);
 std::int16_t& pad_shift_z(MatchPlayer* player);
 // Word 6: 32767 until the first re-targeting test has taken a new point.
 std::int32_t& retarget_pending(MatchPlayer* player);
+
+// The run beside the ball (sub-states 32 to 34), h his look, A his run
+// direction, r his run speed, f the frames to the meeting, D the distance to
+// the cursor, bd his ball distance: 1 when it sent him into another
+// sub-state (8 or 2 re-timed with his view dropped and the reach and the
+// contest started afresh, or 40 behind the ball), 0 while the run goes on.
+int run_alongside_step(MatchPlayer* player, std::uint16_t h, std::uint16_t A, std::int32_t r, std::int32_t f,
+                       std::int32_t D, std::uint32_t bd);
+// The locomotion mode of the run beside the ball (fq: the angle distance
+// between A and the ball's direction); may set the meet kind to 1.
+std::int16_t choose_locomotion_mode_near(MatchPlayer* player, std::int32_t D, std::int32_t r, std::uint16_t h,
+                                         std::uint16_t A, std::uint32_t fq, std::int32_t f, int computer_like);

@@ -1,5 +1,6 @@
 #include "match/actions/run_to_ball_decisions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -19,6 +20,7 @@
 #include "match/actions/run_to_ball.h"
 #include "match/actions/turn_moves.h"
 #include "match/core/active_player_pair.h"
+#include "match/core/controlled_players.h"
 #include "match/core/pitch.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/movement_routines.h"
@@ -31,6 +33,7 @@ using turn_moves::side_of;
 namespace {
 
 constexpr std::uint8_t kMoveToTargetState = 7;
+constexpr std::uint8_t kRunToBallState = 27;
 // The run ends this far short of the goal line.
 constexpr float kCornerRunEndX = kGoalLineX - 128.0f;
 // Within this of either goal the low-ball sprint opens (squared).
@@ -50,15 +53,6 @@ constexpr std::uint8_t kStrideSubState = 18;
 // A ball this far beyond a line is going out.
 constexpr float kOutMargin = 128.0f;
 
-// He meets the ball on his run (sub-state 40); well up the pitch his side
-// no longer counts as out of possession.
-int meet_on_the_run(MatchPlayer* p) {
-  approach_lane(p) = 0;
-  p->wanted_angle = p->move_angle;
-  if (side_sign_of(p) * p->x > 4096.0f) g_ball_play.out_of_possession[p->team & 1] = 0;
-  p->sub_state = 40;
-  return 1;
-}
 // He plays the ball where his motion reaches it: reaching for a ball off
 // his line or high (96), else meeting it on his run.
 int play_within_reach(MatchPlayer* p, std::uint16_t h) {
@@ -78,6 +72,14 @@ constexpr std::int32_t kLeastPadShift = 65;
 std::int16_t fade(std::int32_t v) { return static_cast<std::int16_t>(v * 9 / 10); }
 
 }  // namespace
+
+int meet_on_the_run(MatchPlayer* p) {
+  approach_lane(p) = 0;
+  p->wanted_angle = p->move_angle;
+  if (side_sign_of(p) * p->x > 4096.0f) g_ball_play.out_of_possession[p->team & 1] = 0;
+  p->sub_state = 40;
+  return 1;
+}
 
 void apply_pad_point_shift(MatchPlayer* p) {
   if (p->control_kind != 0) return;
@@ -374,4 +376,65 @@ int try_hop_alongside_ball(MatchPlayer* p, std::uint16_t ba) {
   p->contact_kind = 3;
   p->sub_state = kHopSubState;
   return 1;
+}
+
+namespace {
+constexpr std::uint32_t kAlternativeCommand = 0x200;
+constexpr std::uint16_t kCloseSubState = 98;
+constexpr std::uint16_t kShootingWaitSubState = 33;
+constexpr std::uint32_t kNearAttackedGoalSq = 4352u * 4352u;
+
+bool landing_point_exists() { return g_ball_play.landing_point_x != kNoPoint; }
+// The last touches close to the ball: his view is dropped so that the
+// close sub-state searches afresh.
+void go_close(MatchPlayer* p) {
+  clear_player_ball_view(p);
+  enter_state(p, kRunToBallState, kCloseSubState);
+}
+}  // namespace
+
+void adjust_reach_height(MatchPlayer* p, std::uint16_t h, std::int32_t d) {
+  if (!(p->speed < pace_limit(p, 7424) && p->speed <= pace_limit(p, 6400)) || ball_state() == 6 ||
+      gap(p->facing, h) > 63 || gap(h, ball_dir()) < 104)
+    return;
+  const std::uint32_t db = dist_sq_int(p->x, p->z, pred_x(0), pred_z(0));
+  // 1. A computer player (one no controller drives decides as one): only
+  // with the opposing active player close.
+  if (p->control_kind != 0 || !is_pad_controlled(p)) {
+    const std::uint32_t o = dist_sq_to_opposing_active(p);
+    if (o >= 262144u && o >= db + 262144u) return;
+    if (landing_point_exists()) reach_height(p) = std::max(reach_height(p), scale_by_ability(p, 384));
+    else go_close(p);
+    return;
+  }
+  // 2. A pad player.
+  const bool pad = pad_direction_held(p);
+  if (p->goal_dist_sq < kNearAttackedGoalSq && (p->command_bits & kAlternativeCommand) != 0) {
+    const std::uint32_t dc = dist_sq_int(p->x, p->z, g_ball.sim.x, g_ball.sim.z);
+    if (side_sign_of(p) * p->x > kBoxLineX && std::fabs(p->z) < kBoxHalfWidth && pad &&
+        ball_high_or_fast_vertical(p) && ball_free_frames() >= static_cast<float>(st(32)) && dc <= 262144u &&
+        db > 768u * 768u && db >= dc) {
+      p->target_x = static_cast<float>(static_cast<std::int32_t>(p->x));
+      p->target_z = static_cast<float>(static_cast<std::int32_t>(p->z));
+      p->wait_timer = 0;
+      meeting_frames(p) = 0;
+      p->action_param_c = 0;
+      enter_state(p, kOnBallState, kShootingWaitSubState);
+    }
+  }
+  if (!landing_point_exists() && ball_speed() < 4096) {
+    go_close(p);
+    return;
+  }
+  if (p->wait_timer != 0 || !pad || gap(pad_direction(p), static_cast<std::uint16_t>(ball_dir() + 0x8000)) > 47) return;
+  if (p->speed >= pace_limit(p, 5376) && gap(p->ball_angle, ball_dir()) <= 119) return;
+  if (landing_point_exists() || (d >= 512 && ball_speed() >= 8192 && p->sub_state != 96 && p->sub_state != 3)) {
+    contest_mode(p) = 2;
+    return;
+  }
+  go_close(p);
+  if (gap(p->move_angle, p->ball_angle) >= 40) {
+    locomotion_mode(p) = 4;
+    approach_timer(p) = static_cast<std::uint8_t>(st(8));
+  }
 }

@@ -42,3 +42,14 @@ int opponent_threat_check(MatchPlayer* player);
 // 1 when the hop alongside a ball that overtakes him started (motion 569,
 // sub-state 160 of the run to the ball); ba is his ball angle.
 int try_hop_alongside_ball(MatchPlayer* player, std::uint16_t ba);
+// While the ball comes at him (h his look direction, d his distance to the
+// meeting point): a computer player with the opposing active player close
+// reaches higher for a dropping ball, else goes to the last touches; a pad
+// player may wait in the box for a high ball (state 1, sub-state 33), goes
+// to the last touches for a slow ground ball, and, stick pulled back
+// against the ball, contests it (contest mode 2) or goes to the last touches.
+void adjust_reach_height(MatchPlayer* player, std::uint16_t h, std::int32_t d);
+// He meets the ball on his run (state 27, sub-state 40): no approach lane,
+// facing his run; well up the pitch his side no longer counts as out of
+// possession. Returns 1.
+int meet_on_the_run(MatchPlayer* player);

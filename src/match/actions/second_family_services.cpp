@@ -43,3 +43,5 @@ void player_state_1_update(MatchPlayer* p) {
   if (start_ball_action(p, kContextOnBall)) return;
   stand_in_place_update(p);
 }
+
+int start_tackle_kind(MatchPlayer*, int) { return 0; }

@@ -20,3 +20,8 @@ void scan_opponents_around_player(MatchPlayer* player);
 // feet (ball contact mode 1) and stands; one who lost it eases off.
 void player_state_0_update(MatchPlayer* player);
 void player_state_1_update(MatchPlayer* player);
+
+// Starts a tackle of the second family (action state 12, a sub-state from
+// 192 up) of kind 2, 3 or 4; non-zero when started. Least behaviour until
+// those tackles exist: it starts nothing (0).
+int start_tackle_kind(MatchPlayer* player, int kind);
