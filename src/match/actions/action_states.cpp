@@ -13,6 +13,7 @@
 #include "match/actions/knock_on_run.h"
 #include "match/actions/meeting_state.h"
 #include "match/actions/pass_receiving.h"
+#include "match/actions/penalty_kick.h"
 #include "match/actions/positioning_services.h"
 #include "match/actions/post_guard.h"
 #include "match/actions/run_to_ball.h"
@@ -82,7 +83,7 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_48_update", nullptr, {48, -1, -1}},
     {"player_state_49_update", nullptr, {49, -1, -1}},
     {"player_state_53_update", nullptr, {53, -1, -1}},
-    {"player_state_54_update", nullptr, {54, -1, -1}},
+    {"player_state_54_update", player_state_54_update, {54, -1, -1}},
     {"player_state_64_update", nullptr, {64, -1, -1}},
     {"player_state_66_update", nullptr, {66, -1, -1}},
     {"player_state_69_update", nullptr, {69, -1, -1}},
