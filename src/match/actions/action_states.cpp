@@ -9,6 +9,7 @@
 #include "match/actions/cover.h"
 #include "match/actions/easing_off.h"
 #include "match/actions/first_time_kick.h"
+#include "match/actions/first_time_touch.h"
 #include "match/actions/getting_up.h"
 #include "match/actions/knock_on_run.h"
 #include "match/actions/meeting_state.h"
@@ -76,7 +77,7 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_36_update", nullptr, {36, 37, -1}},
     {"player_state_38_update", nullptr, {38, 39, 40}},
     {"player_state_41_update", player_state_41_update, {41, -1, -1}},
-    {"player_state_42_update", nullptr, {42, -1, -1}},
+    {"player_state_42_update", player_state_42_update, {42, -1, -1}},
     {"player_state_43_update", nullptr, {43, -1, -1}},
     {"player_state_44_update", nullptr, {44, -1, -1}},
     {"player_state_45_update", nullptr, {45, -1, -1}},
