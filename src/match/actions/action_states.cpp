@@ -11,15 +11,18 @@
 #include "match/actions/cover.h"
 #include "match/actions/easing_off.h"
 #include "match/actions/first_time_kick.h"
+#include "match/actions/first_time_touch.h"
 #include "match/actions/getting_up.h"
 #include "match/actions/knock_on_run.h"
 #include "match/actions/meeting_state.h"
 #include "match/actions/pass_receiving.h"
+#include "match/actions/penalty_kick.h"
 #include "match/actions/positioning_services.h"
 #include "match/actions/post_guard.h"
 #include "match/actions/run_to_ball.h"
 #include "match/actions/run_to_ball_decisions.h"
 #include "match/actions/second_family_services.h"
+#include "match/actions/volley_states.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/motion/motion_player.h"
@@ -67,15 +70,15 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_26_update", player_state_26_update, {26, -1, -1}},
     {"player_state_27_update", player_state_27_update, {27, -1, -1}},
     {"player_state_29_update", player_state_29_update, {29, -1, -1}},
-    {"player_state_30_update", nullptr, {30, -1, -1}},
-    {"player_state_31_update", nullptr, {31, -1, -1}},
-    {"player_state_32_update", nullptr, {32, -1, -1}},
-    {"player_state_33_update", nullptr, {33, -1, -1}},
+    {"player_state_30_update", player_state_30_update, {30, -1, -1}},
+    {"player_state_31_update", player_state_31_update, {31, -1, -1}},
+    {"player_state_32_update", player_state_32_update, {32, -1, -1}},
+    {"player_state_33_update", player_state_33_update, {33, -1, -1}},
     {"player_state_34_update", nullptr, {34, -1, -1}},
     {"player_state_36_update", nullptr, {36, 37, -1}},
     {"player_state_38_update", nullptr, {38, 39, 40}},
-    {"player_state_41_update", nullptr, {41, -1, -1}},
-    {"player_state_42_update", nullptr, {42, -1, -1}},
+    {"player_state_41_update", player_state_41_update, {41, -1, -1}},
+    {"player_state_42_update", player_state_42_update, {42, -1, -1}},
     {"player_state_43_update", nullptr, {43, -1, -1}},
     {"player_state_44_update", nullptr, {44, -1, -1}},
     {"player_state_45_update", nullptr, {45, -1, -1}},
@@ -83,9 +86,9 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_48_update", nullptr, {48, -1, -1}},
     {"player_state_49_update", nullptr, {49, -1, -1}},
     {"player_state_53_update", nullptr, {53, -1, -1}},
-    {"player_state_54_update", nullptr, {54, -1, -1}},
+    {"player_state_54_update", player_state_54_update, {54, -1, -1}},
     {"player_state_64_update", nullptr, {64, -1, -1}},
-    {"player_state_66_update", nullptr, {66, -1, -1}},
+    {"player_state_66_update", player_state_66_update, {66, -1, -1}},
     {"player_state_69_update", nullptr, {69, -1, -1}},
     {"player_state_76_update", nullptr, {76, -1, -1}},
     {"player_state_82_update", nullptr, {82, -1, -1}},

@@ -114,6 +114,13 @@ std::int32_t adjust_kick_power(const MatchPlayer* p, std::uint16_t direction, st
   return power;
 }
 
+std::int32_t shot_power(const MatchPlayer* p) {
+  constexpr std::int32_t kWeakestShot = 17408;
+  constexpr std::int32_t kPerPercent = 48;
+  constexpr int kShotPowerWord = 4, kShotPowerBit = 14;  // the word at byte 100
+  return kWeakestShot + kPerPercent * ability_pct(p, kShotPowerWord, kShotPowerBit, 50);
+}
+
 std::int32_t ability_random_delay(const MatchPlayer* p, std::int32_t amount) {
   const std::int32_t k = ability_pct(p, kBallControlWord, kBallControlBit, 40);
   const std::int32_t a = amount * ((198 - k) / 2) / 400;

@@ -24,6 +24,12 @@ std::int32_t kick_power_bonus(const MatchPlayer* player);
 std::int32_t motion_control_factor(const MatchPlayer* player);
 std::uint16_t kick_aim_window(const MatchPlayer* player, std::uint16_t aim);
 std::int32_t trap_touch_lift(const MatchPlayer* player);
+// The player's shot power: the base of the ball's speed in the striking
+// states (volleys, headers, the penalty). No state writes a value for it, so
+// it is worked out from his shooting-power ability (the field at bit 14 of
+// the word at byte 100, rescaled over 50): 17408 for the weakest shot up to
+// 22208 for the strongest, the same every time it is read.
+std::int32_t shot_power(const MatchPlayer* player);
 // Outside open play nothing changes (the situation is returned); a standing
 // player's stamina never changes (0).
 std::int32_t change_player_stamina(const MatchPlayer* player, std::int32_t amount);

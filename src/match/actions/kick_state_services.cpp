@@ -6,6 +6,7 @@
 #include "match/actions/meeting_fields.h"
 #include "match/actions/player_services.h"
 #include "match/core/ball.h"
+#include "match/core/neighbour_calls.h"
 #include "match/motion/movement_routines.h"
 
 using namespace action_local;
@@ -94,3 +95,25 @@ int player_check_opponent_keeper(MatchPlayer* p) { return finish_motion_and_resu
 int try_start_state_13(MatchPlayer*) { return 0; }
 int start_state_18(MatchPlayer*, int) { return 0; }
 std::uint16_t aim_away_from_own_goal(MatchPlayer*, std::uint16_t aim_angle) { return aim_angle; }
+
+std::int32_t kick_loft_bonus(MatchPlayer*) { return 0; }
+void shot_curl_setup(MatchPlayer*, std::uint16_t, std::uint32_t) {}
+void start_shot_follow_up(MatchPlayer*, int) { note_neighbour_call("start_shot_follow_up"); }
+std::uint16_t limit_run_turn(MatchPlayer*, std::uint16_t direction) { return direction; }
+void jump_contest_scaling(MatchPlayer*) {}
+std::uint16_t clearance_direction(MatchPlayer*, std::uint16_t direction) { return direction; }
+std::uint16_t safe_direction(MatchPlayer* p) { return static_cast<std::uint16_t>(p->own_goal_angle + kHalfTurn); }
+
+std::uint16_t choose_touch_receiver(MatchPlayer* p) {
+  p->receiver = kNoPlayer;
+  return p->goal_angle;
+}
+void first_time_pass_upfield(MatchPlayer* p) {
+  aim(p) = p->wanted_angle;
+  kick_toward_aim(p);
+}
+int receive_choice(MatchPlayer*, int, int, int) { return 0; }
+bool first_touch_not_mine(MatchPlayer*) { return false; }
+std::int32_t touch_speed_for_motion(MatchPlayer*, std::int32_t speed, std::int32_t, std::int32_t, std::int32_t) {
+  return speed;
+}

@@ -45,5 +45,28 @@ int player_check_opponent_keeper(MatchPlayer* player);
 int try_start_state_13(MatchPlayer* player);
 int start_state_18(MatchPlayer* player, int flag);
 std::uint16_t aim_away_from_own_goal(MatchPlayer* player, std::uint16_t aim);
+// Helpers of the striking states (volleys, overhead kicks, headers). Least
+// forms until the kick states have their own code: no loft bonus, the curl
+// and the jump are left as the caller set them, the follow-up of a shot is
+// only noted, every run turn is allowed, a clearance goes where it is aimed
+// and the safe direction points away from his own goal.
+std::int32_t kick_loft_bonus(MatchPlayer* player);
+void shot_curl_setup(MatchPlayer* player, std::uint16_t direction, std::uint32_t deviation);
+void start_shot_follow_up(MatchPlayer* player, int kind);
+std::uint16_t limit_run_turn(MatchPlayer* player, std::uint16_t direction);
+void jump_contest_scaling(MatchPlayer* player);
+std::uint16_t clearance_direction(MatchPlayer* player, std::uint16_t direction);
+std::uint16_t safe_direction(MatchPlayer* player);
+// Helpers of the first-time touch (state 42). Least forms until the kick
+// states have their own code: no touch receiver is found (receiver 255, the
+// aim is his goal angle), the first-time ball upfield is the aimed kick,
+// no reception is started, the first touch is always his, and a touch keeps
+// the speed it was given.
+std::uint16_t choose_touch_receiver(MatchPlayer* player);
+void first_time_pass_upfield(MatchPlayer* player);
+int receive_choice(MatchPlayer* player, int a, int b, int c);
+bool first_touch_not_mine(MatchPlayer* player);
+std::int32_t touch_speed_for_motion(MatchPlayer* player, std::int32_t speed, std::int32_t loft, std::int32_t a,
+                                    std::int32_t b);
 // Clears the approach marks: meet_near, approach_timer and chase_timer.
 void clear_approach_marks(MatchPlayer* player);

@@ -53,6 +53,7 @@
 #include "match/actions/shoulder_challenges.h"
 #include "match/actions/receiver_moves.h"
 #include "match/actions/stick_gestures.h"
+#include "match/actions/penalty_kick.h"
 #include "match/ai/team_analysis.h"
 #include "match/ai/match_officials.h"
 #include "match/ai/team_positions.h"
@@ -169,6 +170,7 @@ struct MatchState {
   PlayerHoldValues hold_values;
   PassAimPoint pass_aim_point;
   StickGestureState stick_gestures;
+  PenaltyKickState penalty_kick;
 };
 extern MatchState g_match_state;
 
@@ -242,6 +244,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("hold_values", s.hold_values...);
   v.record("pass_aim_point", s.pass_aim_point...);
   v.record("stick_gestures", s.stick_gestures...);
+  v.record("penalty_kick", s.penalty_kick...);
 }
 
 template <class V, class... S>
@@ -471,6 +474,7 @@ KV_RECORD_FIELDS(TeamAnalysis, pressure, players_down, down_frames, attack_alert
 KV_RECORD_FIELDS(ActivePlayerPair, active, second)
 KV_RECORD_FIELDS(SetPiecePoints, aim_x, aim_z, ball_state1_x, ball_state1_z)
 KV_RECORD_FIELDS(PassAimPoint, aim_point_x, aim_point_z)
+KV_RECORD_FIELDS(PenaltyKickState, release_cue, aim_zone, on_target, under_way, contact_frame, frame_counter)
 KV_RECORD_FIELDS(StickGestureState, idle_counter, press_400_armed, press_400_timer, press_200_armed, press_200_timer,
   rotation_step, gesture_turn_side, rotation_start, rotation_timer, forward_step, forward_timer, backward_step,
   backward_timer, sideways_step, sideways_timer, sideways_angle, flick_step, flick_timer, seen_owner)

@@ -1,0 +1,65 @@
+// Kick and reach helpers of the striking states (volleys, headers, the
+// penalty and the kick states): whether the contact point of a motion meets
+// the ball at a frame of its path, whether the player may play the ball at
+// this very frame (and where it goes when he only glances it), where in the
+// goal mouth a shot aims and with what error, and how far the contact point
+// is from the ball now and a little later.
+//
+// The contact point is the triple that motion_contact_point leaves in
+// g_bone_world_position; the callers fill it for the motion and frame at
+// which the ball is to be met before they ask. Nothing here keeps state of
+// its own; the writes to shared records are listed with each function.
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+// Reach kinds of ball_reach_test (signed byte).
+inline constexpr int kReachStrict = 0;
+inline constexpr int kReachNormal = 1;
+inline constexpr int kReachPermissive = -1;
+inline constexpr int kReachNearLimit = -2;
+inline constexpr int kReachLowOnly = -128;
+
+// 0: the ball at path frame n (clamped to 1..222) is out of reach; 1: in
+// reach by a jump (the player's vertical speed is set to close the height
+// gap over n frames); 2: in reach. height_mode: 0 none, 1 normal window
+// (52), 2 wide window (88). limit: a squared distance.
+int ball_reach_test(MatchPlayer* player, int n, int height_mode, int reach_kind, std::uint32_t limit);
+
+// Whether the player may play the ball at this frame with his current
+// motion. Writes his last action word (the contact distance; 4096 after a
+// refusal, 2048 after a clean take of a shot), may place the ball between
+// the contact point and its path (place_ball), drops the shooter from the
+// touch history when a shot is taken cleanly, or deflects a shot he only
+// glances.
+bool ball_play_allowed(MatchPlayer* player, int window_test, int place_ball);
+
+// The direction from the ball's predicted point at frame n to the chosen
+// point in the goal mouth the player attacks (kind 0 normal; 1 and 2 allow
+// high balls and change the computer's fall-back). May rewrite the opposing
+// side's PressingPair (every mouth target it rejects names the defenders in
+// its lane).
+std::uint16_t kick_direction_to_goal(MatchPlayer* player, int n, int kind);
+
+// True when an opponent stands in the lane from the ball's predicted point
+// at frame n along angle (tolerance in gap units, limit a squared length);
+// writes the opposing side's PressingPair.
+bool opponent_in_kick_lane(MatchPlayer* player, std::uint16_t angle, std::uint32_t tolerance, std::uint32_t limit,
+                           int n);
+
+// The aim with the player's random error (precise picks the ability that
+// sets the base spread); a fast runner errs toward his run three times in
+// four.
+std::uint16_t aim_with_ability_error(MatchPlayer* player, std::uint16_t aim, int precise);
+
+// Distances from the contact point to the ball: after one frame of the
+// player's velocity against the path's frame 0, and after entry 2 frames
+// against frame 1.
+std::int32_t contact_gap_to_ball(const MatchPlayer* player);
+std::int32_t contact_gap_ahead(const MatchPlayer* player);
+
+// The z on the goal line a pad shooter aims at. Least form until the shot
+// aim offsets are kept: within 896 of the goal centre.
+std::int32_t kick_aim_z_from_pad(MatchPlayer* player);
