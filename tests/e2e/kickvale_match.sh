@@ -27,11 +27,6 @@ game="$1"
 datagen="${2:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/e2e_install.sh"
-fail() {
-  echo "FAIL: $*"
-  for n in 1 2; do [ -f "$work/out$n" ] && { echo "--- run $n"; grep -v '^\[' "$work/out$n" | tail -20; }; done
-  exit 1
-}
 e2e_install || fail "data generation"
 
 # 60 s of match at 60 frames a second; the kick-off frame is captured once

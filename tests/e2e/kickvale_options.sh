@@ -23,11 +23,6 @@ game="$1"
 datagen="${2:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/e2e_install.sh"
-fail() {
-  echo "FAIL: $*"
-  for n in 1 2; do [ -f "$work/out$n" ] && { echo "--- run $n"; grep -v '^\[' "$work/out$n" | tail -20; }; done
-  exit 1
-}
 e2e_install || fail "data generation"
 
 # The title; Enter until the front end (stage 40), then time for the main
