@@ -353,7 +353,9 @@ void shootout_celebration(MatchPlayer* p) {
 void kick_step(MatchPlayer* p) {
   player_motion_update(p);
   set_head_look_mode(p, 1);
-  if (kick_made(p) == 0 && motion_frame_of(p) >= static_cast<float>(g_penalty_kick.contact_frame)) {
+  // A kick motion shorter than its contact frame still strikes, at its end.
+  const bool at_contact = motion_frame_of(p) >= static_cast<float>(g_penalty_kick.contact_frame) || motion_done(p);
+  if (kick_made(p) == 0 && at_contact) {
     strike_ball(p);
     if (!in_shootout()) restart_after_penalty(p);
   }

@@ -63,7 +63,7 @@ TEST_F(KickReach, ReachTestSteps) {
   g_loose_ball.frames_since_touch = 60.0f;
   EXPECT_EQ(ball_reach_test(&p, 4, 0, kReachNormal, 36864), 2) << "close, no height test";
   EXPECT_EQ(ball_reach_test(&p, 4, 1, kReachNormal, 36864), 1) << "close, 20 units of height";
-  EXPECT_EQ(p.vy, 5.0f) << "-(dh / n) with dh = 20, n = 4";
+  EXPECT_EQ(p.vy, -5.0f) << "-(dh / n) with dh = 20, n = 4";
   contact_at(30.0f, -20.0f, 0.0f);
   EXPECT_EQ(ball_reach_test(&p, 4, 1, kReachNormal, 36864), 0) << "80 units: outside the normal window";
   EXPECT_EQ(ball_reach_test(&p, 4, 2, kReachNormal, 36864), 1) << "inside the wide window";

@@ -12,6 +12,7 @@
 #include "match/core/sim_rate.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
+#include "match/motion/motion_player.h"
 
 namespace {
 
@@ -32,6 +33,12 @@ class PenaltyKick : public ::testing::Test {
         {.id = kTaker, .x = kSpotX - 200.0f, .z = 0.0f, .facing = 0, .action_state = 54, .sub_state = sub_state});
     place_ball_at_rest(kSpotX, 0.0f);
     return p;
+  }
+  // One frame of the taker: his handler, then his motion moves on (the
+  // all-players update does that in a match).
+  static void frame(MatchPlayer& p) {
+    player_state_54_update(&p);
+    if (MotionPlayer* mp = motion_player_of(p)) advance_motion(mp);
   }
   // The penalty ability (byte 100, low bits) and the composure bits.
   static void set_penalty_abilities(std::uint32_t accuracy, std::uint32_t composure) {
@@ -94,11 +101,11 @@ TEST_F(PenaltyKick, AimZonesByDirectionBits) {
   }
 }
 
-// The same seed gives the same aim; the goal sign mirrors z.
+// The same seed gives the same aim; the goal sign mirrors a corner's z.
 TEST_F(PenaltyKick, AimIsReproducibleAndMirrored) {
   MatchPlayer& p = taker(1);
   set_penalty_abilities(60, 60);
-  for (std::uint32_t bits : {0x20u, 0x60u, 0x80u, 0xc0u, 0x00u}) {
+  for (std::uint32_t bits : {0x20u, 0x60u, 0x80u, 0xc0u}) {
     set_match_random_state(99);
     const PenaltyAim a = choose_penalty_aim(&p, bits, 1.0f);
     set_match_random_state(99);
@@ -134,11 +141,11 @@ TEST_F(PenaltyKick, PadTakerShootsAfterTheTimeOut) {
   p.control_kind = 0;
   g_penalty_kick.release_cue = 1;
   const int limit = 5 * static_cast<int>(g_sim_rate.sim_fps);
-  for (int f = 0; f <= limit + 1 && p.sub_state == 1; ++f) player_state_54_update(&p);
+  for (int f = 0; f <= limit + 1 && p.sub_state == 1; ++f) frame(p);
   EXPECT_EQ(p.sub_state, 6);
   EXPECT_EQ(g_penalty_kick.under_way, 1);
   EXPECT_EQ(g_penalty_kick.release_cue, 2) << "a match penalty marks the kick as struck";
-  for (int f = 0; f < 240 && p.action_flags == 0; ++f) player_state_54_update(&p);
+  for (int f = 0; f < 240 && p.action_flags == 0; ++f) frame(p);
   EXPECT_EQ(p.action_flags, 1) << "the kick was struck";
   EXPECT_GT(g_ball.m.speed, 15000);
   EXPECT_LE(angle_gap(g_ball.m.direction, p.aim_angle_b), 1u);
@@ -159,10 +166,10 @@ TEST_F(PenaltyKick, ComputerTakerInTheShootout) {
   set_game_state(2, 5);
   g_shootout.sub_step = 3;
   const int fps = static_cast<int>(g_sim_rate.sim_fps);
-  for (int f = 0; f < 3 * fps + 2 && p.sub_state <= 1; ++f) player_state_54_update(&p);
+  for (int f = 0; f < 3 * fps + 2 && p.sub_state <= 1; ++f) frame(p);
   EXPECT_EQ(p.sub_state, 6);
   EXPECT_EQ(g_shootout.kick_taken, 1);
-  for (int f = 0; f < 240 && p.action_flags == 0; ++f) player_state_54_update(&p);
+  for (int f = 0; f < 240 && p.action_flags == 0; ++f) frame(p);
   EXPECT_EQ(p.action_flags, 1);
   EXPECT_EQ(g_ball.state, 9);
   const std::uint16_t to_goal = angle_to_point(-kSpotX, 0.0f, -13465.0f, 0.0f);
