@@ -284,3 +284,12 @@ std::uint16_t lane_to_point_open(MatchPlayer* p, std::int16_t x, std::int16_t z)
   p->action_param_b = z;
   return d == 0 ? 1 : d;
 }
+
+bool ball_path_leaves_touchline() {
+  const int n = prediction_length();
+  for (int i = 0; i < n; ++i) {
+    if (std::fabs(pred_x(i)) > kGoalLineX) return false;
+    if (std::fabs(pred_z(i)) > kTouchLineZ) return true;
+  }
+  return false;
+}

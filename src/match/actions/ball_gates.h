@@ -43,3 +43,7 @@ bool try_second_man_run(MatchPlayer* player);
 // line (1 for a direction of 0), else 0; an open lane stores z in action
 // parameter word 1.
 std::uint16_t lane_to_point_open(MatchPlayer* player, std::int16_t x, std::int16_t z);
+
+// The ball's predicted path crosses a touch line before it crosses a goal
+// line (its |z| passes the touch line within the prediction).
+bool ball_path_leaves_touchline();

@@ -17,6 +17,14 @@
 // The cursor is scratch shared by every figure: callers read it right after
 // the call. The planners choose speed and reach for the player's situation
 // and copy the answer into his ball view.
+//
+// The planners are also the dribble touches other code speaks of: the
+// touch with a given height limit is plan_ball_meeting; the default touch
+// (scaled height 420, kept while his view is fresh) is replan_ball_meeting;
+// the touch unless far (fresh view and more than 288 from the ball) is
+// replan_ball_meeting_near, with a given limit replan_ball_meeting_at_height;
+// the scaled touch by the distance to his own goal is
+// replan_ball_meeting_by_goal.
 #pragma once
 
 #include <cstdint>

@@ -55,6 +55,25 @@ TEST_F(Gates, TouchDelayOpensAtOnceForSomeBallStates) {
   EXPECT_FALSE(touch_delay_passed(&p));
 }
 
+TEST_F(Gates, BallPathLeavesOverTheTouchLineBeforeTheGoalLine) {
+  struct Case {
+    const char* what;
+    float x, z;
+    std::uint16_t direction;
+    bool out;
+  };
+  // Direction 0x4000 runs toward -z.
+  const Case cases[] = {
+      {"toward the near touch line", 0.0f, -8000.0f, 0x4000, true},
+      {"along the touch line", 0.0f, -8000.0f, 0, false},
+      {"over the goal line first", 13000.0f, -8000.0f, 0x2000, false},
+  };
+  for (const Case& c : cases) {
+    kvtest::place_moving_ball(c.x, kBallRestHeight, c.z, c.direction, 12000);
+    EXPECT_EQ(ball_path_leaves_touchline(), c.out) << c.what;
+  }
+}
+
 TEST_F(Gates, OwnGoalLineIsTheSidesOwn) {
   // A ball running hard toward -x, inside the box's width.
   kvtest::place_moving_ball(-12500.0f, kBallRestHeight, 0.0f, 0x8000, 20000);
