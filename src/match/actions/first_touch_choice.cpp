@@ -369,14 +369,14 @@ Branch trap_branch(Offset& o, std::uint16_t family) {
   const float avz = std::fabs(g_ball.m.vertical_speed);
   if (gap(p->facing, o.ref) > 47 || (g_ball_play.ball_owner == p->id && std::fabs(std::trunc(avz)) < 2256.0f))
     return Branch::kNext;
-  const int about = start_about_turn_touch(p, o.w, o.k, o.f, o.rate);
+  const int about = carried_first_touches_open() ? start_about_turn_touch(p, o.w, o.k, o.f, o.rate) : 0;
   if (about == 1) return Branch::kStarted;
   if (about == 2) return Branch::kNext;
   if (o.fb == o.move_side_flag && turned_run_meet_test(p, o.ref) &&
       start_turned_run_touch(p, family, o.t, o.t, o.fb, o.f, o.spd0, o.k, o.same))
     return Branch::kStarted;
   if (ball_against_facing(p, o.f, o.ref, o.t, o.ad)) {
-    if (start_turning_touch(p, o.w, gap(o.w, o.b + 0x8000)) ||
+    if ((carried_first_touches_open() && start_turning_touch(p, o.w, gap(o.w, o.b + 0x8000))) ||
         start_cushioned_first_touch(p, family, o.f, o.t, o.ref, o.d, o.w, o.spd0, o.k, o.same) ||
         start_deflecting_touch(p))
       return Branch::kStarted;
@@ -425,7 +425,7 @@ Branch trap_branch(Offset& o, std::uint16_t family) {
 
 Branch dropping_branch(Offset& o) {
   MatchPlayer* p = o.p;
-  const int about = start_about_turn_touch(p, o.w, o.k, o.f, o.rate);
+  const int about = carried_first_touches_open() ? start_about_turn_touch(p, o.w, o.k, o.f, o.rate) : 0;
   if (about == 1) return Branch::kStarted;
   if (about == 2) return Branch::kNext;
   if (g_ball.m.speed < 5120 && marker_dist_sq(p, pred_x(o.f) + static_cast<float>(dir_step_x(o.t, 224)),
@@ -491,7 +491,7 @@ Branch dropping_branch(Offset& o) {
 Branch high_branch(Offset& o) {
   MatchPlayer* p = o.p;
   if (o.in_state) return Branch::kNext;
-  const int about = start_about_turn_touch(p, o.w, o.k, o.f, o.rate);
+  const int about = carried_first_touches_open() ? start_about_turn_touch(p, o.w, o.k, o.f, o.rate) : 0;
   if (about == 1) return Branch::kStarted;
   if (about == 2) return Branch::kNext;
   if (!(g_ball_play.ball_owner == p->id || o.bs <= 8192 || p->speed <= pace_limit(p, 4352) ||
@@ -575,7 +575,7 @@ Branch low_branch(Offset& o) {
   const std::uint16_t ob = opponent_bearing_with_lead(p, o.t, 0x40000);
   if (gap(o.t, ob) >= 80) return Branch::kNext;
   if (gap(o.ref, o.b) > 79 && gap(p->facing, o.w) > 31) {
-    if (start_turning_touch(p, o.w, gap(o.w, o.b + 0x8000))) return Branch::kStarted;
+    if ((carried_first_touches_open() && start_turning_touch(p, o.w, gap(o.w, o.b + 0x8000)))) return Branch::kStarted;
     if (pad_held() && o.bs >= 5120 && gap(o.ref, o.b) > 111 &&
         (ball_free_frames() >= static_cast<float>(fr(40)) || !last_touch_not_own_side(p)) &&
         !(gap(o.w, o.b + 0x8000) > 96 && std::fabs(vzf) >= 3008.0f))

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "match/actions/ability_scaling.h"
+#include "match/actions/action_states.h"
 #include "match/actions/action_local.h"
 #include "match/actions/ball_gates.h"
 #include "match/actions/ball_meeting.h"
@@ -77,6 +78,7 @@ void start_state_14_touch(MatchPlayer* p, std::uint16_t m, std::uint16_t r, int 
 namespace {
 
 constexpr std::uint32_t kAlternativeCommand = 0x200;
+constexpr std::uint8_t kCarryingState = 2;
 constexpr std::uint32_t kDashCommand = 0x800;
 constexpr std::uint32_t kFarFromOwnGoalSq = 37748736;  // 6144 squared
 constexpr std::uint32_t kPressingClearSq = 262144;     // 512 squared
@@ -148,6 +150,8 @@ bool end_turning_touch(MatchPlayer* p, std::uint16_t F, int K, std::int32_t m) {
 }
 
 }  // namespace
+
+bool carried_first_touches_open() { return action_state_built(kCarryingState); }
 
 bool start_turning_touch(MatchPlayer* p, std::uint16_t a, std::uint32_t b) {
   if (!touch_delay_passed(p) || b < 32) return false;
@@ -585,7 +589,7 @@ bool start_cushioned_first_touch(MatchPlayer* p, std::uint16_t F, int f, std::ui
     }
   }
   // The about-turn touch has the first word.
-  if (start_about_turn_touch(p, w, k, f, rate) == 1) return true;
+  if (carried_first_touches_open() && start_about_turn_touch(p, w, k, f, rate) == 1) return true;
   if (fallback && !meets(M, r, mirror)) return false;
   turn_toward_by_motion(p, r);
   start_meeting_motion_at(p, M, 10 - k, mirror, f);

@@ -21,6 +21,11 @@
 
 struct MatchPlayer;
 
+// Whether the carrying state 2, which the turning and about-turn touches
+// hand the player over to, has its handler. Until it has, the first-touch
+// choice does not offer those touches: a player put into a state without a
+// handler would stand on the ball for good.
+bool carried_first_touches_open();
 // a: the wanted direction of play; b: gap(a, ball direction + 0x8000).
 bool start_turning_touch(MatchPlayer* player, std::uint16_t a, std::uint32_t b);
 // Once per player update (memo bit 0x80); 798 for a ball point 208 to 272

@@ -394,8 +394,10 @@ void go_close(MatchPlayer* p) {
 }  // namespace
 
 void adjust_reach_height(MatchPlayer* p, std::uint16_t h, std::int32_t d) {
+  // The ball comes at him: a ball at rest keeps the direction of its last
+  // run, which says nothing of where it goes.
   if (!(p->speed < pace_limit(p, 7424) && p->speed <= pace_limit(p, 6400)) || ball_state() == 6 ||
-      gap(p->facing, h) > 63 || gap(h, ball_dir()) < 104)
+      ball_speed() <= 0 || gap(p->facing, h) > 63 || gap(h, ball_dir()) < 104)
     return;
   const std::uint32_t db = dist_sq_int(p->x, p->z, pred_x(0), pred_z(0));
   // 1. A computer player (one no controller drives decides as one): only
