@@ -11,6 +11,7 @@
 #include "match/actions/cover.h"
 #include "match/actions/easing_off.h"
 #include "match/actions/first_time_kick.h"
+#include "match/actions/first_time_plays.h"
 #include "match/actions/first_time_touch.h"
 #include "match/actions/getting_up.h"
 #include "match/actions/knock_on_run.h"
@@ -56,7 +57,7 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_10_update", player_state_10_update, {10, 65, -1}},
     {"player_state_11_update", player_state_11_update, {11, -1, -1}},
     {"player_state_12_update", player_state_12_update, {12, -1, -1}},
-    {"player_state_13_update", nullptr, {13, 55, 68}},
+    {"player_state_13_update", first_time_play_update, {13, 55, 68}},
     {"player_state_14_update", player_state_14_update, {14, -1, -1}},
     {"player_state_15_update", player_state_15_update, {15, 67, -1}},
     {"contact_reaction_update", contact_reaction_update, {16, -1, -1}},
