@@ -73,6 +73,24 @@ bool gather_ball(MatchPlayer* p) {
   return true;
 }
 
+// Kicks the ball upfield out of his hands or off the ground.
+void kick_upfield(MatchPlayer* p) {
+  const std::int32_t spread = match_random_below(2 * kKickOutSpread) - kKickOutSpread;
+  const std::uint16_t upfield = angle_to_point(p->x, p->z, -own_goal_x(p), 0.0f);
+  kick_ball(p, static_cast<std::uint16_t>(upfield + spread), kKickOutPower, kKickOutLoft);
+}
+
+// A loose low ball at his feet that he may not take in his hands (outside
+// his area, or played back to him by a team-mate) is cleared upfield.
+bool clear_ball_at_feet(MatchPlayer* p) {
+  const BallPlayState& play = g_ball_play;
+  if (play.ball_controller != 0 || (play.ball_owner != 0 && play.ball_owner != p->id)) return false;
+  if (p->ball_dist > kGatherReach || g_ball.m.y <= kGatherHeight) return false;
+  kick_upfield(p);
+  back_to_positioning(p);
+  return true;
+}
+
 // One frame toward the point (x, z): the keeper's close approach with the
 // carry motions, capped at his run level, until he is within 128 of it; then
 // he stands.
@@ -102,13 +120,13 @@ void keeper_state_130_update(MatchPlayer* p) {
     p->sub_state = 0;
     return;
   }
-  if (gather_ball(p)) return;
+  if (gather_ball(p) || clear_ball_at_feet(p)) return;
   if ((p->command_bits & kGoToTarget) == 0) keeper_move_step(p, keeper_advance_distance(p), 0);
   walk_to(p, g_ball.sim.x, g_ball.sim.z);
 }
 
 void keeper_state_157_update(MatchPlayer* p) {
-  if (gather_ball(p)) return;
+  if (gather_ball(p) || clear_ball_at_feet(p)) return;
   if ((p->command_bits & kGoToTarget) == 0 || get_game_state(1) != kSituationOpenPlay) {
     back_to_positioning(p);
     return;
@@ -137,11 +155,7 @@ void keeper_state_129_update(MatchPlayer* p) {
 }
 
 void keeper_state_148_update(MatchPlayer* p) {
-  if (g_ball_play.ball_owner == p->id) {
-    const std::int32_t spread = match_random_below(2 * kKickOutSpread) - kKickOutSpread;
-    const auto direction = static_cast<std::uint16_t>(p->facing + spread);
-    kick_ball(p, direction, kKickOutPower, kKickOutLoft);
-  }
+  if (g_ball_play.ball_owner == p->id) kick_upfield(p);
   back_to_positioning(p);
 }
 
