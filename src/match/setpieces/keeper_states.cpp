@@ -42,6 +42,14 @@ constexpr std::int32_t kApproachDistance = 512;
 std::uint8_t& keeper_countdown_byte(MatchPlayer* p) { return p->state_bytes[3]; }
 
 bool is_keeper(const MatchPlayer* p) { return p->role == kKeeperRole && is_keeper_id(p->id); }
+// A dead ball waiting for the referee (ball state 12) is left alone.
+constexpr std::uint16_t kDeadBallState = 12;
+// The ball itself (not its predicted point) lies within his reach.
+bool ball_at_feet(const MatchPlayer* p) {
+  const float dx = g_ball.m.x - p->x, dz = g_ball.m.z - p->z;
+  const float r = static_cast<float>(kGatherReach);
+  return g_ball.state != kDeadBallState && dx * dx + dz * dz <= r * r;
+}
 float own_goal_x(const MatchPlayer* p) { return p->side == 0 ? -kGoalLineX : kGoalLineX; }
 
 void stand_still(MatchPlayer* p) {
@@ -61,7 +69,7 @@ bool gather_ball(MatchPlayer* p) {
   if (!keeper_may_handle_ball(p)) return false;
   const BallPlayState& play = g_ball_play;
   const bool owns = play.ball_owner == p->id;
-  const bool loose_in_reach = play.ball_owner == 0 && play.ball_controller == 0 && p->ball_dist <= kGatherReach &&
+  const bool loose_in_reach = play.ball_owner == 0 && play.ball_controller == 0 && ball_at_feet(p) &&
                               g_ball.m.y > kGatherHeight && g_ball.m.speed < kGatherSpeed &&
                               ball_claim_allowed(p, 1);
   if (!owns && !loose_in_reach) return false;
@@ -85,7 +93,7 @@ void kick_upfield(MatchPlayer* p) {
 bool clear_ball_at_feet(MatchPlayer* p) {
   const BallPlayState& play = g_ball_play;
   if (play.ball_controller != 0 || (play.ball_owner != 0 && play.ball_owner != p->id)) return false;
-  if (p->ball_dist > kGatherReach || g_ball.m.y <= kGatherHeight) return false;
+  if (!is_keeper(p) || !ball_at_feet(p) || g_ball.m.y <= kGatherHeight) return false;
   kick_upfield(p);
   back_to_positioning(p);
   return true;
