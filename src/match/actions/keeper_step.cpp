@@ -342,11 +342,13 @@ void keeper_vs_own_ball(MatchPlayer* k) {
     else keeper_guard_point(k, k);
     return;
   }
-  // The carrier's and the keeper's meeting points: the view search stands
-  // in for the dribble touches of the on-ball code.
-  search_player_ball_view(o, k);
+  // The carrier's and the keeper's meeting points come from their ball views
+  // only: the dribble touches that would probe them afresh are not built yet,
+  // and a probe here would overwrite the carrier's own view while he plays
+  // the ball. Without both views the keeper does not take the ball over.
+  if (!load_player_ball_view(o, k)) return;
   const std::int32_t f0 = g_ball.target_frame;
-  search_player_ball_view(k, k);
+  if (!load_player_ball_view(k, k)) return;
   const std::int32_t f1 = g_ball.target_frame;
   const bool positioning = k->action_state == kKeeperPositionState || k->action_state == kKeeperComeOutState;
   if (k->ball_dist < 768 && positioning && gap(keeper_look_angle(k), o->facing) >= 80 && f0 > f1 + st(8)) {

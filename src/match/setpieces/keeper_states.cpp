@@ -42,6 +42,14 @@ constexpr std::int32_t kApproachDistance = 512;
 std::uint8_t& keeper_countdown_byte(MatchPlayer* p) { return p->state_bytes[3]; }
 
 bool is_keeper(const MatchPlayer* p) { return p->role == kKeeperRole && is_keeper_id(p->id); }
+// A dead ball waiting for the referee (ball state 12) is left alone.
+constexpr std::uint16_t kDeadBallState = 12;
+// The ball itself (not its predicted point) lies within his reach.
+bool ball_at_feet(const MatchPlayer* p) {
+  const float dx = g_ball.m.x - p->x, dz = g_ball.m.z - p->z;
+  const float r = static_cast<float>(kGatherReach);
+  return g_ball.state != kDeadBallState && dx * dx + dz * dz <= r * r;
+}
 float own_goal_x(const MatchPlayer* p) { return p->side == 0 ? -kGoalLineX : kGoalLineX; }
 
 void stand_still(MatchPlayer* p) {
@@ -61,7 +69,7 @@ bool gather_ball(MatchPlayer* p) {
   if (!keeper_may_handle_ball(p)) return false;
   const BallPlayState& play = g_ball_play;
   const bool owns = play.ball_owner == p->id;
-  const bool loose_in_reach = play.ball_owner == 0 && play.ball_controller == 0 && p->ball_dist <= kGatherReach &&
+  const bool loose_in_reach = play.ball_owner == 0 && play.ball_controller == 0 && ball_at_feet(p) &&
                               g_ball.m.y > kGatherHeight && g_ball.m.speed < kGatherSpeed &&
                               ball_claim_allowed(p, 1);
   if (!owns && !loose_in_reach) return false;
@@ -70,6 +78,24 @@ bool gather_ball(MatchPlayer* p) {
   stand_still(p);
   p->action_state = kHandsState;
   p->sub_state = 0;
+  return true;
+}
+
+// Kicks the ball upfield out of his hands or off the ground.
+void kick_upfield(MatchPlayer* p) {
+  const std::int32_t spread = match_random_below(2 * kKickOutSpread) - kKickOutSpread;
+  const std::uint16_t upfield = angle_to_point(p->x, p->z, -own_goal_x(p), 0.0f);
+  kick_ball(p, static_cast<std::uint16_t>(upfield + spread), kKickOutPower, kKickOutLoft);
+}
+
+// A loose low ball at his feet that he may not take in his hands (outside
+// his area, or played back to him by a team-mate) is cleared upfield.
+bool clear_ball_at_feet(MatchPlayer* p) {
+  const BallPlayState& play = g_ball_play;
+  if (play.ball_controller != 0 || (play.ball_owner != 0 && play.ball_owner != p->id)) return false;
+  if (!is_keeper(p) || !ball_at_feet(p) || g_ball.m.y <= kGatherHeight) return false;
+  kick_upfield(p);
+  back_to_positioning(p);
   return true;
 }
 
@@ -102,13 +128,13 @@ void keeper_state_130_update(MatchPlayer* p) {
     p->sub_state = 0;
     return;
   }
-  if (gather_ball(p)) return;
+  if (gather_ball(p) || clear_ball_at_feet(p)) return;
   if ((p->command_bits & kGoToTarget) == 0) keeper_move_step(p, keeper_advance_distance(p), 0);
   walk_to(p, g_ball.sim.x, g_ball.sim.z);
 }
 
 void keeper_state_157_update(MatchPlayer* p) {
-  if (gather_ball(p)) return;
+  if (gather_ball(p) || clear_ball_at_feet(p)) return;
   if ((p->command_bits & kGoToTarget) == 0 || get_game_state(1) != kSituationOpenPlay) {
     back_to_positioning(p);
     return;
@@ -137,11 +163,7 @@ void keeper_state_129_update(MatchPlayer* p) {
 }
 
 void keeper_state_148_update(MatchPlayer* p) {
-  if (g_ball_play.ball_owner == p->id) {
-    const std::int32_t spread = match_random_below(2 * kKickOutSpread) - kKickOutSpread;
-    const auto direction = static_cast<std::uint16_t>(p->facing + spread);
-    kick_ball(p, direction, kKickOutPower, kKickOutLoft);
-  }
+  if (g_ball_play.ball_owner == p->id) kick_upfield(p);
   back_to_positioning(p);
 }
 

@@ -8,13 +8,14 @@
 //   130  positioning: he walks to the target of the control step (the
 //        command to go to his target) or to his place on the line from his
 //        goal to the ball; a loose low ball within his reach that he may
-//        handle is taken in the hands (129); a player who is not a keeper
-//        goes to state 7
+//        handle is taken in the hands (129), one he may not handle (outside
+//        his area, a team-mate's back pass) is kicked upfield; a player who
+//        is not a keeper goes to state 7
 //   148  the kick out of the hands: the ball is kicked upfield and he goes
 //        back to 130
 //   157  coming off the line: he runs to the work point of the control step
-//        while it commands him to, else back to 130; he takes a ball in
-//        reach as in 130
+//        while it commands him to, else back to 130; a ball in reach is
+//        taken or cleared as in 130
 // Every other code of the family stands the figure (the action-state
 // machine's stand-in).
 #pragma once
