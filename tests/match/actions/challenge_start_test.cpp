@@ -19,6 +19,7 @@
 #include "match/core/match_state.h"
 #include "match/core/match_stats.h"
 #include "match/core/sim_rate.h"
+#include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
 
@@ -27,11 +28,8 @@ namespace {
 constexpr std::uint8_t kHolder = 5;
 constexpr std::uint8_t kDefender = 14;
 
-struct RateCase {
-  int fps_kind;
-  const char* name;
-};
-constexpr RateCase kRates[] = {{0, "60 Hz"}, {1, "50 Hz"}};
+using kvtest::kRates;
+using kvtest::RateCase;
 
 // A holder's speed with the challenger's place, walking at the ball.
 struct PokeCase {

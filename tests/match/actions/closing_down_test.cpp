@@ -21,6 +21,7 @@
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
+#include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
 #include "match/setpieces/set_piece_points.h"
@@ -35,11 +36,8 @@ constexpr float kSide1GoalX = kGoalLineX;
 
 float dist(const MatchPlayer& a, float x, float z) { return std::hypot(a.x - x, a.z - z); }
 
-struct RateCase {
-  int fps_kind;
-  const char* name;
-};
-constexpr RateCase kRates[] = {{0, "60 Hz"}, {1, "50 Hz"}};
+using kvtest::kRates;
+using kvtest::RateCase;
 
 class ClosingDownFixture : public ::testing::TestWithParam<RateCase> {
  protected:

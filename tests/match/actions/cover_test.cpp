@@ -16,6 +16,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/sim_rate.h"
+#include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 
 namespace {
@@ -27,11 +28,8 @@ constexpr std::uint8_t kRunner = 8;
 // Side 1 defends the goal at +x.
 constexpr float kOwnGoalX = 13465.0f;
 
-struct RateCase {
-  int fps_kind;
-  const char* name;
-};
-constexpr RateCase kRates[] = {{0, "60 Hz"}, {1, "50 Hz"}};
+using kvtest::kRates;
+using kvtest::RateCase;
 
 class CoverFixture : public ::testing::TestWithParam<RateCase> {
  protected:

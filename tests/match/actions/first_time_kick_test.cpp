@@ -12,6 +12,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
+#include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_geometry.h"
 
@@ -20,11 +21,8 @@ namespace {
 constexpr std::uint8_t kKicker = 14;  // side 1, defending the goal at +x
 constexpr std::uint8_t kMate = 16;
 
-struct RateCase {
-  int fps_kind;
-  const char* name;
-};
-constexpr RateCase kRates[] = {{0, "60 Hz"}, {1, "50 Hz"}};
+using kvtest::kRates;
+using kvtest::RateCase;
 
 class FirstTimeKickFixture : public ::testing::TestWithParam<RateCase> {
  protected:

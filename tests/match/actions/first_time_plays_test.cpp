@@ -16,6 +16,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
+#include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_player.h"
@@ -29,11 +30,8 @@ constexpr std::int32_t kShotPowerMax = 0x7000;
 // A kick of loft L leaves with vertical speed -188 L (upward negative).
 constexpr float kVerticalPerLoft = -188.0f;
 
-struct RateCase {
-  int fps_kind;
-  const char* name;
-};
-constexpr RateCase kRates[] = {{0, "60 Hz"}, {1, "50 Hz"}};
+using kvtest::kRates;
+using kvtest::RateCase;
 
 class FirstTimePlays : public ::testing::TestWithParam<RateCase> {
  protected:
