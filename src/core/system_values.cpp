@@ -49,6 +49,8 @@ void set_rate_mode(int mode, int variant) {
 }
 
 int get_rate_mode() { return static_cast<int>(get_system_value(kSystemRateMode)); }
+
+int frames_per_second() { return get_rate_mode() == 1 ? 50 : 60; }
 int get_rate_variant() { return static_cast<int>(get_system_value(kSystemRateVariant)); }
 float rate_timer_factor() { return g_system_values.timer_factor; }
 int next_index(int i) { return i + 1; }

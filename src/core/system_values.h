@@ -18,6 +18,8 @@ void set_system_value(int i, std::uint32_t value);
 std::uint32_t get_system_value(int i);
 void set_rate_mode(int mode, int variant);
 int get_rate_mode();
+// Logic frames a second of the current rate mode (50 or 60).
+int frames_per_second();
 int get_rate_variant();
 // Frames per timer tick of the current rate mode (1 / its divisor).
 float rate_timer_factor();

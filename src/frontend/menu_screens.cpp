@@ -112,8 +112,6 @@ std::int32_t& option_value() { return g_front_end.main_menu_choice[2]; }
 std::int32_t& option_count() { return g_front_end.main_menu_choice[3]; }
 std::uint16_t& input_step() { return g_front_end.menu_control[0][4]; }
 
-int frames_per_second() { return get_rate_mode() == 1 ? 50 : 60; }
-
 const SubList& sub_list_of(int d) {
   if (d == 4 && !feature_unlocked(kFlagSpecialTeam)) return kSubListItem4Locked;
   return kSubLists[d];

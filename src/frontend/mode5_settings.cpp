@@ -56,8 +56,6 @@ constexpr std::uint32_t kRowHelp[kMode5Rows] = {0xC80026, 0xCA0077, 0,        0x
 constexpr bool kRandomLast[kMode5Rows] = {false, false, false, false, false, false, false,
                                           false, true,  true,  true,  true,  true,  false};
 
-int frames_per_second() { return get_rate_mode() == 1 ? 50 : 60; }
-
 OptionRow& row(int r) { return g_mode5_settings.list.rows[r]; }
 
 int team_stadium_row(int side) { return team_home_stadium(g_match_teams.ids[side]); }

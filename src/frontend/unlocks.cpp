@@ -49,8 +49,6 @@ void show_line(MenuWindow* w) {
   window_set_item_text(w, 1, 0, &ref);
 }
 
-int frames_per_second() { return get_rate_mode() == 1 ? 50 : 60; }
-
 }  // namespace
 
 int feature_unlocked(int flag) {

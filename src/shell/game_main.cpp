@@ -241,8 +241,6 @@ void dispatch_system_mode() {
   for (SystemModeLevel& l : g_system_mode.level) ++l.frame_counter;
 }
 
-int frames_per_second() { return get_rate_mode() == 1 ? 50 : 60; }
-
 void soft_reset_init() {
   g_soft_reset = SoftResetWatch{};
   g_soft_reset.reason = kResetExternal;

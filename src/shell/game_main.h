@@ -100,7 +100,6 @@ void game_logic_step();
 void soft_reset_init();
 void soft_reset_watch();
 void request_soft_reset();
-int frames_per_second();
 
 void end_frame_hooks();
 void set_end_frame_hook(int index);
