@@ -20,6 +20,7 @@ namespace {
 constexpr int kLayoutEntry = 5;  // the screen's layout in the language's menu bundle
 constexpr int kItemSets[kDisplayItems] = {3, 1, 2, 0};
 constexpr int kLabelItem = 3;  // item of set 0 holds the labels
+constexpr float kBackItemLift = 4096.0f;
 constexpr int kFirstValueLabel = 5;
 constexpr std::uint32_t kTitle = 0x3870001;
 constexpr std::uint32_t kSavingText = 0x3870012;
@@ -157,6 +158,13 @@ void display_settings_open() {
   d.layout = load_layout(language_bundle_key(kLayoutEntry));
   if (d.layout) {
     for (int i = 0; i < kDisplayItems; ++i) d.items[i] = create_layout_item(d.layout, kItemSets[i], 0, 0, 0, 1);
+    if (d.items[0]) {
+      // The first item (set 3) lies further back than the layout puts it.
+      float pos[4];
+      get_item_position(d.items[0], pos);
+      pos[2] += kBackItemLift;
+      set_item_position(d.items[0], pos);
+    }
     for (int i = 0; i < kDisplayLabels; ++i)
       if (d.items[kLabelItem]) d.labels[i] = create_part_label(d.items[kLabelItem], i);
   }

@@ -8,6 +8,7 @@
 #include "core/system_values.h"
 #include "frontend/display_settings.h"
 #include "frontend/frontend.h"
+#include "frontend/layout_items.h"
 #include "frontend/menu_screens.h"
 #include "frontend/sound_settings.h"
 #include "modes/game_data.h"
@@ -87,6 +88,16 @@ TEST(OptionScreensGame, SoundAndDisplaySettingsOpenFromTheOptionsAndBackOrSaveAs
   key(shell, kDikEnter);
   for (int i = 0; i < 600 && g_display_settings.step != 3; ++i) shell.frames(1);
   ASSERT_EQ(g_display_settings.step, 3);
+  {
+    // The first item (set 3) lies 4096 further back than the layout puts it.
+    LayoutInstance* plain = create_layout_item(g_display_settings.layout, 3, 0, 0, 0, 0);
+    ASSERT_NE(plain, nullptr);
+    float at[4], laid[4];
+    get_item_position(g_display_settings.items[0], at);
+    get_item_position(plain, laid);
+    free_layout_item(plain);
+    EXPECT_FLOAT_EQ(at[2], laid[2] + 4096.0f);
+  }
   const int brightness = get_brightness();
   key(shell, kDikUp);  // row 0 up to row 4, the brightness
   key(shell, brightness < 16 ? kDikRight : 0xCB);
