@@ -10,6 +10,7 @@
 #include "match/actions/active_pair.h"
 #include "match/actions/ball_chase.h"
 #include "match/actions/ball_claim.h"
+#include "match/actions/ball_views.h"
 #include "match/actions/on_ball_decision.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
@@ -40,6 +41,7 @@ constexpr int kHuntContext = 11;
 constexpr int kStopContext = 12;
 constexpr int kRunningContext = 8;
 constexpr int kCarrierContext = 16;
+constexpr int kRunToMeetContext = 17;
 constexpr std::uint8_t kOnBallState = 1;
 constexpr std::uint8_t kDribbleState = 3;
 constexpr std::uint8_t kOffBallState = 7;
@@ -53,10 +55,10 @@ constexpr std::uint8_t kPressChaseState = 67;
 // The routines of the receiving and hunting states that these contexts
 // call and that are not built yet: each answers "did nothing" (0).
 enum class Waiting : std::uint8_t {
-  kReceiverAimStep, kPressChase, kSecondPlayerChase, kOwnSidePossession, kSkillMoveEntry
+  kReceiverAimStep, kPressChase, kSecondPlayerChase, kOwnSidePossession, kSkillMoveEntry, kShowKickGauge
 };
 constexpr const char* kWaitingNames[] = {"state11_aim_step", "start_press_chase", "try_second_player_chase",
-                                         "own_side_possession_test", "try_enter_state_64"};
+                                         "own_side_possession_test", "try_enter_state_64", "show_kick_gauge"};
 int waiting_routine(Waiting which, MatchPlayer*) {
   note_neighbour_call(kWaitingNames[static_cast<int>(which)]);
   return 0;
@@ -289,6 +291,15 @@ int receive_context(MatchPlayer* p) {
   return resume_interrupted_action(p);
 }
 
+// A requested kick 4 to 10, 37 or 40 is kept as the return state, 36 and 38
+// as a 5; true when the request entered its state itself.
+bool keep_kick_or_entered(MatchPlayer* p, std::uint16_t code) {
+  if ((code >= 4 && code <= 10) || code == 37 || code == 40) queue(p, code);
+  else if (code == 36 || code == 38) queue(p, 5);
+  else return entered_by_request(code);
+  return false;
+}
+
 // --- Context 11: the ball hunt -----------------------------------------------
 
 const MatchPlayer* pair_member(std::uint8_t id) { return is_player_id(id) ? &player_by_id(id) : nullptr; }
@@ -299,12 +310,8 @@ int hunt_context(MatchPlayer* p) {
     return 1;
   }
   if (double_button(p)) return double_button_hold(p);
-  if (!has_return_state(p)) {
-    const std::uint16_t code = button_request_state(p, try_win_ball_from_holder(p));
-    if ((code >= 4 && code <= 10) || code == 37 || code == 40) queue(p, code);
-    else if (code == 36 || code == 38) queue(p, 5);
-    else if (entered_by_request(code)) return 1;
-  }
+  if (!has_return_state(p) && keep_kick_or_entered(p, button_request_state(p, try_win_ball_from_holder(p))))
+    return 1;
   if (has_return_state(p)) {
     charge_power_gauge(p);
     if (resume_interrupted_action(p)) return 1;
@@ -617,6 +624,119 @@ int standing_context(MatchPlayer* p) {
   return 1;
 }
 
+// --- Context 17: the run to meet the ball (state 27) ---------------------------
+
+constexpr std::uint32_t kOpponentNearSq = 1024u * 1024u;
+constexpr std::uint32_t kOpposingActiveFarSq = 2048u * 2048u;
+constexpr std::uint32_t kOwnGoalFarSq = 4608u * 4608u;
+constexpr float kWideZ = 8921.0f;
+// The ball at his feet: the distance within which a claimant carries it.
+constexpr std::uint32_t kCarryReach = 160;
+// A restart's landing point inside this box keeps him waiting.
+constexpr float kLandingBoxX = 8985.0f, kLandingBoxZ = 4904.0f;
+// At a period's end a ball inside these lines that runs away from him keeps
+// him waiting.
+constexpr float kPeriodEndBoxX = 13209.0f, kPeriodEndBoxZ = 8473.0f;
+
+// The frame count of a player's ball view as the asker sees it; -1 when it
+// cannot be loaded.
+int view_frames(const MatchPlayer* p, const MatchPlayer* asker) {
+  return load_player_ball_view(p, asker) ? g_ball.target_frame : -1;
+}
+
+// He leaves the ball to his side's active player and moves off (state 7);
+// the team-mates around the one who goes are cleared from his way.
+int leave_ball_to_active(MatchPlayer* p) {
+  MatchPlayer* active = player_if_any(g_active_player_pair[p->side & 1].active);
+  if (active && active != p) clear_teammates_from_ball(active, 1);
+  enter_state(p, kOffBallState, 0);
+  return 1;
+}
+
+// With a second runner set (action_param_b) the run is handed to the active
+// player when he gets there first: the active player himself gives up once
+// the pair passes him over and no opponent is near.
+int hand_run_to_active(MatchPlayer* p) {
+  MatchPlayer* active = player_if_any(g_active_player_pair[p->side & 1].active);
+  if (!active) return -1;
+  if (active == p) {
+    if (update_active_pair(p)) return -1;
+    return nearest_opponent_dist_sq(p) < kOpponentNearSq ? 1 : leave_ball_to_active(p);
+  }
+  if (nearest_opponent_dist_sq(p) <= kOpponentNearSq) return -1;
+  if (!(gap(g_ball.m.direction, p->ball_angle) <= 48 || dist_sq_to_opposing_active(p) > kOpposingActiveFarSq ||
+        p->own_goal_dist_sq > kOwnGoalFarSq))
+    return -1;
+  const TargetCursor saved = save_target_cursor();
+  const int active_frames = view_frames(active, p);
+  const int own_frames = view_frames(p, p);
+  restore_target_cursor(saved);
+  if (active_frames >= 0 && own_frames >= 0 && state_allows_chase(active) && active->ball_dist_sq < p->ball_dist_sq &&
+      active_frames < own_frames)
+    return leave_ball_to_active(p);
+  return -1;
+}
+
+bool in_own_box(float x, float z, float own_sign) { return x * own_sign > kBoxLineX && std::fabs(z) < kBoxHalfWidth; }
+
+int run_to_meet_context(MatchPlayer* p) {
+  if (double_button(p)) return double_button_hold(p);
+  if (p->action_param_b != 0) {
+    const int handed = hand_run_to_active(p);
+    if (handed >= 0) return handed;
+  }
+  if (p->role != kKeeperRole && !is_active_or_controlled(p) && !in_active_pair(p)) {
+    enter_state(p, kCoverState, 0);
+    return 1;
+  }
+  if (std::fabs(p->z) > kWideZ && std::fabs(pred_z(0)) > kWideZ) {
+    enter_state(p, kOffBallState, 0);
+    return 1;
+  }
+  if (!has_return_state(p) && keep_kick_or_entered(p, buffered_button_request(p))) return 1;
+  const std::uint8_t situation = get_game_state(1);
+  if (situation != kSituationOpenPlay && g_ball_play.landing_point_x != kNoPoint &&
+      std::abs(g_ball_play.landing_point_x) < static_cast<std::int32_t>(kLandingBoxX) &&
+      std::abs(g_ball_play.landing_point_z) < static_cast<std::int32_t>(kLandingBoxZ))
+    return 0;
+  if (situation == kSituationPeriodEnd && std::fabs(g_ball.m.x) < kPeriodEndBoxX &&
+      std::fabs(g_ball.m.z) < kPeriodEndBoxZ && gap(g_ball.m.direction, p->ball_angle) > 63)
+    return 0;
+  if (!ball_in_play() || keeper_possession()) {
+    enter_state(p, kEaseOffState, 0);
+    return 1;
+  }
+  // A free ball played a moment ago: the run goes on (a kept kick may start).
+  if (!ball_not_free_for(p) && ball_free_frames() >= static_cast<float>(st(2))) {
+    charge_power_gauge(p);
+    waiting_routine(Waiting::kShowKickGauge, p);
+    return resume_interrupted_action(p);
+  }
+  if (is_claimant(p)) {
+    // A claim left on a ball that lies beyond his feet (a touch that
+    // stopped it away from him) is not a ball to carry yet: he runs on to it.
+    if (p->ball_dist >= kCarryReach) return 0;
+    start_ball_carry(p, 1);
+    return 1;
+  }
+  if (is_owner(p) && gap(p->move_angle, p->facing) <= 32) {
+    enter_state(p, kDribbleState, 2);
+    return 1;
+  }
+  const bool loose = g_ball_play.ball_owner == 0;
+  if (last_toucher(p) && (is_owner(p) || loose)) return 0;
+  const float own = -side_sign_of(p);
+  if (loose && (in_own_box(g_ball.m.x, g_ball.m.z, own) || in_own_box(p->x, p->z, own))) return 0;
+  // Everyone else would go for the ball in state 1 (with the contact timer
+  // at entry 8). That state's going-for-the-ball steps are not built yet:
+  // its stand-in eases off whoever is neither on the ball nor its claimant,
+  // and state 0 sends the active player straight back into this run, so he
+  // would flick between the states for ever and never reach a ball that
+  // another player claimed or holds. Until they are built he stays in this
+  // run, which chases and contests the ball itself.
+  return 0;
+}
+
 }  // namespace
 
 int start_context_ball_action(MatchPlayer* p, int context) {
@@ -625,6 +745,7 @@ int start_context_ball_action(MatchPlayer* p, int context) {
     case kHuntContext: return hunt_context(p);
     case kRunningContext: return running_context(p);
     case kCarrierContext: return carrier_context(p);
+    case kRunToMeetContext: return run_to_meet_context(p);
     case kStandingContext: return standing_context(p);
     case kPlayOutContext: case kControlContext: case kTouchContext: case kStopContext: break;
     default: return 0;

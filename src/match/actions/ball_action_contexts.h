@@ -40,6 +40,16 @@
 //       the claimant carries, the owner runs on; the others leave the hunt
 //       to the active player, go on running (state 1) or close down
 //       (states 22 and 23).
+//   17  the run to meet the ball (state 27): with a second runner set the
+//       run is handed to the active player who gets there first; players
+//       out of the pair cover (state 23), wide runs with the ball out wide
+//       move off (state 7); a kick is kept; restarts and a period's end
+//       keep him waiting; a free ball keeps him in the run (a kept kick
+//       may start); once the ball is taken, stopped or just played the
+//       claimant carries, the owner dribbles on, the last toucher and a
+//       loose ball in his own box keep him waiting, everyone else would go
+//       for the ball in state 1 and, until that state's going for the ball
+//       is built, stays in this run.
 #pragma once
 
 struct MatchPlayer;

@@ -2,6 +2,7 @@
 
 #include "match/actions/action_states.h"
 #include "match/actions/ball_action_start.h"
+#include "match/actions/ball_carry.h"
 #include "match/actions/ball_chase.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -9,6 +10,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/neighbour_calls.h"
+#include "match/motion/locomotion.h"
 
 void update_control_marks() {}
 
@@ -33,10 +35,36 @@ void player_state_0_update(MatchPlayer* p) {
   stand_in_place_update(p);
 }
 
+namespace {
+// The ball lies at his feet within this distance.
+constexpr std::uint32_t kFeetReach = 160;
+// The last sub-state of the going for the ball.
+constexpr std::uint16_t kGoingForBallStep = 1;
+}  // namespace
+
 void player_state_1_update(MatchPlayer* p) {
   if (g_ball_play.ball_owner != p->id && g_ball_play.ball_controller != p->id) {
+    // Going for the ball (sub-states 0 and 1) is not built yet either: a
+    // ball that is loose or the other side's is chased through the run to
+    // the ball or the hunt, one that his own side holds or claims is left
+    // to them, and so is a ball he was to run on with.
+    const std::uint8_t holder = g_ball_play.ball_owner != 0 ? g_ball_play.ball_owner : g_ball_play.ball_controller;
+    const bool ours = holder != 0 && side_of_id(holder) == p->side;
+    if (p->sub_state <= kGoingForBallStep && !ours && start_ball_chase(p)) return;
     p->action_state = 24;
     p->sub_state = 0;
+    return;
+  }
+  // Going for the ball and chasing his own push are not built yet: a player
+  // on the ball or claiming it whose ball lies beyond his feet runs at it
+  // (else the ball would lie still, kept by a figure who stands or runs on
+  // elsewhere), and the claimant who reaches it takes it on in the carry.
+  if (p->ball_dist >= kFeetReach) {
+    update_locomotion(p, p->ball_angle, p->ball_angle, p->top_speed, static_cast<std::int32_t>(p->ball_dist));
+    return;
+  }
+  if (g_ball_play.ball_owner != p->id) {
+    start_ball_carry(p, 1);
     return;
   }
   p->contact_kind = 1;

@@ -16,8 +16,12 @@ void scan_opponents_around_player(MatchPlayer* player);
 // Least behaviour of the ordinary states of the second family until their
 // handlers exist. Off the ball (state 0): the side's active player goes
 // after a ball his side does not have (start_ball_chase); everyone else
-// stands. On the ball (state 1): a player who has the ball keeps it at his
-// feet (ball contact mode 1) and stands; one who lost it eases off.
+// stands. On the ball (state 1): a player who has or claims the ball runs at
+// it while it lies beyond his feet; there the claimant takes it on in the
+// carry and the holder keeps it (ball contact mode 1) and stands. A player
+// with neither goes for a loose or the other side's ball from the going-for-
+// the-ball sub-states (the run to the ball or the hunt) and otherwise eases
+// off.
 void player_state_0_update(MatchPlayer* player);
 void player_state_1_update(MatchPlayer* player);
 

@@ -11,6 +11,7 @@
 
 #include "match/actions/all_players.h"
 #include "match/actions/ball_action_start.h"
+#include "match/actions/ball_views.h"
 #include "match/actions/on_ball_decision.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
@@ -534,6 +535,108 @@ TEST_P(ReceiveAndHuntContexts, StandingSetsOffSquaresUpOrWalksOff) {
     if (c.motion == 111) {
       EXPECT_EQ(motion_player_of(p)->motion_id, 106);
     }
+  }
+}
+
+// Stores a fresh ball view of the player meeting the ball at the centre
+// after the frames.
+void store_view(const MatchPlayer& p, std::uint8_t frames) {
+  const TargetCursor kept = save_target_cursor();
+  restore_target_cursor({-200.0f, -28.0f, 0.0f, frames});
+  refresh_player_ball_view(&p);
+  restore_target_cursor(kept);
+}
+
+// The run to meet the ball (state 27): who goes on running, who waits and
+// who leaves the ball to others. The player is his side's active player
+// unless a case says otherwise.
+TEST_P(ReceiveAndHuntContexts, RunToMeetRunsOnWaitsOrLeaves) {
+  struct Case {
+    const char* what;
+    bool active, claimant, owner, last_toucher, keeper_possession;
+    std::uint8_t other_owner;  // an opponent holding the ball
+    float free_frames, ball_x, player_z, ball_z;
+    std::uint32_t held;
+    std::int32_t press;
+    int result, state, sub_state;
+    std::uint16_t return_state;
+  };
+  const Case cases[] = {
+      {"double button", true, false, false, false, false, 0, 100.0f, -200.0f, 0.0f, 0.0f, 0xa00, 0, 1, 1, 32, kNone},
+      {"out of the pair", false, false, false, false, false, 0, 100.0f, -200.0f, 0.0f, 0.0f, 0, 0, 1, 23, 0, kNone},
+      {"wide with the ball out wide", true, false, false, false, false, 0, 100.0f, -200.0f, 8950.0f, 8950.0f, 0, 0,
+       1, 7, 0, kNone},
+      {"keeper has the ball", true, false, false, false, true, 0, 100.0f, -200.0f, 0.0f, 0.0f, 0, 0, 1, 24, 0, kNone},
+      {"free ball: the run goes on", true, false, false, false, false, 0, 100.0f, -200.0f, 0.0f, 0.0f, 0, 0, 0, 27,
+       0, kNone},
+      {"a pass kept, owner dribbles on", true, false, true, true, false, 0, 0.0f, -200.0f, 0.0f, 0.0f, 0, 0x1000, 1,
+       3, 2, 6},
+      {"claimant carries", true, true, false, false, false, 0, 100.0f, -200.0f, 0.0f, 0.0f, 0, 0, 1, 1, -1, kNone},
+      {"owner just played it dribbles on", true, false, true, true, false, 0, 0.0f, -200.0f, 0.0f, 0.0f, 0, 0, 1, 3,
+       2, kNone},
+      {"last toucher waits", true, false, false, true, false, 0, 0.0f, -200.0f, 0.0f, 0.0f, 0, 0, 0, 27, 0, kNone},
+      {"loose ball in his own box", true, false, false, false, false, 0, 0.0f, -9400.0f, 0.0f, 0.0f, 0, 0, 0, 27, 0,
+       kNone},
+      // Going for the ball in state 1 is not there yet: he stays in his run.
+      {"opponent has it: runs on", true, false, false, false, false, kOpponent, 100.0f, -200.0f, 0.0f, 0.0f, 0, 0, 0,
+       27, 0, kNone},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = place(27, 0, 3000.0f);
+    p.z = c.player_z;
+    kvtest::place_moving_ball(c.ball_x, -28.0f, c.ball_z, 0, 500);
+    kvtest::refresh_player_geometry();
+    g_active_player_pair[0].active = c.active ? kPlayer : kMate;
+    g_active_player_pair[0].second = c.active ? kMate : 0;
+    g_ball_play.touch_ids[0] = c.last_toucher ? kPlayer : kOpponent;
+    g_ball_play.keeper_ball_flag = c.keeper_possession ? 1 : 0;
+    g_ball_play.ball_controller = c.claimant ? kPlayer : 0;
+    g_ball_play.ball_owner = c.owner ? kPlayer : c.other_owner;
+    g_loose_ball.frames_since_touch = c.free_frames;
+    p.command_bits = c.held;
+    p.new_press_bits = c.press;
+    p.action_param_b = 0;
+    const int r = start_ball_action(&p, 17);
+    EXPECT_EQ(r, c.result) << c.what;
+    EXPECT_EQ(p.action_state, c.state) << c.what;
+    if (c.sub_state >= 0) {
+      EXPECT_EQ(p.sub_state, c.sub_state) << c.what;
+    }
+    EXPECT_EQ(p.return_state, c.return_state) << c.what;
+    if (c.state == 1 && c.sub_state == 0) {
+      EXPECT_EQ(p.contact_timer, g_scaled_frames.entry[8]) << c.what;
+    }
+  }
+}
+
+// With a second runner set, a player who is not the active one leaves the
+// ball (state 7) to a free active player who is nearer and meets it sooner;
+// when the active player cannot act he keeps running for it.
+TEST_P(ReceiveAndHuntContexts, RunToMeetHandsTheRunToTheActivePlayer) {
+  for (const bool active_down : {false, true}) {
+    SetUp();
+    MatchPlayer& p = place(27, 0, 3000.0f);
+    MatchPlayer& mate = kvtest::place_scenario_player({.id = kMate, .x = -250.0f, .facing = 0, .action_state = 27});
+    mate.action_state = active_down ? 16 : 27;
+    kvtest::place_moving_ball(-200.0f, -28.0f, 0.0f, 0, 500);
+    kvtest::refresh_player_geometry();
+    g_active_player_pair[0].active = kMate;
+    g_active_player_pair[0].second = kPlayer;
+    g_ball_play.touch_ids[0] = kOpponent;
+    p.action_param_b = 1;
+    // His own view is later than the active player's.
+    store_view(mate, 4);
+    store_view(p, 9);
+    const TargetCursor before = save_target_cursor();
+    const int r = start_ball_action(&p, 17);
+    const TargetCursor after = save_target_cursor();
+    // With the active player down he keeps running for the free ball.
+    EXPECT_EQ(r, active_down ? 0 : 1) << active_down;
+    EXPECT_EQ(p.action_state, active_down ? 27 : 7) << active_down;
+    // The views are compared without moving the run's cursor.
+    EXPECT_EQ(after.frame, before.frame);
+    EXPECT_EQ(after.x, before.x);
   }
 }
 

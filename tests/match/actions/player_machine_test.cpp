@@ -3,6 +3,7 @@
 // action-state dispatch table.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -295,6 +296,58 @@ TEST_F(ActionStateDispatch, TouchStatesNotBuiltCarryOrLetGo) {
     EXPECT_EQ(other.action_state, 24);
     EXPECT_EQ(other.sub_state, 0);
   }
+}
+
+// State 1 until its own steps are built: a player whose ball lies beyond his
+// feet runs at it, the claimant at his feet takes it, a player with neither
+// ball nor claim goes for a loose or the other side's ball and leaves his own
+// side's ball (or one he was to run on with) alone.
+TEST_F(ActionStateDispatch, OnBallStateGoesForTheBallUntilBuilt) {
+  constexpr std::uint8_t kPlayer = 6, kMate = 7, kOpponent = 15;
+  struct Case {
+    const char* what;
+    std::uint8_t owner, claimant, last_toucher;
+    float ball_x;
+    std::uint16_t sub_state;
+    std::uint8_t state;      // his action state after the frame
+    bool runs;               // he sets off toward the ball (else not checked)
+    std::uint8_t owner_after;
+  };
+  const Case cases[] = {
+      {"claimant, ball far ahead: runs at it", 0, kPlayer, kPlayer, 900.0f, 24, 1, true, 0},
+      {"owner chasing his push: runs at it", kPlayer, 0, kPlayer, 900.0f, 55, 1, true, kPlayer},
+      // Running at it: the carry motion starts, and its first touch plays
+      // the ball in the next frame.
+      {"claimant at his feet: takes it", 0, kPlayer, kPlayer, 100.0f, 0, 1, false, kPlayer},
+      {"loose ball: goes for it", 0, 0, kOpponent, 900.0f, 0, 27, false, 0},
+      {"the other side's ball: hunts it", kOpponent, 0, kOpponent, 900.0f, 1, 15, false, kOpponent},
+      {"his side's ball: leaves it", kMate, 0, kMate, 900.0f, 0, 24, false, kMate},
+      {"a ball to run on with: leaves it", 0, 0, kOpponent, 900.0f, 18, 24, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    const bool at_feet = c.ball_x < 160.0f;
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kPlayer, .facing = 0, .speed = at_feet ? 2000 : 0, .motion = static_cast<std::uint16_t>(at_feet ? 20 : 0),
+         .action_state = 1, .sub_state = c.sub_state});
+    kvtest::place_moving_ball(c.ball_x, kBallRestHeight, 0.0f, 0, 0);
+    record_ball_touch(c.last_toucher);
+    g_ball_play.ball_owner = c.owner;
+    g_ball_play.ball_controller = c.claimant;
+    g_active_player_pair[0] = {.active = kPlayer, .second = kMate};
+    kvtest::refresh_player_geometry();
+    for (int frame = 0; frame < 2 && p.action_state == 1; ++frame) run_action_state(&p);
+    EXPECT_EQ(p.action_state, c.state);
+    if (c.runs) {
+      EXPECT_NE(motion_player_of(p)->motion_id, 0);
+      EXPECT_LT(std::abs(static_cast<std::int16_t>(p.move_angle - p.ball_angle)), 0x800);
+    }
+    EXPECT_EQ(g_ball_play.ball_owner, c.owner_after);
+  }
+  kvtest::reset_motion_world();
 }
 
 TEST_F(ActionStateDispatch, CodesWithoutBehaviourOnlyTickTheTimers) {
