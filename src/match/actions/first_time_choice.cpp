@@ -238,7 +238,7 @@ int try_side_volley(MatchPlayer* p, FirstTimePlan* plan) {
 }
 
 int try_touch_interception(MatchPlayer* p, FirstTimePlan* plan) {
-  MatchPlayer* h = player_if_any(g_ball_play.ball_owner);
+  MatchPlayer* h = ball_owner_figure();
   if (!h || h->id != plan->plan_opponent || !team_out_of_possession(p)) return 0;
   if (ball_free_frames() <= 10.0f || h->speed <= 1024 || gap(p->facing, p->move_angle) > 15) return 0;
   const int b = static_cast<std::uint16_t>(plan->plan_opponent_bearing - p->facing) > 0x8000 ? 1 : 0;

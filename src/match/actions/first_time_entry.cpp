@@ -201,7 +201,7 @@ bool choose_intercept_run(MatchPlayer* p) {
   const std::int32_t r = interception_ability(p);
   const int n = look_ahead_for_level(level);
   if (level <= 1 && p->action_state != 65) return false;
-  MatchPlayer* h = player_if_any(g_ball_play.ball_owner);
+  MatchPlayer* h = ball_owner_figure();
   if (h) {
     if (ball_free_frames() <= static_cast<float>(fr(pct(p, 84, 23, 20) / 10 + n - 5)) &&
         gap(p->facing, g_ball.m.direction) >= 48)

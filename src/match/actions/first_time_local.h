@@ -58,6 +58,11 @@ inline Point contact_point(const MatchPlayer* p, std::uint16_t m, int n, std::ui
   motion_contact_point(p, m, n, f, static_cast<std::uint8_t>(b));
   return {g_bone_world_position.x, g_bone_world_position.y, g_bone_world_position.z};
 }
+// The field player a ball-owner or partner word names; 0 (the referee's
+// slot) and 255 both mean nobody.
+inline MatchPlayer* figure_named(std::uint8_t id) { return id == 0 ? nullptr : player_if_any(id); }
+// The player on the ball, nullptr while nobody has it.
+inline MatchPlayer* ball_owner_figure() { return figure_named(g_ball_play.ball_owner); }
 inline MatchPlayer* opposing_active_first(const MatchPlayer* p) {
   return player_if_any(g_active_player_pair[(p->side & 1) ^ 1].active);
 }

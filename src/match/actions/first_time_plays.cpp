@@ -190,7 +190,7 @@ bool choose_play(MatchPlayer* p) {
     run_for_ball(p);
     return false;
   }
-  if (MatchPlayer* h = player_if_any(owner)) {
+  if (MatchPlayer* h = figure_named(owner)) {
     const std::uint16_t to_h = bearing(p, h->x, h->z);
     if (h->control_kind != 0 && !player_is_busy(h) && dist_sq_int(p->x, p->z, h->x, h->z) <= 0x24000u &&
         match_random_chance(static_cast<std::int32_t>(h->sharpness) - p->form_value - 10) &&
@@ -517,7 +517,7 @@ void strike_or_control(MatchPlayer* p, int kind, const Point& c) {
 // Step 6: the body against the opponent the play went for.
 void body_against_partner(MatchPlayer* p, int kind, bool contacted) {
   if (!ball_in_play()) return;
-  MatchPlayer* q = player_if_any(p->receiver);
+  MatchPlayer* q = figure_named(p->receiver);
   if (!q && kind != 1) q = nearest_opponent_figure(p);
   if (!q || player_is_busy(q)) return;
   if (kind == 1 || !ball_contact_body_part(p, q, 0)) {
@@ -613,7 +613,7 @@ int follow_ball_turn(MatchPlayer* p) {
   const float px = pred_x(st(20)), pz = pred_z(st(20));
   const std::uint16_t A = bearing(p, px, pz);
   const std::uint16_t F = player_play_facing(p);
-  const MatchPlayer* owner = player_if_any(g_ball_play.ball_owner);
+  const MatchPlayer* owner = ball_owner_figure();
   const std::uint32_t near = owner ? dist_sq_int(p->x, p->z, owner->x, owner->z) : dist_sq_int(p->x, p->z, px, pz);
   if (near <= 0x64000u) return 0;
   if (g_ball_play.ball_controller == kKeeperIdSide0 || g_ball_play.ball_controller == kKeeperIdSide1) return 0;

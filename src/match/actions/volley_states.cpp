@@ -36,6 +36,7 @@
 #include "match/core/active_player_pair.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/ball.h"
+#include "match/core/fouls.h"
 #include "match/core/loose_ball.h"
 #include "match/core/offside.h"
 #include "match/core/rule_event.h"
@@ -536,7 +537,7 @@ void player_state_33_update(MatchPlayer* p) {
   const bool newest = newest_toucher() == p->id;
   if ((gaps.g1 >= gaps.g2 || gaps.g1 > 56) && now > 3.0f && !newest) {
     if (ball_contact_check(p, 24, rebound_direction(p), p->speed, -match_random_below(4) - 4, 0, 0))
-      note_neighbour_call("check_foul_call");
+      check_foul_call(p);
   }
   if (p->x * side_sign_of(p) < 0.0f && now > 7.0f && !newest &&
       g_active_player_pair[p->side & 1].active == p->id)

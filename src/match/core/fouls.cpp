@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "match/actions/first_time_plays.h"
 #include "match/actions/foul_queries.h"
 #include "match/actions/player_services.h"
 #include "match/actions/squared_distance.h"
@@ -12,6 +13,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/out_of_play.h"
+#include "match/core/pitch_zones.h"
 #include "match/core/controlled_players.h"
 #include "match/core/mode5_queries.h"
 #include "match/core/loose_ball.h"
@@ -272,6 +274,30 @@ int contest_with_foul_check(MatchPlayer* p, MatchPlayer* other, int kind) {
   if (weight == 0) return 0;
   resolve_contest(p, other, static_cast<std::int32_t>(result & 0xffff), weight);
   return 1;
+}
+
+namespace {
+// A challenge meets an opponent within about two body widths (a sliding or
+// stretched leg); farther figures were not part of it.
+constexpr std::uint32_t kChallengeReachSq = 256u * 256u;
+constexpr std::uint16_t kBallStateShot = 4;
+constexpr std::uint8_t kStateDown = 20;
+
+MatchPlayer* challenged_opponent(const MatchPlayer* p) {
+  const std::uint8_t partner = p->receiver;
+  if (is_player_id(partner) && side_of_id(partner) != (p->side & 1)) return &player_by_id(partner);
+  MatchPlayer* q = nearest_opponent_figure(p);
+  if (!q || p->dist_sq[player_slot(q->id)] > kChallengeReachSq) return nullptr;
+  return q;
+}
+}  // namespace
+
+void check_foul_call(MatchPlayer* p) {
+  if (!is_player_id(p->id) || !player_is_active(p)) return;
+  if (g_ball.state == kBallStateShot || in_attacking_box(p)) return;
+  MatchPlayer* v = challenged_opponent(p);
+  if (!v) return;
+  contest_with_foul_check(p, v, v->action_state == kStateDown ? 1 : 0);
 }
 
 int decide_advantage() {

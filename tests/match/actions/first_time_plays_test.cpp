@@ -291,3 +291,36 @@ TEST_P(FirstTimePlays, SameSeedSameDraws) {
 }
 
 }  // namespace
+
+// The follow turn: a ball running away behind him with nobody on it turns
+// him (state 13, sub-state 18 or 19); a ball near him, or a small turn
+// without an opponent on the ball, does not. The ball owner word 0 means
+// nobody (it once measured the distance to the referee's slot instead).
+TEST_P(FirstTimePlays, FollowTurnWhenTheBallRunsBehindHim) {
+  struct Case {
+    const char* name;
+    float ball_x, ball_z;
+    bool turns;
+  };
+  const Case cases[] = {{"behind him, nobody on it", -3000.0f, 0.0f, true},
+                        {"behind him to one side", -2000.0f, 1500.0f, true},
+                        {"within 640 of him", -600.0f, 0.0f, false},
+                        {"ahead of him, small turn", 3000.0f, 300.0f, false}};
+  for (const Case& k : cases) {
+    kvtest::reset_scenario(12345, GetParam().fps_kind);
+    MatchPlayer& p = player(0.0f, 0.0f, 0, 13, 12, 6000, 733);
+    kvtest::place_ball_held_path(k.ball_x, kBallRestHeight, k.ball_z, 0x8000, 3000);
+    g_ball_play.ball_owner = 0;
+    kvtest::refresh_player_geometry();
+    EXPECT_EQ(follow_ball_turn(&p), k.turns ? 1 : 0) << k.name;
+    if (k.turns) {
+      EXPECT_EQ(p.action_state, 13) << k.name;
+      EXPECT_TRUE(p.sub_state == 18 || p.sub_state == 19) << k.name;
+      const std::uint16_t m = motion_player_of(p)->motion_id;
+      EXPECT_EQ(m, p.sub_state == 18 ? 653 : 654) << k.name;
+      EXPECT_GT(p.turn_step, 0) << k.name;
+    } else {
+      EXPECT_EQ(p.sub_state, 12) << k.name;
+    }
+  }
+}
