@@ -7,6 +7,7 @@
 #include "match/actions/ability_scaling.h"
 #include "match/actions/action_local.h"
 #include "match/actions/all_players.h"
+#include "match/actions/first_time_plays.h"
 #include "match/actions/kick_state_services.h"
 #include "match/actions/meet_over_frames.h"
 #include "match/actions/meeting_fields.h"
@@ -16,6 +17,8 @@
 #include "match/actions/second_family_services.h"
 #include "match/actions/squared_distance.h"
 #include "match/actions/stopping.h"
+#include "match/actions/turn_moves.h"
+#include "match/ai/pressing_pairs.h"
 #include "match/ai/team_positions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
@@ -23,6 +26,7 @@
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/movement_routines.h"
+#include "match/setpieces/shot_on_goal.h"
 
 using namespace action_local;
 using namespace meeting_fields;
@@ -40,6 +44,14 @@ constexpr std::uint16_t kStandingBlock = 144;
 constexpr std::uint16_t kRunningBlock = 160;
 constexpr std::uint16_t kLowLungeBlock = 203;
 constexpr std::uint16_t kLowLunge = 541;
+// The block motions into the ball's path and the sub-states of state 13
+// that play them.
+constexpr std::uint16_t kReachBlock = 727;
+constexpr std::uint16_t kTurnBlock = 729;
+constexpr std::uint16_t kLowBlock = 733;
+constexpr std::uint16_t kReachBlockSub = 7;
+constexpr std::uint16_t kTurnBlockSub = 16;
+constexpr std::uint16_t kLowBlockSub = 12;
 // Half the goal mouth, and the goal line less a little (forward x).
 constexpr float kGoalMouthHalf = 939.0f;
 constexpr float kBehindGoalLine = -13401.0f;
@@ -71,12 +83,36 @@ float reach_limit(const MatchPlayer* p) {
   const auto a = static_cast<std::int32_t>((squad_word(p, 120) >> 14) & 0x3f);
   return static_cast<float>(-(a + 148) * 64 / 183);
 }
-// The keeper's shot test (whether a player's kick is a shot at goal) is
-// not kept yet: no play counts as a shot.
-bool shot_at_goal(const MatchPlayer*) { return false; }
+bool shot_at_goal(const MatchPlayer* p) { return player_shooting_at_goal(p, 1); }
 void cursor_to(float x, float z) {
   g_ball.sim.x = x;
   g_ball.sim.z = z;
+}
+
+// The distance from the contact point of a block motion (at frame 16,
+// facing a) to the block point.
+std::int32_t contact_miss(const MatchPlayer* p, std::uint16_t motion, std::uint16_t a, int mirror, float bx, float bz) {
+  motion_contact_point(p, motion, 16, a, static_cast<std::uint8_t>(mirror));
+  const float ex = g_bone_world_position.x - bx, ez = g_bone_world_position.z - bz;
+  return static_cast<std::int32_t>(std::sqrt(ex * ex + ez * ez));
+}
+
+void set_mirror(MatchPlayer* p, int mirror) {
+  if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror = static_cast<std::uint8_t>(mirror);
+}
+
+// He throws himself into the path of o's play (state 13): the sub-state
+// follows the block motion; the play may touch the ball until its contact.
+int enter_block(MatchPlayer* p, const MatchPlayer* o, std::uint16_t motion) {
+  ball_contact_mode(p) = 3;
+  p->action_param_b = 1;
+  p->action_flags = 1;
+  p->receiver = o->id;
+  p->action_param_f = g_ball_play.ball_owner;
+  action_factor(p) = static_cast<std::uint16_t>(gap(o->bearings[player_slot(p->id)], o->facing));
+  power_gauge(p) = 0;
+  enter_state(p, kBlockState, motion == kReachBlock ? kReachBlockSub : motion == kTurnBlock ? kTurnBlockSub : kLowBlockSub);
+  return 1;
 }
 
 // The direction of the other side's play, by his action state.
@@ -97,8 +133,7 @@ std::uint16_t play_direction(const MatchPlayer* o) {
 
 int try_block_kick(MatchPlayer* p) {
   if (side_sign_of(p) * p->x < -4096.0f || !ball_from_opponents(p)) return 0;
-  // The other side's first presser as the tactics last chose him (the
-  // choice of the pair near the ball is not kept yet).
+  set_pressing_pair_near_ball(p->side, 1);
   const int opp = (p->side & 1) ^ 1;
   const std::uint8_t qid = g_team_positions.pressing_pair[opp][0];
   if (!is_player_id(qid) || qid >= 24) return 0;
@@ -133,7 +168,7 @@ bool start_block_tackle(MatchPlayer* p, const MatchPlayer* x, std::uint16_t look
   ball_contact_mode(p) = 0;
   challenge_target(p) = g_active_player_pair[(p->side & 1) ^ 1].active;
   p->action_param_b = 1;
-  p->action_param_d = 0;
+  p->action_flags = 0;
   challenge_mode(p) = 5;
   const float cx = g_ball.sim.x, cz = g_ball.sim.z;
   std::uint32_t dsq = dist_sq_int(p->x, p->z, cx, cz);
@@ -248,15 +283,17 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
   // 4.
   if (cpu && match_level() < kBlockingMatchLevel) return 0;
   MatchPlayer* O = player_or_first(g_active_player_pair[(p->side & 1) ^ 1].active);
-  // 5. A header or volley first (its state has no handler yet: only the
-  // refusal with a player on the ball stands).
+  // 5. A header or volley first: the running play on the ball.
   const bool aerial =
       cpu ? (p->own_goal_dist_sq < 21233664u && gap(p->facing, O->facing) > 72)
           : (pred_y(f16) >= reach_limit(p) && p->own_goal_dist_sq < 4194304u &&
              ((xg < 256 && std::abs(static_cast<std::int32_t>(pred_z(st(8)))) < static_cast<std::int32_t>(kGoalMouthHalf)) ||
               dist_sq_to_opposing_active(p) < 4194304u) &&
              !ball_point_contested(p, fr(16), 262144u));
-  if (aerial && someone_in_possession()) return 0;
+  if (aerial) {
+    if (try_running_volley_entry(p, 1, 1)) return 1;
+    if (someone_in_possession()) return 0;
+  }
   // 6.
   if (p->role != 0 && p->ball_dist > 2048 && !in_own_pair(p)) return 0;
   set_pressing_pair_near_player(p->side, p, 0);
@@ -269,11 +306,18 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
   int n = fr(17);
   std::uint16_t aB = to_point(p, n);
   std::uint32_t D = dist_sq_to_point(p, n);
-  // 9. A ball behind his own goal line in the mouth: the block that would
-  // meet it throws him in (state 13, not started here).
+  // 9. A ball going in behind his own goal line inside the mouth: he
+  // throws himself in its way when the keeper is not covering that line.
   if (ball_free_frames() > 16.0f && pred_y(n) > -384.0f && s * pred_x(n) < kBehindGoalLine &&
       std::abs(static_cast<std::int32_t>(pred_z(n))) < 907) {
     if (M->action_state == kBlockState && dist_sq_to(p, M) <= 1048576u) return 0;
+    const std::int32_t r = (288 - static_cast<std::int32_t>(gap(look, ball_dir()))) * 4;
+    MatchPlayer* K = player_or_first(team_first_id(p->id));
+    if ((K == p || gap(bearing_to(p, K), aB) > 23) && action_factor(K) != 0 && D >= 82944u &&
+        D <= static_cast<std::uint32_t>(r * r) && gap(p->facing, aB) <= 80) {
+      enter_state(p, kBlockState, 0);
+      return 1;
+    }
   }
   // 10.
   if (dist_sq_to(p, M) < dist_sq_to(p, O) && gap(aB, bearing_to(p, M)) <= 32) return 0;
@@ -327,7 +371,7 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
     p->action_param_a = facing;
     p->action_param_b = facing;
     p->action_param_c = speed;
-    p->action_param_d = 0;
+    p->action_flags = 0;
     challenge_mode(p) = 0;
     p->state_bytes[3] = 0;  // hold_frames
     return 1;
@@ -352,8 +396,44 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
   if (step == 1) {
     if (DB > 1048575u && dist_sq_to(p, O) > 262143u) return 0;
     if (c > 111 || gap(aB, O->facing) <= 48) return block_tackle_at(bx, bz, O, aB, 0);
-    // Otherwise he would throw himself into the path (state 13).
-    return 0;
+    // Otherwise he throws himself into the path of the play.
+    std::uint16_t a = 0;
+    if (u < 112) {
+      bx = pred_x(st(8));
+      bz = pred_z(st(8));
+      if (!(is(motion_of(O), {98, 99, 101}) && match_random_chance(static_cast<std::int32_t>(press_margin(p)) - 20))) {
+        const auto ahead = static_cast<std::int32_t>(std::sqrt(static_cast<double>(bd))) * 7 / 10;
+        bx += static_cast<float>(dir_step_x(g, ahead));
+        bz += static_cast<float>(dir_step_z(g, ahead));
+      }
+      a = angle_to_point(p->x, p->z, bx, bz);
+    } else {
+      bx = pred_x(st(4));
+      bz = pred_z(st(4));
+      a = static_cast<std::uint16_t>(((g - p->ball_angle) & 0xffffu) > 0x8000u ? g + 0x4000 : g - 0x4000);
+    }
+    if (gap(p->facing, a) >= 64 || !ok) return 0;
+    const int foot = turn_moves::foot_bit(p);
+    const std::int32_t e = contact_miss(p, kReachBlock, a, foot, bx, bz);
+    if (e > 672 || (e > 512 && !is_active(p))) return 0;
+    const std::uint16_t mate_motion = motion_of(M);
+    const std::uint16_t motion = mate_motion == kReachBlock  ? kLowBlock
+                                 : mate_motion == kLowBlock ? kReachBlock
+                                 : (match_random_below(2) == 0 ? kReachBlock : kLowBlock);
+    start_motion(p, motion, 0);
+    set_mirror(p, foot);
+    if (p->speed >= pace_limit(p, 4352) && gap(p->move_angle, a) <= 32 && gap(p->facing, p->move_angle) <= 16)
+      a = p->move_angle;
+    const std::uint16_t old_move = p->move_angle;
+    p->facing = toward(a, p->facing, 4096);
+    p->move_angle = toward(a, p->facing, p->speed < pace_limit(p, 7424) ? 4096 : 2048);
+    p->wanted_angle = toward(a, p->facing, 12288);
+    p->turn_step = static_cast<std::uint16_t>(angle_distance(p->facing, p->wanted_angle) / 16);
+    const std::int32_t turned_speed =
+        speed_after_turn(p, p->move_angle, old_move, std::min(p->speed + 1536, p->top_speed), 48);
+    const std::int32_t run = std::min({e * 256 / std::max(fr(17), 1), turned_speed, p->top_speed});
+    p->speed = std::max(run, p->speed - 2048);
+    return enter_block(p, O, motion);
   }
   if (step == 2) {
     if (!is_active(p)) {
@@ -374,9 +454,9 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
       bz = pred_z(f4);
       aB = angle_to_point(p->x, p->z, bx, bz);
     }
-    motion_contact_point(p, 733, 16, aB, 0);
-    const float ex = g_bone_world_position.x - bx, ez = g_bone_world_position.z - bz;
-    const auto e = static_cast<std::int32_t>(std::sqrt(ex * ex + ez * ez));
+    const std::int32_t v =
+        speed_after_turn(p, aB, p->move_angle, std::min(p->speed + 1536, p->top_speed), 64);
+    const std::int32_t e = contact_miss(p, kLowBlock, aB, 0, bx, bz);
     if (gap(p->facing, aB) >= 64) return 0;
     if (squared_distance(O->x, O->z, pred_x(f4), pred_z(f4)) > dist_sq_to_point(p, f4) + 16384u) return 0;
     if (dist_sq_to(p, O) > 262143u && dist_sq_to_point(p, f4) > 262143u) {
@@ -392,8 +472,33 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
       }
     }
     if (gap(aB, O->facing) < 41 || c > 111) return block_tackle_at(bx, bz, O, aB, 0);
-    // Otherwise he would throw himself into the path (state 13).
-    return 0;
+    // Otherwise he throws himself into the path of the play: the motion
+    // after his team-mate's, else by his place in the pair.
+    const std::uint16_t mate_motion = motion_of(M);
+    const int foot = turn_moves::foot_bit(p);
+    std::uint16_t motion = kLowBlock;
+    int frame = 0;
+    if (mate_motion == kLowBlock || (mate_motion != kReachBlock && is_active(p))) {
+      const bool reach = mate_motion == kLowBlock || match_random_below(3) != 0;
+      motion = reach ? kReachBlock : kTurnBlock;
+      frame = reach ? 6 : 0;
+    }
+    start_motion(p, motion, frame);
+    set_mirror(p, motion == kLowBlock ? foot : side_flag(p->goal_angle - aB));
+    reblend(p, 8);
+    p->facing = toward(aB, p->facing, static_cast<std::uint32_t>(pct(p, 84, 23, 20) * 12 + 2048));
+    if (p->speed > pace_limit(p, 6400)) {
+      p->move_angle = toward(aB, p->move_angle, 4096);
+      p->wanted_angle = toward(aB, p->facing, 4096);
+    } else {
+      p->move_angle = aB;
+      p->wanted_angle = toward(aB, p->facing, 8192);
+    }
+    p->turn_step = static_cast<std::uint16_t>(angle_distance(p->facing, p->wanted_angle) / 16);
+    const auto run = static_cast<std::int32_t>(static_cast<float>(e) * sim_rate_factor() /
+                                               static_cast<float>(std::max(fr(17), 1)));
+    p->speed = std::max(std::min(run, v), p->speed - 1024);
+    return enter_block(p, O, motion);
   }
   // 20.3 The block tackle at the ball's point further on.
   if (st_o == 9 && match_random_below(3) == 0) {

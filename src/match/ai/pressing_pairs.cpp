@@ -123,6 +123,26 @@ void choose_pressing_pair_for_point(int side, float x, float z, int n, int kind)
   write_pair(side, best);
 }
 
+void set_pressing_pair_near_ball(int side, int allow) {
+  side &= 1;
+  // The side's ranking by distance to the ball: its active players, nearest
+  // first (a tie keeps the lower id), the fill of 255 after them.
+  BestTwo best(start_id(side, allow), false);
+  int ranked = 0;
+  for (int id = first_id_of_side(side); id <= last_id_of_side(side); ++id) {
+    const MatchPlayer& q = g_match_players.slots[id];
+    if (!player_is_active(&q)) continue;
+    ++ranked;
+    if (!allow && q.role == kKeeperRole) continue;
+    best.offer(static_cast<std::uint8_t>(id), q.ball_dist_sq);
+  }
+  // With the keeper allowed the first two entries are taken as they stand,
+  // fill included.
+  if (allow)
+    for (int i = ranked; i < 2; ++i) best.id[i] = kNoPlayer;
+  write_pair(side, best);
+}
+
 void set_pressing_pair_to_point_near(int side, float x, float z, int allow) {
   choose_pressing_pair_for_point(side, x, z, allow + kNearOnlyFlag, 1);
 }

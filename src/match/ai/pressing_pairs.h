@@ -25,6 +25,10 @@ struct MatchPlayer;
 // distance and kind 3 skips the player.
 void choose_pressing_pair_for_point(int side, float x, float z, int n, int kind);
 void set_pressing_pair_to_point_near(int side, float x, float z, int allow);
+// The side's two players nearest the ball (squared distance, a tie to the
+// lower id); without allow the keeper is passed over, with it the two
+// nearest are taken as they are, 255 for a side with fewer than two active.
+void set_pressing_pair_near_ball(int side, int allow);
 // Kind 0: anyone but the player; 1 and 4: anyone; 2: the side's second
 // player or a player in state 7 or 21 who is neither the active player nor
 // the given one; 3 and 5: anyone but the player, one far from the ball only

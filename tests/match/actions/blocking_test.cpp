@@ -127,4 +127,38 @@ TEST_F(Blocking, TheClearanceNeedsTheBallInsideTheMouth) {
   EXPECT_EQ(p.action_state, 7);
 }
 
+// A ball running in behind his own goal line inside the mouth, out of the
+// keeper's line: the defender throws himself in its way (state 13). A
+// keeper standing in that line takes it instead.
+TEST_F(Blocking, ABallGoingInBehindHisGoalLineIsBlockedOutOfTheKeepersLine) {
+  for (const bool keeper_in_line : {false, true}) {
+    SCOPED_TRACE(keeper_in_line ? "keeper in the line" : "keeper wide");
+    kvtest::reset_scenario(34, 0);
+    g_computer_players.skill_setting = 3;
+    kvtest::place_moving_ball(-12900.0f, kBallRestHeight, 300.0f, 0x8000, 10000);
+    set_ball_state(1);
+    record_ball_touch(kKicker);
+    g_loose_ball.frames_since_touch = 30.0f;
+    kvtest::place_scenario_player({.id = kKicker, .x = -9000.0f, .z = 300.0f, .facing = 0x8000});
+    g_active_player_pair[1] = {.active = kKicker, .second = kOpponentActive};
+    MatchPlayer& k = kvtest::place_scenario_player({.id = 1, .x = keeper_in_line ? -13500.0f : -13000.0f,
+                                                    .z = keeper_in_line ? 400.0f : 3000.0f});
+    meeting_fields::action_factor(&k) = 256;
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kDefender, .x = -13100.0f, .z = -200.0f, .facing = 0x6000, .action_state = 7});
+    p.control_kind = 1;
+    g_active_player_pair[0] = {.active = kDefender, .second = kMate};
+    kvtest::refresh_player_geometry();
+    p.facing = p.ball_angle;
+    const int started = try_start_receive_action(&p, p.ball_angle);
+    if (keeper_in_line) {
+      EXPECT_NE(p.action_state, 13);
+    } else {
+      ASSERT_EQ(started, 1);
+      EXPECT_EQ(p.action_state, 13);
+      EXPECT_EQ(p.sub_state, 0);
+    }
+  }
+}
+
 }  // namespace

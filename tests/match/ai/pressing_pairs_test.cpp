@@ -115,4 +115,32 @@ TEST(PressingPairs, NearOnlyKeepsToThePlayersNearTheBall) {
   EXPECT_EQ(pair_of(0)[0], 10);
 }
 
+// The pair nearest the ball: the keeper only when allowed, a tie to the
+// lower id, and with the keeper allowed the fill of 255 taken as it stands
+// when fewer than two players are active.
+TEST(PressingPairs, NearBallRanking) {
+  line_up();
+  kvtest::place_scenario_player({.id = 1, .x = -300.0f, .z = 0.0f});
+  // Player 6 at 600 from the ball as player 3 is: the tie goes to 3.
+  kvtest::place_scenario_player({.id = 6, .x = 0.0f, .z = 600.0f});
+  kvtest::refresh_player_geometry();
+  struct Case {
+    int allow;
+    std::uint8_t first, second;
+  };
+  for (const Case c : {Case{0, 3, 6}, Case{1, 1, 3}}) {
+    set_pressing_pair_near_ball(0, c.allow);
+    EXPECT_EQ(pair_of(0)[0], c.first) << c.allow;
+    EXPECT_EQ(pair_of(0)[1], c.second) << c.allow;
+  }
+  // Only player 3 left active on side 0.
+  for (std::uint8_t id = 1; id <= 11; ++id)
+    if (id != 3) g_match_players.slots[id].action_state = kNoActionState;
+  for (const Case c : {Case{0, 3, 2}, Case{1, 3, kNoPlayer}}) {
+    set_pressing_pair_near_ball(0, c.allow);
+    EXPECT_EQ(pair_of(0)[0], c.first) << c.allow;
+    EXPECT_EQ(pair_of(0)[1], c.second) << c.allow;
+  }
+}
+
 }  // namespace

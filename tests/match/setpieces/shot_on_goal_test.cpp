@@ -1,0 +1,50 @@
+// Whether a player is shooting at the goal he attacks: a kick motion, near
+// enough, aimed between the posts.
+#include <gtest/gtest.h>
+
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/pitch.h"
+#include "match/harness/scenario.h"
+#include "match/setpieces/shot_on_goal.h"
+
+namespace {
+
+constexpr std::uint16_t kShot = 202;
+constexpr std::uint16_t kPass = 238;
+constexpr std::uint16_t kRun = 17;
+
+TEST(ShotOnGoal, KickNearTheGoalAimedBetweenThePosts) {
+  struct Case {
+    const char* name;
+    std::uint8_t id;
+    float x, z;
+    std::uint16_t motion;
+    float aim_z;  // the point he kicks at on the goal line nearer him
+    bool shooting;
+  };
+  const Case cases[] = {
+      {"shot at the centre of the goal", 9, 10000.0f, 0.0f, kShot, 0.0f, true},
+      {"pass aimed just inside the post", 9, 10000.0f, 300.0f, kPass, kPostZ - 20.0f, true},
+      {"shot aimed just wide of the post", 9, 10000.0f, 300.0f, kShot, kPostZ + 60.0f, false},
+      {"shot from beyond the range", 9, 8000.0f, 0.0f, kShot, 0.0f, false},
+      {"running, no kick", 9, 10000.0f, 0.0f, kRun, 0.0f, false},
+      {"the other side at its own attacked goal", 20, -10000.0f, 0.0f, kShot, 0.0f, true},
+      {"the other side kicking at its own goal", 20, 10000.0f, 0.0f, kShot, 0.0f, false},
+  };
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::reset_scenario(7, 0);
+    MatchPlayer& p = kvtest::place_scenario_player({.id = c.id, .x = c.x, .z = c.z, .motion = c.motion});
+    kvtest::refresh_player_geometry();
+    // He kicks at the goal line nearer him.
+    const float aim_x = c.x > 0.0f ? kGoalLineX : -kGoalLineX;
+    p.kick_direction = angle_to_point(p.x, p.z, aim_x, c.aim_z);
+    EXPECT_EQ(player_shooting_at_goal(&p, 1), c.shooting);
+  }
+  kvtest::reset_motion_world();
+}
+
+}  // namespace
