@@ -10,6 +10,7 @@
 #include "match/actions/contact_states.h"
 #include "match/actions/cover.h"
 #include "match/actions/easing_off.h"
+#include "match/actions/escort_run.h"
 #include "match/actions/first_time_kick.h"
 #include "match/actions/first_time_plays.h"
 #include "match/actions/first_time_touch.h"
@@ -90,7 +91,7 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_54_update", player_state_54_update, {54, -1, -1}},
     {"player_state_64_update", nullptr, {64, -1, -1}},
     {"player_state_66_update", player_state_66_update, {66, -1, -1}},
-    {"player_state_69_update", nullptr, {69, -1, -1}},
+    {"player_state_69_update", player_state_69_update, {69, -1, -1}},
     {"player_state_76_update", nullptr, {76, -1, -1}},
     {"player_state_82_update", nullptr, {82, -1, -1}},
     {"player_state_83_update", nullptr, {83, -1, -1}},

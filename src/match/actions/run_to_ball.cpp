@@ -60,6 +60,7 @@
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_step.h"
 #include "match/motion/movement_routines.h"
+#include "match/setpieces/keeper_services.h"
 
 using namespace receiver_local;
 
@@ -157,12 +158,10 @@ void turn_on_spot_if_free(MatchPlayer* p, std::uint16_t a) {
 
 // ---------------------------------------------------------------------------
 // Least forms of the neighbouring steps. The tight locomotion test, the body
-// push and the dribble touches find nothing to do; the keeper may always go
-// for the ball.
+// push and the dribble touches find nothing to do.
 int try_body_push(MatchPlayer*, int) { return 0; }
 void dribble_touch_unless_viewed(MatchPlayer*, std::int32_t) {}
 void dribble_touch_unless_far(MatchPlayer*) {}
-bool ball_claim_allowed(const MatchPlayer*, int) { return true; }
 std::int32_t run_speed_for_turn(const MatchPlayer* p, std::uint32_t) { return p->top_speed; }
 
 }  // namespace

@@ -430,7 +430,9 @@ void check_shootout_kick_result() {
   const std::uint16_t toward_end = b.m.x < 0.0f ? kHalfTurn : 0;
   const bool toward_goal = angle_gap(b.m.direction, toward_end) <= kTowardGoalGap;
   if (X > kGoalLineX) note_neighbour_call("update_goal_contact_record");
-  if (!is_player_id(s.kicker_id) || player_by_id(s.kicker_id).action_param_a == 0) return;
+  // The taker's kick flag is his action word 3, set when he strikes the ball;
+  // word 0 holds his run-up kind from the moment he is placed.
+  if (!is_player_id(s.kicker_id) || player_by_id(s.kicker_id).action_flags == 0) return;
   std::uint8_t r = kKickResultUnknown;
   if (g_ball_play.keeper_ball_flag) r = kKickMissed;
   if (X <= kGoalLineX && b.m.speed == 0) r = kKickMissed;

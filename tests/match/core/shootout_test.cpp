@@ -48,6 +48,37 @@ TEST(Shootout, KickerCountIsTheSmallerSheet) {
   EXPECT_EQ(get_game_state(2), 1);
 }
 
+// The watcher decides nothing before the taker has struck the ball: his
+// kick flag is action word 3. Word 0 (his run-up kind) is set long before the
+// kick and must not count as the strike.
+TEST(Shootout, KickResultWaitsForTheTakersKickFlag) {
+  struct Case {
+    const char* name;
+    std::int32_t run_up_kind;  // word 0
+    std::int32_t kick_flag;    // word 3
+    std::uint8_t result;
+  };
+  const Case cases[] = {
+      {"placed, not yet struck", 3, 0, kKickResultUnknown},
+      {"struck", 3, 1, kKickScored},
+      {"struck, no run-up kind", 0, 1, kKickScored},
+  };
+  for (const Case& c : cases) {
+    kvtest::reset_scenario();
+    set_game_state(1, kSituationShootout);
+    ShootoutState& s = g_shootout;
+    s.kicker_id = 2;
+    s.kick_result = kKickResultUnknown;
+    s.watch_counter = 0;
+    MatchPlayer& taker = player_by_id(2);
+    taker.action_param_a = c.run_up_kind;
+    taker.action_flags = c.kick_flag;
+    kvtest::place_ball(-13600.0f, kBallRestHeight, 0.0f);
+    check_shootout_kick_result();
+    EXPECT_EQ(s.kick_result, c.result) << c.name;
+  }
+}
+
 // Runs the shoot-out, striking each kick as the script says once the kick
 // step waits for it: the side kicking at even indices scores every kick, the
 // other side misses wide. Returns the frames run, -1 when it never ended.
@@ -59,11 +90,14 @@ int run_scripted_shootout(std::uint32_t seed, int max_frames, int fps_kind = 0) 
     if (get_game_state(1) != kSituationShootout) return frame;
     ShootoutState& s = g_shootout;
     if (get_game_state(2) == 5 && s.sub_step == 3 && !s.kick_taken) {
-      player_by_id(s.kicker_id).action_param_a = 1;
       const bool score = (s.kick_index & 1u) == 0;
       kvtest::place_ball(-13600.0f, kBallRestHeight, score ? 0.0f : 2000.0f);
       s.kick_taken = 1;
     }
+    // The scripted strike stands until the watcher has judged it, whatever
+    // the taker's own run-up does to his kick flag meanwhile.
+    if (s.kick_taken && s.kick_result == kKickResultUnknown && is_player_id(s.kicker_id))
+      player_by_id(s.kicker_id).action_flags = 1;
     kvtest::run_scenario_frames(1);
   }
   return -1;
