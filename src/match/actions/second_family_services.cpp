@@ -10,6 +10,13 @@
 #include "match/core/match_player.h"
 #include "match/core/neighbour_calls.h"
 
+namespace {
+
+// The ball lies at the feet of the player on it within a metre of him.
+constexpr std::uint32_t kOwnBallReachSq = 256u * 256u;
+
+}  // namespace
+
 void update_control_marks() {}
 
 void build_active_player_lists() { note_neighbour_call("build_active_player_lists"); }
@@ -34,7 +41,17 @@ void player_state_0_update(MatchPlayer* p) {
 }
 
 void player_state_1_update(MatchPlayer* p) {
-  if (g_ball_play.ball_owner != p->id && g_ball_play.ball_controller != p->id) {
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  const bool on_ball = owner == p->id || g_ball_play.ball_controller == p->id;
+  // Going for the ball: a loose ball, or his own pushed out of his reach,
+  // is run to by his side's active player, as from standing. Without it
+  // easing off hands him back here while the ball lies still, and nobody
+  // ever fetches it.
+  if ((!on_ball || p->ball_dist_sq > kOwnBallReachSq) && (owner == 0 || owner == p->id) &&
+      get_game_state(1) == kSituationOpenPlay && is_active_or_controlled(p) && p->chase_timer == 0 &&
+      start_ball_chase(p))
+    return;
+  if (!on_ball) {
     p->action_state = 24;
     p->sub_state = 0;
     return;
