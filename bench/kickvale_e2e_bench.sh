@@ -25,7 +25,7 @@ for pacing in unpaced paced; do
     # 300 frames at the title before the keys go on.
     echo "stage 30"
     echo "frames 300"
-    sed -n '/^tap Return 12 until 41/,/^tap Return 12 until 80/p' "$root/tests/e2e/kickvale_match.sh"
+    sed -n '/^tap Return 12 until 41/,/^tap D 60 until 60/p' "$root/tests/e2e/kickvale_match.sh"
   } > "$work/keys-$pacing"
   KV_INPUT_SCRIPT="$work/keys-$pacing" "$game" > "$work/out-$pacing" 2>&1 || echo "$pacing run: exit code $?"
   echo "$pacing:"

@@ -65,6 +65,10 @@ press Return
 # The walk-out before the kick-off is skipped.
 stage 50
 tap Return 12 until 80
+# In the match the keyboard's side takes its restarts (a throw-in, a goal
+# kick) on an action button, as a person would: the second one (D) is tapped
+# every second until the game leaves the match.
+tap D 60 until 60
 KEYS
 }
 

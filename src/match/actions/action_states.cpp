@@ -130,7 +130,7 @@ Table build_table() {
   for (const HandlerRow& row : kHandlerRows) {
     for (std::int16_t code : row.codes) {
       if (code < 0) continue;
-      ActionStateHandler stand_in = (code == 2 || code == 3) ? ball_touch_stand_in_update : stand_in_place_update;
+      ActionStateHandler stand_in = (code >= 2 && code <= 6) || code == 9 ? ball_touch_stand_in_update : stand_in_place_update;
       t.entry[code] = {ActionStateRoute::kOwnHandler, row.name, row.handler ? row.handler : stand_in};
       t.built[code] = row.handler != nullptr;
     }

@@ -37,9 +37,10 @@ bool action_state_built(std::uint8_t code);
 void run_action_state(MatchPlayer* player);
 
 // The touch states 2 and 3 (the timed touch and the run with the ball at
-// speed) until they are built: the player with the ball carries it on in
-// state 1, anyone else lets it go (state 24), so nobody stands frozen beside
-// a ball he was about to play.
+// speed) and the kick states 4, 5, 6 and 9 a person's buttons ask for, until
+// they are built: the player with the ball carries it on in state 1, anyone
+// else lets it go (state 24), so nobody stands frozen beside a ball he was
+// about to play.
 void ball_touch_stand_in_update(MatchPlayer* player);
 
 // The one handler of the states not built yet: the figure stops; a running

@@ -264,7 +264,7 @@ TEST(ActionStateTable, EveryCodeReachesExactlyOneHandler) {
 class ActionStateDispatch : public PlayerMachine {};
 
 TEST_F(ActionStateDispatch, StatesNotBuiltStandTheFigure) {
-  for (int code : {9, 43, 140, 253}) {
+  for (int code : {21, 43, 140, 253}) {
     SCOPED_TRACE(code);
     MatchPlayer& p = kvtest::place_scenario_player(
         {.id = 6, .speed = 5000, .motion = 20, .action_state = static_cast<std::uint8_t>(code)});
@@ -279,9 +279,10 @@ TEST_F(ActionStateDispatch, StatesNotBuiltStandTheFigure) {
 }
 
 TEST_F(ActionStateDispatch, TouchStatesNotBuiltCarryOrLetGo) {
-  // States 2 and 3 stand in through the carry: the holder runs on with the
-  // ball in state 1, anyone else lets it go; nobody is left frozen.
-  for (int code : {2, 3}) {
+  // The touch states 2 and 3 and the kick states a person's buttons ask
+  // for (4, 5, 6 and 9) stand in through the carry: the holder runs on with
+  // the ball in state 1, anyone else lets it go; nobody is left frozen.
+  for (int code : {2, 3, 4, 5, 6, 9}) {
     SCOPED_TRACE(code);
     MatchPlayer& holder = kvtest::place_scenario_player(
         {.id = 6, .speed = 2000, .motion = 20, .action_state = static_cast<std::uint8_t>(code)});
