@@ -18,6 +18,7 @@
 #include "match/core/match_random.h"
 #include "match/core/match_state.h"
 #include "match/core/sim_rate.h"
+#include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
 
@@ -104,10 +105,10 @@ CarryRun run_receive_and_carry(std::uint32_t seed, int fps_kind, int seconds) {
   return r;
 }
 
-class ReceiveAndCarry : public ::testing::TestWithParam<int> {};
+class ReceiveAndCarry : public ::testing::TestWithParam<kvtest::RateCase> {};
 
 TEST_P(ReceiveAndCarry, StopsTurnsAndCarriesTheBallForwardWithinReach) {
-  const CarryRun r = run_receive_and_carry(2024, GetParam(), 8);
+  const CarryRun r = run_receive_and_carry(2024, GetParam().fps_kind, 8);
   ASSERT_GE(r.stop_frame, 0) << "the ball never reached him";
   EXPECT_TRUE(r.stopped);
   EXPECT_TRUE(r.turned) << "he did not come round to face the attacked goal";
@@ -117,13 +118,14 @@ TEST_P(ReceiveAndCarry, StopsTurnsAndCarriesTheBallForwardWithinReach) {
 }
 
 TEST_P(ReceiveAndCarry, SameSeedSameMatch) {
-  const CarryRun a = run_receive_and_carry(99, GetParam(), 6);
-  const CarryRun b = run_receive_and_carry(99, GetParam(), 6);
+  const CarryRun a = run_receive_and_carry(99, GetParam().fps_kind, 6);
+  const CarryRun b = run_receive_and_carry(99, GetParam().fps_kind, 6);
   EXPECT_EQ(a.hash, b.hash);
   EXPECT_EQ(a.touches, b.touches);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothRates, ReceiveAndCarry, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(BothRates, ReceiveAndCarry, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return info.param.fps_kind == 0 ? "Hz60" : "Hz50"; });
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "match/core/match_random.h"
 #include "match/core/match_state.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 
 namespace {
@@ -125,13 +126,13 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
   return r;
 }
 
-class LooseBallChase : public ::testing::TestWithParam<int> {
+class LooseBallChase : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
   void TearDown() override { kvtest::reset_motion_world(); }
 };
 
 TEST_P(LooseBallChase, NearestPlayerChasesAndControlsWhileOthersEaseOff) {
-  const int fps_kind = GetParam();
+  const int fps_kind = GetParam().fps_kind;
   const RunResult r = run_scenario(2024, fps_kind);
   EXPECT_GT(r.chase_frames, 0) << "nobody went for the ball";
   EXPECT_GE(r.owner_frame, 0) << "the ball was never controlled";
@@ -143,7 +144,8 @@ TEST_P(LooseBallChase, NearestPlayerChasesAndControlsWhileOthersEaseOff) {
   EXPECT_EQ(run_scenario(2024, fps_kind).hash, r.hash);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothRates, LooseBallChase, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(BothRates, LooseBallChase, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return info.param.fps_kind == 0 ? "Hz60" : "Hz50"; });
 
 }  // namespace
 
@@ -189,7 +191,7 @@ StoppedBallRun run_stopped_ball(int fps_kind) {
 }  // namespace
 
 TEST_P(LooseBallChase, PlayerWhoStoppedTheBallGoesForItWhenItLiesLooseBesideHim) {
-  const StoppedBallRun r = run_stopped_ball(GetParam());
+  const StoppedBallRun r = run_stopped_ball(GetParam().fps_kind);
   EXPECT_TRUE(r.ran) << "he never ran to the ball";
   EXPECT_TRUE(r.played) << "the ball still lies where he left it after 3 s";
 }
