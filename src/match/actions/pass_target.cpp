@@ -23,7 +23,10 @@
 #include "match/actions/drill_and_direction.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
+#include "match/actions/receiver_local.h"
 #include "match/ai/pressure_levels.h"
+#include "match/ai/team_positions.h"
+#include "match/ai/team_relations.h"
 #include "match/core/abilities.h"
 #include "match/core/match_random.h"
 #include "match/core/mode5_queries.h"
@@ -48,7 +51,13 @@ using namespace pass_fields;
 constexpr std::uint8_t kRunToBallState = 27;
 constexpr std::uint16_t kRunAtBallSub = 64;
 constexpr std::uint8_t kThrowInState = 44;
+constexpr std::uint8_t kFlagWideSpread = 0x1;
 constexpr std::uint8_t kFlagTouchlinePull = 0x2;
+constexpr std::uint8_t kFlagShortAlongBody = 0x4;
+// The point on the attacked goal line a lead toward goal aims at, and the
+// line toward which a pull out to the touchline goes.
+constexpr float kAttackAimX = 13337.0f;
+constexpr float kPullLineZ = 7961.0f;
 // Squared distances of the receiver choice: too near to pass to, the least
 // and the greatest pass, and the near band in which a team-mate must also
 // stand in line.
@@ -207,6 +216,174 @@ std::int32_t lead_to_feet(MatchPlayer* p, const MatchPlayer& r, std::int32_t qx,
   return lead;
 }
 
+// The opponent nearest the point C (the opposing pair is set to the two
+// nearest) and his squared distance to it.
+const MatchPlayer& defender_of_point(const MatchPlayer& r, float x, float z, std::uint32_t* m2) {
+  *m2 = marker_dist_sq(&r, x, z);
+  const std::uint8_t id = g_team_positions.pressing_pair[(r.side & 1) ^ 1][0];
+  return player_by_id(id);  // 255 reads slot 1
+}
+
+std::int32_t at_least_one(std::int32_t v) { return v < 1 ? 1 : v; }
+
+// Step 4 of the target: the lead of a pass into space or a cross, searched
+// out from the receiver's point in steps of 512 while he gets there before
+// the defender nearest the point; the spread of the passer's accuracy; a
+// turn away from the defender.
+void lead_into_space(MatchPlayer* p, MatchPlayer& r) {
+  const std::uint8_t kind = move_kind(p);
+  const bool lofted = kind == 3 || kind == 7;
+  const float s = side_sign_of(p);
+  const std::uint16_t body = body_direction(p);
+  const std::uint16_t to_r = p->bearings[player_slot(r.id)];
+  const std::int32_t rel = team_relation_byte(p, &r) + 1;
+  const std::int32_t e = static_cast<std::int32_t>(gap(static_cast<std::uint16_t>(body + 0x8000), to_r));
+  const std::int32_t dist = dist_of(p->dist_sq[player_slot(r.id)]);
+  const std::int32_t r96 = static_cast<std::int32_t>(rescale_percent(ability(p, 96, 0), 30));
+  const float f = sim_rate_factor();
+
+  // 1. The base lead.
+  std::int32_t l0 = 0;
+  if (lofted) {
+    l0 = (match_random_chance(r96 - 50) ? dist / 4 : dist / 3) + 1024 + 8 * e;
+    l0 = std::max(l0, 1536);
+  } else {
+    l0 = match_random_below((198 - rel - r96) * 2) + 640;
+    const bool short_lead = ability(p, 136, 0) < 80 && !match_random_chance(r96 - 50);
+    l0 += short_lead ? dist / 4 : dist / 8;
+  }
+  lead(p) = l0;
+  target_z(p) = 0;
+
+  // 2. The receiver's point and the greatest lead.
+  std::int32_t rx = 0, rz = 0;
+  projected(r, st(32), &rx, &rz);
+  const std::int32_t to_line = std::abs(static_cast<std::int32_t>(s * kGoalLineX) - rx);
+  std::int32_t lmax = std::min(rel < 60 ? 5120 : 8192, lofted ? to_line / 2 : to_line * 2 / 3);
+  std::int32_t lf = l0;
+
+  // 3. The direction of the lead.
+  std::uint16_t d = body;
+  const bool runs_onto = r.action_state == 5 && receiver_local::move_frames(&r) == 1;
+  if (runs_onto) {
+    d = r.wanted_angle;
+    l0 = lead(p) = lf = lmax = 512;
+  } else if (s * static_cast<float>(rx) > 5376.0f) {
+    d = dir(static_cast<float>(rx), static_cast<float>(rz), s * kAttackAimX, 0.0f);
+  }
+
+  // 4. The search.
+  const auto point = [&](std::int32_t L, std::uint16_t along, float* cx, float* cz) {
+    *cx = static_cast<float>(to16(static_cast<float>(rx + dir_step_x(along, L))));
+    *cz = static_cast<float>(to16(static_cast<float>(rz + dir_step_z(along, L))));
+  };
+  float cx = 0.0f, cz = 0.0f;
+  point(l0, d, &cx, &cz);
+  std::int32_t t = 0;
+  bool switched = runs_onto;
+  for (std::int32_t j = 0, L = l0; l0 <= lmax && L <= lmax; ++j, L += 512) {
+    point(L, d, &cx, &cz);
+    const float fcx = s * cx;
+    if ((std::fabs(cz) < 3112.0f && fcx > 9497.0f) || (std::fabs(cz) >= 3112.0f && fcx > kLeadLimitX)) {
+      lead(p) = std::fabs(cz) < 3112.0f ? 512 : static_cast<std::int32_t>(kLeadLimitX) - std::abs(rx);
+      lf = match_random_chance(r96 - 60) ? l0 / 2 : l0;
+      lf = std::max(lf, 512);
+      break;
+    }
+    if (mode5_active() && !(mode5_kind1() && (mode5_kind1_level() == 5 || mode5_kind1_level() == 6))) break;
+    std::uint32_t m2 = 0;
+    const MatchPlayer* D = &defender_of_point(r, cx, cz, &m2);
+    std::int32_t m = dist_of(m2);
+    t = static_cast<std::int32_t>(static_cast<float>(m) * f / static_cast<float>(at_least_one(D->top_speed)) -
+                                  (static_cast<float>(L) * f / static_cast<float>(at_least_one(r.top_speed)) +
+                                   static_cast<float>(8 * j + 8)));
+    const std::uint16_t ball_to_c = dir(g_ball.m.x, g_ball.m.z, cx, cz);
+    if (gap(ball_to_c, body) >= 32 && gap(dir(D->x, D->z, cx, cz), ball_to_c) <= 32) t -= 32;
+    if (j <= 2 && !switched && t <= 12 && std::fabs(r.z) <= kBoxHalfWidth && marker_dist_sq(&r, cx, cz) > 4194304u) {
+      d = body;
+      switched = true;
+      point(L, d, &cx, &cz);
+      D = &defender_of_point(r, cx, cz, &m2);
+      m = dist_of(m2);
+    }
+    const std::int32_t band = (99 - r96) / 10;
+    if (t >= j - band + 10) {
+      lead(p) = L;
+      if (std::abs(rz) > 4136 && match_random_chance(r96)) target_z(p) += rz > 0 ? -192 : 192;
+      if (t <= 6 && d != body) break;
+      continue;
+    }
+    const float az = std::fabs(r.z);
+    if (t < 4 && (t < 0 || j <= 4) && az >= 1832.0f && az <= 7704.0f && d == body) {
+      const bool wider = az > std::fabs(p->z) && az > std::fabs(D->z);
+      const bool own_side = (r.z > 0.0f && p->z < r.z) || (r.z < 0.0f && p->z >= r.z);
+      if (wider && own_side) {
+        if (j <= 4 && t < -4) {
+          lead(p) = L - 512;
+          pass_flags(p) |= kFlagTouchlinePull;
+          const float toward = r.z > 0.0f ? 1.0f : -1.0f;
+          std::int32_t pull = forward(p, r.x) > kBoxLineX
+                                  ? 384
+                                  : static_cast<std::int32_t>(std::fabs(toward * kPullLineZ - r.z));
+          pull = std::min(pull, cross_lead_limit(to_r, p, &r));
+          target_z(p) = static_cast<std::int32_t>(toward) * pull;
+        } else {
+          pass_flags(p) |= kFlagShortAlongBody;
+        }
+      }
+    } else if (j == 0 && kind == 1 && t <= -12 - match_random_below(r96 / 5) &&
+               gap(dir(D->x, D->z, r.x + s * 2048.0f, r.z), d) <= 64) {
+      lead(p) = 2 * m;
+    }
+    break;
+  }
+  // 5. Never below the floor lead.
+  lead(p) = std::max(lead(p), lf);
+
+  // 6. The spread of the passer's accuracy.
+  const std::int32_t band = (99 - r96) / 10;
+  const std::uint32_t g = gap(p->facing, to_r);
+  const std::uint32_t wide_at = band <= 1 ? 80 : band <= 3 ? 72 : 64;
+  const bool widened = g >= wide_at || p->contact_mark != 0 || (pass_flags(p) & kFlagWideSpread) != 0;
+  std::int32_t spread = 0;
+  if (band <= 1) {
+    spread = widened ? match_random_below(dist / 4) : 0;
+  } else if (band <= 3) {
+    spread = 64 + match_random_below(32);
+    if (widened) spread += match_random_below(dist / 3);
+  } else {
+    spread = 64 + match_random_below((99 - r96) * 4);
+    if (widened) spread += match_random_below(dist / 2);
+  }
+  spread = spread * (256 - static_cast<std::int32_t>(gap(to_r, body))) / 256;
+
+  // 7. Turning away from the defender.
+  const float bx = pred_x(st(8)), bz = pred_z(st(8));
+  const std::uint16_t b = dir(bx, bz, cx, cz);
+  const std::uint16_t h = static_cast<std::uint16_t>(turn_angle_toward(b, d, angle_distance(d, b) / 2));
+  std::uint32_t m2 = 0;
+  const MatchPlayer& D = defender_of_point(r, cx, cz, &m2);
+  const std::int32_t ah = static_cast<std::int32_t>(angle_distance(to_r, h));
+  const std::int32_t a_d = static_cast<std::int32_t>(angle_distance(to_r, dir(bx, bz, D.x, D.z)));
+  const std::int32_t c = std::min(lf * 7 / 10 + 1024, 3072);
+  if (gap(h, body) <= 32 && t < -4 && a_d < ah && c > a_d) {
+    const std::uint16_t away = static_cast<std::uint16_t>(dir(r.x, r.z, D.x, D.z) + 0x8000);
+    d = static_cast<std::uint16_t>(turn_angle_toward(away, d, static_cast<std::uint32_t>(c - a_d)));
+  }
+
+  // 8. The target.
+  if (!(r.action_state == 5 && receiver_local::move_frames(&r) != 0)) lead(p) += spread;
+  target_x(p) = rx + dir_step_x(d, lead(p));
+  target_z(p) = target_z(p) + rz + dir_step_z(d, lead(p));
+
+  // 9. A lofted ball out wide is pulled in toward the middle.
+  if (lofted && (pass_flags(p) & kFlagTouchlinePull) == 0 && match_random_chance(r96 - 20)) {
+    const std::int32_t tz = target_z(p);
+    if (std::abs(tz) > std::abs(static_cast<std::int32_t>(p->z)) && std::abs(tz) > 5657)
+      target_z(p) = tz > 0 ? tz - 1024 : tz + 1024;
+  }
+}
+
 }  // namespace
 
 void compute_pass_target(MatchPlayer* p) {
@@ -226,9 +403,11 @@ void compute_pass_target(MatchPlayer* p) {
     target_z(p) = z;
   };
   const std::uint8_t kind = move_kind(p);
+  if (kind == 1 || kind == 3 || kind == 4 || kind == 7) {
+    lead_into_space(p, r);
+    return;
+  }
   if (kind != 0) {
-    // Into space and crosses (kinds 1, 3, 4, 7) are aimed at the receiver's
-    // projected point too until their lead search is built.
     aim(qx, qz);
     return;
   }

@@ -105,6 +105,41 @@ TEST_F(PassFixture, BallToFeetIsLedIntoFreeSpaceAhead) {
   EXPECT_EQ(pass_fields::target_x(&p), 2500 + l);
 }
 
+// A receiver already starting his run onto the pass (state 5, first frame)
+// is led exactly 512 along the way he wants to face, with no spread.
+TEST_F(PassFixture, PassIntoSpaceForARunnerIsLedAlongHisRun) {
+  MatchPlayer& p = passer_at(0.0f, 0.0f);
+  MatchPlayer& r = kvtest::place_scenario_player({.id = 8, .x = 3000.0f, .z = 0.0f, .action_state = 5});
+  r.state_bytes[5] = 1;  // his run's first frame
+  r.wanted_angle = 0x4000;
+  kvtest::refresh_player_geometry();
+  pass_fields::move_kind(&p) = 1;
+  p.receiver = 8;
+  compute_pass_target(&p);
+  EXPECT_EQ(pass_fields::lead(&p), 512);
+  EXPECT_EQ(pass_fields::target_x(&p), 3000);
+  EXPECT_EQ(pass_fields::target_z(&p), -512);
+}
+
+// A pass into space to a free receiver ahead is led at least its base lead
+// (640 plus an eighth of the distance or more) toward the attacked goal, for
+// every seed.
+TEST_F(PassFixture, PassIntoSpaceIsNeverLedLessThanItsBase) {
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+    kvtest::reset_scenario(seed);
+    MatchPlayer& p = passer_at(-2000.0f, 0.0f);
+    p.facing = 0;
+    mate_at(8, 1000.0f, 1000.0f);
+    kvtest::refresh_player_geometry();
+    pass_fields::move_kind(&p) = 1;
+    p.receiver = 8;
+    compute_pass_target(&p);
+    const std::int32_t dist = static_cast<std::int32_t>(std::sqrt(3000.0 * 3000.0 + 1000.0 * 1000.0));
+    EXPECT_GE(pass_fields::lead(&p), 640 + dist / 8) << seed;
+    EXPECT_GT(pass_fields::target_x(&p), 1000 + 640) << seed;
+  }
+}
+
 TEST(CrossLeadLimit, NeverBeyondTheLateralGapOr1280) {
   struct Case {
     std::uint16_t a;
