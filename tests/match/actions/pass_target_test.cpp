@@ -89,20 +89,34 @@ TEST_F(PassFixture, TargetOfAOneTwoIsTheReceiversPointAhead) {
   EXPECT_EQ(pass_fields::lead(&p), 0);
 }
 
-// A ball to feet of a receiver straight ahead with nobody near him is led
-// ahead of him, toward the goal the passer attacks, but never beyond the
-// lead the passer's ability allows.
+// A ball to feet of a receiver straight ahead is led into the space ahead
+// of him, toward the goal the passer attacks, as far as the passer's ability
+// allows and only while the defender nearest the point cannot get there
+// first.
 TEST_F(PassFixture, BallToFeetIsLedIntoFreeSpaceAhead) {
-  MatchPlayer& p = passer_at(0.0f, 0.0f);
-  p.facing = 0;
-  mate_at(8, 2500.0f, 600.0f);
-  kvtest::refresh_player_geometry();
-  pass_fields::move_kind(&p) = 0;
-  p.receiver = 8;
-  compute_pass_target(&p);
-  const std::int32_t l = pass_fields::lead(&p);
-  EXPECT_EQ(l, 1024);  // ability 70 rescaled over 30 is 57: at most 57 x 5 + 768
-  EXPECT_EQ(pass_fields::target_x(&p), 2500 + l);
+  struct Case {
+    const char* what;
+    bool marker_ahead;
+    std::int32_t lead;
+  };
+  const Case cases[] = {
+      {"nobody near: ability 70 rescaled over 30 is 57, at most 57 x 5 + 768", false, 1024},
+      {"a defender just ahead of him", true, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = passer_at(0.0f, 0.0f);
+    p.facing = 0;
+    mate_at(8, 2500.0f, 600.0f);
+    if (c.marker_ahead) kvtest::place_scenario_player({.id = 15, .x = 2650.0f, .z = 600.0f, .action_state = 7});
+    kvtest::refresh_player_geometry();
+    pass_fields::move_kind(&p) = 0;
+    p.receiver = 8;
+    compute_pass_target(&p);
+    EXPECT_EQ(pass_fields::lead(&p), c.lead) << c.what;
+    EXPECT_EQ(pass_fields::target_x(&p), 2500 + c.lead) << c.what;
+    EXPECT_EQ(pass_fields::target_z(&p), 600) << c.what;
+  }
 }
 
 // A receiver already starting his run onto the pass (state 5, first frame)
