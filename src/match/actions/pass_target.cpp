@@ -20,6 +20,7 @@
 
 #include "match/actions/ability_scaling.h"
 #include "match/actions/action_local.h"
+#include "match/actions/ball_action_start.h"
 #include "match/actions/drill_and_direction.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
@@ -132,6 +133,8 @@ std::uint8_t choose_receiver_by_direction(MatchPlayer* p) {
   const std::int32_t ahead = st(16);
   const bool in_final_third = forward(p, p->x) > kFinalThirdX && gap(D, body_direction(p)) <= 32;
   const std::uint32_t window = in_final_third ? 49 : 61;
+  const bool long_pass_held =
+      pad && move_kind(p) != 2 && kick_work_counts(p)[0] >= static_cast<std::uint32_t>(g_sim_rate.sim_fps / 4);
   std::uint8_t best = kNoReceiver;
   std::int64_t best_score = 0;
   const std::uint8_t first = first_id_of_side(p->side & 1);
@@ -156,12 +159,17 @@ std::uint8_t choose_receiver_by_direction(MatchPlayer* p) {
       send_at_ball(q);
       continue;
     }
-    // The pad passer's held pass button, which would prefer the farther
-    // receivers, is not counted by the pad code: the nearer ones are
-    // preferred for every passer.
+    // A pad passer who has held the pass button a quarter second prefers the
+    // farther receivers, everyone else the nearer ones.
     const std::int32_t dist = dist_of(d2);
-    if (dist > 6144) g += static_cast<std::uint32_t>((dist - 6144) / 256);
-    const std::int64_t score = static_cast<std::int64_t>(g) * 128 + dist;
+    std::int64_t score = 0;
+    if (long_pass_held) {
+      if (dist < 4096) g += static_cast<std::uint32_t>((4096 - dist) / 256);
+      score = (static_cast<std::int64_t>(g) + 40) * 256 - dist;
+    } else {
+      if (dist > 6144) g += static_cast<std::uint32_t>((dist - 6144) / 256);
+      score = static_cast<std::int64_t>(g) * 128 + dist;
+    }
     if (best == kNoReceiver || score <= best_score) {
       best = q.id;
       best_score = score;

@@ -3,9 +3,11 @@
 
 #include <cmath>
 
+#include "match/actions/ball_action_start.h"
 #include "match/actions/pass_target.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
+#include "match/core/sim_rate.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 
@@ -44,6 +46,29 @@ TEST_F(PassFixture, ReceiverChoiceSkipsTheNearMateAndPrefersTheNearerInLine) {
   EXPECT_EQ(near.sub_state, 64);
   EXPECT_EQ(pass_fields::pass_direction(&p), p.goal_angle);
   EXPECT_EQ(pass_fields::receiver_bearing(&p), p.goal_angle);
+}
+
+// A pad passer who holds the pass button a quarter second looks for the
+// farther of two team-mates in line; a short press finds the nearer.
+TEST_F(PassFixture, HeldPassButtonPrefersTheFartherMate) {
+  struct Case {
+    const char* what;
+    bool held;
+    std::uint8_t receiver;
+  };
+  const Case cases[] = {{"a short press", false, 8}, {"held a quarter second", true, 9}};
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = passer_at(0.0f, 0.0f);
+    p.control_kind = 0;
+    p.facing = 0;
+    mate_at(8, 3000.0f, 200.0f);
+    mate_at(9, 6000.0f, -300.0f);
+    kvtest::refresh_player_geometry();
+    pass_fields::move_kind(&p) = 0;
+    kick_work_counts(&p)[0] = c.held ? static_cast<std::uint8_t>(g_sim_rate.sim_fps / 4) : 1;
+    EXPECT_EQ(choose_receiver_by_direction(&p), c.receiver) << c.what;
+  }
 }
 
 TEST_F(PassFixture, NoReceiverWhenThePasserMeansNone) {
