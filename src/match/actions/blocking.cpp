@@ -7,6 +7,7 @@
 #include "match/actions/ability_scaling.h"
 #include "match/actions/action_local.h"
 #include "match/actions/all_players.h"
+#include "match/actions/first_time_plays.h"
 #include "match/actions/kick_state_services.h"
 #include "match/actions/meet_over_frames.h"
 #include "match/actions/meeting_fields.h"
@@ -236,7 +237,7 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
   const std::int32_t xg = std::abs(static_cast<std::int32_t>(pred_x(f16) - (-kGoalLineX * s)));
   // 3. Off the goal line.
   if (!someone_in_possession()) {
-    if (cpu && try_start_state_13(p)) return 1;
+    if (cpu && choose_intercept_run(p)) return 1;
     const bool skip = !cpu && xg >= 256 && player_control_level(p) != 0 && p->action_state != 15;
     if (!skip && !is(player_ball_approach_state(p), {10, 40, 65}) && xg <= 512 && pred_y(f16) > kHighestBlockedBall &&
         std::abs(static_cast<std::int32_t>(pred_z(f16))) < static_cast<std::int32_t>(kGoalMouthHalf) &&
@@ -248,15 +249,17 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
   // 4.
   if (cpu && match_level() < kBlockingMatchLevel) return 0;
   MatchPlayer* O = player_or_first(g_active_player_pair[(p->side & 1) ^ 1].active);
-  // 5. A header or volley first (its state has no handler yet: only the
-  // refusal with a player on the ball stands).
+  // 5. A header or volley first: the running play of state 68.
   const bool aerial =
       cpu ? (p->own_goal_dist_sq < 21233664u && gap(p->facing, O->facing) > 72)
           : (pred_y(f16) >= reach_limit(p) && p->own_goal_dist_sq < 4194304u &&
              ((xg < 256 && std::abs(static_cast<std::int32_t>(pred_z(st(8)))) < static_cast<std::int32_t>(kGoalMouthHalf)) ||
               dist_sq_to_opposing_active(p) < 4194304u) &&
              !ball_point_contested(p, fr(16), 262144u));
-  if (aerial && someone_in_possession()) return 0;
+  if (aerial) {
+    if (try_running_volley_entry(p, 1, 1)) return 1;
+    if (someone_in_possession()) return 0;
+  }
   // 6.
   if (p->role != 0 && p->ball_dist > 2048 && !in_own_pair(p)) return 0;
   set_pressing_pair_near_player(p->side, p, 0);
