@@ -271,7 +271,7 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
   const std::int32_t xg = std::abs(static_cast<std::int32_t>(pred_x(f16) - (-kGoalLineX * s)));
   // 3. Off the goal line.
   if (!someone_in_possession()) {
-    if (cpu && try_start_state_13(p)) return 1;
+    if (cpu && choose_intercept_run(p)) return 1;
     const bool skip = !cpu && xg >= 256 && player_control_level(p) != 0 && p->action_state != 15;
     if (!skip && !is(player_ball_approach_state(p), {10, 40, 65}) && xg <= 512 && pred_y(f16) > kHighestBlockedBall &&
         std::abs(static_cast<std::int32_t>(pred_z(f16))) < static_cast<std::int32_t>(kGoalMouthHalf) &&

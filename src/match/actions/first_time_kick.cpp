@@ -34,6 +34,7 @@
 #include "match/actions/ball_chase.h"
 #include "match/actions/blocking.h"
 #include "match/actions/contact_reactions.h"
+#include "match/actions/first_time_plays.h"
 #include "match/actions/first_touch_choice.h"
 #include "match/actions/kick_power.h"
 #include "match/actions/kick_state_services.h"
@@ -285,7 +286,7 @@ void kick_run(MatchPlayer* p) {
     return;
   }
   set_cursor(cx, cz, cy, cf);
-  if (try_start_receive_action(p, p->ball_angle) || try_start_state_13(p)) return;
+  if (try_start_receive_action(p, p->ball_angle) || choose_intercept_run(p)) return;
   if (pick_first_time_kick_motion(p)) {
     warn_team_mates_off_the_line(p);
     return;

@@ -285,8 +285,8 @@ constexpr std::uint8_t kStateDown = 20;
 
 MatchPlayer* challenged_opponent(const MatchPlayer* p) {
   const std::uint8_t partner = p->receiver;
-  if (is_player_id(partner) && side_of_id(partner) != (p->side & 1)) return &player_by_id(partner);
-  MatchPlayer* q = nearest_opponent_figure(p);
+  MatchPlayer* q = is_player_id(partner) && side_of_id(partner) != (p->side & 1) ? &player_by_id(partner)
+                                                                                 : nearest_opponent_figure(p);
   if (!q || p->dist_sq[player_slot(q->id)] > kChallengeReachSq) return nullptr;
   return q;
 }

@@ -106,7 +106,7 @@ std::uint32_t body_contact_with_foul_check(MatchPlayer* player, MatchPlayer* oth
 int contest_with_foul_check(MatchPlayer* player, MatchPlayer* other, int kind);
 // The referee's look at a challenge that has just met the ball: the player
 // who made it against the opponent he went for (his partner word, else the
-// nearest opponent within a leg's reach). No call for the referee or a
+// nearest opponent), when that opponent is within a leg's reach. No call for the referee or a
 // figure off the pitch, for an attacker inside the penalty area he attacks,
 // or while the ball is a shot on its way; otherwise the contact is judged
 // and a foul recorded with its card.

@@ -172,6 +172,7 @@ TEST_P(ContactPlay, LastManTackleFromBehindIsCalledWithAYellowCard) {
 // penalty area he attacks, or while the ball is a shot on its way.
 TEST_P(ContactPlay, SomeTacklesAreNotCalled) {
   const Tackle cases[] = {{"nobody within reach", kOpponent, kRunner, 8800.0f, 0, 0, 400.0f},
+                          {"his man out of reach", kOpponent, kRunner, 8800.0f, kRunner, 0, 400.0f},
                           {"attacker in the box he attacks", kRunner, kOpponent, 8800.0f, kOpponent, 0},
                           {"a shot on its way", kOpponent, kRunner, 8800.0f, kRunner, 4}};
   for (const Tackle& k : cases) {

@@ -8,6 +8,7 @@
 
 #include "graphics/data/skeleton_post.h"
 #include "match/actions/action_states.h"
+#include "match/actions/blocking.h"
 #include "match/actions/first_time_plays.h"
 #include "match/ai/computer_decisions.h"
 #include "match/core/active_player_pair.h"
@@ -322,5 +323,31 @@ TEST_P(FirstTimePlays, FollowTurnWhenTheBallRunsBehindHim) {
     } else {
       EXPECT_EQ(p.sub_state, 12) << k.name;
     }
+  }
+}
+
+// The cut-out near his own goal: a computer player running in at level 2,
+// his side's active player, with the opposing forward about to reach a low
+// ball in front of the goal, goes for it (state 13, sub-state 0). The
+// receive decision of the arriving ball is what takes him there; at level 1
+// the same ball leaves him running.
+TEST_P(FirstTimePlays, CutOutNearHisOwnGoalThroughTheReceiveDecision) {
+  struct Case {
+    int level;
+    bool goes;
+  };
+  for (const Case k : {Case{2, true}, Case{1, false}}) {
+    kvtest::reset_scenario(12345, GetParam().fps_kind);
+    g_computer_players.skill_setting = static_cast<std::uint8_t>(k.level);
+    const float px = -11000.0f, pz = 0.0f;
+    MatchPlayer& o = opponent(-10500.0f, 0.0f, angle_to_point(-10500.0f, 0.0f, px, pz), 1000);
+    o.vx = o.vz = 0.0f;
+    kvtest::place_ball_held_path(px, kBallRestHeight, pz, 0x8000, 2000);
+    MatchPlayer& p = player(px, 550.0f, angle_to_point(px, 550.0f, px, pz), 1, 0, 6000);
+    g_active_player_pair[0].active = kPlayer;
+    kvtest::refresh_player_geometry();
+    EXPECT_EQ(try_start_receive_action(&p, p.facing) != 0, k.goes) << "level " << k.level;
+    EXPECT_EQ(p.action_state, k.goes ? 13 : 1) << "level " << k.level;
+    EXPECT_EQ(p.sub_state, 0) << "level " << k.level;
   }
 }
