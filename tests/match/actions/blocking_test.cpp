@@ -2,7 +2,8 @@
 // is met with a block tackle when the skill level allows it (a pad player at
 // any level), never when it flies above his head; a ball running along his
 // own goal line inside the mouth is cleared off the line whatever the
-// level.
+// level; a shot from the feet is met by a defender throwing himself into its
+// path with the block motion his team-mate is not playing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,8 +15,10 @@
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/scenario.h"
+#include "match/motion/motion_player.h"
 
 namespace {
 
@@ -159,6 +162,53 @@ TEST_F(Blocking, ABallGoingInBehindHisGoalLineIsBlockedOutOfTheKeepersLine) {
       EXPECT_EQ(p.sub_state, 0);
     }
   }
+}
+
+// The other side's player shoots from his feet at the defender's goal: a
+// defender level with the ball throws himself into the shot's path (state
+// 13); a second defender whose team-mate already blocks with 727 takes 733,
+// and 727 after 733.
+TEST_F(Blocking, AShotIsBlockedWithTheOtherMotionOfTheTeamMate) {
+  struct Case {
+    std::uint16_t mate_motion;
+    std::uint16_t motion;
+  };
+  for (const Case c : {Case{727, 733}, Case{733, 727}}) {
+    SCOPED_TRACE(c.mate_motion);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario(35, 0);
+    g_computer_players.skill_setting = 3;
+    MatchPlayer& o = kvtest::place_scenario_player(
+        {.id = kKicker, .x = -9500.0f, .z = 0.0f, .facing = 0x8000, .motion = 202, .action_state = 4});
+    o.kick_direction = 0x8000;
+    kvtest::place_moving_ball(-9560.0f, kBallRestHeight, 0.0f, 0x8000, 0);
+    g_ball_play.ball_owner = kKicker;
+    record_ball_touch(kKicker);
+    g_ball_play.out_of_possession[0] = 1;
+    g_active_player_pair[1] = {.active = kKicker, .second = kOpponentActive};
+    kvtest::place_scenario_player({.id = kOpponentActive, .x = -3000.0f, .z = 3000.0f});
+    kvtest::place_scenario_player({.id = kMate, .x = -6000.0f, .z = -3000.0f, .motion = c.mate_motion});
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kDefender, .x = -10000.0f, .z = 420.0f, .facing = 0x8000, .action_state = 22});
+    p.control_kind = 1;
+    g_active_player_pair[0] = {.active = kMate, .second = kDefender};
+    kvtest::refresh_player_geometry();
+    // He faces across the shot's line, toward where it will pass him.
+    p.facing = angle_to_point(p.x, p.z, p.x, 0.0f);
+    const int started = try_start_receive_action(&p, p.ball_angle);
+    ASSERT_EQ(started, 1);
+    EXPECT_EQ(p.action_state, 13);
+    EXPECT_EQ(p.sub_state, c.motion == 727 ? 7 : 12);
+    EXPECT_EQ(motion_player_of(p)->motion_id, c.motion);
+    // Aimed at the kicker, touching the ball until the block's contact.
+    EXPECT_EQ(p.receiver, kKicker);
+    EXPECT_EQ(p.action_param_f, kKicker);
+    EXPECT_EQ(p.action_param_b, 1);
+    EXPECT_EQ(p.action_flags, 1);
+    EXPECT_EQ(meeting_fields::ball_contact_mode(&p), 3);
+  }
+  kvtest::reset_motion_world();
 }
 
 }  // namespace
