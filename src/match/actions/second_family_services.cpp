@@ -45,12 +45,13 @@ constexpr std::uint16_t kGoingForBallStep = 1;
 void player_state_1_update(MatchPlayer* p) {
   if (g_ball_play.ball_owner != p->id && g_ball_play.ball_controller != p->id) {
     // Going for the ball (sub-states 0 and 1) is not built yet either: a
-    // ball that is loose or the other side's is chased through the run to
-    // the ball or the hunt, one that his own side holds or claims is left
-    // to them, and so is a ball he was to run on with.
+    // ball that is loose or the other side's is chased by his side's active
+    // player through the run to the ball or the hunt (one chaser a side,
+    // the rest ease off); one that his own side holds or claims is left to
+    // them, and so is a ball he was to run on with.
     const std::uint8_t holder = g_ball_play.ball_owner != 0 ? g_ball_play.ball_owner : g_ball_play.ball_controller;
     const bool ours = holder != 0 && side_of_id(holder) == p->side;
-    if (p->sub_state <= kGoingForBallStep && !ours && start_ball_chase(p)) return;
+    if (p->sub_state <= kGoingForBallStep && !ours && is_active_or_controlled(p) && start_ball_chase(p)) return;
     p->action_state = 24;
     p->sub_state = 0;
     return;

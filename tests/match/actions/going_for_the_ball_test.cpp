@@ -1,9 +1,10 @@
 // Action state 1 with the ball not at the player's feet: his side's active
-// player goes for a loose ball or for his own ball pushed out of reach (the
-// run to the ball, state 27); anyone else lets it go (state 24), and the
-// player with the ball at his feet stays on it. Without the run the easing
-// off and this state handed a player back and forth beside a ball lying
-// still, and play stopped.
+// player goes for a loose ball or the other side's (here nobody has touched
+// it yet, so the run to the ball, state 27); a team-mate who is not the active player lets it
+// go (state 24); the player whose own ball lies beyond his feet runs at it in
+// the state, and the one with the ball at his feet stays on it. Without the
+// run the easing off and this state handed a player back and forth beside a
+// ball lying still, and play stopped.
 #include <gtest/gtest.h>
 
 #include "match/actions/action_states.h"
@@ -40,10 +41,11 @@ TEST_F(GoingForTheBall, TheActivePlayerRunsToABallOffHisFeet) {
   const Case cases[] = {
       {"loose ball, he is the active player", 800.0f, kNobody, kPlayer, 27},
       {"loose ball, a team-mate is the active player", 800.0f, kNobody, kMate, 24},
-      {"his own ball pushed out of reach", 800.0f, kPlayer, kPlayer, 27},
-      {"his own ball just beyond a metre", 300.0f, kPlayer, kPlayer, 27},
+      {"his own ball pushed out of reach", 800.0f, kPlayer, kPlayer, 1},
+      {"his own ball just beyond a metre", 300.0f, kPlayer, kPlayer, 1},
       {"his own ball at his feet", 100.0f, kPlayer, kPlayer, 1},
-      {"an opponent on the ball", 800.0f, kOpponent, kPlayer, 24},
+      {"an opponent on the ball, he is the active player", 800.0f, kOpponent, kPlayer, 27},
+      {"an opponent on the ball, a team-mate is the active player", 800.0f, kOpponent, kMate, 24},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
