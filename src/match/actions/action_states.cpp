@@ -25,7 +25,9 @@
 #include "match/actions/run_to_ball_decisions.h"
 #include "match/actions/second_family_services.h"
 #include "match/actions/volley_states.h"
+#include "match/ai/least_ball_play.h"
 #include "match/core/ball.h"
+#include "match/core/controlled_players.h"
 #include "match/core/match_player.h"
 #include "match/motion/motion_player.h"
 #include "match/setpieces/keeper_states.h"
@@ -155,6 +157,12 @@ bool action_state_built(std::uint8_t code) { return table().built[code]; }
 void run_action_state(MatchPlayer* player) { table().entry[player->action_state].handler(player); }
 
 void ball_touch_stand_in_update(MatchPlayer* player) {
+  // A person's kick button on the ball: the kick states are not built yet,
+  // so the ball is played for him rather than kept at his feet.
+  if (player->action_state >= 4 && is_pad_controlled(player) && least_person_kick(player)) {
+    action_local::enter_state(player, 24, 0);
+    return;
+  }
   if (g_ball_play.ball_owner == player->id || g_ball_play.ball_controller == player->id) {
     start_ball_carry(player, 1);
     return;

@@ -103,3 +103,18 @@ bool least_ball_play(MatchPlayer* p) {
   play_toward(p, p->x + s * kKnockOnLength, p->z * 0.9f, kKnockOnLength, p);
   return true;
 }
+
+bool least_person_kick(MatchPlayer* p) {
+  if (get_game_state(1) != kSituationOpenPlay || g_ball_play.ball_owner != p->id) return false;
+  note_neighbour_call("least_person_kick");
+  float length = 0.0f;
+  MatchPlayer* receiver = best_receiver(*p, true, length);
+  if (!receiver) receiver = best_receiver(*p, false, length);
+  if (receiver) {
+    play_toward(p, receiver->x, receiver->z, length, receiver);
+    return true;
+  }
+  // Nobody free: the ball is played on the way he faces.
+  kick_ball(p, p->facing, restart_pass_power(kKnockOnLength, false), 0);
+  return true;
+}

@@ -299,6 +299,39 @@ TEST_F(ActionStateDispatch, TouchStatesNotBuiltCarryOrLetGo) {
   }
 }
 
+// A person's kick button on the ball asks for a kick state not built yet:
+// the ball is played for him (to a free team-mate, else the way he faces)
+// instead of staying at his feet, where a person with nothing else to press
+// would keep it for ever.
+TEST_F(ActionStateDispatch, APersonsKickButtonPlaysTheBall) {
+  struct Case {
+    const char* what;
+    bool mate_free;  // a team-mate stands clear ahead
+  };
+  for (const Case& c : {Case{"to the free team-mate", true}, Case{"on the way he faces", false}}) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .facing = 0, .motion = 20, .action_state = 5});
+    if (c.mate_free) kvtest::place_scenario_player({.id = 7, .x = 3000.0f, .z = 1000.0f});
+    kvtest::place_moving_ball(100.0f, kBallRestHeight, 0.0f, 0, 0);
+    g_ball_play.ball_owner = p.id;
+    row(0) = {.controller_index = 3, .team_index = 0, .driven_player_id = 6};
+    kvtest::refresh_player_geometry();
+    run_action_state(&p);
+    EXPECT_NE(g_ball_play.ball_owner, p.id);
+    EXPECT_GT(g_ball.m.speed, 0.0f);
+    EXPECT_EQ(p.action_state, 24);
+  }
+  // A computer player in the same state keeps the ball in the carry.
+  SetUp();
+  MatchPlayer& cpu = kvtest::place_scenario_player({.id = 6, .motion = 20, .action_state = 5});
+  kvtest::place_moving_ball(100.0f, kBallRestHeight, 0.0f, 0, 0);
+  g_ball_play.ball_owner = cpu.id;
+  run_action_state(&cpu);
+  EXPECT_EQ(g_ball_play.ball_owner, cpu.id);
+  EXPECT_EQ(cpu.action_state, 1);
+}
+
 // State 1 until its own steps are built: a player whose ball lies beyond his
 // feet runs at it, the claimant at his feet takes it, a player with neither
 // ball nor claim goes for a loose or the other side's ball and leaves his own
