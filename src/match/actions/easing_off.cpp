@@ -23,18 +23,19 @@
 // player who is free again back to a chase (action state 1 or 27) and lets
 // the active pair re-decide.
 //
-// The movement steps the Part names from the movement code (slowing, the
-// approach speed, the stop, the turn on the spot) are stood in for by the
-// small file-local steps below until that code is in place; the scene
-// hand-overs are left to their owners.
+// The movement steps (slowing, the approach speed, the stop, the turn on the
+// spot) are those of the movement code; the scene hand-overs are left to
+// their owners.
 #include "match/actions/easing_off.h"
 
 #include <cmath>
 
 #include "match/actions/active_pair.h"
 #include "match/actions/ball_chase.h"
+#include "match/actions/player_predicates.h"
 #include "match/actions/player_services.h"
 #include "match/actions/reach_and_contact.h"
+#include "match/actions/stopping.h"
 #include "match/ai/team_positions.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
@@ -81,7 +82,6 @@ constexpr std::uint32_t kGiveWaySq = 409600;      // 640 squared
 constexpr std::uint32_t kLookKeeperSq = 147456;   // 384 squared
 constexpr std::uint32_t kBargeSq = 50176;         // 224 squared
 constexpr std::int32_t kSpeedStep = 1024;
-constexpr std::uint32_t kTurnOnSpotStep = 0x600;
 
 std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
 std::int32_t fr(int n) { return frames_for_sim_rate(n); }
@@ -116,26 +116,6 @@ void enter(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
 // on are the ten ability words, then the base words.
 std::uint32_t ability(const MatchPlayer* p, int byte, int bit) {
   return squad_ability(squad_player_of(*p), ability_word_at_byte(byte), bit);
-}
-
-// Stand-ins for the movement code's steps.
-void reduce_speed(MatchPlayer* p, std::int32_t step) {
-  p->speed = p->speed > step ? p->speed - step : 0;
-  p->move_speed = p->speed;
-}
-void approach_speed_toward(MatchPlayer* p, std::int32_t target, std::int32_t step) {
-  if (p->speed < target) p->speed = p->speed + step * 16 < target ? p->speed + step * 16 : target;
-  else if (p->speed > target) p->speed = p->speed - step * 16 > target ? p->speed - step * 16 : target;
-  p->move_speed = p->speed;
-}
-void stop_motion(MatchPlayer* p) {
-  reduce_speed(p, kSpeedStep);
-}
-// Turns the facing toward the angle; true while it still turned.
-bool turn_on_spot(MatchPlayer* p, std::uint16_t angle) {
-  if (p->facing == angle) return false;
-  p->facing = static_cast<std::uint16_t>(turn_angle_toward(angle, p->facing, kTurnOnSpotStep));
-  return true;
 }
 
 std::uint8_t side_active(int side) {
@@ -214,7 +194,7 @@ Step sub_0(MatchPlayer* p, std::uint32_t bd) {
       p->sub_state = 16;
       return Step::kEnd;
     case 188: case 189:
-      stop_motion(p);
+      stop_player_motion(p, 0);
       p->sub_state = 18;
       return Step::kEnd;
     default:
@@ -269,12 +249,12 @@ Step sub_1(MatchPlayer* p, std::uint16_t ba, std::uint32_t bd) {
     p->sub_state = 16;
   }
   p->move_angle = p->facing;
-  approach_speed_toward(p, pace_cap(p, 5376), 24);
+  approach_speed(p, pace_cap(p, 5376), 24);
   return Step::kTail;
 }
 
 Step sub_2(MatchPlayer* p, std::uint16_t ba) {
-  reduce_speed(p, kSpeedStep);
+  reduce_player_speed(p, kSpeedStep);
   const std::uint16_t a = get_game_state(1) == 10 ? p->facing : ba;
   const std::uint16_t m = motion_of(p);
   if (bff() < static_cast<float>(st(24)) && g_ball_play.ball_owner == 0 && p->speed != 0 && m != 0 && m != 274 &&
@@ -282,7 +262,7 @@ Step sub_2(MatchPlayer* p, std::uint16_t ba) {
     if (MotionPlayer* mp = mp_of(p)) change_motion_blended(mp, kJogMotion, mp->frame);
     p->move_angle = p->facing;
   } else if (in_play()) {
-    turn_on_spot(p, a);
+    turn_on_spot(p, a, 1);
   }
   if (p->wait_timer == 0) {
     if (!in_play() && get_game_state(1) != kSituationGoal && get_game_state(1) != 10) {
@@ -314,7 +294,7 @@ Step sub_3(MatchPlayer* p) {
 Step sub_4(MatchPlayer* p) {
   if (motion_of(p) == kJogMotion) {
     const std::int32_t r = static_cast<std::int32_t>(rescale_percent(ability(p, 88, 21), 50));
-    approach_speed_toward(p, pace_cap(p, 4864), pp(p) + 28 - r / 10);
+    approach_speed(p, pace_cap(p, 4864), pp(p) + 28 - r / 10);
     if (p->wait_timer == 0 || std::abs(g_ball.prediction.x[0]) > kGoalLineX || std::abs(p->x) > kGoalLineX ||
         std::abs(p->z) > kNearTouchZ) {
       start_motion(p, kSlowingMotion, 0);
@@ -323,7 +303,7 @@ Step sub_4(MatchPlayer* p) {
     }
     return Step::kTail;
   }
-  reduce_speed(p, kSpeedStep / 4);
+  reduce_player_speed(p, kSpeedStep / 4);
   if (motion_done(p)) {
     if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
     p->wait_timer = static_cast<std::uint8_t>(fps());
@@ -333,7 +313,7 @@ Step sub_4(MatchPlayer* p) {
 }
 
 Step sub_5(MatchPlayer* p) {
-  reduce_speed(p, kSpeedStep);
+  reduce_player_speed(p, kSpeedStep);
   if (p->speed < 1024) {
     start_motion(p, kStandMotion, 0);
     enter(p, 0, 0);
@@ -379,7 +359,7 @@ Step sub_7(MatchPlayer* p, std::uint16_t ba, std::uint32_t bd) {
     return Step::kTail;
   }
   p->wanted_angle = ba;
-  turn_on_spot(p, ba);
+  turn_on_spot(p, ba, 1);
   const MatchPlayer& g = player_by_id(first_id_of_side(p->side));
   if (g.action_state == 157 && p->dist_sq[g.id] <= kKeeperNearSq) return Step::kEnd;
   if (p->wait_timer == 0) {
@@ -401,13 +381,13 @@ Step sub_7(MatchPlayer* p, std::uint16_t ba, std::uint32_t bd) {
 
 Step sub_8(MatchPlayer* p) {
   p->move_angle = p->facing;
-  approach_speed_toward(p, 1024, 16);
+  approach_speed(p, 1024, 16);
   if (p->wait_timer == 0 || std::abs(p->x) > kGoalLineX || std::abs(p->z) > kTouchLineZ) enter(p, 0, 0);
   return Step::kTail;
 }
 
 Step sub_9(MatchPlayer* p) {
-  reduce_speed(p, kSpeedStep / 4);
+  reduce_player_speed(p, kSpeedStep / 4);
   if (motion_done(p)) {
     if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
     p->sub_state = 16;
@@ -442,7 +422,7 @@ Step stand_and_hand_back(MatchPlayer* p, std::uint8_t field_state) {
 Step sub_18(MatchPlayer* p) {
   const MatchPlayer& k = player_by_id(first_id_of_side(p->side ^ 1));
   if (&k != p && p->dist_sq[k.id] <= kLookKeeperSq) set_head_look_mode(p, 1);
-  stop_motion(p);
+  stop_player_motion(p, 0);
   return stand_and_hand_back(p, 7);
 }
 
@@ -451,7 +431,7 @@ Step sub_19(MatchPlayer* p, std::uint16_t ba, std::uint32_t bd) {
   std::uint16_t a = angle_to_point(p->x, p->z, g_ball.prediction.x[e16], g_ball.prediction.z[e16]);
   a = static_cast<std::uint16_t>(turn_angle_toward(p->facing, a, 8192));
   if (in_play() && angle_gap(p->facing, ba) <= 32 && bd < kTurnBallSq) p->wait_timer = 0;
-  if (turn_on_spot(p, a) && !in_play()) p->wait_timer = static_cast<std::uint8_t>(p->wait_timer + 1);
+  if (turn_on_spot(p, a, 1) && !in_play()) p->wait_timer = static_cast<std::uint8_t>(p->wait_timer + 1);
   if (p->speed == 0 && p->wait_timer == 0) {
     if (in_play()) return stand_and_hand_back(p, 0);
     hand_back_by_situation(p, 0);
@@ -468,7 +448,7 @@ Step sub_48(MatchPlayer* p, std::uint16_t ba) {
 }
 
 Step sub_80(MatchPlayer* p, std::uint16_t ba) {
-  turn_on_spot(p, ba);
+  turn_on_spot(p, ba, 1);
   if (motion_of(p) == kStandMotion && p->wait_timer == 0) enter(p, 0, 0);
   if (!keeper_possession() && g_ball_play.ball_owner != 0 && ball_from_opponents(p)) start_ball_chase(p);
   return Step::kTail;

@@ -457,8 +457,10 @@ TEST(EasingOffNet, StaysWithTheNetUntilTheMotionEndsThenWalksBack) {
 
 TEST_F(ChaseFixture, GiveWayNearTheOwnKeeperStandsWithoutTail) {
   MatchPlayer& k = kvtest::place_scenario_player({.id = 1, .x = -9000.0f, .action_state = 157});
-  MatchPlayer& p = kvtest::place_scenario_player({.id = 3, .x = -9100.0f, .motion = 0, .action_state = 24,
-                                                   .sub_state = 7});
+  // A little speed left: the turn on the spot, which marks the run base of
+  // a standing player, leaves it alone; only the tail would change it.
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 3, .x = -9100.0f, .speed = 500, .motion = 0,
+                                                   .action_state = 24, .sub_state = 7});
   (void)k;
   p.wait_timer = 20;
   p.contact_kind = 9;
