@@ -26,6 +26,14 @@ void player_state_0_update(MatchPlayer* p) {
   if (get_game_state(1) == kSituationOpenPlay && g_active_player_pair[p->side & 1].active == p->id &&
       !his_side_has_it && p->chase_timer == 0 && start_ball_chase(p))
     return;
+  // The player on the ball (or claiming it) in open play is on the ball:
+  // state 1 takes him to it and lets him play it. Standing here instead, a
+  // person's player a step off his own ball kept it from everybody.
+  if (get_game_state(1) == kSituationOpenPlay && (owner == p->id || g_ball_play.ball_controller == p->id)) {
+    p->action_state = 1;
+    p->sub_state = 0;
+    return;
+  }
   // A computer-driven outfield player goes to his target point.
   if (player_control_level(p) == 0 && p->role != kKeeperRole && g_ball_play.ball_owner != p->id) {
     p->action_state = 7;
@@ -66,6 +74,9 @@ void player_state_1_update(MatchPlayer* p) {
   }
   if (g_ball_play.ball_owner != p->id) {
     start_ball_carry(p, 1);
+    // A person standing still gives the carry no touch to take the ball
+    // with: the ball at his feet is his, so his buttons can play it.
+    if (g_ball_play.ball_owner != p->id && p->speed == 0 && is_pad_controlled(p)) g_ball_play.ball_owner = p->id;
     return;
   }
   p->contact_kind = 1;

@@ -332,6 +332,39 @@ TEST_F(ActionStateDispatch, APersonsKickButtonPlaysTheBall) {
   EXPECT_EQ(cpu.action_state, 1);
 }
 
+// A player on the ball or claiming it in open play never stands in state 0:
+// he goes to state 1, which runs him to the ball and plays it; and a
+// person's claimant standing with the ball at his feet owns it, so that his
+// buttons can play it.
+TEST_F(ActionStateDispatch, TheManOnTheBallIsOnTheBall) {
+  struct Case {
+    const char* what;
+    std::uint8_t state;
+    bool owner, person;
+    float ball_x;
+    std::uint8_t state_after;
+    bool owns_after;
+  };
+  const Case cases[] = {
+      {"owner a step off his ball in state 0", 0, true, false, 300.0f, 1, true},
+      {"claimant in state 0", 0, false, false, 300.0f, 1, false},
+      {"person's claimant standing on the ball", 1, false, true, 100.0f, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .facing = 0, .action_state = c.state});
+    kvtest::place_moving_ball(c.ball_x, kBallRestHeight, 0.0f, 0, 0);
+    g_ball_play.ball_owner = c.owner ? p.id : 0;
+    g_ball_play.ball_controller = c.owner ? 0 : p.id;
+    if (c.person) row(0) = {.controller_index = 3, .team_index = 0, .driven_player_id = 6};
+    kvtest::refresh_player_geometry();
+    run_action_state(&p);
+    EXPECT_EQ(p.action_state, c.state_after);
+    EXPECT_EQ(g_ball_play.ball_owner == p.id, c.owns_after);
+  }
+}
+
 // State 1 until its own steps are built: a player whose ball lies beyond his
 // feet runs at it, the claimant at his feet takes it, a player with neither
 // ball nor claim goes for a loose or the other side's ball and leaves his own
