@@ -21,8 +21,9 @@
 // without the usual cap, and it stops at 255 rather than wrapping to 0 (a
 // wrap would end the hunt at once).
 //
-// The neighbouring steps not in place yet (the state-13 start and the
-// pressing-pair choice near the ball) act as if they found nothing to do.
+// The state-13 start is the interception run of the first-time plays; the
+// pressing-pair choice near the ball, not in place yet, acts as if it found
+// nothing to do.
 #include "match/actions/ball_hunt.h"
 
 #include "match/actions/ability_scaling.h"
@@ -35,6 +36,7 @@
 #include "match/actions/blocking.h"
 #include "match/actions/ball_views.h"
 #include "match/actions/challenge_start.h"
+#include "match/actions/first_time_plays.h"
 #include "match/actions/contest_point.h"
 #include "match/actions/contest_tests.h"
 #include "match/actions/opponent_queries.h"
@@ -87,7 +89,6 @@ std::int32_t isqrt(std::uint32_t v) { return static_cast<std::int32_t>(std::sqrt
 bool motion_is(const MatchPlayer* p, std::initializer_list<std::uint16_t> ids) { return is(motion_of(p), ids); }
 
 // Least forms of the neighbouring steps (see the file comment).
-int try_start_state_13(MatchPlayer*) { return 0; }
 void body_contact_push(MatchPlayer*) {}
 bool open_run_flag(int side) { return g_team_analysis.open_run_flag[side & 1] != 0; }
 
@@ -327,7 +328,7 @@ void player_state_15_update(MatchPlayer* p) {
       p->new_press_bits = static_cast<std::int32_t>(kClearShot);
     }
     p->wanted_angle = p->facing;
-    if (!start_ball_action(p, 11) && !ball_meeting_choice(p) && !try_start_state_13(p)) {
+    if (!start_ball_action(p, 11) && !ball_meeting_choice(p) && !choose_intercept_run(p)) {
       load_player_ball_view(p, p);
       const MatchPlayer& first_presser = player_by_id(g_team_positions.pressing_pair[p->side & 1][0]);
       if (!on_ball() && pred_y(0) < -256.0f && first_presser.id == p->id && p->action_state == kHuntState &&

@@ -17,7 +17,8 @@
 // Team settings the tactics do not keep yet read as the ordinary ones: the
 // press setting 1, the defence setting and formation shift 0 (the hunt
 // radius of mode 2 its smallest), the defending ticks 0; the rule-event test
-// of the last word reads as false and the state-13 start starts nothing.
+// of the last word reads as false. The state-13 start is the interception
+// run of the first-time plays.
 #include "match/actions/contest_choice.h"
 
 #include <cmath>
@@ -29,6 +30,7 @@
 #include "match/actions/ball_views.h"
 #include "match/actions/blocking.h"
 #include "match/actions/challenge_start.h"
+#include "match/actions/first_time_plays.h"
 #include "match/actions/player_predicates.h"
 #include "match/ai/team_analysis.h"
 #include "match/core/abilities.h"
@@ -65,7 +67,6 @@ std::uint32_t dist_sq_to(const MatchPlayer* p, std::uint8_t id) { return id == p
 std::uint16_t bearing_to(const MatchPlayer* p, std::uint8_t id) { return p->bearings[player_slot(id)]; }
 
 // Least forms of the settings and steps not kept yet (see the file comment).
-int try_start_state_13(MatchPlayer*) { return 0; }
 std::uint8_t press_setting(const MatchPlayer*) { return 1; }
 std::int32_t mode2_hunt_percent(const MatchPlayer*) { return 0; }
 std::uint8_t defending_ticks(int) { return 0; }
@@ -108,7 +109,7 @@ int choose_contest_action(MatchPlayer* p, std::uint16_t look) {
   const std::uint8_t oid = g_active_player_pair[(p->side & 1) ^ 1].active;
   const MatchPlayer& o = player_by_id(oid);
   // 1.
-  if (try_start_state_13(p)) return 1;
+  if (choose_intercept_run(p)) return 1;
   if (try_start_receive_action(p, look)) return 1;
   // 2.
   bool pair_asked = false;
