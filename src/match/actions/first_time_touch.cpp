@@ -38,6 +38,7 @@
 #include "match/actions/stopping.h"
 #include "match/actions/volley_states.h"
 #include "match/actions/walking.h"
+#include "match/ai/positioning_jobs.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
@@ -137,7 +138,7 @@ void touch_into_aim(MatchPlayer* p) {
   post_rule_event_2(p, 2);
   set_ball_contact_part(p);
   set_ball_state(kBallStatePass);
-  note_neighbour_call("flag_markers_of");
+  flag_markers_of(p->receiver);
   g_ball.m.flight_state = kShotFlight;
   play_match_sound_cue(kKickCue);
   hold_ball_landing_point();

@@ -399,3 +399,12 @@ bool apply_restart_target(MatchPlayer* player, float x, float z) {
 }
 
 int ai_control_kind(const MatchPlayer*) { return 0; }
+
+void flag_markers_of(std::uint8_t id) {
+  if (!is_player_id(id)) return;
+  for (std::uint8_t q = 1; q <= 22; ++q) {
+    MatchPlayer& m = g_match_players.slots[q];
+    if (side_of_id(q) == side_of_id(id) || !player_is_active(&m)) continue;
+    if (m.job == kJobMarking && m.job_bytes[1] == id) m.rethink_flags |= kRethinkMarkers;
+  }
+}

@@ -34,6 +34,9 @@ void update_player_upkeep(MatchPlayer* player);
 
 // Team tactics services around the dispatcher.
 bool rethink_turn_due(const MatchPlayer* player);
+// A ball played toward the player: every active opponent man-marking him
+// (marking job) is told to think again about his marker's place.
+void flag_markers_of(std::uint8_t id);
 void set_player_job_if_changed(MatchPlayer* player, std::uint8_t job);
 void run_job_handler(MatchPlayer* player);
 void before_positioning_job(MatchPlayer* player);

@@ -53,6 +53,29 @@ TEST_P(RethinkSchedule, EachPlayerOnHisSlotFlagsShortenThePeriod) {
 
 INSTANTIATE_TEST_SUITE_P(BothRates, RethinkSchedule, ::testing::Values(0, 1));
 
+// A ball played toward a player flags the opponents marking him, and only
+// them: a marker of someone else, a team-mate in the marking job and a
+// player in another job are left alone.
+TEST(Dispatcher, ABallTowardAPlayerFlagsHisMarkers) {
+  kvtest::reset_scenario(3);
+  constexpr std::uint8_t kReceiver = 7;
+  struct Case {
+    std::uint8_t id, job, target;
+    bool flagged;
+  };
+  const Case cases[] = {{15, 39, kReceiver, true}, {16, 39, 8, false}, {17, 12, kReceiver, false},
+                        {6, 39, kReceiver, false}};
+  for (const Case& c : cases) {
+    MatchPlayer& m = computer_player(c.id);
+    m.job = c.job;
+    m.job_bytes[1] = c.target;
+  }
+  flag_markers_of(kReceiver);
+  for (const Case& c : cases)
+    EXPECT_EQ((player_by_id(c.id).rethink_flags & kRethinkMarkers) != 0, c.flagged) << int(c.id);
+  flag_markers_of(0);  // nobody: nothing happens
+}
+
 TEST(Dispatcher, PausedAndFrozenPlayersAreLeftAlone) {
   kvtest::reset_scenario(3);
   MatchPlayer& p = computer_player(6);
