@@ -133,6 +133,9 @@ struct BallPlayState {
   std::int32_t camera_cue_frames = 0;
   std::uint8_t frame_end_toucher = 255;
   std::uint8_t restart_touch_flags[2] = {};
+  // Where the latest kick was aimed: written by the kick release and the
+  // kick speed searches, read by the players sent after the ball.
+  std::int32_t kick_target_x = 0, kick_target_z = 0;
   bool operator==(const BallPlayState&) const = default;
 };
 

@@ -200,6 +200,27 @@ struct MatchPlayer {
   std::uint8_t mark_turn_kind;
   std::uint8_t stand_timer;
   float mark_anchor_x, mark_anchor_z;
+  // Kick: the kick kind the kick and pass code read (the gauge kick keeps
+  // its own), the kick flags and the kick-state byte (bit 0: another player
+  // touched the ball last when the kick state began), the run-on flag that
+  // sends the follow-through toward his own goal, the contact flag (set
+  // while he has lost a body contact; it adds error to his kicks), the
+  // interception frame of a player out of possession, the frames the kick
+  // buttons were held during the run, the kick aim angle, the stored aim of
+  // a pass, the speed he had when the kick state began and the distance the
+  // kick was played over.
+  std::uint8_t kick_kind;
+  std::uint8_t gauge_kick_kind;
+  std::uint8_t kick_flags;
+  std::uint8_t kick_state_byte;
+  std::uint8_t own_goal_run_flag;
+  std::uint8_t contact_flag;
+  std::uint8_t interception_frame;
+  std::uint8_t press_counter;
+  std::uint16_t kick_aim_angle;
+  std::uint16_t stored_aim;
+  std::uint16_t entry_speed;
+  std::int32_t kick_distance;
 
   bool operator==(const MatchPlayer&) const = default;
 };

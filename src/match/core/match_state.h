@@ -398,7 +398,9 @@ KV_RECORD_FIELDS(MatchPlayer,
   zone_spare, rethink_flags, job_word_c, pass_request, pass_throttle, pass_spare, meet_count,
   meet_choice, pass_work, zone_code, loose_ball_word, job_holder_word, analysis_tail, pass_lead_a,
   pass_lead_b, pass_lead_angle, speed_cap, tackle_bytes, target_id, pace_value, pad_control, pad_bits,
-  mark_step, marked_player, mark_turn_kind, stand_timer, mark_anchor_x, mark_anchor_z)
+  mark_step, marked_player, mark_turn_kind, stand_timer, mark_anchor_x, mark_anchor_z, kick_kind, gauge_kick_kind,
+  kick_flags, kick_state_byte, own_goal_run_flag, contact_flag, interception_frame, press_counter, kick_aim_angle,
+  stored_aim, entry_speed, kick_distance)
 KV_RECORD_FIELDS(HeadLookRequest, mode, target, weight, suppress, timer, angle_a, angle_b)
 KV_RECORD_FIELDS(HeadLookSettings, switch_on, enabled, step_count)
 KV_RECORD_FIELDS(PlayerRequest,
@@ -427,7 +429,7 @@ KV_RECORD_FIELDS(BallPlayState,
   ball_owner, touch_ids, touch_frames, ball_controller, reference_toucher, out_of_possession, hand_point,
   touch_run, prev_touch_run, keeper_ball_flag, landing_point_x, landing_point_z, focus_point_x,
   focus_point_z, frozen_landing_x, frozen_landing_z, camera_ball_cue, camera_cue_frames,
-  frame_end_toucher, restart_touch_flags)
+  frame_end_toucher, restart_touch_flags, kick_target_x, kick_target_z)
 KV_RECORD_FIELDS(RuleEventEntry,
   code, player, contact_part, vertical_flags, post_state, hold_countdown, committed_this_frame, x, y, z,
   frame, run_count, payload)
