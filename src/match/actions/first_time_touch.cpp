@@ -38,6 +38,7 @@
 #include "match/actions/stopping.h"
 #include "match/actions/volley_states.h"
 #include "match/actions/walking.h"
+#include "match/actions/track_defender.h"
 #include "match/ai/positioning_jobs.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -143,7 +144,7 @@ void touch_into_aim(MatchPlayer* p) {
   play_match_sound_cue(kKickCue);
   hold_ball_landing_point();
   g_loose_ball.frames_since_touch = 0.0f;
-  note_neighbour_call("track_defender_step");
+  track_defender_step(p, 1, 1, static_cast<float>(g_ball_play.landing_point_x), static_cast<float>(g_ball_play.landing_point_z));
   offside_watch_pass(p);
 }
 

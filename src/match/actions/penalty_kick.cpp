@@ -30,6 +30,7 @@
 #include "match/actions/player_predicates.h"
 #include "match/actions/run_to_ball.h"
 #include "match/actions/turn_motions.h"
+#include "match/actions/track_defender.h"
 #include "match/ai/team_positions.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
@@ -310,7 +311,7 @@ void strike_ball(MatchPlayer* p) {
 // Sub-state 2, step 3: a match penalty restarts play; the opposing pair
 // goes for the rebound.
 void restart_after_penalty(MatchPlayer* p) {
-  note_neighbour_call("track_defender_step");
+  track_defender_step(p, 2, 0, static_cast<float>(g_ball_play.landing_point_x), static_cast<float>(g_ball_play.landing_point_z));
   g_match_flow.ball_claim_state = 3;
   g_restart_wait.ball_claim_countdown = 15;
   const int other = (p->side & 1) ^ 1;

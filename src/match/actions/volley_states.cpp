@@ -33,6 +33,7 @@
 #include "match/actions/run_to_ball.h"
 #include "match/actions/turn_motions.h"
 #include "match/actions/walking.h"
+#include "match/actions/track_defender.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/ball.h"
@@ -308,7 +309,7 @@ void header_contact(MatchPlayer* p, const HeaderGaps& gaps) {
     return;
   }
   hold_ball_landing_point();
-  note_neighbour_call("track_defender_step");
+  track_defender_step(p, 1, 1, static_cast<float>(g_ball_play.landing_point_x), static_cast<float>(g_ball_play.landing_point_z));
   g_loose_ball.frames_since_touch = 0.0f;
   set_ball_state(kBallStateClearance);
   offside_watch_pass(p);
