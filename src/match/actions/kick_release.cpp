@@ -616,7 +616,7 @@ void launch(Release& r) {
   // 7. Bookkeeping.
   g_ball_play.touch_run = 0;
   play_match_sound_cue(kKickCue);
-  k->contact_kind = kAfterKick;
+  meeting_fields::ball_contact_mode(k) = kAfterKick;
   g_ball.retouch_lock = static_cast<std::uint8_t>(st(8));
   k->receiver = r.R ? r.R->id : receiver_or_none(k->receiver);
   k->kick_distance = r.Xd;

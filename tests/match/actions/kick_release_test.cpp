@@ -198,6 +198,22 @@ TEST_F(KickRelease, WeakerFootShortensThePass) {
   }
 }
 
+// At a free kick, a corner or a goal kick the pass carries the restart's
+// code and play runs again after the kick.
+TEST_F(KickRelease, SetPieceKickResumesPlay) {
+  struct Case {
+    std::uint8_t situation, code;
+  };
+  const Case cases[] = {{kSituationFreeKick, 12}, {kSituationCorner, 16}, {kSituationGoalKick, 10}};
+  for (const Case& c : cases) {
+    MatchPlayer& k = set_up({.kind = 2}, 13);
+    set_game_state(1, c.situation);
+    kick_release(&k);
+    EXPECT_EQ(g_rule_event.current.payload[kPassKindAt], c.code) << int(c.situation);
+    EXPECT_EQ(get_game_state(1), kSituationOpenPlay) << int(c.situation);
+  }
+}
+
 // The launch posts the pass with the kind's code, flags the receiver's
 // markers and delays the next claim.
 TEST_F(KickRelease, LaunchPostsThePassAndFlagsMarkers) {
