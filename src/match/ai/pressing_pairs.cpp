@@ -227,3 +227,24 @@ void ball_target_cache(float& x, float& z) {
   x = static_cast<float>(g_ball_play.landing_point_x);
   z = static_cast<float>(g_ball_play.landing_point_z);
 }
+
+void set_pressing_pair_facing_point(const MatchPlayer* excluded, int side, float x, float z, int n) {
+  constexpr std::uint8_t kWallState = 53;
+  constexpr std::uint64_t kBearingWeight = 256;
+  side &= 1;
+  std::uint8_t best = 255, before = 255;
+  std::uint64_t best_cost = UINT64_MAX;
+  for (int id = start_id(side, n & 1); id <= last_id_of_side(side); ++id) {
+    const MatchPlayer& q = g_match_players.slots[id];
+    if (!player_is_active(&q) || q.action_state == kWallState || (excluded && q.id == excluded->id)) continue;
+    const std::uint64_t off = 128u - angle_gap(angle_to_point(q.x, q.z, x, z), g_ball.m.direction);
+    const std::uint64_t cost = dist_sq_ahead(q, static_cast<float>(kProjectFrames), x, z) + kBearingWeight * off * off;
+    if (cost < best_cost) {
+      before = best;
+      best = static_cast<std::uint8_t>(id);
+      best_cost = cost;
+    }
+  }
+  g_team_positions.pressing_pair[side][0] = best;
+  g_team_positions.pressing_pair[side][1] = before;
+}

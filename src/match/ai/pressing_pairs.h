@@ -46,3 +46,9 @@ void ball_target_cache(float& x, float& z);
 // Whether a player far from the ball still counts as one who goes for it
 // (0, 1 or 3 by his zone and role).
 int ball_chase_class(const MatchPlayer* player);
+// The side's pair for a point the ball is played to, by the player's
+// projected distance to it and how little his bearing to it runs with the
+// ball: cost d^2 + 256 (128 - gap)^2. The excluded player and the wall (state
+// 53) are passed over; n allows the keeper. The pair is the best and the best
+// he displaced.
+void set_pressing_pair_facing_point(const MatchPlayer* excluded, int side, float x, float z, int n);
