@@ -16,6 +16,7 @@
 #include "match/core/match_random.h"
 #include "match/core/rule_event.h"
 #include "match/harness/scenario.h"
+#include "match/motion/motion_player.h"
 
 namespace {
 
@@ -242,6 +243,33 @@ TEST_F(PassKickFixture, ThroughBallPointStaysOnThePitch) {
   }
 }
 
+// The side spin of an off-angle kick is never below 56, and a curled gauge
+// kick spins at least two and a half times that on its motion's mirror side.
+TEST_F(PassKickFixture, SideSpinHasItsFloorAndCurlMultipliesIt) {
+  struct Case {
+    const char* name;
+    std::uint8_t state, flags;
+    std::uint16_t aim;
+    std::int32_t least;
+  };
+  const Case cases[] = {{"straight", 0, 0, 0x0000, 56},
+                        {"far off the facing", 0, 0, 0x6000, 56},
+                        {"curled gauge kick", 4, 1, 0x2000, 140}};
+  for (const Case& c : cases) {
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      MatchPlayer& p = passer(0, 2);
+      p.action_state = c.state;
+      p.kick_flags = c.flags;
+      set_match_random_state(seed);
+      set_kick_side_spin(&p, c.aim, 0);
+      EXPECT_GE(g_ball.m.curl, c.least) << c.name << " seed " << seed;
+      if (c.flags) {
+        EXPECT_EQ(g_ball.m.curl_side, motion_player_of(p)->mirror) << c.name;
+      }
+    }
+  }
+}
+
 // The kick speed search starts at the distance and raises the lift every
 // twelfth try; a kind-4 search keeps the lift it was given.
 TEST_F(PassKickFixture, LobSpeedSearchKeepsItsBounds) {
@@ -250,8 +278,11 @@ TEST_F(PassKickFixture, LobSpeedSearchKeepsItsBounds) {
     g_ball.sim.spin = -3000;
     const std::int32_t s = lob_speed_for_distance(&p, 0, 6000, 32, -352, kind);
     EXPECT_GE(s, 6000) << kind;
-    if (kind == 4) EXPECT_EQ(g_player_frame.last_kick_lift, 32) << kind;
-    else EXPECT_GT(g_player_frame.last_kick_lift, 32) << kind;
+    if (kind == 4) {
+      EXPECT_EQ(g_player_frame.last_kick_lift, 32) << kind;
+    } else {
+      EXPECT_GT(g_player_frame.last_kick_lift, 32) << kind;
+    }
   }
 }
 
