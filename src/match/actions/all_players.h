@@ -44,6 +44,8 @@ struct PlayerFrameValues {
   // Once-per-update marks of the player being updated, cleared before his
   // action-state handler runs (bit 1: the on-ball decision ran).
   std::uint32_t update_once_flags = 0;
+  // The lift the latest kick speed search ended with (lob_speed_for_distance).
+  std::int32_t last_kick_lift = 0;
   bool operator==(const PlayerFrameValues&) const = default;
 };
 extern PlayerFrameValues& g_player_frame;  // in g_match_state

@@ -148,21 +148,21 @@ void pass_run(MatchPlayer* p) {
     kick_ball_ahead(p);
     return;
   }
-  if (kick_request(p) != 4) p->kick_direction = turn_to(pad_direction(p), p->facing, kKickTurnLimit);
+  if (p->kick_kind != 4) p->kick_direction = turn_to(pad_direction(p), p->facing, kKickTurnLimit);
   const std::uint32_t g = gap(p->facing, body_direction(p));
   if (std::fabs(pred_z(32)) > kTouchLineZ && g >= 32 && g <= 96) {
     if (forward(p) <= kKickTurnForwardLimit) enter_state(p, 10, 19);
     else change_to_state_9(p);
     return;
   }
-  if (kick_gauge_charge(p)) {
+  if (charge_pass_gauge(p)) {
     p->chase_timer = static_cast<std::uint8_t>(st(2));
     return;
   }
   p->sub_state = 2;
   if (ball_reachable_within(p, 16)) {
-    choose_first_time_receiver(p);
-    if (p->receiver == kNoFirstTimeReceiver) change_to_state_9(p);
+    start_pass_kick(p);
+    if (p->receiver == kNoPassMark) change_to_state_9(p);
   }
 }
 
@@ -175,8 +175,8 @@ void pass_wait(MatchPlayer* p) {
     return;
   }
   if (ball_reachable_within(p, 16)) {
-    choose_first_time_receiver(p);
-    if (p->receiver == kNoFirstTimeReceiver) change_to_state_9(p);
+    start_pass_kick(p);
+    if (p->receiver == kNoPassMark) change_to_state_9(p);
   }
 }
 
@@ -399,7 +399,7 @@ void player_state_8_update(MatchPlayer* p) {
       meeting_fields::power_gauge(p) = 16;
       [[fallthrough]];
     case 8:
-      prepare_kick_request(p);
+      prepare_pass_kick(p);
       p->sub_state = 1;
       [[fallthrough]];
     case 1: pass_run(p); break;

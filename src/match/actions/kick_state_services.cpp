@@ -25,9 +25,6 @@ constexpr std::uint16_t kMoveUpSubState = 64;
 
 namespace {
 
-constexpr std::uint32_t kShotButton = 0x8000;
-// The gauge stops rising once it reads negative as a signed byte.
-constexpr std::uint8_t kGaugeNegative = 0x80;
 // A first-time kick or clearance is tried once the ball's point ten
 // entries ahead lies within this squared distance.
 constexpr std::uint32_t kFirstTimeReachSq = 1024u * 1024u;
@@ -39,8 +36,6 @@ constexpr std::int32_t kAimedKickPowerPerPoint = 64;
 constexpr std::int32_t kAimedKickLoft = 10;
 constexpr std::int32_t kAimedKickErrorPerPoint = 40;
 
-std::uint8_t& kick_request(MatchPlayer* p) { return p->state_bytes[0]; }
-std::int32_t& kick_pad_direction(MatchPlayer* p) { return p->work_int; }
 std::int32_t& aim(MatchPlayer* p) { return p->action_param_b; }
 
 // The low meeting motion into state 10, sub-state 7, keeping the aim.
@@ -58,26 +53,6 @@ void clear_approach_marks(MatchPlayer* p) {
   p->busy_frames = 0;
   p->chase_timer = 0;
 }
-
-void prepare_kick_request(MatchPlayer* p) {
-  p->kick_direction = p->facing;
-  kick_pad_direction(p) = p->facing;
-  kick_request(p) = (p->command_bits & kShotButton) ? 4 : 0;
-  meeting_fields::ball_contact_mode(p) = 4;
-  clear_player_ball_view(p);
-  clear_approach_marks(p);
-}
-
-int kick_gauge_charge(MatchPlayer* p) {
-  if ((p->command_bits & kShotButton) == 0) return 0;
-  std::uint8_t& g = meeting_fields::power_gauge(p);
-  if ((g & kGaugeNegative) == 0) g = static_cast<std::uint8_t>(g + 8);
-  return 1;
-}
-
-void choose_first_time_receiver(MatchPlayer* p) { p->receiver = kNoFirstTimeReceiver; }
-
-void execute_pass_to_receiver(MatchPlayer*) {}
 
 void kick_toward_aim(MatchPlayer* p) {
   const std::int32_t k = meeting_fields::pct(p, 96, 14, 40);

@@ -3,11 +3,10 @@
 // the pass and the aimed kick, the first-time and clearance motion pickers,
 // the trap starts and the after-kick tests.
 //
+// The pass itself (its aim, gauge, receiver, motion and launch) is in
+// pass_kick.h.
+//
 // Least behaviour until the kick states have their own code:
-//   - the request takes the facing as the kick and pad directions and asks
-//     for a kick while the shot button is held; the gauge rises by 8 while
-//     it is held;
-//   - no first-time receiver is found (receiver 128), so no pass is played;
 //   - the first-time kick and the clearance meet a low ball with the low
 //     meeting pickers (state 10, sub-state 7) when the ball is near;
 //   - the aimed kick plays the ball along the aim with the player's kick
@@ -20,16 +19,10 @@
 
 #include <cstdint>
 
+#include "match/actions/pass_kick.h"
+
 struct MatchPlayer;
 
-// The receiver byte when no first-time receiver was found.
-constexpr std::uint8_t kNoFirstTimeReceiver = 128;
-
-void prepare_kick_request(MatchPlayer* player);
-// 1 while the kick is being charged (power_gauge rises by 8 a frame).
-int kick_gauge_charge(MatchPlayer* player);
-void choose_first_time_receiver(MatchPlayer* player);
-void execute_pass_to_receiver(MatchPlayer* player);
 // Kicks the ball toward the aim direction (action word 1).
 void kick_toward_aim(MatchPlayer* player);
 // 1 when a first-time kick motion was started (state 10, sub-states 4-7, or

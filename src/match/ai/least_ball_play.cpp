@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "match/actions/pass_kick.h"
+
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_frame.h"
@@ -11,6 +13,8 @@
 #include "match/core/pitch.h"
 #include "match/core/proximity.h"
 #include "match/core/sim_rate.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
 #include "match/motion/sectors_and_lanes.h"
 #include "match/setpieces/restart_situations.h"
 
@@ -31,6 +35,8 @@ constexpr float kFreeBonus = 2048.0f;
 constexpr float kKnockOnLength = 900.0f;
 // One time in this many he knocks the ball on instead of passing.
 constexpr int kRunChance = 3;
+// The pass state, in which the pass start plays the pass.
+constexpr std::uint8_t kPassState = 8;
 
 float attack_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
 
@@ -68,6 +74,42 @@ void play_toward(MatchPlayer* p, float x, float z, float length, MatchPlayer* me
   kick_ball(p, direction, restart_pass_power(length, false), 0);
   if (meets) update_controlled_players(meets, 1);
 }
+
+// The pass state looks for the ball at motion frame 16 in sub-states 3, 6
+// and 9 and at frame 10 in sub-state 10; a motion whose key frame lies
+// elsewhere would swing past the ball there and leave it lying loose, so
+// such a start is not taken.
+bool contact_frame_fits(const MatchPlayer* p) {
+  const MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return false;
+  const int key = 2 * static_cast<int>(record_key_frame_half(motion_record(mp->motion_id)));
+  switch (p->sub_state) {
+    case 3: case 6: case 9: return key == 16;
+    case 10: return key == 10;
+    default: return key > 0;
+  }
+}
+
+// The pass to the receiver as the pass state plays it: the pass is chosen
+// and a motion that meets the ball is started (action state 8), whose
+// contact frame launches the ball and sends the receiver after it. False
+// when the pass start found no pass or no motion fits.
+bool start_pass_to(MatchPlayer* p, const MatchPlayer& receiver) {
+  MotionPlayer* mp = motion_player_of(*p);
+  if (!mp) return false;
+  const MatchPlayer before = *p;
+  const MotionPlayer motion_before = *mp;
+  prepare_pass_kick(p);
+  p->receiver = receiver.id;
+  start_pass_kick(p);
+  if (p->action_state == kPassState && p->receiver != kNoPassMark &&
+      (p->action_state != before.action_state || p->sub_state != before.sub_state) && contact_frame_fits(p))
+    return true;
+  // A start not taken leaves him as he was.
+  *p = before;
+  *mp = motion_before;
+  return false;
+}
 }  // namespace
 
 bool least_ball_play(MatchPlayer* p) {
@@ -96,7 +138,7 @@ bool least_ball_play(MatchPlayer* p) {
   if (!receiver) receiver = best_receiver(*p, false, length);
   // One time in kRunChance he plays the ball on himself instead.
   if (receiver && match_random_below(kRunChance) != 0) {
-    play_toward(p, receiver->x, receiver->z, length, receiver);
+    if (!start_pass_to(p, *receiver)) play_toward(p, receiver->x, receiver->z, length, receiver);
     return true;
   }
   // On toward the goal, drifting toward the middle.

@@ -1,0 +1,109 @@
+// A passing move of three computer players in open play: A passes to B, B to
+// C, C shoots; the keeper saves or the ball goes in, the statistics and the
+// clock follow, and the same move plays out alike twice, at both rates.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "match/core/ball.h"
+#include "match/core/match_clock.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_statistics.h"
+#include "match/core/pitch.h"
+#include "match/core/restarts.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/rate_cases.h"
+#include "match/harness/scenario.h"
+#include "match/situations/stoppage_handlers.h"
+
+namespace {
+
+using kvtest::kRates;
+using kvtest::RateCase;
+
+constexpr std::uint8_t kA = 6, kB = 8, kC = 9;
+constexpr std::uint8_t kKeeper = 12;  // side 1's keeper, in the goal side 0 attacks
+
+struct MoveResult {
+  std::vector<std::uint8_t> touchers;  // the newest toucher each time it changed
+  int shots = 0, goals = 0;
+  std::int32_t clock_before = 0, clock_after = 0;
+  bool ended = false;
+};
+
+class PassingMoveFixture : public ::testing::TestWithParam<RateCase> {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
+
+  static MoveResult play_move(std::uint32_t seed) {
+    kvtest::reset_scenario(seed, GetParam().fps_kind);
+    prepare_ball_for_pitch();
+    install_stoppage_handlers();
+    set_game_state(0, kPhasePlay);
+    set_game_state(1, kSituationOpenPlay);
+    // Everybody else far out on the wings of side 0's half.
+    for (std::uint8_t id = 2; id <= 22; ++id) {
+      const float wing = (id % 2 ? 1.0f : -1.0f) * (kTouchLineZ - 600.0f);
+      kvtest::place_player(id, -12000.0f + 1000.0f * static_cast<float>(id % 11), wing);
+    }
+    MatchPlayer& a = kvtest::place_scenario_player({.id = kA, .x = 0.0f, .z = 0.0f});
+    kvtest::place_scenario_player({.id = kB, .x = 4000.0f, .z = 1500.0f});
+    kvtest::place_scenario_player({.id = kC, .x = 9500.0f, .z = -800.0f});
+    kvtest::place_scenario_player({.id = kKeeper, .x = 13000.0f, .z = 0.0f, .facing = 0x8000});
+    kvtest::place_ball(60.0f, kBallRestHeight, 0.0f);
+    g_ball_play.ball_owner = kA;
+    g_ball_play.touch_ids[0] = kA;
+    a.action_state = 1;
+    kvtest::refresh_player_geometry();
+    MoveResult r;
+    r.touchers.push_back(kA);
+    r.clock_before = g_match_clock.frames_left;
+    const SideMatchRecord& side0 = g_match_statistics.sides[0];
+    r.ended = kvtest::run_match_frames_until(
+        [&] {
+          const std::uint8_t t = g_ball_play.touch_ids[0];
+          if (t != r.touchers.back() && t != kNoPlayer) r.touchers.push_back(t);
+          return side0.goals > 0 || (side0.shots > 0 && t == kKeeper) || get_game_state(1) != kSituationOpenPlay;
+        },
+        20 * g_sim_rate.sim_fps);
+    r.shots = side0.shots;
+    r.goals = side0.goals;
+    r.clock_after = g_match_clock.frames_left;
+    return r;
+  }
+};
+
+// Disabled until the kick motions meet a ball at the pass state's contact
+// frames (the pass motion swings past a ball at the passer's feet) and the
+// receiver's run to the ball holds on to the pass (he goes back to his place
+// before it arrives); the move then breaks down after the first pass.
+TEST_P(PassingMoveFixture, DISABLED_ThreePlayerMoveEndsInAShot) {
+  const MoveResult r = play_move(12345);
+  std::string seq;
+  for (std::uint8_t t : r.touchers) seq += std::to_string(t) + " ";
+  ASSERT_TRUE(r.ended) << GetParam().name << ": touches " << seq << "ball at " << g_ball.m.x << ", " << g_ball.m.z
+                       << ", situation " << get_game_state(1) << ", A in state " << int(player_by_id(kA).action_state)
+                       << "/" << player_by_id(kA).sub_state << ", B in " << int(player_by_id(kB).action_state);
+  ASSERT_GE(r.touchers.size(), 3u) << GetParam().name;
+  EXPECT_EQ(r.touchers[0], kA);
+  EXPECT_EQ(r.touchers[1], kB) << GetParam().name;
+  EXPECT_EQ(r.touchers[2], kC) << GetParam().name;
+  EXPECT_GE(r.shots, 1) << GetParam().name;
+  EXPECT_TRUE(r.goals == 1 || (r.touchers.size() > 3 && r.touchers.back() == kKeeper)) << GetParam().name;
+  EXPECT_LT(r.clock_after, r.clock_before) << GetParam().name;
+  const kvtest::MatchSnapshot first = kvtest::capture_match();
+  play_move(12345);
+  EXPECT_EQ(kvtest::first_difference(first, kvtest::capture_match()), "") << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, PassingMoveFixture, ::testing::ValuesIn(kRates),
+                         [](const auto& info) { return info.param.fps_kind == 0 ? "At60" : "At50"; });
+
+}  // namespace
