@@ -164,7 +164,7 @@ bool choose_direction(MatchPlayer* p, std::uint16_t& d, std::int32_t& L) {
       if (gap(pad, receiver_bearing(p)) >= 32 || gap(pad, pass_direction(p)) >= 32) p->receiver = kNoReceiver;
     }
     if (!has_receiver(p)) p->receiver = choose_receiver_by_direction(p);
-    else if (p->control_kind != 0) {
+    if (has_receiver(p) && p->control_kind != 0) {
       receiver_bearing(p) = p->bearings[p->receiver];
       pass_direction(p) = receiver_bearing(p);
     }
