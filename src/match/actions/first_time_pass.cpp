@@ -112,7 +112,7 @@ void strike_start(const Aim& a, std::uint16_t m, int n, int mirror, std::uint16_
   aim_motion_at_ball_point(p, t, 0, k, 0);
   reblend(p, 4);
   p->wanted_angle = t;
-  if (sub == kPassSubBackHeel) {
+  if (sub == kPassSubTurnedStrike) {
     if (mp) mp->mirror = static_cast<std::uint8_t>(mirror);
     command_hold_timer(p) = static_cast<std::uint8_t>(st(16));
   } else if (sub == kPassSubTurningKick) {
@@ -301,7 +301,7 @@ void very_large_turn(Aim& a) {
       t = a16(m == 1 ? a.c - motion_turn_rate(397, 90) : a.c + motion_turn_rate(397, 90));
     }
     if (meets(a, motion, m, n, k, t, a.v + 512)) {
-      strike_start(a, motion, n, m, t, k, kPassSubBackHeel);
+      strike_start(a, motion, n, m, t, k, kPassSubTurnedStrike);
       return;
     }
     if (!above64(a, 0) && gap(a.p->facing, ball_dir()) <= 32) meeting_fields::ball_contact_mode(a.p) = 0;
