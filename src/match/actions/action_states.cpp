@@ -24,6 +24,7 @@
 #include "match/actions/run_to_ball.h"
 #include "match/actions/run_to_ball_decisions.h"
 #include "match/actions/second_family_services.h"
+#include "match/actions/skill_moves.h"
 #include "match/actions/volley_states.h"
 #include "match/ai/least_ball_play.h"
 #include "match/core/ball.h"
@@ -91,7 +92,7 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_49_update", nullptr, {49, -1, -1}},
     {"player_state_53_update", nullptr, {53, -1, -1}},
     {"player_state_54_update", player_state_54_update, {54, -1, -1}},
-    {"player_state_64_update", nullptr, {64, -1, -1}},
+    {"player_state_64_update", player_state_64_update, {64, -1, -1}},
     {"player_state_66_update", player_state_66_update, {66, -1, -1}},
     {"player_state_69_update", player_state_69_update, {69, -1, -1}},
     {"player_state_76_update", nullptr, {76, -1, -1}},

@@ -6,12 +6,11 @@
 //
 // The controller's gesture option lives in the front end's pad settings,
 // which the match does not copy yet: it reads as off. The dodge request asks
-// whether a challenge is about to reach the player, which the skill-move
-// code answers; until that code is in place no challenge counts as
-// imminent.
+// the skill-move code whether a challenge is about to reach the player.
 #include "match/actions/stick_gestures.h"
 
 #include "match/actions/action_local.h"
+#include "match/actions/skill_moves.h"
 #include "match/core/match_state.h"
 #include "match/motion/match_pad_records.h"
 
@@ -39,7 +38,6 @@ bool held(const MatchPlayer* p, std::uint32_t b) { return (p->command_bits & b) 
 bool pressed(const MatchPlayer* p, std::uint32_t b) { return (static_cast<std::uint32_t>(p->new_press_bits) & b) != 0; }
 
 bool gesture_option_on(const MatchPlayer*) { return false; }
-bool challenge_imminent(const MatchPlayer*) { return false; }
 bool direction_held(const MatchPlayer* p) { return (p->command_bits & kPadDirectionMask) != 0; }
 
 void count_down(std::uint8_t& t) {
