@@ -224,7 +224,7 @@ void after_kick_bookkeeping(MatchPlayer* k) {
   set_prediction_cursor_to_target();
   std::uint8_t r = k->receiver;
   const std::uint8_t kind = k->kick_kind;
-  if (!is_player_id(r)) {
+  if (!names_a_receiver(r)) {
     offside_watch_pass(k);
     other_side_answers(k);
     return;

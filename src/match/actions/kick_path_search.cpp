@@ -120,7 +120,7 @@ std::uint16_t kick_direction_search(MatchPlayer* k, std::uint16_t a0, std::int32
   const std::int32_t acc = accuracy(k);
   const std::uint16_t guide = k->attack_angle;
   const std::uint8_t kind = k->kick_kind;
-  const MatchPlayer* receiver = is_player_id(k->receiver) ? player_if_any(k->receiver) : nullptr;
+  const MatchPlayer* receiver = names_a_receiver(k->receiver) ? player_if_any(k->receiver) : nullptr;
   // 1. A ball above his jump reach, wanted far off his facing: kept.
   if (pred_y(st(10)) < static_cast<float>(jump_reach(k)) && gap(a, k->facing) >= 80) return a;
   // 2. The lofted kinds look further.

@@ -19,6 +19,7 @@
 #include "match/actions/after_kick.h"
 #include "match/actions/ball_chase.h"
 #include "match/actions/blocking.h"
+#include "match/actions/kick_path_search.h"
 #include "match/actions/kick_power.h"
 #include "match/actions/kick_release.h"
 #include "match/actions/kick_state_services.h"
@@ -384,7 +385,7 @@ void run_to_return_point(MatchPlayer* p) {
   g_ball.sim.z = tz;
   set_target_clamped(p, tx, tz);
   approach_ball_step(p, p->top_speed, 0, 1);
-  const MatchPlayer* waited_for = player_if_any(p->receiver);
+  const MatchPlayer* waited_for = names_a_receiver(p->receiver) ? player_if_any(p->receiver) : nullptr;
   bool stop = (g_ball_play.ball_owner == 0 && g_ball.state != 1 && p->wait_timer <= fr(64)) ||
               squared_distance(p->x, p->z, tx, tz) <= kNearReturnPointSq || !waited_for ||
               waited_for->receiver != p->id;

@@ -83,11 +83,16 @@ TEST_F(AfterKick, ReceiverGoesToReceiveByKickKind) {
   }
 }
 
+// No receiver (none, or the no-pass mark 128, which names nobody).
 TEST_F(AfterKick, PassIntoSpaceOnlyWatchesOffside) {
-  MatchPlayer& k = kicked(0, kNoPlayer);
-  after_kick_bookkeeping(&k);
-  for (int id = 1; id <= 11; ++id) EXPECT_NE(player_by_id(static_cast<std::uint8_t>(id)).action_state, 11) << id;
-  EXPECT_EQ(receiver().action_state, 0);
+  for (std::uint8_t none : {kNoPlayer, std::uint8_t{0}, std::uint8_t{128}}) {
+    SetUp();
+    MatchPlayer& k = kicked(0, none);
+    after_kick_bookkeeping(&k);
+    for (int id = 1; id <= 11; ++id)
+      EXPECT_NE(player_by_id(static_cast<std::uint8_t>(id)).action_state, 11) << id << " for " << int(none);
+    EXPECT_EQ(receiver().action_state, 0);
+  }
 }
 
 TEST_F(AfterKick, ReelingReceiverIsReleasedAndDoesNotReceive) {
