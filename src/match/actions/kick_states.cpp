@@ -228,7 +228,7 @@ void end_rule(MatchPlayer* p, std::uint16_t sub, std::int32_t key) {
       finish(p);
       break;
     case 90:
-      (void)key;
+      if (f > static_cast<float>(key)) refresh_active_pair_after_kick(p);
       chase(p);
       if (finished(p) && still_kicking(p) && p->sub_state == sub) finish(p);
       break;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "match/actions/action_states.h"
+#include "match/actions/active_pair.h"
 #include "match/actions/kick_states.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/controller_rows.h"
@@ -152,6 +154,19 @@ TEST_F(KickStates, PersonsKickPlaysTheBall) {
   for (int frame = 0; frame < 4 && p.action_state == 5; ++frame) kick_state_handler(&p);
   EXPECT_EQ(p.action_state, 24);
   EXPECT_GT(g_ball.m.speed, 0);
+}
+
+// After a kick the active pair is looked at again only for a ball that came
+// loose or that the other side touched last.
+TEST_F(KickStates, ActivePairRefreshedOnlyForALooseBall) {
+  MatchPlayer& k = kicking(0, 40.0f);
+  g_ball.state = 1;
+  g_ball_play.ball_owner = 0;
+  const MatchPlayerArray players = g_match_players;
+  const ActivePlayerPair pair = g_active_player_pair[0];
+  refresh_active_pair_after_kick(&k);
+  EXPECT_TRUE(g_match_players == players);
+  EXPECT_TRUE(g_active_player_pair[0] == pair);
 }
 
 }  // namespace
