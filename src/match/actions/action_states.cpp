@@ -15,6 +15,7 @@
 #include "match/actions/first_time_plays.h"
 #include "match/actions/first_time_touch.h"
 #include "match/actions/getting_up.h"
+#include "match/actions/kick_states.h"
 #include "match/actions/knock_on_run.h"
 #include "match/actions/meeting_state.h"
 #include "match/actions/pass_receiving.h"
@@ -54,7 +55,7 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_2_update", nullptr, {2, -1, -1}},
     {"player_state_3_update", nullptr, {3, -1, -1}},
     {"player_state_4_update", nullptr, {4, 251, -1}},
-    {"player_state_5_update", nullptr, {5, 6, -1}},
+    {"kick_state_handler", kick_state_handler, {5, 6, -1}},
     {"move_to_target_update", move_to_target_update, {7, -1, -1}},
     {"player_state_8_update", player_state_8_update, {8, -1, -1}},
     {"player_state_9_update", nullptr, {9, -1, -1}},

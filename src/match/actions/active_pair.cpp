@@ -510,3 +510,10 @@ bool keep_going_for_ball(MatchPlayer* p, std::uint16_t a) {
   if (p->own_goal_dist_sq < kOwnGoalNearSq) return e <= w + st(4);
   return e <= w + c + st(6);
 }
+
+void refresh_active_pair_after_kick(MatchPlayer* p) {
+  const bool loose = g_ball.state == 11 || g_ball.state == 15;
+  if (!loose && !(g_ball_play.ball_owner != 0 && last_touch_not_own_side(p))) return;
+  load_player_ball_view(p, p);
+  update_active_pair(p);
+}

@@ -27,3 +27,7 @@ bool teammate_can_take_chase(const MatchPlayer* player);
 // The other member of his side's active pair: the second when he is the
 // active player, else the active player (255 when that place is empty).
 std::uint8_t pair_partner(const MatchPlayer* player);
+// After a kick: when the ball has come loose (ball state 11 or 15), or the
+// other side last touched a ball someone holds, the player's ball view is
+// reloaded and the active pair re-decided; otherwise nothing.
+void refresh_active_pair_after_kick(MatchPlayer* player);

@@ -7,6 +7,10 @@
 
 struct MatchPlayer;
 
+// Whether a chosen-receiver byte names a player: 0 and 255 mean none, and so
+// do the no-pass mark 128 and any other id past the last player.
+inline bool names_a_receiver(std::uint8_t id) { return id >= 1 && id <= 22; }
+
 // A direction near the wanted one that keeps clear of the interceptors
 // (mode 0 searches both ways, mode 1 one step only).
 std::uint16_t kick_direction_search(MatchPlayer* kicker, std::uint16_t wanted, std::int32_t range, int mode);

@@ -229,7 +229,7 @@ TEST_F(PlayerMachine, LastReceiversKeepOnlyPlayerIds) {
 TEST(ActionStateTable, EveryCodeReachesExactlyOneHandler) {
   // The codes with a handler of their own, by handler.
   const std::pair<const char*, std::vector<int>> own[] = {
-      {"player_state_4_update", {4, 251}},  {"player_state_5_update", {5, 6}},
+      {"player_state_4_update", {4, 251}},  {"kick_state_handler", {5, 6}},
       {"player_state_10_update", {10, 65}}, {"player_state_13_update", {13, 55, 68}},
       {"player_state_15_update", {15, 67}}, {"player_state_36_update", {36, 37}},
       {"player_state_38_update", {38, 39, 40}}, {"player_state_24_update", {24}},
@@ -280,9 +280,9 @@ TEST_F(ActionStateDispatch, StatesNotBuiltStandTheFigure) {
 
 TEST_F(ActionStateDispatch, TouchStatesNotBuiltCarryOrLetGo) {
   // The touch states 2 and 3 and the kick states a person's buttons ask
-  // for (4, 5, 6 and 9) stand in through the carry: the holder runs on with
-  // the ball in state 1, anyone else lets it go; nobody is left frozen.
-  for (int code : {2, 3, 4, 5, 6, 9}) {
+  // for (4 and 9) stand in through the carry: the holder runs on with the
+  // ball in state 1, anyone else lets it go; nobody is left frozen.
+  for (int code : {2, 3, 4, 9}) {
     SCOPED_TRACE(code);
     MatchPlayer& holder = kvtest::place_scenario_player(
         {.id = 6, .speed = 2000, .motion = 20, .action_state = static_cast<std::uint8_t>(code)});
@@ -311,7 +311,7 @@ TEST_F(ActionStateDispatch, APersonsKickButtonPlaysTheBall) {
   for (const Case& c : {Case{"to the free team-mate", true}, Case{"on the way he faces", false}}) {
     SCOPED_TRACE(c.what);
     SetUp();
-    MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .facing = 0, .motion = 20, .action_state = 5});
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .facing = 0, .motion = 20, .action_state = 4});
     if (c.mate_free) kvtest::place_scenario_player({.id = 7, .x = 3000.0f, .z = 1000.0f});
     kvtest::place_moving_ball(100.0f, kBallRestHeight, 0.0f, 0, 0);
     g_ball_play.ball_owner = p.id;
@@ -324,7 +324,7 @@ TEST_F(ActionStateDispatch, APersonsKickButtonPlaysTheBall) {
   }
   // A computer player in the same state keeps the ball in the carry.
   SetUp();
-  MatchPlayer& cpu = kvtest::place_scenario_player({.id = 6, .motion = 20, .action_state = 5});
+  MatchPlayer& cpu = kvtest::place_scenario_player({.id = 6, .motion = 20, .action_state = 4});
   kvtest::place_moving_ball(100.0f, kBallRestHeight, 0.0f, 0, 0);
   g_ball_play.ball_owner = cpu.id;
   run_action_state(&cpu);
