@@ -28,7 +28,7 @@
 #include "match/actions/meeting_fields.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/active_pair.h"
-#include "match/actions/pass_aim.h"
+#include "match/actions/first_time_pass.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/player_services.h"
 #include "match/actions/reach_and_contact.h"
@@ -314,7 +314,7 @@ void run_onto_ball(MatchPlayer* p) {
     }
   }
   if (ball_reachable_within(p, 16)) {
-    if (update_pass_aim(p)) return;
+    update_pass_aim(p);
   } else if (owner == 0 && active_player_of_side(p->side & 1) == p->id && gap(p->ball_angle, bdir) <= 64) {
     update_active_pair(p);
   }
