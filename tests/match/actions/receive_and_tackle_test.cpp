@@ -106,6 +106,7 @@ constexpr float kLoftUnit = -188.0f;
 struct Duel {
   int closed = -1;     // the defender within 400 of the ball
   int contained = -1;  // within 1200 of the ball and goal-side of it
+  int faced = -1;      // within 512 of the carrier's ball and facing it within 16
   int tackled = -1;    // the defender's challenge started
   int won = -1;        // the challenge played the ball away
   std::int32_t power = 0, loft = 0;
@@ -141,6 +142,8 @@ Duel play_carrier_and_defender(int fps_kind, int level) {
     const float gap = std::hypot(d.x - g_ball.m.x, d.z - g_ball.m.z);
     if (duel.closed < 0 && gap < 400.0f) duel.closed = f;
     if (duel.contained < 0 && gap < 1200.0f && d.x > g_ball.m.x) duel.contained = f;
+    if (duel.faced < 0 && g_ball_play.ball_owner == kCarrier && gap < 512.0f && angle_gap(d.ball_angle, d.facing) <= 16)
+      duel.faced = f;
     if (duel.tackled < 0 && d.action_state == kChallenge) duel.tackled = f;
     if (duel.tackled >= 0 && g_ball.state == kBallKnockedAway) {
       duel.won = f;
@@ -165,6 +168,8 @@ TEST_P(CarrierAndDefender, DefenderClosesContainsAndWinsTheBall) {
     const Duel a = play_carrier_and_defender(GetParam().fps_kind, level);
     EXPECT_GE(a.contained, 0) << "he never got goal-side of the ball";
     EXPECT_GE(a.closed, 0) << "he never closed the carrier down";
+    // Facing the ball within 16 is what the race for a holder's ball asks.
+    EXPECT_GE(a.faced, 0) << "he never faced the carrier's ball";
     ASSERT_GE(a.tackled, 0) << "he never committed to a challenge";
     ASSERT_GE(a.won, 0) << "the challenge never won the ball";
     EXPECT_GE(a.power, 4096);
