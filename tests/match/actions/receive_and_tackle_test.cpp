@@ -108,7 +108,8 @@ struct Duel {
   int contained = -1;  // within 1200 of the ball and goal-side of it
   int faced = -1;      // within 512 of the carrier's ball and facing it within 16
   int tackled = -1;    // the defender's challenge started
-  int won = -1;        // the challenge played the ball away
+  int won = -1;        // the challenge played the ball away, or his side took it
+  bool knocked = false;  // won by the challenge's knock, with its power and loft
   std::int32_t power = 0, loft = 0;
   std::uint64_t hash = 0;
 };
@@ -147,8 +148,13 @@ Duel play_carrier_and_defender(int fps_kind, int level) {
     if (duel.tackled < 0 && d.action_state == kChallenge) duel.tackled = f;
     if (duel.tackled >= 0 && g_ball.state == kBallKnockedAway) {
       duel.won = f;
+      duel.knocked = true;
       duel.power = g_ball.m.speed;
       duel.loft = static_cast<std::int32_t>(std::lround(g_ball.m.vertical_speed / kLoftUnit));
+    } else if (duel.tackled >= 0 && is_player_id(g_ball_play.ball_owner) && side_of_id(g_ball_play.ball_owner) == 1) {
+      // A challenge that knocked the carrier over leaves the ball loose for
+      // the defender to take.
+      duel.won = f;
     }
   }
   duel.hash = match_state_hash();
@@ -163,6 +169,7 @@ class CarrierAndDefender : public ::testing::TestWithParam<kvtest::RateCase> {};
 // the knock's power and loft limits; the same seed gives the same duel.
 TEST_P(CarrierAndDefender, DefenderClosesContainsAndWinsTheBall) {
   int committed[6] = {};
+  int knocks = 0;
   for (int level = 0; level <= 5; ++level) {
     SCOPED_TRACE(testing::Message() << "match level " << level);
     const Duel a = play_carrier_and_defender(GetParam().fps_kind, level);
@@ -172,17 +179,22 @@ TEST_P(CarrierAndDefender, DefenderClosesContainsAndWinsTheBall) {
     EXPECT_GE(a.faced, 0) << "he never faced the carrier's ball";
     ASSERT_GE(a.tackled, 0) << "he never committed to a challenge";
     ASSERT_GE(a.won, 0) << "the challenge never won the ball";
-    EXPECT_GE(a.power, 4096);
-    EXPECT_LE(a.power, 0x5800);
-    EXPECT_GE(a.loft, -32);
-    EXPECT_LE(a.loft, 24);
+    if (a.knocked) {
+      ++knocks;
+      EXPECT_GE(a.power, 4096);
+      EXPECT_LE(a.power, 0x5800);
+      EXPECT_GE(a.loft, -32);
+      EXPECT_LE(a.loft, 24);
+    }
     committed[level] = a.tackled;
     const Duel b = play_carrier_and_defender(GetParam().fps_kind, level);
     EXPECT_EQ(a.hash, b.hash);
     EXPECT_EQ(a.won, b.won);
   }
-  // The strongest computer defender commits sooner than the weakest.
+  // The strongest computer defender commits sooner than the weakest, and
+  // most duels are won by the challenge's own knock.
   EXPECT_LT(committed[5], committed[0]);
+  EXPECT_GE(knocks, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, CarrierAndDefender, ::testing::ValuesIn(kvtest::kRates),
