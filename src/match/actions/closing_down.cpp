@@ -67,7 +67,6 @@
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_services.h"
 #include "match/motion/movement_routines.h"
-#include "match/setpieces/set_piece_points.h"
 
 using namespace receiver_local;
 
@@ -117,8 +116,8 @@ bool ball_low_and_calm() { return pred_y(0) > -160.0f && iabs_trunc(ball_vspeed(
 bool flight_to_aim_point(const MatchPlayer* p) {
   return last_touch_not_own_side(p) && ball_flight_frames_left() > 1 && ball_state() == 1;
 }
-float aim_x() { return static_cast<float>(g_set_piece_points.aim_x); }
-float aim_z() { return static_cast<float>(g_set_piece_points.aim_z); }
+float aim_x() { return static_cast<float>(g_pass_aim_point.aim_point_x); }
+float aim_z() { return static_cast<float>(g_pass_aim_point.aim_point_z); }
 // The point d ahead of his position at his present velocity.
 float ahead_x(const MatchPlayer* p, std::int32_t frames) { return p->x + p->vx * static_cast<float>(frames); }
 float ahead_z(const MatchPlayer* p, std::int32_t frames) { return p->z + p->vz * static_cast<float>(frames); }
@@ -509,6 +508,11 @@ void player_state_22_update(MatchPlayer* p) {
       p->contact_timer = static_cast<std::uint8_t>(st(8 + (99 - pct(p, 84, 23, 20)) / 10));
       k = true;
     } else {
+      // Stale views are rebuilt before their meeting frames are compared:
+      // a view nobody refreshed would give the frame of whatever search
+      // last left the cursor.
+      search_player_ball_view(&h, p);
+      search_player_ball_view(p, &h);
       const std::int32_t fo = player_intercept_frame(&h);
       const std::int32_t fm = player_intercept_frame(p);
       if (fo > fm) {

@@ -10,6 +10,7 @@
 #include "match/actions/contest_tests.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
+#include "match/actions/receiver_moves.h"
 #include "match/actions/run_to_ball.h"
 #include "match/actions/squared_distance.h"
 #include "match/ai/team_positions.h"
@@ -19,7 +20,6 @@
 #include "match/core/pitch.h"
 #include "match/core/play_modes.h"
 #include "match/core/team_data.h"
-#include "match/setpieces/set_piece_points.h"
 
 using namespace action_local;
 
@@ -196,8 +196,8 @@ int try_start_ball_contest(MatchPlayer* p, int flag) {
   g_ball.sim.x = xo;
   g_ball.sim.z = zo;
   if (g_ball.state == 1 && g_ball.arrival_frames > 1) {
-    g_ball.sim.x = static_cast<float>(g_set_piece_points.aim_x);
-    g_ball.sim.z = static_cast<float>(g_set_piece_points.aim_z);
+    g_ball.sim.x = static_cast<float>(g_pass_aim_point.aim_point_x);
+    g_ball.sim.z = static_cast<float>(g_pass_aim_point.aim_point_z);
   }
   const std::uint16_t g = angle_to_point(own_goal_x(p), 0.0f, g_ball.sim.x, g_ball.sim.z);
   const std::uint32_t q = gap(g, a);

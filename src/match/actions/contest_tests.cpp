@@ -5,12 +5,12 @@
 
 #include "match/actions/action_local.h"
 #include "match/actions/player_predicates.h"
+#include "match/actions/receiver_moves.h"
 #include "match/actions/squared_distance.h"
 #include "match/ai/team_analysis.h"
 #include "match/core/pitch_zones.h"
 #include "match/core/proximity.h"
 #include "match/motion/movement_routines.h"
-#include "match/setpieces/set_piece_points.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
@@ -261,7 +261,7 @@ void update_challenge_mode(MatchPlayer* p) {
 
 int ball_depth_zone(const MatchPlayer* p) {
   float x;
-  if (g_ball.state == 1 && ball_flight_frames_left() > 1) x = static_cast<float>(g_set_piece_points.aim_x);
+  if (g_ball.state == 1 && ball_flight_frames_left() > 1) x = static_cast<float>(g_pass_aim_point.aim_point_x);
   else x = pred_x(st(10));
   x *= side_sign_of(p);
   if (g_team_analysis.open_run_flag[(p->side & 1) ^ 1]) x -= kOpenRunShift;

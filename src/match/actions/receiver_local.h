@@ -6,8 +6,8 @@
 //
 // The neighbouring steps below are the least forms until their own code is
 // in place: the carry test asks
-// whether his motion may be broken off, and the dribble touch, the contact
-// kind of the motion and the gauge display do nothing.
+// whether his motion may be broken off, and the dribble touch and the gauge
+// display do nothing.
 #pragma once
 
 #include <cmath>
@@ -19,6 +19,7 @@
 #include "match/actions/ball_carry.h"
 #include "match/actions/ball_chase.h"
 #include "match/actions/ball_meeting.h"
+#include "match/actions/ball_touch_services.h"
 #include "match/actions/loose_ball_chase.h"
 #include "match/actions/meeting_choice.h"
 #include "match/actions/player_predicates.h"
@@ -99,10 +100,10 @@ using ::approach_ball_step;
 using ::move_toward_target_point;
 using ::approach_motion_step;
 inline bool can_carry_ball(const MatchPlayer* p) { return motion_interruptible(p); }
-inline void active_player_ball_check(MatchPlayer*, int) {}
+using ::active_player_ball_check;
+using ::motion_contact_kind;
 inline void dribble_touch_default(MatchPlayer*) {}
 inline void dribble_touch(MatchPlayer*, std::int32_t, int) {}
-inline void motion_contact_kind(MatchPlayer*) {}
 inline void show_kick_gauge(MatchPlayer*, std::int32_t) {}
 // The drop speed of the movement code: the speed to the first predicted
 // frame at which the ball is down, in that many frames.

@@ -623,11 +623,8 @@ void sub_main_run(MatchPlayer* p, const Frame& fm) {
   meet_run_speed(p) = s;
   if (approach_timer(p) == 0) {
     approach_timer(p) = static_cast<std::uint8_t>(st(8));
-    // The main run keeps its plain choice (the approach when far and fast,
-    // else the ordinary run): with the full run-to-ball choice here a chaser
-    // stood off a ball at rest after the kick-off and play stalled. The full
-    // choice serves the run beside the ball and the receiver.
-    locomotion_mode(p) = (d > 512 && s > pace_limit(p, 6400)) ? 0 : 2;
+    locomotion_mode(p) =
+        static_cast<std::int16_t>(choose_locomotion_mode(p, d, s, p->ball_angle, a, g, fm.cpu ? 1 : 0));
     if (straight && s > pace_limit(p, 4352) && g > st(8) && locomotion_mode(p) == 4) locomotion_mode(p) = 2;
   }
   std::int32_t r = std::max(s, 2560);
