@@ -54,7 +54,9 @@ TEST(ActivePlayerBallCheck, TakesTheSecondPlayerAlongOrKeepsHimClear) {
     kvtest::refresh_player_geometry();
     active_player_ball_check(&g_match_players.slots[c.checked], c.mode);
     EXPECT_EQ(s.action_state, c.want_state);
-    if (c.want_state != kEscort) EXPECT_EQ(s.mark_step, c.want_mark_step);
+    if (c.want_state != kEscort) {
+      EXPECT_EQ(s.mark_step, c.want_mark_step);
+    }
     if (c.want_state == kEscort) {
       EXPECT_EQ(s.receiver, kFirst);
       EXPECT_EQ(escort_fields::escort_mode(&s), c.mode);
