@@ -11,6 +11,7 @@
 #include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/squared_distance.h"
+#include "match/actions/track_defender.h"
 #include "match/ai/direction_pairs.h"
 #include "match/ai/positioning_jobs.h"
 #include "match/ai/pressing_pairs.h"
@@ -230,7 +231,12 @@ void after_kick_bookkeeping(MatchPlayer* k) {
     return;
   }
   switch (kind) {
-    case 1: case 3: case 7: pass_into_run(k, r); break;
+    case 1: case 3: case 7:
+      if (kind != 1)
+        track_defender_step(k, 2, 1, static_cast<float>(g_ball_play.landing_point_x),
+                            static_cast<float>(g_ball_play.landing_point_z));
+      pass_into_run(k, r);
+      break;
     case 4: pass_to_feet_of_run(k, r); break;
     case 5: race_for_ball(k, r); break;
     case 6: loose_ball_after_kick(k); break;

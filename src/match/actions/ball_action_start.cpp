@@ -9,10 +9,13 @@
 #include "match/actions/ball_action_contexts.h"
 #include "match/actions/ball_carry.h"
 #include "match/actions/ball_claim.h"
+#include "match/actions/first_time_pass.h"
 #include "match/actions/on_ball_decision.h"
 #include "match/actions/opponent_queries.h"
+#include "match/actions/pass_kick.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/return_states.h"
+#include "match/actions/stick_gestures.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
@@ -335,7 +338,7 @@ int resume_pass(MatchPlayer* p) {
   p->state_bytes[5] = 0;
   p->aim_angle_b = static_cast<std::uint16_t>(std::min(p->speed, p->top_speed));
   if (pass_aim_counter(p) == 8) {
-    if (neighbour(Neighbour::kKickGaugeValue, p) && neighbour(Neighbour::kChargePassGauge, p)) return 0;
+    if (kick_gauge_value(p, 1) && charge_pass_gauge(p)) return 0;
   } else {
     p->kick_direction = p->facing;
   }
@@ -346,7 +349,8 @@ int resume_pass(MatchPlayer* p) {
                   (!is_owner(p) && gap(g_ball.m.direction, p->ball_angle) > 16) ||
                   marker_dist_sq(p, pred_x(s6), pred_z(s6)) < 65536 || held > g_sim_rate.sim_fps / 4;
   if (!go) return 0;
-  if (neighbour(Neighbour::kUpdatePassAim, p)) return 1;
+  update_pass_aim(p);
+  if (p->action_state == 5) return 1;
   const std::uint16_t m = motion_of(p);
   if ((m == 835 || m == 838 || m == 844) && motion_frame_of(p) < static_cast<float>(motion_key_frame(m))) {
     enter(p, 5, 91);

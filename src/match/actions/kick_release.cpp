@@ -57,6 +57,10 @@ using meeting_fields::toward;
 
 namespace {
 
+// How the latest kick is filed: a pass into a run, a lofted one.
+constexpr std::uint8_t kLastKickIntoRun = 9;
+constexpr std::uint8_t kLastKickLofted = 16;
+
 // Every player's guide direction is the +x direction.
 constexpr std::uint16_t kGuideDirection = 0;
 constexpr std::uint32_t kNearMarkerSq = 0x240000;
@@ -484,6 +488,7 @@ void lead_error_model(Release& r) {
     r.Q = low ? bS * (1000 - below(U)) / 1000 : bS * (1000 - below(U / 4)) / 1000;
   }
   r.o = r.o * (1000 + spread(U / 2)) / 1000;
+  g_ball_play.last_kick_kind = low ? kLastKickIntoRun : kLastKickLofted;
   r.Xd = V;
 }
 

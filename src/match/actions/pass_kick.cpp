@@ -47,6 +47,7 @@
 #include "match/actions/run_to_ball.h"
 #include "match/actions/stick_gestures.h"
 #include "match/actions/stopping.h"
+#include "match/actions/track_defender.h"
 #include "match/ai/positioning_jobs.h"
 #include "match/ai/pressing_pairs.h"
 #include "match/ai/pressure_levels.h"
@@ -72,6 +73,9 @@ using pass_fields::target_x;
 using pass_fields::target_z;
 
 namespace {
+
+// How a long kick is filed as the latest kick.
+constexpr std::uint8_t kLastKickLong = 21;
 
 // Every player's guide direction is the +x direction.
 constexpr std::uint16_t kGuideDirection = 0;
@@ -688,6 +692,7 @@ void execute_pass_to_receiver(MatchPlayer* p) {
   g_loose_ball.frames_since_touch = static_cast<float>(fr(-1 - match_random_below(4)));
   play_match_sound_cue(kPassCue);
   g_ball.retouch_lock = static_cast<std::uint8_t>(st(2));
+  g_ball_play.last_kick_kind = kLastKickLong;
   ball_contact_mode(p) = kContactOver;
   set_ball_state(kBallStatePass);
   flag_markers_of(p->receiver);
@@ -721,7 +726,8 @@ void execute_pass_to_receiver(MatchPlayer* p) {
     update_controlled_players(&Q, 4);
   }
   offside_watch_pass(p);
-  note_neighbour_call("track_defender_step");
+  track_defender_step(p, 2, 1, static_cast<float>(g_ball_play.landing_point_x),
+                      static_cast<float>(g_ball_play.landing_point_z));
 }
 
 std::uint16_t bend_direction_for_side_spin(std::uint16_t dir, std::int32_t n) {

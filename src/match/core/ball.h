@@ -136,6 +136,9 @@ struct BallPlayState {
   // Where the latest kick was aimed: written by the kick release and the
   // kick speed searches, read by the players sent after the ball.
   std::int32_t kick_target_x = 0, kick_target_z = 0;
+  // The kind of the latest kick as the kick code files it (9 a pass into a
+  // run, 16 a lofted one, 21 a long kick).
+  std::uint8_t last_kick_kind = 0;
   bool operator==(const BallPlayState&) const = default;
 };
 
