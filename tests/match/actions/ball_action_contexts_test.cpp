@@ -254,9 +254,11 @@ TEST_P(ReceiveAndHuntContexts, ReceiverTakesHisBallOrGivesUp) {
       {"contested ball", kMate, 0, 0, 0, 0, 1, {1, 24}, kNone, -1},
       {"pass in flight", kMate, 1, 0, 0, 0, 0, {11}, kNone, -1},
       {"double button", kMate, 1, 0xa00, 0, 0, 1, {1}, kNone, -1},
-      {"pass button", kMate, 1, 0, 0x1000, 0, 0, {11}, 6, -1},
-      {"pass button in a one-two", kMate, 1, 0, 0x1000, 2, 0, {11}, 6, 4},
-      {"cross button in a one-two", kMate, 1, 0, 0x2000, 2, 0, {11}, 6, 7},
+      // A pass asked for with the ball near his feet is aimed and its kick
+      // started at once (the kick state), so nothing stays queued.
+      {"pass button", kMate, 1, 0, 0x1000, 0, 1, {5}, kNone, -1},
+      {"pass button in a one-two", kMate, 1, 0, 0x1000, 2, 1, {5}, kNone, 4},
+      {"cross button in a one-two", kMate, 1, 0, 0x2000, 2, 1, {5}, kNone, 7},
       {"cross button", kMate, 1, 0, 0x2000, 0, 0, {11}, 8, -1},
       {"shot button", kMate, 1, 0, 0x8000, 0, 0, {11}, 10, -1},
   };

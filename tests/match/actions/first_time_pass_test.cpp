@@ -24,7 +24,7 @@ namespace {
 constexpr std::uint8_t kPasser = 6;
 constexpr std::uint8_t kMate = 9;
 
-class PassKickFixture : public ::testing::Test {
+class FirstTimePassFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     kvtest::reset_motion_world();
@@ -57,7 +57,7 @@ std::uint16_t motion_now(const MatchPlayer& p) {
 // kick chosen, its family's sub-state of state 5 and the kick fields are
 // pinned; a ball still far off starts nothing (he is asked again next
 // frame).
-TEST_F(PassKickFixture, TheKickIsChosenByTheTurnAndEntersTheKickState) {
+TEST_F(FirstTimePassFixture, TheKickIsChosenByTheTurnAndEntersTheKickState) {
   struct Case {
     const char* what;
     float ball_x, ball_z;
@@ -102,7 +102,7 @@ TEST_F(PassKickFixture, TheKickIsChosenByTheTurnAndEntersTheKickState) {
 // With a turn above 0x6BFF and the ball high at frame 0 no kick starts
 // unless the picker ahead takes the ball at once; the passer is asked
 // again next frame.
-TEST_F(PassKickFixture, AHighBallBehindHimStartsNothing) {
+TEST_F(FirstTimePassFixture, AHighBallBehindHimStartsNothing) {
   MatchPlayer& p = passer_at(0.0f, 0.0f, 0x0000);
   mate_at(kMate, -5000.0f, 0.0f);
   kvtest::place_ball_held_path(200.0f, -900.0f, 0.0f, 0x0000, 1000);
@@ -128,7 +128,7 @@ TEST(PassKick, RunUpSubStateFollowsTheMotion) {
 // farther back than the box line and no farther forward than his most
 // advanced team-mate plus 2047; from the middle of the pitch the cross is
 // at most 4608 long.
-TEST_F(PassKickFixture, AComputerPasserWithoutReceiverCrosses) {
+TEST_F(FirstTimePassFixture, AComputerPasserWithoutReceiverCrosses) {
   struct Case {
     const char* what;
     float x, z, front_x;
@@ -162,7 +162,7 @@ TEST_F(PassKickFixture, AComputerPasserWithoutReceiverCrosses) {
 // A person without a receiver: while the ball waits (state 15) only his
 // wait timer drops; in his own box a pass aimed at his own goal is turned
 // to the post on his side.
-TEST_F(PassKickFixture, APersonWithoutReceiver) {
+TEST_F(FirstTimePassFixture, APersonWithoutReceiver) {
   {
     MatchPlayer& p = passer_at(0.0f, 0.0f, 0x0000, 0);
     kvtest::place_ball_held_path(60.0f, kBallRestHeight, 0.0f, 0, 0);
@@ -190,7 +190,7 @@ TEST_F(PassKickFixture, APersonWithoutReceiver) {
   }
 }
 
-TEST_F(PassKickFixture, FrontTeammateIsTheMostAdvancedOrHisOwnXBack) {
+TEST_F(FirstTimePassFixture, FrontTeammateIsTheMostAdvancedOrHisOwnXBack) {
   struct Case {
     const char* what;
     std::uint8_t passer;
@@ -213,7 +213,7 @@ TEST_F(PassKickFixture, FrontTeammateIsTheMostAdvancedOrHisOwnXBack) {
 // The turning kick: a short ball answers 551 (no turning kick), a ball
 // above his jump reach a header, anything else a turning kick; the kick
 // direction is left in the frame values.
-TEST_F(PassKickFixture, TurningKickMotionByDistanceAndHeight) {
+TEST_F(FirstTimePassFixture, TurningKickMotionByDistanceAndHeight) {
   MatchPlayer& p = passer_at(0.0f, 0.0f, 0x0000);
   kvtest::place_ball_held_path(300.0f, kBallRestHeight, 0.0f, 0x8000, 1000);
   kvtest::refresh_player_geometry();

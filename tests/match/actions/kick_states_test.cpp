@@ -151,9 +151,11 @@ TEST_F(KickStates, PersonsKickPlaysTheBall) {
   row.driven_player_id = kKicker;
   p.control_kind = 0;
   ASSERT_TRUE(is_pad_controlled(&p));
-  for (int frame = 0; frame < 4 && p.action_state == 5; ++frame) kick_state_handler(&p);
-  EXPECT_EQ(p.action_state, 24);
+  // The pass is aimed, its kick motion started and the ball released at
+  // the motion's contact frame.
+  for (int frame = 0; frame < 120 && g_ball.m.speed == 0; ++frame) kvtest::run_scenario_frames(1);
   EXPECT_GT(g_ball.m.speed, 0);
+  EXPECT_NE(g_ball_play.ball_owner, kKicker);
 }
 
 // After a kick the active pair is looked at again only for a ball that came
