@@ -6,6 +6,8 @@
 #include "match/actions/action_local.h"
 #include "match/actions/ability_scaling.h"
 #include "match/actions/ball_action_start.h"
+#include "match/actions/ball_chase.h"
+#include "match/core/active_player_pair.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/walking.h"
 #include "match/core/match_random.h"
@@ -109,6 +111,13 @@ void set_motion_rate_from_ability(MatchPlayer* p, float rate) {
 
 void walk_to_point_with_motion(MatchPlayer* p, float x, float z, std::uint16_t) {
   walk_toward_point(p, angle_to_point(p->x, p->z, x, z));
+}
+
+bool active_player_goes_for_ball(MatchPlayer* p) {
+  const std::uint8_t holder = g_ball_play.ball_owner != 0 ? g_ball_play.ball_owner : g_ball_play.ball_controller;
+  const bool his_side_has_it = holder != 0 && side_of_id(holder) == p->side;
+  return ball_in_play() && g_active_player_pair[p->side & 1].active == p->id && !his_side_has_it &&
+         p->chase_timer == 0 && start_ball_chase(p);
 }
 
 bool try_meet_arriving_ball(MatchPlayer*, std::uint16_t) { return false; }

@@ -33,6 +33,12 @@ void accelerate_toward_speed(MatchPlayer* player, std::int32_t speed, std::int32
 void set_motion_rate_from_ability(MatchPlayer* player, float rate);
 void walk_to_point_with_motion(MatchPlayer* player, float x, float z, std::uint16_t motion);
 
+// Until the team's decisions send a side's active player after the ball, a
+// standing or running player without a control level who is his side's
+// active player goes after a ball his side does not hold (start_ball_chase)
+// before he hands over to the walk of state 7; true when he set off.
+bool active_player_goes_for_ball(MatchPlayer* player);
+
 // Least forms: each answers "nothing to do" (false, 0, the value given)
 // until its owner's rules are in place.
 bool try_meet_arriving_ball(MatchPlayer* player, std::uint16_t angle);

@@ -176,8 +176,9 @@ void go_for_ball_step(MatchPlayer* p) {
                            ball_free_frames() <= static_cast<float>(st(3))
                        ? 3
                        : 1;
-  if (player_control_level(p) == 0) {
-    enter_state(p, kWalkState, 0);
+  // The player on the ball never walks off it, whatever his control level.
+  if (player_control_level(p) == 0 && !is_owner(p)) {
+    if (!active_player_goes_for_ball(p)) enter_state(p, kWalkState, 0);
     return;
   }
   const bool stopped = get_game_state(1) != kSituationOpenPlay || keeper_possession();
@@ -185,6 +186,11 @@ void go_for_ball_step(MatchPlayer* p) {
     p->sub_state = kPadWalk;
     return;
   }
+  // Until the meeting states take a loose ball in hand, his side's active
+  // player off the ball goes for it through the chase (a person's player
+  // too while his pad gives no direction).
+  if (!is_owner(p) && !is_designated(p) && !(pad_given() && is_pad_controlled(p)) && active_player_goes_for_ball(p))
+    return;
   if (control_switch_allowed(p)) {
     const std::uint16_t d = pad_given() ? safe_pad_direction(p) : wanted_facing(p);
     wanted_facing(p) = d;

@@ -102,6 +102,10 @@ void no_ball_step(MatchPlayer* p) {
     else enter_state(p, kWalkState, 0);
     return;
   }
+  // Until the team's decisions send him, his side's active player goes for a
+  // ball his side does not hold (a person's player too while his pad gives
+  // no direction).
+  if (!(pad_given() && is_pad_controlled(p)) && active_player_goes_for_ball(p)) return;
   if (g_ball.state != 1 && update_ball_claim(p) == 0) return;
   if (turn_on_spot(p, p->ball_angle, 1) == 0) {
     reduce_player_speed(p, 1024);
