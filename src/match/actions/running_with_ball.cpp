@@ -843,10 +843,45 @@ void start_run_step(MatchPlayer* p) {
     start_ball_carry(p, 1);
 }
 
+// A person's player whose pad gives no direction in open play: until the
+// meeting states take a loose ball in hand, he plays as the computer's
+// least play would have him (a headless match has no person at the pad):
+// off the ball his side's active player goes for a ball his side does not
+// hold and the others give up the run; on it or claiming it he runs at a
+// ball beyond his feet, takes it on in the carry, and owns one at his feet
+// while standing, so the computer's challengers can win it from him.
+constexpr std::uint32_t kFeetReach = 160;
+void person_without_direction_step(MatchPlayer* p) {
+  if (!is_owner(p) && !is_designated(p)) {
+    const std::uint8_t holder = g_ball_play.ball_owner != 0 ? g_ball_play.ball_owner : g_ball_play.ball_controller;
+    const bool ours = holder != 0 && side_of_id(holder) == p->side;
+    if (p->sub_state <= kGoForBall && !ours && is_active_or_controlled(p) && start_ball_chase(p)) return;
+    enter_state(p, kStopState, 0);
+    return;
+  }
+  if (p->ball_dist >= kFeetReach) {
+    update_locomotion(p, p->ball_angle, p->ball_angle, p->top_speed, static_cast<std::int32_t>(p->ball_dist));
+    return;
+  }
+  if (!is_owner(p)) {
+    start_ball_carry(p, 1);
+    if (!is_owner(p) && p->speed == 0) g_ball_play.ball_owner = p->id;
+    return;
+  }
+  action_kind(p) = 1;
+  start_ball_action(p, kContextOnBall);
+}
+
 }  // namespace
 
 void player_state_1_update(MatchPlayer* p) {
   change_player_stamina(p, -100);
+  if (ball_in_play() && is_pad_controlled(p) && !pad_given()) {
+    person_without_direction_step(p);
+    pull_back_onto_pitch(p);
+    keep_player_off_goal_frame(p);
+    return;
+  }
   switch (p->sub_state) {
     case kGoForBall: go_for_ball_step(p); break;
     case kRunning: running_step(p); break;
