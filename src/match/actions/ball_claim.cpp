@@ -1,11 +1,17 @@
 #include "match/actions/ball_claim.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "match/actions/ability_scaling.h"
 #include "match/actions/action_local.h"
 #include "match/actions/all_players.h"
 #include "match/actions/ball_chase.h"
+#include "match/actions/ball_gates.h"
+#include "match/actions/ball_meeting.h"
+#include "match/actions/meeting_rules.h"
+#include "match/actions/player_predicates.h"
 #include "match/actions/ball_views.h"
 #include "match/actions/squared_distance.h"
 #include "match/ai/team_positions.h"
@@ -23,6 +29,10 @@
 
 namespace {
 
+using action_local::pred_x;
+using action_local::pred_y;
+using action_local::pred_z;
+
 constexpr std::uint32_t kMemoWinRan = 0x4;
 constexpr std::uint32_t kMemoWinResult = 0x8;
 constexpr std::uint8_t kLongClaim = 64;
@@ -30,6 +40,19 @@ constexpr std::uint8_t kLongClaim = 64;
 constexpr std::int32_t kClaimDelayByLevel[7] = {16, 12, 10, 8, 8, 8, 8};
 constexpr std::uint32_t kOwnGoalNearSq = 0x1900000;  // 5120 squared
 constexpr std::uint8_t kRestartClaimFrames = 96;
+constexpr std::int32_t kBlockPress = 0x20000;
+constexpr std::int32_t kShotPress = 0x8000;
+constexpr std::uint8_t kReceiveState = 11;
+constexpr std::uint32_t kNearRaceSq = 1024u * 1024u;
+constexpr std::uint32_t kFarRaceSq = 1536u * 1536u;
+constexpr std::uint32_t kHolderCloseSq = 82943;
+constexpr std::uint32_t kOpponentFarSq = 640u * 640u;
+constexpr std::int64_t kBlockLeadSq = 320 * 320;
+constexpr float kBlockWingZ = 4392.0f;
+constexpr std::int32_t kReachHeight = 384;
+// No opponent to race: he never meets the ball, and is never near it.
+constexpr std::int32_t kNoMeetingFrame = 0x7fffffff;
+constexpr std::uint32_t kNoDistance = 0xffffffffu;
 
 std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
 float t_free() { return g_loose_ball.frames_since_touch; }
@@ -60,6 +83,96 @@ int grant(MatchPlayer* p, float x, float z) {
 int win(std::uint32_t& memo) {
   memo |= kMemoWinResult;
   return 1;
+}
+
+
+// The race for the ball against the holder or the nearest opponent Q, once
+// the delay gate has passed: g and l are the player's and Q's squared
+// distances to the ball, u the radius within which the player must be of
+// the meeting point when he is farther from the ball than that. The
+// opponent S who would meet the ball at the player's meeting point (the
+// other side's pressing player there) loses the ball to him when he is the
+// holder and the player gets there first; a low ball the player meets
+// before S does, or one on its way to him in front of him, is his.
+// Whether the player, meeting the ball at frame b from g squared away, gets
+// there before the opponent who meets it at frame k from o squared away.
+// Both may meet it in the same frame: a still or slow ball lies within the
+// meeting reach of both from the first frame searched. The nearer one is
+// then first; without that tie-break neither would ever get a still ball
+// from its holder and it would lie there for good.
+bool meets_first(std::int32_t b, std::int32_t k, std::uint32_t g, std::uint32_t o) {
+  return b < k || (b == k && g < o);
+}
+
+bool race_for_ball(MatchPlayer* p, std::uint32_t g, std::uint32_t l, std::uint32_t u) {
+  const std::int32_t pressed = p->new_press_bits;
+  // 10. His own meeting point as the opposing active player sees it.
+  const MatchPlayer* watcher = opposing_active_player(p);
+  if (!load_player_ball_view(p, watcher ? watcher : p)) {
+    replan_ball_meeting_near(p);
+    return false;
+  }
+  const std::int32_t b = g_ball.target_frame;
+  // 11. A block press is refused on a ball running out over the touch line.
+  if ((pressed & kBlockPress) && ball_path_leaves_touchline()) return false;
+  // 12.
+  if (std::fabs(g_ball.sim.x) > kGoalLineX || std::fabs(g_ball.sim.z) > kTouchLineZ) return false;
+  const TargetCursor kept = save_target_cursor();
+  // 13. The opponent who would meet the ball at that point, and when.
+  set_pressing_pair_to_point(p->side ^ 1, kept.x, kept.z);
+  MatchPlayer* s = player_if_any(g_team_positions.pressing_pair[(p->side ^ 1) & 1][0]);
+  std::int32_t k = kNoMeetingFrame;
+  std::uint32_t s_dist_sq = kNoDistance;
+  if (s) {
+    if (!load_player_ball_view(s, p)) replan_ball_meeting_by_goal(s);
+    k = g_ball.target_frame;
+    s_dist_sq = s->ball_dist_sq;
+  }
+  // 14. The holder who gets there later loses the ball.
+  if (s && s->id == g_ball_play.ball_owner) {
+    if ((s_dist_sq <= 0x40000 && g > kHolderCloseSq) || angle_gap(p->ball_angle, p->facing) > 16 ||
+        !meets_first(b, k, g, s_dist_sq))
+      return false;
+    g_ball_play.ball_owner = 0;
+    g_restart_wait.ball_claim_countdown = static_cast<std::uint8_t>(st(6));
+    g_loose_ball.frames_since_touch = static_cast<float>(kRestartClaimFrames);
+  }
+  // 15. A low ball he meets first.
+  const std::int32_t now = s ? k : static_cast<std::int32_t>(g_ball.target_frame);
+  const bool low_there = kept.y > -static_cast<float>(scale_by_ability(p, kReachHeight));
+  const bool low_soon = pred_y(frames_for_sim_rate(10)) > -static_cast<float>(scale_by_ability(p, 512));
+  if (low_there && low_soon && (g < s_dist_sq || s_dist_sq > kOpponentFarSq) && meets_first(b, now, g, s_dist_sq)) {
+    restore_target_cursor(kept);
+    return true;
+  }
+  // 16. A block press only on the wings near the goal line, well ahead of Q.
+  if ((pressed & kBlockPress) && b >= now) {
+    if (std::fabs(kept.x) < kBoxLineX) return false;
+    if (std::fabs(kept.z) < kBlockWingZ || static_cast<std::int64_t>(l) - g < kBlockLeadSq) return false;
+  }
+  // 17.
+  restore_target_cursor(kept);
+  if (u < g && squared_distance(p->x, p->z, kept.x, kept.z) >= u) return false;
+  // 18. Outside the receiving state: the ball on its way to him in front of
+  // him, or a low calm ball he is nearest to and meets first.
+  if (p->action_state != kReceiveState) {
+    const bool shot = (pressed & kShotPress) != 0;
+    if (g < l || shot) {
+      const std::int32_t step = std::max(st(2), 1);
+      const std::int32_t end = st(shot ? 20 : 32);
+      const float reach = -static_cast<float>(scale_by_ability(p, shot ? 448 : kReachHeight));
+      for (std::int32_t i = st(4); i < end; i += step) {
+        const float fi = static_cast<float>(i);
+        if (squared_distance(pred_x(i), pred_z(i), p->x + p->vx * fi, p->z + p->vz * fi) > 0x40000) continue;
+        if (angle_gap(p->facing, angle_to_point(p->x, p->z, pred_x(i), pred_z(i))) <= 32 && pred_y(i) > reach)
+          return true;
+      }
+    }
+    if (!(pred_y(0) > -static_cast<float>(kReachHeight) && std::fabs(g_ball.m.vertical_speed) < 6016.0f && g < u &&
+          g < l && meets_first(b, k, g, s_dist_sq)))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -144,6 +257,7 @@ int try_win_ball_from_holder(MatchPlayer* p) {
   std::uint32_t& memo = g_player_frame.player_frame_memo;
   if (memo & kMemoWinRan) return (memo & kMemoWinResult) ? 1 : 0;
   memo |= kMemoWinRan;
+  if (ball_path_bearing(p, 0)) return 0;
   const std::uint8_t owner = g_ball_play.ball_owner;
   if (owner == p->id) return win(memo);
   if (p->control_kind == kControlPad && control_switch_allowed(p)) return 0;
@@ -195,11 +309,6 @@ int try_win_ball_from_holder(MatchPlayer* p) {
     const std::int32_t skill = static_cast<std::int32_t>(rescale_percent(ability_field(p, 92, 0), 50));
     if (static_cast<float>(frames_for_sim_rate((99 - skill) / 20 + k)) >= t_free()) return 0;
   }
-  // The rest of the contest (the views of both sides' players, the touch
-  // line and the scan of the predicted path) is reduced to the reach test:
-  // a low ball that he is nearer than the opponent, within reach.
-  const std::uint32_t u = other_last && l < g ? 0x100000u : 0x240000u;
-  const float low = -static_cast<float>(scale_by_ability(p, 384));
-  if (g_ball.prediction.y[0] > low && g < u && g < l) return win(memo);
-  return 0;
+  const std::uint32_t u = other_last && l < g ? kNearRaceSq : kFarRaceSq;
+  return race_for_ball(p, g, l, u) ? win(memo) : 0;
 }

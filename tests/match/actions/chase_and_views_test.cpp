@@ -625,4 +625,60 @@ TEST_F(BallClaim, StealFromBehindAndTheFrameMemo) {
   EXPECT_NE(match_random_state(), before);
 }
 
+// The race for a loose or held ball once the delay gate has passed: a low
+// ball he meets before the opponent at his meeting point is his; a holder
+// who gets there later loses it; a ball he meets later and runs away from
+// is not his; a team-mate in the way of the ball stops it all.
+TEST_F(BallClaim, RaceForTheBallByMeetingFrames) {
+  struct Case {
+    const char* what;
+    bool holder;             // the opponent holds the ball
+    std::uint16_t facing;    // the player's
+    std::uint8_t own_frames, opponent_frames;
+    bool mate_in_way;
+    int result;
+    bool owner_cleared;
+  };
+  const Case cases[] = {
+      {"meets it first", false, 0, 5, 20, false, 1, false},
+      {"meets it later, ball ahead", false, 0, 40, 10, false, 1, false},
+      {"meets it later, ball behind", false, 0x8000, 40, 10, false, 0, false},
+      {"holder gets there later", true, 0, 3, 20, false, 1, true},
+      {"holder gets there first", true, 0, 30, 20, false, 0, false},
+      {"team-mate in the way", false, 0, 5, 20, true, 0, false},
+      // A still ball lies within the meeting reach of both from the first
+      // frame: the nearer one gets there first.
+      {"holder meets it in the same frame, farther off", true, 0, 3, 3, false, 1, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = 100.0f, .facing = c.facing, .motion = 0,
+                                                     .action_state = 27});
+    MatchPlayer& q = kvtest::place_scenario_player({.id = 15, .x = c.holder ? 700.0f : 3000.0f,
+                                                     .facing = 0x8000, .motion = 0, .action_state = 1});
+    p.control_kind = 2;
+    kvtest::place_moving_ball(300.0f, kBallRestHeight, 0.0f, c.holder ? 0x8000 : 0, 500);
+    if (c.mate_in_way) {
+      kvtest::place_scenario_player({.id = 7, .x = 200.0f, .facing = 0, .motion = 0, .action_state = 7});
+      g_active_player_pair[0].active = 7;
+      g_active_player_pair[0].second = 6;
+    }
+    record_ball_touch(15);
+    g_ball_play.ball_owner = c.holder ? 15 : 0;
+    g_loose_ball.frames_since_touch = 100.0f;
+    kvtest::refresh_player_geometry();
+    for (const auto& [who, frames] : {std::pair{&p, c.own_frames}, std::pair{&q, c.opponent_frames}}) {
+      restore_target_cursor({300.0f, kBallRestHeight, 0.0f, frames});
+      refresh_player_ball_view(who);
+    }
+    g_player_frame.player_frame_memo = 0;
+    EXPECT_EQ(try_win_ball_from_holder(&p), c.result) << c.what;
+    EXPECT_EQ(g_ball_play.ball_owner == 0, !c.holder || c.owner_cleared) << c.what;
+    if (c.owner_cleared) {
+      EXPECT_EQ(g_loose_ball.frames_since_touch, 96.0f) << c.what;
+      EXPECT_EQ(g_restart_wait.ball_claim_countdown, g_scaled_frames.entry[6]) << c.what;
+    }
+  }
+}
+
 }  // namespace

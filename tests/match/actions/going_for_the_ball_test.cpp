@@ -40,12 +40,13 @@ TEST_F(GoingForTheBall, TheActivePlayerRunsToABallOffHisFeet) {
   };
   const Case cases[] = {
       {"loose ball, he is the active player", 800.0f, kNobody, kPlayer, 27},
-      {"loose ball, a team-mate is the active player", 800.0f, kNobody, kMate, 24},
+      // Without a control level he leaves for the walk of state 7.
+      {"loose ball, a team-mate is the active player", 800.0f, kNobody, kMate, 7},
       {"his own ball pushed out of reach", 800.0f, kPlayer, kPlayer, 1},
       {"his own ball just beyond a metre", 300.0f, kPlayer, kPlayer, 1},
       {"his own ball at his feet", 100.0f, kPlayer, kPlayer, 1},
       {"an opponent on the ball, he is the active player", 800.0f, kOpponent, kPlayer, 27},
-      {"an opponent on the ball, a team-mate is the active player", 800.0f, kOpponent, kMate, 24},
+      {"an opponent on the ball, a team-mate is the active player", 800.0f, kOpponent, kMate, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,58 @@
+// Services of the on-ball and running code that the standing and running
+// states call and that had no home yet. Several are the least forms their
+// callers can live with until the full rules of their owners are written;
+// each says so where it stands.
+//
+// latch_command_0x200 keeps the run-at-ball button held for a while after a
+// press (the countdown is ActionParams word 6); pull_back_onto_pitch turns a
+// player who has run off the pitch back toward it; speed_needed_to_reach_ball
+// is the speed that gets him to where the ball first comes down within his
+// reach in time; dribble_close_mode says whether a runner keeps the ball
+// close (255) or may run freely (128).
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+// The command bit of the run-at-ball and pass-request button.
+constexpr std::uint32_t kRunAtBallBit = 0x200;
+// The dash command bit.
+constexpr std::uint32_t kDashBit = 0x800;
+
+std::uint32_t latch_command_0x200(MatchPlayer* player);
+std::int32_t speed_needed_to_reach_ball(const MatchPlayer* player);
+bool enter_return_state_if_queued(MatchPlayer* player);
+void brake_to_stand(MatchPlayer* player, std::int32_t amount);
+int count_side_outfield_players(int side);
+int dribble_close_mode(const MatchPlayer* player);
+void pull_back_onto_pitch(MatchPlayer* player);
+void look_at_near_keeper(MatchPlayer* player);
+bool is_running_motion(std::uint16_t motion);
+void accelerate_toward_speed(MatchPlayer* player, std::int32_t speed, std::int32_t step);
+void set_motion_rate_from_ability(MatchPlayer* player, float rate);
+void walk_to_point_with_motion(MatchPlayer* player, float x, float z, std::uint16_t motion);
+
+// Until the team's decisions send a side's active player after the ball, a
+// standing or running player without a control level who is his side's
+// active player goes after a ball his side does not hold (start_ball_chase)
+// before he hands over to the walk of state 7; true when he set off.
+bool active_player_goes_for_ball(MatchPlayer* player);
+
+// Least forms: each answers "nothing to do" (false, 0, the value given)
+// until its owner's rules are in place.
+bool try_meet_arriving_ball(MatchPlayer* player, std::uint16_t angle);
+bool ball_claim_check(MatchPlayer* player, std::uint16_t angle);
+void set_run_state_if_clear(MatchPlayer* player, int kind);
+bool room_to_turn(const MatchPlayer* player);
+bool ball_running_away(const MatchPlayer* player);
+std::int32_t cap_to_ball_speed(const MatchPlayer* player, std::int32_t speed);
+std::int32_t cap_near_ball_speed(const MatchPlayer* player, std::int32_t speed);
+bool needs_sharp_turn(const MatchPlayer* player, std::uint32_t distance, std::uint16_t angle);
+bool turn_can_resume_run(const MatchPlayer* player, std::uint16_t angle, std::int32_t speed);
+int try_run_touch_action(MatchPlayer* player);
+void dribble_followup_step(MatchPlayer* player, int foot, std::uint16_t facing, int mode);
+void challenge_pressure_step(MatchPlayer* player);
+int start_redirect_touch(MatchPlayer* player);
+void pad_player_idle_step(MatchPlayer* player);
+void turn_then_play_motion(MatchPlayer* player, std::uint16_t angle, std::uint16_t motion);
