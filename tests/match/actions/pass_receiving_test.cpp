@@ -25,7 +25,13 @@ constexpr std::uint16_t kPassInFlight = 1;
 
 class ReceiverFixture : public ::testing::Test {
  protected:
-  void SetUp() override { kvtest::reset_scenario(); }
+  // The figures move by the motions of the demo data's base banks.
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::reset_scenario();
+    kvtest::register_catalogue_base_banks();
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
 };
 
 // A pass along +x from (-1800, 0) to a receiver standing at (1500, 0).
