@@ -31,7 +31,9 @@ struct RunResult {
   // The first owner was running to meet the ball when he took it.
   bool owner_was_chasing = false;
   std::uint8_t owner_state = 0;  // his action state the frame before
-  // Frames in which a side had more than one player running for the ball.
+  // Frames in which a player outside his side's active pair ran for the
+  // ball (the pair's second man may run with the first when an opponent
+  // closes in, the rest ease off).
   int crowded_frames = 0;
   // Frames in which some player ran for the ball.
   int chase_frames = 0;
@@ -92,9 +94,15 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
     ball_z = g_ball.m.z;
     ball_moved_frames = ball_moves ? ball_moved_frames + 1 : 0;
     int chasing[2] = {0, 0};
+    int outsiders[2] = {0, 0};
     for (int id = 1; id <= 22; ++id) {
       const MatchPlayer& p = g_match_players.slots[id];
-      if (p.action_state == 27) ++chasing[side_of_id(static_cast<std::uint8_t>(id))];
+      const int side = side_of_id(static_cast<std::uint8_t>(id));
+      const ActivePlayerPair& pair = g_active_player_pair[side];
+      if (p.action_state == 27) {
+        ++chasing[side];
+        if (pair.active != id && pair.second != id) ++outsiders[side];
+      }
       if (p.action_state == 27 || p.action_state == 22) chased[static_cast<std::size_t>(id)] = true;
       Track& t = track[static_cast<std::size_t>(id)];
       // The keepers hold their place until their own control step decides
@@ -107,7 +115,7 @@ RunResult run_scenario(std::uint32_t seed, int fps_kind) {
         t = {p.action_state, p.x, p.z, 0};
       }
     }
-    r.crowded_frames += (chasing[0] > 1) + (chasing[1] > 1);
+    r.crowded_frames += (outsiders[0] > 0) + (outsiders[1] > 0) + (chasing[0] > 2) + (chasing[1] > 2);
     r.chase_frames += chasing[0] + chasing[1] > 0;
     const std::uint8_t owner = g_ball_play.ball_owner ? g_ball_play.ball_owner : g_ball_play.ball_controller;
     if (r.owner_frame < 0 && is_player_id(owner)) {
