@@ -251,6 +251,8 @@ TEST_F(KickOffRenderTest, TheKickOffIsInThePictureAndThePictureFollowsTheBall) {
   kicker.x = g_ball.m.x;
   kicker.z = g_ball.m.z;
   kick_ball(&kicker, 0, 14000, 6);  // angle 0 points along +x
+  kicker.action_state = 24;  // he runs on after his kick, as the kick states leave him
+  kicker.sub_state = 0;
   const float target_before = get_camera_target_x();
   const float ball_before = g_ball.m.x;
   for (int frame = 0; frame < 90; ++frame) {
