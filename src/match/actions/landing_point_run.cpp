@@ -58,15 +58,6 @@ void move_by_run_mode(MatchPlayer* p, std::uint16_t d, std::uint16_t o, std::int
   }
 }
 
-void landing_point_of_ball(float& x, float& z) {
-  if (g_ball_play.landing_point_x != kNoPoint) {
-    x = static_cast<float>(g_ball_play.landing_point_x);
-    z = static_cast<float>(g_ball_play.landing_point_z);
-  } else {
-    x = pred_x(kPredictionFrames - 1);
-    z = pred_z(kPredictionFrames - 1);
-  }
-}
 
 }  // namespace
 
@@ -98,7 +89,7 @@ void landing_run_step(MatchPlayer* p) {
   }
   receiver_local::active_player_ball_check(p, 0);
   float lx = 0.0f, lz = 0.0f;
-  landing_point_of_ball(lx, lz);
+  landing_point(lx, lz);
   const std::uint16_t c = angle_to_point(p->x, p->z, lx, lz);
   const std::int32_t cap = pace_limit(p, 6400);
   if (p->wait_timer != 0) {
