@@ -48,10 +48,13 @@ class ChallengeStart : public ::testing::TestWithParam<std::tuple<RateCase, Poke
   void TearDown() override { kvtest::reset_motion_world(); }
   static const RateCase& rate() { return std::get<0>(GetParam()); }
   static const PokeCase& poke() { return std::get<1>(GetParam()); }
-  // Side 0's player on the ball at the centre, running toward +x at speed.
+  // Side 0's player on the ball at the centre, running toward +x at speed:
+  // the computer side's active player, so he keeps his ball (a player with
+  // no control level leaves it for the walk of state 7).
   static MatchPlayer& holder(std::int32_t speed) {
     MatchPlayer& h = kvtest::place_scenario_player({.id = kHolder, .speed = speed});
     h.vx = static_cast<float>(speed) / 256.0f;
+    h.control_kind = 1;
     kvtest::place_moving_ball(40.0f, kBallRestHeight, 0.0f, 0, speed);
     g_ball_play.ball_owner = kHolder;
     g_ball_play.touch_ids[0] = kHolder;

@@ -10,6 +10,7 @@
 
 #include "graphics/data/skeleton_post.h"
 #include "match/ai/match_officials.h"
+#include "match/actions/contact_reactions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/fouls.h"
@@ -141,6 +142,13 @@ void tackle_from_behind(const Tackle& k) {
   check_foul_call(&c);
 }
 constexpr Tackle kLastMan = {"last man, from behind", kOpponent, kRunner, 8800.0f, kRunner, 0};
+// The last-man tackle with its body contact: the runner is thrown into his
+// contact reaction (the judgement above is the only one), so he does not run
+// on with the ball and his side has no advantage to play.
+void last_man_tackle() {
+  tackle_from_behind(kLastMan);
+  put_opponent_in_contact_state(&player_by_id(kLastMan.challenger), &player_by_id(kLastMan.victim), 2);
+}
 
 // With a referee of traits 50 the lines are warning 35, yellow 50, red 100
 // (above 90). The tackle scores (10 - 0) x 0.1 x 50 x 0.5 = 25, the
@@ -148,7 +156,8 @@ constexpr Tackle kLastMan = {"last man, from behind", kOpponent, kRunner, 8800.0
 // and the last man trunc(43 x 2.1) = 90: a yellow card. The whistle follows
 // within half a second and books him.
 TEST_P(ContactPlay, LastManTackleFromBehindIsCalledWithAYellowCard) {
-  tackle_from_behind(kLastMan);
+  last_man_tackle();
+  EXPECT_EQ(player_by_id(kRunner).action_state, 16) << "the runner took no contact reaction";
   const CalledFoul& f = g_foul_watch.called;
   ASSERT_NE(f.advantage_timer, kNoFoulWatch) << "no foul recorded";
   EXPECT_EQ(f.offender, kOpponent);
@@ -163,7 +172,7 @@ TEST_P(ContactPlay, LastManTackleFromBehindIsCalledWithAYellowCard) {
   EXPECT_TRUE(whistled);
   EXPECT_EQ(sq.yellow_count, 1);
   played_twice_alike([] {
-    tackle_from_behind(kLastMan);
+    last_man_tackle();
     kvtest::run_scenario_frames(g_sim_rate.sim_fps);
   });
 }
