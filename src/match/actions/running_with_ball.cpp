@@ -109,14 +109,16 @@ void motion_at_current_frame(MatchPlayer* p, std::uint16_t m) {
 float loop_start_twice(std::uint16_t m) { return 2.0f * record_window_start_half(motion_record(m)); }
 std::uint16_t safe_pad_direction(MatchPlayer* p) { return steer_away_from_line(pad_direction(p), p); }
 
-// The landing point of the ball's flight, or its last predicted point.
+// The landing point of the ball's flight, or its last predicted point (the
+// path holds fewer frames below 60 Hz; the rest of the table is stale).
 void landing_point(float& x, float& z) {
   if (g_ball_play.landing_point_x != kNoPoint) {
     x = static_cast<float>(g_ball_play.landing_point_x);
     z = static_cast<float>(g_ball_play.landing_point_z);
   } else {
-    x = pred_x(kPredictionFrames - 1);
-    z = pred_z(kPredictionFrames - 1);
+    const int last = std::max(prediction_length() - 1, 0);
+    x = pred_x(last);
+    z = pred_z(last);
   }
 }
 
