@@ -83,14 +83,16 @@ inline void restart_motion(MatchPlayer* p, std::uint16_t m, int frame, int blend
   reblend(p, blend);
 }
 
-// The landing point of the ball's flight, or its last predicted point.
+// The landing point of the ball's flight, or its last predicted point (the
+// path holds fewer frames below 60 Hz; the rest of the table is stale).
 inline void landing_point(float& x, float& z) {
   if (g_ball_play.landing_point_x != kNoPoint) {
     x = static_cast<float>(g_ball_play.landing_point_x);
     z = static_cast<float>(g_ball_play.landing_point_z);
   } else {
-    x = pred_x(kPredictionFrames - 1);
-    z = pred_z(kPredictionFrames - 1);
+    const int last = prediction_length() > 1 ? prediction_length() - 1 : 0;
+    x = pred_x(last);
+    z = pred_z(last);
   }
 }
 
