@@ -7,6 +7,7 @@
 #include "match/actions/ability_scaling.h"
 #include "match/actions/ball_action_start.h"
 #include "match/actions/ball_chase.h"
+#include "match/actions/on_ball_local.h"
 #include "match/core/active_player_pair.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/walking.h"
@@ -125,8 +126,21 @@ bool ball_claim_check(MatchPlayer*, std::uint16_t) { return true; }
 void set_run_state_if_clear(MatchPlayer*, int) {}
 bool room_to_turn(const MatchPlayer*) { return false; }
 bool ball_running_away(const MatchPlayer*) { return false; }
-std::int32_t cap_to_ball_speed(const MatchPlayer*, std::int32_t speed) { return speed; }
-std::int32_t cap_near_ball_speed(const MatchPlayer*, std::int32_t speed) { return speed; }
+// A runner at the ball's point does not outrun it: within 136 of it his
+// speed is held to the ball's.
+std::int32_t cap_near_ball_speed(const MatchPlayer* p, std::int32_t speed) {
+  constexpr std::uint32_t kAtBallSq = 136u * 136u;
+  return p->ball_dist_sq < kAtBallSq ? std::min(speed, g_ball.m.speed) : speed;
+}
+
+// The same within 196 of the ball's point, unless the pad sends him along
+// the ball's way (within 32 of its direction).
+std::int32_t cap_to_ball_speed(const MatchPlayer* p, std::int32_t speed) {
+  constexpr std::uint32_t kNearBallSq = 0xc400;
+  if (p->ball_dist_sq > kNearBallSq) return speed;
+  if (on_ball_local::pad_given() && gap(pad_direction(p), g_ball.m.direction) <= 32) return speed;
+  return std::min(speed, g_ball.m.speed);
+}
 bool needs_sharp_turn(const MatchPlayer*, std::uint32_t, std::uint16_t) { return false; }
 bool turn_can_resume_run(const MatchPlayer* p, std::uint16_t, std::int32_t) { return motion_done(p); }
 int try_run_touch_action(MatchPlayer*) { return 0; }
