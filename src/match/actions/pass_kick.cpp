@@ -30,7 +30,9 @@
 #include <cstdlib>
 
 #include "match/actions/action_local.h"
+#include "match/actions/ability_scaling.h"
 #include "match/actions/all_players.h"
+#include "match/actions/ball_meeting.h"
 #include "match/actions/ball_views.h"
 #include "match/actions/drill_and_direction.h"
 #include "match/actions/kick_flight.h"
@@ -41,6 +43,7 @@
 #include "match/actions/meet_over_frames.h"
 #include "match/actions/meeting_fields.h"
 #include "match/actions/opponent_queries.h"
+#include "match/actions/pass_kick_services.h"
 #include "match/actions/pass_target.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/player_services.h"
@@ -213,6 +216,35 @@ bool aimed_pass_refused(MatchPlayer* p, std::uint16_t dir) {
   return across >= 32 && across <= 96 && std::abs(trunc_i(lz)) > 10777 && fx > 4096.0f;
 }
 
+// Plays motion m from frame f (mirror side) so that it meets the ball in e
+// frames, kicking toward g.
+void start_meeting_motion(MatchPlayer* p, std::uint16_t m, int f, int e, int side, std::uint16_t g) {
+  start_motion(p, m, f);
+  reblend(p, 4);
+  if (MotionPlayer* mp = motion_player_of(*p)) {
+    mp->rate = frames_to_key_frame(p, e);
+    mp->mirror = static_cast<std::uint8_t>(side);
+  }
+  p->turn_step = static_cast<std::uint16_t>(turn_steps_to_angle(p, g, e));
+  aim_motion_at_ball_point(p, g, 0, e, 0);
+  p->wanted_angle = g;
+}
+
+// Tries motion m at the meeting frames 10, 12, 14, 16 (start frames 6, 4,
+// 2, 0) toward the chosen kick direction; true when one fits and started.
+bool meet_with_motion(MatchPlayer* p, std::uint16_t m, int side, std::int32_t v) {
+  const float r = player_motion_rate(p);
+  const std::uint16_t g = g_player_frame.meet_direction;
+  for (int i = 10, f = 6; i <= 16; i += 2, f -= 2) {
+    const int e = frames_to_cover(static_cast<float>(i), r);
+    if (try_meet_ball_at_frame(p, m, side, f, e, g, v, r, 0)) {
+      start_meeting_motion(p, m, f, e, side, g);
+      return true;
+    }
+  }
+  return false;
+}
+
 // The motion that meets the ball for a pass along dir over the squared
 // length K (start_pass_kick step 4).
 void start_pass_motion_for(MatchPlayer* p, std::uint16_t dir, std::uint32_t K) {
@@ -237,10 +269,11 @@ void start_pass_motion_for(MatchPlayer* p, std::uint16_t dir, std::uint32_t K) {
       return;
     }
     timed_kick = K < kMidMotionSq && X <= 0x3000;
-    // The turning kick of a wide ball (X >= 0x2000) needs the turning-kick
-    // motion choice of the first-time kick, which is not built yet: the
-    // pass goes on to the foot and timed choices below.
-    if (!timed_kick && X >= 0x2000) note_neighbour_call("pick_turning_kick_motion");
+    // A wide ball is played on with a turning kick when one meets it.
+    if (!timed_kick && X >= 0x2000 && meet_with_motion(p, pick_turning_kick_motion(p, dir, c, side, K), side, v)) {
+      enter_state(p, kPassState, 4);
+      return;
+    }
   }
   if (!timed_kick) {
     if (gap(p->facing, dir) < 25) side = static_cast<int>(squad_word(p, 84) & 1u);
@@ -260,9 +293,10 @@ void start_pass_motion_for(MatchPlayer* p, std::uint16_t dir, std::uint32_t K) {
       const int found = pick_meet_motion_235(p, c, side, v);
       if (found == 1) enter_state(p, kPassState, 3);
       if (found != 0) return;
-      // The long-kick motion choice of the first-time kick is not built
-      // yet: the long pass takes the timed kick below.
-      note_neighbour_call("pick_long_kick_motion");
+      int mirror = side;
+      const std::uint16_t m = pick_long_kick_motion(p, dir, c, side, mirror);
+      if (meet_with_motion(p, m, mirror, v)) enter_state(p, kPassState, 3);
+      return;
     }
   }
   if (search_kick_frames_b(p, c, dir, side, v)) enter_state(p, kPassState, 5);

@@ -77,3 +77,28 @@ std::uint16_t pick_turning_kick_motion(MatchPlayer* p, std::uint16_t v, std::uin
   g_player_frame.meet_direction = dir;
   return motion;
 }
+
+std::uint16_t pick_long_kick_motion(MatchPlayer* p, std::uint16_t v, std::uint16_t c, int side, int& mirror) {
+  constexpr std::uint32_t kSmallTurn = 0x1400;
+  constexpr std::int32_t kFootOffset = 1820;
+  const float rate = player_motion_rate(p);
+  const int s = static_cast<std::uint16_t>(c - v) <= 0x8000 ? 1 : 0;
+  const std::uint32_t e = angle_distance(v, c);
+  const int f = static_cast<int>(squad_word(p, 84) & 1u);
+  std::uint16_t motion = 244;
+  std::uint16_t dir = c;
+  if (f != s && e <= kSmallTurn) {
+    dir = a16(turn_angle_toward(v, c, 0x1000));
+    mirror = f;
+  } else if (f == s && e < kSmallTurn) {
+    dir = side != f ? c : a16(v + (side == 0 ? kFootOffset : -kFootOffset));
+    mirror = f;
+  } else {
+    const int n = frames_to_cover(16.0f, rate);
+    motion = motion_reaches_ball_point(p, 243, 0, v, side, n, rate) ? 243 : 582;
+    dir = a16(c + (s ? -1 : 1) * motion_turn_rate(motion, 90));
+    mirror = s;
+  }
+  g_player_frame.meet_direction = dir;
+  return motion;
+}

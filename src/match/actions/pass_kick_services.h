@@ -26,3 +26,9 @@ std::uint16_t adjust_pass_direction(MatchPlayer* player, std::uint16_t direction
 // left in the frame values' meet_direction.
 std::uint16_t pick_turning_kick_motion(MatchPlayer* player, std::uint16_t v, std::uint16_t c, int side,
                                        std::uint32_t dist_sq);
+
+// The kick motion of a long ball played on along v from a run along c: the
+// long kick 244 (mirrored to the preferred foot) for a small turn, else 243
+// when it reaches the ball, or 582. Its kick direction is left in the frame
+// values' meet_direction, its mirror in mirror.
+std::uint16_t pick_long_kick_motion(MatchPlayer* player, std::uint16_t v, std::uint16_t c, int side, int& mirror);

@@ -4,9 +4,11 @@
 
 #include <cmath>
 
+#include "match/actions/action_local.h"
 #include "match/actions/all_players.h"
 #include "match/actions/first_time_pass.h"
 #include "match/actions/pass_kick_services.h"
+#include "match/actions/meeting_rules.h"
 #include "match/actions/pass_target.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
@@ -225,6 +227,43 @@ TEST_F(FirstTimePassFixture, TurningKickMotionByDistanceAndHeight) {
   kvtest::place_ball_held_path(300.0f, -1200.0f, 0.0f, 0x8000, 1000);
   const std::uint16_t high = pick_turning_kick_motion(&p, 0x4000, 0x0000, 0, 8000u * 8000u);
   EXPECT_TRUE(high == 255 || high == 256) << high;
+}
+
+// The long kick: a small turn takes motion 244 on the preferred foot (the
+// direction pulled toward the run, or set off the target by the foot);
+// a larger one 243 or 582, mirrored to the turn's side.
+TEST_F(FirstTimePassFixture, LongKickMotionByTurnAndFoot) {
+  MatchPlayer& p = passer_at(0.0f, 0.0f, 0x0000);
+  kvtest::place_ball_held_path(300.0f, kBallRestHeight, 0.0f, 0x8000, 1000);
+  kvtest::refresh_player_geometry();
+  const int foot = static_cast<int>(action_local::squad_word(&p, 84) & 1u);
+  struct Case {
+    std::uint16_t v, c;
+    int side;
+  };
+  // c - v within a half turn gives the turn side 1, else 0.
+  for (const Case k : {Case{0x0000, 0x0800, 0}, Case{0x0800, 0x0000, 1}, Case{0x0000, 0x0800, 1},
+                       Case{0x0800, 0x0000, 0}, Case{0x0000, 0x3000, 0}, Case{0x3000, 0x0000, 1}}) {
+    int mirror = -1;
+    const std::uint16_t m = pick_long_kick_motion(&p, k.v, k.c, k.side, mirror);
+    const int s = static_cast<std::uint16_t>(k.c - k.v) <= 0x8000 ? 1 : 0;
+    const std::uint16_t d = g_player_frame.meet_direction;
+    if (angle_distance(k.v, k.c) <= 0x1400) {
+      EXPECT_EQ(m, 244) << k.v << " " << k.c;
+      EXPECT_EQ(mirror, foot);
+      if (s != foot) {
+        EXPECT_EQ(d, turn_angle_toward(k.v, k.c, 0x1000));
+      } else if (k.side != foot) {
+        EXPECT_EQ(d, k.c);
+      } else {
+        EXPECT_EQ(d, static_cast<std::uint16_t>(k.v + (k.side == 0 ? 1820 : -1820)));
+      }
+    } else {
+      EXPECT_TRUE(m == 243 || m == 582) << m;
+      EXPECT_EQ(mirror, s);
+      EXPECT_EQ(d, static_cast<std::uint16_t>(k.c + (s ? -1 : 1) * motion_turn_rate(m, 90)));
+    }
+  }
 }
 
 }  // namespace
