@@ -15,6 +15,7 @@
 #include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/return_states.h"
+#include "match/actions/skill_moves.h"
 #include "match/actions/stick_gestures.h"
 #include "match/actions/turn_moves.h"
 #include "match/ai/team_positions.h"
@@ -55,10 +56,10 @@ constexpr std::uint8_t kPressChaseState = 67;
 // The routines of the receiving and hunting states that these contexts
 // call and that are not built yet: each answers "did nothing" (0).
 enum class Waiting : std::uint8_t {
-  kReceiverAimStep, kPressChase, kSecondPlayerChase, kOwnSidePossession, kSkillMoveEntry, kShowKickGauge
+  kReceiverAimStep, kPressChase, kSecondPlayerChase, kOwnSidePossession, kShowKickGauge
 };
 constexpr const char* kWaitingNames[] = {"state11_aim_step", "start_press_chase", "try_second_player_chase",
-                                         "own_side_possession_test", "try_enter_state_64", "show_kick_gauge"};
+                                         "own_side_possession_test", "show_kick_gauge"};
 int waiting_routine(Waiting which, MatchPlayer*) {
   note_neighbour_call(kWaitingNames[static_cast<int>(which)]);
   return 0;
@@ -433,8 +434,10 @@ int carrier_context(MatchPlayer* p) {
     queue(p, code);
   } else if (entered_by_request(code) || (code >= 36 && code <= 40)) {
     return 1;
-  } else if (waiting_routine(Waiting::kSkillMoveEntry, p)) {
-    cut_carry_run(p, mp);
+  } else if (start_gesture_skill_move(p)) {
+    // A skill move started from the carry run cuts the run short as the
+    // dribble does.
+    if (p->action_state == kSkillMoveState) cut_carry_run(p, mp);
     return 1;
   }
   if (!ball_in_play() || (keeper_possession() && !is_owner(p))) {
@@ -555,7 +558,7 @@ int standing_owner(MatchPlayer* p) {
     if (may_turn_on_ball(p, pad) && choose_on_ball_action(p)) return 1;
     if (pred_y(0) < -384.0f || gap(pad, p->facing) > 31) return 0;
   }
-  if (waiting_routine(Waiting::kSkillMoveEntry, p)) return 1;
+  if (start_gesture_skill_move(p)) return 1;
   if (p->sub_state == 6 || g_ball.m.speed >= 3072) return -1;
   if (has_pad_direction()) return -1;
   if (!(p->command_bits & 0x200)) return 0;

@@ -15,6 +15,7 @@
 #include "match/actions/pass_kick.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/return_states.h"
+#include "match/actions/skill_moves.h"
 #include "match/actions/stick_gestures.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
@@ -43,14 +44,14 @@ enum class Neighbour : std::uint8_t {
   kStartKick4, kStartKick8, kStartKick9, kStartFirstTimeKick, kUpdatePassAim, kChargePassGauge,
   kFirstTimeKickTest, kState8Refusal, kState8RequestA, kState8RequestB, kKickGaugeValue, kComputerShot,
   kQueueHookLooseBall, kQueueHookState8, kLowBallRunningOut, kLowBallPlayable, kEarlyState15, kShowKickGauge,
-  kFirstTouchState, kStartHeaderKick, kReceiveAction, kState64,
+  kFirstTouchState, kStartHeaderKick, kReceiveAction,
 };
 constexpr const char* kNeighbourNames[] = {
     "start_kick_state_4", "start_kick_state_8", "start_kick_state_9", "start_first_time_kick", "update_pass_aim",
     "charge_pass_gauge", "first_time_kick_test", "state8_refusal_test", "state8_kick_request_a",
     "state8_kick_request_b", "kick_gauge_value", "computer_shot_test", "queue_hook_loose_ball", "queue_hook_state_8",
     "low_ball_running_out", "low_ball_playable", "early_state_15_test", "show_kick_gauge",
-    "choose_first_touch_state", "start_header_kick", "try_start_receive_action", "try_enter_state_64",
+    "choose_first_touch_state", "start_header_kick", "try_start_receive_action",
 };
 int kick_family_routine(Neighbour which, MatchPlayer*) {
   note_neighbour_call(kNeighbourNames[static_cast<int>(which)]);
@@ -166,7 +167,7 @@ int context_dribble(MatchPlayer* p) {
   }
   if (entered_by_request(code) || is(code, {36, 37, 38, 40})) return 1;
   if (code == 15) return hunt_request(p, 5);
-  if (is_owner(p)) return neighbour(Neighbour::kState64, p) ? 1 : 0;
+  if (is_owner(p)) return start_gesture_skill_move(p);
   return 0;
 }
 

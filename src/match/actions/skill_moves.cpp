@@ -605,6 +605,11 @@ int start_skill_move(MatchPlayer* p) {
   return 0;
 }
 
+int start_gesture_skill_move(MatchPlayer* p) {
+  update_stick_gestures(p);
+  return start_skill_move(p);
+}
+
 void player_state_64_update(MatchPlayer* p) {
   change_player_stamina(p, kStaminaCost);
   switch (p->sub_state) {

@@ -24,6 +24,11 @@ void player_state_64_update(MatchPlayer* player);
 // Starts the move the stick gestures ask for: 1 when the player went into
 // state 64 (or 18), 0 when no gesture flag is set.
 int start_skill_move(MatchPlayer* player);
+// The skill-move entry of the ball-action start, on the frames in which the
+// player on the ball may start a move: this frame's stick gestures and
+// button presses are read, then the move they ask for is started. 1 when
+// the player went into state 64 (or 18).
+int start_gesture_skill_move(MatchPlayer* player);
 // Kind 4: 1 when the pass motion 712 was started.
 int try_start_pass_move(MatchPlayer* player);
 // True when an opponent's tackle is about to reach the player: the first of

@@ -642,6 +642,54 @@ TEST_P(ReceiveAndHuntContexts, RunToMeetHandsTheRunToTheActivePlayer) {
   }
 }
 
+// The skill-move entry on the ball: a pad player who presses button 0x400
+// twice within its window (the forward knock-on) goes into the skill-move
+// state 64 from a stand, the dribble and the carry; one press does not.
+// Started from the carry run, the run is cut into motion 554.
+TEST_P(ReceiveAndHuntContexts, DoublePressStartsTheSkillMoveOnTheBall) {
+  struct Case {
+    const char* what;
+    int context;
+    std::uint8_t state;
+    std::uint16_t motion;
+    bool second_press;
+    int result, state_after;
+    std::uint16_t motion_after;
+  };
+  const Case cases[] = {
+      {"standing, double press", 0, 0, 0, true, 1, 64, 0},
+      {"standing, one press", 0, 0, 0, false, 0, 0, 0},
+      {"dribbling, double press", 4, 3, 0, true, 1, 64, 0},
+      {"dribbling, one press", 4, 3, 0, false, 0, 3, 0},
+      {"carry run, double press", 16, 1, 46, true, 1, 64, 554},
+      {"carry run, one press", 16, 1, 46, false, 0, 1, 46},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = place(c.state, c.motion, 3000.0f);
+    p.sub_state = 5;
+    p.control_kind = kControlComputerTeam;
+    p.pad_control = 0;
+    p.carry_top_speed = 6000;
+    g_active_player_pair[0].active = kPlayer;
+    g_ball_play.ball_owner = kPlayer;
+    g_ball_play.touch_ids[0] = kPlayer;
+    g_player_frame.update_once_flags = kOnBallDecisionRan;
+    p.new_press_bits = 0x400;
+    EXPECT_EQ(start_ball_action(&p, c.context), 0) << c.what << ": the first press only arms";
+    EXPECT_EQ(p.action_state, c.state) << c.what;
+    p.new_press_bits = 0;
+    EXPECT_EQ(start_ball_action(&p, c.context), 0) << c.what;
+    p.new_press_bits = c.second_press ? 0x400 : 0;
+    EXPECT_EQ(start_ball_action(&p, c.context), c.result) << c.what;
+    EXPECT_EQ(p.action_state, c.state_after) << c.what;
+    if (c.state_after == 64) {
+      EXPECT_EQ(p.sub_state, 0) << c.what;
+    }
+    EXPECT_EQ(motion_player_of(p)->motion_id, c.motion_after) << c.what;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, ReceiveAndHuntContexts, ::testing::Values(0, 1));
 
 }  // namespace
