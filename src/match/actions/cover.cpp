@@ -51,6 +51,7 @@
 #include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/reach_and_contact.h"
+#include "match/actions/receiver_moves.h"
 #include "match/actions/receiver_local.h"
 #include "match/ai/team_analysis.h"
 #include "match/ai/team_positions.h"
@@ -62,7 +63,6 @@
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_services.h"
 #include "match/motion/movement_routines.h"
-#include "match/setpieces/set_piece_points.h"
 
 using namespace receiver_local;
 
@@ -182,7 +182,10 @@ bool cover_point_on_ball(MatchPlayer* p, Frame& fr_) {
 void cover_point_loose(MatchPlayer* p, Frame& fr_) {
   fr_.holdback = update_ball_claim(p) == 0;
   const float s = side_sign_of(p);
-  const float ax = static_cast<float>(g_set_piece_points.aim_x), az = static_cast<float>(g_set_piece_points.aim_z);
+  // The point the pass in flight aims at (the set-piece aim point is
+  // 'none' in open play).
+  const float ax = static_cast<float>(g_pass_aim_point.aim_point_x);
+  const float az = static_cast<float>(g_pass_aim_point.aim_point_z);
   if (ball_state() == 1 && !fr_.holdback) {
     load_own_point(p);
     opponent_meeting_frame(p);

@@ -7,6 +7,7 @@
 
 #include "match/actions/challenge_decisions.h"
 #include "match/actions/cover.h"
+#include "match/actions/receiver_moves.h"
 #include "match/ai/team_analysis.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -15,6 +16,7 @@
 #include "match/core/loose_ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
@@ -159,6 +161,42 @@ TEST_P(CoverFixture, SecondActivePlayerIsSentToCover) {
   EXPECT_EQ(m.action_state, 22);
   EXPECT_EQ(p.action_state, 23);
   EXPECT_EQ(p.sub_state, 0);
+}
+
+// A pass of the other side in open play flies to its receiver: the cover
+// player takes his point between the point the pass aims at and his own
+// goal, goal-side of it and near it, not at the receiver's meeting point nor
+// far back on his goal line.
+TEST_P(CoverFixture, CoverPlayerHoldsGoalSideOfAPassInOpenPlay) {
+  constexpr std::uint8_t kReceiver = 8;
+  constexpr float kAimX = 3000.0f, kAimZ = 1500.0f;
+  MatchPlayer& r = kvtest::place_scenario_player({.id = kReceiver, .x = kAimX, .z = kAimZ, .facing = 0x8000});
+  r.control_kind = 2;
+  MatchPlayer& m = kvtest::place_scenario_player(
+      {.id = kChallenger, .x = 1500.0f, .z = 2500.0f, .facing = 0x8000, .action_state = 22});
+  m.control_kind = 2;
+  const std::uint16_t to_aim = angle_to_point(-1800.0f, 0.0f, kAimX, kAimZ);
+  kvtest::place_moving_ball(-1800.0f, kBallRestHeight, 0.0f, to_aim, 12000);
+  g_pass_aim_point = PassAimPoint{static_cast<std::int32_t>(kAimX), static_cast<std::int32_t>(kAimZ)};
+  g_ball.state = 1;  // a pass in flight
+  g_ball.arrival_frames = 60;
+  g_loose_ball.frames_since_touch = 1.0f;
+  g_ball_play.ball_owner = 0;
+  g_ball_play.touch_ids[0] = kCarrier;
+  g_ball_play.out_of_possession[1] = 1;
+  g_active_player_pair[0].active = kReceiver;
+  g_active_player_pair[1].active = kChallenger;
+  g_team_analysis.no_cover_flag[1] = 1;
+  g_team_analysis.open_run_flag[0] = 1;
+  g_team_analysis.marking_analysis_result = 0;
+  MatchPlayer& p = cover_at(4500.0f, -1500.0f);
+  player_state_23_update(&p);
+  ASSERT_EQ(p.action_state, 23) << GetParam().name;
+  const float to_goal = std::hypot(kOwnGoalX - p.target_x, p.target_z);
+  const float aim_to_goal = std::hypot(kOwnGoalX - kAimX, kAimZ);
+  const float from_aim = std::hypot(p.target_x - kAimX, p.target_z - kAimZ);
+  EXPECT_LT(to_goal, aim_to_goal - 1024.0f) << GetParam().name;
+  EXPECT_LT(from_aim, 3072.0f) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, CoverFixture, ::testing::ValuesIn(kRates),
