@@ -27,6 +27,7 @@
 #include "match/actions/ball_chase.h"
 #include "match/actions/ball_meeting.h"
 #include "match/actions/blocking.h"
+#include "match/actions/kick_against_ball.h"
 #include "match/actions/kick_power.h"
 #include "match/actions/kick_reach.h"
 #include "match/actions/kick_state_services.h"
@@ -134,7 +135,7 @@ void touch_into_aim(MatchPlayer* p) {
   g_ball.m.y = pred_y(0);
   std::int32_t Q = std::clamp(u, 10240, 40960);
   if (is(m, {305, 360, 442, 443, 444, 445, 446, 516, 517, 683, 684, 685, 686, 687, 688}))
-    Q = touch_speed_for_motion(p, std::min(Q, 20480), J + g, 6144, 6144);
+    Q = kick_power_against_ball(p, std::min(Q, 20480), J + g, 6144, 6144);
   launch_ball(p, e, Q, J + g, 0);
   post_rule_event_2(p, 2);
   set_ball_contact_part(p);

@@ -119,6 +119,3 @@ void first_time_pass_upfield(MatchPlayer* p) {
 }
 int receive_choice(MatchPlayer*, int, int, int) { return 0; }
 bool first_touch_not_mine(MatchPlayer*) { return false; }
-std::int32_t touch_speed_for_motion(MatchPlayer*, std::int32_t speed, std::int32_t, std::int32_t, std::int32_t) {
-  return speed;
-}

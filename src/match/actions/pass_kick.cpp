@@ -35,6 +35,7 @@
 #include "match/actions/ball_meeting.h"
 #include "match/actions/ball_views.h"
 #include "match/actions/drill_and_direction.h"
+#include "match/actions/kick_against_ball.h"
 #include "match/actions/kick_flight.h"
 #include "match/actions/kick_frame_searches.h"
 #include "match/actions/kick_path_search.h"
@@ -702,7 +703,7 @@ void execute_pass_to_receiver(MatchPlayer* p) {
   std::int32_t power = std::min(l.speed, 20 * pct(p, 96, 21, 50) - l.lift * 188 / 3 + 0x8000);
   const std::uint16_t m = motion_of(p);
   if (std::find(std::begin(kAgainstBallMotions), std::end(kAgainstBallMotions), m) != std::end(kAgainstBallMotions))
-    power = touch_speed_for_motion(p, std::min(power, 0x5000), l.lift, 0x1800, 0x1800);
+    power = kick_power_against_ball(p, std::min(power, 0x5000), l.lift, 0x1800, 0x1800);
   // The clamp of the direction to the reach of the kick motion is not built
   // yet: the aim with its error stands.
   std::uint16_t dir = static_cast<std::uint16_t>(l.aim + E);

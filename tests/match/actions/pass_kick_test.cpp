@@ -142,6 +142,35 @@ TEST_F(PassKickFixture, KindsWithoutReceiverTakeTheirLengthsAndSpeeds) {
   }
 }
 
+// A long kick played with one of the motions that strike the ball as it
+// comes (516 here) takes the power against the ball: off a still ball a
+// full gauge gives the base and the least incoming part (0x1800 + 6144);
+// with any other motion the kick keeps its own, greater, speed.
+TEST_F(PassKickFixture, KickInAStrikingMotionTakesThePowerAgainstTheBall) {
+  struct Case {
+    std::uint16_t motion;
+    bool against_ball;
+  };
+  const Case cases[] = {{516, true}, {0, false}};
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = passer(0, 2);
+    set_motion(motion_player_of(p), c.motion, 0);
+    kvtest::refresh_player_geometry();
+    p.kick_kind = 5;
+    p.kick_aim_angle = 0;
+    pass_fields::target_z(&p) = 0;
+    p.state_bytes[2] = 128;
+    p.receiver = 0;
+    execute_pass_to_receiver(&p);
+    if (c.against_ball) {
+      EXPECT_EQ(g_ball.m.speed, 0x1800 + 6144) << "motion " << c.motion;
+    } else {
+      EXPECT_GT(g_ball.m.speed, 0x1800 + 6144) << "motion " << c.motion;
+    }
+  }
+}
+
 // A receiver byte that names nobody (none, the no-pass mark) is never used
 // as a player: the pass goes along the aim, the computer's start leaves the
 // no-pass mark, and the partner of the active pair stands in for a stranger.
