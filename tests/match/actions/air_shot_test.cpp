@@ -7,6 +7,7 @@
 
 #include "match/actions/action_states.h"
 #include "match/actions/air_shot.h"
+#include "match/actions/meeting_state.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
@@ -260,6 +261,24 @@ TEST_P(AirShot, KickTurnIsLimitedForAFastRunner) {
   EXPECT_TRUE(limit_kick_turn(&p, 20 * 256, &limited));
   EXPECT_FALSE(limit_kick_turn(&p, 0x4000, &limited));
   EXPECT_EQ(limited, 24 * 128) << "turned from the run by the allowed gap";
+}
+
+// The soft first touch of a high ball (motion 882) ends, for a player
+// still running fast, in the recovery turn; a slow one is left alone.
+TEST_P(AirShot, FastReceiverTurnsAtTheEndOfTheTouchMotion) {
+  for (const std::int32_t speed : {6000, 1500}) {
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kShooter, .facing = 0, .speed = speed, .motion = 882, .action_state = 14, .sub_state = 21});
+    p.move_angle = 0;
+    p.return_state = 255;
+    MotionPlayer* mp = motion_player_of(p);
+    mp->frame = static_cast<float>(motion_window_end(882));
+    mp->rate = 1.0f;
+    player_state_14_update(&p);
+    const bool turned = p.action_state == kAirShotState && p.sub_state == kRecoveryTurn;
+    EXPECT_EQ(turned, speed > 2048) << speed;
+  }
 }
 
 }  // namespace
