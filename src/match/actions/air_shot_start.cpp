@@ -16,6 +16,7 @@
 #include "match/actions/ability_scaling.h"
 #include "match/actions/action_local.h"
 #include "match/actions/air_shot.h"
+#include "match/actions/air_shot_local.h"
 #include "match/actions/kick_motion_choice.h"
 #include "match/actions/kick_reach.h"
 #include "match/actions/meeting_fields.h"
@@ -30,6 +31,7 @@
 #include "match/motion/motion_contact.h"
 
 using namespace action_local;
+using namespace air_shot_local;
 
 namespace {
 
@@ -47,18 +49,10 @@ constexpr std::uint32_t kReachLimitSq = 0x40000;
 constexpr std::int32_t kJumpCap = 512;
 constexpr std::uint8_t kShotActionKind = 3;
 
-std::int32_t pct(const MatchPlayer* p, int w, int b, std::uint32_t base) {
-  return static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), w, b), base));
-}
-std::int32_t goal_distance(const MatchPlayer* p) {
-  return static_cast<std::int32_t>(std::sqrt(static_cast<float>(p->goal_dist_sq)));
-}
 std::int32_t horizontal_distance(float x1, float z1, float x2, float z2) {
   const float dx = x2 - x1, dz = z2 - z1;
   return static_cast<std::int32_t>(std::sqrt(dx * dx + dz * dz));
 }
-// The 16-bit difference a - b is at most half a turn.
-bool clockwise_of(std::uint32_t a, std::uint32_t b) { return static_cast<std::uint16_t>(a - b) < 32769; }
 
 // The second member of the opposing side's active pair is 320 or more away.
 bool second_opponent_far(const MatchPlayer* p) {
@@ -131,7 +125,7 @@ bool try_start_air_shot(MatchPlayer* p) {
                             (hb > Qm + 24.0f && match_random_chance(a57));
       if (low_ball) {
         if (gap(g_ball.m.direction, v) > 63) continue;
-        if (match_random_chance(p->tackle_bytes[0]) && N < 3584 && N < f) continue;
+        if (match_random_chance(skill(p)) && N < 3584 && N < f) continue;
       }
       std::uint8_t mode = 128;
       if (gap(v, g_ball.m.direction) < 64 ||

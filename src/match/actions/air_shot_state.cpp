@@ -25,6 +25,7 @@
 #include "match/actions/action_local.h"
 #include "match/actions/active_pair.h"
 #include "match/actions/air_shot.h"
+#include "match/actions/air_shot_local.h"
 #include "match/actions/ball_action_start.h"
 #include "match/actions/ball_chase.h"
 #include "match/actions/contact_reactions.h"
@@ -49,7 +50,9 @@
 #include "sound/sound_commands.h"
 
 using namespace action_local;
+using namespace air_shot_local;
 using meeting_fields::mirror_of;
+using meeting_fields::toward;
 
 namespace {
 
@@ -73,18 +76,6 @@ constexpr std::uint32_t kKeeperCloseSq = 512u * 512u;
 constexpr std::uint8_t kStumbleState = 16;
 constexpr std::uint8_t kStaggerState = 20;
 
-std::int32_t pct(const MatchPlayer* p, int w, int b, std::uint32_t base) {
-  return static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), w, b), base));
-}
-std::int32_t goal_distance(const MatchPlayer* p) {
-  return static_cast<std::int32_t>(std::sqrt(static_cast<float>(p->goal_dist_sq)));
-}
-// The skill percentage byte, a percent chance set at the standing state.
-std::int32_t skill(const MatchPlayer* p) { return p->tackle_bytes[0]; }
-bool clockwise_of(std::uint32_t a, std::uint32_t b) { return static_cast<std::uint16_t>(a - b) <= 0x8000; }
-std::uint16_t toward(std::uint32_t target, std::uint32_t from, std::uint32_t step) {
-  return static_cast<std::uint16_t>(turn_angle_toward(target & 0xffffu, from & 0xffffu, step));
-}
 void set_mirror(MatchPlayer* p, int m) {
   if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror = m ? 1 : 0;
 }
