@@ -2,9 +2,11 @@
 // the contact frame, the landing and the recovery turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "graphics/data/skeleton_post.h"
 #include "match/actions/action_states.h"
 #include "match/actions/air_shot.h"
 #include "match/actions/meeting_state.h"
@@ -13,6 +15,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/harness/scenario.h"
+#include "match/motion/motion_contact.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 
@@ -278,6 +281,42 @@ TEST_P(AirShot, FastReceiverTurnsAtTheEndOfTheTouchMotion) {
     player_state_14_update(&p);
     const bool turned = p.action_state == kAirShotState && p.sub_state == kRecoveryTurn;
     EXPECT_EQ(turned, speed > 2048) << speed;
+  }
+}
+
+// At the contact frame with the ball at his foot the shot is struck; a
+// back-heel (119) or a header (131) stays below the ball's speed + 8192 and
+// 0x5900. With the ball out of reach nothing is struck, and the landing
+// follows all the same.
+TEST_P(AirShot, ShotAtTheContactFrameAndTheMissedBall) {
+  struct Case {
+    std::uint16_t motion;
+    bool ball_at_foot;
+  };
+  constexpr std::int32_t kIncoming = 3000;
+  for (const Case& c : {Case{119, true}, Case{131, true}, Case{119, false}}) {
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kShooter, .x = 6000.0f, .facing = 0x8000, .motion = c.motion, .action_state = kAirShotState, .sub_state = 1});
+    constexpr int kContact = 16;
+    MotionPlayer* mp = motion_player_of(p);
+    mp->frame = static_cast<float>(kContact);
+    mp->rate = 1.0f;
+    p.aim_angle_c = kContact;
+    p.action_param_f = kContact;
+    p.wanted_angle = p.facing;
+    motion_contact_point(&p, c.motion, kContact, p.facing, 0);
+    const float bx = c.ball_at_foot ? g_bone_world_position.x : 7000.0f;
+    kvtest::place_ball_held_path(bx, g_bone_world_position.y, g_bone_world_position.z, 0x8000, kIncoming);
+    g_loose_ball.frames_since_touch = 100.0f;
+    player_state_34_update(&p);
+    EXPECT_EQ(p.sub_state, 2) << c.motion;
+    const bool struck = g_ball_play.touch_ids[0] == kShooter;
+    EXPECT_EQ(struck, c.ball_at_foot) << c.motion;
+    if (struck) {
+      EXPECT_GT(g_ball.m.speed, kIncoming) << c.motion;
+      EXPECT_LE(g_ball.m.speed, std::min(kIncoming + 8192, 0x5900)) << c.motion;
+    }
   }
 }
 
