@@ -3,6 +3,7 @@
 #include <array>
 
 #include "match/actions/action_local.h"
+#include "match/actions/air_shot.h"
 #include "match/actions/ball_carry.h"
 #include "match/actions/ball_hunt.h"
 #include "match/actions/challenge_state.h"
@@ -80,7 +81,7 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_31_update", player_state_31_update, {31, -1, -1}},
     {"player_state_32_update", player_state_32_update, {32, -1, -1}},
     {"player_state_33_update", player_state_33_update, {33, -1, -1}},
-    {"player_state_34_update", nullptr, {34, -1, -1}},
+    {"player_state_34_update", player_state_34_update, {34, -1, -1}},
     {"player_state_36_update", nullptr, {36, 37, -1}},
     {"player_state_38_update", nullptr, {38, 39, 40}},
     {"player_state_41_update", player_state_41_update, {41, -1, -1}},

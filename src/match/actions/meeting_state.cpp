@@ -5,6 +5,7 @@
 
 #include "match/actions/action_local.h"
 #include "match/actions/active_pair.h"
+#include "match/actions/air_shot.h"
 #include "match/actions/all_players.h"
 #include "match/actions/ability_scaling.h"
 #include "match/actions/ball_action_start.h"
@@ -1449,9 +1450,12 @@ void sub_state_family(const Frame& f) {
       break;
     default:
       if (start_ball_action(p, 6)) return;
-      if (!resume_interrupted_action(p) && (f.motion == 371 || f.motion == 882) && f.frame <= 7 && pad_held() &&
-          gap(pad_direction(p), p->facing) >= 40 && choose_first_touch_motion(p, p->ball_angle))
-        return;
+      if (!resume_interrupted_action(p) && (f.motion == 371 || f.motion == 882)) {
+        if (f.frame <= 7 && pad_held() && gap(pad_direction(p), p->facing) >= 40 &&
+            choose_first_touch_motion(p, p->ball_angle))
+          return;
+        if (motion_at_frame(f.mp, motion_window_end(f.motion)) && p->speed > 2048 && start_kick_recovery_turn(p)) return;
+      }
       break;
   }
   if (p->action_state == 14 && p->sub_state == sub) finish_meeting_motion(p);
