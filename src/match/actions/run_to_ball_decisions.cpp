@@ -17,6 +17,7 @@
 #include "match/actions/walking.h"
 #include "match/actions/reach_and_contact.h"
 #include "match/actions/receiver_local.h"
+#include "match/actions/receiver_moves.h"
 #include "match/actions/run_to_ball.h"
 #include "match/actions/turn_moves.h"
 #include "match/core/active_player_pair.h"
@@ -25,7 +26,6 @@
 #include "match/motion/match_pad_records.h"
 #include "match/motion/movement_routines.h"
 #include "match/motion/head_look.h"
-#include "match/setpieces/set_piece_points.h"
 
 using namespace receiver_local;
 using turn_moves::side_of;
@@ -248,7 +248,7 @@ void player_state_29_update(MatchPlayer* p) {
   p->contact_kind = 2;
   const float s = side_sign_of(p);
   g_ball.sim.x = s * kGoalLineX;
-  g_ball.sim.z = p->z <= static_cast<float>(g_set_piece_points.aim_z) ? -kTouchLineZ : kTouchLineZ;
+  g_ball.sim.z = p->z <= static_cast<float>(g_pass_aim_point.aim_point_z) ? -kTouchLineZ : kTouchLineZ;
   approach_ball_step(p, p->top_speed, 0, 0);
   p->target_x = p->x;
   p->target_z = p->z;

@@ -24,7 +24,7 @@
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
-#include "match/setpieces/set_piece_points.h"
+#include "match/actions/receiver_moves.h"
 
 namespace {
 
@@ -308,17 +308,18 @@ TEST_F(ContestFixture, ClosingDownRunStartsAtLeastAtRunningPace) {
 }
 
 // State 29: the run to the corner flag of the goal line he attacks, on the
-// side of the aim point, until he reaches the line.
+// side of the pass's aim point, until he reaches the line. In open play the
+// set-piece aim point is "none" and plays no part.
 TEST_F(ContestFixture, CornerRunHeadsForTheAttackedCornerAndEndsAtTheLine) {
   kvtest::place_moving_ball(0.0f, kBallRestHeight, 0.0f, 0, 0);
-  g_set_piece_points.aim_z = 0;
-  MatchPlayer& r = kvtest::place_scenario_player({.id = kRunner, .x = 9000.0f, .z = 500.0f, .action_state = 29});
+  g_pass_aim_point = PassAimPoint{6000, 1000};
+  MatchPlayer& r = kvtest::place_scenario_player({.id = kRunner, .x = 9000.0f, .z = 1500.0f, .action_state = 29});
   r.control_kind = 2;
   player_state_29_update(&r);
   EXPECT_EQ(g_ball.sim.x, kGoalLineX);
   EXPECT_EQ(g_ball.sim.z, kTouchLineZ);  // he stands beyond the aim point
   EXPECT_EQ(r.action_state, 29);
-  r.z = -500.0f;
+  r.z = 500.0f;
   player_state_29_update(&r);
   EXPECT_EQ(g_ball.sim.z, -kTouchLineZ);
   r.x = kGoalLineX - 100.0f;
