@@ -227,6 +227,9 @@ void kick_motion(MatchPlayer* p) {
     case 11:
       kick_at_contact(p, at_key_frame(p));
       if (motion_of(p) == kLateTouchMotion && frame_of(p) > k + st(2)) start_state_18(p, 0);
+      // Whatever the follow-up did not take over goes back to play once the
+      // motion is over.
+      if (p->action_state == kState) finish_motion_and_resume(p);
       break;
     case 12:
       if (count_press(p) && press_count(p) == 2) {
@@ -241,6 +244,7 @@ void kick_motion(MatchPlayer* p) {
       if (frame_of(p) <= 10 && player_start_trap(p, 10)) return;
       kick_at_contact(p, at_frame(p, 10));
       if (frame_of(p) > 14) start_state_18(p, 0);
+      if (p->action_state == kState) finish_motion_and_resume(p);
       break;
     default: break;
   }

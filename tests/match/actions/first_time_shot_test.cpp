@@ -170,6 +170,31 @@ TEST_P(FirstTimeShotFixture, KicksAtTheContactFrameOnly) {
   }
 }
 
+// Every motion sub-state ends: once its motion has played out without a
+// kick (the ball held by someone else) the player goes back to play instead
+// of standing in state 9.
+TEST_P(FirstTimeShotFixture, MotionSubStatesPlayOutAndResume) {
+  struct Case {
+    std::uint16_t sub;
+    std::uint16_t motion;
+  };
+  const Case cases[] = {{3, 12}, {4, 243}, {5, 11}, {8, 15}, {9, 201}, {10, 9}, {11, 774}, {12, 13}, {13, 14}};
+  for (const Case& c : cases) {
+    SetUp();
+    kvtest::place_moving_ball(-3000.0f, kBallRestHeight, 2000.0f, 0x4000, 0);
+    g_ball_play.ball_owner = 5;
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kKicker, .x = 3000.0f, .z = 5000.0f, .motion = c.motion, .action_state = 9, .sub_state = c.sub});
+    p.control_kind = 2;
+    int frames = 0;
+    while (p.action_state == 9 && frames < 4 * g_sim_rate.sim_fps) {
+      kvtest::run_scenario_frames(1);
+      ++frames;
+    }
+    EXPECT_NE(p.action_state, 9) << "sub-state " << c.sub << " " << GetParam().name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, FirstTimeShotFixture, ::testing::ValuesIn(kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? "Hz60" : "Hz50"; });
 
