@@ -8,6 +8,7 @@
 
 #include "graphics/data/skeleton_post.h"
 #include "match/actions/all_players.h"
+#include "match/actions/first_time_touch.h"
 #include "match/actions/first_time_shot.h"
 #include "match/actions/kick_flight.h"
 #include "match/actions/pass_target.h"
@@ -341,6 +342,33 @@ TEST_F(FirstTimeShotKick, HandOverSendsBothSidesAfterTheBall) {
       EXPECT_EQ(opp.action_state, 27) << c.name;
     }
   }
+}
+
+// The first-time touch (state 42) of a player up the pitch plays the ball
+// on with the first-time kick at its key frame, toward the point chosen
+// for it (within the reach of his touch motion).
+TEST_F(FirstTimeShotKick, FirstTimeTouchUpThePitchKicksTowardItsTarget) {
+  MatchPlayer& p = kicker_at(6000.0f, -5000.0f, angle_to_point(6000.0f, -5000.0f, 9000.0f, -1000.0f), 42, 2);
+  MotionPlayer* mp = motion_player_of(p);
+  ASSERT_NE(mp, nullptr);
+  const int key = motion_key_frame(15);
+  set_motion(mp, 15, static_cast<std::uint8_t>(key));
+  motion_contact_point(&p, 15, key, p.facing, 0);
+  kvtest::place_ball_held_path(g_bone_world_position.x, kBallRestHeight, g_bone_world_position.z, 0x8000, 0);
+  g_ball_play.touch_ids[0] = kOtherMate;
+  g_loose_ball.frames_since_touch = 30.0f;
+  aim_at(p, 9000.0f, -1000.0f);
+  p.receiver = 0;
+  run_speed(&p) = 2000;
+  kvtest::refresh_player_geometry();
+  player_state_42_update(&p);
+  ASSERT_EQ(p.sub_state, 3);
+  EXPECT_EQ(g_ball_play.touch_ids[0], kKicker);
+  EXPECT_GE(g_ball.m.speed, 10240);
+  EXPECT_LE(angle_gap(g_ball.m.direction, angle_to_point(g_ball.m.x, g_ball.m.z, 9000.0f, -1000.0f)), 24u);
+  // Played as a first-time shot, not a plain kick along the aim.
+  EXPECT_EQ(g_ball.state, 3);
+  EXPECT_EQ(g_ball.retouch_lock, g_scaled_frames.entry[3]);
 }
 
 // The receiver choice: a team-mate nearer than 4096 is never a candidate,
