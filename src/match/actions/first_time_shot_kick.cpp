@@ -98,7 +98,6 @@ constexpr std::uint8_t kChaseState = 27;
 constexpr std::int32_t kHandOverHorizon = 224;
 
 std::int32_t trunc_i(float v) { return static_cast<std::int32_t>(v); }
-bool real_player(std::uint8_t id) { return id >= 1 && id <= 22; }
 std::int32_t passing(const MatchPlayer* k) { return pct(k, 96, 14, 40); }
 std::int32_t spin_skill(const MatchPlayer* k) { return pct(k, 100, 21, 50); }
 bool strong_foot(const MatchPlayer* k) { return mirror_of(k) == static_cast<int>(squad_word(k, 84) & 1u); }
@@ -106,15 +105,15 @@ std::int32_t below(std::int32_t n) { return match_random_below(n); }
 std::int32_t spread(std::int32_t n) { return match_random_spread(n); }
 
 // The height (negative upward) up to which the kicker reaches with a jump.
-float jump_reach(const MatchPlayer* k) {
+float jump_reach_height(const MatchPlayer* k) {
   const auto six = static_cast<std::int32_t>((squad_word(k, 120) >> 14) & 0x3fu);
   return -static_cast<float>((six * 96 + 14208) / 183);
 }
-bool ball_within_jump_reach(const MatchPlayer* k) { return g_ball.m.y >= jump_reach(k); }
+bool ball_within_jump_reach(const MatchPlayer* k) { return g_ball.m.y >= jump_reach_height(k); }
 
 // Step 1: the arrival height H.
 std::int32_t arrival_height(MatchPlayer* k, std::int32_t a) {
-  if (MatchPlayer* r = real_player(k->receiver) ? &player_by_id(k->receiver) : nullptr) {
+  if (MatchPlayer* r = names_a_receiver(k->receiver) ? &player_by_id(k->receiver) : nullptr) {
     std::int32_t L = -544;
     if (below(3) == 0 && nearest_opponent_dist_sq(r) >= 2048u * 2048u) L = -480;
     const std::int32_t s = spread((99 - a) / 2);
@@ -268,7 +267,7 @@ std::uint8_t post_kind_code() {
   }
 }
 
-MatchPlayer* chaser(std::uint8_t id) { return real_player(id) ? &player_by_id(id) : nullptr; }
+MatchPlayer* chaser(std::uint8_t id) { return names_a_receiver(id) ? &player_by_id(id) : nullptr; }
 
 void send_after_ball(MatchPlayer* q, std::int32_t mode) {
   if (player_is_engaged(q)) return;
@@ -281,7 +280,7 @@ void send_after_ball(MatchPlayer* q, std::int32_t mode) {
 std::uint8_t partner_for(MatchPlayer* k, float x, float z) {
   choose_pressing_pair_for_point(k->side & 1, x, z, 1, 1);
   const std::uint8_t q = pressing_partner(k);
-  return real_player(q) && q != k->id ? q : 0;
+  return names_a_receiver(q) && q != k->id ? q : 0;
 }
 
 }  // namespace
@@ -298,7 +297,7 @@ std::uint16_t first_time_kick_direction_error(MatchPlayer* p, std::uint16_t q) {
   if (slow && match_random_below(3) != 0) {
     const int other = (p->side & 1) ^ 1;
     const std::uint8_t o = set_pressing_pair_in_direction(other, p->x, p->z, q, 8, 1024u * 1024u);
-    if (real_player(o)) {
+    if (names_a_receiver(o)) {
       const MatchPlayer& O = player_by_id(o);
       const std::int32_t away = 2048 + match_random_below(10 * a);
       const std::uint16_t to_o = angle_to_point(p->x, p->z, O.x, O.z);
@@ -376,7 +375,7 @@ void execute_first_time_kick(MatchPlayer* k) {
   // 9.
   std::uint8_t code = post_kind_code();
   if (code == 0) code = (player_zone_code(k->id) == 4 || play_deep_opp_8729(k)) ? 7 : 5;
-  const std::uint8_t receiver = real_player(k->receiver) ? k->receiver : 0;
+  const std::uint8_t receiver = names_a_receiver(k->receiver) ? k->receiver : 0;
   post_pass_event(k, receiver, code, 0);
   set_ball_contact_part(k);
   set_ball_state(kBallStateShot);
@@ -422,7 +421,7 @@ void hand_over_after_kick(MatchPlayer* k, float, float) {
   const bool corner = get_game_state(1) == kSituationCorner;
   predict_ball_path(corner ? -640.0f : -576.0f, 2);
   const float d = g_ball.sim.x, e = g_ball.sim.z;
-  std::uint8_t r = real_player(k->receiver) && k->receiver != k->id ? k->receiver : partner_for(k, d, e);
+  std::uint8_t r = names_a_receiver(k->receiver) && k->receiver != k->id ? k->receiver : partner_for(k, d, e);
   if (MatchPlayer* rp = chaser(r)) {
     update_controlled_players(rp, 1);
     own.active = r;
@@ -450,6 +449,6 @@ void hand_over_after_kick(MatchPlayer* k, float, float) {
   if (MatchPlayer* rp = chaser(r)) {
     std::uint8_t near = rp->near_ids[other][0];
     if (near == theirs.active) near = rp->near_ids[other][1];
-    if (real_player(near)) theirs.second = near;
+    if (names_a_receiver(near)) theirs.second = near;
   }
 }

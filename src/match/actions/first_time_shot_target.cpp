@@ -20,6 +20,7 @@
 
 #include "match/actions/action_local.h"
 #include "match/actions/first_time_shot.h"
+#include "match/actions/kick_path_search.h"
 #include "match/actions/meeting_fields.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/pass_target.h"
@@ -62,7 +63,6 @@ std::int32_t distance(float x1, float z1, float x2, float z2) { return trunc_i(s
 float sign_of(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 std::int32_t passing(const MatchPlayer* k) { return pct(k, 96, 14, 40); }
 std::uint8_t side_of(const MatchPlayer* p) { return static_cast<std::uint8_t>(p->side & 1); }
-bool real_mate(std::uint8_t id) { return id >= 1 && id <= 22; }
 
 void set_target(MatchPlayer* k, float x, float z) {
   target_x(k) = trunc_i(x);
@@ -86,7 +86,7 @@ float front_mate_x(const MatchPlayer* k) {
 std::uint8_t partner_for_point(MatchPlayer* k, float x, float z) {
   set_pressing_pair_to_point(side_of(k), x, z);
   const std::uint8_t q = pressing_partner(k);
-  return real_mate(q) && q != k->id ? q : 0;
+  return names_a_receiver(q) && q != k->id ? q : 0;
 }
 
 // The target ahead of a mate near the front line; cap limits the lead.
