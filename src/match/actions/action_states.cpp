@@ -14,6 +14,7 @@
 #include "match/actions/escort_run.h"
 #include "match/actions/first_time_kick.h"
 #include "match/actions/first_time_plays.h"
+#include "match/actions/first_time_shot.h"
 #include "match/actions/first_time_touch.h"
 #include "match/actions/getting_up.h"
 #include "match/actions/kick_states.h"
@@ -59,7 +60,7 @@ constexpr HandlerRow kHandlerRows[] = {
     {"kick_state_handler", kick_state_handler, {5, 6, -1}},
     {"move_to_target_update", move_to_target_update, {7, -1, -1}},
     {"player_state_8_update", player_state_8_update, {8, -1, -1}},
-    {"player_state_9_update", nullptr, {9, -1, -1}},
+    {"player_state_9_update", player_state_9_update, {9, -1, -1}},
     {"player_state_10_update", player_state_10_update, {10, 65, -1}},
     {"player_state_11_update", player_state_11_update, {11, -1, -1}},
     {"player_state_12_update", player_state_12_update, {12, -1, -1}},

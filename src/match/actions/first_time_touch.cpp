@@ -27,6 +27,7 @@
 #include "match/actions/ball_chase.h"
 #include "match/actions/ball_meeting.h"
 #include "match/actions/blocking.h"
+#include "match/actions/first_time_shot.h"
 #include "match/actions/kick_against_ball.h"
 #include "match/actions/kick_power.h"
 #include "match/actions/kick_reach.h"
@@ -34,6 +35,7 @@
 #include "match/actions/meet_at_frame.h"
 #include "match/actions/meeting_fields.h"
 #include "match/actions/meeting_rules.h"
+#include "match/actions/pass_target.h"
 #include "match/actions/player_predicates.h"
 #include "match/actions/player_services.h"
 #include "match/actions/stopping.h"
@@ -252,7 +254,7 @@ void touch_step(MatchPlayer* p) {
   } else if (forward_x(p, p->x) > kUpfieldX) {
     kick_request(p) = 0;
     power_gauge(p) = 0;
-    first_time_pass_upfield(p);
+    execute_first_time_kick(p);
   } else {
     touch_into_aim(p);
   }
@@ -263,9 +265,15 @@ void touch_step(MatchPlayer* p) {
 int start_first_time_touch(MatchPlayer* p) {
   if (!(ball_free_frames() > static_cast<float>(st(16))) || !ball_point_free_of_opponents(p, 1, 16)) return 0;
   std::uint16_t d;
-  if (player_ball_approach_state(p) == kApproachMeeting) d = g_player_frame.meet_direction;
-  else if (forward_x(p, p->x) > kUpfieldX) d = choose_touch_receiver(p);
-  else d = safe_direction(p);
+  if (player_ball_approach_state(p) == kApproachMeeting) {
+    d = g_player_frame.meet_direction;
+  } else if (forward_x(p, p->x) > kUpfieldX) {
+    p->receiver = choose_first_time_kick_target(p);
+    d = angle_to_point(p->x, p->z, static_cast<float>(pass_fields::target_x(p)),
+                       static_cast<float>(pass_fields::target_z(p)));
+  } else {
+    d = safe_direction(p);
+  }
   const float r = player_motion_rate(p);
   const int e = frames_to_cover(12.0f, r);
   const std::uint16_t f = choose_ball_chase_direction(p, e, d);

@@ -109,13 +109,5 @@ void jump_contest_scaling(MatchPlayer*) {}
 std::uint16_t clearance_direction(MatchPlayer*, std::uint16_t direction) { return direction; }
 std::uint16_t safe_direction(MatchPlayer* p) { return static_cast<std::uint16_t>(p->own_goal_angle + kHalfTurn); }
 
-std::uint16_t choose_touch_receiver(MatchPlayer* p) {
-  p->receiver = kNoPlayer;
-  return p->goal_angle;
-}
-void first_time_pass_upfield(MatchPlayer* p) {
-  aim(p) = p->wanted_angle;
-  kick_toward_aim(p);
-}
 int receive_choice(MatchPlayer*, int, int, int) { return 0; }
 bool first_touch_not_mine(MatchPlayer*) { return false; }

@@ -54,11 +54,8 @@ void jump_contest_scaling(MatchPlayer* player);
 std::uint16_t clearance_direction(MatchPlayer* player, std::uint16_t direction);
 std::uint16_t safe_direction(MatchPlayer* player);
 // Helpers of the first-time touch (state 42). Least forms until the kick
-// states have their own code: no touch receiver is found (receiver 255, the
-// aim is his goal angle), the first-time ball upfield is the aimed kick,
-// no reception is started and the first touch is always his.
-std::uint16_t choose_touch_receiver(MatchPlayer* player);
-void first_time_pass_upfield(MatchPlayer* player);
+// states have their own code: no reception is started and the first touch
+// is always his.
 int receive_choice(MatchPlayer* player, int a, int b, int c);
 bool first_touch_not_mine(MatchPlayer* player);
 // Clears the approach marks: meet_near, approach_timer and chase_timer.

@@ -35,6 +35,7 @@
 #include "match/actions/ball_meeting.h"
 #include "match/actions/ball_views.h"
 #include "match/actions/drill_and_direction.h"
+#include "match/actions/first_time_shot.h"
 #include "match/actions/kick_against_ball.h"
 #include "match/actions/kick_flight.h"
 #include "match/actions/kick_frame_searches.h"
@@ -738,7 +739,7 @@ void execute_pass_to_receiver(MatchPlayer* p) {
       set_ball_state(kBallStateIntoBox);
       flag_markers_of(p->receiver);
     }
-    note_neighbour_call("hand_over_after_kick");
+    hand_over_after_kick(p, g_ball.sim.x, g_ball.sim.z);
     offside_watch_pass(p);
     return;
   }

@@ -279,10 +279,10 @@ TEST_F(ActionStateDispatch, StatesNotBuiltStandTheFigure) {
 }
 
 TEST_F(ActionStateDispatch, TouchStatesNotBuiltCarryOrLetGo) {
-  // The touch states 2 and 3 and the kick states a person's buttons ask
-  // for (4 and 9) stand in through the carry: the holder runs on with the
-  // ball in state 1, anyone else lets it go; nobody is left frozen.
-  for (int code : {2, 3, 4, 9}) {
+  // The touch states 2 and 3 and the kick state a person's buttons ask
+  // for (4) stand in through the carry: the holder runs on with the ball in
+  // state 1, anyone else lets it go; nobody is left frozen.
+  for (int code : {2, 3, 4}) {
     SCOPED_TRACE(code);
     MatchPlayer& holder = kvtest::place_scenario_player(
         {.id = 6, .speed = 2000, .motion = 20, .action_state = static_cast<std::uint8_t>(code)});
