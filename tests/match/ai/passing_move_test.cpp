@@ -27,6 +27,8 @@ using kvtest::RateCase;
 constexpr std::uint8_t kA = 6, kB = 8, kC = 9;
 constexpr std::uint8_t kKeeper = 12;  // side 1's keeper, in the goal side 0 attacks
 
+constexpr float kCPlaceX = 9500.0f, kCPlaceZ = -800.0f;
+
 struct MoveResult {
   std::vector<std::uint8_t> touchers;  // the newest toucher each time it changed
   int shots = 0, goals = 0;
@@ -48,14 +50,18 @@ class PassingMoveFixture : public ::testing::TestWithParam<RateCase> {
     install_stoppage_handlers();
     set_game_state(0, kPhasePlay);
     set_game_state(1, kSituationOpenPlay);
-    // Everybody else far out on the wings of side 0's half.
+    // Everybody else far out on the wings: side 0 in its own half, side 1
+    // deep in its own half, goal-side of C so that nobody in the move is
+    // offside.
     for (std::uint8_t id = 2; id <= 22; ++id) {
       const float wing = (id % 2 ? 1.0f : -1.0f) * (kTouchLineZ - 600.0f);
-      kvtest::place_player(id, -12000.0f + 1000.0f * static_cast<float>(id % 11), wing);
+      const float deep = id <= 11 ? -12000.0f + 1000.0f * static_cast<float>(id % 11)
+                                  : 9800.0f + 200.0f * static_cast<float>(id % 11);
+      kvtest::place_player(id, deep, wing);
     }
     MatchPlayer& a = kvtest::place_scenario_player({.id = kA, .x = 0.0f, .z = 0.0f});
     kvtest::place_scenario_player({.id = kB, .x = 4000.0f, .z = 1500.0f});
-    kvtest::place_scenario_player({.id = kC, .x = 9500.0f, .z = -800.0f});
+    kvtest::place_scenario_player({.id = kC, .x = kCPlaceX, .z = kCPlaceZ});
     kvtest::place_scenario_player({.id = kKeeper, .x = 13000.0f, .z = 0.0f, .facing = 0x8000});
     kvtest::place_ball(60.0f, kBallRestHeight, 0.0f);
     g_ball_play.ball_owner = kA;
@@ -69,6 +75,13 @@ class PassingMoveFixture : public ::testing::TestWithParam<RateCase> {
     r.ended = kvtest::run_match_frames_until(
         [&] {
           const std::uint8_t t = g_ball_play.touch_ids[0];
+          // C holds his striker's place until the ball comes his way: the
+          // team's attacking shape would keep him there.
+          MatchPlayer& c = player_by_id(kC);
+          if (c.action_state == 7) {
+            c.target_x = kCPlaceX;
+            c.target_z = kCPlaceZ;
+          }
           if (t != r.touchers.back() && t != kNoPlayer) r.touchers.push_back(t);
           return side0.goals > 0 || (side0.shots > 0 && t == kKeeper) || get_game_state(1) != kSituationOpenPlay;
         },
@@ -80,10 +93,15 @@ class PassingMoveFixture : public ::testing::TestWithParam<RateCase> {
   }
 };
 
-// Disabled until the kick motions meet a ball at the pass state's contact
-// frames (the pass motion swings past a ball at the passer's feet) and the
-// receiver's run to the ball holds on to the pass (he goes back to his place
-// before it arrives); the move then breaks down after the first pass.
+// Disabled until the move holds together. A's first pass is timed from the
+// passing motion's contact point at its start, but the generated foot
+// tracks swing 170 forward to the strike, so A arrives a stride too close
+// and the swing passes the ball at his feet. With the strike point held up
+// to the key frame the pass reaches B, who controls A's lofted through ball
+// late (it lands well beyond him) and then, in the standing state without a
+// control level, walks off the ball he owns; the stand-in on-ball play then
+// shoots from inside 6144 of the goal without a shot event, so the
+// statistics do not follow.
 TEST_P(PassingMoveFixture, DISABLED_ThreePlayerMoveEndsInAShot) {
   const MoveResult r = play_move(12345);
   std::string seq;

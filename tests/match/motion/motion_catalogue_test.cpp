@@ -144,6 +144,26 @@ TEST_F(MotionCatalogueTest, TheGameTablesAgreeWithTheRows) {
   }
 }
 
+// A foot swings through the ball on the motion's key frame: its contact
+// track is fastest on the same pair, so the point the meeting searches aim
+// at is where the foot is when the kick states look for the ball. The
+// short push passes of the plain kick search (15, and 713 at a jog) are met
+// on frame 16, the frame the pass state plays the ball on.
+TEST_F(MotionCatalogueTest, FootTracksStrikeOnTheKeyFrame) {
+  for (const MotionCatalogueRow& r : rows) {
+    if (r.id < 7 || r.id >= 1000 || r.key_half == 0) continue;
+    const ContactTrackSpec& track = kContactTrackSpecs[kBaseContactChoice[r.id]];
+    if (track.shape != TrackShape::kFoot) continue;
+    SCOPED_TRACE(r.id);
+    EXPECT_EQ(track.key_pair, r.key_half);
+  }
+  for (MotionId id : {15, 713}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(2 * record_key_frame_half(motion_record(id)), 16);
+    EXPECT_EQ(kContactTrackSpecs[kBaseContactChoice[id]].left, rows[id].left);
+  }
+}
+
 TEST_F(MotionCatalogueTest, KickClipsSwingFastestOnTheKeyFrame) {
   set_animation_time_scale(60.0f);
   std::vector<BoneNode> nodes;
