@@ -18,9 +18,12 @@
 #   - the kick-off frame, read back from the device, shows both shirt
 #     colours (KV_E2E_KITS=0 leaves this out) and a green pitch
 #     (KV_E2E_PITCH=1 turns this on);
-#   - the second run watches from the stadium camera on the main stand's
-#     gantry (the camera changes nothing the match does): its kick-off frame
-#     shows the far stand and the advertising boards.
+#   - a third, short run watches from the stadium camera on the main stand's
+#     gantry: its kick-off frame shows the far stand and the advertising
+#     boards. It stops a second after the kick-off frame and is kept out of the
+#     comparison, because what is on screen steers the game (the control
+#     switch keeps a player who is in view, and figures culled from the view
+#     skip the loose-ball contacts).
 # Usage: kickvale_match.sh <kickvale> <kvdatagen>
 set -u
 game="$1"
@@ -37,10 +40,10 @@ keys() {
   cat <<KEYS
 seed 20261214
 unpaced
-$([ "$1" = 2 ] && echo "camera-view 6")
+$([ "$1" = 3 ] && echo "camera-view 6")
 report-frames 1 1800 2400 3000 $match_frames
 capture-frame $capture_frame $work/kickoff$1.ppm
-quit-frame $match_frames
+quit-frame $([ "$1" = 3 ] && echo $((capture_frame + 60)) || echo $match_frames)
 # The title; Enter through the main menu's first list, the ordinary match
 # and the side select (the keyboard plays the home side).
 stage 30
@@ -81,7 +84,11 @@ run() {
 }
 run 1 &
 run 2 &
+run 3 &
 wait
+code="$(cat "$work/code3")"
+[ "$code" -eq 0 ] || fail "run 3 (stadium camera): exit code $code"
+grep -qi "fatal" "$work/out3" && fail "run 3 (stadium camera): fatal message"
 
 for n in 1 2; do
   code="$(cat "$work/code$n")"
@@ -145,8 +152,8 @@ checks=()
 [ "${KV_E2E_KITS:-1}" = 0 ] && checks+=(--no-kits)
 python3 "$here/check_frame.py" "$frame" "$home" "$away" "${checks[@]}" ||
   fail "kick-off frame: shirt or pitch pixels missing"
-[ -s "$work/kickoff2.ppm" ] || fail "no kick-off frame captured in run 2"
-python3 "$here/check_frame.py" "$work/kickoff2.ppm" "$home" "$away" --no-kits --stadium ||
+[ -s "$work/kickoff3.ppm" ] || fail "no kick-off frame captured in run 3"
+python3 "$here/check_frame.py" "$work/kickoff3.ppm" "$home" "$away" --no-kits --stadium ||
   fail "kick-off frame from the stadium camera: stand or board pixels missing"
 echo "kickvale match: passed"
 exit 0

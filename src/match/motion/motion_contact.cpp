@@ -37,6 +37,7 @@ std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
     ContactKey e{};
     switch (spec.shape) {
       case TrackShape::kFoot: e = key(24, -10 - 30 * arc * (1 - before) - 50 * after, 60 - 170 * before - 40 * after); break;
+      case TrackShape::kStrike: e = key(24, -10 - 30 * arc * (1 - before) - 50 * after, -110 - 40 * after); break;
       case TrackShape::kChest: e = key(20 * before, -130 + 120 * before, -40 - 20 * before); break;
       case TrackShape::kHead: e = key(0, -185 - 40 * arc, -30 - 20 * before); break;
       case TrackShape::kTackle: e = key(30, -6, -40 - 110 * before + 30 * after); break;

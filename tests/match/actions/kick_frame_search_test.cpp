@@ -53,9 +53,9 @@ TEST_P(KickFrameSearch, PlainKickTakesTheFirstTimingThatFits) {
     int result;
     int start_frame;
   };
-  for (const Case c : {Case{80.0f, 8192, 1, 10}, Case{160.0f, 8192, 1, 8}, Case{200.0f, 8192, 1, 6},
-                       Case{300.0f, 8192, 1, 2}, Case{360.0f, 8192, 1, 0}, Case{420.0f, 8192, 0, 0},
-                       Case{120.0f, 0, 0, 0}}) {
+  for (const Case c : {Case{120.0f, 8192, 1, 12}, Case{280.0f, 8192, 1, 10}, Case{340.0f, 8192, 1, 8},
+                       Case{380.0f, 8192, 1, 6}, Case{440.0f, 8192, 1, 4}, Case{490.0f, 8192, 1, 2},
+                       Case{545.0f, 8192, 1, 0}, Case{640.0f, 8192, 0, 0}, Case{240.0f, 0, 0, 0}}) {
     MatchPlayer& p = kicker(0, 0, 2048, c.ahead);
     p.wanted_angle = 0x1234;
     ASSERT_EQ(search_kick_frames_a(&p, 0, 0, c.reach), c.result) << c.ahead << " " << c.reach;

@@ -153,7 +153,7 @@ TEST_F(MotionCatalogueTest, FootTracksStrikeOnTheKeyFrame) {
   for (const MotionCatalogueRow& r : rows) {
     if (r.id < 7 || r.id >= 1000 || r.key_half == 0) continue;
     const ContactTrackSpec& track = kContactTrackSpecs[kBaseContactChoice[r.id]];
-    if (track.shape != TrackShape::kFoot) continue;
+    if (track.shape != TrackShape::kFoot && track.shape != TrackShape::kStrike) continue;
     SCOPED_TRACE(r.id);
     EXPECT_EQ(track.key_pair, r.key_half);
   }
