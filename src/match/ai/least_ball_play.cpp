@@ -12,6 +12,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/proximity.h"
+#include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
@@ -37,6 +38,8 @@ constexpr float kKnockOnLength = 900.0f;
 constexpr int kRunChance = 3;
 // The pass state, in which the pass start plays the pass.
 constexpr std::uint8_t kPassState = 8;
+// The shot kind an open-play shot at goal is recorded with.
+constexpr std::uint8_t kOpenPlayShot = 1;
 
 float attack_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
 
@@ -131,6 +134,9 @@ bool least_ball_play(MatchPlayer* p) {
     const std::int32_t span = static_cast<std::int32_t>(2.0f * (kPostZ - kPostMargin));
     const float aim_z = static_cast<float>(match_random_below(span + 1)) - (kPostZ - kPostMargin);
     play_toward(p, goal_x, aim_z, kShotLength, nullptr);
+    // The shot is recorded as it leaves his foot, so the referee's tally
+    // and the match figures count it.
+    post_shot_event(p, kOpenPlayShot);
     return true;
   }
   float length = 0.0f;

@@ -8,6 +8,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/rule_event.h"
 #include "match/core/pitch.h"
 #include "match/core/restarts.h"
 #include "match/core/sim_rate.h"
@@ -70,6 +71,36 @@ TEST(LeastBallPlay, TheBallMovesTowardTheOtherGoalOrReachesATeamMate) {
       EXPECT_TRUE(moved_on) << "the ball stayed at " << g_ball.m.x << ", " << g_ball.m.z;
       if (c.mate_x > c.x) {
         EXPECT_TRUE(reached_mate) << "the ball stopped at " << g_ball.m.x << ", " << g_ball.m.z;
+      }
+    }
+  }
+}
+
+// A shot from in range is recorded as a shot by the shooter, the kind an
+// open-play shot carries, at both rates; a pass is not.
+TEST(LeastBallPlay, AShotInRangeIsRecordedAsAShot) {
+  const Case cases[] = {
+      {"the goal in range", 9500.0f, 600.0f, -12000.0f, 0.0f},
+      {"a team-mate ahead", -3000.0f, 0.0f, 1000.0f, 1200.0f},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << " at fps kind " << fps_kind);
+      on_the_ball(79, fps_kind, c.x, c.z, c.mate_x, c.mate_z);
+      const bool in_range = c.mate_x < c.x;
+      RuleEventEntry shot;
+      const bool seen = kvtest::run_match_frames_until(
+          [&] {
+            for (const RuleEventEntry& e : g_rule_event.history)
+              if (e.code == kEventShot) shot = e;
+            if (g_rule_event.current.code == kEventShot) shot = g_rule_event.current;
+            return shot.code == kEventShot;
+          },
+          2 * g_sim_rate.sim_fps);
+      EXPECT_EQ(seen, in_range) << "the ball is at " << g_ball.m.x << ", " << g_ball.m.z;
+      if (in_range && seen) {
+        EXPECT_EQ(shot.player, kCarrier);
+        EXPECT_EQ(shot.payload[kShotKindAt], 1);
       }
     }
   }
