@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/controlled_players.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/rule_event.h"
@@ -103,6 +106,31 @@ TEST(LeastBallPlay, AShotInRangeIsRecordedAsAShot) {
         EXPECT_EQ(shot.payload[kShotKindAt], 1);
       }
     }
+  }
+}
+
+// A computer side's player who stops on the ball (standing, nobody having
+// handed him the ball's control) keeps it at his feet and plays it: as his
+// side's active player he is in control of his ball actions.
+TEST(LeastBallPlay, AComputerSidesPlayerStandingOnTheBallPlaysIt) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "fps kind " << fps_kind);
+    on_the_ball(79, fps_kind, -3000.0f, 0.0f, 1000.0f, 1200.0f);
+    g_ball_play.ball_controller = 0;
+    refresh_control_kinds();
+    g_active_player_pair[0].active = kCarrier;
+    const float start_x = g_ball.m.x, start_z = g_ball.m.z;
+    float farthest = 0.0f;
+    const bool played = kvtest::run_match_frames_until(
+        [&] {
+          const MatchPlayer& p = player_by_id(kCarrier);
+          if (g_ball_play.ball_owner == kCarrier)
+            farthest = std::max(farthest, std::hypot(p.x - g_ball.m.x, p.z - g_ball.m.z));
+          return std::hypot(g_ball.m.x - start_x, g_ball.m.z - start_z) > 700.0f;
+        },
+        3 * g_sim_rate.sim_fps);
+    EXPECT_TRUE(played) << "the carrier is at " << player_by_id(kCarrier).x << ", " << player_by_id(kCarrier).z;
+    EXPECT_LT(farthest, 400.0f) << "the carrier walked off the ball he owned";
   }
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "match/core/ball.h"
+#include "match/core/controlled_players.h"
+#include "match/core/event_capture.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -67,6 +69,10 @@ class PassingMoveFixture : public ::testing::TestWithParam<RateCase> {
     g_ball_play.ball_owner = kA;
     g_ball_play.touch_ids[0] = kA;
     a.action_state = 1;
+    // Both sides are the computer's, as in a match without a person, and
+    // the match figures are kept from the start.
+    refresh_control_kinds();
+    setup_match_statistics();
     kvtest::refresh_player_geometry();
     MoveResult r;
     r.touchers.push_back(kA);
@@ -93,15 +99,13 @@ class PassingMoveFixture : public ::testing::TestWithParam<RateCase> {
   }
 };
 
-// Disabled until the move holds together. A's first pass is timed from the
-// passing motion's contact point at its start, but the generated foot
-// tracks swing 170 forward to the strike, so A arrives a stride too close
-// and the swing passes the ball at his feet. With the strike point held up
-// to the key frame the pass reaches B, who controls A's lofted through ball
-// late (it lands well beyond him) and then, in the standing state without a
-// control level, walks off the ball he owns; the stand-in on-ball play then
-// shoots from inside 6144 of the goal without a shot event, so the
-// statistics do not follow.
+// Disabled until the move holds together. With both sides the computer's,
+// B is his side's active player and in control of his ball actions, so he no
+// longer walks off a ball he owns; but A's through ball runs past him: his
+// receiving motion misses it at about x 3,800 and his chase behind it never
+// catches up before a defender wins it near x 7,300. The stand-in on-ball
+// play's shot is recorded as a shot, but it is struck from where the ball
+// lies rather than by a kick motion.
 TEST_P(PassingMoveFixture, DISABLED_ThreePlayerMoveEndsInAShot) {
   const MoveResult r = play_move(12345);
   std::string seq;
