@@ -116,7 +116,9 @@ void walk_to_point_with_motion(MatchPlayer* p, float x, float z, std::uint16_t) 
 
 bool active_player_goes_for_ball(MatchPlayer* p) {
   const std::uint8_t holder = g_ball_play.ball_owner != 0 ? g_ball_play.ball_owner : g_ball_play.ball_controller;
-  const bool his_side_has_it = holder != 0 && side_of_id(holder) == p->side;
+  // A ball still booked to himself while he is off it is one he left lying:
+  // only a team-mate's ball keeps him from going.
+  const bool his_side_has_it = holder != 0 && holder != p->id && side_of_id(holder) == p->side;
   return ball_in_play() && g_active_player_pair[p->side & 1].active == p->id && !his_side_has_it &&
          p->chase_timer == 0 && start_ball_chase(p);
 }

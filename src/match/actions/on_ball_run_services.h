@@ -36,7 +36,8 @@ void walk_to_point_with_motion(MatchPlayer* player, float x, float z, std::uint1
 // Until the team's decisions send a side's active player after the ball, a
 // standing or running player without a control level who is his side's
 // active player goes after a ball his side does not hold (start_ball_chase)
-// before he hands over to the walk of state 7; true when he set off.
+// before he hands over to the walk of state 7; true when he set off. A ball
+// still booked to the caller himself, who is off it, counts as not held.
 bool active_player_goes_for_ball(MatchPlayer* player);
 
 // Least forms: each answers "nothing to do" (false, 0, the value given)

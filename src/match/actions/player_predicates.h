@@ -67,6 +67,9 @@ bool player_at_top_speed(const MatchPlayer* player);
 // False while he plays motion 54, 57, 88 or 566 more than 12 frames before
 // its end.
 bool motion_lock_over(const MatchPlayer* player);
+// In open play with no keeper holding the ball: true in motions 0, 447, 897,
+// 899 and 900, in motion 188 from frame 15, and in any other motion once its
+// frame reaches twice its interrupt frame (never when it has none).
 bool motion_interruptible(const MatchPlayer* player);
 bool moving_sideways(const MatchPlayer* player);
 bool running_forward(const MatchPlayer* player);

@@ -89,22 +89,6 @@ bool ball_read_check(const MatchPlayer*) {
   return false;
 }
 
-bool motion_interruptible(MatchPlayer* p) {
-  if (get_game_state(1) != kSituationOpenPlay) return false;
-  const MotionPlayer* mp = motion_player_of(*p);
-  if (!mp) return true;
-  switch (mp->motion_id) {
-    case 0: case 447: case 897: case 899: case 900:
-      return true;
-    case 188:
-      if (mp->frame > 15.0f) return true;
-      break;
-    default:
-      break;
-  }
-  return mp->frame > static_cast<float>(2 * motion_break_frame(mp->motion_id));
-}
-
 int carry_turn_check(MatchPlayer*, std::uint16_t, std::uint16_t, std::int32_t) {
   note_neighbour_call("carry_turn_check");
   return 0;

@@ -24,9 +24,6 @@ bool in_locked_action_state(const MatchPlayer* player);
 void clear_player_ball_view(MatchPlayer* player);
 // Whether he has read the ball's path. Least behaviour: false.
 bool ball_read_check(const MatchPlayer* player);
-// In play: true for motions 0, 447, 897, 899, 900, motion 188 past frame 15,
-// or any motion past twice its lock frame.
-bool motion_interruptible(MatchPlayer* player);
 // Tests that may take over a carrier's frame with a running turn or before a
 // change of trot motion. Least behaviour: they never do (0).
 int carry_turn_check(MatchPlayer* player, std::uint16_t face, std::uint16_t move, std::int32_t distance);

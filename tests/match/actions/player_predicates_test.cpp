@@ -140,6 +140,37 @@ TEST_F(Predicates, NearestRunnerClaimsTheKickOnce) {
   EXPECT_FALSE(claim_kick_as_nearest(&a));
 }
 
+// A motion may be broken off in open play, with no keeper holding the ball,
+// in the free motions, in motion 188 from frame 15 and in any motion with an
+// interrupt frame once it reaches twice that frame (motion 25's is 9, so
+// from frame 18 on); never in a motion without one (24), however far on.
+TEST_F(Predicates, MotionInterruptibleByMotionFrameAndPlay) {
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  kvtest::reset_scenario();
+  struct Case {
+    std::uint16_t motion;
+    float frame;
+    std::uint8_t situation;
+    std::uint8_t keeper_flag;
+    bool interruptible;
+  };
+  for (const Case c : {Case{0, 0.0f, kSituationOpenPlay, 0, true}, Case{447, 3.0f, kSituationOpenPlay, 0, true},
+                       Case{899, 1.0f, kSituationOpenPlay, 0, true}, Case{188, 14.0f, kSituationOpenPlay, 0, false},
+                       Case{188, 15.0f, kSituationOpenPlay, 0, true}, Case{25, 17.0f, kSituationOpenPlay, 0, false},
+                       Case{25, 18.0f, kSituationOpenPlay, 0, true}, Case{24, 27.0f, kSituationOpenPlay, 0, false},
+                       Case{0, 0.0f, kSituationOpenPlay, 1, false}, Case{25, 20.0f, kSituationOpenPlay, 1, false},
+                       Case{0, 0.0f, kSituationCorner, 0, false}}) {
+    set_game_state(1, c.situation);
+    g_ball_play.keeper_ball_flag = c.keeper_flag;
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1000.0f, .motion = c.motion});
+    set_motion_at_frame(motion_player_of(p), c.motion, c.frame);
+    EXPECT_EQ(motion_interruptible(&p), c.interruptible)
+        << c.motion << " frame " << c.frame << " situation " << int(c.situation) << " keeper " << int(c.keeper_flag);
+  }
+  kvtest::reset_motion_world();
+}
+
 TEST_F(Predicates, TurnOnSpotPicksItsMotionByGap) {
   g_ball_play.ball_owner = 3;  // in possession: small turns are not skipped
   MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = -1000.0f, .facing = 0, .motion = 447});

@@ -146,6 +146,35 @@ TEST_F(OnBallStates, StandingWithoutControlLeavesAtOnce) {
   EXPECT_EQ(p.sub_state, 12);
 }
 
+// A slow ball left lying a step from the standing player who touched it
+// last, with nobody on it: his side's active player goes for it rather than
+// stand beside it for good, whether the ball is still booked to him as its
+// controller or as the player on it.
+TEST_F(OnBallStates, ActivePlayerGoesForTheBallHeLeftLying) {
+  struct Case {
+    const char* booked;
+    std::uint8_t owner, controller;
+  };
+  for (const Case c : {Case{"controller", 0, 7}, Case{"player on the ball", 7, 7}, Case{"nobody", 0, 0}}) {
+    kvtest::reset_scenario(59, 0);
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = 7, .x = -76.0f, .z = 0.0f, .facing = 0, .motion = 0, .action_state = 0, .sub_state = 1});
+    p.control_kind = kControlComputerTeam;
+    kvtest::place_scenario_player({.id = 15, .x = 3000.0f, .z = 800.0f, .facing = 0x8000, .action_state = 100});
+    place_ball_at_rest(0.0f, 0.0f);
+    g_ball.state = 5;
+    g_ball_play.touch_ids[0] = 7;
+    g_ball_play.ball_owner = c.owner;
+    g_ball_play.ball_controller = c.controller;
+    g_active_player_pair[0] = {.active = 7, .second = 3};
+    g_active_player_pair[1] = {.active = 15, .second = 16};
+    g_loose_ball.frames_since_touch = 100.0f;
+    kvtest::refresh_player_geometry();
+    for (int f = 0; f < 4 && p.action_state == 0; ++f) player_state_0_update(&p);
+    EXPECT_NE(p.action_state, 0) << "ball booked to " << c.booked;
+  }
+}
+
 // Only the player whose touch is due pushes the ball on the run, and the
 // push goes along the facing snapped to an eighth of a turn.
 TEST_F(OnBallStates, OnlyTheDesignatedPlayerPushesAlongAnEighth) {
