@@ -90,22 +90,21 @@ class FirstTimeShotFixture : public ::testing::TestWithParam<RateCase> {
 // A ball played across the kicker: in state 9 he runs to meet it and plays
 // it first time, at the contact frame of his motion, toward the point the
 // target choice named; he is its newest toucher and the ball goes away
-// toward that point.
-// Disabled: the run-up chooses a meeting motion (timed kicks 201 and 13 in
-// these scenes), but at its key frame the generated motion's contact point
-// is 50 to 370 units off the ball, beyond the contact radius of 48, so the
-// kick never fires; the meeting timing of the generated motions is to be
-// aligned with the contact frames.
-TEST_P(FirstTimeShotFixture, DISABLED_MeetsTheArrivingBallAndKicksItTowardTheTarget) {
+// toward that point. The meeting motions here (the timed kick 201 from the
+// side, the foot motion 260 for the ball from behind) are run so that their
+// first contact point meets the ball: a foot that swung forward before the
+// strike would pass the ball by the key frame and the kick would never fire.
+TEST_P(FirstTimeShotFixture, MeetsTheArrivingBallAndKicksItTowardTheTarget) {
   struct Case {
     const char* name;
     float ball_x, ball_z;
   };
   // Each ball is rolled at a point just in front of him, clear of the
-  // parked players.
+  // parked players, fast enough to get there (a ball rolled at this speed
+  // stops some 2,300 units on).
   const Case cases[] = {
       {"across from the side", 1700.0f, 2000.0f},
-      {"from behind", -1500.0f, 5000.0f},
+      {"from behind", 0.0f, 5000.0f},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -121,7 +120,10 @@ TEST_P(FirstTimeShotFixture, DISABLED_MeetsTheArrivingBallAndKicksItTowardTheTar
     for (int i = 0; i < 3 * g_sim_rate.sim_fps && !kicked; ++i) {
       const bool in_state_9 = p.action_state == 9;
       kvtest::run_scenario_frames(1);
-      if (in_state_9 && g_ball_play.touch_ids[0] == kKicker && g_ball.m.flight_state == 4) {
+      // The kick leaves the ball placed (flight state 4) and the ball's own
+      // update later in the frame sets it flying: read the state that update
+      // started from.
+      if (in_state_9 && g_ball_play.touch_ids[0] == kKicker && g_ball.prev_flight_state == 4) {
         kicked = true;
         ball_dir = g_ball.m.direction;
         bx = g_ball.m.x;

@@ -164,6 +164,31 @@ TEST_F(MotionCatalogueTest, FootTracksStrikeOnTheKeyFrame) {
   }
 }
 
+// The meeting searches run a kicker so that the contact point his motion
+// has on its first frame lies on the ball when the key frame comes: the
+// motions they start hold the foot on that strike point up to the key pair
+// (on the ground plane; only the lift changes), so the kick finds the ball
+// where the search put it. A foot still swinging forward would pass it.
+TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
+  // The short push passes 15 and 713, the ground passes 580..582, the timed
+  // kicks 201 and 202, the foot motions 259 and 260 for a ball from behind,
+  // the long kicks 243 and 244, the turning kicks 255, 256 and 262 and the
+  // late touch 773.
+  for (MotionId id : {15, 713, 580, 581, 582, 201, 202, 259, 260, 243, 244, 255, 256, 262, 773}) {
+    SCOPED_TRACE(id);
+    const int key_pair = record_key_frame_half(motion_record(id));
+    ASSERT_GT(key_pair, 0);
+    const ContactKey* first = motion_contact_table(id, 0, nullptr);
+    for (int n = 1; n <= key_pair; ++n) {
+      const ContactKey* k = motion_contact_table(id, n, nullptr);
+      EXPECT_EQ(k->x, first->x) << "pair " << n;
+      EXPECT_EQ(k->z, first->z) << "pair " << n;
+    }
+    // After the key pair the foot follows through.
+    EXPECT_LT(motion_contact_table(id, key_pair + 2, nullptr)->z, first->z);
+  }
+}
+
 TEST_F(MotionCatalogueTest, KickClipsSwingFastestOnTheKeyFrame) {
   set_animation_time_scale(60.0f);
   std::vector<BoneNode> nodes;
