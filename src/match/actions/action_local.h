@@ -46,6 +46,16 @@ inline bool motion_done(const MatchPlayer* p) {
   const MotionPlayer* mp = motion_player_of(*p);
   return !mp || motion_finished(mp);
 }
+// Whether the player's motion stands at frame n, or at its key frame, in
+// this logic frame.
+inline bool at_motion_frame(const MatchPlayer* p, int n) {
+  const MotionPlayer* mp = motion_player_of(*p);
+  return mp && motion_at_frame(mp, n);
+}
+inline bool at_motion_key_frame(const MatchPlayer* p) {
+  const MotionPlayer* mp = motion_player_of(*p);
+  return mp && motion_at_key_frame(mp);
+}
 inline void start_motion(MatchPlayer* p, std::uint16_t id, int frame) {
   if (MotionPlayer* mp = motion_player_of(*p)) set_motion(mp, id, static_cast<std::uint8_t>(frame));
 }

@@ -89,14 +89,6 @@ std::int32_t& kept_speed(MatchPlayer* p) { return p->action_param_e; }
 bool is_holder(const MatchPlayer* p) { return g_ball_play.ball_controller == p->id; }
 float forward(const MatchPlayer* p) { return side_sign_of(p) * p->x; }
 int frame_of(const MatchPlayer* p) { return static_cast<int>(motion_frame_of(p)); }
-bool at_frame(const MatchPlayer* p, int n) {
-  const MotionPlayer* mp = motion_player_of(*p);
-  return mp && motion_at_frame(mp, n);
-}
-bool at_key_frame(const MatchPlayer* p) {
-  const MotionPlayer* mp = motion_player_of(*p);
-  return mp && motion_at_key_frame(mp);
-}
 int key_frame(const MatchPlayer* p) { return key_frame_of(motion_of(p)); }
 // Twice the low byte of the key-frame word, and twice the break byte.
 int key_low_frame(const MatchPlayer* p) {
@@ -192,28 +184,28 @@ void pass_kick_motion(MatchPlayer* p) {
   switch (p->sub_state) {
     case 3:
       if (f < 16) steer_to_ball_at_key_frame(p, 16.0f);
-      pass_contact(p, at_frame(p, 16));
+      pass_contact(p, at_motion_frame(p, 16));
       if (!player_start_trap(p, 16)) finish_motion_and_resume(p);
       break;
     case 4:
       if (player_start_trap(p, 16)) return;
-      pass_contact(p, at_key_frame(p));
+      pass_contact(p, at_motion_key_frame(p));
       finish_motion_and_resume(p);
       break;
     case 5:
       if (f < key) steer_to_ball_at_key_frame(p, 16.0f);
       if (player_start_trap(p, 16)) return;
-      pass_contact(p, at_key_frame(p));
+      pass_contact(p, at_motion_key_frame(p));
       if (player_can_play_ball(p)) start_ball_chase(p);
       break;
     case 6:
       if (f < 16) steer_to_ball_at_key_frame(p, 16.0f);
       if (player_start_trap(p, 16)) return;
-      pass_contact(p, at_frame(p, 16));
+      pass_contact(p, at_motion_frame(p, 16));
       break;
     case 7:
       if (f < key_low_frame(p)) steer_to_ball_before_key_frame(p);
-      if (at_key_frame(p) && ball_contact_this_frame(p, 1)) {
+      if (at_motion_key_frame(p) && ball_contact_this_frame(p, 1)) {
         p->wanted_angle = ball_dir();
         execute_pass_to_receiver(p);
       }
@@ -222,7 +214,7 @@ void pass_kick_motion(MatchPlayer* p) {
     case 9:
       if (f < 16) steer_to_ball_at_key_frame(p, 16.0f);
       if (player_start_trap(p, 16)) return;
-      pass_contact(p, at_frame(p, 16));
+      pass_contact(p, at_motion_frame(p, 16));
       finish_motion_and_resume(p);
       break;
     default:  // 10
@@ -230,7 +222,7 @@ void pass_kick_motion(MatchPlayer* p) {
         steer_to_ball_at_key_frame(p, 10.0f);
         if (player_start_trap(p, 10)) return;
       }
-      pass_contact(p, at_frame(p, 10));
+      pass_contact(p, at_motion_frame(p, 10));
       if (f > 14) start_state_18(p, 0);
       break;
   }
@@ -318,7 +310,7 @@ void kick_contact(MatchPlayer* p, bool contact_frame) {
 
 // At frame 20 a touch at speed that fails ends the kick in state 9.
 bool fast_touch_failed(MatchPlayer* p, std::uint16_t motion, int blend) {
-  if (!at_frame(p, 20) || !fast_touch_fails(p)) return false;
+  if (!at_motion_frame(p, 20) || !fast_touch_fails(p)) return false;
   start_motion(p, motion, 0);
   if (blend) reblend(p, blend);
   meeting_fields::power_gauge(p) = 0;
@@ -341,13 +333,13 @@ void kick_motion(MatchPlayer* p) {
     case 2:
       if (abandoned(p, 2 * key, g_ball_play.ball_owner)) return;
       if (player_start_trap(p, 16)) return;
-      kick_contact(p, at_key_frame(p));
+      kick_contact(p, at_motion_key_frame(p));
       after_kick(p, 2 * key);
       break;
     case 3:
       if (player_start_trap(p, 16)) return;
       if (abandoned(p, 2 * key, newest)) return;
-      kick_contact(p, at_key_frame(p));
+      kick_contact(p, at_motion_key_frame(p));
       if (fast_touch_failed(p, 9, 0)) {
         p->move_speed = p->speed * 256 / 203;
         return;
@@ -356,22 +348,22 @@ void kick_motion(MatchPlayer* p) {
       break;
     case 4:
       if (abandoned(p, 18, newest)) return;
-      kick_contact(p, at_frame(p, 17) || at_key_frame(p));
+      kick_contact(p, at_motion_frame(p, 17) || at_motion_key_frame(p));
       if (motion_of(p) != 232 && fast_touch_failed(p, 205, 255)) return;
       after_kick(p, 18);
       break;
     case 5:
-      kick_contact(p, at_key_frame(p));
+      kick_contact(p, at_motion_key_frame(p));
       after_kick(p, 20);
       break;
     case 6:
       if (frame_of(p) < key) steer_to_ball_at_key_frame(p, static_cast<float>(key));
-      kick_contact(p, at_key_frame(p));
+      kick_contact(p, at_motion_key_frame(p));
       if (frame_of(p) > key) player_check_opponent_keeper(p);
       if (player_can_play_ball(p)) start_ball_chase(p);
       break;
     case 7:
-      if (at_key_frame(p)) {
+      if (at_motion_key_frame(p)) {
         ball_contact_mode(p) = 3;
         if (ball_contact_this_frame(p, 1)) {
           if (gap(p->move_angle, body_direction(p)) <= 56) aim(p) = p->move_angle;
@@ -383,7 +375,7 @@ void kick_motion(MatchPlayer* p) {
         try_start_receive_action(p, p->ball_angle);
       break;
     default:  // 17, 18
-      kick_contact(p, at_key_frame(p));
+      kick_contact(p, at_motion_key_frame(p));
       after_kick(p, 2 * key);
       break;
   }

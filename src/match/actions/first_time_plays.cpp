@@ -65,10 +65,6 @@ int break_frame(const MatchPlayer* p) { return 2 * record_break_frame_half(recor
 float frame_of(const MatchPlayer* p) { return motion_frame_of(p); }
 bool past(const MatchPlayer* p, int n) { return frame_of(p) > static_cast<float>(n); }
 bool reached(const MatchPlayer* p, int n) { return frame_of(p) >= static_cast<float>(n); }
-bool at_frame(MatchPlayer* p, int n) {
-  const MotionPlayer* mp = motion_player_of(*p);
-  return mp && motion_at_frame(mp, n);
-}
 void next_motion(MatchPlayer* p, int blend) {
   if (MotionPlayer* mp = motion_player_of(*p)) play_next_motion(mp);
   if (blend > 0) reblend(p, blend);
@@ -237,7 +233,7 @@ bool sub_side_volley(MatchPlayer* p) {
     p->facing = toward(p->wanted_angle, p->facing, p->turn_step);
   }
   if (chain_at(p, motion_of(p) == 732 ? 64 : 52)) return true;
-  if (at_frame(p, k)) {
+  if (at_motion_frame(p, k)) {
     first_time_contact(p, 2);
     if (g_ball_play.ball_controller == p->id) side_volley_kick(p);
   }
@@ -283,7 +279,7 @@ bool sub_ball_point_volley(MatchPlayer* p) {
   const bool before_contact = p->action_param_b != 0;
   if (before_contact && frame_of(p) < 7.0f) ability_turn(p);
   if (past(p, 16)) player_motion_step(p);
-  if (m == 774 ? at_frame(p, key_frame(p)) : past(p, 13)) first_time_contact(p, 0);
+  if (m == 774 ? at_motion_frame(p, key_frame(p)) : past(p, 13)) first_time_contact(p, 0);
   refresh_ball_target(0, p);
   if (m == 774 && chain_at(p, 56)) return true;
   if (start_ball_chase_when_free(p)) return false;
@@ -399,10 +395,10 @@ bool sub_slide(MatchPlayer* p) {
     turn_mirror_signed(p, p->turn_step);
   }
   player_motion_step(p);
-  if (at_frame(p, k)) first_time_contact(p, 0);
+  if (at_motion_frame(p, k)) first_time_contact(p, 0);
   else p->contact_kind = 3;
   if (past(p, k) || p->action_param_b == 0) refresh_ball_target(0, p);
-  if (at_frame(p, 56)) {
+  if (at_motion_frame(p, 56)) {
     const std::uint16_t b = bearing_to_pred(p, st(10));
     if (gap(p->facing, b) < 33 || side(b, p->facing) != mirror_of(p)) {
       const std::uint16_t f = p->facing;

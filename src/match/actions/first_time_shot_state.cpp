@@ -46,6 +46,8 @@
 #include "match/motion/movement_routines.h"
 
 using namespace first_time_shot_fields;
+using action_local::at_motion_frame;
+using action_local::at_motion_key_frame;
 using action_local::enter_state;
 using action_local::gap;
 using action_local::key_frame_of;
@@ -83,14 +85,6 @@ constexpr std::uint16_t kNoRunOnMotion = 232;
 constexpr std::uint16_t kLateTouchMotion = 773;
 
 int frame_of(const MatchPlayer* p) { return static_cast<int>(motion_frame_of(p)); }
-bool at_frame(const MatchPlayer* p, int n) {
-  const MotionPlayer* mp = motion_player_of(*p);
-  return mp && motion_at_frame(mp, n);
-}
-bool at_key_frame(const MatchPlayer* p) {
-  const MotionPlayer* mp = motion_player_of(*p);
-  return mp && motion_at_key_frame(mp);
-}
 int preferred_foot(const MatchPlayer* p) { return static_cast<int>(squad_word(p, 84) & 1u); }
 bool is_designated(const MatchPlayer* p) { return g_ball_play.ball_controller == p->id; }
 
@@ -178,8 +172,8 @@ void kick_motion(MatchPlayer* p) {
   switch (p->sub_state) {
     case 3:
       count_press(p);
-      kick_at_contact(p, at_key_frame(p));
-      if (at_frame(p, k + 1) && keeps_running_after_kick(p)) {
+      kick_at_contact(p, at_motion_key_frame(p));
+      if (at_motion_frame(p, k + 1) && keeps_running_after_kick(p)) {
         start_motion(p, kRunOnMotion, 0);
         reblend(p, 8);
         p->move_speed = p->speed * 256 / 203;
@@ -193,13 +187,13 @@ void kick_motion(MatchPlayer* p) {
         count_press(p);
         steer_to_ball_before_key_frame(p);
       }
-      kick_at_contact(p, at_key_frame(p));
+      kick_at_contact(p, at_motion_key_frame(p));
       resume(p);
       break;
     case 5:
       if (count_press(p)) steer_to_ball_before_key_frame(p);
-      kick_at_contact(p, at_key_frame(p));
-      if (motion_of(p) != kNoRunOnMotion && at_frame(p, 20) && keeps_running_after_kick(p)) {
+      kick_at_contact(p, at_motion_key_frame(p));
+      if (motion_of(p) != kNoRunOnMotion && at_motion_frame(p, 20) && keeps_running_after_kick(p)) {
         start_motion(p, kRunOnAfterFootMotion, 0);
         reblend(p, 8);
         p->sub_state = 10;
@@ -210,14 +204,14 @@ void kick_motion(MatchPlayer* p) {
       resume(p);
       break;
     case 8:
-      kick_at_contact(p, at_key_frame(p));
+      kick_at_contact(p, at_motion_key_frame(p));
       // Once the kick motion is over the player goes back to play.
       finish_motion_and_resume(p);
       break;
     case 9:
       if (frame_of(p) < k) steer_to_ball_at_key_frame(p, static_cast<float>(k));
       if (p->control_kind == 0 && (p->new_press_bits & kKickButton) && press_count(p) == 0) press_count(p) = 1;
-      kick_at_contact(p, at_key_frame(p));
+      kick_at_contact(p, at_motion_key_frame(p));
       resume(p);
       break;
     case 10:
@@ -225,7 +219,7 @@ void kick_motion(MatchPlayer* p) {
       finish_motion_and_resume(p);
       break;
     case 11:
-      kick_at_contact(p, at_key_frame(p));
+      kick_at_contact(p, at_motion_key_frame(p));
       if (motion_of(p) == kLateTouchMotion && frame_of(p) > k + st(2)) start_state_18(p, 0);
       // Whatever the follow-up did not take over goes back to play once the
       // motion is over.
@@ -237,12 +231,12 @@ void kick_motion(MatchPlayer* p) {
         p->sub_state = 2;
         return;
       }
-      kick_at_contact(p, at_frame(p, 16));
+      kick_at_contact(p, at_motion_frame(p, 16));
       finish_motion_and_resume(p);
       break;
     case 13:
       if (frame_of(p) <= 10 && player_start_trap(p, 10)) return;
-      kick_at_contact(p, at_frame(p, 10));
+      kick_at_contact(p, at_motion_frame(p, 10));
       if (frame_of(p) > 14) start_state_18(p, 0);
       if (p->action_state == kState) finish_motion_and_resume(p);
       break;

@@ -51,6 +51,7 @@
 #include "match/motion/motion_step.h"
 #include "match/motion/movement_routines.h"
 
+using action_local::at_motion_frame;
 using action_local::enter_state;
 using action_local::fr;
 using action_local::gap;
@@ -99,10 +100,6 @@ std::int32_t ability_pct(const MatchPlayer* p, int word, int bit, std::uint32_t 
   return static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), word, bit), base));
 }
 MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
-bool at_frame(MatchPlayer* p, std::int32_t f) {
-  const MotionPlayer* mp = mp_of(p);
-  return mp && motion_at_frame(mp, f);
-}
 bool finished(MatchPlayer* p) { return action_local::motion_done(p); }
 std::int32_t end_frame_of(std::uint16_t m) { return 2 * record_window_end_half(motion_record(m)); }
 void play(MatchPlayer* p, std::uint16_t m, int from, int blend, std::uint16_t sub) {
@@ -160,7 +157,7 @@ void end_rule(MatchPlayer* p, std::uint16_t sub, std::int32_t key) {
   const float f = motion_frame_of(p);
   switch (sub) {
     case 16: case 32:
-      if (one_two && at_frame(p, 24)) start_follow_through(p, kStand, 0, 10);
+      if (one_two && at_motion_frame(p, 24)) start_follow_through(p, kStand, 0, 10);
       finish_and_chase(p);
       break;
     case 17: case 19: case 33: {
@@ -209,7 +206,7 @@ void end_rule(MatchPlayer* p, std::uint16_t sub, std::int32_t key) {
       else if (m == 236) ff = motion_length(m) - 4;
       else if (m == 548) ff = motion_length(m) - 9;
       else if (m == 584) ff = 46;
-      if (one_two && still_kicking(p) && at_frame(p, ff)) {
+      if (one_two && still_kicking(p) && at_motion_frame(p, ff)) {
         p->facing = player_play_facing(p);
         if (m == 37 || m == 232) start_follow_through(p, kStand, 0, 8);
         else start_follow_through(p, kRunOnMotion, 30, 8);
@@ -224,7 +221,7 @@ void end_rule(MatchPlayer* p, std::uint16_t sub, std::int32_t key) {
       }
       break;
     case 89: case 91:
-      if (one_two && at_frame(p, 24)) start_follow_through(p, kStand, 0, 10);
+      if (one_two && at_motion_frame(p, 24)) start_follow_through(p, kStand, 0, 10);
       finish(p);
       break;
     case 90:
@@ -252,7 +249,7 @@ void kick_motion_step(MatchPlayer* p) {
   const std::int32_t key = key_frame_of(m);
   if (row->steer) steer_to_ball_before_key_frame(p);
   const std::int32_t contact = row->contact == kKeyFrame ? key : row->contact;
-  if (at_frame(p, contact)) {
+  if (at_motion_frame(p, contact)) {
     if (ball_contact_this_frame(p, 1)) {
       kick_release(p);
       if (sub == 48 || sub == 80 || (sub == 91 && m == 838)) p->aim_angle_b = g_ball.m.direction;
@@ -263,7 +260,7 @@ void kick_motion_step(MatchPlayer* p) {
   }
   const float base = g_motion_table.base_rate;
   const auto after = static_cast<std::int32_t>(base + static_cast<float>(row->after == kKeyFrame ? key : row->after));
-  if (at_frame(p, after)) after_kick_bookkeeping(p);
+  if (at_motion_frame(p, after)) after_kick_bookkeeping(p);
   end_rule(p, sub, key);
 }
 
