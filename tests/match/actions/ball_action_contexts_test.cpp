@@ -690,6 +690,23 @@ TEST_P(ReceiveAndHuntContexts, DoublePressStartsTheSkillMoveOnTheBall) {
   }
 }
 
+// The gauge kick asked for with the stick: a pad player on the ball who
+// presses button 4 with the stick pushed asks for the kick state (5); the
+// stick alone asks for nothing.
+TEST_P(ReceiveAndHuntContexts, PressedGaugeButtonWithTheStickAsksForTheKick) {
+  for (const bool button4 : {true, false}) {
+    SetUp();
+    MatchPlayer& p = place(0, 0, 3000.0f);
+    p.pad_control = 0;
+    p.stick_magnitude = 5;
+    p.command_bits = button4 ? 0x04 : 0;
+    p.new_press_bits = button4 ? 0x04 : 0;
+    g_ball_play.ball_owner = kPlayer;
+    g_ball_play.touch_ids[0] = kPlayer;
+    EXPECT_EQ(button_request_state(&p, 1) == 5, button4) << "button 4 pressed: " << button4;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, ReceiveAndHuntContexts, ::testing::Values(0, 1));
 
 }  // namespace
