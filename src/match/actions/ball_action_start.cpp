@@ -41,14 +41,14 @@ bool kick_code(std::uint16_t c) { return c >= 4 && c <= 10; }
 // calls and that are not built yet. Each answers "nothing started" (0; 255
 // for the first-touch choice).
 enum class Neighbour : std::uint8_t {
-  kStartKick4, kStartKick8, kStartKick9, kStartFirstTimeKick, kUpdatePassAim, kChargePassGauge,
-  kFirstTimeKickTest, kState8Refusal, kState8RequestA, kState8RequestB, kComputerShot,
+  kStartKick4, kStartKick8, kStartKick9, kStartFirstTimeKick, kFirstTimeKickTest, kState8Refusal,
+  kState8RequestA, kState8RequestB, kComputerShot,
   kQueueHookLooseBall, kQueueHookState8, kLowBallRunningOut, kLowBallPlayable, kEarlyState15, kShowKickGauge,
   kFirstTouchState, kStartHeaderKick, kReceiveAction,
 };
 constexpr const char* kNeighbourNames[] = {
-    "start_kick_state_4", "start_kick_state_8", "start_kick_state_9", "start_first_time_kick", "update_pass_aim",
-    "charge_pass_gauge", "first_time_kick_test", "state8_refusal_test", "state8_kick_request_a",
+    "start_kick_state_4", "start_kick_state_8", "start_kick_state_9", "start_first_time_kick",
+    "first_time_kick_test", "state8_refusal_test", "state8_kick_request_a",
     "state8_kick_request_b", "computer_shot_test", "queue_hook_loose_ball", "queue_hook_state_8",
     "low_ball_running_out", "low_ball_playable", "early_state_15_test", "show_kick_gauge",
     "choose_first_touch_state", "start_header_kick", "try_start_receive_action",
