@@ -89,6 +89,9 @@ inline std::uint32_t squad_word(const MatchPlayer* p, int byte) {
   if (byte < 124) return s.ability[((byte - 84) / 4) % 10];
   return s.base_ability[((byte - 124) / 4) % 10];
 }
+// The player's stronger foot (the low bit of his first ability word): 0 the
+// right, 1 the left, as a motion's mirror flag.
+inline int preferred_foot(const MatchPlayer* p) { return static_cast<int>(squad_word(p, 84) & 1u); }
 // A(w, b): the 7-bit field at bit b of squad word w.
 inline std::uint32_t ability(const MatchPlayer* p, int byte, int bit) { return (squad_word(p, byte) >> bit) & 0x7f; }
 

@@ -276,7 +276,7 @@ int start_receive_motion(MatchPlayer* p, std::uint16_t a) {
   // 5. The foot.
   int u;
   if (d == kReceiveFromTurn) u = motion_player_of(*p) ? motion_player_of(*p)->mirror : 0;
-  else if (owner == p->id || gap(p->ball_angle, a) <= 32) u = static_cast<int>(squad_word(p, 84) & 1u);
+  else if (owner == p->id || gap(p->ball_angle, a) <= 32) u = action_local::preferred_foot(p);
   else u = static_cast<std::uint16_t>(p->ball_angle - a) <= 0x8000 ? 1 : 0;
   // 6. Nobody waiting at the contact point, and the speed it needs.
   std::int32_t need = receive_speed_needed(p, d, a, u, e, r);

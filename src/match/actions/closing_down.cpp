@@ -250,7 +250,7 @@ bool contest_tests(MatchPlayer* p, std::uint16_t look) {
       dist_sq_int(p->x, p->z, pred_x(st(10)), pred_z(st(10))) > 1048576)
     return false;
   p->wanted_angle = p->facing;
-  const int foot = static_cast<int>(squad_word(p, 84) & 1);
+  const int foot = action_local::preferred_foot(p);
   if (p->own_goal_dist_sq < 21233664u && gap(p->facing, body_direction(p)) <= 64 &&
       pick_meet_motion_low(p, foot, p->facing, p->facing, 0)) {
     enter_state(p, 10, 7);

@@ -57,7 +57,6 @@ void start_timed(MatchPlayer* p, std::uint16_t m, int f, int n) {
 void set_mirror(MatchPlayer* p, int b) {
   if (MotionPlayer* mp = mp_of(p)) mp->mirror = static_cast<std::uint8_t>(b);
 }
-int first_ability_bit(const MatchPlayer* p) { return static_cast<int>(squad_word(p, 84) & 1u); }
 void move_point(float* x, float* z, std::uint32_t angle, std::int32_t len) {
   *x += static_cast<float>(dir_step_x(angle, len));
   *z += static_cast<float>(dir_step_z(angle, len));
@@ -168,7 +167,7 @@ int try_first_touch_flick(MatchPlayer* p, FirstTimePlan* plan) {
   const int n = motion_frames_to_cover(728, 0.0f, rate);
   const float px = pred_x(n), pz = pred_z(n);
   const std::uint16_t w = bearing(p, px, pz);
-  const int b = gap(p->facing, g_ball.m.direction) <= 16 ? first_ability_bit(p) : side(p->facing, p->attack_angle);
+  const int b = gap(p->facing, g_ball.m.direction) <= 16 ? action_local::preferred_foot(p) : side(p->facing, p->attack_angle);
   const Point c = contact_point(p, 728, n, w, b);
   const std::uint16_t u = angle_to_point(c.x, c.z, px, pz);
   if (gap(u, p->move_angle) > 47) return 0;
@@ -383,7 +382,7 @@ void start_reaching_touch(FirstTimePlan* plan, MatchPlayer* p) {
     if (o && gap(P, p->facing) <= 16 && gap(o->facing, p->facing) <= 32) x = plan->plan_opponent_bearing;
     mirror = side(x, p->facing);
   } else {
-    mirror = first_ability_bit(p);
+    mirror = action_local::preferred_foot(p);
   }
   set_mirror(p, mirror);
   P = toward(P, p->facing, 8192);

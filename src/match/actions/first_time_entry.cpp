@@ -152,7 +152,7 @@ bool loose_ball_run(MatchPlayer* p, int n, int k, std::int32_t r) {
   if (in_attacking_box(p) && ball_point_contested(p, n, 0x24000) != 0) return false;
   if (pred_above(p, k, 96)) return false;
   const std::uint16_t b = bearing_to_pred(p, k);
-  const Point c = contact_point(p, 733, 16, b, static_cast<int>(squad_word(p, 84) & 1u));
+  const Point c = contact_point(p, 733, 16, b, action_local::preferred_foot(p));
   if (speed_over_frames(tdist(c.x, c.z, pred_x(k), pred_z(k)), k) + 2048 < p->speed) return false;
   const std::uint32_t g1 = gap(p->move_angle, b), g2 = gap(p->move_angle, bearing_to_pred(p, k + 1));
   if (g1 > 8 && p->speed > pace_limit(p, 5888) && (g1 > g2 || g1 >= 20)) return false;

@@ -131,7 +131,7 @@ void pass_run(MatchPlayer* p) {
     kick_request(p) = 1;  // the move kind of state 64: the trap and turn
     move_frames(p) = 0;
     const std::uint16_t pad = pad_direction(p);
-    if (gap(p->facing, pad) <= 13) move_side(p) = static_cast<std::uint8_t>(squad_word(p, 84) & 1);
+    if (gap(p->facing, pad) <= 13) move_side(p) = static_cast<std::uint8_t>(action_local::preferred_foot(p));
     else move_side(p) = static_cast<std::uint16_t>(p->facing - pad) <= 32768 ? 1 : 0;
     enter_state(p, 64, 0);
     return;

@@ -541,7 +541,7 @@ PassKickChoice pick_pass_kick_motion(MatchPlayer* p, std::uint16_t d, std::uint1
                                      int k, std::int32_t v, float r, std::int32_t L, int n, int f) {
   g_player_frame.meet_contact_gap = 0;
   const std::uint32_t gf = gap(p->facing, p->move_angle);
-  const int pref = static_cast<int>(squad_word(p, 84) & 1);
+  const int pref = action_local::preferred_foot(p);
   PassKickChoice out;
   auto reach = [&](std::uint16_t m, std::uint16_t t) { return motion_reaches_ball_point(p, m, n, t, side, k, r); };
   if (T > 0x1000) {
@@ -632,7 +632,7 @@ void update_pass_aim(MatchPlayer* p) {
   if (has_receiver(p)) send_receiver_on_run(p);
   // 7. The kick.
   Aim a{p, d, c, angle_distance(c, d), side(c, d), L, static_cast<std::uint32_t>(L) * static_cast<std::uint32_t>(L),
-        capped_run_speed(p), player_motion_rate(p), static_cast<int>(squad_word(p, 84) & 1)};
+        capped_run_speed(p), player_motion_rate(p), action_local::preferred_foot(p)};
   if (a.T > 0x6bff || (a.T > 0x57ff && !someone_in_possession())) {
     very_large_turn(a);
     return;

@@ -85,7 +85,6 @@ constexpr std::uint16_t kNoRunOnMotion = 232;
 constexpr std::uint16_t kLateTouchMotion = 773;
 
 int frame_of(const MatchPlayer* p) { return static_cast<int>(motion_frame_of(p)); }
-int preferred_foot(const MatchPlayer* p) { return static_cast<int>(squad_word(p, 84) & 1u); }
 bool is_designated(const MatchPlayer* p) { return g_ball_play.ball_controller == p->id; }
 
 // A pad player's new press of the kick button counts; true when pressed.
@@ -153,7 +152,7 @@ void wait_for_ball(MatchPlayer* p) {
     press_count(p) = 1;
     trap_flag(p) = 0;
     const std::uint16_t pad = pad_direction(p);
-    if (gap(p->facing, pad) <= 13) trap_side(p) = static_cast<std::uint8_t>(preferred_foot(p));
+    if (gap(p->facing, pad) <= 13) trap_side(p) = static_cast<std::uint8_t>(action_local::preferred_foot(p));
     else trap_side(p) = static_cast<std::uint16_t>(p->facing - pad) <= 0x8000 ? 1 : 0;
     enter_state(p, 64, 0);
     return;
@@ -277,7 +276,7 @@ int choose_meeting_motion(MatchPlayer* p, std::uint16_t v, std::uint16_t c, std:
     const std::uint16_t m = pick_turning_kick_motion(p, v, c, side, D);
     if (m == kShortTurnKickMotion) return turn_search_sub_state(search_kick_frames_c(p, c, v, d, side, speed, D));
     const int grade = static_cast<int>((squad_word(p, 112) >> 16) & 7u);
-    if (side != preferred_foot(p) && pct(p, 108, 0, 40) >= 85 && grade + 1 <= 3) {
+    if (side != action_local::preferred_foot(p) && pct(p, 108, 0, 40) >= 85 && grade + 1 <= 3) {
       const int r = pick_meet_motion_by_ability(p, c, v, speed, D);
       if (r == 1) return 13;
       if (r == 2) return 0;
@@ -285,7 +284,7 @@ int choose_meeting_motion(MatchPlayer* p, std::uint16_t v, std::uint16_t c, std:
     const int f0 = gap(g_ball.m.direction, p->move_angle) > 32 ? 6 : 4;
     return meet_with(p, m, side, f0, 0, speed) ? 3 : 0;
   }
-  if (d < 0x800) side = preferred_foot(p);
+  if (d < 0x800) side = action_local::preferred_foot(p);
   if (pick_meet_motion_delayed(p, side, c, v, speed)) return 11;
   if (d > 0x1000 && D < kNearSq) return turn_search_sub_state(search_kick_frames_c(p, c, v, d, side, speed, D));
   if (D < kMidSq && first_time_local::pred_above(p, st(16), 96) && pick_meet_motion_by_ability(p, c, v, speed, D) == 1)

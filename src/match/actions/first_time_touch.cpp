@@ -89,7 +89,6 @@ float contact_height_of(MatchPlayer* p, std::uint16_t m) {
 void set_mirror(MatchPlayer* p, int s) {
   if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror = static_cast<std::uint8_t>(s);
 }
-int preferred_foot(const MatchPlayer* p) { return static_cast<int>(squad_word(p, 84) & 1u); }
 float forward_x(const MatchPlayer* p, float x) { return x * side_sign_of(p); }
 void give_up_to_run(MatchPlayer* p) {
   clear_player_ball_view(p);
@@ -306,7 +305,7 @@ int start_first_time_touch(MatchPlayer* p) {
       motion = std::fabs(contact_height_of(p, 237) - h) < std::fabs(contact_height_of(p, 253) - h) ? 237 : 253;
       if (!motion_reaches_ball_point(p, motion, 0, m, s, o, r)) continue;
     }
-    const int mirror = v > 4 ? left_of(m, d) : preferred_foot(p);
+    const int mirror = v > 4 ? left_of(m, d) : action_local::preferred_foot(p);
     s = mirror;
     if (gap(m, f) > 79 && gap(m, g_ball.m.direction) <= 32)
       m = toward(m, static_cast<std::uint16_t>(g_ball.m.direction + kHalfTurn), 26624);

@@ -202,7 +202,7 @@ bool start_turning_touch(MatchPlayer* p, std::uint16_t a, std::uint32_t b) {
       if (f != X && g_player_frame.meet_contact_gap > 48 && !alt_cmd &&
           static_cast<float>(scale_by_ability(p, -64)) <= hb && gap(p->facing, D) > 80) {
         // Play it back the way it came, off the preferred foot.
-        const int foot = static_cast<int>(squad_word(p, 84) & 1u);
+        const int foot = action_local::preferred_foot(p);
         c = f == foot ? TurnCandidate{745, R, f} : TurnCandidate{744, R, f ^ 1};
       } else {
         c.motion = alt(alt_cmd, 475, 785);

@@ -46,7 +46,7 @@ constexpr std::uint8_t kCurlFlag = 0x01;
 constexpr std::uint8_t kMotionSpinFlag = 0x02;
 constexpr std::uint8_t kGaugeKickState = 4;
 
-bool weak_foot(const MatchPlayer* p) { return mirror_of(p) != static_cast<int>(squad_word(p, 84) & 1u); }
+bool weak_foot(const MatchPlayer* p) { return mirror_of(p) != action_local::preferred_foot(p); }
 
 // The arrival speed t on the weaker foot: divided by the mean of 1 and the
 // grade factor.

@@ -40,7 +40,7 @@ std::int32_t& aim(MatchPlayer* p) { return p->action_param_b; }
 
 // The low meeting motion into state 10, sub-state 7, keeping the aim.
 int start_low_first_time_kick(MatchPlayer* p) {
-  const int foot = static_cast<int>(squad_word(p, 84) & 1);
+  const int foot = action_local::preferred_foot(p);
   if (!pick_meet_motion_low(p, foot, p->facing, p->facing, 0)) return 0;
   enter_state(p, 10, 7);
   return 1;

@@ -268,7 +268,7 @@ int pick_meet_motion_by_ability(MatchPlayer* p, std::uint16_t a, std::uint16_t b
     if (d > limit) return 0;
   }
   // 2. The weak-foot rule.
-  const int foot = static_cast<int>(squad_word(p, 84) & 1u);
+  const int foot = action_local::preferred_foot(p);
   const bool barred = (squad_word(p, 112) >> 18) & 1u;  // byte +114 bit 2
   bool switched = false;
   if (ball_hard_to_meet(p, a, k)) {

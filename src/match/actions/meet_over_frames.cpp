@@ -230,7 +230,7 @@ bool pick_meet_motion_low(MatchPlayer* p, int, std::uint16_t a, std::uint16_t b,
   if (ball_point_contested(p, k10, 0x9000) != 0) return false;
   const std::uint32_t g = ball_hard_to_meet(p, a, k10) ? 0 : marker_dist_sq(p, pred_x(k10), pred_z(k10));
   const std::int32_t h = low_speed_limit(p);
-  const int foot = static_cast<int>(squad_word(p, 84) & 1u);
+  const int foot = action_local::preferred_foot(p);
   const int other = (p->side & 1) ^ 1;
   for (const LowFrame& lf : kLowFrames) {
     const int k = cover(lf.i, r);
@@ -298,7 +298,7 @@ bool pick_meet_motion_low_run(MatchPlayer* p, int, std::uint16_t a, int flag) {
   if (ball_point_contested(p, k8, 0x31000) == 0) return false;
   const std::uint32_t g = ball_hard_to_meet(p, a, k8) ? 0 : marker_dist_sq(p, pred_x(k8), pred_z(k8));
   const std::int32_t h = low_speed_limit(p);
-  const int foot = static_cast<int>(squad_word(p, 84) & 1u);
+  const int foot = action_local::preferred_foot(p);
   const MatchPlayer& keeper = player_by_id(first_id_of_side(other));
   for (const LowFrame& lf : kLowFrames) {
     const int k = cover(lf.i, r);
@@ -339,7 +339,7 @@ bool pick_meet_motion_foot(MatchPlayer* p, std::uint16_t a, std::uint16_t b, int
   const int first = (motion_of(p) == 91 || gap(p->ball_angle, g_ball.m.direction) > 48) ? 10 : 6;
   if (approach == 4 && e > 0x240000u) e = 0x3200000u;
   if (gap(a, b) >= 120)
-    c = gap(p->ball_angle, g_ball.m.direction) <= 16 ? static_cast<int>(squad_word(p, 84) & 1u)
+    c = gap(p->ball_angle, g_ball.m.direction) <= 16 ? action_local::preferred_foot(p)
                                                       : mirror_side(b, p->ball_angle);
   const std::int32_t v = c ? -1 : 1;
   const auto sl = static_cast<std::int32_t>(l);

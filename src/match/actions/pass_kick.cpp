@@ -138,7 +138,7 @@ bool real_player(std::uint8_t id) { return id >= 1 && id <= 22; }
 std::int32_t trunc_i(float v) { return static_cast<std::int32_t>(v); }
 std::int32_t gauge_of(MatchPlayer* p) { return power_gauge(p); }
 std::int32_t gauge_length(MatchPlayer* p) { return gauge_of(p) / kGaugeStep * kLengthPerStep + kLengthBase; }
-bool strong_foot(const MatchPlayer* p) { return mirror_of(p) == static_cast<int>(squad_word(p, 84) & 1u); }
+bool strong_foot(const MatchPlayer* p) { return mirror_of(p) == action_local::preferred_foot(p); }
 // The pad's wish for the pass direction.
 std::uint16_t& pass_pad_direction(MatchPlayer* p) { return p->kick_direction; }
 bool is_computer(const MatchPlayer* p) { return p->control_kind != 0; }
@@ -278,7 +278,7 @@ void start_pass_motion_for(MatchPlayer* p, std::uint16_t dir, std::uint32_t K) {
     }
   }
   if (!timed_kick) {
-    if (gap(p->facing, dir) < 25) side = static_cast<int>(squad_word(p, 84) & 1u);
+    if (gap(p->facing, dir) < 25) side = action_local::preferred_foot(p);
     else side = static_cast<std::uint16_t>(p->facing - dir) <= 0x8000 ? 1 : 0;
     const std::int32_t reach = (-148 - static_cast<std::int32_t>((squad_word(p, 120) >> 14) & 0x3fu)) * 64 / 183;
     if (K <= kLongMotionSq && pred_y(st(16)) <= static_cast<float>(reach) &&

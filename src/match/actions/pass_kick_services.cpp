@@ -84,7 +84,7 @@ std::uint16_t pick_long_kick_motion(MatchPlayer* p, std::uint16_t v, std::uint16
   const float rate = player_motion_rate(p);
   const int s = static_cast<std::uint16_t>(c - v) <= 0x8000 ? 1 : 0;
   const std::uint32_t e = angle_distance(v, c);
-  const int f = static_cast<int>(squad_word(p, 84) & 1u);
+  const int f = action_local::preferred_foot(p);
   std::uint16_t motion = 244;
   std::uint16_t dir = c;
   if (f != s && e <= kSmallTurn) {

@@ -75,7 +75,7 @@ std::uint8_t& move_frames(MatchPlayer* p) { return p->state_bytes[5]; }
 std::uint8_t& touch_count(MatchPlayer* p) { return p->state_bytes[3]; }
 std::int32_t& gesture_flags(MatchPlayer* p) { return p->action_flags; }
 std::uint8_t& command_hold_timer(MatchPlayer* p) { return p->second_touch_timer; }
-int foot(const MatchPlayer* p) { return static_cast<int>(squad_word(p, 84) & 1); }
+int foot(const MatchPlayer* p) { return action_local::preferred_foot(p); }
 std::uint32_t skill_field(const MatchPlayer* p) { return (squad_word(p, 116) >> 21) & 3; }
 std::int32_t run_cap(const MatchPlayer* p) { return pace_limit(p, 4352); }
 bool is_holder(const MatchPlayer* p) { return g_ball_play.ball_controller == p->id; }

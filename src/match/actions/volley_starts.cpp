@@ -57,7 +57,6 @@ int left_of(std::uint32_t a, std::uint32_t b) { return static_cast<std::uint16_t
 std::int32_t ab(const MatchPlayer* p, int byte, int bit, int base) { return meeting_fields::pct(p, byte, bit, base); }
 // ability [126]: the byte at 126 (bits 16.. of the word at 124).
 std::uint32_t acrobatics(const MatchPlayer* p) { return ability(p, 124, 16); }
-int preferred_foot(const MatchPlayer* p) { return static_cast<int>(squad_word(p, 84) & 1u); }
 float contact_height_of(MatchPlayer* p, std::uint16_t m) {
   motion_contact_height(p, m, 0);
   return g_bone_world_position.y;
@@ -366,7 +365,7 @@ bool start_running_volley(MatchPlayer* p) {
   if (g_ball.m.speed > pace_limit(p, 6400) && gap(d, bdir) <= 40 &&
       marker_dist_sq(p, pred_x(st(16)), pred_z(st(16))) <= 1024u * 1024u)
     return false;
-  const int foot = preferred_foot(p);
+  const int foot = action_local::preferred_foot(p);
   std::uint16_t motion = 905;
   motion_contact_height(p, 905, 0);
   if (ball_above(pred_y(f), g_bone_world_position.y, 128.0f)) {
@@ -422,7 +421,7 @@ bool start_stooping_volley(MatchPlayer* p) {
   if (gap(p->facing, bdir) > 95 || gap(p->facing, p->move_angle) > 31) return false;
   if (p->goal_dist_sq > 16777216u || ball_point_contested(p, 10, 102400)) return false;
   const std::int32_t K = ab(p, 104, 14, 50);
-  const int foot = preferred_foot(p);
+  const int foot = action_local::preferred_foot(p);
   for (int n : {10, 8}) {
     const int start = 10 - n;
     const int a = fr(n);

@@ -71,8 +71,7 @@ float landing_frame(const MatchPlayer* p) {
   const MotionRecord* r = motion_record(motion_of(p));
   return 2.0f * static_cast<float>(record_window_end_half(r));
 }
-int preferred_foot(const MatchPlayer* p) { return static_cast<int>(squad_word(p, 84) & 1u); }
-bool weaker_foot(const MatchPlayer* p) { return mirror_of(p) != preferred_foot(p); }
+bool weaker_foot(const MatchPlayer* p) { return mirror_of(p) != action_local::preferred_foot(p); }
 int left_of(std::uint32_t a, std::uint32_t b) { return static_cast<std::uint16_t>(a - b) < 32769 ? 1 : 0; }
 std::uint16_t toward(std::uint32_t target, std::uint32_t from, std::uint32_t step) {
   return static_cast<std::uint16_t>(turn_angle_toward(target & 0xffffu, from & 0xffffu, step));
