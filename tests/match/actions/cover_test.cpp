@@ -44,7 +44,10 @@ class CoverFixture : public ::testing::TestWithParam<RateCase> {
   // Side 0's player 5 on the ball at (x, z), running at the +x goal; side 1
   // closes him down with player 14 and has nobody else covering its goal.
   static void carrier_at(float x, float z, std::int32_t speed) {
-    kvtest::place_scenario_player({.id = kCarrier, .x = x, .z = z, .speed = speed});
+    // He is held on the ball in a state without a handler: standing without
+    // a command he would walk off to his position at once and leave the
+    // ball to the challenger.
+    kvtest::place_scenario_player({.id = kCarrier, .x = x, .z = z, .speed = speed, .action_state = 100});
     kvtest::place_moving_ball(x + 60.0f, kBallRestHeight, z, 0, speed);
     g_ball_play.ball_owner = kCarrier;
     g_ball_play.touch_ids[0] = kCarrier;
