@@ -83,9 +83,15 @@ TEST(GoalFlow, OpenPlayEndsTheHalfOnceTimeIsUp) {
   kvtest::start_open_play();
   g_match_clock.frames_left = 3;
   g_match_clock.added_time_fixed = 1;  // no added time but the two seconds
-  kvtest::place_ball(0.0f, -28.0f, 0.0f);
-  set_ball_state(12);  // a dead ball: the referee blows at once
+  // A dead ball on the halfway line by the touchline, out of reach of the
+  // players round the centre spot: it is still dead when the two seconds
+  // run out, and the referee blows at once. (A ball among the players is
+  // played on, and with one side's players on it he rightly waits for a
+  // calmer moment.)
+  kvtest::place_ball(0.0f, -28.0f, 6000.0f);
+  set_ball_state(12);
   ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == 10; }, 400));
+  EXPECT_EQ(g_ball.state, 12);
   EXPECT_EQ(g_match_clock.frames_left, 0);
   EXPECT_EQ(g_match_clock.added_time, 0);
   EXPECT_EQ(match_minute(), 45);
