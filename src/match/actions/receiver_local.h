@@ -5,9 +5,9 @@
 // src/match/actions.
 //
 // The neighbouring steps below are the least forms until their own code is
-// in place: the carry test asks
-// whether his motion may be broken off, and the dribble touch and the gauge
-// display do nothing.
+// in place: the carry test asks whether his motion may be broken off or, on
+// the ball, has played out, and the dribble touch and the gauge display do
+// nothing.
 #pragma once
 
 #include <cmath>
@@ -99,7 +99,14 @@ using ::carrier_speed_under_pressure;
 using ::approach_ball_step;
 using ::move_toward_target_point;
 using ::approach_motion_step;
-inline bool can_carry_ball(const MatchPlayer* p) { return motion_interruptible(p); }
+// The carry step's least form: in open play with no keeper holding the
+// ball, a motion that may be broken off, or, for the player on the ball, one
+// that has played out and is held on its last frame: nothing is left of it
+// to break off, and he takes the ball on from there.
+inline bool can_carry_ball(const MatchPlayer* p) {
+  if (motion_interruptible(p)) return true;
+  return ball_in_play() && !keeper_possession() && g_ball_play.ball_owner == p->id && motion_done(p);
+}
 using ::active_player_ball_check;
 using ::motion_contact_kind;
 inline void dribble_touch_default(MatchPlayer*) {}
