@@ -77,16 +77,9 @@ Play play_pass_and_tackle(int fps_kind) {
 
 class ReceiveAndTackle : public ::testing::TestWithParam<kvtest::RateCase> {};
 
-// Not yet met, so not run. The receiver stops on the ball (state 1,
-// sub-state 24) while his run-up (106) plays out, and a finished run-up
-// without an interrupt frame may never be broken off, so he never brakes
-// and runs on away from the ball. At 50 frames a second he first, a
-// dribbler whose carry run is 555, is started into the carry again every
-// frame (the run starts from the ball-at-feet motion 274 unless he is in
-// 554, and 555's loop starts at frame 0), nudging the ball on at a
-// standstill. The defender closes him down but stands off and never goes
-// in. The duel with a carrier is played out by CarrierAndDefender.
-TEST_P(ReceiveAndTackle, DISABLED_PassIsControlledThenTheDefenderTacklesAndTheBallRunsLoose) {
+// The receiver meets the pass and takes it on; the defender closes him down
+// and challenges, and the ball runs loose from the receiver.
+TEST_P(ReceiveAndTackle, PassIsControlledThenTheDefenderTacklesAndTheBallRunsLoose) {
   const Play a = play_pass_and_tackle(GetParam().fps_kind);
   ASSERT_GE(a.received, 0) << "the pass was never controlled";
   ASSERT_GE(a.closed, 0) << "the defender never closed him down";
