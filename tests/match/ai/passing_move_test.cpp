@@ -72,7 +72,7 @@ class PassingMoveFixture : public ::testing::TestWithParam<RateCase> {
     // Both sides are the computer's, as in a match without a person, and
     // the match figures are kept from the start.
     refresh_control_kinds();
-    setup_match_statistics();
+    kvtest::start_match_statistics();
     kvtest::refresh_player_geometry();
     MoveResult r;
     r.touchers.push_back(kA);
