@@ -10,7 +10,7 @@ enum class TrackShape : std::uint8_t {
   kDefault,  // the default point alone
   kFixed,    // one fixed point
   kFoot,     // a foot swinging through the ball, fastest on the key pair
-  kChest,    // chest down to the foot
+  kChest,    // the chest, held to the key pair, then down to the foot
   kHead,     // forehead, rising in the jump
   kTackle,   // a foot reaching along the ground
   kHands,    // both hands above the head

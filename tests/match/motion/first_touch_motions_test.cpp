@@ -27,14 +27,16 @@ using writers::MotionCatalogueRow;
 using writers::MotionFamily;
 
 // The body part a family meets the ball with, by the height of its contact
-// point as the height picks read it (heights negative upward).
+// point as the height picks read it (heights negative upward), on the scale
+// of the game's own rules: the chest about 256 over the ground and the head
+// about 400.
 enum class Body { kFoot, kChest, kHead };
 
 bool height_fits(Body body, float y) {
   switch (body) {
     case Body::kFoot: return y > -60.0f;
-    case Body::kChest: return y <= -60.0f && y > -170.0f;
-    case Body::kHead: return y <= -170.0f;
+    case Body::kChest: return y <= -170.0f && y > -330.0f;
+    case Body::kHead: return y <= -330.0f;
   }
   return false;
 }
@@ -103,6 +105,10 @@ TEST(FirstTouchMotions, EveryFamilyFindsMotionsThatTouchTheBall) {
       EXPECT_GT(track.count, 1) << "no contact track: the default point alone";
       EXPECT_TRUE(height_fits(family.body, static_cast<float>(track.entries[0].y)))
           << "contact height " << track.entries[0].y << " does not suit the " << body_name(family.body);
+      // The ball is met at the key frame: the body part is still there.
+      const ContactKey* at_key = motion_contact_table(id, r.key_half, nullptr);
+      EXPECT_TRUE(height_fits(family.body, static_cast<float>(at_key->y)))
+          << "contact height " << at_key->y << " at the key frame does not suit the " << body_name(family.body);
       // The motion carries the player: a travel speed in the game's table
       // and travel steps before the contact.
       EXPECT_GT(base_motion_speed(id), 0);
@@ -149,8 +155,8 @@ TEST_F(FirstTouchHeightPicks, TheFirstTouchFamilyFollowsTheBallsHeight) {
     float height;
     const char* family;
   };
-  for (const Case& c : {Case{-30.0f, "low touch"}, Case{-62.0f, "trap"}, Case{-130.0f, "dropping ball"},
-                        Case{-215.0f, "high ball"}}) {
+  for (const Case& c : {Case{-30.0f, "low touch"}, Case{-62.0f, "trap"}, Case{-240.0f, "dropping ball"},
+                        Case{-420.0f, "high ball"}}) {
     SCOPED_TRACE(c.family);
     ball_at_height(c.height);
     const std::uint16_t m = height_pick_882(&p, 6);
@@ -166,7 +172,7 @@ TEST_F(FirstTouchHeightPicks, RunOnAndAerialControlsFollowTheBallsHeight) {
     float height;
     std::uint16_t run_on, aerial;
   };
-  for (const Case& c : {Case{-15.0f, 825, 820}, Case{-80.0f, 828, 871}, Case{-130.0f, 831, 871}, Case{-200.0f, 831, 863}}) {
+  for (const Case& c : {Case{-15.0f, 825, 820}, Case{-200.0f, 828, 871}, Case{-256.0f, 831, 871}, Case{-400.0f, 831, 863}}) {
     SCOPED_TRACE(c.height);
     ball_at_height(c.height);
     EXPECT_EQ(height_pick_823(&p, 6), c.run_on);
