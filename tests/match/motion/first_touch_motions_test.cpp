@@ -67,7 +67,7 @@ const std::vector<ChooserFamily>& chooser_families() {
       {"low touch", Body::kFoot, {799, 801, 793, 794, 480, 451}},
       {"trap", Body::kFoot, {835, 840, 841, 864, 839, 454}},
       {"dropping ball", Body::kChest, {877, 457, 886, 878, 879, 880, 881, 885, 865, 866, 871, 883, 884}},
-      {"high ball", Body::kHead, {882, 868, 869, 455, 456}},
+      {"high ball", Body::kHead, {882, 868, 869, 455, 456, 371}},
       {"chest turned by the pad", Body::kChest, {845}},
       {"turned run", Body::kFoot, {846, 847, 848, 850, 851, 852, 853, 854, 855, 856, 857, 858, 859, 860, 861, 862}},
       {"run-on touch", Body::kFoot, {823, 824, 825, 826, 827, 828, 832, 833, 834}},
@@ -119,6 +119,14 @@ TEST(FirstTouchMotions, EveryFamilyFindsMotionsThatTouchTheBall) {
       EXPECT_GT(travel, 0);
     }
   }
+}
+
+// The high-ball touch becomes 371 when the ball passes more than 64 above
+// the contact point of 882: 371 rises to meet it there.
+TEST(FirstTouchMotions, TheTouchAboveTheHeadMeetsTheBallAboveTheHighBallTouch) {
+  const MotionCatalogueRow& r = writers::motion_catalogue()[371];
+  const float above = static_cast<float>(motion_contact_table(882, 0, nullptr)->y) - 64.0f;
+  EXPECT_LT(static_cast<float>(motion_contact_table(371, r.key_half, nullptr)->y), above);
 }
 
 // The trots a player off the ball uses toward his target with the ball
