@@ -391,7 +391,7 @@ constexpr MotionCatalogueRow kRows[kCatalogueMotions] = {
   { 368, F::Tackle        , 1,  36,  0,  0,   9,  447, 0,   6,  3072, T::Kick    , 17, 16, 12, 0, "standing tackle with the left foot"},
   { 369, F::Tackle        , 0,  36,  0,  0,   9,  447, 0,   6,  3072, T::Kick    , 16, 15, 13, 0, "standing tackle with the right foot"},
   { 370, F::Tackle        , 1,  36,  0,  0,   9,  447, 0,   6,  3072, T::Kick    , 17, 16, 12, 0, "standing tackle with the left foot"},
-  { 371, F::Tackle        , 0,  36,  0,  0,   9,  447, 0,   6,  3072, T::Kick    , 16, 15, 13, 0, "standing tackle with the right foot"},
+  { 371, F::Header        , 0,  36,  0,  0,   9,  447, 0,   6,  3072, T::Kick    , 12, 29, 16, 0, "soft first touch of a ball above the head, rising to it"},
   { 372, F::Tackle        , 1,  36,  0,  0,   9,  447, 0,   6,  3072, T::Kick    , 17, 16, 12, 0, "standing tackle with the left foot"},
   { 373, F::Tackle        , 0,  36,  0,  0,   9,  447, 0,   6,  3072, T::Kick    , 16, 15, 13, 0, "standing tackle with the right foot"},
   { 374, F::Tackle        , 1,  36,  0,  0,   9,  447, 0,   6,  3072, T::Kick    , 17, 16, 12, 0, "standing tackle with the left foot"},

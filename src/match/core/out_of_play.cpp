@@ -102,10 +102,14 @@ void track_goal_line_crossing() {
   }
 }
 
+// The net follows the ball after the out-of-play check of the same frame,
+// so a ball that crosses the line through the mouth and passes the out line
+// in one frame still has the net side 0 here: only a ball that came from
+// beside or behind the net (-1) is refused.
 bool ball_in_goal_mouth() {
   const MatchBall& b = g_ball;
   return std::fabs(b.crossing_x) >= kGoalLineX && std::fabs(b.crossing_z) <= kGoalMouthZ &&
-         std::fabs(b.crossing_y) <= kGoalMouthHeight && net_side() == 1;
+         std::fabs(b.crossing_y) <= kGoalMouthHeight && net_side() != -1;
 }
 
 bool ball_now_in_goal_mouth() {

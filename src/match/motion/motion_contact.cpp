@@ -16,6 +16,13 @@ namespace {
 constexpr int kTrackPairs = 32;
 constexpr int kThrowPairs = 54;
 constexpr int kThrowClampPair = 53;
+// The heights of the chest and the forehead of a figure of middle height,
+// on the scale the game's own rules read the ball against (its height test
+// "between chest and head" runs from 256 to 400 over the ground).
+constexpr double kChestHeight = -256.0;
+constexpr double kHeadHeight = -400.0;
+// How far a leap to a ball above the head lifts the forehead at the touch.
+constexpr double kLeapRise = 128.0;
 
 ContactKey key(double x, double y, double z) {
   return {static_cast<std::int16_t>(std::lround(x)), static_cast<std::int16_t>(std::lround(y)),
@@ -38,8 +45,9 @@ std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
     switch (spec.shape) {
       case TrackShape::kFoot: e = key(24, -10 - 30 * arc * (1 - before) - 50 * after, 60 - 170 * before - 40 * after); break;
       case TrackShape::kStrike: e = key(24, -10 - 30 * arc * (1 - before) - 50 * after, -110 - 40 * after); break;
-      case TrackShape::kChest: e = key(20 * before, -130 + 120 * before, -40 - 20 * before); break;
-      case TrackShape::kHead: e = key(0, -185 - 40 * arc, -30 - 20 * before); break;
+      case TrackShape::kChest: e = key(20 * before, kChestHeight + 230 * after, -40 - 20 * before); break;
+      case TrackShape::kHead: e = key(0, kHeadHeight - 40 * arc, -30 - 20 * before); break;
+      case TrackShape::kLeap: e = key(0, kHeadHeight - kLeapRise * (before - after), -30 - 20 * before); break;
       case TrackShape::kTackle: e = key(30, -6, -40 - 110 * before + 30 * after); break;
       case TrackShape::kHands: e = key(0, -140 - 70 * before, -30 - 20 * before); break;
       case TrackShape::kDive: e = key(30 + 170 * before, -150 + 90 * before + 50 * after, -40); break;

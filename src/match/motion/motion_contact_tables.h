@@ -10,7 +10,7 @@ enum class TrackShape : std::uint8_t {
   kDefault,  // the default point alone
   kFixed,    // one fixed point
   kFoot,     // a foot swinging through the ball, fastest on the key pair
-  kChest,    // chest down to the foot
+  kChest,    // the chest, held to the key pair, then down to the foot
   kHead,     // forehead, rising in the jump
   kTackle,   // a foot reaching along the ground
   kHands,    // both hands above the head
@@ -18,6 +18,7 @@ enum class TrackShape : std::uint8_t {
   kSlide,    // a foot sliding forward on the ground
   kThrow,    // hands behind the head, over and forward
   kStrike,   // a foot held on the strike point up to the key pair, then swung through
+  kLeap,     // forehead rising above the standing head up to the key pair, then down
 };
 
 struct ContactTrackSpec {
@@ -26,7 +27,7 @@ struct ContactTrackSpec {
   std::uint8_t left = 0;      // the left-side version (x negated)
 };
 
-inline constexpr int kContactTrackCount = 29;
+inline constexpr int kContactTrackCount = 30;
 extern const std::array<ContactTrackSpec, kContactTrackCount> kContactTrackSpecs;
 // Track index of base ids 0..999 (the ids below 7 use the default point).
 extern const std::array<std::uint8_t, 1000> kBaseContactChoice;

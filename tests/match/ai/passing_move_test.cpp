@@ -72,7 +72,7 @@ class PassingMoveFixture : public ::testing::TestWithParam<RateCase> {
     // Both sides are the computer's, as in a match without a person, and
     // the match figures are kept from the start.
     refresh_control_kinds();
-    setup_match_statistics();
+    kvtest::start_match_statistics();
     kvtest::refresh_player_geometry();
     MoveResult r;
     r.touchers.push_back(kA);
@@ -99,13 +99,17 @@ class PassingMoveFixture : public ::testing::TestWithParam<RateCase> {
   }
 };
 
-// Disabled until the move holds together. With both sides the computer's,
-// B is his side's active player and in control of his ball actions, so he no
-// longer walks off a ball he owns; but A's through ball runs past him: his
-// receiving motion misses it at about x 3,800 and his chase behind it never
-// catches up before a defender wins it near x 7,300. The stand-in on-ball
-// play's shot is recorded as a shot, but it is struck from where the ball
-// lies rather than by a kick motion.
+// Disabled until the move holds together. A's lofted pass, aimed to arrive
+// at chest height, reaches B at head height and B meets it with the
+// high-ball touch 882 at both rates. What still breaks the move is the
+// stand-in on-ball play that stands for the unbuilt team play: at 60 Hz B
+// carries the ball on toward x 7,400 by knock-ons, its lane to C never clear
+// of the defenders ahead, and is fouled; at 50 Hz he plays
+// the ball on from the air after his touch, before it is at his feet, with
+// the stand-in's plain kick toward C, which does not make C its receiver, so
+// C (moving to his place, state 7) lets it run past him and a defender wins
+// it; C then wins it back and shoots, and the keeper saves, which the
+// statistics and the clock follow.
 TEST_P(PassingMoveFixture, DISABLED_ThreePlayerMoveEndsInAShot) {
   const MoveResult r = play_move(12345);
   std::string seq;

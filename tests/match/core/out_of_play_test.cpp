@@ -67,6 +67,22 @@ TEST_F(OutOfPlay, RestartCodes) {
   }
 }
 
+// A fast ball crosses the line through the mouth and passes the out line in
+// one frame, before the net has followed it: a goal; one that came from
+// beside or behind the net is not.
+TEST_F(OutOfPlay, ABallThroughTheMouthInOneFrameIsAGoal) {
+  const struct {
+    std::int8_t net_side;
+    int code;
+  } cases[] = {{0, kGoalAtPlusX}, {1, kGoalAtPlusX}, {-1, kGoalKickSide1}};
+  for (const auto& c : cases) {
+    SetUp();
+    ball_from_to(13437, 200, 13512, -30, 200, 10);
+    g_net_state.net_side = c.net_side;
+    EXPECT_EQ(check_out_of_play(), c.code) << int(c.net_side);
+  }
+}
+
 TEST_F(OutOfPlay, SetPieceFlagsAndTheKeeper) {
   ball_from_to(13400, 0, 13520, -100, 0, 9);
   g_ball_play.keeper_ball_flag = 1;

@@ -7,6 +7,8 @@
 
 #include "graphics/characters/match_models.h"
 #include "match/actions/all_players.h"
+#include "match/core/event_capture.h"
+#include "match/core/player_match_records.h"
 #include "match/situations/behaviour_handlers.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/weather.h"
@@ -104,6 +106,15 @@ void start_open_play() {
   g_match_clock.added_time_running = 1;
   set_game_state(0, kPhasePlay);
   set_game_state(1, 1);
+}
+
+void start_match_statistics() {
+  setup_match_statistics();
+  const std::uint8_t situation = get_game_state(1);
+  set_game_state(1, kSituationKickOff);
+  update_capture_state(kNoPlayer, kNoPlayer);
+  step_capture_state();
+  set_game_state(1, situation);
 }
 
 MatchPlayer& place_player(std::uint8_t id, float x, float z, std::uint16_t facing) {

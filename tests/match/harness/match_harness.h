@@ -49,6 +49,13 @@ void set_squad_ability(int team, int squad_slot, int word, int bit, std::uint32_
 // open play.
 void start_open_play();
 
+// Sets the match statistics up as the match set-up does and lets their
+// capture see the kick-off whistle, as in a match that kicked off: a scene
+// that starts straight in open play calls it so that its shots and goals are
+// captured (the capture classifies play only once a whistle or restart has
+// opened it).
+void start_match_statistics();
+
 MatchPlayer& place_player(std::uint8_t id, float x, float z, std::uint16_t facing = 0);
 void place_ball(float x, float y, float z);
 

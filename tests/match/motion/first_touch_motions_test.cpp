@@ -27,14 +27,16 @@ using writers::MotionCatalogueRow;
 using writers::MotionFamily;
 
 // The body part a family meets the ball with, by the height of its contact
-// point as the height picks read it (heights negative upward).
+// point as the height picks read it (heights negative upward), on the scale
+// of the game's own rules: the chest about 256 over the ground and the head
+// about 400.
 enum class Body { kFoot, kChest, kHead };
 
 bool height_fits(Body body, float y) {
   switch (body) {
     case Body::kFoot: return y > -60.0f;
-    case Body::kChest: return y <= -60.0f && y > -170.0f;
-    case Body::kHead: return y <= -170.0f;
+    case Body::kChest: return y <= -170.0f && y > -330.0f;
+    case Body::kHead: return y <= -330.0f;
   }
   return false;
 }
@@ -65,7 +67,7 @@ const std::vector<ChooserFamily>& chooser_families() {
       {"low touch", Body::kFoot, {799, 801, 793, 794, 480, 451}},
       {"trap", Body::kFoot, {835, 840, 841, 864, 839, 454}},
       {"dropping ball", Body::kChest, {877, 457, 886, 878, 879, 880, 881, 885, 865, 866, 871, 883, 884}},
-      {"high ball", Body::kHead, {882, 868, 869, 455, 456}},
+      {"high ball", Body::kHead, {882, 868, 869, 455, 456, 371}},
       {"chest turned by the pad", Body::kChest, {845}},
       {"turned run", Body::kFoot, {846, 847, 848, 850, 851, 852, 853, 854, 855, 856, 857, 858, 859, 860, 861, 862}},
       {"run-on touch", Body::kFoot, {823, 824, 825, 826, 827, 828, 832, 833, 834}},
@@ -103,6 +105,10 @@ TEST(FirstTouchMotions, EveryFamilyFindsMotionsThatTouchTheBall) {
       EXPECT_GT(track.count, 1) << "no contact track: the default point alone";
       EXPECT_TRUE(height_fits(family.body, static_cast<float>(track.entries[0].y)))
           << "contact height " << track.entries[0].y << " does not suit the " << body_name(family.body);
+      // The ball is met at the key frame: the body part is still there.
+      const ContactKey* at_key = motion_contact_table(id, r.key_half, nullptr);
+      EXPECT_TRUE(height_fits(family.body, static_cast<float>(at_key->y)))
+          << "contact height " << at_key->y << " at the key frame does not suit the " << body_name(family.body);
       // The motion carries the player: a travel speed in the game's table
       // and travel steps before the contact.
       EXPECT_GT(base_motion_speed(id), 0);
@@ -113,6 +119,14 @@ TEST(FirstTouchMotions, EveryFamilyFindsMotionsThatTouchTheBall) {
       EXPECT_GT(travel, 0);
     }
   }
+}
+
+// The high-ball touch becomes 371 when the ball passes more than 64 above
+// the contact point of 882: 371 rises to meet it there.
+TEST(FirstTouchMotions, TheTouchAboveTheHeadMeetsTheBallAboveTheHighBallTouch) {
+  const MotionCatalogueRow& r = writers::motion_catalogue()[371];
+  const float above = static_cast<float>(motion_contact_table(882, 0, nullptr)->y) - 64.0f;
+  EXPECT_LT(static_cast<float>(motion_contact_table(371, r.key_half, nullptr)->y), above);
 }
 
 // The trots a player off the ball uses toward his target with the ball
@@ -149,8 +163,8 @@ TEST_F(FirstTouchHeightPicks, TheFirstTouchFamilyFollowsTheBallsHeight) {
     float height;
     const char* family;
   };
-  for (const Case& c : {Case{-30.0f, "low touch"}, Case{-62.0f, "trap"}, Case{-130.0f, "dropping ball"},
-                        Case{-215.0f, "high ball"}}) {
+  for (const Case& c : {Case{-30.0f, "low touch"}, Case{-62.0f, "trap"}, Case{-240.0f, "dropping ball"},
+                        Case{-420.0f, "high ball"}}) {
     SCOPED_TRACE(c.family);
     ball_at_height(c.height);
     const std::uint16_t m = height_pick_882(&p, 6);
@@ -166,7 +180,7 @@ TEST_F(FirstTouchHeightPicks, RunOnAndAerialControlsFollowTheBallsHeight) {
     float height;
     std::uint16_t run_on, aerial;
   };
-  for (const Case& c : {Case{-15.0f, 825, 820}, Case{-80.0f, 828, 871}, Case{-130.0f, 831, 871}, Case{-200.0f, 831, 863}}) {
+  for (const Case& c : {Case{-15.0f, 825, 820}, Case{-200.0f, 828, 871}, Case{-256.0f, 831, 871}, Case{-400.0f, 831, 863}}) {
     SCOPED_TRACE(c.height);
     ball_at_height(c.height);
     EXPECT_EQ(height_pick_823(&p, 6), c.run_on);
