@@ -1,6 +1,7 @@
 // The start of the gauge kick (see gauge_kick_start.h).
 #include "match/actions/gauge_kick_start.h"
 
+#include "match/actions/gauge_kick_fields.h"
 #include "match/core/match_player.h"
 
 void show_kick_gauge(MatchPlayer*, std::int32_t) {}
