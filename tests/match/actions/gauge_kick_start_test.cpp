@@ -58,7 +58,7 @@ class GaugeKickStart : public ::testing::TestWithParam<kvtest::RateCase> {
                                                     .sub_state = 2});
     p.control_kind = 2;
     p.move_angle = facing;
-    gk::run_up_speed(&p) = 4000;
+    gk::run_speed_at_set_up(&p) = 4000;
     const float dx = facing == 0 ? ahead : -ahead;
     kvtest::place_moving_ball(x + dx, kBallRestHeight, bz, direction, 1500);
     simulate_ball_frames(kPredictionFrames);
@@ -96,7 +96,7 @@ TEST_P(GaugeKickStart, MotionChoiceByBallPlace) {
         }
         // The preparation's marks are written either way.
         EXPECT_EQ(gk::third_aim(&p), p.ball_angle) << name;
-        EXPECT_LT(gk::aim_gap(&p), 0x3000) << name;
+        EXPECT_LT(gk::aim_run_gap(&p), 0x3000) << name;
       }
   EXPECT_GT(started, 6);
   EXPECT_LT(started, 36);
@@ -106,8 +106,8 @@ TEST_P(GaugeKickStart, MotionChoiceByBallPlace) {
   ASSERT_TRUE(start_gauge_kick_motion(&p));
   EXPECT_EQ(p.sub_state, 17);
   EXPECT_EQ(motion_id(p), 238);
-  EXPECT_GE(gk::kick_strength(&p), 272);
-  EXPECT_LT(gk::kick_strength(&p), 296);
+  EXPECT_GE(gk::strength_code(&p), 272);
+  EXPECT_LT(gk::strength_code(&p), 296);
 }
 
 // With the aim almost behind his run only the reverse meetings may start
@@ -118,9 +118,12 @@ TEST_P(GaugeKickStart, AimBehindTheRunOnlyTurnsBack) {
       SetUp();
       MatchPlayer& p = run_up(6000.0f, 0x8000, ahead, 0.0f, d);
       const bool ok = start_gauge_kick_motion(&p);
-      EXPECT_GE(gk::aim_gap(&p), 0x7000);
-      if (ok) EXPECT_EQ(p.sub_state, 27) << ahead << " " << d;
-      else EXPECT_EQ(motion_id(p), kRunMotion);
+      EXPECT_GE(gk::aim_run_gap(&p), 0x7000);
+      if (ok) {
+        EXPECT_EQ(p.sub_state, 27) << ahead << " " << d;
+      } else {
+        EXPECT_EQ(motion_id(p), kRunMotion);
+      }
     }
 }
 
@@ -183,7 +186,7 @@ class GaugeKickSwitches : public ::testing::Test {
                                                     .sub_state = 2});
     p.control_kind = control_kind;
     p.move_angle = 0;
-    gk::run_up_counter(&p) = 9;
+    gk::run_up_count(&p) = 9;
     kvtest::place_scenario_player({.id = kKeeper, .x = keeper_x, .z = keeper_z, .facing = 0x8000});
     kvtest::place_moving_ball(6100.0f, kBallRestHeight, 0.0f, 0, 1000);
     kvtest::refresh_player_geometry();
@@ -233,8 +236,10 @@ TEST_F(GaugeKickSwitches, KindsAndRestarts) {
     EXPECT_EQ(r, c.result) << c.name;
     EXPECT_EQ(p.gauge_kick_kind, c.kind_after) << c.name;
     EXPECT_EQ(p.sub_state, c.back_to_run_up ? 2 : 30) << c.name;
-    EXPECT_EQ(gk::run_up_counter(&p), c.back_to_run_up ? 0 : 9) << c.name;
-    if (c.which == 0) EXPECT_EQ((p.kick_flags & gk::kSwitchedToPlainFlag) != 0, c.result) << c.name;
+    EXPECT_EQ(gk::run_up_count(&p), c.back_to_run_up ? 0 : 9) << c.name;
+    if (c.which == 0) {
+      EXPECT_EQ((p.kick_flags & gk::kSwitchedToPlainFlag) != 0, c.result) << c.name;
+    }
   }
 }
 
