@@ -8,6 +8,7 @@
 #include "match/actions/action_local.h"
 #include "match/actions/gauge_kick_fields.h"
 #include "match/actions/gauge_kick_start.h"
+#include "match/actions/meeting_fields.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
@@ -130,6 +131,31 @@ TEST_P(GaugeKickStart, AimBehindTheRunOnlyTurnsBack) {
 // Gauge kick kind 3 never reaches a kick motion: the quick play (state 64)
 // with no return state, its variant byte set and the offside watch taken
 // off; the side byte is the side the pad points to.
+// The full shot far from goal: a pad-controlled kicker running fast along
+// the rolling ball plays the shot motion 239 (sub-state 16) with a full
+// gauge and the softer 587 with a gauge of 56 or less.
+TEST_P(GaugeKickStart, FullShotByTheGauge) {
+  struct Case {
+    float ahead;
+    std::int32_t ball_speed;
+  };
+  for (const Case c : {Case{80.0f, 3000}, Case{160.0f, 2000}}) {
+    for (const int gauge : {40, 56, 57, 100}) {
+      SetUp();
+      MatchPlayer& p = run_up(0.0f, 0, c.ahead, 0.0f, 0);
+      p.control_kind = 0;
+      p.speed = 5000;
+      kvtest::place_moving_ball(c.ahead, kBallRestHeight, 0.0f, 0, c.ball_speed);
+      meeting_fields::power_gauge(&p) = static_cast<std::uint8_t>(gauge);
+      ASSERT_TRUE(start_gauge_kick_motion(&p)) << c.ahead << " " << gauge;
+      EXPECT_EQ(p.sub_state, 16);
+      EXPECT_EQ(motion_id(p), gauge <= 56 ? 587 : 239) << c.ahead << " " << gauge;
+      EXPECT_GE(gk::strength_code(&p), 272);
+      EXPECT_LT(gk::strength_code(&p), 304);
+    }
+  }
+}
+
 TEST_P(GaugeKickStart, QuickPlayGoesToState64) {
   MatchPlayer& p = run_up(9000.0f, 0, 150.0f, 0.0f, 0);
   p.gauge_kick_kind = 3;
