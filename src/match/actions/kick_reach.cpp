@@ -18,6 +18,7 @@
 #include "match/actions/opponent_queries.h"
 #include "match/ai/team_positions.h"
 #include "match/actions/drill_and_direction.h"
+#include "match/actions/kick_figures.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"
 #include "match/core/pitch.h"
@@ -234,11 +235,6 @@ bool opponent_in_kick_lane(MatchPlayer* p, std::uint16_t angle, std::uint32_t to
   const int other = (p->side & 1) ^ 1;
   pick_players_near_direction(other, pred_x(n), pred_z(n), angle, tolerance, limit);
   return g_team_positions.pressing_pair[other][0] != kNoPlayer;
-}
-
-std::int32_t kick_aim_z_from_pad(MatchPlayer*) {
-  constexpr std::int32_t kNearCentre = 896;
-  return match_random_spread(kNearCentre);
 }
 
 std::uint16_t kick_direction_to_goal(MatchPlayer* p, int n, int kind) {

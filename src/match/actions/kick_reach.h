@@ -60,6 +60,3 @@ std::uint16_t aim_with_ability_error(MatchPlayer* player, std::uint16_t aim, int
 std::int32_t contact_gap_to_ball(const MatchPlayer* player);
 std::int32_t contact_gap_ahead(const MatchPlayer* player);
 
-// The z on the goal line a pad shooter aims at. Least form until the shot
-// aim offsets are kept: within 896 of the goal centre.
-std::int32_t kick_aim_z_from_pad(MatchPlayer* player);

@@ -20,6 +20,7 @@
 #include "match/actions/ball_chase.h"
 #include "match/actions/ball_meeting.h"
 #include "match/actions/ball_touch_services.h"
+#include "match/actions/gauge_kick_start.h"
 #include "match/actions/loose_ball_chase.h"
 #include "match/actions/meeting_choice.h"
 #include "match/actions/player_predicates.h"
@@ -111,7 +112,7 @@ using ::active_player_ball_check;
 using ::motion_contact_kind;
 inline void dribble_touch_default(MatchPlayer*) {}
 inline void dribble_touch(MatchPlayer*, std::int32_t, int) {}
-inline void show_kick_gauge(MatchPlayer*, std::int32_t) {}
+using ::show_kick_gauge;
 // The drop speed of the movement code: the speed to the first predicted
 // frame at which the ball is down, in that many frames.
 inline std::int32_t drop_point_speed(const MatchPlayer* p) {
