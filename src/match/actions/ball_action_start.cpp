@@ -10,6 +10,7 @@
 #include "match/actions/ball_carry.h"
 #include "match/actions/ball_claim.h"
 #include "match/actions/first_time_pass.h"
+#include "match/actions/gauge_kick_start.h"
 #include "match/actions/on_ball_decision.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/pass_kick.h"
@@ -41,13 +42,13 @@ bool kick_code(std::uint16_t c) { return c >= 4 && c <= 10; }
 // calls and that are not built yet. Each answers "nothing started" (0; 255
 // for the first-touch choice).
 enum class Neighbour : std::uint8_t {
-  kStartKick4, kStartKick8, kStartKick9, kStartFirstTimeKick, kFirstTimeKickTest, kState8Refusal,
+  kStartKick8, kStartKick9, kStartFirstTimeKick, kFirstTimeKickTest, kState8Refusal,
   kState8RequestA, kState8RequestB, kComputerShot,
   kQueueHookLooseBall, kQueueHookState8, kLowBallRunningOut, kLowBallPlayable, kEarlyState15, kShowKickGauge,
   kFirstTouchState, kStartHeaderKick, kReceiveAction,
 };
 constexpr const char* kNeighbourNames[] = {
-    "start_kick_state_4", "start_kick_state_8", "start_kick_state_9", "start_first_time_kick",
+    "start_kick_state_8", "start_kick_state_9", "start_first_time_kick",
     "first_time_kick_test", "state8_refusal_test", "state8_kick_request_a",
     "state8_kick_request_b", "computer_shot_test", "queue_hook_loose_ball", "queue_hook_state_8",
     "low_ball_running_out", "low_ball_playable", "early_state_15_test", "show_kick_gauge",
@@ -286,6 +287,7 @@ struct SavedKickValues {
   std::uint8_t bytes[3];
   std::uint16_t kick_direction;
   std::int32_t work_int;
+  std::uint8_t gauge_kick_kind, kick_flags;
 
   explicit SavedKickValues(const MatchPlayer* p)
       : params{p->action_param_a, p->action_param_b, p->action_param_c, p->action_flags,
@@ -293,7 +295,9 @@ struct SavedKickValues {
         aims{p->wanted_angle, p->aim_angle_b, p->aim_angle_c},
         bytes{p->state_bytes[1], p->state_bytes[3], p->state_bytes[5]},
         kick_direction(p->kick_direction),
-        work_int(p->work_int) {}
+        work_int(p->work_int),
+        gauge_kick_kind(p->gauge_kick_kind),
+        kick_flags(p->kick_flags) {}
   void restore(MatchPlayer* p) const {
     p->action_param_a = params[0];
     p->action_param_b = params[1];
@@ -310,6 +314,8 @@ struct SavedKickValues {
     p->state_bytes[5] = bytes[2];
     p->kick_direction = kick_direction;
     p->work_int = work_int;
+    p->gauge_kick_kind = gauge_kick_kind;
+    p->kick_flags = kick_flags;
   }
 };
 
@@ -438,7 +444,7 @@ void prepare_queued_request(MatchPlayer* p) {
   std::fill(counts, counts + 4, 0);
   const std::uint16_t q = p->return_state;
   if (q == 4) {
-    if (pad_driven(p) || p->state_bytes[1] > 3) p->state_bytes[1] = 0;
+    if (pad_driven(p) || p->gauge_kick_kind > 3) p->gauge_kick_kind = 0;
     if (!last_toucher(p)) counts[1] = 8;
   } else if (is(q, {5, 6, 36, 37, 38, 40})) {
     neighbour(Neighbour::kQueueHookLooseBall, p);
@@ -485,10 +491,14 @@ int resume_interrupted_action(MatchPlayer* p) {
       }
       p->action_param_e = std::min(p->speed, p->top_speed);
       p->work_int = static_cast<std::int32_t>(p->ball_dist);
-      p->state_bytes[3] = 0;
-      if (p->command_bits & 0x4000) p->state_bytes[1] = 3;
+      drop_kick_kind_off_goal(p);
+      p->kick_flags = 0;
+      if (p->command_bits & 0x4000) p->gauge_kick_kind = 3;
+      switch_kick_to_kind_1(p, 0);
+      switch_kick_to_kind_2(p, 0);
+      switch_kick_to_kind_0(p, 0);
       if (!(is_owner(p) && (p->command_bits & kShot) && p->state_bytes[kPowerGaugeByte] < 64))
-        started = neighbour(Neighbour::kStartKick4, p);
+        started = start_gauge_kick_motion(p) ? 1 : 0;
       break;
     case 1:
       started = resume_pass(p);
