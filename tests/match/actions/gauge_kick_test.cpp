@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "match/actions/gauge_kick.h"
+#include "match/actions/kick_state_services.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
@@ -74,6 +75,26 @@ Crossing goal_line_crossing() {
     if (g_ball.prediction.x[i] >= kGoalLineX) return {g_ball.prediction.z[i], true};
   return {};
 }
+
+class KickTrap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario(7, 0);
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
+  // A kicker in state 4's kick motion at the given frame.
+  MatchPlayer& kicker_in_motion(int frame, std::uint16_t motion = 248) {
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kShooter, .x = 3000.0f, .z = 0.0f, .motion = motion, .action_state = 4, .sub_state = 20});
+    set_motion(motion_player_of(p), motion, static_cast<std::uint8_t>(frame));
+    p.new_press_bits = 0;
+    p.command_bits = 0;
+    kvtest::place_ball_held_path(3200.0f, kBallRestHeight, 0.0f, 0, 0);
+    return p;
+  }
+};
 
 class GaugeKick : public ::testing::TestWithParam<RateCase> {
  protected:
@@ -271,6 +292,82 @@ TEST_P(GaugeKick, KickMotionsPlayOutAndResume) {
       ++frames;
     }
     EXPECT_NE(p.action_state, 4);
+  }
+}
+
+// The trap of a kick motion starts only on a new press of the trap button;
+// the frames left to the kick frame are kept, a kick frame already passed
+// wrapping round the byte and capped at 8. The held form starts at once and
+// keeps the motion.
+TEST_F(KickTrap, StartsOnANewPressWithTheFramesLeftToTheKick) {
+  struct Case {
+    const char* what;
+    std::int32_t new_press;
+    int motion_frame;
+    int kick_frame;
+    int entered;
+    std::uint8_t frames_left;
+  };
+  const Case cases[] = {
+      {"no press", 0, 10, 16, 0, 0},
+      {"four frames before the kick", 0x4000, 12, 16, 1, 4},
+      {"after the kick frame", 0x4000, 20, 16, 1, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MatchPlayer& p = kicker_in_motion(c.motion_frame);
+    p.new_press_bits = c.new_press;
+    p.state_bytes[6] = 0;
+    EXPECT_EQ(player_start_trap(&p, c.kick_frame), c.entered);
+    if (!c.entered) {
+      EXPECT_EQ(p.action_state, 4);
+      continue;
+    }
+    EXPECT_EQ(p.action_state, 64);
+    EXPECT_EQ(p.sub_state, 0);
+    EXPECT_EQ(p.state_bytes[5], 1) << "trap flag";
+    EXPECT_EQ(p.state_bytes[6], c.frames_left);
+    EXPECT_EQ(motion_player_of(p)->motion_id, 554);
+  }
+  MatchPlayer& p = kicker_in_motion(12);
+  EXPECT_EQ(player_start_trap_now(&p), 0);
+  p.command_bits = 0x4000;
+  EXPECT_EQ(player_start_trap_now(&p), 1);
+  EXPECT_EQ(p.action_state, 64);
+  EXPECT_EQ(p.state_bytes[6], 0);
+  EXPECT_EQ(motion_player_of(p)->motion_id, 248);
+}
+
+// Past its first test (he touched the ball last), a kicker may go after
+// the ball again only once his motion's marker frame has passed, and then
+// only for a loose ball: a motion without a marker never lets him.
+TEST_F(KickTrap, AKickerPlaysTheBallAgainOnlyPastTheMarkerFrame) {
+  std::uint16_t marked = 0, unmarked = 0;
+  for (std::uint16_t m : {239, 248, 216, 247, 241, 250, 238, 245, 20, 9}) {
+    const int marker = record_break_frame_half(motion_record(m));
+    if (marker > 0 && 2 * marker < 40 && !marked) marked = m;
+    if (marker == 0 && !unmarked) unmarked = m;
+  }
+  ASSERT_NE(marked, 0);
+  struct Case {
+    const char* what;
+    std::uint16_t motion;
+    std::uint16_t ball_state;
+    int expected;
+  };
+  const Case cases[] = {
+      {"past the marker, the ball loose", marked, 0, 1},
+      {"past the marker, the ball bouncing free", marked, 11, 1},
+      {"past the marker, the ball held", marked, 1, 0},
+      {"no marker", unmarked, 0, 0},
+  };
+  for (const Case& c : cases) {
+    if (c.motion == 0) continue;
+    SCOPED_TRACE(c.what);
+    MatchPlayer& p = kicker_in_motion(40, c.motion);
+    g_ball_play.touch_ids[0] = p.id;
+    g_ball.state = c.ball_state;
+    EXPECT_EQ(player_can_play_ball(&p), c.expected);
   }
 }
 
