@@ -56,5 +56,6 @@ void install_game_match_outputs() {
   o.hud_show_refresh = hud_request_show_refresh;
   o.hud_prompt = hud_request_prompt;
   o.hud_fade_end = hud_request_fade_end;
+  o.hud_kick_gauge = hud_request_power;
   install_match_outputs(o);
 }

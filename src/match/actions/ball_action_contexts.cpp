@@ -11,6 +11,8 @@
 #include "match/actions/ball_chase.h"
 #include "match/actions/ball_claim.h"
 #include "match/actions/ball_views.h"
+#include "match/actions/gauge_kick_fields.h"
+#include "match/actions/gauge_kick_start.h"
 #include "match/actions/on_ball_decision.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
@@ -56,10 +58,10 @@ constexpr std::uint8_t kPressChaseState = 67;
 // The routines of the receiving and hunting states that these contexts
 // call and that are not built yet: each answers "did nothing" (0).
 enum class Waiting : std::uint8_t {
-  kReceiverAimStep, kPressChase, kSecondPlayerChase, kOwnSidePossession, kShowKickGauge
+  kReceiverAimStep, kPressChase, kSecondPlayerChase, kOwnSidePossession
 };
 constexpr const char* kWaitingNames[] = {"state11_aim_step", "start_press_chase", "try_second_player_chase",
-                                         "own_side_possession_test", "show_kick_gauge"};
+                                         "own_side_possession_test"};
 int waiting_routine(Waiting which, MatchPlayer*) {
   note_neighbour_call(kWaitingNames[static_cast<int>(which)]);
   return 0;
@@ -712,7 +714,7 @@ int run_to_meet_context(MatchPlayer* p) {
   // A free ball played a moment ago: the run goes on (a kept kick may start).
   if (!ball_not_free_for(p) && ball_free_frames() >= static_cast<float>(st(2))) {
     charge_power_gauge(p);
-    waiting_routine(Waiting::kShowKickGauge, p);
+    show_kick_gauge(p, gauge_kick_fields::power_gauge(p));
     return resume_interrupted_action(p);
   }
   if (is_claimant(p)) {

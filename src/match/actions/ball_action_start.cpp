@@ -10,6 +10,7 @@
 #include "match/actions/ball_carry.h"
 #include "match/actions/ball_claim.h"
 #include "match/actions/first_time_pass.h"
+#include "match/actions/gauge_kick_fields.h"
 #include "match/actions/gauge_kick_start.h"
 #include "match/actions/on_ball_decision.h"
 #include "match/actions/opponent_queries.h"
@@ -44,14 +45,14 @@ bool kick_code(std::uint16_t c) { return c >= 4 && c <= 10; }
 enum class Neighbour : std::uint8_t {
   kStartKick8, kStartKick9, kStartFirstTimeKick, kFirstTimeKickTest, kState8Refusal,
   kState8RequestA, kState8RequestB, kComputerShot,
-  kQueueHookLooseBall, kQueueHookState8, kLowBallRunningOut, kLowBallPlayable, kEarlyState15, kShowKickGauge,
+  kQueueHookLooseBall, kQueueHookState8, kLowBallRunningOut, kLowBallPlayable, kEarlyState15,
   kFirstTouchState, kStartHeaderKick, kReceiveAction,
 };
 constexpr const char* kNeighbourNames[] = {
     "start_kick_state_8", "start_kick_state_9", "start_first_time_kick",
     "first_time_kick_test", "state8_refusal_test", "state8_kick_request_a",
     "state8_kick_request_b", "computer_shot_test", "queue_hook_loose_ball", "queue_hook_state_8",
-    "low_ball_running_out", "low_ball_playable", "early_state_15_test", "show_kick_gauge",
+    "low_ball_running_out", "low_ball_playable", "early_state_15_test",
     "choose_first_touch_state", "start_header_kick", "try_start_receive_action",
 };
 int kick_family_routine(Neighbour which, MatchPlayer*) {
@@ -175,7 +176,7 @@ int context_dribble(MatchPlayer* p) {
 int context_on_ball_queued(MatchPlayer* p) {
   if (p->return_state != kNoReturnState) {
     charge_power_gauge(p);
-    neighbour(Neighbour::kShowKickGauge, p);
+    show_kick_gauge(p, gauge_kick_fields::power_gauge(p));
     if (resume_interrupted_action(p)) return 1;
     if (p->command_bits & 0x800) {
       enter(p, 3, 4);
@@ -260,7 +261,7 @@ int context_hunt(MatchPlayer* p) {
   }
   if (g_ball_play.ball_owner == 0 || (is_owner(p) && !is_claimant(p))) {
     charge_power_gauge(p);
-    neighbour(Neighbour::kShowKickGauge, p);
+    show_kick_gauge(p, gauge_kick_fields::power_gauge(p));
     return resume_interrupted_action(p);
   }
   enter(p, 1);

@@ -17,24 +17,16 @@
 
 #include <cstdint>
 
+#include "match/actions/gauge_kick_fields.h"
 #include "match/core/match_player.h"
 
-// The names the gauge kick gives to shared MatchPlayer fields.
+// The gauge kick's own names for shared MatchPlayer fields, beside the
+// common ones of its run-up and starts (gauge_kick_fields.h).
 namespace gauge_kick_fields {
-// Frames of the run-up (sub-state 2); the switch starts reset it.
-inline std::uint8_t& run_up_counter(MatchPlayer* p) { return p->work_bytes_b[0]; }
 // The largest plain distance to the ball's predicted point seen in the run-up.
 inline std::int32_t& longest_ball_distance(MatchPlayer* p) { return p->work_int; }
-// Action word 2: the strength code (256 full strength) of the kick motion.
-inline std::int32_t& strength_word(MatchPlayer* p) { return p->action_param_c; }
-// Action word 5: the run-up speed, min(speed, top speed) at the set-up.
-inline std::int32_t& run_up_speed(MatchPlayer* p) { return p->action_param_e; }
-// Action word 6: the angular distance from the aim to the run direction.
-inline std::int32_t& aim_to_run_gap(MatchPlayer* p) { return p->action_param_f; }
-// The motion frame count at which sub-state 33 strikes the ball.
-inline std::uint8_t& kick_frame(MatchPlayer* p) { return p->run_up_frame; }
 // How far the kick direction lay off his move angle when the ball was struck.
-inline std::uint8_t& off_angle(MatchPlayer* p) { return p->state_bytes[4]; }
+inline std::uint8_t& off_angle(MatchPlayer* p) { return p->work_bytes_e[2]; }
 }  // namespace gauge_kick_fields
 
 // The per-frame handler of action states 4 and 251.

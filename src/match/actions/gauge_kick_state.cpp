@@ -56,20 +56,15 @@ using action_local::motion_frame_of;
 using action_local::motion_of;
 using action_local::reblend;
 using action_local::start_motion;
-using meeting_fields::ball_contact_mode;
-using meeting_fields::power_gauge;
 
 namespace {
 
-constexpr std::uint8_t kGaugeKickState = 4;
-constexpr std::uint8_t kScriptedKickState = 251;
 constexpr std::uint8_t kOnBallState = 1;
 constexpr std::uint8_t kRunOnState = 24;
 constexpr std::uint8_t kFirstTouchNone = 255;
 constexpr std::uint32_t kKickButton = 0x8000;
 constexpr std::uint32_t kQuickPlayButton = 0x4000;
 constexpr std::uint8_t kQuickPlayKind = 3;
-constexpr std::uint8_t kLastToucherFlag = 8;
 constexpr std::int32_t kGaugeStart = 8;
 constexpr std::int32_t kGaugeStep = 8;
 constexpr std::int32_t kGaugeFull = 128;
@@ -82,7 +77,7 @@ constexpr std::uint16_t kChainedRunMotion = 9;
 
 int frame_of(const MatchPlayer* p) { return static_cast<int>(motion_frame_of(p)); }
 bool still_kicking(const MatchPlayer* p) {
-  return p->action_state == kGaugeKickState || p->action_state == kScriptedKickState;
+  return p->action_state == kGaugeKickState || p->action_state == kInstantKickState;
 }
 bool nobody_on_ball() { return g_ball_play.ball_owner == 0; }
 bool on_ball(const MatchPlayer* p) { return g_ball_play.ball_owner == p->id; }
@@ -119,7 +114,7 @@ void hurry_when_turned_away(MatchPlayer* p, std::uint16_t goal, std::uint32_t ba
 void run_up(MatchPlayer* p) {
   set_head_look_mode(p, 7);
   longest_ball_distance(p) = std::max(longest_ball_distance(p), static_cast<std::int32_t>(p->ball_dist));
-  ball_contact_mode(p) = kActionKindRunUp;
+  action_kind(p) = kActionKindRunUp;
   raise_gauge(p);
   if (p->command_bits & kQuickPlayButton) p->gauge_kick_kind = kQuickPlayKind;
   switch_kick_to_kind_1(p, 0);
@@ -233,7 +228,7 @@ void kick_motion(MatchPlayer* p) {
   const int k2 = key_frame_of(m);
   const int f = frame_of(p);
   const bool key = at_motion_key_frame(p);
-  const std::int32_t word = strength_word(p);
+  const std::int32_t word = kick_strength(p);
   auto word_strength = [word] { return word; };
   switch (sub) {
     case 16: {
@@ -252,7 +247,7 @@ void kick_motion(MatchPlayer* p) {
       if (switch_stop(p, k2, true, 16)) return;
       const bool moment = at_motion_frame(p, 16);
       if (strike(p, moment, 1024, word, word_strength, 8)) p->gauge_kick_kind = 0;
-      if (moment) ball_contact_mode(p) = kActionKindKicked;
+      if (moment) action_kind(p) = kActionKindKicked;
       if (follow_through(p)) return;
       react(p);
       chase_if_playable(p);
@@ -343,7 +338,7 @@ void kick_motion(MatchPlayer* p) {
         if (gap(p->facing, g_ball.m.direction) <= 32) s = s * 92 / 100;
         return s;
       }, 10);
-      if (key) ball_contact_mode(p) = kActionKindKicked;
+      if (key) action_kind(p) = kActionKindKicked;
       finish(p);
       jump_past(p, k2 + 4);
       chase_if_playable(p);
@@ -408,7 +403,7 @@ void kick_motion(MatchPlayer* p) {
       const int played = mp ? mp->played : 0;
       const bool moment = played == kick_frame(p) || played == kick_frame(p) + 1;
       if (strike(p, moment, 1280, word, word_strength, 8)) p->gauge_kick_kind = 0;
-      if (moment) ball_contact_mode(p) = kActionKindKicked;
+      if (moment) action_kind(p) = kActionKindKicked;
       if (follow_through(p)) return;
       finish(p);
       chase_when_free(p);
@@ -454,7 +449,7 @@ void kick_motion(MatchPlayer* p) {
     case 39: {
       gauge_window(p, k2);
       if (switch_run(p, k2, 10)) return;
-      if (!strike(p, key, 2048, 208, [] { return 192 + rnd(4); }, 4) && key) ball_contact_mode(p) = kActionKindKicked;
+      if (!strike(p, key, 2048, 208, [] { return 192 + rnd(4); }, 4) && key) action_kind(p) = kActionKindKicked;
       break;
     }
     default: break;

@@ -48,15 +48,11 @@ using action_local::pred_y;
 using action_local::pred_z;
 using action_local::squad_word;
 using action_local::st;
-using meeting_fields::ball_contact_mode;
 using meeting_fields::mirror_of;
 using meeting_fields::pct;
-using meeting_fields::power_gauge;
 
 namespace {
 
-constexpr std::uint8_t kGaugeKickState = 4;
-constexpr std::uint8_t kScriptedKickState = 251;
 constexpr std::uint8_t kKindLofted = 1;
 constexpr std::uint8_t kKindDriven = 2;
 constexpr std::uint8_t kKickedFlight = 4;
@@ -147,7 +143,7 @@ void lofted_kick(Strike& s) {
   std::int32_t h = below(198 - r30(p, 3, 0) - r40(p, 3, 14));
   if (kick_under_pressure(p)) h = 2 * h + 100;
   h += run_up_speed(p) / 64;
-  if (p->kick_flags & 8) h += 100;
+  if (p->kick_flags & kLastToucherFlag) h += 100;
   if (motion == 905 || above_reach(s, s.R96)) h /= 3;
   s.t = M * (1000 + below(h / 2)) / 1000;
   s.l = std::min(speed, 20480) * (1000 + below(h / 2)) / 1000;
@@ -459,7 +455,7 @@ void launch(Strike& s, std::uint16_t ball_state_at_start) {
   // 1, 2.
   g_ball.m.y = pred_y(0);
   play_match_sound_cue(kKickCue);
-  ball_contact_mode(p) = kActionKindKicked;
+  action_kind(p) = kActionKindKicked;
   const std::int32_t S = min_kick_speed_for_motion(p, s.l);
   // 3. The aim allows for the curl.
   std::int32_t c = (r30(p, 4, 14) + r30(p, 4, 0)) / 2;
@@ -523,7 +519,7 @@ void execute_gauge_kick(MatchPlayer* p, std::int32_t a, std::uint16_t b, std::in
   s.g = kick_direction_for_motion(p, b);
   s.e = off_angle_for_motion(p, s.g);
   off_angle(p) = static_cast<std::uint8_t>(std::min(s.e, 255));
-  s.H = p->action_state == kScriptedKickState ? 16 : std::min<std::int32_t>(power_gauge(p), kGaugeFull) / 8;
+  s.H = p->action_state == kInstantKickState ? 16 : std::min<std::int32_t>(power_gauge(p), kGaugeFull) / 8;
   s.K = kReachPerStep * s.H;
   switch (p->gauge_kick_kind) {
     case kKindLofted: lofted_kick(s); break;

@@ -60,11 +60,12 @@ constexpr MatchOutputs neutral_outputs() {
   o.hud_show_refresh = nothing;
   o.hud_prompt = nothing_int;
   o.hud_fade_end = nothing;
+  o.hud_kick_gauge = nothing_ints;
   return o;
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 33 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 34 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -112,6 +113,7 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.hud_show_refresh, in.hud_show_refresh);
   take(o.hud_prompt, in.hud_prompt);
   take(o.hud_fade_end, in.hud_fade_end);
+  take(o.hud_kick_gauge, in.hud_kick_gauge);
   g_match_outputs = o;
 }
 

@@ -85,6 +85,8 @@ struct MatchOutputs {
   void (*hud_show_refresh)() = nullptr;
   void (*hud_prompt)(int shown) = nullptr;
   void (*hud_fade_end)() = nullptr;
+  // The kick-power gauge (0..128) of a kicker of the given team.
+  void (*hud_kick_gauge)(int team, int gauge) = nullptr;
 };
 
 // Installs a table; members left null do nothing (or answer neutrally).

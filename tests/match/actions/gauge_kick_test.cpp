@@ -9,6 +9,7 @@
 #include "match/actions/kick_state_services.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/loose_ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -51,6 +52,8 @@ MatchPlayer& shooter_on_ball(std::uint32_t seed, int fps_kind, float x, float z)
   kvtest::place_ball(x + 60.0f, 0.0f, z);
   g_ball_play.ball_owner = kShooter;
   g_ball_play.ball_controller = kShooter;
+  g_ball_play.touch_ids[0] = kShooter;
+  g_loose_ball.frames_since_touch = 30.0f;
   return p;
 }
 
@@ -117,7 +120,7 @@ TEST_P(GaugeKick, AComputerShotInRangeGoesBetweenThePosts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.what << " at " << GetParam().name);
     MatchPlayer& p = shooter_on_ball(79, GetParam().fps_kind, c.x, c.z);
-    bool entered = false;
+    bool entered = false, in_kick_motion = false, struck_in_kick_motion = false;
     int shots = 0;
     Crossing crossing;
     kvtest::run_match_frames_until(
@@ -125,12 +128,15 @@ TEST_P(GaugeKick, AComputerShotInRangeGoesBetweenThePosts) {
           entered = entered || p.action_state == 4;
           if (latest_shot().code == kEventShot && shots == 0) {
             ++shots;
+            struck_in_kick_motion = in_kick_motion;
             crossing = goal_line_crossing();
           }
+          in_kick_motion = p.action_state == 4 && p.sub_state >= 16;
           return shots > 0;
         },
         4 * g_sim_rate.sim_fps);
     EXPECT_TRUE(entered);
+    EXPECT_TRUE(struck_in_kick_motion) << "the shot was not struck from a kick motion";
     ASSERT_EQ(shots, 1) << "the ball is at " << g_ball.m.x << ", " << g_ball.m.z;
     const RuleEventEntry shot = latest_shot();
     EXPECT_EQ(shot.player, kShooter);
@@ -150,7 +156,8 @@ TEST_P(GaugeKick, AComputerShotInRangeGoesBetweenThePosts) {
 
 // A kicker in a kick motion of state 4 (or 251) strikes the ball at the
 // motion's kick frame and not a frame before: the ball leaves at a shot's
-// speed toward the goal he faces, he is its newest toucher and the shot is
+// speed toward the goal (the scripted kick of 251 along his facing, which
+// here lies off the goal), he is its newest toucher and the shot is
 // recorded.
 TEST_P(GaugeKick, KickMotionsStrikeAtTheirKickFrame) {
   struct Case {
@@ -159,20 +166,21 @@ TEST_P(GaugeKick, KickMotionsStrikeAtTheirKickFrame) {
     std::uint16_t sub;
     std::uint16_t motion;
     int kick_frame;  // 0: the motion's key frame
+    std::uint16_t facing;
   };
   const Case cases[] = {
-      {"the full shot", 4, 16, 239, 24},        {"the long-run shot", 4, 17, 238, 16},
-      {"the side-foot shot", 4, 19, 216, 0},    {"the struck kick", 4, 20, 248, 0},
-      {"the curled shot", 4, 35, 247, 0},       {"the scripted kick", 251, 20, 248, 0},
+      {"the full shot", 4, 16, 239, 24, 0},     {"the long-run shot", 4, 17, 238, 16, 0},
+      {"the side-foot shot", 4, 19, 216, 0, 0}, {"the struck kick", 4, 20, 248, 0, 0},
+      {"the curled shot", 4, 35, 247, 0, 0},    {"the scripted kick", 251, 20, 248, 0, 0x1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.what << " at " << GetParam().name);
     MatchPlayer& p = shooter_on_ball(31, GetParam().fps_kind, 10500.0f, 0.0f);
-    p.facing = p.move_angle = 0;
+    p.facing = p.move_angle = c.facing;
     p.action_state = c.state;
     p.sub_state = c.sub;
     p.control_kind = 2;
-    gauge_kick_fields::strength_word(&p) = 256;
+    gauge_kick_fields::kick_strength(&p) = 256;
     p.state_bytes[2] = 96;
     MotionPlayer* mp = motion_player_of(p);
     ASSERT_NE(mp, nullptr);
@@ -189,7 +197,7 @@ TEST_P(GaugeKick, KickMotionsStrikeAtTheirKickFrame) {
     kvtest::run_scenario_frames(1);
     ASSERT_EQ(g_ball_play.touch_ids[0], kShooter);
     EXPECT_GE(g_ball.m.speed, 8192);
-    EXPECT_LE(angle_gap(g_ball.m.direction, 0), 24u);
+    EXPECT_LE(angle_gap(g_ball.m.direction, c.facing), 24u);
     EXPECT_EQ(latest_shot().player, kShooter);
   }
 }
@@ -202,18 +210,18 @@ TEST_P(GaugeKick, TheGaugeRisesByEightWhileTheButtonIsHeld) {
   p.control_kind = 0;
   p.action_state = 4;
   p.sub_state = 0;
-  std::int32_t previous = 0;
-  for (int frame = 0; frame < 8; ++frame) {
+  // Held from the first frame: 16, 24, ... 56 in the run-up; the frame it
+  // passes 63 the kick motion is asked for though the button is still held.
+  for (int frame = 0; frame < 7; ++frame) {
     SCOPED_TRACE(frame);
     p.command_bits = 0x8000;
     kvtest::place_ball_held_path(p.x + 60.0f, kBallRestHeight, p.z, 0, 0);
     g_ball_play.ball_owner = kShooter;
     player_state_4_update(&p);
     ASSERT_EQ(p.action_state, 4);
-    ASSERT_EQ(p.sub_state, 2);
-    const std::int32_t gauge = p.state_bytes[2];
-    EXPECT_EQ(gauge, frame == 0 ? 16 : previous + 8);
-    previous = gauge;
+    EXPECT_EQ(p.state_bytes[2], 16 + 8 * frame);
+    if (frame < 6) EXPECT_EQ(p.sub_state, 2);
+    else EXPECT_GE(p.sub_state, 16) << "no kick motion at a gauge of 64";
   }
   // In a kick motion before its key frame: 120 held for three frames stops
   // at 128.

@@ -51,6 +51,7 @@ MatchOutputs recording_table() {
   o.hud_show_refresh = [] { keep(Out::kHudShowRefresh); };
   o.hud_prompt = [](int shown) { keep(Out::kHudPrompt, shown); };
   o.hud_fade_end = [] { keep(Out::kHudFadeEnd); };
+  o.hud_kick_gauge = [](int team, int gauge) { keep(Out::kHudKickGauge, team, gauge); };
   return o;
 }
 

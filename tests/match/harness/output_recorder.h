@@ -38,6 +38,7 @@ enum class Out : std::uint8_t {
   kHudShowRefresh,
   kHudPrompt,
   kHudFadeEnd,
+  kHudKickGauge,
 };
 
 // One output: its kind and up to two whole arguments (a splash keeps its
