@@ -202,6 +202,47 @@ TEST_P(GaugeKick, KickMotionsStrikeAtTheirKickFrame) {
   }
 }
 
+// The kick kind shapes the strike: a driven kick (kind 2) on a low gauge
+// stays at or below 16384 with a lift of 27 and more, a lofted kick (kind 1)
+// rises steeply, the shot (kind 0) leaves fastest of the three.
+TEST_P(GaugeKick, TheKickKindShapesTheStrike) {
+  struct Case {
+    const char* what;
+    std::uint8_t kind;
+  };
+  const Case cases[] = {{"the shot", 0}, {"the lofted kick", 1}, {"the driven kick", 2}};
+  std::int32_t speed[3] = {};
+  float rise[3] = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.what << " at " << GetParam().name);
+    MatchPlayer& p = shooter_on_ball(41, GetParam().fps_kind, 6000.0f, 0.0f);
+    p.facing = p.move_angle = 0;
+    p.action_state = 4;
+    p.sub_state = 20;
+    p.control_kind = 0;
+    p.gauge_kick_kind = c.kind;
+    gauge_kick_fields::kick_strength(&p) = 256;
+    p.state_bytes[2] = 16;
+    MotionPlayer* mp = motion_player_of(p);
+    const int kick = motion_key_frame(248);
+    set_motion(mp, 248, static_cast<std::uint8_t>(kick - 1));
+    mp->rate = 1.0f;
+    motion_contact_point(&p, 248, kick, p.facing, 0);
+    kvtest::place_ball_held_path(g_bone_world_position.x, kBallRestHeight, g_bone_world_position.z, 0, 0);
+    g_ball_play.ball_owner = 0;
+    g_ball_play.touch_ids[0] = kDefender;
+    kvtest::refresh_player_geometry();
+    kvtest::run_scenario_frames(1);
+    ASSERT_EQ(g_ball_play.touch_ids[0], kShooter);
+    speed[c.kind] = g_ball.m.speed;
+    rise[c.kind] = -g_ball.m.vertical_speed;
+  }
+  EXPECT_LE(speed[2], 16384);
+  EXPECT_GE(rise[2], 27.0f * 188.0f - 188.0f);
+  EXPECT_GT(rise[1], rise[0]);
+  EXPECT_GT(speed[0], speed[2]);
+}
+
 // The gauge starts at 8 and rises by 8 a frame while the kick button is
 // held in the run-up of a player on the ball; in the kick motion it goes on
 // rising up to the key frame and never shows more than 128.
