@@ -36,6 +36,7 @@
 #include "match/actions/contact_reactions.h"
 #include "match/actions/first_time_plays.h"
 #include "match/actions/first_touch_choice.h"
+#include "match/actions/kick_figures.h"
 #include "match/actions/kick_power.h"
 #include "match/actions/kick_state_services.h"
 #include "match/actions/loose_ball_chase.h"
@@ -223,7 +224,7 @@ void pass_kick_motion(MatchPlayer* p) {
         if (player_start_trap(p, 10)) return;
       }
       pass_contact(p, at_motion_frame(p, 10));
-      if (f > 14) start_state_18(p, 0);
+      if (f > 14) start_state_18_action(p, 0);
       break;
   }
 }

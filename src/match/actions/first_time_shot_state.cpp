@@ -25,6 +25,7 @@
 #include "match/actions/all_players.h"
 #include "match/actions/ball_chase.h"
 #include "match/actions/first_time_local.h"
+#include "match/actions/kick_figures.h"
 #include "match/actions/kick_frame_searches.h"
 #include "match/actions/kick_state_services.h"
 #include "match/actions/loose_ball_chase.h"
@@ -219,7 +220,7 @@ void kick_motion(MatchPlayer* p) {
       break;
     case 11:
       kick_at_contact(p, at_motion_key_frame(p));
-      if (motion_of(p) == kLateTouchMotion && frame_of(p) > k + st(2)) start_state_18(p, 0);
+      if (motion_of(p) == kLateTouchMotion && frame_of(p) > k + st(2)) start_state_18_action(p, 0);
       // Whatever the follow-up did not take over goes back to play once the
       // motion is over.
       if (p->action_state == kState) finish_motion_and_resume(p);
@@ -236,7 +237,7 @@ void kick_motion(MatchPlayer* p) {
     case 13:
       if (frame_of(p) <= 10 && player_start_trap(p, 10)) return;
       kick_at_contact(p, at_motion_frame(p, 10));
-      if (frame_of(p) > 14) start_state_18(p, 0);
+      if (frame_of(p) > 14) start_state_18_action(p, 0);
       if (p->action_state == kState) finish_motion_and_resume(p);
       break;
     default: break;

@@ -315,11 +315,12 @@ bool keeper_line_blocked(MatchPlayer* p) {
   if (pred_y(0) < kHighBall) return false;
   MatchPlayer& k = opposing_keeper(p);
   const auto line = static_cast<std::uint16_t>(k.action_param_f);
-  const std::uint8_t first = set_pressing_pair_in_direction(k.side & 1, k.x, k.z, line, 8, k.ball_dist_sq);
-  if (!is_player_id(first)) return false;
-  if (gap(k.bearings[player_slot(first)], line) <= 4) return true;
-  const std::uint8_t second = g_team_positions.pressing_pair[k.side & 1][1];
-  return is_player_id(second) && gap(k.bearings[player_slot(second)], line) <= 4;
+  if (!is_player_id(set_pressing_pair_in_direction(k.side & 1, k.x, k.z, line, 8, k.ball_dist_sq))) return false;
+  // The keeper stands at the point the pair is chosen from, so he may be
+  // nominated himself; he never blocks his own line.
+  for (std::uint8_t id : g_team_positions.pressing_pair[k.side & 1])
+    if (is_player_id(id) && id != k.id && gap(k.bearings[player_slot(id)], line) <= 4) return true;
+  return false;
 }
 
 bool start_state_18_action(MatchPlayer* p, int force) {

@@ -141,7 +141,6 @@ int player_can_play_ball(MatchPlayer* p) {
 }
 // Least reaction: once his kick motion is over he resumes play.
 int player_check_opponent_keeper(MatchPlayer* p) { return finish_motion_and_resume(p); }
-int start_state_18(MatchPlayer*, int) { return 0; }
 std::uint16_t aim_away_from_own_goal(MatchPlayer*, std::uint16_t aim_angle) { return aim_angle; }
 
 std::int32_t kick_loft_bonus(MatchPlayer*) { return 0; }

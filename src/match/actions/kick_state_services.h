@@ -42,7 +42,6 @@ int player_start_trap_now(MatchPlayer* player);
 // held by another keeper, or his side's kick is in flight).
 int player_can_play_ball(MatchPlayer* player);
 int player_check_opponent_keeper(MatchPlayer* player);
-int start_state_18(MatchPlayer* player, int flag);
 std::uint16_t aim_away_from_own_goal(MatchPlayer* player, std::uint16_t aim);
 // Helpers of the striking states (volleys, overhead kicks, headers). Least
 // forms until the kick states have their own code: no loft bonus, the curl
