@@ -19,6 +19,7 @@
 #include "match/actions/return_states.h"
 #include "match/actions/skill_moves.h"
 #include "match/actions/stick_gestures.h"
+#include "match/ai/first_touch_state_choice.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
@@ -40,24 +41,23 @@ constexpr std::uint16_t kNone = 255;
 bool kick_code(std::uint16_t c) { return c >= 4 && c <= 10; }
 
 // The routines of the kick states and of the first touch that this code
-// calls and that are not built yet. Each answers "nothing started" (0; 255
-// for the first-touch choice).
+// calls and that are not built yet. Each answers "nothing started" (0).
 enum class Neighbour : std::uint8_t {
   kStartKick8, kStartKick9, kStartFirstTimeKick, kFirstTimeKickTest, kState8Refusal,
   kState8RequestA, kState8RequestB, kComputerShot,
   kQueueHookLooseBall, kQueueHookState8, kLowBallRunningOut, kLowBallPlayable, kEarlyState15,
-  kFirstTouchState, kStartHeaderKick, kReceiveAction,
+  kStartHeaderKick, kReceiveAction,
 };
 constexpr const char* kNeighbourNames[] = {
     "start_kick_state_8", "start_kick_state_9", "start_first_time_kick",
     "first_time_kick_test", "state8_refusal_test", "state8_kick_request_a",
     "state8_kick_request_b", "computer_shot_test", "queue_hook_loose_ball", "queue_hook_state_8",
     "low_ball_running_out", "low_ball_playable", "early_state_15_test",
-    "choose_first_touch_state", "start_header_kick", "try_start_receive_action",
+    "start_header_kick", "try_start_receive_action",
 };
 int kick_family_routine(Neighbour which, MatchPlayer*) {
   note_neighbour_call(kNeighbourNames[static_cast<int>(which)]);
-  return which == Neighbour::kFirstTouchState ? kNone : 0;
+  return 0;
 }
 int neighbour(Neighbour which, MatchPlayer* p) { return kick_family_routine(which, p); }
 
@@ -242,7 +242,7 @@ int context_hunt(MatchPlayer* p) {
   if (p->return_state == kNoReturnState) {
     const std::uint16_t code = buffered_button_request(p);
     if (code == 4) {
-      if (neighbour(Neighbour::kFirstTouchState, p) != kNone) return 1;
+      if (choose_first_touch_state(p, 0) != kNone) return 1;
       queue(p, 4);
     } else if (is(code, {5, 6, 8, 9, 10, 36, 37, 38, 40})) {
       queue(p, code);
@@ -486,7 +486,7 @@ int resume_interrupted_action(MatchPlayer* p) {
   int started = 0;
   switch (resume_kind(p->return_state)) {
     case 0:
-      if (neighbour(Neighbour::kFirstTouchState, p) != kNone) {
+      if (choose_first_touch_state(p, 0) != kNone) {
         started = 1;
         break;
       }
@@ -555,7 +555,7 @@ std::uint16_t button_request_state(MatchPlayer* p, int may_play) {
       if (g_ball.m.x * sign >= 0.0f) return 4;
       if (pressed & kShot) return 10;
     }
-    const int fts = neighbour(Neighbour::kFirstTouchState, p);
+    const int fts = choose_first_touch_state(p, 0);
     if (fts != kNone) return static_cast<std::uint16_t>(fts);
   }
   // The gauge kicks (no option rows are kept by the match: every row asks).
