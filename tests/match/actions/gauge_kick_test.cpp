@@ -154,6 +154,35 @@ TEST_P(GaugeKick, AComputerShotInRangeGoesBetweenThePosts) {
   }
 }
 
+// From anywhere around the box a computer shot is struck from the kick
+// motion the gauge kick starts (not by the least ball play's fall-back):
+// the motions the start picks there meet the ball at their kick frames.
+TEST_P(GaugeKick, ComputerShotsAroundTheBoxAreStruckFromKickMotions) {
+  int shots = 0, from_motion = 0;
+  for (float x : {8500.0f, 9500.0f, 10500.0f, 11500.0f})
+    for (float z : {-2000.0f, -800.0f, 0.0f, 800.0f, 2000.0f})
+      for (std::uint32_t seed : {1u, 2u}) {
+        SCOPED_TRACE(testing::Message() << x << ", " << z << " seed " << seed);
+        MatchPlayer& p = shooter_on_ball(seed, GetParam().fps_kind, x, z);
+        bool in_kick_motion = false, struck_in_kick_motion = false;
+        const bool shot = kvtest::run_match_frames_until(
+            [&] {
+              if (latest_shot().code == kEventShot) {
+                struck_in_kick_motion = in_kick_motion;
+                return true;
+              }
+              in_kick_motion = p.action_state == 4 && p.sub_state >= 16;
+              return false;
+            },
+            4 * g_sim_rate.sim_fps);
+        shots += shot ? 1 : 0;
+        from_motion += struck_in_kick_motion ? 1 : 0;
+        EXPECT_TRUE(struck_in_kick_motion);
+      }
+  EXPECT_EQ(shots, 40);
+  EXPECT_EQ(from_motion, 40);
+}
+
 // A kicker in a kick motion of state 4 (or 251) strikes the ball at the
 // motion's kick frame and not a frame before: the ball leaves at a shot's
 // speed toward the goal (the scripted kick of 251 along his facing, which
