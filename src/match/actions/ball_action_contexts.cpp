@@ -11,8 +11,8 @@
 #include "match/actions/ball_chase.h"
 #include "match/actions/ball_claim.h"
 #include "match/actions/ball_views.h"
-#include "match/actions/gauge_kick_fields.h"
 #include "match/actions/gauge_kick_start.h"
+#include "match/actions/meeting_fields.h"
 #include "match/actions/on_ball_decision.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/player_predicates.h"
@@ -714,7 +714,7 @@ int run_to_meet_context(MatchPlayer* p) {
   // A free ball played a moment ago: the run goes on (a kept kick may start).
   if (!ball_not_free_for(p) && ball_free_frames() >= static_cast<float>(st(2))) {
     charge_power_gauge(p);
-    show_kick_gauge(p, gauge_kick_fields::power_gauge(p));
+    show_kick_gauge(p, meeting_fields::power_gauge(p));
     return resume_interrupted_action(p);
   }
   if (is_claimant(p)) {

@@ -10,8 +10,8 @@
 #include "match/actions/ball_carry.h"
 #include "match/actions/ball_claim.h"
 #include "match/actions/first_time_pass.h"
-#include "match/actions/gauge_kick_fields.h"
 #include "match/actions/gauge_kick_start.h"
+#include "match/actions/meeting_fields.h"
 #include "match/actions/on_ball_decision.h"
 #include "match/actions/opponent_queries.h"
 #include "match/actions/pass_kick.h"
@@ -176,7 +176,7 @@ int context_dribble(MatchPlayer* p) {
 int context_on_ball_queued(MatchPlayer* p) {
   if (p->return_state != kNoReturnState) {
     charge_power_gauge(p);
-    show_kick_gauge(p, gauge_kick_fields::power_gauge(p));
+    show_kick_gauge(p, meeting_fields::power_gauge(p));
     if (resume_interrupted_action(p)) return 1;
     if (p->command_bits & 0x800) {
       enter(p, 3, 4);
@@ -261,7 +261,7 @@ int context_hunt(MatchPlayer* p) {
   }
   if (g_ball_play.ball_owner == 0 || (is_owner(p) && !is_claimant(p))) {
     charge_power_gauge(p);
-    show_kick_gauge(p, gauge_kick_fields::power_gauge(p));
+    show_kick_gauge(p, meeting_fields::power_gauge(p));
     return resume_interrupted_action(p);
   }
   enter(p, 1);

@@ -88,7 +88,7 @@ std::uint16_t keeper_bearing(const MatchPlayer* p) {
 bool pad_controlled(const MatchPlayer* p) { return p->control_kind == 0; }
 // The gauge the kick is judged by: the pad's, or the computer's figure.
 std::int32_t kick_gauge(MatchPlayer* p) {
-  return pad_controlled(p) ? gk::power_gauge(p) : computer_kick_gauge(p);
+  return pad_controlled(p) ? meeting_fields::power_gauge(p) : computer_kick_gauge(p);
 }
 
 // A height by the player's build: -((h + 148) x k / 183).
@@ -102,11 +102,11 @@ bool lob_option(const MatchPlayer*) { return false; }
 
 // The strength draws of the shot motions.
 std::int32_t strength_a(MatchPlayer* p) {
-  return match_random_below(8) + (gk::run_up_speed(p) < pace_limit(p, 6912) ? 272 : 288);
+  return match_random_below(8) + (gk::run_speed_at_set_up(p) < pace_limit(p, 6912) ? 272 : 288);
 }
 std::int32_t strength_b(MatchPlayer* p) {
   const std::int32_t r = match_random_below(16 - (99 - pct(p, 4, 0, 30)) / 10);
-  return r + (gk::run_up_speed(p) < pace_limit(p, 5888) ? 272 : 288);
+  return r + (gk::run_speed_at_set_up(p) < pace_limit(p, 5888) ? 272 : 288);
 }
 
 // The values of one motion choice.
@@ -145,8 +145,8 @@ bool start_quick_play(MatchPlayer* p) {
   gk::quick_play_variant(p) = 1;
   gk::offside_watch_pending(p) = 0;
   const std::uint16_t pd = pad_direction(p);
-  if (gap(p->facing, pd) < kStraight) gk::kick_side(p) = static_cast<std::uint8_t>(preferred_foot(p));
-  else gk::kick_side(p) = static_cast<std::uint8_t>(clockwise(p->facing, pd));
+  if (gap(p->facing, pd) < kStraight) gk::side_gap(p) = static_cast<std::uint8_t>(preferred_foot(p));
+  else gk::side_gap(p) = static_cast<std::uint8_t>(clockwise(p->facing, pd));
   p->return_state = kNoActionState;
   enter_state(p, gk::kQuickPlayState, 0);
   return true;
@@ -157,7 +157,7 @@ std::uint32_t key_distance(MatchPlayer* p) {
   std::uint32_t K = keeper_dist_sq(p);
   if (p->goal_dist_sq < K || (pct(p, 4, 7, 30) < 70 && K > k2048Sq)) K = p->goal_dist_sq;
   if (pad_controlled(p) && (p->gauge_kick_kind == 1 || p->gauge_kick_kind == 2)) {
-    const std::uint32_t g = static_cast<std::uint32_t>(gk::power_gauge(p) / 8) * 816u;
+    const std::uint32_t g = static_cast<std::uint32_t>(meeting_fields::power_gauge(p) / 8) * 816u;
     K = g * g;
   }
   if (p->action_state == gk::kInstantKickState) K = kInstantKeyDistance;
@@ -220,7 +220,7 @@ bool wide_loop(Choice& c, int m, int& aligned, int& u_last) {
     else if (M == 238) sub = 17;
     else if (M == 241) sub = 34;
     if (start_kick(p, M, mirror, n, u, t, c.Y, c.rate, 4, sub)) {
-      gk::kick_strength(p) = strength_a(p) - (sub == 37 ? 4 : 0);
+      gk::strength_code(p) = strength_a(p) - (sub == 37 ? 4 : 0);
       try_mark_curled_shot(p);
       return true;
     }
@@ -262,21 +262,21 @@ bool straight_loop(Choice& c, int m, int aligned, int& u_last) {
     }
     if (!ok) continue;
     if (M != 249) try_mark_curled_shot(p);
-    gk::kick_strength(p) = strength_a(p);
+    gk::strength_code(p) = strength_a(p);
     switch (M) {
       case 240:
         p->sub_state = 34;
         break;
       case 245:
         p->sub_state = 37;
-        gk::kick_strength(p) = match_random_below(8) + 248;
+        gk::strength_code(p) = match_random_below(8) + 248;
         if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror = static_cast<std::uint8_t>(foot);
         break;
       case 249:
-        gk::kick_strength(p) = match_random_below(8) + 224;
+        gk::strength_code(p) = match_random_below(8) + 224;
         break;
       default:
-        gk::kick_strength(p) = strength_a(p);
+        gk::strength_code(p) = strength_a(p);
         break;
     }
     return true;
@@ -290,7 +290,7 @@ bool close_to_run(Choice& c) {
   const int foot = preferred_foot(p);
   const std::uint16_t ball_dir = g_ball.m.direction;
   // 4.1 The mirror and the aligned mark.
-  const std::uint32_t G = std::max<std::uint32_t>(gap(p->facing, c.E), gk::kick_side(p));
+  const std::uint32_t G = std::max<std::uint32_t>(gap(p->facing, c.E), gk::side_gap(p));
   int aligned = 0, m = 0;
   if (G < 72 && (G < 24 || p->speed <= g_ball.m.speed) &&
       (someone_in_possession() || G < 40 || gap(p->facing, ball_dir) > 56)) {
@@ -304,7 +304,7 @@ bool close_to_run(Choice& c) {
   if (p->gauge_kick_kind == 1) {
     if (c.X >= 0x1400) return kind_1_wide(c, m);
     if (pick_meet_motion_delayed(p, m, turn(c.S, c.V, 0x1000), c.S, c.Y)) return enter_kick(p, 36);
-    if (c.K > k5120Sq || (pad_controlled(p) && gk::power_gauge(p) > 63))
+    if (c.K > k5120Sq || (pad_controlled(p) && meeting_fields::power_gauge(p) > 63))
       return search_kick_frames_b(p, c.V, c.S, m, c.Y) ? enter_kick(p, 30) : false;
     if (search_kick_frames_a(p, c.V, m, c.Y)) return enter_kick(p, 29);
     if (pick_meet_motion_by_ability(p, c.V, c.S, c.Y, c.K) == 1) return enter_kick(p, 22);
@@ -312,7 +312,7 @@ bool close_to_run(Choice& c) {
   }
   // 4.3 The quick forms.
   const int m_turn = clockwise(c.E, c.S);
-  if (c.K < k3072Sq || gk::kick_side(p) > 79 || open_flags(p) || opposing_keeper_busy(p)) {
+  if (c.K < k3072Sq || gk::side_gap(p) > 79 || open_flags(p) || opposing_keeper_busy(p)) {
     if (try_gauge_turn_kick(p, m_turn, c.X, turn(p->facing, c.V, 0x1800), c.Y)) return true;
     return try_gauge_meeting_kick(p, m, c.S, c.V, c.X, aligned, c.Y, c.K, c.rate);
   }
@@ -321,7 +321,7 @@ bool close_to_run(Choice& c) {
       p->speed >= pace_limit(p, 4352) && c.X <= 0x1000 && gap(c.V, p->facing) <= 16) {
     const int r = pick_meet_motion_235(p, turn(c.S, c.V, 0xC00), m, c.Y);
     if (r == 1) {
-      gk::kick_strength(p) = match_random_below(8) + 240;
+      gk::strength_code(p) = match_random_below(8) + 240;
       return enter_kick(p, 17);
     }
     if (r == 255) return false;
@@ -332,7 +332,7 @@ bool close_to_run(Choice& c) {
       const std::uint16_t shown = kick_gauge(p) <= 56 ? 587 : 239;
       apply_turn_motion_facing(p);
       start_meeting_candidate(p, shown, m, 0, u, t, 8, true);
-      gk::kick_strength(p) = strength_b(p);
+      gk::strength_code(p) = strength_b(p);
       return enter_kick(p, 16);
     }
     if (try_gauge_close_kick(p, m, c.S, c.V, c.X, c.Y, aligned)) return true;
@@ -341,7 +341,7 @@ bool close_to_run(Choice& c) {
   // 4.5 The long shot.
   const int r = pick_meet_motion_235(p, turn(c.S, c.V, 0xC00), m, c.Y);
   if (r == 1) {
-    gk::kick_strength(p) = match_random_below(8) + 240;
+    gk::strength_code(p) = match_random_below(8) + 240;
     return enter_kick(p, 17);
   }
   if (r == 255) return false;
@@ -438,7 +438,7 @@ bool start_step_5_pick(const Choice& c, Pick k, int n, int u) {
   if (k.M == 248) k.strength = match_random_below(16) + 240;
   else if (k.M == 691) k.strength = match_random_below(16) + 216;
   if (p->kick_flags & gk::kOpenAimFlag) k.strength = std::min(k.strength, 224);
-  gk::kick_strength(p) = k.strength;
+  gk::strength_code(p) = k.strength;
   return true;
 }
 
@@ -485,8 +485,8 @@ CloseKick close_kick_choice(const MatchPlayer* p, int a, std::uint16_t S, std::u
 
 void close_kick_started(MatchPlayer* p, int u) {
   const std::int32_t r = match_random_below(16 - (99 - pct(p, 4, 0, 30)) / 10);
-  gk::kick_strength(p) = r + (gk::run_up_speed(p) < p->top_speed - 512 ? 264 : 272);
-  gk::kick_frame(p) = static_cast<std::uint8_t>(u);
+  gk::strength_code(p) = r + (gk::run_speed_at_set_up(p) < p->top_speed - 512 ? 264 : 272);
+  gk::strike_frame(p) = static_cast<std::uint8_t>(u);
 }
 
 }  // namespace
@@ -582,9 +582,9 @@ bool start_gauge_kick_motion(MatchPlayer* p) {
   c.E = p->ball_angle;
   c.S = gauge_kick_aim(p);
   c.V = turn(choose_ball_chase_direction(p, 10, c.S), p->facing, 0x1800);
-  gk::kick_side(p) = static_cast<std::uint8_t>(gap(c.V, c.E));
+  gk::side_gap(p) = static_cast<std::uint8_t>(gap(c.V, c.E));
   c.X = static_cast<std::int32_t>(angle_distance(c.S, c.V));
-  gk::aim_gap(p) = c.X;
+  gk::aim_run_gap(p) = c.X;
   c.Y = capped_run_speed(p);
   gk::third_aim(p) = c.E;
   if (p->gauge_kick_kind == 1 || p->gauge_kick_kind == 2) p->kick_flags |= gk::kOpenAimFlag;
@@ -665,7 +665,7 @@ bool try_gauge_turn_kick(MatchPlayer* p, int a, std::int32_t X, std::uint16_t c,
       mp->rate = frames_to_key_frame(p, u);
       mp->mirror = static_cast<std::uint8_t>(a);
     }
-    gk::kick_strength(p) = match_random_below(8) + 240;
+    gk::strength_code(p) = match_random_below(8) + 240;
     p->move_angle = g_player_frame.meet_direction;
     p->move_speed = g_player_frame.meet_speed;
     player_motion_step(p);
@@ -790,7 +790,7 @@ bool restart_counts(const MatchPlayer* p, int restart) {
 }
 void back_to_run_up(MatchPlayer* p, int blend) {
   reblend(p, blend);
-  gk::run_up_counter(p) = 0;
+  gk::run_up_count(p) = 0;
   p->sub_state = kRunUpSubState;
 }
 

@@ -46,6 +46,7 @@
 #include "match/situations/phase_handlers.h"
 
 using namespace gauge_kick_fields;
+using meeting_fields::power_gauge;
 using action_local::at_motion_frame;
 using action_local::at_motion_key_frame;
 using action_local::enter_state;
@@ -85,7 +86,7 @@ bool kick_held(const MatchPlayer* p) { return (p->command_bits & kKickButton) !=
 void raise_gauge(MatchPlayer* p) {
   if (kick_held(p)) power_gauge(p) = static_cast<std::uint8_t>(std::min(power_gauge(p) + kGaugeStep, 255));
 }
-void count_run_up(MatchPlayer* p, int n) { run_up_counter(p) = static_cast<std::uint8_t>(std::min(run_up_counter(p) + n, 255)); }
+void count_run_up(MatchPlayer* p, int n) { run_up_count(p) = static_cast<std::uint8_t>(std::min(run_up_count(p) + n, 255)); }
 
 // The kick is ready to go: the ball loose, the button let go or the gauge
 // past 63.
@@ -95,12 +96,12 @@ bool ready_to_kick(MatchPlayer* p) { return nobody_on_ball() || !kick_held(p) ||
 void set_up(MatchPlayer* p) {
   if (p->control_kind == 0 || p->gauge_kick_kind > kQuickPlayKind) p->gauge_kick_kind = 0;
   p->kick_flags = action_local::newest_toucher() == p->id ? kLastToucherFlag : 0;
-  run_up_speed(p) = std::min(p->speed, p->top_speed);
+  run_speed_at_set_up(p) = std::min(p->speed, p->top_speed);
   longest_ball_distance(p) = static_cast<std::int32_t>(p->ball_dist);
   drop_kick_kind_off_goal(p);
   clear_player_ball_view(p);
   clear_approach_marks(p);
-  run_up_counter(p) = 0;
+  run_up_count(p) = 0;
   p->sub_state = 2;
 }
 
@@ -148,7 +149,7 @@ void run_up(MatchPlayer* p) {
     hurry_when_turned_away(p, goal, ball_gap);
   }
   if (cancel_kick(p)) return;
-  if (run_up_counter(p) > g_sim_rate.sim_fps && !on_ball(p) && p->ball_dist > kFarFromBall) {
+  if (run_up_count(p) > g_sim_rate.sim_fps && !on_ball(p) && p->ball_dist > kFarFromBall) {
     enter_state(p, kOnBallState, 0);
   } else if (!forced && ready_to_kick(p)) {
     start_gauge_kick_motion(p);
@@ -228,7 +229,7 @@ void kick_motion(MatchPlayer* p) {
   const int k2 = key_frame_of(m);
   const int f = frame_of(p);
   const bool key = at_motion_key_frame(p);
-  const std::int32_t word = kick_strength(p);
+  const std::int32_t word = strength_code(p);
   auto word_strength = [word] { return word; };
   switch (sub) {
     case 16: {
@@ -361,7 +362,7 @@ void kick_motion(MatchPlayer* p) {
           static_cast<std::uint16_t>(g_ball.m.direction - p->facing) <= 0x8000)
         g_ball.m.curl_side = 1;
       if (at_motion_frame(p, 18) &&
-          (p->contact_flag || run_up_speed(p) >= action_local::pace_limit(p, 7424))) {
+          (p->contact_flag || run_speed_at_set_up(p) >= action_local::pace_limit(p, 7424))) {
         start_motion(p, kChainedRunMotion, 0);
         p->move_speed = p->speed * 256 / 203;
         p->sub_state = 32;
@@ -401,7 +402,7 @@ void kick_motion(MatchPlayer* p) {
       }
       const MotionPlayer* mp = motion_player_of(*p);
       const int played = mp ? mp->played : 0;
-      const bool moment = played == kick_frame(p) || played == kick_frame(p) + 1;
+      const bool moment = played == strike_frame(p) || played == strike_frame(p) + 1;
       if (strike(p, moment, 1280, word, word_strength, 8)) p->gauge_kick_kind = 0;
       if (moment) action_kind(p) = kActionKindKicked;
       if (follow_through(p)) return;

@@ -36,6 +36,7 @@
 #include "sound/sound_commands.h"
 
 using namespace gauge_kick_fields;
+using meeting_fields::power_gauge;
 using action_local::ball_in_play;
 using action_local::fr;
 using action_local::gap;
@@ -130,8 +131,8 @@ void lofted_kick(Strike& s) {
       M = M * (70 + below(5)) / 100;
     } else if (gap(p->ball_angle, g_ball.m.direction) <= 16) {
       const std::int32_t fast = pace_limit(p, 6400), brisk = pace_limit(p, 4352);
-      if (chance(r40(p, 6, 0) - 30) || (run_up_speed(p) < fast && p->speed <= fast)) {
-        if (run_up_speed(p) >= brisk || p->speed > brisk) M = M * (66 + below(5)) / 100;
+      if (chance(r40(p, 6, 0) - 30) || (run_speed_at_set_up(p) < fast && p->speed <= fast)) {
+        if (run_speed_at_set_up(p) >= brisk || p->speed > brisk) M = M * (66 + below(5)) / 100;
         else M = M * (72 + below(5)) / 100;
       } else {
         M = M * (58 + below(5)) / 100;
@@ -142,7 +143,7 @@ void lofted_kick(Strike& s) {
   g_ball.m.spin = -2560 - below(1024);
   std::int32_t h = below(198 - r30(p, 3, 0) - r40(p, 3, 14));
   if (kick_under_pressure(p)) h = 2 * h + 100;
-  h += run_up_speed(p) / 64;
+  h += run_speed_at_set_up(p) / 64;
   if (p->kick_flags & kLastToucherFlag) h += 100;
   if (motion == 905 || above_reach(s, s.R96)) h /= 3;
   s.t = M * (1000 + below(h / 2)) / 1000;
@@ -221,7 +222,7 @@ void shot_spin_by_motion(Strike& s) {
     if (p->contact_flag) S -= 20;
     if (longest_ball_distance(p) > 383) S += 20;
     if (ball_speed < 4096) S += 20;
-    else if (run_up_speed(p) >= 6400 - s.h12) S -= 20;
+    else if (run_speed_at_set_up(p) >= 6400 - s.h12) S -= 20;
     if (chance(S)) {
       g_ball.m.spin = -below(64);
       s.t = s.t * (12 + below(2)) / 10;
@@ -317,8 +318,8 @@ void shot(Strike& s) {
   }
   // 15. A kick off the run loses speed.
   const std::int32_t brisk = 4352 - s.h12;
-  if (gap(p->move_angle, g_ball.m.direction) <= 32 && ball_speed > 4096 && run_up_speed(p) > brisk)
-    s.e += (run_up_speed(p) - brisk) / 512;
+  if (gap(p->move_angle, g_ball.m.direction) <= 32 && ball_speed > 4096 && run_speed_at_set_up(p) > brisk)
+    s.e += (run_speed_at_set_up(p) - brisk) / 512;
   const std::int32_t x = below(2 * finish), y = finish;
   if (s.e > 16) s.l = s.l * (x + 2 * y + 640) / (s.e + x + 2 * y + 624);
   // 16. A far shot past an opponent in its way.

@@ -215,13 +215,13 @@ std::int32_t kick_aim_z_from_pad(MatchPlayer* p) {
 std::uint16_t gauge_kick_direction(MatchPlayer* p, std::int32_t b, std::int32_t c) {
   if (p->action_state == gk::kInstantKickState) return p->facing;
   const std::int32_t power = pct(p, 4, 0, 30), finish = pct(p, 4, 14, 30);
-  const std::int32_t run = gk::run_up_speed(p);
+  const std::int32_t run = gk::run_speed_at_set_up(p);
   std::int32_t A = (99 - power) * 16 + b;
   if (run >= pace_limit(p, 6400) && c > 240) A += (run - pace_limit(p, 6400)) / 2 + (163 - finish) * c * 8 / 256;
   if (kick_under_pressure(p)) A += 2048 * c / (finish + 256 + match_random_below(pct(p, 1, 0, 50)));
   if (ball_free_frames() < static_cast<float>(fr(40))) A += 1024 + match_random_below((99 - power) * 10);
   if (mirror_of(p) != preferred_foot(p) && grade_of(p) <= 5) A += ability_bonus_amount(p, 12 * c);
-  A += (18 - finish / 25) * gk::kick_side(p);
+  A += (18 - finish / 25) * gk::side_gap(p);
   if (!has_trait(p) && !match_random_chance(power))
     A += 256 * std::abs(trunc_i(g_ball.m.vertical_speed * 0.00265957f));
   const float s = side_sign_of(p);

@@ -107,7 +107,7 @@ int search_kick_frames_c(MatchPlayer* p, std::uint16_t angle, std::uint16_t firs
   const bool guarded = turn <= 0x3000 && (p->action_state != 9 ||
                                           (rescale_percent(ability(p, 108, 0), 40) > 84 && grade <= 2));
   const bool weak_side = guarded && mirror != static_cast<int>(stronger_foot_bit(p)) && grade < 5;
-  const bool running_cross = p->action_state == 4 && (p->action_flags & 0xff) == 1 &&
+  const bool running_cross = p->action_state == 4 && p->gauge_kick_kind == 1 &&
                              squad_ability_bits(squad_player_of(*p), 8, 19, 1) != 0 &&
                              motion_player_of(*p) && motion_player_of(*p)->mirror == mirror &&
                              gap(angle, p->attack_angle) > 47 && gap(angle, p->attack_angle) <= 80;

@@ -26,7 +26,6 @@
 #include "match/actions/action_local.h"
 #include "match/actions/active_pair.h"
 #include "match/actions/contact_reactions.h"
-#include "match/actions/gauge_kick_fields.h"
 #include "match/actions/gauge_kick_start.h"
 #include "match/actions/kick_power.h"
 #include "match/actions/kick_reach.h"
@@ -108,7 +107,7 @@ void lose_ball_if_owner(const MatchPlayer* p) {
 // The common tail of states 30, 31, 33 and 41.
 void frame_tail(MatchPlayer* p, bool gauge) {
   // The dribble touch does nothing yet.
-  if (gauge) show_kick_gauge(p, gauge_kick_fields::power_gauge(p));
+  if (gauge) show_kick_gauge(p, meeting_fields::power_gauge(p));
   keep_player_off_goal_frame(p);
 }
 

@@ -138,7 +138,7 @@ bool least_ball_play(MatchPlayer* p) {
   // His shot is a gauge kick: the kick state plays it. A run-up on the ball
   // that finds no kick motion within a second strikes the ball at once.
   if (p->action_state == kGaugeKickState) {
-    if (p->sub_state == kRunUpSubState && gauge_kick_fields::run_up_counter(p) > fps) {
+    if (p->sub_state == kRunUpSubState && gauge_kick_fields::run_up_count(p) > fps) {
       shoot_at_once(p, goal_x);
       p->action_state = kRunOnState;
       p->sub_state = 0;

@@ -8,6 +8,7 @@
 #include "match/actions/action_local.h"
 #include "match/actions/gauge_kick_fields.h"
 #include "match/actions/gauge_kick_start.h"
+#include "match/actions/meeting_fields.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
@@ -58,7 +59,7 @@ class GaugeKickStart : public ::testing::TestWithParam<kvtest::RateCase> {
                                                     .sub_state = 2});
     p.control_kind = 2;
     p.move_angle = facing;
-    gk::run_up_speed(&p) = 4000;
+    gk::run_speed_at_set_up(&p) = 4000;
     const float dx = facing == 0 ? ahead : -ahead;
     kvtest::place_moving_ball(x + dx, kBallRestHeight, bz, direction, 1500);
     simulate_ball_frames(kPredictionFrames);
@@ -96,7 +97,7 @@ TEST_P(GaugeKickStart, MotionChoiceByBallPlace) {
         }
         // The preparation's marks are written either way.
         EXPECT_EQ(gk::third_aim(&p), p.ball_angle) << name;
-        EXPECT_LT(gk::aim_gap(&p), 0x3000) << name;
+        EXPECT_LT(gk::aim_run_gap(&p), 0x3000) << name;
       }
   EXPECT_GT(started, 6);
   EXPECT_LT(started, 36);
@@ -108,8 +109,8 @@ TEST_P(GaugeKickStart, MotionChoiceByBallPlace) {
   // point up to the key frame), with its strength of 240 and a spread of 8.
   EXPECT_EQ(p.sub_state, 17);
   EXPECT_EQ(motion_id(p), 235);
-  EXPECT_GE(gk::kick_strength(&p), 240);
-  EXPECT_LT(gk::kick_strength(&p), 248);
+  EXPECT_GE(gk::strength_code(&p), 240);
+  EXPECT_LT(gk::strength_code(&p), 248);
 }
 
 // With the aim almost behind his run only the reverse meetings may start
@@ -120,15 +121,43 @@ TEST_P(GaugeKickStart, AimBehindTheRunOnlyTurnsBack) {
       SetUp();
       MatchPlayer& p = run_up(6000.0f, 0x8000, ahead, 0.0f, d);
       const bool ok = start_gauge_kick_motion(&p);
-      EXPECT_GE(gk::aim_gap(&p), 0x7000);
-      if (ok) EXPECT_EQ(p.sub_state, 27) << ahead << " " << d;
-      else EXPECT_EQ(motion_id(p), kRunMotion);
+      EXPECT_GE(gk::aim_run_gap(&p), 0x7000);
+      if (ok) {
+        EXPECT_EQ(p.sub_state, 27) << ahead << " " << d;
+      } else {
+        EXPECT_EQ(motion_id(p), kRunMotion);
+      }
     }
 }
 
 // Gauge kick kind 3 never reaches a kick motion: the quick play (state 64)
 // with no return state, its variant byte set and the offside watch taken
 // off; the side byte is the side the pad points to.
+// The full shot far from goal: a pad-controlled kicker running fast along
+// the rolling ball plays the shot motion 239 (sub-state 16) with a full
+// gauge and the softer 587 with a gauge of 56 or less.
+TEST_P(GaugeKickStart, FullShotByTheGauge) {
+  struct Case {
+    float ahead;
+    std::int32_t ball_speed;
+  };
+  for (const Case c : {Case{80.0f, 3000}, Case{160.0f, 2000}}) {
+    for (const int gauge : {40, 56, 57, 100}) {
+      SetUp();
+      MatchPlayer& p = run_up(0.0f, 0, c.ahead, 0.0f, 0);
+      p.control_kind = 0;
+      p.speed = 5000;
+      kvtest::place_moving_ball(c.ahead, kBallRestHeight, 0.0f, 0, c.ball_speed);
+      meeting_fields::power_gauge(&p) = static_cast<std::uint8_t>(gauge);
+      ASSERT_TRUE(start_gauge_kick_motion(&p)) << c.ahead << " " << gauge;
+      EXPECT_EQ(p.sub_state, 16);
+      EXPECT_EQ(motion_id(p), gauge <= 56 ? 587 : 239) << c.ahead << " " << gauge;
+      EXPECT_GE(gk::strength_code(&p), 272);
+      EXPECT_LT(gk::strength_code(&p), 304);
+    }
+  }
+}
+
 TEST_P(GaugeKickStart, QuickPlayGoesToState64) {
   MatchPlayer& p = run_up(9000.0f, 0, 150.0f, 0.0f, 0);
   p.gauge_kick_kind = 3;
@@ -185,7 +214,7 @@ class GaugeKickSwitches : public ::testing::Test {
                                                     .sub_state = 2});
     p.control_kind = control_kind;
     p.move_angle = 0;
-    gk::run_up_counter(&p) = 9;
+    gk::run_up_count(&p) = 9;
     kvtest::place_scenario_player({.id = kKeeper, .x = keeper_x, .z = keeper_z, .facing = 0x8000});
     kvtest::place_moving_ball(6100.0f, kBallRestHeight, 0.0f, 0, 1000);
     kvtest::refresh_player_geometry();
@@ -235,8 +264,10 @@ TEST_F(GaugeKickSwitches, KindsAndRestarts) {
     EXPECT_EQ(r, c.result) << c.name;
     EXPECT_EQ(p.gauge_kick_kind, c.kind_after) << c.name;
     EXPECT_EQ(p.sub_state, c.back_to_run_up ? 2 : 30) << c.name;
-    EXPECT_EQ(gk::run_up_counter(&p), c.back_to_run_up ? 0 : 9) << c.name;
-    if (c.which == 0) EXPECT_EQ((p.kick_flags & gk::kSwitchedToPlainFlag) != 0, c.result) << c.name;
+    EXPECT_EQ(gk::run_up_count(&p), c.back_to_run_up ? 0 : 9) << c.name;
+    if (c.which == 0) {
+      EXPECT_EQ((p.kick_flags & gk::kSwitchedToPlainFlag) != 0, c.result) << c.name;
+    }
   }
 }
 

@@ -209,7 +209,7 @@ TEST_P(GaugeKick, KickMotionsStrikeAtTheirKickFrame) {
     p.action_state = c.state;
     p.sub_state = c.sub;
     p.control_kind = 2;
-    gauge_kick_fields::kick_strength(&p) = 256;
+    gauge_kick_fields::strength_code(&p) = 256;
     p.state_bytes[2] = 96;
     MotionPlayer* mp = motion_player_of(p);
     ASSERT_NE(mp, nullptr);
@@ -250,7 +250,7 @@ TEST_P(GaugeKick, TheKickKindShapesTheStrike) {
     p.sub_state = 20;
     p.control_kind = 0;
     p.gauge_kick_kind = c.kind;
-    gauge_kick_fields::kick_strength(&p) = 256;
+    gauge_kick_fields::strength_code(&p) = 256;
     p.state_bytes[2] = 16;
     MotionPlayer* mp = motion_player_of(p);
     const int kick = motion_key_frame(248);

@@ -166,8 +166,8 @@ TEST_P(KickFigures, GaugeKickDirectionHitsTheAim) {
       for (int bit : {0, 14}) kvtest::set_squad_ability(k.team, k.squad_slot, 4, bit, 127);
       kvtest::set_squad_ability(k.team, k.squad_slot, 7, 23, 127);  // the trait
       gk::aim_offset(&k) = aim;
-      gk::run_up_speed(&k) = 2000;
-      gk::kick_side(&k) = 0;
+      gk::run_speed_at_set_up(&k) = 2000;
+      gk::side_gap(&k) = 0;
       const std::uint16_t d = gauge_kick_direction(&k, 0, 0);
       const float x0 = action_local::pred_x(0), z0 = action_local::pred_z(0);
       const float along = kGoalLineX - x0;

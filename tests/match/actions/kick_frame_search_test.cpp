@@ -131,7 +131,7 @@ TEST_P(KickFrameSearch, TurningKickMotionsAndTheWeakFootRule) {
     squad(p).ability[7] = (squad(p).ability[7] & ~(7u << 16)) | (c.grade << 16);
     if (c.cross) {
       p.action_state = 4;
-      p.action_flags = 1;
+      p.gauge_kick_kind = 1;
       squad(p).ability[8] |= 1u << 19;
     }
     g_ball_play.ball_owner = c.owner ? p.id : 0;
