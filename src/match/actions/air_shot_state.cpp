@@ -30,6 +30,7 @@
 #include "match/actions/ball_chase.h"
 #include "match/actions/contact_reactions.h"
 #include "match/actions/kick_against_ball.h"
+#include "match/actions/kick_figures.h"
 #include "match/actions/kick_motion_choice.h"
 #include "match/actions/kick_reach.h"
 #include "match/actions/kick_state_services.h"
@@ -192,7 +193,7 @@ void shoot(MatchPlayer* p) {
   p->wanted_angle = D;
   g_ball.m.flight_state = kShotFlight;
   play_match_sound_cue(kKickCue);
-  start_shot_follow_up(p, 0);
+  start_shot_reactions(p, 0);
   post_shot_event(p, kShotEvent);
 }
 

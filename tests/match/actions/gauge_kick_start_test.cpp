@@ -193,6 +193,43 @@ TEST_P(GaugeKickStart, ComputerAimStaysNearTheGoal) {
   }
 }
 
+// The curl mark: only a kick with the stronger foot from the side that
+// bends it back across the goal, aimed across the ball's side; a fine
+// kicker there curls it most of the time.
+TEST_P(GaugeKickStart, CurlMarkOnlyAcrossTheGoalWithTheStrongerFoot) {
+  struct Case {
+    const char* name;
+    int mirror;    // the motion's foot side (the stronger foot is 0)
+    float z;       // where he and the ball are
+    std::int32_t aim;
+    bool can_curl;
+  };
+  const Case cases[] = {{"right foot from z > 0, aim across", 0, 600.0f, -500, true},
+                        {"weaker foot", 1, 600.0f, -500, false},
+                        {"right foot from z < 0", 0, -600.0f, 500, false},
+                        {"aim on the ball's own side", 0, 600.0f, 500, false}};
+  for (const Case& c : cases) {
+    int curled = 0;
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      kvtest::reset_scenario(seed, GetParam().fps_kind);
+      MatchPlayer& p = run_up(9000.0f, 0, 100.0f, c.z, 0);
+      p.z = c.z;
+      kvtest::set_squad_ability(p.team, p.squad_slot, 0, 0, 0);  // the stronger foot: right (mirror 0)
+      for (int bit : {0, 14}) kvtest::set_squad_ability(p.team, p.squad_slot, 4, bit, 127);
+      motion_player_of(p)->mirror = static_cast<std::uint8_t>(c.mirror);
+      gk::aim_offset(&p) = c.aim;
+      p.kick_flags = 0;
+      try_mark_curled_shot(&p);
+      if (p.kick_flags & gk::kCurlFlag) ++curled;
+    }
+    if (c.can_curl) {
+      EXPECT_GT(curled, 10) << c.name;
+    } else {
+      EXPECT_EQ(curled, 0) << c.name;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, GaugeKickStart, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind ? "Hz50" : "Hz60"); });
 

@@ -294,6 +294,33 @@ TEST_P(KickFigures, JumpOverASlidingTackle) {
   }
 }
 
+// The body contact after a kick: only with an opponent challenging him
+// (states 13, 55, 68) within 256 units, unless he has lost a contact.
+TEST_P(KickFigures, FollowThroughContact) {
+  struct Case {
+    const char* name;
+    std::uint8_t state;
+    float dx;
+    bool contact;
+  };
+  const Case cases[] = {{"tackler close", 13, 150.0f, true},
+                        {"tackler 300 off", 13, 300.0f, false},
+                        {"opponent only running", 7, 150.0f, false}};
+  for (const Case& c : cases) {
+    SetUp();
+    kvtest::place_scenario_player({.id = kDefender, .x = 5000.0f + c.dx, .facing = 0x8000, .motion = 20,
+                                   .action_state = c.state});
+    g_active_player_pair[1].active = kDefender;
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kKicker, .x = 5000.0f, .facing = 0, .speed = 3000,
+                                                    .motion = 20, .action_state = gk::kGaugeKickState});
+    kvtest::refresh_player_geometry();
+    EXPECT_EQ(kick_follow_through_contact(&p), c.contact) << c.name;
+    if (!c.contact) {
+      EXPECT_EQ(p.action_state, gk::kGaugeKickState) << c.name;
+    }
+  }
+}
+
 // A player on the ground refuses a ball too high, too far or behind him.
 TEST_P(KickFigures, GroundPlayRefusals) {
   struct Case {
