@@ -16,6 +16,7 @@
 #include "match/actions/first_time_plays.h"
 #include "match/actions/first_time_shot.h"
 #include "match/actions/first_time_touch.h"
+#include "match/actions/gauge_kick.h"
 #include "match/actions/getting_up.h"
 #include "match/actions/kick_states.h"
 #include "match/actions/knock_on_run.h"
@@ -29,7 +30,6 @@
 #include "match/actions/second_family_services.h"
 #include "match/actions/skill_moves.h"
 #include "match/actions/volley_states.h"
-#include "match/ai/least_ball_play.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_player.h"
@@ -56,7 +56,7 @@ constexpr HandlerRow kHandlerRows[] = {
     {"player_state_1_update", player_state_1_update, {1, -1, -1}},
     {"player_state_2_update", nullptr, {2, -1, -1}},
     {"player_state_3_update", nullptr, {3, -1, -1}},
-    {"player_state_4_update", nullptr, {4, 251, -1}},
+    {"player_state_4_update", player_state_4_update, {4, 251, -1}},
     {"kick_state_handler", kick_state_handler, {5, 6, -1}},
     {"move_to_target_update", move_to_target_update, {7, -1, -1}},
     {"player_state_8_update", player_state_8_update, {8, -1, -1}},
@@ -161,12 +161,6 @@ bool action_state_built(std::uint8_t code) { return table().built[code]; }
 void run_action_state(MatchPlayer* player) { table().entry[player->action_state].handler(player); }
 
 void ball_touch_stand_in_update(MatchPlayer* player) {
-  // A person's kick button on the ball: the kick states are not built yet,
-  // so the ball is played for him rather than kept at his feet.
-  if (player->action_state >= 4 && is_pad_controlled(player) && least_person_kick(player)) {
-    action_local::enter_state(player, 24, 0);
-    return;
-  }
   if (g_ball_play.ball_owner == player->id || g_ball_play.ball_controller == player->id) {
     start_ball_carry(player, 1);
     return;

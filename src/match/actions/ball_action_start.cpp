@@ -19,6 +19,7 @@
 #include "match/actions/return_states.h"
 #include "match/actions/skill_moves.h"
 #include "match/actions/stick_gestures.h"
+#include "match/ai/first_touch_state_choice.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
@@ -40,24 +41,23 @@ constexpr std::uint16_t kNone = 255;
 bool kick_code(std::uint16_t c) { return c >= 4 && c <= 10; }
 
 // The routines of the kick states and of the first touch that this code
-// calls and that are not built yet. Each answers "nothing started" (0; 255
-// for the first-touch choice).
+// calls and that are not built yet. Each answers "nothing started" (0).
 enum class Neighbour : std::uint8_t {
-  kStartKick4, kStartKick8, kStartKick9, kStartFirstTimeKick, kFirstTimeKickTest, kState8Refusal,
+  kStartKick8, kStartKick9, kStartFirstTimeKick, kFirstTimeKickTest, kState8Refusal,
   kState8RequestA, kState8RequestB, kComputerShot,
   kQueueHookLooseBall, kQueueHookState8, kLowBallRunningOut, kLowBallPlayable, kEarlyState15,
-  kFirstTouchState, kStartHeaderKick, kReceiveAction,
+  kStartHeaderKick, kReceiveAction,
 };
 constexpr const char* kNeighbourNames[] = {
-    "start_kick_state_4", "start_kick_state_8", "start_kick_state_9", "start_first_time_kick",
+    "start_kick_state_8", "start_kick_state_9", "start_first_time_kick",
     "first_time_kick_test", "state8_refusal_test", "state8_kick_request_a",
     "state8_kick_request_b", "computer_shot_test", "queue_hook_loose_ball", "queue_hook_state_8",
     "low_ball_running_out", "low_ball_playable", "early_state_15_test",
-    "choose_first_touch_state", "start_header_kick", "try_start_receive_action",
+    "start_header_kick", "try_start_receive_action",
 };
 int kick_family_routine(Neighbour which, MatchPlayer*) {
   note_neighbour_call(kNeighbourNames[static_cast<int>(which)]);
-  return which == Neighbour::kFirstTouchState ? kNone : 0;
+  return 0;
 }
 int neighbour(Neighbour which, MatchPlayer* p) { return kick_family_routine(which, p); }
 
@@ -242,7 +242,7 @@ int context_hunt(MatchPlayer* p) {
   if (p->return_state == kNoReturnState) {
     const std::uint16_t code = buffered_button_request(p);
     if (code == 4) {
-      if (neighbour(Neighbour::kFirstTouchState, p) != kNone) return 1;
+      if (choose_first_touch_state(p, 0) != kNone) return 1;
       queue(p, 4);
     } else if (is(code, {5, 6, 8, 9, 10, 36, 37, 38, 40})) {
       queue(p, code);
@@ -288,6 +288,7 @@ struct SavedKickValues {
   std::uint8_t bytes[3];
   std::uint16_t kick_direction;
   std::int32_t work_int;
+  std::uint8_t gauge_kick_kind, kick_flags;
 
   explicit SavedKickValues(const MatchPlayer* p)
       : params{p->action_param_a, p->action_param_b, p->action_param_c, p->action_flags,
@@ -295,7 +296,9 @@ struct SavedKickValues {
         aims{p->wanted_angle, p->aim_angle_b, p->aim_angle_c},
         bytes{p->state_bytes[1], p->state_bytes[3], p->state_bytes[5]},
         kick_direction(p->kick_direction),
-        work_int(p->work_int) {}
+        work_int(p->work_int),
+        gauge_kick_kind(p->gauge_kick_kind),
+        kick_flags(p->kick_flags) {}
   void restore(MatchPlayer* p) const {
     p->action_param_a = params[0];
     p->action_param_b = params[1];
@@ -312,6 +315,8 @@ struct SavedKickValues {
     p->state_bytes[5] = bytes[2];
     p->kick_direction = kick_direction;
     p->work_int = work_int;
+    p->gauge_kick_kind = gauge_kick_kind;
+    p->kick_flags = kick_flags;
   }
 };
 
@@ -440,7 +445,7 @@ void prepare_queued_request(MatchPlayer* p) {
   std::fill(counts, counts + 4, 0);
   const std::uint16_t q = p->return_state;
   if (q == 4) {
-    if (pad_driven(p) || p->state_bytes[1] > 3) p->state_bytes[1] = 0;
+    if (pad_driven(p) || p->gauge_kick_kind > 3) p->gauge_kick_kind = 0;
     if (!last_toucher(p)) counts[1] = 8;
   } else if (is(q, {5, 6, 36, 37, 38, 40})) {
     neighbour(Neighbour::kQueueHookLooseBall, p);
@@ -481,16 +486,20 @@ int resume_interrupted_action(MatchPlayer* p) {
   int started = 0;
   switch (resume_kind(p->return_state)) {
     case 0:
-      if (neighbour(Neighbour::kFirstTouchState, p) != kNone) {
+      if (choose_first_touch_state(p, 0) != kNone) {
         started = 1;
         break;
       }
       p->action_param_e = std::min(p->speed, p->top_speed);
       p->work_int = static_cast<std::int32_t>(p->ball_dist);
-      p->state_bytes[3] = 0;
-      if (p->command_bits & 0x4000) p->state_bytes[1] = 3;
+      drop_kick_kind_off_goal(p);
+      p->kick_flags = 0;
+      if (p->command_bits & 0x4000) p->gauge_kick_kind = 3;
+      switch_kick_to_kind_1(p, 0);
+      switch_kick_to_kind_2(p, 0);
+      switch_kick_to_kind_0(p, 0);
       if (!(is_owner(p) && (p->command_bits & kShot) && p->state_bytes[kPowerGaugeByte] < 64))
-        started = neighbour(Neighbour::kStartKick4, p);
+        started = start_gauge_kick_motion(p) ? 1 : 0;
       break;
     case 1:
       started = resume_pass(p);
@@ -546,7 +555,7 @@ std::uint16_t button_request_state(MatchPlayer* p, int may_play) {
       if (g_ball.m.x * sign >= 0.0f) return 4;
       if (pressed & kShot) return 10;
     }
-    const int fts = neighbour(Neighbour::kFirstTouchState, p);
+    const int fts = choose_first_touch_state(p, 0);
     if (fts != kNone) return static_cast<std::uint16_t>(fts);
   }
   // The gauge kicks (no option rows are kept by the match: every row asks).

@@ -12,8 +12,7 @@
 //   - the aimed kick plays the ball along the aim with the player's kick
 //     power and an error that shrinks with his accuracy, kept off his own
 //     goal mouth;
-//   - the trap starts, the state-13 and state-18 starts, the keeper check and
-//     the play-on test do nothing (0);
+//   - the state-13 and state-18 starts and the keeper check do nothing (0);
 //   - the aim away from the own goal is left as it is.
 #pragma once
 
@@ -31,8 +30,16 @@ int pick_first_time_kick_motion(MatchPlayer* player);
 // 1 when a clearance was started within 4096 of the player's own goal
 // (state 10, sub-state 6 or 7).
 int pick_clearance_motion(MatchPlayer* player);
+// The trap of a kick motion (action state 64, the play-now touch): on a new
+// press of the trap button, with the frames left to the kick frame (at most
+// 8) and the side of the turn; the second form while the button is held,
+// at once and keeping his motion. 1 when state 64 was entered.
 int player_start_trap(MatchPlayer* player, int frame);
 int player_start_trap_now(MatchPlayer* player);
+// Whether a player in a kick or first-touch motion may go after the ball
+// again: early in the motion when the ball was just played by someone else,
+// else once the motion's marker frame has passed and the ball is loose (or
+// held by another keeper, or his side's kick is in flight).
 int player_can_play_ball(MatchPlayer* player);
 int player_check_opponent_keeper(MatchPlayer* player);
 std::uint16_t aim_away_from_own_goal(MatchPlayer* player, std::uint16_t aim);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "match/actions/gauge_kick.h"
 #include "match/actions/pass_kick.h"
 
 #include "match/core/ball.h"
@@ -40,6 +41,10 @@ constexpr int kRunChance = 3;
 constexpr std::uint8_t kPassState = 8;
 // The shot kind an open-play shot at goal is recorded with.
 constexpr std::uint8_t kOpenPlayShot = 1;
+// The gauge kick state and its run-up sub-state.
+constexpr std::uint8_t kGaugeKickState = 4;
+constexpr std::uint16_t kRunUpSubState = 2;
+constexpr std::uint8_t kRunOnState = 24;
 
 float attack_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
 
@@ -97,6 +102,16 @@ bool contact_frame_fits(const MatchPlayer* p) {
 // and a motion that meets the ball is started (action state 8), whose
 // contact frame launches the ball and sends the receiver after it. False
 // when the pass start found no pass or no motion fits.
+// The shot at goal as a struck ball, for a gauge kick that found no kick
+// motion: aimed inside the posts and recorded as it leaves his foot, so the
+// referee's tally and the match figures count it.
+void shoot_at_once(MatchPlayer* p, float goal_x) {
+  const std::int32_t span = static_cast<std::int32_t>(2.0f * (kPostZ - kPostMargin));
+  const float aim_z = static_cast<float>(match_random_below(span + 1)) - (kPostZ - kPostMargin);
+  play_toward(p, goal_x, aim_z, kShotLength, nullptr);
+  post_shot_event(p, kOpenPlayShot);
+}
+
 bool start_pass_to(MatchPlayer* p, const MatchPlayer& receiver) {
   MotionPlayer* mp = motion_player_of(*p);
   if (!mp) return false;
@@ -117,26 +132,35 @@ bool start_pass_to(MatchPlayer* p, const MatchPlayer& receiver) {
 
 bool least_ball_play(MatchPlayer* p) {
   if (get_game_state(1) != kSituationOpenPlay || g_ball_play.ball_owner != p->id || is_pad_controlled(p)) return false;
+  const std::uint32_t fps = g_sim_rate.sim_fps > 0 ? static_cast<std::uint32_t>(g_sim_rate.sim_fps) : 60u;
+  const float s = attack_sign(*p);
+  const float goal_x = s * kGoalLineX;
+  // His shot is a gauge kick: the kick state plays it. A run-up on the ball
+  // that finds no kick motion within a second strikes the ball at once.
+  if (p->action_state == kGaugeKickState) {
+    if (p->sub_state == kRunUpSubState && gauge_kick_fields::run_up_count(p) > fps) {
+      shoot_at_once(p, goal_x);
+      p->action_state = kRunOnState;
+      p->sub_state = 0;
+    }
+    return true;
+  }
   // Half a second to settle the ball before he plays it.
   LeastBallPlayState& st = g_least_ball_play;
   if (st.holder != p->id) {
     st.holder = p->id;
     st.since_frame = g_match_frame.frame_counter;
   }
-  const std::uint32_t fps = g_sim_rate.sim_fps > 0 ? static_cast<std::uint32_t>(g_sim_rate.sim_fps) : 60u;
   if (g_match_frame.frame_counter - st.since_frame < fps / 2) return true;
   st.holder = 0;
   note_neighbour_call("least_ball_play");
-  const float s = attack_sign(*p);
-  const float goal_x = s * kGoalLineX;
   const float to_goal = std::hypot(goal_x - p->x, p->z);
   if (to_goal < kShotRange) {
-    const std::int32_t span = static_cast<std::int32_t>(2.0f * (kPostZ - kPostMargin));
-    const float aim_z = static_cast<float>(match_random_below(span + 1)) - (kPostZ - kPostMargin);
-    play_toward(p, goal_x, aim_z, kShotLength, nullptr);
-    // The shot is recorded as it leaves his foot, so the referee's tally
-    // and the match figures count it.
-    post_shot_event(p, kOpenPlayShot);
+    // The gauge kick, as the on-ball start enters it: a plain shot, the
+    // run-up and the kick motion in this frame's state step.
+    p->gauge_kick_kind = 0;
+    p->action_state = kGaugeKickState;
+    p->sub_state = 0;
     return true;
   }
   float length = 0.0f;
@@ -149,20 +173,5 @@ bool least_ball_play(MatchPlayer* p) {
   }
   // On toward the goal, drifting toward the middle.
   play_toward(p, p->x + s * kKnockOnLength, p->z * 0.9f, kKnockOnLength, p);
-  return true;
-}
-
-bool least_person_kick(MatchPlayer* p) {
-  if (get_game_state(1) != kSituationOpenPlay || g_ball_play.ball_owner != p->id) return false;
-  note_neighbour_call("least_person_kick");
-  float length = 0.0f;
-  MatchPlayer* receiver = best_receiver(*p, true, length);
-  if (!receiver) receiver = best_receiver(*p, false, length);
-  if (receiver) {
-    play_toward(p, receiver->x, receiver->z, length, receiver);
-    return true;
-  }
-  // Nobody free: the ball is played on the way he faces.
-  kick_ball(p, p->facing, restart_pass_power(kKnockOnLength, false), 0);
   return true;
 }

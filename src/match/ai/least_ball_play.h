@@ -1,6 +1,6 @@
 // The computer player on the ball until the team tactics and the on-ball
-// choices of the computer are built: he settles the ball, then shoots when
-// the goal is in range, passes to the best-placed team-mate ahead, or
+// choices of the computer are built: he settles the ball, then shoots (the
+// gauge kick) when the goal is in range, passes to the best-placed team-mate ahead, or
 // knocks the ball on toward the opponents' goal and runs after it.
 #pragma once
 
@@ -21,9 +21,3 @@ extern LeastBallPlayState& g_least_ball_play;  // in g_match_state
 // returns true (his positioning job then rests this frame); false for any
 // other player.
 bool least_ball_play(MatchPlayer* player);
-
-// For a person's player on the ball in open play whose kick button asked for
-// a kick that is not built yet: the ball is passed to the best-placed
-// team-mate (or, with nobody free, played on the way he faces) so that it
-// leaves his feet as he asked. False when he is not on the ball in open play.
-bool least_person_kick(MatchPlayer* player);

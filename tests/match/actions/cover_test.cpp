@@ -78,17 +78,26 @@ TEST_P(CoverFixture, CoverPlayerGetsAndStaysGoalSideOfTheBall) {
   // for lack of cover behind him: he keeps to the cover run.
   g_team_analysis.marking_analysis_result = 0;
   const MatchPlayer& p = cover_at(-300.0f, -1500.0f);
-  int goal_side_frames = 0;
+  // Once the challenger has won the ball and played it on, the cover is
+  // over and the cover player goes for the ball: the frames are judged up
+  // to then.
+  int goal_side_frames = 0, judged = 0;
+  bool won = false;
   const int frames = 5 * g_sim_rate.sim_fps;
   for (int i = 0; i < frames; ++i) {
     kvtest::run_scenario_frames(1);
-    if (p.action_state != 23) break;
+    if (p.action_state != 23) {
+      won = side_of_id(g_ball_play.touch_ids[0]) == 1 && g_ball_play.ball_owner == 0;
+      break;
+    }
     const float to_goal = std::hypot(kOwnGoalX - p.x, p.z);
     const float ball_to_goal = std::hypot(kOwnGoalX - g_ball.m.x, g_ball.m.z);
-    if (i >= frames / 2 && to_goal < ball_to_goal) ++goal_side_frames;
+    if (i < frames / 2) continue;
+    ++judged;
+    if (to_goal < ball_to_goal) ++goal_side_frames;
   }
-  EXPECT_EQ(p.action_state, 23) << GetParam().name;
-  EXPECT_EQ(goal_side_frames, frames - frames / 2) << GetParam().name;
+  if (!won) EXPECT_EQ(p.action_state, 23) << GetParam().name;
+  EXPECT_EQ(goal_side_frames, judged) << GetParam().name;
   const float from_ball = std::hypot(p.x - g_ball.m.x, p.z - g_ball.m.z);
   EXPECT_GT(from_ball, 600.0f) << GetParam().name;
   EXPECT_LT(from_ball, 3500.0f) << GetParam().name;

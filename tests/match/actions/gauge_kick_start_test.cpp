@@ -105,10 +105,12 @@ TEST_P(GaugeKickStart, MotionChoiceByBallPlace) {
   SetUp();
   MatchPlayer& p = run_up(9000.0f, 0, 150.0f, 0.0f, 0x4000);
   ASSERT_TRUE(start_gauge_kick_motion(&p));
+  // The long shot 235 meets the ball first (its foot held on the strike
+  // point up to the key frame), with its strength of 240 and a spread of 8.
   EXPECT_EQ(p.sub_state, 17);
-  EXPECT_EQ(motion_id(p), 238);
-  EXPECT_GE(gk::strength_code(&p), 272);
-  EXPECT_LT(gk::strength_code(&p), 296);
+  EXPECT_EQ(motion_id(p), 235);
+  EXPECT_GE(gk::strength_code(&p), 240);
+  EXPECT_LT(gk::strength_code(&p), 248);
 }
 
 // With the aim almost behind his run only the reverse meetings may start

@@ -231,7 +231,7 @@ TEST_F(BallActionStart, RefusedKickStartPutsTheAimsBack) {
   g_loose_ball.frames_since_touch = 200.0f;
   struct Case {
     std::uint16_t kept;
-  } cases[] = {{4}, {9}, {10}};
+  } cases[] = {{9}, {10}};
   for (const Case& c : cases) {
     p->return_state = c.kept;
     p->action_param_c = 11;
@@ -250,6 +250,18 @@ TEST_F(BallActionStart, RefusedKickStartPutsTheAimsBack) {
     EXPECT_EQ(p->action_param_f, before.action_param_f);
     EXPECT_EQ(p->state_bytes[3], before.state_bytes[3]);
   }
+}
+
+// A kept gauge kick resumes through the gauge kick's start: with the ball
+// at his feet a kick motion is chosen and he is in a kick sub-state of
+// state 4 with nothing kept.
+TEST_F(BallActionStart, AKeptGaugeKickResumesIntoItsKickMotion) {
+  g_loose_ball.frames_since_touch = 200.0f;
+  p->return_state = 4;
+  ASSERT_EQ(resume_interrupted_action(p), 1);
+  EXPECT_EQ(p->action_state, 4);
+  EXPECT_GE(p->sub_state, 16);
+  EXPECT_EQ(p->return_state, 255);
 }
 
 TEST_F(BallActionStart, ModifierAndDoubleButtonSilenceTheKicks) {

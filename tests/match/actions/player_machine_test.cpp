@@ -279,10 +279,9 @@ TEST_F(ActionStateDispatch, StatesNotBuiltStandTheFigure) {
 }
 
 TEST_F(ActionStateDispatch, TouchStatesNotBuiltCarryOrLetGo) {
-  // The touch states 2 and 3 and the kick state a person's buttons ask
-  // for (4) stand in through the carry: the holder runs on with the ball in
-  // state 1, anyone else lets it go; nobody is left frozen.
-  for (int code : {2, 3, 4}) {
+  // The touch states 2 and 3 stand in through the carry: the holder runs on
+  // with the ball in state 1, anyone else lets it go; nobody is left frozen.
+  for (int code : {2, 3}) {
     SCOPED_TRACE(code);
     MatchPlayer& holder = kvtest::place_scenario_player(
         {.id = 6, .speed = 2000, .motion = 20, .action_state = static_cast<std::uint8_t>(code)});
@@ -297,39 +296,6 @@ TEST_F(ActionStateDispatch, TouchStatesNotBuiltCarryOrLetGo) {
     EXPECT_EQ(other.action_state, 24);
     EXPECT_EQ(other.sub_state, 0);
   }
-}
-
-// A person's kick button on the ball asks for a kick state not built yet:
-// the ball is played for him (to a free team-mate, else the way he faces)
-// instead of staying at his feet, where a person with nothing else to press
-// would keep it for ever.
-TEST_F(ActionStateDispatch, APersonsKickButtonPlaysTheBall) {
-  struct Case {
-    const char* what;
-    bool mate_free;  // a team-mate stands clear ahead
-  };
-  for (const Case& c : {Case{"to the free team-mate", true}, Case{"on the way he faces", false}}) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .facing = 0, .motion = 20, .action_state = 4});
-    if (c.mate_free) kvtest::place_scenario_player({.id = 7, .x = 3000.0f, .z = 1000.0f});
-    kvtest::place_moving_ball(100.0f, kBallRestHeight, 0.0f, 0, 0);
-    g_ball_play.ball_owner = p.id;
-    row(0) = {.controller_index = 3, .team_index = 0, .driven_player_id = 6};
-    kvtest::refresh_player_geometry();
-    run_action_state(&p);
-    EXPECT_NE(g_ball_play.ball_owner, p.id);
-    EXPECT_GT(g_ball.m.speed, 0.0f);
-    EXPECT_EQ(p.action_state, 24);
-  }
-  // A computer player in the same state keeps the ball in the carry.
-  SetUp();
-  MatchPlayer& cpu = kvtest::place_scenario_player({.id = 6, .motion = 20, .action_state = 4});
-  kvtest::place_moving_ball(100.0f, kBallRestHeight, 0.0f, 0, 0);
-  g_ball_play.ball_owner = cpu.id;
-  run_action_state(&cpu);
-  EXPECT_EQ(g_ball_play.ball_owner, cpu.id);
-  EXPECT_EQ(cpu.action_state, 1);
 }
 
 TEST_F(ActionStateDispatch, CodesWithoutBehaviourOnlyTickTheTimers) {

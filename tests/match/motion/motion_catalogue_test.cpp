@@ -172,9 +172,12 @@ TEST_F(MotionCatalogueTest, FootTracksStrikeOnTheKeyFrame) {
 TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
   // The short push passes 15 and 713, the ground passes 580..582, the timed
   // kicks 201 and 202, the foot motions 259 and 260 for a ball from behind,
-  // the long kicks 243 and 244, the turning kicks 255, 256 and 262 and the
-  // late touch 773.
-  for (MotionId id : {15, 713, 580, 581, 582, 201, 202, 259, 260, 243, 244, 255, 256, 262, 773}) {
+  // the long kicks 243 and 244, the turning kicks 255, 256 and 262, the
+  // late touch 773, the shots of the gauge kick 235, 236, 241 and 242
+  // and its side-foot kicks 225 to 228.
+  for (MotionId id :
+       {15,  713, 580, 581, 582, 201, 202, 259, 260, 243, 244, 255, 256,
+        262, 773, 235, 236, 241, 242, 225, 226, 227, 228}) {
     SCOPED_TRACE(id);
     const int key_pair = record_key_frame_half(motion_record(id));
     ASSERT_GT(key_pair, 0);
