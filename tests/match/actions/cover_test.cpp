@@ -96,7 +96,11 @@ TEST_P(CoverFixture, CoverPlayerGetsAndStaysGoalSideOfTheBall) {
     ++judged;
     if (to_goal < ball_to_goal) ++goal_side_frames;
   }
-  if (!won) EXPECT_EQ(p.action_state, 23) << GetParam().name;
+  if (!won) {
+    EXPECT_EQ(p.action_state, 23) << GetParam().name;
+  }
+  // However the duel ends, he covered through the second half of it.
+  EXPECT_GT(judged, 0) << GetParam().name;
   EXPECT_EQ(goal_side_frames, judged) << GetParam().name;
   const float from_ball = std::hypot(p.x - g_ball.m.x, p.z - g_ball.m.z);
   EXPECT_GT(from_ball, 600.0f) << GetParam().name;
