@@ -82,10 +82,6 @@ int left_of(std::uint32_t a, std::uint32_t b) { return static_cast<std::uint16_t
 std::uint16_t toward(std::uint32_t target, std::uint32_t from, std::uint32_t step) {
   return static_cast<std::uint16_t>(turn_angle_toward(target & 0xffffu, from & 0xffffu, step));
 }
-float contact_height_of(MatchPlayer* p, std::uint16_t m) {
-  motion_contact_height(p, m, 0);
-  return g_bone_world_position.y;
-}
 void set_mirror(MatchPlayer* p, int s) {
   if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror = static_cast<std::uint8_t>(s);
 }
@@ -297,12 +293,12 @@ int start_first_time_touch(MatchPlayer* p) {
     if (v > 96) {
       motion = 263;
     } else if (v > 32) {
-      motion = pred_y(o) > contact_height_of(p, 255) ? 256 : 255;
+      motion = pred_y(o) > contact_height(p, 255) ? 256 : 255;
       const std::int32_t turn = static_cast<std::int32_t>(v) * motion_turn_rate(motion, 90) / 64;
       m = static_cast<std::uint16_t>(s ? f - turn : f + turn);
     } else {
       const float h = pred_y(o);
-      motion = std::fabs(contact_height_of(p, 237) - h) < std::fabs(contact_height_of(p, 253) - h) ? 237 : 253;
+      motion = std::fabs(contact_height(p, 237) - h) < std::fabs(contact_height(p, 253) - h) ? 237 : 253;
       if (!motion_reaches_ball_point(p, motion, 0, m, s, o, r)) continue;
     }
     const int mirror = v > 4 ? left_of(m, d) : action_local::preferred_foot(p);

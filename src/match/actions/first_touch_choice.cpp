@@ -24,6 +24,7 @@
 #include "match/core/match_scores.h"
 #include "match/core/pitch.h"
 #include "match/motion/locomotion.h"
+#include "match/motion/motion_contact.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/movement_routines.h"

@@ -23,6 +23,7 @@
 #include "match/ai/pressing_pairs.h"
 #include "match/ai/team_positions.h"
 #include "match/motion/locomotion.h"
+#include "match/motion/motion_contact.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_step.h"

@@ -32,10 +32,6 @@ constexpr float kCentreBandZ = 2344.0f;
 std::uint16_t toward(std::uint16_t target, std::uint16_t current, std::uint32_t step) {
   return static_cast<std::uint16_t>(turn_angle_toward(target, current, step));
 }
-float contact_height(const MatchPlayer* p, std::uint16_t motion) {
-  motion_contact_height(p, motion, 0);
-  return g_bone_world_position.y;
-}
 std::int32_t height_gap(const MatchPlayer* p, std::uint16_t motion, float hb) {
   return std::abs(static_cast<std::int32_t>(static_cast<float>(static_cast<std::int32_t>(contact_height(p, motion))) - hb));
 }

@@ -27,10 +27,6 @@
 using namespace action_local;
 using namespace meeting_fields;
 
-float contact_height(const MatchPlayer* p, std::uint16_t m) {
-  motion_contact_height(p, m, 0);
-  return g_bone_world_position.y;
-}
 
 namespace {
 constexpr std::uint16_t kTurnTouchMotion = 802;

@@ -13,9 +13,6 @@
 
 struct MatchPlayer;
 
-// The height of motion m's contact point at its frame 0 (negative upward).
-float contact_height(const MatchPlayer* player, std::uint16_t m);
-
 bool start_running_touch(MatchPlayer* player, std::uint16_t family);
 bool try_running_touch_families(MatchPlayer* player, int allow_936);
 bool start_run_on_touch(MatchPlayer* player, std::uint16_t run_direction, std::uint16_t play_direction);

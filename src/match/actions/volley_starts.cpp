@@ -57,10 +57,6 @@ int left_of(std::uint32_t a, std::uint32_t b) { return static_cast<std::uint16_t
 std::int32_t ab(const MatchPlayer* p, int byte, int bit, int base) { return meeting_fields::pct(p, byte, bit, base); }
 // ability [126]: the byte at 126 (bits 16.. of the word at 124).
 std::uint32_t acrobatics(const MatchPlayer* p) { return ability(p, 124, 16); }
-float contact_height_of(MatchPlayer* p, std::uint16_t m) {
-  motion_contact_height(p, m, 0);
-  return g_bone_world_position.y;
-}
 // The contact point carried n frames of a run at speed R along D, and nv
 // frames of the vertical speed V.
 void advance_contact(std::uint16_t D, std::int32_t R, int n, float V, int nv) {
@@ -80,7 +76,7 @@ std::uint16_t nearest_by_height(MatchPlayer* p, std::initializer_list<std::uint1
   std::uint16_t best = *list.begin();
   float best_gap = -1.0f;
   for (std::uint16_t m : list) {
-    const float g = std::fabs(contact_height_of(p, m) - h);
+    const float g = std::fabs(contact_height(p, m) - h);
     if (best_gap < 0.0f || g < best_gap) {
       best = m;
       best_gap = g;

@@ -166,3 +166,8 @@ void motion_contact_height(const MatchPlayer*, std::uint16_t motion, std::uint8_
   if ((frame & 1) && frame < motion_length(motion) - 2) height = (height + motion_contact_table(motion, frame / 2 + 1, nullptr)->y) / 2.0f;
   g_bone_world_position.y = height;
 }
+
+float contact_height(const MatchPlayer* player, std::uint16_t motion) {
+  motion_contact_height(player, motion, 0);
+  return g_bone_world_position.y;
+}

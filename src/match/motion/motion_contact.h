@@ -30,3 +30,5 @@ void motion_contact_point(const MatchPlayer* player, std::uint16_t motion, int f
 void motion_contact_point_at(const MatchPlayer* player, std::uint16_t motion, float frame, std::uint16_t facing,
                              std::uint8_t mirror);
 void motion_contact_height(const MatchPlayer* player, std::uint16_t motion, std::uint8_t frame);
+// The height of the motion's contact point at its first frame (negative is up).
+float contact_height(const MatchPlayer* player, std::uint16_t motion);
