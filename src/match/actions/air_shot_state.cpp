@@ -80,7 +80,6 @@ constexpr std::uint8_t kStaggerState = 20;
 void set_mirror(MatchPlayer* p, int m) {
   if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror = m ? 1 : 0;
 }
-bool on_ball(const MatchPlayer* p) { return g_ball_play.ball_owner == p->id; }
 bool last_toucher(const MatchPlayer* p) { return newest_toucher() == p->id; }
 // The run speed of the plan (action word 5) and the contact frame word.
 std::int32_t plan_speed(const MatchPlayer* p) { return p->action_param_e; }
@@ -270,7 +269,7 @@ void recovery_turn(MatchPlayer* p) {
   set_head_look_mode(p, 1);
   player_motion_update(p);
   charge_power_gauge(p);
-  if (on_ball(p) && motion_frame_of(p) >= 16.0f) {
+  if (is_ball_owner(p) && motion_frame_of(p) >= 16.0f) {
     if (motion_of(p) == 127) meeting_fields::flip_mirror(p);
     p->facing = static_cast<std::uint16_t>(turn_angle_toward_scaled(p->ball_angle, p->facing, 4096));
     if (gap(p->facing, p->ball_angle) > 22) {
@@ -365,7 +364,7 @@ bool start_kick_recovery_turn(MatchPlayer* p) {
     if (p->speed < 2048 && match_random_below(3) > 0 && p->contact_flag == 0) return false;
   }
   std::uint16_t b = p->facing;
-  if (on_ball(p)) {
+  if (is_ball_owner(p)) {
     const int ahead = st(4);
     b = toward(angle_to_point(p->x, p->z, pred_x(ahead), pred_z(ahead)), p->facing, 8192);
   }

@@ -69,8 +69,6 @@ int waiting_routine(Waiting which, MatchPlayer*) {
 
 bool has_return_state(const MatchPlayer* p) { return (p->return_state & 0xff) != kNoReturn; }
 bool has_pad_direction() { return g_match_pads.current_direction != 0; }
-bool is_owner(const MatchPlayer* p) { return g_ball_play.ball_owner == p->id; }
-bool is_claimant(const MatchPlayer* p) { return g_ball_play.ball_controller == p->id; }
 bool last_toucher(const MatchPlayer* p) { return newest_toucher() == p->id; }
 bool pad_driven(const MatchPlayer* p) { return p->pad_control == 0; }
 
@@ -176,7 +174,7 @@ int control_context(MatchPlayer* p, MotionPlayer* mp) {
     if (is(code, {4, 5, 6, 8, 9, 10, 36, 37, 38, 39, 40})) queue(p, code);
     else if (entered_by_request(code)) return 1;
   }
-  if (is_owner(p) && dist_sq_to_opposing_active(p) <= 0x10000 && control_motion_lets_go(mp)) {
+  if (is_ball_owner(p) && dist_sq_to_opposing_active(p) <= 0x10000 && control_motion_lets_go(mp)) {
     reset_kick_gauge(p);
     p->action_param_f = 0;
     p->return_state = kNoReturn;
@@ -246,7 +244,7 @@ void keep_receiver_request(MatchPlayer* p) {
       queue(p, code);
       break;
     case 5:
-      if (!pad_driven(p) || is_owner(p) || ball_free_frames() >= static_cast<float>(st(6))) queue(p, 5);
+      if (!pad_driven(p) || is_ball_owner(p) || ball_free_frames() >= static_cast<float>(st(6))) queue(p, 5);
       break;
     case 6:
       if (mode == 2 || mode == 3) first_time_return(p, 4);
@@ -268,9 +266,9 @@ void keep_receiver_request(MatchPlayer* p) {
 int receive_context(MatchPlayer* p) {
   if (motion_of(p) == 923) return 0;
   const std::uint8_t hold = receive_hold(p);
-  if (!is_owner(p) && hold != 1 && double_button(p)) return double_button_hold(p);
+  if (!is_ball_owner(p) && hold != 1 && double_button(p)) return double_button_hold(p);
   const bool held_back = hold == 1 || hold == 3;
-  if (!held_back && !is_claimant(p) && !own_side_touched_last(p)) {
+  if (!held_back && !is_ball_controller(p) && !own_side_touched_last(p)) {
     p->contact_kind = 0;
     enter_state(p, kEaseOffState, 0);
     return 1;
@@ -285,9 +283,9 @@ int receive_context(MatchPlayer* p) {
                                                 gap(g_ball.m.direction, p->facing) <= 63;
     if (contested && g_ball.state != 6) return control_roll(p);
   }
-  if (someone_in_possession() && !is_owner(p)) return 0;
+  if (someone_in_possession() && !is_ball_owner(p)) return 0;
   if (!has_return_state(p)) keep_receiver_request(p);
-  if (p->action_state != 2 && p->action_state != 14 && (is_claimant(p) || is_owner(p))) {
+  if (p->action_state != 2 && p->action_state != 14 && (is_ball_controller(p) || is_ball_owner(p))) {
     waiting_routine(Waiting::kReceiverAimStep, p);
     return 1;
   }
@@ -319,13 +317,13 @@ int hunt_context(MatchPlayer* p) {
     charge_power_gauge(p);
     if (resume_interrupted_action(p)) return 1;
   }
-  if (is_claimant(p)) {
+  if (is_ball_controller(p)) {
     start_ball_carry(p, 1);
     g_ball.m.flight_state = kBallPlaced;
     p->wait_timer = static_cast<std::uint8_t>(st(5));
     return 1;
   }
-  if (is_owner(p)) {
+  if (is_ball_owner(p)) {
     enter_state(p, kOnBallState, 18);
     return 1;
   }
@@ -442,7 +440,7 @@ int carrier_context(MatchPlayer* p) {
     if (p->action_state == kSkillMoveState) cut_carry_run(p, mp);
     return 1;
   }
-  if (!ball_in_play() || (keeper_possession() && !is_owner(p))) {
+  if (!ball_in_play() || (keeper_possession() && !is_ball_owner(p))) {
     enter_state(p, kEaseOffState, 0);
     return 1;
   }
@@ -494,7 +492,7 @@ int play_out_context(MatchPlayer* p, MotionPlayer* mp) {
     const std::uint16_t code = button_request_state(p, 1);
     if (code >= 4 && code <= 10) queue(p, code);
   }
-  if (is_owner(p) && !has_return_state(p) && mp->frame >= 16.0f && dist_sq_to_opposing_active(p) <= 0x10000) {
+  if (is_ball_owner(p) && !has_return_state(p) && mp->frame >= 16.0f && dist_sq_to_opposing_active(p) <= 0x10000) {
     reset_kick_gauge(p);
     p->action_param_f = 0;
     p->wait_timer = static_cast<std::uint8_t>(st(4));
@@ -532,7 +530,7 @@ int play_out_context(MatchPlayer* p, MotionPlayer* mp) {
     g_ball_play.touch_run = 1;
     if (!has_return_state(p)) {
       if (choose_on_ball_action(p)) return 1;
-      if (is_owner(p)) {
+      if (is_ball_owner(p)) {
         enter_state(p, 0, 0);
       } else {
         enter_state(p, kRunToBallState, 0);
@@ -569,7 +567,7 @@ int standing_owner(MatchPlayer* p) {
     if (off_goal >= 96) {
       enter_state(p, kOnBallState, 0);
     } else {
-      if (is_claimant(p)) {
+      if (is_ball_controller(p)) {
         kick_ball(p, p->facing, 128, 0);
         g_ball_play.ball_owner = p->id;
       }
@@ -588,7 +586,7 @@ int standing_context(MatchPlayer* p) {
   }
   if (entered_by_request(code) || is(code, {36, 37, 38})) return 1;
   if (code == 3 && p->wait_timer == 0) {
-    if (is_claimant(p)) {
+    if (is_ball_controller(p)) {
       start_ball_carry(p, 1);
       return 1;
     }
@@ -601,7 +599,7 @@ int standing_context(MatchPlayer* p) {
     enter_state(p, kOffBallState, 0);
     return 1;
   }
-  if (is_owner(p)) {
+  if (is_ball_owner(p)) {
     const int r = standing_owner(p);
     if (r >= 0) return r;
   }
@@ -619,7 +617,7 @@ int standing_context(MatchPlayer* p) {
     enter_state(p, kOnBallState, 72);
     return 1;
   }
-  if (!is_claimant(p) && !(is_owner(p) && p->ball_dist < 128)) {
+  if (!is_ball_controller(p) && !(is_ball_owner(p) && p->ball_dist < 128)) {
     if (mp && mp->motion_id != 0) set_motion(mp, 0, 0);
     reduce_player_speed(p, 1024);
     enter_state(p, kOnBallState, 0);
@@ -717,19 +715,19 @@ int run_to_meet_context(MatchPlayer* p) {
     show_kick_gauge(p, meeting_fields::power_gauge(p));
     return resume_interrupted_action(p);
   }
-  if (is_claimant(p)) {
+  if (is_ball_controller(p)) {
     // A claim left on a ball that lies beyond his feet (a touch that
     // stopped it away from him) is not a ball to carry yet: he runs on to it.
     if (p->ball_dist >= kCarryReach) return 0;
     start_ball_carry(p, 1);
     return 1;
   }
-  if (is_owner(p) && gap(p->move_angle, p->facing) <= 32) {
+  if (is_ball_owner(p) && gap(p->move_angle, p->facing) <= 32) {
     enter_state(p, kDribbleState, 2);
     return 1;
   }
   const bool loose = g_ball_play.ball_owner == 0;
-  if (last_toucher(p) && (is_owner(p) || loose)) return 0;
+  if (last_toucher(p) && (is_ball_owner(p) || loose)) return 0;
   const float own = -side_sign_of(p);
   if (loose && (in_own_box(g_ball.m.x, g_ball.m.z, own) || in_own_box(p->x, p->z, own))) return 0;
   // Everyone else would go for the ball in state 1 (with the contact timer

@@ -62,8 +62,6 @@ int kick_family_routine(Neighbour which, MatchPlayer*) {
 int neighbour(Neighbour which, MatchPlayer* p) { return kick_family_routine(which, p); }
 
 bool pad_driven(const MatchPlayer* p) { return p->pad_control == 0; }
-bool is_owner(const MatchPlayer* p) { return g_ball_play.ball_owner == p->id; }
-bool is_claimant(const MatchPlayer* p) { return g_ball_play.ball_controller == p->id; }
 bool last_toucher(const MatchPlayer* p) { return newest_toucher() == p->id; }
 bool has_pad_direction() { return g_match_pads.current_direction != 0; }
 float side_sign(const MatchPlayer* p) { return (p->side & 1) == 0 ? 1.0f : -1.0f; }
@@ -138,9 +136,9 @@ int context_on_ball(MatchPlayer* p) {
     return 1;
   }
   if (has_pad_direction()) return choose_on_ball_action(p);
-  if (!is_owner(p) || g_ball_play.ball_controller != 0) {
+  if (!is_ball_owner(p) || g_ball_play.ball_controller != 0) {
     p->sub_state = 24;
-    if (!is_claimant(p)) stop_and_face_step(p, 0);
+    if (!is_ball_controller(p)) stop_and_face_step(p, 0);
     return 1;
   }
   return 0;
@@ -151,7 +149,7 @@ int context_after_motion(MatchPlayer* p) {
     const std::uint16_t code = button_request_state(p, 1);
     if (kick_code(code)) queue(p, code);
   }
-  if (motion_done(p) && !is_owner(p) && dist_sq_to_opposing_active(p) < 0xc400 && p->speed > pace_limit(p, 4352)) {
+  if (motion_done(p) && !is_ball_owner(p) && dist_sq_to_opposing_active(p) < 0xc400 && p->speed > pace_limit(p, 4352)) {
     const bool keeps_feet = match_random_chance(20 + static_cast<std::int32_t>(rescale_percent(
                                                          squad_ability(squad_player_of(*p), 1, 0), 50))) &&
                             match_random_below(10) != 0;
@@ -169,7 +167,7 @@ int context_dribble(MatchPlayer* p) {
   }
   if (entered_by_request(code) || is(code, {36, 37, 38, 40})) return 1;
   if (code == 15) return hunt_request(p, 5);
-  if (is_owner(p)) return start_gesture_skill_move(p);
+  if (is_ball_owner(p)) return start_gesture_skill_move(p);
   return 0;
 }
 
@@ -212,7 +210,7 @@ int context_run_to_ball(MatchPlayer* p) {
     if (code != 39 && queue_request(p, code, {37, 40}, true) >= 0) return 1;
   }
   if (resume_interrupted_action(p)) return 1;
-  if (is_owner(p) && ball_low_and_calm()) {
+  if (is_ball_owner(p) && ball_low_and_calm()) {
     enter(p, 3, 2);
     return 1;
   }
@@ -220,11 +218,11 @@ int context_run_to_ball(MatchPlayer* p) {
     enter(p, 7);
     return 1;
   }
-  const bool taken = (g_ball_play.ball_owner != 0 && !is_owner(p)) || g_ball_play.ball_controller != 0 ||
+  const bool taken = (g_ball_play.ball_owner != 0 && !is_ball_owner(p)) || g_ball_play.ball_controller != 0 ||
                      get_game_state(1) != kSituationOpenPlay;
   if (taken) {
-    if (is_claimant(p)) start_ball_carry(p, 1);
-    else if (is_owner(p)) {
+    if (is_ball_controller(p)) start_ball_carry(p, 1);
+    else if (is_ball_owner(p)) {
       enter(p, 27);
       p->job_word = 255;
     } else enter(p, 1);
@@ -251,7 +249,7 @@ int context_hunt(MatchPlayer* p) {
     }
   }
   if (neighbour(Neighbour::kReceiveAction, p)) return 1;
-  if (is_owner(p) && ball_low_and_calm()) {
+  if (is_ball_owner(p) && ball_low_and_calm()) {
     enter(p, 3, 2);
     return 1;
   }
@@ -259,7 +257,7 @@ int context_hunt(MatchPlayer* p) {
     enter(p, 24);
     return 1;
   }
-  if (g_ball_play.ball_owner == 0 || (is_owner(p) && !is_claimant(p))) {
+  if (g_ball_play.ball_owner == 0 || (is_ball_owner(p) && !is_ball_controller(p))) {
     charge_power_gauge(p);
     show_kick_gauge(p, meeting_fields::power_gauge(p));
     return resume_interrupted_action(p);
@@ -275,7 +273,7 @@ int context_queue_only(MatchPlayer* p) {
 }
 
 int context_closing_down(MatchPlayer* p) {
-  if (pad_driven(p) || !(g_ball_play.ball_owner == 0 || is_owner(p))) return 0;
+  if (pad_driven(p) || !(g_ball_play.ball_owner == 0 || is_ball_owner(p))) return 0;
   const std::uint16_t code = button_request_state(p, try_win_ball_from_holder(p));
   return queue_request(p, code, {}, true) >= 0 ? 1 : 0;
 }
@@ -354,7 +352,7 @@ int resume_pass(MatchPlayer* p) {
   held = static_cast<std::uint8_t>(std::min(255, held + 1));
   const int s6 = st(6);
   const bool go = (p->command_bits & (0x1000 | 0x4000)) == 0 || !pad_driven(p) ||
-                  (!is_owner(p) && gap(g_ball.m.direction, p->ball_angle) > 16) ||
+                  (!is_ball_owner(p) && gap(g_ball.m.direction, p->ball_angle) > 16) ||
                   marker_dist_sq(p, pred_x(s6), pred_z(s6)) < 65536 || held > g_sim_rate.sim_fps / 4;
   if (!go) return 0;
   update_pass_aim(p);
@@ -472,11 +470,11 @@ int resume_interrupted_action(MatchPlayer* p) {
   if (g_ball.state == 12) return 0;
   if (p->return_state == kNoReturnState) {
     const bool facing_free =
-        !(p->action_state == 14 && is_owner(p) && gap(pad_direction(p), p->wanted_angle) <= 32);
+        !(p->action_state == 14 && is_ball_owner(p) && gap(pad_direction(p), p->wanted_angle) <= 32);
     if (!has_pad_direction() || !facing_free) return 0;
     const std::int32_t reaction = fr(17 - static_cast<std::int32_t>(squad_ability(squad_player_of(*p), 2, 7)) / 10);
     if (ball_free_frames() < static_cast<float>(reaction)) return 0;
-    if (!is_owner(p) || p->action_state == 2) return 0;
+    if (!is_ball_owner(p) || p->action_state == 2) return 0;
     const std::uint8_t brk = record_break_frame_half(motion_record(motion_of(p)));
     if (brk == 0 || motion_frame_of(p) <= 2.0f * static_cast<float>(brk)) return 0;
     return choose_on_ball_action(p);
@@ -498,7 +496,7 @@ int resume_interrupted_action(MatchPlayer* p) {
       switch_kick_to_kind_1(p, 0);
       switch_kick_to_kind_2(p, 0);
       switch_kick_to_kind_0(p, 0);
-      if (!(is_owner(p) && (p->command_bits & kShot) && p->state_bytes[kPowerGaugeByte] < 64))
+      if (!(is_ball_owner(p) && (p->command_bits & kShot) && p->state_bytes[kPowerGaugeByte] < 64))
         started = start_gauge_kick_motion(p) ? 1 : 0;
       break;
     case 1:
@@ -600,7 +598,7 @@ std::uint16_t button_request_state(MatchPlayer* p, int may_play) {
       }
     }
   }
-  if (!is_owner(p) || (held & kDoubleButton) != kDoubleButton) {
+  if (!is_ball_owner(p) || (held & kDoubleButton) != kDoubleButton) {
     if ((held & 0x40000) && (g_ball_play.ball_owner == 0 || last_touch_not_own_side(p)))
       return (held & kDoubleButton) == kDoubleButton ? kNone : 15;
     if ((held & 0x800) && p->action_state != 3 &&

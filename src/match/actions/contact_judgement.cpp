@@ -29,7 +29,6 @@ std::int32_t fps() { return g_sim_rate.sim_fps; }
 
 bool is_newest(const MatchPlayer* p) { return g_ball_play.touch_ids[0] == p->id; }
 bool is_second(const MatchPlayer* p) { return g_ball_play.touch_ids[1] == p->id; }
-bool is_owner(const MatchPlayer* p) { return g_ball_play.ball_owner == p->id; }
 // Age in frames of touch i of the touch history (each entry holds the frames
 // between it and the touch before it).
 std::int32_t touch_age(int i) {
@@ -74,7 +73,7 @@ bool referee_lean_allows(const MatchPlayer* p) {
 
 int contact_is_incidental(const MatchPlayer* c, const MatchPlayer* v) {
   if (active_player_of_side(c->side & 1) == c->id && c->ball_dist_sq < 5120u * 5120u) return 0;
-  if (is_owner(v)) return 0;
+  if (is_ball_owner(v)) return 0;
   const std::uint16_t bs = g_ball.state;
   if (bs == 0 || (one_of(bs, {1, 2, 3, 4, 5, 8, 11}) && touch_age(0) < fps() / 2))
     if (is_newest(v)) return 0;
@@ -134,12 +133,12 @@ ContactReport judge_body_contact(MatchPlayer* c, MatchPlayer* v, int k) {
     return no_contest();
   // 2. No foul for the player who has or just played the ball.
   const std::uint16_t bs = g_ball.state;
-  if (bs == 4 || is_owner(c)) return rep;
+  if (bs == 4 || is_ball_owner(c)) return rep;
   if (is_newest(c) && ball_free_frames() < static_cast<float>(fps() / 2) && one_of(bs, {1, 2, 3, 4, 5, 8})) return rep;
   if (g_ball.state_log_toucher[1] == c->id && is_second(c) && touch_age(1) < fps() / 6 &&
       one_of(older_ball_state(1), {10, 11, 14, 15}) && bs == 11)
     return rep;
-  if ((c->action_state == 16 || c->action_state == 20) && !is_owner(v)) return rep;
+  if ((c->action_state == 16 || c->action_state == 20) && !is_ball_owner(v)) return rep;
   // 3. No contest for a brush away from the ball.
   if (contact_is_incidental(c, v) || (is_newest(v) && bs == 2)) return no_contest();
   // 4. A player already reeling from a hit is not fouled again.
@@ -176,7 +175,7 @@ ContactReport judge_body_contact(MatchPlayer* c, MatchPlayer* v, int k) {
     const std::uint32_t dC = dist_sq_int(c->x, c->z, ball_x(), ball_z());
     const std::uint32_t dV = dist_sq_int(v->x, v->z, ball_x(), ball_z());
     if (angle_distance(c->facing, v->facing) < 0x3000 && dC < dV && faces_ball(c) && faces_ball(v) &&
-        (is_owner(v) || dC < 320u * 320u))
+        (is_ball_owner(v) || dC < 320u * 320u))
       return;
     if (challenge_hit_player(c, v, 1)) hitB = true;
   };
@@ -213,7 +212,7 @@ ContactReport judge_body_contact(MatchPlayer* c, MatchPlayer* v, int k) {
     const std::uint8_t t0 = g_ball_play.touch_ids[0];
     const std::uint32_t vc = dist_sq_int(v->x, v->z, c->x, c->z);
     const std::uint32_t vb = dist_sq_int(v->x, v->z, ball_x(), ball_z());
-    if (!in_own_box_of(c, v->x, v->z) && !is_owner(v) && is_player_id(t0) &&
+    if (!in_own_box_of(c, v->x, v->z) && !is_ball_owner(v) && is_player_id(t0) &&
         (player_by_id(t0).side & 1) == (v->side & 1) && bs != 11 && cs == 1 && !hitA && !hitB && body && vc < vb &&
         s >= 6 && angle_distance(c->facing, angle_to_point(c->x, c->z, v->x, v->z)) < kQuarterTurn &&
         v->ball_dist_sq > 384u * 384u && v->speed > 0x1000 && c->speed <= 0x1000 &&

@@ -87,7 +87,6 @@ std::int32_t& line_warned(MatchPlayer* p) { return p->action_flags; }
 std::int32_t& entry_factor(MatchPlayer* p) { return p->action_param_d; }
 std::int32_t& kept_speed(MatchPlayer* p) { return p->action_param_e; }
 
-bool is_holder(const MatchPlayer* p) { return g_ball_play.ball_controller == p->id; }
 float forward(const MatchPlayer* p) { return side_sign_of(p) * p->x; }
 int frame_of(const MatchPlayer* p) { return static_cast<int>(motion_frame_of(p)); }
 int key_frame(const MatchPlayer* p) { return key_frame_of(motion_of(p)); }
@@ -137,7 +136,7 @@ void pass_run(MatchPlayer* p) {
     enter_state(p, 64, 0);
     return;
   }
-  if (is_holder(p)) {
+  if (is_ball_controller(p)) {
     kick_ball_ahead(p);
     return;
   }
@@ -262,7 +261,7 @@ void kick_run(MatchPlayer* p) {
   const float cy = g_ball.sim.y;
   const std::uint8_t cf = g_ball.target_frame;
   if (chase_ball_step(p, 1)) return;
-  if (is_holder(p)) kick_ball_ahead(p);
+  if (is_ball_controller(p)) kick_ball_ahead(p);
   if (p->action_state == 1) return;
   if ((p->command_bits & kDoubleButton) == kDoubleButton) {
     both_buttons_give_up(p);

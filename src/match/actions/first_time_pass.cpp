@@ -83,7 +83,6 @@ bool lower_than_contact(const Aim& a, std::uint16_t m, int k) {
 }
 std::int32_t cap(const Aim& a, std::int32_t n) { return pace_limit(a.p, n); }
 std::uint16_t ball_dir() { return g_ball.m.direction; }
-bool owner_is(const MatchPlayer* p) { return g_ball_play.ball_owner == p->id; }
 std::uint8_t& command_hold_timer(MatchPlayer* p) { return p->second_touch_timer; }
 std::int32_t& first_gap_word(MatchPlayer* p) { return p->action_param_b; }
 std::int32_t& chase_gap_word(MatchPlayer* p) { return p->action_param_a; }
@@ -172,8 +171,8 @@ bool choose_direction(MatchPlayer* p, std::uint16_t& d, std::int32_t& L) {
   compute_pass_target(p);
   if (has_receiver(p)) {
     const float tx = static_cast<float>(target_x(p)), tz = static_cast<float>(target_z(p));
-    const float ox = owner_is(p) ? pred_x(st(4)) : p->x;
-    const float oz = owner_is(p) ? pred_z(st(4)) : p->z;
+    const float ox = is_ball_owner(p) ? pred_x(st(4)) : p->x;
+    const float oz = is_ball_owner(p) ? pred_z(st(4)) : p->z;
     d = angle_to_point(ox, oz, tx, tz);
     L = tdist(pred_x(0), pred_z(0), tx, tz);
     if (p->control_kind == 0 && (move_kind(p) == 5 || move_kind(p) == 6)) {
@@ -226,7 +225,7 @@ bool choose_direction(MatchPlayer* p, std::uint16_t& d, std::int32_t& L) {
 void send_receiver_on_run(MatchPlayer* p) {
   MatchPlayer* rc = figure_named(p->receiver);
   if (!rc || g_ball.m.speed >= p->speed || ball_free_frames() < static_cast<float>(st(16))) return;
-  if (!one_of(move_kind(p), {1, 3, 4, 7}) || !owner_is(p) || player_is_engaged(rc)) return;
+  if (!one_of(move_kind(p), {1, 3, 4, 7}) || !is_ball_owner(p) || player_is_engaged(rc)) return;
   if (!match_random_chance(static_cast<std::int32_t>(team_relation_byte(p, rc)) + 1 - 60)) return;
   if (gap(rc->bearings[p->id], rc->facing) > 64 || rc->action_state == kNoRunState) return;
   g_pass_aim_point.aim_point_x = target_x(p);
@@ -420,7 +419,7 @@ void small_turn(Aim& a) {
       picker_start(p, kPassSubLongGround);
       return;
     }
-    if (owner_is(p)) return;
+    if (is_ball_owner(p)) return;
   }
   // 3.2 The weak-foot meeting.
   const int by_ability = pick_meet_motion_by_ability(p, a.c, a.d, a.v, a.L2);

@@ -86,7 +86,6 @@ constexpr std::uint16_t kNoRunOnMotion = 232;
 constexpr std::uint16_t kLateTouchMotion = 773;
 
 int frame_of(const MatchPlayer* p) { return static_cast<int>(motion_frame_of(p)); }
-bool is_designated(const MatchPlayer* p) { return g_ball_play.ball_controller == p->id; }
 
 // A pad player's new press of the kick button counts; true when pressed.
 bool count_press(MatchPlayer* p) {
@@ -123,7 +122,7 @@ bool run_up_start(MatchPlayer* p) {
     enter_state(p, 24, 0);
     return false;
   }
-  if (is_designated(p)) kick_ball_ahead(p);
+  if (is_ball_controller(p)) kick_ball_ahead(p);
   return chase_ball_step(p, 1) == 0;
 }
 
@@ -160,7 +159,7 @@ void wait_for_ball(MatchPlayer* p) {
   }
   if (run_on_with_ball(p)) return;
   if (frames_waited(p) < 255) ++frames_waited(p);
-  if (frames_waited(p) < st(8) && !about_to_cross_goal_line(st(6)) && !is_designated(p) &&
+  if (frames_waited(p) < st(8) && !about_to_cross_goal_line(st(6)) && !is_ball_controller(p) &&
       gap(p->facing, g_ball.m.direction) < 16)
     return;
   start_first_time_kick(p);

@@ -81,7 +81,6 @@ bool still_kicking(const MatchPlayer* p) {
   return p->action_state == kGaugeKickState || p->action_state == kInstantKickState;
 }
 bool nobody_on_ball() { return g_ball_play.ball_owner == 0; }
-bool on_ball(const MatchPlayer* p) { return g_ball_play.ball_owner == p->id; }
 bool kick_held(const MatchPlayer* p) { return (p->command_bits & kKickButton) != 0; }
 void raise_gauge(MatchPlayer* p) {
   if (kick_held(p)) power_gauge(p) = static_cast<std::uint8_t>(std::min(power_gauge(p) + kGaugeStep, 255));
@@ -149,7 +148,7 @@ void run_up(MatchPlayer* p) {
     hurry_when_turned_away(p, goal, ball_gap);
   }
   if (cancel_kick(p)) return;
-  if (run_up_count(p) > g_sim_rate.sim_fps && !on_ball(p) && p->ball_dist > kFarFromBall) {
+  if (run_up_count(p) > g_sim_rate.sim_fps && !is_ball_owner(p) && p->ball_dist > kFarFromBall) {
     enter_state(p, kOnBallState, 0);
   } else if (!forced && ready_to_kick(p)) {
     start_gauge_kick_motion(p);
@@ -326,7 +325,7 @@ void kick_motion(MatchPlayer* p) {
     case 24: {
       if (f < k2) {
         steer_to_ball_before_key_frame(p);
-        if (!on_ball(p) && ball_chase_ends(p)) {
+        if (!is_ball_owner(p) && ball_chase_ends(p)) {
           start_ball_chase(p);
           return;
         }

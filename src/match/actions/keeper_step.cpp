@@ -64,7 +64,6 @@ constexpr std::int32_t kMaxGuardLength = 3072;
 constexpr float kTouchLine = kTouchLineZ;
 
 bool pad_driven(const MatchPlayer* k) { return k->controller_index <= kLastPadController; }
-bool is_owner(const MatchPlayer* k) { return g_ball_play.ball_owner == k->id; }
 MatchPlayer* own_active(const MatchPlayer* k) { return player_if_any(active_player_of_side(k->side & 1)); }
 MatchPlayer* opposing_active_of(const MatchPlayer* k) { return player_if_any(active_player_of_side((k->side ^ 1) & 1)); }
 int slot_of(const MatchPlayer* p) { return player_slot(p->id); }
@@ -103,7 +102,7 @@ void on_ball_tail(MatchPlayer* k) {
 }
 
 void on_ball_states(MatchPlayer* k) {
-  if (is_owner(k) && (k->action_state == 11 || k->action_state == 2) && goal_mouth_test(k)) k->return_state = kStopState;
+  if (is_ball_owner(k) && (k->action_state == 11 || k->action_state == 2) && goal_mouth_test(k)) k->return_state = kStopState;
   on_ball_tail(k);
 }
 
@@ -116,7 +115,7 @@ void field_player_states(MatchPlayer* k) {
     positioning_branch(k);
     return;
   }
-  const bool owner = is_owner(k);
+  const bool owner = is_ball_owner(k);
   if (owner) {
     if (g_ball.keeper_ball_phase <= 3) g_ball.keeper_ball_phase = kKeeperBallPhase;
     if (try_start_receive_action(k, k->facing)) return;
@@ -181,7 +180,7 @@ void positioning_branch(MatchPlayer* k) {
   keeper_shot_alert(k) = ball_heading_for_goal(k) ? 1 : 0;
   const std::uint8_t situation = get_game_state(1);
   if (situation != kSituationOpenPlay && situation != kSituationOffside && !match_phase_flag()) return;
-  if (is_owner(k)) {
+  if (is_ball_owner(k)) {
     k->command_bits = kGoToTarget;
     keeper_mode(k) = 0;
   } else {
@@ -204,7 +203,7 @@ void positioning_branch(MatchPlayer* k) {
       keeper_reaction_check(k);
       break;
     case kKeeperPositionState:
-      if (claim_allowed_of(k) == 0 && (g_ball_play.ball_controller == k->id || is_owner(k))) enter_state(k, 0, 0);
+      if (claim_allowed_of(k) == 0 && (g_ball_play.ball_controller == k->id || is_ball_owner(k))) enter_state(k, 0, 0);
       keeper_reaction_check(k);
       break;
     case 135: case 136: case 140: case 144: case 154: case 159:
@@ -232,7 +231,7 @@ void probe_view(MatchPlayer* p, const MatchPlayer* k, std::int32_t speed, int ki
 void reset_keeper_step_state() { g_keeper_step = KeeperStepState{}; }
 
 bool keeper_free_of_ball(const MatchPlayer* k) {
-  if (is_owner(k)) return false;
+  if (is_ball_owner(k)) return false;
   if (newest_toucher() == k->id && g_ball.state == 11 && pad_driven(k) && !ball_claim_allowed(k, 1)) return false;
   if (k->action_state == 1 && is(k->sub_state, {16, 18, 19, 20, 55, 56})) return false;
   if (k->action_state == 3 && (k->sub_state == 2 || k->sub_state == 3)) return false;
@@ -259,7 +258,7 @@ void player_cpu_step(MatchPlayer* k) {
       }
       return;
     case 14:
-      if (is_owner(k)) {
+      if (is_ball_owner(k)) {
         update_controlled_players(k, 4);
         g_ball.keeper_ball_phase = kKeeperBallPhase;
       }
@@ -269,7 +268,7 @@ void player_cpu_step(MatchPlayer* k) {
       return;
     case 129: case 146: case 148: case 149: case 151:
       change_player_stamina(k, kStaminaInHands);
-      if (is_owner(k)) {
+      if (is_ball_owner(k)) {
         update_controlled_players(k, 4);
         g_ball.keeper_ball_phase = kKeeperBallPhase;
         keeper_pad_step(k);
@@ -371,7 +370,7 @@ void keeper_guard_point(MatchPlayer* k, const MatchPlayer* t) {
   const float rx0 = rx, rz0 = rz;
   // 2. A new reference point from the opposing active player's play.
   if (const MatchPlayer* p2 = opposing_active_of(k)) {
-    if (is_owner(p2) || gap(p2->facing, g_ball.m.direction) <= 32) {
+    if (is_ball_owner(p2) || gap(p2->facing, g_ball.m.direction) <= 32) {
       const int e = p2->ball_dist_sq > 262144u ? st(15) : st(8);
       rx = pred_x(e);
       rz = pred_z(e);

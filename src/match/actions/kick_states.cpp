@@ -91,7 +91,6 @@ constexpr std::uint32_t kNearReturnPointSq = 16384;  // 128 squared
 
 std::int32_t fps() { return g_sim_rate.sim_fps; }
 float side_sign(const MatchPlayer* p) { return (p->side & 1) == 0 ? 1.0f : -1.0f; }
-bool on_ball(const MatchPlayer* p) { return g_ball_play.ball_owner == p->id; }
 bool still_kicking(const MatchPlayer* p) { return p->action_state == 5 || p->action_state == 6; }
 std::int32_t reach_field(const MatchPlayer* p) {
   return static_cast<std::int32_t>(squad_ability_bits(squad_player_of(*p), 9, 14, 6));
@@ -284,7 +283,7 @@ void run_onto_ball(MatchPlayer* p) {
   const std::int32_t a = reach_field(p);
   const std::int32_t h1 = (148 + a) * 64 / 183;
   if (p->wait_timer == 0 && g_ball.m.y > static_cast<float>(-h1)) {
-    if (on_ball(p)) {
+    if (is_ball_owner(p)) {
       enter_state(p, kOnBallState, 0);
     } else {
       enter_state(p, kChaseState, 0);
@@ -303,7 +302,7 @@ void run_onto_ball(MatchPlayer* p) {
     if (p->press_counter < 255) ++p->press_counter;
     const std::int32_t h2 = (148 + a) * 96 / 183;
     const std::int32_t s6 = st(6);
-    if (p->control_kind == 0 && (on_ball(p) || gap(p->ball_angle, bdir) <= 16) &&
+    if (p->control_kind == 0 && (is_ball_owner(p) || gap(p->ball_angle, bdir) <= 16) &&
         marker_dist_sq(p, pred_x(s6), pred_z(s6)) >= 65536u && p->press_counter <= fps() / 4 &&
         g_ball.m.y < static_cast<float>(-h2)) {
       choose_ball_meeting_motion(p, p->ball_angle, 1);
@@ -399,7 +398,7 @@ void run_to_return_point(MatchPlayer* p) {
 
 // Sub-state 3: the timers and marks of the run.
 void set_up_run(MatchPlayer* p) {
-  p->wait_timer = static_cast<std::uint8_t>(on_ball(p) || p->control_kind != 0 ? 2 * fps() : fps());
+  p->wait_timer = static_cast<std::uint8_t>(is_ball_owner(p) || p->control_kind != 0 ? 2 * fps() : fps());
   const std::uint8_t last = g_ball_play.touch_ids[0];
   p->kick_state_byte = static_cast<std::uint8_t>((p->kick_state_byte & ~1u) | (last != p->id ? 1u : 0u));
   p->own_goal_run_flag = 0;

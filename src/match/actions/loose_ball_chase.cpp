@@ -52,7 +52,6 @@ std::int32_t ball_speed() { return g_ball.m.speed; }
 std::uint16_t ball_dir() { return g_ball.m.direction; }
 float ball_height() { return g_ball.m.y; }
 float ball_vspeed() { return g_ball.m.vertical_speed; }
-bool is_owner(const MatchPlayer* p) { return g_ball_play.ball_owner == p->id; }
 bool nobody_on_ball() { return g_ball_play.ball_owner == 0; }
 std::int32_t scaled(const MatchPlayer* p, std::int32_t v) { return scale_by_ability(p, -v); }
 std::uint32_t dsq_to_pred(const MatchPlayer* p, int i) { return dist_sq_int(p->x, p->z, pred_x(i), pred_z(i)); }
@@ -89,7 +88,7 @@ std::int32_t reaction_frames(const MatchPlayer*) { return st(8); }
 
 // The owner waits for the ball while the listed command bit is held.
 bool waiting_owner(MatchPlayer* p) {
-  if (!is_owner(p)) return false;
+  if (!is_ball_owner(p)) return false;
   const std::uint32_t held = p->command_bits;
   const std::int32_t gauge = p->state_bytes[2];
   switch (p->action_state) {
@@ -106,16 +105,16 @@ bool waiting_owner(MatchPlayer* p) {
 bool state_now_rule(MatchPlayer* p) {
   switch (p->action_state) {
     case 4:
-      return (is_owner(p) || p->ball_dist_sq < kCloseSq) && (ball_height() < -72.0f || ball_vspeed() < -3008.0f) &&
+      return (is_ball_owner(p) || p->ball_dist_sq < kCloseSq) && (ball_height() < -72.0f || ball_vspeed() < -3008.0f) &&
              gap(p->facing, p->attack_angle) <= 48;
     case 5:
     case 6: {
       const std::uint32_t bit = p->action_state == 5 ? 0x4000u : 0x1000u;
-      if (is_owner(p) && (p->command_bits & bit) && p->action_param_f <= g_sim_rate.sim_fps / 4) return true;
+      if (is_ball_owner(p) && (p->command_bits & bit) && p->action_param_f <= g_sim_rate.sim_fps / 4) return true;
       return action_byte(p) == 8 && p->state_bytes[2] < 128 && kick_gauge_value(p, 1) != 0;
     }
     case 8: return ball_hold_flag(p) != 0;
-    case 9: return is_owner(p) && reaction_byte(p) < st(8);
+    case 9: return is_ball_owner(p) && reaction_byte(p) < st(8);
     default: return false;
   }
 }
@@ -340,7 +339,7 @@ int chase_ball_step(MatchPlayer* p, int allow_sprint) {
           p->contact_kind = 0;
         }
       }
-      if (is_owner(p)) g_ball.hold_frames = 1;
+      if (is_ball_owner(p)) g_ball.hold_frames = 1;
       return 0;
     case 0:
     case 25:
@@ -376,7 +375,7 @@ int chase_ball_step(MatchPlayer* p, int allow_sprint) {
       break;
     case 706:
     case 707:
-      if (is_owner(p) && p->ball_dist > 80 && mp->frame > 6.0f) break;
+      if (is_ball_owner(p) && p->ball_dist > 80 && mp->frame > 6.0f) break;
       player_motion_update(p);
       if (!motion_finished(mp)) return 0;
       start_motion(p, 0, 0);
@@ -389,7 +388,7 @@ int chase_ball_step(MatchPlayer* p, int allow_sprint) {
   }
   if (stop_test) {
     if (nobody_on_ball() && gap(fa, p->facing) <= 16 && try_ball_meeting_motion(p, t)) return 1;
-    if (is_owner(p) && p->speed == 0 && p->ball_dist <= 64 && pred_y(st(8)) < static_cast<float>(scaled(p, 420)))
+    if (is_ball_owner(p) && p->speed == 0 && p->ball_dist <= 64 && pred_y(st(8)) < static_cast<float>(scaled(p, 420)))
       return 0;
     if (dist <= near) {
       if (D > 82943) {
@@ -405,10 +404,10 @@ int chase_ball_step(MatchPlayer* p, int allow_sprint) {
 
   // 14. Closing in.
   if (gap(p->facing, bd) >= 80 && ball_speed() > 4096 && try_ball_meeting_motion(p, t)) return 1;
-  if (((mp->motion_id == 25 && is_owner(p)) || (high && p->speed <= 1536)) &&
+  if (((mp->motion_id == 25 && is_ball_owner(p)) || (high && p->speed <= 1536)) &&
       dsq_to_pred(p, st(4)) < static_cast<std::uint32_t>(near)) {
     stand_facing(p, fa, false);
-    if (is_owner(p)) g_ball.hold_frames = 1;
+    if (is_ball_owner(p)) g_ball.hold_frames = 1;
     return 0;
   }
 
@@ -451,7 +450,7 @@ int chase_ball_step(MatchPlayer* p, int allow_sprint) {
     const std::uint16_t prev = chase_mode(p);
     mode_hold(p) = static_cast<std::uint8_t>(st(4));
     std::uint16_t mode;
-    const bool just_touched = ball_free_frames() < static_cast<float>(st(16)) && !is_owner(p);
+    const bool just_touched = ball_free_frames() < static_cast<float>(st(16)) && !is_ball_owner(p);
     if (just_touched || (r < level(p, 3840) && q <= 1024 && p->speed <= level(p, 6400))) {
       if (ball_speed() < 6144 && ball_height() > -72.0f && std::fabs(ball_vspeed()) < 3008.0f) {
         mode_hold(p) = static_cast<std::uint8_t>(std::min(2 * static_cast<int>(mode_hold(p)), 255));
@@ -474,7 +473,7 @@ int chase_ball_step(MatchPlayer* p, int allow_sprint) {
       mode = (r < level(p, 4352) && q <= 383 && gap(fa, ac) >= 112) ? kChaseModeSteer : kChaseModeRun;
     } else {
       mode = kChaseModeApproach;
-      if (is_owner(p) && ball_height() >= -160.0f && std::fabs(ball_vspeed()) < 3760.0f)
+      if (is_ball_owner(p) && ball_height() >= -160.0f && std::fabs(ball_vspeed()) < 3760.0f)
         mode_hold(p) = static_cast<std::uint8_t>(std::min(2 * st(8), 255));
     }
     p->chase_word_a = mode;
@@ -524,7 +523,7 @@ void approach_ball_step(MatchPlayer* p, std::int32_t speed, int allow_sprint, in
   if (mode == 4 && ball_speed() > p->speed) f = toward(a, f, 6144);
 
   // 2. The speed cap and the sprint permission.
-  const bool owner = is_owner(p);
+  const bool owner = is_ball_owner(p);
   std::int32_t G = p->top_speed;
   if (owner)
     G = static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), 4, 21), 40)) * 3 +

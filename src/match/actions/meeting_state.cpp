@@ -73,7 +73,6 @@ struct Frame {
 std::uint16_t toward_scaled(std::uint32_t target, std::uint32_t current, std::uint32_t step) {
   return static_cast<std::uint16_t>(turn_angle_toward_scaled(target & 0xffffu, current & 0xffffu, step));
 }
-bool is_owner(const MatchPlayer* p) { return g_ball_play.ball_owner == p->id; }
 bool has_return_state(const MatchPlayer* p) { return (p->return_state & 0xff) != 255; }
 bool late_ball() {
   return ball_free_frames() >= static_cast<float>(fr(40)) || g_ball.m.speed < 16384;
@@ -255,7 +254,7 @@ void sub_state_8(const Frame& f) {
     turn_facing_to_wanted(p, p->turn_step);
     if (motion_is_moving(f.motion)) player_motion_step(p);
   } else {
-    ball_contact_mode(p) = is_owner(p) ? 0 : 3;
+    ball_contact_mode(p) = is_ball_owner(p) ? 0 : 3;
     switch (f.motion) {
       case 852:
         p->facing = turned(p->facing, -f.m * static_cast<std::int16_t>(p->turn_step));
@@ -287,7 +286,7 @@ void sub_state_8(const Frame& f) {
     play_running_touch(f);
     p->contact_timer = static_cast<std::uint8_t>(st(8));
   }
-  if (!is_owner(p) && f.frame >= (f.motion == 847 ? 16 : 20) && start_ball_chase(p)) return;
+  if (!is_ball_owner(p) && f.frame >= (f.motion == 847 ? 16 : 20) && start_ball_chase(p)) return;
   if (g_ball.contact_lock == 0 && f.frame > f.key && ball_contact_check(p, 20, p->facing, 0, 0, 254, 0)) {
     kick_ball(p, p->facing, p->speed * 105 / 100, static_cast<std::int32_t>(-f.vz / kLiftToSpeed));
     g_ball_play.ball_owner = p->id;
@@ -382,7 +381,7 @@ void sub_state_112(const Frame& f) {
       g_loose_ball.frames_since_touch = static_cast<float>(st(4));
       simulate_ball_frames(st(24));
       restart_claim_countdown();
-    } else if (is_owner(p)) {
+    } else if (is_ball_owner(p)) {
       g_ball_play.ball_owner = 0;
     }
   }
@@ -485,7 +484,7 @@ void play_ground_control_touch(const Frame& f) {
   }
   if (p->speed < bs && !match_random_chance(f.A - 20) && bs > 10240 && gap(t.d, bd) <= 16)
     power += bs / 12 + 1024;
-  g_loose_ball.frames_since_touch = is_owner(p) ? 0.0f : static_cast<float>(-st(4));
+  g_loose_ball.frames_since_touch = is_ball_owner(p) ? 0.0f : static_cast<float>(-st(4));
   restart_claim_countdown();
   std::uint8_t side;
   if (std::fabs(g_ball.prediction.z[0]) <= 8697.0f) {
@@ -516,12 +515,12 @@ void sub_state_128(const Frame& f) {
     if (ball_contact_this_frame(p, 1)) play_ground_control_touch(f);
     touched = true;
   }
-  if (!touched && (is_owner(p) || f.h0 < static_cast<float>(-scale_by_ability(p, 144))) &&
+  if (!touched && (is_ball_owner(p) || f.h0 < static_cast<float>(-scale_by_ability(p, 144))) &&
       ball_contact_check(p, 24, p->facing, 0, 0, 254, 0)) {
     const std::uint16_t d = toward(pad_direction_or_facing(p), p->facing, 0x800);
     const std::int32_t power =
         imax(run_on_touch_power(p) + dash_touch_push(p) + 2048 + ball_touch_power(p, d), g_ball.m.speed + 512);
-    if (!is_owner(p)) restart_claim_countdown();
+    if (!is_ball_owner(p)) restart_claim_countdown();
     play_first_touch(p, d, power, static_cast<std::int32_t>(f.h0 / 24.0f), 48);
   }
   if (start_ball_action(p, 10)) return;
@@ -665,7 +664,7 @@ void sub_state_132(const Frame& f) {
 // at his feet, or a stand.
 void end_control(MatchPlayer* p) {
   if (has_return_state(p)) enter_return_state(p);
-  else if (is_owner(p)) enter_state(p, 1, 0);
+  else if (is_ball_owner(p)) enter_state(p, 1, 0);
   else enter_state(p, 0, 0);
 }
 
@@ -966,7 +965,7 @@ void sub_state_160(const Frame& f) {
   if (f.frame < f.key) turn_facing_to_wanted(p, p->turn_step);
   if (at_key_frame(f) && ball_contact_this_frame(p, 1)) play_turning_control(f);
   if (f.frame > f.key) {
-    const bool owner = is_owner(p);
+    const bool owner = is_ball_owner(p);
     const std::uint16_t bd = g_ball.m.direction;
     std::uint16_t a;
     if (owner) {
@@ -1019,7 +1018,7 @@ void sub_state_160(const Frame& f) {
     }
     if (!owner && f.fframe >= 28.0f && start_ball_chase(p)) return;
   }
-  if (f.motion == 873 && f.fframe >= 22.0f && !is_owner(p) && start_ball_chase(p)) return;
+  if (f.motion == 873 && f.fframe >= 22.0f && !is_ball_owner(p) && start_ball_chase(p)) return;
   finish_meeting_motion(p);
   if (p->action_state != 14) return;
   if (!resume_interrupted_action(p) && f.frame >= 21 &&
@@ -1421,7 +1420,7 @@ void sub_state_family(const Frame& f) {
       break;
     case 17:
       if (f.frame >= f.key) {
-        ball_contact_mode(p) = is_owner(p) ? 0 : 3;
+        ball_contact_mode(p) = is_ball_owner(p) ? 0 : 3;
         if (opponent_close_behind(p)) {
           enter_state(p, 0, 0);
           return;
@@ -1433,7 +1432,7 @@ void sub_state_family(const Frame& f) {
         choose_ball_meeting_motion(p, p->ball_angle, 0);
       break;
     case 18:
-      if (is_owner(p)) {
+      if (is_ball_owner(p)) {
         ball_contact_mode(p) = 0;
       } else {
         if (f.fframe > 10.0f) ball_contact_mode(p) = 3;
@@ -1442,7 +1441,7 @@ void sub_state_family(const Frame& f) {
       if (!start_ball_action(p, 6)) resume_interrupted_action(p);
       break;
     case 20:
-      if (is_owner(p)) ball_contact_mode(p) = 0;
+      if (is_ball_owner(p)) ball_contact_mode(p) = 0;
       else if (f.fframe > 10.0f) ball_contact_mode(p) = 3;
       [[fallthrough]];
     case 19:
@@ -1513,7 +1512,7 @@ void player_state_14_update(MatchPlayer* p) {
   // Tail.
   if (p->action_state != 14) return;
   const std::uint16_t motion = motion_of(p);
-  if (motion != 894 && motion != 895 && !is_owner(p) && ball_free_frames() <= static_cast<float>(st(16)))
+  if (motion != 894 && motion != 895 && !is_ball_owner(p) && ball_free_frames() <= static_cast<float>(st(16)))
     ball_contact_mode(p) = 3;
   charge_power_gauge(p);
 }

@@ -119,12 +119,12 @@ int early_gates(Decision& d) {
   }
   const float since = ball_free_frames();
   const bool owner_exists = someone_in_possession();
-  if (is_last_toucher(p) && !is_claimant(p) && p->speed > d.lim(4864) && g_ball_play.touch_run == 0 &&
+  if (is_last_toucher(p) && !is_ball_controller(p) && p->speed > d.lim(4864) && g_ball_play.touch_run == 0 &&
       since <= static_cast<float>(st(12)))
     return 0;
   if (!owner_exists && g_ball.state != 5 && since <= static_cast<float>(st(12))) return 0;
-  if (is_claimant(p) && p->speed >= 2048 && g_ball.m.flight_state != 0) return 0;
-  if (owner_exists && !is_owner(p) && since <= static_cast<float>(st(18))) return 0;
+  if (is_ball_controller(p) && p->speed >= 2048 && g_ball.m.flight_state != 0) return 0;
+  if (owner_exists && !is_ball_owner(p) && since <= static_cast<float>(st(18))) return 0;
   if (is(m, {61, 62, 65}) && motion_frame_of(p) <= 10.0f) {
     if (d.G < 49) return 0;
     d.G = std::min<std::uint32_t>(d.G, 72);
@@ -155,7 +155,7 @@ int prepare(Decision& d) {
   MatchPlayer* p = d.p;
   if (ball_loose() && ball_speed() > 0x4800 && g_ball_play.landing_point_x != kNoPoint && !is_last_toucher(p))
     return 0;
-  if (is_claimant(p)) {
+  if (is_ball_controller(p)) {
     g_ball.m.speed = 0;
     simulate_ball_frames(st(24));
   }
@@ -169,7 +169,7 @@ int prepare(Decision& d) {
 // Step 8: the full turn back (motions 552 and 28).
 int full_turn_back(Decision& d) {
   MatchPlayer* p = d.p;
-  if (is_claimant(p) || d.G < (d.close_opp ? 104u : 80u) || d.OB >= 65 || d.BG >= 33 ||
+  if (is_ball_controller(p) || d.G < (d.close_opp ? 104u : 80u) || d.OB >= 65 || d.BG >= 33 ||
       static_cast<float>(p->speed) < 1.1f * static_cast<float>(p->carry_top_speed))
     return -1;
   const int k = d.k(24);
@@ -185,10 +185,10 @@ int full_turn_back(Decision& d) {
     start_move(p, {.motion = m, .sub = 96, .blend = 4, .mirror = mirror, .heading = h, .meet = mt,
                    .speeds = SpeedWrite::kMoveOnly});
     set_aims(p, h, d.D, -1);
-    p->action_param_d = is_owner(p) ? 0 : 512;
+    p->action_param_d = is_ball_owner(p) ? 0 : 512;
     return 1;
   }
-  if (ball_within_now(p, 64) && is_owner(p)) set_runaway();
+  if (ball_within_now(p, 64) && is_ball_owner(p)) set_runaway();
   if (p->speed > d.lim(6400)) return 0;
   return -1;
 }
@@ -215,7 +215,7 @@ int medium_group(Decision& d) {
         return 1;
       }
     }
-    if (is_owner(p) && p->speed < 2048) return 0;
+    if (is_ball_owner(p) && p->speed < 2048) return 0;
   }
   d.turn = d.turn || (d.dir && d.G >= 50 && p->speed <= p->carry_top_speed);
   return -1;
@@ -310,28 +310,28 @@ int far_side_turn(Decision& d, std::uint16_t hb) {
     if (start_high_ball_turn(p, d.D, hb, d.R, d.ts) || start_bouncing_ball_turn(p, d.D, d.R)) return 1;
     return -1;
   }
-  if ((is_claimant(p) && p->speed >= 3072) || !wins_ball_point_against_presser(p, k)) return 0;
+  if ((is_ball_controller(p) && p->speed >= 3072) || !wins_ball_point_against_presser(p, k)) return 0;
   if (ball_loose() && pred_speed(k) < 6144 && gap(d.D, ball_dir()) <= 32) return 0;
-  const int mirror = (is_owner(p) && d.G > 123) ? d.foot : side_of(hb, d.D);
+  const int mirror = (is_ball_owner(p) && d.G > 123) ? d.foot : side_of(hb, d.D);
   const auto h = static_cast<std::uint16_t>(d.D + 0x8000);
   const Measure mt = by_travel(p, 57, h, mirror, k, 0.0f, 16, d.R);
   if (mt.v < 3072 || gap(mt.a, p->move_angle) >= 8) return 0;
   if (mt.v > 4095 &&
       (mt.v > p->speed + 3072 || mt.v > std::min(d.cap, 3 * rescaled(p, 2, 21, 40) - 425 + p->top_speed))) {
-    if (ball_within_now(p, 64) && is_owner(p) && (d.BG <= 16 || p->ball_dist >= 256)) set_runaway();
+    if (ball_within_now(p, 64) && is_ball_owner(p) && (d.BG <= 16 || p->ball_dist >= 256)) set_runaway();
     return 0;
   }
   start_move(p, {.motion = 57, .sub = 80, .blend = 4, .mirror = mirror, .heading = h, .meet = mt});
   set_aims(p, h, d.D, -1);
   p->state_bytes[5] = static_cast<std::uint8_t>(16 - k);
-  p->action_param_d = is_owner(p) ? 0 : 512;
+  p->action_param_d = is_ball_owner(p) ? 0 : 512;
   return 1;
 }
 
 // Step 10.1: the sharp turns at low speed (motions 738, 740, 737).
 int slow_sharp_turn(Decision& d) {
   MatchPlayer* p = d.p;
-  if (is_claimant(p) && p->speed >= 3072) return 0;
+  if (is_ball_controller(p) && p->speed >= 3072) return 0;
   const bool trait = squad_trait_b18(p);
   if (p->speed < (trait ? d.lim(5376) : d.lim(3328))) {
     int k = d.k(6);
@@ -340,7 +340,7 @@ int slow_sharp_turn(Decision& d) {
       return (start_bouncing_ball_turn(p, d.D, d.R) || start_high_ball_turn(p, d.D, p->facing, d.R, d.ts)) ? 1 : 0;
     if (!trait) {
       k = d.k(8 - d.c);
-      if (gap(p->ball_angle, p->facing) > 47 || !ball_within(p, 96, k) || is_claimant(p)) return 0;
+      if (gap(p->ball_angle, p->facing) > 47 || !ball_within(p, 96, k) || is_ball_controller(p)) return 0;
       const bool far = (1 - d.ts) == d.foot || !ball_within(p, 64, k);
       const std::uint16_t m = far ? 738 : 740;
       const int mirror = far ? 1 - d.ts : d.ts;
@@ -369,7 +369,7 @@ int slow_sharp_turn(Decision& d) {
       if (d.BG <= 32 && mt.v + 2560 < p->speed) return 0;
       if (mt.v > 4096 && mt.v > p->speed + 2560) return 0;
       std::int32_t cap = p->carry_top_speed - 1024;
-      if (is_owner(p) && mt.v < 2048 && p->speed > 1536 && p->speed < cap) cap = p->speed;
+      if (is_ball_owner(p) && mt.v < 2048 && p->speed > 1536 && p->speed < cap) cap = p->speed;
       if (mt.v < p->speed + 2560 && (mt.v <= 3072 || mt.v <= p->speed - 1536 || mt.v <= cap)) {
         start_move(p, {.motion = 737, .sub = 216, .blend = 4, .mirror = d.ts, .heading = h, .meet = mt});
         set_aims(p, h, turned(p->facing, d.D, 0x6800), d.D);
@@ -386,7 +386,7 @@ int slow_sharp_turn(Decision& d) {
 // Step 10.2: the cut inside (motion 53).
 int cut_inside(Decision& d) {
   MatchPlayer* p = d.p;
-  const bool tried = ((ball_loose() && d.BG >= 32 && d.BG <= 72) || (rescaled(p, 2, 14, 40) > 49 && is_owner(p))) &&
+  const bool tried = ((ball_loose() && d.BG >= 32 && d.BG <= 72) || (rescaled(p, 2, 14, 40) > 49 && is_ball_owner(p))) &&
                      !d.close_opp && ball_within_now(p, 48) && ball_speed() > d.lim(4352);
   if (!tried) return -1;
   int k = d.k(14 - d.c);
@@ -460,7 +460,7 @@ int drag_back(Decision& d, bool dribble_allowed) {
   }
   if (dribble_allowed) return -1;
   if (!ball_within_now(p, 96) || v <= p->speed) return 0;
-  if (is_owner(p)) {
+  if (is_ball_owner(p)) {
     set_runaway();
     return 0;
   }
@@ -492,7 +492,7 @@ int big_and_sharp_turns(Decision& d) {
 void half_turn_slowdown(Decision& d) {
   MatchPlayer* p = d.p;
   if (p->speed > d.cap) p->action_param_d = std::clamp((p->speed - d.cap) / 2, 512, 1024);
-  else p->action_param_d = is_owner(p) ? 0 : 512;
+  else p->action_param_d = is_ball_owner(p) ? 0 : 512;
 }
 
 // Step 12: the half turns (motions 73 and 79).
@@ -529,7 +529,7 @@ int half_turns(Decision& d) {
                                                  pred_x(k + 1), pred_z(k + 1));
       if (gap(later, p->move_angle) < gap(mt.a, p->move_angle)) return 0;
     }
-    const std::uint32_t limit = p->speed <= 2048 ? 48 : (is_owner(p) ? 24 : 32);
+    const std::uint32_t limit = p->speed <= 2048 ? 48 : (is_ball_owner(p) ? 24 : 32);
     if (gap(mt.a, p->move_angle) > limit) {
       h = nudge_heading_toward_angle(p, mt.a, h, 0x1000);
       mt = by_travel(p, 79, h, mir, k, s, 10, d.rate);
@@ -548,7 +548,7 @@ int half_turns(Decision& d) {
       return 1;
     }
   }
-  if (is_owner(p) || p->speed > d.lim(5376)) set_runaway();
+  if (is_ball_owner(p) || p->speed > d.lim(5376)) set_runaway();
   if (p->speed < d.lim(7424) || v <= p->carry_top_speed + 1024) return 0;
   return -1;
 }
@@ -658,7 +658,7 @@ void start_touch(Decision& d, std::uint16_t m, int start, std::uint16_t h, std::
   else set_aims(p, h2, d.D, d.D);
   const std::int32_t excess = std::max(0, (mt.v - cap) / 4);
   if (m == 62) p->action_param_d = -1024;
-  else p->action_param_d = (is_owner(p) ? 0 : 384) + excess;
+  else p->action_param_d = (is_ball_owner(p) ? 0 : 384) + excess;
   if (m == 63) p->sub_state = 136;
   else if (m == 67) p->sub_state = 152;
   else p->sub_state = inside ? 16 : 8;
@@ -729,7 +729,7 @@ int small_corrections(Decision& d) {
   }
   const int k12 = d.k(12);
   const bool fast_open = p->speed >= d.lim(4352) && d.BG < 64 && !pressure_motion(now);
-  const bool outside = (d.G > 47 || d.ts != d.foot || d.BG > 48 || !is_owner(p)) &&
+  const bool outside = (d.G > 47 || d.ts != d.foot || d.BG > 48 || !is_ball_owner(p)) &&
                        (someone_in_possession() || ball_speed() <= 3072 ||
                         gap(ball_dir(), toward_side(h, 0x3000, d.ts)) > 32);
   if (outside) {

@@ -75,8 +75,6 @@ inline std::uint16_t turn(std::uint32_t target, std::uint32_t current, std::uint
 }
 // The nearest eighth of a turn.
 inline std::uint16_t snap_eighth(std::uint16_t a) { return a16((a + 0x1000u) & 0xe000u); }
-inline bool is_owner(const MatchPlayer* p) { return g_ball_play.ball_owner == p->id; }
-inline bool is_designated(const MatchPlayer* p) { return g_ball_play.ball_controller == p->id; }
 inline bool has_return_state(const MatchPlayer* p) { return p->return_state != kNoActionState; }
 inline void restart_motion(MatchPlayer* p, std::uint16_t m, int frame, int blend) {
   start_motion(p, m, frame);

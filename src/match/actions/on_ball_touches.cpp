@@ -60,7 +60,7 @@ int side_touch_switch(MatchPlayer* p, bool back) {
   if (back ? is(now, {87, 565}) : is(now, {60, 85, 86, 553})) return 0;
   if (ab(p, 12, 14) < 70 || has_return_state(p) || (!back && turn_request(p) != 0) || !pad_given()) return 0;
   if (gap(p->move_angle, g_ball.m.direction) >= 16) return 0;
-  if (!is_owner(p) && ball_free_frames() <= static_cast<float>(st(8))) return 0;
+  if (!is_ball_owner(p) && ball_free_frames() <= static_cast<float>(st(8))) return 0;
   const std::uint16_t side_aim = a16(back ? aim + s * kQuarter : aim - s * kQuarter);
   if (gap(pad_direction(p), side_aim) > 32) return 0;
   const bool plain = ab(p, 7, 16, 3) < 3;
@@ -105,7 +105,7 @@ std::int32_t touch_speed_and_lift(std::int32_t power, MatchPlayer* p, std::int32
   const std::int32_t vertical = static_cast<std::int32_t>(std::fabs(g_ball.m.vertical_speed));
   power = static_cast<std::uint16_t>(power + vertical * k / 200);
   g_touch_kick_speed.value = static_cast<std::uint16_t>(power);
-  if (is_owner(p)) return lift;
+  if (is_ball_owner(p)) return lift;
   std::int32_t m = g_ball.m.speed - power;
   const float free = ball_free_frames();
   if (free >= static_cast<float>(fr(40)) || g_ball.m.speed < 0x3000 ||
@@ -156,7 +156,7 @@ void end_touch_motion(MatchPlayer* p) {
     mp->mirror ^= 1;
     set_motion_at_ratio(mp, kRunMotion, (progress + 5000) % 10000);
   }
-  if (!is_owner(p) && newest_toucher() != p->id) {
+  if (!is_ball_owner(p) && newest_toucher() != p->id) {
     if (ball_free_frames() <= static_cast<float>(st(16)) || gap(p->facing, p->ball_angle) > 40) enter_state(p, 24, 0);
     return;
   }

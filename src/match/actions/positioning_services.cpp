@@ -422,7 +422,7 @@ std::uint16_t bearing_to_target(const MatchPlayer* p) { return angle_to_point(p-
 void move_to_target_tail(MatchPlayer* p) {
   if (std::fabs(p->x) > kGoalLineX) keep_player_off_goal_frame(p);
   if (action_local::keeper_possession()) return;
-  if (turn_moves::is_claimant(p)) {
+  if (is_ball_controller(p)) {
     p->chase_word_a = 0;
     start_ball_carry(p, 1);
     return;

@@ -141,7 +141,7 @@ void entry_step(MatchPlayer* p) {
   const bool slow = p->speed < 1024;
   run_on_counter(p) = slow ? 0 : static_cast<std::uint8_t>(st(16));
   pass_run_frames(p) = slow ? 0 : st(32);
-  if (is_owner(p)) reset_kick_gauge(p);
+  if (is_ball_owner(p)) reset_kick_gauge(p);
   clear_player_ball_view(p);
   wanted_facing(p) = p->move_angle;
   p->return_state = kNoActionState;
@@ -167,19 +167,19 @@ void go_for_ball_step(MatchPlayer* p) {
                        ? 3
                        : 1;
   // The player on the ball never walks off it, whatever his control level.
-  if (player_control_level(p) == 0 && !is_owner(p)) {
+  if (player_control_level(p) == 0 && !is_ball_owner(p)) {
     if (!active_player_goes_for_ball(p)) enter_state(p, kWalkState, 0);
     return;
   }
   const bool stopped = get_game_state(1) != kSituationOpenPlay || keeper_possession();
-  if (p->control_kind == 0 && !is_designated(p) && stopped && is_pad_controlled_live(p)) {
+  if (p->control_kind == 0 && !is_ball_controller(p) && stopped && is_pad_controlled_live(p)) {
     p->sub_state = kPadWalk;
     return;
   }
   // Until the meeting states take a loose ball in hand, his side's active
   // player off the ball goes for it through the chase (a person's player
   // too while his pad gives no direction).
-  if (!is_owner(p) && !is_designated(p) && !(pad_given() && is_pad_controlled(p)) && active_player_goes_for_ball(p))
+  if (!is_ball_owner(p) && !is_ball_controller(p) && !(pad_given() && is_pad_controlled(p)) && active_player_goes_for_ball(p))
     return;
   if (control_switch_allowed(p)) {
     const std::uint16_t d = pad_given() ? safe_pad_direction(p) : wanted_facing(p);
@@ -219,8 +219,8 @@ void go_for_ball_step(MatchPlayer* p) {
   if (pass_run_frames(p) <= 32) ++pass_run_frames(p);
   wanted_facing(p) = z;
   aim_field(p) = z;
-  if (start_ball_action(p, is_owner(p) ? 16 : kContextOnBall) || ball_meeting_choice(p)) return;
-  if (!is_owner(p)) {
+  if (start_ball_action(p, is_ball_owner(p) ? 16 : kContextOnBall) || ball_meeting_choice(p)) return;
+  if (!is_ball_owner(p)) {
     const bool low_and_easy =
         r.H0 >= -384.0f && (ball_speed() < 8193 || gap(p->ball_angle, ball_dir()) < 96);
     if (!low_and_easy && ball_within_motion_reach(p, reach_distance, 80)) {
@@ -228,7 +228,7 @@ void go_for_ball_step(MatchPlayer* p) {
       return;
     }
   }
-  if (is_owner(p) && gap(p->facing, p->ball_angle) <= 16) {
+  if (is_ball_owner(p) && gap(p->facing, p->ball_angle) <= 16) {
     start_ball_carry(p, 1);
     r.accelerate(r.T, r.h() - r.b1 / 10 + 28);
     target_predicted_position(p);
@@ -323,7 +323,7 @@ void turn_for_motion(MatchPlayer* p, const Run& r, std::uint16_t t) {
 
 // Row "any other motion" of the speed table; returns the speed aimed at.
 std::int32_t other_motion_speed(MatchPlayer* p, Run& r) {
-  if ((run_flags(p) & 1) && is_designated(p)) {
+  if ((run_flags(p) & 1) && is_ball_controller(p)) {
     action_kind(p) = 4;
     const std::int32_t w = ball_speed();
     if (w < r.cap(5888) && r.T >= r.S) restart_motion(p, kBraking, 0, 4);
@@ -608,7 +608,7 @@ void running_step(MatchPlayer* p) {
   if (w != 0) r.accelerate(w, r.h() - r.b1 / 10 + 28);
   run_motion_changes(p, r, t, w);
   // Losing the ball.
-  if (r.O > kLostTouchSq && g_ball_play.touch_run < 2 && is_owner(p)) {
+  if (r.O > kLostTouchSq && g_ball_play.touch_run < 2 && is_ball_owner(p)) {
     g_ball_play.ball_owner = 0;
     if (update_active_pair(p) && is_active_or_controlled(p)) g_ball_play.ball_owner = p->id;
     else return;
@@ -631,13 +631,13 @@ void running_step(MatchPlayer* p) {
       }
     }
   }
-  if (is_designated(p)) run_push(p, r);
+  if (is_ball_controller(p)) run_push(p, r);
   exit_angle(p) = p->move_angle;
   receiver_local::active_player_ball_check(p, 0);
   charge_power_gauge(p);
   receiver_local::show_kick_gauge(p, power_gauge(p));
   // Exits.
-  if (someone_on_ball() && !is_owner(p)) {
+  if (someone_on_ball() && !is_ball_owner(p)) {
     p->sub_state = kEntry;
     return;
   }
@@ -647,7 +647,7 @@ void running_step(MatchPlayer* p) {
     if (try_run_touch_action(p)) return;
     if ((g_ball.m.vertical_speed > 4512.0f || r.H0 < reach(p, 96)) && choose_ball_meeting_motion(p, p->facing, 1))
       return;
-    if (is_owner(p)) return;
+    if (is_ball_owner(p)) return;
     dribble_followup_step(p, turn_moves::foot_bit(p), p->facing, 0);
     return;
   }
@@ -666,7 +666,7 @@ void outside_turn_step(MatchPlayer* p) {
   r.accelerate(r.T * 85 / 100, r.h() - r.b1 / 10 + 28);
   charge_power_gauge(p);
   receiver_local::show_kick_gauge(p, power_gauge(p));
-  if (is_owner(p)) {
+  if (is_ball_owner(p)) {
     const std::uint16_t ahead = angle_to_point(p->x, p->z, pred_x(st(16)), pred_z(st(16)));
     p->move_angle = a16(turn_angle_toward_scaled(ahead, wanted_facing(p), 0x800));
   }
@@ -675,7 +675,7 @@ void outside_turn_step(MatchPlayer* p) {
   if (start_redirect_touch(p)) return;
   if (!pad_given() && held(p, kDashBit)) p->wait_timer = 0;
   if (p->wait_timer == 0 && start_receive_motion(p, p->facing)) return;
-  if (p->ball_dist_sq > kBallAtFeetSq || !is_owner(p) || gap(p->facing, p->ball_angle) >= 80) {
+  if (p->ball_dist_sq > kBallAtFeetSq || !is_ball_owner(p) || gap(p->facing, p->ball_angle) >= 80) {
     enter_state(p, kStopState, 0);
     return;
   }
@@ -701,7 +701,7 @@ void stopping_step(MatchPlayer* p) {
       return;
     }
   }
-  if (is_owner(p) && room_to_turn(p) && std::min(r.need(), r.T) < r.cap(4352)) pad_bits() = 0;
+  if (is_ball_owner(p) && room_to_turn(p) && std::min(r.need(), r.T) < r.cap(4352)) pad_bits() = 0;
   if (start_ball_action(p, 8) || try_run_touch_action(p) || someone_on_ball()) return;
   if (!start_loose_ball_run(p)) update_active_pair(p);
 }
@@ -709,20 +709,20 @@ void stopping_step(MatchPlayer* p) {
 // The first push of a run or a long push: the designated player always, any
 // other player only with the ball at his foot.
 bool may_push(MatchPlayer* p) {
-  return is_designated(p) || p->ball_dist_sq <= kTouchReachSq || ball_contact_check(p, 24, p->facing, 0, 0, 255, 0);
+  return is_ball_controller(p) || p->ball_dist_sq <= kTouchReachSq || ball_contact_check(p, 24, p->facing, 0, 0, 255, 0);
 }
 
 void long_push_step(MatchPlayer* p) {
   Run r = run_of(p);
   change_player_stamina(p, -200);
   action_kind(p) = 0;
-  const std::uint16_t k = someone_on_ball() && !is_owner(p)
+  const std::uint16_t k = someone_on_ball() && !is_ball_owner(p)
                               ? p->facing
                               : angle_to_point(p->x, p->z, pred_x(st(4)), pred_z(st(4)));
   last_ball_angle(p) = k;
   p->facing = turn(k, p->facing, 2048);
   p->move_angle = k;
-  if (motion_frame_of(p) < 8.0f && is_designated(p)) g_ball.m.flight_state = 0;
+  if (motion_frame_of(p) < 8.0f && is_ball_controller(p)) g_ball.m.flight_state = 0;
   if (may_push(p)) {
     const std::int32_t power = std::min(r.S * 15 / 10 + 512, (r.S + r.T) / 2 + (r.a2 - r.a1 + 1280) * 2);
     kick_ball(p, p->facing, power, static_cast<std::int32_t>(r.H0 / 32.0f));
@@ -747,7 +747,7 @@ void long_push_step(MatchPlayer* p) {
       p->sub_state = kFreshRunClear;
       return;
     }
-    if (!pad_given() && is_designated(p)) {
+    if (!pad_given() && is_ball_controller(p)) {
       stop_on_loose_ball(p);
       return;
     }
@@ -755,7 +755,7 @@ void long_push_step(MatchPlayer* p) {
   }
   player_motion_step(p);
   p->speed = std::min(p->speed, g);
-  if (!is_owner(p)) {
+  if (!is_ball_owner(p)) {
     enter_state(p, kStopState, 0);
     return;
   }
@@ -765,7 +765,7 @@ void long_push_step(MatchPlayer* p) {
   }
   if ((g_ball.m.vertical_speed > 3008.0f || pred_y(st(6)) < reach(p, 96)) && choose_ball_meeting_motion(p, p->facing, 1))
     return;
-  if (!is_owner(p)) return;
+  if (!is_ball_owner(p)) return;
   if (motion_frame_of(p) > loop_start_twice(motion_of(p))) start_ball_carry(p, 1);
 }
 
@@ -779,7 +779,7 @@ void start_run_step(MatchPlayer* p) {
   last_ball_angle(p) = a;
   p->facing = turn(a, p->facing, motion_of(p) == kQuickStart ? 0x1000 : 0x800);
   p->move_angle = a;
-  if (motion_frame_of(p) < 8.0f && is_designated(p)) g_ball.m.flight_state = 0;
+  if (motion_frame_of(p) < 8.0f && is_ball_controller(p)) g_ball.m.flight_state = 0;
   if (may_push(p)) {
     const std::int32_t power = std::min(r.S * 15 / 10 + 512, (r.S + r.T) / 2 + (r.a2 - r.a1 + 1280) * 2);
     kick_ball(p, p->facing, power, static_cast<std::int32_t>(r.H0 / 32.0f));
@@ -792,7 +792,7 @@ void start_run_step(MatchPlayer* p) {
   }
   if (!start_ball_action(p, kContextAfterMotion) && !has_return_state(p)) {
     if (choose_on_ball_action(p)) return;
-    if (!pad_given() && is_designated(p)) {
+    if (!pad_given() && is_ball_controller(p)) {
       stop_on_loose_ball(p);
       return;
     }
@@ -804,7 +804,7 @@ void start_run_step(MatchPlayer* p) {
       enter_state(p, static_cast<std::uint8_t>(p->return_state), 0);
       return;
     }
-    if (is_owner(p)) g_ball_play.ball_owner = 0;
+    if (is_ball_owner(p)) g_ball_play.ball_owner = 0;
     set_target_clamped(p, pred_x(0), pred_z(0));
     enter_state(p, kRunToPointState, 0);
     return;
@@ -828,7 +828,7 @@ void start_run_step(MatchPlayer* p) {
     start_ball_carry(p, 1);
     return;
   }
-  if (!is_owner(p)) return;
+  if (!is_ball_owner(p)) return;
   if (motion_of(p) == kRun ? motion_frame_of(p) > loop_start_twice(kRun) : p->speed >= r.cap(4352))
     start_ball_carry(p, 1);
 }
@@ -842,7 +842,7 @@ void start_run_step(MatchPlayer* p) {
 // while standing, so the computer's challengers can win it from him.
 constexpr std::uint32_t kFeetReach = 160;
 void person_without_direction_step(MatchPlayer* p) {
-  if (!is_owner(p) && !is_designated(p)) {
+  if (!is_ball_owner(p) && !is_ball_controller(p)) {
     const std::uint8_t holder = g_ball_play.ball_owner != 0 ? g_ball_play.ball_owner : g_ball_play.ball_controller;
     const bool ours = holder != 0 && side_of_id(holder) == p->side;
     if (p->sub_state <= kGoForBall && !ours && is_active_or_controlled(p) && start_ball_chase(p)) return;
@@ -853,9 +853,9 @@ void person_without_direction_step(MatchPlayer* p) {
     update_locomotion(p, p->ball_angle, p->ball_angle, p->top_speed, static_cast<std::int32_t>(p->ball_dist));
     return;
   }
-  if (!is_owner(p)) {
+  if (!is_ball_owner(p)) {
     start_ball_carry(p, 1);
-    if (!is_owner(p) && p->speed == 0) g_ball_play.ball_owner = p->id;
+    if (!is_ball_owner(p) && p->speed == 0) g_ball_play.ball_owner = p->id;
     return;
   }
   action_kind(p) = 1;

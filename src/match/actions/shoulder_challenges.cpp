@@ -71,7 +71,6 @@ std::int32_t struggle_ability(const MatchPlayer* p) { return rp(ability(p, 84, 1
 std::int32_t duel_turn_ability(const MatchPlayer* p) { return rp(ability(p, 84, 23), 20); }
 std::uint16_t bearing_to(const MatchPlayer* p, const MatchPlayer* q) { return p->bearings[player_slot(q->id)]; }
 std::uint32_t dist_sq_to(const MatchPlayer* p, const MatchPlayer* q) { return p->dist_sq[player_slot(q->id)]; }
-bool is_owner(const MatchPlayer* p) { return g_ball_play.ball_owner == p->id; }
 bool team_out_of_possession(const MatchPlayer* p) { return g_ball_play.out_of_possession[p->team & 1] != 0; }
 int other_side(const MatchPlayer* p) { return (p->side & 1) ^ 1; }
 std::uint16_t move_turned(const MatchPlayer* p, std::uint16_t aim) {
@@ -86,7 +85,7 @@ MatchPlayer* nearest_presser(const MatchPlayer* p, int keepers_allowed) {
 
 // The owner's cap rises with his pace; anybody else runs to his top speed.
 std::int32_t duel_speed_cap(const MatchPlayer* p) {
-  if (is_owner(p)) return rp(ability(p, 100, 21), 40) * 3 + p->top_speed - 425;
+  if (is_ball_owner(p)) return rp(ability(p, 100, 21), 40) * 3 + p->top_speed - 425;
   return p->top_speed;
 }
 
@@ -144,7 +143,7 @@ int shoulder_to_shoulder_step(MatchPlayer* p, std::uint16_t aim, std::int32_t g,
                               std::uint32_t e) {
   change_player_stamina(p, kStaminaCost);
   approach_move_speed(p, g, s);
-  approach_speed(p, g, p->fatigue_fine + (is_owner(p) ? 48 : 40) - accel_of(p) / 10);
+  approach_speed(p, g, p->fatigue_fine + (is_ball_owner(p) ? 48 : 40) - accel_of(p) / 10);
   std::int32_t turn;
   if (ball_free_frames() <= static_cast<float>(st(8)) && !someone_in_possession() && g_ball.state == 5) {
     turn = 32;
@@ -154,7 +153,7 @@ int shoulder_to_shoulder_step(MatchPlayer* p, std::uint16_t aim, std::int32_t g,
     if (p->speed < slow) turn += (slow - p->speed) / 16;
   }
   const MatchPlayer* partner = player_if_any(p->receiver);
-  if (partner && is_owner(partner) && gap(partner->move_angle, aim) <= 32 && gap(p->move_angle, aim) <= 16 &&
+  if (partner && is_ball_owner(partner) && gap(partner->move_angle, aim) <= 32 && gap(p->move_angle, aim) <= 16 &&
       gap(partner->move_angle, bearing_to(p, partner)) <= 64 && dist_sq_to(p, partner) < kNearSq &&
       partner->speed > p->speed)
     aim = move_turned(p, aim);
@@ -340,7 +339,7 @@ void shoulder_contest_tick(MatchPlayer* p) {
   const std::uint16_t to_q = bearing_to(p, q);
   if (gap(p->move_angle, q->move_angle) <= 32 && gap(to_q, p->ball_angle) <= 33) return;
   if (gap(q->facing, bearing_to(q, p)) <= 32 && gap(to_q, q->facing) > 95) return;
-  const bool barged_off_line = is_owner(q) && q->speed <= pace_limit(p, 4352) && gap(q->move_angle, q->facing) <= 16 &&
+  const bool barged_off_line = is_ball_owner(q) && q->speed <= pace_limit(p, 4352) && gap(q->move_angle, q->facing) <= 16 &&
                                gap(q->move_angle, bearing_to(q, p)) <= 32 && d <= kBargeReachSq;
   if (!barged_off_line) {
     if (hold_value(q) != 0) return;

@@ -78,8 +78,6 @@ std::uint8_t& command_hold_timer(MatchPlayer* p) { return p->second_touch_timer;
 int foot(const MatchPlayer* p) { return action_local::preferred_foot(p); }
 std::uint32_t skill_field(const MatchPlayer* p) { return (squad_word(p, 116) >> 21) & 3; }
 std::int32_t run_cap(const MatchPlayer* p) { return pace_limit(p, 4352); }
-bool is_holder(const MatchPlayer* p) { return g_ball_play.ball_controller == p->id; }
-bool is_owner(const MatchPlayer* p) { return g_ball_play.ball_owner == p->id; }
 bool passes(const MatchPlayer* p, int frame) {
   const MotionPlayer* mp = motion_player_of(*p);
   return mp && motion_at_frame(mp, frame);
@@ -98,7 +96,7 @@ void set_rate(MatchPlayer* p, int k) {
 std::uint16_t turned_by(const MatchPlayer* p, std::uint16_t a, std::int32_t m) { return a16(a + mirror_sign(p) * m); }
 
 void release_ball(MatchPlayer* p) {
-  if (!is_holder(p)) return;
+  if (!is_ball_controller(p)) return;
   g_ball_play.ball_controller = 0;
   g_ball.m.flight_state = kBallInFlight;
 }
@@ -273,7 +271,7 @@ void approach_and_start(MatchPlayer* p) {
   }
   const bool not_his = newest_toucher() != p->id && ball_free_frames() <= static_cast<float>(st(2));
   if (!ball_in_play() || keeper_possession() || not_his ||
-      (someone_in_possession() && !is_owner(p))) {
+      (someone_in_possession() && !is_ball_owner(p))) {
     ball_contact_mode(p) = 0;
     enter_state(p, 24, 0);
     return;
@@ -337,7 +335,7 @@ void knock_on_touches(MatchPlayer* p) {
   if (try_start_turn_touch(p)) return;
   // 8. A shot out of the run.
   if (p->return_state == kNoReturn && p->wait_timer == 0 && (p->command_bits & kButton800)) {
-    if (is_owner(p) && dist_sq_to_pred(p, 0) <= kShotRangeSq) {
+    if (is_ball_owner(p) && dist_sq_to_pred(p, 0) <= kShotRangeSq) {
       const std::int32_t loft = match_random_below(4) + 8;
       const std::int32_t power =
           (pct(p, 92, 21, 40) * 3 + p->top_speed + p->speed - 425) / 2 * (366 - pct(p, 92, 14, 40) / 2) / 256 + 3328;
@@ -356,7 +354,7 @@ void knock_on_touches(MatchPlayer* p) {
   // 9.
   if (motion_frame_of(p) > 22.0f)
     approach_speed(p, cruise_speed(p), p->speed_cap - pct(p, 88, 21, 50) / 10 + 28);
-  if (!is_owner(p) || motion_done(p)) {
+  if (!is_ball_owner(p) || motion_done(p)) {
     if (p->return_state != kNoReturn) {
       enter_return_state(p);
     } else {
@@ -380,7 +378,7 @@ void turn_move(MatchPlayer* p) {
   }
   if (passes(p, 17) && p->contact_mark != 0 &&
       !match_random_chance(meeting_fields::ability_pct_a(p))) {
-    if (is_owner(p)) g_ball_play.ball_owner = 0;
+    if (is_ball_owner(p)) g_ball_play.ball_owner = 0;
     start_motion(p, 923, 2);
     reblend(p, turn98 ? 4 : 8);
     p->move_speed = p->speed;
@@ -404,7 +402,7 @@ void lifted_turn(MatchPlayer* p) {
     if (ball_contact_this_frame(p, 1)) ball_caught(p);
   }
   if (passes(p, 18)) {
-    if (is_holder(p)) {
+    if (is_ball_controller(p)) {
       const std::uint16_t pa = play_angle(p);
       if (carrying_skill_check(p)) {
         kick_and_own(p, pa, ability_kick_power(p, 1024, pa), match_random_below(3));
@@ -478,7 +476,7 @@ void stop_push(MatchPlayer* p) {
 // Sub-state 7: the held push.
 void held_push(MatchPlayer* p) {
   frame_work(p);
-  if (is_holder(p)) kick_and_own(p, p->ball_angle, 16, 0);
+  if (is_ball_controller(p)) kick_and_own(p, p->ball_angle, 16, 0);
   common_end(p);
 }
 
@@ -486,7 +484,7 @@ void held_push(MatchPlayer* p) {
 void carried_turn(MatchPlayer* p) {
   frame_work(p);
   if (at_key(p) && ball_contact_this_frame(p, 1)) ball_caught(p);
-  if (passes(p, 16) && is_holder(p)) {
+  if (passes(p, 16) && is_ball_controller(p)) {
     p->wanted_angle = play_angle(p);
     std::int32_t loft = match_random_below(4) + 12;
     std::int32_t power = (pct(p, 92, 21, 40) - pct(p, 92, 14, 40)) * 5 + cruise_speed(p) * 6 / 10 + 2432;

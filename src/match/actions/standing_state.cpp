@@ -78,7 +78,7 @@ void entry_step(MatchPlayer* p) {
   reset_kick_gauge(p);
   contact_frame(p) = 0;
   p->return_state = kNoActionState;
-  if (is_owner(p)) {
+  if (is_ball_owner(p)) {
     if (motion_of(p) != kStandOverBall) restart_motion(p, kStandOverBall, 0, 4);
     if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror = static_cast<std::uint8_t>(turn_moves::foot_bit(p));
     p->sub_state = kOnBall;
@@ -97,7 +97,7 @@ void entry_step(MatchPlayer* p) {
 void no_ball_step(MatchPlayer* p) {
   const std::uint8_t situation = get_game_state(1);
   const bool stopped = situation != kSituationRestartKind9 && (situation != kSituationOpenPlay || keeper_possession());
-  if (stopped && !is_designated(p)) {
+  if (stopped && !is_ball_controller(p)) {
     if (is_pad_controlled_live(p)) enter_state(p, 1, kPadWalkStep);
     else enter_state(p, kWalkState, 0);
     return;
@@ -113,7 +113,7 @@ void no_ball_step(MatchPlayer* p) {
   }
   if (!control_switch_allowed(p) && (ball_meeting_choice(p) || start_loose_ball_run(p))) return;
   update_active_pair(p);
-  if (is_owner(p) && g_ball.state == 5 && p->ball_dist >= 384) g_ball_play.ball_owner = 0;
+  if (is_ball_owner(p) && g_ball.state == 5 && p->ball_dist >= 384) g_ball_play.ball_owner = 0;
   latch_command_0x200(p);
   if (player_control_level(p) != 0) {
     start_ball_action(p, 0);
@@ -160,7 +160,7 @@ void on_ball_step(MatchPlayer* p) {
         point_from_ball(g_ball.m.x, g_ball.m.z, a16(o->ball_angle + 0x8000), kTurnAwayStep, p->target_x, p->target_z);
         p->return_state = kNoActionState;
         aim_field(p) = o->id;
-        if (is_designated(p)) {
+        if (is_ball_controller(p)) {
           g_ball_play.ball_controller = 0;
           g_ball.m.flight_state = 0;
         }
@@ -174,7 +174,7 @@ void on_ball_step(MatchPlayer* p) {
   if (start_ball_action(p, 0)) return;
   if (g_ball.state == 11 && newest_toucher() == p->id && g_ball.m.speed < 3072 && p->ball_dist_sq < kBallAtFeetSq)
     g_ball_play.ball_owner = p->id;
-  if (!is_owner(p)) p->sub_state = kNoBall;
+  if (!is_ball_owner(p)) p->sub_state = kNoBall;
 }
 
 // The stand that ends a shielding: the queued state, or back over the ball.
@@ -316,7 +316,7 @@ void behind_ball_step(MatchPlayer* p) {
     else steer_player_motion(p, b, p->ball_angle, pace_limit(p, 4352), d);
   }
   if (start_ball_action(p, 0)) return;
-  if (!is_owner(p)) {
+  if (!is_ball_owner(p)) {
     p->sub_state = kNoBall;
   } else if (d < 16) {
     g_ball.retouch_lock = static_cast<std::uint8_t>(st(3));
@@ -331,7 +331,7 @@ void player_state_0_update(MatchPlayer* p) {
   change_player_stamina(p, -100);
   // The pad direction is ignored for the first frames after the ball was
   // played.
-  if (is_owner(p) && ball_free_frames() <= static_cast<float>(st(8))) pad_bits() = 0;
+  if (is_ball_owner(p) && ball_free_frames() <= static_cast<float>(st(8))) pad_bits() = 0;
   switch (p->sub_state) {
     case kEntry: entry_step(p); break;
     case kNoBall: no_ball_step(p); break;

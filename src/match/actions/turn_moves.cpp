@@ -38,8 +38,6 @@ bool ball_within_now(const MatchPlayer* p, std::int32_t h) {
 }
 
 bool ball_loose() { return g_ball_play.ball_owner == 0; }
-bool is_owner(const MatchPlayer* p) { return g_ball_play.ball_owner == p->id; }
-bool is_claimant(const MatchPlayer* p) { return g_ball_play.ball_controller == p->id; }
 bool is_last_toucher(const MatchPlayer* p) { return newest_toucher() == p->id; }
 
 int foot_bit(const MatchPlayer* p) {

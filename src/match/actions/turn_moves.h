@@ -21,8 +21,6 @@ int side_of(std::uint16_t d, std::uint16_t from);
 bool ball_within(const MatchPlayer* p, std::int32_t h, int k);
 bool ball_within_now(const MatchPlayer* p, std::int32_t h);
 bool ball_loose();
-bool is_owner(const MatchPlayer* p);
-bool is_claimant(const MatchPlayer* p);
 bool is_last_toucher(const MatchPlayer* p);
 // The foot bit: bit 0 of ability word 0 (the preferred mirror side).
 int foot_bit(const MatchPlayer* p);

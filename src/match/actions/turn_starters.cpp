@@ -37,7 +37,7 @@ int start_raised_ball_turn(MatchPlayer* p, std::uint16_t wanted, int turn_side) 
   if (!wins_ball_point_against_presser(p, k) || !ball_within(p, 228, k)) return 0;
   if (!someone_in_possession() && (g_ball.m.speed > p->speed || pred_vertical_speed(k) <= -3009)) return 0;
   const int mirror = 1 - turn_side;
-  const bool free_cap = ball_loose() || (is_owner(p) && ((p->command_bits & 0x800) || now == 20));
+  const bool free_cap = ball_loose() || (is_ball_owner(p) && ((p->command_bits & 0x800) || now == 20));
   const std::int32_t cap = free_cap ? 3 * rescaled(p, 2, 21, 40) - 937 + p->top_speed
                                     : std::min(3 * rescaled(p, 2, 14, 40) + 128 + p->carry_top_speed, p->speed + 1024);
   const std::uint16_t hb = angle_to_ball_at(p, k);
@@ -72,7 +72,7 @@ int start_step_turn(MatchPlayer* p, std::uint16_t wanted, int turn_side, float r
   const int mirror = 1 - turn_side;
   if (ball_above_contact(p, m, k) > 80) return 0;
   const Measure mt = by_frames(p, m, p->facing, mirror, k);
-  if (mt.v >= 4096 || (!is_owner(p) && mt.v >= 3072) || !opponent_allows(p, wanted)) return 0;
+  if (mt.v >= 4096 || (!is_ball_owner(p) && mt.v >= 3072) || !opponent_allows(p, wanted)) return 0;
   start_move(p, {.motion = m, .start_frame = start, .sub = 208, .blend = 6, .mirror = mirror, .heading = p->facing,
                  .meet = mt, .speeds = SpeedWrite::kNone, .turn_step_zero = true});
   p->action_param_d = 0;
@@ -97,7 +97,7 @@ int start_high_ball_turn(MatchPlayer* p, std::uint16_t wanted, std::uint16_t hea
     heading = p->facing;
     mirror = 1 - mirror;
     const Measure mt = by_frames(p, 59, heading, mirror, k);
-    if (mt.v >= 4096 || (!is_owner(p) && mt.v >= 3072) || !opponent_allows(p, wanted)) continue;
+    if (mt.v >= 4096 || (!is_ball_owner(p) && mt.v >= 3072) || !opponent_allows(p, wanted)) continue;
     start_move(p, {.motion = 59, .start_frame = t[1], .sub = 81, .blend = 6, .mirror = mirror, .heading = heading,
                    .meet = mt, .speeds = SpeedWrite::kNone, .turn_step_zero = true});
     p->action_param_d = 0;
@@ -188,7 +188,7 @@ int start_quick_turn(MatchPlayer* p) {
 int start_button_turn(MatchPlayer* p) {
   const bool pad = g_match_pads.current_direction != 0;
   const bool kept = p->return_state != kNoReturnState;
-  if (!kept && is_owner(p) && !pad) return 0;
+  if (!kept && is_ball_owner(p) && !pad) return 0;
   std::uint16_t wanted = pad_direction(p);
   float rate = on_ball_turn_rate(p);
   MotionPlayer* mp = motion_player_of(*p);
@@ -199,7 +199,7 @@ int start_button_turn(MatchPlayer* p) {
     ref = toward_side(p->move_angle, 0x4000, mp->mirror);
     if (kept) wanted = p->move_angle;
   } else if (now == 73 || now == 79) {
-    if (is_owner(p) && (!pad || (!kept && gap(wanted, p->wanted_angle) <= 14))) return 0;
+    if (is_ball_owner(p) && (!pad || (!kept && gap(wanted, p->wanted_angle) <= 14))) return 0;
   }
   std::uint32_t g = gap(wanted, (now == 93 || now == 96) ? p->facing : ref);
   std::uint32_t gm = gap(wanted, p->move_angle);
@@ -244,7 +244,7 @@ int start_button_turn(MatchPlayer* p) {
   if (spin) {
     h = p->facing;
     mirror = side_of(p->facing, wanted);
-    if (!is_owner(p) || gm < 64) {
+    if (!is_ball_owner(p) || gm < 64) {
       if (now != 46 && now != 73 && now != 79) return 0;
       m = 96;
       start = 22;

@@ -37,6 +37,10 @@ void reset_ball_records() {
   g_ball_play = BallPlayState{};
 }
 
+bool is_ball_owner(const MatchPlayer* p) { return g_ball_play.ball_owner == p->id; }
+bool is_ball_controller(const MatchPlayer* p) { return g_ball_play.ball_controller == p->id; }
+
+
 void update_ball() {
   MatchBall& b = g_ball;
   BallPlayState& play = g_ball_play;

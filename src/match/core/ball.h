@@ -149,6 +149,10 @@ extern BallPlayState& g_ball_play;  // in g_match_state
 
 void reset_ball_records();
 
+// The player is the ball's owner / the player in control of it.
+bool is_ball_owner(const MatchPlayer* player);
+bool is_ball_controller(const MatchPlayer* player);
+
 void update_ball();
 void reset_ball();
 void place_ball_at_rest(float x, float z);

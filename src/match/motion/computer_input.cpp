@@ -43,7 +43,6 @@ std::uint16_t a16(std::uint32_t a) { return static_cast<std::uint16_t>(a & 0xfff
 std::uint32_t dist(std::uint16_t a, std::uint16_t b) { return angle_distance(a, b); }
 SideAiState& side_ai(const MatchPlayer* p) { return g_computer_players.side[p->side & 1]; }
 bool ball_loose() { return g_ball_play.ball_owner == 0; }
-bool controls_ball(const MatchPlayer* p) { return g_ball_play.ball_owner == p->id; }
 std::int32_t T(int k) { return scaled_frames(k); }
 std::int32_t rescaled(const MatchPlayer* p, int word, int bit, std::uint32_t base) {
   return static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), word, bit), base));
@@ -97,7 +96,7 @@ bool ai_state_2_input(MatchPlayer* p) {
 }
 
 bool ai_state_3_input(MatchPlayer* p) {
-  if (controls_ball(p) && p->wait_timer != 0 && dist(p->facing, side_ai(p).preset_direction) >= 0x6000) {
+  if (is_ball_owner(p) && p->wait_timer != 0 && dist(p->facing, side_ai(p).preset_direction) >= 0x6000) {
     set_wanted_direction(p, kReleasePad, 0);
     side_ai(p).decided = 1;
     return true;

@@ -51,7 +51,6 @@ std::int32_t running_rate_term(const MatchPlayer* p) {
 }
 
 bool anyone_controls_ball() { return g_ball_play.ball_controller != 0; }
-bool controls_ball(const MatchPlayer* p) { return g_ball_play.ball_controller == p->id; }
 
 }  // namespace
 
@@ -309,7 +308,7 @@ int choose_run_turn_motion(MatchPlayer* p, std::uint16_t b, std::uint16_t a, std
   const bool sharp = h >= 0x5000 || (d < 256 && h >= 0x4000);
   if (!sharp) {
     // 5.
-    if (controls_ball(p) && d < 384) return 0;
+    if (is_ball_controller(p) && d < 384) return 0;
     // 6.
     const std::int32_t l = 0x3000 - static_cast<std::int32_t>(dist(p->move_angle, ball_dir) / 16);
     if (static_cast<std::int32_t>(h) < l) {
@@ -409,7 +408,7 @@ void start_ball_control_motion(MatchPlayer* p, int position) {
     reblend(p, 6);
     return;
   }
-  if (p->role == 0 && !controls_ball(p)) {
+  if (p->role == 0 && !is_ball_controller(p)) {
     note_neighbour_call("start_walk_to_point");
     return;
   }
