@@ -27,7 +27,7 @@ struct ContactTrackSpec {
   std::uint8_t left = 0;      // the left-side version (x negated)
 };
 
-inline constexpr int kContactTrackCount = 30;
+inline constexpr int kContactTrackCount = 34;
 extern const std::array<ContactTrackSpec, kContactTrackCount> kContactTrackSpecs;
 // Track index of base ids 0..999 (the ids below 7 use the default point).
 extern const std::array<std::uint8_t, 1000> kBaseContactChoice;

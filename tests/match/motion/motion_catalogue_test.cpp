@@ -174,10 +174,22 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
   // kicks 201 and 202, the foot motions 259 and 260 for a ball from behind,
   // the long kicks 243 and 244, the turning kicks 255, 256 and 262, the
   // late touch 773, the shots of the gauge kick 235, 236, 241 and 242
-  // and its side-foot kicks 225 to 228.
+  // and its side-foot kicks 225 to 228. Then every other foot motion the
+  // gauge kick's start runs this way: its shots 238, 239 (shown as 587),
+  // 240, 245, 247 and 249, the close kicks 246, 250, 251 and 258, the turn
+  // kick 204, the meeting kicks 206, 207, 213, 215 to 217, 219, 220, 222 and
+  // 231, the kicks wide of the run 208, 223, 234, 248, 252 and 585, the
+  // reverse meeting 261, the kicks by ability 442 to 446 and the meetings
+  // from the side 203, 221, 232, 233 and 584. (The run-on kicks 13, 14 and
+  // 218 of the turned search are struck on motion frame 16, not on their key
+  // frame, and keep their swing; so do the quick touches 563 and 774, whose
+  // meeting slows the runner to a pace that does not carry him to the point.)
   for (MotionId id :
-       {15,  713, 580, 581, 582, 201, 202, 259, 260, 243, 244, 255, 256,
-        262, 773, 235, 236, 241, 242, 225, 226, 227, 228}) {
+       {15,  713, 580, 581, 582, 201, 202, 259, 260, 243, 244, 255, 256, 262, 773,
+        235, 236, 241, 242, 225, 226, 227, 228, 238, 239, 587, 240, 245, 247, 249,
+        246, 250, 251, 258, 204, 206, 207, 213, 215, 216, 217, 219, 220, 222, 231,
+        208, 223, 234, 248, 252, 585, 261, 442, 443, 444, 445, 446,
+        203, 221, 232, 233, 584}) {
     SCOPED_TRACE(id);
     const int key_pair = record_key_frame_half(motion_record(id));
     ASSERT_GT(key_pair, 0);
