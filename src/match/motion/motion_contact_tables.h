@@ -13,7 +13,7 @@ enum class TrackShape : std::uint8_t {
   kChest,    // the chest, held to the key pair, then down to the foot
   kHead,     // forehead, rising in the jump
   kTackle,   // a foot reaching along the ground
-  kHands,    // both hands above the head
+  kHands,    // both hands rising above the head up to the key pair, then gathered to the chest
   kDive,     // hands stretched to the side
   kSlide,    // a foot sliding forward on the ground
   kThrow,    // hands behind the head, over and forward

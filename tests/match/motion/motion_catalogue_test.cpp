@@ -204,6 +204,41 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
   }
 }
 
+// The hands meet the ball where a figure of the game's own scale holds
+// them (heights negative upward; the chest sits at 256 and the forehead at
+// 400 over the ground): a catch with both hands stretched above the head,
+// no higher than the keeper's standing reach of 544; a dive with the hands
+// out to the side, about the figure's height from his feet, below the
+// chest; a throw-in from above the head, below the keeper's jumping reach
+// of 648. Checked on the key frame of every motion that uses those tracks.
+TEST_F(MotionCatalogueTest, HandTracksMeetTheBallAtTheFiguresHeights) {
+  struct Band {
+    TrackShape shape;
+    int highest, lowest;  // the height at the key frame lies in [highest, lowest]
+    int least_side;       // how far out to the side the hands reach at least
+    int motions = 0;
+  };
+  Band bands[] = {
+      {TrackShape::kHands, -544, -401, 0},
+      {TrackShape::kDive, -255, -1, 320},
+      {TrackShape::kThrow, -647, -401, 0},
+  };
+  for (const MotionCatalogueRow& r : rows) {
+    if (r.id < 7 || r.id >= 1000 || r.key_half == 0) continue;
+    const TrackShape shape = kContactTrackSpecs[kBaseContactChoice[r.id]].shape;
+    for (Band& b : bands) {
+      if (b.shape != shape) continue;
+      SCOPED_TRACE(r.id);
+      ++b.motions;
+      const ContactKey* k = motion_contact_table(r.id, r.key_half, nullptr);
+      EXPECT_GE(k->y, b.highest);
+      EXPECT_LE(k->y, b.lowest);
+      EXPECT_GE(std::abs(k->x), b.least_side);
+    }
+  }
+  for (const Band& b : bands) EXPECT_GT(b.motions, 0);
+}
+
 TEST_F(MotionCatalogueTest, KickClipsSwingFastestOnTheKeyFrame) {
   set_animation_time_scale(60.0f);
   std::vector<BoneNode> nodes;
