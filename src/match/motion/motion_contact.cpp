@@ -23,10 +23,29 @@ constexpr double kChestHeight = -256.0;
 constexpr double kHeadHeight = -400.0;
 // How far a leap to a ball above the head lifts the forehead at the touch.
 constexpr double kLeapRise = 128.0;
+// The hands of that figure: at the shoulders, the keeper's low reach, and
+// stretched above the head, his standing reach (the keeper reads the ball
+// against both: 358 and 544 over the ground for a figure of middle height).
+// A catch meets the ball at the standing reach, then gathers it to the chest.
+constexpr double kShoulderReach = -358.0;
+constexpr double kStandingReach = -544.0;
+// A dive starts with the hands at the chest and stretches them out to the
+// side, about the figure's own height (the head's 400 and a hand) from his
+// feet, at hip height (half the chest's) when it meets the ball.
+constexpr double kDiveReach = 400.0;
+constexpr double kDiveHands = kChestHeight / 2;
 
 ContactKey key(double x, double y, double z) {
   return {static_cast<std::int16_t>(std::lround(x)), static_cast<std::int16_t>(std::lround(y)),
           static_cast<std::int16_t>(std::lround(z))};
+}
+
+// The hands of a throw: the ball held behind the head at the standing
+// reach, brought over it and forward while the figure leans into the throw.
+ContactKey throw_key(int n) {
+  const int lean = std::max(0, n - 3);
+  const double y = n < 3 ? kStandingReach + 20 - 4 * n : kStandingReach + 10 - lean / 2;
+  return key(-73 + (n + 1) / 4, y, -3 * lean);
 }
 
 // One track from its shape: the striking point moves fastest through the
@@ -49,10 +68,13 @@ std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
       case TrackShape::kHead: e = key(0, kHeadHeight - 40 * arc, -30 - 20 * before); break;
       case TrackShape::kLeap: e = key(0, kHeadHeight - kLeapRise * (before - after), -30 - 20 * before); break;
       case TrackShape::kTackle: e = key(30, -6, -40 - 110 * before + 30 * after); break;
-      case TrackShape::kHands: e = key(0, -140 - 70 * before, -30 - 20 * before); break;
-      case TrackShape::kDive: e = key(30 + 170 * before, -150 + 90 * before + 50 * after, -40); break;
+      case TrackShape::kHands:
+        e = key(0, kShoulderReach + (kStandingReach - kShoulderReach) * before + (kChestHeight - kStandingReach) * after,
+                -30 - 20 * before);
+        break;
+      case TrackShape::kDive: e = key(60 + (kDiveReach - 60) * before, kChestHeight + (kDiveHands - kChestHeight) * before + 100 * after, -40); break;
       case TrackShape::kSlide: e = key(20, -5, -60 - 140 * before); break;
-      case TrackShape::kThrow: e = key(-73 + (n + 1) / 4, n < 3 ? -262 - 2 * n : -267 - (n - 3) / 4, -3 * std::max(0, n - 3)); break;
+      case TrackShape::kThrow: e = throw_key(n); break;
       default: e = kDefaultContactPoint; break;
     }
     if (spec.left) e.x = static_cast<std::int16_t>(-e.x);

@@ -13,7 +13,7 @@ enum class TrackShape : std::uint8_t {
   kChest,    // the chest, held to the key pair, then down to the foot
   kHead,     // forehead, rising in the jump
   kTackle,   // a foot reaching along the ground
-  kHands,    // both hands above the head
+  kHands,    // both hands rising above the head up to the key pair, then gathered to the chest
   kDive,     // hands stretched to the side
   kSlide,    // a foot sliding forward on the ground
   kThrow,    // hands behind the head, over and forward
@@ -27,7 +27,7 @@ struct ContactTrackSpec {
   std::uint8_t left = 0;      // the left-side version (x negated)
 };
 
-inline constexpr int kContactTrackCount = 30;
+inline constexpr int kContactTrackCount = 34;
 extern const std::array<ContactTrackSpec, kContactTrackCount> kContactTrackSpecs;
 // Track index of base ids 0..999 (the ids below 7 use the default point).
 extern const std::array<std::uint8_t, 1000> kBaseContactChoice;

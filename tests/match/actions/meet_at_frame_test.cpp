@@ -49,6 +49,13 @@ class MeetAtFrame : public ::testing::Test {
     kvtest::place_ball_held_path(x, height, z, 0x8000, 1000);
     kvtest::refresh_player_geometry();
   }
+  // The other side's line-up stands across the pitch at x 9000, straight
+  // ahead of the runner and in line beyond his ball point: moved behind
+  // him, so that only the opponents a scene places count at the point.
+  static void other_side_behind() {
+    for (std::uint8_t id = 12; id <= 22; ++id) player_by_id(id).x = -6000.0f;
+    kvtest::refresh_player_geometry();
+  }
 };
 
 constexpr std::int32_t kSpeed = 1234;
@@ -76,6 +83,7 @@ TEST_F(MeetAtFrame, SpeedCapByMotion) {
                        Case{584, 12.0f, 8192, false}, Case{584, 8.0f, 8192, true},   // at least 2560
                        Case{902, 18.0f, 2048, true}, Case{902, 22.0f, 8192, false}}) {  // 5120
     MatchPlayer& p = runner();
+    other_side_behind();
     ball_waiting_ahead(p, c.motion, c.ahead);
     EXPECT_EQ(try_motion(p, c.motion, c.cap), c.accepted) << c.motion << " " << c.ahead << " " << c.cap;
     if (!c.accepted) {
@@ -148,6 +156,7 @@ TEST_F(MeetAtFrame, RelaxedFlagSkipsTheGiveUpStop) {
 
 TEST_F(MeetAtFrame, OpponentAtThePointRefusesTheVolleys) {
   MatchPlayer& p = runner();
+  other_side_behind();
   ball_waiting_ahead(p, 584, 4.0f);
   ASSERT_TRUE(try_motion(p, 584, 4096));
   MatchPlayer& o = kvtest::place_scenario_player({.id = 15, .x = g_ball.prediction.x[10] + 60.0f,

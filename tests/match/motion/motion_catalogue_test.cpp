@@ -174,10 +174,25 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
   // kicks 201 and 202, the foot motions 259 and 260 for a ball from behind,
   // the long kicks 243 and 244, the turning kicks 255, 256 and 262, the
   // late touch 773, the shots of the gauge kick 235, 236, 241 and 242
-  // and its side-foot kicks 225 to 228.
+  // and its side-foot kicks 225 to 228. Then every other foot motion the
+  // gauge kick's start runs this way: its shots 238, 239 (shown as 587),
+  // 240, 245, 247 and 249, the close kicks 246, 250, 251 and 258, the turn
+  // kick 204, the meeting kicks 206, 207, 213, 215 to 217, 219, 220, 222 and
+  // 231, the kicks wide of the run 208, 223, 234, 248, 252 and 585, the
+  // reverse meeting 261, the kicks by ability 442 to 446 and the meetings
+  // from the side 203, 221, 232, 233 and 584. The air shot runs its kicks
+  // from the contact point of their start frame the same way: 118 and 121
+  // to 125, 140 to 142, 144, 149 to 152, 570 and 571. (The run-on kicks 13, 14 and
+  // 218 of the turned search are struck on motion frame 16, not on their key
+  // frame, and keep their swing; so do the quick touches 563 and 774, whose
+  // meeting slows the runner to a pace that does not carry him to the point.)
   for (MotionId id :
-       {15,  713, 580, 581, 582, 201, 202, 259, 260, 243, 244, 255, 256,
-        262, 773, 235, 236, 241, 242, 225, 226, 227, 228}) {
+       {15,  713, 580, 581, 582, 201, 202, 259, 260, 243, 244, 255, 256, 262, 773,
+        235, 236, 241, 242, 225, 226, 227, 228, 238, 239, 587, 240, 245, 247, 249,
+        246, 250, 251, 258, 204, 206, 207, 213, 215, 216, 217, 219, 220, 222, 231,
+        208, 223, 234, 248, 252, 585, 261, 442, 443, 444, 445, 446,
+        203, 221, 232, 233, 584, 118, 121, 122, 123, 124, 125, 140, 141, 142, 144,
+        149, 150, 151, 152, 570, 571}) {
     SCOPED_TRACE(id);
     const int key_pair = record_key_frame_half(motion_record(id));
     ASSERT_GT(key_pair, 0);
@@ -190,6 +205,41 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
     // After the key pair the foot follows through.
     EXPECT_LT(motion_contact_table(id, key_pair + 2, nullptr)->z, first->z);
   }
+}
+
+// The hands meet the ball where a figure of the game's own scale holds
+// them (heights negative upward; the chest sits at 256 and the forehead at
+// 400 over the ground): a catch with both hands stretched above the head,
+// no higher than the keeper's standing reach of 544; a dive with the hands
+// out to the side, about the figure's height from his feet, below the
+// chest; a throw-in from above the head, below the keeper's jumping reach
+// of 648. Checked on the key frame of every motion that uses those tracks.
+TEST_F(MotionCatalogueTest, HandTracksMeetTheBallAtTheFiguresHeights) {
+  struct Band {
+    TrackShape shape;
+    int highest, lowest;  // the height at the key frame lies in [highest, lowest]
+    int least_side;       // how far out to the side the hands reach at least
+    int motions = 0;
+  };
+  Band bands[] = {
+      {TrackShape::kHands, -544, -401, 0},
+      {TrackShape::kDive, -255, -1, 320},
+      {TrackShape::kThrow, -647, -401, 0},
+  };
+  for (const MotionCatalogueRow& r : rows) {
+    if (r.id < 7 || r.id >= 1000 || r.key_half == 0) continue;
+    const TrackShape shape = kContactTrackSpecs[kBaseContactChoice[r.id]].shape;
+    for (Band& b : bands) {
+      if (b.shape != shape) continue;
+      SCOPED_TRACE(r.id);
+      ++b.motions;
+      const ContactKey* k = motion_contact_table(r.id, r.key_half, nullptr);
+      EXPECT_GE(k->y, b.highest);
+      EXPECT_LE(k->y, b.lowest);
+      EXPECT_GE(std::abs(k->x), b.least_side);
+    }
+  }
+  for (const Band& b : bands) EXPECT_GT(b.motions, 0);
 }
 
 TEST_F(MotionCatalogueTest, KickClipsSwingFastestOnTheKeyFrame) {

@@ -133,7 +133,7 @@ TEST_F(ContactTest, PackTracksOfKindFiveStopAtPair53) {
   std::memcpy(block, bytes.data(), bytes.size());
   set_motion_bank_file(4, motion_key(86));
   ASSERT_TRUE(motion_bank_register(4, block, static_cast<std::uint32_t>(bytes.size())));
-  const ContactKey expected[] = {{-73, -262, 0}, {-73, -264, 0}, {-73, -266, 0}, {-72, -267, 0}};
+  const ContactKey expected[] = {{-73, -524, 0}, {-73, -528, 0}, {-73, -532, 0}, {-72, -534, 0}};
   for (int n = 0; n < 4; ++n) {
     const ContactKey* k = motion_contact_table(1482, n, nullptr);
     EXPECT_EQ(k->x, expected[n].x);
