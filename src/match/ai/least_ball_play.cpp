@@ -34,8 +34,10 @@ constexpr float kFreeRadius = 1280.0f;
 constexpr float kFreeBonus = 2048.0f;
 // The knock-on toward goal.
 constexpr float kKnockOnLength = 900.0f;
-// The ball is at his feet when it lies no higher than this above its rest.
+// The ball is at his feet when it lies no higher than this above its rest
+// and no farther than this from him.
 constexpr float kFeetHeight = 64.0f;
+constexpr float kFeetReach = 256.0f;
 // One time in this many he knocks the ball on instead of passing to a
 // team-mate who is marked or not ahead of him.
 constexpr int kRunChance = 3;
@@ -51,6 +53,7 @@ constexpr std::uint8_t kOpenPlayShot = 1;
 constexpr std::uint8_t kGaugeKickState = 4;
 constexpr std::uint16_t kRunUpSubState = 2;
 constexpr std::uint8_t kRunOnState = 24;
+constexpr std::uint8_t kStandState = 0;
 
 float attack_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
 
@@ -69,7 +72,7 @@ MatchPlayer* best_receiver(const MatchPlayer& p, bool ahead_only, bool& free) {
     const std::uint32_t d_sq = p.dist_sq[player_slot(q.id)];
     const float d = std::sqrt(static_cast<float>(d_sq));
     if (d < kLeastPass || d > kLongestPass) continue;
-    if (!pass_lane_open(p, q)) continue;
+    if (pass_lane_covered(p, q)) continue;
     const bool unmarked = !nearest_opponent_within(&q, kFreeRadius);
     const float score = gain + (unmarked ? kFreeBonus : 0.0f);
     if (score > best_score) {
@@ -163,18 +166,21 @@ bool least_ball_play(MatchPlayer* p) {
     }
     return true;
   }
-  // Half a second to settle the ball at his feet before he plays it; a ball
-  // still in the air after his touch is not his to play yet.
+  // Half a second to settle the ball before he plays it, and then only
+  // once it is at his feet: a ball still in the air after his touch, or
+  // running ahead of him, is not his to play yet. A touch that left the ball
+  // out of his reach while he stands sends him after it.
   LeastBallPlayState& st = g_least_ball_play;
-  if (g_ball.m.y - kBallRestHeight < -kFeetHeight) {
-    st.holder = 0;
-    return true;
-  }
   if (st.holder != p->id) {
     st.holder = p->id;
     st.since_frame = g_match_frame.frame_counter;
   }
   if (g_match_frame.frame_counter - st.since_frame < fps / 2) return true;
+  if (std::hypot(g_ball.m.x - p->x, g_ball.m.z - p->z) > kFeetReach) {
+    if (p->action_state == kStandState) send_receiver_after_ball(p);
+    return true;
+  }
+  if (g_ball.m.y - kBallRestHeight < -kFeetHeight) return true;
   st.holder = 0;
   note_neighbour_call("least_ball_play");
   const float to_goal = std::hypot(goal_x - p->x, p->z);
