@@ -756,14 +756,15 @@ void execute_pass_to_receiver(MatchPlayer* p) {
       if (real_player(partner) && partner != p->id) q = partner;
     }
   }
-  if (q != 0) {
-    MatchPlayer& Q = player_by_id(q);
-    send_after_ball(Q, kChaseNone);
-    update_controlled_players(&Q, 4);
-  }
+  if (q != 0) send_receiver_after_ball(&player_by_id(q));
   offside_watch_pass(p);
   track_defender_step(p, 2, 1, static_cast<float>(g_ball_play.landing_point_x),
                       static_cast<float>(g_ball_play.landing_point_z));
+}
+
+void send_receiver_after_ball(MatchPlayer* receiver) {
+  send_after_ball(*receiver, kChaseNone);
+  update_controlled_players(receiver, 4);
 }
 
 std::uint16_t bend_direction_for_side_spin(std::uint16_t dir, std::int32_t n) {

@@ -42,6 +42,9 @@ void start_pass_kick(MatchPlayer* player);
 // pass event, the markers, the claim delay, and the receiver (or a partner)
 // sent after the ball.
 void execute_pass_to_receiver(MatchPlayer* player);
+// The receiver of a launched pass runs after the ball (state 27) as his
+// side's active player.
+void send_receiver_after_ball(MatchPlayer* receiver);
 // direction bent against the ball's side spin by n.
 std::uint16_t bend_direction_for_side_spin(std::uint16_t direction, std::int32_t n);
 

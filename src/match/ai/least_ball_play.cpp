@@ -29,28 +29,37 @@ constexpr float kPostMargin = 192.0f;
 // Team-mates worth a pass: this much nearer the goal and within this range.
 constexpr float kLeastGain = 512.0f;
 constexpr float kLeastPass = 1024.0f, kLongestPass = 7168.0f;
-constexpr std::uint32_t kLaneHalfWidth = 40;
 // A team-mate with no opponent this near is free.
 constexpr float kFreeRadius = 1280.0f;
 constexpr float kFreeBonus = 2048.0f;
 // The knock-on toward goal.
 constexpr float kKnockOnLength = 900.0f;
-// One time in this many he knocks the ball on instead of passing.
+// The ball is at his feet when it lies no higher than this above its rest
+// and no farther than this from him.
+constexpr float kFeetHeight = 64.0f;
+constexpr float kFeetReach = 256.0f;
+// One time in this many he knocks the ball on instead of passing to a
+// team-mate who is marked or not ahead of him.
 constexpr int kRunChance = 3;
 // The pass state, in which the pass start plays the pass.
 constexpr std::uint8_t kPassState = 8;
+// A pass played at once would still roll this far beyond its receiver.
+constexpr float kArrivalRoll = 1024.0f;
+// The kind an open-play pass is recorded with.
+constexpr std::uint8_t kOpenPlayPass = 5;
 // The shot kind an open-play shot at goal is recorded with.
 constexpr std::uint8_t kOpenPlayShot = 1;
 // The gauge kick state and its run-up sub-state.
 constexpr std::uint8_t kGaugeKickState = 4;
 constexpr std::uint16_t kRunUpSubState = 2;
 constexpr std::uint8_t kRunOnState = 24;
+constexpr std::uint8_t kStandState = 0;
 
 float attack_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
 
 // The best-placed team-mate with an open lane (only those ahead when
-// ahead_only), or nullptr.
-MatchPlayer* best_receiver(const MatchPlayer& p, bool ahead_only, float& length) {
+// ahead_only), or nullptr; free tells whether no opponent is near him.
+MatchPlayer* best_receiver(const MatchPlayer& p, bool ahead_only, bool& free) {
   const float s = attack_sign(p);
   MatchPlayer* best = nullptr;
   float best_score = -2.0f * kGoalLineX;
@@ -63,12 +72,13 @@ MatchPlayer* best_receiver(const MatchPlayer& p, bool ahead_only, float& length)
     const std::uint32_t d_sq = p.dist_sq[player_slot(q.id)];
     const float d = std::sqrt(static_cast<float>(d_sq));
     if (d < kLeastPass || d > kLongestPass) continue;
-    if (!lane_is_clear(&p, angle_to_point(p.x, p.z, q.x, q.z), kLaneHalfWidth, d_sq)) continue;
-    const float score = gain + (nearest_opponent_within(&q, kFreeRadius) ? 0.0f : kFreeBonus);
+    if (pass_lane_covered(p, q)) continue;
+    const bool unmarked = !nearest_opponent_within(&q, kFreeRadius);
+    const float score = gain + (unmarked ? kFreeBonus : 0.0f);
     if (score > best_score) {
       best_score = score;
       best = &q;
-      length = d;
+      free = unmarked;
     }
   }
   return best;
@@ -81,6 +91,17 @@ void play_toward(MatchPlayer* p, float x, float z, float length, MatchPlayer* me
   p->facing = direction;
   kick_ball(p, direction, restart_pass_power(length, false), 0);
   if (meets) update_controlled_players(meets, 1);
+}
+
+// The pass as a plain kick, for a start that found no motion to meet the
+// ball: played from where the ball lies to the receiver's feet, hard
+// enough to reach him still rolling, recorded as a pass to him, and he is
+// sent after it as the pass would send him.
+void pass_at_once(MatchPlayer* p, MatchPlayer* receiver) {
+  const float length = std::hypot(receiver->x - g_ball.m.x, receiver->z - g_ball.m.z) + kArrivalRoll;
+  play_toward(p, receiver->x, receiver->z, length, nullptr);
+  post_pass_event(p, receiver->id, kOpenPlayPass, 0);
+  send_receiver_after_ball(receiver);
 }
 
 // The pass state looks for the ball at motion frame 16 in sub-states 3, 6
@@ -145,13 +166,21 @@ bool least_ball_play(MatchPlayer* p) {
     }
     return true;
   }
-  // Half a second to settle the ball before he plays it.
+  // Half a second to settle the ball before he plays it, and then only
+  // once it is at his feet: a ball still in the air after his touch, or
+  // running ahead of him, is not his to play yet. A touch that left the ball
+  // out of his reach while he stands sends him after it.
   LeastBallPlayState& st = g_least_ball_play;
   if (st.holder != p->id) {
     st.holder = p->id;
     st.since_frame = g_match_frame.frame_counter;
   }
   if (g_match_frame.frame_counter - st.since_frame < fps / 2) return true;
+  if (std::hypot(g_ball.m.x - p->x, g_ball.m.z - p->z) > kFeetReach) {
+    if (p->action_state == kStandState) send_receiver_after_ball(p);
+    return true;
+  }
+  if (g_ball.m.y - kBallRestHeight < -kFeetHeight) return true;
   st.holder = 0;
   note_neighbour_call("least_ball_play");
   const float to_goal = std::hypot(goal_x - p->x, p->z);
@@ -163,12 +192,14 @@ bool least_ball_play(MatchPlayer* p) {
     p->sub_state = 0;
     return true;
   }
-  float length = 0.0f;
-  MatchPlayer* receiver = best_receiver(*p, true, length);
-  if (!receiver) receiver = best_receiver(*p, false, length);
-  // One time in kRunChance he plays the ball on himself instead.
-  if (receiver && match_random_below(kRunChance) != 0) {
-    if (!start_pass_to(p, *receiver)) play_toward(p, receiver->x, receiver->z, length, receiver);
+  bool free = false;
+  MatchPlayer* receiver = best_receiver(*p, true, free);
+  const bool ahead = receiver != nullptr;
+  if (!receiver) receiver = best_receiver(*p, false, free);
+  // A free team-mate ahead always gets the pass; otherwise one time in
+  // kRunChance he plays the ball on himself instead.
+  if (receiver && ((ahead && free) || match_random_below(kRunChance) != 0)) {
+    if (!start_pass_to(p, *receiver)) pass_at_once(p, receiver);
     return true;
   }
   // On toward the goal, drifting toward the middle.

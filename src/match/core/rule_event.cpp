@@ -174,16 +174,30 @@ std::uint8_t closest_approach_frame(const MatchPlayer& target) {
   return best_i < 0 || best_i >= 256 ? 255 : static_cast<std::uint8_t>(best_i);
 }
 
+}  // namespace
+
+bool pass_lane_open(const MatchPlayer& passer, const MatchPlayer& target) {
+  const std::uint32_t d = squared_distance(passer.x, passer.z, target.x, target.z);
+  const std::uint16_t a = angle_to_point(passer.x, passer.z, target.x, target.z);
+  return lane_is_clear(&passer, a, 16, d) && lane_is_clear(&passer, a, 32, sq(2048)) &&
+         lane_is_clear(&passer, a, 48, sq(1024)) && !opponent_within(target, sq(256));
+}
+
+bool pass_lane_covered(const MatchPlayer& passer, const MatchPlayer& target) {
+  const std::uint32_t d = squared_distance(passer.x, passer.z, target.x, target.z);
+  const std::uint16_t a = angle_to_point(passer.x, passer.z, target.x, target.z);
+  return !lane_is_clear(&passer, a, 8, d) || count_players_in_cone(&passer, a, 8, d, 1) >= 2;
+}
+
+namespace {
+
 // Open/covered value (bits 1-3) and the beyond-the-defence bits of a pass
 // from the passer to a valid target.
 std::uint32_t pass_target_flags(const MatchPlayer& passer, const MatchPlayer& target) {
   std::uint32_t flags = 0;
-  const std::uint32_t d = squared_distance(passer.x, passer.z, target.x, target.z);
-  const std::uint16_t a = angle_to_point(passer.x, passer.z, target.x, target.z);
-  if (lane_is_clear(&passer, a, 16, d) && lane_is_clear(&passer, a, 32, sq(2048)) &&
-      lane_is_clear(&passer, a, 48, sq(1024)) && !opponent_within(target, sq(256))) {
+  if (pass_lane_open(passer, target)) {
     flags |= kLaneOpen << kPassLaneShift;
-  } else if (!lane_is_clear(&passer, a, 8, d) || count_players_in_cone(&passer, a, 8, d, 1) >= 2) {
+  } else if (pass_lane_covered(passer, target)) {
     flags |= kLaneCovered << kPassLaneShift;
   }
   const float tx = ahead_x(passer.id, target.x);

@@ -138,6 +138,12 @@ bool rule_event_this_frame();
 void commit_rule_event();
 
 bool touch_intercepts_event(const MatchPlayer* toucher);
+// The lane from the passer to the target is open: no opponent near the line
+// (wider the nearer the passer) and none at the target's shoulder.
+bool pass_lane_open(const MatchPlayer& passer, const MatchPlayer& target);
+// The lane is covered: an opponent stands close to the line short of the
+// target, or two stand in the narrow cone toward him.
+bool pass_lane_covered(const MatchPlayer& passer, const MatchPlayer& target);
 bool defender_in_danger(const MatchPlayer* player);
 bool pass_into_goal_mouth(std::uint8_t target, const MatchPlayer* player);
 bool holder_unpressed(const MatchPlayer* player);

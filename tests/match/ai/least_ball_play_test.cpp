@@ -6,6 +6,7 @@
 #include <cmath>
 #include <algorithm>
 
+#include "match/ai/least_ball_play.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -131,6 +132,40 @@ TEST(LeastBallPlay, AComputerSidesPlayerStandingOnTheBallPlaysIt) {
         3 * g_sim_rate.sim_fps);
     EXPECT_TRUE(played) << "the carrier is at " << player_by_id(kCarrier).x << ", " << player_by_id(kCarrier).z;
     EXPECT_LT(farthest, 400.0f) << "the carrier walked off the ball he owned";
+  }
+}
+
+// Once he has settled, the carrier plays only a ball at his feet: one in
+// the air or out of his reach is left alone, and a ball his touch left out
+// of reach while he stands sends him after it.
+TEST(LeastBallPlay, OnlyABallAtHisFeetIsPlayed) {
+  struct BallCase {
+    const char* what;
+    float dx, y;
+    bool played;
+  };
+  const BallCase cases[] = {
+      {"at his feet", 60.0f, kBallRestHeight, true},
+      {"in the air at head height", 60.0f, kBallRestHeight - 400.0f, false},
+      {"a stride and more away", 900.0f, kBallRestHeight, false},
+  };
+  for (const BallCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    on_the_ball(79, 0, -3000.0f, 0.0f, 1000.0f, 1200.0f);
+    kvtest::place_ball(-3000.0f + c.dx, c.y, 0.0f);
+    g_ball_play.ball_owner = kCarrier;
+    MatchPlayer& p = player_by_id(kCarrier);
+    p.action_state = 0;
+    p.sub_state = 0;
+    g_match_frame.frame_counter = 1000;
+    g_least_ball_play.holder = kCarrier;
+    g_least_ball_play.since_frame = 1000 - static_cast<std::uint32_t>(g_sim_rate.sim_fps);
+    ASSERT_TRUE(least_ball_play(&p));
+    const bool played = g_ball_play.ball_owner != kCarrier || p.action_state == 8;
+    EXPECT_EQ(played, c.played) << "owner " << int(g_ball_play.ball_owner) << ", state " << int(p.action_state);
+    if (c.dx > 256.0f) {
+      EXPECT_EQ(p.action_state, 27) << "he stays standing off the ball";
+    }
   }
 }
 

@@ -99,17 +99,15 @@ class PassingMoveFixture : public ::testing::TestWithParam<RateCase> {
   }
 };
 
-// Disabled until the move holds together. A's lofted pass, aimed to arrive
-// at chest height, reaches B at head height and B meets it with the
-// high-ball touch 882 at both rates. What still breaks the move is the
-// stand-in on-ball play that stands for the unbuilt team play: at 60 Hz B
-// carries the ball on toward x 7,400 by knock-ons, its lane to C never clear
-// of the defenders ahead, and is fouled; at 50 Hz he plays
-// the ball on from the air after his touch, before it is at his feet, with
-// the stand-in's plain kick toward C, which does not make C its receiver, so
-// C (moving to his place, state 7) lets it run past him and a defender wins
-// it; C then wins it back and shoots, and the keeper saves, which the
-// statistics and the clock follow.
+// Disabled until the move holds together at both rates; it does at 60 Hz.
+// A's lofted pass reaches B at head height and B's header touch 882 leaves
+// the ball rolling back from him; he goes after it, settles it and plays
+// it on to C (the pass start finds no motion that meets the ball there, so
+// the pass is played at once, C named its receiver and sent after it). At
+// 50 Hz C meets the pass with the first touch on the run (state 14,
+// sub-state 8, motion 793): the ball runs past his foot before the motion's
+// key frame, the keeper comes out and takes it, and the move ends without
+// C's shot.
 TEST_P(PassingMoveFixture, DISABLED_ThreePlayerMoveEndsInAShot) {
   const MoveResult r = play_move(12345);
   std::string seq;
