@@ -36,16 +36,7 @@ constexpr std::uint8_t kDefender = 15;
 // Open play, everybody but the shooter and the two keepers far out on the
 // wings, the shooter on the ball at (x, z) facing the goal.
 MatchPlayer& shooter_on_ball(std::uint32_t seed, int fps_kind, float x, float z) {
-  kvtest::reset_scenario(seed, fps_kind);
-  prepare_ball_for_pitch();
-  install_stoppage_handlers();
-  set_game_state(0, kPhasePlay);
-  set_game_state(1, kSituationOpenPlay);
-  for (std::uint8_t id = 2; id <= 22; ++id) {
-    if (id == 12) continue;
-    const float wing = (id % 2 ? 1.0f : -1.0f) * (kTouchLineZ - 600.0f);
-    kvtest::place_player(id, -12000.0f + 1000.0f * static_cast<float>(id % 11), wing);
-  }
+  kvtest::open_play_with_players_on_wings(seed, fps_kind);
   kvtest::place_player(12, kGoalLineX - 200.0f, 0.0f);
   MatchPlayer& p = kvtest::place_player(kShooter, x, z);
   p.facing = p.move_angle = angle_to_point(x, z, kGoalLineX, 0.0f);

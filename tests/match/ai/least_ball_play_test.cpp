@@ -28,16 +28,7 @@ constexpr std::uint8_t kMate = 9;
 // Open play with the carrier on the ball at (x, z), a team-mate at
 // (mate_x, mate_z) and everybody else far out on the wings.
 void on_the_ball(std::uint32_t seed, int fps_kind, float x, float z, float mate_x, float mate_z) {
-  kvtest::reset_scenario(seed, fps_kind);
-  prepare_ball_for_pitch();
-  install_stoppage_handlers();
-  set_game_state(0, kPhasePlay);
-  set_game_state(1, kSituationOpenPlay);
-  for (std::uint8_t id = 2; id <= 22; ++id) {
-    if (id == 12) continue;
-    const float wing = (id % 2 ? 1.0f : -1.0f) * (kTouchLineZ - 600.0f);
-    kvtest::place_player(id, -12000.0f + 1000.0f * static_cast<float>(id % 11), wing);
-  }
+  kvtest::open_play_with_players_on_wings(seed, fps_kind);
   kvtest::place_player(kCarrier, x, z);
   kvtest::place_player(kMate, mate_x, mate_z);
   kvtest::place_ball(x + 60.0f, 0.0f, z);

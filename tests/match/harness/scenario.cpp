@@ -13,6 +13,10 @@
 #include "match/core/match_scores.h"
 #include "match/core/referee_records.h"
 #include "match/harness/match_harness.h"
+#include "match/core/match_frame.h"
+#include "match/core/pitch.h"
+#include "match/core/pitch_condition.h"
+#include "match/situations/stoppage_handlers.h"
 #include "match/motion/motion_player.h"
 #include "match/core/team_data.h"
 #include "core/fade.h"
@@ -50,6 +54,19 @@ void reset_scenario(std::uint32_t seed, int fps_kind) {
   }
   place_ball(0.0f, kBallRestHeight, 0.0f);
   refresh_player_geometry();
+}
+
+void open_play_with_players_on_wings(std::uint32_t seed, int fps_kind) {
+  reset_scenario(seed, fps_kind);
+  prepare_ball_for_pitch();
+  install_stoppage_handlers();
+  set_game_state(0, kPhasePlay);
+  set_game_state(1, kSituationOpenPlay);
+  for (std::uint8_t id = 2; id <= 22; ++id) {
+    if (id == 12) continue;
+    const float wing = (id % 2 ? 1.0f : -1.0f) * (kTouchLineZ - 600.0f);
+    place_player(id, -12000.0f + 1000.0f * static_cast<float>(id % 11), wing);
+  }
 }
 
 MatchPlayer& place_scenario_player(const ScenarioPlayer& s) {

@@ -24,6 +24,11 @@ struct ScenarioPlayer {
 // ball at rest on the centre spot, the referee and control records reset.
 void reset_scenario(std::uint32_t seed = 12345, int fps_kind = 0);
 
+// The scenario in open play with the pitch's ball figures and the stoppage
+// handlers installed, and every player but the side-1 keeper (id 12) far out
+// on the wings in side 0's half, out of the play the test sets up.
+void open_play_with_players_on_wings(std::uint32_t seed, int fps_kind);
+
 // Places one player with his motion, action state, speed and contact kind.
 MatchPlayer& place_scenario_player(const ScenarioPlayer& s);
 
