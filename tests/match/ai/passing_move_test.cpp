@@ -105,9 +105,12 @@ class PassingMoveFixture : public ::testing::TestWithParam<RateCase> {
 // it on to C (the pass start finds no motion that meets the ball there, so
 // the pass is played at once, C named its receiver and sent after it). At
 // 50 Hz C meets the pass with the first touch on the run (state 14,
-// sub-state 8, motion 793): the ball runs past his foot before the motion's
-// key frame, the keeper comes out and takes it, and the move ends without
-// C's shot.
+// sub-state 8, motion 793) and misses it: 793 does not carry the player
+// along, so his run toward the ball is aimed from the foot's place on the
+// motion's first frame, 60 behind the body, while at the key frame the
+// foot is 110 in front of it. The ball crosses the foot's line early and
+// is 170 from it at the key frame, at 60 Hz as well; there he still
+// reaches it after the key frame, at 50 Hz the keeper takes it first.
 TEST_P(PassingMoveFixture, DISABLED_ThreePlayerMoveEndsInAShot) {
   const MoveResult r = play_move(12345);
   std::string seq;
