@@ -362,6 +362,17 @@ struct Pick {
   std::int32_t strength = 0;
 };
 
+// The kick both low-ball tries fall back on when their first motion does
+// not reach the ball: 262 on the same side.
+Pick low_262(const Choice& c, int m) {
+  Pick k;
+  k.M = 262;
+  k.mirror = m;
+  k.t = plus(c.V, by_side(m, angle_rate_over_frames(20, 16, 90) * c.X / 16384));
+  k.strength = match_random_below(16) + 216;
+  return k;
+}
+
 Pick low_248(const Choice& c, int m, int n, int u) {
   MatchPlayer* p = c.p;
   Pick k;
@@ -377,10 +388,7 @@ Pick low_248(const Choice& c, int m, int n, int u) {
     k.strength = match_random_below(16) + 232;
     return k;
   }
-  k.M = 262;
-  k.t = plus(c.V, by_side(m, angle_rate_over_frames(20, 16, 90) * c.X / 16384));
-  k.strength = match_random_below(16) + 216;
-  return k;
+  return low_262(c, m);
 }
 
 Pick step_5_pick(const Choice& c, int m, int n, int u) {
@@ -399,11 +407,7 @@ Pick step_5_pick(const Choice& c, int m, int n, int u) {
       k.strength = match_random_below(16) + 232;
       return k;
     }
-    k.M = 262;
-    k.mirror = m;
-    k.t = plus(c.V, by_side(m, angle_rate_over_frames(20, 16, 90) * c.X / 16384));
-    k.strength = match_random_below(16) + 216;
-    return k;
+    return low_262(c, m);
   }
   const float h = pred_y(u);
   if (c.K < k3072Sq || (p->kick_flags & gk::kOpenAimFlag)) {
