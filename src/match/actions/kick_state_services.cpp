@@ -18,10 +18,6 @@ using namespace action_local;
 
 namespace {
 
-constexpr std::uint8_t kRunToBallState = 27;
-constexpr std::uint8_t kMoveToTargetState = 7;
-constexpr std::uint8_t kShotReboundEntry = 48;
-constexpr std::uint16_t kMoveUpSubState = 64;
 
 }  // namespace
 
@@ -145,26 +141,6 @@ std::uint16_t aim_away_from_own_goal(MatchPlayer*, std::uint16_t aim_angle) { re
 
 std::int32_t kick_loft_bonus(MatchPlayer*) { return 0; }
 void shot_curl_setup(MatchPlayer*, std::uint16_t, std::uint32_t) {}
-void start_shot_follow_up(MatchPlayer* p, int) {
-  const int side = p->side & 1;
-  std::uint8_t (&pair)[2][2] = g_team_positions.pressing_pair;
-  // The first free member of the shooting side's pressers keeps clear of
-  // the shot and then goes for the rebound.
-  for (std::uint8_t id : pair[side]) {
-    if (!is_player_id(id) || id == p->id) continue;
-    MatchPlayer& q = player_by_id(id);
-    if (player_is_engaged(&q)) continue;
-    run_to_ball_entry(&q) = kShotReboundEntry;
-    enter_state(&q, kRunToBallState, 0);
-    break;
-  }
-  // Team-mates on their way to their places move up behind the shot.
-  for (int id = first_id_of_side(side); id <= last_id_of_side(side); ++id) {
-    MatchPlayer& q = player_by_id(static_cast<std::uint8_t>(id));
-    if (&q != p && q.action_state == kMoveToTargetState) enter_state(&q, kRunToBallState, kMoveUpSubState);
-  }
-  for (auto& side_pair : pair) side_pair[0] = side_pair[1] = kNoPlayer;
-}
 std::uint16_t limit_run_turn(MatchPlayer*, std::uint16_t direction) { return direction; }
 void jump_contest_scaling(MatchPlayer*) {}
 std::uint16_t clearance_direction(MatchPlayer*, std::uint16_t direction) { return direction; }

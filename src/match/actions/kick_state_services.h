@@ -50,11 +50,6 @@ std::uint16_t aim_away_from_own_goal(MatchPlayer* player, std::uint16_t aim);
 // and the safe direction points away from his own goal.
 std::int32_t kick_loft_bonus(MatchPlayer* player);
 void shot_curl_setup(MatchPlayer* player, std::uint16_t direction, std::uint32_t deviation);
-// After a shot: the first free presser of the shooting side (not the
-// shooter, not engaged) follows it up for the rebound (state 27, entry 48),
-// team-mates walking to their places move up (state 27, sub-state 64), and
-// both sides' pressing pairs are cleared for the next choice.
-void start_shot_follow_up(MatchPlayer* player, int kind);
 std::uint16_t limit_run_turn(MatchPlayer* player, std::uint16_t direction);
 void jump_contest_scaling(MatchPlayer* player);
 std::uint16_t clearance_direction(MatchPlayer* player, std::uint16_t direction);

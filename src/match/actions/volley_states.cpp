@@ -27,6 +27,7 @@
 #include "match/actions/active_pair.h"
 #include "match/actions/contact_reactions.h"
 #include "match/actions/gauge_kick_start.h"
+#include "match/actions/kick_figures.h"
 #include "match/actions/kick_power.h"
 #include "match/actions/kick_reach.h"
 #include "match/actions/kick_state_services.h"
@@ -170,7 +171,7 @@ void side_volley_contact(MatchPlayer* p) {
   g_ball.m.curl_side = static_cast<std::uint8_t>(left_of(L, play_angle(p)));
   launch(p, L, g, h);
   g_ball.retouch_lock = static_cast<std::uint8_t>(st(4));
-  start_shot_follow_up(p, 2);
+  start_shot_reactions(p, 2);
   post_shot_event(p, 2);
 }
 
@@ -200,7 +201,7 @@ void scissor_contact(MatchPlayer* p, float c) {
   if (b > c && g_ball.m.vertical_speed > 3008.0f) g_ball.m.spin = match_random_below(2048) + 3072;
   else g_ball.m.spin = -match_random_below(2048) - 4096;
   launch(p, L, weaker_foot(p) ? o * 9 / 10 : o, 2 * t);
-  start_shot_follow_up(p, 11);
+  start_shot_reactions(p, 11);
   post_shot_event(p, 2);
 }
 
@@ -233,7 +234,7 @@ void overhead_contact(MatchPlayer* p) {
   launch_ball(p, L, speed, 2 * loft, 0);
   set_ball_contact_part(p);
   g_ball.m.flight_state = kShotFlight;
-  start_shot_follow_up(p, 3);
+  start_shot_reactions(p, 3);
   post_shot_event(p, 5);
 }
 
@@ -305,7 +306,7 @@ void header_contact(MatchPlayer* p, const HeaderGaps& gaps) {
   g_ball.m.spin = -match_random_below(128) - 32;
   launch(p, direction, h, l);
   if (attacking) {
-    start_shot_follow_up(p, 1);
+    start_shot_reactions(p, 1);
     post_shot_event(p, 3);
     return;
   }
@@ -349,7 +350,7 @@ void running_volley_contact(MatchPlayer* p, float c) {
   g_ball.m.curl = static_cast<std::uint16_t>(128 - turn_gap / 4 - match_random_below(32));
   g_ball.m.spin = -match_random_below(512) - 512;
   launch(p, d, f, h);
-  start_shot_follow_up(p, 11);
+  start_shot_reactions(p, 11);
   post_shot_event(p, 2);
 }
 
@@ -376,7 +377,7 @@ void stooping_contact(MatchPlayer* p) {
   g_ball.m.curl = static_cast<std::uint16_t>(144 - turn_gap / 4 - match_random_below(32));
   g_ball.m.spin = -match_random_below(512) - 512;
   launch(p, e, h, o);
-  start_shot_follow_up(p, 10);
+  start_shot_reactions(p, 10);
   post_shot_event(p, 2);
 }
 

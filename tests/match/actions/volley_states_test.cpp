@@ -30,38 +30,6 @@ class Volleys : public ::testing::Test {
   void TearDown() override { kvtest::reset_motion_world(); }
 };
 
-// After a shot the shooter's free presser follows it up for the rebound,
-// the engaged one does not, team-mates walking to their places move up and
-// the pressing pairs are cleared; the other side is left alone.
-TEST_F(Volleys, AShotIsFollowedUpByTheFreePresserAndTheWalkersMoveUp) {
-  MatchPlayer& shooter = kvtest::place_scenario_player({.id = kStriker, .x = 9000.0f, .motion = 0});
-  MatchPlayer& busy = kvtest::place_scenario_player({.id = 10, .x = 8000.0f, .motion = 0});
-  MatchPlayer& presser = kvtest::place_scenario_player({.id = 11, .x = 7000.0f, .motion = 0});
-  MatchPlayer& walker = kvtest::place_scenario_player({.id = 8, .x = 2000.0f, .motion = 20, .action_state = 7});
-  MatchPlayer& opponent = kvtest::place_scenario_player({.id = 15, .x = 8000.0f, .motion = 20, .action_state = 7});
-  motion_player_of(busy)->active = 0;  // an inactive figure counts as engaged
-  g_team_positions.pressing_pair[0][0] = kStriker;
-  g_team_positions.pressing_pair[0][1] = 10;
-  g_team_positions.pressing_pair[1][0] = 15;
-  start_shot_follow_up(&shooter, 1);
-  EXPECT_EQ(busy.action_state, 0);
-  EXPECT_EQ(presser.action_state, 0);  // not in the pair
-  EXPECT_EQ(walker.action_state, 27);
-  EXPECT_EQ(walker.sub_state, 64);
-  EXPECT_EQ(opponent.action_state, 7);
-  EXPECT_EQ(shooter.action_state, 0);
-  for (const auto& pair : g_team_positions.pressing_pair) {
-    EXPECT_EQ(pair[0], kNoPlayer);
-    EXPECT_EQ(pair[1], kNoPlayer);
-  }
-
-  g_team_positions.pressing_pair[0][0] = kStriker;
-  g_team_positions.pressing_pair[0][1] = 11;
-  start_shot_follow_up(&shooter, 1);
-  EXPECT_EQ(presser.action_state, 27);
-  EXPECT_EQ(run_to_ball_entry(&presser), 48);
-}
-
 // Outside their windows the starts refuse and leave the player as he was:
 // a ball rolling on the ground far from him, and one in the air behind him.
 TEST_F(Volleys, StartsRefuseOutsideTheirWindows) {
