@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/random.h"
 #include "graphics/characters/match_models.h"
 #include "match/actions/all_players.h"
 #include "match/core/event_capture.h"
@@ -89,6 +90,8 @@ void reset_match_world(std::uint32_t seed, int fps_kind, const SquadOptions& squ
     }
   }
   set_match_random_state(seed);
+  // The game's own streams too: the match figures draw from them at set-up.
+  reset_random_streams();
   fill_scaled_frame_table();
   reset_ball();
   clear_touch_history();
