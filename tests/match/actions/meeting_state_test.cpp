@@ -1,8 +1,8 @@
 // Action state 14 and the controlled reception: the running first touch
-// stays within its power and lift caps, the stop on a resting ball gives
-// possession at once, sub-states outside the table run only the frame's
-// prologue and tail, the reception class table, and the once-per-update
-// memo of the reception.
+// stays within its power and lift caps and takes a ball crossing the run at
+// its key frame, the stop on a resting ball gives possession at once,
+// sub-states outside the table run only the frame's prologue and tail, the
+// reception class table, and the once-per-update memo of the reception.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,10 @@
 #include "match/actions/all_players.h"
 #include "match/actions/first_touch_choice.h"
 #include "match/actions/meeting_state.h"
+#include "match/harness/rate_cases.h"
+#include "match/motion/movement_routines.h"
+#include "match/actions/ability_scaling.h"
+#include "match/actions/meeting_start.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
@@ -173,5 +177,52 @@ TEST_F(MeetingState, ReceptionAndChoiceRunOncePerUpdate) {
   EXPECT_EQ(match_random_state(), draws);
   EXPECT_NE(g_player_frame.player_frame_memo & 0x1u, 0u);
 }
+
+// The running first touch on a ball that comes across his run: the run is
+// aimed so that the touch's contact point on its first frame meets the
+// ball, and at the key frame the foot is there and takes the ball in
+// stride, at both rates and off either foot.
+class RunningFirstTouch : public ::testing::TestWithParam<kvtest::RateCase> {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
+};
+
+TEST_P(RunningFirstTouch, TakesTheBallAtTheKeyFrame) {
+  struct Case {
+    std::uint16_t motion;
+    int mirror;
+    float ball_z;
+    std::uint16_t ball_direction;
+  };
+  const Case cases[] = {{793, 0, 90.0f, 0x4000}, {796, 1, -90.0f, 0xC000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.motion);
+    kvtest::reset_scenario(7, GetParam().fps_kind);
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kPlayer, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 5000, .motion = 20, .action_state = 1});
+    p.move_angle = 0;
+    kvtest::place_moving_ball(260.0f, kBallRestHeight, c.ball_z, c.ball_direction, 2500);
+    kvtest::refresh_player_geometry();
+    const int k = frames_to_cover(6.0f, player_motion_rate(&p));
+    start_meeting_motion(&p, 0, c.motion, 0, 6, k, c.mirror, p.speed);
+    ASSERT_EQ(p.action_state, 14);
+    ASSERT_EQ(p.sub_state, 8);
+    ASSERT_EQ(motion_player_of(p)->motion_id, c.motion);
+    int frames = 0;
+    while (g_ball_play.ball_owner != kPlayer && frames < k + 4) {
+      kvtest::run_scenario_frames(1);
+      ++frames;
+    }
+    EXPECT_EQ(g_ball_play.ball_owner, kPlayer) << "the touch missed the ball";
+    EXPECT_LE(frames, k + 1) << "the ball was taken after the key frame, not by the touch";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, RunningFirstTouch, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return info.param.fps_kind == 0 ? "At60" : "At50"; });
 
 }  // namespace
