@@ -178,10 +178,11 @@ TEST_F(MeetingState, ReceptionAndChoiceRunOncePerUpdate) {
   EXPECT_NE(g_player_frame.player_frame_memo & 0x1u, 0u);
 }
 
-// The running first touch on a ball that comes across his run: the run is
-// aimed so that the touch's contact point on its first frame meets the
-// ball, and at the key frame the foot is there and takes the ball in
-// stride, at both rates and off either foot.
+// The meeting touches that do not carry the player: his run is aimed so
+// that the touch's contact point on its first frame meets the ball, and at
+// the key frame the foot is there and takes it. The running first touches
+// on a ball crossing the run, off either foot, and the deflecting and
+// turning touches of a slow player on a ball rolling at him, at both rates.
 class RunningFirstTouch : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
   void SetUp() override {
@@ -195,22 +196,25 @@ TEST_P(RunningFirstTouch, TakesTheBallAtTheKeyFrame) {
   struct Case {
     std::uint16_t motion;
     int mirror;
-    float ball_z;
+    std::int32_t speed;
+    float ball_x, ball_z;
     std::uint16_t ball_direction;
+    std::uint16_t sub_state;
   };
-  const Case cases[] = {{793, 0, 90.0f, 0x4000}, {796, 1, -90.0f, 0xC000}};
+  const Case cases[] = {{793, 0, 5000, 260.0f, 90.0f, 0x4000, 8},    {796, 1, 5000, 260.0f, -90.0f, 0xC000, 8},
+                        {850, 0, 1000, 200.0f, 0.0f, 0x8000, 16},    {825, 0, 1000, 200.0f, 0.0f, 0x8000, 16}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.motion);
     kvtest::reset_scenario(7, GetParam().fps_kind);
     MatchPlayer& p = kvtest::place_scenario_player(
-        {.id = kPlayer, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = 5000, .motion = 20, .action_state = 1});
+        {.id = kPlayer, .x = 0.0f, .z = 0.0f, .facing = 0, .speed = c.speed, .motion = 20, .action_state = 1});
     p.move_angle = 0;
-    kvtest::place_moving_ball(260.0f, kBallRestHeight, c.ball_z, c.ball_direction, 2500);
+    kvtest::place_moving_ball(c.ball_x, kBallRestHeight, c.ball_z, c.ball_direction, 2500);
     kvtest::refresh_player_geometry();
     const int k = frames_to_cover(6.0f, player_motion_rate(&p));
     start_meeting_motion(&p, 0, c.motion, 0, 6, k, c.mirror, p.speed);
     ASSERT_EQ(p.action_state, 14);
-    ASSERT_EQ(p.sub_state, 8);
+    ASSERT_EQ(p.sub_state, c.sub_state);
     ASSERT_EQ(motion_player_of(p)->motion_id, c.motion);
     int frames = 0;
     while (g_ball_play.ball_owner != kPlayer && frames < k + 4) {

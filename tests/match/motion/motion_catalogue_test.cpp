@@ -193,9 +193,10 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
         208, 223, 234, 248, 252, 585, 261, 442, 443, 444, 445, 446,
         203, 221, 232, 233, 584, 118, 121, 122, 123, 124, 125, 140, 141, 142, 144,
         149, 150, 151, 152, 570, 571,
-        // The running first touches 793 and 796 do not carry the player:
+        // The running first touches 793 and 796, the deflecting touch 850,
+        // the turning control 825 and the trap 835 do not carry the player:
         // his run is aimed from their first frame's contact point too.
-        793, 796}) {
+        793, 796, 850, 825, 835}) {
     SCOPED_TRACE(id);
     const int key_pair = record_key_frame_half(motion_record(id));
     ASSERT_GT(key_pair, 0);
