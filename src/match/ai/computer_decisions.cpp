@@ -81,6 +81,10 @@ void run_ai_task_handler(MatchPlayer* player) {
     ai_set_task(player, 0);
     return;
   }
+  // Until the task handlers exist, the player on the ball plays it by the
+  // least ball play whatever his task, so a task without its handler never
+  // leaves him standing on the ball.
+  if (least_ball_play(player)) return;
   note_neighbour_call("ai_task_handler");
 }
 

@@ -126,6 +126,26 @@ TEST(LeastBallPlay, AComputerSidesPlayerStandingOnTheBallPlaysIt) {
   }
 }
 
+// A ball player whose task has no handler yet still plays the ball: the
+// shot task left him standing on the ball in front of goal for good. Here
+// he goes into the kick.
+TEST(LeastBallPlay, ABallPlayerOnATaskWithoutItsHandlerStillPlaysTheBall) {
+  constexpr std::uint8_t kKickState = 4;
+  constexpr std::int32_t kShotTask = 13;
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "fps kind " << fps_kind);
+    on_the_ball(79, fps_kind, 10900.0f, -1000.0f, -12000.0f, 0.0f);
+    kvtest::place_ball(10960.0f, kBallRestHeight, -1000.0f);
+    refresh_control_kinds();
+    g_active_player_pair[0].active = kCarrier;
+    player_by_id(kCarrier).ai_task = kShotTask;
+    const bool kicks = kvtest::run_match_frames_until(
+        [&] { return player_by_id(kCarrier).action_state == kKickState; }, 2 * g_sim_rate.sim_fps);
+    EXPECT_TRUE(kicks) << "the carrier is in state " << int(player_by_id(kCarrier).action_state) << "/"
+                      << player_by_id(kCarrier).sub_state;
+  }
+}
+
 // Once he has settled, the carrier plays only a ball at his feet: one in
 // the air or out of his reach is left alone, and a ball his touch left out
 // of reach while he stands sends him after it.
