@@ -9,8 +9,12 @@
 #include "match/actions/ball_action_contexts.h"
 #include "match/actions/ball_carry.h"
 #include "match/actions/ball_claim.h"
+#include "match/actions/blocking.h"
 #include "match/actions/first_time_pass.h"
+#include "match/actions/first_time_plays.h"
+#include "match/actions/first_time_shot.h"
 #include "match/actions/gauge_kick_start.h"
+#include "match/actions/kick_state_services.h"
 #include "match/actions/meeting_fields.h"
 #include "match/actions/on_ball_decision.h"
 #include "match/actions/opponent_queries.h"
@@ -40,20 +44,13 @@ constexpr std::uint16_t kNone = 255;
 
 bool kick_code(std::uint16_t c) { return c >= 4 && c <= 10; }
 
-// The routines of the kick states and of the first touch that this code
-// calls and that are not built yet. Each answers "nothing started" (0).
+// The routines that this code calls and that are not built yet. Each
+// answers "nothing started" (0).
 enum class Neighbour : std::uint8_t {
-  kStartKick8, kStartKick9, kStartFirstTimeKick, kFirstTimeKickTest, kState8Refusal,
-  kState8RequestA, kState8RequestB, kComputerShot,
-  kQueueHookLooseBall, kQueueHookState8, kLowBallRunningOut, kLowBallPlayable, kEarlyState15,
-  kStartHeaderKick, kReceiveAction,
+  kComputerShot, kEarlyState15, kStartHeaderKick,
 };
 constexpr const char* kNeighbourNames[] = {
-    "start_kick_state_8", "start_kick_state_9", "start_first_time_kick",
-    "first_time_kick_test", "state8_refusal_test", "state8_kick_request_a",
-    "state8_kick_request_b", "computer_shot_test", "queue_hook_loose_ball", "queue_hook_state_8",
-    "low_ball_running_out", "low_ball_playable", "early_state_15_test",
-    "start_header_kick", "try_start_receive_action",
+    "computer_shot_test", "early_state_15_test", "start_header_kick",
 };
 int kick_family_routine(Neighbour which, MatchPlayer*) {
   note_neighbour_call(kNeighbourNames[static_cast<int>(which)]);
@@ -248,7 +245,7 @@ int context_hunt(MatchPlayer* p) {
       return 1;
     }
   }
-  if (neighbour(Neighbour::kReceiveAction, p)) return 1;
+  if (try_start_receive_action(p, p->ball_angle)) return 1;
   if (is_ball_owner(p) && ball_low_and_calm()) {
     enter(p, 3, 2);
     return 1;
@@ -366,9 +363,19 @@ int resume_pass(MatchPlayer* p) {
   return start_kick_at_receiver(p);
 }
 
-// Kind 2: the state-8 kick.
+// The air play of a high ball that the pass start may begin instead of the
+// pass; the pass stays kept and follows it.
+constexpr std::uint8_t kAirPlayState = 42;
+// resume_state_8's answer when the air play began: started, the pass kept.
+constexpr int kStartedPassKept = 2;
+
+// Kind 2: the state-8 kick. The pass kept as 8 was set up when it was
+// queued; the clearance near his own goal goes first, the kick waits while
+// its gauge still charges, and a pass start that finds no pass keeps the
+// kick of state 9 instead.
 int resume_state_8(MatchPlayer* p) {
-  if (neighbour(Neighbour::kFirstTimeKickTest, p)) return 1;
+  if (pad_driven(p) && has_pad_direction()) p->work_int = pad_direction(p);
+  if (pick_clearance_motion(p)) return 1;
   if (pass_aim_counter(p) != 4)
     p->kick_direction = static_cast<std::uint16_t>(turn_angle_toward(pad_direction_or_facing(p), p->facing, 0x5000));
   const float sign = side_sign(p);
@@ -377,8 +384,14 @@ int resume_state_8(MatchPlayer* p) {
     if (p->x * sign > 4096.0f) p->return_state = 9;
     return 0;
   }
-  if (neighbour(Neighbour::kState8Refusal, p)) return 0;
-  return neighbour(Neighbour::kStartKick8, p);
+  if (charge_pass_gauge(p)) return 0;
+  start_pass_kick(p);
+  if (p->receiver == kNoPassMark) {
+    p->return_state = 9;
+    return 0;
+  }
+  if (p->action_state == kAirPlayState) return kStartedPassKept;
+  return p->action_state == 8 ? 1 : 0;
 }
 
 // Kind 3: the state-9 kick.
@@ -396,7 +409,7 @@ int resume_state_9(MatchPlayer* p) {
   if (counts[0] < st(8) && std::fabs(pred_x(st(5))) <= 13433.0f && g_ball_play.ball_owner != 0 &&
       gap(g_ball.m.direction, p->facing) <= 32)
     return 0;
-  return neighbour(Neighbour::kStartKick9, p);
+  return start_first_time_kick(p);
 }
 
 }  // namespace
@@ -446,9 +459,9 @@ void prepare_queued_request(MatchPlayer* p) {
     if (pad_driven(p) || p->gauge_kick_kind > 3) p->gauge_kick_kind = 0;
     if (!last_toucher(p)) counts[1] = 8;
   } else if (is(q, {5, 6, 36, 37, 38, 40})) {
-    neighbour(Neighbour::kQueueHookLooseBall, p);
+    set_pass_aim_from_pad(p);
   } else if (q == 8) {
-    neighbour(Neighbour::kQueueHookState8, p);
+    prepare_pass_kick(p);
   }
 }
 
@@ -514,13 +527,13 @@ int resume_interrupted_action(MatchPlayer* p) {
       p->action_param_c = std::min(p->speed, p->top_speed);
       p->action_param_d = 256;
       p->action_flags = 0;
-      started = neighbour(Neighbour::kStartFirstTimeKick, p);
+      started = pick_first_time_kick_motion(p);
       break;
     default:
       return 0;
   }
   if (started) {
-    p->return_state = kNoReturnState;
+    if (started != kStartedPassKept) p->return_state = kNoReturnState;
     return 1;
   }
   saved.restore(p);
@@ -560,7 +573,7 @@ std::uint16_t button_request_state(MatchPlayer* p, int may_play) {
   if (may_play) {
     p->command_bits = pressed | (held & 0x400);
     std::uint16_t code = kNone;
-    if (neighbour(Neighbour::kState8RequestA, p) || neighbour(Neighbour::kState8RequestB, p)) code = 8;
+    if (power_button_start_held(p) || second_stick_start_held(p)) code = 8;
     else if (kick_gauge_value(p, 1) != 0) code = 5;
     p->command_bits = held;
     if (code != kNone) return code;
@@ -569,7 +582,7 @@ std::uint16_t button_request_state(MatchPlayer* p, int may_play) {
   const std::uint32_t d = p->ball_dist_sq;
   if (pressed & 0xfff00) {
     if (!may_play) {
-      if ((pressed & 0x20000) && neighbour(Neighbour::kLowBallRunningOut, p)) {
+      if ((pressed & 0x20000) && low_ball_running_out(p)) {
         enter(p, 13);
         return 13;
       }
@@ -577,7 +590,7 @@ std::uint16_t button_request_state(MatchPlayer* p, int may_play) {
       if (std::fabs(g_ball.m.vertical_speed) > 6016.0f || (g_ball.m.y < -high && g_ball.state != 1)) {
         if ((pressed & 0x2000) && d < 9437184u) return 10;
       } else if (pressed & 0x20000) {
-        if (!neighbour(Neighbour::kLowBallPlayable, p)) return kNone;
+        if (!low_ball_playable(p, d)) return kNone;
         enter(p, 13);
         return 13;
       }

@@ -259,7 +259,9 @@ TEST_P(ReceiveAndHuntContexts, ReceiverTakesHisBallOrGivesUp) {
       {"pass button", kMate, 1, 0, 0x1000, 0, 1, {5}, kNone, -1},
       {"pass button in a one-two", kMate, 1, 0, 0x1000, 2, 1, {5}, kNone, 4},
       {"cross button in a one-two", kMate, 1, 0, 0x2000, 2, 1, {5}, kNone, 7},
-      {"cross button", kMate, 1, 0, 0x2000, 0, 0, {11}, 8, -1},
+      // A cross is the pass state's start: its kick motion meets the ball
+      // near his feet at once.
+      {"cross button", kMate, 1, 0, 0x2000, 0, 1, {8}, kNone, -1},
       {"shot button", kMate, 1, 0, 0x8000, 0, 0, {11}, 10, -1},
   };
   for (const Case& c : cases) {
