@@ -13,6 +13,12 @@
 
 #include "graphics/data/skeleton_post.h"
 #include "match/actions/ability_scaling.h"
+#include "match/actions/kick_frame_searches.h"
+#include "match/core/ball.h"
+#include "match/actions/all_players.h"
+#include "match/actions/reach_and_contact.h"
+#include "match/core/team_data.h"
+#include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
@@ -213,5 +219,68 @@ std::string rate_name(const ::testing::TestParamInfo<kvtest::RateCase>& info) {
   return info.param.fps_kind == 0 ? "At60" : "At50";
 }
 INSTANTIATE_TEST_SUITE_P(Rates, FieldPlayerMotionPlay, ::testing::ValuesIn(kvtest::kRates), rate_name);
+
+class TurnedKickScene : public ::testing::TestWithParam<kvtest::RateCase> {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::reset_scenario(12345, GetParam().fps_kind);
+    kvtest::register_catalogue_base_banks();
+  }
+  void TearDown() override {
+    kvtest::reset_motion_world();
+    apply_sim_rate(0);
+  }
+};
+
+// The whole play: a player jogging on, the ball's path waiting `ahead` of
+// him along his facing; the turned kick search starts its kick, the player
+// runs it, and on motion frame 16 (where the kick state plays the ball) his
+// foot is on the ball as the game's own contact test sees it.
+TEST_P(TurnedKickScene, TheFootIsOnTheBallOnTheFrameTheKickIsMade) {
+  struct Case {
+    float ahead;
+    bool cross;  // a running cross of the gauge kick: 218
+  };
+  for (const Case c : {Case{60.0f, false}, Case{150.0f, false}, Case{300.0f, false}, Case{450.0f, false},
+                       Case{150.0f, true}, Case{300.0f, true}}) {
+    SCOPED_TRACE(::testing::Message() << "ball " << c.ahead << " ahead" << (c.cross ? ", running cross" : ""));
+    kvtest::reset_scenario(12345, GetParam().fps_kind);
+    g_loose_ball.frames_since_touch = 100.0f;
+    const std::uint16_t facing = c.cross ? 0x3400 : 0;  // the cross: 52 off the attack
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = 5, .x = -1500.0f, .facing = facing, .speed = 2048, .action_state = 1});
+    SquadPlayer& squad = g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize];
+    squad.ability[0] &= ~1u;  // the stronger foot is the one kicking
+    if (c.cross) {
+      p.action_state = 4;
+      p.gauge_kick_kind = 1;
+      squad.ability[8] |= 1u << 19;
+    }
+    p.move_angle = facing;
+    const float a = static_cast<float>(facing) * 6.2831853f / 65536.0f;
+    kvtest::place_ball_held_path(p.x + c.ahead * std::cos(a), kBallRestHeight, p.z + c.ahead * std::sin(a),
+                                 static_cast<std::uint16_t>(facing + 0x8000), 1000);
+    kvtest::refresh_player_geometry();
+    ASSERT_EQ(search_kick_frames_c(&p, facing, facing, 0x1000, 0, 30000, 0xffffffffu), 1);
+    MotionPlayer* mp = motion_player_of(p);
+    const std::uint16_t motion = mp->motion_id;
+    ASSERT_TRUE(motion == 13 || motion == 14 || motion == 218) << motion;
+    EXPECT_EQ(motion == 218, c.cross) << motion;
+    bool kicked = false;
+    for (int tick = 1; tick < 64 && !kicked; ++tick) {
+      player_motion_update(&p);
+      move_player_by_speed(&p);
+      advance_motion(mp);
+      if (!motion_at_frame(mp, 16)) continue;
+      kicked = true;
+      EXPECT_TRUE(motion_at_key_frame(mp)) << motion;
+      EXPECT_TRUE(ball_contact_this_frame(&p, 0)) << "motion " << motion << ", the foot "
+                                                   << std::sqrt(g_player_frame.meet_contact_gap) << " from the ball";
+    }
+    EXPECT_TRUE(kicked);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Rates, TurnedKickScene, ::testing::ValuesIn(kvtest::kRates), rate_name);
 
 }  // namespace
