@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "graphics/data/skeleton_post.h"
@@ -215,29 +214,11 @@ TEST_P(FieldPlayerMotionPlay, QuickTouchesCarryTheRunnerAtHisPaceToTheTouch) {
   }
 }
 
-std::string rate_name(const ::testing::TestParamInfo<kvtest::RateCase>& info) {
-  return info.param.fps_kind == 0 ? "At60" : "At50";
-}
-INSTANTIATE_TEST_SUITE_P(Rates, FieldPlayerMotionPlay, ::testing::ValuesIn(kvtest::kRates), rate_name);
-
-class TurnedKickScene : public ::testing::TestWithParam<kvtest::RateCase> {
- protected:
-  void SetUp() override {
-    kvtest::reset_motion_world();
-    kvtest::reset_scenario(12345, GetParam().fps_kind);
-    kvtest::register_catalogue_base_banks();
-  }
-  void TearDown() override {
-    kvtest::reset_motion_world();
-    apply_sim_rate(0);
-  }
-};
-
 // The whole play: a player jogging on, the ball's path waiting `ahead` of
 // him along his facing; the turned kick search starts its kick, the player
 // runs it, and on motion frame 16 (where the kick state plays the ball) his
 // foot is on the ball as the game's own contact test sees it.
-TEST_P(TurnedKickScene, TheFootIsOnTheBallOnTheFrameTheKickIsMade) {
+TEST_P(FieldPlayerMotionPlay, TurnedKickPlayedThroughHasTheFootOnTheBall) {
   struct Case {
     float ahead;
     bool cross;  // a running cross of the gauge kick: 218
@@ -281,6 +262,8 @@ TEST_P(TurnedKickScene, TheFootIsOnTheBallOnTheFrameTheKickIsMade) {
     EXPECT_TRUE(kicked);
   }
 }
-INSTANTIATE_TEST_SUITE_P(Rates, TurnedKickScene, ::testing::ValuesIn(kvtest::kRates), rate_name);
+
+INSTANTIATE_TEST_SUITE_P(Rates, FieldPlayerMotionPlay, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return info.param.fps_kind == 0 ? "Hz60" : "Hz50"; });
 
 }  // namespace
