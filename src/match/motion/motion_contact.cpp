@@ -21,6 +21,11 @@ constexpr int kThrowClampPair = 53;
 // "between chest and head" runs from 256 to 400 over the ground).
 constexpr double kChestHeight = -256.0;
 constexpr double kHeadHeight = -400.0;
+// A volley meets a ball in the air with the foot raised to the thigh, half
+// way between the top of a low ball (the game's rules call a ball below 96
+// over the ground low) and the chest.
+constexpr double kLowBallTop = -96.0;
+constexpr double kThighHeight = (kLowBallTop + kChestHeight) / 2;
 // How far a leap to a ball above the head lifts the forehead at the touch.
 constexpr double kLeapRise = 128.0;
 // The hands of that figure: at the shoulders, the keeper's low reach, and
@@ -64,6 +69,7 @@ std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
     switch (spec.shape) {
       case TrackShape::kFoot: e = key(24, -10 - 30 * arc * (1 - before) - 50 * after, 60 - 170 * before - 40 * after); break;
       case TrackShape::kStrike: e = key(24, -10 - 30 * arc * (1 - before) - 50 * after, -110 - 40 * after); break;
+      case TrackShape::kVolley: e = key(24, kThighHeight + (-10 - kThighHeight) * after, -110 - 40 * after); break;
       case TrackShape::kChest: e = key(20 * before, kChestHeight + 230 * after, -40 - 20 * before); break;
       case TrackShape::kHead: e = key(0, kHeadHeight - 40 * arc, -30 - 20 * before); break;
       case TrackShape::kLeap: e = key(0, kHeadHeight - kLeapRise * (before - after), -30 - 20 * before); break;

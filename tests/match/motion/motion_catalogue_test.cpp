@@ -153,7 +153,9 @@ TEST_F(MotionCatalogueTest, FootTracksStrikeOnTheKeyFrame) {
   for (const MotionCatalogueRow& r : rows) {
     if (r.id < 7 || r.id >= 1000 || r.key_half == 0) continue;
     const ContactTrackSpec& track = kContactTrackSpecs[kBaseContactChoice[r.id]];
-    if (track.shape != TrackShape::kFoot && track.shape != TrackShape::kStrike) continue;
+    if (track.shape != TrackShape::kFoot && track.shape != TrackShape::kStrike &&
+        track.shape != TrackShape::kVolley)
+      continue;
     SCOPED_TRACE(r.id);
     EXPECT_EQ(track.key_pair, r.key_half);
   }
@@ -182,17 +184,18 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
   // reverse meeting 261, the kicks by ability 442 to 446 and the meetings
   // from the side 203, 221, 232, 233 and 584. The air shot runs its kicks
   // from the contact point of their start frame the same way: 118 and 121
-  // to 125, 140 to 142, 144, 149 to 152, 570 and 571. (The run-on kicks 13, 14 and
-  // 218 of the turned search are struck on motion frame 16, not on their key
-  // frame, and keep their swing; so do the quick touches 563 and 774, whose
-  // meeting slows the runner to a pace that does not carry him to the point.)
+  // to 125, 140 to 142, 144, 149 to 152, 470, 570 and 571. The kicks of the
+  // turned search, 13, 14 and 218, struck on their key frame 16; the quick
+  // touches in stride 563 and 774; the stop and push 304 and the carried turn
+  // 461 of the skill moves; the high-ball meeting 305 and the high volley 458,
+  // whose foot is held raised to the ball.
   for (MotionId id :
        {15,  713, 580, 581, 582, 201, 202, 259, 260, 243, 244, 255, 256, 262, 773,
         235, 236, 241, 242, 225, 226, 227, 228, 238, 239, 587, 240, 245, 247, 249,
         246, 250, 251, 258, 204, 206, 207, 213, 215, 216, 217, 219, 220, 222, 231,
         208, 223, 234, 248, 252, 585, 261, 442, 443, 444, 445, 446,
         203, 221, 232, 233, 584, 118, 121, 122, 123, 124, 125, 140, 141, 142, 144,
-        149, 150, 151, 152, 570, 571,
+        149, 150, 151, 152, 470, 570, 571, 13, 14, 218, 563, 774, 304, 461, 305, 458,
         // The running first touches 793 and 796, the deflecting touch 850,
         // the turning control 825 and the trap 835 do not carry the player:
         // his run is aimed from their first frame's contact point too.
