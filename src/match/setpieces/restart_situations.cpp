@@ -1,3 +1,4 @@
+#include "match/ai/team_positions.h"
 #include "match/core/match_output.h"
 #include "match/setpieces/restart_situations.h"
 
@@ -36,6 +37,13 @@ constexpr std::uint8_t kKindOffside = 4;
 constexpr std::uint8_t kKindGoalKick = 5;
 constexpr std::uint8_t kKindTaken = 8;
 
+// The restart jobs.
+constexpr std::uint8_t kJobCorner = 1;
+constexpr std::uint8_t kJobFreeKick = 2;
+constexpr std::uint8_t kJobThrowIn = 3;
+constexpr std::uint8_t kJobGoalKick = 4;
+constexpr std::uint8_t kJobPenalty = 6;
+
 constexpr int kFadeSpeed = 16;
 constexpr int kStoppageWhistle = 2;
 constexpr int kKickSoundCue = 2;
@@ -65,17 +73,20 @@ constexpr float kPassReach = 1.15f;
 struct RestartKindRow {
   std::uint8_t situation;
   std::uint8_t kind;
+  // The positioning job every player takes for the restart; the team's
+  // jobs take over again once the ball is in play.
+  std::uint8_t job;
   const char* stand_in;
 };
 // The restarts run by the shared frame; each is named in the least-behaviour
 // log until its own handler replaces it.
 constexpr RestartKindRow kRows[] = {
-    {kSituationFreeKick, kKindFreeKick, "free_kick_situation"},
-    {kSituationOffside, kKindOffside, "free_kick_situation"},
-    {kSituationPenalty, kKindFreeKick, "free_kick_situation"},
-    {kSituationThrowIn, kKindThrowIn, "throw_in_situation"},
-    {kSituationCorner, kKindCorner, "corner_situation"},
-    {kSituationGoalKick, kKindGoalKick, "goal_kick_situation"},
+    {kSituationFreeKick, kKindFreeKick, kJobFreeKick, "free_kick_situation"},
+    {kSituationOffside, kKindOffside, kJobFreeKick, "free_kick_situation"},
+    {kSituationPenalty, kKindFreeKick, kJobPenalty, "free_kick_situation"},
+    {kSituationThrowIn, kKindThrowIn, kJobThrowIn, "throw_in_situation"},
+    {kSituationCorner, kKindCorner, kJobCorner, "corner_situation"},
+    {kSituationGoalKick, kKindGoalKick, kJobGoalKick, "goal_kick_situation"},
 };
 
 const RestartKindRow* row_of(std::uint8_t situation) {
@@ -134,6 +145,7 @@ void set_up(std::uint8_t situation, const RestartKindRow& row) {
   MatchFlowValues& f = g_match_flow;
   prepare_restart();
   f.restart_kind = row.kind;
+  refresh_players_job(row.job);
   choose_taker(situation);
   for (int id = 1; id <= 22; ++id) {
     MatchPlayer& p = g_match_players.slots[id];

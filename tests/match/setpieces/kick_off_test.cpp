@@ -152,6 +152,10 @@ TEST(Restarts, EachRestartIsTakenByTheRightSideAndPlayRunsAgain) {
       EXPECT_LE(std::fabs(g_ball.m.z), kTouchLineZ);
       EXPECT_LE(std::fabs(g_ball.m.x), kGoalLineX);
       EXPECT_GT(g_ball.m.speed, 0);
+      // Nobody is left on the job of the stoppage, in which he would never
+      // play the ball again.
+      constexpr std::uint8_t kStoppageJob = 55;
+      for (std::uint8_t id = 1; id <= 22; ++id) EXPECT_NE(player_by_id(id).job, kStoppageJob) << "player " << int(id);
     }
   }
 }
