@@ -182,7 +182,8 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
   // reverse meeting 261, the kicks by ability 442 to 446 and the meetings
   // from the side 203, 221, 232, 233 and 584. The air shot runs its kicks
   // from the contact point of their start frame the same way: 118 and 121
-  // to 125, 140 to 142, 144, 149 to 152, 570 and 571. (The run-on kicks 13, 14 and
+  // to 125, 140 to 142, 144, 149 to 152, 570 and 571. The pass start's near
+  // turning kicks 549 to 551 hold it too. (The run-on kicks 13, 14 and
   // 218 of the turned search are struck on motion frame 16, not on their key
   // frame, and keep their swing; so do the quick touches 563 and 774, whose
   // meeting slows the runner to a pace that does not carry him to the point.)
@@ -192,7 +193,7 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
         246, 250, 251, 258, 204, 206, 207, 213, 215, 216, 217, 219, 220, 222, 231,
         208, 223, 234, 248, 252, 585, 261, 442, 443, 444, 445, 446,
         203, 221, 232, 233, 584, 118, 121, 122, 123, 124, 125, 140, 141, 142, 144,
-        149, 150, 151, 152, 570, 571}) {
+        149, 150, 151, 152, 570, 571, 549, 550, 551}) {
     SCOPED_TRACE(id);
     const int key_pair = record_key_frame_half(motion_record(id));
     ASSERT_GT(key_pair, 0);
