@@ -182,8 +182,7 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
   // reverse meeting 261, the kicks by ability 442 to 446 and the meetings
   // from the side 203, 221, 232, 233 and 584. The air shot runs its kicks
   // from the contact point of their start frame the same way: 118 and 121
-  // to 125, 140 to 142, 144, 149 to 152, 570 and 571. The pass start's near
-  // turning kicks 549 to 551 hold it too. (The run-on kicks 13, 14 and
+  // to 125, 140 to 142, 144, 149 to 152, 570 and 571. (The run-on kicks 13, 14 and
   // 218 of the turned search are struck on motion frame 16, not on their key
   // frame, and keep their swing; so do the quick touches 563 and 774, whose
   // meeting slows the runner to a pace that does not carry him to the point.)
@@ -193,7 +192,7 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
         246, 250, 251, 258, 204, 206, 207, 213, 215, 216, 217, 219, 220, 222, 231,
         208, 223, 234, 248, 252, 585, 261, 442, 443, 444, 445, 446,
         203, 221, 232, 233, 584, 118, 121, 122, 123, 124, 125, 140, 141, 142, 144,
-        149, 150, 151, 152, 570, 571, 549, 550, 551}) {
+        149, 150, 151, 152, 570, 571}) {
     SCOPED_TRACE(id);
     const int key_pair = record_key_frame_half(motion_record(id));
     ASSERT_GT(key_pair, 0);
@@ -205,6 +204,29 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
     }
     // After the key pair the foot follows through.
     EXPECT_LT(motion_contact_table(id, key_pair + 2, nullptr)->z, first->z);
+  }
+}
+
+// The near turning kicks of the pass start are kicks: 549 (back behind him)
+// and 550 (turning) strike on frame 10 as their far twins 11 and 12 do, 551
+// on frame 16, where the turned search that starts it meets the ball; each
+// holds its strike point from its first frame up to the key frame, where
+// the meeting searches measure it, and travels at a kick's pace.
+TEST_F(MotionCatalogueTest, PassStartNearKicksStrikeOnTheirKeyFrame) {
+  struct Case {
+    MotionId id;
+    int key_frame;
+  };
+  const Case cases[] = {{549, 10}, {550, 10}, {551, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(2 * record_key_frame_half(motion_record(c.id)), c.key_frame);
+    const ContactKey* first = motion_contact_table(c.id, 0, nullptr);
+    const ContactKey* key = motion_contact_table(c.id, c.key_frame / 2, nullptr);
+    EXPECT_EQ(key->x, first->x);
+    EXPECT_EQ(key->z, first->z);
+    EXPECT_LT(first->z, 0) << "the strike point lies in front of him";
+    EXPECT_EQ(base_motion_speed(c.id), base_motion_speed(11));
   }
 }
 
