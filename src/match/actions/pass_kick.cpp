@@ -39,6 +39,7 @@
 #include "match/actions/kick_against_ball.h"
 #include "match/actions/kick_flight.h"
 #include "match/actions/kick_frame_searches.h"
+#include "match/actions/kick_motion_limits.h"
 #include "match/actions/kick_path_search.h"
 #include "match/actions/kick_state_services.h"
 #include "match/actions/meet_at_frame.h"
@@ -705,9 +706,8 @@ void execute_pass_to_receiver(MatchPlayer* p) {
   const std::uint16_t m = motion_of(p);
   if (std::find(std::begin(kAgainstBallMotions), std::end(kAgainstBallMotions), m) != std::end(kAgainstBallMotions))
     power = kick_power_against_ball(p, std::min(power, 0x5000), l.lift, 0x1800, 0x1800);
-  // The clamp of the direction to the reach of the kick motion is not built
-  // yet: the aim with its error stands.
-  std::uint16_t dir = static_cast<std::uint16_t>(l.aim + E);
+  // The aim with its error, kept within the reach of the kick motion.
+  std::uint16_t dir = kick_direction_for_motion(p, static_cast<std::uint16_t>(l.aim + E));
   if (kind <= kKindAimed) {
     if (record_flags(motion_record(m)) & 0x02) g_ball.m.curl_side = static_cast<std::uint8_t>(mirror_of(p));
     else g_ball.m.curl_side = static_cast<std::uint16_t>(dir - p->facing) <= 0x8000 ? 1 : 0;

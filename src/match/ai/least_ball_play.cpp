@@ -43,6 +43,9 @@ constexpr float kFeetReach = 256.0f;
 constexpr int kRunChance = 3;
 // The pass state, in which the pass start plays the pass.
 constexpr std::uint8_t kPassState = 8;
+// How long (in 60 Hz frames) the pass start may go on finding no motion
+// before the pass is struck at once.
+constexpr std::uint32_t kPassRetryFrames = 30;
 // A pass played at once would still roll this far beyond its receiver.
 constexpr float kArrivalRoll = 1024.0f;
 // The kind an open-play pass is recorded with.
@@ -54,6 +57,7 @@ constexpr std::uint8_t kGaugeKickState = 4;
 constexpr std::uint16_t kRunUpSubState = 2;
 constexpr std::uint8_t kRunOnState = 24;
 constexpr std::uint8_t kStandState = 0;
+constexpr std::uint8_t kCarryState = 1;
 
 float attack_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
 
@@ -181,10 +185,10 @@ bool least_ball_play(MatchPlayer* p) {
     return true;
   }
   if (g_ball.m.y - kBallRestHeight < -kFeetHeight) return true;
-  st.holder = 0;
   note_neighbour_call("least_ball_play");
   const float to_goal = std::hypot(goal_x - p->x, p->z);
   if (to_goal < kShotRange) {
+    st.holder = 0;
     // The gauge kick, as the on-ball start enters it: a plain shot, the
     // run-up and the kick motion in this frame's state step.
     p->gauge_kick_kind = 0;
@@ -199,9 +203,21 @@ bool least_ball_play(MatchPlayer* p) {
   // A free team-mate ahead always gets the pass; otherwise one time in
   // kRunChance he plays the ball on himself instead.
   if (receiver && ((ahead && free) || match_random_below(kRunChance) != 0)) {
-    if (!start_pass_to(p, *receiver)) pass_at_once(p, receiver);
+    // A start that finds no motion to meet the ball while he runs with it
+    // is tried again on the next frames, as the pass state does: the run
+    // brings the ball back to his feet. Only after kPassRetryFrames more,
+    // or at once for a player who is not running with the ball, is the
+    // pass struck without a motion.
+    if (start_pass_to(p, *receiver)) {
+      st.holder = 0;
+    } else if (p->action_state != kCarryState ||
+               g_match_frame.frame_counter - st.since_frame >= fps / 2 + kPassRetryFrames * fps / 60) {
+      st.holder = 0;
+      pass_at_once(p, receiver);
+    }
     return true;
   }
+  st.holder = 0;
   // On toward the goal, drifting toward the middle.
   play_toward(p, p->x + s * kKnockOnLength, p->z * 0.9f, kKnockOnLength, p);
   return true;

@@ -16,6 +16,7 @@
 #include "match/core/match_random.h"
 #include "match/core/rule_event.h"
 #include "match/harness/scenario.h"
+#include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 
 namespace {
@@ -168,6 +169,36 @@ TEST_F(PassKickFixture, KickInAStrikingMotionTakesThePowerAgainstTheBall) {
     } else {
       EXPECT_GT(g_ball.m.speed, 0x1800 + 6144) << "motion " << c.motion;
     }
+  }
+}
+
+// The pass leaves within the reach of the kick motion that strikes it: a
+// long kick along the facing played with the kick back behind him (11,
+// reach centred 20480 off the facing, 4096 either side) goes off behind
+// him, turned from the facing by its bend at most; with a plain motion it
+// goes along the facing.
+TEST_F(PassKickFixture, PassLeavesWithinTheReachOfItsKickMotion) {
+  struct Case {
+    std::uint16_t motion;
+    std::uint16_t centre;
+    std::uint32_t reach;
+  };
+  // The reach plus the most the side spin bends the ball.
+  constexpr std::uint32_t kBendMargin = 1536;
+  const Case cases[] = {{11, 20480, 4096}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = passer(0, 2);
+    set_motion(motion_player_of(p), c.motion, 0);
+    motion_player_of(p)->mirror = 0;
+    kvtest::refresh_player_geometry();
+    p.kick_kind = 5;
+    p.kick_aim_angle = 0;
+    pass_fields::target_z(&p) = 0;
+    p.state_bytes[2] = 64;
+    p.receiver = 0;
+    execute_pass_to_receiver(&p);
+    EXPECT_LE(angle_distance(g_ball.m.direction, c.centre), c.reach + kBendMargin) << "motion " << c.motion;
   }
 }
 

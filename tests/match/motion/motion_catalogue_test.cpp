@@ -214,6 +214,29 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
   }
 }
 
+// The near turning kicks of the pass start are kicks: 549 (back behind him)
+// and 550 (turning) strike on frame 10 as their far twins 11 and 12 do, 551
+// on frame 16, where the turned search that starts it meets the ball; each
+// holds its strike point from its first frame up to the key frame, where
+// the meeting searches measure it, and travels at a kick's pace.
+TEST_F(MotionCatalogueTest, PassStartNearKicksStrikeOnTheirKeyFrame) {
+  struct Case {
+    MotionId id;
+    int key_frame;
+  };
+  const Case cases[] = {{549, 10}, {550, 10}, {551, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(2 * record_key_frame_half(motion_record(c.id)), c.key_frame);
+    const ContactKey* first = motion_contact_table(c.id, 0, nullptr);
+    const ContactKey* key = motion_contact_table(c.id, c.key_frame / 2, nullptr);
+    EXPECT_EQ(key->x, first->x);
+    EXPECT_EQ(key->z, first->z);
+    EXPECT_LT(first->z, 0) << "the strike point lies in front of him";
+    EXPECT_EQ(base_motion_speed(c.id), base_motion_speed(11));
+  }
+}
+
 // The hands meet the ball where a figure of the game's own scale holds
 // them (heights negative upward; the chest sits at 256 and the forehead at
 // 400 over the ground): a catch with both hands stretched above the head,
