@@ -179,10 +179,20 @@ TEST_P(FieldPlayerMotionPlay, TurnedKicksStrikeOnTheFrameTheSearchTimed) {
 // The quick touches are started with the runner's own speed as the pace
 // (the start caps it there) and the ball's point set for that pace: up to
 // the touch on the key frame the motion carries him on at it, so the
-// contact point the start aimed arrives where the ball is.
+// contact point the start aimed arrives where the ball is. The same holds
+// for the quick touches the picker tries first (515, 399) and for the
+// lunges of the meeting pickers (775 and 779 across the run, 776 and 778
+// for a ball at the chest); the foot of the quick touches and of the
+// lunges across the run is held at the strike point up to the touch.
 TEST_P(FieldPlayerMotionPlay, QuickTouchesCarryTheRunnerAtHisPaceToTheTouch) {
   constexpr std::int32_t kPace = 6400;
-  for (std::uint16_t motion : {563, 774}) {
+  struct Case {
+    std::uint16_t motion;
+    bool foot_held;
+  };
+  for (const Case c : {Case{563, true}, Case{774, true}, Case{515, true}, Case{399, true}, Case{775, true},
+                       Case{779, true}, Case{776, false}, Case{778, false}}) {
+    const std::uint16_t motion = c.motion;
     SCOPED_TRACE(motion);
     MatchPlayer& p = runner(motion, kPace);
     MotionPlayer* mp = motion_player_of(p);
@@ -208,6 +218,7 @@ TEST_P(FieldPlayerMotionPlay, QuickTouchesCarryTheRunnerAtHisPaceToTheTouch) {
     const float at_pace = static_cast<float>(kPace) * static_cast<float>(ticks) / g_sim_rate.speed_divisor;
     EXPECT_NEAR(travelled, at_pace, at_pace * 0.02f);
     // The strike point is held, so it arrives with him.
+    if (!c.foot_held) continue;
     const ContactKey* aimed = motion_contact_table(motion, 0, nullptr);
     const ContactKey* struck = motion_contact_table(motion, record_key_frame_half(motion_record(motion)), nullptr);
     EXPECT_EQ(struck->z, aimed->z);

@@ -17,7 +17,9 @@
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_contact_tables.h"
 #include "match/motion/motion_fixture.h"
+#include "match/motion/motion_packs.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_step.h"
 #include "match/motion/motion_table.h"
 #include "core/memory_area.h"
 #include "core/game_time.h"
@@ -199,7 +201,11 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
         // The running first touches 793 and 796, the deflecting touch 850,
         // the turning control 825 and the trap 835 do not carry the player:
         // his run is aimed from their first frame's contact point too.
-        793, 796, 850, 825, 835}) {
+        793, 796, 850, 825, 835,
+        // The quick touches the quick-touch picker tries before 563 and 774
+        // (515, then 399), and the lunges of the same picker across the run
+        // (775, and 779 for a slower runner), aimed the same way.
+        515, 399, 775, 779}) {
     SCOPED_TRACE(id);
     const int key_pair = record_key_frame_half(motion_record(id));
     ASSERT_GT(key_pair, 0);
@@ -212,6 +218,43 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
     // After the key pair the foot follows through.
     EXPECT_LT(motion_contact_table(id, key_pair + 2, nullptr)->z, first->z);
   }
+}
+
+// Motions the game plays in open play and in the scene sets, none of them a
+// throw-in: the swerve round a goal post 459 (started at frame 12 and
+// blended to its key frame, where its contact point passes the post; after
+// it he runs on at the motion's pace), the knock-over 460 (carried on at
+// the collision's pace toward its key frame), and, from the scene sets'
+// lists beside the turns 462 to 465, the running turns 466 and 467 (their
+// facing swung by the turn step), the curving run 468 moved by the run
+// itself and the take in stride 469 at the player's own pace.
+TEST_F(MotionCatalogueTest, OpenPlayMotionsAreNotThrowIns) {
+  struct Case {
+    MotionId id;
+    MotionFamily family;
+    int key_frame;
+    std::uint16_t least_speed;  // the pace the motion's own rule runs him at, at least
+  };
+  const Case cases[] = {
+      {459, MotionFamily::RunningTurn, 24, 4864}, {460, MotionFamily::Fall, 16, 1024},
+      {466, MotionFamily::RunningTurn, 0, 2560},  {467, MotionFamily::RunningTurn, 0, 2560},
+      {468, MotionFamily::RunningTurn, 0, 4864},  {469, MotionFamily::Trap, 10, 2560},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const MotionCatalogueRow& r = rows[c.id];
+    EXPECT_EQ(r.family, c.family) << writers::motion_family_name(r.family);
+    EXPECT_NE(kContactTrackSpecs[kBaseContactChoice[c.id]].shape, TrackShape::kThrow);
+    EXPECT_EQ(motion_key_frame(c.id), c.key_frame);
+    EXPECT_GE(base_motion_speed(c.id), c.least_speed);
+  }
+  // The swerve's travel from frame 12 to the key frame sets the pace that
+  // takes his contact point onto the post: it runs at full speed there.
+  const int key = motion_key_frame(459);
+  const float rate = g_motion_table.base_rate;
+  int steps = 0;
+  for (float f = 12.0f; f <= static_cast<float>(key) + rate / 2; f += rate) ++steps;
+  EXPECT_GE(motion_travel_to_key_frame(459, 12.0f, static_cast<float>(key), rate), 250 * steps);
 }
 
 // The near turning kicks of the pass start are kicks: 549 (back behind him)
@@ -254,7 +297,6 @@ TEST_F(MotionCatalogueTest, HandTracksMeetTheBallAtTheFiguresHeights) {
   Band bands[] = {
       {TrackShape::kHands, -544, -401, 0},
       {TrackShape::kDive, -255, -1, 320},
-      {TrackShape::kThrow, -647, -401, 0},
   };
   for (const MotionCatalogueRow& r : rows) {
     if (r.id < 7 || r.id >= 1000 || r.key_half == 0) continue;
@@ -270,6 +312,25 @@ TEST_F(MotionCatalogueTest, HandTracksMeetTheBallAtTheFiguresHeights) {
     }
   }
   for (const Band& b : bands) EXPECT_GT(b.motions, 0);
+  // The throw-ins are motions of the restart packs: the hands of a pack's
+  // throw are checked on its key frame.
+  constexpr int kThrowKind = 5;
+  int throws = 0;
+  for (int index = 0; index < kMotionPackCount && throws == 0; ++index) {
+    const auto kinds = motion_pack_kinds(index);
+    if (std::find(kinds.begin(), kinds.end(), kThrowKind) == kinds.end()) continue;
+    set_motion_key_table(kMotionSetKeyTable.data());
+    set_motion_bank_file(4, motion_key(kFirstPackKey + index));
+    register_bytes(4, writers::write_motion_set_file(kFirstPackKey + index));
+    const std::uint16_t id = motion_for_kind(kThrowKind);
+    ASSERT_NE(id, kNoPackMotion);
+    SCOPED_TRACE(id);
+    const ContactKey* k = motion_contact_table(id, record_key_frame_half(motion_record(id)), nullptr);
+    EXPECT_GE(k->y, -647);
+    EXPECT_LE(k->y, -401);
+    ++throws;
+  }
+  EXPECT_GT(throws, 0);
 }
 
 TEST_F(MotionCatalogueTest, KickClipsSwingFastestOnTheKeyFrame) {
