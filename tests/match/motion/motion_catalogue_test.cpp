@@ -205,7 +205,11 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
         // The quick touches the quick-touch picker tries before 563 and 774
         // (515, then 399), and the lunges of the same picker across the run
         // (775, and 779 for a slower runner), aimed the same way.
-        515, 399, 775, 779}) {
+        515, 399, 775, 779,
+        // The foot touches the first-touch starters aim the same way: the
+        // turning controls 828, 832 and 834, the cushioned touches 836 to
+        // 838, 842 and 844, and the turned touches 851 to 860 and 862.
+        828, 832, 834, 836, 837, 838, 842, 844, 851, 852, 853, 854, 855, 856, 857, 858, 859, 860, 862}) {
     SCOPED_TRACE(id);
     const int key_pair = record_key_frame_half(motion_record(id));
     ASSERT_GT(key_pair, 0);
