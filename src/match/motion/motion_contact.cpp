@@ -71,6 +71,7 @@ std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
       case TrackShape::kStrike: e = key(24, -10 - 30 * arc * (1 - before) - 50 * after, -110 - 40 * after); break;
       case TrackShape::kVolley: e = key(24, kThighHeight + (-10 - kThighHeight) * after, -110 - 40 * after); break;
       case TrackShape::kChest: e = key(20 * before, kChestHeight + 230 * after, -40 - 20 * before); break;
+      case TrackShape::kHeldChest: e = key(20, kChestHeight + 230 * after, -60); break;
       case TrackShape::kHead: e = key(0, kHeadHeight - 40 * arc, -30 - 20 * before); break;
       case TrackShape::kLeap: e = key(0, kHeadHeight - kLeapRise * (before - after), -30 - 20 * before); break;
       case TrackShape::kTackle: e = key(30, -6, -40 - 110 * before + 30 * after); break;

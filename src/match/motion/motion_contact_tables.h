@@ -20,6 +20,7 @@ enum class TrackShape : std::uint8_t {
   kStrike,   // a foot held on the strike point up to the key pair, then swung through
   kLeap,     // forehead rising above the standing head up to the key pair, then down
   kVolley,   // a foot raised to the ball in the air, held there up to the key pair, then swung through and down
+  kHeldChest,  // the chest held where it meets the ball from the first pair to the key pair, then down to the foot
 };
 
 struct ContactTrackSpec {
@@ -28,7 +29,7 @@ struct ContactTrackSpec {
   std::uint8_t left = 0;      // the left-side version (x negated)
 };
 
-inline constexpr int kContactTrackCount = 35;
+inline constexpr int kContactTrackCount = 37;
 extern const std::array<ContactTrackSpec, kContactTrackCount> kContactTrackSpecs;
 // Track index of base ids 0..999 (the ids below 7 use the default point).
 extern const std::array<std::uint8_t, 1000> kBaseContactChoice;

@@ -182,8 +182,8 @@ TEST_P(FieldPlayerMotionPlay, TurnedKicksStrikeOnTheFrameTheSearchTimed) {
 // contact point the start aimed arrives where the ball is. The same holds
 // for the quick touches the picker tries first (515, 399) and for the
 // lunges of the meeting pickers (775 and 779 across the run, 776 and 778
-// for a ball at the chest); the foot of the quick touches and of the
-// lunges across the run is held at the strike point up to the touch.
+// for a ball at the chest); the strike point of all but 778 (which carries
+// the runner on its own travel) is held up to the touch.
 TEST_P(FieldPlayerMotionPlay, QuickTouchesCarryTheRunnerAtHisPaceToTheTouch) {
   constexpr std::int32_t kPace = 6400;
   struct Case {
@@ -191,7 +191,7 @@ TEST_P(FieldPlayerMotionPlay, QuickTouchesCarryTheRunnerAtHisPaceToTheTouch) {
     bool foot_held;
   };
   for (const Case c : {Case{563, true}, Case{774, true}, Case{515, true}, Case{399, true}, Case{775, true},
-                       Case{779, true}, Case{776, false}, Case{778, false}}) {
+                       Case{779, true}, Case{776, true}, Case{778, false}}) {
     const std::uint16_t motion = c.motion;
     SCOPED_TRACE(motion);
     MatchPlayer& p = runner(motion, kPace);

@@ -261,6 +261,29 @@ TEST_F(MotionCatalogueTest, OpenPlayMotionsAreNotThrowIns) {
   EXPECT_GE(motion_travel_to_key_frame(459, 12.0f, static_cast<float>(key), rate), 250 * steps);
 }
 
+// The chest takes that are aimed from their first frame's contact point the
+// same way (776 and 777 of the low-ball picker, the turning control 831 and
+// the takes of a dropping ball 866 and 881 of the first-touch starters) hold
+// the chest where it meets the ball, at chest height, up to the key pair;
+// then the ball is taken down toward the feet.
+TEST_F(MotionCatalogueTest, ChestTakesHoldTheMeetingPointUpToTheKeyFrame) {
+  constexpr int kChestHeight = -256;
+  for (MotionId id : {776, 777, 831, 866, 881}) {
+    SCOPED_TRACE(id);
+    const int key_pair = record_key_frame_half(motion_record(id));
+    ASSERT_GT(key_pair, 0);
+    const ContactKey* first = motion_contact_table(id, 0, nullptr);
+    EXPECT_EQ(first->y, kChestHeight);
+    for (int n = 1; n <= key_pair; ++n) {
+      const ContactKey* k = motion_contact_table(id, n, nullptr);
+      EXPECT_EQ(k->x, first->x) << "pair " << n;
+      EXPECT_EQ(k->z, first->z) << "pair " << n;
+      EXPECT_EQ(k->y, kChestHeight) << "pair " << n;
+    }
+    EXPECT_GT(motion_contact_table(id, key_pair + 2, nullptr)->y, kChestHeight);
+  }
+}
+
 // The near turning kicks of the pass start are kicks: 549 (back behind him)
 // and 550 (turning) strike on frame 10 as their far twins 11 and 12 do, 551
 // on frame 16, where the turned search that starts it meets the ball; each
