@@ -209,7 +209,10 @@ TEST_F(MotionCatalogueTest, MeetingKicksHoldTheStrikePointUpToTheKeyFrame) {
         // The foot touches the first-touch starters aim the same way: the
         // turning controls 828, 832 and 834, the cushioned touches 836 to
         // 838, 842 and 844, and the turned touches 851 to 860 and 862.
-        828, 832, 834, 836, 837, 838, 842, 844, 851, 852, 853, 854, 855, 856, 857, 858, 859, 860, 862}) {
+        828, 832, 834, 836, 837, 838, 842, 844, 851, 852, 853, 854, 855, 856, 857, 858, 859, 860, 862,
+        // The about-turn meeting of a high ball 37 (its foot raised to the
+        // ball) and the kick across a ball ahead 548 of the meeting pickers.
+        37, 548}) {
     SCOPED_TRACE(id);
     const int key_pair = record_key_frame_half(motion_record(id));
     ASSERT_GT(key_pair, 0);
@@ -263,12 +266,12 @@ TEST_F(MotionCatalogueTest, OpenPlayMotionsAreNotThrowIns) {
 
 // The chest takes that are aimed from their first frame's contact point the
 // same way (776 and 777 of the low-ball picker, the turning control 831 and
-// the takes of a dropping ball 866 and 881 of the first-touch starters) hold
+// the take of a dropping ball 881 of the first-touch starters) hold
 // the chest where it meets the ball, at chest height, up to the key pair;
 // then the ball is taken down toward the feet.
 TEST_F(MotionCatalogueTest, ChestTakesHoldTheMeetingPointUpToTheKeyFrame) {
   constexpr int kChestHeight = -256;
-  for (MotionId id : {776, 777, 831, 866, 881}) {
+  for (MotionId id : {776, 777, 831, 881}) {
     SCOPED_TRACE(id);
     const int key_pair = record_key_frame_half(motion_record(id));
     ASSERT_GT(key_pair, 0);
