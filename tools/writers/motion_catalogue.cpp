@@ -821,7 +821,7 @@ constexpr MotionCatalogueRow kRows[kCatalogueMotions] = {
   { 798, F::Trap          , 1,  48,  0,  0,  12,  447, 0,   9,  2048, T::Kick    , 15, 11, 12, 0, "knocks a fast ball aside with the first touch"},
   { 799, F::Trap          , 0,  30,  0,  0,   8,  447, 0,   5,  1536, T::RampDown, 14,  3, 13, 0, "low first touch that meets the ball in front of the body"},
   { 800, F::Trap          , 1,  30,  0,  0,   8,  447, 0,   5,  1536, T::RampDown, 15,  2, 12, 0, "deflecting first touch off the inside of the foot"},
-  { 801, F::Trap          , 0,  30,  0,  0,   8,  447, 0,   5,  1536, T::RampDown, 14,  3, 13, 0, "deflecting first touch off the inside of the foot"},
+  { 801, F::Trap          , 0,  30,  0,  0,   8,  447, 0,   5,  1536, T::RampDown, 14, 32, 13, 0, "deflecting first touch off the inside of the foot"},
   { 802, F::Trap          , 1,  30,  0,  0,   8,  447, 0,   3,  1536, T::RampDown, 15, 28, 12, 0, "turn touch that rolls the ball round the body"},
   { 803, F::Trap          , 0,  30,  0,  0,   8,  447, 0,   5,  4096, T::Kick    , 14,  3, 13, 0, "ground control on the run"},
   { 804, F::Trap          , 1,  30,  0,  0,   8,  447, 0,   5,  4096, T::Kick    , 15,  2, 12, 0, "ground control on the run"},

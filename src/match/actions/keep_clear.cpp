@@ -186,6 +186,14 @@ void mark_target_position(MatchPlayer* p, std::uint8_t r) {
   // 2.
   std::uint8_t c = r;
   const MatchPlayer& rec = reference_record(p, r, c);
+  // The ball's own player is his own reference: the circle would lie round
+  // his own feet and send him off the ball he holds. He keeps to the ball
+  // instead, so that he reaches it and plays it on.
+  if (&rec == p && g_ball_play.ball_owner == p->id && situation != kSituationFreeKick) {
+    p->mark_step = 0;
+    set_target_clamped(p, g_ball.m.x, g_ball.m.z);
+    return;
+  }
   // 3.
   Point q{rec.x, rec.z};
   std::int64_t n = kGoalRadius;

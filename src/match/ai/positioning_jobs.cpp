@@ -42,6 +42,8 @@ constexpr std::uint8_t kJobAttack = 8;
 constexpr std::uint8_t kJobDefend = 36;
 constexpr std::uint8_t kLastJob = 57;
 constexpr std::uint8_t kNeutralPressure = 4;
+// The gauge kick, in which the ball player's input stops before his task.
+constexpr std::uint8_t kGaugeKickState = 4;
 constexpr std::uint32_t kRethinkAnyButPossession = kRethinkJobChanged | kRethinkOffsideLine | kRethinkMarkers;
 constexpr std::uint32_t kRunBit = 0x800;
 // The job bytes the dispatcher keeps: the man-marking target, the frames
@@ -224,7 +226,13 @@ void run_job_handler(MatchPlayer* p) {
   if (p->job != kJobBallPlayer && least_ball_play(p)) return;
   const std::uint8_t job = p->job;
   switch (job) {
-    case kJobBallPlayer: run_ai_task(p); return;
+    case kJobBallPlayer:
+      run_ai_task(p);
+      // In the gauge kick the task machine does not run, so the least ball
+      // play, which stands in for the tasks, is given the kick here: a
+      // run-up that finds no kick motion would otherwise go on for good.
+      if (p->action_state == kGaugeKickState) least_ball_play(p);
+      return;
     case kJobCover: job_press_ball(p); return;
     case 3:
       if (get_game_state(1) != kSituationThrowIn) {

@@ -122,3 +122,31 @@ TEST_F(KeepClearFixture, FreeKickKeepsOffTheBallAndTheTaker) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ball's own player sent to the off-ball walk (a computer player on the
+// ball hands himself to it from the stand) is his own reference: he keeps
+// to the ball instead of being put on a circle round his own feet, in open
+// play and at a stoppage alike; the cycle does not start.
+TEST_F(KeepClearFixture, TheBallPlayerKeepsToHisBall) {
+  for (const std::uint8_t situation : {kSituationOpenPlay, kSituationFoul}) {
+    SetUp();
+    MatchPlayer& p = mate_at(5000.0f, 0.0f, 5000.0f, 0.0f);
+    MatchPlayer& on_ball = g_match_players.slots[kOnBall];
+    on_ball.action_state = 7;
+    on_ball.target_x = -4000.0f;
+    on_ball.target_z = -3000.0f;
+    on_ball.speed = 2000;
+    set_game_state(1, situation);
+    mark_target_position(&on_ball, kNoPlayer);
+    EXPECT_EQ(on_ball.mark_step, 0) << int{situation};
+    EXPECT_NEAR(on_ball.target_x, g_ball.m.x, 1.0f) << int{situation};
+    EXPECT_NEAR(on_ball.target_z, g_ball.m.z, 1.0f) << int{situation};
+    // His team-mate far off is left alone.
+    mark_target_position(&p, kNoPlayer);
+    EXPECT_EQ(p.target_x, 5000.0f) << int{situation};
+  }
+}
+
+}  // namespace

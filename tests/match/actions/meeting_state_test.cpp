@@ -202,7 +202,8 @@ TEST_P(RunningFirstTouch, TakesTheBallAtTheKeyFrame) {
     std::uint16_t sub_state;
   };
   const Case cases[] = {{793, 0, 5000, 260.0f, 90.0f, 0x4000, 8},    {796, 1, 5000, 260.0f, -90.0f, 0xC000, 8},
-                        {850, 0, 1000, 200.0f, 0.0f, 0x8000, 16},    {825, 0, 1000, 200.0f, 0.0f, 0x8000, 16}};
+                        {850, 0, 1000, 200.0f, 0.0f, 0x8000, 16},    {825, 0, 1000, 200.0f, 0.0f, 0x8000, 16},
+                        {801, 0, 1000, 200.0f, 0.0f, 0x8000, 16}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.motion);
     kvtest::reset_scenario(7, GetParam().fps_kind);

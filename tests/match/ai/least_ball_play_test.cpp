@@ -146,6 +146,38 @@ TEST(LeastBallPlay, ABallPlayerOnATaskWithoutItsHandlerStillPlaysTheBall) {
   }
 }
 
+// The shot task's player whose run-up into the kick finds no kick motion
+// (the ball placed at height 0, below its rest) does not run up for good:
+// the run-up strikes the ball after a second, the shot is recorded and he
+// leaves the kick.
+TEST(LeastBallPlay, AShotTasksRunUpThatFindsNoKickStillStrikes) {
+  constexpr std::uint8_t kKickState = 4;
+  constexpr std::uint16_t kRunUp = 2;
+  constexpr std::int32_t kShotTask = 13;
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "fps kind " << fps_kind);
+    on_the_ball(79, fps_kind, 10900.0f, -1000.0f, -12000.0f, 0.0f);
+    refresh_control_kinds();
+    g_active_player_pair[0].active = kCarrier;
+    player_by_id(kCarrier).ai_task = kShotTask;
+    bool ran_up = false, shot = false;
+    kvtest::run_match_frames_until(
+        [&] {
+          const MatchPlayer& p = player_by_id(kCarrier);
+          ran_up = ran_up || (p.action_state == kKickState && p.sub_state == kRunUp);
+          for (const RuleEventEntry& e : g_rule_event.history)
+            shot = shot || (e.code == kEventShot && e.player == kCarrier);
+          shot = shot || (g_rule_event.current.code == kEventShot && g_rule_event.current.player == kCarrier);
+          return shot && p.action_state != kKickState;
+        },
+        4 * g_sim_rate.sim_fps);
+    const MatchPlayer& p = player_by_id(kCarrier);
+    EXPECT_TRUE(ran_up) << "he never ran up";
+    EXPECT_TRUE(shot) << "no shot; he is in state " << int(p.action_state) << "/" << p.sub_state;
+    EXPECT_NE(p.action_state, kKickState) << "he is still in the kick, sub-state " << p.sub_state;
+  }
+}
+
 // Once he has settled, the carrier plays only a ball at his feet: one in
 // the air or out of his reach is left alone, and a ball his touch left out
 // of reach while he stands sends him after it.
