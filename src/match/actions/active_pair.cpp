@@ -44,10 +44,7 @@ std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
 float bff() { return g_loose_ball.frames_since_touch; }
 
 
-std::uint16_t motion_of(const MatchPlayer* p) {
-  const MotionPlayer* mp = motion_player_of(*p);
-  return mp ? mp->motion_id : 0;
-}
+using action_local::motion_of;
 
 bool landing_point_set() { return g_ball_play.landing_point_x != kNoPoint; }
 

@@ -54,10 +54,7 @@ std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
 
 float ball_free_frames() { return g_loose_ball.frames_since_touch; }
 
-std::uint16_t motion_of(const MatchPlayer* p) {
-  const MotionPlayer* mp = motion_player_of(*p);
-  return mp ? mp->motion_id : 0;
-}
+using action_local::motion_of;
 
 // Frames-per-second x 256 / 60: the covering-speed factor of the frame.
 float sim_rate_factor() { return static_cast<float>(g_sim_rate.sim_fps) * 256.0f / 60.0f; }

@@ -30,6 +30,7 @@
 
 #include <cmath>
 
+#include "match/actions/action_local.h"
 #include "match/actions/active_pair.h"
 #include "match/actions/ball_chase.h"
 #include "match/actions/player_predicates.h"
@@ -93,10 +94,7 @@ bool ball_from_opponents(const MatchPlayer* p) { return g_ball_play.out_of_posse
 std::int32_t pp(const MatchPlayer* p) { return p->speed_cap; }
 
 MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
-std::uint16_t motion_of(MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  return mp ? mp->motion_id : 0;
-}
+using action_local::motion_of;
 bool motion_done(MatchPlayer* p) {
   const MotionPlayer* mp = mp_of(p);
   return !mp || motion_finished(mp);
