@@ -183,7 +183,7 @@ TEST_F(MeetingState, ReceptionAndChoiceRunOncePerUpdate) {
 // the key frame the foot is there and takes it. The running first touches
 // on a ball crossing the run, off either foot, and the deflecting and
 // turning touches of a slow player on a ball rolling at him, at both rates.
-class RunningFirstTouch : public ::testing::TestWithParam<kvtest::RateCase> {
+class AimedMeetingTouch : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
   void SetUp() override {
     kvtest::reset_motion_world();
@@ -192,7 +192,7 @@ class RunningFirstTouch : public ::testing::TestWithParam<kvtest::RateCase> {
   void TearDown() override { kvtest::reset_motion_world(); }
 };
 
-TEST_P(RunningFirstTouch, TakesTheBallAtTheKeyFrame) {
+TEST_P(AimedMeetingTouch, TakesTheBallAtTheKeyFrame) {
   struct Case {
     std::uint16_t motion;
     int mirror;
@@ -227,7 +227,7 @@ TEST_P(RunningFirstTouch, TakesTheBallAtTheKeyFrame) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, RunningFirstTouch, ::testing::ValuesIn(kvtest::kRates),
+INSTANTIATE_TEST_SUITE_P(Rates, AimedMeetingTouch, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? "At60" : "At50"; });
 
 }  // namespace

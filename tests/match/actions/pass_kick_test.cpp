@@ -50,6 +50,20 @@ class PassKickFixture : public ::testing::Test {
     g_ball_play.touch_ids[0] = kPasser;
     return p;
   }
+  // A computer passer facing along +x strikes a long pass with no receiver,
+  // toward a point straight ahead, in `motion` with gauge `gauge`.
+  static void strike_long_pass(std::uint16_t motion, std::uint8_t gauge) {
+    MatchPlayer& p = passer(0, 2);
+    set_motion(motion_player_of(p), motion, 0);
+    motion_player_of(p)->mirror = 0;
+    kvtest::refresh_player_geometry();
+    p.kick_kind = 5;
+    p.kick_aim_angle = 0;
+    pass_fields::target_z(&p) = 0;
+    p.state_bytes[2] = gauge;
+    p.receiver = 0;
+    execute_pass_to_receiver(&p);
+  }
   static MatchPlayer& mate(std::uint8_t id, float x, float z) {
     return kvtest::place_scenario_player({.id = id, .x = x, .z = z, .action_state = 7});
   }
@@ -155,15 +169,7 @@ TEST_F(PassKickFixture, KickInAStrikingMotionTakesThePowerAgainstTheBall) {
   const Case cases[] = {{516, true}, {0, false}};
   for (const Case& c : cases) {
     SetUp();
-    MatchPlayer& p = passer(0, 2);
-    set_motion(motion_player_of(p), c.motion, 0);
-    kvtest::refresh_player_geometry();
-    p.kick_kind = 5;
-    p.kick_aim_angle = 0;
-    pass_fields::target_z(&p) = 0;
-    p.state_bytes[2] = 128;
-    p.receiver = 0;
-    execute_pass_to_receiver(&p);
+    strike_long_pass(c.motion, 128);
     if (c.against_ball) {
       EXPECT_EQ(g_ball.m.speed, 0x1800 + 6144) << "motion " << c.motion;
     } else {
@@ -188,16 +194,7 @@ TEST_F(PassKickFixture, PassLeavesWithinTheReachOfItsKickMotion) {
   const Case cases[] = {{11, 20480, 4096}, {0, 0, 0}};
   for (const Case& c : cases) {
     SetUp();
-    MatchPlayer& p = passer(0, 2);
-    set_motion(motion_player_of(p), c.motion, 0);
-    motion_player_of(p)->mirror = 0;
-    kvtest::refresh_player_geometry();
-    p.kick_kind = 5;
-    p.kick_aim_angle = 0;
-    pass_fields::target_z(&p) = 0;
-    p.state_bytes[2] = 64;
-    p.receiver = 0;
-    execute_pass_to_receiver(&p);
+    strike_long_pass(c.motion, 64);
     EXPECT_LE(angle_distance(g_ball.m.direction, c.centre), c.reach + kBendMargin) << "motion " << c.motion;
   }
 }
