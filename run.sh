@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . ./scripts_common.sh
 kv_install_packages
-kv_build build -DKV_BENCH=OFF
+# Only the game and its data generator: the tests are ./test.sh's.
+kv_build build -DKV_BENCH=OFF -- kickvale kvdatagen
 
 INSTALL_DIR="${KV_INSTALL_DIR:-$PWD/build/install}"
 mkdir -p "$INSTALL_DIR"

@@ -17,13 +17,23 @@ kv_install_packages() {
   fi
 }
 
+# kv_build <folder> [cmake options...] [-- targets...]: configures the folder
+# and builds the targets named after "--", or every target when none is.
 kv_build() {
   local dir="$1"; shift
+  local options=() targets=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  targets=("$@")
   # Cache hits across worktrees and clones: paths are hashed relative to the
   # source tree, not by the folder the build runs in.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
-  cmake -S . -B "$dir" -G Ninja "$@"
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake -S . -B "$dir" -G Ninja "${options[@]}"
+  if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "$dir" --parallel "$(nproc)" --target "${targets[@]}"
+  else
+    cmake --build "$dir" --parallel "$(nproc)"
+  fi
 }
 
 # Builds the libFuzzer targets with clang in folder $1, writes their seeds

@@ -76,6 +76,10 @@ inline constexpr std::size_t kShopBytes = 96;
 
 // Offsets within the view options.
 namespace viewopt {
+// The user's camera: the view type, the zoom and the controller followed
+// (8 none), bytes 5 to 7.
+inline constexpr std::size_t kCameraKind = 5;
+inline constexpr std::size_t kCameraFollow = 7;
 inline constexpr std::size_t kDisplayFlags = 8;
 inline constexpr std::size_t kFlagWord = 12;
 }  // namespace viewopt

@@ -17,6 +17,8 @@
 #include "filesys/load_queue.h"
 #include "frontend/controller_config.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_rules.h"
 #include "match/core/sim_rate.h"
 #include "modes/match_environment.h"
 #include "modes/match_start.h"
@@ -24,6 +26,7 @@
 #include "match/core/team_data.h"
 #include "modes/team_database.h"
 #include "modes/team_records.h"
+#include "presentation/stadium_env.h"
 #include "shell/game_main.h"
 #include "core/memory_area.h"
 #include "core/fade.h"
@@ -38,6 +41,15 @@ SequenceState g_sequence;
 std::uint32_t pad_pressed(int n);
 
 namespace {
+
+// Controller rows with a controller below this drive a pad.
+constexpr std::uint8_t kPadRowsInUse = 8;
+// Side levels up to this one are the low levels.
+constexpr int kLowSideLevel = 1;
+// Roles the presentation order passes over.
+constexpr std::uint8_t kSkippedRoleA = 29, kSkippedRoleB = 30;
+// The stadium's light state of a night match.
+constexpr std::uint8_t kNightLightState = 8;
 
 struct SceneRow {
   std::uint8_t kind, duration, extra;
@@ -354,18 +366,35 @@ int choose_sequence_kind() {
     else kind = 8;
   }
   if (home_crowd_has_chant()) s.flags |= seqflag::kHomeChant;
+  // The side whose level decides: the side of the last controller row that
+  // drives one, else side 0. Levels 0 and 1 are the low levels.
+  int side = 0;
+  for (const ControllerSlot& row : g_controller_slots.rows)
+    if (row.controller_index < kPadRowsInUse) side = row.team_index & 1;
+  const bool low_level = match_rules_side_level(side) <= kLowSideLevel;
   switch (s.control[0]) {
     case 2:
-      s.flags |= seqflag::kDaylight;
-      s.flags &= ~seqflag::kDaylightB;
+      // By the stadium's light state.
+      if (g_stadium_select.light == 0) {
+        s.flags |= seqflag::kDaylight;
+        s.flags &= ~seqflag::kDaylightB;
+      } else if (g_stadium_select.light == kNightLightState) {
+        s.flags |= seqflag::kDaylight | seqflag::kDaylightB;
+      } else {
+        s.flags &= ~(seqflag::kDaylight | seqflag::kDaylightB);
+      }
       break;
     case 0: s.flags |= seqflag::kDaylight; break;
     case 1: s.flags &= ~seqflag::kDaylight; break;
     default: break;
   }
-  if (g_match_settings.play_mode != 14) {
+  if (match_rule_option_on()) {
+    s.flags |= seqflag::kShortForm;
+  } else if (low_level) {
+    s.flags &= ~(seqflag::kShortForm | seqflag::kSecondSet);
+  } else if (g_match_settings.play_mode != 14) {
     if (s.control[1] == 2) s.flags |= seqflag::kShortForm;
-    else s.flags |= seqflag::kSecondSet;
+    else if (s.control[1] == 0 || s.control[1] == 1) s.flags |= seqflag::kSecondSet;
   }
   if (g_match_settings.stadium == 0) {
     s.flags |= 0x20400;
@@ -482,12 +511,38 @@ void build_lineup_order() {
     }
     on_sheet_count[side] = static_cast<std::uint8_t>(front);
     std::memcpy(s.lineup[side], order, sizeof order);
-    // Shuffle the on-sheet part after the first entry.
+    // The first on-sheet figure is presented first (the character models
+    // carry no marked flag that would put another first). Shuffle the
+    // on-sheet part after the first entry.
     const int count = front;
     for (int i = 1; i < count; ++i) {
       const int j = i + random_int(0, static_cast<std::uint32_t>(count - i));
       std::swap(s.lineup[side][i], s.lineup[side][j]);
     }
   }
-  (void)on_sheet_count;
+  // The two figures of highest role (roles 29 and 30 skipped; on a tie the
+  // earlier figure) are presented second and third on their side.
+  std::uint8_t best[2] = {kNoPlayer, kNoPlayer};
+  for (std::uint8_t id = 1; id <= 22; ++id) {
+    const std::uint8_t role = g_match_players.slots[id].role;
+    if (role == kSkippedRoleA || role == kSkippedRoleB) continue;
+    if (best[0] == kNoPlayer || role > g_match_players.slots[best[0]].role) {
+      best[1] = best[0];
+      best[0] = id;
+    } else if (best[1] == kNoPlayer || role > g_match_players.slots[best[1]].role) {
+      best[1] = id;
+    }
+  }
+  for (int rank = 0; rank < 2; ++rank) {
+    if (best[rank] == kNoPlayer) continue;
+    const int side = best[rank] >= 12 ? 1 : 0;
+    std::uint8_t* list = s.lineup[side];
+    const int position = rank + 1;
+    if (position >= on_sheet_count[side]) continue;
+    for (int i = 0; i < on_sheet_count[side]; ++i)
+      if (list[i] == best[rank]) {
+        std::swap(list[i], list[position]);
+        break;
+      }
+  }
 }

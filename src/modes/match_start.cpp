@@ -18,6 +18,9 @@
 #include "modes/match_start.h"
 
 #include "filesys/load_queue.h"
+#include "graphics/characters/character_caches.h"
+#include "graphics/characters/character_model.h"
+#include "graphics/characters/kit_textures.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "modes/match_environment.h"
@@ -251,6 +254,17 @@ int bind_player_models() {
   MatchSetupState& m = g_match_setup;
   while (m.bindings < kFigures * kBindingKinds) {
     if (get_system_mode(0) == kModeFrontEnd && m.binding_kind >= 2) return 0;
+    // The binding player's model, when it is in use: its face textures, head
+    // model, kit textures and body model, one kind per pass.
+    CharacterModel* model = charmodel_of(m.binding_player);
+    if (model && model->state != 0) {
+      switch (m.binding_kind) {
+        case 0: charmodel_bind_face_textures(model); break;
+        case 1: charmodel_bind_head_model(model); break;
+        case 2: charmodel_bind_kit_textures(model); break;
+        default: charmodel_bind_body_model(model); break;
+      }
+    }
     ++m.bindings;
     if (++m.binding_player > kFigures) {
       m.binding_player = 1;

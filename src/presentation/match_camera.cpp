@@ -244,8 +244,10 @@ void set_extra_subject_weight(float w) { cam().extra_weight = w; }
 
 void set_camera_fixed_subject(float x, float y, float z) {
   SubjectRecord& r = cam().fixed_point;
+  // Heights are negative upward: the margin below reaches down to the
+  // ground at most, so a point lower than 300 keeps its own height.
   const float py = std::min(y, 0.0f);
-  const float below = -py < 300.0f ? 300.0f : -py;
+  const float below = std::min(-py, 300.0f);
   r.lower = vec(x, py, z, below);
   r.upper = vec(x, py, z, 300.0f);
   r.radius = 300.0f;
@@ -353,7 +355,7 @@ SubjectRecord subject_record(int s) {
   }
   if (s == kSubjectFixedPoint) return cam().fixed_point;
   const CamVec& t = cam().target;
-  const float below = -t.y > 100.0f ? -t.y : 100.0f;
+  const float below = std::min(-t.y, 100.0f);
   r.lower = vec(t.x, t.y, t.z, below);
   r.upper = vec(t.x, t.y, t.z, below);
   r.radius = 100.0f;

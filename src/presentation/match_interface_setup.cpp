@@ -34,8 +34,6 @@ constexpr int kStages = 4;
 constexpr int kSetUpLevel = 2;
 // The match run kind of the start sequence, which keeps the camera it has.
 constexpr std::uint32_t kRunKindStartSequence = 4;
-// The view options' camera kind, zoom and follow target, bytes 5 to 7.
-constexpr int kViewCameraKind = 5;
 
 // The HUD's resource rows: {type, id, release class}; class 0 goes when the
 // set-up ends, class 1 at the end of the match.
@@ -163,7 +161,7 @@ void load_pause_resources() {
   // The user's camera choice of the view options becomes the match camera's.
   const std::uint8_t* view = view_options();
   if (view && match_run_kind() != kRunKindStartSequence) {
-    set_match_camera_settings(view[kViewCameraKind], view[kViewCameraKind + 1], view[kViewCameraKind + 2]);
+    set_match_camera_settings(view[viewopt::kCameraKind], view[viewopt::kCameraKind + 1], view[viewopt::kCameraKind + 2]);
     apply_camera_fog_preset(3);
   }
   // The pause menu's texture pack, layout and texts come with the pause

@@ -16,6 +16,9 @@
 #include "match/core/pitch.h"
 #include "match/core/restarts.h"
 #include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
+#include "match/motion/motion_geometry.h"
+#include "modes/game_data.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/camera_local.h"
 #include "presentation/match_camera.h"
@@ -56,6 +59,10 @@ constexpr float kStadiumFarProjection = 6050.0f;
 constexpr float kPlayerProjection = 600.0f;
 constexpr float kOpeningProjection = 8800.0f;
 constexpr float kFlightSoftZ = 18944.0f;
+// The side shot of a blocked player in the player view.
+constexpr float kBlockedTargetHeight = -61.57f, kBlockedEyeHeight = -806.57f;
+// The third camera value when no controller is followed.
+constexpr std::uint8_t kNoFollowController = 8;
 // The stadium corner shot stands as far out along the pitch as the touch line is wide.
 constexpr float kStadiumCornerX = kTouchLineZ, kStadiumCornerZ = 4648.0f;
 constexpr float kStadiumBoxZ = 4904.0f;
@@ -350,6 +357,12 @@ void stadium_view(ViewCameraPair* pair, bool smooth) {
       if (d > 383.0f) {
         const float G = d < 1153.0f ? (1152.0f - d) / 76.8f : 0.0f;
         if (smooth) x = (G * o.x + (10.0f - G) * bx) / 10.0f + lead, z = (G * o.z + (10.0f - G) * bz) / 10.0f;
+        // A ball kicked away from its owner: the owner lets it go and the
+        // camera eases its catch-up.
+        if (d > 640.0f && g_ball.state == 5) {
+          W = 60.0f;
+          g_ball_play.ball_owner = kNoPlayer;
+        }
       } else {
         x = o.x + lead, z = o.z;
       }
@@ -437,6 +450,25 @@ const ControllerSlot* single_driving_row() {
   return count == 1 ? found : nullptr;
 }
 
+// Pitch direction of an angle (0 = +x, 0x4000 = -z) as (x, z).
+void angle_direction(std::uint32_t a, float* dx, float* dz) {
+  const float r = static_cast<float>(a & 0xffffu) * (2.0f * plat::D3DX_PI / 65536.0f);
+  *dx = std::cos(r);
+  *dz = -std::sin(r);
+}
+
+// The angle (0 = +x, 0x4000 = -z) of the direction from a to b.
+std::int32_t heading_between(float ax, float az, float bx, float bz) {
+  return atan2_angle16(-static_cast<std::int32_t>(bz - az), static_cast<std::int32_t>(bx - ax));
+}
+
+// The user's camera falls back to the default view: the scene camera and the
+// view options both record it.
+void fall_back_to_default_view() {
+  scs().view_type = kDefaultViewType;
+  if (std::uint8_t* view = view_options()) view[viewopt::kCameraKind] = static_cast<std::uint8_t>(kDefaultViewType);
+}
+
 bool player_view(ViewCameraPair* pair, bool smooth) {
   SceneCameraState& s = scs();
   ViewCameraState& v = g_view_camera;
@@ -444,7 +476,7 @@ bool player_view(ViewCameraPair* pair, bool smooth) {
   s.heading = 0x4000;
   const ControllerSlot* r = single_driving_row();
   if (!r) {
-    s.view_type = kDefaultViewType;
+    fall_back_to_default_view();
     return false;
   }
   std::uint8_t subject = r->driven_player_id;
@@ -455,19 +487,25 @@ bool player_view(ViewCameraPair* pair, bool smooth) {
   const bool moved = g_ball.m.x != v.last_ball[0] || g_ball.m.z != v.last_ball[1];
   if (!is_player_id(subject) || subject >= kMatchPlayerSlots) {
     x = g_ball.m.x, z = g_ball.m.z;
-    goal = moved ? static_cast<std::int32_t>(std::atan2(g_ball.m.x - v.last_ball[0], g_ball.m.z - v.last_ball[1]) *
-                                                 (65536.0f / (2.0f * plat::D3DX_PI))) & 0xffff
-                 : v.follow_heading;
+    goal = moved ? heading_between(v.last_ball[0], v.last_ball[1], g_ball.m.x, g_ball.m.z) : v.follow_heading;
   } else {
     const MatchPlayer& p = player(subject);
     x = p.x, z = p.z;
+    if (squad_player_of(p).blocked) {
+      // A side shot of a player off the pitch for treatment.
+      float dx, dz;
+      angle_direction(p.z > kTouchLineZ ? 0x4000u : 0xC000u, &dx, &dz);
+      pair->target = vec(x + 2048.0f * dx, kBlockedTargetHeight, z + 2048.0f * dz);
+      pair->eye = vec(x - 1104.0f * dx, kBlockedEyeHeight, z - 1104.0f * dz);
+      v.last_ball[0] = g_ball.m.x, v.last_ball[1] = g_ball.m.z;
+      v.follow_subject = subject;
+      return true;
+    }
     const bool on_ball = g_ball_play.ball_owner == subject;
     if (on_ball || r->assist || g_view_camera.pause_flag) {
       goal = p.facing;
     } else {
-      goal = static_cast<std::int32_t>(std::atan2(g_ball.m.x - p.x, g_ball.m.z - p.z) *
-                                        (65536.0f / (2.0f * plat::D3DX_PI))) &
-             0xffff;
+      goal = heading_between(p.x, p.z, g_ball.m.x, g_ball.m.z);
     }
   }
   v.last_ball[0] = g_ball.m.x, v.last_ball[1] = g_ball.m.z;
@@ -492,7 +530,8 @@ void controller_follow(ViewCameraPair* pair) {
   for (const ControllerSlot& r : g_controller_slots.rows)
     if (r.controller_index == s.follow_controller) found = &r;
   if (!found || found->driven_player_id == kNoPlayer || found->driven_player_id >= kMatchPlayerSlots) {
-    s.follow_controller = 8;
+    s.follow_controller = kNoFollowController;
+    if (std::uint8_t* view = view_options()) view[viewopt::kCameraFollow] = kNoFollowController;
     if (s.kind != 1) update_scene_camera();
     return;
   }
@@ -567,7 +606,7 @@ void view_camera_step(ViewCameraPair* pair) {
   } else {
     side_view(pair, smooth);
   }
-  if (s.follow_controller != 8 && situation() != kSituationReplay && view != kPlayerView) controller_follow(pair);
+  if (s.follow_controller != kNoFollowController && situation() != kSituationReplay && view != kPlayerView) controller_follow(pair);
 }
 
 void apply_view_camera() {

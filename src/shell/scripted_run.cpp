@@ -33,8 +33,6 @@ namespace {
 
 // The in-match mode's play step, where one match frame runs per frame.
 constexpr std::uint32_t kInMatchPlayStep = 6;
-// The view options' byte of the user's camera view.
-constexpr int kViewCameraKind = 5;
 // The shirt colour of a match kit row (a 15-bit colour).
 constexpr int kKitShirtColour = 56;
 
@@ -256,7 +254,7 @@ void scripted_frame_end() {
     // The camera choice is stored where the options keep it; the match
     // takes it when it starts.
     std::uint8_t* view = view_options();
-    if (g_run.camera_view && view) view[kViewCameraKind] = static_cast<std::uint8_t>(*g_run.camera_view);
+    if (g_run.camera_view && view) view[viewopt::kCameraKind] = static_cast<std::uint8_t>(*g_run.camera_view);
     return;
   }
   if (g_in_match.step != kInMatchPlayStep) return;

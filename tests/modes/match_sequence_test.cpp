@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "match/core/controller_rows.h"
+#include "match/core/match_player.h"
+#include "match/core/match_rules.h"
 #include "match/core/sim_rate.h"
+#include "presentation/stadium_env.h"
 #include "modes/match_environment.h"
 #include "modes/match_start.h"
 #include "match/core/team_data.h"
@@ -44,6 +48,9 @@ class Sequence : public ::testing::Test {
     g_pad_library.states[0].pressed = 0;
     g_environment_setup.crowd_levels[0] = 3;
     g_match_settings.stadium = 1;
+    reset_match_rules();
+    reset_stadium_select();
+    g_controller_slots = ControllerSlotTable{};
   }
 };
 
@@ -173,10 +180,71 @@ TEST_F(Sequence, SkipInsideAndOutsideTheWindow) {
   }
 }
 
+// The variant bits: the match rule option asks for the short form; a side
+// of a low level (0 or 1) gets neither variant; the daylight bits follow the
+// stadium's light state when mode 9 set the first control byte to 2.
+TEST_F(Sequence, KindFlagsFollowTheRuleOptionTheSideLevelAndTheLight) {
+  struct Case {
+    const char* name;
+    int option;
+    int level;  // of side 0, whose controller row plays
+    std::uint8_t light;
+    std::uint32_t set, clear;
+  };
+  const Case cases[] = {
+      {"rule option", 1, 3, 0, seqflag::kShortForm | seqflag::kDaylight, seqflag::kDaylightB},
+      {"low level", 0, 1, 0, seqflag::kDaylight, seqflag::kShortForm | seqflag::kSecondSet},
+      {"ordinary", 0, 3, 0, seqflag::kSecondSet | seqflag::kDaylight, seqflag::kShortForm},
+      {"night", 0, 3, 8, seqflag::kDaylight | seqflag::kDaylightB, 0},
+      {"dusk", 0, 3, 1, 0, seqflag::kDaylight | seqflag::kDaylightB},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    g_match_teams.ids[0] = 70;
+    g_match_teams.ids[1] = 80;
+    g_controller_slots.rows[0].controller_index = 0;
+    g_controller_slots.rows[0].team_index = 0;
+    set_match_rule_option(c.option);
+    match_rules()->bytes[1] = static_cast<std::uint8_t>((match_rules()->bytes[1] & ~7) | c.level);
+    g_stadium_select.light = c.light;
+    g_sequence.control[0] = 2;
+    g_sequence.control[1] = 1;
+    g_sequence.flags = seqflag::kShortForm | seqflag::kSecondSet;  // left from before
+    choose_sequence_kind();
+    EXPECT_EQ(g_sequence.flags & c.set, c.set);
+    EXPECT_EQ(g_sequence.flags & c.clear, 0u);
+  }
+}
+
+// The two figures of highest role (29 and 30 passed over) come second and
+// third on their side, within its on-sheet part.
+TEST_F(Sequence, LineUpPresentsTheTwoHighestRolesSecondAndThird) {
+  g_team_data = TeamData{};
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < 11; ++i) g_team_data.squads[side][i].on_sheet = 1;
+  for (int id = 1; id <= 22; ++id) g_match_players.slots[id].role = static_cast<std::uint8_t>(id % 9);
+  g_match_players.slots[6].role = 30;   // passed over
+  g_match_players.slots[9].role = 20;   // the highest
+  g_match_players.slots[15].role = 20;  // as high, but later: second
+  for (std::uint32_t seed : {1u, 77u, 1234u}) {
+    random_seed(0, seed);
+    build_lineup_order();
+    EXPECT_EQ(g_sequence.lineup[0][1], 9) << seed;
+    EXPECT_EQ(g_sequence.lineup[1][2], 15) << seed;
+    EXPECT_EQ(g_sequence.lineup[0][0], 1) << seed;
+  }
+  g_match_players = MatchPlayerArray{};
+}
+
 TEST_F(Sequence, SeededLineUpOrder) {
   g_team_data = TeamData{};
   // Side 0: squad slots 0..10 on the sheet but slot 3 (figure 4).
   for (int i = 0; i < 11; ++i) g_team_data.squads[0][i].on_sheet = i == 3 ? 0 : 1;
+  // The two highest roles are on side 1, so side 0 keeps its shuffle.
+  g_match_players = MatchPlayerArray{};
+  g_match_players.slots[20].role = 9;
+  g_match_players.slots[21].role = 8;
   random_seed(0, 1234);
   build_lineup_order();
   std::vector<int> first(g_sequence.lineup[0], g_sequence.lineup[0] + 11);

@@ -60,6 +60,36 @@ TEST_F(CameraTest, SubjectListsGrowShrinkAndFillWithTheTarget) {
   EXPECT_EQ(camera_subject0(), kSubjectTarget);
 }
 
+// Heights are negative upward. The margin below the fixed point is 300, or
+// the point's own height when it is lower than 300; the current target's
+// the same with 100. Both sides of each line are pinned.
+TEST_F(CameraTest, SubjectMarginsBelowReachTheGroundAtMost) {
+  struct Case {
+    int subject;
+    float y;
+    float below, above, radius;
+  };
+  const Case cases[] = {
+      {kSubjectFixedPoint, -1000.0f, 300.0f, 300.0f, 300.0f},  // high: the full margin
+      {kSubjectFixedPoint, -120.0f, 120.0f, 300.0f, 300.0f},   // low: down to the ground
+      {kSubjectFixedPoint, 40.0f, 0.0f, 300.0f, 300.0f},       // below the ground counts as on it
+      {kSubjectTarget, -250.0f, 100.0f, 100.0f, 100.0f},
+      {kSubjectTarget, -60.0f, 60.0f, 60.0f, 100.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.subject);
+    SCOPED_TRACE(c.y);
+    if (c.subject == kSubjectFixedPoint) set_camera_fixed_subject(100.0f, c.y, 200.0f);
+    else g_match_camera.target.x = 100.0f, g_match_camera.target.y = c.y, g_match_camera.target.z = 200.0f;
+    const SubjectRecord r = subject_record(c.subject);
+    EXPECT_FLOAT_EQ(r.lower.w, c.below);
+    EXPECT_FLOAT_EQ(r.upper.w, c.above);
+    EXPECT_FLOAT_EQ(r.radius, c.radius);
+    EXPECT_FLOAT_EQ(r.lower.x, 100.0f);
+    EXPECT_FLOAT_EQ(r.lower.z, 200.0f);
+  }
+}
+
 TEST_F(CameraTest, ResetKeepsTheBanksAndRestoresDefaults) {
   const CameraPathData table[2] = {};
   CameraPathBank bank;

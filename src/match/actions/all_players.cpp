@@ -215,7 +215,8 @@ int player_control_code(MatchPlayer* p) {
       }
       if (row.driven_player_id == p->id) {
         p->controller_index = row.controller_index;
-        return kControlFirstController + (row.controller_index & 7);
+        // An assisting row (controller 8) gives 9, the computer path.
+        return kControlFirstController + row.controller_index;
       }
     }
   }

@@ -342,15 +342,15 @@ std::int16_t record_foul_and_card(MatchPlayer* o, MatchPlayer* v, std::int32_t a
   f.foul_type = static_cast<std::uint8_t>(a);
   f.offender = o->id;
   f.victim = v->id;
-  const std::uint8_t row = find_controller_of_player(v);
-  f.victim_controller = row == kNoPlayer ? 0 : static_cast<std::uint8_t>(row + 1);
+  f.victim_controller = fouled_player_controller(v);
   // 7.-9. The card the new point total earns.
   SquadPlayer& sq = g_team_data.squads[o->team & 1][o->squad_slot % kSquadSize];
   const std::uint8_t period = g_match_frame.period;
   const bool warning_allowed =
       period == 0 || (period == 1 && g_match_clock.frames_left > 15 * frames_per_minute(1));
   std::int32_t total = 0;
-  std::uint8_t level = card_for_foul(sq.foul_points_at_call, b, sq.yellow_count != 0, warning_allowed, total);
+  std::uint8_t level = card_for_foul(sq.foul_points_at_call, b, sq.yellow_count != 0, warning_allowed,
+                                     TraitFactor::kContact, total);
   if (mode5_active() || level < kCardNone || level > kCardRed) level = kCardNone;
   f.card_level = level;
   sq.foul_points = static_cast<std::int16_t>(total);

@@ -19,8 +19,7 @@
 // Not here yet: the presentation-only turn of the ball's model while it is
 // carried, the ball's hold kind, the dribbling touch of motion 100 and the
 // clearing of the pending request at a knock-on start have no home in the
-// match yet; the controller's gesture option reads as off, so the kick
-// latch is never held. The stumble of the turns waits for a knock only:
+// match yet. The stumble of the turns waits for a knock only:
 // the stamina reserve is not kept yet.
 #include "match/actions/skill_moves.h"
 
@@ -621,6 +620,8 @@ void player_state_64_update(MatchPlayer* p) {
     case 8: carried_turn(p); break;
     default: approach_and_start(p); break;
   }
+  // The gesture option holds the kick latch for as long as the move runs.
+  if (pad_gesture_option(p->controller_index)) p->kick_latch_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps / 2);
   receiver_local::show_kick_gauge(p, power_gauge(p));
   keep_player_off_goal_frame(p);
 }

@@ -4,9 +4,10 @@
 // the pull-and-flick, the double press of button 0x400, the stop-and-push
 // and the double press of button 0x200.
 //
-// The controller's gesture option lives in the front end's pad settings,
-// which the match does not copy yet: it reads as off. The dodge request asks
-// the skill-move code whether a challenge is about to reach the player.
+// The controller's gesture option (its pad configuration's byte 4) decides
+// with the kick button when the stick magnitude reaches the kick gauge. The
+// dodge request asks the skill-move code whether a challenge is about to
+// reach the player.
 #include "match/actions/stick_gestures.h"
 
 #include "match/actions/action_local.h"
@@ -37,7 +38,7 @@ void clear_flag(MatchPlayer* p, std::int32_t f) { gesture_flags(p) &= ~f; }
 bool held(const MatchPlayer* p, std::uint32_t b) { return (p->command_bits & b) != 0; }
 bool pressed(const MatchPlayer* p, std::uint32_t b) { return (static_cast<std::uint32_t>(p->new_press_bits) & b) != 0; }
 
-bool gesture_option_on(const MatchPlayer*) { return false; }
+bool gesture_option_on(const MatchPlayer* p) { return pad_gesture_option(p->controller_index); }
 bool direction_held(const MatchPlayer* p) { return (p->command_bits & kPadDirectionMask) != 0; }
 
 void count_down(std::uint8_t& t) {

@@ -15,10 +15,12 @@
 #include "match/core/out_of_play.h"
 #include "match/core/pitch_zones.h"
 #include "match/core/controlled_players.h"
+#include "match/core/controller_rows.h"
 #include "match/core/mode5_queries.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_setup.h"
@@ -47,11 +49,16 @@ float side_sign(int side) { return (side & 1) ? -1.0f : 1.0f; }
 std::int32_t fps() { return g_sim_rate.sim_fps; }
 std::int32_t display_max() { return fps() * 4 / 3; }
 
-float lenience(int trait) { return (kNeutralTraitValue - static_cast<float>(referee_trait(trait))) / kNeutralTraitValue; }
+constexpr float kContactTraitStep = 0.020202f;
+
+float lenience(int trait, TraitFactor factor) {
+  const float d = kNeutralTraitValue - static_cast<float>(referee_trait(trait));
+  return factor == TraitFactor::kContact ? d * kContactTraitStep : d / kNeutralTraitValue;
+}
 
 // value - trunc(-scale x h(T)).
-std::int32_t line_of(std::int32_t value, float scale, int trait) {
-  return value - static_cast<std::int32_t>(-scale * lenience(trait));
+std::int32_t line_of(std::int32_t value, float scale, int trait, TraitFactor factor) {
+  return value - static_cast<std::int32_t>(-scale * lenience(trait, factor));
 }
 
 bool same_side(std::uint8_t a, std::uint8_t b) { return is_player_id(a) && is_player_id(b) && side_of_id(a) == side_of_id(b); }
@@ -139,21 +146,29 @@ int choose_outcome(const CalledFoul& c) {
 }
 }  // namespace
 
-CardLines referee_card_lines() {
+std::uint8_t fouled_player_controller(const MatchPlayer* p) {
+  for (const ControllerSlot& row : g_controller_slots.rows)
+    if (row.controller_index <= kAssistController && row.driven_player_id == p->id)
+      return static_cast<std::uint8_t>(row.controller_index + 1);
+  return 0;
+}
+
+CardLines referee_card_lines(TraitFactor f) {
   CardLines l;
-  l.warning_line = line_of(35, 5.25f, kTraitWarnings);
-  l.warning_min = line_of(10, 1.5f, kTraitWarnings);
-  l.yellow_line = line_of(50, 7.5f, kTraitFirstYellow);
-  l.yellow_min = line_of(40, 6.0f, kTraitFirstYellow);
-  l.second_yellow_line = line_of(100, 15.0f, kTraitSecondYellow);
-  l.second_yellow_min = line_of(40, 6.0f, kTraitSecondYellow);
-  l.red_line = line_of(100, 15.0f, kTraitRed);
-  l.red_min = line_of(90, 13.5f, kTraitRed);
+  l.warning_line = line_of(35, 5.25f, kTraitWarnings, f);
+  l.warning_min = line_of(10, 1.5f, kTraitWarnings, f);
+  l.yellow_line = line_of(50, 7.5f, kTraitFirstYellow, f);
+  l.yellow_min = line_of(40, 6.0f, kTraitFirstYellow, f);
+  l.second_yellow_line = line_of(100, 15.0f, kTraitSecondYellow, f);
+  l.second_yellow_min = line_of(40, 6.0f, kTraitSecondYellow, f);
+  l.red_line = line_of(100, 15.0f, kTraitRed, f);
+  l.red_min = line_of(90, 13.5f, kTraitRed, f);
   return l;
 }
 
-std::uint8_t card_for_foul(std::int32_t p0, std::int32_t g, bool booked, bool warning_allowed, std::int32_t& d) {
-  const CardLines l = referee_card_lines();
+std::uint8_t card_for_foul(std::int32_t p0, std::int32_t g, bool booked, bool warning_allowed, TraitFactor f,
+                           std::int32_t& d) {
+  const CardLines l = referee_card_lines(f);
   d = p0 + g;
   std::uint8_t level = kCardNone;
   if (warning_allowed && p0 < l.warning_line && l.warning_line <= d && d < l.yellow_line && g > l.warning_min)
@@ -247,14 +262,13 @@ void register_called_foul(MatchPlayer* offender, MatchPlayer* victim, std::int32
   c.advantage_timer = t;
   c.decided = 0;
   c.foul_type = foul_type;
-  const std::uint8_t row = find_controller_of_player(victim);
-  c.victim_controller = row == 255 ? 0 : static_cast<std::uint8_t>(row + 1);
+  c.victim_controller = fouled_player_controller(victim);
   SquadPlayer& sq = g_team_data.squads[offender->team & 1][offender->squad_slot % kSquadSize];
   const std::uint8_t period = g_match_frame.period;
   const bool warning_allowed =
       period == 0 || (period == 1 && static_cast<std::uint32_t>(g_match_clock.period_frames - g_match_clock.frames_left) > 15u * static_cast<std::uint32_t>(frames_per_minute(0)));
   std::int32_t d = 0;
-  std::uint8_t level = card_for_foul(sq.foul_points_at_call, g, sq.yellow_count != 0, warning_allowed, d);
+  std::uint8_t level = card_for_foul(sq.foul_points_at_call, g, sq.yellow_count != 0, warning_allowed, TraitFactor::kHandball, d);
   if (mode5_active() || level < kCardNone || level > kCardRed) level = kCardNone;
   c.card_level = level;
   sq.foul_points = static_cast<std::int16_t>(d);
@@ -424,6 +438,7 @@ void call_foul(int mode) {
   }
   r.foul_called = 1;
   foul_injury_check();
+  match_output().referee_cue(kCallWhistle);
   set_game_state(1, kSituationFoul);
 }
 

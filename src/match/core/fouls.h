@@ -90,11 +90,25 @@ struct CardLines {
   std::int32_t second_yellow_line, second_yellow_min;
   std::int32_t red_line, red_min;
 };
-CardLines referee_card_lines();
+// How a trait t becomes the signed factor of the lines (about +1 for a
+// lenient 0, -1 for a strict 99): the handball call divides by 49.5, the
+// contact fouls multiply by 0.020202, whose product falls just short of a
+// whole line at the ends (trait 0 gives 45 for the first yellow's minimum,
+// not 46).
+enum class TraitFactor : std::uint8_t { kHandball, kContact };
+CardLines referee_card_lines(TraitFactor factor);
 // The card level of a foul of weight g by a player holding points0 at his
 // last call; points is updated to his new running foul points.
 std::uint8_t card_for_foul(std::int32_t points0, std::int32_t weight, bool booked, bool warning_allowed,
-                           std::int32_t& points);
+                           TraitFactor factor, std::int32_t& points);
+
+// The controller number + 1 of the first controller row that drives the
+// player (9 for an assisting row), 0 when no row drives him: what a foul
+// records of its fouled player, so that his controller takes the free kick.
+std::uint8_t fouled_player_controller(const MatchPlayer* player);
+
+// The referee's whistle for a foul called or an offside found.
+constexpr int kCallWhistle = 3;
 
 bool foul_under_watch();
 int check_handball(MatchPlayer* player);

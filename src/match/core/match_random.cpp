@@ -46,11 +46,12 @@ void set_match_random_state(std::uint32_t word) { g_match_random.state = word; }
 std::uint32_t match_random_state() { return g_match_random.state; }
 
 std::int32_t match_random_below(std::int32_t m) {
-  // The draw is always made, so a zero or negative bound keeps the stream in
-  // step with a positive one; the answer is then 0.
+  // The draw is always made, so a zero bound keeps the stream in step with
+  // any other; the answer is then 0. A negative bound gives -(|m| - 1)..0:
+  // the draw is negated and the remainder keeps the dividend's sign.
   const std::int32_t n = draw();
-  if (m <= 0) return 0;
-  return n % m;
+  if (m == 0) return 0;
+  return (m < 0 ? -n : n) % m;
 }
 
 std::int32_t match_random_spread(std::int32_t m) {

@@ -12,6 +12,7 @@
 #include "match/core/mode5_queries.h"
 #include "match/core/fouls.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_setup.h"
@@ -215,6 +216,7 @@ int offside_check() {
   const std::uint32_t fps = g_sim_rate.sim_fps;
   g_match_frame.frame_counter = drill ? 2 * fps : fps / 4;
   r.indirect_free_kick = 1;
+  match_output().referee_cue(kCallWhistle);
   set_game_state(1, kSituationOffside);
   return 1;
 }

@@ -28,6 +28,7 @@ constexpr int kStickRest = 25;
 constexpr int kMaxStrength = 8;
 // Byte 2 of a pad configuration: the run stick gives no directions.
 constexpr int kConfigStickOff = 2;
+constexpr int kConfigGestures = 4;
 
 bool valid_controller(int c) { return c >= 0 && c < kPadControllers; }
 
@@ -140,6 +141,11 @@ bool pad_modifier_command(int c, std::uint32_t mask) {
   if (!valid_controller(c)) return false;
   const PadRecord& r = g_match_pads.records[c];
   return (r.held & kPadModifier) && (r.pressed & mask) == mask;
+}
+
+bool pad_gesture_option(int c) {
+  const PadConfig* config = valid_controller(c) ? controller_options(c) : nullptr;
+  return config && config->bytes[kConfigGestures] != 0;
 }
 
 void read_player_pad_input(MatchPlayer* player) {

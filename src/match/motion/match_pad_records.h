@@ -100,6 +100,10 @@ std::uint16_t pad_bits_to_angle(std::uint32_t bits);
 std::uint8_t rotate_pad_bits_for_view(std::uint32_t word);
 std::uint16_t rotate_angle_for_view(std::uint16_t angle);
 bool pad_modifier_command(int c, std::uint32_t mask);
+// The controller's gesture option (byte 4 of its configuration): with it
+// on the kick button latches the stick for the kick gauge. Off for a
+// controller number of 8 or more.
+bool pad_gesture_option(int c);
 
 void read_player_pad_input(MatchPlayer* player);
 void load_player_pad_input(MatchPlayer* player);

@@ -46,6 +46,8 @@ constexpr std::uint8_t kJobPenalty = 6;
 
 constexpr int kFadeSpeed = 16;
 constexpr int kStoppageWhistle = 2;
+// The offside free kick's whistle.
+constexpr int kOffsideWhistle = 4;
 constexpr int kKickSoundCue = 2;
 // The taker stands this far behind the ball.
 constexpr float kTakerBehindBall = 96.0f;
@@ -152,7 +154,7 @@ void set_up(std::uint8_t situation, const RestartKindRow& row) {
     if (id == f.restart_taker || !player_is_active(&p)) continue;
     restart_place(situation, &p);
   }
-  match_output().referee_cue(kStoppageWhistle);
+  match_output().referee_cue(situation == kSituationOffside ? kOffsideWhistle : kStoppageWhistle);
 }
 
 bool pause_over() {

@@ -20,6 +20,8 @@ constexpr std::uint8_t kSceneRuns = 2;
 constexpr std::uint8_t kSceneClosing = 5;
 constexpr int kEndWhistleCue = 6;
 constexpr int kEndCrowdCue = 14;
+// The highlight music stops at a change of period.
+constexpr int kHighlightMusicStop = 18;
 constexpr int kEndFadeStep = 16;
 // The scene may be skipped once it has run this many seconds.
 constexpr int kSkipAfterSeconds = 3;
@@ -85,6 +87,7 @@ void situation_10_update() {
       g_restart_wait.situation_frames = 0;
       match_output().referee_cue(kEndWhistleCue);
       match_output().match_sound_cue(kEndCrowdCue);
+      match_output().match_sound_cue(kHighlightMusicStop);
       set_game_state(2, kStepScene);
       [[fallthrough]];
     case kStepScene:

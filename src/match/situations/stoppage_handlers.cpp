@@ -4,6 +4,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
@@ -22,6 +23,9 @@ constexpr int kGoalSlot = 7;
 constexpr std::uint8_t kGoalSetUp = 0;
 constexpr std::uint8_t kGoalPlaysOn = 1;
 constexpr int kGoalSeconds = 3;
+// The goal's whistle and the crowd's goal stream, raised each frame of it.
+constexpr int kGoalWhistle = 1;
+constexpr int kGoalStreamCue = 11;
 // A free kick is taken this far inside the lines.
 constexpr float kFreeKickInsetX = 256.0f, kFreeKickInsetZ = 256.0f;
 
@@ -52,11 +56,13 @@ void goal_situation_update() {
   switch (get_game_state(2)) {
     case kGoalSetUp:
       note_neighbour_call("goal_situation_update");
+      match_output().referee_cue(kGoalWhistle);
       prepare_restart();
       g_restart_wait.situation_frames = kGoalSeconds * g_sim_rate.sim_fps;
       set_game_state(2, kGoalPlaysOn);
       return;
     default:
+      match_output().match_sound_cue(kGoalStreamCue);
       update_all_players();
       update_ball();
       if (--g_restart_wait.situation_frames > 0) return;

@@ -7,6 +7,7 @@
 #include "match/core/active_player_pair.h"
 #include "match/ai/match_officials.h"
 #include "match/core/ball.h"
+#include "match/core/controller_rows.h"
 #include "match/core/fouls.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_clock.h"
@@ -152,6 +153,43 @@ TEST_F(ContactJudgement, CardThresholdsFollowTheReferee) {
     EXPECT_EQ(g_foul_watch.called.victim, kVictim) << k.name;
     EXPECT_EQ(g_foul_watch.called.advantage_timer, 7) << k.name;
     EXPECT_EQ(g_match_flow.restart_x, v.x) << k.name;
+  }
+}
+
+// A lenient first-yellow trait (0): 20 points plus a foul of 46 crosses the
+// line 57 with a weight above the minimum 45, a yellow and 66 points (with
+// 1/49.5 the minimum would be 46: no card and the points held at 56).
+TEST_F(ContactJudgement, LenientRefereeBooksByTheContactFactor) {
+  neutral_referee();
+  g_match_frame.period = 0;
+  g_match_officials.traits[0][kTraitFirstYellow] = 0;
+  MatchPlayer& v = kvtest::place_scenario_player({.id = kVictim});
+  MatchPlayer& o = kvtest::place_scenario_player({.id = kChallenger, .x = 100.0f});
+  SquadPlayer& sq = g_team_data.squads[o.team & 1][o.squad_slot % kSquadSize];
+  sq.foul_points_at_call = 20;
+  EXPECT_EQ(record_foul_and_card(&o, &v, kFoulContact, 46, 7), 46);
+  EXPECT_EQ(g_foul_watch.called.card_level, kCardYellow);
+  EXPECT_EQ(sq.foul_points, 66);
+}
+
+// The fouled player's controller is recorded as his row's controller
+// number + 1, whichever row that is; 0 when no row drives him.
+TEST_F(ContactJudgement, FouledPlayersControllerIsRecorded) {
+  neutral_referee();
+  MatchPlayer& v = kvtest::place_scenario_player({.id = kVictim});
+  MatchPlayer& o = kvtest::place_scenario_player({.id = kChallenger, .x = 100.0f});
+  struct Case {
+    std::uint8_t controller;
+    std::uint8_t want;
+  };
+  for (const Case c : {Case{5, 6}, Case{0, 1}, Case{kAssistController, 9}, Case{kNoController, 0}}) {
+    g_controller_slots = ControllerSlotTable{};
+    g_controller_slots.rows[3].controller_index = c.controller;
+    g_controller_slots.rows[3].team_index = v.team;
+    g_controller_slots.rows[3].driven_player_id = kVictim;
+    g_foul_watch.called.advantage_timer = kNoFoulWatch;
+    ASSERT_GT(record_foul_and_card(&o, &v, kFoulContact, 30, 7), 0);
+    EXPECT_EQ(g_foul_watch.called.victim_controller, c.want) << int(c.controller);
   }
 }
 

@@ -132,6 +132,15 @@ TEST_F(PlayerMachine, ControllerRowsDriveTheirPlayer) {
   EXPECT_EQ(player_control_code(&p), 5);
   EXPECT_EQ(p.controller_index, 4);
 
+  // An assisting row (controller 8) gives 9: the computer path, which
+  // marks him as a computer player.
+  row(2).controller_index = kAssistController;
+  EXPECT_EQ(player_control_code(&p), kControlThinkMarked);
+  EXPECT_EQ(p.controller_index, kAssistController);
+  p.control_kind = kControlPad;
+  update_player_action(&p);
+  EXPECT_EQ(p.control_kind, kControlComputerMate);
+
   // A row not in use names him but drives nobody.
   row(2).controller_index = kNoController;
   EXPECT_EQ(player_control_code(&p), kControlHeld);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 
+#include "frontend/controller_config.h"
 #include "match/actions/meeting_fields.h"
 #include "match/actions/skill_moves.h"
 #include "match/actions/stick_gestures.h"
@@ -214,6 +215,25 @@ TEST_F(SkillMoveFixture, HeldPushKeepsTheBallMoving) {
   player_state_64_update(&p);
   EXPECT_EQ(g_ball_play.ball_owner, kOnBall);
   EXPECT_GT(g_ball.m.speed, 0);
+}
+
+// Every frame of a move, a controller with the gesture option on keeps the
+// kick latch at half a second; with it off the latch runs down.
+TEST_F(SkillMoveFixture, GestureOptionHoldsTheKickLatchThroughTheMove) {
+  for (const bool option : {true, false}) {
+    SCOPED_TRACE(option);
+    SetUp();
+    MatchPlayer& p = on_ball();
+    p.action_flags = kGestureArmedPush;
+    start_skill_move(&p);
+    ASSERT_EQ(p.sub_state, 7);
+    p.controller_index = 1;
+    g_pad_configs.configs[1].bytes[4] = option ? 1 : 0;
+    p.kick_latch_timer = 0;
+    player_state_64_update(&p);
+    EXPECT_EQ(p.kick_latch_timer, option ? g_sim_rate.sim_fps / 2 : 0);
+    reset_pad_config_table();
+  }
 }
 
 // A tackle is imminent only from the nearest opponent in a tackle state,

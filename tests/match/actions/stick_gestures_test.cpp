@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "frontend/controller_config.h"
 #include "match/actions/stick_gestures.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
@@ -127,6 +128,37 @@ TEST_F(GestureFixture, KickGaugeWithTheGestureOptionOffFollowsButtonFour) {
   p_->command_bits = 0x04;
   EXPECT_EQ(kick_gauge_value(p_, 0), 0);  // holding button 4 hides the stick
   EXPECT_EQ(kick_gauge_value(p_, 1), 5);
+}
+
+// With the controller's gesture option on, the kick button latches the
+// stick for half a second: flag 0 passes the stick while the latch runs,
+// any other flag only while it does not and the button is up.
+TEST_F(GestureFixture, KickGaugeWithTheGestureOptionOnLatchesTheStick) {
+  struct Case {
+    int flag;
+    bool button4, latched;
+    std::int32_t want;
+    std::uint8_t latch_after;
+  };
+  const std::uint8_t half = static_cast<std::uint8_t>(g_sim_rate.sim_fps / 2);
+  const Case cases[] = {
+      {0, true, false, 5, half}, {0, false, true, 5, 3}, {0, false, false, 0, 0},
+      {1, false, true, 0, 3},    {1, true, false, 0, 0}, {1, false, false, 5, 0},
+  };
+  p_->controller_index = 2;
+  g_pad_configs.configs[2].bytes[4] = 1;
+  for (const Case& c : cases) {
+    p_->stick_magnitude = 5;
+    p_->command_bits = c.button4 ? 0x04 : 0;
+    p_->kick_latch_timer = c.latched ? 3 : 0;
+    EXPECT_EQ(kick_gauge_value(p_, c.flag), c.want) << c.flag << c.button4 << c.latched;
+    EXPECT_EQ(p_->kick_latch_timer, c.latch_after) << c.flag << c.button4 << c.latched;
+  }
+  // A controller number of 8 or more counts as the option off.
+  p_->controller_index = kAssistController;
+  p_->command_bits = 0;
+  EXPECT_EQ(kick_gauge_value(p_, 0), 5);
+  reset_pad_config_table();
 }
 
 TEST_F(GestureFixture, ResetArmsTheSidewaysPushAfterTheFeintMotions) {

@@ -21,16 +21,28 @@ TEST(MatchRandom, BelowSpreadAndChance) {
   const std::uint32_t before = match_random_state();
   EXPECT_EQ(match_random_below(1), 0);
   EXPECT_NE(match_random_state(), before);  // still advances
+  bool negative_seen = false;
   for (int i = 0; i < 200; ++i) {
     const std::int32_t v = match_random_below(10);
     EXPECT_GE(v, 0);
     EXPECT_LT(v, 10);
-    // A bound of 0 or less gives 0 (and still draws).
-    EXPECT_EQ(match_random_below(-10), 0);
+    // A negative bound gives -(|m| - 1)..0; a bound of 0 gives 0 (and
+    // still draws).
+    const std::uint32_t at = match_random_state();
+    const std::int32_t n = match_random_below(-10);
+    EXPECT_GE(n, -9);
+    EXPECT_LE(n, 0);
+    negative_seen = negative_seen || n < 0;
+    set_match_random_state(at);
+    EXPECT_EQ(match_random_below(10), -n);  // the same draw, negated
+    set_match_random_state(at);
+    EXPECT_EQ(match_random_below(0), 0);
+    EXPECT_NE(match_random_state(), at);
     const std::int32_t s = match_random_spread(3);
     EXPECT_GE(s, -3);
     EXPECT_LE(s, 3);
   }
+  EXPECT_TRUE(negative_seen);
   const std::uint32_t s0 = match_random_state();
   EXPECT_EQ(match_random_spread(-1), 0);
   set_match_random_state(s0);

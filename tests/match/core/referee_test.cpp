@@ -28,20 +28,28 @@ void set_card_traits(std::uint8_t t) {
 // Lines Wl, Y1, Y2, R and minimums Wv, Yv1, Yv2, Rv by the card traits.
 TEST(Cards, LinesAndMinimumsFollowTheRefereeTraits) {
   struct Case {
+    TraitFactor factor;
     std::uint8_t trait;
     CardLines want;
   };
+  // The contact fouls' factor 0.020202 falls just short of 1/49.5: at the
+  // ends a line whose product is whole comes out one nearer the middle.
   const Case cases[] = {
-      {49, {35, 10, 50, 40, 100, 40, 100, 90}},
-      {50, {35, 10, 50, 40, 100, 40, 100, 90}},
-      {0, {40, 11, 57, 46, 115, 46, 115, 103}},
-      {99, {30, 9, 43, 34, 85, 34, 85, 77}},
+      {TraitFactor::kHandball, 49, {35, 10, 50, 40, 100, 40, 100, 90}},
+      {TraitFactor::kHandball, 50, {35, 10, 50, 40, 100, 40, 100, 90}},
+      {TraitFactor::kHandball, 0, {40, 11, 57, 46, 115, 46, 115, 103}},
+      {TraitFactor::kHandball, 99, {30, 9, 43, 34, 85, 34, 85, 77}},
+      {TraitFactor::kContact, 50, {35, 10, 50, 40, 100, 40, 100, 90}},
+      {TraitFactor::kContact, 15, {38, 11, 55, 44, 110, 44, 110, 99}},
+      {TraitFactor::kContact, 0, {40, 11, 57, 45, 114, 45, 114, 103}},
+      {TraitFactor::kContact, 99, {30, 9, 43, 35, 86, 35, 86, 77}},
   };
   for (const Case& c : cases) {
     g_match_officials = MatchOfficialTraits{};
     set_card_traits(c.trait);
-    const CardLines l = referee_card_lines();
+    const CardLines l = referee_card_lines(c.factor);
     SCOPED_TRACE(int(c.trait));
+    SCOPED_TRACE(c.factor == TraitFactor::kContact ? "contact" : "handball");
     EXPECT_EQ(l.warning_line, c.want.warning_line);
     EXPECT_EQ(l.warning_min, c.want.warning_min);
     EXPECT_EQ(l.yellow_line, c.want.yellow_line);
@@ -74,7 +82,7 @@ TEST(Cards, CardLevelsAndHeldPointsWithANeutralReferee) {
   };
   for (const Case& c : cases) {
     std::int32_t d = 0;
-    EXPECT_EQ(card_for_foul(c.p0, c.weight, c.booked, c.warning, d), c.level) << c.p0 << "+" << c.weight;
+    EXPECT_EQ(card_for_foul(c.p0, c.weight, c.booked, c.warning, TraitFactor::kHandball, d), c.level) << c.p0 << "+" << c.weight;
     EXPECT_EQ(d, c.points) << c.p0 << "+" << c.weight;
   }
 }
