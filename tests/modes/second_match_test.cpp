@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "match/core/match_frame.h"
-#include "match/core/match_setup.h"
+#include "match/core/team_data.h"
 #include "modes/match_modes.h"
 #include "modes/team_records.h"
 #include "shell/game_main.h"

@@ -1,8 +1,8 @@
 // Every text id the game's code names exists in the generated text banks.
 // The ids are read from the sources: the literal handed to a text lookup
 // (get_text, text_of, text_or_empty) and every value of a named text
-// constant (a name ending in Text, Texts, Title, Help, Question, Yes, No,
-// Header, Labels or Caption). Each generated bank is loaded on its own and
+// constant (a name holding Text, Title, Help, Question, Caption or Label, or
+// ending in Yes, No or Header; sound ids excepted). Each generated bank is loaded on its own and
 // asked for them. A table that several banks carry is held once when they
 // are loaded together, so its copies must agree.
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ std::vector<NamedText> text_ids_named_in_sources() {
   static const std::regex lookup(R"((?:get_text|text_of|text_or_empty)\(\s*(0x[0-9A-Fa-f]+)u?\s*[),+])");
   static const std::regex declaration(R"(constexpr\s+(?:std::)?u?int32_t\s+([^;]*);)");
   static const std::regex declarator(R"((k\w+)\s*(?:\[[^\]]*\])?\s*=\s*(\{[^}]*\}|0x[0-9A-Fa-f]+u?))");
-  static const std::regex texty(R"(k\w*(Text|Texts|Title|Help|Question|Yes|No|Header|Labels|Caption)\w*)");
+  static const std::regex texty(R"(k(?!\w*Sound)(\w*(Text|Title|Help|Question|Caption|Label)\w*|\w*(Yes|No|Header)))");
   static const std::regex hex(R"(0x([0-9A-Fa-f]+))");
   std::vector<NamedText> ids;
   const auto add_hex = [&](const std::string& text, const std::string& where) {

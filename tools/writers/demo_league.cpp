@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "modes/kit_clash.h"
 #include "modes/team_database.h"
 #include "platform/byte_order.h"
 #include "writers/packed_block_writer.h"
@@ -127,6 +128,16 @@ std::uint16_t colour15(const std::uint8_t rgb[3]) {
 
 int lightness(const std::uint8_t rgb[3]) { return rgb[0] * 3 + rgb[1] * 6 + rgb[2]; }
 
+// The game's clash score (0..100) of two colours as a kit stores them.
+float kit_distance(const std::uint8_t a[3], const std::uint8_t b[3]) {
+  const auto rgba = [](const std::uint8_t c[3]) {
+    const std::uint16_t c15 = colour15(c);
+    const auto channel = [&](int shift) { return static_cast<std::uint32_t>((c15 >> shift & 31) << 3); };
+    return channel(0) | channel(5) << 8 | channel(10) << 16 | 0xff000000u;
+  };
+  return colour_difference(rgba(a), rgba(b), 0);
+}
+
 void write_kits(std::uint8_t* record, int team, Rng& rng) {
   static constexpr std::uint8_t kPalette[][3] = {{200, 20, 30},  {20, 60, 180},  {240, 240, 240}, {20, 20, 20},
                                                  {250, 200, 20}, {20, 140, 60},  {120, 30, 120},  {250, 120, 20},
@@ -136,6 +147,17 @@ void write_kits(std::uint8_t* record, int team, Rng& rng) {
   int primary = (team * 5 + 1) % 12;
   int secondary = (primary + 3 + rng.range(0, 5)) % 12;
   int pattern = rng.range(0, 2);
+  // The second kit is a colour of its own, the one that stands out most
+  // from both colours of the first kit by the game's clash score, with the
+  // shirt's contrasting ink as its trim: a side in its second kit is told
+  // apart from the same club in its first at a glance.
+  int change = secondary;
+  float best = -1.0f;
+  for (int c = 0; c < 12; ++c) {
+    if (c == primary || c == secondary) continue;
+    const float d = std::min(kit_distance(kPalette[c], kPalette[primary]), kit_distance(kPalette[c], kPalette[secondary]));
+    if (d > best) best = d, change = c;
+  }
   // The trimmings vary by team (no further draws: the rest of the league
   // keeps its numbers).
   const bool sleeves = team % 3 == 0, shorts_stripe = team % 2 == 1, sock_band = team / 2 % 2 == 0;
@@ -144,8 +166,9 @@ void write_kits(std::uint8_t* record, int team, Rng& rng) {
     std::memset(entry, 0, 62);
     const bool keeper = kit % 2 == 1;
     const bool first = kit < 2;
-    const std::uint8_t* shirt = keeper ? kKeeper[kit / 2] : kPalette[first ? primary : secondary];
-    const std::uint8_t* trim = kPalette[first ? secondary : primary];
+    const std::uint8_t* shirt = keeper ? kKeeper[kit / 2] : kPalette[first ? primary : change];
+    const std::uint8_t* change_trim = lightness(kPalette[change]) > 1200 ? kPalette[3] : kPalette[2];
+    const std::uint8_t* trim = first ? kPalette[secondary] : change_trim;
     const std::uint8_t* shorts = keeper ? kPalette[3] : first ? trim : shirt;
     const std::uint8_t* socks = keeper ? kPalette[3] : shirt;
     // Names and numbers in the ink that stands out from the shirt: light
@@ -159,7 +182,8 @@ void write_kits(std::uint8_t* record, int team, Rng& rng) {
     if (shorts == shirt) slots[6] = trim;  // the shorts stripe stands out
     for (int slot = 0; slot < 21; ++slot) plat::store_u16_le(entry + 2 * slot, colour15(slots[slot]));
     if (!keeper) {
-      entry[45] = pattern == 1 ? writers::kDesignStripes : pattern == 2 ? writers::kDesignHoops : 0;
+      // The pattern is the first kit's; the second kit is plain.
+      entry[45] = !first ? 0 : pattern == 1 ? writers::kDesignStripes : pattern == 2 ? writers::kDesignHoops : 0;
       entry[46] = sleeves ? writers::kDesignSleeves : 0;
       entry[47] = shorts_stripe ? writers::kDesignShortsStripe : 0;
       entry[48] = sock_band ? writers::kDesignSockBand : 0;

@@ -66,7 +66,8 @@ bool drill_kind_0() { return g_match_settings.play_mode == kPlayModeDrills && g_
 
 float side_sign(int side) { return side == 0 ? 1.0f : -1.0f; }
 
-// Puts a player where the kick-off placement leaves him, standing.
+// Puts a player where the kick-off placement leaves him, standing, with no
+// positioning job.
 void stand_at(MatchPlayer& p, float x, float z, std::uint16_t facing) {
   p.x = x;
   p.y = 0.0f;
@@ -78,6 +79,9 @@ void stand_at(MatchPlayer& p, float x, float z, std::uint16_t facing) {
   p.move_speed = 0;
   p.facing = facing;
   p.restart_substate = 0;
+  // The restart job a goal gave everyone ends here: the positioning jobs
+  // choose afresh once play is on.
+  set_player_job(&p, 0);
 }
 
 // A point inside the centre circle is put on the circle at the angle given.

@@ -1,6 +1,7 @@
 // After a goal the other side kicks off, every time and at both rates: the
 // goal situation's own handler blows the goal's whistle, runs the crowd's
-// goal stream, hands over to the kick-off and play goes on.
+// goal stream, hands over to the kick-off, and play goes on with every
+// player back in his positioning jobs.
 #include <gtest/gtest.h>
 
 #include "match/core/ball.h"
@@ -18,6 +19,10 @@
 namespace {
 
 using kvtest::Out;
+
+// The positioning job every player is given when the ball goes out or into
+// the net.
+constexpr std::uint8_t kGoalRestartJob = 55;
 
 class GoalRestart : public ::testing::TestWithParam<kvtest::RateCase> {};
 
@@ -55,9 +60,9 @@ TEST_P(GoalRestart, TheOtherSideKicksOffAfterEveryGoal) {
     const float x0 = g_ball.m.x, z0 = g_ball.m.z;
     kvtest::run_match_frames(60);
     EXPECT_TRUE(g_ball.m.x != x0 || g_ball.m.z != z0) << "the ball stands still after the kick-off";
-    int moving = 0;
-    for (int id = 1; id <= 22; ++id) moving += g_match_players.slots[id].speed != 0 ? 1 : 0;
-    EXPECT_GE(moving, 4) << "the players stand still after the kick-off";
+    // Nobody is left in the restart job the goal gave everyone: the
+    // positioning jobs run again.
+    for (int id = 1; id <= 22; ++id) EXPECT_NE(g_match_players.slots[id].job, kGoalRestartJob) << "player " << id;
   }
 }
 
