@@ -698,6 +698,44 @@ const Translated kMenuTexts[] = {
     {0x12C, 0x28, {"Expert", "Expert", "Experte", "Esperto", "Experto"}},
     {0x12C, 0x30, {"Camera", "Cam\xC3\xA9" "ra", "Kamera", "Telecamera", "C\xC3\xA1" "mara"}},
     {0x12C, 0x31, {"Radar", "Radar", "Radar", "Radar", "Radar"}},
+    // The quit confirmation's question.
+    {0x385, 0x17, {"Quit the game?", "Quitter le jeu ?", "Spiel beenden?", "Uscire dal gioco?", "\xC2\xBFSalir del juego?"}},
+    // The system screens' titles and the languages they list.
+    {0x34, 0x84, EN("Start-up Language")},
+    {0x34, 0x85, EN("Text Language")},
+    {0x34, 0x86, EN("Commentary Language")},
+    {0x34, 0x40, EN("English")},
+    {0x34, 0x41, EN("Fran\xC3\xA7" "ais")},
+    {0x34, 0x42, EN("Deutsch")},
+    {0x34, 0x43, EN("Italiano")},
+    {0x34, 0x44, EN("Espa\xC3\xB1" "ol")},
+    {0x34, 0x45, EN("Japanese")},
+    // The option group's headers.
+    {0x6, 0x08, EN("Commentary")},
+    {0x9, 0x0B, EN("Text")},
+    // Help of the match settings: fouls, the handicaps and the drill levels.
+    {0xCA, 0x5D, EN("No fouls are called.")},
+    {0xCA, 0x5E, EN("Only the clearest fouls are called.")},
+    {0xCA, 0x5F, EN("Fouls are called as usual.")},
+    {0xCA, 0x82, EN("Every foul is called.")},
+    {0xCA, 0x51, EN("The home side plays without a handicap.")},
+    {0xCA, 0x52, EN("The home side is a little weaker.")},
+    {0xCA, 0x53, EN("The home side is weaker.")},
+    {0xCA, 0x54, EN("The home side is much weaker.")},
+    {0xCA, 0x55, EN("The home side is far weaker.")},
+    {0xCA, 0x56, EN("The home side is as weak as it gets.")},
+    {0xCA, 0x57, EN("The away side plays without a handicap.")},
+    {0xCA, 0x58, EN("The away side is a little weaker.")},
+    {0xCA, 0x59, EN("The away side is weaker.")},
+    {0xCA, 0x5A, EN("The away side is much weaker.")},
+    {0xCA, 0x5B, EN("The away side is far weaker.")},
+    {0xCA, 0x5C, EN("The away side is as weak as it gets.")},
+    {0xCA, 0x8A, EN("The easiest drill.")},
+    {0xCA, 0x8B, EN("An easy drill.")},
+    {0xCA, 0x8C, EN("A drill of middle difficulty.")},
+    {0xCA, 0x8D, EN("A hard drill.")},
+    {0xCA, 0x8E, EN("A very hard drill.")},
+    {0xCA, 0x8F, EN("The hardest drill.")},
     {0x12C, 0x33, {"Small", "Petite", "Klein", "Piccola", "Peque\xC3\xB1" "a"}},
     {0x12C, 0x34, {"Medium", "Moyenne", "Mittel", "Media", "Media"}},
     {0x12C, 0x35, {"Full", "Pleine", "Voll", "Piena", "Llena"}},
@@ -938,6 +976,9 @@ const Translated kControllerOptionTexts[] = {
 
 const Translated kGuideTexts[] = {
     {0x6C, 0x03, {"Slow", "Lent", "Langsam", "Lento", "Lento"}},
+    {0x6C, 0x06, {"Yes", "Oui", "Ja", "S\xC3\xAC", "S\xC3\xAD"}},
+    {0x6C, 0x07, {"No", "Non", "Nein", "No", "No"}},
+    {0x6C, 0x76, EN("Scroll the help")},
     {0x6C, 0x0A, {"Off", "Non", "Aus", "No", "No"}},
     {0x6C, 0x0B, {"On", "Oui", "An", "S\xC3\xAC", "S\xC3\xAD"}},
     {0x6C, 0x0E, {"Show", "Afficher", "Zeigen", "Mostra", "Mostrar"}},
@@ -991,7 +1032,16 @@ std::vector<std::uint8_t> demo_text_bank_19(const DemoContext& context) {
 }
 
 std::vector<std::uint8_t> demo_text_bank_17(const DemoContext& context) {
+  // A table held by both banks is loaded once and shared: each carries it
+  // whole, as bank 19 has it.
   std::vector<const Translated*> all;
+  const auto in_controller_tables = [](const Translated& t) {
+    for (const Translated& c : kControllerOptionTexts)
+      if (c.table == t.table) return true;
+    return false;
+  };
+  for (const Translated& t : kMenuTexts)
+    if (in_controller_tables(t)) all.push_back(&t);
   for (const Translated& t : kControllerOptionTexts) all.push_back(&t);
   return translated_bank(context, all);
 }

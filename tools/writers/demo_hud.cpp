@@ -10,6 +10,7 @@
 // time, 4/5 score only, 6 clock only, 7 loss time only.
 #include "writers/demo_hud.h"
 
+#include "modes/match_officials.h"
 #include "writers/layout_writer.h"
 #include "writers/text_bank_writer.h"
 
@@ -106,7 +107,26 @@ std::vector<std::uint8_t> demo_text_bank_11(const DemoContext&) {
   captions.entries = {{0x20, 0, "Offside"}, {0x21, 0, "Foul"},      {0x22, 0, "Replay"},    {0x2C, 0, "Foul"},
                       {0x2D, 0, "Offside"}, {0x3F, 0, "Fine"},      {0x43, 0, "Cloudy"},    {0x44, 0, "Fine"},
                       {0x45, 0, "Rain"},    {0x46, 0, "Snow"},      {0x47, 0, "Night"},     {0x48, 0, "Windy"}};
-  return write_text_bank({periods, captions});
+  // The presentation before the kick-off: its caption and texts, the
+  // conditions caption and the officials' names.
+  TextTableSpec sequence;
+  sequence.id = 0x19;
+  sequence.entries = {{0x1B, 0, "Captain"},  {0x1C, 0, "Referee"},          {0x1E, 0, "Stadium"},
+                      {0x21, 0, "Kick-off"}, {0x24, 0, "Starting Line-up"}, {0x42, 0, "Attendance"},
+                      {0x43, 0, "Substitutes"}};
+  TextTableSpec caption;
+  caption.id = 0x36;
+  caption.entries = {{0x53, 0, "Match"}};
+  TextTableSpec conditions;
+  conditions.id = 0x3A;
+  conditions.entries = {{0x00, 0, "Conditions"}};
+  static const char* const kFirst[] = {"A.", "B.", "C.", "D.", "E.", "F.", "G.", "H.", "J."};
+  static const char* const kLast[] = {"Marlow", "Ostrand", "Keller", "Vance", "Brodie", "Lindqvist", "Tamsin", "Oduya", "Ferrant"};
+  TextTableSpec officials;
+  officials.id = 0x65;
+  for (std::uint16_t n = 0; n < kOfficialPresets; ++n)
+    officials.entries.push_back({n, 0, std::string(kFirst[n % 9]) + " " + kLast[(n / 9) % 9]});
+  return write_text_bank({periods, captions, sequence, caption, conditions, officials});
 }
 
 }  // namespace writers
