@@ -518,6 +518,9 @@ void start_match_sound() {
 void stop_match_sound() {
   EnvironmentLoader& l = g_environment_loader;
   std::memset(l.effect_params, 0, sizeof l.effect_params);
+  fx_set_param0(0);
+  fx_set_param1(0);
+  fx_set_param2(0);
   l.parts_hook = 0;
   l.stands_hook = 0;
   release_environment();

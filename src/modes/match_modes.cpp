@@ -27,6 +27,7 @@
 #include "match/core/match_rules.h"
 #include "modes/game_data.h"
 #include "modes/match_officials.h"
+#include "modes/match_start.h"
 #include "match/ai/computer_decisions.h"
 #include "match/core/team_data.h"
 #include "modes/team_records.h"
@@ -206,6 +207,11 @@ void mode_in_match() {
       [[fallthrough]];
     case 8:
       if (!match_teardown_sequence()) return;
+      // The stadium goes with the match: its effects stop drawing and its
+      // resources are freed, so the front end is not drawn over it and the
+      // next match loads its own.
+      stop_match_sound();
+      g_match_setup.environment_loaded = 0;
       to_step(match_run_kind() == kRunKindStartSequence ? 12 : 9);
       return;
     case 9:

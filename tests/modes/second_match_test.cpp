@@ -1,12 +1,14 @@
 // Two matches in one run of the game: a match played to its kick-off and
-// ended, the front end, then a second match in another stadium, which loads,
-// draws its stadium and kicks off.
+// ended, the front end (with the stadium gone), then a second match in
+// another stadium, which loads, draws its stadium and kicks off.
 #include <gtest/gtest.h>
 
 #include "match/core/match_frame.h"
 #include "match/core/team_data.h"
 #include "modes/match_modes.h"
 #include "modes/team_records.h"
+#include "presentation/stadium_effects.h"
+#include "presentation/stadium_slots.h"
 #include "shell/game_main.h"
 #include "support/shell_run.h"
 
@@ -30,6 +32,10 @@ TEST(SecondMatch, AMatchThenTheFrontEndThenASecondMatch) {
   for (int i = 0; i < 900 && get_system_mode(0) != kModeFrontEnd; ++i) shell.frames(1);
   ASSERT_EQ(get_system_mode(0), kModeFrontEnd);
   shell.frames(30);
+  // The stadium went with the match: nothing of it is drawn under the
+  // front end, and none of its models is kept for the next match.
+  EXPECT_EQ(g_fx_params.active, 0);
+  EXPECT_EQ(stadium_slot(0), nullptr);
 
   // The second match, other clubs, as the front end starts one.
   g_match_settings.play_mode = 0;
