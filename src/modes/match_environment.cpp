@@ -645,6 +645,9 @@ void setup_stadium_effects() {
                    environment_block_size(kStadiumSlot, b)};
   }
   if (fx_set_resources(parts)) environment_file_failed();
+  // The fixed environment file holds the effect pictures and the show lists.
+  if (fx_set_effect_resources({static_cast<const std::uint8_t*>(environment_block(0, 0)), environment_block_size(0, 0)}))
+    environment_file_failed();
   const MatchEnvironmentSetup& e = g_environment_setup;
   StadiumSelect& s = g_stadium_select;
   s = StadiumSelect{};
