@@ -766,7 +766,7 @@ std::vector<std::uint8_t> environment_block(const StadiumLook& look) {
   common[9] = 100;                      // the sky dome follows the camera
   common[10] = look.night ? 1 : 0;      // glare of the floodlights
   common[11] = 50;                      // smoke strength
-  common[12] = 0x2c, common[13] = 0x01;  // firework rising speed 300
+  common[12] = 0x70, common[13] = 0x17;  // firework rising speed 6000
   common[14] = 100;                     // neutral ball pace
   common[26] = common[36] = 255;        // board alpha kept
   common[28] = common[38] = 255;        // sky palette top
