@@ -8,6 +8,10 @@
 
 namespace {
 
+// A show list is a few kilobytes; a block that says it unpacks to more is
+// refused before anything is allocated for it.
+constexpr std::uint32_t kShowListBytes = 256u << 10;
+
 // Lifetime: the resource from the stadium set-up to its release; the block
 // from load_show_list to free_show_list.
 struct ShowLists {
@@ -30,7 +34,7 @@ bool load_show_list(int n) {
   if (n < 0 || static_cast<std::size_t>(n) >= lists.size() || lists[static_cast<std::size_t>(n)].empty()) return false;
   const ByteSpan packed = lists[static_cast<std::size_t>(n)];
   const std::uint32_t size = packed_block_output_size(packed.data, packed.size);
-  if (size == 0) return false;
+  if (size == 0 || size > kShowListBytes) return false;
   std::vector<std::uint8_t> bytes(size);
   if (!unpack_block_into(packed.data, packed.size, bytes.data(), bytes.size())) return false;
   auto list = std::make_unique<ShowList>();
