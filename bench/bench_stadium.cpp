@@ -2,7 +2,10 @@
 // the stadium camera at kick-off (the eye over the main stand, looking at
 // the centre spot), on the headless 640x480 device (Mesa's software
 // rasteriser): frames per second without figures and with the 22 players
-// as skinned 2,000-triangle figures at their kick-off places. The frames
+// as skinned 2,000-triangle figures at their kick-off places, then the
+// floodlit stadium at night in the rain with the figures (the rain streaks,
+// the floodlight glows and flare, the splash and corner flag modules, and
+// the goal's smoke and flashes shown). The frames
 // are not presented (set KV_BENCH_PRESENT to present them); on a shared
 // machine compare the CPU time with the wall time.
 #include <chrono>
@@ -23,7 +26,10 @@
 #include "graphics/renderer/texture_registry.h"
 #include "platform/d3d8.h"
 #include "presentation/stadium_data.h"
+#include "presentation/effects/smoke_plumes.h"
 #include "presentation/stadium_effects.h"
+#include "presentation/stadium_env.h"
+#include "writers/demo_effects.h"
 #include "writers/demo_models.h"
 #include "writers/demo_stadium.h"
 #include "writers/mesh_writer.h"
@@ -115,11 +121,37 @@ int main() {
   };
   const Timing bare = measure(dev, [&] { frame(false); });
   const Timing full = measure(dev, [&] { frame(true); });
+
+  // The rainy night: the same camera, the effect pictures added.
+  fx_reset();
+  look.night = true;
+  look.weather = 1;
+  const auto night_parts = writers::write_stadium_parts(look);
+  std::vector<std::vector<std::uint8_t>> night(night_parts.begin(), night_parts.end());
+  for (int i = 0; i < kStadiumFileParts; ++i)
+    spans[i] = {night[static_cast<std::size_t>(i)].data(), static_cast<std::uint32_t>(night[static_cast<std::size_t>(i)].size())};
+  const std::vector<std::uint8_t> effects = writers::write_effect_resources();
+  if (fx_set_resources(spans) || fx_set_effect_resources({effects.data(), static_cast<std::uint32_t>(effects.size())})) {
+    std::fprintf(stderr, "rainy night stadium refused\n");
+    return 1;
+  }
+  g_stadium_select.weather = 1;
+  g_stadium_select.light = 1;
+  fx_set_plume_allowed(1);
+  fx_setup();
+  fx_match_setup();
+  fx_goal_defaults();
+  smoke_set_ignition(1, 1);
+  fx_set_param1(1);
+  fx_set_param0(1);
+  const Timing rainy = measure(dev, [&] { frame(true); });
   std::printf("stadium: %zu bytes in its five parts\n", stadium_bytes);
   std::printf("stadium alone: %.1f frames/s, %.2f ms a frame (process CPU %.2f ms)\n", bare.fps, 1000.0 / bare.fps,
               bare.cpu_ms);
   std::printf("stadium and %d figures: %.1f frames/s, %.2f ms a frame (process CPU %.2f ms)\n", kFigures, full.fps,
               1000.0 / full.fps, full.cpu_ms);
+  std::printf("night with rain, glows, smoke and %d figures: %.1f frames/s, %.2f ms a frame (process CPU %.2f ms)\n",
+              kFigures, rainy.fps, 1000.0 / rainy.fps, rainy.cpu_ms);
   figures.clear();
   fx_reset();
   renderer_term();

@@ -23,6 +23,7 @@
 #include "graphics/characters/light_sets.h"
 #include "match/core/environment.h"
 #include "modes/game_data.h"
+#include "modes/stadium_view.h"
 #include "presentation/stadium_effects.h"
 #include "presentation/stadium_env.h"
 #include "match/core/team_data.h"
@@ -490,6 +491,7 @@ void free_environment_files() {
 void release_environment() {
   EnvironmentLoader& l = g_environment_loader;
   // The stadium's effects read the blocks: they go first.
+  fx_set_stadium_callback(nullptr);
   fx_teardown();
   const ByteSpan no_stadium[kStadiumFileParts] = {};
   fx_set_resources(no_stadium);
@@ -648,6 +650,9 @@ void setup_stadium_effects() {
                    environment_block_size(kStadiumSlot, b)};
   }
   if (fx_set_resources(parts)) environment_file_failed();
+  // The fixed environment file holds the effect pictures and the show lists.
+  if (fx_set_effect_resources({static_cast<const std::uint8_t*>(environment_block(0, 0)), environment_block_size(0, 0)}))
+    environment_file_failed();
   const MatchEnvironmentSetup& e = g_environment_setup;
   StadiumSelect& s = g_stadium_select;
   s = StadiumSelect{};
@@ -656,6 +661,7 @@ void setup_stadium_effects() {
   s.home_colours = e.crowd_colours[0];
   s.away_colours = e.crowd_colours[1];
   fx_setup();
+  fx_set_stadium_callback(stadium_view_callback);
   fx_match_setup();
   // The match is lit by the stadium's selected light set-up.
   apply_light_setup(stadium_env_variant());

@@ -8,6 +8,9 @@
 // and 31 to 33.
 #include "presentation/camera_kinds.h"
 
+
+#include "modes/show_list_loader.h"
+#include "presentation/effects/show_list.h"
 #include "graphics/data/view_params.h"
 #include "graphics/device/frame_layer.h"
 #include "graphics/device/screen_state.h"
@@ -154,7 +157,8 @@ void leave_camera_kind(int kind) {
       set_projection_distance(g_scene_camera.saved_projection);
       break;
     case 24:
-      stop_show_list();
+      show_stop();
+      free_show_list();
       reset_match_camera();
       break;
     case 28:

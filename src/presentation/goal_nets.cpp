@@ -1,5 +1,7 @@
 #include "presentation/goal_nets.h"
 
+#include <algorithm>
+
 #include <vector>
 
 #include "graphics/data/prim_draw.h"
@@ -106,6 +108,12 @@ void goal_nets_teardown() {
 
 void set_net_in_use(int flag) { g_goal_nets.net_in_use = static_cast<std::uint8_t>(flag ? 1 : 0); }
 
+float* net_line_vertex(int n) {
+  return n >= 0 && n < kGoalNetLineVertices ? g_goal_nets.lines[n] : nullptr;
+}
+
+void set_net_line_count(int count) { g_goal_nets.line_count = std::clamp(count, 0, kGoalNetLineVertices) & ~1; }
+
 void goal_nets_draw() {
   GoalNets& g = g_goal_nets;
   if (!g.set_up) return;
@@ -144,6 +152,14 @@ void goal_nets_draw() {
       add(q[0]), add(q[2]);
       add(q[1]), add(q[3]);
       add(q[2]), add(q[3]);
+    }
+    for (int n = 0; n < g.line_count; ++n) {
+      PrimVertex v;
+      v.x = side * g.lines[n][0];
+      v.y = g.lines[n][1];
+      v.z = side * g.lines[n][2];
+      v.red = kNetWhite[0], v.green = kNetWhite[1], v.blue = kNetWhite[2], v.alpha = kNetWhite[3];
+      lines.push_back(v);
     }
     reset_prim_draw_state();
     prim_no_depth_write();

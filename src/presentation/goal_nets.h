@@ -28,9 +28,15 @@ struct GoalNetRecord {
   float matrix_diagonal[3] = {};
 };
 // Lifetime: from goal_nets_setup (stadium set-up) to goal_nets_teardown.
+constexpr int kGoalNetLineVertices = 28;
+
 struct GoalNets {
   GoalNetRecord goals[2];
   float vertices[kGoalNetVertices][3] = {};
+  // The support lines behind the goal as the net cloth last wrote them:
+  // pairs of vertices (goal space), `line_count` of them in use.
+  float lines[kGoalNetLineVertices][3] = {};
+  int line_count = 0;
   bool set_up = false;
   std::uint8_t net_in_use = 0;
 };
@@ -40,3 +46,7 @@ void goal_nets_setup();
 void goal_nets_teardown();
 void goal_nets_draw();
 void set_net_in_use(int flag);
+// The support-line vertex records the net cloth writes (n 0..27; null
+// outside), and the number of them in use.
+float* net_line_vertex(int n);
+void set_net_line_count(int count);

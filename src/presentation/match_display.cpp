@@ -15,5 +15,3 @@ void reset_presentation_period() { note_neighbour_call("reset_presentation_perio
 
 void request_commentary(int) { note_neighbour_call("request_commentary"); }
 void close_open_highlight_scenes() { note_neighbour_call("close_open_highlight_scenes"); }
-void raise_splash_effect(const float*, const float*, float) { note_neighbour_call("raise_splash_effect"); }
-void raise_dust_effect(const float*, const float*) { note_neighbour_call("raise_dust_effect"); }

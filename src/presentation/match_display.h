@@ -29,5 +29,3 @@ void close_open_highlight_scenes();
 // pitch, and the ball pace in percent (100 neutral).
 bool stadium_env_flag();
 float stadium_env_ball_pace();
-void raise_splash_effect(const float* point, const float* movement, float size);
-void raise_dust_effect(const float* point, const float* movement);

@@ -1,6 +1,6 @@
 #include "presentation/net_model.h"
 
-#include "match/core/neighbour_calls.h"
+#include "presentation/goal_nets.h"
 
 namespace {
 constexpr int kBackColumns = 17;
@@ -98,8 +98,15 @@ const NetTopology* net_model_topology() {
 
 float net_model_profile(float) { return 0.0f; }
 int stadium_net_kind() { return 0; }
-void write_net_model_vertices(const float (*)[3], int) { note_neighbour_call("write_net_model_vertices"); }
-void update_net_model(int) { note_neighbour_call("update_net_model"); }
+void write_net_line_vertices(const float (*positions)[3], int count) {
+  int n = 0;
+  for (; n < count; ++n) {
+    float* v = net_line_vertex(n);
+    if (!v) break;
+    for (int k = 0; k < 3; ++k) v[k] = positions[n][k];
+  }
+  set_net_line_count(n);
+}
 bool replay_net_byte(std::uint8_t& value) {
   value = 0;
   return false;

@@ -18,9 +18,9 @@ void build_net_topology(NetTopology& out);
 float net_model_profile(float column_position);
 // The net kind (0..3) of the stadium environment variant.
 int stadium_net_kind();
-// The moved vertices (goal space), and the per-frame net model update.
-void write_net_model_vertices(const float (*positions)[3], int count);
-void update_net_model(int drawn);
+// The net cloth's support-line vertices (goal space) into the goal nets'
+// line records.
+void write_net_line_vertices(const float (*positions)[3], int count);
 // The net byte the replay recorded with the frame that is showing; false
 // outside the recorded range.
 bool replay_net_byte(std::uint8_t& value);

@@ -1,11 +1,14 @@
 // Restart and stoppage shots (see restart_shots.h).
 #include "presentation/restart_shots.h"
 
+
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "modes/show_list_loader.h"
+#include "presentation/effects/show_list.h"
 #include "graphics/data/view_params.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
@@ -223,21 +226,27 @@ void high_behind_ball_step() {
   set_projection_distance(kRestartProjection);
 }
 
-// The stadium show lists and their player are not part of the program yet:
-// with no list to play, the path set counts as played through, so callers
-// that wait for it go on.
+// Kind 24 plays a stadium show list: scene_state n > 0 chooses list n - 1
+// played once, 0 the stadium tour (list 4) in a loop. A list the stadium
+// does not have counts as played through, so callers that wait go on.
 void show_list_step() {
+  constexpr int kTourList = 4;
   SceneCameraState& s = scs();
+  const int n = s.scene_state != 0 ? s.scene_state - 1 : kTourList;
   if (s.step == 0) {
+    if (!load_show_list(n)) {
+      s.step = 2;
+      s.path_result = 1;
+      return;
+    }
+    show_reset();
     s.step = 1;
   } else if (s.step >= 2) {
     s.step = 0;
     return;
   }
-  s.path_result = 1;
+  s.path_result = static_cast<std::uint8_t>(n == kTourList ? show_play_loop() : show_play_once());
 }
-
-void stop_show_list() {}
 
 void injury_stoppage_shot() {
   SceneCameraState& s = scs();

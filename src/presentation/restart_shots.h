@@ -9,7 +9,6 @@ void restart_behind_ball_step();
 void restart_near_view_step(int variant);
 void high_behind_ball_step();
 void show_list_step();
-void stop_show_list();
 void eye_soft_limit(int near);
 void injury_stoppage_shot();
 void player_return_shot();

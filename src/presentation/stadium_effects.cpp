@@ -6,7 +6,13 @@
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/console_words.h"
 #include "graphics/renderer/texture_registry.h"
-#include "presentation/corner_flag.h"
+#include "modes/show_list_loader.h"
+#include "presentation/effects/bounce_effects.h"
+#include "presentation/effects/crowd_cloth.h"
+#include "presentation/effects/effect_modules.h"
+#include "presentation/effects/flashes.h"
+#include "presentation/effects/rain.h"
+#include "presentation/effects/smoke_plumes.h"
 #include "presentation/goal_nets.h"
 #include "presentation/stadium_areas.h"
 #include "presentation/stadium_boards.h"
@@ -34,6 +40,7 @@ constexpr std::uint32_t kGoalHidden = 0x6, kGoalShown = 0x90;
 constexpr std::uint32_t kReplayShown = 0x96;
 constexpr std::uint32_t kCrowdModules = 0x1c0e;
 constexpr int kWeatherSnow = 2;
+constexpr std::uint32_t kRestartFlashChannels = 8;
 
 constexpr std::uint32_t kAlphaColourOnly = 0x1001, kAlphaColourOnlyB = 0x3001, kAlphaAboveZero = 13;
 constexpr std::uint32_t kDepthAlways = 0x30000;
@@ -41,6 +48,7 @@ constexpr std::uint32_t kDepthAlways = 0x30000;
 // Lifetime: from fx_set_resources to fx_reset.
 struct FxState {
   StadiumFile resources;
+  EffectResources effects;
   bool has_resources = false;
   bool set_up = false;
   std::vector<ImageBuffer*> added;  // images of the stadium given to the registry
@@ -83,10 +91,7 @@ void release_images() {
   g_fx.added.clear();
 }
 
-void restart_plumes() {
-  // The smoke plumes restart in mode 1 through their own module when it is
-  // built; the framework's part is the flag words.
-}
+void restart_plumes() { smoke_set_mode(1, 1); }
 
 }  // namespace
 
@@ -130,7 +135,10 @@ void fx_stop_all() { fx_stop(kFxAllModules); }
 
 void fx_set_param0(int b) { g_fx_params.active = static_cast<std::uint8_t>(b); }
 void fx_set_param1(int b) { g_fx_params.animate = static_cast<std::uint8_t>(b); }
-void fx_set_param2(int b) { g_fx_params.sound = static_cast<std::uint8_t>(b); }
+void fx_set_param2(int b) {
+  g_fx_params.sound = static_cast<std::uint8_t>(b);
+  if (b == 0) rain_sound_off();
+}
 void fx_set_plume_allowed(int b) { g_fx_params.plume_allowed = static_cast<std::uint8_t>(b); }
 
 void fx_match_setup() {
@@ -162,6 +170,9 @@ void fx_restart_crowd() {
   fx_stop(kCrowdModules);
   fx_start(kFxCrowdFlags | kFxScarves);
   fx_disable(kFxCrowdFlags | kFxScarves);
+  crowd_flags_set_pattern(0);
+  crowd_scarves_set_pattern(0);
+  set_flash_channels(kRestartFlashChannels);
 }
 
 void fx_stop_crowd_displays() { fx_stop(kFxCrowdFlags | kFxScarves); }
@@ -181,6 +192,19 @@ const char* fx_set_resources(const ByteSpan parts[kStadiumFileParts]) {
 
 const StadiumFile& fx_resources() { return g_fx.resources; }
 
+const char* fx_set_effect_resources(ByteSpan block) {
+  const char* error = nullptr;
+  EffectResources effects;
+  if (!read_effect_resources(block, &effects, &error)) {
+    g_fx.effects = EffectResources{};
+    set_show_resource({});
+    return error;
+  }
+  g_fx.effects = std::move(effects);
+  set_show_resource(g_fx.effects.show_resource);
+  return nullptr;
+}
+
 void fx_setup() {
   if (g_fx.set_up) fx_teardown();
   const StadiumFile& r = g_fx.resources;
@@ -193,6 +217,7 @@ void fx_setup() {
   stand_areas_bind(r.data[kStandAreasBlock]);
   stadium_env_bind(r.data[kEnvironmentBlock]);
   stadium_slots_load(r.models, 0, 0, kStadiumModelSlots);
+  add_image_list(g_fx.effects.pictures);
   shade_texture_10000();
   scale_board_alpha();
   tex_cycle_setup();
@@ -227,11 +252,14 @@ void fx_teardown() {
 void fx_reset() {
   if (g_fx.set_up) fx_teardown();
   g_fx.resources = StadiumFile{};
+  g_fx.effects = EffectResources{};
+  set_show_resource({});
   g_fx.has_resources = false;
+  if (g_rain && g_rain->sound_playing) rain_sound_off();
   g_fx_params.active = g_fx_params.animate = g_fx_params.sound = 0;
   stadium_slots_forget();
   g_fx_flags = FxFlags{};
-  corner_flag_register();
+  fx_register_modules();
 }
 
 void fx_set_slot_area(int n) { g_fx.slot_area = n; }
@@ -239,11 +267,13 @@ void fx_set_module_area(int n) { g_fx.module_area = n; }
 void fx_set_stadium_callback(void (*callback)()) { g_fx.view_callback = callback; }
 int fx_restore_hook() { return 1; }
 
-void fx_bounce_splash(const float*, const float*, float) {
-  // The splash module spawns its rings when it is created; none is built
-  // into this stadium layer yet, so a bounce shows nothing.
+void fx_bounce_splash(const float* point, const float* direction, float speed) {
+  if (g_fx_flags.created & kFxSplashes) splash_spawn(point, direction, speed);
 }
-void fx_bounce_turf(const float*, const float*) {}
+
+void fx_bounce_turf(const float* point, const float* direction) {
+  if (g_fx_flags.created & kFxTurf) turf_spawn(point, direction);
+}
 
 void fx_update() {
   if (g_fx_params.animate) {

@@ -98,6 +98,11 @@ void fx_stop_crowd_displays();
 // keeps nothing). An all-empty set of parts clears the resources.
 const char* fx_set_resources(const ByteSpan parts[kStadiumFileParts]);
 const StadiumFile& fx_resources();
+// The effect resources that are not in the stadium file (the effect
+// pictures and the show resource; see effects/effect_modules.h): read and
+// kept until fx_reset; null when they read, else the reason (and none are
+// kept). The bytes stay the caller's.
+const char* fx_set_effect_resources(ByteSpan block);
 void fx_setup();
 void fx_teardown();
 void fx_reset();

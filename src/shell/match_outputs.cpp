@@ -2,6 +2,7 @@
 
 #include "match/core/match_output.h"
 #include "presentation/camera_kinds.h"
+#include "presentation/goal_nets.h"
 #include "presentation/hud_requests.h"
 #include "presentation/match_display.h"
 #include "presentation/net_model.h"
@@ -43,13 +44,13 @@ void install_game_match_outputs() {
   o.clear_replay_flag = clear_replay_flag;
   o.wet_pitch = stadium_env_flag;
   o.ball_pace = stadium_env_ball_pace;
-  o.splash = raise_splash_effect;
-  o.dust = raise_dust_effect;
+  o.splash = fx_bounce_splash;
+  o.dust = fx_bounce_turf;
   o.net_topology = net_model_topology;
   o.net_profile = net_model_profile;
   o.net_kind = stadium_net_kind;
-  o.net_vertices = write_net_model_vertices;
-  o.net_update = update_net_model;
+  o.net_vertices = write_net_line_vertices;
+  o.net_update = set_net_in_use;
   o.replay_net_byte = replay_net_byte;
   o.replay_speed = replay_speed;
   o.hud_show = hud_request_show;

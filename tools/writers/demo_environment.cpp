@@ -6,8 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "modes/match_environment.h"
 #include "modes/team_database.h"
 #include "platform/byte_order.h"
+#include "writers/demo_effects.h"
 #include "writers/demo_league.h"
 #include "writers/demo_stadium.h"
 #include "writers/packed_block_writer.h"
@@ -138,14 +140,17 @@ std::span<const DemoFileRow> demo_environment_rows() {
 
 std::vector<std::uint8_t> write_environment_file(FileId id, const DemoContext&) {
   if (id == 0x12c62) return flag_colour_file();
+  if (id == kEnvironmentFixedFile) return write_effects_file();
   const int index = static_cast<int>(id & 0xffff);
   if (id >= kCrowdSoundFirst && id < kCrowdSoundLast)
     return parts_file({tagged_part("crowd sound set", index, 64)});
   if (id < kEnvironmentFirst || id > kEnvironmentLast) return {};
   bool night = false;
-  if (is_stadium_file(id, &night)) {
+  int weather = 0;
+  if (is_stadium_file(id, &night, &weather)) {
     StadiumLook look;
     look.night = night;
+    look.weather = weather;
     return write_stadium_file(look);
   }
   // Five parts cover the largest slot (the stadium); other files use fewer.

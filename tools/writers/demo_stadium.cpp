@@ -709,8 +709,8 @@ std::vector<std::uint8_t> stand_area_block(const StandShape shapes[4]) {
       for (const P3& p : c) put_f32(b, p.x), put_f32(b, p.y), put_f32(b, p.z);
       put_f32(b, s.side ? 0.0f : -s.sign);
       put_f32(b, s.side ? -s.sign : 0.0f);
-      put_f32(b, 300.0f);
-      put_u16(b, 0x1f);
+      put_f32(b, 0.2f);   // the shade of the area's crowd
+      put_u16(b, 0x7f);   // every crowd effect: flags, scarves, smoke, paper, streamers
       put_u16(b, 0);
     }
   }
@@ -740,11 +740,17 @@ std::vector<std::uint8_t> stand_area_block(const StandShape shapes[4]) {
   for (int l = 0; l < 3; ++l) {
     const StandShape& s = shapes[l == 1 ? 0 : 1];
     set_u32(b, static_cast<std::size_t>(40 + 4 * l), static_cast<std::uint32_t>(b.size()));
-    put_u32(b, 4);
-    for (int i = 0; i < 4; ++i) {
-      const P3 p = stand_point(s, -s.half * 0.75f + s.half * 0.5f * static_cast<float>(i), s.front + 100.0f, kStandFrontHeight - 150.0f);
-      put_f32(b, p.x), put_f32(b, p.y), put_f32(b, p.z);
-    }
+    // The sheet banner: 11 x 11 points over the lower rows of the end.
+    constexpr int kSide = 11;
+    put_u32(b, kSide * kSide);
+    for (int r = 0; r < kSide; ++r)
+      for (int c = 0; c < kSide; ++c) {
+        const float t = static_cast<float>(r) / (kSide - 1), w = static_cast<float>(c) / (kSide - 1);
+        const float rise = (s.top - kStandFrontHeight) * 0.35f;
+        const P3 p = stand_point(s, -s.half * 0.3f + s.half * 0.6f * w, s.front + 350.0f + 1500.0f * t,
+                                 kStandFrontHeight - 250.0f + rise * t);
+        put_f32(b, p.x), put_f32(b, p.y), put_f32(b, p.z);
+      }
   }
   return b;
 }
@@ -753,11 +759,14 @@ std::vector<std::uint8_t> stand_area_block(const StandShape shapes[4]) {
 std::vector<std::uint8_t> environment_block(const StadiumLook& look) {
   std::vector<std::uint8_t> b(12, 0);
   std::uint8_t common[64] = {};
+  common[2] = look.weather == 1 ? 1 : 0;  // it rains
+  common[3] = look.weather != 0 ? 1 : 0;  // a wet pitch: the ball splashes
   common[4] = 1;                        // the corner flags wave
   common[5] = look.night ? 1 : 0;       // floodlit: neutral light
   common[9] = 100;                      // the sky dome follows the camera
   common[10] = look.night ? 1 : 0;      // glare of the floodlights
   common[11] = 50;                      // smoke strength
+  common[12] = 0x70, common[13] = 0x17;  // firework rising speed 6000
   common[14] = 100;                     // neutral ball pace
   common[26] = common[36] = 255;        // board alpha kept
   common[28] = common[38] = 255;        // sky palette top
@@ -834,12 +843,13 @@ std::vector<std::uint8_t> write_stadium_file(const StadiumLook& look) {
   return write_boot_file(list);
 }
 
-bool is_stadium_file(FileId id, bool* night) {
+bool is_stadium_file(FileId id, bool* night, int* weather_out) {
   for (int kind = 0; kind < kStadiumKinds; ++kind)
     for (int n = 0; n < 2; ++n)
       for (int weather = 0; weather < 3; ++weather)
         if (environment_base(kind, n, weather) + 8 == id) {
           *night = n != 0;
+          if (weather_out) *weather_out = weather;
           return true;
         }
   return false;

@@ -16,6 +16,8 @@ namespace writers {
 
 struct StadiumLook {
   bool night = false;
+  // 0 fine, 1 rain (a wet pitch), 2 snow (a wet pitch).
+  int weather = 0;
   std::uint32_t key_base = 0x5700;  // model keys key_base + slot
 };
 
@@ -24,7 +26,7 @@ std::array<std::vector<std::uint8_t>, 5> write_stadium_parts(const StadiumLook& 
 // The stadium file: the five parts in the environment file container.
 std::vector<std::uint8_t> write_stadium_file(const StadiumLook& look);
 // Whether an environment file id is the stadium file of a set, and whether
-// that set is a night one.
-bool is_stadium_file(FileId id, bool* night);
+// that set is a night one and its weather.
+bool is_stadium_file(FileId id, bool* night, int* weather = nullptr);
 
 }  // namespace writers

@@ -26,6 +26,7 @@
 #include "writers/afs_writer.h"
 #include "writers/clip_writer.h"
 #include "writers/demo_characters.h"
+#include "writers/demo_effects.h"
 #include "writers/demo_manifest.h"
 #include "writers/demo_motions.h"
 #include "writers/demo_sound.h"
@@ -414,6 +415,15 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
     // file, and the flag-colour file read for a two-coloured crowd.
     add("fuzz_environment_file", {with_prefix({1}, write_stadium_file(StadiumLook{})), with_prefix({0}, demo_file(0x12343)),
                                   with_prefix({0x12}, demo_file(0x12c62)), with_prefix({0x33}, demo_file(0x12c62))});
+  }
+  {
+    // The effect resource block, its show resource and two show lists
+    // behind the byte that says which.
+    const Bytes block = write_effect_resources();
+    std::vector<Bytes> lists;
+    for (const auto& l : demo_show_lists()) lists.push_back(write_show_list(l));
+    add("fuzz_effect_resources", {with_prefix({0}, block), with_prefix({1}, write_show_resource(lists)),
+                                  with_prefix({2}, lists[1]), with_prefix({2}, lists[4])});
   }
   add("fuzz_text_bank", stored_and_unpacked(0x30001));
   add("fuzz_texture_pack", stored_and_unpacked(0x30000));

@@ -3,6 +3,7 @@
 #include "graphics/characters/character_model.h"
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/output_recorder.h"
 #include "match/situations/phase_handlers.h"
 #include "sound/sound_commands.h"
 
@@ -91,10 +92,13 @@ TEST(MatchFrame, PhasesRunInOrderToKickoff) {
   EXPECT_EQ(g_match_players.slots[5].id, 5);
   // In play: the situation handler then the per-frame bookkeeping, in order.
   log.clear();
-  match_frame();
+  {
+    kvtest::OutputRecorder outputs;
+    match_frame();
+    EXPECT_EQ(outputs.of(kvtest::Out::kNetUpdate).size(), 1u) << "the net model is updated once a frame";
+  }
   const int handler = log.find("run_play_situation");
   ASSERT_GE(handler, 0);
-  EXPECT_GT(log.find("update_net_model", handler), handler);
   // The statistics set up by the set-up services followed the kick-off: the
   // capture saw the situation and opened free play.
   EXPECT_EQ(g_match_statistics.capture.last_situation, 0);

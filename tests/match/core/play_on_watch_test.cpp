@@ -7,6 +7,7 @@
 #include "graphics/characters/match_models.h"
 #include "match/core/out_of_play.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/output_recorder.h"
 
 namespace {
 
@@ -108,19 +109,19 @@ TEST(PitchSplashes, DryRunningRaisesNothingAndTheWetBallSplashes) {
   set_model_rendering(1);
   save_ball_position_marks();
   for (int i = 1; i <= 22; ++i) g_match_players.slots[i].x += 40.0f;  // a normal running step
-  kvtest::CallLog log;
+  kvtest::OutputRecorder outputs;
   update_pitch_splashes();
   g_match_frame.frame_counter += 1;
   update_pitch_splashes();
-  EXPECT_EQ(log.count("raise_dust_effect"), 0);
-  EXPECT_EQ(log.count("raise_splash_effect"), 0);
+  EXPECT_TRUE(outputs.of(kvtest::Out::kDust).empty());
+  EXPECT_TRUE(outputs.of(kvtest::Out::kSplash).empty());
   // A ball landing on a wet pitch.
   g_pitch_condition.pitch_condition_bits = 1;
   kvtest::place_ball(100.0f, -60.0f, 0.0f);
   save_ball_position_marks();
   kvtest::place_ball(130.0f, -28.0f, 0.0f);
   update_pitch_splashes();
-  EXPECT_EQ(log.count("raise_splash_effect"), 1);
+  EXPECT_EQ(outputs.of(kvtest::Out::kSplash).size(), 1u);
   set_model_rendering(0);
 }
 

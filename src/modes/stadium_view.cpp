@@ -1,0 +1,12 @@
+#include "modes/stadium_view.h"
+
+#include "presentation/effects/rain.h"
+#include "presentation/effects/smoke_plumes.h"
+#include "presentation/stadium_textures.h"
+
+void stadium_view_callback() {
+  constexpr int kCrowdSections = 4;
+  for (int i = 0; i < kCrowdSections; ++i) crowd_section_value(i, 0);
+  smoke_set_ignition(1, 1);
+  rain_set_pause_control(1);
+}

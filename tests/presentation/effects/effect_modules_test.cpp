@@ -1,0 +1,654 @@
+// The stadium effect modules on the generated stadium, on the headless
+// device: the show lists and their player, each module's counts and rules
+// (rain, snow, flashes, splashes and turf, fireworks, paper, streamers,
+// smoke, the crowd's cloth, the screen panels, the glows), every particle
+// kept above the ground, and the frames a rainy night and a goal draw.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/random.h"
+#include "core/system_values.h"
+#include "graphics/data/view_params.h"
+#include "graphics/renderer/dynamic_rings.h"
+#include "graphics/renderer/renderer_test_device.h"
+#include "modes/show_list_loader.h"
+#include "presentation/effects/bounce_effects.h"
+#include "presentation/effects/crowd_cloth.h"
+#include "presentation/effects/effect_modules.h"
+#include "presentation/effects/fireworks.h"
+#include "presentation/effects/flashes.h"
+#include "presentation/effects/light_glows.h"
+#include "presentation/effects/panel_overlay.h"
+#include "presentation/effects/rain.h"
+#include "presentation/effects/show_list.h"
+#include "presentation/effects/smoke_plumes.h"
+#include "presentation/effects/snow.h"
+#include "presentation/effects/thrown_paper.h"
+#include "presentation/stadium_effects.h"
+#include "presentation/stadium_env.h"
+#include "presentation/stadium_slots.h"
+#include "sound/sound_commands.h"
+#include "support/png_out.h"
+#include "writers/demo_effects.h"
+#include "writers/demo_stadium.h"
+
+namespace {
+
+using writers::DemoShot;
+
+std::vector<int> g_cues;
+void record_cue(int cue) { g_cues.push_back(cue); }
+
+ByteSpan span_of(const std::vector<std::uint8_t>& b) { return {b.data(), static_cast<std::uint32_t>(b.size())}; }
+
+// The main-stand camera at kick-off: the eye high over the main stand.
+void broadcast_view() {
+  reset_camera();
+  set_camera_eye(0.0f, -3584.0f, 16640.0f);
+  set_camera_target(0.0f, 0.0f, 0.0f);
+  set_projection_distance(1430.0f);
+  snapshot_view_params();
+}
+
+// Looking along the pitch at an end stand, wide enough to see all of it.
+void end_view(float end) {
+  reset_camera();
+  set_camera_eye(-end * 6000.0f, -1500.0f, 0.0f);
+  set_camera_target(end * 16000.0f, -1000.0f, 0.0f);
+  set_projection_distance(250.0f);
+  snapshot_view_params();
+}
+
+// Close to an end stand from the penalty area, wide.
+void crowd_view(float end) {
+  reset_camera();
+  set_camera_eye(end * 9000.0f, -1200.0f, 0.0f);
+  set_camera_target(end * 20000.0f, -2500.0f, 0.0f);
+  set_projection_distance(250.0f);
+  snapshot_view_params();
+}
+
+class EffectModulesTest : public ModelDrawTest {
+ protected:
+  void SetUp() override {
+    ModelDrawTest::SetUp();
+    if (HasFatalFailure()) return;
+    made_rings_ = !g_rings.ready;
+    if (made_rings_) init_presets();
+    view_snapshot_reset();
+    reset_stadium_select();
+    random_seed(0, 12345);
+    fx_reset();
+    g_cues.clear();
+    SoundCueHandler cues[kMatchCues];
+    std::fill(std::begin(cues), std::end(cues), record_cue);
+    set_match_cue_table(cues);
+    broadcast_view();
+  }
+  void TearDown() override {
+    fx_reset();
+    set_match_cue_table(nullptr);
+    if (made_rings_) release_presets();
+    ModelDrawTest::TearDown();
+  }
+
+  void set_up_stadium(bool night, int weather) {
+    writers::StadiumLook look;
+    look.night = night;
+    look.weather = weather;
+    const auto parts = writers::write_stadium_parts(look);
+    for (int i = 0; i < kStadiumFileParts; ++i) {
+      bytes_[static_cast<std::size_t>(i)] = parts[static_cast<std::size_t>(i)];
+      spans_[i] = span_of(bytes_[static_cast<std::size_t>(i)]);
+    }
+    effects_ = writers::write_effect_resources();
+    ASSERT_EQ(fx_set_resources(spans_), nullptr);
+    ASSERT_EQ(fx_set_effect_resources(span_of(effects_)), nullptr);
+    g_stadium_select.weather = static_cast<std::uint8_t>(weather);
+    g_stadium_select.light = night ? 1 : 0;
+    fx_set_plume_allowed(1);
+    fx_setup();
+    fx_match_setup();
+    fx_set_param1(1);
+    fx_set_param2(1);
+    fx_set_param0(1);
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) fx_task_update();
+  }
+
+  std::vector<std::uint32_t> draw_frame() {
+    snapshot_view_params();
+    device_->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u | kBackground, 1.0f, 0);
+    device_->BeginScene();
+    begin_model_frame();
+    fx_task_a();
+    fx_task_b();
+    fx_task_c();
+    end_model_frame();
+    device_->EndScene();
+    std::vector<std::uint32_t> px(640 * 480);
+    EXPECT_TRUE(device_->read_pixels(nullptr, 0, 0, 640, 480, px.data()));
+    for (auto& p : px) p &= 0xffffff;
+    return px;
+  }
+
+  // The picture as a PNG in the folder KV_SCREENSHOTS names, if any.
+  static void save(const std::vector<std::uint32_t>& px, const char* name) {
+    if (const char* dir = std::getenv("KV_SCREENSHOTS")) testsupport::write_png(std::string(dir) + "/" + name, px, 640, 480);
+  }
+
+  static int differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  }
+
+  std::array<std::vector<std::uint8_t>, kStadiumFileParts> bytes_;
+  ByteSpan spans_[kStadiumFileParts];
+  std::vector<std::uint8_t> effects_;
+  bool made_rings_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// Show lists
+
+std::vector<std::uint8_t> one_shot_list(int frames, std::vector<std::uint32_t> script) {
+  DemoShot s;
+  s.frames = frames;
+  s.eye[0][0] = 100.0f, s.eye[1][0] = 300.0f;
+  s.eye[0][1] = s.eye[1][1] = -2000.0f;
+  s.projection[0] = 1000.0f, s.projection[1] = 2000.0f;
+  s.script = std::move(script);
+  return writers::write_show_list({s});
+}
+
+TEST(ShowLists, TheGeneratedListsReadAndBadOnesAreRefused) {
+  const auto lists = writers::demo_show_lists();
+  ASSERT_EQ(lists.size(), 5u);
+  for (const auto& l : lists) {
+    const auto bytes = writers::write_show_list(l);
+    ShowList list;
+    const char* error = nullptr;
+    ASSERT_TRUE(read_show_list(span_of(bytes), &list, &error)) << error;
+    ASSERT_EQ(list.shots.size(), l.size());
+    for (const ShowShot& s : list.shots) EXPECT_EQ(s.script.back(), kShowEnd);
+  }
+  const std::vector<std::uint8_t> good = one_shot_list(10, {kShowEffects, 0x10});
+  auto with = [&](std::size_t at, std::uint32_t v) {
+    std::vector<std::uint8_t> b = good;
+    std::memcpy(&b[at], &v, 4);
+    return b;
+  };
+  const std::uint32_t shot = 8;  // the one shot follows the count and its offset
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"too short for its count", {1, 0}},
+      {"a negative count", with(0, 0xffffffffu)},
+      {"more shots than a list may hold", with(0, kShowShotLimit + 1)},
+      {"a shot past the end", with(4, 4096)},
+      {"a shot without frames", with(shot + 4, 0)},
+      {"more frames than the player counts", with(shot + 4, 40000)},
+      {"a script without its end word", std::vector<std::uint8_t>(good.begin(), good.end() - 4)},
+  };
+  for (const Case& c : cases) {
+    ShowList list;
+    const char* error = nullptr;
+    EXPECT_FALSE(read_show_list(span_of(c.bytes), &list, &error)) << c.name;
+    EXPECT_NE(error, nullptr) << c.name;
+    EXPECT_TRUE(list.shots.empty()) << c.name;
+  }
+}
+
+TEST_F(EffectModulesTest, AShotOfOneFrameShowsItsStartAndItsEndThenTheListIsDone) {
+  set_up_stadium(false, 0);
+  ShowList list;
+  ASSERT_TRUE(read_show_list(span_of(one_shot_list(1, {})), &list, nullptr));
+  show_list_relocate(&list);
+  show_reset();
+  EXPECT_EQ(show_play_once(), 0);
+  EXPECT_FLOAT_EQ(get_camera_eye_x(), 100.0f);
+  EXPECT_FLOAT_EQ(get_projection_distance(), 1000.0f);
+  EXPECT_EQ(show_play_once(), 0);
+  EXPECT_FLOAT_EQ(get_camera_eye_x(), 300.0f);
+  EXPECT_FLOAT_EQ(get_projection_distance(), 2000.0f);
+  set_camera_eye(1.0f, 2.0f, 3.0f);
+  EXPECT_EQ(show_play_once(), 1);
+  EXPECT_EQ(show_play_once(), 1);
+  EXPECT_FLOAT_EQ(get_camera_eye_x(), 1.0f) << "a finished list leaves the camera alone";
+  // Looped, the list reports once it has been played through.
+  show_reset();
+  std::vector<int> results;
+  for (int i = 0; i < 5; ++i) results.push_back(show_play_loop());
+  EXPECT_EQ(results, (std::vector<int>{0, 1, 1, 1, 1}));
+  show_list_relocate(nullptr);
+}
+
+TEST_F(EffectModulesTest, AStageScriptHidesSlotsAndNodesAndStartsTheCrowdEffects) {
+  set_up_stadium(false, 0);
+  // A node pair list ended by the effects word, which runs next; an
+  // unknown word is skipped.
+  ShowList list;
+  ASSERT_TRUE(read_show_list(span_of(one_shot_list(5, {kShowHideSlots, 1u << 12, 0x1234, kShowHideNodes, 9, 0x3,
+                                                       kShowEffects, 0x10 | 0x1 | 0x80})),
+                             &list, nullptr));
+  show_list_relocate(&list);
+  show_reset();
+  show_play_once();
+  EXPECT_EQ(stadium_slot_drawable(12), 0) << "slot 12 hidden";
+  EXPECT_NE(stadium_slot_drawable(9), 0) << "only nodes of slot 9 hidden";
+  for (std::uint32_t bit : {kFxBanners, kFxCrowdFlags, kFxFlashes}) {
+    EXPECT_NE(g_fx_flags.created & bit, 0u) << bit;
+    EXPECT_NE(g_fx_flags.shown & bit, 0u) << bit;
+  }
+  ASSERT_NE(g_crowd_flags, nullptr);
+  EXPECT_EQ(g_crowd_flags->pattern, 0);
+  ASSERT_NE(g_flashes, nullptr);
+  EXPECT_EQ(g_flashes->channels[2].channel_enabled, 1);
+  EXPECT_EQ(g_flashes->channels[0].channel_enabled, 0);
+  show_list_relocate(nullptr);
+}
+
+TEST_F(EffectModulesTest, TheShowCameraLoadsAListFromTheStadiumAndAMissingOneEndsAtOnce) {
+  set_up_stadium(false, 0);
+  ASSERT_TRUE(load_show_list(1));
+  ASSERT_NE(show_list_current(), nullptr);
+  show_reset();
+  int frames = 0;
+  while (show_play_once() == 0 && frames < 1000) ++frames;
+  EXPECT_EQ(frames, 151) << "one shot of 150 frames shows 151 pictures";
+  EXPECT_FALSE(load_show_list(7));
+  EXPECT_EQ(show_list_current(), nullptr);
+  free_show_list();
+}
+
+// ---------------------------------------------------------------------------
+// Weather
+
+TEST_F(EffectModulesTest, RainFallsInFrontOfTheCameraAndNeverBelowTheGround) {
+  set_up_stadium(true, 1);
+  ASSERT_NE(g_rain, nullptr) << "a rainy stadium starts the rain";
+  EXPECT_NE(g_fx_flags.created & kFxSplashes, 0u) << "and the wet pitch splashes";
+  EXPECT_EQ(g_fx_flags.created & (kFxTurf | kFxSnow), 0u);
+  EXPECT_EQ(g_rain->count, kRainStreaks);
+  frames(400);
+  int near_camera = 0;
+  for (int i = 0; i < kRainStreaks; ++i) {
+    EXPECT_LE(g_rain->head[i][1], 0.0f) << i;
+    near_camera += std::fabs(g_rain->head[i][0] - g_rain->near_centre[0]) <= g_rain->near_half[0] ? 1 : 0;
+  }
+  EXPECT_GT(near_camera, kRainStreaks / 2) << "most streaks fall in the near box";
+  draw_frame();
+  EXPECT_EQ(std::count(g_cues.begin(), g_cues.end(), 7), 1) << "the rain sound starts once";
+  fx_set_param2(0);
+  EXPECT_EQ(std::count(g_cues.begin(), g_cues.end(), 8), 1) << "and stops at once without sound";
+  fx_set_param1(0);
+  frames(1);
+  EXPECT_EQ(g_rain->count, 0) << "a freeze clears the rain at once";
+}
+
+TEST_F(EffectModulesTest, IntermittentRainStopsOneStreakEverySixtyOneFrames) {
+  set_up_stadium(true, 1);
+  g_rain->mode = 1;
+  rain_set_pause_control(1);
+  frames(61);
+  EXPECT_EQ(g_rain->count, kRainStreaks - 1);
+  frames(72 * 61 - 61);
+  EXPECT_EQ(g_rain->count, 0);
+  EXPECT_GE(g_rain->pause_timer, 7200 - 72 * 61);
+}
+
+TEST_F(EffectModulesTest, SnowHangsAboveTheGroundAndFewerFlakesLiveUnderTheLimit) {
+  set_up_stadium(false, 2);
+  ASSERT_NE(g_snow, nullptr);
+  EXPECT_EQ(g_rain, nullptr);
+  frames(200);
+  EXPECT_GT(g_snow->live, kSnowFlakes * 3 / 4) << "flakes fall through the box and are born again";
+  for (int i = 0; i < kSnowFlakes; ++i)
+    if (g_snow->delay[i] == 0) {
+      EXPECT_LE(g_snow->origin[1] + g_snow->position[i][1], 0.0f) << i;
+      EXPECT_GE(g_snow->position[i][2], 0.0f);
+      EXPECT_LE(g_snow->position[i][2], 1600.0f);
+    }
+  // Looking steeply down, the box still floats 900 units up.
+  reset_camera();
+  set_camera_eye(0.0f, -3000.0f, 10.0f);
+  set_camera_target(0.0f, 0.0f, 0.0f);
+  snapshot_view_params();
+  float origin[3];
+  snow_origin(origin);
+  EXPECT_LE(origin[1], -900.0f);
+  broadcast_view();
+  snow_set_limit(1);
+  frames(600);
+  EXPECT_LE(g_snow->live, kSnowFlakes);
+  int alive = 0;
+  for (int i = 0; i < kSnowFlakes; ++i) alive += g_snow->delay[i] == 0;
+  EXPECT_EQ(alive, g_snow->live);
+  fx_set_param1(0);
+  frames(1);
+  EXPECT_EQ(g_snow->live, 0) << "a freeze clears the flakes";
+  EXPECT_EQ(g_snow->limit, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Flashes, splashes and turf, fireworks
+
+TEST_F(EffectModulesTest, AFlashChannelFiresWithItsChanceAndLastsOneFrame) {
+  set_up_stadium(false, 0);
+  set_flash_channels(0x3);
+  set_flash_interval(0, 1);
+  set_flash_interval(1, 0);  // counts as 1
+  for (int i = 0; i < 10; ++i) {
+    flashes_update();
+    EXPECT_EQ(g_flashes->channels[0].on, 1);
+    EXPECT_EQ(g_flashes->channels[1].on, 1);
+    EXPECT_EQ(g_flashes->channels[2].on, 0);
+  }
+  set_flash_channels(0);
+  flashes_update();
+  for (const FlashChannel& c : g_flashes->channels) EXPECT_EQ(c.on, 0);
+  set_flash_channels(0x4);
+  EXPECT_EQ(g_flashes->channels[2].interval, 4);
+  int fired = 0;
+  for (int i = 0; i < 4000; ++i) {
+    flashes_update();
+    fired += g_flashes->channels[2].on;
+  }
+  EXPECT_NEAR(fired, 1000, 120) << "about one frame in four";
+}
+
+TEST_F(EffectModulesTest, ABounceOnAWetPitchRaisesACrownAndOnADryOneTurf) {
+  set_up_stadium(false, 1);
+  const float at[3] = {0.0f, 0.0f, 0.0f}, along_z[3] = {0.0f, 0.0f, 1.0f};
+  fx_bounce_splash(at, along_z, 1.0f);
+  ASSERT_NE(g_splashes, nullptr);
+  const SplashRing& r = g_splashes->rings[0];
+  EXPECT_FLOAT_EQ(r.petal[0], 100.0f) << "the petal ahead rises twice as high";
+  EXPECT_FLOAT_EQ(r.petal[3], 0.0f) << "the one behind not at all";
+  for (int i = 1; i < 13; ++i) fx_bounce_splash(at, along_z, 1.0f);
+  int used = 0;
+  for (const SplashRing& ring : g_splashes->rings) used += ring.life > 0.0f;
+  EXPECT_EQ(used, kSplashRings) << "the thirteenth finds no free ring";
+  int life = 0;
+  while (g_splashes->rings[0].life > 0.0f && life < 100) {
+    frames(1);
+    ++life;
+  }
+  EXPECT_EQ(life, 17) << "a splash lives 17 frames at 60 Hz";
+  fx_bounce_turf(at, along_z);
+  EXPECT_EQ(g_turf, nullptr) << "a wet pitch throws no turf";
+  fx_reset();
+
+  set_up_stadium(false, 0);
+  ASSERT_NE(g_turf, nullptr);
+  const float near_point[3] = {0.0f, 0.0f, 12000.0f}, far_point[3] = {0.0f, 0.0f, -20000.0f};
+  const float run[3] = {1.0f, 0.0f, 0.0f};
+  fx_bounce_turf(far_point, run);
+  EXPECT_EQ(g_turf->clods[0].active, 0u) << "far from the camera no turf flies";
+  for (int i = 0; i < 3; ++i) fx_bounce_turf(near_point, run);
+  EXPECT_EQ(g_turf->clods[2].active, 1u);
+  for (int f = 0; f < 60; ++f) {
+    frames(1);
+    for (const TurfClod& c : g_turf->clods) EXPECT_LE(c.position[1], 0.0f);
+  }
+  for (const TurfClod& c : g_turf->clods) EXPECT_EQ(c.active, 0u) << "every clod has landed";
+}
+
+TEST_F(EffectModulesTest, RocketsRiseForTheirTimeBurstAndBangOnceEach) {
+  set_up_stadium(true, 0);
+  fx_start(kFxFireworks);
+  fx_enable(kFxFireworks);
+  ASSERT_NE(g_fireworks, nullptr);
+  int bangs = 0, launched = 0;
+  std::vector<int> rise(kRockets, 0);
+  for (int f = 0; f < 1500; ++f) {
+    frames(1);
+    g_cues.clear();
+    draw_frame();
+    bangs += static_cast<int>(std::count(g_cues.begin(), g_cues.end(), 9));
+    for (int i = 0; i < kRockets; ++i) {
+      const Rocket& r = g_fireworks->rockets[i];
+      EXPECT_LE(r.height, 0.0f);
+      if (r.active && r.speed > 0.0f) ++rise[static_cast<std::size_t>(i)];
+      if (r.active && r.burst == 2 && r.speed <= 0.0f && rise[static_cast<std::size_t>(i)] > 0) {
+        // The launch frame and 168 frames of rising.
+        EXPECT_LE(rise[static_cast<std::size_t>(i)], 169) << "a rocket stops rising after 168 frames";
+        rise[static_cast<std::size_t>(i)] = 0;
+        ++launched;
+      }
+    }
+    if (f > 200) break;
+  }
+  EXPECT_GT(launched, 0);
+  EXPECT_GT(bangs, 0);
+  EXPECT_LE(bangs, launched + kRockets);
+  fx_set_param2(0);
+  for (int f = 0; f < 600; ++f) {
+    frames(1);
+    g_cues.clear();
+    draw_frame();
+    EXPECT_EQ(std::count(g_cues.begin(), g_cues.end(), 9), 0) << "no bang without sound";
+    if (f > 200) break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Paper, streamers and smoke
+
+TEST_F(EffectModulesTest, PaperIsThrownOneSheetAFrameAndLiesOnTheGround) {
+  set_up_stadium(false, 0);
+  end_view(1.0f);
+  fx_start(kFxPaper | kFxStreamers);
+  fx_enable(kFxPaper | kFxStreamers);
+  ASSERT_NE(g_paper, nullptr);
+  ASSERT_NE(g_streamers, nullptr);
+  for (int f = 1; f <= 60; ++f) {
+    frames(1);
+    EXPECT_EQ(g_paper->live, std::min(f, kPaperSheets)) << f;
+  }
+  for (int f = 0; f < 300; ++f) {
+    frames(1);
+    for (const PaperSheet& s : g_paper->sheets) {
+      if (s.corners[0].alpha != 0) {
+        EXPECT_LE(s.centre[1], -1.0f);
+      }
+    }
+    for (const Streamer& s : g_streamers->streamers) {
+      if (!s.active) continue;
+      for (int j = 0; j < kStreamerPoints; ++j) EXPECT_LE(s.points[j][1], -1.0f);
+      for (int j = 1; j < kStreamerPoints; ++j) {
+        if (!s.flying[j]) continue;
+        const float d = std::hypot(s.points[j][0] - s.points[j - 1][0], s.points[j][1] - s.points[j - 1][1],
+                                   s.points[j][2] - s.points[j - 1][2]);
+        EXPECT_LE(d, 20.01f) << "the ribbon never spreads";
+      }
+    }
+  }
+  int thrown_streamers = 0;
+  for (const Streamer& s : g_streamers->streamers) thrown_streamers += s.active != 0;
+  EXPECT_GT(thrown_streamers, 0);
+  // With no stand facing the camera nothing is thrown.
+  fx_stop(kFxPaper);
+  reset_camera();
+  set_camera_eye(0.0f, -500.0f, 0.0f);
+  set_camera_target(0.0f, -40000.0f, 10.0f);  // straight up
+  snapshot_view_params();
+  fx_start(kFxPaper);
+  fx_enable(kFxPaper);
+  frames(20);
+  EXPECT_EQ(g_paper->live, 0);
+}
+
+TEST_F(EffectModulesTest, AfterAGoalOnlyTheLitEndBurnsAndItsSmokeRises) {
+  set_up_stadium(false, 0);
+  ASSERT_NE(g_smoke, nullptr) << "the match creates the plumes, hidden";
+  EXPECT_EQ(g_fx_flags.shown & kFxSmoke, 0u);
+  fx_goal_defaults();
+  EXPECT_NE(g_fx_flags.shown & kFxSmoke, 0u);
+  EXPECT_NE(g_fx_flags.shown & kFxFlashes, 0u);
+  EXPECT_EQ(g_smoke->mode, 1);
+  frames(2);
+  for (const FlareEmitter& e : g_smoke->emitters) EXPECT_EQ(e.state, 0) << "no end lit yet";
+  smoke_set_ignition(1, 0);
+  int last_live = 0, steps_of_one = 0;
+  for (int f = 0; f < 500; ++f) {
+    frames(1);
+    const FlareEmitter& e = g_smoke->emitters[0];
+    if (e.live == last_live + 1) ++steps_of_one;
+    EXPECT_LE(e.live - last_live, 1) << "the particles enter one by one";
+    last_live = e.live;
+    for (const FlareEmitter& em : g_smoke->emitters)
+      for (const SmokeParticle& p : em.particles) {
+        if (p.life > 0.0f) {
+          EXPECT_GE(p.position[1], 0.0f) << "smoke stays above the ground";
+        }
+      }
+  }
+  EXPECT_EQ(g_smoke->emitters[0].state, 2) << "the home end burns";
+  EXPECT_EQ(g_smoke->emitters[0].live, kSmokeParticles);
+  for (int i = 6; i < 12; ++i) EXPECT_EQ(g_smoke->emitters[i].state, 0) << "the away end stays dark";
+}
+
+// ---------------------------------------------------------------------------
+// The crowd's cloth
+
+TEST_F(EffectModulesTest, TheCrowdsClothMovesButStaysAboveTheGround) {
+  set_up_stadium(false, 0);
+  end_view(-1.0f);
+  fx_start(kFxCrowdFlags | kFxScarves | kFxBanners);
+  fx_enable(kFxCrowdFlags | kFxScarves | kFxBanners);
+  crowd_flags_set_pattern(0);
+  crowd_scarves_set_pattern(0);
+  ASSERT_NE(g_crowd_flags, nullptr);
+  ASSERT_NE(g_sheet_banners, nullptr);
+  ASSERT_GT(g_crowd_flags->ends[0].count, 0);
+  ASSERT_GT(g_crowd_scarves->ends[0].count, 0);
+  ASSERT_EQ(g_sheet_banners->ends[0].in_use, 1);
+  const BannerEnd& banner = g_sheet_banners->ends[0];
+  const float tip_before = g_crowd_flags->ends[0].flags[0].point[5][0][1];
+  float centre_moved = 0.0f;
+  for (int f = 0; f < 240; ++f) {
+    frames(1);
+    for (const CrowdFlag& fl : g_crowd_flags->ends[0].flags)
+      for (const auto& column : fl.point)
+        for (const auto& p : column) EXPECT_LE(p[1], -0.5f);
+    for (int i = 0; i < g_crowd_scarves->ends[0].count; ++i) {
+      const CrowdScarf& s = g_crowd_scarves->ends[0].scarves[i];
+      for (int j = 1; j < kScarfPairs; ++j)
+        for (int h = 0; h < 2; ++h) {
+          const float d = std::hypot(s.vertex[j][h][0] - s.vertex[j - 1][h][0], s.vertex[j][h][1] - s.vertex[j - 1][h][1],
+                                     s.vertex[j][h][2] - s.vertex[j - 1][h][2]);
+          EXPECT_NEAR(d, 10.0f, 1e-3f) << "a scarf keeps its length";
+        }
+    }
+    for (int corner : {0, 10, 110, 120})
+      for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(banner.vertex[corner][k], banner.points[static_cast<std::size_t>(corner)][static_cast<std::size_t>(k)])
+            << "the corners are held";
+    centre_moved = std::max(centre_moved, std::fabs(banner.height[60]));
+  }
+  EXPECT_GT(centre_moved, 0.0f) << "the sheet ripples";
+  EXPECT_NE(g_crowd_flags->ends[0].flags[0].point[5][0][1], tip_before) << "the flags wave";
+  // Calm: each flag finishes its swing and pause and rests.
+  crowd_flags_set_calm(0, 1);
+  frames(400);
+  for (int i = 0; i < g_crowd_flags->ends[0].count; ++i) EXPECT_EQ(g_crowd_flags->ends[0].flags[i].phase, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Panels and glows
+
+TEST_F(EffectModulesTest, TheScreenPanelsDrawOnlyWithAnOpacity) {
+  set_up_stadium(false, 0);
+  fx_start(kFxPanel);
+  fx_enable(kFxPanel);
+  panel_overlay_count(1);
+  const float rect[4] = {-100.0f, -50.0f, 80.0f, 60.0f};
+  panel_overlay_rect(0, rect);
+  panel_overlay_rect(1, rect);
+  EXPECT_FLOAT_EQ(g_panel_overlay->panels[1].x[2], 0.0f) << "a panel beyond the count is left alone";
+  EXPECT_FLOAT_EQ(g_panel_overlay->panels[0].x[2], -20.0f);
+  EXPECT_FLOAT_EQ(g_panel_overlay->panels[0].y[1], 10.0f);
+  draw_frame();
+  EXPECT_EQ(panel_overlay_drawn(), 0) << "opacity 0";
+  panel_overlay_alpha(200);
+  draw_frame();
+  EXPECT_EQ(panel_overlay_drawn(), 1);
+}
+
+TEST_F(EffectModulesTest, ALightGlowsOnlyInFrontOfTheCamera) {
+  set_up_stadium(true, 0);
+  ASSERT_NE(g_light_glows, nullptr);
+  ASSERT_EQ(g_light_glows->groups[0].count, 1) << "the floodlit stadium has the glare light";
+  // Looking straight at the first floodlight.
+  const GlowLight& lamp = g_light_glows->lights[1];
+  reset_camera();
+  set_camera_eye(0.0f, -1000.0f, 0.0f);
+  set_camera_target(lamp.position[0] * 100.0f, lamp.position[1] * -100.0f, lamp.position[2] * 100.0f);
+  snapshot_view_params();
+  glows_measure();
+  EXPECT_NEAR(g_light_glows->lights[1].intensity, 1.0f, 0.01f);
+  EXPECT_GE(g_light_glows->brightest, 0.99f);
+  // And away from it: the lamp is behind the camera.
+  set_camera_target(-lamp.position[0] * 100.0f, -1000.0f, -lamp.position[2] * 100.0f);
+  snapshot_view_params();
+  glows_measure();
+  EXPECT_FLOAT_EQ(g_light_glows->lights[1].intensity, 0.0f);
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+
+TEST_F(EffectModulesTest, ARainyNightShowsStreaksAndTheFloodlightsGlow) {
+  set_up_stadium(true, 1);
+  frames(30);
+  fx_set_param1(0);  // nothing moves between the frames compared
+  const std::vector<std::uint32_t> with_rain = draw_frame();
+  save(with_rain, "effects_rainy_night.png");
+  fx_disable(kFxRain);
+  const std::vector<std::uint32_t> without_rain = draw_frame();
+  EXPECT_GT(differing(with_rain, without_rain), 200) << "the streaks";
+  // The floodlight towers at the far corners, looked at from the pitch.
+  reset_camera();
+  set_camera_eye(0.0f, -800.0f, 0.0f);
+  const GlowLight& lamp = g_light_glows->lights[1];
+  set_camera_target(lamp.position[0] * 100.0f, lamp.position[1] * -100.0f, lamp.position[2] * 100.0f);
+  const std::vector<std::uint32_t> glowing = draw_frame();
+  save(glowing, "effects_floodlight_glow.png");
+  fx_disable(kFxGlare);
+  const std::vector<std::uint32_t> dark = draw_frame();
+  int brighter = 0;
+  for (std::size_t i = 0; i < glowing.size(); ++i)
+    brighter += ((glowing[i] >> 8) & 0xff) > ((dark[i] >> 8) & 0xff) + 20;
+  EXPECT_GT(brighter, 100) << "the glow round the lamp";
+}
+
+TEST_F(EffectModulesTest, AGoalFillsTheEndWithSmokeFireworksAndPaper) {
+  set_up_stadium(true, 0);
+  crowd_view(-1.0f);
+  fx_set_param1(0);
+  const std::vector<std::uint32_t> before = draw_frame();
+  fx_set_param1(1);
+  fx_goal_defaults();
+  smoke_set_ignition(1, 1);
+  fx_start(kFxFireworks | kFxPaper | kFxStreamers);
+  fx_enable(kFxFireworks | kFxPaper | kFxStreamers);
+  frames(120);
+  fx_set_param1(0);
+  const std::vector<std::uint32_t> after = draw_frame();
+  save(before, "effects_goal_before.png");
+  save(after, "effects_goal_after.png");
+  EXPECT_GT(differing(before, after), 2000) << "smoke, rockets and paper in the picture";
+}
+
+}  // namespace
