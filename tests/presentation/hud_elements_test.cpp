@@ -35,6 +35,7 @@
 #include "presentation/hud_shootout.h"
 #include "ui2d/layouts.h"
 #include "ui2d/sprites.h"
+#include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
 #include "writers/demo_hud.h"
 
@@ -393,6 +394,57 @@ TEST_F(HudDrawTest, LossTimeLabelStaysOnOneLineInsideTheClockPanel) {
   // One line of the box font (12 rows of a 16-row line), scaled to the
   // screen: two lines would span twice that.
   EXPECT_LT(bottom - top, 20) << top << ".." << bottom;
+  hud_destroy();
+}
+
+}  // namespace
+
+namespace {
+
+// Every part an element's description names exists in the generated HUD
+// layout: its sprite holder is attached and every text slot holds a label.
+void expect_built(const UiElement* e, int texts, const char* what) {
+  SCOPED_TRACE(what);
+  ASSERT_NE(e, nullptr);
+  EXPECT_NE(ui_element_layout(e), nullptr);
+  if (ptr_array_count(ui_element_array(e, 0)) > 0) {
+    EXPECT_NE(ui_element_sprite_group(e), nullptr);
+  }
+  const PtrArray* a = ui_element_array(e, 1);
+  EXPECT_EQ(ptr_array_count(a), texts);
+  for (int i = 0; i < ptr_array_count(a); ++i) EXPECT_NE(layout_item_label(ptr_array_get(a, i)), nullptr) << i;
+}
+
+TEST_F(HudTest, GeneratedLayoutAndTextsCarryEveryPartTheElementsName) {
+  field_everyone();
+  g_substitution_state.subs_done[0] = 1;
+  g_team_data.sheets[0].requests[0].in_slot = 12;
+  g_team_data.sheets[0].requests[0].out_slot = 3;
+  hud_create();
+  show_hud();
+  for (const TeamPanel& p : g_team_panels) expect_built(p.element, 0, "team panel");
+  expect_built(g_control_hint.element, 2, "control hint");
+  expect_built(g_player_card.element, 3, "player card");
+  name_popup_show(4);
+  expect_built(g_name_popup.element, 0, "name popup");
+  const std::int32_t sides[1] = {0}, outs[1] = {3}, ins[1] = {12};
+  sub_notice_set(1, sides, outs, ins);
+  side_lists_fill();
+  highlight_caption_set(1);
+  start_goal_banner();
+  hud_update();
+  expect_built(g_sub_notice.element, 0, "substitution notice");
+  expect_built(g_side_lists.side[0].element, 0, "side list");
+  expect_built(g_highlight_caption.element, 2, "highlight caption");
+  expect_built(g_score_banner.element, 2, "score banner");
+  // The banners have an animation for every notice they take.
+  EXPECT_EQ(layout_key_count(ui_element_layout(g_banners[kEventBanner].element)), 7);
+  EXPECT_EQ(layout_key_count(ui_element_layout(g_banners[kPeriodBanner].element)), 10);
+  // The texts the HUD asks for by id.
+  for (std::uint32_t id : {0xB001Du, 0xB003Du, 0xB0041u, 0xB0028u, 0xB0016u, 0x670009u, 0x67000Bu})
+    EXPECT_NE(get_text(id), nullptr) << std::hex << id;
+  for (std::uint32_t id : writers::kHudEventTexts) EXPECT_NE(get_text(id), nullptr) << std::hex << id;
+  for (std::uint32_t id : writers::kHudPeriodTexts) EXPECT_NE(get_text(id), nullptr) << std::hex << id;
   hud_destroy();
 }
 
