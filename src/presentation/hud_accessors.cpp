@@ -41,12 +41,21 @@ const SquadPlayer* squad_of(const MatchPlayer& p) {
 }
 
 // The window of a side's substitution records: from its shown mark to the
-// number made, at most capacity records.
-void sub_window(int side, int capacity, int* first, int* last) {
+// number made, at most capacity records; the output is zeroed first. An
+// empty window without room.
+struct SubWindow {
+  const SubstitutionRequest* first = nullptr;
+  const SubstitutionRequest* last = nullptr;
+};
+SubWindow sub_window(int side, int capacity, std::uint8_t* out) {
+  if (!out || capacity <= 0) return {};
+  std::fill(out, out + capacity, 0);
   const SubstitutionState& s = g_substitution_state;
   const int made = std::min<int>(s.subs_done[side & 1], kRequestEntries);
-  *first = std::min<int>(s.subs_shown[side & 1], made);
-  *last = std::min(made, *first + std::max(capacity, 0));
+  const int first = std::min<int>(s.subs_shown[side & 1], made);
+  const int last = std::min(made, first + capacity);
+  const SubstitutionRequest* r = g_team_data.sheets[side & 1].requests;
+  return {r + first, r + last};
 }
 
 }  // namespace
@@ -171,30 +180,21 @@ int substitution_list(int kind, int side, std::uint8_t* out, int capacity) {
 }
 
 int substituted_off_list(int side, int capacity, std::uint8_t* out) {
-  if (!out || capacity <= 0) return 0;
-  std::fill(out, out + capacity, 0);
-  int first, last;
-  sub_window(side, capacity, &first, &last);
-  const TeamSheet& sheet = g_team_data.sheets[side & 1];
+  const SubWindow w = sub_window(side, capacity, out);
   int n = 0;
-  for (int k = first; k < last; ++k)
-    if (sheet.requests[k].out_slot != kNone) out[n++] = sheet.requests[k].out_slot;
+  for (const SubstitutionRequest* r = w.first; r != w.last; ++r)
+    if (r->out_slot != kNone) out[n++] = r->out_slot;
   return n;
 }
 
 int substituted_on_list(int side, int capacity, std::uint8_t* out) {
-  if (!out || capacity <= 0) return 0;
-  std::fill(out, out + capacity, 0);
-  int first, last;
-  sub_window(side, capacity, &first, &last);
-  const TeamSheet& sheet = g_team_data.sheets[side & 1];
+  const SubWindow w = sub_window(side, capacity, out);
   int n = 0;
-  for (int k = first; k < last; ++k) {
-    const std::uint8_t c = sheet.requests[k].in_slot;
-    if (c == kNone) continue;
+  for (const SubstitutionRequest* r = w.first; r != w.last; ++r) {
+    if (r->in_slot == kNone) continue;
     bool taken_off = false;
-    for (int j = first; j < last && !taken_off; ++j) taken_off = sheet.requests[j].out_slot == c;
-    if (!taken_off) out[n++] = c;
+    for (const SubstitutionRequest* o = w.first; o != w.last && !taken_off; ++o) taken_off = o->out_slot == r->in_slot;
+    if (!taken_off) out[n++] = r->in_slot;
   }
   return n;
 }

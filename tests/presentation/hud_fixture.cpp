@@ -122,10 +122,7 @@ void HudDrawTest::TearDown() {
 
 void HudDrawTest::draw_frame() {
   device_->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
-  device_->BeginScene();
-  run_update_list();
-  for (int layer : {2, 0, 3, 1}) run_draw_layer(layer);
-  device_->EndScene();
+  testsupport::draw_2d_frame(device_);
 }
 
 std::uint32_t HudDrawTest::pixel_at(float x, float y) {
@@ -136,11 +133,6 @@ std::uint32_t HudDrawTest::pixel_at(float x, float y) {
   return v & 0xffffffu;
 }
 
-std::vector<std::uint32_t> HudDrawTest::frame() {
-  std::vector<std::uint32_t> v(640 * 480);
-  device_->read_pixels(nullptr, 0, 0, 640, 480, v.data());
-  for (auto& p : v) p &= 0xffffffu;
-  return v;
-}
+std::vector<std::uint32_t> HudDrawTest::frame() { return testsupport::read_rgb_frame(device_); }
 
 }  // namespace hudtest

@@ -384,29 +384,27 @@ std::vector<std::uint8_t> demo_hud_second_sheet() {
 }
 
 std::vector<std::uint8_t> demo_interface_pack(const DemoContext&) {
-  PackImageSpec sheet, labels, icons;
-  sheet.name = "interface_sheet";
-  Canvas s(128, 128);
-  s.px = demo_interface_sheet();
-  sheet.image = sheet_image(s, 20000);
-  labels.name = "position_labels";
-  Canvas l(128, 128);
-  l.px = demo_position_labels();
-  labels.image = sheet_image(l, 20001);
-  icons.name = "button_icons";
-  Canvas b(64, 64);
-  b.px = demo_button_icons();
-  icons.image = sheet_image(b, 20002);
-  PackImageSpec hud, hud_second;
-  hud.name = "hud_sheet";
-  Canvas h(256, 256);
-  h.px = demo_hud_sheet();
-  hud.image = sheet_image(h, 20160);
-  hud_second.name = "hud_second_sheet";
-  Canvas h2(256, 256);
-  h2.px = demo_hud_second_sheet();
-  hud_second.image = sheet_image(h2, 20161);
-  return write_packed_block(write_texture_pack({sheet, labels, icons, hud, hud_second}), 1);
+  struct Sheet {
+    const char* name;
+    int side;
+    std::vector<std::uint8_t> (*pixels)();
+    std::uint32_t number;
+  };
+  static const Sheet kSheets[] = {
+      {"interface_sheet", 128, demo_interface_sheet, 20000}, {"position_labels", 128, demo_position_labels, 20001},
+      {"button_icons", 64, demo_button_icons, 20002},       {"hud_sheet", 256, demo_hud_sheet, 20160},
+      {"hud_second_sheet", 256, demo_hud_second_sheet, 20161},
+  };
+  std::vector<PackImageSpec> images;
+  for (const Sheet& s : kSheets) {
+    PackImageSpec image;
+    image.name = s.name;
+    Canvas c(s.side, s.side);
+    c.px = s.pixels();
+    image.image = sheet_image(c, s.number);
+    images.push_back(image);
+  }
+  return write_packed_block(write_texture_pack(images), 1);
 }
 
 }  // namespace writers
