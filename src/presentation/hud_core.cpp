@@ -19,6 +19,7 @@
 #include "shell/console/game_objects.h"
 #include "ui2d/fonts.h"
 #include "ui2d/sprites.h"
+#include "ui2d/state_nodes.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
@@ -37,6 +38,8 @@ constexpr int kAlphaStep = 32;
 constexpr int kFadeOutSteps = 62;
 constexpr int kTimerWord = 10;
 constexpr int kTimerStepWord = 11;
+constexpr float kStatePairNear = 65536.0f, kStatePairFar = 0.0f;
+constexpr float kStateNodeDepth = 4266.0f;
 
 bool shootout() { return g_match_settings.play_mode == kPlayModeShootout; }
 
@@ -128,7 +131,20 @@ void hud_init_elements() {
   fill_taker_orders();
 }
 
+void free_render_states() {
+  free_state_pair(g_hud.state_pair);
+  g_hud.state_pair = nullptr;
+  free_state_node(g_hud.state_node);
+  g_hud.state_node = nullptr;
+}
+
 void hud_build() {
+  free_render_states();
+  g_hud.state_pair = create_state_pair(kStatePairNear, kStatePairFar);
+  set_state_pair_layer(g_hud.state_pair, 3);
+  g_hud.state_node = create_state_node_updated();
+  prepare_filter_node(g_hud.state_node, kStateNodeDepth);
+  set_state_layer(g_hud.state_node, 3);
   g_hud.display_flags = g_hud_display_flags;
   g_hud.main_group = make_group(kHudBaseDepth, kDrawTextured);
   g_hud.radar_group = make_group(kHudBaseDepth + 1.0f, kDrawTextured);
@@ -261,6 +277,7 @@ void hud_destroy() {
     *g = nullptr;
   }
   for (Sprite*& s : g_hud.sprites) s = nullptr;
+  free_render_states();
   g_hud.flags &= ~(kHudActive | kHudShown);
   if (g_hud.object) {
     remove_object(g_hud.object);

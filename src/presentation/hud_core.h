@@ -16,6 +16,8 @@
 #include <cstdint>
 
 struct GameObject;
+struct RenderStateNode;
+struct StatePair;
 struct RegisteredTexture;
 struct Sprite;
 struct SpriteGroup;
@@ -96,6 +98,11 @@ struct HudState {
   Sprite* sprites[kHudSpriteSlots] = {};
   TextLabel* texts[kHudTextSlots] = {};
   RegisteredTexture* textures[3] = {};
+  // The render state of the HUD's draw layer: a pair spanning every depth
+  // (no depth rejection against the match drawn before it) and a filter
+  // node behind the HUD's sprites.
+  StatePair* state_pair = nullptr;
+  RenderStateNode* state_node = nullptr;
   std::uint32_t flags = 0;
   std::uint16_t display_flags = 0;
   std::int16_t target_alpha = 0, current_alpha = 0, alpha_step = 0;
