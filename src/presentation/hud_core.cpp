@@ -5,11 +5,21 @@
 #include "match/core/match_frame.h"
 #include "match/core/play_modes.h"
 #include "match/core/team_data.h"
+#include "modes/kit_clash.h"
+#include "presentation/camera_kinds.h"
+#include "presentation/hud_markers.h"
+#include "presentation/hud_notices.h"
+#include "presentation/hud_panels.h"
+#include "presentation/hud_popups.h"
+#include "presentation/hud_radar.h"
 #include "presentation/hud_requests.h"
+#include "presentation/hud_score_banner.h"
 #include "presentation/hud_score_clock.h"
+#include "presentation/hud_shootout.h"
 #include "shell/console/game_objects.h"
 #include "ui2d/fonts.h"
 #include "ui2d/sprites.h"
+#include "ui2d/state_nodes.h"
 #include "ui2d/text_labels.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
@@ -28,6 +38,8 @@ constexpr int kAlphaStep = 32;
 constexpr int kFadeOutSteps = 62;
 constexpr int kTimerWord = 10;
 constexpr int kTimerStepWord = 11;
+constexpr float kStatePairNear = 65536.0f, kStatePairFar = 0.0f;
+constexpr float kStateNodeDepth = 4266.0f;
 
 bool shootout() { return g_match_settings.play_mode == kPlayModeShootout; }
 
@@ -45,6 +57,34 @@ void each_show(int shown) {
 void snap_to_target() {
   g_hud.current_alpha = g_hud.target_alpha;
   each_opacity(255);
+  shootout_board_alpha(g_hud.current_alpha);
+}
+
+// Camera kinds 9 to 11 use the second radar group and its mode bit.
+int radar_group_of_camera() {
+  const int kind = get_camera_kind();
+  return kind >= 9 && kind <= 11 ? 1 : 0;
+}
+
+int radar_mode_bit(int group) {
+  return (g_hud_display_flags & (group ? kHudRadarLargeModeWide : kHudRadarLargeMode)) ? 1 : 0;
+}
+
+void radar_colours_from_kits() {
+  std::uint8_t c[2][4];
+  for (int s = 0; s < 2; ++s) {
+    const std::uint32_t v = g_kit_choice.display_colours[s];
+    for (int k = 0; k < 4; ++k) c[s][k] = static_cast<std::uint8_t>(v >> (8 * k));
+    c[s][3] = 255;
+  }
+  radar_set_side_colours(c[0], c[1]);
+}
+
+// The penalty takers' order of both sides: entry i is 10 - i for the first
+// eleven, then i.
+void fill_taker_orders() {
+  for (auto& order : g_hud.taker_order)
+    for (int i = 0; i < 32; ++i) order[i] = static_cast<std::uint8_t>(i <= 10 ? 10 - i : i);
 }
 
 SpriteGroup* make_group(float depth, std::uint32_t mode) {
@@ -63,12 +103,48 @@ int hud_object_update(void*) {
 void hud_init_elements() {
   g_hud.order_count = 0;
   g_hud.list_live = 1;
+  team_image_trigger_init();
+  side_lists_init();
+  sub_notice_init();
+  player_card_init();
   score_clock_init();
   for (HudStepTimer& t : g_hud.timers) t = HudStepTimer{};
   g_hud.timers_live = 1;
+  replay_caption_init();
+  distance_init();
+  markers_init();
+  radar_init();
+  kick_gauges_init();
+  kick_gauges_reset();
+  strategy_icons_init();
+  team_panels_init();
+  name_popup_init();
+  highlight_caption_init();
+  const int group = radar_group_of_camera();
+  radar_set_view(group, radar_mode_bit(group));
+  radar_colours_from_kits();
+  prompt_text_init();
+  banners_init();
+  control_hint_init();
+  reset_banner_scores();
+  shootout_board_build();
+  fill_taker_orders();
+}
+
+void free_render_states() {
+  free_state_pair(g_hud.state_pair);
+  g_hud.state_pair = nullptr;
+  free_state_node(g_hud.state_node);
+  g_hud.state_node = nullptr;
 }
 
 void hud_build() {
+  free_render_states();
+  g_hud.state_pair = create_state_pair(kStatePairNear, kStatePairFar);
+  set_state_pair_layer(g_hud.state_pair, 3);
+  g_hud.state_node = create_state_node_updated();
+  prepare_filter_node(g_hud.state_node, kStateNodeDepth);
+  set_state_layer(g_hud.state_node, 3);
   g_hud.display_flags = g_hud_display_flags;
   g_hud.main_group = make_group(kHudBaseDepth, kDrawTextured);
   g_hud.radar_group = make_group(kHudBaseDepth + 1.0f, kDrawTextured);
@@ -89,26 +165,74 @@ void hud_build() {
 
 bool valid_slot(int slot) { return slot >= 0 && slot < kHudElementSlots; }
 
-int side_fix(int side) { return (side ^ hud_side_parity()) & 1; }
-
 int on_request(HudAction action, const HudActionArgs& args) {
   switch (action) {
     case HudAction::ApplyOptions: hud_apply_options(); return 0;
     case HudAction::ResetOptions: hud_reset_options(); return 0;
     case HudAction::SetShown: hud_show(args.a); return 0;
+    case HudAction::TeamPlatesRefresh: side_lists_fill(); return 0;
+    case HudAction::TeamPlatesShow: return 0;
+    case HudAction::TeamPlatesHide: side_lists_off(); return 0;
+    case HudAction::PairDisplayOff: sub_notice_off(); return 0;
+    case HudAction::PairDisplayRestart: sub_notice_end(); return 0;
+    case HudAction::PairDisplaySet: sub_notice_set_from_words(args.a, args.values); return 0;
+    case HudAction::PairDisplayOn: return 0;
+    case HudAction::GaugesReset: kick_gauges_reset(); return 0;
+    case HudAction::GaugeSet: kick_gauge_set_value(args.a, args.f); return 0;
+    case HudAction::GaugesMark: kick_gauges_hide(); return 0;
+    case HudAction::GaugeSetFlag: kick_gauge_refresh(args.a, args.b); return 0;
     case HudAction::OptionElementA:
       score_clock_set_score_enabled(args.a && (g_hud_display_flags & kHudScoreOn));
       return 0;
     case HudAction::OptionElementB:
       score_clock_set_clock_enabled(args.a && (g_hud_display_flags & kHudClockOn));
       return 0;
+    case HudAction::FlagRequest: radar_request_positions(); return 0;
+    case HudAction::ElementC: radar_set_on(g_hud_display_flags & kHudRadarOn); return 0;
     case HudAction::ClearCounter: hud_restart_step_timer(args.a); return 0;
     case HudAction::StepTimer: return hud_step_timer(args.a);
     case HudAction::FadeFinish: hud_fade_out_finish(); return 0;
     case HudAction::FadeStep: return hud_fade_out_step();
+    case HudAction::MarkA: replay_caption_set(args.a); return 0;
+    case HudAction::MarkB: replay_caption_blink(); return 0;
+    case HudAction::BannerShow: name_popup_show(args.a); return 0;
+    case HudAction::BannerRemove: name_popup_hide(); return 0;
+    case HudAction::ApplyOptionFlags: team_panels_apply(args.a); return 0;
+    case HudAction::ElementsSwitch: markers_set_all(args.a); return 0;
+    case HudAction::ElementFlag: markers_request_refresh(); return 0;
+    case HudAction::BannerTwoSet: banner_show(kEventBanner, args.a); return 0;
+    case HudAction::BannerOneReset: banner_hide(kPeriodBanner); return 0;
+    case HudAction::BannerTwoClear: banner_keep(kEventBanner); return 0;
+    case HudAction::BannerTwoHide: banner_hide(kEventBanner); return 0;
+    case HudAction::BannerOneSet: banner_show(kPeriodBanner, args.a); return 0;
+    case HudAction::BannerTwoReset: banner_hide(kEventBanner); return 0;
+    case HudAction::BannerOneKeep: banner_keep(kPeriodBanner); return 0;
+    case HudAction::BannerOneHide: banner_hide(kPeriodBanner); return 0;
+    case HudAction::PromptStyle: prompt_text_set(args.a); return 0;
+    case HudAction::MarkerEnable: distance_set_on(args.a); return 0;
+    case HudAction::MarkerSet: distance_set_value(args.a); return 0;
+    case HudAction::MarkerReset: distance_reset(); return 0;
+    case HudAction::CaptionShow: player_card_set(args.a); return 0;
+    case HudAction::CaptionOptionA: player_card_badges(args.a, -1); return 0;
+    case HudAction::CaptionOptionB: player_card_badges(-1, args.a); return 0;
+    case HudAction::CaptionRestart: player_card_end(); return 0;
+    case HudAction::CaptionSetVisible: player_card_on(args.a); return 0;
+    case HudAction::MarkersSet: strategy_icons_refresh(args.a); return 0;
+    case HudAction::BigCaptionClose: stop_score_banner(); return 0;
+    case HudAction::BigCaptionOpenPlain: start_standing_banner(); return 0;
+    case HudAction::BigCaptionOpen: start_goal_banner(); return 0;
+    case HudAction::BigCaptionRestart: end_banner_hold(); return 0;
+    case HudAction::BigCaptionFade: fade_score_banner(args.a); return 0;
+    case HudAction::BigCaptionFadeTarget: set_banner_fade_now(args.a); return 0;
+    case HudAction::BigCaptionClearSide: clear_banner_blink(); return 0;
+    case HudAction::BigCaptionSetSide: set_banner_blink_side(args.a); return 0;
+    case HudAction::ProgrammeCaptionSet: highlight_caption_set(args.a); return 0;
+    case HudAction::ProgrammeCaptionPlayer: highlight_caption_player(args.a); return 0;
+    case HudAction::ProgrammeCaptionValues: highlight_caption_value(args.a); return 0;
+    case HudAction::SetPair: control_hint_set(args.a, args.b); return 0;
     default:
-      // Elements not present on this HUD take nothing.
-      (void)side_fix;
+      // The wait indicator, the replay control panel and the dimming
+      // overlay belong to their own screens.
       return 0;
   }
 }
@@ -136,6 +260,7 @@ void hud_create() {
 int hud_exists() { return (g_hud.flags & kHudActive) != 0; }
 
 void hud_destroy() {
+  shootout_board_clear();
   if (g_hud.list_live) {
     for (int i = 0; i < g_hud.order_count; ++i)
       if (HudExitFn f = g_hud.slots[g_hud.order[i]].exit) f();
@@ -152,6 +277,7 @@ void hud_destroy() {
     *g = nullptr;
   }
   for (Sprite*& s : g_hud.sprites) s = nullptr;
+  free_render_states();
   g_hud.flags &= ~(kHudActive | kHudShown);
   if (g_hud.object) {
     remove_object(g_hud.object);
@@ -163,6 +289,8 @@ void hud_show(int on) {
   if (on) {
     if (shootout()) {
       hud_snap_visible(1);
+      markers_set_all(1);
+      player_card_on(1);
     } else {
       hud_set_shown(1);
       g_hud.target_alpha = 255;
@@ -215,6 +343,9 @@ void hud_fade_out_finish() {
 
 void hud_apply_options() {
   if (!shootout()) {
+    team_panels_set_name(g_hud_display_flags & kHudPanelName);
+    team_panels_set_frame(g_hud_display_flags & kHudPanelFrame);
+    team_panels_set_stamina(g_hud_display_flags & kHudPanelStamina);
     score_clock_set_clock_enabled((g_hud_display_flags & kHudClockOn) != 0);
     score_clock_set_score_enabled((g_hud_display_flags & kHudScoreOn) != 0);
   }
@@ -222,12 +353,18 @@ void hud_apply_options() {
 }
 
 void hud_reset_options() {
+  team_panels_clear_gauge_flags();
   hud_reapply_radar_mode();
   hud_apply_options();
 }
 
-// The radar and the kick gauges are not on this HUD: nothing to re-apply.
-void hud_reapply_radar_mode() {}
+void hud_reapply_radar_mode() {
+  if (!hud_exists()) return;
+  const int group = radar_group_of_camera();
+  radar_set_view(group, radar_mode_bit(group));
+  radar_colours_from_kits();
+  kick_gauges_reset();
+}
 
 void hud_register_element(int slot, HudUpdateFn update, HudExitFn exit) {
   if (!valid_slot(slot) || !g_hud.list_live) return;
@@ -310,9 +447,17 @@ void hud_update() {
     g_hud.current_alpha = static_cast<std::int16_t>(std::min<int>(g_hud.current_alpha + g_hud.alpha_step, g_hud.target_alpha));
   else if (g_hud.current_alpha > g_hud.target_alpha)
     g_hud.current_alpha = static_cast<std::int16_t>(std::max<int>(g_hud.current_alpha - g_hud.alpha_step, g_hud.target_alpha));
-  if (g_hud.current_alpha != before) each_opacity(255);
-  for (int i = 0; i < g_hud.order_count; ++i)
-    if (HudUpdateFn f = g_hud.slots[g_hud.order[i]].update) f();
+  if (g_hud.current_alpha != before) {
+    each_opacity(255);
+    shootout_board_alpha(g_hud.current_alpha);
+  }
+  // An element may unregister itself while the list runs.
+  for (int i = 0; i < g_hud.order_count; ++i) {
+    const int slot = g_hud.order[i];
+    if (HudUpdateFn f = g_hud.slots[slot].update) f();
+    if (i < g_hud.order_count && g_hud.order[i] != slot) --i;
+  }
+  shootout_board_requests();
   const std::uint32_t claim = (g_hud.flags >> kHudClaimShift) & 3u;
   if (claim) g_hud.flags = (g_hud.flags & ~(3u << kHudClaimShift)) | ((claim - 1) << kHudClaimShift);
 }

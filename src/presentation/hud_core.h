@@ -16,6 +16,8 @@
 #include <cstdint>
 
 struct GameObject;
+struct RenderStateNode;
+struct StatePair;
 struct RegisteredTexture;
 struct Sprite;
 struct SpriteGroup;
@@ -25,12 +27,38 @@ constexpr int kHudElementSlots = 26;
 constexpr int kHudSpriteSlots = 72;
 constexpr int kHudTextSlots = 3;
 constexpr float kHudBaseDepth = 4250.0f;
+// The element slots.
+constexpr int kHudSlotMarkers = 0;
+constexpr int kHudSlotDistance = 1;
+constexpr int kHudSlotHighlightCaption = 2;
+constexpr int kHudSlotPrompt = 3;
+constexpr int kHudSlotSideLists = 5;
+constexpr int kHudSlotSubNotice = 6;
+constexpr int kHudSlotNamePopup = 7;
+constexpr int kHudSlotPlayerCard = 8;
+constexpr int kHudSlotKickGauges = 9;
+constexpr int kHudSlotStrategyIcons = 10;
+constexpr int kHudSlotEventBanner = 12;
+constexpr int kHudSlotReplayCaption = 13;
+constexpr int kHudSlotScoreBanner = 16;
+constexpr int kHudSlotPeriodBanner = 17;
+constexpr int kHudSlotTeamImageTrigger = 18;
+constexpr int kHudSlotControlHint = 20;
+constexpr int kHudSlotTeamImage = 21;
+constexpr int kHudSlotTeamPanels = 22;
+constexpr int kHudSlotRadar = 23;
 constexpr int kHudSlotScoreClock = 24;
 
 // HudDisplayFlags bits.
 constexpr std::uint16_t kHudRadarOn = 1u << 0;
+constexpr std::uint16_t kHudPanelName = 1u << 2;
 constexpr std::uint16_t kHudClockOn = 1u << 3;
 constexpr std::uint16_t kHudScoreOn = 1u << 4;
+constexpr std::uint16_t kHudStrategyOn = 1u << 5;
+constexpr std::uint16_t kHudRadarLargeMode = 1u << 6;
+constexpr std::uint16_t kHudRadarLargeModeWide = 1u << 7;
+constexpr std::uint16_t kHudPanelFrame = 1u << 8;
+constexpr std::uint16_t kHudPanelStamina = 1u << 9;
 // The boot defaults: bits 0, 2, 3, 4, 5 and 8.
 constexpr std::uint16_t kHudDisplayDefaults = 0x013D;
 
@@ -70,6 +98,11 @@ struct HudState {
   Sprite* sprites[kHudSpriteSlots] = {};
   TextLabel* texts[kHudTextSlots] = {};
   RegisteredTexture* textures[3] = {};
+  // The render state of the HUD's draw layer: a pair spanning every depth
+  // (no depth rejection against the match drawn before it) and a filter
+  // node behind the HUD's sprites.
+  StatePair* state_pair = nullptr;
+  RenderStateNode* state_node = nullptr;
   std::uint32_t flags = 0;
   std::uint16_t display_flags = 0;
   std::int16_t target_alpha = 0, current_alpha = 0, alpha_step = 0;
@@ -81,6 +114,8 @@ struct HudState {
   HudStepTimer timers[4];
   std::uint8_t timers_live = 0;
   std::uint8_t list_live = 0;
+  // Both sides' penalty taker order tables.
+  std::uint8_t taker_order[2][32] = {};
 };
 extern HudState g_hud;
 

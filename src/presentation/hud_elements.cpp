@@ -1,6 +1,8 @@
 #include "presentation/hud_elements.h"
 
+#include "match/ai/team_positions.h"
 #include "ui2d/layouts.h"
+#include "ui2d/textures_2d.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_labels.h"
 
@@ -84,3 +86,44 @@ int prompt_index_of(int value) {
     default: return 3;
   }
 }
+
+void hud_fade_to(HudFade* f, int target, int steps) {
+  if (!f) return;
+  f->from = f->value;
+  f->target = target;
+  f->steps = steps > 0 ? steps : 0;
+  f->done = 0;
+  f->pending = 1;
+}
+
+void hud_fade_set(HudFade* f, int value) {
+  if (!f) return;
+  f->value = f->from = f->target = value;
+  f->steps = f->done = 0;
+  f->pending = 0;
+}
+
+int hud_fade_step(HudFade* f) {
+  if (!f || !f->pending) return 0;
+  ++f->done;
+  if (f->done >= f->steps) {
+    f->value = f->target;
+    f->pending = 0;
+  } else {
+    f->value = f->from + (f->target - f->from) * f->done / f->steps;
+  }
+  return 1;
+}
+
+int hud_fade_arrived(const HudFade* f) { return f && !f->pending && f->value == f->target ? 1 : 0; }
+
+void place_badge_cell(Sprite* s, int cell, const LayoutInstance* in, int key, int anchor) {
+  constexpr std::uint32_t kBadgeSheet = 20001;
+  if (!s || cell < 0 || cell > 22) return;
+  const std::int16_t uv[4] = {static_cast<std::int16_t>(1 + 29 * (cell / 8)),
+                              static_cast<std::int16_t>(1 + 16 * (cell % 8)), 28, 15};
+  const float size[2] = {28.0f, 15.0f};
+  set_sprite_image_at_part(s, find_texture(kBadgeSheet), uv, size, in, key, anchor);
+}
+
+int badge_cell_of_role(int role) { return role_position_code(static_cast<std::uint8_t>(role)); }

@@ -48,3 +48,27 @@ SpriteGroup* ui_element_sprite_group(const UiElement* element);
 
 // 0 gives 3, 1 gives 1, 2 gives 0, anything else 3 (3 turns the prompt off).
 int prompt_index_of(int value);
+
+// A stepped fade of an element: a target reached in a number of steps (0
+// steps: at the next step). One step a frame while pending.
+struct HudFade {
+  std::int32_t value = 0;
+  std::int32_t from = 0;
+  std::int32_t target = 0;
+  std::int32_t steps = 0;
+  std::int32_t done = 0;
+  std::uint8_t pending = 0;
+};
+void hud_fade_to(HudFade* fade, int target, int steps);
+// Sets the value at once.
+void hud_fade_set(HudFade* fade, int value);
+// One step; returns 1 while the fade was under way (its value changed).
+int hud_fade_step(HudFade* fade);
+// The fade has arrived at its target.
+int hud_fade_arrived(const HudFade* fade);
+
+// Position badges: cell c (0..22) of the position-label sheet, 28 x 15,
+// eight cells a column; any other cell leaves the sprite as it was.
+void place_badge_cell(Sprite* sprite, int cell, const LayoutInstance* instance, int key, int anchor_key);
+// The badge cell of a formation role, through its position code.
+int badge_cell_of_role(int role);

@@ -247,6 +247,7 @@ void hud_request_tally_mark(int result) {
   put_flag(kTally, 4, result);
   set_bits(kTally, bit(0) | bit(3));
 }
+void hud_request_tally_clear() { set_bits(kTally, bit(0) | bit(2)); }
 void hud_request_result(int shown) { set_bits(kResult, shown ? (bit(0) | bit(1)) : (bit(0) | bit(3))); }
 int hud_request_result_busy() { return (hud_request_bit(kResult, 1) || hud_request_bit(kResult, 2)) ? 1 : 0; }
 void hud_request_pair_kind(int kind, int flag) {
@@ -364,10 +365,13 @@ int take_hud_requests(HudActionHandler handler, int side_swap) {
     act(HudAction::BannerOneReset);
   }
   if (take(kBannerTwo, 0)) act(HudAction::BannerTwoClear);
+  if (take(kBannerTwo, 1)) act(HudAction::BannerTwoHide);
   if (take(kBannerOne, 2)) {
     act(HudAction::BannerOneSet, static_cast<std::int32_t>(w(kBannerOneValue)));
     act(HudAction::BannerTwoReset);
   }
+  if (take(kBannerOne, 0)) act(HudAction::BannerOneKeep);
+  if (take(kBannerOne, 1)) act(HudAction::BannerOneHide);
   if (take(kPrompt, 0)) {
     static constexpr int kStyles[3] = {3, 1, 0};
     const std::uint32_t v = w(kPromptValue);
@@ -389,11 +393,18 @@ int take_hud_requests(HudActionHandler handler, int side_swap) {
   }
   if (take(kMarkers, 0)) act(HudAction::MarkersSet, has(kMarkers, 1));
   if (take(kBigCaption, 0)) {
+    // Bits 2, 6 and 7 are taken whichever applies.
+    const int open = take(kBigCaption, 2), plain = take(kBigCaption, 6), restart = take(kBigCaption, 7);
     if (has(kBigCaption, 4)) act(HudAction::BigCaptionClose);
-    else if (take(kBigCaption, 6)) act(HudAction::BigCaptionOpenPlain);
-    else if (take(kBigCaption, 2)) act(HudAction::BigCaptionOpen);
-    else if (take(kBigCaption, 7)) act(HudAction::BigCaptionRestart);
+    else if (plain) act(HudAction::BigCaptionOpenPlain);
+    else if (open) act(HudAction::BigCaptionOpen);
+    else if (restart) act(HudAction::BigCaptionRestart);
     else act(HudAction::BigCaptionFade, has(kBigCaption, 3));
+  }
+  if (take(kBigCaption, 1)) {
+    int first, second;
+    hud_request_halves(kBigCaptionValues, &first, &second);
+    act(HudAction::BigCaptionFadeTarget, first);
   }
   if (take(kBigCaption, 5)) {
     int first, second;

@@ -92,6 +92,7 @@ void hud_request_pairs(int count, const std::int32_t* a, const std::int32_t* b, 
 void hud_request_pairs_restart();
 void hud_request_49(int flag);                              // word 49: the shoot-out tally
 void hud_request_tally_mark(int result);                    // word 49 bits 0, 3, 4
+void hud_request_tally_clear();                             // word 49 bits 0, 2
 void hud_request_result(int shown);                         // word 50
 int hud_request_result_busy();                              // word 50 test
 void hud_request_pair_kind(int kind, int flag);             // word 51
@@ -108,10 +109,12 @@ enum class HudAction : int {
   FadeFinish, FadeStep, MarkA, MarkB,
   PanelCreate, PanelShow, PanelDestroy, PanelHelp, PanelInput,
   BannerShow, BannerRemove, ApplyOptionFlags, ElementsSwitch, ElementFlag,
-  BannerTwoSet, BannerOneReset, BannerTwoClear, BannerOneSet, BannerTwoReset,
+  BannerTwoSet, BannerOneReset, BannerTwoClear, BannerTwoHide, BannerOneSet, BannerTwoReset, BannerOneKeep,
+  BannerOneHide,
   PromptStyle, MarkerEnable, MarkerSet, MarkerReset,
   CaptionShow, CaptionOptionA, CaptionOptionB, CaptionRestart, CaptionSetVisible,
   MarkersSet, BigCaptionClose, BigCaptionOpenPlain, BigCaptionOpen, BigCaptionRestart, BigCaptionFade,
+  BigCaptionFadeTarget,
   BigCaptionClearSide, BigCaptionSetSide,
   ProgrammeOpen, ProgrammeClose, ProgrammeCaptionSet, ProgrammeCaptionPlayer, ProgrammeCaptionValues,
   SetPair,

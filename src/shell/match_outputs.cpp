@@ -58,5 +58,10 @@ void install_game_match_outputs() {
   o.hud_prompt = hud_request_prompt;
   o.hud_fade_end = hud_request_fade_end;
   o.hud_kick_gauge = hud_request_power;
+  o.hud_event_banner = hud_request_value;
+  o.hud_tally = hud_request_49;
+  o.hud_tally_mark = hud_request_tally_mark;
+  o.hud_tally_clear = hud_request_tally_clear;
+  o.hud_substitution_notice = hud_request_pairs;
   install_match_outputs(o);
 }

@@ -3,6 +3,12 @@
 #include <cstring>
 
 #include "core/memory_area.h"
+#include "core/packed_block.h"
+#include "graphics/device/graphics_device.h"
+#include "graphics/device/screen_state.h"
+#include "graphics/renderer/console_words.h"
+#include "support/gfx_window.h"
+#include "writers/demo_ui2d.h"
 #include "match/core/match_state.h"
 #include "modes/match_emblems.h"
 #include "presentation/hud_core.h"
@@ -89,5 +95,44 @@ void HudTest::TearDown() {
   free_fonts();
   TexTerm();
 }
+
+void HudDrawTest::SetUp() {
+  device_ = testsupport::gfx_device();
+  ASSERT_NE(device_, nullptr);
+  g_graphics.device = device_;
+  g_graphics.render_width = 640;
+  g_graphics.render_height = 480;
+  init_presets();
+  HudTest::SetUp();
+  update_depth_mapping();
+  const std::vector<std::uint8_t> stored = writers::demo_interface_pack({});
+  void* unpacked = unpack_block_in_area(stored.data(), stored.size(), 1);
+  ASSERT_NE(unpacked, nullptr);
+  const std::uint32_t size = packed_block_output_size(stored.data(), stored.size());
+  ASSERT_NE(texture_pack_loaded(0x30000, static_cast<std::uint8_t*>(unpacked), size, 1, false), nullptr);
+  heap_free(unpacked);
+}
+
+void HudDrawTest::TearDown() {
+  HudTest::TearDown();
+  reset_clip_rect();
+  release_presets();
+  g_graphics.device = nullptr;
+}
+
+void HudDrawTest::draw_frame() {
+  device_->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
+  testsupport::draw_2d_frame(device_);
+}
+
+std::uint32_t HudDrawTest::pixel_at(float x, float y) {
+  const int px = static_cast<int>((x + 256.0f) * 640.0f / 512.0f);
+  const int py = static_cast<int>((y + 224.0f) * 480.0f / 448.0f);
+  std::uint32_t v = 0;
+  device_->read_pixels(nullptr, px, py, 1, 1, &v);
+  return v & 0xffffffu;
+}
+
+std::vector<std::uint32_t> HudDrawTest::frame() { return testsupport::read_rgb_frame(device_); }
 
 }  // namespace hudtest

@@ -8,12 +8,29 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/d3d8.h"
+
 namespace hudtest {
 
 class HudTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+};
+
+// The HUD drawn on the shared headless 640 x 480 device, with the
+// interface pack (the HUD sheets among it) loaded.
+class HudDrawTest : public HudTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Runs the update list and the four layers in task order on a black
+  // screen.
+  void draw_frame();
+  // The pixel under a point of the 512 x 448 console screen (centred).
+  std::uint32_t pixel_at(float x, float y);
+  std::vector<std::uint32_t> frame();
+  plat::Direct3DDevice8* device_ = nullptr;
 };
 
 // Font 24, the HUD layout and text bank 11, as the HUD loader wants them.

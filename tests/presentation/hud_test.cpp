@@ -203,9 +203,10 @@ TEST_F(HudTest, ShootOutShowsAtOnceAndStepTimersRun146Steps) {
   while (hud_step_timer(1) && ones < 1000) ++ones;
   EXPECT_EQ(ones, 146);
   // Slots beyond 25 are ignored.
+  const int registered = g_hud.order_count;
   hud_register_element(26, nullptr, nullptr);
   hud_set_element_callbacks(30, nullptr, nullptr);
-  EXPECT_EQ(g_hud.order_count, 1) << "only the score and clock";
+  EXPECT_EQ(g_hud.order_count, registered);
   hud_destroy();
 }
 

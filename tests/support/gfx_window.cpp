@@ -4,6 +4,7 @@
 
 #include "graphics/device/frame_layer.h"
 #include "graphics/device/graphics_device.h"
+#include "ui2d/draw_layers.h"
 
 namespace testsupport {
 
@@ -72,6 +73,20 @@ bool colour_near(std::uint32_t a, std::uint32_t b, int tolerance) {
     if (std::abs(ca - cb) > tolerance) return false;
   }
   return true;
+}
+
+void draw_2d_frame(plat::Direct3DDevice8* device) {
+  device->BeginScene();
+  run_update_list();
+  for (int layer : {2, 0, 3, 1}) run_draw_layer(layer);
+  device->EndScene();
+}
+
+std::vector<std::uint32_t> read_rgb_frame(plat::Direct3DDevice8* device) {
+  std::vector<std::uint32_t> v(640 * 480);
+  device->read_pixels(nullptr, 0, 0, 640, 480, v.data());
+  for (auto& p : v) p &= 0xffffffu;
+  return v;
 }
 
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/d3d8.h"
 #include "platform/win.h"
@@ -18,6 +19,12 @@ plat::Direct3DDevice8* gfx_device();
 // The game's graphics layer (device, frame layer, effect targets) started
 // once per binary on gfx_window(); frames are not paced.
 plat::Direct3DDevice8* graphics_layer();
+
+// One frame of the 2D layer: the update list, then the four draw layers in
+// the task list's order, between BeginScene and EndScene.
+void draw_2d_frame(plat::Direct3DDevice8* device);
+// The 640 x 480 back buffer as 0xRRGGBB pixels, rows from the top.
+std::vector<std::uint32_t> read_rgb_frame(plat::Direct3DDevice8* device);
 
 // Colour channels within a tolerance.
 bool colour_near(std::uint32_t a, std::uint32_t b, int tolerance = 2);

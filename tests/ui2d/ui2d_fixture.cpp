@@ -140,12 +140,7 @@ void Ui2dDrawTest::clear() {
   device_->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
 }
 
-void Ui2dDrawTest::draw_frame() {
-  device_->BeginScene();
-  run_update_list();
-  for (int layer : {2, 0, 3, 1}) run_draw_layer(layer);
-  device_->EndScene();
-}
+void Ui2dDrawTest::draw_frame() { testsupport::draw_2d_frame(device_); }
 
 std::uint32_t Ui2dDrawTest::pixel(int x, int y) {
   std::uint32_t v = 0;
@@ -153,11 +148,6 @@ std::uint32_t Ui2dDrawTest::pixel(int x, int y) {
   return v & 0xffffffu;
 }
 
-std::vector<std::uint32_t> Ui2dDrawTest::frame() {
-  std::vector<std::uint32_t> v(640 * 480);
-  device_->read_pixels(nullptr, 0, 0, 640, 480, v.data());
-  for (auto& p : v) p &= 0xffffffu;
-  return v;
-}
+std::vector<std::uint32_t> Ui2dDrawTest::frame() { return testsupport::read_rgb_frame(device_); }
 
 }  // namespace ui2dtest

@@ -22,6 +22,8 @@ constexpr std::uint8_t kBand[4] = {12, 18, 40, 104};     // half range: deep nav
 constexpr std::uint8_t kBandEdge[4] = {128, 128, 128, 110};
 constexpr std::uint8_t kMark[4] = {128, 128, 128, 128};
 constexpr std::uint8_t kNoColour = 255;                   // labels keep their white
+// Layout text format: bit 3 squeezes a line that is too wide for its box.
+constexpr std::uint8_t kShrink = 8;
 constexpr float kPeriodBox[4] = {-64.0f, -206.0f, 28.0f, 26.0f};
 constexpr float kLossTimeBox[4] = {-136.0f, -206.0f, 72.0f, 26.0f};
 
@@ -65,7 +67,7 @@ LayoutFrame score_clock_frame(bool score, bool clock) {
       text_part(2, kPeriodBox, 0, 1),
       text_part(3, kHudMinuteBox, 0, 2),
       text_part(4, kHudSecondBox, 0, 0),
-      text_part(5, kLossTimeBox, kHudLossTimeText, 1),
+      text_part(5, kLossTimeBox, kHudLossTimeText, 1 | kShrink),
   };
   // Emblems left and right of the goals; 2 and 3 the places used when
   // both teams carry the alternative flag.
@@ -73,6 +75,177 @@ LayoutFrame score_clock_frame(bool score, bool clock) {
   f.anchors = {emblem(0, kHudEmblemBox[0]), emblem(1, kHudEmblemBox[1]), emblem(2, kHudEmblemBox[0]),
                emblem(3, kHudEmblemBox[1])};
   return f;
+}
+
+
+// ---------------------------------------------------------------- elements
+
+// A set whose every animation shows one frame.
+LayoutSet one_frame_set(std::uint16_t frame, int animations) {
+  std::vector<LayoutKey> keys(static_cast<std::size_t>(animations), LayoutKey{frame, 1});
+  return layout_key_set(keys, 1);
+}
+
+std::uint16_t add_frame(LayoutData& d, LayoutFrame f) {
+  d.frames.push_back(std::move(f));
+  return static_cast<std::uint16_t>(d.frames.size() - 1);
+}
+
+LayoutAnchor anchor(std::int16_t id, const float b[4]) { return layout_anchor(id, b[0], b[1], b[2], b[3], -1); }
+
+// A text part that squeezes its line into its box.
+LayoutTextPart fitted(std::uint16_t id, const float box[4], std::uint32_t text_id, std::uint8_t align = 1) {
+  return text_part(id, box, text_id, static_cast<std::uint8_t>(align | kShrink));
+}
+
+// A team panel: badge, name and stamina bar on the left, the tactics frame
+// and level on the right, the kick gauge under it.
+LayoutFrame team_panel_frame(int side) {
+  const float* p = kHudTeamPanelBox[side];
+  const float x = p[0], y = p[1];
+  LayoutFrame f = layout_frame({band(x, y, p[2], p[3], kBand), band(x, y + p[3], p[2], 2, kBandEdge)});
+  const int k = side == 0 ? 0 : 10;
+  const float badge[4] = {x + 4, y + 6, 28, 15}, name[4] = {x + 36, y + 4, 128, 18};
+  const float stamina[4] = {x + 36, y + 27, 124, 2}, frame[4] = {x + 168, y + 4, 18, 23};
+  const float gauge[4] = {x + 4, y + 42, 151, 5};
+  f.anchors = {anchor(static_cast<std::int16_t>(6 + k), stamina), anchor(static_cast<std::int16_t>(7 + k), gauge),
+               anchor(static_cast<std::int16_t>(8 + k), frame), anchor(static_cast<std::int16_t>(9 + k), name),
+               anchor(static_cast<std::int16_t>(10 + k), badge)};
+  for (int l = 0; l < 5; ++l) {
+    const float level[4] = {x + 169, y + 31, 16, 5};
+    f.anchors.push_back(anchor(static_cast<std::int16_t>(11 + k + l), level));
+  }
+  return f;
+}
+
+// The score banner: both emblems, the two scores in large digits and the
+// team names under them. Variant 1 numbers its parts the other way round.
+LayoutFrame score_banner_frame(int variant) {
+  const float* b = kHudScoreBannerBox;
+  LayoutFrame f = layout_frame({band(b[0], b[1], b[2], b[3], kBand), band(b[0], b[1] + b[3], b[2], 2, kBandEdge)});
+  const float le[4] = {b[0] + 10, b[1] + 10, 48, 48}, re[4] = {b[0] + b[2] - 58, b[1] + 10, 48, 48};
+  const float lt[4] = {-82, b[1] + 14, 20, 32}, lu[4] = {-60, b[1] + 14, 20, 32}, l1[4] = {-71, b[1] + 14, 20, 32};
+  const float rt[4] = {40, b[1] + 14, 20, 32}, ru[4] = {62, b[1] + 14, 20, 32}, r1[4] = {51, b[1] + 14, 20, 32};
+  const float ln[4] = {b[0] + 6, b[1] + 62, 150, 20}, rn[4] = {b[2] / 2 - 156, b[1] + 62, 150, 20};
+  if (variant == 0) {
+    f.anchors = {anchor(26, lu), anchor(27, lt), anchor(28, l1), anchor(29, ru), anchor(30, rt), anchor(31, r1),
+                 anchor(32, le), anchor(33, re)};
+    f.text_parts = {fitted(8, ln, 0), fitted(9, rn, 0)};
+  } else {
+    f.anchors = {anchor(37, lu), anchor(38, lt), anchor(39, l1), anchor(34, ru), anchor(35, rt), anchor(36, r1),
+                 anchor(40, le), anchor(41, re)};
+    f.text_parts = {fitted(11, ln, 0), fitted(10, rn, 0)};
+  }
+  return f;
+}
+
+LayoutFrame player_card_frame() {
+  const float* b = kHudPlayerCardBox;
+  const float x = b[0], y = b[1];
+  LayoutFrame f = layout_frame({band(x, y, b[2], b[3], kBand), band(x, y + b[3], b[2], 2, kBandEdge)});
+  const float emblem[4] = {x + 8, y + 8, 40, 40}, number[4] = {x + 56, y + 8, 40, 20}, name[4] = {x + 56, y + 30, 176, 20};
+  const float badge[4] = {x + 8, y + 54, 28, 15};
+  const float height[4] = {x + 96, y + 78, 36, 16}, age[4] = {x + 96, y + 58, 24, 16}, goals[4] = {x + 96, y + 98, 24, 16};
+  const float injury[4] = {x + 200, y + 58, 15, 15}, card1[4] = {x + 200, y + 80, 10, 15}, card2[4] = {x + 214, y + 80, 10, 15};
+  f.anchors = {anchor(42, number), anchor(43, name), anchor(44, height), anchor(45, age), anchor(46, goals),
+               anchor(47, emblem), anchor(48, injury), anchor(49, card1), anchor(50, card2), anchor(51, badge)};
+  const float age_label[4] = {x + 40, y + 58, 52, 16}, height_label[4] = {x + 40, y + 78, 52, 16};
+  const float goals_label[4] = {x + 40, y + 98, 52, 16};
+  f.text_parts = {fitted(12, age_label, kHudCardAgeText, 0), fitted(13, height_label, kHudCardHeightText, 0),
+                  fitted(14, goals_label, kHudCardGoalsText, 0)};
+  return f;
+}
+
+LayoutFrame name_popup_frame() {
+  const float* b = kHudNamePopupBox;
+  LayoutFrame f = layout_frame({band(b[0], b[1], b[2], b[3], kBand)});
+  const float badge[4] = {b[0] + 4, b[1] + 4, 28, 15}, name[4] = {b[0] + 36, b[1] + 2, b[2] - 40, 20};
+  f.anchors = {anchor(52, name), anchor(53, badge)};
+  return f;
+}
+
+// A side list: the players brought on (first column) and taken off, seven
+// rows, the side's emblem at the top.
+LayoutFrame side_list_frame(int side) {
+  const float* b = kHudSideListBox[side];
+  LayoutFrame f = layout_frame({band(b[0], b[1], b[2], b[3], kBand), band(b[0], b[1] + b[3], b[2], 2, kBandEdge)});
+  const int first = side == 0 ? 54 : 69;
+  const float emblem[4] = {b[0] + b[2] / 2 - 12, b[1] + 4, 24, 24};
+  for (int r = 0; r < 7; ++r) {
+    const float on[4] = {b[0] + 4, b[1] + 32 + 18.0f * r, b[2] / 2 - 6, 16};
+    const float off[4] = {b[0] + b[2] / 2 + 2, b[1] + 32 + 18.0f * r, b[2] / 2 - 6, 16};
+    f.anchors.push_back(anchor(static_cast<std::int16_t>(first + r), on));
+    f.anchors.push_back(anchor(static_cast<std::int16_t>(first + 7 + r), off));
+  }
+  f.anchors.push_back(anchor(static_cast<std::int16_t>(first + 14), emblem));
+  return f;
+}
+
+// The substitution notice: per entry the side's emblem, the number and
+// name of the player going off, then of the player coming on.
+LayoutFrame sub_notice_frame() {
+  const float* b = kHudSubNoticeBox;
+  LayoutFrame f = layout_frame({band(b[0], b[1], b[2], b[3], kBand), band(b[0], b[1] + b[3], b[2], 2, kBandEdge)});
+  for (int j = 0; j < 2; ++j) {
+    const float y = b[1] + 6 + 32.0f * j;
+    const float emblem[4] = {b[0] + 6, y, 24, 24};
+    const float off_no[4] = {b[0] + 34, y + 4, 24, 16}, off[4] = {b[0] + 60, y + 4, 140, 16};
+    const float on_no[4] = {b[0] + 206, y + 4, 24, 16}, on[4] = {b[0] + 232, y + 4, 140, 16};
+    f.anchors.push_back(anchor(static_cast<std::int16_t>(84 + j), off_no));
+    f.anchors.push_back(anchor(static_cast<std::int16_t>(86 + j), off));
+    f.anchors.push_back(anchor(static_cast<std::int16_t>(88 + j), on_no));
+    f.anchors.push_back(anchor(static_cast<std::int16_t>(90 + j), on));
+    f.anchors.push_back(anchor(static_cast<std::int16_t>(92 + j), emblem));
+  }
+  return f;
+}
+
+LayoutFrame highlight_frame() {
+  const float* b = kHudHighlightBox;
+  LayoutFrame f = layout_frame({band(b[0], b[1], b[2], b[3], kBand)});
+  const float caption[4] = {b[0] + 4, b[1] + 2, 90, 20}, name[4] = {b[0] + 96, b[1] + 2, 110, 20};
+  const float value[4] = {b[0] + 210, b[1] + 2, b[2] - 214, 20};
+  f.anchors = {anchor(94, name)};
+  f.text_parts = {fitted(15, caption, 0), fitted(16, value, kHudHighlightValueText)};
+  return f;
+}
+
+// A notice band with one text (the event and period banners).
+LayoutFrame notice_frame(const float b[4], std::uint32_t text_id) {
+  LayoutFrame f = layout_frame({band(b[0], b[1], b[2], b[3], kBand), band(b[0], b[1] + b[3], b[2], 2, kBandEdge)});
+  const float box[4] = {b[0] + 6, b[1], b[2] - 12, b[3]};
+  f.text_parts = {fitted(17, box, text_id)};
+  return f;
+}
+
+LayoutFrame control_hint_frame(int side) {
+  const float* b = kHudControlHintBox[side];
+  LayoutFrame f = layout_frame({band(b[0], b[1], b[2], b[3], kBand)});
+  const float hint[4] = {b[0] + 4, b[1], b[2] - 8, b[3]};
+  const float caption[4] = {b[0] + 4, b[1] - 14, b[2] - 8, 12};
+  f.text_parts = {fitted(20, hint, 0), fitted(21, caption, 0)};
+  return f;
+}
+
+void add_hud_element_sets(LayoutData& d) {
+  const std::uint16_t empty = add_frame(d, layout_frame({}));
+  d.sets.resize(16, one_frame_set(empty, 1));
+  for (int side = 0; side < 2; ++side) d.sets[2 + side] = one_frame_set(add_frame(d, team_panel_frame(side)), 8);
+  for (int v = 0; v < 2; ++v) d.sets[4 + v] = one_frame_set(add_frame(d, score_banner_frame(v)), 2);
+  d.sets[6] = one_frame_set(add_frame(d, player_card_frame()), 2);
+  d.sets[7] = one_frame_set(add_frame(d, name_popup_frame()), 1);
+  for (int side = 0; side < 2; ++side) d.sets[8 + side] = one_frame_set(add_frame(d, side_list_frame(side)), 7);
+  d.sets[10] = one_frame_set(add_frame(d, sub_notice_frame()), 2);
+  d.sets[11] = one_frame_set(add_frame(d, highlight_frame()), 1);
+  std::vector<LayoutKey> events, periods, hints;
+  for (int a = 0; a < kHudEventNotices; ++a)
+    events.push_back({add_frame(d, notice_frame(kHudEventBannerBox, kHudEventTexts[a])), 1});
+  for (int a = 0; a < kHudPeriodNotices; ++a)
+    periods.push_back({add_frame(d, notice_frame(kHudPeriodBannerBox, kHudPeriodTexts[a])), 1});
+  for (int side = 0; side < 2; ++side) hints.push_back({add_frame(d, control_hint_frame(side)), 1});
+  d.sets[12] = layout_key_set(events, 1);
+  d.sets[13] = layout_key_set(periods, 1);
+  d.sets[15] = layout_key_set(hints, 1);
 }
 
 }  // namespace
@@ -85,6 +258,7 @@ LayoutData demo_hud_layout_data() {
   d.frames = {score_clock_frame(true, true), score_clock_frame(true, false), score_clock_frame(false, true)};
   LayoutSet s = layout_key_set({{0, 1}, {0, 1}, {0, 1}, {0, 1}, {1, 1}, {1, 1}, {2, 1}, {2, 1}}, 1);
   d.sets = {s};
+  add_hud_element_sets(d);
   return d;
 }
 
@@ -107,6 +281,12 @@ std::vector<std::uint8_t> demo_text_bank_11(const DemoContext&) {
   captions.entries = {{0x20, 0, "Offside"}, {0x21, 0, "Foul"},      {0x22, 0, "Replay"},    {0x2C, 0, "Foul"},
                       {0x2D, 0, "Offside"}, {0x3F, 0, "Fine"},      {0x43, 0, "Cloudy"},    {0x44, 0, "Fine"},
                       {0x45, 0, "Rain"},    {0x46, 0, "Snow"},      {0x47, 0, "Night"},     {0x48, 0, "Windy"}};
+  for (const HudText& t : kHudTexts)
+    if ((t.id >> 16) == 11) captions.entries.push_back({static_cast<std::uint16_t>(t.id & 0xffff), 0, t.text});
+  TextTableSpec hints;
+  hints.id = 103;
+  for (const HudText& t : kHudTexts)
+    if ((t.id >> 16) == 103) hints.entries.push_back({static_cast<std::uint16_t>(t.id & 0xffff), 0, t.text});
   // The presentation before the kick-off: its caption and texts, the
   // conditions caption and the officials' names.
   TextTableSpec sequence;
@@ -126,7 +306,7 @@ std::vector<std::uint8_t> demo_text_bank_11(const DemoContext&) {
   officials.id = 0x65;
   for (std::uint16_t n = 0; n < kOfficialPresets; ++n)
     officials.entries.push_back({n, 0, std::string(kFirst[n % 9]) + " " + kLast[(n / 9) % 9]});
-  return write_text_bank({periods, captions, sequence, caption, conditions, officials});
+  return write_text_bank({periods, captions, hints, sequence, caption, conditions, officials});
 }
 
 }  // namespace writers

@@ -34,4 +34,65 @@ inline constexpr float kHudEmblemBox[2][4] = {{-232.0f, -204.0f, 22.0f, 22.0f}, 
 // the loss-time caption 10:21 (the loss-time part of the layout).
 inline constexpr std::uint32_t kHudLossTimeText = 0xA0015;
 
+// The HUD's elements (centred coordinates, y down): the team panels of the
+// two screen sides, the score banner, the player card, the name popup, the
+// side lists, the substitution notice, the highlight caption, the event
+// and period banners and the control hint (over the team panels).
+inline constexpr float kHudTeamPanelBox[2][4] = {{-250.0f, 150.0f, 190.0f, 50.0f}, {60.0f, 150.0f, 190.0f, 50.0f}};
+inline constexpr float kHudScoreBannerBox[4] = {-180.0f, -60.0f, 360.0f, 90.0f};
+inline constexpr float kHudPlayerCardBox[4] = {-120.0f, -70.0f, 240.0f, 122.0f};
+inline constexpr float kHudNamePopupBox[4] = {-100.0f, 110.0f, 200.0f, 24.0f};
+inline constexpr float kHudSideListBox[2][4] = {{-240.0f, -150.0f, 220.0f, 160.0f}, {20.0f, -150.0f, 220.0f, 160.0f}};
+inline constexpr float kHudSubNoticeBox[4] = {-190.0f, -40.0f, 380.0f, 72.0f};
+inline constexpr float kHudHighlightBox[4] = {-250.0f, -170.0f, 300.0f, 24.0f};
+inline constexpr float kHudEventBannerBox[4] = {-120.0f, -150.0f, 240.0f, 28.0f};
+inline constexpr float kHudPeriodBannerBox[4] = {-140.0f, -110.0f, 280.0f, 32.0f};
+inline constexpr float kHudControlHintBox[2][4] = {{-250.0f, 124.0f, 190.0f, 22.0f}, {60.0f, 124.0f, 190.0f, 22.0f}};
+
+// The HUD's texts: the card's captions, the highlight value's pattern, the
+// notices of the event banner (0 the advantage sign, 3 and 4 the free
+// kicks, 6 an injury) and of the period banner, the prompts and the
+// control hints.
+struct HudText {
+  std::uint32_t id;
+  const char* text;
+};
+inline constexpr std::uint32_t kHudCardAgeText = 0xB0050, kHudCardHeightText = 0xB0051, kHudCardGoalsText = 0xB0052;
+inline constexpr std::uint32_t kHudHighlightValueText = 0xB0053;
+inline constexpr int kHudEventNotices = 7, kHudPeriodNotices = 10;
+inline constexpr std::uint32_t kHudEventTexts[kHudEventNotices] = {0xB0060, 0xB0061, 0xB0062, 0xB0063,
+                                                                   0xB0064, 0xB0065, 0xB0066};
+inline constexpr std::uint32_t kHudPeriodTexts[kHudPeriodNotices] = {0xB0070, 0xB0071, 0xB0072, 0xB0073, 0xB0074,
+                                                                     0xB0075, 0xB0076, 0xB0077, 0xB0078, 0xB0079};
+inline constexpr HudText kHudTexts[] = {
+    {0xB0016, "HIGHLIGHTS"},
+    {0xB001D, "Press a button to take the restart"},
+    {0xB0028, "REPLAY"},
+    {0xB003D, "Press a button to take the kick"},
+    {0xB0041, "Press a button to throw the ball in"},
+    {kHudCardAgeText, "AGE"},
+    {kHudCardHeightText, "HEIGHT"},
+    {kHudCardGoalsText, "GOALS"},
+    {kHudHighlightValueText, "%d%%"},
+    {0xB0060, "ADVANTAGE"},
+    {0xB0061, "BACK ON THE PITCH"},
+    {0xB0062, "TREATMENT OVER"},
+    {0xB0063, "DIRECT FREE KICK"},
+    {0xB0064, "INDIRECT FREE KICK"},
+    {0xB0065, "FIT TO PLAY ON"},
+    {0xB0066, "INJURY"},
+    {0xB0070, "KICK-OFF"},
+    {0xB0071, "HALF TIME"},
+    {0xB0072, "SECOND HALF"},
+    {0xB0073, "FULL TIME"},
+    {0xB0074, "EXTRA TIME"},
+    {0xB0075, "EXTRA TIME: HALF TIME"},
+    {0xB0076, "EXTRA TIME: SECOND HALF"},
+    {0xB0077, "END OF EXTRA TIME"},
+    {0xB0078, "PENALTY SHOOT-OUT"},
+    {0xB0079, "GOLDEN GOAL"},
+    {0x670009, "Computer takes the kick"},
+    {0x67000B, "Your kick: press shoot"},
+};
+
 }  // namespace writers

@@ -25,11 +25,17 @@ std::vector<std::uint8_t> demo_font(const DemoContext&) {
 std::vector<FontGlyphSpec> button_icon_glyphs(int line_height);
 
 // The interface pack: sheet 20000, position labels 20001, button icons
-// 20002 (the RGBA pixels of each are below).
+// 20002 and the HUD sheets 20160 and 20161 (the RGBA pixels of each are
+// below).
 std::vector<std::uint8_t> demo_interface_pack(const DemoContext&);
 std::vector<std::uint8_t> demo_interface_sheet();
 std::vector<std::uint8_t> demo_position_labels();
 std::vector<std::uint8_t> demo_button_icons();
+// The HUD's sheets 20160 (radar dots and ball, marker pointers and label
+// cells, bars, cards, strategy icons) and 20161 (radar pitch frames, the
+// panel frame, shoot-out marks), in the same pack.
+std::vector<std::uint8_t> demo_hud_sheet();
+std::vector<std::uint8_t> demo_hud_second_sheet();
 // The loading picture 20322 (RGBA pixels below) in the pack of language
 // text key 105.
 inline constexpr FileId kLoadingPicturePack = 0x3007a;

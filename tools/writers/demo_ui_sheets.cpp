@@ -256,21 +256,155 @@ std::vector<std::uint8_t> demo_loading_picture_pack(const DemoContext&) {
   return write_packed_block(write_texture_pack({picture}), 1);
 }
 
+// ---------------------------------------------------------------- HUD sheets
+
+namespace {
+
+// Fills a texel rectangle; alpha in the half range.
+void fill(Canvas& c, int x, int y, int w, int h, int r, int g, int b, int a = 128) {
+  for (int j = y; j < y + h; ++j)
+    for (int i = x; i < x + w; ++i) c.set(i, j, r, g, b, a);
+}
+
+// A disc (or a ring of the given width) centred in a texel square.
+void disc(Canvas& c, int x, int y, int size, int r, int g, int b, float ring = 0.0f) {
+  const float rad = static_cast<float>(size) / 2.0f;
+  for (int j = 0; j < size; ++j)
+    for (int i = 0; i < size; ++i) {
+      const float d = std::hypot(static_cast<float>(i) + 0.5f - rad, static_cast<float>(j) + 0.5f - rad);
+      if (d > rad - 0.25f) continue;
+      if (ring > 0.0f && d < rad - ring) continue;
+      c.set(x + i, y + j, r, g, b, 128);
+    }
+}
+
+// A triangle pointing down (0), up (1), left (2) or right (3) in a box.
+void pointer(Canvas& c, int x, int y, int w, int h, int dir) {
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const float u = (static_cast<float>(i) + 0.5f) / static_cast<float>(w);
+      const float v = (static_cast<float>(j) + 0.5f) / static_cast<float>(h);
+      bool in = false;
+      switch (dir) {
+        case 0: in = std::fabs(u - 0.5f) <= 0.5f * (1.0f - v); break;
+        case 1: in = std::fabs(u - 0.5f) <= 0.5f * v; break;
+        case 2: in = std::fabs(v - 0.5f) <= 0.5f * u; break;
+        default: in = std::fabs(v - 0.5f) <= 0.5f * (1.0f - u); break;
+      }
+      if (in) c.set(x + i, y + j, 255, 255, 255, 128);
+    }
+}
+
+// A pitch seen from above in a texel rectangle: stripes, touchlines, the
+// halfway line and the centre circle (cut by the lower edge: the lower
+// half is the same rectangle drawn mirrored).
+void radar_pitch(Canvas& c, int x, int y, int w, int h, bool vertical) {
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const int stripe = ((vertical ? j : i) * 8 / (vertical ? h : w)) & 1;
+      c.set(x + i, y + j, 20, stripe ? 96 : 84, 36, 96);
+    }
+  for (int i = 0; i < w; ++i) c.set(x + i, y, 220, 235, 220, 120);
+  for (int j = 0; j < h; ++j) {
+    c.set(x, y + j, 220, 235, 220, 120);
+    c.set(x + w - 1, y + j, 220, 235, 220, 120);
+  }
+  const float cx = vertical ? static_cast<float>(w) / 2.0f : static_cast<float>(w) / 2.0f;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const float d = std::hypot(static_cast<float>(i) + 0.5f - cx, static_cast<float>(j) + 0.5f - static_cast<float>(h));
+      if (std::fabs(d - static_cast<float>(std::min(w, h)) * 0.3f) < 0.6f) c.set(x + i, y + j, 220, 235, 220, 120);
+    }
+  if (!vertical)
+    for (int j = 0; j < h; ++j) c.set(x + w / 2, y + j, 220, 235, 220, 120);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> demo_hud_sheet() {
+  Canvas c(256, 256);
+  // Radar: the ball, a player dot and a controller cursor (white; the
+  // sprites take their colour).
+  disc(c, 1, 101, 16, 20, 20, 20);
+  disc(c, 3, 103, 12, 255, 255, 255);
+  disc(c, 18, 101, 8, 255, 255, 255);
+  disc(c, 18, 110, 8, 255, 255, 255, 2.0f);
+  // Marker pointers: down, up, right, left.
+  pointer(c, 27, 103, 14, 15, 0);
+  pointer(c, 41, 103, 14, 15, 1);
+  pointer(c, 55, 103, 14, 15, 3);
+  pointer(c, 69, 103, 14, 15, 2);
+  // Marker label cells 1..10, white on a dark plate.
+  for (int k = 0; k < 10; ++k) {
+    const int x = 146 + 11 * k;
+    fill(c, x, 120, 11, 12, 30, 30, 30, 110);
+    c.text(std::to_string(k + 1 == 10 ? 0 : k + 1), 10, x, 120, 11, 12, 255, 255, 255);
+  }
+  // Tactics levels 0..4: one to five bars.
+  for (int l = 0; l < 5; ++l)
+    for (int b = 0; b <= l; ++b) fill(c, 2 + 3 * b, 66 + 7 * l, 2, 5, 255, 220, 60);
+  // Stamina bar, normal and low; the kick gauge from yellow to red.
+  fill(c, 20, 97, 67, 1, 90, 220, 90);
+  fill(c, 20, 99, 67, 1, 230, 70, 40);
+  for (int i = 0; i < 85; ++i) fill(c, 1 + i, 122, 1, 5, 255, 230 - i * 2, 40);
+  // Cards and injury crosses.
+  fill(c, 76, 33, 10, 15, 250, 220, 30);
+  fill(c, 65, 33, 10, 15, 220, 30, 30);
+  for (int k = 0; k < 2; ++k) {
+    fill(c, 1 + 16 * k, 33, 15, 15, 255, 255, 255);
+    fill(c, 1 + 16 * k + 6, 35, 3, 11, 220, 30, 30);
+    fill(c, 1 + 16 * k + 2, 39, 11, 3, 220, 30, 30);
+  }
+  // Strategy icons: set 0 (17 x 18) and set 1 (21 x 18), an arrow each.
+  for (int l = 0; l < 4; ++l) {
+    fill(c, 89, 33 + 18 * l, 17, 18, 30, 60, 140, 110);
+    pointer(c, 92, 36 + 18 * l, 11, 12, l % 4);
+    fill(c, 107, 33 + 18 * l, 21, 18, 140, 60, 30, 110);
+    pointer(c, 111, 36 + 18 * l, 13, 12, (l + 1) % 4);
+  }
+  return c.px;
+}
+
+std::vector<std::uint8_t> demo_hud_second_sheet() {
+  Canvas c(256, 256);
+  radar_pitch(c, 132, 1, 123, 46, false);
+  radar_pitch(c, 160, 49, 95, 67, true);
+  // The team panel's tactics frame.
+  fill(c, 17, 74, 18, 23, 255, 255, 255, 90);
+  fill(c, 19, 76, 14, 19, 20, 30, 60, 110);
+  // Shoot-out marks: scored (a green ball) and missed (a red cross).
+  disc(c, 52, 77, 15, 60, 210, 90);
+  for (int i = 0; i < 15; ++i) {
+    c.set(52 + i, 95 + i, 230, 50, 40, 128);
+    c.set(53 + i, 95 + i, 230, 50, 40, 128);
+    c.set(66 - i, 95 + i, 230, 50, 40, 128);
+    c.set(65 - i, 95 + i, 230, 50, 40, 128);
+  }
+  return c.px;
+}
+
 std::vector<std::uint8_t> demo_interface_pack(const DemoContext&) {
-  PackImageSpec sheet, labels, icons;
-  sheet.name = "interface_sheet";
-  Canvas s(128, 128);
-  s.px = demo_interface_sheet();
-  sheet.image = sheet_image(s, 20000);
-  labels.name = "position_labels";
-  Canvas l(128, 128);
-  l.px = demo_position_labels();
-  labels.image = sheet_image(l, 20001);
-  icons.name = "button_icons";
-  Canvas b(64, 64);
-  b.px = demo_button_icons();
-  icons.image = sheet_image(b, 20002);
-  return write_packed_block(write_texture_pack({sheet, labels, icons}), 1);
+  struct Sheet {
+    const char* name;
+    int side;
+    std::vector<std::uint8_t> (*pixels)();
+    std::uint32_t number;
+  };
+  static const Sheet kSheets[] = {
+      {"interface_sheet", 128, demo_interface_sheet, 20000}, {"position_labels", 128, demo_position_labels, 20001},
+      {"button_icons", 64, demo_button_icons, 20002},       {"hud_sheet", 256, demo_hud_sheet, 20160},
+      {"hud_second_sheet", 256, demo_hud_second_sheet, 20161},
+  };
+  std::vector<PackImageSpec> images;
+  for (const Sheet& s : kSheets) {
+    PackImageSpec image;
+    image.name = s.name;
+    Canvas c(s.side, s.side);
+    c.px = s.pixels();
+    image.image = sheet_image(c, s.number);
+    images.push_back(image);
+  }
+  return write_packed_block(write_texture_pack(images), 1);
 }
 
 }  // namespace writers

@@ -63,3 +63,7 @@ void squad_tactics_update() {
     g_team_positions.near_ball_pair[side][0] = g_team_positions.near_ball_pair[side][1] = kNoPlayer;
   }
 }
+
+int side_tactics_level(int) { return 0; }
+int side_active_strategies(int) { return 0; }
+int side_strategy_set(int) { return 0; }

@@ -33,3 +33,10 @@ std::uint8_t side_outfield_players(int kind);
 // The squad tactics update of every logic frame; so far it only counts the
 // frames since the ball was last played.
 void squad_tactics_update();
+// The side's tactics level (0..4), its active strategy slots (bits 0..3,
+// cleared when a strategy times out) and the icon set of its strategies,
+// read by the HUD. The team AI runs no strategies yet: level 0, none
+// active, set 0.
+int side_tactics_level(int side);
+int side_active_strategies(int side);
+int side_strategy_set(int side);

@@ -10,6 +10,7 @@
 #include "match/ai/match_officials.h"
 #include "match/ai/team_positions.h"
 #include "match/core/active_player_pair.h"
+#include "match/core/match_output.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/out_of_play.h"
@@ -35,6 +36,9 @@
 void reset_foul_watch() { g_foul_watch = FoulWatch{}; }
 
 namespace {
+// The event banner's advantage sign, and the number that withdraws it.
+constexpr int kAdvantageSign = 0;
+constexpr int kWithdrawSign = 7;
 constexpr float kNeutralTraitValue = 49.5f;
 constexpr float kHandballZoneX = 8976.667f;  // two thirds of the way to the goal line
 constexpr int kHandballParts[] = {14, 15, 17, 18};
@@ -367,7 +371,7 @@ int referee_foul_watch() {
   if (adv.frames_since == fps() / 6 && !mode5_active()) {
     c.sign_countdown = static_cast<std::uint8_t>(fps());
     fw.sign_shown = 1;
-    note_neighbour_call("show_advantage_sign");
+    match_output().hud_event_banner(kAdvantageSign);
   }
   if (play.touch_ids[0] != adv.toucher) adv.touched = 1;
   if (play.ball_controller != 0) adv.held = 1;
@@ -425,7 +429,7 @@ void call_foul(int mode) {
   CalledFoul& c = g_foul_watch.called;
   MatchFlowValues& r = g_match_flow;
   if (mode <= 1) {
-    note_neighbour_call("foul_display_off");
+    match_output().hud_event_banner(kWithdrawSign);
     r.indirect_free_kick = (c.foul_type == 2 || c.foul_type == 3) ? 1 : 0;
   }
   r.restart_taker = c.offender;

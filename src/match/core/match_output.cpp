@@ -24,6 +24,7 @@ bool no_net_byte(std::uint8_t& value) {
   return false;
 }
 int normal_replay_speed() { return kNormalReplaySpeed; }
+void no_notice(int, const std::int32_t*, const std::int32_t*, const std::int32_t*) {}
 
 constexpr MatchOutputs neutral_outputs() {
   MatchOutputs o;
@@ -61,11 +62,16 @@ constexpr MatchOutputs neutral_outputs() {
   o.hud_prompt = nothing_int;
   o.hud_fade_end = nothing;
   o.hud_kick_gauge = nothing_ints;
+  o.hud_event_banner = nothing_int;
+  o.hud_tally = nothing_int;
+  o.hud_tally_mark = nothing_int;
+  o.hud_tally_clear = nothing;
+  o.hud_substitution_notice = no_notice;
   return o;
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 34 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 39 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -114,6 +120,11 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.hud_prompt, in.hud_prompt);
   take(o.hud_fade_end, in.hud_fade_end);
   take(o.hud_kick_gauge, in.hud_kick_gauge);
+  take(o.hud_event_banner, in.hud_event_banner);
+  take(o.hud_tally, in.hud_tally);
+  take(o.hud_tally_mark, in.hud_tally_mark);
+  take(o.hud_tally_clear, in.hud_tally_clear);
+  take(o.hud_substitution_notice, in.hud_substitution_notice);
   g_match_outputs = o;
 }
 

@@ -87,6 +87,17 @@ struct MatchOutputs {
   void (*hud_fade_end)() = nullptr;
   // The kick-power gauge (0..128) of a kicker of the given team.
   void (*hud_kick_gauge)(int team, int gauge) = nullptr;
+  // The event banner's notice by number (7 withdraws it).
+  void (*hud_event_banner)(int value) = nullptr;
+  // The shoot-out board: shown or hidden, a kick's mark (1 scored), every
+  // mark cleared.
+  void (*hud_tally)(int shown) = nullptr;
+  void (*hud_tally_mark)(int result) = nullptr;
+  void (*hud_tally_clear)() = nullptr;
+  // The substitution notice of up to two substitutions: each one's side,
+  // the squad slot taken off and the squad slot brought on.
+  void (*hud_substitution_notice)(int count, const std::int32_t* sides, const std::int32_t* out_slots,
+                                  const std::int32_t* in_slots) = nullptr;
 };
 
 // Installs a table; members left null do nothing (or answer neutrally).

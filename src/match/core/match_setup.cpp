@@ -3,6 +3,10 @@
 #include "match/core/event_capture.h"
 #include "match/core/goal_frame.h"
 #include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
+#include "match/core/team_data.h"
+#include "match/core/team_sheet.h"
+#include "match/core/match_output.h"
 #include "match/core/mode5_queries.h"
 #include "match/core/net_cloth.h"
 #include "match/core/neighbour_calls.h"
@@ -41,4 +45,22 @@ void run_match_setup_services() {
 void refresh_lineup() { note_neighbour_call("refresh_lineup"); }
 
 void reset_per_match_counters() { note_neighbour_call("reset_per_match_counters"); }
-void substitution_display_step() { note_neighbour_call("substitution_display_step"); }
+// The substitutions made since the last shown mark, at most two, go to the
+// in-match notice once; the byte is cleared with it.
+void substitution_display_step() {
+  constexpr int kShown = 2;
+  std::int32_t sides[kShown] = {}, outs[kShown] = {}, ins[kShown] = {};
+  int n = 0;
+  const SubstitutionState& s = g_substitution_state;
+  for (int team = 0; team < 2; ++team) {
+    const TeamSheet& sheet = g_team_data.sheets[team];
+    for (int k = s.subs_shown[team]; k < s.subs_done[team] && k < kRequestEntries && n < kShown; ++k) {
+      sides[n] = team;
+      outs[n] = sheet.requests[k].out_slot;
+      ins[n] = sheet.requests[k].in_slot;
+      ++n;
+    }
+  }
+  if (n > 0) match_output().hud_substitution_notice(n, sides, outs, ins);
+  g_match_frame.substitution_display = 0;
+}

@@ -48,6 +48,12 @@ constexpr std::uint8_t kStateSpotKick = 54;
 constexpr std::uint8_t kJobShootout = 55;
 constexpr std::uint8_t kJobKick = 5;
 constexpr std::uint8_t kRestartShootout = 7;
+
+// The shoot-out board goes and its marks are cleared.
+void reset_shootout_displays() {
+  match_output().hud_tally(0);
+  match_output().hud_tally_clear();
+}
 constexpr std::uint32_t kAllPlayersScriptedFromKick = 100;
 constexpr float kSpotX = -10649.0f;
 constexpr float kKeeperLineX = -13305.0f;
@@ -273,7 +279,7 @@ void shootout_step_interlude() {
       return;
     default:
       rebuild_player_models();
-      note_neighbour_call("shootout_score_panel");
+      match_output().hud_tally(1);
       g_match_frame.frame_counter = 0;
       s.scene_step = 0;
       s.sub_step = 0;
@@ -398,11 +404,11 @@ void shootout_step_kick() {
   ShootoutState& s = g_shootout;
   switch (s.sub_step) {
     case 0:
-      note_neighbour_call("shootout_display_on");
+      match_output().hud_show(1);
       s.sub_step = 1;
       return;
     case 1:
-      note_neighbour_call("shootout_score_panel");
+      match_output().hud_tally(1);
       s.sub_step = 2;
       return;
     case 2:
@@ -444,7 +450,7 @@ void check_shootout_kick_result() {
   if (r == kKickResultUnknown) return;
   s.kick_result = r;
   if (r == kKickScored) side_match_record(kicking_side(s.kick_index)).shootout_goals += 1;
-  note_neighbour_call("show_shootout_kick_result");
+  match_output().hud_tally_mark(r);
 }
 
 void shootout_step_result() {
@@ -458,7 +464,7 @@ void shootout_step_result() {
   if (s.kick_result == kKickResultUnknown) {
     if (g_match_frame.frame_counter >= 5 * fps()) {
       s.kick_result = kKickMissed;
-      note_neighbour_call("show_shootout_kick_result");
+      match_output().hud_tally_mark(s.kick_result);
     }
     return;
   }
@@ -466,7 +472,7 @@ void shootout_step_result() {
   if (shootout_decided(a, b)) {
     if (g_match_frame.frame_counter < (fps() / 6) * 3) return;
     match_output().referee_cue(6);
-    note_neighbour_call("shootout_displays_reset");
+    reset_shootout_displays();
     for (int id = 1; id <= 22; ++id)
       if (id != s.kicker_id && id != s.keeper_id) g_match_players.slots[id].action_state = kStateWaiting;
     g_match_frame.frame_counter = 0;
@@ -510,7 +516,7 @@ void shootout_step_end() {
   }
   if (!request_screen_fade(kFadeKindOut, kFadeSpeed)) return;
   s.kick_result = kKickResultUnknown;
-  note_neighbour_call("shootout_displays_reset");
+  reset_shootout_displays();
   s.skip_request = 0;
   g_match_frame.frame_counter = 0;
   set_match_run_kind(2);
