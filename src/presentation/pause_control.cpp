@@ -2,7 +2,6 @@
 
 #include "core/fade.h"
 #include "filesys/load_queue.h"
-#include "frontend/side_select.h"
 #include "graphics/characters/model_instance.h"
 #include "match/core/controller_rows.h"
 #include "match/core/match_frame.h"
@@ -14,6 +13,7 @@
 #include "presentation/pause/lineup_rules.h"
 #include "presentation/pause/pause_menu.h"
 #include "presentation/replay_playback.h"
+#include "presentation/view_camera.h"
 #include "shell/console/game_objects.h"
 #include "shell/console/pad_events.h"
 #include "shell/console/pad_library.h"
@@ -43,8 +43,10 @@ constexpr int kFadeInSpeed = 64;
 
 enum PauseStep : std::int16_t { kStepFirstFrame = 0, kStepOpening = 1, kStepOpen = 2 };
 
-// The two pads the sides are played with outside the rows.
-const std::uint8_t* side_pads() { return g_side_menu_pad; }
+// The two side pad bytes behind the rows: the match keeps none yet, so
+// every playing pad is named by a row.
+constexpr std::uint8_t kSidePads[2] = {kNoPad, kNoPad};
+const std::uint8_t* side_pads() { return kSidePads; }
 
 // The object's work: itself, so that an object taken down by the tear-down
 // (or replaced by a new set-up) ends on its next step.
@@ -161,8 +163,10 @@ std::uint8_t pause_phase() { return g_in_match.pause_state; }
 
 void set_pause_phase(std::uint8_t phase) {
   g_in_match.pause_state = phase;
-  // While paused the match frame runs nothing but its sound hooks.
+  // While paused the match frame runs nothing but its sound hooks, and the
+  // view camera goes straight to a new view instead of easing into it.
   g_match_frame.freeze = phase != 0 ? 1 : 0;
+  g_view_camera.pause_flag = phase != 0;
 }
 
 int pause_context() {

@@ -19,8 +19,9 @@
 // period ends; the quit question and the replay entry clear it too.
 //
 // Controller rows: the match's eight controller rows name a pad (0..7, 8 an
-// assisting row, 255 none) and a side; behind them the two sides' pad
-// bytes. A pad plays when a row names it or a side byte holds it. Pads map
+// assisting row, 255 none) and a side; behind them would be the two sides'
+// pad bytes, which the match does not keep yet (both read as none). A pad
+// plays when a row names it. Pads map
 // to port bits (port 1: bits 0..3, port 2: bits 4..7) by two fixed tables.
 #pragma once
 

@@ -163,8 +163,8 @@ void close_screen(CameraSettings& c, std::int32_t keep) {
   c.fade[1] = 255;
 }
 
-int on_right(int, int, int, int) { return camera_settings_value(1); }
-int on_left(int, int, int, int) { return camera_settings_value(-1); }
+int value_down(int, int, int, int) { return camera_settings_value(-1); }
+int value_up(int, int, int, int) { return camera_settings_value(1); }
 int on_page_down(int, int, int, int) { return camera_settings_zoom(-1); }
 int on_page_up(int, int, int, int) { return camera_settings_zoom(1); }
 
@@ -228,8 +228,9 @@ int camera_settings_open(int controller) {
   enter_pause_sub_menu();
   g_pause_control.pose_during_pause = 1;
   SD_call(kSoundConfirm);
+  // Left steps back, right forward; the shoulder buttons zoom.
   const MenuPadFn handlers[kMenuPadRows] = {camera_settings_confirm, camera_settings_cancel, camera_settings_row,
-                                            camera_settings_row,     on_right,               on_left,
+                                            camera_settings_row,     value_down,             value_up,
                                             on_page_down,            on_page_up};
   register_pad_handlers(controller, c->handler_ids, handlers, kMenuPadRows);
   build_menu_list(&c->list, c->items, kCameraSettingsItems, nullptr, layout, kCameraRows,

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "core/fade.h"
-#include "frontend/side_select.h"
 #include "match/core/controller_rows.h"
 #include "match/core/match_frame.h"
 #include "match/core/team_data.h"
@@ -24,7 +23,6 @@ class PauseControlTest : public ::testing::Test {
     kvtest::reset_match_world();
     reset_pause_control();
     reset_pause_menu();
-    g_side_menu_pad[0] = g_side_menu_pad[1] = 255;
     for (ControllerSlot& r : g_controller_slots.rows) r = ControllerSlot{};
     for (PadPort& p : g_pad_library.ports) p.connection = 0;
     fade_in_fully();
@@ -32,8 +30,6 @@ class PauseControlTest : public ::testing::Test {
   void TearDown() override {
     reset_pause_menu();
     reset_pause_control();
-    g_side_menu_pad[0] = 0;
-    g_side_menu_pad[1] = 1;
   }
   static void fade_in_fully() {
     for (int i = 0; i < 64 && !screen_fade_in_done(); ++i) {
@@ -65,17 +61,20 @@ class PauseControlTest : public ::testing::Test {
 TEST_F(PauseControlTest, PadsAndPortBits) {
   for (int slot = 0; slot < 8; ++slot) EXPECT_EQ(port_bit_pad(pad_port_bit(slot)), slot);
   EXPECT_EQ(pad_port_bit(1), 4);  // the second port's first position
-  row(0, 3, 1);
-  row(1, kAssistController, 0);
-  g_side_menu_pad[0] = 0;
-  EXPECT_EQ(pad_row(3), 0);
-  EXPECT_EQ(pad_row(0), 0) << "a side pad byte counts as its own row";
+  row(0, kAssistController, 0);
+  row(1, 3, 1);
+  row(2, 0, 0);
+  EXPECT_EQ(pad_row(3), 1);
+  EXPECT_EQ(pad_row(0), 2);
   EXPECT_EQ(pad_row(5), -1);
   EXPECT_EQ(side_of_pad(3), 1);
   EXPECT_EQ(side_of_pad(0), 0);
   EXPECT_EQ(first_pad_of_side(1), 3);
-  EXPECT_EQ(first_pad_of_side(0), 0) << "the assisting row is passed over for the side byte";
-  EXPECT_EQ(assigned_row_count(), 1);
+  EXPECT_EQ(first_pad_of_side(0), 0) << "the assisting row is passed over";
+  row(2, kNoController, 0);
+  EXPECT_EQ(first_pad_of_side(0), -1) << "a side without a controller";
+  row(2, 0, 0);
+  EXPECT_EQ(assigned_row_count(), 2);
   EXPECT_EQ(playing_pad_count(), 2);
   EXPECT_EQ(update_active_pad_mask(), (1u << 2) | (1u << 0));
 }

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/side_select.h"
 #include "match/core/controller_rows.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -61,7 +60,6 @@ class PauseMenuTest : public hudtest::HudTest {
     for (ControllerSlot& r : g_controller_slots.rows) r = ControllerSlot{};
     g_controller_slots.rows[0].controller_index = 0;
     g_controller_slots.rows[0].team_index = 0;
-    g_side_menu_pad[0] = g_side_menu_pad[1] = 255;
     for (int id = 1; id <= 22; ++id) {
       g_match_players.slots[id].id = static_cast<std::uint8_t>(id);
       g_match_players.slots[id].team = g_match_players.slots[id].side = static_cast<std::uint8_t>(id <= 11 ? 0 : 1);
@@ -80,8 +78,6 @@ class PauseMenuTest : public hudtest::HudTest {
     reset_squad_menus();
     reset_camera_settings();
     reset_pause_control();
-    g_side_menu_pad[0] = 0;
-    g_side_menu_pad[1] = 1;
     free_layout_file(writers::kPauseLayoutFile);
     hudtest::HudTest::TearDown();
   }
