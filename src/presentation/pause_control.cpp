@@ -34,7 +34,6 @@ constexpr int kPortTwoTaps = 0xE0;   // port 2's multitap positions 2..4
 constexpr int kPortOneBits = 0x0F;
 constexpr int kPortTwoBits = 0xF0;
 constexpr FileId kPauseLayoutFile = 0x10203;
-constexpr SoundId kPauseSound = 0x8C008004;
 constexpr SoundId kSoundsPause = 0x82000000;
 constexpr int kCameraDistancePreset = 3;
 constexpr std::uint32_t kRefreshEvery = 8;
@@ -293,7 +292,7 @@ int pause_driver_update(void* work) {
   ++p.pause_frames;
   switch (p.pause_step) {
     case kStepFirstFrame:
-      SD_call(kPauseSound);
+      SD_call(kSoundPauseToggle);
       SD_call(kSoundsPause);
       p.pause_step = kStepOpening;
       return 0;

@@ -28,8 +28,12 @@
 #include <cstdint>
 
 #include "shell/console/pad_records.h"
+#include "sound/sound_ids.h"
 
 struct GameObject;
+
+// Played when a pause begins and when the pause menu resumes play.
+inline constexpr SoundId kSoundPauseToggle = 0x8C008004;
 
 // Lifetime: per match; setup_pause_objects clears the flow flags and
 // reset_pause_control (tests, session end) everything.

@@ -14,6 +14,7 @@
 #include "shell/console/pad_events.h"
 #include "sound/sound.h"
 #include "ui2d/layouts.h"
+#include "ui2d/menu_sounds.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/window_frames.h"
 
@@ -21,10 +22,6 @@ CameraSettings* g_camera_settings = nullptr;
 
 namespace {
 
-constexpr SoundId kSoundConfirm = 0x84028400;
-constexpr SoundId kSoundCancel = 0x84008401;
-constexpr SoundId kSoundCursor = 0x8400F802;
-constexpr SoundId kSoundValue = 0x8400F803;
 
 constexpr int kPlayerCameraFeature = 10;  // kind 12
 constexpr int kKindFourFeature = 9;
@@ -99,11 +96,6 @@ void store_radar_group_mode(bool upright, int bit) {
 
 int current_kind() { return g_camera_settings ? g_camera_settings->kind : g_scene_camera.view_type; }
 
-WindowFrame* row_frame(const CameraSettings& c) {
-  const int first_extra = c.list.node_count - c.list.extra_count;
-  return c.list.extra_count ? c.list.slots[first_extra].frame : nullptr;
-}
-
 void kind_text(int kind, char* out, std::size_t size) {
   const KindText& k = kKindTexts[kind];
   const char* name = get_text(k.name);
@@ -150,7 +142,7 @@ void refresh(CameraSettings& c) {
   set_item_colour(&c.items[kItemKind], c.row == 0 ? kRowSelected : kRowOther);
   set_item_colour(&c.items[kItemTarget], grey ? kRowGrey : c.row == 1 ? kRowSelected : kRowOther);
   float rect[4] = {};
-  if (layout_part_rect(c.list.slots[0].instance, rect, c.row)) frame_set_rect(row_frame(c), rect);
+  if (layout_part_rect(c.list.slots[0].instance, rect, c.row)) frame_set_rect(menu_list_frame(c.list), rect);
   c.pose_countdown = kPoseCountdown;
   c.refresh_pending = 1;
   apply_choice(c);
@@ -227,7 +219,7 @@ int camera_settings_open(int controller) {
   c->controller = controller;
   enter_pause_sub_menu();
   g_pause_control.pose_during_pause = 1;
-  SD_call(kSoundConfirm);
+  SD_call(kSoundMenuDecide);
   // Left steps back, right forward; the shoulder buttons zoom.
   const MenuPadFn handlers[kMenuPadRows] = {camera_settings_confirm, camera_settings_cancel, camera_settings_row,
                                             camera_settings_row,     value_down,             value_up,
@@ -258,7 +250,7 @@ int camera_settings_confirm(int, int, int, int id) {
   apply_choice(*c);
   c->fade_result = 1;
   close_screen(*c, id);
-  SD_call(kSoundConfirm);
+  SD_call(kSoundMenuDecide);
   return 3;
 }
 
@@ -273,7 +265,7 @@ int camera_settings_cancel(int, int, int, int id) {
   c->changed = 1;
   refresh(*c);
   close_screen(*c, id);
-  SD_call(kSoundCancel);
+  SD_call(kSoundMenuBack);
   return 3;
 }
 
@@ -283,7 +275,7 @@ int camera_settings_row(int, int, int, int) {
   if (c->kind == kPlayerCamera || assigned_row_count() == 0 || c->no_controller) return 1;
   c->row = (c->row + 1) % 2;
   refresh(*c);
-  SD_call(kSoundCursor);
+  SD_call(kSoundMenuCursor);
   return 1;
 }
 
@@ -294,7 +286,7 @@ int camera_settings_value(int d) {
   else c->target = next_camera_target(c->target, d);
   c->changed = 1;
   refresh(*c);
-  SD_call(kSoundValue);
+  SD_call(kSoundMenuValue);
   return 1;
 }
 
@@ -305,7 +297,7 @@ int camera_settings_zoom(int d) {
   c->zoom = (c->zoom + d + kCameraZooms) % kCameraZooms;
   c->changed = 1;
   refresh(*c);
-  SD_call(kSoundValue);
+  SD_call(kSoundMenuValue);
   return 1;
 }
 

@@ -20,6 +20,7 @@
 #include "shell/console/pad_events.h"
 #include "sound/sound.h"
 #include "ui2d/layouts.h"
+#include "ui2d/menu_sounds.h"
 #include "ui2d/sprites.h"
 #include "ui2d/window_frames.h"
 
@@ -27,11 +28,6 @@ PauseMenu* g_pause_menu = nullptr;
 
 namespace {
 
-constexpr SoundId kSoundConfirm = 0x84028400;
-constexpr SoundId kSoundCancel = 0x84008401;
-constexpr SoundId kSoundCursor = 0x8400F802;
-constexpr SoundId kSoundRefused = 0x8C008005;
-constexpr SoundId kSoundResume = 0x8C008004;
 constexpr SoundId kSoundsResume = 0x82000001;
 constexpr SoundId kSoundsEnd = 0x82000002;
 
@@ -97,10 +93,7 @@ constexpr std::uint32_t kControllerLabels[8] = {0x640071, 0x640072, 0x640074, 0x
                                                 0x640076, 0x640078, 0x640079, 0x64007A};
 constexpr std::uint32_t kMultitapLabels[2] = {0x640073, 0x640077};
 
-WindowFrame* selection_frame(const PauseMenu& m) {
-  const int first_extra = m.list.node_count - m.list.extra_count;
-  return m.list.extra_count ? m.list.slots[first_extra].frame : nullptr;
-}
+WindowFrame* selection_frame(const PauseMenu& m) { return menu_list_frame(m.list); }
 
 LayoutInstance* slot(const PauseMenu& m, int n) { return n < m.list.node_count ? m.list.slots[n].instance : nullptr; }
 
@@ -175,7 +168,7 @@ void options_exit(void*) {
 }
 
 int quit_yes(int, int, int, int id) {
-  SD_call(kSoundConfirm);
+  SD_call(kSoundMenuDecide);
   close_confirm_window(g_confirm_window, id);
   g_pause_control.pause_allowed = 0;
   g_quit_chosen = true;
@@ -183,7 +176,7 @@ int quit_yes(int, int, int, int id) {
 }
 
 int quit_no(int, int, int, int id) {
-  SD_call(kSoundCancel);
+  SD_call(kSoundMenuBack);
   close_confirm_window(g_confirm_window, id);
   g_quit_chosen = false;
   return 3;
@@ -205,6 +198,11 @@ int camera_entry(int, int, int, int) {
 }
 
 }  // namespace
+
+WindowFrame* menu_list_frame(const MenuList& list) {
+  const int first_extra = list.node_count - list.extra_count;
+  return list.extra_count && list.extra_kinds[0] == kMenuExtraFrame ? list.slots[first_extra].frame : nullptr;
+}
 
 bool frame_rate_entry_unlocked() { return feature_unlocked(kFrameRateFeature) != 0; }
 
@@ -414,7 +412,7 @@ void leave_pause_sub_menu() {
 int pause_resume(int, int, int, int id) {
   PauseMenu* m = g_pause_menu;
   if (!m) return 2;
-  SD_call(kSoundResume);
+  SD_call(kSoundPauseToggle);
   m->fade[1] = 255;
   release_menu_handlers(*m, id);
   return 3;
@@ -423,19 +421,19 @@ int pause_resume(int, int, int, int id) {
 int pause_previous(int, int, int, int) {
   move_pause_selection(-1);
   refresh_pause_selection();
-  SD_call(kSoundCursor);
+  SD_call(kSoundMenuCursor);
   return 1;
 }
 
 int pause_next(int, int, int, int) {
   move_pause_selection(1);
   refresh_pause_selection();
-  SD_call(kSoundCursor);
+  SD_call(kSoundMenuCursor);
   return 1;
 }
 
 int pause_not_available(int, int, int, int) {
-  SD_call(kSoundRefused);
+  SD_call(kSoundMenuRefused);
   return 1;
 }
 
@@ -450,7 +448,7 @@ int open_pause_options(int, int, int, int) {
   PauseMenu* m = g_pause_menu;
   if (!m) return 1;
   suspend_pad_events();
-  SD_call(kSoundConfirm);
+  SD_call(kSoundMenuDecide);
   m->sub_open = 1;
   g_options_task = OptionsTask{};
   g_options_task.which = m->entries[m->selection] == kEntryOptionsB ? 1 : 0;
@@ -464,7 +462,7 @@ int open_team_settings_from_pause(int, int, int, int) {
 }
 
 int open_pause_replay(int, int, int, int) {
-  SD_call(kSoundRefused);
+  SD_call(kSoundMenuRefused);
   return 1;
 }
 

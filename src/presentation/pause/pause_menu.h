@@ -19,6 +19,7 @@
 struct GameObject;
 struct Sprite;
 struct SpriteGroup;
+struct WindowFrame;
 
 enum PauseEntry : std::uint8_t {
   kEntryResume,
@@ -91,6 +92,9 @@ std::uint32_t pause_controller_label(int slot, std::uint32_t snapshot);
 // The pause preparation: raises the open count and, at the first opening,
 // stores the pause context for the pause screens.
 void record_pause_context();
+
+// The frame marking a menu list's selected row: its first extra slot.
+WindowFrame* menu_list_frame(const MenuList& list);
 
 // Sub-menu plumbing shared by the squad menus and the camera screen: the
 // menu's handlers suspended, its frame dimmed; and back again.

@@ -15,6 +15,7 @@
 #include "presentation/pause_control.h"
 #include "sound/sound.h"
 #include "ui2d/layouts.h"
+#include "ui2d/menu_sounds.h"
 #include "ui2d/window_frames.h"
 
 MembersMenu* g_members_menu = nullptr;
@@ -22,11 +23,6 @@ TakerMenu* g_taker_menu = nullptr;
 
 namespace {
 
-constexpr SoundId kSoundConfirm = 0x84028400;
-constexpr SoundId kSoundCancel = 0x84008401;
-constexpr SoundId kSoundCursor = 0x8400F802;
-constexpr SoundId kSoundPage = 0x8400F803;
-constexpr SoundId kSoundRefused = 0x8C008005;
 
 constexpr int kStarters = kStarterCount;
 // Free kicks up to 32 m from the goal line's centre are short, up to 40 m
@@ -59,11 +55,6 @@ constexpr RowTable<N> text_rows(int node) {
 }
 constexpr RowTable<kMembersItems> kMembersRowsTable = text_rows<kMembersItems>(kMembersNode);
 constexpr RowTable<kTakerItems> kTakerRowsTable = text_rows<kTakerItems>(kTakersNode);
-
-WindowFrame* list_frame(const MenuList& l) {
-  const int first_extra = l.node_count - l.extra_count;
-  return l.extra_count ? l.slots[first_extra].frame : nullptr;
-}
 
 std::uint8_t squad_slot_at(int side, int position) {
   return g_team_data.sheets[side & 1].line_up[static_cast<std::size_t>(position % kSheetSlots)];
@@ -103,7 +94,7 @@ void members_redraw(MembersMenu& m) {
     set_item_colour(&m.items[r], members_row_colour(m, r));
   }
   float rect[4] = {};
-  if (layout_part_rect(m.list.slots[0].instance, rect, m.cursor)) frame_set_rect(list_frame(m.list), rect);
+  if (layout_part_rect(m.list.slots[0].instance, rect, m.cursor)) frame_set_rect(menu_list_frame(m.list), rect);
   const SubstitutionState& s = g_substitution_state;
   std::snprintf(text, sizeof text, "%d/%d", s.subs_done[m.side] + s.subs_pending[m.side], s.substitution_limit);
   set_item_string(&m.items[kMembersCountItem], text);
@@ -126,7 +117,7 @@ int members_page(int, int, int, int) {
   MembersMenu* m = g_members_menu;
   if (!m) return 2;
   m->page = 1 - m->page;
-  SD_call(kSoundPage);
+  SD_call(kSoundMenuValue);
   return 1;
 }
 
@@ -153,7 +144,7 @@ void taker_redraw(TakerMenu& t) {
   }
   set_item_visible(&t.items[kSecondCaptionItem], t.second_column);
   float rect[4] = {};
-  if (layout_part_rect(t.list.slots[0].instance, rect, t.cursor)) frame_set_rect(list_frame(t.list), rect);
+  if (layout_part_rect(t.list.slots[0].instance, rect, t.cursor)) frame_set_rect(menu_list_frame(t.list), rect);
 }
 
 int taker_update(void* argument) {
@@ -221,10 +212,10 @@ int open_members_menu(int, int, int, int) {
   const int pad = g_menu_pad_slot;
   LayoutFile* layout = find_layout_file(kPauseLayout);
   if (!layout || playing_pad_count() == 0 || !pad_plays(pad) || g_members_menu) {
-    SD_call(kSoundRefused);
+    SD_call(kSoundMenuRefused);
     return 1;
   }
-  SD_call(kSoundConfirm);
+  SD_call(kSoundMenuDecide);
   enter_pause_sub_menu();
   auto* m = new MembersMenu{};
   g_members_menu = m;
@@ -249,7 +240,7 @@ int members_up(int, int, int, int) {
   if (!m) return 2;
   m->cursor = (m->cursor - 1 + m->rows_in_mode) % m->rows_in_mode;
   members_redraw(*m);
-  SD_call(kSoundCursor);
+  SD_call(kSoundMenuCursor);
   return 1;
 }
 
@@ -258,7 +249,7 @@ int members_down(int, int, int, int) {
   if (!m) return 2;
   m->cursor = (m->cursor + 1) % m->rows_in_mode;
   members_redraw(*m);
-  SD_call(kSoundCursor);
+  SD_call(kSoundMenuCursor);
   return 1;
 }
 
@@ -267,7 +258,7 @@ int members_column(int, int, int, int) {
   if (!m || m->mode != 1) return 1;
   m->cursor = m->cursor > kStarters - 1 ? std::min(m->cursor - kStarters, kStarters - 1)
                                         : std::min(m->cursor + kStarters, m->rows - 1);
-  SD_call(kSoundCursor);
+  SD_call(kSoundMenuCursor);
   members_redraw(*m);
   return 1;
 }
@@ -277,27 +268,27 @@ int members_confirm(int, int, int, int) {
   if (!m) return 2;
   if (m->mode == 0) {
     if (!members_row_choosable(*m, m->cursor)) {
-      SD_call(kSoundRefused);
+      SD_call(kSoundMenuRefused);
       return 1;
     }
     m->marked = m->cursor;
     m->rows_in_mode = m->rows;
     m->mode = 1;
     members_redraw(*m);
-    SD_call(kSoundConfirm);
+    SD_call(kSoundMenuDecide);
     return 1;
   }
   if (m->cursor == m->marked) {
     members_browse(*m);
     members_redraw(*m);
-    SD_call(kSoundCancel);
+    SD_call(kSoundMenuBack);
     return 1;
   }
   if (!apply_line_up_change(m->side, m->marked, m->cursor)) {
-    SD_call(kSoundRefused);
+    SD_call(kSoundMenuRefused);
     return 1;
   }
-  SD_call(kSoundConfirm);
+  SD_call(kSoundMenuDecide);
   members_browse(*m);
   members_redraw(*m);
   return 1;
@@ -306,7 +297,7 @@ int members_confirm(int, int, int, int) {
 int members_cancel(int, int, int, int id) {
   MembersMenu* m = g_members_menu;
   if (!m) return 2;
-  SD_call(kSoundCancel);
+  SD_call(kSoundMenuBack);
   if (m->mode == 1) {
     members_browse(*m);
     members_redraw(*m);
@@ -359,10 +350,10 @@ int open_taker_menu(int, int, int, int) {
   const int pad = g_menu_pad_slot;
   LayoutFile* layout = find_layout_file(kPauseLayout);
   if (!layout || !pad_plays(pad) || !taker_menu_available(side_of_pad(pad)) || g_taker_menu) {
-    SD_call(kSoundRefused);
+    SD_call(kSoundMenuRefused);
     return 1;
   }
-  SD_call(kSoundConfirm);
+  SD_call(kSoundMenuDecide);
   enter_pause_sub_menu();
   auto* t = new TakerMenu{};
   g_taker_menu = t;
@@ -388,7 +379,7 @@ int taker_up(int, int, int, int) {
   if (!t) return 2;
   taker_move(*t, -1);
   taker_redraw(*t);
-  SD_call(kSoundCursor);
+  SD_call(kSoundMenuCursor);
   return 1;
 }
 
@@ -397,7 +388,7 @@ int taker_down(int, int, int, int) {
   if (!t) return 2;
   taker_move(*t, 1);
   taker_redraw(*t);
-  SD_call(kSoundCursor);
+  SD_call(kSoundMenuCursor);
   return 1;
 }
 
@@ -410,7 +401,7 @@ int taker_confirm(int, int, int, int id) {
     t->column = t->cursor == c.designated_pair[0] || t->cursor != c.designated_pair[1] ? 1 : 2;
     t->mode = 1;
     taker_redraw(*t);
-    SD_call(kSoundConfirm);
+    SD_call(kSoundMenuDecide);
     return 1;
   }
   // The chosen designation moves between the row it was on and the cursor.
@@ -421,21 +412,21 @@ int taker_confirm(int, int, int, int id) {
   if (!t->second_column) {
     taker_redraw(*t);
     taker_close(*t, id);
-    SD_call(kSoundConfirm);
+    SD_call(kSoundMenuDecide);
     return 3;
   }
   t->saved = t->cursor;
   t->column = 0;
   t->mode = 0;
   taker_redraw(*t);
-  SD_call(kSoundConfirm);
+  SD_call(kSoundMenuDecide);
   return 1;
 }
 
 int taker_cancel(int, int, int, int id) {
   TakerMenu* t = g_taker_menu;
   if (!t) return 2;
-  SD_call(kSoundCancel);
+  SD_call(kSoundMenuBack);
   if (t->mode == 1 && t->second_column) {
     t->mode = 0;
     taker_redraw(*t);
@@ -447,7 +438,7 @@ int taker_cancel(int, int, int, int id) {
 
 int open_controls_help(int, int, int, int) {
   note_neighbour_call("open_controls_help");
-  SD_call(kSoundRefused);
+  SD_call(kSoundMenuRefused);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 // and the camera screen's choice reaching the match camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -29,6 +30,7 @@
 #include "ui2d/text_labels.h"
 #include "ui2d/ui2d.h"
 #include "writers/demo_pause.h"
+#include "writers/demo_ui2d.h"
 #include "writers/layout_writer.h"
 
 namespace {
@@ -109,6 +111,32 @@ TEST_F(PauseMenuTest, TheMenuOfAMatchShowsItsEntriesWithTheUnavailableOnesGreyed
   move_pause_selection(1);
   move_pause_selection(1);
   EXPECT_EQ(m.selection, 3);
+}
+
+TEST_F(PauseMenuTest, TheGeneratedDataHoldsEveryTextAndWindowTheScreensAskFor) {
+  // The system texts (bank 1) are there from the start-up on.
+  const std::vector<std::uint8_t> system = writers::demo_text_bank_1({});
+  ASSERT_NE(text_bank_loaded(language_bank_file(1), system.data(), system.size(), 1), nullptr);
+  for (int context : {0, 2, 3, 4}) {
+    std::uint8_t entries[kPauseMenuMaxEntries];
+    const int n = pause_entries(context, true, entries);
+    for (int i = 0; i < n; ++i) {
+      const std::uint32_t id = pause_entry_text(static_cast<PauseEntry>(entries[i]), context);
+      EXPECT_NE(get_text(id), nullptr) << std::hex << id;
+    }
+  }
+  for (std::uint32_t id : {0xC0029u, 0xC0039u, 0xC0001u, 0xE0018u, 0xE0017u, 0x6C0038u, 0x6C0067u, 0xF0006u, 0xF0008u})
+    EXPECT_NE(get_text(id), nullptr) << std::hex << id;
+  for (int slot = 0; slot < 8; ++slot)
+    for (std::uint32_t snapshot : {0x11u, 0xFFu}) EXPECT_NE(get_text(pause_controller_label(slot, snapshot)), nullptr);
+  // A window for every number of entries, and the sets the screens build on.
+  const LayoutFile* layout = find_layout_file(writers::kPauseLayoutFile);
+  ASSERT_NE(layout, nullptr);
+  for (int count = 5; count <= kPauseMenuMaxEntries; ++count) {
+    EXPECT_NE(layout_key(layout, writers::kPauseSetWindow, count - 5), nullptr) << count;
+    EXPECT_NE(layout_key(layout, writers::kPauseSetLines, std::min(count - 5, 10)), nullptr) << count;
+  }
+  for (int set = 0; set < writers::kPauseSets; ++set) EXPECT_NE(layout_set(layout, set), nullptr) << set;
 }
 
 TEST_F(PauseMenuTest, PauseKeysListenOnThePlayingPadsOrOnSlotZero) {
