@@ -11,8 +11,10 @@
 #include "presentation/camera_kinds.h"
 #include "presentation/hud_core.h"
 #include "presentation/menu_list.h"
+#include "presentation/pause/lineup_rules.h"
 #include "presentation/pause_control.h"
 #include "presentation/ui_text_images.h"
+#include "sound/sound.h"
 #include "ui2d/layouts.h"
 #include "ui2d/preload.h"
 #include "ui2d/text_banks.h"
@@ -47,6 +49,13 @@ constexpr HudResourceRow kHudRows[] = {{4, 0, 1}, {4, static_cast<std::int32_t>(
 constexpr int kHudRowCount = static_cast<int>(std::size(kHudRows));
 
 ResourceRequest g_rows[kHudRowCount];
+
+// The pause menu's texture pack (language text key 104), layout and texts
+// (language bank 12), on the HUD's heaps.
+constexpr ResourceRequest kPauseRows[] = {{1, 104, kHudArea}, {4, 0x10203, kHudArea}, {3, 12, kHudArea}};
+constexpr int kPauseRowCount = static_cast<int>(std::size(kPauseRows));
+constexpr SoundId kSoundMono = 0x82000003;
+constexpr SoundId kSoundStereo = 0x82000004;
 
 void release_class(int cls) {
   if (!g_hud_loader || !g_hud_loader->requests) return;
@@ -164,15 +173,24 @@ void load_pause_resources() {
     set_match_camera_settings(view[viewopt::kCameraKind], view[viewopt::kCameraKind + 1], view[viewopt::kCameraKind + 2]);
     apply_camera_fog_preset(3);
   }
-  // The pause menu's texture pack, layout and texts come with the pause
-  // menu; until then the stored context only marks the match as set up.
-  p.context[0] = p.context[1] = 0;
+  // Mono or stereo, and the stored volumes.
+  const std::uint8_t* sound = sound_options();
+  if (sound) {
+    SD_call(sound[0] == 1 ? kSoundMono : kSoundStereo);
+    apply_stream_volume_option(sound[2]);
+    apply_bus_volume_option_b(sound[4]);
+    apply_bus_volume_option_a(sound[3]);
+  }
+  reset_line_up_changes();
+  start_preload(kPauseRows, kPauseRowCount);
+  p.context[0] = p.context[1] = static_cast<std::uint8_t>(pause_context());
 }
 
 void unload_pause_resources() {
   PauseResources& p = g_pause_resources;
   if (p.context[0] == 255) return;
   teardown_pause_objects();
+  free_preload(kPauseRowCount, kPauseRows);
   p.data_loaded[0] = p.data_loaded[1] = 0;
   p.context[0] = p.context[1] = 255;
 }

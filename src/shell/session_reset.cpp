@@ -117,6 +117,10 @@
 #include "presentation/match_end_steps.h"
 #include "presentation/match_interface_setup.h"
 #include "presentation/menu_list.h"
+#include "presentation/pause/camera_settings.h"
+#include "presentation/pause/lineup_rules.h"
+#include "presentation/pause/pause_menu.h"
+#include "presentation/pause/squad_menus.h"
 #include "presentation/pause_control.h"
 #include "presentation/presentation.h"
 #include "presentation/replay_playback.h"
@@ -317,6 +321,11 @@ void reset_presentation_records() {
   reset_highlight_pool();
   reset_view_camera_state();
   reset_replay_overlay_task();
+  reset_pause_control();
+  reset_pause_menu();
+  reset_camera_settings();
+  reset_squad_menus();
+  reset_line_up_changes();
   reset_stadium_select();
   reset_scene_camera_state();
   reset_hud_for_tests();

@@ -279,7 +279,7 @@ std::vector<std::uint8_t> demo_text_bank_11(const DemoContext&) {
   TextTableSpec captions;
   captions.id = 11;
   captions.entries = {{0x20, 0, "Offside"}, {0x21, 0, "Foul"},      {0x22, 0, "Replay"},    {0x2C, 0, "Foul"},
-                      {0x2D, 0, "Offside"}, {0x3F, 0, "Fine"},      {0x43, 0, "Cloudy"},    {0x44, 0, "Fine"},
+                      {0x2D, 0, "Offside"}, {0x2E, 0, "Members"}, {0x3F, 0, "Fine"},      {0x43, 0, "Cloudy"},    {0x44, 0, "Fine"},
                       {0x45, 0, "Rain"},    {0x46, 0, "Snow"},      {0x47, 0, "Night"},     {0x48, 0, "Windy"}};
   for (const HudText& t : kHudTexts)
     if ((t.id >> 16) == 11) captions.entries.push_back({static_cast<std::uint16_t>(t.id & 0xffff), 0, t.text});

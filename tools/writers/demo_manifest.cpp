@@ -13,6 +13,7 @@
 #include "writers/demo_environment.h"
 #include "writers/demo_front_end.h"
 #include "writers/demo_hud.h"
+#include "writers/demo_pause.h"
 #include "writers/demo_previews.h"
 #include "writers/demo_league.h"
 #include "writers/demo_title.h"
@@ -114,6 +115,10 @@ const DemoFileRow kDemoManifest[] = {
     {0x10200, "layout 0x10200: HUD score and clock (display style)", demo_hud_layout},
     {0x10204, "layout 0x10204: replay control panel", demo_replay_panel_layout},
     {0x30073, "text bank 11: period labels and HUD captions", demo_text_bank_11},
+    // --- the pause menu
+    {kPauseLayoutFile, "layout 0x10203: the pause menu and its screens", demo_pause_layout},
+    {kPausePackFile, "texture pack: pause menu swatch (language text key 104)", demo_pause_pack},
+    {kPauseTextBankFile, "text bank 12: pause menu, camera and controller texts", demo_pause_text_bank},
 
     // --- game data: boot files, team database, names, title pictures
     {0x10016, "players, squads and shirt numbers", write_boot_players_file},

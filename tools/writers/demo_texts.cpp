@@ -33,6 +33,8 @@ std::vector<std::uint8_t> demo_text_bank_0(const DemoContext&) {
 
 std::vector<std::uint8_t> demo_text_bank_1(const DemoContext& context) {
   TextTableSpec guides = demo_league_texts();
+  // The camera settings' followed player.
+  guides.entries.push_back({0x67, 0, "Player %d"});
   add_guide_texts(guides, context);
   return write_text_bank({table(1, {
                                        "Loading...",

@@ -17,6 +17,7 @@
 #include "match/core/restarts.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
+#include "match/core/team_sheet.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/restart_positions.h"
 #include "match/setpieces/restart_places.h"
@@ -260,6 +261,12 @@ std::int32_t restart_pass_power(float distance, bool thrown) {
   return power < kLeastPower ? kLeastPower : (power > kMostPower ? kMostPower : power);
 }
 
+bool settle_restart_line_up() {
+  if (!row_of(get_game_state(1)) || g_match_flow.restart_kind == kKindTaken) return false;
+  if (get_game_state(2) > kStepFadeOut) set_game_state(2, kStepFadeOut);
+  return true;
+}
+
 void run_restart_situation(std::uint8_t situation) {
   const RestartKindRow* row = row_of(situation);
   if (!row) return;
@@ -275,6 +282,7 @@ void run_restart_situation(std::uint8_t situation) {
       return;
     case kStepFadeOut:
       if (!request_screen_fade(kFadeKindOut, kFadeSpeed)) return;
+      if (g_substitution_state.subs_pending[0] || g_substitution_state.subs_pending[1]) process_substitutions();
       place_for_take();
       restart_camera();
       set_game_state(2, kStepFadeIn);

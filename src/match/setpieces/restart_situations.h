@@ -9,8 +9,9 @@
 //           nearest the restart spot), the possession flags, every other
 //           player's restart place, the stoppage whistle
 //   step 1  the pause after the whistle (prepare_restart's counters)
-//   step 2  the fade to black; while black the players stand at their
-//           places, the taker behind the ball at the restart spot
+//   step 2  the fade to black; while black queued substitutions are
+//           carried out and the players stand at their places, the taker
+//           behind the ball at the restart spot
 //   step 3  the fade-in and the restart camera
 //   step 4  live: the players run; a computer-driven taker plays the ball
 //           1.5 seconds after the fade-in, a pad-driven one on a kick or
@@ -23,6 +24,10 @@
 
 // Runs one frame of restart situation 2, 3, 4, 9, 12 or 24.
 void run_restart_situation(std::uint8_t situation);
+// A restart not yet taken goes back to its fade to black, where queued
+// substitutions are carried out and everyone is placed again (the line-up
+// was changed during a pause). False when play is not waiting for one.
+bool settle_restart_line_up();
 
 // The nearest active outfield player of a side to a point (255 none).
 std::uint8_t nearest_outfield_player(int side, float x, float z, std::uint8_t except);

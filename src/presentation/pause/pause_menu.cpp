@@ -1,0 +1,474 @@
+#include "presentation/pause/pause_menu.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "filesys/load_queue.h"
+#include "frontend/option_hosts.h"
+#include "frontend/unlocks.h"
+#include "graphics/characters/model_instance.h"
+#include "graphics/renderer/display_list.h"
+#include "match/core/match_frame.h"
+#include "match/core/neighbour_calls.h"
+#include "modes/match_modes.h"
+#include "presentation/hud_requests.h"
+#include "presentation/hud_score_clock.h"
+#include "presentation/match_interface_setup.h"
+#include "presentation/pause/camera_settings.h"
+#include "presentation/pause/squad_menus.h"
+#include "presentation/pause_control.h"
+#include "shell/console/pad_events.h"
+#include "sound/sound.h"
+#include "ui2d/layouts.h"
+#include "ui2d/menu_sounds.h"
+#include "ui2d/sprites.h"
+#include "ui2d/window_frames.h"
+
+PauseMenu* g_pause_menu = nullptr;
+
+namespace {
+
+constexpr SoundId kSoundsResume = 0x82000001;
+constexpr SoundId kSoundsEnd = 0x82000002;
+
+// The frame-rate entry is on the list once this shop feature is bought
+// (bit 12 of the feature word).
+constexpr int kFrameRateFeature = 14;
+
+constexpr int kLines = 18;
+constexpr int kTitleItem = 18;
+constexpr int kControllerItem = 19;
+constexpr int kFewestEntries = 5;
+constexpr int kLastTextAnimation = 10;
+constexpr float kDimDepthOffset = 50.0f;
+constexpr int kDimAlphaCap = 76;
+constexpr std::uint8_t kColourGreyed = 22, kColourSelected = 20, kColourNormal = 21;
+constexpr int kBackgroundSlot = 0, kCursorSlot = 1, kWindowSlot = 4, kTextSlot = 5;
+constexpr int kFrameStyleNormal = 0, kFrameStyleDimmed = 2;
+
+// Nodes 0..3, the window (a copy of set 4, not moved), the twenty text
+// lines of node 5 (parts 2..19, then the title 0 and the controller 1) and
+// the frame marking the selected line.
+constexpr MenuListEntry kPauseRows[] = {
+    {0, kMenuRowNode, 0},  {1, kMenuRowNode, 0},  {2, kMenuRowNode, 0},  {3, kMenuRowNode, 0},
+    {4, kMenuRowCopy, -2}, {5, kMenuRowText, 2},  {5, kMenuRowText, 3},  {5, kMenuRowText, 4},
+    {5, kMenuRowText, 5},  {5, kMenuRowText, 6},  {5, kMenuRowText, 7},  {5, kMenuRowText, 8},
+    {5, kMenuRowText, 9},  {5, kMenuRowText, 10}, {5, kMenuRowText, 11}, {5, kMenuRowText, 12},
+    {5, kMenuRowText, 13}, {5, kMenuRowText, 14}, {5, kMenuRowText, 15}, {5, kMenuRowText, 16},
+    {5, kMenuRowText, 17}, {5, kMenuRowText, 18}, {5, kMenuRowText, 19}, {5, kMenuRowText, 0},
+    {5, kMenuRowText, 1},  {-1, kMenuRowFrame, -4},
+};
+
+// The dimming sprite's corner colours.
+constexpr std::uint8_t kDimColours[16] = {0, 0, 0, 0, 255, 255, 255, 255, 132, 130, 132, 255, 255, 255, 89, 255};
+
+struct EntryRow {
+  MenuPadFn handler;
+  std::uint32_t text_id;
+};
+
+int camera_entry(int, int, int, int);
+
+constexpr EntryRow kEntryRows[] = {
+    {pause_resume, 0xC000D},       {open_team_settings_from_pause, 0xC0004},
+    {open_taker_menu, 0xC001C},    {open_members_menu, 0xB002E},
+    {pause_not_available, 0xC0019}, {camera_entry, 0xC0021},
+    {pause_not_available, 0xF0000}, {open_pause_options, 0xC001B},
+    {open_pause_options, 0xC001A}, {pause_not_available, 0xC0014},
+    {open_controls_help, 0xC0053}, {open_pause_replay, 0xC001D},
+    {open_quit_confirmation, 0xC000F},
+};
+constexpr std::uint32_t kQuitTextInCompetition = 0xC0018;
+constexpr std::uint32_t kThrowInTakersText = 0xC0029;
+constexpr std::uint32_t kQuitQuestion = 0xC0039;
+
+constexpr PauseEntry kMatchEntries[] = {kEntryResume,   kEntryTeamSettings, kEntryTakers,   kEntryMembers,
+                                        kEntryNotAvailable, kEntryCamera,   kEntryHudSettings, kEntryOptionsB,
+                                        kEntryOptionsA, kEntryFrameRate,    kEntryControls, kEntryReplay,
+                                        kEntryQuit};
+constexpr PauseEntry kShootoutEntries[] = {kEntryResume,   kEntryNotAvailable, kEntryOptionsB,
+                                           kEntryOptionsA, kEntryFrameRate,    kEntryQuit};
+
+constexpr std::uint32_t kControllerLabels[8] = {0x640071, 0x640072, 0x640074, 0x640075,
+                                                0x640076, 0x640078, 0x640079, 0x64007A};
+constexpr std::uint32_t kMultitapLabels[2] = {0x640073, 0x640077};
+
+WindowFrame* selection_frame(const PauseMenu& m) { return menu_list_frame(m.list); }
+
+LayoutInstance* slot(const PauseMenu& m, int n) { return n < m.list.node_count ? m.list.slots[n].instance : nullptr; }
+
+void menu_task_exit(void*) { close_pause_menu(-1); }
+int menu_task_update(void* argument) { return pause_menu_update(argument); }
+
+// The handlers of rows 1..3 (cancel, up, down); row 0 follows the
+// selection.
+void register_menu_handlers(PauseMenu& m) {
+  const MenuPadFn handlers[4] = {nullptr, pause_resume, pause_previous, pause_next};
+  register_pad_handlers(g_menu_pad_slot, m.handler_ids, handlers, 4);
+  m.pause_key_id = g_menu_pad_slot <= 7 ? add_pad_event_handler(g_menu_pad_slot, kEventStart, kEventPressed, pause_resume)
+                                        : -1;
+}
+
+void release_menu_handlers(PauseMenu& m, std::int32_t keep) {
+  release_pad_handlers(m.handler_ids, 4, keep);
+  if (m.pause_key_id >= 0 && m.pause_key_id != keep) remove_pad_event_handler(m.pause_key_id);
+  m.pause_key_id = -1;
+}
+
+void apply_availability(PauseMenu& m) {
+  const int pad = g_menu_pad_slot;
+  const bool plays = pad_plays(pad);
+  for (int i = 0; i < m.count; ++i) {
+    switch (m.entries[i]) {
+      case kEntryTakers:
+        m.text_ids[i] = get_game_state(1) == kSituationThrowIn ? kThrowInTakersText : kEntryRows[kEntryTakers].text_id;
+        set_item_text_id(&m.items[i], m.text_ids[i]);
+        m.disabled[i] = !(plays && taker_menu_available(side_of_pad(pad)));
+        break;
+      // The referee's foul handling does not block line-up changes yet.
+      case kEntryTeamSettings:
+      case kEntryMembers: m.disabled[i] = playing_pad_count() == 0; break;
+      case kEntryNotAvailable:
+      case kEntryHudSettings:
+      case kEntryOptionsB: m.disabled[i] = 1; break;
+      // No replay of the match can be watched from the pause yet.
+      case kEntryReplay: m.disabled[i] = 1; break;
+      default: break;
+    }
+  }
+}
+
+// The options screens and the quit question run as menu tasks of their
+// own; their records live here.
+struct OptionsTask {
+  std::uint8_t which = 0;  // 0 options A, 1 options B
+  std::uint8_t loaded = 0;
+};
+OptionsTask g_options_task;
+bool g_quit_chosen = false;
+
+void show_pause_display(int show) {
+  show_pause_menu(show);
+  static HiddenMatchState saved;
+  hide_match_for_screen(show ? 0 : 1, &saved);
+}
+
+int options_update(void* argument) {
+  auto* t = static_cast<OptionsTask*>(argument);
+  if (!t->loaded) {
+    if (!loads_idle()) return 0;
+    t->loaded = 1;
+  }
+  return t->which == 0 ? pause_pc_options_host() : pause_sound_options_host();
+}
+
+void options_exit(void*) {
+  resume_pad_events();
+  if (g_pause_menu) g_pause_menu->sub_open = 0;
+}
+
+int quit_yes(int, int, int, int id) {
+  SD_call(kSoundMenuDecide);
+  close_confirm_window(g_confirm_window, id);
+  g_pause_control.pause_allowed = 0;
+  g_quit_chosen = true;
+  return 3;
+}
+
+int quit_no(int, int, int, int id) {
+  SD_call(kSoundMenuBack);
+  close_confirm_window(g_confirm_window, id);
+  g_quit_chosen = false;
+  return 3;
+}
+
+void quit_exit(int) {
+  free_confirm_window(g_confirm_window);
+  if (!g_quit_chosen) return;
+  g_quit_chosen = false;
+  finish_match_from_pause(true);
+  g_in_match.restart_byte = 0;
+  SD_call(kSoundsEnd);
+  close_pause_menu(-1);
+}
+
+int camera_entry(int, int, int, int) {
+  camera_settings_open(g_menu_pad_slot);
+  return 1;
+}
+
+}  // namespace
+
+WindowFrame* menu_list_frame(const MenuList& list) {
+  const int first_extra = list.node_count - list.extra_count;
+  return list.extra_count && list.extra_kinds[0] == kMenuExtraFrame ? list.slots[first_extra].frame : nullptr;
+}
+
+bool frame_rate_entry_unlocked() { return feature_unlocked(kFrameRateFeature) != 0; }
+
+int pause_entries(int context, bool frame_rate, std::uint8_t* out) {
+  const PauseEntry* list = nullptr;
+  int n = 0;
+  switch (context) {
+    case 0:
+    case 2:
+      list = kMatchEntries;
+      n = static_cast<int>(std::size(kMatchEntries));
+      break;
+    case 3:
+    case 4:
+      list = kShootoutEntries;
+      n = static_cast<int>(std::size(kShootoutEntries));
+      break;
+    default: return 0;
+  }
+  int count = 0;
+  for (int i = 0; i < n; ++i)
+    if (list[i] != kEntryFrameRate || frame_rate) out[count++] = list[i];
+  return count;
+}
+
+std::uint32_t pause_entry_text(PauseEntry entry, int context) {
+  if (entry == kEntryQuit && (context == 2 || context == 4)) return kQuitTextInCompetition;
+  return kEntryRows[entry].text_id;
+}
+
+std::uint32_t pause_controller_label(int slot, std::uint32_t snapshot) {
+  if (slot < 0 || slot > 7) return 0;
+  if (slot >= 2) return kControllerLabels[slot];
+  const std::uint32_t taps = slot == 0 ? snapshot & 0x0E : snapshot & 0xE0;
+  return taps ? kMultitapLabels[slot] : kControllerLabels[slot];
+}
+
+void record_pause_context() {
+  PauseControl& p = g_pause_control;
+  if (p.pause_open_count++ == 0) {
+    const auto context = static_cast<std::uint8_t>(pause_context());
+    g_pause_resources.context[0] = g_pause_resources.context[1] = context;
+  }
+}
+
+int open_pause_menu() {
+  LayoutFile* layout = find_layout_file(kPauseLayout);
+  if (!layout) return 0;
+  if (!g_pause_menu) {
+    record_pause_context();
+    g_pause_menu = new PauseMenu{};
+  }
+  PauseMenu& m = *g_pause_menu;
+  const int context = g_pause_resources.context[0];
+  m.count = static_cast<std::uint8_t>(pause_entries(context, frame_rate_entry_unlocked(), m.entries));
+  if (m.count == 0) {
+    // Play mode 5 has no list: the pause ends at once.
+    delete g_pause_menu;
+    g_pause_menu = nullptr;
+    resume_pad_events();
+    set_pause_phase(2);
+    return 1;
+  }
+  build_menu_list(&m.list, m.items, kPauseMenuItems, nullptr, layout, kPauseRows, static_cast<int>(std::size(kPauseRows)));
+  try_set_layout_animation(slot(m, kBackgroundSlot), 0);
+  float rect[4] = {};
+  layout_part_rect(slot(m, kBackgroundSlot), rect, 0);
+  frame_set_rect(selection_frame(m), rect);
+  m.dim_group = create_menu_sprite_group(0, layout_part_depth(slot(m, kBackgroundSlot), 0) - kDimDepthOffset);
+  const float screen[4] = {-256.0f, -224.0f, 512.0f, 448.0f};
+  m.dim_sprite = add_menu_sprite(m.dim_group, screen, kDimColours);
+  set_sprite_alpha(m.dim_sprite, 0);
+  for (int i = 0; i < m.count; ++i) {
+    m.text_ids[i] = pause_entry_text(static_cast<PauseEntry>(m.entries[i]), context);
+    m.disabled[i] = 0;
+    set_item_text_id(&m.items[i], m.text_ids[i]);
+  }
+  try_set_layout_animation(slot(m, kWindowSlot), m.count - kFewestEntries);
+  try_set_layout_animation(slot(m, kTextSlot), std::min(m.count - kFewestEntries, kLastTextAnimation));
+  for (int i = m.count; i < kLines; ++i) set_item_visible(&m.items[i], 0);
+  m.task = start_menu_task(menu_task_update, menu_task_exit, &m);
+  m.fade[0] = 0;
+  m.fade[1] = 1;
+  m.fade_result = menu_list_fade_step(&m.list, m.fade);
+  apply_availability(m);
+  register_menu_handlers(m);
+  set_item_text_id(&m.items[kControllerItem],
+                   pause_controller_label(g_menu_pad_slot, g_pause_control.connected_pad_snapshot));
+  m.selection = 0;
+  refresh_pause_selection();
+  frame_set_style(selection_frame(m), kFrameStyleNormal);
+  m.fade_result = menu_list_fade_step(&m.list, m.fade);
+  hud_request_team_plates(0);
+  set_pause_host_ops(PauseHostOps{show_pause_display});
+  return 1;
+}
+
+void close_pause_menu(std::int32_t keep) {
+  PauseMenu* m = g_pause_menu;
+  if (!m) return;
+  SD_call(kSoundsResume);
+  PauseControl& p = g_pause_control;
+  if (p.active_pad_mask == 0) {
+    refresh_connected_pad_snapshot();
+    update_active_pad_mask();
+  }
+  free_menu_list(&m->list);
+  release_menu_handlers(*m, keep);
+  end_menu_task(m->task);
+  if (m->dim_group) free_sprite_group(m->dim_group);
+  resume_pad_events();
+  install_pause_keys();
+  g_pause_menu = nullptr;
+  delete m;
+  score_clock_refresh_clock();
+  g_menu_pad_slot = 255;
+  set_pause_phase(2);
+  p.hud_keep_hidden = 0;
+}
+
+int pause_menu_update(void* argument) {
+  auto* m = static_cast<PauseMenu*>(argument);
+  m->fade_result = menu_list_fade_step(&m->list, m->fade);
+  set_sprite_alpha(m->dim_sprite, static_cast<std::uint8_t>(std::min(kDimAlphaCap, m->fade[0] * 3 / 10)));
+  return m->fade_result;
+}
+
+void move_pause_selection(int step) {
+  PauseMenu* m = g_pause_menu;
+  if (!m || m->count == 0) return;
+  int s = m->selection;
+  for (int tries = 0; tries < m->count; ++tries) {
+    s = (s + step + m->count) % m->count;
+    if (!m->disabled[s]) break;
+  }
+  m->selection = static_cast<std::int16_t>(s);
+}
+
+void refresh_pause_selection() {
+  PauseMenu* m = g_pause_menu;
+  if (!m) return;
+  if (m->handler_ids[0] >= 0) remove_pad_event_handler(m->handler_ids[0]);
+  const MenuPadFn chosen = kEntryRows[m->entries[m->selection]].handler;
+  register_pad_handlers(g_menu_pad_slot, m->handler_ids, &chosen, 1);
+  for (int i = 0; i < m->count; ++i) {
+    set_item_text_id(&m->items[i], m->text_ids[i]);
+    set_item_colour(&m->items[i], m->disabled[i] ? kColourGreyed : i == m->selection ? kColourSelected : kColourNormal);
+  }
+  try_set_layout_animation(slot(*m, kCursorSlot), 0);
+  float rect[4] = {};
+  if (layout_part_rect(slot(*m, kCursorSlot), rect, 1)) {
+    rect[1] += static_cast<float>(m->selection) * rect[3];
+    frame_set_rect(selection_frame(*m), rect);
+  }
+}
+
+void show_pause_menu(int on) {
+  PauseMenu* m = g_pause_menu;
+  if (!m) return;
+  set_layout_visible(slot(*m, kBackgroundSlot), on);
+  set_layout_visible(slot(*m, kWindowSlot), on);
+  set_layout_visible(slot(*m, kTextSlot), on);
+  for (int i = 0; i < kPauseMenuItems; ++i)
+    set_item_visible(&m->items[i], on && (i < m->count || i == kTitleItem || i == kControllerItem));
+  frame_set_visible(selection_frame(*m), on);
+  set_group_visible(m->dim_group, static_cast<std::uint8_t>(on));
+}
+
+void set_pause_frame_style(int n) {
+  if (g_pause_menu) frame_set_style(selection_frame(*g_pause_menu), n ? kFrameStyleDimmed : kFrameStyleNormal);
+}
+
+int pause_menu_fade(MenuList* list, std::uint8_t fade[2]) {
+  const int r = menu_list_fade_step(list, fade);
+  if (g_pause_menu)
+    set_sprite_alpha(g_pause_menu->dim_sprite, static_cast<std::uint8_t>(std::min(kDimAlphaCap, fade[0] * 3 / 10)));
+  return r;
+}
+
+void hide_match_for_screen(int mode, HiddenMatchState* saved) {
+  if (mode == 1) {
+    if (saved) saved->saved = 1;
+    set_model_drawing_suppressed(1);
+    if (!g_pause_control.match_ending) hud_request_show(0);
+    return;
+  }
+  if (!g_pause_control.hud_keep_hidden) {
+    set_model_drawing_suppressed(0);
+    set_model_pose_enabled(0);
+    hud_request_show(1);
+  }
+  if (saved) saved->saved = 0;
+}
+
+void enter_pause_sub_menu() {
+  suspend_pad_events();
+  set_pause_frame_style(1);
+  if (g_pause_menu) g_pause_menu->sub_open = 1;
+}
+
+void leave_pause_sub_menu() {
+  resume_pad_events();
+  set_pause_frame_style(0);
+  if (g_pause_menu) g_pause_menu->sub_open = 0;
+}
+
+int pause_resume(int, int, int, int id) {
+  PauseMenu* m = g_pause_menu;
+  if (!m) return 2;
+  SD_call(kSoundPauseToggle);
+  m->fade[1] = 255;
+  release_menu_handlers(*m, id);
+  return 3;
+}
+
+int pause_previous(int, int, int, int) {
+  move_pause_selection(-1);
+  refresh_pause_selection();
+  SD_call(kSoundMenuCursor);
+  return 1;
+}
+
+int pause_next(int, int, int, int) {
+  move_pause_selection(1);
+  refresh_pause_selection();
+  SD_call(kSoundMenuCursor);
+  return 1;
+}
+
+int pause_not_available(int, int, int, int) {
+  SD_call(kSoundMenuRefused);
+  return 1;
+}
+
+int open_quit_confirmation(int, int, int, int) {
+  const bool plain = g_pause_resources.context[0] == 3 && !g_pause_control.match_ending;
+  g_quit_chosen = false;
+  open_confirm_window(plain ? 0 : kQuitQuestion, quit_yes, quit_no, quit_exit);
+  return 1;
+}
+
+int open_pause_options(int, int, int, int) {
+  PauseMenu* m = g_pause_menu;
+  if (!m) return 1;
+  suspend_pad_events();
+  SD_call(kSoundMenuDecide);
+  m->sub_open = 1;
+  g_options_task = OptionsTask{};
+  g_options_task.which = m->entries[m->selection] == kEntryOptionsB ? 1 : 0;
+  start_menu_task(options_update, options_exit, &g_options_task);
+  return 1;
+}
+
+int open_team_settings_from_pause(int, int, int, int) {
+  note_neighbour_call("open_team_settings_from_pause");
+  return 1;
+}
+
+int open_pause_replay(int, int, int, int) {
+  SD_call(kSoundMenuRefused);
+  return 1;
+}
+
+void reset_pause_menu() {
+  delete g_pause_menu;
+  g_pause_menu = nullptr;
+  g_options_task = OptionsTask{};
+  g_quit_chosen = false;
+}

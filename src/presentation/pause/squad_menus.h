@@ -1,0 +1,86 @@
+// The pause menu's squad sub-menus: the members list, where the controller
+// that paused swaps players of its side or queues substitutions (the rules
+// are lineup_rules.h's), and the set-piece takers list, where it names who
+// takes the current free kick, corner, penalty or throw-in. Each is a menu
+// list on the pause layout run by a menu task over the dimmed pause menu.
+#pragma once
+
+#include <cstdint>
+
+#include "presentation/menu_list.h"
+#include "presentation/pause/lineup_rules.h"
+
+struct GameObject;
+
+inline constexpr int kMembersRows = 23;
+inline constexpr int kMembersItems = 26;
+inline constexpr int kTakerRows = 11;
+inline constexpr int kTakerItems = 24;
+
+// The team sheet's designated takers by the restart they take.
+enum TakerKind : int {
+  kTakerCornerLeft = 0,
+  kTakerCornerRight = 1,
+  kTakerLongFreeKick = 2,
+  kTakerShortFreeKick = 3,
+  kTakerPenalty = 4,
+};
+
+// Lifetime: while the members list is open.
+struct MembersMenu {
+  std::int32_t handler_ids[kMenuPadRows] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  std::int32_t cursor = 0;
+  std::int32_t rows_in_mode = kTakerRows;
+  std::int32_t rows = 0;
+  std::int32_t side = 0;
+  std::int32_t marked = -1;
+  std::int32_t mode = 0;  // 0 browse, 1 choose the second player
+  std::int32_t page = 0;
+  MenuList list;
+  MenuItem items[kMembersItems];
+  std::uint8_t fade[2] = {};
+  GameObject* task = nullptr;
+};
+extern MembersMenu* g_members_menu;
+
+// Lifetime: while the takers list is open.
+struct TakerMenu {
+  std::int32_t cursor = 0;
+  std::int32_t side = 0;
+  std::uint8_t second_column = 0;
+  std::int32_t column = 1;  // 1 kicker, 2 second player, 0 none chosen
+  std::int32_t mode = 1;    // 0 browse, 1 choosing
+  std::int32_t saved = 0;
+  std::uint8_t throw_in = 0;
+  std::uint8_t fade[2] = {};
+  std::int32_t handler_ids[4] = {-1, -1, -1, -1};
+  MenuList list;
+  MenuItem items[kTakerItems];
+  GameObject* task = nullptr;
+};
+extern TakerMenu* g_taker_menu;
+
+int open_members_menu(int controller, int button, int kind, int id);
+int open_taker_menu(int controller, int button, int kind, int id);
+int open_controls_help(int controller, int button, int kind, int id);
+
+int taker_menu_available(int side);
+// which 0 the kicker, 1 the second player; the line-up position 0..10.
+int set_designated_taker(int which, int position);
+
+// The members list's colour index of a row (marked, cannot be chosen,
+// cursor, other) and whether the row can be chosen in the current mode.
+bool members_row_choosable(const MembersMenu& m, int row);
+int members_row_colour(const MembersMenu& m, int row);
+// The members list's and the takers list's pad handlers (tests drive them).
+int members_confirm(int controller, int button, int kind, int id);
+int members_cancel(int controller, int button, int kind, int id);
+int members_up(int controller, int button, int kind, int id);
+int members_down(int controller, int button, int kind, int id);
+int members_column(int controller, int button, int kind, int id);
+int taker_confirm(int controller, int button, int kind, int id);
+int taker_cancel(int controller, int button, int kind, int id);
+int taker_up(int controller, int button, int kind, int id);
+int taker_down(int controller, int button, int kind, int id);
+
+void reset_squad_menus();

@@ -1,0 +1,303 @@
+// The pause menu and its squad and camera screens on the generated pause
+// layout and texts: what the menu shows for the entries of a match, its
+// greyed entries and cursor, resuming, the members list queuing a
+// substitution, the takers list naming the corner taker on the team sheet,
+// and the camera screen's choice reaching the match camera.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "match/core/controller_rows.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_rules.h"
+#include "match/core/team_data.h"
+#include "match/core/team_sheet.h"
+#include "modes/match_modes.h"
+#include "presentation/camera_kinds.h"
+#include "presentation/hud_fixture.h"
+#include "presentation/match_interface_setup.h"
+#include "presentation/pause/camera_settings.h"
+#include "presentation/pause/pause_menu.h"
+#include "presentation/pause/squad_menus.h"
+#include "presentation/pause_control.h"
+#include "shell/console/game_objects.h"
+#include "shell/console/pad_events.h"
+#include "ui2d/layouts.h"
+#include "ui2d/text_banks.h"
+#include "ui2d/text_labels.h"
+#include "ui2d/ui2d.h"
+#include "writers/demo_pause.h"
+#include "writers/demo_ui2d.h"
+#include "writers/layout_writer.h"
+
+namespace {
+
+std::string line_text(const MenuItem& item) {
+  const TextLabel* l = layout_item_label(item.node);
+  const char* s = l ? text_label_string(l) : nullptr;
+  return s ? s : "";
+}
+
+class PauseMenuTest : public hudtest::HudTest {
+ protected:
+  void SetUp() override {
+    hudtest::HudTest::SetUp();
+    g_list_head_pool = ListHeadPool{};
+    g_pad_events = PadEventSystem{};
+    reset_object_lists();
+    init_pad_event_handlers();
+    mnPadEvInit();
+    reset_pause_control();
+    reset_pause_menu();
+    reset_squad_menus();
+    reset_camera_settings();
+    reset_line_up_changes();
+    const std::vector<std::uint8_t> layout = writers::write_layout_file(writers::demo_pause_layout_data());
+    ASSERT_NE(add_layout_file(writers::kPauseLayoutFile, layout.data(), layout.size()), nullptr);
+    const std::vector<std::uint8_t> bank = writers::demo_pause_text_bank({});
+    ASSERT_NE(text_bank_loaded(language_bank_file(12), bank.data(), bank.size(), 1), nullptr);
+    for (ControllerSlot& r : g_controller_slots.rows) r = ControllerSlot{};
+    g_controller_slots.rows[0].controller_index = 0;
+    g_controller_slots.rows[0].team_index = 0;
+    for (int id = 1; id <= 22; ++id) {
+      g_match_players.slots[id].id = static_cast<std::uint8_t>(id);
+      g_match_players.slots[id].team = g_match_players.slots[id].side = static_cast<std::uint8_t>(id <= 11 ? 0 : 1);
+    }
+    for (int team = 0; team < 2; ++team) clear_substitution_requests(team);
+    g_substitution_state.substitution_limit = 3;
+    g_match_rules.bytes[3] = 18;
+    g_match_frame.stack.level[0] = kPhasePlay;
+    g_match_frame.stack.level[1] = kSituationOpenPlay;
+    g_pause_resources.context[0] = g_pause_resources.context[1] = 0;
+    g_menu_pad_slot = 0;
+    set_pause_phase(1);
+  }
+  void TearDown() override {
+    reset_pause_menu();
+    reset_squad_menus();
+    reset_camera_settings();
+    reset_pause_control();
+    free_layout_file(writers::kPauseLayoutFile);
+    hudtest::HudTest::TearDown();
+  }
+  // Steps the logic objects (the menu tasks) n times.
+  static void step(int n) {
+    for (int i = 0; i < n; ++i) run_logic_objects();
+  }
+};
+
+TEST_F(PauseMenuTest, TheMenuOfAMatchShowsItsEntriesWithTheUnavailableOnesGreyed) {
+  ASSERT_EQ(open_pause_menu(), 1);
+  ASSERT_NE(g_pause_menu, nullptr);
+  PauseMenu& m = *g_pause_menu;
+  ASSERT_EQ(m.count, 12);
+  EXPECT_EQ(line_text(m.items[0]), "Resume");
+  EXPECT_EQ(line_text(m.items[5]), "Camera Settings");
+  EXPECT_EQ(line_text(m.items[11]), "Quit Match");
+  EXPECT_EQ(line_text(m.items[19]), "1P") << "the controller that paused";
+  for (int i = 12; i < 18; ++i) EXPECT_FALSE(text_visible(layout_item_label(m.items[i].node))) << i;
+  // The window follows the number of entries.
+  EXPECT_EQ(layout_animation_index(m.list.slots[4].instance), 12 - 5);
+  // Open play: no set piece to name takers for; the fixed greyed entries.
+  for (int i : {2, 4, 6, 7, 10}) EXPECT_EQ(m.disabled[i], 1) << i;
+  for (int i : {0, 1, 3, 5, 8, 9, 11}) EXPECT_EQ(m.disabled[i], 0) << i;
+  EXPECT_EQ(m.items[0].colour, 20);
+  EXPECT_EQ(m.items[2].colour, 22);
+  EXPECT_EQ(m.items[1].colour, 21);
+  // Down from team settings passes over the greyed takers.
+  move_pause_selection(1);
+  move_pause_selection(1);
+  EXPECT_EQ(m.selection, 3);
+}
+
+TEST_F(PauseMenuTest, TheGeneratedDataHoldsEveryTextAndWindowTheScreensAskFor) {
+  // The system texts (bank 1) are there from the start-up on.
+  const std::vector<std::uint8_t> system = writers::demo_text_bank_1({});
+  ASSERT_NE(text_bank_loaded(language_bank_file(1), system.data(), system.size(), 1), nullptr);
+  for (int context : {0, 2, 3, 4}) {
+    std::uint8_t entries[kPauseMenuMaxEntries];
+    const int n = pause_entries(context, true, entries);
+    for (int i = 0; i < n; ++i) {
+      const std::uint32_t id = pause_entry_text(static_cast<PauseEntry>(entries[i]), context);
+      EXPECT_NE(get_text(id), nullptr) << std::hex << id;
+    }
+  }
+  for (std::uint32_t id : {0xC0029u, 0xC0039u, 0xC0001u, 0xE0018u, 0xE0017u, 0x6C0038u, 0x6C0067u, 0xF0006u, 0xF0008u})
+    EXPECT_NE(get_text(id), nullptr) << std::hex << id;
+  for (int slot = 0; slot < 8; ++slot)
+    for (std::uint32_t snapshot : {0x11u, 0xFFu}) EXPECT_NE(get_text(pause_controller_label(slot, snapshot)), nullptr);
+  // A window for every number of entries, and the sets the screens build on.
+  const LayoutFile* layout = find_layout_file(writers::kPauseLayoutFile);
+  ASSERT_NE(layout, nullptr);
+  for (int count = 5; count <= kPauseMenuMaxEntries; ++count) {
+    EXPECT_NE(layout_key(layout, writers::kPauseSetWindow, count - 5), nullptr) << count;
+    EXPECT_NE(layout_key(layout, writers::kPauseSetLines, std::min(count - 5, 10)), nullptr) << count;
+  }
+  for (int set = 0; set < writers::kPauseSets; ++set) EXPECT_NE(layout_set(layout, set), nullptr) << set;
+}
+
+TEST_F(PauseMenuTest, PauseKeysListenOnThePlayingPadsOrOnSlotZero) {
+  for (ControllerSlot& r : g_controller_slots.rows) r = ControllerSlot{};
+  EXPECT_EQ(install_pause_keys(), 1);
+  EXPECT_GE(g_pause_control.pause_key_ids[0], 0);
+  g_controller_slots.rows[0].controller_index = 4;
+  g_controller_slots.rows[1].controller_index = 6;
+  g_controller_slots.rows[1].team_index = 1;
+  EXPECT_EQ(install_pause_keys(), 2);
+  EXPECT_EQ(g_pause_control.pause_key_ids[0], -1);
+  EXPECT_GE(g_pause_control.pause_key_ids[4], 0);
+  EXPECT_GE(g_pause_control.pause_key_ids[6], 0);
+  teardown_pause_objects();
+  for (std::int32_t id : g_pause_control.pause_key_ids) EXPECT_EQ(id, -1);
+  EXPECT_EQ(pause_phase(), 0);
+}
+
+TEST_F(PauseMenuTest, ResumingFadesTheMenuOutAndEndsThePause) {
+  ASSERT_EQ(open_pause_menu(), 1);
+  step(8);
+  EXPECT_EQ(pause_resume(0, kEventFaceTop, kEventPressed, -1), 3);
+  for (int i = 0; i < 16 && g_pause_menu; ++i) step(1);
+  EXPECT_EQ(g_pause_menu, nullptr);
+  EXPECT_EQ(pause_phase(), 2) << "closing: the driver lets play run once the loads settle";
+  EXPECT_EQ(g_menu_pad_slot, 255);
+}
+
+TEST_F(PauseMenuTest, TheMembersListQueuesASubstitutionForTheNextStoppage) {
+  ASSERT_EQ(open_pause_menu(), 1);
+  ASSERT_EQ(open_members_menu(0, kEventFaceBottom, kEventPressed, -1), 1);
+  ASSERT_NE(g_members_menu, nullptr);
+  MembersMenu& m = *g_members_menu;
+  EXPECT_EQ(m.rows, 18);
+  EXPECT_EQ(m.rows_in_mode, 11) << "browsing moves among the starters";
+  for (int i = 0; i < 5; ++i) members_down(0, 0, 0, -1);
+  members_confirm(0, 0, 0, -1);
+  EXPECT_EQ(m.marked, 5);
+  EXPECT_EQ(m.mode, 1);
+  EXPECT_EQ(members_row_colour(m, 5), 15);
+  // Across to the bench: the substitute for him.
+  members_column(0, 0, 0, -1);
+  EXPECT_EQ(m.cursor, 16);
+  members_confirm(0, 0, 0, -1);
+  EXPECT_EQ(m.mode, 0);
+  EXPECT_EQ(g_substitution_state.subs_pending[0], 1);
+  EXPECT_EQ(g_team_data.sheets[0].requests[0].in_slot, 16);
+  EXPECT_EQ(g_team_data.sheets[0].requests[0].out_slot, 5);
+  // Confirming the marked row again only takes the mark away.
+  members_confirm(0, 0, 0, -1);
+  members_confirm(0, 0, 0, -1);
+  EXPECT_EQ(m.mode, 0);
+  EXPECT_EQ(m.marked, -1);
+  EXPECT_EQ(members_cancel(0, 0, 0, -1), 3);
+  for (int i = 0; i < 16 && g_members_menu; ++i) step(1);
+  EXPECT_EQ(g_members_menu, nullptr);
+}
+
+TEST_F(PauseMenuTest, TheTakersListNamesTheCornerTakerOnTheTeamSheet) {
+  g_match_frame.stack.level[1] = kSituationCorner;
+  g_match_flow.restart_kind = 2;
+  g_match_flow.restart_taker = 7;
+  g_match_flow.restart_z = -3000.0f;  // the side 0 attacks +x: on its left
+  g_line_up_changes.designated_pair[0] = 6;
+  ASSERT_EQ(taker_menu_available(0), 1);
+  EXPECT_EQ(taker_menu_available(1), 0);
+  ASSERT_EQ(open_pause_menu(), 1);
+  EXPECT_EQ(g_pause_menu->disabled[2], 0) << "the takers entry";
+  ASSERT_EQ(open_taker_menu(0, kEventFaceBottom, kEventPressed, -1), 1);
+  ASSERT_NE(g_taker_menu, nullptr);
+  EXPECT_EQ(g_taker_menu->cursor, 6);
+  EXPECT_FALSE(g_taker_menu->second_column);
+  taker_down(0, 0, 0, -1);
+  taker_down(0, 0, 0, -1);
+  EXPECT_EQ(taker_confirm(0, 0, 0, -1), 3);
+  EXPECT_EQ(g_line_up_changes.designated_pair[0], 8);
+  EXPECT_EQ(g_team_data.sheets[0].takers[kTakerCornerLeft], g_team_data.sheets[0].line_up[8]);
+  for (int i = 0; i < 16 && g_taker_menu; ++i) step(1);
+  EXPECT_EQ(g_taker_menu, nullptr);
+  // A corner on the other side of the pitch is the right-hand one.
+  g_match_flow.restart_z = 3000.0f;
+  ASSERT_EQ(set_designated_taker(0, 4), 1);
+  EXPECT_EQ(g_team_data.sheets[0].takers[kTakerCornerRight], g_team_data.sheets[0].line_up[4]);
+  // An absent player cannot take it.
+  g_team_data.squads[0][g_team_data.sheets[0].line_up[3]].on_sheet = 0;
+  EXPECT_EQ(set_designated_taker(0, 3), 0);
+}
+
+TEST_F(PauseMenuTest, FreeKickDesignationsFollowTheDistanceToGoal) {
+  g_match_frame.stack.level[1] = kSituationFreeKick;
+  g_match_flow.restart_kind = 0;
+  g_match_flow.restart_taker = 15;   // the offender
+  g_match_flow.restart_second = 7;   // side 0 kicks towards +x
+  TeamSheet& sheet = g_team_data.sheets[0];
+  const struct {
+    float x;
+    int kind;
+  } cases[] = {{13465.0f - 6000.0f, kTakerShortFreeKick}, {13465.0f - 9000.0f, kTakerLongFreeKick}, {0.0f, -1}};
+  for (const auto& c : cases) {
+    std::memset(sheet.takers, 255, sizeof sheet.takers);
+    g_match_flow.restart_x = c.x;
+    g_match_flow.restart_z = 0.0f;
+    ASSERT_EQ(set_designated_taker(0, 9), 1);
+    for (int k = 0; k < kTakerCount; ++k)
+      EXPECT_EQ(sheet.takers[k], k == c.kind ? sheet.line_up[9] : 255) << c.x << " taker " << k;
+  }
+  // At a throw-in the sheet keeps its takers.
+  g_match_frame.stack.level[1] = kSituationThrowIn;
+  g_match_flow.restart_taker = 7;
+  std::memset(sheet.takers, 255, sizeof sheet.takers);
+  ASSERT_EQ(set_designated_taker(0, 9), 1);
+  for (int k = 0; k < kTakerCount; ++k) EXPECT_EQ(sheet.takers[k], 255);
+}
+
+TEST_F(PauseMenuTest, TheCameraScreenHandsItsChoiceToTheMatchCamera) {
+  set_match_camera_settings(2, 3, 8);
+  ASSERT_EQ(open_pause_menu(), 1);
+  ASSERT_EQ(camera_settings_open(0), 1);
+  ASSERT_NE(g_camera_settings, nullptr);
+  EXPECT_EQ(g_camera_settings->kind, 2);
+  EXPECT_EQ(g_camera_settings->zoom, 3);
+  camera_settings_value(1);
+  EXPECT_EQ(g_camera_settings->kind, 3);
+  EXPECT_EQ(g_pause_control.camera_change_pending, 1);
+  EXPECT_EQ(g_pause_control.camera_kind_choice, 3);
+  camera_settings_zoom(-1);
+  EXPECT_EQ(g_pause_control.camera_value_choice, 2);
+  // The pause driver applies it on the frame the figures are posed.
+  struct FakeObject {
+    GameObject* self;
+  };
+  int marker = 0;
+  GameObject* fake = reinterpret_cast<GameObject*>(&marker);
+  g_pause_control.driver = fake;
+  g_pause_control.pause_step = 2;
+  FakeObject work{fake};
+  for (int i = 0; i < 6 && g_pause_control.camera_change_pending; ++i) {
+    step(1);
+    pause_driver_update(&work);
+  }
+  EXPECT_EQ(g_pause_control.camera_change_pending, 0);
+  EXPECT_EQ(g_scene_camera.view_type, 3);
+  EXPECT_EQ(g_scene_camera.view_height, 2);
+  g_pause_control.driver = nullptr;
+}
+
+TEST(CameraSettingsRules, KindsAndTargetsOnOffer) {
+  for (ControllerSlot& r : g_controller_slots.rows) r = ControllerSlot{};
+  // Kind 12 needs a bought feature: from 11 forward the kinds wrap to 0.
+  EXPECT_EQ(next_camera_kind(11, 1, true), 0);
+  EXPECT_EQ(next_camera_kind(0, -1, true), 11);
+  EXPECT_EQ(next_camera_kind(3, 1, true), 5) << "kind 4 is not bought";
+  // Targets: only controllers that drive a figure, and none.
+  g_controller_slots.rows[2].controller_index = 5;
+  g_controller_slots.rows[2].driven_player_id = 7;
+  EXPECT_EQ(next_camera_target(8, 1), 5);
+  EXPECT_EQ(next_camera_target(5, 1), 8);
+  EXPECT_EQ(next_camera_target(8, -1), 5);
+  EXPECT_TRUE(camera_kind_has_zoom(0));
+  EXPECT_FALSE(camera_kind_has_zoom(9));
+  g_controller_slots.rows[2] = ControllerSlot{};
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+// The pause menu's data. The layout draws on the interface sheet in the
+// front end's colours: a deep navy window with a gold rule under the title,
+// white lines; the squad lists and the camera screen are larger windows of
+// their own sets. Every caption is a text part with a text id of bank 12
+// (the members' title is the HUD bank's), so the texts follow the language.
+#include "writers/demo_pause.h"
+
+#include <algorithm>
+#include <array>
+
+#include "writers/layout_writer.h"
+#include "writers/packed_block_writer.h"
+#include "writers/text_bank_writer.h"
+#include "writers/texture_pack_writer.h"
+
+namespace writers {
+
+namespace {
+
+// Colours in the half range (128 = 1.0).
+constexpr std::uint8_t kNavyDeep[4] = {6, 10, 26, 124};
+constexpr std::uint8_t kGold[4] = {124, 94, 22, 128};
+constexpr std::uint8_t kTextWhite = 0, kTextGold = 8;
+
+// Depths: larger ones are drawn first. The dimming of the match sits 50
+// below the background's anchor, behind the windows, the frames (3500 and
+// 3250) and the texts.
+constexpr std::int16_t kBackgroundDepth = 3800;
+constexpr std::int16_t kWindowDepth = 3600;
+constexpr std::int16_t kTextDepth = 3400;
+constexpr std::int16_t kSubWindowDepth = 3300;
+constexpr std::int16_t kSubTextDepth = 3200;
+
+constexpr float kLineX = -110.0f, kLineW = 220.0f;
+constexpr float kWindowTop = -150.0f;
+constexpr int kFewestEntries = 5, kWindowKeys = 10, kTextKeys = 11;
+
+// Solid white texels and the soft-edged panel of the interface sheet.
+LayoutPart solid(float x, float y, float w, float h, const std::uint8_t* rgba) {
+  return layout_quad(x, y, w, h, 121, 125, 126, 126, 128, 128, 0, rgba);
+}
+LayoutPart panel(float x, float y, float w, float h) {
+  return layout_quad(x, y, w, h, 64, 36, 127, 67, 128, 128, 0, kNavyDeep);
+}
+
+// align: 0 left, 1 centre, 2 right; vertically centred, shadowed.
+LayoutTextPart text(std::uint16_t id, std::uint32_t text_id, float x, float y, float w, float h, std::uint8_t colour,
+                    std::uint8_t align) {
+  LayoutTextPart t;
+  t.format = static_cast<std::uint8_t>(align | (1 << 4));
+  t.x = static_cast<std::int16_t>(x * 16);
+  t.y = static_cast<std::int16_t>(y * 16);
+  t.width = static_cast<std::int16_t>(w * 16);
+  t.height = static_cast<std::int16_t>(h * 16);
+  t.depth = -2;
+  t.style = 1;
+  t.colour = colour;
+  t.id = id;
+  t.text_id = text_id;
+  return t;
+}
+
+std::uint16_t add(LayoutData& d, LayoutFrame f) {
+  d.frames.push_back(std::move(f));
+  return static_cast<std::uint16_t>(d.frames.size() - 1);
+}
+
+LayoutSet keys_of(std::uint16_t frame, int count) {
+  std::vector<LayoutKey> keys;
+  for (int k = 0; k < count; ++k) keys.push_back({frame, 1});
+  return layout_key_set(std::move(keys), 1);
+}
+
+constexpr std::uint32_t kBlankText = 0xC0030;
+
+TextTableSpec table_of(std::uint16_t id, std::initializer_list<TextEntrySpec> entries) {
+  TextTableSpec t;
+  t.id = id;
+  t.entries = entries;
+  std::sort(t.entries.begin(), t.entries.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+  return t;
+}
+
+}  // namespace
+
+LayoutData demo_pause_layout_data() {
+  LayoutData d = interface_sheet_layout();
+  std::vector<LayoutSet> sets(kPauseSets);
+  const std::uint16_t empty = add(d, layout_frame({}));
+  for (LayoutSet& s : sets) s = keys_of(empty, 1);
+
+  LayoutFrame background = layout_frame({}, kBackgroundDepth);
+  background.anchors.push_back(layout_anchor(0, kLineX, kPauseFirstLineY, kLineW, kPauseLinePitch));
+  sets[kPauseSetBackground] = keys_of(add(d, std::move(background)), 1);
+
+  LayoutFrame cursor = layout_frame({}, kTextDepth);
+  cursor.anchors.push_back(layout_anchor(1, kLineX, kPauseFirstLineY, kLineW, kPauseLinePitch));
+  sets[kPauseSetCursor] = keys_of(add(d, std::move(cursor)), 1);
+
+  LayoutFrame sub = layout_frame({}, kSubWindowDepth);
+  sub.anchors.push_back(layout_anchor(2, -200, -200, 400, 400));
+  sets[kPauseSetSubFrame] = keys_of(add(d, std::move(sub)), kTextKeys);
+  LayoutFrame three = layout_frame({}, kSubWindowDepth);
+  three.anchors.push_back(layout_anchor(3, -200, -200, 0, 0));
+  sets[3] = keys_of(add(d, std::move(three)), kTextKeys);
+
+  // The window grows with the entries: key k holds 5 + k lines.
+  std::vector<LayoutKey> window_keys;
+  for (int k = 0; k < kWindowKeys; ++k) {
+    const float lines = static_cast<float>(kFewestEntries + k);
+    const float height = (kPauseFirstLineY - kWindowTop) + lines * kPauseLinePitch + 12.0f;
+    LayoutFrame f = layout_frame({panel(kLineX - 16, kWindowTop, kLineW + 32, height),
+                                  solid(kLineX, kPauseFirstLineY - 5, kLineW, 1, kGold)},
+                                 kWindowDepth);
+    window_keys.push_back({add(d, std::move(f)), 1});
+  }
+  sets[kPauseSetWindow] = layout_key_set(std::move(window_keys), 1);
+
+  LayoutFrame lines = layout_frame({}, kTextDepth);
+  lines.text_parts.push_back(text(0, 0xC0001, kLineX, kWindowTop + 4, kLineW, 24, kTextGold, 1));
+  lines.text_parts.push_back(text(1, 0x640071, kLineX, kWindowTop + 4, kLineW, 24, kTextWhite, 2));
+  for (int i = 0; i < 18; ++i)
+    lines.text_parts.push_back(text(static_cast<std::uint16_t>(2 + i), 0xC000D, kLineX,
+                                    kPauseFirstLineY + kPauseLinePitch * static_cast<float>(i), kLineW,
+                                    kPauseLinePitch, kTextWhite, 1));
+  sets[kPauseSetLines] = keys_of(add(d, std::move(lines)), kTextKeys);
+
+  // Members: 23 rows of 15 units.
+  {
+    constexpr float kTop = -172, kPitch = 15, kX = -180, kW = 360;
+    LayoutFrame f = layout_frame({panel(-200, -204, 400, 408), solid(kX, kTop - 4, kW, 1, kGold)}, kSubWindowDepth);
+    for (int r = 0; r < 23; ++r) {
+      const float y = kTop + kPitch * static_cast<float>(r);
+      f.text_parts.push_back(text(static_cast<std::uint16_t>(r), kBlankText, kX, y, kW, kPitch, kTextWhite, 0));
+      f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r), kX - 4, y, kW + 8, kPitch));
+    }
+    f.text_parts.push_back(text(23, 0xB002E, kX, -200, kW, 24, kTextGold, 1));
+    f.text_parts.push_back(text(24, kBlankText, kX, -200, kW, 24, kTextWhite, 2));
+    f.text_parts.push_back(text(25, kBlankText, kX, -200, kW, 24, kTextWhite, 0));
+    for (auto& t : f.text_parts) t.depth = static_cast<std::int16_t>(kSubTextDepth - kSubWindowDepth);
+    sets[kPauseSetMembers] = keys_of(add(d, std::move(f)), 1);
+  }
+  // Takers: 11 rows with a marker column.
+  {
+    constexpr float kTop = -118, kX = -150, kW = 300;
+    LayoutFrame f = layout_frame({panel(-170, -160, 340, 320), solid(kX, kTop - 5, kW, 1, kGold)}, kSubWindowDepth);
+    for (int r = 0; r < 11; ++r) {
+      const float y = kTop + kPauseLinePitch * static_cast<float>(r);
+      f.text_parts.push_back(text(static_cast<std::uint16_t>(r), kBlankText, kX, y, kW - 40, kPauseLinePitch, kTextWhite, 0));
+      f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r), kX - 4, y, kW + 8, kPauseLinePitch));
+    }
+    for (int r = 0; r < 11; ++r)
+      f.text_parts.push_back(text(static_cast<std::uint16_t>(11 + r), kBlankText, kX + kW - 36,
+                                  kTop + kPauseLinePitch * static_cast<float>(r), 36, kPauseLinePitch, kTextGold, 1));
+    f.text_parts.push_back(text(22, 0xC001C, kX, -156, kW, 24, kTextGold, 1));
+    f.text_parts.push_back(text(23, 0xC0043, kX, -156, kW, 24, kTextWhite, 2));
+    for (auto& t : f.text_parts) t.depth = static_cast<std::int16_t>(kSubTextDepth - kSubWindowDepth);
+    sets[kPauseSetTakers] = keys_of(add(d, std::move(f)), 1);
+  }
+  // Camera settings: the view and the followed player, then the zoom.
+  {
+    constexpr float kX = -150, kW = 300, kTop = -40;
+    LayoutFrame f = layout_frame({panel(-170, -84, 340, 150), solid(kX, kTop - 6, kW, 1, kGold)}, kSubWindowDepth);
+    f.text_parts.push_back(text(0, 0xC0021, kX, -80, kW, 24, kTextGold, 1));
+    for (int r = 0; r < 3; ++r) {
+      const float y = kTop + kPauseLinePitch * static_cast<float>(r);
+      f.text_parts.push_back(text(static_cast<std::uint16_t>(1 + 2 * r), 0xC0040u + static_cast<std::uint32_t>(r), kX,
+                                  y, 100, kPauseLinePitch, kTextWhite, 0));
+      f.text_parts.push_back(
+          text(static_cast<std::uint16_t>(2 + 2 * r), kBlankText, kX + 100, y, kW - 100, kPauseLinePitch, kTextWhite, 1));
+      if (r < 2) f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r), kX - 4, y, kW + 8, kPauseLinePitch));
+    }
+    for (auto& t : f.text_parts) t.depth = static_cast<std::int16_t>(kSubTextDepth - kSubWindowDepth);
+    sets[kPauseSetCamera] = keys_of(add(d, std::move(f)), 1);
+  }
+  d.sets = std::move(sets);
+  return d;
+}
+
+std::vector<std::uint8_t> demo_pause_layout(const DemoContext&) { return write_layout_file(demo_pause_layout_data()); }
+
+// The swatch the menu lists' textured sprites show: a soft white square.
+std::vector<std::uint8_t> demo_pause_pack(const DemoContext&) {
+  PackImageSpec p;
+  p.name = "pause_swatch";
+  p.image.type = 4;
+  p.image.width = 64;
+  p.image.height = 48;
+  p.image.number = kPauseSwatchTexture;
+  p.image.with_palette = false;
+  p.image.levels.push_back(std::vector<std::uint8_t>(64 * 48 * 4, 255));
+  return write_packed_block(write_texture_pack({p}), 1);
+}
+
+std::vector<std::uint8_t> demo_pause_text_bank(const DemoContext&) {
+  TextTableSpec pause = table_of(12, {{1, 0, "PAUSE"},
+                                      {0x04, 0, "Team Settings"},
+                                      {0x0D, 0, "Resume"},
+                                      {0x0F, 0, "Quit Match"},
+                                      {0x14, 0, "Frame Rate"},
+                                      {0x18, 0, "Retire"},
+                                      {0x19, 0, "Not Available"},
+                                      {0x1A, 0, "Controller Settings"},
+                                      {0x1B, 0, "Sound Settings"},
+                                      {0x1C, 0, "Set-Piece Takers"},
+                                      {0x1D, 0, "Replay"},
+                                      {0x1F, 0, "Normal"},
+                                      {0x20, 0, "Smooth"},
+                                      {0x21, 0, "Camera Settings"},
+                                      {0x29, 0, "Throw-In Taker"},
+                                      {0x30, 0, " "},
+                                      {0x39, 0, "Quit this match and go back to the menus?"},
+                                      {0x40, 0, "View"},
+                                      {0x41, 0, "Follow"},
+                                      {0x42, 0, "Zoom"},
+                                      {0x43, 0, "2nd"},
+                                      {0x53, 0, "Controls"}});
+  TextTableSpec cameras = table_of(14, {{2, 0, "Broadcast"},
+                                        {3, 0, "Wide"},
+                                        {4, 0, "Normal"},
+                                        {5, 0, "Close"},
+                                        {6, 0, "Behind Goal"},
+                                        {7, 0, "Low"},
+                                        {8, 0, "Middle"},
+                                        {9, 0, "High"},
+                                        {10, 0, "Stadium"},
+                                        {11, 0, "Touch Line"},
+                                        {12, 0, "Aerial"},
+                                        {17, 0, "Diagonal"},
+                                        {18, 0, "Corner"},
+                                        {21, 0, "Dynamic"},
+                                        {22, 0, "Player"},
+                                        {23, 0, "Nobody"},
+                                        {24, 0, " - "}});
+  TextTableSpec hud = table_of(15, {{0, 0, "HUD Settings"}, {6, 0, "Right foot"}, {8, 0, "Left foot"}});
+  TextTableSpec pads = table_of(100, {{0x71, 0, "1P"},
+                                      {0x72, 0, "2P"},
+                                      {0x73, 0, "1P-A"},
+                                      {0x74, 0, "1P-B"},
+                                      {0x75, 0, "1P-C"},
+                                      {0x76, 0, "1P-D"},
+                                      {0x77, 0, "2P-A"},
+                                      {0x78, 0, "2P-B"},
+                                      {0x79, 0, "2P-C"},
+                                      {0x7A, 0, "2P-D"}});
+  return write_text_bank({pause, cameras, hud, pads});
+}
+
+}  // namespace writers

@@ -1,0 +1,37 @@
+// The pause menu's data: its layout file (0x10203, every screen of the
+// pause drawn from one file, a set per screen), its texture pack (language
+// text key 104) and its texts (text bank 12).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ui2d/layouts.h"
+#include "writers/demo_manifest.h"
+
+namespace writers {
+
+inline constexpr FileId kPauseLayoutFile = 0x10203;
+inline constexpr FileId kPausePackFile = 0x30079;  // language text key 104
+inline constexpr FileId kPauseTextBankFile = 0x30077;  // language bank 12
+
+// The sets of the pause layout and what they hold.
+inline constexpr int kPauseSetBackground = 0;  // anchor 0: the first line
+inline constexpr int kPauseSetCursor = 1;      // anchor 1: the first line
+inline constexpr int kPauseSetSubFrame = 2;    // anchor 2: the sub-menus' window
+inline constexpr int kPauseSetWindow = 4;      // key k: the window for 5 + k entries
+inline constexpr int kPauseSetLines = 5;       // text parts 0 title, 1 controller, 2..19 lines
+inline constexpr int kPauseSetMembers = 17;    // text parts 0..22 rows, 23 title, 24 count, 25 caption
+inline constexpr int kPauseSetTakers = 18;     // text parts 0..10 rows, 11..21 marks, 22, 23 captions
+inline constexpr int kPauseSetCamera = 19;     // text parts 0..6; anchors 0, 1 the rows
+inline constexpr int kPauseSets = 20;
+inline constexpr float kPauseLinePitch = 22.0f;
+inline constexpr float kPauseFirstLineY = -118.0f;
+inline constexpr std::uint32_t kPauseSwatchTexture = 20162;
+
+LayoutData demo_pause_layout_data();
+std::vector<std::uint8_t> demo_pause_layout(const DemoContext&);
+std::vector<std::uint8_t> demo_pause_pack(const DemoContext&);
+std::vector<std::uint8_t> demo_pause_text_bank(const DemoContext&);
+
+}  // namespace writers
