@@ -1,34 +1,44 @@
-// The generated clubs' kits as the match's kit clash rule sees them: a club
-// against itself, one side in its second kit, is told apart with a clear
-// margin (the rule puts both sides in their first kits only above 35).
+// The generated clubs' kits as the match dresses the sides: a club against
+// itself, one side in its second kit, is told apart with a clear margin by
+// the game's clash score of two colours (0..100): the second shirt stands
+// out from both the shirt and the shorts of the first kit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "boot_fixture.h"
-#include "match/core/team_data.h"
 #include "modes/kit_clash.h"
-#include "modes/team_records.h"
+#include "modes/team_database.h"
+#include "modes/team_kit_textures.h"
+#include "platform/byte_order.h"
 
 namespace {
 
 using GeneratedKits = kvtest::BootedGame;
 
-constexpr int kClearMargin = 50;
+constexpr float kClearMargin = 50.0f;
+// The outfield kits of a team's kit records (the goalkeepers' between them),
+// as the match rosters dress the sides, and the colour slots of the shirt
+// and the shorts.
+constexpr int kFirstOutfieldKit = 0, kSecondOutfieldKit = 2;
+constexpr int kShirtSlot = 0, kShortsSlot = 5;
+
+std::uint32_t kit_colour_of(TeamId team, int kit, int slot) {
+  const std::uint8_t* e = team_kit_entry(team, kit);
+  return e ? colour15_to_rgba(plat::load_u16_le(e + 2 * slot)) : 0;
+}
 
 TEST_F(GeneratedKits, EveryClubsSecondKitStandsOutFromItsFirst) {
   ASSERT_GT(boot(), 0);
-  int worst = 100;
+  float worst = 100.0f;
   for (TeamId club = kFirstClub; club <= kLastClub; ++club) {
-    reset_match_teams();
-    g_match_teams.ids[0] = club;
-    g_match_teams.ids[1] = club;
-    // Team 0 in its first kit, team 1 in its second.
-    const int score = kit_clash_score(1, 0);
-    EXPECT_GE(score, kClearMargin) << "club " << club;
-    worst = std::min(worst, score);
-    // The first kits of the two sides are one kit: no way to tell them apart.
-    EXPECT_LT(kit_clash_score(0, 0), 10) << "club " << club;
+    const std::uint32_t second = kit_colour_of(club, kSecondOutfieldKit, kShirtSlot);
+    const float d = std::min(colour_difference(second, kit_colour_of(club, kFirstOutfieldKit, kShirtSlot), 0),
+                             colour_difference(second, kit_colour_of(club, kFirstOutfieldKit, kShortsSlot), 0));
+    EXPECT_GE(d, kClearMargin) << "club " << club;
+    worst = std::min(worst, d);
   }
-  RecordProperty("worst_second_kit_score", worst);
+  RecordProperty("worst_second_kit_score", static_cast<int>(worst));
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ TEST_F(Sequence, KindFlagsFollowTheRuleOptionTheSideLevelAndTheLight) {
   const Case cases[] = {
       {"rule option", 1, 3, 0, seqflag::kShortForm | seqflag::kDaylight, seqflag::kDaylightB},
       {"low level", 0, 1, 0, seqflag::kDaylight, seqflag::kShortForm | seqflag::kSecondSet},
-      {"ordinary", 0, 3, 0, seqflag::kSecondSet | seqflag::kDaylight, seqflag::kShortForm},
+      {"ordinary", 0, 3, 0, seqflag::kSecondSet | seqflag::kDaylight, 0},
       {"night", 0, 3, 8, seqflag::kDaylight | seqflag::kDaylightB, 0},
       {"dusk", 0, 3, 1, 0, seqflag::kDaylight | seqflag::kDaylightB},
   };

@@ -219,7 +219,9 @@ TEST_F(ViewCameraTest, StadiumViewReleasesABallKickedAwayFromItsOwner) {
     set_camera_kind(3);
     set_scene_camera();
     EXPECT_EQ(g_ball_play.ball_owner, c.released ? kNoPlayer : 9);
-    if (c.released) EXPECT_NEAR(g_scene_camera.smoothing_weight, 59.0f, 0.01f);
+    if (c.released) {
+      EXPECT_NEAR(g_scene_camera.smoothing_weight, 59.0f, 0.01f);
+    }
   }
 }
 
