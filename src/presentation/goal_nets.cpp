@@ -135,14 +135,15 @@ void goal_nets_draw() {
     const float probe[3] = {side * kScaleTestX, kGoalBoxY, 0.0f};
     r.far = !g.net_in_use && screen_scale_at(probe) < 1.0f ? 1 : 0;
     lines.clear();
-    auto add = [&](int n) {
+    auto add_point = [&](const float* p) {
       PrimVertex v;
-      v.x = side * g.vertices[n][0];
-      v.y = g.vertices[n][1];
-      v.z = side * g.vertices[n][2];
+      v.x = side * p[0];
+      v.y = p[1];
+      v.z = side * p[2];
       v.red = kNetWhite[0], v.green = kNetWhite[1], v.blue = kNetWhite[2], v.alpha = kNetWhite[3];
       lines.push_back(v);
     };
+    auto add = [&](int n) { add_point(g.vertices[n]); };
     // Every edge of every quad, at both levels: a line of the grid runs
     // through many quads, and leaving quads out would break it into dashes.
     for (int c = 0; c < kGoalNetQuads; ++c) {
@@ -153,14 +154,8 @@ void goal_nets_draw() {
       add(q[1]), add(q[3]);
       add(q[2]), add(q[3]);
     }
-    for (int n = 0; n < g.line_count; ++n) {
-      PrimVertex v;
-      v.x = side * g.lines[n][0];
-      v.y = g.lines[n][1];
-      v.z = side * g.lines[n][2];
-      v.red = kNetWhite[0], v.green = kNetWhite[1], v.blue = kNetWhite[2], v.alpha = kNetWhite[3];
-      lines.push_back(v);
-    }
+    // The support lines the net cloth wrote, in pairs.
+    for (int n = 0; n < g.line_count; ++n) add_point(g.lines[n]);
     reset_prim_draw_state();
     prim_no_depth_write();
     set_prim_cull(0);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "writers/demo_league.h"
+#include "writers/demo_stadium.h"
 #include "writers/image_writer.h"
 #include "writers/packed_block_writer.h"
 
@@ -28,20 +29,6 @@ void put_f32(Bytes& b, float f) {
 }
 void set_u32(Bytes& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-// {u32 count, count x {offset, size}} followed by the entries.
-Bytes span_list(const std::vector<Bytes>& entries) {
-  Bytes b;
-  put_u32(b, static_cast<std::uint32_t>(entries.size()));
-  b.resize(4 + 8 * entries.size(), 0);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    while (b.size() % 16) b.push_back(0);
-    set_u32(b, 4 + 8 * i, entries[i].empty() ? 0 : static_cast<std::uint32_t>(b.size()));
-    set_u32(b, 8 + 8 * i, static_cast<std::uint32_t>(entries[i].size()));
-    b.insert(b.end(), entries[i].begin(), entries[i].end());
-  }
-  return b;
 }
 
 // A 32-bit picture drawn by a function of (u, v) in 0..1 giving RGBA 0..1.

@@ -584,7 +584,8 @@ void align(std::vector<std::uint8_t>& b, std::size_t to) {
   while (b.size() % to) b.push_back(0);
 }
 
-// {u32 count, count x {offset, size}} followed by the entries.
+}  // namespace
+
 std::vector<std::uint8_t> span_list(const std::vector<std::vector<std::uint8_t>>& entries) {
   std::vector<std::uint8_t> b;
   put_u32(b, static_cast<std::uint32_t>(entries.size()));
@@ -597,6 +598,8 @@ std::vector<std::uint8_t> span_list(const std::vector<std::vector<std::uint8_t>>
   }
   return b;
 }
+
+namespace {
 
 // Walls of type 0: the boards on the four sides, facing the pitch.
 std::vector<std::uint8_t> wall_block() {

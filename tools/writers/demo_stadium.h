@@ -21,6 +21,11 @@ struct StadiumLook {
   std::uint32_t key_base = 0x5700;  // model keys key_base + slot
 };
 
+// A list of entries as the stadium's lists store them: {u32 count, count x
+// {u32 offset, u32 size}} followed by the entries (an empty entry has
+// offset 0).
+std::vector<std::uint8_t> span_list(const std::vector<std::vector<std::uint8_t>>& entries);
+
 // The five parts, unpacked (as the stadium reads them).
 std::array<std::vector<std::uint8_t>, 5> write_stadium_parts(const StadiumLook& look);
 // The stadium file: the five parts in the environment file container.
