@@ -97,7 +97,8 @@ TEST_F(HudDrawTest, RadarShowsEveryPlayerInHisSideColourAndTheBall) {
   show_hud();
   hud_request_flag_first();
   hud_update();
-  draw_frame();
+  // The match drawn before the HUD fills the depth buffer.
+  draw_frame(0.0f);
   const RadarView& v = kRadarViews[0];
   const float cx = v.rect[0] + v.rect[2] / 2.0f, cy = v.rect[1] + v.rect[3];
   const float sx = v.factors[0] / v.extents[0] * v.rect[2] * 0.5f;

@@ -120,8 +120,8 @@ void HudDrawTest::TearDown() {
   g_graphics.device = nullptr;
 }
 
-void HudDrawTest::draw_frame() {
-  device_->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
+void HudDrawTest::draw_frame(float depth) {
+  device_->Clear(0, nullptr, plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xff000000u, depth, 0);
   testsupport::draw_2d_frame(device_);
 }
 

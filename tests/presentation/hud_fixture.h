@@ -25,8 +25,9 @@ class HudDrawTest : public HudTest {
   void SetUp() override;
   void TearDown() override;
   // Runs the update list and the four layers in task order on a black
-  // screen.
-  void draw_frame();
+  // screen whose depth buffer holds `depth` (0: a match drawn nearer than
+  // anything, which the HUD must not be hidden by).
+  void draw_frame(float depth = 1.0f);
   // The pixel under a point of the 512 x 448 console screen (centred).
   std::uint32_t pixel_at(float x, float y);
   std::vector<std::uint32_t> frame();
