@@ -11,14 +11,14 @@
 #include "match/core/out_of_play.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_condition.h"
-#include "match/core/restarts.h"
+#include "match/setpieces/restarts.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/setpieces/restart_situations.h"
 #include "match/setpieces/situation_handlers.h"
-#include "match/situations/stoppage_handlers.h"
+#include "match/scenes/stoppage_handlers.h"
 
 namespace {
 
