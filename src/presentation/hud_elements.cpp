@@ -1,6 +1,6 @@
 #include "presentation/hud_elements.h"
 
-#include "match/ai/team_positions.h"
+#include "match/ai/tactics/team_positions.h"
 #include "ui2d/layouts.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/sprites.h"

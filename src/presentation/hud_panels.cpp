@@ -1,6 +1,6 @@
 #include "presentation/hud_panels.h"
 
-#include "match/ai/team_tactics.h"
+#include "match/ai/tactics/team_tactics.h"
 #include "match/core/play_modes.h"
 #include "match/core/team_data.h"
 #include "modes/match_modes.h"

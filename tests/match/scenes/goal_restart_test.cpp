@@ -1,0 +1,72 @@
+// After a goal the other side kicks off, every time and at both rates: the
+// goal situation's own handler blows the goal's whistle, runs the crowd's
+// goal stream, hands over to the kick-off, and play goes on with every
+// player back in his positioning jobs.
+#include <gtest/gtest.h>
+
+#include "match/core/ball.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/out_of_play.h"
+#include "match/core/player_match_records.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/output_recorder.h"
+#include "match/harness/rate_cases.h"
+#include "match/scenes/stoppage_handlers.h"
+
+namespace {
+
+using kvtest::Out;
+
+// The positioning job every player is given when the ball goes out or into
+// the net.
+constexpr std::uint8_t kGoalRestartJob = 55;
+
+class GoalRestart : public ::testing::TestWithParam<kvtest::RateCase> {};
+
+// A shot by `shooter` from 16 metres into the goal his side attacks.
+void score(std::uint8_t shooter_id) {
+  const float s = side_of_id(shooter_id) == (g_match_frame.period & 1) ? 1.0f : -1.0f;
+  MatchPlayer& shooter = kvtest::place_player(shooter_id, 9300.0f * s, 200.0f, s > 0.0f ? 0 : 0x8000);
+  kvtest::place_ball(9340.0f * s, -28.0f, 200.0f);
+  g_ball_play.ball_owner = kNoPlayer;
+  kick_ball(&shooter, s > 0.0f ? 0 : 0x8000, 24000, 2);
+  set_ball_state(4);
+}
+
+TEST_P(GoalRestart, TheOtherSideKicksOffAfterEveryGoal) {
+  kvtest::reset_match_world(4242, GetParam().fps_kind);
+  install_stoppage_handlers();
+  init_player_match_records();
+  kvtest::start_open_play();
+  kvtest::OutputRecorder rec;
+  // Side 0 scores, then side 1, then side 0 again.
+  for (const std::uint8_t shooter : {std::uint8_t{10}, std::uint8_t{20}, std::uint8_t{9}}) {
+    SCOPED_TRACE(int(shooter));
+    const int scoring_side = side_of_id(shooter);
+    score(shooter);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationGoal; }, 200));
+    rec.clear();
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationKickOff; }, 400));
+    // The goal's whistle, once, and the goal stream on each frame of it.
+    EXPECT_EQ(rec.of(Out::kRefereeCue), (std::vector<kvtest::RecordedOutput>{{Out::kRefereeCue, 1}}));
+    EXPECT_GE(rec.of(Out::kMatchSoundCue).size(), 3u * static_cast<std::size_t>(g_sim_rate.sim_fps) - 2u);
+    // The kick-off is taken by the side that conceded, and play goes on.
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationOpenPlay; }, 600));
+    EXPECT_EQ(side_of_id(g_match_flow.restart_taker), scoring_side ^ 1);
+    EXPECT_NE(g_ball.m.speed, 0);
+    const float x0 = g_ball.m.x, z0 = g_ball.m.z;
+    kvtest::run_match_frames(60);
+    EXPECT_TRUE(g_ball.m.x != x0 || g_ball.m.z != z0) << "the ball stands still after the kick-off";
+    // Nobody is left in the restart job the goal gave everyone: the
+    // positioning jobs run again.
+    for (int id = 1; id <= 22; ++id) EXPECT_NE(g_match_players.slots[id].job, kGoalRestartJob) << "player " << id;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, GoalRestart, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+}  // namespace
