@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "graphics/data/skeleton_post.h"
+#include "match/motion/motion_geometry.h"
 #include "match/actions/challenge_contact.h"
 #include "match/actions/challenge_state.h"
 #include "match/core/ball.h"
