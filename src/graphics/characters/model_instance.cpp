@@ -254,7 +254,6 @@ void model_make_node_set(ModelInstance* inst, int n, int node_count, const std::
 
 void node_set_build(NodeSet& set, const ModelInstance& instance, int node_count, const std::uint8_t* mirror_table) {
   if (node_count < 0) return;
-  set.nodes.assign(static_cast<std::size_t>(node_count), BoneNode{});
   // The default pose and the parents: those of the first part with enough
   // nodes (the rest pose of its runtime copy).
   const InstancePart* part = nullptr;
@@ -264,16 +263,8 @@ void node_set_build(NodeSet& set, const ModelInstance& instance, int node_count,
       part = &p;
       break;
     }
-  const std::vector<int> parents = part ? model_part_parents(part->block) : std::vector<int>{};
-  for (int i = 0; i < node_count; ++i) {
-    BoneNode& node = set.nodes[static_cast<std::size_t>(i)];
-    node.next = i + 1 < node_count ? &set.nodes[static_cast<std::size_t>(i + 1)] : nullptr;
-    const int parent = i < static_cast<int>(parents.size()) ? parents[static_cast<std::size_t>(i)] : -1;
-    node.parent = parent >= 0 ? &set.nodes[static_cast<std::size_t>(parent)] : nullptr;
-  }
-  anim_player_init(&set.pose);
-  if (node_count == 0) return;
-  anim_player_bind_nodes(&set.pose, set.nodes.data());
+  std::vector<int> parents = part ? model_part_parents(part->block) : std::vector<int>{};
+  parents.resize(static_cast<std::size_t>(node_count), -1);
   std::vector<D3DXMATRIX> defaults(static_cast<std::size_t>(node_count), g_model_draw.identity);
   // The rest pose from the part's bind matrices: the copy's own matrices
   // hold the last drawn pose once the figure has been drawn.
@@ -282,8 +273,25 @@ void node_set_build(NodeSet& set, const ModelInstance& instance, int node_count,
       matrix_invert_rigid(&part->copy->bind_matrices[i], &defaults[static_cast<std::size_t>(i)]);
   else if (part)
     std::copy(part->copy->node_matrices.begin(), part->copy->node_matrices.begin() + node_count, defaults.begin());
-  node_set_copy_default_pose(&set.pose, defaults.data(), node_count);
-  node_set_local_from_default(set.nodes.data(), defaults.data(), node_count);
+  node_set_build_from(set, parents.data(), defaults.data(), node_count, mirror_table);
+}
+
+void node_set_build_from(NodeSet& set, const int* parents, const D3DXMATRIX* defaults, int node_count,
+                         const std::uint8_t* mirror_table) {
+  if (node_count < 0) return;
+  set.nodes.assign(static_cast<std::size_t>(node_count), BoneNode{});
+  for (int i = 0; i < node_count; ++i) {
+    BoneNode& node = set.nodes[static_cast<std::size_t>(i)];
+    node.next = i + 1 < node_count ? &set.nodes[static_cast<std::size_t>(i + 1)] : nullptr;
+    // Parents precede their children.
+    const int parent = parents[i];
+    node.parent = parent >= 0 && parent < i ? &set.nodes[static_cast<std::size_t>(parent)] : nullptr;
+  }
+  anim_player_init(&set.pose);
+  if (node_count == 0) return;
+  anim_player_bind_nodes(&set.pose, set.nodes.data());
+  node_set_copy_default_pose(&set.pose, defaults, node_count);
+  node_set_local_from_default(set.nodes.data(), defaults, node_count);
   if (mirror_table) {
     // The table covers the 19 bones; further nodes have no partner.
     std::vector<std::uint8_t> mirror(static_cast<std::size_t>(node_count), 255);

@@ -168,6 +168,11 @@ void model_make_node_set(ModelInstance* instance, int n, int node_count, const s
 // A node set of `node_count` nodes on an instance's parts, posed in the
 // default pose, outside the instance (the set model_make_node_set builds).
 void node_set_build(NodeSet& set, const ModelInstance& instance, int node_count, const std::uint8_t* mirror_table);
+// A node set from a skeleton given as data: each node's parent (-1 none;
+// parents precede their children), its default matrix and the mirror
+// partners of the first 19 nodes (null: none).
+void node_set_build_from(NodeSet& set, const int* parents, const plat::D3DXMATRIX* defaults, int node_count,
+                         const std::uint8_t* mirror_table);
 // The node count of the instance's part with the most nodes.
 int model_most_nodes(const ModelInstance& instance);
 void model_free_node_sets(ModelInstance* instance);

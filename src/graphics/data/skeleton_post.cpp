@@ -17,7 +17,6 @@ using plat::D3DXQUATERNION;
 using plat::D3DXVECTOR3;
 using plat::D3DXVECTOR4;
 
-BoneWorldPosition g_bone_world_position;
 FootAdjustFlags g_foot_adjust;
 
 namespace {
@@ -82,96 +81,6 @@ bool scaled_node_matrix(const CharacterModel* m, int n, D3DXMATRIX* out) {
   return true;
 }
 
-// The pose the match reads: each figure's motion state played on node sets
-// of its own at the full node count, apart from the drawn ones, so that what
-// the camera sees, the level of detail drawn, culling and the drawn frame's
-// touches (head look, foot placement) never reach the match. Kept until the
-// figure's motion state or model changes.
-struct SimulationPose {
-  const ModelInstance* instance = nullptr;
-  const std::uint8_t* block = nullptr;  // the first part's bytes the sets were built on
-  NodeSet now, blend_from;
-  bool posed = false;
-  std::uint16_t motion = 0;
-  float frame = 0.0f;
-  std::uint8_t mirror = 0;
-  std::int16_t from_motion = 0;
-  float from_frame = 0.0f;
-  std::uint8_t from_mirror = 0;
-  float progress = 1.0f;
-};
-SimulationPose g_simulation_poses[kPlayerModels];
-
-const std::uint8_t* first_part_bytes(const ModelInstance& inst) {
-  return inst.parts.empty() ? nullptr : inst.parts[0].block.bytes;
-}
-
-// The simulation pose of a figure, brought up to its motion state; null when
-// the figure has no motion player or built model.
-const NodeSet* simulation_pose(const MatchPlayer* p, const CharacterModel* m) {
-  const MotionPlayer* mp = motion_player_of(*p);
-  if (!mp || !m || m->state != 2 || !m->instance) return nullptr;
-  const ModelInstance& inst = *m->instance;
-  SimulationPose& s = g_simulation_poses[p->motion_slot];
-  if (s.instance != &inst || s.block != first_part_bytes(inst)) {
-    s = SimulationPose{};
-    const int nodes = model_most_nodes(inst);
-    const ModelKind* kind = model_kind(m->kind);
-    node_set_build(s.now, inst, nodes, kind ? kind->mirror_table : nullptr);
-    node_set_build(s.blend_from, inst, nodes, kind ? kind->mirror_table : nullptr);
-    s.instance = &inst;
-    s.block = first_part_bytes(inst);
-  }
-  if (s.now.nodes.empty()) return nullptr;
-  const bool blending = mp->blend_progress < 1.0f;
-  const std::int16_t from_motion = blending ? mp->blend_from_motion : std::int16_t{0};
-  const float from_frame = blending ? mp->blend_from_frame : 0.0f;
-  const std::uint8_t from_mirror = blending ? mp->blend_from_mirror : std::uint8_t{0};
-  const float progress = blending ? mp->blend_progress : 1.0f;
-  if (!s.posed || s.motion != mp->motion_id || s.frame != mp->frame || s.mirror != mp->mirror ||
-      s.from_motion != from_motion || s.from_frame != from_frame || s.from_mirror != from_mirror ||
-      s.progress != progress) {
-    const MotionRecord* previous = blending ? motion_record(static_cast<std::uint16_t>(from_motion)) : nullptr;
-    pose_node_sets_from_motions(s.now, s.blend_from, motion_record(mp->motion_id), mp->frame, mp->mirror != 0,
-                                previous, from_frame, from_mirror != 0, progress);
-    anim_evaluate_pose(&s.now.pose);
-    s.posed = true;
-    s.motion = mp->motion_id;
-    s.frame = mp->frame;
-    s.mirror = mp->mirror;
-    s.from_motion = from_motion;
-    s.from_frame = from_frame;
-    s.from_mirror = from_mirror;
-    s.progress = progress;
-  }
-  return &s.now;
-}
-
-// Node n of a node set, scaled by the model's bone scale n for the 19 bones
-// (element 15 1.0); false when the set has no node n.
-bool scaled_set_matrix(const CharacterModel* m, const NodeSet& set, int n, D3DXMATRIX* out) {
-  if (n < 0 || n >= set.count()) return false;
-  const D3DXMATRIX& node = set.nodes[static_cast<std::size_t>(n)].matrix;
-  if (n >= kBoneScaleCount) {
-    *out = node;
-    return true;
-  }
-  const D3DXVECTOR4 v{m->bone_scales[n][0], m->bone_scales[n][1], m->bone_scales[n][2], m->bone_scales[n][3]};
-  matrix_scale_rows(&node, &v, out);
-  out->m[3][3] = 1.0f;
-  return true;
-}
-
-// The root of a figure standing at its position turned by its facing, in
-// drawing units.
-D3DXMATRIX figure_root(const MatchPlayer& p) {
-  D3DXMATRIX root;
-  facing_rotation(&root, static_cast<std::uint16_t>(p.facing + 0x4000));
-  set_row3(&root, D3DXVECTOR3{p.x * -kGameToRender, p.y * kGameToRender, p.z * kGameToRender});
-  root.m[3][3] = 1.0f;
-  return root;
-}
-
 }  // namespace
 
 bool pose_node_sets_from_motions(NodeSet& now, NodeSet& blend_from, const MotionRecord* current, float frame,
@@ -181,10 +90,6 @@ bool pose_node_sets_from_motions(NodeSet& now, NodeSet& blend_from, const Motion
   if (previous && progress < 1.0f && play_record(blend_from, previous, previous_frame, previous_mirror))
     anim_blend_poses(&now.pose, &blend_from.pose, &now.pose, std::max(progress, 0.0f));
   return true;
-}
-
-void reset_simulation_poses() {
-  for (SimulationPose& s : g_simulation_poses) s = SimulationPose{};
 }
 
 void foot_adjust_reset() { g_foot_adjust = FootAdjustFlags{}; }
@@ -209,25 +114,10 @@ void foot_adjust(MatchPlayer* player, int side) {
   foot_adjust_part(mesh_node_matrices(copy), static_cast<int>(copy->node_matrices.size()), side);
 }
 
-void compute_bone_world_position(MatchPlayer* player, int n) {
-  const CharacterModel* m = figure_model(player);
-  const NodeSet* pose = simulation_pose(player, m);
-  D3DXMATRIX bone;
-  if (!pose || !scaled_set_matrix(m, *pose, n, &bone)) return;
-  set_bone_world_position(bone, static_cast<std::uint16_t>(player->facing + 0x4000), player->x, player->y, player->z);
-}
-
-void compute_bone_point_position(MatchPlayer* player, int n, const float offset[3]) {
-  const CharacterModel* m = figure_model(player);
-  const NodeSet* pose = simulation_pose(player, m);
-  D3DXMATRIX bone;
-  if (!pose || !scaled_set_matrix(m, *pose, n, &bone) || n >= kBoneScaleCount) return;
-  set_bone_point_position(bone, figure_root(*player), offset);
-}
-
-void compute_drawn_bone_world_position(MatchPlayer* player, int n) {
+BoneWorldPosition drawn_bone_world_position(MatchPlayer* player, int n) {
   CharacterModel* m = figure_model(player);
-  if (!m || m->state != 2 || !m->instance || n < 0) return;
+  const BoneWorldPosition standing{player->x, player->y, player->z};
+  if (!m || m->state != 2 || !m->instance || n < 0) return standing;
   const std::uint16_t facing =
       static_cast<std::uint16_t>((g_match_players.state.replay_playback ? 0 : player->facing) + 0x4000);
   const RuntimeMesh* drawn = part_copy(m->instance, m->instance->drawn_part);
@@ -236,16 +126,8 @@ void compute_drawn_bone_world_position(MatchPlayer* player, int n) {
   if (n < g)
     bone = drawn->node_matrices[static_cast<std::size_t>(n)];
   else if (!scaled_node_matrix(m, n, &bone))
-    return;
-  set_bone_world_position(bone, facing, player->x, player->y, player->z);
-}
-
-BoneWorldPosition drawn_bone_world_position(MatchPlayer* player, int n) {
-  const BoneWorldPosition kept = g_bone_world_position;
-  compute_drawn_bone_world_position(player, n);
-  const BoneWorldPosition drawn = g_bone_world_position;
-  g_bone_world_position = kept;
-  return drawn;
+    return standing;
+  return bone_world_point(bone, facing, player->x, player->y, player->z);
 }
 
 void foot_adjust_part(D3DXMATRIX* nodes, int count, int side) {
@@ -311,23 +193,23 @@ const D3DXMATRIX* matrix_scale_rows(const D3DXMATRIX* in, const D3DXVECTOR4* v, 
 
 int bone_query_part_count(int nodes) { return (nodes == 13 || nodes == 8) ? nodes - 1 : nodes; }
 
-void set_bone_world_position(const D3DXMATRIX& bone, std::uint16_t facing, float x, float y, float z) {
+BoneWorldPosition bone_world_point(const D3DXMATRIX& bone, std::uint16_t facing, float x, float y, float z) {
   D3DXMATRIX root, world;
   facing_rotation(&root, facing);
   set_row3(&root, D3DXVECTOR3{x * -kGameToRender, y * kGameToRender, z * kGameToRender});
   root.m[3][3] = 1.0f;
   plat::D3DXMatrixMultiply(&world, &bone, &root);
-  g_bone_world_position = BoneWorldPosition{world.m[3][0] * -kRenderToGame, world.m[3][1] * kRenderToGame,
-                                            world.m[3][2] * kRenderToGame};
+  return BoneWorldPosition{world.m[3][0] * -kRenderToGame, world.m[3][1] * kRenderToGame,
+                           world.m[3][2] * kRenderToGame};
 }
 
-void set_bone_point_position(const D3DXMATRIX& bone, const D3DXMATRIX& world, const float offset[3]) {
+BoneWorldPosition bone_offset_point(const D3DXMATRIX& bone, const D3DXMATRIX& world, const float offset[3]) {
   D3DXMATRIX m;
   plat::D3DXMatrixMultiply(&m, &bone, &world);
   const D3DXVECTOR4 v{offset[0] * kPointScale, offset[1] * kPointScale, offset[2] * kPointScale, 1.0f};
   D3DXVECTOR4 w;
   plat::D3DXVec4Transform(&w, &v, &m);
-  g_bone_world_position = BoneWorldPosition{w.x * -kRenderToGame, w.y * kRenderToGame, w.z * kRenderToGame};
+  return BoneWorldPosition{w.x * -kRenderToGame, w.y * kRenderToGame, w.z * kRenderToGame};
 }
 
 ReplayPick replay_frame_class(const ReplayRecord (&r)[5], int sub_frame) {

@@ -21,11 +21,11 @@ struct ModelInstance;
 struct MotionRecord;
 struct NodeSet;
 
-// Overwritten by each bone query. Never reset: every query writes it whole.
+// A point in game units (x, height negative upward, z).
 struct BoneWorldPosition {
   float x = 0.0f, y = 0.0f, z = 0.0f;
+  bool operator==(const BoneWorldPosition&) const = default;
 };
-extern BoneWorldPosition g_bone_world_position;
 
 // Foot placement switches. Reset: foot_adjust_reset (every match frame).
 struct FootAdjustFlags {
@@ -55,33 +55,19 @@ plat::D3DXMATRIX* facing_rotation(plat::D3DXMATRIX* out, std::uint16_t angle);
 // Row i of out := row i of in x v[i]; returns in.
 const plat::D3DXMATRIX* matrix_scale_rows(const plat::D3DXMATRIX* in, const plat::D3DXVECTOR4* v,
                                           plat::D3DXMATRIX* out);
-// BoneWorldPosition of a bone matrix of a figure standing at (x, y, z) game
-// units turned by `facing` (the figure's facing + 0x4000, or 0x4000 while a
-// replay is shown).
-void set_bone_world_position(const plat::D3DXMATRIX& bone, std::uint16_t facing, float x, float y, float z);
-// BoneWorldPosition of a point `offset` game units from a bone whose scaled
-// node matrix is `bone`, on an instance with world matrix `world`.
-void set_bone_point_position(const plat::D3DXMATRIX& bone, const plat::D3DXMATRIX& world, const float offset[3]);
-// Where bone n of a figure is, in game units, for the match: read from the
-// figure's own pose of its motion state (the current motion at its frame,
-// blended from the previous while a blend runs) at the full node count, the
-// 19 bones scaled by the model's bone scales. The same whatever is drawn:
-// camera, level of detail, culling, head look and foot placement never
-// change it. Nothing when the model is not built or has no node n.
-void compute_bone_world_position(MatchPlayer* player, int n);
-// Where a point `offset` game units from bone n of a figure is, on the same
-// pose as compute_bone_world_position (nothing when n is not one of the 19
-// bones).
-void compute_bone_point_position(MatchPlayer* player, int n, const float offset[3]);
+// Where a bone matrix of a figure standing at (x, y, z) game units turned by
+// `facing` (the figure's facing + 0x4000, or 0x4000 while a replay is shown)
+// is, in game units.
+BoneWorldPosition bone_world_point(const plat::D3DXMATRIX& bone, std::uint16_t facing, float x, float y, float z);
+// Where a point `offset` game units from a bone whose scaled node matrix is
+// `bone` is, on an instance with world matrix `world`.
+BoneWorldPosition bone_offset_point(const plat::D3DXMATRIX& bone, const plat::D3DXMATRIX& world,
+                                    const float offset[3]);
 // Where bone n of a figure is as drawn last, for the cameras and the replay
 // (its pose is the replay's while one is shown): the drawn part's posed
 // matrix n, or past the part's nodes node n of the drawn node set with the
-// bone scale; nothing when the model is not built or neither holds n.
-void compute_drawn_bone_world_position(MatchPlayer* player, int n);
-// The same drawn point returned, leaving g_bone_world_position as it was:
-// the cameras and the replay ask through this so that what is drawn never
-// reaches the match's own bone queries (a match query that finds no pose
-// keeps the last match value, never a camera's).
+// bone scale; the figure's own position when the model is not built or
+// neither holds n.
 BoneWorldPosition drawn_bone_world_position(MatchPlayer* player, int n);
 // A figure's pose from two motions on two node sets of any owner: `now` takes the pose, `blend_from`
 // is scratch for the motion blended from; false when the current motion has
@@ -89,8 +75,6 @@ BoneWorldPosition drawn_bone_world_position(MatchPlayer* player, int n);
 bool pose_node_sets_from_motions(NodeSet& now, NodeSet& blend_from, const MotionRecord* current, float frame,
                                  bool mirror, const MotionRecord* previous, float previous_frame,
                                  bool previous_mirror, float progress);
-// Forgets the match's figure poses (they are rebuilt on the next query).
-void reset_simulation_poses();
 // The part's node count as the bone queries count it: 13 and 8 nodes count
 // as 12 and 7.
 int bone_query_part_count(int nodes);

@@ -32,7 +32,6 @@ constexpr float kStanchionTopHeight = -704.0f;
 constexpr int kSweepSteps = 128;
 constexpr std::int32_t kMaxSpin = 10240;
 constexpr std::int32_t kMinReboundSpeed = 2048;
-constexpr int kFrameReboundCue = 4;
 constexpr std::uint8_t kBallStateOffFrame = 13;
 
 std::int32_t sq(std::int32_t v) { return v * v; }
@@ -239,7 +238,7 @@ void start_frame_rebound() {
   g_ball_play.ball_controller = 0;
   b.m.spin = match_random_spread(2048);
   if (b.m.speed < kMinReboundSpeed) b.m.speed = kMinReboundSpeed;
-  if (screen_fade_in_done()) match_output().match_sound_cue(kFrameReboundCue);
+  if (screen_fade_in_done()) match_output().match_sound_cue(kMatchCueNet);
   set_ball_state(kBallStateOffFrame);
   b.rebound_value = 0;
   g_ball_play.touch_frames[0] = 8;

@@ -28,6 +28,39 @@ enum MatchDisplayRequest : int {
   kDisplayPlayFrameB = 6,
 };
 
+// The match sound cues (`match_sound_cue`), by what the sound layer plays
+// for each.
+enum MatchSoundCue : int {
+  kMatchCueConfirm = 0,
+  kMatchCueKick = 2,
+  kMatchCueSetPieceKick = 3,
+  kMatchCueNet = 4,
+  kMatchCueControl = 6,
+  kMatchCueEffectLoop = 7,
+  kMatchCueEffectLoopStop = 8,
+  kMatchCueWeather = 9,
+  kMatchCueGoalStream = 11,
+  kMatchCueCrowdReset = 12,
+  kMatchCueArmRestart = 13,
+  kMatchCueArmPeriodEnd = 14,
+  kMatchCueCountdown = 15,
+  kMatchCueHighlightStart = 16,
+  kMatchCueHighlightPoll = 17,
+  kMatchCueHighlightStop = 18,
+  kMatchCueSequenceStop = 19,
+};
+
+// The referee cues (`referee_cue`).
+enum RefereeCue : int {
+  kRefereeCueKickOff = 0,
+  kRefereeCueGoal = 1,
+  kRefereeCueRestart = 2,
+  kRefereeCueFoul = 3,
+  kRefereeCueOffside = 4,
+  kRefereeCueSetUp = 5,
+  kRefereeCuePeriodEnd = 6,
+};
+
 struct MatchOutputs {
   // Sound: a match cue (0..19), a referee cue (0..6), and the sound layer's
   // per-frame step after the logic steps.

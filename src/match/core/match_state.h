@@ -67,6 +67,7 @@
 #include "match/core/match_stats.h"
 #include "match/core/offside.h"
 #include "match/core/shootout.h"
+#include "match/motion/bone_query.h"
 #include "match/motion/match_pad_records.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_step.h"
@@ -102,8 +103,8 @@
 #include "match/scenes/player_table.h"
 #include "match/core/team_data.h"
 
-// Two lifetimes. The pre-match records (teams, settings, the officials and
-// the controller rows) are written by the front end and the match
+// Two lifetimes. The pre-match records (teams, settings, the officials, the
+// controller rows and the figures' bodies) are written by the front end and the match
 // preparation before a match: hashed and compared with the rest, but the
 // simulation never resets them. The simulation records are reset at the
 // match set-up (reset_simulation_records). reset_match_state resets both
@@ -115,9 +116,11 @@ struct MatchState {
   MatchOfficialTraits officials;
   MatchOfficialBodies official_bodies;
   ControllerSlotTable controller_rows;
+  FigureBodies figure_bodies;
   // Simulation records.
   MatchPlayerArray players;
   MotionPlayerTable motions;
+  BoneWorldPosition contact_point;
   MatchBall ball;
   BallPlayState ball_play;
   RuleEvent rule_event;
@@ -184,6 +187,7 @@ void visit_prematch_records(V& v, S&... s) {
   v.record("officials", s.officials...);
   v.record("official_bodies", s.official_bodies...);
   v.record("controller_rows", s.controller_rows...);
+  v.record("figure_bodies", s.figure_bodies.figures...);
 }
 
 template <class V, class... S>
@@ -191,6 +195,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("state_record", s.players.state...);
   v.record("players", s.players.slots...);
   v.record("motions", s.motions.players...);
+  v.record("contact_point", s.contact_point...);
   v.record("head_look_settings", s.motions.head_look...);
   v.record("ball", s.ball...);
   v.record("ball_play", s.ball_play...);
@@ -411,6 +416,8 @@ KV_RECORD_FIELDS(PlayerControl,
   scene_angle, scene_motion, target_frames, scene_lock, group_slot, partner_mark, scene_part, slot_direction)
 KV_RECORD_FIELDS(SceneFrameLimits, limit, extra, table, pick)
 KV_RECORD_FIELDS(PlayerControlTable, controls, limits)
+KV_RECORD_FIELDS(BoneWorldPosition, x, y, z)
+KV_RECORD_FIELDS(FigureBody, nodes, parent, mirror, rest, bone_scales)
 KV_RECORD_FIELDS(MotionPlayer,
   model_visible, record, head_look, rate, active, mirror, motion_id, played, frame, blend_from_motion,
   blend_from_frame, blend_from_facing, blend_from_mirror, blend_progress, blend_frames, blend_advances,

@@ -15,6 +15,7 @@
 #include "match/core/player_match_records.h"
 #include "match/core/team_sheet.h"
 #include "match/core/team_data.h"
+#include "match/motion/bone_query.h"
 
 namespace {
 constexpr int kFigures = 22;
@@ -87,6 +88,7 @@ int finish_player_model_rebuild() {
   if (!loads_idle()) return 1;
   build_all_charmodel_instances();
   refresh_all_charmodels();
+  take_all_figure_bodies();
   for (int id = 1; id <= kFigures; ++id) {
     const std::uint32_t frames = contact_frames_ref(static_cast<std::uint8_t>(id));
     charmodel_set_texture_grade(charmodel_of(id), static_cast<int>(std::min<std::uint32_t>(frames, 0x7fffffff)));

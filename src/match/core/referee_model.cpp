@@ -14,6 +14,7 @@
 #include "match/core/ball_models.h"
 #include "match/core/environment.h"
 #include "match/core/match_player.h"
+#include "match/motion/bone_query.h"
 #include "match/motion/motion_player.h"
 #include "platform/byte_order.h"
 #include "core/memory_area.h"
@@ -107,6 +108,7 @@ ImageBuffer* finish_referee_model(MatchPlayer* referee) {
   if (m) {
     charmodel_build_instance(m);
     charmodel_refresh(m);
+    take_figure_body(referee->motion_slot);
   }
   return TexGet(kRefereeKitImageTexture);
 }

@@ -414,7 +414,7 @@ void shootout_step_kick() {
     case 2:
       update_players_and_ball();
       if (request_screen_fade(kFadeKindIn, kFadeSpeed)) {
-        match_output().referee_cue(5);
+        match_output().referee_cue(kRefereeCueSetUp);
         s.sub_step = 3;
       }
       return;
@@ -471,7 +471,7 @@ void shootout_step_result() {
   const std::int32_t a = goals(0), b = goals(1);
   if (shootout_decided(a, b)) {
     if (g_match_frame.frame_counter < (fps() / 6) * 3) return;
-    match_output().referee_cue(6);
+    match_output().referee_cue(kRefereeCuePeriodEnd);
     reset_shootout_displays();
     for (int id = 1; id <= 22; ++id)
       if (id != s.kicker_id && id != s.keeper_id) g_match_players.slots[id].action_state = kStateWaiting;

@@ -11,6 +11,7 @@
 #include "match/core/match_scores.h"
 #include "match/core/neighbour_calls.h"
 #include "graphics/characters/motion_banks.h"
+#include "match/motion/bone_query.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "graphics/characters/character_model.h"
@@ -147,6 +148,7 @@ void setup_match_players() {
     if (form > 100) form = 100;
     p.form_value = static_cast<std::uint8_t>(form);
     charmodel_apply_body_shape(charmodel_of(p.motion_slot));
+    take_figure_body(p.motion_slot);
 
     if (visibility_rule && mp) {
       if (sq.on_sheet || sq.blocked) {

@@ -4,12 +4,19 @@
 
 #include <cstdint>
 
+#include "graphics/data/skeleton_post.h"
+
 std::uint16_t atan2_angle16(std::int32_t s, std::int32_t c);
 std::uint32_t angle_distance(std::uint16_t a, std::uint16_t b);
 float sqrt_f(float x);
 
 struct CharacterModel;
 struct MatchPlayer;
+
+// The contact-point scratch: the contact point of a motion that the
+// contact-point routines leave for the code that reads it right after them.
+// Lifetime: per match (in g_match_state).
+extern BoneWorldPosition& g_bone_world_position;
 
 // Returns |src| and writes src / |src|; a zero vector gives (0, 0, 0) and 0.
 float vec3_normalize(float* dst, const float* src);

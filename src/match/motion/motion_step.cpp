@@ -10,6 +10,7 @@
 #include "match/core/ball.h"
 #include "match/core/environment.h"
 #include "match/motion/locomotion.h"
+#include "match/motion/motion_id_lists.h"
 #include "match/motion/motion_packs.h"
 #include "match/motion/movement_local.h"
 #include "match/motion/movement_routines.h"
@@ -40,6 +41,7 @@ struct StepRule {
   std::uint16_t id;
   int F, K, W0, W1;
   std::int32_t u, k, r, b;
+  std::int32_t cts, ts;  // carry and top speed as the rule starts
   int mode = 1;
   int blend = 0;
   std::uint16_t offset = 0;
@@ -56,9 +58,13 @@ struct StepRule {
     const SquadPlayer& sp = squad_player_of(*p);
     r = static_cast<std::int32_t>(rescale_percent(squad_ability(sp, 1, 21), 50));
     b = static_cast<std::int32_t>(rescale_percent(squad_ability(sp, 2, 21), 40));
+    cts = p->carry_top_speed;
+    ts = p->top_speed;
   }
   std::int32_t L(std::int32_t n) const { return n - 12 * k; }
   bool upK() const { return F <= K; }
+  // In the run-up of a kick whose run-up lasts to this frame or later.
+  bool in_run_up() const { return p->action_state == 26 && p->sub_state == 2 && p->run_up_frame >= F; }
   void M(std::int32_t x) { p->move_speed = x; }
   void A(std::int32_t x, std::int32_t n) { approach_move_speed(p, x, n); }
   void Ar(std::int32_t x, std::int32_t c) { A(x, k - r / 10 + c); }
@@ -145,588 +151,935 @@ void composite_rule(StepRule& s) {
   }
 }
 
-// The rules of motions 1..1198.
-void base_rule(StepRule& s) {
-  MatchPlayer* p = s.p;
-  const int F = s.F, K = s.K, W1 = s.W1;
-  const std::int32_t u = s.u, cts = p->carry_top_speed, ts = p->top_speed;
-  const bool in_run_up = p->action_state == 26 && p->sub_state == 2 && p->run_up_frame >= F;
-  switch (s.id) {
-    // No root step at all: locomotion and the run loops move these.
-    case 16 ... 17: case 20 ... 25: case 33 ... 35: case 38: case 43: case 45 ... 46: case 49 ... 52: case 78:
-    case 100 ... 102: case 105: case 111: case 118: case 129: case 131: case 146: case 148: case 153: case 190:
-    case 194 ... 199: case 263: case 274: case 302: case 308 ... 329: case 331 ... 333: case 339 ... 342: case 344:
-    case 356 ... 357: case 361: case 363 ... 364: case 369: case 373: case 381: case 384 ... 385: case 387:
-    case 400 ... 418: case 423 ... 424: case 434 ... 435: case 447: case 468: case 477 ... 478: case 481: case 484:
-    case 487 ... 489: case 491: case 499: case 503 ... 505: case 513 ... 514: case 518 ... 540: case 558: case 567:
-    case 579: case 597 ... 600: case 604: case 620 ... 621: case 624 ... 625: case 627: case 634: case 643:
-    case 650 ... 651: case 655 ... 656: case 664: case 666: case 668: case 692: case 701 ... 703: case 705:
-    case 710 ... 711: case 718 ... 719: case 722 ... 724: case 736: case 749: case 757: case 761: case 764:
-    case 766 ... 767: case 770: case 772: case 795: case 805: case 811: case 822: case 827: case 863: case 870:
-    case 874: case 890: case 893 ... 894: case 901: case 918: case 921: case 926: case 929 ... 932: case 935 ... 938:
-    case 964 ... 974: case 976 ... 977: case 985 ... 997: case 1001 ... 1031: case 1033 ... 1043: case 1045 ... 1157:
-    case 1160 ... 1196:
-      s.none();
-      return;
-    // A(u, 16).
-    case 6: case 18: case 93: case 116 ... 117: case 119 ... 123: case 130: case 133 ... 135: case 140 ... 141:
-    case 143 ... 144: case 151 ... 152: case 179 ... 182: case 184: case 186: case 205: case 213: case 215: case 218:
-    case 220 ... 222: case 233: case 259: case 269: case 271 ... 273: case 289 ... 291: case 294: case 330:
-    case 335 ... 338: case 343: case 345 ... 350: case 376: case 437: case 450: case 470: case 500 ... 501:
-    case 541 ... 542: case 571: case 577 ... 578: case 601: case 608: case 610 ... 613: case 667: case 698:
-    case 738 ... 739: case 800: case 823 ... 825: case 828 ... 834: case 836: case 842: case 846 ... 847: case 849:
-    case 851 ... 853: case 855: case 857 ... 862: case 869: case 881: case 883 ... 885: case 887: case 891:
-    case 916 ... 917: case 920: case 940: case 942: case 944 ... 947: case 979: case 44: case 498: case 559:
-    case 560: case 721: case 923:
-      s.A(u, 16);
-      return;
-    // M(u).
-    case 64: case 68: case 108: case 110: case 112 ... 115: case 126 ... 128: case 136: case 138 ... 139: case 145:
-    case 147: case 234 ... 235: case 254: case 257: case 261 ... 262: case 264 ... 265: case 304: case 306 ... 307:
-    case 334: case 352: case 355: case 358: case 432: case 475 ... 476: case 482: case 485 ... 486: case 507 ... 509:
-    case 512: case 568: case 596: case 606: case 629 ... 632: case 638 ... 639: case 641: case 645 ... 646:
-    case 652 ... 654: case 659: case 670 ... 681: case 737: case 740 ... 748: case 771: case 780: case 785: case 787:
-    case 789: case 819: case 826: case 838: case 897 ... 900: case 902 ... 904: case 906 ... 907: case 909 ... 914:
-    case 958 ... 962: case 981: case 984: case 999:
-      s.M(u);
-      return;
-    // Up to K mode 0 with the move speed kept; after K A(u, 16).
-    case 10 ... 15: case 37: case 201 ... 204: case 206 ... 208: case 211 ... 212: case 214: case 216 ... 217: case 219:
-    case 223 ... 226: case 228 ... 232: case 236: case 242: case 245: case 250: case 252: case 360: case 372: case 396:
-    case 442 ... 446: case 448: case 516: case 548 ... 551: case 556: case 580: case 586: case 683 ... 685: case 687:
-    case 712 ... 713: case 750: case 752: case 794: case 839: case 843: case 845: case 876: case 933:
-      if (s.upK()) s.mode = 0;
-      else s.A(u, 16);
-      return;
-    // A(u, 8).
-    case 124 ... 125: case 142: case 149 ... 150: case 188: case 249: case 260: case 266 ... 268: case 270: case 462:
-    case 506: case 570: case 700: case 844: case 848: case 850: case 864: case 877: case 886: case 244:
-      s.A(u, 8);
-      return;
-    case 240: case 241: case 247:
-      if (s.upK()) s.mode = 0;
-      else s.A(u, 8);
-      return;
-    // In the air before W1 the run fades; otherwise A(u, 16).
-    case 72: case 169 ... 178: case 561: case 572 ... 576: case 465:
-      if (p->y < 0.0f && F < W1) {
-        s.reduce(512);
-      } else {
-        s.A(u, 16);
-        if (s.id == 465) s.blend = 4;
-      }
-      return;
-    // The defaults only.
-    case 9: case 295: case 303: case 386: case 569: case 682: case 706 ... 708: case 754 ... 755: case 759: case 922:
-    case 927 ... 928:
-      return;
-    case 157 ... 162: case 164 ... 166: case 168: case 243:
-      s.A(u, s.k + 32);
-      return;
-    case 451: case 454: case 457: case 480: case 686: case 688: case 799: case 801: case 840: case 880:
-      s.reduce(512);
-      return;
-    case 227:
-      if (F <= 13) {
-        s.reduce(512);
-      } else {
-        s.M(u);
-        s.blend = 2;
-      }
-      return;
-    case 39 ... 42: case 183: case 365 ... 366: case 378 ... 379:
-      s.blend = 5;
-      s.mode = 0;
-      return;
-    case 36:
-      s.blend = 5;
-      return;
-    case 948 ... 954: case 956 ... 957:
-      if (F < W1) s.slow(98);
-      else s.reduce(1024);
-      return;
-    // The telling rows.
-    case 1: s.clamp(s.L(3328), s.L(4864)); return;
-    case 2: s.clamp(s.L(4352), s.L(5376)); s.mode = 0; return;
-    case 3: s.A(s.L(4864), s.k + 12); return;
-    case 4: case 5:
-      if (F > 22) {
-        s.A(u, 24);
-        s.blend = 3;
-      } else {
-        s.slow_both(97);
-      }
-      return;
-    case 7: case 8:
-      if (in_run_up) s.mode = 0;
-      else s.A(u, 16);
-      return;
-    case 26: s.A(ts * 29 / 32, s.k + 16); s.blend = 2; return;
-    case 27: s.A(ts * 27 / 32, s.k + 16); s.blend = 4; return;
-    case 29: s.Ar((3 * s.b + ts - 425) * 95 / 100, 30); s.blend = 5; return;
-    case 30: s.Ar(3 * s.b + ts - 425, 30); s.blend = 5; return;
-    case 47: case 48:
-      if (s.upK()) {
-        s.none();
-      } else {
-        p->move_angle = p->facing;
-        s.A(u, 8);
-        s.mode = 0;
-      }
-      return;
-    case 53: case 61: case 65: case 85 ... 87: case 89: case 98: case 461: case 565:
-      s.Ar(u * cts / 6310, 30);
-      return;
-    case 77: case 80:
-      if (s.upK()) s.mode = 0;
-      else s.Ar(u * cts / 6310, 30);
-      return;
-    case 58: case 83: case 796: s.Ar(u, 30); return;
-    case 31: case 32: case 75: case 76: case 81: case 82: case 564:
-      if (s.upK()) s.mode = 0;
-      else s.Ar(u, 30);
-      return;
-    case 59: s.A(cts * 23 / 25, 16); return;
-    case 63: case 67:
-      if (p->aim_angle_b > 31) s.Ar(cts, 30);
-      else s.Ar(3 * s.b + ts - 425, 30);
-      return;
-    case 60: case 553: s.Ar(3 * s.b + ts - 425, 30); return;
-    case 57:
-      if (s.upK()) s.mode = 0;
-      else s.Ar(3 * s.b + ts - 425, 30);
-      return;
-    case 62: case 66: case 74:
-      if (s.upK()) s.mode = 0;
-      else s.Ar(cts * 21 / 25, 30);
-      return;
-    case 69: s.Ar(cts * 29 / 25, 30); return;
-    case 70: s.Ar(cts * 22 / 25, 30); s.blend = 5; return;
-    case 73:
-      if (s.upK()) {
-        s.mode = 0;
-        return;
-      }
-      if (s.owner_turns_to_ball(2048, 1024)) s.mode = 0;
-      s.Ar(cts, 30);
-      return;
-    case 96:
-      s.mode = 0;
-      s.owner_turns_to_ball(2048, 0);
-      return;
-    case 103: s.clamp(s.L(4352), s.L(6400)); s.mode = 0; return;
-    case 106: case 109: s.clamp(s.L(4352), s.L(6400)); s.blend = 5; return;
-    case 104: case 367: s.at_most(s.L(4352)); s.mode = 0; return;
-    case 107: s.clamp(3584, s.L(5120)); s.mode = 0; return;
-    case 132: case 154 ... 156: case 163:
-      if (F > W1) s.A(u, 16);
-      else s.slow_both(99);
-      return;
-    case 433:
-      if (F > W1) s.A(u, 16);
-      else s.slow(99);
-      return;
-    case 137:
-      s.facing_plus();
-      s.at_least((89600 - 168 * s.k) / 16);
-      return;
-    case 185: s.clamp(5120, 6912); return;
-    case 187: s.clamp(2560, 5632); s.mode = 0; return;
-    case 192: s.clamp(3072, s.L(6400)); return;
-    case 193: s.clamp(2048, s.L(6912)); s.blend = 3; s.mode = 0; return;
-    case 276: s.clamp(2048, s.L(6400)); s.blend = 5; s.mode = 0; return;
-    case 189:
-      if (p->move_speed > s.L(6400)) s.A(u, 16);
-      else s.at_least(s.L(4352));
-      return;
-    case 275: case 704: s.mode = 0; return;
-    case 281: s.M(u); s.mode = 128; s.offset = 0xc000; return;
-    case 298: s.at_most(s.L(4352)); s.mode = 128; s.offset = 40960; return;
-    case 300: s.mode = 128; s.offset = 0xe000; return;
-    case 282: s.at_most(s.L(4352)); s.mode = F < 6 ? 1 : 0; return;
-    case 283: s.clamp(3072, s.L(4864)); s.cap_by_ability(); s.mode = 0; return;
-    case 284: s.clamp(3072, s.L(4864)); s.cap_by_ability(); s.blend = 4; s.mode = 0; return;
-    case 285: s.clamp(3584, u); s.cap_by_ability(); s.mode = 0; return;
-    case 287: s.clamp(3072, s.L(4608)); s.cap_by_ability(); s.blend = 4; s.mode = 0; return;
-    case 296: s.clamp(3584, s.L(6912)); s.cap_by_ability(); s.mode = 0; return;
-    case 299: case 301: s.cap_by_ability(); s.mode = 0; return;
-    case 286: s.mode = 255; s.clamp(3584, u); return;
-    case 297: s.mode = 255; s.at_most(s.L(4352)); return;
-    case 305: case 517:
-      if (s.upK()) s.none();
-      else if (F > W1) s.A(u, 16);
-      else s.slow(97);
-      return;
-    case 420: s.clamp(2048, 2304); s.blend = 4; s.mode = 128; s.offset = 0xc000; return;
-    case 421: s.at_most(5888); s.blend = 3; s.mode = 128; s.offset = 0xc000; return;
-    case 422: s.A(clamp_value(p->move_speed, 4096, 2048), s.k + 12); s.mode = 0; return;
-    case 955: s.reduce(1024); return;
-    case 1032: case 1044: case 1158: case 1159: case 1197: case 1198: {
-      const float base = g_motion_table.base_rate;
-      s.M(static_cast<std::int32_t>(static_cast<float>(u) * s.mp->rate / (base > 0 ? base : 1.0f)));
-      s.mode = 0;
-      return;
-    }
-    // The remaining rules.
-    case 19: case 292: case 293: case 835: s.A(u, 16); s.mode = 0; return;
-    case 28: case 55: case 71: case 84: case 88: case 552: case 566:
-      if (s.upK()) s.mode = 0;
-      else s.Ar(cts, 30);
-      return;
-    case 54: case 56:
-      if (s.upK()) s.mode = 0;
-      else s.M(cts);
-      return;
-    case 79:
-      if (s.upK()) {
-        s.mode = 0;
-        return;
-      }
-      s.Ar(cts * 22 / 25, 30);
-      if (F >= K + 5 && s.owner_turns_to_ball(3072, 0)) s.mode = 0;
-      return;
-    case 91: case 92: case 95: case 97: case 791: case 792: s.Ar(cts, 30); return;
-    case 94: s.Ar(cts * 27 / 25, 30); return;
-    case 99:
-      if (F < 17) s.mode = 0;
-      else s.Ar(u, 30);
-      return;
-    case 167:
-      if (p->move_speed < u) s.M(u);
-      else s.A(u, s.k + 32);
-      return;
-    case 191: case 908: s.M(u); s.mode = 0; return;
-    case 200: s.blend = 3; s.mode = 0; return;
-    case 209: case 210: case 238: case 239: case 246: case 251: case 587:
-      if (s.upK()) s.mode = 0;
-      else s.A(u, 16);
-      return;
-    case 237: case 253: case 255: case 256:
-      if (s.upK()) s.mode = 0;
-      else if (F > W1) s.A(u, 16);
-      else {
-        p->speed = p->speed * 97 / 100;
-        s.mode = 0;
-      }
-      return;
-    case 248: case 581 ... 583: case 691:
-      if (s.upK()) {
-        s.mode = 0;
-      } else {
-        s.M(u);
-        s.blend = 5;
-      }
-      return;
-    case 258: case 370: case 395: case 397: s.A(u, 16); s.blend = 5; return;
-    case 277 ... 280: case 696: case 978: s.M(u); return;
-    case 288:
-      s.A(4096, 24);
-      s.blend = 5;
-      if (F > 13) s.mode = 0;
-      return;
-    case 351:
-      if (F >= 30) s.facing_minus();
-      s.M(u);
-      return;
-    case 353: case 354: case 602: case 941: case 980:
-      if (F < W1) {
-        p->speed = p->speed * 98 / 100;
-        s.mode = 0;
-      } else {
-        s.A(u, 16);
-      }
-      return;
-    case 359: case 368: case 762:
-      if (s.upK()) s.mode = 0;
-      else s.M(u);
-      return;
-    case 362:
-      if (F >= K) s.M(u);
-      return;
-    case 371: case 882:
-      if (F <= W1) s.slow_both(99);
-      return;
-    case 374: case 375: case 394: case 463: case 464:
-      if (s.upK()) s.mode = 0;
-      else s.M(std::min(u, g_ball.m.speed * 70 / 100));
-      return;
-    case 377: case 392: case 919: s.A(u, 10); return;
-    case 380: case 388 ... 391: case 393: case 790: s.A(u, 4); return;
-    case 382: case 383: case 441: case 628: case 658: s.A(u, 8); return;
-    case 398: case 689: case 690:
-      if (F <= W1) s.none();
-      else s.A(u, 16);
-      return;
-    case 399: case 449: case 515: case 563: case 584: case 585: case 774: case 776: case 778:
-      if (F <= W1) s.mode = 0;
-      else s.A(u, 16);
-      return;
-    case 419:
-      if (p->action_state == 157 && p->sub_state == 146) {
-        s.blend = 5;
-      } else {
-        s.A(u, 32);
-        s.blend = 5;
-      }
-      return;
-    case 425:
-      if (F < 34) s.slow(97);
-      else s.M(u);
-      return;
-    case 426: s.A(u, 16); s.blend = 1; return;
-    case 427: case 649: case 657: case 661: {
-      const int degrees = s.id == 649 ? 180 : s.id == 657 ? 45 : 90;
-      p->turn_step = turn_step_for_motion(p, degrees);
-      s.facing_minus();
-      if (s.id == 661) {
-        if (F > 28) s.A(u, 8);
-        else s.slow(90);
-      } else if (s.id == 657) {
-        s.M(u);
-      } else {
-        s.A(u, 16);
-      }
-      return;
-    }
-    case 428: s.facing_minus(); s.M(u); return;
-    case 429:
-      if (F <= 28) {
-        p->turn_step = 585;
-        s.facing_minus();
-      }
-      s.A(u, 16);
-      return;
-    case 430: s.A(u, 16); s.mode = F >= 36 ? 1 : 0; return;
-    case 431: s.M(u); s.blend = s.weather_blend(); s.mode = F > 10 ? 1 : 0; return;
-    case 436: case 439: case 440: case 633: case 635 ... 637:
-      if (s.upK()) {
-        s.mode = 0;
-      } else {
-        s.A(u, 4);
-        s.blend = s.weather_blend();
-      }
-      return;
-    case 438: case 617: s.A(u, 16); s.mode = F >= W1 ? 1 : 0; return;
-    case 452: case 453: case 502: case 510: case 511: case 815: s.Ar(u, 30); return;
-    case 455: case 867: s.A(cts, 16); s.mode = F >= W1 ? 1 : 0; return;
-    case 456: s.A(u, 16); s.mode = F > W1 ? 1 : 0; return;
-    case 458: case 644: case 905:
-      if (s.upK()) {
-        s.none();
-        return;
-      }
-      s.A(u, 32);
-      if (F <= W1) s.mode = 0;
-      return;
-    case 459:
-      if (s.upK()) s.mode = 0;
-      else s.M(u);
-      return;
-    case 460:
-      if (!s.upK()) s.A(u, 4);
-      return;
-    case 466: case 467: case 590: case 593: case 983: s.facing_plus(); s.A(u, 16); return;
-    case 469: case 471: case 472: s.Ar(u * ts / safe_divisor(8142 - 16 * s.k), 30); return;
-    case 473: case 474: s.M(u * ts / safe_divisor(8142 - 16 * s.k)); return;
-    case 479: case 793: case 820: case 821: case 871 ... 873: case 875: s.A(u, 16); return;
-    case 483: case 490: case 788:
-      if (F > 10) s.A(u, 16);
-      else s.mode = 0;
-      return;
-    case 492: case 888: s.A(u, 8); s.blend = 5; return;
-    case 493 ... 497: s.A(u * cts / 6310, 16); return;
-    case 543 ... 547:
-      if (in_run_up || s.upK()) s.mode = 0;
-      else s.A(u, 8);
-      return;
-    case 554: case 555: case 562: s.M(cts); s.mode = 0; return;
-    case 557: s.A(u, 16); s.blend = 2; return;
-    case 588:
-      if (F >= W1) {
-        p->move_angle = p->facing;
-        s.mode = 0;
-      }
-      return;
-    case 589: case 594: s.facing_minus(); s.A(u, 16); return;
-    case 591:
-      if (F >= 16) {
-        s.M(u);
-        p->move_angle = p->facing;
-        s.mode = 0;
-      }
-      return;
-    case 592: s.mode = F < 20 ? 1 : 0; return;
-    case 595:
-      s.at_least(u - 1536);
-      if (F >= 60) s.M(u);
-      return;
-    case 603: case 939: case 943: s.M(u); s.mode = F >= W1 ? 1 : 0; return;
-    case 605: s.A(u, 32); s.blend = 3; return;
-    case 607: case 640: case 642: case 998:
-      if (run_hold(p)) s.slow(90);
-      else s.M(u);
-      return;
-    case 609:
-      if (F <= 52) s.facing_minus();
-      s.M(u);
-      s.mode = F >= W1 ? 1 : 0;
-      return;
-    case 614: case 841: case 868:
-      if (F >= W1) s.A(u, 16);
-      else s.slow(98);
-      return;
-    case 615: case 616: s.slow(F < W1 ? 98 : 90); return;
-    case 618: case 619: case 622: case 623: case 626: case 963: case 975:
-      if (F > W1) s.mode = 0;
-      else s.slow(99);
-      return;
-    case 647: s.facing_minus(); s.A(u, 8); return;
-    case 648: s.facing_minus(); s.A(u, 16); s.blend = 3; return;
-    case 854: case 856: s.facing_minus(); s.A(u, 16); return;
-    case 660: case 662:
-      if (F > (s.id == 660 ? 18 : 11)) s.A(u, 8);
-      else s.slow(90);
-      return;
-    case 663:
-      if (F <= 24) {
-        p->turn_step = 682;
-        s.facing_minus();
-      }
-      if (F > 20) s.A(u, 8);
-      else s.slow_both(92);
-      return;
-    case 665: case 669:
-      if (F > W1) s.A(u, 8);
-      else s.slow_both(92);
-      return;
-    case 693:
-      step_facing_to_target(p, p->stored_direction, true);
-      s.A(u, 16);
-      s.blend = 5;
-      return;
-    case 694: case 695: s.A(u, 32); s.blend = 5; return;
-    case 697: p->facing = toward(p->stored_direction, p->facing, p->turn_step); s.A(u, 32); return;
-    case 699: s.clamp(4864, 6400); return;
-    case 709: s.A(u, 16); s.blend = 1; return;
-    case 714 ... 717: case 720: s.A(u, 32); s.mode = 0; return;
-    case 725 ... 727: case 733: case 734:
-      if (s.upK()) s.mode = 0;
-      else s.A(u, 6);
-      return;
-    case 728:
-      if (p->run_up_frame >= F) s.mode = 0;
-      else s.A(u, 6);
-      return;
-    case 729: case 730:
-      if (s.upK()) {
-        s.mode = 0;
-      } else {
-        s.A(u, 16);
-        s.blend = 1;
-        s.mode = 0;
-      }
-      return;
-    case 731: case 732: case 895: case 896:
-      if (F < K) s.mode = 0;
-      else s.M(u);
-      return;
-    case 735:
-      if (F < record_window_end_half(motion_record(735))) s.mode = 0;
-      else s.A(u, 6);
-      return;
-    case 751: case 756: case 763: case 765: s.M(u); s.blend = 4; return;
-    case 753:
-      if (F < p->run_up_frame) s.none();
-      else s.A(u, 8);
-      return;
-    case 758: s.A(s.L(4352), 16); return;
-    case 760: s.blend = 3; return;
-    case 768:
-      if (p->action_state == 26 && p->sub_state == 2) {
-        if (p->run_up_frame >= F) s.mode = 0;
-        else s.A(u, 4);
-      } else if (s.upK()) {
-        s.none();
-      } else {
-        s.A(u, 4);
-      }
-      return;
-    case 769:
-      if (s.upK()) s.none();
-      else if (in_run_up) s.mode = 0;
-      else s.A(u, 4);
-      return;
-    case 773: case 775: case 777: case 779:
-      s.A(u, 16);
-      s.blend = s.weather_blend();
-      if (s.id == 775) s.mode = F > 40 ? 1 : 0;
-      return;
-    case 781: s.A(5376, 16); return;
-    case 782: s.M(cts / 2); return;
-    case 783:
-      if (F >= 11) s.M(cts * 15 / 16);
-      else s.mode = 0;
-      return;
-    case 784:
-      if (F > 10) s.M(cts * 12 / 16);
-      else s.mode = 0;
-      return;
-    case 786: s.M(cts * 12 / 16); return;
-    case 797: case 798: case 878:
-      if (F > W1) {
-        s.A(u, 16);
-      } else {
-        p->speed = p->speed * 99 / 100;
-        s.mode = 0;
-      }
-      return;
-    case 802: case 812 ... 814: s.Ar(std::max(std::min(g_ball.m.speed, cts), s.L(4352)), 30); return;
-    case 803: s.Ar(cts * 19 / 16, 30); s.blend = 5; return;
-    case 809: s.Ar(cts * 12 / 16, 30); s.blend = 5; return;
-    case 804: case 806 ... 808: case 810: s.Ar(cts, 30); s.blend = 5; return;
-    case 816: case 818: s.slow(80); return;
-    case 817: s.A(u, 8); s.mode = 0; return;
-    case 837: s.A(u, 8); s.mode = F > 11 ? 1 : 0; return;
-    case 865: s.A(u, 16); s.mode = F > 13 ? 1 : 0; return;
-    case 866: s.Ar(cts * 12 / 16, 30); return;
-    case 889: s.A(cts * 13 / 16, 16); return;
-    case 879:
-      if (F >= W1) {
-        s.M(u);
-      } else {
-        p->speed = p->speed * 99 / 100;
-        s.mode = 0;
-      }
-      return;
-    case 892:
-      if (F > 9) s.M(u);
-      else s.slow(97);
-      return;
-    case 915: s.A(u, 16); p->move_angle = p->facing; return;
-    case 924: s.at_least(s.L(4352)); return;
-    case 925: s.A(u, 96); s.blend = 2; return;
-    case 934:
-      if (!motion_is_moving(s.id) || !s.upK()) {
-        s.M(u);
-        s.blend = 5;
-      } else {
-        s.mode = 0;
-      }
-      return;
-    case 982: s.facing_plus(); s.A(u, 8); return;
-    case 1000:
-      if (gap(p->facing, p->move_angle) < 32) {
-        s.blend = 5;
-        s.mode = 0;
-      } else {
-        s.slow(90);
-      }
-      return;
-    default:
-      // Ids past the table take no root step.
-      if (s.id > 1198) s.none();
-      return;
+// The step rules of motions 1..1198, one function per rule, and the table of
+// the motions that take each (motions no row names keep the defaults).
+
+// No root step at all: locomotion and the run loops move these.
+void no_root_step(StepRule& s) { s.none(); }
+// A(u, 16).
+void approach_16(StepRule& s) { s.A(s.u, 16); }
+// M(u).
+void set_move_speed(StepRule& s) { s.M(s.u); }
+// Up to K mode 0 with the move speed kept; after K A(u, 16).
+void hold_to_key_then_approach_16(StepRule& s) {
+  if (s.upK()) s.mode = 0;
+  else s.A(s.u, 16);
+}
+// A(u, 8).
+void approach_8(StepRule& s) { s.A(s.u, 8); }
+void rule_240(StepRule& s) {
+  if (s.upK()) s.mode = 0;
+  else s.A(s.u, 8);
+}
+// In the air before W1 the run fades; otherwise A(u, 16).
+void airborne_fade_else_approach_16(StepRule& s) {
+  if (s.p->y < 0.0f && s.F < s.W1) {
+    s.reduce(512);
+  } else {
+    s.A(s.u, 16);
+    if (s.id == 465) s.blend = 4;
   }
+}
+// The defaults only.
+void keep_defaults(StepRule&) {}
+void rule_157(StepRule& s) { s.A(s.u, s.k + 32); }
+void rule_451(StepRule& s) { s.reduce(512); }
+void rule_227(StepRule& s) {
+  if (s.F <= 13) {
+    s.reduce(512);
+  } else {
+    s.M(s.u);
+    s.blend = 2;
+  }
+}
+void rule_39(StepRule& s) {
+  s.blend = 5;
+  s.mode = 0;
+}
+void rule_36(StepRule& s) { s.blend = 5; }
+void rule_948(StepRule& s) {
+  if (s.F < s.W1) s.slow(98);
+  else s.reduce(1024);
+}
+void rule_1(StepRule& s) { s.clamp(s.L(3328), s.L(4864)); }
+void rule_2(StepRule& s) {
+  s.clamp(s.L(4352), s.L(5376));
+  s.mode = 0;
+}
+void rule_3(StepRule& s) { s.A(s.L(4864), s.k + 12); }
+void rule_4(StepRule& s) {
+  if (s.F > 22) {
+    s.A(s.u, 24);
+    s.blend = 3;
+  } else {
+    s.slow_both(97);
+  }
+}
+void rule_7(StepRule& s) {
+  if (s.in_run_up()) s.mode = 0;
+  else s.A(s.u, 16);
+}
+void rule_26(StepRule& s) {
+  s.A(s.ts * 29 / 32, s.k + 16);
+  s.blend = 2;
+}
+void rule_27(StepRule& s) {
+  s.A(s.ts * 27 / 32, s.k + 16);
+  s.blend = 4;
+}
+void rule_29(StepRule& s) {
+  s.Ar((3 * s.b + s.ts - 425) * 95 / 100, 30);
+  s.blend = 5;
+}
+void rule_30(StepRule& s) {
+  s.Ar(3 * s.b + s.ts - 425, 30);
+  s.blend = 5;
+}
+void rule_47(StepRule& s) {
+  if (s.upK()) {
+    s.none();
+  } else {
+    s.p->move_angle = s.p->facing;
+    s.A(s.u, 8);
+    s.mode = 0;
+  }
+}
+void rule_53(StepRule& s) { s.Ar(s.u * s.cts / 6310, 30); }
+void rule_77(StepRule& s) {
+  if (s.upK()) s.mode = 0;
+  else s.Ar(s.u * s.cts / 6310, 30);
+}
+void rule_58(StepRule& s) { s.Ar(s.u, 30); }
+void rule_31(StepRule& s) {
+  if (s.upK()) s.mode = 0;
+  else s.Ar(s.u, 30);
+}
+void rule_59(StepRule& s) { s.A(s.cts * 23 / 25, 16); }
+void rule_63(StepRule& s) {
+  if (s.p->aim_angle_b > 31) s.Ar(s.cts, 30);
+  else s.Ar(3 * s.b + s.ts - 425, 30);
+}
+void rule_60(StepRule& s) { s.Ar(3 * s.b + s.ts - 425, 30); }
+void rule_57(StepRule& s) {
+  if (s.upK()) s.mode = 0;
+  else s.Ar(3 * s.b + s.ts - 425, 30);
+}
+void rule_62(StepRule& s) {
+  if (s.upK()) s.mode = 0;
+  else s.Ar(s.cts * 21 / 25, 30);
+}
+void rule_69(StepRule& s) { s.Ar(s.cts * 29 / 25, 30); }
+void rule_70(StepRule& s) {
+  s.Ar(s.cts * 22 / 25, 30);
+  s.blend = 5;
+}
+void rule_73(StepRule& s) {
+  if (s.upK()) {
+    s.mode = 0;
+    return;
+  }
+  if (s.owner_turns_to_ball(2048, 1024)) s.mode = 0;
+  s.Ar(s.cts, 30);
+}
+void rule_96(StepRule& s) {
+  s.mode = 0;
+  s.owner_turns_to_ball(2048, 0);
+}
+void rule_103(StepRule& s) {
+  s.clamp(s.L(4352), s.L(6400));
+  s.mode = 0;
+}
+void rule_106(StepRule& s) {
+  s.clamp(s.L(4352), s.L(6400));
+  s.blend = 5;
+}
+void rule_104(StepRule& s) {
+  s.at_most(s.L(4352));
+  s.mode = 0;
+}
+void rule_107(StepRule& s) {
+  s.clamp(3584, s.L(5120));
+  s.mode = 0;
+}
+void rule_132(StepRule& s) {
+  if (s.F > s.W1) s.A(s.u, 16);
+  else s.slow_both(99);
+}
+void rule_433(StepRule& s) {
+  if (s.F > s.W1) s.A(s.u, 16);
+  else s.slow(99);
+}
+void rule_137(StepRule& s) {
+  s.facing_plus();
+  s.at_least((89600 - 168 * s.k) / 16);
+}
+void rule_185(StepRule& s) { s.clamp(5120, 6912); }
+void rule_187(StepRule& s) {
+  s.clamp(2560, 5632);
+  s.mode = 0;
+}
+void rule_192(StepRule& s) { s.clamp(3072, s.L(6400)); }
+void rule_193(StepRule& s) {
+  s.clamp(2048, s.L(6912));
+  s.blend = 3;
+  s.mode = 0;
+}
+void rule_276(StepRule& s) {
+  s.clamp(2048, s.L(6400));
+  s.blend = 5;
+  s.mode = 0;
+}
+void rule_189(StepRule& s) {
+  if (s.p->move_speed > s.L(6400)) s.A(s.u, 16);
+  else s.at_least(s.L(4352));
+}
+void rule_275(StepRule& s) { s.mode = 0; }
+void rule_281(StepRule& s) {
+  s.M(s.u);
+  s.mode = 128;
+  s.offset = 0xc000;
+}
+void rule_298(StepRule& s) {
+  s.at_most(s.L(4352));
+  s.mode = 128;
+  s.offset = 40960;
+}
+void rule_300(StepRule& s) {
+  s.mode = 128;
+  s.offset = 0xe000;
+}
+void rule_282(StepRule& s) {
+  s.at_most(s.L(4352));
+  s.mode = s.F < 6 ? 1 : 0;
+}
+void rule_283(StepRule& s) {
+  s.clamp(3072, s.L(4864));
+  s.cap_by_ability();
+  s.mode = 0;
+}
+void rule_284(StepRule& s) {
+  s.clamp(3072, s.L(4864));
+  s.cap_by_ability();
+  s.blend = 4;
+  s.mode = 0;
+}
+void rule_285(StepRule& s) {
+  s.clamp(3584, s.u);
+  s.cap_by_ability();
+  s.mode = 0;
+}
+void rule_287(StepRule& s) {
+  s.clamp(3072, s.L(4608));
+  s.cap_by_ability();
+  s.blend = 4;
+  s.mode = 0;
+}
+void rule_296(StepRule& s) {
+  s.clamp(3584, s.L(6912));
+  s.cap_by_ability();
+  s.mode = 0;
+}
+void rule_299(StepRule& s) {
+  s.cap_by_ability();
+  s.mode = 0;
+}
+void rule_286(StepRule& s) {
+  s.mode = 255;
+  s.clamp(3584, s.u);
+}
+void rule_297(StepRule& s) {
+  s.mode = 255;
+  s.at_most(s.L(4352));
+}
+void rule_305(StepRule& s) {
+  if (s.upK()) s.none();
+  else if (s.F > s.W1) s.A(s.u, 16);
+  else s.slow(97);
+}
+void rule_420(StepRule& s) {
+  s.clamp(2048, 2304);
+  s.blend = 4;
+  s.mode = 128;
+  s.offset = 0xc000;
+}
+void rule_421(StepRule& s) {
+  s.at_most(5888);
+  s.blend = 3;
+  s.mode = 128;
+  s.offset = 0xc000;
+}
+void rule_422(StepRule& s) {
+  s.A(clamp_value(s.p->move_speed, 4096, 2048), s.k + 12);
+  s.mode = 0;
+}
+void rule_955(StepRule& s) { s.reduce(1024); }
+void rule_1032(StepRule& s) {
+  const float base = g_motion_table.base_rate;
+  s.M(static_cast<std::int32_t>(static_cast<float>(s.u) * s.mp->rate / (base > 0 ? base : 1.0f)));
+  s.mode = 0;
+}
+void rule_19(StepRule& s) {
+  s.A(s.u, 16);
+  s.mode = 0;
+}
+void rule_28(StepRule& s) {
+  if (s.upK()) s.mode = 0;
+  else s.Ar(s.cts, 30);
+}
+void rule_54(StepRule& s) {
+  if (s.upK()) s.mode = 0;
+  else s.M(s.cts);
+}
+void rule_79(StepRule& s) {
+  if (s.upK()) {
+    s.mode = 0;
+    return;
+  }
+  s.Ar(s.cts * 22 / 25, 30);
+  if (s.F >= s.K + 5 && s.owner_turns_to_ball(3072, 0)) s.mode = 0;
+}
+void rule_91(StepRule& s) { s.Ar(s.cts, 30); }
+void rule_94(StepRule& s) { s.Ar(s.cts * 27 / 25, 30); }
+void rule_99(StepRule& s) {
+  if (s.F < 17) s.mode = 0;
+  else s.Ar(s.u, 30);
+}
+void rule_167(StepRule& s) {
+  if (s.p->move_speed < s.u) s.M(s.u);
+  else s.A(s.u, s.k + 32);
+}
+void rule_191(StepRule& s) {
+  s.M(s.u);
+  s.mode = 0;
+}
+void rule_200(StepRule& s) {
+  s.blend = 3;
+  s.mode = 0;
+}
+void rule_209(StepRule& s) {
+  if (s.upK()) s.mode = 0;
+  else s.A(s.u, 16);
+}
+void rule_237(StepRule& s) {
+  if (s.upK()) s.mode = 0;
+  else if (s.F > s.W1) s.A(s.u, 16);
+  else {
+    s.p->speed = s.p->speed * 97 / 100;
+    s.mode = 0;
+  }
+}
+void rule_248(StepRule& s) {
+  if (s.upK()) {
+    s.mode = 0;
+  } else {
+    s.M(s.u);
+    s.blend = 5;
+  }
+}
+void rule_258(StepRule& s) {
+  s.A(s.u, 16);
+  s.blend = 5;
+}
+void rule_277(StepRule& s) { s.M(s.u); }
+void rule_288(StepRule& s) {
+  s.A(4096, 24);
+  s.blend = 5;
+  if (s.F > 13) s.mode = 0;
+}
+void rule_351(StepRule& s) {
+  if (s.F >= 30) s.facing_minus();
+  s.M(s.u);
+}
+void rule_353(StepRule& s) {
+  if (s.F < s.W1) {
+    s.p->speed = s.p->speed * 98 / 100;
+    s.mode = 0;
+  } else {
+    s.A(s.u, 16);
+  }
+}
+void rule_359(StepRule& s) {
+  if (s.upK()) s.mode = 0;
+  else s.M(s.u);
+}
+void rule_362(StepRule& s) { if (s.F >= s.K) s.M(s.u); }
+void rule_371(StepRule& s) { if (s.F <= s.W1) s.slow_both(99); }
+void rule_374(StepRule& s) {
+  if (s.upK()) s.mode = 0;
+  else s.M(std::min(s.u, g_ball.m.speed * 70 / 100));
+}
+void rule_377(StepRule& s) { s.A(s.u, 10); }
+void rule_380(StepRule& s) { s.A(s.u, 4); }
+void rule_382(StepRule& s) { s.A(s.u, 8); }
+void rule_398(StepRule& s) {
+  if (s.F <= s.W1) s.none();
+  else s.A(s.u, 16);
+}
+void rule_399(StepRule& s) {
+  if (s.F <= s.W1) s.mode = 0;
+  else s.A(s.u, 16);
+}
+void rule_419(StepRule& s) {
+  if (s.p->action_state == 157 && s.p->sub_state == 146) {
+    s.blend = 5;
+  } else {
+    s.A(s.u, 32);
+    s.blend = 5;
+  }
+}
+void rule_425(StepRule& s) {
+  if (s.F < 34) s.slow(97);
+  else s.M(s.u);
+}
+void rule_426(StepRule& s) {
+  s.A(s.u, 16);
+  s.blend = 1;
+}
+void rule_427(StepRule& s) {
+  const int degrees = s.id == 649 ? 180 : s.id == 657 ? 45 : 90;
+  s.p->turn_step = turn_step_for_motion(s.p, degrees);
+  s.facing_minus();
+  if (s.id == 661) {
+    if (s.F > 28) s.A(s.u, 8);
+    else s.slow(90);
+  } else if (s.id == 657) {
+    s.M(s.u);
+  } else {
+    s.A(s.u, 16);
+  }
+}
+void rule_428(StepRule& s) {
+  s.facing_minus();
+  s.M(s.u);
+}
+void rule_429(StepRule& s) {
+  if (s.F <= 28) {
+    s.p->turn_step = 585;
+    s.facing_minus();
+  }
+  s.A(s.u, 16);
+}
+void rule_430(StepRule& s) {
+  s.A(s.u, 16);
+  s.mode = s.F >= 36 ? 1 : 0;
+}
+void rule_431(StepRule& s) {
+  s.M(s.u);
+  s.blend = s.weather_blend();
+  s.mode = s.F > 10 ? 1 : 0;
+}
+void rule_436(StepRule& s) {
+  if (s.upK()) {
+    s.mode = 0;
+  } else {
+    s.A(s.u, 4);
+    s.blend = s.weather_blend();
+  }
+}
+void rule_438(StepRule& s) {
+  s.A(s.u, 16);
+  s.mode = s.F >= s.W1 ? 1 : 0;
+}
+void rule_452(StepRule& s) { s.Ar(s.u, 30); }
+void rule_455(StepRule& s) {
+  s.A(s.cts, 16);
+  s.mode = s.F >= s.W1 ? 1 : 0;
+}
+void rule_456(StepRule& s) {
+  s.A(s.u, 16);
+  s.mode = s.F > s.W1 ? 1 : 0;
+}
+void rule_458(StepRule& s) {
+  if (s.upK()) {
+    s.none();
+    return;
+  }
+  s.A(s.u, 32);
+  if (s.F <= s.W1) s.mode = 0;
+}
+void rule_459(StepRule& s) {
+  if (s.upK()) s.mode = 0;
+  else s.M(s.u);
+}
+void rule_460(StepRule& s) { if (!s.upK()) s.A(s.u, 4); }
+void rule_466(StepRule& s) {
+  s.facing_plus();
+  s.A(s.u, 16);
+}
+void rule_469(StepRule& s) { s.Ar(s.u * s.ts / safe_divisor(8142 - 16 * s.k), 30); }
+void rule_473(StepRule& s) { s.M(s.u * s.ts / safe_divisor(8142 - 16 * s.k)); }
+void rule_479(StepRule& s) { s.A(s.u, 16); }
+void rule_483(StepRule& s) {
+  if (s.F > 10) s.A(s.u, 16);
+  else s.mode = 0;
+}
+void rule_492(StepRule& s) {
+  s.A(s.u, 8);
+  s.blend = 5;
+}
+void rule_493(StepRule& s) { s.A(s.u * s.cts / 6310, 16); }
+void rule_543(StepRule& s) {
+  if (s.in_run_up() || s.upK()) s.mode = 0;
+  else s.A(s.u, 8);
+}
+void rule_554(StepRule& s) {
+  s.M(s.cts);
+  s.mode = 0;
+}
+void rule_557(StepRule& s) {
+  s.A(s.u, 16);
+  s.blend = 2;
+}
+void rule_588(StepRule& s) {
+  if (s.F >= s.W1) {
+    s.p->move_angle = s.p->facing;
+    s.mode = 0;
+  }
+}
+void rule_589(StepRule& s) {
+  s.facing_minus();
+  s.A(s.u, 16);
+}
+void rule_591(StepRule& s) {
+  if (s.F >= 16) {
+    s.M(s.u);
+    s.p->move_angle = s.p->facing;
+    s.mode = 0;
+  }
+}
+void rule_592(StepRule& s) { s.mode = s.F < 20 ? 1 : 0; }
+void rule_595(StepRule& s) {
+  s.at_least(s.u - 1536);
+  if (s.F >= 60) s.M(s.u);
+}
+void rule_603(StepRule& s) {
+  s.M(s.u);
+  s.mode = s.F >= s.W1 ? 1 : 0;
+}
+void rule_605(StepRule& s) {
+  s.A(s.u, 32);
+  s.blend = 3;
+}
+void rule_607(StepRule& s) {
+  if (run_hold(s.p)) s.slow(90);
+  else s.M(s.u);
+}
+void rule_609(StepRule& s) {
+  if (s.F <= 52) s.facing_minus();
+  s.M(s.u);
+  s.mode = s.F >= s.W1 ? 1 : 0;
+}
+void rule_614(StepRule& s) {
+  if (s.F >= s.W1) s.A(s.u, 16);
+  else s.slow(98);
+}
+void rule_615(StepRule& s) { s.slow(s.F < s.W1 ? 98 : 90); }
+void rule_618(StepRule& s) {
+  if (s.F > s.W1) s.mode = 0;
+  else s.slow(99);
+}
+void rule_647(StepRule& s) {
+  s.facing_minus();
+  s.A(s.u, 8);
+}
+void rule_648(StepRule& s) {
+  s.facing_minus();
+  s.A(s.u, 16);
+  s.blend = 3;
+}
+void rule_854(StepRule& s) {
+  s.facing_minus();
+  s.A(s.u, 16);
+}
+void rule_660(StepRule& s) {
+  if (s.F > (s.id == 660 ? 18 : 11)) s.A(s.u, 8);
+  else s.slow(90);
+}
+void rule_663(StepRule& s) {
+  if (s.F <= 24) {
+    s.p->turn_step = 682;
+    s.facing_minus();
+  }
+  if (s.F > 20) s.A(s.u, 8);
+  else s.slow_both(92);
+}
+void rule_665(StepRule& s) {
+  if (s.F > s.W1) s.A(s.u, 8);
+  else s.slow_both(92);
+}
+void rule_693(StepRule& s) {
+  step_facing_to_target(s.p, s.p->stored_direction, true);
+  s.A(s.u, 16);
+  s.blend = 5;
+}
+void rule_694(StepRule& s) {
+  s.A(s.u, 32);
+  s.blend = 5;
+}
+void rule_697(StepRule& s) {
+  s.p->facing = toward(s.p->stored_direction, s.p->facing, s.p->turn_step);
+  s.A(s.u, 32);
+}
+void rule_699(StepRule& s) { s.clamp(4864, 6400); }
+void rule_709(StepRule& s) {
+  s.A(s.u, 16);
+  s.blend = 1;
+}
+void rule_714(StepRule& s) {
+  s.A(s.u, 32);
+  s.mode = 0;
+}
+void rule_725(StepRule& s) {
+  if (s.upK()) s.mode = 0;
+  else s.A(s.u, 6);
+}
+void rule_728(StepRule& s) {
+  if (s.p->run_up_frame >= s.F) s.mode = 0;
+  else s.A(s.u, 6);
+}
+void rule_729(StepRule& s) {
+  if (s.upK()) {
+    s.mode = 0;
+  } else {
+    s.A(s.u, 16);
+    s.blend = 1;
+    s.mode = 0;
+  }
+}
+void rule_731(StepRule& s) {
+  if (s.F < s.K) s.mode = 0;
+  else s.M(s.u);
+}
+void rule_735(StepRule& s) {
+  if (s.F < record_window_end_half(motion_record(735))) s.mode = 0;
+  else s.A(s.u, 6);
+}
+void rule_751(StepRule& s) {
+  s.M(s.u);
+  s.blend = 4;
+}
+void rule_753(StepRule& s) {
+  if (s.F < s.p->run_up_frame) s.none();
+  else s.A(s.u, 8);
+}
+void rule_758(StepRule& s) { s.A(s.L(4352), 16); }
+void rule_760(StepRule& s) { s.blend = 3; }
+void rule_768(StepRule& s) {
+  if (s.p->action_state == 26 && s.p->sub_state == 2) {
+    if (s.p->run_up_frame >= s.F) s.mode = 0;
+    else s.A(s.u, 4);
+  } else if (s.upK()) {
+    s.none();
+  } else {
+    s.A(s.u, 4);
+  }
+}
+void rule_769(StepRule& s) {
+  if (s.upK()) s.none();
+  else if (s.in_run_up()) s.mode = 0;
+  else s.A(s.u, 4);
+}
+void rule_773(StepRule& s) {
+  s.A(s.u, 16);
+  s.blend = s.weather_blend();
+  if (s.id == 775) s.mode = s.F > 40 ? 1 : 0;
+}
+void rule_781(StepRule& s) { s.A(5376, 16); }
+void rule_782(StepRule& s) { s.M(s.cts / 2); }
+void rule_783(StepRule& s) {
+  if (s.F >= 11) s.M(s.cts * 15 / 16);
+  else s.mode = 0;
+}
+void rule_784(StepRule& s) {
+  if (s.F > 10) s.M(s.cts * 12 / 16);
+  else s.mode = 0;
+}
+void rule_786(StepRule& s) { s.M(s.cts * 12 / 16); }
+void rule_797(StepRule& s) {
+  if (s.F > s.W1) {
+    s.A(s.u, 16);
+  } else {
+    s.p->speed = s.p->speed * 99 / 100;
+    s.mode = 0;
+  }
+}
+void rule_802(StepRule& s) { s.Ar(std::max(std::min(g_ball.m.speed, s.cts), s.L(4352)), 30); }
+void rule_803(StepRule& s) {
+  s.Ar(s.cts * 19 / 16, 30);
+  s.blend = 5;
+}
+void rule_809(StepRule& s) {
+  s.Ar(s.cts * 12 / 16, 30);
+  s.blend = 5;
+}
+void rule_804(StepRule& s) {
+  s.Ar(s.cts, 30);
+  s.blend = 5;
+}
+void rule_816(StepRule& s) { s.slow(80); }
+void rule_817(StepRule& s) {
+  s.A(s.u, 8);
+  s.mode = 0;
+}
+void rule_837(StepRule& s) {
+  s.A(s.u, 8);
+  s.mode = s.F > 11 ? 1 : 0;
+}
+void rule_865(StepRule& s) {
+  s.A(s.u, 16);
+  s.mode = s.F > 13 ? 1 : 0;
+}
+void rule_866(StepRule& s) { s.Ar(s.cts * 12 / 16, 30); }
+void rule_889(StepRule& s) { s.A(s.cts * 13 / 16, 16); }
+void rule_879(StepRule& s) {
+  if (s.F >= s.W1) {
+    s.M(s.u);
+  } else {
+    s.p->speed = s.p->speed * 99 / 100;
+    s.mode = 0;
+  }
+}
+void rule_892(StepRule& s) {
+  if (s.F > 9) s.M(s.u);
+  else s.slow(97);
+}
+void rule_915(StepRule& s) {
+  s.A(s.u, 16);
+  s.p->move_angle = s.p->facing;
+}
+void rule_924(StepRule& s) { s.at_least(s.L(4352)); }
+void rule_925(StepRule& s) {
+  s.A(s.u, 96);
+  s.blend = 2;
+}
+void rule_934(StepRule& s) {
+  if (!motion_is_moving(s.id) || !s.upK()) {
+    s.M(s.u);
+    s.blend = 5;
+  } else {
+    s.mode = 0;
+  }
+}
+void rule_982(StepRule& s) {
+  s.facing_plus();
+  s.A(s.u, 8);
+}
+void rule_1000(StepRule& s) {
+  if (gap(s.p->facing, s.p->move_angle) < 32) {
+    s.blend = 5;
+    s.mode = 0;
+  } else {
+    s.slow(90);
+  }
+}
+using StepRuleFn = void (*)(StepRule&);
+
+constexpr int kBaseRuleMotions = 1199;
+
+constexpr motion_ids::Row<StepRuleFn> kBaseRuleRows[] = {
+    {no_root_step, "16-17 20-25 33-35 38 43 45-46 49-52 78 100-102 105 111 118 129 131 146 148 153 190 194-199 263 274 302 308-329 "
+     "331-333 339-342 344 356-357 361 363-364 369 373 381 384-385 387 400-418 423-424 434-435 447 468 477-478 481 "
+     "484 487-489 491 499 503-505 513-514 518-540 558 567 579 597-600 604 620-621 624-625 627 634 643 650-651 "
+     "655-656 664 666 668 692 701-703 705 710-711 718-719 722-724 736 749 757 761 764 766-767 770 772 795 805 811 "
+     "822 827 863 870 874 890 893-894 901 918 921 926 929-932 935-938 964-974 976-977 985-997 1001-1031 1033-1043 "
+     "1045-1157 1160-1196"},
+    {approach_16, "6 18 44 93 116-117 119-123 130 133-135 140-141 143-144 151-152 179-182 184 186 205 213 215 218 220-222 233 259 "
+     "269 271-273 289-291 294 330 335-338 343 345-350 376 437 450 470 498 500-501 541-542 559 560 571 577-578 601 "
+     "608 610-613 667 698 721 738-739 800 823-825 828-834 836 842 846-847 849 851-853 855 857-862 869 881 883-885 "
+     "887 891 916-917 920 923 940 942 944-947 979"},
+    {set_move_speed, "64 68 108 110 112-115 126-128 136 138-139 145 147 234-235 254 257 261-262 264-265 304 306-307 334 352 355 358 "
+     "432 475-476 482 485-486 507-509 512 568 596 606 629-632 638-639 641 645-646 652-654 659 670-681 737 740-748 "
+     "771 780 785 787 789 819 826 838 897-900 902-904 906-907 909-914 958-962 981 984 999"},
+    {hold_to_key_then_approach_16, "10-15 37 201-204 206-208 211-212 214 216-217 219 223-226 228-232 236 242 245 250 252 360 372 396 442-446 448 "
+     "516 548-551 556 580 586 683-685 687 712-713 750 752 794 839 843 845 876 933"},
+    {approach_8, "124-125 142 149-150 188 244 249 260 266-268 270 462 506 570 700 844 848 850 864 877 886"},
+    {rule_240, "240 241 247"},
+    {airborne_fade_else_approach_16, "72 169-178 465 561 572-576"},
+    {keep_defaults, "9 295 303 386 569 682 706-708 754-755 759 922 927-928"},
+    {rule_157, "157-162 164-166 168 243"},
+    {rule_451, "451 454 457 480 686 688 799 801 840 880"},
+    {rule_227, "227"},
+    {rule_39, "39-42 183 365-366 378-379"},
+    {rule_36, "36"},
+    {rule_948, "948-954 956-957"},
+    // The telling rows.
+    {rule_1, "1"},
+    {rule_2, "2"},
+    {rule_3, "3"},
+    {rule_4, "4 5"},
+    {rule_7, "7 8"},
+    {rule_26, "26"},
+    {rule_27, "27"},
+    {rule_29, "29"},
+    {rule_30, "30"},
+    {rule_47, "47 48"},
+    {rule_53, "53 61 65 85-87 89 98 461 565"},
+    {rule_77, "77 80"},
+    {rule_58, "58 83 796"},
+    {rule_31, "31 32 75 76 81 82 564"},
+    {rule_59, "59"},
+    {rule_63, "63 67"},
+    {rule_60, "60 553"},
+    {rule_57, "57"},
+    {rule_62, "62 66 74"},
+    {rule_69, "69"},
+    {rule_70, "70"},
+    {rule_73, "73"},
+    {rule_96, "96"},
+    {rule_103, "103"},
+    {rule_106, "106 109"},
+    {rule_104, "104 367"},
+    {rule_107, "107"},
+    {rule_132, "132 154-156 163"},
+    {rule_433, "433"},
+    {rule_137, "137"},
+    {rule_185, "185"},
+    {rule_187, "187"},
+    {rule_192, "192"},
+    {rule_193, "193"},
+    {rule_276, "276"},
+    {rule_189, "189"},
+    {rule_275, "275 704"},
+    {rule_281, "281"},
+    {rule_298, "298"},
+    {rule_300, "300"},
+    {rule_282, "282"},
+    {rule_283, "283"},
+    {rule_284, "284"},
+    {rule_285, "285"},
+    {rule_287, "287"},
+    {rule_296, "296"},
+    {rule_299, "299 301"},
+    {rule_286, "286"},
+    {rule_297, "297"},
+    {rule_305, "305 517"},
+    {rule_420, "420"},
+    {rule_421, "421"},
+    {rule_422, "422"},
+    {rule_955, "955"},
+    {rule_1032, "1032 1044 1158 1159 1197 1198"},
+    // The remaining rules.
+    {rule_19, "19 292 293 835"},
+    {rule_28, "28 55 71 84 88 552 566"},
+    {rule_54, "54 56"},
+    {rule_79, "79"},
+    {rule_91, "91 92 95 97 791 792"},
+    {rule_94, "94"},
+    {rule_99, "99"},
+    {rule_167, "167"},
+    {rule_191, "191 908"},
+    {rule_200, "200"},
+    {rule_209, "209 210 238 239 246 251 587"},
+    {rule_237, "237 253 255 256"},
+    {rule_248, "248 581-583 691"},
+    {rule_258, "258 370 395 397"},
+    {rule_277, "277-280 696 978"},
+    {rule_288, "288"},
+    {rule_351, "351"},
+    {rule_353, "353 354 602 941 980"},
+    {rule_359, "359 368 762"},
+    {rule_362, "362"},
+    {rule_371, "371 882"},
+    {rule_374, "374 375 394 463 464"},
+    {rule_377, "377 392 919"},
+    {rule_380, "380 388-391 393 790"},
+    {rule_382, "382 383 441 628 658"},
+    {rule_398, "398 689 690"},
+    {rule_399, "399 449 515 563 584 585 774 776 778"},
+    {rule_419, "419"},
+    {rule_425, "425"},
+    {rule_426, "426"},
+    {rule_427, "427 649 657 661"},
+    {rule_428, "428"},
+    {rule_429, "429"},
+    {rule_430, "430"},
+    {rule_431, "431"},
+    {rule_436, "436 439 440 633 635-637"},
+    {rule_438, "438 617"},
+    {rule_452, "452 453 502 510 511 815"},
+    {rule_455, "455 867"},
+    {rule_456, "456"},
+    {rule_458, "458 644 905"},
+    {rule_459, "459"},
+    {rule_460, "460"},
+    {rule_466, "466 467 590 593 983"},
+    {rule_469, "469 471 472"},
+    {rule_473, "473 474"},
+    {rule_479, "479 793 820 821 871-873 875"},
+    {rule_483, "483 490 788"},
+    {rule_492, "492 888"},
+    {rule_493, "493-497"},
+    {rule_543, "543-547"},
+    {rule_554, "554 555 562"},
+    {rule_557, "557"},
+    {rule_588, "588"},
+    {rule_589, "589 594"},
+    {rule_591, "591"},
+    {rule_592, "592"},
+    {rule_595, "595"},
+    {rule_603, "603 939 943"},
+    {rule_605, "605"},
+    {rule_607, "607 640 642 998"},
+    {rule_609, "609"},
+    {rule_614, "614 841 868"},
+    {rule_615, "615 616"},
+    {rule_618, "618 619 622 623 626 963 975"},
+    {rule_647, "647"},
+    {rule_648, "648"},
+    {rule_854, "854 856"},
+    {rule_660, "660 662"},
+    {rule_663, "663"},
+    {rule_665, "665 669"},
+    {rule_693, "693"},
+    {rule_694, "694 695"},
+    {rule_697, "697"},
+    {rule_699, "699"},
+    {rule_709, "709"},
+    {rule_714, "714-717 720"},
+    {rule_725, "725-727 733 734"},
+    {rule_728, "728"},
+    {rule_729, "729 730"},
+    {rule_731, "731 732 895 896"},
+    {rule_735, "735"},
+    {rule_751, "751 756 763 765"},
+    {rule_753, "753"},
+    {rule_758, "758"},
+    {rule_760, "760"},
+    {rule_768, "768"},
+    {rule_769, "769"},
+    {rule_773, "773 775 777 779"},
+    {rule_781, "781"},
+    {rule_782, "782"},
+    {rule_783, "783"},
+    {rule_784, "784"},
+    {rule_786, "786"},
+    {rule_797, "797 798 878"},
+    {rule_802, "802 812-814"},
+    {rule_803, "803"},
+    {rule_809, "809"},
+    {rule_804, "804 806-808 810"},
+    {rule_816, "816 818"},
+    {rule_817, "817"},
+    {rule_837, "837"},
+    {rule_865, "865"},
+    {rule_866, "866"},
+    {rule_889, "889"},
+    {rule_879, "879"},
+    {rule_892, "892"},
+    {rule_915, "915"},
+    {rule_924, "924"},
+    {rule_925, "925"},
+    {rule_934, "934"},
+    {rule_982, "982"},
+    {rule_1000, "1000"},
+};
+
+constexpr auto kBaseRuleOfMotion = motion_ids::lookup<kBaseRuleMotions>(kBaseRuleRows, StepRuleFn{keep_defaults});
+
+// The rules of motions 1..1198; ids past the table take no root step.
+void base_rule(StepRule& s) {
+  if (s.id >= kBaseRuleMotions) s.none();
+  else kBaseRuleOfMotion[s.id](s);
 }
 
 }  // namespace
@@ -810,8 +1163,9 @@ namespace {
 struct UpdateRule {
   MatchPlayer* p;
   MotionPlayer* mp;
+  std::uint16_t id;
   int F, K, W1;
-  UpdateRule(MatchPlayer* player, MotionPlayer* motion) : p(player), mp(motion) {
+  UpdateRule(MatchPlayer* player, MotionPlayer* motion) : p(player), mp(motion), id(motion->motion_id) {
     const MotionRecord* rec = motion_record(mp->motion_id);
     F = static_cast<int>(mp->frame);
     K = 2 * record_key_frame_half(rec);
@@ -919,6 +1273,536 @@ void apply_key_rule(UpdateRule& u, const KeyRule& r) {
   u.S();
 }
 
+// The per-motion updates of the motions without a key rule, one function per
+// update, and the table of the motions that take each (motions no row names
+// get no turn and no root step).
+void update_4(UpdateRule& u) { u.S(); }
+void update_7(UpdateRule& u) {
+  if (!u.upK()) u.p->turn_step = turn_step_for_motion(u.p, u.id == 7 ? 25 : 20);
+  u.W();
+  u.S();
+}
+void update_238(UpdateRule& u) {
+  u.W();
+  u.S();
+}
+void update_9(UpdateRule& u) {
+  if (u.F <= 30) u.p->facing = a16(u.mp->mirror ? u.p->facing - 600 : u.p->facing + 600);
+  u.p->contact_kind = 3;
+  u.S();
+  if (u.Mf()) {
+    set_motion(u.mp, 645, 0);
+    u.p->action_state = 17;
+    u.p->sub_state = 35;
+  }
+}
+void update_10(UpdateRule& u) {
+  if (u.Mf()) return;
+  if (u.F <= 16) {
+    u.W();
+  } else if (u.F <= 35) {
+    u.p->turn_step = 455;
+    u.t(true);
+  }
+  u.S();
+}
+void update_12(UpdateRule& u) {
+  if (u.F < 16) u.W();
+  else u.T(90, true);
+  u.S();
+}
+void update_14(UpdateRule& u) {
+  if (u.upK()) {
+    u.W();
+    return;
+  }
+  if (u.F <= 30) {
+    u.p->turn_step = 546;
+    u.t(true);
+  }
+  u.S();
+}
+void update_119(UpdateRule& u) { if (u.F > u.W1) u.S(); }
+void update_157(UpdateRule& u) {
+  if (u.F > u.W1) u.S();
+  else u.p->speed = u.p->speed * 98 / 100;
+}
+void update_172(UpdateRule& u) {
+  if (u.id == 925 && u.Mf()) return;
+  u.T(90, false);
+  u.S();
+}
+void update_175(UpdateRule& u) {
+  u.T(50, false);
+  u.S();
+}
+void update_179(UpdateRule& u) {
+  u.W();
+  if (!u.upK()) u.S();
+}
+void update_98(UpdateRule& u) {
+  if (u.Mf()) return;
+  u.W();
+  if (!u.upK()) u.S();
+}
+void update_99(UpdateRule& u) {
+  u.W();
+  if (u.F > 16) u.S();
+}
+void update_249(UpdateRule& u) {
+  if (u.Mf()) return;
+  u.W();
+  if (u.F > 16) u.S();
+}
+void update_205(UpdateRule& u) {
+  if (u.Mf()) {
+    play_next_motion_blended(u.mp);
+    u.p->action_state = 17;
+    u.p->sub_state = 35;
+    return;
+  }
+  u.p->turn_step = turn_step_for_motion(u.p, 90);
+  u.t(true);
+  u.p->speed = u.p->speed * (u.F >= 20 ? 90 : 95) / 100;
+}
+void update_267(UpdateRule& u) {
+  u.T(35, true);
+  u.S();
+}
+void update_268(UpdateRule& u) {
+  u.T(30, true);
+  u.S();
+}
+void update_358(UpdateRule& u) {
+  u.t(true);
+  u.S();
+}
+void update_654(UpdateRule& u) {
+  u.t(false);
+  u.S();
+}
+void update_380(UpdateRule& u) {
+  u.T(90, true);
+  u.S();
+}
+void update_377(UpdateRule& u) {
+  u.T(20, false);
+  u.S();
+}
+void update_391(UpdateRule& u) {
+  u.T(45, true);
+  u.S();
+}
+void update_388(UpdateRule& u) {
+  if (u.Mf()) return;
+  u.S();
+}
+void update_479(UpdateRule& u) {
+  u.T(135, false);
+  u.S();
+}
+void update_506(UpdateRule& u) {
+  u.T(45, false);
+  u.S();
+}
+void update_667(UpdateRule& u) {
+  u.T(180, false);
+  u.S();
+}
+void update_982(UpdateRule& u) {
+  u.T(10, true);
+  u.S();
+}
+void update_839(UpdateRule& u) {
+  if (u.upK()) u.W();
+  if (u.Mf()) return;
+  u.S();
+}
+void update_843(UpdateRule& u) {
+  u.W();
+  if (u.Mf()) return;
+  u.S();
+}
+void update_457(UpdateRule& u) {
+  u.W();
+  if (u.Mf()) return;
+  if (!u.upK()) u.S();
+}
+void update_674(UpdateRule& u) {
+  if (u.F >= record_window_end_half(motion_record(u.id)))
+    u.p->turn_step = static_cast<std::uint16_t>((u.id == 674 ? 0x6000 : 0x4000) / safe_divisor(motion_length(u.id) - 2));
+  u.t(true);
+  u.S();
+}
+void update_89(UpdateRule& u) {
+  if (angle_distance(u.p->facing, u.p->wanted_angle) < u.p->turn_step) u.p->facing = u.p->wanted_angle;
+  else u.t(true);
+  if (u.F > 10) u.S();
+}
+void update_120(UpdateRule& u) {
+  if (u.id == 121 || u.id == 122) u.TK(45, false);
+  else u.T(u.id == 120 ? 135 : u.id == 574 ? 45 : (u.id == 570 || u.id == 612) ? 180 : 90, false);
+  if (u.F > u.W1) u.S();
+}
+void update_166(UpdateRule& u) {
+  u.TK(90, false);
+  if (u.F > u.W1) u.S();
+  else u.p->speed = u.p->speed * 98 / 100;
+}
+void update_168(UpdateRule& u) {
+  u.p->turn_step = degrees_per_motion_frame(u.id, u.id == 168 ? 50 : 130);
+  u.t(false);
+  u.S();
+}
+void update_202(UpdateRule& u) {
+  if (u.F0()) return;
+  if (u.F <= 16) {
+    u.W();
+    return;
+  }
+  u.T(90, true);
+  u.S();
+}
+void update_231(UpdateRule& u) {
+  rise_to_ball_at_key_frame(u.p);
+  if (u.upK()) {
+    u.W();
+    if (motion_is_moving(u.id)) u.S();
+  } else {
+    u.S();
+  }
+}
+void update_232(UpdateRule& u) {
+  if (!u.upK() && u.F <= 58) {
+    u.p->turn_step = static_cast<std::uint16_t>(16384 / safe_divisor(58 - u.K));
+    u.t(true);
+    u.S();
+  }
+  rise_to_ball_at_key_frame(u.p);
+}
+void update_233(UpdateRule& u) {
+  if (u.F0()) return;
+  if (u.F <= 18) {
+    u.W();
+    return;
+  }
+  u.T(135, true);
+  u.S();
+}
+void update_243(UpdateRule& u) {
+  if (u.Mf()) return;
+  u.W();
+  if (u.F <= 16) {
+    u.W();
+    return;
+  }
+  u.S();
+  u.t(true);
+}
+void update_244(UpdateRule& u) {
+  if (u.F <= 28) u.W();
+  if (motion_at_frame(u.mp, 17)) u.p->wanted_angle = a16(u.mp->mirror ? u.p->facing + 5460 : u.p->facing - 5460);
+  if (u.F > 16) u.S();
+}
+void update_248(UpdateRule& u) {
+  if (u.Mf()) return;
+  if (u.upK()) u.W();
+  else u.T(135, true);
+  u.S();
+}
+void update_250(UpdateRule& u) {
+  if (u.upK()) u.W();
+  if (u.F >= 42 && u.F <= 58) u.p->facing = a16(u.mp->mirror ? u.p->facing - 511 : u.p->facing + 511);
+  u.S();
+}
+void update_251(UpdateRule& u) {
+  if (u.F <= 16) u.W();
+  else u.T(45, true);
+  u.S();
+}
+void update_258(UpdateRule& u) {
+  if (motion_at_frame(u.mp, 17)) {
+    u.p->wanted_angle = a16(u.mp->mirror ? u.p->facing - 8192 : u.p->facing + 8192);
+    u.p->turn_step = turn_step_after_key_frame(u.p, 45);
+  }
+  u.W();
+  if (u.F > 16) u.S();
+}
+void update_260(UpdateRule& u) {
+  finish_motion_and_resume(u.p);
+  if (u.upK()) {
+    u.W();
+    return;
+  }
+  if (u.F <= (u.id == 260 ? 40 : 20)) {
+    u.p->turn_step = u.id == 260 ? 614 : 819;
+    u.t(true);
+  }
+  u.S();
+}
+void update_261(UpdateRule& u) {
+  if (u.F0()) return;
+  if (u.F < u.K) {
+    u.W();
+    if (u.id == 934) u.S();
+    return;
+  }
+  u.T(215, true);
+  u.S();
+}
+void update_305(UpdateRule& u) {
+  if (u.F0()) return;
+  if (u.upK()) {
+    u.W();
+    if (motion_is_moving(u.id)) u.S();
+  } else {
+    u.T(42, false);
+    u.S();
+  }
+  rise_to_ball_at_key_frame(u.p);
+}
+void update_376(UpdateRule& u) {
+  u.T(45, false);
+  if (u.F >= u.W1) u.S();
+}
+void update_386(UpdateRule& u) {
+  u.T(25, false);
+  if (u.Mf()) return;
+  u.S();
+}
+void update_395(UpdateRule& u) {
+  if (u.upK()) {
+    u.Wf();
+    return;
+  }
+  if (u.F >= u.K + 3 && u.mp->rate < g_motion_table.base_rate) u.mp->rate = g_motion_table.base_rate;
+  u.T(98, true);
+  u.S();
+}
+void update_430(UpdateRule& u) {
+  if (u.F > 52) u.p->turn_step = 0;
+  u.t(false);
+  u.S();
+}
+void update_437(UpdateRule& u) {
+  if (u.F <= u.W1) {
+    u.p->turn_step = static_cast<std::uint16_t>(39130 / safe_divisor(u.W1));
+    u.t(false);
+    return;
+  }
+  u.S();
+}
+void update_449(UpdateRule& u) {
+  if (u.upK()) u.W();
+  else u.T(45, false);
+  u.S();
+  finish_motion_and_resume(u.p);
+}
+void update_452(UpdateRule& u) {
+  if (u.Mf()) return;
+  u.W();
+  u.p->contact_kind = 0;
+  if (!u.upK()) u.S();
+}
+void update_496(UpdateRule& u) {
+  u.W();
+  if (motion_at_frame(u.mp, 16)) {
+    u.p->turn_step = turn_step_after_key_frame(u.p, 90);
+    if (g_ball_play.ball_owner == u.p->id) {
+      const int i = E(16);
+      u.p->wanted_angle = angle_to_point(u.p->x, u.p->z, g_ball.prediction.x[i], g_ball.prediction.z[i]);
+    } else {
+      u.t(true);
+    }
+  }
+  u.p->run_base_angle = u.p->facing;
+  if (!u.upK()) u.S();
+}
+void update_563(UpdateRule& u) {
+  if (u.upK()) u.p->facing = toward(u.p->wanted_angle, u.p->facing, 1536);
+  u.S();
+  finish_motion_and_resume(u.p);
+}
+void update_583(UpdateRule& u) {
+  if (u.F0()) return;
+  if (!u.upK()) u.p->turn_step = static_cast<std::uint16_t>(16384 / safe_divisor(motion_length(u.id) - 2));
+  u.t(true);
+  u.S();
+}
+void update_754(UpdateRule& u) {
+  if (u.upK()) {
+    u.p->facing = toward(u.p->wanted_angle, u.p->facing, u.p->turn_step);
+    u.p->move_speed = u.p->speed;
+    return;
+  }
+  approach_move_speed(u.p, record_travel_speed(motion_record(u.id)), 6);
+  u.S();
+}
+void update_755(UpdateRule& u) {
+  if (u.upK()) {
+    u.W();
+    u.p->move_speed = u.p->speed;
+    return;
+  }
+  u.TK(45, false);
+  approach_move_speed(u.p, record_travel_speed(motion_record(u.id)), 6);
+  u.S();
+}
+void update_762(UpdateRule& u) {
+  if (u.upK()) u.p->facing = toward(u.p->wanted_angle, u.p->facing, u.p->turn_step);
+  else u.TK(60, true);
+  u.S();
+}
+void update_793(UpdateRule& u) {
+  if (u.upK()) u.W();
+  else u.S();
+  u.p->run_base_angle = u.p->move_angle;
+}
+void update_835(UpdateRule& u) {
+  if (u.F <= 10) {
+    u.W();
+    return;
+  }
+  if (u.F >= 25) {
+    const int i = E(4);
+    u.p->facing = toward(angle_to_point(u.p->x, u.p->z, g_ball.prediction.x[i], g_ball.prediction.z[i]), u.p->facing,
+                       u.p->turn_step);
+  }
+  u.S();
+}
+void update_870(UpdateRule& u) {
+  u.W();
+  if (u.F > 10) u.p->speed = u.p->speed * 90 / 100;
+}
+void update_872(UpdateRule& u) {
+  if (u.upK()) return;
+  {
+    const int i = E(4);
+    u.p->wanted_angle = angle_to_point(u.p->x, u.p->z, g_ball.prediction.x[i], g_ball.prediction.z[i]);
+  }
+  u.p->turn_step = turn_step_after_key_frame(u.p, 45);
+  u.W();
+  u.S();
+}
+void update_888(UpdateRule& u) {
+  if (u.upK()) {
+    u.W();
+    return;
+  }
+  if (motion_at_frame(u.mp, 20)) {
+    if (g_ball_play.ball_owner == u.p->id) {
+      const int i = E(16);
+      u.p->wanted_angle = angle_to_point(u.p->x, u.p->z, g_ball.prediction.x[i], g_ball.prediction.z[i]);
+      u.p->turn_step = 640;
+    } else {
+      u.p->turn_step = 0;
+    }
+  }
+  if (u.F > 25) u.p->facing = toward(u.p->wanted_angle, u.p->facing, u.p->turn_step);
+  u.S();
+  u.p->run_base_angle = u.p->facing;
+}
+void update_889(UpdateRule& u) {
+  u.W();
+  if (!u.upK()) u.S();
+  if (motion_at_frame(u.mp, 16)) {
+    if (g_ball_play.ball_owner == u.p->id) {
+      const int i = E(16);
+      u.p->wanted_angle = angle_to_point(u.p->x, u.p->z, g_ball.prediction.x[i], g_ball.prediction.z[i]);
+    }
+    u.p->turn_step = 640;
+  }
+  u.p->run_base_angle = u.p->move_angle;
+}
+void update_892(UpdateRule& u) {
+  u.W();
+  if (!u.upK()) u.S();
+  u.p->run_base_angle = u.p->facing;
+}
+void update_706(UpdateRule& u) {
+  u.p->speed = u.p->speed * 9 / 10;
+  if (u.F <= 10) u.p->speed = std::max(u.p->speed, 3072);
+  else if (u.F <= 23) u.p->speed = std::max(u.p->speed, 1792);
+}
+
+using UpdateRuleFn = void (*)(UpdateRule&);
+void no_update(UpdateRule&) {}
+constexpr int kUpdateRuleMotions = 984;
+constexpr motion_ids::Row<UpdateRuleFn> kUpdateRuleRows[] = {
+    {update_4, "4 5 36 44 72 126-128 264 265 359 368 389 390 392 425-429 543-547 557 559-561 568 605 707 709 790 "
+     "871 920 923"},
+    {update_7, "7 8"},
+    {update_238, "238 239 240 246 587"},
+    {update_9, "9"},
+    {update_10, "10"},
+    {update_12, "12 550"},
+    {update_14, "14"},
+    {update_119, "119 123 124 125 133-135 136 138 139 141 142 144 149 151 152 573"},
+    {update_157, "157 160 161 167 170 171 176"},
+    {update_172, "172 178 572 919 925"},
+    {update_175, "175"},
+    {update_179, "179-181 461 577 578 842 844 868"},
+    {update_98, "98 836-838"},
+    {update_99, "99"},
+    {update_249, "249 691"},
+    {update_205, "205"},
+    {update_267, "267"},
+    {update_268, "268 983"},
+    {update_358, "358 653 671 672"},
+    {update_654, "654"},
+    {update_380, "380 393"},
+    {update_377, "377"},
+    {update_391, "391"},
+    {update_388, "388 460 466 467 588-594"},
+    {update_479, "479"},
+    {update_506, "506"},
+    {update_667, "667"},
+    {update_982, "982"},
+    {update_839, "839 845"},
+    {update_843, "843"},
+    {update_457, "457 816-818 861 865 866 877-881 883-886"},
+    {update_674, "674 675"},
+    {update_89, "89"},
+    {update_120, "120 121 122 130 150 570 574 575 612"},
+    {update_166, "166"},
+    {update_168, "168 465"},
+    {update_202, "202 234"},
+    {update_231, "231 586"},
+    {update_232, "232"},
+    {update_233, "233"},
+    {update_243, "243"},
+    {update_244, "244"},
+    {update_248, "248"},
+    {update_250, "250"},
+    {update_251, "251"},
+    {update_258, "258"},
+    {update_260, "260 262"},
+    {update_261, "261 934"},
+    {update_305, "305"},
+    {update_376, "376"},
+    {update_386, "386"},
+    {update_395, "395"},
+    {update_430, "430"},
+    {update_437, "437"},
+    {update_449, "449 777"},
+    {update_452, "452 453 469 471 472 502 511 791 792 803 804 807-810 812-815"},
+    {update_496, "496 497"},
+    {update_563, "563 774"},
+    {update_583, "583"},
+    {update_754, "754 927 928"},
+    {update_755, "755"},
+    {update_762, "762"},
+    {update_793, "793 891"},
+    {update_835, "835 841 858 860 864"},
+    {update_870, "870"},
+    {update_872, "872"},
+    {update_888, "888"},
+    {update_889, "889"},
+    {update_892, "892"},
+    {update_706, "706"},
+};
+constexpr auto kUpdateRuleOfMotion = motion_ids::lookup<kUpdateRuleMotions>(kUpdateRuleRows, UpdateRuleFn{no_update});
+
 }  // namespace
 
 void player_motion_update(MatchPlayer* p) {
@@ -934,431 +1818,7 @@ void player_motion_update(MatchPlayer* p) {
     apply_key_rule(u, rule);
     return;
   }
-  switch (id) {
-    case 4: case 5: case 36: case 44: case 72: case 126 ... 128: case 264: case 265: case 359: case 368: case 389:
-    case 390: case 392: case 425 ... 429: case 543 ... 547: case 557: case 559 ... 561: case 568: case 605: case 707:
-    case 709: case 790: case 871: case 920: case 923:
-      u.S();
-      return;
-    case 7: case 8:
-      if (!u.upK()) p->turn_step = turn_step_for_motion(p, id == 7 ? 25 : 20);
-      u.W();
-      u.S();
-      return;
-    case 238: case 239: case 240: case 246: case 587:
-      u.W();
-      u.S();
-      return;
-    case 9:
-      if (u.F <= 30) p->facing = a16(mp->mirror ? p->facing - 600 : p->facing + 600);
-      p->contact_kind = 3;
-      u.S();
-      if (u.Mf()) {
-        set_motion(mp, 645, 0);
-        p->action_state = 17;
-        p->sub_state = 35;
-      }
-      return;
-    case 10:
-      if (u.Mf()) return;
-      if (u.F <= 16) {
-        u.W();
-      } else if (u.F <= 35) {
-        p->turn_step = 455;
-        u.t(true);
-      }
-      u.S();
-      return;
-    case 12: case 550:
-      if (u.F < 16) u.W();
-      else u.T(90, true);
-      u.S();
-      return;
-    case 14:
-      if (u.upK()) {
-        u.W();
-        return;
-      }
-      if (u.F <= 30) {
-        p->turn_step = 546;
-        u.t(true);
-      }
-      u.S();
-      return;
-    case 119: case 123: case 124: case 133 ... 135: case 138: case 141: case 142: case 144: case 149: case 151:
-    case 152: case 573: case 125: case 136: case 139:
-      if (u.F > u.W1) u.S();
-      return;
-    case 157: case 160: case 161: case 167: case 170: case 171: case 176:
-      if (u.F > u.W1) u.S();
-      else p->speed = p->speed * 98 / 100;
-      return;
-    case 172: case 178: case 572: case 919: case 925:
-      if (id == 925 && u.Mf()) return;
-      u.T(90, false);
-      u.S();
-      return;
-    case 175: u.T(50, false); u.S(); return;
-    case 179 ... 181: case 461: case 577: case 578: case 842: case 844: case 868:
-      u.W();
-      if (!u.upK()) u.S();
-      return;
-    case 98: case 836 ... 838:
-      if (u.Mf()) return;
-      u.W();
-      if (!u.upK()) u.S();
-      return;
-    case 99:
-      u.W();
-      if (u.F > 16) u.S();
-      return;
-    case 249: case 691:
-      if (u.Mf()) return;
-      u.W();
-      if (u.F > 16) u.S();
-      return;
-    case 205:
-      if (u.Mf()) {
-        play_next_motion_blended(mp);
-        p->action_state = 17;
-        p->sub_state = 35;
-        return;
-      }
-      p->turn_step = turn_step_for_motion(p, 90);
-      u.t(true);
-      p->speed = p->speed * (u.F >= 20 ? 90 : 95) / 100;
-      return;
-    case 267: u.T(35, true); u.S(); return;
-    case 268: case 983: u.T(30, true); u.S(); return;
-    case 358: case 653: case 671: case 672: u.t(true); u.S(); return;
-    case 654: u.t(false); u.S(); return;
-    case 380: case 393: u.T(90, true); u.S(); return;
-    case 377: u.T(20, false); u.S(); return;
-    case 391: u.T(45, true); u.S(); return;
-    case 388: case 460: case 466: case 467: case 588 ... 594:
-      if (u.Mf()) return;
-      u.S();
-      return;
-    case 479: u.T(135, false); u.S(); return;
-    case 506: u.T(45, false); u.S(); return;
-    case 667: u.T(180, false); u.S(); return;
-    case 982: u.T(10, true); u.S(); return;
-    case 839: case 845:
-      if (u.upK()) u.W();
-      if (u.Mf()) return;
-      u.S();
-      return;
-    case 843:
-      u.W();
-      if (u.Mf()) return;
-      u.S();
-      return;
-    case 457: case 816 ... 818: case 861: case 865: case 866: case 877 ... 881: case 883 ... 886:
-      u.W();
-      if (u.Mf()) return;
-      if (!u.upK()) u.S();
-      return;
-    case 674: case 675:
-      if (u.F >= record_window_end_half(motion_record(id)))
-        p->turn_step = static_cast<std::uint16_t>((id == 674 ? 0x6000 : 0x4000) / safe_divisor(motion_length(id) - 2));
-      u.t(true);
-      u.S();
-      return;
-    case 89:
-      if (angle_distance(p->facing, p->wanted_angle) < p->turn_step) p->facing = p->wanted_angle;
-      else u.t(true);
-      if (u.F > 10) u.S();
-      return;
-    case 120: case 121: case 122: case 130: case 150: case 570: case 574: case 575: case 612:
-      if (id == 121 || id == 122) u.TK(45, false);
-      else u.T(id == 120 ? 135 : id == 574 ? 45 : (id == 570 || id == 612) ? 180 : 90, false);
-      if (u.F > u.W1) u.S();
-      return;
-    case 166:
-      u.TK(90, false);
-      if (u.F > u.W1) u.S();
-      else p->speed = p->speed * 98 / 100;
-      return;
-    case 168: case 465:
-      p->turn_step = degrees_per_motion_frame(id, id == 168 ? 50 : 130);
-      u.t(false);
-      u.S();
-      return;
-    case 202: case 234:
-      if (u.F0()) return;
-      if (u.F <= 16) {
-        u.W();
-        return;
-      }
-      u.T(90, true);
-      u.S();
-      return;
-    case 231: case 586:
-      rise_to_ball_at_key_frame(p);
-      if (u.upK()) {
-        u.W();
-        if (motion_is_moving(id)) u.S();
-      } else {
-        u.S();
-      }
-      return;
-    case 232:
-      if (!u.upK() && u.F <= 58) {
-        p->turn_step = static_cast<std::uint16_t>(16384 / safe_divisor(58 - u.K));
-        u.t(true);
-        u.S();
-      }
-      rise_to_ball_at_key_frame(p);
-      return;
-    case 233:
-      if (u.F0()) return;
-      if (u.F <= 18) {
-        u.W();
-        return;
-      }
-      u.T(135, true);
-      u.S();
-      return;
-    case 243:
-      if (u.Mf()) return;
-      u.W();
-      if (u.F <= 16) {
-        u.W();
-        return;
-      }
-      u.S();
-      u.t(true);
-      return;
-    case 244:
-      if (u.F <= 28) u.W();
-      if (motion_at_frame(mp, 17)) p->wanted_angle = a16(mp->mirror ? p->facing + 5460 : p->facing - 5460);
-      if (u.F > 16) u.S();
-      return;
-    case 248:
-      if (u.Mf()) return;
-      if (u.upK()) u.W();
-      else u.T(135, true);
-      u.S();
-      return;
-    case 250:
-      if (u.upK()) u.W();
-      if (u.F >= 42 && u.F <= 58) p->facing = a16(mp->mirror ? p->facing - 511 : p->facing + 511);
-      u.S();
-      return;
-    case 251:
-      if (u.F <= 16) u.W();
-      else u.T(45, true);
-      u.S();
-      return;
-    case 258:
-      if (motion_at_frame(mp, 17)) {
-        p->wanted_angle = a16(mp->mirror ? p->facing - 8192 : p->facing + 8192);
-        p->turn_step = turn_step_after_key_frame(p, 45);
-      }
-      u.W();
-      if (u.F > 16) u.S();
-      return;
-    case 260: case 262:
-      finish_motion_and_resume(p);
-      if (u.upK()) {
-        u.W();
-        return;
-      }
-      if (u.F <= (id == 260 ? 40 : 20)) {
-        p->turn_step = id == 260 ? 614 : 819;
-        u.t(true);
-      }
-      u.S();
-      return;
-    case 261: case 934:
-      if (u.F0()) return;
-      if (u.F < u.K) {
-        u.W();
-        if (id == 934) u.S();
-        return;
-      }
-      u.T(215, true);
-      u.S();
-      return;
-    case 305:
-      if (u.F0()) return;
-      if (u.upK()) {
-        u.W();
-        if (motion_is_moving(id)) u.S();
-      } else {
-        u.T(42, false);
-        u.S();
-      }
-      rise_to_ball_at_key_frame(p);
-      return;
-    case 376:
-      u.T(45, false);
-      if (u.F >= u.W1) u.S();
-      return;
-    case 386:
-      u.T(25, false);
-      if (u.Mf()) return;
-      u.S();
-      return;
-    case 395:
-      if (u.upK()) {
-        u.Wf();
-        return;
-      }
-      if (u.F >= u.K + 3 && mp->rate < g_motion_table.base_rate) mp->rate = g_motion_table.base_rate;
-      u.T(98, true);
-      u.S();
-      return;
-    case 430:
-      if (u.F > 52) p->turn_step = 0;
-      u.t(false);
-      u.S();
-      return;
-    case 437:
-      if (u.F <= u.W1) {
-        p->turn_step = static_cast<std::uint16_t>(39130 / safe_divisor(u.W1));
-        u.t(false);
-        return;
-      }
-      u.S();
-      return;
-    case 449: case 777:
-      if (u.upK()) u.W();
-      else u.T(45, false);
-      u.S();
-      finish_motion_and_resume(p);
-      return;
-    case 452: case 453: case 469: case 471: case 472: case 502: case 511: case 791: case 792: case 803: case 804:
-    case 807 ... 810: case 812 ... 815:
-      if (u.Mf()) return;
-      u.W();
-      p->contact_kind = 0;
-      if (!u.upK()) u.S();
-      return;
-    case 496: case 497:
-      u.W();
-      if (motion_at_frame(mp, 16)) {
-        p->turn_step = turn_step_after_key_frame(p, 90);
-        if (g_ball_play.ball_owner == p->id) {
-          const int i = E(16);
-          p->wanted_angle = angle_to_point(p->x, p->z, g_ball.prediction.x[i], g_ball.prediction.z[i]);
-        } else {
-          u.t(true);
-        }
-      }
-      p->run_base_angle = p->facing;
-      if (!u.upK()) u.S();
-      return;
-    case 563: case 774:
-      if (u.upK()) p->facing = toward(p->wanted_angle, p->facing, 1536);
-      u.S();
-      finish_motion_and_resume(p);
-      return;
-    case 583:
-      if (u.F0()) return;
-      if (!u.upK()) p->turn_step = static_cast<std::uint16_t>(16384 / safe_divisor(motion_length(id) - 2));
-      u.t(true);
-      u.S();
-      return;
-    case 754: case 927: case 928:
-      if (u.upK()) {
-        p->facing = toward(p->wanted_angle, p->facing, p->turn_step);
-        p->move_speed = p->speed;
-        return;
-      }
-      approach_move_speed(p, record_travel_speed(motion_record(id)), 6);
-      u.S();
-      return;
-    case 755:
-      if (u.upK()) {
-        u.W();
-        p->move_speed = p->speed;
-        return;
-      }
-      u.TK(45, false);
-      approach_move_speed(p, record_travel_speed(motion_record(id)), 6);
-      u.S();
-      return;
-    case 762:
-      if (u.upK()) p->facing = toward(p->wanted_angle, p->facing, p->turn_step);
-      else u.TK(60, true);
-      u.S();
-      return;
-    case 793: case 891:
-      if (u.upK()) u.W();
-      else u.S();
-      p->run_base_angle = p->move_angle;
-      return;
-    case 835: case 841: case 858: case 860: case 864:
-      if (u.F <= 10) {
-        u.W();
-        return;
-      }
-      if (u.F >= 25) {
-        const int i = E(4);
-        p->facing = toward(angle_to_point(p->x, p->z, g_ball.prediction.x[i], g_ball.prediction.z[i]), p->facing,
-                           p->turn_step);
-      }
-      u.S();
-      return;
-    case 870:
-      u.W();
-      if (u.F > 10) p->speed = p->speed * 90 / 100;
-      return;
-    case 872:
-      if (u.upK()) return;
-      {
-        const int i = E(4);
-        p->wanted_angle = angle_to_point(p->x, p->z, g_ball.prediction.x[i], g_ball.prediction.z[i]);
-      }
-      p->turn_step = turn_step_after_key_frame(p, 45);
-      u.W();
-      u.S();
-      return;
-    case 888:
-      if (u.upK()) {
-        u.W();
-        return;
-      }
-      if (motion_at_frame(mp, 20)) {
-        if (g_ball_play.ball_owner == p->id) {
-          const int i = E(16);
-          p->wanted_angle = angle_to_point(p->x, p->z, g_ball.prediction.x[i], g_ball.prediction.z[i]);
-          p->turn_step = 640;
-        } else {
-          p->turn_step = 0;
-        }
-      }
-      if (u.F > 25) p->facing = toward(p->wanted_angle, p->facing, p->turn_step);
-      u.S();
-      p->run_base_angle = p->facing;
-      return;
-    case 889:
-      u.W();
-      if (!u.upK()) u.S();
-      if (motion_at_frame(mp, 16)) {
-        if (g_ball_play.ball_owner == p->id) {
-          const int i = E(16);
-          p->wanted_angle = angle_to_point(p->x, p->z, g_ball.prediction.x[i], g_ball.prediction.z[i]);
-        }
-        p->turn_step = 640;
-      }
-      p->run_base_angle = p->move_angle;
-      return;
-    case 892:
-      u.W();
-      if (!u.upK()) u.S();
-      p->run_base_angle = p->facing;
-      return;
-    case 706:
-      p->speed = p->speed * 9 / 10;
-      if (u.F <= 10) p->speed = std::max(p->speed, 3072);
-      else if (u.F <= 23) p->speed = std::max(p->speed, 1792);
-      return;
-    default:
-      // Motions without a rule of their own get no turn and no root step.
-      return;
-  }
+  if (id < kUpdateRuleMotions) kUpdateRuleOfMotion[id](u);
 }
 
 void composite_motion_step(MatchPlayer* p) {

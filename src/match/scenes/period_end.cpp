@@ -18,10 +18,6 @@ constexpr std::uint8_t kStepHandOver = 2;
 constexpr std::uint8_t kSceneEvaluate = 0;
 constexpr std::uint8_t kSceneRuns = 2;
 constexpr std::uint8_t kSceneClosing = 5;
-constexpr int kEndWhistleCue = 6;
-constexpr int kEndCrowdCue = 14;
-// The highlight music stops at a change of period.
-constexpr int kHighlightMusicStop = 18;
 constexpr int kEndFadeStep = 16;
 // The scene may be skipped once it has run this many seconds.
 constexpr int kSkipAfterSeconds = 3;
@@ -85,9 +81,10 @@ void situation_10_update() {
       e.end_code = end_of_period_code();
       e.end_substep = 0;
       g_restart_wait.situation_frames = 0;
-      match_output().referee_cue(kEndWhistleCue);
-      match_output().match_sound_cue(kEndCrowdCue);
-      match_output().match_sound_cue(kHighlightMusicStop);
+      match_output().referee_cue(kRefereeCuePeriodEnd);
+      match_output().match_sound_cue(kMatchCueArmPeriodEnd);
+      // The highlight music stops at a change of period.
+      match_output().match_sound_cue(kMatchCueHighlightStop);
       set_game_state(2, kStepScene);
       [[fallthrough]];
     case kStepScene:

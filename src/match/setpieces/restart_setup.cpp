@@ -56,7 +56,6 @@ constexpr std::uint8_t kStateWall = 53;
 constexpr std::uint8_t kStateKeeperReleased = 130;
 constexpr std::uint8_t kStatePadRun = 1;
 constexpr std::uint8_t kSubStatePadRelease = 48;
-constexpr int kNetAndSoundCue = 13;
 constexpr std::int32_t kDrillPhaseSeconds = 16;
 // An injury stops play between 45 and 135 seconds after it happened; a
 // side down to 7 players plays on with a badly injured one.
@@ -263,7 +262,7 @@ int restart_wait_ready() {
   for (MatchPlayer& p : g_match_players.slots)
     if (motion_player_of(p)) motion_player_of(p)->model_visible = 1;
   request_net_reset();
-  match_output().match_sound_cue(kNetAndSoundCue);
+  match_output().match_sound_cue(kMatchCueArmRestart);
   reset_parked_players();
   for (int i = 1; i <= 22; ++i) g_match_players.slots[i].restart_ready = 2;
   RestartWaitState& w = g_restart_wait;

@@ -46,10 +46,6 @@ constexpr std::uint8_t kJobGoalKick = 4;
 constexpr std::uint8_t kJobPenalty = 6;
 
 constexpr int kFadeSpeed = 16;
-constexpr int kStoppageWhistle = 2;
-// The offside free kick's whistle.
-constexpr int kOffsideWhistle = 4;
-constexpr int kKickSoundCue = 2;
 // The taker stands this far behind the ball.
 constexpr float kTakerBehindBall = 96.0f;
 // A receiver nearer than this is passed over for the next one.
@@ -155,7 +151,7 @@ void set_up(std::uint8_t situation, const RestartKindRow& row) {
     if (id == f.restart_taker || !player_is_active(&p)) continue;
     restart_place(situation, &p);
   }
-  match_output().referee_cue(situation == kSituationOffside ? kOffsideWhistle : kStoppageWhistle);
+  match_output().referee_cue(situation == kSituationOffside ? kRefereeCueOffside : kRefereeCueRestart);
 }
 
 bool pause_over() {
@@ -233,7 +229,7 @@ void take(std::uint8_t situation, MatchPlayer& t) {
   post_pass_event(&t, to, kPassEventKind, 0);
   set_ball_contact_part(&t);
   set_ball_state(thrown ? kBallStateThrown : (situation == kSituationGoalKick ? kBallStateGoalKick : kBallStatePass));
-  match_output().match_sound_cue(kKickSoundCue);
+  match_output().match_sound_cue(kMatchCueKick);
   begin_restart();
 }
 }  // namespace

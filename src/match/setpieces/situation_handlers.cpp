@@ -42,9 +42,6 @@ constexpr std::int32_t kKickOffKickPower = 5120;
 constexpr std::int32_t kTakeBits = 0xF000;
 constexpr std::int32_t kShortPassPress = 0x4000;
 constexpr std::uint8_t kBallStateKickOff = 12;
-constexpr int kKickSoundCue = 3;
-constexpr int kWhistleCue = 0;
-constexpr int kCrowdCueReset = 12;
 constexpr float kTakerX = -70.2232f, kTakerZ = 64.0f;
 constexpr float kPartnerZ = -311.75f;
 // The keepers stand this far from the centre line, the others outside a
@@ -184,8 +181,8 @@ void whistle_and_go() {
   restart_camera();
   clear_rule_event();
   if (!(g_match_settings.play_mode == kPlayModeDrills && g_match_settings.drill_kind == 1)) {
-    match_output().referee_cue(kWhistleCue);
-    match_output().match_sound_cue(kCrowdCueReset);
+    match_output().referee_cue(kRefereeCueKickOff);
+    match_output().match_sound_cue(kMatchCueCrowdReset);
   }
   match_output().hud_show(match_run_kind() != 4 ? 1 : 0);
 }
@@ -210,7 +207,7 @@ void kick_off_taker_step() {
   set_ball_contact_part(&t);
   set_ball_state(kBallStateKickOff);
   if (is_player_id(g_match_flow.restart_second)) update_controlled_players(&player_by_id(g_match_flow.restart_second), 1);
-  match_output().match_sound_cue(kKickSoundCue);
+  match_output().match_sound_cue(kMatchCueSetPieceKick);
   record_minutes_by_position();
   begin_restart();
 }

@@ -23,6 +23,7 @@
 #include "character_draw_test.h"
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
+#include "match/motion/bone_query.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "core/memory_area.h"
@@ -236,48 +237,34 @@ TEST_F(PosedFigureTest, DrawnBoneQueriesOnThePosedFigure) {
   } cases[] = {{0, 16, 0, -435, 0}, {0xc000, 17, -70, -260, 0}, {0, 17, 0, -260, 70}};
   for (const Case& c : cases) {
     p->facing = c.facing;
-    compute_drawn_bone_world_position(p, c.bone);
-    EXPECT_NEAR(g_bone_world_position.x, p->x + c.dx, 1e-2f) << c.bone << " " << c.facing;
-    EXPECT_NEAR(g_bone_world_position.y, p->y + c.dy, 1e-2f);
-    EXPECT_NEAR(g_bone_world_position.z, p->z + c.dz, 1e-2f);
+    const BoneWorldPosition b = drawn_bone_world_position(p, c.bone);
+    EXPECT_NEAR(b.x, p->x + c.dx, 1e-2f) << c.bone << " " << c.facing;
+    EXPECT_NEAR(b.y, p->y + c.dy, 1e-2f);
+    EXPECT_NEAR(b.z, p->z + c.dz, 1e-2f);
   }
   // While a replay is shown the facing is not used.
   g_match_players.state.replay_playback = 1;
-  compute_drawn_bone_world_position(p, 17);
-  EXPECT_NEAR(g_bone_world_position.z, p->z + 70, 1e-2f);
+  EXPECT_NEAR(drawn_bone_world_position(p, 17).z, p->z + 70, 1e-2f);
   g_match_players.state.replay_playback = 0;
-
-  // The cameras' form answers the same point and leaves the match's last
-  // bone query as it was.
   p->facing = 0;
-  g_bone_world_position = BoneWorldPosition{1, 2, 3};
-  const BoneWorldPosition drawn = drawn_bone_world_position(p, 16);
-  EXPECT_NEAR(drawn.y, p->y - 435, 1e-2f);
-  EXPECT_EQ(g_bone_world_position.x, 1.0f);
-  EXPECT_EQ(g_bone_world_position.y, 2.0f);
-  EXPECT_EQ(g_bone_world_position.z, 3.0f);
 
   // Past the drawn part's nodes (a 12-node part draws: 16 and up) the node
   // set's matrix with its bone scale is taken.
   m->instance->drawn_part = 3;
   m->bone_scales[16][3] = 2.0f;
-  compute_drawn_bone_world_position(p, 16);
-  EXPECT_NEAR(g_bone_world_position.y, p->y - 870, 1e-2f);
-  const BoneWorldPosition before = g_bone_world_position;
-  compute_drawn_bone_world_position(p, 19);  // no such bone: left alone
-  EXPECT_EQ(g_bone_world_position.y, before.y);
-
-  // A model not built answers nothing.
+  EXPECT_NEAR(drawn_bone_world_position(p, 16).y, p->y - 870, 1e-2f);
+  // No such bone, or a model not built: where the figure stands.
+  const BoneWorldPosition standing{p->x, p->y, p->z};
+  EXPECT_EQ(drawn_bone_world_position(p, 19), standing);
   charmodel_destroy(m);
-  g_bone_world_position = BoneWorldPosition{1, 2, 3};
-  compute_drawn_bone_world_position(p, 16);
-  EXPECT_EQ(g_bone_world_position.y, 2.0f);
+  EXPECT_EQ(drawn_bone_world_position(p, 16), standing);
 }
 
-// The match's bone queries read a pose of the figure's own motion state, not
-// the drawn one: drawing it or not, at any level of detail, culled, or with
-// the drawn bones moved afterwards (as the head look and the foot placement
-// do), the answers stay the same.
+// The match's bone queries pose the figure's body as the match keeps it from
+// its own motion state, not the drawn pose: drawing it or not, at any level
+// of detail, culled, with the drawn bones moved afterwards (as the head look
+// and the foot placement do) or with no model at all, the answers stay the
+// same.
 TEST_F(PosedFigureTest, MatchBoneQueriesDoNotDependOnDrawing) {
   CharacterModel* m = figure();
   MatchPlayer* p = &g_match_players.slots[kSlot];
@@ -285,13 +272,16 @@ TEST_F(PosedFigureTest, MatchBoneQueriesDoNotDependOnDrawing) {
   auto query = [&] {
     std::vector<float> out;
     for (int bone : {9, 12, 16, 17}) {
-      compute_bone_world_position(p, bone);
-      out.insert(out.end(), {g_bone_world_position.x, g_bone_world_position.y, g_bone_world_position.z});
+      const BoneWorldPosition b = figure_bone_position(*p, bone);
+      out.insert(out.end(), {b.x, b.y, b.z});
     }
-    compute_bone_point_position(p, 16, up);
-    out.insert(out.end(), {g_bone_world_position.x, g_bone_world_position.y, g_bone_world_position.z});
+    const BoneWorldPosition b = figure_bone_point_position(*p, 16, up);
+    out.insert(out.end(), {b.x, b.y, b.z});
     return out;
   };
+  // Before the body is taken every bone is where the figure stands.
+  EXPECT_EQ(figure_bone_position(*p, 16), (BoneWorldPosition{p->x, p->y, p->z}));
+  take_figure_body(kSlot);
   const std::vector<float> undrawn = query();
   // Head (0, -87) and left hand (14, -52) in render units about the figure,
   // a point 160 model units above the head.
@@ -340,14 +330,23 @@ TEST_F(PosedFigureTest, MatchBoneQueriesDoNotDependOnDrawing) {
     int bone;
     float hand_x;  // render units, on the figure's left
   } motions[] = {{60, 0, 1.0f, 17, 42.0f}, {60, 1, 1.0f, 18, -42.0f}, {60, 0, 0.0f, 17, 14.0f}, {0, 0, 1.0f, 17, 14.0f}};
+  std::vector<BoneWorldPosition> posed;
   for (const Motion& c : motions) {
     mp.frame = c.frame;
     mp.mirror = c.mirror;
     mp.blend_progress = c.progress;
     mp.blend_from_motion = kRest;
-    compute_bone_world_position(p, c.bone);
+    posed.push_back(figure_bone_position(*p, c.bone));
     // Facing 0 turns the figure's left (render +x) onto game +z.
-    EXPECT_NEAR(g_bone_world_position.z, p->z + c.hand_x * 5.0f, 1e-2f) << c.frame << " " << int(c.mirror);
+    EXPECT_NEAR(posed.back().z, p->z + c.hand_x * 5.0f, 1e-2f) << c.frame << " " << int(c.mirror);
+  }
+  // Without the model the same motion states give the same answers.
+  charmodel_destroy(m);
+  for (std::size_t i = 0; i < std::size(motions); ++i) {
+    mp.frame = motions[i].frame;
+    mp.mirror = motions[i].mirror;
+    mp.blend_progress = motions[i].progress;
+    EXPECT_EQ(figure_bone_position(*p, motions[i].bone), posed[i]) << i;
   }
   mp = MotionPlayer{};
 }

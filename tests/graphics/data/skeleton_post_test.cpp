@@ -89,17 +89,17 @@ TEST_F(SkeletonPost, FeetAreLeftAloneOutsideTheirCase) {
 TEST_F(SkeletonPost, BoneQueriesAnswerInGameUnits) {
   // A bone 1 right, 2 up, 3 ahead of the model origin (render units), on a
   // figure at (100, 0, 50) facing 0: the model is turned a quarter.
-  set_bone_world_position(at(1, -2, 3), 0x4000, 100.0f, 0.0f, 50.0f);
-  EXPECT_NEAR(g_bone_world_position.x, 115.0f, 1e-3f);
-  EXPECT_NEAR(g_bone_world_position.y, -10.0f, 1e-3f);
-  EXPECT_NEAR(g_bone_world_position.z, 55.0f, 1e-3f);
+  const BoneWorldPosition b = bone_world_point(at(1, -2, 3), 0x4000, 100.0f, 0.0f, 50.0f);
+  EXPECT_NEAR(b.x, 115.0f, 1e-3f);
+  EXPECT_NEAR(b.y, -10.0f, 1e-3f);
+  EXPECT_NEAR(b.z, 55.0f, 1e-3f);
 
   // A point 0.1 game units along a bone's x, on an instance placed at
   // render (2, 0, 0).
   const float offset[3] = {0.1f, 0.0f, 0.0f};
-  set_bone_point_position(at(0, 0, 0), at(2, 0, 0), offset);
-  EXPECT_NEAR(g_bone_world_position.x, (2.0f + 16.0f) * -5.0f, 1e-3f);
-  EXPECT_NEAR(g_bone_world_position.y, 0.0f, 1e-6f);
+  const BoneWorldPosition q = bone_offset_point(at(0, 0, 0), at(2, 0, 0), offset);
+  EXPECT_NEAR(q.x, (2.0f + 16.0f) * -5.0f, 1e-3f);
+  EXPECT_NEAR(q.y, 0.0f, 1e-6f);
 
   EXPECT_EQ(bone_query_part_count(13), 12);
   EXPECT_EQ(bone_query_part_count(8), 7);

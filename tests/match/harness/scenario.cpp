@@ -7,10 +7,13 @@
 #include "frontend/controller_config.h"
 #include "match/actions/shared/player_geometry.h"
 #include "match/ai/tactics/match_officials.h"
+#include "graphics/characters/character_model.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_random.h"
 #include "match/core/match_scores.h"
+#include "match/motion/bone_query.h"
+#include "writers/humanoid_writer.h"
 #include "match/core/referee_records.h"
 #include "match/harness/match_harness.h"
 #include "match/core/match_frame.h"
@@ -132,6 +135,23 @@ void register_catalogue_base_banks() {
     std::memcpy(block, bytes[slot].data(), bytes[slot].size());
     motion_bank_register(slot, block, static_cast<std::uint32_t>(bytes[slot].size()));
   }
+}
+
+void give_humanoid_body(const MatchPlayer& p) {
+  if (p.motion_slot >= kFigureBodies) return;
+  FigureBody& body = g_figure_bodies.figures[p.motion_slot];
+  body = FigureBody{};
+  body.nodes = writers::kHumanoidBones;
+  for (int i = 0; i < writers::kHumanoidBones; ++i) {
+    body.parent[i] = static_cast<std::int8_t>(writers::humanoid_bone_parent(i));
+    body.mirror[i] = kBoneMirrorTable[i];
+    float at[3];
+    writers::humanoid_bone_position(i, at);
+    for (int d = 0; d < 4; ++d) body.rest[i][5 * d] = 1.0f;
+    for (int c = 0; c < 3; ++c) body.rest[i][12 + c] = at[c];
+    for (float& s : body.bone_scales[i]) s = 1.0f;
+  }
+  for (int i = writers::kHumanoidBones; i < kFigureBodyNodes; ++i) body.mirror[i] = 255;
 }
 
 }  // namespace kvtest

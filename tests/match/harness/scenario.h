@@ -42,6 +42,11 @@ void place_ball_held_path(float x, float y, float z, std::uint16_t direction, st
 // Every figure's geometry (ball angle and distances, bearings), as the
 // all-players update leaves it.
 void refresh_player_geometry();
+// Gives a figure the body of the generated humanoid (its skeleton at rest,
+// the player models' mirror partners, neutral bone scales), as the match
+// takes it from a built body model, so that its bones stand where its
+// motion puts them.
+void give_humanoid_body(const MatchPlayer& p);
 
 // n match frames, each with the screen fade drawn after it.
 void run_scenario_frames(int n);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "match/actions/shared/turn_motions.h"
+#include "match/core/ball.h"
+#include "match/core/environment.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"
@@ -188,6 +190,76 @@ TEST_P(MotionStepTest, TurnRatesSpreadOverTheRestOfTheMotion) {
   // Near the end at least two frames remain.
   motion().frame = static_cast<float>(motion_length(107));
   EXPECT_EQ(set_turn_rate_for_motion(p, 0x4000), 0x4000 / 2);
+}
+
+// Every motion id's rule, as the step and the per-motion update apply it,
+// over a grid of figure states (frames about the key frame and window, on the
+// ground and in the air, in and out of a run-up, on the ball or not, dry and
+// wet): the outcomes hashed and pinned per rate, so the rules keep their
+// behaviour whatever shape their code takes.
+std::uint64_t rule_outcomes(MatchPlayer* p, void (*step)(MatchPlayer*)) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::int64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h ^= static_cast<std::uint8_t>(v >> (8 * i));
+      h *= 1099511628211ull;
+    }
+  };
+  MotionPlayer& mp = *motion_player_of(*p);
+  const MatchPlayer figure = *p;
+  const MotionPlayer motion = mp;
+  struct Situation {
+    std::uint16_t action_state, sub_state;
+    bool owner, airborne;
+    std::uint8_t weather;
+  } const situations[] = {{0, 0, false, false, 0},  {26, 2, false, false, 0},  {157, 146, true, true, 0},
+                          {0, 0, true, false, 1}};
+  for (int id = 0; id < kFirstCompositeMotion; ++id) {
+    for (const Situation& c : situations) {
+      for (float frame : {0.0f, 5.0f, 11.0f, 18.0f, 24.0f, 33.0f, 45.0f, 70.0f}) {
+        *p = figure;
+        mp = motion;
+        mp.motion_id = static_cast<std::uint16_t>(id);
+        mp.frame = frame;
+        mp.mirror = frame > 20.0f ? 1 : 0;
+        p->action_state = c.action_state;
+        p->sub_state = c.sub_state;
+        p->run_up_frame = 20;
+        p->y = c.airborne ? -120.0f : 0.0f;
+        p->fatigue = 6;
+        p->move_speed = 5100;
+        p->speed = 3300;
+        p->facing = 0x1200;
+        p->move_angle = 0x3400;
+        p->wanted_angle = 0x9000;
+        p->stored_direction = 0x8800;
+        p->turn_step = 300;
+        p->aim_angle_b = frame > 20.0f ? 40 : 10;
+        g_ball_play.ball_owner = c.owner ? p->id : 0;
+        g_match_environment.weather_kind = c.weather;
+        step(p);
+        for (std::int64_t v : {std::int64_t{p->move_speed}, std::int64_t{p->speed}, std::int64_t{p->move_angle},
+                               std::int64_t{p->facing}, std::int64_t{p->turn_step}, std::int64_t{p->run_base_angle},
+                               std::int64_t{p->action_state}, std::int64_t{p->sub_state}, std::int64_t{mp.motion_id},
+                               std::int64_t{p->wanted_angle}, std::int64_t{p->contact_kind}})
+          mix(v);
+      }
+    }
+  }
+  *p = figure;
+  mp = motion;
+  g_ball_play.ball_owner = 0;
+  g_match_environment.weather_kind = 0;
+  return h;
+}
+
+TEST_P(MotionStepTest, EveryMotionRuleKeepsItsOutcomes) {
+  const std::uint64_t pinned_step[2] = {0x4598f83375cf8514, 0x957b0ee502af0e78};
+  const std::uint64_t pinned_update[2] = {0xeba3613b24a075d9, 0xb45868e98a63a08a};
+  const std::uint64_t step = rule_outcomes(p, player_motion_step);
+  const std::uint64_t update = rule_outcomes(p, player_motion_update);
+  EXPECT_EQ(step, pinned_step[GetParam()]) << std::hex << "0x" << step;
+  EXPECT_EQ(update, pinned_update[GetParam()]) << std::hex << "0x" << update;
 }
 
 }  // namespace

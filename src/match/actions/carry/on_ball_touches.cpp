@@ -16,6 +16,7 @@
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/movement_routines.h"
+#include "match/motion/bone_query.h"
 
 using namespace on_ball_local;
 
@@ -91,8 +92,7 @@ int side_touch_switch(MatchPlayer* p, bool back) {
 // Whether bone n of the opponent O counts against the player's foot:
 // low, no farther than the foot and in its direction.
 bool bone_counts(MatchPlayer* p, MatchPlayer* o, int n, std::uint16_t a, std::uint32_t s) {
-  compute_bone_world_position(o, n);
-  const BoneWorldPosition b = g_bone_world_position;
+  const BoneWorldPosition b = figure_bone_position(*o, n);
   return b.y > -64.0f && dist_sq_int(p->x, p->z, b.x, b.z) <= s &&
          gap(angle_to_point(p->x, p->z, b.x, b.z), a) <= 32;
 }
@@ -126,8 +126,7 @@ int touch_body_contact_check(MatchPlayer* p) {
   MotionPlayer* mp = motion_player_of(*p);
   MatchPlayer* o = player_if_any(g_active_player_pair[(p->side & 1) ^ 1].active);
   if (!mp || !o || o == p) return 0;
-  compute_bone_world_position(p, mp->mirror ? kOtherFootBone : kFootBone);
-  const BoneWorldPosition f = g_bone_world_position;
+  const BoneWorldPosition f = figure_bone_position(*p, mp->mirror ? kOtherFootBone : kFootBone);
   const std::uint16_t a = angle_to_point(p->x, p->z, f.x, f.z);
   const std::uint32_t s = dist_sq_int(p->x, p->z, f.x, f.z);
   if (!motion_player_of(*o) || !motion_active(o)) return 0;

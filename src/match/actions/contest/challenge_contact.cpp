@@ -24,6 +24,7 @@
 #include "match/setpieces/restarts.h"
 #include "match/motion/motion_contact.h"
 #include "match/keeper/keeper_contacts.h"
+#include "match/motion/bone_query.h"
 
 using namespace action_local;
 using namespace meeting_fields;
@@ -523,8 +524,7 @@ void challenge_contact_step(MatchPlayer* c, int kind) {
         MatchPlayer& w = player_by_id(owner);
         challenge_contact_point(c, 0.0f, true);
         const BoneWorldPosition point = g_bone_world_position;
-        compute_bone_world_position(&w, mirror_of(c) ? 12 : 13);
-        const BoneWorldPosition foot = g_bone_world_position;
+        const BoneWorldPosition foot = figure_bone_position(w, mirror_of(c) ? 12 : 13);
         if (gap(w.facing, angle_to_point(foot.x, foot.z, point.x, point.z)) <= 48 &&
             squared_distance(foot.x, foot.z, point.x, point.z) <= 2304) {
           record_contact_partner(&w, c);

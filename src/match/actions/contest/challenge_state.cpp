@@ -31,6 +31,7 @@
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_step.h"
 #include "match/motion/movement_routines.h"
+#include "match/motion/bone_query.h"
 
 using namespace action_local;
 using namespace meeting_fields;
@@ -516,8 +517,7 @@ bool sub_chase_hand_off(MatchPlayer* p, MatchPlayer&) {
   if (frame >= 28.0f && frame - player_motion_rate(p) < 28.0f) {
     MatchPlayer* e = opposing_active_player(p);
     if (!e) return false;
-    compute_bone_world_position(p, mirror_of(p) ? 14 : 15);
-    const BoneWorldPosition hand = g_bone_world_position;
+    const BoneWorldPosition hand = figure_bone_position(*p, mirror_of(p) ? 14 : 15);
     if (gap(angle_to_point(hand.x, hand.z, e->x, e->z), bearing_to(p, *e)) > 31) return false;
     const std::uint32_t q = squared_distance(e->x, e->z, hand.x, hand.z);
     if (q < 9216) return false;
@@ -647,10 +647,8 @@ bool try_turn_after_block(MatchPlayer* p) {
       squared_distance(p->x, p->z, pred_x(st(10)), pred_z(st(10))) > 0x3FFFF)
     return false;
   const int mirror = mirror_of(p);
-  compute_bone_world_position(p, mirror ? 13 : 12);
-  const BoneWorldPosition rear = g_bone_world_position;
-  compute_bone_world_position(p, mirror ? 12 : 13);
-  const BoneWorldPosition front = g_bone_world_position;
+  const BoneWorldPosition rear = figure_bone_position(*p, mirror ? 13 : 12);
+  const BoneWorldPosition front = figure_bone_position(*p, mirror ? 12 : 13);
   const std::uint16_t feet = angle_to_point(rear.x, rear.z, front.x, front.z);
   const std::uint16_t to_ball = angle_to_point(front.x, front.z, pred_x(st(8)), pred_z(st(8)));
   const std::uint32_t dist = angle_distance(feet, to_ball);
@@ -673,8 +671,7 @@ bool try_block_stumble(MatchPlayer* p) {
   if (dist_sq_to_opponent(p, o) >= 0x40000 || gap(p->facing, bearing_to(p, o)) >= 56) return false;
   const int mirror = mirror_of(p);
   if ((static_cast<std::uint16_t>(bearing_to(p, o) - p->facing) <= 0x8000 ? 1 : 0) != mirror) return false;
-  compute_bone_world_position(p, mirror ? 12 : 13);
-  const BoneWorldPosition foot = g_bone_world_position;
+  const BoneWorldPosition foot = figure_bone_position(*p, mirror ? 12 : 13);
   if (gap(angle_to_point(foot.x, foot.z, pred_x(st(10)), pred_z(st(10))), p->facing) > 40) return false;
   if (motion == 750) p->facing = turned(p->facing, mirror ? 5461 : -5461);
   start_motion(p, 358, 4);

@@ -18,6 +18,7 @@
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_step.h"
+#include "match/motion/bone_query.h"
 
 using namespace action_local;
 
@@ -65,8 +66,8 @@ std::int32_t fatigue_cap(const MatchPlayer* p, std::int32_t n) { return n - 12 *
 // A foot of the figure in world units, moved on by its velocity over the
 // frames.
 BodyPoint foot(MatchPlayer* p, int bone, float frames) {
-  compute_bone_world_position(p, bone);
-  return {g_bone_world_position.x + p->vx * frames, 0.0f, g_bone_world_position.z + p->vz * frames};
+  const BoneWorldPosition b = figure_bone_position(*p, bone);
+  return {b.x + p->vx * frames, 0.0f, b.z + p->vz * frames};
 }
 // The leading foot of a tackle is still travelling until twice its key frame.
 bool foot_travelling(const MatchPlayer* p) {
@@ -295,8 +296,8 @@ void choose_contact_reaction(MatchPlayer* p) {
                                                                                  : std::uint16_t{721};
       };
       if (motion_class_of(&q) == kTacklingClass) {
-        compute_bone_world_position(&q, kBodyBone);
-        const std::uint16_t b = angle_to_point(g_bone_world_position.x, g_bone_world_position.z,
+        const BoneWorldPosition body = figure_bone_position(q, kBodyBone);
+        const std::uint16_t b = angle_to_point(body.x, body.z,
                                                static_cast<float>(p->action_param_c),
                                                static_cast<float>(p->action_flags));
         const std::uint32_t d = angle_distance(F, b);

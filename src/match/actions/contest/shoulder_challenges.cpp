@@ -17,6 +17,7 @@
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_step.h"
+#include "match/motion/bone_query.h"
 
 using namespace action_local;
 
@@ -222,10 +223,9 @@ int start_from_run(MatchPlayer* p, MatchPlayer* q, std::uint16_t aim, std::uint3
       // The lean point: q's near shoulder moved 64 units out to his side.
       const bool right = ((to_q - p->facing) & 0xffffu) > 0x8000u;
       const std::uint16_t sideways = a16(static_cast<std::int32_t>(q->facing) + (right ? 0x4000 : -0x4000));
-      g_bone_world_position = {q->x, q->y, q->z};
-      compute_bone_world_position(q, right ? 9 : 10);
-      const float lx = g_bone_world_position.x + static_cast<float>(dir_step_x(sideways, 64));
-      const float lz = g_bone_world_position.z + static_cast<float>(dir_step_z(sideways, 64));
+      const BoneWorldPosition arm = figure_bone_position(*q, right ? 9 : 10);
+      const float lx = arm.x + static_cast<float>(dir_step_x(sideways, 64));
+      const float lz = arm.z + static_cast<float>(dir_step_z(sideways, 64));
       const std::uint16_t to_lean = angle_to_point(p->x, p->z, lx, lz);
       if (!(b > 16 && side_of(to_lean, p->facing) != side_of(to_q, p->facing))) {
         start(p, kLeanIn, 0, 4);

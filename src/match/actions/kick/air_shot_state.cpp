@@ -48,7 +48,7 @@
 #include "match/motion/motion_step.h"
 #include "match/motion/movement_routines.h"
 #include "match/motion/sectors_and_lanes.h"
-#include "sound/sound_commands.h"
+#include "match/core/match_output.h"
 
 using namespace action_local;
 using namespace air_shot_local;
@@ -62,7 +62,6 @@ constexpr std::uint16_t kRecoveryTurn = 128;
 constexpr std::uint8_t kNoKickState = 255;
 constexpr std::uint16_t kNoReturnState = 255;
 constexpr std::uint8_t kShotFlight = 4;
-constexpr int kKickCue = 2;
 constexpr std::uint8_t kShotEvent = 4;
 constexpr std::uint16_t kBallStateShot = 4;
 constexpr std::uint16_t kBallStateClearance = 8;
@@ -191,7 +190,7 @@ void shoot(MatchPlayer* p) {
   set_ball_contact_part(p);
   p->wanted_angle = D;
   g_ball.m.flight_state = kShotFlight;
-  play_match_sound_cue(kKickCue);
+  match_output().match_sound_cue(kMatchCueKick);
   start_shot_reactions(p, 0);
   post_shot_event(p, kShotEvent);
 }

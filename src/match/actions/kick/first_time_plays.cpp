@@ -32,7 +32,7 @@
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_step.h"
 #include "match/keeper/keeper_contacts.h"
-#include "sound/sound_commands.h"
+#include "match/core/match_output.h"
 
 using namespace first_time_local;
 
@@ -53,8 +53,6 @@ constexpr float kBoxHalfWidthZ = kBoxHalfWidth;
 constexpr float kOwnLineX = -13337.0f;
 // The flick: |z| from which the knock gets more power.
 constexpr float kWideZ = 7961.0f;
-// The match sound cue of a first-time kick.
-constexpr int kFirstTimeKickCue = 2;
 constexpr std::uint8_t kShotKind = 19;
 // The flight byte of a struck ball.
 constexpr std::uint8_t kStruck = 4;
@@ -119,7 +117,7 @@ void flick_kick(MatchPlayer* p) {
   g_ball.contact_lock = static_cast<std::uint8_t>(st(8));
   g_loose_ball.frames_since_touch = static_cast<float>(-st(4));
   g_ball_play.out_of_possession[p->team & 1] = 1;
-  play_match_sound_cue(kFirstTimeKickCue);
+  match_output().match_sound_cue(kMatchCueKick);
 }
 
 // The side volley after its key-frame touch (sub-state 3).
@@ -148,7 +146,7 @@ void side_volley_kick(MatchPlayer* p) {
   g_ball.contact_lock = static_cast<std::uint8_t>(st(3));
   g_ball.m.flight_state = kStruck;
   g_loose_ball.frames_since_touch = 0.0f;
-  play_match_sound_cue(kFirstTimeKickCue);
+  match_output().match_sound_cue(kMatchCueKick);
 }
 
 // Sub-state 0: the choice of the play. True when the frame ends at once.
@@ -506,7 +504,7 @@ void strike_or_control(MatchPlayer* p, int kind, const Point& c) {
   }
   g_ball.m.flight_state = kStruck;
   g_ball.contact_lock = static_cast<std::uint8_t>(st(3));
-  play_match_sound_cue(kFirstTimeKickCue);
+  match_output().match_sound_cue(kMatchCueKick);
   g_loose_ball.frames_since_touch = 1.0f;
 }
 

@@ -46,7 +46,7 @@
 #include "match/core/rule_event.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/movement_routines.h"
-#include "sound/sound_commands.h"
+#include "match/core/match_output.h"
 
 using action_local::ball_in_play;
 using action_local::dist_sq_int;
@@ -89,8 +89,6 @@ constexpr std::int32_t kCrossDepth = 10649;
 constexpr float kDeepKickerX = kBoxLineX;
 constexpr std::uint16_t kNoCurlMotion = 775;
 constexpr std::uint16_t kLongKickMotion = 244;
-constexpr int kKickCue = 2;
-constexpr int kCrossCue = 3;
 constexpr std::uint16_t kBallStateShot = 3;
 constexpr std::uint8_t kKickedFlight = 4;
 constexpr std::uint8_t kContactOver = 3;
@@ -183,7 +181,7 @@ Strike lofted_pass(MatchPlayer* k, std::int32_t a, std::uint16_t q, std::uint32_
   g_ball.sim.spin = s.spin;
   s.speed = lob_speed_for_distance(k, q, P, s.lift, -320, 5);
   s.lift = g_player_frame.last_kick_lift;
-  play_match_sound_cue(kKickCue);
+  match_output().match_sound_cue(kMatchCueKick);
   return s;
 }
 
@@ -207,7 +205,7 @@ Strike cross(MatchPlayer* k, std::int32_t a) {
   const std::int32_t least = run_speed(k) * (60 + below(20)) / 100;
   s.speed = search_kick_speed_for_range(k, P, least, s.spin);
   s.lift = std::min(kick_loft_for_distance(k, P, 384), 20);
-  play_match_sound_cue(kCrossCue);
+  match_output().match_sound_cue(kMatchCueSetPieceKick);
   press_count(k) = kKindCross;
   return s;
 }
@@ -242,7 +240,7 @@ Strike shot(MatchPlayer* k, std::int32_t a, std::uint16_t q, std::int32_t H) {
   g_ball.sim.spin = s.spin;
   s.speed = std::max(lob_speed_for_distance(k, q, P, s.lift, H, 0), 0x3000);
   s.lift = g_player_frame.last_kick_lift;
-  play_match_sound_cue(kKickCue);
+  match_output().match_sound_cue(kMatchCueKick);
   return s;
 }
 

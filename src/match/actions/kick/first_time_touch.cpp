@@ -54,7 +54,7 @@
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_step.h"
 #include "match/motion/movement_routines.h"
-#include "sound/sound_commands.h"
+#include "match/core/match_output.h"
 
 using namespace action_local;
 using meeting_fields::ball_contact_mode;
@@ -69,7 +69,6 @@ constexpr float kCentreTargetX = 10649.0f;
 constexpr std::uint32_t kMeetAnywhereSq = 181306224;  // 13465 squared less one
 constexpr std::uint16_t kApproachMeeting = 8;
 constexpr std::uint8_t kShotFlight = 4;
-constexpr int kKickCue = 2;
 constexpr std::uint16_t kBallStatePass = 2;
 
 std::int32_t& touch_speed(MatchPlayer* p) { return p->action_param_a; }
@@ -139,7 +138,7 @@ void touch_into_aim(MatchPlayer* p) {
   set_ball_state(kBallStatePass);
   flag_markers_of(p->receiver);
   g_ball.m.flight_state = kShotFlight;
-  play_match_sound_cue(kKickCue);
+  match_output().match_sound_cue(kMatchCueKick);
   hold_ball_landing_point();
   g_loose_ball.frames_since_touch = 0.0f;
   track_defender_step(p, 1, 1, static_cast<float>(g_ball_play.landing_point_x), static_cast<float>(g_ball_play.landing_point_z));

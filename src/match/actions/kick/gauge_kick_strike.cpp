@@ -33,7 +33,7 @@
 #include "match/motion/movement_routines.h"
 #include "match/setpieces/shot_curl.h"
 #include "graphics/data/skeleton_post.h"
-#include "sound/sound_commands.h"
+#include "match/core/match_output.h"
 
 using namespace gauge_kick_fields;
 using meeting_fields::power_gauge;
@@ -62,7 +62,6 @@ constexpr std::int32_t kGaugeFull = 128;
 constexpr std::int32_t kReachPerStep = 816;
 constexpr std::int32_t kLeastLaunch = 8192;
 constexpr std::int32_t kMostLaunch = 0xB000;
-constexpr int kKickCue = 2;
 constexpr std::uint16_t kBallStateBouncing = 11;
 // Nothing in the match writes the player's kick-speed word yet: it reads as
 // the speed of a full-strength kick.
@@ -455,7 +454,7 @@ void launch(Strike& s, std::uint16_t ball_state_at_start) {
   MatchPlayer* p = s.p;
   // 1, 2.
   g_ball.m.y = pred_y(0);
-  play_match_sound_cue(kKickCue);
+  match_output().match_sound_cue(kMatchCueKick);
   action_kind(p) = kActionKindKicked;
   const std::int32_t S = min_kick_speed_for_motion(p, s.l);
   // 3. The aim allows for the curl.

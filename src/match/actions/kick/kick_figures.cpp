@@ -27,6 +27,7 @@
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/movement_routines.h"
+#include "match/motion/bone_query.h"
 
 using namespace action_local;
 using meeting_fields::mirror_of;
@@ -388,8 +389,7 @@ bool reach_ball_from_ground(MatchPlayer* p) {
   const auto side_dir = static_cast<std::uint16_t>(mirror ? p->facing + 0x2000 : p->facing - 0x2000);
   if ((v > 1024 && gap(angle_to_point(cx, cz, bx, bz), side_dir) >= 64) || v > pace_limit(p, 4864)) return false;
   for (int bone : {16, 18, 17}) {
-    compute_bone_world_position(p, bone);
-    if (g_bone_world_position.y < kBoneTop) return false;
+    if (figure_bone_position(*p, bone).y < kBoneTop) return false;
   }
   p->facing = h;
   g_ball_play.ball_owner = p->id;

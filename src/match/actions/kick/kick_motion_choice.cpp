@@ -18,6 +18,7 @@
 #include "match/actions/receive/meeting_fields.h"
 #include "match/actions/receive/meeting_rules.h"
 #include "match/motion/motion_contact.h"
+#include "match/motion/bone_query.h"
 
 using namespace action_local;
 
@@ -208,8 +209,7 @@ std::uint16_t clamp_aim_to_motion(const MatchPlayer* p, std::uint16_t aim) {
 
 std::uint16_t aim_toward_ball_from_body(MatchPlayer* p, std::uint16_t aim) {
   if (dist_sq_int(g_bone_world_position.x, g_bone_world_position.z, g_ball.m.x, g_ball.m.z) <= kNearBallSq) return aim;
-  compute_bone_world_position(p, kBodyBone);
-  const std::uint16_t to_ball =
-      angle_to_point(g_bone_world_position.x, g_bone_world_position.z, g_ball.m.x, g_ball.m.z);
+  const BoneWorldPosition body = figure_bone_position(*p, kBodyBone);
+  const std::uint16_t to_ball = angle_to_point(body.x, body.z, g_ball.m.x, g_ball.m.z);
   return static_cast<std::uint16_t>(turn_angle_toward(aim, to_ball, kBodyAimTurn));
 }

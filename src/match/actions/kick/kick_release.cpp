@@ -49,7 +49,7 @@
 #include "match/motion/movement_routines.h"
 #include "match/setpieces/set_piece_resume.h"
 #include "graphics/data/skeleton_post.h"
-#include "sound/sound_commands.h"
+#include "match/core/match_output.h"
 
 using namespace action_local;
 using meeting_fields::mirror_of;
@@ -73,7 +73,6 @@ constexpr std::int32_t kNoReceiverKind = 6;
 constexpr std::int32_t kLiftToVertical = 188;
 constexpr float kSlowRate = 0.8f;
 constexpr std::uint8_t kKickedFlight = 4;
-constexpr int kKickCue = 3;
 constexpr std::uint8_t kAfterKick = 3;
 constexpr std::uint8_t kChaseState = 27;
 constexpr std::uint16_t kChaseSub = 64;
@@ -620,7 +619,7 @@ void launch(Release& r) {
   post_pass(r);
   // 7. Bookkeeping.
   g_ball_play.touch_run = 0;
-  play_match_sound_cue(kKickCue);
+  match_output().match_sound_cue(kMatchCueSetPieceKick);
   meeting_fields::ball_contact_mode(k) = kAfterKick;
   g_ball.retouch_lock = static_cast<std::uint8_t>(st(8));
   k->receiver = r.R ? r.R->id : receiver_or_none(k->receiver);

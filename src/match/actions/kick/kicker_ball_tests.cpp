@@ -16,6 +16,7 @@
 #include "match/core/abilities.h"
 #include "match/core/fouls.h"
 #include "match/motion/motion_services.h"
+#include "match/motion/bone_query.h"
 #include "graphics/data/skeleton_post.h"
 
 using action_local::dist_sq_int;
@@ -61,8 +62,8 @@ constexpr std::uint32_t kFacingGap = 80;
 // the point, false when none is.
 bool leg_hits(MatchPlayer* p, const MatchPlayer& q, std::uint32_t e, std::uint32_t& d, float& hx, float& hz) {
   for (int bone : kLegBones[meeting_fields::mirror_of(p) ? 1 : 0]) {
-    compute_bone_world_position(p, bone);
-    const float x = g_bone_world_position.x, z = g_bone_world_position.z;
+    const BoneWorldPosition b = figure_bone_position(*p, bone);
+    const float x = b.x, z = b.z;
     d = dist_sq_int(q.x, q.z, x, z);
     if (d <= e) {
       hx = x;

@@ -68,7 +68,7 @@
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/movement_routines.h"
-#include "sound/sound_commands.h"
+#include "match/core/match_output.h"
 
 using namespace action_local;
 using meeting_fields::ball_contact_mode;
@@ -126,7 +126,6 @@ constexpr std::uint16_t kAgainstBallMotions[] = {305, 360, 442, 443, 444, 445, 4
                                                  683, 684, 685, 686, 687, 688};
 constexpr std::int32_t kLeastLaunch = 0x1800;
 constexpr std::int32_t kMostLaunch = 0xA000;
-constexpr int kPassCue = 2;
 constexpr std::uint16_t kBallStatePass = 2;
 constexpr std::uint16_t kBallStateIntoBox = 3;
 constexpr std::uint8_t kPassFlight = 4;
@@ -726,7 +725,7 @@ void execute_pass_to_receiver(MatchPlayer* p) {
   if (kind != kKindRange) hold_ball_landing_point();
   g_ball.m.flight_state = kind == kKindProd ? kProdFlight : kPassFlight;
   g_loose_ball.frames_since_touch = static_cast<float>(fr(-1 - match_random_below(4)));
-  play_match_sound_cue(kPassCue);
+  match_output().match_sound_cue(kMatchCueKick);
   g_ball.retouch_lock = static_cast<std::uint8_t>(st(2));
   g_ball_play.last_kick_kind = kLastKickLong;
   ball_contact_mode(p) = kContactOver;

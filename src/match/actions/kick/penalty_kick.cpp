@@ -54,7 +54,7 @@
 #include "match/motion/movement_routines.h"
 #include "match/keeper/penalty_keeper.h"
 #include "match/scenes/phase_handlers.h"
-#include "sound/sound_commands.h"
+#include "match/core/match_output.h"
 
 PenaltyKickState& g_penalty_kick = g_match_state.penalty_kick;
 
@@ -75,7 +75,6 @@ constexpr float kGoalLineAimX = kGoalLineX;
 constexpr std::uint32_t kNearBallSq = 173056;  // 416 squared
 constexpr std::int32_t kPlacedKick = 2;
 constexpr std::int32_t kDrivenKick = 0;
-constexpr int kKickCue = 2;
 constexpr std::uint8_t kRestartKindPenalty = 8;
 constexpr std::uint16_t kBallStateShot = 9;
 
@@ -304,7 +303,7 @@ void strike_ball(MatchPlayer* p) {
   record_ball_touch(p->id);
   g_ball.m.spin = -match_random_below(1536);
   keeper_penalty_dive(p);
-  play_match_sound_cue(kKickCue);
+  match_output().match_sound_cue(kMatchCueKick);
   ball_contact_mode(p) = 3;
 }
 

@@ -49,7 +49,7 @@
 #include "match/motion/motion_table.h"
 #include "match/motion/movement_routines.h"
 #include "match/keeper/keeper_contacts.h"
-#include "sound/sound_commands.h"
+#include "match/core/match_output.h"
 
 using namespace action_local;
 using meeting_fields::ball_contact_mode;
@@ -59,7 +59,6 @@ using meeting_fields::play_angle;
 
 namespace {
 
-constexpr int kKickCue = 2;
 constexpr std::uint8_t kShotFlight = 4;
 constexpr std::uint8_t kDownState = 17;
 constexpr std::uint8_t kStumbleState = 16;
@@ -100,7 +99,7 @@ void launch(MatchPlayer* p, std::uint16_t direction, std::int32_t speed, std::in
   launch_ball(p, direction, speed, loft, 0);
   set_ball_contact_part(p);
   g_ball.m.flight_state = kShotFlight;
-  play_match_sound_cue(kKickCue);
+  match_output().match_sound_cue(kMatchCueKick);
 }
 void lose_ball_if_owner(const MatchPlayer* p) {
   if (g_ball_play.ball_owner == p->id) g_ball_play.ball_owner = 0;
@@ -227,7 +226,7 @@ void overhead_contact(MatchPlayer* p) {
     if (match_random_below(3) == 0 && loft > 32 && match_random_chance(A108 - 10))
       speed -= loft * (match_random_below(20) + 40) * 188 / 100;
   }
-  play_match_sound_cue(kKickCue);
+  match_output().match_sound_cue(kMatchCueKick);
   g_ball.m.curl_side = static_cast<std::uint8_t>(left_of(L, p->facing));
   g_ball.m.curl = static_cast<std::uint16_t>(128 - match_random_below(64));
   g_ball.m.spin = -match_random_below(1024) - 1024;

@@ -21,6 +21,7 @@
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_step.h"
 #include "match/motion/movement_routines.h"
+#include "match/motion/bone_query.h"
 
 using namespace action_local;
 
@@ -137,8 +138,7 @@ bool try_meet_ball_at_frame(MatchPlayer* p, std::uint16_t m, int u, int s, int k
     return false;
   MatchPlayer& keeper = player_by_id(first_id_of_side(p->side & 1));
   if (motion_active(&keeper) && keeper.id != p->id) {
-    compute_bone_world_position(&keeper, 16);
-    if (h > g_bone_world_position.y && dist_sq_int(keeper.x, keeper.z, px, pz) < 36865u) return false;
+    if (h > figure_bone_position(keeper, 16).y && dist_sq_int(keeper.x, keeper.z, px, pz) < 36865u) return false;
   }
   // Opponents at the point.
   const int other = (p->side & 1) ^ 1;

@@ -14,6 +14,7 @@
 #include "match/core/loose_ball.h"
 #include "match/core/pitch.h"
 #include "match/motion/motion_contact.h"
+#include "match/motion/bone_query.h"
 
 using namespace action_local;
 
@@ -50,11 +51,12 @@ constexpr float kHandOffset[3] = {0.3f, 0.0f, 0.0f};
 
 BodyPoint bone_point(MatchPlayer* p, int part) {
   const int bone = kBodyPartTable[part].bone;
-  if (part == 12) compute_bone_point_position(p, bone, kHeadOffset);
-  else if (part == 16 || part == 21) compute_bone_point_position(p, bone, kHandOffset);
-  else compute_bone_world_position(p, bone);
+  BoneWorldPosition b;
+  if (part == 12) b = figure_bone_point_position(*p, bone, kHeadOffset);
+  else if (part == 16 || part == 21) b = figure_bone_point_position(*p, bone, kHandOffset);
+  else b = figure_bone_position(*p, bone);
   ++g_body_part_cache.queries;
-  return {g_bone_world_position.x, g_bone_world_position.y, g_bone_world_position.z};
+  return {b.x, b.y, b.z};
 }
 
 // Own and other part sets of ball_contact_body_part by kind.

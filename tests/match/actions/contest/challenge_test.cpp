@@ -9,6 +9,7 @@
 #include "graphics/data/skeleton_post.h"
 #include "match/actions/contest/challenge_contact.h"
 #include "match/actions/contest/challenge_state.h"
+#include "match/motion/motion_geometry.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"

@@ -71,11 +71,6 @@ class ContactPlay : public ::testing::TestWithParam<RateCase> {
 INSTANTIATE_TEST_SUITE_P(Rates, ContactPlay, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? "At60" : "At50"; });
 
-// The harness has no posed figures, so the bone query leaves the last point
-// it was given: a standing figure's hips, 240 units up (heights are negative
-// upward), stand in for it.
-constexpr float kStandingHipHeight = -240.0f;
-
 // Head on, the slower runner (below 4352) is tumbled by the faster one, who
 // is judged for the charge (a light foul, no card); the tumbled player goes
 // down and is back on his feet and in play within a few seconds.
@@ -85,8 +80,9 @@ void head_on_collision() {
   ContactPlay::runner(kOpponent, 60.0f, 0.0f, 0x8000, 6000, 27);
   g_active_player_pair[0].active = kRunner;
   g_active_player_pair[1].active = kOpponent;
+  kvtest::give_humanoid_body(player_by_id(kRunner));
+  kvtest::give_humanoid_body(player_by_id(kOpponent));
   kvtest::refresh_player_geometry();
-  g_bone_world_position.y = kStandingHipHeight;
   kvtest::run_scenario_frames(1);
 }
 

@@ -15,6 +15,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/rule_event.h"
+#include "match/harness/output_recorder.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
@@ -176,6 +177,16 @@ TEST_F(PassKickFixture, KickInAStrikingMotionTakesThePowerAgainstTheBall) {
       EXPECT_GT(g_ball.m.speed, 0x1800 + 6144) << "motion " << c.motion;
     }
   }
+}
+
+// The strike is heard through the match's outputs, once, as the kick cue:
+// the simulation calls no sound routine of its own.
+TEST_F(PassKickFixture, TheStrikeGoesOutAsTheKickCue) {
+  kvtest::OutputRecorder rec;
+  strike_long_pass(0, 128);
+  ASSERT_GT(g_ball.m.speed, 0);
+  EXPECT_EQ(rec.of(kvtest::Out::kMatchSoundCue),
+            (std::vector<kvtest::RecordedOutput>{{kvtest::Out::kMatchSoundCue, kMatchCueKick, 0}}));
 }
 
 // The pass leaves within the reach of the kick motion that strikes it: a
