@@ -67,7 +67,7 @@
 #include "match/core/match_stats.h"
 #include "match/core/offside.h"
 #include "match/core/shootout.h"
-#include "match/motion/bone_query.h"
+#include "match/core/figure_bodies.h"
 #include "match/motion/match_pad_records.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_step.h"

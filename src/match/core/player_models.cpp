@@ -15,7 +15,7 @@
 #include "match/core/player_match_records.h"
 #include "match/core/team_sheet.h"
 #include "match/core/team_data.h"
-#include "match/motion/bone_query.h"
+#include "match/core/figure_bodies.h"
 
 namespace {
 constexpr int kFigures = 22;

@@ -14,7 +14,7 @@
 #include "match/core/ball_models.h"
 #include "match/core/environment.h"
 #include "match/core/match_player.h"
-#include "match/motion/bone_query.h"
+#include "match/core/figure_bodies.h"
 #include "match/motion/motion_player.h"
 #include "platform/byte_order.h"
 #include "core/memory_area.h"

@@ -11,7 +11,7 @@
 #include "match/core/match_scores.h"
 #include "match/core/neighbour_calls.h"
 #include "graphics/characters/motion_banks.h"
-#include "match/motion/bone_query.h"
+#include "match/core/figure_bodies.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "graphics/characters/character_model.h"
