@@ -96,12 +96,22 @@ const NetTopology* net_model_topology() {
   return &topology;
 }
 
-float net_model_profile(float) { return 0.0f; }
-int stadium_net_kind() { return 0; }
+float net_model_profile(float) {
+  note_neighbour_call("net_model_profile");
+  return 0.0f;
+}
+int stadium_net_kind() {
+  note_neighbour_call("stadium_net_kind");
+  return 0;
+}
 void write_net_model_vertices(const float (*)[3], int) { note_neighbour_call("write_net_model_vertices"); }
 void update_net_model(int) { note_neighbour_call("update_net_model"); }
 bool replay_net_byte(std::uint8_t& value) {
+  note_neighbour_call("replay_net_byte");
   value = 0;
   return false;
 }
-int replay_speed() { return 8; }
+int replay_speed() {
+  note_neighbour_call("replay_speed");
+  return 8;
+}

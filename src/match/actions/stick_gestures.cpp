@@ -13,6 +13,7 @@
 #include "match/actions/skill_moves.h"
 #include "match/core/match_state.h"
 #include "match/motion/match_pad_records.h"
+#include "match/core/neighbour_calls.h"
 
 using namespace action_local;
 
@@ -37,7 +38,10 @@ void clear_flag(MatchPlayer* p, std::int32_t f) { gesture_flags(p) &= ~f; }
 bool held(const MatchPlayer* p, std::uint32_t b) { return (p->command_bits & b) != 0; }
 bool pressed(const MatchPlayer* p, std::uint32_t b) { return (static_cast<std::uint32_t>(p->new_press_bits) & b) != 0; }
 
-bool gesture_option_on(const MatchPlayer*) { return false; }
+bool gesture_option_on(const MatchPlayer*) {
+  note_neighbour_call("gesture_option_on");
+  return false;
+}
 bool direction_held(const MatchPlayer* p) { return (p->command_bits & kPadDirectionMask) != 0; }
 
 void count_down(std::uint8_t& t) {
