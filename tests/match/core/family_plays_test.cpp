@@ -24,10 +24,8 @@
 #include <vector>
 
 #include "core/random.h"
-#include "match/actions/receiver_moves.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
-#include "match/core/loose_ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -80,20 +78,10 @@ constexpr std::uint8_t kDefender = 15;
 bool g_tackle_started = false;
 void tackle_set_up(int fps_kind) {
   reset_play_world(4545, fps_kind);
-  MatchPlayer& r = kvtest::place_scenario_player(
-      {.id = kReceiver, .x = 1500.0f, .z = 0.0f, .facing = 0x8000, .action_state = 11});
-  r.control_kind = 2;
+  kvtest::place_pass_to_receiver();
   MatchPlayer& d = kvtest::place_scenario_player(
       {.id = kDefender, .x = 2400.0f, .z = 300.0f, .facing = 0x8000, .action_state = 22});
   d.control_kind = 2;
-  kvtest::place_moving_ball(-1800.0f, kBallRestHeight, 0.0f, 0, 9000);
-  g_pass_aim_point = PassAimPoint{1500, 0};
-  g_ball.arrival_frames = 60;
-  g_loose_ball.frames_since_touch = 1.0f;
-  g_ball_play.touch_ids[0] = 3;
-  g_ball_play.out_of_possession[1] = 1;
-  g_ball.state = 1;  // a pass in flight
-  g_active_player_pair[0] = {.active = kReceiver, .second = 3};
   g_active_player_pair[1] = {.active = kDefender, .second = 16};
   kvtest::refresh_player_geometry();
   g_tackle_started = false;
