@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Re-records the pinned replay hashes (tests/match/core/pinned_replay_hashes.inc)
-# after a change that is meant to alter the match frame; see the comment at
-# the top of tests/match/core/pinned_replay_test.cpp for when that is right.
+# and the pinned family plays (tests/match/core/family_plays.inc) after a
+# change that is meant to alter the match frame; see the comment at the top
+# of tests/match/core/pinned_replay_test.cpp for when that is right.
 # Usage: scripts/record_replay_hashes.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,6 +10,8 @@ build="${1:-build}"
 cmake --build "$build" --target test_match_core
 KV_RECORD_REPLAY_HASHES="$PWD/tests/match/core/pinned_replay_hashes.inc" \
   "$build/tests/test_match_core" --gtest_filter='PinnedReplay.HashEverySixtyFramesMatchesTheRecordingAtBothRates'
+KV_RECORD_FAMILY_PLAYS="$PWD/tests/match/core/family_plays.inc" \
+  "$build/tests/test_match_core" --gtest_filter='FamilyPlays.EachPlayEndsVisitingItsPinnedCodesWithItsPinnedHashAtBothRates'
 cmake --build "$build" --target test_match_core
-"$build/tests/test_match_core" --gtest_filter='PinnedReplay.*'
-git --no-pager diff --stat -- tests/match/core/pinned_replay_hashes.inc
+"$build/tests/test_match_core" --gtest_filter='PinnedReplay.*:FamilyPlays.*'
+git --no-pager diff --stat -- tests/match/core/pinned_replay_hashes.inc tests/match/core/family_plays.inc

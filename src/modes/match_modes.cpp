@@ -20,6 +20,7 @@
 
 #include <cstring>
 
+#include "match/core/neighbour_calls.h"
 #include "match/core/play_modes.h"
 #include "modes/match_environment.h"
 #include "match/core/match_frame.h"
@@ -294,6 +295,7 @@ int init_match_game() {
 // The team settings screen between the set-piece steps is not built: the
 // hook reports the screen closed at once, so the set pieces go on.
 int team_settings_stoppage_hook() {
+  note_neighbour_call("team_settings_stoppage_hook");
   g_in_match.stoppage_step = 0;
   return 1;
 }

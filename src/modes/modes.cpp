@@ -1,6 +1,7 @@
 #include "modes/modes.h"
 
 #include "filesys/load_queue.h"
+#include "match/core/neighbour_calls.h"
 #include "shell/game_main.h"
 
 namespace {
@@ -11,8 +12,8 @@ void back_to_front_end() { set_system_mode(0, 4); }
 
 void mode_attract_demo() { back_to_front_end(); }
 
-void init_match_tables() {}
-void init_match_lists() {}
+void init_match_tables() { note_neighbour_call("init_match_tables"); }
+void init_match_lists() { note_neighbour_call("init_match_lists"); }
 void init_game_object_list() {}
 void set_team_records_area(int) {}
 void init_selection_tables() {}

@@ -19,7 +19,10 @@ int highlight_step(int) {
   note_neighbour_call("highlight_step");
   return 1;
 }
-bool highlight_counter_running() { return false; }
+bool highlight_counter_running() {
+  note_neighbour_call("highlight_counter_running");
+  return false;
+}
 void reset_presentation_period() { note_neighbour_call("reset_presentation_period"); }
 
 void request_commentary(int) { note_neighbour_call("request_commentary"); }

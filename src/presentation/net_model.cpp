@@ -1,5 +1,6 @@
 #include "presentation/net_model.h"
 
+#include "match/core/neighbour_calls.h"
 #include "presentation/goal_nets.h"
 
 namespace {
@@ -96,8 +97,14 @@ const NetTopology* net_model_topology() {
   return &topology;
 }
 
-float net_model_profile(float) { return 0.0f; }
-int stadium_net_kind() { return 0; }
+float net_model_profile(float) {
+  note_neighbour_call("net_model_profile");
+  return 0.0f;
+}
+int stadium_net_kind() {
+  note_neighbour_call("stadium_net_kind");
+  return 0;
+}
 void write_net_line_vertices(const float (*positions)[3], int count) {
   int n = 0;
   for (; n < count; ++n) {
@@ -108,7 +115,11 @@ void write_net_line_vertices(const float (*positions)[3], int count) {
   set_net_line_count(n);
 }
 bool replay_net_byte(std::uint8_t& value) {
+  note_neighbour_call("replay_net_byte");
   value = 0;
   return false;
 }
-int replay_speed() { return 8; }
+int replay_speed() {
+  note_neighbour_call("replay_speed");
+  return 8;
+}

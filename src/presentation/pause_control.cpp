@@ -327,7 +327,7 @@ void finish_match_from_pause(bool quit) {
 }
 
 void setup_result_object() { note_neighbour_call("setup_result_object"); }
-void remove_result_object() {}
+void remove_result_object() { note_neighbour_call("remove_result_object"); }
 
 void reset_replay_overlay_task() { g_replay_overlay_task = ReplayOverlayTask{}; }
 

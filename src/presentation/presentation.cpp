@@ -1,5 +1,7 @@
 #include "presentation/presentation.h"
 
+#include "match/core/neighbour_calls.h"
+
 
 CameraKindCallback g_camera_kind_callback = nullptr;
 
@@ -31,8 +33,8 @@ void start_event_scene_camera(std::uint32_t value) {
   g_event_scene_camera.event_count = 0;
 }
 
-void clear_ball_trail() {}
-void update_ball_trail() {}
-void draw_ball_trail() {}
+void clear_ball_trail() { note_neighbour_call("clear_ball_trail"); }
+void update_ball_trail() { note_neighbour_call("update_ball_trail"); }
+void draw_ball_trail() { note_neighbour_call("draw_ball_trail"); }
 
 // The same arithmetic as the view layer's rigid inverse; one piece of code.

@@ -1,5 +1,6 @@
 #include "presentation/replay_playback.h"
 
+#include "match/core/neighbour_calls.h"
 #include "platform/byte_order.h"
 #include "core/memory_area.h"
 
@@ -50,7 +51,7 @@ void start_replay_sides() {
 
 // The overlay has no picture of its own yet: its task only holds its place
 // in the drawing order.
-void draw_replay_overlay() {}
+void draw_replay_overlay() { note_neighbour_call("draw_replay_overlay"); }
 
 void play_replay_frame(int, int, int) {
   ReplayPlayback& r = g_replay_playback;

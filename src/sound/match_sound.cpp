@@ -422,7 +422,7 @@ void select_match_sound_bank() {
 
 int current_bank_set() { return g_bank_set.set; }
 
-void sound_layer_hook() {}
+void sound_layer_hook() { note_neighbour_call("sound_layer_hook"); }
 
 void reset_match_sound() {
   g_stadium_streams = StadiumStreamState{};

@@ -20,6 +20,7 @@
 #include "match/core/match_setup.h"
 #include "match/core/player_models.h"
 #include "match/core/match_state.h"
+#include "match/core/neighbour_calls.h"
 #include "match/core/match_stats.h"
 #include "match/core/pitch.h"
 #include "match/core/play_recorder.h"
@@ -55,6 +56,13 @@ constexpr int kStartCameraKind = 24;
 // table's slot order.
 constexpr std::uint8_t kPhaseHandlerSituations[kMatchPhaseHandlerSlots] = {18, 6,  19, 16, 20, 10, 21, 7,  17, 22,
                                                                           23, 15, 25, 26, 27, 29, 30, 31, 32};
+// The handlers the slots stand for, in slot order.
+constexpr const char* kPhaseHandlerNames[kMatchPhaseHandlerSlots] = {
+    "situation_18_update", "situation_6_update",  "situation_19_update", "situation_16_update",
+    "situation_20_update", "situation_10_update", "situation_21_update", "situation_7_update",
+    "situation_17_update", "situation_22_update", "situation_23_update", "situation_15_update",
+    "situation_25_update", "situation_26_update", "situation_27_update", "situation_29_update",
+    "situation_30_update", "situation_31_update", "situation_32_update"};
 
 bool is_play_situation(std::uint8_t s) {
   return s <= kSituationCorner || s == kSituationGoalKick || s == kSituationOffside || s == 13 ||
@@ -76,6 +84,7 @@ void run_phase_handler(std::uint8_t situation) {
     if (kPhaseHandlerSituations[slot] != situation) continue;
     // An empty slot does nothing.
     if (MatchPhaseHandler handler = g_match_phase_handlers.slot[slot]) handler();
+    else note_neighbour_call(phase_handler_stand_in(situation));
     return;
   }
 }
@@ -588,3 +597,10 @@ void set_skeleton_time_base() {
 
 std::uint8_t match_half_rate_flag() { return g_match_frame.half_rate; }
 std::uint8_t replay_running_flag() { return g_match_frame.replay_running; }
+
+const char* phase_handler_stand_in(std::uint8_t situation) {
+  for (int slot = 0; slot < kMatchPhaseHandlerSlots; ++slot)
+    if (kPhaseHandlerSituations[slot] == situation)
+      return g_match_phase_handlers.slot[slot] ? nullptr : kPhaseHandlerNames[slot];
+  return nullptr;
+}

@@ -100,6 +100,10 @@ void match_setup_phase();
 void period_start_phase();
 void kickoff_prep_phase();
 void dispatch_situation();
+// The name of the handler a situation's empty handler slot stands for (the
+// empty slot reports it as it runs), nullptr when the slot holds a handler
+// or the situation has no slot.
+const char* phase_handler_stand_in(std::uint8_t situation);
 void swap_team_sides();
 void choose_head_look_targets();
 void run_stoppage_time();

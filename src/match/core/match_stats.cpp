@@ -13,7 +13,10 @@ void update_player_match_records() { note_neighbour_call("update_player_match_re
 
 void note_ball_out(int) { note_neighbour_call("note_ball_out"); }
 std::uint32_t player_contact_frames(std::uint8_t id) { return id == 255 ? 0 : contact_frames_ref(id); }
-bool solo_run_test(const MatchPlayer*) { return false; }
+bool solo_run_test(const MatchPlayer*) {
+  note_neighbour_call("solo_run_test");
+  return false;
+}
 void stat_period_range(int period, int& first, int& last) {
   int end = 0;
   period_selector_range(period, first, end);

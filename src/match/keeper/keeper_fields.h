@@ -11,6 +11,7 @@
 
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/squared_distance.h"
+#include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 
 namespace keeper_fields {
@@ -78,6 +79,9 @@ inline std::int32_t reach_height(const MatchPlayer* p, std::int32_t k) { return 
 
 // The match-phase flag of the match core; no step of the phase sequence
 // sets it yet, so it reads clear.
-inline bool match_phase_flag() { return false; }
+inline bool match_phase_flag() {
+  note_neighbour_call("match_phase_flag");
+  return false;
+}
 
 }  // namespace keeper_fields

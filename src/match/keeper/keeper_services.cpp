@@ -10,6 +10,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
@@ -74,7 +75,7 @@ bool ball_claim_allowed(const MatchPlayer* p, int area_test) {
   return other_side(p, last);
 }
 
-void keeper_pad_step(MatchPlayer*) {}
+void keeper_pad_step(MatchPlayer*) { note_neighbour_call("keeper_pad_step"); }
 
 std::int32_t keeper_advance_distance(const MatchPlayer* k) {
   const std::int32_t d = distance_of_squared(squared_distance(g_ball.m.x, g_ball.m.z, own_goal_line_x(k), 0.0f));
@@ -131,4 +132,7 @@ bool back_pass_to_keeper(const MatchPlayer* k) {
   return is_player_id(last) && last != k->id && side_of_id(last) == k->side && k->state_bytes[1] != 0;
 }
 
-int keeper_drill_hook(MatchPlayer*) { return 1; }
+int keeper_drill_hook(MatchPlayer*) {
+  note_neighbour_call("keeper_drill_hook");
+  return 1;
+}

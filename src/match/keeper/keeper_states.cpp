@@ -9,6 +9,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
@@ -22,7 +23,6 @@ constexpr std::uint8_t kLastKeeperState = 159;
 constexpr std::uint8_t kHandsState = 129;
 constexpr std::uint8_t kPositionState = 130;
 constexpr std::uint8_t kKickOutState = 148;
-constexpr std::uint8_t kComeOutState = 157;
 constexpr std::uint8_t kWalkToTargetState = 7;
 constexpr std::uint32_t kGoToTarget = 0x10000;
 // A loose ball this near, this low and this slow is gathered in the hands.
@@ -142,6 +142,54 @@ void keeper_state_157_update(MatchPlayer* p) {
   walk_to(p, g_ball.sim.x, g_ball.sim.z);
 }
 
+namespace {
+
+// The states of the keeper family by code from 129; a null handler is a
+// state not built yet, which stands the figure.
+struct KeeperStateRow {
+  const char* name;
+  ActionStateHandler handler;
+};
+constexpr KeeperStateRow kKeeperStateRows[kLastKeeperState - kFirstKeeperState + 1] = {
+    {"keeper_state_129_update", keeper_state_129_update},
+    {"keeper_state_130_update", keeper_state_130_update},
+    {"keeper_state_131_update", nullptr},
+    {"keeper_state_132_update", nullptr},
+    {"keeper_state_133_update", nullptr},
+    {"keeper_state_134_update", nullptr},
+    {"keeper_state_135_update", nullptr},
+    {"keeper_state_136_update", nullptr},
+    {"keeper_state_137_update", nullptr},
+    {"keeper_state_138_update", nullptr},
+    {"keeper_state_139_update", nullptr},
+    {"keeper_state_140_update", nullptr},
+    {"keeper_state_141_update", nullptr},
+    {"keeper_state_142_update", nullptr},
+    {"keeper_state_143_update", nullptr},
+    {"keeper_state_144_update", nullptr},
+    {"keeper_state_145_update", nullptr},
+    {"keeper_state_146_update", nullptr},
+    {"keeper_state_147_update", nullptr},
+    {"keeper_state_148_update", keeper_state_148_update},
+    {"keeper_state_149_update", nullptr},
+    {"keeper_state_150_update", nullptr},
+    {"keeper_state_151_update", nullptr},
+    {"keeper_state_152_update", nullptr},
+    {"keeper_state_153_update", nullptr},
+    {"keeper_state_154_update", nullptr},
+    {"keeper_state_155_update", nullptr},
+    {"keeper_state_156_update", nullptr},
+    {"keeper_state_157_update", keeper_state_157_update},
+    {"keeper_state_158_update", nullptr},
+    {"keeper_state_159_update", nullptr},
+};
+
+const KeeperStateRow* keeper_state_row(std::uint8_t code) {
+  if (code < kFirstKeeperState || code > kLastKeeperState) return nullptr;
+  return &kKeeperStateRows[code - kFirstKeeperState];
+}
+}  // namespace
+
 void keeper_state_129_update(MatchPlayer* p) {
   if (g_ball_play.ball_owner != p->id) {
     back_to_positioning(p);
@@ -167,16 +215,19 @@ void keeper_state_148_update(MatchPlayer* p) {
   back_to_positioning(p);
 }
 
+const char* keeper_state_stand_in(std::uint8_t code) {
+  const KeeperStateRow* row = keeper_state_row(code);
+  return row && !row->handler ? row->name : nullptr;
+}
+
 void special_state_dispatch(MatchPlayer* player) {
-  const std::uint8_t code = player->action_state;
-  switch (code) {
-    case kHandsState: keeper_state_129_update(player); break;
-    case kPositionState: keeper_state_130_update(player); break;
-    case kKickOutState: keeper_state_148_update(player); break;
-    case kComeOutState: keeper_state_157_update(player); break;
-    default:
-      if (code >= kFirstKeeperState && code <= kLastKeeperState) stand_in_place_update(player);
-      break;
+  if (const KeeperStateRow* row = keeper_state_row(player->action_state)) {
+    if (row->handler) {
+      row->handler(player);
+    } else {
+      note_neighbour_call(keeper_state_stand_in(player->action_state));
+      stand_in_place_update(player);
+    }
   }
   std::uint8_t& countdown = keeper_countdown_byte(player);
   if (countdown != 0) countdown = static_cast<std::uint8_t>(countdown - 1);

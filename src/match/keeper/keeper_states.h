@@ -20,9 +20,14 @@
 // machine's stand-in).
 #pragma once
 
+#include <cstdint>
+
 struct MatchPlayer;
 
 void special_state_dispatch(MatchPlayer* player);
+// The name of a state of the family that is not built yet (its stand-in
+// reports it), nullptr for a built state or a code outside the family.
+const char* keeper_state_stand_in(std::uint8_t code);
 void keeper_state_129_update(MatchPlayer* player);
 void keeper_state_130_update(MatchPlayer* player);
 void keeper_state_148_update(MatchPlayer* player);

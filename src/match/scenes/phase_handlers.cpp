@@ -11,7 +11,10 @@ std::uint8_t g_situation_event_byte = 0;
 
 void reset_golden_goal_flag() { g_golden_goal = GoldenGoalFlag{}; }
 
-bool reaction_motion_at_frame(const MatchPlayer*) { return false; }
+bool reaction_motion_at_frame(const MatchPlayer*) {
+  note_neighbour_call("reaction_motion_at_frame");
+  return false;
+}
 
 void apply_substitution_entrances() { note_neighbour_call("apply_substitution_entrances"); }
 namespace {

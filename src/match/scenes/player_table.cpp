@@ -77,11 +77,23 @@ int finish_special_motion(PlayerTableEntry e) {
 
 // The phases of a walk belong to the scene code; until it is built a walk
 // starts at once, does not move the figure and has arrived.
-int start_walk_phase(PlayerTableEntry, float, float) { return 1; }
+int start_walk_phase(PlayerTableEntry, float, float) {
+  note_neighbour_call("start_walk_phase");
+  return 1;
+}
 void walk_phase(PlayerTableEntry, float, float) { note_neighbour_call("walk_phase"); }
-int arrive_check(PlayerTableEntry, float, float) { return 1; }
-int arrive_phase(PlayerTableEntry, float, float) { return 0; }
-int scene_start_condition(PlayerTableEntry, float, float) { return 1; }
+int arrive_check(PlayerTableEntry, float, float) {
+  note_neighbour_call("arrive_check");
+  return 1;
+}
+int arrive_phase(PlayerTableEntry, float, float) {
+  note_neighbour_call("arrive_phase");
+  return 0;
+}
+int scene_start_condition(PlayerTableEntry, float, float) {
+  note_neighbour_call("scene_start_condition");
+  return 1;
+}
 
 void line_up_place(PlayerTableEntry e, float& x, float& z) {
   const MatchPlayer* p = e.player;

@@ -3,9 +3,15 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/shootout.h"
 
-bool shootout_scene_started() { return true; }
+bool shootout_scene_started() {
+  note_neighbour_call("shootout_scene_started");
+  return true;
+}
 
-bool shootout_scene_accepts(int) { return true; }
+bool shootout_scene_accepts(int) {
+  note_neighbour_call("shootout_scene_accepts");
+  return true;
+}
 
 void start_shootout_cut_scene(std::uint8_t, std::uint8_t) {
   note_neighbour_call("start_shootout_cut_scene");
@@ -18,5 +24,5 @@ void start_shootout_closing_scene() {
 }
 
 void record_shootout_winner(int) { note_neighbour_call("record_shootout_winner"); }
-void player_state_73_update(MatchPlayer*) {}
-void player_state_74_update(MatchPlayer*) {}
+void player_state_73_update(MatchPlayer*) { note_neighbour_call("player_state_73_update"); }
+void player_state_74_update(MatchPlayer*) { note_neighbour_call("player_state_74_update"); }

@@ -67,7 +67,10 @@ int free_kick_clearance_kind(const MatchPlayer*, float, float) {
   return 0;
 }
 
-int free_kick_wall_count() { return 0; }
+int free_kick_wall_count() {
+  note_neighbour_call("free_kick_wall_count");
+  return 0;
+}
 
 int count_active_players(int side) {
   int n = 0;

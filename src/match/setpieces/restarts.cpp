@@ -170,7 +170,10 @@ std::int32_t injury_return_delay(int injury_class) {
   return kReturnDelay[row][injury_class];
 }
 
-int restart_hook() { return 1; }
+int restart_hook() {
+  note_neighbour_call("restart_hook");
+  return 1;
+}
 
 
 void reset_restart_wait_state() { g_restart_wait = RestartWaitState{}; }

@@ -4,6 +4,7 @@
 
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
@@ -21,6 +22,7 @@ constexpr std::uint32_t kShootingRangeSq = 5120u * 5120u;
 }  // namespace
 
 bool player_shooting_at_goal(const MatchPlayer* p, int) {
+  note_neighbour_call("player_shooting_at_goal");
   const MotionPlayer* mp = motion_player_of(*p);
   if (!mp) return false;
   const std::uint8_t cls = static_cast<std::uint8_t>(motion_class_byte(mp->motion_id) / 2);

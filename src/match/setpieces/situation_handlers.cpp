@@ -298,18 +298,30 @@ void place_players_for_kick_off() {
   for (int side = 0; side < 2; ++side) space_out_side(side);
 }
 
-bool mode5_period_end_rule() { return false; }
+bool mode5_period_end_rule() {
+  note_neighbour_call("mode5_period_end_rule");
+  return false;
+}
 std::uint8_t choose_throw_in_taker(int side) {
   const std::uint8_t active = active_player_of_side(side);
   return active != 255 ? active : static_cast<std::uint8_t>(side == 0 ? 2 : 13);
 }
-std::uint8_t choose_first_restart_player(std::uint8_t) { return 1; }
+std::uint8_t choose_first_restart_player(std::uint8_t) {
+  note_neighbour_call("choose_first_restart_player");
+  return 1;
+}
 
 void set_restart_target_point(MatchPlayer*, int) { note_neighbour_call("set_restart_target_point"); }
 void referee_restart_placement() { note_neighbour_call("referee_restart_placement"); }
 void refresh_team_restart_positions() { note_neighbour_call("refresh_team_restart_positions"); }
 void deal_restart_places(int, int) { note_neighbour_call("deal_restart_places"); }
 
-bool free_kick_mode_active() { return false; }
-bool player_enabled_for_drill(const MatchPlayer*) { return true; }
+bool free_kick_mode_active() {
+  note_neighbour_call("free_kick_mode_active");
+  return false;
+}
+bool player_enabled_for_drill(const MatchPlayer*) {
+  note_neighbour_call("player_enabled_for_drill");
+  return true;
+}
 void pick_restart_taker(int) { note_neighbour_call("pick_restart_taker"); }

@@ -18,11 +18,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/random.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_player.h"
 #include "match/core/match_state.h"
 #include "match/harness/match_harness.h"
 
@@ -41,9 +45,15 @@ const PinnedRun kPinned[] = {
 #include "match/core/pinned_replay_hashes.inc"
 };
 
+// The action codes the play's players go through, by rate kind. Few of the
+// game's states are reached by this play: the families' own plays are in
+// family_plays_test.cpp. A change of these goes with a change of the hashes.
+const char* const kPinnedCodes[] = {"0 7 24 65 67 130 157", "0 1 7 24 65 67 130 157"};
+
 // The play: open play from a pass out of the centre circle, then the match
-// runs on its own (players, officials, ball, rules) for 600 frames.
-std::vector<std::uint64_t> play(int fps_kind) {
+// runs on its own (players, officials, ball, rules) for 600 frames. codes,
+// when given, collects the action codes of the players frame by frame.
+std::vector<std::uint64_t> play(int fps_kind, std::set<int>* codes = nullptr) {
   // The few draws the game makes from its general stream (footstep splashes)
   // start from the program-start state too, whatever ran before.
   reset_random_streams();
@@ -58,6 +68,7 @@ std::vector<std::uint64_t> play(int fps_kind) {
   for (int frame = 1; frame <= kPlayFrames; ++frame) {
     match_frame();
     if (frame % kHashStride == 0) out.push_back(match_state_hash());
+    for (int id = 1; codes && id <= 22; ++id) codes->insert(player_by_id(static_cast<std::uint8_t>(id)).action_state);
   }
   return out;
 }
@@ -82,7 +93,12 @@ TEST(PinnedReplay, HashEverySixtyFramesMatchesTheRecordingAtBothRates) {
   }
   ASSERT_EQ(std::size(kPinned), 2u);
   for (const PinnedRun& pinned : kPinned) {
-    const std::vector<std::uint64_t> got = play(pinned.fps_kind);
+    std::set<int> codes;
+    const std::vector<std::uint64_t> got = play(pinned.fps_kind, &codes);
+    std::string visited;
+    for (int code : codes) visited += (visited.empty() ? "" : " ") + std::to_string(code);
+    std::cout << "rate kind " << pinned.fps_kind << ": action codes {" << visited << "}\n";
+    EXPECT_EQ(visited, kPinnedCodes[pinned.fps_kind]) << "rate kind " << pinned.fps_kind;
     ASSERT_EQ(got.size(), std::size(pinned.hashes));
     for (std::size_t i = 0; i < got.size(); ++i) {
       if (got[i] == pinned.hashes[i]) continue;

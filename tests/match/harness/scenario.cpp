@@ -8,8 +8,10 @@
 #include "match/actions/shared/player_geometry.h"
 #include "match/ai/tactics/match_officials.h"
 #include "graphics/characters/character_model.h"
+#include "match/actions/receive/receiver_moves.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/loose_ball.h"
 #include "match/core/match_random.h"
 #include "match/core/match_scores.h"
 #include "match/motion/bone_query.h"
@@ -108,6 +110,25 @@ void place_ball_held_path(float x, float y, float z, std::uint16_t direction, st
     g_ball.prediction.speed[i] = speed;
     g_ball.prediction.vertical_speed[i] = 0;
   }
+}
+
+MatchPlayer& place_pass_to_receiver() {
+  constexpr std::uint8_t kPasser = 3, kReceiver = 7;
+  constexpr std::uint8_t kPassReceivingState = 11;
+  constexpr std::uint16_t kPassInFlight = 1;
+  MatchPlayer& r = place_scenario_player(
+      {.id = kReceiver, .x = 1500.0f, .z = 0.0f, .facing = kHalfTurn, .action_state = kPassReceivingState});
+  r.control_kind = 2;
+  place_moving_ball(-1800.0f, kBallRestHeight, 0.0f, 0, 9000);
+  g_pass_aim_point = PassAimPoint{1500, 0};
+  g_ball.arrival_frames = 60;
+  g_loose_ball.frames_since_touch = 1.0f;
+  g_ball_play.touch_ids[0] = kPasser;
+  g_ball_play.out_of_possession[1] = 1;
+  g_ball.state = kPassInFlight;
+  g_active_player_pair[0] = {.active = kReceiver, .second = kPasser};
+  refresh_player_geometry();
+  return r;
 }
 
 void refresh_player_geometry() { update_all_player_geometry(); }

@@ -39,6 +39,13 @@ void place_moving_ball(float x, float y, float z, std::uint16_t direction, std::
 // running along direction at speed (a ball met at any frame of the path).
 void place_ball_held_path(float x, float y, float z, std::uint16_t direction, std::int32_t speed);
 
+// A pass along the ground in flight toward +x at speed 9000 from (-1800, 0),
+// played by side 0's player 3 to player 7, who waits for it at (1500, 0)
+// facing it in the pass-receiving state (11) under computer control; side 0
+// has the ball and its active pair is the receiver and the passer. Returns
+// the receiver.
+MatchPlayer& place_pass_to_receiver();
+
 // Every figure's geometry (ball angle and distances, bearings), as the
 // all-players update leaves it.
 void refresh_player_geometry();

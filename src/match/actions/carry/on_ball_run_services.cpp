@@ -12,6 +12,7 @@
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/off_ball/walking.h"
 #include "match/core/match_random.h"
+#include "match/core/neighbour_calls.h"
 #include "match/motion/head_look.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/match_pad_records.h"
@@ -123,11 +124,23 @@ bool active_player_goes_for_ball(MatchPlayer* p) {
          p->chase_timer == 0 && start_ball_chase(p);
 }
 
-bool try_meet_arriving_ball(MatchPlayer*, std::uint16_t) { return false; }
-bool ball_claim_check(MatchPlayer*, std::uint16_t) { return true; }
-void set_run_state_if_clear(MatchPlayer*, int) {}
-bool room_to_turn(const MatchPlayer*) { return false; }
-bool ball_running_away(const MatchPlayer*) { return false; }
+bool try_meet_arriving_ball(MatchPlayer*, std::uint16_t) {
+  note_neighbour_call("try_meet_arriving_ball");
+  return false;
+}
+bool ball_claim_check(MatchPlayer*, std::uint16_t) {
+  note_neighbour_call("ball_claim_check");
+  return true;
+}
+void set_run_state_if_clear(MatchPlayer*, int) { note_neighbour_call("set_run_state_if_clear"); }
+bool room_to_turn(const MatchPlayer*) {
+  note_neighbour_call("room_to_turn");
+  return false;
+}
+bool ball_running_away(const MatchPlayer*) {
+  note_neighbour_call("ball_running_away");
+  return false;
+}
 // A runner at the ball's point does not outrun it: within 136 of it his
 // speed is held to the ball's.
 std::int32_t cap_near_ball_speed(const MatchPlayer* p, std::int32_t speed) {
@@ -143,11 +156,26 @@ std::int32_t cap_to_ball_speed(const MatchPlayer* p, std::int32_t speed) {
   if (on_ball_local::pad_given() && gap(pad_direction(p), g_ball.m.direction) <= 32) return speed;
   return std::min(speed, g_ball.m.speed);
 }
-bool needs_sharp_turn(const MatchPlayer*, std::uint32_t, std::uint16_t) { return false; }
-bool turn_can_resume_run(const MatchPlayer* p, std::uint16_t, std::int32_t) { return motion_done(p); }
-int try_run_touch_action(MatchPlayer*) { return 0; }
-void dribble_followup_step(MatchPlayer*, int, std::uint16_t, int) {}
-void challenge_pressure_step(MatchPlayer*) {}
-int start_redirect_touch(MatchPlayer*) { return 0; }
-void pad_player_idle_step(MatchPlayer*) {}
-void turn_then_play_motion(MatchPlayer* p, std::uint16_t angle, std::uint16_t) { turn_on_spot(p, angle, 1); }
+bool needs_sharp_turn(const MatchPlayer*, std::uint32_t, std::uint16_t) {
+  note_neighbour_call("needs_sharp_turn");
+  return false;
+}
+bool turn_can_resume_run(const MatchPlayer* p, std::uint16_t, std::int32_t) {
+  note_neighbour_call("turn_can_resume_run");
+  return motion_done(p);
+}
+int try_run_touch_action(MatchPlayer*) {
+  note_neighbour_call("try_run_touch_action");
+  return 0;
+}
+void dribble_followup_step(MatchPlayer*, int, std::uint16_t, int) { note_neighbour_call("dribble_followup_step"); }
+void challenge_pressure_step(MatchPlayer*) { note_neighbour_call("challenge_pressure_step"); }
+int start_redirect_touch(MatchPlayer*) {
+  note_neighbour_call("start_redirect_touch");
+  return 0;
+}
+void pad_player_idle_step(MatchPlayer*) { note_neighbour_call("pad_player_idle_step"); }
+void turn_then_play_motion(MatchPlayer* p, std::uint16_t angle, std::uint16_t) {
+  note_neighbour_call("turn_then_play_motion");
+  turn_on_spot(p, angle, 1);
+}

@@ -14,6 +14,7 @@
 #include "match/actions/carry/skill_moves.h"
 #include "match/core/match_state.h"
 #include "match/motion/match_pad_records.h"
+#include "match/core/neighbour_calls.h"
 
 using namespace action_local;
 

@@ -54,6 +54,7 @@
 #include "match/core/proximity.h"
 #include "match/motion/head_look.h"
 #include "match/motion/sectors_and_lanes.h"
+#include "match/core/neighbour_calls.h"
 
 using namespace receiver_local;
 
@@ -89,7 +90,7 @@ std::int32_t isqrt(std::uint32_t v) { return static_cast<std::int32_t>(std::sqrt
 bool motion_is(const MatchPlayer* p, std::initializer_list<std::uint16_t> ids) { return is(motion_of(p), ids); }
 
 // Least forms of the neighbouring steps (see the file comment).
-void body_contact_push(MatchPlayer*) {}
+void body_contact_push(MatchPlayer*) { note_neighbour_call("body_contact_push"); }
 bool open_run_flag(int side) { return g_team_analysis.open_run_flag[side & 1] != 0; }
 
 // Step 2: the sprint decision; K in the text.
@@ -362,7 +363,10 @@ void player_state_15_update(MatchPlayer* p) {
   // the switching code does not keep yet.
 }
 
-bool carrier_lane_clear() { return false; }
+bool carrier_lane_clear() {
+  note_neighbour_call("carrier_lane_clear");
+  return false;
+}
 
 // Joining the hunt. The frames of play since the restart, the carrier's
 // clear-lane flag, the team's press setting and the support-run test are
@@ -374,8 +378,14 @@ namespace {
 constexpr std::uint32_t kJoinHuntButton = 0x80000;
 constexpr std::uint8_t kManMarkingJob = 39;
 
-std::uint8_t play_frame_count() { return 255; }
-std::uint8_t press_setting(const MatchPlayer*) { return 1; }
+std::uint8_t play_frame_count() {
+  note_neighbour_call("play_frame_count");
+  return 255;
+}
+std::uint8_t press_setting(const MatchPlayer*) {
+  note_neighbour_call("press_setting");
+  return 1;
+}
 
 // A player's squared distance to an id from his geometry; his own entry,
 // which the geometry update never writes, reads 0.

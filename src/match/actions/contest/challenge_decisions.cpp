@@ -2,6 +2,7 @@
 
 #include "match/actions/shared/action_local.h"
 #include "match/core/active_player_pair.h"
+#include "match/core/neighbour_calls.h"
 
 using namespace action_local;
 
@@ -11,6 +12,7 @@ constexpr std::uint8_t kCoverState = 23;
 }  // namespace
 
 void challenge_decisions(MatchPlayer* p) {
+  note_neighbour_call("challenge_decisions");
   if (p->control_kind == 0 || !ball_in_play() || keeper_possession()) return;
   if (p->action_state != 0 && p->action_state != 7) return;
   const std::uint8_t owner = g_ball_play.ball_owner;

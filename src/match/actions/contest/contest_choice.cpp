@@ -37,6 +37,7 @@
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_scores.h"
+#include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_zones.h"
 #include "match/core/proximity.h"
@@ -67,10 +68,22 @@ std::uint32_t dist_sq_to(const MatchPlayer* p, std::uint8_t id) { return id == p
 std::uint16_t bearing_to(const MatchPlayer* p, std::uint8_t id) { return p->bearings[player_slot(id)]; }
 
 // Least forms of the settings and steps not kept yet (see the file comment).
-std::uint8_t press_setting(const MatchPlayer*) { return 1; }
-std::int32_t mode2_hunt_percent(const MatchPlayer*) { return 0; }
-std::uint8_t defending_ticks(int) { return 0; }
-bool last_side_event_was_his(const MatchPlayer*) { return false; }
+std::uint8_t press_setting(const MatchPlayer*) {
+  note_neighbour_call("press_setting");
+  return 1;
+}
+std::int32_t mode2_hunt_percent(const MatchPlayer*) {
+  note_neighbour_call("mode2_hunt_percent");
+  return 0;
+}
+std::uint8_t defending_ticks(int) {
+  note_neighbour_call("defending_ticks");
+  return 0;
+}
+bool last_side_event_was_his(const MatchPlayer*) {
+  note_neighbour_call("last_side_event_was_his");
+  return false;
+}
 
 int hunt(MatchPlayer* p) {
   enter_state(p, kHuntState, 0);

@@ -32,6 +32,7 @@
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/match_frame.h"
+#include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_zones.h"
 #include "match/core/rule_event.h"
@@ -48,10 +49,25 @@ constexpr float kBoxHalfWidthZ = kBoxHalfWidth;
 // Beyond this distance from the opposing presser the loose-ball run is
 // refused.
 constexpr std::int32_t kPresserFar = 2080;
-// The neutral values of the records not built yet (see the file comment).
-constexpr int kSideInterceptionNeutral = 1;
-constexpr int kInterceptionOptionNeutral = 1;
-constexpr int kSquadHalvingNeutral = 0;
+// The records not built yet answer their neutral values (see the file
+// comment): the side's interception setting 1, the match's interception
+// option 1, the squad row's halving flag 0.
+int side_interception_setting(const MatchPlayer*) {
+  note_neighbour_call("side_interception_setting");
+  return 1;
+}
+int interception_option() {
+  note_neighbour_call("interception_option");
+  return 1;
+}
+int squad_halving_flag(const MatchPlayer*) {
+  note_neighbour_call("squad_halving_flag");
+  return 0;
+}
+bool ball_busy_flag() {
+  note_neighbour_call("ball_busy_flag");
+  return false;
+}
 
 bool go(MatchPlayer* p) {
   enter_state(p, 13, 0);
@@ -64,9 +80,10 @@ std::int32_t isqrt_u(std::uint32_t v) { return static_cast<std::int32_t>(sqrt_f(
 // The interception ability r of step 3.
 std::int32_t interception_ability(const MatchPlayer* p) {
   std::int32_t r = pct(p, 108, 7, 40);
-  if (kSideInterceptionNeutral == 0) r += 50;
-  if (kSideInterceptionNeutral == 2) r /= 2;
-  if (kInterceptionOptionNeutral == 0) r /= 2;
+  const int side_setting = side_interception_setting(p);
+  if (side_setting == 0) r += 50;
+  if (side_setting == 2) r /= 2;
+  if (interception_option() == 0) r /= 2;
   return std::min(r, 99);
 }
 // The look-ahead n by level.
@@ -110,7 +127,7 @@ bool holder_run(MatchPlayer* p, MatchPlayer* h, int level, int k, std::int32_t r
   if (level < 3) return false;
   const bool deep = signed_x(p, g_ball.m.x) < -4096.0f;
   std::int32_t c = level == 3 ? (deep ? 20 : 10) : (deep ? 40 : 20);
-  if (kSquadHalvingNeutral != 0) c /= 2;
+  if (squad_halving_flag(p) != 0) c /= 2;
   if (signed_x(p, pred_x(st(8))) < -kBoxLine && std::fabs(pred_z(st(8))) < kBoxHalfWidthZ) c /= 2;
   c += (h->top_speed - p->top_speed) / (level == 3 ? 16 : 8);
   if (teammate_in_state_13(p)) c = 10;
@@ -215,7 +232,8 @@ int try_running_volley_entry(MatchPlayer* p, int plan_meeting, int goal_chance) 
   const std::int32_t sp = p->speed / 128;
   const std::uint32_t V = static_cast<std::uint32_t>((sp + 528) * (sp + 528));
   const MatchPlayer* keeper = player_if_any(opponent_first_id(p->id));
-  // 1. The ball's busy flag has no record yet: it reads as clear.
+  // 1.
+  if (ball_busy_flag()) return 0;
   // 2.
   if (goal_chance == 0 && p->goal_dist_sq > 0x900000u && gap(p->facing, g_ball.m.direction) <= 16 &&
       g_ball.m.speed < 8192)

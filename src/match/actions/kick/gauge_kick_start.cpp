@@ -31,6 +31,7 @@
 #include "match/core/abilities.h"
 #include "match/core/controller_rows.h"
 #include "match/core/match_output.h"
+#include "match/core/neighbour_calls.h"
 #include "match/core/proximity.h"
 #include "match/core/team_data.h"
 #include "match/motion/match_pad_records.h"
@@ -97,8 +98,14 @@ bool ball_higher(const MatchPlayer* p, int frame, std::int32_t k) { return pred_
 
 // The controller row's option bytes of the kick gauge and of the lob
 // button; the rows keep no such options, so both read as off.
-bool gauge_option(const MatchPlayer*) { return false; }
-bool lob_option(const MatchPlayer*) { return false; }
+bool gauge_option(const MatchPlayer*) {
+  note_neighbour_call("gauge_option");
+  return false;
+}
+bool lob_option(const MatchPlayer*) {
+  note_neighbour_call("lob_option");
+  return false;
+}
 
 // The strength draws of the shot motions.
 std::int32_t strength_a(MatchPlayer* p) {

@@ -27,6 +27,7 @@
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/kick/pass_kick.h"
 #include "match/ai/tactics/direction_pairs.h"
+#include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/rule_event.h"
 #include "match/motion/motion_contact.h"
@@ -65,7 +66,10 @@ constexpr std::int32_t kMostLaunch = 0xB000;
 constexpr std::uint16_t kBallStateBouncing = 11;
 // Nothing in the match writes the player's kick-speed word yet: it reads as
 // the speed of a full-strength kick.
-constexpr std::int32_t kKickSpeedWord = 0x8000;
+std::int32_t kick_speed_word(const MatchPlayer*) {
+  note_neighbour_call("kick_speed_word");
+  return 0x8000;
+}
 // Behind the middle of the attacked goal line: the point a curled shot is
 // aimed past.
 constexpr float kGoalMouthX = 14489.0f;
@@ -242,7 +246,7 @@ void shot(Strike& s) {
   const float touch_clock = action_local::ball_free_frames();
   const std::int32_t H = s.H;
   // 1-3. The power M.
-  std::int32_t M = below((16 - H) * 64) + 128 * H + kKickSpeedWord - 768;
+  std::int32_t M = below((16 - H) * 64) + 128 * H + kick_speed_word(p) - 768;
   const bool off_ball = gap(p->facing, g_ball.m.direction) > 31 && ball_speed > 6144;
   if (off_ball) M -= M * below((99 - skill) / 10 + 8) / 100;
   if (!chance(r30(p, 4, 7) - 50) && s.a > 248) {
@@ -395,7 +399,7 @@ void struck_ball(Strike& s) {
   g_ball.m.spin = -1024 - below(1024);
   const bool curl = g_ball.m.curl > 96 ? false : (chance(spin_skill) || chance(r30(p, 4, 14)));
   s.t = std::max(s.H, 2) * (q + 40) / 8;
-  s.l = s.a * (below((16 - s.H) * 64) + 64 * s.H + kKickSpeedWord + 1024) / 256;
+  s.l = s.a * (below((16 - s.H) * 64) + 64 * s.H + kick_speed_word(p) + 1024) / 256;
   int mode = 0;
   if (p->control_kind != 0 && g_computer_players.skill_setting >= 4 && chance(90)) mode = 1;
   else if (curl) mode = 1;

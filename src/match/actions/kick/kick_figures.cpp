@@ -23,6 +23,7 @@
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/fouls.h"
+#include "match/core/neighbour_calls.h"
 #include "match/core/offside.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_contact.h"
@@ -76,19 +77,24 @@ std::int32_t ball_distance_to_goal(const MatchPlayer* p) {
   return static_cast<std::int32_t>(std::sqrt(static_cast<double>(dz * dz + dx * dx)));
 }
 
+// The free-kick shot flag of the free-kick taker's target choice; that
+// choice does not set it yet, so it reads as clear.
+int free_kick_shot_flag(const MatchPlayer*) {
+  note_neighbour_call("free_kick_shot_flag");
+  return 0;
+}
+
 std::int32_t free_kick_gauge(const MatchPlayer* p) {
-  // The free-kick shot flag of the free-kick taker's target choice; that
-  // choice does not set it yet, so it reads as clear.
-  constexpr int kShotFlag = 0;
+  const int shot_flag = free_kick_shot_flag(p);
   const std::uint16_t spin = g_ball.m.curl;
   std::int32_t g = 8;
   if (spin > 80) g = 7;
   else if (spin >= 65) g = 8 - match_random_below(2);
   if (p->action_param_a == 2) {
-    if (kShotFlag != 0 && match_random_chance(50)) g -= 1;
+    if (shot_flag != 0 && match_random_chance(50)) g -= 1;
     if (g < 6) return 40;
   } else {
-    g = std::max(g, 7 - kShotFlag);
+    g = std::max(g, 7 - shot_flag);
   }
   return 8 * std::min(g, 10);
 }

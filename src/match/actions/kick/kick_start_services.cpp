@@ -1,6 +1,7 @@
 #include "match/actions/kick/kick_start_services.h"
 
 #include "match/actions/shared/action_local.h"
+#include "match/core/neighbour_calls.h"
 
 using namespace action_local;
 
@@ -18,4 +19,7 @@ bool standing_or_turning(const MatchPlayer* p) {
   return m == 200 && motion_frame_of(p) >= kLateTurnFrame;
 }
 
-std::uint16_t open_shot_direction(MatchPlayer*, float, int) { return 0; }
+std::uint16_t open_shot_direction(MatchPlayer*, float, int) {
+  note_neighbour_call("open_shot_direction");
+  return 0;
+}

@@ -137,14 +137,32 @@ int player_can_play_ball(MatchPlayer* p) {
 }
 // Least reaction: once his kick motion is over he resumes play.
 int player_check_opponent_keeper(MatchPlayer* p) { return finish_motion_and_resume(p); }
-std::uint16_t aim_away_from_own_goal(MatchPlayer*, std::uint16_t aim_angle) { return aim_angle; }
+std::uint16_t aim_away_from_own_goal(MatchPlayer*, std::uint16_t aim_angle) {
+  note_neighbour_call("aim_away_from_own_goal");
+  return aim_angle;
+}
 
-std::int32_t kick_loft_bonus(MatchPlayer*) { return 0; }
-void shot_curl_setup(MatchPlayer*, std::uint16_t, std::uint32_t) {}
-std::uint16_t limit_run_turn(MatchPlayer*, std::uint16_t direction) { return direction; }
-void jump_contest_scaling(MatchPlayer*) {}
-std::uint16_t clearance_direction(MatchPlayer*, std::uint16_t direction) { return direction; }
+std::int32_t kick_loft_bonus(MatchPlayer*) {
+  note_neighbour_call("kick_loft_bonus");
+  return 0;
+}
+void shot_curl_setup(MatchPlayer*, std::uint16_t, std::uint32_t) { note_neighbour_call("shot_curl_setup"); }
+std::uint16_t limit_run_turn(MatchPlayer*, std::uint16_t direction) {
+  note_neighbour_call("limit_run_turn");
+  return direction;
+}
+void jump_contest_scaling(MatchPlayer*) { note_neighbour_call("jump_contest_scaling"); }
+std::uint16_t clearance_direction(MatchPlayer*, std::uint16_t direction) {
+  note_neighbour_call("clearance_direction");
+  return direction;
+}
 std::uint16_t safe_direction(MatchPlayer* p) { return static_cast<std::uint16_t>(p->own_goal_angle + kHalfTurn); }
 
-int receive_choice(MatchPlayer*, int, int, int) { return 0; }
-bool first_touch_not_mine(MatchPlayer*) { return false; }
+int receive_choice(MatchPlayer*, int, int, int) {
+  note_neighbour_call("receive_choice");
+  return 0;
+}
+bool first_touch_not_mine(MatchPlayer*) {
+  note_neighbour_call("first_touch_not_mine");
+  return false;
+}

@@ -145,9 +145,18 @@ bool is_computer(const MatchPlayer* p) { return p->control_kind != 0; }
 
 // The per-controller options of the pass: the front end's option bytes do
 // not reach the match yet, so every controller reads with them off.
-int pass_assist_option(const MatchPlayer*) { return 0; }
-bool second_stick_option(const MatchPlayer*) { return false; }
-bool stick_mode_option(const MatchPlayer*) { return false; }
+int pass_assist_option(const MatchPlayer*) {
+  note_neighbour_call("pass_assist_option");
+  return 0;
+}
+bool second_stick_option(const MatchPlayer*) {
+  note_neighbour_call("second_stick_option");
+  return false;
+}
+bool stick_mode_option(const MatchPlayer*) {
+  note_neighbour_call("stick_mode_option");
+  return false;
+}
 
 void call_toward_ball(MatchPlayer& m, std::uint16_t d) {
   m.wanted_angle = d;

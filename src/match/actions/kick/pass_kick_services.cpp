@@ -6,6 +6,7 @@
 #include "match/actions/receive/meeting_rules.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/motion/movement_routines.h"
+#include "match/core/neighbour_calls.h"
 
 using namespace first_time_local;
 
@@ -34,7 +35,10 @@ float front_teammate_x(const MatchPlayer* p) {
   return s * best;
 }
 
-std::uint16_t adjust_pass_direction(MatchPlayer*, std::uint16_t direction, std::int32_t, int) { return direction; }
+std::uint16_t adjust_pass_direction(MatchPlayer*, std::uint16_t direction, std::int32_t, int) {
+  note_neighbour_call("adjust_pass_direction");
+  return direction;
+}
 
 std::uint16_t pick_turning_kick_motion(MatchPlayer* p, std::uint16_t v, std::uint16_t c, int side,
                                        std::uint32_t dist_sq) {

@@ -25,6 +25,7 @@
 #include "match/actions/off_ball/positioning_services.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
+#include "match/core/neighbour_calls.h"
 
 using namespace action_local;
 
@@ -69,4 +70,4 @@ int touch_ball_for_motion(MatchPlayer* p, std::uint16_t direction) {
   return knock_ball_on(p, direction);
 }
 
-void motion_contact_kind(MatchPlayer*) {}
+void motion_contact_kind(MatchPlayer*) { note_neighbour_call("motion_contact_kind"); }

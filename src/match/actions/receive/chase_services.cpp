@@ -5,6 +5,7 @@
 #include "match/actions/shared/ball_views.h"
 #include "match/actions/receive/meeting_choice.h"
 #include "match/actions/shared/player_predicates.h"
+#include "match/core/neighbour_calls.h"
 #include "match/motion/motion_geometry.h"
 #include "match/setpieces/set_piece_points.h"
 
@@ -18,6 +19,7 @@ constexpr std::uint32_t kShieldRangeSq = 384u * 384u;
 }  // namespace
 
 int opponent_wins_loose_ball(const MatchPlayer* p) {
+  note_neighbour_call("opponent_wins_loose_ball");
   const MatchPlayer* o = opposing_active_player(p);
   if (!o || o->action_state == 16 || o->action_state == 20) return 0;
   return static_cast<std::uint64_t>(o->ball_dist_sq) * 4u < p->ball_dist_sq ? 1 : 0;
@@ -25,11 +27,13 @@ int opponent_wins_loose_ball(const MatchPlayer* p) {
 
 int accept_new_aim_point(const MatchPlayer* p, std::uint16_t angle, std::uint32_t shift_sq, float old_x, float old_z,
                          float new_x, float new_z) {
+  note_neighbour_call("accept_new_aim_point");
   if (dist_sq_int(old_x, old_z, new_x, new_z) >= shift_sq) return 1;
   return gap(angle, angle_to_point(p->x, p->z, old_x, old_z)) > 32 ? 1 : 0;
 }
 
 int shield_turn_check(const MatchPlayer* p, std::uint16_t aim, std::uint16_t, std::int32_t) {
+  note_neighbour_call("shield_turn_check");
   if (g_ball_play.ball_owner != p->id) return 0;
   const MatchPlayer* o = opposing_active_player(p);
   if (!o || dist_sq_int(p->x, p->z, o->x, o->z) >= kShieldRangeSq) return 0;
@@ -37,6 +41,7 @@ int shield_turn_check(const MatchPlayer* p, std::uint16_t aim, std::uint16_t, st
 }
 
 std::int32_t speed_to_dropping_ball(MatchPlayer* p, std::int32_t speed) {
+  note_neighbour_call("speed_to_dropping_ball");
   const TargetCursor kept = save_target_cursor();
   const float h = static_cast<float>(scale_by_ability(p, -kDropReachHeight));
   const int n = prediction_length();
@@ -53,6 +58,7 @@ std::int32_t speed_to_dropping_ball(MatchPlayer* p, std::int32_t speed) {
 }
 
 int kick_target_override(const MatchPlayer* p) {
+  note_neighbour_call("kick_target_override");
   std::int32_t ax = 0, az = 0;
   if (g_ball.state != 1 || g_ball.arrival_frames <= 1) return 0;
   if (!set_piece_aim_point(ax, az)) return 0;
@@ -67,4 +73,7 @@ int kick_target_override(const MatchPlayer* p) {
   return 1;
 }
 
-int try_ball_meeting_motion(MatchPlayer* p, std::uint16_t angle) { return choose_ball_meeting_motion(p, angle, 1); }
+int try_ball_meeting_motion(MatchPlayer* p, std::uint16_t angle) {
+  note_neighbour_call("try_ball_meeting_motion");
+  return choose_ball_meeting_motion(p, angle, 1);
+}

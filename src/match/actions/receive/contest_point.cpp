@@ -17,6 +17,7 @@
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
+#include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/play_modes.h"
 #include "match/core/team_data.h"
@@ -62,7 +63,10 @@ void load_opponent_point(MatchPlayer* o, const MatchPlayer* p, std::int32_t heig
 bool side_touched_last(const MatchPlayer* p) { return !last_touch_not_own_side(p); }
 // The contest test of the second-family services is not kept yet: the
 // contest is always still needed.
-int contest_still_needed(const MatchPlayer*) { return 1; }
+int contest_still_needed(const MatchPlayer*) {
+  note_neighbour_call("contest_still_needed");
+  return 1;
+}
 
 }  // namespace
 

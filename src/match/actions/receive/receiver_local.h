@@ -28,6 +28,7 @@
 #include "match/actions/receive/run_to_ball_decisions.h"
 #include "match/actions/receive/touch_services.h"
 #include "match/actions/off_ball/walking.h"
+#include "match/core/neighbour_calls.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"
 
@@ -110,8 +111,8 @@ inline bool can_carry_ball(const MatchPlayer* p) {
 }
 using ::active_player_ball_check;
 using ::motion_contact_kind;
-inline void dribble_touch_default(MatchPlayer*) {}
-inline void dribble_touch(MatchPlayer*, std::int32_t, int) {}
+inline void dribble_touch_default(MatchPlayer*) { note_neighbour_call("dribble_touch_default"); }
+inline void dribble_touch(MatchPlayer*, std::int32_t, int) { note_neighbour_call("dribble_touch"); }
 using ::show_kick_gauge;
 // The drop speed of the movement code: the speed to the first predicted
 // frame at which the ball is down, in that many frames.

@@ -54,6 +54,7 @@
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
+#include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/motion/head_look.h"
 #include "match/motion/locomotion.h"
@@ -159,10 +160,16 @@ void turn_on_spot_if_free(MatchPlayer* p, std::uint16_t a) {
 // ---------------------------------------------------------------------------
 // Least forms of the neighbouring steps. The tight locomotion test, the body
 // push and the dribble touches find nothing to do.
-int try_body_push(MatchPlayer*, int) { return 0; }
-void dribble_touch_unless_viewed(MatchPlayer*, std::int32_t) {}
-void dribble_touch_unless_far(MatchPlayer*) {}
-std::int32_t run_speed_for_turn(const MatchPlayer* p, std::uint32_t) { return p->top_speed; }
+int try_body_push(MatchPlayer*, int) {
+  note_neighbour_call("try_body_push");
+  return 0;
+}
+void dribble_touch_unless_viewed(MatchPlayer*, std::int32_t) { note_neighbour_call("dribble_touch_unless_viewed"); }
+void dribble_touch_unless_far(MatchPlayer*) { note_neighbour_call("dribble_touch_unless_far"); }
+std::int32_t run_speed_for_turn(const MatchPlayer* p, std::uint32_t) {
+  note_neighbour_call("run_speed_for_turn");
+  return p->top_speed;
+}
 
 }  // namespace
 

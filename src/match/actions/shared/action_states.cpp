@@ -33,6 +33,7 @@
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_player.h"
+#include "match/core/neighbour_calls.h"
 #include "match/motion/motion_player.h"
 #include "match/keeper/keeper_states.h"
 #include "match/scenes/behaviour_handlers.h"
@@ -112,6 +113,15 @@ constexpr const char* kBehaviourSlotNames[kPlayerBehaviourSlots] = {
     "behaviour slot 5", "behaviour slot 6", "behaviour slot 7",  "behaviour slot 8",  "behaviour slot 9",
     "behaviour slot 10", "behaviour slot 11", "behaviour slot 12", "behaviour slot 13"};
 
+// The handlers the slots stand for, in slot order.
+constexpr const char* kBehaviourHandlerNames[kPlayerBehaviourSlots] = {
+    "player_state_73_update",  "player_state_74_update",  "player_state_46_update", "player_state_50_update",
+    "player_state_72_update",  "player_state_51_update",  "player_state_70_update", "player_state_71_update",
+    "player_state_81_update",  "player_state_225_update", "player_state_75_update", "player_state_77_update",
+    "player_state_226_update", "player_state_78_update"};
+// The state whose slot never holds a handler.
+constexpr std::uint8_t kNoHandlerState = 75;
+
 // A scene state runs the handler the match set-up put in its slot; an empty
 // slot stands the figure, except the slot of state 75, which never holds one.
 void run_behaviour_slot(MatchPlayer* player) {
@@ -121,7 +131,9 @@ void run_behaviour_slot(MatchPlayer* player) {
     h(player);
     return;
   }
-  if (player->action_state != 75) stand_in_place_update(player);
+  if (player->action_state == kNoHandlerState) return;
+  note_neighbour_call(action_state_stand_in(player->action_state));
+  stand_in_place_update(player);
 }
 
 struct Table {
@@ -158,7 +170,27 @@ const ActionStateEntry& action_state_entry(std::uint8_t code) { return table().e
 
 bool action_state_built(std::uint8_t code) { return table().built[code]; }
 
-void run_action_state(MatchPlayer* player) { table().entry[player->action_state].handler(player); }
+const char* action_state_stand_in(std::uint8_t code) {
+  const Table& t = table();
+  switch (t.entry[code].route) {
+    case ActionStateRoute::kOwnHandler: return t.built[code] ? nullptr : t.entry[code].name;
+    case ActionStateRoute::kBehaviourSlot: {
+      const int slot = player_behaviour_slot(code);
+      if (slot < 0 || code == kNoHandlerState || g_player_behaviour_handlers.slot[slot]) return nullptr;
+      return kBehaviourHandlerNames[slot];
+    }
+    case ActionStateRoute::kSpecialDispatch: return keeper_state_stand_in(code);
+  }
+  return nullptr;
+}
+
+void run_action_state(MatchPlayer* player) {
+  const Table& t = table();
+  const std::uint8_t code = player->action_state;
+  if (!t.built[code] && t.entry[code].route == ActionStateRoute::kOwnHandler)
+    note_neighbour_call(action_state_stand_in(code));
+  t.entry[code].handler(player);
+}
 
 void ball_touch_stand_in_update(MatchPlayer* player) {
   if (g_ball_play.ball_owner == player->id || g_ball_play.ball_controller == player->id) {

@@ -33,6 +33,11 @@ struct ActionStateEntry {
 const ActionStateEntry& action_state_entry(std::uint8_t code);
 // True when the code's handler is built (not the stand-in).
 bool action_state_built(std::uint8_t code);
+// The name of the handler a code's stand-in stands for (its own handler not
+// built, an empty behaviour slot, a keeper-family state not built), nullptr
+// when the code runs a built handler or has nothing to stand in for. The
+// stand-in reports this name to the neighbour-call hook as it runs.
+const char* action_state_stand_in(std::uint8_t code);
 // Runs the one handler of the player's action state.
 void run_action_state(MatchPlayer* player);
 

@@ -253,4 +253,7 @@ void clear_squad_match_flags() {
   }
 }
 
-bool keeper_waiting_for_ball(const MatchPlayer*) { return false; }
+bool keeper_waiting_for_ball(const MatchPlayer*) {
+  note_neighbour_call("keeper_waiting_for_ball");
+  return false;
+}

@@ -13,6 +13,7 @@
 #include "match/ai/tactics/team_tactics.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
+#include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_zones.h"
 #include "match/motion/match_pad_records.h"
@@ -43,7 +44,10 @@ constexpr float kLaneEndX = 13721.0f;
 constexpr float kSideTargetZ = 8217.0f;
 // The AI skill level at which lanes are judged tighter; no such level is
 // kept by this match yet, so it reads as the lowest.
-constexpr int kAiSkillLevel = 0;
+int ai_skill_level() {
+  note_neighbour_call("ai_skill_level");
+  return 0;
+}
 
 std::int32_t scaled_height(const MatchPlayer* p, std::int32_t h) { return -scale_by_ability(p, h); }
 bool ball_below(const MatchPlayer* p, float y, std::int32_t h) { return y > static_cast<float>(scaled_height(p, h)); }
@@ -273,8 +277,8 @@ std::uint16_t lane_to_point_open(MatchPlayer* p, std::int16_t x, std::int16_t z)
   const std::int32_t a = static_cast<std::int32_t>(rescale_percent(ability(p, 100, 0), 30));
   const bool cpu = p->control_kind != 0;
   std::int32_t w;
-  if (opposing_keeper_in_kick_state(p)) w = !cpu ? 8 : (kAiSkillLevel >= 4 ? 6 : 8 - a / 30);
-  else w = !cpu ? 24 : (kAiSkillLevel >= 4 ? 15 : 24 - a / 10);
+  if (opposing_keeper_in_kick_state(p)) w = !cpu ? 8 : (ai_skill_level() >= 4 ? 6 : 8 - a / 30);
+  else w = !cpu ? 24 : (ai_skill_level() >= 4 ? 15 : 24 - a / 10);
   const float g = p->side == 0 ? kLaneEndX : -kLaneEndX;
   const float dz = p->z - static_cast<float>(z), dx = p->x - g;
   const auto reach = static_cast<std::uint32_t>(dz * dz + dx * dx);

@@ -59,7 +59,10 @@ std::uint16_t opposing_active_bearing(const MatchPlayer* p, std::uint16_t direct
 
 void start_running_challenge(MatchPlayer*, MatchPlayer*) { note_neighbour_call("start_running_challenge"); }
 
-int tackle_from_behind_test(const MatchPlayer*, const MatchPlayer*) { return 0; }
+int tackle_from_behind_test(const MatchPlayer*, const MatchPlayer*) {
+  note_neighbour_call("tackle_from_behind_test");
+  return 0;
+}
 
 std::int32_t advantage_timer_frames(const MatchPlayer*, int, int) {
   const std::int32_t fps = g_sim_rate.sim_fps;

@@ -2,12 +2,15 @@
 
 #include "match/core/neighbour_calls.h"
 
-void update_control_marks() {}
+void update_control_marks() { note_neighbour_call("update_control_marks"); }
 
 void build_active_player_lists() { note_neighbour_call("build_active_player_lists"); }
 
-void switch_controlled_player(MatchPlayer*) {}
+void switch_controlled_player(MatchPlayer*) { note_neighbour_call("switch_controlled_player"); }
 
 void scan_opponents_around_player(MatchPlayer*) { note_neighbour_call("scan_opponents_around_player"); }
 
-int start_tackle_kind(MatchPlayer*, int) { return 0; }
+int start_tackle_kind(MatchPlayer*, int) {
+  note_neighbour_call("start_tackle_kind");
+  return 0;
+}

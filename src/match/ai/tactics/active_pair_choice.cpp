@@ -8,6 +8,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/neighbour_calls.h"
 #include "match/core/sim_rate.h"
 
 namespace {
@@ -27,6 +28,7 @@ bool side_played_by_controller(int side) {
 }  // namespace
 
 void choose_active_pair(std::uint8_t id) {
+  note_neighbour_call("choose_active_pair");
   const int side = side_of_id(id);
   if (get_game_state(1) != kSituationOpenPlay || g_ball.state == 12 || side_played_by_controller(side)) return;
   ActivePlayerPair& pair = g_active_player_pair[side];

@@ -320,8 +320,8 @@ void set_player_job_if_changed(MatchPlayer* player, std::uint8_t job) {
   if (player->job != job) set_player_job(player, job);
 }
 
-void before_positioning_job(MatchPlayer*) {}
-void after_positioning_job(MatchPlayer*) {}
+void before_positioning_job(MatchPlayer*) { note_neighbour_call("before_positioning_job"); }
+void after_positioning_job(MatchPlayer*) { note_neighbour_call("after_positioning_job"); }
 
 void clear_ai_block(MatchPlayer* p) {
   p->ai_task = 0;
@@ -406,7 +406,10 @@ bool apply_restart_target(MatchPlayer* player, float x, float z) {
   return run;
 }
 
-int ai_control_kind(const MatchPlayer*) { return 0; }
+int ai_control_kind(const MatchPlayer*) {
+  note_neighbour_call("ai_control_kind");
+  return 0;
+}
 
 void flag_markers_of(std::uint8_t id) {
   if (!is_player_id(id)) return;

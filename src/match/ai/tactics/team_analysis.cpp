@@ -39,4 +39,7 @@ std::uint32_t players_down_mask() {
   return g_team_analysis.players_down;
 }
 
-std::uint32_t player_down_frames(std::uint8_t id) { return g_team_analysis.down_frames[player_slot(id)]; }
+std::uint32_t player_down_frames(std::uint8_t id) {
+  note_neighbour_call("player_down_frames");
+  return g_team_analysis.down_frames[player_slot(id)];
+}

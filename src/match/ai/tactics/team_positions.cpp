@@ -37,6 +37,7 @@ int penalty_box_side_of_point(float x, float z) {
 }
 
 TeamLines team_lines_of_side(int side) {
+  note_neighbour_call("team_lines_of_side");
   TeamLines lines;
   const float s = (side & 1) == 0 ? 1.0f : -1.0f;
   // The two rearmost players (seen from the side's attacking direction).

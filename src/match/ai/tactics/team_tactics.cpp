@@ -30,7 +30,10 @@ std::int32_t goal_lead(int team) {
   return side_match_record(team).goals - side_match_record(team ^ 1).goals;
 }
 
-bool goal_danger_flag(int) { return false; }
+bool goal_danger_flag(int) {
+  note_neighbour_call("goal_danger_flag");
+  return false;
+}
 void injury_follow_up(int, int) { note_neighbour_call("injury_follow_up"); }
 
 void advance_match_clock(std::int32_t n) {

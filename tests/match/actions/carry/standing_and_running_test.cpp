@@ -262,19 +262,8 @@ TEST_P(CarryAfterReceiving, TheReceiverCarriesTheBallOn) {
   kvtest::reset_motion_world();
   kvtest::register_catalogue_base_banks();
   kvtest::reset_scenario(4545, GetParam().fps_kind);
-  constexpr std::uint8_t kPasser = 3, kReceiver = 7;
-  MatchPlayer& r = kvtest::place_scenario_player(
-      {.id = kReceiver, .x = 1500.0f, .z = 0.0f, .facing = 0x8000, .action_state = 11});
-  r.control_kind = 2;
-  kvtest::place_moving_ball(-1800.0f, kBallRestHeight, 0.0f, 0, 9000);
-  g_pass_aim_point = PassAimPoint{1500, 0};
-  g_ball.arrival_frames = 60;
-  g_loose_ball.frames_since_touch = 1.0f;
-  g_ball_play.touch_ids[0] = kPasser;
-  g_ball_play.out_of_possession[1] = 1;
-  g_ball.state = 1;
-  g_active_player_pair[0] = {.active = kReceiver, .second = kPasser};
-  kvtest::refresh_player_geometry();
+  constexpr std::uint8_t kReceiver = 7;
+  MatchPlayer& r = kvtest::place_pass_to_receiver();
   const int frames = 6 * g_sim_rate.sim_fps;
   int received = -1, held = 0;
   float farthest = 0.0f;

@@ -21,13 +21,10 @@
 
 namespace {
 
-constexpr std::uint8_t kPasser = 3;
 constexpr std::uint8_t kReceiver = 7;
 constexpr std::uint8_t kDefender = 15;
-constexpr std::uint8_t kPassState = 11;
 constexpr std::uint8_t kClosingDown = 22;
 constexpr std::uint8_t kChallenge = 12;
-constexpr std::uint16_t kPassInFlight = 1;
 
 struct Play {
   int received = -1;  // the frame the receiver had the ball
@@ -43,20 +40,10 @@ Play play_pass_and_tackle(int fps_kind) {
   kvtest::reset_scenario(4545, fps_kind);
   // Side 0 plays a pass along +x to the receiver, facing it; side 1's
   // defender stands goal-side of the receiver and closes him down.
-  MatchPlayer& r = kvtest::place_scenario_player(
-      {.id = kReceiver, .x = 1500.0f, .z = 0.0f, .facing = 0x8000, .action_state = kPassState});
-  r.control_kind = 2;
+  MatchPlayer& r = kvtest::place_pass_to_receiver();
   MatchPlayer& d = kvtest::place_scenario_player(
       {.id = kDefender, .x = 2400.0f, .z = 300.0f, .facing = 0x8000, .action_state = kClosingDown});
   d.control_kind = 2;
-  kvtest::place_moving_ball(-1800.0f, kBallRestHeight, 0.0f, 0, 9000);
-  g_pass_aim_point = PassAimPoint{1500, 0};
-  g_ball.arrival_frames = 60;
-  g_loose_ball.frames_since_touch = 1.0f;
-  g_ball_play.touch_ids[0] = kPasser;
-  g_ball_play.out_of_possession[1] = 1;
-  g_ball.state = kPassInFlight;
-  g_active_player_pair[0] = {.active = kReceiver, .second = kPasser};
   g_active_player_pair[1] = {.active = kDefender, .second = 16};
   kvtest::refresh_player_geometry();
   Play play;

@@ -1,0 +1,256 @@
+// Every stand-in of the game, counted whole. A call into a neighbour that is
+// not built yet reports itself through note_neighbour_call under the name of
+// the routine it stands for; kStandIns names every such routine. The test
+// reads the sources for the names the calls report and the handler tables
+// for the rows that stand in, and compares both with the list:
+// - a stand-in that reports a name not on the list fails (add it, or build
+//   the routine instead);
+// - a name on the list that nothing reports any longer fails (the routine
+//   was built: take it off), so the list only shrinks as the game grows.
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "match/actions/shared/action_states.h"
+#include "match/core/match_frame.h"
+#include "match/keeper/keeper_states.h"
+#include "match/scenes/behaviour_handlers.h"
+#include "match/scenes/phase_handlers.h"
+#include "match/scenes/stoppage_handlers.h"
+
+#ifndef KV_SOURCE_DIR
+#error "KV_SOURCE_DIR names the source tree the stand-in list is checked against"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The stand-ins. The list may only shrink: a name that nothing reports any
+// longer fails the test, so it is taken off when its routine is built.
+const std::set<std::string> kStandIns = {
+    "ability_grade", "accept_new_aim_point", "active_player_of_side", "adjust_pass_direction",
+    "after_positioning_job", "ai_choose_task", "ai_control_kind", "ai_goal_approach_direction",
+    "ai_hold_commands", "ai_player_heading", "ai_side_hold_step", "ai_skill_level", "ai_standing_ball_choice",
+    "ai_task12_test", "ai_task3_test", "ai_task_handler", "aim_away_from_own_goal", "answer_pass_request",
+    "apply_player_model_params", "apply_restart_target", "apply_substitution_entrances", "arrive_check",
+    "arrive_phase", "ball_busy_flag", "ball_chase_class", "ball_claim_check", "ball_contact_check",
+    "ball_flight_counter", "ball_out_of_play_step", "ball_read_check", "ball_running_away", "ball_state1_point",
+    "ball_touch_power", "before_positioning_job", "body_contact_push", "build_active_player_lists",
+    "carrier_lane_clear", "carry_ball_step", "carry_turn_check", "challenge_decisions", "challenge_pressure_step",
+    "check_players_down_task", "check_special_phase_task", "check_team_sheet_for_side", "choose_active_pair",
+    "choose_first_restart_player", "choose_first_touch_state", "clear_aim_direction", "clear_ball_trail",
+    "clear_in_match_request", "clear_match_stats_records", "clear_replay_flag", "clear_replay_trigger_bytes",
+    "clear_tactic_switches", "clearance_direction", "close_open_highlight_scenes", "compute_attack_target",
+    "compute_defence_target", "computer_shot_test", "contact_injury", "contest_still_needed", "corner_situation",
+    "count_opponents_near", "count_players_in_cone", "deal_restart_places", "defending_ticks", "draw_ball_trail",
+    "draw_replay_overlay", "dribble_followup_step", "dribble_touch", "dribble_touch_default",
+    "dribble_touch_unless_far", "dribble_touch_unless_viewed", "early_state_15_test", "end_positioning_job",
+    "extend_situation_frame_counter", "finish_match_statistics", "first_touch_not_mine", "force_shot_bits",
+    "foul_display_off", "foul_injury_check", "foul_situation_update", "free_kick_clearance_kind",
+    "free_kick_mode_active", "free_kick_shot_flag", "free_kick_situation", "free_kick_wall_count", "gauge_option",
+    "goal_danger_flag", "goal_kick_place", "goal_kick_situation", "goal_situation_update",
+    "hide_referee", "highlight_counter_running", "highlight_step", "init_match_lists", "init_match_tables",
+    "injured_players_check", "injury_follow_up", "interception_option", "is_side_ball_player", "job_41_test",
+    "jump_contest_scaling", "keep_apart_in_z", "keep_target_off_goal_frame", "keeper_drill_hook",
+    "keeper_pad_step", "keeper_penalty_dive", "keeper_penalty_react", "keeper_state_131_update",
+    "keeper_state_132_update", "keeper_state_133_update", "keeper_state_134_update", "keeper_state_135_update",
+    "keeper_state_136_update", "keeper_state_137_update", "keeper_state_138_update", "keeper_state_139_update",
+    "keeper_state_140_update", "keeper_state_141_update", "keeper_state_142_update", "keeper_state_143_update",
+    "keeper_state_144_update", "keeper_state_145_update", "keeper_state_146_update", "keeper_state_147_update",
+    "keeper_state_149_update", "keeper_state_150_update", "keeper_state_151_update", "keeper_state_152_update",
+    "keeper_state_153_update", "keeper_state_154_update", "keeper_state_155_update", "keeper_state_156_update",
+    "keeper_state_158_update", "keeper_state_159_update", "keeper_waiting_for_ball", "kick_loft_bonus",
+    "kick_speed_word", "kick_target_override", "last_side_event_was_his", "least_ball_play", "limit_run_turn",
+    "lob_option", "match_phase_flag", "mode2_hunt_percent", "mode5_period_end_rule", "motion_contact_kind",
+    "motion_kick_class", "motion_run_to_ball_point", "needs_sharp_turn", "net_model_profile", "note_ball_out",
+    "open_shot_direction", "opponent_wins_loose_ball", "out_of_play_check", "own_side_possession_test",
+    "pad_play_mode_hook", "pad_player_idle_step", "parry_ball", "pass_assist_option", "penalty_ball_angle_step",
+    "penalty_kick_cue", "period_end_check", "pick_restart_taker", "place_taker", "play_frame_count",
+    "player_cpu_step", "player_down_frames", "player_enabled_for_drill", "player_has_open_run_to_goal",
+    "player_position_byte", "player_shooting_at_goal", "player_state_21_update", "player_state_225_update",
+    "player_state_226_update", "player_state_255_update", "player_state_2_update", "player_state_36_update",
+    "player_state_38_update", "player_state_3_update", "player_state_43_update", "player_state_44_update",
+    "player_state_45_update", "player_state_46_update", "player_state_47_update", "player_state_48_update",
+    "player_state_49_update", "player_state_50_update", "player_state_51_update", "player_state_53_update",
+    "player_state_71_update", "player_state_72_update", "player_state_73_update", "player_state_74_update",
+    "player_state_76_update", "player_state_77_update", "player_state_78_update", "player_state_81_update",
+    "player_state_82_update", "player_state_83_update", "player_state_84_update", "players_down_mask",
+    "positioning_job_handler", "press_setting", "queue_card_display", "raise_dust_effect",
+    "raise_replay_crossing_mark", "raise_splash_effect", "reaction_motion_at_frame", "receive_choice",
+    "record_lineup_in_statistics", "record_replay_frame", "record_shootout_winner", "recorder_counter_hook",
+    "recorder_frame_advance_hook", "recorder_playing_back", "recorder_recording", "recorder_reports_end",
+    "recorder_step_hook", "recorder_store_frame", "referee_restart_placement", "refresh_lineup",
+    "refresh_match_minute_display", "refresh_team_restart_positions", "remove_result_object",
+    "replan_ball_meeting_by_goal", "replay_net_byte", "replay_situation_update", "replay_speed",
+    "request_commentary", "request_match_display", "request_motion", "reset_per_match_counters",
+    "reset_period_statistics", "reset_presentation_period", "reset_team_attack_setup",
+    "reset_team_strategy_records", "restart_hook", "restart_position_for_player", "restart_target_for_player",
+    "roll_side_attack_plan", "room_to_turn", "run_match_setup_services", "run_play_situation",
+    "run_speed_for_turn", "save_controller_rows", "scan_opponents_around_player", "scene_start_condition",
+    "second_half_hook", "second_stick_option", "set_challenge_camera_value", "set_clip_distances",
+    "set_model_detail_level", "set_piece_aim_point", "set_replay_trigger_budget", "set_restart_target_point",
+    "set_run_state_if_clear", "setup_pause_objects", "setup_result_object", "shield_turn_check",
+    "shootout_ball_rebound", "shootout_display_on", "shootout_displays_reset", "shootout_focus_update",
+    "shootout_interlude", "shootout_scene_accepts", "shootout_scene_mode", "shootout_scene_started",
+    "shootout_score_panel", "shootout_skip_opening", "shot_curl_setup", "show_advantage_sign",
+    "show_shootout_kick_result", "side_interception_setting", "situation_15_update", "situation_16_update",
+    "situation_17_update", "situation_18_update", "situation_19_update", "situation_20_update",
+    "situation_21_update", "situation_22_update", "situation_23_update", "situation_25_update",
+    "situation_26_update", "situation_27_update", "situation_29_update", "situation_30_update",
+    "situation_31_update", "situation_32_update", "solo_run_test", "sound_layer_hook", "speed_to_dropping_ball",
+    "squad_halving_flag", "stadium_net_kind", "start_header_kick", "start_motion_bank_load", "start_press_chase",
+    "start_redirect_touch", "start_running_challenge", "start_shootout_closing_scene", "start_shootout_cut_scene",
+    "start_tackle_kind", "start_walk_phase", "start_walk_to_point", "state11_aim_step", "stick_mode_option",
+    "substitution_display_step", "switch_controlled_player", "tackle_from_behind_test", "take_attacking_job",
+    "take_defending_job", "team_lines_of_side", "team_pressure_value", "team_settings_stoppage_hook",
+    "team_standing_class", "throw_in_place", "throw_in_situation", "trot_blocked_b",
+    "try_ball_meeting_motion", "try_body_push", "try_meet_arriving_ball", "try_run_touch_action",
+    "try_second_player_chase", "try_start_header_play", "try_turn_against_ball_run", "turn_can_resume_run",
+    "turn_run_direction", "turn_then_play_motion", "update_all_players", "update_ball_trail", "update_ball_zone",
+    "update_control_marks", "update_goal_contact_record", "update_player_match_records",
+    "update_role_fitness", "walk_phase", "walk_to_restart_positions", "walk_to_restart_state",
+
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The argument text of the call whose opening parenthesis is at open.
+std::string call_argument(const std::string& text, std::size_t open) {
+  int depth = 0;
+  for (std::size_t i = open; i < text.size(); ++i) {
+    if (text[i] == '(') ++depth;
+    if (text[i] == ')' && --depth == 0) return text.substr(open + 1, i - open - 1);
+  }
+  return {};
+}
+
+std::set<std::string> literals_in(const std::string& text) {
+  std::set<std::string> out;
+  static const std::regex kLiteral(R"re("(\w+)")re");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kLiteral); it != std::sregex_iterator(); ++it)
+    out.insert((*it)[1]);
+  return out;
+}
+
+// The names a table lookup can give: every literal of the initializer of
+// the array the call indexes.
+std::set<std::string> array_names(const std::string& text, const std::string& array) {
+  const std::regex start(array + R"(\[\w*\]\s*=\s*\{)");
+  std::smatch m;
+  if (!std::regex_search(text, m, start)) return {};
+  const std::size_t from = static_cast<std::size_t>(m.position(0) + m.length(0));
+  const std::size_t to = text.find("};", from);
+  return literals_in(text.substr(from, to - from));
+}
+
+// The names a row field can give: the last literal of every row of the
+// file's row tables (rows written as {..., "name"}).
+std::set<std::string> row_names(const std::string& text) {
+  std::set<std::string> out;
+  static const std::regex kRowEnd(R"re("(\w+)"\s*\},?)re");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kRowEnd); it != std::sregex_iterator(); ++it)
+    out.insert((*it)[1]);
+  return out;
+}
+
+// The handler tables, as the match set-up leaves them.
+void reset_handler_tables() {
+  g_player_behaviour_handlers = PlayerBehaviourHandlers{};
+  g_match_phase_handlers = MatchPhaseHandlers{};
+  install_stoppage_handlers();
+}
+
+// The rows that stand in, by the query that names them (the query is also
+// what their stand-in reports).
+std::set<std::string> query_names(const std::string& query) {
+  std::set<std::string> out;
+  for (int code = 0; code < 256; ++code) {
+    const auto c = static_cast<std::uint8_t>(code);
+    const char* name = nullptr;
+    if (query == "action_state_stand_in") name = action_state_stand_in(c);
+    else if (query == "keeper_state_stand_in") name = keeper_state_stand_in(c);
+    else if (query == "phase_handler_stand_in") name = phase_handler_stand_in(c);
+    if (name) out.insert(name);
+  }
+  return out;
+}
+
+struct Scan {
+  std::set<std::string> names;
+  std::vector<std::string> unread;  // calls whose names the test cannot read
+};
+
+Scan scan_sources() {
+  Scan scan;
+  static const std::regex kQuery(R"(^\s*(\w+)\()");
+  static const std::regex kIndexed(R"(^\s*(\w+)\[)");
+  static const std::regex kField(R"(^\s*\w+(->|\.)\w+\s*$)");
+  static const std::regex kLiteral(R"re(^\s*"(\w+)"\s*$)re");
+  const std::string call = "note_neighbour_call(";
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(KV_SOURCE_DIR) / "src")) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    const std::string text = read_file(entry.path());
+    for (std::size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+      if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_')) continue;
+      const std::string arg = call_argument(text, at + call.size() - 1);
+      if (arg.rfind("const char*", 0) == 0) continue;  // the declaration and definition
+      std::smatch m;
+      std::set<std::string> found;
+      if (std::regex_match(arg, m, kLiteral)) found = {m[1]};
+      else if (std::regex_search(arg, m, kQuery)) found = query_names(m[1]);
+      else if (std::regex_search(arg, m, kIndexed)) found = array_names(text, m[1]);
+      else if (std::regex_match(arg, kField)) found = row_names(text);
+      if (found.empty()) {
+        scan.unread.push_back(entry.path().filename().string() + ": note_neighbour_call(" + arg + ")");
+        continue;
+      }
+      scan.names.insert(found.begin(), found.end());
+    }
+  }
+  return scan;
+}
+
+TEST(StandIns, EveryStandInIsOnTheListAndEveryListedNameIsAStandIn) {
+  reset_handler_tables();
+  const Scan scan = scan_sources();
+  for (const std::string& call : scan.unread)
+    ADD_FAILURE() << call << ": the names of this call cannot be read; report a literal name or a row the test reads";
+  for (const std::string& name : scan.names)
+    EXPECT_TRUE(kStandIns.count(name)) << name << " stands in for a routine not on the stand-in list: add it";
+  for (const std::string& name : kStandIns)
+    EXPECT_TRUE(scan.names.count(name)) << name << " is no longer a stand-in: take it off the stand-in list";
+  std::cout << "stand-ins: " << kStandIns.size() << "\n";
+}
+
+// The stand-in rows report their names as they run, so the hook sees every
+// row the table lists.
+TEST(StandIns, TheQueriesNameTheRowsThatStandIn) {
+  reset_handler_tables();
+  EXPECT_EQ(action_state_stand_in(1), nullptr);  // a built state
+  EXPECT_STREQ(action_state_stand_in(2), "player_state_2_update");
+  EXPECT_STREQ(action_state_stand_in(131), "keeper_state_131_update");
+  EXPECT_EQ(action_state_stand_in(129), nullptr);
+  EXPECT_EQ(action_state_stand_in(70), nullptr);  // a filled behaviour slot
+  EXPECT_EQ(action_state_stand_in(75), nullptr);  // the slot that never holds a handler
+  EXPECT_STREQ(action_state_stand_in(73), "player_state_73_update");
+  EXPECT_EQ(phase_handler_stand_in(6), nullptr);
+  EXPECT_STREQ(phase_handler_stand_in(18), "situation_18_update");
+  EXPECT_EQ(phase_handler_stand_in(1), nullptr);  // no slot
+}
+
+}  // namespace
