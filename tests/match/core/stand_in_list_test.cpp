@@ -120,7 +120,6 @@ const std::set<std::string> kStandIns = {
     "turn_run_direction", "turn_then_play_motion", "update_all_players", "update_ball_trail", "update_ball_zone",
     "update_control_marks", "update_goal_contact_record", "update_player_match_records",
     "update_role_fitness", "walk_phase", "walk_to_restart_positions", "walk_to_restart_state",
-
 };
 
 std::string read_file(const fs::path& path) {
