@@ -17,12 +17,9 @@
 
 namespace {
 
-constexpr std::uint8_t kFirstKeeperState = 129;
-constexpr std::uint8_t kLastKeeperState = 159;
 constexpr std::uint8_t kHandsState = 129;
 constexpr std::uint8_t kPositionState = 130;
 constexpr std::uint8_t kKickOutState = 148;
-constexpr std::uint8_t kComeOutState = 157;
 constexpr std::uint8_t kWalkToTargetState = 7;
 constexpr std::uint32_t kGoToTarget = 0x10000;
 // A loose ball this near, this low and this slow is gathered in the hands.
@@ -167,17 +164,13 @@ void keeper_state_148_update(MatchPlayer* p) {
   back_to_positioning(p);
 }
 
-void special_state_dispatch(MatchPlayer* player) {
-  const std::uint8_t code = player->action_state;
-  switch (code) {
-    case kHandsState: keeper_state_129_update(player); break;
-    case kPositionState: keeper_state_130_update(player); break;
-    case kKickOutState: keeper_state_148_update(player); break;
-    case kComeOutState: keeper_state_157_update(player); break;
-    default:
-      if (code >= kFirstKeeperState && code <= kLastKeeperState) stand_in_place_update(player);
-      break;
-  }
+void count_down_keeper_countdown(MatchPlayer* player) {
   std::uint8_t& countdown = keeper_countdown_byte(player);
   if (countdown != 0) countdown = static_cast<std::uint8_t>(countdown - 1);
+}
+
+void special_state_dispatch(MatchPlayer* player) {
+  const ActionStateEntry& e = action_state_entry(player->action_state);
+  if (e.route == ActionStateRoute::kSpecialDispatch) e.handler(player);
+  count_down_keeper_countdown(player);
 }
