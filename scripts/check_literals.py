@@ -43,14 +43,14 @@ BARE_CODES = [
     ("ball state compared", re.compile(r"\bg_ball\.state\s*(?:==|!=)\s*\d+\b")),
 ]
 BARE_CODES_PIN = {
-    "action state entered": 217,
-    "action state written": 68,
-    "action state compared": 308,
+    "action state entered": 0,
+    "action state written": 0,
+    "action state compared": 0,
     "sub-state entered": 336,
     "sub-state written": 358,
     "sub-state compared": 120,
-    "ball state set": 25,
-    "ball state compared": 119,
+    "ball state set": 0,
+    "ball state compared": 0,
 }
 
 

@@ -7,6 +7,7 @@
 #include "match/actions/shared/pack_kind_speed.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/environment.h"
 #include "match/motion/locomotion.h"
@@ -150,7 +151,7 @@ void base_rule(StepRule& s) {
   MatchPlayer* p = s.p;
   const int F = s.F, K = s.K, W1 = s.W1;
   const std::int32_t u = s.u, cts = p->carry_top_speed, ts = p->top_speed;
-  const bool in_run_up = p->action_state == 26 && p->sub_state == 2 && p->run_up_frame >= F;
+  const bool in_run_up = p->action_state == kActPostGuard && p->sub_state == 2 && p->run_up_frame >= F;
   switch (s.id) {
     // No root step at all: locomotion and the run loops move these.
     case 16 ... 17: case 20 ... 25: case 33 ... 35: case 38: case 43: case 45 ... 46: case 49 ... 52: case 78:
@@ -462,7 +463,7 @@ void base_rule(StepRule& s) {
       else s.A(u, 16);
       return;
     case 419:
-      if (p->action_state == 157 && p->sub_state == 146) {
+      if (p->action_state == kActKeeperComeOut && p->sub_state == 146) {
         s.blend = 5;
       } else {
         s.A(u, 32);
@@ -642,7 +643,7 @@ void base_rule(StepRule& s) {
     case 758: s.A(s.L(4352), 16); return;
     case 760: s.blend = 3; return;
     case 768:
-      if (p->action_state == 26 && p->sub_state == 2) {
+      if (p->action_state == kActPostGuard && p->sub_state == 2) {
         if (p->run_up_frame >= F) s.mode = 0;
         else s.A(u, 4);
       } else if (s.upK()) {
@@ -955,7 +956,7 @@ void player_motion_update(MatchPlayer* p) {
       u.S();
       if (u.Mf()) {
         set_motion(mp, 645, 0);
-        p->action_state = 17;
+        p->action_state = kActDown;
         p->sub_state = 35;
       }
       return;
@@ -1020,7 +1021,7 @@ void player_motion_update(MatchPlayer* p) {
     case 205:
       if (u.Mf()) {
         play_next_motion_blended(mp);
-        p->action_state = 17;
+        p->action_state = kActDown;
         p->sub_state = 35;
         return;
       }
