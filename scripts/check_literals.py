@@ -5,6 +5,13 @@ Pitch values live in src/match/core/pitch.h, pi and the constants made from
 it in src/platform/math_constants.h. This check fails on such a literal
 anywhere else in the code (src/, tools/, bench/, fuzz/; comments are
 skipped). Tests may write the numbers they check against.
+
+It also counts the bare numbers the match code still writes for its codes:
+action states and sub-states entered (enter_state), written and compared,
+and ball states set and compared. The names are in
+src/match/core/action_codes.h and the families' headers. The counts are
+pinned in BARE_CODES_PIN; they may only fall: a count above its pin fails,
+and so does a count below it, until the pin is lowered to match.
 """
 import os
 import re
@@ -24,6 +31,29 @@ PATTERNS = [
 ]
 
 
+# What counts as a bare code number, in src/ (comments skipped).
+BARE_CODES = [
+    ("action state entered", re.compile(r"\benter_state\(\s*[^,()]+,\s*\d+\b")),
+    ("action state written", re.compile(r"\baction_state\s*=\s*\d+\b")),
+    ("action state compared", re.compile(r"\baction_state\s*(?:==|!=|>=|<=|<|>)\s*\d+\b")),
+    ("sub-state entered", re.compile(r"\benter_state\(\s*[^,()]+,\s*[^,()]+,\s*\d+\s*\)")),
+    ("sub-state written", re.compile(r"\bsub_state\s*=\s*\d+\b")),
+    ("sub-state compared", re.compile(r"\bsub_state\s*(?:==|!=|>=|<=|<|>)\s*\d+\b")),
+    ("ball state set", re.compile(r"\bset_ball_state\(\d+\)")),
+    ("ball state compared", re.compile(r"\bg_ball\.state\s*(?:==|!=)\s*\d+\b")),
+]
+BARE_CODES_PIN = {
+    "action state entered": 0,
+    "action state written": 0,
+    "action state compared": 0,
+    "sub-state entered": 336,
+    "sub-state written": 358,
+    "sub-state compared": 120,
+    "ball state set": 0,
+    "ball state compared": 0,
+}
+
+
 def strip_comments(text):
     text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
     return [re.sub(r"//.*", "", line) for line in text.split("\n")]
@@ -31,6 +61,7 @@ def strip_comments(text):
 
 def main():
     errors = []
+    bare = {what: 0 for what, _ in BARE_CODES}
     for top in DIRS:
         for dirpath, _, files in os.walk(os.path.join(ROOT, top)):
             for fn in sorted(files):
@@ -41,18 +72,30 @@ def main():
                     continue
                 with open(os.path.join(ROOT, rel), encoding="utf-8", errors="replace") as f:
                     lines = strip_comments(f.read())
+                if top == "src":
+                    for line in lines:
+                        for what, rx in BARE_CODES:
+                            bare[what] += len(rx.findall(line))
                 for n, line in enumerate(lines, 1):
                     for what, rx in PATTERNS:
                         m = rx.search(line)
                         if m:
                             errors.append(f"{rel}:{n}: {what} literal '{m.group(0)}' "
                                           "(take it from its home header)")
+    for what, count in bare.items():
+        pin = BARE_CODES_PIN.get(what, 0)
+        if count > pin:
+            errors.append(f"bare codes: {count} of '{what}' (pinned {pin}): use the names of "
+                          "match/core/action_codes.h and the family headers")
+        elif count < pin:
+            errors.append(f"bare codes: '{what}' fell to {count} (pinned {pin}): lower its pin in "
+                          "scripts/check_literals.py")
     for e in errors:
         print(e)
     if errors:
         print(f"literals: {len(errors)} problem(s)")
         return 1
-    print("literals: ok")
+    print(f"literals: ok ({sum(bare.values())} bare code numbers left)")
     return 0
 
 

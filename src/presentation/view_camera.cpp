@@ -9,6 +9,7 @@
 
 #include "frontend/controller_config.h"
 #include "graphics/data/view_params.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -145,7 +146,7 @@ void side_view(ViewCameraPair* pair, bool smooth) {
         s.lead_offset = static_cast<std::int16_t>(signed_lead(f.lead, player(focus_player()).side));
         restart_point(&x, &z);
         x += s.lead_offset;
-      } else if (!owner_present() || claim_countdown() != 0 || g_ball.state == 5) {
+      } else if (!owner_present() || claim_countdown() != 0 || g_ball.state == kBallTouched) {
         x = bx + s.lead_offset;
         z = bz;
       } else {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/environment.h"
 #include "match/core/goal_net.h"
@@ -234,7 +235,7 @@ void step_held_live(BallMotion& b) {
   b.speed = holder.speed;
   b.vertical_speed = 0.0f;
   b.spin = 0;
-  set_ball_state(0);
+  set_ball_state(kBallControlled);
   play.ball_controller = play.ball_owner;
   play.reference_toucher = play.ball_owner;
   play.landing_point_x = kNoPoint;

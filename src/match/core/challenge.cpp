@@ -4,6 +4,7 @@
 #include "match/actions/contest/shoulder_challenges.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/mode5_queries.h"
 #include "match/core/fouls.h"
@@ -47,7 +48,7 @@ void start_motion(MatchPlayer* p, std::uint16_t id) {
 }
 
 void drop_to_state_24(MatchPlayer* o) {
-  o->action_state = 24;
+  o->action_state = kActEaseOff;
   o->sub_state = 0;
 }
 
@@ -65,9 +66,9 @@ void contact_after_poke(MatchPlayer* p, MatchPlayer* o, std::uint32_t D, std::ui
     return;
   }
   o->contact_kind = 0;
-  if (o->action_state == 16) return;
+  if (o->action_state == kActContactReaction) return;
   const std::uint32_t facing_gap = gap(o->facing, p->facing);
-  if (o->action_state == 2 && facing_gap >= 96 && tackle_from_behind_test(p, o) == 0) {
+  if (o->action_state == kActTouch && facing_gap >= 96 && tackle_from_behind_test(p, o) == 0) {
     put_opponent_in_contact_state(p, o, 1);
     set_mirror(o, side_flag);
     foul_step(p, o);
@@ -81,7 +82,7 @@ void contact_after_poke(MatchPlayer* p, MatchPlayer* o, std::uint32_t D, std::ui
                   : 0;
   const bool low = !ball_above(-144.0f);
   if (low && clear == 0 &&
-      (o->action_state == 2 || (o->action_state == 0 && U < 20736) || D < 50176u ||
+      (o->action_state == kActTouch || (o->action_state == kActStand && U < 20736) || D < 50176u ||
        (facing_gap >= 80 && (U < 65536 || D < 65536u)))) {
     if (facing_gap >= 96 && tackle_from_behind_test(p, o) != 0) return;
     if (o->speed <= 1024) {
@@ -139,10 +140,10 @@ bool challenge_controller(MatchPlayer* p, MatchPlayer* o) {
   if (commits) {
     if (play.touch_ids[0] == p->id && p->speed > 6400 - c && match_random_below(4) == 0) {
       p->wanted_angle = p->facing;
-      p->action_state = 18;
+      p->action_state = kActKnockOnRun;
       p->sub_state = 0;
       N += 1024;
-    } else if (p->action_state != 14) {
+    } else if (p->action_state != kActMeetBall) {
       if (gap(p->facing, o->facing) < 113 || !(p->speed > 6400 - c) || match_random_chance(p->tackle_bytes[1])) {
         if (p->speed > 5376 - c && gap(Q, p->facing) < 17) N += match_random_below(p->speed / 2) + p->speed / 2;
         p->contact_kind = 0;
@@ -152,11 +153,11 @@ bool challenge_controller(MatchPlayer* p, MatchPlayer* o) {
         start_motion(p, kPokeMotion);
         p->move_angle = p->facing;
         p->move_speed = p->speed;
-        p->action_state = 12;
+        p->action_state = kActChallenge;
         p->sub_state = 10;
       } else {
         start_motion(p, kMissedTackleMotion);
-        p->action_state = 20;
+        p->action_state = kActContactFall;
         p->sub_state = 1;
       }
     }
@@ -169,7 +170,7 @@ bool challenge_controller(MatchPlayer* p, MatchPlayer* o) {
   post_possession_change(p, 0);
   b.m.curl_side = ((p->facing - Q) & 0xffff) <= 0x8000 ? 1 : 0;
   b.m.curl = static_cast<std::uint16_t>(match_random_below(48) + 48);
-  set_ball_state(15);
+  set_ball_state(kBallPokedAway);
   play.camera_cue_frames = S(8);
   play.touch_run = 0;
   spin_ball_model(b.model_orientation, 0, bd, -8 * N);
@@ -214,7 +215,7 @@ void meet_pressing_opponent(MatchPlayer* p) {
   const std::uint8_t ctrl = play.ball_controller;
   if (is_player_id(ctrl)) {
     MatchPlayer& c = player_by_id(ctrl);
-    if (c.action_state >= 1 && c.action_state <= 3) drop_to_state_24(&c);
+    if (c.action_state >= kActRunWithBall && c.action_state <= kActRunAtSpeed) drop_to_state_24(&c);
   }
   play.camera_cue_frames = S(16);
 }
@@ -229,7 +230,7 @@ bool challenge_for_ball(MatchPlayer* p, int take) {
     play.touch_run += 1;
   } else {
     play.touch_run = 0;
-    if ((p->action_state == 5 || p->action_state == 6) && p->sub_state >= 2) return false;
+    if ((p->action_state == kActKickRun || p->action_state == kActKickRunOther) && p->sub_state >= 2) return false;
     const std::uint16_t m = motion_of(p);
     if (m >= 898 && m <= 900) return false;
     const std::uint8_t ctrl = play.ball_controller;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "match/core/action_codes.h"
 #include "match/core/controller_rows.h"
 #include "graphics/characters/character_model.h"
 #include "match/actions/shared/player_services.h"
@@ -168,7 +169,7 @@ void switch_to_nearest(int r, float ax, float az) {
     if ((p.team & 1) != (row.team_index & 1)) continue;
     if (p.role == 0 && static_cast<float>((p.side & 1) ? -1 : 1) * p.x <= 0.0f) continue;
     if (!motion_player_of(p) || !motion_player_of(p)->active || driven_by_other_row(p, r)) continue;
-    if (p.action_state == 255 || p.action_state == 53 || p.action_state == 67 || !player_can_act(&p)) continue;
+    if (p.action_state == kActParked || p.action_state == kActWall || p.action_state == kActBallHuntJoined || !player_can_act(&p)) continue;
     if (position_delay(p) != 0 || !on_pitch(p, kGoalLineX, kTouchLineZ)) continue;
     const std::uint32_t d = ahead_dist_sq(p, ahead, ax, az);
     if (!best || d < best_d) {
@@ -176,7 +177,7 @@ void switch_to_nearest(int r, float ax, float az) {
       best_d = d;
     }
   }
-  if (best && !(mode5_active() && best->action_state == 255)) {
+  if (best && !(mode5_active() && best->action_state == kActParked)) {
     drive(r, best);
     row.hold_counter = static_cast<std::uint8_t>(fps() / 4);
   }
@@ -233,7 +234,7 @@ void rerank(int r) {
       const std::uint8_t newest = play.touch_ids[0];
       if (!keeper_ok || (is_player_id(newest) && side_of_id(newest) == (p.side & 1))) continue;
     }
-    if (p.action_state == 53 && !open_play) continue;
+    if (p.action_state == kActWall && !open_play) continue;
     if (!player_can_act(&p) || position_delay(p) != 0) continue;
     if (driven_by_other_row(p, r)) {
       position_delay(p) = static_cast<std::uint8_t>(frames_for_sim_rate(28));
@@ -272,21 +273,21 @@ void rerank(int r) {
   }
   if (winner) {
     if (open_play) {
-      if ((winner->action_state == 10 || winner->action_state == 37 || winner->action_state == 40) &&
+      if ((winner->action_state == kActFirstTimeKick || winner->action_state == kActJumpClear || winner->action_state == kActVolleyClear) &&
           winner->sub_state == 1) {
-        winner->action_state = 27;
+        winner->action_state = kActRunToBall;
         winner->sub_state = 0;
       }
     } else if (winner != &driven) {
       const std::uint8_t fs = driven.action_state;
       if (restart_role_of_player(&driven) != 2 && fs != 44 && fs != 45 && fs != 47 && fs != 48 && fs != 70 &&
           fs != 76) {
-        driven.action_state = 7;
+        driven.action_state = kActMoveToTarget;
         driven.sub_state = 0;
       }
-      if (winner->action_state != 53) {
+      if (winner->action_state != kActWall) {
         const float f = static_cast<float>(scaled_frames(20));
-        winner->action_state = 1;
+        winner->action_state = kActRunWithBall;
         winner->sub_state = 48;
         winner->target_x = winner->x + winner->vx * f;
         winner->target_z = winner->z + winner->vz * f;
@@ -335,10 +336,10 @@ void assisted_follow(int r, float ax, float az) {
       if (other_last && play.ball_controller != 0 && g * (p.x - ax) > 64.0f * row.mode + 128.0f)
         cost += 3072ull * 3072ull;
     } else {
-      if (p.action_state == 16) continue;
+      if (p.action_state == kActContactReaction) continue;
       if (p.role == 0 && g * p.x < 0.0f) continue;
-      if (p.action_state == 69) cost += 1024ull * 1024ull;
-      else if (g_ball.state == 1) cost += 2560ull * 2560ull;
+      if (p.action_state == kActEscortRun) cost += 1024ull * 1024ull;
+      else if (g_ball.state == kBallSetPieceKick) cost += 2560ull * 2560ull;
       else cost += 1536ull * 1536ull;
       if (other_last) {
         if (!figure_on_screen(&p)) continue;
@@ -370,8 +371,8 @@ bool taker_kept(const MatchPlayer& p) {
 
 bool outside_for_switch(const MatchPlayer& p) {
   if (std::fabs(p.x) > kForcedX) return true;
-  if (std::fabs(p.z) > kForcedZ && p.action_state != 11 && p.action_state != 27) return true;
-  return p.action_state == 24 && std::fabs(p.x) > kGoalLineX;
+  if (std::fabs(p.z) > kForcedZ && p.action_state != kActReceivePass && p.action_state != kActRunToBall) return true;
+  return p.action_state == kActEaseOff && std::fabs(p.x) > kGoalLineX;
 }
 
 bool switch_refused(const MatchPlayer& p) {
@@ -408,15 +409,15 @@ void assign_for_restart(MatchPlayer* p, int kind) {
       MatchPlayer& c = g_match_players.slots[id];
       if ((c.team & 1) != team || n >= 11) continue;
       if (c.role == 0 && !with_keeper) continue;
-      if (!on_pitch(c, kGoalLineX, kTouchLineZ) || c.action_state == 255 || c.action_state == 70) continue;
+      if (!on_pitch(c, kGoalLineX, kTouchLineZ) || c.action_state == kActParked || c.action_state == kActPlayerDown) continue;
       const std::uint8_t fixed = row_driving(&c, false);
       if (fixed != kNoRow && row_at(fixed).mode == 0) continue;
       if (s == kSituationShootout && (c.id == g_match_flow.restart_taker || c.id == g_match_flow.restart_second)) continue;
       std::uint64_t cost;
-      if (c.action_state == 1) cost = 16;
+      if (c.action_state == kActRunWithBall) cost = 16;
       else if (g_ball_play.ball_controller == c.id) cost = 0;
       else cost = squared_distance(c.x, c.z, rx, rz);
-      if (s == kSituationFreeKick && c.action_state == 53 && c.id != g_match_flow.restart_taker) cost += 4096ull * 4096ull;
+      if (s == kSituationFreeKick && c.action_state == kActWall && c.id != g_match_flow.restart_taker) cost += 4096ull * 4096ull;
       list[n++] = Candidate{&c, cost};
     }
     for (int i = 1; i < n; ++i)
@@ -489,9 +490,9 @@ bool control_switch_allowed(const MatchPlayer* p) {
   const std::uint8_t newest = play.touch_ids[0];
   if (is_player_id(newest) && side_of_id(newest) == (p->side & 1)) {
     if (play.ball_controller != 0 && play.ball_controller != p->id) return true;
-    if (p->action_state != 11 && g_ball.state == 1) {
+    if (p->action_state != kActReceivePass && g_ball.state == kBallSetPieceKick) {
       if (pair.active != p->id) return true;
-      if (is_player_id(pair.second) && player_by_id(pair.second).action_state == 11) return true;
+      if (is_player_id(pair.second) && player_by_id(pair.second).action_state == kActReceivePass) return true;
     }
   }
   if (play.ball_controller == 0 && is_player_id(pair.active) && pair.active != p->id)
@@ -516,9 +517,9 @@ int restart_role_of_player(const MatchPlayer* p) {
   if (p->id == r.restart_taker) return 2;
   const std::uint8_t s = situation();
   const std::uint8_t newest = g_ball_play.touch_ids[0];
-  if (s == kSituationFreeKick && p->action_state == 53 && is_player_id(newest) && side_of_id(newest) == (p->side & 1))
+  if (s == kSituationFreeKick && p->action_state == kActWall && is_player_id(newest) && side_of_id(newest) == (p->side & 1))
     return 2;
-  if (s == kSituationCorner && p->action_state == 26 && p->sub_state == 4) return 2;
+  if (s == kSituationCorner && p->action_state == kActPostGuard && p->sub_state == 4) return 2;
   if (s == kSituationRestartKind9 && p->id == r.restart_second) return 2;
   return 1;
 }
@@ -704,7 +705,7 @@ void save_controller_rows() { note_neighbour_call("save_controller_rows"); }
 
 void update_controlled_players(MatchPlayer* p, int kind) {
   if (mode5_variant0()) return;
-  if (p->action_state == 255 || kind < 0 || kind > 8) return;
+  if (p->action_state == kActParked || kind < 0 || kind > 8) return;
   if (kind == 3 || kind == 6 || kind == 7) {
     assign_for_restart(p, kind);
     return;
@@ -778,7 +779,7 @@ void auto_switch_players() {
     if (!row_live(row) || row.mode == 0 || !is_player_id(row.driven_player_id)) continue;
     if (!(controller_pad_bits(row.controller_index) & kSwitchButton)) continue;
     const MatchPlayer& p = player_by_id(row.driven_player_id);
-    if (p.action_state == 48 || switch_refused(p)) continue;
+    if (p.action_state == kActFreeKick || switch_refused(p)) continue;
     row.switch_request = kRequestRerank;
     row.cooldown = 0;
     std::uint8_t& count = st.switch_count[row.team_index & 1];
@@ -891,11 +892,11 @@ void rebind_controllers() {
     const std::uint8_t st = p.action_state;
     if (row_driving(&p, false) == kNoRow) {
       if (st != 7 && st != 53 && st != 70) {
-        p.action_state = 7;
+        p.action_state = kActMoveToTarget;
         p.sub_state = 0;
       }
     } else if (st != 1 && st != 53 && st != 70) {
-      p.action_state = 1;
+      p.action_state = kActRunWithBall;
       p.sub_state = 48;
     }
   }

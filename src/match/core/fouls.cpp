@@ -9,6 +9,7 @@
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/match_officials.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/match_output.h"
 #include "match/core/ball.h"
@@ -137,8 +138,8 @@ int choose_outcome(const CalledFoul& c) {
   bool victim_involved = same_side(ctrl, c.victim) || g_active_player_pair[victim.side & 1].active == c.victim;
   for (int k = 0; k < 2 && !victim_involved; ++k) {
     if (play.touch_ids[k] != c.victim) continue;
-    if (state == 0 || state == 5 || state == 11) victim_involved = victim.action_state != 20;
-    else victim_involved = victim.action_state == 14;
+    if (state == 0 || state == 5 || state == 11) victim_involved = victim.action_state != kActContactFall;
+    else victim_involved = victim.action_state == kActMeetBall;
   }
   if (victim_involved && position_ok && ball_stays_in_play() && attack_kept_by_fouled_side() &&
       !bias_vetoes(kVetoMinor, victim))
@@ -207,7 +208,7 @@ int check_handball(MatchPlayer* p) {
   if (mode5_active() && !mode5_rule_a()) return 0;
   if (box != s) {
     if (g_ball_play.ball_controller == p->id) return 0;
-    if (g_ball.state == 11 && g_ball.m.speed < 5120) return 0;
+    if (g_ball.state == kBallDeflected && g_ball.m.speed < 5120) return 0;
     if (g_ball_play.touch_ids[0] == p->id && g_loose_ball.frames_since_touch >= 32.0f) return 0;
   }
   const std::int32_t N = frames_for_sim_rate(kPredictionFrames);
@@ -298,8 +299,6 @@ namespace {
 // A challenge meets an opponent within about two body widths (a sliding or
 // stretched leg); farther figures were not part of it.
 constexpr std::uint32_t kChallengeReachSq = 256u * 256u;
-constexpr std::uint16_t kBallStateShot = 4;
-constexpr std::uint8_t kStateDown = 20;
 
 MatchPlayer* challenged_opponent(const MatchPlayer* p) {
   const std::uint8_t partner = p->receiver;
@@ -312,10 +311,10 @@ MatchPlayer* challenged_opponent(const MatchPlayer* p) {
 
 void check_foul_call(MatchPlayer* p) {
   if (!is_player_id(p->id) || !player_is_active(p)) return;
-  if (g_ball.state == kBallStateShot || in_attacking_box(p)) return;
+  if (g_ball.state == kBallShot || in_attacking_box(p)) return;
   MatchPlayer* v = challenged_opponent(p);
   if (!v) return;
-  contest_with_foul_check(p, v, v->action_state == kStateDown ? 1 : 0);
+  contest_with_foul_check(p, v, v->action_state == kActContactFall ? 1 : 0);
 }
 
 int decide_advantage() {
@@ -507,7 +506,7 @@ bool attack_kept_by_fouled_side() {
   if (same_side(g_ball_play.ball_controller, c.victim)) return true;
   if (!is_player_id(fastest[vside])) return false;
   const MatchPlayer& f = player_by_id(fastest[vside]);
-  if (f.action_state == 17 || f.action_state == 20) return false;
+  if (f.action_state == kActDown || f.action_state == kActContactFall) return false;
   const std::uint32_t d = squared_distance(f.x, f.z, g_ball.m.x, g_ball.m.z);
   if (!(d > 7225u && d < 0x40000u)) return false;
   std::uint32_t nearest = 0xffffffffu;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/goal_net.h"
 #include "match/core/match_flow.h"
@@ -32,7 +33,6 @@ constexpr float kStanchionTopHeight = -704.0f;
 constexpr int kSweepSteps = 128;
 constexpr std::int32_t kMaxSpin = 10240;
 constexpr std::int32_t kMinReboundSpeed = 2048;
-constexpr std::uint8_t kBallStateOffFrame = 13;
 
 std::int32_t sq(std::int32_t v) { return v * v; }
 std::int32_t itrunc(float v) { return static_cast<std::int32_t>(v); }
@@ -185,7 +185,7 @@ void flag_contact(MatchBall& b) {
   m.x += static_cast<float>(dir_step_x(now, 3));
   m.z += static_cast<float>(dir_step_z(now, 3));
   g_match_flow.ball_claim_state = 2;
-  set_ball_state(kBallStateOffFrame);
+  set_ball_state(kBallOutOfPlay);
   note_goal_frame_hit(kFrameCornerFlag);
 }
 
@@ -206,7 +206,7 @@ void stanchion_contact(MatchBall& b) {
   m.direction = now;
   m.x += static_cast<float>(dir_step_x(now, 4));
   m.z += static_cast<float>(dir_step_z(now, 4));
-  set_ball_state(kBallStateOffFrame);
+  set_ball_state(kBallOutOfPlay);
   note_goal_frame_hit(kFrameStanchion);
   b.net_byte = 2;
 }
@@ -239,7 +239,7 @@ void start_frame_rebound() {
   b.m.spin = match_random_spread(2048);
   if (b.m.speed < kMinReboundSpeed) b.m.speed = kMinReboundSpeed;
   if (screen_fade_in_done()) match_output().match_sound_cue(kMatchCueNet);
-  set_ball_state(kBallStateOffFrame);
+  set_ball_state(kBallOutOfPlay);
   b.rebound_value = 0;
   g_ball_play.touch_frames[0] = 8;
   b.net_byte = 1;

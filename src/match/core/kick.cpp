@@ -2,6 +2,7 @@
 // launch_ball, which writes the KickRecord: the ball's new motion, the kicker
 // and kick position in the rule event, the touch history, the possession
 // flags and, for a ball sent into the air, the predicted landing point.
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/goal_net.h"
 #include "match/core/match_frame.h"
@@ -37,7 +38,7 @@ void launch_ball(MatchPlayer* p, std::uint16_t direction, std::int32_t speed, st
   MatchBall& b = g_ball;
   BallPlayState& play = g_ball_play;
   const bool is_player = p->id != 0;
-  if (is_player && touch_flag) set_ball_state(0);
+  if (is_player && touch_flag) set_ball_state(kBallControlled);
   event_at_player(p);
   b.m.direction = direction;
   b.m.vertical_speed = static_cast<float>(loft) * kGravityStep;

@@ -7,6 +7,7 @@
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/player_services.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/contact_local.h"
@@ -56,18 +57,19 @@ int deflection_motion_kind(const MatchPlayer* p) {
   const float frame = motion_frame(p);
   const std::uint16_t motion = motion_of(p);
   switch (p->action_state) {
-    case 30: case 31: case 32: case 41: case 42: case 66:
+    case kActSideVolley: case kActScissorVolley: case kActOverheadKick: case kActRunningVolley:
+    case kActWaitFirstTime: case kActStoopingVolley:
       return 21;
-    case 34:
+    case kActAirShot:
       return (p->sub_state < 2 && (fst > S(8) || newest) && motion != 137 && (frame < 16.0f || newest)) ? 23 : 24;
-    case 36: case 37:
+    case kActJumpPlay: case kActJumpClear:
       return (p->sub_state < 4 && (fst > S(8) || newest) && (g_ball_play.ball_controller == p->id || frame > 12.0f) &&
               (frame <= 16.0f || newest))
                  ? 23
                  : 24;
-    case 38: case 39: case 40:
+    case kActVolley: case kActVolleyShot: case kActVolleyClear:
       return (motion_class_byte(motion) > 1 && (frame < 10.0f || newest)) ? 23 : 24;
-    case 135: case 159:
+    case kActKeeperMeet: case kActKeeperLowPickUp:
       return 20;
     default:
       return in_list(motion, kGlancingMotions, static_cast<int>(std::size(kGlancingMotions))) ? 18 : 24;
@@ -110,7 +112,7 @@ bool takes_part(const MatchPlayer& p) {
     if (!is_player_id(ctrl)) return false;
     const MatchPlayer& c = player_by_id(ctrl);
     if ((p.side & 1) != (c.side & 1)) return true;
-    return g_ball.state == 5 && p.action_state != 7 && c.ball_dist > kBodyReach && is_active_or_controlled(&p);
+    return g_ball.state == kBallTouched && p.action_state != kActMoveToTarget && c.ball_dist > kBodyReach && is_active_or_controlled(&p);
   }
   if (p.id == play.reference_toucher && g_ball.retouch_lock != 0 && p.contact_kind != kContactBodyOnly) return false;
   return true;
@@ -184,7 +186,7 @@ bool body_deflection(MatchPlayer* p, int) {
   const std::uint8_t second = play.touch_ids[1];
   if (t <= 2 && (b.state_history[0] == 10 || b.state_history[0] == 15) &&
       (b.state_history[1] == 0 || b.state_history[1] == 5) && is_player_id(second) &&
-      side_of_id(second) != side_of_id(p->id) && (p->action_state == 16 || p->action_state == 20)) {
+      side_of_id(second) != side_of_id(p->id) && (p->action_state == kActContactReaction || p->action_state == kActContactFall)) {
     g_loose_ball.block_mark_frames = static_cast<std::uint8_t>(2 * g_sim_rate.sim_fps);
     g_loose_ball.block_mark_player = p->id;
   }
@@ -208,12 +210,12 @@ bool body_deflection(MatchPlayer* p, int) {
   if (c0 != 0 && c0 != p->id && is_player_id(c0)) {
     MatchPlayer& c = player_by_id(c0);
     if (!player_is_busy(&c) && c.speed > 4352 - cap_of(p) && gap(p->facing, p->bearings[player_slot(c0)]) <= 64 &&
-        c.action_state != 24 && !in_locked_action_state(&c)) {
+        c.action_state != kActEaseOff && !in_locked_action_state(&c)) {
       c.contact_kind = 0;
-      if (c.action_state == 2 || c.action_state == 14 || c.action_state == 64) {
+      if (c.action_state == kActTouch || c.action_state == kActMeetBall || c.action_state == kActSkillMove) {
         put_opponent_in_contact_state(p, &c, 2);
       } else {
-        c.action_state = 24;
+        c.action_state = kActEaseOff;
         c.sub_state = 0;
       }
     }
@@ -225,7 +227,7 @@ bool body_deflection(MatchPlayer* p, int) {
     if (s0 >= 28672 && g_loose_ball.frames_since_touch < S(8) && match_random_below(3) == 0) {
       start_contact_stagger(p);
     } else {
-      p->action_state = 16;
+      p->action_state = kActContactReaction;
       p->sub_state = 0;
     }
   }
@@ -274,7 +276,7 @@ bool ball_hits_player(MatchPlayer* p, std::uint16_t a, int relaunch, std::uint16
   if (!player_is_busy(p) && p->role != 0) {
     if ((prev == 4 || ball_above(-160.0f)) && prev != 11 && b.prediction.vertical_speed[0] < 3008 &&
         b.prediction.speed[0] >= 19456 + match_random_below(1536)) {
-      p->action_state = 16;
+      p->action_state = kActContactReaction;
       if (p->speed > 3072 && gap(p->facing, p->move_angle) < 48) {
         if (motion_player_of(*p)) set_motion(motion_player_of(*p), 264, 6);
         p->sub_state = 113;
@@ -283,7 +285,7 @@ bool ball_hits_player(MatchPlayer* p, std::uint16_t a, int relaunch, std::uint16
         p->sub_state = 112;
       }
       if (motion_player_of(*p)) reblend_motion(motion_player_of(*p), 8);
-    } else if (relaunch == 1 || p->action_state == 1 || p->action_state == 27) {
+    } else if (relaunch == 1 || p->action_state == kActRunWithBall || p->action_state == kActRunToBall) {
       const std::uint16_t motion = motion_of(p);
       if (motion != 270 && motion != 569 && !motion_in_contact_family(p)) {
         if (p->speed > 2048) turn_and_stop_motion(p, p->facing);
@@ -291,7 +293,7 @@ bool ball_hits_player(MatchPlayer* p, std::uint16_t a, int relaunch, std::uint16
         const std::int32_t k = match_random_below(4);
         p->busy_frames = static_cast<std::uint8_t>(F(k + b.m.speed / 2048 + 8));
         if (!in_locked_action_state(p)) {
-          p->action_state = 14;
+          p->action_state = kActMeetBall;
           p->sub_state = 64;
         }
       }
@@ -315,7 +317,7 @@ bool ball_hits_player(MatchPlayer* p, std::uint16_t a, int relaunch, std::uint16
   b.m.z = p->z + static_cast<float>(dir_step_z(a, d));
   g_loose_ball.frames_since_touch = 0.0f;
   parry_ball(p, r, rebound_loft(p, r) + l, x, g_loose_ball.last_contact_part);
-  set_ball_state(11);
+  set_ball_state(kBallDeflected);
   b.m.spin = -3072 - match_random_below(1024);
   play.out_of_possession[p->team & 1] = 1;
   b.retouch_lock = 1;
@@ -353,7 +355,7 @@ void deflect_off_player(MatchPlayer* p, std::uint16_t a) {
         else turn_and_stop_motion(p, p->facing);
       }
       if (!in_locked_action_state(p)) {
-        p->action_state = 14;
+        p->action_state = kActMeetBall;
         p->sub_state = 64;
       }
     }
@@ -379,7 +381,7 @@ void deflect_off_player(MatchPlayer* p, std::uint16_t a) {
     play.ball_controller = p->id;
     g_loose_ball.frames_since_touch = static_cast<float>(S(32));
   } else {
-    set_ball_state(11);
+    set_ball_state(kBallDeflected);
     if (static_cast<float>(side_sign(p)) * p->x < 0.0f) {
       play.out_of_possession[(p->team & 1) ^ 1] = 0;
       play.out_of_possession[p->team & 1] = 1;

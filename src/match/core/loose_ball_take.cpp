@@ -1,5 +1,6 @@
 #include "match/core/loose_ball_take.h"
 
+#include "match/core/action_codes.h"
 #include "match/core/pitch.h"
 #include "match/motion/motion_table.h"
 
@@ -197,7 +198,7 @@ void foot_branch(MatchPlayer* p, std::uint16_t ca) {
     if (g_loose_ball.frames_since_touch <= F(40) && b.m.speed > 14336) P = P * 14 / 10;
     kick_ball(p, u, P, L);
     play.ball_controller = p->id;
-    set_ball_state(5);
+    set_ball_state(kBallTouched);
     b.m.spin = -3072 - match_random_below(1024);
     p->first_touch_timer = static_cast<std::uint8_t>(S(8));
     play.landing_point_x = kNoPoint;
@@ -254,7 +255,7 @@ void foot_branch(MatchPlayer* p, std::uint16_t ca) {
   if (P < p->pace_value + 2048) play.ball_controller = p->id;
   b.m.spin = -3072 - match_random_below(1024);
   play.camera_cue_frames = S(8);
-  set_ball_state(5);
+  set_ball_state(kBallTouched);
   b.m.curl_side = ((u - p->facing) & 0xffff) <= 0x8000 ? 1 : 0;
   const std::int32_t k = match_random_below(static_cast<std::int32_t>(gap(p->facing, u)) / 4 + 64);
   const std::int32_t div = match_random_below(6) + 15;
@@ -265,7 +266,7 @@ void foot_branch(MatchPlayer* p, std::uint16_t ca) {
   b.retouch_lock = static_cast<std::uint8_t>(S(4));
   b.contact_lock = 1;
   p->first_touch_timer = static_cast<std::uint8_t>(S(8));
-  if (p->action_state == 3 && motion_of(p) != 49) {
+  if (p->action_state == kActRunAtSpeed && motion_of(p) != 49) {
     if (motion_player_of(*p)) change_motion_blended(motion_player_of(*p), 17, motion_player_of(*p)->frame);
     p->sub_state = 2;
   }
@@ -328,7 +329,7 @@ void high_branch(MatchPlayer* p, std::uint16_t ca, int s) {
   if (s == 1) {
     play.ball_controller = p->id;
     post_reception_event(p, 1);
-    set_ball_state(5);
+    set_ball_state(kBallTouched);
   }
   b.m.spin = -3072 - match_random_below(1024);
   const std::int32_t predicted = b.prediction.speed[0];
@@ -505,7 +506,7 @@ void touch_ball_on(MatchPlayer* p, std::uint16_t ca, std::uint16_t w, std::uint1
         p->busy_frames = static_cast<std::uint8_t>(S(4));
         p->contact_kind = 0;
         clear_player_ball_view(p);
-        p->action_state = 27;
+        p->action_state = kActRunToBall;
         p->sub_state = 98;
       }
       set_mirror(p, ((cd - p->facing) & 0xffff) <= 0x8000 ? 1 : 0);
@@ -515,7 +516,7 @@ void touch_ball_on(MatchPlayer* p, std::uint16_t ca, std::uint16_t w, std::uint1
     } else if (newest) {
       k = u16(turn_angle_toward(w, p->facing, 0x400));
       if (b.state == 13) P += 768;
-      if (p->action_state == 3 && p->sub_state != 3) {
+      if (p->action_state == kActRunAtSpeed && p->sub_state != 3) {
         if (motion_player_of(*p)) change_motion_blended(motion_player_of(*p), 17, motion_frame(p));
         p->sub_state = 2;
       }
@@ -572,7 +573,7 @@ void touch_ball_on(MatchPlayer* p, std::uint16_t ca, std::uint16_t w, std::uint1
     b.m.spin = (-3072 - match_random_below(1024)) / 2;
   } else {
     b.m.spin = -5120 - match_random_below(2048);
-    set_ball_state(5);
+    set_ball_state(kBallTouched);
   }
   b.retouch_lock = gap(k, p->move_angle) <= 32 ? static_cast<std::uint8_t>(S(4)) : 0;
 }

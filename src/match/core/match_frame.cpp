@@ -9,6 +9,7 @@
 #include "match/actions/shared/all_players.h"
 #include "match/ai/tactics/team_tactics.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/ball_models.h"
 #include "match/core/goal_net.h"
@@ -138,7 +139,7 @@ void choose_for_player(MatchPlayer& p, int look_mode) {
     look.timer = 30;
     return;
   }
-  if ((p.role == kKeeperRole || p.zone_code == 4 || look_mode == 2) && g_ball.state != 3 && ball_low_and_settled()) {
+  if ((p.role == kKeeperRole || p.zone_code == 4 || look_mode == 2) && g_ball.state != kBallPassedIntoBox && ball_low_and_settled()) {
     look.timer = 30;
     look.target = 0;
     for (int k = 0; k < 10; ++k) {
@@ -298,7 +299,7 @@ void period_start_phase() {
   if (f.period == 1 && g_match_settings.play_mode != kPlayModeReplayRun) second_half_hook();
   if (f.period != 0) swap_team_sides();
   for (auto& p : g_match_players.slots) {
-    p.action_state = 0;
+    p.action_state = kActStand;
     p.sub_state = 0;
     p.return_state = 255;  // nothing queued
   }

@@ -5,6 +5,7 @@
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/event_capture.h"
 #include "match/core/event_log.h"
@@ -271,7 +272,7 @@ int ball_state_one_cut(MatchPlayer* p) {
   ball_state1_point(px, pz);
   const float cx = static_cast<float>(px), cz = static_cast<float>(pz);
   if (!(squared_distance(b.m.x, b.m.z, cx, cz) < squared_distance(b.m.x, b.m.z, p->target_x, p->target_z))) return 0;
-  if (p->action_state == 4 && angle_gap(p->facing, b.m.direction) > 112) return 0;
+  if (p->action_state == kActGaugeKick && angle_gap(p->facing, b.m.direction) > 112) return 0;
   if (angle_gap(p->move_angle, p->attack_angle) > 32 || p->speed <= 2048) return 0;
   const std::uint32_t to_cut = angle_gap(p->facing, angle_to_point(p->x, p->z, cx, cz));
   const std::uint32_t to_target = angle_gap(p->facing, angle_to_point(p->x, p->z, p->target_x, p->target_z));

@@ -1,3 +1,4 @@
+#include "match/core/action_codes.h"
 #include "match/core/match_output.h"
 #include "match/core/out_of_play.h"
 #include "match/ai/tactics/team_positions.h"
@@ -72,7 +73,7 @@ std::uint8_t assist_for(std::uint8_t q, int offset) {
   const std::uint8_t second = play.touch_ids[offset];
   if (second == kNoPlayer) return kNoPlayer;
   if (side_of(second) == side_of(q) && second != q) return second;
-  if (g_ball.state == 11 && offset + 1 < kBallHistory) {
+  if (g_ball.state == kBallDeflected && offset + 1 < kBallHistory) {
     const std::uint8_t third = play.touch_ids[offset + 1];
     if (third != kNoPlayer && side_of(third) == side_of(q) && third != q) return third;
   }
@@ -214,7 +215,7 @@ void note_dead_ball_goal() {
 
 bool throw_in_went_straight_out() {
   const MatchFlowValues& flow = g_match_flow;
-  return flow.throw_in_taken && g_ball_play.touch_ids[0] == flow.thrower && g_ball.state == 11;
+  return flow.throw_in_taken && g_ball_play.touch_ids[0] == flow.thrower && g_ball.state == kBallDeflected;
 }
 
 void reattribute_throw_in() {

@@ -1,4 +1,5 @@
 #include "match/core/pitch_zones.h"
+#include "match/core/action_codes.h"
 #include "match/core/pitch.h"
 
 #include <cmath>
@@ -79,7 +80,7 @@ void play_reference_point(const MatchPlayer* p, float& x, float& z) {
     restart_position(x, z, g_match_flow.restart_taker);
     return;
   }
-  if (g_ball.state == 1) {
+  if (g_ball.state == kBallSetPieceKick) {
     std::int32_t px = 0, pz = 0;
     ball_state1_point(px, pz);
     x = static_cast<float>(px);

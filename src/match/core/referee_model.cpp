@@ -11,6 +11,7 @@
 #include "graphics/data/mesh_math.h"
 #include "graphics/renderer/texture_registry.h"
 #include "match/ai/tactics/match_officials.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball_models.h"
 #include "match/core/environment.h"
 #include "match/core/match_player.h"
@@ -117,7 +118,7 @@ void release_referee_model(MatchPlayer* referee) {
   CharacterModel* m = model_of(referee);
   if (!m || m->state != 2) return;
   if (MotionPlayer* mp = motion_player_of(*referee)) mp->active = 0;
-  referee->action_state = 0;
+  referee->action_state = kActStand;
   charmodel_destroy(m);
   release_kit_texture(kRefereeKitTexture);
   release_kit_texture(kRefereeKitImageTexture);

@@ -24,6 +24,7 @@
 
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/team_analysis.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/goal_net.h"
@@ -399,8 +400,8 @@ bool post_possession_change(MatchPlayer* player, int flag) {
       set_code(kEventBallWon);
       std::memset(e.payload, 0, sizeof e.payload);
       std::uint8_t how = 1;
-      if (player->action_state == 12) how = 2;
-      else if (player->action_state == 13) how = 3;
+      if (player->action_state == kActChallenge) how = 2;
+      else if (player->action_state == kActFirstTimePlay) how = 3;
       set_payload_u8(e, kBallWonHowAt, how);
       set_payload_u8(e, kBallWonPressureAt, won_ball_pressure(*player));
       std::uint8_t bits = static_cast<std::uint8_t>(won_ball_direction() & 3);
@@ -465,7 +466,7 @@ void post_carry_event(MatchPlayer* player) {
   if (is_player_id(controller)) {
     const MatchPlayer& c = player_by_id(controller);
     const std::uint8_t s = c.state_bytes[0];
-    if (c.action_state == 64 && (s <= 4 || s == 6)) holder_state = s;
+    if (c.action_state == kActSkillMove && (s <= 4 || s == 6)) holder_state = s;
   }
   set_payload_u8(e, kCarryHolderStateAt, holder_state);
 }
@@ -484,7 +485,7 @@ void post_shot_event(MatchPlayer* player, std::uint8_t kind) {
   std::memset(e.payload, 0, sizeof e.payload);
   if (kind == 2 && g_ball.m.y > -56.0f) kind = 1;
   else if (kind == 6 && player->goal_dist_sq < kNearGoalSq) kind = 1;
-  else if (kind == 1 && player->action_state == 4 &&
+  else if (kind == 1 && player->action_state == kActGaugeKick &&
            (player->sub_state == 22 || player->sub_state == 27 || player->sub_state == 29 || player->sub_state == 36))
     kind = 9;
   set_payload_u8(e, kShotKindAt, kind);
@@ -509,10 +510,10 @@ void post_save_event(MatchPlayer* keeper, std::uint8_t kind, std::uint8_t value)
   set_payload_u8(e, kSaveKindAt, kind);
   std::uint8_t motion_class = 1;
   const std::uint16_t motion = motion_of(*keeper);
-  if ((keeper->action_state == 138 && motion >= 963 && motion <= 966) ||
-      (keeper->action_state >= 141 && keeper->action_state <= 143))
+  if ((keeper->action_state == kActKeeperCrossDive && motion >= 963 && motion <= 966) ||
+      (keeper->action_state >= kActKeeperDiveMiddle && keeper->action_state <= kActKeeperDiveLow))
     motion_class = 2;
-  else if (keeper->action_state == 140 || keeper->action_state == 154)
+  else if (keeper->action_state == kActKeeperBodySave || keeper->action_state == kActKeeperBodySaveLate)
     motion_class = 3;
   set_payload_u8(e, kSaveMotionClassAt, motion_class);
   set_payload_u8(e, kSaveValueAt, value);
@@ -961,7 +962,7 @@ bool keeper_closing_in(const MatchPlayer* player) {
   const MatchPlayer& o = player_by_id(id);
   const std::uint32_t d = distance_to(*player, id);
   if (closing_motion(o) && d < kClosingNearSq) return true;
-  return d < kClosingFarSq && o.action_state == 12;
+  return d < kClosingFarSq && o.action_state == kActChallenge;
 }
 
 bool last_own_side_touch_was_player(const MatchPlayer* player) {

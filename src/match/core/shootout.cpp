@@ -1,3 +1,4 @@
+#include "match/core/action_codes.h"
 #include "match/core/match_output.h"
 #include "match/core/shootout.h"
 
@@ -42,9 +43,6 @@ constexpr int kMatchPointKeyA = 145;
 constexpr int kMatchPointKeyB = 146;
 constexpr int kMatchPointKeyC = 147;
 constexpr int kSceneFile = 153;
-constexpr std::uint8_t kStateLinedUp = 73;
-constexpr std::uint8_t kStateWaiting = 74;
-constexpr std::uint8_t kStateSpotKick = 54;
 constexpr std::uint8_t kJobShootout = 55;
 constexpr std::uint8_t kJobKick = 5;
 constexpr std::uint8_t kRestartShootout = 7;
@@ -108,7 +106,7 @@ void place_keeper(MatchPlayer& keeper, float x) {
   keeper.facing = 0;
   keeper.move_angle = 0;
   keeper.speed = 0;
-  keeper.action_state = kStateSpotKick;
+  keeper.action_state = kActPenaltyKick;
   keeper.sub_state = 16;
 }
 
@@ -148,7 +146,7 @@ void reset_shootout_positions() {
   for (int id = 1; id <= 22; ++id) {
     MatchPlayer& p = g_match_players.slots[id];
     if (motion_player_of(p)) set_motion(motion_player_of(p), kStandingMotion, 0);
-    p.action_state = kStateWaiting;
+    p.action_state = kActSceneWait;
     p.sub_state = 0;
     p.action_param_a = 0;
     p.job = kJobShootout;
@@ -176,7 +174,7 @@ void line_up_shootout_players() {
       const std::uint16_t a = static_cast<std::uint16_t>(match_random_below(0x10000));
       p.facing = a;
       p.move_angle = a;
-      p.action_state = kStateLinedUp;
+      p.action_state = kActLinedUp;
       p.job = kJobShootout;
     }
   }
@@ -317,7 +315,7 @@ void shootout_step_next_kicker() {
       if (motion_player_of(kicker)) motion_player_of(kicker)->model_visible = 1;
       set_model_detail_level(kicker.id, 0, 1);
       g_match_flow.restart_taker = kicker.id;
-      kicker.action_state = kStateSpotKick;
+      kicker.action_state = kActPenaltyKick;
       kicker.job = kJobKick;
       s.kicker_rotation[side] = static_cast<std::uint8_t>(i + 1);
       s.kicker_id = kicker.id;
@@ -371,7 +369,7 @@ void shootout_step_next_kicker() {
       match_output().camera_kind(18);
       save_ball_position_marks();
       s.keeper_id = keeper.id;
-      set_ball_state(0);
+      set_ball_state(kBallControlled);
       update_controlled_players(&keeper, 6);
       note_neighbour_call("hide_referee");
       s.sub_step = 0;
@@ -474,7 +472,7 @@ void shootout_step_result() {
     match_output().referee_cue(kRefereeCuePeriodEnd);
     reset_shootout_displays();
     for (int id = 1; id <= 22; ++id)
-      if (id != s.kicker_id && id != s.keeper_id) g_match_players.slots[id].action_state = kStateWaiting;
+      if (id != s.kicker_id && id != s.keeper_id) g_match_players.slots[id].action_state = kActSceneWait;
     g_match_frame.frame_counter = 0;
     record_shootout_winner(a > b ? 0 : 1);
     refresh_players_job(kJobShootout);

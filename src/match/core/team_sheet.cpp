@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "match/ai/tactics/team_tactics.h"
+#include "match/core/action_codes.h"
 #include "match/core/match_rules.h"
 #include "match/core/match_statistics.h"
 #include "match/core/match_player.h"
@@ -179,7 +180,7 @@ void process_substitutions() {
       MatchPlayer& p = g_match_players.slots[id];
       const MotionPlayer* mp = motion_player_of(p);
       if (mp && !mp->active) {
-        p.action_state = 0;
+        p.action_state = kActStand;
         p.sub_state = 0;
       }
     }

@@ -25,6 +25,7 @@
 #include "match/actions/shared/ball_gates.h"
 #include "match/actions/receive/ball_meeting.h"
 #include "match/actions/shared/ball_views.h"
+#include "match/core/action_codes.h"
 #include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_step.h"
 #include "match/actions/shared/opponent_queries.h"
@@ -91,7 +92,7 @@ bool probe(MatchPlayer* p, const MatchPlayer* k, std::int32_t speed, int kind, s
            std::int32_t height, bool force = false) {
   if (!force && load_player_ball_view(p, k)) return false;
   find_ball_meeting_frame(p, speed, kind, step, height);
-  if (p == k || p->action_state == 7) refresh_player_ball_view(p);
+  if (p == k || p->action_state == kActMoveToTarget) refresh_player_ball_view(p);
   return true;
 }
 
@@ -137,7 +138,7 @@ bool high_ball_choice(MatchPlayer* k, MatchPlayer* o, HighBall& hb) {
   const float s = s_of(k);
   int kind, step;
   std::int32_t height;
-  if (s * k->x > -kPenaltyAreaDepthX || (g_ball.state == 4 && keeper_shot_alert(k) && k->ball_dist < 6144)) {
+  if (s * k->x > -kPenaltyAreaDepthX || (g_ball.state == kBallShot && keeper_shot_alert(k) && k->ball_dist < 6144)) {
     kind = 2;
     step = 256;
     height = reach_height(k, 648);
@@ -159,18 +160,18 @@ bool high_ball_choice(MatchPlayer* k, MatchPlayer* o, HighBall& hb) {
   const std::int32_t f1 = g_ball.target_frame;
   const bool near = in_catch_box(k, T);
   if (f1 >= fr_(224) - 1) {
-    if (k->action_state == kKeeperComeOutState) k->command_bits = kGoToTarget;
+    if (k->action_state == kActKeeperComeOut) k->command_bits = kGoToTarget;
     return true;
   }
   const std::uint32_t dT = dist_sq(k->x, k->z, T.x, T.z);
   // 6. Quick catch.
-  if (g_ball.state != 4 && k->chase_timer == 0 && keeper_countdown(k) == 0 && claim_allowed_of(k) &&
+  if (g_ball.state != kBallShot && k->chase_timer == 0 && keeper_countdown(k) == 0 && claim_allowed_of(k) &&
       s * T.x < -kQuickCatchX && std::fabs(T.z) < 5032.0f &&
       (dT <= 512u * 512u || (s * T.x < -kGoalMouthX && std::fabs(T.z) < 963.0f))) {
     go(k);
     if (o && dT <= 256u * 256u && ball_free_frames() >= static_cast<float>(st(32)) &&
         k->ball_dist_sq < o->ball_dist_sq && k->ball_dist < 1024 &&
-        (k->action_state == kKeeperComeOutState || k->action_state == kKeeperPositionState))
+        (k->action_state == kActKeeperComeOut || k->action_state == kActKeeperPosition))
       keeper_claims_ball(k, o->id, 1);
     step_back_from_fast_ball(k, f1);
     return true;
@@ -184,7 +185,7 @@ bool high_ball_choice(MatchPlayer* k, MatchPlayer* o, HighBall& hb) {
   }
   // 8. The keeper's frames.
   std::int32_t kf = std::max(0, run_frames(k, dist_int(k->x, k->z, T.x, T.z), 90));
-  if (k->action_state != kKeeperComeOutState) kf += st(12) - fr_(ability_pct(k) / 10);
+  if (k->action_state != kActKeeperComeOut) kf += st(12) - fr_(ability_pct(k) / 10);
   const std::uint8_t dm = defensive_mode(k);
   if (dm == 2) kf -= st(8);
   else if (dm == 0 && s * T.x <= -12057.0f) kf += st(16);
@@ -199,7 +200,7 @@ bool high_ball_choice(MatchPlayer* k, MatchPlayer* o, HighBall& hb) {
     return true;
   }
   // 10. Corner ball.
-  if (g_ball.state == 4 && keeper_shot_alert(k) && claim_allowed_of(k) &&
+  if (g_ball.state == kBallShot && keeper_shot_alert(k) && claim_allowed_of(k) &&
       (std::fabs(pred_x(st(0))) > kCornerBallX || k->ball_dist < 6144)) {
     if (dT <= 192u * 192u && gap(body_direction(k), keeper_look_angle(k)) >= 64) return true;
     go(k);
@@ -238,7 +239,7 @@ bool high_ball_choice(MatchPlayer* k, MatchPlayer* o, HighBall& hb) {
     const std::uint32_t dw = dist_sq(k->x, k->z, w.x, w.z);
     if (g_ball.sim.y < static_cast<float>(-reach_base(k) * 688 / 180) && dw > 768u * 768u) return true;
     k->wait_timer = static_cast<std::uint8_t>(st(2));
-    const bool out = k->action_state == kKeeperComeOutState;
+    const bool out = k->action_state == kActKeeperComeOut;
     const std::uint32_t D = out ? 2048u : 3072u;
     const std::uint32_t G = out ? 48u : 32u;
     if (dw <= D * D && k->own_goal_dist_sq < 1536u * 1536u) return true;
@@ -320,7 +321,7 @@ bool claim_race_catch(MatchPlayer* k, MatchPlayer* o, const MatchPlayer* threat,
   go(k);
   if (keeper_countdown(k) == 0) keeper_countdown(k) = static_cast<std::uint32_t>(st(16));
   if (o && ball_free_frames() >= static_cast<float>(st(32)) &&
-      (k->action_state == kKeeperComeOutState || k->action_state == kKeeperPositionState)) {
+      (k->action_state == kActKeeperComeOut || k->action_state == kActKeeperPosition)) {
     const bool flag = k->ball_dist < 1024 && gap(k->ball_angle, ball_dir()) > 119 &&
                       (k->dist_sq[slot_of(threat)] > 4194304u || D1 < 147456);
     keeper_claims_ball(k, o->id, flag ? 1 : 0);
@@ -342,7 +343,7 @@ bool keeper_holds_position(MatchPlayer* k) {
     keeper_mode(k) = 0;
     return true;
   }
-  if (k->action_state != kKeeperComeOutState && ball_speed() > 12288 && std::fabs(g_ball.m.x) < 4096.0f &&
+  if (k->action_state != kActKeeperComeOut && ball_speed() > 12288 && std::fabs(g_ball.m.x) < 4096.0f &&
       gap(ball_dir(), keeper_look_angle(k)) <= 16) {
     keeper_mode(k) = 0;
     return true;
@@ -386,7 +387,7 @@ bool ball_high_for_keeper(const MatchPlayer* k) {
 
 bool keeper_wins_race(std::int32_t kf, std::int32_t of, float x, bool near, const MatchPlayer* k,
                       const MatchPlayer* c) {
-  const bool out = k->action_state == kKeeperComeOutState;
+  const bool out = k->action_state == kActKeeperComeOut;
   if (k->loose_ball_word != 0 && out) return true;  // keeper countdown
   if (k->chase_timer != 0) return false;
   if (kf < 16 || ball_speed() < 8192) return of > kf;
@@ -419,17 +420,17 @@ void keeper_intercept_or_guard(bool near, MatchPlayer* k, const MatchPlayer* t, 
   // 3.
   const std::uint32_t g = gap(t->bearings[slot_of(k)], k->own_goal_angle);
   // 4.
-  if (g_ball.state != 11 && kf > tf) {
+  if (g_ball.state != kBallDeflected && kf > tf) {
     if (own_side_touched_last(k)) return;
     if (kf > tf + st(8) && tf < st(16)) return;
   }
   // 5.
   if (g >= 24) return;
-  const bool placed = k->action_state == kKeeperPositionState || k->action_state == kKeeperComeOutState;
+  const bool placed = k->action_state == kActKeeperPosition || k->action_state == kActKeeperComeOut;
   if (g >= 16 && !placed && k->speed < 2048) return;
   // 6.
   const std::uint32_t far = g_team_analysis.no_cover_flag[k->side & 1] == 0 ? 2048u : 4608u;
-  if (k->action_state == kKeeperPositionState && !keeper_shot_alert(k) && gap(t->facing, ball_dir()) >= 32 &&
+  if (k->action_state == kActKeeperPosition && !keeper_shot_alert(k) && gap(t->facing, ball_dir()) >= 32 &&
       k->ball_dist > far && g >= 8)
     return;
   // 7.
@@ -451,7 +452,7 @@ void keeper_loose_ball_choice(MatchPlayer* k) {
   // 3.1 Reach height and kind.
   int kind;
   std::int32_t height;
-  if (s * k->x > -kPenaltyAreaDepthX || (g_ball.state == 4 && keeper_shot_alert(k))) {
+  if (s * k->x > -kPenaltyAreaDepthX || (g_ball.state == kBallShot && keeper_shot_alert(k))) {
     kind = 2;
     height = reach_height(k, 544);
   } else if (k->speed < pace_limit(k, 6272) && opponent_gap_to_ball_path(k, fr_(20) + fr_(18)) > 1048576u &&
@@ -463,11 +464,11 @@ void keeper_loose_ball_choice(MatchPlayer* k) {
     kind = 3;
     height = g_ball.m.vertical_speed <= 0.0f ? reach_height(k, 648) - 48 : reach_height(k, 648);
   }
-  if (g_ball.state == 13 && gap(ball_dir(), body_direction(k)) <= 64) k->chase_timer = 0;
+  if (g_ball.state == kBallOutOfPlay && gap(ball_dir(), body_direction(k)) <= 64) k->chase_timer = 0;
   // 3.2 Step and speed.
   std::int32_t step = claim_allowed_of(k) ? turn_rate_for_angle_gap(k, gap(k->move_angle, ball_dir())) : 64;
   std::int32_t speed;
-  if (k->action_state == 132 || k->action_state == 137) {
+  if (k->action_state == kActKeeperLanding || k->action_state == kActKeeperStance) {
     speed = pace_limit(k, 5888);
     step = 32;
   } else if (gap(keeper_look_angle(k), k->move_angle) <= 32 && k->speed > pace_limit(k, 4352)) {
@@ -485,13 +486,13 @@ void keeper_loose_ball_choice(MatchPlayer* k) {
   // 3.4
   std::int64_t D1 = dist_sq(k->x, k->z, T.x, T.z);
   const std::int64_t BT = dist_sq(g_ball.m.x, g_ball.m.z, T.x, T.z);
-  if (k->ball_dist < 256 || (near && keeper_shot_alert(k) && g_ball.state == 4)) {
+  if (k->ball_dist < 256 || (near && keeper_shot_alert(k) && g_ball.state == kBallShot)) {
     go(k);
     return;
   }
   // 3.5 No meeting point within the path.
   if (f1 >= fr_(224)) {
-    if (k->action_state == kKeeperComeOutState) {
+    if (k->action_state == kActKeeperComeOut) {
       go(k);
       set_work_point(static_cast<float>(kept_x(k)), static_cast<float>(kept_z(k)));
     }
@@ -519,20 +520,20 @@ void keeper_loose_ball_choice(MatchPlayer* k) {
   if ((bs == 2 || bs == 3 || bs == 4 || bs == 8) && ball_free_frames() <= static_cast<float>(fr_(48))) {
     if (MatchPlayer* a = opposing_active_of(k)) threat = a;
   }
-  const bool out = k->action_state == kKeeperComeOutState;
+  const bool out = k->action_state == kActKeeperComeOut;
   const bool no_cover = g_team_analysis.no_cover_flag[k->side & 1] != 0;
   // 3.8 A team-mate better placed.
-  if (o && o->action_state != 24 && o->action_state != 16 &&
+  if (o && o->action_state != kActEaseOff && o->action_state != kActContactReaction &&
       gap(o->facing, angle_to_point(o->x, o->z, op.x, op.z)) <= 32 && D1 > Do + (out ? 0 : 262144) && !no_cover) {
     const std::uint32_t g = gap(threat->bearings[slot_of(k)], k->own_goal_angle);
     switch (k->action_state) {
-      case 17:
+      case kActDown:
         if (k->role == kKeeperRole) keeper_guard_point(k, threat);
         break;
-      case 131: case 132:
+      case kActKeeperSpring: case kActKeeperLanding:
         keeper_guard_point(k, threat);
         break;
-      case kKeeperComeOutState:
+      case kActKeeperComeOut:
         if (k->own_goal_dist_sq < 9437184u && g <= 4 && k->chase_timer != 0) {
           go(k);
           g_keeper_step.keeper_action_flag = 3;
@@ -584,7 +585,7 @@ void keeper_loose_ball_choice(MatchPlayer* k) {
     set_work_point(T.x, T.z);
     g_keeper_step.keeper_action_flag = 0;
   } else {
-    const bool mate_free = o && o->action_state != 24 && o->action_state != 16;
+    const bool mate_free = o && o->action_state != kActEaseOff && o->action_state != kActContactReaction;
     if ((Dt > Do && mate_free) || k->ball_dist > 5120) {
       if (own_side_touched_last(k)) k->chase_timer = static_cast<std::uint8_t>(st(16));
       if (Dt > Do && mate_free) needed_speed(k) = pace_limit(k, 4352);

@@ -12,6 +12,7 @@
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/squared_distance.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/action_codes.h"
 #include "match/core/pitch.h"
 
 namespace keeper_fields {
@@ -20,9 +21,6 @@ using namespace action_local;
 
 // The keeper's command to go to his target point.
 constexpr std::uint32_t kGoToTarget = 0x10000;
-// The keeper positioning state and the coming-off-the-line state.
-constexpr std::uint8_t kKeeperPositionState = 130;
-constexpr std::uint8_t kKeeperComeOutState = 157;
 // Half-width of the goal mouth between the posts.
 constexpr float kPostHalfWidth = 939.0f;
 // The guard origin lies this far behind the goal line, the rush origin this

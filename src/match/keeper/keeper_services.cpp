@@ -6,6 +6,7 @@
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
@@ -20,7 +21,6 @@ namespace {
 using namespace action_local;
 
 constexpr std::uint32_t kShootoutPlayMode = 7;
-constexpr std::uint16_t kShootoutBallState = 9;
 constexpr std::int32_t kShootoutClaimFrames = 64;
 // The keeper's own penalty area: |z| below this, at least this deep.
 constexpr float kAreaHalfWidth = kBoxHalfWidth;
@@ -32,7 +32,6 @@ constexpr std::int32_t kMaxAdvance = 4608;
 constexpr std::int32_t kAdvanceDivisor = 6;
 // A team-mate gives way only to a keeper this near the ball point.
 constexpr std::uint32_t kGiveWayRangeSq = 512u * 512u;
-constexpr std::uint8_t kGiveWayState = 24;
 constexpr std::uint16_t kGiveWaySubState = 7;
 
 float own_goal_line_x(const MatchPlayer* p) { return -kGoalLineX * side_sign_of(p); }
@@ -54,7 +53,7 @@ bool ball_claim_allowed(const MatchPlayer* p, int area_test) {
   if (!is_player_id(last)) return false;
   const std::uint8_t situation = get_game_state(1);
   if (g_match_settings.play_mode == kShootoutPlayMode || situation == kSituationShootout)
-    return g_ball.state == kShootoutBallState && ball_free_frames() <= static_cast<float>(fr(kShootoutClaimFrames));
+    return g_ball.state == kBallStruckFirstTime && ball_free_frames() <= static_cast<float>(fr(kShootoutClaimFrames));
   if (situation == kSituationFreeKick || situation == kSituationCorner) return false;
   if (area_test && !in_own_penalty_area(p)) return false;
   if (last != p->id) {
@@ -99,10 +98,10 @@ void keeper_claims_ball(MatchPlayer* k, std::uint8_t mate, int flag) {
   if (st_ != 10 && st_ != 65 && st_ != 130 && st_ != 135 && st_ != 157) return;
   MatchPlayer* p = player_if_any(mate);
   if (!p || p == k || p->id == g_ball_play.ball_owner) return;
-  if (p->action_state == 2 || p->action_state == kGiveWayState) return;
+  if (p->action_state == kActTouch || p->action_state == kActEaseOff) return;
   if (squared_distance(k->x, k->z, pred_x(0), pred_z(0)) >= kGiveWayRangeSq) return;
   p->wait_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps);
-  enter_state(p, kGiveWayState, kGiveWaySubState);
+  enter_state(p, kActEaseOff, kGiveWaySubState);
 }
 
 bool ball_heading_for_goal(const MatchPlayer* k) {
@@ -116,8 +115,8 @@ bool ball_heading_for_goal(const MatchPlayer* k) {
 }
 
 bool keeper_reaction_check(MatchPlayer* k) {
-  if (!ball_in_play() || k->action_state != 130 || k->command_bits != 0x10000u) return false;
-  enter_state(k, 157, 0);
+  if (!ball_in_play() || k->action_state != kActKeeperPosition || k->command_bits != 0x10000u) return false;
+  enter_state(k, kActKeeperComeOut, 0);
   return true;
 }
 

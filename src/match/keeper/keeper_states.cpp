@@ -5,6 +5,7 @@
 
 #include "match/actions/shared/action_states.h"
 #include "match/actions/carry/approach_motion.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -18,12 +19,6 @@
 
 namespace {
 
-constexpr std::uint8_t kFirstKeeperState = 129;
-constexpr std::uint8_t kLastKeeperState = 159;
-constexpr std::uint8_t kHandsState = 129;
-constexpr std::uint8_t kPositionState = 130;
-constexpr std::uint8_t kKickOutState = 148;
-constexpr std::uint8_t kWalkToTargetState = 7;
 constexpr std::uint32_t kGoToTarget = 0x10000;
 // A loose ball this near, this low and this slow is gathered in the hands.
 constexpr std::uint32_t kGatherReach = 160;
@@ -42,13 +37,11 @@ constexpr std::int32_t kApproachDistance = 512;
 std::uint8_t& keeper_countdown_byte(MatchPlayer* p) { return p->state_bytes[3]; }
 
 bool is_keeper(const MatchPlayer* p) { return p->role == kKeeperRole && is_keeper_id(p->id); }
-// A dead ball waiting for the referee (ball state 12) is left alone.
-constexpr std::uint16_t kDeadBallState = 12;
 // The ball itself (not its predicted point) lies within his reach.
 bool ball_at_feet(const MatchPlayer* p) {
   const float dx = g_ball.m.x - p->x, dz = g_ball.m.z - p->z;
   const float r = static_cast<float>(kGatherReach);
-  return g_ball.state != kDeadBallState && dx * dx + dz * dz <= r * r;
+  return g_ball.state != kBallKickedOff && dx * dx + dz * dz <= r * r;
 }
 float own_goal_x(const MatchPlayer* p) { return p->side == 0 ? -kGoalLineX : kGoalLineX; }
 
@@ -59,7 +52,7 @@ void stand_still(MatchPlayer* p) {
 }
 
 void back_to_positioning(MatchPlayer* p) {
-  p->action_state = kPositionState;
+  p->action_state = kActKeeperPosition;
   p->sub_state = 0;
 }
 
@@ -76,7 +69,7 @@ bool gather_ball(MatchPlayer* p) {
   if (!owns) record_ball_touch(p->id);
   ball_caught(p);
   stand_still(p);
-  p->action_state = kHandsState;
+  p->action_state = kActKeeperHolding;
   p->sub_state = 0;
   return true;
 }
@@ -118,13 +111,13 @@ void walk_to(MatchPlayer* p, float x, float z) {
 
 void keeper_state_130_update(MatchPlayer* p) {
   if (!is_keeper(p)) {
-    p->action_state = kWalkToTargetState;
+    p->action_state = kActMoveToTarget;
     p->sub_state = 0;
     return;
   }
   p->return_state = 255;
   if (g_ball_play.ball_owner == p->id && !keeper_may_handle_ball(p)) {
-    p->action_state = 0;
+    p->action_state = kActStand;
     p->sub_state = 0;
     return;
   }
@@ -205,7 +198,7 @@ void keeper_state_129_update(MatchPlayer* p) {
     return;
   }
   if (p->wait_timer == 0 && get_game_state(1) == kSituationOpenPlay) {
-    p->action_state = kKickOutState;
+    p->action_state = kActKeeperKickOut;
     p->sub_state = 0;
   }
 }
@@ -215,20 +208,13 @@ void keeper_state_148_update(MatchPlayer* p) {
   back_to_positioning(p);
 }
 
-const char* keeper_state_stand_in(std::uint8_t code) {
-  const KeeperStateRow* row = keeper_state_row(code);
-  return row && !row->handler ? row->name : nullptr;
+void count_down_keeper_countdown(MatchPlayer* player) {
+  std::uint8_t& countdown = keeper_countdown_byte(player);
+  if (countdown != 0) countdown = static_cast<std::uint8_t>(countdown - 1);
 }
 
 void special_state_dispatch(MatchPlayer* player) {
-  if (const KeeperStateRow* row = keeper_state_row(player->action_state)) {
-    if (row->handler) {
-      row->handler(player);
-    } else {
-      note_neighbour_call(keeper_state_stand_in(player->action_state));
-      stand_in_place_update(player);
-    }
-  }
-  std::uint8_t& countdown = keeper_countdown_byte(player);
-  if (countdown != 0) countdown = static_cast<std::uint8_t>(countdown - 1);
+  const ActionStateEntry& e = action_state_entry(player->action_state);
+  if (e.route == ActionStateRoute::kSpecialDispatch) e.handler(player);
+  count_down_keeper_countdown(player);
 }

@@ -1,6 +1,7 @@
-// The keeper and set-piece action states 129..159, reached through the
-// special-state dispatcher, which afterwards counts every player's keeper
-// countdown byte down by one while it is not zero.
+// The keeper action states 129..159. They are rows of the action-state
+// table (actions/shared/action_states.cpp) on its special route: after the
+// handler of such a row, and of the rows without behaviour, the player's
+// keeper countdown byte counts down by one while it is not zero.
 //
 // Least behaviour so far, enough to keep the keeper in play:
 //   129  the ball in his hands: he stands facing up the pitch for a second,
@@ -24,10 +25,11 @@
 
 struct MatchPlayer;
 
+// Runs the row of the player's code when it is on the special route, then
+// counts his keeper countdown down (for the states that run a newly entered
+// keeper state in the same frame).
 void special_state_dispatch(MatchPlayer* player);
-// The name of a state of the family that is not built yet (its stand-in
-// reports it), nullptr for a built state or a code outside the family.
-const char* keeper_state_stand_in(std::uint8_t code);
+void count_down_keeper_countdown(MatchPlayer* player);
 void keeper_state_129_update(MatchPlayer* player);
 void keeper_state_130_update(MatchPlayer* player);
 void keeper_state_148_update(MatchPlayer* player);

@@ -27,6 +27,7 @@
 #include "match/actions/shared/ball_views.h"
 #include "match/actions/contest/blocking.h"
 #include "match/actions/contest/contest_tests.h"
+#include "match/core/action_codes.h"
 #include "match/keeper/keeper_choice.h"
 #include "match/keeper/keeper_fields.h"
 #include "match/actions/kick/kick_power.h"
@@ -52,9 +53,6 @@ constexpr std::uint32_t kPressButton = 0x8000;
 constexpr std::uint32_t kNearOpponentSq = 768u * 768u;
 constexpr std::int32_t kStaminaInHands = -200;
 constexpr std::uint8_t kKeeperBallPhase = 4;
-constexpr std::uint8_t kStopState = 10;
-constexpr std::uint8_t kTakeOverState = 65;
-constexpr std::uint8_t kEaseOffState = 24;
 constexpr std::uint32_t kFarFromGoalSq = 3072u * 3072u;
 constexpr std::uint32_t kGuardBlendSq = 5120u * 5120u;
 constexpr std::uint32_t kGuardShrinkSq = 3840u * 3840u;
@@ -85,24 +83,24 @@ void send_to_130(MatchPlayer* k) {
   k->walk_step = 0;
   kept_x(k) = static_cast<std::int32_t>(k->x);
   kept_z(k) = static_cast<std::int32_t>(k->z);
-  enter_state(k, kKeeperPositionState, 0);
+  enter_state(k, kActKeeperPosition, 0);
 }
 
 void make_side_active(MatchPlayer* k) { g_active_player_pair[k->side & 1].active = k->id; }
 
 // Steps 2.2 and 2.3 of the on-ball states.
 void on_ball_tail(MatchPlayer* k) {
-  if (k->action_state == kStopState && k->sub_state <= 1 && !someone_in_possession())
+  if (k->action_state == kActFirstTimeKick && k->sub_state <= 1 && !someone_in_possession())
     keeper_claims_ball(k, active_player_of_side(k->side & 1), 1);
   if (!pad_driven(k)) return;
-  const bool running_kick = (k->action_state == 5 || k->action_state == 6) && k->sub_state > 1 &&
-                            newest_toucher() == k->id && g_ball.state == 1;
+  const bool running_kick = (k->action_state == kActKickRun || k->action_state == kActKickRunOther) && k->sub_state > 1 &&
+                            newest_toucher() == k->id && g_ball.state == kBallSetPieceKick;
   if (!running_kick) make_side_active(k);
   keeper_pad_step(k);
 }
 
 void on_ball_states(MatchPlayer* k) {
-  if (is_ball_owner(k) && (k->action_state == 11 || k->action_state == 2) && goal_mouth_test(k)) k->return_state = kStopState;
+  if (is_ball_owner(k) && (k->action_state == kActReceivePass || k->action_state == kActTouch) && goal_mouth_test(k)) k->return_state = kActFirstTimeKick;
   on_ball_tail(k);
 }
 
@@ -122,7 +120,7 @@ void field_player_states(MatchPlayer* k) {
   }
   if (ball_in_play()) {
     if (owner && goal_mouth_test(k)) {
-      enter_state(k, kStopState, 0);
+      enter_state(k, kActFirstTimeKick, 0);
       return;
     }
     if (!owner) {
@@ -194,7 +192,8 @@ void positioning_branch(MatchPlayer* k) {
     }
   }
   switch (k->action_state) {
-    case 17: case 131: case 132: case 133: case 134: case 137: case 147: case 156:
+    case kActDown: case kActKeeperSpring: case kActKeeperLanding: case kActKeeperGather: case kActKeeperSet:
+    case kActKeeperStance: case kActKeeperRush: case kActKeeperStretch:
       if ((k->command_bits & kGoToTarget) == 0) keeper_move_step(k, keeper_advance_distance(k), 0);
       copy_target(k);
       break;
@@ -202,14 +201,16 @@ void positioning_branch(MatchPlayer* k) {
       send_to_130(k);
       keeper_reaction_check(k);
       break;
-    case kKeeperPositionState:
-      if (claim_allowed_of(k) == 0 && (g_ball_play.ball_controller == k->id || is_ball_owner(k))) enter_state(k, 0, 0);
+    case kActKeeperPosition:
+      if (claim_allowed_of(k) == 0 && (g_ball_play.ball_controller == k->id || is_ball_owner(k))) enter_state(k, kActStand, 0);
       keeper_reaction_check(k);
       break;
-    case 135: case 136: case 140: case 144: case 154: case 159:
+    case kActKeeperMeet: case kActKeeperCatch: case kActKeeperBodySave: case kActKeeperBodySaveOther:
+    case kActKeeperBodySaveLate: case kActKeeperLowPickUp:
       g_keeper_step.keeper_action_flag = 1;
       break;
-    case 138: case 141: case 142: case 143: case 145: case 150: case 152: case 160: case 162:
+    case kActKeeperCrossDive: case kActKeeperDiveMiddle: case kActKeeperDiveHigh: case kActKeeperDiveLow:
+    case kActKeeperSmother: case kActKeeperJump: case kActKeeper152: case 160: case 162:
       break;
     default:
       keeper_reaction_check(k);
@@ -223,7 +224,7 @@ void probe_view(MatchPlayer* p, const MatchPlayer* k, std::int32_t speed, int ki
                 std::int32_t height) {
   if (load_player_ball_view(p, k)) return;
   find_ball_meeting_frame(p, speed, kind, step, height);
-  if (p == k || p->action_state == 7) refresh_player_ball_view(p);
+  if (p == k || p->action_state == kActMoveToTarget) refresh_player_ball_view(p);
 }
 
 }  // namespace
@@ -232,32 +233,37 @@ void reset_keeper_step_state() { g_keeper_step = KeeperStepState{}; }
 
 bool keeper_free_of_ball(const MatchPlayer* k) {
   if (is_ball_owner(k)) return false;
-  if (newest_toucher() == k->id && g_ball.state == 11 && pad_driven(k) && !ball_claim_allowed(k, 1)) return false;
-  if (k->action_state == 1 && is(k->sub_state, {16, 18, 19, 20, 55, 56})) return false;
-  if (k->action_state == 3 && (k->sub_state == 2 || k->sub_state == 3)) return false;
+  if (newest_toucher() == k->id && g_ball.state == kBallDeflected && pad_driven(k) && !ball_claim_allowed(k, 1)) return false;
+  if (k->action_state == kActRunWithBall && is(k->sub_state, {16, 18, 19, 20, 55, 56})) return false;
+  if (k->action_state == kActRunAtSpeed && (k->sub_state == 2 || k->sub_state == 3)) return false;
   return true;
 }
 
 void player_cpu_step(MatchPlayer* k) {
   note_neighbour_call("player_cpu_step");
   switch (k->action_state) {
-    case 0: case 1: case 3:
+    case kActStand: case kActRunWithBall: case kActRunAtSpeed:
       field_player_states(k);
       return;
-    case 2: case 4: case 5: case 6: case 8: case 9: case 10: case 11: case 27: case 64:
+    case kActTouch: case kActGaugeKick: case kActKickRun: case kActKickRunOther: case kActFirstTimePass:
+    case kActFirstTimeStrike: case kActFirstTimeKick: case kActReceivePass: case kActRunToBall:
+    case kActSkillMove:
       on_ball_states(k);
       return;
-    case 30: case 31: case 32: case 33: case 34: case 36: case 37: case 38: case 39: case 40: case 41: case 42:
-    case 45: case 47: case 48: case 49: case 66: case 68:
+    case kActSideVolley: case kActScissorVolley: case kActOverheadKick: case kActDivingHeader:
+    case kActAirShot: case kActJumpPlay: case kActJumpClear: case kActVolley: case kActVolleyShot:
+    case kActVolleyClear: case kActRunningVolley: case kActWaitFirstTime:
+    case kActGoalKick: case kActCorner: case kActFreeKick: case kActPenaltyBystander: case kActStoopingVolley:
+    case kActFirstTimeRunningPlay:
       keeper_pad_step(k);
       return;
-    case 7:
+    case kActMoveToTarget:
       if (ball_in_play() && keeper_free_of_ball(k) && !(k->job == 1 && own_side_touched_last(k))) {
         send_to_130(k);
         positioning_branch(k);
       }
       return;
-    case 14:
+    case kActMeetBall:
       if (is_ball_owner(k)) {
         update_controlled_players(k, 4);
         g_ball.keeper_ball_phase = kKeeperBallPhase;
@@ -266,7 +272,8 @@ void player_cpu_step(MatchPlayer* k) {
       if (last_touch_not_own_side(k) && !pad_driven(k) && dist_sq_to_opposing_active(k) < kNearOpponentSq)
         k->new_press_bits |= static_cast<std::int32_t>(kPressButton);
       return;
-    case 129: case 146: case 148: case 149: case 151:
+    case kActKeeperHolding: case kActKeeperThrow: case kActKeeperKickOut: case kActKeeperCarry:
+    case kActKeeperHoldPose:
       change_player_stamina(k, kStaminaInHands);
       if (is_ball_owner(k)) {
         update_controlled_players(k, 4);
@@ -274,11 +281,13 @@ void player_cpu_step(MatchPlayer* k) {
         keeper_pad_step(k);
       }
       return;
-    case kTakeOverState:
+    case kActFirstTimeTakeOver:
       take_over_state(k);
       return;
-    case 17: case 130: case 131: case 132: case 137: case 138: case 141: case 142: case 143: case 145: case 147:
-    case 150: case 157: case 158:
+    case kActDown: case kActKeeperPosition: case kActKeeperSpring: case kActKeeperLanding:
+    case kActKeeperStance: case kActKeeperCrossDive: case kActKeeperDiveMiddle: case kActKeeperDiveHigh:
+    case kActKeeperDiveLow: case kActKeeperSmother: case kActKeeperRush:
+    case kActKeeperJump: case kActKeeperComeOut: case kActKeeperGroundBall:
       positioning_branch(k);
       return;
     default:
@@ -295,7 +304,7 @@ void keeper_vs_opponent_ball(MatchPlayer* k) {
   float& rz = g_keeper_step.ref_z[k->side & 1];
   if (d > 6144 - a / 5) {
     const bool in_own_area = penalty_box_side_of_point(k->x, k->z) == static_cast<int>(-s_of(k));
-    if (t && k->action_state == kKeeperComeOutState && !in_own_area) {
+    if (t && k->action_state == kActKeeperComeOut && !in_own_area) {
       rx = t->x;
       rz = t->z;
       keeper_guard_point(k, t);
@@ -349,12 +358,12 @@ void keeper_vs_own_ball(MatchPlayer* k) {
   const std::int32_t f0 = g_ball.target_frame;
   if (!load_player_ball_view(k, k)) return;
   const std::int32_t f1 = g_ball.target_frame;
-  const bool positioning = k->action_state == kKeeperPositionState || k->action_state == kKeeperComeOutState;
+  const bool positioning = k->action_state == kActKeeperPosition || k->action_state == kActKeeperComeOut;
   if (k->ball_dist < 768 && positioning && gap(keeper_look_angle(k), o->facing) >= 80 && f0 > f1 + st(8)) {
     g_ball_play.ball_owner = 0;
     g_restart_wait.ball_claim_countdown = static_cast<std::uint8_t>(st(16));
-    enter_state(k, kTakeOverState, 0);
-    if (!player_is_engaged(o)) enter_state(o, kEaseOffState, 0);
+    enter_state(k, kActFirstTimeTakeOver, 0);
+    if (!player_is_engaged(o)) enter_state(o, kActEaseOff, 0);
   }
 }
 
@@ -383,7 +392,7 @@ void keeper_guard_point(MatchPlayer* k, const MatchPlayer* t) {
   const std::int32_t dr = dist_int(g0x, g0z, rx, rz);
   const std::uint16_t ag = angle_to_point(rx, rz, g0x, g0z);
   // 4. The rush out of the goal while his own side plays the ball far away.
-  if ((someone_in_possession() || g_ball.state == 1) && k->ball_dist > 6144 && own_side_touched_last(k) &&
+  if ((someone_in_possession() || g_ball.state == kBallSetPieceKick) && k->ball_dist > 6144 && own_side_touched_last(k) &&
       k->own_goal_dist_sq < kFarFromGoalSq) {
     const float ox = -kRushOriginX * s;
     const std::uint16_t a = angle_to_point(ox, 0.0f, rx, rz);
@@ -400,7 +409,7 @@ void keeper_guard_point(MatchPlayer* k, const MatchPlayer* t) {
   const bool no_cover = g_team_analysis.no_cover_flag[side] != 0;
   if (!no_cover && k->ball_dist >= 6144) return;
   keeper_drill_hook(k);
-  if (std::fabs(pred_z(st(8))) > (k->action_state == kKeeperComeOutState ? 5416.0f : kBoxHalfWidth)) return;
+  if (std::fabs(pred_z(st(8))) > (k->action_state == kActKeeperComeOut ? 5416.0f : kBoxHalfWidth)) return;
   // 6. A ball coming along the line to goal: the reference point drifts
   // toward the touch line by a random share. The pull uses (z - 8729) on
   // both halves of the pitch, as the game always has.

@@ -4,6 +4,7 @@
 
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -67,7 +68,7 @@ std::uint32_t set_wanted_direction(MatchPlayer* player, std::uint16_t angle, std
     s.preset_press = 0;
     return 0;
   }
-  if (ball_loose() && player->action_state == 1) angle = player->ball_angle;
+  if (ball_loose() && player->action_state == kActRunWithBall) angle = player->ball_angle;
   const std::uint16_t d = a16((angle + 0x1000u) & 0xe000u);
   std::uint32_t bits = angle_to_pad_bits(d);
   if (press != 0) bits |= kRunBit;
@@ -274,7 +275,7 @@ void run_ai_task(MatchPlayer* p) {
     g_computer_players.skill_level = 3;
   } else {
     g_computer_players.skill_level = g_computer_players.skill_setting;
-    if (g_computer_players.skill_setting == 0 && p->action_state == 11) {
+    if (g_computer_players.skill_setting == 0 && p->action_state == kActReceivePass) {
       set_wanted_direction(p, kReleasePad, 0);
       return;
     }
@@ -308,28 +309,28 @@ void run_ai_task(MatchPlayer* p) {
   bool machine = true;
   if (p->ai_task != kTaskPlayersDown && p->ai_task != kTaskSpecial) {
     switch (p->action_state) {
-      case 0:
-      case 1: break;
-      case 2: machine = !ai_state_2_input(p); break;
-      case 3: machine = !ai_state_3_input(p); break;
-      case 4: ai_state_4_input(p); return;
-      case 5:
-      case 6: ai_state_5_6_input(p); return;
-      case 9:
+      case kActStand:
+      case kActRunWithBall: break;
+      case kActTouch: machine = !ai_state_2_input(p); break;
+      case kActRunAtSpeed: machine = !ai_state_3_input(p); break;
+      case kActGaugeKick: ai_state_4_input(p); return;
+      case kActKickRun:
+      case kActKickRunOther: ai_state_5_6_input(p); return;
+      case kActFirstTimeStrike:
         if ((p->ai_saved_bits & static_cast<std::int32_t>(kTurnPress)) != 0)
           p->command_bits = static_cast<std::uint32_t>(p->ai_saved_bits);
         return;
-      case 10:
-      case 65: ai_state_10_65_input(p); return;
-      case 11:
-      case 27: machine = ai_dribble_input(p) != 1; break;
-      case 14:
+      case kActFirstTimeKick:
+      case kActFirstTimeTakeOver: ai_state_10_65_input(p); return;
+      case kActReceivePass:
+      case kActRunToBall: machine = ai_dribble_input(p) != 1; break;
+      case kActMeetBall:
         if (!ball_low_and_settled() || p->sub_state == 0x90) {
           p->command_bits = static_cast<std::uint32_t>(p->ai_saved_bits);
           return;
         }
         break;
-      case 64: machine = !ai_state_64_input(p); break;
+      case kActSkillMove: machine = !ai_state_64_input(p); break;
       default: set_wanted_direction(p, choose_escape_direction(p), 0); return;
     }
   }

@@ -7,6 +7,7 @@
 #include "match/actions/kick/kick_power.h"
 #include "match/actions/shared/reach_and_contact.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/fouls.h"
 #include "match/core/match_frame.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr std::int32_t kContactSq = kFigureContactDistance * kFigureContactDistance;
 constexpr std::uint8_t kNoCollision = 255;
 constexpr std::uint8_t kWeakerMark = 3;
-constexpr std::uint8_t kFirstKeeperState = 128;
 constexpr std::int32_t kContactStamina = -200;
 
 std::uint32_t gap(std::uint32_t a, std::uint32_t b) { return angle_gap(a & 0xffffu, b & 0xffffu); }
@@ -77,7 +77,7 @@ void push_figure(MatchPlayer* i, MatchPlayer* j, std::uint16_t away, std::int32_
     } else {
       i->speed = (i->speed * 99 / 100) * 99 / 100;
     }
-    if (i->action_state == 16) i->facing = static_cast<std::uint16_t>(turn_angle_toward_scaled(dir, i->facing, 1024));
+    if (i->action_state == kActContactReaction) i->facing = static_cast<std::uint16_t>(turn_angle_toward_scaled(dir, i->facing, 1024));
     else body_contact_reaction(i, j, dir, D);
     return;
   }
@@ -97,9 +97,9 @@ void push_figure(MatchPlayer* i, MatchPlayer* j, std::uint16_t away, std::int32_
 int contact_priority(const MatchPlayer* p, const MatchPlayer* q) {
   if (p->id == 0 || q->id == 0 || one_of(motion_id(p), {111, 801, 819})) return 0;
   const std::uint8_t claimant = g_ball_play.ball_controller;
-  if (claimant == p->id && p->action_state >= kFirstKeeperState) return 0;
-  if (claimant == q->id && q->action_state >= kFirstKeeperState) return 1;
-  if (q->action_state >= kFirstKeeperState || one_of(q->action_state, {4, 5, 6, 8, 9, 10, 13, 65, 251})) return 2;
+  if (claimant == p->id && p->action_state >= kActSpecialCodes) return 0;
+  if (claimant == q->id && q->action_state >= kActSpecialCodes) return 1;
+  if (q->action_state >= kActSpecialCodes || one_of(q->action_state, {4, 5, 6, 8, 9, 10, 13, 65, 251})) return 2;
   if (one_of(motion_id(q), {111, 801, 819})) return 1;
   if (motion_id(q) == 366) return 2;
   return 0;
@@ -146,7 +146,7 @@ void resolve_player_collisions() {
 void body_contact_reaction(MatchPlayer* i, MatchPlayer* j, std::uint16_t a, std::int32_t b) {
   const std::uint32_t c = gap(i->facing, i->move_angle);
   // 1.
-  if (i->id == 0 || j->id == 0 || get_game_state(1) == 3 || i->action_state == 53 || i->action_state == 253) return;
+  if (i->id == 0 || j->id == 0 || get_game_state(1) == 3 || i->action_state == kActWall || i->action_state == kActWalkToRestart) return;
   const bool close = b <= 32;
   const std::uint16_t to_j = angle_to_point(i->x, i->z, j->x, j->z);
   const std::uint16_t to_i = angle_to_point(j->x, j->z, i->x, i->z);
@@ -156,14 +156,14 @@ void body_contact_reaction(MatchPlayer* i, MatchPlayer* j, std::uint16_t a, std:
                        gap(i->move_angle, to_j) <= 24;
   if (!head_on && !close && i->speed <= 6400 && match_random_chance(si + 40)) return;
   // 3.
-  if (i->role == kKeeperRole && i->action_state >= kFirstKeeperState) return;
+  if (i->role == kKeeperRole && i->action_state >= kActSpecialCodes) return;
   if (!head_on && !close && c > 23) return;
   // 4.
   const std::int32_t speed_gap = std::abs(i->speed - j->speed);
   if (gap(i->move_angle, j->move_angle) <= 64 && (gap(i->facing, to_i) <= 64 || speed_gap <= 2048)) return;
   // 5.
   if ((j->speed <= 3072 && (j->side & 1) == (i->side & 1)) || gap(i->move_angle, to_j) >= 48 ||
-      (i->speed < 3072 && !close && !head_on) || (gap(i->move_angle, j->move_angle) <= 40 && j->action_state == 16))
+      (i->speed < 3072 && !close && !head_on) || (gap(i->move_angle, j->move_angle) <= 40 && j->action_state == kActContactReaction))
     return;
   // 6.
   if (!(body_part_position(i, 0).y < static_cast<float>(scale_by_ability(i, -160)))) return;
@@ -179,7 +179,7 @@ void body_contact_reaction(MatchPlayer* i, MatchPlayer* j, std::uint16_t a, std:
   else if (!one_of(static_cast<std::uint32_t>(hh), {0, 1, 2, 6, 8, 11, 15, 17})) return;
   if (!close && c > 32) return;
   // 8.
-  if (i->speed < cap(i, 5888) && !close && !skip && i->action_state != 24 && match_random_chance(si - sj + 20)) return;
+  if (i->speed < cap(i, 5888) && !close && !skip && i->action_state != kActEaseOff && match_random_chance(si - sj + 20)) return;
   bool mirror_from_push = true;
   if (i->speed < 1664) {
     // 9. Slow.
@@ -189,7 +189,7 @@ void body_contact_reaction(MatchPlayer* i, MatchPlayer* j, std::uint16_t a, std:
     if (gap(i->facing, to_j) < 56) {
       start(i, 380, 0);
       if (MotionPlayer* mp = motion_player_of(*i)) reblend_motion(mp, 4);
-      i->action_state = 16;
+      i->action_state = kActContactReaction;
       i->sub_state = 20;
     } else {
       start_contact_fall(i);
@@ -229,7 +229,7 @@ void body_contact_reaction(MatchPlayer* i, MatchPlayer* j, std::uint16_t a, std:
         start(i, 560, 10);
         i->sub_state = 32;
       }
-      i->action_state = 16;
+      i->action_state = kActContactReaction;
     } else {
       // From behind.
       if (motion_id(j) != 389 && match_random_below(2) == 0) {
@@ -241,7 +241,7 @@ void body_contact_reaction(MatchPlayer* i, MatchPlayer* j, std::uint16_t a, std:
         start(i, 919, 8);
         i->sub_state = 37;
       }
-      i->action_state = 16;
+      i->action_state = kActContactReaction;
       contest_with_foul_check(j, i, 0);
     }
   }

@@ -7,6 +7,7 @@
 #include "match/actions/shared/pack_kind_speed.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/environment.h"
 #include "match/motion/locomotion.h"

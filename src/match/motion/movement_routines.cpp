@@ -11,6 +11,7 @@
 #include "match/actions/shared/player_services.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/neighbour_calls.h"
@@ -256,7 +257,7 @@ int run_steer_step(MatchPlayer* p, std::uint16_t w, std::int32_t v) {
   if (mp->mirror == s) {
     std::int32_t step;
     const bool outside_play = get_game_state(1) != 1;
-    if (p->state_byte_b || outside_play || p->action_state == 7) {
+    if (p->state_byte_b || outside_play || p->action_state == kActMoveToTarget) {
       step = 0x300;
     } else {
       step = p->speed > level(p, 4352) ? 1024 - (p->speed - level(p, 4352)) / 6 : 1024;
@@ -297,7 +298,7 @@ int choose_run_turn_motion(MatchPlayer* p, std::uint16_t b, std::uint16_t a, std
   const int m0 = mp->mirror;
   const std::uint16_t ball_dir = g_ball.m.direction;
   // 1.
-  if (p->action_state == 12 && (is_last_toucher(p) || g_ball.state == 11)) d = 512;
+  if (p->action_state == kActChallenge && (is_last_toucher(p) || g_ball.state == kBallDeflected)) d = 512;
   // 2.
   if (anyone_controls_ball() && g_ball_play.out_of_possession[p->team & 1] && d > 640) {
     if ((g <= 64 || gap(ball_dir, b) <= 64) && h <= 0x4800) return 0;
@@ -352,7 +353,7 @@ int choose_run_turn_motion(MatchPlayer* p, std::uint16_t b, std::uint16_t a, std
     return 1;
   }
   // 7. The sharp turn.
-  if (p->action_state == 7) {
+  if (p->action_state == kActMoveToTarget) {
     set_motion(mp, 193, 6);
     mp->mirror = static_cast<std::uint8_t>(side(p->facing - a));
     p->move_speed = p->speed;
@@ -415,13 +416,13 @@ void start_ball_control_motion(MatchPlayer* p, int position) {
   if (g_match_pads.current_direction == 0 && mp->motion_id == 861) {
     set_motion(mp, 0, 0);
     reblend(p, 6);
-    p->action_state = 0;
+    p->action_state = kActStand;
     p->sub_state = 0;
     return;
   }
   set_motion_at_ratio(mp, 554, position);
   p->wait_timer = static_cast<std::uint8_t>(E(3));
-  p->action_state = 1;
+  p->action_state = kActRunWithBall;
   p->sub_state = is_last_toucher(p) ? 18 : 0;
   reblend(p, 6);
 }
@@ -436,13 +437,13 @@ int finish_motion_and_resume(MatchPlayer* p) {
     case 0:
     case 447:
       p->speed = 0;
-      p->action_state = 7;
+      p->action_state = kActMoveToTarget;
       p->sub_state = 0;
       break;
-    case 645: p->action_state = 17; p->sub_state = 35; break;
-    case 678: p->action_state = 17; p->sub_state = 64; break;
-    case 709: p->action_state = 24; p->sub_state = 4; break;
-    default: p->action_state = 24; p->sub_state = 16; break;
+    case 645: p->action_state = kActDown; p->sub_state = 35; break;
+    case 678: p->action_state = kActDown; p->sub_state = 64; break;
+    case 709: p->action_state = kActEaseOff; p->sub_state = 4; break;
+    default: p->action_state = kActEaseOff; p->sub_state = 16; break;
   }
   return 1;
 }

@@ -6,6 +6,7 @@
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_flow.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr std::int32_t kCloseSq = 65536;  // 256 units
 constexpr float kRingMargin = 128.0f;
-constexpr std::uint8_t kFreeKickKickState = 48;
 constexpr std::uint32_t kRunBit = 0x800;
 
 // The limits of restart targets: a target moved by no rule is clamped to
@@ -195,7 +195,7 @@ void restart_job_position(MatchPlayer* player) {
   g_restart_target_point.side_sign = s;
   const auto level = static_cast<float>(team_attack_level(player->team));
   if (team_has_ball(player)) {
-    if (g_ball.state == 3 && g_ball_play.frozen_landing_x != kNoPoint) {
+    if (g_ball.state == kBallPassedIntoBox && g_ball_play.frozen_landing_x != kNoPoint) {
       player->command_bits = player->held_command_bits;
       player->new_press_bits = 0;
       return;
@@ -237,7 +237,7 @@ int keep_restart_clearance(MatchPlayer* player) {
       break;
     }
     case kSituationFreeKick:
-      if (t.action_state == kFreeKickKickState) {
+      if (t.action_state == kActFreeKick) {
         const int k = free_kick_clearance_kind(player, px, pz);
         if (k == 0) break;
         player->restart_walk_delay = static_cast<std::uint8_t>(scaled_frames(12));

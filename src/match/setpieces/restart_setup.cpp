@@ -12,6 +12,7 @@
 #include "match/actions/shared/player_services.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_tactics.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/loose_ball.h"
@@ -43,18 +44,12 @@ namespace {
 constexpr std::uint16_t kStandMotion = 447;
 constexpr std::uint16_t kFirstWalkMotion = 1482;
 constexpr std::uint16_t kLastWalkMotion = 1505;
-constexpr std::uint8_t kStateRestartStand = 253;
-constexpr std::uint8_t kStateOffBall = 7;
-constexpr std::uint8_t kStateScripted = 51;
 constexpr int kRestartCamera = 3;
 constexpr int kKickOffCamera = 2;
 constexpr int kFreeKickCamera = 7;
 constexpr int kCornerCamera = 8;
 constexpr int kGoalKickCamera = 9;
 constexpr std::uint8_t kRestartCameraCue = 3;
-constexpr std::uint8_t kStateWall = 53;
-constexpr std::uint8_t kStateKeeperReleased = 130;
-constexpr std::uint8_t kStatePadRun = 1;
 constexpr std::uint8_t kSubStatePadRelease = 48;
 constexpr std::int32_t kDrillPhaseSeconds = 16;
 // An injury stops play between 45 and 135 seconds after it happened; a
@@ -172,7 +167,7 @@ void release_pad_players_at_restart() {
       case kSituationKickOff:
       case kSituationRestartKind9: kept = kept || p.id == f.restart_second || keeper; break;
       case kSituationFreeKick:
-        kept = kept || (free_kick_mode_active() && p.id == f.restart_second) || p.action_state == kStateWall ||
+        kept = kept || (free_kick_mode_active() && p.id == f.restart_second) || p.action_state == kActWall ||
                own_keeper;
         break;
       case kSituationThrowIn:
@@ -182,9 +177,9 @@ void release_pad_players_at_restart() {
     }
     if (kept) continue;
     if (keeper) {
-      p.action_state = kStateKeeperReleased;
+      p.action_state = kActKeeperPosition;
     } else {
-      p.action_state = kStatePadRun;
+      p.action_state = kActRunWithBall;
       p.sub_state = kSubStatePadRelease;
     }
   }
@@ -221,7 +216,7 @@ void stop_player_for_restart(MatchPlayer* p) {
   }
   p->speed = 0;
   set_restart_target_point(p, 1);
-  p->action_state = kStateRestartStand;
+  p->action_state = kActWalkToRestart;
   p->sub_state = 0;
   p->restart_ready = 1;
 }
@@ -235,7 +230,7 @@ void reset_parked_players() {
       motion_player_of(p)->model_visible = 1;
     }
     p.speed = 0;
-    p.action_state = kStateOffBall;
+    p.action_state = kActMoveToTarget;
   }
 }
 
@@ -244,7 +239,7 @@ void stop_restart_walks() {
     MatchPlayer& p = g_match_players.slots[i];
     if (!motion_player_of(p) || motion_player_of(p)->motion_id < kFirstWalkMotion || motion_player_of(p)->motion_id > kLastWalkMotion) continue;
     set_motion(motion_player_of(p), kStandMotion, 0);
-    p.action_state = kStateRestartStand;
+    p.action_state = kActWalkToRestart;
   }
 }
 
@@ -327,7 +322,7 @@ void end_match_short_side() {
 
 bool any_player_in_scripted_state() {
   for (int i = 1; i <= 22; ++i)
-    if (g_match_players.slots[i].action_state == kStateScripted) return true;
+    if (g_match_players.slots[i].action_state == kActScripted) return true;
   return false;
 }
 
@@ -421,7 +416,7 @@ bool restart_is_throw_in() {
 bool offside_restart_walk() {
   if (!in_match() || situation() != 12 || get_game_state(2) > 1) return false;
   const std::uint8_t state = player_by_id(g_match_flow.restart_taker).action_state;
-  return state == 71 || state == kStateRestartStand;
+  return state == 71 || state == kActWalkToRestart;
 }
 
 bool restart_is_free_kick() {
@@ -437,9 +432,6 @@ bool restart_is_free_kick() {
 
 namespace {
 constexpr std::uint16_t kGetUpMotion = 1161;
-constexpr std::uint8_t kStateTurning = 24;
-constexpr std::uint8_t kStateWalkEnd = 71;
-constexpr std::uint8_t kStateRefereeRestart = 226;
 constexpr std::uint8_t kStateNone = 255;
 constexpr std::uint32_t kTurnedAway = 32;
 constexpr std::int32_t kTurnWalkSpeed = 1024;
@@ -456,15 +448,15 @@ bool is_walk_motion(const MatchPlayer& p) {
 // Taker states and the situation each belongs to.
 bool stopped_taker_state(const MatchPlayer& p, std::uint8_t s) {
   switch (p.action_state) {
-    case 43: return s != kSituationKickOff;
-    case 44: return s != 3;
-    case 45: return s != 9;
-    case 47: return s != 4;
-    case 48: return s != 2;
-    case 49:
-    case 54: return s != 24 && g_match_settings.play_mode == kPlayModeDrills;
-    case 53: return s != 2 && p.y == 0.0f;
-    case kStateOffBall: return p.sub_state == 4 && is_walk_motion(p) && !g_restart_wait.placing_done;
+    case kActKickOffWait: return s != kSituationKickOff;
+    case kActThrowIn: return s != 3;
+    case kActGoalKick: return s != 9;
+    case kActCorner: return s != 4;
+    case kActFreeKick: return s != 2;
+    case kActPenaltyBystander:
+    case kActPenaltyKick: return s != 24 && g_match_settings.play_mode == kPlayModeDrills;
+    case kActWall: return s != 2 && p.y == 0.0f;
+    case kActMoveToTarget: return p.sub_state == 4 && is_walk_motion(p) && !g_restart_wait.placing_done;
     default: return false;
   }
 }
@@ -479,21 +471,21 @@ void end_walk(MatchPlayer& p, std::uint8_t state) {
 // player may stop.
 void turn_checks(MatchPlayer& p, bool taker, bool& w) {
   const std::uint32_t g = angle_gap(p.facing, p.move_angle);
-  if (g >= kTurnedAway && !player_is_busy(&p) && p.action_state != kStateTurning) {
-    p.action_state = kStateTurning;
+  if (g >= kTurnedAway && !player_is_busy(&p) && p.action_state != kActEaseOff) {
+    p.action_state = kActEaseOff;
     p.sub_state = 0;
     return;
   }
   if (g > kTurnedAway && p.speed > kTurnWalkSpeed) return;
-  if (p.action_state == 50 || p.action_state == 72) w = true;
+  if (p.action_state == kActSceneSlot50 || p.action_state == kActSceneRunWithBall) w = true;
   if (motion_player_of(p) && (motion_player_of(p)->motion_id == 362 || motion_player_of(p)->motion_id == 709)) return;
   const bool keeper_waiting = keeper_waiting_for_ball(&p);
   if (!player_free_for_scene(&p) && !keeper_waiting && !w) return;
   const std::uint8_t s = situation();
-  if (s == 2) end_walk(p, kStateRestartStand);
-  else if (s == 12) end_walk(p, kStateWalkEnd);
-  else if (taker && (p.role != 0 || !keeper_waiting)) end_walk(p, kStateRestartStand);
-  else end_walk(p, kStateWalkEnd);
+  if (s == 2) end_walk(p, kActWalkToRestart);
+  else if (s == 12) end_walk(p, kActStoppage);
+  else if (taker && (p.role != 0 || !keeper_waiting)) end_walk(p, kActWalkToRestart);
+  else end_walk(p, kActStoppage);
 }
 
 void restart_step_for(MatchPlayer& p, std::uint8_t taker_id) {
@@ -507,27 +499,27 @@ void restart_step_for(MatchPlayer& p, std::uint8_t taker_id) {
   }
   const std::uint8_t state = p.action_state;
   if (p.restart_ready == 1) {
-    if (state == 1 || state == 50 || state == 72) end_walk(p, kStateRestartStand);
+    if (state == 1 || state == 50 || state == 72) end_walk(p, kActWalkToRestart);
     else if (taker && !(state == 7 || state == 44 || state == 45 || state == 47 || state == 48 || state == 71 ||
-                        state == kStateRestartStand))
-      end_walk(p, kStateRestartStand);
+                        state == kActWalkToRestart))
+      end_walk(p, kActWalkToRestart);
     return;
   }
   if (p.restart_ready == 2) {
     p.restart_ready = 1;
     if (referee) {
       referee_restart_placement();
-    } else if (state == kStateRestartStand || !player_squad_ok(&p)) {
+    } else if (state == kActWalkToRestart || !player_squad_ok(&p)) {
     } else if (taker) {
-      if (!(state == 44 || state == 45 || state == 47 || state == 48)) p.action_state = kStateRestartStand;
+      if (!(state == 44 || state == 45 || state == 47 || state == 48)) p.action_state = kActWalkToRestart;
     } else if (state != kStateNone) {
-      p.action_state = kStateRestartStand;
+      p.action_state = kActWalkToRestart;
     }
     return;
   }
   if (referee) {
     if (s == 3 || s == 4 || s == 9) {
-      p.action_state = kStateRefereeRestart;
+      p.action_state = kActRestartScene;
       p.sub_state = 0;
     }
     p.restart_ready = 1;
@@ -540,11 +532,11 @@ void restart_step_for(MatchPlayer& p, std::uint8_t taker_id) {
       if (!(p.sub_state == 16 || p.sub_state == 17 || p.sub_state == 65)) return;
       if (!motion_player_of(p) || motion_player_of(p)->frame < static_cast<float>(motion_length(motion_player_of(p)->motion_id) - 2)) return;
       set_motion(motion_player_of(p), kGetUpMotion, 0);
-      end_walk(p, kStateWalkEnd);
+      end_walk(p, kActStoppage);
       break;
     }
     case 4:
-      if (reaction_motion_at_frame(&p)) p.action_state = kStateWalkEnd;
+      if (reaction_motion_at_frame(&p)) p.action_state = kActStoppage;
       [[fallthrough]];
     case 9:
     case 10:

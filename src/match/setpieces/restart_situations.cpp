@@ -1,4 +1,5 @@
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/match_output.h"
 #include "match/setpieces/restart_situations.h"
 
@@ -50,14 +51,8 @@ constexpr int kFadeSpeed = 16;
 constexpr float kTakerBehindBall = 96.0f;
 // A receiver nearer than this is passed over for the next one.
 constexpr float kShortestPass = 512.0f;
-// Ball states of a thrown ball, a goal kick and a pass.
-constexpr std::uint16_t kBallStateThrown = 11;
-constexpr std::uint16_t kBallStateGoalKick = 7;
-constexpr std::uint16_t kBallStatePass = 2;
 constexpr std::uint8_t kPassEventKind = 10;
 constexpr std::int32_t kTakeBits = 0xF000;
-constexpr std::uint8_t kStateOffBall = 7;
-constexpr std::uint8_t kStateTakerWaits = 253;
 // A thrown ball's loft; the kicks go along the ground.
 constexpr std::int32_t kThrowLoft = 8;
 constexpr std::int32_t kLeastPower = 3000;
@@ -191,13 +186,13 @@ void place_for_take() {
   for (int id = 1; id <= 22; ++id) {
     MatchPlayer& p = g_match_players.slots[id];
     if (id == f.restart_taker || !player_is_active(&p)) continue;
-    stand(p, p.target_x, p.target_z, angle_to_point(p.target_x, p.target_z, bx, bz), kStateOffBall);
+    stand(p, p.target_x, p.target_z, angle_to_point(p.target_x, p.target_z, bx, bz), kActMoveToTarget);
   }
   MatchPlayer& t = player_by_id(f.restart_taker);
   const std::uint16_t aim = angle_to_point(bx, bz, 0.0f, 0.0f);
   const float tx = bx - static_cast<float>(dir_step_x(aim, static_cast<std::int32_t>(kTakerBehindBall)));
   const float tz = bz - static_cast<float>(dir_step_z(aim, static_cast<std::int32_t>(kTakerBehindBall)));
-  stand(t, tx, tz, aim, kStateTakerWaits);
+  stand(t, tx, tz, aim, kActWalkToRestart);
 }
 
 bool taker_ready(const MatchPlayer& t) {
@@ -223,12 +218,12 @@ void take(std::uint8_t situation, MatchPlayer& t) {
     f.thrower = t.id;
   }
   t.facing = t.move_angle = direction;
-  t.action_state = kStateOffBall;
+  t.action_state = kActMoveToTarget;
   t.sub_state = 0;
   kick_ball(&t, direction, restart_pass_power(distance * kPassReach, thrown), thrown ? kThrowLoft : 0);
   post_pass_event(&t, to, kPassEventKind, 0);
   set_ball_contact_part(&t);
-  set_ball_state(thrown ? kBallStateThrown : (situation == kSituationGoalKick ? kBallStateGoalKick : kBallStatePass));
+  set_ball_state(thrown ? kBallDeflected : (situation == kSituationGoalKick ? kBallGoalKick : kBallPassed));
   match_output().match_sound_cue(kMatchCueKick);
   begin_restart();
 }

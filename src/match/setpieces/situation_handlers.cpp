@@ -1,4 +1,5 @@
 #include "match/core/match_output.h"
+#include "match/core/action_codes.h"
 #include "match/setpieces/situation_handlers.h"
 
 #include "match/setpieces/restart_places.h"
@@ -41,7 +42,6 @@ constexpr std::uint16_t kKickOffKickTurn = 0x3800;
 constexpr std::int32_t kKickOffKickPower = 5120;
 constexpr std::int32_t kTakeBits = 0xF000;
 constexpr std::int32_t kShortPassPress = 0x4000;
-constexpr std::uint8_t kBallStateKickOff = 12;
 constexpr float kTakerX = -70.2232f, kTakerZ = 64.0f;
 constexpr float kPartnerZ = -311.75f;
 // The keepers stand this far from the centre line, the others outside a
@@ -205,7 +205,7 @@ void kick_off_taker_step() {
   kick_ball(&t, static_cast<std::uint16_t>(kGuideDirection + kKickOffKickTurn), kKickOffKickPower, 0);
   post_rule_event_12();
   set_ball_contact_part(&t);
-  set_ball_state(kBallStateKickOff);
+  set_ball_state(kBallKickedOff);
   if (is_player_id(g_match_flow.restart_second)) update_controlled_players(&player_by_id(g_match_flow.restart_second), 1);
   match_output().match_sound_cue(kMatchCueSetPieceKick);
   record_minutes_by_position();

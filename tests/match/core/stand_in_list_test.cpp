@@ -181,7 +181,6 @@ std::set<std::string> query_names(const std::string& query) {
     const auto c = static_cast<std::uint8_t>(code);
     const char* name = nullptr;
     if (query == "action_state_stand_in") name = action_state_stand_in(c);
-    else if (query == "keeper_state_stand_in") name = keeper_state_stand_in(c);
     else if (query == "phase_handler_stand_in") name = phase_handler_stand_in(c);
     if (name) out.insert(name);
   }

@@ -5,6 +5,7 @@
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/carry/carry_bands.h"
 #include "match/actions/shared/player_predicates.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/out_of_play.h"
 #include "match/motion/locomotion.h"
@@ -20,13 +21,12 @@ constexpr std::uint16_t kStepTurn = 299, kShortStep = 422, kKeeperStep = 643;
 constexpr std::uint16_t kSharpTurnFast = 286, kSharpTurnMid = 300, kSharpTurn = 301;
 constexpr std::uint16_t kHalfTurn = 298, kHalfTurnFast = 284;
 constexpr std::uint16_t kWideTurn = 420, kWideSide = 421, kWideSideFast = 978;
-constexpr std::uint8_t kKeeperWalkState = 157;
 constexpr std::uint8_t kKeeperWalkMode = 3;
 
 // A keeper waiting for a goal kick of his own: the fast sideways turn is
 // not played.
 bool keeper_flag(const MatchPlayer* p) {
-  return p->role == kKeeperRole && g_ball.state == 4 && check_out_of_play() == kGoalAtMinusX;
+  return p->role == kKeeperRole && g_ball.state == kBallShot && check_out_of_play() == kGoalAtMinusX;
 }
 
 void small_step(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t m, std::int32_t distance) {
@@ -36,7 +36,7 @@ void small_step(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::int32_t m
     update_locomotion(p, a, b, m, distance);
     return;
   }
-  if (p->role == kKeeperRole && p->action_state == kKeeperWalkState && pass_aim_counter(p) == kKeeperWalkMode) {
+  if (p->role == kKeeperRole && p->action_state == kActKeeperComeOut && pass_aim_counter(p) == kKeeperWalkMode) {
     if (mp->motion_id != kKeeperStep) set_motion(mp, kKeeperStep, 0);
     else if (motion_finished(mp)) mp->frame = 0.0f;
     p->move_angle = p->facing;

@@ -11,6 +11,7 @@
 #include "match/actions/shared/stopping.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_random.h"
@@ -411,7 +412,7 @@ void sprint_toward_angle(MatchPlayer* p, std::uint16_t a, std::uint16_t b, std::
 void start_ball_carry(MatchPlayer* p, int enter_state) {
   MotionPlayer* mp = motion_of_player(p);
   if (enter_state) {
-    p->action_state = 1;
+    p->action_state = kActRunWithBall;
     if (mp->motion_id != kDribbleRun && p->speed < 1024) start(p, kBallAtFeet, 0, 4);
   }
   const std::uint16_t id = mp->motion_id;

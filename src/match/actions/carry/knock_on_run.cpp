@@ -21,6 +21,7 @@
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/rule_event.h"
@@ -38,9 +39,6 @@ constexpr std::uint16_t kControlTurnMotion = 270;
 constexpr std::uint16_t kTurnAwayMotion = 462;
 constexpr std::uint16_t kSidestepMotion = 506;
 constexpr std::uint16_t kMirroredStopMotion = 712;
-constexpr std::uint8_t kOnBallState = 1;
-constexpr std::uint8_t kStumbleState = 16;
-constexpr std::uint8_t kEaseOffState = 24;
 // Ball contact: the ball bounces off him; none in the swing of motion 269.
 constexpr std::uint8_t kBounceContact = 3;
 constexpr std::uint8_t kNoContact = 255;
@@ -110,15 +108,15 @@ void finish(MatchPlayer* p, bool stumble_roll) {
   }
   if (stumble_roll &&
       !match_random_chance(static_cast<std::int32_t>(rescale_percent(ability(p, 86, 0), 20)) + 20)) {
-    enter_state(p, kStumbleState, 0);
+    enter_state(p, kActContactReaction, 0);
     return;
   }
   if (last_toucher_or_loose(p)) {
-    const bool to_ball = (stumble_roll && g_ball.state == 11) || gap(p->facing, p->ball_angle) <= 56;
-    enter_state(p, to_ball ? kOnBallState : kEaseOffState, 0);
+    const bool to_ball = (stumble_roll && g_ball.state == kBallDeflected) || gap(p->facing, p->ball_angle) <= 56;
+    enter_state(p, to_ball ? kBallSetPieceKick : kActEaseOff, 0);
     return;
   }
-  enter_state(p, kEaseOffState, 0);
+  enter_state(p, kActEaseOff, 0);
 }
 
 void run(MatchPlayer* p) {

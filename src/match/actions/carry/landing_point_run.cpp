@@ -23,6 +23,7 @@
 #include "match/actions/carry/running_with_ball.h"
 #include "match/actions/receive/touch_services.h"
 #include "match/actions/off_ball/walking.h"
+#include "match/core/action_codes.h"
 #include "match/core/controlled_players.h"
 #include "match/core/play_modes.h"
 #include "match/core/team_data.h"
@@ -36,9 +37,6 @@ namespace {
 
 constexpr std::uint16_t kGoForBall = 1;
 constexpr std::uint16_t kLandingRun = 33;
-constexpr std::uint8_t kWalkState = 7;
-constexpr std::uint8_t kStopState = 24;
-constexpr std::uint8_t kSceneState = 51;
 constexpr std::uint8_t kKeeperBallState = 71;
 constexpr std::uint16_t kWalkMotion = 701;
 constexpr std::uint16_t kThrowInTurnMotion = 302;
@@ -111,17 +109,17 @@ void landing_run_step(MatchPlayer* p) {
   }
   const float h0 = pred_y(0);
   const float vs = std::fabs(g_ball.m.vertical_speed);
-  if (g_ball.state == 13 || g_ball.state == 11 || (h0 > -160.0f && vs < 3760.0f) ||
+  if (g_ball.state == kBallOutOfPlay || g_ball.state == kBallDeflected || (h0 > -160.0f && vs < 3760.0f) ||
       (gap(g_ball.m.direction, c) <= 48 && h0 > -256.0f && gap(p->facing, c) <= 32 && gap(p->facing, o) <= 32))
     p->sub_state = kGoForBall;
   if (ball_meeting_choice(p)) return;
   if (player_control_level(p) == 0 || (countdown_byte(p) == 0 && g_ball_play.ball_owner != 0)) {
     if (is_active_or_controlled(p)) enter_state(p, p->speed != 0 ? 1 : 0, 0);
-    else enter_state(p, kWalkState, 0);
+    else enter_state(p, kActMoveToTarget, 0);
     return;
   }
   if (start_ball_action(p, kContextOnBallQueued) || !update_active_pair(p)) return;
-  enter_state(p, kWalkState, 0);
+  enter_state(p, kActMoveToTarget, 0);
 }
 
 void pad_walk_step(MatchPlayer* p) {
@@ -130,11 +128,11 @@ void pad_walk_step(MatchPlayer* p) {
   pad_player_idle_step(p);
   const std::uint8_t situation = get_game_state(1);
   if (situation == kSituationGoal) {
-    enter_state(p, kSceneState, 0);
+    enter_state(p, kActScripted, 0);
     return;
   }
   if (player_control_level(p) == 0) {
-    enter_state(p, kStopState, 0);
+    enter_state(p, kActEaseOff, 0);
     return;
   }
   if (keeper_possession() && g_match_settings.play_mode != kPlayModeDrills && last_touch_not_own_side(p) &&
@@ -203,5 +201,5 @@ void pad_walk_step(MatchPlayer* p) {
         break;
     }
   }
-  if (situation == kSituationOpenPlay && g_ball.m.flight_state != 0) enter_state(p, kWalkState, 0);
+  if (situation == kSituationOpenPlay && g_ball.m.flight_state != 0) enter_state(p, kActMoveToTarget, 0);
 }

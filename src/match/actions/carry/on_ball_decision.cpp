@@ -18,6 +18,7 @@
 #include "match/actions/shared/player_services.h"
 #include "match/actions/carry/turn_moves.h"
 #include "match/actions/carry/turn_starters.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"
@@ -81,9 +82,9 @@ int guards_and_direction(Decision& d) {
   if (m == 111) return 0;
   if (is(p->action_state, {4, 5, 6, 8, 9, 10, 65, 251})) return 0;
   if (p->return_state != kNoReturnState) return 0;
-  if (p->action_state != 14 && g_active_player_pair[p->side & 1].active != p->id) return 0;
+  if (p->action_state != kActMeetBall && g_active_player_pair[p->side & 1].active != p->id) return 0;
   if (p->ball_dist > 2048) return 0;
-  if (g_ball.state == 5 && p->speed > d.lim(6400) / 4 && ball_free_frames() <= static_cast<float>(st(4))) return 0;
+  if (g_ball.state == kBallTouched && p->speed > d.lim(6400) / 4 && ball_free_frames() <= static_cast<float>(st(4))) return 0;
   if (ball_out_of_reach(p)) return 0;
   if (g_match_pads.current_direction != 0) {
     d.dir = true;
@@ -91,7 +92,7 @@ int guards_and_direction(Decision& d) {
     d.measure_gap();
     return -1;
   }
-  if ((p->command_bits & 0x200) == 0 || p->action_state == 64) return 0;
+  if ((p->command_bits & 0x200) == 0 || p->action_state == kActSkillMove) return 0;
   d.D = static_cast<std::uint16_t>((p->goal_angle + 0x800) & 0xf000);
   d.measure_gap();
   if (d.G < 24) {
@@ -122,7 +123,7 @@ int early_gates(Decision& d) {
   if (is_last_toucher(p) && !is_ball_controller(p) && p->speed > d.lim(4864) && g_ball_play.touch_run == 0 &&
       since <= static_cast<float>(st(12)))
     return 0;
-  if (!owner_exists && g_ball.state != 5 && since <= static_cast<float>(st(12))) return 0;
+  if (!owner_exists && g_ball.state != kBallTouched && since <= static_cast<float>(st(12))) return 0;
   if (is_ball_controller(p) && p->speed >= 2048 && g_ball.m.flight_state != 0) return 0;
   if (owner_exists && !is_ball_owner(p) && since <= static_cast<float>(st(18))) return 0;
   if (is(m, {61, 62, 65}) && motion_frame_of(p) <= 10.0f) {

@@ -8,6 +8,7 @@
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/receive/ball_chase.h"
 #include "match/actions/carry/on_ball_local.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/off_ball/walking.h"
@@ -24,7 +25,6 @@ constexpr std::uint32_t kFacingPadGap = 14;
 // Beyond these a player is off the pitch and is turned back.
 constexpr float kOffPitchLineX = 13721.0f;
 constexpr float kOffPitchLineZ = 8985.0f;
-constexpr std::uint8_t kBackOntoPitchState = 253;
 constexpr std::uint16_t kBackOntoPitchStep = 30;
 constexpr std::uint16_t kPadWalkStep = 48;
 constexpr std::uint32_t kNearKeeperSq = 0x24000;
@@ -88,12 +88,12 @@ int dribble_close_mode(const MatchPlayer* p) {
 void pull_back_onto_pitch(MatchPlayer* p) {
   if (std::fabs(p->x) <= kOffPitchLineX && std::fabs(p->z) <= kOffPitchLineZ) return;
   if (g_ball_play.ball_owner == p->id) return;
-  if ((p->action_state == 1 && p->sub_state == kPadWalkStep) ||
-      (p->action_state == kBackOntoPitchState && p->sub_state == kBackOntoPitchStep))
+  if ((p->action_state == kActRunWithBall && p->sub_state == kPadWalkStep) ||
+      (p->action_state == kActWalkToRestart && p->sub_state == kBackOntoPitchStep))
     return;
   const float bx = std::clamp(p->x, -kOffPitchLineX, kOffPitchLineX);
   const float bz = std::clamp(p->z, -kOffPitchLineZ, kOffPitchLineZ);
-  if (gap(p->move_angle, angle_to_point(p->x, p->z, bx, bz)) > 64) enter_state(p, kBackOntoPitchState, kBackOntoPitchStep);
+  if (gap(p->move_angle, angle_to_point(p->x, p->z, bx, bz)) > 64) enter_state(p, kActWalkToRestart, kBackOntoPitchStep);
 }
 
 void look_at_near_keeper(MatchPlayer* p) {

@@ -11,6 +11,7 @@
 #include "match/actions/carry/on_ball_local.h"
 #include "match/actions/shared/player_services.h"
 #include "match/actions/carry/turn_moves.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/match_pad_records.h"
@@ -146,7 +147,7 @@ int touch_body_contact_check(MatchPlayer* p) {
 void end_touch_motion(MatchPlayer* p) {
   MotionPlayer* mp = motion_player_of(*p);
   if (!mp) {
-    enter_state(p, 1, 19);
+    enter_state(p, kActRunWithBall, 19);
     return;
   }
   play_next_motion_blended(mp);
@@ -156,7 +157,7 @@ void end_touch_motion(MatchPlayer* p) {
     set_motion_at_ratio(mp, kRunMotion, (progress + 5000) % 10000);
   }
   if (!is_ball_owner(p) && newest_toucher() != p->id) {
-    if (ball_free_frames() <= static_cast<float>(st(16)) || gap(p->facing, p->ball_angle) > 40) enter_state(p, 24, 0);
+    if (ball_free_frames() <= static_cast<float>(st(16)) || gap(p->facing, p->ball_angle) > 40) enter_state(p, kActEaseOff, 0);
     return;
   }
   if (has_return_state(p)) {
@@ -165,7 +166,7 @@ void end_touch_motion(MatchPlayer* p) {
   }
   if (is(mp->motion_id, {0, 25})) {
     reduce_player_speed(p, 1024);
-    enter_state(p, 0, 0);
+    enter_state(p, kActStand, 0);
     return;
   }
   if (p->speed > target_speed(p) - 256 && dash_count(p) != 0) {
@@ -173,10 +174,10 @@ void end_touch_motion(MatchPlayer* p) {
       if (motion_progress(mp) > 5000) mp->mirror ^= 1;
       set_motion(mp, kFastRunMotion, 0);
     }
-    enter_state(p, 3, 2);
+    enter_state(p, kActRunAtSpeed, 2);
     return;
   }
-  enter_state(p, 1, 19);
+  enter_state(p, kActRunWithBall, 19);
 }
 
 std::uint16_t steer_away_from_line(std::uint16_t a, MatchPlayer* p) {

@@ -16,6 +16,7 @@
 #include "match/actions/shared/stopping.h"
 #include "match/actions/receive/ball_meeting.h"
 #include "match/actions/shared/squared_distance.h"
+#include "match/core/action_codes.h"
 #include "match/core/pitch.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
@@ -196,7 +197,7 @@ bool start_running_touch(MatchPlayer* p, std::uint16_t family) {
   start_meeting_motion_at(p, M, 0, d, K);
   p->move_angle = W;
   remember_return_state(p);
-  p->action_state = 14;
+  p->action_state = kActMeetBall;
   meet_speed_gap(p) = std::abs(speed0 - p->speed);
   p->sub_state = is(M, {793, 863, 933, 936, 937}) ? 176 : 160;
   aim_motion_at_ball_point(p, Pa, 0, K, 0);
@@ -249,7 +250,7 @@ bool start_run_on_touch(MatchPlayer* p, std::uint16_t a, std::uint16_t b) {
     start_touch(p, M, s, d, K, a);
     aim_motion_at_ball_point(p, a, 0, K, 0);
     remember_return_state(p);
-    enter_state(p, 14, 160);
+    enter_state(p, kActMeetBall, 160);
     reblend(p, 3);
     ball_contact_mode(p) = 3;
     return true;
@@ -302,7 +303,7 @@ bool start_side_touch(MatchPlayer* p, std::uint16_t M, std::uint16_t b, std::uin
   p->move_angle = cp.direction;
   ball_contact_mode(p) = 0;
   remember_return_state(p);
-  enter_state(p, 14, 129);
+  enter_state(p, kActMeetBall, 129);
   return true;
 }
 
@@ -346,6 +347,6 @@ bool try_start_turn_touch(MatchPlayer* p) {
   ball_contact_mode(p) = 0;
   meet_choice_off(p) = 0;
   remember_return_state(p);
-  enter_state(p, 14, 48);
+  enter_state(p, kActMeetBall, 48);
   return true;
 }

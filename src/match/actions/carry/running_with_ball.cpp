@@ -28,6 +28,7 @@
 #include "match/actions/carry/turn_moves.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/actions/off_ball/walking.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/rule_event.h"
@@ -67,9 +68,6 @@ constexpr std::uint16_t kSlowToStopLate = 52;
 constexpr std::uint16_t kStopOnLooseBall = 706;
 constexpr std::uint16_t kStartToRun = 106;
 constexpr std::uint16_t kQuickStart = 104;
-constexpr std::uint8_t kWalkState = 7;
-constexpr std::uint8_t kStopState = 24;
-constexpr std::uint8_t kRunToPointState = 27;
 constexpr std::uint32_t kBallAtFeetSq = 82944;
 constexpr std::uint32_t kLostTouchSq = 0x40000;
 constexpr std::uint32_t kTouchReachSq = 2304;  // 48 squared
@@ -168,7 +166,7 @@ void go_for_ball_step(MatchPlayer* p) {
                        : 1;
   // The player on the ball never walks off it, whatever his control level.
   if (player_control_level(p) == 0 && !is_ball_owner(p)) {
-    if (!active_player_goes_for_ball(p)) enter_state(p, kWalkState, 0);
+    if (!active_player_goes_for_ball(p)) enter_state(p, kActMoveToTarget, 0);
     return;
   }
   const bool stopped = get_game_state(1) != kSituationOpenPlay || keeper_possession();
@@ -259,7 +257,7 @@ void go_for_ball_step(MatchPlayer* p) {
     free_reach = static_cast<std::int32_t>(std::min<std::uint32_t>(p->ball_dist_sq, 0x7fffffff));
     counter = 40;
   }
-  if (!(g_ball.state == 1 && p->ball_dist_sq >= 409600)) {
+  if (!(g_ball.state == kBallSetPieceKick && p->ball_dist_sq >= 409600)) {
     const bool near_turn =
         counter <= st(8) || (gap(z, p->ball_angle) > 48 && tdist(p->x, p->z, pred_x(st(4)), pred_z(st(4))) < 512);
     if (r.S < r.cap(6400) && (q > 95 || p->ball_dist_sq < 0x100000) && q > 79 && counter <= st(16) && near_turn) {
@@ -297,7 +295,7 @@ void fresh_run_step(MatchPlayer* p, bool clear) {
 std::uint16_t run_direction(MatchPlayer* p, float H0) {
   std::uint16_t t = angle_to_point(p->x, p->z, pred_x(st(16)), pred_z(st(16)));
   const std::uint32_t m = angle_distance(t, ball_dir());
-  if (g_ball.state == 5 && (H0 <= -72.0f || vertical() >= 3008.0f)) return t;
+  if (g_ball.state == kBallTouched && (H0 <= -72.0f || vertical() >= 3008.0f)) return t;
   const bool same_side = (static_cast<std::uint16_t>(t - p->move_angle) <= 0x8000) ==
                          (static_cast<std::uint16_t>(ball_dir() - p->move_angle) <= 0x8000);
   if (m > 0xe00 || (angle_distance(p->move_angle, ball_dir()) > 0xc00 && same_side)) {
@@ -676,7 +674,7 @@ void outside_turn_step(MatchPlayer* p) {
   if (!pad_given() && held(p, kDashBit)) p->wait_timer = 0;
   if (p->wait_timer == 0 && start_receive_motion(p, p->facing)) return;
   if (p->ball_dist_sq > kBallAtFeetSq || !is_ball_owner(p) || gap(p->facing, p->ball_angle) >= 80) {
-    enter_state(p, kStopState, 0);
+    enter_state(p, kActEaseOff, 0);
     return;
   }
   if (g_ball.retouch_lock != 0) return;
@@ -697,7 +695,7 @@ void stopping_step(MatchPlayer* p) {
   if (receiver_local::can_carry_ball(p)) {
     turn_on_spot(p, p->facing, 1);
     if (p->speed < 3072) {
-      enter_state(p, 0, 0);
+      enter_state(p, kActStand, 0);
       return;
     }
   }
@@ -756,7 +754,7 @@ void long_push_step(MatchPlayer* p) {
   player_motion_step(p);
   p->speed = std::min(p->speed, g);
   if (!is_ball_owner(p)) {
-    enter_state(p, kStopState, 0);
+    enter_state(p, kActEaseOff, 0);
     return;
   }
   if (has_return_state(p)) {
@@ -806,7 +804,7 @@ void start_run_step(MatchPlayer* p) {
     }
     if (is_ball_owner(p)) g_ball_play.ball_owner = 0;
     set_target_clamped(p, pred_x(0), pred_z(0));
-    enter_state(p, kRunToPointState, 0);
+    enter_state(p, kActRunToBall, 0);
     return;
   }
   if (motion_of(p) == kRun && motion_frame_of(p) < loop_start_twice(kRun)) {
@@ -846,7 +844,7 @@ void person_without_direction_step(MatchPlayer* p) {
     const std::uint8_t holder = g_ball_play.ball_owner != 0 ? g_ball_play.ball_owner : g_ball_play.ball_controller;
     const bool ours = holder != 0 && side_of_id(holder) == p->side;
     if (p->sub_state <= kGoForBall && !ours && is_active_or_controlled(p) && start_ball_chase(p)) return;
-    enter_state(p, kStopState, 0);
+    enter_state(p, kActEaseOff, 0);
     return;
   }
   if (p->ball_dist >= kFeetReach) {

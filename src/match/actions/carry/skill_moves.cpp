@@ -43,6 +43,7 @@
 #include "match/actions/shared/turn_motions.h"
 #include "match/actions/off_ball/walking.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/rule_event.h"
 #include "match/motion/head_look.h"
 #include "match/motion/locomotion.h"
@@ -138,7 +139,7 @@ void common_end(MatchPlayer* p) {
 
 void back_to_run(MatchPlayer* p, std::uint16_t sub) {
   if (p->return_state != kNoReturn) enter_return_state(p);
-  else enter_state(p, 1, sub);
+  else enter_state(p, kActRunWithBall, sub);
 }
 
 bool meet(MatchPlayer* p, std::uint16_t m, int mirror, int n, int k, std::uint16_t t, std::int32_t cap, float r) {
@@ -257,7 +258,7 @@ void approach_and_start(MatchPlayer* p) {
   ball_contact_mode(p) = 4;
   if (chase_ball_step(p, 1)) return;
   if (p->speed < 2048 && try_start_turn_touch(p)) {
-    p->return_state = kSkillMoveState;
+    p->return_state = kActSkillMove;
     return;
   }
   const std::int32_t A = static_cast<std::int32_t>((squad_word(p, 120) >> 14) & 0x3f);
@@ -265,14 +266,14 @@ void approach_and_start(MatchPlayer* p) {
       static_cast<float>(-48 * (A + 148) / 183) < pred_y(0))
     ball_contact_mode(p) = 0;
   if ((p->command_bits & kBothButtons) == kBothButtons) {
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
     return;
   }
   const bool not_his = newest_toucher() != p->id && ball_free_frames() <= static_cast<float>(st(2));
   if (!ball_in_play() || keeper_possession() || not_his ||
       (someone_in_possession() && !is_ball_owner(p))) {
     ball_contact_mode(p) = 0;
-    enter_state(p, 24, 0);
+    enter_state(p, kActEaseOff, 0);
     return;
   }
   std::int32_t L = p->speed + 1024 < p->top_speed ? p->speed + 1024 : p->top_speed;
@@ -281,7 +282,7 @@ void approach_and_start(MatchPlayer* p) {
       (static_cast<std::uint32_t>(p->new_press_bits) & (kButton200 | kButton400)))
     move_kind(p) = kMoveCarriedTurn;
   start_by_kind(p, L);
-  if (!ball_in_play()) enter_state(p, 24, 0);
+  if (!ball_in_play()) enter_state(p, kActEaseOff, 0);
 }
 
 // Sub-state 1: the repeated knock-on touches.
@@ -347,7 +348,7 @@ void knock_on_touches(MatchPlayer* p) {
       meeting_fields::flip_mirror(p);
     start_motion(p, 807, 6);
     reblend(p, 6);
-    enter_state(p, 14, 128);
+    enter_state(p, kActMeetBall, 128);
     return;
   }
   // 9.
@@ -358,7 +359,7 @@ void knock_on_touches(MatchPlayer* p) {
       enter_return_state(p);
     } else {
       if (MotionPlayer* mp = motion_player_of(*p)) play_next_motion_blended(mp);
-      enter_state(p, 1, 18);
+      enter_state(p, kActRunWithBall, 18);
     }
   }
 }
@@ -381,7 +382,7 @@ void turn_move(MatchPlayer* p) {
     start_motion(p, 923, 2);
     reblend(p, turn98 ? 4 : 8);
     p->move_speed = p->speed;
-    enter_state(p, 16, 51);
+    enter_state(p, kActContactReaction, 51);
     return;
   }
   if (!turn98 && motion_frame_of(p) > 22.0f &&
@@ -455,7 +456,7 @@ void pass_move(MatchPlayer* p) {
   if (motion_done(p)) {
     if (MotionPlayer* mp = motion_player_of(*p)) play_next_motion(mp);
     reblend(p, 4);
-    enter_state(p, 1, 32);
+    enter_state(p, kActRunWithBall, 32);
   }
 }
 
@@ -512,13 +513,13 @@ void resume_after_move(MatchPlayer* p) {
     return;
   }
   if (MotionPlayer* mp = motion_player_of(*p)) play_next_motion_blended(mp);
-  enter_state(p, 1, 0);
+  enter_state(p, kActRunWithBall, 0);
 }
 
 void leave_move_for_state_18(MatchPlayer* p) {
   release_ball(p);
   p->wanted_angle = p->facing;
-  enter_state(p, 18, 0);
+  enter_state(p, kActKnockOnRun, 0);
 }
 
 bool challenge_imminent(MatchPlayer* p) {
@@ -560,7 +561,7 @@ int start_skill_move(MatchPlayer* p) {
     move_kind(p) = kind;
     p->sub_state = 0;
     power_gauge(p) = 0;
-    p->action_state = kSkillMoveState;
+    p->action_state = kActSkillMove;
     return 1;
   };
   if (flags & kGestureFlick) return enter_move(kMovePass);
@@ -578,7 +579,7 @@ int start_skill_move(MatchPlayer* p) {
     set_mirror(p, static_cast<std::uint16_t>(p->wanted_angle - p->facing) <= 0x8000 ? 1 : 0);
     reblend(p, 4);
     power_gauge(p) = 0;
-    enter_state(p, kSkillMoveState, 7);
+    enter_state(p, kActSkillMove, 7);
     return 1;
   }
   if (flags & kGestureStopPush) {

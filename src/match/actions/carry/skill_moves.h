@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-struct MatchPlayer;
+#include "match/core/action_codes.h"
 
-inline constexpr std::uint8_t kSkillMoveState = 64;
+struct MatchPlayer;
 
 // The kinds of skill move (the move-kind byte in state 64).
 enum SkillMoveKind : std::uint8_t {

@@ -19,6 +19,7 @@
 #include "match/actions/carry/turn_moves.h"
 #include "match/actions/carry/stick_gestures.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/motion/head_look.h"
@@ -38,8 +39,6 @@ constexpr int kShieldHoldFrame = 6;
 constexpr std::uint32_t kBallAtFeetSq = 82944;  // 288 squared
 constexpr std::int32_t kChallengeLook = 16;     // scaled frames ahead
 constexpr float kTurnAwayStep = 192.0f;
-constexpr std::uint8_t kKeeperWalkState = 130;
-constexpr std::uint8_t kWalkState = 7;
 constexpr std::uint16_t kPadWalkStep = 48;
 constexpr std::uint16_t kRunFromStandStep = 72;
 constexpr std::int32_t kFarDistSq = 0x7fffffff;
@@ -98,22 +97,22 @@ void no_ball_step(MatchPlayer* p) {
   const std::uint8_t situation = get_game_state(1);
   const bool stopped = situation != kSituationRestartKind9 && (situation != kSituationOpenPlay || keeper_possession());
   if (stopped && !is_ball_controller(p)) {
-    if (is_pad_controlled_live(p)) enter_state(p, 1, kPadWalkStep);
-    else enter_state(p, kWalkState, 0);
+    if (is_pad_controlled_live(p)) enter_state(p, kActRunWithBall, kPadWalkStep);
+    else enter_state(p, kActMoveToTarget, 0);
     return;
   }
   // Until the team's decisions send him, his side's active player goes for a
   // ball his side does not hold (a person's player too while his pad gives
   // no direction).
   if (!(pad_given() && is_pad_controlled(p)) && active_player_goes_for_ball(p)) return;
-  if (g_ball.state != 1 && update_ball_claim(p) == 0) return;
+  if (g_ball.state != kBallSetPieceKick && update_ball_claim(p) == 0) return;
   if (turn_on_spot(p, p->ball_angle, 1) == 0) {
     reduce_player_speed(p, 1024);
     p->move_angle = p->facing;
   }
   if (!control_switch_allowed(p) && (ball_meeting_choice(p) || start_loose_ball_run(p))) return;
   update_active_pair(p);
-  if (is_ball_owner(p) && g_ball.state == 5 && p->ball_dist >= 384) g_ball_play.ball_owner = 0;
+  if (is_ball_owner(p) && g_ball.state == kBallTouched && p->ball_dist >= 384) g_ball_play.ball_owner = 0;
   latch_command_0x200(p);
   if (player_control_level(p) != 0) {
     start_ball_action(p, 0);
@@ -121,9 +120,9 @@ void no_ball_step(MatchPlayer* p) {
   }
   if (p->role == kKeeperRole) {
     keeper_walk(p) = 0;
-    enter_state(p, kKeeperWalkState, 0);
+    enter_state(p, kActKeeperPosition, 0);
   } else {
-    enter_state(p, kWalkState, 12);
+    enter_state(p, kActMoveToTarget, 12);
   }
 }
 
@@ -172,7 +171,7 @@ void on_ball_step(MatchPlayer* p) {
   }
   if (std::fabs(std::trunc(g_ball.m.vertical_speed)) > 2256.0f && try_meet_arriving_ball(p, p->ball_angle)) return;
   if (start_ball_action(p, 0)) return;
-  if (g_ball.state == 11 && newest_toucher() == p->id && g_ball.m.speed < 3072 && p->ball_dist_sq < kBallAtFeetSq)
+  if (g_ball.state == kBallDeflected && newest_toucher() == p->id && g_ball.m.speed < 3072 && p->ball_dist_sq < kBallAtFeetSq)
     g_ball_play.ball_owner = p->id;
   if (!is_ball_owner(p)) p->sub_state = kNoBall;
 }
@@ -209,9 +208,9 @@ void shield_step(MatchPlayer* p) {
   std::int64_t d = ahead_sq;
   if (gap(o->move_angle, p->facing) >= 48 || gap(o->facing, bx) >= 64) d = kFarDistSq;
   receiver_local::motion_contact_kind(p);
-  if (p->action_state != 0) return;
+  if (p->action_state != kActStand) return;
   if (d < 23104 && newest_toucher() == p->id) {
-    if (o->action_state == 12 || o->action_state == 15) turning = true;
+    if (o->action_state == kActChallenge || o->action_state == kActBallHunt) turning = true;
     p->speed = 0;
   } else if (d < 50176) {
     const float r = static_cast<float>(p->ball_dist);
@@ -261,7 +260,7 @@ void shield_step(MatchPlayer* p) {
     restart_motion(p, kStartRun, 0, 4);
     reset_kick_gauge(p);
     run_to_ball_entry(p) = 0;
-    enter_state(p, 1, kRunFromStandStep);
+    enter_state(p, kActRunWithBall, kRunFromStandStep);
   }
 }
 
@@ -286,7 +285,7 @@ void turn_away_step(MatchPlayer* p) {
   receiver_local::motion_contact_kind(p);
   if (start_ball_action(p, kContextAfterMotion)) return;
   if (!has_return_state(p) && p->wait_timer == 0 && pad_given()) {
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
     return;
   }
   if (motion_done(p)) {

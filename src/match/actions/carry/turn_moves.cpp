@@ -9,6 +9,7 @@
 #include "match/actions/shared/squared_distance.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_step.h"
 #include "match/motion/movement_routines.h"
@@ -111,7 +112,7 @@ void start_move(MatchPlayer* p, const Start& s) {
   if (motion_is_moving(s.motion)) player_motion_step(p);
   p->turn_step = s.turn_step_zero ? 0 : static_cast<std::uint16_t>(turn_steps_to_angle(p, s.heading, s.meet.k));
   p->state_bytes[4] = 0;
-  enter_state(p, 2, s.sub);
+  enter_state(p, kActTouch, s.sub);
   if (mp && !s.reblend_first) reblend_motion(mp, s.blend);
 }
 
@@ -130,5 +131,5 @@ bool wins_ball_point_against_presser(const MatchPlayer* p, int k) {
   const std::uint32_t his = dist_sq_int(leader->x, leader->z, bx, bz);
   const std::uint32_t mine = dist_sq_int(p->x, p->z, bx, bz);
   if (his >= mine) return true;
-  return (leader->action_state == 16 || leader->action_state == 20) && his > 320u * 320u;
+  return (leader->action_state == kActContactReaction || leader->action_state == kActContactFall) && his > 320u * 320u;
 }

@@ -11,6 +11,7 @@
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/return_states.h"
 #include "match/actions/carry/turn_moves.h"
+#include "match/core/action_codes.h"
 #include "match/core/pitch.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"
@@ -295,7 +296,7 @@ int start_button_turn(MatchPlayer* p) {
   }
   p->action_param_d = 0;
   p->state_bytes[4] = 0;
-  enter_state(p, 2, m == 93 ? 241 : (m == 848 || m == 849) ? 210 : 240);
+  enter_state(p, kActTouch, m == 93 ? 241 : (m == 848 || m == 849) ? 210 : 240);
   reblend_motion(mp, 6);
   return 1;
 }

@@ -16,6 +16,7 @@
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -42,7 +43,6 @@ constexpr std::uint32_t kOwnGoalNearSq = 0x1900000;  // 5120 squared
 constexpr std::uint8_t kRestartClaimFrames = 96;
 constexpr std::int32_t kBlockPress = 0x20000;
 constexpr std::int32_t kShotPress = 0x8000;
-constexpr std::uint8_t kReceiveState = 11;
 constexpr std::uint32_t kNearRaceSq = 1024u * 1024u;
 constexpr std::uint32_t kFarRaceSq = 1536u * 1536u;
 constexpr std::uint32_t kHolderCloseSq = 82943;
@@ -155,7 +155,7 @@ bool race_for_ball(MatchPlayer* p, std::uint32_t g, std::uint32_t l, std::uint32
   if (u < g && squared_distance(p->x, p->z, kept.x, kept.z) >= u) return false;
   // 18. Outside the receiving state: the ball on its way to him in front of
   // him, or a low calm ball he is nearest to and meets first.
-  if (p->action_state != kReceiveState) {
+  if (p->action_state != kActReceivePass) {
     const bool shot = (pressed & kShotPress) != 0;
     if (g < l || shot) {
       const std::int32_t step = std::max(st(2), 1);
@@ -278,7 +278,7 @@ int try_win_ball_from_holder(MatchPlayer* p) {
       angle_gap(p->facing, p->bearings[qid]) > 111) {
     g_restart_wait.ball_claim_countdown = static_cast<std::uint8_t>(st(6));
     g_loose_ball.frames_since_touch = static_cast<float>(kRestartClaimFrames);
-    if ((q->action_state == 1 || q->action_state == 2 || q->action_state == 3) && q->speed <= pace_cap(p, 5888)) {
+    if ((q->action_state == kActRunWithBall || q->action_state == kActTouch || q->action_state == kActRunAtSpeed) && q->speed <= pace_cap(p, 5888)) {
       const float own_goal_x = q->side == 0 ? -kGoalLineX : kGoalLineX;
       if (squared_distance(q->x, q->z, own_goal_x, 0.0f) < kOwnGoalNearSq) {
         g_ball_play.ball_owner = 0;
@@ -291,7 +291,7 @@ int try_win_ball_from_holder(MatchPlayer* p) {
         g_ball_play.ball_owner = 0;
         return win(memo);
       }
-      q->action_state = 24;
+      q->action_state = kActEaseOff;
       q->sub_state = 0;
     }
     g_ball_play.ball_owner = 0;

@@ -46,6 +46,7 @@
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/controller_rows.h"
@@ -60,9 +61,6 @@ using namespace receiver_local;
 
 namespace {
 
-constexpr std::uint8_t kHuntState = 15;
-constexpr std::uint8_t kHuntJoinedState = 67;
-constexpr std::uint8_t kOnBallState = 1;
 constexpr std::uint8_t kRunToBallState = 27;
 constexpr std::uint32_t kSprintButton = 0x800;
 constexpr std::uint32_t kHuntButton = 0x40000;
@@ -219,7 +217,7 @@ void player_state_15_update(MatchPlayer* p) {
   bool k = sprint_decision(p, look, d0);
   if (k) turn_lock_frames(p) = static_cast<std::uint8_t>(st(16));
   if (g_ball_play.ball_owner == p->id) {
-    enter_state(p, kOnBallState, 18);
+    enter_state(p, kBallSetPieceKick, 18);
     return;
   }
   const MatchPlayer& o = other_active(p);
@@ -332,7 +330,7 @@ void player_state_15_update(MatchPlayer* p) {
     if (!start_ball_action(p, 11) && !ball_meeting_choice(p) && !choose_intercept_run(p)) {
       load_player_ball_view(p, p);
       const MatchPlayer& first_presser = player_by_id(g_team_positions.pressing_pair[p->side & 1][0]);
-      if (!on_ball() && pred_y(0) < -256.0f && first_presser.id == p->id && p->action_state == kHuntState &&
+      if (!on_ball() && pred_y(0) < -256.0f && first_presser.id == p->id && p->action_state == kActBallHunt &&
           gap(p->facing, p->move_angle) <= 32 && g_ball.target_frame < opponent_meeting_frame(p) &&
           gap(a, p->facing) <= 32 && gap(p->facing, ball_dir()) <= 32) {
         enter_state(p, kRunToBallState, 0);
@@ -345,7 +343,7 @@ void player_state_15_update(MatchPlayer* p) {
   if (turn_lock_frames(p) != 0) --turn_lock_frames(p);
   body_contact_push(p);
   // The budget.
-  if (p->action_state == kHuntState || p->action_state == kHuntJoinedState) {
+  if (p->action_state == kActBallHunt || p->action_state == kActBallHuntJoined) {
     if (hold_frames(p) != 0) --hold_frames(p);
     if (g_ball_play.ball_owner == p->id) hold_frames(p) = static_cast<std::uint8_t>(st(32));
     if (p->control_kind == 0) {
@@ -395,10 +393,10 @@ std::uint32_t dist_sq_to(const MatchPlayer* p, std::uint8_t id) {
 }
 
 bool enter_hunt(MatchPlayer* p) {
-  if (p->action_state == kHuntJoinedState) {
+  if (p->action_state == kActBallHuntJoined) {
     if (hold_frames(p) < 255) ++hold_frames(p);
   } else {
-    enter_state(p, kHuntJoinedState, 0);
+    enter_state(p, kActBallHuntJoined, 0);
   }
   return true;
 }
@@ -415,16 +413,16 @@ bool pad_asks_for_hunt(const MatchPlayer* p) {
 
 bool join_ball_hunt(MatchPlayer* p) {
   if (!ball_in_play() || keeper_possession()) return false;
-  if (motion_of(p) == 36 || p->action_state == kHuntState || p->action_state == kRunToBallState ||
+  if (motion_of(p) == 36 || p->action_state == kActBallHunt || p->action_state == kRunToBallState ||
       is_pad_controlled_live(p))
     return false;
   if (!on_ball() && ball_state() != 1) return false;
   if (!last_touch_not_own_side(p)) return false;
-  if (player_is_engaged(p) && p->action_state != kHuntJoinedState) return false;
+  if (player_is_engaged(p) && p->action_state != kActBallHuntJoined) return false;
   const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
   if (pair.second != p->id) {
     if (!on_ball() || !is_near_ball_player(p)) return false;
-    if (p->action_state != kHuntJoinedState) enter_state(p, kHuntJoinedState, 0);
+    if (p->action_state != kActBallHuntJoined) enter_state(p, kActBallHuntJoined, 0);
     return true;
   }
   if (p->control_kind == 0) return pad_asks_for_hunt(p) && enter_hunt(p);
@@ -442,7 +440,7 @@ bool join_ball_hunt(MatchPlayer* p) {
   if (match_level() >= 4) e = static_cast<std::uint8_t>(e + 50);
   if (match_level() <= 2) e = static_cast<std::uint8_t>(e / 20);
   if (p->role <= 9) e = static_cast<std::uint8_t>(e / 20);
-  if (!match_random_chance(e) && p->action_state != kHuntJoinedState) return false;
+  if (!match_random_chance(e) && p->action_state != kActBallHuntJoined) return false;
   if (!on_ball()) return false;
   const MatchPlayer& o = player_by_id(g_ball_play.ball_owner);
   bool k = false;
@@ -465,7 +463,7 @@ bool join_ball_hunt(MatchPlayer* p) {
         std::abs(static_cast<std::int32_t>(g_ball.m.z)) > static_cast<std::int32_t>(kBoxHalfWidth))
       k = true;
   }
-  if (p->action_state == kHuntJoinedState) {
+  if (p->action_state == kActBallHuntJoined) {
     if (stay_frames(p) == g_ball_play.ball_owner) k = true;
     if (adist(o.facing, p->facing) < 0x2000) k = false;
   }
@@ -485,7 +483,7 @@ bool ball_hunt_worthwhile(MatchPlayer* p) {
       return true;
     if (d(10) < 0x24000) return true;
     if (gap(o.bearings[player_slot(p->id)], p->move_angle) > 64) return false;
-    if (p->action_state == 23 && gap(p->ball_angle, holder_goal_bearing()) <= 80) return false;
+    if (p->action_state == kActCover && gap(p->ball_angle, holder_goal_bearing()) <= 80) return false;
     limit = -kBoxLineX;
   } else {
     if (!(ball_free_frames() > static_cast<float>(st(16)))) return false;

@@ -20,6 +20,7 @@
 #include "match/actions/carry/turn_moves.h"
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/pitch.h"
@@ -35,11 +36,8 @@ namespace {
 
 constexpr float kHighestBlockedBall = -624.0f;
 constexpr int kBlockingMatchLevel = 2;
-constexpr std::uint8_t kFirstTimeState = 10;
 constexpr std::uint16_t kClearanceSubState = 16;
 constexpr std::uint16_t kLowFirstTimeSubState = 7;
-constexpr std::uint8_t kChallengeState = 12;
-constexpr std::uint8_t kBlockState = 13;
 constexpr std::uint16_t kStandingBlock = 144;
 constexpr std::uint16_t kRunningBlock = 160;
 constexpr std::uint16_t kLowLungeBlock = 203;
@@ -111,20 +109,20 @@ int enter_block(MatchPlayer* p, const MatchPlayer* o, std::uint16_t motion) {
   p->action_param_f = g_ball_play.ball_owner;
   action_factor(p) = static_cast<std::uint16_t>(gap(o->bearings[player_slot(p->id)], o->facing));
   power_gauge(p) = 0;
-  enter_state(p, kBlockState, motion == kReachBlock ? kReachBlockSub : motion == kTurnBlock ? kTurnBlockSub : kLowBlockSub);
+  enter_state(p, kActFirstTimePlay, motion == kReachBlock ? kReachBlockSub : motion == kTurnBlock ? kTurnBlockSub : kLowBlockSub);
   return 1;
 }
 
 // The direction of the other side's play, by his action state.
 std::uint16_t play_direction(const MatchPlayer* o) {
   switch (o->action_state) {
-    case 4:
-      if (g_ball.state == 4 && newest_toucher() == o->id) return ball_dir();
+    case kActGaugeKick:
+      if (g_ball.state == kBallShot && newest_toucher() == o->id) return ball_dir();
       if (o->sub_state >= 2)
         return angle_to_point(o->x, o->z, side_sign_of(o) * kGoalLineX, static_cast<float>(o->action_param_b));
       return o->goal_angle;
-    case 5: case 6: case 8: return o->kick_direction;
-    case 10: case 65: return static_cast<std::uint16_t>(o->action_param_b);
+    case kActKickRun: case kActKickRunOther: case kActFirstTimePass: return o->kick_direction;
+    case kActFirstTimeKick: case kActFirstTimeTakeOver: return static_cast<std::uint16_t>(o->action_param_b);
     default: return o->goal_angle;
   }
 }
@@ -141,7 +139,7 @@ int try_block_kick(MatchPlayer* p) {
   if (gap(bearing_to(p, q), body_direction(p)) >= 32) return 0;
   if (std::abs(static_cast<std::int32_t>(p->x)) + 128 >= std::abs(static_cast<std::int32_t>(q->x))) return 0;
   if (gap(p->facing, q->facing) <= 40 || dist_sq_to(p, q) >= 4194304u) return 0;
-  if (q->action_state == 5 || q->action_state == 6) return 0;
+  if (q->action_state == kActKickRun || q->action_state == kActKickRunOther) return 0;
   const std::uint16_t m = motion_of(q);
   const std::uint8_t cls = motion_class_byte(m) / 2;
   if ((cls == 3 || cls == 4) && motion_frame_of(q) >= static_cast<float>(key_frame_of(m) + 4)) return 0;
@@ -161,7 +159,7 @@ bool start_block_tackle(MatchPlayer* p, const MatchPlayer* x, std::uint16_t look
   }
   // 2.
   const MatchPlayer* mate = own_mate(p);
-  if (mate->action_state == kChallengeState && is(mate->sub_state, {kStandingBlock, kRunningBlock, kLowLungeBlock}))
+  if (mate->action_state == kActChallenge && is(mate->sub_state, {kStandingBlock, kRunningBlock, kLowLungeBlock}))
     return false;
   // 3.
   const std::uint32_t gG = gap(bearing_to(x, p), p->own_goal_angle);
@@ -233,7 +231,7 @@ bool start_block_tackle(MatchPlayer* p, const MatchPlayer* x, std::uint16_t look
     p->turn_step = static_cast<std::uint16_t>(angle_distance(p->facing, p->wanted_angle) /
                                               static_cast<std::uint32_t>(std::max(fr(10), 1)));
     p->move_speed = p->speed;
-    enter_state(p, kChallengeState, kStandingBlock);
+    enter_state(p, kActChallenge, kStandingBlock);
     return true;
   }
   // 6. The running block.
@@ -255,7 +253,7 @@ bool start_block_tackle(MatchPlayer* p, const MatchPlayer* x, std::uint16_t look
   reblend(p, 4);
   p->move_speed = p->speed;
   challenge_target(p) = x->id;
-  enter_state(p, kChallengeState, motion == kLowLunge ? kLowLungeBlock : kRunningBlock);
+  enter_state(p, kActChallenge, motion == kLowLunge ? kLowLungeBlock : kRunningBlock);
   return true;
 }
 
@@ -272,11 +270,11 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
   // 3. Off the goal line.
   if (!someone_in_possession()) {
     if (cpu && choose_intercept_run(p)) return 1;
-    const bool skip = !cpu && xg >= 256 && player_control_level(p) != 0 && p->action_state != 15;
+    const bool skip = !cpu && xg >= 256 && player_control_level(p) != 0 && p->action_state != kActBallHunt;
     if (!skip && !is(player_ball_approach_state(p), {10, 40, 65}) && xg <= 512 && pred_y(f16) > kHighestBlockedBall &&
         std::abs(static_cast<std::int32_t>(pred_z(f16))) < static_cast<std::int32_t>(kGoalMouthHalf) &&
         dist_sq_to_point(p, f16) <= kNear512Sq) {
-      enter_state(p, kFirstTimeState, kClearanceSubState);
+      enter_state(p, kActFirstTimeKick, kClearanceSubState);
       return 1;
     }
   }
@@ -299,7 +297,7 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
   set_pressing_pair_near_player(p->side, p, 0);
   // 7. His team-mate is already throwing himself in.
   MatchPlayer* M = own_mate(p);
-  if (M->action_state == kBlockState && !is_active(p)) {
+  if (M->action_state == kActFirstTimePlay && !is_active(p)) {
     if (motion_frame_of(M) < 3.0f || dist_sq_to(p, M) <= 65536u) return 0;
   }
   // 8.
@@ -310,12 +308,12 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
   // throws himself in its way when the keeper is not covering that line.
   if (ball_free_frames() > 16.0f && pred_y(n) > -384.0f && s * pred_x(n) < kBehindGoalLine &&
       std::abs(static_cast<std::int32_t>(pred_z(n))) < 907) {
-    if (M->action_state == kBlockState && dist_sq_to(p, M) <= 1048576u) return 0;
+    if (M->action_state == kActFirstTimePlay && dist_sq_to(p, M) <= 1048576u) return 0;
     const std::int32_t r = (288 - static_cast<std::int32_t>(gap(look, ball_dir()))) * 4;
     MatchPlayer* K = player_or_first(team_first_id(p->id));
     if ((K == p || gap(bearing_to(p, K), aB) > 23) && action_factor(K) != 0 && D >= 82944u &&
         D <= static_cast<std::uint32_t>(r * r) && gap(p->facing, aB) <= 80) {
-      enter_state(p, kBlockState, 0);
+      enter_state(p, kActFirstTimePlay, 0);
       return 1;
     }
   }
@@ -367,7 +365,7 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
   if (gap(aT, to_o) <= 32 && pick_meet_motion_low(p, side_flag(aT - to_o), aT, aT, 1)) {
     const std::uint16_t facing = p->facing;
     const std::int32_t speed = p->speed;
-    enter_state(p, kFirstTimeState, kLowFirstTimeSubState);
+    enter_state(p, kActFirstTimeKick, kLowFirstTimeSubState);
     p->action_param_a = facing;
     p->action_param_b = facing;
     p->action_param_c = speed;
@@ -437,7 +435,7 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
   }
   if (step == 2) {
     if (!is_active(p)) {
-      if (M->action_state == kBlockState && u < 49) return 0;
+      if (M->action_state == kActFirstTimePlay && u < 49) return 0;
       // Backing up a team-mate who is already blocking: the block tackle on
       // the same opponent.
       if (is(motion_of(M), {727, 729, 733}) && M->ball_dist_sq < p->ball_dist_sq)

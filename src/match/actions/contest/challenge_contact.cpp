@@ -16,6 +16,7 @@
 #include "match/actions/shared/turn_motions.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/controlled_players.h"
 #include "match/core/mode5_queries.h"
 #include "match/core/offside.h"
@@ -92,7 +93,7 @@ void opponent_falls(MatchPlayer* o, int frame, std::uint16_t sub) {
     reblend_motion(mp, 4);
   }
   o->move_speed = o->speed;
-  enter_state(o, 16, sub);
+  enter_state(o, kActContactReaction, sub);
 }
 
 // --- The ball played away -----------------------------------------------
@@ -141,7 +142,7 @@ void opponent_reaction(MatchPlayer* c, MatchPlayer* o) {
         start_motion(o, 916, 0);
         o->sub_state = 18;
         o->turn_step = static_cast<std::uint16_t>(0x8000 / frames_less_2);
-        o->action_state = 16;
+        o->action_state = kActContactReaction;
       }
     } else if (match_random_below(100) >= 50) {
       start_contact_spin(o);
@@ -150,14 +151,14 @@ void opponent_reaction(MatchPlayer* c, MatchPlayer* o) {
       start_motion(o, 925, 8);
       if (MotionPlayer* mp = motion_player_of(*o)) mp->rate *= 1.2f;
       o->sub_state = 65;
-      o->action_state = 16;
+      o->action_state = kActContactReaction;
     }
     reblend(o, 4);
     return;
   }
   if (motion == 762) {
     if (dS >= 0x10000 && motion_lock_over(o)) {
-      enter_state(o, 24, 0);
+      enter_state(o, kActEaseOff, 0);
       return;
     }
     record_contact_partner(o, c);
@@ -165,7 +166,7 @@ void opponent_reaction(MatchPlayer* c, MatchPlayer* o) {
     if (c->speed <= (6400 - 12 * c->speed_cap) / 2 && match_random_below(3) != 0) {
       if (match_random_below(3) != 0 || match_random_chance(pct(c, 84, 16, 20))) {
         start_motion(o, 916, 0);
-        enter_state(o, 16, 18);
+        enter_state(o, kActContactReaction, 18);
         o->turn_step = static_cast<std::uint16_t>(0x8000 / frames_less_2);
       } else {
         start_contact_stagger(o);
@@ -183,13 +184,13 @@ void opponent_reaction(MatchPlayer* c, MatchPlayer* o) {
     const BoneWorldPosition cp = g_bone_world_position;
     if ((c->sub_state != 8 && gap(c->facing, o->facing) <= 80 && o->ball_dist >= 288) ||
         squared_distance(o->x, o->z, cp.x, cp.z) >= 0x9000) {
-      enter_state(o, 24, 0);
+      enter_state(o, kActEaseOff, 0);
       return;
     }
   }
   if (o->ball_dist >= 192) {
     if (player_is_engaged(o) && !in_rough_dribble_substate(o)) return;
-    if (!try_body_check_reaction(c, o) && motion_lock_over(o)) enter_state(o, 24, 0);
+    if (!try_body_check_reaction(c, o) && motion_lock_over(o)) enter_state(o, kActEaseOff, 0);
     return;
   }
   if (gap(o->facing, c->move_angle) < 32) {
@@ -209,7 +210,7 @@ MatchPlayer& challenged_opponent(const MatchPlayer* c) {
 }
 
 bool in_rough_dribble_substate(const MatchPlayer* p) {
-  return p->action_state == 2 &&
+  return p->action_state == kActTouch &&
          is(p->sub_state, {8, 16, 24, 25, 40, 41, 44, 48, 49, 52, 57, 112, 116, 136, 152});
 }
 
@@ -355,7 +356,7 @@ void tackle_knock_ball(MatchPlayer* c, MatchPlayer* o, int play_flag) {
     kick_ball(c, b, p, d);
     offside_watch_pass(c);
     g_restart_wait.ball_claim_countdown = static_cast<std::uint8_t>(st(6));
-    set_ball_state(15);
+    set_ball_state(kBallPokedAway);
     g_ball.m.x = pred_x(0);
     g_ball.m.y = pred_y(0);
     g_ball.m.z = pred_z(0);
@@ -376,7 +377,7 @@ void tackle_knock_ball(MatchPlayer* c, MatchPlayer* o, int play_flag) {
 }
 
 int tackle_body_contact(MatchPlayer* o, MatchPlayer* c, std::uint32_t dO, int strong) {
-  if (player_is_busy(o) || g_ball.state == 4) return 0;
+  if (player_is_busy(o) || g_ball.state == kBallShot) return 0;
   const float s = side_sign_of(c);
   const int chance = (o->speed == 0 || (g_ball.m.x * s < -8473.0f && std::fabs(g_ball.m.z) < 5416.0f)) ? 1 : 18;
   const bool mode5 = g_match_settings.play_mode == kPlayModeDrills;
@@ -396,7 +397,7 @@ int tackle_body_contact(MatchPlayer* o, MatchPlayer* c, std::uint32_t dO, int st
   if (r != 0 || in_penalty_box(c, 1 - (c->side & 1))) {
     contact_fall_check(c, o, 0);
   } else {
-    enter_state(o, 16, 0);
+    enter_state(o, kActContactReaction, 0);
     if (gap(o->facing, o->move_angle) < 32) {
       if (match_random_below(3) == 0) opponent_falls(o, 2, 51);
     } else if (match_random_below(2) == 1) {
@@ -409,7 +410,7 @@ int tackle_body_contact(MatchPlayer* o, MatchPlayer* c, std::uint32_t dO, int st
     if (motion == 765) flip_mirror(c);
     start_motion(c, match_random_below(2) == 1 ? 1122 : 1106, 6);
     reblend(c, 6);
-    enter_state(c, 50, 0);
+    enter_state(c, kActSceneSlot50, 0);
   }
   return 1;
 }
@@ -447,7 +448,7 @@ void challenge_contact_step(MatchPlayer* c, int kind) {
       }
       if (!flags_clear(c)) {
         const bool far = ball_dist_e(c) >= squared_distance(o.x, o.z, pred_x(0), pred_z(0));
-        if (o.action_state == 16) return;
+        if (o.action_state == kActContactReaction) return;
         const std::int32_t pc = pct(c, 88, 0, 50), po = pct(&o, 88, 0, 50);
         const float frame = motion_frame_of(c);
         if (frame >= 7.0f && frame <= 29.0f) {
@@ -459,7 +460,7 @@ void challenge_contact_step(MatchPlayer* c, int kind) {
         }
         if (far) {
           if (!match_random_chance(pc - 20) && match_random_below(pc - po + 128) == 0) {
-            enter_state(c, 16, 0);
+            enter_state(c, kActContactReaction, 0);
             return;
           }
           if (g_ball_play.ball_owner != 0 && c->speed > 5888 - 12 * c->speed_cap && !match_random_chance(pc) &&

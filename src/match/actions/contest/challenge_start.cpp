@@ -32,6 +32,7 @@
 #include "match/actions/shared/stopping.h"
 #include "match/actions/carry/turn_moves.h"
 #include "match/actions/shared/turn_motions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/match_scores.h"
 #include "match/motion/locomotion.h"
@@ -46,8 +47,6 @@ using namespace meeting_fields;
 
 namespace {
 
-constexpr std::uint8_t kChallengeState = 12;
-constexpr std::uint8_t kMeetingState = 14;
 constexpr std::uint16_t kRunOnTrapSub = 129;
 constexpr std::uint16_t kCloseDownRun = 760;
 constexpr std::uint16_t kTurnedCloseDownRun = 40;
@@ -128,7 +127,7 @@ std::uint16_t bearing_to(const MatchPlayer* p, const MatchPlayer& z) { return p-
 
 // What every challenge start writes besides its motion.
 void enter_challenge(MatchPlayer* p, const MatchPlayer& z, std::uint16_t sub) {
-  enter_state(p, kChallengeState, sub);
+  enter_state(p, kActChallenge, sub);
   challenge_target(p) = z.id;
   contact_armed(p) = 1;
   p->action_flags = 0;
@@ -199,7 +198,7 @@ bool try_turning_block(Challenge& c) {
   const std::uint16_t zm = motion_of(&z);
   if (g_ball.keeper_ball_phase < 2 && gap(g_ball.m.direction, p->own_goal_angle) > 95) {
     b = 1;
-  } else if (is(zm, {54, 57, 71, 77}) || z.action_state == kChallengeState ||
+  } else if (is(zm, {54, 57, 71, 77}) || z.action_state == kActChallenge ||
              (p->speed > 2047 && z.speed > pace_limit(p, 3840))) {
     b = 0;
   } else {
@@ -443,7 +442,7 @@ bool try_run_on_trap(MatchPlayer* p) {
   p->facing = old_move;
   ball_contact_mode(p) = 3;
   p->turn_step = 0;
-  enter_state(p, kMeetingState, kRunOnTrapSub);
+  enter_state(p, kActMeetBall, kRunOnTrapSub);
   return true;
 }
 
@@ -570,13 +569,13 @@ int try_start_sliding_challenge(MatchPlayer* p, int enter) {
   touch_frame(p) = kSlideFrame;
   contact_armed(p) = 1;
   challenge_target(p) = owner->id;
-  if (enter != 0) enter_state(p, kChallengeState, 1);
+  if (enter != 0) enter_state(p, kActChallenge, 1);
   return 1;
 }
 
 bool try_start_challenge(MatchPlayer* p) {
   // 1.
-  if (g_ball.state == 11 || !last_touch_not_own_side(p) || motion_of(p) == 693 || motion_of(p) == 695) return false;
+  if (g_ball.state == kBallDeflected || !last_touch_not_own_side(p) || motion_of(p) == 693 || motion_of(p) == 695) return false;
   // 2.
   MatchPlayer* z = player_if_any(g_ball_play.ball_owner);
   if (g_ball_play.ball_owner == 0) {
@@ -615,7 +614,7 @@ bool try_start_challenge(MatchPlayer* p) {
   const std::uint16_t ref = gap(z->facing, g_ball.m.direction) >= 80 ? z->facing : g_ball.m.direction;
   c.e = std::min<std::uint32_t>(angle_distance(p->ball_angle, ref), gap(p->facing, z->facing));
   c.allowed = close_down_allowed(c.m, p, *z, c.g, c.bz, c.dz, z->ball_dist_sq);
-  if (p->action_state == kMeetingState) return true;  // the run-on trap started
+  if (p->action_state == kActMeetBall) return true;  // the run-on trap started
   bool options = !c.allowed && angle_distance(p->facing, c.g) < 12289;
   if (!options && !c.knock_on && !c.shielding) {
     const int aw = fr(8 - pct(p, 84, 23, 20) / 30);

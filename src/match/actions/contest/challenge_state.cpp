@@ -24,6 +24,7 @@
 #include "match/actions/receive/touch_services.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/pitch_zones.h"
 #include "match/motion/head_look.h"
@@ -73,30 +74,30 @@ void run_to_ball_after_challenge(MatchPlayer* p) {
   const int k = st(8);
   set_target_clamped(p, pred_x(k), pred_z(k));
   turn_target(p) = angle_to_point(p->x, p->z, p->target_x, p->target_z);
-  enter_state(p, 27, 0);
+  enter_state(p, kActRunToBall, 0);
 }
 
 void end_a(MatchPlayer* p) {
   if (!somebody_owns_ball()) {
     p->move_angle = p->facing;
     if (is_active(p)) run_to_ball_after_challenge(p);
-    else enter_state(p, 7, 0);
+    else enter_state(p, kActMoveToTarget, 0);
   } else {
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
   }
 }
 void end_b(MatchPlayer* p) {
   if (!last_toucher(p) && somebody_owns_ball()) {
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
     return;
   }
   p->move_angle = p->facing;
   p->sub_state = 0;
   if (is_active(p)) {
-    p->action_state = 1;
+    p->action_state = kActRunWithBall;
     p->contact_timer = static_cast<std::uint8_t>(st(8));
   } else {
-    p->action_state = 7;
+    p->action_state = kActMoveToTarget;
   }
 }
 void end_c(MatchPlayer* p, std::uint8_t inactive_state = 7) {
@@ -139,7 +140,7 @@ bool sub_slide(MatchPlayer* p, MatchPlayer&) {
   if (player_knocked_down(p)) return true;
   if (motion_done(p)) {
     play_next_blended(p);
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
   }
   return false;
 }
@@ -216,11 +217,11 @@ bool sub_close_down(MatchPlayer* p, MatchPlayer& o) {
     p->move_angle = p->facing;
     p->chase_timer = static_cast<std::uint8_t>(st(4));
     if (chase_frame && gap(p->facing, bearing_to(p, o)) >= 96 && start_ball_chase(p)) {
-      if (somebody_owns_ball()) enter_state(p, 15, 0);
+      if (somebody_owns_ball()) enter_state(p, kActBallHunt, 0);
       return false;
     }
     if (!computer_player(p) && somebody_owns_ball() && (p->new_press_bits & kPadChallengePress)) {
-      enter_state(p, 13, 0);
+      enter_state(p, kActFirstTimePlay, 0);
       return false;
     }
   }
@@ -238,7 +239,7 @@ bool sub_close_down(MatchPlayer* p, MatchPlayer& o) {
     // The box test reads the one definition by end: 1 - side is his own
     // penalty area, where he keeps hunting the ball.
     if (K || last_toucher(p) || second_covers_downed_first(p) || in_penalty_box(p, 1 - (p->side & 1))) {
-      enter_state(p, 15, 0);
+      enter_state(p, kActBallHunt, 0);
     } else {
       p->wait_timer = static_cast<std::uint8_t>(fr(match_random_below(3) + 2));
       ball_contact_mode(p) = 2;
@@ -256,15 +257,15 @@ bool sub_contact_motion(MatchPlayer* p, MatchPlayer&) {
     if (ten) {
       turn_target(p) = angle_to_ball_point(p, st(10));
       if (MotionPlayer* mp = motion_player_of(*p)) set_motion_at_ratio(mp, 692, 8750);
-      enter_state(p, 1, 0);
+      enter_state(p, kActRunWithBall, 0);
     } else {
       play_next(p);
       reblend(p, 4);
       if (!last_toucher(p) && somebody_owns_ball()) {
         ball_contact_mode(p) = 3;
-        enter_state(p, 0, 0);
+        enter_state(p, kActStand, 0);
       } else if (ball_from_opponents(p) || !is_active(p)) {
-        enter_state(p, 1, 0);
+        enter_state(p, kActRunWithBall, 0);
       } else {
         run_to_ball_after_challenge(p);
       }
@@ -281,7 +282,7 @@ bool sub_wait(MatchPlayer* p, MatchPlayer& o) {
       const std::int32_t w = level_wait(p);
       p->wait_timer = static_cast<std::uint8_t>(w >= 0 ? w : st(8));
     }
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
   }
   try_start_receive_action(p, p->facing);
   return false;
@@ -332,7 +333,7 @@ bool sub_block_turn(MatchPlayer* p, MatchPlayer& o) {
       reblend(p, 4);
       locomotion_mode(p) = 0;
       p->busy_frames = static_cast<std::uint8_t>(st(8));  // approach timer
-      enter_state(p, 15, 0);
+      enter_state(p, kActBallHunt, 0);
       return true;
     }
     if (MotionPlayer* mp = motion_player_of(*p)) set_motion_at_ratio(mp, 692, 0);
@@ -343,9 +344,9 @@ bool sub_block_turn(MatchPlayer* p, MatchPlayer& o) {
   if (!last_toucher(p) && somebody_owns_ball()) {
     ball_contact_mode(p) = 3;
     if (motion != 765 && gap(p->facing, angle_to_ball_point(p, 0)) > 32) wait_d(p);
-    else enter_state(p, 0, 0);
+    else enter_state(p, kActStand, 0);
   } else if (ball_from_opponents(p)) {
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
   } else {
     end_c(p, 1);
   }
@@ -366,11 +367,11 @@ bool sub_poke_at_key(MatchPlayer* p, MatchPlayer&) {
   if (frame > 10.0f) ball_contact_mode(p) = 3;
   if (motion_done(p)) {
     play_next_blended(p);
-    if (g_ball.state == 11 || (g_ball.state == 15 && last_toucher(p))) {
+    if (g_ball.state == kBallDeflected || (g_ball.state == kBallPokedAway && last_toucher(p))) {
       end_c(p);
     } else {
       ball_contact_mode(p) = 3;
-      enter_state(p, 1, 0);
+      enter_state(p, kActRunWithBall, 0);
     }
   }
   return false;
@@ -419,7 +420,7 @@ bool sub_stop_and_wait(MatchPlayer* p, MatchPlayer&) {
       const std::int32_t lw = level_wait(p);
       p->wait_timer = static_cast<std::uint8_t>(lw >= 0 ? lw : st(2));
     }
-    enter_state(p, 0, 0);
+    enter_state(p, kActStand, 0);
   }
   try_start_receive_action(p, w);
   return false;
@@ -441,7 +442,7 @@ bool sub_slide_like(MatchPlayer* p, MatchPlayer& o) {
     if (!last_toucher(p) && ball_from_opponents(p)) {
       ball_contact_mode(p) = 3;
       if (gap(p->facing, ball_angle_at_entry) > 32) wait_d(p);
-      else enter_state(p, 1, 0);
+      else enter_state(p, kActRunWithBall, 0);
     } else {
       end_c(p);
     }
@@ -489,7 +490,7 @@ bool sub_turn_after_block(MatchPlayer* p, MatchPlayer&) {
   update_active_pair(p);
   if (motion_done(p)) {
     play_next_blended(p);
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
   }
   return false;
 }
@@ -500,7 +501,7 @@ bool sub_under_pressure(MatchPlayer* p, MatchPlayer& o) {
   const bool held = p->sub_state == 199
                         ? carrier_speed_under_pressure(p, p->wanted_angle, pace_limit(p, 6400)) != 0
                         : carrier_speed_under_pressure(p, o.facing, p->speed) != 0;
-  if (!held) enter_state(p, 1, 0);
+  if (!held) enter_state(p, kActRunWithBall, 0);
   return false;
 }
 
@@ -510,7 +511,7 @@ bool sub_chase_hand_off(MatchPlayer* p, MatchPlayer&) {
   player_motion_step(p);
   if (motion_done(p)) {
     play_next_blended(p);
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
     return false;
   }
   const float frame = motion_frame_of(p);
@@ -531,7 +532,7 @@ bool sub_chase_hand_off(MatchPlayer* p, MatchPlayer&) {
     } else {
       play_next(p);
       reblend(p, 8);
-      enter_state(p, 1, 0);
+      enter_state(p, kActRunWithBall, 0);
     }
   }
   return false;
@@ -545,7 +546,7 @@ bool sub_turn_motion(MatchPlayer* p, MatchPlayer&) {
   if (start_ball_chase_when_free(p)) return true;
   if (motion_done(p)) {
     play_next_blended(p);
-    enter_state(p, 7, 0);
+    enter_state(p, kActMoveToTarget, 0);
     return true;
   }
   turn_by_rate(p, i == 2 ? -1 : 1);
@@ -576,7 +577,7 @@ bool sub_motion_steps(MatchPlayer* p, MatchPlayer&) {
   player_motion_step(p);
   if (motion_done(p)) {
     play_next_blended(p);
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
   }
   return false;
 }
@@ -602,7 +603,7 @@ bool sub_play_out(MatchPlayer* p, MatchPlayer&) {
   player_motion_step(p);
   if (motion_done(p)) {
     start_motion(p, 0, 0);
-    enter_state(p, 7, 0);
+    enter_state(p, kActMoveToTarget, 0);
   }
   return false;
 }
@@ -635,7 +636,7 @@ SubState sub_state_handler(std::uint16_t sub) {
 
 }  // namespace
 
-bool player_knocked_down(const MatchPlayer* p) { return p->action_state == 16 || p->action_state == 20; }
+bool player_knocked_down(const MatchPlayer* p) { return p->action_state == kActContactReaction || p->action_state == kActContactFall; }
 
 bool challenge_may_chase(const MatchPlayer* p, const MatchPlayer*) {
   if (p->contact_mark != 0) return false;
@@ -679,7 +680,7 @@ bool try_block_stumble(MatchPlayer* p) {
   p->facing = turned(p->facing, (mirror ? -4 : 4) * static_cast<std::int16_t>(p->turn_step));
   reblend(p, 4);
   player_motion_step(p);
-  enter_state(p, 16, 19);
+  enter_state(p, kActContactReaction, 19);
   return true;
 }
 

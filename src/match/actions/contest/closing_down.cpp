@@ -57,6 +57,7 @@
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/pitch.h"
@@ -72,7 +73,6 @@ using namespace receiver_local;
 
 namespace {
 
-constexpr std::uint8_t kState = 22;
 constexpr std::uint32_t kHuntButton = 0x40000;
 constexpr std::uint32_t kShotButton = 0x8000;
 constexpr std::uint32_t kPassButton = 0x4000;
@@ -253,7 +253,7 @@ bool contest_tests(MatchPlayer* p, std::uint16_t look) {
   const int foot = action_local::preferred_foot(p);
   if (p->own_goal_dist_sq < 21233664u && gap(p->facing, body_direction(p)) <= 64 &&
       pick_meet_motion_low(p, foot, p->facing, p->facing, 0)) {
-    enter_state(p, 10, 7);
+    enter_state(p, kActFirstTimeKick, 7);
     p->action_param_a = p->facing;
     p->action_param_b = p->facing;
     p->action_param_c = p->speed;
@@ -275,8 +275,8 @@ bool should_press_opponent(MatchPlayer* p, MatchPlayer* o, std::uint16_t look, s
   const std::int32_t fo = opponent_meeting_frame(p);
   if (fo >= fp) return false;
   if (o->goal_dist_sq >= 9437184u && fo + st(2) < fp) return true;
-  if (p->control_kind == 0) return p->action_state == kState;
-  if (o->action_state == 16 || o->action_state == 24 || !player_can_act(o)) return false;
+  if (p->control_kind == 0) return p->action_state == kActCloseDown;
+  if (o->action_state == kActContactReaction || o->action_state == kActEaseOff || !player_can_act(o)) return false;
   if (open_run_flag(p->side ^ 1) && adist(p->ball_angle, p->goal_angle) < 0x4000) return false;
   const std::int32_t f = static_cast<std::int32_t>((squad_word(p, 112) >> 25) & 1);
   const std::int32_t rr = static_cast<std::int32_t>(5248.0f - 320.0f * static_cast<float>(
@@ -347,7 +347,7 @@ bool use_steered_approach(MatchPlayer* p, std::uint16_t look, std::uint16_t a, s
 std::int32_t contain_distance(MatchPlayer* p, std::uint16_t look) {
   (void)look;
   const MatchPlayer& o = player_by_id(other_active_id(p));
-  std::int32_t v = goal_side_cover_distance(p, &o, p->action_state == kState ? 72 : 80);
+  std::int32_t v = goal_side_cover_distance(p, &o, p->action_state == kActCloseDown ? 72 : 80);
   if (!on_ball()) {
     std::int32_t e = trunc_dist(o.x, o.z, g_ball.sim.x, g_ball.sim.z);
     if (e > 512) e -= 512;
@@ -357,7 +357,7 @@ std::int32_t contain_distance(MatchPlayer* p, std::uint16_t look) {
   }
   const std::int32_t q = flight_to_aim_point(p) ? trunc_dist(p->x, p->z, aim_x(), aim_z())
                                                 : static_cast<std::int32_t>(p->ball_dist);
-  const bool in_state = p->action_state == kState;
+  const bool in_state = p->action_state == kActCloseDown;
   const bool deep = player_zone_code(p->id) >= 4;
   switch (challenge_mode(p)) {
     case 1: v = std::max(v, 512); break;
@@ -434,12 +434,12 @@ void set_contain_point(MatchPlayer* p, std::int32_t v_in, std::uint16_t look) {
 
 bool leave_when_won_or_stopped(MatchPlayer* p) {
   if (g_ball_play.ball_owner == p->id) {
-    enter_state(p, 1, 18);
+    enter_state(p, kActRunWithBall, 18);
     return true;
   }
   if (get_game_state(1) != kSituationOpenPlay || keeper_possession()) {
-    if (is_pad_controlled_live(p)) enter_state(p, 1, 48);
-    else enter_state(p, 24, 0);
+    if (is_pad_controlled_live(p)) enter_state(p, kActRunWithBall, 48);
+    else enter_state(p, kActEaseOff, 0);
     return true;
   }
   return false;
@@ -453,7 +453,7 @@ void player_state_22_update(MatchPlayer* p) {
   if (leave_when_won_or_stopped(p)) return;
   // 4.
   if (p->control_kind == 0 && stay_frames(p) == 0 && is_pad_controlled(p)) {
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
     if (!on_ball() && dist_sq_int(p->x, p->z, pred_x(st(8)), pred_z(st(8))) <= 1048576) {
       p->wanted_angle = p->facing;
       ball_meeting_choice(p);
@@ -467,13 +467,13 @@ void player_state_22_update(MatchPlayer* p) {
     if (!stays && (open_run_flag(p->side ^ 1) || g_team_analysis.attack_alert) && pair.active != p->id) {
       if (const MatchPlayer* m = player_if_any(pair.active)) {
         const std::uint32_t limit = m->ball_dist_sq < 1048576 ? 80 : (m->ball_dist_sq < 2359296 ? 88 : 96);
-        stays = count_side_players_in_state(p->side & 1, kState) < 3 &&
+        stays = count_side_players_in_state(p->side & 1, kActCloseDown) < 3 &&
                 gap(holder_goal_bearing(), m->ball_angle) <= limit;
       }
     }
     if (!stays && pair.active != p->id && p->sub_state != 0) {
       set_target_clamped(p, ahead_x(p, st(32)), ahead_z(p, st(32)));
-      enter_state(p, 7, 0);
+      enter_state(p, kActMoveToTarget, 0);
       return;
     }
   }

@@ -6,6 +6,7 @@
 #include "match/actions/shared/action_local.h"
 #include "match/ai/tactics/match_officials.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/fouls.h"
@@ -138,12 +139,12 @@ ContactReport judge_body_contact(MatchPlayer* c, MatchPlayer* v, int k) {
   if (g_ball.state_log_toucher[1] == c->id && is_second(c) && touch_age(1) < fps() / 6 &&
       one_of(older_ball_state(1), {10, 11, 14, 15}) && bs == 11)
     return rep;
-  if ((c->action_state == 16 || c->action_state == 20) && !is_ball_owner(v)) return rep;
+  if ((c->action_state == kActContactReaction || c->action_state == kActContactFall) && !is_ball_owner(v)) return rep;
   // 3. No contest for a brush away from the ball.
   if (contact_is_incidental(c, v) || (is_newest(v) && bs == 2)) return no_contest();
   // 4. A player already reeling from a hit is not fouled again.
   const std::uint16_t vm = motion_of(v);
-  if (v->action_state == 16 && one_of(vm, {44, 377, 390, 560})) return rep;
+  if (v->action_state == kActContactReaction && one_of(vm, {44, 377, 390, 560})) return rep;
   // 5. Measures.
   const std::int32_t sV = side_sign(v);
   const std::int32_t s = static_cast<std::int32_t>((angle_gap(v->facing, angle_to_point(c->x, c->z, v->x, v->z)) + 8) >> 4);
@@ -205,9 +206,9 @@ ContactReport judge_body_contact(MatchPlayer* c, MatchPlayer* v, int k) {
     body = true;
   }
   // 7.-8. Upright, style and the obstruction rule.
-  const bool upright = v->action_state != 20 && !(v->action_state == 4 && forward);
+  const bool upright = v->action_state != kActContactFall && !(v->action_state == kActGaugeKick && forward);
   const bool style = one_of(cm, {725, 726, 729, 730, 733, 734, 735});
-  const bool special = v->action_state == 16 && one_of(vm, {389, 392, 919, 920, 925});
+  const bool special = v->action_state == kActContactReaction && one_of(vm, {389, 392, 919, 920, 925});
   if (!special) {
     const std::uint8_t t0 = g_ball_play.touch_ids[0];
     const std::uint32_t vc = dist_sq_int(v->x, v->z, c->x, c->z);
@@ -291,7 +292,7 @@ ContactReport judge_body_contact(MatchPlayer* c, MatchPlayer* v, int k) {
     }
   }
   // 14. The challenger who has just played the ball.
-  if (is_newest(c) && ball_free_frames() <= 0.0f && v->action_state != 20) rep.foul_points = 0;
+  if (is_newest(c) && ball_free_frames() <= 0.0f && v->action_state != kActContactFall) rep.foul_points = 0;
   return rep;
 }
 

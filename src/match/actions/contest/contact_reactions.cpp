@@ -12,6 +12,7 @@
 #include "match/actions/shared/turn_motions.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/fouls.h"
 #include "match/core/pitch.h"
@@ -119,7 +120,7 @@ bool kick_contact_imminent(const MatchPlayer* p) {
 void start_contact_spin(MatchPlayer* p) {
   p->facing = player_play_facing(p);
   start(p, 916, 0, 4);
-  enter_state(p, 16, 18);
+  enter_state(p, kActContactReaction, 18);
   p->turn_step = turn_step_for_motion(p, 180);
   p->contact_kind = 3;
 }
@@ -127,7 +128,7 @@ void start_contact_spin(MatchPlayer* p) {
 void start_contact_fall(MatchPlayer* p) {
   p->facing = player_play_facing(p);
   start(p, 917, 12, 4);
-  enter_state(p, 16, 17);
+  enter_state(p, kActContactReaction, 17);
   p->turn_step = turn_step_for_motion(p, 60);
   const std::int32_t turn = 12 * p->turn_step;
   p->facing = a16(mirror_of(p) ? p->facing + turn : p->facing - turn);
@@ -139,7 +140,7 @@ void start_contact_shove(MatchPlayer* p, int mirror) {
   const std::uint8_t o = active_player_of_side((p->side & 1) ^ 1);
   const bool shove_back = is_player_id(o) && motion_of(&player_by_id(o)) == 920;
   start(p, shove_back ? 557 : 920, 0, 4);
-  enter_state(p, 16, shove_back ? 51 : 39);
+  enter_state(p, kActContactReaction, shove_back ? 51 : 39);
   p->move_speed = p->speed;
   set_mirror(p, mirror);
 }
@@ -153,7 +154,7 @@ float stagger_rate_factor(const MatchPlayer* p) {
 void start_contact_stagger(MatchPlayer* p) {
   p->facing = player_play_facing(p);
   start(p, 595, 0, 8);
-  enter_state(p, 20, 33);
+  enter_state(p, kActContactFall, 33);
   scale_rate(p, 1.1f);
   scale_rate(p, stagger_rate_factor(p));
   p->move_speed = p->speed;
@@ -162,14 +163,14 @@ void start_contact_stagger(MatchPlayer* p) {
 void start_contact_stumble(MatchPlayer* p) {
   p->facing = player_play_facing(p);
   start(p, 596, 0, 6);
-  enter_state(p, 20, 32);
+  enter_state(p, kActContactFall, 32);
   scale_rate(p, 1.1f * stagger_rate_factor(p));
 }
 
 void start_contact_trip(MatchPlayer* p, int mirror) {
   p->facing = player_play_facing(p);
   start(p, 682, 0, 8);
-  enter_state(p, 20, 17);
+  enter_state(p, kActContactFall, 17);
   set_mirror(p, mirror);
   p->move_angle = p->facing;
   const std::int32_t t = travel_speed(682);
@@ -182,7 +183,7 @@ void start_contact_trip(MatchPlayer* p, int mirror) {
 void start_contact_knock(MatchPlayer* p) {
   const std::uint16_t f = player_play_facing(p);
   start(p, 386, 2, 8);
-  enter_state(p, 20, 52);
+  enter_state(p, kActContactFall, 52);
   p->facing = p->move_angle = f;
   const std::int32_t t = travel_speed(386);
   p->move_speed = p->speed <= t - 0x400 ? t : p->speed;
@@ -191,7 +192,7 @@ void start_contact_knock(MatchPlayer* p) {
 void start_contact_tumble(MatchPlayer* p) {
   const std::uint16_t f = player_play_facing(p);
   start(p, 388, 0, 10);
-  enter_state(p, 20, 56);
+  enter_state(p, kActContactFall, 56);
   p->facing = p->move_angle = f;
   if (p->speed < 0x1200) p->speed = 0x1200;
   p->move_speed = p->speed;
@@ -215,7 +216,7 @@ void choose_stagger_by_angle(MatchPlayer* p, const MatchPlayer* c, int kind) {
 void put_opponent_in_contact_state(MatchPlayer* c, MatchPlayer* p, int kind) {
   if (!motion_active(c) || player_is_busy(p) || one_of(p->action_state, {16, 18, 20})) return;
   record_contact_partner(p, c);
-  enter_state(p, 16, 0);
+  enter_state(p, kActContactReaction, 0);
   choose_contact_reaction(p);
   p->contact_kind = 3;
   if (kind == 2) return;
@@ -234,7 +235,7 @@ int contact_fall_check(MatchPlayer* c, MatchPlayer* p, int kind) {
   const std::uint8_t before = p->action_state;
   apply_contact_fall(p, c, kind);
   // A plain collision is never judged.
-  if (kind != 2 && before != 20 && p->action_state == 20) return contest_with_foul_check(c, p, 1);
+  if (kind != 2 && before != 20 && p->action_state == kActContactFall) return contest_with_foul_check(c, p, 1);
   return 0;
 }
 
@@ -416,7 +417,7 @@ void choose_contact_reaction(MatchPlayer* p) {
   } else {
     if (MotionPlayer* mp = mp_of(p)) set_motion(mp, c, static_cast<std::uint8_t>(frame));
     set_mirror(p, chosen_mirror);
-    enter_state(p, 16, sub);
+    enter_state(p, kActContactReaction, sub);
   }
   // 7.
   if (p->speed <= 1024) p->move_speed = travel_speed(motion_of(p));
@@ -450,7 +451,7 @@ void apply_contact_fall(MatchPlayer* p, MatchPlayer* c, int kind) {
     A1 = bearing(p, static_cast<float>(p->action_param_c), static_cast<float>(p->action_flags));
     A2 = bearing(p, static_cast<float>(p->action_param_d), static_cast<float>(p->action_param_e));
   }
-  enter_state(p, 20, 0);
+  enter_state(p, kActContactFall, 0);
   const bool tackle = p->receiver < kNoFigurePartner && cls == kTacklingClass;
   const std::uint16_t CF = player_play_facing(c), HF = player_play_facing(p);
   const int m = mirror_of(p);
@@ -568,7 +569,7 @@ int try_body_challenge(MatchPlayer* p) {
   if (gf >= 40 && gf <= 88 && half_at_most(toP, F) == half_at_most(P->move_angle, F)) return 0;
   const std::int32_t own_strength = rp(ab(p, 1, 0), 50), p_strength = rp(ab(P, 1, 0), 50);
   // 4.
-  if (p->action_state == 24) {
+  if (p->action_state == kActEaseOff) {
     if (match_random_chance(30 - p_strength + own_strength)) return 0;
     if (gap(p->facing, P->facing) < 32 && gap(p->facing, toP) >= 104) return 0;
     put_opponent_in_contact_state(P, p, 0);
@@ -637,7 +638,7 @@ int sidestep_figure(MatchPlayer* o, MatchPlayer* p) {
     p->sub_state = 32;
   }
   set_mirror(p, m);
-  p->action_state = 16;
+  p->action_state = kActContactReaction;
   return 1;
 }
 
@@ -652,7 +653,7 @@ int ball_hit_reaction(MatchPlayer* p) {
   set_mirror(p, half_at_most(p->ball_angle, p->move_angle));
   scale_rate(p, 1.2f);
   p->move_speed = p->speed;
-  enter_state(p, 16, 65);
+  enter_state(p, kActContactReaction, 65);
   return 1;
 }
 
@@ -665,7 +666,7 @@ int start_contact_reaction_kind(MatchPlayer* p, int mirror, int kind) {
       start(p, 382, 6, 8);
       if (gap(p->facing, p->move_angle) < 33)
         p->facing = static_cast<std::uint16_t>(turn_angle_toward(p->move_angle, p->facing, 0x1800));
-      enter_state(p, 16, 98);
+      enter_state(p, kActContactReaction, 98);
       break;
     case 2: start_contact_fall(p); break;
     case 3: {
@@ -674,7 +675,7 @@ int start_contact_reaction_kind(MatchPlayer* p, int mirror, int kind) {
       else if (own != 142 && own != 143) p->facing = a16(n ? p->facing + 0x4000 : p->facing - 0x4000);
       if (own == 143) mirror = !mirror_of(p);
       start(p, 383, 0, 8);
-      enter_state(p, 16, 99);
+      enter_state(p, kActContactReaction, 99);
       break;
     }
     case 4: start_contact_spin(p); break;
@@ -781,6 +782,6 @@ int avoid_goal_post(MatchPlayer* p) {
   set_mirror(p, s ? 1 : 0);
   p->turn_step = static_cast<std::uint16_t>(static_cast<float>(angle_distance(p->facing, T) / static_cast<std::uint32_t>(blend)) *
                                             mp->rate / safe_divisor(g_motion_table.base_rate));
-  enter_state(p, 16, 64);
+  enter_state(p, kActContactReaction, 64);
   return 1;
 }

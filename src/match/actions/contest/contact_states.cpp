@@ -13,6 +13,7 @@
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/fouls.h"
@@ -29,7 +30,6 @@ using namespace action_local;
 namespace {
 
 constexpr std::int32_t kStaminaCost = -400;
-constexpr std::uint8_t kFirstKeeperState = 128;
 
 MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
 int mirror_of(const MatchPlayer* p) {
@@ -79,10 +79,10 @@ void fall_ball_contact(MatchPlayer* p) {
     kick_ball(p, a16(p->facing + match_random_spread(8192)), 9216, 4);
     post_rule_event_6();
     g_ball_play.out_of_possession[p->team & 1] = 1;
-    set_ball_state(14);
+    set_ball_state(kBallBodyContact);
     mark_fall_touch(p);
   } else if (g_ball_play.ball_owner == p->id) {
-    set_ball_state(14);
+    set_ball_state(kBallBodyContact);
     g_ball_play.ball_owner = 0;
     mark_fall_touch(p);
   } else {
@@ -91,7 +91,7 @@ void fall_ball_contact(MatchPlayer* p) {
     const std::int32_t loft = rebound_loft(p, d);
     if (ball_contact_check(p, 24, d, 0, loft, 0, 0)) {
       g_ball.contact_part = 255;
-      set_ball_state(14);
+      set_ball_state(kBallBodyContact);
       mark_fall_touch(p);
     }
   }
@@ -121,13 +121,13 @@ int break_off_to_chase(MatchPlayer* p, int from_frame) {
     const std::uint32_t g = gap(p->facing, A);
     if (g > 71) return 0;
     if (g > 39) {
-      enter_state(p, 24, 16);
+      enter_state(p, kActEaseOff, 16);
       return 1;
     }
   }
   if (!start_ball_chase_when_free(p)) return 0;
   reblend(p, 6);
-  enter_state(p, 1, 0);
+  enter_state(p, kActRunWithBall, 0);
   return 1;
 }
 
@@ -136,8 +136,8 @@ void end_contact_reaction(MatchPlayer* p) {
   reblend(p, 4);
   p->wait_timer = static_cast<std::uint8_t>(st(3));
   if (resume_return_state(p)) return;
-  if (gap(p->facing, bearing_to_predicted(p, 10)) < 41) enter_state(p, 1, 0);
-  else enter_state(p, 24, 16);
+  if (gap(p->facing, bearing_to_predicted(p, 10)) < 41) enter_state(p, kActRunWithBall, 0);
+  else enter_state(p, kActEaseOff, 16);
 }
 
 void contact_reaction_update(MatchPlayer* p) {
@@ -151,7 +151,7 @@ void contact_reaction_update(MatchPlayer* p) {
       if (frame > static_cast<float>(break_frame(p))) {
         const std::uint8_t owner = g_ball_play.ball_owner;
         const bool loose_near = owner == 0 && ((is_active_or_controlled(p) && p->command_bits != 0) ||
-                                               p->ball_dist_sq < 0x400000u || g_ball.state == 11);
+                                               p->ball_dist_sq < 0x400000u || g_ball.state == kBallDeflected);
         const bool other_side_has_it = owner != 0 && is_player_id(owner) && (player_by_id(owner).side & 1) != (p->side & 1);
         if ((loose_near || other_side_has_it) && start_ball_chase(p)) chased = true;
         else p->move_angle = p->facing;
@@ -160,11 +160,11 @@ void contact_reaction_update(MatchPlayer* p) {
         p->speed = 0;
         if (p->role == kKeeperRole && ball_in_play()) {
           start_motion(p, 302, 0);
-          enter_state(p, 130, 0);
+          enter_state(p, kActKeeperPosition, 0);
         } else {
           start_motion(p, 0, 0);
           p->wait_timer = rest_wait(p);
-          enter_state(p, 24, 2);
+          enter_state(p, kActEaseOff, 2);
         }
       }
       break;
@@ -209,15 +209,15 @@ void contact_reaction_update(MatchPlayer* p) {
           p->loose_ball_word = 255;
           set_target_clamped(p, pred_x(st(8)), pred_z(st(8)));
           p->stored_direction = angle_to_point(p->x, p->z, p->target_x, p->target_z);
-          enter_state(p, 27, 0);
+          enter_state(p, kActRunToBall, 0);
         } else if (gap(p->facing, bearing_to_predicted(p, 0)) <= 64) {
           p->wait_timer = static_cast<std::uint8_t>(st(3));
-          enter_state(p, 1, 0);
+          enter_state(p, kActRunWithBall, 0);
         } else {
-          enter_state(p, 24, 0);
+          enter_state(p, kActEaseOff, 0);
         }
       } else if (!break_off_to_chase(p, break_frame(p)) && newest_toucher() == p->id && frame <= 24.0f &&
-                 p->ball_dist_sq < 0x100000u && g_ball.state != 4 && ball_free_frames() >= static_cast<float>(st(24))) {
+                 p->ball_dist_sq < 0x100000u && g_ball.state != kBallShot && ball_free_frames() >= static_cast<float>(st(24))) {
         p->facing = static_cast<std::uint16_t>(turn_angle_toward(p->ball_angle, p->facing, 512));
       }
       break;
@@ -250,7 +250,7 @@ void contact_reaction_update(MatchPlayer* p) {
           if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
           reblend(p, 4);
           p->speed = 0;
-          enter_state(p, 253, 30);
+          enter_state(p, kActWalkToRestart, 30);
         } else {
           end_contact_reaction(p);
         }
@@ -289,7 +289,7 @@ void contact_reaction_update(MatchPlayer* p) {
       if (motion_done(p)) {
         start_motion(p, 0, 0);
         reblend(p, 6);
-        enter_state(p, 7, 0);
+        enter_state(p, kActMoveToTarget, 0);
       }
       break;
     default:
@@ -352,7 +352,7 @@ void contact_fall_body(MatchPlayer* p) {
         start_motion(p, 0, 0);
         reblend(p, 4);
         p->wait_timer = rest_wait(p);
-        enter_state(p, 24, 18);
+        enter_state(p, kActEaseOff, 18);
       }
       break;
     case 33:
@@ -361,7 +361,7 @@ void contact_fall_body(MatchPlayer* p) {
       if (motion_done(p)) {
         start_motion(p, 646, 44);
         reblend(p, 10);
-        enter_state(p, 17, 36);
+        enter_state(p, kActDown, 36);
         turn_by_mirror(p, 7281, false);
       }
       break;
@@ -378,7 +378,7 @@ void contact_fall_body(MatchPlayer* p) {
       player_motion_update(p);
       if (motion_done(p)) {
         if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
-        enter_state(p, 1, 0);
+        enter_state(p, kActRunWithBall, 0);
       }
       break;
     default:
@@ -396,5 +396,5 @@ void contact_fall_body(MatchPlayer* p) {
 void contact_fall_update(MatchPlayer* p) {
   contact_fall_body(p);
   // A player the fall already laid down to wait (state 17) waits.
-  if (p->action_state == 20) enter_lying_state(p);
+  if (p->action_state == kActContactFall) enter_lying_state(p);
 }

@@ -34,6 +34,7 @@
 #include "match/actions/shared/player_predicates.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_scores.h"
@@ -48,8 +49,6 @@ using namespace action_local;
 
 namespace {
 
-constexpr std::uint8_t kClosingDownState = 22;
-constexpr std::uint8_t kHuntState = 15;
 constexpr std::uint32_t kHuntButton = 0x40000;
 constexpr float kOwnGoalX = kGoalLineX;
 // Seconds of a contest before the tight mark, by match level.
@@ -86,7 +85,7 @@ bool last_side_event_was_his(const MatchPlayer*) {
 }
 
 int hunt(MatchPlayer* p) {
-  enter_state(p, kHuntState, 0);
+  enter_state(p, kActBallHunt, 0);
   return 1;
 }
 
@@ -126,11 +125,11 @@ int choose_contest_action(MatchPlayer* p, std::uint16_t look) {
   if (try_start_receive_action(p, look)) return 1;
   // 2.
   bool pair_asked = false;
-  if (p->action_state == kClosingDownState && challenge_mode(p) == 1 && p->chase_timer != 0) {
+  if (p->action_state == kActCloseDown && challenge_mode(p) == 1 && p->chase_timer != 0) {
     if (!someone_in_possession()) load_player_ball_view(p, &o);
     pair_asked = true;
     if (!update_active_pair(p)) {
-      enter_state(p, 1, 0);
+      enter_state(p, kActRunWithBall, 0);
       return 1;
     }
     if (pct(p, 84, 23, 20) > 50) return 0;
@@ -144,7 +143,7 @@ int choose_contest_action(MatchPlayer* p, std::uint16_t look) {
   if (!someone_in_possession()) {
     load_player_ball_view(p, &o);
     if (!pair_asked && !update_active_pair(p)) {
-      enter_state(p, 1, 0);
+      enter_state(p, kActRunWithBall, 0);
       return 1;
     }
   }

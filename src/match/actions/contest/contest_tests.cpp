@@ -8,6 +8,7 @@
 #include "match/actions/receive/receiver_moves.h"
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/team_analysis.h"
+#include "match/core/action_codes.h"
 #include "match/core/pitch_zones.h"
 #include "match/core/proximity.h"
 #include "match/motion/movement_routines.h"
@@ -194,7 +195,7 @@ void update_challenge_mode(MatchPlayer* p) {
     countdown = 0;
     mode = 0;
   }
-  const bool covering = p->action_state == 23;
+  const bool covering = p->action_state == kActCover;
   if (mode == 0 || mode > 9) mode = covering ? 5 : 4;
   if (countdown != 0) return;
 
@@ -261,7 +262,7 @@ void update_challenge_mode(MatchPlayer* p) {
 
 int ball_depth_zone(const MatchPlayer* p) {
   float x;
-  if (g_ball.state == 1 && ball_flight_frames_left() > 1) x = static_cast<float>(g_pass_aim_point.aim_point_x);
+  if (g_ball.state == kBallSetPieceKick && ball_flight_frames_left() > 1) x = static_cast<float>(g_pass_aim_point.aim_point_x);
   else x = pred_x(st(10));
   x *= side_sign_of(p);
   if (g_team_analysis.open_run_flag[(p->side & 1) ^ 1]) x -= kOpenRunShift;
@@ -341,11 +342,11 @@ std::int32_t angle_limit(const MatchPlayer* p, float k, float base) {
 void take_ball_from_behind(MatchPlayer* h) {
   g_restart_wait.ball_claim_countdown = static_cast<std::uint8_t>(st(16));
   g_loose_ball.frames_since_touch = 96.0f;
-  if ((h->action_state == 1 || h->action_state == 2 || h->action_state == 3) && h->own_goal_dist_sq >= kOwnGoalFarSq) {
+  if ((h->action_state == kActRunWithBall || h->action_state == kActTouch || h->action_state == kActRunAtSpeed) && h->own_goal_dist_sq >= kOwnGoalFarSq) {
     std::int32_t e = static_cast<std::int32_t>(rescale_percent(ability(h, 108, 14), 60));
     if (g_team_data.sheets[h->team & 1].takers[4] == h->squad_slot) e += 10;
     if (!match_random_chance(std::min(e, 99))) {
-      h->action_state = 24;
+      h->action_state = kActEaseOff;
       h->sub_state = 0;
     }
   }
@@ -366,7 +367,7 @@ bool should_attack_ball(MatchPlayer* p, std::uint16_t look, std::uint16_t a, std
   const bool fast = p->speed > pace_limit(p, 6400);
   const MatchPlayer* o = opposing_first(p);
   // 1.-4.
-  if (g_ball.state == 12 || lv <= 1) return false;
+  if (g_ball.state == kBallKickedOff || lv <= 1) return false;
   if (!player_at_top_speed(p) && d < 512 && gap(look, dir) >= 32) return false;
   const std::int32_t b = 4 * static_cast<std::int32_t>(gap(look, dir)) + 384;
   if (d < b && (g_ball.m.speed < 4096 || gap(look, dir) >= 64)) return false;
@@ -375,10 +376,10 @@ bool should_attack_ball(MatchPlayer* p, std::uint16_t look, std::uint16_t a, std
   // 5. A loose ball.
   if (owner == 0) {
     if (p->wait_timer != 0) return false;
-    if (g_ball.state == 15 || g_ball.state == 11) return true;
+    if (g_ball.state == kBallPokedAway || g_ball.state == kBallDeflected) return true;
     const std::int32_t f = fr(kReactionFramesByLevel[lv] + p->speed_cap - challenge_skill_tenths(p));
     if (!(ball_free_frames() > static_cast<float>(f))) return false;
-    if (p->action_state == 22 && challenge_mode(p) == 1 && gap(g, look) >= 104u + (fast ? 1u : 0u) && d < 1024 && o) {
+    if (p->action_state == kActCloseDown && challenge_mode(p) == 1 && gap(g, look) >= 104u + (fast ? 1u : 0u) && d < 1024 && o) {
       const std::uint32_t mine = static_cast<std::uint32_t>(p->ball_dist) / (static_cast<std::uint32_t>(std::abs(p->speed / 256)) + 1);
       const std::uint32_t theirs = static_cast<std::uint32_t>(o->ball_dist) / (static_cast<std::uint32_t>(std::abs(o->speed / 256)) + 1);
       if (mine > theirs) {
@@ -401,7 +402,7 @@ bool should_attack_ball(MatchPlayer* p, std::uint16_t look, std::uint16_t a, std
     }
   }
   // 7.-9.
-  if (p->action_state == 15 && owner != 0 && owner == opponent_first_id(p->id)) return true;
+  if (p->action_state == kActBallHunt && owner != 0 && owner == opponent_first_id(p->id)) return true;
   if (d > 320 && g_team_analysis.no_cover_flag[p->side & 1] && gap(g_ball.ball_goal_angle, look) <= 112) return true;
   if (signed_x(p, p->x) > -4096.0f && side_chasing_game(p)) return true;
   // 10. The angle limit by level.
@@ -412,12 +413,12 @@ bool should_attack_ball(MatchPlayer* p, std::uint16_t look, std::uint16_t a, std
   std::int32_t l;
   if (lv == 2) {
     if (d < 384 && (p->speed < pace_limit(p, 7424) || d < 128)) return false;
-    if (p->action_state == 15 && deep_centre) return true;
+    if (p->action_state == kActBallHunt && deep_centre) return true;
     if (play_midpoint_own_half(p) && ahead16 > 0.0f) return false;
     l = angle_limit(p, 48.0f, 0.0f);
     if (ahead16 > -4096.0f) l = std::min(l, 64);
   } else {
-    if (p->action_state == 15) {
+    if (p->action_state == kActBallHunt) {
       if (lv >= 4 && g_team_analysis.attack_alert != 0 && owner != 0 && p->speed > pace_limit(p, 5376) &&
           gap(p->ball_angle, g_ball.ball_goal_angle) > 104)
         return false;

@@ -55,6 +55,7 @@
 #include "match/actions/receive/receiver_local.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/pitch.h"
@@ -68,7 +69,6 @@ using namespace receiver_local;
 
 namespace {
 
-constexpr std::uint8_t kState = 23;
 constexpr std::uint32_t kHuntButton = 0x40000;
 // The cover point is kept this far inside the goal line on the axis; the
 // limit widens by up to 384 toward |z| 2344.
@@ -315,12 +315,12 @@ void settle(MatchPlayer* p, const Frame& f) {
 bool stays_in_cover(MatchPlayer* p) {
   const int side = p->side & 1;
   const std::uint8_t m2 = g_active_player_pair[side].second;
-  const int covers = count_side_players_in_state(side, kState);
+  const int covers = count_side_players_in_state(side, kActCover);
   bool leave = covers >= 3;
   if (stay_frames(p) == 0) {
     if (!no_cover(p) || (player_zone_code(p->id) == 4 && !other_open_run(p))) leave = true;
     const MatchPlayer* q = pair_player(m2);
-    if (q && p->id != m2 && (covers >= 2 || q->action_state == 67)) {
+    if (q && p->id != m2 && (covers >= 2 || q->action_state == kActBallHuntJoined)) {
       const float s = side_sign_of(p);
       if (dist_sq_to(p, m2) < 1638400u || (s * q->x < s * p->x && s * q->x < s * g_ball.m.x)) leave = true;
     }
@@ -329,7 +329,7 @@ bool stays_in_cover(MatchPlayer* p) {
   if (switch_delay_of(p) == 0 && leave) {
     if ((p->command_bits & kHuntButton) && p->id == m2 && (!on_ball() || meeting_fields::ball_from_opponents(p))) return true;
     set_target_clamped(p, p->x + p->vx * static_cast<float>(st(32)), p->z + p->vz * static_cast<float>(st(32)));
-    enter_state(p, 7, 0);
+    enter_state(p, kActMoveToTarget, 0);
     return false;
   }
   if (stay_frames(p) != 0) --stay_frames(p);
@@ -342,7 +342,7 @@ int cover_runner_point(MatchPlayer* p) {
   const std::uint8_t first = opponent_first_id(p->id);
   for (int i = 0; i < 11; ++i) {
     const MatchPlayer* q = pair_player(static_cast<std::uint8_t>(first + i));
-    if (!q || q->action_state != 5 || (q->sub_state != 129 && q->sub_state != 130)) continue;
+    if (!q || q->action_state != kActKickRun || (q->sub_state != 129 && q->sub_state != 130)) continue;
     const float kx = q->x + static_cast<float>(dir_step_x(q->wanted_angle, 2048));
     const float kz = q->z + static_cast<float>(dir_step_z(q->wanted_angle, 2048));
     const float gx = own_goal_x(p);
@@ -372,7 +372,7 @@ void player_state_23_update(MatchPlayer* p) {
   if (leave_when_won_or_stopped(p)) return;
   // 4.
   if (p->control_kind == 0 && is_pad_controlled(p)) {
-    p->action_state = 22;
+    p->action_state = kActCloseDown;
     stay_frames(p) = static_cast<std::uint8_t>(st(16));
     return;
   }
@@ -399,7 +399,7 @@ void player_state_23_update(MatchPlayer* p) {
   if (cover_runner_point(p)) {
     f.c = trunc_point(g_ball.sim.x, g_ball.sim.z);
   } else if (!f.holdback && g_hl >= 112 && ball_hunt_worthwhile(p)) {
-    enter_state(p, 15, 0);
+    enter_state(p, kActBallHunt, 0);
     return;
   }
   // 15.

@@ -8,6 +8,7 @@
 #include "match/actions/shared/player_predicates.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/fouls.h"
 #include "match/core/match_clock.h"
@@ -78,7 +79,7 @@ std::int32_t frames_to_reach_ball_any(const MatchPlayer* p) { return reach_frame
 
 bool ball_running_into_goal_unreached() {
   const MatchPlayer& v = player_by_id(fouled_player());
-  if (g_ball.state == 4) return false;
+  if (g_ball.state == kBallShot) return false;
   // The first predicted point past a goal line, which must be inside the
   // goal the fouled side attacks.
   const int n = fr(kPredictionFrames);

@@ -5,6 +5,7 @@
 #include "match/actions/receive/ball_chase.h"
 #include "match/actions/kick/kick_power.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/controlled_players.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_step.h"
@@ -76,7 +77,7 @@ void slide_on_at_half_rate(MatchPlayer* p) {
   set_motion_at_ratio(mp, kFallSlideOn, motion_progress(mp));
   mp->rate = base_motion_rate() / 2.0f;
   reblend(p, 6);
-  enter_state(p, 17, 36);
+  enter_state(p, kActDown, 36);
 }
 
 // "Motion step, then finish": a ball chase when the motion allows it, else
@@ -104,7 +105,7 @@ void enter_state_17_wait(MatchPlayer* p) {
   match_random_below(7);  // drawn and discarded
   const std::int32_t r = match_random_below(7);
   p->wait_timer = static_cast<std::uint8_t>(st(6) + 2 * r);
-  enter_state(p, 17, 10);
+  enter_state(p, kActDown, 10);
 }
 
 int chain_fall_recovery(MatchPlayer* p) {
@@ -129,7 +130,7 @@ int chain_fall_recovery(MatchPlayer* p) {
   }
   // A quick recovery toward the ball or the target point.
   p->y = 0.0f;
-  enter_state(p, 17, 0);
+  enter_state(p, kActDown, 0);
   const std::uint16_t a = angle_to_point(p->x, p->z, pred_x(st(10)), pred_z(st(10)));
   const std::uint16_t b = angle_to_point(p->x, p->z, p->target_x, p->target_z);
   const std::uint32_t g = gap(a, b);
@@ -201,7 +202,7 @@ void start_get_up_toward_ball(MatchPlayer* p) {
     set_mirror(p, ((a - p->facing) & 0xffffu) >= 0x8001u);
     p->turn_step = turn_step_over(c.motion, d);
   }
-  enter_state(p, 17, c.sub_state);
+  enter_state(p, kActDown, c.sub_state);
   reblend(p, 8);
   p->speed = 0;
   p->y = 0.0f;
@@ -220,7 +221,7 @@ void finish_state_17(MatchPlayer* p) {
   MotionPlayer* mp = mp_of(p);
   if (mp && !motion_finished(mp)) return;
   const bool in_play = ball_in_play();
-  if (in_play) enter_state(p, 7, 0);
+  if (in_play) enter_state(p, kActMoveToTarget, 0);
   if (mp) {
     const std::uint16_t m = mp->motion_id;
     if (m == kQuickSpringUp && !keeper_may_handle_ball(p)) {
@@ -258,7 +259,7 @@ void player_state_17_update(MatchPlayer* p) {
     case 4:
       player_motion_update(p);
       if (is_keeper(p) && motion_frame_of(p) >= 35.0f && (p->command_bits & kDashCommand)) {
-        enter_state(p, 157, 0);
+        enter_state(p, kActKeeperComeOut, 0);
         return;
       }
       finish(p);
@@ -307,11 +308,11 @@ bool enter_lying_state(MatchPlayer* p) {
   };
   static constexpr LyingFrame kFrames[] = {{388, 18}, {595, 10}, {596, 26}, {kUpFacingBall, 2}, {kLyingMotion, 0}};
   const MotionPlayer* mp = mp_of(p);
-  if (!mp || p->action_state == 70) return false;
+  if (!mp || p->action_state == kActPlayerDown) return false;
   for (const LyingFrame& f : kFrames) {
     if (mp->motion_id != f.motion) continue;
     if (!motion_at_frame(mp, f.frame)) return false;
-    enter_state(p, 70, 0);
+    enter_state(p, kActPlayerDown, 0);
     return true;
   }
   return false;

@@ -12,6 +12,7 @@
 #include "match/actions/shared/turn_motions.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/fouls.h"
 #include "match/motion/locomotion.h"
@@ -146,7 +147,7 @@ int shoulder_to_shoulder_step(MatchPlayer* p, std::uint16_t aim, std::int32_t g,
   approach_move_speed(p, g, s);
   approach_speed(p, g, p->fatigue_fine + (is_ball_owner(p) ? 48 : 40) - accel_of(p) / 10);
   std::int32_t turn;
-  if (ball_free_frames() <= static_cast<float>(st(8)) && !someone_in_possession() && g_ball.state == 5) {
+  if (ball_free_frames() <= static_cast<float>(st(8)) && !someone_in_possession() && g_ball.state == kBallTouched) {
     turn = 32;
   } else {
     turn = gap(aim, p->facing) <= 40 ? duel_turn_ability(p) + 256 : 160;
@@ -198,7 +199,7 @@ int start_from_run(MatchPlayer* p, MatchPlayer* q, std::uint16_t aim, std::uint3
       gap(p->facing, q->facing) > 63)
     return 0;
   const std::uint16_t to_q = bearing_to(p, q);
-  const bool in_state_2 = p->action_state == 2;
+  const bool in_state_2 = p->action_state == kActTouch;
   const std::uint32_t b = in_state_2 ? gap(p->move_angle, to_q) : gap(p->facing, to_q);
   const std::uint32_t k = in_state_2 ? 0 : gap(p->move_angle, p->facing);
   const bool out = team_out_of_possession(p);
@@ -293,7 +294,7 @@ int shoulder_challenge_step(MatchPlayer* p, std::uint16_t aim, std::int32_t spee
   std::int32_t g = speed_cap < duel_speed_cap(p) ? speed_cap : duel_speed_cap(p);
   if (g < pace_limit(p, 6400)) g = pace_limit(p, 6400);
   std::int32_t s = p->speed < pace_limit(p, 6400) ? p->fatigue + 32 : p->fatigue_fine - accel_of(p) / 10 + 40;
-  if (team_out_of_possession(p) && g_ball.state == 5 && ball_free_frames() <= 16.0f) s *= 2;
+  if (team_out_of_possession(p) && g_ball.state == kBallTouched && ball_free_frames() <= 16.0f) s *= 2;
   switch (motion_of(p)) {
     case kLeanIn:
       return lean_in_step(p, q, aim, g, s, e);
@@ -353,7 +354,7 @@ void shoulder_contest_tick(MatchPlayer* p) {
   } else {
     start(q, kBargedStumble, 10, 8);
     set_mirror(q, mirrored(p));
-    enter_state(q, 16, 68);
+    enter_state(q, kActContactReaction, 68);
   }
   contest_with_foul_check(p, q, 0);
 }
@@ -369,7 +370,7 @@ void check_challenge_from_behind(MatchPlayer* p) {
   const MotionPlayer* own = motion_player_of(*p);
   if (own && is(own->motion_id, {836, 837, 838, 842, 843, 844}) && own->played > 10) return;
   MatchPlayer* r = nearest_presser(p, 0);
-  if (r && r->action_state == 7) r = player_if_any(g_active_player_pair[other_side(p)].active);
+  if (r && r->action_state == kActMoveToTarget) r = player_if_any(g_active_player_pair[other_side(p)].active);
   if (!r || r == p) return;
   const std::uint16_t rm = motion_of(r);
   if (rm != kHolding && r->speed == 0) return;
@@ -399,7 +400,7 @@ void check_challenge_from_behind(MatchPlayer* p) {
       p->sharpness = static_cast<std::uint8_t>(struggle_ability(p));
       h = static_cast<std::uint8_t>(body_strength(p));
       start(r, kLettingGo, 0, 6);
-      enter_state(r, 12, 11);
+      enter_state(r, kActChallenge, 11);
     }
     return;
   }
@@ -420,5 +421,5 @@ void check_challenge_from_behind(MatchPlayer* p) {
   r->action_param_b = 1;
   r->wait_timer = static_cast<std::uint8_t>(st(16));
   r->state_bytes[3] = static_cast<std::uint8_t>(st(8));
-  enter_state(r, 12, 80);
+  enter_state(r, kActChallenge, 80);
 }

@@ -17,6 +17,7 @@
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/pressure_levels.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -33,11 +34,8 @@ using meeting_fields::ball_contact_mode;
 
 namespace {
 
-constexpr std::uint8_t kReceiveState = 11;
-constexpr std::uint8_t kChaseState = 27;
 constexpr std::uint16_t kChaseBesideBall = 64;
 constexpr std::uint16_t kReceiveRun = 16;
-constexpr std::uint8_t kReelingState = 16;
 constexpr std::uint32_t kNearTargetSq = 1638400;  // 1280 squared
 constexpr std::uint32_t kFarFromOwnTargetSq = 262144;  // 512 squared
 constexpr std::int32_t kPredictionHorizon = 224;
@@ -54,7 +52,7 @@ float target_z() { return static_cast<float>(g_ball_play.kick_target_z); }
 // without a reserved job.
 void send_beside_ball(MatchPlayer* p, std::uint8_t receiver) {
   if (p->id == receiver || player_is_engaged(p) || player_job_reserved(p)) return;
-  enter_state(p, kChaseState, kChaseBesideBall);
+  enter_state(p, kActRunToBall, kChaseBesideBall);
 }
 
 // Kinds 1, 3 and 7: the nearest team-mate to the target may take it over;
@@ -75,17 +73,17 @@ void pass_into_run(MatchPlayer* k, std::uint8_t& r) {
   post_pass_event(k, r, 4, 2);
   const std::uint16_t to_target = angle_to_point(rp->x, rp->z, target_x(), target_z());
   if (gap(to_target, k->attack_angle) >= 48 && gap(to_target, k->bearings[player_slot(r)]) <= 16) {
-    enter_state(rp, kReceiveState, 0);
+    enter_state(rp, kActReceivePass, 0);
     reception_kind(rp) = 0;
   } else {
-    enter_state(rp, kReceiveState, kReceiveRun);
+    enter_state(rp, kActReceivePass, kReceiveRun);
   }
 }
 
 void pass_to_feet_of_run(MatchPlayer* k, std::uint8_t r) {
   if (MatchPlayer* rp = player_if_any(r); rp && receiver_can_take_pass(rp)) {
     update_controlled_players(rp, 1);
-    enter_state(rp, kReceiveState, kReceiveRun);
+    enter_state(rp, kActReceivePass, kReceiveRun);
   }
   set_pressing_pair_to_point(k->side & 1, target_x(), target_z());
   if (MatchPlayer* lp = player_if_any(pressing_partner(k)); lp && lp != k) send_beside_ball(lp, r);
@@ -99,7 +97,7 @@ void race_for_ball(MatchPlayer* k, std::uint8_t r) {
     k->receiver = r;
     flag_markers_of(r);
     g_active_player_pair[side].active = r;
-    enter_state(rp, kChaseState, 0);
+    enter_state(rp, kActRunToBall, 0);
   }
   set_pressing_pair_to_point(other, target_x(), 0.0f);
   const std::uint8_t* pair = g_team_positions.pressing_pair[other];
@@ -109,7 +107,7 @@ void race_for_ball(MatchPlayer* k, std::uint8_t r) {
     flag_markers_of(pp->id);
     post_pass_event(k, pp->id, 1, 2);
     g_active_player_pair[other].active = pp->id;
-    enter_state(pp, kChaseState, 0);
+    enter_state(pp, kActRunToBall, 0);
   }
   g_active_player_pair[other].second = pair[1];
 }
@@ -124,7 +122,7 @@ void loose_ball_after_kick(MatchPlayer* k) {
   const std::uint8_t v = pressing_partner(k);
   if (MatchPlayer* vp = player_if_any(v); vp && vp != k && !player_is_busy(vp)) {
     g_active_player_pair[k->side & 1].second = v;
-    enter_state(vp, kChaseState, 0);
+    enter_state(vp, kActRunToBall, 0);
   }
 }
 
@@ -144,7 +142,7 @@ void pass_to_receiver(MatchPlayer* k, std::uint8_t r) {
     return;
   }
   update_controlled_players(vp, 1);
-  enter_state(vp, kReceiveState, 0);
+  enter_state(vp, kActReceivePass, 0);
   if (kind == 2 || kind == 9) {
     reception_kind(vp) = kind == 2 ? 2 : 3;
     vp->receiver = k->id;
@@ -167,7 +165,7 @@ void send_players_in_line(MatchPlayer* k) {
   const auto ahead = static_cast<float>(st(16));
   for (std::uint8_t id : pair) {
     MatchPlayer* z = player_if_any(id);
-    if (!z || z == k || z->role == kKeeperRole || z->action_state == kChaseState || player_is_engaged(z)) continue;
+    if (!z || z == k || z->role == kKeeperRole || z->action_state == kActRunToBall || player_is_engaged(z)) continue;
     if (player_job_reserved(z)) {
       const std::uint16_t to_him = k->bearings[player_slot(id)];
       const std::uint16_t to_later = angle_to_point(k->x, k->z, z->x + z->vx * ahead, z->z + z->vz * ahead);
@@ -177,7 +175,7 @@ void send_players_in_line(MatchPlayer* k) {
                               squared_distance(z->x, z->z, z->target_x, z->target_z) > kFarFromOwnTargetSq;
       if (runs_clear) continue;
     }
-    enter_state(z, kChaseState, kChaseBesideBall);
+    enter_state(z, kActRunToBall, kChaseBesideBall);
     ball_contact_mode(z) = 0;
   }
 }
@@ -211,7 +209,7 @@ void set_prediction_cursor_to_target() {
 }
 
 bool receiver_can_take_pass(MatchPlayer* p) {
-  if (p->action_state == kReelingState) {
+  if (p->action_state == kActContactReaction) {
     update_controlled_players(p, 1);
     return false;
   }

@@ -25,6 +25,7 @@
 #include "match/actions/shared/stopping.h"
 #include "match/actions/kick/volley_states.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/pitch.h"
 #include "match/motion/locomotion.h"
@@ -35,7 +36,6 @@ using namespace air_shot_local;
 
 namespace {
 
-constexpr std::uint16_t kAirShotState = 34;
 constexpr float kRisingFast = -3008.0f;
 // The ball must be at least this high now (heights negative upward).
 constexpr float kLowestBall = -256.0f;
@@ -157,7 +157,7 @@ bool try_start_air_shot(MatchPlayer* p) {
       meeting_fields::play_angle(p) = aim;
       p->vy = static_cast<float>(U);
       dampen_jump_by_opponents(p);
-      enter_state(p, kAirShotState, 0);
+      enter_state(p, kActAirShot, 0);
       return true;
     }
   }

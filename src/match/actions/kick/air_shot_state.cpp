@@ -38,6 +38,7 @@
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/return_states.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -57,14 +58,11 @@ using meeting_fields::toward;
 
 namespace {
 
-constexpr std::uint8_t kAirShotState = 34;
 constexpr std::uint16_t kRecoveryTurn = 128;
 constexpr std::uint8_t kNoKickState = 255;
 constexpr std::uint16_t kNoReturnState = 255;
 constexpr std::uint8_t kShotFlight = 4;
 constexpr std::uint8_t kShotEvent = 4;
-constexpr std::uint16_t kBallStateShot = 4;
-constexpr std::uint16_t kBallStateClearance = 8;
 constexpr std::int32_t kJumpCap = 512;
 // Within this the kick fires before the contact frame when the foot will
 // not come nearer.
@@ -73,8 +71,6 @@ constexpr int kSteerFromFrame = 12;
 constexpr std::uint32_t kCloseOpponentSq = 256u * 256u;
 constexpr std::uint32_t kLandingOpponentSq = 288u * 288u;
 constexpr std::uint32_t kKeeperCloseSq = 512u * 512u;
-constexpr std::uint8_t kStumbleState = 16;
-constexpr std::uint8_t kStaggerState = 20;
 
 void set_mirror(MatchPlayer* p, int m) {
   if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror = m ? 1 : 0;
@@ -91,7 +87,7 @@ void contact_point_now(MatchPlayer* p) {
 }
 
 void refresh_active_pair(MatchPlayer* p) {
-  if (last_toucher(p) && g_ball.state == kBallStateShot) return;
+  if (last_toucher(p) && g_ball.state == kBallShot) return;
   if (is_active_or_controlled(p)) update_active_pair(p);
 }
 
@@ -247,10 +243,10 @@ void land(MatchPlayer* p) {
   if (MotionPlayer* mp = motion_player_of(*p))
     mp->rate = g_motion_table.base_rate * static_cast<float>(100 + match_random_spread(20)) / 100.0f;
   if (air_kick_landing_reaction(p)) {
-    if (p->action_state == kAirShotState && p->sub_state == 3) start_kick_recovery_turn(p);
+    if (p->action_state == kActAirShot && p->sub_state == 3) start_kick_recovery_turn(p);
     return;
   }
-  if (p->action_state != kAirShotState) return;
+  if (p->action_state != kActAirShot) return;
   const std::uint16_t m = motion_of(p);
   if (is(m, {119, 120, 121, 122, 123, 124, 130, 142, 144, 149, 150, 151, 152, 570})) {
     player_motion_update(p);
@@ -291,7 +287,7 @@ void recovery_turn(MatchPlayer* p) {
 
 // ---- The landing reaction ----------------------------------------------------------
 bool low_angle_landing(MatchPlayer* p, std::uint16_t m, bool q) {
-  const bool s = (g_ball.state == kBallStateClearance && g_active_player_pair[p->side & 1].active != p->id) ||
+  const bool s = (g_ball.state == kBallCleared && g_active_player_pair[p->side & 1].active != p->id) ||
                  (p->speed < 3072 && (!q || match_random_below(3) > 0));
   if (s) {
     if (match_random_below(3) == 0) return start_contact_reaction_kind(p, mirror_of(p), 1), true;
@@ -314,8 +310,8 @@ bool low_angle_landing(MatchPlayer* p, std::uint16_t m, bool q) {
       return false;
     }
     p->move_speed = p->speed;
-    if (q && match_random_below(3) == 0 && p->x * side_sign_of(p) >= kBoxLineX) enter_state(p, kStaggerState, 16);
-    else enter_state(p, kStumbleState, 0);
+    if (q && match_random_below(3) == 0 && p->x * side_sign_of(p) >= kBoxLineX) enter_state(p, kActContactFall, 16);
+    else enter_state(p, kActContactReaction, 0);
     return true;
   }
   start_contact_reaction_kind(p, mirror_of(p), 0);
@@ -349,7 +345,7 @@ bool high_angle_landing(MatchPlayer* p, std::uint16_t m, std::uint32_t c, bool q
 }  // namespace
 
 std::uint8_t choose_first_touch_kick(MatchPlayer* p) {
-  return try_start_air_shot(p) ? kAirShotState : kNoKickState;
+  return try_start_air_shot(p) ? kActAirShot : kNoKickState;
 }
 
 bool start_kick_recovery_turn(MatchPlayer* p) {
@@ -368,7 +364,7 @@ bool start_kick_recovery_turn(MatchPlayer* p) {
     b = toward(angle_to_point(p->x, p->z, pred_x(ahead), pred_z(ahead)), p->facing, 8192);
   }
   remember_return_state(p);
-  enter_state(p, kAirShotState, kRecoveryTurn);
+  enter_state(p, kActAirShot, kRecoveryTurn);
   const std::uint32_t c = gap(b, p->move_angle);
   if (c < 96) {
     const int mirror = clockwise_of(p->move_angle, p->facing) ? 1 : 0;
@@ -407,7 +403,7 @@ void clamp_jump_speed_to_rate(MatchPlayer* p) {
 }
 
 bool chase_after_kick(MatchPlayer* p) {
-  if (g_ball.state == kBallStateShot || g_ball.state == kBallStateClearance) return false;
+  if (g_ball.state == kBallShot || g_ball.state == kBallCleared) return false;
   return start_ball_chase_when_free(p);
 }
 

@@ -22,6 +22,7 @@
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/stopping.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/controlled_players.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_zones.h"
@@ -106,7 +107,7 @@ int choose_first_time_play(MatchPlayer* p) {
 }
 
 int try_slide_challenge(MatchPlayer* p, MatchPlayer* o) {
-  if (!someone_in_possession() || p->action_state == 68) return 0;
+  if (!someone_in_possession() || p->action_state == kActFirstTimeRunningPlay) return 0;
   if (p->speed < pace_limit(p, 4864) || o->speed < 1664 || o->speed > p->speed) return 0;
   const std::uint16_t of = player_play_facing(o);
   const std::uint16_t o_to_p = o->bearings[player_slot(p->id)];
@@ -199,7 +200,7 @@ int try_side_volley(MatchPlayer* p, FirstTimePlan* plan) {
   if (plan->plan_gap > 48 || (owner != 0 && owner != p->id)) return 0;
   if (team_out_of_possession(p) && ball_free_frames() <= static_cast<float>(st(16))) return 0;
   const float s = side_sign_of(p);
-  if (g_ball.state == 1 && dist_sq_int(p->x, p->z, kOwnLineSignedX * s, 0.0f) > 4096u * 4096u) return 0;
+  if (g_ball.state == kBallSetPieceKick && dist_sq_int(p->x, p->z, kOwnLineSignedX * s, 0.0f) > 4096u * 4096u) return 0;
   if (ball_point_contested(p, plan->plan_frames, 0x9000)) return 0;
   std::uint16_t T = plan->plan_ball_x * s > kFarMouthX && std::fabs(plan->plan_ball_z) <= kFarMouthHalfWidth
                         ? p->attack_angle
@@ -288,7 +289,7 @@ void adjust_plan_for_holder(MatchPlayer* p, FirstTimePlan* plan) {
 int try_ball_point_volley(MatchPlayer* p, FirstTimePlan* plan) {
   int start = 0;
   int n = plan->plan_frames;
-  if (p->action_state == 55) {
+  if (p->action_state == kActFirstTimePlayLate) {
     const int other = (p->side & 1) ^ 1;
     set_pressing_pair_to_point(other, pred_x(st(4)), pred_z(st(4)));
     if (MatchPlayer* h = player_if_any(g_active_player_pair[other].active)) {
@@ -361,7 +362,7 @@ int try_reaching_touch(FirstTimePlan* plan, MatchPlayer* p) {
     if (player_intercept_frame(o) <= st(6) && o->speed >= pace_limit(p, 6400) &&
         gap(o->ball_angle, o->move_angle) <= 16) {
       move_point(&plan->plan_ball_x, &plan->plan_ball_z, g_ball.m.direction, 256);
-    } else if (o->action_state == 4 && (motion_class_of(o) == 3 || motion_class_of(o) == 4) &&
+    } else if (o->action_state == kActGaugeKick && (motion_class_of(o) == 3 || motion_class_of(o) == 4) &&
                motion_frame_of(o) <= static_cast<float>(key_frame_of(motion_of(o)))) {
       const float gx = kGoalLineX * side_sign_of(o);
       move_point(&plan->plan_ball_x, &plan->plan_ball_z,
@@ -420,7 +421,7 @@ void start_reaching_touch(FirstTimePlan* plan, MatchPlayer* p) {
 }
 
 int try_turning_touch(MatchPlayer* p, FirstTimePlan* plan) {
-  if (p->action_state == 68 || p->speed < pace_limit(p, 6144)) return 0;
+  if (p->action_state == kActFirstTimeRunningPlay || p->speed < pace_limit(p, 6144)) return 0;
   std::uint16_t m = 729;
   if (gap(p->facing, plan->plan_direction) > 16) {
     m = 730;

@@ -31,6 +31,7 @@
 #include "match/actions/shared/player_services.h"
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/match_frame.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
@@ -70,7 +71,7 @@ bool ball_busy_flag() {
 }
 
 bool go(MatchPlayer* p) {
-  enter_state(p, 13, 0);
+  enter_state(p, kActFirstTimePlay, 0);
   return true;
 }
 float signed_x(const MatchPlayer* p, float x) { return x * side_sign_of(p); }
@@ -115,7 +116,7 @@ bool cut_out(MatchPlayer* p, const MatchPlayer* o, int level, int k) {
 
 // The run against the holder H (step 5).
 bool holder_run(MatchPlayer* p, MatchPlayer* h, int level, int k, std::int32_t r) {
-  if (p->action_state != 65 && g_match_frame.frame_counter % static_cast<std::uint32_t>(std::max(st(5), 1)) != 0)
+  if (p->action_state != kActFirstTimeTakeOver && g_match_frame.frame_counter % static_cast<std::uint32_t>(std::max(st(5), 1)) != 0)
     return false;
   if (pred_y(k) < -160.0f) return false;
   const bool keen = match_random_chance(pct(p, 84, 23, 20) - 40);
@@ -209,7 +210,7 @@ bool loose_ball_run(MatchPlayer* p, int n, int k, std::int32_t r) {
 }  // namespace
 
 bool choose_intercept_run(MatchPlayer* p) {
-  if (p->action_state != 65 && p->control_kind == 0) return false;
+  if (p->action_state != kActFirstTimeTakeOver && p->control_kind == 0) return false;
   if (p->speed < pace_limit(p, 4352) || gap(p->facing, p->move_angle) > 24) return false;
   const int level = match_level();
   const MatchPlayer* o = opposing_active_first(p);
@@ -217,13 +218,13 @@ bool choose_intercept_run(MatchPlayer* p) {
   if (cut_out(p, o, level, k)) return go(p);
   const std::int32_t r = interception_ability(p);
   const int n = look_ahead_for_level(level);
-  if (level <= 1 && p->action_state != 65) return false;
+  if (level <= 1 && p->action_state != kActFirstTimeTakeOver) return false;
   MatchPlayer* h = ball_owner_figure();
   if (h) {
     if (ball_free_frames() <= static_cast<float>(fr(pct(p, 84, 23, 20) / 10 + n - 5)) &&
         gap(p->facing, g_ball.m.direction) >= 48)
       return false;
-    if (g_ball.state != 5) return holder_run(p, h, level, k, r);
+    if (g_ball.state != kBallTouched) return holder_run(p, h, level, k, r);
   }
   return loose_ball_run(p, n, k, r);
 }
@@ -306,7 +307,7 @@ int try_running_volley_entry(MatchPlayer* p, int plan_meeting, int goal_chance) 
   // The running play starts.
   clear_player_ball_view(p);
   run_frames(p) = static_cast<std::uint8_t>(f);
-  enter_state(p, 68, 0);
+  enter_state(p, kActFirstTimeRunningPlay, 0);
   p->action_param_e = 0;
   p->contact_kind = 0;
   const int other = (p->side & 1) ^ 1;

@@ -46,6 +46,7 @@
 #include "match/actions/shared/reach_and_contact.h"
 #include "match/actions/receive/receiver_local.h"
 #include "match/actions/off_ball/walking.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/pitch.h"
 #include "match/motion/head_look.h"
@@ -96,14 +97,14 @@ int key_low_frame(const MatchPlayer* p) {
 }
 int break_frame(const MatchPlayer* p) { return 2 * record_break_frame_half(motion_record(motion_of(p))); }
 
-void both_buttons_give_up(MatchPlayer* p) { enter_state(p, 1, 0); }
+void both_buttons_give_up(MatchPlayer* p) { enter_state(p, kActRunWithBall, 0); }
 
 // The change from the first-time pass to the kick of state 9.
 void change_to_state_9(MatchPlayer* p) {
   kick_request(p) = 0;
   kept_speed(p) = std::min(p->speed, p->top_speed);
   meeting_frames(p) = 0;
-  enter_state(p, 9, 2);
+  enter_state(p, kActFirstTimeStrike, 2);
 }
 
 // The common start of the running sub-states of state 8; false when the
@@ -113,7 +114,7 @@ bool pass_run_start(MatchPlayer* p) {
   if (p->control_kind == 0 && meeting_fields::pad_held()) kick_pad_direction(p) = pad_direction(p);
   if (chase_ball_step(p, 1)) return false;
   if (ball_chase_ends(p)) {
-    enter_state(p, 24, 0);
+    enter_state(p, kActEaseOff, 0);
     return false;
   }
   return true;
@@ -133,7 +134,7 @@ void pass_run(MatchPlayer* p) {
     const std::uint16_t pad = pad_direction(p);
     if (gap(p->facing, pad) <= 13) move_side(p) = static_cast<std::uint8_t>(action_local::preferred_foot(p));
     else move_side(p) = static_cast<std::uint16_t>(p->facing - pad) <= 32768 ? 1 : 0;
-    enter_state(p, 64, 0);
+    enter_state(p, kActSkillMove, 0);
     return;
   }
   if (is_ball_controller(p)) {
@@ -143,7 +144,7 @@ void pass_run(MatchPlayer* p) {
   if (p->kick_kind != 4) p->kick_direction = turn_to(pad_direction(p), p->facing, kKickTurnLimit);
   const std::uint32_t g = gap(p->facing, body_direction(p));
   if (std::fabs(pred_z(32)) > kTouchLineZ && g >= 32 && g <= 96) {
-    if (forward(p) <= kKickTurnForwardLimit) enter_state(p, 10, 19);
+    if (forward(p) <= kKickTurnForwardLimit) enter_state(p, kActFirstTimeKick, 19);
     else change_to_state_9(p);
     return;
   }
@@ -247,7 +248,7 @@ void warn_team_mates_off_the_line(MatchPlayer* p) {
       line_warned(p) = 1;
     } else if (match_random_below(3) == 0) {
       line_warned(p) = 1;
-      enter_state(q, 27, 64);
+      enter_state(q, kActRunToBall, 64);
     }
   }
 }
@@ -262,13 +263,13 @@ void kick_run(MatchPlayer* p) {
   const std::uint8_t cf = g_ball.target_frame;
   if (chase_ball_step(p, 1)) return;
   if (is_ball_controller(p)) kick_ball_ahead(p);
-  if (p->action_state == 1) return;
+  if (p->action_state == kActRunWithBall) return;
   if ((p->command_bits & kDoubleButton) == kDoubleButton) {
     both_buttons_give_up(p);
     return;
   }
   if (std::fabs(pred_x(0)) > kRunOutX || std::fabs(pred_z(0)) > kRunOutZ || forward(p) < -kRunOutX) {
-    enter_state(p, 24, 0);
+    enter_state(p, kActEaseOff, 0);
     return;
   }
   const bool goes_on = (meeting_frames(p) < st(32) && g_ball_play.ball_owner == 0) ||
@@ -314,7 +315,7 @@ bool fast_touch_failed(MatchPlayer* p, std::uint16_t motion, int blend) {
   start_motion(p, motion, 0);
   if (blend) reblend(p, blend);
   meeting_fields::power_gauge(p) = 0;
-  enter_state(p, 9, 10);
+  enter_state(p, kActFirstTimeStrike, 10);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/receive/meeting_fields.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/sim_rate.h"
@@ -73,7 +74,7 @@ inline std::uint8_t& run_frames(MatchPlayer* p) { return p->state_bytes[5]; }
 // The state-27 entry request: 255 none.
 inline void run_for_ball(MatchPlayer* p) {
   p->work_byte_d = 255;
-  enter_state(p, 27, 0);
+  enter_state(p, kActRunToBall, 0);
 }
 
 }  // namespace first_time_local

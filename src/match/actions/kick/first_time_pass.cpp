@@ -34,6 +34,7 @@
 #include "match/actions/receive/receiver_moves.h"
 #include "match/actions/shared/stopping.h"
 #include "match/ai/tactics/team_relations.h"
+#include "match/core/action_codes.h"
 #include "match/core/match_scores.h"
 #include "match/core/pitch.h"
 #include "match/motion/match_pad_records.h"
@@ -46,7 +47,6 @@ namespace {
 
 constexpr std::uint8_t kCrossKind = 5;
 constexpr std::uint8_t kRepeatKind = 8;
-constexpr std::uint16_t kWaitBallState = 15;
 constexpr std::uint32_t kLoftedButton = 0x400;
 // The receiver's run into space is not offered to a player in this state.
 constexpr std::uint8_t kNoRunState = 70;
@@ -98,7 +98,7 @@ std::uint16_t signed_turn(int side, std::uint16_t base, std::int32_t rate) {
 
 void picker_start(MatchPlayer* p, std::uint16_t sub) {
   command_hold_timer(p) = static_cast<std::uint8_t>(st(16));
-  enter_state(p, kPassKickState, sub);
+  enter_state(p, kActKickRun, sub);
 }
 
 void strike_start(const Aim& a, std::uint16_t m, int n, int mirror, std::uint16_t t, int k, std::uint16_t sub) {
@@ -106,7 +106,7 @@ void strike_start(const Aim& a, std::uint16_t m, int n, int mirror, std::uint16_
   start_motion(p, m, n);
   MotionPlayer* mp = motion_player_of(*p);
   if (mp) mp->rate = frames_to_key_frame(p, k);
-  enter_state(p, kPassKickState, sub);
+  enter_state(p, kActKickRun, sub);
   p->turn_step = static_cast<std::uint16_t>(turn_steps_to_angle(p, t, k));
   aim_motion_at_ball_point(p, t, 0, k, 0);
   reblend(p, 4);
@@ -128,7 +128,7 @@ void run_up_start(const Aim& a, std::uint16_t m, int n, int mirror, std::uint16_
   MotionPlayer* mp = motion_player_of(*p);
   if (mp) mp->mirror = static_cast<std::uint8_t>(mirror);
   command_hold_timer(p) = static_cast<std::uint8_t>(st(16));
-  enter_state(p, kPassKickState, run_up_sub_state(m));
+  enter_state(p, kActKickRun, run_up_sub_state(m));
   if (mp) mp->rate = frames_to_key_frame(p, k);
   resume_player_run(p);
   if (mp) mp->blend_frames = 0;
@@ -142,7 +142,7 @@ void turn_start(const Aim& a, std::uint16_t m, int n, std::uint16_t t, int k, st
   MatchPlayer* p = a.p;
   start_motion(p, m, n);
   command_hold_timer(p) = static_cast<std::uint8_t>(st(16));
-  enter_state(p, kPassKickState, sub);
+  enter_state(p, kActKickRun, sub);
   p->facing = a.c;
   MotionPlayer* mp = motion_player_of(*p);
   if (mp) mp->mirror = static_cast<std::uint8_t>(a.side);
@@ -176,7 +176,7 @@ bool choose_direction(MatchPlayer* p, std::uint16_t& d, std::int32_t& L) {
     d = angle_to_point(ox, oz, tx, tz);
     L = tdist(pred_x(0), pred_z(0), tx, tz);
     if (p->control_kind == 0 && (move_kind(p) == 5 || move_kind(p) == 6)) {
-      if (p->action_state == kPassKickState) move_kind(p) = 0;
+      if (p->action_state == kActKickRun) move_kind(p) = 0;
       else move_kind(p) = (p->command_bits & kLoftedButton) ? 3 : 1;
     }
     return true;
@@ -209,7 +209,7 @@ bool choose_direction(MatchPlayer* p, std::uint16_t& d, std::int32_t& L) {
     target_z(p) = static_cast<std::int32_t>(tz);
     return true;
   }
-  if (g_ball.state == kWaitBallState) {
+  if (g_ball.state == kBallPokedAway) {
     if (p->wait_timer > st(8)) p->wait_timer = static_cast<std::uint8_t>(st(8));
     return false;
   }
@@ -231,7 +231,7 @@ void send_receiver_on_run(MatchPlayer* p) {
   g_pass_aim_point.aim_point_x = target_x(p);
   g_pass_aim_point.aim_point_z = target_z(p);
   rc->receiver = p->id;
-  enter_state(rc, kPassKickState, kPassSubReceiverRun);
+  enter_state(rc, kActKickRun, kPassSubReceiverRun);
   rc->wait_timer = static_cast<std::uint8_t>(fr(80));
 }
 

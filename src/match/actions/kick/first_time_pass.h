@@ -4,11 +4,12 @@
 
 #include <cstdint>
 
+#include "match/core/action_codes.h"
+
 struct MatchPlayer;
 
-// The kick state the pass enters, and the sub-states that tell it which
-// family of kick it plays.
-inline constexpr std::uint8_t kPassKickState = 5;
+// The sub-states that tell the kick state the pass enters (kActKickRun)
+// which family of kick it plays.
 inline constexpr std::uint16_t kPassSubRunUp = 16;         // run-up kicks (17, 19, 33, 56, 89 by motion)
 inline constexpr std::uint16_t kPassSubShortLofted = 64;   // the short lofted search
 inline constexpr std::uint16_t kPassSubLongGround = 65;    // the long ground search

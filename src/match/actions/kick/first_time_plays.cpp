@@ -22,6 +22,7 @@
 #include "match/actions/shared/turn_motions.h"
 #include "match/actions/off_ball/walking.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/controlled_players.h"
 #include "match/core/fouls.h"
 #include "match/core/goal_frame.h"
@@ -112,7 +113,7 @@ void flick_kick(MatchPlayer* p) {
   kick_ball(p, a16(p->facing + offset), power, loft);
   post_play_touch(p, 1);
   offside_watch_pass(p);
-  set_ball_state(10);
+  set_ball_state(kBallShotOnRun);
   g_ball.m.spin = -0xC00 - match_random_below(0x400);
   g_ball.contact_lock = static_cast<std::uint8_t>(st(8));
   g_loose_ball.frames_since_touch = static_cast<float>(-st(4));
@@ -131,7 +132,7 @@ void side_volley_kick(MatchPlayer* p) {
     const std::int32_t loft = 24 + match_random_spread(8);
     kick_ball(p, d, power, loft);
     post_play_touch(p, 1);
-    set_ball_state(10);
+    set_ball_state(kBallShotOnRun);
     offside_watch_pass_call(p);
   } else {
     const std::uint16_t d = toward(kick_direction_to_goal(p, 0, 1), a16(p->facing + side_turn), 0x1000);
@@ -139,7 +140,7 @@ void side_volley_kick(MatchPlayer* p) {
     const std::int32_t loft = 16 + match_random_below((99 - pct(p, 100, 0, 30)) / 8 + 16);
     kick_ball(p, d, power, loft);
     post_shot_event(p, kShotKind);
-    set_ball_state(4);
+    set_ball_state(kBallShot);
     offside_receive_or_pass(p);
   }
   put_ball_at_path_start();
@@ -151,7 +152,7 @@ void side_volley_kick(MatchPlayer* p) {
 
 // Sub-state 0: the choice of the play. True when the frame ends at once.
 bool choose_play(MatchPlayer* p) {
-  if (p->action_state == 13) {
+  if (p->action_state == kActFirstTimePlay) {
     p->action_param_e = 1;
     p->state_bytes[2] = 0;  // power gauge
   } else {
@@ -159,7 +160,7 @@ bool choose_play(MatchPlayer* p) {
   }
   const std::uint8_t owner = g_ball_play.ball_owner;
   if (owner != 0 && own_side_touched_last(p) && !ball_heading_for_own_goal(p)) {
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
     return true;
   }
   p->contact_kind = 0;
@@ -190,7 +191,7 @@ bool choose_play(MatchPlayer* p) {
         match_random_chance(static_cast<std::int32_t>(h->sharpness) - p->form_value - 10) &&
         gap(p->move_angle, to_h) < 33 && gap(to_h, h->facing) > 80) {
       h->wanted_angle = to_h;
-      enter_state(h, 18, 0);
+      enter_state(h, kActKnockOnRun, 0);
     }
   }
   return false;
@@ -213,10 +214,10 @@ bool sub_flick(MatchPlayer* p) {
     turn_on_spot_toward_ball(p);
     p->speed /= 2;
     reblend(p, 16);
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
   } else if (motion_done(p)) {
     start_motion(p, 0, 0);
-    enter_state(p, 0, 0);
+    enter_state(p, kActStand, 0);
   }
   return false;
 }
@@ -242,7 +243,7 @@ bool sub_side_volley(MatchPlayer* p) {
   if (motion_done(p)) {
     next_motion(p, 0);
     p->speed = 0;
-    enter_state(p, 0, 0);
+    enter_state(p, kActStand, 0);
   }
   return false;
 }
@@ -251,7 +252,7 @@ bool sub_wait(MatchPlayer* p) {
   if (wait_count(p) != 0) --wait_count(p);
   reduce_player_speed(p, 1024);
   refresh_ball_target(0, p);
-  if (wait_count(p) == 0) enter_state(p, 0, 0);
+  if (wait_count(p) == 0) enter_state(p, kActStand, 0);
   return false;
 }
 
@@ -267,7 +268,7 @@ bool sub_high_turned_touch(MatchPlayer* p) {
   if (motion_done(p)) {
     p->contact_kind = 3;
     next_motion(p, 6);
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
   }
   return false;
 }
@@ -283,7 +284,7 @@ bool sub_ball_point_volley(MatchPlayer* p) {
   if (start_ball_chase_when_free(p)) return false;
   if (motion_done(p)) {
     next_motion(p, 0);
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
   }
   return false;
 }
@@ -306,7 +307,7 @@ bool sub_reaching_touch(MatchPlayer* p) {
   if (break_off_to_chase(p, break_frame(p))) return false;
   if (motion_done(p)) {
     next_motion(p, 4);
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
   }
   return false;
 }
@@ -330,7 +331,7 @@ bool sub_turning_touch(MatchPlayer* p) {
   if (break_off_to_chase(p, break_frame(p))) return false;
   if (motion_done(p)) {
     next_motion(p, 10);
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
   }
   return false;
 }
@@ -345,7 +346,7 @@ bool sub_after_turn(MatchPlayer* p) {
   if (motion_done(p)) {
     start_motion(p, 0, 0);
     p->speed = 0;
-    enter_state(p, 0, 0);
+    enter_state(p, kActStand, 0);
   }
   return false;
 }
@@ -363,7 +364,7 @@ bool sub_follow_turn(MatchPlayer* p) {
       next_motion(p, 4);
     }
     p->wait_timer = static_cast<std::uint8_t>(st(9));
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
   }
   return false;
 }
@@ -377,7 +378,7 @@ bool sub_poke(MatchPlayer* p) {
   if (past(p, k) || p->action_param_b == 0) refresh_ball_target(0, p);
   if (motion_done(p)) {
     next_motion(p, 10);
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
   } else {
     start_ball_chase_when_free(p);
   }
@@ -404,14 +405,14 @@ bool sub_slide(MatchPlayer* p) {
       reblend(p, 10);
       if (MotionPlayer* mp = motion_player_of(*p)) mp->rate *= 1.2f;
       p->facing = f;
-      enter_state(p, 17, 35);
+      enter_state(p, kActDown, 35);
       return false;
     }
   }
   if (motion_done(p)) {
     next_motion(p, 6);
     p->move_angle = p->facing;
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
   }
   return false;
 }
@@ -427,7 +428,7 @@ bool sub_run_to_target(MatchPlayer* p) {
     start_motion(p, 0, 0);
     p->speed = 0;
     reblend(p, 6);
-    enter_state(p, 0, 0);
+    enter_state(p, kActStand, 0);
   }
   return false;
 }
@@ -463,7 +464,7 @@ void strike_or_control(MatchPlayer* p, int kind, const Point& c) {
     if (kind == 2) offside_watch_receive(p);
     take_ball_possession(p);
     g_ball_play.ball_controller = p->id;
-    set_ball_state(10);
+    set_ball_state(kBallShotOnRun);
     g_ball.retouch_lock = static_cast<std::uint8_t>(st(6));
     update_controlled_players(p, 1);
     g_ball_play.camera_ball_cue = 0;
@@ -484,7 +485,7 @@ void strike_or_control(MatchPlayer* p, int kind, const Point& c) {
     if (c.y > g_ball.m.y) loft = static_cast<std::int32_t>(c.y - g_ball.m.y);
     kick_ball(p, aim, power - static_cast<std::int32_t>(vs) - 188 * loft, loft);
     post_shot_event(p, kShotKind);
-    set_ball_state(4);
+    set_ball_state(kBallShot);
     offside_receive_or_pass(p);
   } else {
     if (owner != 0 && team_out_of_possession(p)) p->receiver = owner;
@@ -498,7 +499,7 @@ void strike_or_control(MatchPlayer* p, int kind, const Point& c) {
     parry_ball(p, aim, loft, speed, 13);
     set_ball_contact_part(p);
     offside_watch_pass_call(p);
-    set_ball_state(10);
+    set_ball_state(kBallShotOnRun);
     g_ball.m.spin = -(g_ball.m.speed / 6);
     g_ball_play.out_of_possession[p->team & 1] = 1;
   }
@@ -515,9 +516,9 @@ void body_against_partner(MatchPlayer* p, int kind, bool contacted) {
   if (!q && kind != 1) q = nearest_opponent_figure(p);
   if (!q || player_is_busy(q)) return;
   if (kind == 1 || !ball_contact_body_part(p, q, 0)) {
-    if (contacted && !player_is_engaged(q) && q->action_state != 2 && q->action_state != 24) {
+    if (contacted && !player_is_engaged(q) && q->action_state != kActTouch && q->action_state != kActEaseOff) {
       q->contact_kind = 0;
-      enter_state(q, 24, 0);
+      enter_state(q, kActEaseOff, 0);
     }
     return;
   }
@@ -530,9 +531,9 @@ void body_against_partner(MatchPlayer* p, int kind, bool contacted) {
       return;
     }
   }
-  if (q->action_state != 16) {
+  if (q->action_state != kActContactReaction) {
     record_contact_partner(q, p);
-    enter_state(q, 16, 0);
+    enter_state(q, kActContactReaction, 0);
   }
   const std::uint32_t r = body_contact_with_foul_check(p, q, 0);
   if (r >> 16) resolve_contest(p, q, static_cast<std::int32_t>(r & 0xffff), static_cast<std::int32_t>(r >> 16));
@@ -587,12 +588,12 @@ void first_time_contact(MatchPlayer* p, int kind) {
     contacted = true;
   } else {
     const std::uint16_t d = gap(p->facing, p->ball_angle) <= 16 ? p->facing : rebound_direction(p);
-    const std::int32_t power = p->action_state == 68
+    const std::int32_t power = p->action_state == kActFirstTimeRunningPlay
                                    ? match_random_below(p->control_value / 8) + 0x2000 + p->speed
                                    : (128 - static_cast<std::int32_t>(gap(d, p->move_angle))) * p->speed / 128;
     if (ball_contact_check(p, 24, d, power, rebound_loft(p, d), 0, 0)) {
       if (p->x * side_sign_of(p) > 0.0f) offside_receive_or_pass(p);
-      set_ball_state(10);
+      set_ball_state(kBallShotOnRun);
       p->action_flags = 0;
       p->action_param_b = 0;
       g_ball_play.out_of_possession[p->team & 1] = 1;
@@ -621,7 +622,7 @@ int follow_ball_turn(MatchPlayer* p) {
   const int mirror = mirror_of(p);
   const std::uint16_t m = mirror == b ? 654 : 653;
   start_motion(p, m, 0);
-  enter_state(p, 13, m == 654 ? 19 : 18);
+  enter_state(p, kActFirstTimePlay, m == 654 ? 19 : 18);
   if (flip) flip_mirror(p);
   std::uint32_t turn = d;
   if (turn < 10923) turn = 10923;
@@ -651,7 +652,7 @@ bool teammate_in_state_13(const MatchPlayer* p) {
     const auto id = static_cast<std::uint8_t>(((p->side & 1) == 0 ? kKeeperIdSide0 : kKeeperIdSide1) + i);
     if (id == p->id) continue;
     const MatchPlayer& q = player_by_id(id);
-    if (q.action_state == 13) return true;
+    if (q.action_state == kActFirstTimePlay) return true;
   }
   return false;
 }
@@ -684,14 +685,14 @@ int start_block_reaction(MatchPlayer* kicker, MatchPlayer* o) {
   if (d > 0x40000u) return 0;
   if (motion_of(kicker) == 768) {
     if (match_random_below(3) != 0) return 0;
-  } else if (o->action_state < 5 || o->action_state > 11 || o->action_state == 7 || o->action_state == 10) {
+  } else if (o->action_state < kActKickRun || o->action_state > kActReceivePass || o->action_state == kActMoveToTarget || o->action_state == kActFirstTimeKick) {
     if (match_random_below(3) != 0) return 0;
     if (!match_random_chance(pct(o, 88, 0, 50)) && !match_random_chance(static_cast<std::int32_t>(ability(o, 92, 0))))
       return 0;
   }
   const bool straight = gap(o->move_angle, o->facing) <= 32;
-  if (!(kicker->action_state == 13 && motion_class_of(kicker) == 16 && straight)) {
-    enter_state(o, 18, 0);
+  if (!(kicker->action_state == kActFirstTimePlay && motion_class_of(kicker) == 16 && straight)) {
+    enter_state(o, kActKnockOnRun, 0);
     return 1;
   }
   o->facing = player_play_facing(o);
@@ -700,10 +701,10 @@ int start_block_reaction(MatchPlayer* kicker, MatchPlayer* o) {
   if (g < 32 || d < 0x10000u) {
     start_motion(o, 462, 0);
     o->turn_step = turn_step_for_motion(o, 45);
-    enter_state(o, 18, 4);
+    enter_state(o, kActKnockOnRun, 4);
   } else {
     start_motion(o, 270, 0);
-    enter_state(o, 18, 1);
+    enter_state(o, kActKnockOnRun, 1);
   }
   if (MotionPlayer* mp = motion_player_of(*o)) mp->mirror = static_cast<std::uint8_t>(side(to_kicker, o->facing));
   reblend(o, 4);
@@ -733,7 +734,7 @@ void first_time_play_update(MatchPlayer* p) {
     case 129: early = sub_run_to_target(p); break;
     default:
       // A sub-state no play sets: back to the ordinary run.
-      enter_state(p, 1, 0);
+      enter_state(p, kActRunWithBall, 0);
       break;
   }
   if (early) return;

@@ -37,6 +37,7 @@
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/pitch.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
@@ -89,10 +90,8 @@ constexpr std::int32_t kCrossDepth = 10649;
 constexpr float kDeepKickerX = kBoxLineX;
 constexpr std::uint16_t kNoCurlMotion = 775;
 constexpr std::uint16_t kLongKickMotion = 244;
-constexpr std::uint16_t kBallStateShot = 3;
 constexpr std::uint8_t kKickedFlight = 4;
 constexpr std::uint8_t kContactOver = 3;
-constexpr std::uint8_t kChaseState = 27;
 constexpr std::int32_t kHandOverHorizon = 224;
 
 std::int32_t trunc_i(float v) { return static_cast<std::int32_t>(v); }
@@ -269,7 +268,7 @@ MatchPlayer* chaser(std::uint8_t id) { return names_a_receiver(id) ? &player_by_
 
 void send_after_ball(MatchPlayer* q, std::int32_t mode) {
   if (player_is_engaged(q)) return;
-  enter_state(q, kChaseState, 0);
+  enter_state(q, kActRunToBall, 0);
   if (mode >= 0) run_to_ball_entry(q) = static_cast<std::uint8_t>(mode);
 }
 
@@ -376,7 +375,7 @@ void execute_first_time_kick(MatchPlayer* k) {
   const std::uint8_t receiver = names_a_receiver(k->receiver) ? k->receiver : 0;
   post_pass_event(k, receiver, code, 0);
   set_ball_contact_part(k);
-  set_ball_state(kBallStateShot);
+  set_ball_state(kBallPassedIntoBox);
   flag_markers_of(receiver);
   offside_watch_pass(k);
   // 10. The hand-over reads the kick kind of the kicker: a first-time kick

@@ -40,6 +40,7 @@
 #include "match/actions/receive/receiver_local.h"
 #include "match/actions/shared/stopping.h"
 #include "match/actions/off_ball/walking.h"
+#include "match/core/action_codes.h"
 #include "match/motion/head_look.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"
@@ -68,7 +69,6 @@ using meeting_fields::power_gauge;
 
 namespace {
 
-constexpr std::uint8_t kState = 9;
 constexpr std::uint32_t kKickButton = 0x2000;
 constexpr std::uint32_t kTrapButton = 0x4000;
 constexpr std::uint32_t kRunOnButtons = 0x0A00;
@@ -119,7 +119,7 @@ bool run_up_start(MatchPlayer* p) {
   ball_contact_mode(p) = kRunUpContact;
   count_press(p);
   if (ball_chase_ends(p)) {
-    enter_state(p, 24, 0);
+    enter_state(p, kActEaseOff, 0);
     return false;
   }
   if (is_ball_controller(p)) kick_ball_ahead(p);
@@ -128,7 +128,7 @@ bool run_up_start(MatchPlayer* p) {
 
 bool run_on_with_ball(MatchPlayer* p) {
   if ((p->command_bits & kRunOnButtons) != kRunOnButtons) return false;
-  enter_state(p, 1, 0);
+  enter_state(p, kActRunWithBall, 0);
   return true;
 }
 
@@ -140,7 +140,7 @@ void run_up(MatchPlayer* p) {
   if (player_start_trap_now(p)) return;
   if (frames_waited(p) < 255) ++frames_waited(p);
   if (ball_reachable_within(p, 16) || about_to_cross_goal_line(st(8))) {
-    if (p->action_state != kState) return;
+    if (p->action_state != kActFirstTimeStrike) return;
     p->sub_state = 2;
     if (g_ball_play.ball_owner == 0) start_first_time_kick(p);
   }
@@ -154,7 +154,7 @@ void wait_for_ball(MatchPlayer* p) {
     const std::uint16_t pad = pad_direction(p);
     if (gap(p->facing, pad) <= 13) trap_side(p) = static_cast<std::uint8_t>(action_local::preferred_foot(p));
     else trap_side(p) = static_cast<std::uint16_t>(p->facing - pad) <= 0x8000 ? 1 : 0;
-    enter_state(p, 64, 0);
+    enter_state(p, kActSkillMove, 0);
     return;
   }
   if (run_on_with_ball(p)) return;
@@ -222,7 +222,7 @@ void kick_motion(MatchPlayer* p) {
       if (motion_of(p) == kLateTouchMotion && frame_of(p) > k + st(2)) start_state_18_action(p, 0);
       // Whatever the follow-up did not take over goes back to play once the
       // motion is over.
-      if (p->action_state == kState) finish_motion_and_resume(p);
+      if (p->action_state == kActFirstTimeStrike) finish_motion_and_resume(p);
       break;
     case 12:
       if (count_press(p) && press_count(p) == 2) {
@@ -237,7 +237,7 @@ void kick_motion(MatchPlayer* p) {
       if (frame_of(p) <= 10 && player_start_trap(p, 10)) return;
       kick_at_contact(p, at_motion_frame(p, 10));
       if (frame_of(p) > 14) start_state_18_action(p, 0);
-      if (p->action_state == kState) finish_motion_and_resume(p);
+      if (p->action_state == kActFirstTimeStrike) finish_motion_and_resume(p);
       break;
     default: break;
   }
@@ -324,7 +324,7 @@ void player_state_9_update(MatchPlayer* p) {
     case 7: break;
     default: kick_motion(p); break;
   }
-  if (p->action_state == kState) receiver_local::show_kick_gauge(p, power_gauge(p));
+  if (p->action_state == kActFirstTimeStrike) receiver_local::show_kick_gauge(p, power_gauge(p));
   receiver_local::dribble_touch_default(p);
   keep_player_off_goal_frame(p);
 }
@@ -344,7 +344,7 @@ int start_first_time_kick(MatchPlayer* p) {
   turn_angle(p) = static_cast<std::int32_t>(d);
   const int sub = choose_meeting_motion(p, v, c, d, D);
   if (sub == 0) return 0;
-  enter_state(p, kState, static_cast<std::uint16_t>(sub));
+  enter_state(p, kActFirstTimeStrike, static_cast<std::uint16_t>(sub));
   return 1;
 }
 

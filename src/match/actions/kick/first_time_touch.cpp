@@ -43,6 +43,7 @@
 #include "match/actions/off_ball/walking.h"
 #include "match/actions/off_ball/track_defender.h"
 #include "match/ai/tactics/positioning_jobs.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
@@ -69,7 +70,6 @@ constexpr float kCentreTargetX = 10649.0f;
 constexpr std::uint32_t kMeetAnywhereSq = 181306224;  // 13465 squared less one
 constexpr std::uint16_t kApproachMeeting = 8;
 constexpr std::uint8_t kShotFlight = 4;
-constexpr std::uint16_t kBallStatePass = 2;
 
 std::int32_t& touch_speed(MatchPlayer* p) { return p->action_param_a; }
 std::int32_t& touch_aim(MatchPlayer* p) { return p->action_param_b; }
@@ -87,7 +87,7 @@ void set_mirror(MatchPlayer* p, int s) {
 float forward_x(const MatchPlayer* p, float x) { return x * side_sign_of(p); }
 void give_up_to_run(MatchPlayer* p) {
   clear_player_ball_view(p);
-  enter_state(p, 27, 98);
+  enter_state(p, kActRunToBall, 98);
 }
 
 // The touch into the aim direction (sub-state 2, step 4 on).
@@ -135,7 +135,7 @@ void touch_into_aim(MatchPlayer* p) {
   launch_ball(p, e, Q, J + g, 0);
   post_rule_event_2(p, 2);
   set_ball_contact_part(p);
-  set_ball_state(kBallStatePass);
+  set_ball_state(kBallPassed);
   flag_markers_of(p->receiver);
   g_ball.m.flight_state = kShotFlight;
   match_output().match_sound_cue(kMatchCueKick);
@@ -158,7 +158,7 @@ void waiting_step(MatchPlayer* p) {
   if (start_diving_header(p)) return;
   if (pred_y(16) < static_cast<float>(scale_by_ability(p, -432)) && g_ball.m.vertical_speed < 0.0f &&
       kick_request(p) == 1) {
-    enter_state(p, 37, 0);
+    enter_state(p, kActJumpClear, 0);
     return;
   }
   // 3. The aim and the ball's bearing 16 frames on.
@@ -176,13 +176,13 @@ void waiting_step(MatchPlayer* p) {
     return;
   }
   if (first_touch_not_mine(p)) {
-    enter_state(p, 7, 0);
+    enter_state(p, kActMoveToTarget, 0);
     return;
   }
   if (p->command_bits & kWaitButton) p->wait_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps);
   if (g_ball_play.ball_owner == 0 && gap(M, g_ball.m.direction) > 95 && p->wait_timer < 255) p->wait_timer += 1;
   if (p->wait_timer == 0) {
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
     return;
   }
   // 6. The height a reception may be made at.
@@ -198,7 +198,7 @@ void waiting_step(MatchPlayer* p) {
   // 7. Somebody else has it, or the pair passed him over.
   const std::uint8_t owner = g_ball_play.ball_owner;
   if (!(owner == p->id || (owner == 0 && ball_free_frames() != 1.0f && update_active_pair(p)))) {
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
     return;
   }
   // 8. A ball running over the goal line away from him.
@@ -210,7 +210,7 @@ void waiting_step(MatchPlayer* p) {
   const std::uint8_t active = active_player_of_side(p->side & 1);
   if (is_player_id(active) && active <= 22 && active != p->id && p->dist_sq[player_slot(active)] < 512u * 512u &&
       gap(p->bearings[player_slot(active)], M) <= 16) {
-    enter_state(p, 7, 0);
+    enter_state(p, kActMoveToTarget, 0);
     return;
   }
   // 10. The touch, waiting, or the first-time kick.
@@ -224,7 +224,7 @@ void waiting_step(MatchPlayer* p) {
     }
   }
   kick_request(p) = 1;
-  enter_state(p, 10, 16);
+  enter_state(p, kActFirstTimeKick, 16);
 }
 
 void touch_step(MatchPlayer* p) {
@@ -275,7 +275,7 @@ int start_first_time_touch(MatchPlayer* p) {
   const auto enter = [&]() {
     touch_aim(p) = d;
     touch_speed(p) = p->speed;
-    enter_state(p, 42, 2);
+    enter_state(p, kActWaitFirstTime, 2);
     return 1;
   };
   if (gap(f, d) <= 96 && pick_meet_motion_by_ability(p, f, d, p->speed, kMeetAnywhereSq) == 1) return enter();
@@ -331,7 +331,7 @@ void player_state_42_update(MatchPlayer* p) {
     case 3:
       player_motion_update(p);
       finish_motion_and_resume(p);
-      if (p->action_state == 42 && player_can_play_ball(p)) start_ball_chase(p);
+      if (p->action_state == kActWaitFirstTime && player_can_play_ball(p)) start_ball_chase(p);
       break;
     default:
       break;

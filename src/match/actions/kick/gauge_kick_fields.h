@@ -8,13 +8,10 @@
 
 #include <cstdint>
 
+#include "match/core/action_codes.h"
 #include "match/core/match_player.h"
 
 namespace gauge_kick_fields {
-
-inline constexpr std::uint8_t kGaugeKickState = 4;
-inline constexpr std::uint8_t kInstantKickState = 251;
-inline constexpr std::uint8_t kQuickPlayState = 64;
 
 // Kick flags of the kick starts: bit 0 the curl flag, bit 1 the aim came
 // from the open-lane test or a kind 1/2 kick, bit 2 a switch back to kind 0

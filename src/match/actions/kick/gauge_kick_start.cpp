@@ -29,6 +29,7 @@
 #include "match/actions/shared/stopping.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/controller_rows.h"
 #include "match/core/match_output.h"
 #include "match/core/neighbour_calls.h"
@@ -48,7 +49,6 @@ namespace gk = gauge_kick_fields;
 namespace {
 
 constexpr std::uint8_t kRunUpSubState = 2;
-constexpr std::uint8_t kLooseBallState = 5;
 constexpr std::uint32_t kHeld = 0x8000;
 constexpr std::uint32_t k512Sq = 512u * 512u;
 constexpr std::uint32_t k2048Sq = 2048u * 2048u;
@@ -132,12 +132,12 @@ bool start_kick(MatchPlayer* p, std::uint16_t M, int m, int n, int u, std::uint1
   if (!try_meet_ball_at_frame(p, M, m, n, u, t, Y, rate, 0)) return false;
   apply_turn_motion_facing(p);
   start_meeting_candidate(p, shown ? shown : M, m, n, u, t, blend, true);
-  enter_state(p, gk::kGaugeKickState, sub);
+  enter_state(p, kActGaugeKick, sub);
   return true;
 }
 
 bool enter_kick(MatchPlayer* p, std::uint16_t sub) {
-  enter_state(p, gk::kGaugeKickState, sub);
+  enter_state(p, kActGaugeKick, sub);
   return true;
 }
 
@@ -155,7 +155,7 @@ bool start_quick_play(MatchPlayer* p) {
   if (gap(p->facing, pd) < kStraight) gk::side_gap(p) = static_cast<std::uint8_t>(preferred_foot(p));
   else gk::side_gap(p) = static_cast<std::uint8_t>(clockwise(p->facing, pd));
   p->return_state = kNoActionState;
-  enter_state(p, gk::kQuickPlayState, 0);
+  enter_state(p, kActSkillMove, 0);
   return true;
 }
 
@@ -167,7 +167,7 @@ std::uint32_t key_distance(MatchPlayer* p) {
     const std::uint32_t g = static_cast<std::uint32_t>(meeting_fields::power_gauge(p) / 8) * 816u;
     K = g * g;
   }
-  if (p->action_state == gk::kInstantKickState) K = kInstantKeyDistance;
+  if (p->action_state == kActGaugeShot) K = kInstantKeyDistance;
   return K;
 }
 
@@ -324,7 +324,7 @@ bool close_to_run(Choice& c) {
     return try_gauge_meeting_kick(p, m, c.S, c.V, c.X, aligned, c.Y, c.K, c.rate);
   }
   // 4.4 The full shot.
-  if (p->action_state != gk::kInstantKickState && m == foot && c.K > k5120Sq && gap(p->facing, p->move_angle) < 32 &&
+  if (p->action_state != kActGaugeShot && m == foot && c.K > k5120Sq && gap(p->facing, p->move_angle) < 32 &&
       p->speed >= pace_limit(p, 4352) && c.X <= 0x1000 && gap(c.V, p->facing) <= 16) {
     const int r = pick_meet_motion_235(p, turn(c.S, c.V, 0xC00), m, c.Y);
     if (r == 1) {
@@ -506,7 +506,7 @@ void show_kick_gauge(MatchPlayer* p, std::int32_t gauge) {
   constexpr std::int32_t kFullGauge = 128;
   if (!pad_controlled(p)) return;
   const std::uint16_t a = player_ball_approach_state(p);
-  const bool shown = is(a, kGaugeStates) || (a == kLooseBallState && p->controller_index < kControllerRows &&
+  const bool shown = is(a, kGaugeStates) || (a == kBallTouched && p->controller_index < kControllerRows &&
                                               gauge_option(p));
   if (shown) match_output().hud_kick_gauge(p->team, std::min(gauge, kFullGauge));
 }
@@ -516,7 +516,7 @@ std::uint16_t gauge_kick_aim(MatchPlayer* p) {
   const float s = side_sign_of(p);
   const int e4 = st(4);
   // 1. The instant kick: straight at the ball.
-  if (p->action_state == gk::kInstantKickState) return angle_to_point(p->x, p->z, pred_x(e4), pred_z(e4));
+  if (p->action_state == kActGaugeShot) return angle_to_point(p->x, p->z, pred_x(e4), pred_z(e4));
   // 2. The goal line's x (a little behind it for a ball crossing the mouth).
   float D = std::trunc(13433.0f * s);
   if (std::abs(std::trunc(pred_z(e4))) < kMouthHalfWidth && s * pred_x(e4) > 13433.0f) D = std::trunc(13721.0f * s);
@@ -541,7 +541,7 @@ std::uint16_t gauge_kick_aim(MatchPlayer* p) {
       (g_match_settings.play_mode != kPlayModeDrills || player_enabled_for_drill(&opposing_keeper(p)))) {
     if (const std::uint16_t r = open_shot_direction(p, D, 0); r != 0) {
       gk::aim_offset(p) = 0;
-      if (p->action_state != gk::kInstantKickState) p->kick_flags |= gk::kOpenAimFlag;
+      if (p->action_state != kActGaugeShot) p->kick_flags |= gk::kOpenAimFlag;
       return r;
     }
   }
@@ -573,7 +573,7 @@ std::uint16_t gauge_kick_aim(MatchPlayer* p) {
         count_players_in_cone(p, angle_to_point(p->x, p->z, gx, 0.0f), 16, dist_sq_int(p->x, p->z, gx, 0.0f), 1) ==
             0) {
       constexpr std::int32_t kNearCentre = 896;
-      H = p->action_state == gk::kGaugeKickState ? match_random_spread(shot_aim_offset(p) * 2 / 3)
+      H = p->action_state == kActGaugeKick ? match_random_spread(shot_aim_offset(p) * 2 / 3)
                                                  : match_random_spread(kNearCentre);
     }
     if (p->gauge_kick_kind == 1 && match_random_below(3) != 0) H = 0;
@@ -684,7 +684,7 @@ bool try_gauge_turn_kick(MatchPlayer* p, int a, std::int32_t X, std::uint16_t c,
     gk::action_kind(p) = 0;
     p->turn_step = static_cast<std::uint16_t>(turn_steps_to_angle(p, c, u));
     p->wanted_angle = c;
-    enter_state(p, gk::kGaugeKickState, 18);
+    enter_state(p, kActGaugeKick, 18);
     return true;
   }
   return false;
@@ -793,7 +793,7 @@ void try_mark_curled_shot(MatchPlayer* p) {
 
 namespace {
 
-bool on_gauge_kick(const MatchPlayer* p) { return player_ball_approach_state(p) == gk::kGaugeKickState; }
+bool on_gauge_kick(const MatchPlayer* p) { return player_ball_approach_state(p) == kActGaugeKick; }
 // A restart back to the run-up counts only with the run along the ball.
 bool restart_counts(const MatchPlayer* p, int restart) {
   const std::uint16_t b = g_ball.m.direction;
@@ -830,7 +830,7 @@ bool switch_kick_to_kind_1(MatchPlayer* p, int restart) {
 
 bool switch_kick_to_kind_2(MatchPlayer* p, int restart) {
   constexpr std::uint32_t kLobPress = 0x800;
-  if (!on_gauge_kick(p) || p->action_state == gk::kInstantKickState) return false;
+  if (!on_gauge_kick(p) || p->action_state == kActGaugeShot) return false;
   const bool back = restart_counts(p, restart);
   bool lob = false;
   if (!pad_controlled(p)) {
@@ -861,9 +861,9 @@ bool switch_kick_to_kind_0(MatchPlayer* p, int restart) {
 
 bool cancel_kick(MatchPlayer* p) {
   constexpr std::uint32_t kCancelButtons = 0x800 | 0x200;
-  if (!on_gauge_kick(p) || p->action_state != gk::kGaugeKickState) return false;
+  if (!on_gauge_kick(p) || p->action_state != kActGaugeKick) return false;
   if ((p->command_bits & kCancelButtons) != kCancelButtons) return false;
-  enter_state(p, 1, 0);
+  enter_state(p, kActRunWithBall, 0);
   return true;
 }
 

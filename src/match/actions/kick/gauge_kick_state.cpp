@@ -40,6 +40,7 @@
 #include "match/actions/kick/volley_states.h"
 #include "match/actions/off_ball/walking.h"
 #include "match/ai/decisions/first_touch_state_choice.h"
+#include "match/core/action_codes.h"
 #include "match/motion/head_look.h"
 #include "match/motion/motion_step.h"
 #include "match/motion/movement_routines.h"
@@ -60,8 +61,6 @@ using action_local::start_motion;
 
 namespace {
 
-constexpr std::uint8_t kOnBallState = 1;
-constexpr std::uint8_t kRunOnState = 24;
 constexpr std::uint8_t kFirstTouchNone = 255;
 constexpr std::uint32_t kKickButton = 0x8000;
 constexpr std::uint32_t kQuickPlayButton = 0x4000;
@@ -78,7 +77,7 @@ constexpr std::uint16_t kChainedRunMotion = 9;
 
 int frame_of(const MatchPlayer* p) { return static_cast<int>(motion_frame_of(p)); }
 bool still_kicking(const MatchPlayer* p) {
-  return p->action_state == kGaugeKickState || p->action_state == kInstantKickState;
+  return p->action_state == kActGaugeKick || p->action_state == kActGaugeShot;
 }
 bool nobody_on_ball() { return g_ball_play.ball_owner == 0; }
 bool kick_held(const MatchPlayer* p) { return (p->command_bits & kKickButton) != 0; }
@@ -122,7 +121,7 @@ void run_up(MatchPlayer* p) {
   switch_kick_to_kind_0(p, 0);
   count_run_up(p, 1);
   if (ball_chase_ends(p)) {
-    enter_state(p, kRunOnState, 0);
+    enter_state(p, kActEaseOff, 0);
     return;
   }
   const std::uint16_t goal = p->goal_angle;
@@ -138,18 +137,18 @@ void run_up(MatchPlayer* p) {
   }
   if (chase_ball_step(p, 1)) return;
   if (g_ball_play.ball_controller == p->id) kick_ball_ahead(p);
-  if ((g_ball.state == 1 && g_ball.state_timer > 1) || p->control_kind == 0) {
+  if ((g_ball.state == kBallSetPieceKick && g_ball.state_timer > 1) || p->control_kind == 0) {
     hurry_when_turned_away(p, goal, ball_gap);
   } else if (nobody_on_ball()) {
     if (!update_active_pair(p)) {
-      enter_state(p, kRunOnState, 0);
+      enter_state(p, kActEaseOff, 0);
       return;
     }
     hurry_when_turned_away(p, goal, ball_gap);
   }
   if (cancel_kick(p)) return;
   if (run_up_count(p) > g_sim_rate.sim_fps && !is_ball_owner(p) && p->ball_dist > kFarFromBall) {
-    enter_state(p, kOnBallState, 0);
+    enter_state(p, kBallSetPieceKick, 0);
   } else if (!forced && ready_to_kick(p)) {
     start_gauge_kick_motion(p);
   }
@@ -212,7 +211,7 @@ bool settle_contact(MatchPlayer* p) { return still_kicking(p) && settle_kicker_p
 void react(MatchPlayer* p) {
   if (!still_kicking(p) || !reaction_motion_at_frame(p)) return;
   if (MotionPlayer* mp = motion_player_of(*p)) set_motion_at_ratio(mp, kRunOnMotion, 0);
-  enter_state(p, kRunOnState, 0);
+  enter_state(p, kActEaseOff, 0);
 }
 
 std::int32_t rnd(std::int32_t n) { return match_random_below(n); }
@@ -283,7 +282,7 @@ void kick_motion(MatchPlayer* p) {
         if (m == 216) {
           start_motion(p, 707, 8);
           reblend(p, 8);
-          enter_state(p, kOnBallState, 24);
+          enter_state(p, kBallSetPieceKick, 24);
         } else {
           finish_motion_and_resume(p);
         }
@@ -382,7 +381,7 @@ void kick_motion(MatchPlayer* p) {
       if (sub == 29) {
         if (still_kicking(p) && action_local::motion_done(p)) {
           if (MotionPlayer* mp = motion_player_of(*p)) play_next_motion(mp);
-          enter_state(p, kOnBallState, 0);
+          enter_state(p, kBallSetPieceKick, 0);
         }
       } else {
         chase_if_playable(p);

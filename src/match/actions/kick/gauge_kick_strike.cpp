@@ -28,6 +28,7 @@
 #include "match/actions/kick/pass_kick.h"
 #include "match/ai/tactics/direction_pairs.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/action_codes.h"
 #include "match/core/pitch.h"
 #include "match/core/rule_event.h"
 #include "match/motion/motion_contact.h"
@@ -63,7 +64,6 @@ constexpr std::int32_t kGaugeFull = 128;
 constexpr std::int32_t kReachPerStep = 816;
 constexpr std::int32_t kLeastLaunch = 8192;
 constexpr std::int32_t kMostLaunch = 0xB000;
-constexpr std::uint16_t kBallStateBouncing = 11;
 // Nothing in the match writes the player's kick-speed word yet: it reads as
 // the speed of a full-strength kick.
 std::int32_t kick_speed_word(const MatchPlayer*) {
@@ -437,7 +437,7 @@ void limit_by_motion(Strike& s) {
     default: break;
   }
   ball_scale_on_touch(p, s.l, s.t);
-  if (p->action_state == kGaugeKickState || s.l <= 0x8FFF) return;
+  if (p->action_state == kActGaugeKick || s.l <= 0x8FFF) return;
   auto spin = static_cast<std::int16_t>(g_ball.m.spin - (80 * s.l - 0x280000) / 4096);
   if (spin >= 1536 + below(1024)) spin = static_cast<std::int16_t>(1536 + below(1024));
   if (spin <= -1024 - below(1024)) spin = static_cast<std::int16_t>(-1024 - below(1024));
@@ -449,7 +449,7 @@ void limit_by_motion(Strike& s) {
 int kick_cue(const MatchPlayer* p, std::uint16_t ball_state_at_start) {
   if (p->gauge_kick_kind != 0) return 12;
   const std::uint32_t q = std::min(p->goal_dist_sq, dist_sq_to_opposing_keeper(p));
-  if (q < 4096u * 4096u) return ball_state_at_start == kBallStateBouncing ? 14 : 4;
+  if (q < 4096u * 4096u) return ball_state_at_start == kBallDeflected ? 14 : 4;
   if (q >= 7680u * 7680u) return 7;
   return 6;
 }
@@ -523,13 +523,13 @@ void execute_gauge_kick(MatchPlayer* p, std::int32_t a, std::uint16_t b, std::in
   s.g = kick_direction_for_motion(p, b);
   s.e = off_angle_for_motion(p, s.g);
   off_angle(p) = static_cast<std::uint8_t>(std::min(s.e, 255));
-  s.H = p->action_state == kInstantKickState ? 16 : std::min<std::int32_t>(power_gauge(p), kGaugeFull) / 8;
+  s.H = p->action_state == kActGaugeShot ? 16 : std::min<std::int32_t>(power_gauge(p), kGaugeFull) / 8;
   s.K = kReachPerStep * s.H;
   switch (p->gauge_kick_kind) {
     case kKindLofted: lofted_kick(s); break;
     case kKindDriven: driven_kick(s); break;
     default:
-      if (p->action_state == kGaugeKickState) shot(s);
+      if (p->action_state == kActGaugeKick) shot(s);
       else struck_ball(s);
       limit_by_motion(s);
       break;

@@ -20,6 +20,7 @@
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/fouls.h"
@@ -40,8 +41,6 @@ constexpr float kGoalCentreX = kGoalLineX;
 constexpr std::int32_t kNearGoal = 2048;
 constexpr std::int32_t kTopGauge = 128;
 constexpr std::int32_t kComputerGaugeCap = 112;
-constexpr std::uint8_t kFreeKickState = 48;
-constexpr std::uint8_t kChaseState = 27;
 constexpr std::uint8_t kFollowShot = 48;
 constexpr std::uint16_t kChaseBesideBall = 64;
 constexpr std::uint16_t kStraightSideState = 7;
@@ -175,16 +174,16 @@ std::uint8_t free_pair_member(const MatchPlayer* kicker, int side) {
 
 void follow_shot(MatchPlayer* m, std::uint16_t sub) {
   m->work_byte_d = kFollowShot;  // the chase mode state 27 starts in
-  enter_state(m, kChaseState, sub);
+  enter_state(m, kActRunToBall, sub);
 }
 
 }  // namespace
 
 std::int32_t computer_kick_gauge(MatchPlayer* p) {
-  if (p->action_state == gk::kInstantKickState) return kTopGauge;
+  if (p->action_state == kActGaugeShot) return kTopGauge;
   const std::int32_t d = ball_distance_to_goal(p);
-  if (p->action_state == kFreeKickState) return free_kick_gauge(p);
-  if (p->action_state == gk::kGaugeKickState) return gauge_kick_gauge(p, d);
+  if (p->action_state == kActFreeKick) return free_kick_gauge(p);
+  if (p->action_state == kActGaugeKick) return gauge_kick_gauge(p, d);
   if (d <= kNearGoal) return -8 * (5 + match_random_below(4));
   const std::int32_t e = d - kNearGoal;
   const std::int32_t a = pct(p, 5, 7, 50), b = pct(p, 4, 0, 30);
@@ -215,12 +214,12 @@ std::int32_t kick_aim_z_from_pad(MatchPlayer* p) {
   const std::uint32_t right = (p->side & 1) != 0 ? 0xC0u : 0x60u;
   if (bits & left) return -shot_aim_offset(p);
   if (bits & right) return shot_aim_offset(p);
-  if (p->action_state == gk::kGaugeKickState) return match_random_spread(shot_aim_offset(p) * 2 / 3);
+  if (p->action_state == kActGaugeKick) return match_random_spread(shot_aim_offset(p) * 2 / 3);
   return match_random_spread(kNearCentre);
 }
 
 std::uint16_t gauge_kick_direction(MatchPlayer* p, std::int32_t b, std::int32_t c) {
-  if (p->action_state == gk::kInstantKickState) return p->facing;
+  if (p->action_state == kActGaugeShot) return p->facing;
   const std::int32_t power = pct(p, 4, 0, 30), finish = pct(p, 4, 14, 30);
   const std::int32_t run = gk::run_speed_at_set_up(p);
   std::int32_t A = (99 - power) * 16 + b;
@@ -275,7 +274,7 @@ void start_shot_reactions(MatchPlayer* p, int kind) {
   for (std::uint8_t id : g_team_positions.pressing_pair[side]) {
     if (!is_player_id(id)) continue;
     MatchPlayer& m = player_by_id(id);
-    if (m.action_state == kStraightSideState) enter_state(&m, kChaseState, kChaseBesideBall);
+    if (m.action_state == kStraightSideState) enter_state(&m, kActRunToBall, kChaseBesideBall);
   }
   // 4. One defender goes after the ball.
   set_pressing_pair_by_arrival(other, 0, 0);
@@ -285,20 +284,20 @@ void start_shot_reactions(MatchPlayer* p, int kind) {
     const std::uint8_t id = g_team_positions.pressing_pair[other][i];
     if (!is_player_id(id)) continue;
     MatchPlayer* m = &player_by_id(id);
-    if (!(m->action_state == 15 || m->action_state == 67 || !player_is_engaged(m))) continue;
+    if (!(m->action_state == kActBallHunt || m->action_state == kActBallHuntJoined || !player_is_engaged(m))) continue;
     if (i == 0) update_controlled_players(m, 1);
     follow_shot(m, 0);
     break;
   }
   // 5. The ball is a shot now.
   const std::int32_t dk = static_cast<std::int32_t>(std::sqrt(static_cast<double>(dist_sq_to_opposing_keeper(p))));
-  set_ball_state(4);
+  set_ball_state(kBallShot);
   if (!offside_watch_receive(p)) offside_watch_pass(p);
   g_ball.contact_lock = static_cast<std::uint8_t>(st(4));
   // 6. The keeper's reaction delay.
   std::int32_t T = match_random_below(2) + 2 - g_ball.m.speed / 4096;
   const std::int32_t a = 99 - pct(p, 4, 14, 30);
-  if (p->action_state == kFreeKickState) {
+  if (p->action_state == kActFreeKick) {
     if (dk > 15 * a + 3072) T -= (dk - 15 * a - 3072) / (4 * a + 768);
     g_loose_ball.frames_since_touch = static_cast<float>(fr(T));
     return;
@@ -308,7 +307,7 @@ void start_shot_reactions(MatchPlayer* p, int kind) {
   if (g <= 32) T += match_random_below(2);
   else if (g >= 64) T -= match_random_below(3) + 1;
   T = std::max(T, -8);
-  if (p->gauge_kick_kind != 0 && p->action_state == gk::kGaugeKickState) {
+  if (p->gauge_kick_kind != 0 && p->action_state == kActGaugeKick) {
     T += 2;
   } else {
     if (keeper_line_blocked(p)) T -= match_random_below(3) + 6;
@@ -331,7 +330,6 @@ bool keeper_line_blocked(MatchPlayer* p) {
 }
 
 bool start_state_18_action(MatchPlayer* p, int force) {
-  constexpr std::uint8_t kJumpState = 18;
   const std::uint8_t situation = get_game_state(1);
   if (situation == kSituationShootout || is(motion_of(p), {733, 774, 775})) return false;
   if (force == 0 && situation != kSituationOpenPlay) return false;
@@ -352,7 +350,7 @@ bool start_state_18_action(MatchPlayer* p, int force) {
       start_motion(p, 266, 0);
       p->sub_state = 1;
     }
-    p->action_state = kJumpState;
+    p->action_state = kActKnockOnRun;
     reblend(p, 8);
     return true;
   }
@@ -370,7 +368,7 @@ bool kick_follow_through_contact(MatchPlayer* p) {
   const bool lost_contact = p->contact_flag != 0 && !match_random_chance(pct(p, 1, 0, 50) - 50);
   if (!lost_contact && !(is(q->action_state, {13, 55, 68}) && d <= 0x10000)) return false;
   if (match_random_below(3) != 0) contact_fall_check(p, p, 0);
-  else enter_state(p, 20, 16);
+  else enter_state(p, kActContactFall, 16);
   const std::uint32_t r = body_contact_with_foul_check(q, p, 1);
   if (r >> 16) resolve_contest(q, p, static_cast<std::int32_t>(r & 0xffff), static_cast<std::int32_t>(r >> 16));
   return true;
@@ -402,7 +400,7 @@ bool reach_ball_from_ground(MatchPlayer* p) {
   start_motion(p, kBodyPlay, 0);
   reblend(p, 4);
   aim_motion_at_ball_point(p, p->facing, 0, 2 * key_frame_of(kBodyPlay), 32);
-  enter_state(p, 131, 96);
+  enter_state(p, kActKeeperSpring, 96);
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "match/actions/shared/all_players.h"
 #include "match/actions/receive/meeting_fields.h"
 #include "match/actions/shared/opponent_queries.h"
+#include "match/core/action_codes.h"
 #include "match/motion/motion_packs.h"
 #include "match/motion/movement_routines.h"
 
@@ -44,7 +45,6 @@ constexpr std::uint32_t kMarkedSq = 1536u * 1536u;
 constexpr std::uint16_t kFlatSpinKinds[] = {6, 17, 23};
 constexpr std::uint8_t kCurlFlag = 0x01;
 constexpr std::uint8_t kMotionSpinFlag = 0x02;
-constexpr std::uint8_t kGaugeKickState = 4;
 
 bool weak_foot(const MatchPlayer* p) { return mirror_of(p) != action_local::preferred_foot(p); }
 
@@ -137,7 +137,7 @@ void set_kick_side_spin(MatchPlayer* p, std::uint16_t aim, std::int32_t base) {
     c = std::min(c, 16);
   const std::int32_t reach = -((static_cast<std::int32_t>((squad_word(p, 120) >> 14) & 0x3fu) + 148) * 64 / 183);
   if (pred_y(0) < static_cast<float>(reach)) c = c * (match_random_below(6) + 10) / 10;
-  const bool curl = p->action_state == kGaugeKickState && (p->kick_flags & kCurlFlag) != 0;
+  const bool curl = p->action_state == kActGaugeKick && (p->kick_flags & kCurlFlag) != 0;
   const int mirror = mirror_of(p);
   const int aim_side = static_cast<std::uint16_t>(p->facing - aim) <= 0x8000 ? 1 : 0;
   if (mirror != aim_side) c = 2 * c + 8;

@@ -7,6 +7,7 @@
 #include "match/actions/receive/meeting_rules.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/match_random.h"
 #include "match/motion/movement_routines.h"
 
@@ -104,10 +105,10 @@ int search_kick_frames_c(MatchPlayer* p, std::uint16_t angle, std::uint16_t firs
                          int mirror, std::int32_t reach, std::uint32_t second_pick) {
   const float rate = player_motion_rate(p);
   const std::uint32_t grade = weak_foot_grade(p);
-  const bool guarded = turn <= 0x3000 && (p->action_state != 9 ||
+  const bool guarded = turn <= 0x3000 && (p->action_state != kActFirstTimeStrike ||
                                           (rescale_percent(ability(p, 108, 0), 40) > 84 && grade <= 2));
   const bool weak_side = guarded && mirror != static_cast<int>(stronger_foot_bit(p)) && grade < 5;
-  const bool running_cross = p->action_state == 4 && p->gauge_kick_kind == 1 &&
+  const bool running_cross = p->action_state == kActGaugeKick && p->gauge_kick_kind == 1 &&
                              squad_ability_bits(squad_player_of(*p), 8, 19, 1) != 0 &&
                              motion_player_of(*p) && motion_player_of(*p)->mirror == mirror &&
                              gap(angle, p->attack_angle) > 47 && gap(angle, p->attack_angle) <= 80;

@@ -7,6 +7,7 @@
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/player_services.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/environment.h"
 #include "match/core/loose_ball.h"
@@ -174,7 +175,7 @@ std::int32_t kick_power_bonus(const MatchPlayer* p) {
   const std::uint8_t owner = g_ball_play.ball_owner;
   const std::uint16_t bs = g_ball.state;
   if ((owner != 0 && owner != p->id) || bs == 10 || bs == 11 || bs == 15 || current_motion(p) == 802 ||
-      p->action_state == 2)
+      p->action_state == kActTouch)
     return 0;
   return g_ball_play.out_of_possession[p->team & 1] == 0 && (p->held_command_bits & kShootBit) ? 4096 : 0;
 }

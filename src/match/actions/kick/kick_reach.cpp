@@ -20,6 +20,7 @@
 #include "match/actions/shared/drill_and_direction.h"
 #include "match/actions/kick/kick_figures.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/pitch.h"
 #include "match/motion/motion_contact.h"
@@ -32,7 +33,6 @@ using namespace action_local;
 namespace {
 
 constexpr std::uint8_t kShotFlight = 4;
-constexpr std::uint16_t kBallStateRebound = 11;
 constexpr float kGoalAimX = 13513.0f;
 constexpr float kGoalLineAimX = kGoalLineX;
 constexpr float kMouthFrontX = 13337.0f;
@@ -122,7 +122,7 @@ int ball_reach_test(MatchPlayer* p, int n, int e, int f, std::uint32_t d) {
   // 3. The keeper's claim on a ball heading into his area is not kept by
   //    the keeper code yet, so it never holds a field player off.
   // 4. A fresh touch of somebody else.
-  if (newest_toucher() != p->id && g_ball.state != kBallStateRebound &&
+  if (newest_toucher() != p->id && g_ball.state != kBallDeflected &&
       static_cast<float>(st(12)) >= ball_free_frames())
     return 0;
   // 5-6. The close contact.
@@ -220,7 +220,7 @@ bool ball_play_allowed(MatchPlayer* p, int a, int b) {
   const std::uint8_t last = newest_toucher();
   if (last == kNoPlayer || is_keeper_id(last)) return false;  // none recorded reads as the keeper's slot
   MatchPlayer& shooter = player_by_id(last);
-  if (g_ball.state == kBallStateRebound || dist < contact_distance(&shooter)) {
+  if (g_ball.state == kBallDeflected || dist < contact_distance(&shooter)) {
     if (b) place_ball_at_contact(m, x0, h0, z0);
     if (lifts_ball_to_contact(m) && g_ball.m.y > ch()) g_ball.m.y = ch();
     drop_newest_toucher();
@@ -267,7 +267,7 @@ std::uint16_t kick_direction_to_goal(MatchPlayer* p, int n, int kind) {
                        {2, result}};
     for (int i = 1; i < 3; ++i)
       for (int j = i; j > 0 && order[j].dir < order[j - 1].dir; --j) std::swap(order[j], order[j - 1]);
-    const std::uint32_t tolerance = p->action_state == 4 ? 24 : 20;
+    const std::uint32_t tolerance = p->action_state == kActGaugeKick ? 24 : 20;
     for (const Target& tg : order) {
       float z = 0.0f;
       if (tg.which == 0) z = sz * static_cast<float>(640 + match_random_spread(224));

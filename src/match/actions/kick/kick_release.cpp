@@ -40,6 +40,7 @@
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/team_relations.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/match_clock.h"
 #include "match/core/pitch.h"
@@ -74,7 +75,6 @@ constexpr std::int32_t kLiftToVertical = 188;
 constexpr float kSlowRate = 0.8f;
 constexpr std::uint8_t kKickedFlight = 4;
 constexpr std::uint8_t kAfterKick = 3;
-constexpr std::uint8_t kChaseState = 27;
 constexpr std::uint16_t kChaseSub = 64;
 constexpr std::uint8_t kPassEventCross = 4, kPassEventLong = 7, kPassEventPlain = 1;
 
@@ -177,7 +177,7 @@ void send_chasers(Release& r) {
   MatchPlayer* P = names_player(pid) ? &player_by_id(pid) : nullptr;
   if (P && P != r.R && P != k && !player_is_engaged(P)) {
     if (r.last() != 0) {
-      if (!player_job_reserved(P)) enter_state(P, kChaseState, kChaseSub);
+      if (!player_job_reserved(P)) enter_state(P, kActRunToBall, kChaseSub);
     } else {
       r.R = P;
       k->receiver = P->id;
@@ -190,7 +190,7 @@ void send_chasers(Release& r) {
   MatchPlayer& Y = player_by_id(yid);
   if (player_is_engaged(&Y) || player_job_reserved(&Y)) return;
   const std::uint32_t to_receiver = r.R ? k->dist_sq[player_slot(r.R->id)] : 0xffffffffu;
-  if (k->dist_sq[player_slot(yid)] < to_receiver) enter_state(&Y, kChaseState, kChaseSub);
+  if (k->dist_sq[player_slot(yid)] < to_receiver) enter_state(&Y, kActRunToBall, kChaseSub);
 }
 
 // Kinds 2, 9 and the kinds without a case of their own.
@@ -246,7 +246,7 @@ void pass_error_model(Release& r) {
   l += 20 * r.rel - 1000;
   h -= 128 * dev;
   const bool across = igap(r.d, 0x4000) <= 32 || igap(r.d, 0xC000) <= 32;
-  if (R->action_state == 44 || (across && std::fabs(R->z) > 7961.0f)) h -= 4608;
+  if (R->action_state == kActThrowIn || (across && std::fabs(R->z) > 7961.0f)) h -= 4608;
   if (last == 0 && chance(a - 40)) {
     if (in_penalty_box(R, k->side & 1) ||
         (R->goal_dist_sq < kReceiverNearGoalSq && igap(r.d, g_ball.ball_goal_angle) <= 48)) {
@@ -567,19 +567,19 @@ void post_pass(Release& r) {
   const std::uint8_t rcv = receiver_or_none(k->receiver);
   if (r.kind == 3 || r.kind == 7) {
     post_pass_event(k, rcv, kPassEventCross, 1);
-    set_ball_state(1);
+    set_ball_state(kBallSetPieceKick);
     flag_markers_of(rcv);
     hold_ball_landing_point();
     return;
   }
   if (r.kind == 5) {
-    set_ball_state(0);
+    set_ball_state(kBallControlled);
     g_ball.arrival_frames = 1;
     post_pass_event(k, rcv, player_zone_code(kNoPlayer) == 4 ? kPassEventLong : kPassEventPlain, 0);
     return;
   }
   std::uint8_t code = r.kind == 1 ? 4 : r.kind == 2 ? 2 : r.kind == 4 ? 3 : 1;
-  if (r.R && (r.R->action_state == 5 || r.R->action_state == 6) && r.R->sub_state >= 128 && r.R->sub_state <= 130)
+  if (r.R && (r.R->action_state == kActKickRun || r.R->action_state == kActKickRunOther) && r.R->sub_state >= 128 && r.R->sub_state <= 130)
     code = 3;
   switch (get_game_state(1) & 0xff) {
     case kSituationFreeKick: code = 12; break;
@@ -588,7 +588,7 @@ void post_pass(Release& r) {
     default: break;
   }
   post_pass_event(k, rcv, code, 1);
-  set_ball_state(1);
+  set_ball_state(kBallSetPieceKick);
   flag_markers_of(rcv);
 }
 

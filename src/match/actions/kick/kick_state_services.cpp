@@ -9,6 +9,7 @@
 #include "match/actions/shared/player_services.h"
 #include "match/actions/receive/run_to_ball.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/neighbour_calls.h"
 #include "match/motion/match_pad_records.h"
@@ -40,7 +41,7 @@ std::int32_t& aim(MatchPlayer* p) { return p->action_param_b; }
 int start_low_first_time_kick(MatchPlayer* p) {
   const int foot = action_local::preferred_foot(p);
   if (!pick_meet_motion_low(p, foot, p->facing, p->facing, 0)) return 0;
-  enter_state(p, 10, 7);
+  enter_state(p, kActFirstTimeKick, 7);
   return 1;
 }
 
@@ -75,7 +76,6 @@ int pick_clearance_motion(MatchPlayer* p) {
 namespace {
 
 constexpr std::uint32_t kTrapButton = 0x4000;
-constexpr std::uint8_t kTrapState = 64;
 constexpr std::uint16_t kTrapMotion = 554;
 constexpr int kTrapMotionRatio = 8000;
 constexpr std::uint8_t kMostTrapFrames = 8;
@@ -107,7 +107,7 @@ int player_start_trap(MatchPlayer* p, int frame) {
   const std::uint16_t to_ball = angle_to_point(p->x, p->z, pred_x(st(8)), pred_z(st(8)));
   p->facing = p->move_angle = static_cast<std::uint16_t>(turn_angle_toward(to_ball, p->facing, 4096));
   reblend(p, 8);
-  enter_state(p, kTrapState, 0);
+  enter_state(p, kActSkillMove, 0);
   return 1;
 }
 
@@ -116,7 +116,7 @@ int player_start_trap_now(MatchPlayer* p) {
   trap_flag(p) = 1;
   trap_kick_frames(p) = 0;
   trap_side(p) = trap_turn_side(p);
-  enter_state(p, kTrapState, 0);
+  enter_state(p, kActSkillMove, 0);
   return 1;
 }
 

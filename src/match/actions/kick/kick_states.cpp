@@ -40,6 +40,7 @@
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -68,10 +69,6 @@ using meeting_fields::power_gauge;
 
 namespace {
 
-constexpr std::uint8_t kOnBallState = 1;
-constexpr std::uint8_t kRunOnState = 24;
-constexpr std::uint8_t kChaseState = 27;
-constexpr std::uint8_t kReceiveState = 11;
 constexpr std::uint16_t kRunSub = 1;
 constexpr std::uint16_t kFollowStart = 128;
 constexpr std::uint16_t kFollowCapped = 129;
@@ -91,7 +88,7 @@ constexpr std::uint32_t kNearReturnPointSq = 16384;  // 128 squared
 
 std::int32_t fps() { return g_sim_rate.sim_fps; }
 float side_sign(const MatchPlayer* p) { return (p->side & 1) == 0 ? 1.0f : -1.0f; }
-bool still_kicking(const MatchPlayer* p) { return p->action_state == 5 || p->action_state == 6; }
+bool still_kicking(const MatchPlayer* p) { return p->action_state == kActKickRun || p->action_state == kActKickRunOther; }
 std::int32_t reach_field(const MatchPlayer* p) {
   return static_cast<std::int32_t>(squad_ability_bits(squad_player_of(*p), 9, 14, 6));
 }
@@ -216,7 +213,7 @@ void end_rule(MatchPlayer* p, std::uint16_t sub, std::int32_t key) {
       if (finished(p)) {
         if (MotionPlayer* mp = mp_of(p)) play_next_motion_blended(mp);
         if (one_two) p->sub_state = kFollowStart;
-        else enter_state(p, kRunOnState, 0);
+        else enter_state(p, kActEaseOff, 0);
       }
       break;
     case 89: case 91:
@@ -273,27 +270,27 @@ void run_onto_ball(MatchPlayer* p) {
     p->wait_timer = static_cast<std::uint8_t>(fps());
   const std::uint8_t owner = g_ball_play.ball_owner;
   if (owner != 0 && owner != p->id) {
-    enter_state(p, kOnBallState, 0);
+    enter_state(p, kBallSetPieceKick, 0);
     return;
   }
   if (ball_chase_ends(p)) {
-    enter_state(p, kRunOnState, 0);
+    enter_state(p, kActEaseOff, 0);
     return;
   }
   const std::int32_t a = reach_field(p);
   const std::int32_t h1 = (148 + a) * 64 / 183;
   if (p->wait_timer == 0 && g_ball.m.y > static_cast<float>(-h1)) {
     if (is_ball_owner(p)) {
-      enter_state(p, kOnBallState, 0);
+      enter_state(p, kBallSetPieceKick, 0);
     } else {
-      enter_state(p, kChaseState, 0);
+      enter_state(p, kActRunToBall, 0);
     }
     return;
   }
   if (chase_ball_step(p, 1)) return;
   if (g_ball_play.ball_controller == p->id) kick_ball_ahead(p);
   if (get_game_state(1) == kSituationOpenPlay && (p->command_bits & 0xA00) == 0xA00) {
-    enter_state(p, kOnBallState, 0);
+    enter_state(p, kBallSetPieceKick, 0);
     return;
   }
   if (p->kick_kind == kKindGauge) {
@@ -362,7 +359,7 @@ void follow_through(MatchPlayer* p) {
   const std::int32_t patience = 2 * (fps() + 10 * (2 - level - player_position_line_ex(p, 0))) - c;
   bool stop = !toucher || (p->own_goal_run_flag != 1 && p->x * s > 13337.0f) ||
               p->x * s > lines.offside_line_x * s || (std::fabs(p->z) >= 2344.0f && p->x * s > 12057.0f) ||
-              g_ball.state == 11 || g_ball.state == 13 || p->wait_timer < patience;
+              g_ball.state == kBallDeflected || g_ball.state == kBallOutOfPlay || p->wait_timer < patience;
   if (!stop) {
     if (const MatchPlayer* o = player_if_any(g_ball_play.ball_owner); o && g_ball_play.ball_owner != 0) {
       const std::uint16_t to_him = angle_to_point(o->x, o->z, p->x, p->z);
@@ -370,7 +367,7 @@ void follow_through(MatchPlayer* p) {
     }
   }
   stop = stop || last_touch_not_own_side(p) || get_game_state(1) != kSituationOpenPlay || p->wait_timer == 0;
-  if (stop) enter_state(p, kRunOnState, 0);
+  if (stop) enter_state(p, kActEaseOff, 0);
 }
 
 // Sub-state 144: the team-mate of a pass-and-go runs to the return point.
@@ -382,7 +379,7 @@ void run_to_return_point(MatchPlayer* p) {
   set_target_clamped(p, tx, tz);
   approach_ball_step(p, p->top_speed, 0, 1);
   const MatchPlayer* waited_for = names_a_receiver(p->receiver) ? player_if_any(p->receiver) : nullptr;
-  bool stop = (g_ball_play.ball_owner == 0 && g_ball.state != 1 && p->wait_timer <= fr(64)) ||
+  bool stop = (g_ball_play.ball_owner == 0 && g_ball.state != kBallSetPieceKick && p->wait_timer <= fr(64)) ||
               squared_distance(p->x, p->z, tx, tz) <= kNearReturnPointSq || !waited_for ||
               waited_for->receiver != p->id;
   if (!stop && gap(p->facing, p->wanted_angle) <= 16) {
@@ -392,7 +389,7 @@ void run_to_return_point(MatchPlayer* p) {
   if (stop) {
     p->speed = 0;
     p->move_speed = 0;
-    enter_state(p, kRunOnState, 0);
+    enter_state(p, kActEaseOff, 0);
   }
 }
 
@@ -440,7 +437,7 @@ void update_kick_kind_from_presses(MatchPlayer* p) {
   }
   if (is_pad_controlled(p)) return;
   const MatchPlayer* first = player_if_any(g_active_player_pair[p->side & 1].active);
-  if (first && first->action_state == kReceiveState && (static_cast<std::uint32_t>(first->new_press_bits) & kCallBits))
+  if (first && first->action_state == kActReceivePass && (static_cast<std::uint32_t>(first->new_press_bits) & kCallBits))
     p->kick_kind = kKindOneTwo;
 }
 

@@ -14,6 +14,7 @@
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/fouls.h"
 #include "match/motion/motion_services.h"
 #include "match/motion/bone_query.h"
@@ -31,7 +32,6 @@ using action_local::pred_z;
 
 namespace {
 
-constexpr std::uint8_t kScriptedKickState = 251;
 // The ball at the feet of the player on it: low, calm and within 288.
 constexpr float kAtFeetHeight = -160.0f;
 constexpr float kCalmVerticalSpeed = 3760.0f;
@@ -77,7 +77,7 @@ bool leg_hits(MatchPlayer* p, const MatchPlayer& q, std::uint32_t e, std::uint32
 }  // namespace
 
 int kick_must_be_taken_now(MatchPlayer* p) {
-  if (p->action_state == kScriptedKickState) return 0;
+  if (p->action_state == kActGaugeShot) return 0;
   if (g_ball_play.ball_owner == 0) return 1;
   const std::uint32_t to_ball = dist_sq_int(p->x, p->z, pred_x(0), pred_z(0));
   if (g_ball_play.ball_owner == p->id && pred_y(0) > kAtFeetHeight &&
@@ -102,7 +102,7 @@ int settle_kicker_presser_contact(MatchPlayer* p) {
   const std::uint8_t qid = g_team_positions.pressing_pair[keeper.side & 1][0];
   if (!is_player_id(qid) || qid == p->id) return 0;
   MatchPlayer& q = player_by_id(qid);
-  if (q.action_state == 16 || q.action_state == 20) return 0;
+  if (q.action_state == kActContactReaction || q.action_state == kActContactFall) return 0;
   // 2. The sliding kicks reach him only from frame 13.
   const std::uint16_t m = motion_of(p);
   if ((m == 201 || m == 236) && motion_frame_of(p) <= 12.0f) return 0;
@@ -127,7 +127,7 @@ int settle_kicker_presser_contact(MatchPlayer* p) {
   }
   if (is(m, {398, 689, 690, 774, 775})) return 1;
   if (is(p->action_state, {13, 16, 17, 20})) return 1;
-  action_local::enter_state(p, 16, 0);
+  action_local::enter_state(p, kActContactReaction, 0);
   action_local::reblend(p, 10);
   const std::uint32_t r = body_contact_with_foul_check(&q, p, 0);
   if (r >> 16) resolve_contest(&q, p, static_cast<std::int32_t>(r & 0xffff), static_cast<std::int32_t>(r >> 16));

@@ -58,6 +58,7 @@
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/pressure_levels.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/mode5_queries.h"
@@ -91,10 +92,8 @@ constexpr std::uint32_t kPassButton = 0x2000;
 constexpr std::uint32_t kPowerButton = 0x400;
 constexpr std::uint32_t kSecondStickButton = 0x2;
 constexpr std::uint32_t kRunAtBallButton = 0x200;
-constexpr std::uint8_t kPassState = 8;
 constexpr std::uint8_t kRunToBallState = 27;
 constexpr std::uint16_t kRunAtBallSub = 64;
-constexpr std::uint8_t kSetPieceKickState = 48;
 constexpr std::uint8_t kComputerTeamControl = 1;
 constexpr std::uint8_t kChaseNone = 255;
 constexpr std::uint8_t kChaseThroughBallReceiver = 32;
@@ -126,8 +125,6 @@ constexpr std::uint16_t kAgainstBallMotions[] = {305, 360, 442, 443, 444, 445, 4
                                                  683, 684, 685, 686, 687, 688};
 constexpr std::int32_t kLeastLaunch = 0x1800;
 constexpr std::int32_t kMostLaunch = 0xA000;
-constexpr std::uint16_t kBallStatePass = 2;
-constexpr std::uint16_t kBallStateIntoBox = 3;
 constexpr std::uint8_t kPassFlight = 4;
 constexpr std::uint8_t kProdFlight = 1;
 constexpr std::uint8_t kContactOver = 3;
@@ -264,25 +261,25 @@ void start_pass_motion_for(MatchPlayer* p, std::uint16_t dir, std::uint32_t K) {
   int side = static_cast<std::uint16_t>(c - dir) <= 0x8000 ? 1 : 0;
   const std::int32_t v = capped_run_speed(p);
   if (X >= 0x7000) {
-    if (pick_meet_motion_foot(p, dir, c, side, v, K, 0)) enter_state(p, kPassState, 7);
+    if (pick_meet_motion_foot(p, dir, c, side, v, K, 0)) enter_state(p, kActFirstTimePass, 7);
     return;
   }
   if (X >= 0x5000) {
-    if (pick_meet_motion_ahead(p, dir, c, side, v, K, 0)) enter_state(p, kPassState, 7);
+    if (pick_meet_motion_ahead(p, dir, c, side, v, K, 0)) enter_state(p, kActFirstTimePass, 7);
     return;
   }
   bool timed_kick = false;
   if (X > 0x1800) {
     if (K < kNearMotionSq) {
       const int found = search_kick_frames_c(p, c, dir, X, side, v, K);
-      if (found == 1) enter_state(p, kPassState, 9);
-      else if (found == 2) enter_state(p, kPassState, 10);
+      if (found == 1) enter_state(p, kActFirstTimePass, 9);
+      else if (found == 2) enter_state(p, kActFirstTimePass, 10);
       return;
     }
     timed_kick = K < kMidMotionSq && X <= 0x3000;
     // A wide ball is played on with a turning kick when one meets it.
     if (!timed_kick && X >= 0x2000 && meet_with_motion(p, pick_turning_kick_motion(p, dir, c, side, K), side, v)) {
-      enter_state(p, kPassState, 4);
+      enter_state(p, kActFirstTimePass, 4);
       return;
     }
   }
@@ -292,25 +289,25 @@ void start_pass_motion_for(MatchPlayer* p, std::uint16_t dir, std::uint32_t K) {
     const std::int32_t reach = (-148 - static_cast<std::int32_t>((squad_word(p, 120) >> 14) & 0x3fu)) * 64 / 183;
     if (K <= kLongMotionSq && pred_y(st(16)) <= static_cast<float>(reach) &&
         pick_meet_motion_by_ability(p, c, dir, v, K) == 1) {
-      enter_state(p, kPassState, 10);
+      enter_state(p, kActFirstTimePass, 10);
       return;
     }
     if (K < kNearMotionSq) {
       if (search_kick_frames_a(p, static_cast<std::uint16_t>(turn_angle_toward(dir, c, 0x800)), side, v))
-        enter_state(p, kPassState, 6);
+        enter_state(p, kActFirstTimePass, 6);
       return;
     }
     if (K > kLongMotionSq) {
       const int found = pick_meet_motion_235(p, c, side, v);
-      if (found == 1) enter_state(p, kPassState, 3);
+      if (found == 1) enter_state(p, kActFirstTimePass, 3);
       if (found != 0) return;
       int mirror = side;
       const std::uint16_t m = pick_long_kick_motion(p, dir, c, side, mirror);
-      if (meet_with_motion(p, m, mirror, v)) enter_state(p, kPassState, 3);
+      if (meet_with_motion(p, m, mirror, v)) enter_state(p, kActFirstTimePass, 3);
       return;
     }
   }
-  if (search_kick_frames_b(p, c, dir, side, v)) enter_state(p, kPassState, 5);
+  if (search_kick_frames_b(p, c, dir, side, v)) enter_state(p, kActFirstTimePass, 5);
 }
 
 // The launch of kinds 0 and 1 (to the receiver's run or led ahead of him):
@@ -579,7 +576,7 @@ std::uint8_t choose_pass_target(MatchPlayer* p, std::uint16_t d0) {
     const auto id = static_cast<std::uint8_t>(first + k);
     if (id == p->id) continue;
     MatchPlayer& M = player_by_id(id);
-    if (player_is_engaged(&M) && M.action_state != 21) continue;
+    if (player_is_engaged(&M) && M.action_state != kActRunInAfterKick) continue;
     if (!player_is_active(&M) || (computer && id != T)) continue;
     const std::uint16_t w = angle_to_point(p->x, p->z, M.x + static_cast<float>(st(32)) * M.vx,
                                            M.z + static_cast<float>(st(32)) * M.vz);
@@ -680,7 +677,7 @@ void execute_pass_to_receiver(MatchPlayer* p) {
   const bool in_play = ball_in_play();
   std::uint8_t& gauge = power_gauge(p);
   gauge = std::min<std::uint8_t>(gauge, kGaugeFull);
-  if (real_player(p->receiver) && !(mode5_active() && mode5_kind0() && p->action_state == kSetPieceKickState &&
+  if (real_player(p->receiver) && !(mode5_active() && mode5_kind0() && p->action_state == kActFreeKick &&
                                     p->control_kind == kComputerTeamControl))
     p->receiver = team_receiver_or_partner(p, p->receiver);
   std::uint8_t kind = p->kick_kind;
@@ -738,13 +735,13 @@ void execute_pass_to_receiver(MatchPlayer* p) {
   g_ball.retouch_lock = static_cast<std::uint8_t>(st(2));
   g_ball_play.last_kick_kind = kLastKickLong;
   ball_contact_mode(p) = kContactOver;
-  set_ball_state(kBallStatePass);
+  set_ball_state(kBallPassed);
   flag_markers_of(p->receiver);
   if (mode5_active() && mode5_variant1()) return;
   if (kind >= kKindLongLow && kind <= kKindRange) {
     predict_ball_path(-608.0f, 2);
     if (s * g_ball.sim.x > 8217.0f && std::abs(trunc_i(g_ball.sim.z)) < static_cast<std::int32_t>(kBoxHalfWidth)) {
-      set_ball_state(kBallStateIntoBox);
+      set_ball_state(kBallPassedIntoBox);
       flag_markers_of(p->receiver);
     }
     hand_over_after_kick(p, g_ball.sim.x, g_ball.sim.z);

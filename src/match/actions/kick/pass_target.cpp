@@ -29,6 +29,7 @@
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/team_relations.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/match_random.h"
 #include "match/core/mode5_queries.h"
 #include "match/core/pitch.h"
@@ -51,7 +52,6 @@ using namespace pass_fields;
 
 constexpr std::uint8_t kRunToBallState = 27;
 constexpr std::uint16_t kRunAtBallSub = 64;
-constexpr std::uint8_t kThrowInState = 44;
 constexpr std::uint8_t kFlagWideSpread = 0x1;
 constexpr std::uint8_t kFlagTouchlinePull = 0x2;
 constexpr std::uint8_t kFlagShortAlongBody = 0x4;
@@ -153,7 +153,7 @@ std::uint8_t choose_receiver_by_direction(MatchPlayer* p) {
       continue;
     }
     if (d2 > kLongestSq || g >= window) continue;
-    const bool in_line = move_kind(p) == 1 || q.action_state == kThrowInState ||
+    const bool in_line = move_kind(p) == 1 || q.action_state == kActThrowIn ||
                          gap(dir(p->x, p->z, fx, fz), body_direction(p)) <= 79 || d2 > kInLineBandSq;
     if (!in_line || d2 <= kLeastScoredSq) {
       send_at_ball(q);
@@ -272,7 +272,7 @@ void lead_into_space(MatchPlayer* p, MatchPlayer& r) {
 
   // 3. The direction of the lead.
   std::uint16_t d = body;
-  const bool runs_onto = r.action_state == 5 && receiver_local::move_frames(&r) == 1;
+  const bool runs_onto = r.action_state == kActKickRun && receiver_local::move_frames(&r) == 1;
   if (runs_onto) {
     d = r.wanted_angle;
     l0 = lead(p) = lf = lmax = 512;
@@ -380,7 +380,7 @@ void lead_into_space(MatchPlayer* p, MatchPlayer& r) {
   }
 
   // 8. The target.
-  if (!(r.action_state == 5 && receiver_local::move_frames(&r) != 0)) lead(p) += spread;
+  if (!(r.action_state == kActKickRun && receiver_local::move_frames(&r) != 0)) lead(p) += spread;
   target_x(p) = rx + dir_step_x(d, lead(p));
   target_z(p) = target_z(p) + rz + dir_step_z(d, lead(p));
 
@@ -432,7 +432,7 @@ void compute_pass_target(MatchPlayer* p) {
     aim(qx, std::clamp(qz, -8665, 8665));
     return;
   }
-  if (r.action_state == kThrowInState) {
+  if (r.action_state == kActThrowIn) {
     aim(qx, std::clamp(qz, -8601, 8601));
     return;
   }

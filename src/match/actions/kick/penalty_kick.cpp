@@ -33,6 +33,7 @@
 #include "match/actions/off_ball/track_defender.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -76,7 +77,6 @@ constexpr std::uint32_t kNearBallSq = 173056;  // 416 squared
 constexpr std::int32_t kPlacedKick = 2;
 constexpr std::int32_t kDrivenKick = 0;
 constexpr std::uint8_t kRestartKindPenalty = 8;
-constexpr std::uint16_t kBallStateShot = 9;
 
 // Run-up kinds (action word 0) and the motion kinds they play.
 constexpr int kRunUpKindShort = 64;
@@ -95,10 +95,8 @@ constexpr std::uint16_t kPlacedNear = 216, kPlacedMid = 217;
 constexpr std::uint16_t kFollowOnMotion = 707;
 constexpr std::uint16_t kGetUpMotion = 423;
 constexpr std::uint16_t kCelebrateA = 1034, kCelebrateB = 1035;
-constexpr std::uint8_t kCelebrationState = 74;
 constexpr std::uint8_t kRunToBallState = 27;
 constexpr std::uint8_t kReboundEntry = 48;
-constexpr std::uint8_t kReleasedRunState = 21;
 
 // Action words of the state.
 std::int32_t& run_up_kind(MatchPlayer* p) { return p->action_param_a; }
@@ -298,7 +296,7 @@ void strike_ball(MatchPlayer* p) {
                                              match_random_below(32));
   g_ball.retouch_lock = static_cast<std::uint8_t>(st(4));
   g_ball.m.flight_state = kBallPlaced;
-  set_ball_state(kBallStateShot);
+  set_ball_state(kBallStruckFirstTime);
   clear_touch_history();
   record_ball_touch(p->id);
   g_ball.m.spin = -match_random_below(1536);
@@ -322,7 +320,7 @@ void restart_after_penalty(MatchPlayer* p) {
   for (std::uint8_t id : {a, b}) {
     if (!is_player_id(id)) continue;
     MatchPlayer& q = player_by_id(id);
-    if (q.action_state != kReleasedRunState) continue;
+    if (q.action_state != kActRunInAfterKick) continue;
     update_controlled_players(&q, 1);
     run_to_ball_entry(&q) = kReboundEntry;
     enter_state(&q, kRunToBallState, 0);
@@ -347,7 +345,7 @@ void shootout_celebration(MatchPlayer* p) {
   reblend(p, 16);
   p->state_bytes[3] = 0;  // the meeting frames
   g_penalty_kick.frame_counter = 0;
-  enter_state(p, kCelebrationState, 0);
+  enter_state(p, kActSceneWait, 0);
 }
 
 void kick_step(MatchPlayer* p) {
@@ -361,21 +359,21 @@ void kick_step(MatchPlayer* p) {
   }
   if (in_shootout() && kick_made(p) != 0) {
     shootout_celebration(p);
-    if (p->action_state != 54) return;
+    if (p->action_state != kActPenaltyKick) return;
   }
   const bool open_play = ball_in_play();
   if (motion_done(p)) {
     if (in_shootout()) {
       p->speed = 0;
-      enter_state(p, kCelebrationState, 0);
+      enter_state(p, kActSceneWait, 0);
     } else if (open_play && newest_toucher() == p->id) {
       p->sub_state = 5;
     } else if (motion_of(p) == kPlacedNear) {
       start_motion(p, kFollowOnMotion, 8);
       reblend(p, 8);
-      enter_state(p, 1, 24);
+      enter_state(p, kActRunWithBall, 24);
     } else {
-      enter_state(p, 0, 0);
+      enter_state(p, kActStand, 0);
     }
     p->target_x = pred_x(st(0));
     p->target_z = pred_z(st(0));
@@ -387,7 +385,7 @@ void kick_step(MatchPlayer* p) {
 
 void take_on_step(MatchPlayer* p) {
   if (newest_toucher() != p->id || !ball_in_play()) {
-    enter_state(p, 0, 0);
+    enter_state(p, kActStand, 0);
     return;
   }
   if (p->control_kind == 0) update_controlled_players(p, 2);
@@ -504,8 +502,8 @@ void penalty_reaction_check(MatchPlayer* taker) {
   if (kind != kKeeperHoldKind && kind != kTakerHoldKind) return;
   set_motion_at_frame(mp, mp->motion_id, static_cast<float>(motion_break_frame(mp->motion_id)));
   mp->rate = 0.8f * g_motion_table.base_rate;
-  if (kind == kKeeperHoldKind) enter_state(&keeper, 54, 20);
-  else enter_state(taker, 54, 19);
+  if (kind == kKeeperHoldKind) enter_state(&keeper, kActPenaltyKick, 20);
+  else enter_state(taker, kActPenaltyKick, 19);
 }
 
 void player_state_54_update(MatchPlayer* p) {

@@ -29,6 +29,7 @@
 #include "match/actions/receive/run_to_ball.h"
 #include "match/actions/shared/stopping.h"
 #include "match/actions/kick/volley_states.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/motion/motion_contact.h"
@@ -152,7 +153,7 @@ bool start_side_volley(MatchPlayer* p) {
     p->move_angle = g_player_frame.meet_direction;
     p->speed = g_player_frame.meet_speed;
     set_mirror(p, s);
-    enter_state(p, 30, 0);
+    enter_state(p, kActSideVolley, 0);
     return true;
   }
   return false;
@@ -197,7 +198,7 @@ bool start_scissor_volley(MatchPlayer* p) {
     p->move_angle = D;
     set_mirror(p, s);
     ball_contact_mode(p) = 0;
-    enter_state(p, 31, 0);
+    enter_state(p, kActScissorVolley, 0);
     return true;
   }
   return false;
@@ -250,7 +251,7 @@ bool start_overhead_kick(MatchPlayer* p) {
     p->speed = H;
     p->move_speed = H;
     jump_contest_scaling(p);
-    enter_state(p, 32, 0);
+    enter_state(p, kActOverheadKick, 0);
     p->y += p->vy / rf();
     return true;
   }
@@ -268,7 +269,7 @@ bool start_diving_header(MatchPlayer* p) {
   } else {
     if (dist_sq_to_opposing_active(p) > 6144u * 6144u || !ball_point_free_of_opponents(p, 1, 4)) return false;
     const std::uint8_t partner = pressing_partner(p);
-    if (is_player_id(partner) && partner <= 22 && player_by_id(partner).action_state == 33) return false;
+    if (is_player_id(partner) && partner <= 22 && player_by_id(partner).action_state == kActDivingHeader) return false;
   }
   const std::int32_t A104 = ab(p, 104, 14, 50);
   const std::int32_t slow_cap = pace_limit(p, 4352);
@@ -338,7 +339,7 @@ bool start_diving_header(MatchPlayer* p) {
     p->state_bytes[3] = static_cast<std::uint8_t>(m);  // the meeting frames: the window's first frame
     p->move_angle = p->speed > slow_cap ? static_cast<std::uint16_t>(turn_angle_toward(I, p->move_angle, 4096)) : I;
     if (R >= p->speed - 2048) p->speed = R;
-    enter_state(p, 33, 0);
+    enter_state(p, kActDivingHeader, 0);
     return true;
   }
   return false;
@@ -403,11 +404,11 @@ bool start_running_volley(MatchPlayer* p) {
   p->state_bytes[3] = static_cast<std::uint8_t>(st(4));
   play_angle(p) = b;
   p->walk_step = 0;  // the phase byte
-  if (p->action_state == 4) {
+  if (p->action_state == kActGaugeKick) {
     p->sub_state = 39;
   } else {
     power_gauge(p) = 0;
-    enter_state(p, 41, 0);
+    enter_state(p, kActRunningVolley, 0);
   }
   return true;
 }
@@ -454,7 +455,7 @@ bool start_stooping_volley(MatchPlayer* p) {
     p->state_bytes[3] = static_cast<std::uint8_t>(st(4));
     const float gx = pred_x(a) - g_bone_world_position.x, gz = pred_z(a) - g_bone_world_position.z;
     retarget_pending(p) = static_cast<std::int32_t>(std::sqrt(gx * gx + gz * gz));
-    enter_state(p, 66, 0);
+    enter_state(p, kActStoopingVolley, 0);
     return true;
   }
   return false;

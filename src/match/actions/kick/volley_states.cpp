@@ -36,6 +36,7 @@
 #include "match/actions/shared/turn_motions.h"
 #include "match/actions/off_ball/walking.h"
 #include "match/actions/off_ball/track_defender.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/ball.h"
@@ -60,9 +61,6 @@ using meeting_fields::play_angle;
 namespace {
 
 constexpr std::uint8_t kShotFlight = 4;
-constexpr std::uint8_t kDownState = 17;
-constexpr std::uint8_t kStumbleState = 16;
-constexpr std::uint16_t kBallStateClearance = 8;
 
 float rf() { return sim_rate_factor(); }
 float frame_of(const MatchPlayer* p) { return motion_frame_of(p); }
@@ -312,7 +310,7 @@ void header_contact(MatchPlayer* p, const HeaderGaps& gaps) {
   hold_ball_landing_point();
   track_defender_step(p, 1, 1, static_cast<float>(g_ball_play.landing_point_x), static_cast<float>(g_ball_play.landing_point_z));
   g_loose_ball.frames_since_touch = 0.0f;
-  set_ball_state(kBallStateClearance);
+  set_ball_state(kBallCleared);
   offside_watch_pass(p);
   post_rule_event_2(p, 1);
 }
@@ -410,13 +408,13 @@ void player_state_30_update(MatchPlayer* p) {
     }
     if (!try_body_challenge(p)) finish_motion_and_resume(p);
   }
-  if (p->action_state == 30) player_check_opponent_keeper(p);
+  if (p->action_state == kActSideVolley) player_check_opponent_keeper(p);
   frame_tail(p, true);
 }
 
 void player_state_31_update(MatchPlayer* p) {
   const bool newest = newest_toucher() == p->id;
-  if (!(g_ball.state == 4 && newest)) ball_contact_mode(p) = 3;
+  if (!(g_ball.state == kBallShot && newest)) ball_contact_mode(p) = 3;
   switch (p->sub_state) {
     case 0:
       turn_facing_to_wanted_fast(p);
@@ -449,7 +447,7 @@ void player_state_31_update(MatchPlayer* p) {
       if (motion_done(p)) {
         const bool keeper_hands = keeper_may_handle_ball(p);
         start_motion(p, keeper_hands ? 678 : 681, 0);
-        enter_state(p, kDownState, keeper_hands ? 64 : 65);
+        enter_state(p, kActDown, keeper_hands ? 64 : 65);
       }
       if (!newest) update_active_pair(p);
       break;
@@ -481,7 +479,7 @@ void player_state_32_update(MatchPlayer* p) {
       player_motion_update(p);
       fall(p);
       player_check_opponent_keeper(p);
-      if (p->action_state != 32) return;
+      if (p->action_state != kActOverheadKick) return;
       p->speed = p->speed * 99 / 100;
       if (frame_of(p) >= landing_frame(p)) p->sub_state = 3;
       break;
@@ -490,7 +488,7 @@ void player_state_32_update(MatchPlayer* p) {
       finish_motion_and_resume(p);
       break;
   }
-  if (p->action_state == 32) keep_player_off_goal_frame(p);
+  if (p->action_state == kActOverheadKick) keep_player_off_goal_frame(p);
 }
 
 void player_state_33_update(MatchPlayer* p) {
@@ -522,7 +520,7 @@ void player_state_33_update(MatchPlayer* p) {
       if (motion_done(p)) {
         start_motion(p, 670, 0);
         reblend(p, 4);
-        enter_state(p, kDownState, 0);
+        enter_state(p, kActDown, 0);
         frame_tail(p, true);
         return;
       }
@@ -555,7 +553,7 @@ void player_state_41_update(MatchPlayer* p) {
       p->y += p->vy;
       const bool at_contact = frame_of(p) < 10.0f;
       player_motion_step(p);
-      if (at_contact && frame_of(p) >= 10.0f && p->action_state == 41 && ball_play_allowed(p, 0, 0)) {
+      if (at_contact && frame_of(p) >= 10.0f && p->action_state == kActRunningVolley && ball_play_allowed(p, 0, 0)) {
         const float c = contact_height_now(p);
         const float b = ball_height();
         if (b >= c - 47.0f && b <= c + 159.0f) running_volley_contact(p, c);
@@ -582,7 +580,7 @@ void player_state_41_update(MatchPlayer* p) {
       if (motion_of(p) == 905 && static_cast<int>(frame_of(p)) == 22 && match_random_below(4) != 0) {
         start_motion(p, 923, 8);
         reblend(p, 4);
-        enter_state(p, kStumbleState, 16);
+        enter_state(p, kActContactReaction, 16);
         break;
       }
       finish_motion_and_resume(p);
@@ -622,5 +620,5 @@ void player_state_66_update(MatchPlayer* p) {
       finish_motion_and_resume(p);
       break;
   }
-  if (p->action_state == 66) keep_player_off_goal_frame(p);
+  if (p->action_state == kActStoopingVolley) keep_player_off_goal_frame(p);
 }

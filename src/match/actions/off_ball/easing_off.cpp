@@ -39,6 +39,7 @@
 #include "match/actions/shared/stopping.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -69,8 +70,7 @@ constexpr std::uint16_t kRecoverMotion = 706;
 constexpr std::uint16_t kBackOffMotion = 908;
 constexpr std::uint16_t kNetMotion = 362;
 constexpr std::uint16_t kTurnAboutMotion = 913;
-// The walk back onto the pitch after the net (the restart walk state).
-constexpr std::uint8_t kWalkBackState = 253;
+// The sub-state of the walk back onto the pitch after the net.
 constexpr std::uint16_t kWalkBackSub = 20;
 // Hands, a knee and the chest, in the order they meet the net.
 constexpr int kNetBodyParts[4] = {16, 7, 21, 2};
@@ -326,7 +326,7 @@ Step sub_6(MatchPlayer* p) {
   if (motion_done(p)) {
     start_motion(p, kTurnAboutMotion, 0);
     reblend(p, 8);
-    enter(p, kWalkBackState, kWalkBackSub);
+    enter(p, kActWalkToRestart, kWalkBackSub);
   } else {
     reduce_player_speed(p, kSpeedStep);
   }
@@ -339,7 +339,7 @@ Step sub_20(MatchPlayer* p) {
   if (motion_done(p)) {
     if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
     reblend(p, 8);
-    enter(p, kWalkBackState, kWalkBackSub);
+    enter(p, kActWalkToRestart, kWalkBackSub);
   } else {
     player_motion_step(p);
   }
@@ -359,12 +359,12 @@ Step sub_7(MatchPlayer* p, std::uint16_t ba, std::uint32_t bd) {
   p->wanted_angle = ba;
   turn_on_spot(p, ba, 1);
   const MatchPlayer& g = player_by_id(first_id_of_side(p->side));
-  if (g.action_state == 157 && p->dist_sq[g.id] <= kKeeperNearSq) return Step::kEnd;
+  if (g.action_state == kActKeeperComeOut && p->dist_sq[g.id] <= kKeeperNearSq) return Step::kEnd;
   if (p->wait_timer == 0) {
     enter(p, 7, 0);
     return Step::kTail;
   }
-  if (g_ball.state == 11 && last_toucher() == g.id && g.action_state != 130 && g.action_state != 157 &&
+  if (g_ball.state == kBallDeflected && last_toucher() == g.id && g.action_state != kActKeeperPosition && g.action_state != kActKeeperComeOut &&
       bd < g.ball_dist_sq) {
     enter(p, 1, 0);
     return Step::kTail;
@@ -456,23 +456,23 @@ void common_tail(MatchPlayer* p, std::uint16_t ba, std::uint32_t bd) {
   if (g_ball_play.ball_owner == p->id) g_ball_play.ball_owner = 0;
   const bool free = g_match_settings.play_mode == 5 ? !mode5_kind1() : !keeper_possession();
   const std::uint16_t m = motion_of(p);
-  if (p->action_state == 24 && in_play() && p->chase_timer == 0 && m != kRecoverMotion && m != kStopMotion &&
+  if (p->action_state == kActEaseOff && in_play() && p->chase_timer == 0 && m != kRecoverMotion && m != kStopMotion &&
       p->sub_state != 7 && free) {
     bool switched = false;
     if (g_ball_play.ball_owner != 0 && ball_from_opponents(p) && angle_gap(p->facing, ba) <= 64 && bd < kJogBallSq &&
         bff() >= static_cast<float>(st(12))) {
       enter(p, 1, 0);
       switched = true;
-    } else if (g_ball_play.ball_owner == 0 || g_ball.state == 5) {
+    } else if (g_ball_play.ball_owner == 0 || g_ball.state == kBallTouched) {
       const MatchPlayer& q = player_by_id(side_active(p->side ^ 1));
-      if (is_active_or_controlled(p) && p->chase_timer == 0 && g_ball.state != 4 && p->speed < pace_cap(p, 6400) &&
+      if (is_active_or_controlled(p) && p->chase_timer == 0 && g_ball.state != kBallShot && p->speed < pace_cap(p, 6400) &&
           (p->speed < 2048 || q.ball_dist_sq > bd) && bff() >= static_cast<float>(st(16)) &&
           angle_gap(p->facing, ba) <= 60) {
         enter(p, 1, 0);
         switched = true;
       }
     }
-    if (!switched && p->wait_timer == 0 && g_ball.state == 11 && p->speed < pace_cap(p, 4352) &&
+    if (!switched && p->wait_timer == 0 && g_ball.state == kBallDeflected && p->speed < pace_cap(p, 4352) &&
         bff() >= static_cast<float>(st(18)) && angle_gap(p->facing, ba) <= 56 && bd < kCloseBallSq) {
       enter(p, 27, 0);
       p->work_byte_d = 255;  // entry_sub_state
@@ -538,14 +538,14 @@ void player_state_24_update(MatchPlayer* p) {
     case 80: step = sub_80(p, ba); break;
     default:
       step = sub_0(p, bd);
-      if (step == Step::kTail && p->action_state == 24 && p->sub_state == 1) step = sub_1(p, ba, bd);
+      if (step == Step::kTail && p->action_state == kActEaseOff && p->sub_state == 1) step = sub_1(p, ba, bd);
       break;
   }
   if (step == Step::kTail) common_tail(p, ba, bd);
 }
 
 bool give_way_to_last_toucher(MatchPlayer* p) {
-  if (g_ball.state != 2) return false;
+  if (g_ball.state != kBallPassed) return false;
   const MatchPlayer& l = player_by_id(last_toucher());
   if (bff() <= static_cast<float>(st(16)) && p->dist_sq[l.id] <= kGiveWaySq &&
       angle_gap(p->move_angle, p->bearings[l.id]) <= 32) {

@@ -28,6 +28,7 @@
 #include "match/actions/off_ball/positioning_services.h"
 #include "match/actions/shared/reach_and_contact.h"
 #include "match/ai/decisions/computer_decisions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/pitch.h"
@@ -46,10 +47,6 @@ namespace {
 
 using namespace escort_fields;
 
-constexpr std::uint8_t kOnBallState = 1;
-constexpr std::uint8_t kSupportState = 7;
-constexpr std::uint8_t kFirstTimeKickState = 10;
-constexpr std::uint8_t kEaseOffState = 24;
 constexpr std::int32_t kStaminaCost = -200;
 // The escort point keeps at least this far from its reference.
 constexpr float kLeastReach = 1280.0f;
@@ -69,7 +66,7 @@ bool in_pair_of(const MatchPlayer& t, int side) {
 }
 
 void fall_back(MatchPlayer* p) {
-  enter_state(p, kSupportState, 0);
+  enter_state(p, kActMoveToTarget, 0);
   p->mark_step = 0;
 }
 
@@ -162,7 +159,7 @@ void player_state_69_update(MatchPlayer* p) {
   const std::uint16_t bt = angle_to_point(p->x, p->z, X, Z);
 
   if ((g_ball_play.ball_owner != 0 && meeting_fields::ball_from_opponents(p)) || !in_pair_of(t, p->side)) {
-    enter_state(p, kSupportState, 0);
+    enter_state(p, kActMoveToTarget, 0);
     return;
   }
   std::int32_t d = static_cast<std::int32_t>(std::sqrt(static_cast<float>(dist_sq_int(p->x, p->z, X, Z))));
@@ -188,18 +185,18 @@ void player_state_69_update(MatchPlayer* p) {
   }
 
   if (is_active_or_controlled(p)) {
-    enter_state(p, kOnBallState, 0);
+    enter_state(p, kBallSetPieceKick, 0);
     return;
   }
   if (!ball_in_play() || newest_toucher() == p->id) p->wait_timer = 0;
   if (p->speed > pace_limit(p, 6400) && gap(p->facing, p->move_angle) <= 32 && gap(p->facing, t.facing) <= 32 &&
       gap(p->move_angle, t.move_angle) <= 32) {
-    enter_state(p, kEaseOffState, 0);
+    enter_state(p, kActEaseOff, 0);
     return;
   }
-  if (t.action_state == kFirstTimeKickState && t.sub_state > 1 &&
+  if (t.action_state == kActFirstTimeKick && t.sub_state > 1 &&
       motion_frame_of(&t) > static_cast<float>(key_frame_of(motion_of(&t)))) {
-    enter_state(p, kOnBallState, 0);
+    enter_state(p, kBallSetPieceKick, 0);
     return;
   }
   if (!ok) return;

@@ -32,6 +32,7 @@
 #include "match/actions/off_ball/positioning_services.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/team_tactics.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/match_flow.h"
 #include "match/core/pitch.h"
@@ -46,7 +47,6 @@ constexpr std::uint8_t kReferenceBallPlayer = 240;
 constexpr std::uint8_t kNoMarked = 255;
 constexpr std::uint32_t kUrgeBit = 0x800;
 constexpr std::uint8_t kManMarkingJob = 39;
-constexpr std::uint8_t kWallState = 53;
 // Radii of the circle by situation.
 constexpr std::int64_t kFreeKickRadius = 2984;
 constexpr std::int64_t kStoppageRadius = 1024;
@@ -159,7 +159,7 @@ Point free_kick_point(const MatchPlayer* p, Point c, std::uint16_t d_angle) {
   const int side = p->side & 1;
   const std::uint8_t b = meeting_fields::ball_from_opponents(p) ? p->near_ids[side][0] : p->near_ids[side ^ 1][0];
   const Point here{p->x, p->z};
-  if (is_player_id(b) && record_of(b).action_state == kWallState) {
+  if (is_player_id(b) && record_of(b).action_state == kActWall) {
     if (dist_sq_to(p, b) < 0x9000u) {
       c = along(here, turn(body_direction(p), g_ball.ball_goal_angle, 0x4000), 2600);
     } else if (dist_sq_to(p, b) < 0x24000u) {

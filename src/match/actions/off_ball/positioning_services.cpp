@@ -15,6 +15,7 @@
 #include "match/actions/off_ball/walking.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/ai/tactics/pressure_levels.h"
+#include "match/core/action_codes.h"
 #include "match/setpieces/restarts.h"
 #include "match/core/abilities.h"
 #include "match/core/controlled_players.h"
@@ -354,7 +355,7 @@ int walk_direction_step(MatchPlayer* p, std::uint16_t dir, std::uint32_t /*gap_w
   if (!mp) return 0;
   const std::uint16_t m = mp->motion_id;
   // Other states watch the ball itself; state 7 keeps its watch angle.
-  const std::uint16_t watch = p->action_state == 7 ? p->aim_angle_c : p->ball_angle;
+  const std::uint16_t watch = p->action_state == kActMoveToTarget ? p->aim_angle_c : p->ball_angle;
   switch (m) {
     case 183:
       facing_toward_by_turn_step(p, p->locomotion_angle);
@@ -429,12 +430,12 @@ void move_to_target_tail(MatchPlayer* p) {
   }
   if (get_game_state(1) != kSituationOpenPlay || player_control_level(p) == 0) return;
   if (p->speed == 0) {
-    action_local::enter_state(p, 0, 0);
+    action_local::enter_state(p, kActStand, 0);
   } else if (p->control_kind == 0) {
-    action_local::enter_state(p, 22, 0);
+    action_local::enter_state(p, kActCloseDown, 0);
     p->state_bytes[4] = static_cast<std::uint8_t>(g_sim_rate.sim_fps / 2);
   } else {
-    action_local::enter_state(p, 1, 0);
+    action_local::enter_state(p, kActRunWithBall, 0);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "match/actions/shared/turn_motions.h"
 #include "match/actions/off_ball/walking.h"
 #include "match/actions/carry/ball_carry.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_flow.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr std::uint8_t kMoveToTarget = 7;
 constexpr std::uint8_t kGoalCelebration = 51;
-constexpr std::uint8_t kWalkInState = 47;
 // 32 units in front of the goal line.
 constexpr float kStationX = kGoalLineX - 32.0f;
 // His station's z: the post side of the goal mouth.
@@ -93,7 +93,7 @@ void walk_to_station(MatchPlayer* p, const Station& s, std::uint16_t look) {
 bool stand_guard(MatchPlayer* p, bool far) {
   const std::uint16_t to_ball_now = angle_to_point(p->x, p->z, pred_x(0), pred_z(0));
   std::uint16_t dir;
-  if (g_ball.state == 3) dir = body_direction(p);
+  if (g_ball.state == kBallPassedIntoBox) dir = body_direction(p);
   else if (far || gap(to_ball_now, g_ball.m.direction) >= 104) dir = p->ball_angle;
   else dir = body_direction(p);
   if (far) {
@@ -112,13 +112,13 @@ bool stand_guard(MatchPlayer* p, bool far) {
     held = g_ball_play.ball_owner != 0 && g_ball_play.ball_owner != p->id;
   }
   if (is_pad_controlled(p)) {
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
     return false;
   }
   if (held || count_side_players_in_state(p->side & 1, 26) >= 2) {
     p->wait_timer = static_cast<std::uint8_t>(std::min(fr(60), 255));
     p->sub_state = 3;
-  } else if (g_ball.state == 3 || g_ball.state == 4) {
+  } else if (g_ball.state == kBallPassedIntoBox || g_ball.state == kBallShot) {
     p->wait_timer = static_cast<std::uint8_t>(3 * g_sim_rate.sim_fps);
   } else {
     if (p->ball_dist_sq >= kFarSq || keeper_possession()) {
@@ -170,7 +170,7 @@ bool block_plays(MatchPlayer* p) {
 void walk_in(MatchPlayer* p) {
   MotionPlayer* mp = motion_player_of(*p);
   const std::uint8_t taker = g_match_flow.restart_taker;
-  if (mp && is_player_id(taker) && player_by_id(taker).action_state == kWalkInState) wrap_motion_end(mp);
+  if (mp && is_player_id(taker) && player_by_id(taker).action_state == kActCorner) wrap_motion_end(mp);
   player_motion_step(p);
   if (mp && mp->frame >= 140.0f) {
     play_next_motion(mp);
@@ -299,6 +299,6 @@ void player_state_26_update(MatchPlayer* p) {
       break;
     default: leave(p); break;
   }
-  if (p->action_state == 26 && (p->sub_state == 1 || p->sub_state == 3 || p->sub_state == 4) && !block_choice(p)) return;
+  if (p->action_state == kActPostGuard && (p->sub_state == 1 || p->sub_state == 3 || p->sub_state == 4) && !block_choice(p)) return;
   keep_player_off_goal_frame(p);
 }

@@ -3,6 +3,7 @@
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -28,7 +29,7 @@ void send_side(MatchPlayer* player, int side, float x, float z, int hand_over, b
     MatchPlayer* m = &player_by_id(id);
     if (m->control_kind == kScriptedControl) return;
     if (m == player || player_is_engaged(m)) continue;
-    action_local::enter_state(m, 27, 0);
+    action_local::enter_state(m, kActRunToBall, 0);
     m->chase_word_a = kChaseModeAny;
     if (switch_controls) update_controlled_players(m, hand_over);
     return;

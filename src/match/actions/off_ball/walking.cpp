@@ -13,6 +13,7 @@
 #include "match/actions/shared/stopping.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/pitch.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_contact.h"
@@ -425,11 +426,11 @@ int may_change_course(const MatchPlayer* p) {
   const float frame = mp ? mp->frame : 0.0f;
   const float brk = static_cast<float>(motion_break_frame(motion_of(p)));
   if (p->speed != 0 && g_ball_play.ball_owner != p->id && gap(p->facing, p->move_angle) < 48 &&
-      (!player_is_engaged(p) || p->action_state == 24))
+      (!player_is_engaged(p) || p->action_state == kActEaseOff))
     return 1;
-  if (p->action_state == 251 && frame > brk) return 1;
-  if (p->action_state == 16 && brk > 0.0f && frame >= brk) return 1;
-  if (p->action_state == 51 && p->speed > 1024 &&
+  if (p->action_state == kActGaugeShot && frame > brk) return 1;
+  if (p->action_state == kActContactReaction && brk > 0.0f && frame >= brk) return 1;
+  if (p->action_state == kActScripted && p->speed > 1024 &&
       !one_of(p->sub_state, {116, 118, 119, 121, 122, 123, 124, 125, 171, 172, 173, 174}))
     return 1;
   return 0;
@@ -476,7 +477,7 @@ void keep_player_off_goal_frame(MatchPlayer* p) {
     reblend_motion(mp, F - 2 > 1 ? F - 2 : 1);
     p->move_speed = static_cast<std::int32_t>(static_cast<double>(dist) * g_sim_rate.speed_divisor * 256.0 /
                                               safe_divisor(travel));
-    enter_state(p, 24, 20);
+    enter_state(p, kActEaseOff, 20);
     return;
   }
   const bool at_netting = std::fabs(std::fabs(p->z) - kNetSideZ) <= 40.0f;
@@ -694,7 +695,7 @@ void run_to_target(MatchPlayer* p, std::uint16_t a, std::uint16_t f, std::int32_
 }
 
 bool stop_at_target_exempt(const MatchPlayer* p) {
-  return (g_ball.state == 4 || g_ball.state == 6) && p->role != kKeeperRole && p->ball_dist <= 4096 &&
+  return (g_ball.state == kBallShot || g_ball.state == kBallThrownIn) && p->role != kKeeperRole && p->ball_dist <= 4096 &&
          gap(p->ball_angle, g_ball.m.direction) >= 96;
 }
 }  // namespace

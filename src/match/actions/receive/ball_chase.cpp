@@ -15,6 +15,7 @@
 #include "match/actions/shared/stopping.h"
 #include "match/actions/shared/drill_and_direction.h"
 #include "match/actions/shared/player_predicates.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/mode5_queries.h"
 #include "match/core/pitch_zones.h"
@@ -41,8 +42,6 @@ namespace {
 constexpr std::uint16_t kChaseEndMotion = 774;
 constexpr std::uint16_t kStopChaseMotion = 368;
 constexpr std::uint16_t kReachProbeMotion = 274;
-constexpr std::uint8_t kFirstKeeperState = 128;
-constexpr std::uint8_t kKeeperWalkState = 130;
 constexpr std::int32_t kKeeperRunDistance = 4096;
 constexpr std::int32_t kReachMargin = 224;
 // The acceleration and braking of the stand-in run step, per 60 Hz frame.
@@ -102,16 +101,16 @@ void run_step_toward(MatchPlayer* p, std::uint16_t direction, std::uint16_t face
 
 bool start_ball_chase(MatchPlayer* p) {
   if (get_game_state(1) != kSituationOpenPlay || motion_of(p) == kChaseEndMotion) return false;
-  const bool keeper_path = p->role == kKeeperRole || p->action_state >= kFirstKeeperState;
+  const bool keeper_path = p->role == kKeeperRole || p->action_state >= kActSpecialCodes;
   if (!keeper_path) {
     const int e8 = prediction_frame(st(8));
     const std::uint16_t e = angle_to_point(p->x, p->z, g_ball.prediction.x[e8], g_ball.prediction.z[e8]);
-    if (p->speed > 1024 && g_ball.state != 0 && among_newest_touchers(p->id)) {
+    if (p->speed > 1024 && g_ball.state != kBallControlled && among_newest_touchers(p->id)) {
       if (ball_free_frames() <= static_cast<float>(st(16))) return false;
       if (p->speed >= pace_cap(p, 5888) && angle_gap(p->ball_angle, p->facing) > 40) return false;
     }
     if (motion_of(p) == kStopChaseMotion) {
-      enter_state(p, 1, 0);
+      enter_state(p, kActRunWithBall, 0);
       return true;
     }
     const std::int32_t d = static_cast<std::int32_t>(
@@ -120,13 +119,13 @@ bool start_ball_chase(MatchPlayer* p) {
     p->target_z = cursor_z();
     run_step_toward(p, e, p->ball_angle, pace_cap(p, 6400), d);
     reblend(p, 8);
-    const bool from_tackle = p->action_state == 12;
+    const bool from_tackle = p->action_state == kActChallenge;
     const std::uint8_t newest = g_ball_play.touch_ids[0];
     const bool other_side_last = is_player_id(newest) && side_of_id(newest) != p->side;
     if (g_ball_play.ball_owner != 0 && other_side_last) {
-      enter_state(p, 15, 0);
+      enter_state(p, kActBallHunt, 0);
     } else {
-      enter_state(p, 27, 0);
+      enter_state(p, kActRunToBall, 0);
       p->work_byte_d = from_tackle ? 98 : 255;  // entry_sub_state
     }
     return true;
@@ -144,7 +143,7 @@ bool start_ball_chase(MatchPlayer* p) {
   reblend(p, 10);
   p->action_param_a = static_cast<std::int32_t>(p->x);
   p->action_param_b = static_cast<std::int32_t>(p->z);
-  enter_state(p, kKeeperWalkState, 0);
+  enter_state(p, kActKeeperPosition, 0);
   return true;
 }
 
@@ -163,7 +162,7 @@ bool ball_reachable_within(MatchPlayer* p, int n) {
   if (s == 3 || s == 7 || (owner != 0 && owner != p->id) ||
       (g_ball_play.touch_ids[0] != p->id && ball_free_frames() <= static_cast<float>(st(2)))) {
     p->contact_kind = 0;  // ball contact mode
-    enter_state(p, 24, 0);
+    enter_state(p, kActEaseOff, 0);
     return false;
   }
   if (g_ball.contact_lock != 0) return false;
@@ -187,7 +186,7 @@ bool ball_reachable_within(MatchPlayer* p, int n) {
 }
 
 bool kick_ball_ahead(MatchPlayer* p) {
-  if (p->action_state == 2) return false;
+  if (p->action_state == kActTouch) return false;
   std::int32_t power = 0;
   if (p->speed != 0 || g_ball.m.speed != 0) {
     power = p->speed < pace_cap(p, 5376) ? p->speed * 110 / 100 + 1024 : p->speed + 1024;
@@ -215,7 +214,6 @@ namespace {
 constexpr std::uint16_t kReceiveWalk = 47;
 constexpr std::uint16_t kReceiveRun = 48;
 constexpr std::uint16_t kReceiveFromTurn = 372;
-constexpr std::uint8_t kMeetBallState = 14;
 constexpr std::uint16_t kReceiveSubState = 112;
 constexpr std::uint32_t kCommandsHeldBoth = 0x800 | 0x200;
 constexpr std::uint32_t kMarkerNearSq = 0x10000;
@@ -249,18 +247,18 @@ int start_receive_motion(MatchPlayer* p, std::uint16_t a) {
   int e = frames_to_motion_key_frame(d, r);
   if (current == 24 && marker_dist_sq(p, pred_x(e), pred_z(e)) < kMarkerNearSq) return 0;
   // 2. Whose ball it is.
-  if (g_ball.state == 12) return 0;
+  if (g_ball.state == kBallKickedOff) return 0;
   const bool theirs = other_side_touched_last(p);
   if (theirs && active_player_of_side(p->side & 1) != p->id) return 0;
   const std::uint8_t owner = g_ball_play.ball_owner;
   if (owner != 0 && owner != p->id) return 0;
-  if (p->control_kind != 0 && p->action_state == 27) return 0;
+  if (p->control_kind != 0 && p->action_state == kActRunToBall) return 0;
   if (theirs && g_ball.m.speed > kFastOpponentPass && gap(a, g_ball.m.direction) >= 32) return 0;
   if (current != 802 && ::ball_free_frames() <= static_cast<float>(::st(16))) return 0;
   // 3. Facing and timing.
   const std::uint32_t turn = gap(p->facing, a);
   if (turn > 47 || (turn > 15 && p->speed >= pace_cap(p, 6400))) return 0;
-  if (owner == 0 && ::ball_free_frames() <= static_cast<float>(::st(28)) && (theirs || g_ball.state != 1)) return 0;
+  if (owner == 0 && ::ball_free_frames() <= static_cast<float>(::st(28)) && (theirs || g_ball.state != kBallSetPieceKick)) return 0;
   const MatchPlayer* o = nullptr;
   if (const std::uint8_t oid = opposing_active_id(p); oid >= 1 && oid < kMatchPlayerSlots) {
     o = &player_by_id(oid);
@@ -277,7 +275,7 @@ int start_receive_motion(MatchPlayer* p, std::uint16_t a) {
   else u = static_cast<std::uint16_t>(p->ball_angle - a) <= 0x8000 ? 1 : 0;
   // 6. Nobody waiting at the contact point, and the speed it needs.
   std::int32_t need = receive_speed_needed(p, d, a, u, e, r);
-  if (owner == 0 && p->action_state != 11 && o &&
+  if (owner == 0 && p->action_state != kActReceivePass && o &&
       dist_sq_int(o->x, o->z, g_bone_world_position.x, g_bone_world_position.z) < kOpponentAtContactSq &&
       gap(o->facing, a) > 47)
     return 0;
@@ -303,7 +301,7 @@ int start_receive_motion(MatchPlayer* p, std::uint16_t a) {
   p->wanted_angle = a;
   p->turn_step = static_cast<std::uint16_t>(turn_steps_to_angle(p, a, e));
   remember_return_state(p);
-  ::enter_state(p, kMeetBallState, kReceiveSubState);
+  ::enter_state(p, kBallBodyContact, kReceiveSubState);
   return 1;
 }
 
@@ -312,7 +310,6 @@ namespace {
 constexpr std::uint32_t kNearCursorSq = 147456;    // 384 squared
 constexpr std::uint32_t kOwnedBallShiftSq = 0x100000;
 constexpr std::uint32_t kOpponentAlongsideSq = 102400;  // 320 squared
-constexpr std::uint8_t kHuntState = 15;
 constexpr std::uint8_t kRunToBallState = 27;
 constexpr std::uint8_t kNoEntrySubState = 255;
 
@@ -338,7 +335,7 @@ bool start_loose_ball_run(MatchPlayer* p) {
   const bool owner = someone_in_possession();
   if (newest_toucher() == p->id) {
     if (slow && p->ball_dist_sq < kNearCursorSq && g_ball.m.speed < 3584) return false;
-    if (slow && g_ball.state == 5) return false;
+    if (slow && g_ball.state == kBallTouched) return false;
     if (p->control_kind == 1 && match_level() == 1) return false;
   } else if (!owner && ::ball_free_frames() <= static_cast<float>(::st(20))) {
     return false;
@@ -377,10 +374,10 @@ bool start_loose_ball_run(MatchPlayer* p) {
     if (const MatchPlayer* lead = player_if_any(pair.active); lead && dist_sq_int(lead->x, lead->z, c, d) < f)
       return false;
   }
-  if (p->action_state == kHuntState) {
+  if (p->action_state == kActBallHunt) {
     add_hunt_frames(p, 2);
   } else if (owner || p->ball_dist_sq >= q->ball_dist_sq) {
-    ::enter_state(p, kHuntState, 0);
+    ::enter_state(p, kActBallHunt, 0);
   } else {
     ::enter_state(p, kRunToBallState, 0);
     set_target_clamped(p, c, d);

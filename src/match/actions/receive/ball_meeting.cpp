@@ -10,6 +10,7 @@
 #include "match/actions/shared/squared_distance.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -133,7 +134,7 @@ Step alert_rule(const Search& q, int f, std::int32_t ix, std::int32_t iy, std::i
 }  // namespace
 
 std::int32_t turn_rate_for_angle_gap(const MatchPlayer* p, std::uint32_t gap) {
-  if (g_ball_play.touch_ids[0] == p->id && p->action_state == 157 && gap <= 32) return 256;
+  if (g_ball_play.touch_ids[0] == p->id && p->action_state == kActKeeperComeOut && gap <= 32) return 256;
   if (gap >= 96) return 64;
   const std::int32_t off = static_cast<std::int32_t>(gap) - 64;
   return (96 - (off < 0 ? -off : off)) * 2;
@@ -144,7 +145,7 @@ std::int32_t find_ball_meeting_frame(MatchPlayer* p, std::int32_t speed, int kin
   const BallPrediction& bp = g_ball.prediction;
   const int N = usable_frames();
   // 1. The least speed he is credited with.
-  const std::int32_t minimum = (p->action_state == 7 || p->action_state == 16) ? 2048 : cap(p, 5376);
+  const std::int32_t minimum = (p->action_state == kActMoveToTarget || p->action_state == kActContactReaction) ? 2048 : cap(p, 5376);
   speed = std::max(speed, minimum);
   const std::int32_t step_len = std::max<std::int32_t>(static_cast<std::int32_t>(static_cast<float>(speed) / rate_constant()), 1);
   // 2. The cursor.
@@ -289,7 +290,7 @@ void plan_ball_meeting(MatchPlayer* p, std::int32_t max_height, int refresh) {
     } else if (motion == 924) {
       speed = (256 - static_cast<std::int32_t>(angle_gap(p->facing, p->ball_angle))) * 8;
       extra = 0;
-    } else if (p->action_state == 7) {
+    } else if (p->action_state == kActMoveToTarget) {
       speed = cap(p, 6912 - 4 * static_cast<std::int32_t>(angle_gap(p->move_angle, g_ball.m.direction)));
     } else if (player_can_act(p)) {
       speed = p->top_speed * 97 / 100;
@@ -299,7 +300,7 @@ void plan_ball_meeting(MatchPlayer* p, std::int32_t max_height, int refresh) {
     }
   }
   find_ball_meeting_frame(p, speed, 0, extra, max_height);
-  if (refresh || p->action_state == 7) refresh_player_ball_view(p);
+  if (refresh || p->action_state == kActMoveToTarget) refresh_player_ball_view(p);
 }
 
 void replan_ball_meeting(MatchPlayer* p) {

@@ -23,6 +23,7 @@
 #include "match/actions/off_ball/escort_run.h"
 #include "match/actions/receive/meeting_fields.h"
 #include "match/actions/off_ball/positioning_services.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/neighbour_calls.h"
@@ -31,8 +32,6 @@ using namespace action_local;
 
 namespace {
 
-constexpr std::uint8_t kSupportState = 7;
-constexpr std::uint8_t kEscortState = 69;
 constexpr std::uint32_t kEscortReachSq = 1024u * 1024u;
 constexpr std::uint32_t kCloseEscortSq = 512u * 512u;
 constexpr std::uint32_t kNearBall = 385;
@@ -45,7 +44,7 @@ void active_player_ball_check(MatchPlayer* p, int mode) {
   const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
   if (pair.active != p->id) return;
   MatchPlayer* s = pair.second == 0 ? nullptr : player_if_any(pair.second);
-  if (!s || s == p || s->side != p->side || s->action_state != kSupportState || is_pad_controlled(s)) return;
+  if (!s || s == p || s->side != p->side || s->action_state != kActMoveToTarget || is_pad_controlled(s)) return;
   const std::uint32_t d2 = dist_sq_int(p->x, p->z, s->x, s->z);
   if (d2 > kEscortReachSq) return;
   if (d2 > kCloseEscortSq && s->ball_dist >= kNearBall) {
@@ -53,7 +52,7 @@ void active_player_ball_check(MatchPlayer* p, int mode) {
     s->marked_player = p->id;
     return;
   }
-  enter_state(s, kEscortState, 0);
+  enter_state(s, kActEscortRun, 0);
   s->receiver = p->id;
   escort_fields::escort_mode(s) = static_cast<std::uint8_t>(mode == 1 ? 1 : 0);
   escort_fields::escorted_state(s) = p->action_state;

@@ -6,6 +6,7 @@
 #include "match/actions/receive/meeting_choice.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/action_codes.h"
 #include "match/motion/motion_geometry.h"
 #include "match/setpieces/set_piece_points.h"
 
@@ -21,7 +22,7 @@ constexpr std::uint32_t kShieldRangeSq = 384u * 384u;
 int opponent_wins_loose_ball(const MatchPlayer* p) {
   note_neighbour_call("opponent_wins_loose_ball");
   const MatchPlayer* o = opposing_active_player(p);
-  if (!o || o->action_state == 16 || o->action_state == 20) return 0;
+  if (!o || o->action_state == kActContactReaction || o->action_state == kActContactFall) return 0;
   return static_cast<std::uint64_t>(o->ball_dist_sq) * 4u < p->ball_dist_sq ? 1 : 0;
 }
 
@@ -60,7 +61,7 @@ std::int32_t speed_to_dropping_ball(MatchPlayer* p, std::int32_t speed) {
 int kick_target_override(const MatchPlayer* p) {
   note_neighbour_call("kick_target_override");
   std::int32_t ax = 0, az = 0;
-  if (g_ball.state != 1 || g_ball.arrival_frames <= 1) return 0;
+  if (g_ball.state != kBallSetPieceKick || g_ball.arrival_frames <= 1) return 0;
   if (!set_piece_aim_point(ax, az)) return 0;
   const auto fx = static_cast<float>(ax), fz = static_cast<float>(az);
   const float bx = g_ball.m.x, bz = g_ball.m.z;

@@ -15,6 +15,7 @@
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/neighbour_calls.h"
@@ -58,7 +59,7 @@ float covering_speed(std::int32_t d, std::int32_t f) {
 void load_opponent_point(MatchPlayer* o, const MatchPlayer* p, std::int32_t height) {
   if (load_player_ball_view(o, p)) return;
   find_ball_meeting_frame(o, o->top_speed, 0, 0, height);
-  if (o->action_state == 7) refresh_player_ball_view(o);
+  if (o->action_state == kActMoveToTarget) refresh_player_ball_view(o);
 }
 bool side_touched_last(const MatchPlayer* p) { return !last_touch_not_own_side(p); }
 // The contest test of the second-family services is not kept yet: the
@@ -77,7 +78,7 @@ int try_start_ball_contest(MatchPlayer* p, int flag) {
   const float s = side_sign_of(p);
   // 1-4.
   if (p->goal_dist_sq <= kAttackingContestSq) return 0;
-  if (owner != 0 && p->action_state != 157 &&
+  if (owner != 0 && p->action_state != kActKeeperComeOut &&
       (gap(p->ball_angle, g_ball.ball_goal_angle) > 111 || gap(p->ball_angle, ball_dir()) > 32))
     return 0;
   if (owner != 0 && owner != p->id && p->ball_dist_sq < player_by_id(owner).ball_dist_sq + 65536) return 0;
@@ -87,15 +88,15 @@ int try_start_ball_contest(MatchPlayer* p, int flag) {
   // The opponent O.
   set_pressing_pair_to_point(other, g_ball.sim.x, g_ball.sim.z);
   MatchPlayer* o = &player_by_id(g_team_positions.pressing_pair[other][0]);
-  if (o->action_state == 7) o = &player_by_id(g_active_player_pair[other].active);
+  if (o->action_state == kActMoveToTarget) o = &player_by_id(g_active_player_pair[other].active);
   // 5-7.
-  if (owner == 0 && side_touched_last(p) && s * p->x > kContestDepthX && (g_ball.state == 2 || g_ball.state == 3))
+  if (owner == 0 && side_touched_last(p) && s * p->x > kContestDepthX && (g_ball.state == kBallPassed || g_ball.state == kBallPassedIntoBox))
     return 0;
   if (side_touched_last(p) && gap(ball_dir(), body_direction(p)) >= 32 && s * p->x > kBoxLineX &&
       std::fabs(p->z) < kBoxHalfWidth)
     return 0;
   const TargetCursor c0 = save_target_cursor();
-  if (o->action_state == 16 || o->action_state == 24 || !player_can_act(p)) return 0;
+  if (o->action_state == kActContactReaction || o->action_state == kActEaseOff || !player_can_act(p)) return 0;
   // 8-11.
   load_opponent_point(o, p, -544);
   const float xo = g_ball.sim.x, ho = g_ball.sim.y, zo = g_ball.sim.z;
@@ -123,16 +124,16 @@ int try_start_ball_contest(MatchPlayer* p, int flag) {
     int k2 = flag == 0 ? 1 : 0;
     if (p->own_goal_dist_sq <= kOwnGoalNear3584Sq) k2 += 2;
     if (f0 >= fr(64) && fo >= fr(64)) k2 += 4;
-    if (k2 == 0 && p->action_state == 27 && ball_free_frames() > static_cast<float>(fr(40)) &&
+    if (k2 == 0 && p->action_state == kActRunToBall && ball_free_frames() > static_cast<float>(fr(40)) &&
         (gap(angle_to_point(p->x, p->z, c0.x, c0.z), p->own_goal_angle) > 32 ||
          dist_sq_int(p->x, p->z, xo, zo) <= 1048576) &&
         p->speed <= pace_limit(p, 6400) &&
         (o->ball_dist_sq <= 147456 || !side_touched_last(p) ||
-         !(g_ball.state == 1 || g_ball.state == 2 || g_ball.state == 3 || g_ball.state == 7))) {
+         !(g_ball.state == kBallSetPieceKick || g_ball.state == kBallPassed || g_ball.state == kBallPassedIntoBox || g_ball.state == kBallGoalKick))) {
       if (p->control_kind == 0 && is_pad_controlled(p)) {
-        enter_state(p, 1, 0);
+        enter_state(p, kActRunWithBall, 0);
       } else if (contest_still_needed(p)) {
-        enter_state(p, 22, 0);
+        enter_state(p, kActCloseDown, 0);
         p->chase_timer = static_cast<std::uint8_t>(std::min(255, st(4) + fo));
       }
     }
@@ -165,7 +166,7 @@ int try_start_ball_contest(MatchPlayer* p, int flag) {
     }
   }
   // Branch B: P is sooner, or O is not in line.
-  if ((p->role == kKeeperRole && p->action_state >= 128) ||
+  if ((p->role == kKeeperRole && p->action_state >= kActSpecialCodes) ||
       (g_ball_play.out_of_possession[p->team & 1] == 0 && ho < -512.0f) || gap(a, bearing_to(o, p->id)) <= 16) {
     restore_target_cursor(c0);
     return 0;
@@ -199,7 +200,7 @@ int try_start_ball_contest(MatchPlayer* p, int flag) {
   // The cover point.
   g_ball.sim.x = xo;
   g_ball.sim.z = zo;
-  if (g_ball.state == 1 && g_ball.arrival_frames > 1) {
+  if (g_ball.state == kBallSetPieceKick && g_ball.arrival_frames > 1) {
     g_ball.sim.x = static_cast<float>(g_pass_aim_point.aim_point_x);
     g_ball.sim.z = static_cast<float>(g_pass_aim_point.aim_point_z);
   }
@@ -241,7 +242,7 @@ int refine_contest_point(MatchPlayer* p) {
   }
   std::int32_t& reach = p->action_param_a;
   if (gap(ab, b1) <= 32 && gap(ball_dir(), ab) >= 112 &&
-      dist_sq_to(p, a->id) < dist_sq_int(p->x, p->z, pred_x(0), pred_z(0)) && p->action_state == 27 &&
+      dist_sq_to(p, a->id) < dist_sq_int(p->x, p->z, pred_x(0), pred_z(0)) && p->action_state == kActRunToBall &&
       reach < scale_by_ability(p, 384))
     reach = scale_by_ability(p, 384);
   g_ball.sim.x += static_cast<float>(dir_step_x(ab, 32));
@@ -277,7 +278,7 @@ int accept_new_chase_target(MatchPlayer* p, std::uint16_t run_dir, std::uint32_t
   const std::uint32_t d_old = squared_distance(bx, bz, old_x, old_z);
   const std::uint32_t d_new = squared_distance(bx, bz, new_x, new_z);
   // 1. A stick-steered run takes every real shift.
-  if (p->action_state == 27 && (pad_shift_x(p) != 0 || pad_shift_z(p) != 0) && shift_sq > 256) return 1;
+  if (p->action_state == kActRunToBall && (pad_shift_x(p) != 0 || pad_shift_z(p) != 0) && shift_sq > 256) return 1;
   // 2.
   if (g_ball_play.landing_point_x != kNoPoint && shift_sq < 2048 && d_old < d_new &&
       ball_free_frames() > static_cast<float>(fr(50)))
@@ -292,7 +293,7 @@ int accept_new_chase_target(MatchPlayer* p, std::uint16_t run_dir, std::uint32_t
     return gap(to_old, ball_dir()) >= gap(to_new, ball_dir()) ? 1 : 0;
   }
   // 5.
-  if (p->action_state == 4 && gap(run_dir, body_direction(p)) <= 32 && gap(p->facing, run_dir) <= 8) return 1;
+  if (p->action_state == kActGaugeKick && gap(run_dir, body_direction(p)) <= 32 && gap(p->facing, run_dir) <= 8) return 1;
   // 6.-9.
   if (shift_sq <= 16383) return 0;
   if (shift_sq > 65536 && gap(to_new, p->move_angle) <= 32 && g_ball.m.speed < pace_limit(p, 6400)) return 1;

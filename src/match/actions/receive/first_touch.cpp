@@ -1,6 +1,7 @@
 #include "match/actions/receive/first_touch.h"
 
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
@@ -14,8 +15,6 @@ namespace {
 constexpr std::int32_t kLowestLift = -48;
 constexpr std::int32_t kLoftedLift = 32;
 constexpr std::int32_t kLiftToPower = 188;
-constexpr std::uint16_t kBallStateTouched = 5;
-constexpr std::uint16_t kBallStateMiscontrolled = 11;
 constexpr std::uint8_t kTouchedFlight = 4;
 constexpr std::uint8_t kClaimCountdown = 6;
 constexpr std::uint32_t kFarBallSq = 147456;  // 384 squared
@@ -65,10 +64,10 @@ void play_first_touch(MatchPlayer* p, std::uint16_t a, std::int32_t power, std::
   set_ball_contact_part(p);
   if (lofted && p->role != kKeeperRole) {
     g_ball_play.ball_owner = 0;
-    set_ball_state(kBallStateMiscontrolled);
+    set_ball_state(kBallDeflected);
     free_frames = static_cast<float>(-frames_for_sim_rate(8 - match_random_below(4)));
   } else {
-    set_ball_state(kBallStateTouched);
+    set_ball_state(kBallTouched);
     free_frames = static_cast<float>(-g_scaled_frames.entry[4]);
   }
   g_ball.m.curl_side = s;
@@ -97,12 +96,12 @@ void finish_meeting_motion(MatchPlayer* p) {
       if (motion_progress(mp) > 5000) mp->mirror ^= 1;
       set_motion(mp, kChaseOnMotion, 0);
     }
-    p->action_state = 3;
+    p->action_state = kActRunAtSpeed;
     p->sub_state = 2;
     return;
   }
   if (g_ball_play.ball_owner == p->id) {
-    p->action_state = 1;
+    p->action_state = kActRunWithBall;
     p->sub_state = 18;
     return;
   }

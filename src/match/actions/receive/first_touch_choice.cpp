@@ -16,6 +16,7 @@
 #include "match/actions/receive/meeting_start.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/carry/running_touches.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/actions/receive/motion_meets_ball.h"
 #include "match/actions/shared/player_predicates.h"
@@ -104,7 +105,7 @@ Reception reception_motion(const ReceptionView& v, std::uint8_t cls) {
       if (v.bs < 9216 && avz < 4512.0f) return {};
       if (v.m <= 16 || v.m >= 96) return {};
       if (v.m <= 32 && v.bs < p->speed) return {};
-      if (g_ball.state == 1 && v.m <= 32 && pad && !from_opp) return {};
+      if (g_ball.state == kBallSetPieceKick && v.m <= 32 && pad && !from_opp) return {};
       return by_foot(v, 495, 492);
     }
     case 1:
@@ -124,7 +125,7 @@ Reception reception_motion(const ReceptionView& v, std::uint8_t cls) {
       } else {
         r = {889, v.side};
       }
-      if (g_ball.state == 1 && v.m <= 32 && pad && !from_opp) return {};
+      if (g_ball.state == kBallSetPieceKick && v.m <= 32 && pad && !from_opp) return {};
       if (v.bs < 6144 && avz < 4512.0f) return {};
       if (v.m <= 16) return {};
       return r;
@@ -204,7 +205,7 @@ bool try_start_state_14(MatchPlayer* p) {
   // 2-7.
   if ((owner != 0 && owner != p->id) || !touch_delay_passed(p)) return false;
   if (in_state(p, {4, 5, 6, 8, 9, 10, 42, 65})) return false;
-  if (newest_toucher() == p->id && g_ball.state != 11) return false;
+  if (newest_toucher() == p->id && g_ball.state != kBallDeflected) return false;
   if (bs < 4096 && avz < 6016.0f) return false;
   if (p->speed > pace_limit(p, 3328) && gap(p->facing, p->move_angle) <= 32 && (p->command_bits & kDashCommand))
     return false;
@@ -307,7 +308,7 @@ bool try_start_state_14(MatchPlayer* p) {
   ball_contact_mode(p) = 0;
   if (p->control_kind != 0 && (p->return_state == 5 || p->return_state == 6)) p->return_state = 255;
   remember_return_state(p);
-  p->action_state = 14;
+  p->action_state = kActMeetBall;
   meet_speed_gap(p) = std::abs(before - p->speed);
   p->sub_state = reception_sub_state(p, r.motion);
   return true;
@@ -356,7 +357,7 @@ void start_in_state_14(MatchPlayer* p, std::int32_t spd0, int blend, std::uint16
   reblend(p, blend);
   meet_speed_gap(p) = std::abs(spd0 - p->speed);
   ball_contact_mode(p) = 3;
-  p->action_state = 14;
+  p->action_state = kActMeetBall;
   p->sub_state = sub_state;
 }
 

@@ -22,6 +22,7 @@
 #include "match/actions/carry/running_touches.h"
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/match_pad_records.h"
@@ -64,7 +65,7 @@ void start_state_14_touch(MatchPlayer* p, std::uint16_t m, std::uint16_t r, int 
   remember_return_state(p);
   reblend(p, 3);
   ball_contact_mode(p) = 3;
-  p->action_state = 14;
+  p->action_state = kActMeetBall;
   meet_speed_gap(p) = std::abs(e - p->speed);
 }
 
@@ -79,7 +80,6 @@ void start_state_14_touch(MatchPlayer* p, std::uint16_t m, std::uint16_t r, int 
 namespace {
 
 constexpr std::uint32_t kAlternativeCommand = 0x200;
-constexpr std::uint8_t kCarryingState = 2;
 constexpr std::uint32_t kDashCommand = 0x800;
 constexpr std::uint32_t kFarFromOwnGoalSq = 37748736;  // 6144 squared
 constexpr std::uint32_t kPressingClearSq = 262144;     // 512 squared
@@ -103,7 +103,7 @@ void start_small_turn(MatchPlayer* p, const TurnCandidate& c, std::uint16_t a, i
   remember_return_state(p);
   action_factor(p) = a;
   move_side(p) = 0;
-  p->action_state = 2;
+  p->action_state = kActTouch;
   p->move_speed = g_player_frame.meet_speed;
   p->wanted_angle = c.direction;
   p->speed = g_player_frame.meet_speed;
@@ -128,7 +128,7 @@ void start_large_turn(MatchPlayer* p, TurnCandidate c, std::uint16_t a, int n, i
   start_meeting_motion_at(p, c.motion, n, c.mirror, K);
   remember_return_state(p);
   move_side(p) = 0;
-  p->action_state = 2;
+  p->action_state = kActTouch;
   p->sub_state = (c.motion == 780 || c.motion == 781) ? 211 : 212;
   action_factor(p) = a;
   p->move_speed = g_player_frame.meet_speed;
@@ -152,7 +152,7 @@ bool end_turning_touch(MatchPlayer* p, std::uint16_t F, int K, std::int32_t m) {
 
 }  // namespace
 
-bool carried_first_touches_open() { return action_state_built(kCarryingState); }
+bool carried_first_touches_open() { return action_state_built(kActTouch); }
 
 bool start_turning_touch(MatchPlayer* p, std::uint16_t a, std::uint32_t b) {
   if (!touch_delay_passed(p) || b < 32) return false;
@@ -164,7 +164,7 @@ bool start_turning_touch(MatchPlayer* p, std::uint16_t a, std::uint32_t b) {
   const bool alt_cmd = (p->command_bits & kAlternativeCommand) != 0;
   const bool dash_cmd = (p->command_bits & kDashCommand) != 0;
   // 2. The mode of the meeting tests.
-  const int mode = p->action_state == 14 ? 0 : 1;
+  const int mode = p->action_state == kActMeetBall ? 0 : 1;
   if (gap(J, D) <= 64) return false;
   if (bs < 10240 && gap(J, p->facing) >= 48) return false;
   // 3. The ball comes from behind his facing.
@@ -175,7 +175,7 @@ bool start_turning_touch(MatchPlayer* p, std::uint16_t a, std::uint32_t b) {
     if (gap(J, side) >= 32) return false;
   } else if (cur == 188 || cur == 189) {
     if (motion_frame_of(p) < 8.0f && gap(J, p->facing) > 64) return false;
-  } else if (p->action_state == 14 && gap(p->facing, R) > 24) {
+  } else if (p->action_state == kActMeetBall && gap(p->facing, R) > 24) {
     r = 1;
   } else if (gap(p->facing, R) > 40) {
     r = 1;
@@ -367,7 +367,7 @@ bool start_deflecting_touch(MatchPlayer* p) {
   remember_return_state(p);
   action_factor(p) = a;
   p->move_speed = p->speed;
-  p->action_state = 14;
+  p->action_state = kActMeetBall;
   p->sub_state = 16;
   ball_contact_mode(p) = C == p->speed ? 0 : 3;
   p->move_angle = g_player_frame.meet_direction;
@@ -466,7 +466,7 @@ int start_about_turn_touch(MatchPlayer* p, std::uint16_t a, int k, int f, float 
   play_angle(p) = 256;
   reblend(p, 3);
   move_side(p) = 0;
-  p->action_state = 2;
+  p->action_state = kActTouch;
   p->sub_state = 212;
   return 1;
 }
@@ -608,7 +608,7 @@ bool start_cushioned_first_touch(MatchPlayer* p, std::uint16_t F, int f, std::ui
   remember_return_state(p);
   reblend(p, 3);
   ball_contact_mode(p) = 3;
-  p->action_state = 14;
+  p->action_state = kActMeetBall;
   meet_speed_gap(p) = std::abs(e - p->speed);
   if (is(M, {836, 837, 838, 842, 843, 844})) p->sub_state = 18;
   else if (M == 881) p->sub_state = 20;

@@ -19,6 +19,7 @@
 #include "match/actions/shared/stopping.h"
 #include "match/actions/carry/turn_moves.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/pitch.h"
 #include "match/motion/locomotion.h"
@@ -80,7 +81,7 @@ void stand_facing(MatchPlayer* p, std::uint16_t fa, bool keep_motion) {
   if (p->speed < 3584) p->move_angle = p->facing;
 }
 
-int contact_started(const MatchPlayer* p) { return p->action_state == 16 || p->action_state == 20 ? 1 : 0; }
+int contact_started(const MatchPlayer* p) { return p->action_state == kActContactReaction || p->action_state == kActContactFall ? 1 : 0; }
 
 // The frames a computer player waits before he sprints for a ball the
 // other side touched; a pad player reacts after entry 8.
@@ -92,11 +93,11 @@ bool waiting_owner(MatchPlayer* p) {
   const std::uint32_t held = p->command_bits;
   const std::int32_t gauge = p->state_bytes[2];
   switch (p->action_state) {
-    case 4: return (held & 0x8000u) && gauge < 64 && p->speed < 1025;
-    case 5: return (held & 0x4000u) && p->speed < 2049;
-    case 6: return (held & 0x1000u) && p->speed < 2049;
-    case 8: return (held & 0x2000u) && gauge < 120 && p->speed == 0;
-    case 9: return p->speed == 0 && reaction_byte(p) < st(8);
+    case kActGaugeKick: return (held & 0x8000u) && gauge < 64 && p->speed < 1025;
+    case kActKickRun: return (held & 0x4000u) && p->speed < 2049;
+    case kActKickRunOther: return (held & 0x1000u) && p->speed < 2049;
+    case kActFirstTimePass: return (held & 0x2000u) && gauge < 120 && p->speed == 0;
+    case kActFirstTimeStrike: return p->speed == 0 && reaction_byte(p) < st(8);
     default: return false;
   }
 }
@@ -104,17 +105,17 @@ bool waiting_owner(MatchPlayer* p) {
 // The per-state rule of an urgent run (the ball must be played now).
 bool state_now_rule(MatchPlayer* p) {
   switch (p->action_state) {
-    case 4:
+    case kActGaugeKick:
       return (is_ball_owner(p) || p->ball_dist_sq < kCloseSq) && (ball_height() < -72.0f || ball_vspeed() < -3008.0f) &&
              gap(p->facing, p->attack_angle) <= 48;
-    case 5:
-    case 6: {
-      const std::uint32_t bit = p->action_state == 5 ? 0x4000u : 0x1000u;
+    case kActKickRun:
+    case kActKickRunOther: {
+      const std::uint32_t bit = p->action_state == kActKickRun ? 0x4000u : 0x1000u;
       if (is_ball_owner(p) && (p->command_bits & bit) && p->action_param_f <= g_sim_rate.sim_fps / 4) return true;
       return action_byte(p) == 8 && p->state_bytes[2] < 128 && kick_gauge_value(p, 1) != 0;
     }
-    case 8: return ball_hold_flag(p) != 0;
-    case 9: return is_ball_owner(p) && reaction_byte(p) < st(8);
+    case kActFirstTimePass: return ball_hold_flag(p) != 0;
+    case kActFirstTimeStrike: return is_ball_owner(p) && reaction_byte(p) < st(8);
     default: return false;
   }
 }
@@ -142,7 +143,7 @@ int chase_ball_step(MatchPlayer* p, int allow_sprint) {
   int b = 0;
   bool kind_fixed = false;
   const bool possession_case =
-      g_ball_play.out_of_possession[p->team & 1] == 0 && g_ball.state == 1 && st_now == 4;
+      g_ball_play.out_of_possession[p->team & 1] == 0 && g_ball.state == kBallSetPieceKick && st_now == 4;
   int base = 0;
   if (!possession_case) {
     const bool in_area = std::fabs(p->x) > kBoxLineX && std::fabs(p->z) < kBoxHalfWidth;
@@ -538,7 +539,7 @@ void approach_ball_step(MatchPlayer* p, std::int32_t speed, int allow_sprint, in
   std::int32_t d = dist_to(p, g_ball.sim.x, g_ball.sim.z);
 
   // 3. No sprint into a ball the opponent reaches anyway, or onto a bouncing one.
-  if (!(p->role == kKeeperRole && p->action_state >= 128)) {
+  if (!(p->role == kKeeperRole && p->action_state >= kActSpecialCodes)) {
     bool skip = false;
     if (nobody_on_ball() && ball_height() >= static_cast<float>(scaled(p, 432)) && gap(f, bd) >= 112 &&
         gap(f, p->facing) <= 32 && d < ball_speed() / 64 + 384) {

@@ -16,6 +16,7 @@
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/match_scores.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_geometry.h"
@@ -91,7 +92,7 @@ std::int32_t speed_cap_for_motion(const MatchPlayer* p, std::uint16_t m, std::in
 // The stop of steps 3 and 8: he no longer goes for the ball.
 void stop_going_for_ball(MatchPlayer* p) {
   p->contact_kind = 0;  // ball contact mode
-  enter_state(p, 24, 0);
+  enter_state(p, kActEaseOff, 0);
 }
 
 bool approach_state(const MatchPlayer* p, std::initializer_list<std::uint8_t> list) {
@@ -131,7 +132,7 @@ bool try_meet_ball_at_frame(MatchPlayer* p, std::uint16_t m, int u, int s, int k
     if (!relaxed && approach_state(p, {4, 5, 6, 8, 9, 10}) && must_give_up(p)) stop_going_for_ball(p);
     return false;
   }
-  if (g_ball.state == 5 && g_ball.keeper_ball_phase == 0 && t <= 0.0f) return false;
+  if (g_ball.state == kBallTouched && g_ball.keeper_ball_phase == 0 && t <= 0.0f) return false;
   const float px = pred_x(k), pz = pred_z(k);
   const int half = k / 2;
   if (dist_sq_int(p->x + p->vx * static_cast<float>(half), p->z + p->vz * static_cast<float>(half), px, pz) > 409600u)
@@ -159,7 +160,7 @@ bool try_meet_ball_at_frame(MatchPlayer* p, std::uint16_t m, int u, int s, int k
       return false;
   }
   const std::uint8_t situation = get_game_state(1);
-  if ((situation == 7 && p->action_state != 251) || situation == 3) return false;
+  if ((situation == 7 && p->action_state != kActGaugeShot) || situation == 3) return false;
   if (keeper_possession() && g_ball_play.ball_controller != p->id) {
     stop_going_for_ball(p);
     return false;

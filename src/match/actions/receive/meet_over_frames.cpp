@@ -12,6 +12,7 @@
 #include "match/actions/shared/player_predicates.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/pitch.h"
 #include "match/motion/motion_contact.h"
@@ -142,7 +143,7 @@ bool pick_meet_motion_delayed(MatchPlayer* p, int u, std::uint16_t b, std::uint1
     bool pressed = ball_point_contested(p, k, 0x24000) == 2;
     if (!pressed && approach != 4) {
       if (const MatchPlayer* o = opposing_active_player(p)) {
-        pressed = (o->action_state == 12 || o->action_state == 13) && gap(o->move_angle, o->ball_angle) <= 40 &&
+        pressed = (o->action_state == kActChallenge || o->action_state == kActFirstTimePlay) && gap(o->move_angle, o->ball_angle) <= 40 &&
                   o->speed > 5376 && gap(o->facing, p->facing) >= 72 && p->dist_sq[player_slot(o->id)] <= 0x110400u;
       }
     }
@@ -278,7 +279,7 @@ bool pick_meet_motion_low_run(MatchPlayer* p, int, std::uint16_t a, int flag) {
   if (someone_in_possession()) return false;
   if (point_in_own_goal(p, a, pred_x(st(10)), pred_z(st(10)), 1536)) return false;
   if (const MatchPlayer* q = player_if_any(pair_partner(p))) {
-    if (q->action_state == 14 && (q->sub_state == 144 || q->sub_state == 192) &&
+    if (q->action_state == kActMeetBall && (q->sub_state == 144 || q->sub_state == 192) &&
         (p->dist_sq[player_slot(q->id)] <= 0x64000u || q->ball_dist_sq < p->ball_dist_sq))
       return false;
   }
@@ -290,7 +291,7 @@ bool pick_meet_motion_low_run(MatchPlayer* p, int, std::uint16_t a, int flag) {
       return false;
     if (gap(a, ball_dir) <= 40 && newest_toucher() != p->id && p->ball_dist_sq > o->ball_dist_sq) return false;
     if (g_ball.m.speed < 5120 && gap(p->ball_angle, p->bearings[os]) >= 48) return false;
-    if (o->action_state == 16 || gap(o->move_angle, o->ball_angle) >= 88) return false;
+    if (o->action_state == kActContactReaction || gap(o->move_angle, o->ball_angle) >= 88) return false;
     if (gap(a, p->bearings[os]) <= 16 && gap(p->facing, o->facing) <= 32 && p->dist_sq[os] < p->ball_dist_sq)
       return false;
   }
@@ -323,7 +324,7 @@ bool pick_meet_motion_low_run(MatchPlayer* p, int, std::uint16_t a, int flag) {
     if (!low_meeting_speed_fits(p, e, k, y, g, h, 80)) continue;
     // 16.
     start_low(p, l, foot, lf.start, k, e, h, false);
-    enter_state(p, 14, 192);
+    enter_state(p, kActMeetBall, 192);
     return true;
   }
   return false;

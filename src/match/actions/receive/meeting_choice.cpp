@@ -23,6 +23,7 @@
 #include "match/actions/shared/squared_distance.h"
 #include "match/actions/receive/touch_services.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/pitch.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"
@@ -87,7 +88,7 @@ void start_ground_control(const Choice& c, std::uint16_t M, int s, std::uint16_t
   remember_return_state(p);
   p->sub_state = 128;
   const std::uint16_t bstate = g_ball.state;
-  if (!ball_from_opponents(p) && (bstate == 0 || bstate == 1 || bstate == 3) && p->action_state == 11 &&
+  if (!ball_from_opponents(p) && (bstate == 0 || bstate == 1 || bstate == 3) && p->action_state == kActReceivePass &&
       gap(dM, p->move_angle) <= 16 && !c.pad && c.dash && mp) {
     set_motion_at_frame(mp, 894, mp->frame);
     mp->rate = frames_to_key_frame(p, c.f);
@@ -95,7 +96,7 @@ void start_ground_control(const Choice& c, std::uint16_t M, int s, std::uint16_t
     p->wanted_angle = dM;
     p->turn_step = static_cast<std::uint16_t>(turn_steps_to_angle(p, c.wf, c.f));
   }
-  p->action_state = 14;
+  p->action_state = kActMeetBall;
 }
 
 }  // namespace
@@ -122,7 +123,7 @@ int choose_ball_meeting_motion(MatchPlayer* p, std::uint16_t ref, int allow_aeri
   if (is(p->action_state, {4, 8, 9, 10, 25, 36, 38, 65})) return 0;
   if (!touch_delay_passed(p) || ball_path_bearing(p, 0)) return 0;
   if (is(motion_of(p), {48, 803, 804, 807, 808, 809, 810})) return 0;
-  if (p->action_state == 11 && p->speed > pace_limit(p, 5888) && gap(wf, ref) < 49 && has_return) return 0;
+  if (p->action_state == kActReceivePass && p->speed > pace_limit(p, 5888) && gap(wf, ref) < 49 && has_return) return 0;
   if (from_opp && ball_free_frames() <= static_cast<float>(st(22))) return 0;
   // 2. A raised ball.
   if (allow_aerial && ball_above(p, f, 144)) {
@@ -223,8 +224,8 @@ int choose_ball_meeting_motion(MatchPlayer* p, std::uint16_t ref, int allow_aeri
   if (!is(p->action_state, {4, 5, 6, 8, 9, 10, 65}) && !c.pad && gap(wf, b) <= 80 &&
       p->speed < pace_limit(p, 5120) && !c.dash) {
     const std::uint16_t w = toward(c.dM, wf, 0x800);
-    if (p->action_state == 11 && p->speed >= pace_limit(p, 5376)) return 0;
-    if (gap(b, w) > 95 || from_opp || g_ball.state == 15 || g_ball.state == 10) return 0;
+    if (p->action_state == kActReceivePass && p->speed >= pace_limit(p, 5376)) return 0;
+    if (gap(b, w) > 95 || from_opp || g_ball.state == kBallPokedAway || g_ball.state == kBallShotOnRun) return 0;
   }
   // 13-15.
   if (g_ball_play.ball_owner != p->id && ball_above(p, f, 96) && choose_first_touch_motion(p, ref)) return 1;
@@ -238,7 +239,7 @@ int choose_ball_meeting_motion(MatchPlayer* p, std::uint16_t ref, int allow_aeri
     c.dM = toward(ba, c.dM, 0xC00);
     c.d0 = c.dM;
   }
-  if (p->action_state != 5 && p->action_state != 6 && !turned && choose_on_ball_action(p)) return 1;
+  if (p->action_state != kActKickRun && p->action_state != kActKickRunOther && !turned && choose_on_ball_action(p)) return 1;
   const std::uint16_t u1 = toward(c.d0, wf, 0x1800);
   const std::uint16_t pa2 = toward(u1, c.dM, 0x2000);
   // 19. Re-choice by the speed needed.
@@ -389,7 +390,7 @@ int ball_meeting_choice(MatchPlayer* p) {
   if (!touch_delay_passed(p)) return 0;
   // 9, 10.
   const std::uint8_t situation = get_game_state(1);
-  if (situation != 2 && situation != 4 && situation != 9 && g_ball.state != 12 &&
+  if (situation != 2 && situation != 4 && situation != 9 && g_ball.state != kBallKickedOff &&
       choose_ball_meeting_motion(p, p->ball_angle, 0))
     return 1;
   if (play.ball_owner != 0 && play.ball_owner != p->id && player_by_id(play.ball_owner).ball_dist < 576) return 0;

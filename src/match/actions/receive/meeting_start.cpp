@@ -9,6 +9,7 @@
 #include "match/actions/receive/ball_meeting.h"
 #include "match/actions/receive/meeting_fields.h"
 #include "match/actions/shared/return_states.h"
+#include "match/core/action_codes.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"
@@ -94,14 +95,14 @@ int start_meeting_motion(MatchPlayer* p, std::uint16_t d, std::uint16_t m, std::
   p->wanted_angle = d;
   aim_motion_at_ball_point(p, d, 0, k, 0);
   remember_return_state(p);
-  p->action_state = 14;
+  p->action_state = kActMeetBall;
   meeting_fields::meet_speed_gap(p) = std::abs(r - p->speed);
   const std::uint16_t listed = meeting_sub_state(m);
   if (listed != 0) {
     p->sub_state = listed;
   } else if (m == kTakeOverMotion) {
     p->state_bytes[4] = 0;  // the turning side
-    p->action_state = 2;
+    p->action_state = kActTouch;
     p->sub_state = 210;
     p->aim_angle_c = static_cast<std::uint16_t>(v);  // the action factor
     p->speed = g_player_frame.meet_speed;

@@ -23,6 +23,7 @@
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/return_states.h"
 #include "graphics/data/skeleton_post.h"
+#include "match/core/action_codes.h"
 #include "match/motion/motion_contact.h"
 #include "match/actions/carry/on_ball_decision.h"
 #include "match/actions/shared/opponent_queries.h"
@@ -101,7 +102,7 @@ bool at_key_frame(const Frame& f) { return f.mp && motion_at_key_frame(f.mp); }
 
 // The lift of a dropping ball shared by the running and deflecting touches.
 std::int32_t dropping_ball_lift(const Frame& f) {
-  if (std::fabs(f.vz) <= static_cast<float>((32 - f.E / 8) * kLiftToSpeed) || g_ball.state == 6) return 2;
+  if (std::fabs(f.vz) <= static_cast<float>((32 - f.E / 8) * kLiftToSpeed) || g_ball.state == kBallThrownIn) return 2;
   const std::int32_t steps = (match_random_below(f.E / 10) + 4) * abs_trunc(f.vz / kLiftToSpeed);
   return limited_turn_step(f.p, steps / 18);
 }
@@ -327,7 +328,7 @@ void sub_state_48(const Frame& f) {
   }
   if (f.frame > f.key) player_motion_step(p);
   finish_meeting_motion(p);
-  if (p->action_state != 14) return;
+  if (p->action_state != kActMeetBall) return;
   if (start_ball_action(p, 22)) return;
   if (!resume_interrupted_action(p) && f.frame >= 12 && !pad_held() && !has_return_state(p))
     start_receive_motion(p, p->facing);
@@ -341,21 +342,21 @@ void sub_state_64(const Frame& f) {
   if (f.h0 > -96.0f && (motion_of(p) == 0 || ball_free_frames() >= static_cast<float>(st(16))) &&
       p->ball_dist_sq <= 25600) {
     g_ball.retouch_lock = static_cast<std::uint8_t>(st(8));
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
     return;
   }
   if (!update_ball_claim(p)) return;
   if (p->wait_timer != 0 && motion_of(p) != 0) {
     if (gap(p->facing, f.ball_angle) <= 16 && newest_toucher() != p->id) {
       p->wait_timer = static_cast<std::uint8_t>(p->wait_timer + fr(16 + match_random_below(8)));
-      enter_state(p, 24, 2);
+      enter_state(p, kActEaseOff, 2);
     }
   } else {
     if (g_ball_play.ball_owner == 0 && ball_in_play()) {
       p->work_byte_d = 255;  // entry_sub_state of the run to the ball
-      enter_state(p, 27, 0);
+      enter_state(p, kActRunToBall, 0);
     } else {
-      enter_state(p, 1, 0);
+      enter_state(p, kActRunWithBall, 0);
     }
   }
   if (g_active_player_pair[p->side & 1].active == p->id) update_active_pair(p);
@@ -539,7 +540,7 @@ void sub_state_128(const Frame& f) {
   // Past frame 12 (or in the dash run, under pressure) he carries on with
   // the ball.
   if (f.frame > 12 || (motion_of(p) == 471 && carrier_speed_under_pressure(p, p->facing, pace_limit(p, 6400)))) {
-    enter_state(p, 1, 19);
+    enter_state(p, kActRunWithBall, 19);
     return;
   }
   if (has_return_state(p)) {
@@ -588,7 +589,7 @@ void sub_state_129(const Frame& f) {
   // From frame 13 on he carries on with the ball.
   if (f.frame >= 13) {
     carrier_speed_under_pressure(p, p->facing, pace_limit(p, 6400));
-    enter_state(p, 1, 19);
+    enter_state(p, kActRunWithBall, 19);
     return;
   }
   if ((p->command_bits & kDashCommand) && f.fframe >= 15.0f && f.mp) {
@@ -613,14 +614,14 @@ void send_pressing_partner(MatchPlayer* p) {
 void sub_state_130(const Frame& f) {
   MatchPlayer* p = f.p;
   change_player_stamina(p, -200);
-  if (at_motion_frame(f, 10) && g_ball.state == 1) g_loose_ball.frames_since_touch = static_cast<float>(-st(8));
+  if (at_motion_frame(f, 10) && g_ball.state == kBallSetPieceKick) g_loose_ball.frames_since_touch = static_cast<float>(-st(8));
   if (f.frame <= 10) p->facing = toward_scaled(g_ball.m.direction + 0x8000u, p->facing, 0x1000);
   else p->facing = turned(p->facing, f.m * 0x280);
   if (at_motion_frame(f, 10)) send_pressing_partner(p);
   player_motion_step(p);
   if (motion_done(p)) {
     start_motion(p, 0, 0);
-    enter_state(p, 0, 0);
+    enter_state(p, kActStand, 0);
   }
 }
 
@@ -634,7 +635,7 @@ void sub_state_131(const Frame& f) {
   if (at_motion_frame(f, 8)) send_pressing_partner(p);
   if (motion_done(p) && f.mp) {
     play_next_motion_blended(f.mp);
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
   }
 }
 
@@ -653,7 +654,7 @@ void sub_state_132(const Frame& f) {
   if (motion_done(p) && f.mp) {
     play_next_motion(f.mp);
     reblend_motion(f.mp, 4);
-    enter_state(p, 0, 0);
+    enter_state(p, kActStand, 0);
   }
 }
 
@@ -664,8 +665,8 @@ void sub_state_132(const Frame& f) {
 // at his feet, or a stand.
 void end_control(MatchPlayer* p) {
   if (has_return_state(p)) enter_return_state(p);
-  else if (is_ball_owner(p)) enter_state(p, 1, 0);
-  else enter_state(p, 0, 0);
+  else if (is_ball_owner(p)) enter_state(p, kActRunWithBall, 0);
+  else enter_state(p, kActStand, 0);
 }
 
 void play_feint_touch(const Frame& f) {
@@ -811,7 +812,7 @@ void sub_state_176(const Frame& f) {
   }
   if (at_motion_frame(f, 10) && ball_contact_this_frame(p, 1)) play_aerial_touch(f);
   finish_meeting_motion(p);
-  if (p->action_state != 14) return;
+  if (p->action_state != kActMeetBall) return;
   resume_interrupted_action(p);
 }
 
@@ -1020,10 +1021,10 @@ void sub_state_160(const Frame& f) {
   }
   if (f.motion == 873 && f.fframe >= 22.0f && !is_ball_owner(p) && start_ball_chase(p)) return;
   finish_meeting_motion(p);
-  if (p->action_state != 14) return;
+  if (p->action_state != kActMeetBall) return;
   if (!resume_interrupted_action(p) && f.frame >= 21 &&
       (dash_touch(p) || carrier_speed_under_pressure(p, p->facing, pace_limit(p, 6400))))
-    enter_state(p, 1, 19);
+    enter_state(p, kActRunWithBall, 19);
 }
 
 // --- Sub-states 16 to 21: the first-touch families ----------------------
@@ -1408,7 +1409,7 @@ void sub_state_family(const Frame& f) {
   switch (sub) {
     case 16:
       if (f.frame >= f.key && opponent_close_behind(p)) {
-        enter_state(p, 0, 0);
+        enter_state(p, kActStand, 0);
         ball_contact_mode(p) = 3;
         return;
       }
@@ -1422,7 +1423,7 @@ void sub_state_family(const Frame& f) {
       if (f.frame >= f.key) {
         ball_contact_mode(p) = is_ball_owner(p) ? 0 : 3;
         if (opponent_close_behind(p)) {
-          enter_state(p, 0, 0);
+          enter_state(p, kActStand, 0);
           return;
         }
       }
@@ -1457,7 +1458,7 @@ void sub_state_family(const Frame& f) {
       }
       break;
   }
-  if (p->action_state == 14 && p->sub_state == sub) finish_meeting_motion(p);
+  if (p->action_state == kActMeetBall && p->sub_state == sub) finish_meeting_motion(p);
 }
 
 
@@ -1510,7 +1511,7 @@ void player_state_14_update(MatchPlayer* p) {
     default: break;
   }
   // Tail.
-  if (p->action_state != 14) return;
+  if (p->action_state != kActMeetBall) return;
   const std::uint16_t motion = motion_of(p);
   if (motion != 894 && motion != 895 && !is_ball_owner(p) && ball_free_frames() <= static_cast<float>(st(16)))
     ball_contact_mode(p) = 3;

@@ -8,6 +8,7 @@
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/all_players.h"
 #include "match/actions/shared/squared_distance.h"
+#include "match/core/action_codes.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/motion_packs.h"
 #include "match/motion/motion_step.h"
@@ -270,7 +271,7 @@ bool motion_meets_ball(MatchPlayer* p, std::uint16_t motion, std::uint16_t a, st
   if (player_is_settled(p)) {
     if (is(motion, {100, 101, 102, 567})) return c.t < 32 && s < 16;
     if ((is(motion, {846, 847}) || within(motion, 850, 862)) && s > 47) return false;
-    if (p->action_state >= 36 && p->action_state <= 40) return true;
+    if (p->action_state >= kActJumpPlay && p->action_state <= kActVolleyClear) return true;
     return c.v <= c.v1 + 32 && motion != 846;
   }
   // 14. The moving branch: refusals by motion.
@@ -341,7 +342,7 @@ bool motion_meets_ball(MatchPlayer* p, std::uint16_t motion, std::uint16_t a, st
     p->busy_frames = static_cast<std::uint8_t>(st(4));  // the approach timer
   }
   if (motion != 861) {
-    if (p->role == kKeeperRole && p->action_state >= 128 && p->action_param_d < c.cap(4352) &&
+    if (p->role == kKeeperRole && p->action_state >= kActSpecialCodes && p->action_param_d < c.cap(4352) &&
         gap(p->facing, bd) > 112)
       return true;
     if (c.opening && gap(p->facing, p->move_angle) / 2 >= s) return true;

@@ -34,6 +34,7 @@
 #include "match/actions/receive/receiver_local.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/controlled_players.h"
 #include "match/core/pitch.h"
 #include "match/motion/head_look.h"
@@ -44,10 +45,6 @@ using namespace receiver_local;
 
 namespace {
 
-constexpr std::uint8_t kOnBallState = 1;
-constexpr std::uint8_t kRunOnState = 3;
-constexpr std::uint8_t kFirstTouchState = 14;
-constexpr std::uint8_t kEaseOffState = 24;
 constexpr std::uint16_t kRunTurnTouchMotion = 895;
 constexpr std::uint32_t kHoldModifier = 0x800;
 constexpr std::int32_t kFirstTimeRequest = 0x1000;
@@ -106,7 +103,7 @@ void simulate_from(std::uint16_t reference, float x, float z, std::uint8_t id) {
 }
 bool ball_low_slow() { return pred_y(0) > -160.0f && std::abs(ball_vspeed()) < 3760.0f; }
 bool ball_high_or_rising() { return pred_y(0) <= -384.0f || std::abs(ball_vspeed()) >= 6016.0f; }
-void ease_off(MatchPlayer* p) { enter_state(p, kEaseOffState, 0); }
+void ease_off(MatchPlayer* p) { enter_state(p, kActEaseOff, 0); }
 std::int32_t at_least(std::int32_t v, std::int32_t m) { return v < m ? m : v; }
 
 // Runs the chosen locomotion mode toward direction d (modes 0 and 9 go to
@@ -422,16 +419,16 @@ void sub_4(MatchPlayer* p, const Frame& f) {
   p->wanted_angle = p->facing;
   if (gap(f.ba, ball_dir()) <= 16 && !pad_direction_held(p) && p->return_state == kNoActionState &&
       flight_frames() <= st(32) && dist_sq_int(p->x, p->z, pred_x(st(8)), pred_z(st(8))) <= 589824) {
-    enter_state(p, kRunOnState, 2);
+    enter_state(p, kActRunAtSpeed, 2);
     choose_ball_meeting_motion(p, f.ba, 1);
     return;
   }
   if (g_ball_play.ball_owner == p->id && p->return_state == kNoActionState) {
     if (gap(f.ba, p->move_angle) > 56) {
       p->wait_timer = static_cast<std::uint8_t>(fr(3 + match_random_below(3)));
-      enter_state(p, kFirstTouchState, 64);
+      enter_state(p, kActMeetBall, 64);
     } else {
-      enter_state(p, kOnBallState, 18);
+      enter_state(p, kBallSetPieceKick, 18);
     }
     return;
   }
@@ -773,8 +770,8 @@ void sub_22(MatchPlayer* p, const Frame& f) {
   if (h_run <= 0x1800 && p->return_state == kNoActionState && gap(p->move_angle, run_dir) <= 8 &&
       gap(p->facing, run_dir) <= 8 && p->control_kind == 0 && low && flight_frames() <= st(32) &&
       dist_sq_int(p->x, p->z, pred_x(st(8)), pred_z(st(8))) < 409600) {
-    if (p->speed > pace_limit(p, 6912)) enter_state(p, kRunOnState, 2);
-    else enter_state(p, kOnBallState, 18);
+    if (p->speed > pace_limit(p, 6912)) enter_state(p, kActRunAtSpeed, 2);
+    else enter_state(p, kBallSetPieceKick, 18);
   }
 }
 
@@ -805,7 +802,7 @@ void sub_32(MatchPlayer* p, const Frame& f) {
       if (MotionPlayer* mp = motion_player_of(*p))
         mp->mirror = ((ball_dir() - p->facing + 0x8000) & 0xffff) <= 0x8000 ? 1 : 0;
       p->contact_kind = 0;
-      enter_state(p, kFirstTouchState, 130);
+      enter_state(p, kActMeetBall, 130);
       return;
     }
     move_frames(p) = 0;

@@ -10,6 +10,7 @@
 #include "match/ai/tactics/team_positions.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_state.h"
 #include "match/motion/motion_contact.h"
@@ -27,8 +28,6 @@ constexpr std::uint16_t kControlTurnMotion = 270;
 constexpr std::uint16_t kEarlyTouchProbeMotion = 799;
 constexpr std::uint16_t kEarlyTurnTouchMotion = 895;
 constexpr std::uint16_t kEarlyStepTouchMotion = 896;
-constexpr std::uint8_t kReceiveState = 11;
-constexpr std::uint8_t kFirstTouchState = 14;
 constexpr std::uint32_t kHoldModifier = 0x800;
 constexpr std::uint32_t kFeintModifier = 0x400;
 constexpr std::uint32_t kStayBit = 0x200;
@@ -192,7 +191,7 @@ int try_early_touch(MatchPlayer* p, std::uint16_t ba) {
           mp->mirror = ((ball_dir() - p->facing + 0x8000) & 0xffff) <= 0x8000 ? 1 : 0;
         p->sub_state = 130;
       }
-      p->action_state = kFirstTouchState;
+      p->action_state = kActMeetBall;
       reblend(p, 4);
       p->contact_kind = 0;
       return 1;
@@ -277,7 +276,7 @@ void set_receiver_wait(MatchPlayer* p, std::uint16_t ba) {
 }
 
 int try_control_turn(MatchPlayer* p, std::uint16_t ba, std::int32_t db) {
-  if (flight_frames() < st(8) || p->action_state != kReceiveState) return 0;
+  if (flight_frames() < st(8) || p->action_state != kActReceivePass) return 0;
   if (!(pred_y(st(16)) > static_cast<float>(scale_by_ability(p, -64)))) return 0;
   if (gap(ba, ball_dir()) <= 95 || db >= 192 || gap(p->move_angle, p->facing) > 15 ||
       gap(p->attack_angle, p->facing) > 47 || gap(p->wanted_angle, p->facing) > 15 ||
@@ -289,6 +288,6 @@ int try_control_turn(MatchPlayer* p, std::uint16_t ba, std::int32_t db) {
   p->contact_kind = 0;
   move_frames(p) = 1;
   p->wanted_angle = angle_to_point(p->x, p->z, pred_x(fr(40)), pred_z(fr(40)));
-  enter_state(p, kReceiveState, 24);
+  enter_state(p, kActReceivePass, 24);
   return 1;
 }

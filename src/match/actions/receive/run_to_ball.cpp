@@ -52,6 +52,7 @@
 #include "match/actions/receive/receiver_local.h"
 #include "match/actions/off_ball/walking.h"
 #include "match/ai/decisions/computer_decisions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/neighbour_calls.h"
@@ -68,11 +69,7 @@ using namespace receiver_local;
 namespace {
 
 constexpr std::uint8_t kRunToBall = 27;
-constexpr std::uint8_t kOnBallState = 1;
 constexpr std::uint8_t kMoveToTarget = 7;
-constexpr std::uint8_t kEaseOffState = 24;
-constexpr std::uint8_t kHuntState = 15;
-constexpr std::uint8_t kKeeperWalkState = 130;
 constexpr std::int32_t kNoHeight = 32767;
 constexpr std::uint8_t kNoEntry = 255;
 constexpr std::int16_t kModeStart = 128;
@@ -329,7 +326,7 @@ void sub_entry(MatchPlayer* p) {
   ability_pct_b(p) = static_cast<std::uint8_t>(rescale_percent(ability(p, 88, 0), 50));
   if (p->role == kKeeperRole && ball_claim_allowed(p, 0) && !is_near_ball_player(p) && !is_active_or_controlled(p)) {
     p->walk_step = 0;
-    to_state(p, kKeeperWalkState, 0);
+    to_state(p, kActKeeperPosition, 0);
     return;
   }
   if (!is_near_ball_player(p) && !in_active_pair(p)) {
@@ -372,11 +369,11 @@ void sub_entry(MatchPlayer* p) {
   const std::uint8_t e = run_to_ball_entry(p);
   p->sub_state = (e == 1 || e == 2 || e == 32 || e == 40 || e == 48) ? e : 2;
   const bool box = std::fabs(p->z) < kBoxHalfWidth &&
-                   (fwd(p, p->x) < -kBoxFront || (g_ball.state != 11 && fwd(p, p->x) > kBoxFront));
+                   (fwd(p, p->x) < -kBoxFront || (g_ball.state != kBallDeflected && fwd(p, p->x) > kBoxFront));
   reach_height(p) = scaled(p, box ? 544 : 448);
   if ((std::fabs(pred_x(st(10))) > kBoxFront || std::fabs(p->x) > kBoxFront) && std::fabs(p->z) < kBoxHalfWidth)
     contest_mode(p) = 1;
-  else if (!from_opponents(p) && (g_ball.state == 2 || g_ball.state == 6 || g_ball.state == 8))
+  else if (!from_opponents(p) && (g_ball.state == kBallPassed || g_ball.state == kBallThrownIn || g_ball.state == kBallCleared))
     contest_mode(p) = 0;
   else
     contest_mode(p) = 2;
@@ -388,7 +385,7 @@ int first_approach_kind(MatchPlayer* p, std::uint32_t bgap) {
     case 0: case 3: return 5;
     case 1:
       if (bgap <= 32) return 0;
-      if (g_ball.state == 11 || g_ball.state == 13) return 7;
+      if (g_ball.state == kBallDeflected || g_ball.state == kBallOutOfPlay) return 7;
       if (g_ball_play.frozen_landing_x != kNoPoint && bgap > 112) return 1;
       if (g_ball_play.landing_point_x == kNoPoint && fwd(p, p->x) <= 0.0f) return 4;
       return 7;
@@ -672,7 +669,7 @@ void sub_main_run(MatchPlayer* p, const Frame& fm) {
 void sub_last_steps(MatchPlayer* p) {
   p->contact_kind = 1;
   if (player_control_level(p) != 0) {
-    to_state(p, kOnBallState, 0);
+    to_state(p, kBallSetPieceKick, 0);
     return;
   }
   const float mx = static_cast<float>(meet_x(p)), mz = static_cast<float>(meet_z(p));
@@ -878,7 +875,7 @@ void sub_close(MatchPlayer* p) {
   }
   if (!ball_meeting_choice(p) && p->role != kKeeperRole) {
     if (g_ball_play.ball_owner != 0 && from_opponents(p)) {
-      to_state(p, kOnBallState, 0);
+      to_state(p, kBallSetPieceKick, 0);
     } else if (pred_y(0) < -256.0f && p->chase_timer == 0 && gap(ball_dir(), p->facing) <= 32 &&
                gap(ball_dir(), L) <= 16) {
       clear_player_ball_view(p);
@@ -888,7 +885,7 @@ void sub_close(MatchPlayer* p) {
       p->sub_state = 2;
     } else {
       restore_target_cursor(kept);
-      if (update_active_pair(p)) to_state(p, kOnBallState, 0);
+      if (update_active_pair(p)) to_state(p, kBallSetPieceKick, 0);
     }
     active_player_ball_check(p, 1);
   }
@@ -918,7 +915,7 @@ std::uint16_t last_flight_dir() { return pred_dir(ball_flight_frames_left()); }
 
 // Sub-states 32-34: running onto the ball beside its path.
 void sub_beside(MatchPlayer* p, const Frame& fm) {
-  meet_allowed(p) = (!from_opponents(p) && g_ball.state == 2) ? 0 : 1;
+  meet_allowed(p) = (!from_opponents(p) && g_ball.state == kBallPassed) ? 0 : 1;
   p->contact_kind =
       (p->speed > pace_limit(p, 6400) || (ball_speed() >= pace_limit(p, 6400) && gap(p->ball_angle, ball_dir()) <= 64))
           ? 2
@@ -1081,7 +1078,7 @@ bool motion_in_list(const MatchPlayer* p, std::initializer_list<std::uint16_t> i
 
 // Sub-state 40: running after a ball level with him or moving away.
 void sub_after(MatchPlayer* p) {
-  meet_allowed(p) = (!from_opponents(p) && g_ball.state == 2) ? 0 : 1;
+  meet_allowed(p) = (!from_opponents(p) && g_ball.state == kBallPassed) ? 0 : 1;
   p->contact_kind = 6;
   reach_height(p) = scaled(p, opp_active_dist_sq(p) < 1048576u ? 384 : 288);
   std::int32_t f = first_reachable_path_frame(p);
@@ -1189,7 +1186,7 @@ void sub_after(MatchPlayer* p) {
              pred_y(0) > -256.0f && pred_y(st(10)) > -256.0f && pred_y(st(20)) > -256.0f) {
     if (fwd(p, p->x) > 4096.0f) g_ball_play.out_of_possession[p->team & 1] = 0;
     if (p->return_state == kNoActionState)
-      to_state(p, kOnBallState, 18);
+      to_state(p, kBallSetPieceKick, 18);
     else
       enter_return_state(p);
   }
@@ -1208,7 +1205,7 @@ void sub_follow_up(MatchPlayer* p) {
   }
   dribble_touch_unless_viewed(p, -544);
   const std::uint32_t bgap = gap(p->ball_angle, ball_dir());
-  if (g_ball.state == 4 && gap(ball_dir(), body_direction(p)) <= 64 && ball_free_frames() <= static_cast<float>(fr(48)) &&
+  if (g_ball.state == kBallShot && gap(ball_dir(), body_direction(p)) <= 64 && ball_free_frames() <= static_cast<float>(fr(48)) &&
       (bgap >= 96 || std::fabs(g_ball.sim.x) < std::fabs(p->x) + 1024.0f)) {
     p->contact_kind = 3;
     if (bgap >= 96) {
@@ -1248,7 +1245,7 @@ void sub_claim(MatchPlayer* p, const Frame& fm) {
   if (loses_claim(p)) {
     dribble_touch_default(p);
     move_toward_target_point(p);
-    if (!start_ball_action(p, 18) && fwd(p, p->x) > kNearGoalLine) to_state(p, kOnBallState, 0);
+    if (!start_ball_action(p, 18) && fwd(p, p->x) > kNearGoalLine) to_state(p, kBallSetPieceKick, 0);
     return;
   }
   const std::uint8_t active_id = g_active_player_pair[p->side & 1].active;
@@ -1273,16 +1270,16 @@ void sub_claim(MatchPlayer* p, const Frame& fm) {
         (A == p || p->ball_dist_sq < A->ball_dist_sq) &&
         !one_of(A->action_state, {0, 1, 15, 22, 27})) {
       update_controlled_players(p, 5);
-      if (A != p && !player_is_engaged(A) && A->control_kind != 0 && A->action_state != kEaseOffState &&
+      if (A != p && !player_is_engaged(A) && A->control_kind != 0 && A->action_state != kActEaseOff &&
           !player_is_busy(A))
-        to_state(A, kEaseOffState, 0);
+        to_state(A, kActEaseOff, 0);
     }
     if (A && A != p && p->wait_timer == 0 && gap(p->ball_angle, p->facing) > 31) {
       const TargetCursor held = save_target_cursor();
       if (load_player_ball_view(A, p) && !one_of(A->action_state, {0, 1, 16, 18, 24, 34, 39}) && player_can_act(A) &&
           squared_distance(A->x, A->z, g_ball.sim.x, g_ball.sim.z) < squared_distance(p->x, p->z, g_ball.sim.x, g_ball.sim.z)) {
         restore_target_cursor(held);
-        to_state(p, kEaseOffState, 0);
+        to_state(p, kActEaseOff, 0);
         return;
       }
       restore_target_cursor(held);
@@ -1321,11 +1318,11 @@ void sub_claim(MatchPlayer* p, const Frame& fm) {
   load_view_as_opponent(p);
   restore_target_cursor(kept);
   if (update_active_pair(p)) {
-    to_state(p, fwd(p, g_ball.m.x) > -6732.5f ? kEaseOffState : kHuntState, 0);
+    to_state(p, fwd(p, g_ball.m.x) > -6732.5f ? kActEaseOff : kActBallHunt, 0);
     return;
   }
   p->wanted_angle = p->facing;
-  if (!ball_meeting_choice(p) && fwd(p, p->x) > kNearGoalLine) to_state(p, kOnBallState, 0);
+  if (!ball_meeting_choice(p) && fwd(p, p->x) > kNearGoalLine) to_state(p, kBallSetPieceKick, 0);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "match/actions/receive/receiver_moves.h"
 #include "match/actions/receive/run_to_ball.h"
 #include "match/actions/carry/turn_moves.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/pitch.h"
@@ -32,7 +33,6 @@ using turn_moves::side_of;
 
 namespace {
 
-constexpr std::uint8_t kMoveToTargetState = 7;
 constexpr std::uint8_t kRunToBallState = 27;
 // The run ends this far short of the goal line.
 constexpr float kCornerRunEndX = kGoalLineX - 128.0f;
@@ -47,8 +47,6 @@ constexpr float kHopRate = 1.2f;
 
 bool ball_low_and_calm() { return pred_y(0) > -160.0f && std::abs(static_cast<std::int32_t>(ball_vspeed())) < 3760; }
 
-constexpr std::uint8_t kEaseOffState = 24;
-constexpr std::uint8_t kOnBallState = 1;
 constexpr std::uint8_t kStrideSubState = 18;
 // A ball this far beyond a line is going out.
 constexpr float kOutMargin = 128.0f;
@@ -117,7 +115,7 @@ void state_27_settle_step(MatchPlayer* p, std::uint16_t ba) {
   // 1.
   if (p->control_kind == 0) {
     move_toward_target_point(p);
-    enter_state(p, kOnBallState, 0);
+    enter_state(p, kBallSetPieceKick, 0);
     return;
   }
   // 2.
@@ -127,7 +125,7 @@ void state_27_settle_step(MatchPlayer* p, std::uint16_t ba) {
       gap(p->ball_angle, ball_dir()) <= 48) {
     // 3.
     move_toward_target_point(p);
-    enter_state(p, kMoveToTargetState, 0);
+    enter_state(p, kActMoveToTarget, 0);
     return;
   }
   const float f4 = static_cast<float>(st(4));
@@ -139,7 +137,7 @@ void state_27_settle_step(MatchPlayer* p, std::uint16_t ba) {
     lateral = std::abs(dir_step_z(angle_distance(a, (ball_dir() + 0x8000u) & 0xffffu), dist));
   } else if (holder == p) {
     move_toward_target_point(p);
-    enter_state(p, kOnBallState, 0);
+    enter_state(p, kBallSetPieceKick, 0);
     return;
   } else {
     r = holder->wanted_angle;
@@ -162,7 +160,7 @@ void state_27_settle_step(MatchPlayer* p, std::uint16_t ba) {
       p->target_z = p->z + f16 * p->vz;
       const std::uint16_t to_new = angle_to_point(p->x, p->z, p->target_x, p->target_z);
       steer_player_motion(p, to_new, to_new, pace_limit(p, 6400), 1024);
-      enter_state(p, kMoveToTargetState, 0);
+      enter_state(p, kActMoveToTarget, 0);
       return;
     }
     carry_ball_step(p, 0);
@@ -170,11 +168,11 @@ void state_27_settle_step(MatchPlayer* p, std::uint16_t ba) {
     steer_player_motion(p, n, a, pace_limit(p, 6400), 1024);
   }
   if (holder) {
-    if (holder->action_state == 0 || holder->action_state == 1 || holder->action_state == 3 ||
-        (holder->action_state == 11 && ball_flight_frames_left() < st(32)))
-      enter_state(p, kMoveToTargetState, 0);
+    if (holder->action_state == kActStand || holder->action_state == kActRunWithBall || holder->action_state == kActRunAtSpeed ||
+        (holder->action_state == kActReceivePass && ball_flight_frames_left() < st(32)))
+      enter_state(p, kActMoveToTarget, 0);
   } else if (!(ball_state() >= 1 && ball_state() <= 4) && ball_state() != 8) {
-    enter_state(p, kMoveToTargetState, 0);
+    enter_state(p, kActMoveToTarget, 0);
   }
 }
 
@@ -188,7 +186,7 @@ int state_27_run_exit_check(MatchPlayer* p, std::uint16_t a, std::uint16_t h, st
       (std::fabs(pred_x(f16)) > kGoalLineX + kOutMargin || std::fabs(pred_z(f16)) > kTouchLineZ + kOutMargin) &&
       toucher && (toucher->side & 1) != (p->side & 1) && bds < toucher->ball_dist_sq) {
     p->chase_timer = static_cast<std::uint8_t>(st(18));
-    enter_state(p, kEaseOffState, 0);
+    enter_state(p, kActEaseOff, 0);
     return 1;
   }
   // 2. A controller's player faster than the ball takes it in his stride.
@@ -200,7 +198,7 @@ int state_27_run_exit_check(MatchPlayer* p, std::uint16_t a, std::uint16_t h, st
     if (dist < (p->speed - ball_speed()) / 32 + 320 && pred_y(0) > -256.0f && pred_y(st(10)) > -256.0f &&
         pred_y(st(20)) > -256.0f) {
       if (p->return_state != kNoActionState) enter_return_state(p);
-      else enter_state(p, kOnBallState, kStrideSubState);
+      else enter_state(p, kBallSetPieceKick, kStrideSubState);
       return 1;
     }
   }
@@ -252,7 +250,7 @@ void player_state_29_update(MatchPlayer* p) {
   approach_ball_step(p, p->top_speed, 0, 0);
   p->target_x = p->x;
   p->target_z = p->z;
-  if (ball_not_free_for(p) || s * p->x >= kCornerRunEndX) enter_state(p, kMoveToTargetState, 0);
+  if (ball_not_free_for(p) || s * p->x >= kCornerRunEndX) enter_state(p, kActMoveToTarget, 0);
 }
 
 int choose_locomotion_mode(MatchPlayer* p, std::int32_t d, std::int32_t v, std::uint16_t h, std::uint16_t a,
@@ -421,7 +419,7 @@ void adjust_reach_height(MatchPlayer* p, std::uint16_t h, std::int32_t d) {
       p->wait_timer = 0;
       meeting_frames(p) = 0;
       p->action_param_c = 0;
-      enter_state(p, kOnBallState, kShootingWaitSubState);
+      enter_state(p, kBallSetPieceKick, kShootingWaitSubState);
     }
   }
   if (!landing_point_exists() && ball_speed() < 4096) {

@@ -2,6 +2,7 @@
 
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/player_predicates.h"
+#include "match/core/action_codes.h"
 #include "match/core/match_random.h"
 #include "match/setpieces/restarts.h"
 #include "match/motion/motion_geometry.h"
@@ -51,7 +52,7 @@ int carrier_speed_under_pressure(MatchPlayer* p, std::uint16_t, std::int32_t cap
 
 void start_shoulder_stagger(MatchPlayer* p) {
   start_motion(p, 386, 2);
-  enter_state(p, 20, 52);
+  enter_state(p, kActContactFall, 52);
 }
 
 bool try_body_check_reaction(MatchPlayer* p, MatchPlayer* other) {
@@ -66,7 +67,7 @@ bool try_body_check_reaction(MatchPlayer* p, MatchPlayer* other) {
 }
 
 void start_carrying_ball(MatchPlayer* p, int flag) {
-  if (flag) enter_state(p, 1, 0);
+  if (flag) enter_state(p, kActRunWithBall, 0);
 }
 
 std::int32_t excess_power_share(std::int32_t v) {

@@ -1,15 +1,18 @@
 // The action-state dispatch. Every figure's current behaviour is his action
-// state, a code 0..255; once a frame the per-player update runs the one
-// handler the code maps to. The table names every handler of the game:
-// - a handler of its own for the codes the states of the action-state
-//   Parts define (several codes may share one, e.g. 4 and 251);
-// - the fourteen scene-state codes (73, 74, 46, ...) go to the slots of the
+// state, a code 0..255 (named in match/core/action_codes.h); once a frame the
+// per-player update runs the handler of his code's row in one table of 256
+// rows. Each row gives the code's name, its family, how it is reached, its
+// handler, whether that handler is built and a line of what the state does:
+// - a handler of its own for the codes of the field players' states
+//   (several codes may share one, e.g. 4 and 251);
+// - the fourteen scene-state codes (73, 74, 46, ...) run the slots of the
 //   PlayerBehaviourHandlers table that the match set-up fills;
-// - every other code goes to special_state_dispatch, which runs the keeper
-//   and set-piece states 129..159 and otherwise does nothing.
-// A handler whose state is not built yet is stand_in_place_update: the
-// figure stops and stands until some other code
-// changes his state (action_state_built tells which are built).
+// - the keeper codes 129..159 and the codes without behaviour form the
+//   special route: after their handler the player's keeper countdown byte
+//   counts down.
+// A handler whose state is not built yet is a stand-in (stand_in_place_update,
+// or for the touch states ball_touch_stand_in_update): the figure stops and
+// stands until some other code changes his state.
 #pragma once
 
 #include <cstdint>
@@ -18,16 +21,27 @@ struct MatchPlayer;
 
 using ActionStateHandler = void (*)(MatchPlayer* player);
 
-// Where a code goes.
+// How a code is reached.
 enum class ActionStateRoute : std::uint8_t { kOwnHandler, kBehaviourSlot, kSpecialDispatch };
 
+// The family a code's handler belongs to (its folder under match/).
+enum class ActionFamily : std::uint8_t { kNone, kCarry, kKick, kReceive, kContest, kOffBall, kKeeper, kSetPiece, kScene };
+inline constexpr int kActionFamilyCount = 9;
+const char* action_family_name(ActionFamily family);
+
 struct ActionStateEntry {
-  ActionStateRoute route;
-  // The handler's name ("player_state_4_update", "behaviour slot 3",
-  // "special_state_dispatch").
+  std::uint8_t code;
+  // The code's name in action_codes.h; nullptr for a code without behaviour.
   const char* name;
+  ActionFamily family;
+  ActionStateRoute route;
+  // The handler's name ("player_state_4_update", "behaviour slot 3", "none").
+  const char* handler_name;
   // The function run for the code (for a behaviour slot: run by the slot).
   ActionStateHandler handler;
+  // True when the handler is built (not a stand-in, not an empty slot).
+  bool built;
+  const char* meaning;
 };
 
 const ActionStateEntry& action_state_entry(std::uint8_t code);
@@ -42,10 +56,9 @@ const char* action_state_stand_in(std::uint8_t code);
 void run_action_state(MatchPlayer* player);
 
 // The touch states 2 and 3 (the timed touch and the run with the ball at
-// speed) and the kick states 4, 5, 6 and 9 a person's buttons ask for, until
-// they are built: the player with the ball carries it on in state 1, anyone
-// else lets it go (state 24), so nobody stands frozen beside a ball he was
-// about to play.
+// speed) a person's buttons ask for, until they are built: the player with
+// the ball carries it on in state 1, anyone else lets it go (state 24), so
+// nobody stands frozen beside a ball he was about to play.
 void ball_touch_stand_in_update(MatchPlayer* player);
 
 // The one handler of the states not built yet: the figure stops; a running

@@ -13,6 +13,7 @@
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -51,7 +52,7 @@ bool landing_point_set() { return g_ball_play.landing_point_x != kNoPoint; }
 void stand_down(MatchPlayer* e) {
   e->chase_timer = static_cast<std::uint8_t>(st(16));
   e->wait_timer = static_cast<std::uint8_t>(st(16));
-  e->action_state = 24;
+  e->action_state = kActEaseOff;
   e->sub_state = 16;
 }
 
@@ -64,19 +65,19 @@ std::uint32_t goal_dist_sq(const MatchPlayer* p) {
 
 bool teammate_can_stand_down(const MatchPlayer* p) {
   switch (p->action_state) {
-    case 4: return p->sub_state < 4;
-    case 10: case 36: case 37: case 38: case 40: return p->sub_state < 2;
-    case 15: case 67: return true;
+    case kActGaugeKick: return p->sub_state < 4;
+    case kActFirstTimeKick: case kActJumpPlay: case kActJumpClear: case kActVolley: case kActVolleyClear: return p->sub_state < 2;
+    case kActBallHunt: case kActBallHuntJoined: return true;
     default: return !player_is_engaged(p);
   }
 }
 
 bool teammate_can_take_chase(const MatchPlayer* p) {
   switch (p->action_state) {
-    case 1: case 3: return !is_pad_controlled(p);
-    case 5: case 6: return false;
-    case 27: return p->sub_state == 64;
-    case 15: case 69: case 130: case 157: return true;
+    case kActRunWithBall: case kActRunAtSpeed: return !is_pad_controlled(p);
+    case kActKickRun: case kActKickRunOther: return false;
+    case kActRunToBall: return p->sub_state == 64;
+    case kActBallHunt: case kActEscortRun: case kActKeeperPosition: case kActKeeperComeOut: return true;
     default: break;
   }
   if (!player_is_engaged(p)) return true;
@@ -87,13 +88,13 @@ bool teammate_can_take_chase(const MatchPlayer* p) {
 }
 
 void stand_down_teammate(MatchPlayer* p, MatchPlayer* e, std::uint32_t a, std::uint32_t b) {
-  if (!player_can_act(e) || p->action_state == 16 || p->action_state == 24) return;
+  if (!player_can_act(e) || p->action_state == kActContactReaction || p->action_state == kActEaseOff) return;
   const std::uint8_t es = e->action_state;
   if (es == 37 || es == 40 || es == 42 || es == 71) return;
   if ((es == 5 || es == 6) && e->sub_state >= 128 && e->sub_state <= 130) return;
   const std::uint32_t pe = p->dist_sq[e->id];
   if (teammate_can_stand_down(e) && es != 7 && es != 69 && a < b && pe < kStandDownSq) {
-    e->action_state = 7;
+    e->action_state = kActMoveToTarget;
     e->sub_state = 0;
     return;
   }
@@ -112,13 +113,13 @@ void stand_down_teammate(MatchPlayer* p, MatchPlayer* e, std::uint32_t a, std::u
       return;
     case 36: case 37: case 38: case 40:
       if (angle_gap(e->ball_angle, g_ball.m.direction) <= 32 && (a < kFar1024Sq || pe < kFar768Sq)) {
-        e->action_state = 24;
+        e->action_state = kActEaseOff;
         e->sub_state = 0;
         return;
       }
       if (g_ball.m.y <= -160.0f || std::abs(g_ball.m.vertical_speed) >= 3760.0f) return;
       if (std::abs(g_ball.prediction.x[0]) < kBoxLineX || std::abs(g_ball.prediction.z[0]) > kBoxHalfWidth) {
-        e->action_state = 24;
+        e->action_state = kActEaseOff;
         e->sub_state = 16;
       }
       return;
@@ -188,7 +189,7 @@ bool hand_over_second_role(MatchPlayer* p, ActivePlayerPair& pair) {
   const std::int32_t m = player_intercept_frame(p);
   if (!g || g == p || player_is_busy(g)) return true;
   if (h >= m && (std::abs(h - m) > st(8) || angle_gap(p->bearings[g->id], p->ball_angle) > 32)) return true;
-  g->action_state = 27;
+  g->action_state = kActRunToBall;
   g->sub_state = 0;
   pair.second = g->id;
   return false;
@@ -202,8 +203,8 @@ void choose_own_pressing_pair(MatchPlayer* p, const MatchPlayer* o, bool keeper_
               z16 = g_ball.prediction.z[prediction_frame(st(16))];
     const float own_goal_x = -action_local::side_sign_of(p) * kGoalLineX;
     const std::uint16_t m = motion_of(p);
-    if (squared_distance(x16, z16, own_goal_x, 0.0f) >= kTargetFarFromGoalSq || p->action_state == 13 ||
-        p->action_state == 20 || m == 774 || m == 775) {
+    if (squared_distance(x16, z16, own_goal_x, 0.0f) >= kTargetFarFromGoalSq || p->action_state == kActFirstTimePlay ||
+        p->action_state == kActContactFall || m == 774 || m == 775) {
       set_pressing_pair_to_point_near(p->side, x16, z16, 0);
     } else if (o && o->goal_dist_sq < kOpponentAttacksSq) {
       set_pressing_pair_to_point(p->side, o->x, o->z);
@@ -228,32 +229,32 @@ bool redirect_new_active(std::uint8_t player_state, const MatchPlayer* p, MatchP
   const bool other_last = other_side_touched_last_of(p);
   const bool owned = g_ball_play.ball_owner != 0;
   auto chase = [e](bool keep_entry) {
-    e->action_state = 27;
+    e->action_state = kActRunToBall;
     if (!keep_entry) e->work_byte_d = 255;  // entry_sub_state: none
   };
   switch (player_state) {
     case 15:
       if (e->control_kind == kControlPad) {
         if (player_control_level(p) != 0) chase(false);
-        else e->action_state = 15;
+        else e->action_state = kActBallHunt;
       } else if (owned || other_last) {
-        e->action_state = 22;
+        e->action_state = kActCloseDown;
       } else {
         chase(false);
       }
       break;
     case 22:
-      e->action_state = 22;
+      e->action_state = kActCloseDown;
       break;
     case 27:
-      chase(e->action_state == 27 && e->work_byte_d == 48);
+      chase(e->action_state == kActRunToBall && e->work_byte_d == 48);
       break;
     case 10: case 36: case 37: case 38: case 40: case 42: case 65:
       chase(false);
       break;
     default:
-      if (owned && other_last) e->action_state = 22;
-      else if (s && other_last && player_control_level(p) == 0) e->action_state = 1;
+      if (owned && other_last) e->action_state = kActCloseDown;
+      else if (s && other_last && player_control_level(p) == 0) e->action_state = kActRunWithBall;
       else chase(false);
       break;
   }
@@ -287,7 +288,7 @@ bool update_active_pair(MatchPlayer* p) {
   const TargetCursor mine = save_target_cursor();
   const std::int32_t d = g_ball.target_frame;
   if (g_ball.contact_lock != 0) return done(true);
-  if (own_side_last && bs == 4 && p->action_state != 22 && p->action_state != 27) return done(true);
+  if (own_side_last && bs == 4 && p->action_state != kActCloseDown && p->action_state != kActRunToBall) return done(true);
   // 4. Who decides.
   ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
   const bool keeper = is_keeper_id(p->id);
@@ -319,7 +320,7 @@ bool update_active_pair(MatchPlayer* p) {
     ox = g_ball.sim.x;
     oz = g_ball.sim.z;
     c = squared_distance(o->x, o->z, ox, oz);
-    if (o->action_state == 16) c = c > 0xffffffffu - 0x40000u ? 0xffffffffu : c + 0x40000u;
+    if (o->action_state == kActContactReaction) c = c > 0xffffffffu - 0x40000u ? 0xffffffffu : c + 0x40000u;
     w = g_ball.target_frame;
   }
   // 8. Whether the own keeper may be chosen.
@@ -335,7 +336,7 @@ bool update_active_pair(MatchPlayer* p) {
     if (pp[0] == 0 || pp[0] == kNoPlayer) pp[0] = pp[1];
   }
   MatchPlayer* e = player_if_any(pp[0]);
-  if (e == p || (e && pp[0] != pp[1] && (e->action_state == 16 || e->action_state == 24 || e->action_state == 67 ||
+  if (e == p || (e && pp[0] != pp[1] && (e->action_state == kActContactReaction || e->action_state == kActEaseOff || e->action_state == kActBallHuntJoined ||
                                          !player_can_act(e)))) {
     pp[0] = pp[1];
     e = player_if_any(pp[1]);
@@ -346,7 +347,7 @@ bool update_active_pair(MatchPlayer* p) {
   if (switch_delay_of(e) != 0) return done(true);
   const bool loaded = load_player_ball_view(e, p);
   if (!loaded) search_player_ball_view(e, p);
-  const bool f3 = e->action_state == 7 && loaded;
+  const bool f3 = e->action_state == kActMoveToTarget && loaded;
   const std::uint32_t m = squared_distance(e->x, e->z, g_ball.sim.x, g_ball.sim.z);
   const std::uint16_t lo2 = angle_to_point(e->x, e->z, g_ball.sim.x, g_ball.sim.z);
   const std::int32_t n = g_ball.target_frame;
@@ -363,18 +364,18 @@ bool update_active_pair(MatchPlayer* p) {
   }
   // 15. His distance as the hand-over test weighs it.
   std::uint32_t o2 = l;
-  if (p->action_state == 16) {
+  if (p->action_state == kActContactReaction) {
     if (angle_gap(p->facing, p->ball_angle) > 48 && l > kFacingCloseSq) o2 = l + kHandOverPenaltySq;
   } else if (!player_can_act(p)) {
     o2 = l + kHandOverPenaltySq;
   }
   // 16. The hand-over.
   if (active_switch_wanted(w, p, e, o, mine.x, o2, m, c, d, n)) {
-    if (p->action_state == 11 && e->action_state == 27 && e->sub_state == 64) return done(true);
+    if (p->action_state == kActReceivePass && e->action_state == kActRunToBall && e->sub_state == 64) return done(true);
     const int t8 = prediction_frame(st(8));
     const bool e_far = squared_distance(e->x, e->z, g_ball.prediction.x[t8], g_ball.prediction.z[t8]) > kFarFromPoint8Sq;
     bool second_only = false;
-    if (!row_kind_1 && t > static_cast<float>(frames_for_sim_rate(48)) && e->action_state != 7 &&
+    if (!row_kind_1 && t > static_cast<float>(frames_for_sim_rate(48)) && e->action_state != kActMoveToTarget &&
         p->control_kind == kControlPad && find_controller_of_player(p) == kNoRow)
       second_only = true;
     else if (e_far && (n >= d || n >= w))
@@ -402,7 +403,7 @@ bool update_active_pair(MatchPlayer* p) {
     if (m < kStopNearSq && m < c && !landing_point_set() && p->speed > action_local::pace_limit(p, 5376) && !in_attacking_box(p) &&
         !player_is_engaged(p) && p->dist_sq[e->id] < kStopMateSq && angle_gap(g_ball.m.direction, p->ball_angle) <= 32 &&
         angle_gap(p->facing, p->move_angle) <= 32 && angle_gap(p->facing, to_mate) <= 48) {
-      p->action_state = 24;
+      p->action_state = kActEaseOff;
       p->sub_state = 16;
     }
     const bool redirected = redirect_new_active(state_before, p, e);
@@ -425,12 +426,12 @@ bool update_active_pair(MatchPlayer* p) {
   // 17. No hand-over.
   if (w >= d || (m >= o2 && n >= d && angle_gap(lo, p->facing) <= 32)) stand_down_teammate(p, e, o2, c);
   if (l < kSwitchNearSq) update_controlled_players(p, 5);
-  if (p->control_kind == kControlPad && p->action_state == 27 && l > kSwitchNearSq && l < kPadDropMaxSq &&
+  if (p->control_kind == kControlPad && p->action_state == kActRunToBall && l > kSwitchNearSq && l < kPadDropMaxSq &&
       (bs == 15 || bs == 10) && c <= kPadDropOpponentSq &&
       squared_distance(ox, oz, g_ball.m.x, g_ball.m.z) < squared_distance(mine.x, mine.z, g_ball.m.x, g_ball.m.z) &&
       !player_is_busy(p) && c + kSwitchNearSq < l) {
     restore_target_cursor(saved);
-    p->action_state = 1;
+    p->action_state = kActRunWithBall;
     p->sub_state = 0;
     return true;
   }
@@ -509,7 +510,7 @@ bool keep_going_for_ball(MatchPlayer* p, std::uint16_t a) {
 }
 
 void refresh_active_pair_after_kick(MatchPlayer* p) {
-  const bool loose = g_ball.state == 11 || g_ball.state == 15;
+  const bool loose = g_ball.state == kBallDeflected || g_ball.state == kBallPokedAway;
   if (!loose && !(g_ball_play.ball_owner != 0 && last_touch_not_own_side(p))) return;
   load_player_ball_view(p, p);
   update_active_pair(p);

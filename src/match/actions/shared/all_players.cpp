@@ -7,6 +7,7 @@
 #include "match/actions/shared/player_geometry.h"
 #include "match/actions/shared/player_services.h"
 #include "match/actions/shared/second_family_services.h"
+#include "match/core/action_codes.h"
 #include "match/keeper/keeper_step.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/team_tactics.h"
@@ -35,7 +36,6 @@ constexpr std::uint32_t kDirectionBits = 0xf0;
 constexpr std::uint8_t kNoControllerRow = 255;
 constexpr std::uint8_t kLastController = 7;
 constexpr std::uint32_t kDrillPlayMode = 5;
-constexpr std::uint8_t kSceneStateFrozen = 46;
 constexpr std::uint8_t kJobOnBall = 37;
 constexpr std::uint8_t kJobKeeperMate = 12;
 
@@ -224,7 +224,7 @@ int player_control_code(MatchPlayer* p) {
   const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
   const bool thought_about =
       pair.active == p->id || pair.second == p->id || is_near_ball_player(p) || ai_update_slot_due(p);
-  if (!thought_about || situation == kSituationGoal || p->action_state == kSceneStateFrozen) return kControlHeld;
+  if (!thought_about || situation == kSituationGoal || p->action_state == kActSceneSlot46) return kControlHeld;
   if (flag == 1 && p->control_kind != kControlComputerTeam && g_ball_play.keeper_ball_flag == 0)
     return kControlThinkMarked;
   return kControlThink;

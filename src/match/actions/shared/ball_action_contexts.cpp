@@ -22,6 +22,7 @@
 #include "match/actions/carry/turn_moves.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_flow.h"
@@ -45,15 +46,7 @@ constexpr int kStopContext = 12;
 constexpr int kRunningContext = 8;
 constexpr int kCarrierContext = 16;
 constexpr int kRunToMeetContext = 17;
-constexpr std::uint8_t kOnBallState = 1;
-constexpr std::uint8_t kDribbleState = 3;
-constexpr std::uint8_t kOffBallState = 7;
 constexpr std::uint8_t kRunToBallState = 27;
-constexpr std::uint8_t kReceiveState = 11;
-constexpr std::uint8_t kCloseDownState = 22;
-constexpr std::uint8_t kCoverState = 23;
-constexpr std::uint8_t kEaseOffState = 24;
-constexpr std::uint8_t kPressChaseState = 67;
 
 // The routines of the receiving and hunting states that these contexts
 // call and that are not built yet: each answers "did nothing" (0).
@@ -86,14 +79,14 @@ int keep_kick_request(MatchPlayer* p) {
     prepare_queued_request(p);
     return 0;
   }
-  return p->action_state != 14 ? 1 : 0;
+  return p->action_state != kActMeetBall ? 1 : 0;
 }
 
 // The motion has ended: the follow-up plays blended and he stands (state 0).
 int stand_after_motion(MatchPlayer* p, MotionPlayer* mp) {
   if (!motion_finished(mp)) return 0;
   play_next_motion_blended(mp);
-  enter_state(p, 0, 0);
+  enter_state(p, kActStand, 0);
   return 1;
 }
 
@@ -111,12 +104,12 @@ int touch_context(MatchPlayer* p, MotionPlayer* mp) {
   }
   if (choose_on_ball_action(p)) return 1;
   if (mp->motion_id == 0) {
-    enter_state(p, 0, 0);
+    enter_state(p, kActStand, 0);
   } else if (mp->motion_id != 17 &&
              (p->ball_dist < 313 || g_ball.m.speed <= p->speed)) {
-    enter_state(p, 1, 18);
+    enter_state(p, kActRunWithBall, 18);
   } else {
-    enter_state(p, 3, 0);
+    enter_state(p, kActRunAtSpeed, 0);
   }
   return 1;
 }
@@ -148,7 +141,7 @@ int stop_context(MatchPlayer* p, MotionPlayer* mp) {
     start_ball_carry(p, 1);
   } else {
     set_motion(mp, 692, 0);
-    enter_state(p, 1, 0);
+    enter_state(p, kActRunWithBall, 0);
   }
   approach_speed(p, p->carry_top_speed,
                  p->fatigue - static_cast<std::int32_t>(rescale_percent(ability(p, 88, 21), 50)) / 10 + 28);
@@ -180,7 +173,7 @@ int control_context(MatchPlayer* p, MotionPlayer* mp) {
     p->return_state = kNoReturn;
     p->wait_timer = static_cast<std::uint8_t>(st(4));
     reblend_motion(mp, 4);
-    enter_state(p, 0, 2);
+    enter_state(p, kActStand, 2);
     return 1;
   }
   const std::uint16_t m = mp->motion_id;
@@ -204,10 +197,10 @@ int control_context(MatchPlayer* p, MotionPlayer* mp) {
     p->move_angle = p->facing;
     // The window start of the record is compared as stored, not doubled.
     const float window = static_cast<float>(record_window_start_half(motion_record(554)));
-    enter_state(p, kOnBallState, mp->frame >= window ? 18 : 55);
+    enter_state(p, kBallSetPieceKick, mp->frame >= window ? 18 : 55);
   } else {
     set_motion(mp, 0, 0);
-    enter_state(p, 0, 0);
+    enter_state(p, kActStand, 0);
   }
   return 1;
 }
@@ -223,7 +216,7 @@ int control_roll(MatchPlayer* p) {
   std::int32_t chance = static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), 6, 14), 60));
   if (g_match_flow.restart_taker == p->id) chance += 10;
   if (chance >= 100) chance = 99;
-  enter_state(p, match_random_chance(chance) ? kOnBallState : kEaseOffState, 0);
+  enter_state(p, match_random_chance(chance) ? kBallSetPieceKick : kActEaseOff, 0);
   return 1;
 }
 
@@ -270,22 +263,22 @@ int receive_context(MatchPlayer* p) {
   const bool held_back = hold == 1 || hold == 3;
   if (!held_back && !is_ball_controller(p) && !own_side_touched_last(p)) {
     p->contact_kind = 0;
-    enter_state(p, kEaseOffState, 0);
+    enter_state(p, kActEaseOff, 0);
     return 1;
   }
   // A pad player who was on the pad when the pass came (the word beside the
   // receive mode) must still be on it.
-  const bool still_his = !(p->action_state == kReceiveState && pad_driven(p) && p->action_param_f != 0) ||
+  const bool still_his = !(p->action_state == kActReceivePass && pad_driven(p) && p->action_param_f != 0) ||
                          is_pad_controlled(p) || held_back;
   if (still_his) {
-    const bool contested = ball_in_play() ? hold != 1 && hold != 2 && !last_toucher(p) && g_ball.state != 1
+    const bool contested = ball_in_play() ? hold != 1 && hold != 2 && !last_toucher(p) && g_ball.state != kBallSetPieceKick
                                           : gap(g_ball.m.direction, p->ball_angle) <= 95 ||
                                                 gap(g_ball.m.direction, p->facing) <= 63;
-    if (contested && g_ball.state != 6) return control_roll(p);
+    if (contested && g_ball.state != kBallThrownIn) return control_roll(p);
   }
   if (someone_in_possession() && !is_ball_owner(p)) return 0;
   if (!has_return_state(p)) keep_receiver_request(p);
-  if (p->action_state != 2 && p->action_state != 14 && (is_ball_controller(p) || is_ball_owner(p))) {
+  if (p->action_state != kActTouch && p->action_state != kActMeetBall && (is_ball_controller(p) || is_ball_owner(p))) {
     waiting_routine(Waiting::kReceiverAimStep, p);
     return 1;
   }
@@ -307,7 +300,7 @@ const MatchPlayer* pair_member(std::uint8_t id) { return is_player_id(id) ? &pla
 
 int hunt_context(MatchPlayer* p) {
   if (!ball_in_play() || keeper_possession()) {
-    enter_state(p, kEaseOffState, 0);
+    enter_state(p, kActEaseOff, 0);
     return 1;
   }
   if (double_button(p)) return double_button_hold(p);
@@ -324,21 +317,21 @@ int hunt_context(MatchPlayer* p) {
     return 1;
   }
   if (is_ball_owner(p)) {
-    enter_state(p, kOnBallState, 18);
+    enter_state(p, kBallSetPieceKick, 18);
     return 1;
   }
-  if (p->action_state == kPressChaseState && waiting_routine(Waiting::kPressChase, p)) return 0;
+  if (p->action_state == kActBallHuntJoined && waiting_routine(Waiting::kPressChase, p)) return 0;
   const int side = p->side & 1;
   const MatchPlayer* active = pair_member(g_active_player_pair[side].active);
   const MatchPlayer* second = pair_member(g_active_player_pair[side].second);
   const std::uint8_t hunt_frames = p->state_bytes[3];
   if (hunt_frames != st(32) - 1 && waiting_routine(Waiting::kOwnSidePossession, p) &&
-      (count_side_players_in_state(side, kPressChaseState) > 2 || (active && active->ball_dist_sq < 0x24000))) {
-    enter_state(p, kOnBallState, 0);
+      (count_side_players_in_state(side, kActBallHuntJoined) > 2 || (active && active->ball_dist_sq < 0x24000))) {
+    enter_state(p, kBallSetPieceKick, 0);
     return 1;
   }
   if (!update_active_pair(p)) {
-    enter_state(p, 7, 0);
+    enter_state(p, kActMoveToTarget, 0);
     if (active) clear_teammates_from_ball(&player_by_id(active->id), 1);
     return 1;
   }
@@ -346,31 +339,31 @@ int hunt_context(MatchPlayer* p) {
   // it but still nearer than he is.
   const bool defers = active && active != p && active->ball_dist > 384 && active->ball_dist < p->ball_dist;
   if (!is_active_or_controlled(p) && find_controller_of_player(p) > 7) {
-    if (p->action_state == 15 && waiting_routine(Waiting::kSecondPlayerChase, p)) return 0;
+    if (p->action_state == kActBallHunt && waiting_routine(Waiting::kSecondPlayerChase, p)) return 0;
     if (p->ball_dist > 1024) {
-      enter_state(p, kOnBallState, 0);
+      enter_state(p, kBallSetPieceKick, 0);
       return 1;
     }
   } else {
     if (defers) return 0;
     if (hunt_frames == 0) {
-      const std::uint8_t next = pad_driven(p)                       ? kOnBallState
-                                : is_active_or_near_ball_player(p) ? kCloseDownState
-                                                                   : kCoverState;
+      const std::uint8_t next = pad_driven(p)                       ? kBallSetPieceKick
+                                : is_active_or_near_ball_player(p) ? kActCloseDown
+                                                                   : kActCover;
       enter_state(p, next, 0);
       return 1;
     }
   }
-  if (second && second->action_state == kPressChaseState) {
+  if (second && second->action_state == kActBallHuntJoined) {
     if (defers) return 0;
   } else if (hunt_frames == 0 && active && active != p && gap(p->ball_angle, active->ball_angle) <= 32 &&
              p->ball_dist > active->ball_dist && (!second || p->ball_dist > second->ball_dist)) {
-    enter_state(p, kOnBallState, 0);
+    enter_state(p, kBallSetPieceKick, 0);
     return 1;
   }
   if (dist_sq_to_opposing_active(p) < 0x19001 && gap(p->move_angle, p->own_goal_angle) <= 47) return 0;
   if (hunt_frames == 0) {
-    enter_state(p, kCloseDownState, 0);
+    enter_state(p, kActCloseDown, 0);
     return 1;
   }
   return 0;
@@ -387,11 +380,11 @@ int running_context(MatchPlayer* p) {
   if (entered_by_request(code) || is(code, {36, 37, 38, 40})) return 1;
   if (!has_pad_direction()) return 0;
   if (code == 3) {
-    enter_state(p, kOnBallState, 0);
+    enter_state(p, kBallSetPieceKick, 0);
     return 1;
   }
   if (motion_of(p) == 47 && motion_frame_of(p) <= 6.0f) return 0;
-  enter_state(p, kOnBallState, 1);
+  enter_state(p, kBallSetPieceKick, 1);
   return 1;
 }
 
@@ -422,7 +415,7 @@ int carrier_context(MatchPlayer* p) {
     if (p->speed * 10 >= p->carry_top_speed * 8) {
       cut_carry_run(p, mp);
       g_ball.runaway_mark = static_cast<std::uint8_t>(std::min<std::int32_t>(g_ball.runaway_mark, st(2)));
-      enter_state(p, kDribbleState, 2);
+      enter_state(p, kActRunAtSpeed, 2);
       return 1;
     }
   }
@@ -437,11 +430,11 @@ int carrier_context(MatchPlayer* p) {
   } else if (start_gesture_skill_move(p)) {
     // A skill move started from the carry run cuts the run short as the
     // dribble does.
-    if (p->action_state == kSkillMoveState) cut_carry_run(p, mp);
+    if (p->action_state == kActSkillMove) cut_carry_run(p, mp);
     return 1;
   }
   if (!ball_in_play() || (keeper_possession() && !is_ball_owner(p))) {
-    enter_state(p, kEaseOffState, 0);
+    enter_state(p, kActEaseOff, 0);
     return 1;
   }
   if (p->sub_state == 20) return 0;
@@ -463,7 +456,6 @@ int carrier_context(MatchPlayer* p) {
 
 // --- Context 5: playing out a touch (state 14) -----------------------------------
 
-constexpr std::uint16_t kBallStateKeeperHold = 12;
 
 // The computer's player who took a keeper's ball in motion 799 or 840 turns
 // to play it back: his side's pressing pair is set for a point in his own
@@ -482,7 +474,7 @@ int turn_to_play_back(MatchPlayer* p) {
   if (choose_on_ball_action(p)) {
     queue(p, 5);
   } else {
-    enter_state(p, 0, 0);
+    enter_state(p, kActStand, 0);
   }
   return 1;
 }
@@ -496,12 +488,12 @@ int play_out_context(MatchPlayer* p, MotionPlayer* mp) {
     reset_kick_gauge(p);
     p->action_param_f = 0;
     p->wait_timer = static_cast<std::uint8_t>(st(4));
-    enter_state(p, 0, 2);
+    enter_state(p, kActStand, 2);
     return 1;
   }
   const std::uint16_t m = mp->motion_id;
   if ((m == 799 || m == 840) && !pad_driven(p) && !has_return_state(p) && mp->frame > 18.0f &&
-      g_ball.state_history[0] == kBallStateKeeperHold)
+      g_ball.state_history[0] == kBallKickedOff)
     return turn_to_play_back(p);
   if (m == 850 && mp->frame > 22.0f && (has_return_state(p) || has_pad_direction())) {
     set_motion(mp, 554, 10);
@@ -512,7 +504,7 @@ int play_out_context(MatchPlayer* p, MotionPlayer* mp) {
       return 1;
     }
     if (choose_on_ball_action(p)) return 1;
-    enter_state(p, kOnBallState, 55);
+    enter_state(p, kBallSetPieceKick, 55);
     return 1;
   }
   if (!motion_finished(mp)) {
@@ -520,7 +512,7 @@ int play_out_context(MatchPlayer* p, MotionPlayer* mp) {
     if (!(last_toucher(p) && has_return_state(p))) {
       if (choose_on_ball_action(p)) return 1;
       p->return_state = kNoReturn;
-      enter_state(p, kOnBallState, 0);
+      enter_state(p, kBallSetPieceKick, 0);
       return 1;
     }
   } else {
@@ -531,7 +523,7 @@ int play_out_context(MatchPlayer* p, MotionPlayer* mp) {
     if (!has_return_state(p)) {
       if (choose_on_ball_action(p)) return 1;
       if (is_ball_owner(p)) {
-        enter_state(p, 0, 0);
+        enter_state(p, kActStand, 0);
       } else {
         enter_state(p, kRunToBallState, 0);
         p->work_byte_d = 255;  // state 27's entry request: none
@@ -554,7 +546,7 @@ bool may_turn_on_ball(const MatchPlayer* p, std::uint16_t direction) {
 // The owner standing on the ball; -1 when he is handled as anyone else.
 int standing_owner(MatchPlayer* p) {
   const std::uint16_t pad = pad_direction(p);
-  if (g_ball.state == 5 && g_ball.m.speed < 3072 && pred_y(0) < -256.0f && p->wait_timer == 0 && p->ball_dist < 169) {
+  if (g_ball.state == kBallTouched && g_ball.m.speed < 3072 && pred_y(0) < -256.0f && p->wait_timer == 0 && p->ball_dist < 169) {
     if (may_turn_on_ball(p, pad) && choose_on_ball_action(p)) return 1;
     if (pred_y(0) < -384.0f || gap(pad, p->facing) > 31) return 0;
   }
@@ -565,7 +557,7 @@ int standing_owner(MatchPlayer* p) {
   const std::uint32_t off_goal = gap(p->facing, p->goal_angle);
   if (off_goal > 23 && !choose_on_ball_action(p)) {
     if (off_goal >= 96) {
-      enter_state(p, kOnBallState, 0);
+      enter_state(p, kBallSetPieceKick, 0);
     } else {
       if (is_ball_controller(p)) {
         kick_ball(p, p->facing, 128, 0);
@@ -591,12 +583,12 @@ int standing_context(MatchPlayer* p) {
       return 1;
     }
     if (has_pad_direction()) {
-      enter_state(p, kOnBallState, 0);
+      enter_state(p, kBallSetPieceKick, 0);
       return 1;
     }
   }
   if (player_control_level(p) == 0) {
-    enter_state(p, kOffBallState, 0);
+    enter_state(p, kBallGoalKick, 0);
     return 1;
   }
   if (is_ball_owner(p)) {
@@ -614,13 +606,13 @@ int standing_context(MatchPlayer* p) {
     set_motion(mp, 106, 0);
     reset_kick_gauge(p);
     p->state_bytes[kShotBufferByte] = 0;
-    enter_state(p, kOnBallState, 72);
+    enter_state(p, kBallSetPieceKick, 72);
     return 1;
   }
   if (!is_ball_controller(p) && !(is_ball_owner(p) && p->ball_dist < 128)) {
     if (mp && mp->motion_id != 0) set_motion(mp, 0, 0);
     reduce_player_speed(p, 1024);
-    enter_state(p, kOnBallState, 0);
+    enter_state(p, kBallSetPieceKick, 0);
     return 1;
   }
   start_ball_carry(p, 1);
@@ -652,7 +644,7 @@ int view_frames(const MatchPlayer* p, const MatchPlayer* asker) {
 int leave_ball_to_active(MatchPlayer* p) {
   MatchPlayer* active = player_if_any(g_active_player_pair[p->side & 1].active);
   if (active && active != p) clear_teammates_from_ball(active, 1);
-  enter_state(p, kOffBallState, 0);
+  enter_state(p, kBallGoalKick, 0);
   return 1;
 }
 
@@ -689,11 +681,11 @@ int run_to_meet_context(MatchPlayer* p) {
     if (handed >= 0) return handed;
   }
   if (p->role != kKeeperRole && !is_active_or_controlled(p) && !in_active_pair(p)) {
-    enter_state(p, kCoverState, 0);
+    enter_state(p, kActCover, 0);
     return 1;
   }
   if (std::fabs(p->z) > kWideZ && std::fabs(pred_z(0)) > kWideZ) {
-    enter_state(p, kOffBallState, 0);
+    enter_state(p, kBallGoalKick, 0);
     return 1;
   }
   if (!has_return_state(p) && keep_kick_or_entered(p, buffered_button_request(p))) return 1;
@@ -706,7 +698,7 @@ int run_to_meet_context(MatchPlayer* p) {
       std::fabs(g_ball.m.z) < kPeriodEndBoxZ && gap(g_ball.m.direction, p->ball_angle) > 63)
     return 0;
   if (!ball_in_play() || keeper_possession()) {
-    enter_state(p, kEaseOffState, 0);
+    enter_state(p, kActEaseOff, 0);
     return 1;
   }
   // A free ball played a moment ago: the run goes on (a kept kick may start).
@@ -723,7 +715,7 @@ int run_to_meet_context(MatchPlayer* p) {
     return 1;
   }
   if (is_ball_owner(p) && gap(p->move_angle, p->facing) <= 32) {
-    enter_state(p, kDribbleState, 2);
+    enter_state(p, kActRunAtSpeed, 2);
     return 1;
   }
   const bool loose = g_ball_play.ball_owner == 0;

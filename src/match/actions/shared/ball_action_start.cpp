@@ -25,6 +25,7 @@
 #include "match/actions/carry/stick_gestures.h"
 #include "match/ai/decisions/first_touch_state_choice.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/neighbour_calls.h"
@@ -127,7 +128,7 @@ int context_on_ball(MatchPlayer* p) {
   if (p->return_state != kNoReturnState && resume_interrupted_action(p)) return 1;
   const float sign = side_sign(p);
   if (pad_driven(p) && g_ball_play.ball_owner == 0 && g_ball.m.y <= -384.0f &&
-      g_ball.state != 13 && g_ball.state != 11 && !last_toucher(p) && std::fabs(p->z) < kBoxHalfWidth &&
+      g_ball.state != kBallOutOfPlay && g_ball.state != kBallDeflected && !last_toucher(p) && std::fabs(p->z) < kBoxHalfWidth &&
       p->x * sign > kBoxLineX) {
     enter(p, 1, 32);
     return 1;
@@ -225,7 +226,7 @@ int context_run_to_ball(MatchPlayer* p) {
     } else enter(p, 1);
     return 0;
   }
-  if (g_ball.state != 4 && !in_active_pair_of_side(p) && !is_active_or_controlled(p)) {
+  if (g_ball.state != kBallShot && !in_active_pair_of_side(p) && !is_active_or_controlled(p)) {
     const bool in_area = std::fabs(pred_x(0)) > kBoxLineX && std::fabs(pred_z(0)) < kBoxHalfWidth;
     if (!in_area) enter(p, 1);
   }
@@ -353,7 +354,7 @@ int resume_pass(MatchPlayer* p) {
                   marker_dist_sq(p, pred_x(s6), pred_z(s6)) < 65536 || held > g_sim_rate.sim_fps / 4;
   if (!go) return 0;
   update_pass_aim(p);
-  if (p->action_state == 5) return 1;
+  if (p->action_state == kActKickRun) return 1;
   const std::uint16_t m = motion_of(p);
   if ((m == 835 || m == 838 || m == 844) && motion_frame_of(p) < static_cast<float>(motion_key_frame(m))) {
     enter(p, 5, 91);
@@ -363,9 +364,6 @@ int resume_pass(MatchPlayer* p) {
   return start_kick_at_receiver(p);
 }
 
-// The air play of a high ball that the pass start may begin instead of the
-// pass; the pass stays kept and follows it.
-constexpr std::uint8_t kAirPlayState = 42;
 // resume_state_8's answer when the air play began: started, the pass kept.
 constexpr int kStartedPassKept = 2;
 
@@ -390,8 +388,8 @@ int resume_state_8(MatchPlayer* p) {
     p->return_state = 9;
     return 0;
   }
-  if (p->action_state == kAirPlayState) return kStartedPassKept;
-  return p->action_state == 8 ? 1 : 0;
+  if (p->action_state == kActWaitFirstTime) return kStartedPassKept;
+  return p->action_state == kActFirstTimePass ? 1 : 0;
 }
 
 // Kind 3: the state-9 kick.
@@ -480,14 +478,14 @@ bool reaction_time_pending(const MatchPlayer* p) {
 }
 
 int resume_interrupted_action(MatchPlayer* p) {
-  if (g_ball.state == 12) return 0;
+  if (g_ball.state == kBallKickedOff) return 0;
   if (p->return_state == kNoReturnState) {
     const bool facing_free =
-        !(p->action_state == 14 && is_ball_owner(p) && gap(pad_direction(p), p->wanted_angle) <= 32);
+        !(p->action_state == kActMeetBall && is_ball_owner(p) && gap(pad_direction(p), p->wanted_angle) <= 32);
     if (!has_pad_direction() || !facing_free) return 0;
     const std::int32_t reaction = fr(17 - static_cast<std::int32_t>(squad_ability(squad_player_of(*p), 2, 7)) / 10);
     if (ball_free_frames() < static_cast<float>(reaction)) return 0;
-    if (!is_ball_owner(p) || p->action_state == 2) return 0;
+    if (!is_ball_owner(p) || p->action_state == kActTouch) return 0;
     const std::uint8_t brk = record_break_frame_half(motion_record(motion_of(p)));
     if (brk == 0 || motion_frame_of(p) <= 2.0f * static_cast<float>(brk)) return 0;
     return choose_on_ball_action(p);
@@ -587,7 +585,7 @@ std::uint16_t button_request_state(MatchPlayer* p, int may_play) {
         return 13;
       }
       const float high = static_cast<float>(148 + squad_ability_bits(squad_player_of(*p), 9, 14, 6)) * 160.0f / 180.0f;
-      if (std::fabs(g_ball.m.vertical_speed) > 6016.0f || (g_ball.m.y < -high && g_ball.state != 1)) {
+      if (std::fabs(g_ball.m.vertical_speed) > 6016.0f || (g_ball.m.y < -high && g_ball.state != kBallSetPieceKick)) {
         if ((pressed & 0x2000) && d < 9437184u) return 10;
       } else if (pressed & 0x20000) {
         if (!low_ball_playable(p, d)) return kNone;
@@ -595,8 +593,8 @@ std::uint16_t button_request_state(MatchPlayer* p, int may_play) {
         return 13;
       }
       if ((pressed & 0x4000) && g_ball_play.ball_owner == 0) {
-        const bool waiting = g_ball_play.out_of_possession[p->team & 1] != 0 || g_ball.state == 15 ||
-                             g_ball.state == 11;
+        const bool waiting = g_ball_play.out_of_possession[p->team & 1] != 0 || g_ball.state == kBallPokedAway ||
+                             g_ball.state == kBallDeflected;
         if (waiting && pad_driven(p) && d > 1048576u && g_ball.m.y > -static_cast<float>(scale_by_ability(p, 384)))
           return kNone;
         return 36;
@@ -614,7 +612,7 @@ std::uint16_t button_request_state(MatchPlayer* p, int may_play) {
   if (!is_ball_owner(p) || (held & kDoubleButton) != kDoubleButton) {
     if ((held & 0x40000) && (g_ball_play.ball_owner == 0 || last_touch_not_own_side(p)))
       return (held & kDoubleButton) == kDoubleButton ? kNone : 15;
-    if ((held & 0x800) && p->action_state != 3 &&
+    if ((held & 0x800) && p->action_state != kActRunAtSpeed &&
         (g_ball_play.ball_owner != 0 || ball_free_frames() >= static_cast<float>(st(16))))
       return 3;
   }
@@ -636,8 +634,8 @@ std::uint16_t buffered_button_request(MatchPlayer* p) {
 }
 
 int start_ball_action(MatchPlayer* p, int context) {
-  if (p->action_state == 20) return 0;
-  if (p->action_state == 16 && get_game_state(1) != kSituationOpenPlay) return 0;
+  if (p->action_state == kActContactFall) return 0;
+  if (p->action_state == kActContactReaction && get_game_state(1) != kSituationOpenPlay) return 0;
   switch (context) {
     case kContextOnBall: return context_on_ball(p);
     case kContextAfterMotion: return context_after_motion(p);

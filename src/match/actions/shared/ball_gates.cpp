@@ -12,6 +12,7 @@
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/team_tactics.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
@@ -127,11 +128,11 @@ bool ball_free_to_play(const MatchPlayer* p) {
   if (owner != 0 && owner != p->id) return false;
   const float t = ball_free_frames();
   if (t >= static_cast<float>(st(16)) && ball_heading_over_own_line(p)) return true;
-  if (g_ball.state == 13 && t < static_cast<float>(st(24))) return false;
+  if (g_ball.state == kBallOutOfPlay && t < static_cast<float>(st(24))) return false;
   if (g_ball_play.ball_controller != 0 || keeper_possession()) return false;
   if (t < static_cast<float>(st(16))) return false;
   if (other_side_touched_last(p)) return t >= static_cast<float>(st(24));
-  if (own_side_touched_last(p) && g_ball.state == 4 && t < static_cast<float>(fr(48)) && g_ball.m.speed > 0x5000)
+  if (own_side_touched_last(p) && g_ball.state == kBallShot && t < static_cast<float>(fr(48)) && g_ball.m.speed > 0x5000)
     return false;
   return true;
 }
@@ -234,7 +235,7 @@ bool avoid_running_into_opponent(MatchPlayer* p) {
   const int slot = player_slot(k.id);
   if (gap(p->move_angle, p->bearings[slot]) >= 24 || p->dist_sq[slot] > kKeeperNearSq || k.speed >= 2048)
     return false;
-  enter_state(p, 24, 7);
+  enter_state(p, kActEaseOff, 7);
   p->wait_timer = static_cast<std::uint8_t>(st(16));
   return true;
 }
@@ -251,7 +252,7 @@ bool try_second_man_run(MatchPlayer* p) {
     const bool committed = g < 0x10000 && to_first >= kRunThroughRivalSq;
     if (!committed) {
       const bool first_on_ball =
-          (first->action_state == 27 && to_first < kRunThroughRivalSq && gap(first->ball_angle, p->ball_angle) <= 48) ||
+          (first->action_state == kActRunToBall && to_first < kRunThroughRivalSq && gap(first->ball_angle, p->ball_angle) <= 48) ||
           (player_ball_approach_state(first) == 10 && to_first < 512u * 512u);
       // The first player is about to play the ball: the second holds back.
       if (first_on_ball) return false;
@@ -266,8 +267,8 @@ bool try_second_man_run(MatchPlayer* p) {
                     gx, 0.0f) >= kSecondManFarSq)
       return false;
   }
-  if (g >= kSecondManRivalSq || g_ball.state == 11) return false;
-  if (p->action_state != 27) enter_state(p, 27, 0);
+  if (g >= kSecondManRivalSq || g_ball.state == kBallDeflected) return false;
+  if (p->action_state != kActRunToBall) enter_state(p, kActRunToBall, 0);
   p->new_press_bits = 0x8000;
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -16,9 +17,6 @@
 
 namespace {
 
-constexpr std::uint8_t kReelingState = 16;
-constexpr std::uint8_t kReceivingState = 14;
-constexpr std::uint8_t kAsideState = 53;
 constexpr std::uint32_t kFarFromPlayerSq = 1048576;  // 1024 squared
 constexpr std::uint32_t kHeadOnRangeSq = 262144;     // 512 squared
 
@@ -51,7 +49,7 @@ void press_with_nearest(const MatchPlayer* p) {
 std::uint8_t opposing_active_id(const MatchPlayer* p) {
   const ActivePlayerPair& pair = g_active_player_pair[other_side(p)];
   const MatchPlayer* first = player_if_any(pair.active);
-  if (first && first->action_state == kReelingState) return pair.second;
+  if (first && first->action_state == kActContactReaction) return pair.second;
   return pair.active;
 }
 
@@ -73,7 +71,7 @@ std::uint32_t opponent_gap_to_ball_path(const MatchPlayer* p, int frames) {
   const std::uint8_t id = opposing_active_id(p);
   if (drills() && no_opponent(id)) return kNoOpponentDistSq;
   const MatchPlayer& o = player_by_id(id);
-  if (o.action_state == kReceivingState) frames = g_scaled_frames.entry[2];
+  if (o.action_state == kActMeetBall) frames = g_scaled_frames.entry[2];
   const int f = prediction_frame(frames);
   const float k = static_cast<float>(frames);
   return squared_distance(g_ball.prediction.x[f], g_ball.prediction.z[f], o.x + o.vx * k, o.z + o.vz * k);
@@ -93,7 +91,7 @@ std::uint32_t nearest_free_opponent_to_point(const MatchPlayer* p, float x, floa
   const float ahead = static_cast<float>(g_scaled_frames.entry[4]);
   for (std::uint8_t id = first_id_of_side(s); id <= last_id_of_side(s); ++id) {
     const MatchPlayer& q = player_by_id(id);
-    if (!player_can_act(&q) || q.action_state == kAsideState || dist_sq_to_id(p, id) <= kFarFromPlayerSq) continue;
+    if (!player_can_act(&q) || q.action_state == kActWall || dist_sq_to_id(p, id) <= kFarFromPlayerSq) continue;
     const std::uint32_t d = squared_distance(q.x + q.vx * ahead, q.z + q.vz * ahead, x, z);
     // A later candidate at an equal distance takes the place.
     if (d <= best_d[0]) {

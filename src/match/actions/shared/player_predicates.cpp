@@ -13,6 +13,7 @@
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/actions/shared/reach_and_contact.h"
+#include "match/core/action_codes.h"
 #include "match/core/pitch_zones.h"
 #include "match/core/rule_event.h"
 #include "match/actions/shared/squared_distance.h"
@@ -197,7 +198,7 @@ MatchPlayer* opposing_active_player(const MatchPlayer* p) {
   const ActivePlayerPair& pair = g_active_player_pair[(p->side & 1) ^ 1];
   if (!player_id_valid_in_mode(pair.active)) return nullptr;
   MatchPlayer* first = &player_by_id(pair.active);
-  if ((first->action_state == 16 || !player_can_act(first)) && player_id_valid_in_mode(pair.second))
+  if ((first->action_state == kActContactReaction || !player_can_act(first)) && player_id_valid_in_mode(pair.second))
     return &player_by_id(pair.second);
   return first;
 }
@@ -226,9 +227,9 @@ bool touch_by_other_side(const MatchPlayer* p, int position) {
 
 bool player_has_ball_control(const MatchPlayer* p) {
   if (g_ball_play.ball_owner == p->id) return true;
-  if (newest_toucher() == p->id && (g_ball.state == 0 || g_ball.state == 5) && p->ball_dist_sq < kControlRangeSq)
+  if (newest_toucher() == p->id && (g_ball.state == kBallControlled || g_ball.state == kBallTouched) && p->ball_dist_sq < kControlRangeSq)
     return true;
-  return p->action_state == 1 && p->ball_dist_sq < kControlRangeSq;
+  return p->action_state == kActRunWithBall && p->ball_dist_sq < kControlRangeSq;
 }
 
 bool resume_return_state(MatchPlayer* p) {
@@ -251,7 +252,7 @@ bool ball_not_free_for(const MatchPlayer* p) {
 }
 
 bool ball_chase_ends(const MatchPlayer* p) {
-  if (p->action_state == 251) return false;
+  if (p->action_state == kActGaugeShot) return false;
   const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
   const std::uint8_t owner = g_ball_play.ball_owner;
   if (p->role != kKeeperRole && owner != p->id && !is_active_or_controlled(p) && pair.second != p->id) return true;
@@ -259,7 +260,7 @@ bool ball_chase_ends(const MatchPlayer* p) {
       get_game_state(1) == kSituationGoal)
     return true;
   const float free = ball_free_frames();
-  if (g_ball.state == 11 && free <= static_cast<float>(st(2))) return true;
+  if (g_ball.state == kBallDeflected && free <= static_cast<float>(st(2))) return true;
   if (player_ball_approach_state(p) == 65) return false;
   if (owner == p->id) return false;
   if (keeper_possession() || owner != 0) return true;
@@ -457,7 +458,7 @@ std::int32_t approach_delay(const MatchPlayer* p) {
   const MatchPlayer* o = opposing_active_player(p);
   const std::uint8_t slot = o ? static_cast<std::uint8_t>(player_slot(o->id)) : 1;
   const bool far = !o || gap(p->facing, p->bearings[slot]) > 80 ||
-                   (o->action_state != 12 && p->dist_sq[slot] > 147456u);
+                   (o->action_state != kActChallenge && p->dist_sq[slot] > 147456u);
   if (far) {
     if (g_ball.keeper_ball_phase > 1) return 0;
     return match_random_below((99 - r) * 2);
@@ -556,10 +557,10 @@ bool claim_kick_as_nearest(MatchPlayer* p) {
   for (int slot = 1; slot < kMatchPlayerSlots; ++slot) {
     const MatchPlayer& q = player_slot_record(slot);
     if (&q == p) continue;
-    if (q.action_state == 251) return false;
+    if (q.action_state == kActGaugeShot) return false;
     if (run_class(&q) && q.ball_dist_sq < p->ball_dist_sq) return false;
   }
-  if (p->action_state != 251) enter_state(p, 251, 0);
+  if (p->action_state != kActGaugeShot) enter_state(p, kActGaugeShot, 0);
   return true;
 }
 
@@ -572,7 +573,7 @@ int turn_on_spot(MatchPlayer* p, std::uint16_t t, int stop_flag) {
   if (m < 897 || m > 899) {
     const std::uint32_t g = angle_distance(p->facing, t);
     const bool loose_and_fresh =
-        !someone_in_possession() && p->action_state != 11 && ball_free_frames() <= static_cast<float>(st(12));
+        !someone_in_possession() && p->action_state != kActReceivePass && ball_free_frames() <= static_cast<float>(st(12));
     if (g <= 6144 || loose_and_fresh) {
       if (stop_flag && m != 0 && m != 274) {
         set_motion(mp, 0, 0);
@@ -751,7 +752,7 @@ bool head_higher_than(MatchPlayer* p, std::int32_t h) {
   return body_part_position(p, 12).y < static_cast<float>(-scale_by_ability(p, h));
 }
 bool ease_off_and(MatchPlayer* p, bool result) {
-  enter_state(p, 24, 0);
+  enter_state(p, kActEaseOff, 0);
   return result;
 }
 
@@ -768,7 +769,7 @@ bool offender_tackle_in_window(const MatchPlayer* p) {
   }
   if (!is_focus_player(p)) return false;
   const float f = motion_frame_of(p);
-  const bool late = p->action_state == 50;
+  const bool late = p->action_state == kActSceneSlot50;
   const auto window = [&](float lo, float hi, float hi50) { return f >= lo && f <= (late ? hi50 : hi); };
   switch (motion_of(p)) {
     case 725: return window(30.0f, 46.0f, 50.0f);
@@ -782,8 +783,8 @@ bool offender_tackle_in_window(const MatchPlayer* p) {
 }
 
 bool keeper_down_in_state_132(MatchPlayer* p) {
-  if (mode5_active() || p->role != kKeeperRole || p->action_state != 132) return false;
-  if ((g_ball.state != 9 && g_ball.state != 11) || get_game_state(1) == 12) return false;
+  if (mode5_active() || p->role != kKeeperRole || p->action_state != kActKeeperLanding) return false;
+  if ((g_ball.state != kBallStruckFirstTime && g_ball.state != kBallDeflected) || get_game_state(1) == 12) return false;
   return !head_higher_than(p, 160);
 }
 
@@ -810,25 +811,25 @@ bool player_free_for_scene(MatchPlayer* p) {
     return false;
   };
   switch (p->action_state) {
-    case 0: return p->speed == 0;
-    case 1:
+    case kActStand: return p->speed == 0;
+    case kActRunWithBall:
       if (situation_in(s, {3, 4, 6, 9, 12})) return true;
       if (s != 8 && s != 10 && p->sub_state == 48) return true;
       return as_state_3();
-    case 3:
-    case 21: return as_state_3();
-    case 27: return situation_in(s, {3, 4, 6, 9});
-    case 2:
+    case kActRunAtSpeed:
+    case kActRunInAfterKick: return as_state_3();
+    case kActRunToBall: return situation_in(s, {3, 4, 6, 9});
+    case kActTouch:
       if (situation_in(s, {3, 4, 9})) return m == 29 || m == 30;
       return as_state_17();
-    case 17: return as_state_17();
-    case 7:
+    case kActDown: return as_state_17();
+    case kActMoveToTarget:
       if (p->speed == 0) return true;
       if (p->sub_state == 4 || p->sub_state == 5) return true;
       if (p->sub_state == 11) return false;
       return ease_off_and(p, false);
-    case 11: return s == 12;
-    case 13: {
+    case kActReceivePass: return s == 12;
+    case kActFirstTimePlay: {
       if (s != 6) return false;
       if (offender_tackle_in_window(p)) {
         if (signed_restart_box(p) < 0) return true;
@@ -838,7 +839,7 @@ bool player_free_for_scene(MatchPlayer* p) {
       const bool listed = sub == 2 || sub == 4 || sub == 7 || sub == 17 || sub == 129;
       return (listed || follow_up_of(p) == 0) && motion_near_end(p);
     }
-    case 24: {
+    case kActEaseOff: {
       if (situation_in(s, {2, 3, 4, 9, 12})) return head_higher_than(p, 320);
       if (s == 6) {
         if (!head_higher_than(p, 320)) return false;
@@ -851,17 +852,17 @@ bool player_free_for_scene(MatchPlayer* p) {
       if (s == 10) return m == 17 || m == 704 || m == 908 || m == 915 || p->speed == 0;
       return p->speed == 0;
     }
-    case 26: return p->sub_state != 2;
-    case 44:
-    case 45:
-    case 47:
-    case 48: return !is_focus_player(p);
-    case 71: return s != 12;
-    case 130:
-    case 157:
-      if (s != 12) enter_state(p, 24, 0);
+    case kActPostGuard: return p->sub_state != 2;
+    case kActThrowIn:
+    case kActGoalKick:
+    case kActCorner:
+    case kActFreeKick: return !is_focus_player(p);
+    case kActStoppage: return s != 12;
+    case kActKeeperPosition:
+    case kActKeeperComeOut:
+      if (s != 12) enter_state(p, kActEaseOff, 0);
       return false;
-    case 253:
+    case kActWalkToRestart:
       if (s == 7 || s == 21) return !(p->sub_state == 20 && m != 908);
       return s == 10 || s == 22 || s == 23;
     default: return false;
@@ -913,7 +914,7 @@ std::uint16_t adjust_run_direction(MatchPlayer* p, std::uint16_t a) {
   std::uint16_t reference = p->chase_angle;
   if (to_meet > 24 || to_meet < 4) reference = angle_to_point(p->x, p->z, pred_x(fr(8)), pred_z(fr(8)));
   const bool after = static_cast<std::uint16_t>(a - reference) <= 0x8000;
-  const std::int32_t base = g_ball.state == 1 ? 32 : 40;
+  const std::int32_t base = g_ball.state == kBallSetPieceKick ? 32 : 40;
   const std::int32_t amount = base * (h < 4 * m ? 6 * m - h + 1024 : 2 * m + 1024) / 16;
   const auto f = static_cast<std::uint16_t>(after ? a + amount : a - amount);
   bool stays;

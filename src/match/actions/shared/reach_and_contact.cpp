@@ -9,6 +9,7 @@
 #include "match/actions/shared/all_players.h"
 #include "match/actions/shared/player_services.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/controlled_players.h"
 #include "match/core/loose_ball.h"
@@ -208,7 +209,7 @@ bool ball_within_motion_reach(MatchPlayer* p, std::int32_t a, std::int32_t b) {
   if (a > 2 * b) return false;
   switch (m) {
     case 0: case 107: case 274: case 302: case 423: case 897: case 899:
-      return p->action_state != 11 && a < b;
+      return p->action_state != kActReceivePass && a < b;
     case 1: case 2: case 978:
       return f > mark;
     case 276:
@@ -221,7 +222,7 @@ bool ball_within_motion_reach(MatchPlayer* p, std::int32_t a, std::int32_t b) {
 
 bool ball_contact_this_frame(MatchPlayer* p, int placement) {
   BallPlayState& play = g_ball_play;
-  if (g_ball.state == 11) {
+  if (g_ball.state == kBallDeflected) {
     if (play.ball_owner == p->id && ball_free_frames() < 0.0f) return false;
     if (g_ball.retouch_lock != 0) return false;
   }
@@ -256,7 +257,7 @@ bool ball_contact_this_frame(MatchPlayer* p, int placement) {
     g_ball.m.x = cx + p->vx;
     g_ball.m.z = cz + p->vz;
   }
-  if (p->action_state != 5 && p->action_state != 6) update_controlled_players(p, 4);
+  if (p->action_state != kActKickRun && p->action_state != kActKickRunOther) update_controlled_players(p, 4);
   if (play.ball_owner != 0 && play.ball_owner != p->id) play.ball_owner = 0;
   register_ball_touch(p, 0);
   if (play.touch_ids[0] != p->id) record_ball_touch(p->id);

@@ -9,6 +9,7 @@
 #include "match/actions/off_ball/positioning_services.h"
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -29,7 +30,6 @@ constexpr std::uint8_t kGaugeModeByte = 6;
 // Beyond the lines by a yard: the player is off the pitch.
 constexpr float kReturnLimitX = kGoalLineX + 256.0f;
 constexpr float kReturnLimitZ = kTouchLineZ + 256.0f;
-constexpr std::uint8_t kWalkBackState = 253;
 constexpr std::uint16_t kWalkBackSub = 30;
 
 void clear_gauge(MatchPlayer* p) { p->state_bytes[kPowerGaugeByte] = 0; }
@@ -38,20 +38,20 @@ void clear_gauge(MatchPlayer* p) { p->state_bytes[kPowerGaugeByte] = 0; }
 
 void remember_return_state(MatchPlayer* p) {
   switch (p->action_state) {
-    case 4: case 5: case 6: case 8:
+    case kActGaugeKick: case kActKickRun: case kActKickRunOther: case kActFirstTimePass:
       p->return_state = p->action_state;
       return;
-    case 9: case 10: case 65:
+    case kActFirstTimeStrike: case kActFirstTimeKick: case kActFirstTimeTakeOver:
       clear_gauge(p);
       p->return_state = p->action_state;
       return;
-    case 42: {
+    case kActWaitFirstTime: {
       clear_gauge(p);
       const float sign = (p->side & 1) == 0 ? 1.0f : -1.0f;
       p->return_state = p->x * sign > 4096.0f ? 9 : 10;
       return;
     }
-    case 1: case 2: case 11: case 14: case 27:
+    case kActRunWithBall: case kActTouch: case kActReceivePass: case kActMeetBall: case kActRunToBall:
       if ((p->return_state & 0xff) != kNoReturnState) return;
       clear_pending_ball_action(p);
       return;
@@ -65,7 +65,7 @@ void remember_return_state(MatchPlayer* p) {
 
 void clear_pending_ball_action(MatchPlayer* p) {
   clear_gauge(p);
-  if (p->action_state != 11 && p->action_state != 14) p->return_state = kNoReturnState;
+  if (p->action_state != kActReceivePass && p->action_state != kActMeetBall) p->return_state = kNoReturnState;
   p->state_bytes[kGaugeModeByte] = 0;
   if (g_ball_play.ball_controller == p->id) {
     g_ball.m.flight_state = kBallAtRest;
@@ -85,12 +85,12 @@ void take_ball_possession(MatchPlayer* p) {
 void return_to_pitch_check(MatchPlayer* p) {
   if (std::fabs(p->x) < kReturnLimitX && std::fabs(p->z) < kReturnLimitZ) return;
   if (g_ball_play.ball_owner == p->id) return;
-  if ((p->action_state == 1 && p->sub_state == 48) || (p->action_state == kWalkBackState && p->sub_state == kWalkBackSub))
+  if ((p->action_state == kActRunWithBall && p->sub_state == 48) || (p->action_state == kActWalkToRestart && p->sub_state == kWalkBackSub))
     return;
   const float tx = std::fabs(p->z) >= kReturnLimitZ ? p->x : 0.0f;
   const float tz = std::fabs(p->z) >= kReturnLimitZ ? 0.0f : p->z;
   if (angle_gap(p->move_angle, angle_to_point(p->x, p->z, tx, tz)) > 64) {
-    p->action_state = kWalkBackState;
+    p->action_state = kActWalkToRestart;
     p->sub_state = kWalkBackSub;
   }
 }
@@ -132,7 +132,7 @@ void send_side_chaser(const MatchPlayer* asker, int side, int mode, int switch_c
     // No switching assistance is kept for the pads: a pad player chases on
     // his own.
     if (q->control_kind == kPadControlKind) return;
-    q->action_state = 27;
+    q->action_state = kActRunToBall;
     q->sub_state = 0;
     q->loose_ball_word = 255;
     if (switch_control) update_controlled_players(q, switch_kind);
@@ -164,8 +164,6 @@ void assign_chasers_by_arrival(MatchPlayer* p, int mode, int switch_control) {
 
 namespace {
 
-constexpr std::uint8_t kFollowState = 69;
-constexpr std::uint8_t kPositioningState = 7;
 constexpr std::uint8_t kMoveOffJobRequest = 17;
 constexpr std::uint32_t kNearBallSq = 0x24000;
 constexpr std::uint32_t kMateNearSq = 1048576;       // 1024 squared
@@ -177,7 +175,7 @@ constexpr std::uint32_t kBallNearSq = 384u * 384u;
 
 bool kicking_motion(const MatchPlayer* p) {
   const std::uint8_t c = action_local::motion_class_of(p);
-  return (c == 3 || c == 4) && p->action_state != 12;
+  return (c == 3 || c == 4) && p->action_state != kActChallenge;
 }
 
 // The frame at which p meets the ball as `asker` sees it (the last frame when
@@ -193,20 +191,21 @@ std::int32_t view_frame(const MatchPlayer* p, const MatchPlayer* asker) {
 // Whether team-mate t, in his action state, is to be cleared for p.
 bool mate_qualifies(const MatchPlayer* p, const MatchPlayer* t, bool kicking, bool in_possession) {
   switch (t->action_state) {
-    case 7: case 11: case 15: case 21: case 24: case 67:
+    case kActMoveToTarget: case kActReceivePass: case kActBallHunt: case kActRunInAfterKick: case kActEaseOff:
+    case kActBallHuntJoined:
       return true;
-    case 22: case 23: {
+    case kActCloseDown: case kActCover: {
       const std::int32_t mine = view_frame(p, t);
       const MatchPlayer* o = opposing_active_player(p);
       const std::int32_t theirs = o ? view_frame(o, p) : 255;
       return mine <= theirs || mine <= view_frame(t, t) + action_local::st(8);
     }
-    case 27: {
+    case kActRunToBall: {
       if (!in_possession || t->sub_state == 64) return false;
       const MatchPlayer* o = opposing_active_player(p);
       return !o || view_frame(p, t) <= view_frame(o, p);
     }
-    case 130: case 157:
+    case kActKeeperPosition: case kActKeeperComeOut:
       return kicking;
     default:
       return false;
@@ -217,7 +216,7 @@ bool mate_qualifies(const MatchPlayer* p, const MatchPlayer* t, bool kicking, bo
 void follow_player(MatchPlayer* t, MatchPlayer* p, std::uint8_t away) {
   pass_aim_counter(t) = away;
   t->receiver = p->id;
-  t->action_state = kFollowState;
+  t->action_state = kActEscortRun;
   t->sub_state = 0;
   t->action_param_a = p->action_state;
   mark_target_position(t, p->id);
@@ -240,10 +239,10 @@ void clear_teammates_from_ball(MatchPlayer* p, int allow_far) {
   const float bff = g_loose_ball.frames_since_touch;
   if (!in_possession && !kicking) {
     if (is(g_ball.state, {2, 3, 4, 8, 15}) || someone_in_possession()) return;
-  } else if (in_possession && !kicking && (g_ball.state == 11 || g_ball.state == 15)) {
+  } else if (in_possession && !kicking && (g_ball.state == kBallDeflected || g_ball.state == kBallPokedAway)) {
     if (bff <= static_cast<float>(st(32)) || p->ball_dist_sq > 262143u || g_ball.m.speed > 8191) return;
   }
-  const bool far = p->action_state == 27 || (p->action_state == 5 && p->sub_state >= 128 && p->sub_state <= 130);
+  const bool far = p->action_state == kActRunToBall || (p->action_state == kActKickRun && p->sub_state >= 128 && p->sub_state <= 130);
   const std::uint8_t skipped = is(p->action_state, {5, 6, 8}) ? p->receiver : kNoPlayer;
   const TargetCursor saved = save_target_cursor();
   const float cx = saved.x, cz = saved.z;
@@ -258,13 +257,13 @@ void clear_teammates_from_ball(MatchPlayer* p, int allow_far) {
                                 gap(t->move_angle, g_ball.m.direction) > 32;
     if (d <= kMateNearSq && (d < kMateCloseSq || gap(p->facing, p->bearings[player_slot(t->id)]) < 65) &&
         out_of_the_way) {
-      if (t->action_state == kPositioningState && d > kHoldGroundSq && t->ball_dist_sq > kBallNearSq)
+      if (t->action_state == kActMoveToTarget && d > kHoldGroundSq && t->ball_dist_sq > kBallNearSq)
         request_move_off(t, p);
       else
         follow_player(t, p, 0);
     } else if (allow_far && !someone_in_possession() && far && dist_sq_int(t->x, t->z, cx, cz) < kPointNearSq &&
                d < kMateFarSq) {
-      if (t->action_state == kPositioningState) {
+      if (t->action_state == kActMoveToTarget) {
         request_move_off(t, p);
       } else {
         t->aim_angle_b = static_cast<std::uint16_t>(angle_to_point(t->x, t->z, cx, cz) + 0x8000);

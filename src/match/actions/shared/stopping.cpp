@@ -6,6 +6,7 @@
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/team_data.h"
 #include "match/motion/motion_packs.h"
@@ -32,12 +33,12 @@ bool stoppage() {
 
 std::uint16_t stand_for_stop(const MatchPlayer* p) {
   if (stoppage()) return kStoppageStand;
-  return p->action_state == 7 ? kWatchStand : kPlainStand;
+  return p->action_state == kActMoveToTarget ? kWatchStand : kPlainStand;
 }
 
 std::uint16_t stand_for_turn(const MatchPlayer* p) {
   if (stoppage()) return kStoppageStand;
-  return p->action_state == 7 || p->id == 0 ? kWatchStand : kPlainStand;
+  return p->action_state == kActMoveToTarget || p->id == 0 ? kWatchStand : kPlainStand;
 }
 
 std::int32_t W(std::uint16_t m) { return motion_window_end(m); }
@@ -443,7 +444,7 @@ void turn_and_stop_motion(MatchPlayer* p, std::uint16_t A) {
       if (gM > 40 && gM < 80) {
         mp->mirror = static_cast<std::uint8_t>(side_of(p->move_angle, A));
         start_motion_blend(mp, 200, 4, 6);
-        if (p->action_state == 7) p->sub_state = 11;
+        if (p->action_state == kActMoveToTarget) p->sub_state = 11;
         p->stored_direction = quarter(p, p->move_angle);
         set_turn_rate_for_motion(p, p->stored_direction);
         p->move_speed = v;

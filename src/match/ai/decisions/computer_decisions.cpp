@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/neighbour_calls.h"
@@ -94,7 +95,7 @@ bool is_side_ball_player(const MatchPlayer* player) {
 }
 
 bool ai_state_2_test(const MatchPlayer* player) {
-  if (player->action_state != 2) return false;
+  if (player->action_state != kActTouch) return false;
   const std::uint16_t h = ai_player_heading(player);
   const std::uint32_t d = static_cast<std::uint32_t>(std::abs(static_cast<std::int16_t>(player->facing - h)));
   return (player->speed > 512 && d > 0x1400) || player->sub_state == 88 || g_ball_play.ball_owner == 0;

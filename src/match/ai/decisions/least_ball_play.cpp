@@ -5,6 +5,7 @@
 #include "match/actions/kick/gauge_kick.h"
 #include "match/actions/kick/pass_kick.h"
 
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_frame.h"
@@ -41,8 +42,6 @@ constexpr float kFeetReach = 256.0f;
 // One time in this many he knocks the ball on instead of passing to a
 // team-mate who is marked or not ahead of him.
 constexpr int kRunChance = 3;
-// The pass state, in which the pass start plays the pass.
-constexpr std::uint8_t kPassState = 8;
 // How long (in 60 Hz frames) the pass start may go on finding no motion
 // before the pass is struck at once.
 constexpr std::uint32_t kPassRetryFrames = 30;
@@ -52,12 +51,8 @@ constexpr float kArrivalRoll = 1024.0f;
 constexpr std::uint8_t kOpenPlayPass = 5;
 // The shot kind an open-play shot at goal is recorded with.
 constexpr std::uint8_t kOpenPlayShot = 1;
-// The gauge kick state and its run-up sub-state.
-constexpr std::uint8_t kGaugeKickState = 4;
+// The gauge kick's run-up sub-state.
 constexpr std::uint16_t kRunUpSubState = 2;
-constexpr std::uint8_t kRunOnState = 24;
-constexpr std::uint8_t kStandState = 0;
-constexpr std::uint8_t kCarryState = 1;
 
 float attack_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
 
@@ -145,7 +140,7 @@ bool start_pass_to(MatchPlayer* p, const MatchPlayer& receiver) {
   prepare_pass_kick(p);
   p->receiver = receiver.id;
   start_pass_kick(p);
-  if (p->action_state == kPassState && p->receiver != kNoPassMark &&
+  if (p->action_state == kActFirstTimePass && p->receiver != kNoPassMark &&
       (p->action_state != before.action_state || p->sub_state != before.sub_state) && contact_frame_fits(p))
     return true;
   // A start not taken leaves him as he was.
@@ -162,10 +157,10 @@ bool least_ball_play(MatchPlayer* p) {
   const float goal_x = s * kGoalLineX;
   // His shot is a gauge kick: the kick state plays it. A run-up on the ball
   // that finds no kick motion within a second strikes the ball at once.
-  if (p->action_state == kGaugeKickState) {
+  if (p->action_state == kActGaugeKick) {
     if (p->sub_state == kRunUpSubState && gauge_kick_fields::run_up_count(p) > fps) {
       shoot_at_once(p, goal_x);
-      p->action_state = kRunOnState;
+      p->action_state = kActEaseOff;
       p->sub_state = 0;
     }
     return true;
@@ -181,7 +176,7 @@ bool least_ball_play(MatchPlayer* p) {
   }
   if (g_match_frame.frame_counter - st.since_frame < fps / 2) return true;
   if (std::hypot(g_ball.m.x - p->x, g_ball.m.z - p->z) > kFeetReach) {
-    if (p->action_state == kStandState) send_receiver_after_ball(p);
+    if (p->action_state == kActStand) send_receiver_after_ball(p);
     return true;
   }
   if (g_ball.m.y - kBallRestHeight < -kFeetHeight) return true;
@@ -192,7 +187,7 @@ bool least_ball_play(MatchPlayer* p) {
     // The gauge kick, as the on-ball start enters it: a plain shot, the
     // run-up and the kick motion in this frame's state step.
     p->gauge_kick_kind = 0;
-    p->action_state = kGaugeKickState;
+    p->action_state = kActGaugeKick;
     p->sub_state = 0;
     return true;
   }
@@ -210,7 +205,7 @@ bool least_ball_play(MatchPlayer* p) {
     // pass struck without a motion.
     if (start_pass_to(p, *receiver)) {
       st.holder = 0;
-    } else if (p->action_state != kCarryState ||
+    } else if (p->action_state != kActRunWithBall ||
                g_match_frame.frame_counter - st.since_frame >= fps / 2 + kPassRetryFrames * fps / 60) {
       st.holder = 0;
       pass_at_once(p, receiver);

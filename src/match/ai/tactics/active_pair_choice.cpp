@@ -2,6 +2,7 @@
 
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
@@ -30,7 +31,7 @@ bool side_played_by_controller(int side) {
 void choose_active_pair(std::uint8_t id) {
   note_neighbour_call("choose_active_pair");
   const int side = side_of_id(id);
-  if (get_game_state(1) != kSituationOpenPlay || g_ball.state == 12 || side_played_by_controller(side)) return;
+  if (get_game_state(1) != kSituationOpenPlay || g_ball.state == kBallKickedOff || side_played_by_controller(side)) return;
   ActivePlayerPair& pair = g_active_player_pair[side];
   const int k = prediction_frame(g_scaled_frames.entry[10]);
   const float qx = g_ball.prediction.x[k], qz = g_ball.prediction.z[k];

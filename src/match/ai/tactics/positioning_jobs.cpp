@@ -14,6 +14,7 @@
 #include "match/ai/decisions/least_ball_play.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
@@ -42,8 +43,6 @@ constexpr std::uint8_t kJobAttack = 8;
 constexpr std::uint8_t kJobDefend = 36;
 constexpr std::uint8_t kLastJob = 57;
 constexpr std::uint8_t kNeutralPressure = 4;
-// The gauge kick, in which the ball player's input stops before his task.
-constexpr std::uint8_t kGaugeKickState = 4;
 constexpr std::uint32_t kRethinkAnyButPossession = kRethinkJobChanged | kRethinkOffsideLine | kRethinkMarkers;
 constexpr std::uint32_t kRunBit = 0x800;
 // The job bytes the dispatcher keeps: the man-marking target, the frames
@@ -133,14 +132,14 @@ void run_positioning_job(MatchPlayer* p) {
   if (pair.active == p->id) {
     evaluate_direction_sectors(p);
     scan_opponents_around_player(p);
-  } else if (pair.second == p->id && p->action_state != 7) {
+  } else if (pair.second == p->id && p->action_state != kActMoveToTarget) {
     evaluate_direction_sectors(p);
   }
   // 2, 3. A paused job, and the states the dispatcher leaves alone.
   if (p->job == kJobPaused || p->job_bytes[kPauseByte] != 0) return;
-  if (p->action_state == 53 || p->action_state == 253) return;
+  if (p->action_state == kActWall || p->action_state == kActWalkToRestart) return;
   const std::uint8_t situation = get_game_state(1);
-  const bool moving_state = p->action_state == 7 || p->action_state == 21 || p->action_state == 43;
+  const bool moving_state = p->action_state == kActMoveToTarget || p->action_state == kActRunInAfterKick || p->action_state == kActKickOffWait;
   if (!moving_state && situation != kSituationKickOff && situation != kSituationThrowIn) clear_marking(p);
   // 5.
   p->command_bits = 0;
@@ -204,7 +203,7 @@ void run_positioning_job(MatchPlayer* p) {
   // 12, 13.
   if (situation == kSituationOpenPlay) update_formation_target(p);
   after_positioning_job(p);
-  if (p->action_state == 7) mark_target_position(p, kNoPlayer);
+  if (p->action_state == kActMoveToTarget) mark_target_position(p, kNoPlayer);
 }
 
 // Job 37, the side's active player without the ball: he presses the ball
@@ -231,7 +230,7 @@ void run_job_handler(MatchPlayer* p) {
       // In the gauge kick the task machine does not run, so the least ball
       // play, which stands in for the tasks, is given the kick here: a
       // run-up that finds no kick motion would otherwise go on for good.
-      if (p->action_state == kGaugeKickState) least_ball_play(p);
+      if (p->action_state == kActGaugeKick) least_ball_play(p);
       return;
     case kJobCover: job_press_ball(p); return;
     case 3:

@@ -8,6 +8,7 @@
 #include "match/actions/receive/ball_meeting.h"
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
@@ -108,10 +109,10 @@ void choose_pressing_pair_for_point(int side, float x, float z, int n, int kind)
   BestTwo best(start, true);
   for (int id = start; id <= last_id_of_side(side); ++id) {
     const MatchPlayer& q = g_match_players.slots[id];
-    if (!player_is_active(&q) || q.action_state == 44) continue;
-    if (q.action_state == 53 && q.sub_state != 48) continue;
+    if (!player_is_active(&q) || q.action_state == kActThrowIn) continue;
+    if (q.action_state == kActWall && q.sub_state != 48) continue;
     if (q.action_state == kNoActionState && absent_small) continue;
-    if ((kind == 1 || kind == 2) && (q.action_state == 20 || q.action_state == 70 || q.action_state == 82)) continue;
+    if ((kind == 1 || kind == 2) && (q.action_state == kActContactFall || q.action_state == kActPlayerDown || q.action_state == kActInjured)) continue;
     if (q.ball_dist > near_limit) continue;
     std::uint32_t d = dist_sq_ahead(q, static_cast<float>(kProjectFrames), x, z);
     if (doubled_role(q.role)) {
@@ -167,7 +168,7 @@ void set_pressing_pair_by_kind(const MatchPlayer* p, float x, float z, int allow
   BestTwo best(255, true);
   for (int id = start; id <= last_id_of_side(side); ++id) {
     const MatchPlayer& q = g_match_players.slots[id];
-    if (!player_can_act(&q) || q.action_state == 53) continue;
+    if (!player_can_act(&q) || q.action_state == kActWall) continue;
     if (q.action_state == kNoActionState && absent_small) continue;
     const bool is_player = q.id == p->id;
     switch (kind) {
@@ -175,7 +176,7 @@ void set_pressing_pair_by_kind(const MatchPlayer* p, float x, float z, int allow
         if (is_player) continue;
         break;
       case 2:
-        if (q.id != pair.second && !((q.action_state == 7 || q.action_state == 21) && q.id != pair.active && !is_player))
+        if (q.id != pair.second && !((q.action_state == kActMoveToTarget || q.action_state == kActRunInAfterKick) && q.id != pair.active && !is_player))
           continue;
         break;
       case 3: case 5:
@@ -207,7 +208,7 @@ void set_pressing_pair_by_arrival(int side, int allow, int mode) {
   BestTwo best(start, false);
   for (int id = start; id <= last_id_of_side(side); ++id) {
     MatchPlayer& q = g_match_players.slots[id];
-    if (!player_can_act(&q) || q.action_state == 53) continue;
+    if (!player_can_act(&q) || q.action_state == kActWall) continue;
     if (q.action_state == kNoActionState && absent_small) continue;
     const std::int32_t v = base + 16 * static_cast<std::int32_t>(angle_gap(g_ball.m.direction, q.ball_angle));
     find_ball_meeting_frame(&q, v, mode, kArrivalRate, scale_by_ability(&q, -kArrivalReach));
@@ -229,14 +230,13 @@ void ball_target_cache(float& x, float& z) {
 }
 
 void set_pressing_pair_facing_point(const MatchPlayer* excluded, int side, float x, float z, int n) {
-  constexpr std::uint8_t kWallState = 53;
   constexpr std::uint64_t kBearingWeight = 256;
   side &= 1;
   std::uint8_t best = 255, before = 255;
   std::uint64_t best_cost = UINT64_MAX;
   for (int id = start_id(side, n & 1); id <= last_id_of_side(side); ++id) {
     const MatchPlayer& q = g_match_players.slots[id];
-    if (!player_is_active(&q) || q.action_state == kWallState || (excluded && q.id == excluded->id)) continue;
+    if (!player_is_active(&q) || q.action_state == kActWall || (excluded && q.id == excluded->id)) continue;
     const std::uint64_t off = 128u - angle_gap(angle_to_point(q.x, q.z, x, z), g_ball.m.direction);
     const std::uint64_t cost = dist_sq_ahead(q, static_cast<float>(kProjectFrames), x, z) + kBearingWeight * off * off;
     if (cost < best_cost) {

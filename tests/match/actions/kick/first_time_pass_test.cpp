@@ -10,6 +10,7 @@
 #include "match/actions/kick/pass_kick_services.h"
 #include "match/actions/receive/meeting_rules.h"
 #include "match/actions/kick/pass_target.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
@@ -95,7 +96,7 @@ TEST_F(FirstTimePassFixture, TheKickIsChosenByTheTurnAndEntersTheKickState) {
     EXPECT_EQ(p.receiver, kMate) << c.what;
     const std::uint16_t to_mate = angle_to_point(p.x, p.z, mx, mz);
     EXPECT_LE(angle_gap(pass_fields::pass_direction(&p), to_mate), 24u) << c.what;
-    if (c.state == kPassKickState) {
+    if (c.state == kActKickRun) {
       EXPECT_EQ(p.second_touch_timer, g_scaled_frames.entry[16]) << c.what;
     }
   }

@@ -9,6 +9,7 @@
 #include "match/actions/kick/gauge_kick_fields.h"
 #include "match/actions/kick/gauge_kick_start.h"
 #include "match/actions/receive/meeting_fields.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
@@ -55,7 +56,7 @@ class GaugeKickStart : public ::testing::TestWithParam<kvtest::RateCase> {
                                                     .facing = facing,
                                                     .speed = 4000,
                                                     .motion = kRunMotion,
-                                                    .action_state = gk::kGaugeKickState,
+                                                    .action_state = kActGaugeKick,
                                                     .sub_state = 2});
     p.control_kind = 2;
     p.move_angle = facing;
@@ -87,11 +88,11 @@ TEST_P(GaugeKickStart, MotionChoiceByBallPlace) {
         const std::string name = std::to_string(bz) + " " + std::to_string(d) + " " + std::to_string(ahead);
         if (start_gauge_kick_motion(&p)) {
           ++started;
-          EXPECT_EQ(p.action_state, gk::kGaugeKickState) << name;
+          EXPECT_EQ(p.action_state, kActGaugeKick) << name;
           EXPECT_TRUE(is_kick_sub_state(p.sub_state)) << name << " sub-state " << p.sub_state;
           EXPECT_NE(motion_id(p), kRunMotion) << name;
         } else {
-          EXPECT_EQ(p.action_state, gk::kGaugeKickState) << name;
+          EXPECT_EQ(p.action_state, kActGaugeKick) << name;
           EXPECT_EQ(p.sub_state, 2) << name;
           EXPECT_EQ(motion_id(p), kRunMotion) << name;
         }
@@ -163,7 +164,7 @@ TEST_P(GaugeKickStart, QuickPlayGoesToState64) {
   p.gauge_kick_kind = 3;
   gk::offside_watch_pending(&p) = 1;
   ASSERT_TRUE(start_gauge_kick_motion(&p));
-  EXPECT_EQ(p.action_state, gk::kQuickPlayState);
+  EXPECT_EQ(p.action_state, kActSkillMove);
   EXPECT_EQ(p.sub_state, 0);
   EXPECT_EQ(p.return_state, 255);
   EXPECT_EQ(gk::quick_play_variant(&p), 1);
@@ -175,7 +176,7 @@ TEST_P(GaugeKickStart, QuickPlayGoesToState64) {
 // and the aim offset is left alone.
 TEST_P(GaugeKickStart, InstantKickAimsAtTheBall) {
   MatchPlayer& p = run_up(9000.0f, 0, 300.0f, 200.0f, 0x4000);
-  p.action_state = gk::kInstantKickState;
+  p.action_state = kActGaugeShot;
   gk::aim_offset(&p) = 77;
   const int e4 = action_local::st(4);
   EXPECT_EQ(gauge_kick_aim(&p), angle_to_point(p.x, p.z, action_local::pred_x(e4), action_local::pred_z(e4)));
@@ -247,7 +248,7 @@ class GaugeKickSwitches : public ::testing::Test {
                                                     .x = 6000.0f,
                                                     .speed = 3000,
                                                     .motion = kRunMotion,
-                                                    .action_state = gk::kGaugeKickState,
+                                                    .action_state = kActGaugeKick,
                                                     .sub_state = 2});
     p.control_kind = control_kind;
     p.move_angle = 0;
@@ -318,7 +319,7 @@ TEST_F(GaugeKickSwitches, OnlyOnAGaugeKick) {
   EXPECT_FALSE(switch_kick_to_kind_2(&p, 1));
   EXPECT_FALSE(switch_kick_to_kind_0(&p, 1));
   EXPECT_FALSE(cancel_kick(&p));
-  p.action_state = gk::kInstantKickState;
+  p.action_state = kActGaugeShot;
   EXPECT_FALSE(switch_kick_to_kind_2(&p, 0));
 }
 
@@ -327,7 +328,7 @@ TEST_F(GaugeKickSwitches, CancelNeedsBothButtons) {
   MatchPlayer& p = kicker(0);
   p.command_bits = 0x800;
   EXPECT_FALSE(cancel_kick(&p));
-  EXPECT_EQ(p.action_state, gk::kGaugeKickState);
+  EXPECT_EQ(p.action_state, kActGaugeKick);
   p.command_bits = 0x800 | 0x200;
   EXPECT_TRUE(cancel_kick(&p));
   EXPECT_EQ(p.action_state, 1);

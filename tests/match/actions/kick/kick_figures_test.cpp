@@ -13,6 +13,7 @@
 #include "match/actions/kick/gauge_kick_fields.h"
 #include "match/actions/kick/kick_figures.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
@@ -70,11 +71,11 @@ TEST_P(KickFigures, ComputerGaugeRange) {
       for (float z : {0.0f, 2500.0f}) {
         const std::string name = std::to_string(seed) + " " + std::to_string(x) + " " + std::to_string(z);
         reset(seed);
-        MatchPlayer& p = shooter(x, z, gk::kGaugeKickState);
+        MatchPlayer& p = shooter(x, z, kActGaugeKick);
         const std::int32_t g = computer_kick_gauge(&p);
         EXPECT_GE(g, 8) << name;
         EXPECT_LE(g, 112) << name;
-        p.action_state = gk::kInstantKickState;
+        p.action_state = kActGaugeShot;
         EXPECT_EQ(computer_kick_gauge(&p), 128) << name;
         p.action_state = 9;
         const std::int32_t o = computer_kick_gauge(&p);
@@ -110,7 +111,7 @@ TEST_P(KickFigures, ShotAimOffsetInsideThePosts) {
       for (float z : {-4000.0f, 0.0f, 3000.0f})
         for (std::uint32_t seed = 1; seed <= 10; ++seed) {
           reset(seed);
-          MatchPlayer& p = shooter(x, z, gk::kGaugeKickState);
+          MatchPlayer& p = shooter(x, z, kActGaugeKick);
           kvtest::set_squad_ability(p.team, p.squad_slot, 4, 14, finish);
           kvtest::refresh_player_geometry();
           const std::int32_t o = shot_aim_offset(&p);
@@ -146,7 +147,7 @@ TEST_P(KickFigures, PadAimAcrossTheGoal) {
     const std::int32_t z = kick_aim_z_from_pad(&p);
     if (c.sign == 0) {
       EXPECT_LE(std::abs(z), 896) << c.name;
-      p.action_state = gk::kGaugeKickState;
+      p.action_state = kActGaugeKick;
       EXPECT_LE(std::abs(kick_aim_z_from_pad(&p)), 911 * 2 / 3) << c.name;
     } else {
       EXPECT_GT(z * c.sign, 300) << c.name;
@@ -157,12 +158,12 @@ TEST_P(KickFigures, PadAimAcrossTheGoal) {
 // State 251 kicks along the facing; a calm fine kicker's gauge kick goes
 // between the posts at the z he aims at.
 TEST_P(KickFigures, GaugeKickDirectionHitsTheAim) {
-  MatchPlayer& p = shooter(9000.0f, 1000.0f, gk::kInstantKickState);
+  MatchPlayer& p = shooter(9000.0f, 1000.0f, kActGaugeShot);
   EXPECT_EQ(gauge_kick_direction(&p, 0, 256), p.facing);
   for (std::int32_t aim : {-600, 0, 600}) {
     for (std::uint32_t seed = 1; seed <= 10; ++seed) {
       reset(seed);
-      MatchPlayer& k = shooter(9000.0f, 1000.0f, gk::kGaugeKickState);
+      MatchPlayer& k = shooter(9000.0f, 1000.0f, kActGaugeKick);
       for (int bit : {0, 14}) kvtest::set_squad_ability(k.team, k.squad_slot, 4, bit, 127);
       kvtest::set_squad_ability(k.team, k.squad_slot, 7, 23, 127);  // the trait
       gk::aim_offset(&k) = aim;
@@ -211,7 +212,7 @@ TEST_P(KickFigures, UnderPressure) {
 // it and a defender goes after it; from far out the keeper's reaction delay
 // is at its least (-8 frames at 60 Hz).
 TEST_P(KickFigures, ShotReactions) {
-  MatchPlayer& p = shooter(0.0f, 0.0f, gk::kGaugeKickState, 24576);
+  MatchPlayer& p = shooter(0.0f, 0.0f, kActGaugeKick, 24576);
   kvtest::place_scenario_player({.id = kMate, .x = 6500.0f, .z = 300.0f, .action_state = 7});
   kvtest::place_scenario_player({.id = kDefender, .x = 3000.0f, .z = 0.0f, .facing = 0x8000, .action_state = 7});
   kvtest::refresh_player_geometry();
@@ -233,7 +234,7 @@ TEST_P(KickFigures, ShotReactions) {
 TEST_P(KickFigures, KeeperIsNotInHisOwnWay) {
   for (std::int32_t line : {0, 0x4000, 0x8000, 0xC000}) {
     SetUp();
-    MatchPlayer& p = shooter(11000.0f, 0.0f, gk::kGaugeKickState, 12288);
+    MatchPlayer& p = shooter(11000.0f, 0.0f, kActGaugeKick, 12288);
     player_by_id(kKeeper).action_param_f = line;
     EXPECT_FALSE(keeper_line_blocked(&p)) << line;
   }
@@ -245,7 +246,7 @@ TEST_P(KickFigures, BlockedKeeperReactsLater) {
   float clock[2] = {};
   for (int blocked = 0; blocked < 2; ++blocked) {
     SetUp();
-    MatchPlayer& p = shooter(11000.0f, 0.0f, gk::kGaugeKickState, 12288);
+    MatchPlayer& p = shooter(11000.0f, 0.0f, kActGaugeKick, 12288);
     MatchPlayer& k = player_by_id(kKeeper);
     k.action_param_f = 0x8000;  // his line: toward the shooter
     if (blocked) kvtest::place_scenario_player({.id = kKeepersMate, .x = 12600.0f, .z = 0.0f, .facing = 0x8000});
@@ -280,12 +281,12 @@ TEST_P(KickFigures, JumpOverASlidingTackle) {
     kvtest::place_scenario_player({.id = kDefender, .x = 5000.0f + c.dx, .facing = 0x8000, .motion = c.slide_motion,
                                    .action_state = 12});
     MatchPlayer& p = kvtest::place_scenario_player({.id = kKicker, .x = 5000.0f, .facing = 0, .speed = 3000,
-                                                    .motion = 20, .action_state = gk::kGaugeKickState});
+                                                    .motion = 20, .action_state = kActGaugeKick});
     p.move_angle = 0;
     kvtest::refresh_player_geometry();
     set_game_state(1, c.situation);
     EXPECT_EQ(start_state_18_action(&p, c.force), c.jumps) << c.name;
-    EXPECT_EQ(p.action_state, c.jumps ? 18 : gk::kGaugeKickState) << c.name;
+    EXPECT_EQ(p.action_state, c.jumps ? 18 : kActGaugeKick) << c.name;
     if (c.jumps) {
       EXPECT_EQ(motion_player_of(p)->motion_id, 266) << c.name;
       EXPECT_EQ(p.sub_state, 1) << c.name;
@@ -312,11 +313,11 @@ TEST_P(KickFigures, FollowThroughContact) {
                                    .action_state = c.state});
     g_active_player_pair[1].active = kDefender;
     MatchPlayer& p = kvtest::place_scenario_player({.id = kKicker, .x = 5000.0f, .facing = 0, .speed = 3000,
-                                                    .motion = 20, .action_state = gk::kGaugeKickState});
+                                                    .motion = 20, .action_state = kActGaugeKick});
     kvtest::refresh_player_geometry();
     EXPECT_EQ(kick_follow_through_contact(&p), c.contact) << c.name;
     if (!c.contact) {
-      EXPECT_EQ(p.action_state, gk::kGaugeKickState) << c.name;
+      EXPECT_EQ(p.action_state, kActGaugeKick) << c.name;
     }
   }
 }

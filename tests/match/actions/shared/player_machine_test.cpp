@@ -3,18 +3,22 @@
 // action-state dispatch table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 
 #include "frontend/controller_config.h"
 #include "match/actions/shared/action_states.h"
 #include "match/actions/shared/all_players.h"
+#include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/keeper/keeper_states.h"
 #include "match/setpieces/restarts.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
@@ -248,12 +252,12 @@ TEST(ActionStateTable, EveryCodeReachesExactlyOneHandler) {
   for (const auto& [name, codes] : own)
     for (int c : codes) {
       EXPECT_EQ(action_state_entry(static_cast<std::uint8_t>(c)).route, ActionStateRoute::kOwnHandler) << c;
-      EXPECT_STREQ(action_state_entry(static_cast<std::uint8_t>(c)).name, name) << c;
+      EXPECT_STREQ(action_state_entry(static_cast<std::uint8_t>(c)).handler_name, name) << c;
     }
   for (int slot = 0; slot < kPlayerBehaviourSlots; ++slot) {
     const ActionStateEntry& e = action_state_entry(kPlayerBehaviourStates[slot]);
     EXPECT_EQ(e.route, ActionStateRoute::kBehaviourSlot);
-    EXPECT_EQ(std::string(e.name), "behaviour slot " + std::to_string(slot));
+    EXPECT_EQ(std::string(e.handler_name), "behaviour slot " + std::to_string(slot));
   }
   for (int c : {19, 25, 28, 35, 52, 56, 63, 79, 80, 85, 129, 159, 223, 227, 250, 252, 254})
     EXPECT_EQ(action_state_entry(static_cast<std::uint8_t>(c)).route, ActionStateRoute::kSpecialDispatch) << c;
@@ -268,6 +272,41 @@ TEST(ActionStateTable, EveryCodeReachesExactlyOneHandler) {
   EXPECT_EQ(own_codes, 62);
   EXPECT_EQ(slots, 14);
   EXPECT_EQ(special, 256 - 62 - 14);
+}
+
+// The table printed whole, one row a line, and the built handlers counted by
+// family: a handler built or taken away shows here.
+TEST(ActionStateTable, PrintsEveryRowAndPinsTheBuiltHandlersByFamily) {
+  std::map<std::string, std::pair<int, int>> by_family;  // built, rows
+  for (int c = 0; c < 256; ++c) {
+    const ActionStateEntry& e = action_state_entry(static_cast<std::uint8_t>(c));
+    ASSERT_EQ(e.code, c);
+    EXPECT_EQ(e.name == nullptr, e.family == ActionFamily::kNone) << c;
+    EXPECT_EQ(e.route == ActionStateRoute::kSpecialDispatch,
+              e.family == ActionFamily::kNone || e.family == ActionFamily::kKeeper)
+        << c;
+    auto& [built, rows] = by_family[action_family_name(e.family)];
+    built += e.built;
+    ++rows;
+    if (e.name)
+      std::printf("%3d %-26s %-9s %-28s %s  %s\n", c, e.name, action_family_name(e.family), e.handler_name,
+                  e.built ? "built" : "-----", e.meaning);
+  }
+  const std::map<std::string, std::pair<int, int>> pinned = {
+      {"none", {0, 149}},  {"carry", {4, 6}},     {"kick", {20, 25}},      {"receive", {4, 4}},  {"contest", {8, 8}},
+      {"off_ball", {4, 4}}, {"keeper", {4, 31}}, {"setpieces", {0, 12}}, {"scenes", {1, 17}},
+  };
+  EXPECT_EQ(by_family, pinned);
+}
+
+TEST(ActionStateTable, CodeNamesAreTheRowNames) {
+  EXPECT_STREQ(action_state_entry(kActRunToBall).name, "kActRunToBall");
+  EXPECT_STREQ(action_state_entry(kActKeeperComeOut).name, "kActKeeperComeOut");
+  EXPECT_STREQ(action_state_entry(kActLinedUp).name, "kActLinedUp");
+  EXPECT_EQ(action_state_entry(kActKeeperPosition).handler, &keeper_state_130_update);
+  EXPECT_TRUE(action_state_built(kActKeeperKickOut));
+  EXPECT_TRUE(action_state_built(kActPlayerDown));  // the one scene slot filled from the start
+  EXPECT_FALSE(action_state_built(kActKeeperDiveLow));
 }
 
 class ActionStateDispatch : public PlayerMachine {};
