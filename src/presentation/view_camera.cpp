@@ -360,7 +360,7 @@ void stadium_view(ViewCameraPair* pair, bool smooth) {
         if (smooth) x = (G * o.x + (10.0f - G) * bx) / 10.0f + lead, z = (G * o.z + (10.0f - G) * bz) / 10.0f;
         // A ball kicked away from its owner: the owner lets it go and the
         // camera eases its catch-up.
-        if (d > 640.0f && g_ball.state == 5) {
+        if (d > 640.0f && g_ball.state == kBallTouched) {
           W = 60.0f;
           g_ball_play.ball_owner = kNoPlayer;
         }
