@@ -42,6 +42,15 @@ BARE_CODES = [
     ("ball state set", re.compile(r"\bset_ball_state\(\d+\)")),
     ("ball state compared", re.compile(r"\bg_ball\.state\s*(?:==|!=)\s*\d+\b")),
 ]
+# A name of the other kind: an action state given a ball state's name or the
+# other way round (the two share numbers, so the compiler takes either).
+WRONG_KIND = [
+    ("ball state name for an action state",
+     re.compile(r"\b(?:enter_state|to_state)\(\s*[^,()]+,\s*kBall\w+|\baction_state\s*(?:==|!=|=)\s*kBall\w+")),
+    ("action state name for a ball state",
+     re.compile(r"\bset_ball_state\(\s*kAct\w+|\bg_ball\.state\s*(?:==|!=|=)\s*kAct\w+")),
+]
+
 BARE_CODES_PIN = {
     "action state entered": 0,
     "action state written": 0,
@@ -73,6 +82,11 @@ def main():
                 with open(os.path.join(ROOT, rel), encoding="utf-8", errors="replace") as f:
                     lines = strip_comments(f.read())
                 if top == "src":
+                    for n, line in enumerate(lines, 1):
+                        for what, rx in WRONG_KIND:
+                            m = rx.search(line)
+                            if m:
+                                errors.append(f"{rel}:{n}: {what}: '{m.group(0)}'")
                     for line in lines:
                         for what, rx in BARE_CODES:
                             bare[what] += len(rx.findall(line))

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "graphics/data/skeleton_post.h"
+
 inline constexpr int kFigureBodies = 23;  // one per figure slot (the player models)
 inline constexpr int kFigureBodyNodes = 32;
 inline constexpr int kFigureBodyBones = 19;

@@ -10,7 +10,6 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
-#include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
@@ -134,54 +133,6 @@ void keeper_state_157_update(MatchPlayer* p) {
   }
   walk_to(p, g_ball.sim.x, g_ball.sim.z);
 }
-
-namespace {
-
-// The states of the keeper family by code from 129; a null handler is a
-// state not built yet, which stands the figure.
-struct KeeperStateRow {
-  const char* name;
-  ActionStateHandler handler;
-};
-constexpr KeeperStateRow kKeeperStateRows[kLastKeeperState - kFirstKeeperState + 1] = {
-    {"keeper_state_129_update", keeper_state_129_update},
-    {"keeper_state_130_update", keeper_state_130_update},
-    {"keeper_state_131_update", nullptr},
-    {"keeper_state_132_update", nullptr},
-    {"keeper_state_133_update", nullptr},
-    {"keeper_state_134_update", nullptr},
-    {"keeper_state_135_update", nullptr},
-    {"keeper_state_136_update", nullptr},
-    {"keeper_state_137_update", nullptr},
-    {"keeper_state_138_update", nullptr},
-    {"keeper_state_139_update", nullptr},
-    {"keeper_state_140_update", nullptr},
-    {"keeper_state_141_update", nullptr},
-    {"keeper_state_142_update", nullptr},
-    {"keeper_state_143_update", nullptr},
-    {"keeper_state_144_update", nullptr},
-    {"keeper_state_145_update", nullptr},
-    {"keeper_state_146_update", nullptr},
-    {"keeper_state_147_update", nullptr},
-    {"keeper_state_148_update", keeper_state_148_update},
-    {"keeper_state_149_update", nullptr},
-    {"keeper_state_150_update", nullptr},
-    {"keeper_state_151_update", nullptr},
-    {"keeper_state_152_update", nullptr},
-    {"keeper_state_153_update", nullptr},
-    {"keeper_state_154_update", nullptr},
-    {"keeper_state_155_update", nullptr},
-    {"keeper_state_156_update", nullptr},
-    {"keeper_state_157_update", keeper_state_157_update},
-    {"keeper_state_158_update", nullptr},
-    {"keeper_state_159_update", nullptr},
-};
-
-const KeeperStateRow* keeper_state_row(std::uint8_t code) {
-  if (code < kFirstKeeperState || code > kLastKeeperState) return nullptr;
-  return &kKeeperStateRows[code - kFirstKeeperState];
-}
-}  // namespace
 
 void keeper_state_129_update(MatchPlayer* p) {
   if (g_ball_play.ball_owner != p->id) {

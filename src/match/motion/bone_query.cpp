@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/characters/model_instance.h"
 #include "graphics/data/skeletal_anim.h"
 #include "graphics/data/skeleton_post.h"
 #include "match/core/match_player.h"

@@ -113,7 +113,7 @@ void finish(MatchPlayer* p, bool stumble_roll) {
   }
   if (last_toucher_or_loose(p)) {
     const bool to_ball = (stumble_roll && g_ball.state == kBallDeflected) || gap(p->facing, p->ball_angle) <= 56;
-    enter_state(p, to_ball ? kBallSetPieceKick : kActEaseOff, 0);
+    enter_state(p, to_ball ? kActRunWithBall : kActEaseOff, 0);
     return;
   }
   enter_state(p, kActEaseOff, 0);

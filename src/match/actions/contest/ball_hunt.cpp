@@ -217,7 +217,7 @@ void player_state_15_update(MatchPlayer* p) {
   bool k = sprint_decision(p, look, d0);
   if (k) turn_lock_frames(p) = static_cast<std::uint8_t>(st(16));
   if (g_ball_play.ball_owner == p->id) {
-    enter_state(p, kBallSetPieceKick, 18);
+    enter_state(p, kActRunWithBall, 18);
     return;
   }
   const MatchPlayer& o = other_active(p);

@@ -506,7 +506,7 @@ void show_kick_gauge(MatchPlayer* p, std::int32_t gauge) {
   constexpr std::int32_t kFullGauge = 128;
   if (!pad_controlled(p)) return;
   const std::uint16_t a = player_ball_approach_state(p);
-  const bool shown = is(a, kGaugeStates) || (a == kBallTouched && p->controller_index < kControllerRows &&
+  const bool shown = is(a, kGaugeStates) || (a == kActKickRun && p->controller_index < kControllerRows &&
                                               gauge_option(p));
   if (shown) match_output().hud_kick_gauge(p->team, std::min(gauge, kFullGauge));
 }

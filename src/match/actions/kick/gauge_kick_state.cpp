@@ -148,7 +148,7 @@ void run_up(MatchPlayer* p) {
   }
   if (cancel_kick(p)) return;
   if (run_up_count(p) > g_sim_rate.sim_fps && !is_ball_owner(p) && p->ball_dist > kFarFromBall) {
-    enter_state(p, kBallSetPieceKick, 0);
+    enter_state(p, kActRunWithBall, 0);
   } else if (!forced && ready_to_kick(p)) {
     start_gauge_kick_motion(p);
   }
@@ -282,7 +282,7 @@ void kick_motion(MatchPlayer* p) {
         if (m == 216) {
           start_motion(p, 707, 8);
           reblend(p, 8);
-          enter_state(p, kBallSetPieceKick, 24);
+          enter_state(p, kActRunWithBall, 24);
         } else {
           finish_motion_and_resume(p);
         }
@@ -381,7 +381,7 @@ void kick_motion(MatchPlayer* p) {
       if (sub == 29) {
         if (still_kicking(p) && action_local::motion_done(p)) {
           if (MotionPlayer* mp = motion_player_of(*p)) play_next_motion(mp);
-          enter_state(p, kBallSetPieceKick, 0);
+          enter_state(p, kActRunWithBall, 0);
         }
       } else {
         chase_if_playable(p);

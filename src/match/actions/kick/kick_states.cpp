@@ -270,7 +270,7 @@ void run_onto_ball(MatchPlayer* p) {
     p->wait_timer = static_cast<std::uint8_t>(fps());
   const std::uint8_t owner = g_ball_play.ball_owner;
   if (owner != 0 && owner != p->id) {
-    enter_state(p, kBallSetPieceKick, 0);
+    enter_state(p, kActRunWithBall, 0);
     return;
   }
   if (ball_chase_ends(p)) {
@@ -281,7 +281,7 @@ void run_onto_ball(MatchPlayer* p) {
   const std::int32_t h1 = (148 + a) * 64 / 183;
   if (p->wait_timer == 0 && g_ball.m.y > static_cast<float>(-h1)) {
     if (is_ball_owner(p)) {
-      enter_state(p, kBallSetPieceKick, 0);
+      enter_state(p, kActRunWithBall, 0);
     } else {
       enter_state(p, kActRunToBall, 0);
     }
@@ -290,7 +290,7 @@ void run_onto_ball(MatchPlayer* p) {
   if (chase_ball_step(p, 1)) return;
   if (g_ball_play.ball_controller == p->id) kick_ball_ahead(p);
   if (get_game_state(1) == kSituationOpenPlay && (p->command_bits & 0xA00) == 0xA00) {
-    enter_state(p, kBallSetPieceKick, 0);
+    enter_state(p, kActRunWithBall, 0);
     return;
   }
   if (p->kick_kind == kKindGauge) {

@@ -185,7 +185,7 @@ void player_state_69_update(MatchPlayer* p) {
   }
 
   if (is_active_or_controlled(p)) {
-    enter_state(p, kBallSetPieceKick, 0);
+    enter_state(p, kActRunWithBall, 0);
     return;
   }
   if (!ball_in_play() || newest_toucher() == p->id) p->wait_timer = 0;
@@ -196,7 +196,7 @@ void player_state_69_update(MatchPlayer* p) {
   }
   if (t.action_state == kActFirstTimeKick && t.sub_state > 1 &&
       motion_frame_of(&t) > static_cast<float>(key_frame_of(motion_of(&t)))) {
-    enter_state(p, kBallSetPieceKick, 0);
+    enter_state(p, kActRunWithBall, 0);
     return;
   }
   if (!ok) return;

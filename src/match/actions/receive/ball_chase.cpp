@@ -301,7 +301,7 @@ int start_receive_motion(MatchPlayer* p, std::uint16_t a) {
   p->wanted_angle = a;
   p->turn_step = static_cast<std::uint16_t>(turn_steps_to_angle(p, a, e));
   remember_return_state(p);
-  ::enter_state(p, kBallBodyContact, kReceiveSubState);
+  ::enter_state(p, kActMeetBall, kReceiveSubState);
   return 1;
 }
 

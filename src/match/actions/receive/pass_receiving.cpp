@@ -428,7 +428,7 @@ void sub_4(MatchPlayer* p, const Frame& f) {
       p->wait_timer = static_cast<std::uint8_t>(fr(3 + match_random_below(3)));
       enter_state(p, kActMeetBall, 64);
     } else {
-      enter_state(p, kBallSetPieceKick, 18);
+      enter_state(p, kActRunWithBall, 18);
     }
     return;
   }
@@ -771,7 +771,7 @@ void sub_22(MatchPlayer* p, const Frame& f) {
       gap(p->facing, run_dir) <= 8 && p->control_kind == 0 && low && flight_frames() <= st(32) &&
       dist_sq_int(p->x, p->z, pred_x(st(8)), pred_z(st(8))) < 409600) {
     if (p->speed > pace_limit(p, 6912)) enter_state(p, kActRunAtSpeed, 2);
-    else enter_state(p, kBallSetPieceKick, 18);
+    else enter_state(p, kActRunWithBall, 18);
   }
 }
 

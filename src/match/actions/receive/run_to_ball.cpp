@@ -669,7 +669,7 @@ void sub_main_run(MatchPlayer* p, const Frame& fm) {
 void sub_last_steps(MatchPlayer* p) {
   p->contact_kind = 1;
   if (player_control_level(p) != 0) {
-    to_state(p, kBallSetPieceKick, 0);
+    to_state(p, kActRunWithBall, 0);
     return;
   }
   const float mx = static_cast<float>(meet_x(p)), mz = static_cast<float>(meet_z(p));
@@ -875,7 +875,7 @@ void sub_close(MatchPlayer* p) {
   }
   if (!ball_meeting_choice(p) && p->role != kKeeperRole) {
     if (g_ball_play.ball_owner != 0 && from_opponents(p)) {
-      to_state(p, kBallSetPieceKick, 0);
+      to_state(p, kActRunWithBall, 0);
     } else if (pred_y(0) < -256.0f && p->chase_timer == 0 && gap(ball_dir(), p->facing) <= 32 &&
                gap(ball_dir(), L) <= 16) {
       clear_player_ball_view(p);
@@ -885,7 +885,7 @@ void sub_close(MatchPlayer* p) {
       p->sub_state = 2;
     } else {
       restore_target_cursor(kept);
-      if (update_active_pair(p)) to_state(p, kBallSetPieceKick, 0);
+      if (update_active_pair(p)) to_state(p, kActRunWithBall, 0);
     }
     active_player_ball_check(p, 1);
   }
@@ -1186,7 +1186,7 @@ void sub_after(MatchPlayer* p) {
              pred_y(0) > -256.0f && pred_y(st(10)) > -256.0f && pred_y(st(20)) > -256.0f) {
     if (fwd(p, p->x) > 4096.0f) g_ball_play.out_of_possession[p->team & 1] = 0;
     if (p->return_state == kNoActionState)
-      to_state(p, kBallSetPieceKick, 18);
+      to_state(p, kActRunWithBall, 18);
     else
       enter_return_state(p);
   }
@@ -1245,7 +1245,7 @@ void sub_claim(MatchPlayer* p, const Frame& fm) {
   if (loses_claim(p)) {
     dribble_touch_default(p);
     move_toward_target_point(p);
-    if (!start_ball_action(p, 18) && fwd(p, p->x) > kNearGoalLine) to_state(p, kBallSetPieceKick, 0);
+    if (!start_ball_action(p, 18) && fwd(p, p->x) > kNearGoalLine) to_state(p, kActRunWithBall, 0);
     return;
   }
   const std::uint8_t active_id = g_active_player_pair[p->side & 1].active;
@@ -1322,7 +1322,7 @@ void sub_claim(MatchPlayer* p, const Frame& fm) {
     return;
   }
   p->wanted_angle = p->facing;
-  if (!ball_meeting_choice(p) && fwd(p, p->x) > kNearGoalLine) to_state(p, kBallSetPieceKick, 0);
+  if (!ball_meeting_choice(p) && fwd(p, p->x) > kNearGoalLine) to_state(p, kActRunWithBall, 0);
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ void state_27_settle_step(MatchPlayer* p, std::uint16_t ba) {
   // 1.
   if (p->control_kind == 0) {
     move_toward_target_point(p);
-    enter_state(p, kBallSetPieceKick, 0);
+    enter_state(p, kActRunWithBall, 0);
     return;
   }
   // 2.
@@ -137,7 +137,7 @@ void state_27_settle_step(MatchPlayer* p, std::uint16_t ba) {
     lateral = std::abs(dir_step_z(angle_distance(a, (ball_dir() + 0x8000u) & 0xffffu), dist));
   } else if (holder == p) {
     move_toward_target_point(p);
-    enter_state(p, kBallSetPieceKick, 0);
+    enter_state(p, kActRunWithBall, 0);
     return;
   } else {
     r = holder->wanted_angle;
@@ -198,7 +198,7 @@ int state_27_run_exit_check(MatchPlayer* p, std::uint16_t a, std::uint16_t h, st
     if (dist < (p->speed - ball_speed()) / 32 + 320 && pred_y(0) > -256.0f && pred_y(st(10)) > -256.0f &&
         pred_y(st(20)) > -256.0f) {
       if (p->return_state != kNoActionState) enter_return_state(p);
-      else enter_state(p, kBallSetPieceKick, kStrideSubState);
+      else enter_state(p, kActRunWithBall, kStrideSubState);
       return 1;
     }
   }
@@ -419,7 +419,7 @@ void adjust_reach_height(MatchPlayer* p, std::uint16_t h, std::int32_t d) {
       p->wait_timer = 0;
       meeting_frames(p) = 0;
       p->action_param_c = 0;
-      enter_state(p, kBallSetPieceKick, kShootingWaitSubState);
+      enter_state(p, kActRunWithBall, kShootingWaitSubState);
     }
   }
   if (!landing_point_exists() && ball_speed() < 4096) {

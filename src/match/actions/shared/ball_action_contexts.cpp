@@ -197,7 +197,7 @@ int control_context(MatchPlayer* p, MotionPlayer* mp) {
     p->move_angle = p->facing;
     // The window start of the record is compared as stored, not doubled.
     const float window = static_cast<float>(record_window_start_half(motion_record(554)));
-    enter_state(p, kBallSetPieceKick, mp->frame >= window ? 18 : 55);
+    enter_state(p, kActRunWithBall, mp->frame >= window ? 18 : 55);
   } else {
     set_motion(mp, 0, 0);
     enter_state(p, kActStand, 0);
@@ -216,7 +216,7 @@ int control_roll(MatchPlayer* p) {
   std::int32_t chance = static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), 6, 14), 60));
   if (g_match_flow.restart_taker == p->id) chance += 10;
   if (chance >= 100) chance = 99;
-  enter_state(p, match_random_chance(chance) ? kBallSetPieceKick : kActEaseOff, 0);
+  enter_state(p, match_random_chance(chance) ? kActRunWithBall : kActEaseOff, 0);
   return 1;
 }
 
@@ -317,7 +317,7 @@ int hunt_context(MatchPlayer* p) {
     return 1;
   }
   if (is_ball_owner(p)) {
-    enter_state(p, kBallSetPieceKick, 18);
+    enter_state(p, kActRunWithBall, 18);
     return 1;
   }
   if (p->action_state == kActBallHuntJoined && waiting_routine(Waiting::kPressChase, p)) return 0;
@@ -327,7 +327,7 @@ int hunt_context(MatchPlayer* p) {
   const std::uint8_t hunt_frames = p->state_bytes[3];
   if (hunt_frames != st(32) - 1 && waiting_routine(Waiting::kOwnSidePossession, p) &&
       (count_side_players_in_state(side, kActBallHuntJoined) > 2 || (active && active->ball_dist_sq < 0x24000))) {
-    enter_state(p, kBallSetPieceKick, 0);
+    enter_state(p, kActRunWithBall, 0);
     return 1;
   }
   if (!update_active_pair(p)) {
@@ -341,13 +341,13 @@ int hunt_context(MatchPlayer* p) {
   if (!is_active_or_controlled(p) && find_controller_of_player(p) > 7) {
     if (p->action_state == kActBallHunt && waiting_routine(Waiting::kSecondPlayerChase, p)) return 0;
     if (p->ball_dist > 1024) {
-      enter_state(p, kBallSetPieceKick, 0);
+      enter_state(p, kActRunWithBall, 0);
       return 1;
     }
   } else {
     if (defers) return 0;
     if (hunt_frames == 0) {
-      const std::uint8_t next = pad_driven(p)                       ? kBallSetPieceKick
+      const std::uint8_t next = pad_driven(p)                       ? kActRunWithBall
                                 : is_active_or_near_ball_player(p) ? kActCloseDown
                                                                    : kActCover;
       enter_state(p, next, 0);
@@ -358,7 +358,7 @@ int hunt_context(MatchPlayer* p) {
     if (defers) return 0;
   } else if (hunt_frames == 0 && active && active != p && gap(p->ball_angle, active->ball_angle) <= 32 &&
              p->ball_dist > active->ball_dist && (!second || p->ball_dist > second->ball_dist)) {
-    enter_state(p, kBallSetPieceKick, 0);
+    enter_state(p, kActRunWithBall, 0);
     return 1;
   }
   if (dist_sq_to_opposing_active(p) < 0x19001 && gap(p->move_angle, p->own_goal_angle) <= 47) return 0;
@@ -380,11 +380,11 @@ int running_context(MatchPlayer* p) {
   if (entered_by_request(code) || is(code, {36, 37, 38, 40})) return 1;
   if (!has_pad_direction()) return 0;
   if (code == 3) {
-    enter_state(p, kBallSetPieceKick, 0);
+    enter_state(p, kActRunWithBall, 0);
     return 1;
   }
   if (motion_of(p) == 47 && motion_frame_of(p) <= 6.0f) return 0;
-  enter_state(p, kBallSetPieceKick, 1);
+  enter_state(p, kActRunWithBall, 1);
   return 1;
 }
 
@@ -504,7 +504,7 @@ int play_out_context(MatchPlayer* p, MotionPlayer* mp) {
       return 1;
     }
     if (choose_on_ball_action(p)) return 1;
-    enter_state(p, kBallSetPieceKick, 55);
+    enter_state(p, kActRunWithBall, 55);
     return 1;
   }
   if (!motion_finished(mp)) {
@@ -512,7 +512,7 @@ int play_out_context(MatchPlayer* p, MotionPlayer* mp) {
     if (!(last_toucher(p) && has_return_state(p))) {
       if (choose_on_ball_action(p)) return 1;
       p->return_state = kNoReturn;
-      enter_state(p, kBallSetPieceKick, 0);
+      enter_state(p, kActRunWithBall, 0);
       return 1;
     }
   } else {
@@ -557,7 +557,7 @@ int standing_owner(MatchPlayer* p) {
   const std::uint32_t off_goal = gap(p->facing, p->goal_angle);
   if (off_goal > 23 && !choose_on_ball_action(p)) {
     if (off_goal >= 96) {
-      enter_state(p, kBallSetPieceKick, 0);
+      enter_state(p, kActRunWithBall, 0);
     } else {
       if (is_ball_controller(p)) {
         kick_ball(p, p->facing, 128, 0);
@@ -583,12 +583,12 @@ int standing_context(MatchPlayer* p) {
       return 1;
     }
     if (has_pad_direction()) {
-      enter_state(p, kBallSetPieceKick, 0);
+      enter_state(p, kActRunWithBall, 0);
       return 1;
     }
   }
   if (player_control_level(p) == 0) {
-    enter_state(p, kBallGoalKick, 0);
+    enter_state(p, kActMoveToTarget, 0);
     return 1;
   }
   if (is_ball_owner(p)) {
@@ -606,13 +606,13 @@ int standing_context(MatchPlayer* p) {
     set_motion(mp, 106, 0);
     reset_kick_gauge(p);
     p->state_bytes[kShotBufferByte] = 0;
-    enter_state(p, kBallSetPieceKick, 72);
+    enter_state(p, kActRunWithBall, 72);
     return 1;
   }
   if (!is_ball_controller(p) && !(is_ball_owner(p) && p->ball_dist < 128)) {
     if (mp && mp->motion_id != 0) set_motion(mp, 0, 0);
     reduce_player_speed(p, 1024);
-    enter_state(p, kBallSetPieceKick, 0);
+    enter_state(p, kActRunWithBall, 0);
     return 1;
   }
   start_ball_carry(p, 1);
@@ -644,7 +644,7 @@ int view_frames(const MatchPlayer* p, const MatchPlayer* asker) {
 int leave_ball_to_active(MatchPlayer* p) {
   MatchPlayer* active = player_if_any(g_active_player_pair[p->side & 1].active);
   if (active && active != p) clear_teammates_from_ball(active, 1);
-  enter_state(p, kBallGoalKick, 0);
+  enter_state(p, kActMoveToTarget, 0);
   return 1;
 }
 
@@ -685,7 +685,7 @@ int run_to_meet_context(MatchPlayer* p) {
     return 1;
   }
   if (std::fabs(p->z) > kWideZ && std::fabs(pred_z(0)) > kWideZ) {
-    enter_state(p, kBallGoalKick, 0);
+    enter_state(p, kActMoveToTarget, 0);
     return 1;
   }
   if (!has_return_state(p) && keep_kick_or_entered(p, buffered_button_request(p))) return 1;
