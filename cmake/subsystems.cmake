@@ -6,7 +6,7 @@ set(KV_SUBSYSTEMS
   filesys filesys/middleware
   graphics/device graphics/renderer graphics/data graphics/characters graphics/movie
   match/core match/motion match/actions match/setpieces match/situations match/ai
-  ui2d presentation sound modes frontend)
+  ui2d presentation presentation/result sound modes frontend)
 
 # The tests, tools and benchmarks link the game as one shared library, so a
 # change to one subsystem relinks that library and not each of the forty

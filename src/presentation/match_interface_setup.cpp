@@ -12,6 +12,7 @@
 #include "presentation/hud_core.h"
 #include "presentation/menu_list.h"
 #include "presentation/pause_control.h"
+#include "presentation/result/result_flow.h"
 #include "presentation/ui_text_images.h"
 #include "ui2d/layouts.h"
 #include "ui2d/preload.h"

@@ -6,10 +6,8 @@
 ReplayOverlayTask g_replay_overlay_task;
 
 void setup_pause_objects() { note_neighbour_call("setup_pause_objects"); }
-void setup_result_object() { note_neighbour_call("setup_result_object"); }
 // Nothing was created to take down yet.
 void teardown_pause_objects() {}
-void remove_result_object() {}
 
 void reset_replay_overlay_task() { g_replay_overlay_task = ReplayOverlayTask{}; }
 

@@ -1,14 +1,13 @@
 // Pause control: the "Pausesetup" objects that watch for a pause and drive
-// it, and the "Resultsetup" object that runs the end of a match. Least
-// behaviour so far: the set-up sequence and the match end call these.
+// it. Least behaviour so far: the set-up sequence and the match end call
+// these. The "Resultsetup" object lives with the result flow
+// (result/result_flow.h).
 #pragma once
 
 #include <cstdint>
 
 void setup_pause_objects();
-void setup_result_object();
 void teardown_pause_objects();
-void remove_result_object();
 
 // The replay overlay's drawing task: kept in the task list at priority 10
 // while the replay's overlay is enabled, taken out once it is not. The task

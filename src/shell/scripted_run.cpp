@@ -21,6 +21,7 @@
 #include "modes/game_data.h"
 #include "modes/match_kits.h"
 #include "modes/match_modes.h"
+#include "presentation/result/result_flow.h"
 #include "platform/audio.h"
 #include "platform/byte_order.h"
 #include "platform/input_script.h"
@@ -45,6 +46,10 @@ struct ScriptedRunState {
   std::uint32_t capture_frame = 0;
   std::string capture_path;
   std::uint32_t quit_frame = 0;
+  // The match the quit frame counts in (0: any); the number of the match
+  // being played, counted from 1 (a match played again counts anew).
+  std::uint32_t quit_match = 0;
+  std::uint32_t match_number = 1;
   std::optional<std::uint32_t> camera_view;
   plat::Direct3DDevice8::FrameCapture capture;
   bool measure = false;
@@ -93,7 +98,10 @@ void read_options() {
     in >> g_run.capture_frame >> std::ws;
     std::getline(in, g_run.capture_path);
   }
-  g_run.quit_frame = number_option("quit-frame").value_or(0);
+  if (std::optional<std::string> v = plat::input_script_option("quit-frame")) {
+    std::istringstream in(*v);
+    in >> g_run.quit_frame >> g_run.quit_match;
+  }
   g_run.camera_view = number_option("camera-view");
 }
 
@@ -224,9 +232,13 @@ void scripted_frame_start() {
   if (!plat::input_script_active()) return;
   g_measure.frame_start = Measure::Clock::now();
   // The stage: the top-level mode times ten, plus in the front end the step
-  // of the road to a match (1 teams, 4 kits, 5 match settings).
+  // of the road to a match (1 teams, 4 kits, 5 match settings) and in the
+  // match the result screen after the final whistle.
   const std::uint32_t mode = get_system_mode(0);
-  plat::input_script_frame(mode * 10 + (mode == kModeFrontEnd ? g_front_end.flow_step : 0));
+  const std::uint32_t step = mode == kModeFrontEnd ? g_front_end.flow_step
+                             : mode == kModeInMatch ? static_cast<std::uint32_t>(result_screen_stage())
+                                                    : 0;
+  plat::input_script_frame(mode * 10 + step);
 }
 
 void scripted_logic_done() {
@@ -261,6 +273,7 @@ void scripted_frame_end() {
   }
   if (g_in_match.step != kInMatchPlayStep) return;
   const std::uint32_t now = g_match_frame.frame_counter;
+  if (now < g_run.last_frame) ++g_run.match_number;
   for (std::uint32_t n : g_run.report_frames) {
     if (!passed(n, now)) continue;
     char hash[17];
@@ -279,6 +292,7 @@ void scripted_frame_end() {
   }
   if (passed(g_run.capture_frame, now) && !g_run.capture_path.empty())
     if (plat::Direct3DDevice8* device = get_d3d_device()) device->capture_next_present(&g_run.capture);
-  if (passed(g_run.quit_frame, now)) request_quit(1);
+  if (passed(g_run.quit_frame, now) && (g_run.quit_match == 0 || g_run.quit_match == g_run.match_number))
+    request_quit(1);
   g_run.last_frame = now;
 }

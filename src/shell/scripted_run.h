@@ -5,7 +5,9 @@
 // The stage the script waits on is the top-level mode times ten, plus in
 // the front end the step of the road to a match: 30 the title, 40 the main
 // menu and side select, 41 the team selection, 44 the kits, 45 the match
-// settings, 50 the match set-up, 80 the match.
+// settings, 50 the match set-up, 80 the match; after the final whistle 81 the
+// result menu, 82 the statistics pages, 83 the ratings, 84 the rematch, 85 a
+// message on a player's condition.
 //
 // The script's run options the game reads:
 //   seed N                  the game's random streams start from N instead
@@ -18,7 +20,10 @@
 //                           mixed since the last report and where play stands
 //   capture-frame N PATH    at this match frame write the drawn frame to PATH
 //                           (binary PPM) and print the two shirt colours
-//   quit-frame N            after this match frame close the game
+//   quit-frame N [M]        after this match frame close the game (of the
+//                           M-th match only, when M is given: a match
+//                           played again from the result screens counts
+//                           its frames anew)
 //   camera-view N           the user's camera view (0..12) in the options,
 //                           as the pause menu's camera settings store it
 //   measure                 print the frame costs of the title (when it is
@@ -39,6 +44,8 @@
 //             and commentary volumes 0..15 of the sound options; W the
 //             window as it is, S as "settings.dat" keeps it: 1 windowed,
 //             0 full screen)
+//   kickvale: result WHAT: [set.part] text ...    (what a result screen shows,
+//             each time it changes; see presentation/result/result_screens.h)
 //   kickvale: measured title|match: N frames, logic N ns a frame (N% of
 //             1/60 s), draw N ms a frame, N frames a second, peak memory N MB
 #pragma once

@@ -10,6 +10,7 @@
 // time, 4/5 score only, 6 clock only, 7 loss time only.
 #include "writers/demo_hud.h"
 
+#include "writers/demo_result.h"
 #include "writers/layout_writer.h"
 #include "writers/text_bank_writer.h"
 
@@ -106,6 +107,7 @@ std::vector<std::uint8_t> demo_text_bank_11(const DemoContext&) {
   captions.entries = {{0x20, 0, "Offside"}, {0x21, 0, "Foul"},      {0x22, 0, "Replay"},    {0x2C, 0, "Foul"},
                       {0x2D, 0, "Offside"}, {0x3F, 0, "Fine"},      {0x43, 0, "Cloudy"},    {0x44, 0, "Fine"},
                       {0x45, 0, "Rain"},    {0x46, 0, "Snow"},      {0x47, 0, "Night"},     {0x48, 0, "Windy"}};
+  add_result_texts(periods, captions);
   return write_text_bank({periods, captions});
 }
 

@@ -14,6 +14,7 @@
 #include "writers/demo_front_end.h"
 #include "writers/demo_hud.h"
 #include "writers/demo_previews.h"
+#include "writers/demo_result.h"
 #include "writers/demo_league.h"
 #include "writers/demo_title.h"
 #include "writers/demo_sound.h"
@@ -114,6 +115,8 @@ const DemoFileRow kDemoManifest[] = {
     {0x10200, "layout 0x10200: HUD score and clock (display style)", demo_hud_layout},
     {0x10204, "layout 0x10204: replay control panel", demo_replay_panel_layout},
     {0x30073, "text bank 11: period labels and HUD captions", demo_text_bank_11},
+    {0x10205, "layout 0x10205: result screens", demo_result_layout},
+    {0x30078, "text bank 13: result screen texts", demo_text_bank_13},
 
     // --- game data: boot files, team database, names, title pictures
     {0x10016, "players, squads and shirt numbers", write_boot_players_file},
