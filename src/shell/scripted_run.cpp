@@ -16,8 +16,10 @@
 #include "graphics/device/frame_layer.h"
 #include "graphics/device/graphics_device.h"
 #include "match/core/ball.h"
+#include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_state.h"
+#include "match/core/sim_rate.h"
 #include "modes/game_data.h"
 #include "modes/match_kits.h"
 #include "modes/match_modes.h"
@@ -46,10 +48,16 @@ struct ScriptedRunState {
   std::uint32_t capture_frame = 0;
   std::string capture_path;
   std::uint32_t quit_frame = 0;
-  // The match the quit frame counts in (0: any); the number of the match
-  // being played, counted from 1 (a match played again counts anew).
+  // Seconds of play a period is cut to (0: the match's own length).
+  std::uint32_t period_seconds = 0;
+  // The match the quit frame counts in (0: any, the frame of the match
+  // counter; else the frames since that match began to play); the number
+  // of the match being played, counted from 1, the match frame it began at
+  // and whether the last frame was a play frame.
   std::uint32_t quit_match = 0;
-  std::uint32_t match_number = 1;
+  std::uint32_t match_number = 0;
+  std::uint32_t match_start = 0;
+  bool playing = false;
   std::optional<std::uint32_t> camera_view;
   plat::Direct3DDevice8::FrameCapture capture;
   bool measure = false;
@@ -103,6 +111,7 @@ void read_options() {
     in >> g_run.quit_frame >> g_run.quit_match;
   }
   g_run.camera_view = number_option("camera-view");
+  g_run.period_seconds = number_option("period-seconds").value_or(0);
 }
 
 bool passed(std::uint32_t target, std::uint32_t now) { return target != 0 && g_run.last_frame < target && now >= target; }
@@ -271,9 +280,21 @@ void scripted_frame_end() {
     if (g_run.camera_view && view) view[kViewCameraKind] = static_cast<std::uint8_t>(*g_run.camera_view);
     return;
   }
-  if (g_in_match.step != kInMatchPlayStep) return;
+  if (g_in_match.step != kInMatchPlayStep) {
+    g_run.playing = false;
+    return;
+  }
   const std::uint32_t now = g_match_frame.frame_counter;
-  if (now < g_run.last_frame) ++g_run.match_number;
+  // A period that has just begun is cut to the run's length.
+  MatchClock& clock = g_match_clock;
+  const std::int32_t cut = static_cast<std::int32_t>(g_run.period_seconds) * g_sim_rate.clock_fps;
+  if (cut > 0 && clock.period_frames > cut && clock.frames_left == clock.period_frames)
+    clock.period_frames = clock.frames_left = cut;
+  if (!g_run.playing) {
+    g_run.playing = true;
+    g_run.match_start = now;
+    print_line("match " + std::to_string(++g_run.match_number) + " playing from frame " + std::to_string(now));
+  }
   for (std::uint32_t n : g_run.report_frames) {
     if (!passed(n, now)) continue;
     char hash[17];
@@ -292,7 +313,8 @@ void scripted_frame_end() {
   }
   if (passed(g_run.capture_frame, now) && !g_run.capture_path.empty())
     if (plat::Direct3DDevice8* device = get_d3d_device()) device->capture_next_present(&g_run.capture);
-  if (passed(g_run.quit_frame, now) && (g_run.quit_match == 0 || g_run.quit_match == g_run.match_number))
+  if (g_run.quit_match == 0 ? passed(g_run.quit_frame, now)
+                            : g_run.quit_match == g_run.match_number && passed(g_run.match_start + g_run.quit_frame, now))
     request_quit(1);
   g_run.last_frame = now;
 }

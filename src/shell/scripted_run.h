@@ -20,10 +20,12 @@
 //                           mixed since the last report and where play stands
 //   capture-frame N PATH    at this match frame write the drawn frame to PATH
 //                           (binary PPM) and print the two shirt colours
-//   quit-frame N [M]        after this match frame close the game (of the
-//                           M-th match only, when M is given: a match
-//                           played again from the result screens counts
-//                           its frames anew)
+//   quit-frame N [M]        after this match frame close the game; with M,
+//                           N frames after the M-th match of the run began
+//                           to play
+//   period-seconds N        every period of a match is cut to N seconds of
+//                           play when it begins (the clock keeps its pace,
+//                           so each half ends at an early minute)
 //   camera-view N           the user's camera view (0..12) in the options,
 //                           as the pause menu's camera settings store it
 //   measure                 print the frame costs of the title (when it is
@@ -38,6 +40,8 @@
 //             of output mixed)
 //   kickvale: play situation S ball at X Z           (the match situation, 0
 //             the kick-off and 1 open play; the ball in pitch units)
+//   kickvale: match M playing from frame N          (each match of the run,
+//             when its frames begin to run)
 //   kickvale: frame captured PATH
 //   kickvale: shirt colours RRGGBB RRGGBB
 //   kickvale: options volumes M E C window W stored S   (the music, effects

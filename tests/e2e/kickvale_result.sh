@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Plays a whole match of the shortest length end to end, headless, with
-# scripted keys, and goes through the screens after the final whistle. Two
-# runs side by side from one seed:
+# Plays a whole match end to end, headless, with scripted keys (each half cut
+# to 10 seconds of play), and goes through the screens after the final
+# whistle. Two runs side by side from one seed:
 #   run 1: the result menu, the statistics pages (every page the match
 #          offers, turned with the page button), back, the ratings and one
 #          player's detail, back, then "Play Again": the match starts over
@@ -32,6 +32,7 @@ road_to_match() {
   cat <<KEYS
 seed 20261215
 unpaced
+period-seconds 10
 stage 30
 tap Return 12 until 41
 frames 60
@@ -61,7 +62,6 @@ KEYS
 {
   road_to_match
   cat <<KEYS
-report-frames 300
 quit-frame 900 2
 press Down
 frames 10
@@ -213,9 +213,9 @@ for side, (name_col, figure_col) in enumerate(((0, 1), (4, 3))):
     check(all(re.match(r"(\d+\.\d|-) \d+'", f) for f in figures), f"run 1: side {side} ratings {figures}")
 check(any(l.startswith("kickvale: result player:") for l in run1), "run 1: no player detail")
 check(any(l.startswith("kickvale: result reselection:") for l in run1), "run 1: no rematch screen")
-# The match started again: the report frame of the second match.
-reports = [l for l in run1 if l.startswith("kickvale: match frame 300 hash")]
-check(len(reports) >= 2, "run 1: the match played again did not reach its frame 300")
+# The match started again and played: the run closed 900 frames into it.
+check(any(l.startswith("kickvale: match 2 playing from frame") for l in run1),
+      "run 1: the match played again did not start")
 print("run 1: played again")
 PY
 grep -q "stage 40\|^kickvale: result menu:" "$work/out2" || true

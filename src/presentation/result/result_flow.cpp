@@ -12,6 +12,7 @@
 #include "match/core/team_sheet.h"
 #include "modes/match_emblems.h"
 #include "modes/team_database.h"
+#include "modes/team_records.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/highlight_pool.h"
 #include "presentation/match_camera.h"
@@ -440,7 +441,8 @@ void reset_restart_steps() {
 // models and kits, the stadium): with unchanged settings and teams the match
 // starts again through the quick load, which builds the interface afresh.
 // What goes is what that load builds: the HUD, the pause objects and
-// resources, the match emblems, the highlight clips and the ball trail.
+// resources, the match emblems, the highlight clips and the ball trail; the
+// rosters are built again, so the squads start the match afresh.
 int restart_match() {
   ResultWork& w = g_result_work;
   switch (w.restart_step) {
@@ -465,7 +467,11 @@ int restart_match() {
           w.teardown_step = 2;
           return 0;
         case 2:
+          // The squads start afresh: no cards, injuries or substitutions
+          // carried over from the match just played.
           stop_result_music();
+          reset_substitution_state();
+          reapply_match_rosters();
           w.teardown_step = 3;
           return 0;
         case 3:
