@@ -6,8 +6,8 @@
 
 #include <chrono>
 
-#include "match/actions/all_players.h"
-#include "match/ai/team_positions.h"
+#include "match/actions/shared/all_players.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_clock.h"

@@ -5,7 +5,10 @@ set(KV_SUBSYSTEMS
   core shell shell/console
   filesys filesys/middleware
   graphics/device graphics/renderer graphics/data graphics/characters graphics/movie
-  match/core match/motion match/actions match/setpieces match/situations match/ai
+  match/core match/motion
+  match/actions/shared match/actions/kick match/actions/receive match/actions/carry
+  match/actions/contest match/actions/off_ball match/keeper
+  match/ai/decisions match/ai/tactics match/setpieces match/scenes
   ui2d presentation presentation/result sound modes frontend)
 
 # The tests, tools and benchmarks link the game as one shared library, so a

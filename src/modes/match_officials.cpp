@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "match/ai/match_officials.h"
+#include "match/ai/tactics/match_officials.h"
 #include "platform/byte_order.h"
 #include "core/fade.h"
 #include "core/game_time.h"

@@ -14,7 +14,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/pitch.h"
-#include "match/core/restarts.h"
+#include "match/setpieces/restarts.h"
 #include "match/core/sim_rate.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/camera_local.h"

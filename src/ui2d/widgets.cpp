@@ -1,6 +1,6 @@
 #include "ui2d/widgets.h"
 
-#include "match/ai/team_positions.h"
+#include "match/ai/tactics/team_positions.h"
 #include "modes/team_database.h"
 #include "shell/console/game_objects.h"
 #include "core/memory_area.h"

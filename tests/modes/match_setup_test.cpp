@@ -12,7 +12,7 @@
 #include <set>
 #include <vector>
 
-#include "match/ai/match_officials.h"
+#include "match/ai/tactics/match_officials.h"
 #include "match/core/match_rules.h"
 #include "match/core/match_state.h"
 #include "match/core/team_sheet.h"

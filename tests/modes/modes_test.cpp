@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "filesys/load_queue.h"
-#include "match/ai/computer_decisions.h"
+#include "match/ai/decisions/computer_decisions.h"
 #include "match/core/match_frame.h"
 #include "match/harness/match_harness.h"
 #include "modes/match_environment.h"
@@ -18,8 +18,8 @@
 #include "modes/match_preparation.h"
 #include "match/motion/motion_flags.h"
 #include "match/setpieces/setpiece_defaults.h"
-#include "match/situations/phase_handlers.h"
-#include "match/situations/scene_hook.h"
+#include "match/scenes/phase_handlers.h"
+#include "match/scenes/scene_hook.h"
 #include "modes/team_records.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/highlight_pool.h"

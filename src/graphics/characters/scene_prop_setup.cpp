@@ -10,7 +10,7 @@
 #include "graphics/renderer/texture_registry.h"
 #include "match/core/environment.h"
 #include "match/core/match_random.h"
-#include "match/situations/scene_props.h"
+#include "match/scenes/scene_props.h"
 #include "modes/stadium_variants.h"
 #include "modes/team_records.h"
 #include "platform/math_constants.h"

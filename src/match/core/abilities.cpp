@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "match/core/pitch_condition.h"
-#include "match/ai/team_tactics.h"
+#include "match/ai/tactics/team_tactics.h"
 #include "match/core/match_rules.h"
 #include "match/core/team_data.h"
 

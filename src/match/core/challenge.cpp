@@ -1,8 +1,8 @@
 #include "match/core/challenge.h"
 
-#include "match/actions/player_services.h"
-#include "match/actions/shoulder_challenges.h"
-#include "match/ai/team_positions.h"
+#include "match/actions/shared/player_services.h"
+#include "match/actions/contest/shoulder_challenges.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"
 #include "match/core/mode5_queries.h"

@@ -8,7 +8,7 @@
 #include "match/core/match_statistics.h"
 #include "match/core/player_match_records.h"
 #include "match/core/stat_queries.h"
-#include "match/situations/phase_handlers.h"
+#include "match/scenes/phase_handlers.h"
 #include "match/core/team_data.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "match/actions/player_services.h"
-#include "match/ai/team_positions.h"
+#include "match/actions/shared/player_services.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/ball.h"
 #include "match/core/event_log.h"
 #include "match/core/fouls.h"

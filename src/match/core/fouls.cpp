@@ -3,12 +3,12 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "match/actions/first_time_plays.h"
-#include "match/actions/foul_queries.h"
-#include "match/actions/player_services.h"
-#include "match/actions/squared_distance.h"
-#include "match/ai/match_officials.h"
-#include "match/ai/team_positions.h"
+#include "match/actions/kick/first_time_plays.h"
+#include "match/actions/contest/foul_queries.h"
+#include "match/actions/shared/player_services.h"
+#include "match/actions/shared/squared_distance.h"
+#include "match/ai/tactics/match_officials.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
@@ -25,7 +25,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/offside.h"
 #include "match/core/pitch.h"
-#include "match/core/restarts.h"
+#include "match/setpieces/restarts.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_geometry.h"
 #include "match/core/team_data.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/ai/team_positions.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/ball.h"
 #include "match/core/event_log.h"
 #include "match/core/match_clock.h"
@@ -15,7 +15,7 @@
 #include "match/core/record_reset.h"
 #include "match/core/rule_event.h"
 #include "match/motion/motion_player.h"
-#include "match/situations/phase_handlers.h"
+#include "match/scenes/phase_handlers.h"
 #include "match/core/team_data.h"
 
 namespace {

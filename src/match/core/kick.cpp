@@ -6,7 +6,7 @@
 #include "match/core/goal_net.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
-#include "match/core/restarts.h"
+#include "match/setpieces/restarts.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 

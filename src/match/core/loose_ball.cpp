@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "match/actions/ability_scaling.h"
-#include "match/actions/player_services.h"
+#include "match/actions/shared/ability_scaling.h"
+#include "match/actions/shared/player_services.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -17,13 +17,13 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/offside.h"
-#include "match/core/restarts.h"
+#include "match/setpieces/restarts.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_services.h"
-#include "match/setpieces/keeper_contacts.h"
+#include "match/keeper/keeper_contacts.h"
 #include "match/core/team_data.h"
 
 

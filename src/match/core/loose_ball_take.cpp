@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "match/actions/player_services.h"
+#include "match/actions/shared/player_services.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
@@ -26,7 +26,7 @@
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_services.h"
-#include "match/setpieces/keeper_contacts.h"
+#include "match/keeper/keeper_contacts.h"
 #include "match/core/team_data.h"
 
 using namespace contact;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "match/ai/match_officials.h"
-#include "match/ai/team_tactics.h"
+#include "match/ai/tactics/match_officials.h"
+#include "match/ai/tactics/team_tactics.h"
 #include "match/core/ball.h"
 #include "match/core/goal_net.h"
 #include "match/core/match_flow.h"
@@ -17,7 +17,7 @@
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/setpieces/situation_handlers.h"
-#include "match/situations/phase_handlers.h"
+#include "match/scenes/phase_handlers.h"
 #include "match/core/team_data.h"
 
 

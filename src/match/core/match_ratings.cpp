@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/ai/team_positions.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/event_log.h"
 #include "match/core/match_player.h"
 #include "match/core/match_rules.h"
@@ -12,7 +12,7 @@
 #include "match/core/player_match_records.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
-#include "match/situations/phase_handlers.h"
+#include "match/scenes/phase_handlers.h"
 #include "match/core/team_data.h"
 
 int registered_line(const SquadPlayer& p) {

@@ -1,6 +1,6 @@
 #include "match/core/match_rules.h"
 
-#include "match/ai/team_tactics.h"
+#include "match/ai/tactics/team_tactics.h"
 #include "platform/byte_order.h"
 
 

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "match/actions/squared_distance.h"
-#include "match/ai/team_analysis.h"
-#include "match/ai/team_positions.h"
+#include "match/actions/shared/squared_distance.h"
+#include "match/ai/tactics/team_analysis.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/ball.h"
 #include "match/core/event_capture.h"
 #include "match/core/event_log.h"

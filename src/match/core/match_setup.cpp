@@ -9,8 +9,8 @@
 #include "match/core/pitch_condition.h"
 #include "match/core/play_on_watch.h"
 #include "match/core/player_models.h"
-#include "match/core/restarts.h"
-#include "match/situations/phase_handlers.h"
+#include "match/setpieces/restarts.h"
+#include "match/scenes/phase_handlers.h"
 #include "match/core/match_random.h"
 #include "match/motion/head_look.h"
 

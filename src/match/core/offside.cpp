@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "match/actions/squared_distance.h"
-#include "match/ai/team_positions.h"
+#include "match/actions/shared/squared_distance.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/out_of_play.h"
@@ -15,7 +15,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_setup.h"
-#include "match/core/restarts.h"
+#include "match/setpieces/restarts.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_services.h"

@@ -1,12 +1,12 @@
 #include "match/core/match_output.h"
 #include "match/core/out_of_play.h"
-#include "match/ai/team_positions.h"
+#include "match/ai/tactics/team_positions.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "match/ai/team_analysis.h"
-#include "match/ai/team_tactics.h"
+#include "match/ai/tactics/team_analysis.h"
+#include "match/ai/tactics/team_tactics.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/fouls.h"
@@ -18,11 +18,11 @@
 #include "match/core/match_stats.h"
 #include "match/core/mode5_queries.h"
 #include "match/core/play_on_watch.h"
-#include "match/core/restarts.h"
+#include "match/setpieces/restarts.h"
 #include "match/core/rule_event.h"
 #include "match/motion/motion_player.h"
 #include "match/setpieces/situation_handlers.h"
-#include "match/situations/phase_handlers.h"
+#include "match/scenes/phase_handlers.h"
 #include "match/core/team_data.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "match/ai/team_tactics.h"
+#include "match/ai/tactics/team_tactics.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_player.h"
-#include "match/core/restarts.h"
+#include "match/setpieces/restarts.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
 #include "match/setpieces/set_piece_points.h"

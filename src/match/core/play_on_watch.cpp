@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "match/ai/team_analysis.h"
+#include "match/ai/tactics/team_analysis.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "match/ai/team_positions.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/event_log.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"

@@ -8,7 +8,7 @@
 #include "graphics/characters/kit_textures.h"
 #include "graphics/characters/model_instance.h"
 #include "graphics/characters/player_appearance.h"
-#include "match/ai/team_tactics.h"
+#include "match/ai/tactics/team_tactics.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "match/actions/squared_distance.h"
+#include "match/actions/shared/squared_distance.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
@@ -11,7 +11,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/motion/motion_geometry.h"
-#include "match/setpieces/keeper_contacts.h"
+#include "match/keeper/keeper_contacts.h"
 
 namespace {
 constexpr std::uint32_t kNearConeSq = 1024u * 1024u;

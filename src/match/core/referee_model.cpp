@@ -10,7 +10,7 @@
 #include "graphics/data/image_buffer.h"
 #include "graphics/data/mesh_math.h"
 #include "graphics/renderer/texture_registry.h"
-#include "match/ai/match_officials.h"
+#include "match/ai/tactics/match_officials.h"
 #include "match/core/ball_models.h"
 #include "match/core/environment.h"
 #include "match/core/match_player.h"

@@ -1,16 +1,16 @@
 #include "match/core/referee_records.h"
 
-#include "match/ai/match_officials.h"
-#include "match/ai/team_positions.h"
+#include "match/ai/tactics/match_officials.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/controlled_players.h"
 #include "match/core/fouls.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_setup.h"
 #include "match/core/offside.h"
-#include "match/core/restarts.h"
+#include "match/setpieces/restarts.h"
 #include "match/core/shootout.h"
 #include "match/motion/match_pad_records.h"
-#include "match/setpieces/keeper_contacts.h"
+#include "match/keeper/keeper_contacts.h"
 
 void reset_referee_and_control_records() {
   reset_loose_ball_state();

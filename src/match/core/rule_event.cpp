@@ -22,8 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "match/actions/squared_distance.h"
-#include "match/ai/team_analysis.h"
+#include "match/actions/shared/squared_distance.h"
+#include "match/ai/tactics/team_analysis.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/goal_net.h"

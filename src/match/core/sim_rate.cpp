@@ -1,8 +1,8 @@
 #include "match/core/match_output.h"
 #include "match/core/sim_rate.h"
 
-#include "match/actions/shoulder_challenges.h"
-#include "match/ai/team_tactics.h"
+#include "match/actions/contest/shoulder_challenges.h"
+#include "match/ai/tactics/team_tactics.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "match/ai/team_tactics.h"
+#include "match/ai/tactics/team_tactics.h"
 #include "match/core/match_rules.h"
 #include "match/core/match_statistics.h"
 #include "match/core/match_player.h"
@@ -12,7 +12,7 @@
 #include "match/core/player_match_records.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
-#include "match/situations/phase_handlers.h"
+#include "match/scenes/phase_handlers.h"
 #include "match/core/team_data.h"
 
 

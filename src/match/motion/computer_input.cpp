@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "match/ai/computer_decisions.h"
+#include "match/ai/decisions/computer_decisions.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
@@ -14,7 +14,7 @@
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
-#include "match/ai/team_tactics.h"
+#include "match/ai/tactics/team_tactics.h"
 #include "match/motion/dribble_directions.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "match/ai/computer_decisions.h"
-#include "match/ai/team_analysis.h"
+#include "match/ai/decisions/computer_decisions.h"
+#include "match/ai/tactics/team_analysis.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "match/actions/ability_scaling.h"
-#include "match/actions/contact_reactions.h"
-#include "match/actions/kick_power.h"
-#include "match/actions/reach_and_contact.h"
+#include "match/actions/shared/ability_scaling.h"
+#include "match/actions/contest/contact_reactions.h"
+#include "match/actions/kick/kick_power.h"
+#include "match/actions/shared/reach_and_contact.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"
 #include "match/core/fouls.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "match/actions/ball_carry.h"
-#include "match/actions/player_services.h"
-#include "match/actions/turn_motions.h"
+#include "match/actions/carry/ball_carry.h"
+#include "match/actions/shared/player_services.h"
+#include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"

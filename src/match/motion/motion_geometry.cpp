@@ -8,7 +8,7 @@
 #include "match/core/match_player.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
-#include "match/situations/scene_contacts.h"
+#include "match/scenes/scene_contacts.h"
 #include "platform/math_constants.h"
 
 namespace {

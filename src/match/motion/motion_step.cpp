@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "match/actions/ability_scaling.h"
-#include "match/actions/ball_meeting.h"
-#include "match/actions/pack_kind_speed.h"
-#include "match/actions/turn_motions.h"
+#include "match/actions/shared/ability_scaling.h"
+#include "match/actions/receive/ball_meeting.h"
+#include "match/actions/shared/pack_kind_speed.h"
+#include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"
 #include "match/core/environment.h"

@@ -4,12 +4,12 @@
 #include <climits>
 
 #include "graphics/data/skeleton_post.h"
-#include "match/actions/ability_scaling.h"
-#include "match/actions/ball_action_start.h"
-#include "match/actions/ball_meeting.h"
-#include "match/actions/ball_views.h"
-#include "match/actions/player_services.h"
-#include "match/actions/turn_motions.h"
+#include "match/actions/shared/ability_scaling.h"
+#include "match/actions/shared/ball_action_start.h"
+#include "match/actions/receive/ball_meeting.h"
+#include "match/actions/shared/ball_views.h"
+#include "match/actions/shared/player_services.h"
+#include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"

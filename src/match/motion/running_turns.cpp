@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "match/actions/challenge_start.h"
-#include "match/actions/player_services.h"
-#include "match/actions/turn_motions.h"
-#include "match/actions/ability_scaling.h"
+#include "match/actions/contest/challenge_start.h"
+#include "match/actions/shared/player_services.h"
+#include "match/actions/shared/turn_motions.h"
+#include "match/actions/shared/ability_scaling.h"
 #include "match/core/ball.h"
 #include "match/core/neighbour_calls.h"
 #include "match/motion/locomotion.h"

@@ -8,7 +8,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/motion/motion_variants.h"
-#include "match/situations/player_table.h"
+#include "match/scenes/player_table.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "match/situations/player_table.h"
+#include "match/scenes/player_table.h"
 
 inline constexpr std::int32_t kScriptedWalkSpeedStep = 512;
 

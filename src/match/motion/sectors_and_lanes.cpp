@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "match/actions/squared_distance.h"
-#include "match/ai/computer_decisions.h"
-#include "match/ai/team_positions.h"
+#include "match/actions/shared/squared_distance.h"
+#include "match/ai/decisions/computer_decisions.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"

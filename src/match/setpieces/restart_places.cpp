@@ -6,7 +6,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/team_data.h"
-#include "match/motion/restart_positions.h"
+#include "match/setpieces/restart_positions.h"
 
 namespace {
 // The formation blocks give depth in 48 steps from the own goal line to the

@@ -1,11 +1,11 @@
-#include "match/ai/team_positions.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/match_output.h"
 #include "match/setpieces/restart_situations.h"
 
 #include <cmath>
 
 #include "core/fade.h"
-#include "match/actions/all_players.h"
+#include "match/actions/shared/all_players.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_flow.h"
@@ -14,11 +14,11 @@
 #include "match/core/match_random.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
-#include "match/core/restarts.h"
+#include "match/setpieces/restarts.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
-#include "match/motion/restart_positions.h"
+#include "match/setpieces/restart_positions.h"
 #include "match/setpieces/restart_places.h"
 
 namespace {

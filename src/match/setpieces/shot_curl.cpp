@@ -1,9 +1,9 @@
 #include "match/setpieces/shot_curl.h"
 
-#include "match/actions/action_local.h"
-#include "match/actions/kick_flight.h"
-#include "match/actions/meeting_fields.h"
-#include "match/ai/computer_decisions.h"
+#include "match/actions/shared/action_local.h"
+#include "match/actions/kick/kick_flight.h"
+#include "match/actions/receive/meeting_fields.h"
+#include "match/ai/decisions/computer_decisions.h"
 #include "match/core/ball.h"
 #include "match/core/match_random.h"
 

@@ -10,7 +10,7 @@
 #include "match/core/player_match_records.h"
 #include "match/core/stat_queries.h"
 #include "match/core/team_data.h"
-#include "match/situations/phase_handlers.h"
+#include "match/scenes/phase_handlers.h"
 
 MatchSummary g_match_summary;
 

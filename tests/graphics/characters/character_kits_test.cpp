@@ -26,7 +26,7 @@
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/renderer_test_device.h"
 #include "match/core/environment.h"
-#include "match/situations/scene_props.h"
+#include "match/scenes/scene_props.h"
 #include "modes/match_kits.h"
 #include "modes/stadium_variants.h"
 #include "modes/team_records.h"

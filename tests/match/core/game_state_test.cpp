@@ -3,7 +3,7 @@
 #include "graphics/characters/character_model.h"
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
-#include "match/situations/phase_handlers.h"
+#include "match/scenes/phase_handlers.h"
 #include "sound/sound_commands.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "match/core/net_cloth.h"
-#include "match/ai/team_positions.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/match_scores.h"
 #include "match/core/out_of_play.h"
 #include "match/core/player_match_records.h"
 #include "match/setpieces/situation_handlers.h"
 #include "presentation/match_display.h"
 #include "match/harness/match_harness.h"
-#include "match/situations/phase_handlers.h"
+#include "match/scenes/phase_handlers.h"
 
 namespace {
 

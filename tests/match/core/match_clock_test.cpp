@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "match/ai/match_officials.h"
-#include "match/ai/team_tactics.h"
+#include "match/ai/tactics/match_officials.h"
+#include "match/ai/tactics/team_tactics.h"
 #include "match/core/out_of_play.h"
 #include "match/harness/match_harness.h"
 

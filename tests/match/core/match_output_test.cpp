@@ -12,7 +12,7 @@
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/output_recorder.h"
-#include "match/situations/phase_handlers.h"
+#include "match/scenes/phase_handlers.h"
 
 namespace {
 

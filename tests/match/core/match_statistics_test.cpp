@@ -8,7 +8,7 @@
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
 #include "statistics_entries.h"
-#include "match/situations/phase_handlers.h"
+#include "match/scenes/phase_handlers.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "match/ai/team_analysis.h"
+#include "match/ai/tactics/team_analysis.h"
 #include "graphics/characters/match_models.h"
 #include "match/core/out_of_play.h"
 #include "match/harness/match_harness.h"

@@ -6,7 +6,7 @@
 #include "graphics/characters/kit_textures.h"
 #include "graphics/data/image_buffer.h"
 #include "graphics/renderer/texture_registry.h"
-#include "match/ai/match_officials.h"
+#include "match/ai/tactics/match_officials.h"
 #include "match/core/environment.h"
 #include "match/core/match_player.h"
 #include "match/core/referee_model.h"

@@ -5,14 +5,14 @@
 
 #include <algorithm>
 
-#include "match/ai/match_officials.h"
+#include "match/ai/tactics/match_officials.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/fouls.h"
 #include "match/core/match_frame.h"
 #include "match/core/offside.h"
-#include "match/core/restarts.h"
+#include "match/setpieces/restarts.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/core/team_data.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "match/actions/squared_distance.h"
-#include "match/ai/team_analysis.h"
+#include "match/actions/shared/squared_distance.h"
+#include "match/ai/tactics/team_analysis.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/play_on_watch.h"
 #include "match/core/proximity.h"

@@ -11,7 +11,7 @@
 #include "match/core/match_clock.h"
 #include "match/core/in_play_accounting.h"
 #include "match/core/match_statistics.h"
-#include "match/ai/team_positions.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/setpieces/set_piece_points.h"

@@ -13,7 +13,7 @@
 #include "match/core/sim_rate.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
-#include "match/situations/phase_handlers.h"
+#include "match/scenes/phase_handlers.h"
 #include "statistics_entries.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
-#include "match/situations/stoppage_handlers.h"
+#include "match/scenes/stoppage_handlers.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include "core/random.h"
 #include "graphics/characters/match_models.h"
-#include "match/actions/all_players.h"
+#include "match/actions/shared/all_players.h"
 #include "match/core/event_capture.h"
 #include "match/core/player_match_records.h"
-#include "match/situations/behaviour_handlers.h"
+#include "match/scenes/behaviour_handlers.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/weather.h"
-#include "match/situations/phase_handlers.h"
+#include "match/scenes/phase_handlers.h"
 #include "core/fade.h"
 
 namespace kvtest {

@@ -5,8 +5,8 @@
 
 
 #include "frontend/controller_config.h"
-#include "match/actions/player_geometry.h"
-#include "match/ai/match_officials.h"
+#include "match/actions/shared/player_geometry.h"
+#include "match/ai/tactics/match_officials.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_random.h"
@@ -16,7 +16,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_condition.h"
-#include "match/situations/stoppage_handlers.h"
+#include "match/scenes/stoppage_handlers.h"
 #include "match/motion/motion_player.h"
 #include "match/core/team_data.h"
 #include "core/fade.h"

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "match/ai/computer_decisions.h"
-#include "match/ai/positioning_jobs.h"
-#include "match/ai/team_positions.h"
+#include "match/ai/decisions/computer_decisions.h"
+#include "match/ai/tactics/positioning_jobs.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "graphics/data/skeleton_post.h"
-#include "match/actions/ability_scaling.h"
-#include "match/actions/kick_frame_searches.h"
+#include "match/actions/shared/ability_scaling.h"
+#include "match/actions/kick/kick_frame_searches.h"
 #include "match/core/ball.h"
-#include "match/actions/all_players.h"
-#include "match/actions/reach_and_contact.h"
+#include "match/actions/shared/all_players.h"
+#include "match/actions/shared/reach_and_contact.h"
 #include "match/core/team_data.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "graphics/data/skeleton_post.h"
-#include "match/actions/meeting_rules.h"
+#include "match/actions/receive/meeting_rules.h"
 #include "match/core/ball.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_contact.h"

@@ -4,7 +4,7 @@
 // the key frame.
 #include <gtest/gtest.h>
 
-#include "match/actions/turn_motions.h"
+#include "match/actions/shared/turn_motions.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"

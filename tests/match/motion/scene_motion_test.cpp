@@ -16,7 +16,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/motion/motion_variants.h"
-#include "match/situations/scene_contacts.h"
+#include "match/scenes/scene_contacts.h"
 #include "core/memory_area.h"
 #include "writers/demo_motions.h"
 

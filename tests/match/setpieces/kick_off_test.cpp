@@ -11,14 +11,14 @@
 #include "match/core/out_of_play.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_condition.h"
-#include "match/core/restarts.h"
+#include "match/setpieces/restarts.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/setpieces/restart_situations.h"
 #include "match/setpieces/situation_handlers.h"
-#include "match/situations/stoppage_handlers.h"
+#include "match/scenes/stoppage_handlers.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ struct OutCase {
   int taking_side;
 };
 
-TEST(Restarts, EachRestartIsTakenByTheRightSideAndPlayRunsAgain) {
+TEST(RestartSituations, EachRestartIsTakenByTheRightSideAndPlayRunsAgain) {
   const OutCase cases[] = {
       {"throw-in", 3000.0f, 8800.0f, 5, kSituationThrowIn, 1},
       {"throw-in the other way", -2000.0f, -8800.0f, 16, kSituationThrowIn, 0},
@@ -160,7 +160,7 @@ TEST(Restarts, EachRestartIsTakenByTheRightSideAndPlayRunsAgain) {
   }
 }
 
-TEST(Restarts, AFoulBecomesAFreeKickForTheFouledSideAtHisPlace) {
+TEST(RestartSituations, AFoulBecomesAFreeKickForTheFouledSideAtHisPlace) {
   for (int fps_kind : kRates) {
     SCOPED_TRACE(fps_kind);
     reset_restart_world(fps_kind);
@@ -177,7 +177,7 @@ TEST(Restarts, AFoulBecomesAFreeKickForTheFouledSideAtHisPlace) {
   }
 }
 
-TEST(Restarts, AfterAGoalTheSideThatConcededKicksOff) {
+TEST(RestartSituations, AfterAGoalTheSideThatConcededKicksOff) {
   reset_restart_world(0);
   g_match_flow.scoring_team = static_cast<std::uint8_t>(player_by_id(3).team);
   set_game_state(1, kSituationGoal);
@@ -186,7 +186,7 @@ TEST(Restarts, AfterAGoalTheSideThatConcededKicksOff) {
   EXPECT_EQ(side_of_id(g_match_flow.restart_taker), 1);
 }
 
-TEST(Restarts, PassPowerGrowsWithTheDistanceWithinItsBounds) {
+TEST(RestartSituations, PassPowerGrowsWithTheDistanceWithinItsBounds) {
   EXPECT_EQ(restart_pass_power(0.0f, false), 3000);
   EXPECT_LT(restart_pass_power(1500.0f, false), restart_pass_power(3000.0f, false));
   EXPECT_LT(restart_pass_power(1500.0f, true), restart_pass_power(1500.0f, false));

@@ -1,0 +1,153 @@
+#include "match/actions/carry/on_ball_run_services.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "match/actions/shared/action_local.h"
+#include "match/actions/shared/ability_scaling.h"
+#include "match/actions/shared/ball_action_start.h"
+#include "match/actions/receive/ball_chase.h"
+#include "match/actions/carry/on_ball_local.h"
+#include "match/core/active_player_pair.h"
+#include "match/actions/shared/player_predicates.h"
+#include "match/actions/off_ball/walking.h"
+#include "match/core/match_random.h"
+#include "match/motion/head_look.h"
+#include "match/motion/locomotion.h"
+#include "match/motion/match_pad_records.h"
+
+using namespace action_local;
+
+namespace {
+constexpr std::uint32_t kFacingPadGap = 14;
+// Beyond these a player is off the pitch and is turned back.
+constexpr float kOffPitchLineX = 13721.0f;
+constexpr float kOffPitchLineZ = 8985.0f;
+constexpr std::uint8_t kBackOntoPitchState = 253;
+constexpr std::uint16_t kBackOntoPitchStep = 30;
+constexpr std::uint16_t kPadWalkStep = 48;
+constexpr std::uint32_t kNearKeeperSq = 0x24000;
+constexpr std::int32_t kReachSlack = 96;
+constexpr std::int32_t kReachHeight = 64;
+constexpr std::uint16_t kFreeRunMotion = 922;
+}  // namespace
+
+std::uint32_t latch_command_0x200(MatchPlayer* p) {
+  std::int32_t& countdown = p->action_param_f;
+  const std::uint32_t g = gap(pad_direction(p), p->facing);
+  if (p->new_press_bits & static_cast<std::int32_t>(kRunAtBallBit)) {
+    countdown = st(6);
+  } else if ((p->command_bits & kRunAtBallBit) && st(2) > 0 &&
+             g_match_frame.frame_counter % static_cast<std::uint32_t>(st(2)) == 0) {
+    ++countdown;
+  }
+  if (countdown > 0) {
+    p->command_bits |= kRunAtBallBit;
+    if ((p->command_bits & kPadDirectionMask) && g <= kFacingPadGap) --countdown;
+  }
+  return g;
+}
+
+std::int32_t speed_needed_to_reach_ball(const MatchPlayer* p) {
+  const float reach = -static_cast<float>(scale_by_ability(p, kReachHeight));
+  for (int i = 0; i < kPredictionFrames; ++i) {
+    if (pred_y(i) < reach) continue;
+    const std::int32_t d = static_cast<std::int32_t>(std::hypot(pred_x(i) - p->x, pred_z(i) - p->z));
+    return static_cast<std::int32_t>(static_cast<float>(std::max(d - kReachSlack, 0)) * sim_rate_factor() /
+                                     static_cast<float>(i + 1));
+  }
+  return p->top_speed;
+}
+
+bool enter_return_state_if_queued(MatchPlayer* p) {
+  if (p->return_state == kNoActionState) return false;
+  enter_return_state(p);
+  return true;
+}
+
+void brake_to_stand(MatchPlayer* p, std::int32_t amount) { reduce_player_speed(p, amount); }
+
+int count_side_outfield_players(int side) {
+  int n = 0;
+  for (std::uint8_t id = first_id_of_side(side); id <= last_id_of_side(side); ++id) {
+    const MatchPlayer& q = player_by_id(id);
+    if (q.role != kKeeperRole && q.x != kOffPitchX) ++n;
+  }
+  return n;
+}
+
+int dribble_close_mode(const MatchPlayer* p) {
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  const bool dash_with_direction = (p->command_bits & kDashBit) && (p->command_bits & kPadDirectionMask);
+  if ((owner != 0 && owner != p->id) || p->wait_timer != 0 || motion_of(p) == kFreeRunMotion || dash_with_direction)
+    return 128;
+  return 255;
+}
+
+void pull_back_onto_pitch(MatchPlayer* p) {
+  if (std::fabs(p->x) <= kOffPitchLineX && std::fabs(p->z) <= kOffPitchLineZ) return;
+  if (g_ball_play.ball_owner == p->id) return;
+  if ((p->action_state == 1 && p->sub_state == kPadWalkStep) ||
+      (p->action_state == kBackOntoPitchState && p->sub_state == kBackOntoPitchStep))
+    return;
+  const float bx = std::clamp(p->x, -kOffPitchLineX, kOffPitchLineX);
+  const float bz = std::clamp(p->z, -kOffPitchLineZ, kOffPitchLineZ);
+  if (gap(p->move_angle, angle_to_point(p->x, p->z, bx, bz)) > 64) enter_state(p, kBackOntoPitchState, kBackOntoPitchStep);
+}
+
+void look_at_near_keeper(MatchPlayer* p) {
+  const std::uint8_t keeper = first_id_of_side((p->side & 1) ^ 1);
+  if (p->dist_sq[player_slot(keeper)] < kNearKeeperSq) set_head_look_at_player(p, keeper);
+}
+
+bool is_running_motion(std::uint16_t m) { return is(m, {20, 38, 554, 555, 562, 692}); }
+
+void accelerate_toward_speed(MatchPlayer* p, std::int32_t speed, std::int32_t step) {
+  approach_speed(p, speed, std::max(step, 1));
+}
+
+void set_motion_rate_from_ability(MatchPlayer* p, float rate) {
+  if (MotionPlayer* mp = motion_player_of(*p)) mp->rate = rate;
+}
+
+void walk_to_point_with_motion(MatchPlayer* p, float x, float z, std::uint16_t) {
+  walk_toward_point(p, angle_to_point(p->x, p->z, x, z));
+}
+
+bool active_player_goes_for_ball(MatchPlayer* p) {
+  const std::uint8_t holder = g_ball_play.ball_owner != 0 ? g_ball_play.ball_owner : g_ball_play.ball_controller;
+  // A ball still booked to himself while he is off it is one he left lying:
+  // only a team-mate's ball keeps him from going.
+  const bool his_side_has_it = holder != 0 && holder != p->id && side_of_id(holder) == p->side;
+  return ball_in_play() && g_active_player_pair[p->side & 1].active == p->id && !his_side_has_it &&
+         p->chase_timer == 0 && start_ball_chase(p);
+}
+
+bool try_meet_arriving_ball(MatchPlayer*, std::uint16_t) { return false; }
+bool ball_claim_check(MatchPlayer*, std::uint16_t) { return true; }
+void set_run_state_if_clear(MatchPlayer*, int) {}
+bool room_to_turn(const MatchPlayer*) { return false; }
+bool ball_running_away(const MatchPlayer*) { return false; }
+// A runner at the ball's point does not outrun it: within 136 of it his
+// speed is held to the ball's.
+std::int32_t cap_near_ball_speed(const MatchPlayer* p, std::int32_t speed) {
+  constexpr std::uint32_t kAtBallSq = 136u * 136u;
+  return p->ball_dist_sq < kAtBallSq ? std::min(speed, g_ball.m.speed) : speed;
+}
+
+// The same within 196 of the ball's point, unless the pad sends him along
+// the ball's way (within 32 of its direction).
+std::int32_t cap_to_ball_speed(const MatchPlayer* p, std::int32_t speed) {
+  constexpr std::uint32_t kNearBallSq = 0xc400;
+  if (p->ball_dist_sq > kNearBallSq) return speed;
+  if (on_ball_local::pad_given() && gap(pad_direction(p), g_ball.m.direction) <= 32) return speed;
+  return std::min(speed, g_ball.m.speed);
+}
+bool needs_sharp_turn(const MatchPlayer*, std::uint32_t, std::uint16_t) { return false; }
+bool turn_can_resume_run(const MatchPlayer* p, std::uint16_t, std::int32_t) { return motion_done(p); }
+int try_run_touch_action(MatchPlayer*) { return 0; }
+void dribble_followup_step(MatchPlayer*, int, std::uint16_t, int) {}
+void challenge_pressure_step(MatchPlayer*) {}
+int start_redirect_touch(MatchPlayer*) { return 0; }
+void pad_player_idle_step(MatchPlayer*) {}
+void turn_then_play_motion(MatchPlayer* p, std::uint16_t angle, std::uint16_t) { turn_on_spot(p, angle, 1); }

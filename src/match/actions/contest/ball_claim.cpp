@@ -1,0 +1,314 @@
+#include "match/actions/contest/ball_claim.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "match/actions/shared/ability_scaling.h"
+#include "match/actions/shared/action_local.h"
+#include "match/actions/shared/all_players.h"
+#include "match/actions/receive/ball_chase.h"
+#include "match/actions/shared/ball_gates.h"
+#include "match/actions/receive/ball_meeting.h"
+#include "match/actions/receive/meeting_rules.h"
+#include "match/actions/shared/player_predicates.h"
+#include "match/actions/shared/ball_views.h"
+#include "match/actions/shared/squared_distance.h"
+#include "match/ai/tactics/team_positions.h"
+#include "match/core/abilities.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/controlled_players.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/pitch.h"
+#include "match/setpieces/restarts.h"
+#include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
+
+namespace {
+
+using action_local::pred_x;
+using action_local::pred_y;
+using action_local::pred_z;
+
+constexpr std::uint32_t kMemoWinRan = 0x4;
+constexpr std::uint32_t kMemoWinResult = 0x8;
+constexpr std::uint8_t kLongClaim = 64;
+// The claim delays by match level 0..6.
+constexpr std::int32_t kClaimDelayByLevel[7] = {16, 12, 10, 8, 8, 8, 8};
+constexpr std::uint32_t kOwnGoalNearSq = 0x1900000;  // 5120 squared
+constexpr std::uint8_t kRestartClaimFrames = 96;
+constexpr std::int32_t kBlockPress = 0x20000;
+constexpr std::int32_t kShotPress = 0x8000;
+constexpr std::uint8_t kReceiveState = 11;
+constexpr std::uint32_t kNearRaceSq = 1024u * 1024u;
+constexpr std::uint32_t kFarRaceSq = 1536u * 1536u;
+constexpr std::uint32_t kHolderCloseSq = 82943;
+constexpr std::uint32_t kOpponentFarSq = 640u * 640u;
+constexpr std::int64_t kBlockLeadSq = 320 * 320;
+constexpr float kBlockWingZ = 4392.0f;
+constexpr std::int32_t kReachHeight = 384;
+// No opponent to race: he never meets the ball, and is never near it.
+constexpr std::int32_t kNoMeetingFrame = 0x7fffffff;
+constexpr std::uint32_t kNoDistance = 0xffffffffu;
+
+std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
+float t_free() { return g_loose_ball.frames_since_touch; }
+bool t_at_least(int n) { return t_free() >= static_cast<float>(st(n)); }
+bool t_at_most(int n) { return t_free() <= static_cast<float>(st(n)); }
+
+std::uint8_t newest() { return g_ball_play.touch_ids[0]; }
+
+std::uint32_t ability_field(const MatchPlayer* p, int byte, int bit) {
+  return squad_ability(squad_player_of(*p), ability_word_at_byte(byte), bit);
+}
+
+float clamp(float v, float limit) { return v > limit ? limit : (v < -limit ? -limit : v); }
+
+// The player's position entry 32 frames ahead, clamped inside the lines.
+void project_target(MatchPlayer* p, float* x, float* z) {
+  const float k = static_cast<float>(st(32));
+  *x = clamp(p->x + p->vx * k, kTargetLimitX);
+  *z = clamp(p->z + p->vz * k, kTargetLimitZ);
+}
+
+int grant(MatchPlayer* p, float x, float z) {
+  p->target_x = x;
+  p->target_z = z;
+  return 1;
+}
+
+int win(std::uint32_t& memo) {
+  memo |= kMemoWinResult;
+  return 1;
+}
+
+
+// The race for the ball against the holder or the nearest opponent Q, once
+// the delay gate has passed: g and l are the player's and Q's squared
+// distances to the ball, u the radius within which the player must be of
+// the meeting point when he is farther from the ball than that. The
+// opponent S who would meet the ball at the player's meeting point (the
+// other side's pressing player there) loses the ball to him when he is the
+// holder and the player gets there first; a low ball the player meets
+// before S does, or one on its way to him in front of him, is his.
+// Whether the player, meeting the ball at frame b from g squared away, gets
+// there before the opponent who meets it at frame k from o squared away.
+// Both may meet it in the same frame: a still or slow ball lies within the
+// meeting reach of both from the first frame searched. The nearer one is
+// then first; without that tie-break neither would ever get a still ball
+// from its holder and it would lie there for good.
+bool meets_first(std::int32_t b, std::int32_t k, std::uint32_t g, std::uint32_t o) {
+  return b < k || (b == k && g < o);
+}
+
+bool race_for_ball(MatchPlayer* p, std::uint32_t g, std::uint32_t l, std::uint32_t u) {
+  const std::int32_t pressed = p->new_press_bits;
+  // 10. His own meeting point as the opposing active player sees it.
+  const MatchPlayer* watcher = opposing_active_player(p);
+  if (!load_player_ball_view(p, watcher ? watcher : p)) {
+    replan_ball_meeting_near(p);
+    return false;
+  }
+  const std::int32_t b = g_ball.target_frame;
+  // 11. A block press is refused on a ball running out over the touch line.
+  if ((pressed & kBlockPress) && ball_path_leaves_touchline()) return false;
+  // 12.
+  if (std::fabs(g_ball.sim.x) > kGoalLineX || std::fabs(g_ball.sim.z) > kTouchLineZ) return false;
+  const TargetCursor kept = save_target_cursor();
+  // 13. The opponent who would meet the ball at that point, and when.
+  set_pressing_pair_to_point(p->side ^ 1, kept.x, kept.z);
+  MatchPlayer* s = player_if_any(g_team_positions.pressing_pair[(p->side ^ 1) & 1][0]);
+  std::int32_t k = kNoMeetingFrame;
+  std::uint32_t s_dist_sq = kNoDistance;
+  if (s) {
+    if (!load_player_ball_view(s, p)) replan_ball_meeting_by_goal(s);
+    k = g_ball.target_frame;
+    s_dist_sq = s->ball_dist_sq;
+  }
+  // 14. The holder who gets there later loses the ball.
+  if (s && s->id == g_ball_play.ball_owner) {
+    if ((s_dist_sq <= 0x40000 && g > kHolderCloseSq) || angle_gap(p->ball_angle, p->facing) > 16 ||
+        !meets_first(b, k, g, s_dist_sq))
+      return false;
+    g_ball_play.ball_owner = 0;
+    g_restart_wait.ball_claim_countdown = static_cast<std::uint8_t>(st(6));
+    g_loose_ball.frames_since_touch = static_cast<float>(kRestartClaimFrames);
+  }
+  // 15. A low ball he meets first.
+  const std::int32_t now = s ? k : static_cast<std::int32_t>(g_ball.target_frame);
+  const bool low_there = kept.y > -static_cast<float>(scale_by_ability(p, kReachHeight));
+  const bool low_soon = pred_y(frames_for_sim_rate(10)) > -static_cast<float>(scale_by_ability(p, 512));
+  if (low_there && low_soon && (g < s_dist_sq || s_dist_sq > kOpponentFarSq) && meets_first(b, now, g, s_dist_sq)) {
+    restore_target_cursor(kept);
+    return true;
+  }
+  // 16. A block press only on the wings near the goal line, well ahead of Q.
+  if ((pressed & kBlockPress) && b >= now) {
+    if (std::fabs(kept.x) < kBoxLineX) return false;
+    if (std::fabs(kept.z) < kBlockWingZ || static_cast<std::int64_t>(l) - g < kBlockLeadSq) return false;
+  }
+  // 17.
+  restore_target_cursor(kept);
+  if (u < g && squared_distance(p->x, p->z, kept.x, kept.z) >= u) return false;
+  // 18. Outside the receiving state: the ball on its way to him in front of
+  // him, or a low calm ball he is nearest to and meets first.
+  if (p->action_state != kReceiveState) {
+    const bool shot = (pressed & kShotPress) != 0;
+    if (g < l || shot) {
+      const std::int32_t step = std::max(st(2), 1);
+      const std::int32_t end = st(shot ? 20 : 32);
+      const float reach = -static_cast<float>(scale_by_ability(p, shot ? 448 : kReachHeight));
+      for (std::int32_t i = st(4); i < end; i += step) {
+        const float fi = static_cast<float>(i);
+        if (squared_distance(pred_x(i), pred_z(i), p->x + p->vx * fi, p->z + p->vz * fi) > 0x40000) continue;
+        if (angle_gap(p->facing, angle_to_point(p->x, p->z, pred_x(i), pred_z(i))) <= 32 && pred_y(i) > reach)
+          return true;
+      }
+    }
+    if (!(pred_y(0) > -static_cast<float>(kReachHeight) && std::fabs(g_ball.m.vertical_speed) < 6016.0f && g < u &&
+          g < l && meets_first(b, k, g, s_dist_sq)))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int update_ball_claim(MatchPlayer* p) {
+  const std::uint16_t bs = g_ball.state;
+  if (newest() == p->id && (bs == 15 || bs == 5)) return 1;
+  float px, pz;
+  project_target(p, &px, &pz);
+  const TargetCursor saved = save_target_cursor();
+  auto restore = [&] { restore_target_cursor(saved); };
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  if (t_at_most(20) && g_ball.m.speed > 0x5800) {
+    p->ball_claim = 0;
+    return 0;
+  }
+  const bool other_or_none_last = !is_player_id(newest()) || side_of_id(newest()) != p->side;
+  if ((owner != 0 && other_or_none_last && bs == 5 && t_free() < static_cast<float>(st(4))) ||
+      (owner != p->id && t_at_most(2))) {
+    p->ball_claim = 0;
+    return 0;
+  }
+  if (p->ball_claim != 0) return 1;
+  const std::uint8_t opp = g_active_player_pair[(p->side ^ 1) & 1].active;
+  if (owner == 0 && t_at_least(6) && is_player_id(opp)) {
+    MatchPlayer& q = player_by_id(opp);
+    if (p->dist_sq[opp] < 0x40000 && load_player_ball_view(&q, &q) &&
+        angle_gap(q.move_angle, angle_to_point(q.x, q.z, g_ball.sim.x, g_ball.sim.z)) <= 32) {
+      restore();
+      p->ball_claim = static_cast<std::uint8_t>(st(8));
+      return 1;
+    }
+  }
+  restore();
+  if (owner == 0 && t_at_least(20) && squared_distance(p->target_x, p->target_z, p->x, p->z) < 4096) {
+    p->ball_claim = kLongClaim;
+    return 1;
+  }
+  if (g_ball_play.ball_controller == 0 && owner == 0 && t_free() < static_cast<float>(frames_for_sim_rate(80))) {
+    if (newest() == p->id && bs != 11) {
+      if (t_at_most(6) && bs != 15) return 0;
+      return grant(p, px, pz);
+    }
+    if (g_ball.prediction.y[0] > -96.0f && p->ball_dist_sq <= 25600 &&
+        (t_at_least(20) || g_ball.m.speed < 6144))
+      return grant(p, px, pz);
+    const std::uint32_t g = angle_gap(p->facing, p->ball_angle);
+    if (g <= 40 && t_at_least(16) && is_player_id(opp) && p->dist_sq[opp] < 0x40000) {
+      p->ball_claim = kLongClaim;
+      return 1;
+    }
+    if (g <= 64 && t_free() > static_cast<float>(st(32)) && p->ball_dist_sq < 0x100000) {
+      p->ball_claim = kLongClaim;
+      return 1;
+    }
+    if (t_at_least(8) && angle_gap(p->ball_angle, g_ball.m.direction) >= 80 && g_ball.m.speed < 0x4000 &&
+        p->speed <= pace_cap(p, 6656) && (g_ball.m.speed < 4096 || t_free() > static_cast<float>(st(8))) &&
+        (g < 57 || p->ball_claim != 0)) {
+      p->ball_claim = static_cast<std::uint8_t>(st(10));
+      return grant(p, px, pz);
+    }
+    std::int32_t d = p->speed_cap / 2 -
+                     static_cast<std::int32_t>(rescale_percent(ability_field(p, 92, 0), 50)) / 10;
+    if (angle_gap(p->facing, p->ball_angle) <= 32 && angle_gap(p->move_angle, p->ball_angle) <= 32 &&
+        (p->speed < 2048 || (p->ball_dist_sq < 0x900000 && p->speed < pace_cap(p, 4352))) && t_at_least(8))
+      d -= 4;
+    if (newest() == p->id) {
+      if (t_free() > static_cast<float>(st(10)) || g <= 32) return 1;
+    }
+    if (t_free() < static_cast<float>(st(8))) return 0;
+    const bool other_last = is_player_id(newest()) && side_of_id(newest()) != p->side;
+    if (other_last && bs == 6 && g_ball.m.vertical_speed > 0.0f && d < 24)
+      d = 24;
+    d += p->control_kind == kControlComputerTeam ? kClaimDelayByLevel[action_local::match_level()] : 8;
+    if (!(static_cast<float>(frames_for_sim_rate(d)) < t_free())) return 0;
+  }
+  p->ball_claim = 0;
+  return grant(p, px, pz);
+}
+
+int try_win_ball_from_holder(MatchPlayer* p) {
+  std::uint32_t& memo = g_player_frame.player_frame_memo;
+  if (memo & kMemoWinRan) return (memo & kMemoWinResult) ? 1 : 0;
+  memo |= kMemoWinRan;
+  if (ball_path_bearing(p, 0)) return 0;
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  if (owner == p->id) return win(memo);
+  if (p->control_kind == kControlPad && control_switch_allowed(p)) return 0;
+  const bool own_side_last = is_player_id(newest()) && side_of_id(newest()) == p->side;
+  std::uint8_t qid;
+  if (owner != 0 && !own_side_last) {
+    qid = owner;
+  } else {
+    set_pressing_pair_to_point(p->side ^ 1, g_ball.m.x, g_ball.m.z);
+    qid = g_team_positions.pressing_pair[(p->side ^ 1) & 1][0];
+  }
+  MatchPlayer* q = player_if_any(qid);
+  if (!q) return 0;
+  const std::uint32_t g = p->ball_dist_sq, l = q->ball_dist_sq;
+  // The steal from behind.
+  if (qid == owner && is_player_id(newest()) && side_of_id(newest()) == q->side && g + 0x4000 < l &&
+      angle_gap(p->facing, g_ball.m.direction) <= 32 && g < 102400 && angle_gap(p->facing, p->ball_angle) <= 16 &&
+      angle_gap(p->facing, p->bearings[qid]) > 111) {
+    g_restart_wait.ball_claim_countdown = static_cast<std::uint8_t>(st(6));
+    g_loose_ball.frames_since_touch = static_cast<float>(kRestartClaimFrames);
+    if ((q->action_state == 1 || q->action_state == 2 || q->action_state == 3) && q->speed <= pace_cap(p, 5888)) {
+      const float own_goal_x = q->side == 0 ? -kGoalLineX : kGoalLineX;
+      if (squared_distance(q->x, q->z, own_goal_x, 0.0f) < kOwnGoalNearSq) {
+        g_ball_play.ball_owner = 0;
+        return win(memo);
+      }
+      std::uint32_t e = rescale_percent(ability_field(q, 108, 14), 60);
+      if (g_team_data.sheets[q->team & 1].takers[4] == q->squad_slot) e += 10;
+      if (e > 99) e = 99;
+      if (match_random_chance(static_cast<std::int32_t>(e))) {
+        g_ball_play.ball_owner = 0;
+        return win(memo);
+      }
+      q->action_state = 24;
+      q->sub_state = 0;
+    }
+    g_ball_play.ball_owner = 0;
+    return win(memo);
+  }
+  if (owner != 0 && l < g) return 0;
+  const std::uint16_t bs = g_ball.state;
+  if (bs == 15 && newest() == p->id && t_at_most(32)) return 0;
+  // The delay gate.
+  const bool other_last = is_player_id(newest()) && !own_side_last;
+  std::int32_t k = -1;
+  if (other_last && g_ball.m.speed > 8191) k = bs == 1 ? 32 : (bs == 11 ? 12 : 18);
+  else if (newest() != p->id) k = 12;
+  if (k >= 0) {
+    const std::int32_t skill = static_cast<std::int32_t>(rescale_percent(ability_field(p, 92, 0), 50));
+    if (static_cast<float>(frames_for_sim_rate((99 - skill) / 20 + k)) >= t_free()) return 0;
+  }
+  const std::uint32_t u = other_last && l < g ? kNearRaceSq : kFarRaceSq;
+  return race_for_ball(p, g, l, u) ? win(memo) : 0;
+}

@@ -1,0 +1,21 @@
+#include "match/actions/kick/kick_start_services.h"
+
+#include "match/actions/shared/action_local.h"
+
+using namespace action_local;
+
+bool opposing_keeper_busy(const MatchPlayer* p) {
+  const MatchPlayer& k = player_by_id(first_id_of_side((p->side & 1) ^ 1));
+  return is(k.action_state, {48, 131, 132, 158});
+}
+
+bool standing_or_turning(const MatchPlayer* p) {
+  constexpr std::int32_t kStandingSpeed = 1536;
+  constexpr float kLateTurnFrame = 18.0f;
+  if (p->speed < kStandingSpeed || !motion_active(p)) return true;
+  const std::uint16_t m = motion_of(p);
+  if (is(m, {191, 303}) && gap(p->facing, p->wanted_angle) >= 32) return true;
+  return m == 200 && motion_frame_of(p) >= kLateTurnFrame;
+}
+
+std::uint16_t open_shot_direction(MatchPlayer*, float, int) { return 0; }

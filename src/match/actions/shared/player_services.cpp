@@ -1,0 +1,105 @@
+#include "match/actions/shared/player_services.h"
+
+#include <cmath>
+
+#include "match/actions/shared/squared_distance.h"
+#include "match/ai/tactics/team_positions.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
+#include "match/core/fouls.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/setpieces/restarts.h"
+#include "match/core/neighbour_calls.h"
+#include "match/core/sim_rate.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+#include "match/core/team_data.h"
+
+
+bool in_locked_action_state(const MatchPlayer* p) {
+  const std::uint8_t s = p->action_state;
+  return s == 46 || s == 50 || s == 51 || (s >= 70 && s <= 74) || s == 81 || s == 225;
+}
+
+
+
+
+
+
+
+bool motion_open_to_challenge(const MatchPlayer* p) {
+  if (!motion_player_of(*p)) return true;
+  const std::uint16_t m = motion_player_of(*p)->motion_id;
+  return !(m == 54 || m == 57 || m == 88 || m == 566);
+}
+
+std::int32_t ball_touch_power(const MatchPlayer*, std::uint16_t) {
+  note_neighbour_call("ball_touch_power");
+  return 0;
+}
+
+std::int32_t motion_kick_class(const MatchPlayer*, std::int32_t, int) {
+  note_neighbour_call("motion_kick_class");
+  return 0;
+}
+
+void carry_ball_step(MatchPlayer* p, int) {
+  note_neighbour_call("carry_ball_step");
+  p->speed = 0;
+}
+
+std::int32_t limited_turn_step(const MatchPlayer*, std::int32_t v) { return v > 48 ? 48 : v; }
+
+std::uint16_t opposing_active_bearing(const MatchPlayer* p, std::uint16_t direction, std::uint32_t dist_sq) {
+  return dist_sq_to_opposing_active(p) <= dist_sq ? opposing_active_bearing(p) : direction;
+}
+
+void start_running_challenge(MatchPlayer*, MatchPlayer*) { note_neighbour_call("start_running_challenge"); }
+
+int tackle_from_behind_test(const MatchPlayer*, const MatchPlayer*) { return 0; }
+
+std::int32_t advantage_timer_frames(const MatchPlayer*, int, int) {
+  const std::int32_t fps = g_sim_rate.sim_fps;
+  return match_random_below(fps / 4) + fps / 4;
+}
+
+int queue_card_display(const MatchPlayer*) {
+  note_neighbour_call("queue_card_display");
+  return 1;
+}
+
+bool deferred_restart_pending() { return g_foul_watch.deferred.pending != 0; }
+
+bool foul_held_under_advantage() {
+  const PlayedAdvantage& a = g_foul_watch.advantage;
+  if (g_match_settings.play_mode == kPlayModeDrills || !a.pending) return false;
+  return (a.outcome_kind == 4 || a.outcome_kind == 5) && a.card_level > kCardWarning;
+}
+
+void clear_deferred_restart() {
+  g_foul_watch.deferred.pending = 0;
+  g_foul_watch.advantage.advantage_played = 0;
+}
+
+bool ball_read_check(const MatchPlayer*) {
+  note_neighbour_call("ball_read_check");
+  return false;
+}
+
+int carry_turn_check(MatchPlayer*, std::uint16_t, std::uint16_t, std::int32_t) {
+  note_neighbour_call("carry_turn_check");
+  return 0;
+}
+
+int trot_blocked_b(MatchPlayer*, std::uint16_t, std::uint16_t) {
+  note_neighbour_call("trot_blocked_b");
+  return 0;
+}
+
+int try_turn_against_ball_run(MatchPlayer*, std::uint16_t, std::uint32_t) {
+  note_neighbour_call("try_turn_against_ball_run");
+  return 0;
+}

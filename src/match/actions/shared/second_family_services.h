@@ -1,0 +1,23 @@
+// Frame bookkeeping of the second family of action states that the
+// all-players update runs: the controller marks, the per-side ranking of
+// players by distance to the ball, a controller's take-over of a player and
+// the scan of opponents around a player. Least behaviour so far: the marks
+// and the take-over do nothing; the ranking fills each player's near-id
+// lists from the squared distances of this frame.
+#pragma once
+
+// The standing and running states (0 and 1) have their own homes.
+#include "match/actions/carry/running_with_ball.h"
+#include "match/actions/carry/standing_state.h"
+
+struct MatchPlayer;
+
+void update_control_marks();
+void build_active_player_lists();
+void switch_controlled_player(MatchPlayer* player);
+void scan_opponents_around_player(MatchPlayer* player);
+
+// Starts a tackle of the second family (action state 12, a sub-state from
+// 192 up) of kind 2, 3 or 4; non-zero when started. Least behaviour until
+// those tackles exist: it starts nothing (0).
+int start_tackle_kind(MatchPlayer* player, int kind);

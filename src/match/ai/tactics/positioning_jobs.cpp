@@ -1,0 +1,418 @@
+#include "match/ai/tactics/positioning_jobs.h"
+
+#include <cmath>
+
+#include "match/actions/shared/ball_gates.h"
+#include "match/actions/contest/ball_hunt.h"
+#include "match/actions/contest/challenge_decisions.h"
+#include "match/actions/shared/player_predicates.h"
+#include "match/actions/shared/player_services.h"
+#include "match/actions/off_ball/positioning_services.h"
+#include "match/actions/shared/second_family_services.h"
+#include "match/actions/shared/squared_distance.h"
+#include "match/ai/decisions/computer_decisions.h"
+#include "match/ai/decisions/least_ball_play.h"
+#include "match/ai/tactics/team_positions.h"
+#include "match/core/abilities.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/neighbour_calls.h"
+#include "match/core/pitch.h"
+#include "match/core/pitch_zones.h"
+#include "match/core/rule_event.h"
+#include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
+#include "match/motion/computer_input.h"
+#include "match/setpieces/restart_positions.h"
+#include "match/motion/sectors_and_lanes.h"
+#include "match/setpieces/restart_places.h"
+
+namespace {
+
+constexpr std::uint8_t kJobBallPlayer = 12;
+constexpr std::uint8_t kJobSupport = 14;
+constexpr std::uint8_t kJobCover = 37;
+constexpr std::uint8_t kJobMarking = 39;
+constexpr std::uint8_t kJobPaused = 55;
+constexpr std::uint8_t kJobChase = 41;
+constexpr std::uint8_t kJobAttack = 8;
+constexpr std::uint8_t kJobDefend = 36;
+constexpr std::uint8_t kLastJob = 57;
+constexpr std::uint8_t kNeutralPressure = 4;
+// The gauge kick, in which the ball player's input stops before his task.
+constexpr std::uint8_t kGaugeKickState = 4;
+constexpr std::uint32_t kRethinkAnyButPossession = kRethinkJobChanged | kRethinkOffsideLine | kRethinkMarkers;
+constexpr std::uint32_t kRunBit = 0x800;
+// The job bytes the dispatcher keeps: the man-marking target, the frames
+// since counter and the job pause countdown.
+constexpr int kMarkingByte = 1;
+constexpr int kFramesSinceByte = 6;
+constexpr int kPauseByte = 7;
+
+// Formation targets stay inside these.
+constexpr float kFormationLimitX = 12057.0f, kFormationLimitZ = 8473.0f;
+
+std::uint32_t safe_period(std::int32_t t) { return t < 1 ? 1u : static_cast<std::uint32_t>(t); }
+
+bool team_out_of_possession(int team) { return g_ball_play.out_of_possession[team & 1] != 0; }
+
+void clear_marking(MatchPlayer* p) {
+  p->job_bytes[kMarkingByte] = 0;
+  p->pressure_mode = kNeutralPressure;
+}
+
+// A job whose handler is not built holds the player at his formation place.
+// Outside play the target stays where the restart set-up put it.
+void hold_formation_place(MatchPlayer* p) {
+  note_neighbour_call("positioning_job_handler");
+  if (get_game_state(1) != kSituationOpenPlay) return;
+  update_formation_target(p);
+  const float dx = p->target2_x - p->x, dz = p->target2_z - p->z;
+  p->target_x = p->target2_x;
+  p->target_z = p->target2_z;
+  p->pressure_mode = dx * dx + dz * dz > 2048.0f * 2048.0f ? 5 : kNeutralPressure;
+  if (p->pressure_mode == 5) p->command_bits |= kRunBit;
+}
+
+void lower(std::uint8_t& v, int times) {
+  for (int i = 0; i < times && v != 0; ++i) v = static_cast<std::uint8_t>(v - 1);
+}
+
+int raw_position_lowering(std::uint8_t k, int one, int three, int two_else) {
+  if (k == 1 || k == 2 || k == 8) return one;
+  if (k == 4 || k == 5 || k == 6) return three;
+  return two_else;
+}
+
+std::uint8_t side_nearest_to_ball(int side) {
+  std::uint8_t best = kNoPlayer;
+  std::uint32_t best_d = 0;
+  const int first = first_id_of_side(side);
+  for (int id = first; id < first + kPlayersPerSide; ++id) {
+    const MatchPlayer& q = g_match_players.slots[id];
+    if (!player_is_active(&q)) continue;
+    const std::uint32_t d = squared_distance(q.x, q.z, g_ball.m.x, g_ball.m.z);
+    if (best == kNoPlayer || d < best_d) best = static_cast<std::uint8_t>(id), best_d = d;
+  }
+  return best;
+}
+
+// The side's nearest player to the ball is nearer than the other side's.
+bool side_nearer_ball(int side) {
+  const std::uint8_t a = side_nearest_to_ball(side), b = side_nearest_to_ball(side ^ 1);
+  if (a == kNoPlayer) return false;
+  if (b == kNoPlayer) return true;
+  const MatchPlayer& pa = player_by_id(a);
+  const MatchPlayer& pb = player_by_id(b);
+  return squared_distance(pa.x, pa.z, g_ball.m.x, g_ball.m.z) < squared_distance(pb.x, pb.z, g_ball.m.x, g_ball.m.z);
+}
+
+}  // namespace
+
+bool ai_update_slot_due(const MatchPlayer* player) {
+  const std::uint32_t n = g_match_frame.frame_counter;
+  const std::uint32_t t22 = safe_period(scaled_frames(22));
+  if (player->id % t22 == n % t22) return true;
+  return rethink_turn_due(player);
+}
+
+bool rethink_turn_due(const MatchPlayer* player) {
+  if ((player->rethink_flags & 0xfu) == 0) return false;
+  const std::uint32_t n = g_match_frame.frame_counter;
+  const std::uint32_t p = safe_period(scaled_frames(player->job == kJobMarking ? 2 : 4));
+  return player->id % p == n % p;
+}
+
+void run_positioning_job(MatchPlayer* p) {
+  const int side = p->side & 1;
+  const ActivePlayerPair& pair = g_active_player_pair[side];
+  // 1. The sectors of the side's two active players.
+  if (pair.active == p->id) {
+    evaluate_direction_sectors(p);
+    scan_opponents_around_player(p);
+  } else if (pair.second == p->id && p->action_state != 7) {
+    evaluate_direction_sectors(p);
+  }
+  // 2, 3. A paused job, and the states the dispatcher leaves alone.
+  if (p->job == kJobPaused || p->job_bytes[kPauseByte] != 0) return;
+  if (p->action_state == 53 || p->action_state == 253) return;
+  const std::uint8_t situation = get_game_state(1);
+  const bool moving_state = p->action_state == 7 || p->action_state == 21 || p->action_state == 43;
+  if (!moving_state && situation != kSituationKickOff && situation != kSituationThrowIn) clear_marking(p);
+  // 5.
+  p->command_bits = 0;
+  p->new_press_bits = 0;
+  // 6.
+  if (situation != kSituationOpenPlay) {
+    p->rethink_flags &= ~kRethinkPossession;
+  } else {
+    const int team = p->team & 1;
+    const bool lost = team_out_of_possession(team) && !team_out_of_possession(team ^ 1) && p->stay_forward != 0;
+    const bool won = !team_out_of_possession(team) && team_out_of_possession(team ^ 1) && p->stay_back != 0;
+    if (lost || won) p->rethink_flags |= kRethinkPossession;
+    else p->rethink_flags &= ~kRethinkPossession;
+    const bool in_pair = pair.active == p->id || pair.second == p->id;
+    const bool due = ai_update_slot_due(p);
+    const bool flagged = (p->rethink_flags & kRethinkAnyButPossession) != 0;
+    if (p->control_kind == 2 && !in_pair && !due && !flagged) {
+      p->command_bits = p->held_command_bits;
+      return;
+    }
+    if (p->job == 7 || p->job == kLastJob) {
+      // to the job handler
+    } else if (pair.active == p->id) {
+      std::uint8_t job = kJobCover;
+      if (is_side_ball_player(p)) job = kJobBallPlayer;
+      else if (!team_out_of_possession(team)) job = kJobSupport;
+      set_player_job_if_changed(p, job);
+    } else if (pair.second != p->id && !is_near_ball_player(p)) {
+      if (!due && !flagged) {
+        p->command_bits = p->held_command_bits;
+        return;
+      }
+    } else if (join_ball_hunt(p) || try_second_man_run(p)) {
+      set_player_job_if_changed(p, 0);
+      clear_marking(p);
+      return;
+    } else if (p->job != 38 && team_out_of_possession(team) && job_41_test(p)) {
+      set_player_job_if_changed(p, kJobChase);
+      clear_marking(p);
+    } else if (!due) {
+      p->command_bits = p->held_command_bits;
+      return;
+    }
+  }
+  // 7.
+  p->rethink_flags &= ~kRethinkJobChanged;
+  if (p->job != kJobMarking) p->rethink_flags &= ~kRethinkMarkers;
+  // 8, 9.
+  if (p->job >= 8 && p->job <= 35) take_attacking_job(p);
+  if (p->job >= 1 && p->job <= 3 && p->job_bytes[kMarkingByte] != 0) {
+    const std::uint8_t target = p->job_bytes[kMarkingByte];
+    set_player_job(p, kJobMarking);
+    p->ai_target = target;
+  } else if (p->job >= 36 && p->job <= 54 && p->job != 38 && p->job != 40) {
+    take_defending_job(p);
+  }
+  // 10, 11.
+  before_positioning_job(p);
+  if (p->job == 0) end_positioning_job(p);
+  run_job_handler(p);
+  // 12, 13.
+  if (situation == kSituationOpenPlay) update_formation_target(p);
+  after_positioning_job(p);
+  if (p->action_state == 7) mark_target_position(p, kNoPlayer);
+}
+
+// Job 37, the side's active player without the ball: he presses the ball
+// while he stays the active or a near-ball player in play.
+static void job_press_ball(MatchPlayer* p) {
+  p->job_bytes[kMarkingByte] = 0;
+  p->pressure_mode = kNeutralPressure;
+  if (p->job_phase == 0) p->job_phase = 1;
+  if (is_active_or_near_ball_player(p) && get_game_state(1) == kSituationOpenPlay) {
+    challenge_decisions(p);
+  } else {
+    set_player_job(p, 0);
+  }
+}
+
+void run_job_handler(MatchPlayer* p) {
+  // A computer player on the ball outside the ball player's job plays it by
+  // the least ball play; inside it, the task machine does.
+  if (p->job != kJobBallPlayer && least_ball_play(p)) return;
+  const std::uint8_t job = p->job;
+  switch (job) {
+    case kJobBallPlayer:
+      run_ai_task(p);
+      // In the gauge kick the task machine does not run, so the least ball
+      // play, which stands in for the tasks, is given the kick here: a
+      // run-up that finds no kick motion would otherwise go on for good.
+      if (p->action_state == kGaugeKickState) least_ball_play(p);
+      return;
+    case kJobCover: job_press_ball(p); return;
+    case 3:
+      if (get_game_state(1) != kSituationThrowIn) {
+        end_positioning_job(p);
+        return;
+      }
+      throw_in_support_step(p);
+      return;
+    case 1:
+    case 2:
+    case 4: restart_job_position(p); return;
+    case 55:
+    case 56: return;
+    case 0:
+    case 35:
+    case 42:
+    case 54: set_player_job(p, 0); return;
+    default:
+      if (job > kLastJob) {
+        set_player_job(p, 0);
+        return;
+      }
+      hold_formation_place(p);
+      return;
+  }
+}
+
+void update_formation_target(MatchPlayer* p) {
+  float x = 0.0f, z = 0.0f;
+  if (!team_out_of_possession(p->team)) compute_attack_target(p, 0, x, z);
+  else compute_defence_target(p, 0, x, z);
+  p->target2_x = x;
+  p->target2_z = z;
+}
+
+void update_player_upkeep(MatchPlayer* p) {
+  // 1. The small timers.
+  std::uint8_t& since = p->job_bytes[kFramesSinceByte];
+  if (since != 0xff) since = static_cast<std::uint8_t>(since + 1);
+  lower(p->job_bytes[kPauseByte], 1);
+  lower(p->attack_byte, 1);
+  lower(p->stand_timer, 1);
+  if (p->id == 0 || p->id > 22) return;
+  // 2. The stay counters.
+  const int side = p->side & 1;
+  const std::int32_t f = 4 * static_cast<std::int32_t>(g_sim_rate.sim_fps);
+  const float s = side == 0 ? 1.0f : -1.0f;
+  const std::uint8_t k = player_position_byte(p);
+  const int line = player_position_line_ex(p, 1);
+  const SquadPlayer& sp = squad_player_of(*p);
+  const bool loose = g_ball_play.ball_owner == 0;
+  if (!team_out_of_possession(p->team)) {
+    if (p->stay_forward < f) p->stay_forward = static_cast<std::uint8_t>(p->stay_forward + 1);
+    int n = raw_position_lowering(k, 1, 3, 2);
+    n += line == 1 ? 1 : (line == 2 ? 2 : 0);
+    const std::uint32_t r = rescale_percent(squad_ability(sp, 6, 7), 40) / 10;
+    n += (r >= 5 && r <= 7) ? 1 : (r >= 8 ? 2 : 0);
+    if (g_rule_event.open_lane[side] != 0 && s * p->x > 0.0f) ++n;
+    if (std::fabs(p->x - team_lines_of_side(side).most_advanced_x) < 3072.0f) ++n;
+    if (p->job >= 9 && p->job <= 11) ++n;
+    n += (p->role >= 10) + (p->role >= 17) + (p->role >= 24);
+    lower(p->stay_back, n);
+    if (loose && play_midpoint_own_half(p) && !side_nearer_ball(side) && p->stay_back != 0xff)
+      p->stay_back = static_cast<std::uint8_t>(p->stay_back + 1);
+    return;
+  }
+  if (p->stay_back < f) p->stay_back = static_cast<std::uint8_t>(p->stay_back + 1);
+  if (loose && play_midpoint_opp_half(p) && p->role >= 10 && line != 0 && side_nearer_ball(side)) {
+    p->stay_back = 0;
+    p->stay_forward = static_cast<std::uint8_t>(scaled_frames(10));
+  }
+  lower(p->stay_forward, line == 0 ? 2 : (line == 1 ? 1 : 0));
+  lower(p->stay_forward, raw_position_lowering(k, 3, 1, 2));
+  if (in_attacking_box(p) && play_deep_opp_8729(p)) return;
+  int n = 0;
+  const std::uint32_t r0 = rescale_percent(squad_ability(sp, 0, 23), 20) / 10;
+  if (r0 >= 6 && r0 <= 9) ++n;
+  if (g_rule_event.open_lane[side ^ 1] != 0 && play_midpoint_own_half(p)) ++n;
+  if (std::fabs(p->x - team_lines_of_side(side).offside_line_x) < 3072.0f) ++n;
+  n += (p->role <= 9) + (p->role <= 16) + (p->role <= 21);
+  lower(p->stay_forward, n);
+}
+
+void set_player_job_if_changed(MatchPlayer* player, std::uint8_t job) {
+  if (player->job != job) set_player_job(player, job);
+}
+
+void before_positioning_job(MatchPlayer*) {}
+void after_positioning_job(MatchPlayer*) {}
+
+void clear_ai_block(MatchPlayer* p) {
+  p->ai_task = 0;
+  p->ai_subtask = 0;
+  p->ai_target = 0;
+  p->ai_saved_bits = 0;
+  p->ai_word = 0;
+  p->ai_timer = 0;
+}
+
+void end_positioning_job(MatchPlayer* p) {
+  note_neighbour_call("end_positioning_job");
+  clear_ai_block(p);
+  std::uint8_t job = 0;
+  switch (get_game_state(1)) {
+    case kSituationFreeKick:
+    case 28: job = 2; break;
+    case kSituationThrowIn: job = 3; break;
+    case kSituationCorner: job = 1; break;
+    case kSituationGoalKick: job = 4; break;
+    default:
+      if (!team_out_of_possession(p->team)) job = p->stay_back != 0 ? kJobDefend : kJobAttack;
+      else job = p->stay_forward != 0 ? kJobAttack : kJobDefend;
+      break;
+  }
+  set_player_job(p, job);
+}
+
+void take_attacking_job(MatchPlayer*) { note_neighbour_call("take_attacking_job"); }
+void take_defending_job(MatchPlayer*) { note_neighbour_call("take_defending_job"); }
+
+bool job_41_test(const MatchPlayer*) {
+  note_neighbour_call("job_41_test");
+  return false;
+}
+
+// Least formation targets: the formation place moved with the ball, pushed
+// up the pitch when the side attacks.
+void compute_attack_target(const MatchPlayer* p, int, float& x, float& z) {
+  note_neighbour_call("compute_attack_target");
+  formation_place(p, x, z);
+  const float s = p->side == 0 ? 1.0f : -1.0f;
+  if (p->role != kKeeperRole) {
+    x = x * 0.6f + g_ball.m.x * 0.5f + s * 2500.0f;
+    z = z + g_ball.m.z * 0.25f;
+  }
+  if (std::fabs(x) > kFormationLimitX) x = std::copysign(kFormationLimitX, x);
+  if (std::fabs(z) > kFormationLimitZ) z = std::copysign(kFormationLimitZ, z);
+}
+
+void compute_defence_target(const MatchPlayer* p, int, float& x, float& z) {
+  note_neighbour_call("compute_defence_target");
+  formation_place(p, x, z);
+  if (p->role != kKeeperRole) {
+    x = x * 0.8f + g_ball.m.x * 0.4f;
+    z = z * 0.9f + g_ball.m.z * 0.3f;
+  }
+  if (std::fabs(x) > kFormationLimitX) x = std::copysign(kFormationLimitX, x);
+  if (std::fabs(z) > kFormationLimitZ) z = std::copysign(kFormationLimitZ, z);
+}
+
+int player_position_line_ex(const MatchPlayer* player, int) {
+  const int line = role_line(player->role);
+  return line <= 1 ? 0 : line - 1;
+}
+
+std::uint8_t player_position_byte(const MatchPlayer* player) {
+  note_neighbour_call("player_position_byte");
+  return static_cast<std::uint8_t>(role_position_code(player->role) % 9);
+}
+
+bool apply_restart_target(MatchPlayer* player, float x, float z) {
+  note_neighbour_call("apply_restart_target");
+  player->target_x = x;
+  player->target_z = z;
+  keep_restart_clearance(player);
+  const float dx = player->target_x - player->x, dz = player->target_z - player->z;
+  const float d2 = dx * dx + dz * dz;
+  player->pressure_mode = d2 > 1024.0f * 1024.0f ? 5 : kNeutralPressure;
+  const bool run = player->pressure_mode == 5;
+  if (run) player->command_bits |= kRunBit;
+  return run;
+}
+
+int ai_control_kind(const MatchPlayer*) { return 0; }
+
+void flag_markers_of(std::uint8_t id) {
+  if (!is_player_id(id)) return;
+  for (std::uint8_t q = 1; q <= 22; ++q) {
+    MatchPlayer& m = g_match_players.slots[q];
+    if (side_of_id(q) == side_of_id(id) || !player_is_active(&m)) continue;
+    if (m.job == kJobMarking && m.job_bytes[1] == id) m.rethink_flags |= kRethinkMarkers;
+  }
+}

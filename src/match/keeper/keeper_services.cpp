@@ -1,0 +1,134 @@
+#include "match/keeper/keeper_services.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "match/actions/shared/action_local.h"
+#include "match/actions/shared/squared_distance.h"
+#include "match/ai/tactics/team_positions.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/pitch.h"
+#include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
+
+namespace {
+
+using namespace action_local;
+
+constexpr std::uint32_t kShootoutPlayMode = 7;
+constexpr std::uint16_t kShootoutBallState = 9;
+constexpr std::int32_t kShootoutClaimFrames = 64;
+// The keeper's own penalty area: |z| below this, at least this deep.
+constexpr float kAreaHalfWidth = kBoxHalfWidth;
+constexpr float kAreaDepthPlayer = 9433.0f;
+constexpr float kAreaDepthBall = kBoxLineX;
+constexpr float kBeyondGoalLine = 13593.0f;
+constexpr std::int32_t kMinAdvance = 1024;
+constexpr std::int32_t kMaxAdvance = 4608;
+constexpr std::int32_t kAdvanceDivisor = 6;
+// A team-mate gives way only to a keeper this near the ball point.
+constexpr std::uint32_t kGiveWayRangeSq = 512u * 512u;
+constexpr std::uint8_t kGiveWayState = 24;
+constexpr std::uint16_t kGiveWaySubState = 7;
+
+float own_goal_line_x(const MatchPlayer* p) { return -kGoalLineX * side_sign_of(p); }
+
+bool in_own_penalty_area(const MatchPlayer* p) {
+  const float s = side_sign_of(p);
+  if (std::fabs(p->z) >= kAreaHalfWidth) return false;
+  if (!(-s * p->x >= kAreaDepthPlayer || -s * g_ball.m.x >= kAreaDepthPlayer)) return false;
+  if (std::fabs(p->x) > kBeyondGoalLine && std::fabs(g_ball.m.x) > kGoalLineX) return false;
+  return -s * pred_x(st(8)) >= kAreaDepthBall && std::fabs(pred_z(st(8))) <= kAreaHalfWidth;
+}
+
+bool other_side(const MatchPlayer* p, std::uint8_t id) { return is_player_id(id) && side_of_id(id) != p->side; }
+
+}  // namespace
+
+bool ball_claim_allowed(const MatchPlayer* p, int area_test) {
+  const std::uint8_t last = newest_toucher();
+  if (!is_player_id(last)) return false;
+  const std::uint8_t situation = get_game_state(1);
+  if (g_match_settings.play_mode == kShootoutPlayMode || situation == kSituationShootout)
+    return g_ball.state == kShootoutBallState && ball_free_frames() <= static_cast<float>(fr(kShootoutClaimFrames));
+  if (situation == kSituationFreeKick || situation == kSituationCorner) return false;
+  if (area_test && !in_own_penalty_area(p)) return false;
+  if (last != p->id) {
+    const std::uint16_t bs = g_ball.state;
+    if (bs == 8 || bs == 10 || bs == 11 || bs == 14 || bs == 15) return true;
+    if (bs == 5) {
+      const MatchPlayer& t = player_by_id(last);
+      const float x = pred_x(st(8)), z = pred_z(st(8));
+      if (squared_distance(p->x, p->z, x, z) < squared_distance(t.x, t.z, x, z)) return true;
+    }
+  }
+  const std::uint8_t owner = g_ball_play.ball_owner;
+  if (owner != 0) {
+    if (other_side(p, last)) return true;
+    if (owner != p->id) return false;
+  }
+  if (last == p->id) return other_side(p, g_ball_play.touch_ids[1]);
+  return other_side(p, last);
+}
+
+void keeper_pad_step(MatchPlayer*) {}
+
+std::int32_t keeper_advance_distance(const MatchPlayer* k) {
+  const std::int32_t d = distance_of_squared(squared_distance(g_ball.m.x, g_ball.m.z, own_goal_line_x(k), 0.0f));
+  return std::clamp(d / kAdvanceDivisor, kMinAdvance, kMaxAdvance);
+}
+
+void keeper_move_step(MatchPlayer* k, std::int32_t distance, int) {
+  const float gx = own_goal_line_x(k);
+  const float bx = pred_x(st(8)), bz = pred_z(st(8));
+  const float dx = bx - gx, dz = bz;
+  const float d = std::sqrt(dx * dx + dz * dz);
+  float r = std::min(static_cast<float>(distance), d / 2.0f);
+  if (d < 1.0f) r = 0.0f;
+  g_ball.sim.x = d < 1.0f ? gx : gx + dx * r / d;
+  g_ball.sim.z = d < 1.0f ? 0.0f : dz * r / d;
+}
+
+void keeper_claims_ball(MatchPlayer* k, std::uint8_t mate, int flag) {
+  if (k->role != kKeeperRole || !flag) return;
+  const std::uint8_t st_ = k->action_state;
+  if (st_ != 10 && st_ != 65 && st_ != 130 && st_ != 135 && st_ != 157) return;
+  MatchPlayer* p = player_if_any(mate);
+  if (!p || p == k || p->id == g_ball_play.ball_owner) return;
+  if (p->action_state == 2 || p->action_state == kGiveWayState) return;
+  if (squared_distance(k->x, k->z, pred_x(0), pred_z(0)) >= kGiveWayRangeSq) return;
+  p->wait_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps);
+  enter_state(p, kGiveWayState, kGiveWaySubState);
+}
+
+bool ball_heading_for_goal(const MatchPlayer* k) {
+  const float s = side_sign_of(k);
+  const int n = prediction_length();
+  for (int f = 0; f < n; ++f) {
+    if (-s * pred_x(f) < kGoalLineX) continue;
+    return std::fabs(pred_z(f)) <= kPostZ && pred_y(f) > kCrossbarHeight;
+  }
+  return false;
+}
+
+bool keeper_reaction_check(MatchPlayer* k) {
+  if (!ball_in_play() || k->action_state != 130 || k->command_bits != 0x10000u) return false;
+  enter_state(k, 157, 0);
+  return true;
+}
+
+MatchPlayer* pick_keeper_threat(std::uint8_t first_pressing, const MatchPlayer* k) {
+  if (MatchPlayer* p = player_if_any(first_pressing)) return p;
+  if (MatchPlayer* a = player_if_any(active_player_of_side(k->side ^ 1))) return a;
+  return &player_by_id(first_id_of_side(k->side ^ 1));
+}
+
+bool back_pass_to_keeper(const MatchPlayer* k) {
+  const std::uint8_t last = newest_toucher();
+  return is_player_id(last) && last != k->id && side_of_id(last) == k->side && k->state_bytes[1] != 0;
+}
+
+int keeper_drill_hook(MatchPlayer*) { return 1; }

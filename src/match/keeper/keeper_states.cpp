@@ -1,0 +1,183 @@
+#include "match/keeper/keeper_states.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "match/actions/shared/action_states.h"
+#include "match/actions/carry/approach_motion.h"
+#include "match/core/ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/pitch.h"
+#include "match/core/sim_rate.h"
+#include "match/motion/motion_player.h"
+#include "match/keeper/keeper_contacts.h"
+#include "match/keeper/keeper_services.h"
+
+namespace {
+
+constexpr std::uint8_t kFirstKeeperState = 129;
+constexpr std::uint8_t kLastKeeperState = 159;
+constexpr std::uint8_t kHandsState = 129;
+constexpr std::uint8_t kPositionState = 130;
+constexpr std::uint8_t kKickOutState = 148;
+constexpr std::uint8_t kComeOutState = 157;
+constexpr std::uint8_t kWalkToTargetState = 7;
+constexpr std::uint32_t kGoToTarget = 0x10000;
+// A loose ball this near, this low and this slow is gathered in the hands.
+constexpr std::uint32_t kGatherReach = 160;
+constexpr float kGatherHeight = -200.0f;
+constexpr std::int32_t kGatherSpeed = 12288;
+// The kick out of the hands: power, loft and the spread of its direction.
+constexpr std::int32_t kKickOutPower = 22528;
+constexpr std::int32_t kKickOutLoft = 36;
+constexpr std::int32_t kKickOutSpread = 0x1800;
+constexpr std::uint16_t kStandMotion = 0;
+constexpr float kArrivedRange = 128.0f;
+constexpr std::int32_t kRunLevel = 6400;
+constexpr std::int32_t kApproachDistance = 512;
+
+// The keeper's countdown byte of the family (the keeper timer).
+std::uint8_t& keeper_countdown_byte(MatchPlayer* p) { return p->state_bytes[3]; }
+
+bool is_keeper(const MatchPlayer* p) { return p->role == kKeeperRole && is_keeper_id(p->id); }
+// A dead ball waiting for the referee (ball state 12) is left alone.
+constexpr std::uint16_t kDeadBallState = 12;
+// The ball itself (not its predicted point) lies within his reach.
+bool ball_at_feet(const MatchPlayer* p) {
+  const float dx = g_ball.m.x - p->x, dz = g_ball.m.z - p->z;
+  const float r = static_cast<float>(kGatherReach);
+  return g_ball.state != kDeadBallState && dx * dx + dz * dz <= r * r;
+}
+float own_goal_x(const MatchPlayer* p) { return p->side == 0 ? -kGoalLineX : kGoalLineX; }
+
+void stand_still(MatchPlayer* p) {
+  p->speed = 0;
+  p->move_speed = 0;
+  if (MotionPlayer* mp = motion_player_of(*p); mp && mp->motion_id != kStandMotion) set_motion(mp, kStandMotion, 0);
+}
+
+void back_to_positioning(MatchPlayer* p) {
+  p->action_state = kPositionState;
+  p->sub_state = 0;
+}
+
+// Takes the ball in his hands when he owns it, or when it lies loose, low
+// and slow within his reach and he may handle it. True when he did.
+bool gather_ball(MatchPlayer* p) {
+  if (!keeper_may_handle_ball(p)) return false;
+  const BallPlayState& play = g_ball_play;
+  const bool owns = play.ball_owner == p->id;
+  const bool loose_in_reach = play.ball_owner == 0 && play.ball_controller == 0 && ball_at_feet(p) &&
+                              g_ball.m.y > kGatherHeight && g_ball.m.speed < kGatherSpeed &&
+                              ball_claim_allowed(p, 1);
+  if (!owns && !loose_in_reach) return false;
+  if (!owns) record_ball_touch(p->id);
+  ball_caught(p);
+  stand_still(p);
+  p->action_state = kHandsState;
+  p->sub_state = 0;
+  return true;
+}
+
+// Kicks the ball upfield out of his hands or off the ground.
+void kick_upfield(MatchPlayer* p) {
+  const std::int32_t spread = match_random_below(2 * kKickOutSpread) - kKickOutSpread;
+  const std::uint16_t upfield = angle_to_point(p->x, p->z, -own_goal_x(p), 0.0f);
+  kick_ball(p, static_cast<std::uint16_t>(upfield + spread), kKickOutPower, kKickOutLoft);
+}
+
+// A loose low ball at his feet that he may not take in his hands (outside
+// his area, or played back to him by a team-mate) is cleared upfield.
+bool clear_ball_at_feet(MatchPlayer* p) {
+  const BallPlayState& play = g_ball_play;
+  if (play.ball_controller != 0 || (play.ball_owner != 0 && play.ball_owner != p->id)) return false;
+  if (!is_keeper(p) || !ball_at_feet(p) || g_ball.m.y <= kGatherHeight) return false;
+  kick_upfield(p);
+  back_to_positioning(p);
+  return true;
+}
+
+// One frame toward the point (x, z): the keeper's close approach with the
+// carry motions, capped at his run level, until he is within 128 of it; then
+// he stands.
+void walk_to(MatchPlayer* p, float x, float z) {
+  p->target_x = x;
+  p->target_z = z;
+  const float dx = x - p->x, dz = z - p->z;
+  if (dx * dx + dz * dz <= kArrivedRange * kArrivedRange) {
+    stand_still(p);
+    return;
+  }
+  const std::uint16_t a = angle_to_point(p->x, p->z, x, z);
+  approach_motion_step(p, a, a, kRunLevel - 12 * p->speed_cap, kApproachDistance);
+}
+
+}  // namespace
+
+void keeper_state_130_update(MatchPlayer* p) {
+  if (!is_keeper(p)) {
+    p->action_state = kWalkToTargetState;
+    p->sub_state = 0;
+    return;
+  }
+  p->return_state = 255;
+  if (g_ball_play.ball_owner == p->id && !keeper_may_handle_ball(p)) {
+    p->action_state = 0;
+    p->sub_state = 0;
+    return;
+  }
+  if (gather_ball(p) || clear_ball_at_feet(p)) return;
+  if ((p->command_bits & kGoToTarget) == 0) keeper_move_step(p, keeper_advance_distance(p), 0);
+  walk_to(p, g_ball.sim.x, g_ball.sim.z);
+}
+
+void keeper_state_157_update(MatchPlayer* p) {
+  if (gather_ball(p) || clear_ball_at_feet(p)) return;
+  if ((p->command_bits & kGoToTarget) == 0 || get_game_state(1) != kSituationOpenPlay) {
+    back_to_positioning(p);
+    return;
+  }
+  walk_to(p, g_ball.sim.x, g_ball.sim.z);
+}
+
+void keeper_state_129_update(MatchPlayer* p) {
+  if (g_ball_play.ball_owner != p->id) {
+    back_to_positioning(p);
+    return;
+  }
+  stand_still(p);
+  const float upfield_x = -own_goal_x(p);
+  p->facing = angle_to_point(p->x, p->z, upfield_x, 0.0f);
+  p->move_angle = p->facing;
+  if (p->sub_state == 0) {
+    p->wait_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps);
+    p->sub_state = 1;
+    return;
+  }
+  if (p->wait_timer == 0 && get_game_state(1) == kSituationOpenPlay) {
+    p->action_state = kKickOutState;
+    p->sub_state = 0;
+  }
+}
+
+void keeper_state_148_update(MatchPlayer* p) {
+  if (g_ball_play.ball_owner == p->id) kick_upfield(p);
+  back_to_positioning(p);
+}
+
+void special_state_dispatch(MatchPlayer* player) {
+  const std::uint8_t code = player->action_state;
+  switch (code) {
+    case kHandsState: keeper_state_129_update(player); break;
+    case kPositionState: keeper_state_130_update(player); break;
+    case kKickOutState: keeper_state_148_update(player); break;
+    case kComeOutState: keeper_state_157_update(player); break;
+    default:
+      if (code >= kFirstKeeperState && code <= kLastKeeperState) stand_in_place_update(player);
+      break;
+  }
+  std::uint8_t& countdown = keeper_countdown_byte(player);
+  if (countdown != 0) countdown = static_cast<std::uint8_t>(countdown - 1);
+}

@@ -1,0 +1,28 @@
+// The scene-state handlers of players during scripted match situations:
+// fourteen slots, filled when a match is set up, for the action states 73,
+// 74, 46, 50, 72, 51, 70, 71, 81, 225, 75, 77, 226 and 78 in that order. The
+// slot of state 75 never holds a handler.
+#pragma once
+
+#include <cstdint>
+
+#include "match/scenes/player_down.h"
+
+struct MatchPlayer;
+
+constexpr int kPlayerBehaviourSlots = 14;
+using PlayerBehaviourHandler = void (*)(MatchPlayer* player);
+
+// Host-side table of code pointers, kept outside the match state. The
+// handlers built so far are in place from the start.
+struct PlayerBehaviourHandlers {
+  PlayerBehaviourHandler slot[kPlayerBehaviourSlots] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                        player_state_70_update};
+};
+extern PlayerBehaviourHandlers g_player_behaviour_handlers;
+
+// The action states of the slots, in slot order.
+inline constexpr std::uint8_t kPlayerBehaviourStates[kPlayerBehaviourSlots] = {73, 74, 46, 50, 72, 51, 70,
+                                                                                71, 81, 225, 75, 77, 226, 78};
+// The slot of an action state, -1 when it has none.
+int player_behaviour_slot(std::uint8_t action_state);

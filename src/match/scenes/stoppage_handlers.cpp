@@ -1,0 +1,74 @@
+#include "match/scenes/stoppage_handlers.h"
+
+#include "match/actions/shared/all_players.h"
+#include "match/core/ball.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/neighbour_calls.h"
+#include "match/core/pitch.h"
+#include "match/setpieces/restarts.h"
+#include "match/core/sim_rate.h"
+#include "match/setpieces/restart_places.h"
+#include "match/scenes/period_end.h"
+#include "match/scenes/phase_handlers.h"
+
+namespace {
+// Slots of the handler table (see MatchPhaseHandlers).
+constexpr int kFoulSlot = 1;
+constexpr int kPeriodEndSlot = 5;
+constexpr int kGoalSlot = 7;
+// Level-2 steps of the goal.
+constexpr std::uint8_t kGoalSetUp = 0;
+constexpr std::uint8_t kGoalPlaysOn = 1;
+constexpr int kGoalSeconds = 3;
+// A free kick is taken this far inside the lines.
+constexpr float kFreeKickInsetX = 256.0f, kFreeKickInsetZ = 256.0f;
+
+// The side of the team that conceded the goal just credited.
+int conceding_side() {
+  const std::uint8_t scoring = g_match_flow.scoring_team;
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    if (scoring != kNoPlayer && (p.team & 1) == (scoring & 1)) return (p.side & 1) ^ 1;
+  }
+  return 0;
+}
+}  // namespace
+
+void foul_situation_update() {
+  note_neighbour_call("foul_situation_update");
+  MatchFlowValues& f = g_match_flow;
+  const std::uint8_t victim = f.restart_second;
+  const float x = is_player_id(victim) ? player_by_id(victim).x : g_ball.m.x;
+  const float z = is_player_id(victim) ? player_by_id(victim).z : g_ball.m.z;
+  f.restart_x = clamp_inside(x, kGoalLineX - kFreeKickInsetX);
+  f.restart_y = 0.0f;
+  f.restart_z = clamp_inside(z, kTouchLineZ - kFreeKickInsetZ);
+  set_game_state(1, kSituationFreeKick);
+}
+
+void goal_situation_update() {
+  switch (get_game_state(2)) {
+    case kGoalSetUp:
+      note_neighbour_call("goal_situation_update");
+      prepare_restart();
+      g_restart_wait.situation_frames = kGoalSeconds * g_sim_rate.sim_fps;
+      set_game_state(2, kGoalPlaysOn);
+      return;
+    default:
+      update_all_players();
+      update_ball();
+      if (--g_restart_wait.situation_frames > 0) return;
+      // The kick-off set-up gives the kick-off to the side of this player.
+      g_ball_play.ball_owner = static_cast<std::uint8_t>(first_id_of_side(conceding_side()) + 1);
+      set_game_state(1, kSituationKickOff);
+      return;
+  }
+}
+
+void install_stoppage_handlers() {
+  g_match_phase_handlers.slot[kFoulSlot] = foul_situation_update;
+  g_match_phase_handlers.slot[kPeriodEndSlot] = situation_10_update;
+  g_match_phase_handlers.slot[kGoalSlot] = goal_situation_update;
+}

@@ -1,9 +1,0 @@
-#include "match/situations/scene_hook.h"
-
-SceneHook g_scene_hook;
-
-void reset_scene_hook() { g_scene_hook = SceneHook{}; }
-
-void set_scene_hook(SceneHookFunction function, int off_value, int on_value) {
-  g_scene_hook = SceneHook{function, off_value, on_value};
-}

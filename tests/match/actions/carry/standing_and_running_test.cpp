@@ -1,0 +1,297 @@
+// The standing state (0), the running state (1) and their touch routines on
+// small scenes: the player on the ball shields a challenger coming at his
+// back and turns away from one in front, a pad direction sets him off with
+// the ball, only the player whose touch is due pushes it (along an eighth
+// of a turn), a wanted direction is kept inside the lines, and a received
+// pass is carried on with every touch within reach.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "match/actions/shared/all_players.h"
+#include "match/actions/carry/on_ball_touches.h"
+#include "match/actions/carry/running_with_ball.h"
+#include "match/actions/carry/standing_state.h"
+#include "match/ai/tactics/team_positions.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/controlled_players.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/match_state.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/rate_cases.h"
+#include "match/harness/scenario.h"
+#include "match/motion/motion_geometry.h"
+#include "match/motion/motion_player.h"
+#include "match/actions/receive/receiver_moves.h"
+
+namespace {
+
+constexpr std::uint8_t kHolder = 6, kChallenger = 17;
+constexpr std::uint16_t kOnBallStep = 2, kShieldStep = 3, kTurnStep = 5;
+constexpr std::uint32_t kPadUp = 0x10;
+
+class OnBallStates : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario(59, 0);
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
+
+  // The holder stands over the ball at the centre spot facing +x; the
+  // challenger stands `dist` away at angle `from` (seen from the holder),
+  // running at him.
+  MatchPlayer& holder_with_challenger(std::uint16_t from, float dist) {
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = kHolder, .x = -60.0f, .z = 0.0f, .facing = 0, .motion = 25, .action_state = 0, .sub_state = kOnBallStep});
+    const float ox = -60.0f + static_cast<float>(dir_step_x(from, static_cast<std::int32_t>(dist)));
+    const float oz = static_cast<float>(dir_step_z(from, static_cast<std::int32_t>(dist)));
+    const std::uint16_t at_him = angle_to_point(ox, oz, p.x, p.z);
+    MatchPlayer& o = kvtest::place_scenario_player(
+        {.id = kChallenger, .x = ox, .z = oz, .facing = at_him, .speed = 3000, .motion = 554, .action_state = 100});
+    o.move_angle = at_him;
+    o.vx = static_cast<float>(dir_step_x(at_him, 4)) / 4.0f;
+    o.vz = static_cast<float>(dir_step_z(at_him, 4)) / 4.0f;
+    place_ball_at_rest(0.0f, 0.0f);
+    g_ball_play.ball_owner = kHolder;
+    // The computer's active player: he has a control level.
+    p.control_kind = kControlComputerTeam;
+    g_active_player_pair[0] = {.active = kHolder, .second = 7};
+    g_active_player_pair[1] = {.active = kChallenger, .second = 18};
+    g_loose_ball.frames_since_touch = 100.0f;
+    kvtest::refresh_player_geometry();
+    return p;
+  }
+};
+
+// A challenger at his back is shielded with the back turned (sub-state 3);
+// one in front is turned away from (sub-state 5), with the challenger kept.
+TEST_F(OnBallStates, ShieldsFromBehindAndTurnsFromInFront) {
+  struct Case {
+    const char* what;
+    std::uint16_t from;  // where the challenger comes from
+    std::uint16_t step;
+    std::uint16_t motion;
+  };
+  const Case cases[] = {
+      {"challenger behind", 0x8000, kShieldStep, 111},
+      {"challenger in front, off to one side", 0x3000, kTurnStep, 819},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = holder_with_challenger(c.from, 200.0f);
+    g_team_positions.pressing_pair[1][0] = kChallenger;
+    player_state_0_update(&p);
+    EXPECT_EQ(p.action_state, 0) << c.what;
+    EXPECT_EQ(p.sub_state, c.step) << c.what;
+    EXPECT_EQ(motion_player_of(p)->motion_id, c.motion) << c.what;
+    EXPECT_EQ(p.aim_angle_b, kChallenger) << c.what;
+  }
+}
+
+// No challenger near: he keeps standing over the ball.
+TEST_F(OnBallStates, KeepsStandingWithTheChallengerFar) {
+  MatchPlayer& p = holder_with_challenger(0x8000, 2000.0f);
+  for (int i = 0; i < 5; ++i) player_state_0_update(&p);
+  EXPECT_EQ(p.action_state, 0);
+  EXPECT_EQ(p.sub_state, kOnBallStep);
+}
+
+// While shielding, the facing turns at most 0x200 a frame toward the turn
+// target and stops 0x1000 short of it; a pad direction then sets him off
+// with the ball (state 1, sub-state 72, motion 106).
+TEST_F(OnBallStates, ShieldingStopsShortOfTheTargetAndThePadStartsTheRun) {
+  MatchPlayer& p = holder_with_challenger(0x8000, 200.0f);
+  g_team_positions.pressing_pair[1][0] = kChallenger;
+  player_state_0_update(&p);
+  ASSERT_EQ(p.sub_state, kShieldStep);
+  const MatchPlayer& o = player_by_id(kChallenger);
+  p.facing = 0x3000;
+  for (int i = 0; i < 40 && p.action_state == 0 && p.sub_state == kShieldStep; ++i) {
+    const std::uint16_t before = p.facing;
+    p.wait_timer = 10;
+    player_state_0_update(&p);
+    const std::uint16_t target = angle_to_point(o.x + o.vx, o.z + o.vz, g_ball.m.x, g_ball.m.z);
+    EXPECT_LE(angle_distance(before, p.facing), 0x200u);
+    EXPECT_GE(angle_distance(p.facing, target), 0x1000u - 1) << "frame " << i;
+  }
+  EXPECT_EQ(angle_distance(p.facing, 0), 0x1000u);
+  p.wait_timer = 0;
+  p.return_state = kNoActionState;
+  g_player_frame.current_direction_bits = kPadUp;
+  p.command_bits = kPadUp;
+  // Far from the challenger now: the shielding ends on the pad.
+  player_by_id(kChallenger).x = 4000.0f;
+  kvtest::refresh_player_geometry();
+  player_state_0_update(&p);
+  EXPECT_EQ(p.action_state, 1);
+  EXPECT_EQ(p.sub_state, 72);
+  EXPECT_EQ(motion_player_of(p)->motion_id, 106);
+}
+
+// A standing player without the ball and without a control level leaves at
+// once: a field player for the walk of state 7 (sub-state 12).
+TEST_F(OnBallStates, StandingWithoutControlLeavesAtOnce) {
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 9, .x = -3000.0f, .z = 1000.0f, .action_state = 0});
+  p.control_kind = 2;
+  place_ball_at_rest(2000.0f, 0.0f);
+  g_ball.state = 1;
+  kvtest::refresh_player_geometry();
+  player_state_0_update(&p);
+  EXPECT_EQ(p.action_state, 7);
+  EXPECT_EQ(p.sub_state, 12);
+}
+
+// A slow ball left lying a step from the standing player who touched it
+// last, with nobody on it: his side's active player goes for it rather than
+// stand beside it for good, whether the ball is still booked to him as its
+// controller or as the player on it.
+TEST_F(OnBallStates, ActivePlayerGoesForTheBallHeLeftLying) {
+  struct Case {
+    const char* booked;
+    std::uint8_t owner, controller;
+  };
+  for (const Case c : {Case{"controller", 0, 7}, Case{"player on the ball", 7, 7}, Case{"nobody", 0, 0}}) {
+    kvtest::reset_scenario(59, 0);
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = 7, .x = -76.0f, .z = 0.0f, .facing = 0, .motion = 0, .action_state = 0, .sub_state = 1});
+    p.control_kind = kControlComputerTeam;
+    kvtest::place_scenario_player({.id = 15, .x = 3000.0f, .z = 800.0f, .facing = 0x8000, .action_state = 100});
+    place_ball_at_rest(0.0f, 0.0f);
+    g_ball.state = 5;
+    g_ball_play.touch_ids[0] = 7;
+    g_ball_play.ball_owner = c.owner;
+    g_ball_play.ball_controller = c.controller;
+    g_active_player_pair[0] = {.active = 7, .second = 3};
+    g_active_player_pair[1] = {.active = 15, .second = 16};
+    g_loose_ball.frames_since_touch = 100.0f;
+    kvtest::refresh_player_geometry();
+    for (int f = 0; f < 4 && p.action_state == 0; ++f) player_state_0_update(&p);
+    EXPECT_NE(p.action_state, 0) << "ball booked to " << c.booked;
+  }
+}
+
+// Only the player whose touch is due pushes the ball on the run, and the
+// push goes along the facing snapped to an eighth of a turn.
+TEST_F(OnBallStates, OnlyTheDesignatedPlayerPushesAlongAnEighth) {
+  for (const bool designated : {true, false}) {
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kHolder, .x = -70.0f, .z = 0.0f, .facing = 0x0700,
+                                                    .speed = 3000, .motion = 554, .action_state = 1,
+                                                    .sub_state = 16});
+    p.move_angle = p.facing;
+    place_ball_at_rest(0.0f, 0.0f);
+    g_ball_play.ball_owner = kHolder;
+    g_ball_play.ball_controller = designated ? kHolder : 0;
+    kvtest::refresh_player_geometry();
+    player_state_1_update(&p);
+    if (designated) {
+      EXPECT_GT(g_ball.m.speed, 0);
+      EXPECT_EQ(g_ball.m.direction % 0x2000, 0) << g_ball.m.direction;
+      EXPECT_EQ(g_ball_play.ball_owner, kHolder);
+    } else {
+      EXPECT_EQ(g_ball.m.speed, 0);
+    }
+  }
+}
+
+// Near the lines a wanted direction is kept inside the pitch: straight back
+// in within 64, along the line on its own side beyond, and a direction
+// straight out turns back in and drops the pad.
+TEST_F(OnBallStates, SteeringAwayFromTheLines) {
+  struct Case {
+    const char* what;
+    float x, z;
+    int off;        // the direction given, off straight-in e
+    int expected;   // the result, off e (kSame: unchanged)
+    bool pad_cleared;
+  };
+  constexpr int kSame = 0x7fffffff;
+  const Case cases[] = {
+      {"inside the lines", 0.0f, 8840.0f, 0x6000, kSame, false},
+      {"60 degrees off the touch line inward", 100.0f, 8841.0f, 0x1555, 0, false},
+      {"exactly 64 off", 100.0f, 8841.0f, 0x4000, 0, false},
+      {"outward to the left", 100.0f, 8841.0f, 0x9000, 0xC000, false},
+      {"outward to the right", 100.0f, -8841.0f, 0x7000, 0x4000, false},
+      {"straight out", 100.0f, 8900.0f, 0x8000, 0, true},
+      {"over the goal line", 13577.0f, 0.0f, 0x9000, 0xC000, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kHolder, .x = c.x, .z = c.z, .action_state = 1});
+    const std::uint16_t e = std::fabs(c.x) >= 13577.0f ? angle_to_point(c.x, c.z, 0.0f, c.z)
+                                                       : angle_to_point(c.x, c.z, c.x, 0.0f);
+    const std::uint16_t a = static_cast<std::uint16_t>(e + c.off);
+    g_player_frame.current_direction_bits = kPadUp;
+    const std::uint16_t r = steer_away_from_line(a, &p);
+    const std::uint16_t want = c.expected == kSame ? a : static_cast<std::uint16_t>(e + c.expected);
+    EXPECT_EQ(r, want) << c.what;
+    EXPECT_EQ(g_player_frame.current_direction_bits == 0, c.pad_cleared) << c.what;
+  }
+}
+
+// For the player on the ball the touch power takes only the rising ball's
+// share; another player against a ball slower than the power gets nothing
+// more.
+TEST_F(OnBallStates, TouchSpeedAddsNoCatchUpForTheOwnerOrASlowBall) {
+  MatchPlayer& p = kvtest::place_scenario_player({.id = kHolder, .x = 0.0f, .z = 0.0f, .action_state = 2});
+  place_ball_at_rest(0.0f, 0.0f);
+  g_ball.m.speed = 9000;
+  g_ball_play.ball_owner = kHolder;
+  EXPECT_EQ(touch_speed_and_lift(2000, &p, 7), 7);
+  EXPECT_EQ(g_touch_kick_speed.value, 2000);
+  g_ball_play.ball_owner = 0;
+  g_ball.m.speed = 1000;
+  EXPECT_EQ(touch_speed_and_lift(2000, &p, 7), 7);
+  EXPECT_EQ(g_touch_kick_speed.value, 2000);
+}
+
+// The received ground pass of the receive-and-tackle scene without the
+// defender: once the receiver has the ball he carries it on, every touch
+// within his reach, and it never runs off away from him.
+class CarryAfterReceiving : public ::testing::TestWithParam<kvtest::RateCase> {
+ protected:
+  void TearDown() override { kvtest::reset_motion_world(); }
+};
+
+TEST_P(CarryAfterReceiving, TheReceiverCarriesTheBallOn) {
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  kvtest::reset_scenario(4545, GetParam().fps_kind);
+  constexpr std::uint8_t kPasser = 3, kReceiver = 7;
+  MatchPlayer& r = kvtest::place_scenario_player(
+      {.id = kReceiver, .x = 1500.0f, .z = 0.0f, .facing = 0x8000, .action_state = 11});
+  r.control_kind = 2;
+  kvtest::place_moving_ball(-1800.0f, kBallRestHeight, 0.0f, 0, 9000);
+  g_pass_aim_point = PassAimPoint{1500, 0};
+  g_ball.arrival_frames = 60;
+  g_loose_ball.frames_since_touch = 1.0f;
+  g_ball_play.touch_ids[0] = kPasser;
+  g_ball_play.out_of_possession[1] = 1;
+  g_ball.state = 1;
+  g_active_player_pair[0] = {.active = kReceiver, .second = kPasser};
+  kvtest::refresh_player_geometry();
+  const int frames = 6 * g_sim_rate.sim_fps;
+  int received = -1, held = 0;
+  float farthest = 0.0f;
+  for (int f = 0; f < frames; ++f) {
+    kvtest::run_scenario_frames(1);
+    if (received < 0 && g_ball_play.ball_owner == kReceiver) received = f;
+    if (received < 0 || g_ball_play.ball_owner != kReceiver) continue;
+    ++held;
+    const float dx = g_ball.m.x - r.x, dz = g_ball.m.z - r.z;
+    farthest = std::max(farthest, std::sqrt(dx * dx + dz * dz));
+  }
+  ASSERT_GE(received, 0) << "the pass was never controlled";
+  EXPECT_GT(held, g_sim_rate.sim_fps) << "he lost the ball within a second";
+  EXPECT_LT(farthest, 640.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, CarryAfterReceiving, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return info.param.fps_kind == 0 ? "Hz60" : "Hz50"; });
+
+}  // namespace

@@ -1,0 +1,155 @@
+// A player who goes down lies, gets up and returns to play.
+#include <gtest/gtest.h>
+
+#include "match/actions/contest/contact_states.h"
+#include "match/actions/contest/getting_up.h"
+#include "match/core/ball.h"
+#include "match/core/fouls.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/scenario.h"
+#include "match/motion/motion_player.h"
+#include "match/scenes/player_down.h"
+
+namespace {
+
+bool down_or_getting_up(std::uint8_t state) { return state == 16 || state == 17 || state == 20 || state == 70; }
+
+// Both simulation rates.
+class GettingUp : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { kvtest::reset_scenario(4242, GetParam()); }
+  static std::uint16_t motion(const MatchPlayer& p) { return motion_player_of(p)->motion_id; }
+};
+
+// A fall in open play ends with the player back on his feet and in play,
+// having been on the ground on the way.
+TEST_P(GettingUp, FallenPlayerGetsUpAndReturnsToPlay) {
+  struct Case {
+    const char* name;
+    std::uint16_t move_angle;  // against the facing 0: picks the fall
+    std::uint16_t sub_state;
+  };
+  const Case cases[] = {{"knocked back", 0, 0}, {"stumble", 0x4000, 0}, {"stagger", 0x8000, 0}, {"trip", 0, 16}};
+  for (const Case& k : cases) {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario(4242, GetParam());
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = 6, .x = -3000.0f, .z = 1500.0f, .speed = 3000, .motion = 20, .action_state = 20, .sub_state = k.sub_state});
+    p.move_angle = k.move_angle;
+    bool was_down = false;
+    int frames = 0;
+    const int limit = 10 * g_sim_rate.sim_fps;
+    for (; frames < limit && down_or_getting_up(p.action_state); ++frames) {
+      kvtest::run_scenario_frames(1);
+      was_down = was_down || p.action_state == 17 || p.action_state == 70;
+    }
+    EXPECT_LT(frames, limit) << k.name << ": still in state " << int(p.action_state) << "/" << p.sub_state
+                             << " motion " << motion(p);
+    EXPECT_TRUE(was_down) << k.name;
+  }
+}
+
+// The wait on the ground is an even count of 6 to 18 frames at 60 Hz, and
+// two frames come off it each frame.
+TEST_P(GettingUp, WaitOnTheGroundIsShortAndRandom) {
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = -3000.0f, .motion = 901, .action_state = 20});
+  enter_state_17_wait(&p);
+  ASSERT_EQ(p.action_state, 17);
+  ASSERT_EQ(p.sub_state, 10);
+  const int lo = g_scaled_frames.entry[6];
+  EXPECT_GE(p.wait_timer, lo);
+  EXPECT_LE(p.wait_timer, lo + 12);
+  EXPECT_EQ(motion(p), 901);
+  EXPECT_EQ(p.speed, 0);
+}
+
+// Which get-up motion a field player chooses by where the ball will be.
+TEST_P(GettingUp, GetUpMotionFollowsTheBall) {
+  struct Case {
+    const char* name;
+    float ball_x, ball_z;  // the player lies at the origin facing +x
+    std::uint16_t motion, sub_state;
+  };
+  const Case cases[] = {{"far, in front", 3000.0f, 0.0f, 670, 6},  {"far, beside", 0.0f, 3000.0f, 672, 7},
+                        {"far, behind", -3000.0f, 0.0f, 671, 9},  {"near, in front", 300.0f, 0.0f, 673, 2},
+                        {"near, beside", 0.0f, -300.0f, 675, 3},  {"near, behind", -300.0f, 0.0f, 674, 4}};
+  for (const Case& k : cases) {
+    kvtest::reset_scenario(4242, GetParam());
+    kvtest::place_moving_ball(k.ball_x, kBallRestHeight, k.ball_z, 0, 0);
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .motion = 901, .action_state = 17, .sub_state = 10});
+    p.wait_timer = 0;
+    player_state_17_update(&p);
+    EXPECT_EQ(motion(p), k.motion) << k.name;
+    EXPECT_EQ(p.sub_state, k.sub_state) << k.name;
+  }
+}
+
+// With play stopped a fallen player gets up slowly, and leaves the state
+// for the restart.
+TEST_P(GettingUp, PlayStoppedGivesTheSlowGetUp) {
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .motion = 901, .action_state = 17, .sub_state = 10});
+  p.wait_timer = 0;
+  set_game_state(1, kSituationThrowIn);
+  player_state_17_update(&p);
+  EXPECT_EQ(motion(p), 677);
+  EXPECT_EQ(p.sub_state, 5);
+  for (int i = 0; i < 20 * g_sim_rate.sim_fps && p.action_state == 17; ++i) {
+    advance_motion(motion_player_of(p));
+    player_state_17_update(&p);
+  }
+  EXPECT_EQ(p.action_state, 253);
+}
+
+// The lying frames of the fall motions lay a player down once.
+TEST_P(GettingUp, FallMotionsLayThePlayerDownAtTheirFrame) {
+  struct Case {
+    std::uint16_t motion;
+    float frame;
+    bool lies;
+  };
+  const Case cases[] = {{388, 18, true}, {595, 10, true}, {596, 26, true}, {670, 2, true},
+                        {901, 0, true},  {388, 30, false}, {20, 0, false}};
+  for (const Case& k : cases) {
+    kvtest::reset_scenario(4242, GetParam());
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .motion = k.motion, .action_state = 20});
+    motion_player_of(p)->frame = k.frame;
+    EXPECT_EQ(enter_lying_state(&p), k.lies) << k.motion << " at " << k.frame;
+    EXPECT_EQ(p.action_state, k.lies ? 70 : 20) << k.motion;
+    EXPECT_FALSE(enter_lying_state(&p)) << "a lying player is laid down once";
+  }
+}
+
+// A player laid down gets up at once in open play; with play stopped for a
+// foul the fall first plays out.
+TEST_P(GettingUp, LyingPlayerGetsUpByHowHeWentDown) {
+  struct Case {
+    const char* name;
+    std::uint8_t situation;
+    std::uint16_t motion;
+    float frame;
+    std::uint8_t state;
+    std::uint16_t sub_state;
+  };
+  const Case cases[] = {{"stumble in play", kSituationOpenPlay, 596, 26, 20, 32},
+                        {"forward fall in play", kSituationOpenPlay, 388, 18, 17, 35},
+                        {"lying in play", kSituationOpenPlay, 901, 0, 17, 6},
+                        {"stumble at a foul", kSituationFoul, 596, 26, 70, 1},
+                        {"late in the fall at a foul", kSituationFoul, 596, 31, 20, 32}};
+  for (const Case& k : cases) {
+    kvtest::reset_scenario(4242, GetParam());
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = -3000.0f, .motion = k.motion, .action_state = 70});
+    motion_player_of(p)->frame = k.frame;
+    set_game_state(1, k.situation);
+    player_state_70_update(&p);
+    EXPECT_EQ(p.action_state, k.state) << k.name;
+    EXPECT_EQ(p.sub_state, k.sub_state) << k.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, GettingUp, ::testing::Values(0, 1));
+
+}  // namespace

@@ -1,0 +1,174 @@
+// Action states 5 and 6: the kick run, the kick motions and the run on.
+#include <gtest/gtest.h>
+
+#include "match/actions/shared/action_states.h"
+#include "match/actions/shared/active_pair.h"
+#include "match/actions/kick/kick_states.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/controlled_players.h"
+#include "match/core/controller_rows.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_player.h"
+#include "match/harness/scenario.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+
+namespace {
+
+constexpr std::uint8_t kKicker = 9;    // side 0
+constexpr std::uint8_t kReceiver = 7;  // side 0
+constexpr std::uint16_t kShotMotion = 203;
+constexpr std::uint32_t kGaugeButton = 0x04;
+
+class KickStates : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::reset_scenario();
+    kvtest::register_catalogue_base_banks();
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
+  // The kicker in a kick motion (sub-state 16) at the given frame; the ball
+  // far from his foot, just played by him, the receiver waiting ahead.
+  static MatchPlayer& kicking(std::uint8_t kind, float frame) {
+    MatchPlayer& k = kvtest::place_scenario_player(
+        {.id = kKicker, .x = 0.0f, .z = 0.0f, .facing = 0, .motion = kShotMotion, .action_state = 5, .sub_state = 16});
+    kvtest::place_scenario_player({.id = kReceiver, .x = 3000.0f, .z = 0.0f, .facing = 0x8000});
+    kvtest::place_ball_held_path(6000.0f, kBallRestHeight, 0.0f, 0, 0);
+    at_frame(k, frame);
+    k.kick_kind = kind;
+    k.receiver = kReceiver;
+    k.control_kind = 2;
+    g_ball_play.touch_ids[0] = kKicker;
+    g_ball_play.kick_target_x = 3000;
+    g_loose_ball.frames_since_touch = 0.0f;
+    g_ball.state = 1;
+    return k;
+  }
+  static void at_frame(MatchPlayer& p, float frame) {
+    MotionPlayer* mp = motion_player_of(p);
+    mp->frame = frame;
+    mp->rate = 1.0f;
+  }
+  static std::int32_t key_frame() { return 2 * record_key_frame_half(motion_record(kShotMotion)); }
+};
+
+TEST_F(KickStates, BothCodesRunTheKickHandler) {
+  for (std::uint8_t code : {5, 6}) {
+    EXPECT_EQ(action_state_entry(code).handler, &kick_state_handler) << int(code);
+    EXPECT_TRUE(action_state_built(code));
+  }
+}
+
+// The contact frame passes without the ball: he still counts as having
+// kicked, and the after-kick frame still sends the receiver.
+TEST_F(KickStates, MissedContactStillMarksTheKickAndRunsTheAfterKickFrame) {
+  MatchPlayer& k = kicking(0, static_cast<float>(key_frame()));
+  kick_state_handler(&k);
+  EXPECT_EQ(k.contact_kind, 3);
+  EXPECT_EQ(g_ball.m.speed, 0) << "the ball was out of reach";
+  EXPECT_NE(player_by_id(kReceiver).action_state, 11) << "not yet";
+
+  k.action_state = 5;
+  k.sub_state = 16;
+  at_frame(k, g_motion_table.base_rate + 10.0f);
+  kick_state_handler(&k);
+  EXPECT_EQ(player_by_id(kReceiver).action_state, 11);
+}
+
+TEST_F(KickStates, RunOnFollowsOnlyAOneTwoKick) {
+  struct Case {
+    std::uint8_t kind;
+    bool runs_on;
+  };
+  for (const Case& c : {Case{2, true}, Case{0, false}, Case{11, false}}) {
+    SetUp();
+    MatchPlayer& k = kicking(c.kind, 24.0f);
+    g_ball_play.touch_ids[0] = 14;  // the after-kick work is done
+    kick_state_handler(&k);
+    EXPECT_EQ(k.sub_state == 128, c.runs_on) << "kind " << int(c.kind);
+  }
+}
+
+// The team-mate of a pass-and-go stops once within 128 of the return point.
+TEST_F(KickStates, ReturnRunStopsNearTheReturnPoint) {
+  MatchPlayer& k = kvtest::place_scenario_player({.id = kKicker, .x = -2000.0f, .z = 0.0f});
+  k.receiver = kReceiver;
+  MatchPlayer& r = kvtest::place_scenario_player(
+      {.id = kReceiver, .x = 1000.0f, .z = 0.0f, .speed = 4000, .action_state = 5, .sub_state = 144});
+  r.receiver = kKicker;
+  r.wait_timer = 200;
+  g_ball.state = 1;
+  g_ball_play.kick_target_x = 1100;
+  g_ball_play.kick_target_z = 0;
+  kick_state_handler(&r);
+  EXPECT_EQ(r.action_state, 24);
+  EXPECT_EQ(r.speed, 0);
+}
+
+TEST_F(KickStates, GaugeRunHoldsAtFull) {
+  MatchPlayer& p = kvtest::place_scenario_player({.id = kKicker});
+  EXPECT_FALSE(build_kick_gauge(&p)) << "button not held";
+  p.command_bits = kGaugeButton;
+  p.stick_magnitude = 5;
+  int growing = 0;
+  while (build_kick_gauge(&p) && growing < 100) ++growing;
+  EXPECT_EQ(growing, 16);
+  EXPECT_EQ(p.state_bytes[2], 128);
+  EXPECT_EQ(p.kick_distance, 8192);
+  EXPECT_FALSE(build_kick_gauge(&p));
+  EXPECT_EQ(p.state_bytes[2], 128) << "held on, it stays full";
+}
+
+TEST_F(KickStates, KickKindFromPresses) {
+  MatchPlayer& p = kvtest::place_scenario_player({.id = kKicker});
+  p.control_kind = 0;
+  struct Case {
+    std::uint8_t before;
+    std::int32_t presses;
+    std::uint8_t after;
+  };
+  for (const Case& c : {Case{0, 0x200, 11}, Case{1, 0x400, 11}, Case{2, 0x200, 2}, Case{9, 0x200, 9}, Case{0, 0, 0}}) {
+    p.kick_kind = c.before;
+    p.new_press_bits = c.presses;
+    update_kick_kind_from_presses(&p);
+    EXPECT_EQ(p.kick_kind, c.after) << int(c.before) << " " << c.presses;
+  }
+}
+
+// A person asking for a kick on the ball still plays it.
+TEST_F(KickStates, PersonsKickPlaysTheBall) {
+  MatchPlayer& p = kvtest::place_scenario_player({.id = kKicker, .x = 0.0f, .z = 0.0f, .action_state = 5});
+  kvtest::place_scenario_player({.id = kReceiver, .x = 2000.0f, .z = 300.0f, .facing = 0x8000});
+  kvtest::place_ball_held_path(60.0f, kBallRestHeight, 0.0f, 0, 0);
+  g_ball_play.ball_owner = kKicker;
+  g_ball_play.touch_ids[0] = kKicker;
+  g_loose_ball.frames_since_touch = 30.0f;
+  ControllerSlot& row = g_controller_slots.rows[0];
+  row.controller_index = 0;
+  row.team_index = p.team;
+  row.driven_player_id = kKicker;
+  p.control_kind = 0;
+  ASSERT_TRUE(is_pad_controlled(&p));
+  // The pass is aimed, its kick motion started and the ball released at
+  // the motion's contact frame.
+  for (int frame = 0; frame < 120 && g_ball.m.speed == 0; ++frame) kvtest::run_scenario_frames(1);
+  EXPECT_GT(g_ball.m.speed, 0);
+  EXPECT_NE(g_ball_play.ball_owner, kKicker);
+}
+
+// After a kick the active pair is looked at again only for a ball that came
+// loose or that the other side touched last.
+TEST_F(KickStates, ActivePairRefreshedOnlyForALooseBall) {
+  MatchPlayer& k = kicking(0, 40.0f);
+  g_ball.state = 1;
+  g_ball_play.ball_owner = 0;
+  const MatchPlayerArray players = g_match_players;
+  const ActivePlayerPair pair = g_active_player_pair[0];
+  refresh_active_pair_after_kick(&k);
+  EXPECT_TRUE(g_match_players == players);
+  EXPECT_TRUE(g_active_player_pair[0] == pair);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// Receiving a pass (action state 11) and the receiver's movement choices.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "match/actions/shared/ball_views.h"
+#include "match/actions/receive/pass_receiving.h"
+#include "match/actions/receive/receiver_moves.h"
+#include "match/ai/tactics/team_positions.h"
+#include "match/core/ball.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/scenario.h"
+
+namespace {
+
+constexpr std::uint8_t kReceiver = 7;
+constexpr std::uint8_t kPresser = 15;
+constexpr std::uint8_t kPasser = 3;
+constexpr std::uint16_t kPassInFlight = 1;
+
+class ReceiverFixture : public ::testing::Test {
+ protected:
+  // The figures move by the motions of the demo data's base banks.
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::reset_scenario();
+    kvtest::register_catalogue_base_banks();
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
+};
+
+// A pass along +x from (-1800, 0) to a receiver standing at (1500, 0).
+MatchPlayer& pass_to_receiver(std::int32_t speed) {
+  MatchPlayer& b = kvtest::place_scenario_player(
+      {.id = kReceiver, .x = 1500.0f, .z = 0.0f, .facing = 0x8000, .action_state = 11, .sub_state = 0});
+  kvtest::place_moving_ball(-1800.0f, -28.0f, 0.0f, 0, speed);
+  g_pass_aim_point = PassAimPoint{1500, 0};
+  g_ball.arrival_frames = 60;
+  g_loose_ball.frames_since_touch = 1.0f;
+  // A team-mate's pass in flight: the ball is his to take and not contested.
+  g_ball_play.touch_ids[0] = kPasser;
+  g_ball.state = kPassInFlight;
+  return b;
+}
+
+TEST_F(ReceiverFixture, ReceiverHoldsTheStateWhileThePassTravelsAndThenPlaysIt) {
+  MatchPlayer& b = pass_to_receiver(9000);
+  std::set<int> states_in_flight;
+  bool played = false;
+  for (int frame = 0; frame < 240 && !played; ++frame) {
+    const float ball_gap = std::fabs(g_ball.m.x - b.x);
+    kvtest::run_scenario_frames(1);
+    if (ball_gap > 400.0f) states_in_flight.insert(b.action_state);
+    played = g_ball_play.ball_owner == kReceiver || g_ball_play.ball_controller == kReceiver ||
+             b.action_state == 1 || b.action_state == 3 || b.action_state == 14;
+  }
+  // Through the re-aims of the flight he stays the receiver.
+  EXPECT_EQ(states_in_flight, std::set<int>{11});
+  // The aim point was moved onto the ball's line (it runs along z = 0).
+  EXPECT_LE(std::abs(g_pass_aim_point.aim_point_z), 64);
+  EXPECT_TRUE(played) << "state " << int(b.action_state) << " sub " << b.sub_state;
+}
+
+// Taking up the pass drops any kick request he had pending.
+TEST_F(ReceiverFixture, ReceiverDropsAPendingKickRequest) {
+  MatchPlayer& b = pass_to_receiver(9000);
+  b.state_bytes[2] = 90;  // the power gauge
+  b.state_bytes[6] = 1;   // the gauge's request mode
+  player_state_11_update(&b);
+  EXPECT_EQ(b.state_bytes[2], 0);
+  EXPECT_EQ(b.state_bytes[6], 0);
+  EXPECT_EQ(b.sub_state, 1);
+}
+
+// Whenever the ball has been free for a positive count or more than 8
+// frames back, the wait starts at 8 frames; -3 starts it at 3.
+TEST_F(ReceiverFixture, ReceiverWaitStartsAtEightFramesOrTheKickDelay) {
+  auto wait_for = [](float free_frames) {
+    kvtest::reset_scenario(777);
+    MatchPlayer& b = kvtest::place_scenario_player({.id = kReceiver, .x = 0.0f});
+    g_loose_ball.frames_since_touch = free_frames;
+    set_receiver_wait(&b, b.ball_angle);
+    return static_cast<int>(b.wait_timer);
+  };
+  const int base = wait_for(5.0f);
+  EXPECT_EQ(wait_for(1.0f), base);
+  EXPECT_EQ(wait_for(-9.0f), base);
+  EXPECT_EQ(wait_for(-3.0f), base - 5);
+  EXPECT_EQ(wait_for(-8.0f), base);
+}
+
+TEST_F(ReceiverFixture, StandingModeNeverPicksThePlainRunForAFastBallFarAway) {
+  MatchPlayer& b = kvtest::place_scenario_player({.id = kReceiver});
+  b.action_param_c = 1;  // running onto the ball
+  b.work_short_a = 2;    // and already in the plain run
+  for (std::uint32_t g1 = 0; g1 <= 128; g1 += 8)
+    for (std::uint32_t g2 = 0; g2 <= 128; g2 += 8)
+      for (std::int32_t da : {513, 800, 1535, 1536, 4000}) {
+        const int mode = choose_locomotion_mode_standing(&b, g1, g2, 7424 - 12 * b.speed_cap, da);
+        EXPECT_NE(mode, 2) << g1 << " " << g2 << " " << da;
+        EXPECT_TRUE(mode == 0 || mode == 4);
+      }
+  // Near or slow, the plain run is kept.
+  EXPECT_EQ(choose_locomotion_mode_standing(&b, 0, 0, 3000, 900), 2);
+}
+
+TEST_F(ReceiverFixture, SpeedToTheDropTakesTheLastFrameWhenTheBallNeverComesDown) {
+  MatchPlayer& b = kvtest::place_scenario_player({.id = kReceiver, .x = 0.0f});
+  for (int i = 0; i < kPredictionFrames; ++i) {
+    g_ball.prediction.x[i] = 2550.0f;
+    g_ball.prediction.z[i] = 0.0f;
+    g_ball.prediction.y[i] = -600.0f;  // high all the way
+    g_ball.prediction.speed[i] = 4000;
+  }
+  g_ball.arrival_frames = 10;
+  const int last = frames_for_sim_rate(kPredictionFrames) - 1;
+  EXPECT_EQ(speed_to_ball_drop(&b), std::lround(2550.0 * 256.0 / last));
+  // A low slow frame after the flight is taken at its own index.
+  g_ball.prediction.y[20] = -28.0f;
+  EXPECT_EQ(speed_to_ball_drop(&b), std::lround(2550.0 * 256.0 / 20));
+}
+
+TEST_F(ReceiverFixture, DodgeStepActsOnlyWithAnOpponentNearAndShiftsTheCursorOffTheBallLine) {
+  MatchPlayer& b = kvtest::place_scenario_player({.id = kReceiver, .x = 1000.0f, .z = 0.0f});
+  kvtest::place_moving_ball(0.0f, -28.0f, 0.0f, 0, 4000);
+  g_ball.sim.x = 1200.0f;
+  g_ball.sim.z = 0.0f;
+  const MatchPlayer before = b;
+  EXPECT_EQ(dodge_opponent_step(&b, b.ball_angle), 0);
+  EXPECT_EQ(b, before);
+  EXPECT_EQ(g_ball.sim.x, 1200.0f);
+
+  // A presser coming from the side (+z): the cursor moves 128 toward him.
+  kvtest::place_scenario_player({.id = kPresser, .x = 1200.0f, .z = 500.0f});
+  g_team_positions.pressing_pair[1][0] = kPresser;
+  kvtest::refresh_player_geometry();
+  b.near_ids[1][0] = kPresser;
+  EXPECT_EQ(dodge_opponent_step(&b, b.ball_angle), 1);
+  EXPECT_NEAR(g_ball.sim.z, 128.0f, 1.0f);
+  EXPECT_EQ(b.work_short_a, 5);
+
+  // A presser straight along the ball's line: he still steps, the cursor stays.
+  kvtest::place_scenario_player({.id = kPresser, .x = 1500.0f, .z = 0.0f});
+  kvtest::refresh_player_geometry();
+  b.near_ids[1][0] = kPresser;
+  g_ball.sim.x = 1200.0f;
+  g_ball.sim.z = 0.0f;
+  EXPECT_EQ(dodge_opponent_step(&b, b.ball_angle), 1);
+  EXPECT_EQ(g_ball.sim.x, 1200.0f);
+  EXPECT_EQ(g_ball.sim.z, 0.0f);
+}
+
+TEST_F(ReceiverFixture, FirstTimeReturnGivesUpWhenTheBallIsNoLongerInPlayState) {
+  MatchPlayer& b = pass_to_receiver(6000);
+  b.sub_state = 32;
+  b.action_param_c = 3;  // return it first time
+  g_ball.state = 2;
+  player_state_11_update(&b);
+  EXPECT_EQ(b.action_state, 24);
+  EXPECT_EQ(b.sub_state, 0);
+
+  MatchPlayer& c = pass_to_receiver(6000);
+  c.sub_state = 32;
+  c.action_param_c = 3;
+  g_ball.state = 1;
+  player_state_11_update(&c);
+  EXPECT_NE(c.action_state, 24);
+}
+
+}  // namespace

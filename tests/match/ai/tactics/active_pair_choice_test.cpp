@@ -1,0 +1,69 @@
+// The active and near-ball pairs of a side: who goes for the ball, who backs
+// him, and which players stand near it.
+#include <gtest/gtest.h>
+
+#include "match/ai/tactics/active_pair_choice.h"
+#include "match/ai/tactics/team_positions.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/controller_rows.h"
+#include "match/core/match_player.h"
+#include "match/harness/scenario.h"
+
+namespace {
+
+// Side 1's outfield players, parked apart; the ball rests at (bx, 0).
+void side_one_around(float bx) {
+  kvtest::reset_scenario();
+  kvtest::place_moving_ball(bx, kBallRestHeight, 0.0f, 0, 0);
+  kvtest::refresh_player_geometry();
+}
+
+TEST(ActivePairChoice, NearestTwoToTheBallWithTheActivePlayerFavoured) {
+  side_one_around(0.0f);
+  kvtest::place_scenario_player({.id = 15, .x = 900.0f, .z = 0.0f});
+  kvtest::place_scenario_player({.id = 16, .x = 1200.0f, .z = 0.0f});
+  choose_active_pair(13);
+  EXPECT_EQ(g_active_player_pair[1].active, 15);
+  EXPECT_EQ(g_active_player_pair[1].second, 16);
+  // A player a little nearer does not displace the active one; one nearer by
+  // the margin (0x400000 squared) does.
+  kvtest::place_scenario_player({.id = 17, .x = 100.0f, .z = 0.0f});
+  choose_active_pair(13);
+  EXPECT_EQ(g_active_player_pair[1].active, 15);
+  kvtest::place_scenario_player({.id = 15, .x = 3000.0f, .z = 0.0f});
+  choose_active_pair(13);
+  EXPECT_EQ(g_active_player_pair[1].active, 17);
+  EXPECT_EQ(g_active_player_pair[1].second, 16);
+}
+
+TEST(ActivePairChoice, ASideAControllerPlaysKeepsItsPair) {
+  side_one_around(0.0f);
+  kvtest::place_scenario_player({.id = 15, .x = 300.0f, .z = 0.0f});
+  g_active_player_pair[1] = {.active = 20, .second = 21};
+  g_controller_slots.rows[0].controller_index = 0;
+  g_controller_slots.rows[0].team_index = player_by_id(13).team;
+  choose_active_pair(13);
+  EXPECT_EQ(g_active_player_pair[1].active, 20);
+  EXPECT_EQ(g_active_player_pair[1].second, 21);
+}
+
+TEST(NearBallPair, TwoNearestWithin512BesideTheActivePair) {
+  side_one_around(0.0f);
+  g_active_player_pair[1] = {.active = 14, .second = 255};
+  kvtest::place_scenario_player({.id = 14, .x = 50.0f, .z = 0.0f});
+  kvtest::place_scenario_player({.id = 15, .x = 300.0f, .z = 0.0f});
+  kvtest::place_scenario_player({.id = 16, .x = -300.0f, .z = 0.0f});  // a tie: the earlier id wins
+  kvtest::place_scenario_player({.id = 17, .x = 200.0f, .z = 0.0f});
+  kvtest::place_scenario_player({.id = 18, .x = 520.0f, .z = 0.0f});  // beyond 512
+  update_near_ball_pair(13);
+  EXPECT_EQ(g_team_positions.near_ball_pair[1][0], 17);
+  EXPECT_EQ(g_team_positions.near_ball_pair[1][1], 15);
+  // Nobody within 512: the pair is empty.
+  side_one_around(0.0f);
+  update_near_ball_pair(13);
+  EXPECT_EQ(g_team_positions.near_ball_pair[1][0], 255);
+  EXPECT_EQ(g_team_positions.near_ball_pair[1][1], 255);
+}
+
+}  // namespace

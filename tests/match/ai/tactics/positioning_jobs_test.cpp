@@ -1,0 +1,187 @@
+// The positioning-job dispatcher: its re-think schedule, the players it
+// leaves alone, the jobs of the side's active player, the fall-back of
+// unknown jobs, and the per-frame upkeep of every player.
+#include <gtest/gtest.h>
+
+#include "match/ai/tactics/positioning_jobs.h"
+#include "match/ai/tactics/team_positions.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/scenario.h"
+
+namespace {
+
+MatchPlayer& computer_player(std::uint8_t id) {
+  MatchPlayer& p = player_by_id(id);
+  p.control_kind = 2;
+  p.rethink_flags = 0;
+  return p;
+}
+
+class RethinkSchedule : public ::testing::TestWithParam<int> {};
+
+TEST_P(RethinkSchedule, EachPlayerOnHisSlotFlagsShortenThePeriod) {
+  kvtest::reset_scenario(3, GetParam());
+  const auto t22 = static_cast<std::uint32_t>(scaled_frames(22));
+  const auto t4 = static_cast<std::uint32_t>(scaled_frames(4));
+  const auto t2 = static_cast<std::uint32_t>(scaled_frames(2));
+  MatchPlayer& p = computer_player(7);
+  int due = 0;
+  for (std::uint32_t n = 0; n < 10 * t22; ++n) {
+    g_match_frame.frame_counter = n;
+    if (ai_update_slot_due(&p)) {
+      ++due;
+      EXPECT_EQ(n % t22, 7u % t22);
+    }
+  }
+  EXPECT_EQ(due, 10);
+  // With a re-think flag: every T(4) frames, every T(2) for the marking job.
+  p.rethink_flags = 4;
+  g_match_frame.frame_counter = 7 + t4;
+  EXPECT_TRUE(ai_update_slot_due(&p) || (7 + t4) % t22 == 7 % t22);
+  EXPECT_TRUE(rethink_turn_due(&p));
+  p.job = 39;
+  g_match_frame.frame_counter = 7 + t2;
+  EXPECT_TRUE(rethink_turn_due(&p));
+  p.rethink_flags = 0;
+  EXPECT_FALSE(rethink_turn_due(&p));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, RethinkSchedule, ::testing::Values(0, 1));
+
+// A ball played toward a player flags the opponents marking him, and only
+// them: a marker of someone else, a team-mate in the marking job and a
+// player in another job are left alone.
+TEST(Dispatcher, ABallTowardAPlayerFlagsHisMarkers) {
+  kvtest::reset_scenario(3);
+  constexpr std::uint8_t kReceiver = 7;
+  struct Case {
+    std::uint8_t id, job, target;
+    bool flagged;
+  };
+  const Case cases[] = {{15, 39, kReceiver, true}, {16, 39, 8, false}, {17, 12, kReceiver, false},
+                        {6, 39, kReceiver, false}};
+  for (const Case& c : cases) {
+    MatchPlayer& m = computer_player(c.id);
+    m.job = c.job;
+    m.job_bytes[1] = c.target;
+  }
+  flag_markers_of(kReceiver);
+  for (const Case& c : cases)
+    EXPECT_EQ((player_by_id(c.id).rethink_flags & kRethinkMarkers) != 0, c.flagged) << int(c.id);
+  flag_markers_of(0);  // nobody: nothing happens
+}
+
+TEST(Dispatcher, PausedAndFrozenPlayersAreLeftAlone) {
+  kvtest::reset_scenario(3);
+  MatchPlayer& p = computer_player(6);
+  p.command_bits = 0x20;
+  p.job = 8;
+  p.job_bytes[7] = 5;  // the job pause countdown
+  run_positioning_job(&p);
+  EXPECT_EQ(p.command_bits, 0x20u);
+  EXPECT_EQ(p.job, 8);
+  p.job_bytes[7] = 0;
+  for (std::uint8_t state : {53, 253}) {
+    p.action_state = state;
+    run_positioning_job(&p);
+    EXPECT_EQ(p.command_bits, 0x20u);
+  }
+}
+
+TEST(Dispatcher, ActivePlayerTakesSupportOrCoverJob) {
+  kvtest::reset_scenario(3);
+  MatchPlayer& p = computer_player(6);
+  g_active_player_pair[0] = {6, 255};
+  g_ball_play.ball_owner = 8;  // a team-mate has the ball
+  g_ball_play.out_of_possession[0] = 0;
+  g_ball_play.out_of_possession[1] = 1;
+  run_positioning_job(&p);
+  EXPECT_EQ(p.job, 14);
+  g_ball_play.ball_owner = 17;
+  g_ball_play.out_of_possession[0] = 1;
+  g_ball_play.out_of_possession[1] = 0;
+  run_positioning_job(&p);
+  EXPECT_EQ(p.job, 37);
+  g_ball_play.ball_owner = 6;
+  g_ball_play.out_of_possession[0] = 0;
+  g_ball_play.out_of_possession[1] = 1;
+  run_positioning_job(&p);
+  EXPECT_EQ(p.job, 12);
+}
+
+TEST(Dispatcher, UnknownJobsFallBackAndTheNextFramePicksADefault) {
+  kvtest::reset_scenario(3);
+  set_game_state(1, kSituationCorner);  // outside play: every frame
+  for (std::uint8_t job : {35, 42, 54, 58, 200}) {
+    MatchPlayer& p = computer_player(6);
+    p.job = job;
+    run_positioning_job(&p);
+    EXPECT_EQ(p.job, 0) << int(job);
+    run_positioning_job(&p);
+    EXPECT_EQ(p.job, 1) << "the corner job";
+  }
+}
+
+TEST(Dispatcher, OffSlotComputerPlayerRepeatsHisHeldWord) {
+  kvtest::reset_scenario(3);
+  MatchPlayer& p = computer_player(6);
+  p.held_command_bits = 0x50;
+  p.job = 36;
+  g_match_frame.frame_counter = 1;  // not his slot
+  ASSERT_FALSE(ai_update_slot_due(&p));
+  run_positioning_job(&p);
+  EXPECT_EQ(p.command_bits, 0x50u);
+  EXPECT_EQ(p.job, 36);
+  // Outside play the schedule is not used: his job handler runs.
+  set_game_state(1, kSituationThrowIn);
+  p.job = 0;
+  run_positioning_job(&p);
+  EXPECT_EQ(p.job, 3);
+}
+
+TEST(Dispatcher, UnbuiltJobsHoldTheFormationPlace) {
+  kvtest::reset_scenario(3);
+  MatchPlayer& p = computer_player(6);
+  p.job = 36;
+  g_match_frame.frame_counter = 6;
+  run_positioning_job(&p);
+  EXPECT_EQ(p.target_x, p.target2_x);
+  EXPECT_EQ(p.target_z, p.target2_z);
+  // Side 0 defends its own half.
+  EXPECT_LT(p.target2_x, 0.0f);
+}
+
+TEST(Upkeep, TimersAndStayCounters) {
+  kvtest::reset_scenario(3);
+  MatchPlayer& p = player_by_id(6);
+  p.job_bytes[6] = 254;
+  p.job_bytes[7] = 1;
+  p.attack_byte = 0;
+  p.role = 30;
+  g_ball_play.out_of_possession[0] = 0;  // his team has the ball
+  g_ball_play.out_of_possession[1] = 1;
+  p.stay_back = 200;
+  p.stay_forward = 0;
+  update_player_upkeep(&p);
+  EXPECT_EQ(p.job_bytes[6], 255);
+  EXPECT_EQ(p.job_bytes[7], 0);
+  EXPECT_EQ(p.attack_byte, 0);
+  EXPECT_EQ(p.stay_forward, 1);
+  EXPECT_LT(p.stay_back, 200 - 3);  // an attacker drops his stay-back fast
+  update_player_upkeep(&p);
+  EXPECT_EQ(p.job_bytes[6], 255);
+  // Out of possession the stay-back counter rises to 4 seconds of frames.
+  g_ball_play.out_of_possession[0] = 1;
+  g_ball_play.out_of_possession[1] = 0;
+  g_ball_play.ball_owner = 17;
+  p.stay_back = 0;
+  for (int i = 0; i < 1000; ++i) update_player_upkeep(&p);
+  EXPECT_EQ(p.stay_back, 4 * g_sim_rate.sim_fps);
+}
+
+}  // namespace
