@@ -50,6 +50,7 @@
 #include "presentation/match_loading.h"
 #include "presentation/pause_control.h"
 #include "presentation/presentation.h"
+#include "presentation/result/result_flow.h"
 #include "shell/game_main.h"
 #include "core/memory_area.h"
 #include "core/fade.h"
@@ -134,14 +135,23 @@ void next_mode_after_match() {
 // Play: the match frame (it runs the scene camera of the current kind
 // after its rule checks, sound cues and replay recording), the replay
 // overlay's task, then the interface's end-of-match wait. A double-step
-// match moves the camera a second time unless paused.
+// match moves the camera a second time unless paused. From full time the
+// result flow has the match: its frame stands still until the flow says
+// the match is over (or plays it again).
 void play_frame() {
+  const ResultControl& result = g_result_control;
+  if (result.match_finished) {
+    g_in_match.end_request = 1;
+    return;
+  }
+  if (result.match_ending) return;
   match_frame();
   if (g_in_match.pause_state == 0 && g_in_match.double_step == 1) update_scene_camera();
   update_replay_overlay_task();
   end_match_wait();
-  // A period end handed over: the next period starts, or the match ends.
-  if (period_hand_over() == kMatchHasEnded) g_in_match.end_request = 1;
+  // A period end handed over: the next period starts, or the match ends
+  // (through the result screens when their object waits).
+  if (period_hand_over() == kMatchHasEnded && !begin_match_ending()) g_in_match.end_request = 1;
 }
 
 }  // namespace
@@ -171,6 +181,7 @@ void mode_in_match() {
       set_game_state(1, 0);
       if (play_mode() == kPlayModeShootout || play_mode() == kPlayModeScripted) to_step(2);
       else to_step(s.short_load ? 3 : 2);
+      s.short_load = 0;
       return;
     case 2:
       if (match_load_sequence()) to_step(4);
@@ -195,6 +206,13 @@ void mode_in_match() {
       s.step = 6;
       [[fallthrough]];
     case 6:
+      // Played again: the match starts over through the quick load.
+      if (g_result_control.restart_done) {
+        g_result_control.restart_done = 0;
+        s.short_load = 1;
+        to_step(0);
+        return;
+      }
       if (s.end_request) {
         to_step(7);
         return;

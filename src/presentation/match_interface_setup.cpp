@@ -13,6 +13,7 @@
 #include "presentation/menu_list.h"
 #include "presentation/pause/lineup_rules.h"
 #include "presentation/pause_control.h"
+#include "presentation/result/result_flow.h"
 #include "presentation/ui_text_images.h"
 #include "sound/sound.h"
 #include "ui2d/layouts.h"

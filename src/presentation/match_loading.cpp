@@ -27,6 +27,7 @@
 #include "modes/match_rosters.h"
 #include "presentation/highlight_pool.h"
 #include "presentation/pause_control.h"
+#include "presentation/result/result_flow.h"
 #include "presentation/presentation.h"
 
 namespace {

@@ -326,9 +326,6 @@ void finish_match_from_pause(bool quit) {
   if (quit) g_in_match.quit_request = 1;
 }
 
-void setup_result_object() { note_neighbour_call("setup_result_object"); }
-void remove_result_object() { note_neighbour_call("remove_result_object"); }
-
 void reset_replay_overlay_task() { g_replay_overlay_task = ReplayOverlayTask{}; }
 
 void set_overlay_task_list(OverlayTaskInsert insert, OverlayTaskRemove remove) {

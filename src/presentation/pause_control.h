@@ -101,9 +101,6 @@ bool match_flow_allows_pause();
 // the next mode is the front end's menus.
 void finish_match_from_pause(bool quit);
 
-void setup_result_object();
-void remove_result_object();
-
 // The replay overlay's drawing task: kept in the task list at priority 10
 // while the replay's overlay is enabled, taken out once it is not. The task
 // list belongs to the shell, which hands over its insert and remove calls.

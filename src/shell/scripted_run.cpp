@@ -16,11 +16,14 @@
 #include "graphics/device/frame_layer.h"
 #include "graphics/device/graphics_device.h"
 #include "match/core/ball.h"
+#include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_state.h"
+#include "match/core/sim_rate.h"
 #include "modes/game_data.h"
 #include "modes/match_kits.h"
 #include "modes/match_modes.h"
+#include "presentation/result/result_flow.h"
 #include "platform/audio.h"
 #include "platform/byte_order.h"
 #include "platform/input_script.h"
@@ -43,6 +46,16 @@ struct ScriptedRunState {
   std::uint32_t capture_frame = 0;
   std::string capture_path;
   std::uint32_t quit_frame = 0;
+  // Seconds of play a period is cut to (0: the match's own length).
+  std::uint32_t period_seconds = 0;
+  // The match the quit frame counts in (0: any, the frame of the match
+  // counter; else the frames since that match began to play); the number
+  // of the match being played, counted from 1, the match frame it began at
+  // and whether the last frame was a play frame.
+  std::uint32_t quit_match = 0;
+  std::uint32_t match_number = 0;
+  std::uint32_t match_start = 0;
+  bool playing = false;
   std::optional<std::uint32_t> camera_view;
   plat::Direct3DDevice8::FrameCapture capture;
   bool measure = false;
@@ -91,8 +104,12 @@ void read_options() {
     in >> g_run.capture_frame >> std::ws;
     std::getline(in, g_run.capture_path);
   }
-  g_run.quit_frame = number_option("quit-frame").value_or(0);
+  if (std::optional<std::string> v = plat::input_script_option("quit-frame")) {
+    std::istringstream in(*v);
+    in >> g_run.quit_frame >> g_run.quit_match;
+  }
   g_run.camera_view = number_option("camera-view");
+  g_run.period_seconds = number_option("period-seconds").value_or(0);
 }
 
 bool passed(std::uint32_t target, std::uint32_t now) { return target != 0 && g_run.last_frame < target && now >= target; }
@@ -222,9 +239,13 @@ void scripted_frame_start() {
   if (!plat::input_script_active()) return;
   g_measure.frame_start = Measure::Clock::now();
   // The stage: the top-level mode times ten, plus in the front end the step
-  // of the road to a match (1 teams, 4 kits, 5 match settings).
+  // of the road to a match (1 teams, 4 kits, 5 match settings) and in the
+  // match the result screen after the final whistle.
   const std::uint32_t mode = get_system_mode(0);
-  plat::input_script_frame(mode * 10 + (mode == kModeFrontEnd ? g_front_end.flow_step : 0));
+  const std::uint32_t step = mode == kModeFrontEnd ? g_front_end.flow_step
+                             : mode == kModeInMatch ? static_cast<std::uint32_t>(result_screen_stage())
+                                                    : 0;
+  plat::input_script_frame(mode * 10 + step);
 }
 
 void scripted_logic_done() {
@@ -257,8 +278,21 @@ void scripted_frame_end() {
     if (g_run.camera_view && view) view[viewopt::kCameraKind] = static_cast<std::uint8_t>(*g_run.camera_view);
     return;
   }
-  if (g_in_match.step != kInMatchPlayStep) return;
+  if (g_in_match.step != kInMatchPlayStep) {
+    g_run.playing = false;
+    return;
+  }
   const std::uint32_t now = g_match_frame.frame_counter;
+  // A period that has just begun is cut to the run's length.
+  MatchClock& clock = g_match_clock;
+  const std::int32_t cut = static_cast<std::int32_t>(g_run.period_seconds) * g_sim_rate.clock_fps;
+  if (cut > 0 && clock.period_frames > cut && clock.frames_left == clock.period_frames)
+    clock.period_frames = clock.frames_left = cut;
+  if (!g_run.playing) {
+    g_run.playing = true;
+    g_run.match_start = now;
+    print_line("match " + std::to_string(++g_run.match_number) + " playing from frame " + std::to_string(now));
+  }
   for (std::uint32_t n : g_run.report_frames) {
     if (!passed(n, now)) continue;
     char hash[17];
@@ -277,6 +311,8 @@ void scripted_frame_end() {
   }
   if (passed(g_run.capture_frame, now) && !g_run.capture_path.empty())
     if (plat::Direct3DDevice8* device = get_d3d_device()) device->capture_next_present(&g_run.capture);
-  if (passed(g_run.quit_frame, now)) request_quit(1);
+  if (g_run.quit_match == 0 ? passed(g_run.quit_frame, now)
+                            : g_run.quit_match == g_run.match_number && passed(g_run.match_start + g_run.quit_frame, now))
+    request_quit(1);
   g_run.last_frame = now;
 }

@@ -5,7 +5,9 @@
 // The stage the script waits on is the top-level mode times ten, plus in
 // the front end the step of the road to a match: 30 the title, 40 the main
 // menu and side select, 41 the team selection, 44 the kits, 45 the match
-// settings, 50 the match set-up, 80 the match.
+// settings, 50 the match set-up, 80 the match; after the final whistle 81 the
+// result menu, 82 the statistics pages, 83 the ratings, 84 the rematch, 85 a
+// message on a player's condition.
 //
 // The script's run options the game reads:
 //   seed N                  the game's random streams start from N instead
@@ -18,7 +20,12 @@
 //                           mixed since the last report and where play stands
 //   capture-frame N PATH    at this match frame write the drawn frame to PATH
 //                           (binary PPM) and print the two shirt colours
-//   quit-frame N            after this match frame close the game
+//   quit-frame N [M]        after this match frame close the game; with M,
+//                           N frames after the M-th match of the run began
+//                           to play
+//   period-seconds N        every period of a match is cut to N seconds of
+//                           play when it begins (the clock keeps its pace,
+//                           so each half ends at an early minute)
 //   camera-view N           the user's camera view (0..12) in the options,
 //                           as the pause menu's camera settings store it
 //   measure                 print the frame costs of the title (when it is
@@ -33,12 +40,16 @@
 //             of output mixed)
 //   kickvale: play situation S ball at X Z           (the match situation, 0
 //             the kick-off and 1 open play; the ball in pitch units)
+//   kickvale: match M playing from frame N          (each match of the run,
+//             when its frames begin to run)
 //   kickvale: frame captured PATH
 //   kickvale: shirt colours RRGGBB RRGGBB
 //   kickvale: options volumes M E C window W stored S   (the music, effects
 //             and commentary volumes 0..15 of the sound options; W the
 //             window as it is, S as "settings.dat" keeps it: 1 windowed,
 //             0 full screen)
+//   kickvale: result WHAT: [set.part] text ...    (what a result screen shows,
+//             each time it changes; see presentation/result/result_screens.h)
 //   kickvale: measured title|match: N frames, logic N ns a frame (N% of
 //             1/60 s), draw N ms a frame, N frames a second, peak memory N MB
 #pragma once

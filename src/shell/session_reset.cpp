@@ -107,6 +107,7 @@
 #include "modes/team_tactics.h"
 #include "modes/title_screen.h"
 #include "platform/win.h"
+#include "presentation/result/result_flow.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/highlight_pool.h"
 #include "presentation/hud_core.h"
@@ -341,6 +342,7 @@ void reset_presentation_records() {
   reset_stadium_fog();
   reset_score_clock();
   reset_menu_list_records();
+  reset_result_records();
 }
 
 void reset_front_end_records() {

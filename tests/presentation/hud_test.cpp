@@ -16,6 +16,7 @@
 #include "match/core/play_modes.h"
 #include "match/core/team_data.h"
 #include "modes/match_emblems.h"
+#include "presentation/result/result_flow.h"
 #include "presentation/hud_core.h"
 #include "presentation/hud_elements.h"
 #include "presentation/hud_requests.h"
@@ -317,6 +318,7 @@ TEST_F(HudTest, SetUpThenUnloadLeavesTheMemoryAreasAsTheyWere) {
   while (!hud_unload_step() && steps < 10) ++steps;
   EXPECT_EQ(steps, 3) << "the HUD, then the tables, then the resources";
   unload_pause_resources();
+  remove_result_object();
   release_match_emblems();
   EXPECT_FALSE(emblem_list_open());
   EXPECT_FALSE(hud_exists());

@@ -11,6 +11,7 @@
 #include "writers/demo_hud.h"
 
 #include "modes/match_officials.h"
+#include "writers/demo_result.h"
 #include "writers/layout_writer.h"
 #include "writers/text_bank_writer.h"
 
@@ -306,6 +307,7 @@ std::vector<std::uint8_t> demo_text_bank_11(const DemoContext&) {
   officials.id = 0x65;
   for (std::uint16_t n = 0; n < kOfficialPresets; ++n)
     officials.entries.push_back({n, 0, std::string(kFirst[n % 9]) + " " + kLast[(n / 9) % 9]});
+  add_result_texts(periods, captions);
   return write_text_bank({periods, captions, hints, sequence, caption, conditions, officials});
 }
 

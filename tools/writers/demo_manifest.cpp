@@ -15,6 +15,7 @@
 #include "writers/demo_hud.h"
 #include "writers/demo_pause.h"
 #include "writers/demo_previews.h"
+#include "writers/demo_result.h"
 #include "writers/demo_league.h"
 #include "writers/demo_title.h"
 #include "writers/demo_sound.h"
@@ -119,6 +120,8 @@ const DemoFileRow kDemoManifest[] = {
     {kPauseLayoutFile, "layout 0x10203: the pause menu and its screens", demo_pause_layout},
     {kPausePackFile, "texture pack: pause menu swatch (language text key 104)", demo_pause_pack},
     {kPauseTextBankFile, "text bank 12: pause menu, camera and controller texts", demo_pause_text_bank},
+    {0x10205, "layout 0x10205: result screens", demo_result_layout},
+    {0x30078, "text bank 13: result screen texts", demo_text_bank_13},
 
     // --- game data: boot files, team database, names, title pictures
     {0x10016, "players, squads and shirt numbers", write_boot_players_file},

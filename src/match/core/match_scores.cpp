@@ -323,10 +323,3 @@ void update_match_statistics() {
   step_match_stats();
   step_capture_state();
 }
-
-// The result screens end the match's statistics (so that the next match set-up
-// clears the area); the second statistics operation is not known yet.
-void finish_match_statistics() {
-  note_neighbour_call("finish_match_statistics");
-  end_match_statistics();
-}

@@ -78,4 +78,3 @@ void rebuild_side_totals();
 void reset_side_match_records();
 void reset_match_statistics();
 void update_match_statistics();
-void finish_match_statistics();

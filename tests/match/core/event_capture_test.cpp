@@ -305,7 +305,7 @@ TEST_F(EventCaptureTest, TheNextSetUpClearsTheAreaOnlyAfterTheMatchEnded) {
   goal_by(9, 255);
   setup_match_statistics();  // still active: the area stays
   EXPECT_EQ(g_match_statistics.sides[0].goals, 1);
-  finish_match_statistics();
+  end_match_statistics();
   EXPECT_EQ(g_match_statistics.capture.active, 0);
   setup_match_statistics();
   EXPECT_EQ(g_match_statistics.sides[0].goals, 0);

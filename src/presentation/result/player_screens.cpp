@@ -1,0 +1,474 @@
+// The result screens about players: the ratings of both teams with the
+// detail of one player, the messages on the players' condition after the
+// match, and the team reselection that leads to the rematch.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "match/core/player_match_records.h"
+#include "match/core/team_data.h"
+#include "match/core/team_sheet.h"
+#include "presentation/result/match_report.h"
+#include "presentation/result/match_summary.h"
+#include "presentation/result/result_flow.h"
+#include "presentation/result/result_layout.h"
+#include "presentation/result/result_screens.h"
+#include "shell/console/pad_events.h"
+#include "sound/sound.h"
+
+RatingsRoster g_ratings_roster;
+
+namespace {
+
+constexpr SoundId kCursorSound = 0x8400F802;
+constexpr SoundId kPageSound = 0x8400F803;
+constexpr SoundId kConfirmSound = 0x84028400;
+constexpr SoundId kBackSound = 0x84008401;
+constexpr int kLeftName = 0, kLeftFigure = 1, kCaption = 2, kRightFigure = 3, kRightName = 4;
+constexpr int kRatingLines = 11;
+constexpr int kSelectedColour = 8, kPlainColour = 0;
+constexpr std::uint32_t kRatingsHeader = 0xA0040;
+constexpr std::uint32_t kCardTexts[3] = {0x3B0013, 0x3B0014, 0x3B0015};
+constexpr std::uint32_t kRatingsHelp = 0x3B0020;
+constexpr std::uint32_t kFirstComment = 0x12B000A;
+constexpr int kComments = 97;
+// The detail screen's statistic captions and the statistics they show.
+constexpr int kDetailLines = 12;
+constexpr std::uint32_t kDetailCaptions[kDetailLines] = {0x3B0040, 0x3B0041, 0x3B0042, 0x3B0043, 0x3B0044, 0x3B0045,
+                                                         0x3B0046, 0x3B0047, 0x3B0048, 0x3B0049, 0x3B004A, 0x3B004B};
+constexpr int kDetailStatistics[kDetailLines] = {4, 5, 6, 7, 8, 9, 1, 11, 12, 18, 21, 0};
+// The condition messages: message and caption by index 1..9.
+constexpr std::uint32_t kConditionTexts[10][2] = {
+    {0, 0},
+    {0x12B0004, 0x670029}, {0x12B0005, 0x3B001B}, {0x12B0006, 0x3B001C},
+    {0x12B0007, 0x670029}, {0x12B0008, 0x3B001B}, {0x12B0009, 0x3B001C},
+    {0x12B0001, 0x3B001B}, {0x12B0002, 0x3B001C}, {0x12B0003, 0x3B001C}};
+constexpr std::uint32_t kReselectionText = 0xC0040;
+
+const char* player_name(int side, int slot) {
+  if (slot < 0 || slot >= kSquadSize) return "";
+  const SquadPlayer& p = g_team_data.squads[side & 1][slot];
+  return p.short_name[0] ? p.short_name : p.name;
+}
+void put(int line, int column, const std::string& s) {
+  result_display_text(kResultPageSet, page_grid_part(line, column), s.c_str());
+}
+
+// Registers handlers of (button, kind) on every playing pad; ids into out.
+void register_all(std::int32_t (*out)[12], int count, const int (*buttons)[2], const PadEventFn* fns) {
+  const unsigned pads = result_pad_mask();
+  for (int pad = 0; pad < 8; ++pad)
+    for (int h = 0; h < count; ++h)
+      out[pad][h] = (pads & (1u << pad)) ? add_pad_event_handler(pad, buttons[h][0], buttons[h][1], fns[h]) : -1;
+}
+void release_all(std::int32_t (*ids)[12], std::int32_t keep) {
+  for (int pad = 0; pad < 8; ++pad)
+    for (int h = 0; h < 12; ++h) {
+      if (ids[pad][h] >= 0 && ids[pad][h] != keep) remove_pad_event_handler(ids[pad][h]);
+      ids[pad][h] = -1;
+    }
+}
+
+// ---- ratings ----
+
+// The ratings screens' state. Lifetime: from the roster's building to the
+// cancel that leaves the ratings.
+struct RatingsState {
+  std::uint8_t step = 0;
+  std::uint8_t cursor_side = 0;
+  std::int16_t cursor_row = 0;
+  std::int16_t top[2] = {};
+  std::uint8_t detail = 0;
+  std::int16_t detail_top = 0;
+  std::int32_t ids[8][12] = {};
+};
+RatingsState g_ratings;
+
+// The block index of roster entry i of a side.
+int block_of(int side, int i) {
+  const PlayerReportBlocks& b = g_player_blocks;
+  const std::uint8_t slot = g_ratings_roster.order[side][i];
+  for (int k = 0; k < b.player_count[side] && k < kReportPlayers; ++k)
+    if (b.slots[side][k] == slot) return k;
+  return -1;
+}
+
+void draw_ratings() {
+  RatingsState& r = g_ratings;
+  clear_result_page();
+  set_result_header(2, kRatingsHeader);
+  result_display_text(kResultPageSet, kPageHelpPart, result_text(kRatingsHelp));
+  const MatchSummary& s = g_match_summary;
+  for (int side = 0; side < 2; ++side)
+    for (int line = 0; line < kRatingLines; ++line) {
+      const int i = r.top[side] + line;
+      const int name_col = side ? kRightName : kLeftName, figure_col = side ? kRightFigure : kLeftFigure;
+      const int b = i < g_ratings_roster.count[side] ? block_of(side, i) : -1;
+      if (b < 0) continue;
+      const PlayerBlock& blk = g_player_blocks.blocks[side][b];
+      const int slot = g_player_blocks.slots[side][b];
+      std::string name = player_name(side, slot);
+      if (side == s.winner_side && slot == s.best_player) name = "* " + name;
+      put(line, name_col, name);
+      char rating[8];
+      format_rating(rating, sizeof rating, block_rating_code(blk));
+      std::string figure = rating;
+      figure += " " + std::to_string(block_minutes(blk)) + "'";
+      const int card = block_card_code(blk);
+      if (card >= 0) figure += std::string(" ") + result_text(kCardTexts[card]);
+      put(line, figure_col, figure);
+      const bool selected = side == r.cursor_side && line == r.cursor_row;
+      result_display_colour(kResultPageSet, page_grid_part(line, name_col), selected ? kSelectedColour : kPlainColour);
+    }
+  // The selected player's comment.
+  const int i = r.top[r.cursor_side] + r.cursor_row;
+  const int b = i < g_ratings_roster.count[r.cursor_side] ? block_of(r.cursor_side, i) : -1;
+  const int comment = b >= 0 ? s.reports[r.cursor_side][b].comment : 0;
+  put(kRatingLines + 1, kCaption, comment > 0 && comment <= kComments ? result_text(kFirstComment + comment - 1) : "");
+  report_result_display("ratings");
+}
+
+void draw_detail() {
+  RatingsState& r = g_ratings;
+  clear_result_page();
+  const int side = r.cursor_side;
+  const int b = block_of(side, r.top[side] + r.cursor_row);
+  if (b < 0) return;
+  const PlayerBlock& blk = g_player_blocks.blocks[side][b];
+  const int slot = g_player_blocks.slots[side][b];
+  set_result_header(2, kRatingsHeader);
+  put(0, kLeftName, result_team_name(side));
+  put(0, kCaption, player_name(side, slot));
+  put(0, kRightName, std::to_string(g_team_data.squads[side][slot].number + 1));
+  for (int line = 0; line < kDetailLines; ++line) {
+    put(1 + line, kCaption, result_text(kDetailCaptions[line]));
+    put(1 + line, kRightFigure, std::to_string(block_statistic(blk, kDetailStatistics[line])));
+  }
+  report_result_display("player");
+}
+
+void close_ratings_handlers(std::int32_t keep) { release_all(g_ratings.ids, keep); }
+
+int on_rating_move(int step) {
+  RatingsState& r = g_ratings;
+  const int count = g_ratings_roster.count[r.cursor_side];
+  const int at = r.top[r.cursor_side] + r.cursor_row + step;
+  if (at < 0 || at >= count) return 1;
+  SD_call(kCursorSound);
+  r.cursor_row = static_cast<std::int16_t>(r.cursor_row + step);
+  if (r.cursor_row < 0) {
+    r.cursor_row = 0;
+    --r.top[r.cursor_side];
+  } else if (r.cursor_row >= kRatingLines) {
+    r.cursor_row = kRatingLines - 1;
+    ++r.top[r.cursor_side];
+  }
+  draw_ratings();
+  return 1;
+}
+
+int on_rating_side(int side) {
+  RatingsState& r = g_ratings;
+  if (r.cursor_side == side) return 1;
+  SD_call(kCursorSound);
+  r.cursor_side = static_cast<std::uint8_t>(side);
+  const int count = g_ratings_roster.count[side];
+  if (r.top[side] + r.cursor_row >= count) r.cursor_row = static_cast<std::int16_t>(std::max(0, count - 1 - r.top[side]));
+  draw_ratings();
+  return 1;
+}
+
+int on_detail_player(int step) {
+  RatingsState& r = g_ratings;
+  SD_call(kPageSound);
+  int side = r.cursor_side;
+  int i = r.top[side] + r.cursor_row + step;
+  if (i < 0) {
+    side ^= 1;
+    i = g_ratings_roster.count[side] - 1;
+  } else if (i >= g_ratings_roster.count[side]) {
+    side ^= 1;
+    i = 0;
+  }
+  r.cursor_side = static_cast<std::uint8_t>(side);
+  r.top[side] = static_cast<std::int16_t>(std::max(0, i - (kRatingLines - 1)));
+  r.cursor_row = static_cast<std::int16_t>(i - r.top[side]);
+  draw_detail();
+  return 1;
+}
+
+int on_ratings_up(int, int, int, int) { return g_ratings.detail ? 1 : on_rating_move(-1); }
+int on_ratings_down(int, int, int, int) { return g_ratings.detail ? 1 : on_rating_move(1); }
+int on_ratings_right(int, int, int, int) { return g_ratings.detail ? 1 : on_rating_side(0); }
+int on_ratings_left(int, int, int, int) { return g_ratings.detail ? 1 : on_rating_side(1); }
+int on_ratings_previous(int, int, int, int) { return g_ratings.detail ? on_detail_player(-1) : 1; }
+int on_ratings_next(int, int, int, int) { return g_ratings.detail ? on_detail_player(1) : 1; }
+int on_ratings_confirm(int, int, int, int) {
+  RatingsState& r = g_ratings;
+  if (r.detail) return 1;
+  SD_call(kConfirmSound);
+  r.detail = 1;
+  draw_detail();
+  return 1;
+}
+int on_ratings_cancel(int, int, int, int id) {
+  RatingsState& r = g_ratings;
+  SD_call(kBackSound);
+  if (r.detail) {
+    r.detail = 0;
+    draw_ratings();
+    return 1;
+  }
+  close_ratings_handlers(id);
+  r.step = 2;
+  return 3;
+}
+
+void open_ratings_screen() {
+  static constexpr int kButtons[8][2] = {{kEventFaceBottom, kEventPressed}, {kEventFaceTop, kEventPressed},
+                                         {kEventUp, kEventRepeat},          {kEventDown, kEventRepeat},
+                                         {kEventRight, kEventRepeat},       {kEventLeft, kEventRepeat},
+                                         {kEventL2, kEventRepeat},          {kEventR2, kEventRepeat}};
+  static constexpr PadEventFn kFns[8] = {on_ratings_confirm, on_ratings_cancel, on_ratings_up,       on_ratings_down,
+                                         on_ratings_right,   on_ratings_left,   on_ratings_previous, on_ratings_next};
+  set_page_form(1);
+  show_score_box(0);
+  register_all(g_ratings.ids, 8, kButtons, kFns);
+  draw_ratings();
+}
+
+// ---- condition messages ----
+
+// The messages' walk. Lifetime: from step 0 to the end of the messages.
+struct ConditionWork {
+  std::uint8_t step = 0;
+  std::uint8_t kinds[2][23] = {};
+  std::uint8_t walk = 0;  // side + 2 x slot of the next player to look at
+  std::uint8_t closing = 0;
+  std::int32_t ids[8][12] = {};
+};
+ConditionWork g_condition;
+
+int injury_class_of(int side, int slot) { return std::min<int>(g_team_data.squads[side][slot].injury_class, 2); }
+
+int on_condition_close(int, int, int, int id) {
+  ConditionWork& c = g_condition;
+  if (c.closing) return 1;
+  c.closing = 1;
+  result_display_show(kResultMessageSet, 0);
+  release_all(c.ids, id);
+  c.step = 1;
+  return 3;
+}
+
+void show_condition_message(int index, int side, int slot) {
+  ConditionWork& c = g_condition;
+  result_display_text(kResultMessageSet, kMessageCaptionPart, result_text(kConditionTexts[index][1]));
+  const std::string text = std::string(player_name(side, slot)) + " " + result_text(kConditionTexts[index][0]);
+  result_display_text(kResultMessageSet, kMessageTextPart, text.c_str());
+  result_display_show(kResultMessageSet, 1);
+  report_result_display("condition");
+  c.closing = 0;
+  static constexpr int kButtons[2][2] = {{kEventFaceTop, kEventPressed}, {kEventFaceBottom, kEventRepeat}};
+  static constexpr PadEventFn kFns[2] = {on_condition_close, on_condition_close};
+  register_all(c.ids, 2, kButtons, kFns);
+}
+
+// ---- reselection ----
+
+struct ReselectionState {
+  std::int32_t ids[8][12] = {};
+  std::int8_t answer = 0;
+};
+ReselectionState g_reselection;
+
+int on_reselection_confirm(int, int, int, int id) {
+  if (g_reselection.answer) return 1;
+  SD_call(kConfirmSound);
+  g_reselection.answer = 9;
+  release_all(g_reselection.ids, id);
+  return 3;
+}
+int on_reselection_cancel(int, int, int, int id) {
+  if (g_reselection.answer) return 1;
+  SD_call(kBackSound);
+  g_reselection.answer = 1;
+  release_all(g_reselection.ids, id);
+  return 3;
+}
+
+}  // namespace
+
+void reset_player_screen_records() {
+  g_ratings_roster = RatingsRoster{};
+  g_ratings = RatingsState{};
+  g_condition = ConditionWork{};
+  g_reselection = ReselectionState{};
+}
+
+// ---- ratings ----
+
+void format_rating(char* out, int size, int code) {
+  if (!out || size <= 0) return;
+  if (code < 0 || code > 20) std::snprintf(out, static_cast<std::size_t>(size), "-");
+  else std::snprintf(out, static_cast<std::size_t>(size), "%d.%d", code / 2, (code & 1) * 5);
+}
+
+void build_ratings_roster() {
+  RatingsRoster& r = g_ratings_roster;
+  r = RatingsRoster{};
+  for (int side = 0; side < 2; ++side) {
+    const TeamSheet& sheet = g_team_data.sheets[side];
+    int count = kStarterCount;
+    for (int i = 0; i < kStarterCount; ++i) r.order[side][i] = sheet.line_up[static_cast<std::size_t>(i)];
+    for (int k = 0; k < kRequestEntries && count < kReportPlayers; ++k) {
+      const SubstitutionRequest& q = sheet.requests[k];
+      if (q.in_slot == q.out_slot || q.in_slot >= kSquadSize) break;
+      const PlayerMatchRecord* rec = player_match_record(side, q.in_slot);
+      if (!rec || (rec->minute_entered == 255 && rec->minute_left == 255)) continue;
+      // The substitute goes directly below the player he replaced.
+      int at = count;
+      for (int i = 0; i < count; ++i)
+        if (r.order[side][i] == q.out_slot) at = i + 1;
+      for (int i = count; i > at; --i) r.order[side][i] = r.order[side][i - 1];
+      r.order[side][at] = q.in_slot;
+      ++count;
+    }
+    r.count[side] = static_cast<std::uint8_t>(count);
+  }
+}
+
+int run_player_ratings() {
+  RatingsState& r = g_ratings;
+  switch (r.step) {
+    case 0:
+      build_ratings_roster();
+      r = RatingsState{};
+      for (auto& row : r.ids)
+        for (std::int32_t& id : row) id = -1;
+      open_ratings_screen();
+      r.step = 1;
+      return 0;
+    case 1:
+      return 0;
+    default:
+      clear_result_page();
+      set_result_header(-1, 0);
+      r = RatingsState{};
+      return kChainResultMenu;
+  }
+}
+
+// ---- condition messages ----
+
+int injury_message_kind(int side, int slot) {
+  if (side < 0 || side > 1 || slot < 0 || slot >= kSquadSize) return 0;
+  const SquadPlayer& p = g_team_data.squads[side][slot];
+  return p.injury_flag ? 1 : 0;
+}
+
+int injury_message_index(int kind, int c0, int c1) {
+  switch (kind) {
+    case 1: return c0 >= 0 && c0 <= 2 ? 1 + c0 : 0;
+    case 2: return c0 >= 0 && c0 <= 2 ? 4 + c0 : 0;
+    case 3:
+      if (c0 == 1 && c1 == 0) return 7;
+      if (c0 == 2 && c1 == 0) return 8;
+      if (c0 == 2 && c1 == 1) return 9;
+      return 0;
+    default: return 0;
+  }
+}
+
+int next_condition_message() {
+  ConditionWork& c = g_condition;
+  while (c.walk < 2 * 23) {
+    const int side = c.walk & 1, slot = c.walk >> 1;
+    ++c.walk;
+    const int kind = c.kinds[side][slot];
+    const int index = injury_message_index(kind, injury_class_of(side, slot), 0);
+    if (index == 0) continue;
+    show_condition_message(index, side, slot);
+    return 1;
+  }
+  return 0;
+}
+
+int run_condition_messages() {
+  ConditionWork& c = g_condition;
+  switch (c.step) {
+    case 0:
+      c = ConditionWork{};
+      for (auto& row : c.ids)
+        for (std::int32_t& id : row) id = -1;
+      for (int side = 0; side < 2; ++side)
+        for (int slot = 0; slot < 23; ++slot) c.kinds[side][slot] = static_cast<std::uint8_t>(injury_message_kind(side, slot));
+      c.step = 1;
+      [[fallthrough]];
+    case 1:
+      c.step = next_condition_message() ? 2 : 4;
+      return 0;
+    case 2:
+      return 0;
+    default:
+      // The injuries of this match have been told: their match flags go.
+      for (int side = 0; side < 2; ++side)
+        for (int slot = 0; slot < 23; ++slot)
+          if (c.kinds[side][slot]) {
+            g_team_data.squads[side][slot].injury_flag = 0;
+            g_team_data.squads[side][slot].keeper_replacement = 0;
+          }
+      release_all(c.ids, -1);
+      result_display_show(kResultMessageSet, 0);
+      c = ConditionWork{};
+      return 1;
+  }
+}
+
+// ---- reselection ----
+
+int reselection_available() {
+  const std::uint32_t mode = g_match_settings.play_mode;
+  return mode == 0 || mode == kPlayModeShootout || mode == kPlayModeSpecial ? 1 : 0;
+}
+
+// The chain starts from the result menu in every play mode (the rematch is
+// one of its entries), so the return point is the menu's first step; the
+// match's own pad handlers rest while the result screens run.
+void resume_reselection() {
+  g_result_work.sub_step = 0;
+  suspend_pad_events();
+}
+
+// The rematch with the teams of the finished match: confirm plays the match
+// again, back returns to the result menu.
+int run_reselection() {
+  ResultWork& w = g_result_work;
+  ReselectionState& r = g_reselection;
+  switch (w.sub_step) {
+    case 0: {
+      r = ReselectionState{};
+      for (auto& row : r.ids)
+        for (std::int32_t& id : row) id = -1;
+      set_page_form(-1);
+      clear_result_page();
+      set_result_header(0, kReselectionText);
+      put(2, kLeftName, result_team_name(0));
+      put(2, kCaption, "-");
+      put(2, kRightName, result_team_name(1));
+      static constexpr int kButtons[2][2] = {{kEventFaceBottom, kEventPressed}, {kEventFaceTop, kEventPressed}};
+      static constexpr PadEventFn kFns[2] = {on_reselection_confirm, on_reselection_cancel};
+      register_all(r.ids, 2, kButtons, kFns);
+      report_result_display("reselection");
+      w.sub_step = 1;
+      return 0;
+    }
+    case 1:
+      if (!r.answer) return 0;
+      clear_result_page();
+      set_result_header(-1, 0);
+      return r.answer == 9 ? kChainPlayAgain : kChainResultMenu;
+    default:
+      return 0;
+  }
+}

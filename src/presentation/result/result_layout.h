@@ -1,0 +1,42 @@
+// The result screens' layout file and text bank: the file numbers, the
+// sets (one per node of the screens) and the numbers of the text parts the
+// screens fill. The generator writes the file to these numbers.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::uint32_t kResultLayoutFile = 0x10205;
+// Text bank 13 of the language table.
+inline constexpr int kResultTextBank = 13;
+
+// Sets of the layout.
+inline constexpr int kResultBoardSet = 0;
+inline constexpr int kResultMenuSet = 1;
+inline constexpr int kResultCursorSet = 2;
+inline constexpr int kResultPageSet = 3;
+inline constexpr int kResultMessageSet = 4;
+inline constexpr int kResultSets = 5;
+
+// Board: the two scores and names, the title, five period rows of two
+// goals each and their labels.
+inline constexpr int kBoardScorePart = 0;      // + side
+inline constexpr int kBoardNamePart = 2;       // + side
+inline constexpr int kBoardTitlePart = 8;
+inline constexpr int kBoardPeriodPart = 9;     // + 2 x row + side
+inline constexpr int kBoardPeriodLabelPart = 19;  // + row
+inline constexpr int kBoardPeriodRows = 5;
+// Menu: three entries, one line apart; the cursor bar moves by the pitch.
+inline constexpr int kMenuEntryPart = 24;      // + entry
+inline constexpr int kMenuEntries = 4;
+inline constexpr float kMenuLinePitch = 28.0f;
+// Page: a header, a help line and a grid of lines x columns.
+inline constexpr int kPageHeaderPart = 30;
+inline constexpr int kPageHelpPart = 31;
+inline constexpr int kPageGridPart = 100;      // + line x columns + column
+inline constexpr int kPageLines = 14;
+inline constexpr int kPageColumns = 5;
+// Message window: the message and the caption under it.
+inline constexpr int kMessageTextPart = 40;
+inline constexpr int kMessageCaptionPart = 41;
+
+constexpr int page_grid_part(int line, int column) { return kPageGridPart + line * kPageColumns + column; }

@@ -1,0 +1,113 @@
+// The screens after the final whistle, over the stadium view: the
+// scoreboard with its page forms, the statistics pages and their switcher,
+// the ratings screen with its player detail, the players' condition
+// messages and the team reselection. Every screen is a step function of the
+// result flow's chain (result_flow.h): 0 while it runs, then a chain code.
+//
+// The screens draw nothing themselves: they fill the text parts of the
+// result layout (result_layout.h) that the generator writes, and show or
+// hide its nodes. Texts come from the text ids of the screens through the
+// loaded text banks.
+#pragma once
+
+#include <cstdint>
+
+// ---- scoreboard operations ----
+// The minute byte of a match (bit 7 marks stoppage time) as a period 0..3,
+// the minute shown and the 15-minute slice.
+int minute_period(std::uint8_t m);
+int minute_display(std::uint8_t m);
+int minute_slice(std::uint8_t m);
+// Slices played by the match period reached (4: a shoot-out was played).
+int period_slice_count(int period);
+int group_mark_cell(int mark);
+// The minute text of a minute byte: "45'+" style for stoppage time.
+void format_minute(char* out, int size, std::uint8_t m);
+
+// Lifetime: from the result screen's set-up to its close.
+struct ScoreboardState {
+  std::uint8_t ready = 0;
+  std::uint8_t points_done = 0;
+  // Page form shown (-2 .. 2) and whether the score box shows.
+  std::int8_t page_form = 0;
+  std::uint8_t score_box = 0;
+  std::uint8_t board_shown = 0;
+  std::int16_t scores[2] = {};
+};
+extern ScoreboardState g_scoreboard;
+void setup_result_screen();
+void result_screen_frame();
+void close_result_screen();
+void show_scoreboard(int on);
+void show_score_box(int on);
+void set_page_form(int form);
+void set_result_title();
+void set_result_header(int style, std::uint32_t text_id);
+
+// ---- statistics pages ----
+constexpr int kStatsPages = 7;
+struct PageSwitcher {
+  std::int16_t current = 0;
+  std::int16_t requested = 0;
+  std::int32_t handler_ids[8][3] = {};
+  std::uint8_t page_open = 0;
+};
+// Lifetime: while the statistics pages run (null otherwise).
+extern PageSwitcher* g_page_switcher;
+// Whether page n can be shown with the report of this match.
+bool stats_page_available(int page);
+// From the current page, the next available page step pages away.
+int next_available_page(int current, int step);
+int run_statistics_pages();
+void open_stats_page(int page);
+int close_stats_page(int keep);
+// Scroll position of the open page (the first line shown) and its moves.
+int stats_page_scroll();
+int scroll_stats_page(int step);
+
+// ---- ratings ----
+struct RatingsRoster {
+  std::uint8_t count[2] = {};
+  std::uint8_t order[2][18] = {};
+};
+extern RatingsRoster g_ratings_roster;
+void build_ratings_roster();
+int run_player_ratings();
+// The rating text of a rating code ("6.5", "-" for 21).
+void format_rating(char* out, int size, int code);
+
+// ---- condition messages ----
+// Message kind and index of a player's injury state after the match.
+int injury_message_kind(int side, int slot);
+int injury_message_index(int kind, int class_without, int class_with);
+int run_condition_messages();
+// The walk's next message: 1 when one was opened.
+int next_condition_message();
+
+// ---- reselection ----
+int reselection_available();
+int run_reselection();
+void resume_reselection();
+
+// The shared text of a text id, "" when no loaded bank holds it.
+const char* result_text(std::uint32_t text_id);
+// The display nodes of the screens.
+void result_display_show(int set, int on);
+void result_display_text(int set, int part, const char* s);
+void result_display_colour(int set, int part, int colour);
+void result_display_move(int set, float x, float y);
+void clear_result_page();
+void free_result_display();
+// The text last put into a part ("" when none): what the screen shows.
+const char* result_display_string(int set, int part);
+// Whether a set's node is on screen.
+int result_display_visible(int set);
+// An unattended run (the input script) prints what the screens show, one
+// line a change: "kickvale: result WHAT: [set.part] text ...".
+void report_result_display(const char* what);
+
+// At a session's end: back to the program-start value, dropping (not
+// freeing) what the records point to.
+void reset_result_display_records();
+void reset_stats_page_records();
+void reset_player_screen_records();

@@ -1,0 +1,324 @@
+// The scoreboard of the result screens and the display nodes every result
+// screen fills. The board shows the two teams, the final score, the goals
+// of each period (with the shoot-out row when one was played) and the
+// title; its page forms switch it between the result menu (form 0, the
+// board with its score box), the pages (form 1, the board without the
+// score box) and hidden (below 0).
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "match/core/match_frame.h"
+#include "match/core/match_rules.h"
+#include "match/core/match_scores.h"
+#include "match/core/team_data.h"
+#include "match/core/team_sheet.h"
+#include "presentation/camera_kinds.h"
+#include "presentation/menu_list.h"
+#include "presentation/result/match_report.h"
+#include "presentation/result/match_summary.h"
+#include "presentation/result/result_flow.h"
+#include "presentation/result/result_layout.h"
+#include "presentation/result/result_screens.h"
+#include "platform/input_script.h"
+#include "ui2d/layouts.h"
+#include "ui2d/text_banks.h"
+#include "ui2d/text_labels.h"
+
+ScoreboardState g_scoreboard;
+
+namespace {
+
+constexpr int kMaxParts = kPageGridPart + kPageLines * kPageColumns;
+constexpr int kLayer = 3;
+constexpr std::uint32_t kTitleText = 0xB000D;
+constexpr std::uint32_t kShootoutRowText = 0xA0068;
+constexpr std::uint32_t kPeriodLabelTexts[4] = {0xA0012, 0xA0014, 0xA0011, 0xA0013};
+constexpr int kResultCameraKind = 24;
+constexpr int kShootoutPeriod = 4;
+
+// Lifetime: from the first part written after the set-up to
+// free_result_display at the result flow's clean-up.
+struct ResultDisplay {
+  LayoutInstance* node[kResultSets] = {};
+  LayoutItem* item[kResultSets][kMaxParts] = {};
+  std::string text[kResultSets][kMaxParts];
+  std::int8_t colour[kResultSets][kMaxParts] = {};
+  std::uint8_t shown[kResultSets] = {};
+};
+ResultDisplay g_display;
+
+bool valid(int set, int part) { return set >= 0 && set < kResultSets && part >= 0 && part < kMaxParts; }
+
+void apply_colour(int set, int part) {
+  const int c = g_display.colour[set][part];
+  if (c <= 0) return;
+  if (TextLabel* l = layout_item_label(g_display.item[set][part])) set_text_colour(l, g_menu_text_colours[c - 1]);
+}
+
+// The node of a set, created on first use once the layout file is in.
+LayoutInstance* node_of(int set) {
+  ResultDisplay& d = g_display;
+  if (d.node[set]) return d.node[set];
+  LayoutFile* file = find_layout_file(kResultLayoutFile);
+  if (!file) return nullptr;
+  LayoutInstance* in = create_layout_instance(file);
+  if (!in) return nullptr;
+  set_layout_set(in, set);
+  set_layout_layer(in, kLayer);
+  set_layout_visible(in, d.shown[set]);
+  d.node[set] = in;
+  for (int part = 0; part < kMaxParts; ++part)
+    if (!d.text[set][part].empty()) {
+      d.item[set][part] = attach_part_label_by_key(in, part, d.text[set][part].c_str());
+      if (TextLabel* l = layout_item_label(d.item[set][part])) set_text_layer(l, kLayer);
+      apply_colour(set, part);
+    }
+  return in;
+}
+
+void show_text(int set, int part, std::uint32_t text_id) { result_display_text(set, part, result_text(text_id)); }
+
+void show_number(int set, int part, int n) {
+  char s[16];
+  std::snprintf(s, sizeof s, "%d", n);
+  result_display_text(set, part, s);
+}
+
+// The score box: the period rows of the board with their labels, kept here
+// so that hiding and showing the box rewrites them.
+constexpr int kScoreBoxParts = kBoardPeriodLabelPart + kBoardPeriodRows - kBoardPeriodPart;
+std::string g_score_box[kScoreBoxParts];
+
+void refresh_score_box() {
+  for (int i = 0; i < kScoreBoxParts; ++i)
+    result_display_text(kResultBoardSet, kBoardPeriodPart + i, g_scoreboard.score_box ? g_score_box[i].c_str() : "");
+}
+
+void box_text(int part, const char* s) { g_score_box[part - kBoardPeriodPart] = s ? s : ""; }
+void box_number(int part, int n) { g_score_box[part - kBoardPeriodPart] = std::to_string(n); }
+
+}  // namespace
+
+// ---- display ----
+
+const char* result_text(std::uint32_t text_id) {
+  const char* s = text_id ? get_text(text_id) : nullptr;
+  return s ? s : "";
+}
+
+void result_display_show(int set, int on) {
+  if (set < 0 || set >= kResultSets) return;
+  g_display.shown[set] = on ? 1 : 0;
+  if (LayoutInstance* in = node_of(set)) set_layout_visible(in, on ? 1 : 0);
+}
+
+void result_display_text(int set, int part, const char* s) {
+  if (!valid(set, part)) return;
+  ResultDisplay& d = g_display;
+  d.text[set][part] = s ? s : "";
+  LayoutInstance* in = node_of(set);
+  if (!in) return;
+  if (TextLabel* l = layout_item_label(d.item[set][part])) {
+    set_text_string(l, d.text[set][part].c_str());
+    return;
+  }
+  if (d.text[set][part].empty()) return;
+  d.item[set][part] = attach_part_label_by_key(in, part, d.text[set][part].c_str());
+  if (TextLabel* l = layout_item_label(d.item[set][part])) set_text_layer(l, kLayer);
+  apply_colour(set, part);
+}
+
+void result_display_colour(int set, int part, int colour) {
+  if (!valid(set, part) || colour < 0 || colour >= kMenuTextColours) return;
+  g_display.colour[set][part] = static_cast<std::int8_t>(colour + 1);
+  apply_colour(set, part);
+}
+
+void result_display_move(int set, float x, float y) {
+  if (LayoutInstance* in = set >= 0 && set < kResultSets ? node_of(set) : nullptr) {
+    float p[4] = {};
+    get_layout_position(in, p);
+    p[0] = x;
+    p[1] = y;
+    set_layout_position(in, p);
+  }
+}
+
+void report_result_display(const char* what) {
+  if (!plat::input_script_active()) return;
+  std::string line = std::string("kickvale: result ") + what + ":";
+  for (int set = 0; set < kResultSets; ++set) {
+    if (!g_display.shown[set]) continue;
+    for (int part = 0; part < kMaxParts; ++part) {
+      const std::string& t = g_display.text[set][part];
+      if (!t.empty()) line += " [" + std::to_string(set) + "." + std::to_string(part) + "] " + t;
+    }
+  }
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+const char* result_display_string(int set, int part) { return valid(set, part) ? g_display.text[set][part].c_str() : ""; }
+int result_display_visible(int set) { return set >= 0 && set < kResultSets ? g_display.shown[set] : 0; }
+
+void clear_result_page() {
+  for (int part = 0; part < kMaxParts; ++part) {
+    if (g_display.text[kResultPageSet][part].empty()) continue;
+    result_display_text(kResultPageSet, part, "");
+    g_display.colour[kResultPageSet][part] = 0;
+  }
+}
+
+void reset_result_display_records() {
+  g_display = ResultDisplay{};
+  g_scoreboard = ScoreboardState{};
+  for (std::string& t : g_score_box) t.clear();
+}
+
+void free_result_display() {
+  for (LayoutInstance*& in : g_display.node) {
+    free_layout_instance(in);
+    in = nullptr;
+  }
+  g_display = ResultDisplay{};
+}
+
+// ---- the minute and period operations ----
+
+int minute_period(std::uint8_t m) {
+  int v = m & 0x7f;
+  if (m & 0x80) v -= 14;
+  if (v < 45) return 0;
+  if (v < 90) return 1;
+  if (v < 105) return 2;
+  return 3;
+}
+
+int minute_display(std::uint8_t m) {
+  const int b = m & 0x7f;
+  if (!(m & 0x80)) return b;
+  if (b < 60) return 45;
+  if (b < 105) return 90;
+  if (b < 120) return 105;
+  return 120;
+}
+
+int minute_slice(std::uint8_t m) {
+  const int v = (m & 0x80) ? (m & 0x7f) - 14 : m;
+  return v / 15;
+}
+
+int period_slice_count(int period) {
+  switch (period) {
+    case 0: return 3;
+    case 1: return 6;
+    case 2: return 7;
+    case 3: return 8;
+    default: return g_match_settings.extra_time ? 8 : 6;
+  }
+}
+
+int group_mark_cell(int mark) {
+  static constexpr int kCells[4] = {0, 1, 7, 17};
+  return mark >= 0 && mark < 4 ? kCells[mark] : 0;
+}
+
+// The plain or stoppage format of the text bank, its number filled in here
+// (the bank's text is never used as a printf format).
+void format_minute(char* out, int size, std::uint8_t m) {
+  if (!out || size <= 0) return;
+  std::string f = result_text((m & 0x80) ? 0x3B000C : 0x3B000B);
+  if (f.empty()) f = (m & 0x80) ? "%d'+" : "%d'";
+  const std::size_t at = f.find("%d");
+  const std::string number = std::to_string(minute_display(m));
+  if (at != std::string::npos) f.replace(at, 2, number);
+  std::snprintf(out, static_cast<std::size_t>(size), "%s", f.c_str());
+}
+
+// ---- scoreboard ----
+
+void set_result_title() { show_text(kResultBoardSet, kBoardTitlePart, kTitleText); }
+
+void set_result_header(int style, std::uint32_t text_id) {
+  show_text(kResultPageSet, kPageHeaderPart, text_id);
+  result_display_show(kResultPageSet, style >= 0);
+}
+
+void show_score_box(int on) {
+  g_scoreboard.score_box = on && side_player_shortage() != 1 ? 1 : 0;
+  refresh_score_box();
+}
+
+void show_scoreboard(int on) {
+  g_scoreboard.board_shown = on ? 1 : 0;
+  show_score_box(on);
+  result_display_show(kResultBoardSet, on);
+}
+
+void set_page_form(int form) {
+  if (form == 0 && handicap_flag()) form = 2;
+  g_scoreboard.score_box = side_player_shortage() != 1 && form >= 0 ? 1 : 0;
+  refresh_score_box();
+  if (form == -2) form = 1;
+  g_scoreboard.page_form = static_cast<std::int8_t>(form);
+  result_display_show(kResultBoardSet, form >= 0);
+  g_scoreboard.board_shown = form >= 0 ? 1 : 0;
+}
+
+void setup_result_screen() {
+  ScoreboardState& b = g_scoreboard;
+  b = ScoreboardState{};
+  const MatchSummary& s = g_match_summary;
+  // Scores: a side that ran short of players loses 3-0.
+  if (side_player_shortage() == 1) {
+    const int short_side = team_player_shortage(0) == 1 ? 0 : 1;
+    b.scores[short_side] = 0;
+    b.scores[short_side ^ 1] = 3;
+  } else {
+    b.scores[0] = static_cast<std::int16_t>(team_score(0, 0));
+    b.scores[1] = static_cast<std::int16_t>(team_score(1, 0));
+  }
+  // Period rows: the goals of each period reached, then the shoot-out.
+  const int period = g_match_frame.period;
+  for (int r = 0; r < 4; ++r)
+    for (int side = 0; side < 2; ++side) {
+      if (period < r) box_text(kBoardPeriodPart + 2 * r + side, "");
+      else box_number(kBoardPeriodPart + 2 * r + side, s.team_line[side][1 + r]);
+    }
+  for (int r = 0; r < 4; ++r)
+    box_text(kBoardPeriodLabelPart + r, period >= r ? result_text(kPeriodLabelTexts[r]) : "");
+  const auto shootout_row = [&](int row) {
+    box_text(kBoardPeriodLabelPart + row, result_text(kShootoutRowText));
+    for (int side = 0; side < 2; ++side) box_number(kBoardPeriodPart + 2 * row + side, team_shootout_goals(side));
+  };
+  if (g_match_settings.play_mode == kPlayModeShootout) {
+    for (int side = 0; side < 2; ++side) b.scores[side] = static_cast<std::int16_t>(team_shootout_goals(side));
+    for (std::string& t : g_score_box) t.clear();
+    shootout_row(1);
+  } else if (period == kShootoutPeriod) {
+    shootout_row(g_match_settings.extra_time ? 4 : 2);
+  }
+  b.score_box = side_player_shortage() != 1 ? 1 : 0;
+  refresh_score_box();
+  set_result_title();
+  for (int side = 0; side < 2; ++side) {
+    show_number(kResultBoardSet, kBoardScorePart + side, b.scores[side]);
+    result_display_text(kResultBoardSet, kBoardNamePart + side, result_team_name(side));
+  }
+  set_result_header(-1, 0);
+  set_camera_kind(kResultCameraKind);
+  update_scene_camera();
+  b.ready = 1;
+}
+
+void result_screen_frame() {
+  // The board follows the stadium view; nothing moves on it by itself.
+}
+
+void close_result_screen() {
+  free_result_display();
+  for (std::string& t : g_score_box) t.clear();
+  g_scoreboard = ScoreboardState{};
+  set_camera_kind(0);
+}
