@@ -21,6 +21,7 @@
 #include "match/setpieces/restarts.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
+#include "match/motion/match_pad_records.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "graphics/characters/model_instance.h"
@@ -189,12 +190,14 @@ void whistle_and_go() {
 
 // The taker's wait and kick: a computer-driven taker (or one no controller
 // row drives) kicks off 1.5 seconds after the whistle, a pad-driven one on
-// a button press. The kick puts the ball into play: the minutes by
+// a button press of his controller. The kick puts the ball into play: the minutes by
 // position are recorded and the restart ends.
 void kick_off_taker_step() {
   const std::uint8_t taker = g_match_flow.restart_taker;
   if (!is_player_id(taker)) return;
   MatchPlayer& t = player_by_id(taker);
+  // The taker's own buttons: at the kick-off no other update reads them.
+  load_player_pad_input(&t);
   const std::int32_t fps = g_sim_rate.sim_fps;
   if (drill_kind_0() || (!is_pad_controlled(&t) && g_restart_wait.situation_frames > fps * 3 / 2))
     t.new_press_bits = kShortPassPress;
