@@ -173,7 +173,7 @@ for name, out in (("run 1", run1), ("run 2", run2)):
     check(board.get((0, 2)) and board.get((0, 3)), f"{name}: team names missing: {menu[0]}")
     check(board.get((0, 8)) == "FULL TIME", f"{name}: no title")
     entries = [board.get((1, 24 + i)) for i in range(4)]
-    check(entries == ["Return to Main Menu", "Match Statistics", "Player Ratings", "Play Again"],
+    check(entries == ["Quit Match", "Match Statistics", "Player Ratings", "Play Again"],
           f"{name}: menu entries {entries}")
     print(f"{name}: final score {score[0]}-{score[1]} {board[(0, 2)]} v {board[(0, 3)]}")
 

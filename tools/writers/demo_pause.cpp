@@ -153,7 +153,7 @@ LayoutData demo_pause_layout_data() {
       f.text_parts.push_back(text(static_cast<std::uint16_t>(11 + r), kBlankText, kX + kW - 36,
                                   kTop + kPauseLinePitch * static_cast<float>(r), 36, kPauseLinePitch, kTextGold, 1));
     f.text_parts.push_back(text(22, 0xC001C, kX, -156, kW, 24, kTextGold, 1));
-    f.text_parts.push_back(text(23, 0xC0043, kX, -156, kW, 24, kTextWhite, 2));
+    f.text_parts.push_back(text(23, 0xC0063, kX, -156, kW, 24, kTextWhite, 2));
     for (auto& t : f.text_parts) t.depth = static_cast<std::int16_t>(kSubTextDepth - kSubWindowDepth);
     sets[kPauseSetTakers] = keys_of(add(d, std::move(f)), 1);
   }
@@ -164,7 +164,7 @@ LayoutData demo_pause_layout_data() {
     f.text_parts.push_back(text(0, 0xC0021, kX, -80, kW, 24, kTextGold, 1));
     for (int r = 0; r < 3; ++r) {
       const float y = kTop + kPauseLinePitch * static_cast<float>(r);
-      f.text_parts.push_back(text(static_cast<std::uint16_t>(1 + 2 * r), 0xC0040u + static_cast<std::uint32_t>(r), kX,
+      f.text_parts.push_back(text(static_cast<std::uint16_t>(1 + 2 * r), 0xC0060u + static_cast<std::uint32_t>(r), kX,
                                   y, 100, kPauseLinePitch, kTextWhite, 0));
       f.text_parts.push_back(
           text(static_cast<std::uint16_t>(2 + 2 * r), kBlankText, kX + 100, y, kW - 100, kPauseLinePitch, kTextWhite, 1));
@@ -210,10 +210,12 @@ std::vector<std::uint8_t> demo_pause_text_bank(const DemoContext&) {
                                       {0x29, 0, "Throw-In Taker"},
                                       {0x30, 0, " "},
                                       {0x39, 0, "Quit this match and go back to the menus?"},
-                                      {0x40, 0, "View"},
-                                      {0x41, 0, "Follow"},
-                                      {0x42, 0, "Zoom"},
-                                      {0x43, 0, "2nd"},
+                                      // The result menu's last entry (its leave entry is "Quit Match").
+                                      {0x40, 0, "Play Again"},
+                                      {0x60, 0, "View"},
+                                      {0x61, 0, "Follow"},
+                                      {0x62, 0, "Zoom"},
+                                      {0x63, 0, "2nd"},
                                       {0x53, 0, "Controls"}});
   TextTableSpec cameras = table_of(14, {{2, 0, "Broadcast"},
                                         {3, 0, "Wide"},

@@ -5,7 +5,7 @@
 //   |        1st half     1  0                 |
 //   |        2nd half     1  1                 |
 //   +------------------------------------------+
-//            [ Return to Main Menu ]              menu (set 1) with its
+//            [ Quit Match          ]              menu (set 1) with its
 //            [ Match Statistics    ]              cursor bar (set 2)
 //            [ Player Ratings      ]
 //
@@ -159,7 +159,6 @@ void add_result_texts(TextTableSpec& t10, TextTableSpec& t11) {
 }
 
 std::vector<TextTableSpec> result_text_tables() {
-  TextTableSpec twelve = table(12, {{0x0F, 0, "Return to Main Menu"}, {0x39, 0, "Leave the match?"}, {0x40, 0, "Play Again"}});
   TextTableSpec fifty_nine = table(0x3B, {
                                              {0x01, 0, "Caution"},        {0x02, 0, "Second caution"},
                                              {0x03, 0, "Sent off"},       {0x04, 0, "Corner"},
@@ -209,7 +208,7 @@ std::vector<TextTableSpec> result_text_tables() {
   constexpr int kRemarks = static_cast<int>(sizeof kComments / sizeof kComments[0]);
   for (int i = 0; i < kCommentEntries; ++i)
     comments.entries.push_back({static_cast<std::uint16_t>(0x0A + i), 0, kComments[i % kRemarks]});
-  return {twelve, fifty_nine, hundred_five, hundred_three, comments};
+  return {fifty_nine, hundred_five, hundred_three, comments};
 }
 
 std::vector<std::uint8_t> demo_text_bank_13(const DemoContext&) { return write_text_bank(result_text_tables()); }
