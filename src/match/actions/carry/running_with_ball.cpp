@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "match/actions/carry/carry_states.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/carry/ball_carry.h"
@@ -43,20 +44,20 @@ using namespace on_ball_local;
 namespace {
 
 enum Step : std::uint16_t {
-  kEntry = 0,
-  kGoForBall = 1,
-  kRunning = 16,
-  kFreshRunClear = 18,
-  kFreshRun = 19,
-  kOutsideTurn = 20,
-  kStopping = 24,
-  kLandingSetUp = 32,
-  kLandingRun = 33,
-  kPadWalk = 48,
-  kLongPushSetUp = 55,
-  kLongPush = 56,
-  kStartRun = 64,
-  kStartRunFromStand = 72,
+  kEntry = kSubEntry,
+  kGoForBall = sub_code(RunWithBallStep::kGoForBall),
+  kRunning = sub_code(RunWithBallStep::kRunning),
+  kFreshRunClear = sub_code(RunWithBallStep::kFreshRunClear),
+  kFreshRun = sub_code(RunWithBallStep::kFreshRun),
+  kOutsideTurn = sub_code(RunWithBallStep::kOutsideTurn),
+  kStopping = sub_code(RunWithBallStep::kStopping),
+  kLandingSetUp = sub_code(RunWithBallStep::kLandingSetUp),
+  kLandingRun = sub_code(RunWithBallStep::kLandingRun),
+  kPadWalk = sub_code(RunWithBallStep::kPadWalk),
+  kLongPushSetUp = sub_code(RunWithBallStep::kLongPushSetUp),
+  kLongPush = sub_code(RunWithBallStep::kLongPush),
+  kStartRun = sub_code(RunWithBallStep::kStartRun),
+  kStartRunFromStand = sub_code(RunWithBallStep::kStartRunFromStand),
 };
 
 constexpr std::uint16_t kRun = 554;
@@ -166,7 +167,7 @@ void go_for_ball_step(MatchPlayer* p) {
                        : 1;
   // The player on the ball never walks off it, whatever his control level.
   if (player_control_level(p) == 0 && !is_ball_owner(p)) {
-    if (!active_player_goes_for_ball(p)) enter_state(p, kActMoveToTarget, 0);
+    if (!active_player_goes_for_ball(p)) enter_state(p, kActMoveToTarget, kSubEntry);
     return;
   }
   const bool stopped = get_game_state(1) != kSituationOpenPlay || keeper_possession();
@@ -674,7 +675,7 @@ void outside_turn_step(MatchPlayer* p) {
   if (!pad_given() && held(p, kDashBit)) p->wait_timer = 0;
   if (p->wait_timer == 0 && start_receive_motion(p, p->facing)) return;
   if (p->ball_dist_sq > kBallAtFeetSq || !is_ball_owner(p) || gap(p->facing, p->ball_angle) >= 80) {
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return;
   }
   if (g_ball.retouch_lock != 0) return;
@@ -695,7 +696,7 @@ void stopping_step(MatchPlayer* p) {
   if (receiver_local::can_carry_ball(p)) {
     turn_on_spot(p, p->facing, 1);
     if (p->speed < 3072) {
-      enter_state(p, kActStand, 0);
+      enter_state(p, kActStand, kSubEntry);
       return;
     }
   }
@@ -754,7 +755,7 @@ void long_push_step(MatchPlayer* p) {
   player_motion_step(p);
   p->speed = std::min(p->speed, g);
   if (!is_ball_owner(p)) {
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return;
   }
   if (has_return_state(p)) {
@@ -804,7 +805,7 @@ void start_run_step(MatchPlayer* p) {
     }
     if (is_ball_owner(p)) g_ball_play.ball_owner = 0;
     set_target_clamped(p, pred_x(0), pred_z(0));
-    enter_state(p, kActRunToBall, 0);
+    enter_state(p, kActRunToBall, kSubEntry);
     return;
   }
   if (motion_of(p) == kRun && motion_frame_of(p) < loop_start_twice(kRun)) {
@@ -844,7 +845,7 @@ void person_without_direction_step(MatchPlayer* p) {
     const std::uint8_t holder = g_ball_play.ball_owner != 0 ? g_ball_play.ball_owner : g_ball_play.ball_controller;
     const bool ours = holder != 0 && side_of_id(holder) == p->side;
     if (p->sub_state <= kGoForBall && !ours && is_active_or_controlled(p) && start_ball_chase(p)) return;
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return;
   }
   if (p->ball_dist >= kFeetReach) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "match/actions/carry/carry_states.h"
+#include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/carry/ball_carry.h"
@@ -43,7 +45,14 @@ constexpr std::uint16_t kPadWalkStep = 48;
 constexpr std::uint16_t kRunFromStandStep = 72;
 constexpr std::int32_t kFarDistSq = 0x7fffffff;
 
-enum Step : std::uint16_t { kEntry = 0, kNoBall = 1, kOnBall = 2, kShieldStep = 3, kTurnStep = 5, kBehindBall = 6 };
+enum Step : std::uint16_t {
+  kEntry = kSubEntry,
+  kNoBall = sub_code(StandStep::kNoBall),
+  kOnBall = sub_code(StandStep::kOnBall),
+  kShieldStep = sub_code(StandStep::kShield),
+  kTurnStep = sub_code(StandStep::kTurnAway),
+  kBehindBall = sub_code(StandStep::kBehindBall),
+};
 
 
 // The challenger O's position n scaled frames ahead.
@@ -98,7 +107,7 @@ void no_ball_step(MatchPlayer* p) {
   const bool stopped = situation != kSituationRestartKind9 && (situation != kSituationOpenPlay || keeper_possession());
   if (stopped && !is_ball_controller(p)) {
     if (is_pad_controlled_live(p)) enter_state(p, kActRunWithBall, kPadWalkStep);
-    else enter_state(p, kActMoveToTarget, 0);
+    else enter_state(p, kActMoveToTarget, kSubEntry);
     return;
   }
   // Until the team's decisions send him, his side's active player goes for a
@@ -120,9 +129,9 @@ void no_ball_step(MatchPlayer* p) {
   }
   if (p->role == kKeeperRole) {
     keeper_walk(p) = 0;
-    enter_state(p, kActKeeperPosition, 0);
+    enter_state(p, kActKeeperPosition, kSubEntry);
   } else {
-    enter_state(p, kActMoveToTarget, 12);
+    enter_state(p, kActMoveToTarget, sub_code(MoveToTargetStep::kStartMove));
   }
 }
 
@@ -285,7 +294,7 @@ void turn_away_step(MatchPlayer* p) {
   receiver_local::motion_contact_kind(p);
   if (start_ball_action(p, kContextAfterMotion)) return;
   if (!has_return_state(p) && p->wait_timer == 0 && pad_given()) {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return;
   }
   if (motion_done(p)) {
