@@ -36,8 +36,6 @@ using namespace on_ball_local;
 
 namespace {
 
-constexpr std::uint16_t kGoForBall = sub_code(RunWithBallStep::kGoForBall);
-constexpr std::uint16_t kLandingRun = sub_code(RunWithBallStep::kLandingRun);
 constexpr std::uint8_t kKeeperBallState = 71;
 constexpr std::uint16_t kWalkMotion = 701;
 constexpr std::uint16_t kThrowInTurnMotion = 302;
@@ -67,7 +65,7 @@ void landing_run_setup_step(MatchPlayer* p) {
   p->wait_timer = 0;
   run_on_counter(p) = 0;
   wanted_facing(p) = p->move_angle;
-  p->sub_state = kLandingRun;
+  p->sub_state = sub_code(RunWithBallStep::kLandingRun);
   landing_run_step(p);
 }
 
@@ -112,7 +110,7 @@ void landing_run_step(MatchPlayer* p) {
   const float vs = std::fabs(g_ball.m.vertical_speed);
   if (g_ball.state == kBallOutOfPlay || g_ball.state == kBallDeflected || (h0 > -160.0f && vs < 3760.0f) ||
       (gap(g_ball.m.direction, c) <= 48 && h0 > -256.0f && gap(p->facing, c) <= 32 && gap(p->facing, o) <= 32))
-    p->sub_state = kGoForBall;
+    p->sub_state = sub_code(RunWithBallStep::kGoForBall);
   if (ball_meeting_choice(p)) return;
   if (player_control_level(p) == 0 || (countdown_byte(p) == 0 && g_ball_play.ball_owner != 0)) {
     if (is_active_or_controlled(p)) enter_state(p, p->speed != 0 ? 1 : 0, kSubEntry);
