@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 // The action state of a MatchPlayer (its action_state byte).
 enum ActionStateCode : std::uint8_t {
@@ -124,6 +125,17 @@ inline constexpr std::uint8_t kActLastKeeperCode = kActKeeperLowPickUp;
 // Codes from here up belong to the keepers and the set pieces and scenes,
 // never to a field player in open play.
 inline constexpr std::uint8_t kActSpecialCodes = 128;
+
+// The sub-state (sub_state word) of an action state is the step its handler
+// is at. Step 0 of every state is its entry: the handler sets the state up
+// there. The other steps are named per state, as a scoped enum in the
+// family's own header; sub_code gives the word of such a name.
+inline constexpr std::uint16_t kSubEntry = 0;
+template <class Step>
+  requires std::is_enum_v<Step>
+constexpr std::uint16_t sub_code(Step step) {
+  return static_cast<std::uint16_t>(step);
+}
 
 // The state word of the ball (set only through set_ball_state): what the
 // last thing done to it was.

@@ -49,7 +49,7 @@ void start_motion(MatchPlayer* p, std::uint16_t id) {
 
 void drop_to_state_24(MatchPlayer* o) {
   o->action_state = kActEaseOff;
-  o->sub_state = 0;
+  o->sub_state = kSubEntry;
 }
 
 void foul_step(MatchPlayer* p, MatchPlayer* o) {
@@ -141,7 +141,7 @@ bool challenge_controller(MatchPlayer* p, MatchPlayer* o) {
     if (play.touch_ids[0] == p->id && p->speed > 6400 - c && match_random_below(4) == 0) {
       p->wanted_angle = p->facing;
       p->action_state = kActKnockOnRun;
-      p->sub_state = 0;
+      p->sub_state = kSubEntry;
       N += 1024;
     } else if (p->action_state != kActMeetBall) {
       if (gap(p->facing, o->facing) < 113 || !(p->speed > 6400 - c) || match_random_chance(p->tackle_bytes[1])) {

@@ -276,14 +276,14 @@ void rerank(int r) {
       if ((winner->action_state == kActFirstTimeKick || winner->action_state == kActJumpClear || winner->action_state == kActVolleyClear) &&
           winner->sub_state == 1) {
         winner->action_state = kActRunToBall;
-        winner->sub_state = 0;
+        winner->sub_state = kSubEntry;
       }
     } else if (winner != &driven) {
       const std::uint8_t fs = driven.action_state;
       if (restart_role_of_player(&driven) != 2 && fs != 44 && fs != 45 && fs != 47 && fs != 48 && fs != 70 &&
           fs != 76) {
         driven.action_state = kActMoveToTarget;
-        driven.sub_state = 0;
+        driven.sub_state = kSubEntry;
       }
       if (winner->action_state != kActWall) {
         const float f = static_cast<float>(scaled_frames(20));
@@ -893,7 +893,7 @@ void rebind_controllers() {
     if (row_driving(&p, false) == kNoRow) {
       if (st != 7 && st != 53 && st != 70) {
         p.action_state = kActMoveToTarget;
-        p.sub_state = 0;
+        p.sub_state = kSubEntry;
       }
     } else if (st != 1 && st != 53 && st != 70) {
       p.action_state = kActRunWithBall;

@@ -216,7 +216,7 @@ bool body_deflection(MatchPlayer* p, int) {
         put_opponent_in_contact_state(p, &c, 2);
       } else {
         c.action_state = kActEaseOff;
-        c.sub_state = 0;
+        c.sub_state = kSubEntry;
       }
     }
   }
@@ -228,7 +228,7 @@ bool body_deflection(MatchPlayer* p, int) {
       start_contact_stagger(p);
     } else {
       p->action_state = kActContactReaction;
-      p->sub_state = 0;
+      p->sub_state = kSubEntry;
     }
   }
 

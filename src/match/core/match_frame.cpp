@@ -300,7 +300,7 @@ void period_start_phase() {
   if (f.period != 0) swap_team_sides();
   for (auto& p : g_match_players.slots) {
     p.action_state = kActStand;
-    p.sub_state = 0;
+    p.sub_state = kSubEntry;
     p.return_state = 255;  // nothing queued
   }
   reset_period_statistics();

@@ -147,7 +147,7 @@ void reset_shootout_positions() {
     MatchPlayer& p = g_match_players.slots[id];
     if (motion_player_of(p)) set_motion(motion_player_of(p), kStandingMotion, 0);
     p.action_state = kActSceneWait;
-    p.sub_state = 0;
+    p.sub_state = kSubEntry;
     p.action_param_a = 0;
     p.job = kJobShootout;
     if (g_shootout.kick_index >= kAllPlayersScriptedFromKick) p.control_kind = kControlComputerTeam;

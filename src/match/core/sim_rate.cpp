@@ -4,6 +4,7 @@
 #include "match/actions/contest/shoulder_challenges.h"
 #include "match/ai/tactics/team_tactics.h"
 #include "match/core/abilities.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -86,7 +87,7 @@ void hide_referee() {
     mp->model_visible = 0;
   }
   ref.action_state = kRefereeActionState;
-  ref.sub_state = 0;
+  ref.sub_state = kSubEntry;
 }
 }  // namespace
 
@@ -163,7 +164,7 @@ void setup_match_players() {
       if (sq.leading_flag) mp->model_visible = 0;
       if (mp->model_visible && p.x == kOffPitchX && p.z == kOffPitchZ) {
         p.action_state = kNoActionState;
-        p.sub_state = 0;
+        p.sub_state = kSubEntry;
       }
     }
   }

@@ -181,7 +181,7 @@ void process_substitutions() {
       const MotionPlayer* mp = motion_player_of(p);
       if (mp && !mp->active) {
         p.action_state = kActStand;
-        p.sub_state = 0;
+        p.sub_state = kSubEntry;
       }
     }
   }

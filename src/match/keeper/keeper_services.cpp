@@ -116,7 +116,7 @@ bool ball_heading_for_goal(const MatchPlayer* k) {
 
 bool keeper_reaction_check(MatchPlayer* k) {
   if (!ball_in_play() || k->action_state != kActKeeperPosition || k->command_bits != 0x10000u) return false;
-  enter_state(k, kActKeeperComeOut, 0);
+  enter_state(k, kActKeeperComeOut, kSubEntry);
   return true;
 }
 

@@ -52,7 +52,7 @@ void stand_still(MatchPlayer* p) {
 
 void back_to_positioning(MatchPlayer* p) {
   p->action_state = kActKeeperPosition;
-  p->sub_state = 0;
+  p->sub_state = kSubEntry;
 }
 
 // Takes the ball in his hands when he owns it, or when it lies loose, low
@@ -69,7 +69,7 @@ bool gather_ball(MatchPlayer* p) {
   ball_caught(p);
   stand_still(p);
   p->action_state = kActKeeperHolding;
-  p->sub_state = 0;
+  p->sub_state = kSubEntry;
   return true;
 }
 
@@ -111,13 +111,13 @@ void walk_to(MatchPlayer* p, float x, float z) {
 void keeper_state_130_update(MatchPlayer* p) {
   if (!is_keeper(p)) {
     p->action_state = kActMoveToTarget;
-    p->sub_state = 0;
+    p->sub_state = kSubEntry;
     return;
   }
   p->return_state = 255;
   if (g_ball_play.ball_owner == p->id && !keeper_may_handle_ball(p)) {
     p->action_state = kActStand;
-    p->sub_state = 0;
+    p->sub_state = kSubEntry;
     return;
   }
   if (gather_ball(p) || clear_ball_at_feet(p)) return;
@@ -143,14 +143,14 @@ void keeper_state_129_update(MatchPlayer* p) {
   const float upfield_x = -own_goal_x(p);
   p->facing = angle_to_point(p->x, p->z, upfield_x, 0.0f);
   p->move_angle = p->facing;
-  if (p->sub_state == 0) {
+  if (p->sub_state == kSubEntry) {
     p->wait_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps);
-    p->sub_state = 1;
+    p->sub_state = sub_code(KeeperHoldingStep::kStandWithBall);
     return;
   }
   if (p->wait_timer == 0 && get_game_state(1) == kSituationOpenPlay) {
     p->action_state = kActKeeperKickOut;
-    p->sub_state = 0;
+    p->sub_state = kSubEntry;
   }
 }
 

@@ -34,3 +34,14 @@ void keeper_state_129_update(MatchPlayer* player);
 void keeper_state_130_update(MatchPlayer* player);
 void keeper_state_148_update(MatchPlayer* player);
 void keeper_state_157_update(MatchPlayer* player);
+
+// The steps (sub-states) of the keeper states. Step 0 of each is its entry
+// (kSubEntry of match/core/action_codes.h); sub_code gives the sub_state word.
+// Action state 129: the ball in his hands.
+enum class KeeperHoldingStep : std::uint8_t {
+  kStandWithBall = 1,  // stands facing up the pitch until the kick out
+};
+// Action state 131: the spring at the ball.
+enum class KeeperSpringStep : std::uint8_t {
+  kBodyPlay = 96,  // a field player's body play on a ball from the ground
+};

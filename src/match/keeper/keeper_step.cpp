@@ -23,6 +23,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/actions/carry/carry_states.h"
+#include "match/actions/kick/kick_states.h"
 #include "match/actions/receive/ball_meeting.h"
 #include "match/actions/shared/ball_views.h"
 #include "match/actions/contest/blocking.h"
@@ -83,17 +85,17 @@ void send_to_130(MatchPlayer* k) {
   k->walk_step = 0;
   kept_x(k) = static_cast<std::int32_t>(k->x);
   kept_z(k) = static_cast<std::int32_t>(k->z);
-  enter_state(k, kActKeeperPosition, 0);
+  enter_state(k, kActKeeperPosition, kSubEntry);
 }
 
 void make_side_active(MatchPlayer* k) { g_active_player_pair[k->side & 1].active = k->id; }
 
 // Steps 2.2 and 2.3 of the on-ball states.
 void on_ball_tail(MatchPlayer* k) {
-  if (k->action_state == kActFirstTimeKick && k->sub_state <= 1 && !someone_in_possession())
+  if (k->action_state == kActFirstTimeKick && k->sub_state <= sub_code(FirstTimeKickStep::kRunToBall) && !someone_in_possession())
     keeper_claims_ball(k, active_player_of_side(k->side & 1), 1);
   if (!pad_driven(k)) return;
-  const bool running_kick = (k->action_state == kActKickRun || k->action_state == kActKickRunOther) && k->sub_state > 1 &&
+  const bool running_kick = (k->action_state == kActKickRun || k->action_state == kActKickRunOther) && k->sub_state > sub_code(KickRunStep::kRun) &&
                             newest_toucher() == k->id && g_ball.state == kBallSetPieceKick;
   if (!running_kick) make_side_active(k);
   keeper_pad_step(k);
@@ -120,7 +122,7 @@ void field_player_states(MatchPlayer* k) {
   }
   if (ball_in_play()) {
     if (owner && goal_mouth_test(k)) {
-      enter_state(k, kActFirstTimeKick, 0);
+      enter_state(k, kActFirstTimeKick, kSubEntry);
       return;
     }
     if (!owner) {
@@ -133,7 +135,7 @@ void field_player_states(MatchPlayer* k) {
 
 void take_over_state(MatchPlayer* k) {
   const std::uint8_t mate = active_player_of_side(k->side & 1);
-  if (k->sub_state > 1) {
+  if (k->sub_state > sub_code(FirstTimeKickStep::kRunToBall)) {
     keeper_claims_ball(k, mate, 1);
     return;
   }
@@ -202,7 +204,7 @@ void positioning_branch(MatchPlayer* k) {
       keeper_reaction_check(k);
       break;
     case kActKeeperPosition:
-      if (claim_allowed_of(k) == 0 && (g_ball_play.ball_controller == k->id || is_ball_owner(k))) enter_state(k, kActStand, 0);
+      if (claim_allowed_of(k) == 0 && (g_ball_play.ball_controller == k->id || is_ball_owner(k))) enter_state(k, kActStand, kSubEntry);
       keeper_reaction_check(k);
       break;
     case kActKeeperMeet: case kActKeeperCatch: case kActKeeperBodySave: case kActKeeperBodySaveOther:
@@ -235,7 +237,7 @@ bool keeper_free_of_ball(const MatchPlayer* k) {
   if (is_ball_owner(k)) return false;
   if (newest_toucher() == k->id && g_ball.state == kBallDeflected && pad_driven(k) && !ball_claim_allowed(k, 1)) return false;
   if (k->action_state == kActRunWithBall && is(k->sub_state, {16, 18, 19, 20, 55, 56})) return false;
-  if (k->action_state == kActRunAtSpeed && (k->sub_state == 2 || k->sub_state == 3)) return false;
+  if (k->action_state == kActRunAtSpeed && (k->sub_state == sub_code(RunAtSpeedStep::kStartRun) || k->sub_state == sub_code(RunAtSpeedStep::kRun))) return false;
   return true;
 }
 
@@ -362,8 +364,8 @@ void keeper_vs_own_ball(MatchPlayer* k) {
   if (k->ball_dist < 768 && positioning && gap(keeper_look_angle(k), o->facing) >= 80 && f0 > f1 + st(8)) {
     g_ball_play.ball_owner = 0;
     g_restart_wait.ball_claim_countdown = static_cast<std::uint8_t>(st(16));
-    enter_state(k, kActFirstTimeTakeOver, 0);
-    if (!player_is_engaged(o)) enter_state(o, kActEaseOff, 0);
+    enter_state(k, kActFirstTimeTakeOver, kSubEntry);
+    if (!player_is_engaged(o)) enter_state(o, kActEaseOff, kSubEntry);
   }
 }
 

@@ -417,7 +417,7 @@ void start_ball_control_motion(MatchPlayer* p, int position) {
     set_motion(mp, 0, 0);
     reblend(p, 6);
     p->action_state = kActStand;
-    p->sub_state = 0;
+    p->sub_state = kSubEntry;
     return;
   }
   set_motion_at_ratio(mp, 554, position);
@@ -438,7 +438,7 @@ int finish_motion_and_resume(MatchPlayer* p) {
     case 447:
       p->speed = 0;
       p->action_state = kActMoveToTarget;
-      p->sub_state = 0;
+      p->sub_state = kSubEntry;
       break;
     case 645: p->action_state = kActDown; p->sub_state = 35; break;
     case 678: p->action_state = kActDown; p->sub_state = 64; break;

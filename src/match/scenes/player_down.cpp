@@ -2,6 +2,7 @@
 
 #include "match/actions/contest/contact_states.h"
 #include "match/actions/contest/getting_up.h"
+#include "match/core/action_codes.h"
 #include "match/core/fouls.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -83,7 +84,7 @@ void decide(MatchPlayer* p) {
   const std::uint8_t s = get_game_state(1);
   const bool early = early_in_fall(p);
   if (!foul_under_watch() && s == kSituationOpenPlay && early) get_up(p);
-  else if (early && (s == kSituationFoul || s == kSituationPlayerDownScene)) p->sub_state = 1;
+  else if (early && (s == kSituationFoul || s == kSituationPlayerDownScene)) p->sub_state = sub_code(PlayerDownStep::kFallPlaysOut);
   else get_up(p);
 }
 
@@ -95,7 +96,7 @@ void player_state_70_update(MatchPlayer* p) {
       decide(p);
       break;
     case 1:
-      if (motion_of(p) == kFallBack || fall_played_out(p)) p->sub_state = 2;
+      if (motion_of(p) == kFallBack || fall_played_out(p)) p->sub_state = sub_code(PlayerDownStep::kGetUp);
       else player_motion_update(p);
       break;
     case 2:

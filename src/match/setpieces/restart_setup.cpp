@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "graphics/characters/match_models.h"
+#include "match/actions/contest/contest_states.h"
+#include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/shared/all_players.h"
 #include "match/actions/shared/player_services.h"
 #include "match/ai/tactics/team_analysis.h"
@@ -217,7 +219,7 @@ void stop_player_for_restart(MatchPlayer* p) {
   p->speed = 0;
   set_restart_target_point(p, 1);
   p->action_state = kActWalkToRestart;
-  p->sub_state = 0;
+  p->sub_state = kSubEntry;
   p->restart_ready = 1;
 }
 
@@ -456,14 +458,14 @@ bool stopped_taker_state(const MatchPlayer& p, std::uint8_t s) {
     case kActPenaltyBystander:
     case kActPenaltyKick: return s != 24 && g_match_settings.play_mode == kPlayModeDrills;
     case kActWall: return s != 2 && p.y == 0.0f;
-    case kActMoveToTarget: return p.sub_state == 4 && is_walk_motion(p) && !g_restart_wait.placing_done;
+    case kActMoveToTarget: return p.sub_state == sub_code(MoveToTargetStep::kStandWatching) && is_walk_motion(p) && !g_restart_wait.placing_done;
     default: return false;
   }
 }
 
 void end_walk(MatchPlayer& p, std::uint8_t state) {
   p.action_state = state;
-  p.sub_state = 0;
+  p.sub_state = kSubEntry;
   p.restart_ready = 1;
 }
 
@@ -473,7 +475,7 @@ void turn_checks(MatchPlayer& p, bool taker, bool& w) {
   const std::uint32_t g = angle_gap(p.facing, p.move_angle);
   if (g >= kTurnedAway && !player_is_busy(&p) && p.action_state != kActEaseOff) {
     p.action_state = kActEaseOff;
-    p.sub_state = 0;
+    p.sub_state = kSubEntry;
     return;
   }
   if (g > kTurnedAway && p.speed > kTurnWalkSpeed) return;
@@ -520,7 +522,7 @@ void restart_step_for(MatchPlayer& p, std::uint8_t taker_id) {
   if (referee) {
     if (s == 3 || s == 4 || s == 9) {
       p.action_state = kActRestartScene;
-      p.sub_state = 0;
+      p.sub_state = kSubEntry;
     }
     p.restart_ready = 1;
     return;
@@ -529,7 +531,7 @@ void restart_step_for(MatchPlayer& p, std::uint8_t taker_id) {
     case 17:
     case 20: return;
     case 16: {
-      if (!(p.sub_state == 16 || p.sub_state == 17 || p.sub_state == 65)) return;
+      if (!(p.sub_state == sub_code(ContactReactionStep::kStumbleOn) || p.sub_state == sub_code(ContactReactionStep::kFall) || p.sub_state == sub_code(ContactReactionStep::kBallHit))) return;
       if (!motion_player_of(p) || motion_player_of(p)->frame < static_cast<float>(motion_length(motion_player_of(p)->motion_id) - 2)) return;
       set_motion(motion_player_of(p), kGetUpMotion, 0);
       end_walk(p, kActStoppage);

@@ -167,7 +167,7 @@ void stand(MatchPlayer& p, float x, float z, std::uint16_t facing, std::uint8_t 
   p.speed = 0;
   p.facing = p.move_angle = facing;
   p.action_state = state;
-  p.sub_state = 0;
+  p.sub_state = kSubEntry;
   if (MotionPlayer* mp = motion_player_of(p)) {
     set_motion(mp, 0, 0);
     end_motion_blend(mp);
@@ -219,7 +219,7 @@ void take(std::uint8_t situation, MatchPlayer& t) {
   }
   t.facing = t.move_angle = direction;
   t.action_state = kActMoveToTarget;
-  t.sub_state = 0;
+  t.sub_state = kSubEntry;
   kick_ball(&t, direction, restart_pass_power(distance * kPassReach, thrown), thrown ? kThrowLoft : 0);
   post_pass_event(&t, to, kPassEventKind, 0);
   set_ball_contact_part(&t);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "match/actions/carry/carry_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/carry/carry_bands.h"
 #include "match/actions/kick/kick_power.h"
@@ -426,7 +427,7 @@ void start_ball_carry(MatchPlayer* p, int enter_state) {
     p->move_angle = p->ball_angle;
     if (enter_state) {
       p->contact_kind = 0;
-      p->sub_state = 55;
+      p->sub_state = sub_code(RunWithBallStep::kLongPushSetUp);
     }
     p->target_x = p->x + static_cast<float>(dir_step_x(p->facing, 512));
     p->target_z = p->z + static_cast<float>(dir_step_z(p->facing, 512));
@@ -466,12 +467,12 @@ void start_ball_carry(MatchPlayer* p, int enter_state) {
       if (mp->motion_id == 106) {
         reset_kick_gauge(p);
         p->state_bytes[2] = 0;
-        p->sub_state = 64;
+        p->sub_state = sub_code(RunWithBallStep::kStartRun);
       } else {
-        p->sub_state = 18;
+        p->sub_state = sub_code(RunWithBallStep::kFreshRunClear);
       }
     } else {
-      p->sub_state = 0;
+      p->sub_state = kSubEntry;
     }
   }
 }

@@ -14,6 +14,7 @@
 // for the active or controlled player, the active pair.
 #include "match/actions/carry/knock_on_run.h"
 
+#include "match/actions/carry/carry_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/shared/ball_action_start.h"
@@ -60,7 +61,7 @@ void entry(MatchPlayer* p) {
   const std::uint16_t m = motion_of(p);
   if (m == kRunMotion || m == kSwingRunMotion || m == kControlTurnMotion) {
     approach_move_speed(p, 6400, 16);
-    p->sub_state = 1;
+    p->sub_state = sub_code(KnockOnRunStep::kRun);
   } else {
     const MatchPlayer& q = player_by_id(g_active_player_pair[(p->side & 1) ^ 1].active);
     const std::uint16_t b = p->bearings[player_slot(q.id)];
@@ -68,7 +69,7 @@ void entry(MatchPlayer* p) {
       start_motion(p, kSidestepMotion, 0);
       set_mirror(p, on_left_of(p->facing, p->move_angle));
       reblend(p, 8);
-      p->sub_state = 5;
+      p->sub_state = sub_code(KnockOnRunStep::kSidestep);
     } else {
       p->wanted_angle = static_cast<std::uint16_t>(b + 0x8000);
       if (m == kMirroredStopMotion)
@@ -81,12 +82,12 @@ void entry(MatchPlayer* p) {
         start_motion(p, kTurnAwayMotion, 0);
         set_mirror(p, on_left_of(b, a));
         p->turn_step = turn_step_for_motion(p, 45);
-        p->sub_state = 4;
+        p->sub_state = sub_code(KnockOnRunStep::kTurn);
         reblend(p, 8);
       } else {
         start_motion(p, kRunMotion, 0);
         p->move_angle = static_cast<std::uint16_t>(turn_angle_toward(p->wanted_angle, p->facing, 4096));
-        p->sub_state = 1;
+        p->sub_state = sub_code(KnockOnRunStep::kRun);
         reblend(p, 8);
       }
     }
@@ -108,15 +109,15 @@ void finish(MatchPlayer* p, bool stumble_roll) {
   }
   if (stumble_roll &&
       !match_random_chance(static_cast<std::int32_t>(rescale_percent(ability(p, 86, 0), 20)) + 20)) {
-    enter_state(p, kActContactReaction, 0);
+    enter_state(p, kActContactReaction, kSubEntry);
     return;
   }
   if (last_toucher_or_loose(p)) {
     const bool to_ball = (stumble_roll && g_ball.state == kBallDeflected) || gap(p->facing, p->ball_angle) <= 56;
-    enter_state(p, to_ball ? kActRunWithBall : kActEaseOff, 0);
+    enter_state(p, to_ball ? kActRunWithBall : kActEaseOff, kSubEntry);
     return;
   }
-  enter_state(p, kActEaseOff, 0);
+  enter_state(p, kActEaseOff, kSubEntry);
 }
 
 void run(MatchPlayer* p) {

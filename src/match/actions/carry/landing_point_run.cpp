@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "match/actions/shared/active_pair.h"
+#include "match/actions/carry/carry_states.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/carry/ball_carry.h"
 #include "match/actions/shared/ball_views.h"
@@ -35,8 +36,6 @@ using namespace on_ball_local;
 
 namespace {
 
-constexpr std::uint16_t kGoForBall = 1;
-constexpr std::uint16_t kLandingRun = 33;
 constexpr std::uint8_t kKeeperBallState = 71;
 constexpr std::uint16_t kWalkMotion = 701;
 constexpr std::uint16_t kThrowInTurnMotion = 302;
@@ -66,7 +65,7 @@ void landing_run_setup_step(MatchPlayer* p) {
   p->wait_timer = 0;
   run_on_counter(p) = 0;
   wanted_facing(p) = p->move_angle;
-  p->sub_state = kLandingRun;
+  p->sub_state = sub_code(RunWithBallStep::kLandingRun);
   landing_run_step(p);
 }
 
@@ -111,15 +110,15 @@ void landing_run_step(MatchPlayer* p) {
   const float vs = std::fabs(g_ball.m.vertical_speed);
   if (g_ball.state == kBallOutOfPlay || g_ball.state == kBallDeflected || (h0 > -160.0f && vs < 3760.0f) ||
       (gap(g_ball.m.direction, c) <= 48 && h0 > -256.0f && gap(p->facing, c) <= 32 && gap(p->facing, o) <= 32))
-    p->sub_state = kGoForBall;
+    p->sub_state = sub_code(RunWithBallStep::kGoForBall);
   if (ball_meeting_choice(p)) return;
   if (player_control_level(p) == 0 || (countdown_byte(p) == 0 && g_ball_play.ball_owner != 0)) {
-    if (is_active_or_controlled(p)) enter_state(p, p->speed != 0 ? 1 : 0, 0);
-    else enter_state(p, kActMoveToTarget, 0);
+    if (is_active_or_controlled(p)) enter_state(p, p->speed != 0 ? 1 : 0, kSubEntry);
+    else enter_state(p, kActMoveToTarget, kSubEntry);
     return;
   }
   if (start_ball_action(p, kContextOnBallQueued) || !update_active_pair(p)) return;
-  enter_state(p, kActMoveToTarget, 0);
+  enter_state(p, kActMoveToTarget, kSubEntry);
 }
 
 void pad_walk_step(MatchPlayer* p) {
@@ -128,16 +127,16 @@ void pad_walk_step(MatchPlayer* p) {
   pad_player_idle_step(p);
   const std::uint8_t situation = get_game_state(1);
   if (situation == kSituationGoal) {
-    enter_state(p, kActScripted, 0);
+    enter_state(p, kActScripted, kSubEntry);
     return;
   }
   if (player_control_level(p) == 0) {
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return;
   }
   if (keeper_possession() && g_match_settings.play_mode != kPlayModeDrills && last_touch_not_own_side(p) &&
       g_ball_play.touch_ids[1] == p->id && ball_free_frames() < 96.0f && p->ball_dist < 3584)
-    enter_state(p, kKeeperBallState, 0);
+    enter_state(p, kKeeperBallState, kSubEntry);
   const std::int32_t d = tdist(p->x, p->z, p->target_x, p->target_z);
   const std::int32_t cap = pace_limit(p, 6400);
   if (ball_within_motion_reach(p, d, 64)) {
@@ -201,5 +200,5 @@ void pad_walk_step(MatchPlayer* p) {
         break;
     }
   }
-  if (situation == kSituationOpenPlay && g_ball.m.flight_state != 0) enter_state(p, kActMoveToTarget, 0);
+  if (situation == kSituationOpenPlay && g_ball.m.flight_state != 0) enter_state(p, kActMoveToTarget, kSubEntry);
 }

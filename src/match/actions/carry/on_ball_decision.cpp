@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/carry/carry_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/all_players.h"
@@ -660,8 +661,8 @@ void start_touch(Decision& d, std::uint16_t m, int start, std::uint16_t h, std::
   const std::int32_t excess = std::max(0, (mt.v - cap) / 4);
   if (m == 62) p->action_param_d = -1024;
   else p->action_param_d = (is_ball_owner(p) ? 0 : 384) + excess;
-  if (m == 63) p->sub_state = 136;
-  else if (m == 67) p->sub_state = 152;
+  if (m == 63) p->sub_state = sub_code(TouchStep::kTurnTouch);
+  else if (m == 67) p->sub_state = sub_code(TouchStep::kTurnTouchOther);
   else p->sub_state = inside ? 16 : 8;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/carry/carry_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/contest/contact_reactions.h"
@@ -147,7 +148,7 @@ int touch_body_contact_check(MatchPlayer* p) {
 void end_touch_motion(MatchPlayer* p) {
   MotionPlayer* mp = motion_player_of(*p);
   if (!mp) {
-    enter_state(p, kActRunWithBall, 19);
+    enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRun));
     return;
   }
   play_next_motion_blended(mp);
@@ -157,7 +158,7 @@ void end_touch_motion(MatchPlayer* p) {
     set_motion_at_ratio(mp, kRunMotion, (progress + 5000) % 10000);
   }
   if (!is_ball_owner(p) && newest_toucher() != p->id) {
-    if (ball_free_frames() <= static_cast<float>(st(16)) || gap(p->facing, p->ball_angle) > 40) enter_state(p, kActEaseOff, 0);
+    if (ball_free_frames() <= static_cast<float>(st(16)) || gap(p->facing, p->ball_angle) > 40) enter_state(p, kActEaseOff, kSubEntry);
     return;
   }
   if (has_return_state(p)) {
@@ -166,7 +167,7 @@ void end_touch_motion(MatchPlayer* p) {
   }
   if (is(mp->motion_id, {0, 25})) {
     reduce_player_speed(p, 1024);
-    enter_state(p, kActStand, 0);
+    enter_state(p, kActStand, kSubEntry);
     return;
   }
   if (p->speed > target_speed(p) - 256 && dash_count(p) != 0) {
@@ -174,10 +175,10 @@ void end_touch_motion(MatchPlayer* p) {
       if (motion_progress(mp) > 5000) mp->mirror ^= 1;
       set_motion(mp, kFastRunMotion, 0);
     }
-    enter_state(p, kActRunAtSpeed, 2);
+    enter_state(p, kActRunAtSpeed, sub_code(RunAtSpeedStep::kStartRun));
     return;
   }
-  enter_state(p, kActRunWithBall, 19);
+  enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRun));
 }
 
 std::uint16_t steer_away_from_line(std::uint16_t a, MatchPlayer* p) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/receive/receive_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/all_players.h"
@@ -250,7 +251,7 @@ bool start_run_on_touch(MatchPlayer* p, std::uint16_t a, std::uint16_t b) {
     start_touch(p, M, s, d, K, a);
     aim_motion_at_ball_point(p, a, 0, K, 0);
     remember_return_state(p);
-    enter_state(p, kActMeetBall, 160);
+    enter_state(p, kActMeetBall, sub_code(MeetBallStep::kTurningControl));
     reblend(p, 3);
     ball_contact_mode(p) = 3;
     return true;
@@ -303,7 +304,7 @@ bool start_side_touch(MatchPlayer* p, std::uint16_t M, std::uint16_t b, std::uin
   p->move_angle = cp.direction;
   ball_contact_mode(p) = 0;
   remember_return_state(p);
-  enter_state(p, kActMeetBall, 129);
+  enter_state(p, kActMeetBall, sub_code(MeetBallStep::kRunOnPush));
   return true;
 }
 
@@ -347,6 +348,6 @@ bool try_start_turn_touch(MatchPlayer* p) {
   ball_contact_mode(p) = 0;
   meet_choice_off(p) = 0;
   remember_return_state(p);
-  enter_state(p, kActMeetBall, 48);
+  enter_state(p, kActMeetBall, sub_code(MeetBallStep::kTurnTouch));
   return true;
 }

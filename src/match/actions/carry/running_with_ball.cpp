@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "match/actions/carry/carry_states.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/carry/ball_carry.h"
@@ -41,23 +42,6 @@
 using namespace on_ball_local;
 
 namespace {
-
-enum Step : std::uint16_t {
-  kEntry = 0,
-  kGoForBall = 1,
-  kRunning = 16,
-  kFreshRunClear = 18,
-  kFreshRun = 19,
-  kOutsideTurn = 20,
-  kStopping = 24,
-  kLandingSetUp = 32,
-  kLandingRun = 33,
-  kPadWalk = 48,
-  kLongPushSetUp = 55,
-  kLongPush = 56,
-  kStartRun = 64,
-  kStartRunFromStand = 72,
-};
 
 constexpr std::uint16_t kRun = 554;
 constexpr std::uint16_t kSlowingRun = 20;
@@ -126,7 +110,7 @@ void stop_on_loose_ball(MatchPlayer* p) {
   reduce_player_speed(p, 1024);
   action_kind(p) = 0;
   p->wait_timer = static_cast<std::uint8_t>(st(4));
-  p->sub_state = kStopping;
+  p->sub_state = sub_code(RunWithBallStep::kStopping);
 }
 
 // ---------------------------------------------------------------- entries
@@ -149,7 +133,7 @@ void entry_step(MatchPlayer* p) {
   third_aim(p) = 0;
   turn_request(p) = 0;
   p->wait_timer = 0;
-  p->sub_state = kGoForBall;
+  p->sub_state = sub_code(RunWithBallStep::kGoForBall);
   go_for_ball_step(p);
 }
 
@@ -166,12 +150,12 @@ void go_for_ball_step(MatchPlayer* p) {
                        : 1;
   // The player on the ball never walks off it, whatever his control level.
   if (player_control_level(p) == 0 && !is_ball_owner(p)) {
-    if (!active_player_goes_for_ball(p)) enter_state(p, kActMoveToTarget, 0);
+    if (!active_player_goes_for_ball(p)) enter_state(p, kActMoveToTarget, kSubEntry);
     return;
   }
   const bool stopped = get_game_state(1) != kSituationOpenPlay || keeper_possession();
   if (p->control_kind == 0 && !is_ball_controller(p) && stopped && is_pad_controlled_live(p)) {
-    p->sub_state = kPadWalk;
+    p->sub_state = sub_code(RunWithBallStep::kPadWalk);
     return;
   }
   // Until the meeting states take a loose ball in hand, his side's active
@@ -284,7 +268,7 @@ void fresh_run_step(MatchPlayer* p, bool clear) {
   run_to_ball_entry(p) = 0;
   follow_up_delay(p) = static_cast<std::uint8_t>(st(6));
   p->wait_timer = static_cast<std::uint8_t>(motion_of(p) == kSlowToStop ? g_sim_rate.sim_fps : st(6));
-  p->sub_state = kRunning;
+  p->sub_state = sub_code(RunWithBallStep::kRunning);
   reset_kick_gauge(p);
   turn_request(p) = 0;
   running_step(p);
@@ -350,7 +334,7 @@ std::int32_t other_motion_speed(MatchPlayer* p, Run& r) {
   restart_motion(p, kRun, 5, 4);
   last_ball_angle(p) = p->facing;
   if (off) p->speed = 0;
-  p->sub_state = kLongPushSetUp;
+  p->sub_state = sub_code(RunWithBallStep::kLongPushSetUp);
   return w;
 }
 
@@ -600,7 +584,7 @@ void running_step(MatchPlayer* p) {
   change_player_stamina(p, -200);
   action_kind(p) = pad_given() ? 6 : 2;
   const std::uint16_t t = run_direction(p, r.H0);
-  if (gap(p->facing, t) >= 32) p->sub_state = kGoForBall;
+  if (gap(p->facing, t) >= 32) p->sub_state = sub_code(RunWithBallStep::kGoForBall);
   turn_for_motion(p, r, t);
   const std::int32_t w = speed_by_motion(p, r);
   if (w != 0) r.accelerate(w, r.h() - r.b1 / 10 + 28);
@@ -636,7 +620,7 @@ void running_step(MatchPlayer* p) {
   receiver_local::show_kick_gauge(p, power_gauge(p));
   // Exits.
   if (someone_on_ball() && !is_ball_owner(p)) {
-    p->sub_state = kEntry;
+    p->sub_state = kSubEntry;
     return;
   }
   if (start_ball_action(p, 16)) return;
@@ -649,7 +633,7 @@ void running_step(MatchPlayer* p) {
     dribble_followup_step(p, turn_moves::foot_bit(p), p->facing, 0);
     return;
   }
-  p->sub_state = kGoForBall;
+  p->sub_state = sub_code(RunWithBallStep::kGoForBall);
 }
 
 // ------------------------------------------------- the short moves
@@ -674,7 +658,7 @@ void outside_turn_step(MatchPlayer* p) {
   if (!pad_given() && held(p, kDashBit)) p->wait_timer = 0;
   if (p->wait_timer == 0 && start_receive_motion(p, p->facing)) return;
   if (p->ball_dist_sq > kBallAtFeetSq || !is_ball_owner(p) || gap(p->facing, p->ball_angle) >= 80) {
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return;
   }
   if (g_ball.retouch_lock != 0) return;
@@ -695,7 +679,7 @@ void stopping_step(MatchPlayer* p) {
   if (receiver_local::can_carry_ball(p)) {
     turn_on_spot(p, p->facing, 1);
     if (p->speed < 3072) {
-      enter_state(p, kActStand, 0);
+      enter_state(p, kActStand, kSubEntry);
       return;
     }
   }
@@ -742,19 +726,19 @@ void long_push_step(MatchPlayer* p) {
     g = std::min(r.need(), r.T);
     if ((room_to_turn(p) || r.H0 < reach(p, 192)) && r.S > r.cap(4352) && g < r.T * 7 / 10 && r.T >= r.S) {
       restart_motion(p, kBraking, 0, 4);
-      p->sub_state = kFreshRunClear;
+      p->sub_state = sub_code(RunWithBallStep::kFreshRunClear);
       return;
     }
     if (!pad_given() && is_ball_controller(p)) {
       stop_on_loose_ball(p);
       return;
     }
-    if (ball_speed() < 1025 && !pad_given() && !held(p, kRunAtBallBit)) p->sub_state = kStopping;
+    if (ball_speed() < 1025 && !pad_given() && !held(p, kRunAtBallBit)) p->sub_state = sub_code(RunWithBallStep::kStopping);
   }
   player_motion_step(p);
   p->speed = std::min(p->speed, g);
   if (!is_ball_owner(p)) {
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return;
   }
   if (has_return_state(p)) {
@@ -794,7 +778,7 @@ void start_run_step(MatchPlayer* p) {
       stop_on_loose_ball(p);
       return;
     }
-    if (ball_speed() < 1025 && !pad_given()) p->sub_state = kStopping;
+    if (ball_speed() < 1025 && !pad_given()) p->sub_state = sub_code(RunWithBallStep::kStopping);
   }
   if (r.H0 < reach(p, 384)) {
     r.accelerate(ball_speed(), r.h() + 16);
@@ -804,14 +788,14 @@ void start_run_step(MatchPlayer* p) {
     }
     if (is_ball_owner(p)) g_ball_play.ball_owner = 0;
     set_target_clamped(p, pred_x(0), pred_z(0));
-    enter_state(p, kActRunToBall, 0);
+    enter_state(p, kActRunToBall, kSubEntry);
     return;
   }
   if (motion_of(p) == kRun && motion_frame_of(p) < loop_start_twice(kRun)) {
     player_motion_step(p);
   } else if (p->ball_dist < 320 && room_to_turn(p)) {
     r.accelerate(std::min(r.need(), r.T), r.h() + 16);
-    p->sub_state = kFreshRunClear;
+    p->sub_state = sub_code(RunWithBallStep::kFreshRunClear);
   } else {
     r.accelerate(r.T, r.h() + 16);
   }
@@ -843,8 +827,8 @@ void person_without_direction_step(MatchPlayer* p) {
   if (!is_ball_owner(p) && !is_ball_controller(p)) {
     const std::uint8_t holder = g_ball_play.ball_owner != 0 ? g_ball_play.ball_owner : g_ball_play.ball_controller;
     const bool ours = holder != 0 && side_of_id(holder) == p->side;
-    if (p->sub_state <= kGoForBall && !ours && is_active_or_controlled(p) && start_ball_chase(p)) return;
-    enter_state(p, kActEaseOff, 0);
+    if (p->sub_state <= sub_code(RunWithBallStep::kGoForBall) && !ours && is_active_or_controlled(p) && start_ball_chase(p)) return;
+    enter_state(p, kActEaseOff, kSubEntry);
     return;
   }
   if (p->ball_dist >= kFeetReach) {
@@ -871,24 +855,24 @@ void player_state_1_update(MatchPlayer* p) {
     return;
   }
   switch (p->sub_state) {
-    case kGoForBall: go_for_ball_step(p); break;
-    case kRunning: running_step(p); break;
-    case kFreshRunClear: fresh_run_step(p, true); break;
-    case kFreshRun: fresh_run_step(p, false); break;
-    case kOutsideTurn: outside_turn_step(p); break;
-    case kStopping: stopping_step(p); break;
-    case kLandingSetUp: landing_run_setup_step(p); break;
-    case kLandingRun: landing_run_step(p); break;
-    case kPadWalk: pad_walk_step(p); break;
-    case kLongPushSetUp:
+    case sub_code(RunWithBallStep::kGoForBall): go_for_ball_step(p); break;
+    case sub_code(RunWithBallStep::kRunning): running_step(p); break;
+    case sub_code(RunWithBallStep::kFreshRunClear): fresh_run_step(p, true); break;
+    case sub_code(RunWithBallStep::kFreshRun): fresh_run_step(p, false); break;
+    case sub_code(RunWithBallStep::kOutsideTurn): outside_turn_step(p); break;
+    case sub_code(RunWithBallStep::kStopping): stopping_step(p); break;
+    case sub_code(RunWithBallStep::kLandingSetUp): landing_run_setup_step(p); break;
+    case sub_code(RunWithBallStep::kLandingRun): landing_run_step(p); break;
+    case sub_code(RunWithBallStep::kPadWalk): pad_walk_step(p); break;
+    case sub_code(RunWithBallStep::kLongPushSetUp):
       p->return_state = kNoActionState;
       reset_kick_gauge(p);
       run_to_ball_entry(p) = 0;
-      p->sub_state = kLongPush;
+      p->sub_state = sub_code(RunWithBallStep::kLongPush);
       long_push_step(p);
       break;
-    case kLongPush: long_push_step(p); break;
-    case kStartRun: case kStartRunFromStand: start_run_step(p); break;
+    case sub_code(RunWithBallStep::kLongPush): long_push_step(p); break;
+    case sub_code(RunWithBallStep::kStartRun): case sub_code(RunWithBallStep::kStartRunFromStand): start_run_step(p); break;
     default: entry_step(p); break;
   }
   pull_back_onto_pitch(p);

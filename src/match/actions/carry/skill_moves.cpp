@@ -23,6 +23,9 @@
 // the stamina reserve is not kept yet.
 #include "match/actions/carry/skill_moves.h"
 
+#include "match/actions/carry/carry_states.h"
+#include "match/actions/contest/contest_states.h"
+#include "match/actions/receive/receive_states.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/receive/ball_chase.h"
 #include "match/actions/receive/ball_meeting.h"
@@ -198,7 +201,7 @@ void start_by_kind(MatchPlayer* p, std::int32_t L) {
       return;
     }
     case kMovePass:
-      if (try_start_pass_move(p)) p->sub_state = 5;
+      if (try_start_pass_move(p)) p->sub_state = sub_code(SkillMoveStep::kPassOffLift);
       return;
     case kMoveStopPush: {
       const int f = frames_to_motion_key_frame(304, rate);
@@ -246,7 +249,7 @@ void start_by_kind(MatchPlayer* p, std::int32_t L) {
         touch_count(p) = 0;
         ball_contact_mode(p) = 0;
         p->wait_timer = static_cast<std::uint8_t>(st(24));
-        p->sub_state = 1;
+        p->sub_state = sub_code(SkillMoveStep::kKnockOnTouches);
       }
       if (g_ball.m.speed > 2048) g_ball.retouch_lock = 1;
       return;
@@ -266,14 +269,14 @@ void approach_and_start(MatchPlayer* p) {
       static_cast<float>(-48 * (A + 148) / 183) < pred_y(0))
     ball_contact_mode(p) = 0;
   if ((p->command_bits & kBothButtons) == kBothButtons) {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return;
   }
   const bool not_his = newest_toucher() != p->id && ball_free_frames() <= static_cast<float>(st(2));
   if (!ball_in_play() || keeper_possession() || not_his ||
       (someone_in_possession() && !is_ball_owner(p))) {
     ball_contact_mode(p) = 0;
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return;
   }
   std::int32_t L = p->speed + 1024 < p->top_speed ? p->speed + 1024 : p->top_speed;
@@ -282,7 +285,7 @@ void approach_and_start(MatchPlayer* p) {
       (static_cast<std::uint32_t>(p->new_press_bits) & (kButton200 | kButton400)))
     move_kind(p) = kMoveCarriedTurn;
   start_by_kind(p, L);
-  if (!ball_in_play()) enter_state(p, kActEaseOff, 0);
+  if (!ball_in_play()) enter_state(p, kActEaseOff, kSubEntry);
 }
 
 // Sub-state 1: the repeated knock-on touches.
@@ -291,7 +294,7 @@ void knock_on_touches(MatchPlayer* p) {
   if ((move_kind(p) == kMoveKnockOn || move_kind(p) == kMoveKnockBack) && skill_field(p) >= 1 &&
       (static_cast<std::uint32_t>(p->new_press_bits) & (kButton200 | kButton400))) {
     move_kind(p) = kMoveCarriedTurn;
-    p->sub_state = 0;
+    p->sub_state = kSubEntry;
     p->held_command_bits = p->command_bits & ~kButton200;
     command_hold_timer(p) = static_cast<std::uint8_t>(st(4));
     return;
@@ -348,7 +351,7 @@ void knock_on_touches(MatchPlayer* p) {
       meeting_fields::flip_mirror(p);
     start_motion(p, 807, 6);
     reblend(p, 6);
-    enter_state(p, kActMeetBall, 128);
+    enter_state(p, kActMeetBall, sub_code(MeetBallStep::kGroundControl));
     return;
   }
   // 9.
@@ -359,7 +362,7 @@ void knock_on_touches(MatchPlayer* p) {
       enter_return_state(p);
     } else {
       if (MotionPlayer* mp = motion_player_of(*p)) play_next_motion_blended(mp);
-      enter_state(p, kActRunWithBall, 18);
+      enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRunClear));
     }
   }
 }
@@ -367,7 +370,7 @@ void knock_on_touches(MatchPlayer* p) {
 // Sub-states 2 and 3: the turn.
 void turn_move(MatchPlayer* p) {
   frame_work(p);
-  const bool turn98 = p->sub_state == 2;
+  const bool turn98 = p->sub_state == sub_code(SkillMoveStep::kTurn);
   if (at_key(p) && ball_contact_this_frame(p, 1)) {
     const std::uint16_t t = turned_by(p, p->wanted_angle, turn98 ? 6144 : -8192);
     const std::int32_t loft = turn98 ? match_random_below(2) + 4 : match_random_below(3) + 8;
@@ -382,7 +385,7 @@ void turn_move(MatchPlayer* p) {
     start_motion(p, 923, 2);
     reblend(p, turn98 ? 4 : 8);
     p->move_speed = p->speed;
-    enter_state(p, kActContactReaction, 51);
+    enter_state(p, kActContactReaction, sub_code(ContactReactionStep::kShoveBack));
     return;
   }
   if (!turn98 && motion_frame_of(p) > 22.0f &&
@@ -456,7 +459,7 @@ void pass_move(MatchPlayer* p) {
   if (motion_done(p)) {
     if (MotionPlayer* mp = motion_player_of(*p)) play_next_motion(mp);
     reblend(p, 4);
-    enter_state(p, kActRunWithBall, 32);
+    enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kLandingSetUp));
   }
 }
 
@@ -513,13 +516,13 @@ void resume_after_move(MatchPlayer* p) {
     return;
   }
   if (MotionPlayer* mp = motion_player_of(*p)) play_next_motion_blended(mp);
-  enter_state(p, kActRunWithBall, 0);
+  enter_state(p, kActRunWithBall, kSubEntry);
 }
 
 void leave_move_for_state_18(MatchPlayer* p) {
   release_ball(p);
   p->wanted_angle = p->facing;
-  enter_state(p, kActKnockOnRun, 0);
+  enter_state(p, kActKnockOnRun, kSubEntry);
 }
 
 bool challenge_imminent(MatchPlayer* p) {
@@ -559,7 +562,7 @@ int start_skill_move(MatchPlayer* p) {
   const std::int32_t flags = gesture_flags(p);
   auto enter_move = [&](std::uint8_t kind) {
     move_kind(p) = kind;
-    p->sub_state = 0;
+    p->sub_state = kSubEntry;
     power_gauge(p) = 0;
     p->action_state = kActSkillMove;
     return 1;
@@ -579,7 +582,7 @@ int start_skill_move(MatchPlayer* p) {
     set_mirror(p, static_cast<std::uint16_t>(p->wanted_angle - p->facing) <= 0x8000 ? 1 : 0);
     reblend(p, 4);
     power_gauge(p) = 0;
-    enter_state(p, kActSkillMove, 7);
+    enter_state(p, kActSkillMove, sub_code(SkillMoveStep::kHeldPush));
     return 1;
   }
   if (flags & kGestureStopPush) {

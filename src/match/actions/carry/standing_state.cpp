@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "match/actions/carry/carry_states.h"
+#include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/carry/ball_carry.h"
@@ -39,12 +41,7 @@ constexpr int kShieldHoldFrame = 6;
 constexpr std::uint32_t kBallAtFeetSq = 82944;  // 288 squared
 constexpr std::int32_t kChallengeLook = 16;     // scaled frames ahead
 constexpr float kTurnAwayStep = 192.0f;
-constexpr std::uint16_t kPadWalkStep = 48;
-constexpr std::uint16_t kRunFromStandStep = 72;
 constexpr std::int32_t kFarDistSq = 0x7fffffff;
-
-enum Step : std::uint16_t { kEntry = 0, kNoBall = 1, kOnBall = 2, kShieldStep = 3, kTurnStep = 5, kBehindBall = 6 };
-
 
 // The challenger O's position n scaled frames ahead.
 float ahead_x(const MatchPlayer* o, int n) { return o->x + o->vx * static_cast<float>(st(n)); }
@@ -80,7 +77,7 @@ void entry_step(MatchPlayer* p) {
   if (is_ball_owner(p)) {
     if (motion_of(p) != kStandOverBall) restart_motion(p, kStandOverBall, 0, 4);
     if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror = static_cast<std::uint8_t>(turn_moves::foot_bit(p));
-    p->sub_state = kOnBall;
+    p->sub_state = sub_code(StandStep::kOnBall);
     latch_command_0x200(p);
     start_ball_action(p, 0);
     return;
@@ -89,7 +86,7 @@ void entry_step(MatchPlayer* p) {
   action_kind(p) = 1;
   skill_pct(p) = static_cast<std::uint8_t>(rescale_percent(ab(p, 0, 16), 20));
   second_skill_pct(p) = static_cast<std::uint8_t>(rescale_percent(ab(p, 1, 0), 50));
-  p->sub_state = kNoBall;
+  p->sub_state = sub_code(StandStep::kNoBall);
   no_ball_step(p);
 }
 
@@ -97,8 +94,8 @@ void no_ball_step(MatchPlayer* p) {
   const std::uint8_t situation = get_game_state(1);
   const bool stopped = situation != kSituationRestartKind9 && (situation != kSituationOpenPlay || keeper_possession());
   if (stopped && !is_ball_controller(p)) {
-    if (is_pad_controlled_live(p)) enter_state(p, kActRunWithBall, kPadWalkStep);
-    else enter_state(p, kActMoveToTarget, 0);
+    if (is_pad_controlled_live(p)) enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kPadWalk));
+    else enter_state(p, kActMoveToTarget, kSubEntry);
     return;
   }
   // Until the team's decisions send him, his side's active player goes for a
@@ -120,9 +117,9 @@ void no_ball_step(MatchPlayer* p) {
   }
   if (p->role == kKeeperRole) {
     keeper_walk(p) = 0;
-    enter_state(p, kActKeeperPosition, 0);
+    enter_state(p, kActKeeperPosition, kSubEntry);
   } else {
-    enter_state(p, kActMoveToTarget, 12);
+    enter_state(p, kActMoveToTarget, sub_code(MoveToTargetStep::kStartMove));
   }
 }
 
@@ -147,7 +144,7 @@ void on_ball_step(MatchPlayer* p) {
           p->return_state = kNoActionState;
           run_mode(p) = 0;
           aim_field(p) = o->id;
-          p->sub_state = kShieldStep;
+          p->sub_state = sub_code(StandStep::kShield);
           start_ball_action(p, kContextQueueOnly);
           return;
         }
@@ -165,7 +162,7 @@ void on_ball_step(MatchPlayer* p) {
         }
         action_kind(p) = 0;
         power_gauge(p) = 0;
-        p->sub_state = kTurnStep;
+        p->sub_state = sub_code(StandStep::kTurnAway);
       }
     }
   }
@@ -173,7 +170,7 @@ void on_ball_step(MatchPlayer* p) {
   if (start_ball_action(p, 0)) return;
   if (g_ball.state == kBallDeflected && newest_toucher() == p->id && g_ball.m.speed < 3072 && p->ball_dist_sq < kBallAtFeetSq)
     g_ball_play.ball_owner = p->id;
-  if (!is_ball_owner(p)) p->sub_state = kNoBall;
+  if (!is_ball_owner(p)) p->sub_state = sub_code(StandStep::kNoBall);
 }
 
 // The stand that ends a shielding: the queued state, or back over the ball.
@@ -183,7 +180,7 @@ void end_shielding(MatchPlayer* p) {
     enter_return_state(p);
     return;
   }
-  p->sub_state = kOnBall;
+  p->sub_state = sub_code(StandStep::kOnBall);
   start_ball_action(p, 0);
 }
 
@@ -248,7 +245,7 @@ void shield_step(MatchPlayer* p) {
   }
   if (start_ball_action(p, kContextQueueOnly)) return;
   if (!pad_given() && ahead_sq > 50176 && !has_return_state(p) && gap(bx, o->ball_angle) >= 16) {
-    p->sub_state = kOnBall;
+    p->sub_state = sub_code(StandStep::kOnBall);
     return;
   }
   if (has_return_state(p)) {
@@ -260,7 +257,7 @@ void shield_step(MatchPlayer* p) {
     restart_motion(p, kStartRun, 0, 4);
     reset_kick_gauge(p);
     run_to_ball_entry(p) = 0;
-    enter_state(p, kActRunWithBall, kRunFromStandStep);
+    enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kStartRunFromStand));
   }
 }
 
@@ -276,7 +273,7 @@ void turn_away_step(MatchPlayer* p) {
   receiver_local::motion_contact_kind(p);
   if (tdist(p->x, p->z, p->target_x, p->target_z) < 24) {
     restart_motion(p, kShield, kShieldHoldFrame, 4);
-    p->sub_state = kShieldStep;
+    p->sub_state = sub_code(StandStep::kShield);
     reduce_player_speed(p, 1024);
   } else {
     player_motion_step(p);
@@ -285,13 +282,13 @@ void turn_away_step(MatchPlayer* p) {
   receiver_local::motion_contact_kind(p);
   if (start_ball_action(p, kContextAfterMotion)) return;
   if (!has_return_state(p) && p->wait_timer == 0 && pad_given()) {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return;
   }
   if (motion_done(p)) {
     if (!enter_return_state_if_queued(p) && !pad_given()) {
       restart_motion(p, kShield, kShieldHoldFrame, 4);
-      p->sub_state = kShieldStep;
+      p->sub_state = sub_code(StandStep::kShield);
     } else {
       restart_motion(p, kStand, kShieldHoldFrame, 4);
     }
@@ -316,10 +313,10 @@ void behind_ball_step(MatchPlayer* p) {
   }
   if (start_ball_action(p, 0)) return;
   if (!is_ball_owner(p)) {
-    p->sub_state = kNoBall;
+    p->sub_state = sub_code(StandStep::kNoBall);
   } else if (d < 16) {
     g_ball.retouch_lock = static_cast<std::uint8_t>(st(3));
-    p->sub_state = kOnBall;
+    p->sub_state = sub_code(StandStep::kOnBall);
   }
 }
 
@@ -332,12 +329,12 @@ void player_state_0_update(MatchPlayer* p) {
   // played.
   if (is_ball_owner(p) && ball_free_frames() <= static_cast<float>(st(8))) pad_bits() = 0;
   switch (p->sub_state) {
-    case kEntry: entry_step(p); break;
-    case kNoBall: no_ball_step(p); break;
-    case kOnBall: on_ball_step(p); break;
-    case kShieldStep: shield_step(p); break;
-    case kTurnStep: turn_away_step(p); break;
-    case kBehindBall: behind_ball_step(p); break;
+    case kSubEntry: entry_step(p); break;
+    case sub_code(StandStep::kNoBall): no_ball_step(p); break;
+    case sub_code(StandStep::kOnBall): on_ball_step(p); break;
+    case sub_code(StandStep::kShield): shield_step(p); break;
+    case sub_code(StandStep::kTurnAway): turn_away_step(p); break;
+    case sub_code(StandStep::kBehindBall): behind_ball_step(p); break;
     default: break;
   }
 }

@@ -292,7 +292,7 @@ int try_win_ball_from_holder(MatchPlayer* p) {
         return win(memo);
       }
       q->action_state = kActEaseOff;
-      q->sub_state = 0;
+      q->sub_state = kSubEntry;
     }
     g_ball_play.ball_owner = 0;
     return win(memo);

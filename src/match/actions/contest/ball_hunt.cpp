@@ -26,6 +26,8 @@
 // nothing to do.
 #include "match/actions/contest/ball_hunt.h"
 
+#include "match/actions/carry/carry_states.h"
+#include "match/actions/contest/contest_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/contest/ball_claim.h"
@@ -110,7 +112,7 @@ bool sprint_decision(MatchPlayer* p, std::uint16_t look, std::uint32_t d0) {
     return false;
   }
   if (match_level() == 0) return false;
-  const std::uint16_t a = p->sub_state == 0 ? p->move_angle
+  const std::uint16_t a = p->sub_state == kSubEntry ? p->move_angle
                                             : angle_to_point(p->x, p->z, static_cast<float>(target_x(p)),
                                                              static_cast<float>(target_z(p)));
   const float s = side_sign_of(p);
@@ -217,7 +219,7 @@ void player_state_15_update(MatchPlayer* p) {
   bool k = sprint_decision(p, look, d0);
   if (k) turn_lock_frames(p) = static_cast<std::uint8_t>(st(16));
   if (g_ball_play.ball_owner == p->id) {
-    enter_state(p, kActRunWithBall, 18);
+    enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRunClear));
     return;
   }
   const MatchPlayer& o = other_active(p);
@@ -229,7 +231,7 @@ void player_state_15_update(MatchPlayer* p) {
     k = true;
     turn_lock_frames(p) = static_cast<std::uint8_t>(st(16));
   }
-  if (p->sub_state != 1) {
+  if (p->sub_state != sub_code(BallHuntStep::kHunting)) {
     p->return_state = kNoActionState;
     hold_frames(p) = static_cast<std::uint8_t>(st(32));
     view_block(p) = 0;
@@ -239,7 +241,7 @@ void player_state_15_update(MatchPlayer* p) {
     stay_frames(p) = g_ball_play.ball_owner;
     target_x(p) = static_cast<std::int32_t>(p->x + p->vx * static_cast<float>(st(16)));
     target_z(p) = static_cast<std::int32_t>(p->z + p->vz * static_cast<float>(st(16)));
-    p->sub_state = 1;
+    p->sub_state = sub_code(BallHuntStep::kHunting);
   }
   p->contact_kind = (ball_speed() < 24576 && pred_y(0) > -160.0f &&
                      std::abs(static_cast<std::int32_t>(ball_vspeed())) < 3760 && gap(look, ball_dir()) <= 96)
@@ -333,7 +335,7 @@ void player_state_15_update(MatchPlayer* p) {
       if (!on_ball() && pred_y(0) < -256.0f && first_presser.id == p->id && p->action_state == kActBallHunt &&
           gap(p->facing, p->move_angle) <= 32 && g_ball.target_frame < opponent_meeting_frame(p) &&
           gap(a, p->facing) <= 32 && gap(p->facing, ball_dir()) <= 32) {
-        enter_state(p, kRunToBallState, 0);
+        enter_state(p, kRunToBallState, kSubEntry);
         p->work_byte_d = 255;  // state 27's entry request: none
       } else {
         try_start_challenge(p);
@@ -396,7 +398,7 @@ bool enter_hunt(MatchPlayer* p) {
   if (p->action_state == kActBallHuntJoined) {
     if (hold_frames(p) < 255) ++hold_frames(p);
   } else {
-    enter_state(p, kActBallHuntJoined, 0);
+    enter_state(p, kActBallHuntJoined, kSubEntry);
   }
   return true;
 }
@@ -422,7 +424,7 @@ bool join_ball_hunt(MatchPlayer* p) {
   const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
   if (pair.second != p->id) {
     if (!on_ball() || !is_near_ball_player(p)) return false;
-    if (p->action_state != kActBallHuntJoined) enter_state(p, kActBallHuntJoined, 0);
+    if (p->action_state != kActBallHuntJoined) enter_state(p, kActBallHuntJoined, kSubEntry);
     return true;
   }
   if (p->control_kind == 0) return pad_asks_for_hunt(p) && enter_hunt(p);

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/carry/carry_states.h"
+#include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/all_players.h"
@@ -118,7 +120,7 @@ std::uint16_t play_direction(const MatchPlayer* o) {
   switch (o->action_state) {
     case kActGaugeKick:
       if (g_ball.state == kBallShot && newest_toucher() == o->id) return ball_dir();
-      if (o->sub_state >= 2)
+      if (o->sub_state >= sub_code(GaugeKickStep::kRunUp))
         return angle_to_point(o->x, o->z, side_sign_of(o) * kGoalLineX, static_cast<float>(o->action_param_b));
       return o->goal_angle;
     case kActKickRun: case kActKickRunOther: case kActFirstTimePass: return o->kick_direction;
@@ -313,7 +315,7 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
     MatchPlayer* K = player_or_first(team_first_id(p->id));
     if ((K == p || gap(bearing_to(p, K), aB) > 23) && action_factor(K) != 0 && D >= 82944u &&
         D <= static_cast<std::uint32_t>(r * r) && gap(p->facing, aB) <= 80) {
-      enter_state(p, kActFirstTimePlay, 0);
+      enter_state(p, kActFirstTimePlay, kSubEntry);
       return 1;
     }
   }
@@ -345,7 +347,7 @@ int try_start_receive_action(MatchPlayer* p, std::uint16_t look) {
   if (!is(st_o, {4, 5, 6, 8, 9, 10, 30, 32, 33, 41, 64, 66, 68}) && ball_speed() <= 22528) {
     if (ball_speed() <= 16384 || ball_free_frames() > static_cast<float>(fr(48))) return 0;
   }
-  if (st_o == 64 && O->sub_state != 2 && O->sub_state != 3) return 0;
+  if (st_o == 64 && O->sub_state != sub_code(SkillMoveStep::kTurn) && O->sub_state != sub_code(SkillMoveStep::kTurnOther)) return 0;
   // 15.
   const std::uint32_t u = gap(to_point(p, fr(5)), g);
   if (st_o == 9 && gap(bearing_to(O, p), angle_to_point(O->x, O->z, pred_x(fr(10)), pred_z(fr(10)))) >= 48) return 0;

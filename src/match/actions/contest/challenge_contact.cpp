@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/contest/contest_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/all_players.h"
 #include "match/actions/contest/contact_judgement.h"
@@ -140,7 +141,7 @@ void opponent_reaction(MatchPlayer* c, MatchPlayer* o) {
         start_contact_stagger(o);
       } else {
         start_motion(o, 916, 0);
-        o->sub_state = 18;
+        o->sub_state = sub_code(ContactReactionStep::kSpin);
         o->turn_step = static_cast<std::uint16_t>(0x8000 / frames_less_2);
         o->action_state = kActContactReaction;
       }
@@ -150,7 +151,7 @@ void opponent_reaction(MatchPlayer* c, MatchPlayer* o) {
       o->move_speed = o->speed;
       start_motion(o, 925, 8);
       if (MotionPlayer* mp = motion_player_of(*o)) mp->rate *= 1.2f;
-      o->sub_state = 65;
+      o->sub_state = sub_code(ContactReactionStep::kBallHit);
       o->action_state = kActContactReaction;
     }
     reblend(o, 4);
@@ -158,7 +159,7 @@ void opponent_reaction(MatchPlayer* c, MatchPlayer* o) {
   }
   if (motion == 762) {
     if (dS >= 0x10000 && motion_lock_over(o)) {
-      enter_state(o, kActEaseOff, 0);
+      enter_state(o, kActEaseOff, kSubEntry);
       return;
     }
     record_contact_partner(o, c);
@@ -166,7 +167,7 @@ void opponent_reaction(MatchPlayer* c, MatchPlayer* o) {
     if (c->speed <= (6400 - 12 * c->speed_cap) / 2 && match_random_below(3) != 0) {
       if (match_random_below(3) != 0 || match_random_chance(pct(c, 84, 16, 20))) {
         start_motion(o, 916, 0);
-        enter_state(o, kActContactReaction, 18);
+        enter_state(o, kActContactReaction, sub_code(ContactReactionStep::kSpin));
         o->turn_step = static_cast<std::uint16_t>(0x8000 / frames_less_2);
       } else {
         start_contact_stagger(o);
@@ -182,19 +183,19 @@ void opponent_reaction(MatchPlayer* c, MatchPlayer* o) {
   // R2.
   if (motion_lock_over(o) && !player_is_engaged(o)) {
     const BoneWorldPosition cp = g_bone_world_position;
-    if ((c->sub_state != 8 && gap(c->facing, o->facing) <= 80 && o->ball_dist >= 288) ||
+    if ((c->sub_state != sub_code(ChallengeStep::kCloseDown) && gap(c->facing, o->facing) <= 80 && o->ball_dist >= 288) ||
         squared_distance(o->x, o->z, cp.x, cp.z) >= 0x9000) {
-      enter_state(o, kActEaseOff, 0);
+      enter_state(o, kActEaseOff, kSubEntry);
       return;
     }
   }
   if (o->ball_dist >= 192) {
     if (player_is_engaged(o) && !in_rough_dribble_substate(o)) return;
-    if (!try_body_check_reaction(c, o) && motion_lock_over(o)) enter_state(o, kActEaseOff, 0);
+    if (!try_body_check_reaction(c, o) && motion_lock_over(o)) enter_state(o, kActEaseOff, kSubEntry);
     return;
   }
   if (gap(o->facing, c->move_angle) < 32) {
-    if (c->sub_state == 8 && !match_random_chance(ability_pct_a(o))) contact_fall_check(c, o, 0);
+    if (c->sub_state == sub_code(ChallengeStep::kCloseDown) && !match_random_chance(ability_pct_a(o))) contact_fall_check(c, o, 0);
     else put_opponent_in_contact_state(c, o, 0);
     return;
   }
@@ -266,7 +267,7 @@ void tackle_knock_ball(MatchPlayer* c, MatchPlayer* o, int play_flag) {
     std::int32_t p;
     const auto f = static_cast<std::int32_t>(gap(b, bd));
     const auto r3 = [] { return match_random_below(3); };
-    if (c->sub_state == 8) {
+    if (c->sub_state == sub_code(ChallengeStep::kCloseDown)) {
       std::int32_t q = match_random_below(512) + c->speed * 11 / 10 + 1024;
       d += 2;
       if (squared_distance(c->x, c->z, pred_x(0), pred_z(0)) <= 9216) q += 1536;
@@ -397,7 +398,7 @@ int tackle_body_contact(MatchPlayer* o, MatchPlayer* c, std::uint32_t dO, int st
   if (r != 0 || in_penalty_box(c, 1 - (c->side & 1))) {
     contact_fall_check(c, o, 0);
   } else {
-    enter_state(o, kActContactReaction, 0);
+    enter_state(o, kActContactReaction, kSubEntry);
     if (gap(o->facing, o->move_angle) < 32) {
       if (match_random_below(3) == 0) opponent_falls(o, 2, 51);
     } else if (match_random_below(2) == 1) {
@@ -410,7 +411,7 @@ int tackle_body_contact(MatchPlayer* o, MatchPlayer* c, std::uint32_t dO, int st
     if (motion == 765) flip_mirror(c);
     start_motion(c, match_random_below(2) == 1 ? 1122 : 1106, 6);
     reblend(c, 6);
-    enter_state(c, kActSceneSlot50, 0);
+    enter_state(c, kActSceneSlot50, kSubEntry);
   }
   return 1;
 }
@@ -460,7 +461,7 @@ void challenge_contact_step(MatchPlayer* c, int kind) {
         }
         if (far) {
           if (!match_random_chance(pc - 20) && match_random_below(pc - po + 128) == 0) {
-            enter_state(c, kActContactReaction, 0);
+            enter_state(c, kActContactReaction, kSubEntry);
             return;
           }
           if (g_ball_play.ball_owner != 0 && c->speed > 5888 - 12 * c->speed_cap && !match_random_chance(pc) &&
@@ -529,7 +530,7 @@ void challenge_contact_step(MatchPlayer* c, int kind) {
         if (gap(w.facing, angle_to_point(foot.x, foot.z, point.x, point.z)) <= 48 &&
             squared_distance(foot.x, foot.z, point.x, point.z) <= 2304) {
           record_contact_partner(&w, c);
-          w.sub_state = 0;
+          w.sub_state = kSubEntry;
           w.action_state = match_random_below(100) < 50 ? 16 : 20;
         }
       }

@@ -19,5 +19,5 @@ void challenge_decisions(MatchPlayer* p) {
   // The side's second active player covers behind the one who closes down.
   const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
   const bool second = pair.second == p->id && pair.active != p->id;
-  enter_state(p, second ? kActCover : kActCloseDown, 0);
+  enter_state(p, second ? kActCover : kActCloseDown, kSubEntry);
 }

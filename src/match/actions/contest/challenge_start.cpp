@@ -22,6 +22,7 @@
 #include <cstdlib>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/contest/contest_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/receive/meeting_fields.h"
@@ -251,7 +252,7 @@ bool try_closing_down(Challenge& c) {
   if (c.e > 95 && c.dz > 73984) {
     start_motion(p, kTurnedCloseDownRun, 0);
     set_mirror(p, mirror ^ 1);
-    p->sub_state = 202;
+    p->sub_state = sub_code(ChallengeStep::kUnderPressureClosing);
   } else {
     start_motion(p, kCloseDownRun, 0);
     set_mirror(p, mirror);
@@ -569,7 +570,7 @@ int try_start_sliding_challenge(MatchPlayer* p, int enter) {
   touch_frame(p) = kSlideFrame;
   contact_armed(p) = 1;
   challenge_target(p) = owner->id;
-  if (enter != 0) enter_state(p, kActChallenge, 1);
+  if (enter != 0) enter_state(p, kActChallenge, sub_code(ChallengeStep::kSlide));
   return 1;
 }
 

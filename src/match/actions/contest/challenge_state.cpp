@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/contest/contest_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
@@ -74,25 +75,25 @@ void run_to_ball_after_challenge(MatchPlayer* p) {
   const int k = st(8);
   set_target_clamped(p, pred_x(k), pred_z(k));
   turn_target(p) = angle_to_point(p->x, p->z, p->target_x, p->target_z);
-  enter_state(p, kActRunToBall, 0);
+  enter_state(p, kActRunToBall, kSubEntry);
 }
 
 void end_a(MatchPlayer* p) {
   if (!somebody_owns_ball()) {
     p->move_angle = p->facing;
     if (is_active(p)) run_to_ball_after_challenge(p);
-    else enter_state(p, kActMoveToTarget, 0);
+    else enter_state(p, kActMoveToTarget, kSubEntry);
   } else {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
   }
 }
 void end_b(MatchPlayer* p) {
   if (!last_toucher(p) && somebody_owns_ball()) {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return;
   }
   p->move_angle = p->facing;
-  p->sub_state = 0;
+  p->sub_state = kSubEntry;
   if (is_active(p)) {
     p->action_state = kActRunWithBall;
     p->contact_timer = static_cast<std::uint8_t>(st(8));
@@ -102,11 +103,11 @@ void end_b(MatchPlayer* p) {
 }
 void end_c(MatchPlayer* p, std::uint8_t inactive_state = 7) {
   if (is_active(p)) run_to_ball_after_challenge(p);
-  else enter_state(p, inactive_state, 0);
+  else enter_state(p, inactive_state, kSubEntry);
 }
 void wait_d(MatchPlayer* p) {
   p->wait_timer = static_cast<std::uint8_t>(fr(match_random_below(8) - pct(p, 84, 23, 20) / 10 + 16));
-  p->sub_state = 48;
+  p->sub_state = sub_code(ChallengeStep::kStopAndWait);
 }
 std::int32_t level_wait(const MatchPlayer*) {
   return g_ball.m.speed != 0 ? fr(kLevelWait[match_level()]) : -1;
@@ -140,7 +141,7 @@ bool sub_slide(MatchPlayer* p, MatchPlayer&) {
   if (player_knocked_down(p)) return true;
   if (motion_done(p)) {
     play_next_blended(p);
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
   }
   return false;
 }
@@ -217,11 +218,11 @@ bool sub_close_down(MatchPlayer* p, MatchPlayer& o) {
     p->move_angle = p->facing;
     p->chase_timer = static_cast<std::uint8_t>(st(4));
     if (chase_frame && gap(p->facing, bearing_to(p, o)) >= 96 && start_ball_chase(p)) {
-      if (somebody_owns_ball()) enter_state(p, kActBallHunt, 0);
+      if (somebody_owns_ball()) enter_state(p, kActBallHunt, kSubEntry);
       return false;
     }
     if (!computer_player(p) && somebody_owns_ball() && (p->new_press_bits & kPadChallengePress)) {
-      enter_state(p, kActFirstTimePlay, 0);
+      enter_state(p, kActFirstTimePlay, kSubEntry);
       return false;
     }
   }
@@ -239,12 +240,12 @@ bool sub_close_down(MatchPlayer* p, MatchPlayer& o) {
     // The box test reads the one definition by end: 1 - side is his own
     // penalty area, where he keeps hunting the ball.
     if (K || last_toucher(p) || second_covers_downed_first(p) || in_penalty_box(p, 1 - (p->side & 1))) {
-      enter_state(p, kActBallHunt, 0);
+      enter_state(p, kActBallHunt, kSubEntry);
     } else {
       p->wait_timer = static_cast<std::uint8_t>(fr(match_random_below(3) + 2));
       ball_contact_mode(p) = 2;
       p->move_angle = p->facing;
-      p->sub_state = 17;
+      p->sub_state = sub_code(ChallengeStep::kWait);
     }
   }
   return false;
@@ -252,20 +253,20 @@ bool sub_close_down(MatchPlayer* p, MatchPlayer& o) {
 
 bool sub_contact_motion(MatchPlayer* p, MatchPlayer&) {
   player_motion_step(p);
-  const bool ten = p->sub_state == 10;
+  const bool ten = p->sub_state == sub_code(ChallengeStep::kContactMotion);
   if (motion_done(p)) {
     if (ten) {
       turn_target(p) = angle_to_ball_point(p, st(10));
       if (MotionPlayer* mp = motion_player_of(*p)) set_motion_at_ratio(mp, 692, 8750);
-      enter_state(p, kActRunWithBall, 0);
+      enter_state(p, kActRunWithBall, kSubEntry);
     } else {
       play_next(p);
       reblend(p, 4);
       if (!last_toucher(p) && somebody_owns_ball()) {
         ball_contact_mode(p) = 3;
-        enter_state(p, kActStand, 0);
+        enter_state(p, kActStand, kSubEntry);
       } else if (ball_from_opponents(p) || !is_active(p)) {
-        enter_state(p, kActRunWithBall, 0);
+        enter_state(p, kActRunWithBall, kSubEntry);
       } else {
         run_to_ball_after_challenge(p);
       }
@@ -282,7 +283,7 @@ bool sub_wait(MatchPlayer* p, MatchPlayer& o) {
       const std::int32_t w = level_wait(p);
       p->wait_timer = static_cast<std::uint8_t>(w >= 0 ? w : st(8));
     }
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
   }
   try_start_receive_action(p, p->facing);
   return false;
@@ -333,7 +334,7 @@ bool sub_block_turn(MatchPlayer* p, MatchPlayer& o) {
       reblend(p, 4);
       locomotion_mode(p) = 0;
       p->busy_frames = static_cast<std::uint8_t>(st(8));  // approach timer
-      enter_state(p, kActBallHunt, 0);
+      enter_state(p, kActBallHunt, kSubEntry);
       return true;
     }
     if (MotionPlayer* mp = motion_player_of(*p)) set_motion_at_ratio(mp, 692, 0);
@@ -344,9 +345,9 @@ bool sub_block_turn(MatchPlayer* p, MatchPlayer& o) {
   if (!last_toucher(p) && somebody_owns_ball()) {
     ball_contact_mode(p) = 3;
     if (motion != 765 && gap(p->facing, angle_to_ball_point(p, 0)) > 32) wait_d(p);
-    else enter_state(p, kActStand, 0);
+    else enter_state(p, kActStand, kSubEntry);
   } else if (ball_from_opponents(p)) {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
   } else {
     end_c(p, 1);
   }
@@ -371,7 +372,7 @@ bool sub_poke_at_key(MatchPlayer* p, MatchPlayer&) {
       end_c(p);
     } else {
       ball_contact_mode(p) = 3;
-      enter_state(p, kActRunWithBall, 0);
+      enter_state(p, kActRunWithBall, kSubEntry);
     }
   }
   return false;
@@ -405,9 +406,9 @@ bool sub_reaching_block(MatchPlayer* p, MatchPlayer& o) {
 
 bool sub_stop_and_wait(MatchPlayer* p, MatchPlayer&) {
   std::uint16_t w = angle_to_ball_point(p, st(20));
-  if (p->sub_state == 48) {
+  if (p->sub_state == sub_code(ChallengeStep::kStopAndWait)) {
     turn_and_stop_motion(p, gap(w, p->ball_angle) < 96 ? w : p->ball_angle);
-    p->sub_state = 49;
+    p->sub_state = sub_code(ChallengeStep::kStopAndWaitTurned);
   }
   if (gap(w, p->ball_angle) > 95) w = p->ball_angle;
   if (turn_on_spot(p, w, 1) == 0) {
@@ -420,7 +421,7 @@ bool sub_stop_and_wait(MatchPlayer* p, MatchPlayer&) {
       const std::int32_t lw = level_wait(p);
       p->wait_timer = static_cast<std::uint8_t>(lw >= 0 ? lw : st(2));
     }
-    enter_state(p, kActStand, 0);
+    enter_state(p, kActStand, kSubEntry);
   }
   try_start_receive_action(p, w);
   return false;
@@ -442,7 +443,7 @@ bool sub_slide_like(MatchPlayer* p, MatchPlayer& o) {
     if (!last_toucher(p) && ball_from_opponents(p)) {
       ball_contact_mode(p) = 3;
       if (gap(p->facing, ball_angle_at_entry) > 32) wait_d(p);
-      else enter_state(p, kActRunWithBall, 0);
+      else enter_state(p, kActRunWithBall, kSubEntry);
     } else {
       end_c(p);
     }
@@ -463,21 +464,21 @@ bool sub_lunge(MatchPlayer* p, MatchPlayer&) {
     } else {
       ball_contact_mode(p) = 3;
       p->wait_timer = static_cast<std::uint8_t>(fr(match_random_below(12) - pct(p, 84, 23, 20) / 5 + 48));
-      p->sub_state = 48;
+      p->sub_state = sub_code(ChallengeStep::kStopAndWait);
     }
   }
   return false;
 }
 
 bool sub_block_arriving(MatchPlayer* p, MatchPlayer&) {
-  const bool standing = p->sub_state == 144;
+  const bool standing = p->sub_state == sub_code(ChallengeStep::kBlockArriving);
   if (!standing) turn_facing_to_wanted(p, p->turn_step);
   player_motion_update(p);
   ball_contact_mode(p) = 3;
   if (standing && start_ball_chase_when_free(p)) return false;
   if (motion_done(p)) {
     play_next_blended(p);
-    if (!last_toucher(p) && somebody_owns_ball() && ball_from_opponents(p)) enter_state(p, standing ? 7 : 1, 0);
+    if (!last_toucher(p) && somebody_owns_ball() && ball_from_opponents(p)) enter_state(p, standing ? 7 : 1, kSubEntry);
     else end_c(p);
   }
   return false;
@@ -490,7 +491,7 @@ bool sub_turn_after_block(MatchPlayer* p, MatchPlayer&) {
   update_active_pair(p);
   if (motion_done(p)) {
     play_next_blended(p);
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
   }
   return false;
 }
@@ -498,10 +499,10 @@ bool sub_turn_after_block(MatchPlayer* p, MatchPlayer&) {
 bool sub_under_pressure(MatchPlayer* p, MatchPlayer& o) {
   load_player_ball_view(p, p);
   p->wanted_angle = angle_to_point(p->x, p->z, g_ball.sim.x, g_ball.sim.z);
-  const bool held = p->sub_state == 199
+  const bool held = p->sub_state == sub_code(ChallengeStep::kUnderPressure)
                         ? carrier_speed_under_pressure(p, p->wanted_angle, pace_limit(p, 6400)) != 0
                         : carrier_speed_under_pressure(p, o.facing, p->speed) != 0;
-  if (!held) enter_state(p, kActRunWithBall, 0);
+  if (!held) enter_state(p, kActRunWithBall, kSubEntry);
   return false;
 }
 
@@ -511,7 +512,7 @@ bool sub_chase_hand_off(MatchPlayer* p, MatchPlayer&) {
   player_motion_step(p);
   if (motion_done(p)) {
     play_next_blended(p);
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return false;
   }
   const float frame = motion_frame_of(p);
@@ -528,11 +529,11 @@ bool sub_chase_hand_off(MatchPlayer* p, MatchPlayer&) {
       flip_mirror(p);
       challenge_target(p) = e->id;
       reblend(p, 6);
-      p->sub_state = 199;
+      p->sub_state = sub_code(ChallengeStep::kUnderPressure);
     } else {
       play_next(p);
       reblend(p, 8);
-      enter_state(p, kActRunWithBall, 0);
+      enter_state(p, kActRunWithBall, kSubEntry);
     }
   }
   return false;
@@ -546,7 +547,7 @@ bool sub_turn_motion(MatchPlayer* p, MatchPlayer&) {
   if (start_ball_chase_when_free(p)) return true;
   if (motion_done(p)) {
     play_next_blended(p);
-    enter_state(p, kActMoveToTarget, 0);
+    enter_state(p, kActMoveToTarget, kSubEntry);
     return true;
   }
   turn_by_rate(p, i == 2 ? -1 : 1);
@@ -567,7 +568,7 @@ bool sub_poke_or_slide(MatchPlayer* p, MatchPlayer&) {
 }
 
 bool sub_motion_steps(MatchPlayer* p, MatchPlayer&) {
-  if (p->sub_state == 207) {
+  if (p->sub_state == sub_code(ChallengeStep::kMotionSteps)) {
     turn_by_rate(p, 1);
     if (motion_frame_of(p) >= 8.0f) {
       const MotionRecord* r = motion_record(motion_of(p));
@@ -577,7 +578,7 @@ bool sub_motion_steps(MatchPlayer* p, MatchPlayer&) {
   player_motion_step(p);
   if (motion_done(p)) {
     play_next_blended(p);
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
   }
   return false;
 }
@@ -603,7 +604,7 @@ bool sub_play_out(MatchPlayer* p, MatchPlayer&) {
   player_motion_step(p);
   if (motion_done(p)) {
     start_motion(p, 0, 0);
-    enter_state(p, kActMoveToTarget, 0);
+    enter_state(p, kActMoveToTarget, kSubEntry);
   }
   return false;
 }
@@ -659,7 +660,7 @@ bool try_turn_after_block(MatchPlayer* p) {
   start_motion(p, 751, 0);
   const std::int32_t t = static_cast<std::int32_t>(std::min<std::uint32_t>(dist, 30037));
   p->wanted_angle = turned(p->facing, mirror ? t : -t);
-  p->sub_state = 198;
+  p->sub_state = sub_code(ChallengeStep::kTurnAfterBlock);
   p->turn_step = static_cast<std::uint16_t>(static_cast<std::int32_t>(dist) / frames_less_2(751));
   return true;
 }
@@ -680,7 +681,7 @@ bool try_block_stumble(MatchPlayer* p) {
   p->facing = turned(p->facing, (mirror ? -4 : 4) * static_cast<std::int16_t>(p->turn_step));
   reblend(p, 4);
   player_motion_step(p);
-  enter_state(p, kActContactReaction, 19);
+  enter_state(p, kActContactReaction, sub_code(ContactReactionStep::kStumble));
   return true;
 }
 
@@ -690,7 +691,7 @@ void player_state_12_update(MatchPlayer* p) {
   // The stop-and-wait turns on the spot, which writes the turn's end
   // direction into the word that otherwise names the challenged opponent;
   // it never reads the opponent, so it is not looked up there.
-  const bool stop_and_wait = p->sub_state == 48 || p->sub_state == 49;
+  const bool stop_and_wait = p->sub_state == sub_code(ChallengeStep::kStopAndWait) || p->sub_state == sub_code(ChallengeStep::kStopAndWaitTurned);
   MatchPlayer& o = stop_and_wait ? *p : challenged_opponent(p);
   if (sub_state_handler(p->sub_state)(p, o)) return;
   if (player_knocked_down(p)) return;

@@ -36,6 +36,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/actions/carry/carry_states.h"
+#include "match/actions/contest/contest_states.h"
+#include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/carry/ball_carry.h"
@@ -154,17 +157,17 @@ Then close_in(MatchPlayer* p, std::uint16_t& a, std::uint16_t look, std::int32_t
   if (p->speed > pace_limit(p, 5888) && should_attack_ball(p, look, a, d) && gap(p->move_angle, a) <= 32) {
     locomotion_mode(p) = 0;
     turn_lock_frames(p) = static_cast<std::uint8_t>(st(8));
-    p->sub_state = 3;
+    p->sub_state = sub_code(CloseDownStep::kGoForBall);
   }
   std::int32_t v = static_cast<std::int32_t>(static_cast<float>(d) * sim_rate_factor());
   if (p->control_kind != 0 && level() < 2) v = imin(v, pace_limit(p, 5376));
   if (gap(p->move_angle, a) >= 96 && p->speed > pace_limit(p, 5888)) {
     a = p->move_angle;
     turn_lock_frames(p) = static_cast<std::uint8_t>(st(8));
-    p->sub_state = 5;
+    p->sub_state = sub_code(CloseDownStep::kRecover);
     locomotion_mode(p) = 2;
   }
-  const bool settling = (motion_of(p) == 17 || motion_of(p) == 190) && p->sub_state != 1;
+  const bool settling = (motion_of(p) == 17 || motion_of(p) == 190) && p->sub_state != sub_code(CloseDownStep::kCloseIn);
   if (!settling && (locomotion_mode(p) == 5 || !carrier_speed_under_pressure(p, a, v))) {
     switch (locomotion_mode(p)) {
       case 0:
@@ -188,13 +191,13 @@ Then close_in(MatchPlayer* p, std::uint16_t& a, std::uint16_t look, std::int32_t
   if (d >= r) return Then::kTests;
   if (gap(p->move_angle, look) >= 96 && p->speed > pace_limit(p, 5888)) {
     turn_lock_frames(p) = static_cast<std::uint8_t>(st(8));
-    p->sub_state = 5;
+    p->sub_state = sub_code(CloseDownStep::kRecover);
     return Then::kTests;
   }
   approach_timer(p) = 0;
   hold_frames(p) = static_cast<std::uint8_t>(st(kHoldFramesByLevel[level()]));
   arrived_radius(p) = r;
-  p->sub_state = 2;
+  p->sub_state = sub_code(CloseDownStep::kHoldPosition);
   return Then::kContest;
 }
 
@@ -212,9 +215,9 @@ Then hold_position(MatchPlayer* p, std::uint16_t a, std::uint16_t look, std::int
   if (k) return Then::kCommands;
   if (hold_frames(p) == 0) {
     if (!on_ball()) {
-      if (d > 160) p->sub_state = 1;
+      if (d > 160) p->sub_state = sub_code(CloseDownStep::kCloseIn);
     } else if (d > arrived_radius(p) - press_margin(p) + 64) {
-      p->sub_state = 1;
+      p->sub_state = sub_code(CloseDownStep::kCloseIn);
     }
   }
   return Then::kContest;
@@ -229,10 +232,10 @@ Then go_for_ball(MatchPlayer* p, std::uint16_t a, std::uint16_t look, float tx, 
   const std::int32_t e = trunc_dist(p->x, p->z, g_ball.sim.x, g_ball.sim.z);
   if (gap(p->move_angle, a) >= 96 && gap(p->move_angle, look) >= 96 && p->speed > pace_limit(p, 5888)) {
     turn_lock_frames(p) = static_cast<std::uint8_t>(st(8));
-    p->sub_state = 5;
+    p->sub_state = sub_code(CloseDownStep::kRecover);
   } else if ((turn_lock_frames(p) == 0 || challenge_mode(p) == 1) && !should_attack_ball(p, look, a, e)) {
     hold_frames(p) = 0;
-    p->sub_state = 1;
+    p->sub_state = sub_code(CloseDownStep::kCloseIn);
   }
   return Then::kTests;
 }
@@ -240,7 +243,7 @@ Then go_for_ball(MatchPlayer* p, std::uint16_t a, std::uint16_t look, float tx, 
 // Sub-state 5: recover from an overrun.
 Then recover(MatchPlayer* p, std::uint16_t look, std::int32_t d) {
   sprint_toward_angle(p, p->move_angle, look, p->speed * 95 / 100, d);
-  if (p->speed < pace_limit(p, 4352)) p->sub_state = 1;
+  if (p->speed < pace_limit(p, 4352)) p->sub_state = sub_code(CloseDownStep::kCloseIn);
   return Then::kTests;
 }
 
@@ -253,7 +256,7 @@ bool contest_tests(MatchPlayer* p, std::uint16_t look) {
   const int foot = action_local::preferred_foot(p);
   if (p->own_goal_dist_sq < 21233664u && gap(p->facing, body_direction(p)) <= 64 &&
       pick_meet_motion_low(p, foot, p->facing, p->facing, 0)) {
-    enter_state(p, kActFirstTimeKick, 7);
+    enter_state(p, kActFirstTimeKick, sub_code(FirstTimeKickStep::kLowKick));
     p->action_param_a = p->facing;
     p->action_param_b = p->facing;
     p->action_param_c = p->speed;
@@ -434,12 +437,12 @@ void set_contain_point(MatchPlayer* p, std::int32_t v_in, std::uint16_t look) {
 
 bool leave_when_won_or_stopped(MatchPlayer* p) {
   if (g_ball_play.ball_owner == p->id) {
-    enter_state(p, kActRunWithBall, 18);
+    enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRunClear));
     return true;
   }
   if (get_game_state(1) != kSituationOpenPlay || keeper_possession()) {
-    if (is_pad_controlled_live(p)) enter_state(p, kActRunWithBall, 48);
-    else enter_state(p, kActEaseOff, 0);
+    if (is_pad_controlled_live(p)) enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kPadWalk));
+    else enter_state(p, kActEaseOff, kSubEntry);
     return true;
   }
   return false;
@@ -453,7 +456,7 @@ void player_state_22_update(MatchPlayer* p) {
   if (leave_when_won_or_stopped(p)) return;
   // 4.
   if (p->control_kind == 0 && stay_frames(p) == 0 && is_pad_controlled(p)) {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     if (!on_ball() && dist_sq_int(p->x, p->z, pred_x(st(8)), pred_z(st(8))) <= 1048576) {
       p->wanted_angle = p->facing;
       ball_meeting_choice(p);
@@ -471,9 +474,9 @@ void player_state_22_update(MatchPlayer* p) {
                 gap(holder_goal_bearing(), m->ball_angle) <= limit;
       }
     }
-    if (!stays && pair.active != p->id && p->sub_state != 0) {
+    if (!stays && pair.active != p->id && p->sub_state != kSubEntry) {
       set_target_clamped(p, ahead_x(p, st(32)), ahead_z(p, st(32)));
-      enter_state(p, kActMoveToTarget, 0);
+      enter_state(p, kActMoveToTarget, kSubEntry);
       return;
     }
   }
@@ -483,7 +486,7 @@ void player_state_22_update(MatchPlayer* p) {
   change_player_stamina(p, -100);
   ++frame_count(p);
   std::uint16_t look = p->ball_angle;
-  if (p->sub_state == 0) {
+  if (p->sub_state == kSubEntry) {
     target_x(p) = static_cast<std::int32_t>(ahead_x(p, st(32)));
     target_z(p) = static_cast<std::int32_t>(ahead_z(p, st(32)));
   }
@@ -546,7 +549,7 @@ void player_state_22_update(MatchPlayer* p) {
     tz = static_cast<float>(static_cast<std::int32_t>(g_ball.sim.z));
     const std::uint8_t oid = other_active_id(p);
     if (oid == 0 || oid >= kMatchPlayerSlots) {
-      p->sub_state = 0;
+      p->sub_state = kSubEntry;
       p->action_state = is_pad_controlled_live(p) ? 1 : 7;
       return;
     }
@@ -578,7 +581,7 @@ void player_state_22_update(MatchPlayer* p) {
                        : std::max(256, static_cast<std::int32_t>(static_cast<float>((fm - fo) * 20) * time_scale()));
           v = std::min(v, c);
         }
-        if (g_match_frame.frame_counter % static_cast<std::uint32_t>(f10) != 0 && p->sub_state != 0 &&
+        if (g_match_frame.frame_counter % static_cast<std::uint32_t>(f10) != 0 && p->sub_state != kSubEntry &&
             standoff(p) <= 192)
           v = 64;
         standoff(p) = v;
@@ -599,7 +602,7 @@ void player_state_22_update(MatchPlayer* p) {
   const std::int32_t d = trunc_dist(p->x, p->z, tx, tz);
   if (turn_lock_frames(p) != 0) --turn_lock_frames(p);
   // 11.
-  if (p->sub_state == 0 || p->sub_state == 4 || p->sub_state > 5) {
+  if (p->sub_state == kSubEntry || p->sub_state == sub_code(CloseDownStep::kChooseAgain) || p->sub_state > sub_code(CloseDownStep::kRecover)) {
     p->receiver = 0;
     target_x(p) = static_cast<std::int32_t>(ahead_x(p, st(32)));
     target_z(p) = static_cast<std::int32_t>(ahead_z(p, st(32)));
@@ -609,7 +612,7 @@ void player_state_22_update(MatchPlayer* p) {
     approach_timer(p) = 0;
     p->return_state = kNoActionState;
     k = true;
-    p->sub_state = 1;
+    p->sub_state = sub_code(CloseDownStep::kCloseIn);
   }
   Then then = Then::kTests;
   switch (p->sub_state) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/contest/contest_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/contest/contact_judgement.h"
@@ -120,7 +121,7 @@ bool kick_contact_imminent(const MatchPlayer* p) {
 void start_contact_spin(MatchPlayer* p) {
   p->facing = player_play_facing(p);
   start(p, 916, 0, 4);
-  enter_state(p, kActContactReaction, 18);
+  enter_state(p, kActContactReaction, sub_code(ContactReactionStep::kSpin));
   p->turn_step = turn_step_for_motion(p, 180);
   p->contact_kind = 3;
 }
@@ -128,7 +129,7 @@ void start_contact_spin(MatchPlayer* p) {
 void start_contact_fall(MatchPlayer* p) {
   p->facing = player_play_facing(p);
   start(p, 917, 12, 4);
-  enter_state(p, kActContactReaction, 17);
+  enter_state(p, kActContactReaction, sub_code(ContactReactionStep::kFall));
   p->turn_step = turn_step_for_motion(p, 60);
   const std::int32_t turn = 12 * p->turn_step;
   p->facing = a16(mirror_of(p) ? p->facing + turn : p->facing - turn);
@@ -140,7 +141,7 @@ void start_contact_shove(MatchPlayer* p, int mirror) {
   const std::uint8_t o = active_player_of_side((p->side & 1) ^ 1);
   const bool shove_back = is_player_id(o) && motion_of(&player_by_id(o)) == 920;
   start(p, shove_back ? 557 : 920, 0, 4);
-  enter_state(p, kActContactReaction, shove_back ? 51 : 39);
+  enter_state(p, kActContactReaction, sub_code(shove_back ? ContactReactionStep::kShoveBack : ContactReactionStep::kShove));
   p->move_speed = p->speed;
   set_mirror(p, mirror);
 }
@@ -154,7 +155,7 @@ float stagger_rate_factor(const MatchPlayer* p) {
 void start_contact_stagger(MatchPlayer* p) {
   p->facing = player_play_facing(p);
   start(p, 595, 0, 8);
-  enter_state(p, kActContactFall, 33);
+  enter_state(p, kActContactFall, sub_code(ContactFallStep::kStagger));
   scale_rate(p, 1.1f);
   scale_rate(p, stagger_rate_factor(p));
   p->move_speed = p->speed;
@@ -163,14 +164,14 @@ void start_contact_stagger(MatchPlayer* p) {
 void start_contact_stumble(MatchPlayer* p) {
   p->facing = player_play_facing(p);
   start(p, 596, 0, 6);
-  enter_state(p, kActContactFall, 32);
+  enter_state(p, kActContactFall, sub_code(ContactFallStep::kStumble));
   scale_rate(p, 1.1f * stagger_rate_factor(p));
 }
 
 void start_contact_trip(MatchPlayer* p, int mirror) {
   p->facing = player_play_facing(p);
   start(p, 682, 0, 8);
-  enter_state(p, kActContactFall, 17);
+  enter_state(p, kActContactFall, sub_code(ContactFallStep::kTrip));
   set_mirror(p, mirror);
   p->move_angle = p->facing;
   const std::int32_t t = travel_speed(682);
@@ -183,7 +184,7 @@ void start_contact_trip(MatchPlayer* p, int mirror) {
 void start_contact_knock(MatchPlayer* p) {
   const std::uint16_t f = player_play_facing(p);
   start(p, 386, 2, 8);
-  enter_state(p, kActContactFall, 52);
+  enter_state(p, kActContactFall, sub_code(ContactFallStep::kKnock));
   p->facing = p->move_angle = f;
   const std::int32_t t = travel_speed(386);
   p->move_speed = p->speed <= t - 0x400 ? t : p->speed;
@@ -192,7 +193,7 @@ void start_contact_knock(MatchPlayer* p) {
 void start_contact_tumble(MatchPlayer* p) {
   const std::uint16_t f = player_play_facing(p);
   start(p, 388, 0, 10);
-  enter_state(p, kActContactFall, 56);
+  enter_state(p, kActContactFall, sub_code(ContactFallStep::kTumbleOn));
   p->facing = p->move_angle = f;
   if (p->speed < 0x1200) p->speed = 0x1200;
   p->move_speed = p->speed;
@@ -216,7 +217,7 @@ void choose_stagger_by_angle(MatchPlayer* p, const MatchPlayer* c, int kind) {
 void put_opponent_in_contact_state(MatchPlayer* c, MatchPlayer* p, int kind) {
   if (!motion_active(c) || player_is_busy(p) || one_of(p->action_state, {16, 18, 20})) return;
   record_contact_partner(p, c);
-  enter_state(p, kActContactReaction, 0);
+  enter_state(p, kActContactReaction, kSubEntry);
   choose_contact_reaction(p);
   p->contact_kind = 3;
   if (kind == 2) return;
@@ -451,7 +452,7 @@ void apply_contact_fall(MatchPlayer* p, MatchPlayer* c, int kind) {
     A1 = bearing(p, static_cast<float>(p->action_param_c), static_cast<float>(p->action_flags));
     A2 = bearing(p, static_cast<float>(p->action_param_d), static_cast<float>(p->action_param_e));
   }
-  enter_state(p, kActContactFall, 0);
+  enter_state(p, kActContactFall, kSubEntry);
   const bool tackle = p->receiver < kNoFigurePartner && cls == kTacklingClass;
   const std::uint16_t CF = player_play_facing(c), HF = player_play_facing(p);
   const int m = mirror_of(p);
@@ -477,7 +478,7 @@ void apply_contact_fall(MatchPlayer* p, MatchPlayer* c, int kind) {
     if (ms < 6400) ms = 6400;
     if (ms > 8704) ms = 8704;
     p->move_speed = ms;
-    p->sub_state = 48;
+    p->sub_state = sub_code(ContactFallStep::kKnockedFromBehind);
     return;
   }
   // 6. Side-on.
@@ -514,17 +515,17 @@ void apply_contact_fall(MatchPlayer* p, MatchPlayer* c, int kind) {
       const std::int32_t left = safe_divisor(motion_length(id) - f0);
       p->turn_step = static_cast<std::uint16_t>(static_cast<std::int32_t>(static_cast<float>(static_cast<std::int32_t>(turn / static_cast<float>(left))) * rate));
       set_mirror(p, h == b ? b : !b);
-      p->sub_state = 51;
+      p->sub_state = sub_code(ContactFallStep::kKnockedDown);
     } else {
       if (h != b) {
         start(p, 590, 0, 8);
         p->facing = a16(b ? p->facing + 6144 : p->facing - 6144);
-        p->sub_state = 53;
+        p->sub_state = sub_code(ContactFallStep::kFallLeft);
         set_mirror(p, b);
       } else {
         start(p, 589, 0, 8);
         p->facing = a16(b ? p->facing - 6144 : p->facing + 6144);
-        p->sub_state = 54;
+        p->sub_state = sub_code(ContactFallStep::kFallRight);
         set_mirror(p, !b);
       }
       p->turn_step = turn_step_for_motion(p, 70);
@@ -544,7 +545,7 @@ void apply_contact_fall(MatchPlayer* p, MatchPlayer* c, int kind) {
       reblend(c, 4);
       p->move_speed = c->speed;
       p->contact_kind = 255;
-      p->sub_state = 49;
+      p->sub_state = sub_code(ContactFallStep::kFlattened);
     } else {
       start_contact_knock(p);
     }
@@ -632,10 +633,10 @@ int sidestep_figure(MatchPlayer* o, MatchPlayer* p) {
   p->facing = F;
   if (match_random_chance(50) && gap(o->move_angle, p->move_angle) <= 24) {
     start(p, 559, 0, 4);
-    p->sub_state = 50;
+    p->sub_state = sub_code(ContactReactionStep::kSidestep);
   } else {
     start(p, 560, 0, 4);
-    p->sub_state = 32;
+    p->sub_state = sub_code(ContactReactionStep::kSidestepTurn);
   }
   set_mirror(p, m);
   p->action_state = kActContactReaction;
@@ -653,7 +654,7 @@ int ball_hit_reaction(MatchPlayer* p) {
   set_mirror(p, half_at_most(p->ball_angle, p->move_angle));
   scale_rate(p, 1.2f);
   p->move_speed = p->speed;
-  enter_state(p, kActContactReaction, 65);
+  enter_state(p, kActContactReaction, sub_code(ContactReactionStep::kBallHit));
   return 1;
 }
 
@@ -666,7 +667,7 @@ int start_contact_reaction_kind(MatchPlayer* p, int mirror, int kind) {
       start(p, 382, 6, 8);
       if (gap(p->facing, p->move_angle) < 33)
         p->facing = static_cast<std::uint16_t>(turn_angle_toward(p->move_angle, p->facing, 0x1800));
-      enter_state(p, kActContactReaction, 98);
+      enter_state(p, kActContactReaction, sub_code(ContactReactionStep::kBallBreakOff));
       break;
     case 2: start_contact_fall(p); break;
     case 3: {
@@ -675,7 +676,7 @@ int start_contact_reaction_kind(MatchPlayer* p, int mirror, int kind) {
       else if (own != 142 && own != 143) p->facing = a16(n ? p->facing + 0x4000 : p->facing - 0x4000);
       if (own == 143) mirror = !mirror_of(p);
       start(p, 383, 0, 8);
-      enter_state(p, kActContactReaction, 99);
+      enter_state(p, kActContactReaction, sub_code(ContactReactionStep::kBallStruck));
       break;
     }
     case 4: start_contact_spin(p); break;
@@ -782,6 +783,6 @@ int avoid_goal_post(MatchPlayer* p) {
   set_mirror(p, s ? 1 : 0);
   p->turn_step = static_cast<std::uint16_t>(static_cast<float>(angle_distance(p->facing, T) / static_cast<std::uint32_t>(blend)) *
                                             mp->rate / safe_divisor(g_motion_table.base_rate));
-  enter_state(p, kActContactReaction, 64);
+  enter_state(p, kActContactReaction, sub_code(ContactReactionStep::kAvoidPost));
   return 1;
 }

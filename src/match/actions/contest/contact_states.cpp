@@ -1,5 +1,7 @@
 #include "match/actions/contest/contact_states.h"
 
+#include "match/actions/contest/contest_states.h"
+#include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/receive/ball_chase.h"
@@ -121,13 +123,13 @@ int break_off_to_chase(MatchPlayer* p, int from_frame) {
     const std::uint32_t g = gap(p->facing, A);
     if (g > 71) return 0;
     if (g > 39) {
-      enter_state(p, kActEaseOff, 16);
+      enter_state(p, kActEaseOff, sub_code(EaseOffStep::kStopFacingBall));
       return 1;
     }
   }
   if (!start_ball_chase_when_free(p)) return 0;
   reblend(p, 6);
-  enter_state(p, kActRunWithBall, 0);
+  enter_state(p, kActRunWithBall, kSubEntry);
   return 1;
 }
 
@@ -136,8 +138,8 @@ void end_contact_reaction(MatchPlayer* p) {
   reblend(p, 4);
   p->wait_timer = static_cast<std::uint8_t>(st(3));
   if (resume_return_state(p)) return;
-  if (gap(p->facing, bearing_to_predicted(p, 10)) < 41) enter_state(p, kActRunWithBall, 0);
-  else enter_state(p, kActEaseOff, 16);
+  if (gap(p->facing, bearing_to_predicted(p, 10)) < 41) enter_state(p, kActRunWithBall, kSubEntry);
+  else enter_state(p, kActEaseOff, sub_code(EaseOffStep::kStopFacingBall));
 }
 
 void contact_reaction_update(MatchPlayer* p) {
@@ -160,11 +162,11 @@ void contact_reaction_update(MatchPlayer* p) {
         p->speed = 0;
         if (p->role == kKeeperRole && ball_in_play()) {
           start_motion(p, 302, 0);
-          enter_state(p, kActKeeperPosition, 0);
+          enter_state(p, kActKeeperPosition, kSubEntry);
         } else {
           start_motion(p, 0, 0);
           p->wait_timer = rest_wait(p);
-          enter_state(p, kActEaseOff, 2);
+          enter_state(p, kActEaseOff, sub_code(EaseOffStep::kTurnToBall));
         }
       }
       break;
@@ -209,12 +211,12 @@ void contact_reaction_update(MatchPlayer* p) {
           p->loose_ball_word = 255;
           set_target_clamped(p, pred_x(st(8)), pred_z(st(8)));
           p->stored_direction = angle_to_point(p->x, p->z, p->target_x, p->target_z);
-          enter_state(p, kActRunToBall, 0);
+          enter_state(p, kActRunToBall, kSubEntry);
         } else if (gap(p->facing, bearing_to_predicted(p, 0)) <= 64) {
           p->wait_timer = static_cast<std::uint8_t>(st(3));
-          enter_state(p, kActRunWithBall, 0);
+          enter_state(p, kActRunWithBall, kSubEntry);
         } else {
-          enter_state(p, kActEaseOff, 0);
+          enter_state(p, kActEaseOff, kSubEntry);
         }
       } else if (!break_off_to_chase(p, break_frame(p)) && newest_toucher() == p->id && frame <= 24.0f &&
                  p->ball_dist_sq < 0x100000u && g_ball.state != kBallShot && ball_free_frames() >= static_cast<float>(st(24))) {
@@ -269,7 +271,7 @@ void contact_reaction_update(MatchPlayer* p) {
       }
       if (motion_done(p)) {
         start_motion(p, 924, 14);
-        p->sub_state = 97;
+        p->sub_state = sub_code(ContactReactionStep::kGetUpFromJump);
       }
       break;
     }
@@ -289,7 +291,7 @@ void contact_reaction_update(MatchPlayer* p) {
       if (motion_done(p)) {
         start_motion(p, 0, 0);
         reblend(p, 6);
-        enter_state(p, kActMoveToTarget, 0);
+        enter_state(p, kActMoveToTarget, kSubEntry);
       }
       break;
     default:
@@ -352,7 +354,7 @@ void contact_fall_body(MatchPlayer* p) {
         start_motion(p, 0, 0);
         reblend(p, 4);
         p->wait_timer = rest_wait(p);
-        enter_state(p, kActEaseOff, 18);
+        enter_state(p, kActEaseOff, sub_code(EaseOffStep::kStand));
       }
       break;
     case 33:
@@ -361,7 +363,7 @@ void contact_fall_body(MatchPlayer* p) {
       if (motion_done(p)) {
         start_motion(p, 646, 44);
         reblend(p, 10);
-        enter_state(p, kActDown, 36);
+        enter_state(p, kActDown, sub_code(DownStep::kSlideOn));
         turn_by_mirror(p, 7281, false);
       }
       break;
@@ -378,7 +380,7 @@ void contact_fall_body(MatchPlayer* p) {
       player_motion_update(p);
       if (motion_done(p)) {
         if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
-        enter_state(p, kActRunWithBall, 0);
+        enter_state(p, kActRunWithBall, kSubEntry);
       }
       break;
     default:

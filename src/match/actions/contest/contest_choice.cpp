@@ -85,7 +85,7 @@ bool last_side_event_was_his(const MatchPlayer*) {
 }
 
 int hunt(MatchPlayer* p) {
-  enter_state(p, kActBallHunt, 0);
+  enter_state(p, kActBallHunt, kSubEntry);
   return 1;
 }
 
@@ -129,7 +129,7 @@ int choose_contest_action(MatchPlayer* p, std::uint16_t look) {
     if (!someone_in_possession()) load_player_ball_view(p, &o);
     pair_asked = true;
     if (!update_active_pair(p)) {
-      enter_state(p, kActRunWithBall, 0);
+      enter_state(p, kActRunWithBall, kSubEntry);
       return 1;
     }
     if (pct(p, 84, 23, 20) > 50) return 0;
@@ -143,7 +143,7 @@ int choose_contest_action(MatchPlayer* p, std::uint16_t look) {
   if (!someone_in_possession()) {
     load_player_ball_view(p, &o);
     if (!pair_asked && !update_active_pair(p)) {
-      enter_state(p, kActRunWithBall, 0);
+      enter_state(p, kActRunWithBall, kSubEntry);
       return 1;
     }
   }

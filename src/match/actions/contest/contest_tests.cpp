@@ -191,7 +191,7 @@ void update_challenge_mode(MatchPlayer* p) {
   std::int32_t& countdown = p->action_param_b;
   std::uint8_t& mode = challenge_mode(p);
   if (countdown != 0) --countdown;
-  if (p->sub_state == 0) {
+  if (p->sub_state == kSubEntry) {
     countdown = 0;
     mode = 0;
   }
@@ -347,7 +347,7 @@ void take_ball_from_behind(MatchPlayer* h) {
     if (g_team_data.sheets[h->team & 1].takers[4] == h->squad_slot) e += 10;
     if (!match_random_chance(std::min(e, 99))) {
       h->action_state = kActEaseOff;
-      h->sub_state = 0;
+      h->sub_state = kSubEntry;
     }
   }
   g_ball_play.ball_owner = 0;

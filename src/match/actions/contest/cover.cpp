@@ -35,6 +35,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/actions/contest/contest_states.h"
+#include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/contest/ball_claim.h"
@@ -239,7 +241,7 @@ void run_to_cover(MatchPlayer* p, const Frame& f, std::uint16_t a, std::int32_t 
   if (ball_within_motion_reach(p, dp, r)) {
     hold_frames(p) = static_cast<std::uint8_t>(st(12));
     arrived_radius(p) = r;
-    p->sub_state = 2;
+    p->sub_state = sub_code(CoverStep::kHoldCover);
     return;
   }
   if ((p->control_kind == 0 || match_level() >= 2) && gap(p->move_angle, a) <= 32) {
@@ -247,16 +249,16 @@ void run_to_cover(MatchPlayer* p, const Frame& f, std::uint16_t a, std::int32_t 
     const std::int32_t q = (!no_cover(p) && !other_open_run(p)) ? 1 : 0;
     if (dp > 4 * g * q + 768 && g <= 96 &&
         (dp >= 4 * g + 1024 || q == 0 || g <= 32 || (on_ball() && no_cover(p))))
-      p->sub_state = 3;
+      p->sub_state = sub_code(CoverStep::kSprintBack);
     if (f.meeting) {
       const std::int32_t k = (p->control_kind == 0 ? 32 : reaction_frames_for_level(match_level())) +
                              p->speed_cap - challenge_skill_tenths(p);
       const std::int32_t v = k <= 32 ? st(k < 0 ? 0 : k) : fr(k);
-      if (static_cast<float>(v) <= ball_free_frames()) p->sub_state = 3;
+      if (static_cast<float>(v) <= ball_free_frames()) p->sub_state = sub_code(CoverStep::kSprintBack);
     }
   }
   const std::uint16_t m = motion_of(p);
-  if (p->sub_state == 1 || (m != 17 && m != 190)) {
+  if (p->sub_state == sub_code(CoverStep::kRunToCover) || (m != 17 && m != 190)) {
     const std::int32_t v = static_cast<std::int32_t>(static_cast<float>(dp) * sim_rate_factor());
     if (!carrier_speed_under_pressure(p, a, v)) {
       if (locomotion_mode(p) == 4) steer_player_motion(p, a, f.look, v, dp);
@@ -275,7 +277,7 @@ void hold_cover(MatchPlayer* p, const Frame& f, std::int32_t dp) {
   const bool turned = hold_and_turn_to_ball(p, f.look, 302) != 0;
   if ((turned || p->speed < 1024) && hold_frames(p) == 0 &&
       dp > arrived_radius(p) - static_cast<std::int32_t>(press_margin(p)) + 64 && !f.holdback)
-    p->sub_state = 1;
+    p->sub_state = sub_code(CoverStep::kRunToCover);
 }
 
 // Sub-state 3: sprint back goal-side.
@@ -298,7 +300,7 @@ void sprint_back(MatchPlayer* p, Frame& f, std::uint16_t a, std::int32_t dp, std
       (dp < 1024 && (g_hl >= 104 || gap(p->facing, f.look) >= 88 || s * p->x >= kSprintGoalLineX))) {
     locomotion_mode(p) = 0;
     approach_timer(p) = 0;
-    p->sub_state = 4;
+    p->sub_state = sub_code(CoverStep::kSettle);
     p->wait_timer = static_cast<std::uint8_t>(st(4));
   }
 }
@@ -308,7 +310,7 @@ void settle(MatchPlayer* p, const Frame& f) {
   g_ball.sim.x = static_cast<float>(f.c.x);
   g_ball.sim.z = static_cast<float>(f.c.z);
   approach_ball_step(p, p->top_speed, 0, 0);
-  if (p->wait_timer == 0 || side_sign_of(p) * p->x >= kSprintGoalLineX) p->sub_state = 1;
+  if (p->wait_timer == 0 || side_sign_of(p) * p->x >= kSprintGoalLineX) p->sub_state = sub_code(CoverStep::kRunToCover);
 }
 
 // Steps 5-8: false when he leaves for state 7.
@@ -329,7 +331,7 @@ bool stays_in_cover(MatchPlayer* p) {
   if (switch_delay_of(p) == 0 && leave) {
     if ((p->command_bits & kHuntButton) && p->id == m2 && (!on_ball() || meeting_fields::ball_from_opponents(p))) return true;
     set_target_clamped(p, p->x + p->vx * static_cast<float>(st(32)), p->z + p->vz * static_cast<float>(st(32)));
-    enter_state(p, kActMoveToTarget, 0);
+    enter_state(p, kActMoveToTarget, kSubEntry);
     return false;
   }
   if (stay_frames(p) != 0) --stay_frames(p);
@@ -342,7 +344,7 @@ int cover_runner_point(MatchPlayer* p) {
   const std::uint8_t first = opponent_first_id(p->id);
   for (int i = 0; i < 11; ++i) {
     const MatchPlayer* q = pair_player(static_cast<std::uint8_t>(first + i));
-    if (!q || q->action_state != kActKickRun || (q->sub_state != 129 && q->sub_state != 130)) continue;
+    if (!q || q->action_state != kActKickRun || (q->sub_state != sub_code(KickRunStep::kFollowCapped) && q->sub_state != sub_code(KickRunStep::kFollowRun))) continue;
     const float kx = q->x + static_cast<float>(dir_step_x(q->wanted_angle, 2048));
     const float kz = q->z + static_cast<float>(dir_step_z(q->wanted_angle, 2048));
     const float gx = own_goal_x(p);
@@ -399,7 +401,7 @@ void player_state_23_update(MatchPlayer* p) {
   if (cover_runner_point(p)) {
     f.c = trunc_point(g_ball.sim.x, g_ball.sim.z);
   } else if (!f.holdback && g_hl >= 112 && ball_hunt_worthwhile(p)) {
-    enter_state(p, kActBallHunt, 0);
+    enter_state(p, kActBallHunt, kSubEntry);
     return;
   }
   // 15.
@@ -418,7 +420,7 @@ void player_state_23_update(MatchPlayer* p) {
   cover_x(p) = f.c.x;
   cover_z(p) = f.c.z;
   // 17.
-  if (p->sub_state == 0 || p->sub_state > 4) {
+  if (p->sub_state == kSubEntry || p->sub_state > sub_code(CoverStep::kSettle)) {
     p->chase_timer = 0;
     p->return_state = kNoActionState;
     p->receiver = 0;
@@ -428,7 +430,7 @@ void player_state_23_update(MatchPlayer* p) {
     hold_frames(p) = 0;
     stay_frames(p) = 0;
     action_factor(p) = 0;
-    p->sub_state = 1;
+    p->sub_state = sub_code(CoverStep::kRunToCover);
   }
   switch (p->sub_state) {
     case 1: run_to_cover(p, f, a, dp, g_hl); break;

@@ -1,5 +1,6 @@
 #include "match/actions/contest/getting_up.h"
 
+#include "match/actions/contest/contest_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/receive/ball_chase.h"
@@ -77,7 +78,7 @@ void slide_on_at_half_rate(MatchPlayer* p) {
   set_motion_at_ratio(mp, kFallSlideOn, motion_progress(mp));
   mp->rate = base_motion_rate() / 2.0f;
   reblend(p, 6);
-  enter_state(p, kActDown, 36);
+  enter_state(p, kActDown, sub_code(DownStep::kSlideOn));
 }
 
 // "Motion step, then finish": a ball chase when the motion allows it, else
@@ -105,7 +106,7 @@ void enter_state_17_wait(MatchPlayer* p) {
   match_random_below(7);  // drawn and discarded
   const std::int32_t r = match_random_below(7);
   p->wait_timer = static_cast<std::uint8_t>(st(6) + 2 * r);
-  enter_state(p, kActDown, 10);
+  enter_state(p, kActDown, sub_code(DownStep::kWaitToGetUp));
 }
 
 int chain_fall_recovery(MatchPlayer* p) {
@@ -130,7 +131,7 @@ int chain_fall_recovery(MatchPlayer* p) {
   }
   // A quick recovery toward the ball or the target point.
   p->y = 0.0f;
-  enter_state(p, kActDown, 0);
+  enter_state(p, kActDown, kSubEntry);
   const std::uint16_t a = angle_to_point(p->x, p->z, pred_x(st(10)), pred_z(st(10)));
   const std::uint16_t b = angle_to_point(p->x, p->z, p->target_x, p->target_z);
   const std::uint32_t g = gap(a, b);
@@ -139,7 +140,7 @@ int chain_fall_recovery(MatchPlayer* p) {
   if (g >= 80 && facing_ball) {
     set_motion(mp, kQuickRollUp, 0);
     reblend(p, 4);
-    p->sub_state = 13;
+    p->sub_state = sub_code(DownStep::kChainRecovery);
     return 1;
   }
   if (g <= 24 && facing_ball) {
@@ -151,7 +152,7 @@ int chain_fall_recovery(MatchPlayer* p) {
     p->wanted_angle = static_cast<std::uint16_t>(turn_angle_toward(a, p->facing, 0x5800));
     p->turn_step = turn_step_over(kQuickTurnUp, angle_distance(p->facing, p->wanted_angle));
     mp->mirror = ((a - p->facing) & 0xffffu) <= 0x8000u ? 1 : 0;
-    p->sub_state = 14;
+    p->sub_state = sub_code(DownStep::kChainRecoveryTurning);
   }
   reblend(p, 4);
   const std::uint32_t r = rescale_percent(squad_ability(squad_player_of(*p), 0, 23), 20);
@@ -160,17 +161,17 @@ int chain_fall_recovery(MatchPlayer* p) {
 }
 
 void start_getting_up(MatchPlayer* p) {
-  p->sub_state = 0;
+  p->sub_state = kSubEntry;
   const int progress = facing_up_progress(p);
   if (keeper_may_handle_ball(p)) {
     start_get_up_toward_ball(p);
   } else if (!is_keeper(p) || match_random_below(4) != 0) {
     motion_at_progress(p, kUpSlowly, progress);
-    p->sub_state = 5;
+    p->sub_state = sub_code(DownStep::kGetUp);
   } else {
     // A keeper lies on a while before he gets up.
     motion_at_progress(p, kKeeperLyingOn, 0);
-    p->sub_state = 11;
+    p->sub_state = sub_code(DownStep::kGetUpOther);
   }
   reblend(p, 8);
 }
@@ -221,7 +222,7 @@ void finish_state_17(MatchPlayer* p) {
   MotionPlayer* mp = mp_of(p);
   if (mp && !motion_finished(mp)) return;
   const bool in_play = ball_in_play();
-  if (in_play) enter_state(p, kActMoveToTarget, 0);
+  if (in_play) enter_state(p, kActMoveToTarget, kSubEntry);
   if (mp) {
     const std::uint16_t m = mp->motion_id;
     if (m == kQuickSpringUp && !keeper_may_handle_ball(p)) {
@@ -259,7 +260,7 @@ void player_state_17_update(MatchPlayer* p) {
     case 4:
       player_motion_update(p);
       if (is_keeper(p) && motion_frame_of(p) >= 35.0f && (p->command_bits & kDashCommand)) {
-        enter_state(p, kActKeeperComeOut, 0);
+        enter_state(p, kActKeeperComeOut, kSubEntry);
         return;
       }
       finish(p);
@@ -312,7 +313,7 @@ bool enter_lying_state(MatchPlayer* p) {
   for (const LyingFrame& f : kFrames) {
     if (mp->motion_id != f.motion) continue;
     if (!motion_at_frame(mp, f.frame)) return false;
-    enter_state(p, kActPlayerDown, 0);
+    enter_state(p, kActPlayerDown, kSubEntry);
     return true;
   }
   return false;

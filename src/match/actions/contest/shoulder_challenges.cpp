@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/contest/contest_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/contest/contact_reactions.h"
@@ -354,7 +355,7 @@ void shoulder_contest_tick(MatchPlayer* p) {
   } else {
     start(q, kBargedStumble, 10, 8);
     set_mirror(q, mirrored(p));
-    enter_state(q, kActContactReaction, 68);
+    enter_state(q, kActContactReaction, sub_code(ContactReactionStep::kShoulderContest));
   }
   contest_with_foul_check(p, q, 0);
 }
@@ -400,7 +401,7 @@ void check_challenge_from_behind(MatchPlayer* p) {
       p->sharpness = static_cast<std::uint8_t>(struggle_ability(p));
       h = static_cast<std::uint8_t>(body_strength(p));
       start(r, kLettingGo, 0, 6);
-      enter_state(r, kActChallenge, 11);
+      enter_state(r, kActChallenge, sub_code(ChallengeStep::kContactFromBehind));
     }
     return;
   }
@@ -421,5 +422,5 @@ void check_challenge_from_behind(MatchPlayer* p) {
   r->action_param_b = 1;
   r->wait_timer = static_cast<std::uint8_t>(st(16));
   r->state_bytes[3] = static_cast<std::uint8_t>(st(8));
-  enter_state(r, kActChallenge, 80);
+  enter_state(r, kActChallenge, sub_code(ChallengeStep::kPlayOutFromBehind));
 }

@@ -73,7 +73,7 @@ void pass_into_run(MatchPlayer* k, std::uint8_t& r) {
   post_pass_event(k, r, 4, 2);
   const std::uint16_t to_target = angle_to_point(rp->x, rp->z, target_x(), target_z());
   if (gap(to_target, k->attack_angle) >= 48 && gap(to_target, k->bearings[player_slot(r)]) <= 16) {
-    enter_state(rp, kActReceivePass, 0);
+    enter_state(rp, kActReceivePass, kSubEntry);
     reception_kind(rp) = 0;
   } else {
     enter_state(rp, kActReceivePass, kReceiveRun);
@@ -97,7 +97,7 @@ void race_for_ball(MatchPlayer* k, std::uint8_t r) {
     k->receiver = r;
     flag_markers_of(r);
     g_active_player_pair[side].active = r;
-    enter_state(rp, kActRunToBall, 0);
+    enter_state(rp, kActRunToBall, kSubEntry);
   }
   set_pressing_pair_to_point(other, target_x(), 0.0f);
   const std::uint8_t* pair = g_team_positions.pressing_pair[other];
@@ -107,7 +107,7 @@ void race_for_ball(MatchPlayer* k, std::uint8_t r) {
     flag_markers_of(pp->id);
     post_pass_event(k, pp->id, 1, 2);
     g_active_player_pair[other].active = pp->id;
-    enter_state(pp, kActRunToBall, 0);
+    enter_state(pp, kActRunToBall, kSubEntry);
   }
   g_active_player_pair[other].second = pair[1];
 }
@@ -122,7 +122,7 @@ void loose_ball_after_kick(MatchPlayer* k) {
   const std::uint8_t v = pressing_partner(k);
   if (MatchPlayer* vp = player_if_any(v); vp && vp != k && !player_is_busy(vp)) {
     g_active_player_pair[k->side & 1].second = v;
-    enter_state(vp, kActRunToBall, 0);
+    enter_state(vp, kActRunToBall, kSubEntry);
   }
 }
 
@@ -142,7 +142,7 @@ void pass_to_receiver(MatchPlayer* k, std::uint8_t r) {
     return;
   }
   update_controlled_players(vp, 1);
-  enter_state(vp, kActReceivePass, 0);
+  enter_state(vp, kActReceivePass, kSubEntry);
   if (kind == 2 || kind == 9) {
     reception_kind(vp) = kind == 2 ? 2 : 3;
     vp->receiver = k->id;

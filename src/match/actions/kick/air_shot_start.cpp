@@ -157,7 +157,7 @@ bool try_start_air_shot(MatchPlayer* p) {
       meeting_fields::play_angle(p) = aim;
       p->vy = static_cast<float>(U);
       dampen_jump_by_opponents(p);
-      enter_state(p, kActAirShot, 0);
+      enter_state(p, kActAirShot, kSubEntry);
       return true;
     }
   }

@@ -21,6 +21,8 @@
 #include <cstdlib>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/contest/contest_states.h"
+#include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
@@ -93,7 +95,7 @@ void refresh_active_pair(MatchPlayer* p) {
 
 // The queued return state, else the given state at sub-state 0.
 void resume_or_enter(MatchPlayer* p, std::uint8_t state) {
-  if (p->return_state == kNoReturnState) enter_state(p, state, 0);
+  if (p->return_state == kNoReturnState) enter_state(p, state, kSubEntry);
   else enter_return_state(p);
 }
 
@@ -211,7 +213,7 @@ void run_and_jump(MatchPlayer* p) {
   if (finish_motion_and_resume(p)) return;
   if (at_contact) {
     set_landing_speed(p);
-    p->sub_state = 2;
+    p->sub_state = sub_code(AirShotStep::kDescent);
   }
 }
 
@@ -234,7 +236,7 @@ void descend(MatchPlayer* p) {
     p->y = 0.0f;
     p->speed = p->speed * 95 / 100;
     p->move_speed = p->move_speed * 95 / 100;
-    p->sub_state = 3;
+    p->sub_state = sub_code(AirShotStep::kOnGround);
   }
 }
 
@@ -243,7 +245,7 @@ void land(MatchPlayer* p) {
   if (MotionPlayer* mp = motion_player_of(*p))
     mp->rate = g_motion_table.base_rate * static_cast<float>(100 + match_random_spread(20)) / 100.0f;
   if (air_kick_landing_reaction(p)) {
-    if (p->action_state == kActAirShot && p->sub_state == 3) start_kick_recovery_turn(p);
+    if (p->action_state == kActAirShot && p->sub_state == sub_code(AirShotStep::kOnGround)) start_kick_recovery_turn(p);
     return;
   }
   if (p->action_state != kActAirShot) return;
@@ -310,8 +312,8 @@ bool low_angle_landing(MatchPlayer* p, std::uint16_t m, bool q) {
       return false;
     }
     p->move_speed = p->speed;
-    if (q && match_random_below(3) == 0 && p->x * side_sign_of(p) >= kBoxLineX) enter_state(p, kActContactFall, 16);
-    else enter_state(p, kActContactReaction, 0);
+    if (q && match_random_below(3) == 0 && p->x * side_sign_of(p) >= kBoxLineX) enter_state(p, kActContactFall, sub_code(ContactFallStep::kStartTrip));
+    else enter_state(p, kActContactReaction, kSubEntry);
     return true;
   }
   start_contact_reaction_kind(p, mirror_of(p), 0);
@@ -345,7 +347,7 @@ bool high_angle_landing(MatchPlayer* p, std::uint16_t m, std::uint32_t c, bool q
 }  // namespace
 
 std::uint8_t choose_first_touch_kick(MatchPlayer* p) {
-  return try_start_air_shot(p) ? kActAirShot : kNoKickState;
+  return try_start_air_shot(p) ? static_cast<std::uint8_t>(kActAirShot) : kNoKickState;
 }
 
 bool start_kick_recovery_turn(MatchPlayer* p) {
@@ -383,7 +385,7 @@ bool start_kick_recovery_turn(MatchPlayer* p) {
 void player_state_34_update(MatchPlayer* p) {
   switch (p->sub_state) {
     case 0:
-      p->sub_state = 1;
+      p->sub_state = sub_code(AirShotStep::kRunAndJump);
       [[fallthrough]];
     case 1: run_and_jump(p); break;
     case 2: descend(p); break;

@@ -19,6 +19,7 @@
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/kick/first_time_local.h"
 #include "match/actions/kick/first_time_plays.h"
+#include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/stopping.h"
 #include "match/ai/tactics/team_positions.h"
@@ -134,7 +135,7 @@ int try_slide_challenge(MatchPlayer* p, MatchPlayer* o) {
   p->turn_step = static_cast<std::uint16_t>(angle_distance(p->facing, b) / static_cast<std::uint32_t>(k < 1 ? 1 : k));
   wait_count(p) = static_cast<std::uint8_t>(st(2));
   p->receiver = o->id;
-  p->sub_state = 21;
+  p->sub_state = sub_code(FirstTimePlayStep::kSlide);
   return 1;
 }
 
@@ -159,7 +160,7 @@ int try_poke_challenge(MatchPlayer* p, MatchPlayer* o) {
   p->contact_kind = 0;
   wait_count(p) = static_cast<std::uint8_t>(st(2));
   p->receiver = o->id;
-  p->sub_state = 20;
+  p->sub_state = sub_code(FirstTimePlayStep::kPoke);
   return 1;
 }
 
@@ -191,7 +192,7 @@ int try_first_touch_flick(MatchPlayer* p, FirstTimePlan* plan) {
   p->move_angle = u;
   wait_count(p) = static_cast<std::uint8_t>(st(2));
   p->receiver = 0;
-  p->sub_state = 2;
+  p->sub_state = sub_code(FirstTimePlayStep::kFlick);
   return 1;
 }
 
@@ -232,7 +233,7 @@ int try_side_volley(MatchPlayer* p, FirstTimePlan* plan) {
   sp = std::max(sp, p->speed - 2560);
   p->speed = sp;
   p->wanted_angle = plan->plan_direction;
-  p->sub_state = 3;
+  p->sub_state = sub_code(FirstTimePlayStep::kSideVolley);
   if (plan->plan_ball_y < static_cast<float>(-scale_by_ability(p, 96))) start_timed(p, 732, 0, plan->plan_frames);
   return 1;
 }
@@ -328,7 +329,7 @@ int try_ball_point_volley(MatchPlayer* p, FirstTimePlan* plan) {
   }
   p->contact_kind = 0;
   start_timed(p, 774, start, n);
-  p->sub_state = 8;
+  p->sub_state = sub_code(FirstTimePlayStep::kBallPointVolley);
   start_reaching_touch(plan, p);
   return 1;
 }
@@ -369,7 +370,7 @@ int try_reaching_touch(FirstTimePlan* plan, MatchPlayer* p) {
                  angle_to_point(plan->plan_ball_x, plan->plan_ball_z, gx, 0.0f), 256);
     }
   }
-  p->sub_state = 12;
+  p->sub_state = sub_code(FirstTimePlayStep::kReachingTouch);
   start_reaching_touch(plan, p);
   return 1;
 }
@@ -408,10 +409,10 @@ void start_reaching_touch(FirstTimePlan* plan, MatchPlayer* p) {
     const std::uint32_t ga = gap(p->attack_angle, P);
     if (ga < 56 || ga > 88) {
       start_timed(p, 735, 0, plan->plan_frames);
-      p->sub_state = 12;
+      p->sub_state = sub_code(FirstTimePlayStep::kReachingTouch);
     } else {
       start_timed(p, 727, 0, plan->plan_frames);
-      p->sub_state = 7;
+      p->sub_state = sub_code(FirstTimePlayStep::kHighReachingTouch);
     }
   }
   p->wanted_angle = P;
@@ -432,6 +433,6 @@ int try_turning_touch(MatchPlayer* p, FirstTimePlan* plan) {
   const std::uint16_t d = angle_to_point(c.x, c.z, plan->plan_ball_x, plan->plan_ball_z);
   if (gap(d, p->move_angle) <= 16 || gap(d, p->move_angle) < gap(plan->plan_touch_bearing, p->move_angle))
     plan->plan_touch_bearing = d;
-  p->sub_state = 16;
+  p->sub_state = sub_code(FirstTimePlayStep::kTurningTouch);
   return 1;
 }

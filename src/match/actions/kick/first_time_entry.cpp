@@ -71,7 +71,7 @@ bool ball_busy_flag() {
 }
 
 bool go(MatchPlayer* p) {
-  enter_state(p, kActFirstTimePlay, 0);
+  enter_state(p, kActFirstTimePlay, kSubEntry);
   return true;
 }
 float signed_x(const MatchPlayer* p, float x) { return x * side_sign_of(p); }
@@ -203,7 +203,7 @@ bool loose_ball_run(MatchPlayer* p, int n, int k, std::int32_t r) {
   if (d < m && play_midpoint_opp_half(p) && (g_rule_event.open_lane[other] != 0 || p->speed > q->speed)) return false;
   if (in_own_box(p) && match_random_below(10) != 0) return false;
   if (d >= p->speed / 16 + 384 || std::abs(d - m) > 256) return false;
-  enter_state(p, d < m ? 13 : 55, 0);
+  enter_state(p, d < m ? 13 : 55, kSubEntry);
   return true;
 }
 
@@ -307,7 +307,7 @@ int try_running_volley_entry(MatchPlayer* p, int plan_meeting, int goal_chance) 
   // The running play starts.
   clear_player_ball_view(p);
   run_frames(p) = static_cast<std::uint8_t>(f);
-  enter_state(p, kActFirstTimeRunningPlay, 0);
+  enter_state(p, kActFirstTimeRunningPlay, kSubEntry);
   p->action_param_e = 0;
   p->contact_kind = 0;
   const int other = (p->side & 1) ^ 1;

@@ -29,6 +29,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/actions/kick/kick_states.h"
+#include "match/actions/receive/receive_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/receive/ball_chase.h"
@@ -97,14 +99,14 @@ int key_low_frame(const MatchPlayer* p) {
 }
 int break_frame(const MatchPlayer* p) { return 2 * record_break_frame_half(motion_record(motion_of(p))); }
 
-void both_buttons_give_up(MatchPlayer* p) { enter_state(p, kActRunWithBall, 0); }
+void both_buttons_give_up(MatchPlayer* p) { enter_state(p, kActRunWithBall, kSubEntry); }
 
 // The change from the first-time pass to the kick of state 9.
 void change_to_state_9(MatchPlayer* p) {
   kick_request(p) = 0;
   kept_speed(p) = std::min(p->speed, p->top_speed);
   meeting_frames(p) = 0;
-  enter_state(p, kActFirstTimeStrike, 2);
+  enter_state(p, kActFirstTimeStrike, sub_code(FirstTimeStrikeStep::kBallInReach));
 }
 
 // The common start of the running sub-states of state 8; false when the
@@ -114,7 +116,7 @@ bool pass_run_start(MatchPlayer* p) {
   if (p->control_kind == 0 && meeting_fields::pad_held()) kick_pad_direction(p) = pad_direction(p);
   if (chase_ball_step(p, 1)) return false;
   if (ball_chase_ends(p)) {
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return false;
   }
   return true;
@@ -134,7 +136,7 @@ void pass_run(MatchPlayer* p) {
     const std::uint16_t pad = pad_direction(p);
     if (gap(p->facing, pad) <= 13) move_side(p) = static_cast<std::uint8_t>(action_local::preferred_foot(p));
     else move_side(p) = static_cast<std::uint16_t>(p->facing - pad) <= 32768 ? 1 : 0;
-    enter_state(p, kActSkillMove, 0);
+    enter_state(p, kActSkillMove, kSubEntry);
     return;
   }
   if (is_ball_controller(p)) {
@@ -144,7 +146,7 @@ void pass_run(MatchPlayer* p) {
   if (p->kick_kind != 4) p->kick_direction = turn_to(pad_direction(p), p->facing, kKickTurnLimit);
   const std::uint32_t g = gap(p->facing, body_direction(p));
   if (std::fabs(pred_z(32)) > kTouchLineZ && g >= 32 && g <= 96) {
-    if (forward(p) <= kKickTurnForwardLimit) enter_state(p, kActFirstTimeKick, 19);
+    if (forward(p) <= kKickTurnForwardLimit) enter_state(p, kActFirstTimeKick, sub_code(FirstTimeKickStep::kTurnSetUp));
     else change_to_state_9(p);
     return;
   }
@@ -152,7 +154,7 @@ void pass_run(MatchPlayer* p) {
     p->chase_timer = static_cast<std::uint8_t>(st(2));
     return;
   }
-  p->sub_state = 2;
+  p->sub_state = sub_code(FirstTimePassStep::kBallInReach);
   if (ball_reachable_within(p, 16)) {
     start_pass_kick(p);
     if (p->receiver == kNoPassMark) change_to_state_9(p);
@@ -248,7 +250,7 @@ void warn_team_mates_off_the_line(MatchPlayer* p) {
       line_warned(p) = 1;
     } else if (match_random_below(3) == 0) {
       line_warned(p) = 1;
-      enter_state(q, kActRunToBall, 64);
+      enter_state(q, kActRunToBall, sub_code(RunToBallStep::kMoveUp));
     }
   }
 }
@@ -269,7 +271,7 @@ void kick_run(MatchPlayer* p) {
     return;
   }
   if (std::fabs(pred_x(0)) > kRunOutX || std::fabs(pred_z(0)) > kRunOutZ || forward(p) < -kRunOutX) {
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return;
   }
   const bool goes_on = (meeting_frames(p) < st(32) && g_ball_play.ball_owner == 0) ||
@@ -315,7 +317,7 @@ bool fast_touch_failed(MatchPlayer* p, std::uint16_t motion, int blend) {
   start_motion(p, motion, 0);
   if (blend) reblend(p, blend);
   meeting_fields::power_gauge(p) = 0;
-  enter_state(p, kActFirstTimeStrike, 10);
+  enter_state(p, kActFirstTimeStrike, sub_code(FirstTimeStrikeStep::kRunOn));
   return true;
 }
 
@@ -393,7 +395,7 @@ void player_state_8_update(MatchPlayer* p) {
       [[fallthrough]];
     case 8:
       prepare_pass_kick(p);
-      p->sub_state = 1;
+      p->sub_state = sub_code(FirstTimePassStep::kRunToBall);
       [[fallthrough]];
     case 1: pass_run(p); break;
     case 2: pass_wait(p); break;
@@ -426,7 +428,7 @@ void player_state_10_update(MatchPlayer* p) {
       entry_speed(p) = std::min(p->speed, p->top_speed);
       entry_factor(p) = 256;
       line_warned(p) = 0;
-      p->sub_state = 1;
+      p->sub_state = sub_code(FirstTimeKickStep::kRunToBall);
       [[fallthrough]];
     case 1: kick_run(p); break;
     default: kick_motion(p); break;
@@ -438,7 +440,7 @@ void player_state_10_update(MatchPlayer* p) {
   dribble_touch_default(p);
   show_kick_gauge(p, meeting_fields::power_gauge(p));
   keep_player_off_goal_frame(p);
-  if (p->sub_state <= 1 || frame_of(p) < 2 * key_frame(p)) active_player_ball_check(p, 0);
+  if (p->sub_state <= sub_code(FirstTimeKickStep::kRunToBall) || frame_of(p) < 2 * key_frame(p)) active_player_ball_check(p, 0);
   if (!newest && g_active_player_pair[p->side & 1].active == p->id) update_active_pair(p);
 }
 

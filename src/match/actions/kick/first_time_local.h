@@ -74,7 +74,7 @@ inline std::uint8_t& run_frames(MatchPlayer* p) { return p->state_bytes[5]; }
 // The state-27 entry request: 255 none.
 inline void run_for_ball(MatchPlayer* p) {
   p->work_byte_d = 255;
-  enter_state(p, kActRunToBall, 0);
+  enter_state(p, kActRunToBall, kSubEntry);
 }
 
 }  // namespace first_time_local

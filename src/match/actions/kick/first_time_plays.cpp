@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/actions/carry/carry_states.h"
+#include "match/actions/contest/contest_states.h"
+#include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/receive/ball_chase.h"
 #include "match/actions/receive/ball_meeting.h"
@@ -160,7 +163,7 @@ bool choose_play(MatchPlayer* p) {
   }
   const std::uint8_t owner = g_ball_play.ball_owner;
   if (owner != 0 && own_side_touched_last(p) && !ball_heading_for_own_goal(p)) {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return true;
   }
   p->contact_kind = 0;
@@ -191,7 +194,7 @@ bool choose_play(MatchPlayer* p) {
         match_random_chance(static_cast<std::int32_t>(h->sharpness) - p->form_value - 10) &&
         gap(p->move_angle, to_h) < 33 && gap(to_h, h->facing) > 80) {
       h->wanted_angle = to_h;
-      enter_state(h, kActKnockOnRun, 0);
+      enter_state(h, kActKnockOnRun, kSubEntry);
     }
   }
   return false;
@@ -214,10 +217,10 @@ bool sub_flick(MatchPlayer* p) {
     turn_on_spot_toward_ball(p);
     p->speed /= 2;
     reblend(p, 16);
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
   } else if (motion_done(p)) {
     start_motion(p, 0, 0);
-    enter_state(p, kActStand, 0);
+    enter_state(p, kActStand, kSubEntry);
   }
   return false;
 }
@@ -243,7 +246,7 @@ bool sub_side_volley(MatchPlayer* p) {
   if (motion_done(p)) {
     next_motion(p, 0);
     p->speed = 0;
-    enter_state(p, kActStand, 0);
+    enter_state(p, kActStand, kSubEntry);
   }
   return false;
 }
@@ -252,7 +255,7 @@ bool sub_wait(MatchPlayer* p) {
   if (wait_count(p) != 0) --wait_count(p);
   reduce_player_speed(p, 1024);
   refresh_ball_target(0, p);
-  if (wait_count(p) == 0) enter_state(p, kActStand, 0);
+  if (wait_count(p) == 0) enter_state(p, kActStand, kSubEntry);
   return false;
 }
 
@@ -268,7 +271,7 @@ bool sub_high_turned_touch(MatchPlayer* p) {
   if (motion_done(p)) {
     p->contact_kind = 3;
     next_motion(p, 6);
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
   }
   return false;
 }
@@ -284,7 +287,7 @@ bool sub_ball_point_volley(MatchPlayer* p) {
   if (start_ball_chase_when_free(p)) return false;
   if (motion_done(p)) {
     next_motion(p, 0);
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
   }
   return false;
 }
@@ -307,7 +310,7 @@ bool sub_reaching_touch(MatchPlayer* p) {
   if (break_off_to_chase(p, break_frame(p))) return false;
   if (motion_done(p)) {
     next_motion(p, 4);
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
   }
   return false;
 }
@@ -331,7 +334,7 @@ bool sub_turning_touch(MatchPlayer* p) {
   if (break_off_to_chase(p, break_frame(p))) return false;
   if (motion_done(p)) {
     next_motion(p, 10);
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
   }
   return false;
 }
@@ -346,7 +349,7 @@ bool sub_after_turn(MatchPlayer* p) {
   if (motion_done(p)) {
     start_motion(p, 0, 0);
     p->speed = 0;
-    enter_state(p, kActStand, 0);
+    enter_state(p, kActStand, kSubEntry);
   }
   return false;
 }
@@ -358,13 +361,13 @@ bool sub_follow_turn(MatchPlayer* p) {
   player_motion_update(p);
   if (motion_interruptible(p) && ball_meeting_choice(p)) return false;
   if (motion_done(p)) {
-    if (p->sub_state == 18) {
+    if (p->sub_state == sub_code(FirstTimePlayStep::kFollowTurn)) {
       if (MotionPlayer* mp = motion_player_of(*p)) play_next_motion_blended(mp);
     } else {
       next_motion(p, 4);
     }
     p->wait_timer = static_cast<std::uint8_t>(st(9));
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
   }
   return false;
 }
@@ -378,7 +381,7 @@ bool sub_poke(MatchPlayer* p) {
   if (past(p, k) || p->action_param_b == 0) refresh_ball_target(0, p);
   if (motion_done(p)) {
     next_motion(p, 10);
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
   } else {
     start_ball_chase_when_free(p);
   }
@@ -405,14 +408,14 @@ bool sub_slide(MatchPlayer* p) {
       reblend(p, 10);
       if (MotionPlayer* mp = motion_player_of(*p)) mp->rate *= 1.2f;
       p->facing = f;
-      enter_state(p, kActDown, 35);
+      enter_state(p, kActDown, sub_code(DownStep::kAfterSlide));
       return false;
     }
   }
   if (motion_done(p)) {
     next_motion(p, 6);
     p->move_angle = p->facing;
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
   }
   return false;
 }
@@ -428,7 +431,7 @@ bool sub_run_to_target(MatchPlayer* p) {
     start_motion(p, 0, 0);
     p->speed = 0;
     reblend(p, 6);
-    enter_state(p, kActStand, 0);
+    enter_state(p, kActStand, kSubEntry);
   }
   return false;
 }
@@ -518,7 +521,7 @@ void body_against_partner(MatchPlayer* p, int kind, bool contacted) {
   if (kind == 1 || !ball_contact_body_part(p, q, 0)) {
     if (contacted && !player_is_engaged(q) && q->action_state != kActTouch && q->action_state != kActEaseOff) {
       q->contact_kind = 0;
-      enter_state(q, kActEaseOff, 0);
+      enter_state(q, kActEaseOff, kSubEntry);
     }
     return;
   }
@@ -533,7 +536,7 @@ void body_against_partner(MatchPlayer* p, int kind, bool contacted) {
   }
   if (q->action_state != kActContactReaction) {
     record_contact_partner(q, p);
-    enter_state(q, kActContactReaction, 0);
+    enter_state(q, kActContactReaction, kSubEntry);
   }
   const std::uint32_t r = body_contact_with_foul_check(p, q, 0);
   if (r >> 16) resolve_contest(p, q, static_cast<std::int32_t>(r & 0xffff), static_cast<std::int32_t>(r >> 16));
@@ -692,7 +695,7 @@ int start_block_reaction(MatchPlayer* kicker, MatchPlayer* o) {
   }
   const bool straight = gap(o->move_angle, o->facing) <= 32;
   if (!(kicker->action_state == kActFirstTimePlay && motion_class_of(kicker) == 16 && straight)) {
-    enter_state(o, kActKnockOnRun, 0);
+    enter_state(o, kActKnockOnRun, kSubEntry);
     return 1;
   }
   o->facing = player_play_facing(o);
@@ -701,10 +704,10 @@ int start_block_reaction(MatchPlayer* kicker, MatchPlayer* o) {
   if (g < 32 || d < 0x10000u) {
     start_motion(o, 462, 0);
     o->turn_step = turn_step_for_motion(o, 45);
-    enter_state(o, kActKnockOnRun, 4);
+    enter_state(o, kActKnockOnRun, sub_code(KnockOnRunStep::kTurn));
   } else {
     start_motion(o, 270, 0);
-    enter_state(o, kActKnockOnRun, 1);
+    enter_state(o, kActKnockOnRun, sub_code(KnockOnRunStep::kRun));
   }
   if (MotionPlayer* mp = motion_player_of(*o)) mp->mirror = static_cast<std::uint8_t>(side(to_kicker, o->facing));
   reblend(o, 4);
@@ -734,7 +737,7 @@ void first_time_play_update(MatchPlayer* p) {
     case 129: early = sub_run_to_target(p); break;
     default:
       // A sub-state no play sets: back to the ordinary run.
-      enter_state(p, kActRunWithBall, 0);
+      enter_state(p, kActRunWithBall, kSubEntry);
       break;
   }
   if (early) return;

@@ -268,7 +268,7 @@ MatchPlayer* chaser(std::uint8_t id) { return names_a_receiver(id) ? &player_by_
 
 void send_after_ball(MatchPlayer* q, std::int32_t mode) {
   if (player_is_engaged(q)) return;
-  enter_state(q, kActRunToBall, 0);
+  enter_state(q, kActRunToBall, kSubEntry);
   if (mode >= 0) run_to_ball_entry(q) = static_cast<std::uint8_t>(mode);
 }
 

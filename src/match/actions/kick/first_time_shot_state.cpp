@@ -21,6 +21,7 @@
 
 #include <algorithm>
 
+#include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/all_players.h"
 #include "match/actions/receive/ball_chase.h"
@@ -119,7 +120,7 @@ bool run_up_start(MatchPlayer* p) {
   ball_contact_mode(p) = kRunUpContact;
   count_press(p);
   if (ball_chase_ends(p)) {
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return false;
   }
   if (is_ball_controller(p)) kick_ball_ahead(p);
@@ -128,7 +129,7 @@ bool run_up_start(MatchPlayer* p) {
 
 bool run_on_with_ball(MatchPlayer* p) {
   if ((p->command_bits & kRunOnButtons) != kRunOnButtons) return false;
-  enter_state(p, kActRunWithBall, 0);
+  enter_state(p, kActRunWithBall, kSubEntry);
   return true;
 }
 
@@ -141,7 +142,7 @@ void run_up(MatchPlayer* p) {
   if (frames_waited(p) < 255) ++frames_waited(p);
   if (ball_reachable_within(p, 16) || about_to_cross_goal_line(st(8))) {
     if (p->action_state != kActFirstTimeStrike) return;
-    p->sub_state = 2;
+    p->sub_state = sub_code(FirstTimeStrikeStep::kBallInReach);
     if (g_ball_play.ball_owner == 0) start_first_time_kick(p);
   }
 }
@@ -154,7 +155,7 @@ void wait_for_ball(MatchPlayer* p) {
     const std::uint16_t pad = pad_direction(p);
     if (gap(p->facing, pad) <= 13) trap_side(p) = static_cast<std::uint8_t>(action_local::preferred_foot(p));
     else trap_side(p) = static_cast<std::uint16_t>(p->facing - pad) <= 0x8000 ? 1 : 0;
-    enter_state(p, kActSkillMove, 0);
+    enter_state(p, kActSkillMove, kSubEntry);
     return;
   }
   if (run_on_with_ball(p)) return;
@@ -176,7 +177,7 @@ void kick_motion(MatchPlayer* p) {
         start_motion(p, kRunOnMotion, 0);
         reblend(p, 8);
         p->move_speed = p->speed * 256 / 203;
-        p->sub_state = 10;
+        p->sub_state = sub_code(FirstTimeStrikeStep::kRunOn);
         return;
       }
       resume(p);
@@ -195,7 +196,7 @@ void kick_motion(MatchPlayer* p) {
       if (motion_of(p) != kNoRunOnMotion && at_motion_frame(p, 20) && keeps_running_after_kick(p)) {
         start_motion(p, kRunOnAfterFootMotion, 0);
         reblend(p, 8);
-        p->sub_state = 10;
+        p->sub_state = sub_code(FirstTimeStrikeStep::kRunOn);
         return;
       }
       // The settling of a body contact with a presser is left to the
@@ -227,7 +228,7 @@ void kick_motion(MatchPlayer* p) {
     case 12:
       if (count_press(p) && press_count(p) == 2) {
         reblend(p, 4);
-        p->sub_state = 2;
+        p->sub_state = sub_code(FirstTimeStrikeStep::kBallInReach);
         return;
       }
       kick_at_contact(p, at_motion_frame(p, 16));
@@ -316,7 +317,7 @@ void player_state_9_update(MatchPlayer* p) {
   switch (p->sub_state) {
     case 0:
       set_up_run(p);
-      p->sub_state = 1;
+      p->sub_state = sub_code(FirstTimeStrikeStep::kRunAtBall);
       [[fallthrough]];
     case 1: run_up(p); break;
     case 2: wait_for_ball(p); break;

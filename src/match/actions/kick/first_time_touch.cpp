@@ -20,6 +20,8 @@
 #include <cmath>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/kick/kick_states.h"
+#include "match/actions/receive/receive_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
@@ -87,7 +89,7 @@ void set_mirror(MatchPlayer* p, int s) {
 float forward_x(const MatchPlayer* p, float x) { return x * side_sign_of(p); }
 void give_up_to_run(MatchPlayer* p) {
   clear_player_ball_view(p);
-  enter_state(p, kActRunToBall, 98);
+  enter_state(p, kActRunToBall, sub_code(RunToBallStep::kClose));
 }
 
 // The touch into the aim direction (sub-state 2, step 4 on).
@@ -146,19 +148,19 @@ void touch_into_aim(MatchPlayer* p) {
 }
 
 void waiting_step(MatchPlayer* p) {
-  if (p->sub_state == 0) kick_request(p) = 0;
-  if (p->sub_state == 0 || p->sub_state == 8) {
+  if (p->sub_state == kSubEntry) kick_request(p) = 0;
+  if (p->sub_state == kSubEntry || p->sub_state == sub_code(WaitFirstTimeStep::kWaitAgain)) {
     ball_contact_mode(p) = 1;
     clear_player_ball_view(p);
     p->wait_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps);
-    p->sub_state = 1;
+    p->sub_state = sub_code(WaitFirstTimeStep::kWaiting);
   }
   // 2. A reception, a diving header, a high volley.
   if (try_start_receive_action(p, to_point(p, g_ball.m.x, g_ball.m.z))) return;
   if (start_diving_header(p)) return;
   if (pred_y(16) < static_cast<float>(scale_by_ability(p, -432)) && g_ball.m.vertical_speed < 0.0f &&
       kick_request(p) == 1) {
-    enter_state(p, kActJumpClear, 0);
+    enter_state(p, kActJumpClear, kSubEntry);
     return;
   }
   // 3. The aim and the ball's bearing 16 frames on.
@@ -176,13 +178,13 @@ void waiting_step(MatchPlayer* p) {
     return;
   }
   if (first_touch_not_mine(p)) {
-    enter_state(p, kActMoveToTarget, 0);
+    enter_state(p, kActMoveToTarget, kSubEntry);
     return;
   }
   if (p->command_bits & kWaitButton) p->wait_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps);
   if (g_ball_play.ball_owner == 0 && gap(M, g_ball.m.direction) > 95 && p->wait_timer < 255) p->wait_timer += 1;
   if (p->wait_timer == 0) {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return;
   }
   // 6. The height a reception may be made at.
@@ -198,7 +200,7 @@ void waiting_step(MatchPlayer* p) {
   // 7. Somebody else has it, or the pair passed him over.
   const std::uint8_t owner = g_ball_play.ball_owner;
   if (!(owner == p->id || (owner == 0 && ball_free_frames() != 1.0f && update_active_pair(p)))) {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return;
   }
   // 8. A ball running over the goal line away from him.
@@ -210,7 +212,7 @@ void waiting_step(MatchPlayer* p) {
   const std::uint8_t active = active_player_of_side(p->side & 1);
   if (is_player_id(active) && active <= 22 && active != p->id && p->dist_sq[player_slot(active)] < 512u * 512u &&
       gap(p->bearings[player_slot(active)], M) <= 16) {
-    enter_state(p, kActMoveToTarget, 0);
+    enter_state(p, kActMoveToTarget, kSubEntry);
     return;
   }
   // 10. The touch, waiting, or the first-time kick.
@@ -224,7 +226,7 @@ void waiting_step(MatchPlayer* p) {
     }
   }
   kick_request(p) = 1;
-  enter_state(p, kActFirstTimeKick, 16);
+  enter_state(p, kActFirstTimeKick, sub_code(FirstTimeKickStep::kChaseSetUp));
 }
 
 void touch_step(MatchPlayer* p) {
@@ -237,7 +239,7 @@ void touch_step(MatchPlayer* p) {
   const float key = static_cast<float>(key_frame_of(motion_of(p)));
   if (motion_frame_of(p) < 16.0f) steer_to_ball_at_key_frame(p, key);
   if (motion_frame_of(p) < key) return;
-  p->sub_state = 3;
+  p->sub_state = sub_code(WaitFirstTimeStep::kAfterTouch);
   if (!ball_play_allowed(p, 0, 1)) {
     if (g_ball_play.ball_owner == p->id) g_ball_play.ball_owner = 0;
     ball_contact_mode(p) = 3;
@@ -275,7 +277,7 @@ int start_first_time_touch(MatchPlayer* p) {
   const auto enter = [&]() {
     touch_aim(p) = d;
     touch_speed(p) = p->speed;
-    enter_state(p, kActWaitFirstTime, 2);
+    enter_state(p, kActWaitFirstTime, sub_code(WaitFirstTimeStep::kTouch));
     return 1;
   };
   if (gap(f, d) <= 96 && pick_meet_motion_by_ability(p, f, d, p->speed, kMeetAnywhereSq) == 1) return enter();

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/all_players.h"
@@ -155,7 +156,7 @@ bool start_quick_play(MatchPlayer* p) {
   if (gap(p->facing, pd) < kStraight) gk::side_gap(p) = static_cast<std::uint8_t>(preferred_foot(p));
   else gk::side_gap(p) = static_cast<std::uint8_t>(clockwise(p->facing, pd));
   p->return_state = kNoActionState;
-  enter_state(p, kActSkillMove, 0);
+  enter_state(p, kActSkillMove, kSubEntry);
   return true;
 }
 
@@ -272,10 +273,10 @@ bool straight_loop(Choice& c, int m, int aligned, int& u_last) {
     gk::strength_code(p) = strength_a(p);
     switch (M) {
       case 240:
-        p->sub_state = 34;
+        p->sub_state = sub_code(GaugeKickStep::kStraightKick);
         break;
       case 245:
-        p->sub_state = 37;
+        p->sub_state = sub_code(GaugeKickStep::kStraightKickDrawnPower);
         gk::strength_code(p) = match_random_below(8) + 248;
         if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror = static_cast<std::uint8_t>(foot);
         break;
@@ -684,7 +685,7 @@ bool try_gauge_turn_kick(MatchPlayer* p, int a, std::int32_t X, std::uint16_t c,
     gk::action_kind(p) = 0;
     p->turn_step = static_cast<std::uint16_t>(turn_steps_to_angle(p, c, u));
     p->wanted_angle = c;
-    enter_state(p, kActGaugeKick, 18);
+    enter_state(p, kActGaugeKick, sub_code(GaugeKickStep::kTurnKick));
     return true;
   }
   return false;
@@ -863,7 +864,7 @@ bool cancel_kick(MatchPlayer* p) {
   constexpr std::uint32_t kCancelButtons = 0x800 | 0x200;
   if (!on_gauge_kick(p) || p->action_state != kActGaugeKick) return false;
   if ((p->command_bits & kCancelButtons) != kCancelButtons) return false;
-  enter_state(p, kActRunWithBall, 0);
+  enter_state(p, kActRunWithBall, kSubEntry);
   return true;
 }
 

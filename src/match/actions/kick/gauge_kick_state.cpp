@@ -22,6 +22,8 @@
 #include <cmath>
 
 #include "match/actions/shared/action_local.h"
+#include "match/actions/carry/carry_states.h"
+#include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/receive/ball_chase.h"
 #include "match/actions/receive/ball_touch_services.h"
@@ -100,7 +102,7 @@ void set_up(MatchPlayer* p) {
   clear_player_ball_view(p);
   clear_approach_marks(p);
   run_up_count(p) = 0;
-  p->sub_state = 2;
+  p->sub_state = sub_code(GaugeKickStep::kRunUp);
 }
 
 // The run-up counter advances faster while the ball runs along his facing
@@ -121,7 +123,7 @@ void run_up(MatchPlayer* p) {
   switch_kick_to_kind_0(p, 0);
   count_run_up(p, 1);
   if (ball_chase_ends(p)) {
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return;
   }
   const std::uint16_t goal = p->goal_angle;
@@ -141,14 +143,14 @@ void run_up(MatchPlayer* p) {
     hurry_when_turned_away(p, goal, ball_gap);
   } else if (nobody_on_ball()) {
     if (!update_active_pair(p)) {
-      enter_state(p, kActEaseOff, 0);
+      enter_state(p, kActEaseOff, kSubEntry);
       return;
     }
     hurry_when_turned_away(p, goal, ball_gap);
   }
   if (cancel_kick(p)) return;
   if (run_up_count(p) > g_sim_rate.sim_fps && !is_ball_owner(p) && p->ball_dist > kFarFromBall) {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
   } else if (!forced && ready_to_kick(p)) {
     start_gauge_kick_motion(p);
   }
@@ -211,7 +213,7 @@ bool settle_contact(MatchPlayer* p) { return still_kicking(p) && settle_kicker_p
 void react(MatchPlayer* p) {
   if (!still_kicking(p) || !reaction_motion_at_frame(p)) return;
   if (MotionPlayer* mp = motion_player_of(*p)) set_motion_at_ratio(mp, kRunOnMotion, 0);
-  enter_state(p, kActEaseOff, 0);
+  enter_state(p, kActEaseOff, kSubEntry);
 }
 
 std::int32_t rnd(std::int32_t n) { return match_random_below(n); }
@@ -282,7 +284,7 @@ void kick_motion(MatchPlayer* p) {
         if (m == 216) {
           start_motion(p, 707, 8);
           reblend(p, 8);
-          enter_state(p, kActRunWithBall, 24);
+          enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kStopping));
         } else {
           finish_motion_and_resume(p);
         }
@@ -363,7 +365,7 @@ void kick_motion(MatchPlayer* p) {
           (p->contact_flag || run_speed_at_set_up(p) >= action_local::pace_limit(p, 7424))) {
         start_motion(p, kChainedRunMotion, 0);
         p->move_speed = p->speed * 256 / 203;
-        p->sub_state = 32;
+        p->sub_state = sub_code(GaugeKickStep::kChainedRun);
         return;
       }
       finish(p);
@@ -381,7 +383,7 @@ void kick_motion(MatchPlayer* p) {
       if (sub == 29) {
         if (still_kicking(p) && action_local::motion_done(p)) {
           if (MotionPlayer* mp = motion_player_of(*p)) play_next_motion(mp);
-          enter_state(p, kActRunWithBall, 0);
+          enter_state(p, kActRunWithBall, kSubEntry);
         }
       } else {
         chase_if_playable(p);

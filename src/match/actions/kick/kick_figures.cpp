@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/carry/carry_states.h"
+#include "match/actions/contest/contest_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/all_players.h"
 #include "match/actions/receive/ball_meeting.h"
@@ -26,6 +28,7 @@
 #include "match/core/fouls.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/offside.h"
+#include "match/keeper/keeper_states.h"
 #include "match/motion/match_pad_records.h"
 #include "match/motion/motion_contact.h"
 #include "match/motion/movement_routines.h"
@@ -343,12 +346,12 @@ bool start_state_18_action(MatchPlayer* p, int force) {
     if (is(motion_of(p), {213, 248}) || gap(p->facing, p->move_angle) > 40) {
       start_motion(p, 506, 0);
       if (mp) mp->mirror = static_cast<std::uint16_t>(p->facing - p->move_angle) <= 0x8000 ? 1 : 0;
-      p->sub_state = 5;
+      p->sub_state = sub_code(KnockOnRunStep::kSidestep);
     } else {
       p->wanted_angle = static_cast<std::uint16_t>(bearing_to(p, q) + 0x8000);
       meeting_fields::flip_mirror(p);
       start_motion(p, 266, 0);
-      p->sub_state = 1;
+      p->sub_state = sub_code(KnockOnRunStep::kRun);
     }
     p->action_state = kActKnockOnRun;
     reblend(p, 8);
@@ -368,7 +371,7 @@ bool kick_follow_through_contact(MatchPlayer* p) {
   const bool lost_contact = p->contact_flag != 0 && !match_random_chance(pct(p, 1, 0, 50) - 50);
   if (!lost_contact && !(is(q->action_state, {13, 55, 68}) && d <= 0x10000)) return false;
   if (match_random_below(3) != 0) contact_fall_check(p, p, 0);
-  else enter_state(p, kActContactFall, 16);
+  else enter_state(p, kActContactFall, sub_code(ContactFallStep::kStartTrip));
   const std::uint32_t r = body_contact_with_foul_check(q, p, 1);
   if (r >> 16) resolve_contest(q, p, static_cast<std::int32_t>(r & 0xffff), static_cast<std::int32_t>(r >> 16));
   return true;
@@ -400,7 +403,7 @@ bool reach_ball_from_ground(MatchPlayer* p) {
   start_motion(p, kBodyPlay, 0);
   reblend(p, 4);
   aim_motion_at_ball_point(p, p->facing, 0, 2 * key_frame_of(kBodyPlay), 32);
-  enter_state(p, kActKeeperSpring, 96);
+  enter_state(p, kActKeeperSpring, sub_code(KeeperSpringStep::kBodyPlay));
   return true;
 }
 

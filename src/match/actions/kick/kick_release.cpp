@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/kick/kick_against_ball.h"
 #include "match/actions/kick/kick_curve.h"
@@ -579,7 +580,7 @@ void post_pass(Release& r) {
     return;
   }
   std::uint8_t code = r.kind == 1 ? 4 : r.kind == 2 ? 2 : r.kind == 4 ? 3 : 1;
-  if (r.R && (r.R->action_state == kActKickRun || r.R->action_state == kActKickRunOther) && r.R->sub_state >= 128 && r.R->sub_state <= 130)
+  if (r.R && (r.R->action_state == kActKickRun || r.R->action_state == kActKickRunOther) && r.R->sub_state >= sub_code(KickRunStep::kFollowStart) && r.R->sub_state <= sub_code(KickRunStep::kFollowRun))
     code = 3;
   switch (get_game_state(1) & 0xff) {
     case kSituationFreeKick: code = 12; break;

@@ -1,5 +1,6 @@
 #include "match/actions/kick/kick_state_services.h"
 
+#include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/contest/ball_claim.h"
 #include "match/actions/kick/first_time_kick.h"
@@ -41,7 +42,7 @@ std::int32_t& aim(MatchPlayer* p) { return p->action_param_b; }
 int start_low_first_time_kick(MatchPlayer* p) {
   const int foot = action_local::preferred_foot(p);
   if (!pick_meet_motion_low(p, foot, p->facing, p->facing, 0)) return 0;
-  enter_state(p, kActFirstTimeKick, 7);
+  enter_state(p, kActFirstTimeKick, sub_code(FirstTimeKickStep::kLowKick));
   return 1;
 }
 
@@ -107,7 +108,7 @@ int player_start_trap(MatchPlayer* p, int frame) {
   const std::uint16_t to_ball = angle_to_point(p->x, p->z, pred_x(st(8)), pred_z(st(8)));
   p->facing = p->move_angle = static_cast<std::uint16_t>(turn_angle_toward(to_ball, p->facing, 4096));
   reblend(p, 8);
-  enter_state(p, kActSkillMove, 0);
+  enter_state(p, kActSkillMove, kSubEntry);
   return 1;
 }
 
@@ -116,7 +117,7 @@ int player_start_trap_now(MatchPlayer* p) {
   trap_flag(p) = 1;
   trap_kick_frames(p) = 0;
   trap_side(p) = trap_turn_side(p);
-  enter_state(p, kActSkillMove, 0);
+  enter_state(p, kActSkillMove, kSubEntry);
   return 1;
 }
 

@@ -69,11 +69,11 @@ using meeting_fields::power_gauge;
 
 namespace {
 
-constexpr std::uint16_t kRunSub = 1;
-constexpr std::uint16_t kFollowStart = 128;
-constexpr std::uint16_t kFollowCapped = 129;
-constexpr std::uint16_t kFollowRun = 130;
-constexpr std::uint16_t kReturnRun = 144;
+constexpr std::uint16_t kRunSub = sub_code(KickRunStep::kRun);
+constexpr std::uint16_t kFollowStart = sub_code(KickRunStep::kFollowStart);
+constexpr std::uint16_t kFollowCapped = sub_code(KickRunStep::kFollowCapped);
+constexpr std::uint16_t kFollowRun = sub_code(KickRunStep::kFollowRun);
+constexpr std::uint16_t kReturnRun = sub_code(KickRunStep::kReturnRun);
 constexpr std::uint8_t kActionKindRun = 4;
 constexpr std::uint8_t kActionKindKicked = 3;
 constexpr std::uint8_t kKindOneTwo = 2;
@@ -213,7 +213,7 @@ void end_rule(MatchPlayer* p, std::uint16_t sub, std::int32_t key) {
       if (finished(p)) {
         if (MotionPlayer* mp = mp_of(p)) play_next_motion_blended(mp);
         if (one_two) p->sub_state = kFollowStart;
-        else enter_state(p, kActEaseOff, 0);
+        else enter_state(p, kActEaseOff, kSubEntry);
       }
       break;
     case 89: case 91:
@@ -270,27 +270,27 @@ void run_onto_ball(MatchPlayer* p) {
     p->wait_timer = static_cast<std::uint8_t>(fps());
   const std::uint8_t owner = g_ball_play.ball_owner;
   if (owner != 0 && owner != p->id) {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return;
   }
   if (ball_chase_ends(p)) {
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return;
   }
   const std::int32_t a = reach_field(p);
   const std::int32_t h1 = (148 + a) * 64 / 183;
   if (p->wait_timer == 0 && g_ball.m.y > static_cast<float>(-h1)) {
     if (is_ball_owner(p)) {
-      enter_state(p, kActRunWithBall, 0);
+      enter_state(p, kActRunWithBall, kSubEntry);
     } else {
-      enter_state(p, kActRunToBall, 0);
+      enter_state(p, kActRunToBall, kSubEntry);
     }
     return;
   }
   if (chase_ball_step(p, 1)) return;
   if (g_ball_play.ball_controller == p->id) kick_ball_ahead(p);
   if (get_game_state(1) == kSituationOpenPlay && (p->command_bits & 0xA00) == 0xA00) {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return;
   }
   if (p->kick_kind == kKindGauge) {
@@ -367,7 +367,7 @@ void follow_through(MatchPlayer* p) {
     }
   }
   stop = stop || last_touch_not_own_side(p) || get_game_state(1) != kSituationOpenPlay || p->wait_timer == 0;
-  if (stop) enter_state(p, kActEaseOff, 0);
+  if (stop) enter_state(p, kActEaseOff, kSubEntry);
 }
 
 // Sub-state 144: the team-mate of a pass-and-go runs to the return point.
@@ -389,7 +389,7 @@ void run_to_return_point(MatchPlayer* p) {
   if (stop) {
     p->speed = 0;
     p->move_speed = 0;
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
   }
 }
 

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/all_players.h"
@@ -162,7 +163,7 @@ void call_toward_ball(MatchPlayer& m, std::uint16_t d) {
 
 void send_after_ball(MatchPlayer& q, std::uint8_t chase_mode) {
   run_to_ball_entry(&q) = chase_mode;
-  enter_state(&q, kRunToBallState, 0);
+  enter_state(&q, kRunToBallState, kSubEntry);
 }
 
 std::uint8_t pressing_partner_of_point(MatchPlayer* p, float x, float z, int allow) {
@@ -261,25 +262,25 @@ void start_pass_motion_for(MatchPlayer* p, std::uint16_t dir, std::uint32_t K) {
   int side = static_cast<std::uint16_t>(c - dir) <= 0x8000 ? 1 : 0;
   const std::int32_t v = capped_run_speed(p);
   if (X >= 0x7000) {
-    if (pick_meet_motion_foot(p, dir, c, side, v, K, 0)) enter_state(p, kActFirstTimePass, 7);
+    if (pick_meet_motion_foot(p, dir, c, side, v, K, 0)) enter_state(p, kActFirstTimePass, sub_code(FirstTimePassStep::kFootMotion));
     return;
   }
   if (X >= 0x5000) {
-    if (pick_meet_motion_ahead(p, dir, c, side, v, K, 0)) enter_state(p, kActFirstTimePass, 7);
+    if (pick_meet_motion_ahead(p, dir, c, side, v, K, 0)) enter_state(p, kActFirstTimePass, sub_code(FirstTimePassStep::kFootMotion));
     return;
   }
   bool timed_kick = false;
   if (X > 0x1800) {
     if (K < kNearMotionSq) {
       const int found = search_kick_frames_c(p, c, dir, X, side, v, K);
-      if (found == 1) enter_state(p, kActFirstTimePass, 9);
-      else if (found == 2) enter_state(p, kActFirstTimePass, 10);
+      if (found == 1) enter_state(p, kActFirstTimePass, sub_code(FirstTimePassStep::kFramesKick));
+      else if (found == 2) enter_state(p, kActFirstTimePass, sub_code(FirstTimePassStep::kFramesKickOther));
       return;
     }
     timed_kick = K < kMidMotionSq && X <= 0x3000;
     // A wide ball is played on with a turning kick when one meets it.
     if (!timed_kick && X >= 0x2000 && meet_with_motion(p, pick_turning_kick_motion(p, dir, c, side, K), side, v)) {
-      enter_state(p, kActFirstTimePass, 4);
+      enter_state(p, kActFirstTimePass, sub_code(FirstTimePassStep::kTurningKick));
       return;
     }
   }
@@ -289,25 +290,25 @@ void start_pass_motion_for(MatchPlayer* p, std::uint16_t dir, std::uint32_t K) {
     const std::int32_t reach = (-148 - static_cast<std::int32_t>((squad_word(p, 120) >> 14) & 0x3fu)) * 64 / 183;
     if (K <= kLongMotionSq && pred_y(st(16)) <= static_cast<float>(reach) &&
         pick_meet_motion_by_ability(p, c, dir, v, K) == 1) {
-      enter_state(p, kActFirstTimePass, 10);
+      enter_state(p, kActFirstTimePass, sub_code(FirstTimePassStep::kFramesKickOther));
       return;
     }
     if (K < kNearMotionSq) {
       if (search_kick_frames_a(p, static_cast<std::uint16_t>(turn_angle_toward(dir, c, 0x800)), side, v))
-        enter_state(p, kActFirstTimePass, 6);
+        enter_state(p, kActFirstTimePass, sub_code(FirstTimePassStep::kNearKick));
       return;
     }
     if (K > kLongMotionSq) {
       const int found = pick_meet_motion_235(p, c, side, v);
-      if (found == 1) enter_state(p, kActFirstTimePass, 3);
+      if (found == 1) enter_state(p, kActFirstTimePass, sub_code(FirstTimePassStep::kLongKick));
       if (found != 0) return;
       int mirror = side;
       const std::uint16_t m = pick_long_kick_motion(p, dir, c, side, mirror);
-      if (meet_with_motion(p, m, mirror, v)) enter_state(p, kActFirstTimePass, 3);
+      if (meet_with_motion(p, m, mirror, v)) enter_state(p, kActFirstTimePass, sub_code(FirstTimePassStep::kLongKick));
       return;
     }
   }
-  if (search_kick_frames_b(p, c, dir, side, v)) enter_state(p, kActFirstTimePass, 5);
+  if (search_kick_frames_b(p, c, dir, side, v)) enter_state(p, kActFirstTimePass, sub_code(FirstTimePassStep::kTimedKick));
 }
 
 // The launch of kinds 0 and 1 (to the receiver's run or led ahead of him):

@@ -20,6 +20,8 @@
 
 #include "match/actions/kick/penalty_kick.h"
 
+#include "match/actions/carry/carry_states.h"
+#include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/receive/ball_chase.h"
@@ -195,7 +197,7 @@ void start_run_up(MatchPlayer* p) {
   play_motion(p, motion_for_kind_or_none(kind), 0, 4);
   penalty_reaction_check(p);
   p->move_angle = p->facing;
-  p->sub_state = 6;
+  p->sub_state = sub_code(PenaltyKickStep::kRunUp);
 
   if (get_game_state(1) == kSituationPenalty) {
     k.release_cue = 2;
@@ -253,7 +255,7 @@ void run_up_step(MatchPlayer* p) {
                                     player_motion_rate(p));
       aim_motion_at_ball_point(p, p->facing, 0, k, 0);
       g_penalty_kick.contact_frame = static_cast<std::uint8_t>(key_frame_of(motion_of(p)));
-      p->sub_state = 2;
+      p->sub_state = sub_code(PenaltyKickStep::kKickMotion);
     }
     return;
   }
@@ -274,7 +276,7 @@ void run_up_step(MatchPlayer* p) {
   const int k = frames_to_cover(static_cast<float>(key_frame_of(kick) - start), player_motion_rate(p));
   aim_motion_at_ball_point(p, p->wanted_angle, 0, k, 0);
   g_penalty_kick.contact_frame = static_cast<std::uint8_t>(key_frame_of(kick));
-  p->sub_state = 2;
+  p->sub_state = sub_code(PenaltyKickStep::kKickMotion);
 }
 
 // Sub-state 2, step 2: the strike.
@@ -323,7 +325,7 @@ void restart_after_penalty(MatchPlayer* p) {
     if (q.action_state != kActRunInAfterKick) continue;
     update_controlled_players(&q, 1);
     run_to_ball_entry(&q) = kReboundEntry;
-    enter_state(&q, kRunToBallState, 0);
+    enter_state(&q, kRunToBallState, kSubEntry);
     break;
   }
   begin_restart();
@@ -345,7 +347,7 @@ void shootout_celebration(MatchPlayer* p) {
   reblend(p, 16);
   p->state_bytes[3] = 0;  // the meeting frames
   g_penalty_kick.frame_counter = 0;
-  enter_state(p, kActSceneWait, 0);
+  enter_state(p, kActSceneWait, kSubEntry);
 }
 
 void kick_step(MatchPlayer* p) {
@@ -365,15 +367,15 @@ void kick_step(MatchPlayer* p) {
   if (motion_done(p)) {
     if (in_shootout()) {
       p->speed = 0;
-      enter_state(p, kActSceneWait, 0);
+      enter_state(p, kActSceneWait, kSubEntry);
     } else if (open_play && newest_toucher() == p->id) {
-      p->sub_state = 5;
+      p->sub_state = sub_code(PenaltyKickStep::kTakeBallOn);
     } else if (motion_of(p) == kPlacedNear) {
       start_motion(p, kFollowOnMotion, 8);
       reblend(p, 8);
-      enter_state(p, kActRunWithBall, 24);
+      enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kStopping));
     } else {
-      enter_state(p, kActStand, 0);
+      enter_state(p, kActStand, kSubEntry);
     }
     p->target_x = pred_x(st(0));
     p->target_z = pred_z(st(0));
@@ -385,7 +387,7 @@ void kick_step(MatchPlayer* p) {
 
 void take_on_step(MatchPlayer* p) {
   if (newest_toucher() != p->id || !ball_in_play()) {
-    enter_state(p, kActStand, 0);
+    enter_state(p, kActStand, kSubEntry);
     return;
   }
   if (p->control_kind == 0) update_controlled_players(p, 2);
@@ -404,7 +406,7 @@ void reaction_step(MatchPlayer* p) {
     case 17:
       if (motion_done(p)) {
         start_motion(p, kGetUpMotion, 0);
-        p->sub_state = 18;
+        p->sub_state = sub_code(PenaltyKickStep::kReactionPlayOut);
       } else {
         player_motion_step(p);
       }
@@ -421,7 +423,7 @@ void reaction_step(MatchPlayer* p) {
       player_motion_step(p);
       if (motion_done(p)) {
         play_motion(p, motion_for_kind_or_none(kKeeperFallKind), 0, 4);
-        p->sub_state = 18;
+        p->sub_state = sub_code(PenaltyKickStep::kReactionPlayOut);
       }
       return;
   }
@@ -502,8 +504,8 @@ void penalty_reaction_check(MatchPlayer* taker) {
   if (kind != kKeeperHoldKind && kind != kTakerHoldKind) return;
   set_motion_at_frame(mp, mp->motion_id, static_cast<float>(motion_break_frame(mp->motion_id)));
   mp->rate = 0.8f * g_motion_table.base_rate;
-  if (kind == kKeeperHoldKind) enter_state(&keeper, kActPenaltyKick, 20);
-  else enter_state(taker, kActPenaltyKick, 19);
+  if (kind == kKeeperHoldKind) enter_state(&keeper, kActPenaltyKick, sub_code(PenaltyKickStep::kKeeperHeld));
+  else enter_state(taker, kActPenaltyKick, sub_code(PenaltyKickStep::kTakerHeld));
 }
 
 void player_state_54_update(MatchPlayer* p) {
@@ -512,7 +514,7 @@ void player_state_54_update(MatchPlayer* p) {
       if (!kick_released()) return;
       g_penalty_kick.frame_counter = 0;
       ball_contact_mode(p) = 0;
-      p->sub_state = 1;
+      p->sub_state = sub_code(PenaltyKickStep::kAim);
       return;
     case 1:
       aim_step(p);
@@ -528,7 +530,7 @@ void player_state_54_update(MatchPlayer* p) {
       take_on_step(p);
       return;
     default:
-      if (p->sub_state >= 16 && p->sub_state <= 22) reaction_step(p);
+      if (p->sub_state >= sub_code(PenaltyKickStep::kReactionFirst) && p->sub_state <= sub_code(PenaltyKickStep::kReactionLast)) reaction_step(p);
       return;
   }
 }

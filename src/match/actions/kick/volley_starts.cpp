@@ -14,6 +14,7 @@
 #include <initializer_list>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/all_players.h"
@@ -153,7 +154,7 @@ bool start_side_volley(MatchPlayer* p) {
     p->move_angle = g_player_frame.meet_direction;
     p->speed = g_player_frame.meet_speed;
     set_mirror(p, s);
-    enter_state(p, kActSideVolley, 0);
+    enter_state(p, kActSideVolley, kSubEntry);
     return true;
   }
   return false;
@@ -198,7 +199,7 @@ bool start_scissor_volley(MatchPlayer* p) {
     p->move_angle = D;
     set_mirror(p, s);
     ball_contact_mode(p) = 0;
-    enter_state(p, kActScissorVolley, 0);
+    enter_state(p, kActScissorVolley, kSubEntry);
     return true;
   }
   return false;
@@ -251,7 +252,7 @@ bool start_overhead_kick(MatchPlayer* p) {
     p->speed = H;
     p->move_speed = H;
     jump_contest_scaling(p);
-    enter_state(p, kActOverheadKick, 0);
+    enter_state(p, kActOverheadKick, kSubEntry);
     p->y += p->vy / rf();
     return true;
   }
@@ -339,7 +340,7 @@ bool start_diving_header(MatchPlayer* p) {
     p->state_bytes[3] = static_cast<std::uint8_t>(m);  // the meeting frames: the window's first frame
     p->move_angle = p->speed > slow_cap ? static_cast<std::uint16_t>(turn_angle_toward(I, p->move_angle, 4096)) : I;
     if (R >= p->speed - 2048) p->speed = R;
-    enter_state(p, kActDivingHeader, 0);
+    enter_state(p, kActDivingHeader, kSubEntry);
     return true;
   }
   return false;
@@ -405,10 +406,10 @@ bool start_running_volley(MatchPlayer* p) {
   play_angle(p) = b;
   p->walk_step = 0;  // the phase byte
   if (p->action_state == kActGaugeKick) {
-    p->sub_state = 39;
+    p->sub_state = sub_code(GaugeKickStep::kRunningVolley);
   } else {
     power_gauge(p) = 0;
-    enter_state(p, kActRunningVolley, 0);
+    enter_state(p, kActRunningVolley, kSubEntry);
   }
   return true;
 }
@@ -455,7 +456,7 @@ bool start_stooping_volley(MatchPlayer* p) {
     p->state_bytes[3] = static_cast<std::uint8_t>(st(4));
     const float gx = pred_x(a) - g_bone_world_position.x, gz = pred_z(a) - g_bone_world_position.z;
     retarget_pending(p) = static_cast<std::int32_t>(std::sqrt(gx * gx + gz * gz));
-    enter_state(p, kActStoopingVolley, 0);
+    enter_state(p, kActStoopingVolley, kSubEntry);
     return true;
   }
   return false;

@@ -22,6 +22,8 @@
 #include <cstdlib>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/contest/contest_states.h"
+#include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
@@ -384,12 +386,12 @@ std::uint8_t window_start(const MatchPlayer* p) { return p->state_bytes[3]; }
 }  // namespace
 
 void player_state_30_update(MatchPlayer* p) {
-  if (p->sub_state == 0) {
+  if (p->sub_state == kSubEntry) {
     turn_facing_to_wanted(p, p->turn_step);
     rise(p);
     player_motion_update(p);
     if (frame_of(p) >= 16.0f) {
-      p->sub_state = 1;
+      p->sub_state = sub_code(SideVolleyStep::kPlayOut);
       p->wait_timer = static_cast<std::uint8_t>(st(8));
       ball_contact_mode(p) = 3;
       if (ball_play_allowed(p, 1, 1)) side_volley_contact(p);
@@ -418,7 +420,7 @@ void player_state_31_update(MatchPlayer* p) {
   switch (p->sub_state) {
     case 0:
       turn_facing_to_wanted_fast(p);
-      p->sub_state = 1;
+      p->sub_state = sub_code(ScissorVolleyStep::kAfterStrike);
       break;
     case 1: {
       turn_facing_to_wanted_fast(p);
@@ -428,7 +430,7 @@ void player_state_31_update(MatchPlayer* p) {
       if (frame_of(p) >= 16.0f) {
         if (ball_play_allowed(p, 1, 1) && !(ball_height() < c - 47.0f)) scissor_contact(p, c);
         set_landing_speed(p);
-        p->sub_state = 2;
+        p->sub_state = sub_code(ScissorVolleyStep::kLanding);
       }
       break;
     }
@@ -459,7 +461,7 @@ void player_state_31_update(MatchPlayer* p) {
 void player_state_32_update(MatchPlayer* p) {
   switch (p->sub_state) {
     case 0:
-      p->sub_state = 1;
+      p->sub_state = sub_code(OverheadKickStep::kInAir);
       [[fallthrough]];
     case 1: {
       turn_facing_to_wanted(p, p->turn_step);
@@ -471,7 +473,7 @@ void player_state_32_update(MatchPlayer* p) {
         ball_contact_mode(p) = 3;
         set_landing_speed(p);
         lose_ball_if_owner(p);
-        p->sub_state = 2;
+        p->sub_state = sub_code(OverheadKickStep::kFalling);
       }
       break;
     }
@@ -481,7 +483,7 @@ void player_state_32_update(MatchPlayer* p) {
       player_check_opponent_keeper(p);
       if (p->action_state != kActOverheadKick) return;
       p->speed = p->speed * 99 / 100;
-      if (frame_of(p) >= landing_frame(p)) p->sub_state = 3;
+      if (frame_of(p) >= landing_frame(p)) p->sub_state = sub_code(OverheadKickStep::kLanded);
       break;
     default:
       player_motion_update(p);
@@ -500,7 +502,7 @@ void player_state_33_update(MatchPlayer* p) {
       player_motion_update(p);
       if (frame_of(p) > static_cast<float>(key_frame_of(motion_of(p)))) {
         set_landing_speed(p);
-        p->sub_state = 1;
+        p->sub_state = sub_code(DivingHeaderStep::kFlight);
       }
       break;
     case 1:
@@ -511,7 +513,7 @@ void player_state_33_update(MatchPlayer* p) {
         p->y = 0.0f;
         p->vy = -1880.0f;
         p->speed = p->speed * 99 / 100 * 95 / 100;
-        p->sub_state = 2;
+        p->sub_state = sub_code(DivingHeaderStep::kOnGround);
       }
       break;
     default:
@@ -520,7 +522,7 @@ void player_state_33_update(MatchPlayer* p) {
       if (motion_done(p)) {
         start_motion(p, 670, 0);
         reblend(p, 4);
-        enter_state(p, kActDown, 0);
+        enter_state(p, kActDown, kSubEntry);
         frame_tail(p, true);
         return;
       }
@@ -580,7 +582,7 @@ void player_state_41_update(MatchPlayer* p) {
       if (motion_of(p) == 905 && static_cast<int>(frame_of(p)) == 22 && match_random_below(4) != 0) {
         start_motion(p, 923, 8);
         reblend(p, 4);
-        enter_state(p, kActContactReaction, 16);
+        enter_state(p, kActContactReaction, sub_code(ContactReactionStep::kStumbleOn));
         break;
       }
       finish_motion_and_resume(p);
@@ -601,7 +603,7 @@ void player_state_66_update(MatchPlayer* p) {
       if (f >= 10.0f && f < 14.0f && ball_play_allowed(p, 1, 1)) stooping_contact(p);
       if (f >= static_cast<float>(key_frame_of(motion_of(p)))) {
         set_landing_speed(p);
-        p->sub_state = 1;
+        p->sub_state = sub_code(StoopingVolleyStep::kAfterStrike);
       }
       break;
     }
@@ -611,7 +613,7 @@ void player_state_66_update(MatchPlayer* p) {
       player_motion_update(p);
       if (frame_of(p) >= landing_frame(p)) {
         p->y = 0.0f;
-        p->sub_state = 2;
+        p->sub_state = sub_code(StoopingVolleyStep::kPlayOut);
       }
       break;
     default:

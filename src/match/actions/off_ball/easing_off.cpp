@@ -30,6 +30,7 @@
 
 #include <cmath>
 
+#include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/receive/ball_chase.h"
@@ -168,17 +169,17 @@ Step sub_0(MatchPlayer* p, std::uint32_t bd) {
       start_motion(p, kStopMotion, 0);
       reblend(p, 4);
       p->move_speed = p->speed;
-      p->sub_state = 3;
+      p->sub_state = sub_code(EaseOffStep::kStopMotion);
       return Step::kTail;
     }
     if (p->speed > pace_cap(p, 6912)) {
       if (in_play()) {
         start_motion(p, kSlowingMotion, 0);
         if (MotionPlayer* mp = mp_of(p)) set_motion_speed(mp, match_random_spread(8));
-        p->sub_state = 4;
+        p->sub_state = sub_code(EaseOffStep::kSlowing);
       } else {
         start_motion(p, kOutOfPlaySlowing, 4);
-        p->sub_state = 9;
+        p->sub_state = sub_code(EaseOffStep::kSlowingOutOfPlay);
       }
       p->move_speed = p->speed;
       reblend(p, 4);
@@ -189,11 +190,11 @@ Step sub_0(MatchPlayer* p, std::uint32_t bd) {
   switch (m) {
     case 0: case 106: case 193: case 274: case 276: case 295: case 296: case 297: case 299: case 300:
     case 421: case 422: case 711: case 908: case 915:
-      p->sub_state = 16;
+      p->sub_state = sub_code(EaseOffStep::kStopFacingBall);
       return Step::kEnd;
     case 188: case 189:
       stop_player_motion(p, 0);
-      p->sub_state = 18;
+      p->sub_state = sub_code(EaseOffStep::kStand);
       return Step::kEnd;
     default:
       break;
@@ -201,11 +202,11 @@ Step sub_0(MatchPlayer* p, std::uint32_t bd) {
   const MotionRecord* rec = motion_record(m);
   const std::uint8_t cls = rec ? rec->bytes[motion_field::kActionClass] : 0;
   if (cls / 2 == 1 || angle_gap(p->facing, p->move_angle) >= 64 || p->speed < 3840) {
-    p->sub_state = 16;
+    p->sub_state = sub_code(EaseOffStep::kStopFacingBall);
     return Step::kEnd;
   }
   if (get_game_state(1) == kSituationGoal || angle_gap(p->facing, p->move_angle) > 32) {
-    p->sub_state = 16;
+    p->sub_state = sub_code(EaseOffStep::kStopFacingBall);
     return Step::kTail;
   }
   const std::int32_t r = static_cast<std::int32_t>(rescale_percent(ability(p, 84, 23), 20));
@@ -214,7 +215,7 @@ Step sub_0(MatchPlayer* p, std::uint32_t bd) {
     if (MotionPlayer* mp = mp_of(p)) change_motion_blended(mp, kJogMotion, mp->frame);
     reblend(p, 8);
   }
-  p->sub_state = 1;
+  p->sub_state = sub_code(EaseOffStep::kJogOut);
   return Step::kTail;  // sub-state 1 runs in this frame (below)
 }
 
@@ -236,15 +237,15 @@ Step sub_1(MatchPlayer* p, std::uint16_t ba, std::uint32_t bd) {
     } else if (bff() < static_cast<float>(st(11))) {
     } else {
       p->wait_timer = static_cast<std::uint8_t>(p->wait_timer + fr(16 + match_random_below(8)));
-      if (pp(p) >= fr(20)) p->sub_state = 2;
+      if (pp(p) >= fr(20)) p->sub_state = sub_code(EaseOffStep::kTurnToBall);
       else if (match_random_chance(static_cast<std::int32_t>(rescale_percent(ability(p, 84, 23), 20))) ||
                match_random_below(3) == 0)
-        p->sub_state = 16;
-      else p->sub_state = 2;
+        p->sub_state = sub_code(EaseOffStep::kStopFacingBall);
+      else p->sub_state = sub_code(EaseOffStep::kTurnToBall);
     }
   } else {
     p->wait_timer = static_cast<std::uint8_t>(p->wait_timer + fr(16 + match_random_below(8)));
-    p->sub_state = 16;
+    p->sub_state = sub_code(EaseOffStep::kStopFacingBall);
   }
   p->move_angle = p->facing;
   approach_speed(p, pace_cap(p, 5376), 24);
@@ -265,7 +266,7 @@ Step sub_2(MatchPlayer* p, std::uint16_t ba) {
   if (p->wait_timer == 0) {
     if (!in_play() && get_game_state(1) != kSituationGoal && get_game_state(1) != 10) {
       if (std::abs(p->x) <= kGoalLineX && std::abs(p->z) <= kTouchLineZ && p->speed >= 1024 && p->role != kKeeperRole) {
-        p->sub_state = 8;
+        p->sub_state = sub_code(EaseOffStep::kCoastOut);
         p->wait_timer = static_cast<std::uint8_t>(fps() / 2);
       } else {
         enter(p, 0, 0);
@@ -283,7 +284,7 @@ Step sub_3(MatchPlayer* p) {
     p->speed = 0;
     start_motion(p, kStandMotion, 0);
     reblend(p, 4);
-    p->sub_state = 80;
+    p->sub_state = sub_code(EaseOffStep::kStandAfterStop);
   }
   if (!keeper_possession() && g_ball_play.ball_owner != 0 && ball_from_opponents(p)) start_ball_chase(p);
   return Step::kTail;
@@ -305,7 +306,7 @@ Step sub_4(MatchPlayer* p) {
   if (motion_done(p)) {
     if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
     p->wait_timer = static_cast<std::uint8_t>(fps());
-    p->sub_state = 8;
+    p->sub_state = sub_code(EaseOffStep::kCoastOut);
   }
   return Step::kTail;
 }
@@ -353,7 +354,7 @@ Step sub_7(MatchPlayer* p, std::uint16_t ba, std::uint32_t bd) {
     start_motion(p, kStopMotion, 4);
     reblend(p, 4);
     p->move_speed = p->speed;
-    p->sub_state = 3;
+    p->sub_state = sub_code(EaseOffStep::kStopMotion);
     return Step::kTail;
   }
   p->wanted_angle = ba;
@@ -388,15 +389,15 @@ Step sub_9(MatchPlayer* p) {
   reduce_player_speed(p, kSpeedStep / 4);
   if (motion_done(p)) {
     if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
-    p->sub_state = 16;
+    p->sub_state = sub_code(EaseOffStep::kStopFacingBall);
   }
   return Step::kTail;
 }
 
 Step sub_16_17(MatchPlayer* p, std::uint16_t ba) {
   p->wait_timer = static_cast<std::uint8_t>(fr(16 + match_random_below(8)) / 2);
-  turn_and_stop_motion(p, p->sub_state == 16 ? ba : p->facing);
-  p->sub_state = 18;
+  turn_and_stop_motion(p, p->sub_state == sub_code(EaseOffStep::kStopFacingBall) ? ba : p->facing);
+  p->sub_state = sub_code(EaseOffStep::kStand);
   return Step::kTail;
 }
 
@@ -411,8 +412,8 @@ Step stand_and_hand_back(MatchPlayer* p, std::uint8_t field_state) {
       if (motion_of(p) != kStandMotion) start_motion(p, kStandMotion, 0);
       enter(p, field_state, 0);
     }
-  } else if (p->sub_state == 18) {
-    p->sub_state = 19;
+  } else if (p->sub_state == sub_code(EaseOffStep::kStand)) {
+    p->sub_state = sub_code(EaseOffStep::kTurnToComingBall);
   }
   return Step::kTail;
 }
@@ -457,7 +458,7 @@ void common_tail(MatchPlayer* p, std::uint16_t ba, std::uint32_t bd) {
   const bool free = g_match_settings.play_mode == 5 ? !mode5_kind1() : !keeper_possession();
   const std::uint16_t m = motion_of(p);
   if (p->action_state == kActEaseOff && in_play() && p->chase_timer == 0 && m != kRecoverMotion && m != kStopMotion &&
-      p->sub_state != 7 && free) {
+      p->sub_state != sub_code(EaseOffStep::kGiveWay) && free) {
     bool switched = false;
     if (g_ball_play.ball_owner != 0 && ball_from_opponents(p) && angle_gap(p->facing, ba) <= 64 && bd < kJogBallSq &&
         bff() >= static_cast<float>(st(12))) {
@@ -531,14 +532,14 @@ void player_state_24_update(MatchPlayer* p) {
     case 64:
       if (motion_done(p)) {
         if (MotionPlayer* mp = mp_of(p)) set_motion_at_ratio(mp, kBackOffMotion, 4411);
-        p->sub_state = 16;
+        p->sub_state = sub_code(EaseOffStep::kStopFacingBall);
       }
       step = Step::kTail;
       break;
     case 80: step = sub_80(p, ba); break;
     default:
       step = sub_0(p, bd);
-      if (step == Step::kTail && p->action_state == kActEaseOff && p->sub_state == 1) step = sub_1(p, ba, bd);
+      if (step == Step::kTail && p->action_state == kActEaseOff && p->sub_state == sub_code(EaseOffStep::kJogOut)) step = sub_1(p, ba, bd);
       break;
   }
   if (step == Step::kTail) common_tail(p, ba, bd);

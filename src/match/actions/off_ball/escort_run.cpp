@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/actions/kick/kick_states.h"
+#include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/carry/ball_carry.h"
 #include "match/actions/shared/ball_views.h"
@@ -66,7 +68,7 @@ bool in_pair_of(const MatchPlayer& t, int side) {
 }
 
 void fall_back(MatchPlayer* p) {
-  enter_state(p, kActMoveToTarget, 0);
+  enter_state(p, kActMoveToTarget, kSubEntry);
   p->mark_step = 0;
 }
 
@@ -115,14 +117,14 @@ bool escort_point(MatchPlayer* p, MatchPlayer& t, float* X, float* Z) {
 void run_step(MatchPlayer* p, std::uint16_t bt, std::int32_t d) {
   if (p->speed > pace_limit(p, 5376) && gap(p->move_angle, bt) >= 80) {
     carry_ball_step(p, 0);
-    p->sub_state = 2;
+    p->sub_state = sub_code(EscortRunStep::kHoldBeside);
     return;
   }
   if (ball_within_motion_reach(p, d, 80)) {
     carry_ball_step(p, 0);
     if (motion_interruptible(p)) {
       turn_on_spot(p, p->ball_angle, 1);
-      p->sub_state = 2;
+      p->sub_state = sub_code(EscortRunStep::kHoldBeside);
     }
     return;
   }
@@ -159,7 +161,7 @@ void player_state_69_update(MatchPlayer* p) {
   const std::uint16_t bt = angle_to_point(p->x, p->z, X, Z);
 
   if ((g_ball_play.ball_owner != 0 && meeting_fields::ball_from_opponents(p)) || !in_pair_of(t, p->side)) {
-    enter_state(p, kActMoveToTarget, 0);
+    enter_state(p, kActMoveToTarget, kSubEntry);
     return;
   }
   std::int32_t d = static_cast<std::int32_t>(std::sqrt(static_cast<float>(dist_sq_int(p->x, p->z, X, Z))));
@@ -173,30 +175,30 @@ void player_state_69_update(MatchPlayer* p) {
       carry_ball_step(p, 0);
       if (motion_interruptible(p)) {
         turn_on_spot(p, p->ball_angle, 1);
-        if (d > 384) p->sub_state = 1;
+        if (d > 384) p->sub_state = sub_code(EscortRunStep::kRun);
       }
       break;
     default:
       p->wait_timer = static_cast<std::uint8_t>(std::min(fps(), 255));
       p->chase_timer = 0;
-      p->sub_state = 1;
+      p->sub_state = sub_code(EscortRunStep::kRun);
       run_step(p, bt, d);
       break;
   }
 
   if (is_active_or_controlled(p)) {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return;
   }
   if (!ball_in_play() || newest_toucher() == p->id) p->wait_timer = 0;
   if (p->speed > pace_limit(p, 6400) && gap(p->facing, p->move_angle) <= 32 && gap(p->facing, t.facing) <= 32 &&
       gap(p->move_angle, t.move_angle) <= 32) {
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return;
   }
-  if (t.action_state == kActFirstTimeKick && t.sub_state > 1 &&
+  if (t.action_state == kActFirstTimeKick && t.sub_state > sub_code(FirstTimeKickStep::kRunToBall) &&
       motion_frame_of(&t) > static_cast<float>(key_frame_of(motion_of(&t)))) {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return;
   }
   if (!ok) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/action_states.h"
 #include "match/actions/carry/ball_carry.h"
@@ -76,7 +77,7 @@ void start_move(MatchPlayer* p) {
   p->y = 0;
   timer_d(p) = 0;
   p->wait_timer = 0;
-  p->sub_state = 1;
+  p->sub_state = sub_code(MoveToTargetStep::kMoving);
 }
 
 bool in_motion_pack(std::uint16_t m) { return m >= 1482 && m <= 1505; }
@@ -88,7 +89,7 @@ void start_spot_turn(MatchPlayer* p, std::uint16_t m, std::uint16_t t) {
   if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror = ((t - p->facing) & 0xffffu) <= 0x8000u ? 1 : 0;
   p->stored_direction = t;
   set_turn_rate_for_motion(p, t);
-  p->sub_state = 26;
+  p->sub_state = sub_code(MoveToTargetStep::kTurningOnSpot);
   p->wait_timer = watch_wait_period(p);
 }
 
@@ -97,7 +98,7 @@ void start_spot_turn(MatchPlayer* p, std::uint16_t m, std::uint16_t t) {
 void standing_watching(MatchPlayer* p, std::uint32_t s) {
   const Bearings b = refresh_bearings(p);
   const std::uint16_t O = b.o;
-  if (motion_of(p) == 897 || motion_of(p) == 0) p->sub_state = 5;
+  if (motion_of(p) == 897 || motion_of(p) == 0) p->sub_state = sub_code(MoveToTargetStep::kStandTurning);
   if (action_local::ball_in_play()) {
     if (in_motion_pack(motion_of(p))) {
       if (MotionPlayer* mp = motion_player_of(*p)) start_motion_blended(447, mp, 0, 8);
@@ -105,11 +106,11 @@ void standing_watching(MatchPlayer* p, std::uint32_t s) {
     if (p->ball_dist_sq < 0x400000 || action_local::gap(p->facing, O) > 63) {
       start_motion(p, 0, 0);
       reblend(p, 4);
-      p->sub_state = 5;
+      p->sub_state = sub_code(MoveToTargetStep::kStandTurning);
     }
   }
   if (MotionPlayer* mp = motion_player_of(*p)) wrap_motion_end(mp);
-  if (motion_of(p) == 0) p->sub_state = 5;
+  if (motion_of(p) == 0) p->sub_state = sub_code(MoveToTargetStep::kStandTurning);
   if (motion_of(p) == 447 && p->wait_timer == 0 && angle_distance(p->facing, O) > 8191) {
     const auto t = static_cast<std::uint16_t>(turn_angle_toward(O, p->facing, 0x6000));
     start_spot_turn(p, 900, t);
@@ -118,7 +119,7 @@ void standing_watching(MatchPlayer* p, std::uint32_t s) {
   if (p->speed == 0) p->move_angle = p->facing;
   if (p->wait_timer == 0 && s >= 65537 && p->speed == 0 && target_moved_off(p, s)) {
     p->move_angle = b.w;
-    p->sub_state = 12;
+    p->sub_state = sub_code(MoveToTargetStep::kStartMove);
   }
 }
 
@@ -133,18 +134,18 @@ void standing_turning(MatchPlayer* p, std::uint32_t s) {
   MotionPlayer* mp = motion_player_of(*p);
   if (mp) wrap_motion_end(mp);
   const std::uint32_t c = angle_distance(p->facing, b.o);
-  if (motion_of(p) == 447) p->sub_state = 4;
+  if (motion_of(p) == 447) p->sub_state = sub_code(MoveToTargetStep::kStandWatching);
   else if (motion_of(p) != 0) start_motion(p, 0, 0);
   reduce_player_speed(p, 1024);
   if (p->speed != 0) return;
   p->move_angle = p->facing;
   if (restart_wait_set_loaded()) {
     choose_restart_wait_motion(p, 1);
-    p->sub_state = 4;
+    p->sub_state = sub_code(MoveToTargetStep::kStandWatching);
     return;
   }
   if ((c < 8193 || (s > 0x100000 && p->attack_byte != 0)) && target_moved_off(p, s)) {
-    p->sub_state = 12;
+    p->sub_state = sub_code(MoveToTargetStep::kStartMove);
     return;
   }
   if ((motion_of(p) == 0 || motion_of(p) == 447) && p->wait_timer == 0 && c >= 8192) {
@@ -160,7 +161,7 @@ void turning_on_spot(MatchPlayer* p, std::uint32_t s) {
   p->facing = static_cast<std::uint16_t>(turn_angle_toward(p->stored_direction, p->facing, p->turn_step));
   player_motion_step(p);
   if (target_far_enough(p, s) && motion_interruptible(p)) {
-    p->sub_state = 12;
+    p->sub_state = sub_code(MoveToTargetStep::kStartMove);
     return;
   }
   if (!motion_finished(mp)) return;
@@ -168,10 +169,10 @@ void turning_on_spot(MatchPlayer* p, std::uint32_t s) {
   p->wait_timer = watch_wait_period(p);
   if (m == 897 || m == 899) {
     start_motion(p, 0, 0);
-    p->sub_state = 5;
+    p->sub_state = sub_code(MoveToTargetStep::kStandTurning);
   } else {
     start_motion(p, 447, 0);
-    p->sub_state = 4;
+    p->sub_state = sub_code(MoveToTargetStep::kStandWatching);
   }
 }
 
@@ -233,7 +234,7 @@ void turning_while_slowing(MatchPlayer* p) {
   if (finished(p)) {
     play(p, 447);
     p->wait_timer = watch_wait_period(p);
-    p->sub_state = 4;
+    p->sub_state = sub_code(MoveToTargetStep::kStandWatching);
   }
 }
 
@@ -241,7 +242,7 @@ void turning_while_slowing(MatchPlayer* p) {
 void stopping_at_target(MatchPlayer* p, std::uint32_t s) {
   if (s > 0xFFFFF) {
     if (stop_player_motion(p, 0)) {
-      p->sub_state = 12;
+      p->sub_state = sub_code(MoveToTargetStep::kStartMove);
       return;
     }
   } else if (stop_player_motion(p, 1)) {
@@ -254,7 +255,7 @@ void stopping_at_target(MatchPlayer* p, std::uint32_t s) {
   reduce_player_speed(p, 1024);
   start_motion(p, 0, 0);
   reblend(p, 4);
-  p->sub_state = 12;
+  p->sub_state = sub_code(MoveToTargetStep::kStartMove);
 }
 
 // Sub-state 27: a side step into a run, the mirror on the ball's side.
@@ -264,7 +265,7 @@ void side_step_into_run(MatchPlayer* p) {
   player_motion_step(p);
   if (finished(p)) {
     play_next_motion(mp_of(p));
-    p->sub_state = 1;
+    p->sub_state = sub_code(MoveToTargetStep::kMoving);
   }
 }
 
@@ -279,12 +280,12 @@ void start_back_off(MatchPlayer* p) {
   p->wait_timer = 0;
   if (p->speed < 2048) p->move_angle = w;
   set_wanted_speed(p);
-  p->sub_state = 29;
+  p->sub_state = sub_code(MoveToTargetStep::kStopBeforeBackOff);
 }
 
 void stop_before_back_off(MatchPlayer* p) {
   stop_player_motion(p, 1);
-  if (p->speed <= 1023) p->sub_state = 40;
+  if (p->speed <= 1023) p->sub_state = sub_code(MoveToTargetStep::kShuffleWalk);
 }
 
 // Sub-states 48 and 49: the back-turn, first leaning away from the run
@@ -299,7 +300,7 @@ void back_turn(MatchPlayer* p) {
   set_turn_rate_for_motion(p, p->stored_direction);
   set_mirror(p, side(static_cast<std::uint32_t>(p->move_angle - p->ball_angle)));
   p->facing = static_cast<std::uint16_t>(mirrored(p) ? p->facing + p->turn_step : p->facing - p->turn_step);
-  p->sub_state = 49;
+  p->sub_state = sub_code(MoveToTargetStep::kFinishBackTurn);
 }
 
 void finishing_back_turn(MatchPlayer* p) {
@@ -307,7 +308,7 @@ void finishing_back_turn(MatchPlayer* p) {
   player_motion_step(p);
   if (finished(p)) {
     play_next_motion(mp_of(p));
-    p->sub_state = 12;
+    p->sub_state = sub_code(MoveToTargetStep::kStartMove);
   }
 }
 
@@ -378,7 +379,7 @@ int walk_direction_step(MatchPlayer* p, std::uint16_t dir, std::uint32_t /*gap_w
       return 1;
     case 913:
       if (p->speed > 2048 && action_local::gap(p->move_angle, dir) > 63) {
-        p->sub_state = 10;
+        p->sub_state = sub_code(MoveToTargetStep::kTurnToStop);
         return 1;
       }
       p->move_angle = static_cast<std::uint16_t>(turn_angle_toward_scaled(dir, p->move_angle, 1024));
@@ -430,12 +431,12 @@ void move_to_target_tail(MatchPlayer* p) {
   }
   if (get_game_state(1) != kSituationOpenPlay || player_control_level(p) == 0) return;
   if (p->speed == 0) {
-    action_local::enter_state(p, kActStand, 0);
+    action_local::enter_state(p, kActStand, kSubEntry);
   } else if (p->control_kind == 0) {
-    action_local::enter_state(p, kActCloseDown, 0);
+    action_local::enter_state(p, kActCloseDown, kSubEntry);
     p->state_bytes[4] = static_cast<std::uint8_t>(g_sim_rate.sim_fps / 2);
   } else {
-    action_local::enter_state(p, kActRunWithBall, 0);
+    action_local::enter_state(p, kActRunWithBall, kSubEntry);
   }
 }
 
@@ -459,7 +460,7 @@ void move_to_target_update(MatchPlayer* p) {
     case 9: turning_while_slowing(p); break;
     case 10:
       turn_and_stop_motion(p, p->ball_angle);
-      p->sub_state = 11;
+      p->sub_state = sub_code(MoveToTargetStep::kStoppingAtTarget);
       break;
     case 11: stopping_at_target(p, s); break;
     case 13: after_walk_start(p); break;

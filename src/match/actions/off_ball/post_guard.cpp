@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/receive/ball_chase.h"
@@ -66,7 +67,7 @@ Station station(MatchPlayer* p) {
   return {x, z, t32(std::sqrt(static_cast<float>(squared_distance(p->x, p->z, x, z))))};
 }
 
-void leave(MatchPlayer* p) { enter_state(p, kMoveToTarget, 0); }
+void leave(MatchPlayer* p) { enter_state(p, kMoveToTarget, kSubEntry); }
 int situation() { return get_game_state(1); }
 
 // Sub-state 0: walk to the station.
@@ -85,7 +86,7 @@ void walk_to_station(MatchPlayer* p, const Station& s, std::uint16_t look) {
     }
     return;
   }
-  p->sub_state = 1;
+  p->sub_state = sub_code(PostGuardStep::kGuard);
   p->wait_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps / 2);
 }
 
@@ -103,7 +104,7 @@ bool stand_guard(MatchPlayer* p, bool far) {
     if (motion_interruptible(p)) turn_on_spot(p, dir, 1);
   }
   bool held = false;
-  if (p->sub_state == 1) {
+  if (p->sub_state == sub_code(PostGuardStep::kGuard)) {
     const int sit = situation();
     if (sit == 6 || sit == 7 || sit == 9 || sit == 10 || sit == 12) {
       leave(p);
@@ -112,12 +113,12 @@ bool stand_guard(MatchPlayer* p, bool far) {
     held = g_ball_play.ball_owner != 0 && g_ball_play.ball_owner != p->id;
   }
   if (is_pad_controlled(p)) {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return false;
   }
   if (held || count_side_players_in_state(p->side & 1, 26) >= 2) {
     p->wait_timer = static_cast<std::uint8_t>(std::min(fr(60), 255));
-    p->sub_state = 3;
+    p->sub_state = sub_code(PostGuardStep::kGuardHighBall);
   } else if (g_ball.state == kBallPassedIntoBox || g_ball.state == kBallShot) {
     p->wait_timer = static_cast<std::uint8_t>(3 * g_sim_rate.sim_fps);
   } else {
@@ -138,7 +139,7 @@ bool stand_guard(MatchPlayer* p, bool far) {
     const std::int32_t v = sign * (side_sign_of(&k) * k.x < kKeeperOnLine ? kNearStationZ : kCentreStationZ);
     if (v != station_z(p)) {
       station_z(p) = v;
-      p->sub_state = 0;
+      p->sub_state = kSubEntry;
     }
   }
   return true;
@@ -176,7 +177,7 @@ void walk_in(MatchPlayer* p) {
     play_next_motion(mp);
     reblend_motion(mp, 4);
     p->speed = 0;
-    p->sub_state = 0;
+    p->sub_state = kSubEntry;
   }
 }
 
@@ -230,7 +231,7 @@ bool block_choice(MatchPlayer* p) {
   mp->mirror = static_cast<std::uint8_t>(m);
   p->wait_timer = 0;
   meeting_fields::touch_frame(p) = static_cast<std::uint8_t>(std::clamp(k, 0, 255));
-  p->sub_state = 5;
+  p->sub_state = sub_code(PostGuardStep::kWaitToBlock);
   p->contact_kind = 3;
   p->turn_step = static_cast<std::uint16_t>(angle_distance(p->facing, b) / static_cast<std::uint32_t>(std::max(k, 1)));
   p->vy = 0.0f;
@@ -293,12 +294,12 @@ void player_state_26_update(MatchPlayer* p) {
     case 4: walk_in(p); break;
     case 5:
       if (p->wait_timer == 0) {
-        p->sub_state = 2;
+        p->sub_state = sub_code(PostGuardStep::kBlock);
         if (!block_plays(p)) return;
       }
       break;
     default: leave(p); break;
   }
-  if (p->action_state == kActPostGuard && (p->sub_state == 1 || p->sub_state == 3 || p->sub_state == 4) && !block_choice(p)) return;
+  if (p->action_state == kActPostGuard && (p->sub_state == sub_code(PostGuardStep::kGuard) || p->sub_state == sub_code(PostGuardStep::kGuardHighBall) || p->sub_state == sub_code(PostGuardStep::kWalkIn)) && !block_choice(p)) return;
   keep_player_off_goal_frame(p);
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "match/actions/off_ball/positioning_services.h"
+#include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/shared/stopping.h"
 #include "match/actions/off_ball/target_move_local.h"
 #include "match/actions/shared/turn_motions.h"
@@ -37,7 +38,7 @@ void step(MatchPlayer* p) { player_motion_step(p); }
 // The trot, its gait held for half a second.
 void to_trot(MatchPlayer* p) {
   p->wait_timer = fps() / 2;
-  p->sub_state = 32;
+  p->sub_state = sub_code(MoveToTargetStep::kTrot);
 }
 bool run_motion_gait(const MatchPlayer* p) { return p->speed >= level(p, 6400) || W(p) > level(p, 4864); }
 
@@ -46,7 +47,7 @@ bool run_motion_gait(const MatchPlayer* p) { return p->speed >= level(p, 6400) |
 bool gait_by_mode(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint16_t o, std::uint32_t g) {
   const int mode = pressure_level(p, w, gap(w, o), g, s, p->ball_dist_sq, kPressureCallerRun);
   if (mode == 0 && !close(s)) {
-    p->sub_state = 13;
+    p->sub_state = sub_code(MoveToTargetStep::kAfterWalkStart);
     return true;
   }
   if (mode == 1 || mode == 2) {
@@ -55,7 +56,7 @@ bool gait_by_mode(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint16_
   }
   if (mode == 4 && sprint_ready(p, s, w)) {
     p->wait_timer = fps();
-    p->sub_state = 7;
+    p->sub_state = sub_code(MoveToTargetStep::kSprinting);
     return true;
   }
   return false;
@@ -79,12 +80,12 @@ bool own_motion_rule(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint
     case 17: case 20:
       blend_to(p, 704);
       p->wait_timer = fps() / 8;
-      p->sub_state = 8;
+      p->sub_state = sub_code(MoveToTargetStep::kSlowingAfterSprint);
       return true;
     case 190:
       blend_to(p, 182);
       p->wait_timer = fps() / 2;
-      p->sub_state = 8;
+      p->sub_state = sub_code(MoveToTargetStep::kSlowingAfterSprint);
       return true;
     case 18:
       step(p);
@@ -152,7 +153,7 @@ bool own_motion_rule(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint
       if (finished(p)) {
         play(p, 0);
         p->move_angle = p->run_base_angle = p->stored_direction;
-        p->sub_state = 4;
+        p->sub_state = sub_code(MoveToTargetStep::kStandWatching);
       }
       return true;
     case 200:
@@ -165,7 +166,7 @@ bool own_motion_rule(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint
         set_mirror(p, 0);
         p->move_angle = p->run_base_angle = p->stored_direction;
         p->wait_timer = watch_wait_period(p);
-        p->sub_state = 5;
+        p->sub_state = sub_code(MoveToTargetStep::kStandTurning);
       }
       return true;
     case 288: case 289:
@@ -187,7 +188,7 @@ bool own_motion_rule(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint
         invert_mirror(p);
         p->move_angle = p->run_base_angle = p->stored_direction;
         p->wait_timer = fps() / 2;
-        p->sub_state = 32;
+        p->sub_state = sub_code(MoveToTargetStep::kTrot);
         reblend_by(p, 6);
       }
       return true;
@@ -256,7 +257,7 @@ bool run_start_rule(MatchPlayer* p, std::uint32_t* a) {
       p->chase_word_a = kCodeStartPlaying;
       if (finished(p)) {
         play_next_motion(mp_of(p));
-        p->sub_state = 23;
+        p->sub_state = sub_code(MoveToTargetStep::kTurningRunStart);
         p->wait_timer = ts(8);
       }
       return false;
@@ -329,12 +330,12 @@ bool rechoose(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint16_t o,
   std::uint16_t code;
   if (mode == 0) {
     if (p->speed < 1024 && near(s)) {
-      p->sub_state = 10;
+      p->sub_state = sub_code(MoveToTargetStep::kTurnToStop);
       return true;
     }
     walk_direction_step(p, w, gap(o, p->move_angle));
     p->run_base_angle = p->move_angle;
-    p->sub_state = 13;
+    p->sub_state = sub_code(MoveToTargetStep::kAfterWalkStart);
     return true;
   }
   if (mode == 1 || mode == 2) {
@@ -345,7 +346,7 @@ bool rechoose(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint16_t o,
     code = 0;
   } else if (mode == 4 && sprint_ready(p, s, w)) {
     p->wait_timer = fps();
-    p->sub_state = 7;
+    p->sub_state = sub_code(MoveToTargetStep::kSprinting);
     return true;
   } else {
     code = a < 23 ? 4 : (a < 49 ? 3 : (a < 85 ? 2 : 0));
@@ -377,7 +378,7 @@ void start_by_code(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint16
       } else {
         blend_to(p, 191);
         p->stored_direction = w;
-        p->sub_state = 23;
+        p->sub_state = sub_code(MoveToTargetStep::kTurningRunStart);
       }
       return;
     }
@@ -393,7 +394,7 @@ void start_by_code(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint16
         play(p, 182);
       } else {
         blend_to(p, 191);
-        p->sub_state = 23;
+        p->sub_state = sub_code(MoveToTargetStep::kTurningRunStart);
       }
       set_mirror(p, side(static_cast<std::uint32_t>(w - o)));
       if (code == 2) {
@@ -409,11 +410,11 @@ void start_by_code(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint16
       } else if (run) {
         blend_to(p, 182);
         start_state7_run_turn(p, mp_of(p)->mirror, w);
-        p->sub_state = 64;
+        p->sub_state = sub_code(MoveToTargetStep::kRunningOn);
       } else {
         blend_to(p, 191);
         set_mirror(p, side(static_cast<std::uint32_t>(w - o)));
-        p->sub_state = 23;
+        p->sub_state = sub_code(MoveToTargetStep::kTurningRunStart);
       }
       return;
     }
@@ -421,13 +422,13 @@ void start_by_code(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint16
     if (slow || f > 47) {
       if (!run) {
         play(p, 696);
-        p->sub_state = 23;
+        p->sub_state = sub_code(MoveToTargetStep::kTurningRunStart);
       } else if (p->speed < 1024) {
         play(p, 106);
-        p->sub_state = 64;
+        p->sub_state = sub_code(MoveToTargetStep::kRunningOn);
       } else {
         blend_to(p, 692);
-        p->sub_state = 64;
+        p->sub_state = sub_code(MoveToTargetStep::kRunningOn);
       }
       reblend_by(p, 4);
       p->stored_direction = w;
@@ -439,15 +440,15 @@ void start_by_code(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint16
     if (action_local::is(m, {279, 280, 915})) {
       play(p, 909);
       reblend_by(p, 4);
-      p->sub_state = 27;
+      p->sub_state = sub_code(MoveToTargetStep::kSideStepIntoRun);
     } else if (run) {
       if (p->speed < 1024) play(p, 106);
       else blend_to(p, 692);
-      p->sub_state = 64;
+      p->sub_state = sub_code(MoveToTargetStep::kRunningOn);
     } else {
       blend_to(p, 696);
       p->stored_direction = w;
-      p->sub_state = 23;
+      p->sub_state = sub_code(MoveToTargetStep::kTurningRunStart);
     }
     return;
   }
@@ -464,7 +465,7 @@ void moving(MatchPlayer* p, std::uint32_t s) {
   if (arrived(p, s)) {
     p->held_command_bits = 0;
     turn_and_stop_motion(p, o);
-    p->sub_state = 11;
+    p->sub_state = sub_code(MoveToTargetStep::kStoppingAtTarget);
     return;
   }
   std::uint32_t a = gap(w, o);
@@ -475,7 +476,7 @@ void moving(MatchPlayer* p, std::uint32_t s) {
       if (p->attack_byte == 0 && p->job_target_byte == 0 && !player_job_reserved(p) &&
           (p->pressure_mode < 5 || s <= 0x90000)) {
         p->held_command_bits = 0;
-        p->sub_state = 10;
+        p->sub_state = sub_code(MoveToTargetStep::kTurnToStop);
       } else {
         start_stop_turn(p, o);
       }
@@ -524,18 +525,18 @@ void turning_run_start(MatchPlayer* p, std::uint32_t s) {
   if (s < static_cast<std::uint32_t>(std::max<std::int32_t>(p->tackle_limit, 0))) {
     if (p->speed != 0) {
       p->held_command_bits = 0;
-      p->sub_state = 10;
+      p->sub_state = sub_code(MoveToTargetStep::kTurnToStop);
     } else {
       p->wanted_angle = p->facing;
       const std::int32_t period = watch_wait_period(p);
       p->wait_timer = static_cast<std::uint8_t>(period + match_random_below(2 * period));
-      p->sub_state = 4;
+      p->sub_state = sub_code(MoveToTargetStep::kStandWatching);
     }
     return;
   }
   if (!close(s) && p->wait_timer == 0 && p->speed > level(p, 4352) && (W(p) > level(p, 4864) || s >= 2359297)) {
     p->action_param_a = level(p, 6400);
-    p->sub_state = 1;
+    p->sub_state = sub_code(MoveToTargetStep::kMoving);
   }
 }
 
@@ -553,7 +554,7 @@ void running_on(MatchPlayer* p, std::uint32_t s) {
   if (!run_motion_gait(p)) {
     blend_to(p, motion(p) == 692 ? 696 : 191);
     reblend_by(p, 4);
-    p->sub_state = 23;
+    p->sub_state = sub_code(MoveToTargetStep::kTurningRunStart);
     return;
   }
   if (gap(w, o) < 23) {
@@ -568,7 +569,7 @@ void running_on(MatchPlayer* p, std::uint32_t s) {
   }
   if (s < static_cast<std::uint32_t>(std::max<std::int32_t>(p->tackle_limit, 0))) {
     p->held_command_bits = 0;
-    p->sub_state = 10;
+    p->sub_state = sub_code(MoveToTargetStep::kTurnToStop);
   }
 }
 
@@ -577,7 +578,7 @@ void recovering(MatchPlayer* p, std::uint32_t s) {
     case 44: case 559:
       player_motion_update(p);
       if (finished(p)) {
-        p->sub_state = 12;
+        p->sub_state = sub_code(MoveToTargetStep::kStartMove);
         play_next_motion(mp_of(p));
         reblend_by(p, 4);
       }
@@ -586,14 +587,14 @@ void recovering(MatchPlayer* p, std::uint32_t s) {
       face_toward(p, p->stored_direction, p->turn_step);
       step(p);
       if (frame(p) >= 12.0f) {
-        p->sub_state = 32;
+        p->sub_state = sub_code(MoveToTargetStep::kTrot);
         reblend_by(p, 6);
       }
       break;
     case 711:
       if (finished(p)) {
         play(p, 915, 18);
-        p->sub_state = 13;
+        p->sub_state = sub_code(MoveToTargetStep::kAfterWalkStart);
       } else {
         face_toward_scaled(p, p->stored_direction, 2048);
         p->move_angle = toward_scaled(p->stored_direction, p->move_angle, 2048);
@@ -605,16 +606,16 @@ void recovering(MatchPlayer* p, std::uint32_t s) {
       approach_speed(p, 1408, p->fatigue + 16);
       if (finished(p)) {
         play(p, 915, 40);
-        p->sub_state = 13;
+        p->sub_state = sub_code(MoveToTargetStep::kAfterWalkStart);
       }
       break;
     default:
-      p->sub_state = 10;
+      p->sub_state = sub_code(MoveToTargetStep::kTurnToStop);
       break;
   }
   if (s < static_cast<std::uint32_t>(std::max<std::int32_t>(p->tackle_limit, 0))) {
     p->held_command_bits = 0;
-    p->sub_state = 10;
+    p->sub_state = sub_code(MoveToTargetStep::kTurnToStop);
   }
 }
 
@@ -627,22 +628,22 @@ void start_state7_run_turn(MatchPlayer* p, int mirror, std::uint16_t w) {
   if (action_local::is(m, {279, 280, 915})) {
     play(p, 909);
     reblend_by(p, 4);
-    p->sub_state = 27;
+    p->sub_state = sub_code(MoveToTargetStep::kSideStepIntoRun);
     return;
   }
-  p->sub_state = 64;
+  p->sub_state = sub_code(MoveToTargetStep::kRunningOn);
   MotionPlayer* mp = mp_of(p);
   if (m == 182 && mp->mirror == static_cast<std::uint8_t>(mirror != 0)) {
     wrap_motion_end(mp);
     if (p->speed < level(p, 6400) && W(p) <= level(p, 4864)) {
       blend_to(p, 191);
       p->stored_direction = w;
-      p->sub_state = 23;
+      p->sub_state = sub_code(MoveToTargetStep::kTurningRunStart);
     }
   } else if (m == 182) {
     set_mirror(p, mirror);
     reblend_by(p, 6);
-    p->sub_state = 1;
+    p->sub_state = sub_code(MoveToTargetStep::kMoving);
     p->chase_word_a = kCodeStartPlaying;
   } else if (m == 191) {
     change_motion_keep_phase(mp, 182, mp->mirror);
@@ -664,14 +665,14 @@ void choose_run_start(MatchPlayer* p, std::uint16_t o, std::uint16_t w, std::uin
     set_turn_rate_for_motion(p, w);
     p->stored_direction = w;
     set_mirror(p, side(static_cast<std::uint32_t>(w - o)));
-    p->sub_state = 1;
+    p->sub_state = sub_code(MoveToTargetStep::kMoving);
     p->facing = static_cast<std::uint16_t>(mirrored(p) ? p->facing + p->turn_step : p->facing - p->turn_step);
     return;
   }
   const auto fast_turn_start = [&](std::uint16_t fast_id, int at) {
     turn_start(p, w, fast_id, at);
     reblend_by(p, 6);
-    p->sub_state = 1;
+    p->sub_state = sub_code(MoveToTargetStep::kMoving);
     p->chase_word_a = kCodeStartPlaying;
   };
   if (is(m, {1, 2, 283, 290, 296, 913})) {
@@ -679,30 +680,30 @@ void choose_run_start(MatchPlayer* p, std::uint16_t o, std::uint16_t w, std::uin
     set_mirror(p, side(static_cast<std::uint32_t>(w - p->facing)));
     set_turn_rate_for_motion(p, w);
     p->move_speed = W(p);
-    p->sub_state = 1;
+    p->sub_state = sub_code(MoveToTargetStep::kMoving);
     reblend_by(p, 6);
     p->chase_word_a = kCodeStartPlaying;
     return;
   }
   if (is(m, {277, 278, 279, 280, 281})) {
-    p->sub_state = 32;
+    p->sub_state = sub_code(MoveToTargetStep::kTrot);
     p->wait_timer = ts(16);
     return;
   }
   if (movement::dist(o, w) >= 0x6000 && g > 0x6000 && p->speed < 1024) {
     play(p, 2);
     p->stored_direction = p->move_angle = w;
-    p->sub_state = 48;
+    p->sub_state = sub_code(MoveToTargetStep::kBackTurn);
     return;
   }
   if (m == 0 || m == 447) {
-    p->sub_state = 32;
+    p->sub_state = sub_code(MoveToTargetStep::kTrot);
     p->wait_timer = ts(16);
     return;
   }
   if (is(m, {193, 276, 284, 286, 287, 291, 293, 294})) {
     if (movement::dist(p->move_angle, w) >= 0x6000) {
-      p->sub_state = 10;
+      p->sub_state = sub_code(MoveToTargetStep::kTurnToStop);
       return;
     }
     const bool restart = p->speed <= 1024 || gap(p->move_angle, w) > 32;
@@ -719,14 +720,14 @@ void choose_run_start(MatchPlayer* p, std::uint16_t o, std::uint16_t w, std::uin
     if (g <= 0x1000) {
       play(p, walk_gait ? 696 : 704);
       if (walk_gait) {
-        p->sub_state = 23;
+        p->sub_state = sub_code(MoveToTargetStep::kTurningRunStart);
         sub_set = true;
       }
     } else if (g <= 0x2000) {
       play(p, walk_gait ? 191 : 182);
       if (walk_gait) {
         set_mirror(p, side(static_cast<std::uint32_t>(w - o)));
-        p->sub_state = 23;
+        p->sub_state = sub_code(MoveToTargetStep::kTurningRunStart);
         sub_set = true;
       }
     } else {
@@ -735,7 +736,7 @@ void choose_run_start(MatchPlayer* p, std::uint16_t o, std::uint16_t w, std::uin
       set_mirror(p, side(static_cast<std::uint32_t>(w - p->facing)));
     }
     reblend_by(p, 4);
-    if (!sub_set) p->sub_state = 1;
+    if (!sub_set) p->sub_state = sub_code(MoveToTargetStep::kMoving);
     set_turn_rate_for_motion(p, w);
     p->stored_direction = w;
     return;
@@ -744,7 +745,7 @@ void choose_run_start(MatchPlayer* p, std::uint16_t o, std::uint16_t w, std::uin
     fast_turn_start(104, 6);
     return;
   }
-  p->sub_state = 1;
+  p->sub_state = sub_code(MoveToTargetStep::kMoving);
   run_turn_step(p, w, o, static_cast<std::int32_t>(std::min<std::uint32_t>(s, 0x7fffffffu)), W(p));
 }
 
@@ -756,23 +757,23 @@ void start_stop_turn(MatchPlayer* p, std::uint16_t o) {
   if (m == 276) {
     mp->frame = 2.0f * static_cast<float>(record_window_end_half(motion_record(m)));
     set_mirror(p, o_side);
-    p->sub_state = 11;
+    p->sub_state = sub_code(MoveToTargetStep::kStoppingAtTarget);
     return;
   }
-  if (gap(o, p->move_angle) > 103 && gap(p->facing, o) < 65) p->sub_state = 10;
+  if (gap(o, p->move_angle) > 103 && gap(p->facing, o) < 65) p->sub_state = sub_code(MoveToTargetStep::kTurnToStop);
   if (gap(o, p->move_angle) < 25) {
-    p->sub_state = 10;
+    p->sub_state = sub_code(MoveToTargetStep::kTurnToStop);
     return;
   }
   if (m == 1) {
     mp->frame = 2.0f * static_cast<float>(record_window_end_half(motion_record(m)));
-    p->sub_state = 10;
+    p->sub_state = sub_code(MoveToTargetStep::kTurnToStop);
     return;
   }
   if (p->speed <= level(p, 6912)) {
     if (!action_local::is(m, {182, 190, 198})) set_mirror(p, o_side);
     start_motion_blended(200, mp, 4, 6);
-    p->sub_state = 11;
+    p->sub_state = sub_code(MoveToTargetStep::kStoppingAtTarget);
     p->stored_direction = static_cast<std::uint16_t>(p->move_angle + (mirrored(p) ? -0x4000 : 0x4000));
     set_turn_rate_for_motion(p, p->stored_direction);
   } else {

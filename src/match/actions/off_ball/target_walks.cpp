@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "match/actions/off_ball/positioning_services.h"
+#include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/shared/player_services.h"
 #include "match/actions/shared/stopping.h"
 #include "match/actions/off_ball/target_move_local.h"
@@ -51,7 +52,7 @@ std::uint16_t gait_motion(const GaitBand (&bands)[N], std::uint16_t current, std
 void stop_at_target(MatchPlayer* p, std::uint16_t c) {
   p->held_command_bits = 0;
   turn_and_stop_motion(p, c);
-  p->sub_state = 11;
+  p->sub_state = sub_code(MoveToTargetStep::kStoppingAtTarget);
 }
 }  // namespace
 
@@ -71,7 +72,7 @@ void after_walk_start(MatchPlayer* p) {
     reduce_player_speed(p, 512);
     return;
   }
-  p->sub_state = 40;
+  p->sub_state = sub_code(MoveToTargetStep::kShuffleWalk);
 }
 
 }  // namespace target_move
@@ -121,7 +122,7 @@ void shuffle_walk_step(MatchPlayer* p, std::uint32_t s, std::uint32_t ball_dist_
   }
   walk_direction_step(p, e, gap(c, p->move_angle));
   p->run_base_angle = p->move_angle;
-  if (p->wait_timer == 0 && !pressure_test_near(p, 4 * (s / 5), 5 * (ball_dist_sq / 4), 0)) p->sub_state = 1;
+  if (p->wait_timer == 0 && !pressure_test_near(p, 4 * (s / 5), 5 * (ball_dist_sq / 4), 0)) p->sub_state = sub_code(MoveToTargetStep::kMoving);
 }
 
 void trot_step(MatchPlayer* p, std::uint32_t s, std::uint32_t ball_dist_sq) {
@@ -164,7 +165,7 @@ void trot_step(MatchPlayer* p, std::uint32_t s, std::uint32_t ball_dist_sq) {
       break;
   }
   if (p->speed > 2048 && (dist(e, p->move_angle) > 0x3fff || dist(c, p->facing) > 0x3fff)) {
-    p->sub_state = 10;
+    p->sub_state = sub_code(MoveToTargetStep::kTurnToStop);
     return;
   }
   p->chase_word_a = 4;
@@ -186,8 +187,8 @@ void trot_step(MatchPlayer* p, std::uint32_t s, std::uint32_t ball_dist_sq) {
   const int mode = pressure_level(p, e, m, dist(p->facing, c), s, ball_dist_sq, kPressureCallerTrot);
   if (mode == 0) {
     turn_and_stop_motion(p, c);
-    p->sub_state = 29;
+    p->sub_state = sub_code(MoveToTargetStep::kStopBeforeBackOff);
   } else if ((mode == 3 && gap(p->move_angle, c) <= 16) || mode == 4) {
-    p->sub_state = 1;
+    p->sub_state = sub_code(MoveToTargetStep::kMoving);
   }
 }

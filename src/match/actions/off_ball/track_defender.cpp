@@ -29,7 +29,7 @@ void send_side(MatchPlayer* player, int side, float x, float z, int hand_over, b
     MatchPlayer* m = &player_by_id(id);
     if (m->control_kind == kScriptedControl) return;
     if (m == player || player_is_engaged(m)) continue;
-    action_local::enter_state(m, kActRunToBall, 0);
+    action_local::enter_state(m, kActRunToBall, kSubEntry);
     m->chase_word_a = kChaseModeAny;
     if (switch_controls) update_controlled_players(m, hand_over);
     return;

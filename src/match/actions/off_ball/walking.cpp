@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/carry/ball_carry.h"
@@ -477,7 +478,7 @@ void keep_player_off_goal_frame(MatchPlayer* p) {
     reblend_motion(mp, F - 2 > 1 ? F - 2 : 1);
     p->move_speed = static_cast<std::int32_t>(static_cast<double>(dist) * g_sim_rate.speed_divisor * 256.0 /
                                               safe_divisor(travel));
-    enter_state(p, kActEaseOff, 20);
+    enter_state(p, kActEaseOff, sub_code(EaseOffStep::kLeanIntoNet));
     return;
   }
   const bool at_netting = std::fabs(std::fabs(p->z) - kNetSideZ) <= 40.0f;

@@ -110,7 +110,7 @@ bool start_ball_chase(MatchPlayer* p) {
       if (p->speed >= pace_cap(p, 5888) && angle_gap(p->ball_angle, p->facing) > 40) return false;
     }
     if (motion_of(p) == kStopChaseMotion) {
-      enter_state(p, kActRunWithBall, 0);
+      enter_state(p, kActRunWithBall, kSubEntry);
       return true;
     }
     const std::int32_t d = static_cast<std::int32_t>(
@@ -123,9 +123,9 @@ bool start_ball_chase(MatchPlayer* p) {
     const std::uint8_t newest = g_ball_play.touch_ids[0];
     const bool other_side_last = is_player_id(newest) && side_of_id(newest) != p->side;
     if (g_ball_play.ball_owner != 0 && other_side_last) {
-      enter_state(p, kActBallHunt, 0);
+      enter_state(p, kActBallHunt, kSubEntry);
     } else {
-      enter_state(p, kActRunToBall, 0);
+      enter_state(p, kActRunToBall, kSubEntry);
       p->work_byte_d = from_tackle ? 98 : 255;  // entry_sub_state
     }
     return true;
@@ -143,7 +143,7 @@ bool start_ball_chase(MatchPlayer* p) {
   reblend(p, 10);
   p->action_param_a = static_cast<std::int32_t>(p->x);
   p->action_param_b = static_cast<std::int32_t>(p->z);
-  enter_state(p, kActKeeperPosition, 0);
+  enter_state(p, kActKeeperPosition, kSubEntry);
   return true;
 }
 
@@ -162,7 +162,7 @@ bool ball_reachable_within(MatchPlayer* p, int n) {
   if (s == 3 || s == 7 || (owner != 0 && owner != p->id) ||
       (g_ball_play.touch_ids[0] != p->id && ball_free_frames() <= static_cast<float>(st(2)))) {
     p->contact_kind = 0;  // ball contact mode
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return false;
   }
   if (g_ball.contact_lock != 0) return false;
@@ -377,9 +377,9 @@ bool start_loose_ball_run(MatchPlayer* p) {
   if (p->action_state == kActBallHunt) {
     add_hunt_frames(p, 2);
   } else if (owner || p->ball_dist_sq >= q->ball_dist_sq) {
-    ::enter_state(p, kActBallHunt, 0);
+    ::enter_state(p, kActBallHunt, kSubEntry);
   } else {
-    ::enter_state(p, kRunToBallState, 0);
+    ::enter_state(p, kRunToBallState, kSubEntry);
     set_target_clamped(p, c, d);
     p->work_byte_d = kNoEntrySubState;  // entry_sub_state
   }

@@ -52,7 +52,7 @@ void active_player_ball_check(MatchPlayer* p, int mode) {
     s->marked_player = p->id;
     return;
   }
-  enter_state(s, kActEscortRun, 0);
+  enter_state(s, kActEscortRun, kSubEntry);
   s->receiver = p->id;
   escort_fields::escort_mode(s) = static_cast<std::uint8_t>(mode == 1 ? 1 : 0);
   escort_fields::escorted_state(s) = p->action_state;

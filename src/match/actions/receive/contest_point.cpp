@@ -131,9 +131,9 @@ int try_start_ball_contest(MatchPlayer* p, int flag) {
         (o->ball_dist_sq <= 147456 || !side_touched_last(p) ||
          !(g_ball.state == kBallSetPieceKick || g_ball.state == kBallPassed || g_ball.state == kBallPassedIntoBox || g_ball.state == kBallGoalKick))) {
       if (p->control_kind == 0 && is_pad_controlled(p)) {
-        enter_state(p, kActRunWithBall, 0);
+        enter_state(p, kActRunWithBall, kSubEntry);
       } else if (contest_still_needed(p)) {
-        enter_state(p, kActCloseDown, 0);
+        enter_state(p, kActCloseDown, kSubEntry);
         p->chase_timer = static_cast<std::uint8_t>(std::min(255, st(4) + fo));
       }
     }

@@ -1,5 +1,6 @@
 #include "match/actions/receive/first_touch.h"
 
+#include "match/actions/carry/carry_states.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -87,7 +88,7 @@ void finish_meeting_motion(MatchPlayer* p) {
   if (mp) play_next_motion_blended(mp);
   if ((p->return_state & 0xff) != kNoReturn) {
     p->action_state = static_cast<std::uint8_t>(p->return_state & 0xff);
-    p->sub_state = 0;
+    p->sub_state = kSubEntry;
     p->return_state = kNoReturn;
     return;
   }
@@ -97,14 +98,14 @@ void finish_meeting_motion(MatchPlayer* p) {
       set_motion(mp, kChaseOnMotion, 0);
     }
     p->action_state = kActRunAtSpeed;
-    p->sub_state = 2;
+    p->sub_state = sub_code(RunAtSpeedStep::kStartRun);
     return;
   }
   if (g_ball_play.ball_owner == p->id) {
     p->action_state = kActRunWithBall;
-    p->sub_state = 18;
+    p->sub_state = sub_code(RunWithBallStep::kFreshRunClear);
     return;
   }
-  p->sub_state = 0;
+  p->sub_state = kSubEntry;
   p->action_state = g_ball_play.touch_ids[0] == p->id ? 1 : 24;
 }

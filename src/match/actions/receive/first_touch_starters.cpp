@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "match/actions/carry/carry_states.h"
+#include "match/actions/receive/receive_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_states.h"
 #include "match/actions/shared/action_local.h"
@@ -99,7 +101,7 @@ struct TurnCandidate {
 // play-back pair).
 void start_small_turn(MatchPlayer* p, const TurnCandidate& c, std::uint16_t a, int n, int K, std::uint16_t R) {
   start_meeting_motion_at(p, c.motion, n, c.mirror, K);
-  p->sub_state = 210;
+  p->sub_state = sub_code(TouchStep::kSmallTurnControl);
   remember_return_state(p);
   action_factor(p) = a;
   move_side(p) = 0;
@@ -368,7 +370,7 @@ bool start_deflecting_touch(MatchPlayer* p) {
   action_factor(p) = a;
   p->move_speed = p->speed;
   p->action_state = kActMeetBall;
-  p->sub_state = 16;
+  p->sub_state = sub_code(MeetBallStep::kDeflectingTouch);
   ball_contact_mode(p) = C == p->speed ? 0 : 3;
   p->move_angle = g_player_frame.meet_direction;
   p->wanted_angle = w;
@@ -467,7 +469,7 @@ int start_about_turn_touch(MatchPlayer* p, std::uint16_t a, int k, int f, float 
   reblend(p, 3);
   move_side(p) = 0;
   p->action_state = kActTouch;
-  p->sub_state = 212;
+  p->sub_state = sub_code(TouchStep::kAboutTurnControl);
   return 1;
 }
 
@@ -492,7 +494,7 @@ bool start_run_on_first_touch(MatchPlayer* p, std::uint16_t a, std::uint16_t b, 
   }
   if (!motion_meets_ball(p, M, a, p->speed * 9 / 10, mirror, 10 - k, f, 10, player_motion_rate(p), mode)) return false;
   start_state_14_touch(p, M, a, mirror, f, k, e);
-  p->sub_state = 160;
+  p->sub_state = sub_code(MeetBallStep::kTurningControl);
   return true;
 }
 
@@ -610,9 +612,9 @@ bool start_cushioned_first_touch(MatchPlayer* p, std::uint16_t F, int f, std::ui
   ball_contact_mode(p) = 3;
   p->action_state = kActMeetBall;
   meet_speed_gap(p) = std::abs(e - p->speed);
-  if (is(M, {836, 837, 838, 842, 843, 844})) p->sub_state = 18;
-  else if (M == 881) p->sub_state = 20;
-  else p->sub_state = 17;
+  if (is(M, {836, 837, 838, 842, 843, 844})) p->sub_state = sub_code(MeetBallStep::kCushionedTouch);
+  else if (M == 881) p->sub_state = sub_code(MeetBallStep::kFixedLiftTouch);
+  else p->sub_state = sub_code(MeetBallStep::kPadTurnedTouch);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "match/actions/receive/meet_over_frames.h"
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/receive/receive_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
@@ -279,7 +280,7 @@ bool pick_meet_motion_low_run(MatchPlayer* p, int, std::uint16_t a, int flag) {
   if (someone_in_possession()) return false;
   if (point_in_own_goal(p, a, pred_x(st(10)), pred_z(st(10)), 1536)) return false;
   if (const MatchPlayer* q = player_if_any(pair_partner(p))) {
-    if (q->action_state == kActMeetBall && (q->sub_state == 144 || q->sub_state == 192) &&
+    if (q->action_state == kActMeetBall && (q->sub_state == sub_code(MeetBallStep::kFeintTouch) || q->sub_state == sub_code(MeetBallStep::kKnockOn)) &&
         (p->dist_sq[player_slot(q->id)] <= 0x64000u || q->ball_dist_sq < p->ball_dist_sq))
       return false;
   }
@@ -324,7 +325,7 @@ bool pick_meet_motion_low_run(MatchPlayer* p, int, std::uint16_t a, int flag) {
     if (!low_meeting_speed_fits(p, e, k, y, g, h, 80)) continue;
     // 16.
     start_low(p, l, foot, lf.start, k, e, h, false);
-    enter_state(p, kActMeetBall, 192);
+    enter_state(p, kActMeetBall, sub_code(MeetBallStep::kKnockOn));
     return true;
   }
   return false;

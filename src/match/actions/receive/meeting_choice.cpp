@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "match/actions/receive/receive_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/all_players.h"
@@ -86,13 +87,13 @@ void start_ground_control(const Choice& c, std::uint16_t M, int s, std::uint16_t
   ball_contact_mode(p) = 0;
   play_angle(p) = pa2;
   remember_return_state(p);
-  p->sub_state = 128;
+  p->sub_state = sub_code(MeetBallStep::kGroundControl);
   const std::uint16_t bstate = g_ball.state;
   if (!ball_from_opponents(p) && (bstate == 0 || bstate == 1 || bstate == 3) && p->action_state == kActReceivePass &&
       gap(dM, p->move_angle) <= 16 && !c.pad && c.dash && mp) {
     set_motion_at_frame(mp, 894, mp->frame);
     mp->rate = frames_to_key_frame(p, c.f);
-    p->sub_state = 131;
+    p->sub_state = sub_code(MeetBallStep::kDashRunOn);
     p->wanted_angle = dM;
     p->turn_step = static_cast<std::uint16_t>(turn_steps_to_angle(p, c.wf, c.f));
   }

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/carry/carry_states.h"
+#include "match/actions/receive/receive_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/all_players.h"
 #include "match/actions/receive/ball_meeting.h"
@@ -103,7 +105,7 @@ int start_meeting_motion(MatchPlayer* p, std::uint16_t d, std::uint16_t m, std::
   } else if (m == kTakeOverMotion) {
     p->state_bytes[4] = 0;  // the turning side
     p->action_state = kActTouch;
-    p->sub_state = 210;
+    p->sub_state = sub_code(TouchStep::kSmallTurnControl);
     p->aim_angle_c = static_cast<std::uint16_t>(v);  // the action factor
     p->speed = g_player_frame.meet_speed;
     p->move_speed = g_player_frame.meet_speed;
@@ -115,9 +117,9 @@ int start_meeting_motion(MatchPlayer* p, std::uint16_t d, std::uint16_t m, std::
     if (p->speed > 2048 && g <= 48) {
       d = meeting_fields::toward(d, p->move_angle, 0x800);
       start_and_play(p, mp, kStraightTouch, d, o, k);
-      p->sub_state = 8;
+      p->sub_state = sub_code(MeetBallStep::kRunningTouch);
     } else {
-      p->sub_state = 16;
+      p->sub_state = sub_code(MeetBallStep::kDeflectingTouch);
       if ((m == 451 || m == 480 || m == 799) && p->speed > 2560) {
         if (g >= 96) {
           start_and_play(p, mp, kWideTurnTouch, d, o, k);

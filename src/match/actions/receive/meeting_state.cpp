@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/actions/carry/carry_states.h"
+#include "match/actions/off_ball/off_ball_states.h"
+#include "match/actions/receive/receive_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/kick/air_shot.h"
@@ -342,21 +345,21 @@ void sub_state_64(const Frame& f) {
   if (f.h0 > -96.0f && (motion_of(p) == 0 || ball_free_frames() >= static_cast<float>(st(16))) &&
       p->ball_dist_sq <= 25600) {
     g_ball.retouch_lock = static_cast<std::uint8_t>(st(8));
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return;
   }
   if (!update_ball_claim(p)) return;
   if (p->wait_timer != 0 && motion_of(p) != 0) {
     if (gap(p->facing, f.ball_angle) <= 16 && newest_toucher() != p->id) {
       p->wait_timer = static_cast<std::uint8_t>(p->wait_timer + fr(16 + match_random_below(8)));
-      enter_state(p, kActEaseOff, 2);
+      enter_state(p, kActEaseOff, sub_code(EaseOffStep::kTurnToBall));
     }
   } else {
     if (g_ball_play.ball_owner == 0 && ball_in_play()) {
       p->work_byte_d = 255;  // entry_sub_state of the run to the ball
-      enter_state(p, kActRunToBall, 0);
+      enter_state(p, kActRunToBall, kSubEntry);
     } else {
-      enter_state(p, kActRunWithBall, 0);
+      enter_state(p, kActRunWithBall, kSubEntry);
     }
   }
   if (g_active_player_pair[p->side & 1].active == p->id) update_active_pair(p);
@@ -540,7 +543,7 @@ void sub_state_128(const Frame& f) {
   // Past frame 12 (or in the dash run, under pressure) he carries on with
   // the ball.
   if (f.frame > 12 || (motion_of(p) == 471 && carrier_speed_under_pressure(p, p->facing, pace_limit(p, 6400)))) {
-    enter_state(p, kActRunWithBall, 19);
+    enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRun));
     return;
   }
   if (has_return_state(p)) {
@@ -589,12 +592,12 @@ void sub_state_129(const Frame& f) {
   // From frame 13 on he carries on with the ball.
   if (f.frame >= 13) {
     carrier_speed_under_pressure(p, p->facing, pace_limit(p, 6400));
-    enter_state(p, kActRunWithBall, 19);
+    enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRun));
     return;
   }
   if ((p->command_bits & kDashCommand) && f.fframe >= 15.0f && f.mp) {
     set_motion(f.mp, 471, 0);
-    p->sub_state = 128;
+    p->sub_state = sub_code(MeetBallStep::kGroundControl);
     reblend_motion(f.mp, 6);
   }
 }
@@ -621,7 +624,7 @@ void sub_state_130(const Frame& f) {
   player_motion_step(p);
   if (motion_done(p)) {
     start_motion(p, 0, 0);
-    enter_state(p, kActStand, 0);
+    enter_state(p, kActStand, kSubEntry);
   }
 }
 
@@ -635,7 +638,7 @@ void sub_state_131(const Frame& f) {
   if (at_motion_frame(f, 8)) send_pressing_partner(p);
   if (motion_done(p) && f.mp) {
     play_next_motion_blended(f.mp);
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
   }
 }
 
@@ -654,7 +657,7 @@ void sub_state_132(const Frame& f) {
   if (motion_done(p) && f.mp) {
     play_next_motion(f.mp);
     reblend_motion(f.mp, 4);
-    enter_state(p, kActStand, 0);
+    enter_state(p, kActStand, kSubEntry);
   }
 }
 
@@ -665,8 +668,8 @@ void sub_state_132(const Frame& f) {
 // at his feet, or a stand.
 void end_control(MatchPlayer* p) {
   if (has_return_state(p)) enter_return_state(p);
-  else if (is_ball_owner(p)) enter_state(p, kActRunWithBall, 0);
-  else enter_state(p, kActStand, 0);
+  else if (is_ball_owner(p)) enter_state(p, kActRunWithBall, kSubEntry);
+  else enter_state(p, kActStand, kSubEntry);
 }
 
 void play_feint_touch(const Frame& f) {
@@ -1024,7 +1027,7 @@ void sub_state_160(const Frame& f) {
   if (p->action_state != kActMeetBall) return;
   if (!resume_interrupted_action(p) && f.frame >= 21 &&
       (dash_touch(p) || carrier_speed_under_pressure(p, p->facing, pace_limit(p, 6400))))
-    enter_state(p, kActRunWithBall, 19);
+    enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRun));
 }
 
 // --- Sub-states 16 to 21: the first-touch families ----------------------
@@ -1409,7 +1412,7 @@ void sub_state_family(const Frame& f) {
   switch (sub) {
     case 16:
       if (f.frame >= f.key && opponent_close_behind(p)) {
-        enter_state(p, kActStand, 0);
+        enter_state(p, kActStand, kSubEntry);
         ball_contact_mode(p) = 3;
         return;
       }
@@ -1423,7 +1426,7 @@ void sub_state_family(const Frame& f) {
       if (f.frame >= f.key) {
         ball_contact_mode(p) = is_ball_owner(p) ? 0 : 3;
         if (opponent_close_behind(p)) {
-          enter_state(p, kActStand, 0);
+          enter_state(p, kActStand, kSubEntry);
           return;
         }
       }

@@ -21,6 +21,8 @@
 // who comes to press him (also used by the close approach of state 27).
 #include "match/actions/receive/pass_receiving.h"
 
+#include "match/actions/carry/carry_states.h"
+#include "match/actions/receive/receive_states.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/ball_action_start.h"
@@ -103,7 +105,7 @@ void simulate_from(std::uint16_t reference, float x, float z, std::uint8_t id) {
 }
 bool ball_low_slow() { return pred_y(0) > -160.0f && std::abs(ball_vspeed()) < 3760.0f; }
 bool ball_high_or_rising() { return pred_y(0) <= -384.0f || std::abs(ball_vspeed()) >= 6016.0f; }
-void ease_off(MatchPlayer* p) { enter_state(p, kActEaseOff, 0); }
+void ease_off(MatchPlayer* p) { enter_state(p, kActEaseOff, kSubEntry); }
 std::int32_t at_least(std::int32_t v, std::int32_t m) { return v < m ? m : v; }
 
 // Runs the chosen locomotion mode toward direction d (modes 0 and 9 go to
@@ -139,7 +141,7 @@ void sub_0(MatchPlayer* p, const Frame& f) {
   approach_timer(p) = 0;
   p->contact_kind = 5;
   set_receiver_wait(p, f.ba);
-  p->sub_state = 1;
+  p->sub_state = sub_code(ReceivePassStep::kFirstAim);
 }
 
 void sub_1(MatchPlayer* p, const Frame& f) {
@@ -150,7 +152,7 @@ void sub_1(MatchPlayer* p, const Frame& f) {
     simulate_from(static_cast<std::uint16_t>(ball_dir() + 0x8000), static_cast<float>(ahead_x(p, st(16))),
                   static_cast<float>(ahead_z(p, st(16))), p->id);
     aim_from_cursor();
-    p->sub_state = 2;
+    p->sub_state = sub_code(ReceivePassStep::kStandAtAim);
     return;
   }
   move_toward_target_point(p);
@@ -166,7 +168,7 @@ void sub_1(MatchPlayer* p, const Frame& f) {
   aim_from_cursor();
   p->wanted_angle = angle_to_point(static_cast<float>(ahead_x(p, 1)), static_cast<float>(ahead_z(p, 1)), aim_x(), aim_z());
   if (passing_mode(p)) {
-    p->sub_state = 2;
+    p->sub_state = sub_code(ReceivePassStep::kStandAtAim);
     return;
   }
   const std::uint32_t s = dist_sq_int(p->x, p->z, aim_x(), aim_z());
@@ -187,30 +189,30 @@ void sub_1(MatchPlayer* p, const Frame& f) {
     receive_mode(p) = 1;
     p->aim_angle_b = p->wanted_angle;
     approach_timer(p) = 0;
-    p->sub_state = 3;
+    p->sub_state = sub_code(ReceivePassStep::kRunToAim);
     return;
   }
   receive_mode(p) = 0;
   if (s > 589824) {
     p->aim_angle_b = p->wanted_angle;
     approach_timer(p) = 0;
-    p->sub_state = 3;
+    p->sub_state = sub_code(ReceivePassStep::kRunToAim);
     return;
   }
-  p->sub_state = 2;
+  p->sub_state = sub_code(ReceivePassStep::kStandAtAim);
 }
 
 void sub_2(MatchPlayer* p, const Frame& f) {
   change_player_stamina(p, -200);
   ball_passing_check(p);
-  if (p->sub_state != 2) return;
+  if (p->sub_state != sub_code(ReceivePassStep::kStandAtAim)) return;
   if (ball_within_motion_reach(p, f.da, motion_control_factor(p))) {
     const std::uint16_t to_f8 = angle_to_point(p->x, p->z, pred_x(st(8)), pred_z(st(8)));
     if (gap(p->wanted_angle, ball_dir()) <= 32 && (gap(p->wanted_angle, f.ba) <= 32 || gap(p->wanted_angle, to_f8) <= 32)) {
       p->contact_timer = p->wait_timer = static_cast<std::uint8_t>(st(4));
-      p->sub_state = 4;
+      p->sub_state = sub_code(ReceivePassStep::kComeToBall);
     } else {
-      p->sub_state = 32;
+      p->sub_state = sub_code(ReceivePassStep::kStandAndReceive);
     }
     return;
   }
@@ -229,7 +231,7 @@ void sub_2(MatchPlayer* p, const Frame& f) {
   }
   if (gap(p->move_angle, f.aa) <= 16 && gap(p->facing, f.aa) <= 16 && v > p->top_speed + 1024) {
     p->wait_timer = static_cast<std::uint8_t>(st(4));
-    p->sub_state = 4;
+    p->sub_state = sub_code(ReceivePassStep::kComeToBall);
     return;
   }
   v = at_least(v, 3584);
@@ -246,7 +248,7 @@ void sub_2(MatchPlayer* p, const Frame& f) {
     p->new_press_bits |= kFirstTimeRequest;
   } else if (p->wait_timer == 0 && should_come_to_ball(p)) {
     p->wait_timer = static_cast<std::uint8_t>(st(4));
-    p->sub_state = 4;
+    p->sub_state = sub_code(ReceivePassStep::kComeToBall);
   }
   if (try_control_turn(p, f.ba, f.db)) return;
   if (!passing_mode(p)) choose_ball_meeting_motion(p, f.ba, 1);
@@ -258,7 +260,7 @@ void sub_3(MatchPlayer* p, const Frame& f) {
   if (receive_mode(p) != 1) p->wanted_angle = p->facing;
   active_player_ball_check(p, 0);
   ball_passing_check(p);
-  if (p->sub_state != 3) return;
+  if (p->sub_state != sub_code(ReceivePassStep::kRunToAim)) return;
   change_player_stamina(p, -200);
   if (p->speed < pace_limit(p, 4352) && (p->new_press_bits & kHoldModifier)) {
     move_aim(ball_dir(), -64);
@@ -299,7 +301,7 @@ void sub_3(MatchPlayer* p, const Frame& f) {
   if (ball_within_motion_reach(p, f.da, 96)) {
     if (gap(f.ba, ball_dir()) <= 119) move_aim(ball_dir(), 32);
     else receive_mode(p) = 0;
-    p->sub_state = 2;
+    p->sub_state = sub_code(ReceivePassStep::kStandAtAim);
     return;
   }
   bool searched = false;
@@ -322,7 +324,7 @@ void sub_3(MatchPlayer* p, const Frame& f) {
     p->contact_timer = p->wait_timer = static_cast<std::uint8_t>(st(4));
     approach_timer(p) = 0;
     clear_player_ball_view(p);
-    p->sub_state = 4;
+    p->sub_state = sub_code(ReceivePassStep::kComeToBall);
     return;
   }
   if (searched) {
@@ -341,7 +343,7 @@ void sub_4(MatchPlayer* p, const Frame& f) {
   p->contact_kind = 2;
   move_frames(p) = 0;
   ball_passing_check(p);
-  if (p->sub_state != 4) return;
+  if (p->sub_state != sub_code(ReceivePassStep::kComeToBall)) return;
   std::int32_t v;
   if (gap(f.ba, ball_dir()) >= 120 && gap(p->move_angle, ball_dir()) >= 112 && pred_speed(st(10)) >= 4096 &&
       dist_sq_int(p->x, p->z, pred_x(st(10)), pred_z(st(10))) <= 1048576 &&
@@ -413,22 +415,22 @@ void sub_4(MatchPlayer* p, const Frame& f) {
     receive_mode(p) = 0;
     p->wait_timer = static_cast<std::uint8_t>(st(16));
     approach_timer(p) = 0;
-    p->sub_state = 2;
+    p->sub_state = sub_code(ReceivePassStep::kStandAtAim);
     return;
   }
   p->wanted_angle = p->facing;
   if (gap(f.ba, ball_dir()) <= 16 && !pad_direction_held(p) && p->return_state == kNoActionState &&
       flight_frames() <= st(32) && dist_sq_int(p->x, p->z, pred_x(st(8)), pred_z(st(8))) <= 589824) {
-    enter_state(p, kActRunAtSpeed, 2);
+    enter_state(p, kActRunAtSpeed, sub_code(RunAtSpeedStep::kStartRun));
     choose_ball_meeting_motion(p, f.ba, 1);
     return;
   }
   if (g_ball_play.ball_owner == p->id && p->return_state == kNoActionState) {
     if (gap(f.ba, p->move_angle) > 56) {
       p->wait_timer = static_cast<std::uint8_t>(fr(3 + match_random_below(3)));
-      enter_state(p, kActMeetBall, 64);
+      enter_state(p, kActMeetBall, sub_code(MeetBallStep::kStopOnBall));
     } else {
-      enter_state(p, kActRunWithBall, 18);
+      enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRunClear));
     }
     return;
   }
@@ -461,9 +463,9 @@ void sub_16(MatchPlayer* p, const Frame& f) {
   if (v > pace_limit(p, 4352)) {
     set_receiver_wait(p, f.ba);
     if (ball_state() == 6) p->wait_timer = static_cast<std::uint8_t>(st(12));
-    p->sub_state = 17;
+    p->sub_state = sub_code(ReceivePassStep::kThrowInWait);
   } else {
-    p->sub_state = 0;
+    p->sub_state = kSubEntry;
   }
 }
 
@@ -488,7 +490,7 @@ void sub_17(MatchPlayer* p, const Frame& f) {
   const std::int32_t v = spread_over_frames(static_cast<std::int32_t>(static_cast<float>(dist) * sim_rate_factor()),
                                             flight_frames(), st(2));
   locomotion_mode(p) = static_cast<std::int16_t>(v < pace_limit(p, 3840) ? 4 : 2);
-  p->sub_state = 18;
+  p->sub_state = sub_code(ReceivePassStep::kThrowInRunIn);
   if (ball_state() != 1 && ball_state() != 6) ease_off(p);
 }
 
@@ -521,11 +523,11 @@ void sub_18(MatchPlayer* p, const Frame& f) {
   if (f.da < 128) {
     receive_mode(p) = 1;
     locomotion_mode(p) = 2;
-    p->sub_state = 3;
+    p->sub_state = sub_code(ReceivePassStep::kRunToAim);
   }
   if (p->wait_timer == 0) {
     meet_near(p) = 255;
-    p->sub_state = 20;
+    p->sub_state = sub_code(ReceivePassStep::kApproachLine);
   }
   if (ball_state() != 1 && ball_state() != 6) {
     ease_off(p);
@@ -560,7 +562,7 @@ std::int32_t search_kind() { return ball_state() == 6 ? 34 : 10; }
 
 void sub_20(MatchPlayer* p, const Frame& f) {
   ball_passing_check(p);
-  if (p->sub_state != 20) return;
+  if (p->sub_state != sub_code(ReceivePassStep::kApproachLine)) return;
   p->contact_kind = 5;
   change_player_stamina(p, -300);
   int o = 1;
@@ -618,7 +620,7 @@ void sub_20(MatchPlayer* p, const Frame& f) {
   run_mode(p, mode, run_dir, look, (mode == 2 || mode == 4) ? at_least(v, 2048) : v, dt);
   if (o == 0 && dt < 256) {
     p->chase_timer = static_cast<std::uint8_t>(fps());
-    p->sub_state = 2;
+    p->sub_state = sub_code(ReceivePassStep::kStandAtAim);
   }
   if (lat < 64 && try_control_turn(p, f.ba, f.db)) return;
   bool searched = false;
@@ -649,9 +651,9 @@ void sub_20(MatchPlayer* p, const Frame& f) {
   } else if (ball_free_frames() >= static_cast<float>(st(16)) && q != 0) {
     p->contact_timer = static_cast<std::uint8_t>(st(8));
     if ((ball_high_or_rising() && lateral(f, look) < 1024) || (q != 1 && receive_mode(p) == 5)) {
-      p->sub_state = 22;
+      p->sub_state = sub_code(ReceivePassStep::kLastSteps);
     } else {
-      p->sub_state = 21;
+      p->sub_state = sub_code(ReceivePassStep::kCloseIn);
       locomotion_mode(p) = 9;
     }
   } else if (searched) {
@@ -663,7 +665,7 @@ void sub_20(MatchPlayer* p, const Frame& f) {
 
 void sub_21(MatchPlayer* p, const Frame& f) {
   ball_passing_check(p);
-  if (p->sub_state != 21) return;
+  if (p->sub_state != sub_code(ReceivePassStep::kCloseIn)) return;
   p->contact_kind = 5;
   change_player_stamina(p, -300);
   if (locomotion_mode(p) == 255 || !load_player_ball_view(p, p)) {
@@ -678,7 +680,7 @@ void sub_21(MatchPlayer* p, const Frame& f) {
   if (lat <= 256 && gap(p->wanted_angle, ball_dir()) <= 16 && gap(f.ba, at) >= 48 &&
       gap(p->attack_angle, pred_dir(flight_frames())) <= 16 && g >= 513 && g <= 0x3000 && ball_speed() > 4096) {
     cursor_along(p, ball_dir(), dt);
-    p->sub_state = 22;
+    p->sub_state = sub_code(ReceivePassStep::kLastSteps);
   }
   aim_from_cursor();
   trim_flight_to_aim_line(p);
@@ -770,8 +772,8 @@ void sub_22(MatchPlayer* p, const Frame& f) {
   if (h_run <= 0x1800 && p->return_state == kNoActionState && gap(p->move_angle, run_dir) <= 8 &&
       gap(p->facing, run_dir) <= 8 && p->control_kind == 0 && low && flight_frames() <= st(32) &&
       dist_sq_int(p->x, p->z, pred_x(st(8)), pred_z(st(8))) < 409600) {
-    if (p->speed > pace_limit(p, 6912)) enter_state(p, kActRunAtSpeed, 2);
-    else enter_state(p, kActRunWithBall, 18);
+    if (p->speed > pace_limit(p, 6912)) enter_state(p, kActRunAtSpeed, sub_code(RunAtSpeedStep::kStartRun));
+    else enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRunClear));
   }
 }
 
@@ -783,14 +785,14 @@ void sub_24(MatchPlayer* p) {
     return;
   }
   if (MotionPlayer* mp = motion_player_of(*p)) play_next_motion_blended(mp);
-  p->sub_state = 21;
+  p->sub_state = sub_code(ReceivePassStep::kCloseIn);
   move_frames(p) = 0;
 }
 
 void sub_32(MatchPlayer* p, const Frame& f) {
   active_player_ball_check(p, 0);
   move_frames(p) = 2;
-  if (!ball_within_motion_reach(p, f.da, 192)) p->sub_state = 2;
+  if (!ball_within_motion_reach(p, f.da, 192)) p->sub_state = sub_code(ReceivePassStep::kStandAtAim);
   ball_passing_check(p);
   const std::int32_t rm = receive_mode(p);
   if (rm == 1) {
@@ -802,14 +804,14 @@ void sub_32(MatchPlayer* p, const Frame& f) {
       if (MotionPlayer* mp = motion_player_of(*p))
         mp->mirror = ((ball_dir() - p->facing + 0x8000) & 0xffff) <= 0x8000 ? 1 : 0;
       p->contact_kind = 0;
-      enter_state(p, kActMeetBall, 130);
+      enter_state(p, kActMeetBall, sub_code(MeetBallStep::kLetBallRun));
       return;
     }
     move_frames(p) = 0;
     if (flight_frames() >= st(18) && p->wait_timer == 0 && should_come_to_ball(p)) {
       clear_player_ball_view(p);
       p->wait_timer = static_cast<std::uint8_t>(st(4));
-      p->sub_state = 4;
+      p->sub_state = sub_code(ReceivePassStep::kComeToBall);
       choose_ball_meeting_motion(p, f.ba, 1);
     } else {
       std::uint16_t t = p->wanted_angle;
@@ -832,13 +834,13 @@ void sub_32(MatchPlayer* p, const Frame& f) {
     p->contact_kind = 1;
     cursor_to_aim();
     if (!dodge_opponent_step(p, f.ba) && can_carry_ball(p)) {
-      if (f.da > 64) p->sub_state = 2;
+      if (f.da > 64) p->sub_state = sub_code(ReceivePassStep::kStandAtAim);
       turn_on_spot(p, f.ba, 1);
     }
     p->wanted_angle = gap(p->attack_angle, p->facing) <= 32 ? p->attack_angle : p->facing;
     if (p->wait_timer == 0 && should_come_to_ball(p)) {
       p->wait_timer = static_cast<std::uint8_t>(st(4));
-      p->sub_state = 4;
+      p->sub_state = sub_code(ReceivePassStep::kComeToBall);
     }
     try_early_touch(p, f.ba);
   }
@@ -869,7 +871,7 @@ void sub_128(MatchPlayer* p, const Frame& f) {
   p->wanted_angle = p->facing;
   if (gap(ball_dir(), f.ba) <= 32 || (gap(ball_dir(), f.ba) <= 48 && gap(p->move_angle, a) <= 2)) {
     move_frames(p) = 0;
-    p->sub_state = 22;
+    p->sub_state = sub_code(ReceivePassStep::kLastSteps);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "match/actions/receive/receiver_moves.h"
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/receive/receive_states.h"
 #include "match/actions/receive/receiver_local.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/ai/tactics/team_positions.h"
@@ -80,7 +81,7 @@ void ball_passing_check(MatchPlayer* p) {
   if (gap(p->ball_angle, p->move_angle) > 96) return;
   if (gap(p->ball_angle, ball_dir()) > 96 && gap(p->ball_angle, p->facing) <= 23) return;
   if (flight_frames() > n) return;
-  if (gap(pad_direction(p), ball_dir()) <= 24) p->sub_state = 128;
+  if (gap(pad_direction(p), ball_dir()) <= 24) p->sub_state = sub_code(ReceivePassStep::kTurnAndRunAlong);
 }
 
 std::int32_t speed_to_ball_drop(const MatchPlayer* p) {
@@ -144,7 +145,7 @@ int choose_locomotion_mode_standing(MatchPlayer* p, std::uint32_t g1, std::uint3
 int try_early_touch(MatchPlayer* p, std::uint16_t ba) {
   if ((flight_frames() <= st(2) && gap(ba, ball_dir()) <= 112) || g_ball_play.ball_owner == p->id) {
     p->wait_timer = static_cast<std::uint8_t>(st(4));
-    p->sub_state = 4;
+    p->sub_state = sub_code(ReceivePassStep::kComeToBall);
     choose_ball_meeting_motion(p, ba, 1);
     return 1;
   }
@@ -184,12 +185,12 @@ int try_early_touch(MatchPlayer* p, std::uint16_t ba) {
         p->move_angle = static_cast<std::uint16_t>(p->facing + (m ? 0x4000 : -0x4000));
         p->move_speed = static_cast<std::int32_t>(static_cast<float>(travel) * sim_rate_factor() /
                                                   (static_cast<float>(i) > 1.0f ? static_cast<float>(i) : 1.0f));
-        p->sub_state = 132;
+        p->sub_state = sub_code(MeetBallStep::kTurningFinish);
       } else {
         start_motion(p, kEarlyTurnTouchMotion, 0);
         if (MotionPlayer* mp = motion_player_of(*p))
           mp->mirror = ((ball_dir() - p->facing + 0x8000) & 0xffff) <= 0x8000 ? 1 : 0;
-        p->sub_state = 130;
+        p->sub_state = sub_code(MeetBallStep::kLetBallRun);
       }
       p->action_state = kActMeetBall;
       reblend(p, 4);
@@ -288,6 +289,6 @@ int try_control_turn(MatchPlayer* p, std::uint16_t ba, std::int32_t db) {
   p->contact_kind = 0;
   move_frames(p) = 1;
   p->wanted_angle = angle_to_point(p->x, p->z, pred_x(fr(40)), pred_z(fr(40)));
-  enter_state(p, kActReceivePass, 24);
+  enter_state(p, kActReceivePass, sub_code(ReceivePassStep::kAfterTurnControl));
   return 1;
 }

@@ -30,6 +30,7 @@
 #include <cstdlib>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/receive/receive_states.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/ball_action_start.h"
@@ -436,7 +437,7 @@ void sub_first_approach(MatchPlayer* p, const Frame& fm) {
   const std::uint16_t bs = g_ball.state;
   if (bs != 1 && bs != 15 && bs != 6 && still_running(p) && (pred_y(0) <= -384.0f || std::fabs(ball_vspeed()) > 6016.0f)) {
     reach_height(p) = scaled(p, 384);
-    p->sub_state = 2;
+    p->sub_state = sub_code(RunToBallStep::kMainRun);
   }
   active_player_ball_check(p, 1);
   std::int32_t d = cursor_dist(p);
@@ -445,7 +446,7 @@ void sub_first_approach(MatchPlayer* p, const Frame& fm) {
     meet_z(p) = static_cast<std::int32_t>(p->z);
     reach_height(p) = meet_point_height(p);
     p->wanted_angle = p->ball_angle;
-    if (still_running(p)) p->sub_state = 96;
+    if (still_running(p)) p->sub_state = sub_code(RunToBallStep::kWaiting);
     return;
   }
   const std::int32_t f = cursor_frames();
@@ -489,7 +490,7 @@ void sub_first_approach(MatchPlayer* p, const Frame& fm) {
       break;
     }
   }
-  if (p->sub_state != 3) {
+  if (p->sub_state != sub_code(RunToBallStep::kLastSteps)) {
     p->wanted_angle = p->facing;
     const bool started = (run_through && gap(pad_direction(p), p->facing) > 32) ? choose_on_ball_action(p) != 0
                                                                                : ball_meeting_choice(p) != 0;
@@ -658,7 +659,7 @@ void sub_main_run(MatchPlayer* p, const Frame& fm) {
   active_player_ball_check(p, 1);
   adjust_reach_height(p, h, d);
   if (try_start_receive_action(p, h) || try_hop_alongside_ball(p, h)) return;
-  if (p->sub_state == 2 || p->sub_state == 8) {
+  if (p->sub_state == sub_code(RunToBallStep::kMainRun) || p->sub_state == sub_code(RunToBallStep::kMainRunRetimed)) {
     p->wanted_angle = p->facing;
     if (state_27_run_exit_check(p, a, h, r, d, p->ball_dist_sq)) return;
   }
@@ -694,7 +695,7 @@ void sub_last_steps(MatchPlayer* p) {
       (gap(ball_dir(), to_cursor) <= 32 && squared_distance(p->x, p->z, g_ball.sim.x, g_ball.sim.z) > 102399u &&
        gap(p->ball_angle, to_cursor) <= 32)) {
     reach_height(p) = scaled(p, 384);
-    p->sub_state = 2;
+    p->sub_state = sub_code(RunToBallStep::kMainRun);
     return;
   }
   active_player_ball_check(p, 1);
@@ -778,7 +779,7 @@ void sub_waiting(MatchPlayer* p) {
     locomotion_mode(p) = 4;
     approach_timer(p) = static_cast<std::uint8_t>(st(8));
     meet_from_cursor(p);
-    p->sub_state = 2;
+    p->sub_state = sub_code(RunToBallStep::kMainRun);
     steer_player_motion(p, A, h, std::min(static_cast<std::int32_t>(static_cast<float>(D) * sim_rate_factor()), 3584), D);
     start_ball_action(p, 17);
     return;
@@ -870,7 +871,7 @@ void sub_close(MatchPlayer* p) {
     player_ball_touch(p, pace_limit(p, 4352), 1, 128, -scaled(p, 420));
     refresh_player_ball_view(p);
     p->wait_timer = static_cast<std::uint8_t>(st(16));
-    p->sub_state = 96;
+    p->sub_state = sub_code(RunToBallStep::kWaiting);
     return;
   }
   if (!ball_meeting_choice(p) && p->role != kKeeperRole) {
@@ -882,7 +883,7 @@ void sub_close(MatchPlayer* p) {
       contest_mode(p) = 2;
       reach_height(p) = scaled(p, 320);
       meet_choice_off(p) = 0;
-      p->sub_state = 2;
+      p->sub_state = sub_code(RunToBallStep::kMainRun);
     } else {
       restore_target_cursor(kept);
       if (update_active_pair(p)) to_state(p, kActRunWithBall, 0);
@@ -967,7 +968,7 @@ void sub_beside(MatchPlayer* p, const Frame& fm) {
   if (fwd(p, p->x) < 2048.0f && meet_run_speed(p) < pace_limit(p, 6144) &&
       gap(cursor_angle(p), body_direction(p)) > 39 && try_start_ball_contest(p, 1) && cursor_frames() < f) {
     refresh_player_ball_view(p);
-    p->sub_state = 8;
+    p->sub_state = sub_code(RunToBallStep::kMainRunRetimed);
     f = cursor_frames();
     meeting_frames(p) = static_cast<std::uint8_t>(f);
   }
@@ -1067,7 +1068,7 @@ void sub_beside(MatchPlayer* p, const Frame& fm) {
   cursor_to(cx, cz);
   if (std::fabs(p->z) > kTouchRunZ && std::fabs(cz + static_cast<float>(dir_step_z(E, 768))) >= kTouchLineZ) {
     p->chase_timer = static_cast<std::uint8_t>(fps());
-    p->sub_state = 8;
+    p->sub_state = sub_code(RunToBallStep::kMainRunRetimed);
     return;
   }
   (void)fm;
@@ -1152,7 +1153,7 @@ void sub_after(MatchPlayer* p) {
       case 5: dribble_locomotion(p, m, p->ball_angle, o, u); break;
       case 6:
         walk_toward_point(p, m);
-        if (pred_y(0) >= -256.0f && gap(p->facing, g) <= 32) p->sub_state = 98;
+        if (pred_y(0) >= -256.0f && gap(p->facing, g) <= 32) p->sub_state = sub_code(RunToBallStep::kClose);
         break;
       default: update_locomotion(p, m, g, o, u); break;
     }
@@ -1181,7 +1182,7 @@ void sub_after(MatchPlayer* p) {
   if ((c == 1 && pred_y(0) > -160.0f && std::fabs(ball_vspeed()) < 3760.0f) ||
       ((c == 1 || c == 2) && gap(g, m) >= 80)) {
     p->chase_timer = static_cast<std::uint8_t>(fps());
-    p->sub_state = 98;
+    p->sub_state = sub_code(RunToBallStep::kClose);
   } else if (p->ball_dist_sq < 262144u && motion_of(p) != 51 && gap(p->ball_angle, ball_dir()) <= 32 &&
              pred_y(0) > -256.0f && pred_y(st(10)) > -256.0f && pred_y(st(20)) > -256.0f) {
     if (fwd(p, p->x) > 4096.0f) g_ball_play.out_of_possession[p->team & 1] = 0;
@@ -1200,7 +1201,7 @@ void sub_follow_up(MatchPlayer* p) {
   p->wait_timer = static_cast<std::uint8_t>(std::min(2 * fps(), 255));
   if (from_opponents(p)) {
     p->contact_kind = 1;
-    p->sub_state = 49;
+    p->sub_state = sub_code(RunToBallStep::kRebound);
     return;
   }
   dribble_touch_unless_viewed(p, -544);
@@ -1220,7 +1221,7 @@ void sub_follow_up(MatchPlayer* p) {
     const std::int32_t base = static_cast<std::int32_t>(rescale_percent(ability(p, 92, 0), 50));
     p->wait_timer = static_cast<std::uint8_t>(std::min(fr(2 * (match_random_below(base) / 10 + 4) + 26), 255));
   } else {
-    p->sub_state = 49;
+    p->sub_state = sub_code(RunToBallStep::kRebound);
     p->contact_kind = 2;
     p->target_x = p->x;
     p->target_z = p->z;
@@ -1307,7 +1308,7 @@ void sub_claim(MatchPlayer* p, const Frame& fm) {
       meet_from_cursor(p);
       contest_mode(p) = 0;
       p->wanted_angle = p->ball_angle;
-      p->sub_state = 3;
+      p->sub_state = sub_code(RunToBallStep::kLastSteps);
     }
   }
   if (!still_running(p)) return;
@@ -1358,8 +1359,8 @@ void player_state_27_update(MatchPlayer* p) {
     case 98: sub_close(p); break;
     case 160: sub_sidestep(p); break;
     default:
-      if (p->sub_state != 0) run_to_ball_entry(p) = kNoEntry;
-      p->sub_state = 0;
+      if (p->sub_state != kSubEntry) run_to_ball_entry(p) = kNoEntry;
+      p->sub_state = kSubEntry;
       sub_entry(p);
       break;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/actions/receive/receive_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/ball_action_start.h"
@@ -57,7 +58,7 @@ int play_within_reach(MatchPlayer* p, std::uint16_t h) {
   if (motion_of(p) == 0) locomotion_mode(p) = 255;
   if (gap(h, ball_dir()) > 32 || meet_point_height(p) >= scale_by_ability(p, 576)) {
     reach_height(p) = std::max(meet_point_height(p), 64);
-    p->sub_state = 96;
+    p->sub_state = sub_code(RunToBallStep::kWaiting);
     return 1;
   }
   return meet_on_the_run(p);
@@ -75,7 +76,7 @@ int meet_on_the_run(MatchPlayer* p) {
   approach_lane(p) = 0;
   p->wanted_angle = p->move_angle;
   if (side_sign_of(p) * p->x > 4096.0f) g_ball_play.out_of_possession[p->team & 1] = 0;
-  p->sub_state = 40;
+  p->sub_state = sub_code(RunToBallStep::kAfter);
   return 1;
 }
 
@@ -115,7 +116,7 @@ void state_27_settle_step(MatchPlayer* p, std::uint16_t ba) {
   // 1.
   if (p->control_kind == 0) {
     move_toward_target_point(p);
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return;
   }
   // 2.
@@ -125,7 +126,7 @@ void state_27_settle_step(MatchPlayer* p, std::uint16_t ba) {
       gap(p->ball_angle, ball_dir()) <= 48) {
     // 3.
     move_toward_target_point(p);
-    enter_state(p, kActMoveToTarget, 0);
+    enter_state(p, kActMoveToTarget, kSubEntry);
     return;
   }
   const float f4 = static_cast<float>(st(4));
@@ -137,7 +138,7 @@ void state_27_settle_step(MatchPlayer* p, std::uint16_t ba) {
     lateral = std::abs(dir_step_z(angle_distance(a, (ball_dir() + 0x8000u) & 0xffffu), dist));
   } else if (holder == p) {
     move_toward_target_point(p);
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return;
   } else {
     r = holder->wanted_angle;
@@ -160,7 +161,7 @@ void state_27_settle_step(MatchPlayer* p, std::uint16_t ba) {
       p->target_z = p->z + f16 * p->vz;
       const std::uint16_t to_new = angle_to_point(p->x, p->z, p->target_x, p->target_z);
       steer_player_motion(p, to_new, to_new, pace_limit(p, 6400), 1024);
-      enter_state(p, kActMoveToTarget, 0);
+      enter_state(p, kActMoveToTarget, kSubEntry);
       return;
     }
     carry_ball_step(p, 0);
@@ -170,9 +171,9 @@ void state_27_settle_step(MatchPlayer* p, std::uint16_t ba) {
   if (holder) {
     if (holder->action_state == kActStand || holder->action_state == kActRunWithBall || holder->action_state == kActRunAtSpeed ||
         (holder->action_state == kActReceivePass && ball_flight_frames_left() < st(32)))
-      enter_state(p, kActMoveToTarget, 0);
+      enter_state(p, kActMoveToTarget, kSubEntry);
   } else if (!(ball_state() >= 1 && ball_state() <= 4) && ball_state() != 8) {
-    enter_state(p, kActMoveToTarget, 0);
+    enter_state(p, kActMoveToTarget, kSubEntry);
   }
 }
 
@@ -186,7 +187,7 @@ int state_27_run_exit_check(MatchPlayer* p, std::uint16_t a, std::uint16_t h, st
       (std::fabs(pred_x(f16)) > kGoalLineX + kOutMargin || std::fabs(pred_z(f16)) > kTouchLineZ + kOutMargin) &&
       toucher && (toucher->side & 1) != (p->side & 1) && bds < toucher->ball_dist_sq) {
     p->chase_timer = static_cast<std::uint8_t>(st(18));
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return 1;
   }
   // 2. A controller's player faster than the ball takes it in his stride.
@@ -208,13 +209,13 @@ int state_27_run_exit_check(MatchPlayer* p, std::uint16_t a, std::uint16_t h, st
     return play_within_reach(p, h);
   // 4. Running on with a low ball in play.
   if (p->speed > cap(4352) && gap(a, p->move_angle) <= 32 && ball_state() == 1 && ball_low_and_calm()) {
-    p->sub_state = 1;
+    p->sub_state = sub_code(RunToBallStep::kFirstApproach);
     return 1;
   }
   // 5. Running through the ball.
   if (r < cap(6400) && can_run_through_ball(p, h)) return meet_on_the_run(p);
   // 6. A high ball far from both goals: the run restarts beside it.
-  if (p->sub_state != 8 && meeting_frames(p) >= st(32)) {
+  if (p->sub_state != sub_code(RunToBallStep::kMainRunRetimed) && meeting_frames(p) >= st(32)) {
     const float s = side_sign_of(p);
     const std::uint32_t own_goal_sq = dist_sq_int(static_cast<float>(meet_x(p)), static_cast<float>(meet_z(p)),
                                                   -s * kGoalLineX, 0.0f);
@@ -227,7 +228,7 @@ int state_27_run_exit_check(MatchPlayer* p, std::uint16_t a, std::uint16_t h, st
         r > cap(6912) && (std::abs(static_cast<std::int32_t>(ball_vspeed())) > 6016 || pred_y(0) < -384.0f) &&
         (ball_speed() < 4096 || gap(a, ball_dir()) <= 32) && gap(a, p->facing) <= 48 && p->speed >= cap(4352)) {
       run_to_ball_entry(p) = 32;
-      p->sub_state = 0;
+      p->sub_state = kSubEntry;
       return 1;
     }
   }
@@ -250,7 +251,7 @@ void player_state_29_update(MatchPlayer* p) {
   approach_ball_step(p, p->top_speed, 0, 0);
   p->target_x = p->x;
   p->target_z = p->z;
-  if (ball_not_free_for(p) || s * p->x >= kCornerRunEndX) enter_state(p, kActMoveToTarget, 0);
+  if (ball_not_free_for(p) || s * p->x >= kCornerRunEndX) enter_state(p, kActMoveToTarget, kSubEntry);
 }
 
 int choose_locomotion_mode(MatchPlayer* p, std::int32_t d, std::int32_t v, std::uint16_t h, std::uint16_t a,
@@ -428,7 +429,7 @@ void adjust_reach_height(MatchPlayer* p, std::uint16_t h, std::int32_t d) {
   }
   if (p->wait_timer != 0 || !pad || gap(pad_direction(p), static_cast<std::uint16_t>(ball_dir() + 0x8000)) > 47) return;
   if (p->speed >= pace_limit(p, 5376) && gap(p->ball_angle, ball_dir()) <= 119) return;
-  if (landing_point_exists() || (d >= 512 && ball_speed() >= 8192 && p->sub_state != 96 && p->sub_state != 3)) {
+  if (landing_point_exists() || (d >= 512 && ball_speed() >= 8192 && p->sub_state != sub_code(RunToBallStep::kWaiting) && p->sub_state != sub_code(RunToBallStep::kLastSteps))) {
     contest_mode(p) = 2;
     return;
   }

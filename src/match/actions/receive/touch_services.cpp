@@ -1,5 +1,6 @@
 #include "match/actions/receive/touch_services.h"
 
+#include "match/actions/contest/contest_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/core/action_codes.h"
@@ -52,7 +53,7 @@ int carrier_speed_under_pressure(MatchPlayer* p, std::uint16_t, std::int32_t cap
 
 void start_shoulder_stagger(MatchPlayer* p) {
   start_motion(p, 386, 2);
-  enter_state(p, kActContactFall, 52);
+  enter_state(p, kActContactFall, sub_code(ContactFallStep::kKnock));
 }
 
 bool try_body_check_reaction(MatchPlayer* p, MatchPlayer* other) {
@@ -67,7 +68,7 @@ bool try_body_check_reaction(MatchPlayer* p, MatchPlayer* other) {
 }
 
 void start_carrying_ball(MatchPlayer* p, int flag) {
-  if (flag) enter_state(p, kActRunWithBall, 0);
+  if (flag) enter_state(p, kActRunWithBall, kSubEntry);
 }
 
 std::int32_t excess_power_share(std::int32_t v) {

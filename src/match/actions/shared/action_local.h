@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "match/ai/decisions/computer_decisions.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_frame.h"

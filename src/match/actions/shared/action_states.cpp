@@ -627,7 +627,7 @@ void ball_touch_stand_in_update(MatchPlayer* player) {
     start_ball_carry(player, 1);
     return;
   }
-  action_local::enter_state(player, kActEaseOff, 0);
+  action_local::enter_state(player, kActEaseOff, kSubEntry);
 }
 
 void stand_in_place_update(MatchPlayer* player) {

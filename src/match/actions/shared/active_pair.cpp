@@ -3,6 +3,9 @@
 #include <climits>
 #include <cmath>
 
+#include "match/actions/kick/kick_states.h"
+#include "match/actions/off_ball/off_ball_states.h"
+#include "match/actions/receive/receive_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/receive/ball_chase.h"
 #include "match/actions/shared/ball_views.h"
@@ -53,7 +56,7 @@ void stand_down(MatchPlayer* e) {
   e->chase_timer = static_cast<std::uint8_t>(st(16));
   e->wait_timer = static_cast<std::uint8_t>(st(16));
   e->action_state = kActEaseOff;
-  e->sub_state = 16;
+  e->sub_state = sub_code(EaseOffStep::kStopFacingBall);
 }
 
 std::uint32_t goal_dist_sq(const MatchPlayer* p) {
@@ -76,7 +79,7 @@ bool teammate_can_take_chase(const MatchPlayer* p) {
   switch (p->action_state) {
     case kActRunWithBall: case kActRunAtSpeed: return !is_pad_controlled(p);
     case kActKickRun: case kActKickRunOther: return false;
-    case kActRunToBall: return p->sub_state == 64;
+    case kActRunToBall: return p->sub_state == sub_code(RunToBallStep::kMoveUp);
     case kActBallHunt: case kActEscortRun: case kActKeeperPosition: case kActKeeperComeOut: return true;
     default: break;
   }
@@ -91,11 +94,11 @@ void stand_down_teammate(MatchPlayer* p, MatchPlayer* e, std::uint32_t a, std::u
   if (!player_can_act(e) || p->action_state == kActContactReaction || p->action_state == kActEaseOff) return;
   const std::uint8_t es = e->action_state;
   if (es == 37 || es == 40 || es == 42 || es == 71) return;
-  if ((es == 5 || es == 6) && e->sub_state >= 128 && e->sub_state <= 130) return;
+  if ((es == 5 || es == 6) && e->sub_state >= sub_code(KickRunStep::kFollowStart) && e->sub_state <= sub_code(KickRunStep::kFollowRun)) return;
   const std::uint32_t pe = p->dist_sq[e->id];
   if (teammate_can_stand_down(e) && es != 7 && es != 69 && a < b && pe < kStandDownSq) {
     e->action_state = kActMoveToTarget;
-    e->sub_state = 0;
+    e->sub_state = kSubEntry;
     return;
   }
   if (in_own_box(e) && a >= b && (g_ball_play.ball_owner != 0 || landing_point_set())) return;
@@ -104,23 +107,23 @@ void stand_down_teammate(MatchPlayer* p, MatchPlayer* e, std::uint32_t a, std::u
     case 0: case 7: case 23: case 24: case 67: case 69: case 253:
       return;
     case 10:
-      if (e->sub_state >= 2) return;
+      if (e->sub_state >= sub_code(FirstTimeKickStep::kKickMotion)) return;
       break;
     case 27:
-      if (e->sub_state == 64) return;
+      if (e->sub_state == sub_code(RunToBallStep::kMoveUp)) return;
       if (e->work_byte_d != 48 && e->work_byte_d != 49 && goal_dist_sq(e) > kFar3072Sq) break;
       if (a <= b && a >= kFar1024Sq && pe >= kFar512Sq) break;
       return;
     case 36: case 37: case 38: case 40:
       if (angle_gap(e->ball_angle, g_ball.m.direction) <= 32 && (a < kFar1024Sq || pe < kFar768Sq)) {
         e->action_state = kActEaseOff;
-        e->sub_state = 0;
+        e->sub_state = kSubEntry;
         return;
       }
       if (g_ball.m.y <= -160.0f || std::abs(g_ball.m.vertical_speed) >= 3760.0f) return;
       if (std::abs(g_ball.prediction.x[0]) < kBoxLineX || std::abs(g_ball.prediction.z[0]) > kBoxHalfWidth) {
         e->action_state = kActEaseOff;
-        e->sub_state = 16;
+        e->sub_state = sub_code(EaseOffStep::kStopFacingBall);
       }
       return;
     default:
@@ -190,7 +193,7 @@ bool hand_over_second_role(MatchPlayer* p, ActivePlayerPair& pair) {
   if (!g || g == p || player_is_busy(g)) return true;
   if (h >= m && (std::abs(h - m) > st(8) || angle_gap(p->bearings[g->id], p->ball_angle) > 32)) return true;
   g->action_state = kActRunToBall;
-  g->sub_state = 0;
+  g->sub_state = kSubEntry;
   pair.second = g->id;
   return false;
 }
@@ -258,7 +261,7 @@ bool redirect_new_active(std::uint8_t player_state, const MatchPlayer* p, MatchP
       else chase(false);
       break;
   }
-  e->sub_state = 0;
+  e->sub_state = kSubEntry;
   return true;
 }
 
@@ -371,7 +374,7 @@ bool update_active_pair(MatchPlayer* p) {
   }
   // 16. The hand-over.
   if (active_switch_wanted(w, p, e, o, mine.x, o2, m, c, d, n)) {
-    if (p->action_state == kActReceivePass && e->action_state == kActRunToBall && e->sub_state == 64) return done(true);
+    if (p->action_state == kActReceivePass && e->action_state == kActRunToBall && e->sub_state == sub_code(RunToBallStep::kMoveUp)) return done(true);
     const int t8 = prediction_frame(st(8));
     const bool e_far = squared_distance(e->x, e->z, g_ball.prediction.x[t8], g_ball.prediction.z[t8]) > kFarFromPoint8Sq;
     bool second_only = false;
@@ -404,7 +407,7 @@ bool update_active_pair(MatchPlayer* p) {
         !player_is_engaged(p) && p->dist_sq[e->id] < kStopMateSq && angle_gap(g_ball.m.direction, p->ball_angle) <= 32 &&
         angle_gap(p->facing, p->move_angle) <= 32 && angle_gap(p->facing, to_mate) <= 48) {
       p->action_state = kActEaseOff;
-      p->sub_state = 16;
+      p->sub_state = sub_code(EaseOffStep::kStopFacingBall);
     }
     const bool redirected = redirect_new_active(state_before, p, e);
     if (!redirected && teammate_can_take_chase(e)) return done(true);
@@ -432,7 +435,7 @@ bool update_active_pair(MatchPlayer* p) {
       !player_is_busy(p) && c + kSwitchNearSq < l) {
     restore_target_cursor(saved);
     p->action_state = kActRunWithBall;
-    p->sub_state = 0;
+    p->sub_state = kSubEntry;
     return true;
   }
   return done(true);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 
+#include "match/actions/carry/carry_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/carry/ball_carry.h"
@@ -86,7 +87,7 @@ int keep_kick_request(MatchPlayer* p) {
 int stand_after_motion(MatchPlayer* p, MotionPlayer* mp) {
   if (!motion_finished(mp)) return 0;
   play_next_motion_blended(mp);
-  enter_state(p, kActStand, 0);
+  enter_state(p, kActStand, kSubEntry);
   return 1;
 }
 
@@ -104,12 +105,12 @@ int touch_context(MatchPlayer* p, MotionPlayer* mp) {
   }
   if (choose_on_ball_action(p)) return 1;
   if (mp->motion_id == 0) {
-    enter_state(p, kActStand, 0);
+    enter_state(p, kActStand, kSubEntry);
   } else if (mp->motion_id != 17 &&
              (p->ball_dist < 313 || g_ball.m.speed <= p->speed)) {
-    enter_state(p, kActRunWithBall, 18);
+    enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRunClear));
   } else {
-    enter_state(p, kActRunAtSpeed, 0);
+    enter_state(p, kActRunAtSpeed, kSubEntry);
   }
   return 1;
 }
@@ -141,7 +142,7 @@ int stop_context(MatchPlayer* p, MotionPlayer* mp) {
     start_ball_carry(p, 1);
   } else {
     set_motion(mp, 692, 0);
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
   }
   approach_speed(p, p->carry_top_speed,
                  p->fatigue - static_cast<std::int32_t>(rescale_percent(ability(p, 88, 21), 50)) / 10 + 28);
@@ -173,7 +174,7 @@ int control_context(MatchPlayer* p, MotionPlayer* mp) {
     p->return_state = kNoReturn;
     p->wait_timer = static_cast<std::uint8_t>(st(4));
     reblend_motion(mp, 4);
-    enter_state(p, kActStand, 2);
+    enter_state(p, kActStand, sub_code(StandStep::kOnBall));
     return 1;
   }
   const std::uint16_t m = mp->motion_id;
@@ -200,7 +201,7 @@ int control_context(MatchPlayer* p, MotionPlayer* mp) {
     enter_state(p, kActRunWithBall, mp->frame >= window ? 18 : 55);
   } else {
     set_motion(mp, 0, 0);
-    enter_state(p, kActStand, 0);
+    enter_state(p, kActStand, kSubEntry);
   }
   return 1;
 }
@@ -263,7 +264,7 @@ int receive_context(MatchPlayer* p) {
   const bool held_back = hold == 1 || hold == 3;
   if (!held_back && !is_ball_controller(p) && !own_side_touched_last(p)) {
     p->contact_kind = 0;
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return 1;
   }
   // A pad player who was on the pad when the pass came (the word beside the
@@ -300,7 +301,7 @@ const MatchPlayer* pair_member(std::uint8_t id) { return is_player_id(id) ? &pla
 
 int hunt_context(MatchPlayer* p) {
   if (!ball_in_play() || keeper_possession()) {
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return 1;
   }
   if (double_button(p)) return double_button_hold(p);
@@ -317,7 +318,7 @@ int hunt_context(MatchPlayer* p) {
     return 1;
   }
   if (is_ball_owner(p)) {
-    enter_state(p, kActRunWithBall, 18);
+    enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRunClear));
     return 1;
   }
   if (p->action_state == kActBallHuntJoined && waiting_routine(Waiting::kPressChase, p)) return 0;
@@ -327,11 +328,11 @@ int hunt_context(MatchPlayer* p) {
   const std::uint8_t hunt_frames = p->state_bytes[3];
   if (hunt_frames != st(32) - 1 && waiting_routine(Waiting::kOwnSidePossession, p) &&
       (count_side_players_in_state(side, kActBallHuntJoined) > 2 || (active && active->ball_dist_sq < 0x24000))) {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return 1;
   }
   if (!update_active_pair(p)) {
-    enter_state(p, kActMoveToTarget, 0);
+    enter_state(p, kActMoveToTarget, kSubEntry);
     if (active) clear_teammates_from_ball(&player_by_id(active->id), 1);
     return 1;
   }
@@ -341,7 +342,7 @@ int hunt_context(MatchPlayer* p) {
   if (!is_active_or_controlled(p) && find_controller_of_player(p) > 7) {
     if (p->action_state == kActBallHunt && waiting_routine(Waiting::kSecondPlayerChase, p)) return 0;
     if (p->ball_dist > 1024) {
-      enter_state(p, kActRunWithBall, 0);
+      enter_state(p, kActRunWithBall, kSubEntry);
       return 1;
     }
   } else {
@@ -350,7 +351,7 @@ int hunt_context(MatchPlayer* p) {
       const std::uint8_t next = pad_driven(p)                       ? kActRunWithBall
                                 : is_active_or_near_ball_player(p) ? kActCloseDown
                                                                    : kActCover;
-      enter_state(p, next, 0);
+      enter_state(p, next, kSubEntry);
       return 1;
     }
   }
@@ -358,12 +359,12 @@ int hunt_context(MatchPlayer* p) {
     if (defers) return 0;
   } else if (hunt_frames == 0 && active && active != p && gap(p->ball_angle, active->ball_angle) <= 32 &&
              p->ball_dist > active->ball_dist && (!second || p->ball_dist > second->ball_dist)) {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return 1;
   }
   if (dist_sq_to_opposing_active(p) < 0x19001 && gap(p->move_angle, p->own_goal_angle) <= 47) return 0;
   if (hunt_frames == 0) {
-    enter_state(p, kActCloseDown, 0);
+    enter_state(p, kActCloseDown, kSubEntry);
     return 1;
   }
   return 0;
@@ -380,11 +381,11 @@ int running_context(MatchPlayer* p) {
   if (entered_by_request(code) || is(code, {36, 37, 38, 40})) return 1;
   if (!has_pad_direction()) return 0;
   if (code == 3) {
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return 1;
   }
   if (motion_of(p) == 47 && motion_frame_of(p) <= 6.0f) return 0;
-  enter_state(p, kActRunWithBall, 1);
+  enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kGoForBall));
   return 1;
 }
 
@@ -415,7 +416,7 @@ int carrier_context(MatchPlayer* p) {
     if (p->speed * 10 >= p->carry_top_speed * 8) {
       cut_carry_run(p, mp);
       g_ball.runaway_mark = static_cast<std::uint8_t>(std::min<std::int32_t>(g_ball.runaway_mark, st(2)));
-      enter_state(p, kActRunAtSpeed, 2);
+      enter_state(p, kActRunAtSpeed, sub_code(RunAtSpeedStep::kStartRun));
       return 1;
     }
   }
@@ -434,10 +435,10 @@ int carrier_context(MatchPlayer* p) {
     return 1;
   }
   if (!ball_in_play() || (keeper_possession() && !is_ball_owner(p))) {
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return 1;
   }
-  if (p->sub_state == 20) return 0;
+  if (p->sub_state == sub_code(RunWithBallStep::kOutsideTurn)) return 0;
   if (has_pad_direction() || (p->command_bits & 0x200)) {
     if (p->speed > pace_limit(p, 4352)) p->wait_timer = static_cast<std::uint8_t>(st(3));
     return choose_on_ball_action(p);
@@ -447,7 +448,7 @@ int carrier_context(MatchPlayer* p) {
   if (p->speed < 1024 && turn_moves::ball_within_now(p, 96) && std::fabs(g_ball.m.vertical_speed) < 1128.0f &&
       p->ball_dist < 160) {
     ball_caught(p);
-    p->sub_state = 24;
+    p->sub_state = sub_code(RunWithBallStep::kStopping);
     return 1;
   }
   p->wanted_angle = p->facing;
@@ -474,7 +475,7 @@ int turn_to_play_back(MatchPlayer* p) {
   if (choose_on_ball_action(p)) {
     queue(p, 5);
   } else {
-    enter_state(p, kActStand, 0);
+    enter_state(p, kActStand, kSubEntry);
   }
   return 1;
 }
@@ -488,7 +489,7 @@ int play_out_context(MatchPlayer* p, MotionPlayer* mp) {
     reset_kick_gauge(p);
     p->action_param_f = 0;
     p->wait_timer = static_cast<std::uint8_t>(st(4));
-    enter_state(p, kActStand, 2);
+    enter_state(p, kActStand, sub_code(StandStep::kOnBall));
     return 1;
   }
   const std::uint16_t m = mp->motion_id;
@@ -504,7 +505,7 @@ int play_out_context(MatchPlayer* p, MotionPlayer* mp) {
       return 1;
     }
     if (choose_on_ball_action(p)) return 1;
-    enter_state(p, kActRunWithBall, 55);
+    enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kLongPushSetUp));
     return 1;
   }
   if (!motion_finished(mp)) {
@@ -512,7 +513,7 @@ int play_out_context(MatchPlayer* p, MotionPlayer* mp) {
     if (!(last_toucher(p) && has_return_state(p))) {
       if (choose_on_ball_action(p)) return 1;
       p->return_state = kNoReturn;
-      enter_state(p, kActRunWithBall, 0);
+      enter_state(p, kActRunWithBall, kSubEntry);
       return 1;
     }
   } else {
@@ -523,9 +524,9 @@ int play_out_context(MatchPlayer* p, MotionPlayer* mp) {
     if (!has_return_state(p)) {
       if (choose_on_ball_action(p)) return 1;
       if (is_ball_owner(p)) {
-        enter_state(p, kActStand, 0);
+        enter_state(p, kActStand, kSubEntry);
       } else {
-        enter_state(p, kRunToBallState, 0);
+        enter_state(p, kRunToBallState, kSubEntry);
         p->work_byte_d = 255;  // state 27's entry request: none
       }
       return 1;
@@ -551,20 +552,20 @@ int standing_owner(MatchPlayer* p) {
     if (pred_y(0) < -384.0f || gap(pad, p->facing) > 31) return 0;
   }
   if (start_gesture_skill_move(p)) return 1;
-  if (p->sub_state == 6 || g_ball.m.speed >= 3072) return -1;
+  if (p->sub_state == sub_code(StandStep::kBehindBall) || g_ball.m.speed >= 3072) return -1;
   if (has_pad_direction()) return -1;
   if (!(p->command_bits & 0x200)) return 0;
   const std::uint32_t off_goal = gap(p->facing, p->goal_angle);
   if (off_goal > 23 && !choose_on_ball_action(p)) {
     if (off_goal >= 96) {
-      enter_state(p, kActRunWithBall, 0);
+      enter_state(p, kActRunWithBall, kSubEntry);
     } else {
       if (is_ball_controller(p)) {
         kick_ball(p, p->facing, 128, 0);
         g_ball_play.ball_owner = p->id;
       }
       p->contact_kind = 0;
-      p->sub_state = 6;
+      p->sub_state = sub_code(StandStep::kBehindBall);
     }
   }
   return 1;
@@ -583,12 +584,12 @@ int standing_context(MatchPlayer* p) {
       return 1;
     }
     if (has_pad_direction()) {
-      enter_state(p, kActRunWithBall, 0);
+      enter_state(p, kActRunWithBall, kSubEntry);
       return 1;
     }
   }
   if (player_control_level(p) == 0) {
-    enter_state(p, kActMoveToTarget, 0);
+    enter_state(p, kActMoveToTarget, kSubEntry);
     return 1;
   }
   if (is_ball_owner(p)) {
@@ -606,13 +607,13 @@ int standing_context(MatchPlayer* p) {
     set_motion(mp, 106, 0);
     reset_kick_gauge(p);
     p->state_bytes[kShotBufferByte] = 0;
-    enter_state(p, kActRunWithBall, 72);
+    enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kStartRunFromStand));
     return 1;
   }
   if (!is_ball_controller(p) && !(is_ball_owner(p) && p->ball_dist < 128)) {
     if (mp && mp->motion_id != 0) set_motion(mp, 0, 0);
     reduce_player_speed(p, 1024);
-    enter_state(p, kActRunWithBall, 0);
+    enter_state(p, kActRunWithBall, kSubEntry);
     return 1;
   }
   start_ball_carry(p, 1);
@@ -644,7 +645,7 @@ int view_frames(const MatchPlayer* p, const MatchPlayer* asker) {
 int leave_ball_to_active(MatchPlayer* p) {
   MatchPlayer* active = player_if_any(g_active_player_pair[p->side & 1].active);
   if (active && active != p) clear_teammates_from_ball(active, 1);
-  enter_state(p, kActMoveToTarget, 0);
+  enter_state(p, kActMoveToTarget, kSubEntry);
   return 1;
 }
 
@@ -681,11 +682,11 @@ int run_to_meet_context(MatchPlayer* p) {
     if (handed >= 0) return handed;
   }
   if (p->role != kKeeperRole && !is_active_or_controlled(p) && !in_active_pair(p)) {
-    enter_state(p, kActCover, 0);
+    enter_state(p, kActCover, kSubEntry);
     return 1;
   }
   if (std::fabs(p->z) > kWideZ && std::fabs(pred_z(0)) > kWideZ) {
-    enter_state(p, kActMoveToTarget, 0);
+    enter_state(p, kActMoveToTarget, kSubEntry);
     return 1;
   }
   if (!has_return_state(p) && keep_kick_or_entered(p, buffered_button_request(p))) return 1;
@@ -698,7 +699,7 @@ int run_to_meet_context(MatchPlayer* p) {
       std::fabs(g_ball.m.z) < kPeriodEndBoxZ && gap(g_ball.m.direction, p->ball_angle) > 63)
     return 0;
   if (!ball_in_play() || keeper_possession()) {
-    enter_state(p, kActEaseOff, 0);
+    enter_state(p, kActEaseOff, kSubEntry);
     return 1;
   }
   // A free ball played a moment ago: the run goes on (a kept kick may start).
@@ -715,7 +716,7 @@ int run_to_meet_context(MatchPlayer* p) {
     return 1;
   }
   if (is_ball_owner(p) && gap(p->move_angle, p->facing) <= 32) {
-    enter_state(p, kActRunAtSpeed, 2);
+    enter_state(p, kActRunAtSpeed, sub_code(RunAtSpeedStep::kStartRun));
     return 1;
   }
   const bool loose = g_ball_play.ball_owner == 0;

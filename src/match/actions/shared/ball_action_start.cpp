@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "match/actions/carry/carry_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/ball_action_contexts.h"
@@ -135,7 +136,7 @@ int context_on_ball(MatchPlayer* p) {
   }
   if (has_pad_direction()) return choose_on_ball_action(p);
   if (!is_ball_owner(p) || g_ball_play.ball_controller != 0) {
-    p->sub_state = 24;
+    p->sub_state = sub_code(RunWithBallStep::kStopping);
     if (!is_ball_controller(p)) stop_and_face_step(p, 0);
     return 1;
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/all_players.h"
 #include "match/actions/shared/action_local.h"
@@ -235,7 +236,7 @@ bool avoid_running_into_opponent(MatchPlayer* p) {
   const int slot = player_slot(k.id);
   if (gap(p->move_angle, p->bearings[slot]) >= 24 || p->dist_sq[slot] > kKeeperNearSq || k.speed >= 2048)
     return false;
-  enter_state(p, kActEaseOff, 7);
+  enter_state(p, kActEaseOff, sub_code(EaseOffStep::kGiveWay));
   p->wait_timer = static_cast<std::uint8_t>(st(16));
   return true;
 }
@@ -268,7 +269,7 @@ bool try_second_man_run(MatchPlayer* p) {
       return false;
   }
   if (g >= kSecondManRivalSq || g_ball.state == kBallDeflected) return false;
-  if (p->action_state != kActRunToBall) enter_state(p, kActRunToBall, 0);
+  if (p->action_state != kActRunToBall) enter_state(p, kActRunToBall, kSubEntry);
   p->new_press_bits = 0x8000;
   return true;
 }

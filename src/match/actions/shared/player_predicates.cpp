@@ -5,6 +5,9 @@
 #include <initializer_list>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/carry/carry_states.h"
+#include "match/actions/kick/kick_states.h"
+#include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
@@ -301,7 +304,7 @@ bool active_switch_wanted(std::int32_t w, const MatchPlayer* p, const MatchPlaye
   if (std::abs(e->x) > kGoalLineX + 128.0f || std::abs(e->z) > kTouchLineZ + 64.0f) return false;
   if (g_ball_play.ball_owner == e->id || motion_of(e) == 112 || motion_of(e) == 670) return false;
   const std::uint16_t ea = player_ball_approach_state(e);
-  if ((ea == 5 || ea == 6) && e->sub_state < 128) return false;
+  if ((ea == 5 || ea == 6) && e->sub_state < sub_code(KickRunStep::kFollowStart)) return false;
   if (ea == 17 || ea == 20 || ea == 26) return false;
   if (ea >= 36 && ea <= 40 && newest_toucher() == e->id) return false;
   // 2. He gets there before the player and the opponent.
@@ -560,7 +563,7 @@ bool claim_kick_as_nearest(MatchPlayer* p) {
     if (q.action_state == kActGaugeShot) return false;
     if (run_class(&q) && q.ball_dist_sq < p->ball_dist_sq) return false;
   }
-  if (p->action_state != kActGaugeShot) enter_state(p, kActGaugeShot, 0);
+  if (p->action_state != kActGaugeShot) enter_state(p, kActGaugeShot, kSubEntry);
   return true;
 }
 
@@ -752,7 +755,7 @@ bool head_higher_than(MatchPlayer* p, std::int32_t h) {
   return body_part_position(p, 12).y < static_cast<float>(-scale_by_ability(p, h));
 }
 bool ease_off_and(MatchPlayer* p, bool result) {
-  enter_state(p, kActEaseOff, 0);
+  enter_state(p, kActEaseOff, kSubEntry);
   return result;
 }
 
@@ -814,7 +817,7 @@ bool player_free_for_scene(MatchPlayer* p) {
     case kActStand: return p->speed == 0;
     case kActRunWithBall:
       if (situation_in(s, {3, 4, 6, 9, 12})) return true;
-      if (s != 8 && s != 10 && p->sub_state == 48) return true;
+      if (s != 8 && s != 10 && p->sub_state == sub_code(RunWithBallStep::kPadWalk)) return true;
       return as_state_3();
     case kActRunAtSpeed:
     case kActRunInAfterKick: return as_state_3();
@@ -825,8 +828,8 @@ bool player_free_for_scene(MatchPlayer* p) {
     case kActDown: return as_state_17();
     case kActMoveToTarget:
       if (p->speed == 0) return true;
-      if (p->sub_state == 4 || p->sub_state == 5) return true;
-      if (p->sub_state == 11) return false;
+      if (p->sub_state == sub_code(MoveToTargetStep::kStandWatching) || p->sub_state == sub_code(MoveToTargetStep::kStandTurning)) return true;
+      if (p->sub_state == sub_code(MoveToTargetStep::kStoppingAtTarget)) return false;
       return ease_off_and(p, false);
     case kActReceivePass: return s == 12;
     case kActFirstTimePlay: {
@@ -852,7 +855,7 @@ bool player_free_for_scene(MatchPlayer* p) {
       if (s == 10) return m == 17 || m == 704 || m == 908 || m == 915 || p->speed == 0;
       return p->speed == 0;
     }
-    case kActPostGuard: return p->sub_state != 2;
+    case kActPostGuard: return p->sub_state != sub_code(PostGuardStep::kBlock);
     case kActThrowIn:
     case kActGoalKick:
     case kActCorner:
@@ -860,7 +863,7 @@ bool player_free_for_scene(MatchPlayer* p) {
     case kActStoppage: return s != 12;
     case kActKeeperPosition:
     case kActKeeperComeOut:
-      if (s != 12) enter_state(p, kActEaseOff, 0);
+      if (s != 12) enter_state(p, kActEaseOff, kSubEntry);
       return false;
     case kActWalkToRestart:
       if (s == 7 || s == 21) return !(p->sub_state == 20 && m != 908);

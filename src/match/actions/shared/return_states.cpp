@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "match/actions/carry/carry_states.h"
+#include "match/actions/kick/kick_states.h"
+#include "match/actions/receive/receive_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/shared/ball_views.h"
@@ -85,7 +88,7 @@ void take_ball_possession(MatchPlayer* p) {
 void return_to_pitch_check(MatchPlayer* p) {
   if (std::fabs(p->x) < kReturnLimitX && std::fabs(p->z) < kReturnLimitZ) return;
   if (g_ball_play.ball_owner == p->id) return;
-  if ((p->action_state == kActRunWithBall && p->sub_state == 48) || (p->action_state == kActWalkToRestart && p->sub_state == kWalkBackSub))
+  if ((p->action_state == kActRunWithBall && p->sub_state == sub_code(RunWithBallStep::kPadWalk)) || (p->action_state == kActWalkToRestart && p->sub_state == kWalkBackSub))
     return;
   const float tx = std::fabs(p->z) >= kReturnLimitZ ? p->x : 0.0f;
   const float tz = std::fabs(p->z) >= kReturnLimitZ ? 0.0f : p->z;
@@ -133,7 +136,7 @@ void send_side_chaser(const MatchPlayer* asker, int side, int mode, int switch_c
     // his own.
     if (q->control_kind == kPadControlKind) return;
     q->action_state = kActRunToBall;
-    q->sub_state = 0;
+    q->sub_state = kSubEntry;
     q->loose_ball_word = 255;
     if (switch_control) update_controlled_players(q, switch_kind);
     return;
@@ -201,7 +204,7 @@ bool mate_qualifies(const MatchPlayer* p, const MatchPlayer* t, bool kicking, bo
       return mine <= theirs || mine <= view_frame(t, t) + action_local::st(8);
     }
     case kActRunToBall: {
-      if (!in_possession || t->sub_state == 64) return false;
+      if (!in_possession || t->sub_state == sub_code(RunToBallStep::kMoveUp)) return false;
       const MatchPlayer* o = opposing_active_player(p);
       return !o || view_frame(p, t) <= view_frame(o, p);
     }
@@ -217,7 +220,7 @@ void follow_player(MatchPlayer* t, MatchPlayer* p, std::uint8_t away) {
   pass_aim_counter(t) = away;
   t->receiver = p->id;
   t->action_state = kActEscortRun;
-  t->sub_state = 0;
+  t->sub_state = kSubEntry;
   t->action_param_a = p->action_state;
   mark_target_position(t, p->id);
 }
@@ -242,7 +245,7 @@ void clear_teammates_from_ball(MatchPlayer* p, int allow_far) {
   } else if (in_possession && !kicking && (g_ball.state == kBallDeflected || g_ball.state == kBallPokedAway)) {
     if (bff <= static_cast<float>(st(32)) || p->ball_dist_sq > 262143u || g_ball.m.speed > 8191) return;
   }
-  const bool far = p->action_state == kActRunToBall || (p->action_state == kActKickRun && p->sub_state >= 128 && p->sub_state <= 130);
+  const bool far = p->action_state == kActRunToBall || (p->action_state == kActKickRun && p->sub_state >= sub_code(KickRunStep::kFollowStart) && p->sub_state <= sub_code(KickRunStep::kFollowRun));
   const std::uint8_t skipped = is(p->action_state, {5, 6, 8}) ? p->receiver : kNoPlayer;
   const TargetCursor saved = save_target_cursor();
   const float cx = saved.x, cz = saved.z;

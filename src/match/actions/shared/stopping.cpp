@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
@@ -279,7 +280,7 @@ bool stop_player_motion(MatchPlayer* p, int hand_over) {
       if (done) {
         start(p, S, b);
         p->speed = 0;
-        if (hand_over) p->sub_state = 5;
+        if (hand_over) p->sub_state = sub_code(MoveToTargetStep::kStandTurning);
         return true;
       }
       p->move_angle = p->facing;
@@ -444,7 +445,7 @@ void turn_and_stop_motion(MatchPlayer* p, std::uint16_t A) {
       if (gM > 40 && gM < 80) {
         mp->mirror = static_cast<std::uint8_t>(side_of(p->move_angle, A));
         start_motion_blend(mp, 200, 4, 6);
-        if (p->action_state == kActMoveToTarget) p->sub_state = 11;
+        if (p->action_state == kActMoveToTarget) p->sub_state = sub_code(MoveToTargetStep::kStoppingAtTarget);
         p->stored_direction = quarter(p, p->move_angle);
         set_turn_rate_for_motion(p, p->stored_direction);
         p->move_speed = v;

@@ -1,8 +1,10 @@
 #include "match/actions/shared/turn_motions.h"
 
+#include "match/actions/carry/carry_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/player_services.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -179,7 +181,7 @@ bool start_sharp_turn(MatchPlayer* p, std::uint16_t a) {
     p->stored_direction = static_cast<std::uint16_t>(mp.mirror ? p->move_angle - 0x4000 : p->move_angle + 0x4000);
     p->facing = toward(p->stored_direction, p->facing, 6144);
     p->turn_step = turn_over_length(p, 193);
-    p->sub_state = 128;
+    p->sub_state = sub_code(RunWithBallStep::kSharpTurn);
     reblend_motion(&mp, 6);
     return true;
   }

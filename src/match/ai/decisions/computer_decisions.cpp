@@ -1,5 +1,6 @@
 #include "match/ai/decisions/computer_decisions.h"
 
+#include "match/actions/carry/carry_states.h"
 #include "match/ai/decisions/least_ball_play.h"
 
 #include <cstdlib>
@@ -98,5 +99,5 @@ bool ai_state_2_test(const MatchPlayer* player) {
   if (player->action_state != kActTouch) return false;
   const std::uint16_t h = ai_player_heading(player);
   const std::uint32_t d = static_cast<std::uint32_t>(std::abs(static_cast<std::int16_t>(player->facing - h)));
-  return (player->speed > 512 && d > 0x1400) || player->sub_state == 88 || g_ball_play.ball_owner == 0;
+  return (player->speed > 512 && d > 0x1400) || player->sub_state == sub_code(TouchStep::kEarlyChoiceTouch) || g_ball_play.ball_owner == 0;
 }

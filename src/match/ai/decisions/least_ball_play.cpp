@@ -161,7 +161,7 @@ bool least_ball_play(MatchPlayer* p) {
     if (p->sub_state == kRunUpSubState && gauge_kick_fields::run_up_count(p) > fps) {
       shoot_at_once(p, goal_x);
       p->action_state = kActEaseOff;
-      p->sub_state = 0;
+      p->sub_state = kSubEntry;
     }
     return true;
   }
@@ -188,7 +188,7 @@ bool least_ball_play(MatchPlayer* p) {
     // run-up and the kick motion in this frame's state step.
     p->gauge_kick_kind = 0;
     p->action_state = kActGaugeKick;
-    p->sub_state = 0;
+    p->sub_state = kSubEntry;
     return true;
   }
   bool free = false;
