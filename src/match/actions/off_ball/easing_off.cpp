@@ -30,6 +30,7 @@
 
 #include <cmath>
 
+#include "match/actions/off_ball/off_ball_fields.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/receive/ball_chase.h"
@@ -91,7 +92,7 @@ std::int32_t fps() { return g_sim_rate.sim_fps; }
 bool in_play() { return get_game_state(1) == kSituationOpenPlay; }
 bool keeper_possession() { return g_ball_play.keeper_ball_flag != 0; }
 bool ball_from_opponents(const MatchPlayer* p) { return g_ball_play.out_of_possession[p->team & 1] != 0; }
-std::int32_t pp(const MatchPlayer* p) { return p->speed_cap; }
+using off_ball_fields::pp;
 
 MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
 using action_local::motion_of;
