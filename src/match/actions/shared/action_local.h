@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "match/actions/shared/shared_fields.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
@@ -62,15 +63,11 @@ inline void start_motion(MatchPlayer* p, std::uint16_t id, int frame) {
 inline void reblend(MatchPlayer* p, int frames) {
   if (MotionPlayer* mp = motion_player_of(*p)) reblend_motion(mp, frames);
 }
-// The locomotion mode word of the motion code (0 none).
-inline std::int16_t& locomotion_mode(MatchPlayer* p) { return p->work_short_a; }
-// The mode byte of the contest states 22 and 23 (the byte other states use
-// for their own mode: move kind, kick request, keeper mode).
-inline std::uint8_t& challenge_mode(MatchPlayer* p) { return p->state_bytes[0]; }
-// The direction word beside the move angle.
-inline std::uint16_t body_direction(const MatchPlayer* p) { return p->attack_angle; }
-// The per-player margin byte of the contest tests, written by the tactics.
-inline std::uint8_t press_margin(const MatchPlayer* p) { return p->form_value; }
+// The shared work fields under the names of the shared action code.
+using shared_fields::body_direction;
+using shared_fields::challenge_mode;
+using shared_fields::locomotion_mode;
+using shared_fields::press_margin;
 inline void enter_state(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
   p->action_state = state;
   p->sub_state = sub;
