@@ -1,6 +1,7 @@
 #include "match/actions/shared/action_states.h"
 
 #include <array>
+#include <string_view>
 
 #include "match/actions/shared/action_local.h"
 #include "match/actions/kick/air_shot.h"
@@ -605,7 +606,8 @@ bool action_state_built(std::uint8_t code) { return kActionStateTable[code].buil
 
 const char* action_state_stand_in(std::uint8_t code) {
   const ActionStateEntry& e = kActionStateTable[code];
-  if (e.built || !e.name) return nullptr;
+  // A code the game gives no handler (its name "none") stands in for nothing.
+  if (e.built || !e.name || std::string_view(e.handler_name) == "none") return nullptr;
   if (e.route != ActionStateRoute::kBehaviourSlot) return e.handler_name;
   const int slot = player_behaviour_slot(code);
   if (slot < 0 || code == kActSceneIdle || g_player_behaviour_handlers.slot[slot]) return nullptr;
@@ -614,7 +616,7 @@ const char* action_state_stand_in(std::uint8_t code) {
 
 void run_action_state(MatchPlayer* player) {
   const ActionStateEntry& e = kActionStateTable[player->action_state];
-  if (!e.built && e.name && e.route != ActionStateRoute::kBehaviourSlot)
+  if (e.route != ActionStateRoute::kBehaviourSlot && action_state_stand_in(player->action_state))
     note_neighbour_call(action_state_stand_in(player->action_state));
   e.handler(player);
   if (e.route == ActionStateRoute::kSpecialDispatch) count_down_keeper_countdown(player);
