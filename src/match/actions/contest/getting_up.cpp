@@ -43,7 +43,6 @@ constexpr std::uint32_t kChaseReach = 1638400;          // 1280 units, squared
 constexpr std::uint32_t kFarFromTarget = 0x40000;       // 512 units, squared
 
 bool is_keeper(const MatchPlayer* p) { return p->role == kKeeperRole; }
-MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
 float base_motion_rate() { return g_motion_table.base_rate; }
 
 // Play stopped for a set piece: free kick, throw-in, corner or goal kick.

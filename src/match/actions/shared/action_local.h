@@ -24,6 +24,13 @@ namespace action_local {
 // ScaledFrameTable entry n (frames at 60 Hz turned into logic frames).
 inline std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
 inline std::int32_t fr(std::int32_t n) { return frames_for_sim_rate(n); }
+// Frames per second of the match.
+inline std::int32_t fps() { return g_sim_rate.sim_fps; }
+// The ball's direction and speed.
+inline std::uint16_t ball_dir() { return g_ball.m.direction; }
+inline std::int32_t ball_speed() { return g_ball.m.speed; }
+// The player's motion (null when he has none).
+inline MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
 // Frames since the ball was last played.
 inline float ball_free_frames() { return g_loose_ball.frames_since_touch; }
 // Frames per second x 256 / 60.
