@@ -50,7 +50,6 @@ using namespace meeting_fields;
 
 namespace {
 
-constexpr std::uint32_t kDashCommand = 0x800;
 constexpr std::uint32_t kSecondManRequest = 0x200;
 constexpr std::int32_t kLiftToSpeed = 188;
 constexpr std::int32_t kNoBallStateControl = 12;

@@ -24,6 +24,8 @@ namespace action_local {
 // ScaledFrameTable entry n (frames at 60 Hz turned into logic frames).
 inline std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
 inline std::int32_t fr(std::int32_t n) { return frames_for_sim_rate(n); }
+// The dash command bit of the pad commands (run at pace while held).
+inline constexpr std::uint32_t kDashCommand = 0x800;
 // Frames per second of the match.
 inline std::int32_t fps() { return g_sim_rate.sim_fps; }
 // The ball's direction and speed.
