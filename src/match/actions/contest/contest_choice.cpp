@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/actions/contest/contest_fields.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/shared/ball_action_start.h"
@@ -61,7 +62,7 @@ std::int32_t fps_or_60() { return g_sim_rate.sim_fps > 0 ? g_sim_rate.sim_fps : 
 std::int32_t pct(const MatchPlayer* p, int w, int b, int base) {
   return static_cast<std::int32_t>(rescale_percent(ability(p, w, b), static_cast<std::uint32_t>(base)));
 }
-std::int32_t frames_in_contest(const MatchPlayer* p) { return p->action_param_e; }
+using contest_fields::frames_in_contest;
 std::uint32_t dist_sq_to(const MatchPlayer* p, std::uint8_t id) { return id == p->id ? 0 : p->dist_sq[player_slot(id)]; }
 std::uint16_t bearing_to(const MatchPlayer* p, std::uint8_t id) { return p->bearings[player_slot(id)]; }
 
