@@ -345,7 +345,7 @@ bool high_angle_landing(MatchPlayer* p, std::uint16_t m, std::uint32_t c, bool q
 }  // namespace
 
 std::uint8_t choose_first_touch_kick(MatchPlayer* p) {
-  return try_start_air_shot(p) ? kActAirShot : kNoKickState;
+  return try_start_air_shot(p) ? static_cast<std::uint8_t>(kActAirShot) : kNoKickState;
 }
 
 bool start_kick_recovery_turn(MatchPlayer* p) {
