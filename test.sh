@@ -26,6 +26,7 @@ kv_install_packages
 # House checks first: they take a second and need no build.
 python3 scripts/check_include_layers.py
 python3 scripts/check_literals.py
+python3 scripts/check_field_maps.py
 if [ "$mode" = --sanitize ]; then
   kv_build build-asan -DKV_SANITIZE=ON -DKV_BENCH=OFF
   # The GL driver's own leaks are suppressed by name; everything else fails.

@@ -30,8 +30,9 @@ namespace {
 // Goal and touch lines plus the ball's radius of 25.
 constexpr float kBeyondGoalLineX = 13490.0f;
 constexpr std::int32_t kBeyondTouchLineZ = 8754;
-constexpr float kGoalMouthZ = 939.0f;
-constexpr float kGoalMouthHeight = 624.0f;
+// The bounds within which a ball over the goal line is in the goal mouth.
+constexpr float kScoringMouthZ = 939.0f;
+constexpr float kScoringMouthHeight = 624.0f;
 constexpr int kCrossingSteps = 128;
 constexpr std::uint8_t kRestartJob = 55;
 constexpr std::uint8_t kCarriedOver = 17;
@@ -109,13 +110,13 @@ void track_goal_line_crossing() {
 // beside or behind the net (-1) is refused.
 bool ball_in_goal_mouth() {
   const MatchBall& b = g_ball;
-  return std::fabs(b.crossing_x) >= kGoalLineX && std::fabs(b.crossing_z) <= kGoalMouthZ &&
-         std::fabs(b.crossing_y) <= kGoalMouthHeight && net_side() != -1;
+  return std::fabs(b.crossing_x) >= kGoalLineX && std::fabs(b.crossing_z) <= kScoringMouthZ &&
+         std::fabs(b.crossing_y) <= kScoringMouthHeight && net_side() != -1;
 }
 
 bool ball_now_in_goal_mouth() {
   const MatchBall& b = g_ball;
-  return std::fabs(b.m.x) >= kGoalLineX && std::fabs(b.m.z) <= kGoalMouthZ && std::fabs(b.m.y) <= kGoalMouthHeight;
+  return std::fabs(b.m.x) >= kGoalLineX && std::fabs(b.m.z) <= kScoringMouthZ && std::fabs(b.m.y) <= kScoringMouthHeight;
 }
 
 int check_out_of_play() {

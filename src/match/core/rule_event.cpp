@@ -49,7 +49,8 @@ constexpr std::int32_t kShotOnTargetLine = 13521;
 constexpr std::uint32_t kNearGoalSq = 2304u * 2304u;
 
 // Pitch geometry (side-signed x) beyond the lines of pitch.h.
-constexpr float kGoalMouthZ = 1963.0f;
+// Half-width of the band before the goal a pass into the goal mouth crosses.
+constexpr float kPassIntoMouthZ = 1963.0f;
 constexpr float kDeepInHalf = 6732.5f;
 constexpr float kDefenceDeep = 4488.33f;
 constexpr float kDefenceVeryDeep = 8976.67f;
@@ -640,14 +641,14 @@ bool pass_into_goal_mouth(std::uint8_t target, const MatchPlayer* player) {
   const MatchPlayer& p = *player;
   if (is_player_id(target) || !team_lacks_possession(p) || ahead_x(p) < kDeepInHalf) return false;
   if (focus_point_set() && ahead_x(p.id, static_cast<float>(g_ball_play.focus_point_x)) > kGoalLineX &&
-      std::abs(static_cast<float>(g_ball_play.focus_point_z)) < kGoalMouthZ)
+      std::abs(static_cast<float>(g_ball_play.focus_point_z)) < kPassIntoMouthZ)
     return true;
   if (!g_rule_event.open_lane[side_of_id(p.id)]) return false;
   if (count_players_in_cone(player, goal_direction(p), 16, goal_distance_sq(p), 2) != 0) return false;
   const BallPrediction& b = g_ball.prediction;
   const int n = prediction_length();
   for (int i = 0; i < n; ++i) {
-    if (ahead_x(p.id, b.x[i]) > kGoalLineX) return std::abs(b.z[i]) < kGoalMouthZ;
+    if (ahead_x(p.id, b.x[i]) > kGoalLineX) return std::abs(b.z[i]) < kPassIntoMouthZ;
   }
   return false;
 }

@@ -61,8 +61,6 @@ MatchPlayer* own_active(const MatchPlayer* k) { return player_if_any(active_play
 MatchPlayer* opposing_active_of(const MatchPlayer* k) { return player_if_any(active_player_of_side((k->side ^ 1) & 1)); }
 MatchPlayer& opposing_keeper(const MatchPlayer* k) { return player_by_id(first_id_of_side((k->side ^ 1) & 1)); }
 int slot_of(const MatchPlayer* p) { return player_slot(p->id); }
-std::uint16_t ball_dir() { return g_ball.m.direction; }
-std::int32_t ball_speed() { return g_ball.m.speed; }
 std::int32_t pred_speed(int f) { return g_ball.prediction.speed[prediction_frame(f)]; }
 std::int32_t pred_vspeed(int f) { return g_ball.prediction.vertical_speed[prediction_frame(f)]; }
 std::int32_t ability_pct(const MatchPlayer* k) { return static_cast<std::int32_t>(rescale_percent(ability(k, 108, 7), 40)); }

@@ -35,7 +35,9 @@ inline std::uint8_t& keeper_mode(MatchPlayer* p) { return p->state_bytes[0]; }
 // ball_claim_allowed (keeper, 1) of this frame.
 inline std::uint8_t& claim_allowed(MatchPlayer* p) { return p->state_bytes[1]; }
 inline std::uint8_t claim_allowed_of(const MatchPlayer* p) { return p->state_bytes[1]; }
-// Keeper countdown of the keeper states (half a second after a rush).
+// Keeper countdown of the keeper states (half a second after a rush); the
+// carry touch_count, the contest hold_frames, the kick wait_count and
+// window_start, the receive meeting_frames.
 inline std::uint8_t& keeper_timer(MatchPlayer* p) { return p->state_bytes[3]; }
 // ball_heading_for_goal of this frame.
 inline std::uint16_t& keeper_shot_alert(MatchPlayer* p) { return p->aim_angle_c; }

@@ -12,6 +12,7 @@
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
+#include "match/keeper/keeper_fields.h"
 #include "match/motion/motion_player.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_services.h"
@@ -32,8 +33,7 @@ constexpr float kArrivedRange = 128.0f;
 constexpr std::int32_t kRunLevel = 6400;
 constexpr std::int32_t kApproachDistance = 512;
 
-// The keeper's countdown byte of the family (the keeper timer).
-std::uint8_t& keeper_countdown_byte(MatchPlayer* p) { return p->state_bytes[3]; }
+using keeper_fields::keeper_timer;
 
 bool is_keeper(const MatchPlayer* p) { return p->role == kKeeperRole && is_keeper_id(p->id); }
 // The ball itself (not its predicted point) lies within his reach.
@@ -160,7 +160,7 @@ void keeper_state_148_update(MatchPlayer* p) {
 }
 
 void count_down_keeper_countdown(MatchPlayer* player) {
-  std::uint8_t& countdown = keeper_countdown_byte(player);
+  std::uint8_t& countdown = keeper_timer(player);
   if (countdown != 0) countdown = static_cast<std::uint8_t>(countdown - 1);
 }
 

@@ -34,8 +34,6 @@ namespace {
 bool pressure_motion(std::uint16_t m) { return is(m, {38, 50, 51, 52, 64, 68}); }
 
 std::int32_t pred_speed(int k) { return g_ball.prediction.speed[prediction_frame(k)]; }
-std::uint16_t ball_dir() { return g_ball.m.direction; }
-std::int32_t ball_speed() { return g_ball.m.speed; }
 float abs_vertical_speed() { return std::abs(g_ball.m.vertical_speed); }
 
 const MatchPlayer& opponent_of(const MatchPlayer* p) { return player_slot_record(player_slot(opposing_active_id(p))); }

@@ -33,7 +33,6 @@ using namespace meeting_fields;
 namespace {
 constexpr std::uint16_t kTurnTouchMotion = 802;
 constexpr int kTurnTouchStartFrame = 2;
-constexpr std::uint32_t kDashCommand = 0x800;
 constexpr std::uint32_t kSecondManRequest = 0x200;
 constexpr float kSideTouchLineX = 13593.0f;
 

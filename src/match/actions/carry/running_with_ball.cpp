@@ -80,11 +80,8 @@ Run run_of(MatchPlayer* p) {
   return r;
 }
 
-std::int32_t ball_speed() { return g_ball.m.speed; }
-std::uint16_t ball_dir() { return g_ball.m.direction; }
 float vertical() { return std::fabs(g_ball.m.vertical_speed); }
 bool someone_on_ball() { return g_ball_play.ball_owner != 0; }
-MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
 void motion_at_current_frame(MatchPlayer* p, std::uint16_t m) {
   if (MotionPlayer* mp = mp_of(p)) set_motion_at_frame(mp, m, mp->frame);
 }

@@ -26,6 +26,7 @@
 #include "match/actions/carry/carry_states.h"
 #include "match/actions/contest/contest_states.h"
 #include "match/actions/receive/receive_states.h"
+#include "match/actions/carry/carry_fields.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/receive/ball_chase.h"
 #include "match/actions/receive/ball_meeting.h"
@@ -74,10 +75,10 @@ constexpr std::int32_t kStaminaCost = -400;
 constexpr std::uint32_t kChallengeRangeSq = 0x24000;
 constexpr std::uint32_t kShotRangeSq = 0x4000;
 
-std::uint8_t& move_frames(MatchPlayer* p) { return p->state_bytes[5]; }
-std::uint8_t& touch_count(MatchPlayer* p) { return p->state_bytes[3]; }
-std::int32_t& gesture_flags(MatchPlayer* p) { return p->action_flags; }
-std::uint8_t& command_hold_timer(MatchPlayer* p) { return p->second_touch_timer; }
+using carry_fields::command_hold_timer;
+using carry_fields::gesture_flags;
+using carry_fields::move_frames;
+using carry_fields::touch_count;
 int foot(const MatchPlayer* p) { return action_local::preferred_foot(p); }
 std::uint32_t skill_field(const MatchPlayer* p) { return (squad_word(p, 116) >> 21) & 3; }
 std::int32_t run_cap(const MatchPlayer* p) { return pace_limit(p, 4352); }

@@ -10,6 +10,7 @@
 // reach the player.
 #include "match/actions/carry/stick_gestures.h"
 
+#include "match/actions/carry/carry_fields.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/carry/skill_moves.h"
 #include "match/core/match_state.h"
@@ -32,8 +33,8 @@ constexpr std::uint32_t kButton800 = 0x800;
 constexpr std::uint16_t kIdleMotion = 51;
 constexpr int kPadRows = 8;
 
-std::int32_t& gesture_flags(MatchPlayer* p) { return p->action_flags; }
-std::int32_t& gesture_strength(MatchPlayer* p) { return p->action_param_f; }
+using carry_fields::gesture_flags;
+using carry_fields::gesture_strength;
 void set_flag(MatchPlayer* p, std::int32_t f) { gesture_flags(p) |= f; }
 void clear_flag(MatchPlayer* p, std::int32_t f) { gesture_flags(p) &= ~f; }
 bool held(const MatchPlayer* p, std::uint32_t b) { return (p->command_bits & b) != 0; }

@@ -28,6 +28,7 @@
 
 #include "match/actions/carry/carry_states.h"
 #include "match/actions/contest/contest_states.h"
+#include "match/actions/contest/contest_fields.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/contest/ball_claim.h"
@@ -69,13 +70,12 @@ constexpr std::uint32_t kHuntButton = 0x40000;
 constexpr std::uint32_t kClearShot = 0x8000;
 constexpr float kOwnGoalX = kGoalLineX;
 
-std::uint8_t& hold_frames(MatchPlayer* p) { return p->state_bytes[3]; }
-std::uint8_t& stay_frames(MatchPlayer* p) { return p->state_bytes[4]; }
-std::uint8_t& turn_lock_frames(MatchPlayer* p) { return p->state_bytes[5]; }
-// Words 3/4: the hunt's target point; word 6: the view-rebuild block.
-std::int32_t& target_x(MatchPlayer* p) { return p->action_flags; }
-std::int32_t& target_z(MatchPlayer* p) { return p->action_param_d; }
-std::int32_t& view_block(MatchPlayer* p) { return p->action_param_f; }
+using contest_fields::hold_frames;
+using contest_fields::stay_frames;
+using contest_fields::turn_lock_frames;
+using contest_fields::target_x;
+using contest_fields::target_z;
+using contest_fields::view_block;
 
 bool on_ball() { return g_ball_play.ball_owner != 0; }
 std::uint16_t holder_goal_bearing() { return g_ball.ball_goal_angle; }

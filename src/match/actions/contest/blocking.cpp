@@ -57,8 +57,6 @@ constexpr float kGoalMouthHalf = 939.0f;
 constexpr float kBehindGoalLine = -13401.0f;
 constexpr std::uint32_t kNear512Sq = 262144u;
 
-std::uint16_t ball_dir() { return g_ball.m.direction; }
-std::int32_t ball_speed() { return g_ball.m.speed; }
 std::uint16_t to_point(const MatchPlayer* p, int f) { return angle_to_point(p->x, p->z, pred_x(f), pred_z(f)); }
 std::uint32_t dist_sq_to_point(const MatchPlayer* p, int f) { return squared_distance(p->x, p->z, pred_x(f), pred_z(f)); }
 std::uint32_t dist_sq_to(const MatchPlayer* p, const MatchPlayer* o) {

@@ -5,6 +5,7 @@
 
 #include "graphics/data/skeleton_post.h"
 #include "match/actions/contest/contest_states.h"
+#include "match/actions/contest/contest_fields.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
@@ -50,9 +51,9 @@ bool is_active(const MatchPlayer* p) { return g_active_player_pair[p->side & 1].
 bool last_toucher(const MatchPlayer* p) { return newest_toucher() == p->id; }
 bool somebody_owns_ball() { return g_ball_play.ball_owner != 0; }
 bool computer_player(const MatchPlayer* p) { return p->pad_control != 0; }
-std::uint16_t& turn_target(MatchPlayer* p) { return p->chase_angle; }
-std::uint8_t& accel_byte(MatchPlayer* p) { return p->fatigue_fine; }
-std::uint8_t& ability_pct_b(MatchPlayer* p) { return p->touch_value; }
+using contest_fields::turn_target;
+using contest_fields::accel_byte;
+using contest_fields::ability_pct_b;
 std::int32_t frames_less_2(std::uint16_t motion) { return safe_divisor(motion_length(motion) - 2); }
 std::uint32_t dist_sq_to_opponent(const MatchPlayer* p, const MatchPlayer& o) { return p->dist_sq[player_slot(o.id)]; }
 std::uint16_t bearing_to(const MatchPlayer* p, const MatchPlayer& o) { return p->bearings[player_slot(o.id)]; }

@@ -39,6 +39,7 @@
 #include "match/actions/carry/carry_states.h"
 #include "match/actions/contest/contest_states.h"
 #include "match/actions/kick/kick_states.h"
+#include "match/actions/contest/contest_fields.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/carry/ball_carry.h"
@@ -88,14 +89,14 @@ constexpr float kContainLimitZ = kTouchLineZ - 64.0f;
 // 2048 / touchline z: the turn toward the ball's run per unit from the line.
 constexpr float kTurnPerTouchlineUnit = 0.23462023f;
 
-std::uint8_t& hold_frames(MatchPlayer* p) { return p->state_bytes[3]; }
-std::uint8_t& stay_frames(MatchPlayer* p) { return p->state_bytes[4]; }
-std::uint8_t& turn_lock_frames(MatchPlayer* p) { return p->state_bytes[5]; }
-std::int32_t& standoff(MatchPlayer* p) { return p->action_param_a; }
-std::int32_t& target_x(MatchPlayer* p) { return p->action_flags; }
-std::int32_t& target_z(MatchPlayer* p) { return p->action_param_d; }
-std::int32_t& frame_count(MatchPlayer* p) { return p->action_param_e; }
-std::int32_t& arrived_radius(MatchPlayer* p) { return p->action_param_f; }
+using contest_fields::hold_frames;
+using contest_fields::stay_frames;
+using contest_fields::turn_lock_frames;
+using contest_fields::standoff;
+using contest_fields::target_x;
+using contest_fields::target_z;
+using contest_fields::frame_count;
+using contest_fields::arrived_radius;
 
 bool on_ball() { return g_ball_play.ball_owner != 0; }
 std::uint16_t holder_goal_bearing() { return g_ball.ball_goal_angle; }

@@ -26,7 +26,6 @@ namespace {
 
 constexpr std::uint32_t kQuarterTurn = 0x4000;
 
-std::int32_t fps() { return g_sim_rate.sim_fps; }
 
 bool is_newest(const MatchPlayer* p) { return g_ball_play.touch_ids[0] == p->id; }
 bool is_second(const MatchPlayer* p) { return g_ball_play.touch_ids[1] == p->id; }

@@ -38,7 +38,6 @@ constexpr std::uint32_t kDeg145 = 26396;  // 26396.445
 constexpr int kFootRight = 13, kFootLeft = 12, kBodyBone = 16;
 constexpr std::uint8_t kTacklingClass = 16;
 
-MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
 int mirror_of(const MatchPlayer* p) {
   const MotionPlayer* mp = motion_player_of(*p);
   return mp ? mp->mirror : 0;

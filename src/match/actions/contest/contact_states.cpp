@@ -33,7 +33,6 @@ namespace {
 
 constexpr std::int32_t kStaminaCost = -400;
 
-MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
 int mirror_of(const MatchPlayer* p) {
   const MotionPlayer* mp = motion_player_of(*p);
   return mp ? mp->mirror : 0;

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/actions/contest/contest_fields.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/shared/ball_action_start.h"
@@ -56,13 +57,12 @@ constexpr std::int32_t kTightMarkDelayByLevel[6] = {15, 12, 5, 4, 3, 3};
 // The cone toward his own goal in which team-mates count as cover.
 constexpr std::uint32_t kCoverConeDistSq = 181306224u;
 
-std::uint16_t ball_dir() { return g_ball.m.direction; }
-std::int32_t ball_speed() { return g_ball.m.speed; }
-std::int32_t fps() { return g_sim_rate.sim_fps > 0 ? g_sim_rate.sim_fps : 60; }
+// Frames per second, 60 before the rate is set.
+std::int32_t fps_or_60() { return g_sim_rate.sim_fps > 0 ? g_sim_rate.sim_fps : 60; }
 std::int32_t pct(const MatchPlayer* p, int w, int b, int base) {
   return static_cast<std::int32_t>(rescale_percent(ability(p, w, b), static_cast<std::uint32_t>(base)));
 }
-std::int32_t frames_in_contest(const MatchPlayer* p) { return p->action_param_e; }
+using contest_fields::frames_in_contest;
 std::uint32_t dist_sq_to(const MatchPlayer* p, std::uint8_t id) { return id == p->id ? 0 : p->dist_sq[player_slot(id)]; }
 std::uint16_t bearing_to(const MatchPlayer* p, std::uint8_t id) { return p->bearings[player_slot(id)]; }
 
@@ -151,7 +151,7 @@ int choose_contest_action(MatchPlayer* p, std::uint16_t look) {
   if (gap(p->facing, look) >= 80 || p->chase_timer != 0) return 0;
   const std::int32_t zb = std::abs(static_cast<std::int32_t>(g_ball.m.z));
   // 6.
-  if ((ball_speed() != 0 || p->ball_dist_sq >= 1048576) && frames_in_contest(p) < 20 * fps() && zb < 5672) {
+  if ((ball_speed() != 0 || p->ball_dist_sq >= 1048576) && frames_in_contest(p) < 20 * fps_or_60() && zb < 5672) {
     const int side = p->side & 1;
     if (team_score(side, 0) >= team_score(side ^ 1, 0) || p->own_goal_dist_sq < 26214400u)
       return try_start_challenge(p) ? 1 : 0;
@@ -188,7 +188,7 @@ int choose_contest_action(MatchPlayer* p, std::uint16_t look) {
   // 12.
   const int lv = p->control_kind == 2 && match_level() < 2 ? 2 : match_level();
   const MatchPlayer* m2 = player_if_any(g_active_player_pair[p->side & 1].second);
-  if (frames_in_contest(p) > fr(kTightMarkDelayByLevel[lv < 0 ? 0 : (lv > 5 ? 5 : lv)] * fps()) ||
+  if (frames_in_contest(p) > fr(kTightMarkDelayByLevel[lv < 0 ? 0 : (lv > 5 ? 5 : lv)] * fps_or_60()) ||
       ((p->control_kind == 0 || lv >= 2) && defending_ticks(p->side & 1) >= 128 && m2 && s * p->x > s * m2->x))
     p->receiver = 1;
   // 13.

@@ -37,6 +37,7 @@
 
 #include "match/actions/contest/contest_states.h"
 #include "match/actions/kick/kick_states.h"
+#include "match/actions/contest/contest_fields.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/contest/ball_claim.h"
@@ -83,15 +84,14 @@ constexpr std::int32_t kNearPostZ = 1641;
 constexpr float kSprintGoalLineX = 13209.0f;
 constexpr std::int32_t kFarFlankZ = 9497;
 
-std::uint8_t& hold_frames(MatchPlayer* p) { return p->state_bytes[3]; }
-std::uint8_t& stay_frames(MatchPlayer* p) { return p->state_bytes[4]; }
-std::int32_t& cover_x(MatchPlayer* p) { return p->action_flags; }
-std::int32_t& cover_z(MatchPlayer* p) { return p->action_param_d; }
-std::int32_t& cleared_word(MatchPlayer* p) { return p->action_param_e; }
-std::int32_t& arrived_radius(MatchPlayer* p) { return p->action_param_f; }
-// The 8.8 factor word of the current action.
-std::uint16_t& action_factor(MatchPlayer* p) { return p->aim_angle_c; }
-std::uint8_t& marking_target(MatchPlayer* p) { return p->job_bytes[1]; }
+using contest_fields::hold_frames;
+using contest_fields::stay_frames;
+using contest_fields::cover_x;
+using contest_fields::cover_z;
+using contest_fields::cleared_word;
+using contest_fields::arrived_radius;
+using contest_fields::action_factor;
+using contest_fields::marking_target;
 
 bool on_ball() { return g_ball_play.ball_owner != 0; }
 std::uint16_t holder_goal_bearing() { return g_ball.ball_goal_angle; }

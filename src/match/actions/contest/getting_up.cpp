@@ -17,7 +17,7 @@ using namespace action_local;
 namespace {
 
 constexpr std::int32_t kStaminaCost = -300;
-constexpr std::uint32_t kDashCommand = 0x10000;
+constexpr std::uint32_t kSpringUpCommand = 0x10000;
 
 // Get-up and recovery motions.
 constexpr std::uint16_t kLyingMotion = 901;
@@ -44,7 +44,6 @@ constexpr std::uint32_t kChaseReach = 1638400;          // 1280 units, squared
 constexpr std::uint32_t kFarFromTarget = 0x40000;       // 512 units, squared
 
 bool is_keeper(const MatchPlayer* p) { return p->role == kKeeperRole; }
-MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
 float base_motion_rate() { return g_motion_table.base_rate; }
 
 // Play stopped for a set piece: free kick, throw-in, corner or goal kick.
@@ -144,7 +143,7 @@ int chain_fall_recovery(MatchPlayer* p) {
     return 1;
   }
   if (g <= 24 && facing_ball) {
-    const bool spring = d >= kFarFromTarget || match_random_chance(p->sharpness) || (p->command_bits & kDashCommand);
+    const bool spring = d >= kFarFromTarget || match_random_chance(p->sharpness) || (p->command_bits & kSpringUpCommand);
     set_motion(mp, spring ? kQuickSpringUp : kQuickRollUp, 0);
     p->sub_state = spring ? 12 : 13;
   } else {
@@ -259,7 +258,7 @@ void player_state_17_update(MatchPlayer* p) {
       break;
     case 4:
       player_motion_update(p);
-      if (is_keeper(p) && motion_frame_of(p) >= 35.0f && (p->command_bits & kDashCommand)) {
+      if (is_keeper(p) && motion_frame_of(p) >= 35.0f && (p->command_bits & kSpringUpCommand)) {
         enter_state(p, kActKeeperComeOut, kSubEntry);
         return;
       }

@@ -37,7 +37,6 @@ constexpr std::uint32_t kContestReachSq = 43264;  // 208 units
 constexpr std::uint32_t kBargeReachSq = 61504;    // 248 units
 constexpr std::int32_t kStaminaCost = -300;
 
-MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
 bool mirrored(const MatchPlayer* p) {
   const MotionPlayer* mp = motion_player_of(*p);
   return mp && mp->mirror != 0;

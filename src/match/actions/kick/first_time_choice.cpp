@@ -44,7 +44,7 @@ constexpr float kOutWideZ = 9753.0f;
 constexpr float kOwnLineSignedX = -kGoalLineX;
 constexpr float kDeepOwnHalfX = -4096.0f;
 
-MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
+using action_local::mp_of;
 // The ability cap A of the plays.
 std::int32_t ability_cap(const MatchPlayer* p) { return p->speed + 512 + 2 * pct(p, 84, 23, 20); }
 std::int32_t percent_of_top(const MatchPlayer* p, int n) { return p->top_speed * n / 100; }

@@ -82,7 +82,7 @@ bool lower_than_contact(const Aim& a, std::uint16_t m, int k) {
   return pred_y(k) > g_bone_world_position.y + 32.0f;
 }
 std::int32_t cap(const Aim& a, std::int32_t n) { return pace_limit(a.p, n); }
-std::uint16_t ball_dir() { return g_ball.m.direction; }
+using action_local::ball_dir;
 std::uint8_t& command_hold_timer(MatchPlayer* p) { return p->second_touch_timer; }
 std::int32_t& first_gap_word(MatchPlayer* p) { return p->action_param_b; }
 std::int32_t& chase_gap_word(MatchPlayer* p) { return p->action_param_a; }

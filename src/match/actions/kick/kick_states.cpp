@@ -86,7 +86,8 @@ constexpr std::uint16_t kStand = 0;
 constexpr std::uint16_t kRunOnMotion = 692;
 constexpr std::uint32_t kNearReturnPointSq = 16384;  // 128 squared
 
-std::int32_t fps() { return g_sim_rate.sim_fps; }
+using action_local::fps;
+using action_local::mp_of;
 float side_sign(const MatchPlayer* p) { return (p->side & 1) == 0 ? 1.0f : -1.0f; }
 bool still_kicking(const MatchPlayer* p) { return p->action_state == kActKickRun || p->action_state == kActKickRunOther; }
 std::int32_t reach_field(const MatchPlayer* p) {
@@ -95,7 +96,6 @@ std::int32_t reach_field(const MatchPlayer* p) {
 std::int32_t ability_pct(const MatchPlayer* p, int word, int bit, std::uint32_t base) {
   return static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), word, bit), base));
 }
-MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
 bool finished(MatchPlayer* p) { return action_local::motion_done(p); }
 std::int32_t end_frame_of(std::uint16_t m) { return 2 * record_window_end_half(motion_record(m)); }
 void play(MatchPlayer* p, std::uint16_t m, int from, int blend, std::uint16_t sub) {

@@ -105,7 +105,6 @@ std::int32_t& run_up_kind(MatchPlayer* p) { return p->action_param_a; }
 std::int32_t& kick_kind(MatchPlayer* p) { return p->action_param_b; }
 std::int32_t& kick_made(MatchPlayer* p) { return p->action_flags; }
 
-std::int32_t fps() { return static_cast<std::int32_t>(g_sim_rate.sim_fps); }
 bool in_shootout() { return get_game_state(1) == kSituationShootout; }
 
 // K: the penalty ability (the low bits at byte 100) rescaled over 30.

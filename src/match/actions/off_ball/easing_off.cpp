@@ -31,6 +31,7 @@
 #include <cmath>
 
 #include "match/actions/off_ball/off_ball_states.h"
+#include "match/actions/off_ball/off_ball_fields.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/active_pair.h"
 #include "match/actions/receive/ball_chase.h"
@@ -88,13 +89,13 @@ constexpr std::int32_t kSpeedStep = 1024;
 std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
 std::int32_t fr(int n) { return frames_for_sim_rate(n); }
 float bff() { return g_loose_ball.frames_since_touch; }
-std::int32_t fps() { return g_sim_rate.sim_fps; }
+using action_local::fps;
+using action_local::mp_of;
 bool in_play() { return get_game_state(1) == kSituationOpenPlay; }
 bool keeper_possession() { return g_ball_play.keeper_ball_flag != 0; }
 bool ball_from_opponents(const MatchPlayer* p) { return g_ball_play.out_of_possession[p->team & 1] != 0; }
-std::int32_t pp(const MatchPlayer* p) { return p->speed_cap; }
+using off_ball_fields::pp;
 
-MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
 using action_local::motion_of;
 bool motion_done(MatchPlayer* p) {
   const MotionPlayer* mp = mp_of(p);

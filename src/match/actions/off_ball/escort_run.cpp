@@ -60,7 +60,6 @@ constexpr std::uint32_t kNearSq = 1024u * 1024u;
 constexpr std::uint32_t kRunTurnSq = 1536u * 1536u;
 constexpr float kCrowdBox = 1024.0f;
 
-std::int32_t fps() { return g_sim_rate.sim_fps; }
 
 bool in_pair_of(const MatchPlayer& t, int side) {
   const ActivePlayerPair& pair = g_active_player_pair[side & 1];

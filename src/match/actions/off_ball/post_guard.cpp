@@ -6,6 +6,7 @@
 
 #include "graphics/data/skeleton_post.h"
 #include "match/actions/off_ball/off_ball_states.h"
+#include "match/actions/off_ball/off_ball_fields.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/receive/ball_chase.h"
@@ -49,7 +50,7 @@ constexpr std::int32_t kOutOfReach = 504;
 constexpr float kKeeperOnLine = -12526.333f;
 constexpr std::uint32_t kFarSq = 67108864u;
 
-std::int32_t& station_z(MatchPlayer* p) { return p->action_param_c; }
+using off_ball_fields::station_z;
 float sgn(const MatchPlayer* p) { return side_sign_of(p); }
 std::int32_t t32(float v) { return static_cast<std::int32_t>(v); }
 std::int32_t scaled(const MatchPlayer* p, std::int32_t v) { return scale_by_ability(p, v); }

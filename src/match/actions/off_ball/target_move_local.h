@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "match/actions/off_ball/off_ball_fields.h"
 #include "match/actions/shared/action_local.h"
 #include "match/core/match_player.h"
 #include "match/motion/motion_player.h"
@@ -55,8 +56,8 @@ inline float loop_start(MatchPlayer* p) {
 inline std::int32_t W(const MatchPlayer* p) {
   return (p->command_bits & kSprintBit) != 0 ? level(p, 6400) : p->action_param_a;
 }
-inline std::uint8_t& timer_d(MatchPlayer* p) { return p->locomotion_timer; }
-inline std::uint8_t& timer_b(MatchPlayer* p) { return p->first_touch_timer; }
+using off_ball_fields::timer_b;
+using off_ball_fields::timer_d;
 inline std::uint16_t cached_bearing(const MatchPlayer* p) { return static_cast<std::uint16_t>(p->action_param_d & 0xffff); }
 inline void cache_bearing(MatchPlayer* p, std::uint16_t w) {
   p->action_param_d = static_cast<std::int32_t>((static_cast<std::uint32_t>(p->action_param_d) & 0xffff0000u) | w);

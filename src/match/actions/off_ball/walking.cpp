@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "match/actions/off_ball/off_ball_states.h"
+#include "match/actions/off_ball/off_ball_fields.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/carry/ball_carry.h"
@@ -42,7 +43,7 @@ bool mirrored(const MatchPlayer* p) {
   const MotionPlayer* mp = motion_player_of(*p);
   return mp && mp->mirror != 0;
 }
-std::uint16_t& walk_state(MatchPlayer* p) { return p->chase_word_b; }
+using off_ball_fields::walk_state;
 
 // The mirror of a turn toward the angle: set when it lies on the plus side
 // of the facing.

@@ -35,7 +35,6 @@ constexpr std::uint32_t kOwnGoalNear3584Sq = 12845056u;
 constexpr std::uint32_t kOwnGoalNear4608Sq = 21233664u;
 constexpr float kContestDepthX = 6732.5f;
 
-std::uint16_t ball_dir() { return g_ball.m.direction; }
 std::uint32_t dist_sq_to(const MatchPlayer* p, std::uint8_t id) { return id == p->id ? 0 : p->dist_sq[player_slot(id)]; }
 std::uint16_t bearing_to(const MatchPlayer* p, std::uint8_t id) { return p->bearings[player_slot(id)]; }
 std::int32_t trunc_dist(float x1, float z1, float x2, float z2) {

@@ -37,7 +37,6 @@ namespace {
 
 constexpr std::uint32_t kMemoFirstTouchChoice = 0x1;
 constexpr std::uint32_t kMemoReception = 0x40;
-constexpr std::uint32_t kDashCommand = 0x800;
 constexpr std::uint8_t kNoReception = 255;
 constexpr int kHeightClasses = 15;
 constexpr int kDistanceClasses = 17;

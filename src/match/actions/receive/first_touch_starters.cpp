@@ -82,7 +82,6 @@ void start_state_14_touch(MatchPlayer* p, std::uint16_t m, std::uint16_t r, int 
 namespace {
 
 constexpr std::uint32_t kAlternativeCommand = 0x200;
-constexpr std::uint32_t kDashCommand = 0x800;
 constexpr std::uint32_t kFarFromOwnGoalSq = 37748736;  // 6144 squared
 constexpr std::uint32_t kPressingClearSq = 262144;     // 512 squared
 

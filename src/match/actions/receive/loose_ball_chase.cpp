@@ -49,8 +49,6 @@ using movement::toward;
 using movement::toward_scaled;
 bool side_of(std::uint32_t a, std::uint32_t b) { return ((a - b) & 0xffffu) <= 0x8000u; }
 
-std::int32_t ball_speed() { return g_ball.m.speed; }
-std::uint16_t ball_dir() { return g_ball.m.direction; }
 float ball_height() { return g_ball.m.y; }
 float ball_vspeed() { return g_ball.m.vertical_speed; }
 bool nobody_on_ball() { return g_ball_play.ball_owner == 0; }

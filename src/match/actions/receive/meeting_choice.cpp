@@ -35,7 +35,6 @@ using namespace meeting_fields;
 
 namespace {
 
-constexpr std::uint32_t kDashCommand = 0x800;
 constexpr std::uint32_t kSecondManRequest = 0x200;
 constexpr float kGoalLineGuardX = 13593.0f;
 

@@ -53,7 +53,6 @@ using namespace meeting_fields;
 
 namespace {
 
-constexpr std::uint32_t kDashCommand = 0x800;
 constexpr std::uint32_t kSecondManRequest = 0x200;
 constexpr std::int32_t kLiftToSpeed = 188;
 constexpr std::int32_t kNoBallStateControl = 12;
@@ -1055,7 +1054,6 @@ FamilyTouch family_touch(const Frame& f) {
   return t;
 }
 bool dashing(const MatchPlayer* p) { return (p->command_bits & kDashCommand) != 0; }
-std::int32_t ball_speed() { return g_ball.m.speed; }
 std::int32_t facing_run_bonus(const MatchPlayer* p, std::int32_t power, std::int32_t extra) {
   return gap(p->facing, p->move_angle) <= 32 ? imax(power, p->speed + extra) : power;
 }

@@ -50,14 +50,11 @@ inline std::uint8_t& power_gauge(MatchPlayer* p) { return p->state_bytes[2]; }
 inline std::uint8_t& approach_timer(MatchPlayer* p) { return p->busy_frames; }
 inline std::uint8_t stride_timer(const MatchPlayer* p) { return p->locomotion_timer; }
 
-inline std::uint16_t ball_dir() { return g_ball.m.direction; }
-inline std::int32_t ball_speed() { return g_ball.m.speed; }
 inline float ball_vspeed() { return g_ball.m.vertical_speed; }
 inline std::uint16_t ball_state() { return g_ball.state; }
 inline std::int32_t flight_frames() { return g_ball.arrival_frames; }
 inline std::uint16_t pred_dir(int i) { return g_ball.prediction.direction[prediction_frame(i)]; }
 inline std::int32_t pred_speed(int i) { return g_ball.prediction.speed[prediction_frame(i)]; }
-inline std::int32_t fps() { return g_sim_rate.sim_fps; }
 inline bool pad_direction_held(const MatchPlayer* p) { return (p->command_bits & kPadDirectionMask) != 0; }
 inline bool computer_controlled(const MatchPlayer* p) { return p->control_kind != 0; }
 inline std::int32_t trunc_dist(float x1, float z1, float x2, float z2) {

@@ -11,7 +11,6 @@
 using namespace action_local;
 
 namespace {
-constexpr std::uint32_t kDashCommand = 0x800;
 constexpr std::int32_t kDashPush = 4096;
 constexpr std::uint32_t kShiftLimit = 6144;
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "match/actions/shared/shared_fields.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -24,6 +25,15 @@ namespace action_local {
 // ScaledFrameTable entry n (frames at 60 Hz turned into logic frames).
 inline std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
 inline std::int32_t fr(std::int32_t n) { return frames_for_sim_rate(n); }
+// The dash command bit of the pad commands (run at pace while held).
+inline constexpr std::uint32_t kDashCommand = 0x800;
+// Frames per second of the match.
+inline std::int32_t fps() { return g_sim_rate.sim_fps; }
+// The ball's direction and speed.
+inline std::uint16_t ball_dir() { return g_ball.m.direction; }
+inline std::int32_t ball_speed() { return g_ball.m.speed; }
+// The player's motion (null when he has none).
+inline MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
 // Frames since the ball was last played.
 inline float ball_free_frames() { return g_loose_ball.frames_since_touch; }
 // Frames per second x 256 / 60.
@@ -63,15 +73,11 @@ inline void start_motion(MatchPlayer* p, std::uint16_t id, int frame) {
 inline void reblend(MatchPlayer* p, int frames) {
   if (MotionPlayer* mp = motion_player_of(*p)) reblend_motion(mp, frames);
 }
-// The locomotion mode word of the motion code (0 none).
-inline std::int16_t& locomotion_mode(MatchPlayer* p) { return p->work_short_a; }
-// The mode byte of the contest states 22 and 23 (the byte other states use
-// for their own mode: move kind, kick request, keeper mode).
-inline std::uint8_t& challenge_mode(MatchPlayer* p) { return p->state_bytes[0]; }
-// The direction word beside the move angle.
-inline std::uint16_t body_direction(const MatchPlayer* p) { return p->attack_angle; }
-// The per-player margin byte of the contest tests, written by the tactics.
-inline std::uint8_t press_margin(const MatchPlayer* p) { return p->form_value; }
+// The shared work fields under the names of the shared action code.
+using shared_fields::body_direction;
+using shared_fields::challenge_mode;
+using shared_fields::locomotion_mode;
+using shared_fields::press_margin;
 inline void enter_state(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
   p->action_state = state;
   p->sub_state = sub;

@@ -12,6 +12,7 @@
 #include "match/actions/receive/meeting_fields.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/player_services.h"
+#include "match/actions/shared/shared_fields.h"
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/pressing_pairs.h"
 #include "match/ai/tactics/team_positions.h"
@@ -176,7 +177,7 @@ std::uint8_t earlier_pressing_player(int side, std::int32_t* frame) {
   return fb < fa ? pp[1] : pp[0];
 }
 
-std::uint8_t claim_allowed_of(const MatchPlayer* keeper) { return keeper->state_bytes[1]; }
+using shared_fields::claim_allowed_of;
 
 // Step 5: the second player hands his role to a team-mate who gets to the
 // ball's target point sooner and lies on his line to the ball.

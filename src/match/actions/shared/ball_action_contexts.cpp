@@ -21,6 +21,7 @@
 #include "match/actions/carry/skill_moves.h"
 #include "match/actions/carry/stick_gestures.h"
 #include "match/actions/carry/turn_moves.h"
+#include "match/actions/shared/shared_fields.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
@@ -208,8 +209,7 @@ int control_context(MatchPlayer* p, MotionPlayer* mp) {
 
 // --- Context 7: the pass receiver --------------------------------------------
 
-// The receiver's hold byte: 1 or 3 while the ball is held back for him.
-std::uint8_t receive_hold(const MatchPlayer* p) { return p->state_bytes[5]; }
+using shared_fields::receive_hold;
 
 // The control roll on a ball that comes to him contested: the ability
 // (6,14) rescaled at 60, ten more for the set-piece taker, at most 99.

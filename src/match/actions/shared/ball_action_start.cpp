@@ -24,6 +24,7 @@
 #include "match/actions/shared/return_states.h"
 #include "match/actions/carry/skill_moves.h"
 #include "match/actions/carry/stick_gestures.h"
+#include "match/actions/shared/shared_fields.h"
 #include "match/ai/decisions/first_touch_state_choice.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
@@ -422,10 +423,6 @@ int double_button_hold(MatchPlayer* p) {
 }
 
 bool entered_by_request(std::uint16_t c) { return is(c, {12, 13, 30, 31, 32, 33, 34, 39, 41, 42, 55, 66, 68}); }
-
-std::uint8_t* kick_work_counts(MatchPlayer* p) { return p->work_bytes_b; }
-std::uint8_t& pass_aim_counter(MatchPlayer* p) { return p->work_bytes_b[4]; }
-std::uint8_t& contest_timer(MatchPlayer* p) { return p->work_bytes_b[5]; }
 
 int resume_kind(std::uint16_t rs) {
   if (rs < 4 || rs > 65) return 5;

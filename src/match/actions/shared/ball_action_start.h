@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "match/actions/shared/shared_fields.h"
+
 struct MatchPlayer;
 
 // Contexts: a small code chosen by the calling state handler.
@@ -59,6 +61,7 @@ int double_button_hold(MatchPlayer* player);
 // The kick work area of the player: four count bytes (the held-frame count
 // first, then the pass-strength byte), the pass-aim counter and the
 // ball-hold timer of the double button.
-std::uint8_t* kick_work_counts(MatchPlayer* player);
-std::uint8_t& pass_aim_counter(MatchPlayer* player);
-std::uint8_t& contest_timer(MatchPlayer* player);
+// They live in the shared field map.
+using shared_fields::contest_timer;
+using shared_fields::kick_work_counts;
+using shared_fields::pass_aim_counter;

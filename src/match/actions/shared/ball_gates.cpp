@@ -38,9 +38,11 @@ constexpr std::uint32_t kCalmRunRivalSq = 3072u * 3072u;
 constexpr std::uint32_t kRunThroughNearSq = 102400;  // 320 squared
 constexpr std::uint32_t kSecondManFarSq = 4096u * 4096u;
 constexpr std::uint32_t kSecondManRivalSq = 2048u * 2048u;
-constexpr float kGoalMouthX = 13320.0f;
-constexpr float kGoalMouthZ = 1024.0f;
-constexpr float kGoalMouthHeight = -592.0f;
+// The gate of a high ball at the goal mouth: beyond kShotGateX, within
+// kShotGateZ of the middle and below kShotGateHeight.
+constexpr float kShotGateX = 13320.0f;
+constexpr float kShotGateZ = 1024.0f;
+constexpr float kShotGateHeight = -592.0f;
 constexpr float kOwnLineX = 13337.0f;
 constexpr float kLaneEndX = 13721.0f;
 constexpr float kSideTargetZ = 8217.0f;
@@ -85,7 +87,7 @@ std::int32_t reach_drop_speed(const MatchPlayer* p, std::int32_t speed) {
 }
 
 bool ball_high_at_goal_mouth() {
-  return std::abs(pred_x(0)) > kGoalMouthX && std::abs(pred_z(0)) <= kGoalMouthZ && pred_y(0) <= kGoalMouthHeight;
+  return std::abs(pred_x(0)) > kShotGateX && std::abs(pred_z(0)) <= kShotGateZ && pred_y(0) <= kShotGateHeight;
 }
 
 bool opponent_between_player_and_ball(const MatchPlayer* p) {

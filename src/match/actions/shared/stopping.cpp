@@ -5,6 +5,7 @@
 
 #include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/shared/ability_scaling.h"
+#include "match/actions/shared/shared_fields.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
@@ -495,8 +496,7 @@ void turn_and_stop_motion(MatchPlayer* p, std::uint16_t A) {
 
 namespace {
 
-// The curve counter: the byte the side-step rules count in.
-std::uint8_t& curve_counter(MatchPlayer* p) { return p->walk_turn_timer; }
+using shared_fields::curve_counter;
 
 bool motion_at_end(const MotionPlayer* mp) { return motion_finished(mp); }
 

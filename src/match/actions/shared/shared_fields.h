@@ -1,0 +1,43 @@
+// The names the shared action code (the helpers of action_local.h, the ball
+// action start and contexts, the active pair and the stopping rules) gives
+// the shared work fields of the MatchPlayer record. Each line says what other
+// names the same bytes carry in the families. Not for use outside
+// src/match/actions.
+#pragma once
+
+#include <cstdint>
+
+#include "match/core/match_player.h"
+
+namespace shared_fields {
+
+// The locomotion mode word of the motion code, 0 none (work_short_a); the
+// carry run_mode.
+inline std::int16_t& locomotion_mode(MatchPlayer* p) { return p->work_short_a; }
+// The mode byte of the contest states 22 and 23 (state_bytes[0]); the carry
+// keeper_walk, the keeper's keeper_mode, the kick request, the receive
+// move_kind.
+inline std::uint8_t& challenge_mode(MatchPlayer* p) { return p->state_bytes[0]; }
+// The direction word beside the move angle (attack_angle).
+inline std::uint16_t body_direction(const MatchPlayer* p) { return p->attack_angle; }
+// The per-player margin byte of the contest tests, written by the tactics
+// (form_value); the receive press_margin.
+inline std::uint8_t press_margin(const MatchPlayer* p) { return p->form_value; }
+// The keeper's ball_claim_allowed of this frame (state_bytes[1]); the carry
+// turn_request, the keeper's claim_allowed, the receive contest_mode.
+inline std::uint8_t claim_allowed_of(const MatchPlayer* keeper) { return keeper->state_bytes[1]; }
+// The receiver's hold byte: 1 or 3 while the ball is held back for him
+// (state_bytes[5]); the carry motion_busy and move_frames, the contest
+// turn_lock_frames, the kick run_frames and trap_flag, the receive
+// kick_count and move_frames.
+inline std::uint8_t receive_hold(const MatchPlayer* p) { return p->state_bytes[5]; }
+// The kick work counters (work_bytes_b): byte 0 the kick run_up_count, byte
+// 4 the pass aim counter, byte 5 the contest timer.
+inline std::uint8_t* kick_work_counts(MatchPlayer* p) { return p->work_bytes_b; }
+inline std::uint8_t& pass_aim_counter(MatchPlayer* p) { return p->work_bytes_b[4]; }
+inline std::uint8_t& contest_timer(MatchPlayer* p) { return p->work_bytes_b[5]; }
+// The curve counter the side-step rules count in (walk_turn_timer); the
+// motion side_step_timer, the receive curve_counter.
+inline std::uint8_t& curve_counter(MatchPlayer* p) { return p->walk_turn_timer; }
+
+}  // namespace shared_fields
