@@ -66,6 +66,10 @@ bool waited(bool done) {
   return false;
 }
 
+bool controller_connected(std::uint8_t c) {
+  return c < kEditControllers && (connected_pad_mask() & side_record_pad_bit(c)) != 0;
+}
+
 FileId pack_file() { return language_key_file(kPackKey); }
 FileId bank_file() { return language_bank_file(kTextBank); }
 
@@ -205,6 +209,14 @@ void team_settings_open(std::uint16_t flags, std::int32_t cover) {
   }
   settings_side_init(0, flags);
   settings_side_init(1, flags);
+  // A side whose controller is not plugged in cannot be worked with it: the
+  // other side's controller works both sides, taking turns.
+  for (int side = 0; side < 2; ++side) {
+    TeamSettingsSide& s = t.sides[side];
+    const TeamSettingsSide& o = t.sides[side ^ 1];
+    if (s.controller < kEditControllers && !controller_connected(s.controller) && controller_connected(o.controller))
+      s.controller = o.controller;
+  }
 }
 
 std::uint8_t side_controller(int side, std::uint16_t flags) {
