@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontend/figure_handoff.h"
 #include "frontend/frontend.h"
 #include "frontend/layout_items.h"
 #include "frontend/match_screens.h"
@@ -817,9 +818,31 @@ void side_select_match_flow() {
     case 5: {
       const int r = match_settings_screen();
       if (r == 1) f.flow_step = 4;
+      else if (r == 2 && g_match_settings.play_mode == 7) f.flow_step = 6;
       else if (r == 2) f.flow_step = 0, f.menu_screen = 3;
       return;
     }
+    case 6:
+      if (figure_mode_changed()) {
+        team_settings_handoff_setup();
+        g_figure_handoff.from_groups = 1;
+        f.flow_step = 7;
+      } else {
+        SD_stop(kMenuMusic);
+        f.flow_step = 0;
+        f.menu_screen = 3;
+      }
+      return;
+    case 7:
+      if (figure_handoff_step()) {
+        SD_stop(kMenuMusic);
+        g_figure_handoff.from_groups = 0;
+        f.team_settings_pending = 0;
+        f.flow_step = 0;
+        f.menu_screen = 3;
+        commit_side_assignment();
+      }
+      return;
     default: f.flow_step = 0; return;
   }
 }
@@ -928,9 +951,26 @@ void left_side_match_flow() {
     case 6: {
       const int r = mode5_settings_screen();
       if (r == 1) f.flow_step = 3;
-      else if (r == 2) f.flow_step = 10;
+      else if (r == 2) f.flow_step = 8;
       return;
     }
+    case 8:
+      if (figure_mode_changed()) {
+        team_settings_handoff_setup();
+        g_figure_handoff.from_groups = 1;
+        f.flow_step = 9;
+      } else {
+        f.flow_step = 10;
+      }
+      return;
+    case 9:
+      if (figure_handoff_step()) {
+        commit_side_assignment();
+        g_figure_handoff.from_groups = 0;
+        f.team_settings_pending = 0;
+        f.flow_step = 10;
+      }
+      return;
     default:
       reset_match_settings_after_mode5();
       set_menu_header_text(0);

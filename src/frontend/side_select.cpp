@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frontend/controller_config.h"
+#include "frontend/figure_handoff.h"
 #include "frontend/frontend.h"
 #include "frontend/list_screen.h"
 #include "frontend/pad_bindings.h"
@@ -286,6 +287,7 @@ void side_select_open() {
     for (PadSideRecord& r : s.records)
       if (r.control_option == 0) r.control_option = 1;
   save_or_restore_positions(0);
+  snapshot_figure_modes();
   set_screen_guides(in_front_end() ? 4 : 4);
   const char* rows[kPadSideRecords] = {"                              ", "", "", "", "", "", "", ""};
   list_screen_open(g_face, rows, kPadSideRecords, 0);
@@ -303,6 +305,7 @@ int side_select_close() {
     apply_label_kinds();
   }
   g_front_end.screen_result = static_cast<std::uint8_t>(s.result);
+  clear_fixed_figure_present();
   s.moves_locked = 0;
   s.option_floor = 0;
   return 1;
@@ -391,6 +394,7 @@ int side_select_step() {
       if (s.result == 1 || s.result == 2) s.step = 10;
       return 0;
     case 10:
+      note_figure_mode_change();
       // In the front end the screen fades out with the current cover.
       if (start_screen_fade(in_front_end() ? screen_cover_texture() : kCoverFade)) s.step = 11;
       return 0;

@@ -48,6 +48,8 @@
 #include "frontend/resource_queue.h"
 #include "frontend/screen_dressing.h"
 #include "frontend/side_select.h"
+#include "frontend/figure_handoff.h"
+#include "frontend/team_settings/team_settings.h"
 #include "frontend/sound_settings.h"
 #include "frontend/system_screens.h"
 #include "frontend/team_grids.h"
@@ -362,6 +364,8 @@ void reset_front_end_records() {
   clear_menu_words();
   reset_side_select_face();
   reset_match_screens_face();
+  reset_team_settings_face();
+  reset_figure_handoff();
   reset_screen_dressing();
   reset_team_grids();
   reset_pad_binding_state();

@@ -14,6 +14,7 @@
 #include "writers/demo_front_end.h"
 #include "writers/demo_hud.h"
 #include "writers/demo_pause.h"
+#include "writers/demo_team_settings.h"
 #include "writers/demo_previews.h"
 #include "writers/demo_league.h"
 #include "writers/demo_title.h"
@@ -119,6 +120,10 @@ const DemoFileRow kDemoManifest[] = {
     {kPauseLayoutFile, "layout 0x10203: the pause menu and its screens", demo_pause_layout},
     {kPausePackFile, "texture pack: pause menu swatch (language text key 104)", demo_pause_pack},
     {kPauseTextBankFile, "text bank 12: pause menu, camera and controller texts", demo_pause_text_bank},
+    // --- the team settings screen
+    {kTeamSettingsTextBankFile, "text bank 10: team settings menus, notices and questions", demo_team_settings_text_bank},
+    {kTeamSettingsPackFile, "texture pack: team settings background and sheets (language text key 83)",
+     demo_team_settings_pack},
 
     // --- game data: boot files, team database, names, title pictures
     {0x10016, "players, squads and shirt numbers", write_boot_players_file},

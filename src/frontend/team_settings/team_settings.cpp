@@ -151,6 +151,13 @@ void reset_team_settings() {
   g_wait_frames = 0;
 }
 
+void reset_team_settings_face() {
+  g_team_settings = TeamSettingsScreen{};
+  g_wait_frames = 0;
+  reset_team_settings_widgets();
+  reset_side_input();
+}
+
 void team_settings_load_resources(const int* heaps, int with_catalogue) {
   TeamSettingsScreen& t = g_team_settings;
   if (t.resources_loaded) return;

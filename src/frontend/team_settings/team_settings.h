@@ -106,7 +106,10 @@ struct TeamSettingsScreen {
   TeamSettingsSide sides[2];
 };
 extern TeamSettingsScreen g_team_settings;
+// Frees what the screen holds and starts over (tests).
 void reset_team_settings();
+// At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
+void reset_team_settings_face();
 
 void team_settings_load_resources(const int* heaps, int with_catalogue);
 void team_settings_open(std::uint16_t flags, std::int32_t cover);
