@@ -13,13 +13,11 @@
 //      loader is at rest and the loader has started
 //   5  background loader to its end
 //   6  wait for an idle load queue; the sequence byte decides
-// The team settings screen runs in step 4 when the front end asked for it
-// before the match (the preset sides); otherwise the set-up goes on
-// without it.
+// The team settings screen runs in step 4 beside the loader: the users look
+// at their teams (and change them) before every match.
 #include "modes/match_start.h"
 
 #include "filesys/load_queue.h"
-#include "frontend/frontend.h"
 #include "frontend/team_settings/team_settings.h"
 #include "graphics/characters/character_caches.h"
 #include "graphics/characters/character_model.h"
@@ -46,7 +44,6 @@ constexpr int kDefaultWeather = 0;
 constexpr int kTeamSettingsArea = 11;
 constexpr int kTeamSettingsHeaps[2] = {kTeamSettingsArea, kTeamSettingsArea};
 
-bool team_settings_wanted() { return g_front_end.team_settings_before_match == 1; }
 
 int catalogue_loader_step() {
   MatchSetupState& m = g_match_setup;
@@ -115,7 +112,7 @@ int match_setup_step() {
       if (!area_is_open(kTeamSettingsArea)) open_memory_area(kTeamSettingsArea);
       open_replay_memory_area();
       load_kit_number_fonts();
-      if (team_settings_wanted()) team_settings_load_resources(kTeamSettingsHeaps, 0);
+      team_settings_load_resources(kTeamSettingsHeaps, 0);
       m.setup_step = 1;
       return kSetupRunning;
     case 1:
@@ -128,11 +125,10 @@ int match_setup_step() {
       m.catalogue_stage = 0;
       if (!m.environment_loaded) reset_environment_load();
       m.front_end_flow = 0;
-      m.settings_running = 0;
-      if (team_settings_wanted()) {
-        team_settings_open(kScreenModePreMatch, -1);
-        m.settings_running = 1;
-      }
+      // The front end has no team settings flow of its own: the set-up runs
+      // the screen itself.
+      team_settings_open(kScreenModePreMatch, -1);
+      m.settings_running = 1;
       m.setup_step = 4;
       return kSetupRunning;
     case 3:

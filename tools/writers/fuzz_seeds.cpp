@@ -15,6 +15,7 @@
 #include "modes/game_data.h"
 #include "modes/replay_reel.h"
 #include "modes/system_data_file.h"
+#include "modes/team_database.h"
 #include "modes/team_tactics.h"
 #include "platform/byte_order.h"
 #include "presentation/replay_playback.h"
@@ -231,6 +232,21 @@ Bytes team_settings_seed(std::uint8_t mode) {
   return image;
 }
 
+// A stored team set-up: team 70, its short name, the squad in order, the
+// player ids and one formation set.
+Bytes stored_setup_seed(std::uint8_t kind) {
+  Bytes record(kTeamRecordSize, 0);
+  record[0] = 70;
+  record[2] = 'K', record[3] = 'V', record[4] = 'A';
+  for (int i = 0; i < kSheetSlots; ++i) {
+    record[6 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    record[38 + 2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(100 + i);
+  }
+  record[114] = 1;
+  record.back() = kind;
+  return record;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> write_stray_palette_head_block() {
@@ -397,6 +413,7 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
   add("fuzz_team_database", {unpacked(demo_file(0x10013)), unpacked(demo_file(0x10016))});
   add("fuzz_team_tables", {unpacked(demo_file(kBootFileTable[kTeamDataBootFile].id))});
   add("fuzz_team_settings_image", {team_settings_seed(0), team_settings_seed(1), team_settings_seed(3)});
+  add("fuzz_stored_setup", {stored_setup_seed(0), stored_setup_seed(2), stored_setup_seed(3)});
   {
     // The stadium parts behind their four lengths.
     StadiumLook look;

@@ -35,8 +35,9 @@ void clear_content(OptionPopupList& l) {
 
 void option_list_init(OptionPopupList& l, UiNode* parent, float depth) {
   if (l.root) return;
-  l.root = create_group_node(parent);
+  l.root = create_group_node(screen_content(parent));
   if (!l.root) return;
+  if (parent) set_node_layer(l.root, parent->layer);
   set_node_depth(l.root, depth);
   set_node_visible(l.root, 0);
 }

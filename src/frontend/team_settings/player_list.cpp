@@ -296,6 +296,8 @@ void list_create(PlayerListPanel& l, float x, float y, int side, float depth) {
     n.bar = add_colour_sprite(n.holder, {0, 0, 0, 6}, Rgba{28, 140, 27, 255});
     n.name = add_text(rows, {0, 0, kNameWidth, kStripHeight}, "", kBlack);
     n.page = add_text(rows, {kPageX, 0, kPageWidth, kStripHeight}, "", kBlack);
+    if (n.name) set_text_node_fit(n.name);
+    if (n.page) set_text_node_fit(n.page);
   }
   // The covers above and below the rows hide a row sliding in or out.
   l.covers = create_screen_group(l.root, depth - 2, nullptr);

@@ -76,7 +76,7 @@ void enable_built_entries(TeamSettingsSide& s, const std::uint8_t* table) {
       target = kFullMenuTargets[i];
       if (i == 1 && split_squad_mode(s.flags)) target = s.side == 1 ? 4 : 3;
     }
-    const bool built = target <= 0 || (target < kSubStates && g_side_page_handlers[target] != nullptr);
+    const bool built = target == 0 || (target > 0 && target < kSubStates && g_side_page_handlers[target] != nullptr);
     side_menu_enable(s.menu, i, built ? 1 : 0);
   }
 }
@@ -151,8 +151,7 @@ int main_menu(TeamSettingsSide& s) {
       side_goto(s, 19);
       return 0;
     default:
-      note_neighbour_call("help_overlay");
-      return 0;
+      return 0;  // the guided help is not in this program (shown grey)
   }
 }
 

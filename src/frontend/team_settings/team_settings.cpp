@@ -23,6 +23,7 @@
 #include "ui2d/menu_sounds.h"
 #include "ui2d/screen_cover.h"
 #include "ui2d/sprites.h"
+#include "ui2d/state_nodes.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui_node.h"
@@ -39,6 +40,8 @@ constexpr SoundId kMenuMusicNormal = 0x9a08840a, kMenuMusicHost = 0x9a088411, kM
 constexpr std::uint32_t kPlayModeHost = 14;
 constexpr std::uint32_t kWaitingText = 0x3f0014;
 constexpr float kBackgroundDepth = 7500.0f;
+constexpr float kHeaderWidth = 158.0f;
+constexpr float kDepthBandFar = 7600.0f, kDepthBandNear = 6900.0f;
 constexpr int kFadeSpeed = 64;
 constexpr int kButtonGlyphButton = 8;
 constexpr int kSideZeroRowsAtLeast = 2;
@@ -93,6 +96,9 @@ bool music_modes(std::uint16_t flags) {
 
 void create_background() {
   TeamSettingsScreen& t = g_team_settings;
+  free_state_pair(t.depth_pair);
+  t.depth_pair = create_state_pair(kDepthBandFar, kDepthBandNear);
+  set_state_pair_layer(t.depth_pair, kSettingsLayer);
   const float w = std::max(512.0f, static_cast<float>(console_screen_width())), h = 448.0f;
   t.background = create_screen_root({-w / 2, -h / 2, w, h}, kBackgroundDepth);
   UiNode* holder = create_sprite_holder(t.background, t.cover < 0 ? 3 : 2, nullptr);
@@ -134,12 +140,12 @@ void list_ended(void* user) {
 void build_header(TeamSettingsSide& s) {
   free_node(s.header);
   const SidePlaces& p = kPlaces[s.side];
-  const float x = s.side == 0 ? p.header[0] : p.header[0] - 70;
-  s.header = create_screen_root({x, p.header[1], 228, 22}, kSettingsDepth);
+  s.header = create_screen_root({p.header[0], p.header[1], kHeaderWidth, 22}, kSettingsDepth);
   UiNode* holder = create_sprite_holder(s.header, 2, nullptr);
-  add_colour_sprite(holder, {0, 0, 228, 20}, side_colour(s.side));
+  add_colour_sprite(holder, {0, 0, kHeaderWidth, 20}, side_colour(s.side));
   const char* name = s.work.team != kNoTeam ? team_name(s.work.team, 0, 1) : "";
-  add_text(s.header, {6, 0, 216, 20}, name ? name : "", Rgba{255, 255, 255, 255});
+  if (UiNode* n = add_text(s.header, {6, 0, kHeaderWidth - 12, 20}, name ? name : "", Rgba{255, 255, 255, 255}))
+    set_text_node_fit(n);
 }
 
 }  // namespace
@@ -147,6 +153,7 @@ void build_header(TeamSettingsSide& s) {
 void reset_team_settings() {
   for (TeamSettingsSide& s : g_team_settings.sides) side_free_views(s);
   free_node(g_team_settings.background);
+  free_state_pair(g_team_settings.depth_pair);
   g_team_settings = TeamSettingsScreen{};
   g_wait_frames = 0;
 }
@@ -466,6 +473,8 @@ void team_settings_close() {
   TeamSettingsScreen& t = g_team_settings;
   for (TeamSettingsSide& s : t.sides) side_free_views(s);
   free_node(t.background);
+  free_state_pair(t.depth_pair);
+  t.depth_pair = nullptr;
   unload_resources();
 }
 

@@ -23,6 +23,8 @@
 
 #include <cstdint>
 
+struct StatePair;
+
 #include "frontend/team_settings/edit_work.h"
 #include "frontend/team_settings/option_popup.h"
 #include "frontend/team_settings/player_list.h"
@@ -103,6 +105,9 @@ struct TeamSettingsScreen {
   std::uint8_t catalogue_loaded_here = 0;
   std::uint8_t player_data[2][kEditPlayers * kPlayerDataBytes] = {};
   UiNode* background = nullptr;
+  // Brackets the screen's depths so that a stadium drawn before it does
+  // not hide it.
+  StatePair* depth_pair = nullptr;
   TeamSettingsSide sides[2];
 };
 extern TeamSettingsScreen g_team_settings;

@@ -293,18 +293,32 @@ int font_glyph_measure(const char* text, float* advance, void* font_number) {
   return n;
 }
 
-UiNode* create_screen_root(const Rect& r, float depth) {
+UiNode* create_screen_root(const Rect& r, float depth, int layer) {
   UiNode* n = create_root_node();
   if (!n) return nullptr;
+  set_node_layer(n, layer);
   set_node_depth(n, depth);
   set_node_visible(n, 1);
   place_node(n, r);
+  // A root places its children at depth 0; its content goes into a group
+  // that carries the root's depth.
+  UiNode* content = create_group_node(n);
+  set_node_layer(content, layer);
+  set_node_depth(content, depth);
+  set_node_visible(content, 1);
   return n;
 }
 
+UiNode* screen_content(UiNode* parent) {
+  if (parent && parent->kind == kNodeRoot && parent->first_child && parent->first_child->kind == kNodeGroup)
+    return parent->first_child;
+  return parent;
+}
+
 UiNode* create_screen_group(UiNode* parent, float depth, const Rect* r) {
-  UiNode* n = create_group_node(parent);
+  UiNode* n = create_group_node(screen_content(parent));
   if (!n) return nullptr;
+  if (parent) set_node_layer(n, parent->layer);
   set_node_depth(n, depth);
   set_node_visible(n, 1);
   if (r) place_node(n, *r);
@@ -312,7 +326,7 @@ UiNode* create_screen_group(UiNode* parent, float depth, const Rect* r) {
 }
 
 UiNode* create_sprite_holder(UiNode* parent, int draw_mode, const Rect* r) {
-  UiNode* n = node_create_sprites(parent);
+  UiNode* n = node_create_sprites(screen_content(parent));
   if (!n) return nullptr;
   set_node_visible(n, 1);
   node_set_draw_mode(n, static_cast<std::uint32_t>(draw_mode));
@@ -351,7 +365,7 @@ Sprite* add_texture_sprite(UiNode* holder, const Rect& r, std::uint32_t texture,
 }
 
 UiNode* add_text(UiNode* parent, const Rect& r, const char* text, Rgba c, int font) {
-  UiNode* n = create_text_node(parent, font, nullptr, text ? text : "");
+  UiNode* n = create_text_node(screen_content(parent), font, nullptr, text ? text : "");
   if (!n) return nullptr;
   set_node_visible(n, 1);
   place_node(n, r);

@@ -89,7 +89,12 @@ int copy_text_line(char* dst, const char* text, int n, int capacity, float width
 int font_glyph_measure(const char* text, float* advance, void* font_number);
 
 // Nodes and sprites (each made visible).
-UiNode* create_screen_root(const Rect& r, float depth);
+// A root node at the rectangle with a content group at the depth; the
+// helpers below put what they make under a root into that group.
+// The team settings screen draws on layer 3, over a match or a stadium.
+constexpr int kSettingsLayer = 3;
+UiNode* create_screen_root(const Rect& r, float depth, int layer = kSettingsLayer);
+UiNode* screen_content(UiNode* parent);
 UiNode* create_screen_group(UiNode* parent, float depth, const Rect* r);
 UiNode* create_sprite_holder(UiNode* parent, int draw_mode, const Rect* r);
 Sprite* add_colour_sprite(UiNode* holder, const Rect& r, Rgba c);
