@@ -12,8 +12,8 @@
 #include "modes/team_database.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  reset_team_data();
-  reset_match_settings();
+  g_team_data = TeamData{};
+  g_match_settings = MatchSettings{};
   reset_match_rules();
   std::vector<std::uint8_t> record(kTeamRecordSize, 0);
   for (std::size_t i = 0; i < size && i < record.size(); ++i) record[i] = data[i];
