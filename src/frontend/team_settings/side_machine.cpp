@@ -29,7 +29,7 @@ constexpr std::uint8_t kFullMenuA[] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, kMenuE
 constexpr std::uint8_t kFullMenuB[] = {0, 2, 13, 4, 5, 6, 7, 8, 9, 10, kMenuEnd};
 constexpr std::uint8_t kSetMenu1[] = {25, 4, 5, 7, 9, kMenuEnd};
 constexpr std::uint8_t kSetMenu2[] = {26, 4, 5, 7, 9, kMenuEnd};
-constexpr std::uint32_t kFinishedTitle = 0x3f0011, kFinishedBody = 0x3f0012, kAppliedBody = 0x3f0013;
+constexpr std::uint32_t kFinishedTitle = 0x3f0011, kFinishedBodyText = 0x3f0012, kAppliedBodyText = 0x3f0013;
 constexpr std::uint32_t kWarningText = 0x10c0005, kChoiceNoticeText = 0x10c0006;
 constexpr std::uint32_t kControllerLabel = 0x6c0067;
 constexpr int kStay = 37;
@@ -159,7 +159,7 @@ int finished(TeamSettingsSide& s) {
   const int mode = screen_mode(s.flags);
   if (s.step == 0) {
     if (s.other && s.other->sub_state != s.sub_state && mode != kScreenModeSplitPause && mode != kScreenModeSplit)
-      side_menu_notice(s.menu, kFinishedTitle, kFinishedBody, 1);
+      side_menu_notice(s.menu, kFinishedTitle, kFinishedBodyText, 1);
     s.step = 1;
     return 1;
   }
@@ -176,7 +176,7 @@ int finished(TeamSettingsSide& s) {
 void stored_applied(TeamSettingsSide& s) {
   const int timeout = frames_per_second();
   if (s.step == 0) {
-    side_menu_notice(s.menu, 0, kAppliedBody, 1);
+    side_menu_notice(s.menu, 0, kAppliedBodyText, 1);
     s.step = 1;
     s.step_count = 0;
     return;
