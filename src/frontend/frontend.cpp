@@ -23,6 +23,7 @@
 #include "ui2d/menu_sounds.h"
 #include "ui2d/screen_cover.h"
 #include "ui2d/text_banks.h"
+#include "frontend/text_entry/keyboard_input.h"
 #include "ui2d/textures_2d.h"
 
 FrontEnd g_front_end;
@@ -309,4 +310,6 @@ int front_end_startup_step() {
   return 1;
 }
 
-void keyboard_message(std::uint32_t, std::uint32_t) {}
+void keyboard_message(std::uint32_t message, std::uint32_t virtual_key) {
+  record_key_message(message, virtual_key);
+}
