@@ -4,6 +4,7 @@
 // its centre. Every caption is a text part with a text id, so it comes from
 // the text banks in the language the game runs in.
 #include "writers/demo_front_end.h"
+#include "writers/demo_competition.h"
 
 #include <algorithm>
 #include <array>
@@ -1028,6 +1029,17 @@ std::vector<std::uint8_t> demo_text_bank_19(const DemoContext& context) {
   std::vector<const Translated*> all;
   for (const Translated& t : kMenuTexts) all.push_back(&t);
   for (const Translated& t : kControllerOptionTexts) all.push_back(&t);
+  // The competition screens' and the text entry's texts, where the menus
+  // have none of their own under the same id.
+  static std::vector<Translated> competition;
+  if (competition.empty())
+    for (const CompetitionText& c : competition_menu_texts()) {
+      const bool taken = std::any_of(all.begin(), all.end(), [&c](const Translated* t) {
+        return t->table == c.table && t->entry == c.entry;
+      });
+      if (!taken) competition.push_back(Translated{c.table, c.entry, {c.text, c.text, c.text, c.text, c.text}});
+    }
+  for (const Translated& t : competition) all.push_back(&t);
   return translated_bank(context, all);
 }
 

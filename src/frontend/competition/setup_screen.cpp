@@ -79,8 +79,9 @@ void save_user_name_to_card(const std::uint8_t* bytes) {
   card_close(h);
 }
 
-// The game's user name as the card kept it (left as it is when there is none).
-void load_user_name_from_card() {
+}  // namespace
+
+void competition_load_user_name() {
   std::uint8_t* rec = system_data();
   if (!rec) return;
   card_open(0, 0, kUserNameFile, kCardRead);
@@ -95,7 +96,7 @@ void load_user_name_from_card() {
   std::memcpy(rec + sysrec::kUserName, bytes, sizeof bytes);
 }
 
-void store_user_name(int user, const char* utf8) {
+void competition_store_user_name(int user, const char* utf8) {
   CompetitionUser& u = cs().users[std::clamp(user, 0, kCompetitionUsers - 1)];
   std::fill(std::begin(u.name), std::end(u.name), 0);
   utf8_to_wide(utf8, u.name, kUserNameChars);
@@ -103,6 +104,8 @@ void store_user_name(int user, const char* utf8) {
   set_user_name(utf8);
   if (const std::uint8_t* rec = system_data()) save_user_name_to_card(rec + sysrec::kUserName);
 }
+
+namespace {
 
 void slot_row_text(const DrawSlot& s, char* out, std::size_t size) {
   if (s.team == kSlotFree) {
@@ -240,7 +243,7 @@ void naming_step() {
       destroy_text_entry();
       end_key_capture();
       unload_text_entry_assets();
-      store_user_name(s.naming_user, name);
+      competition_store_user_name(s.naming_user, name);
       raise_focus();
       next_user();
       return;
@@ -548,7 +551,7 @@ void focus_info_text(char* out, std::size_t size) {
 void setup_screen_open() {
   SetupScreen& s = ss();
   s = SetupScreen{};
-  load_user_name_from_card();
+  competition_load_user_name();
   CompetitionSetup& c = cs();
   if (!c.grid) c.grid = team_grid_create(0, 0, kGridX, kGridY, kGridDepth);
   init_competition_setup();

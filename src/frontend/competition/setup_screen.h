@@ -35,5 +35,10 @@ void setup_screen_close();
 int competition_setup_input();
 void fill_draw_at_random();
 int place_team_at_random();
+// A confirmed name into user u's record; the first user's name is also the
+// game's user name and is kept on the memory card.
+void competition_store_user_name(int user, const char* utf8);
+// The game's user name as the card kept it (left as it is without one).
+void competition_load_user_name();
 // The info line of the focused slot or team ("" when none is shown).
 void focus_info_text(char* out, std::size_t size);

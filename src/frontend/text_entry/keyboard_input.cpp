@@ -242,7 +242,7 @@ void insert_one_byte(int c) {
   const char in[2] = {static_cast<char>(c), 0};
   char out[8];
   cp1252_to_utf8(in, out, sizeof out);
-  if (font_has_glyphs(out)) insert_entry_text(out);
+  if (g_keyboard_input.glyph_test_off || font_has_glyphs(out)) insert_entry_text(out);
 }
 
 void insert_sjis(std::uint32_t code) {

@@ -30,6 +30,7 @@ struct KeyboardInput {
   std::uint16_t dead_key = 0;  // the pending accent (Windows-1252), 0 none
   KeyEventHandler handler = nullptr;
   std::int32_t layout_override = -1;  // tests: a layout in place of the locale's
+  std::uint8_t glyph_test_off = 0;    // tests without a loaded font: every character drawable
 };
 extern KeyboardInput g_keyboard_input;
 void reset_keyboard_input();

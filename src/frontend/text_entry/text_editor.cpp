@@ -99,9 +99,10 @@ void copy_chars(const char* source, char* destination, std::size_t destination_s
   destination[0] = 0;
   if (!source || n <= 0) return;
   std::size_t bytes = std::min(bytes_of_chars(source, n), destination_size - 1);
+  // A character that does not fit whole is left out.
+  while (bytes > 0 && !is_lead(static_cast<unsigned char>(source[bytes]))) --bytes;
   std::memcpy(destination, source, bytes);
   destination[bytes] = 0;
-  cut_to_bytes(destination, bytes);
 }
 
 void insert_at_char(int n, char* text, std::size_t text_size, const char* insertion) {
