@@ -23,6 +23,7 @@
 #include "match/core/team_data.h"
 #include "modes/game_data.h"
 #include "sound/sound.h"
+#include "ui2d/easy_help.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/screen_cover.h"
 #include "ui2d/text_banks.h"
@@ -99,6 +100,10 @@ constexpr std::uint32_t kRandomCameraHelp = 0xCA0071;
 // The resources of play mode 2's larger draws: team counts 17..32.
 constexpr std::int32_t kLargeDrawResource = 0x10231;
 constexpr int kLargeDrawFirst = 17;
+
+// The cover over a screen left by back: the front end's kept picture, which
+// stays registered while the screen before it is built again.
+constexpr std::uint32_t kBackCover = 20240;
 
 const std::uint32_t* g_value_texts[kOptionRecords] = {};
 
@@ -188,6 +193,17 @@ void help_line() {
   const int rec = option_record(l, r);
   if (rec == kCameraRow[screen] && o.value == o.max) text = kRandomCameraHelp;
   if (screen != kCareerScreen && rec == (screen == kCupScreen ? 17 : 18)) text = kSpeedHelp[std::clamp<int>(o.value, 0, 2)];
+  if (screen == kCupScreen && rec == 2) {
+    // The legs row's help counts the matches and rounds of n teams.
+    const char* format = get_text(text);
+    if (!format) return;
+    const int n = row(5).value;
+    char line[160];
+    format_bank_text(line, sizeof line, format, {format_int(2 * n - 2), format_int(n - 1)});
+    if (!g_easy_help.shown) set_easy_help_shown(1);
+    set_help_text(line);
+    return;
+  }
   screen_text(text);
 }
 
@@ -269,11 +285,11 @@ int run_screen(int screen) {
       const bool accepted = s.result == kOptionAccept;
       int done;
       if (screen == kCareerScreen && accepted) done = 1, set_screen_guides(27);
-      else done = start_screen_fade(screen_cover_texture());
+      else done = start_screen_fade(accepted ? screen_cover_texture() : kBackCover);
       if (!done) return 0;
       release_option_list();
       if (accepted) apply_competition_rows(screen);
-      if (screen == kLeagueScreen) prioritise_large_draw();
+      if (screen == kLeagueScreen && in_front_end_mode()) prioritise_large_draw();
       g_front_end.screen_result = static_cast<std::uint8_t>(s.result);
       s.step = 4;
       return 0;
@@ -461,8 +477,8 @@ int competition_setup_screen() {
     }
     case 3: {
       const bool accepted = g_front_end.screen_result == 2;
-      if (accepted) set_screen_guides(27);
-      if (!accepted && !start_screen_fade(screen_cover_texture())) return 0;
+      if (accepted && in_front_end_mode()) set_screen_guides(27);
+      if (!accepted && !start_screen_fade(kBackCover)) return 0;
       setup_screen_close();
       s.setup_step = 4;
       return 0;

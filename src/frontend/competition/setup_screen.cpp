@@ -256,6 +256,15 @@ void naming_step() {
   }
 }
 
+// The clear button: every placed team back, the cursor to the grid.
+void clear_draw() {
+  cur().group = cur().index = 0;
+  cur().area = kAreaGrid;
+  clear_placement();
+  SD_call(kSoundMenuDecide);
+  raise_focus();
+}
+
 // Up from the confirm or users row: into the table from below its last row
 // (down: from above its first), by kind.
 void back_into_table(bool up) {
@@ -291,12 +300,7 @@ int grid_area_input(std::int32_t button) {
     raise_focus();
     return 2;
   } else if (button == kMenuEdit && c.phase == 0 && c.placed > 0) {
-    cur().group = cur().index = 0;
-    cur().area = kAreaGrid;
-    team_grid_set_all(c.grid, 0);
-    clear_placement();
-    SD_call(kSoundMenuDecide);
-    raise_focus();
+    clear_draw();
     return 0;
   } else if (button & kSwitchAreas) {
     cur().area = kAreaTable;
@@ -345,11 +349,7 @@ int table_area_input(std::int32_t button) {
       SD_call(kSoundMenuDecide);
     }
   } else if (button == kMenuEdit && c.phase == 0 && c.placed > 0) {
-    cur().group = cur().index = 0;
-    cur().area = kAreaGrid;
-    clear_placement();
-    team_grid_set_all(c.grid, 0);
-    SD_call(kSoundMenuDecide);
+    clear_draw();
   } else if (button & kSwitchAreas) {
     cur().area = kAreaGrid;
     cur().group = cur().index = 0;
@@ -379,11 +379,7 @@ int confirm_row_input(std::int32_t button) {
     SD_call(kSoundMenuDecide);
     raise_focus();
   } else if (button == kMenuEdit && c.phase == 0) {
-    cur().group = cur().index = 0;
-    cur().area = kAreaGrid;
-    clear_placement();
-    SD_call(kSoundMenuDecide);
-    raise_focus();
+    clear_draw();
   }
   return 0;
 }
@@ -412,11 +408,7 @@ int users_row_input(std::int32_t button) {
     SD_call(kSoundMenuCursor);
     return 1;
   } else if (button == kMenuEdit && c.phase == 0) {
-    cur().group = cur().index = 0;
-    cur().area = kAreaGrid;
-    clear_placement();
-    SD_call(kSoundMenuDecide);
-    raise_focus();
+    clear_draw();
   }
   return 0;
 }
@@ -551,7 +543,6 @@ void focus_info_text(char* out, std::size_t size) {
 void setup_screen_open() {
   SetupScreen& s = ss();
   s = SetupScreen{};
-  competition_load_user_name();
   CompetitionSetup& c = cs();
   if (!c.grid) c.grid = team_grid_create(0, 0, kGridX, kGridY, kGridDepth);
   init_competition_setup();

@@ -409,10 +409,9 @@ void set_text_field_origin(float x, float y) {
 
 void place_text_entry(int n) {
   TextEntryState& t = te();
-  // Place n of the panel's position table: the grid a little lower for
-  // each further place.
+  // The panel stands at one place; place 6 puts the text field higher.
   t.grid_x = kGridOrigin[0];
-  t.grid_y = kGridOrigin[1] + static_cast<float>(std::clamp(n, 0, 11) - 9) * 4.0f;
+  t.grid_y = kGridOrigin[1];
   place_grid_labels();
   set_text_field_origin(t.grid_x, t.grid_y - kFieldAbove - (n == 6 ? 24.0f : 0.0f));
 }

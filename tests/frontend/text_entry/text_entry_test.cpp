@@ -13,6 +13,7 @@
 #include "frontend/text_entry/text_entry.h"
 #include "platform/system.h"
 #include "platform/win.h"
+#include "shell/console/pad_library.h"
 
 namespace {
 
@@ -241,6 +242,35 @@ TEST_F(TextEntryTest, ThePadTypesFromTheGridAndConfirms) {
   EXPECT_EQ(g_text_entry.mode, 1) << "next-mode cycles 0..3 with mode 4 off";
   text_entry_event(kCmdConfirm, 0, 0);
   EXPECT_EQ(g_text_entry.result, kEntryConfirmed);
+}
+
+// One frame of pad slot 0: fresh presses and the repeat word.
+void pad_frame(std::uint32_t pressed, std::uint32_t repeat) {
+  PadState& p = g_pad_library.states[0];
+  p.pressed = pressed;
+  p.repeat = repeat | pressed;
+  pad_to_entry_events();
+  p.pressed = p.repeat = 0;
+}
+
+TEST_F(TextEntryTest, ThePadsButtonsBecomeEntryCommands) {
+  english_tables();
+  g_text_entry.panel_flags = kPanelGridActive | kPanelOpen;
+  set_key_event_handler(text_entry_event);
+  pad_frame(0x4000, 0);        // press: "A"
+  pad_frame(0, 0x20);          // right, an auto-repeat
+  pad_frame(0x4000, 0);        // "B"
+  pad_frame(0x40, 0);          // down: row 1 ("Q")
+  pad_frame(0x4000, 0);
+  EXPECT_EQ(text(), "ABQ");
+  pad_frame(0x400, 0);         // the text cursor left
+  pad_frame(0x1000, 0);        // back deletes before the cursor
+  EXPECT_EQ(text(), "AQ");
+  pad_frame(0x2000, 0);        // space
+  EXPECT_EQ(text(), "A Q");
+  pad_frame(0x8, 0);           // confirm
+  EXPECT_EQ(g_text_entry.result, kEntryConfirmed);
+  g_pad_library = PadLibrary{};
 }
 
 TEST_F(TextEntryTest, AKeyPressHidesTheGridAndThePadBringsItBack) {
