@@ -12,6 +12,7 @@ const std::vector<CompetitionText>& competition_menu_texts() {
       {0x66, 0x88, "Free Choice"},     {0x66, 0x89, "World Tournament"}, {0x66, 0x8A, "Continental Cup"},
       {0x66, 0x8B, "Southern Games"},  {0x66, 0x8C, "Eastern Cup"},     {0x66, 0x8D, "Island Series"},
       {0x66, 0x8E, "Free Choice"},
+      {0x6A, 0x09, "Home and Away"},
       // The set-up's information line and the naming question.
       {0x6C, 0x02, "COM"},             {0x6C, 0x04, "USER %d"},         {0x6C, 0x19, "LEAGUE"},
       {0x6C, 0x28, "Back"},            {0x6C, 0x41, "Delete"},          {0x6C, 0x6D, "Cancel"},

@@ -13,8 +13,8 @@ struct CompetitionText {
   const char* text;
 };
 
-// The texts of the menu-text bank's tables (0x66, 0x6C, 0xC8, 0xCA, 0x12C,
-// 0x1F6, 0x206).
+// The texts of the menu-text bank's tables (0x66, 0x6A, 0xC8, 0xCA, 0x12C,
+// 0x1F6, 0x206) and of the guides' table 0x6C of the system texts.
 const std::vector<CompetitionText>& competition_menu_texts();
 // The texts of the front-end bank's table 2.
 const std::vector<CompetitionText>& competition_front_texts();

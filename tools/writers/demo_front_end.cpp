@@ -1025,6 +1025,8 @@ std::vector<std::uint8_t> translated_bank(const DemoContext& context, const std:
 
 }  // namespace
 
+constexpr std::uint16_t kGuideTable = 0x6C;
+
 std::vector<std::uint8_t> demo_text_bank_19(const DemoContext& context) {
   std::vector<const Translated*> all;
   for (const Translated& t : kMenuTexts) all.push_back(&t);
@@ -1034,6 +1036,7 @@ std::vector<std::uint8_t> demo_text_bank_19(const DemoContext& context) {
   static std::vector<Translated> competition;
   if (competition.empty())
     for (const CompetitionText& c : competition_menu_texts()) {
+      if (c.table == kGuideTable) continue;  // with the guides, in the system texts
       const bool taken = std::any_of(all.begin(), all.end(), [&c](const Translated* t) {
         return t->table == c.table && t->entry == c.entry;
       });
@@ -1061,6 +1064,13 @@ std::vector<std::uint8_t> demo_text_bank_17(const DemoContext& context) {
 void add_guide_texts(TextTableSpec& table108, const DemoContext& context) {
   const int language = language_of(context);
   for (const Translated& t : kGuideTexts) table108.entries.push_back({t.entry, 0, t.text[language]});
+  // The competition set-up's and the text entry's texts of the same table.
+  for (const CompetitionText& c : competition_menu_texts()) {
+    if (c.table != kGuideTable) continue;
+    const bool taken = std::any_of(table108.entries.begin(), table108.entries.end(),
+                                   [&c](const TextEntrySpec& e) { return e.id == c.entry; });
+    if (!taken) table108.entries.push_back({c.entry, 0, c.text});
+  }
   sort_entries(table108);
 }
 

@@ -151,6 +151,8 @@ void next_user() {
   s.naming_step = s.naming_user >= cs().user_count ? 12 : 2;
 }
 
+// The question's three rows: 0 the question itself (asked again), 1 enter
+// a name, 2 skip this user. The selection starts on the name.
 void show_question(bool on) {
   SetupScreen& s = ss();
   if (!s.question) return;
@@ -158,11 +160,11 @@ void show_question(bool on) {
     set_text_visible(s.question, 0);
     return;
   }
+  const char* row = s.choice == 1   ? text_or(kChoiceTexts[0], "Enter a name")
+                    : s.choice == 2 ? text_or(kChoiceTexts[1], "Skip")
+                                    : "?";
   char line[192];
-  format_bank_text(line, sizeof line, "%s  [%s]", {format_str(s.message),
-                   format_str(s.choice == 0   ? text_or(kChoiceTexts[0], "Enter a name")
-                              : s.choice == 1 ? text_or(kChoiceTexts[1], "Skip")
-                                              : "Stop")});
+  format_bank_text(line, sizeof line, "%s  [%s]", {format_str(s.message), format_str(row)});
   set_text_string(s.question, line);
   set_text_visible(s.question, 1);
 }
@@ -183,7 +185,7 @@ void naming_step() {
       char who[48];
       format_bank_text(who, sizeof who, "%s%d", {format_str(text_or(kUserText, "User ")), format_int(s.naming_user + 1)});
       format_bank_text(s.message, sizeof s.message, text_or(kNamingFormat, "Name for %s?"), {format_str(who)});
-      s.choice = 0;
+      s.choice = 1;
       show_question(true);
       s.naming_step = 3;
       return;
@@ -196,8 +198,8 @@ void naming_step() {
       } else if (button == kMenuDecide) {
         SD_call(kSoundMenuDecide);
         show_question(false);
-        if (s.choice == 0) s.naming_step = 7;
-        else if (s.choice == 1) s.naming_step = 4;
+        if (s.choice == 0) s.naming_step = 4;
+        else if (s.choice == 1) s.naming_step = 7;
         else next_user();
       } else if (button == kMenuBack) {
         SD_call(kSoundMenuBack);
