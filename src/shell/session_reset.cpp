@@ -36,7 +36,11 @@
 #include "frontend/controller_settings.h"
 #include "frontend/device_slots.h"
 #include "frontend/display_settings.h"
+#include "frontend/competition/competition_settings.h"
+#include "frontend/competition/placement_table.h"
+#include "frontend/competition/setup_screen.h"
 #include "frontend/frontend.h"
+#include "frontend/text_entry/onscreen_keyboard.h"
 #include "frontend/layout_items.h"
 #include "frontend/match_screens.h"
 #include "frontend/menu_screens.h"
@@ -359,6 +363,11 @@ void reset_front_end_records() {
   reset_display_settings();
   reset_sound_settings();
   reset_mode5_settings();
+  reset_competition_settings();
+  reset_setup_screen();
+  reset_competition_setup();
+  g_competition_flow = CompetitionFlow{};
+  reset_text_entry_state();
   reset_resource_queue();
   clear_hit_regions();
   clear_menu_words();

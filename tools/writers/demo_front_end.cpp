@@ -4,6 +4,7 @@
 // its centre. Every caption is a text part with a text id, so it comes from
 // the text banks in the language the game runs in.
 #include "writers/demo_front_end.h"
+#include "writers/demo_competition.h"
 
 #include <algorithm>
 #include <array>
@@ -1024,10 +1025,24 @@ std::vector<std::uint8_t> translated_bank(const DemoContext& context, const std:
 
 }  // namespace
 
+constexpr std::uint16_t kGuideTable = 0x6C;
+
 std::vector<std::uint8_t> demo_text_bank_19(const DemoContext& context) {
   std::vector<const Translated*> all;
   for (const Translated& t : kMenuTexts) all.push_back(&t);
   for (const Translated& t : kControllerOptionTexts) all.push_back(&t);
+  // The competition screens' and the text entry's texts, where the menus
+  // have none of their own under the same id.
+  static std::vector<Translated> competition;
+  if (competition.empty())
+    for (const CompetitionText& c : competition_menu_texts()) {
+      if (c.table == kGuideTable) continue;  // with the guides, in the system texts
+      const bool taken = std::any_of(all.begin(), all.end(), [&c](const Translated* t) {
+        return t->table == c.table && t->entry == c.entry;
+      });
+      if (!taken) competition.push_back(Translated{c.table, c.entry, {c.text, c.text, c.text, c.text, c.text}});
+    }
+  for (const Translated& t : competition) all.push_back(&t);
   return translated_bank(context, all);
 }
 
@@ -1049,6 +1064,13 @@ std::vector<std::uint8_t> demo_text_bank_17(const DemoContext& context) {
 void add_guide_texts(TextTableSpec& table108, const DemoContext& context) {
   const int language = language_of(context);
   for (const Translated& t : kGuideTexts) table108.entries.push_back({t.entry, 0, t.text[language]});
+  // The competition set-up's and the text entry's texts of the same table.
+  for (const CompetitionText& c : competition_menu_texts()) {
+    if (c.table != kGuideTable) continue;
+    const bool taken = std::any_of(table108.entries.begin(), table108.entries.end(),
+                                   [&c](const TextEntrySpec& e) { return e.id == c.entry; });
+    if (!taken) table108.entries.push_back({c.entry, 0, c.text});
+  }
   sort_entries(table108);
 }
 
