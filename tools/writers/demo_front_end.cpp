@@ -5,6 +5,8 @@
 // the text banks in the language the game runs in.
 #include "writers/demo_front_end.h"
 
+#include "writers/demo_gallery.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -622,6 +624,7 @@ std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&) {
                    : entry == kDisplayBundleEntry ? demo_display_layout_data()
                    : entry == kSoundBundleEntry ? demo_sound_layout_data()
                    : entry == kButtonConfigBundleEntry ? demo_button_config_layout_data()
+                   : entry == kShopBundleEntry ? demo_shop_layout_data()
                                  : spare_layout();
     files.push_back(write_layout_file(d));
   }
@@ -1006,7 +1009,8 @@ void sort_entries(TextTableSpec& t) {
 
 // A text bank of the given translated texts in the context's language, one
 // table per table id.
-std::vector<std::uint8_t> translated_bank(const DemoContext& context, const std::vector<const Translated*>& all) {
+std::vector<std::uint8_t> translated_bank(const DemoContext& context, const std::vector<const Translated*>& all,
+                                          bool gallery_tables) {
   const int language = language_of(context);
   std::vector<TextTableSpec> tables;
   for (const Translated* entry : all) {
@@ -1018,6 +1022,7 @@ std::vector<std::uint8_t> translated_bank(const DemoContext& context, const std:
     }
     it->entries.push_back({t.entry, 0, t.text[language]});
   }
+  add_gallery_texts(tables, gallery_tables);
   for (TextTableSpec& t : tables) sort_entries(t);
   return write_text_bank(tables);
 }
@@ -1028,7 +1033,7 @@ std::vector<std::uint8_t> demo_text_bank_19(const DemoContext& context) {
   std::vector<const Translated*> all;
   for (const Translated& t : kMenuTexts) all.push_back(&t);
   for (const Translated& t : kControllerOptionTexts) all.push_back(&t);
-  return translated_bank(context, all);
+  return translated_bank(context, all, true);
 }
 
 std::vector<std::uint8_t> demo_text_bank_17(const DemoContext& context) {
@@ -1043,7 +1048,7 @@ std::vector<std::uint8_t> demo_text_bank_17(const DemoContext& context) {
   for (const Translated& t : kMenuTexts)
     if (in_controller_tables(t)) all.push_back(&t);
   for (const Translated& t : kControllerOptionTexts) all.push_back(&t);
-  return translated_bank(context, all);
+  return translated_bank(context, all, false);
 }
 
 void add_guide_texts(TextTableSpec& table108, const DemoContext& context) {

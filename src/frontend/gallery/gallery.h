@@ -66,6 +66,15 @@ void stadium_tour(std::uint8_t* group_step);
 std::int32_t gallery_mode6_handoff();
 // The show time of one stadium in frames at the current rate.
 std::int32_t tour_show_frames();
+// A random order of the stadium rows' name-row bytes.
+void shuffle_tour(std::uint8_t list[kTourStadiums]);
+// The tour's place after a step forward (the next stadium) and back (the
+// previous one), passing over stadium row 18 while feature flag 8 is locked.
+int next_tour_position(const std::uint8_t list[kTourStadiums], int position);
+int previous_tour_position(const std::uint8_t list[kTourStadiums], int position);
+// One frame of the show (tour steps 5 and 6): the show time, the camera's
+// end and the keys.
+void tour_show_frame();
 // The tour's texts of the stadium whose name-row byte is `name_row`: its
 // name, its opening year and its capacity (empty when it has none).
 struct TourLabelTexts {

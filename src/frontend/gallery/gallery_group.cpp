@@ -79,22 +79,11 @@ constexpr int kStadiumNameBytes = 61;
 std::uint8_t locked_name_row() { return kStadiumTable[kTourLockedRow].name_row; }
 bool locked_row_hidden() { return !feature_unlocked(kTourLockFlag); }
 
-const char* text_or_empty(std::uint32_t id) {
+const char* text_or(std::uint32_t id, const char* otherwise) {
   const char* t = text_of(id);
-  return t ? t : "";
+  return t ? t : otherwise;
 }
-
-// A random order of the stadium rows' name-row bytes. Each draw takes a
-// row not taken yet: a shuffle draws once per place, so it always ends.
-void shuffle_tour(std::uint8_t list[kTourStadiums]) {
-  std::uint8_t rows[kTourStadiums];
-  for (int r = 0; r < kTourStadiums; ++r) rows[r] = static_cast<std::uint8_t>(r);
-  for (int left = kTourStadiums; left > 0; --left) {
-    const int pick = random_below(static_cast<std::uint32_t>(left));
-    list[kTourStadiums - left] = kStadiumTable[rows[pick]].name_row;
-    rows[pick] = rows[left - 1];
-  }
-}
+const char* text_or_empty(std::uint32_t id) { return text_or(id, ""); }
 
 void write_tour_labels() {
   StadiumTour& t = g_stadium_tour;
@@ -110,9 +99,7 @@ void write_tour_labels() {
 void next_tour_stadium() {
   StadiumTour& t = g_stadium_tour;
   MatchSettings& m = g_match_settings;
-  ++t.position;
-  if (t.position < kTourStadiums && locked_row_hidden() && t.list[t.position] == locked_name_row()) ++t.position;
-  if (t.position >= kTourStadiums) t.position = 0;
+  t.position = next_tour_position(t.list, t.position);
   m.stadium = t.list[t.position];
   m.time_of_day = static_cast<std::uint8_t>(random_below(2));
   m.season = static_cast<std::uint8_t>(random_below(2));
@@ -126,14 +113,52 @@ void next_tour_stadium() {
 
 void previous_tour_stadium() {
   StadiumTour& t = g_stadium_tour;
-  t.position = t.position == 0 ? 33 : t.position - 2;
-  if (t.position >= 0 && locked_row_hidden() && t.list[t.position] == locked_name_row()) t.position -= 2;
-  if (t.position < -1) t.position = 32;
+  t.position = previous_tour_position(t.list, t.position);
   t.frames = tour_show_frames() - 1;
 }
 
 // The tour camera has played its show list through.
 bool camera_end_cue() { return g_scene_camera.path_result != 0; }
+
+void free_tour_items() {
+  StadiumTour& t = g_stadium_tour;
+  for (LayoutItem*& l : t.labels) l = free_part_label(l);
+  for (LayoutInstance*& i : t.items) i = free_layout_item(i);
+  t.layout = nullptr;
+}
+
+}  // namespace
+
+std::int32_t tour_show_frames() { return kTourShowSeconds * frames_per_second(); }
+
+// A shuffle draws once per place, so it always ends, whatever the table
+// holds.
+void shuffle_tour(std::uint8_t list[kTourStadiums]) {
+  std::uint8_t rows[kTourStadiums];
+  for (int r = 0; r < kTourStadiums; ++r) rows[r] = static_cast<std::uint8_t>(r);
+  for (int left = kTourStadiums; left > 0; --left) {
+    const int pick = random_below(static_cast<std::uint32_t>(left));
+    list[kTourStadiums - left] = kStadiumTable[rows[pick]].name_row;
+    rows[pick] = rows[left - 1];
+  }
+}
+
+// The wrap comes before the skip, so a locked stadium in the first place is
+// passed over too.
+int next_tour_position(const std::uint8_t list[kTourStadiums], int position) {
+  const auto wrapped = [](int p) { return p >= kTourStadiums || p < 0 ? 0 : p; };
+  position = wrapped(position + 1);
+  if (locked_row_hidden() && list[position] == locked_name_row()) position = wrapped(position + 1);
+  return position;
+}
+
+// The step back lands one before the stadium before this one: the show's
+// end moves the tour one on again.
+int previous_tour_position(const std::uint8_t list[kTourStadiums], int position) {
+  position = position == 0 ? 33 : position - 2;
+  if (position >= 0 && locked_row_hidden() && list[position] == locked_name_row()) position -= 2;
+  return position < -1 ? 32 : position;
+}
 
 // Steps 5 and 6: the show time, the camera and the keys.
 void tour_show_frame() {
@@ -151,16 +176,6 @@ void tour_show_frame() {
   else if (button == kPreviousStadiumButton) previous_tour_stadium();
 }
 
-void free_tour_items() {
-  StadiumTour& t = g_stadium_tour;
-  for (LayoutItem*& l : t.labels) l = free_part_label(l);
-  for (LayoutInstance*& i : t.items) i = free_layout_item(i);
-  t.layout = nullptr;
-}
-
-}  // namespace
-
-std::int32_t tour_show_frames() { return kTourShowSeconds * frames_per_second(); }
 
 TourLabelTexts stadium_tour_texts(int name_row) {
   TourLabelTexts out;
@@ -176,10 +191,10 @@ TourLabelTexts stadium_tour_texts(int name_row) {
     std::snprintf(out.name, sizeof out.name, "%.*s", static_cast<int>(strnlen(s, kStadiumNameBytes)), s);
   }
   char number[48];
-  format_bank_text(number, sizeof number, text_or_empty(kYearFormat), {format_int(row->year)});
+  format_bank_text(number, sizeof number, text_or(kYearFormat, "%d"), {format_int(row->year)});
   std::snprintf(out.year, sizeof out.year, "%s %s", text_or_empty(kYearCaption), number);
   if (row->capacity != 0) {
-    format_bank_text(number, sizeof number, text_or_empty(kCapacityFormat), {format_int(row->capacity)});
+    format_bank_text(number, sizeof number, text_or(kCapacityFormat, "%d"), {format_int(row->capacity)});
     std::snprintf(out.capacity, sizeof out.capacity, "%s %s", text_or_empty(kCapacityCaption), number);
   }
   return out;
