@@ -338,12 +338,14 @@ void show_match_teams_on_grids() {
 void redraw_team_grids() {
   TeamGrids& t = g_team_grids;
   for (int side = 0; side < 2; ++side) {
-    if (!(t.screen_flags & (side == 0 ? 4u : 8u)) || !t.side_labels[side] || !t.grid[side]) continue;
+    if (!(t.screen_flags & (side == 0 ? 4u : 8u)) || !t.grid[side]) continue;
     const bool shown = !t.labels_hidden && (side == 0 || team_grid_mode(t.grid[1]) == 1);
     const int team = team_grid_current_team(t.grid[side]);
-    const char* name = team_grid_in_slot_view(t.grid[side]) && team != kGridEmptySlot ? grid_team_name(team) : "";
-    set_text_string(t.side_labels[side], name ? name : "");
-    set_text_visible(t.side_labels[side], shown && name && *name ? 1 : 0);
+    if (t.side_labels[side]) {
+      const char* name = team_grid_in_slot_view(t.grid[side]) && team != kGridEmptySlot ? grid_team_name(team) : "";
+      set_text_string(t.side_labels[side], name ? name : "");
+      set_text_visible(t.side_labels[side], shown && name && *name ? 1 : 0);
+    }
     // The chart follows a team under the cursor; a page board or an empty
     // place draws the side's pentagon back into the centre.
     const bool team_shown = team_grid_in_slot_view(t.grid[side]) && team != kGridEmptySlot;
@@ -361,7 +363,7 @@ void update_team_grids_chart() {
   // once its picture has arrived.
   for (int side = 0; side < 2; ++side) {
     const int slot = kChartEmblemSlot[side];
-    const bool shown = t.chart && t.chart_team[side] != kGridEmptySlot && (side == 0 || t.chart_side_shown);
+    const bool shown = t.chart_team[side] != kGridEmptySlot && (side == 0 || t.chart_side_shown);
     if (shown) set_emblem_sprite_team(slot, kChartEmblemKind, t.chart_team[side], 1);
     else show_emblem_sprite(slot, 0);
   }
