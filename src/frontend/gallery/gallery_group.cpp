@@ -21,6 +21,7 @@
 #include "frontend/side_select.h"
 #include "frontend/text_format.h"
 #include "frontend/unlocks.h"
+#include "graphics/characters/model_instance.h"
 #include "graphics/device/frame_layer.h"
 #include "match/core/team_data.h"
 #include "modes/game_data.h"
@@ -265,6 +266,7 @@ void stadium_tour(std::uint8_t* group_step) {
     case 4:
       start_stadium_view();
       g_environment_loader.effect_params[0] = kTourEffectParameter;
+      set_model_rendering(1);
       t.step = 5;
       [[fallthrough]];
     case 5:
@@ -288,6 +290,7 @@ void stadium_tour(std::uint8_t* group_step) {
       t.blend = 0.0f;
       set_frame_blend_level(0.0f);
       free_tour_items();
+      set_model_rendering(0);
       unload_layout_file(kCreditsLayout);
       stop_stadium_view();
       enter_camera_kind(kPlainCamera);
