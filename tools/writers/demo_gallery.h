@@ -24,7 +24,7 @@ inline constexpr FileId kTourLayoutFile = 0x102D5;
 inline constexpr FileId kTrophyLayoutFile = 0x102D8;
 inline constexpr FileId kTrophyModelFile = 0x102D6;
 inline constexpr FileId kTrophyTextureFile = 0x102D7;
-inline constexpr FileId kTrophyPackFile = 0x30127;        // language text key 232
+inline constexpr FileId kTrophyPackFile = 0x30011;        // language text key 232
 inline constexpr std::uint16_t kCreditsTextTable = 0x3F0;
 // The credits' start line: just below the screen's bottom edge.
 inline constexpr float kCreditsStartY = 232.0f;

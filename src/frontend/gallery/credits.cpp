@@ -53,19 +53,6 @@ float marker_height(int row) {
   return rect[3];
 }
 
-float item_y(LayoutInstance* item) {
-  float pos[4] = {};
-  get_item_position(item, pos);
-  return pos[1];
-}
-
-void move_item_y(LayoutInstance* item, float y) {
-  float pos[4] = {};
-  get_item_position(item, pos);
-  pos[1] = y;
-  set_item_position(item, pos);
-}
-
 // A block starts at the start line below the screen; one whose marker has
 // no height stays hidden.
 void start_block(int row) {
@@ -74,7 +61,7 @@ void start_block(int row) {
   if (!item) return;
   float start[4] = {};
   item_part_rect(c.items[kFrameItem], start, kStartPart);
-  move_item_y(item, start[1]);
+  set_item_y(item, start[1]);
   set_item_visible(item, marker_height(row) > 0.0f ? 1 : 0);
   for (int k = 0; k < 3; ++k)
     if (kCreditsBlockTable[row].item == kFadeItems[k]) {
@@ -203,7 +190,7 @@ std::int32_t scroll_credits() {
     LayoutInstance*& item = c.items[kCreditsBlockTable[row].item];
     if (!item || !item->visible) continue;
     const float y = item_y(item) - c.speed;
-    move_item_y(item, y);
+    set_item_y(item, y);
     if (y <= -half_screen() - marker_height(row)) {
       item = free_layout_item(item);
       if (row == kCreditsBlocks - 1) return 1;

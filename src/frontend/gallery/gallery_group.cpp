@@ -67,7 +67,6 @@ void prepare_handoff_controllers() {
 // ---- the stadium tour ----
 
 constexpr FileId kTourLayout = 66261;
-constexpr FileId kCreditsLayout = 66243;
 constexpr int kTourTextBank = 19;
 constexpr int kTourCamera = 24, kPlainCamera = 0;
 constexpr int kTourEffectParameter = 2;
@@ -243,7 +242,6 @@ void stadium_tour(std::uint8_t* group_step) {
       t.step = 1;
       return;
     case 1:
-      run_resource_queue();
       if (!resource_ready(static_cast<std::int32_t>(language_bank_file(kTourTextBank))) || !loads_idle()) return;
       t.layout = load_layout(kTourLayout);
       t.items[0] = create_layout_item(t.layout, 0, 0, 2, 0, 1);
@@ -291,7 +289,6 @@ void stadium_tour(std::uint8_t* group_step) {
       set_frame_blend_level(0.0f);
       free_tour_items();
       set_model_rendering(0);
-      unload_layout_file(kCreditsLayout);
       stop_stadium_view();
       enter_camera_kind(kPlainCamera);
       unload_layout_file(kTourLayout);

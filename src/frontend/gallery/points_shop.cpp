@@ -112,13 +112,6 @@ float part_height(int it, int part) {
   return r[3];
 }
 
-void move_item_y(LayoutInstance* it, float y) {
-  float pos[4] = {};
-  get_item_position(it, pos);
-  pos[1] = y;
-  set_item_position(it, pos);
-}
-
 // The cursor parts stand over the price list's frame, with y = 0.
 void cursor_parts_to_frame(int animation) {
   set_item_animation(item(kItemCursor), animation);
@@ -181,18 +174,18 @@ void place_shop_cursor() {
   if (s.entry < kFirstOffer) {
     set_item_animation(item(kItemCursor), kCursorTop);
     set_item_animation(item(kItemCursorSize), kCursorTop);
-    move_item_y(item(kItemCursor), 0.0f);
+    set_item_y(item(kItemCursor), 0.0f);
     place_frame(kMarkerListCursor, 0, s.entry);
   } else {
     set_item_animation(item(kItemCursor), kCursorList);
     set_item_animation(item(kItemCursorSize), kCursorList);
-    move_item_y(item(kItemCursor), scrolled);
+    set_item_y(item(kItemCursor), scrolled);
     place_frame(kMarkerListCursor, 0, s.entry - kFirstOffer);
   }
   for (int m : kMarkerArrowA) show_marker(m, s.entry == kEntryOptionA);
   for (int m : kMarkerArrowB) show_marker(m, s.entry == kEntryOptionB);
   screen_text(kHelpTexts[std::clamp<int>(s.entry, 0, kLastEntry)]);
-  move_item_y(item(kItemPrices), scrolled);
+  set_item_y(item(kItemPrices), scrolled);
   colour_shop_rows();
 }
 
@@ -360,6 +353,38 @@ bool move_grid_cursor(bool rows, int d) {
   return false;
 }
 
+// The keys of a sub-screen's list: accept opens the confirmation of a
+// choice that can be bought (step 2), back leaves the sub-screen (step 3).
+void sub_screen_choice(std::uint8_t& sub_step, bool buyable) {
+  const std::int32_t button = g_menu_words.button[0];
+  if (button == kMenuDecide) {
+    if (!buyable) {
+      SD_call(kSoundMenuRefused);
+      return;
+    }
+    sub_step = 2;
+    sh().confirm_window = 1;
+    SD_call(kSoundMenuDecide);
+  } else if (button == kMenuBack) {
+    sh().confirm_window = 0;
+    sub_step = 3;
+    SD_call(kSoundMenuBack);
+  }
+}
+
+// The keys of a sub-screen's confirmation: true when accepted (the caller
+// buys); back returns to the list.
+bool sub_screen_confirmed(std::uint8_t& sub_step) {
+  add_flag(&sh().screen_flags, kFlagSold);
+  const std::int32_t button = g_menu_words.button[0];
+  if (button == kMenuBack) {
+    sub_step = 1;
+    sh().confirm_window = 0;
+    SD_call(kSoundMenuBack);
+  }
+  return button == kMenuDecide;
+}
+
 void close_confirmation() {
   sh().confirm_window = 0;
   add_flag(&sh().screen_flags, kFlagSold);
@@ -412,7 +437,7 @@ std::int32_t points_shop_input() {
 
 void hidden_team_shop() {
   PointsShopState& s = sh();
-  const std::int32_t dir = g_menu_words.dir[0], button = g_menu_words.button[0];
+  const std::int32_t dir = g_menu_words.dir[0];
   switch (s.team_sub_step) {
     case 0: {
       s.items[kItemTeams] = create_layout_item(s.layout, kItemTeams, 0, 2, 0, 1);
@@ -434,23 +459,11 @@ void hidden_team_shop() {
         place_frame(kMarkerTeamCursor, s.team_cursor, 0);
         SD_call(kSoundMenuCursor);
       }
-      if (button == kMenuDecide) {
-        if (shop_entry_buyable(kEntryTeams) && !hidden_team_unlocked(kFirstShopHiddenTeam + s.team_cursor)) {
-          s.team_sub_step = 2;
-          s.confirm_window = 1;
-          SD_call(kSoundMenuDecide);
-        } else {
-          SD_call(kSoundMenuRefused);
-        }
-      } else if (button == kMenuBack) {
-        s.confirm_window = 0;
-        s.team_sub_step = 3;
-        SD_call(kSoundMenuBack);
-      }
+      sub_screen_choice(s.team_sub_step,
+                        shop_entry_buyable(kEntryTeams) && !hidden_team_unlocked(kFirstShopHiddenTeam + s.team_cursor));
       break;
     case 2:
-      add_flag(&s.screen_flags, kFlagSold);
-      if (button == kMenuDecide) {
+      if (sub_screen_confirmed(s.team_sub_step)) {
         unlock_hidden_team(kFirstShopHiddenTeam + s.team_cursor);
         set_points(points() - kShopTeamPrice);
         s.team_sub_step = 1;
@@ -463,10 +476,6 @@ void hidden_team_shop() {
         grey_team_emblems();
         s.confirm_window = 0;
         SD_call(kSoundMenuDecide);
-      } else if (button == kMenuBack) {
-        s.team_sub_step = 1;
-        s.confirm_window = 0;
-        SD_call(kSoundMenuBack);
       }
       break;
     default:
@@ -535,25 +544,14 @@ void player_shop() {
         if (cell_empty(s.player_column, s.player_row)) s.player_column = s.player_row = 0;
         draw_player_shop_page();
         SD_call(kSoundMenuValue);
-      } else if (button == kMenuDecide) {
+      } else {
         const int n = cursor_player();
-        if (shop_entry_buyable(kEntryPlayers) && n < kShopPlayers && !item_unlocked(n)) {
-          s.player_sub_step = 2;
-          s.confirm_window = 1;
-          SD_call(kSoundMenuDecide);
-        } else {
-          SD_call(kSoundMenuRefused);
-        }
-      } else if (button == kMenuBack) {
-        s.confirm_window = 0;
-        s.player_sub_step = 3;
-        SD_call(kSoundMenuBack);
+        sub_screen_choice(s.player_sub_step, shop_entry_buyable(kEntryPlayers) && n < kShopPlayers && !item_unlocked(n));
       }
       return;
     }
     case 2:
-      add_flag(&s.screen_flags, kFlagSold);
-      if (button == kMenuDecide) {
+      if (sub_screen_confirmed(s.player_sub_step)) {
         unlock_item(cursor_player());
         set_points(points() - kShopPlayerPrice);
         s.player_sub_step = 1;
@@ -564,10 +562,6 @@ void player_shop() {
         draw_player_shop_page();
         s.confirm_window = 0;
         SD_call(kSoundMenuDecide);
-      } else if (button == kMenuBack) {
-        s.player_sub_step = 1;
-        s.confirm_window = 0;
-        SD_call(kSoundMenuBack);
       }
       return;
     default:

@@ -184,6 +184,7 @@ bool build_trophy_room() {
     set_label_visible(r.labels[l], 0);
   }
   set_label_visible(r.labels[0], 1);
+  r.state_pair = create_state_pair(kStateDepthA, kStateDepthB);
   update_screen_frame(kWideFrame);
   set_menu_header_text(0);
   return true;
@@ -200,6 +201,8 @@ void release_trophy_room() {
   for (LayoutItem*& l : r.labels) l = free_part_label(l);
   for (LayoutInstance*& i : r.items) i = free_layout_item(i);
   r.layout = nullptr;
+  free_state_pair(r.state_pair);
+  r.state_pair = nullptr;
   update_screen_frame(kFrameSubList);
   set_menu_header_text(1);
   unload_layout_file(kRoomLayout);

@@ -20,6 +20,7 @@ struct LayoutFile;
 struct LayoutInstance;
 struct LayoutItem;
 struct ModelInstance;
+struct StatePair;
 
 inline constexpr int kTrophies = 19;
 inline constexpr int kTrophyItems = 21;
@@ -57,6 +58,7 @@ struct TrophyRoomState {
   ModelInstance* model = nullptr;
   std::int32_t model_trophy = -1;  // the trophy whose mesh the model shows
   LayoutItem* labels[2] = {};
+  StatePair* state_pair = nullptr;
   std::uint8_t failed = 0;
 };
 extern TrophyRoomState g_trophy_room;

@@ -180,6 +180,13 @@ TEST_F(Gallery, TheOptionsGroupRunsTheChosenShowOrTheShop) {
   options_group();
   options_group();
   EXPECT_EQ(g_gallery.step, 0);
+  // Sub-item 6: the shop opens on OK with the list unscrolled.
+  g_front_end.main_menu_choice[1] = 6;
+  g_points_shop.entry = 9;
+  options_group();
+  EXPECT_EQ(g_points_shop.step, 1);
+  EXPECT_EQ(g_points_shop.entry, 0);
+  reset_points_shop();
 }
 
 // ---- the trophy room ----
