@@ -353,12 +353,8 @@ void gallery_group() {
       if (trophy_room_screen() == 1) g.step = 7;
       return;
     case 3:
+      // The hand-off reports only its end: back to the menu in play mode 6.
       if (gallery_mode6_handoff() != 1) return;
-      if (f.screen_result == 2) {
-        set_front_end_state(kFrontEndStartMatch);
-        g.step = 0;
-        return;
-      }
       g_match_settings.play_mode = kPlayModeOptions;
       g.step = 7;
       return;

@@ -99,6 +99,16 @@ void colour_label(int label, int colour) {
 
 LayoutItem* label(int n) { return sh().labels ? sh().labels[n] : nullptr; }
 LayoutInstance* item(int n) { return sh().items ? sh().items[n] : nullptr; }
+// The sub-screens keep what they make in the screen's slots; without a
+// built screen it goes at once.
+void put_item(int n, LayoutInstance* it) {
+  if (sh().items) sh().items[n] = it;
+  else free_layout_item(it);
+}
+void put_label(int n, LayoutItem* l) {
+  if (sh().labels) sh().labels[n] = l;
+  else free_part_label(l);
+}
 
 void set_label_number(int n, std::int32_t v) {
   char text[16];
@@ -440,15 +450,15 @@ void hidden_team_shop() {
   const std::int32_t dir = g_menu_words.dir[0];
   switch (s.team_sub_step) {
     case 0: {
-      s.items[kItemTeams] = create_layout_item(s.layout, kItemTeams, 0, 2, 0, 1);
+      put_item(kItemTeams, create_layout_item(s.layout, kItemTeams, 0, 2, 0, 1));
       for (int k = 0; k < kShopHiddenTeams; ++k)
         emblem_on_part(kFirstTeamEmblemSlot + k, kTeamEmblemKind, kFirstShopHiddenTeam + k, item(kItemTeams),
                        kFirstTeamEmblemPart + k);
       grey_team_emblems();
       cursor_parts_to_frame(kCursorStrip);
       place_frame(kMarkerTeamCursor, s.team_cursor, 0);
-      s.labels[kTeamNameLabel] = create_part_label(item(kItemTeams), kTeamNameLabel);
-      s.labels[kTeamCaptionLabel] = create_part_label(item(kItemTeams), kTeamCaptionLabel);
+      put_label(kTeamNameLabel, create_part_label(item(kItemTeams), kTeamNameLabel));
+      put_label(kTeamCaptionLabel, create_part_label(item(kItemTeams), kTeamCaptionLabel));
       s.team_sub_step = 1;
       break;
     }
@@ -480,9 +490,9 @@ void hidden_team_shop() {
       break;
     default:
       for (int k = 0; k < kShopHiddenTeams; ++k) remove_emblem_sprite(kFirstTeamEmblemSlot + k);
-      s.labels[kTeamNameLabel] = free_part_label(s.labels[kTeamNameLabel]);
-      s.labels[kTeamCaptionLabel] = free_part_label(s.labels[kTeamCaptionLabel]);
-      s.items[kItemTeams] = free_layout_item(s.items[kItemTeams]);
+      put_label(kTeamNameLabel, free_part_label(label(kTeamNameLabel)));
+      put_label(kTeamCaptionLabel, free_part_label(label(kTeamCaptionLabel)));
+      put_item(kItemTeams, free_layout_item(item(kItemTeams)));
       show_marker(kMarkerTeamCursor, 0);
       s.team_sub_step = 0;
       s.sub_step = 0;
@@ -500,15 +510,15 @@ void player_shop() {
     case 0: {
       s.player_page = 0;
       fill_player_grid(0);
-      s.items[kItemPlayers] = create_layout_item(s.layout, kItemPlayers, 0, 2, 0, 1);
-      s.labels[kPageLabel] = create_part_label(item(kItemPlayers), kPageLabel);
-      s.labels[kGridCaptionLabel] = create_part_label(item(kItemPlayers), kGridCaptionLabel);
+      put_item(kItemPlayers, create_layout_item(s.layout, kItemPlayers, 0, 2, 0, 1));
+      put_label(kPageLabel, create_part_label(item(kItemPlayers), kPageLabel));
+      put_label(kGridCaptionLabel, create_part_label(item(kItemPlayers), kGridCaptionLabel));
       cursor_parts_to_frame(kCursorGrid);
       float box[4] = {};
       item_part_rect(item(kItemPlayers), box, kPartPageBox);
       s.page_box = list_box_create(0, box);
       for (int c = 0; c < kShopGridCells; ++c) {
-        s.labels[kFirstNameLabel + c] = create_part_label(item(kItemPlayers), kFirstNameLabel + c);
+        put_label(kFirstNameLabel + c, create_part_label(item(kItemPlayers), kFirstNameLabel + c));
         set_label_format(label(kFirstNameLabel + c), kNameFormat);
       }
       s.marks_group = create_sprite_group();
@@ -565,8 +575,8 @@ void player_shop() {
       }
       return;
     default:
-      for (int l = kGridCaptionLabel; l < kFirstNameLabel + kShopGridCells; ++l) s.labels[l] = free_part_label(s.labels[l]);
-      s.items[kItemPlayers] = free_layout_item(s.items[kItemPlayers]);
+      for (int l = kGridCaptionLabel; l < kFirstNameLabel + kShopGridCells; ++l) put_label(l, free_part_label(label(l)));
+      put_item(kItemPlayers, free_layout_item(item(kItemPlayers)));
       for (int c = 0; c < kShopGridCells; ++c) remove_emblem_sprite(kFirstCellEmblemSlot + c);
       free_sprite_group(s.marks_group);
       s.marks_group = nullptr;
