@@ -202,6 +202,9 @@ std::int32_t scroll_credits() {
   // The next block follows once the last one's bottom has risen into the
   // screen; with none on the screen (a block without height) it follows at once.
   const bool room = !last_shown || half_screen() - marker_height(last_row) > item_y(last_shown);
+  // Nothing left on the screen and nothing more to start (blocks the layout
+  // could not make): the roll is over.
+  if (!last_shown && c.row >= kCreditsBlocks - 1) return 1;
   if (room && c.row < kCreditsBlocks - 1) {
     ++c.row;
     start_block(c.row);

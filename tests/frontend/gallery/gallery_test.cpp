@@ -315,3 +315,17 @@ TEST_F(CreditsRoll, TheFirstBlockStartsBelowTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CreditsWithoutLayout, TheRollStillEnds) {
+  init_memory_areas();
+  reset_credits();
+  build_credits();
+  int frames = 0;
+  while (scroll_credits() == 0 && frames < 100) ++frames;
+  EXPECT_LT(frames, 100);
+  reset_credits();
+}
+
+}  // namespace
