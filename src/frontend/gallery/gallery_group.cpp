@@ -262,6 +262,10 @@ void stadium_tour(std::uint8_t* group_step) {
       if (loads_idle()) t.step = 4;
       return;
     case 4:
+      // The stadium's effects, its show lists among them, from the loaded
+      // files, then the view without the match's hooks.
+      unpack_environment_files();
+      setup_stadium_effects();
       start_stadium_view();
       g_environment_loader.effect_params[0] = kTourEffectParameter;
       set_model_rendering(1);
