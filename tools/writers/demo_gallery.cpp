@@ -391,14 +391,7 @@ MeshDataSpec make_trophy_mesh(int trophy) {
       verts.push_back(v);
     }
   }
-  std::vector<std::uint16_t> tris;
-  for (int r = 0; r + 1 < rings; ++r)
-    for (int s = 0; s < kSegments; ++s) {
-      const auto i = static_cast<std::uint16_t>(r * (kSegments + 1) + s);
-      const auto j = static_cast<std::uint16_t>(i + kSegments + 1);
-      tris.insert(tris.end(), {i, j, static_cast<std::uint16_t>(i + 1), static_cast<std::uint16_t>(i + 1), j,
-                               static_cast<std::uint16_t>(j + 1)});
-    }
+  const std::vector<std::uint16_t> tris = ring_grid_triangles(rings, kSegments);
   DisplayListWriter dl;
   dl.cull(0);
   dl.bones({0});
