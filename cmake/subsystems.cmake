@@ -10,7 +10,7 @@ set(KV_SUBSYSTEMS
   match/actions/contest match/actions/off_ball match/keeper
   match/ai/decisions match/ai/tactics match/setpieces match/scenes
   ui2d presentation presentation/effects presentation/pause sound modes frontend frontend/team_settings
-  frontend/text_entry frontend/competition)
+  frontend/text_entry frontend/competition frontend/gallery)
 
 # The tests, tools and benchmarks link the game as one shared library, so a
 # change to one subsystem relinks that library and not each of the forty

@@ -40,6 +40,10 @@
 #include "frontend/competition/placement_table.h"
 #include "frontend/competition/setup_screen.h"
 #include "frontend/frontend.h"
+#include "frontend/gallery/credits.h"
+#include "frontend/gallery/gallery.h"
+#include "frontend/gallery/points_shop.h"
+#include "frontend/gallery/trophy_room.h"
 #include "frontend/text_entry/onscreen_keyboard.h"
 #include "frontend/layout_items.h"
 #include "frontend/match_screens.h"
@@ -94,6 +98,7 @@
 #include "match/scenes/scene_props.h"
 #include "modes/attract_demo.h"
 #include "modes/boot_data.h"
+#include "modes/emblem_sprites.h"
 #include "modes/game_data.h"
 #include "modes/kit_clash.h"
 #include "modes/match_emblems.h"
@@ -377,6 +382,11 @@ void reset_front_end_records() {
   reset_figure_handoff();
   reset_screen_dressing();
   reset_team_grids();
+  reset_emblem_sprites();
+  reset_gallery();
+  reset_credits();
+  reset_points_shop();
+  reset_trophy_room();
   reset_pad_binding_state();
   reset_option_list_face();
   reset_pad_config_table();

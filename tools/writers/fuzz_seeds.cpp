@@ -28,6 +28,7 @@
 #include "writers/clip_writer.h"
 #include "writers/demo_characters.h"
 #include "writers/demo_effects.h"
+#include "writers/demo_gallery.h"
 #include "writers/demo_manifest.h"
 #include "writers/demo_motions.h"
 #include "writers/demo_sound.h"
@@ -340,6 +341,7 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
     add("fuzz_kit_header", {with_prefix({0}, demo_file(0x10c60)), with_prefix({2}, demo_file(0x10c70)),
                             with_prefix({4}, piece), with_prefix({10}, piece), with_prefix({1}, unpacked(piece))});
   }
+  add("fuzz_trophy_models", {unpacked(demo_file(kTrophyModelFile))});
   {
     std::vector<Bytes> layouts;
     for (FileId id : {0x10020u, 0x1001cu}) layouts.push_back(demo_file(id));
