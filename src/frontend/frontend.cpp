@@ -23,6 +23,8 @@
 #include "ui2d/menu_sounds.h"
 #include "ui2d/screen_cover.h"
 #include "ui2d/text_banks.h"
+#include "frontend/text_entry/keyboard_input.h"
+#include "frontend/competition/setup_screen.h"
 #include "ui2d/textures_2d.h"
 
 FrontEnd g_front_end;
@@ -55,6 +57,8 @@ void front_end_setup() {
     case 0:
       f.menu_screen = 0;
       install_team_grid_services();
+      // The user name typed in an earlier run.
+      competition_load_user_name();
       f.setup_step = 1;
       [[fallthrough]];
     case 1:
@@ -309,4 +313,6 @@ int front_end_startup_step() {
   return 1;
 }
 
-void keyboard_message(std::uint32_t, std::uint32_t) {}
+void keyboard_message(std::uint32_t message, std::uint32_t virtual_key) {
+  record_key_message(message, virtual_key);
+}

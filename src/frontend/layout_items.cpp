@@ -73,6 +73,17 @@ void item_part_rect(LayoutInstance* item, float rect[4], int part) { layout_part
 float item_part_depth(LayoutInstance* item, int part) { return layout_part_depth(item, part); }
 void set_item_position(LayoutInstance* item, const float pos[4]) { set_layout_position(item, pos); }
 void get_item_position(LayoutInstance* item, float pos[4]) { get_layout_position(item, pos); }
+float item_y(LayoutInstance* item) {
+  float pos[4] = {};
+  get_layout_position(item, pos);
+  return pos[1];
+}
+void set_item_y(LayoutInstance* item, float y) {
+  float pos[4] = {};
+  get_layout_position(item, pos);
+  pos[1] = y;
+  set_layout_position(item, pos);
+}
 int item_animation(LayoutInstance* item) { return layout_animation_index(item); }
 void set_item_animation(LayoutInstance* item, int n) { set_layout_animation(item, n); }
 int item_play_state(LayoutInstance* item) { return item ? item->play_state : 3; }

@@ -31,6 +31,9 @@ void item_part_rect(LayoutInstance* item, float rect[4], int part);
 float item_part_depth(LayoutInstance* item, int part);
 void set_item_position(LayoutInstance* item, const float pos[4]);
 void get_item_position(LayoutInstance* item, float pos[4]);
+// The item's height on the screen alone (rolls and scrolled lists).
+float item_y(LayoutInstance* item);
+void set_item_y(LayoutInstance* item, float y);
 int item_animation(LayoutInstance* item);
 void set_item_animation(LayoutInstance* item, int n);
 int item_play_state(LayoutInstance* item);

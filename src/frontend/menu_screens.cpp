@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frontend/competition/competition_settings.h"
+#include "frontend/figure_handoff.h"
 #include "frontend/frontend.h"
 #include "frontend/layout_items.h"
 #include "frontend/match_screens.h"
@@ -28,6 +30,7 @@
 #include "ui2d/sub_menu.h"
 
 MainMenu g_main_menu;
+CompetitionFlow g_competition_flow;
 QuitConfirm g_quit_confirm;
 
 namespace {
@@ -747,9 +750,7 @@ std::int32_t run_main_menu(int pad, std::uint16_t* screen) {
   }
 }
 
-// The screens after the main menu are not built yet: a choice the flows
-// cannot run yet leads back to the main menu, which opens again on the
-// chosen item's sub-list.
+// The screen flows after the main menu.
 namespace {
 
 // Screen 1: the main-menu choice becomes a play mode and a screen.
@@ -817,9 +818,31 @@ void side_select_match_flow() {
     case 5: {
       const int r = match_settings_screen();
       if (r == 1) f.flow_step = 4;
+      else if (r == 2 && g_match_settings.play_mode == 7) f.flow_step = 6;
       else if (r == 2) f.flow_step = 0, f.menu_screen = 3;
       return;
     }
+    case 6:
+      if (figure_mode_changed()) {
+        team_settings_handoff_setup();
+        g_figure_handoff.from_groups = 1;
+        f.flow_step = 7;
+      } else {
+        SD_stop(kMenuMusic);
+        f.flow_step = 0;
+        f.menu_screen = 3;
+      }
+      return;
+    case 7:
+      if (figure_handoff_step()) {
+        SD_stop(kMenuMusic);
+        g_figure_handoff.from_groups = 0;
+        f.team_settings_pending = 0;
+        f.flow_step = 0;
+        f.menu_screen = 3;
+        commit_side_assignment();
+      }
+      return;
     default: f.flow_step = 0; return;
   }
 }
@@ -928,9 +951,26 @@ void left_side_match_flow() {
     case 6: {
       const int r = mode5_settings_screen();
       if (r == 1) f.flow_step = 3;
-      else if (r == 2) f.flow_step = 10;
+      else if (r == 2) f.flow_step = 8;
       return;
     }
+    case 8:
+      if (figure_mode_changed()) {
+        team_settings_handoff_setup();
+        g_figure_handoff.from_groups = 1;
+        f.flow_step = 9;
+      } else {
+        f.flow_step = 10;
+      }
+      return;
+    case 9:
+      if (figure_handoff_step()) {
+        commit_side_assignment();
+        g_figure_handoff.from_groups = 0;
+        f.team_settings_pending = 0;
+        f.flow_step = 10;
+      }
+      return;
     default:
       reset_match_settings_after_mode5();
       set_menu_header_text(0);
@@ -940,10 +980,85 @@ void left_side_match_flow() {
   }
 }
 
-// The flows not built yet go back to the main menu at once.
-void unbuilt_flow() {
-  g_front_end.flow_step = 0;
-  back_to_main_menu();
+// Screen 11: side select, then the career's settings; leaves for mode 7.
+void career_entry_flow() {
+  FrontEnd& f = g_front_end;
+  switch (f.flow_step) {
+    case 0: start_side_select(); f.flow_step = 1; return;
+    case 1: {
+      const int r = side_select_step();
+      if (r == 1) f.flow_step = 0, back_to_main_menu();
+      else if (r == 2) f.flow_step = 2, update_screen_frame(kFramePanel);
+      return;
+    }
+    default: {
+      const int r = career_settings_screen(0);
+      if (r == 1) update_screen_frame(kFrameSubList), f.flow_step = 1;
+      else if (r == 2) set_menu_header_text(0), f.flow_step = 0, set_front_end_state(kFrontEndToCompetition);
+      return;
+    }
+  }
+}
+
+// Screen 10: the cup's settings, then its set-up; leaves for mode 7.
+void cup_entry_flow() {
+  FrontEnd& f = g_front_end;
+  switch (f.flow_step) {
+    case 0:
+      start_side_select();
+      update_screen_frame(kFramePanel);
+      f.flow_step = 1;
+      return;
+    case 1: {
+      const int r = cup_settings_screen();
+      if (r == 1) f.flow_step = 0, back_to_main_menu();
+      else if (r == 2) f.flow_step = 2;
+      return;
+    }
+    default: {
+      const int r = competition_setup_screen();
+      if (r == 1) f.flow_step = 1;
+      else if (r == 2) f.flow_step = 0, set_front_end_state(kFrontEndToCompetition);
+      return;
+    }
+  }
+}
+
+// Screen 9: play mode 2's settings, then its set-up; a back from the set-up
+// starts again at the settings; leaves for mode 7.
+void league_entry_flow() {
+  FrontEnd& f = g_front_end;
+  CompetitionFlow& c = g_competition_flow;
+  if (f.flow_step == 0) {
+    c.list_active = 1;
+    c.setup_active = 0;
+    update_screen_frame(kFramePanel);
+    f.flow_step = 1;
+    return;
+  }
+  if (c.list_active) {
+    const int r = league_settings_screen();
+    if (r == 1) {
+      f.flow_step = 0;
+      back_to_main_menu();
+      return;
+    }
+    if (r != 2) return;
+    c.list_active = 0;
+    c.setup_active = 1;
+  }
+  if (c.setup_active) {
+    const int r = competition_setup_screen();
+    if (r == 1) {
+      f.screen_result = kScreenResultNone;
+      f.flow_step = 0;
+    } else if (r == 2) {
+      c.list_active = 1;
+      c.setup_active = 0;
+      f.flow_step = 0;
+      set_front_end_state(kFrontEndToCompetition);
+    }
+  }
 }
 
 }  // namespace
@@ -978,8 +1093,9 @@ std::int32_t run_menu_screen() {
     case 7: preset_sides_match_flow(); return 0;
     case 12: left_side_match_flow(); return 0;
     case 13: options_group(); return 0;
-    // The competition flows wait for their settings screens.
-    case 9: case 10: case 11: unbuilt_flow(); return 0;
+    case 9: league_entry_flow(); return 0;
+    case 10: cup_entry_flow(); return 0;
+    case 11: career_entry_flow(); return 0;
     default: return 0;
   }
 }

@@ -41,6 +41,14 @@ struct MainMenu {
 extern MainMenu g_main_menu;
 void reset_main_menu();
 
+// Play mode 2's flow (screen 9): which of its two screens runs.
+// Lifetime: per visit of the flow.
+struct CompetitionFlow {
+  std::uint8_t list_active = 0;
+  std::uint8_t setup_active = 0;
+};
+extern CompetitionFlow g_competition_flow;
+
 std::int32_t run_menu_screen();
 // The four-frame pad-binding transition the flows run in place of a naming
 // step: 1 when done (TextEntryRequest cleared, ScreenResult 1).

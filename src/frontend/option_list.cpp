@@ -530,6 +530,13 @@ void draw_option_values(const std::uint32_t* const* value_texts, const OptionLis
   place_option_cursor(l);
 }
 
+void set_option_value_string(int r, const char* text) {
+  if (!g_face.item || r < 1 || r > kOptionRowsPerPage) return;
+  LayoutItem* label = g_face.labels[kValueLabels + r - 1];
+  set_label_string(label, text);
+  fit_value(label);
+}
+
 void place_option_cursor(const OptionList& l) {
   if (!g_face.item) return;
   for (int r = 1; r <= kOptionRowsPerPage; ++r) {

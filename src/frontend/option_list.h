@@ -54,6 +54,9 @@ void release_option_list();
 void draw_option_captions(const std::uint32_t* captions, const OptionList& l);
 void draw_option_values(const std::uint32_t* const* value_texts, const OptionList& l);
 void place_option_cursor(const OptionList& l);
+// Replaces the shown value of row r (1..13) of the current page with the
+// owner's own text (a number the row's table does not hold).
+void set_option_value_string(int r, const char* text);
 // The value arrows of the cursor row: none on the accept row, a hidden or a
 // locked row; on a row that does not wrap the left one goes at the minimum,
 // else the right one at the maximum.

@@ -5,6 +5,8 @@
 #include "frontend/device_slots.h"
 #include "frontend/display_settings.h"
 #include "frontend/frontend.h"
+#include "frontend/gallery/gallery.h"
+#include "frontend/gallery/points_shop.h"
 #include "frontend/option_screens.h"
 #include "frontend/screen_dressing.h"
 #include "frontend/sound_settings.h"
@@ -61,11 +63,12 @@ void options_group() {
     case 0: view_option_screen(); return;
     case 2: pc_controller_options(); return;
     case 4: sound_settings_screen(); return;
+    case 5: gallery_group(); return;
+    case 6: points_shop_screen(); return;
     case 7: display_settings_screen(); return;
     case 9: system_screen_flow(); return;
     default:
-      // The option screens not built yet go back at once, like sub-items
-      // 1, 3 and 8.
+      // Sub-items 1, 3 and 8 have no screen: back at once.
       g_front_end.flow_step = 0;
       back_to_main_menu();
       return;

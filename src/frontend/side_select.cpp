@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "frontend/controller_config.h"
+#include "frontend/figure_handoff.h"
 #include "frontend/frontend.h"
-#include "frontend/list_screen.h"
+#include "frontend/team_settings/widgets.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/screen_dressing.h"
 #include "modes/game_data.h"
@@ -14,6 +15,8 @@
 #include "shell/game_main.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/sprites.h"
+#include "ui2d/ui_node.h"
 #include "ui2d/screen_cover.h"
 
 SideSelect g_side_select;
@@ -24,7 +27,28 @@ namespace {
 constexpr std::uint32_t kPadBits[kPadSideRecords] = {0x01, 0x10, 0x02, 0x04, 0x08, 0x20, 0x40, 0x80};
 enum : std::uint32_t { kDirtyPositions = 1, kDirtyOptions = 2, kDirtyCursor = 4, kDirtyLabels = 8 };
 
-ListScreen g_face;
+// The screen's picture: eight rows, each with the controller's marker in
+// the centre, on the left (side 0) or on the right (side 1) of its row, and
+// the arrows it may still move by. The markers slide to their places.
+struct SideSelectRow {
+  UiNode* holder = nullptr;
+  Sprite* frame = nullptr;
+  Sprite* marker = nullptr;
+  Sprite* arrows[2] = {};
+  UiNode* number = nullptr;
+  UiNode* label = nullptr;
+  float x = 0;  // the marker's place now
+};
+struct SideSelectFace {
+  UiNode* root = nullptr;
+  SideSelectRow rows[kPadSideRecords];
+};
+SideSelectFace g_face;
+
+constexpr float kRowTop = -150.0f, kRowPitch = 34.0f, kRowHeight = 30.0f, kRowHalf = 230.0f;
+constexpr float kColumnX = 150.0f, kMarkerW = 64.0f, kMarkerH = 24.0f, kArrowW = 10.0f, kArrowGap = 40.0f;
+constexpr float kMarkerSpeed = 24.0f;
+constexpr float kFaceDepth = 900.0f;
 
 PadSideRecord* recs() { return g_side_select.records; }
 std::uint32_t mode() { return g_match_settings.play_mode; }
@@ -240,34 +264,106 @@ void resolve_figure_clash(PadSideRecord* r, int n) {
   }
 }
 
-const char* position_text(std::int8_t p) {
-  switch (p) {
-    case 0: return "-";
-    case 10: return "not connected";
-    case -1: return "HOME";
-    case -2: return "HOME (with)";
-    case -3: return "HOME (coach)";
-    case -11: return "HOME (held)";
-    case 1: return "AWAY";
-    case 2: return "AWAY (with)";
-    case 3: return "AWAY (coach)";
-    case 11: return "AWAY (held)";
-    default: return "?";
+// The column of a place: -1 left, 0 centre, 1 right.
+int column_of(std::int8_t p) {
+  if (p == 0 || p == kSideUnplugged) return 0;
+  return p < 0 ? -1 : 1;
+}
+
+bool side_has_player(const PadSideRecord* r, int sign) {
+  return someone_at(r, -1, static_cast<std::int8_t>(sign), static_cast<std::int8_t>(3 * sign));
+}
+
+// Which of a record's arrows show.
+void arrows_of(const PadSideRecord* r, int i, bool shown[2]) {
+  const std::int8_t p = r[i].side_position;
+  shown[0] = shown[1] = true;
+  if (p == kSideUnplugged) {
+    shown[0] = side_has_player(r, -1);
+    shown[1] = side_has_player(r, 1);
+  }
+  if (p == -kSideHeld) shown[0] = false;
+  if (p == kSideHeld) shown[1] = false;
+  if (g_side_select.moves_locked == 1 && r[i].edit_mode == 0) shown[0] = shown[1] = false;
+  if (mode() == 5 && !(in_front_end() && g_front_end.main_menu_choice[1] != 0)) {
+    shown[0] = i == 0 && p == -1 && someone_at(r, 0, -3, -3);
+    shown[1] = i == 0 || p == 0;
+  } else if (competition_mode()) {
+    const bool left = r[0].side_position == -1 || r[0].side_position == -3;
+    shown[0] = !left && (i == 0 || p == 0);
+    shown[1] = left && (i == 0 || p == 0);
+    if (i == 0 && p == -1 && someone_at(r, 0, -3, -3)) shown[0] = true;
+    if (i == 0 && p == 1 && someone_at(r, 0, 3, 3)) shown[1] = true;
+  }
+}
+
+Rgba marker_colour(std::int8_t p) {
+  switch (std::abs(p)) {
+    case 1: return p < 0 ? Rgba{30, 90, 190, 255} : Rgba{190, 40, 40, 255};
+    case 2: return p < 0 ? Rgba{110, 150, 215, 255} : Rgba{215, 120, 120, 255};
+    case 3: return Rgba{220, 180, 40, 255};
+    case 0: return Rgba{235, 235, 235, 255};
+    default: return Rgba{120, 120, 120, 255};
   }
 }
 
 void side_select_redraw() {
   SideSelect& s = g_side_select;
-  char line[kListScreenText];
+  if (!g_face.root) return;
+  const PadSideRecord* r = recs();
   for (int i = 0; i < kPadSideRecords; ++i) {
-    const PadSideRecord& r = recs()[i];
-    const std::int8_t p = r.side_position;
-    std::snprintf(line, sizeof line, "%s Pad %d %s %s", p < 0 && p != -11 ? "<" : " ", i + 1, position_text(p),
-                  p > 0 && p != 10 && p != 11 ? ">" : " ");
-    list_screen_set_row(g_face, i, line);
+    SideSelectRow& row = g_face.rows[i];
+    const std::int8_t p = r[i].side_position;
+    const float y = kRowTop + kRowPitch * static_cast<float>(i);
+    const float target = kColumnX * static_cast<float>(column_of(p));
+    row.x = approach_value(row.x, target, kMarkerSpeed);
+    const bool cursor = i == s.cursor;
+    const Rgba frame = cursor ? Rgba{255, 215, 60, 200} : r[i].edit_mode ? Rgba{120, 200, 120, 200} : Rgba{20, 30, 60, 170};
+    set_sprite_rect(row.frame, -kRowHalf, y, 2 * kRowHalf, kRowHeight);
+    const std::uint8_t fc[4] = {frame.r, frame.g, frame.b, frame.a};
+    set_sprite_colour(row.frame, fc);
+    const Rgba mc = marker_colour(p);
+    const std::uint8_t m[4] = {mc.r, mc.g, mc.b, mc.a};
+    set_sprite_colour(row.marker, m);
+    set_sprite_rect(row.marker, row.x - kMarkerW / 2, y + 3, kMarkerW, kMarkerH);
+    place_node(row.number, {row.x - kMarkerW / 2, y + 3, kMarkerW, kMarkerH});
+    bool shown[2];
+    arrows_of(r, i, shown);
+    for (int a = 0; a < 2; ++a) {
+      set_sprite_visible(row.arrows[a], shown[a] ? 1 : 0);
+      const float ax = a == 0 ? row.x - kArrowGap - kArrowW : row.x + kArrowGap;
+      set_sprite_rect(row.arrows[a], ax, y + 8, kArrowW, 14);
+    }
+    const char* label = r[i].label_kind == 1 && r[i].name[0] ? r[i].name : "";
+    set_text_node_string(row.label, label);
   }
-  if (s.dirty & kDirtyCursor) list_screen_set_cursor(g_face, s.cursor);
   s.dirty = 0;
+}
+
+void open_face() {
+  g_face = SideSelectFace{};
+  g_face.root = create_screen_root({0, 0, 0, 0}, kFaceDepth, 0);
+  if (!g_face.root) return;
+  UiNode* texts = create_screen_group(g_face.root, kFaceDepth - 10, nullptr);
+  char number[8];
+  for (int i = 0; i < kPadSideRecords; ++i) {
+    SideSelectRow& row = g_face.rows[i];
+    row.holder = create_sprite_holder(g_face.root, 2, nullptr);
+    row.frame = add_colour_sprite(row.holder, {0, 0, 0, 0}, Rgba{20, 30, 60, 170});
+    row.marker = add_colour_sprite(row.holder, {0, 0, kMarkerW, kMarkerH}, Rgba{235, 235, 235, 255});
+    for (Sprite*& a : row.arrows) a = add_colour_sprite(row.holder, {0, 0, kArrowW, 14}, Rgba{255, 255, 255, 255});
+    std::snprintf(number, sizeof number, "%dP", i + 1);
+    row.number = add_text(texts, {0, 0, kMarkerW, kMarkerH}, number, Rgba{0, 0, 0, 255});
+    if (row.number) set_text_node_format(row.number, 1);
+    const float y = kRowTop + kRowPitch * static_cast<float>(i);
+    row.label = add_text(texts, {-kRowHalf + 4, y + 3, 70, kMarkerH}, "", Rgba{255, 255, 255, 255});
+    row.x = kColumnX * static_cast<float>(column_of(recs()[i].side_position));
+  }
+}
+
+void close_face() {
+  free_node(g_face.root);
+  g_face = SideSelectFace{};
 }
 
 void side_select_open() {
@@ -286,16 +382,16 @@ void side_select_open() {
     for (PadSideRecord& r : s.records)
       if (r.control_option == 0) r.control_option = 1;
   save_or_restore_positions(0);
+  snapshot_figure_modes();
   set_screen_guides(in_front_end() ? 4 : 4);
-  const char* rows[kPadSideRecords] = {"                              ", "", "", "", "", "", "", ""};
-  list_screen_open(g_face, rows, kPadSideRecords, 0);
+  open_face();
   s.dirty = kDirtyPositions | kDirtyOptions | kDirtyCursor | kDirtyLabels;
   side_select_redraw();
 }
 
 int side_select_close() {
   SideSelect& s = g_side_select;
-  list_screen_close(g_face);
+  close_face();
   if (s.result == 2) {
     commit_side_assignment();
   } else {
@@ -303,6 +399,7 @@ int side_select_close() {
     apply_label_kinds();
   }
   g_front_end.screen_result = static_cast<std::uint8_t>(s.result);
+  clear_fixed_figure_present();
   s.moves_locked = 0;
   s.option_floor = 0;
   return 1;
@@ -314,7 +411,7 @@ void reset_side_select() {
   g_side_select = SideSelect{};
   g_side_menu_pad[0] = 0;
   g_side_menu_pad[1] = 1;
-  list_screen_close(g_face);
+  close_face();
 }
 
 std::uint32_t side_record_pad_bit(int i) { return i >= 0 && i < kPadSideRecords ? kPadBits[i] : 0; }
@@ -391,6 +488,7 @@ int side_select_step() {
       if (s.result == 1 || s.result == 2) s.step = 10;
       return 0;
     case 10:
+      note_figure_mode_change();
       // In the front end the screen fades out with the current cover.
       if (start_screen_fade(in_front_end() ? screen_cover_texture() : kCoverFade)) s.step = 11;
       return 0;
@@ -569,5 +667,5 @@ void start_side_select() {
 }
 
 void reset_side_select_face() {
-  g_face = ListScreen{};
+  g_face = SideSelectFace{};
 }

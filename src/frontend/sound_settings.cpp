@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kModeFrontEnd = 4, kModeMatchStart = 5, kModeInMatch = 8, kModeToFrontEndAlt = 15;
 constexpr FileId kPauseLayout = 66247;
-constexpr int kLayoutEntry = 7;  // the screen's layout in the language's menu bundle
+constexpr int kLayoutEntry = 13;  // the screen's layout in the language's menu bundle
 // Items: 0 the rows (set 2), 1 the cursor's place (set 3), 4..6 the sliders.
 constexpr int kRowsItem = 0, kCursorItem = 1, kFirstSliderItem = 4, kFirstVolumeRow = 4;
 // Points: of the rows item 4..6 the sliders, 10 + row and 20 + row a row's

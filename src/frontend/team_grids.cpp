@@ -8,6 +8,7 @@
 #include "frontend/side_select.h"
 #include "frontend/unlocks.h"
 #include "match/core/team_data.h"
+#include "modes/emblem_sprites.h"
 #include "modes/emblems.h"
 #include "modes/game_data.h"
 #include "modes/team_database.h"
@@ -41,6 +42,13 @@ constexpr int kLabelFont = 23;
 // The strength chart stands under the grids, between them, its captions
 // in front of the grids' panels and the whole behind the kit screen's.
 constexpr float kChartAt[4] = {0.0f, kChartY, kGridDepth - 40.0f, 1.0f};
+// Each side's emblem beside the chart, on its own side: the sprite slot,
+// its place and size.
+constexpr int kChartEmblemSlot[2] = {0, 1};
+constexpr int kChartEmblemKind = 1;
+constexpr float kChartEmblemSize = 32.0f;
+constexpr std::int16_t kChartEmblemX[2] = {-112, 80};
+constexpr std::int16_t kChartEmblemY = static_cast<std::int16_t>(kChartY - kChartEmblemSize / 2);
 
 // ---- the team database behind the grids ----
 
@@ -152,6 +160,18 @@ void open_team_grids() {
     move_team_chart(t.chart, kChartAt);
     show_team_chart(t.chart, 1);
   }
+  open_emblem_list();
+  for (int side = 0; side < 2; ++side) {
+    EmblemSlotSpec spec;
+    spec.slot = static_cast<std::uint8_t>(kChartEmblemSlot[side]);
+    spec.kind = kChartEmblemKind;
+    spec.x = kChartEmblemX[side];
+    spec.y = kChartEmblemY;
+    spec.depth = static_cast<std::int32_t>(kChartAt[2]);
+    add_emblem_slot_sprite(spec);
+    set_emblem_sprite_size(spec.slot, kChartEmblemSize, kChartEmblemSize);
+    t.chart_team[side] = kGridEmptySlot;
+  }
   show_second_grid_extras(t.grid_mode == 2 ? 1 : 0);
   set_look(0, false);
   set_look(1, t.grid_mode != 2);
@@ -170,6 +190,7 @@ void release_team_grids() {
   }
   free_team_chart(t.chart);
   t.chart = nullptr;
+  close_emblem_list();
   if (t.opened) release_kept_textures();
   t.opened = 0;
   t.screen_flags = 0;
@@ -215,6 +236,7 @@ void show_second_grid_extras(int on) {
   team_grid_set_mode(g, on);
   team_grid_set_cursor_shown(g, 0, on);
   show_chart_side(g_team_grids.chart, 1, on);
+  g_team_grids.chart_side_shown = static_cast<std::uint8_t>(on);
 }
 
 int team_grid_turn_input(int side) {
@@ -316,22 +338,36 @@ void show_match_teams_on_grids() {
 void redraw_team_grids() {
   TeamGrids& t = g_team_grids;
   for (int side = 0; side < 2; ++side) {
-    if (!(t.screen_flags & (side == 0 ? 4u : 8u)) || !t.side_labels[side] || !t.grid[side]) continue;
+    if (!(t.screen_flags & (side == 0 ? 4u : 8u)) || !t.grid[side]) continue;
     const bool shown = !t.labels_hidden && (side == 0 || team_grid_mode(t.grid[1]) == 1);
     const int team = team_grid_current_team(t.grid[side]);
-    const char* name = team_grid_in_slot_view(t.grid[side]) && team != kGridEmptySlot ? grid_team_name(team) : "";
-    set_text_string(t.side_labels[side], name ? name : "");
-    set_text_visible(t.side_labels[side], shown && name && *name ? 1 : 0);
+    if (t.side_labels[side]) {
+      const char* name = team_grid_in_slot_view(t.grid[side]) && team != kGridEmptySlot ? grid_team_name(team) : "";
+      set_text_string(t.side_labels[side], name ? name : "");
+      set_text_visible(t.side_labels[side], shown && name && *name ? 1 : 0);
+    }
     // The chart follows a team under the cursor; a page board or an empty
     // place draws the side's pentagon back into the centre.
     const bool team_shown = team_grid_in_slot_view(t.grid[side]) && team != kGridEmptySlot;
-    set_chart_team(t.chart, static_cast<TeamId>(team_shown ? team : kGridEmptySlot), side);
+    t.chart_team[side] = team_shown ? team : kGridEmptySlot;
+    set_chart_team(t.chart, static_cast<TeamId>(t.chart_team[side]), side);
   }
   t.screen_flags &= ~(4u | 8u);
   update_team_grids_chart();
 }
 
-void update_team_grids_chart() { update_team_chart(g_team_grids.chart); }
+void update_team_grids_chart() {
+  TeamGrids& t = g_team_grids;
+  update_team_chart(t.chart);
+  // The emblems follow the chart's teams; an emblem still loading shows
+  // once its picture has arrived.
+  for (int side = 0; side < 2; ++side) {
+    const int slot = kChartEmblemSlot[side];
+    const bool shown = t.chart_team[side] != kGridEmptySlot && (side == 0 || t.chart_side_shown);
+    if (shown) set_emblem_sprite_team(slot, kChartEmblemKind, t.chart_team[side], 1);
+    else show_emblem_sprite(slot, 0);
+  }
+}
 
 void reset_team_grids() {
   g_team_grids = TeamGrids{};

@@ -30,6 +30,10 @@ struct TeamGrids {
   // The information panel between the grids: the strength chart of the
   // team under each side's cursor, side 1's outline while side 1 is shown.
   TeamChart* chart = nullptr;
+  // The team each side's chart outline and emblem show (kGridEmptySlot none)
+  // and whether side 1's are shown.
+  std::int32_t chart_team[2] = {0xffff, 0xffff};
+  std::uint8_t chart_side_shown = 0;
 };
 extern TeamGrids g_team_grids;
 

@@ -34,8 +34,6 @@ void write_word(std::size_t offset, std::uint32_t v) {
   if (std::uint8_t* r = system_data()) plat::store_u32_le(r + offset, v);
 }
 
-void set_points(std::int32_t v) { write_word(sysrec::kPoints, static_cast<std::uint32_t>(std::clamp(v, 0, kPointsCap))); }
-
 void compose(std::int32_t value) {
   const char* unit = get_text(kPointsText);
   format_bank_text(g_award_window.line, sizeof g_award_window.line, "%d %s",
@@ -86,6 +84,8 @@ int hidden_team_unlocked(int team_id) {
 }
 
 std::int32_t points() { return static_cast<std::int32_t>(read_word(sysrec::kPoints)); }
+
+void set_points(std::int32_t v) { write_word(sysrec::kPoints, static_cast<std::uint32_t>(std::clamp(v, 0, kPointsCap))); }
 
 int award_points_window(int award, const float rect[4]) {
   AwardWindow& a = g_award_window;

@@ -22,6 +22,8 @@ int item_unlocked(int item);
 void unlock_hidden_team(int team_id);
 int hidden_team_unlocked(int team_id);
 std::int32_t points();
+// Stores the points, kept within 0..kPointsCap.
+void set_points(std::int32_t v);
 int award_points_window(int award, const float rect[4]);
 void close_award_window();
 

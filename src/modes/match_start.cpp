@@ -13,11 +13,12 @@
 //      loader is at rest and the loader has started
 //   5  background loader to its end
 //   6  wait for an idle load queue; the sequence byte decides
-// The team settings screen and the front end's own flow are not part of
-// this program yet: the set-up takes the screen as done on its first frame.
+// The team settings screen runs in step 4 beside the loader: the users look
+// at their teams (and change them) before every match.
 #include "modes/match_start.h"
 
 #include "filesys/load_queue.h"
+#include "frontend/team_settings/team_settings.h"
 #include "graphics/characters/character_caches.h"
 #include "graphics/characters/character_model.h"
 #include "graphics/characters/kit_textures.h"
@@ -41,6 +42,8 @@ constexpr int kBindingKinds = 4;
 constexpr int kDefaultWeather = 0;
 // The team settings screen's resources and the flag catalogue of the menus.
 constexpr int kTeamSettingsArea = 11;
+constexpr int kTeamSettingsHeaps[2] = {kTeamSettingsArea, kTeamSettingsArea};
+
 
 int catalogue_loader_step() {
   MatchSetupState& m = g_match_setup;
@@ -109,6 +112,7 @@ int match_setup_step() {
       if (!area_is_open(kTeamSettingsArea)) open_memory_area(kTeamSettingsArea);
       open_replay_memory_area();
       load_kit_number_fonts();
+      team_settings_load_resources(kTeamSettingsHeaps, 0);
       m.setup_step = 1;
       return kSetupRunning;
     case 1:
@@ -121,13 +125,23 @@ int match_setup_step() {
       m.catalogue_stage = 0;
       if (!m.environment_loaded) reset_environment_load();
       m.front_end_flow = 0;
+      // The front end has no team settings flow of its own: the set-up runs
+      // the screen itself.
+      team_settings_open(kScreenModePreMatch, -1);
+      m.settings_running = 1;
       m.setup_step = 4;
       return kSetupRunning;
     case 3:
     case 4:
       if (m.front_end_flag == 1) g_match_settings.start_sequence = 0;
       match_background_load(1);
-      if ((m.catalogue_stage == 0 || m.catalogue_stage > 4) && m.load_stage > 0) {
+      if (m.settings_running && team_settings_step()) {
+        team_settings_commit();
+        m.settings_running = 0;
+        // Figures prepared while the screen ran take the committed line-up.
+        if (m.players_prepared) prepare_match_players();
+      }
+      if (!m.settings_running && (m.catalogue_stage == 0 || m.catalogue_stage > 4) && m.load_stage > 0) {
         free_image_catalog(1);
         free_image_catalog(2);
         set_team_textures_pending();

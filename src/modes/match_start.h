@@ -30,6 +30,8 @@ struct MatchSetupState {
   std::uint8_t pause_resources = 0;
   std::uint8_t motion_banks = 0;
   std::uint8_t players_prepared = 0;
+  // The team settings screen runs beside the loader.
+  std::uint8_t settings_running = 0;
 };
 extern MatchSetupState g_match_setup;
 void reset_match_start();

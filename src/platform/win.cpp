@@ -37,6 +37,8 @@ struct WindowSystem {
   std::vector<std::unique_ptr<Window>> windows;
   std::deque<Message> queue;
   std::vector<HotKey> hot_keys;
+  std::uint8_t key_states[256] = {};  // 0x80 down, 1 toggled
+  bool toggles_read = false;
   bool cursor_shown = true;
   MessageBoxObserver box_observer = nullptr;
 };
@@ -50,6 +52,36 @@ Window* from_sdl_id(std::uint32_t id) {
   for (auto& w : ws().windows)
     if (w->sdl && SDL_GetWindowID(w->sdl) == id) return w.get();
   return nullptr;
+}
+
+// Keys whose code follows the key's place on the keyboard rather than the
+// character it carries: the keypad and the punctuation keys, which the text
+// entry's tables read as the Windows keyboard of each language names them.
+std::uint32_t virtual_key_of_place(SDL_Scancode code) {
+  if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) return 0x61 + static_cast<std::uint32_t>(code - SDL_SCANCODE_KP_1);
+  switch (code) {
+    case SDL_SCANCODE_KP_0: return 0x60;
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x6A;
+    case SDL_SCANCODE_KP_PLUS: return 0x6B;
+    case SDL_SCANCODE_KP_MINUS: return 0x6D;
+    case SDL_SCANCODE_KP_PERIOD: return 0x6E;
+    case SDL_SCANCODE_KP_DIVIDE: return 0x6F;
+    case SDL_SCANCODE_SEMICOLON: return 0xBA;
+    case SDL_SCANCODE_EQUALS: return 0xBB;
+    case SDL_SCANCODE_COMMA: return 0xBC;
+    case SDL_SCANCODE_MINUS: return 0xBD;
+    case SDL_SCANCODE_PERIOD: return 0xBE;
+    case SDL_SCANCODE_SLASH: return 0xBF;
+    case SDL_SCANCODE_GRAVE: return 0xC0;
+    case SDL_SCANCODE_LEFTBRACKET: return 0xDB;
+    case SDL_SCANCODE_BACKSLASH: return 0xDC;
+    case SDL_SCANCODE_RIGHTBRACKET: return 0xDD;
+    case SDL_SCANCODE_APOSTROPHE: return 0xDE;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 0xE2;
+    case SDL_SCANCODE_CAPSLOCK: return VK_CAPITAL;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return VK_NUMLOCK;
+    default: return 0;
+  }
 }
 
 std::uint32_t virtual_key_of(SDL_Keycode key) {
@@ -79,6 +111,9 @@ std::uint32_t virtual_key_of(SDL_Keycode key) {
     case SDLK_MINUS: return 0xBD;
     case SDLK_PERIOD: return 0xBE;
     case SDLK_SLASH: return 0xBF;
+    case SDLK_F13: return 0x7C;
+    case SDLK_F14: return 0x7D;
+    case SDLK_F15: return 0x7E;
     default: return 0;
   }
 }
@@ -110,7 +145,23 @@ LParam make_lparam(int lo, int hi) {
   return static_cast<LParam>((static_cast<std::uint32_t>(hi & 0xFFFF) << 16) | static_cast<std::uint32_t>(lo & 0xFFFF));
 }
 
+void record_key_state(std::uint32_t vk, bool down) {
+  std::uint8_t& k = ws().key_states[vk & 0xFF];
+  if (down && !(k & 0x80)) k ^= 1;
+  k = static_cast<std::uint8_t>((k & 1) | (down ? 0x80 : 0));
+}
+
+// Caps Lock and Num Lock take the keyboard's lights once, at the first key.
+void read_toggles() {
+  if (ws().toggles_read || !ws().video_ok) return;
+  ws().toggles_read = true;
+  const SDL_Keymod mod = SDL_GetModState();
+  ws().key_states[VK_CAPITAL] = (mod & KMOD_CAPS) ? 1 : 0;
+  ws().key_states[VK_NUMLOCK] = (mod & KMOD_NUM) ? 1 : 0;
+}
+
 void queue_key(Window* w, std::uint32_t vk, bool down, bool alt, bool shift) {
+  record_key_state(vk, down);
   if (down && alt) {
     std::uint32_t mods = MOD_ALT | (shift ? MOD_SHIFT : 0);
     for (const HotKey& hk : ws().hot_keys) {
@@ -172,8 +223,21 @@ void translate_sdl_event(const SDL_Event& e) {
     case SDL_KEYUP: {
       Window* w = from_sdl_id(e.key.windowID);
       if (!w) return;
-      std::uint32_t vk = virtual_key_of(e.key.keysym.sym);
+      read_toggles();
+      std::uint32_t vk = virtual_key_of_place(e.key.keysym.scancode);
+      if (vk == 0) vk = virtual_key_of(e.key.keysym.sym);
       if (vk == 0) return;
+      const bool down = e.type == SDL_KEYDOWN;
+      // The sides of the modifier keys keep their own state.
+      switch (e.key.keysym.sym) {
+        case SDLK_LSHIFT: record_key_state(VK_LSHIFT, down); break;
+        case SDLK_RSHIFT: record_key_state(VK_LSHIFT + 1, down); break;
+        case SDLK_LCTRL: record_key_state(VK_LSHIFT + 2, down); break;
+        case SDLK_RCTRL: record_key_state(VK_LSHIFT + 3, down); break;
+        case SDLK_LALT: record_key_state(VK_LMENU, down); break;
+        case SDLK_RALT: record_key_state(VK_RMENU, down); break;
+        default: break;
+      }
       bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
       bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
       queue_key(w, vk, e.type == SDL_KEYDOWN, alt, shift);
@@ -473,6 +537,16 @@ void set_message_box_observer(MessageBoxObserver observer) { ws().box_observer =
 
 void inject_key(WindowHandle window, std::uint32_t virtual_key, bool down, bool alt, bool shift) {
   if (is_window(window)) queue_key(window, virtual_key, down, alt, shift);
+}
+
+std::uint16_t key_state(std::uint32_t virtual_key) {
+  const std::uint8_t k = ws().key_states[virtual_key & 0xFF];
+  return static_cast<std::uint16_t>(((k & 0x80) ? 0x8000 : 0) | (k & 1));
+}
+
+void reset_key_states() {
+  std::memset(ws().key_states, 0, sizeof ws().key_states);
+  ws().toggles_read = false;
 }
 
 }  // namespace plat

@@ -72,6 +72,11 @@ constexpr std::uint32_t VK_DOWN = 0x28;
 constexpr std::uint32_t VK_DELETE = 0x2E;
 constexpr std::uint32_t VK_F1 = 0x70;
 constexpr std::uint32_t VK_F4 = 0x73;
+constexpr std::uint32_t VK_CAPITAL = 0x14;
+constexpr std::uint32_t VK_NUMLOCK = 0x90;
+constexpr std::uint32_t VK_LSHIFT = 0xA0;
+constexpr std::uint32_t VK_LMENU = 0xA4;
+constexpr std::uint32_t VK_RMENU = 0xA5;
 
 // Hot-key modifiers.
 constexpr std::uint32_t MOD_ALT = 0x0001;
@@ -196,5 +201,13 @@ void set_message_box_observer(MessageBoxObserver observer);
 
 // Injects a key event as the SDL translation would (tests).
 void inject_key(WindowHandle window, std::uint32_t virtual_key, bool down, bool alt, bool shift);
+
+// The keyboard's state as the key messages left it, in GetKeyState's form:
+// bit 0x8000 down, bit 1 toggled (each press flips it; Caps Lock and Num
+// Lock start from the keyboard's own lights). The left and right Shift,
+// Control and Alt keys have their own codes (0xA0..0xA5) beside 0x10..0x12.
+std::uint16_t key_state(std::uint32_t virtual_key);
+// Test hook: every key up and untoggled.
+void reset_key_states();
 
 }  // namespace plat

@@ -36,7 +36,15 @@
 #include "frontend/controller_settings.h"
 #include "frontend/device_slots.h"
 #include "frontend/display_settings.h"
+#include "frontend/competition/competition_settings.h"
+#include "frontend/competition/placement_table.h"
+#include "frontend/competition/setup_screen.h"
 #include "frontend/frontend.h"
+#include "frontend/gallery/credits.h"
+#include "frontend/gallery/gallery.h"
+#include "frontend/gallery/points_shop.h"
+#include "frontend/gallery/trophy_room.h"
+#include "frontend/text_entry/onscreen_keyboard.h"
 #include "frontend/layout_items.h"
 #include "frontend/match_screens.h"
 #include "frontend/menu_screens.h"
@@ -48,6 +56,8 @@
 #include "frontend/resource_queue.h"
 #include "frontend/screen_dressing.h"
 #include "frontend/side_select.h"
+#include "frontend/figure_handoff.h"
+#include "frontend/team_settings/team_settings.h"
 #include "frontend/sound_settings.h"
 #include "frontend/system_screens.h"
 #include "frontend/team_grids.h"
@@ -88,6 +98,7 @@
 #include "match/scenes/scene_props.h"
 #include "modes/attract_demo.h"
 #include "modes/boot_data.h"
+#include "modes/emblem_sprites.h"
 #include "modes/game_data.h"
 #include "modes/kit_clash.h"
 #include "modes/match_emblems.h"
@@ -359,13 +370,25 @@ void reset_front_end_records() {
   reset_display_settings();
   reset_sound_settings();
   reset_mode5_settings();
+  reset_competition_settings();
+  reset_setup_screen();
+  reset_competition_setup();
+  g_competition_flow = CompetitionFlow{};
+  reset_text_entry_state();
   reset_resource_queue();
   clear_hit_regions();
   clear_menu_words();
   reset_side_select_face();
   reset_match_screens_face();
+  reset_team_settings_face();
+  reset_figure_handoff();
   reset_screen_dressing();
   reset_team_grids();
+  reset_emblem_sprites();
+  reset_gallery();
+  reset_credits();
+  reset_points_shop();
+  reset_trophy_room();
   reset_pad_binding_state();
   reset_option_list_face();
   reset_pad_config_table();

@@ -39,13 +39,14 @@ namespace {
 
 // Key rows whose FileId is fixed; every other row names the language file
 // of the same number past the bank files (0x30011 + row), the same in every
-// column.
+// column. Row 232 (the trophy room's pictures) would meet bank 17's file
+// there, so it takes the file row 0 leaves free.
 struct KeyRow {
   int key;
   std::uint32_t file;
 };
 constexpr KeyRow kFixedKeyRows[] = {
-    {0, 0x30000}, {1, 0x30005}, {2, 0x30006}, {3, 0x30007}, {244, 0x30110}, {277, 0x30132},
+    {0, 0x30000}, {1, 0x30005}, {2, 0x30006}, {3, 0x30007}, {232, 0x30011}, {244, 0x30110}, {277, 0x30132},
 };
 
 }  // namespace

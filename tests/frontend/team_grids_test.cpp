@@ -10,12 +10,14 @@
 #include "frontend/team_grids.h"
 #include "graphics/renderer/texture_registry.h"
 #include "match/core/team_data.h"
+#include "modes/emblem_sprites.h"
 #include "modes/team_records.h"
 #include "shell/console/game_objects.h"
 #include "shell/console/pad_events.h"
 #include "ui2d/draw_layers.h"
 #include "ui2d/fonts.h"
 #include "ui2d/glyph_cache.h"
+#include "ui2d/sprites.h"
 #include "ui2d/team_grid.h"
 #include "ui2d/ui2d.h"
 
@@ -134,6 +136,31 @@ TEST_F(TeamGridsTest, HoldingRandomRollsEveryFourFramesAndNeverTheOtherSidesTeam
   g_menu_words.button[0] = 0x200000;
   team_grid_side_input(0);
   EXPECT_EQ(team_grid_current_team(g_team_grids.grid[0]), team);
+}
+
+TEST_F(TeamGridsTest, TheChartShowsTheEmblemOfEachSidesTeam) {
+  const auto shown = [](int side) {
+    g_team_grids.screen_flags |= 4 | 8;
+    redraw_team_grids();
+    const Sprite* s = emblem_sprite(side);
+    return s && s->visible;
+  };
+  open(0);
+  EXPECT_FALSE(shown(0)) << "a page board shows no team";
+  turn(0, kGridSelect);
+  EXPECT_TRUE(shown(0));
+  EXPECT_EQ(g_team_grids.chart_team[0], 64);
+  EXPECT_FALSE(shown(1)) << "the away side is not shown before its turn";
+  turn(0, kGridRight);
+  turn(0, kGridSelect);
+  turn(1, kGridSelect);
+  EXPECT_TRUE(shown(0));
+  EXPECT_TRUE(shown(1));
+  EXPECT_EQ(g_team_grids.chart_team[0], 70);
+  EXPECT_EQ(g_team_grids.chart_team[1], 64);
+  release_team_grids();
+  EXPECT_EQ(emblem_sprite(0), nullptr);
+  EXPECT_EQ(g_emblem_sprites.group, nullptr);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // environment, kit and emblem records.
 #pragma once
 
+#include "frontend/side_select.h"
 #include "graphics/renderer/texture_registry.h"
+#include "match/core/controller_rows.h"
 #include "modes/boot_fixture.h"
 #include "modes/emblems.h"
 #include "modes/kit_clash.h"
@@ -58,6 +60,10 @@ class MatchStartGame : public BootedGame {
     g_match_settings.weather = static_cast<std::uint8_t>(weather);
     g_match_settings.time_of_day = static_cast<std::uint8_t>(night);
     apply_match_teams();
+    // Two computer sides: the team settings screen before the match has
+    // nobody to wait for.
+    for (ControllerSlot& row : g_controller_slots.rows) row.controller_index = 255;
+    g_side_menu_pad[0] = g_side_menu_pad[1] = 255;
   }
 
   // Runs mode 5 from its start until the top-level mode changes; the frames

@@ -4,6 +4,9 @@
 // its centre. Every caption is a text part with a text id, so it comes from
 // the text banks in the language the game runs in.
 #include "writers/demo_front_end.h"
+#include "writers/demo_competition.h"
+
+#include "writers/demo_gallery.h"
 
 #include <algorithm>
 #include <array>
@@ -41,32 +44,6 @@ constexpr std::int16_t kOptionPanelDepth = 1700;
 // Colour-table entries of the text parts.
 constexpr std::uint8_t kTextWhite = 0, kTextGrey = 6, kTextGold = 8;
 
-// Solid white texels of the interface sheet.
-LayoutPart fill(float x, float y, float w, float h, const std::uint8_t* rgba) {
-  return layout_quad(x, y, w, h, 121, 125, 126, 126, 128, 128, 0, rgba);
-}
-// The soft-edged panel of the sheet.
-LayoutPart soft(float x, float y, float w, float h, const std::uint8_t* rgba) {
-  return layout_quad(x, y, w, h, 64, 36, 127, 67, 128, 128, 0, rgba);
-}
-
-LayoutTextPart caption(std::uint16_t id, std::uint32_t text_id, float x, float y, float w, float h,
-                       std::uint8_t colour, std::uint8_t align) {
-  LayoutTextPart t;
-  t.font = 0;
-  t.format = static_cast<std::uint8_t>(align | (1 << 4));  // centred vertically
-  t.x = static_cast<std::int16_t>(x * 16);
-  t.y = static_cast<std::int16_t>(y * 16);
-  t.width = static_cast<std::int16_t>(w * 16);
-  t.height = static_cast<std::int16_t>(h * 16);
-  t.depth = -2;
-  t.style = 1;  // shadowed
-  t.colour = colour;
-  t.id = id;
-  t.text_id = text_id;
-  return t;
-}
-
 LayoutData sheet_layout() { return interface_sheet_layout(); }
 LayoutFrame frame_of(std::vector<LayoutPart> parts, std::int16_t depth = 0) {
   return layout_frame(std::move(parts), depth);
@@ -83,12 +60,12 @@ std::uint16_t add(LayoutData& d, LayoutFrame f) {
 std::vector<LayoutPart> pitch_backdrop() {
   std::vector<LayoutPart> parts;
   for (int i = 0; i < 8; ++i)
-    parts.push_back(fill(-256.0f + 64.0f * static_cast<float>(i), -224, 64, 448, i % 2 ? kPitchA : kPitchB));
-  parts.push_back(fill(-1, -224, 2, 448, kLine));
+    parts.push_back(layout_fill(-256.0f + 64.0f * static_cast<float>(i), -224, 64, 448, i % 2 ? kPitchA : kPitchB));
+  parts.push_back(layout_fill(-1, -224, 2, 448, kLine));
   for (int i = 0; i < 24; ++i) {
     const float a = static_cast<float>(i) * kTwoPi / 24.0f;
     const float x = 70.0f * std::cos(a), y = 70.0f * std::sin(a);
-    parts.push_back(fill(x - 4, y - 1, 8, 2, kLine));
+    parts.push_back(layout_fill(x - 4, y - 1, 8, 2, kLine));
   }
   return parts;
 }
@@ -106,17 +83,17 @@ LayoutFrame item_frame(int i, int look, float slide) {
   LayoutFrame f;
   if (i == 9) {
     // Item 9 only mirrors item 0: a gold rule under the list.
-    f = frame_of({fill(kItemX, y - 8, kItemW, 2, kGold)}, 30);
+    f = frame_of({layout_fill(kItemX, y - 8, kItemW, 2, kGold)}, 30);
   } else {
     const bool active = kItemActive[i];
     const std::uint8_t* plate = look == 0 ? (active ? kNavy : kSlate) : (look == 1 ? kGold : kGoldBright);
     const float grow = look == 0 ? 0.0f : 6.0f;
-    parts.push_back(fill(kItemX + 3 - grow, y + 3, kItemW + grow, kItemH, kShadow));
-    parts.push_back(fill(kItemX - grow, y, kItemW + grow, kItemH, plate));
-    parts.push_back(fill(kItemX - grow, y, 4, kItemH, look == 0 ? kGold : kNavyDeep));
+    parts.push_back(layout_fill(kItemX + 3 - grow, y + 3, kItemW + grow, kItemH, kShadow));
+    parts.push_back(layout_fill(kItemX - grow, y, kItemW + grow, kItemH, plate));
+    parts.push_back(layout_fill(kItemX - grow, y, 4, kItemH, look == 0 ? kGold : kNavyDeep));
     f = frame_of(std::move(parts), 30);
     const std::uint8_t colour = look != 0 ? kTextWhite : (active ? kTextWhite : kTextGrey);
-    f.text_parts.push_back(caption(0, 0x12C0001u + static_cast<std::uint32_t>(i), kItemX + 14 - grow, y,
+    f.text_parts.push_back(layout_caption(0, 0x12C0001u + static_cast<std::uint32_t>(i), kItemX + 14 - grow, y,
                                    kItemW - 20, kItemH, colour, 0));
   }
   f.origin[0] = static_cast<std::int16_t>(slide * 16);
@@ -136,17 +113,17 @@ LayoutData demo_menu_header_layout_data() {
   LayoutData d = sheet_layout();
   // Set 1 (A): the band across the top with its gold rule, two keys that
   // breathe slowly.
-  const std::uint16_t band0 = add(d, frame_of({fill(-256, -224, 512, 44, kNavyDeep), fill(-256, -181, 512, 3, kGold)}, 60));
+  const std::uint16_t band0 = add(d, frame_of({layout_fill(-256, -224, 512, 44, kNavyDeep), layout_fill(-256, -181, 512, 3, kGold)}, 60));
   const std::uint16_t band1 =
-      add(d, frame_of({fill(-256, -224, 512, 44, kNavyDeep), fill(-256, -181, 512, 3, kGoldBright)}, 60));
+      add(d, frame_of({layout_fill(-256, -224, 512, 44, kNavyDeep), layout_fill(-256, -181, 512, 3, kGoldBright)}, 60));
   // Set 0 (B): the caption's tab.
-  LayoutFrame tab = frame_of({fill(-240, -216, 220, 30, kNavy), fill(-240, -188, 220, 2, kGold)}, 58);
-  tab.text_parts.push_back(caption(0, 0x12C0019, -232, -216, 210, 30, kTextWhite, 0));
+  LayoutFrame tab = frame_of({layout_fill(-240, -216, 220, 30, kNavy), layout_fill(-240, -188, 220, 2, kGold)}, 58);
+  tab.text_parts.push_back(layout_caption(0, 0x12C0019, -232, -216, 210, 30, kTextWhite, 0));
   const std::uint16_t tab_frame = add(d, std::move(tab));
   // Set 3 (C): a mode mark at the right end of the band; set 2 (D): a thin
   // stripe over the band.
-  const std::uint16_t mark = add(d, frame_of({fill(200, -212, 40, 20, kGold)}, 58));
-  const std::uint16_t stripe = add(d, frame_of({fill(-256, -224, 512, 2, kPitchB)}, 58));
+  const std::uint16_t mark = add(d, frame_of({layout_fill(200, -212, 40, 20, kGold)}, 58));
+  const std::uint16_t stripe = add(d, frame_of({layout_fill(-256, -224, 512, 2, kPitchB)}, 58));
   d.sets = {set_of({{tab_frame, 1}}), set_of({{band0, 60}, {band1, 60}}), set_of({{stripe, 1}}), set_of({{mark, 1}})};
   return d;
 }
@@ -160,15 +137,15 @@ LayoutData demo_screen_frames_layout_data() {
   LayoutData d = sheet_layout();
   std::vector<LayoutPart> menu = pitch_backdrop();
   // The panel behind the main-menu items.
-  menu.push_back(soft(-52, -166, 276, 330, kNavyDeep));
+  menu.push_back(layout_soft_panel(-52, -166, 276, 330, kNavyDeep));
   const std::uint16_t menu_frame = add(d, frame_of(menu, kBackdropDepth));
   std::vector<LayoutPart> sub = pitch_backdrop();
   // With a sub-list open: a panel on the left for it as well.
-  sub.push_back(soft(-244, -180, 180, 380, kNavyDeep));
-  sub.push_back(soft(-52, -166, 276, 330, kNavyDeep));
+  sub.push_back(layout_soft_panel(-244, -180, 180, 380, kNavyDeep));
+  sub.push_back(layout_soft_panel(-52, -166, 276, 330, kNavyDeep));
   const std::uint16_t sub_frame = add(d, frame_of(sub, kBackdropDepth));
   std::vector<LayoutPart> wide = pitch_backdrop();
-  wide.push_back(soft(-236, -170, 472, 330, kNavyDeep));
+  wide.push_back(layout_soft_panel(-236, -170, 472, 330, kNavyDeep));
   const std::uint16_t wide_frame = add(d, frame_of(wide, kBackdropDepth));
   const std::uint16_t empty = add(d, frame_of({}));
   // Sets: 0 menu, 1..4 overlays (none drawn), 5 sub-list, 6 wide, 7 panel.
@@ -212,18 +189,18 @@ LayoutData demo_kit_select_layout_data() {
   LayoutFrame f = frame_of({}, 300);
   for (int side = 0; side < 2; ++side) {
     const float x0 = side == 0 ? -244.0f : 8.0f;
-    f.parts.push_back(soft(x0 + 3, kTop + 3, kPanelW, kPanelH, kShadow));
-    f.parts.push_back(soft(x0, kTop, kPanelW, kPanelH, kNavyDeep));
-    f.parts.push_back(fill(x0 + 6, kTop + 26, kPanelW - 12, 2, kGold));
-    f.parts.push_back(soft(x0 + 10, kTop + 34, 116, 118, kSlate));
+    f.parts.push_back(layout_soft_panel(x0 + 3, kTop + 3, kPanelW, kPanelH, kShadow));
+    f.parts.push_back(layout_soft_panel(x0, kTop, kPanelW, kPanelH, kNavyDeep));
+    f.parts.push_back(layout_fill(x0 + 6, kTop + 26, kPanelW - 12, 2, kGold));
+    f.parts.push_back(layout_soft_panel(x0 + 10, kTop + 34, 116, 118, kSlate));
     const auto s = static_cast<std::int16_t>(side);
     // The team's name (filled in by the screen) and the kit's label.
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(20 + s), 0x6B0005, x0 + 8, kTop + 2, kPanelW - 16, 24,
+    f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(20 + s), 0x6B0005, x0 + 8, kTop + 2, kPanelW - 16, 24,
                                    kTextWhite, 1));
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(22 + s), 0x6B0005, x0 + 8, kTop + 158, kPanelW - 16, 26,
+    f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(22 + s), 0x6B0005, x0 + 8, kTop + 158, kPanelW - 16, 26,
                                    kTextGold, 1));
     for (int part = 0; part < 3; ++part)
-      f.text_parts.push_back(caption(static_cast<std::uint16_t>(24 + 3 * s + part), 0x6B0007u + static_cast<std::uint32_t>(part),
+      f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(24 + 3 * s + part), 0x6B0007u + static_cast<std::uint32_t>(part),
                                      x0 + 134, kTop + 44 + 34.0f * static_cast<float>(part), 94, 26, kTextGrey, 0));
     const auto a = static_cast<std::int16_t>(9 + 4 * s);
     f.anchors.push_back(layout_anchor(a, x0 + 24, kTop + 40, 88, 58, -20));
@@ -260,14 +237,14 @@ LayoutData demo_option_list_layout_data() {
   LayoutData d = sheet_layout();
   constexpr float kTop = -164, kPitch = 21, kLeft = -228, kWidth = 456, kValueX = 12, kValueW = 205;
   constexpr float kStadiumCardW = 204, kStadiumCardH = 166, kPictureCardW = 176, kPictureCardH = 142;
-  LayoutFrame f = frame_of({soft(-238, -172, 476, 328, kNavyDeep)}, kOptionPanelDepth);
-  f.parts.push_back(fill(kLeft, kTop, kWidth, kPitch - 2, kNavy));
-  f.parts.push_back(fill(kLeft, kTop + kPitch - 2, kWidth, 1, kGold));
+  LayoutFrame f = frame_of({layout_soft_panel(-238, -172, 476, 328, kNavyDeep)}, kOptionPanelDepth);
+  f.parts.push_back(layout_fill(kLeft, kTop, kWidth, kPitch - 2, kNavy));
+  f.parts.push_back(layout_fill(kLeft, kTop + kPitch - 2, kWidth, 1, kGold));
   for (int r = 1; r <= 13; ++r) {
     const float y = kTop + kPitch * static_cast<float>(r);
-    if (r % 2) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 1, kSlate));
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(r - 1), 0x2008D, kLeft + 10, y, 220, kPitch - 1, kTextWhite, 0));
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(13 + r), 0x2008D, kValueX, y, kValueW, kPitch - 1, kTextWhite, 0));
+    if (r % 2) f.parts.push_back(layout_fill(kLeft, y, kWidth, kPitch - 1, kSlate));
+    f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(r - 1), 0x2008D, kLeft + 10, y, 220, kPitch - 1, kTextWhite, 0));
+    f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(13 + r), 0x2008D, kValueX, y, kValueW, kPitch - 1, kTextWhite, 0));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r + 2), kValueX - 3, y + kPitch / 2 - 1, kValueW, 1, -30));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r + 15), 0, y, 1, 1, -60));
     const auto preview_y = [&](float h) {
@@ -276,41 +253,41 @@ LayoutData demo_option_list_layout_data() {
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r + 28), kLeft + 2, preview_y(kStadiumCardH), 1, 1, -70));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r + 41), kLeft + 2, preview_y(kPictureCardH), 1, 1, -70));
   }
-  f.text_parts.push_back(caption(13, 0x2008D, kLeft, kTop, kWidth, kPitch - 2, kTextGold, 1));
-  f.text_parts.push_back(caption(33, 0x2008D, 150, kTop + kPitch * 14 + 2, 70, 18, kTextGrey, 1));
+  f.text_parts.push_back(layout_caption(13, 0x2008D, kLeft, kTop, kWidth, kPitch - 2, kTextGold, 1));
+  f.text_parts.push_back(layout_caption(33, 0x2008D, 150, kTop + kPitch * 14 + 2, 70, 18, kTextGrey, 1));
   // The page indicator's plate around the counter, just behind its text.
   f.anchors.push_back(layout_anchor(63, 132, kTop + kPitch * 14 + 1, 106, 20, -1));
   f.anchors.push_back(layout_anchor(1, kLeft, kTop, kWidth, kPitch, -10));
   const std::uint16_t panel = add(d, std::move(f));
   // The pop-up, drawn from its place's top centre.
   constexpr float kPopupW = 392;
-  LayoutFrame popup = frame_of({soft(-kPopupW / 2 - 2, -2, kPopupW + 4, kPitch + 3, kGold),
-                                fill(-kPopupW / 2, 0, kPopupW, kPitch - 1, kNavyDeep)},
+  LayoutFrame popup = frame_of({layout_soft_panel(-kPopupW / 2 - 2, -2, kPopupW + 4, kPitch + 3, kGold),
+                                layout_fill(-kPopupW / 2, 0, kPopupW, kPitch - 1, kNavyDeep)},
                                0);
-  popup.text_parts.push_back(caption(32, 0x2008D, -kPopupW / 2 + 18, 0, kPopupW - 36, kPitch - 1, kTextGold, 1));
+  popup.text_parts.push_back(layout_caption(32, 0x2008D, -kPopupW / 2 + 18, 0, kPopupW - 36, kPitch - 1, kTextGold, 1));
   popup.anchors.push_back(layout_anchor(60, -kPopupW / 2, 0, kPopupW, kPitch - 1, -2));
   popup.anchors.push_back(layout_anchor(61, -kPopupW / 2 + 8, kPitch / 2 - 1, 1, 1, -4));
   popup.anchors.push_back(layout_anchor(62, kPopupW / 2 - 8, kPitch / 2 - 1, 1, 1, -4));
   const std::uint16_t popup_frame = add(d, std::move(popup));
   // The stadium preview: a gold-edged card with the picture over four lines.
-  LayoutFrame stadium = frame_of({soft(-3, -3, kStadiumCardW + 6, kStadiumCardH + 6, kShadow),
-                                  fill(-2, -2, kStadiumCardW + 4, kStadiumCardH + 4, kGold),
-                                  fill(0, 0, kStadiumCardW, kStadiumCardH, kNavyDeep)},
+  LayoutFrame stadium = frame_of({layout_soft_panel(-3, -3, kStadiumCardW + 6, kStadiumCardH + 6, kShadow),
+                                  layout_fill(-2, -2, kStadiumCardW + 4, kStadiumCardH + 4, kGold),
+                                  layout_fill(0, 0, kStadiumCardW, kStadiumCardH, kNavyDeep)},
                                  0);
   stadium.anchors.push_back(layout_anchor(55, 6, 6, 192, 96, -2));
-  stadium.text_parts.push_back(caption(27, 0x2008D, 6, 104, 120, 18, kTextGold, 0));
-  stadium.text_parts.push_back(caption(30, 0x2008D, 126, 104, 72, 18, kTextGrey, 2));
-  stadium.text_parts.push_back(caption(29, 0x2008D, 6, 123, 192, 18, kTextWhite, 0));
-  stadium.text_parts.push_back(caption(28, 0x2008D, 6, 142, 192, 18, kTextWhite, 0));
+  stadium.text_parts.push_back(layout_caption(27, 0x2008D, 6, 104, 120, 18, kTextGold, 0));
+  stadium.text_parts.push_back(layout_caption(30, 0x2008D, 126, 104, 72, 18, kTextGrey, 2));
+  stadium.text_parts.push_back(layout_caption(29, 0x2008D, 6, 123, 192, 18, kTextWhite, 0));
+  stadium.text_parts.push_back(layout_caption(28, 0x2008D, 6, 142, 192, 18, kTextWhite, 0));
   const std::uint16_t stadium_frame = add(d, std::move(stadium));
   // The picture preview: the picture standing on its reflection.
-  LayoutFrame picture = frame_of({soft(-3, -3, kPictureCardW + 6, kPictureCardH + 6, kShadow),
-                                  fill(-2, -2, kPictureCardW + 4, kPictureCardH + 4, kGold),
-                                  fill(0, 0, kPictureCardW, kPictureCardH, kNavyDeep)},
+  LayoutFrame picture = frame_of({layout_soft_panel(-3, -3, kPictureCardW + 6, kPictureCardH + 6, kShadow),
+                                  layout_fill(-2, -2, kPictureCardW + 4, kPictureCardH + 4, kGold),
+                                  layout_fill(0, 0, kPictureCardW, kPictureCardH, kNavyDeep)},
                                  0);
   picture.anchors.push_back(layout_anchor(56, 8, 6, 160, 80, -2));
   picture.anchors.push_back(layout_anchor(57, 8, 87, 160, 29, -2));
-  picture.text_parts.push_back(caption(31, 0x2008D, 8, 119, 160, 18, kTextGrey, 1));
+  picture.text_parts.push_back(layout_caption(31, 0x2008D, 8, 119, 160, 18, kTextGrey, 1));
   const std::uint16_t picture_frame = add(d, std::move(picture));
   LayoutFrame clip = frame_of({}, kOptionPanelDepth);
   clip.anchors.push_back(layout_anchor(58, -238, -172, 476, 328, -40));
@@ -329,16 +306,16 @@ LayoutData demo_option_list_layout_data() {
 LayoutData demo_view_options_layout_data() {
   LayoutData d = sheet_layout();
   constexpr float kTop = -90, kPitch = 26, kLeft = -180, kWidth = 360;
-  LayoutFrame f = frame_of({soft(-192, -102, 384, 4 * kPitch + 24, kNavyDeep)}, 320);
-  f.parts.push_back(fill(kLeft, kTop + kPitch - 2, kWidth, 1, kGold));
+  LayoutFrame f = frame_of({layout_soft_panel(-192, -102, 384, 4 * kPitch + 24, kNavyDeep)}, 320);
+  f.parts.push_back(layout_fill(kLeft, kTop + kPitch - 2, kWidth, 1, kGold));
   for (int r = 0; r < 4; ++r) {
     const float y = kTop + kPitch * static_cast<float>(r);
-    if (r % 2) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 1, kSlate));
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(r), 0x30015u + static_cast<std::uint32_t>(r), kLeft + 10,
+    if (r % 2) f.parts.push_back(layout_fill(kLeft, y, kWidth, kPitch - 1, kSlate));
+    f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(r), 0x30015u + static_cast<std::uint32_t>(r), kLeft + 10,
                                    y, r == 0 ? kWidth - 20 : 190, kPitch - 1, r == 0 ? kTextGold : kTextWhite,
                                    r == 0 ? 1 : 0));
     if (r > 0)
-      f.text_parts.push_back(caption(static_cast<std::uint16_t>(4 + r), 0x30013, 20, y, 150, kPitch - 1, kTextWhite, 1));
+      f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(4 + r), 0x30013, 20, y, 150, kPitch - 1, kTextWhite, 1));
   }
   f.anchors.push_back(layout_anchor(8, kLeft, kTop, kWidth, kPitch, -10));
   const std::uint16_t panel = add(d, std::move(f));
@@ -350,9 +327,9 @@ LayoutData demo_view_options_layout_data() {
 // a caption, on a small panel in the middle of the screen.
 LayoutData demo_music_layout_data() {
   LayoutData d = sheet_layout();
-  LayoutFrame f = frame_of({soft(-170, -40, 340, 80, kNavyDeep), fill(-160, -2, 320, 1, kGold)}, 320);
-  f.text_parts.push_back(caption(1, 0x70003, -160, -34, 320, 28, kTextGold, 1));
-  f.text_parts.push_back(caption(0, 0x7000B, -160, 2, 320, 30, kTextWhite, 1));
+  LayoutFrame f = frame_of({layout_soft_panel(-170, -40, 340, 80, kNavyDeep), layout_fill(-160, -2, 320, 1, kGold)}, 320);
+  f.text_parts.push_back(layout_caption(1, 0x70003, -160, -34, 320, 28, kTextGold, 1));
+  f.text_parts.push_back(layout_caption(0, 0x7000B, -160, 2, 320, 30, kTextWhite, 1));
   const std::uint16_t panel = add(d, std::move(f));
   d.sets = {set_of({{panel, 1}})};
   return d;
@@ -386,17 +363,17 @@ LayoutData demo_strength_chart_layout_data() {
     ends[a][0] = std::cos(angle);
     ends[a][1] = std::sin(angle);
   }
-  LayoutFrame panel = frame_of({soft(-90, -70, 180, 142, kNavyDeep)}, 40);
-  panel.parts.push_back(fill(-2, -2, 4, 4, kLine));
+  LayoutFrame panel = frame_of({layout_soft_panel(-90, -70, 180, 142, kNavyDeep)}, 40);
+  panel.parts.push_back(layout_fill(-2, -2, 4, 4, kLine));
   for (const auto& e : ends) {
     for (float share : {0.25f, 0.5f, 0.75f})
-      panel.parts.push_back(fill(e[0] * kRadius * share - 1, e[1] * kRadius * share - 1, 2, 2, kLine));
-    panel.parts.push_back(fill(e[0] * kRadius - 2, e[1] * kRadius - 2, 4, 4, kGold));
+      panel.parts.push_back(layout_fill(e[0] * kRadius * share - 1, e[1] * kRadius * share - 1, 2, 2, kLine));
+    panel.parts.push_back(layout_fill(e[0] * kRadius - 2, e[1] * kRadius - 2, 4, 4, kGold));
   }
   const std::uint16_t background = add(d, std::move(panel));
   LayoutFrame captions = frame_of({}, 30);
   for (int a = 0; a < 5; ++a)
-    captions.text_parts.push_back(caption(static_cast<std::uint16_t>(a), 0x12C0078u + static_cast<std::uint32_t>(a),
+    captions.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(a), 0x12C0078u + static_cast<std::uint32_t>(a),
                                           ends[a][0] * kCaptionRadius - kCaptionW / 2,
                                           ends[a][1] * kCaptionRadius - kCaptionH / 2, kCaptionW, kCaptionH, kTextGrey, 1));
   const std::uint16_t labels = add(d, std::move(captions));
@@ -421,24 +398,24 @@ std::vector<std::uint8_t> demo_strength_chart_layout(const DemoContext&) {
 LayoutData demo_device_slots_layout_data() {
   LayoutData d = sheet_layout();
   constexpr float kTop = -118, kPitch = 26, kLeft = -200, kWidth = 400;
-  LayoutFrame f = frame_of({soft(-212, -132, 424, 8 * kPitch + 72, kNavyDeep)}, kOptionPanelDepth);
+  LayoutFrame f = frame_of({layout_soft_panel(-212, -132, 424, 8 * kPitch + 72, kNavyDeep)}, kOptionPanelDepth);
   for (int n = 0; n < 8; ++n) {
     const float y = kTop + kPitch * static_cast<float>(n);
     const auto id = static_cast<std::int16_t>(n);
-    if (n % 2) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 2, kSlate));
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(16 + n), 0x3860020u + static_cast<std::uint32_t>(n),
+    if (n % 2) f.parts.push_back(layout_fill(kLeft, y, kWidth, kPitch - 2, kSlate));
+    f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(16 + n), 0x3860020u + static_cast<std::uint32_t>(n),
                                    kLeft + 8, y, 120, kPitch - 2, kTextGold, 0));
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(n), 0x3860003, -48, y, 176, kPitch - 2, kTextWhite, 1));
+    f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(n), 0x3860003, -48, y, 176, kPitch - 2, kTextWhite, 1));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(18 + id), kLeft, y, 130, kPitch - 2, -10));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(26 + id), -70, y, 20, kPitch - 2, -10));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(42 + id), -50, y, 180, kPitch - 2, -10));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(34 + id), 130, y, 20, kPitch - 2, -10));
   }
   const float buttons = kTop + 8 * kPitch + 12;
-  f.parts.push_back(fill(-180, buttons, 120, 24, kSlate));
-  f.parts.push_back(fill(60, buttons, 120, 24, kGold));
-  f.text_parts.push_back(caption(9, 0x6C0029, -180, buttons, 120, 24, kTextWhite, 1));
-  f.text_parts.push_back(caption(10, 0x6C0078, 60, buttons, 120, 24, kTextWhite, 1));
+  f.parts.push_back(layout_fill(-180, buttons, 120, 24, kSlate));
+  f.parts.push_back(layout_fill(60, buttons, 120, 24, kGold));
+  f.text_parts.push_back(layout_caption(9, 0x6C0029, -180, buttons, 120, 24, kTextWhite, 1));
+  f.text_parts.push_back(layout_caption(10, 0x6C0078, 60, buttons, 120, 24, kTextWhite, 1));
   f.anchors.push_back(layout_anchor(50, -180, buttons, 120, 24, -10));
   f.anchors.push_back(layout_anchor(51, 60, buttons, 120, 24, -10));
   const std::uint16_t panel = add(d, std::move(f));
@@ -460,19 +437,19 @@ LayoutData demo_button_config_layout_data() {
   LayoutData d = sheet_layout();
   // Between the menu header (down to -178) and the help line (from 156).
   constexpr float kTop = -144, kPitch = 22, kColumnW = 224, kCaptionW = 134, kKeyW = 84;
-  LayoutFrame f = frame_of({soft(-236, kTop - 32, 472, 12 * kPitch + 64, kNavyDeep)}, kOptionPanelDepth);
-  f.text_parts.push_back(caption(0, 0x3860003, -224, kTop - 28, 448, 22, kTextGold, 1));
-  f.parts.push_back(fill(-224, kTop - 5, 448, 1, kGold));
+  LayoutFrame f = frame_of({layout_soft_panel(-236, kTop - 32, 472, 12 * kPitch + 64, kNavyDeep)}, kOptionPanelDepth);
+  f.text_parts.push_back(layout_caption(0, 0x3860003, -224, kTop - 28, 448, 22, kTextGold, 1));
+  f.parts.push_back(layout_fill(-224, kTop - 5, 448, 1, kGold));
   for (int i = 0; i < 24; ++i) {
     const int bit = kRowBits[i];
     const float x = i < 12 ? -228.0f : 4.0f;
     const float y = kTop + kPitch * static_cast<float>(i % 12);
-    if (i % 2) f.parts.push_back(fill(x, y, kColumnW, kPitch - 2, kSlate));
-    LayoutTextPart name = caption(static_cast<std::uint16_t>(50 + bit), 0x3860040u + static_cast<std::uint32_t>(bit),
+    if (i % 2) f.parts.push_back(layout_fill(x, y, kColumnW, kPitch - 2, kSlate));
+    LayoutTextPart name = layout_caption(static_cast<std::uint16_t>(50 + bit), 0x3860040u + static_cast<std::uint32_t>(bit),
                                   x + 6, y, kCaptionW - 8, kPitch - 2, kTextGrey, 0);
     name.format |= 8;  // shrunk to fit its row
     f.text_parts.push_back(name);
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(25 + kHotspot[bit]), 0x3860003, x + kCaptionW, y, kKeyW,
+    f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(25 + kHotspot[bit]), 0x3860003, x + kCaptionW, y, kKeyW,
                                    kPitch - 2, kTextWhite, 1));
     f.anchors.push_back(
         layout_anchor(static_cast<std::int16_t>(26 + kHotspot[bit]), x, y, kColumnW, kPitch - 2, -10));
@@ -482,8 +459,8 @@ LayoutData demo_button_config_layout_data() {
   constexpr std::int16_t kButtonHit[3] = {50, 25, 24};
   constexpr std::uint32_t kButtonText[3] = {0x6C0029, 0x6C0038, 0x6C0078};
   for (int b = 0; b < 3; ++b) {
-    f.parts.push_back(fill(kButtonX[b], buttons, 120, 24, b == 2 ? kGold : kSlate));
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(10 + b), kButtonText[b], kButtonX[b], buttons, 120, 24,
+    f.parts.push_back(layout_fill(kButtonX[b], buttons, 120, 24, b == 2 ? kGold : kSlate));
+    f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(10 + b), kButtonText[b], kButtonX[b], buttons, 120, 24,
                                    kTextWhite, 1));
     f.anchors.push_back(layout_anchor(kButtonHit[b], kButtonX[b], buttons, 120, 24, -10));
   }
@@ -502,32 +479,32 @@ LayoutData demo_pad_config_layout_data() {
   LayoutData d = sheet_layout();
   // Between the menu header (down to -178) and the help line (from 156).
   constexpr float kPitch = 20, kLeft = -220, kWidth = 440, kTop = -176, kRowsTop = -146;
-  LayoutFrame f = frame_of({soft(-232, kTop - 2, 464, 334, kNavyDeep)}, kOptionPanelDepth);
-  f.text_parts.push_back(caption(0, 0x50014, kLeft, kTop, kWidth, 24, kTextGold, 1));
-  f.parts.push_back(fill(kLeft, kRowsTop - 4, kWidth, 1, kGold));
+  LayoutFrame f = frame_of({layout_soft_panel(-232, kTop - 2, 464, 334, kNavyDeep)}, kOptionPanelDepth);
+  f.text_parts.push_back(layout_caption(0, 0x50014, kLeft, kTop, kWidth, 24, kTextGold, 1));
+  f.parts.push_back(layout_fill(kLeft, kRowsTop - 4, kWidth, 1, kGold));
   for (int i = 0; i < 5; ++i) {
     const float y = kRowsTop + kPitch * static_cast<float>(i);
     const int row = kRows[i];
-    if (i % 2) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 2, kSlate));
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(60 + row), 0x50030u + static_cast<std::uint32_t>(row),
+    if (i % 2) f.parts.push_back(layout_fill(kLeft, y, kWidth, kPitch - 2, kSlate));
+    f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(60 + row), 0x50030u + static_cast<std::uint32_t>(row),
                                    kLeft + 8, y, 200, kPitch - 2, kTextWhite, 0));
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(20 + row), 0x3860003, 20, y, 190, kPitch - 2, kTextWhite, 1));
+    f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(20 + row), 0x3860003, 20, y, 190, kPitch - 2, kTextWhite, 1));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(10 + row), kLeft, y, kWidth, kPitch - 2, -10));
   }
   const float list = kRowsTop + kPitch * 5 + 6;
-  f.parts.push_back(fill(-200, list, 180, kPitch, kGold));
-  f.parts.push_back(fill(20, list, 180, kPitch, kSlate));
-  f.text_parts.push_back(caption(30, 0x6C0078, -200, list, 180, kPitch, kTextWhite, 1));
-  f.text_parts.push_back(caption(31, 0x6C0038, 20, list, 180, kPitch, kTextWhite, 1));
+  f.parts.push_back(layout_fill(-200, list, 180, kPitch, kGold));
+  f.parts.push_back(layout_fill(20, list, 180, kPitch, kSlate));
+  f.text_parts.push_back(layout_caption(30, 0x6C0078, -200, list, 180, kPitch, kTextWhite, 1));
+  f.text_parts.push_back(layout_caption(31, 0x6C0038, 20, list, 180, kPitch, kTextWhite, 1));
   f.anchors.push_back(layout_anchor(30, -200, list, 180, kPitch, -10));
   f.anchors.push_back(layout_anchor(31, 20, list, 180, kPitch, -10));
   const float map = list + kPitch + 12;
-  f.parts.push_back(fill(kLeft, map - 5, kWidth, 1, kGold));
+  f.parts.push_back(layout_fill(kLeft, map - 5, kWidth, 1, kGold));
   for (int p = 0; p < 8; ++p) {
     const float y = map + kPitch * static_cast<float>(p);
-    if (p % 2) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 2, kSlate));
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(40 + p), 0x3860003, kLeft + 8, y, 200, kPitch - 2, kTextGrey, 0));
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(50 + p), 0x3860003, 20, y, 190, kPitch - 2, kTextWhite, 1));
+    if (p % 2) f.parts.push_back(layout_fill(kLeft, y, kWidth, kPitch - 2, kSlate));
+    f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(40 + p), 0x3860003, kLeft + 8, y, 200, kPitch - 2, kTextGrey, 0));
+    f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(50 + p), 0x3860003, 20, y, 190, kPitch - 2, kTextWhite, 1));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(40 + p), kLeft, y, kWidth, kPitch - 2, -10));
   }
   const std::uint16_t panel = add(d, std::move(f));
@@ -543,16 +520,16 @@ LayoutData demo_pad_config_layout_data() {
 LayoutData demo_display_layout_data() {
   LayoutData d = sheet_layout();
   constexpr float kTop = -90, kPitch = 30, kLeft = -190, kWidth = 380, kValueX = 30, kValueW = 140;
-  LayoutFrame f = frame_of({soft(-204, kTop - 14, 408, 5 * kPitch + 24, kNavyDeep)}, kOptionPanelDepth);
-  f.parts.push_back(fill(kLeft, kTop + kPitch - 3, kWidth, 1, kGold));
+  LayoutFrame f = frame_of({layout_soft_panel(-204, kTop - 14, 408, 5 * kPitch + 24, kNavyDeep)}, kOptionPanelDepth);
+  f.parts.push_back(layout_fill(kLeft, kTop + kPitch - 3, kWidth, 1, kGold));
   for (int r = 0; r < 5; ++r) {
     const float y = kTop + kPitch * static_cast<float>(r);
-    if (r % 2 == 0 && r > 0) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 4, kSlate));
+    if (r % 2 == 0 && r > 0) f.parts.push_back(layout_fill(kLeft, y, kWidth, kPitch - 4, kSlate));
     const std::uint32_t text = r == 0 ? 0x6C0078u : 0x3870001u + static_cast<std::uint32_t>(r);
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(r), text, r == 0 ? kLeft : kLeft + 10, y,
+    f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(r), text, r == 0 ? kLeft : kLeft + 10, y,
                                    r == 0 ? kWidth : 200, kPitch - 4, r == 0 ? kTextGold : kTextWhite, r == 0 ? 1 : 0));
     if (r == 0) continue;
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(4 + r), 0x3860003, kValueX, y, kValueW, kPitch - 4, kTextWhite, 1));
+    f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(4 + r), 0x3860003, kValueX, y, kValueW, kPitch - 4, kTextWhite, 1));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r - 1), kValueX - 14, y + 9, 8, 8, -30));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r + 3), kValueX + kValueW + 6, y + 9, 8, 8, -30));
   }
@@ -574,18 +551,18 @@ LayoutData demo_sound_layout_data() {
   LayoutData d = sheet_layout();
   constexpr float kTop = -110, kPitch = 28, kLeft = -190, kWidth = 380, kValueX = 30, kValueW = 140;
   constexpr int kRows = 7, kSteps = 16;
-  LayoutFrame f = frame_of({soft(-204, kTop - 14, 408, kRows * kPitch + 22, kNavyDeep)}, kOptionPanelDepth);
-  f.parts.push_back(fill(kLeft, kTop + kPitch - 3, kWidth, 1, kGold));
+  LayoutFrame f = frame_of({layout_soft_panel(-204, kTop - 14, 408, kRows * kPitch + 22, kNavyDeep)}, kOptionPanelDepth);
+  f.parts.push_back(layout_fill(kLeft, kTop + kPitch - 3, kWidth, 1, kGold));
   for (int r = 0; r < kRows; ++r) {
     const float y = kTop + kPitch * static_cast<float>(r);
-    if (r % 2 == 0 && r > 0) f.parts.push_back(fill(kLeft, y, kWidth, kPitch - 4, kSlate));
+    if (r % 2 == 0 && r > 0) f.parts.push_back(layout_fill(kLeft, y, kWidth, kPitch - 4, kSlate));
     const std::uint32_t text = r == 0 ? 0x6C0078u : 0x60040u + static_cast<std::uint32_t>(r);
-    f.text_parts.push_back(caption(static_cast<std::uint16_t>(r), text, r == 0 ? kLeft : kLeft + 10, y,
+    f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(r), text, r == 0 ? kLeft : kLeft + 10, y,
                                    r == 0 ? kWidth : 200, kPitch - 4, r == 0 ? kTextGold : kTextWhite, r == 0 ? 1 : 0));
     if (r == 0) continue;
     if (r <= 3)
       f.text_parts.push_back(
-          caption(static_cast<std::uint16_t>(6 + r), 0x3860003, kValueX, y, kValueW, kPitch - 4, kTextWhite, 1));
+          layout_caption(static_cast<std::uint16_t>(6 + r), 0x3860003, kValueX, y, kValueW, kPitch - 4, kTextWhite, 1));
     else
       f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r), kValueX, y + 7, kValueW, 10, -10));
     f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(10 + r), kValueX - 14, y + 8, 8, 8, -30));
@@ -598,8 +575,8 @@ LayoutData demo_sound_layout_data() {
   std::vector<LayoutKey> slider;
   for (int v = 0; v < kSteps; ++v) {
     const float filled = kValueW * static_cast<float>(v) / static_cast<float>(kSteps - 1);
-    std::vector<LayoutPart> parts = {fill(0, 0, kValueW, 10, kSlate)};
-    if (v > 0) parts.push_back(fill(0, 1, filled, 8, kGold));
+    std::vector<LayoutPart> parts = {layout_fill(0, 0, kValueW, 10, kSlate)};
+    if (v > 0) parts.push_back(layout_fill(0, 1, filled, 8, kGold));
     slider.push_back({add(d, frame_of(std::move(parts))), 1});
   }
   const std::uint16_t empty = add(d, frame_of({}));
@@ -622,6 +599,7 @@ std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&) {
                    : entry == kDisplayBundleEntry ? demo_display_layout_data()
                    : entry == kSoundBundleEntry ? demo_sound_layout_data()
                    : entry == kButtonConfigBundleEntry ? demo_button_config_layout_data()
+                   : entry == kShopBundleEntry ? demo_shop_layout_data()
                                  : spare_layout();
     files.push_back(write_layout_file(d));
   }
@@ -1006,7 +984,8 @@ void sort_entries(TextTableSpec& t) {
 
 // A text bank of the given translated texts in the context's language, one
 // table per table id.
-std::vector<std::uint8_t> translated_bank(const DemoContext& context, const std::vector<const Translated*>& all) {
+std::vector<std::uint8_t> translated_bank(const DemoContext& context, const std::vector<const Translated*>& all,
+                                          bool gallery_tables) {
   const int language = language_of(context);
   std::vector<TextTableSpec> tables;
   for (const Translated* entry : all) {
@@ -1018,17 +997,32 @@ std::vector<std::uint8_t> translated_bank(const DemoContext& context, const std:
     }
     it->entries.push_back({t.entry, 0, t.text[language]});
   }
+  add_gallery_texts(tables, gallery_tables);
   for (TextTableSpec& t : tables) sort_entries(t);
   return write_text_bank(tables);
 }
 
 }  // namespace
 
+constexpr std::uint16_t kGuideTable = 0x6C;
+
 std::vector<std::uint8_t> demo_text_bank_19(const DemoContext& context) {
   std::vector<const Translated*> all;
   for (const Translated& t : kMenuTexts) all.push_back(&t);
   for (const Translated& t : kControllerOptionTexts) all.push_back(&t);
-  return translated_bank(context, all);
+  // The competition screens' and the text entry's texts, where the menus
+  // have none of their own under the same id.
+  static std::vector<Translated> competition;
+  if (competition.empty())
+    for (const CompetitionText& c : competition_menu_texts()) {
+      if (c.table == kGuideTable) continue;  // with the guides, in the system texts
+      const bool taken = std::any_of(all.begin(), all.end(), [&c](const Translated* t) {
+        return t->table == c.table && t->entry == c.entry;
+      });
+      if (!taken) competition.push_back(Translated{c.table, c.entry, {c.text, c.text, c.text, c.text, c.text}});
+    }
+  for (const Translated& t : competition) all.push_back(&t);
+  return translated_bank(context, all, true);
 }
 
 std::vector<std::uint8_t> demo_text_bank_17(const DemoContext& context) {
@@ -1043,12 +1037,19 @@ std::vector<std::uint8_t> demo_text_bank_17(const DemoContext& context) {
   for (const Translated& t : kMenuTexts)
     if (in_controller_tables(t)) all.push_back(&t);
   for (const Translated& t : kControllerOptionTexts) all.push_back(&t);
-  return translated_bank(context, all);
+  return translated_bank(context, all, false);
 }
 
 void add_guide_texts(TextTableSpec& table108, const DemoContext& context) {
   const int language = language_of(context);
   for (const Translated& t : kGuideTexts) table108.entries.push_back({t.entry, 0, t.text[language]});
+  // The competition set-up's and the text entry's texts of the same table.
+  for (const CompetitionText& c : competition_menu_texts()) {
+    if (c.table != kGuideTable) continue;
+    const bool taken = std::any_of(table108.entries.begin(), table108.entries.end(),
+                                   [&c](const TextEntrySpec& e) { return e.id == c.entry; });
+    if (!taken) table108.entries.push_back({c.entry, 0, c.text});
+  }
   sort_entries(table108);
 }
 

@@ -20,7 +20,7 @@ inline constexpr int kViewOptionsBundleEntry = 4;
 inline constexpr int kMusicBundleEntry = 9;
 inline constexpr int kPadConfigBundleEntry = 3;
 inline constexpr int kDisplayBundleEntry = 5;
-inline constexpr int kSoundBundleEntry = 7;
+inline constexpr int kSoundBundleEntry = 13;
 inline constexpr int kDeviceSlotsBundleEntry = 14;
 inline constexpr int kButtonConfigBundleEntry = 15;
 
@@ -36,7 +36,7 @@ LayoutData demo_pad_config_layout_data();      // bundle entry 3
 LayoutData demo_device_slots_layout_data();    // bundle entry 14
 LayoutData demo_button_config_layout_data();   // bundle entry 15
 LayoutData demo_display_layout_data();         // bundle entry 5
-LayoutData demo_sound_layout_data();           // bundle entry 7
+LayoutData demo_sound_layout_data();           // bundle entry 13
 std::vector<std::uint8_t> demo_menu_header_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_menu_band_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_menu_spare_layout(const DemoContext&);

@@ -93,6 +93,11 @@ inline constexpr HudText kHudTexts[] = {
     {0xB0079, "GOLDEN GOAL"},
     {0x670009, "Computer takes the kick"},
     {0x67000B, "Your kick: press shoot"},
+    // The page buttons of the team settings screen's lists.
+    {0x670014, "L1"},
+    {0x670015, "R1"},
+    {0x670016, "L2"},
+    {0x670017, "R2"},
 };
 
 }  // namespace writers

@@ -13,7 +13,9 @@
 #include "writers/demo_environment.h"
 #include "writers/demo_front_end.h"
 #include "writers/demo_hud.h"
+#include "writers/demo_gallery.h"
 #include "writers/demo_pause.h"
+#include "writers/demo_team_settings.h"
 #include "writers/demo_previews.h"
 #include "writers/demo_result.h"
 #include "writers/demo_league.h"
@@ -116,12 +118,25 @@ const DemoFileRow kDemoManifest[] = {
     {0x10200, "layout 0x10200: HUD score and clock (display style)", demo_hud_layout},
     {0x10204, "layout 0x10204: replay control panel", demo_replay_panel_layout},
     {0x30073, "text bank 11: period labels and HUD captions", demo_text_bank_11},
+    // --- the gallery: credits, stadium tour, trophy room
+    {kCreditsLayoutFile, "layout 0x102c3: the credits roll", demo_credits_layout},
+    {kCreditsTextBankFile, "text bank 21: the credits", demo_credits_text_bank},
+    {kCreditsPackFile, "texture pack: the credits' pictures (language text key 231)", demo_credits_pack},
+    {kTourLayoutFile, "layout 0x102d5: the stadium tour's captions", demo_tour_layout},
+    {kTrophyLayoutFile, "layout 0x102d8: the trophy room", demo_trophy_layout},
+    {kTrophyModelFile, "the 19 trophy models", demo_trophy_models},
+    {kTrophyTextureFile, "the trophies' environment textures", demo_trophy_textures},
+    {kTrophyPackFile, "texture pack: the trophy room's picture (language text key 232)", demo_trophy_pack},
     // --- the pause menu
     {kPauseLayoutFile, "layout 0x10203: the pause menu and its screens", demo_pause_layout},
     {kPausePackFile, "texture pack: pause menu swatch (language text key 104)", demo_pause_pack},
     {kPauseTextBankFile, "text bank 12: pause menu, camera and controller texts", demo_pause_text_bank},
     {0x10205, "layout 0x10205: result screens", demo_result_layout},
     {0x30078, "text bank 13: result screen texts", demo_text_bank_13},
+    // --- the team settings screen
+    {kTeamSettingsTextBankFile, "text bank 10: team settings menus, notices and questions", demo_team_settings_text_bank},
+    {kTeamSettingsPackFile, "texture pack: team settings background and sheets (language text key 83)",
+     demo_team_settings_pack},
 
     // --- game data: boot files, team database, names, title pictures
     {0x10016, "players, squads and shirt numbers", write_boot_players_file},

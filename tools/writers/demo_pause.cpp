@@ -36,30 +36,6 @@ constexpr float kWindowTop = -150.0f;
 constexpr int kFewestEntries = 5, kWindowKeys = 10, kTextKeys = 11;
 
 // Solid white texels and the soft-edged panel of the interface sheet.
-LayoutPart solid(float x, float y, float w, float h, const std::uint8_t* rgba) {
-  return layout_quad(x, y, w, h, 121, 125, 126, 126, 128, 128, 0, rgba);
-}
-LayoutPart panel(float x, float y, float w, float h) {
-  return layout_quad(x, y, w, h, 64, 36, 127, 67, 128, 128, 0, kNavyDeep);
-}
-
-// align: 0 left, 1 centre, 2 right; vertically centred, shadowed.
-LayoutTextPart text(std::uint16_t id, std::uint32_t text_id, float x, float y, float w, float h, std::uint8_t colour,
-                    std::uint8_t align) {
-  LayoutTextPart t;
-  t.format = static_cast<std::uint8_t>(align | (1 << 4));
-  t.x = static_cast<std::int16_t>(x * 16);
-  t.y = static_cast<std::int16_t>(y * 16);
-  t.width = static_cast<std::int16_t>(w * 16);
-  t.height = static_cast<std::int16_t>(h * 16);
-  t.depth = -2;
-  t.style = 1;
-  t.colour = colour;
-  t.id = id;
-  t.text_id = text_id;
-  return t;
-}
-
 std::uint16_t add(LayoutData& d, LayoutFrame f) {
   d.frames.push_back(std::move(f));
   return static_cast<std::uint16_t>(d.frames.size() - 1);
@@ -109,18 +85,18 @@ LayoutData demo_pause_layout_data() {
   for (int k = 0; k < kWindowKeys; ++k) {
     const float lines = static_cast<float>(kFewestEntries + k);
     const float height = (kPauseFirstLineY - kWindowTop) + lines * kPauseLinePitch + 12.0f;
-    LayoutFrame f = layout_frame({panel(kLineX - 16, kWindowTop, kLineW + 32, height),
-                                  solid(kLineX, kPauseFirstLineY - 5, kLineW, 1, kGold)},
+    LayoutFrame f = layout_frame({layout_soft_panel(kLineX - 16, kWindowTop, kLineW + 32, height, kNavyDeep),
+                                  layout_fill(kLineX, kPauseFirstLineY - 5, kLineW, 1, kGold)},
                                  kWindowDepth);
     window_keys.push_back({add(d, std::move(f)), 1});
   }
   sets[kPauseSetWindow] = layout_key_set(std::move(window_keys), 1);
 
   LayoutFrame lines = layout_frame({}, kTextDepth);
-  lines.text_parts.push_back(text(0, 0xC0001, kLineX, kWindowTop + 4, kLineW, 24, kTextGold, 1));
-  lines.text_parts.push_back(text(1, 0x640071, kLineX, kWindowTop + 4, kLineW, 24, kTextWhite, 2));
+  lines.text_parts.push_back(layout_caption(0, 0xC0001, kLineX, kWindowTop + 4, kLineW, 24, kTextGold, 1));
+  lines.text_parts.push_back(layout_caption(1, 0x640071, kLineX, kWindowTop + 4, kLineW, 24, kTextWhite, 2));
   for (int i = 0; i < 18; ++i)
-    lines.text_parts.push_back(text(static_cast<std::uint16_t>(2 + i), 0xC000D, kLineX,
+    lines.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(2 + i), 0xC000D, kLineX,
                                     kPauseFirstLineY + kPauseLinePitch * static_cast<float>(i), kLineW,
                                     kPauseLinePitch, kTextWhite, 1));
   sets[kPauseSetLines] = keys_of(add(d, std::move(lines)), kTextKeys);
@@ -128,46 +104,46 @@ LayoutData demo_pause_layout_data() {
   // Members: 23 rows of 15 units.
   {
     constexpr float kTop = -172, kPitch = 15, kX = -180, kW = 360;
-    LayoutFrame f = layout_frame({panel(-200, -204, 400, 408), solid(kX, kTop - 4, kW, 1, kGold)}, kSubWindowDepth);
+    LayoutFrame f = layout_frame({layout_soft_panel(-200, -204, 400, 408, kNavyDeep), layout_fill(kX, kTop - 4, kW, 1, kGold)}, kSubWindowDepth);
     for (int r = 0; r < 23; ++r) {
       const float y = kTop + kPitch * static_cast<float>(r);
-      f.text_parts.push_back(text(static_cast<std::uint16_t>(r), kBlankText, kX, y, kW, kPitch, kTextWhite, 0));
+      f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(r), kBlankText, kX, y, kW, kPitch, kTextWhite, 0));
       f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r), kX - 4, y, kW + 8, kPitch));
     }
-    f.text_parts.push_back(text(23, 0xB002E, kX, -200, kW, 24, kTextGold, 1));
-    f.text_parts.push_back(text(24, kBlankText, kX, -200, kW, 24, kTextWhite, 2));
-    f.text_parts.push_back(text(25, kBlankText, kX, -200, kW, 24, kTextWhite, 0));
+    f.text_parts.push_back(layout_caption(23, 0xB002E, kX, -200, kW, 24, kTextGold, 1));
+    f.text_parts.push_back(layout_caption(24, kBlankText, kX, -200, kW, 24, kTextWhite, 2));
+    f.text_parts.push_back(layout_caption(25, kBlankText, kX, -200, kW, 24, kTextWhite, 0));
     for (auto& t : f.text_parts) t.depth = static_cast<std::int16_t>(kSubTextDepth - kSubWindowDepth);
     sets[kPauseSetMembers] = keys_of(add(d, std::move(f)), 1);
   }
   // Takers: 11 rows with a marker column.
   {
     constexpr float kTop = -118, kX = -150, kW = 300;
-    LayoutFrame f = layout_frame({panel(-170, -160, 340, 320), solid(kX, kTop - 5, kW, 1, kGold)}, kSubWindowDepth);
+    LayoutFrame f = layout_frame({layout_soft_panel(-170, -160, 340, 320, kNavyDeep), layout_fill(kX, kTop - 5, kW, 1, kGold)}, kSubWindowDepth);
     for (int r = 0; r < 11; ++r) {
       const float y = kTop + kPauseLinePitch * static_cast<float>(r);
-      f.text_parts.push_back(text(static_cast<std::uint16_t>(r), kBlankText, kX, y, kW - 40, kPauseLinePitch, kTextWhite, 0));
+      f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(r), kBlankText, kX, y, kW - 40, kPauseLinePitch, kTextWhite, 0));
       f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r), kX - 4, y, kW + 8, kPauseLinePitch));
     }
     for (int r = 0; r < 11; ++r)
-      f.text_parts.push_back(text(static_cast<std::uint16_t>(11 + r), kBlankText, kX + kW - 36,
+      f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(11 + r), kBlankText, kX + kW - 36,
                                   kTop + kPauseLinePitch * static_cast<float>(r), 36, kPauseLinePitch, kTextGold, 1));
-    f.text_parts.push_back(text(22, 0xC001C, kX, -156, kW, 24, kTextGold, 1));
-    f.text_parts.push_back(text(23, 0xC0063, kX, -156, kW, 24, kTextWhite, 2));
+    f.text_parts.push_back(layout_caption(22, 0xC001C, kX, -156, kW, 24, kTextGold, 1));
+    f.text_parts.push_back(layout_caption(23, 0xC0063, kX, -156, kW, 24, kTextWhite, 2));
     for (auto& t : f.text_parts) t.depth = static_cast<std::int16_t>(kSubTextDepth - kSubWindowDepth);
     sets[kPauseSetTakers] = keys_of(add(d, std::move(f)), 1);
   }
   // Camera settings: the view and the followed player, then the zoom.
   {
     constexpr float kX = -150, kW = 300, kTop = -40;
-    LayoutFrame f = layout_frame({panel(-170, -84, 340, 150), solid(kX, kTop - 6, kW, 1, kGold)}, kSubWindowDepth);
-    f.text_parts.push_back(text(0, 0xC0021, kX, -80, kW, 24, kTextGold, 1));
+    LayoutFrame f = layout_frame({layout_soft_panel(-170, -84, 340, 150, kNavyDeep), layout_fill(kX, kTop - 6, kW, 1, kGold)}, kSubWindowDepth);
+    f.text_parts.push_back(layout_caption(0, 0xC0021, kX, -80, kW, 24, kTextGold, 1));
     for (int r = 0; r < 3; ++r) {
       const float y = kTop + kPauseLinePitch * static_cast<float>(r);
-      f.text_parts.push_back(text(static_cast<std::uint16_t>(1 + 2 * r), 0xC0060u + static_cast<std::uint32_t>(r), kX,
+      f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(1 + 2 * r), 0xC0060u + static_cast<std::uint32_t>(r), kX,
                                   y, 100, kPauseLinePitch, kTextWhite, 0));
       f.text_parts.push_back(
-          text(static_cast<std::uint16_t>(2 + 2 * r), kBlankText, kX + 100, y, kW - 100, kPauseLinePitch, kTextWhite, 1));
+          layout_caption(static_cast<std::uint16_t>(2 + 2 * r), kBlankText, kX + 100, y, kW - 100, kPauseLinePitch, kTextWhite, 1));
       if (r < 2) f.anchors.push_back(layout_anchor(static_cast<std::int16_t>(r), kX - 4, y, kW + 8, kPauseLinePitch));
     }
     for (auto& t : f.text_parts) t.depth = static_cast<std::int16_t>(kSubTextDepth - kSubWindowDepth);

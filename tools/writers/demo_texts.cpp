@@ -3,6 +3,7 @@
 // letter; "\x11j" + letter escapes to a controller button glyph.
 #include <algorithm>
 
+#include "writers/demo_competition.h"
 #include "writers/demo_front_end.h"
 #include "writers/demo_league.h"
 #include "writers/demo_ui2d.h"
@@ -88,6 +89,11 @@ std::vector<std::uint8_t> demo_text_bank_2(const DemoContext&) {
       {0xE5, "Home stadium"}, {0xE6, "Away stadium"},  {0xE7, "Region"},
   };
   for (const auto& e : kFront) front.entries.push_back({e.entry, 0, e.text});
+  for (const CompetitionText& c : competition_front_texts()) {
+    const bool taken = std::any_of(front.entries.begin(), front.entries.end(),
+                                   [&c](const TextEntrySpec& e) { return e.id == c.entry; });
+    if (!taken) front.entries.push_back({c.entry, 0, c.text});
+  }
   std::sort(front.entries.begin(), front.entries.end(),
             [](const TextEntrySpec& a, const TextEntrySpec& b) { return a.id < b.id; });
   return write_text_bank({front});

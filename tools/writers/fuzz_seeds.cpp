@@ -15,6 +15,7 @@
 #include "modes/game_data.h"
 #include "modes/replay_reel.h"
 #include "modes/system_data_file.h"
+#include "modes/team_database.h"
 #include "modes/team_tactics.h"
 #include "platform/byte_order.h"
 #include "presentation/replay_playback.h"
@@ -27,6 +28,7 @@
 #include "writers/clip_writer.h"
 #include "writers/demo_characters.h"
 #include "writers/demo_effects.h"
+#include "writers/demo_gallery.h"
 #include "writers/demo_manifest.h"
 #include "writers/demo_motions.h"
 #include "writers/demo_sound.h"
@@ -231,6 +233,21 @@ Bytes team_settings_seed(std::uint8_t mode) {
   return image;
 }
 
+// A stored team set-up: team 70, its short name, the squad in order, the
+// player ids and one formation set.
+Bytes stored_setup_seed(std::uint8_t kind) {
+  Bytes record(kTeamRecordSize, 0);
+  record[0] = 70;
+  record[2] = 'K', record[3] = 'V', record[4] = 'A';
+  for (int i = 0; i < kSheetSlots; ++i) {
+    record[6 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    record[38 + 2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(100 + i);
+  }
+  record[114] = 1;
+  record.back() = kind;
+  return record;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> write_stray_palette_head_block() {
@@ -324,6 +341,7 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
     add("fuzz_kit_header", {with_prefix({0}, demo_file(0x10c60)), with_prefix({2}, demo_file(0x10c70)),
                             with_prefix({4}, piece), with_prefix({10}, piece), with_prefix({1}, unpacked(piece))});
   }
+  add("fuzz_trophy_models", {unpacked(demo_file(kTrophyModelFile))});
   {
     std::vector<Bytes> layouts;
     for (FileId id : {0x10020u, 0x1001cu}) layouts.push_back(demo_file(id));
@@ -397,6 +415,7 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
   add("fuzz_team_database", {unpacked(demo_file(0x10013)), unpacked(demo_file(0x10016))});
   add("fuzz_team_tables", {unpacked(demo_file(kBootFileTable[kTeamDataBootFile].id))});
   add("fuzz_team_settings_image", {team_settings_seed(0), team_settings_seed(1), team_settings_seed(3)});
+  add("fuzz_stored_setup", {stored_setup_seed(0), stored_setup_seed(2), stored_setup_seed(3)});
   {
     // The stadium parts behind their four lengths.
     StadiumLook look;

@@ -544,14 +544,7 @@ MeshDataSpec make_ball_mesh(float radius, std::uint32_t key) {
       v.uv[0][1] = static_cast<float>(r) / kRings;
       verts.push_back(v);
     }
-  std::vector<std::uint16_t> tris;
-  for (int r = 0; r < kRings; ++r)
-    for (int s = 0; s < kSegments; ++s) {
-      const auto i = static_cast<std::uint16_t>(r * (kSegments + 1) + s);
-      const auto j = static_cast<std::uint16_t>(i + kSegments + 1);
-      tris.insert(tris.end(), {i, j, static_cast<std::uint16_t>(i + 1), static_cast<std::uint16_t>(i + 1), j,
-                               static_cast<std::uint16_t>(j + 1)});
-    }
+  const std::vector<std::uint16_t> tris = ring_grid_triangles(kRings + 1, kSegments);
   DisplayListWriter dl;
   dl.cull(0);
   dl.bones({0});

@@ -195,6 +195,31 @@ LayoutAnchor layout_anchor(std::int16_t id, float x, float y, float w, float h, 
   return a;
 }
 
+LayoutPart layout_fill(float x, float y, float w, float h, const std::uint8_t rgba[4]) {
+  return layout_quad(x, y, w, h, 121, 125, 126, 126, 128, 128, 0, rgba);
+}
+
+LayoutPart layout_soft_panel(float x, float y, float w, float h, const std::uint8_t rgba[4]) {
+  return layout_quad(x, y, w, h, 64, 36, 127, 67, 128, 128, 0, rgba);
+}
+
+LayoutTextPart layout_caption(std::uint16_t id, std::uint32_t text_id, float x, float y, float w, float h,
+                              std::uint8_t colour, std::uint8_t align) {
+  LayoutTextPart t;
+  t.font = 0;
+  t.format = static_cast<std::uint8_t>(align | (1 << 4));
+  t.x = static_cast<std::int16_t>(x * 16);
+  t.y = static_cast<std::int16_t>(y * 16);
+  t.width = static_cast<std::int16_t>(w * 16);
+  t.height = static_cast<std::int16_t>(h * 16);
+  t.depth = -2;
+  t.style = 1;
+  t.colour = colour;
+  t.id = id;
+  t.text_id = text_id;
+  return t;
+}
+
 LayoutData interface_sheet_layout() {
   LayoutData d;
   d.texture_names.push_back(layout_name("interface_sheet"));

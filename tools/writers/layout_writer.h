@@ -27,6 +27,15 @@ LayoutPart layout_quad(float x, float y, float w, float h, int u0, int v0, int u
 // An anchor (a keyed part) at x, y of size w, h (2D units) at a depth.
 LayoutAnchor layout_anchor(std::int16_t id, float x, float y, float w, float h, std::int16_t depth = 0);
 
+// Parts on the interface sheet: a solid rectangle of its white texels and
+// its soft-edged panel, in a colour of the half range (128 = 1.0).
+LayoutPart layout_fill(float x, float y, float w, float h, const std::uint8_t rgba[4]);
+LayoutPart layout_soft_panel(float x, float y, float w, float h, const std::uint8_t rgba[4]);
+// A text part of font 0, vertically centred and shadowed (style 1), drawn
+// just in front of its frame; align 0 left, 1 centre, 2 right.
+LayoutTextPart layout_caption(std::uint16_t id, std::uint32_t text_id, float x, float y, float w, float h,
+                              std::uint8_t colour, std::uint8_t align);
+
 // An empty layout drawing on the interface sheet (texture 0) with the menu
 // font (font 0).
 LayoutData interface_sheet_layout();

@@ -295,4 +295,16 @@ void set_skinned_block(MeshDataSpec* spec, std::uint8_t flags, const std::vector
   std::copy(box, box + 6, spec->bounds.box);
 }
 
+std::vector<std::uint16_t> ring_grid_triangles(int rings, int segments) {
+  std::vector<std::uint16_t> tris;
+  for (int r = 0; r + 1 < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      const auto i = static_cast<std::uint16_t>(r * (segments + 1) + s);
+      const auto j = static_cast<std::uint16_t>(i + segments + 1);
+      tris.insert(tris.end(), {i, j, static_cast<std::uint16_t>(i + 1), static_cast<std::uint16_t>(i + 1), j,
+                               static_cast<std::uint16_t>(j + 1)});
+    }
+  return tris;
+}
+
 }  // namespace writers

@@ -141,6 +141,11 @@ struct MeshVertex {
   float uv[3][2] = {};
 };
 
+// The triangle list of a grid of vertices laid out ring by ring, each ring
+// of segments + 1 vertices (the last repeats the first place with its own
+// texture coordinate): two triangles per cell between ring r and r + 1.
+std::vector<std::uint16_t> ring_grid_triangles(int rings, int segments);
+
 // Stride of a vertex for the draw flags (weights stream: the vertex block
 // declares more than one bone per vertex).
 std::uint8_t vertex_stride(std::uint8_t flags, bool weights_stream);

@@ -1,0 +1,595 @@
+// The competition set-up screen's machine: input by the area of the current
+// phase's cursor (grid, table, confirm row, users row), the random fill and
+// the random placement, and the naming of the users.
+//
+// Naming, one user after the other: a question (name this user, skip, or
+// stop) and, for a name, the text entry opened with the user-name limits
+// (45 bytes, 15 characters, at least one). A confirmed name becomes the
+// user's two-byte name; the first user's name is also the game's user
+// name, kept on the memory card so that it is there at the next start.
+//
+// The screen is drawn plainly: the team grid, one text row per slot (the
+// team's name and its owner), the information line of the focused slot and
+// the naming question.
+#include "frontend/competition/setup_screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/random.h"
+#include "frontend/competition/placement_table.h"
+#include "frontend/pad_bindings.h"
+#include "frontend/screen_dressing.h"
+#include "frontend/text_entry/keyboard_input.h"
+#include "frontend/text_entry/onscreen_keyboard.h"
+#include "frontend/text_entry/text_editor.h"
+#include "frontend/text_entry/text_entry.h"
+#include "frontend/text_format.h"
+#include "frontend/team_grids.h"
+#include "modes/game_data.h"
+#include "modes/team_database.h"
+#include "shell/console/memory_card.h"
+#include "sound/sound.h"
+#include "ui2d/menu_sounds.h"
+#include "ui2d/team_grid.h"
+#include "ui2d/text_banks.h"
+#include "ui2d/text_encoding.h"
+#include "ui2d/text_labels.h"
+
+SetupScreen g_setup_screen;
+
+namespace {
+
+constexpr int kNameMaxBytes = 45, kNameMaxChars = 15, kNameMinChars = 1;
+constexpr int kNameCopyBytes = 49;
+constexpr std::uint32_t kNamingFormat = 0xC80039, kUserText = 0x6C0003;
+constexpr std::uint32_t kComputerText = 0x6C0002, kOwnerFormat = 0x6C0004;
+constexpr std::uint32_t kChoiceTexts[2] = {0x12C0064, 0x12C0065};
+constexpr std::int32_t kSwitchAreas = 0x1000 | 0x2000;
+constexpr float kGridX = 24, kGridY = 72, kGridDepth = 2000;
+constexpr float kTableX = 330, kTableY = 64, kRowHeight = 11;
+constexpr int kTextEntryPlace = 9;
+// The card file that keeps the game's user name between starts.
+constexpr const char* kUserNameFile = "/KV5USER/KV5USER";
+constexpr const char* kUserNameFolder = "/KV5USER";
+
+CompetitionSetup& cs() { return g_competition_setup; }
+SetupScreen& ss() { return g_setup_screen; }
+SetupCursor& cur() { return cs().cursors[cs().phase & 1]; }
+
+void raise_focus() { add_flag(&ss().screen_flags, 1); }
+
+const char* text_or(std::uint32_t id, const char* fallback) {
+  const char* s = get_text(id);
+  return s && s[0] ? s : fallback;
+}
+
+int card_result() {
+  int command = 0, result = 0;
+  card_sync(0, &command, &result);
+  return result;
+}
+
+void save_user_name_to_card(const std::uint8_t* bytes) {
+  card_make_dir(0, 0, kUserNameFolder);
+  card_open(0, 0, kUserNameFile, kCardCreate | kCardWrite);
+  const int h = card_result();
+  if (h <= 0) return;
+  card_write(h, bytes, static_cast<std::int32_t>(sysrec::kUserNameSize));
+  card_close(h);
+}
+
+}  // namespace
+
+void competition_load_user_name() {
+  std::uint8_t* rec = system_data();
+  if (!rec) return;
+  card_open(0, 0, kUserNameFile, kCardRead);
+  const int h = card_result();
+  if (h <= 0) return;
+  std::uint8_t bytes[sysrec::kUserNameSize];
+  card_read(h, bytes, static_cast<std::int32_t>(sizeof bytes));
+  const bool whole = card_result() == static_cast<int>(sizeof bytes);
+  card_close(h);
+  if (!whole) return;
+  bytes[sizeof bytes - 2] = bytes[sizeof bytes - 1] = 0;
+  std::memcpy(rec + sysrec::kUserName, bytes, sizeof bytes);
+}
+
+void competition_store_user_name(int user, const char* utf8) {
+  CompetitionUser& u = cs().users[std::clamp(user, 0, kCompetitionUsers - 1)];
+  std::fill(std::begin(u.name), std::end(u.name), 0);
+  utf8_to_wide(utf8, u.name, kUserNameChars);
+  if (user != 0) return;
+  set_user_name(utf8);
+  if (const std::uint8_t* rec = system_data()) save_user_name_to_card(rec + sysrec::kUserName);
+}
+
+namespace {
+
+void slot_row_text(const DrawSlot& s, char* out, std::size_t size) {
+  if (s.team == kSlotFree) {
+    format_bank_text(out, size, "-", {});
+    return;
+  }
+  const char* name = team_name(static_cast<TeamId>(s.team), 0, 0);
+  if (s.owner >= 1 && s.owner <= kCompetitionUsers) {
+    char user[48];
+    wide_to_utf8(cs().users[s.owner - 1].name, user, sizeof user);
+    if (user[0]) format_bank_text(out, size, "%s (%s)", {format_str(name ? name : ""), format_str(user)});
+    else format_bank_text(out, size, "%s (%d)", {format_str(name ? name : ""), format_int(s.owner)});
+  } else {
+    format_bank_text(out, size, "%s", {format_str(name ? name : "")});
+  }
+}
+
+void draw_table() {
+  CompetitionSetup& c = cs();
+  int k = 0;
+  for (int g = 0; g < kind_groups(c.kind); ++g)
+    for (int r = 0; r < kind_rows(c.kind); ++r) {
+      const DrawSlot* s = setup_slot(g, r);
+      if (!s || s->team == kNoDrawSlot || k >= kSetupSlotLabels) continue;
+      TextLabel* l = ss().slot_labels[k++];
+      if (!l) continue;
+      char text[96];
+      slot_row_text(*s, text, sizeof text);
+      const bool under = c.cursors[0].area == kAreaTable && c.cursors[0].group == g && c.cursors[0].index == r;
+      const bool held = c.phase == 1 && c.cursors[1].area == kAreaTable && c.cursors[1].group == g && c.cursors[1].index == r;
+      static constexpr std::uint8_t kPlain[4] = {255, 255, 255, 255}, kFocus[4] = {255, 220, 0, 255};
+      set_text_colour(l, under || held ? kFocus : kPlain);
+      set_text_string(l, text);
+      set_text_visible(l, 1);
+    }
+  for (; k < kSetupSlotLabels; ++k)
+    if (ss().slot_labels[k]) set_text_visible(ss().slot_labels[k], 0);
+}
+
+void next_user() {
+  SetupScreen& s = ss();
+  ++s.naming_user;
+  s.naming_step = s.naming_user >= cs().user_count ? 12 : 2;
+}
+
+// The question's three rows: 0 the question itself (asked again), 1 enter
+// a name, 2 skip this user. The selection starts on the name.
+void show_question(bool on) {
+  SetupScreen& s = ss();
+  if (!s.question) return;
+  if (!on) {
+    set_text_visible(s.question, 0);
+    return;
+  }
+  const char* row = s.choice == 1   ? text_or(kChoiceTexts[0], "Enter a name")
+                    : s.choice == 2 ? text_or(kChoiceTexts[1], "Skip")
+                                    : "?";
+  char line[192];
+  format_bank_text(line, sizeof line, "%s  [%s]", {format_str(s.message), format_str(row)});
+  set_text_string(s.question, line);
+  set_text_visible(s.question, 1);
+}
+
+// One frame of the naming flow; 0 while it runs.
+void naming_step() {
+  SetupScreen& s = ss();
+  const std::int32_t dir = g_menu_words.dir[0], button = g_menu_words.button[0];
+  switch (s.naming_step) {
+    case 1:
+      set_screen_guides(26);
+      s.naming_user = 0;
+      s.naming_step = 2;
+      return;
+    case 2: {
+      // The question: the user's caption and number put into the bank's
+      // format, which takes one string.
+      char who[48];
+      format_bank_text(who, sizeof who, "%s%d", {format_str(text_or(kUserText, "User ")), format_int(s.naming_user + 1)});
+      format_bank_text(s.message, sizeof s.message, text_or(kNamingFormat, "Name for %s?"), {format_str(who)});
+      s.choice = 1;
+      show_question(true);
+      s.naming_step = 3;
+      return;
+    }
+    case 3:
+      if (dir == kMenuUp || dir == kMenuDown) {
+        s.choice = (s.choice + (dir == kMenuUp ? 2 : 1)) % 3;
+        SD_call(kSoundMenuCursor);
+        show_question(true);
+      } else if (button == kMenuDecide) {
+        SD_call(kSoundMenuDecide);
+        show_question(false);
+        if (s.choice == 0) s.naming_step = 4;
+        else if (s.choice == 1) s.naming_step = 7;
+        else next_user();
+      } else if (button == kMenuBack) {
+        SD_call(kSoundMenuBack);
+        show_question(false);
+        next_user();
+      }
+      return;
+    case 4: s.naming_step = 5; return;
+    case 5: s.naming_step = 2; return;
+    case 7: s.naming_step = 8; return;
+    case 8:
+      if (load_text_entry_assets()) s.naming_step = 9;
+      return;
+    case 9: {
+      reset_text_entry();
+      begin_key_capture();
+      set_entry_text("");
+      reset_asset_step();
+      place_text_entry(kTextEntryPlace);
+      select_entry_mode(0);
+      open_text_entry(0, kEntryGeneral, 0, kNameMaxBytes, kNameMaxChars, kNameMinChars, "default");
+      set_disabled_modes(1 << 4);
+      s.naming_step = 10;
+      return;
+    }
+    case 10: {
+      const int r = poll_text_entry();
+      if (r == kEntryConfirmed) {
+        close_text_entry();
+        s.naming_step = 11;
+      } else if (r == kEntryCancelled) {
+        close_text_entry();
+        destroy_text_entry();
+        end_key_capture();
+        unload_text_entry_assets();
+        s.naming_step = 2;
+      }
+      return;
+    }
+    case 11: {
+      char name[kNameCopyBytes];
+      get_entry_text(name, sizeof name);
+      destroy_text_entry();
+      end_key_capture();
+      unload_text_entry_assets();
+      competition_store_user_name(s.naming_user, name);
+      raise_focus();
+      next_user();
+      return;
+    }
+    default:
+      raise_focus();
+      set_screen_guides(cs().placed ? 12 : 13);
+      s.naming_step = 0;
+      return;
+  }
+}
+
+// The clear button: every placed team back, the cursor to the grid.
+void clear_draw() {
+  cur().group = cur().index = 0;
+  cur().area = kAreaGrid;
+  clear_placement();
+  SD_call(kSoundMenuDecide);
+  raise_focus();
+}
+
+// Up from the confirm or users row: into the table from below its last row
+// (down: from above its first), by kind.
+void back_into_table(bool up) {
+  CompetitionSetup& c = cs();
+  SetupCursor& p = cur();
+  if (c.kind == kKindHalves && c.total < 9) {
+    p.area = kAreaTable;
+    SD_call(kSoundMenuCursor);
+    return;
+  }
+  p.area = kAreaTable;
+  p.index = up ? kind_rows(c.kind) : -1;
+  g_menu_words.dir[0] = up ? kMenuUp : kMenuDown;
+  if (c.kind == kKindHalves) move_draw_cursor();
+  else if (c.kind == kKindGroups) move_group_cursor();
+  else move_table_cursor();
+  if (p.index < 0 || p.index >= kind_rows(c.kind)) p.index = 0;
+}
+
+int grid_area_input(std::int32_t button) {
+  CompetitionSetup& c = cs();
+  bool acted = false;
+  int result = 0;
+  if (button == kMenuDecide && grid_on_teams() && c.phase == 1 && c.placed_this_turn == kTurnTeamChosen) {
+    result = place_grid_team();
+    acted = true;
+  } else if (button == kMenuBack && grid_on_teams() && c.phase == 1) {
+    result = cancel_grid_pick();
+    acted = true;
+  } else if (button == kMenuExtra && c.phase == 0 && !all_placed()) {
+    fill_draw_at_random();
+    SD_call(kSoundMenuDecide);
+    raise_focus();
+    return 2;
+  } else if (button == kMenuEdit && c.phase == 0 && c.placed > 0) {
+    clear_draw();
+    return 0;
+  } else if (button & kSwitchAreas) {
+    cur().area = kAreaTable;
+    find_free_slot(&cur().group, &cur().index);
+    SD_call(kSoundMenuValue);
+    raise_focus();
+    return 0;
+  }
+  if (button == kMenuHelp) return 0;
+  if (!acted) {
+    const int page = team_grid_active_page(c.grid), team = team_grid_current_team(c.grid);
+    const int r = team_grid_update(c.grid);
+    if (r == 1) result = cancel_grid_pick();
+    else if (r == 2) {
+      result = place_grid_team();
+      team_grid_move_cursor(c.grid, c.phase, team_grid_current_team(c.grid));
+      team_grid_set_player(c.grid, c.phase);
+    } else if (r == 3 && c.placed == 0) {
+      result = 1;
+    }
+    if (r != 0 || page != team_grid_active_page(c.grid) || team != team_grid_current_team(c.grid)) raise_focus();
+  } else {
+    raise_focus();
+  }
+  return result;
+}
+
+int table_area_input(std::int32_t button) {
+  CompetitionSetup& c = cs();
+  if (c.kind == kKindHalves) move_draw_cursor();
+  else if (c.kind == kKindGroups) move_group_cursor();
+  else move_table_cursor();
+  if (g_menu_words.dir[0]) raise_focus();
+  int result = 0;
+  if (button == kMenuDecide) result = table_accept();
+  else if (button == kMenuBack) result = table_back();
+  else if (button == kMenuExtra && c.phase == 0 && !all_placed()) {
+    fill_draw_at_random();
+    SD_call(kSoundMenuDecide);
+    result = 2;
+  } else if (button == kMenuExtra) {
+    if (place_team_at_random() == 1) {
+      if (all_placed()) cur().group = cur().index = 0;
+      c.phase = 0;
+      team_grid_set_player(c.grid, 0);
+      SD_call(kSoundMenuDecide);
+    }
+  } else if (button == kMenuEdit && c.phase == 0 && c.placed > 0) {
+    clear_draw();
+  } else if (button & kSwitchAreas) {
+    cur().area = kAreaGrid;
+    cur().group = cur().index = 0;
+    SD_call(kSoundMenuValue);
+  }
+  if (button) raise_focus();
+  return result;
+}
+
+int confirm_row_input(std::int32_t button) {
+  CompetitionSetup& c = cs();
+  const std::int32_t dir = g_menu_words.dir[0];
+  if (dir == kMenuUp) back_into_table(true), raise_focus();
+  else if (dir == kMenuDown) cur().area = kAreaUsers, SD_call(kSoundMenuCursor), raise_focus();
+  if (button == kMenuDecide) {
+    if (all_placed()) {
+      SD_call(kSoundMenuDecide);
+      return 2;
+    }
+    SD_call(kSoundMenuRefused);
+  } else if (button == kMenuBack && c.placed == 0) {
+    SD_call(kSoundMenuBack);
+    return 1;
+  } else if (button == kMenuExtra && c.phase == 0 && !all_placed()) {
+    fill_draw_at_random();
+    cur().area = kAreaConfirm;
+    SD_call(kSoundMenuDecide);
+    raise_focus();
+  } else if (button == kMenuEdit && c.phase == 0) {
+    clear_draw();
+  }
+  return 0;
+}
+
+int users_row_input(std::int32_t button) {
+  SetupScreen& s = ss();
+  CompetitionSetup& c = cs();
+  if (s.naming_step != 0) {
+    naming_step();
+    return 0;
+  }
+  set_screen_guides(c.placed ? 12 : 13);
+  const std::int32_t dir = g_menu_words.dir[0];
+  if (dir == kMenuUp && all_placed()) {
+    cur().area = kAreaConfirm;
+    SD_call(kSoundMenuCursor);
+    raise_focus();
+  } else if (dir == kMenuUp || dir == kMenuDown) {
+    back_into_table(dir == kMenuUp);
+    raise_focus();
+  }
+  if (button == kMenuDecide) {
+    s.naming_step = 1;
+    SD_call(kSoundMenuDecide);
+  } else if (button == kMenuBack && c.placed == 0) {
+    SD_call(kSoundMenuCursor);
+    return 1;
+  } else if (button == kMenuEdit && c.phase == 0) {
+    clear_draw();
+  }
+  return 0;
+}
+
+}  // namespace
+
+void reset_setup_screen() { g_setup_screen = SetupScreen{}; }
+
+void fill_draw_at_random() {
+  CompetitionSetup& c = cs();
+  std::int32_t g = 0, i = 0;
+  for (int guard = 0; guard < kCompetitionSlots * 2 && find_free_slot(&g, &i) == 0; ++guard) {
+    DrawSlot* free_slot = setup_slot(g, i);
+    if (!free_slot || free_slot->team != kSlotFree) break;
+    update_current_user();
+    if (c.current_user != kNoUser) {
+      // A user with no team yet takes a random free slot as its owner.
+      const int slots = c.kind == kKindColumns ? 20 : 32;
+      const int groups = kind_groups(c.kind);
+      for (int tries = 0; tries < 1000; ++tries) {
+        const int r = random_below(static_cast<std::uint32_t>(slots));
+        DrawSlot* s = setup_slot(r % groups, r / groups);
+        if (s && s->team == kSlotFree && s->owner == 0) {
+          s->owner = c.current_user + 1;
+          break;
+        }
+      }
+      // Every free slot already has an owner: the users' slots get teams.
+      bool owned_free = true;
+      for (int gg = 0; gg < groups; ++gg)
+        for (int rr = 0; rr < kind_rows(c.kind); ++rr) {
+          const DrawSlot* s = setup_slot(gg, rr);
+          if (s && s->team == kSlotFree && s->owner == 0) owned_free = false;
+        }
+      if (!owned_free) continue;
+    }
+    if (c.pool_count <= 0) break;
+    const int team = c.pool[random_below(static_cast<std::uint32_t>(c.pool_count))];
+    free_slot->team = static_cast<std::uint16_t>(team);
+    ++c.placed;
+    team_grid_set_team(c.grid, team, 1);
+    take_from_pool(team);
+  }
+  // Both cursors to the slot of user 0.
+  for (int gg = 0; gg < kind_groups(c.kind); ++gg)
+    for (int rr = 0; rr < kind_rows(c.kind); ++rr) {
+      const DrawSlot* s = setup_slot(gg, rr);
+      if (!s || s->owner != 1) continue;
+      for (SetupCursor& p : c.cursors) p.group = gg, p.index = rr;
+      c.first_user_slot[0] = gg;
+      c.first_user_slot[1] = rr;
+    }
+  c.cursors[0].area = kAreaTable;
+  c.phase = 0;
+  update_current_user();
+  if (c.free_choice) team_grid_set_all(c.grid, 0);
+}
+
+int place_team_at_random() {
+  CompetitionSetup& c = cs();
+  if (c.placed_this_turn != kTurnTeamChosen || all_placed()) return 0;
+  update_current_user();
+  std::int32_t g = 0, i = 0;
+  if (find_free_slot(&g, &i) == 0 && setup_slot(g, i) && setup_slot(g, i)->team == kSlotFree) {
+    const int groups = kind_groups(c.kind), rows = kind_rows(c.kind);
+    for (int tries = 0; tries < 1000; ++tries) {
+      DrawSlot* s = setup_slot(random_below(static_cast<std::uint32_t>(groups)), random_below(static_cast<std::uint32_t>(rows)));
+      if (!s || s->team != kSlotFree) continue;
+      const int team = c.cursors[0].chosen_team;
+      s->team = static_cast<std::uint16_t>(team);
+      if (c.current_user != kNoUser) s->owner = c.current_user + 1;
+      ++c.placed;
+      c.placed_this_turn = kTurnPlaced;
+      team_grid_set_team(c.grid, team, 1);
+      break;
+    }
+  }
+  if (all_placed()) c.cursors[0].area = kAreaConfirm;
+  if (c.free_choice) team_grid_set_all(c.grid, 0);
+  take_from_pool(c.cursors[0].chosen_team);
+  update_current_user();
+  return 1;
+}
+
+int competition_setup_input() {
+  CompetitionSetup& c = cs();
+  const std::int32_t button = g_menu_words.button[0];
+  if (button == kMenuHelp) raise_focus();
+  int r = 0;
+  switch (cur().area) {
+    case kAreaGrid: r = grid_area_input(button); break;
+    case kAreaTable: {
+      r = table_area_input(button);
+      if (r == 2) {
+        SetupCursor& other = c.cursors[1 - (c.phase & 1)];
+        cur().group = other.group;
+        cur().index = other.index;
+      }
+      break;
+    }
+    case kAreaConfirm: return confirm_row_input(button);
+    default: return users_row_input(button);
+  }
+  if (r == 2) {
+    cur().area = kAreaConfirm;
+    raise_focus();
+    return 0;
+  }
+  return r;
+}
+
+void focus_info_text(char* out, std::size_t size) {
+  out[0] = 0;
+  std::int32_t owner = 0, team = -1;
+  focused_team_and_owner(&owner, &team);
+  const int area = cur().area;
+  if (team < 0 || team == kSlotFree || team == kNoDrawSlot || area == kAreaConfirm || area == kAreaUsers) return;
+  const char* name = team_name(static_cast<TeamId>(team), 0, 0);
+  if (!name) name = "";
+  if (owner < 1) {
+    format_bank_text(out, size, "%s : %s", {format_str(text_or(kComputerText, "COM")), format_str(name)});
+    return;
+  }
+  char who[64];
+  format_bank_text(who, sizeof who, text_or(kOwnerFormat, "USER %d"), {format_int(owner)});
+  char user[48] = {};
+  if (owner <= kCompetitionUsers) wide_to_utf8(cs().users[owner - 1].name, user, sizeof user);
+  if (user[0]) format_bank_text(out, size, "%s : %s (%s)", {format_str(who), format_str(name), format_str(user)});
+  else format_bank_text(out, size, "%s : %s", {format_str(who), format_str(name)});
+}
+
+void setup_screen_open() {
+  SetupScreen& s = ss();
+  s = SetupScreen{};
+  CompetitionSetup& c = cs();
+  if (!c.grid) c.grid = team_grid_create(0, 0, kGridX, kGridY, kGridDepth);
+  init_competition_setup();
+  fill_team_grid();
+  static const float kZero[2] = {0, 0};
+  for (int k = 0; k < kSetupSlotLabels; ++k) {
+    const float p[2] = {kTableX + (k >= 16 ? 90.0f : 0.0f), kTableY + kRowHeight * static_cast<float>(k % 16)};
+    s.slot_labels[k] = create_text_label(1, p, " ");
+    if (s.slot_labels[k]) set_text_visible(s.slot_labels[k], 0);
+  }
+  const float info_at[2] = {kGridX, 40};
+  s.info = create_text_label(1, info_at, " ");
+  const float question_at[2] = {kGridX, 400};
+  s.question = create_text_label(1, question_at, " ");
+  (void)kZero;
+  if (s.question) set_text_visible(s.question, 0);
+  raise_focus();
+  setup_screen_redraw();
+}
+
+void setup_screen_redraw() {
+  SetupScreen& s = ss();
+  if (s.screen_flags & 1) {
+    draw_table();
+    char info[160];
+    focus_info_text(info, sizeof info);
+    if (s.info) {
+      set_text_string(s.info, info[0] ? info : " ");
+      set_text_visible(s.info, info[0] ? 1 : 0);
+    }
+  }
+  s.screen_flags = 0;
+}
+
+void setup_screen_close() {
+  SetupScreen& s = ss();
+  CompetitionSetup& c = cs();
+  for (TextLabel*& l : s.slot_labels) {
+    if (l) free_text_label(l);
+    l = nullptr;
+  }
+  for (TextLabel** l : {&s.info, &s.question}) {
+    if (*l) free_text_label(*l);
+    *l = nullptr;
+  }
+  if (c.grid) team_grid_release(c.grid);
+  c.grid = nullptr;
+}

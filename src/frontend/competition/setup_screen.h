@@ -1,0 +1,44 @@
+// The competition set-up screen: the teams of a cup or of play mode 2's
+// competition drawn into the placement table. Each user picks a team in the
+// grid and places it by hand or into a random free slot, the computer fills
+// the rest at random from the pool, and the users may name themselves with
+// the on-screen keyboard or the keyboard. A confirmed name is kept in the
+// user's record; the first user's name is the game's user name, which the
+// game's saved options keep.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct TextLabel;
+
+constexpr int kSetupSlotLabels = 32;
+
+// Lifetime: from setup_screen_open to setup_screen_close.
+struct SetupScreen {
+  std::int32_t screen_flags = 0;  // ScreenFlags: bit 1 redraw the focus
+  std::uint8_t naming_step = 0;
+  std::int32_t naming_user = 0;
+  std::int32_t choice = 0;
+  char message[128] = {};
+  TextLabel* info = nullptr;
+  TextLabel* question = nullptr;
+  TextLabel* slot_labels[kSetupSlotLabels] = {};
+};
+extern SetupScreen g_setup_screen;
+void reset_setup_screen();
+
+void setup_screen_open();
+void setup_screen_redraw();
+void setup_screen_close();
+// 0 running, 1 back out, 2 done.
+int competition_setup_input();
+void fill_draw_at_random();
+int place_team_at_random();
+// A confirmed name into user u's record; the first user's name is also the
+// game's user name and is kept on the memory card.
+void competition_store_user_name(int user, const char* utf8);
+// The game's user name as the card kept it (left as it is without one).
+void competition_load_user_name();
+// The info line of the focused slot or team ("" when none is shown).
+void focus_info_text(char* out, std::size_t size);

@@ -1,0 +1,214 @@
+#include "frontend/team_settings/side_input.h"
+
+#include "core/system_values.h"
+#include "shell/console/pad_library.h"
+#include "sound/sound.h"
+#include "ui2d/menu_sounds.h"
+#include "ui2d/sprites.h"
+#include "ui2d/text_banks.h"
+#include "ui2d/ui_node.h"
+
+ScriptedInputStream g_script_streams[2];
+
+namespace {
+
+constexpr std::uint8_t kTimedMessageFrames = 20;
+constexpr std::uint32_t kTimedMessageText = 0x10c000f;
+constexpr std::uint32_t kAnswerTexts[2] = {0x6c0006, 0x6c0007};
+constexpr Rgba kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
+
+ScriptedInputStream* stream_of(std::uint8_t source) {
+  if (source == kScriptStream0) return &g_script_streams[0];
+  if (source == kScriptStream1) return &g_script_streams[1];
+  return nullptr;
+}
+
+// The left stick's newly-moved inputs as direction bits.
+std::uint32_t stick_bits(std::uint32_t inputs) {
+  std::uint32_t w = 0;
+  if (inputs & (1u << kLeftStickLeft)) w |= kDirLeft;
+  if (inputs & (1u << kLeftStickRight)) w |= kDirRight;
+  if (inputs & (1u << kLeftStickUp)) w |= kDirUp;
+  if (inputs & (1u << kLeftStickDown)) w |= kDirDown;
+  return w;
+}
+
+void build_frame(UiNode* root, const Rect& r) {
+  UiNode* holder = create_sprite_holder(root, 2, nullptr);
+  add_colour_sprite(holder, {0, 0, r.w, r.h}, Rgba{40, 40, 40, 255});
+  const Rgba top{153, 154, 153, 255}, bottom{200, 200, 200, 255};
+  const Rgba corners[4] = {top, top, bottom, bottom};
+  add_gradient_sprite(holder, {8, 8, r.w - 16, r.h - 16}, corners);
+}
+
+}  // namespace
+
+void reset_side_input() {
+  for (ScriptedInputStream& s : g_script_streams) s = ScriptedInputStream{};
+}
+
+std::uint32_t side_buttons_pressed(std::uint8_t source) {
+  if (source < kPadSlots) return pad_pressed(source) | stick_bits(g_pad_library.states[source].input_pressed);
+  if (stream_of(source)) return script_stream_step(source);
+  return 0;
+}
+
+std::uint32_t side_direction_repeat(std::uint8_t source) {
+  if (source < kPadSlots)
+    return (pad_repeat(source) & kDirections) | stick_bits(g_pad_library.states[source].input_repeat);
+  if (stream_of(source)) return script_stream_step(source) & kDirections;
+  return 0;
+}
+
+std::uint32_t side_direction_repeat_rotated(std::uint8_t source) {
+  const std::uint32_t w = side_direction_repeat(source);
+  if (source >= kPadSlots) return w;
+  std::uint32_t r = w & ~kDirections;
+  if (w & kDirUp) r |= kDirDown;
+  if (w & kDirDown) r |= kDirUp;
+  if (w & kDirLeft) r |= kDirRight;
+  if (w & kDirRight) r |= kDirLeft;
+  return r;
+}
+
+bool side_buttons_held(std::uint8_t source, std::uint32_t mask) {
+  if (source < kPadSlots) return pad_held_all(source, mask) != 0;
+  if (ScriptedInputStream* s = stream_of(source)) return (s->current_word & mask) != 0;
+  return false;
+}
+
+int script_stream_start(std::uint8_t source, const PadScriptPair* script) {
+  ScriptedInputStream* s = stream_of(source);
+  if (!s || s->state == 1) return 0;
+  s->pair = script;
+  s->hold_count = 0;
+  s->current_word = 0;
+  s->last_frame = 0xffffffff;
+  s->state = script ? 1 : 0;
+  return 1;
+}
+
+std::uint32_t script_stream_state(std::uint8_t source) {
+  const ScriptedInputStream* s = stream_of(source);
+  return s ? s->state : 2;
+}
+
+std::uint32_t script_stream_step(std::uint8_t source) {
+  ScriptedInputStream* s = stream_of(source);
+  if (!s || s->state != 1 || !s->pair) return 0;
+  if (s->last_frame == g_screen_frame_counter) return s->current_word;
+  s->last_frame = g_screen_frame_counter;
+  ++s->hold_count;
+  const auto hold = static_cast<std::uint32_t>(static_cast<float>(frames_per_second()) *
+                                               static_cast<float>(s->pair->duration) * (1.0f / 60.0f));
+  if (s->hold_count >= hold) {
+    s->current_word = s->pair->word;
+    s->hold_count = 0;
+    if (s->current_word == 0) s->state = 2;
+    else ++s->pair;
+    return s->current_word;
+  }
+  s->current_word = 0;
+  return 0;
+}
+
+void free_text_box(TextBox* box) {
+  if (!box) return;
+  free_node(box->root);
+  *box = TextBox{};
+}
+
+void build_text_box(const Rect& r, TextBox* box, const char* text, int format, int option, float depth) {
+  if (!box) return;
+  free_text_box(box);
+  box->root = create_screen_root(r, depth);
+  if (!box->root) return;
+  build_frame(box->root, r);
+  const Rect in = inset_rect({0, 0, r.w, r.h});
+  box->text = add_text(box->root, in, text, kBlack);
+  if (box->text) {
+    set_text_node_format(box->text, static_cast<std::uint8_t>(format));
+    set_text_node_option(box->text, static_cast<std::uint8_t>(option));
+  }
+}
+
+void show_timed_message(TextBox* box, float x, float y, float depth) {
+  if (!box) return;
+  build_text_box({x, y, 144, 34}, box, get_text(kTimedMessageText), 1, 1, depth);
+  box->count = kTimedMessageFrames;
+}
+
+int message_input(TextBox* box, std::uint8_t source) {
+  if (!box) return 0;
+  const std::uint32_t w = side_buttons_pressed(source) & (kButtonBack | kButtonConfirm);
+  if (w == kButtonBack) {
+    SD_call(kSoundMenuBack);
+    return 2;
+  }
+  if (w == kButtonConfirm) {
+    SD_call(kSoundMenuDecide);
+    return 2;
+  }
+  return 0;
+}
+
+int timed_message_input(TextBox* box, std::uint8_t source) {
+  if (!box) return 0;
+  if (box->count > 0 && --box->count == 0) return 2;
+  return message_input(box, source);
+}
+
+void set_yes_no_answer(YesNoBox* box, int answer) {
+  if (!box) return;
+  box->answer = static_cast<std::uint8_t>(answer & 1);
+  if (box->bar) set_sprite_rect(box->bar, 8, box->rect.h - 44 + 18.0f * box->answer, box->rect.w - 16, 18);
+  for (int i = 0; i < 2; ++i) {
+    if (!box->captions[i]) continue;
+    const Rgba c = i == box->answer ? kBlack : kWhite;
+    const std::uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
+    set_text_node_colour(box->captions[i], rgba);
+  }
+}
+
+void build_yes_no_box(YesNoBox* box, const Rect& r, float depth, std::uint32_t question) {
+  if (!box) return;
+  free_yes_no_box(box);
+  box->rect = r;
+  box->root = create_screen_root(r, depth);
+  if (!box->root) return;
+  build_frame(box->root, r);
+  UiNode* holder = create_sprite_holder(box->root, 2, nullptr);
+  box->bar = add_colour_sprite(holder, {8, r.h - 44, r.w - 16, 18}, Rgba{230, 230, 230, 255});
+  for (int i = 0; i < 2; ++i)
+    box->captions[i] = add_text(box->root, {8, r.h - 44 + 18.0f * i, r.w - 16, 18}, get_text(kAnswerTexts[i]),
+                                kWhite);
+  add_text(box->root, inset_rect({0, 0, r.w, r.h - 44}), get_text(question), kBlack);
+  set_yes_no_answer(box, 1);
+}
+
+int yes_no_input(YesNoBox* box, std::uint8_t source) {
+  if (!box) return 0;
+  const std::uint32_t w = side_buttons_pressed(source) & (kButtonBack | kButtonConfirm);
+  if (w == kButtonBack) {
+    SD_call(kSoundMenuBack);
+    return 1;
+  }
+  if (w == kButtonConfirm) {
+    SD_call(kSoundMenuDecide);
+    return 2;
+  }
+  if (side_direction_repeat(source) & (kDirUp | kDirDown)) {
+    set_yes_no_answer(box, box->answer ^ 1);
+    SD_call(kSoundMenuCursor);
+    return 3;
+  }
+  return 0;
+}
+
+int yes_no_answer(const YesNoBox* box) { return box ? box->answer : 1; }
+
+void free_yes_no_box(YesNoBox* box) {
+  if (!box) return;
+  free_node(box->root);
+  *box = YesNoBox{};
+}

@@ -1,0 +1,202 @@
+// The competitions in the running game: League, Cup and Tournament open
+// their screens from the main menu; a cup's draw is filled and confirmed;
+// a name typed on the keyboard with a dead key is shown again after the
+// game starts anew.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+#include <set>
+
+#include "frontend/competition/competition_settings.h"
+#include "frontend/competition/placement_table.h"
+#include "frontend/competition/setup_screen.h"
+#include "frontend/frontend.h"
+#include "frontend/menu_screens.h"
+#include "frontend/text_entry/keyboard_input.h"
+#include "frontend/text_entry/text_entry.h"
+#include "match/core/team_data.h"
+#include "modes/game_data.h"
+#include "platform/win.h"
+#include "shell/console/memory_card.h"
+#include "shell/game_main.h"
+#include "shell/shell.h"
+#include "support/shell_run.h"
+#include "ui2d/text_encoding.h"
+
+namespace {
+
+constexpr int kDikEnter = 0x1C, kDikEscape = 0x01, kDikDown = 0xD0, kDikUp = 0xC8;
+
+template <typename Fn>
+bool frames_until(kvtest::ShellRun& shell, int limit, Fn&& done) {
+  for (int i = 0; i < limit && !done(); ++i) shell.frames(1);
+  return done();
+}
+
+// The card file that keeps the user name, on the host.
+std::filesystem::path name_card_file() { return std::filesystem::path(card_root()) / "folder1" / "KV5USER"; }
+
+void to_main_menu(kvtest::ShellRun& shell, const std::vector<char>* card_file = nullptr) {
+  ASSERT_TRUE(shell.start());
+  if (card_file) {
+    // What the first run saved: a stopped run takes its saves with it,
+    // where a real restart would find them.
+    std::filesystem::create_directories(name_card_file().parent_path());
+    std::ofstream(name_card_file(), std::ios::binary).write(card_file->data(), static_cast<std::streamsize>(card_file->size()));
+  }
+  ASSERT_TRUE(shell.run_to_mode(kModeTitle, 2000));
+  g_match_settings.play_mode = 0;
+  for (int i = 0; i < 800 && get_system_mode(0) == kModeTitle; ++i) shell.press_key(kDikEnter, 2);
+  ASSERT_EQ(get_system_mode(0), kModeFrontEnd);
+  ASSERT_TRUE(frames_until(shell, 3000, [] { return g_front_end.menu_screen == 0 && g_main_menu.step == 2; }));
+  shell.frames(30);
+}
+
+// The main menu's choice of item `item` (sub-item 0) from an open sub-list
+// (a menu built again after a back opens on its sub-list), as the
+// sub-list's decide gives it.
+void choose(kvtest::ShellRun& shell, int item) {
+  if (g_front_end.menu_control[0][4] == 0) {
+    shell.press_key(kDikEnter, 1);  // item 0's sub-list
+    shell.frames(12);
+  }
+  ASSERT_EQ(g_front_end.menu_control[0][4], 1);
+  g_front_end.main_menu_choice[0] = item;
+  g_front_end.main_menu_choice[1] = 0;
+  shell.press_key(kDikEnter, 1);
+}
+
+// The window's messages reach its procedure, as the message pump does it.
+void pump() {
+  plat::Message m;
+  while (plat::peek_message(m, true)) plat::dispatch_message(m);
+}
+
+// A key pressed on the keyboard: down for two frames, then up.
+void vk(kvtest::ShellRun& shell, int key) {
+  plat::inject_key(g_shell.main_window, static_cast<std::uint32_t>(key), true, false, false);
+  pump();
+  shell.frames(2);
+  plat::inject_key(g_shell.main_window, static_cast<std::uint32_t>(key), false, false, false);
+  pump();
+  shell.frames(2);
+}
+
+std::string user_name() {
+  char name[46];
+  get_user_name(name);
+  return name;
+}
+
+void remove_name_card() {
+  card_delete(0, 0, "/KV5USER/KV5USER");
+}
+
+TEST(CompetitionGame, LeagueCupAndTournamentOpenTheirScreensAndBackReturnsToTheMenu) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  to_main_menu(shell);
+  // Cup (play mode 1, screen 10) and tournament (play mode 2, screen 9)
+  // open their settings lists; the league (career, screen 11) its side
+  // select first.
+  struct Case {
+    int item, screen;
+    std::uint32_t play_mode;
+  } cases[] = {{2, 10, 1}, {3, 9, 2}, {1, 11, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    choose(shell, c.item);
+    ASSERT_TRUE(frames_until(shell, 600, [&] { return g_front_end.menu_screen == c.screen; }));
+    EXPECT_EQ(g_match_settings.play_mode, c.play_mode);
+    if (c.screen == 11) {
+      ASSERT_TRUE(frames_until(shell, 600, [] { return g_front_end.flow_step == 1; }));
+      shell.frames(60);
+      shell.press_key(kDikEscape, 2);
+    } else {
+      ASSERT_TRUE(frames_until(shell, 600, [] { return g_competition_settings.step == 2; }));
+      EXPECT_EQ(g_competition_settings.screen, c.item == 2 ? kCupScreen : kLeagueScreen);
+      shell.frames(20);
+      shell.press_key(kDikEscape, 2);
+    }
+    ASSERT_TRUE(frames_until(shell, 900, [] { return g_front_end.menu_screen == 0 && g_main_menu.step == 2; }));
+    shell.frames(30);
+  }
+}
+
+TEST(CompetitionGame, ACupDrawIsFilledAndANameTypedWithADeadKeyIsShownAfterARestart) {
+  std::vector<char> saved;
+  {
+    kvtest::ShellRun shell;
+    kvtest::ShellRunStop stop{shell};
+    to_main_menu(shell);
+    remove_name_card();
+    choose(shell, 2);
+    ASSERT_TRUE(frames_until(shell, 600, [] { return g_competition_settings.step == 2; }));
+    shell.frames(20);
+    shell.press_key(kDikEnter, 2);  // the accept row
+    ASSERT_TRUE(frames_until(shell, 900, [] { return g_competition_settings.setup_step == 2; }));
+    CompetitionSetup& c = g_competition_setup;
+    EXPECT_EQ(c.total, 20);
+    ASSERT_NE(c.grid, nullptr);
+    EXPECT_GE(c.pool_count, c.total);
+    // The random button's fill: every slot a team, none twice.
+    fill_draw_at_random();
+    std::set<int> teams;
+    for (int g = 0; g < 2; ++g)
+      for (int r = 0; r < 10; ++r) {
+        const DrawSlot* s = setup_slot(g, r);
+        ASSERT_NE(s->team, kSlotFree);
+        EXPECT_TRUE(teams.insert(s->team).second) << s->team;
+      }
+    EXPECT_EQ(c.placed, 20);
+    // The users row: name user 1 on the keyboard, German layout, ^ then e.
+    c.cursors[0].area = kAreaUsers;
+    shell.frames(2);
+    shell.press_key(kDikEnter, 2);
+    ASSERT_TRUE(frames_until(shell, 60, [] { return g_setup_screen.naming_step == 3; }));
+    shell.press_key(kDikEnter, 2);
+    ASSERT_TRUE(frames_until(shell, 600, [] { return g_setup_screen.naming_step == 10; }));
+    shell.frames(1);  // the entry polls the keyboard from now on
+    g_keyboard_input.layout_override = kLayoutGerman;
+    g_keyboard_input.glyph_test_off = 1;
+    for (int key : {int{'J'}, 220, int{'E'}, int{'R'}, int{'O'}, int{'M'}, int{'E'}}) {
+      vk(shell, key);
+    }
+    EXPECT_STREQ(g_text_entry.buffer, "j\xC3\xAArome");
+    vk(shell, 0x0D);  // Enter confirms
+    ASSERT_TRUE(frames_until(shell, 60, [] { return g_setup_screen.naming_step == 0; }));
+    EXPECT_EQ(user_name(), "j\xC3\xAArome");
+    {
+      std::ifstream in(name_card_file(), std::ios::binary);
+      saved.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(saved.size(), 32u);
+    // The draw is confirmed: the front end leaves for the competition.
+    c.cursors[0].area = kAreaConfirm;
+    shell.frames(2);
+    shell.press_key(kDikEnter, 2);
+    ASSERT_TRUE(frames_until(shell, 600, [] { return g_front_end.state == kFrontEndToCompetition || get_system_mode(0) != kModeFrontEnd; }));
+  }
+  {
+    // The game starts anew: its user name is the one typed before.
+    kvtest::ShellRun shell;
+    kvtest::ShellRunStop stop{shell};
+    to_main_menu(shell, &saved);
+    EXPECT_EQ(user_name(), "j\xC3\xAArome");
+    choose(shell, 2);
+    ASSERT_TRUE(frames_until(shell, 600, [] { return g_competition_settings.step == 2; }));
+    shell.frames(20);
+    shell.press_key(kDikEnter, 2);
+    ASSERT_TRUE(frames_until(shell, 900, [] { return g_competition_settings.setup_step == 2; }));
+    EXPECT_EQ(user_name(), "j\xC3\xAArome");
+    char shown[46];
+    wide_to_utf8(g_competition_setup.users[0].name, shown, sizeof shown);
+    EXPECT_STREQ(shown, "j\xC3\xAArome");
+    remove_name_card();
+  }
+}
+
+}  // namespace

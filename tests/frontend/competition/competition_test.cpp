@@ -1,0 +1,223 @@
+// The competition set-up without its screen: the slot layouts by kind, the
+// team pool, placing, swapping and giving back, the random fill, the
+// settings rows' rules, and the user name kept across a restart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "core/memory_area.h"
+#include "core/random.h"
+#include "frontend/competition/competition_settings.h"
+#include "frontend/competition/placement_table.h"
+#include "frontend/competition/setup_screen.h"
+#include "modes/game_data.h"
+#include "shell/console/memory_card.h"
+#include "ui2d/text_encoding.h"
+
+namespace {
+
+class CompetitionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_competition_setup();
+    reset_competition_settings();
+    random_seed_both(7);
+  }
+  void TearDown() override {
+    reset_competition_setup();
+    reset_competition_settings();
+  }
+  // A set-up of `total` teams of a kind, with a pool of teams 0..pool-1.
+  static void start(int kind, int total, int users, int pool) {
+    CompetitionSetup& c = g_competition_setup;
+    c.kind = static_cast<std::uint8_t>(kind);
+    c.total = static_cast<std::uint8_t>(total);
+    c.user_count = static_cast<std::uint8_t>(users);
+    init_placement_slots();
+    for (int t = 0; t < pool; ++t) return_to_pool(t);
+  }
+  static int rows_used(int group) {
+    int n = 0;
+    for (int r = 0; r < kind_rows(g_competition_setup.kind); ++r)
+      if (setup_slot(group, r)->team != kNoDrawSlot) ++n;
+    return n;
+  }
+};
+
+TEST_F(CompetitionTest, TheHalvesSplitTheTeams) {
+  struct Case {
+    int total, first, second;
+  } cases[] = {{12, 6, 6}, {9, 4, 5}, {8, 8, 0}, {32, 16, 16}, {17, 8, 9}};
+  for (const Case& c : cases) {
+    start(kKindHalves, c.total, 1, 0);
+    EXPECT_EQ(rows_used(0), c.first) << c.total;
+    EXPECT_EQ(rows_used(1), c.second) << c.total;
+  }
+  // Groups fill from the last row up; columns column by column.
+  start(kKindGroups, 12, 1, 0);
+  EXPECT_EQ(setup_slot(7, 3)->team, kSlotFree);
+  EXPECT_EQ(setup_slot(3, 2)->team, kSlotFree);
+  EXPECT_EQ(setup_slot(4, 2)->team, kNoDrawSlot);
+  start(kKindColumns, 12, 1, 0);
+  EXPECT_EQ(rows_used(0), 10);
+  EXPECT_EQ(rows_used(1), 2);
+}
+
+TEST_F(CompetitionTest, ThePoolHoldsEachTeamOnce) {
+  return_to_pool(5);
+  return_to_pool(5);
+  return_to_pool(7);
+  EXPECT_EQ(g_competition_setup.pool_count, 2);
+  EXPECT_EQ(take_from_pool(5), 0);
+  EXPECT_EQ(take_from_pool(5), -1);
+  EXPECT_EQ(g_competition_setup.pool[0], 7);
+  for (int t = 0; t < 300; ++t) return_to_pool(t);
+  EXPECT_EQ(g_competition_setup.pool_count, kTeamPoolSize);
+}
+
+TEST_F(CompetitionTest, RandomFillGivesEveryUserASlotAndNoTeamTwice) {
+  for (int kind : {kKindHalves, kKindGroups, kKindColumns}) {
+    const int total = kind == kKindColumns ? 20 : 24;
+    reset_competition_setup();
+    start(kind, total, 3, 40);
+    fill_draw_at_random();
+    CompetitionSetup& c = g_competition_setup;
+    EXPECT_EQ(c.placed, total);
+    std::set<int> teams, owners;
+    for (int g = 0; g < kind_groups(kind); ++g)
+      for (int r = 0; r < kind_rows(kind); ++r) {
+        const DrawSlot* s = setup_slot(g, r);
+        if (s->team == kNoDrawSlot) continue;
+        EXPECT_NE(s->team, kSlotFree);
+        EXPECT_TRUE(teams.insert(s->team).second) << "team " << s->team << " twice";
+        if (s->owner) {
+          EXPECT_TRUE(owners.insert(s->owner).second);
+        }
+      }
+    EXPECT_EQ(owners, (std::set<int>{1, 2, 3})) << kind;
+    EXPECT_EQ(c.pool_count, 40 - total);
+    EXPECT_EQ(c.current_user, kNoUser);
+    EXPECT_EQ(setup_slot(c.cursors[0].group, c.cursors[0].index)->owner, 1);
+  }
+}
+
+TEST_F(CompetitionTest, PlacingSwappingAndGivingBack) {
+  start(kKindColumns, 4, 1, 10);
+  CompetitionSetup& c = g_competition_setup;
+  // Phase 0 chooses free slot (0, 0) in the table, phase 1 a team by hand.
+  c.cursors[0] = {0, 0, 0, kAreaTable};
+  c.cursors[0].chosen_team = 3;
+  EXPECT_EQ(table_accept(), 0);
+  EXPECT_EQ(c.phase, 1);
+  EXPECT_EQ(c.cursors[1].area, kAreaGrid);
+  c.placed_this_turn = kTurnTeamChosen;  // a team taken from the grid
+  c.cursors[1] = {0, 0, 0, kAreaTable};
+  EXPECT_EQ(table_accept(), 0);
+  EXPECT_EQ(setup_slot(0, 0)->team, 3);
+  EXPECT_EQ(setup_slot(0, 0)->owner, 1) << "the one user's first team";
+  // The second team goes to the computer.
+  c.phase = 1;
+  c.placed_this_turn = kTurnTeamChosen;
+  c.cursors[0].chosen_team = 4;
+  c.cursors[1] = {0, 1, 0, kAreaTable};
+  table_accept();
+  EXPECT_EQ(setup_slot(0, 1)->owner, 0);
+  // Swapping two occupied slots exchanges their owners with their teams.
+  c.phase = 0;
+  c.cursors[0] = {0, 0, 0, kAreaTable};
+  table_accept();
+  c.cursors[1] = {0, 1, 0, kAreaTable};
+  table_accept();
+  EXPECT_EQ(setup_slot(0, 0)->team, 4);
+  EXPECT_EQ(setup_slot(0, 0)->owner, 0);
+  EXPECT_EQ(setup_slot(0, 1)->team, 3);
+  EXPECT_EQ(setup_slot(0, 1)->owner, 1);
+  // Giving a team back puts it in the pool once.
+  const int before = c.pool_count;
+  c.phase = 0;
+  c.cursors[0] = {0, 1, 0, kAreaTable};
+  EXPECT_EQ(table_back(), 0);
+  EXPECT_EQ(setup_slot(0, 1)->team, kSlotFree);
+  EXPECT_EQ(c.pool_count, before + 1);
+  return_to_pool(3);
+  EXPECT_EQ(c.pool_count, before + 1);
+  // With nothing placed, back leaves the screen.
+  c.cursors[0] = {0, 0, 0, kAreaTable};
+  table_back();
+  EXPECT_EQ(table_back(), 1);
+}
+
+TEST_F(CompetitionTest, CupFormatRowsFollowTheFormat) {
+  open_competition_rows(kCupScreen);
+  competition_row(1).value = 1;
+  cup_row_rule(1, false);
+  EXPECT_EQ(competition_row(5).value, 18);
+  EXPECT_EQ(competition_row(6).value, 1);
+  EXPECT_EQ(competition_row(6).max, 18);
+  EXPECT_EQ(competition_row(5).locked, 1);
+  competition_row(1).value = 6;
+  cup_row_rule(1, false);
+  EXPECT_EQ(competition_row(5).locked, 0);
+  competition_row(6).value = 3;
+  cup_row_rule(6, true);
+  EXPECT_EQ(competition_row(4).locked, 1);
+  EXPECT_EQ(competition_row(4).value, 0);
+}
+
+TEST_F(CompetitionTest, GroupCompetitionsMoveTheTeamCountByFour) {
+  open_competition_rows(kLeagueScreen);
+  competition_row(3).value = 1;
+  league_row_rule(3);
+  EXPECT_EQ(competition_row(6).min, 8);
+  OptionRow& teams = competition_row(6);
+  teams.value = 31;  // one below 32 after a left step
+  league_row_rule(6);
+  EXPECT_EQ(teams.value, 28);
+  teams.value = 13;  // one above 12 after a right step
+  league_row_rule(6);
+  EXPECT_EQ(teams.value, 16);
+  EXPECT_EQ(competition_row(7).max, 16);
+  // A back leaves the committed rows as they were; an accept commits them.
+  EXPECT_EQ(league_setting(6), 32);
+  apply_competition_rows(kLeagueScreen);
+  EXPECT_EQ(league_setting(6), 16);
+}
+
+TEST_F(CompetitionTest, TheFirstUsersNameOutlivesARestart) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / "kv_competition_card";
+  fs::remove_all(root);
+  set_card_root(root.string());
+  init_memory_areas();
+  reset_game_data();
+  auto* image = static_cast<std::uint8_t*>(heap_calloc_in(2, 1, kGameDataImageSize));
+  ASSERT_NE(image, nullptr);
+  layout_game_data_image(image);
+  set_user_name("----");
+
+  // A name typed with a dead key, confirmed for user 0.
+  g_competition_setup.user_count = 2;
+  competition_store_user_name(0, "J\xC3\xAArome");
+  competition_store_user_name(1, "Ana");
+  char name[46];
+  get_user_name(name);
+  EXPECT_STREQ(name, "J\xC3\xAArome");
+
+  // The next start: the record has its default name until the card's is read.
+  set_user_name("----");
+  competition_load_user_name();
+  get_user_name(name);
+  EXPECT_STREQ(name, "J\xC3\xAArome");
+  init_competition_setup();
+  char shown[46];
+  wide_to_utf8(g_competition_setup.users[0].name, shown, sizeof shown);
+  EXPECT_STREQ(shown, "J\xC3\xAArome");
+
+  heap_free(image);
+  reset_game_data();
+  set_card_root("");
+  fs::remove_all(root);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The edit work's line-up rules: swaps before a match, pending
+// substitutions during one, the limits, the validity check, and the
+// write-back that the match starts from.
+#include <gtest/gtest.h>
+
+#include "frontend/team_settings/edit_work.h"
+#include "ts_fixture.h"
+
+namespace {
+
+constexpr std::uint16_t kPreMatch = 2, kInMatch = 0;
+
+class EditWork : public tstest::TeamSettingsWorld {
+ public:
+  TeamEditWork w;
+  std::uint8_t data[kEditPlayers * kPlayerDataBytes] = {};
+  void load(std::uint16_t flags) {
+    w.player_data = data;
+    load_edit_work(0, w, 0, flags);
+  }
+  std::uint8_t at(int p) const { return slot_at(w, p); }
+};
+
+TEST_F(EditWork, BeforeTheMatchStartersSwapAndTheTakersFollowTheOutgoingPlayer) {
+  load(kPreMatch);
+  std::uint8_t* takers = w.edit.work + lineup::kTakers;
+  takers[0] = 4;                  // the first set-piece taker
+  takers[kSetPieceTakers] = 4;    // the captain
+  EXPECT_EQ(lineup_swap(w, 3, 5, kPreMatch), 1);
+  EXPECT_EQ(at(3), 5);
+  EXPECT_EQ(at(5), 3);
+  EXPECT_EQ(lineup_swap(w, 4, 15, kPreMatch), 1) << "a starter for a substitute, before the match";
+  EXPECT_EQ(at(4), 15);
+  EXPECT_EQ(takers[0], 15);
+  EXPECT_EQ(takers[kSetPieceTakers], 15);
+  EXPECT_EQ(w.edit.pending_count, 0);
+  EXPECT_EQ(lineup_swap(w, 6, 6, kPreMatch), 0) << "a player with himself";
+}
+
+TEST_F(EditWork, TheKeeperTakesAPlayerOffTheSheetOnlyAsAPendingSubstitution) {
+  g_team_data.squads[0][2].on_sheet = 0;
+  load(kInMatch);
+  EXPECT_EQ(lineup_swap(w, 0, 2, kInMatch), 0);
+  w.free_edit = 1;
+  EXPECT_EQ(lineup_swap(w, 0, 2, kInMatch), 1) << "free edit moves everyone";
+}
+
+TEST_F(EditWork, DuringTheMatchASwapQueuesASubstitutionAndTheSameSwapWithdrawsIt) {
+  load(kInMatch);
+  ASSERT_EQ(w.substitutions_left, 3);
+  EXPECT_EQ(lineup_swap(w, 7, 14, kInMatch), 1);
+  EXPECT_EQ(w.edit.pending_count, 1);
+  EXPECT_EQ(w.edit.pending[0][0], 14);
+  EXPECT_EQ(w.edit.pending[0][1], 7);
+  EXPECT_EQ(at(7), 7) << "the line-up itself waits for the stoppage";
+  EXPECT_EQ(lineup_swap(w, 7, 15, kInMatch), 0) << "a swap sharing one player with a pending pair";
+  EXPECT_EQ(lineup_swap(w, 14, 7, kInMatch), 1);
+  EXPECT_EQ(w.edit.pending_count, 0);
+}
+
+TEST_F(EditWork, ThePendingPairsNeverPassTheSubstitutionsLeft) {
+  g_substitution_state.subs_done[0] = 2;
+  load(kInMatch);
+  ASSERT_EQ(w.substitutions_left, 1);
+  EXPECT_EQ(lineup_swap(w, 1, 12, kInMatch), 1);
+  EXPECT_EQ(lineup_swap(w, 2, 13, kInMatch), 0);
+}
+
+TEST_F(EditWork, FlaggedPlayersStopAtTheStarterAndSquadLimits) {
+  g_match_rules.bytes[3] = 18;
+  g_match_rules.bytes[4] = 1;
+  for (int s : {1, 12, 13}) g_team_data.squads[0][s].category = 1;
+  load(kPreMatch);
+  ASSERT_EQ(w.starter_limit, 1);
+  EXPECT_EQ(lineup_swap(w, 2, 12, kPreMatch), 0) << "a second flagged starter";
+  EXPECT_EQ(lineup_swap(w, 1, 12, kPreMatch), 1) << "one flagged starter for another";
+}
+
+TEST_F(EditWork, SevenOnTheSheetDecideTheLineUpsValidity) {
+  for (int s = 0; s < 5; ++s) g_team_data.squads[0][s].on_sheet = 0;
+  load(kPreMatch);
+  EXPECT_FALSE(lineup_is_valid(w, kPreMatch)) << "six on the sheet beside present players who are not";
+  for (int s = 0; s < 5; ++s) w.present[s] = 0;
+  w.present[0] = 1;
+  EXPECT_FALSE(lineup_is_valid(w, kPreMatch));
+  w.present[0] = 0;
+  EXPECT_TRUE(lineup_is_valid(w, kPreMatch)) << "six on the sheet and nobody else who could play";
+  EXPECT_TRUE(lineup_is_valid(w, 4)) << "the split-squad modes";
+}
+
+TEST_F(EditWork, StoringTheWorkPutsSwappedStartersInEachOthersPlaceOnTheSheet) {
+  load(kPreMatch);
+  ASSERT_EQ(lineup_swap(w, 3, 9, kPreMatch), 1);
+  store_edit_work(0, w, kPreMatch);
+  EXPECT_EQ(g_team_data.sheets[0].line_up[3], 9);
+  EXPECT_EQ(g_team_data.sheets[0].line_up[9], 3);
+}
+
+TEST_F(EditWork, InTheMatchStoringQueuesThePendingPairsBehindTheOnesMade) {
+  g_substitution_state.subs_done[0] = 1;
+  load(kInMatch);
+  ASSERT_EQ(lineup_swap(w, 2, 16, kInMatch), 1);
+  store_edit_work(0, w, kInMatch);
+  EXPECT_EQ(g_substitution_state.subs_pending[0], 1);
+  EXPECT_EQ(g_team_data.sheets[0].requests[1].in_slot, 16);
+  EXPECT_EQ(g_team_data.sheets[0].requests[1].out_slot, 2);
+  EXPECT_EQ(g_team_data.sheets[0].requests[2].in_slot, kNoSlot);
+}
+
+TEST_F(EditWork, StaminaIsAShareOfTheMaximumEvenBelowAHundred) {
+  SquadPlayer& p = g_team_data.squads[0][0];
+  p.max_stamina = 50;
+  p.stamina = 25;
+  g_team_data.squads[0][1].max_stamina = 0;
+  load(kPreMatch);
+  EXPECT_EQ(w.stamina[0], 50);
+  EXPECT_EQ(w.stamina[1], 100);
+}
+
+TEST_F(EditWork, AbsentPlayersLeaveTheListAndGoToTheBack) {
+  g_team_data.squads[0][3].absent = 1;
+  load(kInMatch);
+  EXPECT_EQ(w.present_count, w.squad_size) << "at most the squad size during the match";
+  load(kPreMatch);
+  EXPECT_EQ(w.present_count, 31);
+  push_absent_back(w, 0);
+  EXPECT_EQ(at(31), 3);
+  EXPECT_EQ(at(3), 4);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The player list: the cursor wraps in a list of eleven rows, a longer list
+// scrolls one row smoothly (or jumps with the fast button held), refused
+// confirmations, the scroll bar's thumb and the row colours' levels.
+#include <gtest/gtest.h>
+
+#include "core/system_values.h"
+#include "frontend/team_settings/player_list.h"
+#include "frontend/team_settings/side_input.h"
+#include "frontend/team_settings/widgets.h"
+#include "ts_fixture.h"
+
+namespace {
+
+class PlayerList : public tstest::TeamSettingsWorld {
+ public:
+  PlayerListPanel list;
+  TeamEditWork w;
+  void SetUp() override {
+    TeamSettingsWorld::SetUp();
+    load_edit_work(0, w, 0, 2);
+    list_create(list, -246, -40, 0, kSettingsDepth);
+    list_refresh(list, &w);
+  }
+  void TearDown() override {
+    list_free(list);
+    TeamSettingsWorld::TearDown();
+  }
+  int input(std::uint32_t word) {
+    tstest::press(0, word);
+    ++g_screen_frame_counter;
+    return list_input(list, 0);
+  }
+  void frame() {
+    tstest::clear_pads();
+    ++g_screen_frame_counter;
+    list_update(list);
+  }
+};
+
+TEST_F(PlayerList, ElevenRowsWrapFromTheLastRowToTheFirst) {
+  list.row_count = 11;
+  list_move_cursor(list, 10, false, true);
+  EXPECT_EQ(input(kDirDown), 3);
+  EXPECT_EQ(list.cursor_row, 0);
+  EXPECT_EQ(input(kDirUp), 3);
+  EXPECT_EQ(list.cursor_row, 10);
+  EXPECT_EQ(list.scroll_step, 0);
+}
+
+TEST_F(PlayerList, TwelveRowsDoNotWrapAndScrollOneRowSmoothly) {
+  list.row_count = 12;
+  list_move_cursor(list, 10, false, true);
+  ASSERT_EQ(list.top_row, 0);
+  EXPECT_EQ(input(kDirDown), 3);
+  EXPECT_EQ(list.cursor_row, 11);
+  EXPECT_EQ(list.top_row, 1);
+  EXPECT_EQ(list.scroll_step, -1);
+  EXPECT_EQ(list.drawn_top, 0) << "the rows are still drawn for the old top while they slide";
+  int frames = 0;
+  while (list.scroll_step != 0 && frames < 20) {
+    frame();
+    ++frames;
+    if (list.scroll_step != 0) {
+      EXPECT_EQ(list.scroll_offset, -4 * frames);
+    }
+  }
+  EXPECT_EQ(frames, 6) << "22 units at 4 a frame";
+  EXPECT_EQ(list.drawn_top, 1);
+  EXPECT_EQ(list.scroll_offset, 0);
+  EXPECT_EQ(input(kDirDown), 0) << "no wrap past the last row of a long list";
+  EXPECT_EQ(list.cursor_row, 11);
+}
+
+TEST_F(PlayerList, TheScrollRunsAtTheSameSpeedAtFiftyFrames) {
+  set_rate_mode(1, 0);
+  list.row_count = 20;
+  list_move_cursor(list, 10, false, true);
+  input(kDirDown);
+  int frames = 0;
+  while (list.scroll_step != 0 && frames < 20) frame(), ++frames;
+  EXPECT_EQ(frames, 6) << "240 / 50 is 4 as at 60";
+  set_rate_mode(0, 0);
+}
+
+TEST_F(PlayerList, HoldingTheFastButtonMovesWithoutTheScroll) {
+  list.row_count = 20;
+  list_move_cursor(list, 10, false, true);
+  tstest::press(0, kDirDown | kButtonFast);
+  ++g_screen_frame_counter;
+  EXPECT_EQ(list_input(list, 0), 3);
+  EXPECT_EQ(list.scroll_step, 0);
+  EXPECT_EQ(list.top_row, 1);
+  EXPECT_EQ(list.drawn_top, 1);
+}
+
+TEST_F(PlayerList, ConfirmingAPlayerOffTheSheetIsRefusedUnlessTheEditIsFree) {
+  w.on_sheet[slot_at(w, 4)] = 0;
+  list_refresh(list, &w);
+  list.row_count = 20;
+  list_move_cursor(list, 4, false, true);
+  EXPECT_EQ(input(kButtonConfirm), 4);
+  w.free_edit = 1;
+  list_refresh(list, &w);
+  EXPECT_EQ(input(kButtonConfirm), 2);
+  list.row_enabled[4] = 0;
+  EXPECT_EQ(input(kButtonConfirm), 4) << "a disabled row";
+  list.confirm_mode = 0;
+  EXPECT_EQ(input(kButtonConfirm), 2) << "confirm mode 0 answers at once";
+  EXPECT_EQ(input(kButtonBack), 1);
+}
+
+TEST_F(PlayerList, TheThumbFollowsTheRowCount) {
+  list.row_count = 23;
+  EXPECT_FLOAT_EQ(list_thumb_length(list), 2585.0f / 23.0f);
+  list.row_count = 10;
+  EXPECT_FLOAT_EQ(list_thumb_length(list), 235.0f);
+  list.row_count = 23;
+  list.top_row = 12;
+  EXPECT_FLOAT_EQ(list_thumb_fraction(list), 1.0f);
+}
+
+TEST_F(PlayerList, TheStripLevelsFollowTheMarkedRow) {
+  std::uint8_t* roles = current_block(w) + formation::kRoles;
+  roles[0] = 0;   // keeper
+  roles[3] = 1;   // defence
+  roles[7] = 19;  // midfield
+  list_refresh(list, &w);
+  EXPECT_EQ(list_row_level(list, 3), 0) << "nothing marked";
+  list_mark(list, 3);
+  EXPECT_EQ(list_row_level(list, 7), 2) << "each row's player against the marked position";
+  list_mark(list, 15);
+  EXPECT_EQ(list_row_level(list, 7), 3) << "the marked substitute against each starter's position";
+  EXPECT_EQ(list_row_level(list, 14), 0);
+}
+
+}  // namespace

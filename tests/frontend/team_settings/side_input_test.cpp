@@ -1,0 +1,113 @@
+// The input sources of a side: scripted pad streams keep time at both
+// rates, the dialog boxes' inputs, and the shared curves and line
+// breaking.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/system_values.h"
+#include "frontend/team_settings/side_input.h"
+#include "frontend/team_settings/widgets.h"
+#include "ts_fixture.h"
+
+namespace {
+
+class SideInputs : public tstest::TeamSettingsWorld {
+ public:
+  // Steps the script until it reports a word; the frame it came on.
+  int frame_of_word(std::uint8_t source) {
+    for (int f = 1; f <= 200; ++f) {
+      ++g_screen_frame_counter;
+      if (script_stream_step(source)) return f;
+    }
+    return 0;
+  }
+};
+
+TEST_F(SideInputs, AScriptedConfirmComesOnItsFrameAtBothRates) {
+  static const PadScriptPair script[] = {{30, kButtonConfirm}, {10, 0}};
+  ASSERT_EQ(script_stream_start(kScriptStream0, script), 1);
+  EXPECT_EQ(frame_of_word(kScriptStream0), 30);
+  ++g_screen_frame_counter;
+  EXPECT_EQ(script_stream_step(kScriptStream0), 0u) << "each word is one frame long";
+  EXPECT_EQ(script_stream_state(kScriptStream0), 1u);
+  for (int f = 0; f < 9; ++f) ++g_screen_frame_counter, script_stream_step(kScriptStream0);
+  EXPECT_EQ(script_stream_state(kScriptStream0), 2u) << "the closing pair has waited its time";
+  set_rate_mode(1, 0);
+  ASSERT_EQ(script_stream_start(kScriptStream1, script), 1);
+  EXPECT_EQ(frame_of_word(kScriptStream1), 25);
+  set_rate_mode(0, 0);
+}
+
+TEST_F(SideInputs, AScriptCannotStartOverAPlayingOneAndOtherSourcesReadNothing) {
+  static const PadScriptPair a[] = {{5, kDirDown}, {1, 0}};
+  static const PadScriptPair b[] = {{1, kButtonBack}, {1, 0}};
+  ASSERT_EQ(script_stream_start(kScriptStream0, a), 1);
+  EXPECT_EQ(script_stream_start(kScriptStream0, b), 0);
+  EXPECT_EQ(frame_of_word(kScriptStream0), 5);
+  EXPECT_EQ(script_stream_start(9, a), 0);
+  EXPECT_EQ(script_stream_state(9), 2u);
+  EXPECT_EQ(side_buttons_pressed(kNoInput), 0u);
+  tstest::press(2, kDirLeft);
+  EXPECT_EQ(side_direction_repeat_rotated(2), kDirRight);
+}
+
+TEST_F(SideInputs, BackAndConfirmTogetherCountAsNeither) {
+  YesNoBox box;
+  tstest::press(0, kButtonBack | kButtonConfirm);
+  EXPECT_EQ(yes_no_input(&box, 0), 0);
+  tstest::press(0, kDirDown);
+  EXPECT_EQ(yes_no_input(&box, 0), 3);
+  EXPECT_EQ(yes_no_answer(&box), 0);
+  tstest::press(0, kButtonConfirm);
+  EXPECT_EQ(yes_no_input(&box, 0), 2);
+  TextBox text;
+  text.count = 20;
+  tstest::clear_pads();
+  int frames = 1;
+  while (timed_message_input(&text, 0) == 0 && frames < 40) ++frames;
+  EXPECT_EQ(frames, 20) << "a timed message closes by itself";
+}
+
+TEST(SettingsCurves, ApproachSnapsEasesAndSteps) {
+  EXPECT_FLOAT_EQ(approach_value(10.0f, 10.9f, 16), 10.9f);
+  float v = 0;
+  const float want[] = {16, 32, 48, 64, 80, 96, 98, 99, 100};
+  for (float w : want) {
+    v = approach_value(v, 100, 16);
+    EXPECT_FLOAT_EQ(v, w);
+  }
+  g_screen_frame_counter = 0;
+  EXPECT_EQ(pingpong_byte(255, 0, 8), 0);
+  g_screen_frame_counter = 10;
+  EXPECT_EQ(pingpong_byte(255, 0, 8), 80);
+  EXPECT_EQ(pingpong_byte(7, 7, 8), 7) << "no span, no division by zero";
+  EXPECT_EQ(pulse_byte(200, 100, 0), 200);
+}
+
+// Every character is 10 units wide.
+int fixed_measure(const char* text, float* advance, void*) {
+  int n = 1;
+  const auto c = static_cast<unsigned char>(*text);
+  if (c >= 0xE0) n = 3;
+  else if (c >= 0xC0) n = 2;
+  *advance = 10;
+  return n;
+}
+
+TEST(SettingsText, LinesBreakAtSpacesAndKeepClosingMarksInBreakMode) {
+  char line[64];
+  EXPECT_EQ(count_text_lines("aaa bbb ccc", 85, fixed_measure, nullptr, false), 2);
+  copy_text_line(line, "aaa bbb ccc", 1, sizeof line, 85, fixed_measure, nullptr, false);
+  EXPECT_STREQ(line, "ccc");
+  EXPECT_EQ(copy_text_line(line, "aaa", 5, sizeof line, 75, fixed_measure, nullptr, false), 2);
+  EXPECT_STREQ(line, " ");
+  EXPECT_STREQ(next_line_break("abcdefghij", 45, fixed_measure, nullptr, false), "efghij")
+      << "without a space the line breaks at the overflowing character";
+  const char* text = "ああああ。い";
+  const char* brk = next_line_break(text, 40, fixed_measure, nullptr, true);
+  ASSERT_NE(brk, nullptr);
+  EXPECT_NE(std::strncmp(brk, "。", 3), 0) << "a line never starts with the full stop";
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The team settings screen and the side select in the running game: the
+// ordinary road opens the screen before the match with both sides' halves,
+// two starters swapped there start the match in each other's place, and
+// the side select's markers move between the left, the centre and the
+// right.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "frontend/frontend.h"
+#include "frontend/menu_screens.h"
+#include "frontend/side_select.h"
+#include "frontend/team_settings/team_settings.h"
+#include "match/core/match_player.h"
+#include "match/core/team_data.h"
+#include "modes/match_start.h"
+#include "shell/game_main.h"
+#include "support/png_out.h"
+#include "support/shell_run.h"
+#include "ui2d/sub_menu.h"
+
+namespace {
+
+constexpr int kDikEnter = 0x1C, kDikDown = 0xD0, kDikUp = 0xC8, kDikRight = 0xCD, kDikW = 0x11;
+
+void key(kvtest::ShellRun& shell, int dik, int wait = 12) {
+  shell.press_key(dik, 1);
+  shell.frames(wait);
+}
+
+template <typename Fn>
+bool frames_until(kvtest::ShellRun& shell, int limit, Fn&& done) {
+  for (int i = 0; i < limit && !done(); ++i) shell.frames(1);
+  return done();
+}
+
+// Pictures for a person to look at, when KV_TEST_PICTURES names a folder.
+void keep_picture(const kvtest::Picture& p, const char* name) {
+  const char* dir = std::getenv("KV_TEST_PICTURES");
+  if (dir && !p.pixels.empty()) testsupport::write_png(std::string(dir) + "/" + name + ".png", p.pixels, p.width, p.height);
+}
+
+void to_main_menu(kvtest::ShellRun& shell) {
+  ASSERT_TRUE(shell.start());
+  ASSERT_TRUE(shell.run_to_mode(kModeTitle, 2000));
+  g_match_settings.play_mode = 0;
+  for (int i = 0; i < 800 && get_system_mode(0) == kModeTitle; ++i) shell.press_key(kDikEnter, 2);
+  ASSERT_EQ(get_system_mode(0), kModeFrontEnd);
+  ASSERT_TRUE(frames_until(shell, 3000, [] { return g_front_end.menu_screen == 0 && g_main_menu.step == 2; }));
+  shell.frames(30);
+}
+
+bool marker_colour_at(const kvtest::Picture& p, float x, float y, std::uint32_t rgb) {
+  return kvtest::count_in(p, x - 20, y + 8, 40, 14, [rgb](std::uint32_t c) {
+           const int dr = static_cast<int>((c >> 16) & 255) - static_cast<int>((rgb >> 16) & 255);
+           const int dg = static_cast<int>((c >> 8) & 255) - static_cast<int>((rgb >> 8) & 255);
+           const int db = static_cast<int>(c & 255) - static_cast<int>(rgb & 255);
+           return std::abs(dr) < 40 && std::abs(dg) < 40 && std::abs(db) < 40;
+         }) > 100;
+}
+
+TEST(SideSelectGame, TheMarkerMovesBetweenTheLeftTheCentreAndTheRight) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  to_main_menu(shell);
+  key(shell, kDikEnter, 30);  // item 0's list
+  key(shell, kDikEnter, 30);  // the ordinary match: the side select
+  ASSERT_TRUE(frames_until(shell, 600, [] { return g_front_end.menu_screen == 5 && g_side_select.step == 2; }))
+      << "screen " << g_front_end.menu_screen << " side select step " << int(g_side_select.step);
+  shell.frames(30);
+  constexpr float kRow0 = -150.0f;
+  constexpr std::uint32_t kLeftBlue = 0x1E5ABE, kCentre = 0xEBEBEB, kRightRed = 0xBE2828;
+  kvtest::Picture p = shell.presented_frame();
+  keep_picture(p, "side_select_left");
+  EXPECT_EQ(g_side_select.records[0].side_position, -1);
+  EXPECT_TRUE(marker_colour_at(p, -150, kRow0, kLeftBlue)) << "controller 1 stands on the left";
+  key(shell, kDikRight, 30);
+  p = shell.presented_frame();
+  keep_picture(p, "side_select_centre");
+  EXPECT_EQ(g_side_select.records[0].side_position, 0);
+  EXPECT_TRUE(marker_colour_at(p, 0, kRow0, kCentre)) << "in the centre after one move right";
+  EXPECT_FALSE(marker_colour_at(p, -150, kRow0, kLeftBlue));
+  key(shell, kDikRight, 30);
+  p = shell.presented_frame();
+  keep_picture(p, "side_select_right");
+  EXPECT_EQ(g_side_select.records[0].side_position, 1);
+  EXPECT_TRUE(marker_colour_at(p, 150, kRow0, kRightRed)) << "on the right after a second";
+}
+
+TEST(TeamSettingsGame, TheKeyboardsSideSwapsTwoStartersWhoThenStartInEachOthersPlace) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  to_main_menu(shell);
+  key(shell, kDikEnter, 30);  // item 0's list
+  key(shell, kDikEnter, 30);  // the ordinary match: the side select
+  ASSERT_TRUE(frames_until(shell, 600, [] { return g_front_end.menu_screen == 5 && g_side_select.step == 2; }));
+  shell.frames(20);
+  key(shell, kDikEnter, 30);  // the keyboard plays the home side
+  // Teams as the end-to-end run takes them, then the kits and the settings.
+  for (int i = 0; i < 4; ++i) key(shell, kDikEnter, 60);
+  ASSERT_TRUE(frames_until(shell, 1200, [] { return g_front_end.flow_step == 4; }));
+  shell.frames(30);
+  key(shell, kDikEnter, 30);
+  ASSERT_TRUE(frames_until(shell, 1200, [] { return g_front_end.flow_step == 5; }));
+  shell.frames(30);
+  key(shell, kDikEnter, 30);
+  ASSERT_TRUE(frames_until(shell, 3000, [] { return g_match_setup.settings_running == 1 && g_team_settings.state == 3; }));
+  shell.frames(30);
+  TeamSettingsSide& home = g_team_settings.sides[0];
+  TeamSettingsSide& away = g_team_settings.sides[1];
+  EXPECT_EQ(home.controller, 0);
+  EXPECT_EQ(away.controller, kTsControllerNone) << "the computer's side";
+  EXPECT_EQ(home.active, 1);
+  EXPECT_EQ(away.sub_state, 0);
+  const kvtest::Picture open = shell.presented_frame();
+  keep_picture(open, "team_settings_open");
+  constexpr std::uint32_t kHomeBlue = 0x0A396F, kAwayRed = 0x8C181B;
+  EXPECT_TRUE(marker_colour_at(open, -246 + 60, -208 - 8, kHomeBlue)) << "the home half's header shows over the stadium";
+  EXPECT_TRUE(marker_colour_at(open, 88 + 60, -208 - 8, kAwayRed)) << "and the away half's";
+  const std::uint8_t third = slot_at(home.work, 3), seventh = slot_at(home.work, 7);
+  key(shell, kDikDown);   // the line-up item
+  key(shell, kDikEnter);  // the list
+  ASSERT_EQ(home.sub_state, 2);
+  for (int i = 0; i < 3; ++i) key(shell, kDikDown);
+  key(shell, kDikEnter);
+  for (int i = 0; i < 4; ++i) key(shell, kDikDown);
+  keep_picture(shell.presented_frame(), "team_settings_swap");
+  key(shell, kDikEnter);
+  EXPECT_EQ(slot_at(home.work, 3), seventh);
+  EXPECT_EQ(slot_at(home.work, 7), third);
+  // The list wraps at its row count and scrolls a row at a time.
+  const int rows = home.list.row_count;
+  for (int i = 7; i < rows - 1; ++i) key(shell, kDikDown, 10);
+  EXPECT_EQ(home.list.cursor_row, rows - 1);
+  EXPECT_EQ(home.list.top_row, rows - 11);
+  keep_picture(shell.presented_frame(), "team_settings_scrolled");
+  key(shell, kDikW);    // back to the menu
+  key(shell, kDikUp);
+  key(shell, kDikEnter);  // done
+  EXPECT_EQ(home.sub_state, 0);
+  ASSERT_TRUE(frames_until(shell, 2000, [] { return get_system_mode(0) == kModeInMatch; }));
+  EXPECT_EQ(g_team_data.sheets[0].line_up[3], seventh);
+  EXPECT_EQ(g_team_data.sheets[0].line_up[7], third);
+  ASSERT_TRUE(frames_until(shell, 3000, [seventh] { return g_match_players.slots[4].squad_slot == seventh; }))
+      << "the home side's fourth figure is the player from the eighth place";
+  EXPECT_EQ(g_match_players.slots[8].squad_slot, third);
+}
+
+}  // namespace

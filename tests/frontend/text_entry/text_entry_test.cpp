@@ -1,0 +1,304 @@
+// The text entry without its panel on screen: the editor's limits and
+// cursor, the keyboard's layouts with their dead keys, the key repeat and
+// the message budget, and the pad's path through the on-screen keyboard.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "frontend/text_entry/keyboard_input.h"
+#include "frontend/text_entry/onscreen_keyboard.h"
+#include "frontend/text_entry/text_editor.h"
+#include "frontend/text_entry/text_entry.h"
+#include "platform/system.h"
+#include "platform/win.h"
+#include "shell/console/pad_library.h"
+
+namespace {
+
+constexpr std::uint32_t kDown = 0x100, kUp = 0x101;
+
+class TextEntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_text_entry_state();
+    plat::reset_key_states();
+    g_text_entry.max_bytes = 45;
+    g_text_entry.max_chars = 15;
+    g_text_entry.min_chars = 1;
+    g_text_entry.mode = 0;
+    g_keyboard_input.glyph_test_off = 1;
+    set_key_modifier_override({0, 0, 0, 0, 1});
+  }
+  void TearDown() override {
+    reset_text_entry_state();
+    plat::set_clock_override(nullptr);
+  }
+  static std::string text() { return g_text_entry.buffer; }
+  static void key(int layout, int vk, bool shift = false, bool caps = false) {
+    g_keyboard_input.layout_override = layout;
+    set_key_modifier_override({shift ? 1 : 0, 0, 0, caps ? 1 : 0, 1});
+    handle_text_key(vk, 0);
+  }
+};
+
+TEST_F(TextEntryTest, TheNameLimitsHoldByCharactersAndByBytes) {
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(insert_entry_text("a"), 0);
+  EXPECT_EQ(insert_entry_text("a"), -1);
+  EXPECT_EQ(text(), std::string(15, 'a'));
+
+  set_entry_text("");
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(insert_entry_text("\xE2\x82\xAC"), 0);  // fifteen euro signs: 45 bytes
+  EXPECT_EQ(std::strlen(g_text_entry.buffer), 45u);
+  EXPECT_EQ(insert_entry_text("a"), -1);
+
+  // Only two bytes left: a three-byte character does not fit, a partly
+  // fitting text keeps its whole leading characters.
+  set_entry_text("");
+  g_text_entry.max_chars = 0;
+  for (int i = 0; i < 43; ++i) insert_entry_text("b");
+  EXPECT_EQ(insert_entry_text("\xE2\x82\xAC"), -1);
+  EXPECT_EQ(insert_entry_text("c\xE2\x82\xAC"), 0);
+  EXPECT_EQ(std::strlen(g_text_entry.buffer), 44u);
+}
+
+TEST_F(TextEntryTest, OwnerLimitsNeverOverrunTheBuffer) {
+  g_text_entry.max_bytes = 0;  // no byte limit of the owner's
+  g_text_entry.max_chars = 0;
+  const std::string long_text(3000, 'x');
+  set_entry_text(long_text.c_str());
+  EXPECT_EQ(std::strlen(g_text_entry.buffer), static_cast<std::size_t>(kEntryTextMax));
+  EXPECT_EQ(insert_entry_text("y"), -1);
+  // A copy out is cut at a whole character and always terminated.
+  set_entry_text("ab\xC3\xA9");
+  char out[4];
+  get_entry_text(out, sizeof out);
+  EXPECT_STREQ(out, "ab");
+}
+
+TEST_F(TextEntryTest, ConfirmNeedsTheMinimumAndBackOnEmptyCancels) {
+  EXPECT_EQ(end_text_entry(), -1);
+  EXPECT_EQ(g_text_entry.result, kEntryRunning);
+  insert_entry_text("z");
+  EXPECT_EQ(end_text_entry(), 0);
+  EXPECT_EQ(g_text_entry.result, kEntryConfirmed);
+  set_entry_text("");
+  g_text_entry.result = kEntryRunning;
+  back_key();
+  EXPECT_EQ(g_text_entry.result, kEntryCancelled);
+}
+
+TEST_F(TextEntryTest, CursorMovesByCharactersAndDeletesWholeOnes) {
+  set_entry_text("a\xC3\xA9z");
+  EXPECT_EQ(g_text_entry.cursor, 3);
+  cursor_left();
+  delete_before_cursor();
+  EXPECT_EQ(text(), "az");
+  EXPECT_EQ(g_text_entry.cursor, 1);
+  cursor_home();
+  cursor_left();  // at the start: refused once, and the latch holds
+  EXPECT_EQ(g_text_entry.latches[kLatchLeft], 1);
+  delete_at_cursor(0);
+  EXPECT_EQ(text(), "z");
+}
+
+TEST_F(TextEntryTest, GermanDeadKeysCombineOrTypeTheAccentAlone) {
+  struct Case {
+    int second_key;
+    bool shift, caps;
+    const char* typed;
+  };
+  // ^ is key 220 on the German layout, ¨ comes from the French 221 with Shift.
+  const Case cases[] = {
+      {'E', false, false, "\xC3\xAA"},   // ê
+      {'E', true, false, "\xC3\x8A"},    // Ê
+      {'X', false, false, "^x"},
+      {' ', false, false, "^"},
+  };
+  for (const Case& c : cases) {
+    set_entry_text("");
+    key(kLayoutGerman, 220);
+    EXPECT_EQ(text(), "") << "the accent waits for its letter";
+    key(kLayoutGerman, c.second_key, c.shift, c.caps);
+    EXPECT_EQ(text(), c.typed) << c.second_key;
+  }
+  // ^ then Backspace deletes the character before the cursor and types no accent.
+  set_entry_text("ab");
+  key(kLayoutGerman, 220);
+  key(kLayoutGerman, 8);
+  EXPECT_EQ(text(), "a");
+  key(kLayoutGerman, 'Q');
+  EXPECT_EQ(text(), "aq");
+}
+
+TEST_F(TextEntryTest, DiaeresisWithYNeedsALowerCaseResult) {
+  key(kLayoutFrench, 221, true);  // dead ¨
+  key(kLayoutFrench, 'Y');        // Shift and Caps Lock agree: ÿ
+  EXPECT_EQ(text(), "\xC3\xBF");
+  set_entry_text("");
+  key(kLayoutFrench, 221, true);
+  key(kLayoutFrench, 'Y', true);  // Shift alone: ¨ then Y
+  EXPECT_EQ(text(), "\xC2\xA8Y");
+}
+
+TEST_F(TextEntryTest, LayoutCharactersAndTheFullWidthPound) {
+  key(kLayoutUk, '3', true);
+  EXPECT_EQ(text(), "\xEF\xBF\xA1");  // U+FFE1
+  set_entry_text("");
+  key(kLayoutUs, '2', true);
+  key(kLayoutFrench, '2');
+  key(kLayoutGerman, 'Z');
+  key(kLayoutSpanish, 192);
+  EXPECT_EQ(text(), "@\xC3\xA9z\xC3\xB1");  // @ é z ñ
+  // The keypad types digits only with Num Lock on.
+  set_entry_text("");
+  set_key_modifier_override({0, 0, 0, 0, 0});
+  handle_text_key(97, 0);
+  set_key_modifier_override({0, 0, 0, 0, 1});
+  handle_text_key(97, 0);
+  EXPECT_EQ(text(), "1");
+  EXPECT_EQ(keyboard_layout_of_language(0x0809), kLayoutUk);
+  EXPECT_EQ(keyboard_layout_of_language(0x0409), kLayoutUs);
+  EXPECT_EQ(keyboard_layout_of_language(0x0407), kLayoutGerman);
+}
+
+int g_events[32][3];
+int g_event_count = 0;
+int record_event(int code, int argument, int repeat) {
+  if (g_event_count < 32) g_events[g_event_count][0] = code, g_events[g_event_count][1] = argument, g_events[g_event_count][2] = repeat;
+  ++g_event_count;
+  return 1;
+}
+
+TEST_F(TextEntryTest, AHeldKeyRepeatsAfterHalfASecondThenEveryFiftyMilliseconds) {
+  std::uint64_t now_ms = 1000;
+  plat::set_clock_override([&] { return now_ms * 1000000ull; });
+  g_event_count = 0;
+  set_key_event_handler(record_event);
+  poll_key_repeat(1);
+  record_key_message(kDown, 'A');
+  poll_key_repeat(1);
+  ASSERT_EQ(g_event_count, 1);
+  EXPECT_EQ(g_events[0][0], kKeyDown);
+  EXPECT_EQ(g_events[0][2], 0);
+  now_ms += 500;
+  poll_key_repeat(1);
+  EXPECT_EQ(g_event_count, 1);
+  now_ms += 1;
+  poll_key_repeat(1);
+  EXPECT_EQ(g_event_count, 2);
+  EXPECT_EQ(g_events[1][2], 1);
+  now_ms += 51;
+  poll_key_repeat(1);
+  EXPECT_EQ(g_event_count, 3);
+  record_key_message(kUp, 'A');
+  poll_key_repeat(1);
+  ASSERT_EQ(g_event_count, 4);
+  EXPECT_EQ(g_events[3][0], kKeyUp);
+}
+
+TEST_F(TextEntryTest, TenMessagesWithoutAPollEmptyTheTable) {
+  poll_key_repeat(1);
+  for (int i = 0; i < 9; ++i) record_key_message(kDown, 'A' + i);
+  EXPECT_EQ(g_keyboard_input.table['A'], 0x80);
+  record_key_message(kDown, 'Z');
+  for (int vk = 0; vk < 256; ++vk) ASSERT_EQ(g_keyboard_input.table[vk], 0) << vk;
+  record_key_message(kDown, 'Q');  // ignored until the next poll
+  EXPECT_EQ(g_keyboard_input.table['Q'], 0);
+}
+
+// The English tables in the panel, as reset_text_entry chooses them (the
+// panel's labels are not built here).
+char g_tables[4][kEntryKeys + 1];
+void english_tables() {
+  for (int m = 0; m < 4; ++m) {
+    for (int k = 0; k < kEntryKeys; ++k) g_tables[m][k] = key_table_char(m, 0, k);
+    g_text_entry.tables[m] = g_tables[m];
+  }
+}
+
+TEST_F(TextEntryTest, ThePadTypesFromTheGridAndConfirms) {
+  english_tables();
+  g_text_entry.panel_flags = kPanelGridActive | kPanelOpen;
+  // Column 1 row 0 of mode 0 is "A"; right twice is "C".
+  text_entry_event(kCmdPress, 0, 0);
+  text_entry_event(kCmdGridRight, 0, 0);
+  text_entry_event(kCmdGridRight, 0, 0);
+  text_entry_event(kCmdPress, 0, 0);
+  EXPECT_EQ(text(), "AC");
+  // Mode 1 of the English tables: small letters.
+  select_entry_mode(1);
+  text_entry_event(kCmdPress, 0, 0);
+  EXPECT_EQ(text(), "ACc");
+  // Column 16 wraps to column 0 going right; the tab column selects modes.
+  for (int i = 0; i < 14; ++i) text_entry_event(kCmdGridRight, 0, 0);
+  EXPECT_EQ(g_text_entry.column, 0);
+  set_disabled_modes(1 << 4);
+  g_text_entry.row = 4;
+  text_entry_event(kCmdPress, 0, 0);  // the disabled phrase tab is refused
+  EXPECT_EQ(g_text_entry.mode, 1);
+  for (int i = 0; i < 4; ++i) next_entry_mode();
+  EXPECT_EQ(g_text_entry.mode, 1) << "next-mode cycles 0..3 with mode 4 off";
+  text_entry_event(kCmdConfirm, 0, 0);
+  EXPECT_EQ(g_text_entry.result, kEntryConfirmed);
+}
+
+// One frame of pad slot 0: fresh presses and the repeat word.
+void pad_frame(std::uint32_t pressed, std::uint32_t repeat) {
+  PadState& p = g_pad_library.states[0];
+  p.pressed = pressed;
+  p.repeat = repeat | pressed;
+  pad_to_entry_events();
+  p.pressed = p.repeat = 0;
+}
+
+TEST_F(TextEntryTest, ThePadsButtonsBecomeEntryCommands) {
+  english_tables();
+  g_text_entry.panel_flags = kPanelGridActive | kPanelOpen;
+  set_key_event_handler(text_entry_event);
+  pad_frame(0x4000, 0);        // press: "A"
+  pad_frame(0, 0x20);          // right, an auto-repeat
+  pad_frame(0x4000, 0);        // "B"
+  pad_frame(0x40, 0);          // down: row 1 ("Q")
+  pad_frame(0x4000, 0);
+  EXPECT_EQ(text(), "ABQ");
+  pad_frame(0x400, 0);         // the text cursor left
+  pad_frame(0x1000, 0);        // back deletes before the cursor
+  EXPECT_EQ(text(), "AQ");
+  pad_frame(0x2000, 0);        // space
+  EXPECT_EQ(text(), "A Q");
+  pad_frame(0x8, 0);           // confirm
+  EXPECT_EQ(g_text_entry.result, kEntryConfirmed);
+  g_pad_library = PadLibrary{};
+}
+
+TEST_F(TextEntryTest, AKeyPressHidesTheGridAndThePadBringsItBack) {
+  english_tables();
+  g_text_entry.panel_flags |= kPanelGridActive | kPanelOpen;
+  g_keyboard_input.layout_override = kLayoutUs;
+  select_entry_mode(3);
+  text_entry_event(kKeyDown, 'K', 0);
+  EXPECT_EQ(text(), "k");
+  EXPECT_EQ(g_text_entry.mode, 2);
+  EXPECT_TRUE(g_text_entry.panel_flags & kPanelTyping);
+  EXPECT_FALSE(g_text_entry.panel_flags & kPanelGridActive);
+  text_entry_event(kCmdPress, 0, 0);  // only brings the grid back
+  EXPECT_EQ(text(), "k");
+  EXPECT_TRUE(g_text_entry.panel_flags & kPanelGridActive);
+}
+
+TEST_F(TextEntryTest, KeyTablesHoldSeventyFiveKeysWithEnterLast) {
+  for (int mode = 0; mode < 4; ++mode)
+    for (int language = 0; language < 5; ++language) {
+      EXPECT_EQ(key_table_char(mode, language, kEnterKey), '\r');
+      for (int k = 0; k < kEntryKeys; ++k) EXPECT_NE(key_table_char(mode, language, k), 0) << mode << " " << k;
+    }
+  EXPECT_EQ(static_cast<unsigned char>(key_table_char(2, 4, 29)), 0xBF);  // ¿ on the Spanish capitals
+  char utf8[8];
+  const char euro[2] = {static_cast<char>(0x80), 0};
+  cp1252_to_utf8(euro, utf8, sizeof utf8);
+  EXPECT_STREQ(utf8, "\xE2\x82\xAC");
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// Texts of the competition screens and the text entry. The banks' texts
+// that serve as formats hold only the placeholders their readers fill.
+#include "writers/demo_competition.h"
+
+namespace writers {
+
+const std::vector<CompetitionText>& competition_menu_texts() {
+  static const std::vector<CompetitionText> kTexts = {
+      // The cup's and play mode 2's competitions by value (the last the free choice).
+      {0x66, 0x82, "Vardel Cup"},      {0x66, 0x83, "Northern Shield"}, {0x66, 0x84, "Coast Trophy"},
+      {0x66, 0x85, "Highland Cup"},    {0x66, 0x86, "River Plate"},     {0x66, 0x87, "Founders' Cup"},
+      {0x66, 0x88, "Free Choice"},     {0x66, 0x89, "World Tournament"}, {0x66, 0x8A, "Continental Cup"},
+      {0x66, 0x8B, "Southern Games"},  {0x66, 0x8C, "Eastern Cup"},     {0x66, 0x8D, "Island Series"},
+      {0x66, 0x8E, "Free Choice"},
+      {0x6A, 0x09, "Home and Away"},
+      // The set-up's information line and the naming question.
+      {0x6C, 0x02, "COM"},             {0x6C, 0x04, "USER %d"},         {0x6C, 0x19, "LEAGUE"},
+      {0x6C, 0x28, "Back"},            {0x6C, 0x41, "Delete"},          {0x6C, 0x6D, "Cancel"},
+      {0xC8, 0x39, "Give a name to %s?"},
+      {0xC8, 0x3A, "Choose a team in the grid, then its place in the table."},
+      {0xC8, 0x3B, "The random button fills the free places."},
+      {0xC8, 0x3C, "Choose USERS to give the players their names."},
+      {0xC8, 0x3D, "Set up the draw of the competition."},
+      // Help of the settings rows.
+      {0xCA, 0x09, "Crowd chants during the matches."},
+      {0xCA, 0x10, "Normal game speed."},              {0xCA, 0x11, "Fast game speed."},
+      {0xCA, 0x13, "Slow game speed."},                {0xCA, 0x15, "Play a group stage first."},
+      {0xCA, 0x16, "The number of teams."},            {0xCA, 0x17, "The number of players."},
+      {0xCA, 0x18, "Home and away legs."},             {0xCA, 0x1D, "%d matches in %d rounds."},
+      {0xCA, 0x21, "The length of a match."},          {0xCA, 0x22, "The computer's skill."},
+      {0xCA, 0x23, "Players can be injured."},         {0xCA, 0x30, "The competition to play."},
+      {0xCA, 0x3F, "Show the radar."},                 {0xCA, 0x40, "Short loading between matches."},
+      {0xCA, 0x44, "Tie-break by penalties."},         {0xCA, 0x71, "A camera chosen at random."},
+      {0xCA, 0x72, "How the teams are seeded."},       {0xCA, 0x73, "A league or groups."},
+      {0xCA, 0x74, "Show the results of the other matches."},
+      {0xCA, 0x75, "The camera of the matches."},      {0xCA, 0x76, "The season of the league."},
+      {0xCA, 0x7C, "Extra time in drawn matches."},    {0xCA, 0x7D, "The cup to play."},
+      {0xCA, 0x7E, "Start the season?"},               {0xCA, 0x84, "The number of seasons."},
+      {0xCA, 0x86, "The rivals' skill."},              {0xCA, 0x90, "Home advantage."},
+      {0xCA, 0x91, "Auto save."},
+      {0x12C, 0x09, "Random"},         {0x12C, 0x0B, "Ranked"},         {0x12C, 0x47, "Start the season now."},
+      {0x12C, 0x48, "Change the settings."},                              {0x12C, 0x49, "Return to the menu."},
+      {0x12C, 0x64, "Enter a name"},   {0x12C, 0x65, "Skip"},
+      // The on-screen keyboard.
+      {0x1F6, 0x03, "#$%"},            {0x1F6, 0x04, "Words"},          {0x1F6, 0x06, "End"},
+      {0x1F6, 0x07, "Space"},          {0x1F6, 0x10, "Page"},           {0x1F6, 0x11, "Page"},
+      {0x1F6, 0x12, "Mode"},           {0x1F6, 0x25, "Choose"},         {0x1F6, 0x26, "Type"},
+      {0x1F6, 0x2B, "Keyboard"},       {0x1F6, 0x2E, "ABC"},            {0x1F6, 0x2F, "abc"},
+      {0x1F6, 0x30, "\xC3\x80\xC3\x89\xC3\x96"},                          {0x1F6, 0x32, "Default"},
+      {0x206, 0x0D, "Captain"},        {0x206, 0x0E, "Coach"},          {0x206, 0x0F, "Keeper"},
+      {0x206, 0x19, "Striker"},        {0x206, 0x1E, "Legend"},         {0x206, 0x2F, "Champion"},
+      {0x206, 0x3C, "Rookie"},         {0x206, 0x3D, "Star"},           {0x206, 0x3E, "Boss"},
+      {0x206, 0x3F, "Ace"},
+  };
+  return kTexts;
+}
+
+const std::vector<CompetitionText>& competition_front_texts() {
+  static const std::vector<CompetitionText> kTexts = {
+      {2, 0x02, "Legs"},            {2, 0x05, "Two legs"},         {2, 0x06, "One leg"},
+      {2, 0x33, "Seeding"},          {2, 0x34, "Competition"},
+      {2, 0x35, "Format"},          {2, 0x36, "League"},           {2, 0x38, "Groups"},
+      {2, 0x39, "Group Stage"},     {2, 0x3A, "Teams"},            {2, 0x3B, "Players"},
+      {2, 0x44, "Home Advantage"},  {2, 0x59, "Extra Time"},       {2, 0x5A, "Other Results"},
+      {2, 0x8E, "Tie-break"},        {2, 0x8F, "No"},
+      {2, 0x90, "Yes"},             {2, 0xA2, "COMPETITION SETTINGS"}, {2, 0xBA, "Spring"},
+      {2, 0xBB, "Autumn"},          {2, 0xC0, "Cup"},              {2, 0xD5, "Seasons"},
+      {2, 0xD6, "Rivals"},          {2, 0xE0, "Ask"},              {2, 0xE2, "Regional"},
+  };
+  return kTexts;
+}
+
+}  // namespace writers

@@ -1,0 +1,117 @@
+// The team settings screen's data. The background is a soft diagonal
+// weave in greys (the screen tints it darker at the top); the cell sheet is
+// white (the screen colours its frames and marks by vertex colour); the
+// icon sheet holds one bar per position code, shaded by the line it
+// plays in.
+#include "writers/demo_team_settings.h"
+
+#include <algorithm>
+
+#include "writers/packed_block_writer.h"
+#include "writers/text_bank_writer.h"
+#include "writers/texture_pack_writer.h"
+
+namespace writers {
+
+namespace {
+
+TextTableSpec table_of(std::uint16_t id, std::initializer_list<TextEntrySpec> entries) {
+  TextTableSpec t;
+  t.id = id;
+  t.entries = entries;
+  std::sort(t.entries.begin(), t.entries.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+  return t;
+}
+
+PackImageSpec rgba_image(const char* name, std::uint32_t number, int w, int h, std::vector<std::uint8_t> pixels) {
+  PackImageSpec p;
+  p.name = name;
+  p.image.type = 4;
+  p.image.width = w;
+  p.image.height = h;
+  p.image.number = number;
+  p.image.with_palette = false;
+  p.image.levels.push_back(std::move(pixels));
+  return p;
+}
+
+std::vector<std::uint8_t> background_pixels(int w, int h) {
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int weave = ((x + y) / 8 + (x - y + 4096) / 8) % 2;
+      const auto v = static_cast<std::uint8_t>(weave ? 236 : 222);
+      std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+      p[0] = v, p[1] = v, p[2] = static_cast<std::uint8_t>(v + 6), p[3] = 255;
+    }
+  return px;
+}
+
+std::vector<std::uint8_t> icon_pixels(int w, int h) {
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 255);
+  for (int y = 0; y < h; ++y) {
+    // Rows of 16: keeper, defence, midfield, attack shades.
+    static constexpr std::uint8_t kShades[4][3] = {{202, 191, 170}, {170, 195, 196}, {170, 198, 173}, {207, 173, 170}};
+    const auto* s = kShades[(y / 16) % 4];
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+      p[0] = s[0], p[1] = s[1], p[2] = s[2];
+    }
+  }
+  return px;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
+  TextTableSpec menu = table_of(60, {{0, 0, "HOME TEAM"},
+                                     {1, 0, "AWAY TEAM"},
+                                     {2, 0, "Done"},
+                                     {3, 0, "Line-up"},
+                                     {4, 0, "Formation"},
+                                     {5, 0, "Positions"},
+                                     {6, 0, "Formation Sets"},
+                                     {7, 0, "Instructions"},
+                                     {8, 0, "Set-Piece Takers"},
+                                     {9, 0, "Tactics"},
+                                     {10, 0, "Memory"},
+                                     {11, 0, "Guided Help"},
+                                     {13, 0, "Squad B Line-up"},
+                                     {25, 0, "FORMATION SET 2"},
+                                     {26, 0, "FORMATION SET 3"},
+                                     {34, 0, "Start Match"}});
+  TextTableSpec codes = table_of(62, {{0, 0, "GK"},  {1, 0, "CB"},  {2, 0, "SW"},  {3, 0, "DF"},  {4, 0, "LB"},
+                                      {5, 0, "RB"},  {6, 0, "DM"},  {7, 0, "LWB"}, {8, 0, "RWB"}, {9, 0, "CM"},
+                                      {10, 0, "LM"}, {11, 0, "RM"}, {12, 0, "AM"}, {13, 0, "LW"}, {14, 0, "RW"},
+                                      {15, 0, "SS"}, {16, 0, "CF"}});
+  TextTableSpec notices = table_of(63, {{0x0F, 0, "%d left"},
+                                        {0x11, 0, "READY"},
+                                        {0x12, 0, "Press back to make more changes."},
+                                        {0x13, 0, "Your stored set-up for this team has been applied."},
+                                        {0x14, 0, "The other side is choosing. Press START to take over."},
+                                        {0x27, 0, "%d"}});
+  TextTableSpec questions = table_of(268, {{0x03, 0, "Store the current set-up here?"},
+                                           {0x04, 0, "Bring this stored set-up back?"},
+                                           {0x05, 0, "The line-up cannot be used: put seven players who can play into the starting eleven."},
+                                           {0x06, 0, "Choose the player each controller drives: pick a player, then the player to hand his controller to."},
+                                           {0x09, 0, "Let the computer pick the line-up?"},
+                                           {0x0A, 0, "Go back to the team's own set-up?"},
+                                           {0x0E, 0, "Clear this stored set-up?"},
+                                           {0x0F, 0, "Stored."},
+                                           {0x10, 0, "Leave without storing?"},
+                                           {0x12, 0, "Apply these changes?"},
+                                           {0x13, 0, "Discard these changes?"}});
+  return write_text_bank({menu, codes, notices, questions});
+}
+
+std::vector<std::uint8_t> demo_team_settings_pack(const DemoContext&) {
+  constexpr int kBackW = 512, kBackH = 256, kSheet = 64, kIconW = 88, kIconH = 128;
+  std::vector<PackImageSpec> images;
+  images.push_back(rgba_image("ts_background", kTeamSettingsBackground, kBackW, kBackH, background_pixels(kBackW, kBackH)));
+  images.push_back(rgba_image("ts_sheet", kTeamSettingsSheet, kSheet, kSheet,
+                              std::vector<std::uint8_t>(static_cast<std::size_t>(kSheet) * kSheet * 4, 255)));
+  images.push_back(rgba_image("ts_icons", kTeamSettingsIcons, kIconW, kIconH, icon_pixels(kIconW, kIconH)));
+  return write_packed_block(write_texture_pack(images), 1);
+}
+
+}  // namespace writers

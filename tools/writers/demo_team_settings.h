@@ -1,0 +1,23 @@
+// The team settings screen's data: its text bank (language bank 10: the
+// side menus, the position codes, the notices and the questions) and its
+// texture pack (language text key 83: the background picture, the screen's
+// cell sheet and the position icons).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "writers/demo_manifest.h"
+
+namespace writers {
+
+inline constexpr FileId kTeamSettingsTextBankFile = 0x3005d;  // language bank 10
+inline constexpr FileId kTeamSettingsPackFile = 0x30064;      // language text key 83
+inline constexpr std::uint32_t kTeamSettingsBackground = 20159;
+inline constexpr std::uint32_t kTeamSettingsSheet = 20158;
+inline constexpr std::uint32_t kTeamSettingsIcons = 20001;
+
+std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&);
+std::vector<std::uint8_t> demo_team_settings_pack(const DemoContext&);
+
+}  // namespace writers
