@@ -81,7 +81,9 @@ def main():
                     continue
                 with open(os.path.join(ROOT, rel), encoding="utf-8", errors="replace") as f:
                     lines = strip_comments(f.read())
-                if top == "src":
+                # The front end's screens keep sub-states of their own, not the
+                # match's codes.
+                if top == "src" and not rel.startswith(os.path.join("src", "frontend")):
                     for n, line in enumerate(lines, 1):
                         for what, rx in WRONG_KIND:
                             m = rx.search(line)
