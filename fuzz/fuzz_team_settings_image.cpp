@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "match/core/match_rules.h"
+#include "match/core/match_state.h"
 #include "match/core/team_sheet.h"
 #include "match/core/team_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  reset_team_data();
-  reset_match_settings();
+  reset_match_state();
   reset_substitution_state();
   reset_match_rules();
   if (size > 0) g_team_data.squads[0][data[0] % kSquadSize].absent = 1;

@@ -98,6 +98,8 @@ inline constexpr HudText kHudTexts[] = {
     {0x670015, "R1"},
     {0x670016, "L2"},
     {0x670017, "R2"},
+    // The result ratings' mark of a player who took a knock.
+    {0x670029, "Knock"},
 };
 
 }  // namespace writers

@@ -193,7 +193,6 @@ std::vector<TextTableSpec> result_text_tables() {
                                              {0x3E7, 0, "Shoot-out"},
                                          });
   TextTableSpec hundred_five = table(0x69, {{0x07, 0, "Attack"}});
-  TextTableSpec hundred_three = table(0x67, {{0x29, 0, "Knock"}});
   TextTableSpec comments = table(0x12B, {
                                             {0x01, 0, "will be fit again soon."},
                                             {0x02, 0, "is recovering from his serious injury."},
@@ -208,7 +207,7 @@ std::vector<TextTableSpec> result_text_tables() {
   constexpr int kRemarks = static_cast<int>(sizeof kComments / sizeof kComments[0]);
   for (int i = 0; i < kCommentEntries; ++i)
     comments.entries.push_back({static_cast<std::uint16_t>(0x0A + i), 0, kComments[i % kRemarks]});
-  return {fifty_nine, hundred_five, hundred_three, comments};
+  return {fifty_nine, hundred_five, comments};
 }
 
 std::vector<std::uint8_t> demo_text_bank_13(const DemoContext&) { return write_text_bank(result_text_tables()); }

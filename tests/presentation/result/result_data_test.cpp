@@ -71,7 +71,7 @@ TEST(ResultTexts, TheScreensTextsAreInTheBanks) {
   for (const auto& e : eleven.entries) present.insert(0xB0000u + e.id);
   for (std::uint32_t id : {0xA0045u, 0xA0040u, 0xA0097u, 0xA0098u, 0xA00ADu, 0xA0099u, 0xA0008u, 0xA0000u, 0xA0068u,
                            0xB000Du, 0xB002Eu, 0x3B000Bu, 0x3B000Cu, 0x3B0013u, 0x3B0014u,
-                           0x3B0015u, 0x3B0020u, 0x3B0021u, 0x670029u, 0x3B001Bu, 0x3B001Cu, 0x12B0001u, 0x12B0009u,
+                           0x3B0015u, 0x3B0020u, 0x3B0021u, 0x3B001Bu, 0x3B001Cu, 0x12B0001u, 0x12B0009u,
                            0x12B000Au, 0x12B006Au})
     EXPECT_TRUE(present.count(id)) << std::hex << id;
   // The captions of the team statistics page and the player detail.
