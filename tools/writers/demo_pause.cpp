@@ -168,7 +168,7 @@ std::vector<std::uint8_t> demo_pause_pack(const DemoContext&) {
   return write_packed_block(write_texture_pack({p}), 1);
 }
 
-std::vector<std::uint8_t> demo_pause_text_bank(const DemoContext&) {
+std::vector<TextTableSpec> pause_text_tables() {
   TextTableSpec pause = table_of(12, {{1, 0, "PAUSE"},
                                       {0x04, 0, "Team Settings"},
                                       {0x0D, 0, "Resume"},
@@ -221,7 +221,9 @@ std::vector<std::uint8_t> demo_pause_text_bank(const DemoContext&) {
                                       {0x78, 0, "2P-B"},
                                       {0x79, 0, "2P-C"},
                                       {0x7A, 0, "2P-D"}});
-  return write_text_bank({pause, cameras, hud, pads});
+  return {pause, cameras, hud, pads};
 }
+
+std::vector<std::uint8_t> demo_pause_text_bank(const DemoContext&) { return write_text_bank(pause_text_tables()); }
 
 }  // namespace writers

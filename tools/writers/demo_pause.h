@@ -8,6 +8,7 @@
 
 #include "ui2d/layouts.h"
 #include "writers/demo_manifest.h"
+#include "writers/text_bank_writer.h"
 
 namespace writers {
 
@@ -32,6 +33,9 @@ inline constexpr std::uint32_t kPauseSwatchTexture = 20162;
 LayoutData demo_pause_layout_data();
 std::vector<std::uint8_t> demo_pause_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_pause_pack(const DemoContext&);
+// The pause menu's text tables (table 12 also carries the result menu's
+// leave and play-again entries).
+std::vector<TextTableSpec> pause_text_tables();
 std::vector<std::uint8_t> demo_pause_text_bank(const DemoContext&);
 
 }  // namespace writers

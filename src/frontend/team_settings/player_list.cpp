@@ -35,7 +35,7 @@ constexpr Rgba kLevelColours[5] = {{176, 176, 176, 255}, {202, 191, 170, 255}, {
                                    {170, 198, 173, 255}, {207, 173, 170, 255}};
 constexpr Rgba kCoverColour{91, 91, 91, 255};
 
-int rows_scroll_speed() { return 240 / std::max(frames_per_second(), 1); }
+int rows_scroll_speed() { return 240 / frames_per_second(); }
 
 bool long_list(const PlayerListPanel& l) { return l.row_count > kListVisibleRows; }
 
@@ -515,7 +515,7 @@ void list_update(PlayerListPanel& l) {
       set_sprite_rect(l.second_frame, name_x(l), y, kStripWidth, kStripHeight);
     }
   }
-  if (l.header_slide < 0) l.header_slide = static_cast<std::int16_t>(std::min(0, l.header_slide + 120 / std::max(frames_per_second(), 1)));
+  if (l.header_slide < 0) l.header_slide = static_cast<std::int16_t>(std::min(0, l.header_slide + 120 / frames_per_second()));
   if (l.side_view_open && l.column_x != l.column_target) l.column_x = approach_value(l.column_x, l.column_target, 8);
   if (l.mark_label) set_text_node_alpha(l.mark_label, static_cast<std::uint8_t>(pulse_byte(255, 0, 8 * 8)));
 }

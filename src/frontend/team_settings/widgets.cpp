@@ -22,7 +22,7 @@ constexpr int kBreakLanguage = 5;
 constexpr int kSmallFontLanguageB = 6;
 constexpr std::uint32_t kButtonTexts[2][2] = {{0x670014, 0x670015}, {0x670016, 0x670017}};
 
-float fps() { return static_cast<float>(std::max(frames_per_second(), 1)); }
+float fps() { return static_cast<float>(frames_per_second()); }
 
 int utf8_length(const char* s) {
   const auto c = static_cast<unsigned char>(*s);

@@ -10,6 +10,7 @@
 #include "ui2d/layouts.h"
 #include "writers/demo_hud.h"
 #include "writers/demo_manifest.h"
+#include "writers/demo_pause.h"
 #include "writers/demo_result.h"
 
 namespace {
@@ -58,9 +59,7 @@ TEST(ResultLayout, EveryFilledPartSitsOnScreenInItsNode) {
               static_cast<int>(kMenuLinePitch * 16));
 }
 
-// The text ids the screens show, from the generated banks 11 and 13 (the
-// menu's leave and play-again entries are in table 12, which the pause
-// menu's bank carries).
+// The text ids the screens show, from the generated banks that carry them.
 TEST(ResultTexts, TheScreensTextsAreInTheBanks) {
   std::set<std::uint32_t> present;
   for (const writers::TextTableSpec& t : writers::result_text_tables())
@@ -69,9 +68,14 @@ TEST(ResultTexts, TheScreensTextsAreInTheBanks) {
   writers::add_result_texts(ten, eleven);
   for (const auto& e : ten.entries) present.insert(0xA0000u + e.id);
   for (const auto& e : eleven.entries) present.insert(0xB0000u + e.id);
+  // Table 12 travels in the pause menu's bank and table 0x67 in the HUD's.
+  for (const writers::TextTableSpec& t : writers::pause_text_tables())
+    if (t.id == 12)
+      for (const auto& e : t.entries) present.insert(0xC0000u + e.id);
+  for (const writers::HudText& h : writers::kHudTexts) present.insert(h.id);
   for (std::uint32_t id : {0xA0045u, 0xA0040u, 0xA0097u, 0xA0098u, 0xA00ADu, 0xA0099u, 0xA0008u, 0xA0000u, 0xA0068u,
-                           0xB000Du, 0xB002Eu, 0x3B000Bu, 0x3B000Cu, 0x3B0013u, 0x3B0014u,
-                           0x3B0015u, 0x3B0020u, 0x3B0021u, 0x3B001Bu, 0x3B001Cu, 0x12B0001u, 0x12B0009u,
+                           0xB000Du, 0xB002Eu, 0xC000Fu, 0xC0040u, 0x3B000Bu, 0x3B000Cu, 0x3B0013u, 0x3B0014u,
+                           0x3B0015u, 0x3B0020u, 0x3B0021u, 0x670029u, 0x3B001Bu, 0x3B001Cu, 0x12B0001u, 0x12B0009u,
                            0x12B000Au, 0x12B006Au})
     EXPECT_TRUE(present.count(id)) << std::hex << id;
   // The captions of the team statistics page and the player detail.
