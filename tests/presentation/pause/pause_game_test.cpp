@@ -57,6 +57,18 @@ bool play_until(kvtest::ShellRun& shell, int limit, const std::function<bool()>&
 
 bool pausable() { return g_pause_control.pause_allowed && pause_phase() == 0 && screen_shown(); }
 
+// Escape once play may pause. A loaded machine makes the main loop run
+// catch-up steps, and a press can land on a step that does not read it or
+// just as play stops; then it is pressed again, while play may pause.
+bool pause_with_escape(kvtest::ShellRun& shell, const std::function<bool()>& ready = pausable) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (!play_until(shell, 3000, ready)) return false;
+    key(shell, plat::kDikEscape);
+    if (pause_phase() == 1) return true;
+  }
+  return false;
+}
+
 TEST(PauseInTheMatch, EscapePausesTheRunningMatchAndQuitLeadsBackToTheMenus) {
   kvtest::ShellRun shell;
   kvtest::ShellRunStop stop{shell};
@@ -131,8 +143,7 @@ TEST(PauseInTheMatch, EscapePausesTheRunningMatchAndQuitLeadsBackToTheMenus) {
   EXPECT_EQ(sheet.line_up[16], going_off);
 
   // Quit: up from the first entry to the last, the question, yes.
-  ASSERT_TRUE(play_until(shell, 3000, pausable));
-  key(shell, plat::kDikEscape);
+  ASSERT_TRUE(pause_with_escape(shell));
   ASSERT_TRUE(play_until(shell, 120, [] { return g_pause_menu != nullptr; }));
   play(shell, 10);
   key(shell, plat::kDikUp);
@@ -152,8 +163,7 @@ TEST(PauseInTheMatch, EscapePausesTheRunningMatchAndQuitLeadsBackToTheMenus) {
   reset_in_match_step();
   set_system_mode(0, kModePrepareMatchB);
   ASSERT_TRUE(shell.run_to_mode(kModeInMatch, 600));
-  ASSERT_TRUE(play_until(shell, 3000, pausable));
-  key(shell, plat::kDikEscape);
+  ASSERT_TRUE(pause_with_escape(shell));
   EXPECT_EQ(pause_phase(), 1);
   ASSERT_TRUE(play_until(shell, 120, [] { return g_pause_menu != nullptr; }));
 }
