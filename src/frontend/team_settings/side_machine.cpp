@@ -19,7 +19,11 @@
 #include "ui2d/text_banks.h"
 #include "ui2d/ui_node.h"
 
-SidePageHandler g_side_page_handlers[kSubStates] = {nullptr, nullptr, page_swap_players};
+SidePageHandler g_side_page_handlers[kSubStates] = {
+    nullptr,          nullptr,  page_swap_players, nullptr, nullptr, page_formation_menu, page_formation_picker,
+    page_pick_player_move, page_pick_player_role, page_auto_lineup, page_auto_lineup_mode, page_reset_other_side,
+    nullptr,          nullptr,  nullptr,           nullptr, nullptr, nullptr,             nullptr,
+    nullptr,          nullptr,  page_move_player};
 
 namespace {
 

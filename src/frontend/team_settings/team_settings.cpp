@@ -348,9 +348,14 @@ void side_build_views(TeamSettingsSide& s) {
   s.list.ended = list_ended;
   s.list.end_user = &s;
   side_menu_create(s.menu, p.menu[0], p.menu[1], s.side, kSettingsDepth);
+  float board[2];
+  side_board_place(s.side, board);
+  build_board(s.board, board[0], board[1], s.side, kSettingsDepth);
   if (s.work.team != kNoTeam) {
     s.list.row_count = s.work.present_count;
     list_refresh(s.list, &s.work);
+    board_load_team(s.board, &s.work);
+    board_show(s.board, 1);
   }
   std::uint8_t pages[kListPages];
   int n = 0;
@@ -370,6 +375,10 @@ void side_build_views(TeamSettingsSide& s) {
 }
 
 void side_free_views(TeamSettingsSide& s) {
+  free_formation_picker(s.picker);
+  free_position_editor(s.editor);
+  free_yes_no_box(&s.question);
+  board_free(s.board);
   list_free(s.list);
   side_menu_free(s.menu);
   side_menu_free(s.waiting);
@@ -383,6 +392,7 @@ bool side_views_idle(const TeamSettingsSide& s) {
 
 int settings_side_update(TeamSettingsSide& s) {
   TeamSettingsScreen& t = g_team_settings;
+  board_step_markers(s.board);
   if (!any_controller()) return 1;
   TeamSettingsSide* o = s.other;
   if (!s.active) {

@@ -26,8 +26,11 @@
 struct StatePair;
 
 #include "frontend/team_settings/edit_work.h"
+#include "frontend/team_settings/formation_board.h"
+#include "frontend/team_settings/formation_picker.h"
 #include "frontend/team_settings/option_popup.h"
 #include "frontend/team_settings/player_list.h"
+#include "frontend/team_settings/position_editor.h"
 #include "frontend/team_settings/side_input.h"
 #include "modes/team_database.h"
 
@@ -80,6 +83,12 @@ struct TeamSettingsSide {
   std::uint8_t list_shown = 0;  // sub-state 35 keeps its picked squad slot here
   std::uint8_t picked_controller = 0;
   std::uint8_t step_count = 0;  // the notices' frame count
+  // The formation pages: the chosen stock formation waiting for an
+  // alternative set (type 255 none), the list row last picked on the
+  // formation menu's player pages, and the page the move page returns to.
+  std::uint8_t pending_type = 255, pending_variant = 0, pending_kind = 0;
+  std::uint8_t remembered_row = 0;
+  std::uint8_t editor_return = 0;
   std::uint8_t* stored = nullptr;  // the side's ten stored team records
   std::uint8_t default_setup[kTeamRecordSize] = {};
   TeamEditWork work;
@@ -87,6 +96,10 @@ struct TeamSettingsSide {
   SideMenu menu;
   SideMenu waiting;
   TextBox message;
+  YesNoBox question;
+  FormationBoard board;
+  FormationPicker picker;
+  PositionEditor editor;
   UiNode* header = nullptr;  // the team header panel
   TeamSettingsSide* other = nullptr;
 };
@@ -143,6 +156,17 @@ extern SidePageHandler g_side_page_handlers[kSubStates];
 // Sub-state 2: the free line-up and substitutions (pick a player, then the
 // one to exchange him with).
 int page_swap_players(TeamSettingsSide& s);
+// The formation pages (sub-states 5..11, 21 and 31).
+int page_formation_menu(TeamSettingsSide& s);
+int page_formation_picker(TeamSettingsSide& s);
+int page_pick_player_move(TeamSettingsSide& s);
+int page_pick_player_role(TeamSettingsSide& s);
+int page_auto_lineup(TeamSettingsSide& s);
+int page_auto_lineup_mode(TeamSettingsSide& s);
+int page_reset_other_side(TeamSettingsSide& s);
+int page_move_player(TeamSettingsSide& s);
+// Where the side's formation board stands.
+void side_board_place(int side, float out[2]);
 // The pad slot a side reads (its controller, or none while inactive).
 std::uint8_t side_source(const TeamSettingsSide& s);
 void side_refresh_views(TeamSettingsSide& s);

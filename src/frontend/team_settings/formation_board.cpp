@@ -1,0 +1,340 @@
+// The formation board. What it shows is a copy of the side's data taken by
+// board_load_team, so a page can preview a scratch copy (a formation under
+// the picker's cursor) and go back to the real data by loading it again.
+// Places are kept twice: the current place of each marker and the place
+// it moves to; board_step_markers closes the gap every frame.
+#include "frontend/team_settings/formation_board.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/system_values.h"
+#include "frontend/team_settings/edit_work.h"
+#include "frontend/team_settings/side_input.h"
+#include "match/ai/tactics/team_positions.h"
+#include "modes/team_records.h"
+#include "sound/sound.h"
+#include "ui2d/menu_sounds.h"
+#include "ui2d/sprites.h"
+#include "ui2d/text_banks.h"
+#include "ui2d/ui_node.h"
+
+namespace {
+
+constexpr int kKeeperDepth = 2, kKeeperWidth = 52;
+constexpr float kDepthSteps = 48.0f, kWidthSteps = 104.0f;
+constexpr Uv kPitchCell{1, 1, 262, 169};
+constexpr float kMarkerSize = 7.0f;
+constexpr float kLabelWidth = 80.0f, kLabelHeight = 16.0f;
+constexpr std::uint32_t kPositionCodeTexts = 0x3e0000;
+constexpr std::uint32_t kLabelViewCaption = 0x3f000a;  // the label view's first caption
+constexpr int kModes = 10, kCycledModes = 4;
+constexpr int kMidfieldClassAttacking = 9;
+constexpr Rgba kOffSheetMarker{96, 96, 96, 255}, kOffSheetLabel{192, 192, 192, 255};
+
+constexpr Rgba kBright[4] = {{254, 197, 0, 255}, {88, 196, 248, 255}, {84, 233, 59, 255}, {240, 90, 78, 255}};
+constexpr Rgba kDark[4] = {{181, 143, 24, 255}, {46, 100, 201, 255}, {14, 103, 33, 255}, {171, 31, 20, 255}};
+
+void to_rgba(Rgba c, std::uint8_t out[4]) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; }
+
+void colour_sprite(Sprite* s, Rgba c) {
+  if (!s) return;
+  std::uint8_t rgba[4];
+  to_rgba(c, rgba);
+  set_sprite_colour(s, rgba);
+}
+
+bool shown(const FormationBoard& b, int p) { return b.has_data && p < b.player_count && b.on_sheet[p]; }
+
+Rgba marker_colour(const FormationBoard& b, int p) {
+  if (!b.on_sheet[p]) return kOffSheetMarker;
+  return board_line_colour(role_line(b.role[p]), false);
+}
+
+void place_marker(FormationBoard& b, int p) {
+  const float x = b.current[p][0], y = b.current[p][1];
+  if (b.markers[p]) set_sprite_rect(b.markers[p], x - kMarkerSize / 2, y - kMarkerSize / 2, kMarkerSize, kMarkerSize);
+  if (b.marker_labels[p]) place_node(b.marker_labels[p], {x - kLabelWidth / 2, y - kLabelHeight / 2, kLabelWidth, kLabelHeight});
+}
+
+void clear_labels(FormationBoard& b) {
+  for (UiNode*& n : b.marker_labels) free_node(n);
+}
+
+void draw_plain_markers(FormationBoard& b) {
+  for (int p = 0; p < kBoardMarkers; ++p) {
+    if (!b.markers[p]) continue;
+    set_sprite_visible(b.markers[p], shown(b, p) ? 1 : 0);
+    colour_sprite(b.markers[p], marker_colour(b, p));
+    place_marker(b, p);
+  }
+}
+
+void draw_text_labels(FormationBoard& b, bool numbers) {
+  if (!b.labels) return;
+  for (int p = 0; p < kBoardMarkers; ++p) {
+    if (!shown(b, p)) continue;
+    char text[16];
+    if (numbers) make_number_label(b.shirt[p], text, sizeof text);
+    const char* s = numbers ? text : get_text(kPositionCodeTexts + static_cast<std::uint32_t>(role_position_code(b.role[p])));
+    b.marker_labels[p] = add_text(b.labels, {0, 0, kLabelWidth, kLabelHeight}, s ? s : "",
+                                  b.on_sheet[p] ? board_line_colour(role_line(b.role[p]), false) : kOffSheetLabel);
+    if (b.marker_labels[p]) set_text_node_format(b.marker_labels[p], 1);
+    if (b.markers[p]) set_sprite_visible(b.markers[p], 0);
+    place_marker(b, p);
+  }
+}
+
+void draw_other_formation(FormationBoard& b) {
+  for (int p = 0; p < kBoardMarkers; ++p) {
+    Sprite* s = b.preview_markers[p];
+    if (!s) continue;
+    set_sprite_visible(s, b.preview_enabled[p] ? 1 : 0);
+    colour_sprite(s, dim_line_colour(board_line_colour(role_line(b.preview_roles[p]), false), false));
+    set_sprite_rect(s, b.preview[p][0] - kMarkerSize / 2, b.preview[p][1] - kMarkerSize / 2, kMarkerSize, kMarkerSize);
+  }
+}
+
+void hide_previews(FormationBoard& b) {
+  for (Sprite* s : b.preview_markers)
+    if (s) set_sprite_visible(s, 0);
+}
+
+void update_formation_label(FormationBoard& b) {
+  if (!b.has_data) {
+    b.formation_label[0] = 0;
+  } else {
+    std::uint8_t block[kFormationBlockSize] = {};
+    std::memcpy(block + formation::kRoles, b.role, kBoardMarkers);
+    formation_label_of(block, b.formation_label, sizeof b.formation_label);
+  }
+  if (b.label_node) set_text_node_string(b.label_node, b.formation_label);
+}
+
+// The highlighted position pulses in its line colour; without a marking
+// target the selected one does too.
+void update_board_highlight(FormationBoard& b) {
+  auto pulse = [&](int p) {
+    if (p >= b.player_count || p >= kBoardMarkers || !b.markers[p]) return;
+    const Rgba c = marker_colour(b, p);
+    const Rgba lit{static_cast<std::uint8_t>(std::min(255, c.r + 60)), static_cast<std::uint8_t>(std::min(255, c.g + 60)),
+                   static_cast<std::uint8_t>(std::min(255, c.b + 60)), 255};
+    colour_sprite(b.markers[p], pulse_colour(c, lit, 30));
+  };
+  pulse(b.highlighted);
+  if (b.target > 10) pulse(b.selected);
+}
+
+}  // namespace
+
+void formation_to_board(int side, int depth, int width, float out[2]) {
+  if (side & 1) depth = 48 - depth, width = 104 - width;
+  out[0] = static_cast<float>(depth) * kBoardWidth / kDepthSteps;
+  out[1] = static_cast<float>(width) * kBoardHeight / kWidthSteps;
+}
+
+void formation_label_of(const std::uint8_t* block, char* out, int size) {
+  int n[4] = {};
+  for (int p = 1; p < kBoardMarkers; ++p) {
+    const std::uint8_t role = block[formation::kRoles + p];
+    const int line = role_line(role);
+    if (line == 1) ++n[0];
+    else if (line == 2 && role_position_class(role) != kMidfieldClassAttacking) ++n[1];
+    else if (role_position_class(role) == kMidfieldClassAttacking) ++n[2];
+    else if (line == 3) ++n[3];
+  }
+  // Each empty count among the first three takes the next count to its
+  // right.
+  for (int i = 0; i < 3; ++i)
+    if (n[i] == 0)
+      for (int j = i + 1; j < 4; ++j)
+        if (n[j] != 0) {
+          n[i] = n[j], n[j] = 0;
+          break;
+        }
+  if (n[3] != 0) std::snprintf(out, static_cast<std::size_t>(size), "%d-%d-%d-%d", n[0], n[1], n[2], n[3]);
+  else std::snprintf(out, static_cast<std::size_t>(size), "%d-%d-%d", n[0], n[1], n[2]);
+}
+
+Rgba board_line_colour(int line, bool dark) {
+  if (line < 0 || line > 3) return Rgba{255, 255, 255, 255};
+  return dark ? kDark[line] : kBright[line];
+}
+
+Rgba dim_line_colour(Rgba c, bool two_thirds) {
+  if (two_thirds)
+    return {static_cast<std::uint8_t>(c.r * 2 / 3), static_cast<std::uint8_t>(c.g * 2 / 3), static_cast<std::uint8_t>(c.b * 2 / 3), c.a};
+  return {static_cast<std::uint8_t>(c.r / 2), static_cast<std::uint8_t>(c.g / 2), static_cast<std::uint8_t>(c.b / 2), 160};
+}
+
+void make_number_label(int number, char* out, int size) {
+  if (number <= 0 || number >= 100) std::snprintf(out, static_cast<std::size_t>(size), "-");
+  else std::snprintf(out, static_cast<std::size_t>(size), "%d", number);
+}
+
+void build_board(FormationBoard& b, float x, float y, int side, float depth) {
+  board_free(b);
+  b.side = static_cast<std::uint8_t>(side & 1);
+  b.root = create_screen_root({x, y, kBoardWidth, kBoardHeight + 18}, depth);
+  if (!b.root) return;
+  b.pitch = create_sprite_holder(b.root, 2, nullptr);
+  add_colour_sprite(b.pitch, {-3, -3, kBoardWidth + 6, kBoardHeight + 6}, Rgba{40, 40, 40, 255});
+  add_texture_sprite(b.pitch, {0, 0, kBoardWidth, kBoardHeight}, kScreenTexture, kPitchCell);
+  b.previews = create_sprite_holder(b.root, 2, nullptr);
+  for (Sprite*& s : b.preview_markers) {
+    s = add_colour_sprite(b.previews, {0, 0, kMarkerSize, kMarkerSize}, Rgba{128, 128, 128, 160});
+    set_sprite_visible(s, 0);
+  }
+  b.marks = create_sprite_holder(b.root, 2, nullptr);
+  for (Sprite*& s : b.markers) {
+    s = add_colour_sprite(b.marks, {0, 0, kMarkerSize, kMarkerSize}, Rgba{255, 255, 255, 255});
+    set_sprite_visible(s, 0);
+  }
+  b.labels = create_screen_group(b.root, depth - 2, nullptr);
+  b.label_node = add_text(b.root, {0, kBoardHeight + 2, kBoardWidth, 16}, "", Rgba{255, 255, 255, 255});
+  if (b.label_node) set_text_node_format(b.label_node, 1);
+  b.caption = add_text(b.root, {0, -20, kBoardWidth, 16}, get_text(kLabelViewCaption), Rgba{255, 255, 255, 255});
+  if (b.caption) set_node_visible(b.caption, 0);
+  set_node_visible(b.root, 0);
+}
+
+void board_free(FormationBoard& b) {
+  clear_labels(b);
+  free_node(b.root);
+  b = FormationBoard{};
+}
+
+void board_load_team(FormationBoard& b, const TeamEditWork* w) {
+  const bool had = b.has_data;
+  if (!w || w->team == 0xffff) {
+    b.has_data = 0;
+    b.team = 0xffff;
+    board_redraw(b);
+    return;
+  }
+  b.has_data = 1;
+  b.team = w->team;
+  b.player_count = static_cast<std::uint8_t>(std::min<int>(w->present_count, kBoardMarkers));
+  const std::uint8_t* set = current_block(*w);
+  for (int p = 0; p < kBoardMarkers; ++p) {
+    const std::uint8_t slot = slot_at(*w, p);
+    const bool valid = slot < kEditPlayers;
+    b.on_sheet[p] = valid && !w->absent[slot] ? 1 : 0;
+    b.shirt[p] = valid ? w->shirt_number[slot] : 0;
+    b.role[p] = set[formation::kRoles + p];
+    b.mentality[p] = set[formation::kLines + p];
+    b.depth[p] = p == 0 ? kKeeperDepth : set[formation::kDepths + p - 1];
+    b.width[p] = p == 0 ? kKeeperWidth : set[formation::kWidths + p - 1];
+    formation_to_board(b.side, b.depth[p], b.width[p], b.target_place[p]);
+    if (!had) b.current[p][0] = b.target_place[p][0], b.current[p][1] = b.target_place[p][1];
+  }
+  board_redraw(b);
+}
+
+int board_set_mode(FormationBoard& b, int mode) {
+  b.mode = static_cast<std::uint8_t>(mode >= 0 && mode < kModes ? mode : 0);
+  clear_labels(b);
+  hide_previews(b);
+  for (Sprite* s : b.markers)
+    if (s) set_sprite_visible(s, 0);
+  if (!b.has_data) return 0;
+  switch (b.mode) {
+    case 1: draw_plain_markers(b), draw_text_labels(b, true); break;
+    case 8: draw_other_formation(b), draw_plain_markers(b); break;
+    case 9: draw_plain_markers(b), draw_text_labels(b, false); break;
+    default: draw_plain_markers(b); break;
+  }
+  update_board_highlight(b);
+  return 1;
+}
+
+void board_redraw(FormationBoard& b) {
+  board_set_mode(b, b.mode);
+  update_formation_label(b);
+}
+
+void board_show(FormationBoard& b, int state) {
+  if (state == b.visibility) return;
+  if (b.caption) set_node_visible(b.caption, 0);
+  if (b.root) set_node_visible(b.root, 0);
+  if (state == 1) {
+    if (b.visibility == 0 || b.visibility == 2) board_set_mode(b, b.saved_modes[b.saved_index]);
+    if (b.root) set_node_visible(b.root, 1);
+  } else if (state == 2) {
+    b.saved_index = 0;
+    b.saved_modes[0] = b.mode;
+    if (b.root) set_node_visible(b.root, 1);
+    if (b.caption) set_node_visible(b.caption, 1);
+  } else if (b.visibility == 1) {
+    b.saved_modes[b.saved_index] = b.mode;
+  }
+  b.visibility = static_cast<std::uint8_t>(state);
+}
+
+int board_input(FormationBoard& b, std::uint8_t source) {
+  board_step_markers(b);
+  if (b.visibility == 0) return 0;
+  const std::uint32_t pressed = side_buttons_pressed(source);
+  int mode = b.mode;
+  if (b.visibility == 1) {
+    const std::uint32_t w = pressed & (b.reverse ? 0x300u : 0x100u);
+    if ((w & 0x100) && b.reverse) mode = (mode + kCycledModes - 1) % kCycledModes;
+    else if (w & 0x300) mode = (mode + 1) % kCycledModes;
+    else return 0;
+  } else {
+    if (!(pressed & kButtonExtra)) return 0;
+    b.saved_index = static_cast<std::uint8_t>((b.saved_index + 1) % 3);
+    mode = b.saved_modes[b.saved_index];
+  }
+  board_set_mode(b, mode);
+  SD_call(kSoundMenuValue);
+  return 3;
+}
+
+void board_select_position(FormationBoard& b, int position) {
+  b.selected = static_cast<std::uint8_t>(position);
+  board_set_mode(b, b.mode);
+}
+
+void board_set_highlight(FormationBoard& b, int position) {
+  b.highlighted = static_cast<std::uint8_t>(position);
+  board_set_mode(b, b.mode);
+}
+
+void board_show_preview(FormationBoard& b, const std::uint8_t* block) {
+  if (!block) return;
+  for (int p = 0; p < kBoardMarkers; ++p) {
+    const int depth = p == 0 ? kKeeperDepth : block[formation::kDepths + p - 1];
+    const int width = p == 0 ? kKeeperWidth : block[formation::kWidths + p - 1];
+    formation_to_board(b.side, depth, width, b.preview[p]);
+    b.preview_roles[p] = block[formation::kRoles + p];
+    b.preview_enabled[p] = 1;
+  }
+  if (b.mode == 8) board_set_mode(b, 8);
+}
+
+void board_step_markers(FormationBoard& b) {
+  const float k = static_cast<float>(frames_per_second()) / 60.0f * 0.5f;
+  for (int p = 0; p < kBoardMarkers; ++p) {
+    bool moved = false;
+    for (int i = 0; i < 2; ++i) {
+      float& c = b.current[p][i];
+      const float t = b.target_place[p][i];
+      if (c == t) continue;
+      c = std::fabs(c - t) > 1.0f ? (1.0f - k) * t + k * c : t;
+      moved = true;
+    }
+    if (moved) place_marker(b, p);
+  }
+  update_board_highlight(b);
+}
+
+void board_snap_markers(FormationBoard& b) {
+  for (int p = 0; p < kBoardMarkers; ++p) {
+    b.current[p][0] = b.target_place[p][0], b.current[p][1] = b.target_place[p][1];
+    place_marker(b, p);
+  }
+  update_board_highlight(b);
+}

@@ -1,0 +1,92 @@
+// The formation board: the small pitch diagram beside a side's menus with
+// one marker per line-up position at its place in the current formation
+// set, coloured by the line of its role. The pages drive it through a few
+// calls (load the side's data, set the display mode, select or highlight a
+// position, show or hide it, preview another formation) and step it once a
+// frame: a moved marker halves its distance to its new place each frame at
+// 60 Hz.
+//
+// Board coordinates: x = depth x 157 / 48, y = width x 95 / 104 (floats);
+// side 1's diagram is mirrored. The goalkeeper stands at depth 2, width 52.
+//
+// Display modes: 0 markers, 1 shirt numbers, 2 run arrows, 3 mentality,
+// 4 relation values, 5 relation lines, 6 and 7 the marking views, 8 a
+// previewed formation under the markers, 9 role names. Visibility: 0
+// hidden, 1 shown (one button cycles modes 0..3), 2 the label view.
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/team_settings/widgets.h"
+
+struct TeamEditWork;
+
+constexpr int kBoardMarkers = 11;
+constexpr float kBoardWidth = 157.0f, kBoardHeight = 95.0f;
+constexpr std::uint8_t kBoardNone = 255;
+
+// Lifetime: per opening of the team settings screen (board_free clears it).
+struct FormationBoard {
+  std::uint8_t side = 0;
+  std::uint8_t selected = kBoardNone;
+  std::uint8_t highlighted = kBoardNone;
+  std::uint8_t target = kBoardNone;
+  std::uint8_t visibility = 0;
+  std::uint8_t mode = 0;
+  std::uint8_t saved_modes[3] = {0, 1, 9};
+  std::uint8_t saved_index = 0;
+  std::uint8_t reverse = 0;
+  std::uint8_t preview_roles[kBoardMarkers] = {};
+  std::uint8_t preview_enabled[kBoardMarkers] = {};
+  float current[kBoardMarkers][2] = {};
+  float target_place[kBoardMarkers][2] = {};
+  float opponent[kBoardMarkers][2] = {};
+  float preview[kBoardMarkers][2] = {};
+  // The data shown.
+  std::uint8_t has_data = 0;
+  std::uint16_t team = 0xffff;
+  std::uint8_t player_count = 0;
+  std::uint8_t on_sheet[kBoardMarkers] = {};
+  std::uint8_t shirt[kBoardMarkers] = {};
+  std::uint8_t depth[kBoardMarkers] = {};  // 0 the keeper's
+  std::uint8_t width[kBoardMarkers] = {};
+  std::uint8_t role[kBoardMarkers] = {};
+  std::uint8_t mentality[kBoardMarkers] = {};
+  char formation_label[16] = {};
+  // Nodes.
+  UiNode* root = nullptr;
+  UiNode* pitch = nullptr;
+  UiNode* marks = nullptr;
+  UiNode* previews = nullptr;
+  UiNode* labels = nullptr;
+  UiNode* caption = nullptr;
+  UiNode* label_node = nullptr;
+  Sprite* markers[kBoardMarkers] = {};
+  Sprite* preview_markers[kBoardMarkers] = {};
+  UiNode* marker_labels[kBoardMarkers] = {};
+};
+
+// Places.
+void formation_to_board(int side, int depth, int width, float out[2]);
+// "4-4-2", "4-2-3-1": the label of a formation block's outfield roles.
+void formation_label_of(const std::uint8_t* block, char* out, int size);
+// The line colour (bright or dark) of a role line; white above 4.
+Rgba board_line_colour(int line, bool dark);
+Rgba dim_line_colour(Rgba c, bool two_thirds);
+// The shirt-number label: "%d" below 100, "-" for 0 and from 100 up.
+void make_number_label(int number, char* out, int size);
+
+void build_board(FormationBoard& b, float x, float y, int side, float depth);
+void board_free(FormationBoard& b);
+void board_load_team(FormationBoard& b, const TeamEditWork* work);
+int board_set_mode(FormationBoard& b, int mode);
+void board_redraw(FormationBoard& b);
+void board_show(FormationBoard& b, int state);
+// Mode changes by the side's buttons: 3 when handled, else 0.
+int board_input(FormationBoard& b, std::uint8_t source);
+void board_select_position(FormationBoard& b, int position);
+void board_set_highlight(FormationBoard& b, int position);
+// Preview places and roles of a formation block (mode 8 draws them).
+void board_show_preview(FormationBoard& b, const std::uint8_t* block);
+void board_step_markers(FormationBoard& b);
+void board_snap_markers(FormationBoard& b);

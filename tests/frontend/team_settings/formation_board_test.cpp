@@ -1,0 +1,157 @@
+// The formation board's places, labels, colours, mode cycling and the
+// markers' approach to their new places.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/system_values.h"
+#include "frontend/team_settings/formation_board.h"
+#include "frontend/team_settings/formations.h"
+#include "match/ai/tactics/team_positions.h"
+#include "modes/team_records.h"
+#include "ts_fixture.h"
+
+namespace {
+
+using namespace formation;
+
+std::vector<int> roles_where(int lo, int hi, bool (*keep)(int)) {
+  std::vector<int> out;
+  for (int r = lo; r <= hi; ++r)
+    if (keep(r)) out.push_back(r);
+  return out;
+}
+
+std::string label_of(std::initializer_list<int> roles) {
+  std::uint8_t block[kFormationBlockSize] = {};
+  int p = 1;
+  for (int r : roles) block[kRoles + p++] = static_cast<std::uint8_t>(r);
+  char out[16];
+  formation_label_of(block, out, sizeof out);
+  return out;
+}
+
+TEST(FormationBoard, LabelsCountTheLinesAndCloseGaps) {
+  const std::vector<int> attacking_mid =
+      roles_where(10, 28, [](int r) { return role_position_class(static_cast<std::uint8_t>(r)) == 9; });
+  const std::vector<int> mid =
+      roles_where(10, 28, [](int r) { return role_position_class(static_cast<std::uint8_t>(r)) != 9; });
+  ASSERT_GE(attacking_mid.size(), 1u);
+  const int cb = 3, am = attacking_mid[0], cm = mid[0], cf = 38;
+  EXPECT_EQ(label_of({cb, cb, cb, cb, cm, cm, cm, cm, cf, cf}), "4-4-2");
+  EXPECT_EQ(label_of({cb, cb, cb, cb, cm, cm, am, am, am, cf}), "4-2-3-1");
+  EXPECT_EQ(label_of({cb, cb, cb, cm, cm, am, am, am, cf, cf}), "3-2-3-2");
+  EXPECT_EQ(label_of({cb, cb, cb, cb, am, am, am, am, cf, cf}), "4-4-2") << "class-9 players close the empty middle";
+  EXPECT_EQ(label_of({cb, cb, cb, cb, cb, cm, cm, cm, cm, cm}), "5-5-0");
+  // The stock 4-4-2 of the builder.
+  std::uint8_t block[kFormationBlockSize] = {};
+  build_formation(nullptr, block, 4, 0, 0);
+  char out[16];
+  formation_label_of(block, out, sizeof out);
+  EXPECT_EQ(std::string(out).substr(0, 2), "4-") << out;
+}
+
+TEST(FormationBoard, SideOnesDiagramIsTheMirrorOfSideZeros) {
+  float a[2], b[2];
+  formation_to_board(0, 2, 52, a);
+  formation_to_board(1, 2, 52, b);
+  EXPECT_FLOAT_EQ(a[0], 2 * 157.0f / 48);
+  EXPECT_NEAR(b[0], 150.46f, 0.01f);
+  EXPECT_FLOAT_EQ(a[1], b[1]) << "the centre of the width stays";
+  formation_to_board(0, 48, 104, a);
+  EXPECT_FLOAT_EQ(a[0], 157.0f);
+  EXPECT_FLOAT_EQ(a[1], 95.0f);
+  formation_to_board(1, 48, 104, b);
+  EXPECT_FLOAT_EQ(b[0], 0.0f);
+  EXPECT_FLOAT_EQ(b[1], 0.0f);
+}
+
+TEST(FormationBoard, LineColoursNumbersAndDimming) {
+  const Rgba keeper = board_line_colour(0, false), attack_dark = board_line_colour(3, true);
+  EXPECT_EQ(keeper.r, 254);
+  EXPECT_EQ(keeper.g, 197);
+  EXPECT_EQ(attack_dark.r, 171);
+  EXPECT_EQ(board_line_colour(5, false).g, 255);
+  const Rgba half = dim_line_colour(Rgba{88, 196, 248, 255}, false);
+  EXPECT_EQ(half.r, 44);
+  EXPECT_EQ(half.a, 160);
+  const Rgba third = dim_line_colour(Rgba{90, 196, 248, 255}, true);
+  EXPECT_EQ(third.r, 60);
+  EXPECT_EQ(third.a, 255);
+  struct Case {
+    int number;
+    const char* text;
+  } cases[] = {{0, "-"}, {1, "1"}, {99, "99"}, {100, "-"}, {255, "-"}};
+  for (const Case& c : cases) {
+    char out[8];
+    make_number_label(c.number, out, sizeof out);
+    EXPECT_STREQ(out, c.text) << c.number;
+  }
+}
+
+class Board : public tstest::TeamSettingsWorld {};
+
+TEST_F(Board, OneButtonCyclesTheFirstFourModesTheOtherOnlyWithTheReverseFlag) {
+  FormationBoard b;
+  b.visibility = 1;
+  const int mode_before = 0;
+  b.mode = mode_before;
+  std::vector<int> seen;
+  for (int i = 0; i < 5; ++i) {
+    tstest::press(0, 0x100);
+    EXPECT_EQ(board_input(b, 0), 3);
+    seen.push_back(b.mode);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 0, 1}));
+  tstest::press(0, 0x200);
+  EXPECT_EQ(board_input(b, 0), 0) << "the second button needs the reverse flag";
+  b.reverse = 1;
+  tstest::press(0, 0x100);
+  board_input(b, 0);
+  EXPECT_EQ(b.mode, 0) << "with the reverse flag the first button steps down";
+  tstest::press(0, 0x200);
+  board_input(b, 0);
+  EXPECT_EQ(b.mode, 1);
+  b.visibility = 0;
+  tstest::press(0, 0x100);
+  EXPECT_EQ(board_input(b, 0), 0) << "a hidden board takes no input";
+}
+
+TEST_F(Board, AMovedMarkerHalvesItsDistanceEachFrameAt60Hz) {
+  ASSERT_EQ(frames_per_second(), 60);
+  FormationBoard b;
+  b.current[3][0] = 0;
+  b.target_place[3][0] = 64;
+  std::vector<float> xs;
+  for (int i = 0; i < 8 && b.current[3][0] != 64; ++i) {
+    board_step_markers(b);
+    xs.push_back(b.current[3][0]);
+  }
+  EXPECT_EQ(xs, (std::vector<float>{32, 48, 56, 60, 62, 63, 64})) << "the last pixel snaps";
+}
+
+TEST_F(Board, LoadingTheTeamPlacesMarkersAtTheCurrentSet) {
+  TeamEditWork w;
+  load_edit_work(0, w, 0, 2);
+  FormationBoard b;
+  board_load_team(b, &w);
+  ASSERT_EQ(b.has_data, 1);
+  const std::uint8_t* set = current_block(w);
+  float want[2];
+  formation_to_board(0, set[kDepths + 4], set[kWidths + 4], want);
+  EXPECT_FLOAT_EQ(b.target_place[5][0], want[0]);
+  EXPECT_FLOAT_EQ(b.current[5][0], want[0]) << "the first load places the markers at once";
+  EXPECT_EQ(b.depth[0], 2);
+  EXPECT_EQ(b.width[0], 52);
+  current_block(w)[kDepths + 4] = static_cast<std::uint8_t>(set[kDepths + 4] + 10);
+  board_load_team(b, &w);
+  EXPECT_FLOAT_EQ(b.current[5][0], want[0]) << "a later load moves them over a few frames";
+  EXPECT_GT(b.target_place[5][0], want[0]);
+  board_snap_markers(b);
+  EXPECT_FLOAT_EQ(b.current[5][0], b.target_place[5][0]);
+  board_load_team(b, nullptr);
+  EXPECT_EQ(b.has_data, 0);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The formation pages on the running screen: the formation menu's lists,
+// a stock formation picked on the wheel and built into the main set (or
+// kept as the pending choice of an alternative set), the preview that
+// leaves the data alone until a confirmation, and one player moved on the
+// diagram.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "frontend/team_settings/formations.h"
+#include "frontend/team_settings/team_settings.h"
+#include "match/ai/tactics/team_positions.h"
+#include "modes/team_records.h"
+#include "ts_fixture.h"
+
+namespace {
+
+using namespace formation;
+constexpr std::uint16_t kPreMatch = 2;
+
+class Pages : public tstest::TeamSettingsWorld {
+ public:
+  void SetUp() override {
+    TeamSettingsWorld::SetUp();
+    for (PadPort& p : g_pad_library.ports) p.connection = 0;
+    g_pad_library.ports[0].connection = 6;
+    row(0, 0, 0);
+    g_side_menu_pad[0] = 0;
+    team_settings_open(kPreMatch, -1);
+    for (int n = 0; g_team_settings.state < 3 && n < 700; ++n) step();
+  }
+  static int step(std::uint32_t word = 0) {
+    if (word) tstest::press(0, word);
+    else tstest::clear_pads();
+    return team_settings_step();
+  }
+  // A press and the frames the wheel needs to come to rest.
+  static void press(std::uint32_t word, int rest = 12) {
+    step(word);
+    for (int i = 0; i < rest; ++i) step();
+  }
+  TeamSettingsSide& home() { return g_team_settings.sides[0]; }
+  void to_formation_menu() {
+    ASSERT_EQ(home().sub_state, 1);
+    press(kDirDown, 0);
+    press(kDirDown, 0);
+    press(kButtonConfirm, 0);
+    ASSERT_EQ(home().sub_state, 5);
+  }
+  // From the formation menu: the picker, group `group` and its first entry.
+  void pick_first_of_group(int group) {
+    press(kButtonConfirm, 0);  // item 0: the picker
+    ASSERT_EQ(home().sub_state, 6);
+    for (int i = 0; i <= group; ++i) press(kDirDown);
+    press(kButtonConfirm);
+    ASSERT_EQ(home().step, 2) << "the group's formations";
+    press(kButtonConfirm);
+  }
+};
+
+TEST_F(Pages, APickedFormationIsBuiltIntoTheMainSet) {
+  to_formation_menu();
+  EXPECT_EQ(home().menu.count, 5) << "list B: before a match the computer's line-up can be chosen too";
+  std::uint8_t before[kFormationBlockSize];
+  std::memcpy(before, current_block(home().work), sizeof before);
+  press(kButtonConfirm, 0);
+  ASSERT_EQ(home().sub_state, 6);
+  press(kDirDown);  // 4-5-1
+  press(kDirDown);  // 4-4-2
+  EXPECT_EQ(home().picker.group, 1);
+  EXPECT_EQ(std::memcmp(before, current_block(home().work), sizeof before), 0) << "moving only previews";
+  EXPECT_EQ(home().board.role[5], [] {
+    std::uint8_t b[kFormationBlockSize] = {};
+    build_formation(nullptr, b, 2, 1, 0);
+    return b[kRoles + 5];
+  }()) << "the board shows the group's first formation";
+  press(kButtonConfirm);
+  press(kDirDown);
+  press(kDirRight);  // A-2L
+  press(kButtonConfirm);
+  EXPECT_EQ(home().sub_state, 5);
+  std::uint8_t want[kFormationBlockSize];
+  std::memcpy(want, before, sizeof want);
+  build_formation(&home().work, want, 2, 2, 1);
+  EXPECT_EQ(std::memcmp(want, current_block(home().work), sizeof want), 0);
+  EXPECT_EQ(home().picker.root, nullptr) << "the picker is freed";
+  EXPECT_EQ(home().menu_depth, 1);
+}
+
+TEST_F(Pages, TheClosingRowAndBackLeaveTheDataAsItWas) {
+  to_formation_menu();
+  std::uint8_t before[kFormationBlockSize];
+  std::memcpy(before, current_block(home().work), sizeof before);
+  press(kButtonConfirm, 0);
+  press(kDirDown);
+  press(kDirDown);
+  press(kButtonConfirm);
+  press(kDirUp);  // the closing row of the group
+  press(kButtonConfirm);
+  EXPECT_EQ(home().step, 1) << "back on the group list";
+  EXPECT_EQ(home().picker.shown_group, 9);
+  press(kButtonBack);
+  EXPECT_EQ(home().sub_state, 5);
+  EXPECT_EQ(std::memcmp(before, current_block(home().work), sizeof before), 0);
+  EXPECT_EQ(std::memcmp(home().board.role, before + kRoles, 11), 0) << "the board shows the real data again";
+}
+
+TEST_F(Pages, AnAlternativeSetKeepsThePickAsItsPendingChoice) {
+  home().work.edit.formation_set = 1;
+  press(kButtonConfirm, 0);  // the set menu's item 0: the formation menu
+  ASSERT_EQ(home().sub_state, 5);
+  EXPECT_EQ(home().menu.count, 3) << "list A: no automatic line-up";
+  std::uint8_t before[kFormationBlockSize];
+  std::memcpy(before, current_block(home().work), sizeof before);
+  pick_first_of_group(2);  // 4-3-3, A-1
+  EXPECT_EQ(home().sub_state, 5);
+  EXPECT_EQ(home().pending_type, 5);
+  EXPECT_EQ(home().pending_variant, 2);
+  EXPECT_EQ(home().pending_kind, 0);
+  EXPECT_EQ(std::memcmp(before, current_block(home().work), sizeof before), 0);
+  EXPECT_EQ(home().board.mode, 8) << "the board previews the pending formation";
+  press(kButtonBack);
+  EXPECT_EQ(home().pending_type, 255) << "back from the menu drops it";
+}
+
+TEST_F(Pages, OnePlayerMovedOnTheDiagramChangesOnlyHisSpot) {
+  to_formation_menu();
+  pick_first_of_group(1);  // 4-4-2, A-1
+  std::uint8_t before[kFormationBlockSize];
+  std::memcpy(before, current_block(home().work), sizeof before);
+  press(kDirDown, 0);
+  press(kButtonConfirm, 0);  // item 1: move a player
+  ASSERT_EQ(home().sub_state, 7);
+  press(kDirDown, 12);
+  press(kDirDown, 12);
+  press(kButtonConfirm, 0);
+  ASSERT_EQ(home().sub_state, 21);
+  for (int i = 0; i < 40 && home().step != 2; ++i) step();
+  ASSERT_EQ(home().editor.edited, 2);
+  ASSERT_EQ(role_line(before[kRoles + 2]), 1);
+  // Side 0's diagram is mirrored: up on the screen is down the grid.
+  press(kDirUp, 0);
+  press(kDirUp, 0);
+  press(kDirRight, 0);  // one step back toward the own goal
+  press(kButtonConfirm, 0);
+  press(0, 2);
+  EXPECT_EQ(home().sub_state, 7) << "back on the player page";
+  std::uint8_t want[kFormationBlockSize];
+  std::memcpy(want, before, sizeof want);
+  want[kDepths + 1] = static_cast<std::uint8_t>(before[kDepths + 1] - 1);
+  want[kWidths + 1] = static_cast<std::uint8_t>(before[kWidths + 1] + 4);
+  EXPECT_EQ(std::memcmp(want, current_block(home().work), sizeof want), 0);
+  EXPECT_EQ(home().editor.root, nullptr);
+  press(kButtonBack, 0);
+  EXPECT_EQ(home().sub_state, 5);
+  press(kButtonBack, 0);
+  EXPECT_EQ(home().sub_state, 1);
+}
+
+TEST_F(Pages, AMoveIntoAFullLineIsRefused) {
+  to_formation_menu();
+  pick_first_of_group(6);  // 5-4-1
+  press(kDirDown, 0);
+  press(kButtonConfirm, 0);
+  int mid = 0;
+  for (int p = 1; p <= 10 && !mid; ++p)
+    if (role_line(current_block(home().work)[kRoles + p]) == 2) mid = p;
+  ASSERT_GT(mid, 0);
+  for (int i = 0; i < mid; ++i) press(kDirDown, 12);
+  press(kButtonConfirm, 0);
+  ASSERT_EQ(home().sub_state, 21);
+  for (int i = 0; i < 40 && home().step != 2; ++i) step();
+  std::uint8_t before[kFormationBlockSize];
+  std::memcpy(before, current_block(home().work), sizeof before);
+  while (home().editor.cursor_x > 12) press(kDirRight, 0);  // mirrored: right goes back
+  press(kButtonConfirm, 0);
+  EXPECT_EQ(home().sub_state, 21) << "the defence is full";
+  EXPECT_EQ(std::memcmp(before, current_block(home().work), sizeof before), 0);
+}
+
+TEST_F(Pages, TheAutomaticLineUpQuestionsLeadBackToTheMenu) {
+  to_formation_menu();
+  press(kDirDown, 0);
+  press(kDirDown, 0);
+  press(kDirDown, 0);
+  press(kButtonConfirm, 0);
+  ASSERT_EQ(home().sub_state, 9);
+  press(kDirUp, 0);  // yes
+  press(kButtonConfirm, 0);
+  ASSERT_EQ(home().sub_state, 10) << "before a match the second question follows";
+  press(kButtonBack, 0);
+  EXPECT_EQ(home().sub_state, 9) << "back returns to the first question";
+  press(kButtonConfirm, 0);  // no
+  EXPECT_EQ(home().sub_state, 5);
+  EXPECT_EQ(home().question.root, nullptr);
+  EXPECT_EQ(home().menu_depth, 1);
+}
+
+}  // namespace
