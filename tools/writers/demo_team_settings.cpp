@@ -6,6 +6,7 @@
 #include "writers/demo_team_settings.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "writers/packed_block_writer.h"
 #include "writers/text_bank_writer.h"
@@ -61,7 +62,48 @@ std::vector<std::uint8_t> icon_pixels(int w, int h) {
   return px;
 }
 
+// The pitch seen from above with the own goal on the left: stripes across
+// its length, touch and goal lines, the halfway line, the centre circle and
+// both penalty areas, all in white.
+void draw_pitch(std::vector<std::uint8_t>& px, int sheet_w) {
+  const int x0 = kPitchCell[0], y0 = kPitchCell[1], w = kPitchCell[2], h = kPitchCell[3];
+  auto put = [&](int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return;
+    std::uint8_t* p = &px[(static_cast<std::size_t>(y0 + y) * sheet_w + (x0 + x)) * 4];
+    p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool light = (x * 12 / w) % 2 == 0;
+      put(x, y, light ? 46 : 38, light ? 140 : 122, light ? 52 : 44);
+    }
+  auto white = [&](int x, int y) { put(x, y, 236, 240, 236); };
+  const int m = 4;  // the lines stand this far inside the picture
+  for (int x = m; x < w - m; ++x) white(x, m), white(x, h - 1 - m);
+  for (int y = m; y < h - m; ++y) white(m, y), white(w - 1 - m, y), white(w / 2, y);
+  const int cx = w / 2, cy = h / 2, radius = h / 6;
+  for (int a = 0; a < 720; ++a) {
+    const double t = a * 3.14159265358979 / 360.0;
+    white(cx + static_cast<int>(radius * std::cos(t)), cy + static_cast<int>(radius * std::sin(t)));
+  }
+  const int box_w = w * 16 / 100, box_h = h * 58 / 100;
+  for (int side = 0; side < 2; ++side) {
+    const int edge = side == 0 ? m + box_w : w - 1 - m - box_w;
+    for (int y = cy - box_h / 2; y <= cy + box_h / 2; ++y) white(edge, y);
+    for (int x = 0; x <= box_w; ++x) {
+      const int px_x = side == 0 ? m + x : w - 1 - m - x;
+      white(px_x, cy - box_h / 2), white(px_x, cy + box_h / 2);
+    }
+  }
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> demo_team_settings_sheet() {
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(kTeamSettingsSheetWidth) * kTeamSettingsSheetHeight * 4, 255);
+  draw_pitch(px, kTeamSettingsSheetWidth);
+  return px;
+}
 
 std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
   TextTableSpec menu = table_of(60, {{0, 0, "HOME TEAM"},
@@ -77,21 +119,34 @@ std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
                                      {10, 0, "Memory"},
                                      {11, 0, "Guided Help"},
                                      {13, 0, "Squad B Line-up"},
+                                     {14, 0, "Pick a Formation"},
+                                     {15, 0, "Pick for This Set"},
+                                     {16, 0, "Move a Player"},
+                                     {17, 0, "Change a Position"},
+                                     {18, 0, "Computer Line-up"},
+                                     {35, 0, "Opponent Line-up"},
                                      {25, 0, "FORMATION SET 2"},
                                      {26, 0, "FORMATION SET 3"},
                                      {34, 0, "Start Match"}});
+  TextTableSpec values = table_of(61, {{0x20, 0, "Team's Own"}, {0x21, 0, "Back"}});
   TextTableSpec codes = table_of(62, {{0, 0, "GK"},  {1, 0, "CB"},  {2, 0, "SW"},  {3, 0, "DF"},  {4, 0, "LB"},
                                       {5, 0, "RB"},  {6, 0, "DM"},  {7, 0, "LWB"}, {8, 0, "RWB"}, {9, 0, "CM"},
                                       {10, 0, "LM"}, {11, 0, "RM"}, {12, 0, "AM"}, {13, 0, "LW"}, {14, 0, "RW"},
                                       {15, 0, "SS"}, {16, 0, "CF"}});
-  TextTableSpec notices = table_of(63, {{0x0F, 0, "%d left"},
+  TextTableSpec notices = table_of(63, {{0x05, 0, "Move which player?"},
+                                        {0x06, 0, "Change whose position?"},
+                                        {0x0A, 0, "Numbers"},
+                                        {0x0B, 0, "Positions"},
+                                        {0x0C, 0, "Runs"},
+                                        {0x0F, 0, "%d left"},
                                         {0x11, 0, "READY"},
                                         {0x12, 0, "Press back to make more changes."},
                                         {0x13, 0, "Your stored set-up for this team has been applied."},
                                         {0x14, 0, "The other side is choosing. Press START to take over."},
+                                        {0x24, 0, "Move Player"},
                                         {0x27, 0, "%d"}});
-  TextTableSpec questions = table_of(268, {{0x03, 0, "Store the current set-up here?"},
-                                           {0x04, 0, "Bring this stored set-up back?"},
+  TextTableSpec questions = table_of(268, {{0x03, 0, "Let the computer choose the line-up?"},
+                                           {0x04, 0, "Choose from the whole squad? No keeps the starting eleven and rearranges them."},
                                            {0x05, 0, "The line-up cannot be used: put seven players who can play into the starting eleven."},
                                            {0x06, 0, "Choose the player each controller drives: pick a player, then the player to hand his controller to."},
                                            {0x09, 0, "Let the computer pick the line-up?"},
@@ -100,16 +155,16 @@ std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
                                            {0x0F, 0, "Stored."},
                                            {0x10, 0, "Leave without storing?"},
                                            {0x12, 0, "Apply these changes?"},
-                                           {0x13, 0, "Discard these changes?"}});
-  return write_text_bank({menu, codes, notices, questions});
+                                           {0x13, 0, "Let the computer choose the other side's line-up?"}});
+  return write_text_bank({menu, values, codes, notices, questions});
 }
 
 std::vector<std::uint8_t> demo_team_settings_pack(const DemoContext&) {
-  constexpr int kBackW = 512, kBackH = 256, kSheet = 64, kIconW = 88, kIconH = 128;
+  constexpr int kBackW = 512, kBackH = 256, kIconW = 88, kIconH = 128;
   std::vector<PackImageSpec> images;
   images.push_back(rgba_image("ts_background", kTeamSettingsBackground, kBackW, kBackH, background_pixels(kBackW, kBackH)));
-  images.push_back(rgba_image("ts_sheet", kTeamSettingsSheet, kSheet, kSheet,
-                              std::vector<std::uint8_t>(static_cast<std::size_t>(kSheet) * kSheet * 4, 255)));
+  images.push_back(rgba_image("ts_sheet", kTeamSettingsSheet, kTeamSettingsSheetWidth, kTeamSettingsSheetHeight,
+                              demo_team_settings_sheet()));
   images.push_back(rgba_image("ts_icons", kTeamSettingsIcons, kIconW, kIconH, icon_pixels(kIconW, kIconH)));
   return write_packed_block(write_texture_pack(images), 1);
 }

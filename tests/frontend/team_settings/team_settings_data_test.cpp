@@ -3,6 +3,7 @@
 // notices, and the fixed-figure snapshot decides when the hand-off runs.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "core/memory_area.h"
@@ -45,6 +46,58 @@ TEST_F(TeamSettingsData, TheBankHoldsTheMenusAndTheNotices) {
   for (std::uint32_t code = 0; code < 17; ++code) EXPECT_NE(text_of_entry(bank, 0x3e0000 + code), nullptr) << code;
   for (std::uint32_t id : {0x3f0011u, 0x3f0012u, 0x3f0013u, 0x3f0014u, 0x10c0005u, 0x10c0006u})
     EXPECT_NE(text_of_entry(bank, id), nullptr) << std::hex << id;
+  unload_all_text_banks();
+}
+
+// The pitch picture of the board and the editor: inside the sheet, green
+// with white lines where the picture's halfway line and touch lines stand,
+// and the rest of the sheet white for the cells coloured by vertex colour.
+TEST(TeamSettingsSheet, ThePitchPictureFillsItsCell) {
+  using writers::kPitchCell;
+  const std::vector<std::uint8_t> px = writers::demo_team_settings_sheet();
+  const int w = writers::kTeamSettingsSheetWidth, h = writers::kTeamSettingsSheetHeight;
+  ASSERT_EQ(px.size(), static_cast<std::size_t>(w) * h * 4);
+  ASSERT_LE(kPitchCell[0] + kPitchCell[2], w);
+  ASSERT_LE(kPitchCell[1] + kPitchCell[3], h);
+  auto at = [&](int x, int y) { return &px[(static_cast<std::size_t>(y) * w + x) * 4]; };
+  int green = 0, white = 0;
+  for (int y = kPitchCell[1]; y < kPitchCell[1] + kPitchCell[3]; ++y)
+    for (int x = kPitchCell[0]; x < kPitchCell[0] + kPitchCell[2]; ++x) {
+      const std::uint8_t* p = at(x, y);
+      green += p[1] > p[0] + 60 && p[1] > p[2] + 60;
+      white += p[0] > 220 && p[1] > 220 && p[2] > 220;
+    }
+  const int area = kPitchCell[2] * kPitchCell[3];
+  EXPECT_GT(green, area * 9 / 10) << "mostly grass";
+  EXPECT_GT(white, kPitchCell[2] * 2 + kPitchCell[3] * 2) << "the lines";
+  const int mid_x = kPitchCell[0] + kPitchCell[2] / 2, mid_y = kPitchCell[1] + kPitchCell[3] / 2;
+  EXPECT_GT(at(mid_x, mid_y + 40)[0], 220) << "the halfway line";
+  EXPECT_LT(at(mid_x - 20, mid_y + 10)[0], 100) << "grass beside it";
+  // The stripes run across the length: two neighbouring bands differ.
+  EXPECT_NE(at(kPitchCell[0] + 10, mid_y + 30)[1], at(kPitchCell[0] + 10 + kPitchCell[2] / 12, mid_y + 30)[1]);
+  for (int x : {300, 400, 511})
+    for (int y : {0, 100, 255}) EXPECT_EQ(at(x, y)[0] & at(x, y)[1] & at(x, y)[2], 255) << x << "," << y;
+}
+
+// The texts of the formation pages: each exists and is short enough for
+// the place it is drawn (a side menu row holds about 20 characters of its
+// font, a wheel row 12, a board caption 14, a question box about 100).
+TEST_F(TeamSettingsData, TheFormationPagesTextsFitTheirPlaces) {
+  std::vector<std::uint8_t> bytes = writers::demo_team_settings_text_bank(writers::DemoContext{});
+  TextBank* bank = text_bank_loaded(writers::kTeamSettingsTextBankFile, bytes.data(), bytes.size(), 1);
+  ASSERT_NE(bank, nullptr);
+  struct Use {
+    std::uint32_t id;
+    std::size_t limit;
+  } uses[] = {{0x3c0004, 20}, {0x3c000e, 20}, {0x3c000f, 20}, {0x3c0010, 20}, {0x3c0011, 20}, {0x3c0012, 20},
+              {0x3c0023, 20}, {0x3d0020, 12}, {0x3d0021, 12}, {0x3f000a, 14}, {0x3f0024, 14}, {0x10c0003, 100},
+              {0x10c0004, 100}, {0x10c0013, 100}};
+  for (const Use& u : uses) {
+    const char* t = text_of_entry(bank, u.id);
+    ASSERT_NE(t, nullptr) << std::hex << u.id;
+    EXPECT_GT(std::strlen(t), 0u) << std::hex << u.id;
+    EXPECT_LE(std::strlen(t), u.limit) << std::hex << u.id << " \"" << t << "\"";
+  }
   unload_all_text_banks();
 }
 

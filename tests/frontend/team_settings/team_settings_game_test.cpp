@@ -1,20 +1,27 @@
 // The team settings screen and the side select in the running game: the
 // ordinary road opens the screen before the match with both sides' halves,
-// two starters swapped there start the match in each other's place, and
-// the side select's markers move between the left, the centre and the
-// right.
+// two starters swapped there start the match in each other's place, a
+// formation picked there with one player moved on the diagram is the
+// formation the team kicks off in, and the side select's markers move
+// between the left, the centre and the right.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "frontend/frontend.h"
 #include "frontend/menu_screens.h"
 #include "frontend/side_select.h"
+#include "frontend/team_settings/formations.h"
 #include "frontend/team_settings/team_settings.h"
+#include "match/core/match_flow.h"
 #include "match/core/match_player.h"
 #include "match/core/team_data.h"
+#include "match/setpieces/restart_places.h"
 #include "modes/match_start.h"
+#include "modes/team_records.h"
 #include "shell/game_main.h"
 #include "support/png_out.h"
 #include "support/shell_run.h"
@@ -58,6 +65,26 @@ bool marker_colour_at(const kvtest::Picture& p, float x, float y, std::uint32_t 
            const int db = static_cast<int>(c & 255) - static_cast<int>(rgb & 255);
            return std::abs(dr) < 40 && std::abs(dg) < 40 && std::abs(db) < 40;
          }) > 100;
+}
+
+// From the main menu to the open team settings screen with the keyboard on
+// the home side.
+void to_team_settings(kvtest::ShellRun& shell) {
+  to_main_menu(shell);
+  key(shell, kDikEnter, 30);  // item 0's list
+  key(shell, kDikEnter, 30);  // the ordinary match: the side select
+  ASSERT_TRUE(frames_until(shell, 600, [] { return g_front_end.menu_screen == 5 && g_side_select.step == 2; }));
+  shell.frames(20);
+  key(shell, kDikEnter, 30);  // the keyboard plays the home side
+  for (int i = 0; i < 4; ++i) key(shell, kDikEnter, 60);
+  ASSERT_TRUE(frames_until(shell, 1200, [] { return g_front_end.flow_step == 4; }));
+  shell.frames(30);
+  key(shell, kDikEnter, 30);
+  ASSERT_TRUE(frames_until(shell, 1200, [] { return g_front_end.flow_step == 5; }));
+  shell.frames(30);
+  key(shell, kDikEnter, 30);
+  ASSERT_TRUE(frames_until(shell, 3000, [] { return g_match_setup.settings_running == 1 && g_team_settings.state == 3; }));
+  shell.frames(30);
 }
 
 TEST(SideSelectGame, TheMarkerMovesBetweenTheLeftTheCentreAndTheRight) {
@@ -145,6 +172,89 @@ TEST(TeamSettingsGame, TheKeyboardsSideSwapsTwoStartersWhoThenStartInEachOthersP
   ASSERT_TRUE(frames_until(shell, 3000, [seventh] { return g_match_players.slots[4].squad_slot == seventh; }))
       << "the home side's fourth figure is the player from the eighth place";
   EXPECT_EQ(g_match_players.slots[8].squad_slot, third);
+}
+
+TEST(TeamSettingsGame, APickedFormationWithOneMovedPlayerIsWhereTheTeamKicksOff) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  to_team_settings(shell);
+  TeamSettingsSide& home = g_team_settings.sides[0];
+  ASSERT_EQ(home.sub_state, 1);
+  key(shell, kDikDown);
+  key(shell, kDikDown);
+  key(shell, kDikEnter);  // the formation menu
+  ASSERT_EQ(home.sub_state, 5);
+  key(shell, kDikEnter);  // the picker
+  ASSERT_EQ(home.sub_state, 6);
+  key(shell, kDikDown, 20);  // 4-5-1
+  key(shell, kDikDown, 20);  // 4-4-2
+  keep_picture(shell.presented_frame(), "formation_picker_groups");
+  key(shell, kDikEnter, 20);
+  ASSERT_EQ(home.step, 2);
+  key(shell, kDikEnter, 20);
+  ASSERT_EQ(home.sub_state, 5);
+  std::uint8_t picked[kFormationBlockSize] = {};
+  build_formation(&home.work, picked, 2, 1, 0);
+  const int set = home.work.edit.formation_set;
+  ASSERT_EQ(set, 0);
+  EXPECT_EQ(std::memcmp(picked + formation::kDepths, current_block(home.work) + formation::kDepths, 31), 0)
+      << "the depths, widths and roles of 4-4-2 A-1";
+  key(shell, kDikDown);
+  key(shell, kDikEnter);  // move a player
+  ASSERT_EQ(home.sub_state, 7);
+  key(shell, kDikDown);
+  key(shell, kDikDown);
+  key(shell, kDikEnter);  // the player in line-up position 2
+  ASSERT_EQ(home.sub_state, 21);
+  ASSERT_TRUE(frames_until(shell, 120, [&] { return home.step == 2; }));
+  // The home side's diagram is mirrored: up on the screen is across the
+  // grid's width, right is back toward the own goal.
+  for (int i = 0; i < 6; ++i) key(shell, kDikUp, 8);
+  for (int i = 0; i < 3; ++i) key(shell, kDikRight, 8);
+  keep_picture(shell.presented_frame(), "position_editor");
+  key(shell, kDikEnter);
+  ASSERT_EQ(home.sub_state, 7);
+  std::uint8_t want[kFormationBlockSize];
+  std::memcpy(want, current_block(home.work), sizeof want);
+  EXPECT_EQ(want[formation::kDepths + 1], picked[formation::kDepths + 1] - 3);
+  EXPECT_EQ(want[formation::kWidths + 1], picked[formation::kWidths + 1] + 12);
+  EXPECT_EQ(std::memcmp(picked + formation::kRoles, want + formation::kRoles, 11), 0) << "his role stays";
+  key(shell, kDikW);  // the formation menu
+  key(shell, kDikW);  // the main menu, on the formation item
+  ASSERT_EQ(home.sub_state, 1);
+  key(shell, kDikUp);
+  key(shell, kDikUp);
+  key(shell, kDikEnter);  // done
+  EXPECT_EQ(home.sub_state, 0);
+  ASSERT_TRUE(frames_until(shell, 2000, [] { return get_system_mode(0) == kModeInMatch; }));
+  const SideMatchSetup& setup = g_team_data.setups[0];
+  EXPECT_EQ(std::memcmp(setup.formation_blocks[setup.formation % 3] + formation::kDepths, want + formation::kDepths, 31), 0)
+      << "the match plays the edited set";
+  ASSERT_TRUE(frames_until(shell, 3000, [] { return g_match_flow.restart_taker != 255; })) << "the kick-off places";
+  // Line-up position 2 is the home side's third figure.
+  const MatchPlayer& p = g_match_players.slots[3];
+  float x = 0, z = 0;
+  formation_place(&p, x, z);
+  // Where he would stand without the move.
+  std::uint8_t* live = g_team_data.setups[0].formation_blocks[setup.formation % 3];
+  const std::uint8_t moved[2] = {live[formation::kDepths + 1], live[formation::kWidths + 1]};
+  live[formation::kDepths + 1] = picked[formation::kDepths + 1];
+  live[formation::kWidths + 1] = picked[formation::kWidths + 1];
+  float old_x = 0, old_z = 0;
+  formation_place(&p, old_x, old_z);
+  live[formation::kDepths + 1] = moved[0];
+  live[formation::kWidths + 1] = moved[1];
+  keep_picture(shell.presented_frame(), "formation_kick_off");
+  // The kick-off stands each player a few units back by his number and
+  // narrows the side that does not kick off; the spacing of team-mates
+  // may step him aside once.
+  const bool kicking = g_match_flow.restart_taker < 12;
+  const float width_factor = kicking ? 1.0f : 0.666667f;
+  constexpr float kSpacingSlack = 600.0f;
+  EXPECT_NEAR(p.z, z * width_factor, kSpacingSlack);
+  EXPECT_NEAR(p.x, x - 96.0f * (p.side == 0 ? 1.0f : -1.0f), kSpacingSlack);
+  EXPECT_GT(std::fabs(z - old_z), 2 * kSpacingSlack) << "the move is large enough to tell apart";
+  EXPECT_LT(std::fabs(p.z - z * width_factor), std::fabs(p.z - old_z * width_factor));
 }
 
 }  // namespace
