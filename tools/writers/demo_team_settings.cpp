@@ -128,7 +128,15 @@ std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
                                      {25, 0, "FORMATION SET 2"},
                                      {26, 0, "FORMATION SET 3"},
                                      {34, 0, "Start Match"}});
-  TextTableSpec values = table_of(61, {{0x20, 0, "Team's Own"}, {0x21, 0, "Back"}});
+  TextTableSpec values = table_of(61, {{0x06, 0, "Balanced"},
+                                       {0x07, 0, "Defensive"},
+                                       {0x09, 0, "Attacking"},
+                                       {0x0A, 0, "Wing Play"},
+                                       {0x0B, 0, "Deep Block"},
+                                       {0x11, 0, "Through the Middle"},
+                                       {0x18, 0, "Counter-Attack"},
+                                       {0x20, 0, "Team's Own"},
+                                       {0x21, 0, "Back"}});
   TextTableSpec codes = table_of(62, {{0, 0, "GK"},  {1, 0, "CB"},  {2, 0, "SW"},  {3, 0, "DF"},  {4, 0, "LB"},
                                       {5, 0, "RB"},  {6, 0, "DM"},  {7, 0, "LWB"}, {8, 0, "RWB"}, {9, 0, "CM"},
                                       {10, 0, "LM"}, {11, 0, "RM"}, {12, 0, "AM"}, {13, 0, "LW"}, {14, 0, "RW"},

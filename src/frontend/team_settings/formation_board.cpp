@@ -181,7 +181,8 @@ void build_board(FormationBoard& b, float x, float y, int side, float depth) {
   if (!b.root) return;
   b.pitch = create_sprite_holder(b.root, 2, nullptr);
   add_colour_sprite(b.pitch, {-3, -3, kBoardWidth + 6, kBoardHeight + 6}, Rgba{40, 40, 40, 255});
-  add_texture_sprite(b.pitch, {0, 0, kBoardWidth, kBoardHeight}, kScreenTexture, kPitchCell);
+  UiNode* picture = create_sprite_holder(b.root, static_cast<int>(kDrawTextured), nullptr);
+  add_texture_sprite(picture, {0, 0, kBoardWidth, kBoardHeight}, kScreenTexture, kPitchCell);
   b.previews = create_sprite_holder(b.root, 2, nullptr);
   for (Sprite*& s : b.preview_markers) {
     s = add_colour_sprite(b.previews, {0, 0, kMarkerSize, kMarkerSize}, Rgba{128, 128, 128, 160});

@@ -27,7 +27,7 @@ constexpr std::uint8_t kListB[] = {4, 14, 16, 17, 18, 35, 36};
 constexpr std::uint8_t kListC[] = {4, 14, 16, 17, 18, 36};
 constexpr int kMenuTargets[5] = {kPickerPage, kMovePickPage, kRolePickPage, kAutoPage, kOtherSidePage};
 constexpr std::uint32_t kAutoQuestion = 0x10c0003, kAutoModeQuestion = 0x10c0004, kOtherSideQuestion = 0x10c0013;
-constexpr float kEditorPlaces[2][2] = {{-141, -200}, {-141, 20}};
+constexpr float kEditorPlaces[2][2] = {{-141, -178}, {-141, 24}};
 constexpr float kBoardPlaces[2][2] = {{-242, -172}, {97, -172}};
 
 // The scratch copy the previews are built in.

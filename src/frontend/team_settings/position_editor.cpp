@@ -98,7 +98,8 @@ void create_position_editor(PositionEditor& e, float x, float y, int side, int m
   e.picture = create_sprite_holder(e.root, 2, nullptr);
   add_colour_sprite(e.picture, {0, 0, kEditorWidth, kEditorHeight}, Rgba{96, 96, 96, 255});
   add_colour_sprite(e.picture, {6, 4, kEditorWidth - 12, kEditorHeight - 8}, Rgba{60, 60, 60, 255});
-  add_texture_sprite(e.picture, kPicture, kScreenTexture, kPitchCell);
+  UiNode* pitch = create_sprite_holder(e.root, static_cast<int>(kDrawTextured), nullptr);
+  add_texture_sprite(pitch, kPicture, kScreenTexture, kPitchCell);
   if (UiNode* title = add_text(e.root, {side ? 162.0f : 0.0f, -24, 120, 24}, get_text(kTitleText), Rgba{255, 255, 255, 255}))
     set_text_node_format(title, 1);
   e.zones = create_sprite_holder(e.root, 2, nullptr);

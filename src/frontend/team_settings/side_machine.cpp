@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/system_values.h"
+#include "frontend/team_settings/strategy_presets.h"
 #include "frontend/team_settings/team_settings.h"
 #include "frontend/text_format.h"
 #include "match/core/neighbour_calls.h"
@@ -20,10 +21,13 @@
 #include "ui2d/ui_node.h"
 
 SidePageHandler g_side_page_handlers[kSubStates] = {
-    nullptr,          nullptr,  page_swap_players, nullptr, nullptr, page_formation_menu, page_formation_picker,
-    page_pick_player_move, page_pick_player_role, page_auto_lineup, page_auto_lineup_mode, page_reset_other_side,
-    nullptr,          nullptr,  nullptr,           nullptr, nullptr, nullptr,             nullptr,
-    nullptr,          nullptr,  page_move_player};
+    /* 0 */ nullptr, nullptr, page_swap_players, nullptr, nullptr,
+    /* 5 */ page_formation_menu, page_formation_picker, page_pick_player_move, page_pick_player_role, page_auto_lineup,
+    /* 10 */ page_auto_lineup_mode, page_reset_other_side, nullptr, nullptr, nullptr,
+    /* 15 */ nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 20 */ nullptr, page_move_player, nullptr, nullptr, nullptr,
+    /* 25 */ nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 30 */ nullptr, page_strategy_presets, nullptr};
 
 namespace {
 
@@ -41,8 +45,10 @@ constexpr int kBlinkPeriod = 16;
 constexpr Rgba kItemLit{255, 255, 255, 255}, kItemOn{0, 0, 0, 255}, kItemOff{128, 128, 128, 255};
 constexpr Rgba kPanel{180, 180, 180, 235}, kStripA{215, 215, 215, 255}, kStripB{194, 194, 194, 255};
 
-// The sub-state each main-menu entry leads to (the full menu's order).
+// The sub-state each main-menu entry leads to (the full menu's order, and
+// the menu of an alternative formation set).
 constexpr int kFullMenuTargets[kSideMenuItems] = {0, 2, 5, 12, 17, 19, 26, 31, 32, -1};
+constexpr int kSetMenuTargets[4] = {5, 12, 19, 31};
 
 bool screen_running() { return g_team_settings.state == 3; }
 
@@ -79,6 +85,8 @@ void enable_built_entries(TeamSettingsSide& s, const std::uint8_t* table) {
     if (table == kFullMenuA || table == kFullMenuB) {
       target = kFullMenuTargets[i];
       if (i == 1 && split_squad_mode(s.flags)) target = s.side == 1 ? 4 : 3;
+    } else if (i < 4) {
+      target = kSetMenuTargets[i];
     }
     const bool built = target == 0 || (target > 0 && target < kSubStates && g_side_page_handlers[target] != nullptr);
     side_menu_enable(s.menu, i, built ? 1 : 0);
@@ -105,11 +113,10 @@ int main_menu(TeamSettingsSide& s) {
       side_goto(s, 17);
     } else if (r == 2) {
       s.cursor_memory[s.menu_depth] = s.menu.cursor;
-      static constexpr int kSetTargets[4] = {5, 12, 19, 31};
       if (s.menu.cursor == 0) s.list_shown = 1;
       if (s.menu.cursor < 4) {
         ++s.menu_depth;
-        side_goto(s, kSetTargets[s.menu.cursor]);
+        side_goto(s, kSetMenuTargets[s.menu.cursor]);
       }
     }
     return 0;
