@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math_constants.h"
 #include "writers/packed_block_writer.h"
 #include "writers/text_bank_writer.h"
 #include "writers/texture_pack_writer.h"
@@ -83,7 +84,7 @@ void draw_pitch(std::vector<std::uint8_t>& px, int sheet_w) {
   for (int y = m; y < h - m; ++y) white(m, y), white(w - 1 - m, y), white(w / 2, y);
   const int cx = w / 2, cy = h / 2, radius = h / 6;
   for (int a = 0; a < 720; ++a) {
-    const double t = a * 3.14159265358979 / 360.0;
+    const double t = a * kPiDouble / 360.0;
     white(cx + static_cast<int>(radius * std::cos(t)), cy + static_cast<int>(radius * std::sin(t)));
   }
   const int box_w = w * 16 / 100, box_h = h * 58 / 100;

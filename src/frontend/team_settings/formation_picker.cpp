@@ -186,6 +186,9 @@ void build_picker_list(FormationPicker& p, int group, int centre) {
   for (int i = 0; i < kPickerVisibleRows; ++i) {
     const int e = picker_visible_entry(group, centre, i);
     const float y = kFirstRowY + kRowHeight * static_cast<float>(i);
+    // Rows outside the panel's body are not drawn (the 2D layer does not
+    // clip a group to its rectangle).
+    if (y < 0 || y + kRowHeight > p.body.h + kRowHeight / 2) continue;
     add_colour_sprite(p.stripes, {0, y, p.body.w, kRowHeight},
                       e % 2 == 0 ? Rgba{180, 180, 180, 255} : Rgba{193, 193, 193, 255});
     char label[64];

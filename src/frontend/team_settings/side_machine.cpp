@@ -12,7 +12,6 @@
 #include "frontend/team_settings/strategy_presets.h"
 #include "frontend/team_settings/team_settings.h"
 #include "frontend/text_format.h"
-#include "match/core/neighbour_calls.h"
 #include "shell/console/pad_library.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
@@ -21,7 +20,7 @@
 #include "ui2d/ui_node.h"
 
 SidePageHandler g_side_page_handlers[kSubStates] = {
-    /* 0 */ nullptr, nullptr, page_swap_players, nullptr, nullptr,
+    /* 0 */ nullptr, nullptr, page_swap_players, page_lineup_menu, page_toggle_flags,
     /* 5 */ page_formation_menu, page_formation_picker, page_pick_player_move, page_pick_player_role, page_auto_lineup,
     /* 10 */ page_auto_lineup_mode, page_reset_other_side, nullptr, nullptr, nullptr,
     /* 15 */ nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -493,6 +492,19 @@ void show_cursor_player(TeamSettingsSide& s) {
 }
 
 void show_position_player(TeamSettingsSide& s, int position) {
-  (void)s, (void)position;
-  note_neighbour_call("player_card");
+  if (position < 0 || position >= kEditPlayers) return;
+  board_set_highlight(s.board, position < kBoardMarkers ? position : kBoardNone);
+  if (s.card.open) set_card_player_current(s.card, position_abilities(s, position), nullptr);
+}
+
+const std::uint8_t* position_abilities(const TeamSettingsSide& s, int position) {
+  if (!s.work.player_data || position < 0 || position >= kEditPlayers) return nullptr;
+  const std::uint8_t slot = slot_at(s.work, position);
+  return slot < kEditPlayers ? s.work.player_data + static_cast<std::size_t>(slot) * kPlayerDataBytes : nullptr;
+}
+
+void side_open_card(TeamSettingsSide& s, std::uint8_t flags) {
+  // The short page list while the other side's half is not in use.
+  if (!s.other || s.other->controller == kTsControllerNone) flags |= kCardShortPages;
+  create_player_card(s.card, -82, -206, s.side, kSettingsDepth - 10, flags);
 }

@@ -375,6 +375,7 @@ void side_build_views(TeamSettingsSide& s) {
 }
 
 void side_free_views(TeamSettingsSide& s) {
+  free_player_card(s.card);
   free_formation_picker(s.picker);
   free_position_editor(s.editor);
   free_yes_no_box(&s.question);
@@ -430,7 +431,6 @@ int team_settings_step() {
       }
       s0.other = &s1;
       s1.other = &s0;
-      note_neighbour_call("formation_view_resources");
       t.state = 1;
       return 0;
     case 1:

@@ -29,6 +29,7 @@ struct StatePair;
 #include "frontend/team_settings/formation_board.h"
 #include "frontend/team_settings/formation_picker.h"
 #include "frontend/team_settings/option_popup.h"
+#include "frontend/team_settings/player_card.h"
 #include "frontend/team_settings/player_list.h"
 #include "frontend/team_settings/position_editor.h"
 #include "frontend/team_settings/side_input.h"
@@ -88,6 +89,8 @@ struct TeamSettingsSide {
   // formation menu's player pages, and the page the move page returns to.
   std::uint8_t pending_type = 255, pending_variant = 0, pending_kind = 0;
   std::uint8_t remembered_row = 0;
+  // The fewest starter flags (of positions 1..10) the flags page leaves set.
+  std::uint8_t starter_flag_minimum = 0;
   std::uint8_t editor_return = 0;
   std::uint8_t* stored = nullptr;  // the side's ten stored team records
   std::uint8_t default_setup[kTeamRecordSize] = {};
@@ -100,6 +103,7 @@ struct TeamSettingsSide {
   FormationBoard board;
   FormationPicker picker;
   PositionEditor editor;
+  PlayerCompareCard card;
   UiNode* header = nullptr;  // the team header panel
   TeamSettingsSide* other = nullptr;
 };
@@ -156,6 +160,10 @@ extern SidePageHandler g_side_page_handlers[kSubStates];
 // Sub-state 2: the free line-up and substitutions (pick a player, then the
 // one to exchange him with).
 int page_swap_players(TeamSettingsSide& s);
+// Sub-state 3: the split-squad line-up menu (the exchange page or the
+// starter flags); sub-state 4: the starter flags of the eleven starters.
+int page_lineup_menu(TeamSettingsSide& s);
+int page_toggle_flags(TeamSettingsSide& s);
 // The formation pages (sub-states 5..11, 21 and 31).
 int page_formation_menu(TeamSettingsSide& s);
 int page_formation_picker(TeamSettingsSide& s);
@@ -171,7 +179,12 @@ void side_board_place(int side, float out[2]);
 std::uint8_t side_source(const TeamSettingsSide& s);
 void side_refresh_views(TeamSettingsSide& s);
 void show_cursor_player(TeamSettingsSide& s);
+// The player at a line-up position on the board's highlight and the card.
 void show_position_player(TeamSettingsSide& s, int position);
+// The card of the line-up pages (flag bits beyond the ones the side
+// decides), and the packed ability words of the player at a position.
+void side_open_card(TeamSettingsSide& s, std::uint8_t flags);
+const std::uint8_t* position_abilities(const TeamSettingsSide& s, int position);
 
 // The side menu (doubles as the notice box).
 void side_menu_create(SideMenu& m, float x, float y, int side, float depth);

@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 // longer fails the test, so it is taken off when its routine is built.
 const std::set<std::string> kStandIns = {
     "apply_formation_slots", "can_play_position", "choose_captain", "choose_set_piece_takers",
-    "formation_view_resources", "normalise_formation_roles", "player_card", "recompute_side_formation",
+    "normalise_formation_roles", "recompute_side_formation",
     "repair_lineup", "select_best_lineup", "side_position_mask", "team_strategy",
     "ability_grade", "accept_new_aim_point", "active_player_of_side", "adjust_pass_direction",
     "after_positioning_job", "ai_choose_task", "ai_control_kind", "ai_goal_approach_direction",

@@ -1,0 +1,329 @@
+// The player data card. The scores and items are computed from the packed
+// ability words alone (card_radar_values, build_player_items) so they can
+// be checked without drawing; the card draws the current page's items for
+// each column as a column of value texts, and the chart as two rings of
+// line quads whose corners ease toward their targets every frame.
+#include "frontend/team_settings/player_card.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "frontend/team_settings/side_input.h"
+#include "platform/byte_order.h"
+#include "sound/sound.h"
+#include "ui2d/menu_sounds.h"
+#include "ui2d/sprites.h"
+#include "ui2d/ui_node.h"
+
+namespace {
+
+constexpr float kCardWidth = 164, kCardHeight = 412, kChartX = 83, kChartY = 83;
+constexpr float kAxes[kRadarAxes][2] = {{0, -43}, {38, -21}, {38, 21}, {0, 43}, {-38, 21}, {-38, -21}};
+constexpr std::uint32_t kPreviousPage = 0x100, kNextPage = 0x200;
+constexpr Rgba kThin[2] = {{255, 192, 192, 255}, {192, 192, 255, 255}};
+constexpr Rgba kWide[2] = {{255, 128, 128, 64}, {128, 128, 255, 64}};
+
+std::uint32_t f7(const std::uint8_t* w, int n, int bit) { return ability_field(w, n, bit, 7); }
+std::uint32_t bit_of(const std::uint8_t* w, int n, int bit) { return ability_field(w, n, bit, 1); }
+
+// Fills items from a list of fields; each kind-3, -4 and -8 item carries
+// its difference to the other player's same field.
+struct ItemWriter {
+  CardItem* items;
+  const std::uint8_t* player;
+  const std::uint8_t* other;
+  int n = 0;
+  void put(std::uint8_t kind, std::uint32_t value, std::int16_t difference = 0) {
+    if (n >= kCardItems) return;
+    items[n].kind = kind;
+    items[n].value = static_cast<std::uint8_t>(value);
+    items[n].difference = difference;
+    ++n;
+  }
+  void field(std::uint8_t kind, int word, int bit, int bits) {
+    const std::uint32_t v = ability_field(player, word, bit, bits);
+    const std::int16_t d = other ? static_cast<std::int16_t>(static_cast<int>(v) - static_cast<int>(ability_field(other, word, bit, bits))) : 0;
+    put(kind, v, d);
+  }
+  void value7(int word, int bit) { field(3, word, bit, 7); }
+  void flag(int word, int bit) { put(7, bit_of(player, word, bit)); }
+};
+
+void code2(ItemWriter& w) {
+  w.put(0, ability_field(w.player, 0, 12, 4));
+  w.value7(0, 16), w.value7(0, 23);
+  for (int word = 1; word <= 2; ++word)
+    for (int b : {0, 7, 14, 21}) w.value7(word, b);
+}
+void code3(ItemWriter& w) {
+  for (int word = 3; word <= 4; ++word)
+    for (int b : {0, 7, 14, 21}) w.value7(word, b);
+  for (int b : {0, 7, 14}) w.value7(5, b);
+}
+void code8_tail(ItemWriter& w) {
+  for (int b : {7, 10, 13, 16}) w.field(4, 7, b, 3);
+  w.field(8, 7, 19, 2);
+}
+
+int dashes_of(int code) {
+  switch (code) {
+    case 0: return 3;
+    case 7: return 24;
+    case 8: return 8;
+    case 9: return 23;
+    default: return code >= 2 && code <= 6 ? 11 : 0;
+  }
+}
+
+void draw_column(PlayerCompareCard& c, int column);
+
+void rebuild_card_half(PlayerCompareCard& c, int column) {
+  if (column == 1 && c.compare) rebuild_card_half(c, 0);
+  UiNode*& g = c.columns[column];
+  free_node(g);
+  if (!c.root) return;
+  if (column == 1 && !c.compare) return;
+  g = create_screen_group(c.root, c.depth - 4, nullptr);
+  draw_column(c, column);
+}
+
+void draw_column(PlayerCompareCard& c, int column) {
+  const int code = c.pages[c.page];
+  CardItem items[kCardItems];
+  const int other = column ^ 1;
+  const bool with_other = c.compare != 0;
+  build_player_items(items, c.players[column], with_other ? c.players[other] : nullptr, c.grades[column],
+                     with_other ? c.grades[other] : nullptr, code == 12 ? 0 : code);
+  const float x = column == 0 ? 88 : 124, step = 16;
+  float y = (code == 0 || code == 12) ? 151 : 24;
+  for (const CardItem& it : items) {
+    if (it.kind == kCardEnd) break;
+    char text[16];
+    switch (it.kind) {
+      case 4: std::snprintf(text, sizeof text, "%d", it.value + 1); break;
+      case 7: std::snprintf(text, sizeof text, "%s", it.value ? "*" : ""); break;
+      case 8: std::snprintf(text, sizeof text, "%c", 'C' - it.value); break;
+      case 10: std::snprintf(text, sizeof text, "-"); break;
+      default: std::snprintf(text, sizeof text, "%d", it.value % 1000); break;
+    }
+    add_text(c.columns[column], {x - (code == 0 || code == 12 ? 80 : 0), y, 36, 16}, text,
+             (code == 0 || code == 12) ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255});
+    y += step;
+  }
+}
+
+void set_chart_lines(PlayerCompareCard& c, int column) {
+  for (int k = 0; k < kRadarAxes; ++k) {
+    const float* a = c.radar_current[column][k];
+    const float* b = c.radar_current[column][(k + 1) % kRadarAxes];
+    const float p1[2] = {a[0], a[1]}, p2[2] = {b[0], b[1]};
+    set_line_quad(c.lines[column][k], p1, p2, 2);
+    set_line_quad(c.lines[column][kRadarAxes + k], p1, p2, 6);
+  }
+}
+
+void set_radar_points(PlayerCompareCard& c, int column) {
+  int values[kRadarAxes];
+  card_radar_values(c.players[column], values);
+  for (int k = 0; k < kRadarAxes; ++k) radar_point(k, values[k], c.radar_target[column][k]);
+}
+
+void show_chart(PlayerCompareCard& c, bool on) {
+  c.chart_shown = on ? 1 : 0;
+  if (c.chart) set_node_visible(c.chart, on ? 1 : 0);
+  if (!on) return;
+  for (int col = 0; col < 2; ++col) {
+    std::memcpy(c.radar_current[col], c.radar_target[col], sizeof c.radar_current[col]);
+    set_chart_lines(c, col);
+  }
+}
+
+void animate_radar(PlayerCompareCard& c) {
+  if (!c.chart_shown) return;
+  for (int col = 0; col < 2; ++col) {
+    bool moved = false;
+    for (int k = 0; k < kRadarAxes; ++k)
+      for (int i = 0; i < 2; ++i) {
+        float& v = c.radar_current[col][k][i];
+        const float t = approach_value(v, c.radar_target[col][k][i], 40);
+        moved |= t != v;
+        v = t;
+      }
+    if (moved) set_chart_lines(c, col);
+  }
+}
+
+}  // namespace
+
+std::uint32_t ability_field(const std::uint8_t* words, int n, int bit, int bits) {
+  if (!words || n < 0 || n > 9 || bit < 0 || bits <= 0 || bit + bits > 32) return 0;
+  const std::uint32_t w = plat::load_u32_le(words + 4 * n);
+  return (w >> bit) & ((1u << bits) - 1u);
+}
+
+void card_radar_values(const std::uint8_t* w, int out[kRadarAxes]) {
+  if (!w) {
+    for (int k = 0; k < kRadarAxes; ++k) out[k] = 0;
+    return;
+  }
+  out[0] = static_cast<int>((f7(w, 4, 0) + 3 * f7(w, 0, 16)) / 4);
+  out[1] = static_cast<int>((f7(w, 4, 0) + f7(w, 4, 21) + 5 * f7(w, 2, 14) + 2 * (3 * f7(w, 6, 0) + f7(w, 3, 14) + f7(w, 3, 0)) +
+                             f7(w, 5, 0)) / 18);
+  out[2] = static_cast<int>(f7(w, 1, 7));
+  out[3] = static_cast<int>(f7(w, 0, 23));
+  out[4] = static_cast<int>((f7(w, 5, 14) + 4 * f7(w, 1, 0) + 2 * f7(w, 4, 7)) / 7);
+  out[5] = static_cast<int>((f7(w, 1, 14) + 2 * (f7(w, 2, 21) + f7(w, 1, 21)) + f7(w, 2, 0)) / 6);
+}
+
+void radar_point(int axis, int value, float out[2]) {
+  const float scale = static_cast<float>(value * value / 100) * 0.01f;
+  out[0] = scale * kAxes[axis % kRadarAxes][0];
+  out[1] = scale * kAxes[axis % kRadarAxes][1];
+}
+
+int card_page_list(std::uint8_t flags, std::uint8_t out[kCardPagesMax]) {
+  static constexpr std::uint8_t kNormal[] = {0, 1, 2, 3, 4, 5, 6}, kShort[] = {12, 7, 8, 9};
+  const bool short_list = flags & kCardShortPages;
+  const std::uint8_t* list = short_list ? kShort : kNormal;
+  int n = short_list ? 4 : 7;
+  for (int i = 0; i < n; ++i) out[i] = list[i];
+  if (flags & kCardGradesPage) out[n++] = 10;
+  return n;
+}
+
+void build_player_items(CardItem items[kCardItems], const std::uint8_t* player, const std::uint8_t* other,
+                        const std::uint8_t* grades, const std::uint8_t* other_grades, int code) {
+  for (int i = 0; i < kCardItems; ++i) items[i] = CardItem{};
+  ItemWriter w{items, player, other};
+  if (!player && code != 1) {
+    for (int i = 0; i < dashes_of(code); ++i) w.put(kCardDash, 0);
+    return;
+  }
+  switch (code) {
+    case 0:
+      w.put(5, 148 + ability_field(player, 9, 14, 6));
+      w.put(6, 15 + ability_field(player, 9, 2, 5));
+      w.put(9, ability_field(player, 0, 0, 1));
+      break;
+    case 1: {
+      static constexpr std::uint8_t kIcons[12] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+      static constexpr int kBits[12][2] = {{0, 30}, {0, 31}, {1, 28}, {1, 29}, {1, 30}, {1, 31},
+                                           {2, 28}, {2, 29}, {2, 30}, {2, 31}, {3, 28}, {3, 29}};
+      for (int i = 0; i < 12; ++i)
+        w.put(1, kIcons[i] | (player && bit_of(player, kBits[i][0], kBits[i][1]) ? 0x80u : 0u));
+      if (!player) break;
+      const bool b30 = bit_of(player, 3, 30), b31 = bit_of(player, 3, 31);
+      const std::uint32_t foot = ability_field(player, 0, 0, 1);
+      if (!b30 && !b31) w.put(2, foot);
+      else if (b30 && !b31) w.put(2, foot ^ 1u);
+      else if (!b30 && b31) w.put(2, 2);
+      break;
+    }
+    case 2: code2(w); break;
+    case 3: code3(w); break;
+    case 4:
+      for (int b : {0, 7, 14, 21}) w.value7(6, b);
+      w.value7(7, 0);
+      code8_tail(w);
+      w.flag(4, 28);
+      break;
+    case 5:
+      for (int b : {29, 30, 31}) w.flag(4, b);
+      for (int word = 5; word <= 6; ++word)
+        for (int b = 28; b <= 31; ++b) w.flag(word, b);
+      break;
+    case 6:
+      for (int b = 21; b <= 31; ++b) w.flag(7, b);
+      break;
+    case 7:
+      code2(w);
+      code3(w);
+      w.value7(6, 0), w.value7(6, 7);
+      break;
+    case 8:
+      w.value7(6, 14), w.value7(6, 21), w.value7(7, 0);
+      code8_tail(w);
+      break;
+    case 9:
+      for (int word = 4; word <= 6; ++word)
+        for (int b = 28; b <= 31; ++b) w.flag(word, b);
+      for (int b = 21; b <= 31; ++b) w.flag(7, b);
+      break;
+    case 10:
+      for (int i = 2; i <= 12; ++i) {
+        const int v = grades ? grades[i] : 0;
+        w.put(3, static_cast<std::uint32_t>(v), other_grades ? static_cast<std::int16_t>(v - other_grades[i]) : 0);
+      }
+      break;
+    default: break;
+  }
+}
+
+void create_player_card(PlayerCompareCard& c, float x, float y, int side, float depth, std::uint8_t flags) {
+  free_player_card(c);
+  c.open = 1;
+  c.side = static_cast<std::uint8_t>(side & 1);
+  c.flags = flags;
+  c.x = x, c.y = y, c.depth = depth;
+  c.page_count = static_cast<std::uint8_t>(card_page_list(flags, c.pages));
+  c.root = create_screen_root({x, y, kCardWidth, kCardHeight}, depth);
+  if (!c.root) return;
+  c.content = create_panel(c.root, {0, 0, kCardWidth, kCardHeight}, c.side, 0);
+  const Rect origin{kChartX, kChartY, 0, 0};
+  c.chart = create_sprite_holder(c.root, 2, &origin);
+  for (int col = 0; col < 2; ++col)
+    for (int i = 0; i < 2 * kRadarAxes; ++i)
+      c.lines[col][i] = add_colour_sprite(c.chart, {0, 0, 1, 1}, i < kRadarAxes ? kThin[col] : kWide[col]);
+  const int code = c.pages[0];
+  show_chart(c, code == 0 || code == 12);
+  rebuild_card_half(c, 0);
+}
+
+void free_player_card(PlayerCompareCard& c) {
+  for (UiNode*& g : c.columns) free_node(g);
+  free_node(c.root);
+  c = PlayerCompareCard{};
+}
+
+int set_card_player(PlayerCompareCard& c, const std::uint8_t* words, const std::uint8_t* grades, int column) {
+  column &= 1;
+  if (c.players[column] == words && c.grades[column] == grades) return column;
+  c.players[column] = words;
+  c.grades[column] = grades;
+  set_radar_points(c, column);
+  rebuild_card_half(c, column);
+  return column;
+}
+
+int set_card_player_current(PlayerCompareCard& c, const std::uint8_t* words, const std::uint8_t* grades) {
+  return set_card_player(c, words, grades, c.compare ? 1 : 0);
+}
+
+void enable_card_compare(PlayerCompareCard& c) { c.compare = 1; }
+
+void reset_player_card(PlayerCompareCard& c) {
+  c.compare = 0;
+  for (int col = 0; col < 2; ++col) {
+    c.players[col] = nullptr;
+    c.grades[col] = nullptr;
+  }
+  std::memset(c.radar_current, 0, sizeof c.radar_current);
+  std::memset(c.radar_target, 0, sizeof c.radar_target);
+  free_node(c.columns[1]);
+  rebuild_card_half(c, 0);
+}
+
+int player_card_input(PlayerCompareCard& c, std::uint8_t source) {
+  if (!c.open) return 0;
+  animate_radar(c);
+  const std::uint32_t pressed = side_buttons_pressed(source);
+  if (!(pressed & (kPreviousPage | kNextPage)) || c.page_count == 0) return 0;
+  c.page = static_cast<std::uint8_t>((pressed & kPreviousPage) ? (c.page + c.page_count - 1) % c.page_count
+                                                               : (c.page + 1) % c.page_count);
+  const int code = c.pages[c.page];
+  show_chart(c, code == 0 || code == 12);
+  rebuild_card_half(c, 0);
+  rebuild_card_half(c, 1);
+  SD_call(kSoundMenuValue);
+  return 3;
+}

@@ -1,0 +1,167 @@
+// The player data card: the radar scores and points from the packed
+// ability words, the items of the pages, the page lists and turning, and
+// the compare column.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+#include "frontend/team_settings/player_card.h"
+#include "ts_fixture.h"
+
+namespace {
+
+using Words = std::array<std::uint8_t, 40>;
+
+void put_field(Words& w, int n, int bit, int bits, std::uint32_t v) {
+  std::uint32_t word = 0;
+  std::memcpy(&word, w.data() + 4 * n, 4);  // the test host is little-endian like the data
+  const std::uint32_t mask = ((1u << bits) - 1u) << bit;
+  word = (word & ~mask) | ((v << bit) & mask);
+  std::memcpy(w.data() + 4 * n, &word, 4);
+}
+
+// Every 7-bit ability field the radar reads set to v.
+Words all_scores(std::uint32_t v) {
+  Words w{};
+  for (int n = 1; n <= 6; ++n)
+    for (int b : {0, 7, 14, 21}) put_field(w, n, b, 7, v);
+  put_field(w, 0, 16, 7, v);
+  put_field(w, 0, 23, 7, v);
+  return w;
+}
+
+TEST(PlayerCard, RadarScoresAndPoints) {
+  const Words fifty = all_scores(50);
+  int a[kRadarAxes];
+  card_radar_values(fifty.data(), a);
+  for (int k = 0; k < kRadarAxes; ++k) EXPECT_EQ(a[k], 50) << k;
+  float p[2];
+  radar_point(0, 50, p);
+  EXPECT_FLOAT_EQ(p[1], -43 * 0.25f) << "a quarter of the rim";
+  radar_point(1, 100, p);
+  EXPECT_FLOAT_EQ(p[0], 38.0f);
+  radar_point(2, 9, p);
+  EXPECT_FLOAT_EQ(p[0], 0.0f) << "81 div 100 is 0";
+  Words w{};
+  put_field(w, 4, 0, 7, 40);
+  put_field(w, 0, 16, 7, 80);
+  put_field(w, 1, 7, 7, 77);
+  card_radar_values(w.data(), a);
+  EXPECT_EQ(a[0], (40 + 3 * 80) / 4);
+  EXPECT_EQ(a[1], 40 / 18);
+  EXPECT_EQ(a[2], 77);
+  card_radar_values(nullptr, a);
+  EXPECT_EQ(a[2], 0);
+}
+
+TEST(PlayerCard, ItemsOfThePages) {
+  Words me{}, other{};
+  put_field(me, 9, 14, 6, 30);  // 178 cm
+  put_field(me, 9, 2, 5, 12);   // 27 years
+  put_field(me, 0, 0, 1, 1);
+  CardItem items[kCardItems];
+  build_player_items(items, me.data(), nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(items[0].kind, 5);
+  EXPECT_EQ(items[0].value, 178);
+  EXPECT_EQ(items[1].value, 27);
+  EXPECT_EQ(items[2].kind, 9);
+  EXPECT_EQ(items[2].value, 1);
+  EXPECT_EQ(items[3].kind, kCardEnd);
+
+  put_field(me, 0, 30, 1, 1);
+  put_field(me, 3, 31, 1, 1);
+  build_player_items(items, me.data(), nullptr, nullptr, nullptr, 1);
+  EXPECT_EQ(items[0].value, 0x80) << "icon 0 with its ability";
+  EXPECT_EQ(items[1].value, 2) << "icon 2 without";
+  EXPECT_EQ(items[11].value, 12);
+  EXPECT_EQ(items[12].kind, 2);
+  EXPECT_EQ(items[12].value, 2) << "bit 31 alone";
+
+  put_field(me, 0, 16, 7, 90);
+  put_field(other, 0, 16, 7, 80);
+  build_player_items(items, me.data(), other.data(), nullptr, nullptr, 2);
+  EXPECT_EQ(items[0].kind, 0);
+  EXPECT_EQ(items[1].kind, 3);
+  EXPECT_EQ(items[1].value, 90);
+  EXPECT_EQ(items[1].difference, 10);
+  EXPECT_EQ(items[11].kind, kCardEnd);
+  build_player_items(items, other.data(), me.data(), nullptr, nullptr, 2);
+  EXPECT_EQ(items[1].difference, -10);
+
+  struct Count {
+    int code, items;
+  } counts[] = {{3, 11}, {4, 11}, {5, 11}, {6, 11}, {7, 24}, {8, 8}, {9, 23}};
+  for (const Count& c : counts) {
+    build_player_items(items, me.data(), nullptr, nullptr, nullptr, c.code);
+    int n = 0;
+    while (n < kCardItems && items[n].kind != kCardEnd) ++n;
+    EXPECT_EQ(n, c.items) << "code " << c.code;
+    build_player_items(items, nullptr, nullptr, nullptr, nullptr, c.code);
+    n = 0;
+    while (n < kCardItems && items[n].kind == kCardDash) ++n;
+    EXPECT_EQ(n, c.items) << "dashes of code " << c.code;
+  }
+  build_player_items(items, nullptr, nullptr, nullptr, nullptr, 1);
+  EXPECT_EQ(items[0].value, 0);
+  EXPECT_EQ(items[12].kind, kCardEnd) << "no foot entry without a player";
+}
+
+TEST(PlayerCard, PageLists) {
+  std::uint8_t pages[kCardPagesMax];
+  ASSERT_EQ(card_page_list(0, pages), 7);
+  EXPECT_EQ(pages[6], 6);
+  ASSERT_EQ(card_page_list(kCardGradesPage, pages), 8);
+  EXPECT_EQ(pages[7], 10);
+  ASSERT_EQ(card_page_list(kCardShortPages, pages), 4);
+  EXPECT_EQ(pages[0], 12);
+  ASSERT_EQ(card_page_list(kCardShortPages | kCardGradesPage, pages), 5);
+}
+
+class Card : public tstest::TeamSettingsWorld {
+ public:
+  PlayerCompareCard c;
+  void TearDown() override {
+    free_player_card(c);
+    TeamSettingsWorld::TearDown();
+  }
+};
+
+TEST_F(Card, PagesTurnBothWaysAndTheChartOnlyOnTheHeaderPage) {
+  create_player_card(c, 0, 0, 0, 7000, 0);
+  EXPECT_EQ(c.chart_shown, 1);
+  tstest::press(0, 0x200);
+  EXPECT_EQ(player_card_input(c, 0), 3);
+  EXPECT_EQ(c.page, 1);
+  EXPECT_EQ(c.chart_shown, 0);
+  tstest::press(0, 0x100);
+  player_card_input(c, 0);
+  tstest::press(0, 0x100);
+  player_card_input(c, 0);
+  EXPECT_EQ(c.page, 6) << "back from the first page wraps";
+  tstest::clear_pads();
+  EXPECT_EQ(player_card_input(c, 0), 0);
+}
+
+TEST_F(Card, TheSecondColumnWaitsForTheCompareFlag) {
+  create_player_card(c, 0, 0, 0, 7000, kCardCompareLayout);
+  const Words a = all_scores(50), b = all_scores(100);
+  EXPECT_EQ(set_card_player_current(c, a.data(), nullptr), 0);
+  EXPECT_EQ(c.columns[1], nullptr);
+  EXPECT_FLOAT_EQ(c.radar_target[0][0][1], -43 * 0.25f);
+  UiNode* left = c.columns[0];
+  EXPECT_EQ(set_card_player(c, a.data(), nullptr, 0), 0);
+  EXPECT_EQ(c.columns[0], left) << "the same player again changes nothing";
+  enable_card_compare(c);
+  EXPECT_EQ(set_card_player_current(c, b.data(), nullptr), 1);
+  EXPECT_NE(c.columns[1], nullptr);
+  EXPECT_FLOAT_EQ(c.radar_target[1][0][1], -43.0f);
+  for (int i = 0; i < 120; ++i) player_card_input(c, 255);
+  EXPECT_FLOAT_EQ(c.radar_current[1][0][1], -43.0f) << "the chart reaches its targets";
+  reset_player_card(c);
+  EXPECT_EQ(c.compare, 0);
+  EXPECT_EQ(c.players[0], nullptr);
+  EXPECT_EQ(c.columns[1], nullptr);
+}
+
+}  // namespace
