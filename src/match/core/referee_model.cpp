@@ -52,7 +52,12 @@ void release_kit_texture(std::uint32_t number) {
 void reset_referee_model() {
   release_kit_texture(kRefereeKitTexture);
   release_kit_texture(kRefereeKitImageTexture);
+  g_referee_model.in_use = 0;
 }
+
+bool referee_in_use() { return g_referee_model.in_use != 0; }
+
+void show_referee_model(bool shown) { charmodel_set_visible(model_of(&g_match_players.slots[0]), shown ? 1 : 0); }
 
 void setup_referee_model(MatchPlayer* referee) {
   CharacterModel* m = model_of(referee);
@@ -110,6 +115,7 @@ ImageBuffer* finish_referee_model(MatchPlayer* referee) {
     charmodel_build_instance(m);
     charmodel_refresh(m);
     take_figure_body(referee->motion_slot);
+    g_referee_model.in_use = m->state == 2 ? 1 : 0;
   }
   return TexGet(kRefereeKitImageTexture);
 }
@@ -120,6 +126,7 @@ void release_referee_model(MatchPlayer* referee) {
   if (MotionPlayer* mp = motion_player_of(*referee)) mp->active = 0;
   referee->action_state = kActStand;
   charmodel_destroy(m);
+  g_referee_model.in_use = 0;
   release_kit_texture(kRefereeKitTexture);
   release_kit_texture(kRefereeKitImageTexture);
 }

@@ -20,6 +20,8 @@ constexpr std::uint32_t kRefereeKits = 8;
 struct RefereeModelData {
   ImageBuffer* kit = nullptr;        // registered as kRefereeKitTexture
   ImageBuffer* kit_image = nullptr;  // registered as kRefereeKitImageTexture
+  // The match's referee flag: a referee takes part (his model is built).
+  std::uint8_t in_use = 0;
 };
 extern RefereeModelData g_referee_model;
 void reset_referee_model();
@@ -30,6 +32,11 @@ void load_referee_model(MatchPlayer* referee);
 ImageBuffer* finish_referee_model(MatchPlayer* referee);
 // Only when the model instance is built (state 2).
 void release_referee_model(MatchPlayer* referee);
+// True while a referee takes part in the match: without one he stays
+// inactive and hidden.
+bool referee_in_use();
+// Shows or hides the referee's character model (its visible flag).
+void show_referee_model(bool shown);
 // The completion of a kit file for texture number (36120 or 36121): data
 // of size bytes from the load queue, registered or freed here.
 void referee_kit_loaded(std::uint32_t number, void* data, std::uint32_t size);

@@ -13,6 +13,7 @@
 #include "match/core/neighbour_calls.h"
 #include "graphics/characters/motion_banks.h"
 #include "match/core/figure_bodies.h"
+#include "match/core/referee_model.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "graphics/characters/character_model.h"
@@ -86,6 +87,7 @@ void hide_referee() {
     mp->active = 0;
     mp->model_visible = 0;
   }
+  show_referee_model(false);
   ref.action_state = kRefereeActionState;
   ref.sub_state = kSubEntry;
 }

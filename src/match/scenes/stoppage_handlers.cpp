@@ -10,6 +10,7 @@
 #include "match/core/pitch.h"
 #include "match/setpieces/restarts.h"
 #include "match/core/sim_rate.h"
+#include "match/setpieces/referee_walk.h"
 #include "match/setpieces/restart_places.h"
 #include "match/scenes/period_end.h"
 #include "match/scenes/phase_handlers.h"
@@ -77,4 +78,5 @@ void install_stoppage_handlers() {
   g_match_phase_handlers.slot[kFoulSlot] = foul_situation_update;
   g_match_phase_handlers.slot[kPeriodEndSlot] = situation_10_update;
   g_match_phase_handlers.slot[kGoalSlot] = goal_situation_update;
+  install_referee_walk();
 }

@@ -29,6 +29,7 @@
 #include "match/core/pitch.h"
 #include "match/core/player_models.h"
 #include "match/core/net_cloth.h"
+#include "match/setpieces/referee_walk.h"
 #include "match/setpieces/restarts.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
@@ -510,7 +511,7 @@ void restart_step_for(MatchPlayer& p, std::uint8_t taker_id) {
   if (p.restart_ready == 2) {
     p.restart_ready = 1;
     if (referee) {
-      referee_restart_placement();
+      referee_restart_setup(0);
     } else if (state == kActWalkToRestart || !player_squad_ok(&p)) {
     } else if (taker) {
       if (!(state == 44 || state == 45 || state == 47 || state == 48)) p.action_state = kActWalkToRestart;

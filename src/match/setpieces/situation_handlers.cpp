@@ -26,6 +26,7 @@
 #include "match/motion/motion_player.h"
 #include "graphics/characters/model_instance.h"
 #include "match/core/team_data.h"
+#include "match/setpieces/referee_walk.h"
 #include "core/fade.h"
 
 namespace {
@@ -170,6 +171,7 @@ void space_out_side(int side) {
 void kick_off_set_up() {
   set_model_rendering(1);
   place_players_for_kick_off();
+  referee_restart_setup(1);
   place_ball_at_rest(0.0f, 0.0f);
   match_output().goal_effects();
   refresh_controller_rows();
@@ -315,7 +317,6 @@ std::uint8_t choose_first_restart_player(std::uint8_t) {
 }
 
 void set_restart_target_point(MatchPlayer*, int) { note_neighbour_call("set_restart_target_point"); }
-void referee_restart_placement() { note_neighbour_call("referee_restart_placement"); }
 void refresh_team_restart_positions() { note_neighbour_call("refresh_team_restart_positions"); }
 void deal_restart_places(int, int) { note_neighbour_call("deal_restart_places"); }
 

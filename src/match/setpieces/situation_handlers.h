@@ -27,8 +27,6 @@ std::uint8_t choose_first_restart_player(std::uint8_t player);
 struct MatchPlayer;
 // The player's restart target point for the current situation.
 void set_restart_target_point(MatchPlayer* player, int skip_check);
-// The referee's placement at a restart.
-void referee_restart_placement();
 // Positions the players without a restart job for the current situation.
 void refresh_team_restart_positions();
 // Deals the restart places of a kind in a shuffled order.

@@ -90,7 +90,7 @@ const std::set<std::string> kStandIns = {
     "positioning_job_handler", "press_setting", "queue_card_display",     "raise_replay_crossing_mark", "reaction_motion_at_frame", "receive_choice",
     "record_lineup_in_statistics", "record_replay_frame", "record_shootout_winner", "recorder_counter_hook",
     "recorder_frame_advance_hook", "recorder_playing_back", "recorder_recording", "recorder_reports_end",
-    "recorder_step_hook", "recorder_store_frame", "referee_restart_placement", "refresh_lineup",
+    "recorder_step_hook", "recorder_store_frame", "refresh_lineup",
     "refresh_match_minute_display", "refresh_team_restart_positions",     "replan_ball_meeting_by_goal", "replay_net_byte", "replay_situation_update", "replay_speed",
     "request_commentary", "request_match_display", "request_motion", "reset_per_match_counters",
     "reset_period_statistics", "reset_presentation_period", "reset_team_attack_setup",
@@ -117,7 +117,7 @@ const std::set<std::string> kStandIns = {
     "try_second_player_chase", "try_start_header_play", "try_turn_against_ball_run", "turn_can_resume_run",
     "turn_run_direction", "turn_then_play_motion", "update_all_players", "update_ball_trail", "update_ball_zone",
     "update_control_marks", "update_goal_contact_record", "update_player_match_records",
-    "update_role_fitness", "walk_phase", "walk_to_restart_positions", "walk_to_restart_state",
+    "update_role_fitness", "walk_phase", "walk_to_restart_positions",
 };
 
 std::string read_file(const fs::path& path) {

@@ -40,6 +40,8 @@
 #include "match/keeper/keeper_states.h"
 #include "match/scenes/behaviour_handlers.h"
 
+ActionStateHandler g_referee_walk_handler = nullptr;
+
 namespace {
 
 // Motion 0, the plain stand of the action states.
@@ -65,6 +67,11 @@ void run_behaviour_slot(MatchPlayer* player) {
   if (player->action_state == kActSceneIdle) return;
   note_neighbour_call(action_state_stand_in(player->action_state));
   stand_in_place_update(player);
+}
+
+// The referee's walk, once the match set-up has put it in.
+void run_referee_walk(MatchPlayer* player) {
+  if (g_referee_walk_handler) g_referee_walk_handler(player);
 }
 
 // A code without behaviour: the figure is left as he is.
@@ -520,7 +527,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "no behaviour"},
     {223, nullptr, ActionFamily::kNone, ActionStateRoute::kSpecialDispatch, "none", no_behaviour, false,
      "no behaviour"},
-    {224, "kActRefereeWalkToRestart", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "walk_to_restart_state", stand_in_place_update, false,
+    {224, "kActRefereeWalkToRestart", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "walk_to_restart_state", run_referee_walk, true,
      "the referee walks to his restart place"},
     {225, "kActSceneSlot225", ActionFamily::kScene, ActionStateRoute::kBehaviourSlot, "behaviour slot 9", run_behaviour_slot, false,
      "scene behaviour (slot 9)"},

@@ -21,6 +21,10 @@ struct MatchPlayer;
 
 using ActionStateHandler = void (*)(MatchPlayer* player);
 
+// The referee's walk (action state 224) lives with the restarts, above this
+// table; the match set-up puts it here. Unset, the referee stands.
+extern ActionStateHandler g_referee_walk_handler;
+
 // How a code is reached.
 enum class ActionStateRoute : std::uint8_t { kOwnHandler, kBehaviourSlot, kSpecialDispatch };
 
