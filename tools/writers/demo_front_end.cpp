@@ -1173,11 +1173,11 @@ std::vector<std::uint8_t> demo_menu_overlay_pack(const DemoContext&) {
         case 0:  // a ball: white with dark patches
           mark = r < 11.0f;
           if (mark && ((std::abs(dx) < 3.0f && std::abs(dy) < 3.0f) ||
-                       (r > 7.0f && static_cast<int>(std::atan2(dy, dx) * 5.0f / 3.14159f + 5.0f) % 2 == 0)))
+                       (r > 7.0f && static_cast<int>(std::atan2(dy, dx) * 5.0f / kPi + 5.0f) % 2 == 0)))
             ink = {30, 30, 36};
           break;
         case 1: {  // a star of five points: its edge runs between radius 5 and 12
-          const float turn = std::fmod((std::atan2(dy, dx) + 1.5708f) * 5.0f / 6.28318f + 10.0f, 1.0f);
+          const float turn = std::fmod((std::atan2(dy, dx) + kPi / 2.0f) * 5.0f / kTwoPi + 10.0f, 1.0f);
           mark = r < 5.0f + 7.0f * (1.0f - 2.0f * std::abs(turn - 0.5f));
           ink = {250, 200, 40};
           break;
