@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . ./scripts_common.sh
 kv_install_packages
-# Only the game and its data generator: the tests are ./test.sh's.
-kv_build build -DKV_BENCH=OFF -- kickvale kvdatagen
+# Only the game and its data generator: the tests and the benchmarks are
+# ./test.sh's, and are left out of the configuration too.
+kv_build build -DKV_BENCH=OFF -DKV_TESTS=OFF -- kickvale kvdatagen
 
 INSTALL_DIR="${KV_INSTALL_DIR:-$PWD/build/install}"
 mkdir -p "$INSTALL_DIR"

@@ -28,7 +28,7 @@ python3 scripts/check_include_layers.py
 python3 scripts/check_literals.py
 python3 scripts/check_field_maps.py
 if [ "$mode" = --sanitize ]; then
-  kv_build build-asan -DKV_SANITIZE=ON -DKV_BENCH=OFF
+  kv_build build-asan -DKV_SANITIZE=ON -DKV_BENCH=OFF -DKV_TESTS=ON
   # The GL driver's own leaks are suppressed by name; everything else fails.
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan_suppressions.txt:print_suppressions=0"
@@ -36,5 +36,6 @@ if [ "$mode" = --sanitize ]; then
   ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" --timeout 1200
   exit
 fi
-kv_build build
+# ./run.sh may have configured the folder without the tests and benchmarks.
+kv_build build -DKV_TESTS=ON -DKV_BENCH=ON
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600

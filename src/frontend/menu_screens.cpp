@@ -28,8 +28,10 @@
 #include "ui2d/menu_window.h"
 #include "ui2d/screen_cover.h"
 #include "ui2d/sub_menu.h"
+#include "ui2d/text_banks.h"
 
 MainMenu g_main_menu;
+MainMenuOverlay g_main_menu_overlay;
 CompetitionFlow g_competition_flow;
 QuitConfirm g_quit_confirm;
 
@@ -354,6 +356,7 @@ void close_sub_list() {
   m.sub_list = nullptr;
   m.sub_list_open = 0;
   reset_item_animations(1);
+  main_menu_overlay(1);
   set_screen_guides(0);
   set_menu_header_text(0);
   screen_text(kItemHelp[std::clamp(item(), 0, kMainMenuItems - 1)]);
@@ -456,6 +459,53 @@ void step_menu_music() {
   m.music_step = kMusicIdle;
 }
 
+// The overlay's pictures come from the texture pack of language text key
+// 236, its items from sets 1 to 4 of the screen frames' layout.
+constexpr int kOverlayTextPack = 236;
+constexpr std::uint32_t kOverlayFirstTexture = 20229;
+constexpr int kOverlayFirstSet = 1;
+constexpr int kOverlayDelaySeconds = 5;
+constexpr int kOverlayBuilt = 2;
+
+}  // namespace
+
+void main_menu_overlay(int request) {
+  MainMenuOverlay& o = g_main_menu_overlay;
+  if (request == 1) {
+    for (LayoutInstance* it : o.items) {
+      set_item_animation(it, 0);
+      set_item_play_mode(it, 2);
+    }
+    return;
+  }
+  if (request == 2) {
+    for (LayoutInstance*& it : o.items) it = free_layout_item(it);
+    o.layout = nullptr;
+    o.step = 0;
+    return;
+  }
+  switch (o.step) {
+    case 0:
+      o.frames = 0;
+      o.step = 1;
+      return;
+    case 1:
+      ++o.frames;
+      if (o.frames <= frames_per_second() * kOverlayDelaySeconds) return;
+      if (resource_ready(static_cast<std::int32_t>(language_key_file(kOverlayTextPack))) != 1) return;
+      for (int i = 0; i < kMainMenuOverlayItems; ++i)
+        register_kept_texture(kOverlayTextPack, kOverlayFirstTexture + static_cast<std::uint32_t>(i), 9);
+      o.layout = load_layout(language_bundle_key(1));
+      for (int i = 0; i < kMainMenuOverlayItems; ++i)
+        o.items[i] = create_layout_item(o.layout, kOverlayFirstSet + i, 0, 2, 0, 1);
+      o.step = kOverlayBuilt;
+      return;
+    default: return;
+  }
+}
+
+namespace {
+
 void animate_main_menu() {
   MainMenu& m = g_main_menu;
   if (!m.items) return;
@@ -505,6 +555,7 @@ void animate_main_menu() {
         break;
     }
   }
+  main_menu_overlay(0);
   set_item_animation(m.items[9], item_animation(m.items[0]));
   step_menu_music();
 }
@@ -525,6 +576,7 @@ void free_main_menu_items() {
     m.items = nullptr;
   }
   if (screen_cover_texture() == kMenuFrameCover) release_screen_frame();
+  main_menu_overlay(2);
   release_kept_textures();
   release_pack_texture(kMenuTextPack, kMenuFrameCover);
 }
@@ -534,6 +586,7 @@ void free_main_menu_items() {
 void reset_main_menu() {
   free_main_menu_items();
   g_main_menu = MainMenu{};
+  g_main_menu_overlay = MainMenuOverlay{};
 }
 
 void main_menu_redraw() {
@@ -685,6 +738,7 @@ std::int32_t run_main_menu(int pad, std::uint16_t* screen) {
       m.step = 1;
       return 0;
     case 1:
+      main_menu_overlay(0);
       if (main_menu_appear()) {
         release_pack_texture(kMenuTextPack, 20241);
         release_pack_texture(kMenuTextPack, 20159);

@@ -39,6 +39,20 @@ struct MainMenu {
   std::uint8_t loading_down = 0;
 };
 extern MainMenu g_main_menu;
+
+// The four pictures that join the main menu once it has stood for five
+// seconds. Lifetime: built by main_menu_overlay, freed with the menu.
+constexpr int kMainMenuOverlayItems = 4;
+struct MainMenuOverlay {
+  LayoutInstance* items[kMainMenuOverlayItems] = {};
+  LayoutFile* layout = nullptr;
+  std::uint8_t step = 0;
+  std::int32_t frames = 0;
+};
+extern MainMenuOverlay g_main_menu_overlay;
+// 0: one frame (count, then build once the pictures have loaded); 1: the
+// items start their animation again; 2: the items are freed.
+void main_menu_overlay(int request);
 void reset_main_menu();
 
 // Play mode 2's flow (screen 9): which of its two screens runs.

@@ -70,6 +70,11 @@ void copy_name(char* field, std::size_t limit, const char* text) {
   std::memcpy(field, text, n);
 }
 
+// The kit data record a part of a kind of kit comes from: the outfield kits
+// are records 1 (first) and 3 (second), the goalkeeper kits records 0 and 2,
+// as the kit textures and the kit clash read them.
+int kit_record(int kind, int choice) { return (kind == 0 ? 1 : 0) + 2 * (choice & 1); }
+
 const std::uint8_t* kit_data(TeamId team, int n) {
   static const std::uint8_t kEmpty[kKitEntrySize] = {};
   const std::uint8_t* e = team_kit_entry(team, n);
@@ -79,11 +84,11 @@ const std::uint8_t* kit_data(TeamId team, int n) {
 int wind_is_light() { return g_match_environment.wind_strength <= 15 ? 1 : 0; }
 
 void fill_texture_kit(std::uint8_t* kit, TeamId team, int kind, int choice, const int c[3], std::uint32_t base) {
-  const std::uint8_t* shirt = kit_data(team, kind + 2 * c[0]);
-  const std::uint8_t* shorts = kit_data(team, kind + 2 * c[1]);
+  const std::uint8_t* shirt = kit_data(team, kit_record(kind, c[0]));
+  const std::uint8_t* shorts = kit_data(team, kit_record(kind, c[1]));
   kit[16] = 0;
   for (int k = 0; k < 8; ++k) plat::store_u32_le(kit + 20 + 4 * k, 0xffffffffu);
-  kit[0] = kit_data(team, 1 + 2 * ((choice >> kKeeperChoiceShift) & 1))[59];
+  kit[0] = kit_data(team, kit_record(1, choice >> kKeeperChoiceShift))[59];
   plat::store_u32_le(kit + 20, base + 5u * static_cast<std::uint32_t>(c[0]));
   plat::store_u32_le(kit + 48, 0);
   kit[10] = shirt[60];
@@ -101,12 +106,12 @@ void fill_texture_kit(std::uint8_t* kit, TeamId team, int kind, int choice, cons
 }
 
 void fill_colour_kit(std::uint8_t* kit, TeamId team, int kind, int choice, const int c[3]) {
-  const std::uint8_t* s = kit_data(team, kind + 2 * c[0]);
-  const std::uint8_t* t = kit_data(team, kind + 2 * c[1]);
-  const std::uint8_t* k = kit_data(team, kind + 2 * c[2]);
+  const std::uint8_t* s = kit_data(team, kit_record(kind, c[0]));
+  const std::uint8_t* t = kit_data(team, kit_record(kind, c[1]));
+  const std::uint8_t* k = kit_data(team, kit_record(kind, c[2]));
   fill_colour_kit_fields(kit, s, t, k);
-  const int f = kit_data(team, 2 * (choice & 1))[60];
-  const std::uint8_t* keeper_shirt = kit_data(team, 1 + 2 * ((choice >> kKeeperChoiceShift) & 1));
+  const int f = kit_data(team, kit_record(0, choice))[60];
+  const std::uint8_t* keeper_shirt = kit_data(team, kit_record(1, choice >> kKeeperChoiceShift));
   const int g = keeper_shirt[60];
   const int index = g + 2 * f;
   kit[0] = static_cast<std::uint8_t>((index >= 0 && index < 4 ? kKitCodes[index] : 0) + keeper_shirt[59]);
@@ -226,7 +231,7 @@ void build_kit_record(int side, int kind) {
     kit[17] = 1;
     return;
   }
-  if (kit_data(team, kind + 2 * c[0])[57]) fill_texture_kit(kit, team, kind, choice, c, base);
+  if (kit_data(team, kit_record(kind, c[0]))[57]) fill_texture_kit(kit, team, kind, choice, c, base);
   else fill_colour_kit(kit, team, kind, choice, c);
 }
 

@@ -216,6 +216,11 @@ const NameEntry kTextureNameTable[] = {
     {20239, "menu_cover_main"},
     {20240, "menu_cover_sub_list"},
     {20241, "menu_cover_panel"},
+    // The main menu's overlay badges (language text key 236).
+    {20229, "menu_overlay_0"},
+    {20230, "menu_overlay_1"},
+    {20231, "menu_overlay_2"},
+    {20232, "menu_overlay_3"},
     // The match settings' previews: the camera pictures (pack 237) and the
     // stadium pictures (pack 235).
     {20017, "camera_wide"},

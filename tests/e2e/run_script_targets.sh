@@ -40,6 +40,14 @@ targets="$(echo "$build" | sed -n 's/.*--target //p')"
 if [ "$targets" != "kickvale kvdatagen" ]; then
   echo "FAIL: run.sh builds '$build', not only the game and its data generator"; exit 1
 fi
+# The configuration leaves the tests and benchmarks out as well.
+configure="$(grep -v -- '^--build' "$log" | head -1)"
+for off in -DKV_TESTS=OFF -DKV_BENCH=OFF; do
+  case " $configure " in
+    *" $off "*) ;;
+    *) echo "FAIL: run.sh configures '$configure', without $off"; exit 1 ;;
+  esac
+done
 [ -f "$work/started" ] || { echo "FAIL: the installed game was not started"; exit 1; }
 grep -q "^installdir=$work/tree/build/install/" "$work/config/QUORIX/registry.ini" || {
   echo "FAIL: no installation folder in the registry"; exit 1; }

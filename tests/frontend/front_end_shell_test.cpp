@@ -174,6 +174,10 @@ TEST(FrontEndShell, TheTitleLeadsIntoTheMainMenuDrawnFromGeneratedDataThatAnswer
 bool list_rows_drawn(const std::vector<std::uint32_t>& frame) { return count_in(frame, -232, -170, 200, 80, white) > 60; }
 // The home grid's panel: its page icons or emblems and their names.
 bool team_board_drawn(const std::vector<std::uint32_t>& frame) { return count_in(frame, -236, -110, 220, 200, white) > 60; }
+// The name of the team under a side's cursor, in the row above its grid.
+int side_name_pixels(const std::vector<std::uint32_t>& frame, int side) {
+  return count_in(frame, side == 0 ? -236.0f : 16.0f, -172, 220, 24, white);
+}
 
 // The outfield shirt colour of a side's kit (first or second) and the
 // pixels of that colour in the middle of the side's shirt on the kit screen.
@@ -268,6 +272,7 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   frame = screen();
   save(frame, "road_teams.png");
   EXPECT_TRUE(team_board_drawn(frame)) << "the home side's page board";
+  EXPECT_LT(side_name_pixels(frame, 0), 10) << "no team under the cursor on the page board";
   EXPECT_LT(chart_pixels(frame, home_line), 10) << "no team under the cursor: the home pentagon in the centre";
   ASSERT_NE(g_team_grids.grid[0], nullptr);
   EXPECT_EQ(team_grid_in_slot_view(g_team_grids.grid[0]), 0);
@@ -279,6 +284,8 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   frame = screen();
   save(frame, "road_teams_home.png");
   EXPECT_TRUE(team_board_drawn(frame)) << "the home side's emblem grid";
+  EXPECT_GT(side_name_pixels(frame, 0), 60) << "the name of the team under the home cursor, before it is picked";
+  EXPECT_LT(side_name_pixels(frame, 1), 10) << "the away grid still on its page board";
   EXPECT_GT(chart_pixels(frame, home_line), 40) << "the strength chart of the team under the home cursor";
   EXPECT_LT(chart_pixels(frame, away_line), 10) << "the away outline waits for the away side's turn";
   tap(kDikEnter, 2);
@@ -290,6 +297,8 @@ TEST(FrontEndShell, TheKeyboardGoesFromTheTitleThroughSidesTeamsKitsAndSettingsT
   frame = screen();
   save(frame, "road_teams_away.png");
   EXPECT_GT(chart_pixels(frame, away_line), 12) << "the away team's outline over the home one";
+  EXPECT_GT(side_name_pixels(frame, 1), 60) << "the name of the team under the away cursor, before it is picked";
+  EXPECT_GT(side_name_pixels(frame, 0), 60) << "the home side's chosen team";
   EXPECT_GT(chart_pixels(frame, home_line), 12);
   shell.press_key(kDikEnter, 1);
   for (int i = 0; i < 60 && g_front_end.flow_step != 4; ++i) shell.frames(1);

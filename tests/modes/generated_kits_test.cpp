@@ -10,6 +10,7 @@
 #include "modes/kit_clash.h"
 #include "modes/team_database.h"
 #include "modes/team_kit_textures.h"
+#include "modes/team_records.h"
 #include "platform/byte_order.h"
 
 namespace {
@@ -17,10 +18,10 @@ namespace {
 using GeneratedKits = kvtest::BootedGame;
 
 constexpr float kClearMargin = 50.0f;
-// The outfield kits of a team's kit records (the goalkeepers' between them),
-// as the match rosters dress the sides, and the colour slots of the shirt
-// and the shorts.
-constexpr int kFirstOutfieldKit = 0, kSecondOutfieldKit = 2;
+// The outfield kits of a team's kit records (records 1 and 3, the
+// goalkeepers' 0 and 2), as the match rosters dress the sides, and the
+// colour slots of the shirt and the shorts.
+constexpr int kFirstOutfieldKit = 1, kSecondOutfieldKit = 3;
 constexpr int kShirtSlot = 0, kShortsSlot = 5;
 
 std::uint32_t kit_colour_of(TeamId team, int kit, int slot) {
@@ -39,6 +40,23 @@ TEST_F(GeneratedKits, EveryClubsSecondKitStandsOutFromItsFirst) {
     worst = std::min(worst, d);
   }
   RecordProperty("worst_second_kit_score", static_cast<int>(worst));
+}
+
+// The whole rule as the match applies it: a club against itself, the away
+// side in its second kit, scores a clear margin over the score above which
+// both sides would keep their first kits (35), for every generated club and
+// national team.
+TEST_F(GeneratedKits, EveryTeamsSecondKitPassesTheClashRuleAgainstItsFirst) {
+  ASSERT_GT(boot(), 0);
+  constexpr int kBothFirstKits = 35, kMargin = 15;
+  int worst = 100;
+  for (TeamId team = 0; team <= kLastClub; ++team) {
+    g_match_teams.ids[0] = g_match_teams.ids[1] = team;
+    const int score = kit_clash_score(1, 0);
+    EXPECT_GE(score, kBothFirstKits + kMargin) << "team " << team;
+    worst = std::min(worst, score);
+  }
+  RecordProperty("worst_own_second_kit_clash_score", worst);
 }
 
 }  // namespace

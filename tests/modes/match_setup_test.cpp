@@ -194,28 +194,29 @@ TEST_F(MatchSetupTest, ColourKitRecordBytes) {
   set_side_kits(1);
   const std::uint8_t* out = match_kit_row(0, 1);
   const std::uint8_t* keeper = match_kit_row(1, 1);
-  // Outfield shirt record 2, shorts and socks record 0.
+  // Outfield shirt record 3, shorts and socks record 1 (the outfield kits
+  // are records 1 and 3, the goalkeepers' 0 and 2).
   EXPECT_EQ(out[1], 1);
   EXPECT_EQ(out[16], 1);
   EXPECT_EQ(out[17], 1);
   EXPECT_EQ(plat::load_u16_le(out + 14), 10 * (2 * 219));
   EXPECT_EQ(bytes(out + 52, 3), (std::vector<std::uint8_t>{1, 0, 0}));
-  EXPECT_EQ(out[9], 128 + 42);
-  EXPECT_EQ(plat::load_u32_le(out + 20), 128u + 42u);
-  EXPECT_EQ(plat::load_u32_le(out + 24), 128u + 46u);
-  EXPECT_EQ(plat::load_u16_le(out + 58), plat::load_u16_le(team_kit_entry(219, 2) + 8));
-  EXPECT_EQ(plat::load_u16_le(out + 66), plat::load_u16_le(team_kit_entry(219, 0) + 10));
-  EXPECT_EQ(plat::load_u32_le(out + 44), 48u);
-  // Goalkeeper: first shirt (record 1), second shorts (record 3), first socks.
+  EXPECT_EQ(out[9], 192 + 42);
+  EXPECT_EQ(plat::load_u32_le(out + 20), 192u + 42u);
+  EXPECT_EQ(plat::load_u32_le(out + 24), 192u + 46u);
+  EXPECT_EQ(plat::load_u16_le(out + 58), plat::load_u16_le(team_kit_entry(219, 3) + 8));
+  EXPECT_EQ(plat::load_u16_le(out + 66), plat::load_u16_le(team_kit_entry(219, 1) + 10));
+  EXPECT_EQ(plat::load_u32_le(out + 44), 64u + 48u);
+  // Goalkeeper: first shirt (record 0), second shorts (record 2), first socks.
   EXPECT_EQ(bytes(keeper + 52, 3), (std::vector<std::uint8_t>{0, 1, 0}));
   EXPECT_EQ(keeper[17], 0);
   EXPECT_EQ(plat::load_u16_le(keeper + 14), 10 * (2 * 219 + 1));
-  EXPECT_EQ(keeper[9], 64 + 42);
-  EXPECT_EQ(keeper[13], 3 * 64 + 56);
-  EXPECT_EQ(plat::load_u32_le(keeper + 44), 64u + 48u);
-  // Kit code: f = byte 60 of outfield shirt record 2 (0), g = byte 60 of
-  // goalkeeper shirt record 1 (1): table entry 1 is 1, plus its byte 59.
-  EXPECT_EQ(out[0], static_cast<std::uint8_t>(1 + 64 + 59));
+  EXPECT_EQ(keeper[9], 42);
+  EXPECT_EQ(keeper[13], 2 * 64 + 56);
+  EXPECT_EQ(plat::load_u32_le(keeper + 44), 48u);
+  // Kit code: f = byte 60 of outfield shirt record 3 (1), g = byte 60 of
+  // goalkeeper shirt record 0 (0): table entry 2 is 2, plus its byte 59.
+  EXPECT_EQ(out[0], static_cast<std::uint8_t>(2 + 59));
 }
 
 TEST_F(MatchSetupTest, TextureKitAndPlainDrillKit) {
@@ -230,9 +231,9 @@ TEST_F(MatchSetupTest, TextureKitAndPlainDrillKit) {
   EXPECT_EQ(plat::load_u32_le(keeper + 40), base + 5 + 1);
   EXPECT_EQ(plat::load_u32_le(keeper + 44), base + 5 + 2);
   EXPECT_EQ(plat::load_u32_le(keeper + 24), 0xffffffffu);
-  EXPECT_EQ(keeper[0], 3 * 64 + 59);
-  EXPECT_EQ(keeper[10], 1);
-  EXPECT_EQ(keeper[2], 3 * 64 + 54);
+  EXPECT_EQ(keeper[0], 2 * 64 + 59);
+  EXPECT_EQ(keeper[10], 0);
+  EXPECT_EQ(keeper[2], 2 * 64 + 54);
 
   g_match_settings.play_mode = 5;
   g_match_teams.ids[0] = 70;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "hud_fixture.h"
@@ -38,6 +39,11 @@
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
 #include "writers/demo_hud.h"
+#include "writers/demo_ui2d.h"
+#include "writers/font_writer.h"
+#include "ui2d/glyph_cache.h"
+#include "ui2d/fonts.h"
+#include "core/memory_area.h"
 
 namespace {
 
@@ -366,36 +372,59 @@ TEST_F(HudTest, DistanceReadoutClampsItsValue) {
   hud_destroy();
 }
 
+// Puts the generated font of slot n (rasterised from the DejaVu faces, as
+// the game loads it) in place of the box font there.
+void install_generated_font(int n) {
+  writers::FontSpec spec;
+  ASSERT_TRUE(writers::demo_font_spec(n, &spec));
+  const std::vector<std::uint8_t> bytes = writers::write_font(spec);
+  auto* data = static_cast<std::uint8_t*>(heap_malloc(bytes.size()));
+  ASSERT_NE(data, nullptr);
+  std::memcpy(data, bytes.data(), bytes.size());
+  free_font(n);
+  ASSERT_TRUE(font_loaded_data(n, data, bytes.size()));
+}
+
+// The loss-time label in the box fonts and in the fonts the game draws it
+// with: one line, inside the panel.
 TEST_F(HudDrawTest, LossTimeLabelStaysOnOneLineInsideTheClockPanel) {
-  hud_create();
-  g_match_frame.period = 0;
-  g_match_clock.frames_left = 0;
-  show_hud();
-  ASSERT_EQ(g_score_clock.texts_shown >> kClockLossTime & 1, 1);
-  draw_frame();
-  const std::vector<std::uint32_t> f = frame();
-  // White text pixels of the screen's upper band lie only inside the
-  // panel, and in one line (the radar's white lines lie far below).
-  const float* b = writers::kHudPanelBox;
-  int top = 480, bottom = -1, count = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      const std::uint32_t p = f[y * 640 + x];
-      if (std::min({red(p), green(p), blue(p)}) < 180) continue;
-      const float ux = x * 512.0f / 640.0f - 256.0f, uy = y * 448.0f / 480.0f - 224.0f;
-      if (uy > -120.0f || uy >= b[1] + b[3] - 2.0f) continue;  // the band's light lower edge
-      ++count;
-      EXPECT_TRUE(ux >= b[0] - 1 && ux <= b[0] + b[2] + 1 && uy >= b[1] - 1 && uy <= b[1] + b[3] + 1)
-          << "text pixel outside the panel at " << x << "," << y;
-      if (ux < -136.0f || ux > -64.0f) continue;  // the loss-time part's columns
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
+  for (const bool generated : {false, true}) {
+    SCOPED_TRACE(generated ? "generated fonts" : "box fonts");
+    if (generated) {
+      free_glyph_cache();
+      install_generated_font(23);
+      install_generated_font(24);
     }
-  EXPECT_GT(count, 20);
-  // One line of the box font (12 rows of a 16-row line), scaled to the
-  // screen: two lines would span twice that.
-  EXPECT_LT(bottom - top, 20) << top << ".." << bottom;
-  hud_destroy();
+    hud_create();
+    g_match_frame.period = 0;
+    g_match_clock.frames_left = 0;
+    show_hud();
+    ASSERT_EQ(g_score_clock.texts_shown >> kClockLossTime & 1, 1);
+    draw_frame();
+    const std::vector<std::uint32_t> f = frame();
+    // White text pixels of the screen's upper band lie only inside the
+    // panel, and in one line (the radar's white lines lie far below).
+    const float* b = writers::kHudPanelBox;
+    int top = 480, bottom = -1, count = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const std::uint32_t p = f[y * 640 + x];
+        if (std::min({red(p), green(p), blue(p)}) < 180) continue;
+        const float ux = x * 512.0f / 640.0f - 256.0f, uy = y * 448.0f / 480.0f - 224.0f;
+        if (uy > -120.0f || uy >= b[1] + b[3] - 2.0f) continue;  // the band's light lower edge
+        ++count;
+        EXPECT_TRUE(ux >= b[0] - 1 && ux <= b[0] + b[2] + 1 && uy >= b[1] - 1 && uy <= b[1] + b[3] + 1)
+            << "text pixel outside the panel at " << x << "," << y;
+        if (ux < -136.0f || ux > -64.0f) continue;  // the loss-time part's columns
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    EXPECT_GT(count, 20);
+    // One line of the font, scaled to the screen: two lines would span
+    // twice that.
+    EXPECT_LT(bottom - top, 20) << top << ".." << bottom;
+    hud_destroy();
+  }
 }
 
 }  // namespace

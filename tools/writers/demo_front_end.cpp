@@ -34,6 +34,7 @@ constexpr std::uint8_t kPitchA[4] = {14, 46, 20, 128};
 constexpr std::uint8_t kPitchB[4] = {18, 56, 25, 128};
 constexpr std::uint8_t kLine[4] = {90, 100, 96, 40};
 constexpr std::uint8_t kShadow[4] = {0, 0, 0, 64};
+constexpr std::uint8_t kWhite[4] = {128, 128, 128, 128};
 // Behind everything else of a menu screen (sub-lists sit at 2500).
 constexpr std::int16_t kBackdropDepth = 5000;
 // The panels of the option screens: behind their cursor frames and arrows,
@@ -147,10 +148,31 @@ LayoutData demo_screen_frames_layout_data() {
   std::vector<LayoutPart> wide = pitch_backdrop();
   wide.push_back(layout_soft_panel(-236, -170, 472, 330, kNavyDeep));
   const std::uint16_t wide_frame = add(d, frame_of(wide, kBackdropDepth));
-  const std::uint16_t empty = add(d, frame_of({}));
-  // Sets: 0 menu, 1..4 overlays (none drawn), 5 sub-list, 6 wide, 7 panel.
-  d.sets = {set_of({{menu_frame, 1}}), set_of({{empty, 1}}), set_of({{empty, 1}}), set_of({{empty, 1}}),
-            set_of({{empty, 1}}),      set_of({{sub_frame, 1}}), set_of({{wide_frame, 1}}), set_of({{wide_frame, 1}})};
+  // Sets 1..4: the main menu's overlay, four badges (textures 1..4, from
+  // the overlay pack) stacked in the strip right of the menu's panel. Each
+  // slides in from the screen's edge, a little after the one above it, and
+  // stays.
+  for (int i = 0; i < kMenuOverlayBadges; ++i)
+    d.texture_names.push_back(layout_name(("menu_overlay_" + std::to_string(i)).c_str()));
+  std::vector<LayoutSet> overlays;
+  for (int i = 0; i < kMenuOverlayBadges; ++i) {
+    const float y = kMenuOverlayTop + kMenuOverlayPitch * static_cast<float>(i);
+    std::vector<LayoutKey> keys;
+    constexpr int kSlideKeys = 8;
+    for (int k = 0; k <= kSlideKeys; ++k) {
+      const float x = kMenuOverlayX + kMenuOverlaySize * static_cast<float>(kSlideKeys - k) / kSlideKeys;
+      const std::uint8_t texture = static_cast<std::uint8_t>(1 + i);
+      const std::uint16_t f = add(d, frame_of({layout_quad(x, y, kMenuOverlaySize, kMenuOverlaySize, 0, 0, 32, 32, 32,
+                                                           32, texture, kWhite)},
+                                              kMenuOverlayDepth));
+      // The first key waits offscreen, longer for each badge further down.
+      keys.push_back({f, static_cast<std::uint16_t>(k == 0 ? 1 + 6 * i : 2)});
+    }
+    overlays.push_back(layout_key_set(std::move(keys), 1));
+  }
+  // Sets: 0 menu, 1..4 overlays, 5 sub-list, 6 wide, 7 panel.
+  d.sets = {set_of({{menu_frame, 1}}), overlays[0], overlays[1], overlays[2], overlays[3],
+            set_of({{sub_frame, 1}}), set_of({{wide_frame, 1}}), set_of({{wide_frame, 1}})};
   return d;
 }
 
@@ -1130,6 +1152,48 @@ std::vector<std::uint8_t> demo_menu_texture_pack(const DemoContext&) {
   }
   // 20017..20025: what each camera of the match settings' camera row shows.
   for (PackImageSpec& p : demo_camera_preview_pictures()) images.push_back(std::move(p));
+  return write_packed_block(write_texture_pack(images), 1);
+}
+
+// The main menu's overlay badges (language text key 236): a ball, a gold
+// star, a pennant and a whistle, each on a navy disc with a gold rim.
+std::vector<std::uint8_t> demo_menu_overlay_pack(const DemoContext&) {
+  std::vector<PackImageSpec> images;
+  for (int i = 0; i < kMenuOverlayBadges; ++i) {
+    const std::string name = "menu_overlay_" + std::to_string(i);
+    images.push_back(picture(name.c_str(), kMenuOverlayFirstTexture + static_cast<std::uint32_t>(i), 32, 32,
+                             [i](int x, int y) {
+      const float dx = static_cast<float>(x) - 15.5f, dy = static_cast<float>(y) - 15.5f;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      if (r > 15.5f) return std::array<int, 4>{0, 0, 0, 0};
+      if (r > 13.5f) return std::array<int, 4>{200, 150, 40, 128};
+      bool mark = false;
+      std::array<int, 3> ink = {240, 240, 240};
+      switch (i) {
+        case 0:  // a ball: white with dark patches
+          mark = r < 11.0f;
+          if (mark && ((std::abs(dx) < 3.0f && std::abs(dy) < 3.0f) ||
+                       (r > 7.0f && static_cast<int>(std::atan2(dy, dx) * 5.0f / kPi + 5.0f) % 2 == 0)))
+            ink = {30, 30, 36};
+          break;
+        case 1: {  // a star of five points: its edge runs between radius 5 and 12
+          const float turn = std::fmod((std::atan2(dy, dx) + kPi / 2.0f) * 5.0f / kTwoPi + 10.0f, 1.0f);
+          mark = r < 5.0f + 7.0f * (1.0f - 2.0f * std::abs(turn - 0.5f));
+          ink = {250, 200, 40};
+          break;
+        }
+        case 2:  // a pennant on its pole
+          mark = (x >= 9 && x <= 10 && y >= 6 && y <= 26) || (x > 10 && x <= 24 && 2 * std::abs(y - 12) <= 24 - x);
+          ink = x > 10 ? std::array<int, 3>{200, 30, 40} : std::array<int, 3>{220, 220, 220};
+          break;
+        default:  // a whistle: a round body and a mouthpiece
+          mark = (std::sqrt((dx + 3) * (dx + 3) + (dy - 2) * (dy - 2)) < 6.0f) || (x >= 16 && x <= 25 && y >= 11 && y <= 15);
+          ink = {210, 215, 225};
+          break;
+      }
+      return mark ? std::array<int, 4>{ink[0], ink[1], ink[2], 128} : std::array<int, 4>{12, 20, 52, 128};
+    }));
+  }
   return write_packed_block(write_texture_pack(images), 1);
 }
 

@@ -50,6 +50,15 @@ std::vector<std::uint8_t> demo_strength_chart_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_menu_bundle(const DemoContext&);
 // The menu texture pack (language text key 237).
 std::vector<std::uint8_t> demo_menu_texture_pack(const DemoContext&);
+// The main menu's overlay: four badges (textures 20229 to 20232) drawn by
+// sets 1 to 4 of the screen frames' layout, in the strip right of the
+// menu's panel (console units).
+inline constexpr int kMenuOverlayBadges = 4;
+inline constexpr std::uint32_t kMenuOverlayFirstTexture = 20229;
+inline constexpr float kMenuOverlayX = 226.0f, kMenuOverlayTop = -150.0f, kMenuOverlayPitch = 36.0f,
+                       kMenuOverlaySize = 28.0f;
+inline constexpr std::int16_t kMenuOverlayDepth = 4000;
+std::vector<std::uint8_t> demo_menu_overlay_pack(const DemoContext&);
 // Text bank 19 of the language archive being written.
 std::vector<std::uint8_t> demo_text_bank_19(const DemoContext&);
 // Text bank 17: the controller options' texts, loaded by the pause menu's

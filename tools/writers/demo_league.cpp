@@ -115,8 +115,8 @@ void write_player(std::uint8_t* record, const GeneratedPlayer& p, bool own_name,
   write_sub_record(record, p, rng);
 }
 
-// Kit entries (four a team: outfield first, goalkeeper first, outfield
-// second, goalkeeper second): 15-bit colour slots from byte 0 (shirt 0,
+// Kit entries (four a team: goalkeeper first, outfield first, goalkeeper
+// second, outfield second): 15-bit colour slots from byte 0 (shirt 0,
 // collar and trim 1..4, shorts 5..8, socks 9..11, name ink and outline 15
 // and 16, number ink and outline 17..20), the design bytes at 42..48 naming
 // the generated kit pieces (pattern, sleeves, shorts stripe, sock band),
@@ -164,7 +164,7 @@ void write_kits(std::uint8_t* record, int team, Rng& rng) {
   for (int kit = 0; kit < 4; ++kit) {
     std::uint8_t* entry = record + 62 * kit;
     std::memset(entry, 0, 62);
-    const bool keeper = kit % 2 == 1;
+    const bool keeper = kit % 2 == 0;
     const bool first = kit < 2;
     const std::uint8_t* shirt = keeper ? kKeeper[kit / 2] : kPalette[first ? primary : change];
     const std::uint8_t* change_trim = lightness(kPalette[change]) > 1200 ? kPalette[3] : kPalette[2];

@@ -99,6 +99,7 @@ const DemoFileRow kDemoManifest[] = {
     {0x30100, "texture pack: sound settings cover (language text key 239, pause menu)", demo_paused_sound_pack},
     {0x300fe, "texture pack: menu plates, covers, backdrop and camera previews (language text key 237)",
      demo_menu_texture_pack},
+    {0x300fd, "texture pack: main-menu overlay badges (language text key 236)", demo_menu_overlay_pack},
     {0x300fc, "texture pack: stadium pictures of the match settings (language text key 235)", demo_stadium_picture_pack},
     // --- in-match HUD: layouts of the display styles, the replay panel, texts
     {0x101F2, "layout 0x101F2: HUD score and clock (display style)", demo_hud_layout},

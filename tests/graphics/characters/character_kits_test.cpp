@@ -715,17 +715,17 @@ TEST_F(CharacterKitTest, TwoTeamsPlayersDrawnInTheirKitsWithNumbers) {
   const std::uint8_t* away = nullptr;
   std::uint8_t home_rgb[3] = {}, away_rgb[3] = {};
   for (int t = 0; t < 64 && !away; ++t) {
-    // The outfield kits: first at entry 0, second at entry 2.
+    // The outfield kits: first at entry 1, second at entry 3.
     const std::uint8_t* kit = &league.national_records[352 * static_cast<std::size_t>(t)];
     std::uint8_t first[3], second[3];
-    shirt(kit, first);
-    shirt(kit + 2 * 62, second);
+    shirt(kit + 62, first);
+    shirt(kit + 3 * 62, second);
     if (!home && mid(first)) {
-      home = kit;
+      home = kit + 62;
       std::memcpy(home_rgb, first, 3);
     } else if (home && mid(second) &&
                std::abs(second[0] - home_rgb[0]) + std::abs(second[1] - home_rgb[1]) + std::abs(second[2] - home_rgb[2]) > 200) {
-      away = kit + 2 * 62;
+      away = kit + 3 * 62;
       std::memcpy(away_rgb, second, 3);
     }
   }
