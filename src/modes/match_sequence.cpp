@@ -26,6 +26,7 @@
 #include "match/core/team_data.h"
 #include "modes/team_database.h"
 #include "modes/team_records.h"
+#include "presentation/presentation.h"
 #include "presentation/stadium_env.h"
 #include "shell/game_main.h"
 #include "core/memory_area.h"
@@ -173,6 +174,8 @@ int step_load() {
 int step_play() {
   advance_scene();
   if (!(g_sequence.flags & seqflag::kNoSceneEvent)) run_scene_event();
+  run_event_scene();
+  run_event_scene_followup();
   return g_sequence.scene_mask == 0 ? 1 : 0;
 }
 

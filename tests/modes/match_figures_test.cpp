@@ -2,7 +2,8 @@
 // kick-off through the shell; every player's model is built from the body
 // and head models of the generated data, in his side's kit row with his own
 // number and name; the referee wears the officials' body; the ball has its
-// model and texture; and the match end takes them all down again.
+// model and texture; the model binder binds the players' models; and the
+// match end takes them all down again.
 #include <gtest/gtest.h>
 
 #include "graphics/characters/character_caches.h"
@@ -14,6 +15,7 @@
 #include "match/core/match_state.h"
 #include "modes/match_kits.h"
 #include "modes/match_modes.h"
+#include "modes/match_start.h"
 #include "modes/team_records.h"
 #include "shell/game_main.h"
 #include "support/shell_run.h"
@@ -58,6 +60,29 @@ TEST(MatchFigures, PlayersRefereeAndBallHaveTheirModelsFromTheGeneratedData) {
   EXPECT_NE(g_ball_models.mesh, nullptr);
   EXPECT_NE(ball_texture(), nullptr);
   EXPECT_NE(TexGet(129), nullptr) << "the drop-shadow texture";
+
+  // The model binder binds each player's head and body models again: the
+  // bindings are let go and one binder run puts them back.
+  for (int id = 1; id <= 22; ++id) {
+    const CharacterModel* m = charmodel_of(id);
+    std::int8_t& body = g_char_caches.body_of[m->index];
+    std::int8_t& head = g_char_caches.head_of[m->index];
+    ASSERT_GE(body, 0);
+    ASSERT_GE(head, 0);
+    --g_char_caches.bodies[body].refs;
+    --g_char_caches.heads[head].refs;
+    body = head = -1;
+  }
+  g_match_setup.binding_player = 1;
+  g_match_setup.binding_kind = 0;
+  g_match_setup.bindings = 0;
+  for (int i = 0; i < 600 && !bind_player_models(); ++i) shell.frames(1);
+  for (int id = 1; id <= 22; ++id) {
+    SCOPED_TRACE(id);
+    const CharacterModel* m = charmodel_of(id);
+    EXPECT_GE(g_char_caches.body_of[m->index], 0) << "body model bound";
+    EXPECT_GE(g_char_caches.head_of[m->index], 0) << "head model bound";
+  }
 
   g_in_match.end_request = 1;
   for (int i = 0; i < 600 && get_system_mode(0) == kModeInMatch; ++i) shell.frames(1);
