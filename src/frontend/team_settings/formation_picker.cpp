@@ -226,7 +226,11 @@ int step_picker_scroll(FormationPicker& p, std::uint8_t source) {
   return 1;
 }
 
-int picker_group_input(FormationPicker& p, std::uint8_t source) {
+namespace {
+
+// Both wheels first finish their scroll, then take back (1) and confirm (2);
+// -1 leaves the cursor keys to the wheel.
+int picker_scroll_or_buttons(FormationPicker& p, std::uint8_t source) {
   if (!step_picker_scroll(p, source)) return 0;
   const std::uint32_t pressed = side_buttons_pressed(source);
   if (pressed & kButtonBack) {
@@ -237,6 +241,13 @@ int picker_group_input(FormationPicker& p, std::uint8_t source) {
     SD_call(kSoundMenuDecide);
     return 2;
   }
+  return -1;
+}
+
+}  // namespace
+
+int picker_group_input(FormationPicker& p, std::uint8_t source) {
+  if (const int answer = picker_scroll_or_buttons(p, source); answer >= 0) return answer;
   const std::uint32_t d = side_direction_repeat(source);
   if (d & kDirUp) p.scroll_direction = 1, p.group = static_cast<std::uint8_t>((p.group + 9) % 10);
   else if (d & kDirDown) p.scroll_direction = -1, p.group = static_cast<std::uint8_t>((p.group + 1) % 10);
@@ -249,16 +260,7 @@ int picker_group_input(FormationPicker& p, std::uint8_t source) {
 }
 
 int picker_formation_input(FormationPicker& p, std::uint8_t source) {
-  if (!step_picker_scroll(p, source)) return 0;
-  const std::uint32_t pressed = side_buttons_pressed(source);
-  if (pressed & kButtonBack) {
-    SD_call(kSoundMenuBack);
-    return 1;
-  }
-  if (pressed & kButtonConfirm) {
-    SD_call(kSoundMenuDecide);
-    return 2;
-  }
+  if (const int answer = picker_scroll_or_buttons(p, source); answer >= 0) return answer;
   const GroupList& g = group_list(p.group);
   const int n = g.count + 1;
   const std::uint32_t d = side_direction_repeat(source);
