@@ -9,6 +9,8 @@
 #include "match/core/match_random.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/fouls.h"
+#include "match/core/match_clock.h"
+#include "match/core/out_of_play.h"
 #include "match/core/offside.h"
 #include "match/core/pitch.h"
 
@@ -134,10 +136,9 @@ void contact_injury(MatchPlayer*, MatchPlayer*) { note_neighbour_call("contact_i
 void foul_injury_check() { note_neighbour_call("foul_injury_check"); }
 
 int referee_rule_checks() {
-  note_neighbour_call("period_end_check");
+  if (check_period_end()) return 1;
   if (referee_foul_watch()) return 1;
   if (offside_check()) return 1;
   note_neighbour_call("injured_players_check");
-  note_neighbour_call("out_of_play_check");
-  return 0;
+  return handle_ball_out() != 0 ? 1 : 0;
 }
