@@ -56,7 +56,7 @@ const std::set<std::string> kStandIns = {
     "clear_in_match_request", "clear_match_stats_records", "clear_replay_flag", "clear_replay_trigger_bytes",
     "clear_tactic_switches", "clearance_direction", "close_open_highlight_scenes", "compute_attack_target",
     "compute_defence_target", "computer_shot_test", "contact_injury", "contest_still_needed", "corner_situation",
-    "count_opponents_near", "count_players_in_cone", "deal_restart_places", "defending_ticks", "draw_ball_trail",
+    "deal_restart_places", "defending_ticks", "draw_ball_trail",
     "draw_replay_overlay", "dribble_followup_step", "dribble_touch", "dribble_touch_default",
     "dribble_touch_unless_far", "dribble_touch_unless_viewed", "early_state_15_test", "end_positioning_job",
     "extend_situation_frame_counter", "first_touch_not_mine", "force_shot_bits",
@@ -111,12 +111,11 @@ const std::set<std::string> kStandIns = {
     "start_redirect_touch", "start_running_challenge", "start_shootout_closing_scene", "start_shootout_cut_scene",
     "start_tackle_kind", "start_walk_phase", "start_walk_to_point", "state11_aim_step", "stick_mode_option",
     "switch_controlled_player", "tackle_from_behind_test", "take_attacking_job",
-    "take_defending_job", "team_lines_of_side", "team_pressure_value", "team_settings_stoppage_hook",
+    "take_defending_job", "team_pressure_value", "team_settings_stoppage_hook",
     "team_standing_class", "throw_in_place", "throw_in_situation", "trot_blocked_b",
     "try_ball_meeting_motion", "try_body_push", "try_meet_arriving_ball", "try_run_touch_action",
     "try_second_player_chase", "try_start_header_play", "try_turn_against_ball_run", "turn_can_resume_run",
-    "turn_run_direction", "turn_then_play_motion", "update_all_players", "update_ball_trail", "update_ball_zone",
-    "update_control_marks", "update_goal_contact_record", "update_player_match_records",
+    "turn_run_direction", "turn_then_play_motion", "update_all_players", "update_ball_trail", "update_control_marks", "update_goal_contact_record", "update_player_match_records",
     "update_role_fitness", "walk_phase", "walk_to_restart_positions", "walk_to_restart_state",
 };
 
