@@ -1,4 +1,5 @@
 #include "match/core/ball.h"
+#include "match/core/pitch_zones.h"
 
 #include "match/actions/shared/ability_scaling.h"
 #include "match/ai/tactics/team_tactics.h"
@@ -80,7 +81,7 @@ void update_ball() {
   collide_ball_with_goal_frame();
   track_goal_line_crossing();
   ball_out_of_play_step();
-  if (g_match_frame.stack.level[1] != kSituationOpenPlay) update_ball_zone();
+  if (g_match_frame.stack.level[1] != kSituationOpenPlay) update_play_zone_codes();
 
   simulate_ball_frames(prediction_length());
   commit_rule_event();

@@ -357,15 +357,14 @@ void dispatch_situation() {
   choose_head_look_targets();
   f.frame_phase = static_cast<std::uint8_t>(f.frame_counter % 4);
   const std::uint8_t situation = f.stack.level[1];
-  if (is_play_situation(situation)) run_play_situation(situation);
+  if (situation == kSituationKickOff) situation_0_update();
+  else if (situation == kSituationOpenPlay) situation_1_update();
+  else if (is_play_situation(situation)) run_restart_situation(situation);
   else if (situation == kSituationShootout) situation_8_update();
   else if (situation == kSituationReplay) match_output().replay_situation();
   else if (situation == kSituationHighlights) situation_14_update();
   else run_phase_handler(situation);
   mark_rule_event_frame();
-  // The rule checks of open play: the ball out of play, else the end of the
-  // period.
-  if (situation == kSituationOpenPlay && handle_ball_out() == 0) check_period_end();
   note_dead_ball_goal();
   update_match_statistics();
   ball_in_net();

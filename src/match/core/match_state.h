@@ -536,7 +536,11 @@ KV_RECORD_FIELDS(ControllerSlotTable, rows, side_swap)
 KV_RECORD_FIELDS(MatchConditions, climate_index, weather_mode, month, half_hour, seed, play_mode_byte, blend_weight)
 KV_RECORD_FIELDS(ClimateProfile, seasonal, daily, humidity_amplitude, hemisphere, base_humidity)
 KV_RECORD_FIELDS(WeatherState, conditions, stream, profile, even_hour)
-KV_RECORD_FIELDS(TeamPositions, pressing_pair, near_ball_pair, defensive_line_x, side_press, attack_level)
+KV_RECORD_FIELDS(TeamLinesRecord,
+  front_x, mid_x, offside_x, near_flank_z, far_flank_z, channel_front_x, channel_back_x, third_x, line_player, third_player)
+KV_RECORD_FIELDS(TeamPositions,
+  pressing_pair, near_ball_pair, lines, line_depth_x, line_reference_x, defender_upfield_countdown,
+  out_of_possession_seen, out_of_possession_turns, side_press, attack_level)
 KV_RECORD_FIELDS(KeeperContactState, contact_direction)
 KV_RECORD_FIELDS(KeeperStepState, ref_x, ref_z, keeper_action_flag)
 KV_RECORD_FIELDS(PadRecord, pressed, released, held, repeat, stick)

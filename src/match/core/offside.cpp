@@ -53,7 +53,7 @@ bool interferes(const MatchPlayer& p, int side) {
   const MatchBall& b = g_ball;
   const float bx = b.prediction.x[0], bz = b.prediction.z[0];
   const float g = sign_of_side(side);
-  const float line = g_team_positions.defensive_line_x[side ^ 1];
+  const float line = g_team_positions.lines.offside_x[side ^ 1];
   if (squared_distance(p.x, p.z, bx, bz) <= kInterferenceSq && g * b.m.x > g * line + kOffsideTolerance) return true;
   // The opponent nearest the ball point, within 256 of it.
   const int first = first_id_of_side(side ^ 1);

@@ -8,7 +8,6 @@
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
-#include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/motion/motion_geometry.h"
 #include "match/keeper/keeper_contacts.h"
@@ -21,7 +20,6 @@ constexpr std::uint32_t kMidConeWiden = 3;
 }  // namespace
 
 int count_opponents_near(const MatchPlayer* player, float a) {
-  note_neighbour_call("count_opponents_near");
   const int first = first_id_of_side(side_of_id(player->id) ^ 1);
   int n = 0;
   for (int id = first + 1; id < first + kPlayersPerSide; ++id) {
@@ -34,7 +32,6 @@ int count_opponents_near(const MatchPlayer* player, float a) {
 
 int count_players_in_cone(const MatchPlayer* player, std::uint16_t angle, std::uint32_t b, std::uint32_t dist_sq,
                           int which) {
-  note_neighbour_call("count_players_in_cone");
   const int own = side_of_id(player->id);
   const int first = first_id_of_side(which == 2 ? own : own ^ 1);
   const std::uint32_t width = b > 255 ? (b >> 8) & 0xffu : b;

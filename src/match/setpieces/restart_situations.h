@@ -22,8 +22,8 @@
 
 #include <cstdint>
 
-// Runs one frame of restart situation 2, 3, 4, 9, 12 or 24.
-void run_restart_situation(std::uint8_t situation);
+#include "match/setpieces/situation_handlers.h"
+
 // A restart not yet taken goes back to its fade to black, where queued
 // substitutions are carried out and everyone is placed again (the line-up
 // was changed during a pause). False when play is not waiting for one.

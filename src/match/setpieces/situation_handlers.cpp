@@ -38,6 +38,10 @@ constexpr std::uint8_t kStepFadeIn = 14;
 constexpr std::uint8_t kStepWhistle = 15;
 constexpr std::uint8_t kStepRunning = 16;
 constexpr int kKickOffSetUpCamera = 1;
+// The match camera of open play.
+constexpr int kOpenPlayCamera = 3;
+// The in-play turn (frame counter mod 4) of the timed sound cue's tick.
+constexpr std::uint8_t kSoundCueTurn = 3;
 // Every player's guide direction is the +x direction.
 constexpr std::uint16_t kGuideDirection = 0;
 constexpr std::uint16_t kKickOffKickTurn = 0x3800;
@@ -262,24 +266,15 @@ void situation_0_update() {
   }
 }
 
-// Until the set-piece handlers exist, open play runs the controlled-player
-// switching, the all-players update, the ball update and the referee's rule
-// checks; the kick-off runs its own handler; the free kicks, throw-ins,
-// corners and goal kicks run the shared restart frame; the drill situations
-// do nothing.
-void run_play_situation(std::uint8_t situation) {
-  note_neighbour_call("run_play_situation");
-  if (situation == kSituationKickOff) {
-    situation_0_update();
-    return;
-  }
-  if (situation != kSituationOpenPlay) {
-    run_restart_situation(situation);
-    return;
-  }
+void situation_1_update() {
+  match_output().camera_kind(kOpenPlayCamera);
   auto_switch_players();
   update_all_players();
   update_ball();
+  // Turn 0 is the computer team manager's tactic review, turns 1 and 2 run
+  // nothing; turn 3 ticks the timed match sound cue, so that the restart
+  // stream and the period-end fade its arming cues set up play.
+  if (g_match_frame.frame_phase == kSoundCueTurn) match_output().match_sound_cue(kMatchCueCountdown);
   referee_rule_checks();
 }
 

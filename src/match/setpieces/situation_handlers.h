@@ -4,7 +4,16 @@
 
 #include <cstdint>
 
-void run_play_situation(std::uint8_t situation);
+// Play running (situation 1), once per logic frame while the ball is in
+// play, in this fixed order: the open-play camera kind, the controllers'
+// player switching, every figure (the team-AI tick first), the ball, the
+// periodic services by the frame's turn (counter mod 4: turn 3 ticks the
+// timed match sound cue), then the referee's rule checks, which set the
+// next situation when one fires.
+void situation_1_update();
+// Runs one frame of restart situation 2, 3, 4, 9, 12 or 24 (the shared
+// restart frame of restart_situations.cpp).
+void run_restart_situation(std::uint8_t situation);
 // Places both sides, the taker and his partner for the kick-off.
 void place_players_for_kick_off();
 

@@ -118,7 +118,7 @@ TEST(BallRecord, ContactPartWithoutMotionIsNone) {
 }
 
 // The ball update runs the contacts, then the goal frame, then the
-// out-of-play step, then (outside open play) the ball zone: each step sees
+// out-of-play step, then (outside open play) the players' zone codes: each step sees
 // what the one before it did this frame.
 TEST(BallRecord, UpdateCallsItsNeighboursInOrder) {
   kvtest::reset_scenario();
@@ -128,13 +128,15 @@ TEST(BallRecord, UpdateCallsItsNeighboursInOrder) {
   motion_player_of(p)->motion_id = 868;
   kvtest::place_moving_ball(0.0f, -500.0f, 0.0f, kHalfTurn, 3000);
   kvtest::CallLog log;
+  constexpr std::uint8_t kUnsetZone = 99;
+  p.zone_code = kUnsetZone;
   update_ball();
   const int contact = log.find("ball_contact_check");
   const int out = log.find("ball_out_of_play_step");
   ASSERT_GE(contact, 0);
   EXPECT_GT(out, contact);
   EXPECT_EQ(log.count("raise_replay_crossing_mark"), 0);  // ball on the pitch
-  EXPECT_EQ(log.count("update_ball_zone"), 0);            // open play
+  EXPECT_EQ(p.zone_code, kUnsetZone);  // open play: the zone codes are not refreshed
 
   // The crossing step reports a new crossing to the replay before the
   // out-of-play step reads the crossing point.
@@ -163,15 +165,15 @@ TEST(BallRecord, UpdateCallsItsNeighboursInOrder) {
   for (SoundCueHandler& h : noting) h = [](int) { note_neighbour_call("match_sound_cue"); };
   set_match_cue_table(noting);
   log.clear();
+  g_match_players.slots[6].zone_code = kUnsetZone;
   update_ball();
   set_match_cue_table(nullptr);
   EXPECT_EQ(g_ball.state, 13);
   const int cue = log.find("match_sound_cue");
   const int out2 = log.find("ball_out_of_play_step");
-  const int zone = log.find("update_ball_zone");
   ASSERT_GE(cue, 0);
   EXPECT_GT(out2, cue);
-  EXPECT_GT(zone, out2);
+  EXPECT_NE(g_match_players.slots[6].zone_code, kUnsetZone) << "outside open play the zone codes are refreshed";
   screen_fade_clear();
 
   // A contact lock holds the contacts back for its frames.

@@ -68,7 +68,7 @@ TEST(MatchFrame, FreezeRunsOnlyTheSoundHooks) {
   reset_sound_command_layer();
   EXPECT_EQ(g_match_frame.frame_counter, 0u);
   EXPECT_EQ(crowd_ticks, 1);
-  EXPECT_EQ(log.count("run_play_situation"), 0);
+  EXPECT_EQ(log.count("update_all_players"), 0);
 }
 
 TEST(MatchFrame, PhasesRunInOrderToKickoff) {
@@ -97,8 +97,7 @@ TEST(MatchFrame, PhasesRunInOrderToKickoff) {
     match_frame();
     EXPECT_EQ(outputs.of(kvtest::Out::kNetUpdate).size(), 1u) << "the net model is updated once a frame";
   }
-  const int handler = log.find("run_play_situation");
-  ASSERT_GE(handler, 0);
+  EXPECT_EQ(get_game_state(2), 10) << "the kick-off handler prepared the restart and waits for its set-up";
   // The statistics set up by the set-up services followed the kick-off: the
   // capture saw the situation and opened free play.
   EXPECT_EQ(g_match_statistics.capture.last_situation, 0);

@@ -163,6 +163,8 @@ TEST(RestartJobPosition, CornerRolesWaitByTheHalfwayLine) {
     // Its turn in the schedule.
     g_match_frame.frame_counter = 4;
     ASSERT_TRUE(ai_update_slot_due(&p));
+    // The lines as the team-AI tick keeps them.
+    find_offside_line();
     restart_job_position(&p);
     const float want = role <= 3 ? 0.0f : -1024.0f;
     // The waiting-place offset (variant 0: +512 in x) comes on top.

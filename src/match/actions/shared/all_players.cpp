@@ -156,7 +156,7 @@ void update_all_players() {
   note_neighbour_call("update_all_players");
   // Body-part positions are cached for one frame only.
   clear_body_part_cache();
-  squad_tactics_update();
+  team_ai_tick();
   update_control_marks();
   keep_last_receivers();
   build_active_player_lists();

@@ -53,6 +53,7 @@ constexpr int kPauseByte = 7;
 
 // Formation targets stay inside these.
 constexpr float kFormationLimitX = 12057.0f, kFormationLimitZ = 8473.0f;
+constexpr float kDefenceLimitX = 11545.0f;
 
 std::uint32_t safe_period(std::int32_t t) { return t < 1 ? 1u : static_cast<std::uint32_t>(t); }
 
@@ -380,6 +381,12 @@ void compute_defence_target(const MatchPlayer* p, int, float& x, float& z) {
   }
   if (std::fabs(x) > kFormationLimitX) x = std::copysign(kFormationLimitX, x);
   if (std::fabs(z) > kFormationLimitZ) z = std::copysign(kFormationLimitZ, z);
+  // The limits every defending target keeps: within 11545 of the centre
+  // line, never up-field of the opponents' offside line.
+  if (std::fabs(static_cast<float>(static_cast<std::int32_t>(x))) > kDefenceLimitX) x = std::copysign(kDefenceLimitX, x);
+  const float s = (p->side & 1) == 0 ? 1.0f : -1.0f;
+  const float their_line = g_team_positions.lines.offside_x[(p->side & 1) ^ 1];
+  if (x * s > their_line * s) x = their_line;
 }
 
 int player_position_line_ex(const MatchPlayer* player, int) {

@@ -2,13 +2,23 @@
 
 #include "match/ai/tactics/pressing_pairs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "match/actions/shared/squared_distance.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/action_codes.h"
+#include "match/core/ball.h"
 #include "match/core/fouls.h"
+#include "match/core/match_frame.h"
+#include "match/core/mode5_queries.h"
+#include "match/core/pitch_zones.h"
+#include "match/motion/motion_player.h"
+#include "match/core/match_clock.h"
+#include "match/core/out_of_play.h"
 #include "match/core/offside.h"
 #include "match/core/pitch.h"
 
@@ -37,36 +47,286 @@ int penalty_box_side_of_point(float x, float z) {
 }
 
 TeamLines team_lines_of_side(int side) {
-  note_neighbour_call("team_lines_of_side");
+  const TeamLinesRecord& r = g_team_positions.lines;
+  side &= 1;
   TeamLines lines;
-  const float s = (side & 1) == 0 ? 1.0f : -1.0f;
-  // The two rearmost players (seen from the side's attacking direction).
-  float rear[2] = {1.0e9f, 1.0e9f};
-  std::uint8_t rear_id[2] = {255, 255};
-  float advanced = -1.0e9f;
-  float z_min = 1.0e9f, z_max = -1.0e9f;
-  const std::uint8_t first = first_id_of_side(side & 1);
-  for (int id = first; id <= last_id_of_side(side & 1); ++id) {
-    const MatchPlayer& p = g_match_players.slots[id];
-    const float x = p.x * s;
-    if (x < rear[0]) {
-      rear[1] = rear[0], rear_id[1] = rear_id[0];
-      rear[0] = x, rear_id[0] = static_cast<std::uint8_t>(id);
-    } else if (x < rear[1]) {
-      rear[1] = x, rear_id[1] = static_cast<std::uint8_t>(id);
-    }
-    if (id == first) continue;
-    advanced = std::fmax(advanced, x);
-    z_min = std::fmin(z_min, p.z);
-    z_max = std::fmax(z_max, p.z);
-  }
-  lines.most_advanced_x = advanced * s;
-  lines.offside_line_x = rear[1] * s;
-  lines.offside_player = rear_id[1];
-  lines.mid_x = (lines.most_advanced_x + lines.offside_line_x) * 0.5f;
-  lines.lateral_z[0] = z_min;
-  lines.lateral_z[1] = z_max;
+  lines.most_advanced_x = r.front_x[side];
+  lines.mid_x = r.mid_x[side];
+  lines.offside_line_x = r.offside_x[side];
+  lines.offside_player = r.line_player[side];
+  lines.lateral_z[0] = std::fmin(r.near_flank_z[side], r.far_flank_z[side]);
+  lines.lateral_z[1] = std::fmax(r.near_flank_z[side], r.far_flank_z[side]);
   return lines;
+}
+
+// ---- the lines ----
+//
+// Both sides are worked in their own frame: v = x times the side's sign, so
+// that up-field is +v for either side and the own goal line is at v =
+// -13465. The results are stored back in pitch x.
+
+namespace {
+
+constexpr float kLineGoalX = kGoalLineX;
+constexpr float kLineFallBack = 1024.0f;
+// The line depth: the reference moves only by jumps of more than this; the
+// limits of the two depths; the defending side's base drop and gap.
+constexpr std::int32_t kReferenceJump = 1024;
+constexpr std::int32_t kAttackDepthLimit = 11161;
+constexpr std::int32_t kDepthLimit = 11929;
+constexpr std::int32_t kDefendBaseDrop = 2560;
+constexpr std::int32_t kOwnHalfGap = 4096;
+constexpr std::int32_t kFrontGap = 4096;
+constexpr std::uint16_t kUpfieldCountdown = 12;
+// The deepest band of the line's pull toward its own offside line.
+constexpr float kDeepLineX = 10649.0f;
+// Rethink bit 2: the player is his defending side's line player.
+constexpr std::uint32_t kRethinkLineBit = 4u;
+
+float side_sign_of(int side) { return (side & 1) == 0 ? 1.0f : -1.0f; }
+std::int32_t isign_of(int side) { return (side & 1) == 0 ? 1 : -1; }
+std::int32_t trunc16(float v) { return static_cast<std::int16_t>(static_cast<std::int32_t>(v)); }
+
+int team_of_id(std::uint8_t id) { return player_by_id(id == kNoPlayer ? 1 : id).team & 1; }
+
+// The team now out of possession: by the bytes when they differ, else the
+// team of the last toucher's opponents.
+int defending_team() {
+  const BallPlayState& b = g_ball_play;
+  if (b.out_of_possession[0] != b.out_of_possession[1]) return b.out_of_possession[0] == 1 ? 0 : 1;
+  return team_of_id(b.touch_ids[0]) ^ 1;
+}
+
+struct SideScan {
+  float v[3];
+  std::uint8_t id[3];
+  float front;
+  float near_z, far_z;
+};
+
+// Steps 1 and 2 of the line search for one side: the sorted three rearmost
+// values and their ids, the front and the flanks (in the side's frame),
+// over the active players; x_of gives the value read for a player.
+template <class XOf, class Active>
+SideScan scan_side(int side, XOf x_of, Active active, bool keeper_in_front, bool clear_bit) {
+  const float s = side_sign_of(side);
+  SideScan r{{kLineGoalX, kLineGoalX, kLineGoalX}, {kNoPlayer, kNoPlayer, kNoPlayer}, -kLineGoalX, 0.0f, 0.0f};
+  const int first = first_id_of_side(side);
+  for (int id = first; id < first + kPlayersPerSide; ++id) {
+    MatchPlayer& p = g_match_players.slots[id];
+    if (clear_bit) p.rethink_flags &= ~kRethinkLineBit;
+    if (!active(p)) continue;
+    const float v = s * x_of(p);
+    const auto pid = static_cast<std::uint8_t>(id);
+    if (v < r.v[0]) {
+      r.v[2] = r.v[1], r.id[2] = r.id[1];
+      r.v[1] = r.v[0], r.id[1] = r.id[0];
+      r.v[0] = v, r.id[0] = pid;
+    } else if (v < r.v[1]) {
+      r.v[2] = r.v[1], r.id[2] = r.id[1];
+      r.v[1] = v, r.id[1] = pid;
+    } else if (v < r.v[2]) {
+      r.v[2] = v, r.id[2] = pid;
+    }
+    if (id == first && !keeper_in_front) continue;
+    if (v > r.front) r.front = v;
+    if (id == first) continue;
+    const float sz = s * p.z;
+    if (sz < r.near_z) r.near_z = sz;
+    if (sz > r.far_z) r.far_z = sz;
+  }
+  return r;
+}
+
+// Step 3: the fall-backs of a side without enough players. Side 0's second
+// value falls back to its first; side 1's (in a drill without the second
+// rule, always) to 1024 up-field of side 0's front, and its front to 1024
+// up-field of side 0's line.
+void fall_back(int side, SideScan& r, const TeamLinesRecord& lines) {
+  if (side == 0) {
+    if (r.v[1] >= kLineGoalX) r.v[1] = r.v[0];
+    return;
+  }
+  // Side 1's frame: its x is -v.
+  if (mode5_active() && !mode5_rule_b()) r.v[1] = -(lines.front_x[0] + kLineFallBack);
+  if (r.v[1] >= kLineGoalX) {
+    r.v[1] = r.v[0];
+    if (r.v[1] >= kLineGoalX) r.v[1] = -(lines.front_x[0] + kLineFallBack);
+  }
+  if (r.front <= -kLineGoalX) r.front = -(lines.offside_x[0] + kLineFallBack);
+}
+
+bool active_player(const MatchPlayer& p) { return player_is_active(&p); }
+
+}  // namespace
+
+void find_offside_line() {
+  TeamLinesRecord& L = g_team_positions.lines;
+  for (int side = 0; side < 2; ++side) {
+    const float s = side_sign_of(side);
+    SideScan r = scan_side(side, [](const MatchPlayer& p) { return p.x; }, active_player, false, true);
+    fall_back(side, r, L);
+    L.front_x[side] = s * r.front;
+    L.offside_x[side] = s * r.v[1];
+    L.third_x[side] = s * r.v[2];
+    L.near_flank_z[side] = s * r.near_z;
+    L.far_flank_z[side] = s * r.far_z;
+    L.mid_x[side] = (L.offside_x[side] + L.front_x[side]) * 0.5f;
+    L.line_player[side] = r.id[1];
+    L.third_player[side] = r.id[2];
+    // The channels, in the side's frame: near flank, far flank, centre.
+    const float n = r.near_z, f = r.far_z;
+    const float third = (f - n) * (1.0f / 3.0f);
+    float front[3], back[3];
+    for (int c = 0; c < 3; ++c) front[c] = r.v[1], back[c] = r.front;
+    const int first = first_id_of_side(side);
+    for (int id = first + 1; id < first + kPlayersPerSide; ++id) {
+      const MatchPlayer& p = g_match_players.slots[id];
+      if (!player_is_active(&p)) continue;
+      const float sz = s * p.z, v = s * p.x;
+      const int c = sz < n + third ? 0 : (sz > f - third ? 1 : 2);
+      if (v > front[c]) front[c] = v;
+      if (v < back[c]) back[c] = v;
+    }
+    for (int c = 0; c < 3; ++c) {
+      L.channel_front_x[c][side] = s * front[c];
+      L.channel_back_x[c][side] = s * back[c];
+    }
+  }
+  for (int side = 0; side < 2; ++side) {
+    const std::uint8_t id = L.line_player[side];
+    MatchPlayer& p = player_by_id(id == kNoPlayer ? 1 : id);
+    if (g_ball_play.out_of_possession[p.team & 1] != 0) p.rethink_flags |= kRethinkLineBit;
+  }
+}
+
+void recompute_lines_from_targets() {
+  TeamLinesRecord& L = g_team_positions.lines;
+  auto live = [](const MatchPlayer& p) {
+    const MotionPlayer* mp = motion_player_of(p);
+    return mp && mp->active && p.action_state != kActParked;
+  };
+  for (int side = 0; side < 2; ++side) {
+    const float s = side_sign_of(side);
+    SideScan r = scan_side(side, [](const MatchPlayer& p) { return p.target_x; }, live, true, false);
+    fall_back(side, r, L);
+    L.front_x[side] = s * r.front;
+    L.offside_x[side] = s * r.v[1];
+    L.mid_x[side] = (L.offside_x[side] + L.front_x[side]) * 0.5f;
+  }
+}
+
+std::int32_t adjust_percent_by_level(std::int32_t value, std::int32_t level) {
+  std::int32_t v = value;
+  if (level == 0) v = value < 50 ? value + 50 : 99;
+  else if (level == 2) v = value >= 50 ? value - 50 : 0;
+  return v > 99 ? 99 : v;
+}
+
+// The team set-up carries no back-line setting and level yet: every team
+// plays the middle setting (0) at the plain level (1).
+std::int32_t side_back_line_percent(int) { return adjust_percent_by_level(33, 1); }
+
+int defending_side() {
+  const std::uint8_t first = defending_team() == 0 ? 2 : 13;
+  return player_by_id(first).side & 1;
+}
+
+std::uint8_t find_role_player(std::uint8_t id, std::uint8_t role) {
+  const int first = first_id_of_side(side_of_id(id == kNoPlayer ? 1 : id));
+  for (int q = first; q < first + kPlayersPerSide; ++q)
+    if (g_match_players.slots[q].role == role) return static_cast<std::uint8_t>(q);
+  return 0;
+}
+
+void update_line_depth() {
+  TeamPositions& t = g_team_positions;
+  const TeamLinesRecord& L = t.lines;
+  const int D = defending_side(), A = D ^ 1;
+  const std::int32_t sD = isign_of(D), sA = isign_of(A);
+  const int team_d = player_by_id(D == (player_by_id(2).side & 1) ? 2 : 13).team & 1;
+  const int team_a = team_d ^ 1;
+  // The reference of play.
+  const BallPlayState& b = g_ball_play;
+  const std::int32_t ref = b.focus_point_x != kNoPoint ? b.focus_point_x : trunc16(g_ball.m.x);
+  if (std::abs(ref - t.line_reference_x[D]) > kReferenceJump) t.line_reference_x[D] = static_cast<std::int16_t>(ref);
+  const std::int32_t R = t.line_reference_x[D];
+  // The attacking side's own line.
+  {
+    const std::int32_t c = side_back_line_percent(team_a);
+    std::int32_t depth = trunc16(L.offside_x[A]);
+    depth = std::clamp(depth, -kAttackDepthLimit, kAttackDepthLimit);
+    const std::int32_t span = static_cast<std::int32_t>(kLineGoalX) - 32 * c;
+    if (std::fabs(L.front_x[A] - static_cast<float>(depth)) > static_cast<float>(span))
+      depth = trunc16(L.front_x[A] - static_cast<float>(span * sA));
+    if (depth * sA > 0) depth = 0;
+    t.line_depth_x[A] = static_cast<std::int16_t>(depth);
+  }
+  // The defending side's target.
+  const std::int32_t c = side_back_line_percent(team_d);
+  const std::int32_t level = t.attack_level[team_d];
+  std::int32_t Lt = R / 2 - kDefendBaseDrop * sD;
+  std::int32_t G = kOwnHalfGap;
+  if (R * sD < 0) {
+    G = kOwnHalfGap - std::abs(R) / 4;
+    const std::uint8_t lp = L.line_player[D];
+    const MatchPlayer& line_player = player_by_id(lp == kNoPlayer ? 1 : lp);
+    const bool held = is_player_id(b.ball_owner) && b.ball_owner <= 22;
+    if (line_player.role > 7 && line_player.action_state == kActMoveToTarget && (held || g_ball.state == kBallSetPieceKick) &&
+        static_cast<float>(sD) * g_ball.m.x > static_cast<float>(sD) * L.third_x[D])
+      G = -trunc16((L.third_x[D] - static_cast<float>(t.line_depth_x[D])) * static_cast<float>(sD));
+  }
+  const std::uint8_t situation = get_game_state(1);
+  if (situation == kSituationOpenPlay) {
+    static constexpr std::int32_t kLevelShift[5] = {-3072, -1024, 0, 512, 1024};
+    Lt += kLevelShift[level > 4 ? 4 : level] * sD;
+    Lt += (150 - c) * sD * -40;
+    const std::int32_t limit = R - G * sD;
+    if (Lt * sD > limit * sD) Lt = limit;
+    const float off = L.offside_x[D];
+    if (static_cast<float>(Lt * sD) > off * static_cast<float>(sD))
+      Lt = trunc16(blend_tenths(static_cast<float>(Lt), off, 2.0f));
+    const std::uint8_t zone = player_zone_code(kNoPlayer);
+    const float aoff = std::fabs(off);
+    auto pull = [&](float line) { Lt = trunc16(blend_tenths(-line * static_cast<float>(sD), off, 5.0f)); };
+    const float depth = static_cast<float>(std::abs(Lt));
+    if (zone <= 2) {
+      if (depth > kBoxLineX && aoff > kTouchLineZ) pull(kTouchLineZ);
+    } else if (zone == 3) {
+      if (depth > kBoxLineX && aoff > kBoxLineX) pull(kBoxLineX);
+    } else if (zone == 5) {
+      if (depth > kDeepLineX && aoff > kDeepLineX) pull(kDeepLineX);
+    }
+    std::int32_t F = trunc16(L.front_x[A]);
+    if (g_ball.m.x * static_cast<float>(sD) < static_cast<float>(F * sD)) F = trunc16(g_ball.m.x);
+    if (Lt * sD < (F - kFrontGap * sD) * sD) Lt = F - kFrontGap * sD;
+  } else {
+    if (situation == kSituationFreeKick) Lt -= 512 * sD;
+    Lt -= (4 - level) * sD * 512;
+    Lt = trunc16((static_cast<float>(Lt) + 3.0f * L.offside_x[D]) * 0.25f);
+  }
+  if (Lt * sD > 0) Lt = 0;
+  const std::int32_t old = t.line_depth_x[D];
+  std::int32_t next = Lt * sD > old * sD ? (7 * old + Lt) / 8 : (3 * old + Lt) / 4;
+  next = std::clamp(next, -kDepthLimit, kDepthLimit);
+  t.line_depth_x[D] = static_cast<std::int16_t>(next);
+}
+
+void track_possession_change() {
+  TeamPositions& t = g_team_positions;
+  const int D = defending_side();
+  const std::uint8_t first = D == (player_by_id(2).side & 1) ? 2 : 13;
+  if (t.defender_upfield_countdown != 0) t.defender_upfield_countdown -= 1;
+  for (std::uint8_t role : {1, 3, 7, 4, 5}) {
+    const std::uint8_t id = find_role_player(first, role);
+    if (id == 0) continue;
+    const MatchPlayer& p = player_by_id(id);
+    if (p.x * side_sign_of(p.side) > 0.0f) t.defender_upfield_countdown = kUpfieldCountdown;
+  }
+  for (int team = 0; team < 2; ++team) {
+    if (g_ball_play.out_of_possession[team] == t.out_of_possession_seen[team]) continue;
+    t.out_of_possession_seen[team] = g_ball_play.out_of_possession[team];
+  }
 }
 
 int role_position_class(std::uint8_t role) {
@@ -134,10 +394,9 @@ void contact_injury(MatchPlayer*, MatchPlayer*) { note_neighbour_call("contact_i
 void foul_injury_check() { note_neighbour_call("foul_injury_check"); }
 
 int referee_rule_checks() {
-  note_neighbour_call("period_end_check");
+  if (check_period_end()) return 1;
   if (referee_foul_watch()) return 1;
   if (offside_check()) return 1;
   note_neighbour_call("injured_players_check");
-  note_neighbour_call("out_of_play_check");
-  return 0;
+  return handle_ball_out() != 0 ? 1 : 0;
 }

@@ -8,12 +8,45 @@
 
 struct MatchPlayer;
 
+// Where each side's outfield players stand along the pitch (arrays by
+// side; up-field is toward the goal the side attacks, +x for side 0):
+// front_x its most advanced outfield x, offside_x its second-last player
+// counted from its own goal line (keeper included) with line_player his id,
+// third_x and third_player the third-last, mid_x the mean of offside_x and
+// front_x, the two flank z values (side 0: near the smallest z, far the
+// largest; side 1 the other way round) and per channel (near-flank third,
+// far-flank third, centre third) the most up-field and the deepest x.
+// Recomputed by the team-AI tick (find_offside_line).
+struct TeamLinesRecord {
+  float front_x[2] = {};
+  float mid_x[2] = {};
+  float offside_x[2] = {};
+  float near_flank_z[2] = {};
+  float far_flank_z[2] = {};
+  float channel_front_x[3][2] = {};
+  float channel_back_x[3][2] = {};
+  float third_x[2] = {};
+  std::uint8_t line_player[2] = {255, 255};
+  std::uint8_t third_player[2] = {255, 255};
+  bool operator==(const TeamLinesRecord&) const = default;
+};
+
 // Lifetime: per match; reset by reset_team_positions.
 struct TeamPositions {
   std::uint8_t pressing_pair[2][2] = {{255, 255}, {255, 255}};
   std::uint8_t near_ball_pair[2][2] = {{255, 255}, {255, 255}};
-  // Each side's defensive line x (TeamLines).
-  float defensive_line_x[2] = {};
+  TeamLinesRecord lines;
+  // By side: the target x of the back line (LineDepthX) and the x of play
+  // it is measured from (moved only by jumps of more than 1024).
+  std::int16_t line_depth_x[2] = {};
+  std::int16_t line_reference_x[2] = {};
+  // 12 while a defender of the defending side stands in the opponents'
+  // half, counted down by one at each recompute of the lines.
+  std::uint16_t defender_upfield_countdown = 0;
+  // The out-of-possession bytes seen at the last possession watch (by team)
+  // and the tick turns each side has spent out of possession (held at 255).
+  std::uint8_t out_of_possession_seen[2] = {};
+  std::uint16_t out_of_possession_turns[2] = {};
   // SidePressFlag: set for the side whose pressing player was chosen
   // toward the ball.
   std::uint8_t side_press[2] = {};
@@ -24,11 +57,9 @@ struct TeamPositions {
 extern TeamPositions& g_team_positions;  // in g_match_state
 void reset_team_positions();
 
-// The lines of a side in pitch coordinates: the x of its most advanced
-// player, the offside line (x of the second-last player toward its own goal)
-// with that player, their mean, and the two lateral extremes (z) of its
-// outfield players. Least behaviour: computed from the figures' positions
-// when asked.
+// One side's lines as most callers read them, from the record the team-AI
+// tick keeps: front_x, offside_x with line_player, mid_x, and the two flank
+// values as the smaller and the larger z.
 struct TeamLines {
   float most_advanced_x = 0.0f;
   float mid_x = 0.0f;
@@ -93,3 +124,33 @@ void foul_injury_check();
 // watch, the offside check, the injured-players check and the out-of-play
 // check, in this order, stopping at the first that fires; 1 when one fired.
 int referee_rule_checks();
+
+// The team-AI tick's line routines (run in this order on the frames the
+// tick's rule gives).
+// The possession watch: the upfield-defender countdown, and the seen
+// out-of-possession bytes.
+void track_possession_change();
+// Recomputes every field of the lines from the current positions; clears
+// re-think bit 2 of the 22 players and sets it on each defending side's
+// line player.
+void find_offside_line();
+// front_x, offside_x and mid_x of both sides from the players' target x
+// (keeper counted in the front too), for the set pieces.
+void recompute_lines_from_targets();
+// Moves each side's back-line depth (line_depth_x): the attacking side's
+// to its own offside line, the defending side's toward a target set by the
+// play, its attack level and back-line setting, up by an eighth and back
+// by a quarter of the distance per recompute.
+void update_line_depth();
+// Id of the first player of id's side (from its keeper) with the role; 0
+// when none.
+std::uint8_t find_role_player(std::uint8_t id, std::uint8_t role);
+// level 0: value + 50 below 50, else 99; level 2: value - 50 from 50 on,
+// else 0; other levels the value; never above 99.
+std::int32_t adjust_percent_by_level(std::int32_t value, std::int32_t level);
+// The back-line percentage of a team: adjust_percent_by_level(33 + 4 x its
+// back-line setting, its back-line level).
+std::int32_t side_back_line_percent(int team);
+// The defending side now: by the out-of-possession bytes, or against the
+// last toucher when they are equal.
+int defending_side();

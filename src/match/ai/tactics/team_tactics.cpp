@@ -12,11 +12,31 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/core/loose_ball.h"
+#include "match/core/pitch_zones.h"
+#include "match/core/controller_rows.h"
+#include "match/motion/match_pad_records.h"
+#include "match/ai/tactics/pressing_pairs.h"
+
+namespace {
+constexpr std::uint16_t kTurnsHeld = 255;
+// The attack-level buttons (with the modifier held) and the level range.
+constexpr std::uint32_t kLevelDownButton = 0x20000000u;
+constexpr std::uint32_t kLevelUpButton = 0x10000000u;
+constexpr std::uint8_t kTopAttackLevel = 4;
+
+// The controller's record exists, its held word has the modifier and its
+// new presses have all the bits.
+bool pad_modifier_press(int controller, std::uint32_t bits) {
+  if (controller < 0 || controller >= kPadControllers) return false;
+  const PadRecord& r = g_match_pads.records[controller];
+  return (r.held & kPadModifier) != 0 && (r.pressed & bits) == bits;
+}
+constexpr float kKickAgeHeld = 500.0f;
+}  // namespace
 
 void reset_team_attack_setup(int) { note_neighbour_call("reset_team_attack_setup"); }
 void clear_tactic_switches(int) { note_neighbour_call("clear_tactic_switches"); }
 void reset_team_strategy_records() { note_neighbour_call("reset_team_strategy_records"); }
-void update_ball_zone() { note_neighbour_call("update_ball_zone"); }
 
 bool ball_low_and_settled() {
   if (g_ball_play.ball_owner != 0) return true;
@@ -51,19 +71,58 @@ std::uint8_t side_outfield_players(int) {
   const int side = g_ball_play.out_of_possession[0] ? 0 : 1;
   return static_cast<std::uint8_t>(first_id_of_side(side) + 1);
 }
-void squad_tactics_update() {
-  g_loose_ball.frames_since_touch += 1.0f;
-  // The active and near-ball pairs of one side a frame, the sides taking
-  // turns. Until the side on the ball has its own choice of pairs (its
-  // ball player's job and support), only the side out of possession keeps
-  // them.
-  const int side = static_cast<int>(g_match_frame.frame_counter & 1);
-  const std::uint8_t first_outfield = side == 0 ? 2 : 13;
-  if (g_ball_play.out_of_possession[player_by_id(first_outfield).team & 1] != 0) {
-    choose_active_pair(first_outfield);
-    update_near_ball_pair(first_outfield);
+// The team-AI tick, once per match frame before any player's update:
+// 1. (the players' fatigue gauges are not kept yet);
+// 2. (the ball target point: no job reads it yet);
+// 3. the turn side (odd frames side 0's first outfield player, id 2, even
+//    frames id 13) chooses its active and near-ball pairs;
+// 4. the lines: with both out-of-possession bytes equal on odd frames, or
+//    when the turn side is in possession, the possession watch, the line
+//    search, the back-line depth and the players' zone codes;
+// 5. the turn side's out-of-possession turns;
+// 10. the frames since the ball was last played, while at most 500;
+// 13. the attack-level buttons of the person's sides.
+void team_ai_tick() {
+  const std::uint32_t frame = g_match_frame.frame_counter;
+  const std::uint8_t turn_id = (frame & 1u) != 0 ? 2 : 13;
+  const int turn_team = player_by_id(turn_id).team & 1;
+  const BallPlayState& b = g_ball_play;
+  const bool turn_out = b.out_of_possession[turn_team] != 0;
+  // Until the side on the ball has its own choice of pairs (its ball
+  // player's job and support), only the side out of possession keeps them.
+  const int turn_side = player_by_id(turn_id).side & 1;
+  if (turn_out) {
+    choose_active_pair(turn_id);
+    update_near_ball_pair(turn_id);
   } else {
-    g_team_positions.near_ball_pair[side][0] = g_team_positions.near_ball_pair[side][1] = kNoPlayer;
+    g_team_positions.near_ball_pair[turn_side][0] = g_team_positions.near_ball_pair[turn_side][1] = kNoPlayer;
+  }
+  if ((b.out_of_possession[0] == b.out_of_possession[1] && (frame & 1u) != 0) || !turn_out) {
+    track_possession_change();
+    find_offside_line();
+    update_line_depth();
+    update_play_zone_codes();
+  }
+  TeamPositions& t = g_team_positions;
+  if (turn_out) {
+    if (t.out_of_possession_turns[turn_side] != kTurnsHeld) t.out_of_possession_turns[turn_side] += 1;
+    t.out_of_possession_turns[turn_side ^ 1] = 0;
+  }
+  if (g_loose_ball.frames_since_touch <= kKickAgeHeld) g_loose_ball.frames_since_touch += 1.0f;
+  poll_mentality_buttons();
+}
+
+// No team has a controller of its own for the tactic buttons yet, so every
+// controller row driving a team works them.
+void poll_mentality_buttons() {
+  for (const ControllerSlot& row : g_controller_slots.rows) {
+    if (row.controller_index >= kPadControllers) continue;
+    std::uint8_t& level = g_team_positions.attack_level[row.team_index & 1];
+    if (pad_modifier_press(row.controller_index, kLevelDownButton)) {
+      if (level > 0) level = static_cast<std::uint8_t>(level - 1);
+    } else if (pad_modifier_press(row.controller_index, kLevelUpButton)) {
+      if (level < kTopAttackLevel) level = static_cast<std::uint8_t>(level + 1);
+    }
   }
 }
 

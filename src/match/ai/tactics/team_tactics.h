@@ -1,6 +1,6 @@
 // Team tactics and computer-player services the match core calls: the
 // per-team attack set-up and tactic switches, the strategy records, the
-// ball-zone update and the settled-ball test. Least behaviour so far.
+// team-AI tick and the settled-ball test. Least behaviour so far.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 void reset_team_attack_setup(int team);
 void clear_tactic_switches(int team);
 void reset_team_strategy_records();
-void update_ball_zone();
 // A player holds the ball, or the ball's current predicted height is below
 // 256 and it is nearly still.
 bool ball_low_and_settled();
@@ -30,9 +29,13 @@ void advance_match_clock(std::int32_t n);
 int injury_class_initial(const SquadPlayer& player);
 // The first outfield player of the side out of possession (kind 1).
 std::uint8_t side_outfield_players(int kind);
-// The squad tactics update of every logic frame; so far it only counts the
-// frames since the ball was last played.
-void squad_tactics_update();
+// The team-AI tick of every match frame, before any player's own update
+// (see team_tactics.cpp for the steps kept so far).
+void team_ai_tick();
+// The attack-level buttons: for each controller row driving a team, the
+// modifier with button 0x20000000 lowers the team's attack level by one
+// (not below 0), with 0x10000000 raises it (not above 4).
+void poll_mentality_buttons();
 // The side's tactics level (0..4), its active strategy slots (bits 0..3,
 // cleared when a strategy times out) and the icon set of its strategies,
 // read by the HUD. The team AI runs no strategies yet: level 0, none

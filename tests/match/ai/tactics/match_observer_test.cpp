@@ -1,0 +1,63 @@
+// The match observer behind kvmatch: a whole computer-against-computer match
+// reaches full time with counts that hang together, and the same seed plays
+// the same match at both rates.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "match/harness/match_observer.h"
+
+namespace {
+
+// The shortest match, played to full time once per rate.
+TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
+  for (int rate : {60, 50}) {
+    SCOPED_TRACE(rate);
+    kvtest::ObserverOptions o;
+    o.seed = 7;
+    o.rate = rate;
+    o.minutes = 5;
+    const kvtest::MatchReport r = kvtest::observe_match(o);
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.faulty_ids, 0);
+    // Two halves of 150 s of clock, plus the scenes around them.
+    EXPECT_GE(r.frames, 300u * static_cast<unsigned>(rate));
+    EXPECT_EQ(r.restarts[kSituationKickOff], 2 + r.teams[0].goals + r.teams[1].goals);
+    std::uint64_t possession = 0;
+    for (const kvtest::TeamCounts& t : r.teams) {
+      EXPECT_LE(t.passes_completed, t.passes_tried);
+      EXPECT_LE(t.goals, t.shots);
+      possession += t.possession_frames;
+    }
+    EXPECT_GT(r.teams[0].passes_tried + r.teams[1].passes_tried, 0);
+    EXPECT_GT(possession, 0u);
+    EXPECT_LE(possession, r.frames);
+    const std::string table = kvtest::format_report(r);
+    for (const char* row : {"goals", "passes completed", "throw-ins", "longest stall", "end hash"})
+      EXPECT_NE(table.find(row), std::string::npos) << row;
+  }
+}
+
+// A stretch of the match from the start: the same seed gives the same hash
+// and counts twice, and the two rates give different plays.
+TEST(MatchObserver, SameSeedRepeatsAtBothRates) {
+  constexpr int kFrames = 3000;
+  auto run = [](int rate) {
+    kvtest::ObserverOptions o;
+    o.seed = 99;
+    o.rate = rate;
+    kvtest::setup_observed_match(o);
+    kvtest::MatchObserver observer(o);
+    for (int i = 0; i < kFrames && observer.step(); ++i) {
+    }
+    return observer.report();
+  };
+  const kvtest::MatchReport a60 = run(60), b60 = run(60);
+  const kvtest::MatchReport a50 = run(50), b50 = run(50);
+  EXPECT_EQ(a60.end_hash, b60.end_hash);
+  EXPECT_EQ(a60.teams[0].passes_tried, b60.teams[0].passes_tried);
+  EXPECT_EQ(a50.end_hash, b50.end_hash);
+  EXPECT_NE(a60.end_hash, a50.end_hash);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The team lines, the back-line depth and the attack-level buttons.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "match/ai/tactics/team_positions.h"
+#include "match/ai/tactics/team_tactics.h"
+#include "match/core/ball.h"
+#include "match/core/controller_rows.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/pitch.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/match_observer.h"
+#include "match/harness/scenario.h"
+#include "match/motion/match_pad_records.h"
+
+namespace {
+
+constexpr std::uint32_t kLineBit = 4u;
+
+// Side 0 from its own goal line: keeper 1 at -12000, then 4 and 3 level at
+// -9000 (the tie keeps the earlier id first), 2 at -8000; the others up to
+// +6000. Side 1 mirrored with its players' z turned.
+void place_sides() {
+  kvtest::reset_scenario(1, 0);
+  const float xs[11] = {-12000, -8000, -9000, -9000, -5000, -3000, -1000, 1000, 3000, 5000, 6000};
+  const float zs[11] = {0, -3000, 1000, -1000, 4000, -6000, 2000, 0, -2000, 7000, 500};
+  for (int i = 0; i < 11; ++i) {
+    kvtest::place_player(static_cast<std::uint8_t>(1 + i), xs[i], zs[i]);
+    kvtest::place_player(static_cast<std::uint8_t>(12 + i), -xs[i], -zs[i]);
+  }
+}
+
+TEST(TeamLines, LineSearchOnBothSidesMirrored) {
+  place_sides();
+  g_ball_play.out_of_possession[0] = 1;
+  g_ball_play.out_of_possession[1] = 0;
+  for (int id = 1; id <= 22; ++id) g_match_players.slots[id].rethink_flags |= kLineBit;
+  find_offside_line();
+  const TeamLinesRecord& L = g_team_positions.lines;
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    const float s = side == 0 ? 1.0f : -1.0f;
+    const int first = side == 0 ? 1 : 12;
+    EXPECT_EQ(L.offside_x[side], -9000.0f * s);
+    EXPECT_EQ(L.line_player[side], first + 2) << "of two level players the earlier id is the deeper";
+    EXPECT_EQ(L.third_x[side], -9000.0f * s);
+    EXPECT_EQ(L.third_player[side], first + 3);
+    EXPECT_EQ(L.front_x[side], 6000.0f * s);
+    EXPECT_EQ(L.mid_x[side], -1500.0f * s);
+    EXPECT_EQ(L.near_flank_z[side], -6000.0f * s);
+    EXPECT_EQ(L.far_flank_z[side], 7000.0f * s);
+    // Near-flank third: z (in the side's frame) below -6000 + 13000/3; the
+    // players 6 (-6000), 2 (-3000) and 9 (-2000) are in it.
+    EXPECT_EQ(L.channel_back_x[0][side], -8000.0f * s);
+    EXPECT_EQ(L.channel_front_x[0][side], 3000.0f * s);
+    // Centre third: 3, 4, 7, 8 and 11, from -9000 to 6000.
+    EXPECT_EQ(L.channel_back_x[2][side], -9000.0f * s);
+    EXPECT_EQ(L.channel_front_x[2][side], 6000.0f * s);
+    // Far-flank third: above 7000 - 13000/3: players 5 (4000) and 10 (7000).
+    EXPECT_EQ(L.channel_front_x[1][side], 5000.0f * s);
+    EXPECT_EQ(L.channel_back_x[1][side], -5000.0f * s);
+  }
+  // Bit 2 only on the line player of the side out of possession.
+  for (int id = 1; id <= 22; ++id)
+    EXPECT_EQ((g_match_players.slots[id].rethink_flags & kLineBit) != 0, id == 3) << id;
+  // The view most callers read.
+  const TeamLines view = team_lines_of_side(1);
+  EXPECT_EQ(view.offside_line_x, 9000.0f);
+  EXPECT_EQ(view.most_advanced_x, -6000.0f);
+  EXPECT_EQ(view.offside_player, 14);
+  EXPECT_EQ(view.lateral_z[0], -7000.0f);
+  EXPECT_EQ(view.lateral_z[1], 6000.0f);
+}
+
+TEST(TeamLines, SideWithOneActivePlayerFallsBack) {
+  place_sides();
+  for (int id = 2; id <= 22; ++id)
+    if (id != 12) motion_player_of(g_match_players.slots[id])->active = 0;
+  find_offside_line();
+  const TeamLinesRecord& L = g_team_positions.lines;
+  // Side 0: only its keeper, so the second value is his.
+  EXPECT_EQ(L.offside_x[0], -12000.0f);
+  // Side 1: only its keeper too: its second falls back to the first; with
+  // no outfield player its front is side 0's line plus 1024.
+  EXPECT_EQ(L.offside_x[1], 12000.0f);
+  EXPECT_EQ(L.front_x[1], -12000.0f + 1024.0f);
+}
+
+// The defending side's back line climbs by an eighth and drops by a quarter
+// of the distance per recompute, never past halfway; a higher attack level
+// sets it further up.
+TEST(TeamLines, LineDepthSmoothingAndAttackLevel) {
+  auto settle = [](std::uint8_t level, int frames) {
+    place_sides();
+    g_ball_play.out_of_possession[0] = 1;
+    g_ball_play.out_of_possession[1] = 0;
+    g_team_positions.attack_level[0] = level;
+    kvtest::place_ball(-2000.0f, kBallRestHeight, 0.0f);
+    find_offside_line();
+    std::vector<std::int16_t> depths;
+    for (int i = 0; i < frames; ++i) {
+      update_line_depth();
+      depths.push_back(g_team_positions.line_depth_x[0]);
+    }
+    return depths;
+  };
+  const std::vector<std::int16_t> low = settle(0, 60);
+  const std::vector<std::int16_t> mid = settle(2, 60);
+  const std::vector<std::int16_t> high = settle(4, 60);
+  for (const auto* run : {&low, &mid, &high}) {
+    for (std::size_t i = 0; i < run->size(); ++i) {
+      EXPECT_LE((*run)[i], 0) << "never past halfway";
+      EXPECT_GE((*run)[i], -11929);
+    }
+  }
+  // From 0 the first step drops by a quarter toward the target.
+  EXPECT_LT(mid.front(), 0);
+  EXPECT_LT(low.back(), mid.back());
+  EXPECT_LE(mid.back(), high.back());
+  // The attacking side's depth is its own offside line (9000), but no
+  // further than 13465 - 32 x 33 behind its front man (-6000).
+  EXPECT_EQ(g_team_positions.line_depth_x[1], -6000 + 12409);
+}
+
+TEST(AttackLevelButtons, ModifierWithLevelButtonsStepsTheDrivenTeamsLevelWithinZeroToFour) {
+  kvtest::reset_scenario(1, 0);
+  g_controller_slots.rows[0].controller_index = 0;
+  g_controller_slots.rows[0].team_index = 1;
+  auto press = [](std::uint32_t button, bool modifier) {
+    g_match_pads.records[0].held = modifier ? kPadModifier : 0;
+    g_match_pads.records[0].pressed = button;
+    poll_mentality_buttons();
+  };
+  g_team_positions.attack_level[1] = 2;
+  press(0x10000000u, false);
+  EXPECT_EQ(g_team_positions.attack_level[1], 2) << "without the modifier nothing changes";
+  for (int i = 0; i < 4; ++i) press(0x10000000u, true);
+  EXPECT_EQ(g_team_positions.attack_level[1], 4);
+  EXPECT_EQ(g_team_positions.attack_level[0], 2) << "the other team keeps its level";
+  for (int i = 0; i < 6; ++i) press(0x20000000u, true);
+  EXPECT_EQ(g_team_positions.attack_level[1], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A stretch of a computer-against-computer match at both rates: in every
+// open-play frame (with possession as in the frame before) the formation
+// targets of the side out of possession stay within 11545 of the centre
+// line and not up-field of the opponents' offside line, and no outfield
+// player's target out of a restart job lies beyond a touch line.
+TEST(TeamLines, DefendingTargetsKeepTheirLimitsThroughAMatch) {
+  for (int rate : {60, 50}) {
+    SCOPED_TRACE(rate);
+    kvtest::ObserverOptions o;
+    o.seed = 21;
+    o.rate = rate;
+    kvtest::setup_observed_match(o);
+    kvtest::MatchObserver observer(o);
+    std::uint8_t before[2] = {2, 2};
+    int checked = 0;
+    for (int frame = 0; frame < 6000 && observer.step(); ++frame) {
+      const std::uint8_t now[2] = {g_ball_play.out_of_possession[0], g_ball_play.out_of_possession[1]};
+      const bool steady = now[0] == before[0] && now[1] == before[1];
+      before[0] = now[0];
+      before[1] = now[1];
+      if (get_game_state(0) != kPhasePlay || get_game_state(1) != kSituationOpenPlay || !steady) continue;
+      for (int id = 1; id <= 22; ++id) {
+        if (id == 1 || id == 12) continue;
+        const MatchPlayer& p = g_match_players.slots[id];
+        // The restart jobs (1-7) set their points exactly, a throw-in's
+        // support beyond the touch line too, until the job ends.
+        if (p.job >= 1 && p.job <= 7) continue;
+        ASSERT_LE(std::fabs(p.target_z), kTouchLineZ) << "player " << id << " frame " << frame << " state "
+                                                       << int(p.action_state) << " job " << int(p.job);
+        if (now[p.team & 1] == 0) continue;
+        const float s = (p.side & 1) == 0 ? 1.0f : -1.0f;
+        ASSERT_LE(std::fabs(p.target2_x), 11545.0f) << "player " << id << " frame " << frame;
+        ASSERT_LE(p.target2_x * s, g_team_positions.lines.offside_x[(p.side & 1) ^ 1] * s)
+            << "player " << id << " frame " << frame;
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 1000);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+#include "match/harness/match_observer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/fade.h"
+#include "match/core/ball.h"
+#include "match/core/match_player.h"
+#include "match/core/match_state.h"
+#include "match/core/match_statistics.h"
+#include "match/core/team_data.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/scenario.h"
+#include "core/random.h"
+#include "match/scenes/period_end.h"
+
+namespace kvtest {
+namespace {
+
+// A four-four-two: formation roles by line-up position (0 the keeper,
+// 1..9 defence, 10..28 midfield, 29 and up attack) and the places of the
+// formation set (depth in 48 steps from the own goal line to the halfway
+// line, width in 104 steps across the pitch, 52 the middle).
+constexpr std::uint8_t kRoles[kLineupSize] = {0, 2, 3, 4, 5, 12, 14, 16, 18, 30, 31};
+constexpr std::uint8_t kDepths[kLineupSize] = {2, 12, 10, 10, 12, 26, 24, 24, 26, 38, 38};
+constexpr std::uint8_t kWidths[kLineupSize] = {52, 14, 38, 66, 90, 14, 38, 66, 90, 40, 64};
+
+// Same place: within this many units on both axes.
+constexpr float kSamePlace = 8.0f;
+constexpr int kFigureStallSeconds = 10;
+constexpr int kStepStallSeconds = 30;
+// The bound on displayed frames, as a multiple of the match's real length:
+// stoppages, added time and the scenes between periods fit well inside it.
+constexpr int kFrameBoundFactor = 4;
+
+int g_bad_ids = 0;
+
+void build_formation(int team) {
+  SideMatchSetup& setup = g_team_data.setups[team];
+  setup.formation = 0;
+  for (int i = 0; i < kLineupSize; ++i) {
+    setup.roles[0][i] = kRoles[i];
+    setup.formation_blocks[0][i] = kDepths[i];
+    setup.formation_blocks[0][10 + i] = kWidths[i];
+  }
+  for (int i = 1; i < kLineupSize; ++i) {
+    setup.places[i - 1] = kDepths[i];
+    setup.places[10 + i - 1] = kWidths[i];
+  }
+}
+
+int team_of(std::uint8_t id) { return id >= 12 ? 1 : 0; }
+bool is_keeper(std::uint8_t id) { return id == 1 || id == 12; }
+
+bool is_restart(std::uint8_t s) {
+  switch (s) {
+    case kSituationKickOff:
+    case kSituationFreeKick:
+    case kSituationThrowIn:
+    case kSituationCorner:
+    case kSituationGoalKick:
+    case kSituationOffside:
+    case kSituationDropped:
+    case kSituationPenalty:
+      return true;
+    default:
+      return false;
+  }
+}
+
+const char* restart_name(std::uint8_t s) {
+  switch (s) {
+    case kSituationKickOff: return "kick-offs";
+    case kSituationFreeKick: return "free kicks";
+    case kSituationThrowIn: return "throw-ins";
+    case kSituationCorner: return "corners";
+    case kSituationGoalKick: return "goal kicks";
+    case kSituationOffside: return "offside free kicks";
+    case kSituationDropped: return "dropped balls";
+    case kSituationPenalty: return "penalties";
+    default: return "?";
+  }
+}
+}  // namespace
+
+void setup_observed_match(const ObserverOptions& o) {
+  // The game's general stream starts at its program-start state, and the
+  // figures move by the travel of the demo catalogue's base motions.
+  reset_random_streams();
+  reset_motion_world();
+  register_catalogue_base_banks();
+  SquadOptions squad;
+  reset_match_world(o.seed, o.rate == 50 ? 1 : 0, squad);
+  g_bad_ids = 0;
+  set_player_id_fault_hook([](std::uint8_t) { ++g_bad_ids; });
+  for (int team = 0; team < 2; ++team) {
+    for (int slot = 0; slot < kSquadSize; ++slot)
+      for (int w = 0; w < 7; ++w)
+        for (int b : {0, 7, 14, 21}) set_squad_ability(team, slot, w, b, o.team_ability[team]);
+    build_formation(team);
+  }
+  const int length = o.minutes / 5 - 1;
+  g_match_settings.match_length = static_cast<std::uint8_t>(length < 0 ? 0 : length);
+  screen_fade_clear();
+  set_game_state(0, kPhaseStart);
+}
+
+MatchObserver::MatchObserver(const ObserverOptions& o) {
+  report_.rate = o.rate == 50 ? 50 : 60;
+  const int minutes = (g_match_settings.match_length + 1) * 5;
+  frame_bound_ = static_cast<std::uint64_t>(minutes) * 60u * static_cast<std::uint64_t>(report_.rate) * kFrameBoundFactor;
+}
+
+bool MatchObserver::step() {
+  if (report_.ended || report_.frames >= frame_bound_) return false;
+  match_frame();
+  draw_screen_fade();
+  ++report_.frames;
+  const int handed = period_hand_over();
+  count_situation();
+  count_touches();
+  count_stalls();
+  for (int team = 0; team < 2; ++team) {
+    const SideMatchRecord& r = g_match_statistics.sides[team];
+    TeamCounts& t = report_.teams[team];
+    t.goals = r.goals;
+    t.shots = r.shots;
+    t.fouls = r.fouls;
+    t.offsides = r.offsides;
+    t.yellow_cards = r.yellow_cards;
+    t.red_cards = r.red_cards;
+  }
+  report_.faulty_ids = g_bad_ids;
+  report_.end_hash = match_state_hash();
+  if (handed == kMatchHasEnded) report_.ended = true;
+  return !report_.ended && report_.frames < frame_bound_;
+}
+
+void MatchObserver::count_situation() {
+  const GameStateStack& s = g_match_frame.stack;
+  const std::uint8_t situation = s.level[0] == kPhasePlay ? s.level[1] : 255;
+  if (situation != last_situation_ && situation != 255 && is_restart(situation)) report_.restarts[situation] += 1;
+  last_situation_ = situation;
+  // One step of a situation other than open play.
+  const bool same = s.level[0] == last_stack_[0] && s.level[1] == last_stack_[1] && s.level[2] == last_stack_[2];
+  step_frames_ = same ? step_frames_ + 1 : 0;
+  for (int i = 0; i < 3; ++i) last_stack_[i] = s.level[i];
+  if (situation == kSituationOpenPlay) step_frames_ = 0;
+  if (step_frames_ > report_.longest_step_frames) report_.longest_step_frames = step_frames_;
+  if (step_frames_ == static_cast<std::uint32_t>(kStepStallSeconds * report_.rate) + 1) report_.steps_over_30s += 1;
+}
+
+void MatchObserver::count_touches() {
+  const BallPlayState& play = g_ball_play;
+  const std::uint8_t toucher = play.touch_ids[0];
+  const bool open_play = g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
+  if (open_play && is_player_id(toucher) && toucher <= 22) report_.teams[team_of(toucher)].possession_frames += 1;
+  const bool new_touch = toucher != last_toucher_ || play.touch_frames[0] < last_touch_frames_;
+  last_touch_frames_ = play.touch_frames[0];
+  if (!new_touch) return;
+  const std::uint8_t from = last_toucher_;
+  last_toucher_ = toucher;
+  if (!is_player_id(toucher) || toucher > 22) return;
+  const int team = team_of(toucher);
+  if (is_player_id(from) && from <= 22 && from != toucher) {
+    const int from_team = team_of(from);
+    const int shots_now = g_match_statistics.sides[from_team].shots;
+    const bool shot = shots_now != shots_at_touch_[from_team];
+    if (shot && from_team != team && is_keeper(toucher)) report_.teams[team].saves += 1;
+    const float dx = g_ball.m.x - touch_x_, dz = g_ball.m.z - touch_z_;
+    if (!shot && dx * dx + dz * dz >= kPassTravel * kPassTravel) {
+      report_.teams[from_team].passes_tried += 1;
+      if (from_team == team) report_.teams[from_team].passes_completed += 1;
+    }
+  }
+  touch_x_ = g_ball.m.x;
+  touch_z_ = g_ball.m.z;
+  for (int t = 0; t < 2; ++t) shots_at_touch_[t] = g_match_statistics.sides[t].shots;
+}
+
+void MatchObserver::count_stalls() {
+  const bool open_play = g_match_frame.stack.level[0] == kPhasePlay && g_match_frame.stack.level[1] == kSituationOpenPlay;
+  const bool ball_moves = g_ball.m.speed != 0 || g_ball.m.flight_state == kBallInFlight;
+  const std::uint32_t limit = static_cast<std::uint32_t>(kFigureStallSeconds * report_.rate);
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    FigureWatch& w = figures_[id];
+    const bool same = p.action_state == w.state && std::fabs(p.x - w.x) < kSamePlace && std::fabs(p.z - w.z) < kSamePlace;
+    if (!same || !open_play) {
+      w.state = p.action_state;
+      w.x = p.x;
+      w.z = p.z;
+      w.frames = 0;
+      continue;
+    }
+    if (!ball_moves) continue;
+    w.frames += 1;
+    if (w.frames == limit + 1) report_.stalls_over_10s += 1;
+    if (w.frames > report_.longest_stall_frames) {
+      report_.longest_stall_frames = w.frames;
+      report_.longest_stall_player = static_cast<std::uint8_t>(id);
+      report_.longest_stall_state = p.action_state;
+    }
+  }
+}
+
+MatchReport observe_match(const ObserverOptions& options) {
+  setup_observed_match(options);
+  MatchObserver observer(options);
+  while (observer.step()) {
+  }
+  return observer.report();
+}
+
+std::string format_report(const MatchReport& r) {
+  std::string out;
+  char line[160];
+  auto row = [&](const char* name, long long a, long long b) {
+    std::snprintf(line, sizeof line, "%-22s %10lld %10lld\n", name, a, b);
+    out += line;
+  };
+  std::snprintf(line, sizeof line, "%-22s %10s %10s\n", "", "team 0", "team 1");
+  out += line;
+  const TeamCounts& a = r.teams[0];
+  const TeamCounts& b = r.teams[1];
+  row("goals", a.goals, b.goals);
+  row("shots", a.shots, b.shots);
+  row("saves", a.saves, b.saves);
+  row("passes tried", a.passes_tried, b.passes_tried);
+  row("passes completed", a.passes_completed, b.passes_completed);
+  row("fouls", a.fouls, b.fouls);
+  row("yellow cards", a.yellow_cards, b.yellow_cards);
+  row("red cards", a.red_cards, b.red_cards);
+  row("offsides", a.offsides, b.offsides);
+  const double total = static_cast<double>(a.possession_frames + b.possession_frames);
+  const auto percent = [&](std::uint64_t f) { return total > 0 ? static_cast<long long>(std::lround(100.0 * static_cast<double>(f) / total)) : 0LL; };
+  row("possession %", percent(a.possession_frames), percent(b.possession_frames));
+  for (int s = 0; s < kSituationCount; ++s) {
+    if (!is_restart(static_cast<std::uint8_t>(s))) continue;
+    std::snprintf(line, sizeof line, "%-22s %10d\n", restart_name(static_cast<std::uint8_t>(s)), r.restarts[s]);
+    out += line;
+  }
+  const double rate = static_cast<double>(r.rate);
+  std::snprintf(line, sizeof line, "%-22s %10.1f s (player %d, state %d)\n", "longest stall",
+                static_cast<double>(r.longest_stall_frames) / rate, r.longest_stall_player, r.longest_stall_state);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %10d\n", "stalls over 10 s", r.stalls_over_10s);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %10.1f s (over 30 s: %d)\n", "longest restart step",
+                static_cast<double>(r.longest_step_frames) / rate, r.steps_over_30s);
+  out += line;
+  std::snprintf(line, sizeof line, "%-22s %10llu at %d Hz (%s)\n", "frames", static_cast<unsigned long long>(r.frames),
+                r.rate, r.ended ? "full time" : "frame bound reached");
+  out += line;
+  if (r.faulty_ids != 0) {
+    std::snprintf(line, sizeof line, "%-22s %10d\n", "faulty player ids", r.faulty_ids);
+    out += line;
+  }
+  std::snprintf(line, sizeof line, "%-22s 0x%016llx\n", "end hash", static_cast<unsigned long long>(r.end_hash));
+  out += line;
+  return out;
+}
+
+}  // namespace kvtest

@@ -1,0 +1,118 @@
+// Match observer: plays a computer-against-computer match headless from a
+// seed, from the match start to the final whistle, as fast as the machine
+// runs, and counts what happened. The tool kvmatch prints its table; tests
+// read the report directly.
+//
+// How it counts (per team: team 0 is ids 1..11, team 1 ids 12..22, whatever
+// half of the pitch they play in):
+// - goals, shots, fouls, offsides and cards come from the match's own
+//   per-team statistics records;
+// - a pass is tried when a player's touch is followed by another player's
+//   touch after the ball has travelled at least kPassTravel units, and
+//   completed when that player is a team-mate (a shot is not a pass);
+// - a save is a keeper's touch that follows an opponent's shot;
+// - a restart is counted on entry into its situation (kick-off, free kick,
+//   throw-in, corner, goal kick, penalty, dropped ball, the free kick after
+//   offside);
+// - possession is the team of the latest toucher, counted each frame of
+//   open play;
+// - a stall is a figure in the same action state and the same place for
+//   more than 10 s of open play while the ball moves; a situation stall is
+//   one step of a situation other than open play held for more than 30 s.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "match/core/match_frame.h"
+
+namespace kvtest {
+
+struct ObserverOptions {
+  std::uint32_t seed = 1;
+  // 60 or 50 frames per second.
+  int rate = 60;
+  // Whole-match length in minutes of real play time: 5 is the shortest
+  // match (two halves of 2.5 minutes), then steps of 5.
+  int minutes = 10;
+  // Squad abilities of the two teams (1..99).
+  std::uint32_t team_ability[2] = {70, 70};
+};
+
+struct TeamCounts {
+  int goals = 0;
+  int shots = 0;
+  int saves = 0;
+  int passes_tried = 0;
+  int passes_completed = 0;
+  int fouls = 0;
+  int yellow_cards = 0;
+  int red_cards = 0;
+  int offsides = 0;
+  std::uint64_t possession_frames = 0;
+};
+
+struct MatchReport {
+  TeamCounts teams[2];
+  // Entries into each situation, indexed by its code.
+  int restarts[kSituationCount] = {};
+  std::uint64_t frames = 0;
+  bool ended = false;
+  // Figure stalls: the longest in frames, how many went over 10 s.
+  std::uint32_t longest_stall_frames = 0;
+  int stalls_over_10s = 0;
+  std::uint8_t longest_stall_player = 0;
+  std::uint8_t longest_stall_state = 0;
+  // Situation-step stalls: the longest in frames and the count over 30 s.
+  std::uint32_t longest_step_frames = 0;
+  int steps_over_30s = 0;
+  int rate = 60;
+  // Player ids above 22 the match code asked for (a logic fault).
+  int faulty_ids = 0;
+  std::uint64_t end_hash = 0;
+};
+
+inline constexpr float kPassTravel = 1000.0f;
+
+// Sets the match world up for a computer-against-computer match with the
+// options' seed, rate, length and squads, in its start phase.
+void setup_observed_match(const ObserverOptions& options);
+
+// Counts one displayed frame at a time; setup_observed_match then
+// step() until it returns false (the match has ended or its frame bound is
+// reached).
+class MatchObserver {
+ public:
+  explicit MatchObserver(const ObserverOptions& options);
+  // Runs one displayed frame and counts it; false once the match is over.
+  bool step();
+  const MatchReport& report() const { return report_; }
+
+ private:
+  void count_touches();
+  void count_stalls();
+  void count_situation();
+
+  MatchReport report_;
+  std::uint64_t frame_bound_ = 0;
+  std::uint8_t last_situation_ = 255;
+  std::uint8_t last_toucher_ = 255;
+  std::int32_t last_touch_frames_ = 0;
+  float touch_x_ = 0.0f, touch_z_ = 0.0f;
+  int shots_at_touch_[2] = {};
+  std::uint8_t last_stack_[3] = {};
+  std::uint32_t step_frames_ = 0;
+  struct FigureWatch {
+    std::uint8_t state = 0;
+    float x = 0.0f, z = 0.0f;
+    std::uint32_t frames = 0;
+  } figures_[23];
+};
+
+// Plays the whole match and returns its report.
+MatchReport observe_match(const ObserverOptions& options);
+
+// The report as one table (teams in columns), the end hash last.
+std::string format_report(const MatchReport& report);
+
+}  // namespace kvtest

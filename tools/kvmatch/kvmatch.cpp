@@ -1,0 +1,81 @@
+// kvmatch: plays a computer-against-computer match headless from a seed,
+// faster than real time, and prints the match observer's table.
+//
+//   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B]
+//
+// --minutes is the real length of the whole match (5, 10, ... 50);
+// --teams gives the two squads' ability (1..99 each, 70 by default).
+// The exit status is 0 when the match reached full time, 1 when it hit the
+// frame bound first, 2 on a bad argument.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "match/harness/match_observer.h"
+
+namespace {
+
+void usage() {
+  std::fprintf(stderr, "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B]\n");
+}
+
+bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(text, &end, 10);
+  if (end == text || *end != '\0' || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kvtest::ObserverOptions o;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    unsigned long v = 0;
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      usage();
+      return 0;
+    }
+    if (!value) {
+      usage();
+      return 2;
+    }
+    ++i;
+    if (std::strcmp(arg, "--seed") == 0 && parse_uint(value, 0, 0xffffffffUL, v)) {
+      o.seed = static_cast<std::uint32_t>(v);
+    } else if (std::strcmp(arg, "--rate") == 0 && parse_uint(value, 50, 60, v) && (v == 50 || v == 60)) {
+      o.rate = static_cast<int>(v);
+    } else if (std::strcmp(arg, "--minutes") == 0 && parse_uint(value, 5, 50, v) && v % 5 == 0) {
+      o.minutes = static_cast<int>(v);
+    } else if (std::strcmp(arg, "--teams") == 0) {
+      const std::string s = value;
+      const std::size_t comma = s.find(',');
+      unsigned long a = 0, b = 0;
+      if (comma == std::string::npos || !parse_uint(s.substr(0, comma).c_str(), 1, 99, a) ||
+          !parse_uint(s.substr(comma + 1).c_str(), 1, 99, b)) {
+        usage();
+        return 2;
+      }
+      o.team_ability[0] = static_cast<std::uint32_t>(a);
+      o.team_ability[1] = static_cast<std::uint32_t>(b);
+    } else {
+      usage();
+      return 2;
+    }
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const kvtest::MatchReport r = kvtest::observe_match(o);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("seed %u, %d Hz, %d minutes, teams %u,%u\n", o.seed, o.rate, o.minutes, o.team_ability[0],
+              o.team_ability[1]);
+  std::fputs(kvtest::format_report(r).c_str(), stdout);
+  const double played = static_cast<double>(r.frames) / static_cast<double>(r.rate);
+  std::printf("%-22s %10.1f s for %.0f s of frames (x%.0f)\n", "wall time", seconds, played,
+              seconds > 0 ? played / seconds : 0.0);
+  return r.ended ? 0 : 1;
+}
