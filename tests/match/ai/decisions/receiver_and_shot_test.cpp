@@ -9,6 +9,11 @@
 #include "match/ai/decisions/decision_fields.h"
 #include "match/ai/decisions/pass_receiver_choice.h"
 #include "match/ai/decisions/shot_decision.h"
+#include "match/ai/decisions/ball_starters.h"
+#include "match/ai/decisions/forward_pass_tests.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_scores.h"
+#include "match/core/match_random.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/rule_event.h"
@@ -147,6 +152,100 @@ TEST(ShotDecision, LongShotNeverWithAClearOpenWayAndTryShotSetsTheShotTask) {
   ASSERT_TRUE(try_shot(&p));
   EXPECT_EQ(p.ai_task, kTaskShot);
   EXPECT_EQ(p.ai_subtask, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The receiver tests for forward balls: the wing test's band across the
+// pitch, the offside gamble's line, and the long-ball test's spent draw.
+TEST(ForwardPassTests, WingPassOnlyToTheWingBand) {
+  for (const float z : {3000.0f, 4392.0f, 6000.0f, 7961.0f, 8100.0f}) {
+    MatchPlayer& p = scene();
+    g_computer_players.skill_level = 3;
+    MatchPlayer& m = mate(8, 2500.0f, z);
+    m.vx = 10.0f;
+    update_all_player_geometry();
+    p.wanted_angle = p.bearings[player_slot(8)];
+    p.facing = p.wanted_angle;
+    m.wanted_angle = 0;
+    const bool in_band = z >= 4392.0f && z <= 7961.0f;
+    if (!in_band) {
+      EXPECT_FALSE(wing_pass_ok(&p, &m)) << z;
+    }
+  }
+}
+
+// The number of draws that took the stream from before to after (-1 when
+// more than a few).
+int draws_between(MatchRandomStream before, MatchRandomStream after) {
+  const MatchRandomStream kept = g_match_random;
+  g_match_random = before;
+  int n = 0;
+  while (!(g_match_random == after) && n < 8) {
+    (void)match_random_below(100);
+    ++n;
+  }
+  g_match_random = kept;
+  return n < 8 ? n : -1;
+}
+
+TEST(ForwardPassTests, LongBallTestSpendsOneDrawOncePastItsGeometry) {
+  MatchPlayer& p = scene();
+  g_computer_players.skill_level = 3;
+  MatchPlayer& back = mate(10, -5000.0f, 0.0f);
+  MatchPlayer& m = mate(9, 5000.0f, 0.0f);
+  // The opponents' line out wide beyond m; one of them shuts the lane to m.
+  for (int id = 12; id <= 22; ++id) opponent(static_cast<std::uint8_t>(id), 7000.0f, id % 2 == 0 ? 7000.0f : -7000.0f);
+  opponent(14, 1500.0f, 0.0f);
+  update_all_player_geometry();
+  // Behind the passer: only the offside gamble's draw.
+  MatchRandomStream before = g_match_random;
+  EXPECT_EQ(long_pass_kind_to(&p, &back, 8), 0);
+  EXPECT_EQ(draws_between(before, g_match_random), 1);
+  // Past the geometry the spent draw follows, though the lane is shut.
+  before = g_match_random;
+  EXPECT_EQ(long_pass_kind_to(&p, &m, 8), 0);
+  EXPECT_EQ(draws_between(before, g_match_random), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The starters: no standing on the ball in the first period, the top
+// level's clearance always lofted to the player nearest the goal, and the
+// combination's last candidate.
+TEST(BallStarters, HoldClearAndCombination) {
+  MatchPlayer& p = scene();
+  kvtest::place_player(kPasser, -4000.0f, 0.0f, 0);
+  update_all_player_geometry();
+  p.ball_dist_sq = 0;
+  p.wanted_angle = p.facing;
+  g_match_frame.period = 0;
+  g_match_scores = {};
+  EXPECT_FALSE(ai_hold_or_burst(&p));
+  // The top level draws match_random_below(1), always 0.
+  g_computer_players.skill_level = 5;
+  mate(10, 9000.0f, 0.0f);
+  update_all_player_geometry();
+  p.facing = 0;
+  p.wanted_angle = 0x8000;  // turned away: no lofted ball straight ahead
+  ASSERT_TRUE(ai_clear_ball(&p));
+  EXPECT_EQ(p.new_press_bits, static_cast<std::int32_t>(kCmdLoft));
+  EXPECT_EQ(pass_receiver(&p), 10);
+  EXPECT_EQ(kick_variant(&p), 1);
+  // Two equal candidates for the combination: the higher id.
+  MatchPlayer& partner = mate(9, 2000.0f, 3000.0f);
+  mate(5, 0.0f, 2000.0f, 80);
+  mate(6, 0.0f, 2000.0f, 80);
+  update_all_player_geometry();
+  ASSERT_TRUE(start_combination_pass(&p, partner.id));
+  EXPECT_EQ(job_target(&p), 6);
+  EXPECT_EQ(p.ai_task, kTaskPass);
+  EXPECT_EQ(g_computer_players.side[0].one_two[0][0], 6);
+  EXPECT_EQ(g_computer_players.side[0].one_two[0][2], 9);
 }
 
 }  // namespace
