@@ -339,5 +339,6 @@ void run_ai_task(MatchPlayer* p) {
   answer_pass_request(p);
   check_players_down_task(p);
   check_special_phase_task(p);
+  if (p->ai_task == 0) ai_choose_task(p);
   run_ai_task_handler(p);
 }

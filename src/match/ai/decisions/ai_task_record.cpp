@@ -205,6 +205,8 @@ void ai_task_set_play(MatchPlayer* p) {
 }
 
 namespace {
+// Task 0 chose before the table ran: nothing more this frame.
+bool task_chosen(MatchPlayer*) { return false; }
 bool task_set_play(MatchPlayer* p) {
   ai_task_set_play(p);
   return true;
@@ -215,9 +217,10 @@ bool task_none(MatchPlayer* p) {
 }
 
 // A row per task code; the handlers of the tasks that have not landed
-// answer "nothing decided" from their own homes.
+// answer "nothing decided" from their own homes. Row 0 counts as built
+// once the task choice is.
 const AiTaskRow kTaskTable[] = {
-    {kTaskChoose, ai_choose_task, false},
+    {kTaskChoose, task_chosen, false},
     {kTaskCarry, ai_task_carry, false},
     {kTaskPressedCarry, ai_task_pressed_carry, false},
     {kTaskFlankAttack, ai_task_flank_attack, false},

@@ -79,6 +79,7 @@ struct AiTaskRow {
   bool built;
 };
 const AiTaskRow& ai_task_row(std::int32_t task);
-// Runs the handler of the player's task; task 16 and any task above 18
-// become task 0. True when the handler decided something.
+// Runs the handler of the player's task (run after task 0 chose); task 16
+// and any task above 18 become task 0. True when the handler decided
+// something.
 bool run_ai_task_handler(MatchPlayer* player);
