@@ -56,6 +56,13 @@ constexpr std::uint8_t kOpenPlayShot = 1;
 // The gauge kick's run-up sub-state.
 constexpr std::uint16_t kRunUpSubState = 2;
 
+// The task ends with the kick, without a new command: the kick reads the
+// command words of this frame.
+void end_task_quietly(MatchPlayer* p) {
+  p->ai_task = kTaskChoose;
+  p->ai_subtask = 0;
+}
+
 float attack_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
 
 // The receiver the decisions chose: the pass task's target, else the
@@ -173,7 +180,7 @@ bool least_ball_play(MatchPlayer* p) {
   // The shot decision: a shot task is played as the gauge kick.
   if (p->ai_task == kTaskShot || (p->ai_task != kTaskPass && try_shot(p) && p->ai_task == kTaskShot)) {
     st.holder = 0;
-    ai_set_task(p, kTaskChoose);
+    end_task_quietly(p);
     // The gauge kick, as the on-ball start enters it: a plain shot, the
     // run-up and the kick motion in this frame's state step.
     p->gauge_kick_kind = 0;
@@ -193,11 +200,11 @@ bool least_ball_play(MatchPlayer* p) {
     // pass struck without a motion.
     if (start_pass_to(p, *receiver)) {
       st.holder = 0;
-      ai_set_task(p, kTaskChoose);
+      end_task_quietly(p);
     } else if (p->action_state != kActRunWithBall ||
                g_match_frame.frame_counter - st.since_frame >= fps / 2 + kPassRetryFrames * fps / 60) {
       st.holder = 0;
-      ai_set_task(p, kTaskChoose);
+      end_task_quietly(p);
       pass_at_once(p, receiver);
     }
     return true;
