@@ -179,7 +179,11 @@ struct MatchPlayer {
   std::uint8_t pass_throttle[6];
   std::uint8_t pass_spare;
   std::uint8_t meet_count, meet_choice;
-  std::uint8_t pass_work[4];
+  // How free the player is to receive a pass (1 blocked .. 99 free, 0 not
+  // evaluated) and the kind of space around him (0 none, 1 best, 2-4 good),
+  // written by the scan of the side's active player's team-mates.
+  std::uint8_t pass_readiness, space_kind;
+  std::uint8_t pass_work[2];
   std::uint8_t zone_code;
   std::uint32_t loose_ball_word, job_holder_word;
   std::uint8_t analysis_tail[3];  // further relation bytes exchanged at the side change

@@ -401,7 +401,7 @@ KV_RECORD_FIELDS(MatchPlayer,
   ai_subtask, ai_target, ai_saved_bits, ai_word, ai_timer, analysis_bytes, defence_mode, stay_forward,
   stay_back, pressure_mode, scan_byte, attack_byte, job_target_byte, marked_index, zone_x, zone_z,
   zone_spare, rethink_flags, job_word_c, pass_request, pass_throttle, pass_spare, meet_count,
-  meet_choice, pass_work, zone_code, loose_ball_word, job_holder_word, analysis_tail, pass_lead_a,
+  meet_choice, pass_readiness, space_kind, pass_work, zone_code, loose_ball_word, job_holder_word, analysis_tail, pass_lead_a,
   pass_lead_b, pass_lead_angle, speed_cap, tackle_bytes, target_id, pace_value, pad_control, pad_bits,
   mark_step, marked_player, mark_turn_kind, stand_timer, mark_anchor_x, mark_anchor_z, kick_kind, gauge_kick_kind,
   kick_flags, kick_state_byte, own_goal_run_flag, contact_flag, interception_frame, press_counter, kick_aim_angle,
@@ -469,7 +469,8 @@ KV_RECORD_FIELDS(SquadPlayer,
   season_goals, season_counts, season_flags, injury_marks)
 KV_RECORD_FIELDS(TeamSheet, takers, line_up, menu_bytes, starting_eleven, requests, sheet_byte, kicker_order)
 KV_RECORD_FIELDS(SubstitutionRequest, in_slot, out_slot, minute, role, extra)
-KV_RECORD_FIELDS(SideMatchSetup, team, formation, position_index, roles, tail_bytes, taker_byte, formation_blocks, places, current_roles, strategy)
+KV_RECORD_FIELDS(SideMatchSetup, team, formation, position_index, roles, tail_bytes, taker_byte, formation_blocks, places, current_roles, strategy,
+  role_slot, role_kind, role_value)
 KV_RECORD_FIELDS(TeamData, squads, sheets, setups, strength_figures, roster_player_ids, side_styles)
 KV_RECORD_FIELDS(MatchSettings,
   play_mode, drill_kind, drill_variant, drill_level, drill_item, drill_fouls, drill_offside, drill_restarts, drill_word, drill_extra, match_length, home_advantage, extra_time, extra_time_rule, referee_bias, video_rate_mode, ball_kind,
@@ -491,8 +492,11 @@ KV_RECORD_FIELDS(StickGestureState, idle_counter, press_400_armed, press_400_tim
 KV_RECORD_FIELDS(SectorPressure, value)
 KV_RECORD_FIELDS(SectorLists, list, mode)
 KV_RECORD_FIELDS(LaneCache, player, x, z, frame, dist_sq)
-KV_RECORD_FIELDS(SideAiState, attack_plan, decided, preset_direction, preset_press, run_counter, hold_countdown, hold_parameter, counter, frame_byte)
-KV_RECORD_FIELDS(ComputerPlayers, side, skill_level, skill_setting)
+KV_RECORD_FIELDS(SideAiState, attack_plan, decided, preset_direction, preset_press, run_counter, hold_countdown, hold_parameter, counter, frame_byte,
+  frames_since_kick_task, pass_chain, pass_kind_hint, active_turned_away, plan_countdown, take_on, pass_lockout,
+  receiver_hint, designated_player, key_receiver, return_wait, late_urge, one_two)
+KV_RECORD_FIELDS(ComputerPlayers, side, skill_level, skill_setting, back_line_pass, zone_grid, keeper_pressing,
+  pass_candidates)
 KV_RECORD_FIELDS(RestartTargetPoint, x, z, side_sign)
 KV_RECORD_FIELDS(MatchClock,
   frames_left, period_frames, clock_factor, start_minute, added_time, added_time_fixed, time_elapsed, added_time_running, frames_over, buildup_frames, wait_frames)

@@ -100,6 +100,11 @@ struct SideMatchSetup {
   std::uint8_t places[20] = {};
   std::uint8_t current_roles[11] = {};
   std::uint8_t strategy[36] = {};
+  // The set-piece role list: three entries of a squad slot (0xffff none), a
+  // role kind and its weight (a chance against draws of 0..59 or 0..99).
+  std::uint16_t role_slot[3] = {0xffff, 0xffff, 0xffff};
+  std::uint8_t role_kind[3] = {};
+  std::uint8_t role_value[3] = {};
   bool operator==(const SideMatchSetup&) const = default;
 };
 

@@ -89,7 +89,7 @@ void turn_to_freer_side(MatchPlayer* player) {
 void reset_sector_lists() { fill_sector_lists(255); }
 
 bool ai_state_2_input(MatchPlayer* p) {
-  if (!ai_state_2_test(p)) return false;
+  if (!turning_in_state_2(p)) return false;
   if (p->ai_saved_bits == 0) set_wanted_direction(p, ai_player_heading(p), 0);
   p->command_bits = static_cast<std::uint32_t>(p->ai_saved_bits);
   side_ai(p).decided = 1;
@@ -269,7 +269,7 @@ void run_ai_task(MatchPlayer* p) {
   SideAiState& side = side_ai(p);
   // 1.
   side.attack_plan = roll_side_attack_plan(p);
-  ai_tick_task_timer(p);
+  ai_frame_upkeep(p);
   // 2. The skill of the computer player on the ball.
   if (p->control_kind == kComputerRow || match_run_kind() == kDemoRunKind) {
     g_computer_players.skill_level = 3;

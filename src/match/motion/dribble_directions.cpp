@@ -45,7 +45,7 @@ std::uint16_t attacked_goal_angle(const MatchPlayer* p) {
   return angle_to_point(p->x, p->z, kGoalLineX * side_sign(p), 0.0f);
 }
 bool ball_loose() { return g_ball_play.ball_owner == 0; }
-bool ball_low_and_slow() {
+bool ball_low_for_dribble() {
   return g_ball.prediction.y[0] > kBallRestHeight - kLowBall && std::fabs(g_ball.m.vertical_speed) < kSlowRise;
 }
 // Turns a toward target by at most step.
@@ -120,7 +120,7 @@ std::uint16_t choose_escape_direction(MatchPlayer* player) {
   if (play_deep_opp_3008(player) && !nearest_opponent_within(player, 768.0f) &&
       lane_is_clear(player, attacked_goal_angle(player), 48, 1536u * 1536u) && ai_goal_approach_direction(player) == 0) {
     const std::uint16_t d = g_computer_players.side[player->side & 1].preset_direction;
-    if (ball_low_and_slow()) return d;
+    if (ball_low_for_dribble()) return d;
     if (within(player->facing, d, 0x4000)) return d;
     if (std::fabs(x) > kNearEndX || std::fabs(z) > kNearSideZ) return kNone;
     return d;

@@ -145,6 +145,7 @@ TEST_P(DribbleAway, CarrierRunsAwayFromTheClosingOpponent) {
   g_computer_players.skill_setting = 3;
   p.action_state = 11;
   p.job = 0;
+  p.control_kind = 2;  // a computer-driven player is the side's ball player
   g_ball_play.ball_owner = kCarrier;
   g_ball_play.out_of_possession[1] = 1;
   set_game_state(1, kSituationOpenPlay);

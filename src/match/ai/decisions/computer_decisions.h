@@ -1,16 +1,20 @@
 // The computer player's decisions that the movement code reads: each side's
 // AI state (attack plan, the direction and press last given to the side's
-// ball player, the dribble run counter, the hold countdown, the counters),
-// the skill level of the computer player on the ball, and the AI task
-// machine that the ball player's input hands over to. Least behaviour so
-// far for the task machine and its predicates: no task is ever chosen, the
-// predicates do not hold, and the heading the computer uses for a player is
-// his facing.
+// ball player, the dribble run counter, the hold countdown, the counters,
+// the pass and plan state the decisions share), the skill level of the
+// computer player on the ball and the zone grid.
 #pragma once
 
 #include <cstdint>
 
+#include "match/ai/decisions/ai_task_handlers.h"
+#include "match/ai/decisions/ai_task_record.h"
+#include "match/ai/decisions/ball_player_tests.h"
+
 struct MatchPlayer;
+
+constexpr int kOneTwoEntries = 5;
+constexpr int kZoneColumns = 27, kZoneRows = 17;
 
 struct SideAiState {
   std::uint8_t attack_plan = 2;
@@ -25,6 +29,32 @@ struct SideAiState {
   // Its low four bits count up to 15.
   std::uint8_t counter = 0;
   std::uint8_t frame_byte = 0;
+  // Frames since the side's ball player last took a kicking task or got a
+  // kick command, and the AI kick commands in a row.
+  std::uint32_t frames_since_kick_task = 0;
+  std::uint8_t pass_chain = 0;
+  std::uint8_t pass_kind_hint = 0;
+  // 1 when the ball player's wanted direction lies more than 0x4800 from
+  // his facing.
+  std::uint8_t active_turned_away = 0;
+  std::uint8_t plan_countdown = 0;
+  // 1: the ball player takes his man on rather than release the ball.
+  std::uint8_t take_on = 0;
+  // While nonzero (and the hint is not 255) no receiver is chosen.
+  std::uint8_t pass_lockout = 0;
+  // An id the next receiver search skips; 0 after every choice.
+  std::uint8_t receiver_hint = 0;
+  // The player whose team-mates' readiness was evaluated last.
+  std::uint8_t designated_player = 0;
+  // By team: a forward picked at each restart.
+  std::uint8_t key_receiver = 0;
+  std::uint8_t return_wait = 0;
+  // By team: 0, 1 or 2 from the score at the restart.
+  std::uint8_t late_urge = 0;
+  // Requests queued for the side's ball player, entry 0 first: the receiver,
+  // the request kind and the target (255 empty).
+  std::uint8_t one_two[kOneTwoEntries][3] = {{255, 0, 255}, {255, 0, 255}, {255, 0, 255}, {255, 0, 255},
+                                             {255, 0, 255}};
   bool operator==(const SideAiState&) const = default;
 };
 
@@ -36,16 +66,24 @@ struct ComputerPlayers {
   // The match's computer skill setting (0 lowest), taken from the next
   // match's settings when the match begins.
   std::uint8_t skill_setting = 2;
+  // Set by a pass from the back line to a team-mate near the side's line.
+  std::uint8_t back_line_pass = 0;
+  // The zone grid: 27 columns along x by 17 rows along z, column by column;
+  // the low nibble counts side 0's players in a cell, the high nibble side
+  // 1's. Rebuilt on the side-AI tick's schedule.
+  std::uint8_t zone_grid[kZoneColumns * kZoneRows] = {};
+  // By side: 1 when the side's pressing player toward the ball is its
+  // keeper or nobody (written by the job-holder analyses).
+  std::uint8_t keeper_pressing[2] = {};
+  // The pass candidates of the last receiver search, one slot per entry of
+  // the passer's own-side nearest list (255 empty).
+  std::uint8_t pass_candidates[11] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
   bool operator==(const ComputerPlayers&) const = default;
 };
 extern ComputerPlayers& g_computer_players;  // in g_match_state
 
-// The direction the computer uses for a player.
-std::uint16_t ai_player_heading(const MatchPlayer* player);
 std::uint8_t roll_side_attack_plan(const MatchPlayer* player);
-void ai_tick_task_timer(MatchPlayer* player);
 void ai_side_hold_step(MatchPlayer* player, std::uint8_t parameter);
-bool ai_hold_commands(MatchPlayer* player);
 bool ai_task3_test(MatchPlayer* player, int flag);
 bool ai_task12_test(MatchPlayer* player, std::uint16_t angle);
 int ai_standing_ball_choice(MatchPlayer* player);
@@ -53,12 +91,3 @@ int ai_goal_approach_direction(MatchPlayer* player);
 void answer_pass_request(MatchPlayer* player);
 void check_players_down_task(MatchPlayer* player);
 void check_special_phase_task(MatchPlayer* player);
-void ai_choose_task(MatchPlayer* player);
-void ai_set_task(MatchPlayer* player, std::int32_t task);
-// The handler of the player's AI task (tasks 1..15, 17, 18).
-void run_ai_task_handler(MatchPlayer* player);
-// The player is his side's player on the ball for the computer decisions.
-bool is_side_ball_player(const MatchPlayer* player);
-// In action state 2: the speed above 512 with the facing more than 0x1400
-// from the computer's heading, or sub-state 88, or the ball loose.
-bool ai_state_2_test(const MatchPlayer* player);

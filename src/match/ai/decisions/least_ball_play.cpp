@@ -1,9 +1,15 @@
 #include "match/ai/decisions/least_ball_play.h"
 
+#include "match/ai/decisions/ai_task_record.h"
+#include "match/ai/decisions/pass_receiver_choice.h"
+#include "match/ai/decisions/shot_decision.h"
+
 #include <cmath>
 
 #include "match/actions/kick/gauge_kick.h"
 #include "match/actions/kick/pass_kick.h"
+#include "match/actions/shared/second_family_services.h"
+#include "match/ai/decisions/computer_decisions.h"
 
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -22,17 +28,13 @@
 #include "match/setpieces/restart_situations.h"
 
 namespace {
-// Shots from inside this distance of the goal's centre.
-constexpr float kShotRange = 6144.0f;
 constexpr float kShotLength = 4.0f * kGoalLineX;  // a full-power kick
 // The aim stays this far inside the posts.
 constexpr float kPostMargin = 192.0f;
-// Team-mates worth a pass: this much nearer the goal and within this range.
-constexpr float kLeastGain = 512.0f;
-constexpr float kLeastPass = 1024.0f, kLongestPass = 7168.0f;
-// A team-mate with no opponent this near is free.
-constexpr float kFreeRadius = 1280.0f;
-constexpr float kFreeBonus = 2048.0f;
+// The receiver search: toward the goal he attacks with a half-turn cone
+// first, then all round, for team-mates at least this ready.
+constexpr std::uint8_t kLeastReadiness = 20;
+constexpr std::uint32_t kForwardCone = 0x4000, kAllRound = 0x8000;
 // The knock-on toward goal.
 constexpr float kKnockOnLength = 900.0f;
 // The ball is at his feet when it lies no higher than this above its rest
@@ -40,7 +42,7 @@ constexpr float kKnockOnLength = 900.0f;
 constexpr float kFeetHeight = 64.0f;
 constexpr float kFeetReach = 256.0f;
 // One time in this many he knocks the ball on instead of passing to a
-// team-mate who is marked or not ahead of him.
+// team-mate who has no space around him.
 constexpr int kRunChance = 3;
 // How long (in 60 Hz frames) the pass start may go on finding no motion
 // before the pass is struck at once.
@@ -54,33 +56,27 @@ constexpr std::uint8_t kOpenPlayShot = 1;
 // The gauge kick's run-up sub-state.
 constexpr std::uint16_t kRunUpSubState = 2;
 
+// The task ends with the kick, without a new command: the kick reads the
+// command words of this frame.
+void end_task_quietly(MatchPlayer* p) {
+  p->ai_task = kTaskChoose;
+  p->ai_subtask = 0;
+}
+
 float attack_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
 
-// The best-placed team-mate with an open lane (only those ahead when
-// ahead_only), or nullptr; free tells whether no opponent is near him.
-MatchPlayer* best_receiver(const MatchPlayer& p, bool ahead_only, bool& free) {
-  const float s = attack_sign(p);
-  MatchPlayer* best = nullptr;
-  float best_score = -2.0f * kGoalLineX;
-  const std::uint8_t first = first_id_of_side(p.side & 1);
-  for (int k = 1; k < kPlayersPerSide; ++k) {  // field players only
-    MatchPlayer& q = player_by_id(static_cast<std::uint8_t>(first + k));
-    if (q.id == p.id || !player_is_active(&q)) continue;
-    const float gain = s * (q.x - p.x);
-    if (ahead_only && gain < kLeastGain) continue;
-    const std::uint32_t d_sq = p.dist_sq[player_slot(q.id)];
-    const float d = std::sqrt(static_cast<float>(d_sq));
-    if (d < kLeastPass || d > kLongestPass) continue;
-    if (pass_lane_covered(p, q)) continue;
-    const bool unmarked = !nearest_opponent_within(&q, kFreeRadius);
-    const float score = gain + (unmarked ? kFreeBonus : 0.0f);
-    if (score > best_score) {
-      best_score = score;
-      best = &q;
-      free = unmarked;
-    }
-  }
-  return best;
+// The receiver the decisions chose: the pass task's target, else the
+// receiver choice toward the goal and then all round; nullptr for none.
+MatchPlayer* chosen_receiver(MatchPlayer* p) {
+  // His team-mates are evaluated for him when he is not his side's active
+  // player, whose positioning job evaluates them.
+  if (g_computer_players.side[p->side & 1].designated_player != p->id) scan_opponents_around_player(p);
+  if (p->ai_task == kTaskPass && is_player_id(static_cast<std::uint8_t>(p->ai_target)) && p->ai_target <= 22 &&
+      p->ai_target != p->id)
+    return &player_by_id(static_cast<std::uint8_t>(p->ai_target));
+  std::uint8_t id = choose_pass_receiver(p, p->goal_angle, kLeastReadiness, kForwardCone);
+  if (id == kNoPassReceiver) id = choose_pass_receiver(p, p->goal_angle, kLeastReadiness, kAllRound);
+  return id == kNoPassReceiver ? nullptr : &player_by_id(id);
 }
 
 // The kick, and the player who is to meet the ball made his side's active
@@ -181,9 +177,10 @@ bool least_ball_play(MatchPlayer* p) {
   }
   if (g_ball.m.y - kBallRestHeight < -kFeetHeight) return true;
   note_neighbour_call("least_ball_play");
-  const float to_goal = std::hypot(goal_x - p->x, p->z);
-  if (to_goal < kShotRange) {
+  // The shot decision: a shot task is played as the gauge kick.
+  if (p->ai_task == kTaskShot || (p->ai_task != kTaskPass && try_shot(p) && p->ai_task == kTaskShot)) {
     st.holder = 0;
+    end_task_quietly(p);
     // The gauge kick, as the on-ball start enters it: a plain shot, the
     // run-up and the kick motion in this frame's state step.
     p->gauge_kick_kind = 0;
@@ -191,13 +188,11 @@ bool least_ball_play(MatchPlayer* p) {
     p->sub_state = kSubEntry;
     return true;
   }
-  bool free = false;
-  MatchPlayer* receiver = best_receiver(*p, true, free);
-  const bool ahead = receiver != nullptr;
-  if (!receiver) receiver = best_receiver(*p, false, free);
-  // A free team-mate ahead always gets the pass; otherwise one time in
-  // kRunChance he plays the ball on himself instead.
-  if (receiver && ((ahead && free) || match_random_below(kRunChance) != 0)) {
+  MatchPlayer* receiver = chosen_receiver(p);
+  const bool asked = p->ai_task == kTaskPass;
+  // A pass task or a team-mate with space around him always gets the pass;
+  // otherwise one time in kRunChance he plays the ball on himself instead.
+  if (receiver && (asked || receiver->space_kind != 0 || match_random_below(kRunChance) != 0)) {
     // A start that finds no motion to meet the ball while he runs with it
     // is tried again on the next frames, as the pass state does: the run
     // brings the ball back to his feet. Only after kPassRetryFrames more,
@@ -205,9 +200,11 @@ bool least_ball_play(MatchPlayer* p) {
     // pass struck without a motion.
     if (start_pass_to(p, *receiver)) {
       st.holder = 0;
+      end_task_quietly(p);
     } else if (p->action_state != kActRunWithBall ||
                g_match_frame.frame_counter - st.since_frame >= fps / 2 + kPassRetryFrames * fps / 60) {
       st.holder = 0;
+      end_task_quietly(p);
       pass_at_once(p, receiver);
     }
     return true;

@@ -1,7 +1,8 @@
-// The computer player on the ball until the team tactics and the on-ball
-// choices of the computer are built: he settles the ball, then shoots (the
-// gauge kick) when the goal is in range, passes to the best-placed team-mate ahead, or
-// knocks the ball on toward the opponents' goal and runs after it.
+// The computer player on the ball while his task's own handler is not
+// built: he settles the ball, then shoots (the gauge kick) when the shot
+// decision says so, passes to his pass task's target or to the receiver
+// the receiver choice names, or knocks the ball on toward the opponents'
+// goal and runs after it.
 #pragma once
 
 #include <cstdint>

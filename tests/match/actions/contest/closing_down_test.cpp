@@ -73,6 +73,12 @@ class ClosingDownFixture : public ::testing::TestWithParam<RateCase> {
 // carrier and within touching distance of him inside three seconds.
 TEST_P(ClosingDownFixture, HolderIsClosedDownFromTheGoalSide) {
   const MatchPlayer& c = carrier_at(0.0f, 0.0f, 1024);
+  // A pad that gives no input drives the carrier: the computer would pass
+  // the ball away before he is closed down.
+  ControllerSlot& row = g_controller_slots.rows[0];
+  row.controller_index = 0;
+  row.team_index = c.team;
+  row.driven_player_id = kCarrier;
   const MatchPlayer& d = defender_at(3500.0f, 1800.0f, 0x8000);
   const float before = dist(d, c.x, c.z);
   float nearest = before;

@@ -46,8 +46,14 @@ class CoverFixture : public ::testing::TestWithParam<RateCase> {
   static void carrier_at(float x, float z, std::int32_t speed) {
     // He is held on the ball in a state without a handler: standing without
     // a command he would walk off to his position at once and leave the
-    // ball to the challenger.
-    kvtest::place_scenario_player({.id = kCarrier, .x = x, .z = z, .speed = speed, .action_state = 100});
+    // ball to the challenger. A pad that gives no input drives him, so the
+    // computer does not play his ball away either.
+    MatchPlayer& c =
+        kvtest::place_scenario_player({.id = kCarrier, .x = x, .z = z, .speed = speed, .action_state = 100});
+    ControllerSlot& row = g_controller_slots.rows[0];
+    row.controller_index = 0;
+    row.team_index = c.team;
+    row.driven_player_id = kCarrier;
     kvtest::place_moving_ball(x + 60.0f, kBallRestHeight, z, 0, speed);
     g_ball_play.ball_owner = kCarrier;
     g_ball_play.touch_ids[0] = kCarrier;

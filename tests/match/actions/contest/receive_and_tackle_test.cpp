@@ -11,6 +11,7 @@
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/controller_rows.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
@@ -78,8 +79,9 @@ TEST_P(ReceiveAndTackle, PassIsControlledThenTheDefenderTacklesAndTheBallRunsLoo
 }
 
 // The holder of the second play runs the ball along +x in a straight line,
-// stepped by the test (an action state without a handler), so that only the
-// defender's side of the duel is under test.
+// stepped by the test (an action state without a handler, under a pad that
+// gives no input, so the computer never plays his ball for him), so that
+// only the defender's side of the duel is under test.
 constexpr std::uint8_t kCarrier = 5;
 constexpr std::uint8_t kDrivenState = 100;
 constexpr std::uint16_t kBallKnockedAway = 15;
@@ -108,6 +110,10 @@ Duel play_carrier_and_defender(int fps_kind, int level) {
   g_ball_play.ball_owner = kCarrier;
   g_ball_play.touch_ids[0] = kCarrier;
   g_ball_play.out_of_possession[1] = 1;
+  ControllerSlot& row = g_controller_slots.rows[0];
+  row.controller_index = 0;
+  row.team_index = c.team;
+  row.driven_player_id = kCarrier;
   MatchPlayer& d = kvtest::place_scenario_player(
       {.id = kDefender, .x = 2500.0f, .z = -400.0f, .facing = 0x8000, .action_state = kClosingDown});
   d.control_kind = 2;

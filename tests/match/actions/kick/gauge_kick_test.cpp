@@ -7,6 +7,7 @@
 
 #include "match/actions/kick/gauge_kick.h"
 #include "match/actions/kick/kick_state_services.h"
+#include "match/ai/decisions/ai_task_record.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
@@ -148,6 +149,9 @@ TEST_P(GaugeKick, AComputerShotInRangeGoesBetweenThePosts) {
 // From anywhere around the box a computer shot is struck from the kick
 // motion the gauge kick starts (not by the least ball play's fall-back):
 // the motions the start picks there meet the ball at their kick frames.
+// The shooter holds the shot task until he is in the gauge kick (his job
+// changes in the first frames clear his task), so the shot is taken even
+// where the shot decision would rather cross or pass from a tight angle.
 TEST_P(GaugeKick, ComputerShotsAroundTheBoxAreStruckFromKickMotions) {
   int shots = 0, from_motion = 0;
   for (float x : {8500.0f, 9500.0f, 10500.0f, 11500.0f})
@@ -155,6 +159,7 @@ TEST_P(GaugeKick, ComputerShotsAroundTheBoxAreStruckFromKickMotions) {
       for (std::uint32_t seed : {1u, 2u}) {
         SCOPED_TRACE(testing::Message() << x << ", " << z << " seed " << seed);
         MatchPlayer& p = shooter_on_ball(seed, GetParam().fps_kind, x, z);
+        ai_set_task(&p, kTaskShot);
         bool in_kick_motion = false, struck_in_kick_motion = false;
         const bool shot = kvtest::run_match_frames_until(
             [&] {
@@ -163,6 +168,7 @@ TEST_P(GaugeKick, ComputerShotsAroundTheBoxAreStruckFromKickMotions) {
                 return true;
               }
               in_kick_motion = p.action_state == 4 && p.sub_state >= 16;
+              if (p.action_state != 4 && g_ball_play.ball_owner == kShooter) p.ai_task = kTaskShot;
               return false;
             },
             4 * g_sim_rate.sim_fps);

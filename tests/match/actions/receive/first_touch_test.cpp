@@ -13,6 +13,7 @@
 #include "match/actions/receive/meeting_state.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/controller_rows.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -84,6 +85,12 @@ TEST_P(StraightPass, TheLowTouchKillsTheBallAtHisFeet) {
     SCOPED_TRACE(speed);
     set_up_pass(GetParam(), speed);
     MatchPlayer& p = g_match_players.slots[kReceiver];
+    // A pad drives him and gives no input, so where the ball lies a second
+    // later is the touch's doing: a computer player would play it on by then.
+    ControllerSlot& row = g_controller_slots.rows[0];
+    row.controller_index = 0;
+    row.team_index = p.team;
+    row.driven_player_id = kReceiver;
     p.action_state = 14;
     p.sub_state = 16;
     set_motion(motion_player_of(p), 799, 0);

@@ -1,0 +1,25 @@
+// The handlers of the computer player's tasks (the rows of the task table
+// in ai_task_record.cpp). Each returns true when it decided something this
+// frame. Until a task's own work lands its handler answers "nothing
+// decided" here, and the table marks its row as not built.
+#pragma once
+
+struct MatchPlayer;
+
+bool ai_choose_task(MatchPlayer* player);
+bool ai_task_carry(MatchPlayer* player);
+bool ai_task_pressed_carry(MatchPlayer* player);
+bool ai_task_flank_attack(MatchPlayer* player);
+bool ai_task_take_on(MatchPlayer* player);
+bool ai_task_runner_pass(MatchPlayer* player);
+bool ai_task_hold_and_relay(MatchPlayer* player);
+bool ai_task_skill_sequence(MatchPlayer* player);
+bool ai_task_build_up(MatchPlayer* player);
+bool ai_task_pass(MatchPlayer* player);
+bool ai_task_play_to_mate(MatchPlayer* player);
+bool ai_task_lay_off(MatchPlayer* player);
+bool ai_task_shot(MatchPlayer* player);
+bool ai_task_long_ball(MatchPlayer* player);
+bool ai_task_forward_pass(MatchPlayer* player);
+bool ai_task_ball_out(MatchPlayer* player);
+bool ai_task_goal_line_out(MatchPlayer* player);
