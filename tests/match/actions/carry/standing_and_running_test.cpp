@@ -15,6 +15,7 @@
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/controller_rows.h"
 #include "match/core/controlled_players.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
@@ -269,7 +270,15 @@ TEST_P(CarryAfterReceiving, TheReceiverCarriesTheBallOn) {
   float farthest = 0.0f;
   for (int f = 0; f < frames; ++f) {
     kvtest::run_scenario_frames(1);
-    if (received < 0 && g_ball_play.ball_owner == kReceiver) received = f;
+    if (received < 0 && g_ball_play.ball_owner == kReceiver) {
+      received = f;
+      // From here a pad without input drives him: the computer would play
+      // the ball on within the second this measures.
+      ControllerSlot& row = g_controller_slots.rows[0];
+      row.controller_index = 0;
+      row.team_index = r.team;
+      row.driven_player_id = kReceiver;
+    }
     if (received < 0 || g_ball_play.ball_owner != kReceiver) continue;
     ++held;
     const float dx = g_ball.m.x - r.x, dz = g_ball.m.z - r.z;
