@@ -11,6 +11,7 @@
 #include "match/ai/decisions/shot_decision.h"
 #include "match/ai/decisions/ball_starters.h"
 #include "match/ai/decisions/forward_pass_tests.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_scores.h"
 #include "match/core/match_random.h"
@@ -69,6 +70,7 @@ TEST(PassReceiverChoice, ReadinessBelowTheSearchKindFindsNobody) {
   mate(8, 2000.0f, 0.0f, 30);
   mate(9, 3000.0f, 1500.0f, 49);
   update_all_player_geometry();
+  find_offside_line();  // the team-AI tick keeps the lines
   EXPECT_EQ(choose_pass_receiver(&p, 0, 50, 0x4000), kNoPassReceiver);
   EXPECT_EQ(choose_pass_receiver(&p, 0, 30, 0x4000), 8);  // the nearer, same score
   // Kind 255 asks a readiness nobody has.
@@ -83,6 +85,7 @@ TEST(PassReceiverChoice, SetPieceModeTakesTheNearestUnlessAFartherOneScoresHighe
   mate(9, 1600.0f, 0.0f, 0);
   mate(10, 4000.0f, 0.0f, 99);  // beyond 3328
   update_all_player_geometry();
+  find_offside_line();  // the team-AI tick keeps the lines
   EXPECT_EQ(choose_pass_receiver(&p, 0, kSetPieceSearch, 0x4000), 8);
   // Space around the farther one (two points) outweighs the distance.
   player_by_id(9).space_kind = 1;
@@ -94,6 +97,7 @@ TEST(PassReceiverChoice, SkipsTheHintOnceAndPrefersANearerReadyMateOnTheLine) {
   mate(8, 2000.0f, 0.0f);
   mate(9, 5000.0f, 100.0f);
   update_all_player_geometry();
+  find_offside_line();  // the team-AI tick keeps the lines
   g_computer_players.side[0].receiver_hint = 8;
   // 9 is picked but 8 stands nearer on almost the same line.
   EXPECT_EQ(choose_pass_receiver(&p, 0, 20, 0x4000), 8);
@@ -108,6 +112,7 @@ TEST(PassReceiverChoice, GatesLockoutAndDesignatedPlayer) {
   MatchPlayer& p = scene();
   mate(8, 2000.0f, 0.0f);
   update_all_player_geometry();
+  find_offside_line();  // the team-AI tick keeps the lines
   SideAiState& s = g_computer_players.side[0];
   s.pass_lockout = 5;
   s.receiver_hint = 3;
@@ -132,6 +137,7 @@ TEST(ShotDecision, KeeperOnTheGroundAndVolleyGate) {
   kvtest::place_player(kPasser, 9000.0f, 0.0f, 0);
   MatchPlayer& keeper = opponent(12, 12800.0f, 0.0f);
   update_all_player_geometry();
+  find_offside_line();  // the team-AI tick keeps the lines
   keeper.action_state = 145;
   EXPECT_TRUE(keeper_shot_test(&p));
   g_ball.state = 1;
@@ -143,12 +149,14 @@ TEST(ShotDecision, LongShotNeverWithAClearOpenWayAndTryShotSetsTheShotTask) {
   kvtest::place_player(kPasser, 7000.0f, 0.0f, 0);
   opponent(12, 13000.0f, 0.0f);
   update_all_player_geometry();
+  find_offside_line();  // the team-AI tick keeps the lines
   g_rule_event.open_lane[0] = 1;
   EXPECT_FALSE(long_shot_test(&p));
   // In front of goal with nobody near: the close shot.
   g_rule_event.open_lane[0] = 0;
   kvtest::place_player(kPasser, 12000.0f, 0.0f, 0);
   update_all_player_geometry();
+  find_offside_line();  // the team-AI tick keeps the lines
   ASSERT_TRUE(try_shot(&p));
   EXPECT_EQ(p.ai_task, kTaskShot);
   EXPECT_EQ(p.ai_subtask, 0u);
@@ -167,6 +175,7 @@ TEST(ForwardPassTests, WingPassOnlyToTheWingBand) {
     MatchPlayer& m = mate(8, 2500.0f, z);
     m.vx = 10.0f;
     update_all_player_geometry();
+  find_offside_line();  // the team-AI tick keeps the lines
     p.wanted_angle = p.bearings[player_slot(8)];
     p.facing = p.wanted_angle;
     m.wanted_angle = 0;
@@ -200,6 +209,7 @@ TEST(ForwardPassTests, LongBallTestSpendsOneDrawOncePastItsGeometry) {
   for (int id = 12; id <= 22; ++id) opponent(static_cast<std::uint8_t>(id), 7000.0f, id % 2 == 0 ? 7000.0f : -7000.0f);
   opponent(14, 1500.0f, 0.0f);
   update_all_player_geometry();
+  find_offside_line();  // the team-AI tick keeps the lines
   // Behind the passer: only the offside gamble's draw.
   MatchRandomStream before = g_match_random;
   EXPECT_EQ(long_pass_kind_to(&p, &back, 8), 0);
@@ -221,6 +231,7 @@ TEST(BallStarters, HoldClearAndCombination) {
   MatchPlayer& p = scene();
   kvtest::place_player(kPasser, -4000.0f, 0.0f, 0);
   update_all_player_geometry();
+  find_offside_line();  // the team-AI tick keeps the lines
   p.ball_dist_sq = 0;
   p.wanted_angle = p.facing;
   g_match_frame.period = 0;
@@ -230,6 +241,7 @@ TEST(BallStarters, HoldClearAndCombination) {
   g_computer_players.skill_level = 5;
   mate(10, 9000.0f, 0.0f);
   update_all_player_geometry();
+  find_offside_line();  // the team-AI tick keeps the lines
   p.facing = 0;
   p.wanted_angle = 0x8000;  // turned away: no lofted ball straight ahead
   ASSERT_TRUE(ai_clear_ball(&p));
@@ -241,6 +253,7 @@ TEST(BallStarters, HoldClearAndCombination) {
   mate(5, 0.0f, 2000.0f, 80);
   mate(6, 0.0f, 2000.0f, 80);
   update_all_player_geometry();
+  find_offside_line();  // the team-AI tick keeps the lines
   ASSERT_TRUE(start_combination_pass(&p, partner.id));
   EXPECT_EQ(job_target(&p), 6);
   EXPECT_EQ(p.ai_task, kTaskPass);
