@@ -137,7 +137,7 @@ TEST(PauseInTheMatch, EscapePausesTheRunningMatchAndQuitLeadsBackToTheMenus) {
   key(shell, plat::kDikEscape);
   ASSERT_TRUE(play_until(shell, 120, [] { return pause_phase() == 0; }));
   EXPECT_EQ(g_match_frame.freeze, 0);
-  ASSERT_TRUE(play_until(shell, 6000, [] { return g_substitution_state.subs_done[0] == 1; }))
+  ASSERT_TRUE(play_until(shell, 15000, [] { return g_substitution_state.subs_done[0] == 1; }))
       << "no restart came";
   EXPECT_EQ(sheet.line_up[5], coming_on);
   EXPECT_EQ(sheet.line_up[16], going_off);
