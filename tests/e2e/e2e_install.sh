@@ -27,3 +27,59 @@ fail() {
   for n in 1 2; do [ -f "$work/out$n" ] && { echo "--- run $n"; grep -v '^\[' "$work/out$n" | tail -20; }; done
   exit 1
 }
+
+# Keys from the title to the kick-off, as a person at the keyboard plays
+# them: Enter through the main menu's first list, the ordinary match and the
+# side select (the keyboard plays the home side); on each side's team grid
+# Enter opens the featured clubs' page and Enter again takes its first club
+# (the away side plays it in its second kit); the kits and match settings as
+# offered; the walk-out before the kick-off skipped.
+e2e_keys_to_kickoff() {
+  cat <<KEYS
+stage 30
+tap Return 12 until 41
+frames 60
+press Return
+frames 60
+press Return
+frames 60
+press Return
+frames 60
+press Return
+stage 44
+frames 10
+press Return
+stage 45
+frames 10
+press Return
+stage 50
+tap Return 12 until 80
+KEYS
+}
+
+# Keys that quit the game once the main menu's cursor stands on its quit
+# entry: Enter, the question's cursor up to yes, Enter, and time to close.
+e2e_keys_quit_answer() {
+  cat <<KEYS
+frames 30
+press Return
+frames 60
+press Up
+frames 30
+press Return
+frames 600
+KEYS
+}
+
+# e2e_run N SECONDS [own-documents]: runs the game on the keys in
+# $work/keysN with a runtime folder of its own (and a documents folder of
+# its own when asked; otherwise the runs share the saved settings), the
+# output in $work/outN and the exit code in $work/codeN.
+e2e_run() {
+  local docs="$XDG_DOCUMENTS_DIR"
+  [ "${3:-}" = own-documents ] && docs="$work/docs$1"
+  mkdir -p "$work/run$1" "$docs"
+  XDG_RUNTIME_DIR="$work/run$1" XDG_DOCUMENTS_DIR="$docs" KV_INPUT_SCRIPT="$work/keys$1" \
+    timeout "$2" "$game" > "$work/out$1" 2>&1
+  echo $? > "$work/code$1"
+}

@@ -44,30 +44,7 @@ $([ "$1" = 3 ] && echo "camera-view 6")
 report-frames 1 1800 2400 3000 $match_frames
 capture-frame $capture_frame $work/kickoff$1.ppm
 quit-frame $([ "$1" = 3 ] && echo $((capture_frame + 60)) || echo $match_frames)
-# The title; Enter through the main menu's first list, the ordinary match
-# and the side select (the keyboard plays the home side).
-stage 30
-tap Return 12 until 41
-# Teams: on each side's grid Enter opens the featured clubs' page and Enter
-# again takes its first club (the away side plays it in its second kit).
-frames 60
-press Return
-frames 60
-press Return
-frames 60
-press Return
-frames 60
-press Return
-# Kits and match settings as offered.
-stage 44
-frames 10
-press Return
-stage 45
-frames 10
-press Return
-# The walk-out before the kick-off is skipped.
-stage 50
-tap Return 12 until 80
+$(e2e_keys_to_kickoff)
 # In the match the keyboard's side takes its restarts (a throw-in, a goal
 # kick) on an action button, as a person would: the second one (D) is tapped
 # every second until the game leaves the match.
@@ -77,10 +54,7 @@ KEYS
 
 run() {
   keys "$1" > "$work/keys$1"
-  mkdir -p "$work/run$1" "$work/docs$1"
-  XDG_RUNTIME_DIR="$work/run$1" XDG_DOCUMENTS_DIR="$work/docs$1" KV_INPUT_SCRIPT="$work/keys$1" \
-    timeout 900 "$game" > "$work/out$1" 2>&1
-  echo $? > "$work/code$1"
+  e2e_run "$1" 900 own-documents
 }
 run 1 &
 run 2 &

@@ -92,22 +92,10 @@ quit_keys() {
   else
     printf 'press Up\n'
   fi
-  cat <<KEYS
-frames 30
-press Return
-frames 60
-press Up
-frames 30
-press Return
-frames 600
-KEYS
+  e2e_keys_quit_answer
 }
 
-run() {
-  mkdir -p "$work/run$1"
-  XDG_RUNTIME_DIR="$work/run$1" KV_INPUT_SCRIPT="$work/keys$1" timeout 600 "$game" > "$work/out$1" 2>&1
-  echo $? > "$work/code$1"
-}
+run() { e2e_run "$1" 600; }
 
 reports() { grep '^kickvale: options ' "$work/out$1" | sed 's/^kickvale: options //'; }
 

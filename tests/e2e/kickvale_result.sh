@@ -33,24 +33,7 @@ road_to_match() {
 seed 20261215
 unpaced
 period-seconds 10
-stage 30
-tap Return 12 until 41
-frames 60
-press Return
-frames 60
-press Return
-frames 60
-press Return
-frames 60
-press Return
-stage 44
-frames 10
-press Return
-stage 45
-frames 10
-press Return
-stage 50
-tap Return 12 until 80
+$(e2e_keys_to_kickoff)
 # The whole match: the keyboard's side takes its restarts on an action
 # button until the final whistle brings the result menu (stage 81).
 tap D 60 until 81
@@ -118,22 +101,11 @@ press Return
 stage 40
 frames 120
 press Up
-frames 30
-press Return
-frames 60
-press Up
-frames 30
-press Return
-frames 600
 KEYS
+  e2e_keys_quit_answer
 } > "$work/keys2"
 
-run() {
-  mkdir -p "$work/run$1" "$work/docs$1"
-  XDG_RUNTIME_DIR="$work/run$1" XDG_DOCUMENTS_DIR="$work/docs$1" KV_INPUT_SCRIPT="$work/keys$1" \
-    timeout 1500 "$game" > "$work/out$1" 2>&1
-  echo $? > "$work/code$1"
-}
+run() { e2e_run "$1" 1500 own-documents; }
 run 1 &
 run 2 &
 wait

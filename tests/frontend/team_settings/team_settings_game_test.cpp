@@ -67,13 +67,20 @@ bool marker_colour_at(const kvtest::Picture& p, float x, float y, std::uint32_t 
          }) > 100;
 }
 
-// From the main menu to the open team settings screen with the keyboard on
-// the home side.
-void to_team_settings(kvtest::ShellRun& shell) {
-  to_main_menu(shell);
+// From the title to the side select's first step.
+void to_side_select(kvtest::ShellRun& shell) {
+  ASSERT_NO_FATAL_FAILURE(to_main_menu(shell));
   key(shell, kDikEnter, 30);  // item 0's list
   key(shell, kDikEnter, 30);  // the ordinary match: the side select
-  ASSERT_TRUE(frames_until(shell, 600, [] { return g_front_end.menu_screen == 5 && g_side_select.step == 2; }));
+  ASSERT_TRUE(frames_until(shell, 600, [] { return g_front_end.menu_screen == 5 && g_side_select.step == 2; }))
+      << "screen " << g_front_end.menu_screen << " side select step " << int(g_side_select.step);
+}
+
+// From the title to the open team settings screen with the keyboard on the
+// home side: teams as the end-to-end run takes them, then the kits and the
+// settings.
+void to_team_settings(kvtest::ShellRun& shell) {
+  ASSERT_NO_FATAL_FAILURE(to_side_select(shell));
   shell.frames(20);
   key(shell, kDikEnter, 30);  // the keyboard plays the home side
   for (int i = 0; i < 4; ++i) key(shell, kDikEnter, 60);
@@ -90,11 +97,7 @@ void to_team_settings(kvtest::ShellRun& shell) {
 TEST(SideSelectGame, TheMarkerMovesBetweenTheLeftTheCentreAndTheRight) {
   kvtest::ShellRun shell;
   kvtest::ShellRunStop stop{shell};
-  to_main_menu(shell);
-  key(shell, kDikEnter, 30);  // item 0's list
-  key(shell, kDikEnter, 30);  // the ordinary match: the side select
-  ASSERT_TRUE(frames_until(shell, 600, [] { return g_front_end.menu_screen == 5 && g_side_select.step == 2; }))
-      << "screen " << g_front_end.menu_screen << " side select step " << int(g_side_select.step);
+  ASSERT_NO_FATAL_FAILURE(to_side_select(shell));
   shell.frames(30);
   constexpr float kRow0 = -150.0f;
   constexpr std::uint32_t kLeftBlue = 0x1E5ABE, kCentre = 0xEBEBEB, kRightRed = 0xBE2828;
@@ -118,22 +121,7 @@ TEST(SideSelectGame, TheMarkerMovesBetweenTheLeftTheCentreAndTheRight) {
 TEST(TeamSettingsGame, TheKeyboardsSideSwapsTwoStartersWhoThenStartInEachOthersPlace) {
   kvtest::ShellRun shell;
   kvtest::ShellRunStop stop{shell};
-  to_main_menu(shell);
-  key(shell, kDikEnter, 30);  // item 0's list
-  key(shell, kDikEnter, 30);  // the ordinary match: the side select
-  ASSERT_TRUE(frames_until(shell, 600, [] { return g_front_end.menu_screen == 5 && g_side_select.step == 2; }));
-  shell.frames(20);
-  key(shell, kDikEnter, 30);  // the keyboard plays the home side
-  // Teams as the end-to-end run takes them, then the kits and the settings.
-  for (int i = 0; i < 4; ++i) key(shell, kDikEnter, 60);
-  ASSERT_TRUE(frames_until(shell, 1200, [] { return g_front_end.flow_step == 4; }));
-  shell.frames(30);
-  key(shell, kDikEnter, 30);
-  ASSERT_TRUE(frames_until(shell, 1200, [] { return g_front_end.flow_step == 5; }));
-  shell.frames(30);
-  key(shell, kDikEnter, 30);
-  ASSERT_TRUE(frames_until(shell, 3000, [] { return g_match_setup.settings_running == 1 && g_team_settings.state == 3; }));
-  shell.frames(30);
+  ASSERT_NO_FATAL_FAILURE(to_team_settings(shell));
   TeamSettingsSide& home = g_team_settings.sides[0];
   TeamSettingsSide& away = g_team_settings.sides[1];
   EXPECT_EQ(home.controller, 0);
@@ -177,7 +165,7 @@ TEST(TeamSettingsGame, TheKeyboardsSideSwapsTwoStartersWhoThenStartInEachOthersP
 TEST(TeamSettingsGame, APickedFormationWithOneMovedPlayerIsWhereTheTeamKicksOff) {
   kvtest::ShellRun shell;
   kvtest::ShellRunStop stop{shell};
-  to_team_settings(shell);
+  ASSERT_NO_FATAL_FAILURE(to_team_settings(shell));
   TeamSettingsSide& home = g_team_settings.sides[0];
   ASSERT_EQ(home.sub_state, 1);
   key(shell, kDikDown);
