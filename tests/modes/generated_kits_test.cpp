@@ -1,12 +1,20 @@
 // The generated clubs' kits as the match dresses the sides: a club against
 // itself, one side in its second kit, is told apart with a clear margin by
 // the game's clash score of two colours (0..100): the second shirt stands
-// out from both the shirt and the shorts of the first kit.
+// out from both the shirt and the shorts of the first kit. And the players
+// in them: the heads a squad's starters wear differ in skin and hair.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "boot_fixture.h"
+#include "graphics/characters/character_caches.h"
+#include "graphics/characters/character_model.h"
+#include "graphics/characters/player_appearance.h"
+#include "modes/match_rosters.h"
+#include "writers/demo_manifest.h"
 #include "modes/kit_clash.h"
 #include "modes/team_database.h"
 #include "modes/team_kit_textures.h"
@@ -57,6 +65,34 @@ TEST_F(GeneratedKits, EveryTeamsSecondKitPassesTheClashRuleAgainstItsFirst) {
     worst = std::min(worst, score);
   }
   RecordProperty("worst_own_second_kit_clash_score", worst);
+}
+
+// Every generated club's starters, dressed as the match dresses its figures
+// (the squad record packed for the appearance), wear at least four different
+// heads, each a head the data set holds: with one look for all, a whole
+// match showed the same fair hair on every player.
+TEST_F(GeneratedKits, EveryClubsStartersWearHeadsOfDifferentSkinAndHair) {
+  ASSERT_GT(boot(), 0);
+  int fewest = 11;
+  for (TeamId club = kFirstClub; club <= kLastClub; ++club) {
+    g_match_teams.ids[0] = g_match_teams.ids[1] = club;
+    prepare_match_rosters();
+    std::set<std::pair<FileId, int>> heads;
+    for (int slot = 0; slot < 11; ++slot) {
+      std::uint8_t record[kSquadPlayerImageSize];
+      pack_squad_player(g_team_data.squads[0][slot], record);
+      CharacterModel model;
+      setup_player_appearance(&model, record, nullptr, AppearanceContext{});
+      std::uint8_t variant = 0;
+      const FileId head = head_file_of(&model, &variant);
+      ASSERT_NE(writers::find_demo_file(head), nullptr) << "club " << club << " slot " << slot << " head 0x" << std::hex << head;
+      ASSERT_NE(writers::find_demo_file(face_file_of(&model)), nullptr) << "club " << club << " slot " << slot;
+      heads.insert({head, variant});
+    }
+    EXPECT_GE(heads.size(), 4u) << "club " << club;
+    fewest = std::min(fewest, static_cast<int>(heads.size()));
+  }
+  RecordProperty("fewest_heads_in_a_club", fewest);
 }
 
 }  // namespace

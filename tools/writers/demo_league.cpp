@@ -106,13 +106,31 @@ void write_sub_record(std::uint8_t* record, const GeneratedPlayer& p, Rng& rng) 
   plat::store_u32_le(sub + 56, static_cast<std::uint32_t>(p.category) << 18);
 }
 
-void write_player(std::uint8_t* record, const GeneratedPlayer& p, bool own_name, Rng& rng) {
+// The look: each player wears one of the eight generated heads, the four
+// faced heads (head source 1, file row 0) or the four generic heads (source
+// 2, in one of the three skin variants), so skin and hair differ across a
+// squad. The player id decides it (no draws: the rest of the league keeps
+// its numbers). The words are the data record's 10, 12 and 13, which no
+// ability reads.
+void write_look(std::uint8_t* record, int id) {
+  std::uint8_t* sub = record + 52;
+  const int head = id % 8;
+  const std::uint32_t source = head < 4 ? 1u : 2u;
+  const std::uint32_t number_a = static_cast<std::uint32_t>(head % 4);
+  const std::uint32_t number_b = source == 1 ? number_a : static_cast<std::uint32_t>(id / 8 % 3);
+  plat::store_u32_le(sub + 40, number_a);        // head number a: bits 0..10
+  plat::store_u32_le(sub + 48, number_b << 3);   // head number b: bits 3..11
+  plat::store_u32_le(sub + 52, source << 26);    // head source: bits 26..27
+}
+
+void write_player(std::uint8_t* record, int id, const GeneratedPlayer& p, bool own_name, Rng& rng) {
   if (own_name) {
     std::string name = p.first.substr(0, 1) + ". " + p.last;
     put_ucs2(record, 16, name);
     put_ucs2(record + 32, 9, upper(p.last));
   }
   write_sub_record(record, p, rng);
+  write_look(record, id);
 }
 
 // Kit entries (four a team: goalkeeper first, outfield first, goalkeeper
@@ -301,7 +319,7 @@ LeagueData make_league(std::uint32_t seed) {
                        static_cast<std::uint16_t>(kFirstCreatedPlayer + k));
 
   for (int id = 1; id < next_id; ++id)
-    write_player(&d.players[kRecord * static_cast<std::size_t>(id)], players[id], id < classic_first || id >= classic_end, rng);
+    write_player(&d.players[kRecord * static_cast<std::size_t>(id)], id, players[id], id < classic_first || id >= classic_end, rng);
 
   // The name file: the classic sides' players.
   int named = classic_end - classic_first;
