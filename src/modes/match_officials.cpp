@@ -34,7 +34,9 @@ PresetTable make_presets() {
     plat::store_u32_le(row + kPresetNameText, kOfficialNameTexts + static_cast<std::uint32_t>(n));
     std::uint8_t* body = row + kPresetBody;
     body[0] = kOfficialBodyId;
-    body[kOfficialBodyByte] = static_cast<std::uint8_t>(108 + n % 40);
+    // His height as centimetres above 148 (the copy into the match adds
+    // them): 170..189 cm.
+    body[kOfficialBodyByte] = static_cast<std::uint8_t>(22 + n % 20);
     std::uint8_t* traits = row + kPresetTraits;
     for (int k = 0; k < 19; ++k) traits[k] = static_cast<std::uint8_t>(45 + (n * 3 + k) % 11);
   }

@@ -15,9 +15,11 @@
 #include "frontend/menu_screens.h"
 #include "graphics/device/frame_layer.h"
 #include "graphics/device/graphics_device.h"
+#include "graphics/characters/character_model.h"
 #include "match/core/ball.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_player.h"
 #include "match/core/match_state.h"
 #include "match/core/sim_rate.h"
 #include "modes/game_data.h"
@@ -187,6 +189,23 @@ std::string hex_rgb(int side) {
   return text;
 }
 
+// Where a figure's head is in a frame of width x height pixels: the point
+// over his head the drawn model projected in its last frame (the point the
+// player markers hang from), or nothing when he is culled or behind the
+// camera.
+void report_figure_on_screen(const char* who, const MatchPlayer& p, std::uint32_t width, std::uint32_t height) {
+  const CharacterModel* m = charmodel_of(p.motion_slot);
+  if (!m || m->culled || m->depth <= 0.0f) {
+    print_line(std::string(who) + " not on screen");
+    return;
+  }
+  char text[128];
+  std::snprintf(text, sizeof text, "%s on screen head %.0f %.0f", who,
+                static_cast<double>((m->screen_x + 1.0f) * 0.5f * static_cast<float>(width)),
+                static_cast<double>((1.0f - m->screen_y) * 0.5f * static_cast<float>(height)));
+  print_line(text);
+}
+
 // The captured frame as a binary PPM.
 void write_capture(const plat::Direct3DDevice8::FrameCapture& c, const std::string& path) {
   const std::string header = "P6\n" + std::to_string(c.width) + " " + std::to_string(c.height) + "\n255\n";
@@ -200,6 +219,7 @@ void write_capture(const plat::Direct3DDevice8::FrameCapture& c, const std::stri
   if (plat::write_stored_file(path, bytes.data(), bytes.size()) == plat::StoredWriteError::None)
     print_line("frame captured " + path);
   print_line("shirt colours " + hex_rgb(0) + " " + hex_rgb(1));
+  report_figure_on_screen("referee", player_slot_record(0), c.width, c.height);
 }
 
 // The options a restart must keep: the three volumes of the sound options

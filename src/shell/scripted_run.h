@@ -20,6 +20,7 @@
 //                           mixed since the last report and where play stands
 //   capture-frame N PATH    at this match frame write the drawn frame to PATH
 //                           (binary PPM) and print the two shirt colours
+//                           and where the referee stands on it
 //   quit-frame N [M]        after this match frame close the game; with M,
 //                           N frames after the M-th match of the run began
 //                           to play
@@ -44,6 +45,9 @@
 //             when its frames begin to run)
 //   kickvale: frame captured PATH
 //   kickvale: shirt colours RRGGBB RRGGBB
+//   kickvale: referee on screen head X Y   (with the captured frame: the
+//             pixel over his head the drawn figure hangs its marker from;
+//             "referee not on screen" when he is culled or behind the camera)
 //   kickvale: options volumes M E C window W stored S   (the music, effects
 //             and commentary volumes 0..15 of the sound options; W the
 //             window as it is, S as "settings.dat" keeps it: 1 windowed,

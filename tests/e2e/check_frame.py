@@ -2,6 +2,7 @@
 """Pixel checks on a frame the game captured (binary PPM).
 
   check_frame.py FRAME.ppm HOME_RGB AWAY_RGB [--pitch] [--no-kits] [--stadium]
+                 [--figure X Y]
 
 HOME_RGB and AWAY_RGB are the two shirt colours as RRGGBB. Each must cover at
 least a few pixels of the frame (lit or shaded: a pixel counts when its
@@ -11,7 +12,10 @@ counts are printed but not required. With --stadium (a frame from the
 stadium camera on the main stand's gantry) the stand behind the far touch
 line and the advertising boards in front of it must show in the upper third
 of the frame, right of the score panel, and the stand must show a crowd (many
-colours), not a flat band of seats. Prints what it counted;
+colours), not a flat band of seats. With --figure, a figure whose head the
+game put at pixel (X, Y) must be drawn there: figure pixels (neither grass
+nor line white) around that point, where a figure drawn at a third of his
+height shows grass. Prints what it counted;
 exits 1 when a check fails.
 """
 import sys
@@ -31,6 +35,11 @@ MIN_BOARD_PIXELS = 1000
 # Distinct colours among the stand's pixels: a crowd picture gives thousands,
 # an unsampled texture (one edge texel repeated) a couple of hundred.
 MIN_CROWD_COLOURS = 1000
+# The window around a figure's head point (pixels to each side) and the
+# figure pixels it must hold: a head and shoulders at the broadcast camera's
+# distance fill a few dozen.
+FIGURE_REACH = 6
+MIN_FIGURE_PIXELS = 10
 
 
 def read_ppm(path):
@@ -99,6 +108,20 @@ def stadium_counts(width, height, data):
     return stand / max(area, 1), board, len(stand_colours)
 
 
+def is_line_white(pixel):
+    return min(pixel) >= 200
+
+
+def figure_pixels(width, height, data, x, y):
+    n = 0
+    for yy in range(max(0, y - FIGURE_REACH), min(height, y + FIGURE_REACH + 1)):
+        for xx in range(max(0, x - FIGURE_REACH), min(width, x + FIGURE_REACH + 1)):
+            i = 3 * (yy * width + xx)
+            px = (data[i], data[i + 1], data[i + 2])
+            n += not is_pitch_green(px) and not is_line_white(px)
+    return n
+
+
 def main(argv):
     if len(argv) < 4:
         print(__doc__)
@@ -108,6 +131,10 @@ def main(argv):
     want_pitch = "--pitch" in argv[4:]
     want_kits = "--no-kits" not in argv[4:]
     want_stadium = "--stadium" in argv[4:]
+    figure = None
+    if "--figure" in argv[4:]:
+        at = argv.index("--figure")
+        figure = (int(argv[at + 1]), int(argv[at + 2]))
     counts = [0, 0]
     green = 0
     total = width * height
@@ -131,6 +158,11 @@ def main(argv):
         stand, board, crowd = stadium_counts(width, height, data)
         print(f"stand: {stand:.1%} of the upper third, {crowd} colours; boards: {board} pixels")
         if stand < MIN_STAND_SHARE or board < MIN_BOARD_PIXELS or crowd < MIN_CROWD_COLOURS:
+            ok = False
+    if figure:
+        n = figure_pixels(width, height, data, *figure)
+        print(f"figure at {figure[0]} {figure[1]}: {n} pixels")
+        if n < MIN_FIGURE_PIXELS:
             ok = False
     return 0 if ok else 1
 

@@ -18,6 +18,8 @@
 #   - the kick-off frame, read back from the device, shows both shirt
 #     colours (KV_E2E_KITS=0 leaves this out) and a green pitch
 #     (KV_E2E_PITCH=1 turns this on);
+#   - the referee is on screen at the kick-off, drawn whole where the match
+#     poses his head (a figure drawn at a third of his height fails);
 #   - a third, short run watches from the stadium camera on the main stand's
 #     gantry: its kick-off frame shows the far stand and the advertising
 #     boards. It stops a second after the kick-off frame and is kept out of the
@@ -126,6 +128,12 @@ checks=()
 [ "${KV_E2E_KITS:-1}" = 0 ] && checks+=(--no-kits)
 python3 "$here/check_frame.py" "$frame" "$home" "$away" "${checks[@]}" ||
   fail "kick-off frame: shirt or pitch pixels missing"
+# The referee has taken the field: he is on screen at the kick-off, drawn
+# whole where the match poses his head.
+read -r rx ry < <(sed -n 's/^kickvale: referee on screen head \(-*[0-9]*\) \(-*[0-9]*\)$/\1 \2/p' "$work/out1")
+[ -n "${rx:-}" ] || fail "kick-off frame: the referee is not on screen"
+python3 "$here/check_frame.py" "$frame" "$home" "$away" --no-kits --figure "$rx" "$ry" ||
+  fail "kick-off frame: the referee is not drawn whole at $rx $ry"
 [ -s "$work/kickoff3.ppm" ] || fail "no kick-off frame captured in run 3"
 python3 "$here/check_frame.py" "$work/kickoff3.ppm" "$home" "$away" --no-kits --stadium ||
   fail "kick-off frame from the stadium camera: stand or board pixels missing"

@@ -69,15 +69,17 @@ TEST_F(GeneratedKits, EveryTeamsSecondKitPassesTheClashRuleAgainstItsFirst) {
 
 // Every generated club's starters, dressed as the match dresses its figures
 // (the squad record packed for the appearance), wear at least four different
-// heads, each a head the data set holds: with one look for all, a whole
-// match showed the same fair hair on every player.
-TEST_F(GeneratedKits, EveryClubsStartersWearHeadsOfDifferentSkinAndHair) {
+// heads, each a head the data set holds, and stand at heights of their own
+// of a grown player: with one look for all, a whole match showed the same
+// fair hair on every player, all of them 148 cm tall.
+TEST_F(GeneratedKits, EveryClubsStartersWearHeadsOfDifferentSkinAndHairAndDifferentHeights) {
   ASSERT_GT(boot(), 0);
   int fewest = 11;
   for (TeamId club = kFirstClub; club <= kLastClub; ++club) {
     g_match_teams.ids[0] = g_match_teams.ids[1] = club;
     prepare_match_rosters();
     std::set<std::pair<FileId, int>> heads;
+    std::set<int> heights;
     for (int slot = 0; slot < 11; ++slot) {
       std::uint8_t record[kSquadPlayerImageSize];
       pack_squad_player(g_team_data.squads[0][slot], record);
@@ -88,8 +90,12 @@ TEST_F(GeneratedKits, EveryClubsStartersWearHeadsOfDifferentSkinAndHair) {
       ASSERT_NE(writers::find_demo_file(head), nullptr) << "club " << club << " slot " << slot << " head 0x" << std::hex << head;
       ASSERT_NE(writers::find_demo_file(face_file_of(&model)), nullptr) << "club " << club << " slot " << slot;
       heads.insert({head, variant});
+      EXPECT_GE(model.look.height, 160) << "club " << club << " slot " << slot;
+      EXPECT_LE(model.look.height, 200) << "club " << club << " slot " << slot;
+      heights.insert(model.look.height);
     }
     EXPECT_GE(heads.size(), 4u) << "club " << club;
+    EXPECT_GE(heights.size(), 4u) << "club " << club;
     fewest = std::min(fewest, static_cast<int>(heads.size()));
   }
   RecordProperty("fewest_heads_in_a_club", fewest);

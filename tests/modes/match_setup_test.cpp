@@ -342,6 +342,19 @@ TEST_F(MatchSetupTest, OfficialsCopiedIntoTheMatch) {
   EXPECT_NE(plat::load_u32_le(official_preset(70) + kPresetNameText), 70u);
 }
 
+// The body byte the figure takes its height from is stored as centimetres
+// above 148 and becomes centimetres in the copy: every official stands as
+// tall as a player can be (148..211 cm), never wrapped round to a figure a
+// third of a player's height.
+TEST_F(MatchSetupTest, EveryOfficialStandsAsTallAsAPlayer) {
+  for (int row = 0; row < kOfficialPresets; ++row) {
+    set_match_officials(row, row, row, row, 0);
+    const int height = g_match_official_bodies.body[0][9];
+    EXPECT_GE(height, 148) << "row " << row;
+    EXPECT_LE(height, 211) << "row " << row;
+  }
+}
+
 TEST(SquadAbilities, WordsFlagsAndCategory) {
   std::uint8_t record[72] = {};
   for (int i = 0; i < 10; ++i) plat::store_u32_le(record + 4 * i, 0x01010101u * static_cast<std::uint32_t>(i + 1));

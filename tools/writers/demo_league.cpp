@@ -109,11 +109,16 @@ void write_sub_record(std::uint8_t* record, const GeneratedPlayer& p, Rng& rng) 
 // The look: each player wears one of the eight generated heads, the four
 // faced heads (head source 1, file row 0) or the four generic heads (source
 // 2, in one of the three skin variants), so skin and hair differ across a
-// squad. The player id decides it (no draws: the rest of the league keeps
-// its numbers). The words are the data record's 10, 12 and 13, which no
-// ability reads.
+// squad, and has a height of 168..195 cm and a weight to go with it. The
+// player id decides them (no draws: the rest of the league keeps its
+// numbers). The head is in the data record's words 10, 12 and 13, the height
+// (centimetres above 148, bits 0..5) and the weight (kilograms, bits 6..12)
+// in word 9.
 void write_look(std::uint8_t* record, int id) {
   std::uint8_t* sub = record + 52;
+  const int height = 168 + id * 7 % 28;
+  const int weight = 62 + (height - 168) * 4 / 5 + id % 9;
+  plat::store_u32_le(sub + 36, static_cast<std::uint32_t>(height - 148) | static_cast<std::uint32_t>(weight) << 6);
   const int head = id % 8;
   const std::uint32_t source = head < 4 ? 1u : 2u;
   const std::uint32_t number_a = static_cast<std::uint32_t>(head % 4);

@@ -125,6 +125,9 @@ void release_referee_model(MatchPlayer* referee) {
   if (!m || m->state != 2) return;
   if (MotionPlayer* mp = motion_player_of(*referee)) mp->active = 0;
   referee->action_state = kActStand;
+  // His body, head and face go with him: a face no player shares would
+  // otherwise stay cached, unreferenced, past the match.
+  charmodel_release_caches(m, 1);
   charmodel_destroy(m);
   g_referee_model.in_use = 0;
   release_kit_texture(kRefereeKitTexture);
