@@ -3,7 +3,9 @@
 field map, a header named <family>_fields.h in the family's folder.
 
 An accessor is a one-line function of a MatchPlayer whose whole body returns
-one of its fields (by reference or value, maybe cast or indexed). Outside the
+one of its fields (by reference or value, maybe cast or indexed), also when
+it is defined under a qualified name (names::accessor) away from its
+declaration. Outside the
 field maps the accessors that remain are counted per file in
 field_maps_allow.txt ("file count" a line). That list may only shrink: a file
 with more accessors than it lists fails, and so does a line that lists more
@@ -18,7 +20,7 @@ SRC = os.path.join(ROOT, "src")
 ALLOW = os.path.join(ROOT, "scripts", "field_maps_allow.txt")
 
 HEAD = re.compile(
-    r"^\s*(?:(?:inline|static|constexpr|\[\[nodiscard\]\])\s+)*[\w:<>]+(?:\s*[&*])?\s+(\w+)\s*\(\s*"
+    r"^\s*(?:(?:inline|static|constexpr|\[\[nodiscard\]\])\s+)*[\w:<>]+(?:\s*[&*])?\s+((?:\w+::)*\w+)\s*\(\s*"
     r"(?:const\s+)?MatchPlayer\s*[*&]\s*(\w+)\s*\)\s*(?:const\s*)?\{\s*return\s+([^;]*);\s*\}")
 
 

@@ -55,9 +55,9 @@ BARE_CODES_PIN = {
     "action state entered": 0,
     "action state written": 0,
     "action state compared": 0,
-    "sub-state entered": 1,
-    "sub-state written": 27,
-    "sub-state compared": 28,
+    "sub-state entered": 0,
+    "sub-state written": 1,
+    "sub-state compared": 14,
     "ball state set": 0,
     "ball state compared": 0,
 }

@@ -1,3 +1,4 @@
+#include "match/core/action_steps.h"
 #include "match/core/challenge.h"
 
 #include "match/actions/shared/player_services.h"
@@ -154,11 +155,11 @@ bool challenge_controller(MatchPlayer* p, MatchPlayer* o) {
         p->move_angle = p->facing;
         p->move_speed = p->speed;
         p->action_state = kActChallenge;
-        p->sub_state = 10;
+        p->sub_state = sub_code(ChallengeStep::kContactMotion);
       } else {
         start_motion(p, kMissedTackleMotion);
         p->action_state = kActContactFall;
-        p->sub_state = 1;
+        p->sub_state = sub_code(ContactFallStep::kMissedTackle);
       }
     }
   }
@@ -230,7 +231,8 @@ bool challenge_for_ball(MatchPlayer* p, int take) {
     play.touch_run += 1;
   } else {
     play.touch_run = 0;
-    if ((p->action_state == kActKickRun || p->action_state == kActKickRunOther) && p->sub_state >= 2) return false;
+    if ((p->action_state == kActKickRun || p->action_state == kActKickRunOther) && p->sub_state > sub_code(KickRunStep::kRun))
+      return false;
     const std::uint16_t m = motion_of(p);
     if (m >= 898 && m <= 900) return false;
     const std::uint8_t ctrl = play.ball_controller;

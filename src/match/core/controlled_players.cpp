@@ -1,3 +1,4 @@
+#include "match/core/action_steps.h"
 #include "match/core/controlled_players.h"
 
 #include <cmath>
@@ -274,7 +275,7 @@ void rerank(int r) {
   if (winner) {
     if (open_play) {
       if ((winner->action_state == kActFirstTimeKick || winner->action_state == kActJumpClear || winner->action_state == kActVolleyClear) &&
-          winner->sub_state == 1) {
+          winner->sub_state == sub_code(FirstTimeKickStep::kRunToBall)) {
         winner->action_state = kActRunToBall;
         winner->sub_state = kSubEntry;
       }
@@ -288,7 +289,7 @@ void rerank(int r) {
       if (winner->action_state != kActWall) {
         const float f = static_cast<float>(scaled_frames(20));
         winner->action_state = kActRunWithBall;
-        winner->sub_state = 48;
+        winner->sub_state = sub_code(RunWithBallStep::kPadWalk);
         winner->target_x = winner->x + winner->vx * f;
         winner->target_z = winner->z + winner->vz * f;
       }
@@ -302,7 +303,7 @@ void rerank(int r) {
 // with the ball.
 bool keeps_cursor(const MatchPlayer& p, std::uint8_t mode, float ax, float az) {
   const std::uint8_t s = p.action_state;
-  if ((s == 1 && p.sub_state == 33) || s == 11 || s == 27 || s == 130 || s == 157) return true;
+  if ((s == kActRunWithBall && p.sub_state == sub_code(RunWithBallStep::kLandingRun)) || s == 11 || s == 27 || s == 130 || s == 157) return true;
   const bool near_state = s == 3 || s == 4 || s == 5 || s == 8 || s == 9 || s == 15;
   return near_state && mode >= 4 && squared_distance(p.x, p.z, ax, az) <= kNearFreeBallSq;
 }
@@ -519,7 +520,8 @@ int restart_role_of_player(const MatchPlayer* p) {
   const std::uint8_t newest = g_ball_play.touch_ids[0];
   if (s == kSituationFreeKick && p->action_state == kActWall && is_player_id(newest) && side_of_id(newest) == (p->side & 1))
     return 2;
-  if (s == kSituationCorner && p->action_state == kActPostGuard && p->sub_state == 4) return 2;
+  if (s == kSituationCorner && p->action_state == kActPostGuard && p->sub_state == sub_code(PostGuardStep::kWalkIn))
+    return 2;
   if (s == kSituationRestartKind9 && p->id == r.restart_second) return 2;
   return 1;
 }
@@ -897,7 +899,7 @@ void rebind_controllers() {
       }
     } else if (st != 1 && st != 53 && st != 70) {
       p.action_state = kActRunWithBall;
-      p.sub_state = 48;
+      p.sub_state = sub_code(RunWithBallStep::kPadWalk);
     }
   }
 }

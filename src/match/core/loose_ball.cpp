@@ -1,3 +1,4 @@
+#include "match/core/action_steps.h"
 #include "match/core/loose_ball.h"
 
 #include <cmath>
@@ -61,7 +62,7 @@ int deflection_motion_kind(const MatchPlayer* p) {
     case kActWaitFirstTime: case kActStoopingVolley:
       return 21;
     case kActAirShot:
-      return (p->sub_state < 2 && (fst > S(8) || newest) && motion != 137 && (frame < 16.0f || newest)) ? 23 : 24;
+      return (p->sub_state <= sub_code(AirShotStep::kRunAndJump) && (fst > S(8) || newest) && motion != 137 && (frame < 16.0f || newest)) ? 23 : 24;
     case kActJumpPlay: case kActJumpClear:
       return (p->sub_state < 4 && (fst > S(8) || newest) && (g_ball_play.ball_controller == p->id || frame > 12.0f) &&
               (frame <= 16.0f || newest))
@@ -279,10 +280,10 @@ bool ball_hits_player(MatchPlayer* p, std::uint16_t a, int relaunch, std::uint16
       p->action_state = kActContactReaction;
       if (p->speed > 3072 && gap(p->facing, p->move_angle) < 48) {
         if (motion_player_of(*p)) set_motion(motion_player_of(*p), 264, 6);
-        p->sub_state = 113;
+        p->sub_state = sub_code(ContactReactionStep::kHitByBallRunning);
       } else {
         if (motion_player_of(*p)) set_motion(motion_player_of(*p), 265, 18);
-        p->sub_state = 112;
+        p->sub_state = sub_code(ContactReactionStep::kHitByBallStanding);
       }
       if (motion_player_of(*p)) reblend_motion(motion_player_of(*p), 8);
     } else if (relaunch == 1 || p->action_state == kActRunWithBall || p->action_state == kActRunToBall) {
@@ -294,7 +295,7 @@ bool ball_hits_player(MatchPlayer* p, std::uint16_t a, int relaunch, std::uint16
         p->busy_frames = static_cast<std::uint8_t>(F(k + b.m.speed / 2048 + 8));
         if (!in_locked_action_state(p)) {
           p->action_state = kActMeetBall;
-          p->sub_state = 64;
+          p->sub_state = sub_code(MeetBallStep::kStopOnBall);
         }
       }
     } else {
@@ -356,7 +357,7 @@ void deflect_off_player(MatchPlayer* p, std::uint16_t a) {
       }
       if (!in_locked_action_state(p)) {
         p->action_state = kActMeetBall;
-        p->sub_state = 64;
+        p->sub_state = sub_code(MeetBallStep::kStopOnBall);
       }
     }
   }

@@ -1,3 +1,4 @@
+#include "match/core/action_steps.h"
 #include "match/core/loose_ball_take.h"
 
 #include "match/core/action_codes.h"
@@ -268,7 +269,7 @@ void foot_branch(MatchPlayer* p, std::uint16_t ca) {
   p->first_touch_timer = static_cast<std::uint8_t>(S(8));
   if (p->action_state == kActRunAtSpeed && motion_of(p) != 49) {
     if (motion_player_of(*p)) change_motion_blended(motion_player_of(*p), 17, motion_player_of(*p)->frame);
-    p->sub_state = 2;
+    p->sub_state = sub_code(RunAtSpeedStep::kStartRun);
   }
 }
 
@@ -507,7 +508,7 @@ void touch_ball_on(MatchPlayer* p, std::uint16_t ca, std::uint16_t w, std::uint1
         p->contact_kind = 0;
         clear_player_ball_view(p);
         p->action_state = kActRunToBall;
-        p->sub_state = 98;
+        p->sub_state = sub_code(RunToBallStep::kClose);
       }
       set_mirror(p, ((cd - p->facing) & 0xffff) <= 0x8000 ? 1 : 0);
       if (motion_player_of(*p)) change_motion_blended(motion_player_of(*p), 554, motion_frame(p));
@@ -516,9 +517,9 @@ void touch_ball_on(MatchPlayer* p, std::uint16_t ca, std::uint16_t w, std::uint1
     } else if (newest) {
       k = u16(turn_angle_toward(w, p->facing, 0x400));
       if (b.state == 13) P += 768;
-      if (p->action_state == kActRunAtSpeed && p->sub_state != 3) {
+      if (p->action_state == kActRunAtSpeed && p->sub_state != sub_code(RunAtSpeedStep::kRun)) {
         if (motion_player_of(*p)) change_motion_blended(motion_player_of(*p), 17, motion_frame(p));
-        p->sub_state = 2;
+        p->sub_state = sub_code(RunAtSpeedStep::kStartRun);
       }
       if (motion_of(p) == 18) {
         const float px = p->x + static_cast<float>(dir_step_x(p->facing, 512));

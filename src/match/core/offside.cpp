@@ -1,3 +1,4 @@
+#include "match/core/action_steps.h"
 #include "match/core/offside.h"
 
 #include <cmath>
@@ -43,7 +44,8 @@ std::uint16_t bit_of(std::uint8_t id) { return static_cast<std::uint16_t>(1u << 
 
 bool going_for_ball(const MatchPlayer& p) {
   const std::uint8_t s = p.action_state;
-  return s == 11 || s == 2 || s == 3 || (s == 27 && p.sub_state != 64 && p.sub_state != 160);
+  return s == 11 || s == 2 || s == 3 || (s == kActRunToBall && p.sub_state != sub_code(RunToBallStep::kMoveUp) &&
+          p.sub_state != sub_code(RunToBallStep::kSidestep));
 }
 
 float clampf(float v, float limit) { return v < -limit ? -limit : (v > limit ? limit : v); }

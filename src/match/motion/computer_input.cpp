@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "match/motion/motion_fields.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -53,7 +55,7 @@ std::uint32_t sq_to_ball_point(const MatchPlayer* p, int i) {
   const float dx = g_ball.prediction.x[ball_point(i)] - p->x, dz = g_ball.prediction.z[ball_point(i)] - p->z;
   return static_cast<std::uint32_t>(dx * dx + dz * dz);
 }
-std::uint16_t goal_angle_of(const MatchPlayer* p) { return p->goal_angle; }
+using motion_fields::goal_angle_of;
 std::uint16_t centre_angle(const MatchPlayer* p) { return angle_to_point(p->x, p->z, 0.0f, 0.0f); }
 
 }  // namespace
@@ -107,7 +109,7 @@ bool ai_state_3_input(MatchPlayer* p) {
 
 bool ai_state_4_input(MatchPlayer* p) {
   const std::uint32_t a = dist(p->facing, goal_angle_of(p));
-  if (p->state_bytes[1] == 0 && p->sub_state <= 2 && p->goal_dist_sq > 3072u * 3072u &&
+  if (p->state_bytes[1] == 0 && p->sub_state <= sub_code(GaugeKickStep::kRunUp) && p->goal_dist_sq > 3072u * 3072u &&
       (a > 0x4000 || (a > 0x3000 && dist(p->attack_angle, goal_angle_of(p)) > 0x2000)))
     p->new_press_bits |= static_cast<std::int32_t>(kTurnPress);
   if (a > 0x5000 && p->goal_dist_sq > 2304u * 2304u && !nearest_opponent_within(p, 1024.0f))
@@ -137,7 +139,7 @@ bool ai_state_10_65_input(MatchPlayer* p) {
 }
 
 bool ai_state_64_input(MatchPlayer* p) {
-  if (p->sub_state == 1 && (nearest_opponent_within(p, 256.0f) || !lane_is_clear(p, p->facing, 48, 1024u * 1024u)))
+  if (p->sub_state == sub_code(SkillMoveStep::kKnockOnTouches) && (nearest_opponent_within(p, 256.0f) || !lane_is_clear(p, p->facing, 48, 1024u * 1024u)))
     return false;
   if (p->state_bytes[1] == 3) {
     turn_to_freer_side(p);
@@ -163,7 +165,8 @@ int ai_dribble_input(MatchPlayer* p) {
   if (flight > 1) {
     bool disturbed = !(flight >= T(6) && flight <= T(32) && g_ball.prediction.y[0] > kBallRestHeight - kLowBall &&
                        std::fabs(g_ball.m.vertical_speed) < kSlowRise);
-    if (p->sub_state == 1 || (p->sub_state == 3 && dist(p->facing, p->wanted_angle) > 0x2000)) disturbed = true;
+    if (p->sub_state == sub_code(RunToBallStep::kFirstApproach) ||
+        (p->sub_state == sub_code(RunToBallStep::kLastSteps) && dist(p->facing, p->wanted_angle) > 0x2000)) disturbed = true;
     const MotionPlayer* mp = motion_player_of(*p);
     const bool stumble = mp && (mp->motion_id == 17 || mp->motion_id == 36);
     if ((stumble || disturbed) && side.run_counter < T(8)) side.run_counter = static_cast<std::uint8_t>(side.run_counter + 1);

@@ -8,6 +8,7 @@
 #include "match/actions/shared/reach_and_contact.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/ball.h"
 #include "match/core/fouls.h"
 #include "match/core/match_frame.h"
@@ -190,7 +191,7 @@ void body_contact_reaction(MatchPlayer* i, MatchPlayer* j, std::uint16_t a, std:
       start(i, 380, 0);
       if (MotionPlayer* mp = motion_player_of(*i)) reblend_motion(mp, 4);
       i->action_state = kActContactReaction;
-      i->sub_state = 20;
+      i->sub_state = sub_code(ContactReactionStep::kBumpSlowFacing);
     } else {
       start_contact_fall(i);
     }
@@ -210,24 +211,24 @@ void body_contact_reaction(MatchPlayer* i, MatchPlayer* j, std::uint16_t a, std:
         return;
       if (g_ball_play.ball_owner == i->id && match_random_chance(40) && gap(i->facing, to_j) <= 32) {
         start(i, 389, 9);
-        i->sub_state = 68;
+        i->sub_state = sub_code(ContactReactionStep::kShoulderContest);
       } else if (const std::uint8_t jc = motion_class_byte(motion_id(j)); jc == 32 || jc == 33) {
         start(i, 498, 0);
-        i->sub_state = 49;
+        i->sub_state = sub_code(ContactReactionStep::kBumpClassMotion);
       } else if (motion_id(j) == 559) {
         if (match_random_below(3) != 0) {
           start(i, 560, 10);
-          i->sub_state = 32;
+          i->sub_state = sub_code(ContactReactionStep::kSidestepTurn);
         } else {
           start(i, 44, 10);
-          i->sub_state = 34;
+          i->sub_state = sub_code(ContactReactionStep::kSidestepAway);
         }
       } else if (motion_id(j) == 560 || gap(j->move_angle, i->move_angle) < 25) {
         start(i, 559, 10);
-        i->sub_state = 50;
+        i->sub_state = sub_code(ContactReactionStep::kSidestep);
       } else {
         start(i, 560, 10);
-        i->sub_state = 32;
+        i->sub_state = sub_code(ContactReactionStep::kSidestepTurn);
       }
       i->action_state = kActContactReaction;
     } else {
@@ -235,11 +236,11 @@ void body_contact_reaction(MatchPlayer* i, MatchPlayer* j, std::uint16_t a, std:
       if (motion_id(j) != 389 && match_random_below(2) == 0) {
         start(i, 389, 10);
         set_mirror(i, side_of(j->move_angle - j->facing));
-        i->sub_state = 68;
+        i->sub_state = sub_code(ContactReactionStep::kShoulderContest);
         mirror_from_push = false;
       } else {
         start(i, 919, 8);
-        i->sub_state = 37;
+        i->sub_state = sub_code(ContactReactionStep::kBumpFromBehind);
       }
       i->action_state = kActContactReaction;
       contest_with_foul_check(j, i, 0);

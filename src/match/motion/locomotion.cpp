@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "match/motion/motion_fields.h"
 #include "match/actions/carry/ball_carry.h"
 #include "match/actions/shared/player_services.h"
 #include "match/actions/shared/turn_motions.h"
@@ -69,9 +70,9 @@ void slow_toward(std::int32_t& v, std::int32_t t, std::int32_t step) {
 bool pitch_flagged() { return (g_pitch_condition.pitch_condition_bits & 1) != 0; }
 std::int32_t rate_frames(std::int32_t b) { return b * static_cast<std::int32_t>(g_sim_rate.sim_fps) / 60; }
 
-std::uint16_t& last_move_angle(MatchPlayer* p) { return p->run_base_angle; }
-std::uint8_t slow_turn_timer(const MatchPlayer* p) { return p->contact_timer; }
-std::uint16_t& run_phase(MatchPlayer* p) { return p->chase_word_b; }
+using motion_fields::last_move_angle;
+using motion_fields::run_phase;
+using motion_fields::slow_turn_timer;
 
 // The acceleration ability r of the slowing and start rules.
 std::int32_t acceleration_ability(const MatchPlayer* p) {

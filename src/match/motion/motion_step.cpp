@@ -8,6 +8,7 @@
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/ball.h"
 #include "match/core/environment.h"
 #include "match/motion/locomotion.h"
@@ -65,7 +66,7 @@ struct StepRule {
   std::int32_t L(std::int32_t n) const { return n - 12 * k; }
   bool upK() const { return F <= K; }
   // In the run-up of a kick whose run-up lasts to this frame or later.
-  bool in_run_up() const { return p->action_state == kActPostGuard && p->sub_state == 2 && p->run_up_frame >= F; }
+  bool in_run_up() const { return p->action_state == kActPostGuard && p->sub_state == sub_code(PostGuardStep::kBlock) && p->run_up_frame >= F; }
   void M(std::int32_t x) { p->move_speed = x; }
   void A(std::int32_t x, std::int32_t n) { approach_move_speed(p, x, n); }
   void Ar(std::int32_t x, std::int32_t c) { A(x, k - r / 10 + c); }
@@ -766,7 +767,7 @@ void rule_753(StepRule& s) {
 void rule_758(StepRule& s) { s.A(s.L(4352), 16); }
 void rule_760(StepRule& s) { s.blend = 3; }
 void rule_768(StepRule& s) {
-  if (s.p->action_state == kActPostGuard && s.p->sub_state == 2) {
+  if (s.p->action_state == kActPostGuard && s.p->sub_state == sub_code(PostGuardStep::kBlock)) {
     if (s.p->run_up_frame >= s.F) s.mode = 0;
     else s.A(s.u, 4);
   } else if (s.upK()) {
@@ -1294,7 +1295,7 @@ void update_9(UpdateRule& u) {
   if (u.Mf()) {
     set_motion(u.mp, 645, 0);
     u.p->action_state = kActDown;
-    u.p->sub_state = 35;
+    u.p->sub_state = sub_code(DownStep::kAfterSlide);
   }
 }
 void update_10(UpdateRule& u) {
@@ -1359,7 +1360,7 @@ void update_205(UpdateRule& u) {
   if (u.Mf()) {
     play_next_motion_blended(u.mp);
     u.p->action_state = kActDown;
-    u.p->sub_state = 35;
+    u.p->sub_state = sub_code(DownStep::kAfterSlide);
     return;
   }
   u.p->turn_step = turn_step_for_motion(u.p, 90);

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "match/motion/motion_fields.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
@@ -45,9 +46,9 @@ inline std::uint16_t motion_id_of(MatchPlayer* p) { return motion_of_player(p)->
 inline float frame_of(MatchPlayer* p) { return motion_of_player(p)->frame; }
 inline int whole_frame(MatchPlayer* p) { return static_cast<int>(motion_of_player(p)->frame); }
 
-inline std::uint8_t& run_hold(MatchPlayer* p) { return p->first_touch_timer; }
-inline std::uint8_t& turn_lock(MatchPlayer* p) { return p->locomotion_timer; }
-inline std::uint8_t& mode_hold(MatchPlayer* p) { return p->busy_frames; }
+using motion_fields::mode_hold;
+using motion_fields::run_hold;
+using motion_fields::turn_lock;
 
 // Steps the facing toward the turn target by the turn step (minus-wise: -step
 // with the mirror clear, +step with it set; plus-wise the other way), ending

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/motion/motion_fields.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/receive/ball_meeting.h"
@@ -12,6 +13,7 @@
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/neighbour_calls.h"
@@ -29,9 +31,9 @@ namespace {
 constexpr std::int32_t kGradeFactor[8] = {130, 120, 110, 108, 106, 104, 102, 101};
 constexpr std::int32_t kLongestPrediction = 224;
 
-std::uint16_t& last_move_angle(MatchPlayer* p) { return p->run_base_angle; }
-std::uint8_t& side_step_timer(MatchPlayer* p) { return p->walk_turn_timer; }
-std::uint8_t slow_turn_timer(const MatchPlayer* p) { return p->contact_timer; }
+using motion_fields::last_move_angle;
+using motion_fields::side_step_timer;
+using motion_fields::slow_turn_timer;
 
 const SquadPlayer& squad(const MatchPlayer* p) { return squad_player_of(*p); }
 std::int32_t ability(const MatchPlayer* p, int w, int b) { return static_cast<std::int32_t>(squad_ability(squad(p), w, b)); }
@@ -440,10 +442,10 @@ int finish_motion_and_resume(MatchPlayer* p) {
       p->action_state = kActMoveToTarget;
       p->sub_state = kSubEntry;
       break;
-    case 645: p->action_state = kActDown; p->sub_state = 35; break;
-    case 678: p->action_state = kActDown; p->sub_state = 64; break;
-    case 709: p->action_state = kActEaseOff; p->sub_state = 4; break;
-    default: p->action_state = kActEaseOff; p->sub_state = 16; break;
+    case 645: p->action_state = kActDown; p->sub_state = sub_code(DownStep::kAfterSlide); break;
+    case 678: p->action_state = kActDown; p->sub_state = sub_code(DownStep::kAfterFallMotion); break;
+    case 709: p->action_state = kActEaseOff; p->sub_state = sub_code(EaseOffStep::kSlowing); break;
+    default: p->action_state = kActEaseOff; p->sub_state = sub_code(EaseOffStep::kStopFacingBall); break;
   }
   return 1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "match/motion/motion_fields.h"
 #include "match/actions/contest/challenge_start.h"
 #include "match/actions/shared/player_services.h"
 #include "match/actions/shared/turn_motions.h"
@@ -19,7 +20,7 @@ namespace {
 // The frame of the about-turn 192 at which a slide may come out of it.
 constexpr int kTurnSlideFrame = 8;
 
-std::uint16_t& last_move_angle(MatchPlayer* p) { return p->run_base_angle; }
+using motion_fields::last_move_angle;
 
 bool motion_in(std::uint16_t m, std::initializer_list<int> ids) {
   return std::find(ids.begin(), ids.end(), static_cast<int>(m)) != ids.end();

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+// The steps the match core and the motion code also enter or test live in
+// match/core/action_steps.h (included here): RunWithBallStep, RunAtSpeedStep, SkillMoveStep.
+#include "match/core/action_steps.h"
+
 // Action state 0: standing.
 enum class StandStep : std::uint8_t {
   kNoBall = 1,      // without the ball: faces it, hands over to the walk
@@ -12,24 +16,6 @@ enum class StandStep : std::uint8_t {
   kShield = 3,      // shields the ball from an opponent at his back
   kTurnAway = 5,    // turns away from an opponent in front
   kBehindBall = 6,  // walks round behind the ball to face the goal
-};
-
-// Action state 1: going for the ball and running with it.
-enum class RunWithBallStep : std::uint8_t {
-  kGoForBall = 1,           // goes to the ball along its predicted path
-  kRunning = 16,            // runs with the ball at his feet
-  kFreshRunClear = 18,      // enters the run afresh, clear of the ball
-  kFreshRun = 19,           // enters the run afresh
-  kOutsideTurn = 20,        // turns the ball with the outside of the foot
-  kStopping = 24,           // stops
-  kLandingSetUp = 32,       // sets up the run to a high ball's landing point
-  kLandingRun = 33,         // the run to the landing point
-  kPadWalk = 48,            // a pad player's walk at a stoppage
-  kLongPushSetUp = 55,      // sets up the chase of his own long push
-  kLongPush = 56,           // chases his own long push
-  kStartRun = 64,           // starts the run from standing
-  kStartRunFromStand = 72,  // starts the run from standing, on the ball
-  kSharpTurn = 128,         // the sharp turn; the run is set up again after it
 };
 
 // Action state 2: touches on the ball.
@@ -44,28 +30,9 @@ enum class TouchStep : std::uint8_t {
   kPlayBackOther = 213,       // the play-back touch (motion 745)
 };
 
-// Action state 3: running with the ball at speed.
-enum class RunAtSpeedStep : std::uint8_t {
-  kRunOntoBall = 1,  // runs onto a ball he is about to collect
-  kStartRun = 2,     // the start of the run
-  kRun = 3,          // the run, pushing the ball ahead
-};
-
 // Action state 18: the knock-on run.
 enum class KnockOnRunStep : std::uint8_t {
   kRun = 1,          // the run motion
   kTurn = 4,         // the turn motion, turning every frame
   kSidestep = 5,     // the sidestep motion
-};
-
-// Action state 64: skill moves on the ball.
-enum class SkillMoveStep : std::uint8_t {
-  kKnockOnTouches = 1,  // the repeated knock-on touches
-  kTurn = 2,            // the turn (motion 98)
-  kTurnOther = 3,       // the turn (motion 99)
-  kLiftedTurn = 4,      // the lifted turn
-  kPassOffLift = 5,     // the pass off a lifted ball
-  kStopAndPush = 6,     // the stop and push
-  kHeldPush = 7,        // the held push
-  kCarriedTurn = 8,     // the carried turn
 };

@@ -8,6 +8,7 @@
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/receive/ball_chase.h"
 #include "match/actions/carry/on_ball_local.h"
+#include "match/core/action_steps.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
 #include "match/actions/shared/player_predicates.h"
@@ -25,8 +26,6 @@ constexpr std::uint32_t kFacingPadGap = 14;
 // Beyond these a player is off the pitch and is turned back.
 constexpr float kOffPitchLineX = 13721.0f;
 constexpr float kOffPitchLineZ = 8985.0f;
-constexpr std::uint16_t kBackOntoPitchStep = 30;
-constexpr std::uint16_t kPadWalkStep = 48;
 constexpr std::uint32_t kNearKeeperSq = 0x24000;
 constexpr std::int32_t kReachSlack = 96;
 constexpr std::int32_t kReachHeight = 64;
@@ -88,12 +87,12 @@ int dribble_close_mode(const MatchPlayer* p) {
 void pull_back_onto_pitch(MatchPlayer* p) {
   if (std::fabs(p->x) <= kOffPitchLineX && std::fabs(p->z) <= kOffPitchLineZ) return;
   if (g_ball_play.ball_owner == p->id) return;
-  if ((p->action_state == kActRunWithBall && p->sub_state == kPadWalkStep) ||
-      (p->action_state == kActWalkToRestart && p->sub_state == kBackOntoPitchStep))
+  if ((p->action_state == kActRunWithBall && p->sub_state == sub_code(RunWithBallStep::kPadWalk)) ||
+      (p->action_state == kActWalkToRestart && p->sub_state == sub_code(WalkToRestartStep::kBackOntoPitch)))
     return;
   const float bx = std::clamp(p->x, -kOffPitchLineX, kOffPitchLineX);
   const float bz = std::clamp(p->z, -kOffPitchLineZ, kOffPitchLineZ);
-  if (gap(p->move_angle, angle_to_point(p->x, p->z, bx, bz)) > 64) enter_state(p, kActWalkToRestart, kBackOntoPitchStep);
+  if (gap(p->move_angle, angle_to_point(p->x, p->z, bx, bz)) > 64) enter_state(p, kActWalkToRestart, sub_code(WalkToRestartStep::kBackOntoPitch));
 }
 
 void look_at_near_keeper(MatchPlayer* p) {

@@ -251,7 +251,7 @@ void contact_reaction_update(MatchPlayer* p) {
           if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
           reblend(p, 4);
           p->speed = 0;
-          enter_state(p, kActWalkToRestart, 30);
+          enter_state(p, kActWalkToRestart, sub_code(WalkToRestartStep::kBackOntoPitch));
         } else {
           end_contact_reaction(p);
         }

@@ -3,6 +3,7 @@
 // the kick kind who receives and who chases, the offside watch, the
 // team-mates standing in the ball's line, and last the other side's answer
 // (its keeper's pair or the controller switch to him).
+#include "match/actions/kick/kick_fields.h"
 #include "match/actions/kick/after_kick.h"
 
 #include "match/actions/shared/action_local.h"
@@ -41,7 +42,7 @@ constexpr std::uint32_t kFarFromOwnTargetSq = 262144;  // 512 squared
 constexpr std::int32_t kPredictionHorizon = 224;
 
 // The reception kind state 11 reads: the action word after the target.
-std::int32_t& reception_kind(MatchPlayer* p) { return p->action_param_c; }
+using kick_fields::reception_kind;
 
 bool clockwise_of(std::uint16_t d, std::uint16_t c) { return static_cast<std::uint16_t>(d - c) <= 0x8000; }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "match/actions/kick/kick_fields.h"
 #include "match/actions/receive/meeting_fields.h"
 #include "match/core/match_player.h"
 
@@ -20,6 +21,6 @@ inline std::int32_t goal_distance(const MatchPlayer* p) {
 // The 16-bit difference a - b is at most half a turn (a lies clockwise of b).
 inline bool clockwise_of(std::uint32_t a, std::uint32_t b) { return static_cast<std::uint16_t>(a - b) <= 0x8000; }
 // The skill percentage byte, a percent chance set at the standing state.
-inline std::int32_t skill(const MatchPlayer* p) { return p->tackle_bytes[0]; }
+using kick_fields::skill;
 
 }  // namespace air_shot_local

@@ -21,6 +21,7 @@
 #include <cstdlib>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/kick/kick_fields.h"
 #include "match/actions/contest/contest_states.h"
 #include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/ability_scaling.h"
@@ -79,9 +80,9 @@ void set_mirror(MatchPlayer* p, int m) {
 }
 bool last_toucher(const MatchPlayer* p) { return newest_toucher() == p->id; }
 // The run speed of the plan (action word 5) and the contact frame word.
-std::int32_t plan_speed(const MatchPlayer* p) { return p->action_param_e; }
-float key_frame_word(const MatchPlayer* p) { return static_cast<float>(p->action_param_f); }
-int contact_frame(const MatchPlayer* p) { return p->aim_angle_c; }
+using kick_fields::contact_frame;
+using kick_fields::key_frame_word;
+using kick_fields::plan_speed;
 
 void contact_point_now(MatchPlayer* p) {
   motion_contact_point(p, motion_of(p), static_cast<int>(motion_frame_of(p)), p->facing,

@@ -23,6 +23,7 @@
 // Action words in state 10: 1 the aim, 2 min(speed, top speed) at the entry,
 // 3 1 when team-mates stood in the line of the kick, 4 256 at the entry.
 // Word 5 keeps min(speed, top speed) on the change from state 8 to 9.
+#include "match/actions/kick/kick_fields.h"
 #include "match/actions/kick/first_time_kick.h"
 
 #include <algorithm>
@@ -81,14 +82,14 @@ constexpr float kGuardPostZ = 1067.0f;
 constexpr float kGuardLineBand = 256.0f;
 
 using meeting_fields::ball_contact_mode;
-std::uint8_t& kick_request(MatchPlayer* p) { return p->state_bytes[0]; }
-std::uint8_t& move_side(MatchPlayer* p) { return p->state_bytes[4]; }
-std::int32_t& kick_pad_direction(MatchPlayer* p) { return p->work_int; }
-std::int32_t& aim(MatchPlayer* p) { return p->action_param_b; }
-std::int32_t& entry_speed(MatchPlayer* p) { return p->action_param_c; }
-std::int32_t& line_warned(MatchPlayer* p) { return p->action_flags; }
-std::int32_t& entry_factor(MatchPlayer* p) { return p->action_param_d; }
-std::int32_t& kept_speed(MatchPlayer* p) { return p->action_param_e; }
+using kick_fields::aim;
+using kick_fields::entry_factor;
+using kick_fields::entry_speed;
+using kick_fields::kept_speed;
+using kick_fields::kick_pad_direction;
+using kick_fields::kick_request;
+using kick_fields::line_warned;
+using kick_fields::move_side;
 
 float forward(const MatchPlayer* p) { return side_sign_of(p) * p->x; }
 int frame_of(const MatchPlayer* p) { return static_cast<int>(motion_frame_of(p)); }

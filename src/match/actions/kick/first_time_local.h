@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/actions/kick/kick_fields.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/receive/meeting_fields.h"
@@ -69,8 +70,8 @@ inline MatchPlayer* opposing_active_first(const MatchPlayer* p) {
 }
 // The player's team has lost the ball to the other side.
 inline bool team_out_of_possession(const MatchPlayer* p) { return g_ball_play.out_of_possession[p->team & 1] != 0; }
-inline std::uint8_t& wait_count(MatchPlayer* p) { return p->state_bytes[3]; }
-inline std::uint8_t& run_frames(MatchPlayer* p) { return p->state_bytes[5]; }
+using kick_fields::run_frames;
+using kick_fields::wait_count;
 // The state-27 entry request: 255 none.
 inline void run_for_ball(MatchPlayer* p) {
   p->work_byte_d = 255;

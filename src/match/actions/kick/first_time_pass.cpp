@@ -15,6 +15,7 @@
 //      first). The first choice that fits starts the motion and puts the
 //      passer into state 5 with the sub-state of its family; an "end"
 //      leaves him as he is for another try next frame.
+#include "match/actions/kick/kick_fields.h"
 #include "match/actions/kick/first_time_pass.h"
 
 #include <cmath>
@@ -83,9 +84,9 @@ bool lower_than_contact(const Aim& a, std::uint16_t m, int k) {
 }
 std::int32_t cap(const Aim& a, std::int32_t n) { return pace_limit(a.p, n); }
 using action_local::ball_dir;
-std::uint8_t& command_hold_timer(MatchPlayer* p) { return p->second_touch_timer; }
-std::int32_t& first_gap_word(MatchPlayer* p) { return p->action_param_b; }
-std::int32_t& chase_gap_word(MatchPlayer* p) { return p->action_param_a; }
+using kick_fields::chase_gap_word;
+using kick_fields::command_hold_timer;
+using kick_fields::first_gap_word;
 bool meets(const Aim& a, std::uint16_t m, int mirror, int n, int k, std::uint16_t t, std::int32_t speed) {
   return try_meet_ball_at_frame(a.p, m, mirror, n, k, t, speed, a.r, 0);
 }

@@ -6,25 +6,11 @@
 
 #include <cstdint>
 
-struct MatchPlayer;
+// The names state 9 gives to the shared MatchPlayer fields
+// (first_time_shot_fields) are in kick_fields.h.
+#include "match/actions/kick/kick_fields.h"
 
-// The names state 9 gives to the shared MatchPlayer fields.
-namespace first_time_shot_fields {
-// The new presses of the kick button during the state: 0 shot, 1 lofted
-// pass, 2 or more cross. The trap of state 64 reads the same byte as its
-// move kind.
-std::uint8_t& press_count(MatchPlayer* p);
-std::uint8_t& frames_waited(MatchPlayer* p);
-// Written when the state hands over to the trap (state 64).
-std::uint8_t& trap_side(MatchPlayer* p);
-std::uint8_t& trap_flag(MatchPlayer* p);
-// Action words: 1 the aim angle (facing at entry), 2 the turn from the run
-// direction to the ball-to-target direction, 3 and 4 the target point, 5
-// the run speed (speed, at most top speed).
-std::int32_t& aim_angle(MatchPlayer* p);
-std::int32_t& turn_angle(MatchPlayer* p);
-std::int32_t& run_speed(MatchPlayer* p);
-}  // namespace first_time_shot_fields
+struct MatchPlayer;
 
 // The per-frame handler of action state 9.
 void player_state_9_update(MatchPlayer* player);

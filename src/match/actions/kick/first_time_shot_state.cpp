@@ -303,14 +303,6 @@ int choose_meeting_motion(MatchPlayer* p, std::uint16_t v, std::uint16_t c, std:
 
 }  // namespace
 
-std::uint8_t& first_time_shot_fields::press_count(MatchPlayer* p) { return p->state_bytes[0]; }
-std::uint8_t& first_time_shot_fields::frames_waited(MatchPlayer* p) { return p->state_bytes[3]; }
-std::uint8_t& first_time_shot_fields::trap_side(MatchPlayer* p) { return p->state_bytes[4]; }
-std::uint8_t& first_time_shot_fields::trap_flag(MatchPlayer* p) { return p->state_bytes[5]; }
-std::int32_t& first_time_shot_fields::aim_angle(MatchPlayer* p) { return p->action_param_b; }
-std::int32_t& first_time_shot_fields::turn_angle(MatchPlayer* p) { return p->action_param_c; }
-std::int32_t& first_time_shot_fields::run_speed(MatchPlayer* p) { return p->action_param_e; }
-
 void player_state_9_update(MatchPlayer* p) {
   set_head_look_mode(p, 1);
   change_player_stamina(p, -400);

@@ -14,6 +14,7 @@
 // command bit 0x2000 is held and raised while the ball runs away from his
 // meeting point with nobody on it.
 
+#include "match/actions/kick/kick_fields.h"
 #include "match/actions/kick/first_time_touch.h"
 
 #include <algorithm>
@@ -73,9 +74,9 @@ constexpr std::uint32_t kMeetAnywhereSq = 181306224;  // 13465 squared less one
 constexpr std::uint16_t kApproachMeeting = 8;
 constexpr std::uint8_t kShotFlight = 4;
 
-std::int32_t& touch_speed(MatchPlayer* p) { return p->action_param_a; }
-std::int32_t& touch_aim(MatchPlayer* p) { return p->action_param_b; }
-std::uint8_t& kick_request(MatchPlayer* p) { return p->state_bytes[0]; }
+using kick_fields::kick_request;
+using kick_fields::touch_aim;
+using kick_fields::touch_speed;
 
 std::uint16_t to_point(const MatchPlayer* p, float x, float z) { return angle_to_point(p->x, p->z, x, z); }
 std::uint16_t to_ball_at(const MatchPlayer* p, int f) { return to_point(p, pred_x(f), pred_z(f)); }

@@ -17,19 +17,8 @@
 
 #include <cstdint>
 
-#include "match/actions/kick/gauge_kick_fields.h"
+#include "match/actions/kick/kick_fields.h"
 #include "match/core/match_player.h"
-
-// The gauge kick's own names for shared MatchPlayer fields, beside the
-// common ones of its run-up and starts (gauge_kick_fields.h).
-namespace gauge_kick_fields {
-// Kick flag bit 3: the player was the last toucher when the run-up began.
-inline constexpr std::uint8_t kLastToucherFlag = 0x08;
-// The largest plain distance to the ball's predicted point seen in the run-up.
-inline std::int32_t& longest_ball_distance(MatchPlayer* p) { return p->work_int; }
-// How far the kick direction lay off his move angle when the ball was struck.
-inline std::uint8_t& off_angle(MatchPlayer* p) { return p->work_bytes_e[2]; }
-}  // namespace gauge_kick_fields
 
 // The per-frame handler of action states 4 and 251.
 void player_state_4_update(MatchPlayer* player);

@@ -6,6 +6,7 @@
 // later frame would suit him better. All distances are squares of truncated
 // differences; the heights are negative upward.
 
+#include "match/actions/kick/kick_fields.h"
 #include "match/actions/kick/kick_reach.h"
 
 #include <cmath>
@@ -59,7 +60,7 @@ float ch() { return g_bone_world_position.y; }
 float cz() { return g_bone_world_position.z; }
 
 // The last action word: the contact distance of the player's last touch.
-std::int32_t& contact_distance(MatchPlayer* p) { return p->action_param_f; }
+using kick_fields::contact_distance;
 
 // Shifts the touch history by one: the second entry becomes the newest.
 void drop_newest_toucher() {

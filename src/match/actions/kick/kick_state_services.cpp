@@ -1,5 +1,6 @@
 #include "match/actions/kick/kick_state_services.h"
 
+#include "match/actions/kick/kick_fields.h"
 #include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/contest/ball_claim.h"
@@ -36,7 +37,7 @@ constexpr std::int32_t kAimedKickPowerPerPoint = 64;
 constexpr std::int32_t kAimedKickLoft = 10;
 constexpr std::int32_t kAimedKickErrorPerPoint = 40;
 
-std::int32_t& aim(MatchPlayer* p) { return p->action_param_b; }
+using kick_fields::aim;
 
 // The low meeting motion into state 10, sub-state 7, keeping the aim.
 int start_low_first_time_kick(MatchPlayer* p) {
@@ -83,9 +84,9 @@ constexpr std::uint8_t kMostTrapFrames = 8;
 
 // The trap's marks, read by the skill-move state 64: the trap flag, the
 // side of the turn and the frames left to the kick frame.
-std::uint8_t& trap_flag(MatchPlayer* p) { return p->state_bytes[5]; }
-std::uint8_t& trap_side(MatchPlayer* p) { return p->state_bytes[4]; }
-std::uint8_t& trap_kick_frames(MatchPlayer* p) { return p->state_bytes[6]; }
+using kick_fields::trap_flag;
+using kick_fields::trap_kick_frames;
+using kick_fields::trap_side;
 
 // The side of the trap's turn: toward the pad direction when it lies more
 // than 13 off his facing (1 clockwise), else his stronger foot.

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+// The steps the match core and the motion code also enter or test live in
+// match/core/action_steps.h (included here): KickRunStep, GaugeKickStep, FirstTimeKickStep, AirShotStep.
+#include "match/core/action_steps.h"
+
 struct MatchPlayer;
 
 // One frame of state 5 or 6.
@@ -23,26 +27,6 @@ bool build_kick_gauge(MatchPlayer* player);
 // state or per group of states sharing one handler. Step 0 of each is its
 // entry (kSubEntry of match/core/action_codes.h); sub_code gives the
 // sub_state word of a step.
-
-// Action states 5 and 6: the kick run.
-enum class KickRunStep : std::uint8_t {
-  kRun = 1,            // runs onto the ball
-  kFollowStart = 128,  // the follow-through begins
-  kFollowCapped = 129,  // the follow-through at capped speed
-  kFollowRun = 130,    // runs on after the follow-through
-  kReturnRun = 144,    // runs to the return point of a pass-and-go
-};
-
-// Action state 4: the gauge kick.
-enum class GaugeKickStep : std::uint8_t {
-  kSetUp = 1,             // sets the kick up
-  kRunUp = 2,             // the run-up while the gauge rises
-  kTurnKick = 18,         // the turning kick
-  kChainedRun = 32,       // the chained run after the kick plays out
-  kStraightKick = 34,     // the straight kick (motion 240)
-  kStraightKickDrawnPower = 37,  // the straight kick with a drawn power (motion 245)
-  kRunningVolley = 39,    // the running volley
-};
 
 // Action state 8: the first-time pass.
 enum class FirstTimePassStep : std::uint8_t {
@@ -72,15 +56,6 @@ enum class FirstTimeStrikeStep : std::uint8_t {
   kDelayedMeeting = 11,  // the delayed meeting motion
   kTurningKick = 12,     // the first result of the turning kick search
   kTurningKickOther = 13,  // the second result of the turning kick search
-};
-
-// Action states 10 and 65: the first-time kick.
-enum class FirstTimeKickStep : std::uint8_t {
-  kRunToBall = 1,    // runs to the ball, counting the frames it comes
-  kKickMotion = 2,   // the first of the kick motions (2..7, 17, 18)
-  kLowKick = 7,      // the low kick motion
-  kChaseSetUp = 16,  // sets the run up after a failed touch
-  kTurnSetUp = 19,   // sets the run up after a turn
 };
 
 // Action states 13, 55 and 68: a first-time play on the arriving ball.
@@ -120,14 +95,6 @@ enum class DivingHeaderStep : std::uint8_t {
 enum class StoopingVolleyStep : std::uint8_t {
   kAfterStrike = 1,  // after the strike
   kPlayOut = 2,      // the motion plays out
-};
-
-// Action state 34: the first-time shot at a high ball.
-enum class AirShotStep : std::uint8_t {
-  kRunAndJump = 1,      // the run and jump to the ball
-  kDescent = 2,         // the descent
-  kOnGround = 3,        // on the ground: the landing reaction
-  kRecoveryTurn = 128,  // the recovery turn
 };
 
 // Action state 42: waiting for the ball and playing it first time into space.

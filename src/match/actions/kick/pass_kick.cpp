@@ -23,6 +23,7 @@
 // Every id read from the receiver byte is checked before it is used as a
 // player: 0 and 255 are none and kNoPassMark marks a pass that was not
 // found, so none of them ever reaches a player lookup.
+#include "match/actions/kick/kick_fields.h"
 #include "match/actions/kick/pass_kick.h"
 
 #include <algorithm>
@@ -138,7 +139,7 @@ std::int32_t gauge_of(MatchPlayer* p) { return power_gauge(p); }
 std::int32_t gauge_length(MatchPlayer* p) { return gauge_of(p) / kGaugeStep * kLengthPerStep + kLengthBase; }
 bool strong_foot(const MatchPlayer* p) { return mirror_of(p) == action_local::preferred_foot(p); }
 // The pad's wish for the pass direction.
-std::uint16_t& pass_pad_direction(MatchPlayer* p) { return p->kick_direction; }
+using kick_fields::pass_pad_direction;
 bool is_computer(const MatchPlayer* p) { return p->control_kind != 0; }
 
 // The per-controller options of the pass: the front end's option bytes do

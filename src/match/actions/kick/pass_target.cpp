@@ -37,15 +37,6 @@
 
 using namespace action_local;
 
-std::uint8_t& pass_fields::move_kind(MatchPlayer* p) { return p->state_bytes[0]; }
-std::int32_t& pass_fields::pass_length(MatchPlayer* p) { return p->work_int; }
-std::uint16_t& pass_fields::pass_direction(MatchPlayer* p) { return p->kick_direction; }
-std::uint16_t& pass_fields::receiver_bearing(MatchPlayer* p) { return p->stick_angle; }
-std::int32_t& pass_fields::target_x(MatchPlayer* p) { return p->action_flags; }
-std::int32_t& pass_fields::target_z(MatchPlayer* p) { return p->action_param_d; }
-std::int32_t& pass_fields::lead(MatchPlayer* p) { return p->action_param_f; }
-std::uint8_t& pass_fields::pass_flags(MatchPlayer* p) { return p->state_bytes[3]; }
-
 namespace {
 
 using namespace pass_fields;

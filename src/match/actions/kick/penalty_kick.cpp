@@ -18,6 +18,7 @@
 // order of the steps: the three spreads of the aim are always drawn before
 // the zone's own draws.
 
+#include "match/actions/kick/kick_fields.h"
 #include "match/actions/kick/penalty_kick.h"
 
 #include "match/actions/carry/carry_states.h"
@@ -101,9 +102,9 @@ constexpr std::uint8_t kRunToBallState = 27;
 constexpr std::uint8_t kReboundEntry = 48;
 
 // Action words of the state.
-std::int32_t& run_up_kind(MatchPlayer* p) { return p->action_param_a; }
-std::int32_t& kick_kind(MatchPlayer* p) { return p->action_param_b; }
-std::int32_t& kick_made(MatchPlayer* p) { return p->action_flags; }
+using kick_fields::kick_kind;
+using kick_fields::kick_made;
+using kick_fields::run_up_kind;
 
 bool in_shootout() { return get_game_state(1) == kSituationShootout; }
 

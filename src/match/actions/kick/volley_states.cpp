@@ -15,6 +15,7 @@
 // The draws of each contact come in the order of its steps; the stream is
 // shared, so the order is part of the result.
 
+#include "match/actions/kick/kick_fields.h"
 #include "match/actions/kick/volley_states.h"
 
 #include <algorithm>
@@ -380,8 +381,8 @@ void stooping_contact(MatchPlayer* p) {
   post_shot_event(p, 2);
 }
 
-std::uint8_t& phase(MatchPlayer* p) { return p->walk_step; }
-std::uint8_t window_start(const MatchPlayer* p) { return p->state_bytes[3]; }
+using kick_fields::phase;
+using kick_fields::window_start;
 
 }  // namespace
 

@@ -40,11 +40,6 @@
 
 using namespace action_local;
 
-std::uint8_t& escort_fields::escort_mode(MatchPlayer* p) { return p->state_bytes[0]; }
-std::int32_t& escort_fields::escorted_state(MatchPlayer* p) { return p->action_param_a; }
-std::int32_t& escort_fields::escort_point_x(MatchPlayer* p) { return p->action_param_b; }
-std::int32_t& escort_fields::escort_point_z(MatchPlayer* p) { return p->action_param_c; }
-
 namespace {
 
 using namespace escort_fields;

@@ -70,8 +70,6 @@ int contest_still_needed(const MatchPlayer*) {
 
 }  // namespace
 
-std::uint8_t& contest_mode(MatchPlayer* p) { return p->state_bytes[1]; }
-
 int try_start_ball_contest(MatchPlayer* p, int flag) {
   const std::uint8_t owner = g_ball_play.ball_owner;
   const float s = side_sign_of(p);

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "match/actions/receive/receive_fields.h"
+
 struct MatchPlayer;
 
 // The power of a run-on control touch: at least the player's speed (and the
@@ -17,9 +19,8 @@ struct MatchPlayer;
 // touch roll of a player who did not touch it last.
 std::int32_t run_on_touch_power(const MatchPlayer* player);
 
-// The contest state byte: 5 when the contest point is a cover point against
-// a ball he cannot intercept himself.
-std::uint8_t& contest_mode(MatchPlayer* player);
+// The contest state byte (receive_fields.h).
+using receive_fields::contest_mode;
 // 1 when the cursor now holds a contest point goal-side of the opponent who
 // gets to the ball first (or his point, when he can take it there); 0 when
 // it holds the ball point (restored, or his own interception point). flag

@@ -11,6 +11,7 @@
 #include "match/actions/shared/ball_views.h"
 #include "match/actions/receive/chase_services.h"
 #include "match/actions/receive/contest_point.h"
+#include "match/actions/receive/receive_fields.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/actions/shared/reach_and_contact.h"
@@ -63,14 +64,14 @@ std::int32_t accel_of(const MatchPlayer* p) {
 // The locomotion mode of the chase: the low seven bits; "not chosen" (128)
 // counts as the approach.
 std::uint16_t chase_mode(const MatchPlayer* p) { return p->chase_word_a & 0x7f; }
-std::uint8_t& mode_hold(MatchPlayer* p) { return p->busy_frames; }
-std::uint8_t& chase_marker(MatchPlayer* p) { return p->walk_step; }
-std::uint8_t& curve_counter(MatchPlayer* p) { return p->walk_turn_timer; }
+using receive_fields::chase_marker;
+using receive_fields::curve_counter;
+using receive_fields::mode_hold;
 bool slow_turn(const MatchPlayer* p) { return p->contact_timer != 0; }
-std::uint8_t& ball_hold_flag(MatchPlayer* p) { return p->chase_timer; }
+using receive_fields::ball_hold_flag;
 // The action byte of the kick states and the reaction byte of state 9.
-std::uint8_t action_byte(const MatchPlayer* p) { return p->last_receiver; }
-std::uint8_t reaction_byte(const MatchPlayer* p) { return p->state_bytes[4]; }
+using receive_fields::action_byte;
+using receive_fields::reaction_byte;
 
 void stand_facing(MatchPlayer* p, std::uint16_t fa, bool keep_motion) {
   if (!keep_motion) start_motion(p, 0, 0);

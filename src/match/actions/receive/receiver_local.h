@@ -24,6 +24,7 @@
 #include "match/actions/receive/loose_ball_chase.h"
 #include "match/actions/receive/meeting_choice.h"
 #include "match/actions/shared/player_predicates.h"
+#include "match/actions/receive/receive_fields.h"
 #include "match/actions/receive/receiver_moves.h"
 #include "match/actions/receive/run_to_ball_decisions.h"
 #include "match/actions/receive/touch_services.h"
@@ -36,19 +37,19 @@ namespace receiver_local {
 
 using namespace action_local;
 
-// The receiver's words of the action parameters and his bytes.
-inline std::int32_t& receive_speed(MatchPlayer* p) { return p->action_param_b; }
-inline std::int32_t& receive_mode(MatchPlayer* p) { return p->action_param_c; }
-inline std::int32_t receive_mode(const MatchPlayer* p) { return p->action_param_c; }
-inline std::int32_t& approach_latch(MatchPlayer* p) { return p->action_flags; }
-inline std::int32_t& pad_controlled_at_entry(MatchPlayer* p) { return p->action_param_f; }
-inline std::uint8_t& meet_near(MatchPlayer* p) { return p->walk_step; }
-inline std::uint8_t& meeting_frames(MatchPlayer* p) { return p->state_bytes[3]; }
-inline std::uint8_t& move_frames(MatchPlayer* p) { return p->state_bytes[5]; }
-inline std::uint8_t& power_gauge(MatchPlayer* p) { return p->state_bytes[2]; }
-// The approach timer and the stride timer of the ten countdowns.
-inline std::uint8_t& approach_timer(MatchPlayer* p) { return p->busy_frames; }
-inline std::uint8_t stride_timer(const MatchPlayer* p) { return p->locomotion_timer; }
+// The receiver's words of the action parameters and his bytes, the
+// approach timer and the stride timer of the ten countdowns
+// (receive_fields.h).
+using receive_fields::approach_latch;
+using receive_fields::approach_timer;
+using receive_fields::meet_near;
+using receive_fields::meeting_frames;
+using receive_fields::move_frames;
+using receive_fields::pad_controlled_at_entry;
+using receive_fields::power_gauge;
+using receive_fields::receive_mode;
+using receive_fields::receive_speed;
+using receive_fields::stride_timer;
 
 inline float ball_vspeed() { return g_ball.m.vertical_speed; }
 inline std::uint16_t ball_state() { return g_ball.state; }

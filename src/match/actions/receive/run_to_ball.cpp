@@ -83,15 +83,15 @@ constexpr float kTouchRunZ = kTouchLineZ - 1024.0f;
 constexpr float kNearGoalLine = kGoalLineX - 256.0f;
 
 // The run's names for its fields.
-std::uint16_t& meet_kind(MatchPlayer* p) { return p->aim_angle_b; }
-std::int16_t& meet_angle(MatchPlayer* p) { return p->work_short_b; }
-std::uint32_t& locomotion_param(MatchPlayer* p) { return p->work_word_a; }
-std::uint8_t& kick_count(MatchPlayer* p) { return p->state_bytes[5]; }
-std::uint8_t& meet_choice_off(MatchPlayer* p) { return p->state_bytes[6]; }
-std::uint8_t& ability_pct_a(MatchPlayer* p) { return p->sharpness; }
-std::uint8_t& ability_pct_b(MatchPlayer* p) { return p->touch_value; }
-std::int32_t& meet_allowed(MatchPlayer* p) { return p->action_param_b; }
-std::int32_t& meet_run_speed(MatchPlayer* p) { return p->action_param_e; }
+using receive_fields::ability_pct_a;
+using receive_fields::ability_pct_b;
+using receive_fields::kick_count;
+using receive_fields::locomotion_param;
+using receive_fields::meet_allowed;
+using receive_fields::meet_angle;
+using receive_fields::meet_choice_off;
+using receive_fields::meet_kind;
+using receive_fields::meet_run_speed;
 
 // The frame's common values.
 struct Frame {
@@ -1327,16 +1327,6 @@ void sub_claim(MatchPlayer* p, const Frame& fm) {
 }
 
 }  // namespace
-
-std::uint8_t& run_to_ball_entry(MatchPlayer* p) { return p->work_byte_d; }
-std::int16_t& approach_lane(MatchPlayer* p) { return p->state_word_b; }
-std::int32_t& meet_x(MatchPlayer* p) { return p->action_param_c; }
-std::int32_t& meet_z(MatchPlayer* p) { return p->action_flags; }
-std::int16_t& pad_shift_x(MatchPlayer* p) { return p->job_target_x; }
-std::int16_t& pad_shift_z(MatchPlayer* p) { return p->job_target_z; }
-std::int32_t& reach_height(MatchPlayer* p) { return p->action_param_a; }
-std::int32_t& meet_point_height(MatchPlayer* p) { return p->action_param_d; }
-std::int32_t& retarget_pending(MatchPlayer* p) { return p->action_param_f; }
 
 void player_state_27_update(MatchPlayer* p) {
   set_head_look_mode(p, 1);

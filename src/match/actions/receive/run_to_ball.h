@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "match/actions/receive/receive_fields.h"
+
 struct MatchPlayer;
 
 void player_state_27_update(MatchPlayer* player);
@@ -20,23 +22,18 @@ void player_state_27_update(MatchPlayer* player);
 int keep_ball_meeting_target(std::uint32_t ball_gap, MatchPlayer* player, std::uint32_t move_gap,
                              std::uint32_t dist_sq, int kind);
 
-// The sub-state a setter asks state 27 to start in (255: none).
-std::uint8_t& run_to_ball_entry(MatchPlayer* player);
-// Action-parameter word 0 of the run: the greatest height above the ground
-// (positive) at which he plays the ball.
-std::int32_t& reach_height(MatchPlayer* player);
-// Word 4: the height (positive) of the kept meeting point; 32767 none.
-std::int32_t& meet_point_height(MatchPlayer* player);
-// The lane of the approach (0 none).
-std::int16_t& approach_lane(MatchPlayer* player);
-// The kept meeting point (integer pitch units).
-std::int32_t& meet_x(MatchPlayer* player);
-std::int32_t& meet_z(MatchPlayer* player);
-// The shift of the meeting point a controller's stick has made.
-std::int16_t& pad_shift_x(MatchPlayer* player);
-std::int16_t& pad_shift_z(MatchPlayer* player);
-// Word 6: 32767 until the first re-targeting test has taken a new point.
-std::int32_t& retarget_pending(MatchPlayer* player);
+// The run's fields (receive_fields.h): the entry sub-state a setter asks
+// for, the reach height, the kept meeting point and its height, the approach
+// lane, the stick's shift of the point and the re-targeting mark.
+using receive_fields::approach_lane;
+using receive_fields::meet_point_height;
+using receive_fields::meet_x;
+using receive_fields::meet_z;
+using receive_fields::pad_shift_x;
+using receive_fields::pad_shift_z;
+using receive_fields::reach_height;
+using receive_fields::retarget_pending;
+using receive_fields::run_to_ball_entry;
 
 // The run beside the ball (sub-states 32 to 34), h his look, A his run
 // direction, r his run speed, f the frames to the meeting, D the distance to

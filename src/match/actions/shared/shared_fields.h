@@ -40,4 +40,39 @@ inline std::uint8_t& contest_timer(MatchPlayer* p) { return p->work_bytes_b[5]; 
 // motion side_step_timer, the receive curve_counter.
 inline std::uint8_t& curve_counter(MatchPlayer* p) { return p->walk_turn_timer; }
 
+// The fields more than one family reads under one name (the family maps
+// re-export them; each keeps its other names there).
+// How the ball reacts to touching this player's body, read by the ball's
+// contact code: 0 while he owns the ball, 3 once his touch is over
+// (contact_kind); the carry and kick action_kind.
+inline std::uint8_t& ball_contact_mode(MatchPlayer* p) { return p->contact_kind; }
+// The direction in which the current move plays the ball (aim_angle_b); the
+// carry aim_field, the receive meet_kind.
+inline std::uint16_t& play_angle(MatchPlayer* p) { return p->aim_angle_b; }
+// The kick power gauge (state_bytes[2]).
+inline std::uint8_t& power_gauge(MatchPlayer* p) { return p->state_bytes[2]; }
+// The motion frame at which a stored-frame touch is made (run_up_frame); the
+// kick strike_frame.
+inline std::uint8_t& touch_frame(MatchPlayer* p) { return p->run_up_frame; }
+// The turning side of a skill move, 0 before a carried touch starts
+// (state_bytes[4]); the kick side_gap and trap_side, the contest
+// stay_frames, the receive reaction_byte.
+inline std::uint8_t& move_side(MatchPlayer* p) { return p->state_bytes[4]; }
+// In the challenge (state 12) and the skill moves: the kind of move, 5 no
+// reaction of the opponent (state_bytes[0], see challenge_mode).
+inline std::uint8_t& move_kind(MatchPlayer* p) { return p->state_bytes[0]; }
+// The tested shares of the player's evasion and touch (sharpness,
+// touch_value), per-player percentages.
+inline std::uint8_t& ability_pct_a(MatchPlayer* p) { return p->sharpness; }
+inline std::uint8_t& ability_pct_b(MatchPlayer* p) { return p->touch_value; }
+// The player's ordinary running speed (carry_top_speed); the carry
+// target_speed.
+inline std::int32_t cruise_speed(const MatchPlayer* p) { return p->carry_top_speed; }
+// The 8.8 factor word of the current action (aim_angle_c); a turning first
+// touch keeps its wanted direction of play in it. The carry and kick
+// third_aim, the air shot's contact_frame, the keeper's shot alert.
+inline std::uint16_t& action_factor(MatchPlayer* p) { return p->aim_angle_c; }
+// The margin byte above, for writing.
+inline std::uint8_t& press_margin(MatchPlayer* p) { return p->form_value; }
+
 }  // namespace shared_fields
