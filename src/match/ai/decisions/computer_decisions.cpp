@@ -7,11 +7,6 @@ namespace {
 constexpr std::uint8_t kHoldActionMode = 3;
 }  // namespace
 
-std::uint8_t roll_side_attack_plan(const MatchPlayer* player) {
-  note_neighbour_call("roll_side_attack_plan");
-  return g_computer_players.side[player->side & 1].attack_plan;
-}
-
 // The step of the side's ball player while the side's hold lasts: his
 // action mode byte becomes 3.
 void ai_side_hold_step(MatchPlayer* player, std::uint8_t) { player->state_bytes[1] = kHoldActionMode; }
