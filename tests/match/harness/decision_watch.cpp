@@ -1,11 +1,13 @@
 #include "match/harness/decision_watch.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "match/core/pitch.h"
 #include "match/core/proximity.h"
 
 namespace kvtest {
@@ -51,7 +53,10 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
     more = observer.step();
     const std::uint8_t owner = g_ball_play.ball_owner;
     const bool open = get_game_state(1) == kSituationOpenPlay;
-    const bool computer = is_player_id(owner) && owner <= 22 && !is_pad_controlled(&player_by_id(owner));
+    // A ball beyond the lines is nobody's to win, whoever touched it last.
+    const bool on_pitch = std::fabs(g_ball.m.x) <= kGoalLineX && std::fabs(g_ball.m.z) <= kTouchLineZ;
+    const bool computer =
+        on_pitch && is_player_id(owner) && owner <= 22 && !is_pad_controlled(&player_by_id(owner));
     if (!open || !computer || owner != spell.owner) close_spell(spell, r);
     if (!open || !computer) continue;
     MatchPlayer& p = player_by_id(owner);
@@ -67,8 +72,14 @@ DecisionReport watch_decisions(const ObserverOptions& options) {
     if (!spell.tasked && !spell.late && spell.frames > half_second) {
       spell.late = true;
       ++r.late;
+      if (p.ball_dist > kFollowReach) ++r.late_following;
     }
-    if (!spell.tasked && spell.frames > r.longest_untasked_frames) r.longest_untasked_frames = spell.frames;
+    if (!spell.tasked && spell.frames > r.longest_untasked_frames) {
+      r.longest_untasked_frames = spell.frames;
+      r.untasked_player = p.id;
+      r.untasked_job = p.job;
+      r.untasked_state = p.action_state;
+    }
     const float x = forward_x(p);
     if (!spell.pressed && nearest_opponent_within(&p, kPressedReach)) {
       spell.pressed = true;
@@ -86,9 +97,10 @@ std::string format_decision_report(const DecisionReport& r) {
   char line[512];
   std::snprintf(line, sizeof line,
                 "computer spells on the ball %d: task within 0.5 s %d, ball gone untasked %d, late %d "
-                "(longest untasked %u frames)\n"
+                "(of them following the ball ahead of him %d; longest untasked %u frames: player %u, job %u, state %u)\n"
                 "pressed carriers %d: ran back over 10 m %d (longest %.0f units)\n",
-                r.spells, r.tasked_in_time, r.released_untasked, r.late, r.longest_untasked_frames,
+                r.spells, r.tasked_in_time, r.released_untasked, r.late, r.late_following, r.longest_untasked_frames, r.untasked_player,
+                r.untasked_job, r.untasked_state,
                 r.pressed_spells, r.retreats_over_limit, static_cast<double>(r.longest_retreat));
   return line;
 }

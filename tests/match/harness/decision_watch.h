@@ -15,6 +15,8 @@ namespace kvtest {
 
 // An opponent this near presses the carrier.
 inline constexpr float kPressedReach = 768.0f;
+// A ball farther ahead than this is one he follows, not one at his feet.
+inline constexpr std::uint32_t kFollowReach = 0x200;
 // Ten metres.
 inline constexpr float kRetreatLimit = 2560.0f;
 
@@ -23,7 +25,10 @@ struct DecisionReport {
   int tasked_in_time = 0;      // a task within half a second
   int released_untasked = 0;   // the ball gone within half a second, no task
   int late = 0;                // half a second on the ball, still no task
+  int late_following = 0;      // of them: following the ball more than kFollowReach ahead
   std::uint32_t longest_untasked_frames = 0;
+  // The player of the longest untasked spell, his job and action state.
+  std::uint8_t untasked_player = 0, untasked_job = 0, untasked_state = 0;
   int pressed_spells = 0;
   int retreats_over_limit = 0;  // pressed carriers who ran more than 10 m back
   float longest_retreat = 0.0f;
