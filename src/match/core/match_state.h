@@ -470,7 +470,7 @@ KV_RECORD_FIELDS(SquadPlayer,
 KV_RECORD_FIELDS(TeamSheet, takers, line_up, menu_bytes, starting_eleven, requests, sheet_byte, kicker_order)
 KV_RECORD_FIELDS(SubstitutionRequest, in_slot, out_slot, minute, role, extra)
 KV_RECORD_FIELDS(SideMatchSetup, team, formation, position_index, roles, tail_bytes, taker_byte, formation_blocks, places, current_roles, strategy,
-  role_slot, role_kind, role_value)
+  role_slot, role_kind, role_value, tactic, tactic_level, pref_c)
 KV_RECORD_FIELDS(TeamData, squads, sheets, setups, strength_figures, roster_player_ids, side_styles)
 KV_RECORD_FIELDS(MatchSettings,
   play_mode, drill_kind, drill_variant, drill_level, drill_item, drill_fouls, drill_offside, drill_restarts, drill_word, drill_extra, match_length, home_advantage, extra_time, extra_time_rule, referee_bias, video_rate_mode, ball_kind,
@@ -496,7 +496,7 @@ KV_RECORD_FIELDS(SideAiState, attack_plan, decided, preset_direction, preset_pre
   frames_since_kick_task, pass_chain, pass_kind_hint, active_turned_away, plan_countdown, take_on, pass_lockout,
   receiver_hint, designated_player, key_receiver, return_wait, late_urge, one_two)
 KV_RECORD_FIELDS(ComputerPlayers, side, skill_level, skill_setting, back_line_pass, zone_grid, keeper_pressing,
-  pass_candidates)
+  pass_candidates, play_ticks, in_play_ticks, slot_cells)
 KV_RECORD_FIELDS(RestartTargetPoint, x, z, side_sign)
 KV_RECORD_FIELDS(MatchClock,
   frames_left, period_frames, clock_factor, start_minute, added_time, added_time_fixed, time_elapsed, added_time_running, frames_over, buildup_frames, wait_frames)

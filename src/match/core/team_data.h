@@ -105,6 +105,13 @@ struct SideMatchSetup {
   std::uint16_t role_slot[3] = {0xffff, 0xffff, 0xffff};
   std::uint8_t role_kind[3] = {};
   std::uint8_t role_value[3] = {};
+  // The side's tactic percentages 1..5 (tactic[0] is tactic 1), the
+  // three-way level applied to tactic 1, and the direction-preference
+  // percentage; the computer player's plan, task and pass choices read
+  // them. Match preparation fills none of them yet: they stay 0.
+  std::uint8_t tactic[5] = {};
+  std::uint8_t tactic_level = 0;
+  std::uint8_t pref_c = 0;
   bool operator==(const SideMatchSetup&) const = default;
 };
 

@@ -2,10 +2,6 @@
 
 #include "match/core/neighbour_calls.h"
 
-bool ai_choose_task(MatchPlayer*) {
-  note_neighbour_call("ai_choose_task");
-  return false;
-}
 bool ai_task_carry(MatchPlayer*) {
   note_neighbour_call("ai_task_carry");
   return false;
@@ -69,4 +65,20 @@ bool ai_task_ball_out(MatchPlayer*) {
 bool ai_task_goal_line_out(MatchPlayer*) {
   note_neighbour_call("ai_task_goal_line_out");
   return false;
+}
+
+// Services of the passing tasks that the task choice, the pass decision and
+// the release routines ask: until those tasks land they answer "nothing":
+// no long ball open, no reason to keep the ball, no switch receiver.
+bool long_ball_open(MatchPlayer*) {
+  note_neighbour_call("long_ball_open");
+  return false;
+}
+int keep_ball_reason(MatchPlayer*) {
+  note_neighbour_call("keep_ball_reason");
+  return 0;
+}
+std::uint8_t pass_after_hold_ok(MatchPlayer*) {
+  note_neighbour_call("pass_after_hold_ok");
+  return 0;
 }

@@ -1,10 +1,8 @@
 #include "match/ai/decisions/ai_task_record.h"
 
-#include "match/ai/decisions/ai_task_handlers.h"
 #include "match/ai/decisions/ball_player_tests.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
-#include "match/ai/decisions/least_ball_play.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
@@ -202,59 +200,4 @@ void ai_task_set_play(MatchPlayer* p) {
   if (p->ai_subtask != 0) return;
   const std::uint8_t plan = side_ai(p).attack_plan;
   ai_set_subtask(p, plan >= kSetPlayFirst && plan <= kSetPlayLast ? plan - 15u : 1u);
-}
-
-namespace {
-// Task 0 chose before the table ran: nothing more this frame.
-bool task_chosen(MatchPlayer*) { return false; }
-bool task_set_play(MatchPlayer* p) {
-  ai_task_set_play(p);
-  return true;
-}
-bool task_none(MatchPlayer* p) {
-  ai_set_task(p, kTaskChoose);
-  return true;
-}
-
-// A row per task code; the handlers of the tasks that have not landed
-// answer "nothing decided" from their own homes. Row 0 counts as built
-// once the task choice is.
-const AiTaskRow kTaskTable[] = {
-    {kTaskChoose, task_chosen, false},
-    {kTaskCarry, ai_task_carry, false},
-    {kTaskPressedCarry, ai_task_pressed_carry, false},
-    {kTaskFlankAttack, ai_task_flank_attack, false},
-    {kTaskTakeOn, ai_task_take_on, false},
-    {kTaskRunnerPass, ai_task_runner_pass, false},
-    {kTaskHoldAndRelay, ai_task_hold_and_relay, false},
-    {kTaskSkillSequence, ai_task_skill_sequence, false},
-    {kTaskSetPlay, task_set_play, true},
-    {kTaskBuildUp, ai_task_build_up, false},
-    {kTaskPass, ai_task_pass, false},
-    {kTaskPlayToMate, ai_task_play_to_mate, false},
-    {kTaskLayOff, ai_task_lay_off, false},
-    {kTaskShot, ai_task_shot, false},
-    {kTaskLongBall, ai_task_long_ball, false},
-    {kTaskForwardPass, ai_task_forward_pass, false},
-    {kTaskNone, task_none, true},
-    {kTaskBallOut, ai_task_ball_out, false},
-    {kTaskGoalLineOut, ai_task_goal_line_out, false},
-};
-static_assert(sizeof(kTaskTable) / sizeof(kTaskTable[0]) == kLastAiTask + 1);
-}  // namespace
-
-const AiTaskRow& ai_task_row(std::int32_t task) {
-  return kTaskTable[task < 0 || task > kLastAiTask ? kTaskNone : task];
-}
-
-bool run_ai_task_handler(MatchPlayer* p) {
-  if (p->ai_task < 0 || p->ai_task > kLastAiTask) {
-    ai_set_task(p, kTaskChoose);
-    return true;
-  }
-  const AiTaskRow& row = ai_task_row(p->ai_task);
-  if (row.handler(p)) return true;
-  // A task whose handler has not landed yet leaves the ball to the least
-  // ball play, so the player is never left standing on it.
-  return !row.built && least_ball_play(p);
 }

@@ -11,7 +11,7 @@
 // ai_hold_commands is that gate: between decisions the saved word is
 // re-applied for a number of frames that falls with the computer's skill
 // and the player's abilities (2 frames at the top level, 100 at the
-// bottom). run_ai_task_handler runs the task of the task table.
+// bottom). The task table (ai_task_table.h) runs the task's handler.
 #pragma once
 
 #include <cstdint>
@@ -68,18 +68,3 @@ void ai_frame_upkeep(MatchPlayer* player);
 // 1: the player keeps his saved command this frame; 0: he decides.
 bool ai_hold_commands(MatchPlayer* player);
 void ai_task_set_play(MatchPlayer* player);
-
-// A task handler: true when it decided something this frame.
-using AiTaskHandler = bool (*)(MatchPlayer*);
-struct AiTaskRow {
-  std::int32_t task;
-  AiTaskHandler handler;
-  // False while the handler answers "nothing decided" until its own work
-  // lands.
-  bool built;
-};
-const AiTaskRow& ai_task_row(std::int32_t task);
-// Runs the handler of the player's task (run after task 0 chose); task 16
-// and any task above 18 become task 0. True when the handler decided
-// something.
-bool run_ai_task_handler(MatchPlayer* player);

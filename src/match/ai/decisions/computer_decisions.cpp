@@ -1,16 +1,12 @@
 #include "match/ai/decisions/computer_decisions.h"
 
+#include "match/ai/decisions/dribble_direction.h"
 #include "match/core/match_player.h"
 #include "match/core/neighbour_calls.h"
 
 namespace {
 constexpr std::uint8_t kHoldActionMode = 3;
 }  // namespace
-
-std::uint8_t roll_side_attack_plan(const MatchPlayer* player) {
-  note_neighbour_call("roll_side_attack_plan");
-  return g_computer_players.side[player->side & 1].attack_plan;
-}
 
 // The step of the side's ball player while the side's hold lasts: his
 // action mode byte becomes 3.
@@ -26,15 +22,17 @@ bool ai_task12_test(MatchPlayer*, std::uint16_t) {
   return false;
 }
 
-int ai_standing_ball_choice(MatchPlayer*) {
-  note_neighbour_call("ai_standing_ball_choice");
-  return 0;
+// A carrier standing on the ball with the lanes ahead shut and no task
+// chooses one now.
+int ai_standing_ball_choice(MatchPlayer* player) {
+  if (player->ai_task != kTaskChoose) return 0;
+  return ai_choose_task(player) ? 1 : 0;
 }
 
-// The side's preset direction stands.
-int ai_goal_approach_direction(MatchPlayer*) {
-  note_neighbour_call("ai_goal_approach_direction");
-  return 0;
+// Near the attacked goal the dribble direction sets the side's preset
+// direction and dash byte; 0 when it did, so the preset direction stands.
+int ai_goal_approach_direction(MatchPlayer* player) {
+  return choose_dribble_direction(player) == 0 ? 0 : 1;
 }
 
 void answer_pass_request(MatchPlayer*) { note_neighbour_call("answer_pass_request"); }

@@ -9,6 +9,8 @@
 
 #include "match/ai/decisions/ai_task_handlers.h"
 #include "match/ai/decisions/ai_task_record.h"
+#include "match/ai/decisions/ai_task_table.h"
+#include "match/ai/decisions/side_attack_plan.h"
 #include "match/ai/decisions/ball_player_tests.h"
 
 struct MatchPlayer;
@@ -78,11 +80,19 @@ struct ComputerPlayers {
   // The pass candidates of the last receiver search, one slot per entry of
   // the passer's own-side nearest list (255 empty).
   std::uint8_t pass_candidates[11] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  // Runs of the possession watch and of the in-play threat analysis since
+  // the match began, each held at 255: how soon after the start the
+  // decisions run.
+  std::uint8_t play_ticks = 0;
+  std::uint8_t in_play_ticks = 0;
+  // FormationSlotCells: by team, the two formation cells (cell_a, cell_b)
+  // of each outfield player's position, by his index in his side (ids 2-11
+  // and 13-22 give 0-9).
+  std::uint8_t slot_cells[2][2][10] = {};
   bool operator==(const ComputerPlayers&) const = default;
 };
 extern ComputerPlayers& g_computer_players;  // in g_match_state
 
-std::uint8_t roll_side_attack_plan(const MatchPlayer* player);
 void ai_side_hold_step(MatchPlayer* player, std::uint8_t parameter);
 bool ai_task3_test(MatchPlayer* player, int flag);
 bool ai_task12_test(MatchPlayer* player, std::uint16_t angle);

@@ -56,7 +56,12 @@ inline std::uint32_t ability(const MatchPlayer* p, AbilityField f) {
   return squad_ability(squad_player_of(*p), f.word, f.bit);
 }
 // A 3-bit grade at (w,b).
-constexpr AbilityField kTrickChance{8, 0}, kGradeT{8, 13};
+constexpr AbilityField kTrickChance{8, 0}, kGradeT{8, 13}, kGradeU{8, 21};
+// A 2-bit field at (w,b).
+constexpr AbilityField kPairBits{8, 8};
+inline std::int32_t pair_bits(const MatchPlayer* p) {
+  return static_cast<std::int32_t>(squad_ability_bits(squad_player_of(*p), kPairBits.word, kPairBits.bit, 2));
+}
 inline std::int32_t grade(const MatchPlayer* p, AbilityField f) {
   return static_cast<std::int32_t>(squad_ability_bits(squad_player_of(*p), f.word, f.bit, 3));
 }

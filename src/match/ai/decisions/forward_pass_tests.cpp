@@ -1,7 +1,10 @@
 #include "match/ai/decisions/forward_pass_tests.h"
 
+#include <cmath>
+
 #include "match/actions/contest/ball_hunt.h"
 #include "match/actions/shared/player_predicates.h"
+#include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/decisions/ball_player_tests.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
@@ -29,6 +32,9 @@ constexpr std::int32_t kPitchWidth = 17458;
 constexpr std::int32_t kBoxHalf = static_cast<std::int32_t>(kBoxHalfWidth);
 constexpr std::int32_t kBoxLine = static_cast<std::int32_t>(kBoxLineX);
 constexpr std::uint8_t kRoleShortWeight = 0, kRoleLongWeight = 1;
+constexpr std::uint8_t kKickRunState = 5;
+constexpr int kTeamMates = 2;
+constexpr std::int32_t kNoPatience = 255;
 
 constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 std::uint32_t usq(std::int32_t v) { return static_cast<std::uint32_t>(v) * static_cast<std::uint32_t>(v); }
@@ -227,4 +233,84 @@ int long_pass_kind_to(MatchPlayer* p, MatchPlayer* m, int spread) {
   if (match_random_below(60) < weight) return 2;
   if (flag(p, kFlagS) == 0 && !match_random_chance(rated(p, kAbilityD, 30) / 2)) return 1;
   return 2;
+}
+
+bool pass_to_task_target(MatchPlayer* p, MatchPlayer* m, std::uint32_t dist_sq) {
+  const std::uint8_t level = g_computer_players.skill_level;
+  // 1.
+  if (m->action_state == kKickRunState || m->speed > speed_cap_of(p) || ax(p) > kBoxLine ||
+      !play_midpoint_opp_half(p) || level < 3)
+    return false;
+  const std::int32_t g2 = rated(p, kAbilityG, 40);
+  const auto lane_w = hw(48 - g2 / 5);
+  // 2. A team-mate well ahead: the way on from halfway between them.
+  if (ahead(p, m->x) - ahead(p, p->x) > 2048.0f) {
+    MatchPlayer halfway = *p;
+    halfway.x = (p->x + m->x) / 2.0f;
+    if (!lane_is_clear(&halfway, p->wanted_angle, lane_w, sq(2048))) return false;
+  }
+  // 3.
+  const float sign = side_sign(p);
+  if (sign * p->x < sign * team_lines_of_side(p->side & 1).mid_x) return false;
+  const float reach = sign * team_lines_of_side((p->side & 1) ^ 1).offside_line_x - sign * p->x + 1280.0f;
+  const std::uint32_t reach_sq = reach > 0.0f ? static_cast<std::uint32_t>(reach * reach) : 0u;
+  if (count_players_in_cone(p, p->wanted_angle, 4096, reach_sq, kTeamMates) != 0) return false;
+  // 4. Patience.
+  const SideMatchSetup& setup = g_team_data.setups[p->team & 1];
+  std::int32_t e = match_random_below(60) < find_set_piece_role(p, kRoleShortWeight) ? 10 : 20;
+  if (match_random_below(100) < setup.tactic[2]) e /= 2;
+  if (g_computer_players.side[p->side & 1].pass_chain > e / 2) e /= 2;
+  // 5.
+  const std::uint8_t zone = player_zone_code(p->id);
+  bool middle = zone == 2 || zone == 3;
+  if (zone < 2 || zone == 4) {
+    e = kNoPatience;
+  } else if (zone == 5) {
+    if (ax(p) <= kBoxLine && !open_way(p)) middle = true;
+    else e *= 2;
+  }
+  if (middle && az(p) < kBoxHalf) {
+    const std::int32_t dm = rated(m, kAbilityD, 30);
+    e = e - g2 / 20 - 4 * flag(m, kFlagS) - 4 * flag(p, kFlagQ) - (9 - (99 - dm) / 10) / 2;
+    if (e < 4) e = 4;
+  }
+  const float dx = std::abs(p->x - m->x);
+  if (e != kNoPatience && dx < 1536.0f && lane_is_clear(p, p->wanted_angle, lane_w, sq(2048))) e /= 2;
+  // 6.
+  const std::int32_t target_id = job_target(p);
+  const auto t = static_cast<std::uint8_t>(target_id);
+  const MatchPlayer& target = player_by_id(is_player_id(t) && t <= 22 ? t : 1);
+  SideAiState& st = g_computer_players.side[p->side & 1];
+  if (match_random_below(e) == 0 && dist_sq > sq(768) && dist_sq < sq(3584) && std::abs(p->x - target.x) < 2048.0f) {
+    if (target.control_kind != 0) {
+      auto queue = [&](std::uint8_t kind) {
+        st.one_two[0][0] = t;
+        st.one_two[0][1] = kind;
+        st.one_two[0][2] = p->id;
+      };
+      if (az(p) < kBoxHalf && play_deep_opp_6016(p) && match_random_below(3) == 0 && nearest_opponent_within(m, 2560.0f)) {
+        ai_play_ball_to(p, t, 2, kCmdPass);
+        queue(2);
+      } else if (match_random_below(3) == 0 && az(p) < kBoxHalf &&
+                 (match_random_below(3) == 0 || flag(m, kFlagR) != 0 || flag(m, kFlagS) != 0)) {
+        ai_play_ball_to(p, t, 2, kCmdPass);
+      } else {
+        ai_play_ball_to(p, t, 2, kCmdPass);
+        queue(1);
+      }
+    } else {
+      ai_play_ball_to(p, t, 2, kCmdPass);
+    }
+    return true;
+  }
+  // 7.
+  if (angle_distance(p->bearings[player_slot(m->id)], p->facing) < 0x4000) {
+    const std::int32_t c = (g2 + lineup_rating(p)) / 2 + 5 * level + 10 * flag(m, kFlagR) + 20 * flag(p, kFlagQ) + 20;
+    const auto width = static_cast<std::uint32_t>((14 - level) * 256);
+    if (match_random_chance(c) && count_players_in_cone(p, p->wanted_angle, 16, width * width, kTeamMates) == 0) {
+      ai_play_ball_to(p, t, 2, kCmdPass);
+      return true;
+    }
+  }
+  return false;
 }

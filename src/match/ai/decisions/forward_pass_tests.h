@@ -18,3 +18,7 @@ bool side_pass_ok(MatchPlayer* passer, MatchPlayer* mate);
 bool pressed_mate_pass_ok(MatchPlayer* passer, MatchPlayer* mate);
 bool wing_pass_ok(MatchPlayer* passer, MatchPlayer* mate);
 int long_pass_kind_to(MatchPlayer* passer, MatchPlayer* mate, int spread);
+// The pass to the task's target (the passer's job target), judged with the
+// help of team-mate M at squared distance dist_sq: plays it (and may queue
+// the return ball) and answers true, or false.
+bool pass_to_task_target(MatchPlayer* passer, MatchPlayer* mate, std::uint32_t dist_sq);

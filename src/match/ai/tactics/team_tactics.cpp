@@ -1,5 +1,7 @@
 #include "match/ai/tactics/team_tactics.h"
 
+#include "match/ai/decisions/decision_schedule.h"
+
 #include "match/ai/tactics/active_pair_choice.h"
 #include "match/ai/tactics/team_positions.h"
 
@@ -108,6 +110,7 @@ void team_ai_tick() {
     if (t.out_of_possession_turns[turn_side] != kTurnsHeld) t.out_of_possession_turns[turn_side] += 1;
     t.out_of_possession_turns[turn_side ^ 1] = 0;
   }
+  run_decision_schedule();
   if (g_loose_ball.frames_since_touch <= kKickAgeHeld) g_loose_ball.frames_since_touch += 1.0f;
   poll_mentality_buttons();
 }

@@ -1,0 +1,108 @@
+#include "match/harness/decision_watch.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "match/core/ball.h"
+#include "match/core/controlled_players.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/pitch.h"
+#include "match/core/proximity.h"
+
+namespace kvtest {
+namespace {
+
+struct Spell {
+  std::uint8_t owner = 0;
+  std::uint32_t frames = 0;
+  bool tasked = false;
+  bool late = false;
+  bool pressed = false;
+  float pressed_x = 0.0f, least_x = 0.0f;
+};
+
+float forward_x(const MatchPlayer& p) { return (p.side & 1) == 0 ? p.x : -p.x; }
+
+void close_spell(Spell& s, DecisionReport& r) {
+  if (s.owner != 0) {
+    if (s.tasked) {
+      // counted when the task came
+    } else if (!s.late) {
+      ++r.released_untasked;
+    }
+    if (s.pressed) {
+      const float back = s.pressed_x - s.least_x;
+      if (back > r.longest_retreat) r.longest_retreat = back;
+      if (back > kRetreatLimit) ++r.retreats_over_limit;
+    }
+  }
+  s = Spell{};
+}
+
+}  // namespace
+
+DecisionReport watch_decisions(const ObserverOptions& options) {
+  DecisionReport r;
+  setup_observed_match(options);
+  MatchObserver observer(options);
+  const std::uint32_t half_second = static_cast<std::uint32_t>(options.rate / 2);
+  Spell spell;
+  bool more = true;
+  while (more) {
+    more = observer.step();
+    const std::uint8_t owner = g_ball_play.ball_owner;
+    const bool open = get_game_state(1) == kSituationOpenPlay;
+    // A ball beyond the lines is nobody's to win, whoever touched it last.
+    const bool on_pitch = std::fabs(g_ball.m.x) <= kGoalLineX && std::fabs(g_ball.m.z) <= kTouchLineZ;
+    const bool computer =
+        on_pitch && is_player_id(owner) && owner <= 22 && !is_pad_controlled(&player_by_id(owner));
+    if (!open || !computer || owner != spell.owner) close_spell(spell, r);
+    if (!open || !computer) continue;
+    MatchPlayer& p = player_by_id(owner);
+    if (spell.owner == 0) {
+      spell.owner = owner;
+      ++r.spells;
+    }
+    ++spell.frames;
+    if (!spell.tasked && p.ai_task != 0) {
+      spell.tasked = true;
+      if (!spell.late) ++r.tasked_in_time;
+    }
+    if (!spell.tasked && !spell.late && spell.frames > half_second) {
+      spell.late = true;
+      ++r.late;
+      if (p.ball_dist > kFollowReach) ++r.late_following;
+    }
+    if (!spell.tasked && spell.frames > r.longest_untasked_frames) {
+      r.longest_untasked_frames = spell.frames;
+      r.untasked_player = p.id;
+      r.untasked_job = p.job;
+      r.untasked_state = p.action_state;
+    }
+    const float x = forward_x(p);
+    if (!spell.pressed && nearest_opponent_within(&p, kPressedReach)) {
+      spell.pressed = true;
+      ++r.pressed_spells;
+      spell.pressed_x = spell.least_x = x;
+    }
+    if (spell.pressed && x < spell.least_x) spell.least_x = x;
+  }
+  close_spell(spell, r);
+  r.match = observer.report();
+  return r;
+}
+
+std::string format_decision_report(const DecisionReport& r) {
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "computer spells on the ball %d: task within 0.5 s %d, ball gone untasked %d, late %d "
+                "(of them following the ball ahead of him %d; longest untasked %u frames: player %u, job %u, state %u)\n"
+                "pressed carriers %d: ran back over 10 m %d (longest %.0f units)\n",
+                r.spells, r.tasked_in_time, r.released_untasked, r.late, r.late_following, r.longest_untasked_frames, r.untasked_player,
+                r.untasked_job, r.untasked_state,
+                r.pressed_spells, r.retreats_over_limit, static_cast<double>(r.longest_retreat));
+  return line;
+}
+
+}  // namespace kvtest

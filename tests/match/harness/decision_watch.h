@@ -1,0 +1,42 @@
+// Decision watch: counts, over an observed match, how the computer players
+// on the ball decide. For every spell of open play in which one computer
+// player owns the ball it notes whether he had a task within half a second
+// of winning it (or let the ball go before then), and for a carrier who
+// was pressed (an opponent within kPressedReach) how far he then ran
+// toward his own goal before losing or playing the ball.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "match/harness/match_observer.h"
+
+namespace kvtest {
+
+// An opponent this near presses the carrier.
+inline constexpr float kPressedReach = 768.0f;
+// A ball farther ahead than this is one he follows, not one at his feet.
+inline constexpr std::uint32_t kFollowReach = 0x200;
+// Ten metres.
+inline constexpr float kRetreatLimit = 2560.0f;
+
+struct DecisionReport {
+  int spells = 0;              // computer spells on the ball
+  int tasked_in_time = 0;      // a task within half a second
+  int released_untasked = 0;   // the ball gone within half a second, no task
+  int late = 0;                // half a second on the ball, still no task
+  int late_following = 0;      // of them: following the ball more than kFollowReach ahead
+  std::uint32_t longest_untasked_frames = 0;
+  // The player of the longest untasked spell, his job and action state.
+  std::uint8_t untasked_player = 0, untasked_job = 0, untasked_state = 0;
+  int pressed_spells = 0;
+  int retreats_over_limit = 0;  // pressed carriers who ran more than 10 m back
+  float longest_retreat = 0.0f;
+  MatchReport match;
+};
+
+// Plays the whole match as observe_match does and watches the decisions.
+DecisionReport watch_decisions(const ObserverOptions& options);
+std::string format_decision_report(const DecisionReport& report);
+
+}  // namespace kvtest
