@@ -38,35 +38,7 @@ bool ai_task_build_up(MatchPlayer*) {
   note_neighbour_call("ai_task_build_up");
   return false;
 }
-bool ai_task_pass(MatchPlayer*) {
-  note_neighbour_call("ai_task_pass");
-  return false;
-}
-bool ai_task_play_to_mate(MatchPlayer*) {
-  note_neighbour_call("ai_task_play_to_mate");
-  return false;
-}
-bool ai_task_lay_off(MatchPlayer*) {
-  note_neighbour_call("ai_task_lay_off");
-  return false;
-}
 bool ai_task_shot(MatchPlayer*) {
   note_neighbour_call("ai_task_shot");
-  return false;
-}
-bool ai_task_long_ball(MatchPlayer*) {
-  note_neighbour_call("ai_task_long_ball");
-  return false;
-}
-bool ai_task_forward_pass(MatchPlayer*) {
-  note_neighbour_call("ai_task_forward_pass");
-  return false;
-}
-bool ai_task_ball_out(MatchPlayer*) {
-  note_neighbour_call("ai_task_ball_out");
-  return false;
-}
-bool ai_task_goal_line_out(MatchPlayer*) {
-  note_neighbour_call("ai_task_goal_line_out");
   return false;
 }

@@ -230,15 +230,15 @@ const AiTaskRow kTaskTable[] = {
     {kTaskSkillSequence, ai_task_skill_sequence, false},
     {kTaskSetPlay, task_set_play, true},
     {kTaskBuildUp, ai_task_build_up, false},
-    {kTaskPass, ai_task_pass, false},
-    {kTaskPlayToMate, ai_task_play_to_mate, false},
-    {kTaskLayOff, ai_task_lay_off, false},
+    {kTaskPass, ai_task_pass, true},
+    {kTaskPlayToMate, ai_task_play_to_mate, true},
+    {kTaskLayOff, ai_task_lay_off, true},
     {kTaskShot, ai_task_shot, false},
-    {kTaskLongBall, ai_task_long_ball, false},
-    {kTaskForwardPass, ai_task_forward_pass, false},
+    {kTaskLongBall, ai_task_long_ball, true},
+    {kTaskForwardPass, ai_task_forward_pass, true},
     {kTaskNone, task_none, true},
-    {kTaskBallOut, ai_task_ball_out, false},
-    {kTaskGoalLineOut, ai_task_goal_line_out, false},
+    {kTaskBallOut, ai_task_ball_out, true},
+    {kTaskGoalLineOut, ai_task_goal_line_out, true},
 };
 static_assert(sizeof(kTaskTable) / sizeof(kTaskTable[0]) == kLastAiTask + 1);
 }  // namespace

@@ -3,18 +3,10 @@
 #include "match/core/match_player.h"
 #include "match/core/neighbour_calls.h"
 
-namespace {
-constexpr std::uint8_t kHoldActionMode = 3;
-}  // namespace
-
 std::uint8_t roll_side_attack_plan(const MatchPlayer* player) {
   note_neighbour_call("roll_side_attack_plan");
   return g_computer_players.side[player->side & 1].attack_plan;
 }
-
-// The step of the side's ball player while the side's hold lasts: his
-// action mode byte becomes 3.
-void ai_side_hold_step(MatchPlayer* player, std::uint8_t) { player->state_bytes[1] = kHoldActionMode; }
 
 bool ai_task3_test(MatchPlayer*, int) {
   note_neighbour_call("ai_task3_test");
@@ -37,6 +29,4 @@ int ai_goal_approach_direction(MatchPlayer*) {
   return 0;
 }
 
-void answer_pass_request(MatchPlayer*) { note_neighbour_call("answer_pass_request"); }
-void check_players_down_task(MatchPlayer*) { note_neighbour_call("check_players_down_task"); }
 void check_special_phase_task(MatchPlayer*) { note_neighbour_call("check_special_phase_task"); }

@@ -78,12 +78,16 @@ struct ComputerPlayers {
   // The pass candidates of the last receiver search, one slot per entry of
   // the passer's own-side nearest list (255 empty).
   std::uint8_t pass_candidates[11] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  // Receivers the tasks that move the ball on at the back and play long
+  // balls have handed to the pass task (one count for the match).
+  std::uint8_t pass_hand_overs = 0;
   bool operator==(const ComputerPlayers&) const = default;
 };
 extern ComputerPlayers& g_computer_players;  // in g_match_state
 
 std::uint8_t roll_side_attack_plan(const MatchPlayer* player);
-void ai_side_hold_step(MatchPlayer* player, std::uint8_t parameter);
+// One frame of the side's running skill move of a kind (skill_moves.cpp).
+void ai_run_skill_move(MatchPlayer* player, std::uint8_t kind);
 bool ai_task3_test(MatchPlayer* player, int flag);
 bool ai_task12_test(MatchPlayer* player, std::uint16_t angle);
 int ai_standing_ball_choice(MatchPlayer* player);
