@@ -10,6 +10,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/pitch_zones.h"
+#include "match/core/pitch.h"
 #include "match/core/proximity.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/computer_input.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr std::uint8_t kStateRun = 3, kStateWalk = 1, kStateDribble = 2, kStateGaugeKick = 4, kStateSkill = 64;
 constexpr std::uint16_t kBackTurnSubState = 241, kWalkTurnSubState = 20;
 constexpr std::uint8_t kShotFeint = 3;
-constexpr float kWideZ = 7449.0f, kNearLineZ = 5160.0f;
+constexpr float kWideZ = 7449.0f, kNearLineZ = kBoxHalfWidth;
 
 bool kicking(const MatchPlayer* p) { return p->action_state == kStateGaugeKick || p->action_state == kStateSkill; }
 void wanted(MatchPlayer* p, std::uint32_t a, std::uint8_t dash = 0) {

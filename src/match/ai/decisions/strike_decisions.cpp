@@ -15,6 +15,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/pitch_zones.h"
+#include "match/core/pitch.h"
 #include "match/core/proximity.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_geometry.h"
@@ -88,7 +89,7 @@ bool should_clear_ball(MatchPlayer* p, std::uint16_t angle) {
     if (level < 3 ? nearest_opponent_within(p, 768.0f) : c2 == 2) return true;
   }
   // 9.
-  if (sx < -9241.0f) {
+  if (sx < -kBoxLineX) {
     const std::uint32_t m = g_ball_play.ball_owner != 0 ? 0 : 0x200;
     if (level < 3) {
       if (!lane_is_clear(p, p->wanted_angle, 48, sq(m + 0x600)) || !lane_is_clear(p, p->wanted_angle, 80, sq(m + 0x480)) ||

@@ -29,7 +29,6 @@ constexpr std::uint32_t kTurnDone = 0x2000;
 constexpr int kLoftedKick = 1, kFullPower = 128;
 // The touch line the ball is sent over, and how far ahead of the player
 // (farther when the near line lies on his stronger foot's side).
-constexpr float kBallOutZ = 8729.0f;
 constexpr float kLeadStrongFoot = 10240.0f, kLeadWeakFoot = 7680.0f;
 // The point on the attacked goal line beside the goal.
 constexpr float kBesideGoalZ = 3752.0f;
@@ -41,7 +40,7 @@ std::uint16_t touch_line_target(const MatchPlayer* p) {
   const bool strong = flag(p, kFootBit) != 0;
   const bool far_lead = (s * p->z >= 0.0f && strong) || (s * p->z < 0.0f && !strong);
   const float d = far_lead ? kLeadStrongFoot : kLeadWeakFoot;
-  return angle_to_point(p->x, p->z, p->x + s * d, kBallOutZ * z_sign(p));
+  return angle_to_point(p->x, p->z, p->x + s * d, kTouchLineZ * z_sign(p));
 }
 
 std::uint16_t goal_line_target(const MatchPlayer* p) {

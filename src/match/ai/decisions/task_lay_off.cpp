@@ -14,6 +14,8 @@
 // the task's own tests.
 #include "match/ai/decisions/task_lay_off.h"
 
+#include <cmath>
+
 #include "match/actions/shared/player_predicates.h"
 #include "match/ai/decisions/ai_task_handlers.h"
 #include "match/ai/decisions/ai_task_record.h"
@@ -30,6 +32,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_scores.h"
+#include "match/core/pitch.h"
 #include "match/core/pitch_zones.h"
 #include "match/core/proximity.h"
 #include "match/core/sim_rate.h"
@@ -114,7 +117,7 @@ bool shielding_dribble(MatchPlayer* p) {
   // d.
   const float line = team_lines_of_side(p->side & 1).offside_line_x;
   if (angle_distance(p->facing, d) > 0x1800 && !lane_is_clear(p, p->facing, 32, sq(1536)) &&
-      trunc_abs(p->x - line) < 2048 && trunc_abs(p->z) < 5160)
+      trunc_abs(p->x - line) < 2048 && std::fabs(p->z) < kBoxHalfWidth)
     ai_clear_ball(p);
   return true;
 }
@@ -167,7 +170,7 @@ bool must_release_ball(MatchPlayer* p) {
   // 2.
   const bool free_way = lane_is_clear(p, p->wanted_angle, 30, sq(2560)) && !nearest_opponent_within(p, 1280.0f);
   // 3.
-  if (keeper && fw < 0x4000 && trunc_abs(p->x) < 9241) return true;
+  if (keeper && fw < 0x4000 && std::fabs(p->x) < kBoxLineX) return true;
   // 4.
   if (free_way) return false;
   if (count_players_in_cone(p, p->wanted_angle, 56, sq(512), 2) != 0) return false;
@@ -176,8 +179,8 @@ bool must_release_ball(MatchPlayer* p) {
   // 6.
   const std::int32_t ax = trunc_abs(p->x), az = trunc_abs(p->z);
   if (ax > 8217 && az < 2856 && nearest_opponent_within(p, 1024.0f)) return true;
-  if (ax > 9241 && az < 6681 && fw < 0x4200 && nearest_opponent_within(p, 2560.0f)) return true;
-  if (p->action_state == kStateSettle && ax > 7193 && az < 5160 &&
+  if (std::fabs(p->x) > kBoxLineX && az < 6681 && fw < 0x4200 && nearest_opponent_within(p, 2560.0f)) return true;
+  if (p->action_state == kStateSettle && ax > 7193 && std::fabs(p->z) < kBoxHalfWidth &&
       angle_distance(p->facing, s.preset_direction) > 0x2800 && !lane_is_clear(p, p->wanted_angle, 30, sq(2048)))
     return true;
   // 7.
@@ -211,7 +214,7 @@ bool ai_task_lay_off(MatchPlayer* p) {
     case kLookForPass: {
       // a.
       if (p->ai_timer == 0 && s.active_turned_away != 0 &&
-          (trunc_abs(p->z) < 5160 || nearest_opponent_within(p, 512.0f))) {
+          (std::fabs(p->z) < kBoxHalfWidth || nearest_opponent_within(p, 512.0f))) {
         ai_set_subtask(p, kShielding);
         p->ai_timer = frames_for_sim_rate(64);
         return true;

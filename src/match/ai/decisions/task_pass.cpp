@@ -33,6 +33,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/pitch.h"
 #include "match/core/pitch_zones.h"
 #include "match/core/proximity.h"
 #include "match/core/rule_event.h"
@@ -64,6 +65,8 @@ constexpr std::uint8_t kOneTwoFollowUp = 1;
 constexpr std::uint8_t kCrowded = 75;
 constexpr std::uint16_t kNoAngle = 0xffff;
 constexpr std::uint16_t kHoldMotion = 295;
+// The walking state's sub-states of a carried ball.
+constexpr std::uint16_t kCarrySubState = 16, kCarryTurnSubState = 18, kCarryCutSubState = 19;
 constexpr std::uint8_t kStateDribble = 2, kStateRun = 3, kStateSettle = 14, kStateWalk = 1;
 
 bool ball_held() { return g_ball_play.ball_owner != 0; }
@@ -85,7 +88,7 @@ void the_pass(MatchPlayer* p, MatchPlayer* t, std::uint32_t d) {
 bool last_man(const MatchPlayer* p) {
   const TeamLinesRecord& lines = g_team_positions.lines;
   const int s = p->side & 1;
-  return (lines.line_player[s] == p->id && trunc_abs(p->z) < 5160) ||
+  return (lines.line_player[s] == p->id && std::fabs(p->z) < kBoxHalfWidth) ||
          (lines.third_player[s] == p->id && trunc_abs(p->z) < 2344);
 }
 
@@ -120,7 +123,7 @@ bool to_feet(MatchPlayer* p) {
   const std::uint32_t a = angle_distance(h, aim);
   // 4.
   if (answered < 3 && level < 3 && t.role != 0 && play_deep_own_6016(p) && a > 0x3000 &&
-      angle_distance(h, p->wanted_angle) < 0x4000 && p->action_state == kStateWalk && p->sub_state == 16 &&
+      angle_distance(h, p->wanted_angle) < 0x4000 && p->action_state == kStateWalk && p->sub_state == kCarrySubState &&
       count_players_in_cone(p, static_cast<std::uint16_t>(p->wanted_angle + 0x8000), 32, sq(4096), 2) == 0 &&
       !lane_is_clear(p, p->wanted_angle, 48, sq(1536))) {
     ai_set_task_sub(p, kTaskLayOff, 4);
@@ -311,7 +314,7 @@ bool pass_should_wait(MatchPlayer* p, std::uint16_t angle, std::uint32_t dist_sq
   const MatchPlayer& t = target_record(p->ai_target);
   bool w = false;
   // 1.
-  if (p->action_state == kStateWalk && (p->sub_state == 16 || p->sub_state == 18 || p->sub_state == 19) &&
+  if (p->action_state == kStateWalk && (p->sub_state == kCarrySubState || p->sub_state == kCarryTurnSubState || p->sub_state == kCarryCutSubState) &&
       angle_distance(p->move_angle, g_ball.m.direction) < 0x2000) {
     const auto k5 = static_cast<float>(scaled_frames(5));
     const int k10 = scaled_frames(10);
