@@ -10,10 +10,6 @@ bool ai_task_carry(MatchPlayer*) {
   note_neighbour_call("ai_task_carry");
   return false;
 }
-bool ai_task_pressed_carry(MatchPlayer*) {
-  note_neighbour_call("ai_task_pressed_carry");
-  return false;
-}
 bool ai_task_flank_attack(MatchPlayer*) {
   note_neighbour_call("ai_task_flank_attack");
   return false;

@@ -222,7 +222,7 @@ bool task_none(MatchPlayer* p) {
 const AiTaskRow kTaskTable[] = {
     {kTaskChoose, task_chosen, false},
     {kTaskCarry, ai_task_carry, false},
-    {kTaskPressedCarry, ai_task_pressed_carry, false},
+    {kTaskPressedCarry, ai_task_pressed_carry, true},
     {kTaskFlankAttack, ai_task_flank_attack, false},
     {kTaskTakeOn, ai_task_take_on, false},
     {kTaskRunnerPass, ai_task_runner_pass, false},

@@ -31,6 +31,10 @@ constexpr std::uint16_t kNoAngle = 0xffff;
 constexpr float kFreshKickFrames = 40.0f;
 constexpr std::int32_t kFastBall = 0x5000;
 constexpr float kBallOutX = 13209.0f, kBallOutZ = 8473.0f;
+constexpr float kShotPostZ = 939.0f;
+constexpr std::uint8_t kKeeperDiving = 145;
+// The shot task's steps that improve the angle first, and the plain shot.
+enum ShotStep : std::uint32_t { kRunOn = 2, kRunOnFast = 4, kFeintA = 6, kFeintB = 7, kBetterAngle = 11, kShoot = 12 };
 
 bool in_active_pair(const MatchPlayer* p) {
   const ActivePlayerPair& pair = g_active_player_pair[p->side & 1];
@@ -128,5 +132,45 @@ bool should_clear_ball(MatchPlayer* p, std::uint16_t angle) {
   const float bx = g_ball.prediction.x[0], bz = g_ball.prediction.z[0];
   if (std::fabs(bx) > kBallOutX && std::fabs(g_ball.prediction.x[next]) > std::fabs(bx)) return true;
   if (std::fabs(bz) > kBallOutZ && std::fabs(g_ball.prediction.z[next]) > std::fabs(bz)) return true;
+  return false;
+}
+
+bool ai_start_shot_task(MatchPlayer* p, int mode) {
+  SideAiState& s = g_computer_players.side[p->side & 1];
+  const std::uint8_t level = g_computer_players.skill_level;
+  // 1. The post nearer his facing (the second on a tie).
+  const float gx = kGoalLineX * side_sign(p);
+  const float zs = p->z >= 0.0f ? 1.0f : -1.0f;
+  const std::uint16_t first = angle_to_point(p->x, p->z, gx, kShotPostZ * zs);
+  const std::uint16_t second = angle_to_point(p->x, p->z, gx, -kShotPostZ * zs);
+  const std::uint16_t h = angle_distance(p->facing, first) < angle_distance(p->facing, second) ? first : second;
+  // 2, 3.
+  const std::uint32_t step = p->ai_subtask;
+  const bool improving = p->ai_task == kTaskShot && (step == kRunOn || step == kRunOnFast || step == kFeintA ||
+                                                     step == kFeintB || step == kBetterAngle);
+  if (!improving && level > 1 && opposing_keeper(p).action_state != kKeeperDiving) {
+    if (mode == 0) {
+      const auto reach = static_cast<std::uint32_t>(rated(p, kAbilityB, 40) + 16 * (level + 16));
+      if (count_opponents_near(p, 256.0f) == 0 && angle_distance(p->facing, h) < 0x2000 && trunc_abs(p->z) < 2344 &&
+          trunc_abs(p->x) > 7193 && !lane_is_clear(p, h, 12, reach * reach * 9)) {
+        ai_set_task_sub(p, kTaskShot, kRunOn);
+        return true;
+      }
+      if (angle_distance(p->facing, p->goal_angle) > 0x1c00 && !nearest_opponent_within(p, 1024.0f) &&
+          lane_is_clear(p, p->goal_angle, 32, sq(1536))) {
+        ai_set_task_sub(p, kTaskShot, kBetterAngle);
+        return true;
+      }
+    } else if (p->speed > speed_cap_of(p) / 2 && lane_is_clear(p, h, 32, sq(1536)) && lane_is_clear(p, h, 56, sq(1024)) &&
+               lane_is_clear(p, h, 128, sq(512))) {
+      ai_set_task_sub(p, kTaskShot, kRunOnFast);
+      return true;
+    }
+  }
+  // 5. The shot.
+  p->new_press_bits = static_cast<std::int32_t>(kCmdShoot);
+  shot_variant(p) = static_cast<std::uint8_t>(mode);
+  s.frames_since_kick_task = 0;
+  ai_set_task_sub(p, kTaskShot, kShoot);
   return false;
 }

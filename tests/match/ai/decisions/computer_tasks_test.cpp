@@ -10,11 +10,16 @@
 #include "match/ai/decisions/ball_player_tests.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
+#include "match/ai/decisions/dribble_runs.h"
 #include "match/ai/decisions/long_ball.h"
 #include "match/ai/decisions/pass_request_answer.h"
 #include "match/ai/decisions/pass_task.h"
 #include "match/ai/decisions/skill_moves.h"
+#include "match/ai/decisions/strike_decisions.h"
 #include "match/ai/decisions/task_lay_off.h"
+#include "match/ai/decisions/task_pressed_carry.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/pitch_zones.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/ball.h"
@@ -268,6 +273,96 @@ TEST(SkillMoves, TheDashBurstStopsAtOnceWhenAnOpponentComesNear) {
   settle();
   ai_run_skill_move(&p, 7);
   EXPECT_EQ(s.hold_countdown, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StrikeDecisions, ASlowPlayerInModeOnePressesTheShotAtOnce) {
+  MatchPlayer& p = scene(9000.0f, 500.0f);
+  p.speed = 0;
+  settle();
+  p.new_press_bits = 0;
+  EXPECT_FALSE(ai_start_shot_task(&p, 1));
+  EXPECT_EQ(p.new_press_bits, static_cast<std::int32_t>(kCmdShoot));
+  EXPECT_EQ(shot_variant(&p), 1);
+  EXPECT_EQ(p.ai_task, kTaskShot);
+  EXPECT_EQ(p.ai_subtask, 12u);
+}
+
+TEST(StrikeDecisions, AFreePlayerFacingAwayFromGoalFirstLooksForABetterAngle) {
+  MatchPlayer& p = scene(8000.0f, 3000.0f);
+  p.facing = 0x8000;
+  settle();
+  p.new_press_bits = 0;
+  EXPECT_TRUE(ai_start_shot_task(&p, 0));
+  EXPECT_EQ(p.ai_subtask, 11u);
+  EXPECT_EQ(p.new_press_bits, 0);
+}
+
+TEST(StrikeDecisions, AFreeWayOutNeverClearsAndTheOpponentsHalfNeither) {
+  MatchPlayer& p = scene(-11000.0f, 0.0f);
+  opponent(15, -10600.0f, 0.0f);
+  settle();
+  g_sector_pressure = {};  // every way out free
+  EXPECT_FALSE(should_clear_ball(&p, 0));
+  MatchPlayer& q = scene(6000.0f, 0.0f);
+  settle();
+  EXPECT_FALSE(should_clear_ball(&q, 0xffff));
+}
+
+}  // namespace
+
+namespace {
+
+// A run started at 17 turns outward on 18, 19 and 20 and is dropped at 21
+// (this deep no new run is chosen meanwhile).
+TEST(DribbleRuns, AWideRunTurnsForThreeFramesAndIsDroppedAfter) {
+  MatchPlayer& p = scene(-10300.0f, 2000.0f);
+  settle();
+  g_computer_players.side[0].counter = 17;
+  int turning = 0;
+  for (int frame = 0; frame < 6; ++frame) {
+    std::uint8_t& run = g_computer_players.side[0].counter;
+    if (run != 0 && (run & 0x0f) != 0x0f) run = static_cast<std::uint8_t>(run + 1);
+    const std::uint8_t before = run;
+    const bool acted = plan_dribble_run(&p);
+    if (acted && before >= 18 && before <= 20) ++turning;
+    if (before == 21) {
+      EXPECT_FALSE(acted);
+    }
+  }
+  EXPECT_EQ(turning, 3);
+  EXPECT_EQ(g_computer_players.side[0].counter, 0);
+}
+
+TEST(DribbleRuns, NoRunFarUpThePitchAndNoneBelowSkillTwo) {
+  MatchPlayer& p = scene(10500.0f, 0.0f);
+  settle();
+  EXPECT_EQ(choose_dribble_kind(&p), 0);
+  MatchPlayer& q = scene(0.0f, 0.0f);
+  settle();
+  g_computer_players.skill_level = 1;
+  g_computer_players.side[0].counter = 2;
+  EXPECT_FALSE(plan_dribble_run(&q));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PressedCarry, APlayerAlreadyInTaskTwoKeepsIt512FurtherPastHisMarker) {
+  MatchPlayer& p = scene(0.0f, 0.0f);
+  p.wanted_angle = 0;
+  opponent(15, -300.0f, 0.0f);
+  settle();
+  g_active_player_pair[1].active = 15;
+  g_computer_players.side[0].attack_plan = 4;
+  p.ai_task = kTaskCarry;
+  EXPECT_FALSE(wants_task_2(&p));  // past him with a clear way on
+  p.ai_task = kTaskPressedCarry;
+  EXPECT_TRUE(wants_task_2(&p));
 }
 
 }  // namespace
