@@ -337,20 +337,9 @@ bool pass_should_wait(MatchPlayer* p, std::uint16_t angle, std::uint32_t dist_sq
       break;
     }
   }
-  // 4. (The run-slot test of the team tactics is not kept yet: a receiver
-  // still running on is judged by his target point alone.)
-  const float sg = side_sign(p);
-  if (ahead_of(p, &t) && sg * t.target_x > sg * p->x && dist_sq > sq(2048) && t.speed > speed_cap_of(p) / 2 &&
-      t.job != 0) {
-    const std::int32_t q = rated(p, kAbilityD, 30);
-    if (lane_is_clear(p, angle, static_cast<std::uint32_t>((99 - q) / 10 + 16), dist_sq) &&
-        lane_is_clear(&t, p->wanted_angle, 16, sq(3072)))
-      w = true;
-    if (!nearest_opponent_within(p, static_cast<float>(512 - 5 * q)) &&
-        dist_sq_to_point(p, t.target_x, t.target_z) > sq(1536) &&
-        count_outfield_near_point((p->team & 1) ^ 1, 1536.0f, t.target_x, t.target_z) == 0)
-      w = true;
-  }
+  // 4. A receiver still running on into space holds the pass back only
+  // while he holds a run slot of the team tactics, which are not kept yet.
+  (void)dist_sq;
   // 5, 6.
   if (p->action_state == kStateDribble && angle_distance(ai_player_heading(p), p->facing) > 0x4000) w = true;
   if (p->action_state == kStateSettle && !nearest_opponent_within(p, 2560.0f)) w = true;
