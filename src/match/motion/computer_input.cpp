@@ -285,7 +285,7 @@ void run_ai_task(MatchPlayer* p) {
   }
   // 3. The side's hold.
   if (side.hold_countdown != 0) {
-    ai_side_hold_step(p, side.hold_parameter);
+    ai_run_skill_move(p, side.hold_parameter);
     side.hold_countdown = static_cast<std::uint8_t>(side.hold_countdown - 1);
     side.decided = 1;
     if (side.hold_countdown == 0) p->ai_saved_bits = 0;

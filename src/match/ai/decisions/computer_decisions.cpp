@@ -35,6 +35,4 @@ int ai_goal_approach_direction(MatchPlayer* player) {
   return choose_dribble_direction(player) == 0 ? 0 : 1;
 }
 
-void answer_pass_request(MatchPlayer*) { note_neighbour_call("answer_pass_request"); }
-void check_players_down_task(MatchPlayer*) { note_neighbour_call("check_players_down_task"); }
 void check_special_phase_task(MatchPlayer*) { note_neighbour_call("check_special_phase_task"); }

@@ -89,11 +89,16 @@ struct ComputerPlayers {
   // of each outfield player's position, by his index in his side (ids 2-11
   // and 13-22 give 0-9).
   std::uint8_t slot_cells[2][2][10] = {};
+  // Receivers the tasks that move the ball on at the back and play long
+  // balls have handed to the pass task (one count for the match).
+  std::uint8_t pass_hand_overs = 0;
   bool operator==(const ComputerPlayers&) const = default;
 };
 extern ComputerPlayers& g_computer_players;  // in g_match_state
 
 void ai_side_hold_step(MatchPlayer* player, std::uint8_t parameter);
+// One frame of the side's running skill move of a kind (skill_moves.cpp).
+void ai_run_skill_move(MatchPlayer* player, std::uint8_t kind);
 bool ai_task3_test(MatchPlayer* player, int flag);
 bool ai_task12_test(MatchPlayer* player, std::uint16_t angle);
 int ai_standing_ball_choice(MatchPlayer* player);

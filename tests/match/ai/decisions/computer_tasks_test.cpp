@@ -1,0 +1,368 @@
+// The computer ball player's tasks driven one frame at a time on a frozen
+// scene: the answer to a pass request, the pass task, the lay-off under
+// pressure, the long-ball test, kicking the ball out while a player is down
+// and the skill-move counter.
+#include <gtest/gtest.h>
+
+#include "match/actions/shared/player_geometry.h"
+#include "match/ai/decisions/ai_task_handlers.h"
+#include "match/ai/decisions/ai_task_record.h"
+#include "match/ai/decisions/ball_player_tests.h"
+#include "match/ai/decisions/computer_decisions.h"
+#include "match/ai/decisions/decision_fields.h"
+#include "match/ai/decisions/dribble_runs.h"
+#include "match/ai/decisions/long_ball.h"
+#include "match/ai/decisions/pass_request_answer.h"
+#include "match/ai/decisions/pass_task.h"
+#include "match/ai/decisions/skill_moves.h"
+#include "match/ai/decisions/strike_decisions.h"
+#include "match/ai/decisions/task_lay_off.h"
+#include "match/ai/decisions/task_pressed_carry.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/pitch_zones.h"
+#include "match/ai/tactics/team_analysis.h"
+#include "match/ai/tactics/team_positions.h"
+#include "match/core/ball.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/match_harness.h"
+#include "match/motion/motion_geometry.h"
+#include "match/motion/sectors_and_lanes.h"
+
+namespace {
+
+using namespace decision_fields;
+
+constexpr std::uint8_t kCarrier = 7;
+
+// Everybody far off the pitch but the carrier, who has the ball at (x, z)
+// facing up the pitch; he is his side's designated player for the
+// receiver choice.
+MatchPlayer& scene(float x = 0.0f, float z = 0.0f, int fps_kind = 0) {
+  kvtest::reset_match_world(9, fps_kind);
+  for (int id = 1; id <= 22; ++id) {
+    MatchPlayer& p = kvtest::place_player(static_cast<std::uint8_t>(id), 40000.0f, 0.0f);
+    p.side = static_cast<std::uint8_t>(side_of_id(p.id));
+    p.team = p.side;
+    p.squad_slot = static_cast<std::uint8_t>((id - 1) % 11);
+    p.role = is_keeper_id(p.id) ? 0 : 5;
+    p.action_state = kNoActionState;
+    p.pass_readiness = 0;
+    p.pass_request = 0;
+  }
+  MatchPlayer& p = kvtest::place_player(kCarrier, x, z, 0);
+  p.action_state = 0;
+  p.control_kind = 2;
+  p.ai_task = kTaskChoose;
+  g_ball_play.ball_owner = kCarrier;
+  g_ball_play.touch_ids[0] = kCarrier;
+  g_ball.m.x = x;
+  g_ball.m.z = z;
+  g_computer_players.side[0].designated_player = kCarrier;
+  g_computer_players.skill_level = 3;
+  g_sector_pressure = {};
+  return p;
+}
+
+MatchPlayer& mate(std::uint8_t id, float x, float z, std::uint8_t readiness = 60) {
+  MatchPlayer& m = kvtest::place_player(id, x, z, 0);
+  m.action_state = 0;
+  m.pass_readiness = readiness;
+  return m;
+}
+
+MatchPlayer& opponent(std::uint8_t id, float x, float z, std::uint16_t facing = 0x8000) {
+  MatchPlayer& o = kvtest::place_player(id, x, z, facing);
+  o.action_state = 0;
+  return o;
+}
+
+void settle() {
+  update_all_player_geometry();
+  find_offside_line();
+}
+
+TEST(PassRequestAnswer, ALevelOneRequestTurnsIntoAPassTaskAndPausesFurtherAnswers) {
+  MatchPlayer& p = scene();
+  mate(9, 2500.0f, 1000.0f).pass_request = 1;
+  settle();
+  answer_pass_request(&p);
+  EXPECT_EQ(p.ai_task, kTaskPass);
+  EXPECT_TRUE(p.ai_subtask == 1 || p.ai_subtask == 64);
+  EXPECT_EQ(p.ai_target, 9);
+  EXPECT_EQ(answer_byte(&p, kAnsweredLevel), 1);
+  EXPECT_EQ(answer_byte(&p, kAnsweredId), 9);
+  EXPECT_EQ(answer_byte(&p, kAnswerCooldown), 1);
+  // In task 10 nothing more is weighed.
+  answer_pass_request(&p);
+  EXPECT_EQ(answer_byte(&p, kAnswerCooldown), 1);
+}
+
+TEST(PassRequestAnswer, TheLevelTableRefusesAndARefusalIsWeighedAgainTwoFramesLater) {
+  MatchPlayer& p = scene();
+  mate(9, 2500.0f, 1000.0f).pass_request = 1;
+  settle();
+  p.ai_task = kTaskFlankAttack;  // a level-1 request may not interrupt task 3
+  answer_pass_request(&p);
+  EXPECT_EQ(p.ai_task, kTaskFlankAttack);
+  EXPECT_EQ(answer_byte(&p, kRefusedLevel), 1);
+  EXPECT_EQ(answer_byte(&p, kRefusalWait), 1);
+  answer_pass_request(&p);  // wait 2: nothing
+  EXPECT_EQ(answer_byte(&p, kRefusalWait), 2);
+  // A level-3 request comes up: it may interrupt any task up to 15.
+  player_by_id(9).pass_request = 3;
+  answer_pass_request(&p);
+  EXPECT_EQ(p.ai_task, kTaskPass);
+  EXPECT_EQ(answer_byte(&p, kAnsweredLevel), 3);
+}
+
+TEST(PassRequestAnswer, AFarRequesterGetsALoftedKindNeverAGroundOne) {
+  MatchPlayer& p = scene(-6000.0f, 0.0f);
+  mate(10, 5000.0f, 2000.0f).pass_request = 2;
+  settle();
+  answer_pass_request(&p);
+  ASSERT_EQ(p.ai_target, 10);
+  EXPECT_TRUE((p.ai_task == kTaskPass && p.ai_subtask == 80) || (p.ai_task == kTaskLongBall && p.ai_subtask == 3))
+      << p.ai_task << "/" << p.ai_subtask;
+}
+
+TEST(PassRequestAnswer, LeadTimeIsNeverNegativeAndGrowsWithDistance) {
+  for (int fps_kind : {0, 1}) {
+    kvtest::reset_match_world(1, fps_kind);
+    EXPECT_EQ(pass_lead_time(0, 8000, 96), 0);
+    EXPECT_EQ(pass_lead_time(100, 8000, 96), 0);  // a negative radicand
+    const std::int32_t near = pass_lead_time(3000, 8000, 96), far = pass_lead_time(8000, 8000, 96);
+    EXPECT_GE(near, 0);
+    EXPECT_GT(far, near);
+  }
+}
+
+TEST(PassTask, TheReceiverInsideTheAllowancePassesOnTheFirstFrame) {
+  MatchPlayer& p = scene();
+  mate(9, 2500.0f, 300.0f);
+  settle();
+  ai_set_pass_task(&p, 9, 1, 0);
+  p.new_press_bits = 0;
+  EXPECT_TRUE(ai_task_pass(&p));
+  EXPECT_EQ(p.new_press_bits, static_cast<std::int32_t>(kCmdPass));
+  EXPECT_EQ(pass_receiver(&p), 9);
+  EXPECT_EQ(p.ai_task, kTaskChoose);  // the pass ends the task
+}
+
+TEST(PassTask, ATeamMateCloseInThePassLineHoldsThePassBack) {
+  MatchPlayer& p = scene();
+  MatchPlayer& t = mate(9, 4000.0f, 0.0f);
+  mate(8, 800.0f, 100.0f);  // within 1024 and 0x1800 of the line
+  settle();
+  p.ai_target = 9;
+  EXPECT_TRUE(pass_should_wait(&p, decision_geometry::bearing_between(&p, &t), 4000u * 4000u));
+}
+
+TEST(PassTask, APoorReceiverMakesTheTaskGiveUpWithALockout) {
+  MatchPlayer& p = scene();
+  mate(9, 500.0f, 0.0f);  // nearer than 768
+  settle();
+  ai_set_pass_task(&p, 9, 1, 0);
+  EXPECT_EQ(keep_ball_reason(&p), kPoorReceiver);
+  EXPECT_TRUE(ai_task_pass(&p));
+  EXPECT_EQ(p.ai_task, kTaskChoose);
+  EXPECT_EQ(g_computer_players.side[0].pass_lockout, scaled_frames(16));
+  EXPECT_EQ(answer_byte(&p, kRefusalWait), 1);
+}
+
+TEST(LayOff, ACarrierPressedDeepInHisOwnThirdClearsTheBall) {
+  for (int fps_kind : {0, 1}) {
+    MatchPlayer& p = scene(-10500.0f, 1200.0f, fps_kind);
+    p.facing = 0x8000;  // turned toward his own goal
+    p.wanted_angle = 0x8000;
+    opponent(15, -10000.0f, 1200.0f);
+    opponent(16, -10900.0f, 900.0f);
+    settle();
+    g_computer_players.side[0].active_turned_away = 1;
+    ai_set_task(&p, kTaskLayOff);
+    bool played = false;
+    for (int frame = 0; frame < 200 && !played; ++frame) {
+      p.new_press_bits = 0;
+      ai_frame_upkeep(&p);
+      ai_task_lay_off(&p);
+      played = (p.new_press_bits & static_cast<std::int32_t>(kCmdShoot | kCmdLoft | kCmdPass)) != 0 ||
+               p.ai_task == kTaskPass;
+    }
+    EXPECT_TRUE(played) << "fps kind " << fps_kind;
+  }
+}
+
+TEST(LayOff, TheKeeperNeverPassesBackToHimself) {
+  MatchPlayer& k = scene(-12000.0f, 0.0f);
+  MatchPlayer& keeper = player_by_id(1);
+  keeper.x = -12000.0f;
+  keeper.z = 0.0f;
+  keeper.action_state = 0;
+  opponent(15, -11000.0f, 500.0f);
+  settle();
+  (void)k;
+  EXPECT_FALSE(keeper_back_pass_option(&keeper, 1));
+}
+
+TEST(LongBall, AMateInTheNarrowConeTowardGoalClosesTheLongBall) {
+  MatchPlayer& p = scene(-6000.0f, 0.0f);
+  mate(10, 2000.0f, 500.0f).role = 9;
+  settle();
+  p.goal_angle = 0;
+  const std::uint8_t open = long_ball_open(&p);
+  mate(8, -5000.0f, 0.0f);  // within 1536 in the cone
+  settle();
+  EXPECT_EQ(long_ball_open(&p), 0);
+  (void)open;
+}
+
+TEST(BallOut, APlayerDownMakesTheCarrierKickTheBallOverTheNearTouchLine) {
+  MatchPlayer& p = scene(0.0f, 1000.0f);
+  g_team_analysis.players_down = 1u << 3;
+  settle();
+  check_players_down_task(&p);
+  ASSERT_EQ(p.ai_task, kTaskBallOut);
+  EXPECT_TRUE(ai_task_ball_out(&p));  // he has the ball: turn next
+  EXPECT_EQ(p.ai_subtask, 1u);
+  // The target lies ahead on the +z line (z >= 0 takes the +z line).
+  ai_task_ball_out(&p);
+  EXPECT_NE(p.command_bits & 0x40u, 0u);  // +z
+  EXPECT_NE(p.command_bits & 0x20u, 0u);  // ahead, +x for side 0
+  const float lead = flag(&p, kFootBit) != 0 ? 10240.0f : 7680.0f;
+  p.facing = angle_to_point(p.x, p.z, p.x + lead, 8729.0f);
+  ai_task_ball_out(&p);
+  EXPECT_EQ(p.ai_subtask, 2u);
+  p.new_press_bits = 0;
+  ai_task_ball_out(&p);
+  EXPECT_NE(p.new_press_bits & static_cast<std::int32_t>(kCmdKickHold), 0);
+}
+
+TEST(BallOut, WithATeamMateOnTheBallThePlayerOnlyRunsToIt) {
+  MatchPlayer& p = scene(0.0f, 0.0f);
+  mate(9, 1500.0f, 0.0f);
+  g_ball_play.ball_owner = 9;
+  g_team_analysis.players_down = 1u << 3;
+  settle();
+  check_players_down_task(&p);
+  for (int i = 0; i < 5; ++i) ai_task_ball_out(&p);
+  EXPECT_EQ(p.ai_subtask, 0u);
+}
+
+TEST(SkillMoves, ATwentyFrameSideStepEndsAfterElevenFrames) {
+  MatchPlayer& p = scene();
+  SideAiState& s = g_computer_players.side[0];
+  s.hold_countdown = 20;
+  int frames = 0;
+  while (s.hold_countdown != 0 && frames < 40) {
+    ai_run_skill_move(&p, 2);
+    s.hold_countdown = static_cast<std::uint8_t>(s.hold_countdown - 1);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 11);
+}
+
+TEST(SkillMoves, TheDashBurstStopsAtOnceWhenAnOpponentComesNear) {
+  MatchPlayer& p = scene();
+  p.speed = 3000;
+  SideAiState& s = g_computer_players.side[0];
+  ai_run_skill_move(&p, 7);
+  EXPECT_EQ(s.hold_countdown, static_cast<std::uint8_t>(frames_for_sim_rate(200)));
+  EXPECT_EQ(p.command_bits, kCmdDash);
+  opponent(15, 1000.0f, 0.0f);
+  settle();
+  ai_run_skill_move(&p, 7);
+  EXPECT_EQ(s.hold_countdown, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StrikeDecisions, ASlowPlayerInModeOnePressesTheShotAtOnce) {
+  MatchPlayer& p = scene(9000.0f, 500.0f);
+  p.speed = 0;
+  settle();
+  p.new_press_bits = 0;
+  EXPECT_FALSE(ai_start_shot_task(&p, 1));
+  EXPECT_EQ(p.new_press_bits, static_cast<std::int32_t>(kCmdShoot));
+  EXPECT_EQ(shot_variant(&p), 1);
+  EXPECT_EQ(p.ai_task, kTaskShot);
+  EXPECT_EQ(p.ai_subtask, 12u);
+}
+
+TEST(StrikeDecisions, AFreePlayerFacingAwayFromGoalFirstLooksForABetterAngle) {
+  MatchPlayer& p = scene(8000.0f, 3000.0f);
+  p.facing = 0x8000;
+  settle();
+  p.new_press_bits = 0;
+  EXPECT_TRUE(ai_start_shot_task(&p, 0));
+  EXPECT_EQ(p.ai_subtask, 11u);
+  EXPECT_EQ(p.new_press_bits, 0);
+}
+
+TEST(StrikeDecisions, AFreeWayOutNeverClearsAndTheOpponentsHalfNeither) {
+  MatchPlayer& p = scene(-11000.0f, 0.0f);
+  opponent(15, -10600.0f, 0.0f);
+  settle();
+  g_sector_pressure = {};  // every way out free
+  EXPECT_FALSE(should_clear_ball(&p, 0));
+  MatchPlayer& q = scene(6000.0f, 0.0f);
+  settle();
+  EXPECT_FALSE(should_clear_ball(&q, 0xffff));
+}
+
+}  // namespace
+
+namespace {
+
+// A run started at 17 turns outward on 18, 19 and 20 and is dropped at 21
+// (this deep no new run is chosen meanwhile).
+TEST(DribbleRuns, AWideRunTurnsForThreeFramesAndIsDroppedAfter) {
+  MatchPlayer& p = scene(-10300.0f, 2000.0f);
+  settle();
+  g_computer_players.side[0].counter = 17;
+  int turning = 0;
+  for (int frame = 0; frame < 6; ++frame) {
+    std::uint8_t& run = g_computer_players.side[0].counter;
+    if (run != 0 && (run & 0x0f) != 0x0f) run = static_cast<std::uint8_t>(run + 1);
+    const std::uint8_t before = run;
+    const bool acted = plan_dribble_run(&p);
+    if (acted && before >= 18 && before <= 20) ++turning;
+    if (before == 21) {
+      EXPECT_FALSE(acted);
+    }
+  }
+  EXPECT_EQ(turning, 3);
+  EXPECT_EQ(g_computer_players.side[0].counter, 0);
+}
+
+TEST(DribbleRuns, NoRunFarUpThePitchAndNoneBelowSkillTwo) {
+  MatchPlayer& p = scene(10500.0f, 0.0f);
+  settle();
+  EXPECT_EQ(choose_dribble_kind(&p), 0);
+  MatchPlayer& q = scene(0.0f, 0.0f);
+  settle();
+  g_computer_players.skill_level = 1;
+  g_computer_players.side[0].counter = 2;
+  EXPECT_FALSE(plan_dribble_run(&q));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PressedCarry, APlayerAlreadyInTaskTwoKeepsIt512FurtherPastHisMarker) {
+  MatchPlayer& p = scene(0.0f, 0.0f);
+  p.wanted_angle = 0;
+  opponent(15, -300.0f, 0.0f);
+  settle();
+  g_active_player_pair[1].active = 15;
+  g_computer_players.side[0].attack_plan = 4;
+  p.ai_task = kTaskCarry;
+  EXPECT_FALSE(wants_task_2(&p));  // past him with a clear way on
+  p.ai_task = kTaskPressedCarry;
+  EXPECT_TRUE(wants_task_2(&p));
+}
+
+}  // namespace
