@@ -21,7 +21,7 @@
 #include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/decisions/ball_player_tests.h"
 #include "match/ai/decisions/ball_starters.h"
-#include "match/ai/decisions/choose_dribble_direction.h"
+#include "match/ai/decisions/dribble_direction.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
 #include "match/ai/decisions/pass_receiver_choice.h"
