@@ -9,10 +9,18 @@
 // same minute's states, and BM_BallPlayerTasks the attacking task handlers
 // of the side's ball player (flank attack, shot, take-on, runner pass,
 // hold-and-relay, skill sequence, build-up) on frozen scenes of that minute.
+//
+// bench_ai_decisions --figures [--seed N] [--rate 60|50] [--minutes M] plays
+// the whole kvmatch match instead and prints, beside the observer's table,
+// the crosses of each side from either flank, the shot presses and the
+// longest time a ball player stayed in one task step.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/fade.h"
@@ -24,6 +32,7 @@
 #include "match/core/match_player.h"
 #include "match/harness/match_observer.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/task_watch.h"
 
 namespace {
 
@@ -130,6 +139,37 @@ void BM_BallPlayerTasks(benchmark::State& state) {
 }
 BENCHMARK(BM_BallPlayerTasks);
 
+int print_figures(int argc, char** argv) {
+  kvtest::ObserverOptions o;
+  o.minutes = 10;
+  for (int i = 1; i + 1 < argc; ++i) {
+    const unsigned long v = std::strtoul(argv[i + 1], nullptr, 10);
+    if (std::strcmp(argv[i], "--seed") == 0) o.seed = static_cast<std::uint32_t>(v);
+    else if (std::strcmp(argv[i], "--rate") == 0) o.rate = v == 50 ? 50 : 60;
+    else if (std::strcmp(argv[i], "--minutes") == 0 && v >= 5 && v <= 50 && v % 5 == 0) o.minutes = static_cast<int>(v);
+  }
+  kvtest::setup_observed_match(o);
+  kvtest::MatchObserver observer(o);
+  kvtest::TaskWatch watch;
+  while (observer.step()) watch.step();
+  const kvtest::TaskFigures& f = watch.figures();
+  std::printf("seed %u, %d Hz, %d minutes\n", o.seed, o.rate, o.minutes);
+  std::fputs(kvtest::format_report(observer.report()).c_str(), stdout);
+  for (int side = 0; side < 2; ++side)
+    std::printf("side %d: crosses from z<0 %d, from z>=0 %d; shot presses %d\n", side, f.crosses[side][0],
+                f.crosses[side][1], f.shot_presses[side]);
+  std::printf("longest task step: %.1f s (player %d, task %d, step %u)\n",
+              static_cast<double>(f.longest_step_frames) / 60.0, f.longest_player, f.longest_task, f.longest_subtask);
+  return observer.report().ended ? 0 : 1;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--figures") == 0) return print_figures(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -243,8 +243,8 @@ void step_full_pace(MatchPlayer* p) {
 
 void step_take_on(MatchPlayer* p, std::uint16_t h) {
   const std::uint8_t o = g_active_player_pair[(p->side & 1) ^ 1].active;
-  // 1.
-  if (o == 0 || o > kMatchPlayerSlots) {
+  // 1. Nobody, or an id no player has.
+  if (!is_player_id(o) || o >= kMatchPlayerSlots) {
     ai_set_subtask(p, 3);
     return;
   }

@@ -183,7 +183,8 @@ bool ai_task_runner_pass(MatchPlayer* p) {
   const std::uint16_t heading = ai_player_heading(p);
   std::uint16_t h = kNoAngle;
   const std::uint8_t target = static_cast<std::uint8_t>(p->ai_target);
-  if ((p->ai_subtask == 3 || p->ai_subtask == 4) && !is_player_id(target)) ai_set_subtask(p, 2);
+  if ((p->ai_subtask == 3 || p->ai_subtask == 4) && (!is_player_id(target) || target >= kMatchPlayerSlots))
+    ai_set_subtask(p, 2);
   if (p->ai_subtask == 3 || p->ai_subtask == 4) {
     // 6. Play to the chosen team-mate.
     const MatchPlayer& t = player_by_id(target);

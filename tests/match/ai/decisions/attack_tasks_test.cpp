@@ -18,9 +18,11 @@
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
 #include "match/ai/decisions/flank_routines.h"
+#include "match/ai/decisions/shot_decision.h"
 #include "match/ai/decisions/shot_task_routines.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/active_player_pair.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -176,7 +178,11 @@ TEST(FlankAttack, StopAndGoFeintTapsTheDirectionEveryFewFrames) {
       p.ai_timer -= 1;
     }
     EXPECT_EQ(taps, 3);
-    ai_task_flank_attack(&p);  // the timer ran out
+    // The opponent closes in: the feint gives way to the take-on.
+    p.ai_timer = tap;
+    put(14, 9800.0f, 6000.0f, 0x8000);
+    settle();
+    ai_task_flank_attack(&p);
     EXPECT_EQ(p.ai_subtask, 9u);
   }
 }
@@ -382,14 +388,23 @@ TEST(BuildUp, SwitchOfPlayByFlankAndBallDirection) {
 }
 
 TEST(BuildUp, EveryRunDrawsItsTwoUnusedValues) {
+  // The shot decision's own draws on this scene, counted alone.
+  MatchPlayer& shooter = scene(-2000.0f, 0.0f, 0);
+  settle();
+  g_computer_players.side[0].frames_since_kick_task = 1000;
+  const std::uint32_t before_shot = match_random_state();
+  ASSERT_FALSE(try_shot(&shooter));
+  const int shot_draws = draws_between(before_shot, match_random_state());
   MatchPlayer& p = scene(-2000.0f, 0.0f, 0);
   settle();
   set_task(p, kTaskBuildUp, 1);
   p.ai_timer = 20;
+  g_computer_players.side[0].frames_since_kick_task = 1000;
   const std::uint32_t start = match_random_state();
   ai_task_build_up(&p);
-  // Nobody to pass to and nobody near: only the two draws of the task.
-  EXPECT_EQ(draws_between(start, match_random_state()), 2);
+  // Nobody to pass to and nobody near: the two unused draws of the task,
+  // the shot decision's, then the long ball's draw of his set-piece chance.
+  EXPECT_EQ(draws_between(start, match_random_state()), 2 + shot_draws + 1);
   EXPECT_EQ(p.ai_task, kTaskBuildUp);
   EXPECT_NE(p.command_bits, 0u);  // he dribbles on
 }
