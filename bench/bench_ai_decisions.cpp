@@ -3,7 +3,7 @@
 // sides the computer's); each iteration sets it up outside the timing, plays
 // on to the first kick-off, then times one minute of logic frames (3600).
 //
-// Counters: ns_per_frame (one core), share_of_60hz_pct (of 1/60 s) and
+// Counters (processor time of the benchmark thread): ns_per_frame (one core), share_of_60hz_pct (of 1/60 s) and
 // goal_share_pct (ns_per_frame against the 80 us goal; 100 is the goal).
 // Where the frame goes: BM_TeamAiTick times the side-wide tick alone on the
 // same minute's states, and BM_BallPlayerTasks the attacking task handlers
@@ -16,7 +16,8 @@
 // longest time a ball player stayed in one task step.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,14 @@ namespace {
 constexpr int kMinuteFrames = 3600;
 constexpr double kGoalNs = 80000.0;
 constexpr double kFrameNs = 1.0e9 / 60.0;
+
+// The thread's own processor time in ns: one core's work, whatever else
+// the machine runs.
+double cpu_ns() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1.0e9 + static_cast<double>(t.tv_nsec);
+}
 
 void start_match() {
   kvtest::ObserverOptions o;
@@ -70,9 +79,9 @@ void BM_SeededMinuteBothTeamsDeciding(benchmark::State& state) {
     state.PauseTiming();
     start_match();
     state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = cpu_ns();
     for (int i = 0; i < kMinuteFrames; ++i) frame();
-    ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    ns += cpu_ns() - t0;
     frames += kMinuteFrames;
   }
   report(state, ns, frames);
@@ -101,9 +110,9 @@ void BM_TeamAiTick(benchmark::State& state) {
     state.PauseTiming();
     g_match_state = states[k++ % states.size()];
     state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = cpu_ns();
     team_ai_tick();
-    ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    ns += cpu_ns() - t0;
     ++ticks;
   }
   report(state, ns, ticks);
@@ -130,9 +139,9 @@ void BM_BallPlayerTasks(benchmark::State& state) {
     }
     state.ResumeTiming();
     if (p == nullptr) continue;
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = cpu_ns();
     run_ai_task_handler(p);
-    ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    ns += cpu_ns() - t0;
     ++runs;
   }
   report(state, ns, runs);
