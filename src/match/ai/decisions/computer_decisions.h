@@ -55,6 +55,11 @@ struct SideAiState {
   std::uint8_t late_urge = 0;
   // Requests queued for the side's ball player, entry 0 first: the receiver,
   // the request kind and the target (255 empty).
+  // The high byte of the flank attack's stop-and-go feint direction.
+  std::uint8_t feint_angle_hi = 0;
+  // The build-up's switch of play: 0 none, 1 toward smaller side-signed z,
+  // 2 toward larger.
+  std::uint8_t switch_side = 0;
   std::uint8_t one_two[kOneTwoEntries][3] = {{255, 0, 255}, {255, 0, 255}, {255, 0, 255}, {255, 0, 255},
                                              {255, 0, 255}};
   bool operator==(const SideAiState&) const = default;

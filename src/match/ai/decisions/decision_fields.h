@@ -44,9 +44,9 @@ struct AbilityField {
   int word, bit;
 };
 constexpr AbilityField kAbilityA{1, 14}, kAbilityB{2, 14}, kAbilityC{2, 21}, kAbilityD{3, 0}, kAbilityE{5, 14},
-    kAbilityF{4, 7}, kAbilityG{6, 7}, kAbilityJ{3, 14}, kAbilityM{4, 21}, kAbilityW{7, 0};
+    kAbilityF{4, 7}, kAbilityG{6, 7}, kAbilityJ{3, 14}, kAbilityL{5, 0}, kAbilityM{4, 21}, kAbilityO{6, 0}, kAbilityW{7, 0};
 constexpr AbilityField kFlagP{2, 28}, kFlagQ{2, 31}, kFlagR{3, 28}, kFlagS{3, 29}, kFlagN28{4, 28}, kFlagX{5, 30},
-    kFlagJ{5, 19}, kFlagK{6, 23}, kFlagZ{6, 29}, kFootBit{0, 0};
+    kFlagJ{5, 19}, kFlagK{6, 23}, kFlagY{6, 31}, kFlagZ{6, 29}, kFootBit{0, 0};
 
 // rescale_percent of the player's ability field with the given base.
 inline std::int32_t rated(const MatchPlayer* p, AbilityField f, std::uint32_t base) {

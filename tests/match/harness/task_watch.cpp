@@ -1,0 +1,43 @@
+#include "match/harness/task_watch.h"
+
+#include "match/ai/decisions/ai_task_record.h"
+#include "match/core/match_player.h"
+
+namespace kvtest {
+
+namespace {
+constexpr std::uint8_t kBallPlayerJob = 12;
+constexpr float kWideZ = 2344.0f;
+}  // namespace
+
+void TaskWatch::step() {
+  for (std::uint8_t id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = player_by_id(id);
+    Held& h = held_[id];
+    if (p.job != kBallPlayerJob) {
+      h = Held{};
+      continue;
+    }
+    const int side = p.side & 1;
+    const auto press = static_cast<std::uint32_t>(p.new_press_bits);
+    // A lofted ball without a receiver from out wide is a cross.
+    if ((press & kCmdLoft) != 0 && p.receiver == 0 && (p.z >= kWideZ || p.z <= -kWideZ))
+      ++figures_.crosses[side][p.z >= 0.0f ? 1 : 0];
+    if ((press & kCmdShoot) != 0) ++figures_.shot_presses[side];
+    if (p.ai_task == h.task && p.ai_subtask == h.subtask) {
+      ++h.frames;
+    } else {
+      h.task = p.ai_task;
+      h.subtask = p.ai_subtask;
+      h.frames = 1;
+    }
+    if (h.frames > figures_.longest_step_frames) {
+      figures_.longest_step_frames = h.frames;
+      figures_.longest_task = h.task;
+      figures_.longest_subtask = h.subtask;
+      figures_.longest_player = id;
+    }
+  }
+}
+
+}  // namespace kvtest
