@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+// The services of the passing tasks (long ball open, reasons to keep the
+// ball, the switch after a hold) live with those tasks.
+#include "match/ai/decisions/long_ball.h"
+#include "match/ai/decisions/pass_task.h"
+
 struct MatchPlayer;
 
 // Task 0, the task choice (task_choice.cpp): true when it set a task.
@@ -26,10 +31,3 @@ bool ai_task_long_ball(MatchPlayer* player);
 bool ai_task_forward_pass(MatchPlayer* player);
 bool ai_task_ball_out(MatchPlayer* player);
 bool ai_task_goal_line_out(MatchPlayer* player);
-
-// Services of the passing tasks: whether a long ball is on (task 14), why
-// the ball player should keep the ball (0 free to pass .. 4, task 11), and
-// the switch-of-play receiver after a hold (an id, 0 none; task 10).
-bool long_ball_open(MatchPlayer* player);
-int keep_ball_reason(MatchPlayer* player);
-std::uint8_t pass_after_hold_ok(MatchPlayer* player);

@@ -1,4 +1,7 @@
-// Least behaviour until its own work lands here (see attack_task_calls.h).
 #include "match/ai/decisions/attack_task_calls.h"
+#include "match/core/neighbour_calls.h"
 
-bool choose_skill_move(MatchPlayer*) { return false; }
+bool choose_skill_move(MatchPlayer*) {
+  note_neighbour_call("choose_skill_move");
+  return false;
+}

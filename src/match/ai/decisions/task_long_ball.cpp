@@ -10,7 +10,7 @@
 // long_ball_open, shared with the task choice and task 15, lives here.
 #include "match/ai/decisions/long_ball.h"
 
-#include "match/ai/decisions/ai_plan8_task.h"
+#include "match/ai/decisions/task_choice.h"
 #include "match/ai/decisions/ai_task_handlers.h"
 #include "match/ai/decisions/ai_task_record.h"
 #include "match/ai/decisions/ball_player_tests.h"

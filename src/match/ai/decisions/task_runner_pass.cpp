@@ -206,7 +206,7 @@ bool ai_task_runner_pass(MatchPlayer* p) {
     } else {
       a = angle_to_point(p->x, p->z, t.x, t.z);
       if (angle_distance(heading, a) <= e + 0x3800) {
-        if (!pass_to_task_target(p, target, d2)) ai_set_task_sub(p, kTaskPass, kFeetPassStep);
+        if (!pass_to_task_target(p, &player_by_id(target), d2)) ai_set_task_sub(p, kTaskPass, kFeetPassStep);
         return true;
       }
     }

@@ -1,4 +1,0 @@
-// Least behaviour until its own work lands here (see attack_task_calls.h).
-#include "match/ai/decisions/attack_task_calls.h"
-
-void ai_run_skill_move(MatchPlayer*, int) {}

@@ -1,4 +1,0 @@
-// Least behaviour until its own work lands here (see attack_task_calls.h).
-#include "match/ai/decisions/attack_task_calls.h"
-
-bool long_ball_open(MatchPlayer*) { return false; }
