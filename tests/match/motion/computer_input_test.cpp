@@ -108,10 +108,10 @@ TEST(BallPlayerInput, SideHoldSkipsTheInputAndClearsTheSavedBitsAtTheEnd) {
   p.ai_saved_bits = 0x40;
   p.command_bits = 0x10;
   g_computer_players.side[0].hold_countdown = 2;
+  g_computer_players.side[0].hold_parameter = 9;  // a running skill move that writes nothing
   run_ai_task(&p);
   EXPECT_EQ(p.command_bits, 0x10u);  // nothing computed
   EXPECT_EQ(p.ai_saved_bits, 0x40);
-  EXPECT_EQ(p.state_bytes[1], 3);
   run_ai_task(&p);
   EXPECT_EQ(g_computer_players.side[0].hold_countdown, 0);
   EXPECT_EQ(p.ai_saved_bits, 0);
