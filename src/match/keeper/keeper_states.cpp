@@ -15,6 +15,7 @@
 #include "match/keeper/keeper_fields.h"
 #include "match/motion/motion_player.h"
 #include "match/keeper/keeper_contacts.h"
+#include "match/keeper/keeper_saves.h"
 #include "match/keeper/keeper_services.h"
 
 namespace {
@@ -65,8 +66,8 @@ bool gather_ball(MatchPlayer* p) {
                               g_ball.m.y > kGatherHeight && g_ball.m.speed < kGatherSpeed &&
                               ball_claim_allowed(p, 1);
   if (!owns && !loose_in_reach) return false;
-  if (!owns) record_ball_touch(p->id);
-  ball_caught(p);
+  if (owns) ball_caught(p);
+  else keeper_catch_ball(p);
   stand_still(p);
   p->action_state = kActKeeperHolding;
   p->sub_state = kSubEntry;
