@@ -171,7 +171,7 @@ int rebound_off_body(MatchPlayer* p, const Contact& c) {
   b.contact_lock = static_cast<std::uint8_t>(st(1));
   b.m.flight_state = kFlightAfterContact;
   set_ball_state(kBallStateDeflected);
-  if (!restart_waiting_for_kick()) g_ball_play.out_of_possession[p->side & 1] = 1;
+  if (!restart_waiting_for_kick()) g_ball_play.out_of_possession[p->team & 1] = 1;
   return 1;
 }
 
@@ -234,7 +234,7 @@ int contact_reach_margin(const MatchPlayer* p, int set) {
     if (k == 35 || k == 36) return -2;
   }
   const std::uint8_t newest = g_ball_play.touch_ids[0];
-  const bool other_side_last = is_player_id(newest) && side_of_id(newest) != (p->side & 1);
+  const bool other_side_last = is_player_id(newest) && side_of_id(newest) != side_of_id(p->id);
   if (other_side_last && !last && set == kContactWholeBody && b.m.speed > 10240 && clock < fr(48) &&
       (clock < st(32) || is_keeper_id(p->id)))
     return 4;
@@ -509,7 +509,7 @@ int ball_contact_check(MatchPlayer* p, int set, std::uint16_t direction, std::in
   }
   b.m.flight_state = kFlightAfterContact;
   if (p->contact_kind != kKeepBallStateMode) set_ball_state(kBallStateDeflected);
-  if (!restart_waiting_for_kick()) g_ball_play.out_of_possession[p->side & 1] = 1;
+  if (!restart_waiting_for_kick()) g_ball_play.out_of_possession[p->team & 1] = 1;
   return 1;
 }
 

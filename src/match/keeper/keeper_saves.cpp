@@ -52,8 +52,8 @@ void keeper_catch_ball(MatchPlayer* k) {
     g_loose_ball.frames_since_touch = static_cast<float>(st(0));
   }
   record_ball_touch(k->id);
-  play.out_of_possession[k->side & 1] = 0;
-  play.out_of_possession[(k->side & 1) ^ 1] = 1;
+  play.out_of_possession[k->team & 1] = 0;
+  play.out_of_possession[(k->team & 1) ^ 1] = 1;
   g_goal_contact.kind = 0;
   b.hold_frames = static_cast<std::uint8_t>(is(motion_of(k), kQuickHoldMotions) ? st(0) : st(7));
   b.m.x = pred_x(0);
@@ -89,8 +89,8 @@ void keeper_tip_ball(MatchPlayer* k) {
   g_ball_play.landing_point_z = static_cast<std::int16_t>(static_cast<std::int32_t>(b.sim.z));
   g_loose_ball.frames_since_touch = -static_cast<float>(st(2));
   set_ball_state(kBallStateDeflected);
-  g_ball_play.out_of_possession[k->side & 1] = 1;
-  g_ball_play.out_of_possession[(k->side & 1) ^ 1] = 0;
+  g_ball_play.out_of_possession[k->team & 1] = 1;
+  g_ball_play.out_of_possession[(k->team & 1) ^ 1] = 0;
 }
 
 std::int32_t keeper_parry_lift() {

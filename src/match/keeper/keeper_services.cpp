@@ -67,7 +67,7 @@ bool ball_claim_allowed(const MatchPlayer* p, int area_test) {
   }
   if (first_other < 0) return false;
   const std::uint8_t other = b.state_log_toucher[first_other];
-  if (is_player_id(other) && side_of_id(other) == (p->side & 1) &&
+  if (is_player_id(other) && side_of_id(other) == side_of_id(p->id) &&
       (b.state_log[first_other] == kBallSetPieceKick || b.state_log[first_other] == kBallPassed))
     return false;
   if (b.state == kBallDeflected && b.state_history[0] == kBallControlled && b.state_history[1] == kBallDeflected)
