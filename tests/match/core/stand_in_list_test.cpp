@@ -48,7 +48,7 @@ const std::set<std::string> kStandIns = {
     "ai_task_play_to_mate", "ai_task_pressed_carry", "ai_task_runner_pass", "ai_task_shot",
     "ai_task_skill_sequence", "ai_task_take_on", "keep_ball_reason", "long_ball_open", "pass_after_hold_ok",
     "after_positioning_job", "ai_control_kind",
-    "ai_skill_level",
+    "ai_skill_level", "ai_standing_ball_choice",
     "ai_task12_test", "ai_task3_test", "aim_away_from_own_goal", "answer_pass_request",
     "apply_player_model_params", "apply_restart_target", "apply_substitution_entrances", "arrive_check",
     "arrive_phase", "ball_busy_flag", "ball_chase_class", "ball_claim_check", "ball_contact_check",
