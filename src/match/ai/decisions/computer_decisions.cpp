@@ -22,11 +22,9 @@ bool ai_task12_test(MatchPlayer*, std::uint16_t) {
   return false;
 }
 
-// A carrier standing on the ball with the lanes ahead shut and no task
-// chooses one now.
-int ai_standing_ball_choice(MatchPlayer* player) {
-  if (player->ai_task != kTaskChoose) return 0;
-  return ai_choose_task(player) ? 1 : 0;
+int ai_standing_ball_choice(MatchPlayer*) {
+  note_neighbour_call("ai_standing_ball_choice");
+  return 0;
 }
 
 // Near the attacked goal the dribble direction sets the side's preset
