@@ -99,7 +99,7 @@ const std::set<std::string> kStandIns = {
     "request_commentary", "request_match_display", "request_motion", "reset_per_match_counters",
     "reset_period_statistics", "reset_presentation_period", "reset_team_attack_setup",
     "reset_team_strategy_records", "restart_hook", "restart_position_for_player", "restart_target_for_player",
-    "roll_side_attack_plan", "room_to_turn", "run_event_scene", "run_match_setup_services",
+    "roll_side_attack_plan", "room_to_turn", "run_match_setup_services",
     "run_speed_for_turn", "save_controller_rows", "scene_start_condition",
     "second_half_hook", "second_stick_option", "set_challenge_camera_value", "set_clip_distances",
     "set_model_detail_level", "set_piece_aim_point", "set_replay_trigger_budget", "set_restart_target_point",
