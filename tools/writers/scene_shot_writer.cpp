@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
+#include "platform/math_constants.h"
 #include "presentation/scenes/scene_shot_file.h"
 #include "writers/packed_block_writer.h"
 
@@ -83,7 +84,7 @@ SceneShotRowSpec make_row(int shot, int row) {
   const float height = wide ? -1400.0f : -420.0f;
   // Rows look from the near touch line's side, one a little left of the
   // other, so a cut between two rows of a shot reads as a new angle.
-  const float angle = 3.1415927f + (static_cast<float>(row) - 1.0f) * 0.55f;
+  const float angle = kPi + (static_cast<float>(row) - 1.0f) * 0.55f;
   const float ex = fx + distance * std::sin(angle), ez = fz + distance * std::cos(angle);
   SceneShotRowSpec spec;
   auto key = [&](float pull, float lift, float time) {

@@ -4,6 +4,8 @@
 // action states.
 #include <cmath>
 
+#include "platform/math_constants.h"
+
 #include "match/core/match_player.h"
 #include "match/core/referee_model.h"
 #include "match/motion/motion_player.h"
@@ -22,7 +24,7 @@ constexpr int kReferee = 0;
 // Facings (Angle16): toward -z (the camera side of the scene shots), -x.
 constexpr std::uint16_t kFacingCamera = 0x8000;
 constexpr std::uint16_t kFacingMinusX = 0xC000;
-constexpr float kAngleToRadians = 3.1415927f / 32768.0f;
+constexpr float kAngleToRadians = kPi / 32768.0f;
 // Places of the scripts (pitch units).
 constexpr float kTeamLineZ = 4364.5f;
 constexpr float kLineSpacing = 224.0f;
@@ -124,9 +126,9 @@ void setup_ring(int a) {
     const int n = present_of(side, ids);
     const float cx = side == 0 ? -kRowsBaseX : kRowsBaseX;
     for (int q = 0; q < n; ++q) {
-      const float turn = 6.2831853f * static_cast<float>(q) / static_cast<float>(n > 0 ? n : 1);
+      const float turn = kTwoPi * static_cast<float>(q) / static_cast<float>(n > 0 ? n : 1);
       // Each faces the ring's centre.
-      const std::uint16_t facing = static_cast<std::uint16_t>(static_cast<int>((turn + 3.1415927f) / kAngleToRadians));
+      const std::uint16_t facing = static_cast<std::uint16_t>(static_cast<int>((turn + kPi) / kAngleToRadians));
       pose(ids[q], cx + kRingRadius * std::sin(turn), kRingZ + kRingRadius * std::cos(turn), facing, kFirstSceneMotion, 0);
     }
   }
