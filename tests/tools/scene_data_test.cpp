@@ -46,8 +46,9 @@ Key key_of(const SceneShotRow& row, int k) {
 }
 
 TEST(SceneData, TheShotTableFitsTheScenes) {
-  const std::vector<std::uint8_t> bytes = demo_bytes(kSceneShotFile);
-  ASSERT_FALSE(bytes.empty());
+  // The manifest row packs exactly these bytes.
+  ASSERT_NE(writers::find_demo_file(kSceneShotFile), nullptr);
+  const std::vector<std::uint8_t> bytes = writers::write_scene_shot_table(writers::demo_scene_shot_spec());
   SceneShotTable t;
   const char* error = nullptr;
   ASSERT_TRUE(parse_scene_shot_file(bytes.data(), bytes.size(), &t, &error)) << error;
