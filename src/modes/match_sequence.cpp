@@ -6,9 +6,8 @@
 //
 // Scenes: the scene mask has bit (id - 1) for every scene still to play;
 // advance_scene walks the list and counts the current scene's frames, and a
-// scene ends when its bit is cleared. The scene handlers of the
-// presentation are not part of this program yet: the scene event here ends
-// a scene once its duration has passed or a skip inside its window asks.
+// scene ends when its handler (the presentation's scene director) clears
+// its bit.
 #include "modes/match_sequence.h"
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 #include "modes/team_database.h"
 #include "modes/team_records.h"
 #include "presentation/presentation.h"
+#include "presentation/scenes/event_scenes.h"
 #include "presentation/stadium_env.h"
 #include "shell/game_main.h"
 #include "core/memory_area.h"
@@ -91,30 +91,9 @@ bool is_national(TeamId id) { return id <= 56; }
 
 int frame_rate() { return g_sim_rate.sim_fps; }
 
-void end_current_scene() {
-  const std::uint8_t id = g_sequence.position < g_sequence.count ? g_sequence.list[g_sequence.position].id : 0;
-  if (id) g_sequence.scene_mask &= ~(1u << (id - 1));
-}
-
-// The scene event: the current scene ends at the end of its duration or on
-// a skip inside its window.
-void run_scene_event() {
-  SequenceState& s = g_sequence;
-  if (!s.scene_mask || s.position >= s.count) return;
-  const std::uint32_t length = static_cast<std::uint32_t>(s.duration) * static_cast<std::uint32_t>(frame_rate());
-  if (s.scene_frames >= length) {
-    end_current_scene();
-    return;
-  }
-  const std::uint32_t skip = s.flags & (seqflag::kSkipScene | seqflag::kSkipAll);
-  if (scene_may_end() && skip) {
-    s.flags &= ~seqflag::kSkipScene;
-    end_current_scene();
-  }
-}
-
 int step_reset() {
   reset_sequence_state();
+  reset_event_scenes();
   return 1;
 }
 
@@ -167,19 +146,24 @@ int step_load() {
     default:
       build_lineup_order();
       clear_scene_player_bytes();
+      enter_scene_rate();
       return 1;
   }
 }
 
+// One frame of the scenes: the figures, the list runner, the current
+// scene's handler, then its camera.
 int step_play() {
+  if (!(g_sequence.flags & seqflag::kNoCrowdUpdate)) update_scene_figures();
   advance_scene();
-  if (!(g_sequence.flags & seqflag::kNoSceneEvent)) run_scene_event();
   run_event_scene();
-  run_event_scene_followup();
+  drive_scene_camera();
   return g_sequence.scene_mask == 0 ? 1 : 0;
 }
 
 int step_reset_for_play() {
+  leave_scene_rate();
+  g_event_scenes.driver = kDriverNone;
   reset_sequence_state();
   release_stadium_scene();
   return 1;

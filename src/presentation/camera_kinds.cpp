@@ -7,6 +7,7 @@
 // leaves the camera where it is for them, as it does for kinds 11, 25 to 27
 // and 31 to 33.
 #include "presentation/camera_kinds.h"
+#include "presentation/shootout_shots.h"
 
 
 #include "modes/show_list_loader.h"
@@ -299,6 +300,8 @@ void update_scene_camera() {
       break;
     case 15: match_camera_frame(); break;
     case 16: injury_stoppage_shot(); break;
+    case 17: shootout_walk_shots(); break;
+    case 18: shootout_kick_camera(); break;
     case 23: high_behind_ball_step(); break;
     case 24: show_list_step(); break;
     case 29: player_return_shot(); break;

@@ -1,7 +1,6 @@
 #include "presentation/presentation.h"
 
 #include "match/core/neighbour_calls.h"
-#include "modes/match_sequence.h"
 
 
 CameraKindCallback g_camera_kind_callback = nullptr;
@@ -39,15 +38,3 @@ void update_ball_trail() { note_neighbour_call("update_ball_trail"); }
 void draw_ball_trail() { note_neighbour_call("draw_ball_trail"); }
 
 // The same arithmetic as the view layer's rigid inverse; one piece of code.
-
-// No scene handler is built yet: the current scene has nothing to show, so
-// it ends in its first frame and the walk-out runs on to the kick-off
-// instead of holding an empty screen for the scenes' length.
-void run_event_scene() {
-  SequenceState& s = g_sequence;
-  if (s.kind == 0 || s.position >= s.count) return;
-  note_neighbour_call("run_event_scene");
-  const std::uint8_t id = s.list[s.position].id;
-  if (id) s.scene_mask &= ~(1u << (id - 1));
-}
-void run_event_scene_followup() {}

@@ -50,9 +50,3 @@ extern EventSceneCameraStart g_event_scene_camera;
 void reset_event_scene_camera();
 // The start value, with an empty event list.
 void start_event_scene_camera(std::uint32_t value);
-
-// The event-scene dispatcher of the presentation sequence: one frame of the
-// current scene's handler, and its per-frame follow-up. A handler clears its
-// scene's bit in the sequence's scene mask when the scene ends.
-void run_event_scene();
-void run_event_scene_followup();

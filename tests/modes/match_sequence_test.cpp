@@ -309,9 +309,9 @@ TEST_F(Sequence, ModeNineRunsItsScenesAndEndsInTheMatch) {
   EXPECT_EQ(get_system_mode(0), kModeInMatch);
   // Kind 5, the second set: scenes 3, 6, 26, 27, 28 of 16, 5, 4, 4, 4
   // seconds, each played in turn; the crowd follows the scene kinds. No
-  // scene has a handler that shows it yet, so each ends in its first frame
-  // and the sequence takes well under a second, not the 33 seconds of its
-  // scenes.
+  // data set is installed here, so no scene has its files: each is left
+  // out in its first frame and the sequence takes well under a second, not
+  // the 33 seconds of its scenes.
   EXPECT_LT(frames, 40);
   EXPECT_TRUE(crowd_phases & (1u << 1));  // kind 2
   EXPECT_TRUE(crowd_phases & (1u << 2));  // kind 4

@@ -1,9 +1,15 @@
 // After START MATCH, as the front end starts a match: the team settings are
 // left with Enter, then no key is pressed. The presentation sequence (the
-// walk-out) ends by itself within seconds, the kick-off is shown with the teams on the
-// pitch, the match clock stands still until the kick-off is taken and runs
-// after it.
+// walk-out) plays its scenes with their camera shots and ends by itself
+// within the length of its scenes, the kick-off is shown with the teams on
+// the pitch, the match clock stands still until the kick-off is taken and
+// runs after it. Without its scene files the walk-out leaves its scenes out
+// and hands over to the kick-off at once.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <vector>
 
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
@@ -11,6 +17,8 @@
 #include "modes/match_modes.h"
 #include "modes/match_sequence.h"
 #include "modes/team_records.h"
+#include "platform/byte_order.h"
+#include "presentation/scenes/event_scenes.h"
 #include "shell/game_main.h"
 #include "support/shell_run.h"
 
@@ -27,9 +35,9 @@ bool not_grass(std::uint32_t p) {
   return !(g > r + 20 && g > b + 10);
 }
 
-TEST(WalkOut, EndsByItselfAndTheClockWaitsForTheKickOff) {
-  kvtest::ShellRun shell;
-  kvtest::ShellRunStop stop{shell};
+// From the title into the walk-out of a match between two clubs, the team
+// settings confirmed with Enter.
+void run_to_walk_out(kvtest::ShellRun& shell) {
   ASSERT_TRUE(shell.start());
   ASSERT_TRUE(shell.run_to_mode(kModeTitle, 3000));
   g_match_settings.play_mode = 0;
@@ -39,24 +47,47 @@ TEST(WalkOut, EndsByItselfAndTheClockWaitsForTheKickOff) {
   apply_match_teams();
   reset_in_match_step();
   set_system_mode(0, kModeMatchStart);
-
-  // The team settings before the match are confirmed with Enter.
   for (int i = 0; i < 200 && get_system_mode(0) == kModeMatchStart; ++i) {
     shell.press_key(kDikEnter, 2);
     shell.frames(9);
   }
   ASSERT_EQ(get_system_mode(0), kModeMatchSequence) << "the walk-out follows the set-up";
+}
 
-  // No key from here on. The walk-out ends by itself, and while its scenes
-  // have nothing to show it does not hold the empty screen for their
-  // length: the kick-off comes within a few seconds.
-  const int limit = 5 * 60;
+// What the walk-out showed, frame by frame, until it handed over.
+struct WalkOutWatch {
   int frames = 0;
-  while (get_system_mode(0) == kModeMatchSequence && frames < limit) {
+  std::set<int> scenes_running;  // scene ids seen in their running step
+  int shot_frames = 0;           // frames a scene camera shot drove the view
+};
+WalkOutWatch watch_walk_out(kvtest::ShellRun& shell, int limit) {
+  WalkOutWatch w;
+  while (get_system_mode(0) == kModeMatchSequence && w.frames < limit) {
     shell.frames(1);
-    ++frames;
+    ++w.frames;
+    const SequenceState& s = g_sequence;
+    if (g_event_scenes.step == 3 && s.position < s.count) w.scenes_running.insert(s.list[s.position].id);
+    if (g_event_scenes.driver == kDriverShot || g_event_scenes.driver == kDriverCameraKind) ++w.shot_frames;
   }
+  return w;
+}
+
+TEST(WalkOut, EndsByItselfAndTheClockWaitsForTheKickOff) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  run_to_walk_out(shell);
+  if (HasFatalFailure()) return;
+
+  // No key from here on. The walk-out plays each of its scenes to its time
+  // and ends by itself: its longest list (scenes 3, 1, 5, 7, 19 and 20 of
+  // 16, 6, 4, 5, 18 and 4 seconds) with a second of fades per scene is
+  // under 60 seconds of frames.
+  const WalkOutWatch w = watch_walk_out(shell, 60 * 60);
   ASSERT_EQ(get_system_mode(0), kModeInMatch) << "the walk-out did not end by itself";
+  EXPECT_GE(w.scenes_running.size(), 3u) << "scenes played";
+  EXPECT_EQ(g_event_scenes.scenes_skipped, 0) << "every scene had its files";
+  EXPECT_GT(w.shot_frames, 10 * 60) << "the scenes' shots drove the camera";
+  EXPECT_GT(w.frames, 20 * 60) << "the scenes ran their time";
 
   for (int i = 0; i < 2400 && !at_kick_off(); ++i) shell.frames(1);
   ASSERT_TRUE(at_kick_off());
@@ -81,6 +112,38 @@ TEST(WalkOut, EndsByItselfAndTheClockWaitsForTheKickOff) {
   ASSERT_FALSE(at_kick_off()) << "the kick-off was not taken";
   shell.frames(120);
   EXPECT_LT(g_match_clock.frames_left, period) << "the clock runs after the kick-off";
+}
+
+TEST(WalkOut, WithoutItsSceneFilesItHandsOverAtOnce) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  // The scene shot table in the common text archive cannot be read: its
+  // stored block is overwritten with zeros, so its load completes with an
+  // error, as for a file that is not there.
+  shell.before_start = [](const std::string& install) {
+    const std::string path = install + "dat/0_text.afs";
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(f.is_open()) << path;
+    const std::uint32_t index = kSceneShotFile & 0xffff;
+    unsigned char entry[8] = {};
+    f.seekg(8 + 8 * static_cast<std::streamoff>(index));
+    f.read(reinterpret_cast<char*>(entry), 8);
+    const std::uint32_t offset = plat::load_u32_le(entry), size = plat::load_u32_le(entry + 4);
+    ASSERT_GT(size, 0u);
+    const std::vector<char> zeros(size, 0);
+    f.seekp(offset);
+    f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    ASSERT_TRUE(f.good());
+  };
+  run_to_walk_out(shell);
+  if (HasFatalFailure()) return;
+  const WalkOutWatch w = watch_walk_out(shell, 5 * 60);
+  ASSERT_EQ(get_system_mode(0), kModeInMatch) << "the walk-out did not hand over";
+  EXPECT_TRUE(w.scenes_running.empty()) << "no scene was shown";
+  EXPECT_EQ(w.shot_frames, 0);
+  EXPECT_GT(g_event_scenes.scenes_skipped, 0);
+  for (int i = 0; i < 2400 && !at_kick_off(); ++i) shell.frames(1);
+  EXPECT_TRUE(at_kick_off());
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ bool ShellRun::start() {
   frames_run = 0;
   plat::set_input_backend(&input);
   install = prepare_installation();
+  if (before_start) before_start(install);
   plat::unregister_window_class(kWindowClassName);
   if (register_main_window_class(nullptr) != 0) return false;
   g_shell.main_window = create_main_window(plat::SW_HIDE, nullptr, kClientWidth, kClientHeight);

@@ -36,6 +36,9 @@ class ShellRun {
   void stop();
 
   plat::ScriptedInput input;
+  // Run on the installation folder before the game starts (a test that
+  // changes its data set).
+  std::function<void(const std::string& install)> before_start;
   // The installation folder, with a trailing "/".
   std::string install;
   // Frames run since start (the first turn not counted).

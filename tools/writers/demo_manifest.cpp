@@ -25,6 +25,8 @@
 #include "writers/humanoid_writer.h"
 #include "writers/demo_motions.h"
 #include "writers/movie_writer.h"
+#include "writers/scene_shot_writer.h"
+#include "presentation/scenes/scene_shot_file.h"
 
 namespace writers {
 
@@ -237,6 +239,29 @@ const DemoFileRow kDemoManifest[] = {
     {0x10306, "motion bank 3: scene motions 1208-1433", demo_motion_bank_3},
     {0x1030b, "further scene motions 1506-1553", demo_scene_motion_bank},
     {0x1030c, "general scene motion set 1434-1481", demo_scene_set_bank},
+    // the event scenes' motion files, one per scene kind, in bank slot 5
+    {0x100a1, "event-scene motion file 65697 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100a2, "event-scene motion file 65698 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100a3, "event-scene motion file 65699 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100a4, "event-scene motion file 65700 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100a5, "event-scene motion file 65701 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100a6, "event-scene motion file 65702 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100a7, "event-scene motion file 65703 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100a8, "event-scene motion file 65704 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100a9, "event-scene motion file 65705 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100aa, "event-scene motion file 65706 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100ab, "event-scene motion file 65707 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100ac, "event-scene motion file 65708 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100ad, "event-scene motion file 65709 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100ae, "event-scene motion file 65710 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100af, "event-scene motion file 65711 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100b0, "event-scene motion file 65712 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100b1, "event-scene motion file 65713 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100b2, "event-scene motion file 65714 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100b3, "event-scene motion file 65715 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100b4, "event-scene motion file 65716 (motions 1434-1481)", demo_scene_set_bank},
+    {0x100b5, "event-scene motion file 65717 (motions 1434-1481)", demo_scene_set_bank},
+    {kSceneShotFile, "event-scene camera shot table", demo_scene_shot_file},
     // (the scene motion sets and motion packs follow from the key table)
 
     // --- sound banks and streams

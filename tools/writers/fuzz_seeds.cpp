@@ -39,6 +39,8 @@
 #include "writers/motion_catalogue.h"
 #include "writers/movie_writer.h"
 #include "writers/packed_block_writer.h"
+#include "writers/scene_shot_writer.h"
+#include "presentation/scenes/scene_shot_file.h"
 #include "writers/sound_bank_writer.h"
 
 namespace writers {
@@ -383,6 +385,19 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
     add("fuzz_packed_block", {write_packed_block(block, 1), write_packed_block(block, 0), demo_file(0x10012)});
   }
   add("fuzz_player_names", {unpacked(demo_file(0x10019))});
+  {
+    // The demo table, and one whose shared rows carry a subject, a cue mask
+    // that mirrored shots exchange, a camera animation and a shake.
+    SceneShotTableSpec cued = demo_scene_shot_spec();
+    for (SceneShotRowSpec& row : cued.rows) {
+      row.cue_mask = 0x14;
+      row.lock_mode = 10;
+      row.subject = 3;
+      row.kind = 2;
+      row.shake_amplitude = 120.0f;
+    }
+    add("fuzz_scene_shots", {unpacked(demo_file(kSceneShotFile)), write_scene_shot_table(cued)});
+  }
   {
     // The clip that fills the ring, one shorter than the ring and one cut
     // short; and prop lists.

@@ -37,6 +37,9 @@ void release_referee_model(MatchPlayer* referee);
 bool referee_in_use();
 // Shows or hides the referee's character model (its visible flag).
 void show_referee_model(bool shown);
+// The referee out of view: his motion player inactive, his model hidden
+// (his figure is reset to its entry state).
+void hide_referee();
 // The completion of a kit file for texture number (36120 or 36121): data
 // of size bytes from the load queue, registered or freed here.
 void referee_kit_loaded(std::uint32_t number, void* data, std::uint32_t size);

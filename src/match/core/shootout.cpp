@@ -7,6 +7,7 @@
 
 #include "filesys/resource_slots.h"
 #include "graphics/characters/match_models.h"
+#include "graphics/device/screen_state.h"
 #include "graphics/characters/model_instance.h"
 #include "match/actions/shared/all_players.h"
 #include "match/ai/tactics/team_positions.h"
@@ -21,6 +22,7 @@
 #include "match/core/match_setup.h"
 #include "match/core/pitch.h"
 #include "match/core/player_models.h"
+#include "match/core/referee_model.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/out_of_play.h"
 #include "match/core/pitch_condition.h"
@@ -37,6 +39,9 @@ void reset_shootout_state() { g_shootout = ShootoutState{}; }
 namespace {
 constexpr int kFadeSpeed = 16;
 constexpr int kSceneMotionSlot = 5;
+// The renderer's clip distances after a scene.
+constexpr float kSceneNearClip = 50.0f;
+constexpr float kSceneFarClip = 16000.0f;
 constexpr int kSceneResourceSlot = 5;
 constexpr int kOpeningMotionKey = 144;
 constexpr int kMatchPointKeyA = 145;
@@ -371,7 +376,7 @@ void shootout_step_next_kicker() {
       s.keeper_id = keeper.id;
       set_ball_state(kBallControlled);
       update_controlled_players(&keeper, 6);
-      note_neighbour_call("hide_referee");
+      hide_referee();
       s.sub_step = 0;
       if (cut_scene) {
         s.scene_done = 0;
@@ -393,7 +398,8 @@ void shootout_step_after_scene() {
   place_ball_on_spot();
   if (is_player_id(s.kicker_id)) place_taker(&player_by_id(s.kicker_id), kFacingGoal);
   if (is_player_id(s.keeper_id)) place_keeper(player_by_id(s.keeper_id), kKeeperSceneX);
-  note_neighbour_call("set_clip_distances");
+  set_render_near_clip(kSceneNearClip);
+  set_render_far_clip(kSceneFarClip);
   s.scene_before_kick = 255;
   set_level2(5);
 }

@@ -80,7 +80,6 @@ void fill_scaled_frame_table() {
   for (int i = 0; i < kScaledFrameEntries; ++i) g_scaled_frames.entry[i] = static_cast<std::uint8_t>(frames_for_sim_rate(i));
 }
 
-namespace {
 void hide_referee() {
   MatchPlayer& ref = g_match_players.slots[0];
   if (MotionPlayer* mp = motion_player_of(ref)) {
@@ -91,7 +90,6 @@ void hide_referee() {
   ref.action_state = kRefereeActionState;
   ref.sub_state = kSubEntry;
 }
-}  // namespace
 
 void reset_play_state() {
   fill_scaled_frame_table();

@@ -154,7 +154,8 @@ TEST(TeamSettingsGame, TheKeyboardsSideSwapsTwoStartersWhoThenStartInEachOthersP
   key(shell, kDikUp);
   key(shell, kDikEnter);  // done
   EXPECT_EQ(home.sub_state, 0);
-  ASSERT_TRUE(frames_until(shell, 2000, [] { return get_system_mode(0) == kModeInMatch; }));
+  // The walk-out plays its scenes before the match (about a minute).
+  ASSERT_TRUE(frames_until(shell, 6000, [] { return get_system_mode(0) == kModeInMatch; }));
   EXPECT_EQ(g_team_data.sheets[0].line_up[3], seventh);
   EXPECT_EQ(g_team_data.sheets[0].line_up[7], third);
   ASSERT_TRUE(frames_until(shell, 3000, [seventh] { return g_match_players.slots[4].squad_slot == seventh; }))
@@ -214,7 +215,8 @@ TEST(TeamSettingsGame, APickedFormationWithOneMovedPlayerIsWhereTheTeamKicksOff)
   key(shell, kDikUp);
   key(shell, kDikEnter);  // done
   EXPECT_EQ(home.sub_state, 0);
-  ASSERT_TRUE(frames_until(shell, 2000, [] { return get_system_mode(0) == kModeInMatch; }));
+  // The walk-out plays its scenes before the match (about a minute).
+  ASSERT_TRUE(frames_until(shell, 6000, [] { return get_system_mode(0) == kModeInMatch; }));
   const SideMatchSetup& setup = g_team_data.setups[0];
   EXPECT_EQ(std::memcmp(setup.formation_blocks[setup.formation % 3] + formation::kDepths, want + formation::kDepths, 31), 0)
       << "the match plays the edited set";

@@ -1,0 +1,118 @@
+// The event scenes of the match presentation sequence (the walk-out):
+// the scene director (one handler per EventSceneTable slot), the camera
+// shots the handlers start, the camera driver, the scenes' frame rate, the
+// resources a scene waits for, and the scene figures.
+//
+// How a scene runs (each handler is a step machine over `step`):
+//   0 gate      wait for the scene's resources: the shot table and the
+//               scene's motion file in motion bank slot 5. A file that
+//               cannot be had skips the scene: its pending bit is cleared
+//               and nothing is shown. Then the players are reset and the
+//               frame rate chosen.
+//   1 set-up    the scene script places its figures, the referee is set up
+//               or hidden, the first camera shot (or camera kind) starts.
+//   2 fade in   until the screen fade reports done.
+//   3 run       until the scene time is up or a skip press ends it (scene
+//               time and skip: scene_may_end of the sequence); a scene with
+//               more shots starts the next one instead of leaving.
+//   4 fade out  then the camera driver stops and the rate is restored.
+//   5 leave     the players are reset, the pending bit cleared, true.
+// Every wait (resources, fades) gives up after kSceneWaitLimit frames and
+// goes on as if it had finished, so no scene holds the sequence forever.
+#pragma once
+
+#include <cstdint>
+
+#include "presentation/scenes/scene_shot_file.h"
+
+inline constexpr int kEventSceneSlots = 17;
+inline constexpr int kSceneMotionBankSlot = 5;
+// Frames any gate or fade of a scene may wait before it goes on.
+inline constexpr int kSceneWaitLimit = 600;
+
+// SceneCameraDriver values.
+inline constexpr std::uint8_t kDriverNone = 0;
+inline constexpr std::uint8_t kDriverShot = 1;
+inline constexpr std::uint8_t kDriverCloseShot = 2;
+inline constexpr std::uint8_t kDriverCameraKind = 3;
+
+// Resource states of the shot table and the scene motion file.
+inline constexpr std::uint8_t kResourceNone = 0;
+inline constexpr std::uint8_t kResourceLoading = 1;
+inline constexpr std::uint8_t kResourceReady = 2;
+inline constexpr std::uint8_t kResourceMissing = 3;
+
+// Lifetime: one presentation sequence; reset_event_scenes at its start
+// (the sequence's own record, SequenceState, holds the list, the pending
+// mask, the scene flags and the frame counter).
+struct EventSceneRecord {
+  std::uint16_t step = 0;
+  std::uint16_t wait = 0;  // frames spent in the current gate or fade
+  // The camera shot last started.
+  std::int16_t shot_active = 0, shot_number = 0, shot_variant = 0;
+  float shot_frames = 0.0f;
+  std::uint8_t driver = kDriverNone;
+  std::uint8_t camera_result = 0;
+  std::uint8_t shots_played = 0;  // shots a many-shot scene has started
+  std::uint8_t chosen_player = 0;  // the featured player of scenes 21 and 22
+  // Players present per side, recounted by every script set-up.
+  std::uint8_t present[2] = {};
+  // The scene motion file wanted for the current scene and its state.
+  FileId motion_file = 0;
+  std::uint8_t motion_state = kResourceNone;
+  std::uint8_t scenes_skipped = 0;  // scenes left out for want of a file
+  // The frame and logic intervals of the game, kept while the sequence
+  // chooses its own.
+  std::uint8_t rate_saved = 0;
+  int saved_frame_interval = 1, saved_logic_interval = 1;
+};
+extern EventSceneRecord g_event_scenes;
+void reset_event_scenes();
+
+// The shot table, loaded once and kept (Lifetime: the whole run; reset for
+// tests with reset_scene_shot_table).
+struct SceneShotTableState {
+  SceneShotTable table;
+  std::uint8_t state = kResourceNone;
+};
+extern SceneShotTableState g_scene_shot_table;
+void reset_scene_shot_table();
+// Asks for the table once; the state tells how it went.
+void request_scene_shot_table();
+// Installs a table directly (tests).
+void install_scene_shot_table(const SceneShotTable& table);
+
+// The director: one frame of the current slot's handler; true on the frame
+// the scene ends.
+bool run_event_scene();
+using EventSceneHandler = bool (*)();
+extern const EventSceneHandler kEventSceneTable[kEventSceneSlots];
+
+// The camera driver byte: 1 and 2 run the match camera, 3 the scene camera
+// kinds, others nothing.
+void drive_scene_camera();
+
+// Scene frame rates (intervals of the frame layer; each also sets or clears
+// the half-rate scene flag).
+void enter_scene_rate();
+void leave_scene_rate();
+void set_scene_half_rate();
+void set_scene_full_rate();
+
+// Camera shots: shot 0..96 for `seconds` (variant 255 = random row).
+int start_scene_shot(int shot, float seconds, int variant);
+void start_scene_close_shot(int focus, int spot);
+
+// The scene motion file of a slot with the item's parameters (0 none).
+// Draws from random stream 0 for the slots that choose among files.
+FileId scene_motion_file(int slot, int p0, int* p2);
+
+// Figures.
+void reset_scene_players();
+void scene_players_reset();
+void hide_scene_referee();
+void scene_script_setup(int slot, int a, int b);
+void scene_script_update(int slot, int a, int b);
+void update_scene_figures();
+// True when every player of side `side` (0 or 1) is present.
+int scene_side_count(int side);

@@ -1,0 +1,245 @@
+// The figures of the event scenes: the match's own players and referee,
+// placed and posed by a script per EventSceneTable slot, their motions
+// stepped every frame of the sequence. Outside the match they run no
+// action states.
+#include <cmath>
+
+#include "platform/math_constants.h"
+
+#include "match/core/match_player.h"
+#include "match/core/referee_model.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+#include "modes/match_sequence.h"
+#include "core/random.h"
+#include "presentation/scenes/event_scenes.h"
+
+namespace {
+
+constexpr MotionId kStanding = 447;
+constexpr MotionId kIdle = 1090;
+constexpr MotionId kFirstSceneMotion = 1434;
+constexpr int kSideFigures = 11;
+constexpr int kReferee = 0;
+// Facings (Angle16): toward -z (the camera side of the scene shots), -x.
+constexpr std::uint16_t kFacingCamera = 0x8000;
+constexpr std::uint16_t kFacingMinusX = 0xC000;
+constexpr float kAngleToRadians = kPi / 32768.0f;
+// Places of the scripts (pitch units).
+constexpr float kTeamLineZ = 4364.5f;
+constexpr float kLineSpacing = 224.0f;
+constexpr float kRowsBaseX = 1280.0f;
+constexpr float kRowsFrontZ = 2176.0f, kRowsBackZ = 2432.0f;
+constexpr float kRingZ = 2304.0f, kRingRadius = 640.0f;
+constexpr float kFeaturedX = 4488.3335f;
+constexpr float kGroupZ = 5819.3335f;
+constexpr float kEntryZ = 6500.0f;
+constexpr float kRefereeCentreZ = -3421.6667f;
+constexpr float kCentreCircle = 2408.0f;
+// Kick-off taker rows: x, z, facing.
+struct TakerRow {
+  float x, z;
+  std::uint16_t facing;
+  MotionId motion;
+};
+constexpr TakerRow kTakers[2] = {{-101.5f, -28.5f, 0, 1434}, {0.0f, -400.0f, 57330, 1435}};
+// The first players of each side the kick-off scenes show.
+constexpr int kKickOffShown = 7;
+
+MatchPlayer& figure(int slot) { return g_match_players.slots[slot]; }
+
+bool present(int id) {
+  if (id < 1 || id > 2 * kSideFigures) return false;
+  const int side = id > kSideFigures ? 1 : 0;
+  return squad_player_available(side, (id - 1) % kSideFigures) != 0;
+}
+
+void hide(int slot) {
+  if (MotionPlayer* mp = motion_player_of(figure(slot))) {
+    mp->active = 0;
+    mp->model_visible = 0;
+  }
+}
+
+void pose(int slot, float x, float z, std::uint16_t facing, MotionId motion, int frame) {
+  MatchPlayer& p = figure(slot);
+  p.x = x;
+  p.y = 0.0f;
+  p.z = z;
+  p.vx = p.vz = 0.0f;
+  p.speed = 0;
+  p.facing = p.move_angle = facing;
+  MotionPlayer* mp = motion_player_of(p);
+  if (!mp) return;
+  mp->active = 1;
+  mp->model_visible = 1;
+  mp->mirror = 0;
+  const MotionId id = motion_length(motion) > 0 ? motion : kIdle;
+  set_motion(mp, id, static_cast<std::uint8_t>(frame));
+  if (g_sequence.flags & seqflag::kHalfWindow) mp->rate *= 2.0f;
+}
+
+// The present players of a side, in id order.
+int present_of(int side, int* ids) {
+  int n = 0;
+  for (int i = 1; i <= kSideFigures; ++i)
+    if (present(side * kSideFigures + i)) ids[n++] = side * kSideFigures + i;
+  return n;
+}
+
+// Sides the item names: p0 1 side 0, 2 side 1, otherwise both.
+bool side_shown(int a, int side) { return a == 1 ? side == 0 : a == 2 ? side == 1 : true; }
+
+void setup_line(int a, float z, std::uint16_t facing) {
+  for (int side = 0; side < 2; ++side) {
+    if (!side_shown(a, side)) continue;
+    int ids[kSideFigures];
+    const int n = present_of(side, ids);
+    // Both sides: side 0 on the left half of the line.
+    const float centre = a == 1 || a == 2 ? 0.0f : (side == 0 ? -1.0f : 1.0f) * kLineSpacing * 6.0f;
+    for (int q = 0; q < n; ++q)
+      pose(ids[q], centre + kLineSpacing * (static_cast<float>(q) - 0.5f * static_cast<float>(n - 1)), z, facing,
+           kIdle, random_below(40));
+  }
+}
+
+void setup_rows(int a) {
+  for (int side = 0; side < 2; ++side) {
+    if (!side_shown(a, side)) continue;
+    int ids[kSideFigures];
+    const int n = present_of(side, ids);
+    const float base = side == 0 ? -kRowsBaseX : kRowsBaseX;
+    for (int q = 0; q < n; ++q) {
+      const bool front = q < 5;
+      const int in_row = front ? q : q - 5;
+      const int row_size = front ? 5 : n - 5;
+      pose(ids[q], base + kLineSpacing * (static_cast<float>(in_row) - 0.5f * static_cast<float>(row_size - 1)),
+           front ? kRowsFrontZ : kRowsBackZ, kFacingCamera, kFirstSceneMotion, 0);
+    }
+  }
+}
+
+void setup_ring(int a) {
+  for (int side = 0; side < 2; ++side) {
+    if (!side_shown(a, side)) continue;
+    int ids[kSideFigures];
+    const int n = present_of(side, ids);
+    const float cx = side == 0 ? -kRowsBaseX : kRowsBaseX;
+    for (int q = 0; q < n; ++q) {
+      const float turn = kTwoPi * static_cast<float>(q) / static_cast<float>(n > 0 ? n : 1);
+      // Each faces the ring's centre.
+      const std::uint16_t facing = static_cast<std::uint16_t>(static_cast<int>((turn + kPi) / kAngleToRadians));
+      pose(ids[q], cx + kRingRadius * std::sin(turn), kRingZ + kRingRadius * std::cos(turn), facing, kFirstSceneMotion, 0);
+    }
+  }
+}
+
+// Kick-off places: the first seven of each side outside the centre circle
+// in their half, the rest hidden.
+void setup_kickoff(bool takers) {
+  for (int side = 0; side < 2; ++side) {
+    int ids[kSideFigures];
+    const int n = present_of(side, ids);
+    const float sign = side == 0 ? -1.0f : 1.0f;
+    for (int q = 0; q < n; ++q) {
+      if (q >= kKickOffShown) {
+        hide(ids[q]);
+        continue;
+      }
+      if (takers && side == 0 && q < 2) {
+        pose(ids[q], kTakers[q].x, kTakers[q].z, kTakers[q].facing, kTakers[q].motion, 0);
+        continue;
+      }
+      const float x = sign * (kCentreCircle + 1200.0f * static_cast<float>(q / 3));
+      const float z = 2400.0f * static_cast<float>(q % 3 - 1);
+      pose(ids[q], x, z, side == 0 ? 0x4000 : kFacingMinusX, kIdle, 2 * random_below(50));
+    }
+  }
+}
+
+void setup_group(int b) {
+  const int counts[2] = {b == 2 ? 6 : b == 3 ? 5 : 4, b == 2 ? 7 : b == 3 ? 5 : 6};
+  int placed = 0;
+  for (int side = 0; side < 2; ++side) {
+    int ids[kSideFigures];
+    const int n = present_of(side, ids);
+    for (int q = 0; q < n && q < counts[side]; ++q, ++placed)
+      pose(ids[q], kLineSpacing * (static_cast<float>(placed % 7) - 3.0f), kGroupZ + 200.0f * static_cast<float>(placed / 7),
+           kFacingCamera, kIdle, random_below(40));
+  }
+}
+
+void setup_featured_player() {
+  for (int slot = 0; slot <= 2 * kSideFigures; ++slot) hide(slot);
+  const int id = g_event_scenes.chosen_player;
+  if (id < 1 || id > 2 * kSideFigures) return;
+  const float x = id > kSideFigures ? kFeaturedX : -kFeaturedX;
+  pose(id, x, kTeamLineZ, kFacingMinusX, static_cast<MotionId>(1442 + random_below(4)), 0);
+}
+
+void setup_referee_centre() {
+  pose(kReferee, 0.0f, kRefereeCentreZ, kFacingMinusX, static_cast<MotionId>(1434 + random_below(1000) % 3), 0);
+  show_referee_model(true);
+}
+
+}  // namespace
+
+void reset_scene_players() {
+  for (int slot = 1; slot <= 2 * kSideFigures; ++slot) {
+    MatchPlayer& p = figure(slot);
+    hide(slot);
+    if (p.role == 255) p.role = 0;
+    p.speed = 0;
+    if (MotionPlayer* mp = motion_player_of(p)) set_motion(mp, kStanding, 0);
+  }
+  if (MotionPlayer* mp = motion_player_of(figure(kReferee))) mp->active = 0;
+}
+
+void scene_players_reset() { reset_scene_players(); }
+
+void hide_scene_referee() {
+  hide(kReferee);
+  if (MotionPlayer* mp = motion_player_of(figure(kReferee))) set_motion(mp, kStanding, 0);
+  show_referee_model(false);
+}
+
+int scene_side_count(int side) {
+  if (side < 0 || side > 1) return 0;
+  int ids[kSideFigures];
+  return present_of(side, ids);
+}
+
+void scene_script_setup(int slot, int a, int b) {
+  switch (slot) {
+    case 1: setup_rows(a == 1 || a == 2 ? a : 3); break;
+    case 2: case 11: setup_kickoff(false); break;
+    case 4: case 5: case 6: setup_line(a, kEntryZ, kFacingCamera); break;
+    case 7: case 8: setup_line(a, kTeamLineZ, kFacingCamera); break;
+    case 9: setup_rows(a); break;
+    case 10: setup_ring(a); break;
+    case 12: setup_referee_centre(); break;
+    case 13: setup_featured_player(); break;
+    case 14: setup_group(b); break;
+    case 15: setup_kickoff(false); break;
+    case 16: setup_kickoff(true); break;
+    default: break;
+  }
+  // Absent players stay out of every scene.
+  for (int side = 0; side < 2; ++side) {
+    g_event_scenes.present[side] = static_cast<std::uint8_t>(scene_side_count(side));
+    for (int i = 1; i <= kSideFigures; ++i)
+      if (!present(side * kSideFigures + i)) hide(side * kSideFigures + i);
+  }
+}
+
+void scene_script_update(int, int, int) {}
+
+void update_scene_figures() {
+  for (int slot = 0; slot <= 2 * kSideFigures; ++slot) {
+    MotionPlayer* mp = motion_player_of(figure(slot));
+    if (!mp || !mp->active) continue;
+    advance_motion(mp);
+    // Scene poses loop.
+    if (mp->played == kMotionPlayedToEnd) set_motion_at_frame(mp, mp->motion_id, 0.0f);
+  }
+}

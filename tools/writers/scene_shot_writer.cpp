@@ -1,0 +1,197 @@
+#include "writers/scene_shot_writer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/byte_order.h"
+#include "platform/math_constants.h"
+#include "presentation/scenes/scene_shot_file.h"
+#include "writers/packed_block_writer.h"
+
+namespace writers {
+
+namespace {
+
+void put_u16(std::vector<std::uint8_t>& b, std::size_t o, std::uint16_t v) {
+  b[o] = static_cast<std::uint8_t>(v);
+  b[o + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+void put_u32(std::vector<std::uint8_t>& b, std::size_t o, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[o + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+void put_f32(std::vector<std::uint8_t>& b, std::size_t o, float v) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &v, 4);
+  put_u32(b, o, bits);
+}
+
+// Shot numbers whose row set the next number shares; the second number
+// plays it mirrored (x mirrored, time reversed) ...
+constexpr int kSecondMirrored[] = {42, 44, 46, 48, 54, 56, 58, 64, 66, 68, 70, 76, 78, 80};
+// ... or the first number does.
+constexpr int kFirstMirrored[] = {60, 62, 82};
+
+bool listed(const int* list, std::size_t n, int shot) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (list[i] == shot) return true;
+  return false;
+}
+
+int row_count_of(int shot) {
+  if (shot == 16) return 6;
+  if (shot == 37) return 2;
+  if (shot == 85 || shot == 96) return 1;
+  return 3;
+}
+
+// The owner of a shared row set and the mirror flags of `shot`.
+int owner_of(int shot, std::uint8_t* mirror) {
+  *mirror = 0;
+  if (shot >= 50 && shot <= 53) {
+    if (shot & 1) *mirror = kShotMirrorXReversed;
+    return 50;
+  }
+  if (shot >= 72 && shot <= 75) {
+    if (shot & 1) *mirror = kShotMirrorXReversed;
+    return 72;
+  }
+  constexpr std::size_t kSecond = sizeof kSecondMirrored / sizeof kSecondMirrored[0];
+  constexpr std::size_t kFirst = sizeof kFirstMirrored / sizeof kFirstMirrored[0];
+  if (listed(kSecondMirrored, kSecond, shot)) return shot;
+  if (listed(kSecondMirrored, kSecond, shot - 1)) {
+    *mirror = kShotMirrorXReversed;
+    return shot - 1;
+  }
+  if (listed(kFirstMirrored, kFirst, shot)) {
+    *mirror = kShotMirrorXReversed;
+    return shot;
+  }
+  if (listed(kFirstMirrored, kFirst, shot - 1)) return shot - 1;
+  return shot;
+}
+
+// Focus heights and the sizes of the moves, in pitch units (heights
+// negative upward).
+constexpr float kTargetHeight = -120.0f;
+constexpr float kProjection = 1402.5f;
+
+SceneShotRowSpec make_row(int shot, int row) {
+  float fx = 0.0f, fz = 0.0f;
+  demo_scene_shot_focus(shot, &fx, &fz);
+  // Overview shots stand farther back and higher than the close ones.
+  const bool wide = shot <= 16;
+  const float distance = wide ? 5200.0f : (shot >= 89 ? 2400.0f : 3000.0f);
+  const float height = wide ? -1400.0f : -420.0f;
+  // Rows look from the near touch line's side, one a little left of the
+  // other, so a cut between two rows of a shot reads as a new angle.
+  const float angle = kPi + (static_cast<float>(row) - 1.0f) * 0.55f;
+  const float ex = fx + distance * std::sin(angle), ez = fz + distance * std::cos(angle);
+  SceneShotRowSpec spec;
+  auto key = [&](float pull, float lift, float time) {
+    SceneShotKeySpec k;
+    k.eye[0] = static_cast<std::int16_t>(fx + (ex - fx) * pull);
+    k.eye[1] = static_cast<std::int16_t>(height - lift);
+    k.eye[2] = static_cast<std::int16_t>(fz + (ez - fz) * pull);
+    k.target[0] = static_cast<std::int16_t>(fx);
+    k.target[1] = static_cast<std::int16_t>(kTargetHeight);
+    k.target[2] = static_cast<std::int16_t>(fz);
+    k.projection = kProjection;
+    k.time = time;
+    return k;
+  };
+  // A slow dolly toward the focus, rising a little.
+  spec.keys = {key(1.0f, 0.0f, 0.0f), key(0.92f, 40.0f, 0.5f), key(0.85f, 80.0f, 1.0f)};
+  return spec;
+}
+
+}  // namespace
+
+void demo_scene_shot_focus(int shot, float* x, float* z) {
+  float fx = 0.0f, fz = 0.0f;
+  if (shot == 16) fz = 2000.0f;                       // the prop rows
+  else if (shot >= 17 && shot <= 41) fz = 6500.0f;    // the entry lines from the tunnel
+  else if (shot >= 42 && shot <= 75) fz = 4364.5f;    // the team lines
+  else if (shot >= 76 && shot <= 81) {                // the team rows of side 0
+    fx = -1280.0f;
+    fz = 2304.0f;
+  } else if (shot == 82 || shot == 83) {              // side 1's ring (side 0 mirrored)
+    fx = 1280.0f;
+    fz = 2304.0f;
+  } else if (shot == 85) {                            // the featured player of side 0
+    fx = -4488.0f;
+    fz = 4364.5f;
+  } else if (shot >= 86 && shot <= 88) {
+    fz = 5819.0f;                                     // the team group
+  }
+  *x = fx;
+  *z = fz;
+}
+
+std::vector<std::uint8_t> write_scene_shot_table(const SceneShotTableSpec& spec) {
+  const std::size_t entries = kSceneShotHeaderBytes;
+  const std::size_t rows = entries + spec.shots.size() * kSceneShotEntryBytes;
+  std::vector<std::uint8_t> b(rows + spec.rows.size() * kSceneShotRowBytes, 0);
+  put_u32(b, 0, kSceneShotMagic);
+  put_u32(b, 4, static_cast<std::uint32_t>(spec.shots.size()));
+  put_u32(b, 8, static_cast<std::uint32_t>(entries));
+  put_u32(b, 12, static_cast<std::uint32_t>(spec.rows.size()));
+  put_u32(b, 16, static_cast<std::uint32_t>(rows));
+  for (std::size_t s = 0; s < spec.shots.size(); ++s) {
+    const std::size_t o = entries + s * kSceneShotEntryBytes;
+    put_u32(b, o, spec.shots[s].first_row);
+    b[o + 4] = spec.shots[s].row_count;
+    b[o + 5] = spec.shots[s].mirror;
+  }
+  for (std::size_t r = 0; r < spec.rows.size(); ++r) {
+    const SceneShotRowSpec& row = spec.rows[r];
+    const std::size_t o = rows + r * kSceneShotRowBytes;
+    for (std::size_t k = 0; k < row.keys.size() && k < static_cast<std::size_t>(kSceneShotKeys); ++k) {
+      const std::size_t ko = o + k * kSceneShotKeyBytes;
+      for (int i = 0; i < 3; ++i) {
+        put_u16(b, ko + 2 * static_cast<std::size_t>(i), static_cast<std::uint16_t>(row.keys[k].eye[i]));
+        put_u16(b, ko + 6 + 2 * static_cast<std::size_t>(i), static_cast<std::uint16_t>(row.keys[k].target[i]));
+      }
+      put_f32(b, ko + 12, row.keys[k].projection);
+      put_f32(b, ko + 16, row.keys[k].time);
+    }
+    put_u16(b, o + 80, row.cue_mask);
+    b[o + 82] = row.lock_mode;
+    b[o + 83] = row.subject;
+    b[o + 84] = row.kind;
+    b[o + 85] = row.shake_roll;
+    put_f32(b, o + 88, row.shake_amplitude);
+    put_f32(b, o + 92, row.shake_speed);
+  }
+  return b;
+}
+
+SceneShotTableSpec demo_scene_shot_spec() {
+  SceneShotTableSpec spec;
+  spec.shots.resize(kSceneShots);
+  // Row sets in shot order: each owner gets its rows when first met.
+  std::vector<int> owner_first(kSceneShots, -1);
+  for (int shot = 0; shot < kSceneShots; ++shot) {
+    std::uint8_t mirror = 0;
+    const int owner = owner_of(shot, &mirror);
+    if (owner_first[static_cast<std::size_t>(owner)] < 0) {
+      owner_first[static_cast<std::size_t>(owner)] = static_cast<int>(spec.rows.size());
+      for (int r = 0; r < row_count_of(owner); ++r) spec.rows.push_back(make_row(owner, r));
+    }
+    SceneShotSpec& s = spec.shots[static_cast<std::size_t>(shot)];
+    s.first_row = static_cast<std::uint32_t>(owner_first[static_cast<std::size_t>(owner)]);
+    s.row_count = static_cast<std::uint8_t>(row_count_of(owner));
+    s.mirror = mirror;
+  }
+  // The stadium overview's first row.
+  SceneShotRowSpec& first = spec.rows[spec.shots[0].first_row];
+  first.keys = {{{274, -95, -691}, {-18, -340, 853}, 1402.5f, 0.0f},
+                {{166, -136, -468}, {-101, -380, 1080}, 1402.5f, 0.35f},
+                {{-366, -136, -459}, {-51, -380, 1081}, 1402.5f, 1.0f}};
+  return spec;
+}
+
+std::vector<std::uint8_t> demo_scene_shot_file(const DemoContext&) {
+  return write_packed_block(write_scene_shot_table(demo_scene_shot_spec()), 1);
+}
+
+}  // namespace writers
