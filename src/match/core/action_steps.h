@@ -238,5 +238,6 @@ enum class AirShotStep : std::uint8_t {
 
 // Action state 253: the walk to a player's restart place.
 enum class WalkToRestartStep : std::uint8_t {
+  kBackFromNet = 20,    // walks back onto the pitch after the net
   kBackOntoPitch = 30,  // walks back onto the pitch from beyond a line
 };

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/core/match_shorthands.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/environment.h"
@@ -41,7 +42,7 @@ std::int32_t mul32(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
-std::int32_t trunc_i(float v) { return static_cast<std::int32_t>(v); }
+using match_shorthands::trunc_i;
 
 // The model's tilt for a curling ball, from its curl quotient q = 240000 / curl.
 std::int32_t curl_tilt(const BallMotion& b, std::int32_t q) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "match/core/match_shorthands.h"
 #include "match/core/action_codes.h"
 #include "match/core/controller_rows.h"
 #include "graphics/characters/character_model.h"
@@ -51,7 +52,7 @@ constexpr double kSecondChoiceGap = 640.0;
 ControllerSlot& row_at(int r) { return g_controller_slots.rows[r]; }
 bool row_used(const ControllerSlot& r) { return r.controller_index <= kAssistController; }
 bool row_live(const ControllerSlot& r) { return r.controller_index < kAssistController; }
-std::int32_t fps() { return g_sim_rate.sim_fps; }
+using match_shorthands::fps;
 std::uint8_t situation() { return g_match_frame.stack.level[1]; }
 
 int team_index_of(std::uint8_t id) { return id - (id >= 12 ? 12 : 1); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "match/core/match_shorthands.h"
 #include "match/actions/kick/first_time_plays.h"
 #include "match/actions/contest/foul_queries.h"
 #include "match/actions/shared/player_services.h"
@@ -50,8 +51,8 @@ constexpr std::int32_t kVetoMajor = 49;
 constexpr std::int32_t kVetoMinor = 21;
 constexpr std::int32_t kNoReach = 0x3fffffff;
 
-float side_sign(int side) { return (side & 1) ? -1.0f : 1.0f; }
-std::int32_t fps() { return g_sim_rate.sim_fps; }
+using match_shorthands::side_sign;
+using match_shorthands::fps;
 std::int32_t display_max() { return fps() * 4 / 3; }
 
 constexpr float kContactTraitStep = 0.020202f;

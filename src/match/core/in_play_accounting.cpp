@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/core/match_shorthands.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/ball.h"
 #include "match/core/event_log.h"
@@ -134,7 +135,7 @@ namespace {
 int figure_side(std::uint8_t id) { return id >= 12 ? 1 : 0; }
 int figure_index(std::uint8_t id) { return (id - 1) % 11; }
 bool valid_figure(std::uint8_t id) { return id >= 1 && id <= 22; }
-float side_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
+using match_shorthands::side_sign;
 
 bool figure_active(const MatchPlayer& p) {
   const MotionPlayer* mp = motion_player_of(p);

@@ -19,6 +19,9 @@ inline constexpr float kTargetLimitZ = kTouchLineZ - 16.0f;
 // for the easing-off tests.
 inline constexpr float kInnerTouchZ = kTouchLineZ - 256.0f;
 inline constexpr float kNearTouchZ = kTouchLineZ - 128.0f;
+// The point behind the middle of the attacked goal line that a curled shot
+// is aimed past (side-signed).
+inline constexpr float kCurlAimX = kGoalLineX + 1024.0f;
 // The goal mouth between the posts at |z| = kPostZ, under the crossbar at
 // height kCrossbarHeight (heights negative upward).
 inline constexpr float kPostZ = 911.0f;

@@ -17,6 +17,7 @@
 // All positions are compared side-signed: side 0 attacks +x and side 1 -x,
 // so "ahead" and "deeper" read the same for both. Distances are squared
 // integers of truncated differences.
+#include "match/core/match_shorthands.h"
 #include "match/core/rule_event.h"
 
 #include <cstdlib>
@@ -114,7 +115,7 @@ std::uint32_t goal_distance_sq(const MatchPlayer& p) {
 
 bool focus_point_set() { return g_ball_play.focus_point_x != kNoPoint; }
 bool team_lacks_possession(const MatchPlayer& p) { return g_ball_play.out_of_possession[p.team & 1] != 0; }
-std::uint32_t fps() { return g_sim_rate.sim_fps; }
+using match_shorthands::fps;
 
 RuleEventEntry& cur() { return g_rule_event.current; }
 const RuleEventEntry& hist(int i) { return g_rule_event.history[i]; }
@@ -783,7 +784,7 @@ std::uint8_t won_ball_direction() {
     if (e.code != kEventPass) return 0;
     const std::uint8_t kind = payload_u8(e, kPassKindAt);
     if (kind != 1 && kind != kKindCross) return 0;
-    if (e0.frame - e.frame > fps()) return 0;
+    if (e0.frame - e.frame > static_cast<std::uint32_t>(fps())) return 0;
     const MatchPlayer& p = player_by_id(e0.player);
     const std::uint16_t pass_direction = payload_u16(e, kPassDirectionAt);
     if (angle_distance(p.attack_angle, pass_direction) > 0x4000 && angle_distance(p.facing, pass_direction) <= 8192)

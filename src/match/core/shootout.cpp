@@ -1,5 +1,6 @@
 #include "match/core/action_codes.h"
 #include "match/core/match_output.h"
+#include "match/core/match_shorthands.h"
 #include "match/core/shootout.h"
 
 #include <cmath>
@@ -71,7 +72,7 @@ constexpr int kCutSceneChance = 65;
 constexpr int kPenaltyTraitShift = 15;
 constexpr std::uint32_t kPenaltyTraitMask = 3;
 
-std::uint32_t fps() { return g_sim_rate.sim_fps; }
+using match_shorthands::fps;
 std::uint8_t level2() { return g_match_frame.stack.level[2]; }
 void set_level2(std::uint8_t v) { set_game_state(2, v); }
 
@@ -447,7 +448,7 @@ void check_shootout_kick_result() {
   if (g_ball_play.keeper_ball_flag) r = kKickMissed;
   if (X <= kGoalLineX && b.m.speed == 0) r = kKickMissed;
   if (!toward_goal && X <= kNearGoalX && s.watch_counter > static_cast<std::uint32_t>(scaled_frames(10))) r = kKickMissed;
-  if (s.watch_counter >= 7 * fps()) r = kKickMissed;
+  if (s.watch_counter >= 7 * static_cast<std::uint32_t>(fps())) r = kKickMissed;
   else s.watch_counter += 1;
   if (Z >= kShotWideZ) r = kKickMissed;
   if (ball_beyond_goal_line(b.m.x)) r = ball_now_in_goal_mouth() ? kKickScored : kKickMissed;
@@ -466,7 +467,7 @@ void shootout_step_result() {
   }
   // The match frame counter is counted by every logic step.
   if (s.kick_result == kKickResultUnknown) {
-    if (g_match_frame.frame_counter >= 5 * fps()) {
+    if (g_match_frame.frame_counter >= 5 * static_cast<std::uint32_t>(fps())) {
       s.kick_result = kKickMissed;
       match_output().hud_tally_mark(s.kick_result);
     }
@@ -474,7 +475,7 @@ void shootout_step_result() {
   }
   const std::int32_t a = goals(0), b = goals(1);
   if (shootout_decided(a, b)) {
-    if (g_match_frame.frame_counter < (fps() / 6) * 3) return;
+    if (g_match_frame.frame_counter < static_cast<std::uint32_t>(fps() / 6 * 3)) return;
     match_output().referee_cue(kRefereeCuePeriodEnd);
     reset_shootout_displays();
     for (int id = 1; id <= 22; ++id)
@@ -486,7 +487,7 @@ void shootout_step_result() {
     set_level2(7);
     return;
   }
-  if (g_match_frame.frame_counter <= 3 * fps() || !request_screen_fade(kFadeKindOut, kFadeSpeed)) return;
+  if (g_match_frame.frame_counter <= 3 * static_cast<std::uint32_t>(fps()) || !request_screen_fade(kFadeKindOut, kFadeSpeed)) return;
   s.kick_index += 1;
   if (is_player_id(s.kicker_id)) set_model_detail_level(s.kicker_id, 0, 0);
   if (is_player_id(s.keeper_id)) set_model_detail_level(s.keeper_id, 0, 0);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "match/core/match_shorthands.h"
 #include "match/motion/motion_fields.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/core/abilities.h"
@@ -28,7 +29,7 @@
 namespace {
 
 constexpr std::uint8_t kJobBallPlayer = 12;
-constexpr std::uint32_t kRunBit = 0x800;
+using match_shorthands::kDashCommand;
 constexpr std::uint32_t kTurnPress = 0x200;
 constexpr std::uint32_t kPassPress = 0x4000;
 constexpr std::uint32_t kClearPress = 0x2000;
@@ -42,7 +43,7 @@ constexpr float kPastPlayX = kBoxLineX;
 constexpr float kWingZ = 7193.0f;
 constexpr float kCentreZ = 2856.0f;
 
-std::uint16_t a16(std::uint32_t a) { return static_cast<std::uint16_t>(a & 0xffffu); }
+using match_shorthands::a16;
 std::uint32_t dist(std::uint16_t a, std::uint16_t b) { return angle_distance(a, b); }
 SideAiState& side_ai(const MatchPlayer* p) { return g_computer_players.side[p->side & 1]; }
 bool ball_loose() { return g_ball_play.ball_owner == 0; }
@@ -73,7 +74,7 @@ std::uint32_t set_wanted_direction(MatchPlayer* player, std::uint16_t angle, std
   if (ball_loose() && player->action_state == kActRunWithBall) angle = player->ball_angle;
   const std::uint16_t d = a16((angle + 0x1000u) & 0xe000u);
   std::uint32_t bits = angle_to_pad_bits(d);
-  if (press != 0) bits |= kRunBit;
+  if (press != 0) bits |= kDashCommand;
   player->command_bits = bits;
   if (player->job == kJobBallPlayer) {
     s.preset_direction = d;

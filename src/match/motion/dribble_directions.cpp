@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "match/core/match_shorthands.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/core/abilities.h"
@@ -37,10 +38,10 @@ constexpr float kSlowRise = 3760.0f;
 
 std::uint32_t dist(std::uint16_t a, std::uint16_t b) { return angle_distance(a, b); }
 bool within(std::uint16_t a, std::uint16_t b, std::uint32_t w) { return dist(a, b) <= w; }
-std::uint16_t a16(std::uint32_t a) { return static_cast<std::uint16_t>(a & 0xffffu); }
+using match_shorthands::a16;
 std::uint16_t snap(std::uint16_t a) { return a16((a + 0x1000u) & 0xe000u); }
 std::uint8_t value(std::uint16_t a) { return direction_sector_value(a == kNone ? 0 : a); }
-float side_sign(const MatchPlayer* p) { return (p->side & 1) == 0 ? 1.0f : -1.0f; }
+using match_shorthands::side_sign;
 std::uint16_t attacked_goal_angle(const MatchPlayer* p) {
   return angle_to_point(p->x, p->z, kGoalLineX * side_sign(p), 0.0f);
 }

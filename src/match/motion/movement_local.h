@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "match/core/match_shorthands.h"
 #include "match/motion/motion_fields.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -31,7 +32,7 @@ inline std::uint32_t gap(std::uint32_t a, std::uint32_t b) { return angle_gap(a,
 inline std::uint32_t dist(std::uint32_t a, std::uint32_t b) {
   return angle_distance(static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b));
 }
-inline std::uint16_t a16(std::uint32_t a) { return static_cast<std::uint16_t>(a & 0xffffu); }
+using match_shorthands::a16;
 inline std::uint16_t toward(std::uint32_t target, std::uint32_t current, std::uint32_t step) {
   return a16(turn_angle_toward(target & 0xffffu, current & 0xffffu, step));
 }

@@ -146,7 +146,7 @@ void pad_walk_step(MatchPlayer* p) {
   } else {
     std::uint16_t a = angle_to_point(p->x, p->z, p->target_x, p->target_z);
     const std::int32_t v = std::min(static_cast<std::int32_t>(static_cast<float>(d) * sim_rate_factor()), cap);
-    const bool dash = held(p, kDashBit);
+    const bool dash = held(p, kDashCommand);
     const bool fresh = player_stamina_percent(p) > 50;
     switch (situation) {
       case kSituationOpenPlay: {

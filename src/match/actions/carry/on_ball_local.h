@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "match/core/match_shorthands.h"
 #include "match/actions/carry/carry_fields.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
@@ -38,7 +39,7 @@ inline std::int32_t tdist(float x1, float z1, float x2, float z2) {
   const float dx = x1 - x2, dz = z1 - z2;
   return static_cast<std::int32_t>(std::sqrt(dx * dx + dz * dz));
 }
-inline std::uint16_t a16(std::uint32_t a) { return static_cast<std::uint16_t>(a & 0xffffu); }
+using match_shorthands::a16;
 inline std::uint16_t turn(std::uint32_t target, std::uint32_t current, std::uint32_t step) {
   return a16(turn_angle_toward(target & 0xffffu, current & 0xffffu, step));
 }

@@ -78,7 +78,7 @@ int count_side_outfield_players(int side) {
 
 int dribble_close_mode(const MatchPlayer* p) {
   const std::uint8_t owner = g_ball_play.ball_owner;
-  const bool dash_with_direction = (p->command_bits & kDashBit) && (p->command_bits & kPadDirectionMask);
+  const bool dash_with_direction = (p->command_bits & kDashCommand) && (p->command_bits & kPadDirectionMask);
   if ((owner != 0 && owner != p->id) || p->wait_timer != 0 || motion_of(p) == kFreeRunMotion || dash_with_direction)
     return 128;
   return 255;

@@ -13,12 +13,14 @@
 
 #include <cstdint>
 
+#include "match/core/match_shorthands.h"
+
 struct MatchPlayer;
 
 // The command bit of the run-at-ball and pass-request button.
 constexpr std::uint32_t kRunAtBallBit = 0x200;
 // The dash command bit.
-constexpr std::uint32_t kDashBit = 0x800;
+using match_shorthands::kDashCommand;
 
 std::uint32_t latch_command_0x200(MatchPlayer* player);
 std::int32_t speed_needed_to_reach_ball(const MatchPlayer* player);

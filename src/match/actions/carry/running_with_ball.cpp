@@ -523,7 +523,7 @@ void run_motion_changes(MatchPlayer* p, Run& r, std::uint16_t t, std::int32_t w)
     return;
   }
   if (m == kSlowToStop || m == kSlowToStopLate) {
-    if ((!someone_on_ball() && r.T < r.need()) || pad_given() || (held(p, kRunAtBallBit) && !held(p, kDashBit))) {
+    if ((!someone_on_ball() && r.T < r.need()) || pad_given() || (held(p, kRunAtBallBit) && !held(p, kDashCommand))) {
       follow_up_delay(p) = static_cast<std::uint8_t>(st(8));
       motion_at_current_frame(p, kRunOn);
     }
@@ -538,7 +538,7 @@ void run_motion_changes(MatchPlayer* p, Run& r, std::uint16_t t, std::int32_t w)
 void run_push(MatchPlayer* p, Run& r) {
   const std::uint16_t d = snap_eighth(p->facing);
   const std::uint16_t m = motion_of(p);
-  const bool one_button = held(p, kRunAtBallBit) != held(p, kDashBit);
+  const bool one_button = held(p, kRunAtBallBit) != held(p, kDashCommand);
   std::int32_t power = 0;
   if (!(r.H0 < reach(p, 64)) && p->speed > r.T - 128 && pad_given() && one_button) {
     power = (3 * r.a2 + r.U + p->speed - 425) / 2 * (366 - r.a1 / 2) / 256 + 1280;
@@ -652,7 +652,7 @@ void outside_turn_step(MatchPlayer* p) {
   if (start_ball_action(p, 16)) return;
   if ((!pad_given() && held(p, kRunAtBallBit)) || p->ball_dist > 240) pad_bits() = angle_to_pad_bits(wanted_facing(p));
   if (start_redirect_touch(p)) return;
-  if (!pad_given() && held(p, kDashBit)) p->wait_timer = 0;
+  if (!pad_given() && held(p, kDashCommand)) p->wait_timer = 0;
   if (p->wait_timer == 0 && start_receive_motion(p, p->facing)) return;
   if (p->ball_dist_sq > kBallAtFeetSq || !is_ball_owner(p) || gap(p->facing, p->ball_angle) >= 80) {
     enter_state(p, kActEaseOff, kSubEntry);

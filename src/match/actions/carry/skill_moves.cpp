@@ -21,6 +21,7 @@
 // clearing of the pending request at a knock-on start have no home in the
 // match yet. The stumble of the turns waits for a knock only:
 // the stamina reserve is not kept yet.
+#include "match/core/match_shorthands.h"
 #include "match/actions/carry/skill_moves.h"
 
 #include "match/actions/carry/carry_states.h"
@@ -68,7 +69,7 @@ namespace {
 constexpr std::uint32_t kButton100 = 0x100;
 constexpr std::uint32_t kButton200 = 0x200;
 constexpr std::uint32_t kButton400 = 0x400;
-constexpr std::uint32_t kButton800 = 0x800;
+using match_shorthands::kDashCommand;
 constexpr std::uint32_t kBothButtons = 0xa00;
 constexpr std::uint16_t kNoReturn = 255;
 constexpr std::int32_t kStaminaCost = -400;
@@ -338,7 +339,7 @@ void knock_on_touches(MatchPlayer* p) {
   start_ball_action(p, 22);
   if (try_start_turn_touch(p)) return;
   // 8. A shot out of the run.
-  if (p->return_state == kNoReturn && p->wait_timer == 0 && (p->command_bits & kButton800)) {
+  if (p->return_state == kNoReturn && p->wait_timer == 0 && (p->command_bits & kDashCommand)) {
     if (is_ball_owner(p) && dist_sq_to_pred(p, 0) <= kShotRangeSq) {
       const std::int32_t loft = match_random_below(4) + 8;
       const std::int32_t power =

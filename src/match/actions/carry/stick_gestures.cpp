@@ -8,6 +8,7 @@
 // with the kick button when the stick magnitude reaches the kick gauge. The
 // dodge request asks the skill-move code whether a challenge is about to
 // reach the player.
+#include "match/core/match_shorthands.h"
 #include "match/actions/carry/stick_gestures.h"
 
 #include "match/actions/carry/carry_fields.h"
@@ -29,7 +30,7 @@ constexpr std::uint32_t kButton4 = 0x04;
 constexpr std::uint32_t kButton100 = 0x100;
 constexpr std::uint32_t kButton200 = 0x200;
 constexpr std::uint32_t kButton400 = 0x400;
-constexpr std::uint32_t kButton800 = 0x800;
+using match_shorthands::kDashCommand;
 constexpr std::uint16_t kIdleMotion = 51;
 constexpr int kPadRows = 8;
 
@@ -286,7 +287,7 @@ void update_stick_gestures(MatchPlayer* p) {
   double_press(p, kButton400, g.press_400_armed, g.press_400_timer, kGestureForward);
   // 10. Stop-and-push.
   if (p->speed < 1024 && p->ball_dist_sq < 0x14400 && g_ball.m.speed < 512 && held(p, kButton400) &&
-      held(p, kButton800))
+      held(p, kDashCommand))
     set_flag(p, kGestureStopPush);
   // 11. Double press of button 0x200.
   double_press(p, kButton200, g.press_200_armed, g.press_200_timer, kGestureBackward);

@@ -24,6 +24,7 @@
 // The state-13 start is the interception run of the first-time plays; the
 // pressing-pair choice near the ball, not in place yet, acts as if it found
 // nothing to do.
+#include "match/core/match_shorthands.h"
 #include "match/actions/contest/ball_hunt.h"
 
 #include "match/actions/carry/carry_states.h"
@@ -65,7 +66,7 @@ using namespace receiver_local;
 namespace {
 
 constexpr std::uint8_t kRunToBallState = 27;
-constexpr std::uint32_t kSprintButton = 0x800;
+using match_shorthands::kDashCommand;
 constexpr std::uint32_t kHuntButton = 0x40000;
 constexpr std::uint32_t kClearShot = 0x8000;
 constexpr float kOwnGoalX = kGoalLineX;
@@ -96,7 +97,7 @@ bool open_run_flag(int side) { return g_team_analysis.open_run_flag[side & 1] !=
 // Step 2: the sprint decision; K in the text.
 bool sprint_decision(MatchPlayer* p, std::uint16_t look, std::uint32_t d0) {
   if (p->control_kind == 0) {
-    if ((p->command_bits & kSprintButton) && (on_ball() || ball_free_frames() >= static_cast<float>(fr(48)))) {
+    if ((p->command_bits & kDashCommand) && (on_ball() || ball_free_frames() >= static_cast<float>(fr(48)))) {
       change_player_stamina(p, -200);
       return true;
     }
@@ -389,10 +390,7 @@ std::uint8_t press_setting(const MatchPlayer*) {
 
 // A player's squared distance to an id from his geometry; his own entry,
 // which the geometry update never writes, reads 0.
-std::uint32_t dist_sq_to(const MatchPlayer* p, std::uint8_t id) {
-  if (id == p->id) return 0;
-  return p->dist_sq[player_slot(id)];
-}
+using match_shorthands::dist_sq_to;
 
 bool enter_hunt(MatchPlayer* p) {
   if (p->action_state == kActBallHuntJoined) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/core/match_shorthands.h"
 #include "match/actions/carry/carry_states.h"
 #include "match/actions/kick/kick_states.h"
 #include "match/actions/shared/ability_scaling.h"
@@ -59,10 +60,8 @@ constexpr std::uint32_t kNear512Sq = 262144u;
 
 std::uint16_t to_point(const MatchPlayer* p, int f) { return angle_to_point(p->x, p->z, pred_x(f), pred_z(f)); }
 std::uint32_t dist_sq_to_point(const MatchPlayer* p, int f) { return squared_distance(p->x, p->z, pred_x(f), pred_z(f)); }
-std::uint32_t dist_sq_to(const MatchPlayer* p, const MatchPlayer* o) {
-  return o->id == p->id ? 0 : p->dist_sq[player_slot(o->id)];
-}
-std::uint16_t bearing_to(const MatchPlayer* p, const MatchPlayer* o) { return p->bearings[player_slot(o->id)]; }
+using match_shorthands::dist_sq_to;
+using match_shorthands::bearing_to;
 int side_flag(std::uint32_t d) { return (d & 0xffffu) <= 0x8000u ? 1 : 0; }
 // An id that names nobody reads the first slot, as the pair records do.
 MatchPlayer* player_or_first(std::uint8_t id) { return is_player_id(id) ? &player_by_id(id) : &g_match_players.slots[1]; }

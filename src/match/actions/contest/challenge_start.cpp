@@ -15,6 +15,7 @@
 //
 // Every start leaves the player in action state 12 with challenge_target
 // set; the state's own handler plays the challenge and tests the contact.
+#include "match/core/match_shorthands.h"
 #include "match/actions/contest/challenge_start.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ constexpr float kSlideGoalZoneZ = 4840.0f;
 // low enough to be played along the ground.
 constexpr std::int32_t kLowBall = 144;
 
-std::uint16_t a16(std::int32_t v) { return static_cast<std::uint16_t>(v); }
+using match_shorthands::a16;
 using turn_moves::angle_to_ball_at;
 using turn_moves::side_of;
 bool ball_low_at(const MatchPlayer* p, int k) { return turn_moves::ball_within(p, kLowBall, k); }
@@ -123,8 +124,8 @@ std::int32_t speed_over_frames(std::int32_t dist, int f) {
   return static_cast<std::int32_t>(static_cast<float>(dist) * sim_rate_factor() / static_cast<float>(f + 1));
 }
 
-std::uint32_t dist_sq_to(const MatchPlayer* p, const MatchPlayer& z) { return p->dist_sq[player_slot(z.id)]; }
-std::uint16_t bearing_to(const MatchPlayer* p, const MatchPlayer& z) { return p->bearings[player_slot(z.id)]; }
+using match_shorthands::dist_sq_to;
+using match_shorthands::bearing_to;
 
 // What every challenge start writes besides its motion.
 void enter_challenge(MatchPlayer* p, const MatchPlayer& z, std::uint16_t sub) {

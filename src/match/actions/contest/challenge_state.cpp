@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/core/match_shorthands.h"
 #include "match/actions/contest/contest_states.h"
 #include "match/actions/contest/contest_fields.h"
 #include "match/actions/shared/ability_scaling.h"
@@ -56,7 +57,7 @@ using contest_fields::accel_byte;
 using contest_fields::ability_pct_b;
 std::int32_t frames_less_2(std::uint16_t motion) { return safe_divisor(motion_length(motion) - 2); }
 std::uint32_t dist_sq_to_opponent(const MatchPlayer* p, const MatchPlayer& o) { return p->dist_sq[player_slot(o.id)]; }
-std::uint16_t bearing_to(const MatchPlayer* p, const MatchPlayer& o) { return p->bearings[player_slot(o.id)]; }
+using match_shorthands::bearing_to;
 std::uint16_t angle_to_ball_point(const MatchPlayer* p, int k) { return angle_to_point(p->x, p->z, pred_x(k), pred_z(k)); }
 void play_next_blended(MatchPlayer* p) {
   if (MotionPlayer* mp = motion_player_of(*p)) play_next_motion_blended(mp);

@@ -30,6 +30,7 @@
 // control kind 1 (step 13). The opponent's next dribble touch is predicted
 // by the plain meeting-point search of the ball views, and the running
 // speed for a turn is his top speed.
+#include "match/core/match_shorthands.h"
 #include "match/actions/contest/closing_down.h"
 
 #include <algorithm>
@@ -109,9 +110,9 @@ std::int32_t pct(const MatchPlayer* p, int w, int b, int base) {
 }
 std::int32_t iabs_trunc(float v) { return std::abs(static_cast<std::int32_t>(v)); }
 float time_scale() { return 60.0f / static_cast<float>(fps() > 0 ? fps() : 60); }
-float own_goal_x(const MatchPlayer* p) { return -kOwnGoalX * side_sign_of(p); }
-std::uint32_t dist_sq_to(const MatchPlayer* p, std::uint8_t id) { return id == p->id ? 0 : p->dist_sq[player_slot(id)]; }
-std::uint16_t bearing_to(const MatchPlayer* p, std::uint8_t id) { return p->bearings[player_slot(id)]; }
+using match_shorthands::own_goal_x;
+using match_shorthands::dist_sq_to;
+using match_shorthands::bearing_to;
 std::uint8_t other_active_id(const MatchPlayer* p) { return g_active_player_pair[(p->side & 1) ^ 1].active; }
 bool open_run_flag(int side) { return g_team_analysis.open_run_flag[side & 1] != 0; }
 // The ball is low and rising slowly.

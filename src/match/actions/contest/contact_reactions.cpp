@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/core/match_shorthands.h"
 #include "match/actions/contest/contest_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
@@ -59,7 +60,7 @@ std::uint32_t ab(const MatchPlayer* p, int w, int b) { return squad_ability(squa
 std::int32_t rp(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(rescale_percent(a, b)); }
 std::uint16_t bearing(const MatchPlayer* a, float x, float z) { return angle_to_point(a->x, a->z, x, z); }
 std::uint16_t bearing(const MatchPlayer* a, const MatchPlayer* b) { return bearing(a, b->x, b->z); }
-std::uint16_t a16(std::int32_t v) { return static_cast<std::uint16_t>(v); }
+using match_shorthands::a16;
 // 1 when (a - b) as a 16-bit value lies at or below half a turn.
 bool half_at_most(std::uint32_t a, std::uint32_t b) { return ((a - b) & 0xffffu) <= kHalfTurn; }
 std::int32_t fatigue_cap(const MatchPlayer* p, std::int32_t n) { return n - 12 * static_cast<std::int32_t>(p->fatigue); }

@@ -1,5 +1,6 @@
 #include "match/actions/contest/contact_states.h"
 
+#include "match/core/match_shorthands.h"
 #include "match/actions/contest/contest_states.h"
 #include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/shared/action_local.h"
@@ -40,7 +41,7 @@ int mirror_of(const MatchPlayer* p) {
 const MotionRecord* record_of(const MatchPlayer* p) { return motion_record(motion_of(p)); }
 int break_frame(const MatchPlayer* p) { return 2 * record_break_frame_half(record_of(p)); }
 int key_frame(const MatchPlayer* p) { return 2 * record_key_frame_half(record_of(p)); }
-std::uint16_t a16(std::int32_t v) { return static_cast<std::uint16_t>(v); }
+using match_shorthands::a16;
 void turn_by_mirror(MatchPlayer* p, std::int32_t step, bool plus_when_mirrored) {
   const bool plus = mirror_of(p) ? plus_when_mirrored : !plus_when_mirrored;
   p->facing = a16(plus ? p->facing + step : p->facing - step);

@@ -19,6 +19,7 @@
 // radius of mode 2 its smallest), the defending ticks 0; the rule-event test
 // of the last word reads as false. The state-13 start is the interception
 // run of the first-time plays.
+#include "match/core/match_shorthands.h"
 #include "match/actions/contest/contest_choice.h"
 
 #include <cmath>
@@ -63,8 +64,8 @@ std::int32_t pct(const MatchPlayer* p, int w, int b, int base) {
   return static_cast<std::int32_t>(rescale_percent(ability(p, w, b), static_cast<std::uint32_t>(base)));
 }
 using contest_fields::frames_in_contest;
-std::uint32_t dist_sq_to(const MatchPlayer* p, std::uint8_t id) { return id == p->id ? 0 : p->dist_sq[player_slot(id)]; }
-std::uint16_t bearing_to(const MatchPlayer* p, std::uint8_t id) { return p->bearings[player_slot(id)]; }
+using match_shorthands::dist_sq_to;
+using match_shorthands::bearing_to;
 
 // Least forms of the settings and steps not kept yet (see the file comment).
 std::uint8_t press_setting(const MatchPlayer*) {

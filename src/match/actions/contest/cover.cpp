@@ -28,6 +28,7 @@
 //
 // Words of the action parameters: 3/4 the cover point (kept from frame to
 // frame), 5 cleared at the start, 6 the arrival radius kept on arrival.
+#include "match/core/match_shorthands.h"
 #include "match/actions/contest/cover.h"
 #include "match/actions/contest/closing_down.h"
 
@@ -95,11 +96,9 @@ using contest_fields::marking_target;
 
 bool on_ball() { return g_ball_play.ball_owner != 0; }
 std::uint16_t holder_goal_bearing() { return g_ball.ball_goal_angle; }
-float own_goal_x(const MatchPlayer* p) { return -kGoalLineX * side_sign_of(p); }
+using match_shorthands::own_goal_x;
 std::int32_t itrunc(float v) { return static_cast<std::int32_t>(v); }
-std::uint32_t dist_sq_to(const MatchPlayer* p, std::uint8_t id) {
-  return id == p->id ? 0 : p->dist_sq[player_slot(id)];
-}
+using match_shorthands::dist_sq_to;
 bool no_cover(const MatchPlayer* p) { return g_team_analysis.no_cover_flag[p->side & 1] != 0; }
 bool other_open_run(const MatchPlayer* p) { return g_team_analysis.open_run_flag[(p->side & 1) ^ 1] != 0; }
 MatchPlayer* pair_player(std::uint8_t id) { return is_player_id(id) ? &player_by_id(id) : nullptr; }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/core/match_shorthands.h"
 #include "match/actions/contest/contest_states.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/ball_action_start.h"
@@ -62,7 +63,7 @@ void quicken(MatchPlayer* p) {
 }
 // 1 when (a - b) as a 16-bit value lies at or below half a turn.
 bool side_of(std::uint32_t a, std::uint32_t b) { return ((a - b) & 0xffffu) <= 0x8000u; }
-std::uint16_t a16(std::int64_t v) { return static_cast<std::uint16_t>(v & 0xffff); }
+using match_shorthands::a16;
 std::uint16_t toward_scaled(std::uint32_t target, std::uint32_t current, std::uint32_t step) {
   return a16(turn_angle_toward_scaled(target & 0xffffu, current & 0xffffu, step));
 }
@@ -71,8 +72,8 @@ std::int32_t body_strength(const MatchPlayer* p) { return rp(ability(p, 88, 0), 
 std::int32_t accel_of(const MatchPlayer* p) { return rp(ability(p, 88, 21), 50); }
 std::int32_t struggle_ability(const MatchPlayer* p) { return rp(ability(p, 84, 16), 20); }
 std::int32_t duel_turn_ability(const MatchPlayer* p) { return rp(ability(p, 84, 23), 20); }
-std::uint16_t bearing_to(const MatchPlayer* p, const MatchPlayer* q) { return p->bearings[player_slot(q->id)]; }
-std::uint32_t dist_sq_to(const MatchPlayer* p, const MatchPlayer* q) { return p->dist_sq[player_slot(q->id)]; }
+using match_shorthands::bearing_to;
+using match_shorthands::dist_sq_to;
 bool team_out_of_possession(const MatchPlayer* p) { return g_ball_play.out_of_possession[p->team & 1] != 0; }
 int other_side(const MatchPlayer* p) { return (p->side & 1) ^ 1; }
 std::uint16_t move_turned(const MatchPlayer* p, std::uint16_t aim) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/core/match_shorthands.h"
 #include "match/actions/kick/kick_fields.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
@@ -25,7 +26,7 @@ using meeting_fields::mirror_of;
 using meeting_fields::pct;
 using meeting_fields::toward;
 
-inline std::uint16_t a16(std::int32_t v) { return static_cast<std::uint16_t>(v); }
+using match_shorthands::a16;
 // 1 when (x - y) mod 65536 is at most half a turn.
 inline int side(std::uint32_t x, std::uint32_t y) { return static_cast<std::uint16_t>(x - y) <= 0x8000 ? 1 : 0; }
 // +1 while the motion plays unmirrored, -1 mirrored.

@@ -56,7 +56,8 @@ constexpr std::int32_t kFreeLength = 4096;
 constexpr std::int32_t kShortCross = 4608;
 constexpr float kCentreBand = 2344.0f;
 constexpr float kCrossTurnInX = 6144.0f;
-constexpr float kGoalMouthX = 12953.0f;
+// Within 512 of the attacked goal line.
+constexpr float kNearGoalLineX = kGoalLineX - 512.0f;
 constexpr float kDeepCrossX = 10649.0f;
 constexpr float kFrontMargin = 1536.0f;
 constexpr float kPostSideZ = 2048.0f;
@@ -193,7 +194,7 @@ bool choose_direction(MatchPlayer* p, std::uint16_t& d, std::int32_t& L) {
     move_kind(p) = kCrossKind;
     float tz = 0.0f;
     float tx = p->x - s * static_cast<float>(128 + match_random_below(256));
-    if (s * p->x > kGoalMouthX) {
+    if (s * p->x > kNearGoalLineX) {
       tx -= s * static_cast<float>(384 + match_random_below(192));
     } else {
       tz = p->z > 0.0f ? p->z - kCrossTurnInX : p->z + kCrossTurnInX;

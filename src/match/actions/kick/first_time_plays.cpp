@@ -54,7 +54,7 @@ constexpr std::int32_t kShotPowerMax = 0x7000;
 constexpr float kVolleyShotX = 6732.5f;
 constexpr float kBoxHalfWidthZ = kBoxHalfWidth;
 // Behind his own goal line, inside the posts' wide band.
-constexpr float kOwnLineX = -13337.0f;
+constexpr float kBehindOwnLineX = -13337.0f;
 // The flick: |z| from which the knock gets more power.
 constexpr float kWideZ = 7961.0f;
 constexpr std::uint8_t kShotKind = 19;
@@ -548,7 +548,7 @@ bool ball_heading_for_own_goal(const MatchPlayer* p) {
   const float s = side_sign_of(p);
   for (int n : {15, 10, 4}) {
     const int i = st(n);
-    if (pred_x(i) * s < kOwnLineX && std::fabs(pred_z(i)) < kBoxHalfWidthZ) return true;
+    if (pred_x(i) * s < kBehindOwnLineX && std::fabs(pred_z(i)) < kBoxHalfWidthZ) return true;
   }
   return false;
 }

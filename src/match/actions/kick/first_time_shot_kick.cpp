@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/core/match_shorthands.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/all_players.h"
@@ -79,7 +80,7 @@ constexpr std::uint8_t kKindLofted = 1;
 constexpr std::uint8_t kKindCross = 2;
 constexpr std::uint8_t kKindChase = 7;
 constexpr std::uint32_t kRunAtBallButton = 0x0200;
-constexpr std::uint32_t kDashButton = 0x0800;
+using match_shorthands::kDashCommand;
 constexpr std::int32_t kLeastLaunch = 10240;
 constexpr std::int32_t kMostLaunch = 40960;
 constexpr std::int32_t kShortestKick = 3072;
@@ -94,7 +95,7 @@ constexpr std::uint8_t kKickedFlight = 4;
 constexpr std::uint8_t kContactOver = 3;
 constexpr std::int32_t kHandOverHorizon = 224;
 
-std::int32_t trunc_i(float v) { return static_cast<std::int32_t>(v); }
+using match_shorthands::trunc_i;
 std::int32_t passing(const MatchPlayer* k) { return pct(k, 96, 14, 40); }
 std::int32_t spin_skill(const MatchPlayer* k) { return pct(k, 100, 21, 50); }
 bool strong_foot(const MatchPlayer* k) { return mirror_of(k) == static_cast<int>(squad_word(k, 84) & 1u); }
@@ -355,7 +356,7 @@ void execute_first_time_kick(MatchPlayer* k) {
   g_ball.m.curl = kept_curl;
   g_ball.m.curl_side = kept_curl_side;
   bool corrected = false;
-  if (in_play) corrected = (k->command_bits & kDashButton) == 0 ? match_random_chance(a) : match_random_chance(a - 20);
+  if (in_play) corrected = (k->command_bits & kDashCommand) == 0 ? match_random_chance(a) : match_random_chance(a - 20);
   else corrected = match_random_chance(a + 20);
   const float tx = static_cast<float>(target_x(k)), tz = static_cast<float>(target_z(k));
   if (corrected) {

@@ -17,6 +17,7 @@
 // At the motion's contact frame execute_first_time_kick sends the ball
 // away. The state ends with the finished motion, a chase of the ball, a
 // trap (state 64), running on with the ball (state 1) or giving up (24).
+#include "match/core/match_shorthands.h"
 #include "match/actions/kick/first_time_shot.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ namespace {
 constexpr std::uint32_t kKickButton = 0x2000;
 constexpr std::uint32_t kTrapButton = 0x4000;
 constexpr std::uint32_t kRunOnButtons = 0x0A00;
-constexpr std::uint32_t kDashButton = 0x0800;
+using match_shorthands::kDashCommand;
 constexpr std::uint8_t kRunUpContact = 4;
 // A ball predicted beyond this x is about to cross the goal line.
 constexpr float kGoalLineEdge = 13433.0f;
@@ -342,7 +343,7 @@ int start_first_time_kick(MatchPlayer* p) {
 }
 
 bool keeps_running_after_kick(MatchPlayer* p) {
-  if (p->command_bits & kDashButton) return p->speed > pace_limit(p, 6400);
+  if (p->command_bits & kDashCommand) return p->speed > pace_limit(p, 6400);
   if (p->speed <= pace_limit(p, 7424) || match_random_below(3) != 0) return false;
   return !match_random_chance(pct(p, 88, 0, 50));
 }

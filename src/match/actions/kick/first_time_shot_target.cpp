@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/core/match_shorthands.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/kick/first_time_shot.h"
 #include "match/actions/kick/kick_path_search.h"
@@ -56,9 +57,9 @@ constexpr float kDeepKickerX = kBoxLineX;
 constexpr float kWidePointZ = kBoxHalfWidth;
 constexpr float kNearGoalPointX = 11033.0f;
 constexpr std::int32_t kCentralZ = 2344;
-constexpr std::uint32_t kDashButton = 0x0800;
+using match_shorthands::kDashCommand;
 
-std::int32_t trunc_i(float v) { return static_cast<std::int32_t>(v); }
+using match_shorthands::trunc_i;
 std::int32_t distance(float x1, float z1, float x2, float z2) { return trunc_i(std::hypot(x1 - x2, z1 - z2)); }
 float sign_of(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 std::int32_t passing(const MatchPlayer* k) { return pct(k, 96, 14, 40); }
@@ -246,7 +247,7 @@ bool first_time_kick_candidate(MatchPlayer* k, const MatchPlayer* m) {
   if (!(g * m->x > kCandidateDepth) || std::fabs(m->z) > kCandidateWidth) return false;
   const std::uint16_t d = k->bearings[player_slot(m->id)];
   const std::uint32_t off = gap(k->facing, d);
-  if ((k->command_bits & kDashButton) && off > 95) return false;
+  if ((k->command_bits & kDashCommand) && off > 95) return false;
   const std::int32_t a = passing(k);
   const std::int32_t r = team_relation_byte(k, m);
   const std::int32_t fast = run_speed(k) > pace_limit(k, 4352) ? 1 : 0;

@@ -7,6 +7,7 @@
 // mirror (foot side) of the kick motion, n the motion's start frame and u the
 // look-ahead frame at which its key frame meets the ball. Heights are
 // negative upward: a ball "higher than h" has y < h.
+#include "match/core/match_shorthands.h"
 #include "match/actions/kick/gauge_kick_start.h"
 
 #include <algorithm>
@@ -830,13 +831,13 @@ bool switch_kick_to_kind_1(MatchPlayer* p, int restart) {
 }
 
 bool switch_kick_to_kind_2(MatchPlayer* p, int restart) {
-  constexpr std::uint32_t kLobPress = 0x800;
+  using match_shorthands::kDashCommand;
   if (!on_gauge_kick(p) || p->action_state == kActGaugeShot) return false;
   const bool back = restart_counts(p, restart);
   bool lob = false;
   if (!pad_controlled(p)) {
     lob = computer_lobs(p);
-  } else if (p->new_press_bits & kLobPress) {
+  } else if (p->new_press_bits & kDashCommand) {
     lob = true;
   } else {
     lob = g_ball_play.ball_owner == p->id && p->controller_index < kControllerRows && lob_option(p) &&

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/core/match_shorthands.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/kick/gauge_kick.h"
 #include "match/actions/kick/kick_curve.h"
@@ -70,9 +71,6 @@ std::int32_t kick_speed_word(const MatchPlayer*) {
   note_neighbour_call("kick_speed_word");
   return 0x8000;
 }
-// Behind the middle of the attacked goal line: the point a curled shot is
-// aimed past.
-constexpr float kGoalMouthX = 14489.0f;
 constexpr std::int64_t kFarShotSq = 4608LL * 4608LL;
 
 std::int32_t below(std::int32_t n) { return match_random_below(n); }
@@ -81,7 +79,7 @@ std::int32_t r30(const MatchPlayer* p, int w, int b) { return pct(p, 84 + 4 * w,
 std::int32_t r40(const MatchPlayer* p, int w, int b) { return pct(p, 84 + 4 * w, b, 40); }
 std::int32_t r50(const MatchPlayer* p, int w, int b) { return pct(p, 84 + 4 * w, b, 50); }
 bool word_bit(const MatchPlayer* p, int w, int bit) { return ((squad_word(p, 84 + 4 * w) >> bit) & 1u) != 0; }
-std::int32_t trunc_i(double v) { return static_cast<std::int32_t>(v); }
+using match_shorthands::trunc_i;
 
 // The heights a kicker reaches (negative upward), scaled by his height field.
 std::int32_t reach_height(const MatchPlayer* p, std::int32_t k) {
@@ -467,7 +465,7 @@ void launch(Strike& s, std::uint16_t ball_state_at_start) {
   if (p->contact_flag) c /= 2;
   if (ball_in_play() && (chance(c + 10) || s.a < 240) && g_ball.m.curl != 0) {
     if (mirror_of(p) == action_local::preferred_foot(p) && chance(c - 40)) {
-      const float gx = action_local::side_sign_of(p) * kGoalMouthX;
+      const float gx = action_local::side_sign_of(p) * kCurlAimX;
       s.g = curve_corrected_direction(p, s.g, S, s.t, action_local::dist_sq_int(g_ball.m.x, g_ball.m.z, gx, 0.0f));
     } else {
       s.g = bend_direction_for_side_spin(s.g, frames_to_goal_distance(p, s.g, S, s.t));

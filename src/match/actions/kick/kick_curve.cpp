@@ -40,8 +40,6 @@ double distance_from_ball(const BallMotion& c) {
   return std::sqrt(dx * dx + dz * dz);
 }
 
-// The middle of the goal line the player attacks, a little behind the line.
-constexpr float kGoalMouthX = 14489.0f;
 constexpr int kGoalStepFrames = 4;
 constexpr int kMostGoalSteps = 64;
 // Kicks from this speed carry more side spin.
@@ -72,7 +70,7 @@ std::uint16_t curve_corrected_direction(MatchPlayer*, std::uint16_t a, std::int3
 }
 
 std::int32_t frames_to_goal_distance(MatchPlayer* player, std::uint16_t a, std::int32_t speed, std::int32_t lift) {
-  const float goal_x = (player->side & 1) == 0 ? kGoalMouthX : -kGoalMouthX;
+  const float goal_x = (player->side & 1) == 0 ? kCurlAimX : -kCurlAimX;
   const double dx = static_cast<double>(goal_x) - g_ball.m.x;
   const double to_goal = std::sqrt(dx * dx + static_cast<double>(g_ball.m.z) * g_ball.m.z);
   const BallMotion& c = launch_sim_copy(a, speed, lift);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "graphics/data/skeleton_post.h"
+#include "match/core/match_shorthands.h"
 #include "match/actions/carry/carry_states.h"
 #include "match/actions/contest/contest_states.h"
 #include "match/actions/shared/action_local.h"
@@ -67,10 +68,10 @@ int other_side(const MatchPlayer* p) { return (p->side & 1) ^ 1; }
 MatchPlayer& opposing_keeper(const MatchPlayer* p) { return player_by_id(first_id_of_side(other_side(p))); }
 // The opposing side's active player (slot 1 when there is none).
 MatchPlayer& opposing_active(const MatchPlayer* p) { return player_by_id(active_player_of_side(other_side(p))); }
-std::uint32_t dist_sq_to(const MatchPlayer* p, const MatchPlayer& q) { return p->dist_sq[player_slot(q.id)]; }
-std::uint16_t bearing_to(const MatchPlayer* p, const MatchPlayer& q) { return p->bearings[player_slot(q.id)]; }
+using match_shorthands::dist_sq_to;
+using match_shorthands::bearing_to;
 
-std::int32_t trunc_i(float v) { return static_cast<std::int32_t>(v); }
+using match_shorthands::trunc_i;
 
 // Distance of the ball from the centre of the goal line the player attacks.
 std::int32_t ball_distance_to_goal(const MatchPlayer* p) {

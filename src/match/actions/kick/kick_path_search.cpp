@@ -16,6 +16,7 @@
 //
 // Every loop that waits for the physics to end it is also capped by a step
 // count, so a ball that never slows (a fault elsewhere) cannot hang a frame.
+#include "match/core/match_shorthands.h"
 #include "match/actions/kick/kick_path_search.h"
 
 #include <cmath>
@@ -55,7 +56,7 @@ constexpr std::int32_t kLoftFactor = 188;
 constexpr std::int32_t kWideContactWindow = 32;
 constexpr std::int32_t kContactWindow = 16;
 
-std::int32_t trunc_i(float v) { return static_cast<std::int32_t>(v); }
+using match_shorthands::trunc_i;
 
 // a (passing accuracy over 30) and p (kick power over 50) of the kicker.
 std::int32_t accuracy(const MatchPlayer* k) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/core/match_shorthands.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/actions/shared/player_services.h"
@@ -29,7 +30,7 @@ constexpr int kTrapTouchWord = 4, kTrapTouchBit = 14;
 constexpr std::uint32_t kPressedSq = 50176;       // 224 squared
 constexpr std::uint32_t kHurriedSq = 65536;       // 256 squared
 constexpr std::int32_t kMinTouchDivisor = 320;
-constexpr std::uint32_t kShootBit = 0x800;
+using match_shorthands::kDashCommand;
 
 std::int32_t ability_pct(const MatchPlayer* p, int word, int bit, std::uint32_t base) {
   return static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), word, bit), base));
@@ -177,7 +178,7 @@ std::int32_t kick_power_bonus(const MatchPlayer* p) {
   if ((owner != 0 && owner != p->id) || bs == 10 || bs == 11 || bs == 15 || current_motion(p) == 802 ||
       p->action_state == kActTouch)
     return 0;
-  return g_ball_play.out_of_possession[p->team & 1] == 0 && (p->held_command_bits & kShootBit) ? 4096 : 0;
+  return g_ball_play.out_of_possession[p->team & 1] == 0 && (p->held_command_bits & kDashCommand) ? 4096 : 0;
 }
 
 std::int32_t motion_control_factor(const MatchPlayer* p) {

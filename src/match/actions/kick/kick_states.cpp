@@ -10,6 +10,7 @@
 // sent after it at the after-kick frame and the motion's own end rule runs.
 // Sub-states 128..130 are the run on after a one-two kick; 144 is the
 // team-mate of a pass-and-go running to the return point.
+#include "match/core/match_shorthands.h"
 #include "match/actions/kick/kick_states.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ constexpr std::uint32_t kNearReturnPointSq = 16384;  // 128 squared
 
 using action_local::fps;
 using action_local::mp_of;
-float side_sign(const MatchPlayer* p) { return (p->side & 1) == 0 ? 1.0f : -1.0f; }
+using match_shorthands::side_sign;
 bool still_kicking(const MatchPlayer* p) { return p->action_state == kActKickRun || p->action_state == kActKickRunOther; }
 std::int32_t reach_field(const MatchPlayer* p) {
   return static_cast<std::int32_t>(squad_ability_bits(squad_player_of(*p), 9, 14, 6));

@@ -23,6 +23,7 @@
 // Every id read from the receiver byte is checked before it is used as a
 // player: 0 and 255 are none and kNoPassMark marks a pass that was not
 // found, so none of them ever reaches a player lookup.
+#include "match/core/match_shorthands.h"
 #include "match/actions/kick/kick_fields.h"
 #include "match/actions/kick/pass_kick.h"
 
@@ -134,7 +135,7 @@ constexpr std::uint8_t kKickAction = 4;
 
 // A real player id (1..22); none, the no-pass mark and anything else is not.
 bool real_player(std::uint8_t id) { return id >= 1 && id <= 22; }
-std::int32_t trunc_i(float v) { return static_cast<std::int32_t>(v); }
+using match_shorthands::trunc_i;
 std::int32_t gauge_of(MatchPlayer* p) { return power_gauge(p); }
 std::int32_t gauge_length(MatchPlayer* p) { return gauge_of(p) / kGaugeStep * kLengthPerStep + kLengthBase; }
 bool strong_foot(const MatchPlayer* p) { return mirror_of(p) == action_local::preferred_foot(p); }

@@ -15,6 +15,7 @@
 // The draws of each contact come in the order of its steps; the stream is
 // shared, so the order is part of the result.
 
+#include "match/core/match_shorthands.h"
 #include "match/actions/kick/kick_fields.h"
 #include "match/actions/kick/volley_states.h"
 
@@ -135,8 +136,8 @@ void side_volley_contact(MatchPlayer* p) {
     if (bonus) g = g * 108 / 100;
     if (b > c + 8.0f) h = std::min(h, -4);
     else if (b > c) h = std::min(h, -2);
-    constexpr std::uint32_t kSprintButton = 0x800;
-    if (b < c && ((p->command_bits & kSprintButton) != 0 || !match_random_chance(A100))) h += match_random_below(28);
+    using match_shorthands::kDashCommand;
+    if (b < c && ((p->command_bits & kDashCommand) != 0 || !match_random_chance(A100))) h += match_random_below(28);
   }
   if (weaker_foot(p)) {
     g -= ability_bonus_amount(p, 2048);

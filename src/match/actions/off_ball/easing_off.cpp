@@ -26,6 +26,7 @@
 // The movement steps (slowing, the approach speed, the stop, the turn on the
 // spot) are those of the movement code; the scene hand-overs are left to
 // their owners.
+#include "match/core/action_steps.h"
 #include "match/actions/off_ball/easing_off.h"
 
 #include <cmath>
@@ -72,8 +73,6 @@ constexpr std::uint16_t kRecoverMotion = 706;
 constexpr std::uint16_t kBackOffMotion = 908;
 constexpr std::uint16_t kNetMotion = 362;
 constexpr std::uint16_t kTurnAboutMotion = 913;
-// The sub-state of the walk back onto the pitch after the net.
-constexpr std::uint16_t kWalkBackSub = 20;
 // Hands, a knee and the chest, in the order they meet the net.
 constexpr int kNetBodyParts[4] = {16, 7, 21, 2};
 constexpr std::uint32_t kNearBallSq = 147456;     // 384 squared
@@ -328,7 +327,7 @@ Step sub_6(MatchPlayer* p) {
   if (motion_done(p)) {
     start_motion(p, kTurnAboutMotion, 0);
     reblend(p, 8);
-    enter(p, kActWalkToRestart, kWalkBackSub);
+    enter(p, kActWalkToRestart, sub_code(WalkToRestartStep::kBackFromNet));
   } else {
     reduce_player_speed(p, kSpeedStep);
   }
@@ -341,7 +340,7 @@ Step sub_20(MatchPlayer* p) {
   if (motion_done(p)) {
     if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
     reblend(p, 8);
-    enter(p, kActWalkToRestart, kWalkBackSub);
+    enter(p, kActWalkToRestart, sub_code(WalkToRestartStep::kBackFromNet));
   } else {
     player_motion_step(p);
   }

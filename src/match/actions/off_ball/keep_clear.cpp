@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "match/core/match_shorthands.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/receive/meeting_fields.h"
 #include "match/actions/shared/opponent_queries.h"
@@ -45,7 +46,7 @@ namespace {
 
 constexpr std::uint8_t kReferenceBallPlayer = 240;
 constexpr std::uint8_t kNoMarked = 255;
-constexpr std::uint32_t kUrgeBit = 0x800;
+using match_shorthands::kDashCommand;
 constexpr std::uint8_t kManMarkingJob = 39;
 // Radii of the circle by situation.
 constexpr std::int64_t kFreeKickRadius = 2984;
@@ -60,10 +61,8 @@ constexpr float kBehindGoalZ = 1195.0f;
 enum TurnKind : std::uint8_t { kTurnToward = 80, kTurnHalf = 48, kKeepBearing = 49, kAwayFromBall = 3 };
 
 MatchPlayer& record_of(std::uint8_t id) { return is_player_id(id) ? player_by_id(id) : player_slot_record(1); }
-std::uint32_t dist_sq_to(const MatchPlayer* p, std::uint8_t id) {
-  return id == p->id ? 0 : p->dist_sq[player_slot(id)];
-}
-std::uint16_t bearing_to(const MatchPlayer* p, std::uint8_t id) { return p->bearings[player_slot(id)]; }
+using match_shorthands::dist_sq_to;
+using match_shorthands::bearing_to;
 std::int64_t sq(float x1, float z1, float x2, float z2) {
   const std::int64_t dx = static_cast<std::int32_t>(x1 - x2);
   const std::int64_t dz = static_cast<std::int32_t>(z1 - z2);
@@ -124,7 +123,7 @@ const MatchPlayer& reference_record(const MatchPlayer* p, std::uint8_t r, std::u
 void placement(MatchPlayer* p, std::uint16_t m_angle, std::uint16_t d_angle, std::int32_t a, std::int32_t l,
                std::int32_t n, std::uint16_t& e, std::int32_t& u) {
   const std::uint32_t g = wide_gap(m_angle, d_angle);
-  const std::int32_t urge = (p->command_bits & kUrgeBit) ? 512 : 0;
+  const std::int32_t urge = (p->command_bits & kDashCommand) ? 512 : 0;
   const float s = side_sign_of(p);
   switch (p->mark_turn_kind) {
     case kTurnToward:
@@ -273,7 +272,7 @@ void mark_target_position(MatchPlayer* p, std::uint8_t r) {
   const std::int32_t o = root(j);
   // 10.
   std::int32_t a = player_zone_code(p->id) == 5 ? o * 3 : o * 6;
-  if (p->command_bits & kUrgeBit) a *= 2;
+  if (p->command_bits & kDashCommand) a *= 2;
   a = std::clamp(a, 4096, 16384);
   // 11.
   if (step == 1 || step == 17) {

@@ -61,7 +61,7 @@ using namespace target_move;
 // held.
 void set_wanted_speed(MatchPlayer* p) {
   const std::int32_t top = level(p, 6400);
-  p->action_param_a = (p->command_bits & kSprintBit) != 0 ? top : std::clamp(p->action_param_a, level(p, 2816), top);
+  p->action_param_a = (p->command_bits & kDashCommand) != 0 ? top : std::clamp(p->action_param_a, level(p, 2816), top);
 }
 
 // Sub-state 12: a fresh start toward the target.
@@ -208,7 +208,7 @@ void sprinting(MatchPlayer* p, std::uint32_t s) {
   p->facing = static_cast<std::uint16_t>(turn_angle_toward_scaled(t, p->facing, 256));
   p->move_angle = static_cast<std::uint16_t>(turn_angle_toward_scaled(t, p->move_angle, 384));
   p->run_base_angle = p->move_angle;
-  if (near(s) || (p->wait_timer == 0 && !((p->command_bits & kSprintBit) != 0 && s > 0x3FFFF))) {
+  if (near(s) || (p->wait_timer == 0 && !((p->command_bits & kDashCommand) != 0 && s > 0x3FFFF))) {
     if (near(s)) p->held_command_bits = 0;
     p->wanted_angle = t;
     p->aim_angle_b = static_cast<std::uint16_t>(action_local::gap(d, t));

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "match/core/match_shorthands.h"
 #include "match/actions/off_ball/off_ball_fields.h"
 #include "match/actions/shared/action_local.h"
 #include "match/core/match_player.h"
@@ -30,7 +31,7 @@ using movement::level;
 using movement::side;
 
 // The run command bit: while held, W is full pace and a sprint may start.
-inline constexpr std::uint32_t kSprintBit = 0x800;
+using match_shorthands::kDashCommand;
 
 // chase_word_a: the run-turn code of sub-state 1.
 inline constexpr std::uint16_t kCodeChooseAgain = 128;
@@ -54,7 +55,7 @@ inline float loop_start(MatchPlayer* p) {
 
 // The wanted speed: full pace while the run command is held.
 inline std::int32_t W(const MatchPlayer* p) {
-  return (p->command_bits & kSprintBit) != 0 ? level(p, 6400) : p->action_param_a;
+  return (p->command_bits & kDashCommand) != 0 ? level(p, 6400) : p->action_param_a;
 }
 using off_ball_fields::timer_b;
 using off_ball_fields::timer_d;
@@ -68,7 +69,7 @@ inline bool near(std::uint32_t s) { return s < 0x4000; }
 inline bool close(std::uint32_t s) { return s < 0x90000; }
 inline bool inside(std::uint32_t s) { return s < 0x24001; }
 
-inline std::uint8_t fps() { return static_cast<std::uint8_t>(g_sim_rate.sim_fps); }
+using match_shorthands::fps;
 inline std::uint8_t ts(int n) { return static_cast<std::uint8_t>(action_local::st(n)); }
 
 // A sprint may start from a straight, fast run well away from the target.

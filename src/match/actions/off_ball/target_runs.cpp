@@ -325,7 +325,7 @@ bool run_start_rule(MatchPlayer* p, std::uint32_t* a) {
 // Step 6: the re-choice of the gait. True when it changed the sub-state.
 bool rechoose(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint16_t o, std::uint32_t a) {
   p->wait_timer = ts(8);
-  if (s > 0x100000 && (p->command_bits & kSprintBit) != 0 && a > 96) a = 96;
+  if (s > 0x100000 && (p->command_bits & kDashCommand) != 0 && a > 96) a = 96;
   const int mode = pressure_level(p, w, a, dist(p->facing, w), s, p->ball_dist_sq, kPressureCallerRun);
   std::uint16_t code;
   if (mode == 0) {

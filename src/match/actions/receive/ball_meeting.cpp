@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/core/match_shorthands.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/ball_views.h"
 #include "match/actions/shared/opponent_queries.h"
@@ -51,7 +52,7 @@ int usable_frames() { return std::max(prediction_length(), 1); }
 std::int32_t isqrt(double v) { return static_cast<std::int32_t>(std::sqrt(v)); }
 
 // The player's side sign and own goal line.
-float own_goal_x(const MatchPlayer* p) { return (p->side & 1) == 0 ? -kGoalLineX : kGoalLineX; }
+using match_shorthands::own_goal_x;
 
 struct Search {
   MatchPlayer* p;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/core/match_shorthands.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
 #include "match/actions/receive/ball_meeting.h"
@@ -35,13 +36,13 @@ constexpr std::uint32_t kOwnGoalNear3584Sq = 12845056u;
 constexpr std::uint32_t kOwnGoalNear4608Sq = 21233664u;
 constexpr float kContestDepthX = 6732.5f;
 
-std::uint32_t dist_sq_to(const MatchPlayer* p, std::uint8_t id) { return id == p->id ? 0 : p->dist_sq[player_slot(id)]; }
-std::uint16_t bearing_to(const MatchPlayer* p, std::uint8_t id) { return p->bearings[player_slot(id)]; }
+using match_shorthands::dist_sq_to;
+using match_shorthands::bearing_to;
 std::int32_t trunc_dist(float x1, float z1, float x2, float z2) {
   const float dx = x1 - x2, dz = z1 - z2;
   return static_cast<std::int32_t>(std::sqrt(dx * dx + dz * dz));
 }
-float own_goal_x(const MatchPlayer* p) { return -kOwnGoalX * side_sign_of(p); }
+using match_shorthands::own_goal_x;
 // The cursor moved l toward his own goal, along the line from the goal
 // centre to the cursor.
 void cursor_toward_own_goal(const MatchPlayer* p, std::int32_t l) {

@@ -19,6 +19,7 @@
 //
 // dodge_opponent_step keeps the receiver between the ball and an opponent
 // who comes to press him (also used by the close approach of state 27).
+#include "match/core/match_shorthands.h"
 #include "match/actions/receive/pass_receiving.h"
 
 #include "match/actions/carry/carry_states.h"
@@ -48,7 +49,7 @@ using namespace receiver_local;
 namespace {
 
 constexpr std::uint16_t kRunTurnTouchMotion = 895;
-constexpr std::uint32_t kHoldModifier = 0x800;
+using match_shorthands::kDashCommand;
 constexpr std::int32_t kFirstTimeRequest = 0x1000;
 constexpr std::int32_t kAimRestHeight = -28;
 
@@ -262,7 +263,7 @@ void sub_3(MatchPlayer* p, const Frame& f) {
   ball_passing_check(p);
   if (p->sub_state != sub_code(ReceivePassStep::kRunToAim)) return;
   change_player_stamina(p, -200);
-  if (p->speed < pace_limit(p, 4352) && (p->new_press_bits & kHoldModifier)) {
+  if (p->speed < pace_limit(p, 4352) && (p->new_press_bits & kDashCommand)) {
     move_aim(ball_dir(), -64);
     simulate_from(f.aa, aim_x(), aim_z(), p->id);
   }
@@ -382,7 +383,7 @@ void sub_4(MatchPlayer* p, const Frame& f) {
       mode = 4;
     } else if (ball_free_frames() < static_cast<float>(st(8)) || gap(at, ball_dir()) > 96 ||
                gap(f.ba, ball_dir()) > 96) {
-      mode = (!(p->command_bits & kHoldModifier) || (gap(f.ba, ball_dir()) > 64 && dt <= 512)) ? 2 : 0;
+      mode = (!(p->command_bits & kDashCommand) || (gap(f.ba, ball_dir()) > 64 && dt <= 512)) ? 2 : 0;
     }
     locomotion_mode(p) = static_cast<std::int16_t>(mode);
   }
@@ -705,7 +706,7 @@ void sub_22(MatchPlayer* p, const Frame& f) {
   p->contact_kind = 5;
   change_player_stamina(p, -300);
   if (!load_player_ball_view(p, p)) {
-    if (!(p->command_bits & kHoldModifier)) {
+    if (!(p->command_bits & kDashCommand)) {
       player_ball_touch(p, p->top_speed * 95 / 100, 6, 192, -256);
       refresh_player_ball_view(p);
     } else {
@@ -798,7 +799,7 @@ void sub_32(MatchPlayer* p, const Frame& f) {
   if (rm == 1) {
     const std::uint32_t d10 = dist_sq_int(p->x, p->z, pred_x(st(10)), pred_z(st(10)));
     const std::uint32_t d11 = dist_sq_int(p->x, p->z, pred_x(st(11)), pred_z(st(11)));
-    if (d10 <= 4096 && d10 < d11 && (p->command_bits & kHoldModifier)) {
+    if (d10 <= 4096 && d10 < d11 && (p->command_bits & kDashCommand)) {
       apply_turn_motion_step(p);
       start_motion(p, kRunTurnTouchMotion, 0);
       if (MotionPlayer* mp = motion_player_of(*p))

@@ -2,6 +2,7 @@
 // F(k) is ScaledFrameTable entry k, "cap N" the speed limit N - 12c, "within
 // n of" a gap of at most n in angle_gap units (64 a quarter turn); the ball's
 // flight counter holds the frames until it reaches the aim point.
+#include "match/core/match_shorthands.h"
 #include "match/actions/receive/receiver_moves.h"
 
 #include "graphics/data/skeleton_post.h"
@@ -29,7 +30,7 @@ constexpr std::uint16_t kControlTurnMotion = 270;
 constexpr std::uint16_t kEarlyTouchProbeMotion = 799;
 constexpr std::uint16_t kEarlyTurnTouchMotion = 895;
 constexpr std::uint16_t kEarlyStepTouchMotion = 896;
-constexpr std::uint32_t kHoldModifier = 0x800;
+using match_shorthands::kDashCommand;
 constexpr std::uint32_t kFeintModifier = 0x400;
 constexpr std::uint32_t kStayBit = 0x200;
 // Where a simulated pass stops: beyond these it has left the pitch.
@@ -153,7 +154,7 @@ int try_early_touch(MatchPlayer* p, std::uint16_t ba) {
   if (rm != 0 && rm != 2 && rm != 5) return 0;
   const std::uint16_t pad = pad_direction(p);
   const std::uint16_t d = turn_to(pad, opponent_bearing_with_lead(p, pad, 147456), 0x4000);
-  if (!pad_direction_held(p) && (p->command_bits & kHoldModifier) && !(p->command_bits & kFeintModifier)) {
+  if (!pad_direction_held(p) && (p->command_bits & kDashCommand) && !(p->command_bits & kFeintModifier)) {
     for (int k = 4; k <= 10; ++k) {
       const int i = fr(k);
       std::uint16_t a = angle_to_point(p->x, p->z, pred_x(i), pred_z(i));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "match/core/match_shorthands.h"
 #include "match/actions/shared/shared_fields.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/core/action_codes.h"
@@ -26,9 +27,9 @@ namespace action_local {
 inline std::int32_t st(int n) { return g_scaled_frames.entry[n]; }
 inline std::int32_t fr(std::int32_t n) { return frames_for_sim_rate(n); }
 // The dash command bit of the pad commands (run at pace while held).
-inline constexpr std::uint32_t kDashCommand = 0x800;
+using match_shorthands::kDashCommand;
 // Frames per second of the match.
-inline std::int32_t fps() { return g_sim_rate.sim_fps; }
+using match_shorthands::fps;
 // The ball's direction and speed.
 inline std::uint16_t ball_dir() { return g_ball.m.direction; }
 inline std::int32_t ball_speed() { return g_ball.m.speed; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "match/core/match_shorthands.h"
 #include "match/actions/carry/carry_states.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/action_local.h"
@@ -64,7 +65,7 @@ int neighbour(Neighbour which, MatchPlayer* p) { return kick_family_routine(whic
 bool pad_driven(const MatchPlayer* p) { return p->pad_control == 0; }
 bool last_toucher(const MatchPlayer* p) { return newest_toucher() == p->id; }
 bool has_pad_direction() { return g_match_pads.current_direction != 0; }
-float side_sign(const MatchPlayer* p) { return (p->side & 1) == 0 ? 1.0f : -1.0f; }
+using match_shorthands::side_sign;
 
 void enter(MatchPlayer* p, std::uint16_t state, std::uint16_t sub = 0) {
   p->action_state = static_cast<std::uint8_t>(state);

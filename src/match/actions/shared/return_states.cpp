@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "match/core/action_steps.h"
 #include "match/actions/carry/carry_states.h"
 #include "match/actions/kick/kick_states.h"
 #include "match/actions/receive/receive_states.h"
@@ -33,7 +34,6 @@ constexpr std::uint8_t kGaugeModeByte = 6;
 // Beyond the lines by a yard: the player is off the pitch.
 constexpr float kReturnLimitX = kGoalLineX + 256.0f;
 constexpr float kReturnLimitZ = kTouchLineZ + 256.0f;
-constexpr std::uint16_t kWalkBackSub = 30;
 
 void clear_gauge(MatchPlayer* p) { p->state_bytes[kPowerGaugeByte] = 0; }
 
@@ -88,13 +88,13 @@ void take_ball_possession(MatchPlayer* p) {
 void return_to_pitch_check(MatchPlayer* p) {
   if (std::fabs(p->x) < kReturnLimitX && std::fabs(p->z) < kReturnLimitZ) return;
   if (g_ball_play.ball_owner == p->id) return;
-  if ((p->action_state == kActRunWithBall && p->sub_state == sub_code(RunWithBallStep::kPadWalk)) || (p->action_state == kActWalkToRestart && p->sub_state == kWalkBackSub))
+  if ((p->action_state == kActRunWithBall && p->sub_state == sub_code(RunWithBallStep::kPadWalk)) || (p->action_state == kActWalkToRestart && p->sub_state == sub_code(WalkToRestartStep::kBackOntoPitch)))
     return;
   const float tx = std::fabs(p->z) >= kReturnLimitZ ? p->x : 0.0f;
   const float tz = std::fabs(p->z) >= kReturnLimitZ ? 0.0f : p->z;
   if (angle_gap(p->move_angle, angle_to_point(p->x, p->z, tx, tz)) > 64) {
     p->action_state = kActWalkToRestart;
-    p->sub_state = kWalkBackSub;
+    p->sub_state = sub_code(WalkToRestartStep::kBackOntoPitch);
   }
 }
 
