@@ -23,6 +23,7 @@
 #include "modes/match_start.h"
 #include "modes/modes.h"
 #include "match/core/team_data.h"
+#include "match/setpieces/referee_walk.h"
 #include "modes/team_database.h"
 #include "modes/team_records.h"
 #include "presentation/presentation.h"
@@ -163,6 +164,9 @@ int step_play() {
 
 int step_reset_for_play() {
   leave_scene_rate();
+  // The scenes hide the referee and stand him where they stage him: he takes
+  // the field again at his kick-off place.
+  referee_restart_setup(1);
   g_event_scenes.driver = kDriverNone;
   reset_sequence_state();
   release_stadium_scene();
