@@ -45,7 +45,6 @@ constexpr float kCentreZ = 2856.0f;
 
 using match_shorthands::a16;
 std::uint32_t dist(std::uint16_t a, std::uint16_t b) { return angle_distance(a, b); }
-SideAiState& side_ai(const MatchPlayer* p) { return g_computer_players.side[p->side & 1]; }
 bool ball_loose() { return g_ball_play.ball_owner == 0; }
 std::int32_t T(int k) { return scaled_frames(k); }
 std::int32_t rescaled(const MatchPlayer* p, int word, int bit, std::uint32_t base) {

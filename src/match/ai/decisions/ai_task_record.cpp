@@ -29,7 +29,6 @@ constexpr std::uint8_t kCommandPower = 127;
 constexpr float kBackLineReach = 1792.0f;
 constexpr std::uint8_t kSetPlayFirst = 17, kSetPlayLast = 26;
 
-SideAiState& side_ai(const MatchPlayer* p) { return g_computer_players.side[p->side & 1]; }
 
 void mark_decided(MatchPlayer* p) { side_ai(p).decided = 1; }
 

@@ -29,7 +29,6 @@ constexpr std::uint16_t kNoAngle = 0xffff;
 constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 constexpr std::uint16_t a16(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xffffu); }
 
-inline SideAiState& side_ai(const MatchPlayer* p) { return g_computer_players.side[p->side & 1]; }
 inline SideAiState& team_ai(const MatchPlayer* p) { return g_computer_players.side[p->team & 1]; }
 inline std::uint8_t skill() { return g_computer_players.skill_level; }
 inline std::uint8_t open_way(const MatchPlayer* p) { return g_rule_event.open_lane[p->side & 1]; }

@@ -29,7 +29,6 @@ constexpr std::uint8_t kOneTwoPass = 1;
 constexpr std::uint32_t kCombinationStep = 1;
 constexpr std::uint32_t kGoalReachSq = static_cast<std::uint32_t>(kGoalLineX) * static_cast<std::uint32_t>(kGoalLineX);
 
-SideAiState& side_ai(const MatchPlayer* p) { return g_computer_players.side[p->side & 1]; }
 
 void clear_commands(MatchPlayer* p) {
   p->command_bits = 0;

@@ -34,3 +34,5 @@ int ai_goal_approach_direction(MatchPlayer* player) {
 }
 
 void check_special_phase_task(MatchPlayer*) { note_neighbour_call("check_special_phase_task"); }
+
+SideAiState& side_ai(const MatchPlayer* p) { return g_computer_players.side[p->side & 1]; }

@@ -101,6 +101,9 @@ struct ComputerPlayers {
 };
 extern ComputerPlayers& g_computer_players;  // in g_match_state
 
+// The decisions' record of the player's side.
+SideAiState& side_ai(const MatchPlayer* player);
+
 void ai_side_hold_step(MatchPlayer* player, std::uint8_t parameter);
 // One frame of the side's running skill move of a kind (skill_moves.cpp).
 void ai_run_skill_move(MatchPlayer* player, std::uint8_t kind);

@@ -39,7 +39,6 @@ constexpr std::uint8_t kRoleOpenMate = 3, kRoleLongBall = 1;
 constexpr float kDeepX = 10137.0f, kOpenMateX = 11033.0f;
 constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 
-SideAiState& side_ai(const MatchPlayer* p) { return g_computer_players.side[p->side & 1]; }
 bool open_way(const MatchPlayer* p) { return g_rule_event.open_lane[p->side & 1] != 0; }
 float ahead(const MatchPlayer* p, float x) { return side_sign(p) * x; }
 float opponents_line(const MatchPlayer* p) {

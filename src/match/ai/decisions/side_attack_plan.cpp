@@ -34,7 +34,6 @@ constexpr std::int32_t kLateMinute = 30;
 // Set-piece role kinds the task chances read.
 constexpr std::uint8_t kRoleKind0 = 0, kRoleKind1 = 1, kRoleKind2 = 2, kRoleKind4 = 4, kRoleKind13 = 13;
 
-SideAiState& side_ai(const MatchPlayer* p) { return g_computer_players.side[p->side & 1]; }
 bool open_way(int side) { return g_rule_event.open_lane[side] != 0; }
 const SideMatchSetup& setup_of(const MatchPlayer* p) { return g_team_data.setups[p->team & 1]; }
 

@@ -53,7 +53,6 @@ constexpr float kWideZ = kBoxHalfWidth;
 constexpr float kCentreBoxZ = 3368.0f, kCentreBoxX = 7193.0f;
 constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 
-SideAiState& side_ai(const MatchPlayer* p) { return g_computer_players.side[p->side & 1]; }
 bool open_way(const MatchPlayer* p) { return g_rule_event.open_lane[p->side & 1] != 0; }
 const SideMatchSetup& setup_of(const MatchPlayer* p) { return g_team_data.setups[p->team & 1]; }
 std::int32_t grade_g(const MatchPlayer* p) { return 14 * grade(p, kGradeU); }

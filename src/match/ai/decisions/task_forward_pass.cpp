@@ -37,7 +37,6 @@ using namespace decision_geometry;
 namespace {
 
 constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
-SideAiState& side_ai(const MatchPlayer* p) { return g_computer_players.side[p->side & 1]; }
 constexpr std::uint16_t kNoAngle = 0xffff;
 enum ForwardStep : std::uint32_t { kFirstFrame = 0, kCarrying = 1 };
 constexpr std::uint8_t kHandOverLimit = 3;

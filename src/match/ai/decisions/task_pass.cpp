@@ -50,7 +50,6 @@ using namespace pass_task_local;
 namespace {
 
 constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
-SideAiState& side_ai(const MatchPlayer* p) { return g_computer_players.side[p->side & 1]; }
 
 enum PassMode : std::uint32_t {
   kChooseReceiver = 0,

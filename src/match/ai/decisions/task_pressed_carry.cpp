@@ -41,7 +41,6 @@ using namespace decision_geometry;
 namespace {
 
 constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
-SideAiState& side_ai(const MatchPlayer* p) { return g_computer_players.side[p->side & 1]; }
 constexpr std::uint16_t kNoAngle = 0xffff;
 constexpr std::uint16_t kNoDirection = 0xff;
 constexpr std::uint8_t kWideDeepZone = 4;
