@@ -16,30 +16,14 @@
 namespace {
 
 using namespace formation;
-constexpr std::uint16_t kPreMatch = 2;
 
-class Pages : public tstest::TeamSettingsWorld {
+class Pages : public tstest::OpenScreenWorld {
  public:
-  void SetUp() override {
-    TeamSettingsWorld::SetUp();
-    for (PadPort& p : g_pad_library.ports) p.connection = 0;
-    g_pad_library.ports[0].connection = 6;
-    row(0, 0, 0);
-    g_side_menu_pad[0] = 0;
-    team_settings_open(kPreMatch, -1);
-    for (int n = 0; g_team_settings.state < 3 && n < 700; ++n) step();
-  }
-  static int step(std::uint32_t word = 0) {
-    if (word) tstest::press(0, word);
-    else tstest::clear_pads();
-    return team_settings_step();
-  }
   // A press and the frames the wheel needs to come to rest.
   static void press(std::uint32_t word, int rest = 12) {
     step(word);
     for (int i = 0; i < rest; ++i) step();
   }
-  TeamSettingsSide& home() { return g_team_settings.sides[0]; }
   void to_formation_menu() {
     ASSERT_EQ(home().sub_state, 1);
     press(kDirDown, 0);

@@ -8,24 +8,8 @@
 
 namespace {
 
-class LineupPages : public tstest::TeamSettingsWorld {
+class LineupPages : public tstest::OpenScreenWorld {
  public:
-  void SetUp() override {
-    TeamSettingsWorld::SetUp();
-    for (PadPort& p : g_pad_library.ports) p.connection = 0;
-    g_pad_library.ports[0].connection = 6;
-    row(0, 0, 0);
-    g_side_menu_pad[0] = 0;
-    team_settings_open(2, -1);
-    for (int n = 0; g_team_settings.state < 3 && n < 700; ++n) step();
-  }
-  static void step(std::uint32_t word = 0, int rest = 0) {
-    if (word) tstest::press(0, word);
-    else tstest::clear_pads();
-    team_settings_step();
-    for (int i = 0; i < rest; ++i) tstest::clear_pads(), team_settings_step();
-  }
-  TeamSettingsSide& home() { return g_team_settings.sides[0]; }
   void to_row(int r) {
     while (home().list.cursor_row < r) step(kDirDown, 12);
     while (home().list.cursor_row > r) step(kDirUp, 12);

@@ -77,4 +77,29 @@ class TeamSettingsWorld : public ::testing::Test {
   }
 };
 
+// The screen opened before a match with pad 0 on the home side's row, run
+// until its halves stand ready for input.
+class OpenScreenWorld : public TeamSettingsWorld {
+ public:
+  void SetUp() override {
+    TeamSettingsWorld::SetUp();
+    for (PadPort& p : g_pad_library.ports) p.connection = 0;
+    g_pad_library.ports[0].connection = 6;
+    row(0, 0, 0);
+    g_side_menu_pad[0] = 0;
+    team_settings_open(2, -1);
+    for (int n = 0; g_team_settings.state < 3 && n < 700; ++n) step();
+  }
+  // One frame with pad 0 pressing the word (none: released), then `rest`
+  // frames released.
+  static int step(std::uint32_t word = 0, int rest = 0) {
+    if (word) press(0, word);
+    else clear_pads();
+    const int r = team_settings_step();
+    for (int i = 0; i < rest; ++i) clear_pads(), team_settings_step();
+    return r;
+  }
+  static TeamSettingsSide& home() { return g_team_settings.sides[0]; }
+};
+
 }  // namespace tstest

@@ -30,6 +30,7 @@
 #include "match/core/pitch_zones.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/match_harness.h"
+#include "decision_scene.h"
 #include "match/motion/computer_input.h"
 #include "match/motion/sectors_and_lanes.h"
 
@@ -44,16 +45,7 @@ constexpr std::uint8_t kBallPlayerJob = 12;
 // Everybody far off the pitch but the ball player, a computer player of
 // side 0 in job 12 with the ball at his feet; all sectors free.
 MatchPlayer& scene(float x, float z, std::uint16_t facing, int fps_kind = 0) {
-  kvtest::reset_match_world(9, fps_kind);
-  for (int id = 1; id <= 22; ++id) {
-    MatchPlayer& p = kvtest::place_player(static_cast<std::uint8_t>(id), 40000.0f, 0.0f);
-    p.side = static_cast<std::uint8_t>(side_of_id(p.id));
-    p.team = p.side;
-    p.squad_slot = static_cast<std::uint8_t>((id - 1) % 11);
-    p.role = is_keeper_id(p.id) ? 0 : 5;
-    p.action_state = kNoActionState;
-    p.pass_readiness = 0;
-  }
+  kvtest::park_players_off_pitch(9, fps_kind);
   MatchPlayer& p = kvtest::place_player(kBall, x, z, facing);
   p.action_state = kActRunWithBall;
   p.control_kind = 2;

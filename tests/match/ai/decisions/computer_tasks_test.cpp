@@ -27,6 +27,7 @@
 #include "match/core/match_random.h"
 #include "match/core/sim_rate.h"
 #include "match/harness/match_harness.h"
+#include "decision_scene.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/sectors_and_lanes.h"
 
@@ -40,15 +41,9 @@ constexpr std::uint8_t kCarrier = 7;
 // facing up the pitch; he is his side's designated player for the
 // receiver choice.
 MatchPlayer& scene(float x = 0.0f, float z = 0.0f, int fps_kind = 0) {
-  kvtest::reset_match_world(9, fps_kind);
+  kvtest::park_players_off_pitch(9, fps_kind);
   for (int id = 1; id <= 22; ++id) {
-    MatchPlayer& p = kvtest::place_player(static_cast<std::uint8_t>(id), 40000.0f, 0.0f);
-    p.side = static_cast<std::uint8_t>(side_of_id(p.id));
-    p.team = p.side;
-    p.squad_slot = static_cast<std::uint8_t>((id - 1) % 11);
-    p.role = is_keeper_id(p.id) ? 0 : 5;
-    p.action_state = kNoActionState;
-    p.pass_readiness = 0;
+    MatchPlayer& p = g_match_players.slots[id];
     p.pass_request = 0;
   }
   MatchPlayer& p = kvtest::place_player(kCarrier, x, z, 0);

@@ -19,6 +19,7 @@
 #include "match/core/match_player.h"
 #include "match/core/rule_event.h"
 #include "match/harness/match_harness.h"
+#include "decision_scene.h"
 #include "match/motion/sectors_and_lanes.h"
 
 namespace {
@@ -31,15 +32,9 @@ constexpr std::uint8_t kPasser = 7;
 // the pitch with the ball, designated for the receiver choice; team-mates
 // placed by the test become ready with readiness 60.
 MatchPlayer& scene() {
-  kvtest::reset_match_world(9, 0);
+  kvtest::park_players_off_pitch(9, 0);
   for (int id = 1; id <= 22; ++id) {
-    MatchPlayer& p = kvtest::place_player(static_cast<std::uint8_t>(id), 40000.0f, 0.0f);
-    p.side = static_cast<std::uint8_t>(side_of_id(p.id));
-    p.team = p.side;
-    p.squad_slot = static_cast<std::uint8_t>((id - 1) % 11);
-    p.role = is_keeper_id(p.id) ? 0 : 5;
-    p.action_state = kNoActionState;
-    p.pass_readiness = 0;
+    MatchPlayer& p = g_match_players.slots[id];
     p.space_kind = 0;
   }
   MatchPlayer& p = kvtest::place_player(kPasser, 0.0f, 0.0f, 0);

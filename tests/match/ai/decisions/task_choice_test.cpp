@@ -20,6 +20,7 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
+#include "decision_scene.h"
 #include "match/motion/sectors_and_lanes.h"
 
 namespace {
@@ -31,16 +32,7 @@ constexpr std::uint8_t kCarrier = 7;
 // Everybody far off the pitch but the carrier of side 0 on the halfway
 // line facing up the pitch with the ball at his feet.
 MatchPlayer& scene(float x = 0.0f, float z = 0.0f) {
-  kvtest::reset_match_world(9, 0);
-  for (int id = 1; id <= 22; ++id) {
-    MatchPlayer& p = kvtest::place_player(static_cast<std::uint8_t>(id), 40000.0f, 0.0f);
-    p.side = static_cast<std::uint8_t>(side_of_id(p.id));
-    p.team = p.side;
-    p.squad_slot = static_cast<std::uint8_t>((id - 1) % 11);
-    p.role = is_keeper_id(p.id) ? 0 : 5;
-    p.action_state = kNoActionState;
-    p.pass_readiness = 0;
-  }
+  kvtest::park_players_off_pitch(9, 0);
   MatchPlayer& p = kvtest::place_player(kCarrier, x, z, 0);
   p.action_state = 0;
   p.control_kind = 2;

@@ -13,6 +13,7 @@
 #include "match/core/match_player.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
+#include "decision_scene.h"
 #include "match/motion/sectors_and_lanes.h"
 
 namespace {
@@ -22,13 +23,7 @@ using namespace decision_fields;
 // Both sides' players far off the pitch, each with his side, team and
 // squad slot.
 void world() {
-  kvtest::reset_match_world(5, 0);
-  for (int id = 1; id <= 22; ++id) {
-    MatchPlayer& p = kvtest::place_player(static_cast<std::uint8_t>(id), 40000.0f, 0.0f);
-    p.side = static_cast<std::uint8_t>(side_of_id(p.id));
-    p.team = p.side;
-    p.squad_slot = static_cast<std::uint8_t>((id - 1) % 11);
-  }
+  kvtest::park_players_off_pitch(5, 0, false);
 }
 
 TEST(ZoneGrid, CountsPlayersOnTheBoundsAndNotBeyond) {
