@@ -9,7 +9,7 @@ set(KV_SUBSYSTEMS
   match/actions/shared match/actions/kick match/actions/receive match/actions/carry
   match/actions/contest match/actions/off_ball match/keeper
   match/ai/decisions match/ai/tactics match/setpieces match/scenes
-  ui2d presentation presentation/effects presentation/pause presentation/result presentation/scenes sound modes frontend
+  ui2d presentation presentation/replay presentation/effects presentation/pause presentation/result presentation/scenes sound modes frontend
   frontend/team_settings frontend/text_entry frontend/competition frontend/gallery)
 
 # The tests, tools and benchmarks link the game as one shared library, so a

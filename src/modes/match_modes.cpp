@@ -44,6 +44,10 @@
 #include "match/scenes/period_end.h"
 #include "match/scenes/scene_hook.h"
 #include "match/scenes/stoppage_handlers.h"
+#include "presentation/replay/highlights.h"
+#include "presentation/replay/programme_camera.h"
+#include "presentation/replay/replay_buffer.h"
+#include "presentation/replay/replay_situation.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/highlight_pool.h"
 #include "presentation/match_end_steps.h"
@@ -286,6 +290,11 @@ int init_match_game() {
   lift_area_share_limit(kHighlightArea);
   allocate_highlight_buffers();
   set_area_share_limit(kHighlightArea, 0);
+  // The match's replays start from an empty ring and no highlight.
+  reset_highlights();
+  reset_replay_situation();
+  clear_replay_buffer();
+  set_programme_camera_file(kProgrammeCameraFile);
   start_event_scene_camera(kEventSceneCameraStart);
   for (int team = 0; team < 2; ++team) clear_substitution_requests(team);
   start_ball_trail(kBallTrailOn);

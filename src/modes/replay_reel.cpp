@@ -135,23 +135,27 @@ void begin_replay_clip() {
     else choose_tour_shot(clip().players[0], clip().players[1]);
     tour_camera_frame();
   }
-  if (r.callback) r.callback(r.index, g_replay_playback.current, r.start, r.end);
+  if (r.callback) r.callback(r.index, replay_current_frame(), r.start, r.end);
 }
 
 // 1 once the end frame is reached.
 int play_replay_clip_frame() {
   ReplayReelControl& r = g_replay_reel;
-  if (!(r.flags & kReelNoStepping)) play_replay_frame(r.camera_kind == kTourCamera ? 6 : 8, 0, 0);
+  if (!(r.flags & kReelNoStepping)) {
+    play_replay_frame(r.camera_kind == kTourCamera ? 6 : 8, 0, 0);
+    if (g_replay_playback.sides_swapped) apply_replay_frame_swapped();
+    else apply_replay_frame();
+  }
   if ((r.flags & kReelStopRequested) && !(r.flags & kReelStopApplied)) {
     r.flags |= kReelStopApplied;
-    r.end = std::min(r.end, g_replay_playback.current + kStopWithin);
-    g_replay_playback.end = std::min(g_replay_playback.end, r.end);
+    r.end = std::min(r.end, replay_current_frame() + kStopWithin);
+    if (r.end < replay_last_frame()) g_match_players.state.replay_control.end_frame = static_cast<std::uint16_t>(r.end);
   }
-  if (r.callback) r.callback(r.index, g_replay_playback.current, r.start, r.end);
+  if (r.callback) r.callback(r.index, replay_current_frame(), r.start, r.end);
   if (r.camera_kind == kSceneCamera && !(r.flags & kReelNoStepping)) update_scene_camera();
   else if (r.camera_kind == kTourCamera) tour_camera_frame();
   else if (r.camera_kind == kPairCamera) pair_camera_frame();
-  return g_replay_playback.current >= r.end ? 1 : 0;
+  return replay_current_frame() >= r.end ? 1 : 0;
 }
 
 void end_replay_reel() {
@@ -228,7 +232,7 @@ void tour_camera_frame() {
   ReelCamera& t = g_reel_camera;
   const TourShot& shot = kTourShots[t.shot % 9];
   if (t.first) {
-    t.p = 8.0f * static_cast<float>(g_replay_playback.current);
+    t.p = 8.0f * static_cast<float>(replay_current_frame());
     t.q = 8.0f * static_cast<float>(g_replay_reel.end);
     t.negate_z = t.shot == kMirroredShot && end_frame_field(kMirrorField) >= 1 ? 1 : 0;
   }
@@ -329,7 +333,6 @@ void start_replay_clip() {
   r.start = start;
   r.end = end;
   set_replay_range(start, end);
-  seek_replay(start);
   g_replay_playback.playing = 1;
 }
 

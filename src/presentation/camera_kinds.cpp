@@ -23,6 +23,7 @@
 #include "presentation/match_camera.h"
 #include "presentation/match_display.h"
 #include "presentation/presentation.h"
+#include "presentation/replay/replay_situation.h"
 #include "presentation/restart_shots.h"
 #include "presentation/view_camera.h"
 
@@ -298,6 +299,7 @@ void update_scene_camera() {
       snap_restart_framing();
       low_view_check(3);
       break;
+    case 12: replay_close_up_camera(); break;
     case 15: match_camera_frame(); break;
     case 16: injury_stoppage_shot(); break;
     case 17: shootout_walk_shots(); break;

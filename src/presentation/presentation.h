@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "presentation/replay/ball_trail.h"
 #include "presentation/stadium_effects.h"
 
 using CameraKindCallback = void (*)(int kind);
@@ -25,20 +26,6 @@ void reset_camera_data_tables();
 // store nothing).
 int set_camera_data_table(int table, const std::uint32_t* pointers);
 
-// The ball trail's switch: its mode word (0 off, bit 0 on). Lifetime: from
-// game initialisation to the match's tear-down; reset_ball_trail (tests).
-struct BallTrailState {
-  std::uint32_t mode = 0;
-};
-extern BallTrailState g_ball_trail;
-void reset_ball_trail();
-// Stores the mode while the trail is off; a running trail keeps its mode.
-void start_ball_trail(std::uint32_t mode);
-// Switches the trail off.
-void stop_ball_trail();
-void clear_ball_trail();
-void update_ball_trail();
-void draw_ball_trail();
 
 // The event-scene camera's start: its start value and its event list.
 // Lifetime: per match (set at game initialisation).

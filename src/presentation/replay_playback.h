@@ -1,6 +1,13 @@
-// The instant-replay ring as the replay reel plays it: 300 frames of 852
-// bytes in the arena's replay storage, a frame whose 16-bit field at +840
-// holds 0x7fff being empty; the replay's start, end and current frame.
+// Replay playback: a position in the replay ring's window that moves in
+// eighths of a frame, and the application of the recorded frame around it to
+// the live figures and ball, so the ordinary match drawing shows the replay.
+//
+// The shown frame P is the ring's write position (ReplayControl's
+// current_frame); the window runs from its first frame (start_frame) forward
+// to its last (end_frame) and may wrap past 299. The ring positions hold
+// P-2..P+2, clamped to the window. Slow motion is a step of 1..8 eighths a
+// frame: positions are interpolated linearly between P and P+1 by the
+// sub-frame, the ball's rotation spherically.
 #pragma once
 
 #include <cstdint>
@@ -8,19 +15,29 @@
 inline constexpr int kReplayRingFrames = 300;
 inline constexpr std::uint32_t kReplayFrameBytes = 852;
 inline constexpr std::uint32_t kReplayRingBytes = kReplayRingFrames * kReplayFrameBytes;
+// The ball x of a frame; 0x7fff there marks the frame empty.
 inline constexpr std::uint32_t kReplayEmptyField = 840;
 inline constexpr std::uint16_t kReplayEmptyFrame = 0x7fff;
+// Eighths a ring turn holds.
+inline constexpr int kReplayRingEighths = 8 * kReplayRingFrames;
 
-// Lifetime: one replay; reset_replay_playback for tests.
+// The playback's own values beside ReplayControl. Lifetime: one replay (the
+// idle countdown and step origin are rewritten by every step);
+// reset_replay_playback for tests.
 struct ReplayPlayback {
-  int start = 0;
-  int end = 0;
-  int current = 0;
+  // Position (eighths) before the latest step or seek.
+  std::uint16_t step_origin = 0;
+  // Reset to 4 seconds of frames by every frame change.
+  std::uint16_t idle_countdown = 0;
+  // Set whenever a frame is applied; cleared when a replay ends.
+  std::uint8_t shown = 0;
+  // The stored-match reel plays (and whether with the sides exchanged).
   std::uint8_t playing = 0;
-  // 1 when the two teams' figures are replayed in the other order.
   std::uint8_t sides_swapped = 0;
   // The overlay drawn over the replay is switched on.
   std::uint8_t overlay_enabled = 0;
+  // The head-look blend speed the latest step asked for.
+  std::uint8_t head_look_speed = 0;
 };
 extern ReplayPlayback g_replay_playback;
 void reset_replay_playback();
@@ -28,14 +45,32 @@ void reset_replay_playback();
 // The ring (null without memory).
 std::uint8_t* replay_ring();
 bool replay_frame_empty(int frame);
-// Every frame of the ring empty.
+// Every frame of the ring empty (the recorder's clear_replay_buffer also
+// resets the recording).
 void clear_replay_ring();
-// Sets the range the replay plays and positions it at its start.
-void set_replay_range(int start, int end);
-void seek_replay(int frame);
+
+// The window's first and last frame and the frame shown.
+int replay_first_frame();
+int replay_last_frame();
+int replay_current_frame();
+// Sets the window and shows its first frame.
+void set_replay_range(int first, int last);
 void start_replay_all();
 void start_replay_sides();
 // The drawing task of the overlay over a replay.
 void draw_replay_overlay();
-// One playback step: the replay moves one frame toward its end.
-void play_replay_frame(int factor, int a, int b);
+
+// Moves the position by step eighths (0..8; outside nothing happens),
+// backwards toward the first frame when backwards is nonzero, doubled when
+// twice is 1. One call changes the frame by at most one.
+void play_replay_frame(int step, int backwards, int twice);
+// Jumps to a frame of the window (sub-frame 0); other frames are ignored.
+void seek_replay_frame(int frame);
+// Eighths the latest step or seek moved, across the ring's wrap.
+int replay_step_delta();
+// The recorded state at the position into the figures (entry i to slot i)
+// and the ball; swapped: slots 1..11 take entries 12..22 and the reverse.
+void apply_replay_frame();
+void apply_replay_frame_swapped();
+// Whether frame f lies in the window.
+bool replay_frame_in_window(int frame);

@@ -1,9 +1,22 @@
 #include "presentation/replay_triggers.h"
 
-#include "match/core/neighbour_calls.h"
+#include "presentation/replay/highlights.h"
 
-void set_replay_trigger_budget(std::uint32_t) { note_neighbour_call("set_replay_trigger_budget"); }
-void clear_replay_trigger_bytes() { note_neighbour_call("clear_replay_trigger_bytes"); }
+ReplayTriggers g_replay_triggers;
 
-void raise_replay_crossing_mark() { note_neighbour_call("raise_replay_crossing_mark"); }
-void clear_replay_flag() { note_neighbour_call("clear_replay_flag"); }
+void reset_replay_triggers_record() { g_replay_triggers = ReplayTriggers{}; }
+
+void set_replay_trigger_budget(std::uint32_t frames) {
+  g_highlights.last_capture_time = static_cast<std::int32_t>(frames & 0x7fffffffu);
+}
+
+void clear_replay_trigger_bytes() {
+  const std::uint8_t crossing = g_replay_triggers.crossing_mark, flag = g_replay_triggers.replay_flag;
+  g_replay_triggers = ReplayTriggers{};
+  g_replay_triggers.crossing_mark = crossing;
+  g_replay_triggers.replay_flag = flag;
+}
+
+void raise_replay_crossing_mark() { g_replay_triggers.crossing_mark = 1; }
+void clear_replay_flag() { g_replay_triggers.replay_flag = 0; }
+void review_highlight_requests() {}

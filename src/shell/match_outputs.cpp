@@ -6,6 +6,9 @@
 #include "presentation/hud_requests.h"
 #include "presentation/match_display.h"
 #include "presentation/net_model.h"
+#include "presentation/replay/highlights.h"
+#include "presentation/replay/replay_buffer.h"
+#include "presentation/replay/replay_situation.h"
 #include "presentation/replay_triggers.h"
 #include "presentation/stadium_effects.h"
 #include "presentation/stadium_env.h"
@@ -31,13 +34,13 @@ void install_game_match_outputs() {
   o.scene_camera = update_scene_camera;
   o.display_request = request_match_display;
   o.replay_frame = record_replay_frame;
-  o.replay_situation = replay_situation_update;
-  o.period_reset = reset_presentation_period;
+  o.replay_situation = replay_situation;
+  o.goal_replay = start_goal_replay;
+  o.period_reset = clear_replay_buffer;
   o.goal_effects = fx_goal_defaults;
-  o.highlight_step = highlight_step;
-  o.highlight_counter_running = highlight_counter_running;
+  o.highlight_step = highlights_programme_step;
   o.commentary = request_commentary;
-  o.close_highlight_scenes = close_open_highlight_scenes;
+  o.close_highlight_scenes = review_highlight_requests;
   o.replay_trigger_budget = set_replay_trigger_budget;
   o.clear_replay_triggers = clear_replay_trigger_bytes;
   o.replay_crossing_mark = raise_replay_crossing_mark;

@@ -118,6 +118,11 @@
 #include "modes/team_tactics.h"
 #include "modes/title_screen.h"
 #include "platform/win.h"
+#include "presentation/replay/highlights.h"
+#include "presentation/replay/programme_camera.h"
+#include "presentation/replay/replay_buffer.h"
+#include "presentation/replay/replay_situation.h"
+#include "presentation/replay_triggers.h"
 #include "presentation/result/result_flow.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/highlight_pool.h"
@@ -326,6 +331,12 @@ void reset_mode_records() {
 
 void reset_presentation_records() {
   reset_replay_playback();
+  reset_replay_recorder();
+  reset_replay_situation();
+  reset_replay_camera();
+  reset_highlights();
+  reset_programme_camera();
+  reset_replay_triggers_record();
   reset_camera_data_tables();
   reset_ball_trail();
   reset_event_scene_camera();

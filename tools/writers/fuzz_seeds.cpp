@@ -18,6 +18,7 @@
 #include "modes/team_database.h"
 #include "modes/team_tactics.h"
 #include "platform/byte_order.h"
+#include "presentation/replay/programme_camera.h"
 #include "presentation/replay_playback.h"
 #include "core/memory_area.h"
 #include "core/packed_block.h"
@@ -26,6 +27,7 @@
 #include "sound/sound_banks.h"
 #include "writers/afs_writer.h"
 #include "writers/clip_writer.h"
+#include "writers/programme_camera_writer.h"
 #include "writers/demo_characters.h"
 #include "writers/demo_effects.h"
 #include "writers/demo_gallery.h"
@@ -307,6 +309,15 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
     packed.loop = true;
     packed.keyed_mask = 0x3f;
     add("fuzz_clip_camera", {write_camera_clip(plain), write_camera_clip(packed)});
+    // The demo's programme camera file, one of packed clips, and one whose
+    // count is not three.
+    ProgrammeCameraSpec packed_shots = demo_programme_camera_spec();
+    for (CameraClipSpec& shot : packed_shots.shots) shot.packed = true;
+    RelocatableBlockWriter two(2);
+    two.set_entry(0, two.add_data(write_camera_clip(plain).data(), write_camera_clip(plain).size()));
+    two.set_entry(1, two.add_data(write_camera_clip(packed).data(), write_camera_clip(packed).size()));
+    add("fuzz_programme_camera", {unpacked(demo_file(kProgrammeCameraFile)), write_programme_camera_file(packed_shots),
+                                  two.finish()});
     // Key paths of one, two and four keys (ball subject, mirrored, played
     // backwards with the response on) and the animation as a path.
     add("fuzz_camera_path", {camera_key_path_seed(1, 0x00), camera_key_path_seed(2, 0x80 | 0x04),

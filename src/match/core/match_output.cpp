@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr int kNeutralHighlightStep = 1;  // the step is ready
+constexpr int kNeutralHighlightStep = 0;  // no programme ran
 constexpr float kNeutralBallPace = 100.0f;
 constexpr int kNormalReplaySpeed = 8;
 
@@ -13,7 +13,7 @@ void nothing_frames(std::uint32_t) {}
 void no_splash(const float*, const float*, float) {}
 void no_dust(const float*, const float*) {}
 void no_net_vertices(const float (*)[3], int) {}
-int ready_step(int) { return kNeutralHighlightStep; }
+int no_programme(int) { return kNeutralHighlightStep; }
 bool no() { return false; }
 float neutral_pace() { return kNeutralBallPace; }
 const NetTopology* no_net() { return nullptr; }
@@ -36,10 +36,10 @@ constexpr MatchOutputs neutral_outputs() {
   o.display_request = nothing_ints;
   o.replay_frame = nothing;
   o.replay_situation = nothing;
+  o.goal_replay = no;
   o.period_reset = nothing;
   o.goal_effects = nothing;
-  o.highlight_step = ready_step;
-  o.highlight_counter_running = no;
+  o.highlight_step = no_programme;
   o.commentary = nothing_int;
   o.close_highlight_scenes = nothing;
   o.replay_trigger_budget = nothing_frames;
@@ -97,7 +97,7 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.period_reset, in.period_reset);
   take(o.goal_effects, in.goal_effects);
   take(o.highlight_step, in.highlight_step);
-  take(o.highlight_counter_running, in.highlight_counter_running);
+  take(o.goal_replay, in.goal_replay);
   take(o.commentary, in.commentary);
   take(o.close_highlight_scenes, in.close_highlight_scenes);
   take(o.replay_trigger_budget, in.replay_trigger_budget);

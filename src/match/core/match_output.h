@@ -77,15 +77,18 @@ struct MatchOutputs {
   void (*display_request)(int kind, int value) = nullptr;
   void (*replay_frame)() = nullptr;
   void (*replay_situation)() = nullptr;
+  // After a goal: the instant replay of the goal starts (situation 11),
+  // which hands on to the kick-off itself. Neutral: false (no replay).
+  bool (*goal_replay)() = nullptr;
   void (*period_reset)() = nullptr;
   void (*goal_effects)() = nullptr;
-  // A highlight step (see restarts.cpp); returns 1 once it is ready.
-  // Neutral: 1.
+  // The step of the highlights programme of situation 14 (level 2); the
+  // programme moves the steps and hands the match on itself and answers 1.
+  // Neutral: 0 (no programme: the situation hands on at once).
   int (*highlight_step)(int step) = nullptr;
-  // Neutral: false.
-  bool (*highlight_counter_running)() = nullptr;
   // 0 throw-in, 1 goal kick, 2 corner.
   void (*commentary)(int code) = nullptr;
+  // At a period end: the highlight requests reviewed.
   void (*close_highlight_scenes)() = nullptr;
   void (*replay_trigger_budget)(std::uint32_t frames) = nullptr;
   void (*clear_replay_triggers)() = nullptr;

@@ -69,6 +69,9 @@ void goal_situation_update() {
       if (--g_restart_wait.situation_frames > 0) return;
       // The kick-off set-up gives the kick-off to the side of this player.
       g_ball_play.ball_owner = static_cast<std::uint8_t>(first_id_of_side(conceding_side()) + 1);
+      // The instant replay of the goal hands on to the kick-off; with no
+      // replay the kick-off follows at once.
+      if (match_output().goal_replay()) return;
       set_game_state(1, kSituationKickOff);
       return;
   }

@@ -43,33 +43,11 @@ void situation_14_update() {
   if (g_match_settings.play_mode == kPlayModeDrills) return;
   const std::uint32_t run = match_run_kind();
   if (!((run == 0 && g_match_frame.stack.level[1] != kSituationNoHighlights) || run == 2)) return;
-  if (match_output().highlight_counter_running()) return;
-  const std::uint8_t step = g_match_frame.stack.level[2];
-  const auto next = [step] { set_game_state(2, static_cast<std::uint8_t>(step + 1)); };
-  switch (step) {
-    case 3:
-    case 6:
-    case 7:
-      if (match_output().highlight_step(step)) next();
-      return;
-    case 9:
-      if (request_screen_fade(kFadeKindOut, 16) == 0) return;
-      match_output().highlight_step(step);
-      next();
-      return;
-    case 12:
-      // The closing step: the match goes on from the hand-over of the
-      // period end.
-      match_output().highlight_step(step);
-      set_game_state(1, kSituationPeriodEnd);
-      set_game_state(2, 2);
-      return;
-    default:
-      if (step > 12) return;
-      match_output().highlight_step(step);
-      next();
-      return;
-  }
+  // The highlights programme runs its own steps and hands the match on;
+  // without one the match goes straight on to the period end's hand-over.
+  if (match_output().highlight_step(g_match_frame.stack.level[2])) return;
+  set_game_state(1, kSituationPeriodEnd);
+  set_game_state(2, 2);
 }
 void ball_out_of_play_step() { note_neighbour_call("ball_out_of_play_step"); }
 

@@ -29,7 +29,7 @@ MatchOutputs recording_table() {
     keep(Out::kHighlightStep, step);
     return g_before.highlight_step(step);
   };
-  o.highlight_counter_running = [] { return g_before.highlight_counter_running(); };
+  o.goal_replay = [] { return g_before.goal_replay(); };
   o.wet_pitch = [] { return g_before.wet_pitch(); };
   o.ball_pace = [] { return g_before.ball_pace(); };
   o.net_topology = [] { return g_before.net_topology(); };

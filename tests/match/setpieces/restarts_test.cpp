@@ -15,6 +15,7 @@
 #include "match/core/match_clock.h"
 #include "match/core/team_sheet.h"
 #include "match/motion/motion_player.h"
+#include "match/core/match_output.h"
 #include "match/core/net_cloth.h"
 #include "match/setpieces/restarts.h"
 #include "presentation/hud_requests.h"
@@ -440,10 +441,11 @@ TEST(RestartRelease, TakerIsRepickedWhenHeCannotTakeIt) {
   EXPECT_EQ(log.count("pick_restart_taker"), 3);
 }
 
-// Situation 14 walks its highlight steps 0..12, waiting at step 9 for the
-// fade, and its closing step hands back to the period end's hand-over;
-// nothing runs in the drills or with run kind 4.
-TEST(Highlights, StepsRunInOrderAndStepNineWaitsForTheFade) {
+// Situation 14 runs the highlights programme, which hands on to the period
+// end's hand-over (with no clip stored: after its fade to black); nothing
+// runs in the drills or with run kind 4, and with no programme installed the
+// hand-over follows at once.
+TEST(Highlights, TheProgrammeHandsOnToThePeriodEnd) {
   struct Case {
     std::uint32_t play_mode, run_kind;
     bool runs;
@@ -456,33 +458,27 @@ TEST(Highlights, StepsRunInOrderAndStepNineWaitsForTheFade) {
     g_match_frame.run_kind = c.run_kind;
     set_game_state(1, 14);
     set_game_state(2, 0);
-    kvtest::CallLog log;
-    int frames_at_nine = 0;
-    std::uint8_t last = 0;
-    for (int frame = 0; frame < 80; ++frame) {
-      const std::uint8_t before = get_game_state(2);
+    int frames = 0;
+    for (; frames < 200 && get_game_state(1) == 14; ++frames) {
       situation_14_update();
       draw_screen_fade();
-      if (get_game_state(1) != 14) {
-        last = before;
-        break;
-      }
-      const std::uint8_t after = get_game_state(2);
-      EXPECT_TRUE(after == before || after == before + 1) << frame;
-      if (before == 9) frames_at_nine += 1;
-      last = after;
     }
     if (c.runs) {
-      EXPECT_EQ(last, 12);
       EXPECT_EQ(get_game_state(1), 10);
       EXPECT_EQ(get_game_state(2), 2);
-      EXPECT_GT(frames_at_nine, 1);  // the fade to black takes frames
-      EXPECT_GE(log.count("highlight_step"), 13);
+      EXPECT_GT(frames, 2);  // the fade to black takes frames
     } else {
-      EXPECT_EQ(last, 0);
-      EXPECT_EQ(log.count("highlight_step"), 0);
+      EXPECT_EQ(get_game_state(1), 14);
+      EXPECT_EQ(get_game_state(2), 0);
     }
   }
+  const MatchOutputs saved = match_output();
+  clear_match_outputs();
+  kvtest::reset_match_world();
+  set_game_state(1, 14);
+  situation_14_update();
+  EXPECT_EQ(get_game_state(1), 10);
+  install_match_outputs(saved);
   screen_fade_clear();
 }
 

@@ -1,0 +1,539 @@
+// Highlight capture and the highlights programme.
+//
+// Capture: a moment is copied out of the ring at half the frame rate into
+// the first free clip block; clips are ranked by score, a new capture
+// replacing a recent weaker one (same period, under 300 clock frames old) or,
+// with all six in use, the first clip of the lowest score not above its own.
+//
+// Programme steps (level 2 of situation 14):
+//   0 begin (fade out; no clip: 11), 1 first clip, 4 pass 0, 5 pass set-up,
+//   6 models ready, 7 fade in, 8 play, 9 fade out and next clip, 10 the list
+//   again from the first clip, 11 closing sound, 12 end.
+// Each clip is shown up to three times (passes 0, 1, 2) with the cameras of
+// the programme camera. The programme keeps the moment it interrupts and puts
+// it back when it ends, so the period end goes on as it stood.
+#include "presentation/replay/highlights.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/fade.h"
+#include "graphics/characters/character_model.h"
+#include "match/actions/shared/all_players.h"
+#include "match/core/ball.h"
+#include "match/core/match_clock.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_scores.h"
+#include "match/core/match_state.h"
+#include "match/core/play_modes.h"
+#include "match/motion/motion_player.h"
+#include "platform/byte_order.h"
+#include "presentation/camera_kinds.h"
+#include "presentation/hud_requests.h"
+#include "presentation/replay/ball_trail.h"
+#include "presentation/replay/programme_camera.h"
+#include "presentation/replay/replay_buffer.h"
+#include "presentation/replay_playback.h"
+#include "presentation/stadium_effects.h"
+
+Highlights g_highlights;
+HighlightProgramme g_highlight_programme;
+
+namespace {
+constexpr int kRecentClock = 300;
+constexpr int kShootoutPeriod = 4;
+constexpr int kLastPlayer = 22;
+constexpr int kFadeSpeed = 16;
+constexpr std::uint8_t kStepBegin = 0, kStepFirstClip = 1, kStepPass = 4, kStepPassSetup = 5, kStepModels = 6,
+                       kStepFadeIn = 7, kStepPlay = 8, kStepNextClip = 9, kStepRestartList = 10, kStepClosing = 11,
+                       kStepEnd = 12;
+constexpr int kProgrammeCameraKind = 31, kClipCameraKind = 11;
+constexpr std::uint8_t kPassSteps[3] = {4, 2, 3};
+constexpr std::uint32_t kPadSkip = 8;
+
+int wrap(int f) { return ((f % kReplayRingFrames) + kReplayRingFrames) % kReplayRingFrames; }
+
+std::int32_t clock_now() { return g_match_clock.period_frames - g_match_clock.frames_left; }
+std::int32_t stamped_now() { return (g_match_frame.period + 1) * clock_now(); }
+
+
+// A ring frame's figure entry as a clip row's figure entry (positions given).
+void row_figure(std::uint8_t* out, const std::uint8_t* e, const std::int16_t pos[3]) {
+  for (int a = 0; a < 3; ++a) plat::store_u16_le(out + 2 * a, static_cast<std::uint16_t>(pos[a]));
+  plat::store_u16_le(out + highlight_field::kFacing, plat::load_u16_le(e + replay_field::kFacing));
+  std::memcpy(out + highlight_field::kFrame, e + replay_field::kFrame, 4);
+  const std::uint32_t word = plat::load_u32_le(e + replay_field::kMotionWord);
+  std::uint32_t packed = (e[replay_field::kFlags] & 0x1f) | ((word & 0x7ff) << 5) | (((word >> 11) & 1) << 16) |
+                         (((word >> 13) & 0x7ff) << 18);
+  plat::store_u32_le(out + highlight_field::kMotionWord, packed);
+  std::memcpy(out + highlight_field::kPreviousFrame, e + replay_field::kPreviousFrame, 4);
+  std::memcpy(out + highlight_field::kPreviousWord, e + replay_field::kPreviousWord, 2);
+  out[highlight_field::kBlendLevel] = e[replay_field::kBlendLevel];
+  out[highlight_field::kLookWord] = e[replay_field::kLookParameter];
+  out[highlight_field::kLookWord + 1] = e[replay_field::kLookBits];
+}
+
+void row_to_ring(int frame, const std::uint8_t* row) {
+  std::uint8_t* f = replay_frame_bytes(frame);
+  for (int i = 0; i < kReplayFigures; ++i) {
+    const std::uint8_t* in = row + kHighlightFigureBytes * static_cast<std::uint32_t>(i);
+    std::uint8_t* e = f + kReplayFigureBytes * static_cast<std::uint32_t>(i);
+    std::memcpy(e, in, 6);
+    const std::uint32_t packed = plat::load_u32_le(in + highlight_field::kMotionWord);
+    e[replay_field::kFlags] = static_cast<std::uint8_t>(packed & 0x1f);
+    plat::store_u32_le(e + replay_field::kMotionWord,
+                       ((packed >> 5) & 0x7ff) | (((packed >> 16) & 1) << 11) | (((packed >> 18) & 0x7ff) << 13));
+    plat::store_u16_le(e + replay_field::kFacing, plat::load_u16_le(in + highlight_field::kFacing));
+    std::memcpy(e + replay_field::kFrame, in + highlight_field::kFrame, 4);
+    std::memcpy(e + replay_field::kPreviousFrame, in + highlight_field::kPreviousFrame, 4);
+    std::memcpy(e + replay_field::kPreviousWord, in + highlight_field::kPreviousWord, 2);
+    e[replay_field::kBlendLevel] = in[highlight_field::kBlendLevel];
+    e[replay_field::kLookParameter] = in[highlight_field::kLookWord];
+    e[replay_field::kLookBits] = in[highlight_field::kLookWord + 1];
+    plat::store_u16_le(e + replay_field::kLookX, 0);
+    plat::store_u16_le(e + replay_field::kLookZ, 0);
+    e[replay_field::kBlendEvent] = 0;
+  }
+  std::memcpy(f + replay_field::kBallRotation, row + highlight_field::kBallRotation, 8);
+  std::memcpy(f + replay_field::kBallX, row + highlight_field::kBallX, 6);
+  f[replay_field::kBallState] = row[highlight_field::kBallState];
+  f[replay_field::kNetState] = row[highlight_field::kNetState];
+  std::memcpy(f + replay_field::kBank4Key, row + highlight_field::kBank4Key, 2);
+}
+
+std::uint8_t* row_at(std::uint8_t* clip, int row) {
+  return clip + highlight_field::kRows + kHighlightRowBytes * static_cast<std::uint32_t>(row);
+}
+
+bool row_empty(const std::uint8_t* row) {
+  return static_cast<std::int16_t>(plat::load_u16_le(row + highlight_field::kBallX)) == kReplayAbsentX;
+}
+
+// The figure's team and squad slot into the row (255 for none).
+void row_player(HighlightRow& row, int player) {
+  if (!is_player_id(static_cast<std::uint8_t>(player))) return;
+  const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(player));
+  row.team = p.team;
+  row.squad_slot = p.squad_slot;
+}
+
+bool capture_disabled() { return !highlights_kept(); }
+
+// The pool block no used slot refers to, or -1.
+int free_block() {
+  for (int b = 0; b < kHighlightClips; ++b) {
+    if (g_highlight_pool.clips[b] == kNullAddr) continue;
+    bool used = false;
+    for (int s = 0; s < g_highlights.count; ++s) used = used || g_highlights.clip[s] == b;
+    if (!used) return b;
+  }
+  return -1;
+}
+
+bool pool_empty() {
+  for (ArenaAddr a : g_highlight_pool.clips)
+    if (a != kNullAddr) return false;
+  return true;
+}
+}  // namespace
+
+void reset_highlights() {
+  g_highlights = Highlights{};
+  g_highlight_programme = HighlightProgramme{};
+}
+
+void reset_highlight_capture_time() { g_highlights.last_capture_time = 0x7fffffff; }
+
+std::uint8_t* highlight_clip(int slot) {
+  if (slot < 0 || slot >= g_highlights.count) return nullptr;
+  const int b = g_highlights.clip[slot];
+  if (b < 0 || b >= kHighlightClips) return nullptr;
+  return static_cast<std::uint8_t*>(arena_ptr(g_highlight_pool.clips[b], kHighlightClipBytes));
+}
+
+int highlight_clip_rows(int slot) {
+  std::uint8_t* clip = highlight_clip(slot);
+  if (!clip) return 0;
+  int n = 0;
+  while (n < kHighlightRowsPerClip && !row_empty(row_at(clip, n))) ++n;
+  return n;
+}
+
+void move_highlight(int from, int to) {
+  Highlights& h = g_highlights;
+  if (from < 0 || to < 0 || from >= kHighlightClips || to >= kHighlightClips) return;
+  h.clip[to] = h.clip[from];
+  h.rows[to] = h.rows[from];
+}
+
+void delete_highlight(int slot) {
+  Highlights& h = g_highlights;
+  if (slot < 0 || slot >= h.count) return;
+  for (int s = slot; s + 1 < h.count; ++s) move_highlight(s + 1, s);
+  h.count = static_cast<std::uint8_t>(h.count - 1);
+  h.clip[h.count] = -1;
+}
+
+int weakest_highlight() {
+  int w = 0;
+  for (int s = 1; s < g_highlights.count; ++s)
+    if (g_highlights.rows[s].score < g_highlights.rows[w].score) w = s;
+  return w;
+}
+
+int capture_highlight(int player, int score, int kind) {
+  Highlights& h = g_highlights;
+  if (capture_disabled() || pool_empty() || g_match_frame.period == kShootoutPeriod || !replay_ring()) return -1;
+  int n = h.count;
+  bool reuse = false;
+  if (n > 0) {
+    const HighlightRow& r = h.rows[n - 1];
+    const bool kept = (r.score == 70 && r.kind == kCaptureFoul) ||
+                      (r.score == 89 && (r.kind == kCaptureFoul || r.kind == kCaptureInjury)) ||
+                      (score == 89 && (kind == kCaptureFoul || kind == kCaptureInjury));
+    if (!kept && r.period == g_match_frame.period &&
+        std::abs(static_cast<std::int32_t>(r.time_stamp) - clock_now()) < kRecentClock) {
+      if (r.score > score) return -1;
+      n -= 1;
+      reuse = true;
+    }
+  }
+  if (n == kHighlightClips) {
+    int lowest = -1;
+    for (int s = 0; s < n; ++s)
+      if (h.rows[s].score <= score && h.rows[s].score < 101 && (lowest < 0 || h.rows[s].score < h.rows[lowest].score)) lowest = s;
+    if (lowest < 0) return -1;
+    const std::int8_t block = h.clip[lowest];
+    for (int s = lowest; s + 1 < n; ++s) move_highlight(s + 1, s);
+    n = kHighlightClips - 1;
+    h.clip[n] = block;
+    reuse = true;
+  }
+  if (!reuse) {
+    h.count = static_cast<std::uint8_t>(n);
+    const int b = free_block();
+    if (b < 0) return -1;
+    h.clip[n] = static_cast<std::int8_t>(b);
+  }
+  h.count = static_cast<std::uint8_t>(n + 1);
+  std::uint8_t* clip = highlight_clip(n);
+  if (!clip) {
+    h.count = static_cast<std::uint8_t>(n);
+    return -1;
+  }
+  HighlightRow row;
+  row.player = static_cast<std::uint8_t>(player);
+  row.kind = static_cast<std::uint8_t>(kind);
+  row.score = static_cast<std::uint8_t>(score);
+  row.team_scores[0] = static_cast<std::uint8_t>(team_score(0, 0));
+  row.team_scores[1] = static_cast<std::uint8_t>(team_score(1, 0));
+  if (kind == kCaptureGoal) {
+    row_player(row, player);
+    row.category = 0;
+  } else if (kind == kCaptureFoul || kind == kCaptureInjury) {
+    row_player(row, player);
+    row.category = kind == kCaptureInjury ? 23 : 8;
+  }
+  row.period = g_match_frame.period;
+  row.minute = static_cast<std::uint8_t>(std::clamp<std::int32_t>(match_minute(), 0, 255));
+  row.time_stamp = static_cast<std::uint32_t>(clock_now());
+  for (int i = 1; i <= kLastPlayer; ++i) row.lineup[i - 1] = g_match_players.slots[i].squad_slot;
+  plat::store_u32_le(clip + highlight_field::kTimeStamp, row.time_stamp);
+  std::memset(clip + highlight_field::kAppearance, 0, 22 * kHighlightAppearanceBytes);
+  // The ring's positions are steps while recording: read them absolute from
+  // a decoded copy, leaving the ring as it was.
+  std::vector<std::uint8_t> kept(replay_ring(), replay_ring() + kReplayRingBytes);
+  convert_replay_positions(0);
+  const int w = replay_write_position();
+  int oldest = w;
+  for (int k = 0; k < kReplayRingFrames && replay_frame_empty(oldest); ++k) oldest = wrap(oldest + 1);
+  const int span = (oldest == w && !replay_frame_empty(w)) ? kReplayRingFrames : wrap(w - oldest);
+  int r = 0;
+  for (int f = oldest, k = 0; r < kHighlightRowsPerClip && k < span; f = wrap(f + 2), k += 2) {
+    std::uint8_t* out = row_at(clip, r);
+    if (replay_frame_empty(f)) break;
+    const std::uint8_t* frame = replay_frame_bytes(f);
+    for (int i = 0; i < kReplayFigures; ++i) {
+      const std::int16_t pos[3] = {replay_entry_axis(f, i, 0), replay_entry_axis(f, i, 1), replay_entry_axis(f, i, 2)};
+      row_figure(out + kHighlightFigureBytes * static_cast<std::uint32_t>(i), frame + kReplayFigureBytes * static_cast<std::uint32_t>(i), pos);
+    }
+    std::memcpy(out + highlight_field::kBallRotation, frame + replay_field::kBallRotation, 8);
+    std::memcpy(out + highlight_field::kBallX, frame + replay_field::kBallX, 6);
+    out[highlight_field::kBallState] = frame[replay_field::kBallState];
+    out[highlight_field::kNetState] = frame[replay_field::kNetState];
+    out[highlight_field::kNetState + 1] = 0;
+    std::memcpy(out + highlight_field::kBank4Key, frame + replay_field::kBank4Key, 2);
+    ++r;
+  }
+  for (; r < kHighlightRowsPerClip; ++r) plat::store_u16_le(row_at(clip, r) + highlight_field::kBallX, static_cast<std::uint16_t>(kReplayAbsentX));
+  std::memcpy(replay_ring(), kept.data(), kReplayRingBytes);
+  h.rows[n] = row;
+  h.last_capture_time = stamped_now();
+  return n;
+}
+
+void start_capture_goal(int player) { capture_highlight(player, 90, kCaptureGoal); }
+
+// The watches of shots, catches and rebounds ripen from events the match
+// does not report yet; every capture so far comes from the replays' starts.
+void highlight_capture_check(int) {}
+
+// ------------------------------------------------------------ the programme
+
+namespace {
+
+struct ProgrammeMoment {
+  MatchPlayerArray players;
+  MotionPlayerTable motions;
+  MatchBall ball;
+  BallModelPlacement placement;
+  MatchFrameValues frame;
+  MatchClock clock;
+};
+ProgrammeMoment g_programme_moment;
+
+void to_step(std::uint8_t s) { set_game_state(2, s); }
+
+bool viewer_present() {
+  for (const ControllerSlot& row : g_controller_slots.rows)
+    if (row.controller_index < kAssistController) return true;
+  return false;
+}
+
+bool skip_pressed() {
+  for (const ControllerSlot& row : g_controller_slots.rows)
+    if (row.controller_index < kAssistController && (g_match_pads.records[row.controller_index].pressed & kPadSkip)) return true;
+  return false;
+}
+
+void all_figures_active() {
+  for (int i = 0; i < kReplayFigures; ++i)
+    if (MotionPlayer* mp = motion_player_of(g_match_players.slots[i])) mp->active = 1;
+}
+
+void begin() {
+  HighlightProgramme& p = g_highlight_programme;
+  p.active = 1;
+  if (!request_screen_fade(kFadeKindOut, kFadeSpeed)) return;
+  MatchState& s = g_match_state;
+  g_programme_moment = ProgrammeMoment{s.players, s.motions, s.ball, s.ball_model_placement, s.frame, s.clock};
+  p.saved_period = g_match_frame.period;
+  p.saved_parity = g_match_frame.period_parity;
+  p.clips_shown = 0;
+  if (g_highlights.count == 0) {
+    to_step(kStepClosing);
+    return;
+  }
+  p.clip = 0;
+  p.second_loop = 0;
+  g_replay_playback.shown = 1;
+  g_match_frame.replay_record = 0;
+  set_camera_kind(kProgrammeCameraKind);
+  seed_programme_camera();
+  load_programme_camera_file();
+  hud_request_programme_open();
+  to_step(kStepFirstClip);
+}
+
+void pass_setup() {
+  HighlightProgramme& p = g_highlight_programme;
+  const HighlightRow& row = g_highlights.rows[p.clip];
+  all_figures_active();
+  set_ball_model_flag(1);
+  p.show_again = 0;
+  HighlightWindow& w = p.windows[p.clip];
+  if (p.pass == 0) {
+    load_highlight_into_ring(p.clip);
+    seek_replay_frame(replay_first_frame());
+    apply_replay_frame();
+    if (!p.second_loop) w = highlight_window(p.clip);
+    p.show_again = row.score > 29 && w.pass1_start < 300 ? 1 : 0;
+  } else if (p.pass == 1) {
+    seek_replay_frame(w.pass1_start);
+    apply_replay_frame();
+    p.show_again = row.kind == kCaptureGoal && row.category != 2 && row.player < 23 ? 1 : 0;
+  } else {
+    seek_replay_frame(replay_first_frame());
+    apply_replay_frame();
+  }
+  p.playback_step = kPassSteps[std::min<int>(p.pass, 2)];
+  hud_request_programme_caption(1, row.player, row.minute, 0);
+  setup_highlight_shots(w, row, p.pass);
+  highlight_camera_step();
+  clear_ball_trail();
+  ball_trail_record();
+  to_step(p.pass == 0 ? kStepModels : kStepFadeIn);
+}
+
+void next_clip_or_restart() {
+  HighlightProgramme& p = g_highlight_programme;
+  const int old = p.clip;
+  p.clip = static_cast<std::uint8_t>(p.clip + 1);
+  to_step(old != kHighlightClips - 1 && p.clip < g_highlights.count ? kStepNextClip : kStepRestartList);
+}
+
+void play() {
+  HighlightProgramme& p = g_highlight_programme;
+  if (skip_pressed()) {
+    request_screen_fade(kFadeKindOut, 255);
+    clear_ball_trail();
+    to_step(kStepClosing);
+    return;
+  }
+  const int current = replay_current_frame();
+  if (current == replay_last_frame() || replay_frame_empty(current) || pad_skip_requested()) {
+    if (p.pass == 0) p.clips_shown += 1;
+    if (p.show_again) {
+      p.fade_counter = 0;
+      p.pass = static_cast<std::uint8_t>(p.pass + 1);
+      to_step(kStepPassSetup);
+    } else {
+      fx_set_param1(0);
+      next_clip_or_restart();
+    }
+    p.end_frozen = 0;
+    return;
+  }
+  play_replay_frame(p.playback_step, 0, 1);
+  all_figures_active();
+  apply_replay_frame();
+  highlight_camera_step();
+}
+
+void end() {
+  HighlightProgramme& p = g_highlight_programme;
+  hud_request_programme_close();
+  p.active = 0;
+  fx_goal_defaults();
+  release_programme_camera_file();
+  MatchState& s = g_match_state;
+  s.players = g_programme_moment.players;
+  s.motions = g_programme_moment.motions;
+  s.ball = g_programme_moment.ball;
+  s.ball_model_placement = g_programme_moment.placement;
+  s.frame = g_programme_moment.frame;
+  s.clock = g_programme_moment.clock;
+  g_match_frame.period = p.saved_period;
+  g_match_frame.period_parity = p.saved_parity;
+  p.pass = 0;
+  g_replay_playback.shown = 0;
+  clear_replay_buffer();
+  set_game_state(1, kSituationPeriodEnd);
+  set_game_state(2, 2);
+}
+}  // namespace
+
+bool highlights_active() { return g_highlight_programme.active != 0; }
+
+int highlights_programme_step(int step) {
+  HighlightProgramme& p = g_highlight_programme;
+  switch (step) {
+    case kStepBegin: begin(); break;
+    case kStepFirstClip:
+      set_camera_kind(kClipCameraKind);
+      fx_goal_defaults();
+      to_step(kStepPass);
+      break;
+    case kStepPass:
+      p.pass = 0;
+      to_step(kStepPassSetup);
+      pass_setup();
+      break;
+    case kStepPassSetup: pass_setup(); break;
+    case kStepModels:
+      set_model_rendering(1);
+      fx_set_param0(1);
+      fx_set_param1(1);
+      to_step(kStepFadeIn);
+      [[fallthrough]];
+    case kStepFadeIn:
+      if (p.pass == 0 && !request_screen_fade(kFadeKindIn, kFadeSpeed)) break;
+      to_step(kStepPlay);
+      play();
+      break;
+    case kStepPlay: play(); break;
+    case kStepNextClip:
+      if (request_screen_fade(kFadeKindOut, kFadeSpeed)) to_step(kStepPass);
+      break;
+    case kStepRestartList:
+      if (!request_screen_fade(kFadeKindOut, kFadeSpeed)) break;
+      // Watched by nobody, the programme shows its list once; a viewer
+      // sees it again until he skips.
+      if (!viewer_present()) {
+        to_step(kStepClosing);
+        break;
+      }
+      p.second_loop = 1;
+      advance_programme_camera();
+      p.clip = 0;
+      to_step(kStepPass);
+      break;
+    case kStepClosing:
+      to_step(kStepEnd);
+      break;
+    case kStepEnd: end(); break;
+    default: to_step(kStepEnd); break;
+  }
+  return 1;
+}
+
+void load_highlight_into_ring(int slot) {
+  std::uint8_t* clip = highlight_clip(slot);
+  if (!clip || !replay_ring()) return;
+  clear_replay_buffer();
+  const int rows = std::min(highlight_clip_rows(slot), 147);
+  for (int k = 0; k < kHighlightRowsPerClip; ++k) {
+    const std::uint8_t* row = row_at(clip, k);
+    if (row_empty(row)) break;
+    row_to_ring(k, row);
+  }
+  int last = std::max(rows - 1, 0);
+  const std::uint8_t category = g_highlights.rows[slot].category;
+  if (category >= 6 && category <= 8)
+    for (int k = 0; k < rows; ++k)
+      if (std::abs(replay_entry_axis(k, kReplayFigures, 0)) >= 15940) {
+        last = std::max(k - 1, 0);
+        break;
+      }
+  g_replay_recorder.newest = static_cast<std::uint16_t>(std::max(rows - 1, 0));
+  set_replay_range(0, last);
+  const HighlightRow& row = g_highlights.rows[slot];
+  g_match_frame.period = row.period;
+}
+
+HighlightWindow highlight_window(int slot) {
+  HighlightWindow w;
+  w.ball_side = replay_entry_axis(replay_last_frame(), kReplayFigures, 0) > 0 ? 1 : 0;
+  if (replay_first_frame() != 0 || replay_last_frame() == 0) return w;
+  const std::uint8_t category = g_highlights.rows[slot].category;
+  if (category >= 9 && category <= 13) {
+    w.pass1_start = 0;
+    return w;
+  }
+  const int last = replay_last_frame();
+  if (last + 1 >= 80)
+    for (int f = 10; f <= std::min(70, last); ++f) {
+      auto play = [](std::uint8_t s) { return s == 1 || s == 2 || s == 3 || s == 8; };
+      if (play(replay_ball_state(f)) && !play(replay_ball_state(f - 1))) {
+        w.ball_play_frame = static_cast<std::uint16_t>(f);
+        break;
+      }
+    }
+  // The key moment: the frame just before the latest run of ball state 4.
+  int run_end = -1;
+  for (int f = last; f >= 0; --f)
+    if (replay_ball_state(f) == 4) {
+      run_end = f;
+      break;
+    }
+  if (run_end >= 0) {
+    int f = run_end;
+    while (f > 0 && replay_ball_state(f - 1) == 4) --f;
+    w.key_frame = static_cast<std::uint16_t>(f == 0 ? 0 : f - 1);
+    w.pass1_start = static_cast<std::uint16_t>(w.key_frame >= 20 ? w.key_frame - 20 : 0);
+  }
+  return w;
+}

@@ -1,0 +1,787 @@
+// The instant replay's situation, kinds, viewer controls and cameras.
+//
+// Steps of situation 11 (level 2 of the game-state stack):
+//   0  start: keep the moment, choose the window (the write position forward
+//      past empty frames to the frame before it), turn the ring into absolute
+//      positions, set camera kind 12 up, run the kind's set-up hook;
+//   3  play: the viewer's blackout sequence when asked, else the kind's
+//      pre-frame hook and frame hook, then the frame applied;
+//   5  end: the kind's end hook; a hand-back puts the kept moment back first.
+// A kind's frame hook advances the playback at its pace and sets end_reached
+// (or goes to step 5 itself); the common ending fades out and then ends.
+#include "presentation/replay/replay_situation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/fade.h"
+#include "graphics/characters/character_model.h"
+#include "graphics/data/view_params.h"
+#include "match/actions/shared/all_players.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_random.h"
+#include "match/core/match_state.h"
+#include "match/core/play_modes.h"
+#include "match/core/sim_rate.h"
+#include "presentation/camera_kinds.h"
+#include "presentation/hud_requests.h"
+#include "presentation/replay/ball_trail.h"
+#include "presentation/replay/highlights.h"
+#include "presentation/replay/replay_buffer.h"
+#include "presentation/replay_playback.h"
+#include "presentation/stadium_effects.h"
+
+ReplaySituation g_replay_situation;
+ReplayCamera g_replay_camera;
+
+namespace {
+constexpr std::uint8_t kStepStart = 0, kStepPlay = 3, kStepEnd = 5;
+constexpr int kReplayCameraKind = 12;
+constexpr int kFadeSpeed = 16, kFadeAtOnce = 255;
+constexpr std::int16_t kStartDistance = 5376;
+constexpr int kIdleSeconds = 4;
+constexpr std::int16_t kOffRecordedPitch = 28672;
+constexpr int kLastFigure = 22;
+// Pad masks.
+constexpr std::uint32_t kPadBlackout = 0x8000, kPadLeave = 8, kPadMode = 0x4000, kPadPanel = 1, kPadFine = 0x1000,
+                        kPadSlow = 0x2000, kPadForward = 32, kPadBackward = 128, kPadNext = 512, kPadPrevious = 256,
+                        kPadTurnPlus = 0x800, kPadTurnMinus = 0x400, kPadCloser = 0x10, kPadFarther = 0x40;
+constexpr std::uint8_t kStickForward = 0x20, kStickBackward = 0x80, kStickUp = 0x10, kStickDown = 0x40;
+constexpr int kScrubSpeeds[9] = {1, 1, 1, 1, 2, 3, 4, 6, 8};
+constexpr int kCameraModes = 5;
+constexpr float kModeRescale[4] = {0.84615386f, 1.0227273f, 0.5151515f, 2.2431374f};
+// Dead-ball view eyes by sub-mode 9..12 (x before the sign, height, z).
+constexpr float kDeadBallEyes[4][3] = {{10447, -2800, 11950}, {-1800, -1733, 0}, {23130, -5095, 0}, {-2000, -4080, 9000}};
+constexpr float kGoalShotEyes[2][3] = {{8456, -870, -12000}, {2000.71f, -834.66f, 0}};
+
+// The records a replay writes, kept whole at its start.
+struct ReplayMoment {
+  MatchPlayerArray players;
+  MotionPlayerTable motions;
+  MatchBall ball;
+  BallPlayState ball_play;
+  BallModelPlacement placement;
+  MatchFrameValues frame;
+  MatchRandomStream random;
+  MatchClock clock;
+  MatchPads pads;
+  NetState net;
+  NetCloth net_cloth;
+  GoalContactRecord goal_contact;
+};
+ReplayMoment g_moment;
+
+void keep_moment() {
+  MatchState& s = g_match_state;
+  g_moment = ReplayMoment{s.players, s.motions, s.ball,  s.ball_play, s.ball_model_placement, s.frame,
+                          s.random,  s.clock,   s.pads, s.net,       s.net_cloth,           s.goal_contact};
+  g_replay_situation.moment_kept = 1;
+}
+
+void restore_moment() {
+  if (!g_replay_situation.moment_kept) return;
+  MatchState& s = g_match_state;
+  s.players = g_moment.players;
+  s.motions = g_moment.motions;
+  s.ball = g_moment.ball;
+  s.ball_play = g_moment.ball_play;
+  s.ball_model_placement = g_moment.placement;
+  s.frame = g_moment.frame;
+  s.random = g_moment.random;
+  s.clock = g_moment.clock;
+  s.pads = g_moment.pads;
+  s.net = g_moment.net;
+  s.net_cloth = g_moment.net_cloth;
+  s.goal_contact = g_moment.goal_contact;
+  g_replay_situation.moment_kept = 0;
+}
+
+int wrap(int f) { return ((f % kReplayRingFrames) + kReplayRingFrames) % kReplayRingFrames; }
+int fps() { return g_sim_rate.sim_fps; }
+void to_step(std::uint8_t step) { set_game_state(2, step); }
+std::uint8_t step() { return get_game_state(2); }
+bool at_last() { return replay_current_frame() == replay_last_frame(); }
+bool at_first() { return replay_current_frame() == replay_first_frame(); }
+void reset_idle() { g_replay_playback.idle_countdown = static_cast<std::uint16_t>(kIdleSeconds * fps()); }
+const PadRecord& pad_record(int pad) { return g_match_pads.records[std::clamp(pad, 0, kPadControllers - 1)]; }
+bool pressed(int pad, std::uint32_t mask) { return (pad_record(pad).pressed & mask) != 0; }
+bool held(int pad, std::uint32_t mask) { return (pad_record(pad).held & mask) != 0; }
+bool repeated(int pad, std::uint32_t mask) { return (pad_record(pad).repeat & mask) != 0; }
+bool repeated_sub_step() { return g_match_frame.steps_this_frame != 0; }
+float ball_x_at(int frame) { return replay_entry_axis(frame, kReplayFigures, 0); }
+float ball_z_at(int frame) { return replay_entry_axis(frame, kReplayFigures, 2); }
+float sign_of(float v) { return v < 0.0f ? -1.0f : 1.0f; }
+
+bool any_pad() {
+  for (const ControllerSlot& row : g_controller_slots.rows)
+    if (row.controller_index < kAssistController) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------- cameras
+
+void set_view(const float eye[3], const float target[3], float projection) {
+  set_camera_eye(eye[0], eye[1], eye[2]);
+  set_camera_target(target[0], target[1], target[2]);
+  set_projection_distance(projection);
+}
+
+void setup_dead_ball_view_shot() {
+  ReplayCamera& c = g_replay_camera;
+  set_camera_kind(kReplayCameraKind);
+  c.sign = sign_of(ball_x_at(replay_last_frame()));
+  c.first_ball_z = ball_z_at(replay_first_frame());
+  c.sub_mode = static_cast<std::uint8_t>(9 + match_random_below(4));
+  c.framing = c.sub_mode;
+  const float* e = kDeadBallEyes[c.sub_mode - 9];
+  c.eye[0] = c.sign * e[0];
+  c.eye[1] = e[1];
+  c.eye[2] = e[2];
+  if (c.sign * ball_x_at(replay_first_frame()) < 4000.0f) {
+    c.sub_mode = 11;
+  } else if ((c.sub_mode == 9 || c.sub_mode == 12) && c.first_ball_z > 5000.0f) {
+    c.eye[2] = -c.eye[2];
+  }
+  c.redraw = c.framing == 10 ? 1 : 0;
+  c.target[0] = g_ball.m.x;
+  if (c.sub_mode == 11) c.target[0] = std::clamp(c.target[0], -9800.0f, 9800.0f);
+  c.target[1] = 0;
+  c.target[2] = g_ball.m.z;
+  c.projection = 1430.0f;
+  set_view(c.eye, c.target, c.projection);
+}
+
+void dead_ball_view_step() {
+  ReplayCamera& c = g_replay_camera;
+  const float* e = kDeadBallEyes[c.sub_mode - 9];
+  c.eye[0] = c.sign * e[0];
+  c.eye[1] = e[1];
+  c.eye[2] = (c.sub_mode == 9 || c.sub_mode == 12) && c.first_ball_z > 5000.0f ? -e[2] : e[2];
+  c.target[0] = (7.0f * c.target[0] + g_ball.m.x) / 8.0f;
+  if (c.sub_mode == 11) c.target[0] = std::clamp(c.target[0], -9800.0f, 9800.0f);
+  c.target[2] = (7.0f * c.target[2] + g_ball.m.z) / 8.0f;
+  c.target[1] = 0;
+  const int into = wrap(replay_current_frame() - (replay_last_frame() - 150));
+  if ((c.sub_mode == 10 || c.sub_mode == 12) && into < 150) c.projection = 1430.0f + 14.0f * static_cast<float>(into);
+  set_view(c.eye, c.target, c.projection);
+}
+
+// The goal shots 15..19 of the kind-8 replay (shot 14's fixed eye with the
+// net-following aim is filmed as shot 15).
+void pick_event_camera_shot() {
+  ReplayCamera& c = g_replay_camera;
+  set_camera_kind(kReplayCameraKind);
+  c.sign = sign_of(ball_x_at(replay_last_frame()));
+  int shot = 14 + match_random_below(6);
+  if (shot == 14) shot = 14 + match_random_below(6);
+  if (shot == 18 && g_ball.m.x < c.sign * 4000.71f) c.redraw = 1;
+  if (c.redraw == 1) {
+    const int pick = match_random_below(300) % 3;
+    shot = pick == 0 ? 17 : (pick == 1 ? 19 : 15);
+    c.redraw = 0;
+  }
+  if (shot == 14) shot = 15;
+  c.framing = static_cast<std::uint8_t>(shot);
+  c.last_ball_z = ball_z_at(replay_last_frame());
+  c.phase = 0;
+  switch (shot) {
+    case 15:
+      c.eye[0] = 15900.0f * c.sign;
+      c.eye[1] = -1160.0f;
+      c.eye[2] = c.last_ball_z;
+      c.target[0] = g_ball.m.x, c.target[1] = g_ball.m.y, c.target[2] = g_ball.m.z;
+      c.projection = 1430.0f;
+      c.phase = 1;
+      break;
+    case 16: {
+      c.shot_heading = static_cast<std::uint16_t>(match_random_below(0x4000) + (ball_x_at(replay_first_frame()) < 0 ? 0x8000 : 0) + 0x6000);
+      const float a = static_cast<float>(c.shot_heading) * (6.2831853f / 65536.0f);
+      c.eye[0] = g_ball.m.x + std::sin(a) * 9000.0f, c.eye[1] = -1537.0f, c.eye[2] = g_ball.m.z + std::cos(a) * 9000.0f;
+      c.target[0] = g_ball.m.x + std::sin(a) * 985.0f, c.target[1] = -337.0f, c.target[2] = g_ball.m.z + std::cos(a) * 985.0f;
+      c.projection = 2600.0f;
+      break;
+    }
+    case 17:
+    case 18: {
+      const float* e = kGoalShotEyes[shot - 17];
+      c.eye[0] = c.sign * e[0], c.eye[1] = e[1], c.eye[2] = e[2];
+      c.target[0] = g_ball.m.x, c.target[1] = -360.0f, c.target[2] = g_ball.m.z;
+      c.projection = 1800.0f;
+      break;
+    }
+    default:
+      c.eye[0] = c.sign * 14421.0f, c.eye[1] = -109.0f, c.eye[2] = c.last_ball_z;
+      c.target[0] = std::clamp(g_ball.m.x, -11675.0f, 11675.0f), c.target[1] = -372.0f, c.target[2] = g_ball.m.z;
+      c.projection = 840.0f;
+      break;
+  }
+  set_view(c.eye, c.target, c.projection);
+}
+
+void event_camera_update() {
+  ReplayCamera& c = g_replay_camera;
+  const std::uint8_t state = replay_ball_state(replay_current_frame());
+  switch (c.framing) {
+    case 15: {
+      for (int a = 0; a < 3; ++a) c.target[a] = (7.0f * c.target[a] + (&g_ball.m.x)[a]) / 8.0f;
+      c.target[0] = std::clamp(c.target[0], -13000.0f, 13000.0f);
+      const int left = wrap(replay_last_frame() - replay_current_frame());
+      if (c.phase == 1 && left <= 150) c.phase = 2;
+      if (c.phase >= 2) c.eye[1] += 5.1f;
+      if (c.phase == 2 && left <= 50) c.phase = 3;
+      break;
+    }
+    case 16: {
+      if (state == 4 || state == 9 || state == 13) {
+        c.target[0] = 0.9f * c.target[0] + 0.1f * g_ball.m.x;
+        c.target[1] = 0.9f * c.target[1] + 0.1f * -337.0f;
+        c.target[2] = 0.9f * c.target[2] + 0.1f * g_ball.m.z;
+        break;
+      }
+      const float a = static_cast<float>(c.shot_heading) * (6.2831853f / 65536.0f);
+      const float eye[3] = {g_ball.m.x + std::sin(a) * 9000.0f, -1537.0f, g_ball.m.z + std::cos(a) * 9000.0f};
+      const float target[3] = {g_ball.m.x + std::sin(a) * 985.0f, -337.0f, g_ball.m.z + std::cos(a) * 985.0f};
+      for (int k = 0; k < 3; ++k) {
+        c.eye[k] = 0.9f * c.eye[k] + 0.1f * eye[k];
+        c.target[k] = 0.9f * c.target[k] + 0.1f * target[k];
+      }
+      break;
+    }
+    case 17:
+    case 18: {
+      const float dx = g_ball.m.x - c.eye[0], dz = g_ball.m.z - c.eye[2];
+      const float d = std::sqrt(dx * dx + dz * dz);
+      float n = 10.0f, h = 45.0f, l = d < 6000 ? 1800.0f : d < 10000 ? 3300.0f : d < 15000 ? 3900.0f : 4500.0f;
+      if (state == 1 || state == 8) h = 75.0f, l = 1300.0f + 0.08f * d;
+      else if (state == 2 || state == 3) h = 70.0f, l = 2000.0f + 0.05f * d;
+      else if (state == 4 || state == 9 || state == 13) n += 10.0f, h = 65.0f, l = 1200.0f + 0.08f * d;
+      const float point[3] = {g_ball.m.x + 250.0f * c.sign, -360.0f, g_ball.m.z};
+      for (int k = 0; k < 3; ++k) c.target[k] = (n * c.target[k] + point[k]) / (n + 1.0f);
+      c.projection = std::min(4500.0f, (l + c.projection * h) / (h + 1.0f));
+      break;
+    }
+    default: {
+      const float t[3] = {std::clamp(g_ball.m.x, -12465.0f, 12465.0f), -372.0f, g_ball.m.z};
+      for (int k = 0; k < 3; ++k) c.target[k] = 0.9f * c.target[k] + 0.1f * t[k];
+      c.target[0] = std::clamp(c.target[0], -10980.0f, 10980.0f);
+      const float p = (state == 1 || state == 8) ? 700.0f : (state == 2 || state == 3 || state == 4 || state == 9 || state == 11 || state == 13) ? 510.0f : 950.0f;
+      c.projection = (50.0f * c.projection + p) / 51.0f;
+      break;
+    }
+  }
+  set_view(c.eye, c.target, c.projection);
+}
+
+// --------------------------------------------------------------- the hooks
+
+void save_goal_places() {
+  ReplaySituation& r = g_replay_situation;
+  for (int i = 1; i <= kLastFigure; ++i) {
+    const MatchPlayer& p = g_match_players.slots[i];
+    r.saved_x[i] = p.x;
+    r.saved_z[i] = p.z;
+    r.saved_facing[i] = p.facing;
+  }
+  r.saved_ball_x = g_ball.m.x;
+  r.saved_ball_z = g_ball.m.z;
+}
+
+void setup_dead_ball_shot() {
+  save_goal_places();
+  g_replay_situation.kind = kReplayDeadBallView;
+  setup_dead_ball_view_shot();
+  seek_replay_frame(replay_first_frame());
+}
+
+void setup_viewer_replay() {
+  ReplaySituation& r = g_replay_situation;
+  fx_replay_defaults();
+  set_camera_kind(kReplayCameraKind);
+  r.subject = 0;
+  g_replay_camera.framing = 0;
+  if (match_run_kind() != 4) {
+    hud_request_panel_shown(r.panel_on);
+    hud_request_panel_help(1);
+  }
+  for (int i = 0; i <= kLastFigure; ++i) r.figure_visible[i] = 1;
+}
+
+void find_replay_start() {
+  int f = replay_first_frame();
+  for (int n = 0; n < 225 && f != replay_last_frame(); ++n) {
+    const std::uint8_t s = replay_ball_state(f);
+    if (s == 3 || s == 4 || std::fabs(ball_z_at(f)) < 2344.0f) break;
+    f = wrap(f + 1);
+  }
+  for (int n = 0; n < 75 && f != replay_first_frame(); ++n) f = wrap(f - 1);
+  seek_replay_frame(f);
+  apply_replay_frame();
+  pick_event_camera_shot();
+}
+
+void run_setup_hook(int kind) {
+  switch (kind) {
+    case kReplayGoal:
+    case kReplayStoredMatch: setup_dead_ball_shot(); break;
+    case kReplayPaused:
+    case kReplayViewer: setup_viewer_replay(); break;
+    case kReplayGoalShot: find_replay_start(); break;
+    default: break;
+  }
+}
+
+void replay_pad_panel() {
+  ReplaySituation& r = g_replay_situation;
+  const int pad = replay_control_pad();
+  if (r.panel_on == 1 && !hud_request_bit(17, 2)) hud_request_panel_shown(1);
+  hud_request_panel_input(pad);
+  if (hud_request_bit(17, 2)) hud_request_banner_player(r.subject);
+  if (!repeated_sub_step() && pressed(pad, kPadPanel)) {
+    r.panel_on ^= 1;
+    hud_request_panel_shown(r.panel_on);
+  }
+}
+
+void run_pre_frame_hook(int kind) {
+  if (kind == kReplayGoal || kind == kReplayPaused || kind == kReplayViewer || kind == kReplayStoredMatch) replay_pad_panel();
+}
+
+bool replay_skip_pressed() { return pressed(g_replay_situation.pad, kPadMode | kPadLeave); }
+
+int dead_ball_shot_frame() {
+  ReplaySituation& r = g_replay_situation;
+  play_replay_frame(8, 0, 0);
+  apply_replay_frame();
+  dead_ball_view_step();
+  if (at_last()) r.next_kind = kReplayGoalShot;
+  else if (replay_skip_pressed()) r.next_kind = kReplayViewer;
+  else return 1;
+  to_step(kStepEnd);
+  return 1;
+}
+
+int goal_shot_frame() {
+  if (!at_last() && !replay_skip_pressed()) {
+    play_replay_frame(8, 0, 0);
+    apply_replay_frame();
+    event_camera_update();
+  } else {
+    to_step(kStepEnd);
+  }
+  return 1;
+}
+
+// Kinds without a frame hook play forward until the last frame or a skip.
+int plain_frame() {
+  if (!pad_skip_requested() && !at_last()) play_replay_frame(1, 0, 0);
+  else to_step(kStepEnd);
+  return 0;
+}
+
+int run_frame_hook(int kind) {
+  switch (kind) {
+    case kReplayGoal:
+    case kReplayPaused:
+    case kReplayViewer:
+    case kReplayStoredMatch: return viewer_replay_frame();
+    case kReplayDeadBallView: return dead_ball_shot_frame();
+    case kReplayGoalShot: return goal_shot_frame();
+    default: return plain_frame();
+  }
+}
+
+// The match goes on from the kick-off after a goal (the kept moment holds
+// the kicking side's player on the ball).
+int end_to_restart() {
+  restore_moment();
+  set_game_state(0, kPhaseKickoffPrep);
+  request_screen_fade(kFadeKindOut, kFadeAtOnce);
+  return 0;
+}
+
+// Back to the paused moment: its situation and step, the clock running.
+int end_to_paused_moment() {
+  restore_moment();
+  const ReplayResumeValues& resume = g_match_players.state.replay_resume;
+  g_match_frame.frame_counter = resume.frame_counters[0];
+  set_game_state(1, resume.situation);
+  set_game_state(2, resume.situation_step);
+  if (g_match_settings.play_mode != kPlayModeDrills) g_match_clock.added_time_running = 1;
+  set_camera_kind(3);
+  return 1;
+}
+
+int end_chain(int next) {
+  g_replay_situation.in_replay = 1;
+  g_replay_situation.kind = static_cast<std::uint8_t>(next);
+  to_step(kStepStart);
+  return 1;
+}
+
+int end_fade_to_black() {
+  restore_moment();
+  request_screen_fade(kFadeKindOut, kFadeAtOnce);
+  return 0;
+}
+
+// Returns the end hook's result; chained: the chain goes on at step 0.
+int run_end_hook(int kind, bool& chained) {
+  chained = false;
+  switch (kind) {
+    case kReplayDeadBallView: chained = true; return end_chain(g_replay_situation.next_kind);
+    case kReplayGoalShot: chained = true; return end_chain(kReplayViewer);
+    case kReplayPaused: return end_to_paused_moment();
+    case kReplayStoredMatch: return end_fade_to_black();
+    default: return end_to_restart();
+  }
+}
+
+// --------------------------------------------------------------- the steps
+
+void start_step() {
+  ReplaySituation& r = g_replay_situation;
+  const int kind = r.kind;
+  const bool chained = kind == kReplayDeadBallView || kind == kReplayGoalShot || kind == kReplayViewer;
+  if (!chained || !r.moment_kept) keep_moment();
+  g_match_clock.added_time_running = 0;
+  r.focus = g_match_flow.restart_taker;
+  if (kind == kReplayGoal) start_capture_goal(r.focus);
+  if (kind != kReplayPaused && kind != kReplayViewer) fx_goal_defaults();
+  r.in_replay = 1;
+  g_replay_playback.shown = 1;
+  g_match_frame.replay_record = 0;
+  r.auto_advance = 1;
+  r.skip_sub_step = 0;
+  r.pad = static_cast<std::uint8_t>(replay_control_pad());
+  reset_idle();
+  hud_request_show(0);
+  replay_panel_open_request();
+  hud_request_panel_shown(0);
+  hud_request_panel_help(0);
+  if (!chained) {
+    r.saved_write_position = static_cast<std::uint16_t>(replay_write_position());
+    r.saved_framing = g_replay_camera.framing;
+  }
+  // The window: from the write position forward past empty frames, to the
+  // frame before it backward past empty frames.
+  int first = r.saved_write_position;
+  int n = 0;
+  while (n < kReplayRingFrames && replay_frame_empty(first)) first = wrap(first + 1), ++n;
+  if (n == kReplayRingFrames) {
+    to_step(kStepEnd);
+    return;
+  }
+  int last = wrap(first - 1);
+  while (replay_frame_empty(last)) last = wrap(last - 1);
+  ReplayControl& c = g_match_players.state.replay_control;
+  c.start_frame = static_cast<std::uint16_t>(first);
+  c.end_frame = static_cast<std::uint16_t>(last);
+  seek_replay_frame(first);
+  if (!chained) convert_replay_positions(0);
+  set_camera_kind(kReplayCameraKind);
+  g_scene_camera.heading = static_cast<std::uint16_t>(kind == kReplayViewer ? match_random_below(8) * 0x2000 : match_random_below(4) * 0x4000);
+  g_scene_camera.extra_distance = kStartDistance;
+  apply_replay_frame();
+  r.end_reached = 0;
+  run_setup_hook(kind);
+  apply_replay_frame();
+  clear_ball_trail();
+  ball_trail_record();
+  to_step(kStepPlay);
+  if (r.kind == kReplayGoal || r.kind == kReplayDeadBallView) request_screen_fade(kFadeKindIn, kFadeSpeed);
+}
+
+void blackout_step() {
+  ReplaySituation& r = g_replay_situation;
+  switch (r.skip_sub_step) {
+    case 1:
+      if (request_screen_fade(kFadeKindOut, kFadeSpeed)) r.skip_sub_step = 2;
+      break;
+    case 2:
+      r.auto_advance = 0;
+      reset_idle();
+      r.skip_sub_step = 4;
+      break;
+    case 4:
+      mark_all_charmodels_in_view();
+      apply_replay_frame();
+      r.skip_sub_step = 6;
+      [[fallthrough]];
+    case 6:
+      if (request_screen_fade(kFadeKindIn, kFadeSpeed)) r.skip_sub_step = 0;
+      break;
+    default: r.skip_sub_step = 0; break;
+  }
+}
+
+void play_step() {
+  ReplaySituation& r = g_replay_situation;
+  if (r.skip_sub_step) {
+    blackout_step();
+    return;
+  }
+  run_pre_frame_hook(r.kind);
+  hud_request_mark(1, 0);
+  set_ball_trail_hold(0);
+  if (run_frame_hook(r.kind) == 0 && step() == kStepPlay) apply_replay_frame();
+  if (r.end_reached && step() == kStepPlay && request_screen_fade(kFadeKindOut, kFadeSpeed)) to_step(kStepEnd);
+}
+
+void end_step() {
+  ReplaySituation& r = g_replay_situation;
+  const int kind = r.kind;
+  if (kind != kReplayDeadBallView && kind != kReplayGoalShot) {
+    clear_ball_trail();
+    g_replay_camera.framing = r.saved_framing;
+  }
+  fx_goal_defaults();
+  fx_set_param1(1);
+  hud_request_banner(0);
+  hud_request_panel_help(0);
+  hud_request_mark(0, 0);
+  hud_request_panel_shown(0);
+  replay_panel_close_request();
+  r.in_replay = 0;
+  bool chained = false;
+  const std::uint16_t saved_write = r.saved_write_position;
+  const int result = run_end_hook(kind, chained);
+  if (chained) return;
+  if (g_match_settings.play_mode != kPlayModeReplayRun) hud_request_show(1);
+  if (result) {
+    set_replay_write_position(saved_write);
+    convert_replay_positions(1);
+  } else {
+    clear_replay_buffer();
+  }
+  g_replay_playback.shown = 0;
+  mark_all_charmodels_in_view();
+}
+}  // namespace
+
+void reset_replay_situation() {
+  g_replay_situation = ReplaySituation{};
+  g_moment = ReplayMoment{};
+}
+void reset_replay_camera() { g_replay_camera = ReplayCamera{}; }
+
+void request_instant_replay(int kind) {
+  g_replay_situation.kind = static_cast<std::uint8_t>(kind);
+  set_game_state(1, kSituationReplay);
+}
+
+bool start_goal_replay() {
+  request_instant_replay(kReplayGoal);
+  return true;
+}
+
+void replay_situation() {
+  if (g_match_frame.steps_this_frame != 0) return;
+  switch (step()) {
+    case kStepPlay: play_step(); break;
+    case 4: break;
+    case kStepEnd: end_step(); break;
+    default: start_step(); break;
+  }
+}
+
+int replay_control_pad() {
+  const ReplaySituation& r = g_replay_situation;
+  if (r.kind == kReplayPaused) return 0;
+  if (is_player_id(r.focus)) {
+    const MatchPlayer& p = player_by_id(r.focus);
+    for (const ControllerSlot& row : g_controller_slots.rows)
+      if (row.controller_index < kAssistController && row.team_index == (p.team & 1)) return row.controller_index;
+  }
+  for (const ControllerSlot& row : g_controller_slots.rows)
+    if (row.controller_index < kAssistController) return row.controller_index;
+  return 0;
+}
+
+int replay_scrub_speed(int magnitude) { return kScrubSpeeds[std::clamp(magnitude, 0, 8)]; }
+
+int viewer_replay_frame() {
+  ReplaySituation& r = g_replay_situation;
+  const int pad = replay_control_pad();
+  g_replay_playback.step_origin = static_cast<std::uint16_t>(g_match_players.state.replay_control.sub_frame + 8 * replay_current_frame());
+  fx_set_param1(0);
+  if (match_run_kind() == 4) {
+    to_step(kStepEnd);
+    return 0;
+  }
+  if (g_match_settings.play_mode != kPlayModeReplayRun && pressed(pad, kPadBlackout)) {
+    r.skip_sub_step = 1;
+    return 0;
+  }
+  if (viewer_replay_controls(pad) == 0) return 0;
+  if (g_replay_playback.idle_countdown > 0) g_replay_playback.idle_countdown -= 1;
+  if (pressed(pad, kPadLeave) || replay_idle_timeout()) to_step(kStepEnd);
+  return 0;
+}
+
+int viewer_replay_controls(int pad) {
+  ReplaySituation& r = g_replay_situation;
+  if (held(pad, kPadFine)) {
+    r.auto_advance = 0;
+    reset_idle();
+    const int fine = held(pad, kPadSlow) ? 1 : 2;
+    if (repeated(pad, kPadForward)) {
+      if (!at_last()) play_replay_frame(fine, 0, 0);
+    } else if (repeated(pad, kPadBackward)) {
+      if (!at_first()) play_replay_frame(fine, 1, 0);
+    } else if (pressed(pad, kPadPrevious) || pressed(pad, kPadNext)) {
+      seek_replay_frame(pressed(pad, kPadPrevious) ? replay_first_frame() : replay_last_frame());
+      clear_ball_trail();
+      ball_trail_record();
+      return 0;
+    }
+    replay_camera_control(pad);
+    return 1;
+  }
+  const std::uint8_t stick = pad_run_stick_bits(pad);
+  const int speed = replay_scrub_speed(pad_run_stick_magnitude(pad));
+  if (stick & kStickForward) {
+    reset_idle();
+    if (!at_last()) play_replay_frame(speed, 0, 0);
+  } else if (stick & kStickBackward) {
+    reset_idle();
+    if (!at_first()) {
+      r.auto_advance = 0;
+      play_replay_frame(speed, 1, 0);
+    }
+  } else if (held(pad, kPadSlow)) {
+    reset_idle();
+    if (held(pad, kPadForward)) {
+      r.auto_advance = 0;
+      if (!at_last()) play_replay_frame(8, 0, 0);
+    } else if (held(pad, kPadBackward)) {
+      r.auto_advance = 0;
+      if (!at_first()) play_replay_frame(8, 1, 0);
+    } else {
+      r.auto_advance = 1;
+      if (!at_last()) play_replay_frame(2, 0, 0);
+    }
+    replay_camera_control(pad);
+    return 0;
+  } else if (held(pad, kPadForward)) {
+    reset_idle();
+    if (!at_last()) play_replay_frame(4, 0, 0);
+  } else if (held(pad, kPadBackward)) {
+    reset_idle();
+    if (!at_first()) {
+      r.auto_advance = 0;
+      play_replay_frame(4, 1, 0);
+    }
+  } else if (r.auto_advance == 1 && !at_last()) {
+    play_replay_frame(4, 0, 0);
+  }
+  if (pressed(pad, kPadNext) || pressed(pad, kPadPrevious)) {
+    next_replay_subject(pressed(pad, kPadNext) ? 1 : -1);
+    if (g_replay_camera.framing != 4) g_replay_camera.claim_countdown = 9;
+  }
+  replay_camera_control(pad);
+  return 1;
+}
+
+void replay_camera_control(int pad) {
+  ReplayCamera& c = g_replay_camera;
+  SceneCameraState& s = g_scene_camera;
+  if (!repeated_sub_step() && pressed(pad, kPadMode)) {
+    reset_idle();
+    c.framing = static_cast<std::uint8_t>((c.framing + 1) % kCameraModes);
+    replay_camera_mode_rescale();
+  }
+  if (held(pad, kPadTurnPlus)) s.heading = static_cast<std::uint16_t>(s.heading + 0x100), reset_idle();
+  if (held(pad, kPadTurnMinus)) s.heading = static_cast<std::uint16_t>(s.heading - 0x100), reset_idle();
+  if (c.framing > 3) return;
+  int d = s.extra_distance;
+  if (held(pad, kPadCloser)) d -= 0x100, reset_idle();
+  if (held(pad, kPadFarther)) d += 0x100, reset_idle();
+  const bool subject = g_replay_situation.subject != 0;
+  static constexpr int kLow[4][2] = {{496, 496}, {1168, 1184}, {656, 640}, {0, 0}};
+  static constexpr int kHigh[4] = {11008, 11008, 2363, 31488};
+  d = std::max(d, kLow[c.framing][subject ? 1 : 0]);
+  d = std::min(d, kHigh[c.framing]);
+  s.extra_distance = static_cast<std::int16_t>(d);
+}
+
+void replay_camera_mode_rescale() {
+  ReplayCamera& c = g_replay_camera;
+  if (c.framing == 4) {
+    c.claim_countdown = 0;
+    return;
+  }
+  g_scene_camera.extra_distance =
+      static_cast<std::int16_t>(static_cast<std::int32_t>(g_scene_camera.extra_distance * kModeRescale[c.framing]));
+}
+
+void next_replay_subject(int direction) {
+  ReplaySituation& r = g_replay_situation;
+  mark_all_charmodels_in_view();
+  int candidate = direction == 0 ? r.focus : (r.subject + direction + kMatchPlayerSlots) % kMatchPlayerSlots;
+  for (int n = 0; n <= kMatchPlayerSlots; ++n) {
+    r.subject = static_cast<std::uint8_t>(candidate);
+    if (candidate == 0 || candidate > kLastFigure) {
+      r.subject = 0;
+      break;
+    }
+    const MatchPlayer& p = g_match_players.slots[candidate];
+    const MotionPlayer* mp = motion_player_of(p);
+    const bool usable = mp && mp->active && p.x < kOffRecordedPitch && r.figure_visible[candidate];
+    if (usable) break;
+    candidate = (candidate + (direction > 0 ? 1 : 22)) % kMatchPlayerSlots;
+  }
+  reset_idle();
+}
+
+bool replay_idle_timeout() {
+  if (g_match_settings.play_mode == kPlayModeReplayRun) reset_idle();
+  if (match_run_kind() == 4 || !any_pad()) return g_replay_playback.idle_countdown == 0;
+  reset_idle();
+  return false;
+}
+
+void replay_close_up_camera() {
+  ReplayCamera& c = g_replay_camera;
+  if (c.framing > 3 && c.framing != 7 && c.framing != 8) return;
+  set_clip_planes(50.0f, 16000.0f);
+  const ReplaySituation& r = g_replay_situation;
+  const std::uint8_t id = r.subject == 0 || r.subject > kLastFigure ? 0 : r.subject;
+  const bool figure = id != 0;
+  const MatchPlayer* p = figure ? &g_match_players.slots[id] : nullptr;
+  const float sx = figure ? p->x : g_ball.m.x, sz = figure ? p->z : g_ball.m.z;
+  const float sy = std::min(figure ? -150.0f : g_ball.m.y, -128.0f);
+  if (c.framing == 7 || c.framing == 8) {
+    if (c.framing == 7) {
+      set_camera_target(sx, -320.0f, sz);
+      set_camera_eye(sx, -2048.0f, sz - 5632.0f);
+      set_projection_distance(1430.0f);
+      c.framing = 8;
+    } else {
+      set_camera_target(0.9f * get_camera_target_x() + 0.1f * sx, get_camera_target_y(), 0.9f * get_camera_target_z() + 0.1f * sz);
+    }
+    return;
+  }
+  float B = g_scene_camera.extra_distance;
+  if (!figure) B += 640.0f;
+  const float a = static_cast<float>(static_cast<std::uint16_t>(g_scene_camera.heading + 0x4000)) * (6.2831853f / 65536.0f);
+  static constexpr float kHeights[4] = {-160.0f, -100.0f, -90.0f, 0.0f};
+  float h = figure ? kHeights[c.framing] : sy;
+  if (c.framing == 3) h = figure ? -300.0f : sy;
+  if (c.old_target_height > 0.0f) c.old_target_height = 0.0f;
+  h = at_first() || at_last() ? (4.0f * c.old_target_height + h) * 0.2f : (9.0f * c.old_target_height + h) * 0.1f;
+  c.old_target_height = h;
+  float eye_h = std::min(h - B / 2.0f + 1000.0f, h - B / 10.0f);
+  float proj = 1210.0f;
+  if (c.framing == 1) eye_h = h + (640.0f - B) * 0.05f, proj = 1237.5f;
+  if (c.framing == 2) eye_h = -106.18f, proj = 637.5f;
+  if (c.framing == 3) eye_h = h - B, B = figure ? 1152.0f : 640.0f, proj = 1430.0f;
+  float ex = sx + std::sin(a) * B, ez = sz + std::cos(a) * B;
+  // Held inside the stands.
+  const float limit_x = 14565.0f, limit_z = 8857.0f;
+  ex = std::clamp(ex, -limit_x, limit_x);
+  ez = std::clamp(ez, -limit_z, limit_z);
+  set_camera_target(sx, h, sz);
+  set_camera_eye(ex, eye_h, ez);
+  set_projection_distance(proj);
+}

@@ -1,0 +1,106 @@
+// The instant replay: MatchSituation 11. A caller stores a replay kind
+// (request_instant_replay) and the situation's handler chooses the replay
+// window in the ring, sets the camera up, plays the window through the
+// kind's hooks at the kind's pace, lets the viewer drive it (kinds 0 after
+// its shots, 7, 9 and 12), and at the end hands the match back.
+//
+// Kinds: 0 after a goal (plays as 5, the dead-ball view; then 8, the goal
+// shot, at its last frame or 9 when skipped; 8 chains to 9), 5, 7 from the
+// pause menu (back to the paused moment), 8, 9 the viewer's replay, 12 after
+// a stored match. Kinds without hooks play forward and end.
+//
+// A replay writes the recorded frames into the live figures and ball. When it
+// starts it keeps the moment it interrupts (every record the replay writes);
+// when it hands the match back it puts that moment back whole, so the match
+// goes on exactly as it stood: a replay changes nothing but what its end
+// hook decides (the kick-off after a goal, the paused situation).
+#pragma once
+
+#include <cstdint>
+
+// Replay kinds.
+enum ReplayKind : std::uint8_t {
+  kReplayGoal = 0,
+  kReplayOffside = 1,
+  kReplayBallOut = 2,
+  kReplayCorner = 3,
+  kReplayFoul = 4,
+  kReplayDeadBallView = 5,
+  kReplayBallOutOther = 6,
+  kReplayPaused = 7,
+  kReplayGoalShot = 8,
+  kReplayViewer = 9,
+  kReplayHighlight = 10,
+  kReplaySubstitution = 11,
+  kReplayStoredMatch = 12,
+};
+
+// Lifetime: one replay (a chain of kinds keeps the first kind's saved
+// values); reset_replay_situation for tests. The panel switch lives for the
+// match.
+struct ReplaySituation {
+  std::uint8_t kind = 0;
+  std::uint8_t subject = 0;
+  std::uint8_t focus = 0;
+  std::uint8_t auto_advance = 0;
+  std::uint8_t skip_sub_step = 0;
+  std::uint8_t in_replay = 0;
+  std::uint8_t pad = 0;
+  std::uint32_t end_reached = 0;
+  std::uint8_t next_kind = 0;
+  std::uint16_t saved_write_position = 0;
+  std::uint8_t saved_framing = 0;
+  std::int32_t saved_logic_interval = 1;
+  std::uint8_t panel_on = 1;
+  std::uint8_t fade_wait = 0;
+  // The interrupted moment is kept (from the first kind of a chain).
+  std::uint8_t moment_kept = 0;
+  // Figures the replay camera may follow.
+  std::uint8_t figure_visible[23] = {};
+  // Players' x, z and facing and the ball's x and z at the set-up of a goal
+  // replay.
+  float saved_x[23] = {}, saved_z[23] = {};
+  std::uint16_t saved_facing[23] = {};
+  float saved_ball_x = 0, saved_ball_z = 0;
+};
+extern ReplaySituation g_replay_situation;
+void reset_replay_situation();
+
+// The replay camera (camera kind 12): the close-up's framing, the shot of
+// the automatic replays and their running values. Lifetime: one replay.
+struct ReplayCamera {
+  std::uint8_t framing = 0;
+  std::uint32_t claim_countdown = 0;
+  std::uint8_t redraw = 0;
+  std::uint8_t sub_mode = 0;
+  float sign = 1.0f;
+  float first_ball_z = 0;
+  float last_ball_z = 0;
+  std::uint8_t phase = 0;
+  std::uint8_t heading_refresh = 0;
+  std::uint16_t shot_heading = 0;
+  float eye[3] = {}, target[3] = {}, projection = 1430.0f;
+  float old_target_height = 0;
+};
+extern ReplayCamera g_replay_camera;
+void reset_replay_camera();
+
+// Stores the kind and enters situation 11 (step 0).
+void request_instant_replay(int kind);
+// The goal's replay (kind 0); true: it runs and hands on to the kick-off.
+bool start_goal_replay();
+// The MatchSituation 11 handler.
+void replay_situation();
+// Camera kind 12: the close-up of the replay subject by framing.
+void replay_close_up_camera();
+
+// The controlling pad (0..7) and the viewer's controls.
+int replay_control_pad();
+int viewer_replay_frame();
+int viewer_replay_controls(int pad);
+void replay_camera_control(int pad);
+void next_replay_subject(int direction);
+void replay_camera_mode_rescale();
+bool replay_idle_timeout();
+// Scrub speed (eighths a frame) of a first-stick magnitude 0..8.
+int replay_scrub_speed(int magnitude);

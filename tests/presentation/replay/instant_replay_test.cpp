@@ -1,0 +1,192 @@
+// The instant replay after a goal, the viewer's replay and the highlights
+// programme, on a recorded match at both simulation rates.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+
+#include "core/fade.h"
+#include "core/memory_area.h"
+#include "core/settings.h"
+#include "match/core/ball.h"
+#include "match/core/controller_rows.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_state.h"
+#include "match/harness/match_harness.h"
+#include "match/motion/match_pad_records.h"
+#include "match/scenes/stoppage_handlers.h"
+#include "match/setpieces/restarts.h"
+#include "graphics/data/view_params.h"
+#include "presentation/camera_kinds.h"
+#include "presentation/highlight_pool.h"
+#include "presentation/replay/highlights.h"
+#include "presentation/replay/programme_camera.h"
+#include "presentation/replay/replay_buffer.h"
+#include "presentation/replay/replay_situation.h"
+#include "presentation/replay_playback.h"
+
+namespace {
+
+constexpr int kPlayBeforeGoal = 240;
+
+class InstantReplay : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    init_memory_areas();
+    kvtest::reset_match_world(4242, GetParam());
+    reset_replay_recorder();
+    reset_replay_playback();
+    reset_replay_situation();
+    reset_replay_camera();
+    reset_highlights();
+    reset_programme_camera();
+    screen_fade_clear();
+    clear_replay_buffer();
+    allocate_highlight_buffers();
+    install_stoppage_handlers();
+    for (ControllerSlot& row : g_controller_slots.rows) row.controller_index = kNoController;
+    kvtest::start_open_play();
+    // Play resumed: the restart handlers switch recording on.
+    g_match_frame.replay_record = 1;
+    kvtest::run_match_frames(kPlayBeforeGoal);
+    // The replay's own steps run on the first logic step of a frame.
+    g_match_frame.steps_this_frame = 0;
+  }
+  void TearDown() override {
+    free_highlight_pool();
+    screen_fade_clear();
+    kvtest::reset_match_world();
+  }
+  static int fps() { return GetParam() == 0 ? 60 : 50; }
+  static int position() {
+    return g_match_players.state.replay_control.sub_frame + 8 * replay_current_frame();
+  }
+};
+
+// The goal's replay plays its dead-ball view, then the goal shot and the
+// viewer's replay at half speed, which nobody watches: it stands on its last
+// frame for four seconds and hands on to the kick-off, with every record the
+// replay wrote back as it stood when the replay began.
+TEST_P(InstantReplay, AfterAGoalTheReplayPlaysItsShotsAndHandsOnWithTheMatchAsItStood) {
+  ASSERT_FALSE(replay_frame_empty(replay_write_position() - 1));
+  set_game_state(1, kSituationGoal);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationReplay; }, 600));
+  const kvtest::MatchSnapshot before = kvtest::capture_match();
+  std::set<int> kinds;
+  std::set<int> shots;
+  int viewer_frames = 0, half_speed = 0, still_at_last = 0;
+  int frames = 0;
+  for (; frames < 6000 && get_game_state(1) == kSituationReplay && get_game_state(0) == kPhasePlay; ++frames) {
+    const int from = position();
+    const int kind = g_replay_situation.kind;
+    kvtest::run_match_frames(1);
+    draw_screen_fade();
+    kinds.insert(kind);
+    shots.insert(g_replay_camera.framing);
+    if (kind == kReplayViewer && get_game_state(2) == 3 && g_replay_situation.kind == kReplayViewer) {
+      viewer_frames += 1;
+      if (position() - from == 4) half_speed += 1;
+      if (replay_current_frame() == replay_last_frame() && position() == from) still_at_last += 1;
+    }
+  }
+  ASSERT_EQ(get_game_state(0), kPhaseKickoffPrep) << frames;
+  EXPECT_TRUE(kinds.count(kReplayDeadBallView));
+  EXPECT_TRUE(kinds.count(kReplayGoalShot));
+  EXPECT_TRUE(kinds.count(kReplayViewer));
+  // Filmed from a dead-ball view (9..12) and a goal shot (15..19).
+  EXPECT_TRUE(shots.count(9) + shots.count(10) + shots.count(11) + shots.count(12));
+  EXPECT_TRUE(shots.count(15) + shots.count(16) + shots.count(17) + shots.count(18) + shots.count(19));
+  EXPECT_GT(half_speed, 100);
+  EXPECT_NEAR(still_at_last, 4 * fps(), 3);
+  // The match stands as before the replay but for the hand-over: the
+  // kick-off phase, the cleared ring's recording values and the frame counter
+  // of the moment.
+  kvtest::MatchSnapshot after = kvtest::capture_match();
+  EXPECT_EQ(after.frame.frame_counter, before.frame.frame_counter + 1);
+  after.frame.stack = before.frame.stack;
+  after.frame.frame_counter = before.frame.frame_counter;
+  after.frame.frame_phase = before.frame.frame_phase;
+  after.frame.replay_record = before.frame.replay_record;
+  after.players.state.replay_control = before.players.state.replay_control;
+  EXPECT_EQ(kvtest::first_difference(before, after), "");
+  EXPECT_EQ(match_state_hash(before), match_state_hash(after));
+  // The kick-off follows.
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(0) == kPhasePlay; }, 600));
+  // The goal was kept for the highlights.
+  EXPECT_EQ(g_highlights.count, 1);
+  EXPECT_EQ(g_highlights.rows[0].kind, kCaptureGoal);
+  EXPECT_GT(highlight_clip_rows(0), 100);
+}
+
+// A replay from the pause menu hands back to the paused moment itself: the
+// match state is the one before it, field for field.
+TEST_P(InstantReplay, APausedMomentsReplayLeavesTheMatchAsItWas) {
+  const kvtest::MatchSnapshot before = kvtest::capture_match();
+  const std::uint64_t hash = match_state_hash();
+  request_instant_replay(kReplayPaused);
+  int frames = 0;
+  for (; frames < 4000 && get_game_state(1) == kSituationReplay; ++frames) {
+    replay_situation();
+    draw_screen_fade();
+  }
+  ASSERT_NE(get_game_state(1), kSituationReplay);
+  EXPECT_EQ(kvtest::first_difference(before, kvtest::capture_match()), "");
+  EXPECT_EQ(match_state_hash(), hash);
+}
+
+// The viewer scrubs backward at half speed; let go, the replay stands; a
+// replay watched by a person never times out; button 8 leaves it.
+TEST_P(InstantReplay, TheViewerScrubsAndLeaves) {
+  g_controller_slots.rows[0].controller_index = 0;
+  request_instant_replay(kReplayPaused);
+  replay_situation();
+  ASSERT_EQ(get_game_state(2), 3);
+  for (int k = 0; k < 80; ++k) replay_situation();
+  PadRecord& pad = g_match_pads.records[0];
+  const int at = position();
+  EXPECT_GT(at, 8 * replay_first_frame());
+  pad.held = 128;
+  for (int k = 0; k < 10; ++k) replay_situation();
+  EXPECT_EQ(position(), at - 40);
+  EXPECT_EQ(g_replay_situation.auto_advance, 0);
+  pad.held = 0;
+  const int stood = position();
+  for (int k = 0; k < 12 * fps(); ++k) replay_situation();
+  EXPECT_EQ(position(), stood);
+  EXPECT_EQ(get_game_state(1), kSituationReplay);
+  pad.pressed = 8;
+  replay_situation();
+  pad.pressed = 0;
+  for (int k = 0; k < 40 && get_game_state(1) == kSituationReplay; ++k) replay_situation();
+  EXPECT_NE(get_game_state(1), kSituationReplay);
+}
+
+// At the period's end the programme shows the kept goal and hands on.
+TEST_P(InstantReplay, TheHighlightsProgrammeShowsTheCapturedMoment) {
+  ASSERT_GE(capture_highlight(3, 90, kCaptureGoal), 0);
+  ASSERT_EQ(g_highlights.count, 1);
+  const kvtest::MatchSnapshot before = kvtest::capture_match();
+  set_game_state(1, kSituationHighlights);
+  bool programme_camera = false;
+  int frames = 0;
+  for (; frames < 3000 && get_game_state(1) == kSituationHighlights; ++frames) {
+    situation_14_update();
+    draw_screen_fade();
+    // Pass 0 films from the main stand's high spot.
+    programme_camera = programme_camera || (get_camera_eye_z() == 16640.0f && get_camera_eye_y() == -5000.0f);
+  }
+  EXPECT_EQ(get_game_state(1), kSituationPeriodEnd);
+  EXPECT_EQ(get_game_state(2), 2);
+  EXPECT_EQ(g_highlight_programme.clips_shown, 1u);
+  EXPECT_TRUE(programme_camera);
+  EXPECT_FALSE(highlights_active());
+  const kvtest::MatchSnapshot after = kvtest::capture_match();
+  EXPECT_EQ(after.players.slots[5].x, before.players.slots[5].x);
+  EXPECT_EQ(after.ball.m.x, before.ball.m.x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, InstantReplay, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) { return info.param == 0 ? "At60" : "At50"; });
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The replay ring: recording, the step coding and its conversions, and the
+// playback position with its slow motion and window clamps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/memory_area.h"
+#include "match/core/ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/harness/match_harness.h"
+#include "match/motion/motion_player.h"
+#include "presentation/replay/ball_trail.h"
+#include "presentation/replay/replay_buffer.h"
+#include "presentation/replay_playback.h"
+
+namespace {
+
+constexpr int kBall = kReplayFigures;
+
+class ReplayRing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    init_memory_areas();
+    kvtest::reset_match_world();
+    reset_replay_recorder();
+    reset_replay_playback();
+    ASSERT_NE(replay_ring(), nullptr);
+    clear_replay_buffer();
+    for (int i = 0; i < kReplayFigures; ++i)
+      if (MotionPlayer* mp = motion_player_of(g_match_players.slots[i])) mp->active = 1;
+  }
+  void TearDown() override { kvtest::reset_match_world(); }
+
+  // Frame n of a recording: the ball and figure 5 move by fractions.
+  static float ball_x(int n) { return -9000.0f + 37.3125f * static_cast<float>(n); }
+  static float figure_z(int n) { return 4000.0f - 11.8f * static_cast<float>(n); }
+  // What n truncated steps may lose: under 1/16 unit each.
+  static float drift(int n) { return static_cast<float>(n) / 16.0f + 1.0f; }
+  void record(int frames, int from = 0) {
+    for (int n = from; n < from + frames; ++n) {
+      g_ball.m.x = ball_x(n);
+      g_ball.m.y = -40.0f;
+      g_ball.m.z = 100.0f + 0.5f * static_cast<float>(n);
+      g_match_players.slots[5].z = figure_z(n);
+      g_match_players.slots[5].x = 300.0f;
+      record_replay_frame();
+    }
+  }
+};
+
+TEST_F(ReplayRing, FourHundredRecordedFramesKeepTheLastThreeHundred) {
+  record(400);
+  EXPECT_EQ(replay_write_position(), 100);
+  EXPECT_EQ(g_replay_recorder.newest, 99);
+  int empty = 0;
+  for (int f = 0; f < kReplayRingFrames; ++f) empty += replay_frame_empty(f) ? 1 : 0;
+  EXPECT_EQ(empty, 0);
+  convert_replay_positions(0);
+  // The slot after the newest is the oldest: recording 100 of the 400.
+  for (int k = 0; k < kReplayRingFrames; ++k) {
+    const int frame = (100 + k) % kReplayRingFrames, n = 100 + k;
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(replay_entry_axis(frame, kBall, 0), ball_x(n), drift(0) + 1.0f);
+    EXPECT_NEAR(replay_entry_axis(frame, 5, 2), figure_z(n), drift(399 - n) + 1.0f);
+  }
+  // The newest is the position truncated; the older ones are rebuilt from it
+  // and the 1/16 steps, and truncated again: the ball's steps are whole
+  // sixteenths, the figure's lose their fraction frame by frame.
+  EXPECT_EQ(replay_entry_axis(99, kBall, 0), static_cast<std::int16_t>(ball_x(399)));
+}
+
+TEST_F(ReplayRing, StepsAndAbsolutePositionsConvertBackAndForth) {
+  record(120);
+  // Entries before the newest are steps in 1/16 units of the motion.
+  EXPECT_EQ(replay_entry_axis(50, kBall, 0), static_cast<std::int16_t>(-37.3125f * 16.0f));
+  convert_replay_positions(0);
+  std::int16_t absolute[120];
+  for (int f = 0; f < 120; ++f) absolute[f] = replay_entry_axis(f, kBall, 0);
+  convert_replay_positions(1);
+  convert_replay_positions(0);
+  for (int f = 0; f < 120; ++f) EXPECT_EQ(replay_entry_axis(f, kBall, 0), absolute[f]) << f;
+}
+
+TEST_F(ReplayRing, AnAbsentFigureKeepsItsLastEntryAbsolute) {
+  record(10);
+  motion_player_of(g_match_players.slots[5])->active = 0;
+  record(5, 10);
+  EXPECT_EQ(replay_entry_axis(12, 5, 0), kReplayAbsentX);
+  EXPECT_EQ(replay_entry_axis(12, 5, 2), kReplayAbsentZ);
+  EXPECT_EQ(replay_motion_id(12, 5), kReplayIdleMotion);
+  convert_replay_positions(0);
+  EXPECT_EQ(replay_entry_axis(9, 5, 2), static_cast<std::int16_t>(figure_z(9)));
+  EXPECT_NEAR(replay_entry_axis(0, 5, 2), figure_z(0), drift(9) + 1.0f);
+}
+
+TEST_F(ReplayRing, AClearedRingIsEmptyAndStopsRecording) {
+  record(30);
+  g_match_frame.replay_record = 1;
+  EXPECT_TRUE(replay_last_frame_valid());
+  clear_replay_buffer();
+  for (int f = 0; f < kReplayRingFrames; ++f) ASSERT_TRUE(replay_frame_empty(f)) << f;
+  EXPECT_EQ(replay_write_position(), 0);
+  EXPECT_EQ(g_match_frame.replay_record, 0);
+  EXPECT_FALSE(replay_last_frame_valid());
+}
+
+TEST_F(ReplayRing, ABallRotationOfOneIsStoredTruncatedToSixteenBits) {
+  const float unit[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  std::copy(unit, unit + 4, g_ball.model_orientation);
+  record(1);
+  float q[4];
+  unpack_replay_rotation(replay_frame_bytes(0) + replay_field::kBallRotation, q);
+  // 32768 wraps to -32768: (0, 0, 0, -1), the same rotation.
+  EXPECT_FLOAT_EQ(q[0], 0.0f);
+  EXPECT_FLOAT_EQ(q[3], -1.0f);
+}
+
+// ---------------------------------------------------------------- playback
+
+class ReplayPlaybackTest : public ReplayRing {
+ protected:
+  void window(int first, int last) {
+    ReplayControl& c = g_match_players.state.replay_control;
+    c.start_frame = static_cast<std::uint16_t>(first);
+    c.end_frame = static_cast<std::uint16_t>(last);
+    seek_replay_frame(first);
+  }
+};
+
+TEST_F(ReplayPlaybackTest, StepsOutsideZeroToEightChangeNothing) {
+  record(300);
+  window(10, 60);
+  seek_replay_frame(20);
+  for (int step : {9, -1}) {
+    play_replay_frame(step, 0, 0);
+    EXPECT_EQ(replay_current_frame(), 20);
+    EXPECT_EQ(g_match_players.state.replay_control.sub_frame, 0);
+  }
+  play_replay_frame(0, 0, 0);
+  EXPECT_EQ(replay_current_frame(), 20);
+  EXPECT_EQ(replay_step_delta(), 0);
+}
+
+TEST_F(ReplayPlaybackTest, SlowMotionMovesByEighthsAndStopsOnTheLastFrame) {
+  record(300);
+  window(10, 14);
+  int calls = 0;
+  while (replay_current_frame() != 14 && calls < 100) {
+    play_replay_frame(2, 0, 0);
+    ++calls;
+  }
+  EXPECT_EQ(calls, 16);  // four calls a frame at 2 eighths
+  const ReplayControl& c = g_match_players.state.replay_control;
+  EXPECT_EQ(c.sub_frame, 0);
+  EXPECT_EQ(c.ring_positions[3], 14);
+  EXPECT_EQ(c.ring_positions[4], 14);
+  for (int k = 0; k < 5; ++k) play_replay_frame(8, 0, 0);
+  EXPECT_EQ(replay_current_frame(), 14);
+  // Doubled steps still move one frame a call.
+  window(10, 14);
+  play_replay_frame(8, 0, 1);
+  EXPECT_EQ(replay_current_frame(), 11);
+  // Backward at the first frame only turns the sub-frame.
+  window(10, 14);
+  play_replay_frame(3, 1, 0);
+  EXPECT_EQ(replay_current_frame(), 10);
+  EXPECT_EQ(c.sub_frame, 5);
+}
+
+TEST_F(ReplayPlaybackTest, AWrappingWindowPlaysAcrossTheRingsEnd) {
+  record(300);
+  window(250, 40);
+  seek_replay_frame(299);
+  play_replay_frame(8, 0, 0);
+  EXPECT_EQ(replay_current_frame(), 0);
+  EXPECT_EQ(replay_step_delta(), 8);
+  play_replay_frame(8, 1, 0);
+  EXPECT_EQ(replay_current_frame(), 299);
+  EXPECT_EQ(replay_step_delta(), -8);
+  seek_replay_frame(100);  // outside: ignored
+  EXPECT_EQ(replay_current_frame(), 299);
+}
+
+TEST_F(ReplayPlaybackTest, AppliedFramesInterpolateTheBallAndFigures) {
+  record(300);
+  convert_replay_positions(0);
+  window(0, 299);
+  seek_replay_frame(100);
+  play_replay_frame(4, 0, 0);
+  apply_replay_frame();
+  const float mid = (replay_entry_axis(100, kBall, 0) + replay_entry_axis(101, kBall, 0)) * 0.5f;
+  EXPECT_FLOAT_EQ(g_ball.m.x, mid);
+  EXPECT_FLOAT_EQ(g_match_players.slots[5].z,
+                  static_cast<float>((replay_entry_axis(100, 5, 2) * 4 + replay_entry_axis(101, 5, 2) * 4) / 8));
+  EXPECT_EQ(g_replay_playback.shown, 1);
+  // Slow play holds the trail's newest sample longer.
+  start_ball_trail(1);
+  play_replay_frame(1, 0, 0);
+  EXPECT_EQ(g_ball_trail.trail.hold_count, 9);
+  stop_ball_trail();
+}
+
+}  // namespace
