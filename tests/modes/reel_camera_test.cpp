@@ -63,7 +63,7 @@ TEST_F(ReelCameraTest, ShotsFollowTheSeededCyclesAndTheClipsKind) {
 
 TEST_F(ReelCameraTest, TourShotEasesAlongItsPathAndTheTargetFreezesPastTheGoalLine) {
   g_replay_reel.end = 10;
-  g_replay_playback.current = 0;
+  g_match_players.state.replay_control.current_frame = 0;
   set_frame_field(10, 840, 1);  // the side flag: eye x as in the table
   choose_tour_shot(0, 0);
   g_reel_camera.shot = 0;

@@ -68,7 +68,7 @@ class ReplayReel : public ::testing::Test {
     for (int i = 0; i < limit; ++i) {
       if (i == stop_after) request_replay_reel_stop();
       const int done = snapshot_playback_step();
-      frames.push_back(g_replay_playback.current);
+      frames.push_back(replay_current_frame());
       if (done) {
         ended = true;
         break;
@@ -105,7 +105,7 @@ TEST_F(ReplayReel, ASceneCameraReelLoopsUntilStoppedWithin16Frames) {
   start_replay_reel(1, clips, 1, nullptr);
   run(300);
   ASSERT_FALSE(ended);  // 40 frames a pass: it went round several times
-  const int at = g_replay_playback.current;
+  const int at = replay_current_frame();
   const std::vector<int> frames = run(100, 0);
   ASSERT_TRUE(ended);
   EXPECT_LE(static_cast<int>(frames.size()), kStopBound);

@@ -10,6 +10,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/pitch.h"
 #include "platform/byte_order.h"
 #include "presentation/replay/highlights.h"
 #include "presentation/replay_playback.h"
@@ -37,7 +38,7 @@ constexpr MovingShot kMovingShots[7] = {
 constexpr std::uint8_t kFirstPassPairs[14][2] = {{8, 12}, {2, 2}, {3, 4}, {9, 13}, {1, 1}, {5, 6}, {7, 11},
                                                   {8, 12}, {6, 5}, {3, 4}, {9, 13}, {4, 3}, {5, 6}, {11, 7}};
 constexpr float kTargetSmoothing[6] = {0.05f, 0.1f, 0.1f, 0.1f, 0.2f, 0.2f};
-constexpr float kGoalX = 13465.0f, kPitchZ = 8729.0f;
+constexpr float kGoalX = kGoalLineX, kPitchZ = kTouchLineZ;
 
 void derive_counters() {
   ProgrammeCamera& c = g_programme_camera;

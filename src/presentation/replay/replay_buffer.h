@@ -32,12 +32,13 @@
 
 #include <cstdint>
 
+#include "match/core/pitch.h"
 #include "presentation/replay_playback.h"
 
 inline constexpr int kReplayFigures = 23;
 inline constexpr std::uint32_t kReplayFigureBytes = 36;
 inline constexpr std::int16_t kReplayAbsentX = 0x7fff;
-inline constexpr std::int16_t kReplayAbsentZ = 8729;
+inline constexpr std::int16_t kReplayAbsentZ = static_cast<std::int16_t>(kTouchLineZ);
 inline constexpr std::uint16_t kReplayIdleMotion = 274;
 
 namespace replay_field {

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "core/fade.h"
+#include "platform/math_constants.h"
 #include "graphics/characters/character_model.h"
 #include "graphics/data/view_params.h"
 #include "match/actions/shared/all_players.h"
@@ -196,7 +197,7 @@ void pick_event_camera_shot() {
       break;
     case 16: {
       c.shot_heading = static_cast<std::uint16_t>(match_random_below(0x4000) + (ball_x_at(replay_first_frame()) < 0 ? 0x8000 : 0) + 0x6000);
-      const float a = static_cast<float>(c.shot_heading) * (6.2831853f / 65536.0f);
+      const float a = static_cast<float>(c.shot_heading) * (kTwoPi / 65536.0f);
       c.eye[0] = g_ball.m.x + std::sin(a) * 9000.0f, c.eye[1] = -1537.0f, c.eye[2] = g_ball.m.z + std::cos(a) * 9000.0f;
       c.target[0] = g_ball.m.x + std::sin(a) * 985.0f, c.target[1] = -337.0f, c.target[2] = g_ball.m.z + std::cos(a) * 985.0f;
       c.projection = 2600.0f;
@@ -239,7 +240,7 @@ void event_camera_update() {
         c.target[2] = 0.9f * c.target[2] + 0.1f * g_ball.m.z;
         break;
       }
-      const float a = static_cast<float>(c.shot_heading) * (6.2831853f / 65536.0f);
+      const float a = static_cast<float>(c.shot_heading) * (kTwoPi / 65536.0f);
       const float eye[3] = {g_ball.m.x + std::sin(a) * 9000.0f, -1537.0f, g_ball.m.z + std::cos(a) * 9000.0f};
       const float target[3] = {g_ball.m.x + std::sin(a) * 985.0f, -337.0f, g_ball.m.z + std::cos(a) * 985.0f};
       for (int k = 0; k < 3; ++k) {
@@ -764,7 +765,7 @@ void replay_close_up_camera() {
   }
   float B = g_scene_camera.extra_distance;
   if (!figure) B += 640.0f;
-  const float a = static_cast<float>(static_cast<std::uint16_t>(g_scene_camera.heading + 0x4000)) * (6.2831853f / 65536.0f);
+  const float a = static_cast<float>(static_cast<std::uint16_t>(g_scene_camera.heading + 0x4000)) * (kTwoPi / 65536.0f);
   static constexpr float kHeights[4] = {-160.0f, -100.0f, -90.0f, 0.0f};
   float h = figure ? kHeights[c.framing] : sy;
   if (c.framing == 3) h = figure ? -300.0f : sy;

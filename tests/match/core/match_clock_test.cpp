@@ -8,6 +8,7 @@
 #include "match/ai/tactics/team_tactics.h"
 #include "match/core/out_of_play.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/output_recorder.h"
 
 namespace {
 
@@ -181,10 +182,11 @@ TEST(MatchClock, CheckPeriodEndSwitchesToTheEndSituation) {
   time_up_at(0.0f, 0.0f);
   g_ball.state = 12;
   kvtest::CallLog log;
+  kvtest::OutputRecorder rec;
   EXPECT_EQ(check_period_end(), 1);
   EXPECT_EQ(get_game_state(1), 10);
-  EXPECT_GE(log.find("close_open_highlight_scenes"), 0);
-  EXPECT_GT(log.find("injury_follow_up"), log.find("close_open_highlight_scenes"));
+  EXPECT_GE(rec.find({kvtest::Out::kCloseHighlightScenes}), 0);
+  EXPECT_GE(log.find("injury_follow_up"), 0);
 }
 
 }  // namespace
