@@ -26,18 +26,11 @@
 #include "writers/demo_motions.h"
 #include "writers/movie_writer.h"
 #include "writers/scene_shot_writer.h"
-#include "presentation/replay/programme_camera.h"
 #include "presentation/scenes/scene_shot_file.h"
-#include "writers/packed_block_writer.h"
-#include "writers/programme_camera_writer.h"
 
 namespace writers {
 
 namespace {
-
-std::vector<std::uint8_t> demo_programme_camera_file(const DemoContext&) {
-  return write_packed_block(write_programme_camera_file(demo_programme_camera_spec()), 1);
-}
 
 // One row per file. Partitions: 0 common sound, 1 common text, 2 language
 // sound, 3 language text (written once per language with its code).
@@ -269,7 +262,6 @@ const DemoFileRow kDemoManifest[] = {
     {0x100b4, "event-scene motion file 65716 (motions 1434-1481)", demo_scene_set_bank},
     {0x100b5, "event-scene motion file 65717 (motions 1434-1481)", demo_scene_set_bank},
     {kSceneShotFile, "event-scene camera shot table", demo_scene_shot_file},
-    {kProgrammeCameraFile, "highlights programme camera: the three animated shots", demo_programme_camera_file},
     // (the scene motion sets and motion packs follow from the key table)
 
     // --- sound banks and streams

@@ -18,7 +18,6 @@
 #include "modes/team_database.h"
 #include "modes/team_tactics.h"
 #include "platform/byte_order.h"
-#include "presentation/replay/programme_camera.h"
 #include "presentation/replay_playback.h"
 #include "core/memory_area.h"
 #include "core/packed_block.h"
@@ -316,7 +315,7 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
     RelocatableBlockWriter two(2);
     two.set_entry(0, two.add_data(write_camera_clip(plain).data(), write_camera_clip(plain).size()));
     two.set_entry(1, two.add_data(write_camera_clip(packed).data(), write_camera_clip(packed).size()));
-    add("fuzz_programme_camera", {unpacked(demo_file(kProgrammeCameraFile)), write_programme_camera_file(packed_shots),
+    add("fuzz_programme_camera", {write_programme_camera_file(demo_programme_camera_spec()), write_programme_camera_file(packed_shots),
                                   two.finish()});
     // Key paths of one, two and four keys (ball subject, mirrored, played
     // backwards with the response on) and the animation as a path.

@@ -178,7 +178,8 @@ void animated_shot_eye() {
   if (!camera_anim_set(&anim, clip, 0.0f) && !anim.clip) return;
   camera_anim_seek(&anim, a * anim.duration);
   camera_anim_update(&anim, 0);
-  float eye[3] = {anim.matrix.m[3][0], anim.matrix.m[3][1], anim.matrix.m[3][2]};
+  float eye[3];
+  camera_anim_eye(anim, eye);
   if (c.side == 1) eye[0] = -eye[0];
   for (int k = 0; k < 3; ++k) c.eye[k] = c.phase == 0 ? eye[k] : c.eye[k] + 0.1f * (eye[k] - c.eye[k]);
 }
@@ -267,6 +268,12 @@ void advance_programme_camera() {
   ProgrammeCamera& c = g_programme_camera;
   c.seed = (c.seed + 1) % kSeedSpan;
   derive_counters();
+}
+
+void camera_anim_eye(const CameraAnim& anim, float out[3]) {
+  // The view matrix maps the eye to the origin: eye = -t x R transposed.
+  const auto& m = anim.matrix.m;
+  for (int i = 0; i < 3; ++i) out[i] = -(m[3][0] * m[i][0] + m[3][1] * m[i][1] + m[3][2] * m[i][2]);
 }
 
 void fixed_shot_eye(int shot, float out[3]) {

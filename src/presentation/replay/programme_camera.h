@@ -22,7 +22,7 @@
 struct HighlightRow;
 struct HighlightWindow;
 
-inline constexpr FileId kProgrammeCameraFile = 0x100B7;
+inline constexpr FileId kProgrammeCameraFile = 0x10900;
 inline constexpr int kProgrammeCameraClips = 3;
 
 // The file's three camera clips (views into its bytes).
@@ -87,3 +87,6 @@ void setup_highlight_shots(const HighlightWindow& window, const HighlightRow& ro
 void highlight_camera_step();
 void freeze_highlight_camera();
 void fixed_shot_eye(int shot, float out[3]);
+// The eye of a camera animation's current view (its view matrix inverted).
+struct CameraAnim;
+void camera_anim_eye(const CameraAnim& anim, float out[3]);
