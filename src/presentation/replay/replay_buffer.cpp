@@ -196,6 +196,7 @@ void clear_replay_buffer() {
   }
   set_replay_write_position(0);
   g_replay_recorder.newest = 0;
+  g_replay_recorder.header = 0;
   g_match_frame.replay_record = 0;
   ReplayControl& c = g_match_players.state.replay_control;
   const std::uint16_t rings[5] = {298, 299, 0, 1, 2};

@@ -58,7 +58,8 @@ inline constexpr std::uint8_t kReplayFlagAdvance = 0x03, kReplayFlagMirror = 0x0
 // The recorder's own values. Lifetime: per match (clear_replay_buffer and
 // the match set-up); reset_replay_recorder for tests.
 struct ReplayRecorder {
-  // Set by every recording.
+  // Set by every recording, cleared with the ring: the ring holds a
+  // recording.
   std::uint8_t header = 0;
   // The slot last written.
   std::uint16_t newest = 0;

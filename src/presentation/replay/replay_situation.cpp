@@ -572,6 +572,8 @@ void request_instant_replay(int kind) {
 }
 
 bool start_goal_replay() {
+  // Nothing recorded since the ring was last emptied: no replay.
+  if (g_replay_recorder.header == 0) return false;
   request_instant_replay(kReplayGoal);
   return true;
 }

@@ -87,7 +87,8 @@ void reset_replay_camera();
 
 // Stores the kind and enters situation 11 (step 0).
 void request_instant_replay(int kind);
-// The goal's replay (kind 0); true: it runs and hands on to the kick-off.
+// The goal's replay (kind 0) when the ring holds a recording; true: it
+// runs and hands on to the kick-off.
 bool start_goal_replay();
 // The MatchSituation 11 handler.
 void replay_situation();
