@@ -49,7 +49,7 @@ const std::set<std::string> kStandIns = {
     "build_active_player_lists", "can_play_position", "carrier_lane_clear", "carry_ball_step",
     "carry_turn_check", "challenge_decisions", "challenge_pressure_step", "check_special_phase_task",
     "check_team_sheet_for_side", "choose_active_pair", "choose_captain", "choose_first_restart_player",
-    "choose_first_touch_state", "choose_sector_lists", "choose_set_piece_takers", "choose_skill_move",
+    "choose_first_touch_state", "choose_sector_lists", "choose_set_piece_takers",
     "clear_aim_direction", "clear_ball_trail", "clear_in_match_request", "clear_match_stats_records",
     "clear_replay_flag", "clear_replay_trigger_bytes", "clear_tactic_switches", "clearance_direction",
     "close_open_highlight_scenes", "compute_attack_target", "compute_defence_target", "computer_shot_test",
