@@ -7,6 +7,7 @@
 #include "filesys/resource_slots.h"
 #include "graphics/characters/motion_banks.h"
 #include "match/actions/shared/all_players.h"
+#include "match/actions/shared/player_predicates.h"
 #include "match/actions/contest/foul_queries.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
@@ -102,9 +103,12 @@ void send_into_stoppage(MatchPlayer& p) {
   p.sub_state = kSubEntry;
 }
 
-bool free_for_scene(const MatchPlayer& p) {
+// Not yet in a stoppage state, and free to be taken over by the scene.
+bool free_for_scene(MatchPlayer& p) {
   const int state = p.action_state;
-  return state != 50 && state != 72 && state != 225 && state != 70;
+  if (state == kActSceneSlot50 || state == kActSceneRunWithBall || state == kActSceneSlot225 || state == kActPlayerDown)
+    return false;
+  return player_free_for_scene(&p);
 }
 
 // --- step 0 ---
@@ -421,14 +425,12 @@ void foul_scene_end() {
     return;
   }
   const bool penalty = foul_gives_penalty() != 0;
-  if (scene && s.card_level != kCardNone && s.card_level != kCardWarning) {
-    show_figure(figure(valid_or_first(foul_offender())));
+  // The replay shows the offender once more; with no replay a sent-off
+  // offender stays off the pitch.
+  MatchPlayer& o = figure(valid_or_first(foul_offender()));
+  if ((scene && s.card_level != kCardNone && s.card_level != kCardWarning) || penalty) {
+    if (squad_of(o).on_sheet) show_figure(o);
     hand_over_for_replay(penalty);
-    return;
-  }
-  if (penalty) {
-    show_figure(figure(valid_or_first(foul_offender())));
-    hand_over_for_replay(true);
     return;
   }
   go_to_restart(false);

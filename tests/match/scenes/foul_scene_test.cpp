@@ -24,6 +24,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/motion/motion_variants.h"
+#include "match/scenes/foul_scene_states.h"
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/scene_functions.h"
 #include "match/scenes/stoppage_handlers.h"
@@ -143,6 +144,9 @@ TEST_P(FoulScene, BookedFoulPlaysItsSceneThenTheFreeKick) {
   kvtest::run_match_frames(2);
   EXPECT_EQ(g_match_players.slots[0].action_state, 225);
   EXPECT_EQ(g_match_players.slots[kOffender].action_state, 50);
+  // By the end of the players' reactions nearly everybody has been taken
+  // over by the stoppage.
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) >= 2; }, 1000));
   int in_72 = 0;
   for (int id = 1; id <= 22; ++id) in_72 += g_match_players.slots[id].action_state == 72;
   EXPECT_GE(in_72, 15);
@@ -240,6 +244,43 @@ TEST(FoulSceneWalkOff, WalkDirectionStaysInsideThePitch) {
   EXPECT_EQ(clamp_direction_into_pitch(e, 0x1234, 2048.0f), 0x1234);
   p.z = -8000.0f;
   EXPECT_EQ(clamp_direction_into_pitch(e, 0x2000, 2048.0f), 0xc000);
+}
+
+}  // namespace
+
+namespace {
+
+// The referee's free-kick signal at a plain foul: running and facing +x
+// after a foul by a side-0 player he turns to point behind him (code 55,
+// motion 1008, target facing 0x8000); within 2048 of the offender after a
+// card foul he walks to him, from farther he runs.
+TEST(FoulReferee, SignalOrApproachByCardAndDistance) {
+  const MotionWorldCleanup cleanup;
+  reset_foul_world(0);
+  call_foul_at(-1500.0f, 1200.0f, kCardNone);
+  kvtest::run_match_frames(1);  // step 0
+  g_stoppage_scene.offender_side = 0;
+  g_stoppage_scene.flags = 0;
+  MatchPlayer& r = g_match_players.slots[0];
+  r.action_state = 225;
+  r.sub_state = 13;
+  r.facing = 0;
+  r.speed = 3000;
+  player_state_225_update(&r);
+  EXPECT_EQ(get_player(0).control->reaction_code, 55);
+  EXPECT_EQ(r.wanted_angle, 0x8000);
+  player_state_225_update(&r);
+  EXPECT_EQ(motion_player_of(r)->motion_id, 1008);
+  // A booked foul: he heads for the offender, walking when near.
+  for (const float gap : {1500.0f, 4000.0f}) {
+    g_stoppage_scene.card_level = kCardYellow;
+    r.sub_state = 13;
+    const MatchPlayer& o = g_match_players.slots[kOffender];
+    r.x = o.x - gap;
+    r.z = o.z;
+    player_state_225_update(&r);
+    EXPECT_EQ(r.sub_state, gap < 2048.0f ? 14 : 15) << gap;
+  }
 }
 
 }  // namespace
