@@ -171,8 +171,11 @@ TEST_P(FoulScene, BookedFoulPlaysItsSceneThenTheFreeKick) {
       EXPECT_NE(g_match_players.slots[id].action_state, 72) << id;
     }
   }
-  // The free kick is taken and play goes on.
+  // The free kick is taken and play goes on, nobody left on his walk to
+  // the restart places.
   ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationOpenPlay; }, 60 * fps));
+  kvtest::run_match_frames(5 * fps);
+  for (int id = 1; id <= 22; ++id) EXPECT_NE(g_match_players.slots[id].action_state, 253) << id;
 }
 
 // The same foul played twice gives the same match, frame for frame.
