@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/fade.h"
 #include "core/memory_area.h"
 #include "core/random.h"
 #include "graphics/characters/motion_banks.h"
@@ -47,6 +48,7 @@ struct MotionWorldCleanup {
 // A world with the demo catalogue's motions and the stoppage handlers.
 void reset_foul_world(int fps_kind) {
   reset_random_streams();
+  reset_screen_fade();  // the stoppage's fades wait on it
   kvtest::reset_motion_world();
   kvtest::register_catalogue_base_banks();
   set_motion_key_table(kMotionSetKeyTable.data());
