@@ -170,6 +170,7 @@ struct MatchState {
   PlayerFrameValues player_frame;
   PlayerBallViews ball_views;
   PlayerControlTable player_controls;
+  StoppageScene stoppage_scene;
   PlayerHoldValues hold_values;
   PassAimPoint pass_aim_point;
   StickGestureState stick_gestures;
@@ -246,6 +247,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("player_frame", s.player_frame...);
   v.record("ball_views", s.ball_views...);
   v.record("player_controls", s.player_controls...);
+  v.record("stoppage_scene", s.stoppage_scene...);
   v.record("hold_values", s.hold_values...);
   v.record("pass_aim_point", s.pass_aim_point...);
   v.record("stick_gestures", s.stick_gestures...);
@@ -416,6 +418,9 @@ KV_RECORD_FIELDS(PlayerControl,
   scene_angle, scene_motion, target_frames, scene_lock, group_slot, partner_mark, scene_part, slot_direction)
 KV_RECORD_FIELDS(SceneFrameLimits, limit, extra, table, pick)
 KV_RECORD_FIELDS(PlayerControlTable, controls, limits)
+KV_RECORD_FIELDS(StoppageScene, step_frames, caption_frames, load_step, flags, flags2, scene_kind, red_card, loaded,
+                 victim_quadrant, card_level, offender_side, injury_level, scene_frames, wait_frames, bank_key,
+                 model_parts)
 KV_RECORD_FIELDS(BoneWorldPosition, x, y, z)
 KV_RECORD_FIELDS(FigureBody, nodes, parent, mirror, rest, bone_scales)
 KV_RECORD_FIELDS(MotionPlayer,

@@ -160,15 +160,20 @@ TEST(RestartSituations, EachRestartIsTakenByTheRightSideAndPlayRunsAgain) {
   }
 }
 
-TEST(RestartSituations, AFoulBecomesAFreeKickForTheFouledSideAtHisPlace) {
+TEST(RestartSituations, AFoulBecomesAFreeKickForTheFouledSideAtTheFoulPoint) {
   for (int fps_kind : kRates) {
     SCOPED_TRACE(fps_kind);
     reset_restart_world(fps_kind);
     kvtest::place_player(16, -4000.0f, 1500.0f);
     g_match_flow.restart_taker = 5;    // the offender
     g_match_flow.restart_second = 16;  // the fouled player
+    // The foul point, as the foul code writes it.
+    g_match_flow.restart_x = -4000.0f;
+    g_match_flow.restart_z = 1500.0f;
     set_game_state(1, kSituationFoul);
-    kvtest::run_match_frames(1);
+    // The stoppage runs its course, then the free kick.
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; },
+                                               12 * g_sim_rate.sim_fps));
     EXPECT_EQ(get_game_state(1), kSituationFreeKick);
     EXPECT_EQ(g_match_flow.restart_x, -4000.0f);
     EXPECT_EQ(g_match_flow.restart_z, 1500.0f);
