@@ -385,7 +385,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "holding pose, then the return state"},
     {152, "kActKeeper152", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "none", stand_in_place_update, false,
      "keeper code without a handler"},
-    {153, "kActKeeperWalkToTarget", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_walk_to_target_state", stand_in_place_update, false,
+    {153, "kActKeeperWalkToTarget", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_walk_to_target_state", keeper_walk_to_target_state, true,
      "walk to the target point and stop there"},
     {154, "kActKeeperBodySaveLate", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_140_update", stand_in_place_update, false,
      "save at the body (served with 140)"},
