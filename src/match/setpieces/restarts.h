@@ -69,9 +69,6 @@ void restart_camera();
 // Hands the pad-driven players back to their pads, except the ones the
 // situation keeps (takers, keepers, the wall; nobody at a penalty).
 void release_pad_players_at_restart();
-// Re-picks the taker when the current one is off the sheet, blocked or off
-// the pitch; 0 when the taker is fine.
-int place_restart_players();
 void prepare_restart();
 void stop_player_for_restart(MatchPlayer* player);
 void reset_parked_players();
@@ -101,9 +98,8 @@ bool restart_is_free_kick();
 
 // The player's squad row is on the sheet and not blocked.
 bool player_squad_ok(const MatchPlayer* player);
-// Each frame of a restart preparation: stops, turns and releases the
-// players' walks to their places, then runs all players and the ball.
-void set_player_restart_motions();
+// wind_down_players (set_piece_frame.h) is built here beside the other
+// stoppage services.
 void choose_restart_wait_motion(MatchPlayer* player, int blend);
 // Situation 9 with the restart-wait motion set (key 97 or 98) loaded in the
 // extra motion bank slot.
