@@ -276,7 +276,7 @@ void kick_off_kick(MatchPlayer& t) {
 void kick_off_taker_wait(MatchPlayer& t) {
   load_player_pad_input(&t);
   const std::int32_t fps = g_sim_rate.sim_fps;
-  const bool computer = t.control_kind != kControlPad || find_controller_of_player(&t) == kNoController;
+  const bool computer = t.control_kind != kControlPad || find_controller_of_player(&t) >= kControllerRows;
   if (computer && g_restart_wait.situation_frames > fps * 3 / 2) t.new_press_bits = kShortPassPress;
   if (drill_kind_0()) t.new_press_bits = kShortPassPress;
   if ((t.new_press_bits & kTakeBits) == 0) return;

@@ -18,6 +18,7 @@
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
+#include "match/core/controller_rows.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -118,6 +119,12 @@ MatchPlayer* taker_or_null() {
 // The squad records carry no long-throw flag yet: nobody throws long by
 // his own gift.
 bool has_long_throw(const MatchPlayer&) { return false; }
+
+// The computer throws for a taker it controls and for one no controller
+// row drives.
+bool computer_taker(const MatchPlayer& t) {
+  return t.control_kind != kControlPad || find_controller_of_player(&t) >= kControllerRows;
+}
 
 float side_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
 std::uint16_t into_pitch(const MatchPlayer& p) { return angle_to_point(p.x, p.z, p.x, 0.0f); }
@@ -316,7 +323,7 @@ std::uint16_t pad_throw_aim(MatchPlayer& t, std::uint8_t kind) {
 
 // The computer's throw, as virtual pad bits.
 void cpu_throw_decision(MatchPlayer& t) {
-  if (t.control_kind == kControlPad) return;
+  if (!computer_taker(t)) return;
   const std::int32_t fps = g_sim_rate.sim_fps;
   const std::int32_t counter = g_restart_wait.situation_frames;
   const std::int32_t every = scaled_frames(5) > 0 ? scaled_frames(5) : 1;
@@ -374,7 +381,7 @@ void start_by_buttons(MatchPlayer& t) {
       s.throw_in_flags |= kFlagShort;
       started = true;
     }
-    if (started && t.control_kind == kControlPad) t.kick_aim_angle = pad_throw_aim(t, throw_kind(t));
+    if (started && !computer_taker(t)) t.kick_aim_angle = pad_throw_aim(t, throw_kind(t));
   }
   if (!started) return;
   s.throw_in_flags |= kFlagStarted;
@@ -397,7 +404,7 @@ void release(MatchPlayer& t) {
   // Without the throw-in motions the throw follows at once.
   if (current_kind(t) != kKindHold && motion_for_kind(kKindHold) != 0xffff) return;
   MotionPlayer* mp = motion_player_of(t);
-  const std::uint16_t aim_angle = t.kick_aim_angle;
+  const std::uint16_t aim_angle = clamp_throw_direction(&t, t.kick_aim_angle);
   const std::uint32_t off = angle_distance(aim_angle, t.facing);
   // Without the turn motion he throws straight along the aim.
   if (off >= kTurnFirst && motion_for_kind(kKindTurn) != 0xffff) {
@@ -496,7 +503,7 @@ void throw_ball(MatchPlayer& t) {
   MatchPlayer* r = is_player_id(t.receiver) ? &player_by_id(t.receiver) : nullptr;
   std::int32_t u = 0, d = 0;
   if (kind == kKindLong || kind == kKindStickStart) {
-    if (t.control_kind != kControlPad) power(t) = 85;
+    if (computer_taker(t)) power(t) = 85;
     const bool long_flag = has_long_throw(t);
     d = power(t) / 8 + (long_flag ? 24 : 16);
     u = (power(t) / 8 + 112) * 128 - 2304;
@@ -555,7 +562,7 @@ void throw_step(MatchPlayer& t) {
   set_head_look_for_neighbours(&t, 1);
   player_motion_step(&t);
   const std::uint8_t kind = throw_kind(t);
-  if (t.control_kind == kControlPad && (kind == kKindLong || kind == kKindStickStart) &&
+  if (!computer_taker(t) && (kind == kKindLong || kind == kKindStickStart) &&
       get_game_state(1) == kSituationThrowIn) {
     const auto n = static_cast<std::int32_t>((power(t) / 8 + 16) * 128 + (has_long_throw(t) ? 768 : 0));
     const float lx = t.x + static_cast<float>(dir_step_x(t.facing, n));
