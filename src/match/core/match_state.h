@@ -98,7 +98,6 @@
 #include "match/motion/sectors_and_lanes.h"
 #include "match/setpieces/restart_positions.h"
 #include "match/setpieces/set_piece_points.h"
-#include "match/setpieces/set_piece_frame.h"
 #include "match/scenes/period_end.h"
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/player_table.h"

@@ -87,7 +87,7 @@ void park_drill_player(MatchPlayer* player) {
   p.y = 0.0f;
   p.z = drill_parking_z(&p);
   p.action_state = kActParked;
-  p.sub_state = 0;
+  p.sub_state = kSubEntry;
 }
 
 void drill_parked_state(MatchPlayer* player) {
@@ -114,9 +114,9 @@ void drill_parked_state(MatchPlayer* player) {
   if (!player_enabled_for_drill(&p)) return;
   if (p.role != 0) {
     p.action_state = kActMoveToTarget;
-    p.sub_state = 0;
+    p.sub_state = kSubEntry;
   } else {
     p.action_state = kKeeperPositioning;
-    p.sub_state = 0;
+    p.sub_state = kSubEntry;
   }
 }

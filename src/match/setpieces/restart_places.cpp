@@ -51,6 +51,9 @@ constexpr float kStoreLimitX = 14489.0f, kStoreLimitZ = 9753.0f;
 // The throw-in's distance bands by |spot x|: far beyond 8473, middle beyond
 // 6732.5.
 constexpr float kFarBand = 8473.0f, kMiddleBand = 6732.5f;
+// The goal kick's second player stands as far out along x as the touch
+// line lies across.
+constexpr float kGoalKickPartnerX = kTouchLineZ;
 
 RestartTargetPoint& work() { return g_restart_target_point; }
 
@@ -363,7 +366,7 @@ void goal_kick_target_for_player(const MatchPlayer* p) {
   float sx = 0.0f, sz = 0.0f;
   spot_of_taker(sx, sz);
   if (p->id == g_match_flow.restart_second) {
-    set_work(8729.0f * sign_of(sx), 3516.0f * sign_of(sz));
+    set_work(kGoalKickPartnerX * sign_of(sx), 3516.0f * sign_of(sz));
     return;
   }
   if (is_taker(p)) {

@@ -74,6 +74,9 @@ constexpr std::int32_t kReachMargin = 192;
 constexpr float kKeeperLineX = 13209.0f;
 constexpr float kGoalBandZ = 939.0f;
 constexpr std::uint32_t kRunSteer = 512;
+// At a goal kick the others standing in the goal are sent out as far along
+// x as the touch line lies across.
+constexpr float kGoalKickOthersX = kTouchLineZ;
 
 std::uint8_t situation() { return get_game_state(1); }
 bool open_play() { return situation() == kSituationOpenPlay; }
@@ -467,7 +470,7 @@ void update_restart_place(MatchPlayer* player, int force) {
   const MatchFlowValues& f = g_match_flow;
   if (std::fabs(p.x) >= 13497.0f && std::fabs(p.z) <= 2344.0f) {
     float x = sign_of(p.x) * 12953.0f;
-    if (s == kSituationGoalKick) x = sign_of(p.x) * (is_taker(p) ? 13209.0f : 8729.0f);
+    if (s == kSituationGoalKick) x = sign_of(p.x) * (is_taker(p) ? 13209.0f : kGoalKickOthersX);
     store_place_target(&p, x, p.z);
     return;
   }

@@ -25,37 +25,10 @@
 
 #include <cstdint>
 
+#include "match/setpieces/restarts.h"
+
 struct MatchPlayer;
 
-// Lifetime: per match (in g_match_state); prepare_restart and
-// begin_restart reset the stoppage's part, the drill masks stay.
-struct SetPieceFrame {
-  // Simulated frames the fast-forward may run in one logic frame (128 after
-  // prepare_restart, 255 after a model reload, 1 once the restart is ready)
-  // and the frames it has simulated in this stoppage.
-  std::uint8_t fast_forward_limit = 128;
-  std::uint32_t fast_forward_count = 0;
-  // RestartSetFlag: the take set-up has run; RestartModelsReloaded: the
-  // models were reloaded in this stoppage; RestartSnapshotReady: the
-  // screen has faded in on a restart that stands ready to be taken.
-  std::uint8_t restart_set = 0;
-  std::uint8_t models_reloaded = 0;
-  std::uint8_t snapshot_ready = 0;
-  // ThrowInFlags: bit 0 the throw has started, bit 1 the short kind, bit 3
-  // the side of the last steering press, bit 4 the second-stick start, bit
-  // 5 the gauge charges. ThrowInTaker (255 none), the steering repeat
-  // counter and the throw countdown.
-  std::uint8_t throw_in_flags = 0;
-  std::uint8_t throw_in_taker = 255;
-  std::uint8_t steer_counter = 0;
-  std::uint8_t throw_countdown = 0;
-  // DrillPlayerMasks by team index: bit k set lets the side's player k + 1
-  // take part in a drill. Team 0 all, team 1 the keeper only.
-  std::uint32_t drill_masks[2] = {0xffffffffu, 1u};
-  bool operator==(const SetPieceFrame&) const = default;
-};
-extern SetPieceFrame& g_set_piece_frame;  // in g_match_state
-void reset_set_piece_frame();
 // The stoppage's part back to its start (prepare_restart, begin_restart).
 void clear_fast_forward_state();
 

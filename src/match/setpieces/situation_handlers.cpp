@@ -327,7 +327,7 @@ void kick_off_taker_after(MatchPlayer& t) {
   t.target_x = t.x + t.vx * ahead;
   t.target_z = t.z + t.vz * ahead;
   t.action_state = kActMoveToTarget;
-  t.sub_state = 0;
+  t.sub_state = kSubEntry;
 }
 
 void kick_off_partner(MatchPlayer& p) {
@@ -455,7 +455,7 @@ void kick_off_state(MatchPlayer* player) {
       if (get_game_state(1) == kSituationOpenPlay) {
         if (mp) end_motion_blend(mp);
         p.action_state = kActMoveToTarget;
-        p.sub_state = 0;
+        p.sub_state = kSubEntry;
         return;
       }
       if (p.restart_wait_counter > 0) p.restart_wait_counter -= 1;

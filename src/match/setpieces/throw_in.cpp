@@ -596,7 +596,7 @@ void throw_step(MatchPlayer& t) {
 void after_step(MatchPlayer& t) {
   if (t.wait_timer == 0) {
     t.action_state = kActMoveToTarget;
-    t.sub_state = 0;
+    t.sub_state = kSubEntry;
     return;
   }
   if (std::fabs(t.z) < 8601.0f) {
@@ -679,7 +679,7 @@ std::uint8_t throw_in_taker_candidate(const MatchPlayer* player) {
     const MatchPlayer& p = g_match_players.slots[id];
     const MotionPlayer* mp = motion_player_of(p);
     if (!mp || !mp->active) continue;
-    if (p.action_state == 70 || p.action_state == 82 || p.action_state == kActParked) continue;
+    if (p.action_state == kActPlayerDown || p.action_state == kActInjured || p.action_state == kActParked) continue;
     const std::uint8_t role = p.role;
     if (role < 1 || role > 28) continue;
     // The side's defensive state is not kept yet: the defenders (roles
@@ -775,7 +775,7 @@ void throw_in_state(MatchPlayer* taker) {
       stop_player_motion(&t, 0);
       if (get_game_state(1) == kSituationOpenPlay || get_game_state(2) != 0) {
         t.action_state = kActMoveToTarget;
-        t.sub_state = 0;
+        t.sub_state = kSubEntry;
       }
       break;
     case kSubHold:
