@@ -34,6 +34,7 @@ constexpr std::uint32_t kReloadFrames = 750;
 // The fast-forward is overdue after 30 seconds of simulated frames.
 constexpr std::uint32_t kOverdueSeconds = 30;
 constexpr std::uint16_t kArrivedAndWaiting = 25;
+constexpr std::int32_t kBankWaitSeconds = 2;
 
 bool drill_sub_kind(int k) {
   return g_match_settings.play_mode == kPlayModeDrills && g_match_settings.drill_kind == k;
@@ -149,12 +150,17 @@ bool fast_forward_walk_step(bool (*ready_test)(), std::uint32_t minimum_frames, 
     }
     return fast_forward_frames() >= kReloadFrames;
   }
-  if (ready && fast_forward_overdue()) return true;
+  if (fast_forward_overdue() &&
+      (ready || ++g_restart_wait.frames > kBankWaitSeconds * static_cast<std::int32_t>(g_sim_rate.sim_fps)))
+    return true;
   for (int i = 0; i < fast_forward_limit(); ++i) {
     simulate_frame(i);
     if (taker_arrived() && ready_test() && fast_forward_frames() > minimum_frames) {
       set_fast_forward_limit(kReadyLimit);
       if (ready) return true;
+      // A motion bank that does not arrive within two seconds is not waited
+      // for: the taker state has its moves without it.
+      if (++g_restart_wait.frames > kBankWaitSeconds * static_cast<std::int32_t>(g_sim_rate.sim_fps)) return true;
     }
     count_fast_forward_frame();
   }
