@@ -704,7 +704,9 @@ void restore_rows_after_set_piece() {
   row_at(former).driven_player_id = displaced;
 }
 
-void save_controller_rows() { note_neighbour_call("save_controller_rows"); }
+void save_controller_rows() {
+  for (int r = 0; r < kControllerRows; ++r) row_at(r).saved_driven = row_at(r).driven_player_id;
+}
 
 void update_controlled_players(MatchPlayer* p, int kind) {
   if (mode5_variant0()) return;
