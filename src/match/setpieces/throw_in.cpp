@@ -482,6 +482,9 @@ void hold_step(MatchPlayer& t) {
 
 void aiming_step(MatchPlayer& t) {
   SetPieceFrame& s = g_set_piece_frame;
+  // The buttons of the controller that drives him (a person's taker had
+  // no row while he walked to the spot, so nothing has read them yet).
+  load_player_pad_input(&t);
   set_head_look_for_neighbours(&t, 0);
   g_restart_wait.situation_frames += 1;
   t.speed = 0;

@@ -9,6 +9,8 @@
 #include "match/actions/shared/action_states.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
+#include "match/core/controlled_players.h"
+#include "match/core/controller_rows.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
@@ -20,6 +22,7 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/harness/match_harness.h"
+#include "match/harness/pad_script.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_geometry.h"
 #include "match/scenes/stoppage_handlers.h"
@@ -144,6 +147,39 @@ TEST(ThrowIn, APersonsLongThrowChargesTheGaugeWhileTheButtonIsHeld) {
   ASSERT_TRUE(kvtest::run_match_frames_until(in_open_play, 4 * 60)) << "the long throw was not thrown";
   EXPECT_EQ(g_ball_play.touch_ids[0], t);
   EXPECT_LE(angle_distance(p.facing, angle_to_point(p.x, p.z, p.x, 0.0f)), 8738u);
+}
+
+// A person's side throws in by his buttons: the controller row goes to the
+// taker who stands beyond the touch line, and a tap of the long-throw
+// button (no hold) throws at once, well before the computer's three
+// seconds.
+TEST(ThrowIn, APersonsTakerHasTheControllerAndThrowsOnHisButton) {
+  for (int fps_kind : kRates) {
+    SCOPED_TRACE(fps_kind);
+    reset_restart_world(fps_kind);
+    kvtest::clear_pads();
+    ControllerSlot& row = g_controller_slots.rows[0];
+    row.controller_index = 0;
+    row.team_index = player_by_id(7).team;
+    row.mode = 1;
+    row.driven_player_id = 7;
+    refresh_controller_rows();
+    link_controller_rows();
+    find_team_next_rows();
+    refresh_control_kinds();
+    ball_out_for_side_0(2500.0f, 8800.0f);
+    const std::uint8_t t = g_match_flow.restart_taker;
+    ASSERT_TRUE(kvtest::run_match_frames_until(
+        [&] { return player_by_id(t).action_state == kActThrowIn && screen_fade_in_done(); }, 40 * 60));
+    EXPECT_LT(find_controller_of_player(&player_by_id(t)), kControllerRows) << "no controller drives the taker";
+    kvtest::set_pad(0, 0x2000);
+    kvtest::run_match_frames(1);
+    kvtest::set_pad(0, 0);
+    ASSERT_TRUE(kvtest::run_match_frames_until(in_open_play, g_sim_rate.sim_fps)) << "the tap did not throw";
+    EXPECT_EQ(restart_walk_fields::throw_kind(player_by_id(t)), 2) << "not the person's long throw";
+    EXPECT_EQ(g_ball_play.touch_ids[0], t);
+    kvtest::clear_pads();
+  }
 }
 
 // Every throw-in place stays on the pitch, the keepers on their goal lines,
