@@ -52,7 +52,7 @@ $(e2e_keys_to_kickoff)
 # one (D) is tapped every second until the game leaves the match. The taps
 # start once the kick-off frame is captured: the kick-off waits for the
 # keyboard's taker, so that frame shows the players at their places.
-frames 420
+frames 360
 tap D 60 until 60
 KEYS
 }
