@@ -150,6 +150,7 @@ struct MatchState {
   NetState net;
   NetCloth net_cloth;
   RestartWaitState restart_wait;
+  SetPieceFrame set_piece_frame;
   GoldenGoalFlag golden_goal;
   PeriodEndState period_end;
   LeastBallPlayState least_ball_play;
@@ -227,6 +228,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("net", s.net...);
   v.record("net_cloth", s.net_cloth...);
   v.record("restart_wait", s.restart_wait...);
+  v.record("set_piece_frame", s.set_piece_frame...);
   v.record("golden_goal", s.golden_goal...);
   v.record("period_end", s.period_end...);
   v.record("least_ball_play", s.least_ball_play...);
@@ -523,6 +525,8 @@ KV_RECORD_FIELDS(NetCloth, nodes, springs, spring_count, simulated, reset_reques
                  near_count, near_point, near_found)
 KV_RECORD_FIELDS(RestartWaitState,
   state, placing_done, further_flag, frames, second_state, hold_counter, situation_frames, ball_claim_countdown)
+KV_RECORD_FIELDS(SetPieceFrame, fast_forward_limit, fast_forward_count, restart_set, models_reloaded, snapshot_ready,
+                 throw_in_flags, throw_in_taker, steer_counter, throw_countdown, drill_masks)
 KV_RECORD_FIELDS(GoldenGoalFlag, flag)
 KV_RECORD_FIELDS(LeastBallPlayState, holder, since_frame)
 KV_RECORD_FIELDS(PeriodEndState, end_code, end_substep, result_state, end_frames, end_duration, match_over)

@@ -148,8 +148,9 @@ TEST(RestartSituations, EachRestartIsTakenByTheRightSideAndPlayRunsAgain) {
       EXPECT_EQ(g_match_flow.restart_kind, 8);
       if (c.situation == kSituationGoalKick) EXPECT_EQ(taker, first_id_of_side(c.taking_side));
       else EXPECT_NE(taker, first_id_of_side(c.taking_side));
-      // The ball was played from inside the pitch and travels.
-      EXPECT_LE(std::fabs(g_ball.m.z), kTouchLineZ);
+      // The ball was played from inside the pitch (a throw-in from the
+      // thrower's hands just beyond the touch line) and travels.
+      EXPECT_LE(std::fabs(g_ball.m.z), c.situation == kSituationThrowIn ? kTouchLineZ + 512.0f : kTouchLineZ);
       EXPECT_LE(std::fabs(g_ball.m.x), kGoalLineX);
       EXPECT_GT(g_ball.m.speed, 0);
       // Nobody is left on the job of the stoppage, in which he would never
