@@ -6,6 +6,7 @@
 
 #include "match/core/match_ratings.h"
 #include "match/core/match_statistics.h"
+#include "match/core/in_play_accounting.h"
 #include "match/core/match_stats.h"
 #include "match/core/player_match_records.h"
 #include "match/core/rule_event.h"
@@ -310,6 +311,29 @@ TEST(PlayerRecords, SoloRunCountsTheScorersOwnEventsBackToTheOtherSide) {
     EXPECT_EQ(solo_run_test(&g_match_players.slots[kScorer]), c.solo) << c.name;
   }
   EXPECT_FALSE(solo_run_test(nullptr));
+}
+
+// The result pages read the ball-time cells per row, per slice and in all.
+TEST(PlayerRecords, PossessionSharesComeFromTheBallTimeCells) {
+  kvtest::reset_match_world();
+  std::int32_t a = 0, b = 0;
+  possession_share(a, b, 6, 10);
+  EXPECT_EQ(a, 50);  // nothing recorded
+  g_match_statistics.sides[0].possession[0][2 * 8 + 3] = 30;  // slice 0, row 2, column 3
+  g_match_statistics.sides[1].possession[0][4 * 8 + 1] = 10;  // slice 0, row 4
+  g_match_statistics.sides[1].possession[5][2 * 8 + 0] = 20;  // slice 5, row 2
+  EXPECT_EQ(zone_time(0, 0, 3, 2), 30u);
+  EXPECT_EQ(zone_time(1, 10, 0, 2), 20u);
+  EXPECT_EQ(zone_time(1, 9, 1, 4), 0u);  // the second half leaves slice 0 out
+  EXPECT_EQ(zone_time(2, 10, 0, 0), 0u);
+  const struct {
+    int area, selector, share0;
+  } cases[] = {{6, 10, 50}, {6, 0, 75}, {2, 10, 60}, {4, 10, 0}, {2, 5, 0}, {1, 10, 50}};
+  for (auto c : cases) {
+    possession_share(a, b, c.area, c.selector);
+    EXPECT_EQ(a, c.share0) << c.area << " " << c.selector;
+    EXPECT_EQ(a + b, 100);
+  }
 }
 
 }  // namespace
