@@ -74,7 +74,7 @@ const std::set<std::string> kStandIns = {
     "kick_speed_word", "kick_target_override", "last_side_event_was_his", "least_ball_play", "limit_run_turn",
     "lob_option", "match_phase_flag", "mode2_hunt_percent", "mode5_period_end_rule", "motion_contact_kind",
     "motion_kick_class", "motion_run_to_ball_point", "needs_sharp_turn", "net_model_profile",
-    "normalise_formation_roles", "open_controls_help", "open_shot_direction",
+    "normalise_formation_roles", "open_shot_direction",
     "open_team_settings_from_pause", "opponent_wins_loose_ball", "own_side_possession_test",
     "pad_play_mode_hook", "pad_player_idle_step", "parry_ball", "pass_assist_option",
     "penalty_ball_angle_step", "penalty_kick_cue", "pick_restart_taker", "place_taker", "play_frame_count",
