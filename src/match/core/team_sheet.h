@@ -27,12 +27,6 @@ struct SubstitutionRequest {
   bool operator==(const SubstitutionRequest&) const = default;
 };
 
-constexpr std::array<std::uint8_t, kSheetSlots> default_kicker_order() {
-  std::array<std::uint8_t, kSheetSlots> a{};
-  for (int i = 0; i < kSheetSlots; ++i)
-    a[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i < kStarterCount ? kStarterCount - 1 - i : i);
-  return a;
-}
 constexpr std::array<std::uint8_t, kSheetSlots> identity_line_up() {
   std::array<std::uint8_t, kSheetSlots> a{};
   for (int i = 0; i < kSheetSlots; ++i) a[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
@@ -47,9 +41,8 @@ struct TeamSheet {
   std::uint8_t starting_eleven[kStarterCount] = {};
   SubstitutionRequest requests[kRequestEntries];
   std::uint8_t sheet_byte = 0;
-  // Sheet positions in penalty kicking order: the starters from position
-  // 10 down to the goalkeeper, then the rest of the sheet in its order.
-  std::array<std::uint8_t, kSheetSlots> kicker_order = default_kicker_order();
+  // Line-up positions in penalty kicking order.
+  std::uint8_t kicker_order[kStarterCount] = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
   bool operator==(const TeamSheet&) const = default;
 };
 

@@ -33,9 +33,13 @@ constexpr const char* kLabels[7][4] = {
 
 bool shootout_mode() { return g_match_settings.play_mode == kPlayModeShootout; }
 
+// The order entries of the eleven kick on the team sheet. The entries
+// beyond them are never exchanged (a swap there exchanges squad slots on
+// the sheet), so entry k of those stays sheet position k.
 std::uint8_t& order_entry(int side, int row) {
-  return g_team_data.sheets[side & 1].kicker_order[static_cast<std::size_t>(std::clamp(row, 0, kSheetSlots - 1))];
+  return g_team_data.sheets[side & 1].kicker_order[static_cast<std::size_t>(std::clamp(row, 0, kStarterCount - 1))];
 }
+constexpr std::uint8_t kFirstKickerOrder[kStarterCount] = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
 
 const SquadPlayer* player_at_position(int side, int position) {
   if (position < 0 || position >= kSheetSlots) return nullptr;
@@ -125,6 +129,7 @@ bool swap_rows(int side, int a, int b) {
   const int pa = order_row_position(side, a), pb = order_row_position(side, b);
   if (!on_sheet(side, pa) || !on_sheet(side, pb)) return false;
   if (a >= kStarterCount || b >= kStarterCount) {
+    if (pa >= kSheetSlots || pb >= kSheetSlots) return false;
     TeamSheet& sheet = g_team_data.sheets[side & 1];
     std::swap(sheet.line_up[static_cast<std::size_t>(pa)], sheet.line_up[static_cast<std::size_t>(pb)]);
     note_lineup_changed();
@@ -138,7 +143,7 @@ bool swap_rows(int side, int a, int b) {
 
 }  // namespace
 
-int order_row_position(int side, int row) { return order_entry(side, row); }
+int order_row_position(int side, int row) { return row < kStarterCount ? order_entry(side, row) : row; }
 
 int side_pad(int side) {
   const int pad = first_pad_of_side(side & 1);
@@ -250,7 +255,7 @@ void free_shootout_panel() {
 }
 
 void reset_shootout_panel() {
-  for (TeamSheet& sheet : g_team_data.sheets) sheet.kicker_order = default_kicker_order();
+  for (TeamSheet& sheet : g_team_data.sheets) std::copy(std::begin(kFirstKickerOrder), std::end(kFirstKickerOrder), sheet.kicker_order);
   free_shootout_panel();
   g_shootout_order.request = 0;
   const std::uint32_t language = get_system_value(1);
