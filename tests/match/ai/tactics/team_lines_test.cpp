@@ -5,6 +5,7 @@
 
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/team_tactics.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
 #include "match/core/match_frame.h"
@@ -174,6 +175,9 @@ TEST(TeamLines, DefendingTargetsKeepTheirLimitsThroughAMatch) {
         // The restart jobs (1-7) set their points exactly, a throw-in's
         // support beyond the touch line too, until the job ends.
         if (p.job >= 1 && p.job <= 7) continue;
+        // The throw-in taker steers himself back onto the pitch from beyond
+        // the line until his throw's state ends.
+        if (p.action_state == kActThrowIn) continue;
         ASSERT_LE(std::fabs(p.target_z), kTouchLineZ) << "player " << id << " frame " << frame << " state "
                                                        << int(p.action_state) << " job " << int(p.job);
         if (now[p.team & 1] == 0) continue;
