@@ -186,7 +186,7 @@ constexpr std::uint16_t kRunningSubState = 3, kWalkingBallSubState = 16;
 constexpr std::uint8_t kStateFallen = 14;
 constexpr std::uint8_t kZoneWide = 4, kZoneGoal = 5;
 constexpr std::uint8_t kKickOutRole = 2;
-constexpr float kDuelZ = 939.0f, kCentralZ = 5160.0f, kWingZ = 6681.0f, kGoalAreaZ = 4136.0f, kByLineX = 11417.0f;
+constexpr float kDuelZ = 939.0f, kWingZ = 6681.0f, kGoalAreaZ = 4136.0f, kByLineX = 11417.0f;
 
 bool within(std::uint16_t a, std::uint16_t b, std::uint32_t x) { return angle_distance(a, b) < x; }
 bool opponent_within(const MatchPlayer* p, float d) { return nearest_opponent_within(p, d); }
@@ -265,13 +265,13 @@ bool choose_skill_move(MatchPlayer* p) {
   if (play_deep_opp_6016(p) && !opponent_within(p, 1024.0f) && roll((10 - b / 10) * deep_rarity(b)))
     return start(p, 2);
   // 8.
-  if (play_midpoint_opp_half(p) && std::fabs(p->z) < kCentralZ && !lane_is_clear(p, w, 24, sq(1280)) &&
+  if (play_midpoint_opp_half(p) && std::fabs(p->z) < kBoxHalfWidth && !lane_is_clear(p, w, 24, sq(1280)) &&
       within(f, w, 0x1000)) {
     if (p->speed > 4096 && roll((120 - 20 * flag(p, kFlagP) - b) / 10 * r * 2)) return start(p, 5);
     if (roll(common * 3)) return start(p, 6);
   }
   // 9.
-  if (play_deep_opp_6016(p) && std::fabs(p->z) < kCentralZ) {
+  if (play_deep_opp_6016(p) && std::fabs(p->z) < kBoxHalfWidth) {
     if (b > 50 && lane_is_clear(p, f, 24, sq(1280)) && roll(common)) return start(p, 1);
     if (!lane_is_clear(p, f, 24, sq(1536)) && (within(w, f, 0x1000) || within(g_ball.ball_goal_angle, f, 0x2000)) &&
         b > 50 && roll(common))
