@@ -36,7 +36,7 @@ constexpr int kThrowInLine = 25;
 constexpr int kPadOptionKind = 1;
 constexpr int kPadOptionAnalogue = 3;
 
-constexpr std::uint32_t H(std::uint32_t entry) { return kHelpHeading | kHelpTable | entry; }
+constexpr std::uint32_t H(std::uint32_t entry) { return kHeadingLineBit | kHelpTable | entry; }
 constexpr std::uint32_t T(std::uint32_t entry) { return kHelpTable | entry; }
 
 // Page 0, one list per controller kind: the pads without a stick move with
@@ -54,7 +54,7 @@ constexpr std::uint32_t kKeeper[] = {H(0x17), T(0x18), T(0x19)};
 constexpr std::uint32_t kTactics[] = {H(0x1A), T(0x1B), T(0x1C)};
 constexpr std::uint32_t kSetPieces[] = {H(0x23), T(0x24), H(0x1D), T(0x1E), T(0x1F), H(0x25), T(0x26), H(0x27), T(0x28)};
 constexpr std::uint32_t kPauseAndReplay[] = {H(0x20), T(0x21), T(0x29)};
-constexpr std::uint32_t kTitles[kHelpPages] = {T(0), T(1), T(2), T(3), T(4), T(0x22)};
+constexpr std::uint32_t kPageNames[kHelpPages] = {T(0), T(1), T(2), T(3), T(4), T(0x22)};
 
 template <int N>
 struct RowTable {
@@ -86,12 +86,12 @@ int line_of_text(ControlsHelp& h, int page, std::uint32_t text_id, int* found) {
   const std::uint32_t* lines = help_page_lines(page, h.controller_kind, &n);
   int line = 0;
   for (int i = 0; i < n; ++i) {
-    if ((lines[i] & ~kHelpHeading) == text_id) {
+    if ((lines[i] & ~kHeadingLineBit) == text_id) {
       *found = 1;
       return line;
     }
-    const char* s = get_text(lines[i] & ~kHelpHeading);
-    const int count = (lines[i] & kHelpHeading) || !s ? 1 : text_line_count(s, kHelpFont, kHelpLineWidth);
+    const char* s = get_text(lines[i] & ~kHeadingLineBit);
+    const int count = (lines[i] & kHeadingLineBit) || !s ? 1 : text_line_count(s, kHelpFont, kHelpLineWidth);
     line += std::max(count, 1);
   }
   *found = 0;
@@ -162,7 +162,7 @@ const std::uint32_t* help_page_lines(int page, int controller_kind, int* count) 
   }
 }
 
-std::uint32_t help_page_title(int page) { return page >= 0 && page < kHelpPages ? kTitles[page] : 0; }
+std::uint32_t help_page_title(int page) { return page >= 0 && page < kHelpPages ? kPageNames[page] : 0; }
 
 int help_controller_kind(bool analogue, int kind) {
   if (analogue) return kind < 3 ? 2 : 1;
@@ -198,8 +198,8 @@ void lay_out_help_page(ControlsHelp& h, int page, int first_line) {
   const std::uint32_t* lines = help_page_lines(h.page, h.controller_kind, &n);
   char piece[256];
   for (int i = 0; i < n; ++i) {
-    const bool heading = (lines[i] & kHelpHeading) != 0;
-    const char* s = get_text(lines[i] & ~kHelpHeading);
+    const bool heading = (lines[i] & kHeadingLineBit) != 0;
+    const char* s = get_text(lines[i] & ~kHeadingLineBit);
     if (!s) s = "";
     if (heading) {
       if (!add_line(h, s, std::strlen(s), kHelpStyleHeading)) break;

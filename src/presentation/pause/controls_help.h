@@ -15,7 +15,7 @@ inline constexpr int kHelpShownLines = 11;
 inline constexpr int kHelpMaxLines = 1456;
 inline constexpr int kHelpBufferBytes = 32 * 1024;
 inline constexpr int kHelpItems = 24;
-inline constexpr std::uint32_t kHelpHeading = 0x80000000u;
+inline constexpr std::uint32_t kHeadingLineBit = 0x80000000u;
 // Style bytes of the laid-out lines (menu text colours of the same number).
 inline constexpr std::uint8_t kHelpStyleLine = 0;
 inline constexpr std::uint8_t kHelpStyleHeading = 23;

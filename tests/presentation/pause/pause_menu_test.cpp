@@ -353,7 +353,7 @@ TEST_F(PauseMenuTest, TheControlsHelpOpensOnThePageOfTheSituation) {
     for (int kind = 0; kind < 4; ++kind) {
       int n = 0;
       const std::uint32_t* lines = help_page_lines(page, kind, &n);
-      for (int i = 0; i < n; ++i) EXPECT_NE(get_text(lines[i] & ~kHelpHeading), nullptr) << std::hex << lines[i];
+      for (int i = 0; i < n; ++i) EXPECT_NE(get_text(lines[i] & ~kHeadingLineBit), nullptr) << std::hex << lines[i];
     }
   }
   const struct {
