@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "match/ai/decisions/ai_task_record.h"
+#include "match/ai/decisions/attack_task_local.h"
 #include "match/ai/decisions/ball_player_tests.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
@@ -188,8 +189,8 @@ constexpr std::uint8_t kZoneWide = 4, kZoneGoal = 5;
 constexpr std::uint8_t kKickOutRole = 2;
 constexpr float kDuelZ = 939.0f, kWingZ = 6681.0f, kGoalAreaZ = 4136.0f, kByLineX = 11417.0f;
 
-bool within(std::uint16_t a, std::uint16_t b, std::uint32_t x) { return angle_distance(a, b) < x; }
-bool opponent_within(const MatchPlayer* p, float d) { return nearest_opponent_within(p, d); }
+using attack_task::opponent_within;
+using attack_task::within;
 // A roll of n succeeds on a draw of 0 below n.
 bool roll(std::int32_t n) { return match_random_below(n) == 0; }
 bool start(MatchPlayer* p, std::uint8_t kind) {
