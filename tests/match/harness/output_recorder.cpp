@@ -22,7 +22,12 @@ MatchOutputs recording_table() {
   o.scene_camera = [] { keep(Out::kSceneCamera); };
   o.display_request = [](int kind, int value) { keep(Out::kDisplayRequest, kind, value); };
   o.replay_frame = [] { keep(Out::kReplayFrame); };
-  o.replay_situation = [] { keep(Out::kReplaySituation); };
+  // The replay situation runs on: a replay the answer to goal_replay began
+  // must be able to end, or the match would stand in it.
+  o.replay_situation = [] {
+    keep(Out::kReplaySituation);
+    g_before.replay_situation();
+  };
   o.period_reset = [] { keep(Out::kPeriodReset); };
   o.goal_effects = [] { keep(Out::kGoalEffects); };
   o.highlight_step = [](int step) {

@@ -15,6 +15,7 @@
 #include "match/harness/output_recorder.h"
 #include "match/harness/rate_cases.h"
 #include "match/scenes/stoppage_handlers.h"
+#include "presentation/replay/replay_buffer.h"
 
 namespace {
 
@@ -38,6 +39,12 @@ void score(std::uint8_t shooter_id) {
 
 TEST_P(GoalRestart, TheOtherSideKicksOffAfterEveryGoal) {
   kvtest::reset_match_world(4242, GetParam().fps_kind);
+  // Nothing recorded, whatever ran before in this process: a replay ring an
+  // earlier test filled would otherwise replay its play after the goal. The
+  // recorder below keeps the frames as values, so none is recorded here and
+  // the goal hands straight on (the replay's own tests play it).
+  reset_replay_recorder();
+  clear_replay_buffer();
   install_stoppage_handlers();
   init_player_match_records();
   kvtest::start_open_play();
