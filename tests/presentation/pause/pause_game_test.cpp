@@ -31,12 +31,16 @@ namespace {
 // The in-match frame does not step the screen fade yet: the test draws it
 // after each frame, so the fades of the kick-off and the restarts end. While
 // play runs the keyboard's side takes its kick-offs and restarts on the
-// second action button (D), tapped every second as a person would.
+// second action button (D), tapped every second as a person would. A goal's
+// replay, watched by a person, waits for him: he leaves it with the leave
+// button (Space), tapped the same way.
 int g_frames = 0;
 void play(kvtest::ShellRun& shell, int n) {
   for (int i = 0; i < n; ++i) {
     const bool tap = pause_phase() == 0 && g_frames % 60 < 2;
-    if (tap || g_frames % 60 == 2) shell.input.set_key(plat::kDikD, tap);
+    const bool in_replay = get_game_state(1) == kSituationReplay;
+    shell.input.set_key(in_replay ? plat::kDikD : plat::kDikSpace, false);
+    if (tap || g_frames % 60 == 2) shell.input.set_key(in_replay ? plat::kDikSpace : plat::kDikD, tap);
     ++g_frames;
     shell.frames(1);
     draw_screen_fade();
@@ -138,7 +142,8 @@ TEST(PauseInTheMatch, EscapePausesTheRunningMatchAndQuitLeadsBackToTheMenus) {
   ASSERT_TRUE(play_until(shell, 120, [] { return pause_phase() == 0; }));
   EXPECT_EQ(g_match_frame.freeze, 0);
   ASSERT_TRUE(play_until(shell, 15000, [] { return g_substitution_state.subs_done[0] == 1; }))
-      << "no restart came";
+      << "no restart came; the match stands at " << int(get_game_state(0)) << " " << int(get_game_state(1)) << " "
+      << int(get_game_state(2));
   EXPECT_EQ(sheet.line_up[5], coming_on);
   EXPECT_EQ(sheet.line_up[16], going_off);
 
