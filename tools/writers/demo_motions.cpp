@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "match/motion/motion_contact_tables.h"
 #include "match/motion/motion_packs.h"
 #include "match/motion/motion_table.h"
 #include "match/motion/motion_variants.h"
@@ -101,8 +102,37 @@ void stride(PoseAngles& p, float phase, float amplitude, float lean, float drive
   p.hips[1] = -(0.5f - 0.5f * std::cos(2 * phase)) * amplitude * 6.0f + amplitude * 2.0f;
 }
 
+// The keeper's save: the body leans from the hips toward the save point of
+// the motion's contact track with both arms stretched along it, dropping or
+// rising so that the hands reach that point at the key frame (a ground ball
+// wide of him lays him out on his side), and eases back after it.
+constexpr float kRenderPerGameUnit = 0.2f;
+constexpr float kHipPivotHeight = 50.0f;   // render units over the ground
+constexpr float kHandsFromHips = 65.0f;    // arms stretched above the head
+constexpr float kLowestPivotDrop = 40.0f;  // the hips at 10 over the ground
+void save_pose(PoseAngles& p, const ContactTrackSpec& spec, float frame, float key) {
+  const float tx = spec.side * kRenderPerGameUnit, ty = -spec.height * kRenderPerGameUnit;
+  float lean = std::atan2(tx, std::max(-ty, 0.0f) + 15.0f);
+  float drop = ty + kHipPivotHeight + kHandsFromHips * std::cos(lean);
+  if (drop > kLowestPivotDrop) {
+    drop = kLowestPivotDrop;
+    lean = std::acos(std::clamp((-kHipPivotHeight + drop - ty) / kHandsFromHips, -1.0f, 1.0f));
+  }
+  const float shift = tx - kHandsFromHips * std::sin(lean);
+  const float out = frame < key ? smooth(frame / std::max(key - 2.0f, 1.0f)) : 1.0f - 0.5f * smooth((frame - key - 4.0f) / 8.0f);
+  p.roll[kBoneHips] = -lean * out;
+  p.roll[kBoneUpperArmL] = rad(170) * out;
+  p.roll[kBoneUpperArmR] = -rad(170) * out;
+  p.hips[0] = shift * out;
+  p.hips[1] = drop * out;
+}
+
 PoseAngles pose_at(const MotionCatalogueRow& row, float frame) {
   PoseAngles p;
+  if (row.contact_track < kContactTrackCount && kContactTrackSpecs[row.contact_track].shape == TrackShape::kSave) {
+    save_pose(p, kContactTrackSpecs[row.contact_track], frame, 2.0f * row.key_half);
+    return p;
+  }
   const float len = std::max<float>(row.length, 2);
   const float t = frame / len;
   const float key = 2.0f * row.key_half;

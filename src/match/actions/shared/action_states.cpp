@@ -38,6 +38,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/motion/motion_player.h"
 #include "match/keeper/keeper_states.h"
+#include "match/keeper/shot_stopping.h"
 #include "match/scenes/behaviour_handlers.h"
 
 ActionStateHandler g_referee_walk_handler = nullptr;
@@ -354,7 +355,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "positioning in front of the goal"},
     {131, "kActKeeperSpring", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_131_update", stand_in_place_update, false,
      "spring at a loose ball from a landing"},
-    {132, "kActKeeperLanding", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_132_update", stand_in_place_update, false,
+    {132, "kActKeeperLanding", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_132_update", keeper_state_132_update, true,
      "landing after a dive"},
     {133, "kActKeeperGather", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_133_update", stand_in_place_update, false,
      "gather a ball at the feet"},
@@ -364,7 +365,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "meet the ball with a gather, stoop or punch"},
     {136, "kActKeeperCatch", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_136_update", stand_in_place_update, false,
      "catch the ball at the body"},
-    {137, "kActKeeperStance", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_137_update", stand_in_place_update, false,
+    {137, "kActKeeperStance", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_137_update", keeper_state_137_update, true,
      "shot-stopping stance and reaction save"},
     {138, "kActKeeperCrossDive", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_138_update", stand_in_place_update, false,
      "sideways dive toward the crossing point"},
