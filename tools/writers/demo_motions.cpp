@@ -105,25 +105,40 @@ void stride(PoseAngles& p, float phase, float amplitude, float lean, float drive
 // The keeper's save: the body leans from the hips toward the save point of
 // the motion's contact track with both arms stretched along it, dropping or
 // rising so that the hands reach that point at the key frame (a ground ball
-// wide of him lays him out on his side), and eases back after it.
+// wide of him lays him out on his side), and holds it to the motion's end
+// (the landing follows).
 constexpr float kRenderPerGameUnit = 0.2f;
 constexpr float kHipPivotHeight = 50.0f;   // render units over the ground
 constexpr float kHandsFromHips = 65.0f;    // arms stretched above the head
 constexpr float kLowestPivotDrop = 40.0f;  // the hips at 10 over the ground
+constexpr float kShoulderHeight = 80.0f;
+constexpr float kArmLength = 28.0f;        // shoulder to the hand bone
+constexpr float kBodyCatchSide = 12.0f;    // a ball this near the body's line
 void save_pose(PoseAngles& p, const ContactTrackSpec& spec, float frame, float key) {
-  const float tx = spec.side * kRenderPerGameUnit, ty = -spec.height * kRenderPerGameUnit;
-  float lean = std::atan2(tx, std::max(-ty, 0.0f) + 15.0f);
-  float drop = ty + kHipPivotHeight + kHandsFromHips * std::cos(lean);
-  if (drop > kLowestPivotDrop) {
-    drop = kLowestPivotDrop;
-    lean = std::acos(std::clamp((-kHipPivotHeight + drop - ty) / kHandsFromHips, -1.0f, 1.0f));
+  // The target over the ground; the lean of the body from upright, the
+  // hips placed so that the stretched hands end on the target, and never
+  // lower than lying on the ground.
+  const float tx = spec.side * kRenderPerGameUnit, th = spec.height * kRenderPerGameUnit;
+  const float out = smooth(frame / std::max(key - 2.0f, 1.0f));
+  if (std::fabs(tx) < kBodyCatchSide && th >= kShoulderHeight - kArmLength && th <= kShoulderHeight + kArmLength) {
+    // A ball at the body: upright, the arms swung forward to its height.
+    const float swing = std::acos(std::clamp((kShoulderHeight - th) / kArmLength, -1.0f, 1.0f));
+    p.pitch[kBoneUpperArmL] = p.pitch[kBoneUpperArmR] = swing * out;
+    return;
   }
+  float lean = std::atan2(tx, th - kHipPivotHeight);
+  float pivot = th - kHandsFromHips * std::cos(lean);
+  const float lowest = kHipPivotHeight - kLowestPivotDrop;
+  if (pivot < lowest) {
+    pivot = lowest;
+    lean = std::acos(std::clamp((th - pivot) / kHandsFromHips, -1.0f, 1.0f));
+  }
+  const float drop = kHipPivotHeight - pivot;
   const float shift = tx - kHandsFromHips * std::sin(lean);
-  const float out = frame < key ? smooth(frame / std::max(key - 2.0f, 1.0f)) : 1.0f - 0.5f * smooth((frame - key - 4.0f) / 8.0f);
-  p.roll[kBoneHips] = -lean * out;
+  p.roll[kBoneHips] = lean * out;
   p.roll[kBoneUpperArmL] = rad(170) * out;
   p.roll[kBoneUpperArmR] = -rad(170) * out;
-  p.hips[0] = shift * out;
+  p.hips[0] = -shift * out;
   p.hips[1] = drop * out;
 }
 

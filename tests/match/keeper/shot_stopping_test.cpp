@@ -20,7 +20,9 @@
 #include "match/keeper/keeper_step.h"
 #include "match/keeper/shot_stopping.h"
 #include "match/motion/motion_contact.h"
+#include "match/motion/bone_query.h"
 #include "match/motion/motion_geometry.h"
+#include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 
 namespace {
@@ -207,6 +209,44 @@ TEST(KeeperSaveGrid, EachSaveMotionHasItsHandsAtItsCellsAtTheKeyFrame) {
         const float hand_side = std::fabs(g_bone_world_position.z), hand_height = -g_bone_world_position.y;
         EXPECT_LE(std::hypot(hand_side - side, hand_height - height), kReach)
             << "row " << r << " column " << c << " kind " << kind << " motion " << m << " mirror " << int(mirror);
+      }
+    }
+  }
+}
+
+// The generated save motions put the drawn keeper's hands near where the
+// contact track says they meet the ball, on the same side.
+TEST(KeeperSaveGrid, TheGeneratedSaveMotionsHaveTheirHandsAtTheContactPoint) {
+  kvtest::reset_scenario();
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  MatchPlayer& k = kvtest::place_scenario_player({.id = kKeeper, .x = 0.0f, .z = 0.0f, .facing = 0});
+  kvtest::give_humanoid_body(k);
+  constexpr int kHandL = 17, kHandR = 18;
+  constexpr float kWithinAMetre = 256.0f;
+  constexpr float kBodyLine = 100.0f;  // saves nearer his line than this use both hands alike
+  for (int kind = 0; kind <= 28; ++kind) {
+    const std::uint16_t m = keeper_save_motion(kind);
+    if (m == 0) continue;
+    const int key = 2 * record_key_frame_half(motion_record(m));
+    for (const std::uint8_t mirror : {0, 1}) {
+      MotionPlayer* mp = motion_player_of(k);
+      set_motion(mp, m, static_cast<std::uint8_t>(key));
+      mp->mirror = mirror;
+      end_motion_blend(mp);
+      motion_contact_point(&k, m, key, k.facing, mirror);
+      const BoneWorldPosition c = g_bone_world_position;
+      float best = 1e9f;
+      for (const int hand : {kHandL, kHandR}) {
+        const BoneWorldPosition h = figure_bone_position(k, hand);
+        best = std::min(best, std::hypot(h.x - c.x, h.y - c.y, h.z - c.z));
+      }
+      // The drawn pose is the body's lean and the arms' swing toward the
+      // point; the catch reads the track itself.
+      EXPECT_LE(best, kWithinAMetre) << "motion " << m << " mirror " << int(mirror);
+      const BoneWorldPosition l = figure_bone_position(k, kHandL), r = figure_bone_position(k, kHandR);
+      if (std::fabs(c.z) > kBodyLine) {
+        EXPECT_GT((l.z + r.z) * c.z, 0.0f) << "the hands go to the other side: motion " << m << " mirror " << int(mirror);
       }
     }
   }
