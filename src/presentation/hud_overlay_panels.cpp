@@ -26,8 +26,10 @@ const PanelHandlers kHandlers[kOverlayPanels] = {
     {},
     {lineup_card_open_side0, lineup_card_update, lineup_card_close, nullptr, nullptr},
     {lineup_card_open_side1, lineup_card_update, lineup_card_close, nullptr, nullptr},
-    {},
-    {},
+    {formation_card_open_side0, formation_card_update, formation_card_close, formation_card_set_alpha,
+     formation_card_to_loading_layer},
+    {formation_card_open_side1, formation_card_update, formation_card_close, formation_card_set_alpha,
+     formation_card_to_loading_layer},
     {},
     {},
     {},
@@ -204,6 +206,7 @@ void reset_overlay_panels() {
   free_panel_resources();
   g_matchup_card = OverlayCard{};
   g_lineup_card = LineUpCard{};
+  g_formation_card = FormationCard{};
 }
 
 // ---------------------------------------------------------------- scenes

@@ -84,7 +84,7 @@ std::int32_t panel_hold_value(std::int32_t argument);
 void open_scene_panels(int open);
 void update_scene_panels();
 
-// The cards (panels 1 and 12; 5 and 6).
+// The cards (panels 1 and 12; 5 and 6; 7 and 8).
 struct OverlayCard {
   UiElement* element = nullptr;
   UiStateTimer fade;
@@ -115,6 +115,27 @@ struct LineUpCard {
 };
 extern LineUpCard g_lineup_card;
 
+inline constexpr int kFormationMarkers = 11;
+inline constexpr int kFormationSprites = 34;  // the emblem, then plate, tag and icon per player
+struct FormationCard {
+  UiElement* element = nullptr;       // the pitch layout, its holder and the name text
+  LayoutInstance* templates[2] = {};  // the tag-and-plate template, the icon template
+  UiStateTimer closing;
+  UiStateTimer opening;
+  float start[kFormationSprites][4] = {};
+  std::int32_t step = 0;
+  std::uint32_t style = 0;
+  CounterPair stage;
+  std::int32_t hold_value = 0;
+  std::int32_t stage_updates = 0;
+  std::uint32_t flags = 0;
+  std::int32_t side = 0;
+  float spots[kFormationMarkers][2] = {};  // by line-up slot
+  std::int32_t listed[kFormationMarkers] = {};
+  std::int32_t listed_count = 0;
+};
+extern FormationCard g_formation_card;
+
 void matchup_card_open(std::int32_t argument);
 int matchup_card_update();
 void matchup_card_close();
@@ -124,6 +145,12 @@ void lineup_card_open_side0(std::int32_t argument);
 void lineup_card_open_side1(std::int32_t argument);
 int lineup_card_update();
 void lineup_card_close();
+void formation_card_open_side0(std::int32_t argument);
+void formation_card_open_side1(std::int32_t argument);
+int formation_card_update();
+void formation_card_close();
+void formation_card_set_alpha(int alpha);
+void formation_card_to_loading_layer();
 
 // The badge cell of a substitute's registered position category (23: none).
 int lineup_badge_of_category(int category);

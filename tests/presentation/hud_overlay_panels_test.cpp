@@ -14,6 +14,7 @@
 #include "match/core/team_data.h"
 #include "modes/match_sequence.h"
 #include "presentation/hud_core.h"
+#include "presentation/hud_elements.h"
 #include "presentation/hud_overlay_panels.h"
 #include "presentation/ui_text_images.h"
 #include "shell/game_main.h"
@@ -245,6 +246,83 @@ TEST_F(PanelDrawTest, MatchUpAndLineUpCardsKeepEveryLabelInside) {
       EXPECT_GT(lit, 5) << "row " << r;
     }
   }
+}
+
+TEST_F(PanelDrawTest, FormationCardsStageTheirMarkersOntoTheSpots) {
+  install_panel_layout();
+  init_panel_manager();
+  for (int side = 0; side < 2; ++side) {
+    for (int i = 0; i < kSquadSize; ++i) {
+      SquadPlayer& p = g_team_data.squads[side][i];
+      std::snprintf(p.name, sizeof p.name, "Bartholomew Featherstonehaugh %d", i);
+      p.on_sheet = 1;
+      p.absent = i == 3 || i == 7 ? 1 : 0;  // nine of the eleven can play
+    }
+    SideMatchSetup& setup = g_team_data.setups[side];
+    for (int s = 0; s < 10; ++s) {
+      setup.places[s] = static_cast<std::uint8_t>(6 + 4 * s);        // along
+      setup.places[10 + s] = static_cast<std::uint8_t>(20 + 7 * s);  // across
+    }
+  }
+  // Across byte 0 puts a side-0 player at the right edge of the pitch part
+  // and a side-1 player at its left edge.
+  for (int side = 0; side < 2; ++side) {
+    g_team_data.setups[side].places[10] = 0;
+    set_panel_open(7 + side, 1);
+    float pitch[4] = {}, anchor[4] = {};
+    layout_part_rect(ui_element_layout(g_formation_card.element), pitch, side == 0 ? 74 : 76);
+    layout_part_rect(ui_element_layout(g_formation_card.element), anchor, side == 0 ? 73 : 75);
+    EXPECT_FLOAT_EQ(g_formation_card.spots[1][0] + anchor[0], side == 0 ? pitch[0] + pitch[2] : pitch[0]);
+    set_panel_open(7 + side, 0);
+    g_team_data.setups[side].places[10] = 20;
+  }
+  make_player_name_images();
+
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    set_panel_argument(0);
+    set_panel_open(7 + side, 1);
+    const FormationCard& c = g_formation_card;
+    ASSERT_NE(c.element, nullptr);
+    EXPECT_EQ(c.listed_count, 9);
+    if (side == 1) {
+      EXPECT_EQ(c.listed[8], 0) << "side 1 lists its slots the other way round";
+    }
+    // The keeper at the top of the pitch for side 0, at the bottom for side 1.
+    EXPECT_EQ(c.spots[0][1] < c.spots[5][1], side == 0);
+    // Opening fade, 10 frames, then the icons over 20 updates, then the tags.
+    int frames = 0;
+    while (c.step != 7 && frames < 100) update_open_panels(), ++frames;
+    Sprite* icon = group_sprite_at(ui_element_sprite_group(c.element), 3);
+    Sprite* tag = group_sprite_at(ui_element_sprite_group(c.element), 2);
+    std::uint8_t a = 0;
+    std::vector<int> icon_alpha;
+    while (c.step == 7) {
+      update_open_panels();
+      get_sprite_alpha(icon, &a);
+      icon_alpha.push_back(a);
+    }
+    ASSERT_EQ(icon_alpha.size(), 21u);
+    EXPECT_EQ(icon_alpha[0], 12);   // 0.05 x 255
+    EXPECT_EQ(icon_alpha[19], 255);
+    EXPECT_EQ(icon_alpha[20], 255) << "the 21st update stays at 1.0 as the stage ends";
+    float before[4][4], after[4][4];
+    get_sprite_vertices(tag, before);
+    while (c.step != 21) update_open_panels();
+    get_sprite_vertices(tag, after);
+    EXPECT_NEAR(before[0][1] - after[0][1], 20.0f, 0.5f) << "the tag slid up onto its spot";
+    // The players the card does not list keep their sprites hidden.
+    for (int i = 28; i < kFormationSprites; ++i)
+      EXPECT_EQ(group_sprite_at(ui_element_sprite_group(c.element), i)->visible, 0) << i;
+    draw_frame();
+    const std::vector<std::uint32_t> f = frame();
+    dump(f, side == 0 ? "formation0" : "formation1");
+    expect_text_inside(f, writers::kPanelFormationBox[side], 100, "formation card");
+    for (int fr = 0; fr < 100; ++fr) update_open_panels();
+    EXPECT_EQ(panel_open(7 + side), 1) << "argument 0 holds until closed";
+  }
+  set_panel_open(7, 1);
+  EXPECT_EQ(panel_open(8), 0) << "7 and 8 exclude each other";
 }
 
 TEST(PanelBadges, SubstituteCategories) {

@@ -303,11 +303,49 @@ LayoutFrame lineup_frame(int side) {
   return f;
 }
 
+// A formation card: the team name and emblem on top, a small pitch below
+// them (side 0 plays up the card, side 1 down). Parts 77 to 79 mark the
+// marker origin, at the emblem's corner, where the markers are placed
+// before they move to their spots.
+LayoutFrame formation_frame(int side) {
+  const float* b = kPanelFormationBox[side];
+  const float x = b[0], y = b[1];
+  static constexpr std::uint8_t kGrass[4] = {20, 70, 28, 110}, kLine[4] = {128, 128, 128, 90};
+  const float pitch[4] = {x + 12, y + 34, b[2] - 24, b[3] - 42};
+  LayoutFrame f = layout_frame({band(x, y, b[2], b[3], kBand), band(x, y + b[3], b[2], 2, kBandEdge),
+                                band(pitch[0], pitch[1], pitch[2], pitch[3], kGrass),
+                                band(pitch[0], pitch[1] + pitch[3] / 2 - 1, pitch[2], 2, kLine)});
+  const float emblem[4] = {x + b[2] - 32, y + 4, 24, 24}, title[4] = {x + 8, y + 4, b[2] - 48, 24};
+  const float origin[4] = {emblem[0], emblem[1], 0, 0};
+  const std::int16_t k = static_cast<std::int16_t>(side == 0 ? 73 : 75);
+  f.anchors = {anchor(k, emblem), anchor(static_cast<std::int16_t>(k + 1), pitch), anchor(77, origin), anchor(78, origin),
+               anchor(79, origin)};
+  f.text_parts = {fitted(static_cast<std::uint16_t>(13 + side), title, 0, 0)};
+  return f;
+}
+
+// The markers' templates: the plate and the name tag on it under a
+// player's spot (set 9), the role icon above it (set 8).
+LayoutFrame marker_template_frame(bool icon) {
+  LayoutFrame f = layout_frame({});
+  if (icon) {
+    const float r[4] = {-14, -17, 28, 15};
+    f.anchors = {anchor(77, r)};
+  } else {
+    const float plate[4] = {-30, 2, 60, 12}, tag[4] = {-36, 2, 72, 12};
+    f.anchors = {anchor(78, plate), anchor(79, tag)};
+  }
+  return f;
+}
+
 void add_panel_sets(LayoutData& d) {
   const std::uint16_t empty = add_frame(d, layout_frame({}));
   d.sets.resize(14, one_frame_set(empty, 1));
   d.sets[0] = one_frame_set(add_frame(d, matchup_frame()), 1);
   for (int side = 0; side < 2; ++side) d.sets[4 + side] = one_frame_set(add_frame(d, lineup_frame(side)), 1);
+  for (int side = 0; side < 2; ++side) d.sets[6 + side] = one_frame_set(add_frame(d, formation_frame(side)), 1);
+  d.sets[8] = one_frame_set(add_frame(d, marker_template_frame(true)), 1);
+  d.sets[9] = one_frame_set(add_frame(d, marker_template_frame(false)), 1);
 }
 
 }  // namespace
