@@ -61,10 +61,11 @@ constexpr std::int32_t kLayoutFiles[16] = {182, 212, 212, 213, 214, 215, 216, 21
                                            218, 232, 233, 234, 235, 236, 238, 237};
 constexpr std::int8_t kPanelArea = 3;
 constexpr int kPanelFont = 24;
-// The layout file and the font its texts are drawn with. The style's
-// texture packs and text bank are not generated: the cards draw from the
-// interface sheet the layout names and from the HUD's text bank.
-constexpr int kRequestRows = 2;
+// The layout file, the font its texts are drawn with and the interface's
+// text bank (the friendly match's caption). The style's texture packs are
+// not generated: the cards draw from the interface sheet the layout names.
+constexpr int kPanelBank = 11;
+constexpr int kRequestRows = 3;
 ResourceRequest g_requests[kRequestRows];
 
 }  // namespace
@@ -157,6 +158,7 @@ int panel_resources_step() {
     case 0:
       g_requests[0] = ResourceRequest{4, static_cast<std::int32_t>(panel_layout_file_of_style(r->style)), kPanelArea};
       g_requests[1] = ResourceRequest{0, kPanelFont, kPanelArea};
+      g_requests[2] = ResourceRequest{3, kPanelBank, kPanelArea};
       r->requests = g_requests;
       r->request_count = kRequestRows;
       r->texture_pack_key = panel_texture_pack_key();

@@ -21,6 +21,7 @@
 #include "ui2d/layouts.h"
 #include "ui2d/sprites.h"
 #include "writers/demo_hud.h"
+#include "writers/demo_manifest.h"
 #include "writers/layout_writer.h"
 
 namespace {
@@ -323,6 +324,22 @@ TEST_F(PanelDrawTest, FormationCardsStageTheirMarkersOntoTheSpots) {
   }
   set_panel_open(7, 1);
   EXPECT_EQ(panel_open(8), 0) << "7 and 8 exclude each other";
+}
+
+// Every display style's card file is generated as the card layout, and no
+// other file of the data set shares its id.
+TEST(PanelFiles, EveryStyleHasItsOwnCardLayout) {
+  const std::vector<std::uint8_t> expected = writers::write_layout_file(writers::demo_panel_layout_data());
+  for (std::uint32_t style = 0; style < 16; ++style) {
+    const FileId id = panel_layout_file_of_style(style);
+    int rows = 0;
+    for (const writers::DemoFileRow& row : writers::demo_manifest())
+      if (row.id == id) {
+        ++rows;
+        EXPECT_EQ(row.write({}), expected) << std::hex << id << ": " << row.what;
+      }
+    EXPECT_EQ(rows, 1) << "style " << style << " file " << std::hex << id;
+  }
 }
 
 TEST(PanelBadges, SubstituteCategories) {
