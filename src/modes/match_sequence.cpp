@@ -127,7 +127,10 @@ int step_load() {
       s.sub_step = 5;
       return 0;
     case 5:
-      if (!panel_resources_step() || !loads_idle()) return 0;
+      // The cards' resources finish loading beside the scenes: a card
+      // asked for before they are ready stays unbuilt.
+      panel_resources_step();
+      if (!loads_idle()) return 0;
       init_panel_manager();
       s.sub_step = 12;
       return 0;
@@ -162,6 +165,7 @@ int step_play() {
   advance_scene();
   run_event_scene();
   drive_scene_camera();
+  panel_resources_step();
   update_open_panels();
   return g_sequence.scene_mask == 0 ? 1 : 0;
 }

@@ -156,12 +156,18 @@ int panel_resources_step() {
   if (!r) return 0;
   switch (r->step) {
     case 0:
+      r->texture_pack_key = panel_texture_pack_key();
+      // Without the style's layout in the data set there is nothing to
+      // load: the set is ready at once and the cards stay unbuilt.
+      if (data_file_size(panel_layout_file_of_style(r->style)) == 0) {
+        r->step = 2;
+        return 1;
+      }
       g_requests[0] = ResourceRequest{4, static_cast<std::int32_t>(panel_layout_file_of_style(r->style)), kPanelArea};
       g_requests[1] = ResourceRequest{0, kPanelFont, kPanelArea};
       g_requests[2] = ResourceRequest{3, kPanelBank, kPanelArea};
       r->requests = g_requests;
       r->request_count = kRequestRows;
-      r->texture_pack_key = panel_texture_pack_key();
       start_preload(r->requests, r->request_count);
       r->step = 1;
       return 0;
