@@ -526,8 +526,7 @@ KV_RECORD_FIELDS(NetCloth, nodes, springs, spring_count, simulated, reset_reques
 KV_RECORD_FIELDS(RestartWaitState,
   state, placing_done, further_flag, frames, second_state, hold_counter, situation_frames, ball_claim_countdown)
 KV_RECORD_FIELDS(SetPieceFrame, fast_forward_limit, fast_forward_count, restart_set, models_reloaded, snapshot_ready,
-                 throw_in_flags, throw_in_taker, steer_counter, throw_countdown, saved_possession, restart_taker_copy,
-                 corner_variant, drill_masks)
+                 throw_in_flags, throw_in_taker, steer_counter, throw_countdown, drill_masks)
 KV_RECORD_FIELDS(GoldenGoalFlag, flag)
 KV_RECORD_FIELDS(LeastBallPlayState, holder, since_frame)
 KV_RECORD_FIELDS(PeriodEndState, end_code, end_substep, result_state, end_frames, end_duration, match_over)

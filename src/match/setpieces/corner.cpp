@@ -69,7 +69,6 @@ constexpr std::uint32_t kSteerLimit = 3328;
 constexpr std::int32_t kSteerStep = 64;
 constexpr std::uint32_t kCrossButton = 0x2000;
 constexpr std::uint32_t kShortButton = 0x4000;
-constexpr std::uint32_t kVariantButton = 0x400;
 // The computer crosses unless one roll in six and a short receiver.
 constexpr std::int32_t kShortChance = 6;
 constexpr std::int32_t kMinimumFastForwardSeconds = 3;
@@ -81,12 +80,11 @@ MatchPlayer* taker_or_null() {
 
 float side_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
 
+// The taker's team is in possession for the whole restart: the set-up
+// writes it and every frame of the situation writes it again.
 void save_possession_of(const MatchPlayer& t) {
-  SetPieceFrame& s = g_set_piece_frame;
-  s.saved_possession[t.team & 1] = 0;
-  s.saved_possession[(t.team & 1) ^ 1] = 1;
-  g_ball_play.out_of_possession[0] = s.saved_possession[0];
-  g_ball_play.out_of_possession[1] = s.saved_possession[1];
+  g_ball_play.out_of_possession[t.team & 1] = 0;
+  g_ball_play.out_of_possession[(t.team & 1) ^ 1] = 1;
 }
 
 // The taker: the side's outfield player nearest the flag.
@@ -106,7 +104,6 @@ bool corner_ready() {
 
 void set_up() {
   MatchFlowValues& f = g_match_flow;
-  g_set_piece_frame.restart_taker_copy = kNoPlayer;
   f.restart_kind = kRestartKindCorner;
   prepare_restart();
   choose_taker();
@@ -121,7 +118,6 @@ void taker_preparation() {
   restart_taker_preparation();
   if (MatchPlayer* t = taker_or_null()) {
     t->action_param_a = 0;
-    g_set_piece_frame.restart_taker_copy = t->id;
   }
 }
 
@@ -130,8 +126,6 @@ void take_set_up() {
   SetPieceFrame& s = g_set_piece_frame;
   set_match_overlays(1);
   place_players_for_corner();
-  if (is_player_id(s.restart_taker_copy) && s.restart_taker_copy != f.restart_taker)
-    f.restart_taker = s.restart_taker_copy;
   referee_restart_setup(1);
   clear_rule_event();
   g_ball_play.ball_owner = 0;
@@ -219,7 +213,6 @@ void at_flag_step(MatchPlayer& t) {
   g_restart_wait.situation_frames += 1;
   cpu_corner_choice(t);
   expire_input_prompt(&t);
-  g_set_piece_frame.corner_variant = (t.command_bits & kVariantButton) != 0 ? 1 : 0;
   if (t.new_press_bits & kCrossButton) {
     t.action_flags = kKickClassIntoBox;
     t.action_state = kActFreeKick;
@@ -272,12 +265,9 @@ void corner_state(MatchPlayer* player) {
 }
 
 void situation_4_update() {
-  const SetPieceFrame& s = g_set_piece_frame;
   std::uint8_t step = get_game_state(2);
-  if (step != kStepSetUp) {
-    g_ball_play.out_of_possession[0] = s.saved_possession[0];
-    g_ball_play.out_of_possession[1] = s.saved_possession[1];
-  }
+  if (step != kStepSetUp)
+    if (const MatchPlayer* t = taker_or_null()) save_possession_of(*t);
   if (step > kStepLive) {
     set_game_state(2, kStepSetUp);
     step = kStepSetUp;

@@ -61,7 +61,7 @@ constexpr std::uint8_t kRestartKindTaken = 8;
 constexpr std::uint8_t kJobGoalKick = 4;
 // A team-mate must be out of the penalty area, an opponent this far from
 // the goal line.
-constexpr float kTeamMateLine = -9241.0f;
+constexpr float kTeamMateLine = -kBoxLineX;
 constexpr float kOpponentLine = -7705.0f;
 // The first ball's point: toward the touch line on the spot's side.
 constexpr float kFirstBallX = 12057.0f;
@@ -107,12 +107,11 @@ bool drill_kind(int k) { return g_match_settings.play_mode == kPlayModeDrills &&
 
 bool computer_taker(const MatchPlayer& t) { return !is_pad_controlled(&t); }
 
+// The taker's team is in possession for the whole restart: the set-up
+// writes it and every frame of the situation writes it again.
 void save_possession_of(const MatchPlayer& t) {
-  SetPieceFrame& s = g_set_piece_frame;
-  s.saved_possession[t.team & 1] = 0;
-  s.saved_possession[(t.team & 1) ^ 1] = 1;
-  g_ball_play.out_of_possession[0] = s.saved_possession[0];
-  g_ball_play.out_of_possession[1] = s.saved_possession[1];
+  g_ball_play.out_of_possession[t.team & 1] = 0;
+  g_ball_play.out_of_possession[(t.team & 1) ^ 1] = 1;
 }
 
 bool play_kind(MatchPlayer& p, int kind, int blend) {
@@ -131,7 +130,6 @@ bool goal_kick_ready() {
 
 void set_up() {
   MatchFlowValues& f = g_match_flow;
-  g_set_piece_frame.restart_taker_copy = kNoPlayer;
   f.restart_kind = kRestartKindGoalKick;
   prepare_restart();
   const int side = is_player_id(f.restart_taker) ? side_of_id(f.restart_taker) : 0;
@@ -149,7 +147,6 @@ void taker_preparation() {
   const bool already = t && t->action_state == kActGoalKick;
   restart_taker_preparation();
   if (!t) return;
-  g_set_piece_frame.restart_taker_copy = t->id;
   if (!already) {
     const std::int32_t roll = match_random_below(10);
     t->action_param_b = roll >= 8 ? 1 : 0;
@@ -165,8 +162,6 @@ void take_set_up() {
   set_match_overlays(1);
   clear_rule_event();
   g_ball_play.ball_owner = 0;
-  if (is_player_id(s.restart_taker_copy) && s.restart_taker_copy != f.restart_taker)
-    f.restart_taker = s.restart_taker_copy;
   for (int id = 1; id <= 22; ++id) restart_walk_fields::second_restart_mark(g_match_players.slots[id]) = 0;
   MatchPlayer* tp = taker_or_null();
   if (!tp) return;
@@ -382,12 +377,9 @@ void goal_kick_state(MatchPlayer* player) {
 }
 
 void situation_9_update() {
-  const SetPieceFrame& s = g_set_piece_frame;
   std::uint8_t step = get_game_state(2);
-  if (step != kStepSetUp) {
-    g_ball_play.out_of_possession[0] = s.saved_possession[0];
-    g_ball_play.out_of_possession[1] = s.saved_possession[1];
-  }
+  if (step != kStepSetUp)
+    if (const MatchPlayer* t = taker_or_null()) save_possession_of(*t);
   if (step > kStepReload) {
     set_game_state(2, kStepSetUp);
     step = kStepSetUp;

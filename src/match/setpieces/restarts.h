@@ -132,14 +132,6 @@ struct SetPieceFrame {
   std::uint8_t throw_in_taker = 255;
   std::uint8_t steer_counter = 0;
   std::uint8_t throw_countdown = 0;
-  // SavedTeamPossessionFlag: the possession flags the corner and the goal
-  // kick take at their set-up and put back every frame; RestartTakerCopy:
-  // the taker the taker preparation kept (255 none).
-  std::uint8_t saved_possession[2] = {};
-  std::uint8_t restart_taker_copy = 255;
-  // CornerVariantFlag: 1 when the corner taker held the variant button as
-  // he chose.
-  std::uint8_t corner_variant = 0;
   // DrillPlayerMasks by team index: bit k set lets the side's player k + 1
   // take part in a drill. Team 0 all, team 1 the keeper only.
   std::uint32_t drill_masks[2] = {0xffffffffu, 1u};

@@ -193,3 +193,32 @@ TEST(SetPieceKick, TheLoftedSpeedCarriesTheBallTheDistanceAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The taker's start behind the ball: 688 units back at a corner, 768 at a
+// goal kick, along the aim turned to his foot's side; the ball his, his
+// side in possession.
+TEST(SetPieceKick, TheTakerStartsHisRunUpBehindTheBallByTheSituation) {
+  struct Case {
+    std::uint8_t situation;
+    float distance;
+  } cases[] = {{kSituationCorner, 688.0f}, {kSituationGoalKick, 768.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.situation));
+    reset_restart_world(0);
+    set_game_state(1, c.situation);
+    kvtest::place_ball(10000.0f, kBallRestHeight, 2000.0f);
+    MatchPlayer& t = kvtest::place_player(9, 0.0f, 0.0f);
+    t.action_param_a = 0;
+    place_taker_at_ball(&t, 0);
+    EXPECT_NEAR(std::hypot(t.x - 10000.0f, t.z - 2000.0f), c.distance, 2.0f);
+    EXPECT_LT(t.x, 10000.0f) << "he starts behind the ball";
+    EXPECT_LE(angle_distance(t.facing, angle_to_point(t.x, t.z, 10000.0f, 2000.0f)), 1u);
+    EXPECT_EQ(g_ball_play.touch_ids[0], 9);
+    EXPECT_EQ(g_ball_play.out_of_possession[t.team & 1], 0);
+    EXPECT_EQ(g_ball_play.out_of_possession[(t.team & 1) ^ 1], 1);
+  }
+}
+
+}  // namespace
