@@ -241,7 +241,18 @@ std::int32_t restart_pass_power(float distance, bool thrown) {
 }
 
 bool settle_restart_line_up() {
-  if (!row_of(get_game_state(1)) || g_match_flow.restart_kind == kKindTaken) return false;
+  // The corner's fade is its step 2; the goal kick's is step 4, after its
+  // set-up (0) and its pause (3).
+  constexpr std::uint8_t kCornerFade = 2, kGoalKickFade = 4, kGoalKickPause = 3;
+  const std::uint8_t situation = get_game_state(1);
+  if ((situation == kSituationCorner || situation == kSituationGoalKick) && g_match_flow.restart_kind != kKindTaken) {
+    const std::uint8_t step = get_game_state(2);
+    if (situation == kSituationCorner && step > kCornerFade) set_game_state(2, kCornerFade);
+    if (situation == kSituationGoalKick && step != kStepSetUp && step != kGoalKickPause && step != kGoalKickFade)
+      set_game_state(2, kGoalKickFade);
+    return true;
+  }
+  if (!row_of(situation) || g_match_flow.restart_kind == kKindTaken) return false;
   if (get_game_state(2) > kStepFadeOut) set_game_state(2, kStepFadeOut);
   return true;
 }
