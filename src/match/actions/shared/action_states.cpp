@@ -83,6 +83,9 @@ void run_set_piece_state(ActionStateHandler h, MatchPlayer* player) {
 }
 void run_kick_off_wait(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.kick_off, player); }
 void run_throw_in_taker(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.throw_in, player); }
+void run_goal_kick_taker(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.goal_kick, player); }
+void run_corner_taker(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.corner, player); }
+void run_set_piece_kick(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.set_piece_kick, player); }
 void run_restart_walk(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.walk_to_restart, player); }
 void run_parked(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.parked, player); }
 
@@ -181,13 +184,13 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "waiting for the kick-off"},
     {44, "kActThrowIn", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "throw_in_state", run_throw_in_taker, true,
      "the throw-in taker"},
-    {45, "kActGoalKick", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_45_update", stand_in_place_update, false,
+    {45, "kActGoalKick", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "goal_kick_state", run_goal_kick_taker, true,
      "the goal-kick taker"},
     {46, "kActSceneSlot46", ActionFamily::kScene, ActionStateRoute::kBehaviourSlot, "behaviour slot 2", run_behaviour_slot, false,
      "scene behaviour (slot 2)"},
-    {47, "kActCorner", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_47_update", stand_in_place_update, false,
+    {47, "kActCorner", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "corner_state", run_corner_taker, true,
      "the corner taker"},
-    {48, "kActFreeKick", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_48_update", stand_in_place_update, false,
+    {48, "kActFreeKick", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "set_piece_kick_state", run_set_piece_kick, true,
      "the free-kick taker"},
     {49, "kActPenaltyBystander", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_49_update", stand_in_place_update, false,
      "a bystander at a penalty"},
