@@ -49,6 +49,9 @@ constexpr float kDashDistance = 2048.0f;
 constexpr std::uint16_t kBallFlight = kBallPassed, kBallFlightHigh = kBallPassedIntoBox, kBallRunsFree = kBallGoalKick;
 constexpr float kWideZ = kBoxHalfWidth;
 constexpr float kGoalX = kGoalLineX;
+// The back stop ends his line job once the loose ball is this far from
+// halfway.
+constexpr float kBackStopBallX = 4488.3335f;
 constexpr auto kWideZi = static_cast<std::int32_t>(kBoxHalfWidth);
 
 float sign_of_side(const MatchPlayer* p) { return (p->side & 1) == 0 ? 1.0f : -1.0f; }
@@ -236,16 +239,16 @@ bool job46_test(const MatchPlayer* p) {
   }
 }
 
-// As written, the second step ends the job for every defender who is not in
-// his own area (and whenever someone holds the ball), so the line would
-// never be held; those conditions keep the job instead, and the ball's
-// distance from halfway decides for a defender in his area.
+// As written, the test ends the job for every defender who is not in his
+// own area (and whenever someone holds the ball), so the line would never
+// be held. Read the other way round: the job ends only for the back stop,
+// a defender in his own area while the loose ball is deep in his half.
 bool back_stop_end_test(const MatchPlayer* p) {
   if (p->stay_back != 0) return false;
   if (is_side_active(p) || !in_own_box(p) || g_ball_play.ball_owner != 0 || !play_midpoint_own_half(p) ||
       p->role > 16)
     return false;
-  return !(trunc_abs(g_ball.m.x) > 4488.3335f);
+  return trunc_abs(g_ball.m.x) > kBackStopBallX;
 }
 
 bool line_cap_applies(const MatchPlayer* p) {

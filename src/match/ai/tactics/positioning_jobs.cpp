@@ -13,6 +13,7 @@
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/least_ball_play.h"
 #include "match/ai/tactics/defending_jobs.h"
+#include "match/ai/tactics/man_marking.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
@@ -223,19 +224,16 @@ void run_job_handler(MatchPlayer* p) {
       return;
     case kJobDefend: job_hold_line(p); return;
     case kJobCover: job_press_ball(p); return;
+    case kJobMarking: job_man_mark(p); return;
     case 40: job_marking_pause(p); return;
     case kJobChase: job_second_cover(p); return;
     case 46: job_stay_onside(p); return;
-    case 3:
-      if (get_game_state(1) != kSituationThrowIn) {
-        end_positioning_job(p);
-        return;
-      }
-      throw_in_support_step(p);
-      return;
-    case 1:
-    case 2:
-    case 4: restart_job_position(p); return;
+    case 1: job_corner(p); return;
+    case 2: job_free_kick(p); return;
+    case 3: job_throw_in(p); return;
+    case 4: job_goal_kick(p); return;
+    case 6: job_penalty_kick(p); return;
+    case 7: job_keeper_has_ball(p); return;
     case 55:
     case 56: return;
     case 0:
