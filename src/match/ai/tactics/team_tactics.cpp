@@ -90,9 +90,15 @@ void team_ai_tick() {
   const int turn_team = player_by_id(turn_id).team & 1;
   const BallPlayState& b = g_ball_play;
   const bool turn_out = b.out_of_possession[turn_team] != 0;
+  // Until the side on the ball has its own choice of pairs (its ball
+  // player's job and support), only the side out of possession keeps them.
   const int turn_side = player_by_id(turn_id).side & 1;
-  choose_active_pair(turn_id);
-  update_near_ball_pair(turn_id);
+  if (turn_out) {
+    choose_active_pair(turn_id);
+    update_near_ball_pair(turn_id);
+  } else {
+    g_team_positions.near_ball_pair[turn_side][0] = g_team_positions.near_ball_pair[turn_side][1] = kNoPlayer;
+  }
   if ((b.out_of_possession[0] == b.out_of_possession[1] && (frame & 1u) != 0) || !turn_out) {
     track_possession_change();
     find_offside_line();
