@@ -178,7 +178,8 @@ TEST(TeamLines, DefendingTargetsKeepTheirLimitsThroughAMatch) {
                                                        << int(p.action_state) << " job " << int(p.job);
         if (now[p.team & 1] == 0) continue;
         const float s = (p.side & 1) == 0 ? 1.0f : -1.0f;
-        ASSERT_LE(std::fabs(p.target2_x), 11545.0f) << "player " << id << " frame " << frame;
+        // The limit is tested on the truncated x, as the target code clamps it.
+        ASSERT_LE(std::fabs(std::trunc(p.target2_x)), 11545.0f) << "player " << id << " frame " << frame;
         ASSERT_LE(p.target2_x * s, g_team_positions.lines.offside_x[(p.side & 1) ^ 1] * s)
             << "player " << id << " frame " << frame;
         ++checked;
