@@ -16,6 +16,7 @@
 #include "presentation/hud_score_banner.h"
 #include "presentation/hud_score_clock.h"
 #include "presentation/hud_shootout.h"
+#include "presentation/pause/shootout_order.h"
 #include "shell/console/game_objects.h"
 #include "ui2d/fonts.h"
 #include "ui2d/sprites.h"
@@ -82,11 +83,6 @@ void radar_colours_from_kits() {
 
 // The penalty takers' order of both sides: entry i is 10 - i for the first
 // eleven, then i.
-void fill_taker_orders() {
-  for (auto& order : g_hud.taker_order)
-    for (int i = 0; i < 32; ++i) order[i] = static_cast<std::uint8_t>(i <= 10 ? 10 - i : i);
-}
-
 SpriteGroup* make_group(float depth, std::uint32_t mode) {
   SpriteGroup* g = create_sprite_group();
   set_group_depth(g, depth);
@@ -128,7 +124,7 @@ void hud_init_elements() {
   control_hint_init();
   reset_banner_scores();
   shootout_board_build();
-  fill_taker_orders();
+  reset_shootout_panel();
 }
 
 void free_render_states() {
@@ -458,6 +454,7 @@ void hud_update() {
     if (i < g_hud.order_count && g_hud.order[i] != slot) --i;
   }
   shootout_board_requests();
+  shootout_panel_step();
   const std::uint32_t claim = (g_hud.flags >> kHudClaimShift) & 3u;
   if (claim) g_hud.flags = (g_hud.flags & ~(3u << kHudClaimShift)) | ((claim - 1) << kHudClaimShift);
 }

@@ -114,8 +114,6 @@ struct HudState {
   HudStepTimer timers[4];
   std::uint8_t timers_live = 0;
   std::uint8_t list_live = 0;
-  // Both sides' penalty taker order tables.
-  std::uint8_t taker_order[2][32] = {};
 };
 extern HudState g_hud;
 

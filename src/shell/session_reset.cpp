@@ -132,6 +132,7 @@
 #include "presentation/pause/camera_settings.h"
 #include "presentation/pause/lineup_rules.h"
 #include "presentation/pause/pause_menu.h"
+#include "presentation/pause/controls_help.h"
 #include "presentation/pause/squad_menus.h"
 #include "presentation/pause_control.h"
 #include "presentation/presentation.h"
@@ -337,6 +338,7 @@ void reset_presentation_records() {
   reset_pause_menu();
   reset_camera_settings();
   reset_squad_menus();
+  reset_controls_help();
   reset_line_up_changes();
   reset_stadium_select();
   reset_scene_camera_state();

@@ -47,9 +47,12 @@ report-frames 1 1800 2400 3000 $match_frames
 capture-frame $capture_frame $work/kickoff$1.ppm
 quit-frame $([ "$1" = 3 ] && echo $((capture_frame + 60)) || echo $match_frames)
 $(e2e_keys_to_kickoff)
-# In the match the keyboard's side takes its restarts (a throw-in, a goal
-# kick) on an action button, as a person would: the second one (D) is tapped
-# every second until the game leaves the match.
+# In the match the keyboard's side takes its restarts (the kick-off, a
+# throw-in, a goal kick) on an action button, as a person would: the second
+# one (D) is tapped every second until the game leaves the match. The taps
+# start once the kick-off frame is captured: the kick-off waits for the
+# keyboard's taker, so that frame shows the players at their places.
+frames 360
 tap D 60 until 60
 KEYS
 }

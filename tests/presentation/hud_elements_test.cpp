@@ -19,6 +19,7 @@
 #include "match/core/play_modes.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "presentation/pause/shootout_order.h"
 #include "match/core/team_sheet.h"
 #include "match/motion/motion_player.h"
 #include "modes/kit_clash.h"
@@ -71,6 +72,7 @@ void show_hud(int frames = 9) {
 }
 
 TEST_F(HudTest, ElementSlotsRegisterInTheirFixedOrder) {
+  for (TeamSheet& sheet : g_team_data.sheets) std::fill(std::begin(sheet.kicker_order), std::end(sheet.kicker_order), 3);
   hud_create();
   const std::vector<int> expected = {18, 5, 6, 8, 24, 13, 1, 0, 23, 9, 10, 22, 7, 2, 3, 12, 17, 20};
   std::vector<int> order(g_hud.order, g_hud.order + g_hud.order_count);
@@ -78,10 +80,10 @@ TEST_F(HudTest, ElementSlotsRegisterInTheirFixedOrder) {
   // Slots 26 and above are ignored.
   hud_register_element(26, nullptr, nullptr);
   EXPECT_EQ(g_hud.order_count, static_cast<int>(expected.size()));
-  // Penalty takers: 10 down to 0, then 11..31.
-  EXPECT_EQ(g_hud.taker_order[0][0], 10);
-  EXPECT_EQ(g_hud.taker_order[1][10], 0);
-  EXPECT_EQ(g_hud.taker_order[1][11], 11);
+  // Penalty kickers: sheet positions 10 down to 0, then the rest in sheet order.
+  EXPECT_EQ(g_team_data.sheets[0].kicker_order[0], 10);
+  EXPECT_EQ(g_team_data.sheets[1].kicker_order[10], 0);
+  EXPECT_EQ(order_row_position(1, 11), 11);
   hud_destroy();
 }
 

@@ -1,4 +1,5 @@
 #include "writers/demo_motions.h"
+#include "writers/foul_scene_motions.h"
 
 #include <algorithm>
 #include <array>
@@ -379,6 +380,8 @@ std::vector<std::uint8_t> write_motion_set_file(int position) {
   for (std::size_t k = 0; k < bases.size(); ++k) {
     MotionCatalogueRow row = motion_catalogue()[bases[k]];
     row.id = static_cast<std::uint16_t>(kFirstCompositeMotion + k);
+    if (position >= kFirstFoulSceneKey && position <= kLastFoulSceneKey && foul_scene_motion_length(bases[k]) > row.length)
+      row.length = foul_scene_motion_length(bases[k]);
     // A follow-up inside the set (the motion itself for a loop) plays the
     // set's own composite.
     for (std::size_t j = 0; j < bases.size(); ++j)

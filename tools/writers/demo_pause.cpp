@@ -149,6 +149,22 @@ LayoutData demo_pause_layout_data() {
     for (auto& t : f.text_parts) t.depth = static_cast<std::int16_t>(kSubTextDepth - kSubWindowDepth);
     sets[kPauseSetCamera] = keys_of(add(d, std::move(f)), 1);
   }
+  // Controls help: eleven lines of the page, headings at the left edge and
+  // the other lines 16 units further in, over one list box.
+  {
+    constexpr float kX = -190, kW = 380, kTop = -130, kIndent = 16;
+    LayoutFrame f = layout_frame({layout_soft_panel(-206, -172, 412, 344, kNavyDeep), layout_fill(kX, kTop - 6, kW, 1, kGold)}, kSubWindowDepth);
+    f.text_parts.push_back(layout_caption(0, kBlankText, kX, -168, kW, 24, kTextGold, 1));
+    for (int r = 0; r < 11; ++r) {
+      const float y = kTop + kPauseLinePitch * static_cast<float>(r);
+      f.text_parts.push_back(layout_caption(static_cast<std::uint16_t>(1 + r), kBlankText, kX, y, kW, kPauseLinePitch, kTextGold, 0));
+      f.text_parts.push_back(
+          layout_caption(static_cast<std::uint16_t>(12 + r), kBlankText, kX + kIndent, y, kW - kIndent, kPauseLinePitch, kTextWhite, 0));
+    }
+    f.text_parts.push_back(layout_caption(23, kBlankText, kX, 140, kW, 24, kTextWhite, 2));
+    for (auto& t : f.text_parts) t.depth = static_cast<std::int16_t>(kSubTextDepth - kSubWindowDepth);
+    sets[kPauseSetHelp] = keys_of(add(d, std::move(f)), 1);
+  }
   d.sets = std::move(sets);
   return d;
 }
@@ -221,7 +237,51 @@ std::vector<TextTableSpec> pause_text_tables() {
                                       {0x78, 0, "2P-B"},
                                       {0x79, 0, "2P-C"},
                                       {0x7A, 0, "2P-D"}});
-  return {pause, cameras, hud, pads};
+  // The controls help: page titles 0..4 and 0x22, then the lines of the
+  // pages (the screen's page tables say which page shows which).
+  TextTableSpec help = table_of(56, {{0x00, 0, "Controls: Defending"},
+                                     {0x01, 0, "Controls: Attacking"},
+                                     {0x02, 0, "Controls: Goalkeeper"},
+                                     {0x03, 0, "Controls: Tactics"},
+                                     {0x04, 0, "Controls: Set Pieces"},
+                                     {0x22, 0, "Controls: Pause and Replay"},
+                                     {0x05, 0, "Moving"},
+                                     {0x06, 0, "Move your player with the direction buttons."},
+                                     {0x07, 0, "Move your player with the left stick; the further you push it, the faster he runs."},
+                                     {0x08, 0, "Hold the dash button to sprint. A sprinting player tires sooner."},
+                                     {0x09, 0, "Winning the ball"},
+                                     {0x0A, 0, "Press the tackle button to slide in. A tackle from behind is a foul."},
+                                     {0x0B, 0, "Hold the pressure button to close down the player on the ball."},
+                                     {0x0C, 0, "Press the switch button to take over the team-mate nearest the ball."},
+                                     {0x0D, 0, "Push the second stick to send a team-mate to press as well."},
+                                     {0x0E, 0, "Passing"},
+                                     {0x0F, 0, "Press the pass button for a pass along the ground toward where you point."},
+                                     {0x10, 0, "Press the through-ball button to play the ball into space ahead of a team-mate."},
+                                     {0x11, 0, "Press the lob button for a lofted pass; on the wing it sends a cross into the box."},
+                                     {0x12, 0, "Shooting"},
+                                     {0x13, 0, "Hold the shoot button to build up power and let go to strike; the gauge shows the power."},
+                                     {0x14, 0, "Aim with the direction while the power builds up."},
+                                     {0x15, 0, "Dribbling"},
+                                     {0x16, 0, "Hold the dash button to push the ball further ahead and run onto it."},
+                                     {0x17, 0, "Goalkeeper"},
+                                     {0x18, 0, "When your keeper holds the ball, press pass to throw it or shoot to kick it long."},
+                                     {0x19, 0, "Press the keeper button to bring him off his line."},
+                                     {0x1A, 0, "Tactics"},
+                                     {0x1B, 0, "Use the strategy buttons to switch between the team's prepared tactics during play."},
+                                     {0x1C, 0, "Change the formation and the line-up in the pause menu's Team Settings."},
+                                     {0x1D, 0, "Free kicks"},
+                                     {0x1E, 0, "Aim with the direction and press shoot for a shot at goal, or pass to play it short."},
+                                     {0x1F, 0, "Hold the direction sideways as you strike to curl the ball."},
+                                     {0x20, 0, "Pause"},
+                                     {0x21, 0, "Press START to pause: the pause menu offers substitutions, takers, the camera and the replay."},
+                                     {0x23, 0, "Corners"},
+                                     {0x24, 0, "Aim the corner with the direction and press pass or lob; hold longer for a stronger kick."},
+                                     {0x25, 0, "Throw-ins"},
+                                     {0x26, 0, "Point toward a team-mate and press pass to throw the ball to him."},
+                                     {0x27, 0, "Penalties"},
+                                     {0x28, 0, "Choose a corner of the goal with the direction and press shoot."},
+                                     {0x29, 0, "In the replay, turn the camera with the direction and change the speed with the shoulder buttons."}});
+  return {pause, cameras, hud, pads, help};
 }
 
 std::vector<std::uint8_t> demo_pause_text_bank(const DemoContext&) { return write_text_bank(pause_text_tables()); }

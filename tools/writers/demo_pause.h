@@ -25,7 +25,8 @@ inline constexpr int kPauseSetLines = 5;       // text parts 0 title, 1 controll
 inline constexpr int kPauseSetMembers = 17;    // text parts 0..22 rows, 23 title, 24 count, 25 caption
 inline constexpr int kPauseSetTakers = 18;     // text parts 0..10 rows, 11..21 marks, 22, 23 captions
 inline constexpr int kPauseSetCamera = 19;     // text parts 0..6; anchors 0, 1 the rows
-inline constexpr int kPauseSets = 20;
+inline constexpr int kPauseSetHelp = 20;       // text parts 0 title, 1..11 headings, 12..22 lines, 23 page
+inline constexpr int kPauseSets = 21;
 inline constexpr float kPauseLinePitch = 22.0f;
 inline constexpr float kPauseFirstLineY = -118.0f;
 inline constexpr std::uint32_t kPauseSwatchTexture = 20162;
@@ -34,7 +35,7 @@ LayoutData demo_pause_layout_data();
 std::vector<std::uint8_t> demo_pause_layout(const DemoContext&);
 std::vector<std::uint8_t> demo_pause_pack(const DemoContext&);
 // The pause menu's text tables (table 12 also carries the result menu's
-// leave and play-again entries).
+// leave and play-again entries; table 56 is the controls help).
 std::vector<TextTableSpec> pause_text_tables();
 std::vector<std::uint8_t> demo_pause_text_bank(const DemoContext&);
 

@@ -411,7 +411,11 @@ void assign_for_restart(MatchPlayer* p, int kind) {
       MatchPlayer& c = g_match_players.slots[id];
       if ((c.team & 1) != team || n >= 11) continue;
       if (c.role == 0 && !with_keeper) continue;
-      if (!on_pitch(c, kGoalLineX, kTouchLineZ) || c.action_state == kActParked || c.action_state == kActPlayerDown) continue;
+      // The player the restart is assigned for counts where he stands: a
+      // throw-in taker stands beyond the touch line.
+      if ((c.id != p->id && !on_pitch(c, kGoalLineX, kTouchLineZ)) || c.action_state == kActParked ||
+          c.action_state == kActPlayerDown)
+        continue;
       const std::uint8_t fixed = row_driving(&c, false);
       if (fixed != kNoRow && row_at(fixed).mode == 0) continue;
       if (s == kSituationShootout && (c.id == g_match_flow.restart_taker || c.id == g_match_flow.restart_second)) continue;
@@ -704,7 +708,9 @@ void restore_rows_after_set_piece() {
   row_at(former).driven_player_id = displaced;
 }
 
-void save_controller_rows() { note_neighbour_call("save_controller_rows"); }
+void save_controller_rows() {
+  for (int r = 0; r < kControllerRows; ++r) row_at(r).saved_driven = row_at(r).driven_player_id;
+}
 
 void update_controlled_players(MatchPlayer* p, int kind) {
   if (mode5_variant0()) return;

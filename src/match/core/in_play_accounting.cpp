@@ -129,6 +129,28 @@ std::uint32_t team_possession(int team, int selector) {
   return total;
 }
 
+std::uint32_t zone_time(int side, int selector, int column, int row) {
+  if (side < 0 || side > 1 || column < 0 || column >= 8 || row < 0 || row >= 6) return 0;
+  int first = 0, end = 0;
+  zone_slice_range(selector, first, end);
+  std::uint32_t total = 0;
+  for (int s = std::max(first, 0); s < std::min(end, kSlices); ++s)
+    total += g_match_statistics.sides[side].possession[s][row * 8 + column];
+  return total;
+}
+
+void possession_share(std::int32_t& share0, std::int32_t& share1, int area, int selector) {
+  std::int64_t sum[2] = {0, 0};
+  for (int side = 0; side < 2; ++side)
+    for (int row = 0; row < 6; ++row) {
+      if (area != 6 && row != area) continue;
+      for (int col = 0; col < 8; ++col) sum[side] += zone_time(side, selector, col, row);
+    }
+  const std::int64_t total = sum[0] + sum[1];
+  share0 = total == 0 ? 50 : static_cast<std::int32_t>(sum[0] * 100 / total);
+  share1 = 100 - share0;
+}
+
 // ---- per-frame accounting ----
 
 namespace {

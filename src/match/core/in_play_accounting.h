@@ -30,6 +30,13 @@ void account_player_step(PlayerMatchRecord& r, float x, float z, bool on_ball);
 void account_goal(int team, std::uint8_t scorer_slot, std::uint8_t assist_slot, bool own_goal);
 // Team possession of a selector in counting units, summed over the zones.
 std::uint32_t team_possession(int team, int selector);
+// The two sides' percentage shares of ball time in pitch row area (0..5) or
+// over the whole pitch (6) during the slices of a selector; 50 and 50 when
+// no time was recorded.
+void possession_share(std::int32_t& share0, std::int32_t& share1, int area, int selector);
+// Ball time of a side in one pitch cell (column 0..7, row 0..5) during the
+// slices of a selector, in counting units.
+std::uint32_t zone_time(int side, int selector, int column, int row);
 
 // The minute byte and slice of the clock; a slice change marks every
 // player's counters for folding and sets the new-slice flag. The current

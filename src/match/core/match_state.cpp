@@ -54,6 +54,7 @@ GoalFrameState& g_goal_frame = g_match_state.goal_frame;
 NetState& g_net_state = g_match_state.net;
 NetCloth& g_net_cloth = g_match_state.net_cloth;
 RestartWaitState& g_restart_wait = g_match_state.restart_wait;
+SetPieceFrame& g_set_piece_frame = g_match_state.set_piece_frame;
 GoldenGoalFlag& g_golden_goal = g_match_state.golden_goal;
 PeriodEndState& g_period_end = g_match_state.period_end;
 LeastBallPlayState& g_least_ball_play = g_match_state.least_ball_play;

@@ -151,6 +151,7 @@ struct MatchState {
   NetState net;
   NetCloth net_cloth;
   RestartWaitState restart_wait;
+  SetPieceFrame set_piece_frame;
   GoldenGoalFlag golden_goal;
   PeriodEndState period_end;
   LeastBallPlayState least_ball_play;
@@ -172,6 +173,7 @@ struct MatchState {
   PlayerFrameValues player_frame;
   PlayerBallViews ball_views;
   PlayerControlTable player_controls;
+  StoppageScene stoppage_scene;
   PlayerHoldValues hold_values;
   PassAimPoint pass_aim_point;
   StickGestureState stick_gestures;
@@ -228,6 +230,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("net", s.net...);
   v.record("net_cloth", s.net_cloth...);
   v.record("restart_wait", s.restart_wait...);
+  v.record("set_piece_frame", s.set_piece_frame...);
   v.record("golden_goal", s.golden_goal...);
   v.record("period_end", s.period_end...);
   v.record("least_ball_play", s.least_ball_play...);
@@ -249,6 +252,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("player_frame", s.player_frame...);
   v.record("ball_views", s.ball_views...);
   v.record("player_controls", s.player_controls...);
+  v.record("stoppage_scene", s.stoppage_scene...);
   v.record("hold_values", s.hold_values...);
   v.record("pass_aim_point", s.pass_aim_point...);
   v.record("stick_gestures", s.stick_gestures...);
@@ -419,6 +423,9 @@ KV_RECORD_FIELDS(PlayerControl,
   scene_angle, scene_motion, target_frames, scene_lock, group_slot, partner_mark, scene_part, slot_direction)
 KV_RECORD_FIELDS(SceneFrameLimits, limit, extra, table, pick)
 KV_RECORD_FIELDS(PlayerControlTable, controls, limits)
+KV_RECORD_FIELDS(StoppageScene, step_frames, caption_frames, load_step, flags, flags2, scene_kind, red_card, loaded,
+                 victim_quadrant, card_level, offender_side, injury_level, scene_frames, wait_frames, bank_key,
+                 model_parts)
 KV_RECORD_FIELDS(BoneWorldPosition, x, y, z)
 KV_RECORD_FIELDS(FigureBody, nodes, parent, mirror, rest, bone_scales)
 KV_RECORD_FIELDS(MotionPlayer,
@@ -449,7 +456,7 @@ KV_RECORD_FIELDS(PlayerBallView, state, second_state, own_x, own_height, own_z, 
   own_frames, shared_frames, stamp, alert)
 KV_RECORD_FIELDS(PlayerBallViews, views)
 KV_RECORD_FIELDS(PlayerHoldValues, value)
-KV_RECORD_FIELDS(PlayerFrameValues, side_sign, current_direction_bits, player_frame_memo, input_prompt_step,
+KV_RECORD_FIELDS(PlayerFrameValues, side_sign, player_frame_memo, input_prompt_step,
                  meet_speed, meet_direction, meet_bearing, meet_contact_gap, update_once_flags,
                  last_kick_lift)
 KV_RECORD_FIELDS(SimRate,
@@ -521,6 +528,8 @@ KV_RECORD_FIELDS(NetCloth, nodes, springs, spring_count, simulated, reset_reques
                  near_count, near_point, near_found)
 KV_RECORD_FIELDS(RestartWaitState,
   state, placing_done, further_flag, frames, second_state, hold_counter, situation_frames, ball_claim_countdown)
+KV_RECORD_FIELDS(SetPieceFrame, fast_forward_limit, fast_forward_count, restart_set, models_reloaded, snapshot_ready,
+                 throw_in_flags, throw_in_taker, steer_counter, throw_countdown, drill_masks)
 KV_RECORD_FIELDS(GoldenGoalFlag, flag)
 KV_RECORD_FIELDS(LeastBallPlayState, holder, since_frame)
 KV_RECORD_FIELDS(PeriodEndState, end_code, end_substep, result_state, end_frames, end_duration, match_over)

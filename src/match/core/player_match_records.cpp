@@ -84,7 +84,9 @@ void init_player_match_records() {
     for (int k = 0; k < kStarterCount; ++k) {
       const int id = side * 11 + k + 1;
       MatchPlayer& p = g_match_players.slots[id];
-      const int t = p.team & 1;
+      // The figure's team as the kick-off set-up gives it: the match set-up
+      // runs before that set-up has written the figures' team bytes.
+      const int t = side_of_id(static_cast<std::uint8_t>(id)) ^ (g_match_frame.period_parity & 1);
       const std::uint8_t slot = g_team_data.sheets[t].line_up[static_cast<std::size_t>((id - 1) % 11)];
       PlayerMatchRecord& r = g_match_statistics.players[side][k];
       r.slot = slot;
@@ -170,6 +172,7 @@ void update_capture_state(std::uint8_t offender, std::uint8_t victim) {
   CaptureState& c = g_match_statistics.capture;
   const std::uint8_t s = get_game_state(1);
   const std::uint8_t p = c.last_situation;
+  if (s == kSituationOpenPlay) c.ball_out = 0;  // play has resumed
   if (s == p) return;
   if ((p == 3 || p == 4 || p == 9 || p == 12) && !(s == 1 || s == 2 || s == 10 || s == 24)) return;
   c.last_situation = s;

@@ -56,6 +56,31 @@ bool ball_claim_allowed(const MatchPlayer* p, int area_test) {
     return g_ball.state == kBallStruckFirstTime && ball_free_frames() <= static_cast<float>(fr(kShootoutClaimFrames));
   if (situation == kSituationFreeKick || situation == kSituationCorner) return false;
   if (area_test && !in_own_penalty_area(p)) return false;
+  // The touch history: a ball walked to a spot is never his, nor one only
+  // he touched, nor a team-mate's pass or kick.
+  const MatchBall& b = g_ball;
+  int first_other = -1;
+  for (int i = 0; i < kBallHistory; ++i) {
+    if (b.state_log_toucher[i] == p->id) continue;
+    if (b.state_log[i] == kBallWalkedToSpot) return false;
+    if (first_other < 0) first_other = i;
+  }
+  if (first_other < 0) return false;
+  const std::uint8_t other = b.state_log_toucher[first_other];
+  if (is_player_id(other) && side_of_id(other) == side_of_id(p->id) &&
+      (b.state_log[first_other] == kBallSetPieceKick || b.state_log[first_other] == kBallPassed))
+    return false;
+  if (b.state == kBallDeflected && b.state_history[0] == kBallControlled && b.state_history[1] == kBallDeflected)
+    return true;
+  if (g_ball_play.ball_owner == p->id || b.state == kBallOutOfPlay) {
+    const std::uint8_t t0 = g_ball_play.touch_ids[0], t1 = g_ball_play.touch_ids[1];
+    if (b.state_log[0] == 0 && b.state_log[1] == 0 && is_player_id(t0) && is_player_id(t1) &&
+        side_of_id(t0) == side_of_id(t1))
+      return false;
+    const std::uint16_t older = b.state_history[0];
+    if (older == kBallCleared || older == kBallDeflected || older == kBallPokedAway) return true;
+    if (older == kBallWalkedToSpot) return false;
+  }
   if (last != p->id) {
     const std::uint16_t bs = g_ball.state;
     if (bs == 8 || bs == 10 || bs == 11 || bs == 14 || bs == 15) return true;

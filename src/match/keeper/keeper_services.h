@@ -5,9 +5,11 @@
 // choice and the back-pass test.
 //
 // Least behaviour so far (the keeper's own states are not built yet):
-//   ball_claim_allowed     the shoot-out, situation and penalty-area rules
-//                          and the last toucher's side; the touch-history
-//                          rules of kicks and passes are not applied
+//   ball_claim_allowed     the shoot-out, situation and penalty-area rules,
+//                          the touch history (never a ball walked to a spot,
+//                          one only he touched, or a team-mate's pass or
+//                          kick) and the last toucher's side; the advantage
+//                          player's exclusion is not applied
 //   keeper_pad_step        nothing (a pad's commands are already his)
 //   keeper_move_step       the point on the line from the goal centre to the
 //                          ball, at the step-out distance or half-way to the

@@ -5,16 +5,20 @@
 
 #include "match/actions/shared/action_states.h"
 #include "match/actions/carry/approach_motion.h"
+#include "match/actions/off_ball/walking.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
+#include "match/core/loose_ball.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/keeper/keeper_fields.h"
+#include "match/motion/locomotion.h"
 #include "match/motion/motion_player.h"
 #include "match/keeper/keeper_contacts.h"
+#include "match/keeper/keeper_saves.h"
 #include "match/keeper/keeper_services.h"
 
 namespace {
@@ -32,6 +36,12 @@ constexpr std::uint16_t kStandMotion = 0;
 constexpr float kArrivedRange = 128.0f;
 constexpr std::int32_t kRunLevel = 6400;
 constexpr std::int32_t kApproachDistance = 512;
+// The walk back to a kept point: the blend into standing and the slowing in
+// play; the walk motion and its blend at a stoppage.
+constexpr std::uint8_t kStandBlendFrames = 4;
+constexpr std::int32_t kWalkBackSlowing = 1024;
+constexpr std::uint16_t kRestartWalkMotion = 447;
+constexpr int kRestartWalkBlendFrames = 8;
 
 using keeper_fields::keeper_timer;
 
@@ -65,8 +75,8 @@ bool gather_ball(MatchPlayer* p) {
                               g_ball.m.y > kGatherHeight && g_ball.m.speed < kGatherSpeed &&
                               ball_claim_allowed(p, 1);
   if (!owns && !loose_in_reach) return false;
-  if (!owns) record_ball_touch(p->id);
-  ball_caught(p);
+  if (owns) ball_caught(p);
+  else keeper_catch_ball(p);
   stand_still(p);
   p->action_state = kActKeeperHolding;
   p->sub_state = kSubEntry;
@@ -156,7 +166,29 @@ void keeper_state_129_update(MatchPlayer* p) {
 
 void keeper_state_148_update(MatchPlayer* p) {
   if (g_ball_play.ball_owner == p->id) kick_upfield(p);
-  back_to_positioning(p);
+  start_walk_to_point(p);
+}
+
+void start_walk_to_point(MatchPlayer* p) {
+  MotionPlayer* mp = motion_player_of(*p);
+  if (get_game_state(1) == kSituationOpenPlay) {
+    if (mp) start_motion_blend(mp, kStandMotion, 0, kStandBlendFrames);
+    reduce_player_speed(p, kWalkBackSlowing);
+    if (p->speed == 0) p->move_angle = p->facing;
+    const float ahead = static_cast<float>(action_local::st(8));
+    keeper_fields::kept_x(p) = static_cast<std::int32_t>(p->x + p->vx * ahead);
+    keeper_fields::kept_z(p) = static_cast<std::int32_t>(p->z + p->vz * ahead);
+    action_local::enter_state(p, kActKeeperPosition, kSubEntry);
+    return;
+  }
+  if (mp) set_motion(mp, kRestartWalkMotion, 0);
+  action_local::reblend(p, kRestartWalkBlendFrames);
+  action_local::enter_state(p, kActWalkToRestart, kSubEntry);
+}
+
+void keeper_walk_to_target_state(MatchPlayer* p) {
+  p->contact_kind = kContactBodyOnly;
+  walk_to_point_and_stop(p, angle_to_point(p->x, p->z, p->target_x, p->target_z), keeper_fields::keeper_look_angle(p));
 }
 
 void count_down_keeper_countdown(MatchPlayer* player) {

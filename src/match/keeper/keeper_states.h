@@ -17,6 +17,7 @@
 //   157  coming off the line: he runs to the work point of the control step
 //        while it commands him to, else back to 130; a ball in reach is
 //        taken or cleared as in 130
+// State 153, the walk to the target point, is built in full.
 // Every other code of the family stands the figure (the action-state
 // machine's stand-in).
 #pragma once
@@ -34,6 +35,13 @@ void keeper_state_129_update(MatchPlayer* player);
 void keeper_state_130_update(MatchPlayer* player);
 void keeper_state_148_update(MatchPlayer* player);
 void keeper_state_157_update(MatchPlayer* player);
+// State 153: walks to his target point and stops there, turned to the
+// direction he watches.
+void keeper_walk_to_target_state(MatchPlayer* player);
+// Any player back to a kept point: in play he blends into standing, slows
+// and goes to the keeper's positioning (130) with his kept point a short
+// way ahead of him; at a stoppage he walks to his restart place (253).
+void start_walk_to_point(MatchPlayer* player);
 
 // The steps (sub-states) of the keeper states. Step 0 of each is its entry
 // (kSubEntry of match/core/action_codes.h); sub_code gives the sub_state word.

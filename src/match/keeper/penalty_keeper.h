@@ -1,13 +1,18 @@
 // The keeper's side of a penalty: the calls the penalty taker (action state
-// 54) makes at the moments of his run-up and kick. Least behaviour so far:
-// each is noted and changes nothing; the keeper's penalty code replaces
-// them here.
+// 54) makes at the moments of his run-up and kick.
+//   keeper_penalty_stance  the opposing keeper's stance while the taker
+//                          runs up: from his set motion into the crouch
+//                          (motion 1000, sub-state 17 of state 54), or his
+//                          ready motion moved on to its early exit
+//                          (sub-state 22)
+// Least behaviour so far: the dive at the strike, the kick's cue and the
+// ball's turn toward the aim are noted and change nothing; the keeper's
+// penalty code replaces them here.
 #pragma once
 
 struct MatchPlayer;
 
-// During the run-up, near the ball: the keeper may start his reaction.
-void keeper_penalty_react(MatchPlayer* taker);
+void keeper_penalty_stance(MatchPlayer* taker);
 // At the strike: the keeper's dive.
 void keeper_penalty_dive(MatchPlayer* taker);
 // The cue of the kick (camera and crowd) at the strike and the release.

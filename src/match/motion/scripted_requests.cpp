@@ -8,9 +8,9 @@
 namespace {
 
 enum WalkPhase : std::uint8_t { kStart, kWaitStart, kLeaveSpecial, kStartWalk, kWalking, kArriving };
-constexpr std::uint8_t kRequestBefore = 1;
-constexpr std::uint8_t kRequestTransition = 2;
-constexpr std::uint8_t kRequestAtSpeed = 4;
+constexpr std::uint8_t kRequestBefore = kPhaseStarting;
+constexpr std::uint8_t kRequestTransition = kPhaseTransition;
+constexpr std::uint8_t kRequestAtSpeed = kPhaseAtSpeed;
 
 void next_phase(PlayerRequest& r, std::uint8_t phase) {
   r.request_step = phase;
@@ -32,25 +32,29 @@ void run_walk_phases(PlayerTableEntry e, float x, float z) {
         next_phase(r, kLeaveSpecial);
         break;
       case kLeaveSpecial: {
-        if (!finish_special_motion(e)) return;
+        if (!finish_held_motion(e)) return;
         const MotionPlayer* mp = motion_player_of(*e.player);
         const bool held = r.held_motion != 0 && mp && mp->motion_id == r.held_motion;
-        next_phase(r, held ? kArriving : kStartWalk);
+        if (held) {
+          next_phase(r, kArriving);
+          return;
+        }
+        next_phase(r, kStartWalk);
         break;
       }
       case kStartWalk:
-        if (!start_walk_phase(e, x, z)) return;
+        if (!start_gait(e, x, z)) return;
         next_phase(r, kWalking);
         break;
       case kWalking:
-        walk_phase(e, x, z);
-        if ((r.control_flags & kControlMayArrive) && r.request_phase == kRequestAtSpeed && arrive_check(e, x, z)) {
+        run_gait(e, x, z);
+        if ((r.control_flags & kControlMayArrive) && r.request_phase == kRequestAtSpeed && try_special_motion(e, x, z)) {
           next_phase(r, kArriving);
           break;
         }
         return;
       case kArriving:
-        if (arrive_phase(e, x, z)) next_phase(r, kWalking);
+        if (run_special_motion(e, x, z)) next_phase(r, kWalking);
         return;
       default:
         return;
@@ -62,7 +66,7 @@ void run_walk_phases(PlayerTableEntry e, float x, float z) {
 
 int reset_and_request_motion(PlayerTableEntry e, std::uint8_t gait) {
   e.control->request = PlayerRequest{};
-  e.player->chase_word_b = 0;
+  e.player->chase_word_a = 0;  // the walk's movement mode: just requested
   return request_motion(e, gait);
 }
 
@@ -73,9 +77,8 @@ std::int32_t scripted_walk_step(PlayerTableEntry e, float x, float z) {
   float target[2] = {x, z};
   if (!(r.control_flags & kControlTargetUnchanged)) {
     const float in[2] = {x, z};
-    keep_target_off_goal_frame(in, e, target);
+    steer_around_goal(in, e, target);
   }
-  if (r.step_frames < 255) r.step_frames = static_cast<std::uint8_t>(r.step_frames + 1);
   run_walk_phases(e, target[0], target[1]);
   if (r.request_step <= kLeaveSpecial)
     r.request_phase = kRequestBefore;

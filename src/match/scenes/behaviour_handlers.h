@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "match/scenes/foul_scene_states.h"
 #include "match/scenes/player_down.h"
 
 struct MatchPlayer;
@@ -16,8 +17,16 @@ using PlayerBehaviourHandler = void (*)(MatchPlayer* player);
 // Host-side table of code pointers, kept outside the match state. The
 // handlers built so far are in place from the start.
 struct PlayerBehaviourHandlers {
-  PlayerBehaviourHandler slot[kPlayerBehaviourSlots] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                        player_state_70_update};
+  PlayerBehaviourHandler slot[kPlayerBehaviourSlots] = {nullptr,
+                                                        nullptr,
+                                                        nullptr,
+                                                        player_state_50_update,
+                                                        player_state_72_update,
+                                                        nullptr,
+                                                        player_state_70_update,
+                                                        nullptr,
+                                                        nullptr,
+                                                        player_state_225_update};
 };
 extern PlayerBehaviourHandlers g_player_behaviour_handlers;
 

@@ -88,18 +88,29 @@ float scene_table_limit();
 
 // --- What a scripted walk asks of the scene code ---
 
+// --- The steps of a scripted walk (gait_requests.h tells how they work) ---
+
+// Request phases (PlayerRequest::request_phase).
+inline constexpr std::uint8_t kPhaseStarting = 1;
+inline constexpr std::uint8_t kPhaseTransition = 2;
+inline constexpr std::uint8_t kPhaseAdjusting = 3;
+inline constexpr std::uint8_t kPhaseAtSpeed = 4;
+inline constexpr std::uint8_t kPhaseStopped = 5;
+
 // Asks for a gait: the same gait clears the pending one; while the request
 // phase is 1 or 2 it waits as the pending gait; otherwise it is taken.
 int request_motion(PlayerTableEntry entry, std::uint8_t gait);
-// The walk target kept off the goal frame.
-void keep_target_off_goal_frame(const float in[2], PlayerTableEntry entry, float out[2]);
-// 1 when the figure may start walking; 0 while it plays out a fall or
-// get-up motion.
-int finish_special_motion(PlayerTableEntry entry);
-int start_walk_phase(PlayerTableEntry entry, float x, float z);
-void walk_phase(PlayerTableEntry entry, float x, float z);
-int arrive_check(PlayerTableEntry entry, float x, float z);
-int arrive_phase(PlayerTableEntry entry, float x, float z);
+// The target point bent around the goal frame (in and out may alias).
+void steer_around_goal(const float in[2], PlayerTableEntry entry, float out[2]);
+// 1 when the figure may start walking; 0 while a fall or get-up plays out.
+int finish_held_motion(PlayerTableEntry entry);
+int start_gait(PlayerTableEntry entry, float x, float z);
+void run_gait(PlayerTableEntry entry, float x, float z);
+// The walk's gesture hooks: whether a held gesture starts now (ending the
+// walk step), and one frame of the gesture (true once it has ended).
+int try_special_motion(PlayerTableEntry entry, float x, float z);
+int run_special_motion(PlayerTableEntry entry, float x, float z);
+// The scripted pre-step of the event behaviour (control flag bit 4).
 int scene_start_condition(PlayerTableEntry entry, float x, float z);
 // Travel speed of a composite scene motion: that of the base motion it
 // stands for (0 for none).

@@ -12,6 +12,7 @@
 #include "match/core/sim_rate.h"
 #include "match/setpieces/referee_walk.h"
 #include "match/setpieces/restart_places.h"
+#include "match/scenes/foul_situation.h"
 #include "match/scenes/period_end.h"
 #include "match/scenes/phase_handlers.h"
 
@@ -27,8 +28,6 @@ constexpr int kGoalSeconds = 3;
 // The goal's whistle and the crowd's goal stream, raised each frame of it.
 constexpr int kGoalWhistle = 1;
 constexpr int kGoalStreamCue = 11;
-// A free kick is taken this far inside the lines.
-constexpr float kFreeKickInsetX = 256.0f, kFreeKickInsetZ = 256.0f;
 
 // The side of the team that conceded the goal just credited.
 int conceding_side() {
@@ -40,18 +39,6 @@ int conceding_side() {
   return 0;
 }
 }  // namespace
-
-void foul_situation_update() {
-  note_neighbour_call("foul_situation_update");
-  MatchFlowValues& f = g_match_flow;
-  const std::uint8_t victim = f.restart_second;
-  const float x = is_player_id(victim) ? player_by_id(victim).x : g_ball.m.x;
-  const float z = is_player_id(victim) ? player_by_id(victim).z : g_ball.m.z;
-  f.restart_x = clamp_inside(x, kGoalLineX - kFreeKickInsetX);
-  f.restart_y = 0.0f;
-  f.restart_z = clamp_inside(z, kTouchLineZ - kFreeKickInsetZ);
-  set_game_state(1, kSituationFreeKick);
-}
 
 void goal_situation_update() {
   switch (get_game_state(2)) {
@@ -75,7 +62,7 @@ void goal_situation_update() {
 }
 
 void install_stoppage_handlers() {
-  g_match_phase_handlers.slot[kFoulSlot] = foul_situation_update;
+  g_match_phase_handlers.slot[kFoulSlot] = situation_6_update;
   g_match_phase_handlers.slot[kPeriodEndSlot] = situation_10_update;
   g_match_phase_handlers.slot[kGoalSlot] = goal_situation_update;
   install_referee_walk();

@@ -27,7 +27,10 @@
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
+#include "match/setpieces/drill_parking.h"
 #include "match/setpieces/referee_fields.h"
+#include "match/setpieces/restart_walk.h"
+#include "match/setpieces/throw_in.h"
 #include "match/setpieces/restarts.h"
 #include "match/setpieces/situation_handlers.h"
 
@@ -416,4 +419,10 @@ void walk_to_restart_state(MatchPlayer* referee) {
   if (mp->motion_id != before) reblend_motion(mp, 8);
 }
 
-void install_referee_walk() { g_referee_walk_handler = walk_to_restart_state; }
+void install_referee_walk() {
+  g_referee_walk_handler = walk_to_restart_state;
+  g_set_piece_state_handlers.kick_off = kick_off_state;
+  g_set_piece_state_handlers.throw_in = throw_in_state;
+  g_set_piece_state_handlers.walk_to_restart = walk_to_restart_positions;
+  g_set_piece_state_handlers.parked = drill_parked_state;
+}

@@ -34,5 +34,6 @@ void referee_restart_target(MatchPlayer* referee, int force);
 void referee_restart_setup(int put_in_place);
 void walk_to_restart_state(MatchPlayer* referee);
 
-// Puts walk_to_restart_state into the action-state table (match set-up).
+// Puts walk_to_restart_state and the players' set-piece states (43, 44,
+// 253, 255) into the action-state table (match set-up).
 void install_referee_walk();

@@ -1,9 +1,22 @@
-// The base restart places the restart positioning shapes: each writes the
-// RestartTargetPoint for a player at the restart being prepared. Least
-// behaviour so far: the point is the player's formation place (his kick-off
-// place moved with the restart spot), a corner's and a goal kick's places
-// lean toward the end of the restart, a throw-in's toward the throw-in line;
-// no free-kick wall is counted and no point is in a free kick's clearance.
+// The players' places at restarts. Each rule works out one player's place
+// for the restart being prepared into RestartTargetPoint (the shared work
+// point): the player's formation place (formation_place) changed by his
+// role, his side, whether his team has the ball, and the restart spot.
+// dir below is +1 for a player of side 0 and -1 for side 1, so that dir x v
+// is a distance v toward the goal he attacks.
+//
+//   restart_target_for_player      the corner rule
+//   restart_position_for_player    the free-kick rule (also situation 28)
+//   throw_in_target_for_player     the throw-in rule
+//   goal_kick_target_for_player    the goal-kick rule
+//
+// A pass runs a rule for every player the drill allows and stores the
+// result as his place target (store_place_target): place_players_for_throw_in
+// and place_players_for_goal_kick here. keep_clear_of_restart_spot moves the
+// places out of the ring the taker needs.
+//
+// No set-piece assignment (box slot, stay back, cover) is dealt yet, so the
+// rules take the branch of a player without one.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +24,17 @@
 struct MatchPlayer;
 
 void restart_target_for_player(const MatchPlayer* player);
-void restart_position_for_player(const MatchPlayer* player, int side);
-void throw_in_place(const MatchPlayer* player);
-void goal_kick_place(const MatchPlayer* player);
+void restart_position_for_player(const MatchPlayer* player, int taking_side);
+void throw_in_target_for_player(const MatchPlayer* player);
+void goal_kick_target_for_player(const MatchPlayer* player);
+
+// x and z cut to whole units and held within +-14489 and +-9753, stored as
+// the player's place target.
+void store_place_target(MatchPlayer* player, float x, float z);
+void place_players_for_throw_in();
+void place_players_for_goal_kick();
+void keep_clear_of_restart_spot();
+
 // 0 outside the free kick's clearance, 1 near the ball, 2 near the taker,
 // 3 or more in the kick's path.
 int free_kick_clearance_kind(const MatchPlayer* player, float x, float z);

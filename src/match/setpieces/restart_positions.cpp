@@ -81,8 +81,8 @@ void base_place_by_job(const MatchPlayer* p) {
       restart_position_for_player(p, is_player_id(second) ? player_by_id(second).side : player_by_id(1).side);
       break;
     }
-    case 3: throw_in_place(p); break;
-    case 4: goal_kick_place(p); break;
+    case 3: throw_in_target_for_player(p); break;
+    case 4: goal_kick_target_for_player(p); break;
     default: break;
   }
 }
@@ -138,8 +138,8 @@ void out_of_possession_place(MatchPlayer* p, float s, float level) {
       base_place_by_job(p);
       clamp_abs(t.x, kFreeKickDefenceX);
       break;
-    case 3: throw_in_place(p); break;
-    case 4: goal_kick_place(p); break;
+    case 3: throw_in_target_for_player(p); break;
+    case 4: goal_kick_target_for_player(p); break;
     default: break;
   }
   if (p->role >= 10) {
@@ -536,7 +536,7 @@ void phase_advanced_place(MatchPlayer* p) {
   float rx = 0.0f, rz = 0.0f;
   restart_spot(player_by_id(g_match_flow.restart_taker), rx, rz);
   RestartTargetPoint& t = g_restart_target_point;
-  throw_in_place(p);
+  throw_in_target_for_player(p);
   const float ss = side_sign(p->side);
   t.side_sign = ss;
   float x = t.x, z = t.z;

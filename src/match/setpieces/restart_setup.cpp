@@ -39,6 +39,8 @@
 #include "match/motion/motion_table.h"
 #include "match/motion/motion_packs.h"
 #include "match/setpieces/situation_handlers.h"
+#include "match/setpieces/restart_walk.h"
+#include "match/setpieces/set_piece_frame.h"
 #include "match/scenes/phase_handlers.h"
 #include "match/core/team_data.h"
 #include "core/fade.h"
@@ -101,6 +103,7 @@ void begin_restart() {
   r.replay_playback = 0;
   request_net_reset();
   restart_wait_reset();
+  clear_fast_forward_state();
   const bool drills = g_match_settings.play_mode == kPlayModeDrills;
   const std::uint32_t run = match_run_kind();
   if (!(run == 4 || (run == 6 && drills && g_match_settings.drill_kind == 2))) match_output().hud_show(1);
@@ -188,19 +191,10 @@ void release_pad_players_at_restart() {
   }
 }
 
-int place_restart_players() {
-  const std::uint8_t taker = g_match_flow.restart_taker;
-  if (is_player_id(taker)) {
-    const MatchPlayer& t = player_by_id(taker);
-    if (player_squad_ok(&t) && t.x != kOffPitchX) return 0;
-  }
-  pick_restart_taker(g_match_flow.restart_kind);
-  return 1;
-}
-
 void prepare_restart() {
   for (MatchPlayer& p : g_match_players.slots) p.restart_substate = 0;
   restart_wait_reset();
+  clear_fast_forward_state();
   const std::int32_t fps = g_sim_rate.sim_fps;
   RestartWaitState& w = g_restart_wait;
   if (screen_shown()) {
@@ -218,7 +212,7 @@ void stop_player_for_restart(MatchPlayer* p) {
     end_motion_blend(motion_player_of(*p));
   }
   p->speed = 0;
-  set_restart_target_point(p, 1);
+  update_restart_place(p, 1);
   p->action_state = kActWalkToRestart;
   p->sub_state = kSubEntry;
   p->restart_ready = 1;
@@ -485,7 +479,9 @@ void turn_checks(MatchPlayer& p, bool taker, bool& w) {
   const bool keeper_waiting = keeper_waiting_for_ball(&p);
   if (!player_free_for_scene(&p) && !keeper_waiting && !w) return;
   const std::uint8_t s = situation();
-  if (s == 2) end_walk(p, kActWalkToRestart);
+  // The stoppage behaviour of the others (state 71) is not built yet: at a
+  // throw-in everyone walks to his place as at a free kick.
+  if (s == 2 || s == kSituationThrowIn) end_walk(p, kActWalkToRestart);
   else if (s == 12) end_walk(p, kActStoppage);
   else if (taker && (p.role != 0 || !keeper_waiting)) end_walk(p, kActWalkToRestart);
   else end_walk(p, kActStoppage);
@@ -587,7 +583,7 @@ bool player_squad_ok(const MatchPlayer* p) {
   return sp.on_sheet && !sp.blocked;
 }
 
-void set_player_restart_motions() {
+void wind_down_players() {
   const std::uint8_t taker = g_match_flow.restart_taker;
   MatchPlayer& ref = g_match_players.slots[0];
   if (motion_player_of(ref) && motion_player_of(ref)->active) restart_step_for(ref, taker);

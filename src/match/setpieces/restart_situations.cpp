@@ -22,6 +22,7 @@
 #include "match/motion/motion_player.h"
 #include "match/setpieces/restart_positions.h"
 #include "match/setpieces/restart_places.h"
+#include "match/setpieces/throw_in.h"
 
 namespace {
 // Level-2 steps of the shared restart frame.
@@ -33,7 +34,6 @@ constexpr std::uint8_t kStepLive = 4;
 
 // RestartKind by restart; 8 once the taker plays the ball.
 constexpr std::uint8_t kKindFreeKick = 0;
-constexpr std::uint8_t kKindThrowIn = 1;
 constexpr std::uint8_t kKindCorner = 2;
 constexpr std::uint8_t kKindOffside = 4;
 constexpr std::uint8_t kKindGoalKick = 5;
@@ -42,7 +42,6 @@ constexpr std::uint8_t kKindTaken = 8;
 // The restart jobs.
 constexpr std::uint8_t kJobCorner = 1;
 constexpr std::uint8_t kJobFreeKick = 2;
-constexpr std::uint8_t kJobThrowIn = 3;
 constexpr std::uint8_t kJobGoalKick = 4;
 constexpr std::uint8_t kJobPenalty = 6;
 
@@ -78,7 +77,6 @@ constexpr RestartKindRow kRows[] = {
     {kSituationFreeKick, kKindFreeKick, kJobFreeKick, "free_kick_situation"},
     {kSituationOffside, kKindOffside, kJobFreeKick, "free_kick_situation"},
     {kSituationPenalty, kKindFreeKick, kJobPenalty, "free_kick_situation"},
-    {kSituationThrowIn, kKindThrowIn, kJobThrowIn, "throw_in_situation"},
     {kSituationCorner, kKindCorner, kJobCorner, "corner_situation"},
     {kSituationGoalKick, kKindGoalKick, kJobGoalKick, "goal_kick_situation"},
 };
@@ -127,8 +125,7 @@ void ball_spot(float& x, float& z) {
 
 void restart_place(std::uint8_t situation, MatchPlayer* p) {
   switch (situation) {
-    case kSituationThrowIn: throw_in_place(p); break;
-    case kSituationGoalKick: goal_kick_place(p); break;
+    case kSituationGoalKick: goal_kick_target_for_player(p); break;
     default: restart_target_for_player(p); break;
   }
   p->target_x = g_restart_target_point.x;
@@ -259,6 +256,10 @@ bool settle_restart_line_up() {
 }
 
 void run_restart_situation(std::uint8_t situation) {
+  if (situation == kSituationThrowIn) {
+    situation_3_update();
+    return;
+  }
   const RestartKindRow* row = row_of(situation);
   if (!row) return;
   MatchFlowValues& f = g_match_flow;

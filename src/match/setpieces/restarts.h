@@ -69,9 +69,6 @@ void restart_camera();
 // Hands the pad-driven players back to their pads, except the ones the
 // situation keeps (takers, keepers, the wall; nobody at a penalty).
 void release_pad_players_at_restart();
-// Re-picks the taker when the current one is off the sheet, blocked or off
-// the pitch; 0 when the taker is fine.
-int place_restart_players();
 void prepare_restart();
 void stop_player_for_restart(MatchPlayer* player);
 void reset_parked_players();
@@ -101,9 +98,8 @@ bool restart_is_free_kick();
 
 // The player's squad row is on the sheet and not blocked.
 bool player_squad_ok(const MatchPlayer* player);
-// Each frame of a restart preparation: stops, turns and releases the
-// players' walks to their places, then runs all players and the ball.
-void set_player_restart_motions();
+// wind_down_players (set_piece_frame.h) is built here beside the other
+// stoppage services.
 void choose_restart_wait_motion(MatchPlayer* player, int blend);
 // Situation 9 with the restart-wait motion set (key 97 or 98) loaded in the
 // extra motion bank slot.
@@ -112,3 +108,34 @@ bool restart_wait_set_loaded();
 // passes 1.5 seconds (1 second for a pad-driven player), or at once when a
 // computer-driven player has press bits.
 void expire_input_prompt(const MatchPlayer* player);
+
+// The set-piece frame's record (see set_piece_frame.h).
+// Lifetime: per match (in g_match_state); prepare_restart and
+// begin_restart reset the stoppage's part, the drill masks stay.
+struct SetPieceFrame {
+  // Simulated frames the fast-forward may run in one logic frame (128 after
+  // prepare_restart, 255 after a model reload, 1 once the restart is ready)
+  // and the frames it has simulated in this stoppage.
+  std::uint8_t fast_forward_limit = 128;
+  std::uint32_t fast_forward_count = 0;
+  // RestartSetFlag: the take set-up has run; RestartModelsReloaded: the
+  // models were reloaded in this stoppage; RestartSnapshotReady: the
+  // screen has faded in on a restart that stands ready to be taken.
+  std::uint8_t restart_set = 0;
+  std::uint8_t models_reloaded = 0;
+  std::uint8_t snapshot_ready = 0;
+  // ThrowInFlags: bit 0 the throw has started, bit 1 the short kind, bit 3
+  // the side of the last steering press, bit 4 the second-stick start, bit
+  // 5 the gauge charges. ThrowInTaker (255 none), the steering repeat
+  // counter and the throw countdown.
+  std::uint8_t throw_in_flags = 0;
+  std::uint8_t throw_in_taker = 255;
+  std::uint8_t steer_counter = 0;
+  std::uint8_t throw_countdown = 0;
+  // DrillPlayerMasks by team index: bit k set lets the side's player k + 1
+  // take part in a drill. Team 0 all, team 1 the keeper only.
+  std::uint32_t drill_masks[2] = {0xffffffffu, 1u};
+  bool operator==(const SetPieceFrame&) const = default;
+};
+extern SetPieceFrame& g_set_piece_frame;  // in g_match_state
+void reset_set_piece_frame();

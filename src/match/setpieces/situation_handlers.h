@@ -34,8 +34,12 @@ std::uint8_t choose_throw_in_taker(int side);
 std::uint8_t choose_first_restart_player(std::uint8_t player);
 
 struct MatchPlayer;
-// The player's restart target point for the current situation.
-void set_restart_target_point(MatchPlayer* player, int skip_check);
+// True when the player cannot take the restart: his figure inactive, or
+// (his squad entry usable) the current taker a keeper or he lies injured.
+bool taker_unavailable(const MatchPlayer* player);
+// The kick-off wait (action state 43) of every player: the taker kicks off
+// to his partner, the others wait until play runs.
+void kick_off_state(MatchPlayer* player);
 // Positions the players without a restart job for the current situation.
 void refresh_team_restart_positions();
 // Deals the restart places of a kind in a shuffled order.
@@ -44,9 +48,4 @@ void deal_restart_places(int kind, int argument);
 // The free-kick mode byte is 1 or 2 (2 with a penalty). No free-kick mode
 // is set yet.
 bool free_kick_mode_active();
-// In play-mode 5, whether the player is enabled in the controllers' player
-// masks; always true otherwise (no drill masks are kept yet).
-bool player_enabled_for_drill(const MatchPlayer* player);
-// Picks a new taker for a restart kind (0 free-kick places, 1 throw-in,
-// 2 corner and its places, 3 the next kind's taker, 9 kind 9's taker).
-void pick_restart_taker(int restart_kind);
+#include "match/setpieces/drill_parking.h"

@@ -436,12 +436,6 @@ int taker_cancel(int, int, int, int id) {
   return 3;
 }
 
-int open_controls_help(int, int, int, int) {
-  note_neighbour_call("open_controls_help");
-  SD_call(kSoundMenuRefused);
-  return 1;
-}
-
 void reset_squad_menus() {
   delete g_members_menu;
   g_members_menu = nullptr;

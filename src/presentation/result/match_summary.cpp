@@ -4,6 +4,7 @@
 
 #include "match/core/event_log.h"
 #include "match/core/evaluation_codes.h"
+#include "match/core/in_play_accounting.h"
 #include "match/core/match_ratings.h"
 #include "match/core/match_scores.h"
 #include "match/core/match_stats.h"
@@ -54,7 +55,7 @@ void build_team_lines(MatchSummary& s) {
     v[13] = static_cast<std::int16_t>(team_class4_total(side, 0x20000, kWholeMatch));
   }
   std::int32_t share0 = 50, share1 = 50;
-  stat_share_percent(share0, share1, kWholePitch, kWholeMatch);
+  possession_share(share0, share1, kWholePitch, kWholeMatch);
   s.team_line[0][14] = static_cast<std::int16_t>(share0);
   s.team_line[1][14] = static_cast<std::int16_t>(share1);
 }
@@ -114,18 +115,18 @@ void build_zone_table(MatchSummary& s) {
   for (int slice = 0; slice < 8; ++slice) {
     for (int row = 0; row < kPitchRows; ++row) {
       std::int32_t a = 50, b = 50;
-      stat_share_percent(a, b, row, slice);
+      possession_share(a, b, row, slice);
       z[slice * 6 + row] = a;
       z[48 + slice * 6 + row] = b;
     }
     std::int32_t a = 50, b = 50;
-    stat_share_percent(a, b, kWholePitch, slice);
+    possession_share(a, b, kWholePitch, slice);
     z[96 + slice] = a;
     z[104 + slice] = b;
     for (int row = 0; row < kPitchRows; ++row)
       for (int col = 0; col < kPitchColumns; ++col)
         z[114 + slice * 48 + row * 8 + col] =
-            period_time_stat(0, slice, row, col) + period_time_stat(1, slice, row, col);
+            static_cast<std::int32_t>(zone_time(0, slice, col, row) + zone_time(1, slice, col, row));
   }
 }
 

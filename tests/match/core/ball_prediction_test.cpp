@@ -14,6 +14,11 @@ void launch_lob() {
   MatchPlayer& kicker = kvtest::place_player(5, 0.0f, 0.0f);
   kvtest::place_ball(0.0f, -28.0f, 0.0f);
   kick_ball(&kicker, 0x2000, 400, 40);
+  // Nobody stands in the ball's way: the prediction knows no bodies.
+  for (int id = 1; id <= 22; ++id) {
+    g_match_players.slots[id].x = -12000.0f + 1000.0f * static_cast<float>(id);
+    g_match_players.slots[id].z = -8000.0f;
+  }
 }
 
 TEST(BallPrediction, MatchesTheLiveBallFrameByFrame) {

@@ -97,7 +97,7 @@ TEST(MatchFrame, PhasesRunInOrderToKickoff) {
     match_frame();
     EXPECT_EQ(outputs.of(kvtest::Out::kNetUpdate).size(), 1u) << "the net model is updated once a frame";
   }
-  EXPECT_EQ(get_game_state(2), 10) << "the kick-off handler prepared the restart and waits for its set-up";
+  EXPECT_EQ(get_game_state(2), 3) << "the kick-off handler prepared the restart and runs its stoppage checks";
   // The statistics set up by the set-up services followed the kick-off: the
   // capture saw the situation and opened free play.
   EXPECT_EQ(g_match_statistics.capture.last_situation, 0);

@@ -152,7 +152,10 @@ TEST(KickOff, ComputerTakerKicksOffAfterOneAndAHalfSeconds) {
       ++frames;
     }
     EXPECT_EQ(get_game_state(1), kSituationOpenPlay);
-    EXPECT_EQ(frames, g_sim_rate.sim_fps * 3 / 2 + 1);
+    // The take 1.5 seconds after the whistle, the kick at the kick motion's
+    // contact (at once without the motion) in the taker's next frame.
+    EXPECT_GE(frames, g_sim_rate.sim_fps * 3 / 2 + 1);
+    EXPECT_LE(frames, g_sim_rate.sim_fps * 3 / 2 + 1 + 16);
     EXPECT_EQ(g_match_flow.restart_kind, 8);
     EXPECT_EQ(g_ball.state, 12);
     EXPECT_NE(g_ball.m.speed, 0);

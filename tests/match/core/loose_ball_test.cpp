@@ -9,6 +9,7 @@
 #include "match/core/ball.h"
 #include "match/core/challenge.h"
 #include "match/core/loose_ball.h"
+#include "match/keeper/contact_reach.h"
 #include "match/core/loose_ball_take.h"
 #include "match/core/match_random.h"
 #include "match/motion/motion_geometry.h"
@@ -123,17 +124,23 @@ TEST_F(LooseBall, TrapLeavesTheBallAtLeast64Away) {
 // H(528), where only a contact motion can take it.
 TEST_F(LooseBall, BallTooHighIsNeverTaken) {
   MatchPlayer& p = kvtest::place_scenario_player(ScenarioPlayer{6, -20.0f, 0.0f, 0, 0, 0, 0, 0, 5});
-  kvtest::CallLog log;
+  // The body contact check ran when it read the player's bones.
+  constexpr float kUnreadBone = 12345.0f;
+  auto contact_checked = [] {
+    const bool read = g_contact_scratch.bone_x != kUnreadBone;
+    g_contact_scratch.bone_x = kUnreadBone;
+    return read;
+  };
   kvtest::place_moving_ball(0.0f, -500.0f, 0.0f, kHalfTurn, 3000);
+  g_contact_scratch.bone_x = kUnreadBone;
   EXPECT_FALSE(take_loose_ball(&p, 3136));
-  EXPECT_EQ(log.count("ball_contact_check"), 0);
+  EXPECT_FALSE(contact_checked());
   motion_player_of(p)->motion_id = 868;
   take_loose_ball(&p, 3136);
-  EXPECT_EQ(log.count("ball_contact_check"), 1);
-  log.clear();
+  EXPECT_TRUE(contact_checked());
   kvtest::place_moving_ball(0.0f, -600.0f, 0.0f, kHalfTurn, 3000);
   EXPECT_FALSE(take_loose_ball(&p, 3136));
-  EXPECT_EQ(log.count("ball_contact_check"), 0);
+  EXPECT_FALSE(contact_checked());
 }
 
 TEST_F(LooseBall, ReboundLoftStaysWithinItsRange) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "match/core/match_ratings.h"
 #include "match/core/match_statistics.h"
+#include "match/core/in_play_accounting.h"
 #include "match/core/match_stats.h"
 #include "match/core/player_match_records.h"
+#include "match/core/rule_event.h"
 #include "match/harness/match_harness.h"
 #include "statistics_entries.h"
 #include "match/scenes/phase_handlers.h"
@@ -90,6 +94,23 @@ TEST(PlayerRecords, LineUpTablesAndRecordAccess) {
   EXPECT_EQ(player_match_record(0, 40), nullptr);
   g_match_settings.play_mode = 5;
   EXPECT_EQ(player_match_record(0, 40), &g_match_statistics.players[0][0]);
+}
+
+// The match set-up links the records before the kick-off set-up has given
+// the figures their team: both sides' tables are filled all the same, also
+// when both sides field the same squad slots.
+TEST(PlayerRecords, BothSidesAreLinkedBeforeTheFiguresKnowTheirTeam) {
+  kvtest::reset_match_world();
+  for (auto& p : g_match_players.slots) p.team = 0;
+  init_player_match_records();
+  for (int k = 0; k < 11; ++k) {
+    const std::uint8_t slot0 = g_team_data.sheets[0].line_up[static_cast<std::size_t>(k)];
+    const std::uint8_t slot1 = g_team_data.sheets[1].line_up[static_cast<std::size_t>(k)];
+    EXPECT_EQ(lineup_index(0, slot0), k);
+    EXPECT_EQ(lineup_index(1, slot1), k) << k;
+    EXPECT_EQ(lineup_player_id(1, slot1), 12 + k) << k;
+    EXPECT_EQ(player_match_record(1, slot1), &g_match_statistics.players[1][k]);
+  }
 }
 
 class RatingsTest : public ::testing::Test {
@@ -247,15 +268,72 @@ TEST(CaptureState, SetUpAndSituationFollowing) {
   // A foul while the ball is out keeps the capture state.
   set_game_state(1, 1);
   update_capture_state(0, 0);
-  g_match_statistics.capture.ball_out = 1;
+  note_ball_out(1);
   set_game_state(1, 6);
   update_capture_state(0, 0);
   EXPECT_EQ(g_match_statistics.capture.capture_state, 1);
+  // Play resumes: the mark goes, and the next foul is captured again.
+  set_game_state(1, 1);
+  update_capture_state(0, 0);
+  EXPECT_EQ(g_match_statistics.capture.ball_out, 0);
+  set_game_state(1, 6);
+  update_capture_state(0, 0);
+  EXPECT_EQ(g_match_statistics.capture.capture_state, 7);
 
   EXPECT_EQ(consume_capture_init_flag(), 0);
   EXPECT_EQ(consume_capture_init_flag(), 1);
   EXPECT_EQ(clear_match_statistics_area(), 0);
   EXPECT_EQ(g_match_statistics.ring[3].code, 0);
+}
+
+// A solo run: the scorer made more than three of the newest play events
+// before the other side last played the ball (its frame hits aside).
+TEST(PlayerRecords, SoloRunCountsTheScorersOwnEventsBackToTheOtherSide) {
+  constexpr std::uint8_t kScorer = 9, kMate = 7, kOpponent = 15;
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> newest_first;  // code, player
+    bool solo;
+  } cases[] = {
+      {"four carries", {{3, kScorer}, {4, kScorer}, {4, kScorer}, {5, kScorer}}, true},
+      {"three carries", {{3, kScorer}, {4, kScorer}, {4, kScorer}}, false},
+      {"a mate's pass between", {{3, kScorer}, {4, kScorer}, {1, kMate}, {4, kScorer}, {5, kScorer}}, true},
+      {"the opponent had it", {{3, kScorer}, {4, kScorer}, {10, kOpponent}, {4, kScorer}, {5, kScorer}}, false},
+      {"only his frame hit", {{3, kScorer}, {11, kOpponent}, {4, kScorer}, {4, kScorer}, {5, kScorer}}, true},
+  };
+  for (const auto& c : cases) {
+    kvtest::reset_match_world();
+    std::size_t i = 0;
+    for (auto [code, player] : c.newest_first) {
+      g_rule_event.history[i].code = code;
+      g_rule_event.history[i++].player = player;
+    }
+    EXPECT_EQ(solo_run_test(&g_match_players.slots[kScorer]), c.solo) << c.name;
+  }
+  EXPECT_FALSE(solo_run_test(nullptr));
+}
+
+// The result pages read the ball-time cells per row, per slice and in all.
+TEST(PlayerRecords, PossessionSharesComeFromTheBallTimeCells) {
+  kvtest::reset_match_world();
+  std::int32_t a = 0, b = 0;
+  possession_share(a, b, 6, 10);
+  EXPECT_EQ(a, 50);  // nothing recorded
+  g_match_statistics.sides[0].possession[0][2 * 8 + 3] = 30;  // slice 0, row 2, column 3
+  g_match_statistics.sides[1].possession[0][4 * 8 + 1] = 10;  // slice 0, row 4
+  g_match_statistics.sides[1].possession[5][2 * 8 + 0] = 20;  // slice 5, row 2
+  EXPECT_EQ(zone_time(0, 0, 3, 2), 30u);
+  EXPECT_EQ(zone_time(1, 10, 0, 2), 20u);
+  EXPECT_EQ(zone_time(1, 9, 1, 4), 0u);  // the second half leaves slice 0 out
+  EXPECT_EQ(zone_time(2, 10, 0, 0), 0u);
+  const struct {
+    int area, selector, share0;
+  } cases[] = {{6, 10, 50}, {6, 0, 75}, {2, 10, 60}, {4, 10, 0}, {2, 5, 0}, {1, 10, 50}};
+  for (auto c : cases) {
+    possession_share(a, b, c.area, c.selector);
+    EXPECT_EQ(a, c.share0) << c.area << " " << c.selector;
+    EXPECT_EQ(a + b, 100);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // between composite ids and the base motions they stand for, the generated
 // set files, the mixed contact keys at fractional frames and the samples
 // along a figure's motion.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "match/scenes/scene_contacts.h"
 #include "core/memory_area.h"
 #include "writers/demo_motions.h"
+#include "writers/foul_scene_motions.h"
 
 namespace {
 
@@ -98,7 +101,12 @@ TEST_F(SceneMotionTest, GeneratedSetFilesPlayTheirBaseMotions) {
     ASSERT_TRUE(load_set(p));
     for (std::size_t k = 0; k < list.size(); ++k) {
       const auto id = static_cast<MotionId>(kFirstCompositeMotion + k);
-      EXPECT_EQ(motion_length(id), motion_length(list[k]));
+      // The foul scenes' sets run their motions past the frames the scene
+      // acts on.
+      std::int32_t length = motion_length(list[k]);
+      if (p >= writers::kFirstFoulSceneKey && p <= writers::kLastFoulSceneKey)
+        length = std::max<std::int32_t>(length, writers::foul_scene_motion_length(list[k]));
+      EXPECT_EQ(motion_length(id), length);
       EXPECT_EQ(motion_key_frame(id), motion_key_frame(list[k]));
       // Follow-ups stay inside the table; a loop follows itself.
       const std::uint16_t follow = record_follow_motion(motion_record(id));

@@ -37,8 +37,9 @@ TEST(ScriptedWalk, PhasesFallThroughInOneFrame) {
     scripted_walk_step(e, 1000.0f, 0.0f);
     EXPECT_EQ(e.control->request.request_step, c.step);
     if (c.step == 4) {
-      // Walking leaves the request phase as the walk routines set it.
-      EXPECT_EQ(e.control->request.request_phase, 0);
+      // Walking, the walk routines set the request phase: with no gait
+      // asked for (gait 0) the standing figure stops at once.
+      EXPECT_EQ(e.control->request.request_phase, kPhaseStopped);
     } else {
       EXPECT_EQ(e.control->request.request_phase, c.phase);
     }
@@ -76,12 +77,14 @@ TEST(ScriptedWalk, PendingGaitsWaitForTheTransitionToEnd) {
 }
 
 TEST(ScriptedWalk, SpeedChangesAtMost512AFrame) {
-  // Motion 0 stops the figure in the special-motion phase: from 3000 the
-  // speed falls by 512 a frame and reaches 0 in the sixth frame.
+  // Motion 0 (held there each frame) stops the figure in the
+  // special-motion phase: from 3000 the speed falls by 512 a frame and
+  // reaches 0 in the sixth frame.
   PlayerTableEntry e = walker(0);
   e.player->speed = 3000;
   const std::int32_t expected[] = {2488, 1976, 1464, 952, 440, 0};
   for (std::int32_t s : expected) {
+    set_motion(motion_player_of(*e.player), 0, 0);
     EXPECT_EQ(scripted_walk_step(e, 1000.0f, 0.0f), 0) << "the phases asked for 0";
     EXPECT_EQ(e.player->speed, s);
     e.control->request.request_step = 0;

@@ -148,8 +148,9 @@ TEST(RestartSituations, EachRestartIsTakenByTheRightSideAndPlayRunsAgain) {
       EXPECT_EQ(g_match_flow.restart_kind, 8);
       if (c.situation == kSituationGoalKick) EXPECT_EQ(taker, first_id_of_side(c.taking_side));
       else EXPECT_NE(taker, first_id_of_side(c.taking_side));
-      // The ball was played from inside the pitch and travels.
-      EXPECT_LE(std::fabs(g_ball.m.z), kTouchLineZ);
+      // The ball was played from inside the pitch (a throw-in from the
+      // thrower's hands just beyond the touch line) and travels.
+      EXPECT_LE(std::fabs(g_ball.m.z), c.situation == kSituationThrowIn ? kTouchLineZ + 512.0f : kTouchLineZ);
       EXPECT_LE(std::fabs(g_ball.m.x), kGoalLineX);
       EXPECT_GT(g_ball.m.speed, 0);
       // Nobody is left on the job of the stoppage, in which he would never
@@ -160,15 +161,20 @@ TEST(RestartSituations, EachRestartIsTakenByTheRightSideAndPlayRunsAgain) {
   }
 }
 
-TEST(RestartSituations, AFoulBecomesAFreeKickForTheFouledSideAtHisPlace) {
+TEST(RestartSituations, AFoulBecomesAFreeKickForTheFouledSideAtTheFoulPoint) {
   for (int fps_kind : kRates) {
     SCOPED_TRACE(fps_kind);
     reset_restart_world(fps_kind);
     kvtest::place_player(16, -4000.0f, 1500.0f);
     g_match_flow.restart_taker = 5;    // the offender
     g_match_flow.restart_second = 16;  // the fouled player
+    // The foul point, as the foul code writes it.
+    g_match_flow.restart_x = -4000.0f;
+    g_match_flow.restart_z = 1500.0f;
     set_game_state(1, kSituationFoul);
-    kvtest::run_match_frames(1);
+    // The stoppage runs its course, then the free kick.
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; },
+                                               12 * g_sim_rate.sim_fps));
     EXPECT_EQ(get_game_state(1), kSituationFreeKick);
     EXPECT_EQ(g_match_flow.restart_x, -4000.0f);
     EXPECT_EQ(g_match_flow.restart_z, 1500.0f);

@@ -17,6 +17,9 @@
 #include "match/motion/motion_player.h"
 #include "match/core/net_cloth.h"
 #include "match/setpieces/restarts.h"
+#include "match/setpieces/set_piece_frame.h"
+#include "match/setpieces/situation_handlers.h"
+#include "match/core/action_codes.h"
 #include "presentation/hud_requests.h"
 #include "frontend/controller_config.h"
 #include "match/harness/match_harness.h"
@@ -272,13 +275,13 @@ class RestartMotions : public Restarts {
 TEST_F(RestartMotions, WalkEndsByTheSituation) {
   const struct {
     std::uint8_t situation, state;
-  } cases[] = {{2, 253}, {12, 71}, {3, 71}};
+  } cases[] = {{2, 253}, {12, 71}, {3, 253}, {4, 71}};
   for (auto c : cases) {
     SetUp();
     set_game_state(1, c.situation);
     g_match_flow.restart_taker = 20;
     MatchPlayer& p = walker(6, 1000.0f, 0.0f);
-    set_player_restart_motions();
+    wind_down_players();
     EXPECT_EQ(p.action_state, c.state) << int(c.situation);
     EXPECT_EQ(p.restart_ready, 1);
   }
@@ -289,7 +292,7 @@ TEST_F(RestartMotions, TurnedAwayPlayersTurnFirst) {
   g_match_flow.restart_taker = 20;
   MatchPlayer& p = walker(6, 1000.0f, 0.0f);
   p.move_angle = 0x1000 + 32 * 256;
-  set_player_restart_motions();
+  wind_down_players();
   EXPECT_EQ(p.action_state, 24);
   EXPECT_EQ(p.restart_ready, 0);
 }
@@ -302,7 +305,7 @@ TEST_F(RestartMotions, CornerTakerOnTheWrongSideIsStopped) {
   g_restart_wait.placing_done = 1;
   MatchPlayer& t = walker(5, 13000.0f, 200.0f);  // z positive, spot negative
   t.action_state = 47;
-  set_player_restart_motions();
+  wind_down_players();
   EXPECT_EQ(t.action_state, 253);
   EXPECT_EQ(t.speed, 0);
   EXPECT_EQ(motion_player_of(t)->motion_id, 447);
@@ -310,7 +313,7 @@ TEST_F(RestartMotions, CornerTakerOnTheWrongSideIsStopped) {
   set_game_state(1, 2);
   MatchPlayer& q = walker(8, 0.0f, 0.0f);
   q.action_state = 47;
-  set_player_restart_motions();
+  wind_down_players();
   EXPECT_EQ(q.action_state, 253);
 }
 
@@ -322,7 +325,7 @@ TEST_F(RestartMotions, PlacedPlayersStandAndTheTakerKeepsHisState) {
   t.restart_ready = 2;
   MatchPlayer& o = walker(9, 0.0f, 0.0f);
   o.restart_ready = 2;
-  set_player_restart_motions();
+  wind_down_players();
   EXPECT_EQ(t.action_state, 44);
   EXPECT_EQ(o.action_state, 253);
   EXPECT_EQ(t.restart_ready, 1);
@@ -423,21 +426,21 @@ TEST(RestartRelease, KeepsTakersKeepersAndTheWallBySituation) {
   EXPECT_EQ(player_by_id(15).action_state, 253);
 }
 
-TEST(RestartRelease, TakerIsRepickedWhenHeCannotTakeIt) {
+TEST(RestartRelease, ATakerWhoCannotTakeItIsNamedUnavailable) {
   set_up_restart_players();
-  g_match_flow.restart_kind = 1;
-  player_by_id(5).x = 100.0f;
-  kvtest::CallLog log;
-  EXPECT_EQ(place_restart_players(), 0);
-  EXPECT_EQ(log.count("pick_restart_taker"), 0);
-  player_by_id(5).x = kOffPitchX;
-  EXPECT_EQ(place_restart_players(), 1);
-  player_by_id(5).x = 100.0f;
-  g_team_data.squads[0][player_by_id(5).squad_slot].blocked = 1;
-  EXPECT_EQ(place_restart_players(), 1);
-  g_match_flow.restart_taker = 255;
-  EXPECT_EQ(place_restart_players(), 1);
-  EXPECT_EQ(log.count("pick_restart_taker"), 3);
+  g_match_flow.restart_taker = 5;
+  MatchPlayer& p = player_by_id(5);
+  EXPECT_FALSE(taker_unavailable(&p));
+  p.action_state = kActPlayerDown;
+  EXPECT_TRUE(taker_unavailable(&p));
+  p.action_state = kActMoveToTarget;
+  g_match_flow.restart_taker = 1;
+  EXPECT_TRUE(taker_unavailable(&p)) << "a keeper does not take a throw-in";
+  g_team_data.squads[0][p.squad_slot].blocked = 1;
+  EXPECT_FALSE(taker_unavailable(&p)) << "an unusable squad entry leaves the choice to the others";
+  g_team_data.squads[0][p.squad_slot].blocked = 0;
+  motion_player_of(p)->active = 0;
+  EXPECT_TRUE(taker_unavailable(&p));
 }
 
 // Situation 14 walks its highlight steps 0..12, waiting at step 9 for the

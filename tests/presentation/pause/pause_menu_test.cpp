@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "match/core/ball.h"
 #include "match/core/controller_rows.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -20,6 +21,7 @@
 #include "presentation/hud_fixture.h"
 #include "presentation/match_interface_setup.h"
 #include "presentation/pause/camera_settings.h"
+#include "presentation/pause/controls_help.h"
 #include "presentation/pause/pause_menu.h"
 #include "presentation/pause/squad_menus.h"
 #include "presentation/pause_control.h"
@@ -53,6 +55,7 @@ class PauseMenuTest : public hudtest::HudTest {
     reset_pause_control();
     reset_pause_menu();
     reset_squad_menus();
+    reset_controls_help();
     reset_camera_settings();
     reset_line_up_changes();
     const std::vector<std::uint8_t> layout = writers::write_layout_file(writers::demo_pause_layout_data());
@@ -78,6 +81,7 @@ class PauseMenuTest : public hudtest::HudTest {
   void TearDown() override {
     reset_pause_menu();
     reset_squad_menus();
+    reset_controls_help();
     reset_camera_settings();
     reset_pause_control();
     free_layout_file(writers::kPauseLayoutFile);
@@ -281,6 +285,82 @@ TEST_F(PauseMenuTest, TheCameraScreenHandsItsChoiceToTheMatchCamera) {
   EXPECT_EQ(g_scene_camera.view_type, 3);
   EXPECT_EQ(g_scene_camera.view_height, 2);
   g_pause_control.driver = nullptr;
+}
+
+TEST_F(PauseMenuTest, TheControlsHelpScrollsItsPagesAndTurnsThemRound) {
+  ASSERT_EQ(open_pause_menu(), 1);
+  g_match_frame.stack.level[1] = kSituationOpenPlay;
+  g_ball_play.ball_owner = 14;  // the other side has the ball: defending
+  ASSERT_EQ(open_controls_help(0, kEventFaceBottom, kEventPressed, -1), 1);
+  ASSERT_NE(g_controls_help, nullptr);
+  ControlsHelp& h = *g_controls_help;
+  EXPECT_EQ(h.page, 0);
+  EXPECT_EQ(h.first_line, 0);
+  EXPECT_EQ(line_text(h.items[0]), "Controls: Defending");
+  // A heading in the heading column and style, a line one indent in.
+  EXPECT_EQ(line_text(h.items[1]), "Moving");
+  EXPECT_EQ(h.line_style[0], kHelpStyleHeading);
+  EXPECT_EQ(h.items[1].colour, kHelpStyleHeading);
+  EXPECT_FALSE(text_visible(layout_item_label(h.items[12].node)));
+  EXPECT_TRUE(text_visible(layout_item_label(h.items[13].node)));
+  EXPECT_EQ(h.line_style[1], kHelpStyleLine);
+  // Scrolling stops at the top and at the last eleven lines.
+  EXPECT_EQ(help_up(0, 0, 0, -1), 1);
+  EXPECT_EQ(h.first_line, 0);
+  ASSERT_GT(h.total_lines, kHelpShownLines) << "the page is longer than the list";
+  for (int i = 0; i < 40; ++i) help_down(0, 0, 0, -1);
+  EXPECT_EQ(h.first_line, h.total_lines - kHelpShownLines);
+  EXPECT_FLOAT_EQ(h.scroll_position, 1.0f);
+  EXPECT_FLOAT_EQ(h.scroll_size, 11.0f / static_cast<float>(h.total_lines));
+  // Pages wrap both ways and open at their first line.
+  help_left(0, 0, 0, -1);
+  EXPECT_EQ(h.page, 5);
+  EXPECT_EQ(h.first_line, 0);
+  help_right(0, 0, 0, -1);
+  help_right(0, 0, 0, -1);
+  EXPECT_EQ(h.page, 1);
+  EXPECT_EQ(line_text(h.items[0]), "Controls: Attacking");
+  EXPECT_EQ(help_cancel(0, 0, 0, -1), 3);
+  for (int i = 0; i < 16 && g_controls_help; ++i) step(1);
+  EXPECT_EQ(g_controls_help, nullptr);
+  EXPECT_EQ(g_pause_menu->sub_open, 0);
+}
+
+TEST_F(PauseMenuTest, TheControlsHelpOpensOnThePageOfTheSituation) {
+  const struct {
+    std::uint8_t situation;
+    bool attacking, keeper_kick;
+    int page;
+  } cases[] = {{kSituationOpenPlay, false, false, 0}, {kSituationOpenPlay, true, false, 1},
+               {kSituationOpenPlay, false, true, 1},  {kSituationCorner, false, false, 4},
+               {kSituationFreeKick, true, false, 4},  {kSituationThrowIn, true, false, 4}};
+  for (auto c : cases) {
+    int page = -1, first = -2;
+    help_start_page(c.situation, c.attacking, c.keeper_kick, &page, &first);
+    EXPECT_EQ(page, c.page) << int(c.situation);
+  }
+  // A free kick opens the set pieces where the free-kick heading begins.
+  g_match_frame.stack.level[1] = kSituationFreeKick;
+  ASSERT_EQ(open_controls_help(0, kEventFaceBottom, kEventPressed, -1), 1);
+  ControlsHelp& h = *g_controls_help;
+  EXPECT_EQ(h.page, 4);
+  EXPECT_GT(h.first_line, 0);
+  EXPECT_STREQ(h.buffer + h.line_offset[h.first_line], "Free kicks");
+  EXPECT_EQ(line_text(h.items[1]), "Free kicks");
+  // Every text of every page variant is in the generated bank.
+  for (int page = 0; page < kHelpPages; ++page) {
+    EXPECT_NE(get_text(help_page_title(page)), nullptr) << page;
+    for (int kind = 0; kind < 4; ++kind) {
+      int n = 0;
+      const std::uint32_t* lines = help_page_lines(page, kind, &n);
+      for (int i = 0; i < n; ++i) EXPECT_NE(get_text(lines[i] & ~kHeadingLineBit), nullptr) << std::hex << lines[i];
+    }
+  }
+  const struct {
+    bool analogue;
+    int kind, variant;
+  } kinds[] = {{true, 0, 2}, {true, 3, 1}, {false, 3, 3}, {false, 2, 0}};
+  for (auto k : kinds) EXPECT_EQ(help_controller_kind(k.analogue, k.kind), k.variant);
 }
 
 TEST(CameraSettingsRules, KindsAndTargetsOnOffer) {

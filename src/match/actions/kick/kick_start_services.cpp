@@ -14,7 +14,11 @@ bool standing_or_turning(const MatchPlayer* p) {
   constexpr std::int32_t kStandingSpeed = 1536;
   constexpr float kLateTurnFrame = 18.0f;
   if (p->speed < kStandingSpeed || !motion_active(p)) return true;
+  // The standing motion counts as standing whatever speed he still carries:
+  // a runner pulled up next to the ball brakes in it, and a turn kick from
+  // there would start with the ball behind his foot.
   const std::uint16_t m = motion_of(p);
+  if (m == 0) return true;
   if (is(m, {191, 303}) && gap(p->facing, p->wanted_angle) >= 32) return true;
   return m == 200 && motion_frame_of(p) >= kLateTurnFrame;
 }

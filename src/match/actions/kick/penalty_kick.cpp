@@ -241,14 +241,14 @@ std::uint16_t kick_motion(MatchPlayer* p, int* start_frame) {
 void run_up_step(MatchPlayer* p) {
   penalty_ball_angle_step(p);
   const bool short_run = motion_of_kind(p, kRunUpKindShort);
-  if (!short_run && dist_sq_int(p->x, p->z, g_ball.m.x, g_ball.m.z) <= kNearBallSq) keeper_penalty_react(p);
+  if (!short_run && dist_sq_int(p->x, p->z, g_ball.m.x, g_ball.m.z) <= kNearBallSq) keeper_penalty_stance(p);
   int start = 0;
   std::uint16_t kick = kick_motion(p, &start);
   if (kick == kNoPackMotion) kick = kDrivenMid;
   player_motion_step(p);
   if (short_run) {
     const std::int32_t release = motion_window_start(motion_of(p));
-    if (motion_frame_of(p) >= static_cast<float>(release - 8)) keeper_penalty_react(p);
+    if (motion_frame_of(p) >= static_cast<float>(release - 8)) keeper_penalty_stance(p);
     if (motion_frame_of(p) > static_cast<float>(release)) {
       penalty_kick_cue(p);
       const int k = frames_to_cover(static_cast<float>(key_frame_of(motion_of(p))) - motion_frame_of(p),

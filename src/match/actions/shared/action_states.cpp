@@ -41,6 +41,7 @@
 #include "match/scenes/behaviour_handlers.h"
 
 ActionStateHandler g_referee_walk_handler = nullptr;
+SetPieceStateHandlers g_set_piece_state_handlers;
 
 namespace {
 
@@ -73,6 +74,16 @@ void run_behaviour_slot(MatchPlayer* player) {
 void run_referee_walk(MatchPlayer* player) {
   if (g_referee_walk_handler) g_referee_walk_handler(player);
 }
+
+// A set-piece state, once the match set-up has put it in.
+void run_set_piece_state(ActionStateHandler h, MatchPlayer* player) {
+  if (h) h(player);
+  else stand_in_place_update(player);
+}
+void run_kick_off_wait(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.kick_off, player); }
+void run_throw_in_taker(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.throw_in, player); }
+void run_restart_walk(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.walk_to_restart, player); }
+void run_parked(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.parked, player); }
 
 // A code without behaviour: the figure is left as he is.
 void no_behaviour(MatchPlayer*) {}
@@ -165,9 +176,9 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "the running volley"},
     {42, "kActWaitFirstTime", ActionFamily::kKick, ActionStateRoute::kOwnHandler, "player_state_42_update", player_state_42_update, true,
      "waiting for the ball and playing it first time into space"},
-    {43, "kActKickOffWait", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_43_update", stand_in_place_update, false,
+    {43, "kActKickOffWait", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "kick_off_state", run_kick_off_wait, true,
      "waiting for the kick-off"},
-    {44, "kActThrowIn", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_44_update", stand_in_place_update, false,
+    {44, "kActThrowIn", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "throw_in_state", run_throw_in_taker, true,
      "the throw-in taker"},
     {45, "kActGoalKick", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_45_update", stand_in_place_update, false,
      "the goal-kick taker"},
@@ -385,7 +396,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "holding pose, then the return state"},
     {152, "kActKeeper152", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "none", stand_in_place_update, false,
      "keeper code without a handler"},
-    {153, "kActKeeperWalkToTarget", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_walk_to_target_state", stand_in_place_update, false,
+    {153, "kActKeeperWalkToTarget", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_walk_to_target_state", keeper_walk_to_target_state, true,
      "walk to the target point and stop there"},
     {154, "kActKeeperBodySaveLate", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_140_update", stand_in_place_update, false,
      "save at the body (served with 140)"},
@@ -585,11 +596,11 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "the gauge kick's shot that needs no gauge"},
     {252, nullptr, ActionFamily::kNone, ActionStateRoute::kSpecialDispatch, "none", no_behaviour, false,
      "no behaviour"},
-    {253, "kActWalkToRestart", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "walk_to_restart_positions", stand_in_place_update, false,
+    {253, "kActWalkToRestart", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "walk_to_restart_positions", run_restart_walk, true,
      "the walk to a player's restart place"},
     {254, nullptr, ActionFamily::kNone, ActionStateRoute::kSpecialDispatch, "none", no_behaviour, false,
      "no behaviour"},
-    {255, "kActParked", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_255_update", stand_in_place_update, false,
+    {255, "kActParked", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "drill_parked_state", run_parked, true,
      "parked out of play (a drill, an excluded player)"},
 };
 

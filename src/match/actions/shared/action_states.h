@@ -24,6 +24,16 @@ using ActionStateHandler = void (*)(MatchPlayer* player);
 // The referee's walk (action state 224) lives with the restarts, above this
 // table; the match set-up puts it here. Unset, the referee stands.
 extern ActionStateHandler g_referee_walk_handler;
+// So do the players' set-piece states: the kick-off wait (43), the
+// throw-in taker (44), the walk to the restart places (253) and the parked
+// drill player (255). Unset, the figure stands.
+struct SetPieceStateHandlers {
+  ActionStateHandler kick_off = nullptr;
+  ActionStateHandler throw_in = nullptr;
+  ActionStateHandler walk_to_restart = nullptr;
+  ActionStateHandler parked = nullptr;
+};
+extern SetPieceStateHandlers g_set_piece_state_handlers;
 
 // How a code is reached.
 enum class ActionStateRoute : std::uint8_t { kOwnHandler, kBehaviourSlot, kSpecialDispatch };

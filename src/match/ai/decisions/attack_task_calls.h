@@ -20,9 +20,6 @@
 
 struct MatchPlayer;
 
-// Whether the skill-move sequence starts a move now. Nothing decides it yet:
-// it never does.
-bool choose_skill_move(MatchPlayer* player);
 // Fills the side's preference lists for the ball player. Nothing fills them
 // yet: the lists stay as they are.
 void choose_sector_lists(MatchPlayer* player, int mode);

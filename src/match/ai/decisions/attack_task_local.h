@@ -26,7 +26,7 @@ namespace attack_task {
 
 constexpr std::uint16_t kNoAngle = 0xffff;
 
-constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
+using decision_geometry::sq;
 constexpr std::uint16_t a16(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xffffu); }
 
 inline SideAiState& team_ai(const MatchPlayer* p) { return g_computer_players.side[p->team & 1]; }

@@ -37,7 +37,6 @@ constexpr std::uint8_t kBlocked = 99, kFacingFree = 90;
 constexpr std::uint32_t kGoalCentreSq = 7476800;
 
 bool ball_loose() { return g_ball_play.ball_owner == 0; }
-std::uint32_t sq(std::uint32_t v) { return v * v; }
 
 bool ball_low_within(float height, float rise) {
   if (!ball_loose()) return true;

@@ -46,6 +46,8 @@ bool can_go_past_all_ahead(const MatchPlayer* player);
 
 // Shared shorthands of the decisions.
 namespace decision_geometry {
+// v squared, as the decisions square their distance limits.
+constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 // +1 for side 0 (attacking +x), -1 for side 1.
 inline float side_sign(const MatchPlayer* p) { return (p->side & 1) == 0 ? 1.0f : -1.0f; }
 // The id of the opposing side's active player (slot 1's record when none).

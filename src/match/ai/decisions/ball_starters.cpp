@@ -24,7 +24,6 @@ using namespace decision_geometry;
 
 namespace {
 
-constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 constexpr std::uint8_t kOneTwoPass = 1;
 constexpr std::uint32_t kCombinationStep = 1;
 constexpr std::uint32_t kGoalReachSq = static_cast<std::uint32_t>(kGoalLineX) * static_cast<std::uint32_t>(kGoalLineX);

@@ -30,7 +30,6 @@ constexpr std::uint8_t kFreeSector = 0, kCrowdedSector = 70, kBlockedSector = 99
 // open-way choice.
 constexpr float kBylineZ = 7705.0f, kBylineX = 10265.0f, kAimX = 10521.0f;
 constexpr float kCentreLaneZ = 939.0f, kGoalSideX = 10649.0f, kCentreZ = 4136.0f, kMiddleX = 7193.0f;
-constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 
 bool open_way(const MatchPlayer* p) { return g_rule_event.open_lane[p->side & 1] != 0; }
 std::uint8_t sv(std::uint16_t a) { return direction_sector_value(a); }

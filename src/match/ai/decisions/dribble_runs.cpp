@@ -24,7 +24,6 @@ using namespace decision_geometry;
 
 namespace {
 
-constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 constexpr std::uint8_t kStateDribble = 2, kStateRun = 3;
 constexpr std::uint8_t kPlanTakeOnA = 3, kPlanTakeOnB = 13;
 // The run byte's starts by kind.

@@ -36,7 +36,6 @@ constexpr std::uint8_t kKickRunState = 5;
 constexpr int kTeamMates = 2;
 constexpr std::int32_t kNoPatience = 255;
 
-constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 std::uint32_t usq(std::int32_t v) { return static_cast<std::uint32_t>(v) * static_cast<std::uint32_t>(v); }
 bool open_way(const MatchPlayer* p) { return g_rule_event.open_lane[p->side & 1] != 0; }
 std::int32_t ax(const MatchPlayer* p) { return trunc_abs(p->x); }

@@ -37,7 +37,6 @@ constexpr std::uint16_t kSubStateLate = 0x40;
 constexpr std::uint8_t kShotRequest = 4;
 constexpr std::uint8_t kRoleOpenMate = 3, kRoleLongBall = 1;
 constexpr float kDeepX = 10137.0f, kOpenMateX = 11033.0f;
-constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 
 bool open_way(const MatchPlayer* p) { return g_rule_event.open_lane[p->side & 1] != 0; }
 float ahead(const MatchPlayer* p, float x) { return side_sign(p) * x; }

@@ -29,7 +29,6 @@ constexpr std::uint8_t kAnyPlanCandidate = 10;
 // Role kinds of the early picks.
 constexpr std::uint8_t kRoleTarget = 11, kRoleDeep = 12, kRoleWide = 13, kRoleZone1 = 1, kRoleZone0 = 0;
 
-constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 std::uint8_t* candidates() { return g_computer_players.pass_candidates; }
 
 std::uint32_t search_range(const MatchPlayer* p, std::uint8_t k) {

@@ -47,7 +47,6 @@ constexpr float kInwardZ = 4364.5f;
 constexpr float kLeadPassX = kTouchLineZ;
 constexpr float kRadiusNearX = 4488.33f, kRadiusMidX = 6732.5f;
 constexpr std::uint8_t kAnyReceiver = 255;
-constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 
 bool open_way(const MatchPlayer* p) { return g_rule_event.open_lane[p->side & 1] != 0; }
 std::uint16_t a16(std::uint32_t a) { return static_cast<std::uint16_t>(a & 0xffffu); }

@@ -38,7 +38,6 @@ constexpr std::int32_t kBoxHalf = static_cast<std::int32_t>(kBoxHalfWidth);
 // kept.
 constexpr float kKeeperPressShot = 8976.67f;
 
-constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 bool open_way(const MatchPlayer* p) { return g_rule_event.open_lane[p->side & 1] != 0; }
 std::int32_t abs_z(const MatchPlayer* p) { return trunc_abs(p->z); }
 float ahead_x(const MatchPlayer* p) { return side_sign(p) * p->x; }

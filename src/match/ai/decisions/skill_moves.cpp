@@ -3,18 +3,22 @@
 #include <cmath>
 
 #include "match/ai/decisions/ai_task_record.h"
+#include "match/ai/decisions/attack_task_local.h"
 #include "match/ai/decisions/ball_player_tests.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/decision_fields.h"
+#include "match/ai/decisions/zone_grid.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/pitch_zones.h"
 #include "match/core/pitch.h"
 #include "match/core/proximity.h"
+#include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/computer_input.h"
 #include "match/motion/motion_geometry.h"
+#include "match/motion/sectors_and_lanes.h"
 
 using namespace decision_fields;
 using namespace decision_geometry;
@@ -176,3 +180,124 @@ void ai_run_skill_move(MatchPlayer* p, std::uint8_t kind) {
     default: break;
   }
 }
+
+namespace {
+
+constexpr std::uint16_t kRunningSubState = 3, kWalkingBallSubState = 16;
+constexpr std::uint8_t kStateFallen = 14;
+constexpr std::uint8_t kZoneWide = 4, kZoneGoal = 5;
+constexpr std::uint8_t kKickOutRole = 2;
+constexpr float kDuelZ = 939.0f, kWingZ = 6681.0f, kGoalAreaZ = 4136.0f, kByLineX = 11417.0f;
+
+using attack_task::opponent_within;
+using attack_task::within;
+// A roll of n succeeds on a draw of 0 below n.
+bool roll(std::int32_t n) { return match_random_below(n) == 0; }
+bool start(MatchPlayer* p, std::uint8_t kind) {
+  ai_run_skill_move(p, kind);
+  return true;
+}
+
+// An ability-based chance for a flourish: his dribbling ability as a
+// percentage.
+bool flair_roll(const MatchPlayer* p) { return match_random_chance(rated(p, kAbilityB, 40)); }
+
+bool gates_open(const MatchPlayer* p) {
+  const std::uint8_t level = g_computer_players.skill_level;
+  if (level == 0) return false;
+  if (level == 1 && match_random_below(10) != 0) return false;
+  if (g_computer_players.in_play_ticks <= scaled_frames(10)) return false;
+  const bool walking = p->action_state == kStateWalk && p->sub_state == kWalkingBallSubState;
+  const bool running = p->action_state == kStateRun && p->sub_state == kRunningSubState;
+  if (!walking && !running) return false;
+  if (g_ball_play.ball_owner == 0) return false;
+  return within(p->wanted_angle, p->facing, 0x2000) && p->contact_mark == 0;
+}
+
+// A shot feint when he runs square at the keeper from close in.
+bool keeper_duel(MatchPlayer* p) {
+  const MatchPlayer& k = opposing_keeper(p);
+  const std::uint32_t d = dist_sq_between(p, &k);
+  return std::fabs(p->z) < kDuelZ && within(p->facing, p->wanted_angle, 0x800) && d > sq(1696) && d < sq(1824) &&
+         angle_distance(k.move_angle, p->wanted_angle) > 0x6000 && within(bearing_between(p, &k), p->goal_angle, 0x800);
+}
+
+// The move lengths out of reach of an ordinary dribbler deep in the
+// opponents' half: the better his ability, the likelier the move.
+std::int32_t deep_rarity(std::int32_t b) {
+  if (b >= 96) return 3;
+  if (b >= 91) return 5;
+  if (b >= 81) return 10;
+  if (b >= 71) return 20;
+  if (b >= 51) return 200 - b;
+  return 255;
+}
+
+}  // namespace
+
+bool choose_skill_move(MatchPlayer* p) {
+  const std::int32_t b = rated(p, kAbilityB, 40);
+  // 1.
+  if (!gates_open(p)) return false;
+  const std::uint8_t zone = player_zone_code(p->id);
+  const std::uint16_t w = p->wanted_angle, f = p->facing;
+  // 2.
+  if (zone == kZoneGoal && !opponent_within(p, 1280.0f) && keeper_duel(p)) return start(p, kShotFeint);
+  // 3.
+  if (g_rule_event.open_lane[p->side & 1] != 0 || lane_is_clear(p, w, 48, sq(1536))) return false;
+  // 4.
+  std::int32_t r = (99 - b) / 3;
+  if (match_random_below(100) < find_set_piece_role(p, kKickOutRole)) r /= 3;
+  if (flag(p, kFlagP) != 0) r /= 3;
+  if (r < 2) r = 2;
+  const std::int32_t common = (120 - b) / 10 * r;
+  // 5.
+  if (zone == kZoneWide && within(f, w, 0x1000) && !lane_is_clear(p, w, 32, sq(1536))) {
+    const std::int32_t s = (p->side & 1) == 0 ? 1 : -1, zs = p->z >= 0.0f ? 1 : -1;
+    const auto aside = static_cast<std::uint16_t>(w + 0x4000 * s * zs);
+    if (lane_is_clear(p, aside, 32, sq(1536))) {
+      if (b > 60 && roll(common)) return start(p, 3);
+      if (b > 60 && roll(common)) return start(p, 2);
+    }
+  }
+  // 6.
+  if (play_deep_opp_3008(p) && !opponent_within(p, 1280.0f) && b > 60 && roll(common)) return start(p, 2);
+  // 7.
+  if (play_deep_opp_6016(p) && !opponent_within(p, 1024.0f) && roll((10 - b / 10) * deep_rarity(b)))
+    return start(p, 2);
+  // 8.
+  if (play_midpoint_opp_half(p) && std::fabs(p->z) < kBoxHalfWidth && !lane_is_clear(p, w, 24, sq(1280)) &&
+      within(f, w, 0x1000)) {
+    if (p->speed > 4096 && roll((120 - 20 * flag(p, kFlagP) - b) / 10 * r * 2)) return start(p, 5);
+    if (roll(common * 3)) return start(p, 6);
+  }
+  // 9.
+  if (play_deep_opp_6016(p) && std::fabs(p->z) < kBoxHalfWidth) {
+    if (b > 50 && lane_is_clear(p, f, 24, sq(1280)) && roll(common)) return start(p, 1);
+    if (!lane_is_clear(p, f, 24, sq(1536)) && (within(w, f, 0x1000) || within(g_ball.ball_goal_angle, f, 0x2000)) &&
+        b > 50 && roll(common))
+      return start(p, kShotFeint);
+    if (b > 50 && roll(common)) return start(p, 2);
+    if (g_ball_play.ball_owner != 0 && p->action_state != kStateFallen && b > 60 && f == w &&
+        !opponent_within(p, 1024.0f) && roll((120 - b) * r))
+      return start(p, 7);
+  }
+  // 10.
+  if (play_deep_opp_3008(p)) {
+    if (std::fabs(p->z) >= kWingZ || std::fabs(p->x) >= kByLineX) return false;
+    if (b > 40 && within(f, w, 0x2000)) {
+      if (count_players_in_cone(p, w, 32, sq(3072), 1) == 1 && match_random_chance(b - 50)) r /= 2;
+      if (!flair_roll(p)) r = 30;
+      const std::int32_t n = (120 - b) * r;
+      if (!lane_is_clear(p, w, 24, sq(1792)) && !opponent_within(p, 768.0f) && roll(n)) return start(p, 8);
+      if (play_deep_opp_8729(p) && std::fabs(p->z) < kGoalAreaZ &&
+          g_computer_players.side[p->side & 1].active_turned_away == 0 && opponent_within(p, 1024.0f) &&
+          angle_distance(f, p->goal_angle) > 0x2000 && lane_is_clear(p, f, 24, sq(1280)) && roll(n))
+        return start(p, 8);
+      if (!opponent_within(p, 1024.0f) && within(f, p->goal_angle, 0x1000) && roll(n)) return start(p, 15);
+    }
+  }
+  // 11.
+  return false;
+}
+

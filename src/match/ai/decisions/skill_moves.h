@@ -8,3 +8,12 @@
 #pragma once
 
 #include "match/ai/decisions/computer_decisions.h"
+
+struct MatchPlayer;
+
+// Whether the computer ball player starts a skill move now (at most one, by
+// ai_run_skill_move): a feint at the keeper from close in, a step aside when
+// the way ahead is shut, a turn, a burst or a flick, each with a chance
+// that grows with his dribbling ability and the computer's skill.
+bool choose_skill_move(MatchPlayer* player);
+

@@ -26,7 +26,6 @@ using namespace decision_geometry;
 
 namespace {
 
-constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 constexpr std::uint16_t kNoAngle = 0xffff;
 constexpr float kFreshKickFrames = 40.0f;
 constexpr std::int32_t kFastBall = 0x5000;

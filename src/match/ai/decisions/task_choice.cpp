@@ -51,7 +51,6 @@ constexpr std::uint16_t kTurnMotions[6] = {38, 50, 51, 52, 64, 68};
 constexpr float kFarBackX = kBoxLineX;
 constexpr float kWideZ = kBoxHalfWidth;
 constexpr float kCentreBoxZ = 3368.0f, kCentreBoxX = 7193.0f;
-constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 
 bool open_way(const MatchPlayer* p) { return g_rule_event.open_lane[p->side & 1] != 0; }
 const SideMatchSetup& setup_of(const MatchPlayer* p) { return g_team_data.setups[p->team & 1]; }

@@ -36,7 +36,6 @@ using namespace decision_geometry;
 
 namespace {
 
-constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 constexpr std::uint16_t kNoAngle = 0xffff;
 enum ForwardStep : std::uint32_t { kFirstFrame = 0, kCarrying = 1 };
 constexpr std::uint8_t kHandOverLimit = 3;

@@ -45,7 +45,6 @@ using namespace decision_geometry;
 
 namespace {
 
-constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 
 enum LayOffStep : std::uint32_t { kLookForPass = 1, kBackToKeeper = 2, kClearing = 3, kShielding = 4 };
 constexpr std::uint16_t kStand = 0xfffe;

@@ -41,7 +41,6 @@ using namespace pass_task_local;
 
 namespace {
 
-constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 constexpr std::uint16_t kNoAngle = 0xffff;
 enum LongBallStep : std::uint32_t {
   kChoose = 0,

@@ -49,7 +49,6 @@ using namespace pass_task_local;
 
 namespace {
 
-constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 
 enum PassMode : std::uint32_t {
   kChooseReceiver = 0,

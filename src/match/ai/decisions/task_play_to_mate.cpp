@@ -31,7 +31,6 @@ using namespace pass_task_local;
 
 namespace {
 
-constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 constexpr std::uint16_t kStand = 0xfffe;
 constexpr std::uint16_t kLongStrideMotion = 768;
 enum PlayToMateStep : std::uint32_t { kSearching = 1, kTurningToPass = 2 };

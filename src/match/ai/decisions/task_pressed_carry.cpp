@@ -40,7 +40,6 @@ using namespace decision_geometry;
 
 namespace {
 
-constexpr std::uint32_t sq(std::uint32_t v) { return v * v; }
 constexpr std::uint16_t kNoAngle = 0xffff;
 constexpr std::uint16_t kNoDirection = 0xff;
 constexpr std::uint8_t kWideDeepZone = 4;

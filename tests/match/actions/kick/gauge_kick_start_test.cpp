@@ -131,6 +131,31 @@ TEST_P(GaugeKickStart, AimBehindTheRunOnlyTurnsBack) {
     }
 }
 
+// A kicker who has run a stride past an almost still ball and pulled up in
+// the standing motion still carries his run's speed. No turn kick (motion
+// 204, sub-state 18) starts there: its foot would strike well ahead of him
+// with the ball behind.
+TEST_P(GaugeKickStart, NoTurnKickOnABallLeftBehindAfterPullingUp) {
+  struct Case {
+    float behind;
+    std::int32_t speed;
+  };
+  const Case cases[] = {{27.0f, 3153}, {20.0f, 3000}, {40.0f, 3584}, {10.0f, 2048}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.behind << " behind at " << c.speed << " " << GetParam().name);
+    SetUp();
+    MatchPlayer& p = run_up(10442.0f, 0, -c.behind, -400.0f, 0);
+    p.z = -400.0f;
+    p.speed = p.move_speed = c.speed;
+    kvtest::place_moving_ball(p.x - c.behind, kBallRestHeight, -400.0f, 0, 449);
+    simulate_ball_frames(kPredictionFrames);
+    set_motion(motion_player_of(p), 0, 1);
+    kvtest::refresh_player_geometry();
+    start_gauge_kick_motion(&p);
+    EXPECT_FALSE(p.sub_state == 18 && motion_id(p) == 204) << "a turn kick started with the ball behind him";
+  }
+}
+
 // Gauge kick kind 3 never reaches a kick motion: the quick play (state 64)
 // with no return state, its variant byte set and the offside watch taken
 // off; the side byte is the side the pad points to.

@@ -220,7 +220,7 @@ TEST_F(PlayerMachine, DrillHookDecidesTheCode) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(p.command_bits, 0x40u);
   EXPECT_EQ(p.held_command_bits, 0x40u);
-  EXPECT_EQ(g_player_frame.current_direction_bits, 0x40u);
+  EXPECT_EQ(g_match_pads.current_direction, 0x40u);
 }
 
 TEST_F(PlayerMachine, LastReceiversKeepOnlyPlayerIds) {
@@ -247,7 +247,8 @@ TEST(ActionStateTable, EveryCodeReachesExactlyOneHandler) {
       {"player_state_15_update", {15, 67}}, {"player_state_36_update", {36, 37}},
       {"player_state_38_update", {38, 39, 40}}, {"player_state_24_update", {24}},
       {"walk_to_restart_state", {224}},     {"walk_to_restart_positions", {253}},
-      {"player_state_255_update", {255}},   {"player_state_0_update", {0}},
+      {"drill_parked_state", {255}},        {"player_state_0_update", {0}},
+      {"kick_off_state", {43}},             {"throw_in_state", {44}},
   };
   for (const auto& [name, codes] : own)
     for (int c : codes) {
@@ -294,7 +295,7 @@ TEST(ActionStateTable, PrintsEveryRowAndPinsTheBuiltHandlersByFamily) {
   }
   const std::map<std::string, std::pair<int, int>> pinned = {
       {"none", {0, 149}},  {"carry", {4, 6}},     {"kick", {20, 25}},      {"receive", {4, 4}},  {"contest", {8, 8}},
-      {"off_ball", {4, 4}}, {"keeper", {4, 31}}, {"setpieces", {1, 12}}, {"scenes", {1, 17}},
+      {"off_ball", {4, 4}}, {"keeper", {5, 31}}, {"setpieces", {5, 12}}, {"scenes", {1, 17}},
   };
   EXPECT_EQ(by_family, pinned);
 }
@@ -312,7 +313,7 @@ TEST(ActionStateTable, CodeNamesAreTheRowNames) {
 class ActionStateDispatch : public PlayerMachine {};
 
 TEST_F(ActionStateDispatch, StatesNotBuiltStandTheFigure) {
-  for (int code : {21, 43, 140, 253}) {
+  for (int code : {21, 45, 140, 47}) {
     SCOPED_TRACE(code);
     MatchPlayer& p = kvtest::place_scenario_player(
         {.id = 6, .speed = 5000, .motion = 20, .action_state = static_cast<std::uint8_t>(code)});

@@ -203,7 +203,7 @@ TEST_F(Predicates, TurnGestureFlagNeedsSkillAHeldDirectionAndTheAngle) {
     std::uint16_t gesture_angle;
     std::uint8_t flag;
   };
-  // Facing 0x2000, the pad reads 0x2000: the gesture angle lies 0x2000
+  // Facing 0x2000, the held direction 0x2000: the gesture angle lies 0x2000
   // beyond it.
   const Case cases[] = {
       {"matching", 99, 0x10, 0, 0x4000, 1},
@@ -215,7 +215,7 @@ TEST_F(Predicates, TurnGestureFlagNeedsSkillAHeldDirectionAndTheAngle) {
   for (const Case& c : cases) {
     MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .facing = 0x2000, .motion = c.motion});
     kvtest::set_squad_ability(p.team, p.squad_slot, 2, 14, c.skill);
-    g_player_frame.current_direction_bits = c.direction_bits;
+    g_match_pads.current_direction = c.direction_bits != 0 ? angle_to_pad_bits(0x2000) : 0;
     p.aim_angle_c = c.gesture_angle;
     p.state_bytes[5] = 0;
     flag_turn_gesture(&p);

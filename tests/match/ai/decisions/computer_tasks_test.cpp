@@ -20,6 +20,7 @@
 #include "match/ai/decisions/task_pressed_carry.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/pitch_zones.h"
+#include "match/core/rule_event.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/ball.h"
@@ -358,6 +359,80 @@ TEST(PressedCarry, APlayerAlreadyInTaskTwoKeepsIt512FurtherPastHisMarker) {
   EXPECT_FALSE(wants_task_2(&p));  // past him with a clear way on
   p.ai_task = kTaskPressedCarry;
   EXPECT_TRUE(wants_task_2(&p));
+}
+
+}  // namespace
+
+namespace {
+
+// The carrier running at the keeper from 1760 out, square to the goal, with
+// the keeper coming at him: the feint at the keeper needs no roll.
+MatchPlayer& keeper_duel_scene(std::uint8_t level, int fps_kind = 0) {
+  MatchPlayer& p = scene(10000.0f, 0.0f, fps_kind);
+  p.action_state = 3;
+  p.sub_state = 3;
+  p.facing = 0;
+  p.wanted_angle = 0;
+  MatchPlayer& k = decision_geometry::opposing_keeper(&p);
+  kvtest::place_player(k.id, 11760.0f, 0.0f, 0x8000);
+  k.action_state = 0;
+  k.move_angle = 0x8000;
+  settle();
+  p.zone_code = 5;
+  g_computer_players.skill_level = level;
+  g_computer_players.in_play_ticks = 200;
+  g_computer_players.side[0].hold_countdown = 0;
+  g_computer_players.side[0].hold_parameter = 0;
+  return p;
+}
+
+TEST(SkillMoveChoice, TheFeintAtTheKeeperStartsAtOnceAtBothRates) {
+  for (int fps_kind : {0, 1}) {
+    MatchPlayer& p = keeper_duel_scene(3, fps_kind);
+    ASSERT_TRUE(choose_skill_move(&p)) << fps_kind;
+    EXPECT_EQ(g_computer_players.side[0].hold_parameter, 3);
+    EXPECT_GT(g_computer_players.side[0].hold_countdown, 0);
+  }
+}
+
+TEST(SkillMoveChoice, NoMoveAtSkillZeroOffTheBallOrWhenTurnedAwayAndAtSkillOneInAboutOneCallOfTen) {
+  EXPECT_FALSE(choose_skill_move(&keeper_duel_scene(0)));
+  MatchPlayer& idle = keeper_duel_scene(3);
+  idle.sub_state = 0;  // not running with the ball
+  EXPECT_FALSE(choose_skill_move(&idle));
+  MatchPlayer& away = keeper_duel_scene(3);
+  away.wanted_angle = 0x4000;  // the stick points away from his facing
+  EXPECT_FALSE(choose_skill_move(&away));
+  MatchPlayer& fresh = keeper_duel_scene(3);
+  g_computer_players.in_play_ticks = 0;  // play has only just started
+  EXPECT_FALSE(choose_skill_move(&fresh));
+
+  int started = 0;
+  constexpr int kCalls = 1000;
+  MatchPlayer& p = keeper_duel_scene(1);
+  for (int i = 0; i < kCalls; ++i) {
+    g_computer_players.side[0].hold_countdown = 0;
+    if (choose_skill_move(&p)) ++started;
+  }
+  EXPECT_GT(started, kCalls / 20);
+  EXPECT_LT(started, kCalls / 6);
+}
+
+TEST(SkillMoveChoice, AClearLaneOrAnOpenWayStartsNothingAwayFromTheKeeper) {
+  MatchPlayer& p = scene(4000.0f, 0.0f);
+  p.action_state = 3;
+  p.sub_state = 3;
+  p.facing = 0;
+  p.wanted_angle = 0;
+  settle();
+  g_computer_players.in_play_ticks = 200;
+  // Nobody ahead: the lane along his run is clear, so he just runs.
+  for (int i = 0; i < 200; ++i) ASSERT_FALSE(choose_skill_move(&p));
+  // A defender right in his way, but the side's way to goal is open.
+  opponent(15, 4700.0f, 0.0f);
+  settle();
+  g_rule_event.open_lane[0] = 1;
+  for (int i = 0; i < 200; ++i) ASSERT_FALSE(choose_skill_move(&p));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/team_tactics.h"
+#include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
 #include "match/core/match_frame.h"
@@ -149,8 +150,8 @@ namespace {
 
 // A stretch of a computer-against-computer match at both rates: in every
 // open-play frame (with possession as in the frame before) the formation
-// targets of the side out of possession stay within 11545 of the centre
-// line and not up-field of the opponents' offside line, and no outfield
+// targets of the side out of possession stay within 11545 whole units of the
+// centre line and not up-field of the opponents' offside line, and no outfield
 // player's target out of a restart job lies beyond a touch line.
 TEST(TeamLines, DefendingTargetsKeepTheirLimitsThroughAMatch) {
   for (int rate : {60, 50}) {
@@ -174,11 +175,15 @@ TEST(TeamLines, DefendingTargetsKeepTheirLimitsThroughAMatch) {
         // The restart jobs (1-7) set their points exactly, a throw-in's
         // support beyond the touch line too, until the job ends.
         if (p.job >= 1 && p.job <= 7) continue;
+        // The throw-in taker steers himself back onto the pitch from beyond
+        // the line until his throw's state ends.
+        if (p.action_state == kActThrowIn) continue;
         ASSERT_LE(std::fabs(p.target_z), kTouchLineZ) << "player " << id << " frame " << frame << " state "
                                                        << int(p.action_state) << " job " << int(p.job);
         if (now[p.team & 1] == 0) continue;
         const float s = (p.side & 1) == 0 ? 1.0f : -1.0f;
-        // The limit is tested on the truncated x, as the target code clamps it.
+        // The limit is kept on the whole units of the target, as the clamp
+        // measures it: a target within the last unit (11545.9) is inside.
         ASSERT_LE(std::fabs(std::trunc(p.target2_x)), 11545.0f) << "player " << id << " frame " << frame;
         ASSERT_LE(p.target2_x * s, g_team_positions.lines.offside_x[(p.side & 1) ^ 1] * s)
             << "player " << id << " frame " << frame;

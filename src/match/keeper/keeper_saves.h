@@ -1,0 +1,20 @@
+// The goalkeeper's catch and tip of the ball, and the lift of a parry.
+// The keeper states and the keeper's least positioning call them when he
+// takes the ball in his hands or sends it on with a hand.
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+// The ball held: touch recorded, he is on the ball and designated, his
+// team in possession, the catch event and the catch replay trigger.
+void keeper_catch_ball(MatchPlayer* keeper);
+// The ball tipped on from the stored parry point and the hand, deflected.
+void keeper_tip_ball(MatchPlayer* keeper);
+// The lift of a parry (-64..64, unclamped for a fast rising ball).
+std::int32_t keeper_parry_lift();
+// Motion 645 before frame 34, or 678 before frame 16.
+bool early_in_fall_motion(const MatchPlayer* player);
+// Twice the loop-window end byte of his current motion's record.
+std::int32_t motion_loop_end_frame(const MatchPlayer* player);

@@ -1,0 +1,1325 @@
+#include "match/scenes/foul_scene_states.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "match/actions/off_ball/walking.h"
+#include "match/actions/shared/stopping.h"
+#include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/fouls.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/match_scores.h"
+#include "match/core/match_shorthands.h"
+#include "match/core/pitch.h"
+#include "match/core/team_data.h"
+#include "match/motion/head_look.h"
+#include "match/motion/motion_geometry.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_step.h"
+#include "match/motion/motion_table.h"
+#include "match/motion/motion_variants.h"
+#include "match/motion/scripted_requests.h"
+#include "match/scenes/foul_situation.h"
+#include "match/scenes/gait_requests.h"
+#include "match/scenes/scene_fields.h"
+#include "match/scenes/scene_functions.h"
+
+using match_shorthands::a16;
+using match_shorthands::fps;
+using namespace scene_fields;
+
+namespace {
+
+constexpr std::uint8_t kNoCode = 255;
+constexpr std::uint16_t kStanding = 447, kStandStill = 1161, kWalk = 1166, kWalkB = 908, kWalkC = 1167;
+constexpr std::uint16_t kRun = 1036, kRunToOffender = 701;
+constexpr int kBlend = 8;
+constexpr std::int32_t kRunningSpeed = 2048;
+constexpr float kAhead = 2048.0f;
+
+MatchPlayer& figure(std::uint8_t id) { return g_match_players.slots[player_slot(is_player_id(id) ? id : 1)]; }
+MatchPlayer& referee() { return g_match_players.slots[0]; }
+MatchPlayer& offender() { return figure(foul_offender()); }
+MatchPlayer& victim() { return figure(foul_victim()); }
+PlayerControl& control(MatchPlayer* p) { return *player_entry(p).control; }
+std::uint8_t& code(MatchPlayer* p) { return control(p).reaction_code; }
+
+MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
+std::uint16_t motion_of(MatchPlayer* p) {
+  const MotionPlayer* mp = mp_of(p);
+  return mp ? mp->motion_id : 0;
+}
+float frame_of(MatchPlayer* p) {
+  const MotionPlayer* mp = mp_of(p);
+  return mp ? mp->frame : 0.0f;
+}
+bool finished(MatchPlayer* p) {
+  const MotionPlayer* mp = mp_of(p);
+  return !mp || motion_finished(mp);
+}
+// The base motion a scene motion plays (the motion itself below 1434).
+std::uint16_t base_of(MatchPlayer* p) {
+  const std::uint16_t m = motion_of(p);
+  if (m < kFirstCompositeMotion) return m;
+  const std::uint16_t b = scene_base_motion(m);
+  return b == kNoMotionVariant ? m : b;
+}
+bool plays_variant(MatchPlayer* p, int base) {
+  return motion_of(p) >= kFirstCompositeMotion && base_of(p) == base;
+}
+
+float dist_sq(const MatchPlayer* a, float x, float z) {
+  const float dx = x - a->x, dz = z - a->z;
+  return dx * dx + dz * dz;
+}
+float dist_sq(const MatchPlayer* a, const MatchPlayer* b) { return dist_sq(a, b->x, b->z); }
+std::uint16_t toward(const MatchPlayer* a, float x, float z) { return angle_to_point(a->x, a->z, x, z); }
+std::uint16_t toward(const MatchPlayer* a, const MatchPlayer* b) { return toward(a, b->x, b->z); }
+
+void start(MatchPlayer* p, std::uint16_t motion, int frame = 0) {
+  if (MotionPlayer* mp = mp_of(p); mp && motion != kNoMotionVariant && motion != 0)
+    set_motion(mp, motion, static_cast<std::uint8_t>(frame));
+}
+// Starts the motion blended; false (nothing started) for a scene motion
+// the loaded set does not have.
+bool blend_into(MatchPlayer* p, std::uint16_t motion, int frame = 0, int blend = kBlend) {
+  MotionPlayer* mp = mp_of(p);
+  if (!mp || motion == kNoMotionVariant || motion == 0) return false;
+  start_motion_blend(mp, motion, static_cast<std::uint16_t>(frame), static_cast<std::uint8_t>(blend));
+  return true;
+}
+bool blend_variant(MatchPlayer* p, int base, int frame = 0) { return blend_into(p, pick_motion_variant(base), frame); }
+
+void mirror_toward_target(MatchPlayer* p) {
+  MotionPlayer* mp = mp_of(p);
+  if (!mp || p->facing == target_facing(p)) return;
+  mp->mirror = a16(p->facing - target_facing(p)) <= 0x8000 ? 1 : 0;
+}
+
+// Keeps a looping motion inside its window while the countdown runs.
+void loop_with_countdown(MatchPlayer* p, bool count_endless) {
+  MotionPlayer* mp = mp_of(p);
+  std::uint8_t& c = reaction_countdown(p);
+  if (!mp || c == 0) return;
+  const MotionRecord* r = motion_record(mp->motion_id);
+  const float lo = 2.0f * record_window_start_half(r), hi = 2.0f * record_window_end_half(r);
+  if (hi <= lo || mp->frame < hi) return;
+  mp->frame = lo;
+  if (c != kCountdownEndless || count_endless) c = static_cast<std::uint8_t>(c - 1);
+}
+// Keeps the motion in its loop without counting.
+void keep_loop(MatchPlayer* p) {
+  MotionPlayer* mp = mp_of(p);
+  if (!mp) return;
+  const MotionRecord* r = motion_record(mp->motion_id);
+  const float lo = 2.0f * record_window_start_half(r), hi = 2.0f * record_window_end_half(r);
+  if (hi > lo && mp->frame >= hi) mp->frame = lo;
+}
+
+// One frame of a scene motion: its own travel, the speed kept within 512
+// of the frame before.
+void play_frame(MatchPlayer* p) {
+  const std::int32_t before = p->speed;
+  player_motion_update(p);
+  p->speed = std::clamp(p->speed, before - kScriptedWalkSpeedStep, before + kScriptedWalkSpeedStep);
+}
+
+void point_ahead(MatchPlayer* p, float d = kAhead) {
+  p->target_x = p->x + static_cast<float>(dir_step_x(p->facing, static_cast<std::int32_t>(d)));
+  p->target_z = p->z + static_cast<float>(dir_step_z(p->facing, static_cast<std::int32_t>(d)));
+}
+
+// A gait-1 walk toward the target point (sub-state 4 walks it).
+void start_walk(MatchPlayer* p, std::uint16_t sub = 4) {
+  reset_and_request_motion(player_entry(p), 1);
+  p->sub_state = sub;
+}
+void walk_frame(MatchPlayer* p) { scripted_walk_step(player_entry(p), p->target_x, p->target_z); }
+bool walk_stopped(MatchPlayer* p) { return control(p).request.request_phase == kPhaseStopped; }
+// A walk that stops at its target point.
+void start_walk_to_stop(MatchPlayer* p, std::uint16_t sub) {
+  start_walk(p, sub);
+  set_control_flag_bit(player_entry(p), 0, 1);
+}
+
+bool card_scene() {
+  const std::uint16_t l = g_stoppage_scene.card_level;
+  return l == kCardYellow || l == kCardRed;
+}
+
+// ---------------------------------------------------------------------------
+// The referee (state 225)
+// ---------------------------------------------------------------------------
+
+enum RefereeSub : std::uint16_t {
+  kRefCard = 0, kRefCardAway = 1, kRefCardAwayKind2 = 2, kRefNotebookAway = 3, kRefWalk = 4, kRefWaitCard = 5,
+  kRefWaitTalk = 6, kRefPenalty = 7, kRefInjured = 8, kRefWaiting = 9, kRefAfterTalk = 10, kRefConfront = 11,
+  kRefRare = 12, kRefSignal = 13, kRefWalkToOffender = 14, kRefRunToOffender = 15, kRefStop = 16,
+  kRefCode = 17, kRefCodePlays = 18, kRefTurn = 19, kRefTurnPlays = 20,
+};
+
+struct CodeMotion {
+  std::uint8_t code;
+  std::uint16_t motion;
+};
+constexpr CodeMotion kRefereeCodes[] = {{52, 1010}, {53, 1011}, {54, 1012}, {55, 1008}, {56, 1007}, {57, 1009},
+                                        {49, 1117}, {72, 1163}, {23, 1013}, {40, 1039}};
+
+std::uint16_t code_motion(const CodeMotion* table, int n, std::uint8_t c) {
+  for (int i = 0; i < n; ++i)
+    if (table[i].code == c) return table[i].motion;
+  return 0;
+}
+
+void card_on(MatchPlayer* r, int on) {
+  show_model_part_by_kind(player_entry(r), g_stoppage_scene.red_card ? 1 : 0, on);
+}
+void card_parts_off(MatchPlayer* r) {
+  show_model_part(player_entry(r), 4, 0);
+  show_model_part(player_entry(r), 3, 0);
+}
+void raise_card() { g_stoppage_scene.flags2 |= stoppage_flag2::kCardRaised; }
+
+void referee_code_step(MatchPlayer* r) {
+  const std::uint8_t c = code(r);
+  if (c == 50 || c == 51) r->sub_state = kRefTurn;
+  else if (code_motion(kRefereeCodes, std::size(kRefereeCodes), c)) r->sub_state = kRefCode;
+}
+
+void set_referee_free_kick_spot(MatchPlayer* r) {
+  const MatchPlayer* v = &victim();
+  const float s = (v->side & 1) == 0 ? 1.0f : -1.0f;
+  const std::uint16_t d = angle_to_point(v->x, v->z, s * kGoalLineX, 0.0f);
+  const std::uint16_t e = v->attack_angle;
+  float x = v->x, z = v->z;
+  if (s * v->x <= 0.0f) {
+    const std::uint16_t along = a16(d - e) > 0x8000 ? a16(d - 0x400) : a16(d + 0x400);
+    x += static_cast<float>(dir_step_x(along, 6400));
+    z += static_cast<float>(dir_step_z(along, 6400));
+  } else {
+    x += static_cast<float>(dir_step_x(d, 1792));
+    z += static_cast<float>(dir_step_z(d, 1792));
+    const std::int32_t w = s * 7705.0f <= v->x ? 2048 : 1536;
+    const std::uint16_t side = a16(d - e) <= 0x8000 ? a16(d + 0x4000) : a16(d + 0xc000);
+    x += static_cast<float>(dir_step_x(side, w));
+    z += static_cast<float>(dir_step_z(side, w));
+  }
+  r->target_x = std::clamp(x, -kGoalLineX, kGoalLineX);
+  r->target_z = std::clamp(z, -kTouchLineZ, kTouchLineZ);
+  target_facing(r) = toward(r, r->target_x, r->target_z);
+}
+
+void referee_walk_to_place(MatchPlayer* r) {
+  if (g_stoppage_scene.card_level == kCardNone) {
+    set_referee_free_kick_spot(r);
+  } else {
+    // His place for the restart: a little off the foul point, toward the
+    // centre of the pitch.
+    const MatchFlowValues& f = g_match_flow;
+    const std::uint16_t a = angle_to_point(f.restart_x, f.restart_z, 0.0f, 0.0f);
+    r->target_x = f.restart_x + static_cast<float>(dir_step_x(a, 1536));
+    r->target_z = f.restart_z + static_cast<float>(dir_step_z(a, 1536));
+  }
+  code(r) = kNoCode;
+  start_walk_to_stop(r, kRefWalk);
+}
+
+void referee_next_step(MatchPlayer* r) {
+  const std::uint16_t m = motion_of(r);
+  if (m == kStanding || m == kStandStill) {
+    if (get_game_state(2) > 1) referee_walk_to_place(r);
+    else r->sub_state = kRefStop;
+  } else if (m == kWalk || m == kWalkB) {
+    if (get_game_state(2) == 1) {
+      referee_walk_to_place(r);
+      return;
+    }
+    code(r) = code(r) == 23 ? 0 : 23;
+    point_ahead(r);
+    start_walk(r, kRefWalk);
+  } else {
+    turn_and_stop_motion(r, r->facing);
+    r->sub_state = kRefStop;
+  }
+}
+
+void referee_signal(MatchPlayer* r) {
+  const StoppageScene& s = g_stoppage_scene;
+  const bool running = r->speed >= kRunningSpeed;
+  const std::uint16_t f = r->facing;
+  if (s.card_level == kCardNone && !(s.flags & (stoppage_flag::kConfrontation | stoppage_flag::kRareReaction)) &&
+      !foul_gives_penalty()) {
+    MotionPlayer* mp = mp_of(r);
+    const bool behind = f <= 0x3000 || f >= 0xc000;
+    const bool aside = f < 0x5000 || f > 0xb000;
+    if (s.offender_side == 0) {
+      if (behind) {
+        target_facing(r) = 0x8000;
+        code(r) = running ? 55 : 52;
+      } else if (aside) {
+        code(r) = running ? 57 : 54;
+        if (mp) mp->mirror = running ? (f < 0x5000 ? 1 : 0) : (f < 0x5000 ? 0 : 1);
+      } else {
+        code(r) = running ? 56 : 53;
+      }
+    } else {
+      if (behind) {
+        code(r) = running ? 56 : 53;
+      } else if (aside) {
+        code(r) = running ? 57 : 54;
+        if (mp) mp->mirror = running ? (f < 0x5000 ? 0 : 1) : (f < 0x5000 ? 1 : 0);
+      } else {
+        target_facing(r) = 0;
+        code(r) = running ? 55 : 52;
+      }
+    }
+    referee_code_step(r);
+    return;
+  }
+  target_facing(r) = toward(r, &offender());
+  r->sub_state = dist_sq(r, &offender()) > 2048.0f * 2048.0f ? kRefRunToOffender : kRefWalkToOffender;
+}
+
+// The variant 130/131/133 (card put away) or 132/134 (after the kind-2
+// talk) by the turn toward the centre spot.
+void referee_put_away(MatchPlayer* r, bool after_talk) {
+  std::uint16_t t = toward(r, 0.0f, 0.0f);
+  if (angle_distance(t, r->facing) < 0x4000) t = a16(r->facing + 0x5000);
+  t = static_cast<std::uint16_t>(angle_distance(r->facing, t));
+  target_facing(r) = t;
+  int base;
+  if (a16(t - r->facing) > 0x8000) base = after_talk ? 134 : 133;
+  else base = after_talk ? 132 : (match_random_below(2) == 0 ? 130 : 131);
+  if (!blend_variant(r, base)) point_ahead(r), start_walk(r, kRefWalk);
+  else r->sub_state = kRefCardAway;
+  g_stoppage_scene.flags2 |= stoppage_flag2::kRefereeSceneMotion;
+}
+
+void referee_card_frames(MatchPlayer* r) {
+  const PlayerTableEntry e = player_entry(r);
+  const int f = static_cast<int>(frame_of(r));
+  if (motion_of(r) < kFirstCompositeMotion) return;
+  switch (base_of(r)) {
+    case 107:
+      if (f == 38) card_on(r, 1), show_model_part_9(e, 1), raise_card();
+      break;
+    case 110:
+      if (f == 2) show_model_part_9(e, 1), show_model_part(e, 4, 1);
+      if (f == 66) show_model_part(e, 4, 0), g_stoppage_scene.red_card = 1;
+      if (f == 110) show_model_part(e, 3, 1), raise_card();
+      break;
+    case 111:
+      if (f == 22) show_model_part_9(e, 1);
+      if (f == 56) card_on(r, 1), raise_card();
+      break;
+    case 112:
+      if (f == 58) card_on(r, 1), show_model_part_9(e, 1), raise_card();
+      break;
+    default: break;
+  }
+}
+
+void referee_scene_end_walk(MatchPlayer* r) {
+  target_facing(r) = r->facing;
+  point_ahead(r);
+  start_walk(r, kRefWalk);
+}
+
+void referee_card(MatchPlayer* r) {
+  const StoppageScene& s = g_stoppage_scene;
+  referee_card_frames(r);
+  if (s.scene_kind == kSceneVictimDown && !(s.flags2 & stoppage_flag2::kDownD)) {
+    r->facing = a16(turn_angle_toward_scaled(toward(r, &offender()), r->facing, 128));
+    r->move_angle = r->facing;
+  }
+  play_frame(r);
+  if (!finished(r)) return;
+  g_stoppage_scene.flags2 |= stoppage_flag2::kRefereeSceneMotion;
+  if (s.scene_kind != kSceneFirstYellow && s.scene_kind != kSceneVictimDown) {
+    int base = 0;
+    if (s.flags2 & stoppage_flag2::kExtraKind1) base = 118;
+    else if (s.flags2 & stoppage_flag2::kExtrasKind2) base = 119;
+    else base = match_random_below(2) == 0 ? 121 : 126;
+    if (blend_variant(r, base)) r->sub_state = kRefCardAwayKind2;
+    else referee_scene_end_walk(r);
+    return;
+  }
+  if (s.flags2 & stoppage_flag2::kExtraKind1) {
+    if (blend_variant(r, 117)) r->sub_state = kRefCardAwayKind2;
+    else referee_scene_end_walk(r);
+    return;
+  }
+  referee_put_away(r, false);
+}
+
+void referee_card_away(MatchPlayer* r) {
+  const PlayerTableEntry e = player_entry(r);
+  const int f = static_cast<int>(frame_of(r));
+  switch (base_of(r)) {
+    case 130: if (f == 48) card_parts_off(r); break;
+    case 131:
+      if (f == 60) card_parts_off(r);
+      if (f == 80) show_model_part_10(e, 1);
+      break;
+    case 132: if (f == 40) show_model_part_10(e, 1); break;
+    case 133:
+      if (f == 52) card_parts_off(r);
+      if (f == 80) show_model_part_10(e, 1);
+      break;
+    case 134: if (f == 34) show_model_part_10(e, 1); break;
+    default: break;
+  }
+  play_frame(r);
+  if (!finished(r)) return;
+  code(r) = 23;
+  if (base_of(r) == 130 || !blend_variant(r, 135)) {
+    referee_scene_end_walk(r);
+    return;
+  }
+  r->sub_state = kRefNotebookAway;
+}
+
+void referee_card_away_kind2(MatchPlayer* r) {
+  const int f = static_cast<int>(frame_of(r));
+  const int b = base_of(r);
+  if ((b == 117 && f == 64) || (b == 118 && f == 112) || (b == 119 && f == 60) || (b == 121 && f == 36) ||
+      (b == 126 && f == 42))
+    card_parts_off(r);
+  play_frame(r);
+  if (!finished(r)) return;
+  if (g_stoppage_scene.flags2 & (stoppage_flag2::kExtraKind1 | stoppage_flag2::kExtrasKind2)) referee_scene_end_walk(r);
+  else referee_put_away(r, true);
+}
+
+void referee_notebook_away(MatchPlayer* r) {
+  if (static_cast<int>(frame_of(r)) == 114) show_model_part_10(player_entry(r), 0);
+  play_frame(r);
+  if (finished(r)) {
+    show_model_part_9(player_entry(r), 0);
+    referee_scene_end_walk(r);
+  }
+}
+
+// The referee walks in his motion until the cue, then starts the scene
+// motion queued for him.
+void referee_wait_for_cue(MatchPlayer* r, int ratio, std::uint16_t next) {
+  keep_loop(r);
+  play_frame(r);
+  MotionPlayer* mp = mp_of(r);
+  if (!mp) return;
+  const std::uint16_t variant = pick_motion_variant(control(r).scene_motion);
+  bool go = false;
+  if (motion_of(r) == kWalk && motion_at_ratio(mp, ratio)) go = true;
+  if (!go && motion_at_ratio(mp, 3500)) {
+    if (reaction_countdown(r) > 0) reaction_countdown(r) -= 1;
+    else go = true;
+  }
+  if (!go) return;
+  if (blend_into(r, variant)) r->sub_state = next;
+  else referee_scene_end_walk(r);
+}
+
+// Scene sub-states without a cue of their own: the scene motion plays and
+// the card comes on at its frames; when it ends he walks on.
+void referee_scene_motion(MatchPlayer* r) {
+  referee_card_frames(r);
+  const int f = static_cast<int>(frame_of(r));
+  if (base_of(r) == 123) {
+    const PlayerTableEntry e = player_entry(r);
+    if (f == 22) show_model_part_9(e, 1);
+    if (f == 52) card_on(r, 1), raise_card();
+    if (f == 144) card_parts_off(r);
+    if (f == 162) show_model_part_10(e, 1);
+  }
+  if (base_of(r) == 108) {
+    if (f == 146) card_on(r, 1), raise_card();
+    if (f == 262) card_parts_off(r);
+  }
+  if (r->sub_state == kRefRare && f == 40) g_stoppage_scene.flags |= stoppage_flag::kSkippable;
+  play_frame(r);
+  if (!finished(r)) return;
+  if (motion_of(r) == kWalk || motion_of(r) == kRun) {
+    // Walking in: the scene motion of his part follows.
+    int base = 0;
+    switch (r->sub_state) {
+      case kRefPenalty: base = 123; break;
+      case kRefInjured: base = card_scene() ? 113 : 114; break;
+      case kRefConfront: base = (g_stoppage_scene.flags2 & stoppage_flag2::kRedConfrontation) ? 108 : 109; break;
+      case kRefWaiting: base = g_stoppage_scene.scene_kind == kSceneCardLevel2 ? 129 : 107; break;
+      default: break;
+    }
+    if (base && blend_variant(r, base)) {
+      if (r->sub_state == kRefWaiting) r->sub_state = g_stoppage_scene.scene_kind == kSceneCardLevel2 ? kRefAfterTalk : kRefCard;
+      if (r->sub_state == kRefAfterTalk) g_stoppage_scene.flags |= stoppage_flag::kRefereeDone;
+      return;
+    }
+  }
+  card_parts_off(r);
+  if (r->sub_state == kRefAfterTalk && (g_stoppage_scene.flags2 & stoppage_flag2::kLevel2A)) code(r) = 0;
+  settle_scene_motion(player_entry(r));
+  referee_scene_end_walk(r);
+}
+
+void referee_code_motion(MatchPlayer* r, bool turn) {
+  if (turn) {
+    mirror_toward_target(r);
+    const bool near = facing_near_target(player_entry(r));
+    const std::uint16_t m = code(r) == 50 ? (near ? 1118 : 1120) : (near ? 1119 : 1121);
+    blend_into(r, m);
+    r->sub_state = kRefTurnPlays;
+    return;
+  }
+  if (r->facing != target_facing(r) && code(r) != 54 && code(r) != 57) mirror_toward_target(r);
+  blend_into(r, code_motion(kRefereeCodes, std::size(kRefereeCodes), code(r)));
+  r->sub_state = kRefCodePlays;
+}
+
+void referee_code_plays(MatchPlayer* r, bool loops) {
+  if (loops) loop_with_countdown(r, false);
+  play_frame(r);
+  if (!finished(r)) return;
+  settle_scene_motion(player_entry(r));
+  referee_next_step(r);
+}
+
+void referee_approach(MatchPlayer* r, bool run) {
+  const MatchPlayer* o = &offender();
+  if (run) {
+    walk_to_point_turn(r, target_facing(r), kRunToOffender);
+    if (dist_sq(r, o) < 1280.0f * 1280.0f || dist_sq(r, r->target_x, r->target_z) < 1024.0f * 1024.0f) {
+      code(r) = 72;
+      referee_code_step(r);
+    }
+    return;
+  }
+  walk_toward_point(r, target_facing(r));
+  if (dist_sq(r, o) <= 409600.0f || dist_sq(r, r->target_x, r->target_z) <= 409600.0f) {
+    code(r) = 49;
+    referee_code_step(r);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Every other player (state 72)
+// ---------------------------------------------------------------------------
+
+enum BystanderSub : std::uint16_t {
+  kByChoose = 0, kByStop = 1, kByWalkOn = 2, kByTurnWalk = 3, kByWalk = 4, kByExtra = 5, kByExtraEnd = 6,
+  kByExtraInjury = 7, kByExtraConfront = 8, kByExtraPenalty = 9, kByToPlace = 10, kByStand = 11,
+  kByToReferee = 12, kByCode = 13, kByCodePlays = 14, kByTurn = 15, kByTurnPlays = 16, kByLoop = 17,
+  kByLoopPlays = 18, kByLoopEnd = 19, kByLoopSettle = 20,
+};
+
+constexpr CodeMotion kBystanderCodes[] = {{5, 1059},  {14, 1085}, {22, 1138}, {25, 1017}, {36, 1029},
+                                          {37, 1192}, {41, 1090}, {48, 1114}, {49, 1117}, {58, 1116},
+                                          {59, 1099}, {76, 1164}, {77, 1128}, {80, 1110}};
+
+void bystander_code_step(MatchPlayer* p) {
+  const std::uint8_t c = code(p);
+  if (c == 19) p->sub_state = kByLoop;
+  else if (c == 50 || c == 51) p->sub_state = kByTurn;
+  else if (code_motion(kBystanderCodes, std::size(kBystanderCodes), c) || c == 46) p->sub_state = kByCode;
+}
+
+void face_restart_place(MatchPlayer* p) {
+  set_foul_restart_place(player_entry(p));
+  target_facing(p) = toward(p, p->target_x, p->target_z);
+  const MatchPlayer* v = &victim();
+  if (p->id != v->id && dist_sq(p, v) <= 512.0f * 512.0f) target_facing(p) = a16(toward(p, v) + 0x8000);
+}
+
+void turn_away_code(MatchPlayer* p) {
+  face_restart_place(p);
+  code(p) = p->speed == 0 ? 50 : 51;
+  bystander_code_step(p);
+}
+
+void stop_with_code_0(MatchPlayer* p) {
+  turn_and_stop_motion(p, p->facing);
+  code(p) = 0;
+  p->sub_state = kByStop;
+}
+
+void bystander_choose(MatchPlayer* p) {
+  const MatchPlayer* v = &victim();
+  const MatchPlayer* r = &referee();
+  const std::uint16_t m = motion_of(p);
+  if (m == 36 || m == 706 || m == 709) {
+    p->action_state = kActWalkToRestart;
+    p->sub_state = kSubEntry;
+    return;
+  }
+  if (p->id == v->id) {
+    stop_with_code_0(p);
+    return;
+  }
+  collision_class(p) = kCollisionReacting;
+  const float d = dist_sq(p, v);
+  const bool faces_victim = angle_distance(p->facing, toward(p, v)) <= 0x1000;
+  const bool running = p->speed >= kRunningSpeed;
+  if (d < 1536.0f * 1536.0f && d >= 640.0f * 640.0f && faces_victim && count_players_with_role(76) == 0 &&
+      count_players_with_role(22) == 0 && running) {
+    face_restart_place(p);
+    if (angle_distance(p->facing, target_facing(p)) > 0x4000) {
+      const bool down = v->action_state == kActContactFall || v->action_state == kActPlayerDown;
+      const std::uint16_t l = g_stoppage_scene.card_level;
+      code(p) = down && (l == kCardNone || l == kCardWarning) && (p->side & 1) != (v->side & 1) ? 76 : 22;
+      bystander_code_step(p);
+      return;
+    }
+  }
+  const bool near = d <= 4096.0f * 4096.0f && angle_distance(p->facing, toward(p, v)) <= 0x4000;
+  if (!near) {
+    if (running) stop_with_code_0(p);
+    else turn_away_code(p);
+    return;
+  }
+  const bool foul_kind_1 = g_foul_watch.called.foul_type == 1;
+  if ((p->side & 1) == (offender().side & 1) && !foul_gives_penalty() && (match_random_below(10) > 4 || foul_kind_1)) {
+    if (running) stop_with_code_0(p);
+    else turn_away_code(p);
+    return;
+  }
+  if (running) {
+    if (foul_kind_1) {
+      code(p) = 77;
+    } else {
+      face_restart_place(p);
+      const std::uint16_t place = target_facing(p);
+      if (angle_distance(p->facing, toward(p, r)) <= 0x3000) {
+        if (angle_distance(p->facing, place) <= 0x4000 || count_players_with_role(5) > 0) {
+          stop_with_code_0(p);
+          return;
+        }
+        code(p) = 5;
+      } else if (foul_gives_penalty() && (p->side & 1) == (v->side & 1) && count_players_with_role(37) == 0) {
+        code(p) = 37;
+      } else {
+        const std::uint8_t c = match_random_below(2) == 0 ? 80 : 36;
+        if (count_players_with_role(c) > 0) {
+          stop_with_code_0(p);
+          return;
+        }
+        code(p) = c;
+      }
+    }
+    target_facing(p) = toward(p, r);
+    bystander_code_step(p);
+    return;
+  }
+  if (foul_kind_1) {
+    code(p) = 58;
+    target_facing(p) = toward(p, r);
+    bystander_code_step(p);
+    return;
+  }
+  face_restart_place(p);
+  const bool facing_place = angle_distance(p->facing, target_facing(p)) <= 0x4000;
+  const std::uint8_t c = facing_place ? 14 : 59;
+  if (count_players_with_role(c) < 2) {
+    code(p) = c;
+    turn_and_stop_motion(p, p->facing);
+    p->sub_state = kByStop;
+    return;
+  }
+  code(p) = p->speed == 0 ? 50 : 51;
+  bystander_code_step(p);
+}
+
+bool watches(MatchPlayer* p) {
+  const MatchPlayer* others[3] = {&offender(), &victim(), &referee()};
+  for (const MatchPlayer* o : others) {
+    if (o->id == p->id) continue;
+    if (p->id == victim().id && o->id == victim().id) continue;
+    if (dist_sq(p, o) <= 2560.0f * 2560.0f && angle_distance(p->facing, toward(p, o)) <= 0x3000) return true;
+  }
+  return false;
+}
+
+void bystander_next_step(MatchPlayer* p) {
+  const std::uint16_t m = motion_of(p);
+  if (m == kWalk || m == kWalkB) {
+    start_walk_to_stop(p, kByToPlace);
+  } else if (m == 1034 || m == kRunToOffender) {
+    start_walk_to_stop(p, kByToPlace);
+    request_motion(player_entry(p), 3);
+  } else if (m == kStanding || m == kStandStill) {
+    if (dist_sq(p, p->target_x, p->target_z) <= 512.0f * 512.0f) {
+      reaction_countdown(p) = kCountdownEndless;
+      p->sub_state = kByStand;
+      return;
+    }
+    const MatchPlayer* others[3] = {&offender(), &victim(), &referee()};
+    for (const MatchPlayer* o : others) {
+      if (o->id == p->id || dist_sq(p, o) > 2560.0f * 2560.0f) continue;
+      if (angle_distance(p->facing, o->facing) < 0x4000) continue;
+      target_facing(p) = a16(o->facing + 0x3000);
+      point_ahead(p, 1280.0f);
+      p->target_x = p->x + static_cast<float>(dir_step_x(target_facing(p), 1280));
+      p->target_z = p->z + static_cast<float>(dir_step_z(target_facing(p), 1280));
+      code(p) = 50;
+      bystander_code_step(p);
+      return;
+    }
+    reaction_countdown(p) = static_cast<std::uint8_t>((match_random_below(2) + 1) * fps());
+    p->sub_state = kByStand;
+  }
+}
+
+void bystander_code_motion(MatchPlayer* p) {
+  mirror_toward_target(p);
+  blend_into(p, code_motion(kBystanderCodes, std::size(kBystanderCodes), code(p)));
+  p->sub_state = kByCodePlays;
+}
+
+void bystander_stand(MatchPlayer* p) {
+  p->speed = std::min(p->speed, 0);
+  std::uint8_t& c = reaction_countdown(p);
+  if (c == kCountdownEndless) {
+    if (match_random_below(100) <= 5) {
+      code(p) = 41;
+      bystander_code_step(p);
+    }
+    return;
+  }
+  if (c > 0) {
+    c -= 1;
+    return;
+  }
+  target_facing(p) = a16(p->facing + 0x4000);
+  p->target_x = p->x + static_cast<float>(dir_step_x(target_facing(p), 1280));
+  p->target_z = p->z + static_cast<float>(dir_step_z(target_facing(p), 1280));
+  code(p) = 50;
+  bystander_code_step(p);
+}
+
+// ---------------------------------------------------------------------------
+// The offender and the staged victim (state 50)
+// ---------------------------------------------------------------------------
+
+enum ActorSub : std::uint16_t {
+  kActChoose = 0, kActStop = 1, kActBall = 2, kActWaiting = 3, kActWalk = 4, kActCue = 5, kActLoopCue = 6,
+  kActInjury = 7, kActBallHands = 8, kActBallPart = 9, kActPaired = 10, kActConfront = 11, kActPenalty = 12,
+  kActSceneEnd = 13, kActBack = 14, kActGesture = 15, kActGesturePlays = 16, kActTurn = 17, kActTurnPlays = 18,
+  kActTurnEnd = 19, kActLong = 20, kActLongPlays = 21, kActLongNext = 22, kActLongEnd = 23,
+};
+
+constexpr CodeMotion kGestures[] = {
+    {0, 1045},  {1, 1046},  {2, 1115},  {4, 1053},  {6, 1060},  {7, 1061},  {8, 1063},  {9, 1064},
+    {10, 1191}, {11, 1144}, {12, 1080}, {14, 1085}, {15, 1086}, {16, 1199}, {18, 1094}, {21, 1038},
+    {23, 1013}, {24, 1112}, {25, 1017}, {26, 1019}, {28, 1445}, {29, 1446}, {32, 1449}, {33, 1450},
+    {34, 1020}, {35, 1021}, {38, 1140}, {39, 1172}, {48, 1114}, {49, 1117}, {73, 1106}, {74, 1122},
+    {75, 1141}, {78, 1107}, {79, 1108},
+};
+
+bool leaves_sub_state(std::uint8_t c) {
+  return c == 5 || c == 20 || c == 22 || c == 27 || c == 36 || c == 37 || (c >= 40 && c <= 47) ||
+         (c >= 52 && c <= 72) || c == 76 || c == 77 || c >= 80;
+}
+
+void actor_react(MatchPlayer* p) {
+  const std::uint8_t c = code(p);
+  if (c == 3 || c == 13 || c == 50 || c == 51) p->sub_state = kActTurn;
+  else if (c == 17 || c == 19) p->sub_state = kActLong;
+  else if (!leaves_sub_state(c)) p->sub_state = kActGesture;
+}
+
+void actor_face_away(MatchPlayer* p) {
+  const MatchPlayer* v = &victim();
+  set_foul_restart_place(player_entry(p));
+  target_facing(p) = toward(p, p->target_x, p->target_z);
+  if (dist_sq(p, v) <= 512.0f * 512.0f && p->id != v->id) target_facing(p) = a16(toward(p, v) + 0x8000);
+  target_facing(p) = clamp_direction_into_pitch(player_entry(p), target_facing(p), 2560.0f);
+  code(p) = p->speed < 1408 ? 50 : 51;
+  actor_react(p);
+}
+
+void actor_choose(MatchPlayer* p) {
+  const StoppageScene& s = g_stoppage_scene;
+  const MatchPlayer* v = &victim();
+  const MatchPlayer* r = &referee();
+  const std::uint16_t m = motion_of(p);
+  if (m == 1106 || m == 1122) {
+    p->sub_state = kActBall;
+    return;
+  }
+  collision_class(p) = kCollisionReacting;
+  const std::uint8_t level = g_foul_watch.called.card_level;
+  const bool within_90 = angle_distance(p->facing, toward(p, r)) <= 0x4000;
+  if (p->speed < kRunningSpeed || m == 106 || m == 0) {
+    if (level == kCardNone || s.step_frames >= 100 || dist_sq(p, v) <= 256.0f * 256.0f) {
+      actor_face_away(p);
+      return;
+    }
+    if ((s.flags & stoppage_flag::kCameraCutIn) || match_random_below(2) == 0) {
+      target_facing(p) = toward(p, r);
+      code(p) = angle_distance(p->facing, target_facing(p)) <= 0x4000 ? 14 : 2;
+      turn_and_stop_motion(p, p->facing);
+      p->sub_state = kActStop;
+      return;
+    }
+    if (dist_sq(p, v) <= 768.0f * 768.0f) {
+      actor_face_away(p);
+      return;
+    }
+    target_facing(p) = clamp_direction_into_pitch(player_entry(p), toward(p, v), 2560.0f);
+    code(p) = p->speed < 1408 ? 50 : 51;
+    actor_react(p);
+    return;
+  }
+  target_facing(p) = toward(p, r);
+  const int lead = team_score(p->team & 1, 0) - team_score((p->team & 1) ^ 1, 0);
+  static constexpr std::uint8_t kAppeals[] = {1, 11, 78, 79, 75};
+  static constexpr std::uint8_t kProtests[] = {78, 79, 75};
+  if (level == kCardNone) {
+    code(p) = 79;
+  } else if ((g_match_frame.period == 0 && lead >= 0) || (g_match_frame.period != 0 && lead > 0)) {
+    if (within_90) {
+      if (match_random_below(2) == 0) {
+        target_facing(p) = a16(p->facing + 0x2000);
+        code(p) = 73;
+      } else {
+        code(p) = 74;
+      }
+    } else {
+      code(p) = kProtests[match_random_below(3)];
+    }
+  } else if (within_90) {
+    target_facing(p) = a16(p->facing + 0x2000);
+    code(p) = 73;
+  } else {
+    code(p) = kAppeals[match_random_below(5)];
+  }
+  actor_react(p);
+}
+
+void actor_next_reaction(MatchPlayer* p) {
+  const std::uint16_t m = motion_of(p);
+  const StoppageScene& s = g_stoppage_scene;
+  const MatchPlayer* v = &victim();
+  if (m == kStanding || m == kStandStill) {
+    if (get_game_state(2) <= 1) {
+      if (dist_sq(p, v) <= 768.0f * 768.0f) {
+        set_foul_restart_place(player_entry(p));
+        target_facing(p) = toward(p, p->target_x, p->target_z);
+      } else {
+        target_facing(p) = toward(p, v);
+      }
+      code(p) = 50;
+      actor_react(p);
+      return;
+    }
+    target_facing(p) = foul_walk_direction(player_entry(p));
+    const bool wide = angle_distance(p->facing, target_facing(p)) >= 0x4000;
+    if (s.scene_kind != kSceneFirstYellow && s.scene_kind != kScenePenalty) {
+      static constexpr std::uint8_t kLooks[] = {34, 35, 9};
+      code(p) = wide ? 19 : kLooks[match_random_below(3)];
+    } else if (code(p) == 49) {
+      p->sub_state = kActWaiting;
+      return;
+    } else {
+      static constexpr std::uint8_t kTurns[] = {50, 34, 35};
+      code(p) = wide ? 50 : kTurns[match_random_below(3)];
+    }
+    actor_react(p);
+    return;
+  }
+  if (m == kWalkB || m == kWalk || m == kWalkC) {
+    point_ahead(p);
+    start_walk(p, kActWalk);
+  }
+}
+
+void actor_gesture(MatchPlayer* p) {
+  mirror_toward_target(p);
+  const std::uint16_t m = code_motion(kGestures, std::size(kGestures), code(p));
+  if (code(p) == 24) reaction_countdown(p) = kCountdownEndless;
+  if (!blend_into(p, m)) {
+    actor_next_reaction(p);
+    if (p->sub_state == kActGesture) p->sub_state = kActWalk, point_ahead(p), start_walk(p, kActWalk);
+    return;
+  }
+  p->sub_state = kActGesturePlays;
+}
+
+void actor_gesture_plays(MatchPlayer* p) {
+  loop_with_countdown(p, true);
+  play_frame(p);
+  const std::uint16_t m = motion_of(p);
+  if (!finished(p)) return;
+  if (m == 1019) {
+    p->speed = 0;
+    p->sub_state = kActBack;
+    return;
+  }
+  if (m == 1172) {
+    start(p, 1172, 0);  // it repeats until the scene ends
+    return;
+  }
+  if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
+  if (m == 1038) {
+    point_ahead(p);
+    start_walk(p, kActWalk);
+    return;
+  }
+  actor_next_reaction(p);
+}
+
+void actor_turn(MatchPlayer* p) {
+  mirror_toward_target(p);
+  const bool near = facing_near_target(player_entry(p));
+  std::uint16_t m = 0;
+  switch (code(p)) {
+    case 3: m = 1048; break;
+    case 13: m = 1070; break;
+    case 50: m = near ? 1118 : 1120; break;
+    default: m = near ? 1119 : 1121; break;
+  }
+  blend_into(p, m);
+  p->sub_state = code(p) == 50 || code(p) == 51 ? kActTurnEnd : kActTurnPlays;
+}
+
+void actor_turn_plays(MatchPlayer* p) {
+  loop_with_countdown(p, true);
+  play_frame(p);
+  if (!finished(p)) return;
+  const bool near = facing_near_target(player_entry(p));
+  switch (motion_of(p)) {
+    case 1039: blend_into(p, near ? 1041 : 1040); break;
+    case 1048: blend_into(p, near ? 1130 : 1131); break;
+    case 1070: blend_into(p, near ? 1073 : 1072); break;
+    default: break;
+  }
+  p->sub_state = kActTurnEnd;
+}
+
+void actor_plays_then_next(MatchPlayer* p) {
+  play_frame(p);
+  if (!finished(p)) return;
+  if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
+  actor_next_reaction(p);
+}
+
+// The ball in the offender's hands follows his motion until he puts it
+// down.
+void actor_ball_in_hands(MatchPlayer* p) {
+  const int f = static_cast<int>(frame_of(p));
+  if (base_of(p) == 71 && f >= 144) g_stoppage_scene.flags &= static_cast<std::uint8_t>(~stoppage_flag::kOffenderHoldsBall);
+  if (base_of(p) == 195 && f >= 156) g_stoppage_scene.flags &= static_cast<std::uint8_t>(~stoppage_flag::kOffenderHoldsBall);
+  if (g_stoppage_scene.flags & stoppage_flag::kOffenderHoldsBall) {
+    g_ball.m.x = p->x;
+    g_ball.m.z = p->z;
+  }
+  play_frame(p);
+  if (!finished(p)) return;
+  g_stoppage_scene.flags &= static_cast<std::uint8_t>(~stoppage_flag::kOffenderHoldsBall);
+  if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
+  code(p) = 0;
+  target_facing(p) = p->facing;
+  actor_next_reaction(p);
+}
+
+// ---------------------------------------------------------------------------
+// Staging
+// ---------------------------------------------------------------------------
+
+// Faces the actor toward the centre spot, or toward the referee when the
+// referee stands nearer the centre.
+void face_inward(MatchPlayer* p, const MatchPlayer* from) {
+  const MatchPlayer* r = &referee();
+  const bool nearer = std::fabs(from->x) < std::fabs(r->x) || std::fabs(from->z) < std::fabs(r->z);
+  p->facing = nearer ? angle_to_point(from->x, from->z, 0.0f, 0.0f) : angle_to_point(from->x, from->z, r->x, r->z);
+  p->move_angle = p->facing;
+}
+
+void make_actor(MatchPlayer* p, std::uint8_t state, std::uint16_t sub) {
+  p->action_state = state;
+  p->sub_state = sub;
+  p->job = 55;
+  collision_class(p) = kCollisionStaged;
+  if (MotionPlayer* mp = mp_of(p)) {
+    mp->active = 1;
+    mp->model_visible = 1;
+  }
+}
+
+// The referee's part for the card kinds: the card motion by how far he
+// stands from the offender. Returns his distance share.
+float stage_referee_card(MatchPlayer* r, MatchPlayer* o) {
+  const StoppageScene& s = g_stoppage_scene;
+  make_actor(r, 225, kRefCard);
+  code(r) = kNoCode;
+  if (s.card_level == kCardNone) {
+    start(r, kWalk, 0);
+    target_facing(r) = toward(r, 0.0f, 0.0f);
+    r->facing = target_facing(r);
+    point_ahead(r);
+    start_walk(r, kRefWalk);
+    return 0.0f;
+  }
+  const bool second_yellow = s.card_level == kCardYellow && squad_player_of(*o).yellow_count >= 2;
+  int base;
+  float share = 0.0f;
+  const float d = dist_sq(r, o);
+  if (second_yellow) base = 110, share = 1861.0f;
+  else if (motion_of(r) == kStanding || motion_of(r) == kStandStill) base = 107;
+  else if (d <= 2280100.0f) base = 112, share = 404.0f;
+  else base = 111, share = 1510.0f;
+  if (!blend_variant(r, base)) {
+    // No card motion in the loaded set: he shows the card standing.
+    start(r, kStanding, 0);
+    card_on(r, 1);
+    raise_card();
+    point_ahead(r);
+    start_walk(r, kRefWalk);
+    return 0.0f;
+  }
+  if (MotionPlayer* mp = mp_of(r)) mp->mirror = 0;
+  return share;
+}
+
+void stage_offender_kind_1_2(MatchPlayer* o) {
+  face_inward(o, o);
+  reaction_countdown(o) = 0;
+  target_facing(o) = foul_walk_direction(player_entry(o));
+  const bool within_90 = angle_distance(o->facing, target_facing(o)) < 0x4000;
+  make_actor(o, 50, kActChoose);
+  if (g_stoppage_scene.scene_kind == kSceneSendingOff) {
+    static constexpr std::uint8_t kOff[] = {28, 31, 32};
+    code(o) = within_90 && match_random_below(100) < 61 ? (match_random_below(2) == 0 ? 29 : 33) : kOff[match_random_below(3)];
+  } else if (within_90) {
+    static constexpr std::uint8_t kNear[] = {12, 7, 13};
+    code(o) = kNear[match_random_below(3)];
+  } else {
+    const int k = match_random_below(3);
+    code(o) = k == 0 ? 19 : (k == 1 ? 50 : 4);
+  }
+  actor_react(o);
+}
+
+// Stands the referee d in front of the offender, facing him.
+void referee_in_front(MatchPlayer* r, const MatchPlayer* o, float d) {
+  r->x = o->x + static_cast<float>(dir_step_x(o->facing, static_cast<std::int32_t>(d)));
+  r->z = o->z + static_cast<float>(dir_step_z(o->facing, static_cast<std::int32_t>(d)));
+  r->facing = toward(r, o);
+  r->move_angle = r->facing;
+  std::uint16_t t = toward(r, 0.0f, 0.0f);
+  if (angle_distance(t, r->facing) < 0x4000) t = a16(r->facing + 0x5000);
+  target_facing(r) = t;
+}
+
+}  // namespace
+
+void player_state_225_update(MatchPlayer* r) {
+  switch (r->sub_state) {
+    case kRefCard: referee_card(r); break;
+    case kRefCardAway: referee_card_away(r); break;
+    case kRefCardAwayKind2: referee_card_away_kind2(r); break;
+    case kRefNotebookAway: referee_notebook_away(r); break;
+    case kRefWalk:
+      walk_frame(r);
+      if (MotionPlayer* mp = mp_of(r); mp && motion_at_key_point(player_entry(r), code(r)) && match_random_below(10) <= 5)
+        referee_code_step(r);
+      break;
+    case kRefWaitCard: referee_wait_for_cue(r, 9705, kRefCard); break;
+    case kRefWaitTalk: referee_wait_for_cue(r, control(r).scene_motion == 105 ? 9411 : 4411, kRefAfterTalk); break;
+    case kRefPenalty:
+    case kRefInjured:
+    case kRefWaiting:
+    case kRefAfterTalk:
+    case kRefConfront:
+    case kRefRare: referee_scene_motion(r); break;
+    case kRefSignal: referee_signal(r); break;
+    case kRefWalkToOffender: referee_approach(r, false); break;
+    case kRefRunToOffender: referee_approach(r, true); break;
+    case kRefStop:
+      if (stop_player_motion(r, 0)) referee_next_step(r);
+      break;
+    case kRefCode: referee_code_motion(r, false); break;
+    case kRefCodePlays: referee_code_plays(r, true); break;
+    case kRefTurn: referee_code_motion(r, true); break;
+    case kRefTurnPlays: referee_code_plays(r, false); break;
+    default: break;
+  }
+  set_head_look_mode(r, 0);
+}
+
+void player_state_72_update(MatchPlayer* p) {
+  std::uint8_t& cc = collision_class(p);
+  if (cc != 0 && cc != kCollisionStaged) cc = kCollisionReacting;
+  if (g_ball_play.ball_owner == p->id && p->id != 0) kick_ball(p, p->facing, p->speed / 2, 0);
+  switch (p->sub_state) {
+    case kByChoose: bystander_choose(p); break;
+    case kByStop:
+      if (!stop_player_motion(p, 0)) break;
+      if (code(p) == kNoCode || code(p) == 0) {
+        face_restart_place(p);
+        code(p) = 50;
+      }
+      bystander_code_step(p);
+      if (p->sub_state == kByStop) p->sub_state = kByTurn;
+      break;
+    case kByWalk:
+      walk_frame(p);
+      if (motion_at_key_point(player_entry(p), code(p)) && match_random_below(10) <= 5) bystander_code_step(p);
+      break;
+    case kByToPlace:
+      walk_frame(p);
+      if (watches(p) && motion_at_key_point(player_entry(p), 49)) {
+        target_facing(p) = p->facing;
+        code(p) = 49;
+        bystander_code_step(p);
+      } else if (dist_sq(p, p->target_x, p->target_z) <= 768.0f * 768.0f && motion_at_key_point(player_entry(p), 49)) {
+        target_facing(p) = p->facing;
+        code(p) = 49;
+        bystander_code_step(p);
+      } else if (walk_stopped(p)) {
+        bystander_next_step(p);
+      }
+      break;
+    case kByStand: bystander_stand(p); break;
+    case kByToReferee:
+      target_facing(p) = toward(p, &referee());
+      walk_toward_point(p, target_facing(p));
+      if (dist_sq(p, &referee()) <= 2048.0f * 2048.0f && motion_at_key_point(player_entry(p), 49)) {
+        target_facing(p) = p->facing;
+        code(p) = 49;
+        bystander_code_step(p);
+      }
+      break;
+    case kByCode: bystander_code_motion(p); break;
+    case kByCodePlays:
+    case kByTurnPlays:
+    case kByLoopEnd:
+    case kByLoopSettle:
+      if (p->sub_state == kByCodePlays) loop_with_countdown(p, true);
+      play_frame(p);
+      if (!finished(p)) break;
+      settle_scene_motion(player_entry(p));
+      bystander_next_step(p);
+      break;
+    case kByTurn: {
+      mirror_toward_target(p);
+      const bool near = facing_near_target(player_entry(p));
+      blend_into(p, code(p) == 50 ? (near ? 1118 : 1120) : (near ? 1119 : 1121));
+      p->sub_state = kByTurnPlays;
+      break;
+    }
+    case kByLoop:
+      mirror_toward_target(p);
+      reaction_countdown(p) = static_cast<std::uint8_t>(match_random_below(4));
+      blend_into(p, 1095);
+      p->sub_state = kByLoopPlays;
+      break;
+    case kByLoopPlays:
+      loop_with_countdown(p, false);
+      play_frame(p);
+      if (!finished(p)) break;
+      target_facing(p) = foul_walk_direction(player_entry(p));
+      blend_into(p, facing_near_target(player_entry(p)) ? 1097 : 1096);
+      p->sub_state = kByLoopEnd;
+      break;
+    default:
+      // The extras' scene parts: their motion plays; when it ends they walk on.
+      play_frame(p);
+      if (!finished(p)) break;
+      target_facing(p) = p->facing;
+      code(p) = kNoCode;
+      point_ahead(p);
+      start_walk(p, kByWalk);
+      break;
+  }
+  if (p->sub_state == kByWalk) set_head_look_at_player(p, 0);
+  else set_head_look_mode(p, 0);
+}
+
+void player_state_50_update(MatchPlayer* p) {
+  std::uint8_t& cc = collision_class(p);
+  if (cc != 0 && cc != kCollisionStaged) cc = kCollisionReacting;
+  if (g_ball_play.ball_owner == p->id && !(g_stoppage_scene.flags & stoppage_flag::kOffenderHoldsBall))
+    kick_ball(p, p->facing, p->speed / 2, 0);
+  switch (p->sub_state) {
+    case kActChoose: actor_choose(p); break;
+    case kActStop:
+      if (stop_player_motion(p, 0)) actor_react(p);
+      if (p->sub_state == kActStop && motion_of(p) == kStanding) actor_next_reaction(p);
+      break;
+    case kActBall:
+      play_frame(p);
+      if (!finished(p)) break;
+      if (get_game_state(1) == kSituationFoul) {
+        set_foul_restart_place(player_entry(p));
+        target_facing(p) = toward(p, p->target_x, p->target_z);
+        code(p) = 50;
+        actor_react(p);
+      } else {
+        p->action_state = kActStand;
+        p->sub_state = kSubEntry;
+      }
+      break;
+    case kActWaiting:
+      keep_loop(p);
+      p->speed = 0;
+      if (g_stoppage_scene.flags2 & stoppage_flag2::kCardRaised) reaction_countdown(p) += 1;
+      if (reaction_countdown(p) >= ((plays_variant(&referee(), 112) || plays_variant(&referee(), 107)) ? 12 : 8)) {
+        reaction_countdown(p) = 0;
+        target_facing(p) = foul_walk_direction(player_entry(p));
+        code(p) = 3;
+        actor_react(p);
+      }
+      break;
+    case kActWalk:
+      walk_frame(p);
+      if (motion_at_key_point(player_entry(p), code(p)) && match_random_below(10) <= 5) {
+        target_facing(p) = p->facing;
+        actor_react(p);
+      }
+      break;
+    case kActBallHands: actor_ball_in_hands(p); break;
+    case kActBack:
+      walk_to_point_and_stop(p, target_facing(p), target_facing(p));
+      if (p->walk_step == kWalkStopTurn) {
+        p->walk_step = 0;
+        p->speed = 0;
+        actor_next_reaction(p);
+      }
+      break;
+    case kActGesture: actor_gesture(p); break;
+    case kActGesturePlays: actor_gesture_plays(p); break;
+    case kActTurn: actor_turn(p); break;
+    case kActTurnPlays: actor_turn_plays(p); break;
+    case kActTurnEnd:
+    case kActSceneEnd:
+      actor_plays_then_next(p);
+      break;
+    case kActLong:
+      mirror_toward_target(p);
+      blend_into(p, code(p) == 17 ? 1088 : 1095);
+      p->sub_state = kActLongPlays;
+      break;
+    case kActLongPlays:
+      loop_with_countdown(p, true);
+      play_frame(p);
+      if (!finished(p)) break;
+      if (motion_of(p) == 1088) blend_into(p, facing_near_target(player_entry(p)) ? 1092 : 1091);
+      else if (motion_of(p) == 1095) blend_into(p, facing_near_target(player_entry(p)) ? 1097 : 1096);
+      p->sub_state = kActLongNext;
+      break;
+    case kActLongNext:
+      play_frame(p);
+      if (!finished(p)) break;
+      if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
+      if (motion_of(p) == 1098) reaction_countdown(p) = static_cast<std::uint8_t>(match_random_below(3));
+      p->sub_state = kActLongEnd;
+      break;
+    case kActLongEnd:
+      loop_with_countdown(p, true);
+      actor_plays_then_next(p);
+      break;
+    default:
+      if (p->sub_state > kActLongEnd) break;
+      // The scene parts (cues, paired motions, confrontations): the scene
+      // motion plays; when it ends the next reaction follows.
+      keep_loop(p);
+      actor_plays_then_next(p);
+      break;
+  }
+  if (p->sub_state == kActPaired && (motion_of(p) == kWalk || frame_of(p) <= 10.0f)) set_head_look_at_player(p, foul_victim());
+  else set_head_look_mode(p, 0);
+}
+
+void stage_foul_scene() {
+  StoppageScene& s = g_stoppage_scene;
+  MatchPlayer* r = &referee();
+  MatchPlayer* o = &offender();
+  MatchPlayer* v = &victim();
+  if (MotionPlayer* mp = mp_of(r)) {
+    mp->active = 1;
+    mp->mirror = 0;
+    mp->model_visible = 1;
+  }
+  auto clamp_in = [](MatchPlayer* p) {
+    p->x = std::clamp(p->x, -12569.0f, 12569.0f);
+    p->z = std::clamp(p->z, -7449.0f, 7449.0f);
+  };
+  switch (s.scene_kind) {
+    case kSceneFirstYellow:
+    case kSceneSendingOff:
+    case kSceneCardLevel2:
+    case kSceneConfrontation:
+    case kSceneRareReaction: clamp_in(o); break;
+    case kSceneVictimInjured:
+    case kSceneYellowInjured:
+    case kSceneVictimDown: clamp_in(v); break;
+    default: break;
+  }
+  float d = 384.0f;
+  switch (s.scene_kind) {
+    case kSceneFirstYellow:
+    case kSceneSendingOff:
+    case kSceneVictimDown:
+    case kSceneYellowInjured:
+    case kSceneConfrontation:
+    case kSceneCardLevel2:
+    case kSceneRareReaction:
+    case kSceneVictimInjured: {
+      stage_offender_kind_1_2(o);
+      d += stage_referee_card(r, o);
+      break;
+    }
+    case kScenePenalty: {
+      // The referee points to the spot, standing near it.
+      make_actor(r, 225, kRefPenalty);
+      const float sx = o->x >= 0.0f ? 1.0f : -1.0f, sz = o->z > 0.0f ? 1.0f : -1.0f;
+      r->x = sx * (10649.0f - static_cast<float>(match_random_below(256)));
+      r->z = sz * (2048.0f + static_cast<float>(match_random_below(256)));
+      r->facing = sx > 0.0f ? 0 : 0x8000;
+      r->move_angle = r->facing;
+      if (!blend_variant(r, 122)) start(r, kStanding, 0), point_ahead(r), start_walk(r, kRefWalk);
+      stage_offender_kind_1_2(o);
+      break;
+    }
+    default: break;
+  }
+  if (s.scene_kind != kScenePenalty && s.card_level != kCardNone) referee_in_front(r, o, d);
+  // Room for the card: the victim stands off the line between them.
+  const float mx = (r->x + o->x) * 0.5f, mz = (r->z + o->z) * 0.5f;
+  const float vd = std::sqrt(dist_sq(v, mx, mz));
+  if (v->id != o->id && vd < 1280.0f) {
+    const std::uint16_t a = a16(angle_to_point(o->x, o->z, r->x, r->z) + 0x3000 + match_random_spread(4096));
+    v->x = mx + static_cast<float>(dir_step_x(a, 640));
+    v->z = mz + static_cast<float>(dir_step_z(a, 640));
+  }
+  if (MotionPlayer* mp = mp_of(o)) end_motion_blend(mp);
+  if (MotionPlayer* mp = mp_of(r)) end_motion_blend(mp);
+  if (v->id != o->id && v->action_state != kActPlayerDown) make_actor(v, 72, kByChoose);
+}
+
+void place_foul_scene_players() {
+  const StoppageScene& s = g_stoppage_scene;
+  MatchPlayer* r = &referee();
+  for (int id = 1; id <= 22; ++id) {
+    MatchPlayer* p = &g_match_players.slots[id];
+    if (p->action_state == kActSceneSlot50 || p->action_state == kActPlayerDown || !squad_player_of(*p).on_sheet) continue;
+    if (p->id == foul_offender()) continue;
+    if (s.scene_kind == kScenePenalty && s.card_level == kCardNone) {
+      target_facing(p) = toward(p, r);
+      p->facing = target_facing(p);
+      p->move_angle = p->facing;
+      start(p, kWalkB, match_random_below(60));
+      p->sub_state = kByToReferee;
+    } else {
+      face_restart_place(p);
+      p->facing = target_facing(p);
+      p->move_angle = p->facing;
+      start_walk_to_stop(p, kByToPlace);
+    }
+    p->job = 55;
+    p->action_state = kActSceneRunWithBall;
+  }
+}

@@ -1,0 +1,32 @@
+// The scene states' names for the shared work fields of a figure's
+// MatchPlayer record. While a figure is in a scripted state (the foul
+// scene's 50, 72 and 225, the scripted walks) nobody else reads these
+// bytes; the same bytes carry other names in the field-player states
+// (wanted_angle is their wanted direction, chase_word_a/b the chase words,
+// work_byte_d and work_bytes_e their working bytes). Not for use outside
+// src/match/scenes.
+#pragma once
+
+#include <cstdint>
+
+#include "match/core/match_player.h"
+
+namespace scene_fields {
+
+// The facing the scripted steps turn toward.
+inline std::uint16_t& target_facing(MatchPlayer* p) { return p->wanted_angle; }
+// The walk's movement mode (0..7, gait_requests.h).
+inline std::uint16_t& gait_mode(MatchPlayer* p) { return p->chase_word_a; }
+// Cleared by every gait request; the gestures of a walk to a spot clear it
+// when they end.
+inline std::uint16_t& request_work(MatchPlayer* p) { return p->chase_word_b; }
+// Repeats left of a looping scene motion (255 endless) or a wait in frames.
+inline std::uint8_t& reaction_countdown(MatchPlayer* p) { return p->work_byte_d; }
+// 0 normal, 3 reacting, 255 left out of player collisions (a staged actor).
+inline std::uint8_t& collision_class(MatchPlayer* p) { return p->work_bytes_e[0]; }
+
+inline constexpr std::uint8_t kCollisionReacting = 3;
+inline constexpr std::uint8_t kCollisionStaged = 255;
+inline constexpr std::uint8_t kCountdownEndless = 255;
+
+}  // namespace scene_fields

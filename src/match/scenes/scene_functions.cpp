@@ -1,0 +1,225 @@
+#include "match/scenes/scene_functions.h"
+
+#include <cmath>
+
+#include "match/core/action_codes.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/match_shorthands.h"
+#include "match/core/team_data.h"
+#include "match/motion/motion_geometry.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+#include "match/scenes/foul_situation.h"
+#include "match/scenes/scene_fields.h"
+#include "match/setpieces/restart_places.h"
+#include "platform/math_constants.h"
+
+using match_shorthands::a16;
+using namespace scene_fields;
+
+namespace {
+
+constexpr std::uint32_t kNear100Degrees = 18204;  // 100 degrees (18204.4)
+constexpr float kDegree = 182.04445f;
+constexpr float kKeeperHomeX = 12185.0f;
+// A bystander at a foul takes a scene part only while he walks to his place,
+// stands there or walks to the referee; a player of a player-down scene
+// only once he has got up.
+constexpr std::uint16_t kFirstWatchSub = 10, kLastWatchSub = 12, kLastDownSub = 1;
+
+struct KeyPoint {
+  std::uint8_t kind;
+  std::uint16_t ratio;
+};
+// Key points of the scene motions at a foul, any motion.
+constexpr KeyPoint kFoulKeys[] = {{6, 0},     {8, 9705},  {10, 9411}, {15, 9411}, {33, 9411}, {51, 9411},
+                                  {23, 7352}, {24, 4705}, {49, 4705}, {25, 2058}, {30, 5882}, {48, 5000}};
+// At a goal, walking (908 or 1166).
+constexpr KeyPoint kGoalWalkKeys[] = {{7, 0},     {12, 9705}, {13, 9411}, {55, 9411}, {18, 4705},
+                                      {53, 4705}, {30, 8529}, {41, 7352}, {42, 2058}, {52, 5000}};
+constexpr KeyPoint kShootoutStep2[] = {{1, 7352}, {2, 2058}};
+constexpr KeyPoint kShootoutStep7[] = {{28, 0}, {29, 7500}, {30, 1250}, {31, 8750}};
+constexpr KeyPoint kShootoutWalk[] = {{5, 0},     {34, 0},    {16, 9411}, {26, 9411}, {33, 9411},
+                                      {20, 7352}, {25, 2058}, {35, 5000}};
+
+template <std::size_t N>
+int key_ratio(const KeyPoint (&table)[N], int kind) {
+  for (const KeyPoint& k : table)
+    if (k.kind == kind) return k.ratio;
+  return -1;
+}
+
+MotionPlayer* mp_of(PlayerTableEntry e) { return motion_player_of(*e.player); }
+
+}  // namespace
+
+std::uint16_t set_turn_speed_toward(PlayerTableEntry e, std::uint16_t angle, int frames) {
+  const int n = frames == 0 ? 1 : frames;
+  e.player->turn_step = static_cast<std::uint16_t>(static_cast<std::int32_t>(angle_distance(e.player->facing, angle)) / n);
+  return e.player->turn_step;
+}
+
+bool facing_near_target(PlayerTableEntry e) {
+  return angle_distance(e.player->facing, target_facing(e.player)) < kNear100Degrees;
+}
+
+int faces_other_player(PlayerTableEntry e, std::uint8_t other) {
+  if (!is_player_id(other)) return 0;
+  const MatchPlayer* p = e.player;
+  const MatchPlayer& o = g_match_players.slots[player_slot(other)];
+  const int s = a16(p->move_angle - p->bearings[player_slot(other)]) <= 0x8000 ? 1 : 0;
+  if (o.speed == 0) return 1 - s;
+  const int t = a16(p->move_angle - o.move_angle) <= 0x8000 ? 1 : 0;
+  return s == t ? 1 - s : s;
+}
+
+bool is_standing_motion(const MatchPlayer* p) {
+  const MotionPlayer* mp = motion_player_of(*p);
+  const std::uint16_t m = mp ? mp->motion_id : 0;
+  return m == 0 || m == 302 || m == 423 || m == 447;
+}
+
+void settle_scene_motion(PlayerTableEntry e) {
+  MotionPlayer* mp = mp_of(e);
+  if (!mp) return;
+  const MotionRecord* r = motion_record(mp->motion_id);
+  const std::uint16_t follow = record_follow_motion(r);
+  if (follow == 908) {
+    set_motion_at_ratio(mp, 1166, record_follow_position(r));
+    reblend_motion(mp, 8);
+  } else {
+    play_next_motion(mp);
+  }
+  if (mp->motion_id == 0 || mp->motion_id == 423) set_motion(mp, 1161, 0);
+}
+
+bool motion_at_key_point(PlayerTableEntry e, int kind) {
+  const MotionPlayer* mp = mp_of(e);
+  if (!mp) return false;
+  const std::uint16_t m = mp->motion_id;
+  const bool walking = m == 908 || m == 1166;
+  int ratio = -1;
+  switch (get_game_state(1)) {
+    case kSituationFoul: ratio = key_ratio(kFoulKeys, kind); break;
+    case kSituationGoal:
+      if (walking) ratio = key_ratio(kGoalWalkKeys, kind);
+      else if (m == 1167 && kind == 4) ratio = 7647;
+      break;
+    case kSituationShootout:
+      if (get_game_state(2) == 2) ratio = key_ratio(kShootoutStep2, kind);
+      else if (get_game_state(2) == 7) ratio = key_ratio(kShootoutStep7, kind);
+      else if (walking) ratio = key_ratio(kShootoutWalk, kind);
+      break;
+    case kSituationPlayerDownScene:
+      if (kind == 2) ratio = 4705;
+      break;
+    default: break;
+  }
+  return ratio >= 0 && motion_at_ratio(mp, ratio);
+}
+
+int count_players_with_role(std::uint8_t code) {
+  int n = 0;
+  for (int i = 1; i <= 22; ++i) n += g_player_controls.controls[i].reaction_code == code ? 1 : 0;
+  return n;
+}
+
+bool neighbour_plays_motion(PlayerTableEntry e, std::uint16_t motion, int n) {
+  const MatchPlayer* p = e.player;
+  for (int i = 0; i < n && i < 11; ++i) {
+    const std::uint8_t id = p->near_ids[p->side & 1][i];
+    if (!is_player_id(id)) break;
+    const MotionPlayer* mp = motion_player_of(g_match_players.slots[player_slot(id)]);
+    if (mp && mp->motion_id == motion) return true;
+  }
+  return false;
+}
+
+std::uint8_t neighbour_in_direction(PlayerTableEntry e, std::uint16_t angle, std::int32_t d, int side) {
+  const MatchPlayer* p = e.player;
+  const std::uint32_t limit = static_cast<std::uint32_t>(d) * static_cast<std::uint32_t>(d);
+  for (std::uint8_t id : p->near_ids[side & 1]) {
+    if (!is_player_id(id)) break;
+    const int slot = player_slot(id);
+    if (p->dist_sq[slot] >= limit) break;
+    if (angle_distance(p->bearings[slot], angle) < 2048) return id;
+  }
+  return 0;
+}
+
+std::uint8_t pick_side_player_for_scene(PlayerTableEntry e, int side) {
+  const MatchPlayer* p = e.player;
+  const std::uint8_t situation = get_game_state(1);
+  for (std::uint8_t id : p->near_ids[side & 1]) {
+    if (!is_player_id(id)) break;
+    const MatchPlayer& o = g_match_players.slots[player_slot(id)];
+    const SquadPlayer& q = squad_player_of(o);
+    const bool fit = q.on_sheet && !q.blocked;
+    switch (situation) {
+      case kSituationFoul:
+        if (o.role == 0 || o.action_state == kActSceneSlot50 || o.action_state == kActPlayerDown) continue;
+        if (o.action_state == kActSceneRunWithBall && (o.sub_state < kFirstWatchSub || o.sub_state > kLastWatchSub)) continue;
+        return id;
+      case kSituationPlayerDownScene:
+      case kSituationPlayersDown: {
+        const std::uint8_t own = situation == kSituationPlayerDownScene ? 77 : 78;
+        if (o.action_state == own && o.sub_state <= kLastDownSub) continue;
+        if (fit) return id;
+        continue;
+      }
+      default: return id;
+    }
+  }
+  return (side & 1) ? 12 : 1;
+}
+
+void formation_home_point(PlayerTableEntry e, float& x, float& z) {
+  const MatchPlayer* p = e.player;
+  const float sign = (p->side & 1) == 0 ? 1.0f : -1.0f;
+  if (p->role == 0) {
+    x = -kKeeperHomeX * sign;
+    z = 0.0f;
+    return;
+  }
+  formation_place(p, x, z);
+}
+
+void place_relative_to_player(PlayerTableEntry e, const MatchPlayer* o, float a, float b, float t, int from_target) {
+  MatchPlayer* p = e.player;
+  const MotionPlayer* mp = mp_of(e);
+  const bool mirrored = mp && mp->mirror;
+  if (mirrored) t = -t;
+  p->facing = a16(static_cast<std::int32_t>(o->facing) + static_cast<std::int32_t>(t * kDegree));
+  p->move_angle = p->facing;
+  const float x = (mirrored ? -a : a) * 100.0f, z = b * 100.0f;
+  const std::uint16_t g = o->facing;
+  const std::int32_t h = static_cast<std::int32_t>(angle_distance(0xc000, g));
+  std::int32_t deg = h * 360 / 65536;
+  if (!(g <= 0x4000 || g >= 0xc000)) deg = -deg;
+  const float th = static_cast<float>(deg) * kDegreesToRadians;
+  const float c = std::cos(th), s = std::sin(th);
+  const float ox = from_target ? o->target_x : o->x, oz = from_target ? o->target_z : o->z;
+  p->x = x * c + z * s + ox;
+  p->z = z * c - x * s + oz;
+}
+
+std::uint32_t model_parts_shown(std::uint8_t id) {
+  return id < kPlayerControls ? g_stoppage_scene.model_parts[id] : 0;
+}
+
+void show_model_part(PlayerTableEntry e, int part, int on) {
+  const int id = e.player->id;
+  if (id < 0 || id >= kPlayerControls || part < 0 || part > 31) return;
+  std::uint32_t& mask = g_stoppage_scene.model_parts[id];
+  if (on) mask |= 1u << part;
+  else mask &= ~(1u << part);
+}
+
+void show_model_part_by_kind(PlayerTableEntry e, int kind, int on) {
+  const int part = kind == 1 ? 3 : kind == 2 ? 2 : kind == 3 ? 1 : 4;
+  show_model_part(e, part, on);
+}
+void show_model_part_9(PlayerTableEntry e, int on) { show_model_part(e, 9, on); }
+void show_model_part_10(PlayerTableEntry e, int on) { show_model_part(e, 10, on); }

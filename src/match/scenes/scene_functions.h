@@ -1,0 +1,51 @@
+// Small functions the scene situations and states share: facing tests,
+// key points of scripted motions by situation, counts of players by
+// reaction, neighbour searches, the formation home point, placing a figure
+// relative to another, and the model parts a figure holds (the referee's
+// cards, notebook and pencil).
+#pragma once
+
+#include <cstdint>
+
+#include "match/scenes/player_table.h"
+
+struct MatchPlayer;
+
+// The turn step that reaches the angle in n frames (n 0 counts as 1).
+std::uint16_t set_turn_speed_toward(PlayerTableEntry entry, std::uint16_t angle, int frames);
+// Within 100 degrees of the target facing.
+bool facing_near_target(PlayerTableEntry entry);
+// Which way the player faces the other (the side-step and veer mirror).
+int faces_other_player(PlayerTableEntry entry, std::uint8_t other);
+bool is_standing_motion(const MatchPlayer* player);
+// The follow-up of a scene motion (a walk resumes at its entry position);
+// standing still after motion 0 or 423.
+void settle_scene_motion(PlayerTableEntry entry);
+// Whether the current motion stands at the reaction kind's key point in the
+// current situation.
+bool motion_at_key_point(PlayerTableEntry entry, int kind);
+// Figures 1..22 whose reaction code is the code.
+int count_players_with_role(std::uint8_t code);
+// One of the first n of the player's own side list plays the motion.
+bool neighbour_plays_motion(PlayerTableEntry entry, std::uint16_t motion, int n);
+// The first of the side's list within distance d whose bearing is within
+// 2048 of the angle; 0 when none.
+std::uint8_t neighbour_in_direction(PlayerTableEntry entry, std::uint16_t angle, std::int32_t d, int side);
+// The nearest figure of the side that may take a part in the scene; the
+// side's keeper when none.
+std::uint8_t pick_side_player_for_scene(PlayerTableEntry entry, int side);
+void formation_home_point(PlayerTableEntry entry, float& x, float& z);
+// Stands the player at an offset (across a, along b, in hundreds) from the
+// other figure, turned t degrees from his facing; from the other's target
+// point with the flag.
+void place_relative_to_player(PlayerTableEntry entry, const MatchPlayer* other, float a, float b, float t,
+                              int from_target);
+
+// Model parts a figure holds: 1, 2 the confrontation card pair, 3 the red
+// card, 4 the yellow card, 9 the notebook, 10 the pencil. The drawing reads
+// the mask (bit n: part n shown).
+std::uint32_t model_parts_shown(std::uint8_t id);
+void show_model_part_by_kind(PlayerTableEntry entry, int kind, int on);
+void show_model_part_9(PlayerTableEntry entry, int on);
+void show_model_part_10(PlayerTableEntry entry, int on);
+void show_model_part(PlayerTableEntry entry, int part, int on);

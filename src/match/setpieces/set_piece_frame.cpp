@@ -1,0 +1,187 @@
+#include "match/setpieces/set_piece_frame.h"
+
+#include "core/fade.h"
+#include "graphics/characters/match_models.h"
+#include "match/actions/shared/all_players.h"
+#include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/controlled_players.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_output.h"
+#include "match/core/match_player.h"
+#include "match/core/play_modes.h"
+#include "match/core/team_data.h"
+#include "match/core/match_setup.h"
+#include "match/core/mode5_queries.h"
+#include "match/core/player_models.h"
+#include "match/core/sim_rate.h"
+#include "match/motion/match_pad_records.h"
+#include "match/motion/motion_player.h"
+#include "match/setpieces/restart_positions.h"
+#include "match/setpieces/restarts.h"
+#include "match/setpieces/situation_handlers.h"
+
+namespace {
+constexpr int kFadeSpeed = 16;
+constexpr std::uint8_t kReadyLimit = 1;
+constexpr std::uint8_t kReloadLimit = 255;
+// After a model reload the walk is run 187 frames a logic frame until 750
+// frames are simulated.
+constexpr int kReloadFramesPerStep = 187;
+constexpr std::uint32_t kReloadFrames = 750;
+// The fast-forward is overdue after 30 seconds of simulated frames.
+constexpr std::uint32_t kOverdueSeconds = 30;
+constexpr std::uint16_t kArrivedAndWaiting = 25;
+constexpr std::int32_t kBankWaitSeconds = 2;
+
+bool drill_sub_kind(int k) {
+  return g_match_settings.play_mode == kPlayModeDrills && g_match_settings.drill_kind == k;
+}
+
+// One simulated frame of the walk; MatchFrameCounter counts every frame
+// after the first of a logic frame, so that schedules keyed to it run on.
+void simulate_frame(int index) {
+  if (index > 0) g_match_frame.frame_counter += 1;
+  wind_down_players();
+}
+
+bool taker_arrived() {
+  const std::uint8_t t = g_match_flow.restart_taker;
+  if (!is_player_id(t)) return true;
+  const MatchPlayer& p = player_by_id(t);
+  return p.action_state == kActWalkToRestart && p.sub_state == kArrivedAndWaiting;
+}
+}  // namespace
+
+void reset_set_piece_frame() { g_set_piece_frame = SetPieceFrame{}; }
+
+void clear_fast_forward_state() {
+  SetPieceFrame& f = g_set_piece_frame;
+  f.fast_forward_limit = 128;
+  f.fast_forward_count = 0;
+  f.restart_set = 0;
+  f.models_reloaded = 0;
+}
+
+std::uint8_t fast_forward_limit() {
+  if (g_set_piece_frame.fast_forward_limit == 0) g_set_piece_frame.fast_forward_limit = 1;
+  return g_set_piece_frame.fast_forward_limit;
+}
+
+void set_fast_forward_limit(int n) { g_set_piece_frame.fast_forward_limit = static_cast<std::uint8_t>(n == 0 ? 1 : n); }
+
+void count_fast_forward_frame() { g_set_piece_frame.fast_forward_count += 1; }
+
+std::uint32_t fast_forward_frames() { return g_set_piece_frame.fast_forward_count; }
+
+bool fast_forward_overdue() {
+  return g_set_piece_frame.fast_forward_count > kOverdueSeconds * static_cast<std::uint32_t>(g_sim_rate.sim_fps);
+}
+
+void set_match_overlays(int on) {
+  match_output().hud_show(on);
+  set_restart_rendering(on);
+}
+
+bool restart_wait_step() {
+  wind_down_players();
+  RestartWaitState& w = g_restart_wait;
+  if (w.hold_counter > 0) w.hold_counter -= 1;
+  if (w.situation_frames > 0) w.situation_frames -= 1;
+  if (w.hold_counter > 0) return false;
+  g_match_frame.replay_record = 0;
+  if (w.situation_frames > 0) return false;
+  g_set_piece_frame.snapshot_ready = 0;
+  return true;
+}
+
+bool restart_fade_step() {
+  wind_down_players();
+  if (!drill_sub_kind(2) && !request_screen_fade(kFadeKindOut, kFadeSpeed)) return false;
+  return true;
+}
+
+int restart_check_step(int check) {
+  switch (check) {
+    case 1: return check_players_down() == 1 ? 2 : 0;
+    case 2: return check_returning_player() == 1 ? 3 : 0;
+    case 3: {
+      const int r = check_pending_substitution();
+      return r == 1 ? 4 : (r == 2 ? -1 : 0);
+    }
+    case 4: return check_injury_stoppage() == 1 ? 5 : 0;
+    default: return 5;
+  }
+}
+
+bool restart_reload_step() {
+  if (!restart_wait_ready()) return false;
+  SetPieceFrame& f = g_set_piece_frame;
+  f.fast_forward_limit = kReloadLimit;
+  f.models_reloaded = 1;
+  f.fast_forward_count = 0;
+  return true;
+}
+
+void restart_taker_preparation() {
+  wind_down_players();
+  if (!g_set_piece_frame.restart_set) stop_restart_walks();
+  const std::uint8_t t = g_match_flow.restart_taker;
+  if (is_player_id(t)) {
+    const std::uint16_t key = restart_motion_key(t);
+    if (key != 0) load_extra_motion_bank(key);
+  }
+  g_loose_ball.frames_since_touch = 0.0f;
+  set_match_overlays(0);
+}
+
+bool fast_forward_walk_step(bool (*ready_test)(), std::uint32_t minimum_frames, std::uint8_t taker_state) {
+  const bool ready = extra_motion_bank_ready();
+  clear_pad_records();
+  const std::uint8_t t = g_match_flow.restart_taker;
+  const bool in_taker_state = is_player_id(t) && player_by_id(t).action_state == taker_state;
+  if (g_set_piece_frame.models_reloaded || in_taker_state) {
+    if (!ready) return false;
+    for (int i = 0; i < kReloadFramesPerStep; ++i) {
+      simulate_frame(i);
+      count_fast_forward_frame();
+    }
+    return fast_forward_frames() >= kReloadFrames;
+  }
+  if (fast_forward_overdue() &&
+      (ready || ++g_restart_wait.frames > kBankWaitSeconds * static_cast<std::int32_t>(g_sim_rate.sim_fps)))
+    return true;
+  for (int i = 0; i < fast_forward_limit(); ++i) {
+    simulate_frame(i);
+    if (taker_arrived() && ready_test() && fast_forward_frames() > minimum_frames) {
+      set_fast_forward_limit(kReadyLimit);
+      if (ready) return true;
+      // A motion bank that does not arrive within two seconds is not waited
+      // for: the taker state has its moves without it.
+      if (++g_restart_wait.frames > kBankWaitSeconds * static_cast<std::int32_t>(g_sim_rate.sim_fps)) return true;
+    }
+    count_fast_forward_frame();
+  }
+  return false;
+}
+
+void set_piece_live_step() {
+  SetPieceFrame& f = g_set_piece_frame;
+  switch (get_game_state(3)) {
+    case 0:
+      if (!request_screen_fade(kFadeKindIn, kFadeSpeed)) break;
+      f.snapshot_ready = 1;
+      g_match_flow.foul_called = 0;
+      set_game_state(3, 1);
+      break;
+    case 1: set_game_state(3, 2); break;
+    default: break;
+  }
+  auto_switch_players();
+  update_all_players();
+  update_ball();
+  const std::uint8_t s = get_game_state(1);
+  if (s == kSituationThrowIn && (f.throw_in_flags & 1)) f.snapshot_ready = 0;
+}

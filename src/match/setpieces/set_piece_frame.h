@@ -1,0 +1,68 @@
+// The set-piece situation frame: what every restart handler shares.
+//
+// A restart handler is a step machine on level 2 of the state stack (every
+// situation starts at step 0, since setting level 1 clears the deeper
+// levels). Its stages, in this order:
+//   set-up        RestartKind, prepare_restart, the taker and the places,
+//                 wind_down_players once, the stoppage whistle
+//   wait          the pause after the whistle (restart_wait_step)
+//   fade          to black, the camera reset (restart_fade_step)
+//   checks        shortage, a player leaving, a player returning,
+//                 substitutions (2: the model reload), a new injury
+//   taker prep    overlays off while black, the taker's motion bank asked for
+//   fast-forward  the walk to the places simulated many frames per logic
+//                 frame while black (fast_forward_walk_step): at most
+//                 FastForwardLimit (128) frames before the restart stands
+//                 ready; after a model reload 187 a frame up to 750
+//   take set-up   by situation: the ball and the taker in his taker state
+//   live          set_piece_live_step until the taker's begin_restart
+//
+// wind_down_players is one frame of a stoppage: it moves each figure into
+// his restart state once (the walk to his place, state 253, for the taker
+// and everyone at a free kick; the stoppage behaviour, state 71, for the
+// rest), then runs all players and the ball.
+#pragma once
+
+#include <cstdint>
+
+#include "match/setpieces/restarts.h"
+
+struct MatchPlayer;
+
+// The stoppage's part back to its start (prepare_restart, begin_restart).
+void clear_fast_forward_state();
+
+// The fast-forward counters.
+std::uint8_t fast_forward_limit();
+void set_fast_forward_limit(int n);
+void count_fast_forward_frame();
+std::uint32_t fast_forward_frames();
+bool fast_forward_overdue();
+
+// HUD, model rendering and stadium effects on or off together.
+void set_match_overlays(int on);
+
+// One frame of a stoppage (see above).
+void wind_down_players();
+
+// The wait step: true once the pause after the whistle is over (and the
+// snapshot byte cleared, the stoppage replay queued). False also when the
+// drill's reset hook has switched the situation.
+bool restart_wait_step();
+// The fade step: true once the screen is black (not blacked in drill sub-kind
+// 2) and the camera is reset.
+bool restart_fade_step();
+// The stoppage checks from a player leaving to a new injury, one per call:
+// gives the next check's index (1..4) while they pass, 5 when all passed, 0
+// to poll again, -1 for the model reload (a substitution was applied).
+int restart_check_step(int check);
+// The model reload: true once the models are back (the stoppage's walk is
+// then re-run at 187 frames a logic frame).
+bool restart_reload_step();
+// The taker preparation: overlays off while black, the taker's motion bank.
+void restart_taker_preparation();
+// The fast-forward: true once the taker stands at his place, ready() holds
+// after at least minimum_frames and the motion bank is in.
+bool fast_forward_walk_step(bool (*ready)(), std::uint32_t minimum_frames, std::uint8_t taker_state);
+// The live step of the throw-in, corner, goal kick, free kick and penalty.
+void set_piece_live_step();

@@ -1,0 +1,64 @@
+// The penalty shoot-out's kicking order: before a shoot-out both sides set
+// the order of their kickers on one shared panel, each side with its own
+// controller, until both have confirmed. The match flow asks for the panel
+// through its request word (pending, open, active, close) and waits while
+// the panel is active; the HUD steps it each frame.
+//
+// A side chooses a kicker (state 0), then the kicker to swap him with (1);
+// button b in state 0 finishes its ordering (2), button a there makes it
+// ready (3). A side without a controller is ready at once.
+#pragma once
+
+#include <cstdint>
+
+// The panel's request word.
+inline constexpr std::uint32_t kOrderPending = 0x1, kOrderOpen = 0x2, kOrderActive = 0x4, kOrderClose = 0x8;
+// Per-side states.
+enum OrderState : std::uint8_t { kOrderChoose = 0, kOrderSwapWith = 1, kOrderFinished = 2, kOrderReady = 3 };
+inline constexpr int kOrderShownRows = 11;
+inline constexpr std::uint8_t kOrderNoChoice = 255;
+inline constexpr int kOrderNoPad = 8;
+// Pad bits the panel reads: repeat bits to move, pressed bits to choose.
+inline constexpr std::uint32_t kOrderRepeatUp = 0x10, kOrderRepeatDown = 0x40;
+inline constexpr std::uint32_t kOrderButtonA = 0x4000, kOrderButtonB = 0x1000;
+
+struct OrderSide {
+  std::int32_t first_row = 0;
+  std::int32_t cursor = 0;
+  std::uint8_t first_choice = kOrderNoChoice;
+  std::uint8_t state = kOrderChoose;
+  std::uint8_t state_entered = 0;
+  std::uint8_t pad = kOrderNoPad;
+  std::int32_t rows = kOrderShownRows;
+  std::uint8_t cursor_shown = 0;
+  // The tag line shown under the side's column: 0 none, 1 finished, 2
+  // reconfigure, 3 ready.
+  std::uint8_t tag_line = 0;
+};
+
+// Lifetime: the match; reset_shootout_panel at the HUD's set-up.
+struct ShootoutOrderPanel {
+  std::uint32_t request = 0;
+  std::uint8_t built = 0;
+  std::int32_t kick_rows = 0;
+  OrderSide sides[2];
+  // The label set by the text language: the title and the three tag lines.
+  const char* labels[4] = {};
+};
+extern ShootoutOrderPanel g_shootout_order;
+
+// The match flow's side of the request word.
+void request_shootout_order_open();
+void request_shootout_order_close();
+// While set, the sides are still ordering.
+bool shootout_order_active();
+
+void shootout_panel_step();
+void reset_shootout_panel();
+void free_shootout_panel();
+int side_pad(int side);
+int kick_rows();
+// One side's frame with the pad's repeat and pressed words (tests drive it).
+void shootout_order_side_step(int side, std::uint32_t repeat, std::uint32_t pressed);
+// The sheet position of the kicker at a row of a side's column.
+int order_row_position(int side, int row);

@@ -1,0 +1,192 @@
+// The body-against-ball check and its helpers, on a figure with the
+// generated humanoid body: the gate, the order of the points in test mode,
+// the stop against the body, the deflection of a shot into a defender, the
+// goalkeeper's grade and the parry's speed limits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "match/core/ball.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/team_data.h"
+#include "match/harness/scenario.h"
+#include "match/keeper/contact_reach.h"
+#include "match/keeper/keeper_contacts.h"
+#include "match/keeper/keeper_saves.h"
+#include "match/motion/bone_query.h"
+
+namespace {
+
+constexpr std::uint8_t kDefender = 4;  // side 0
+constexpr std::uint8_t kKeeper = 1;
+constexpr std::uint8_t kShooter = 19;  // side 1
+
+class BallContact : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario(4242, 0);
+    reset_keeper_contact_state();
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
+
+  static MatchPlayer& figure(std::uint8_t id, float x, float z) {
+    MatchPlayer& p = kvtest::place_scenario_player({.id = id, .x = x, .z = z, .facing = 0x8000, .motion = 0});
+    kvtest::give_humanoid_body(p);
+    return p;
+  }
+  // The ball at (x, y, z) moving along direction; its last step came from
+  // `back` units behind, and its first predicted frame lies `back` ahead.
+  static void ball_through(float x, float y, float z, std::uint16_t direction, std::int32_t speed, float back) {
+    kvtest::place_moving_ball(x, y, z, direction, speed);
+    const float dx = static_cast<float>(dir_step_x(direction, 1024)) / 1024.0f;
+    const float dz = static_cast<float>(dir_step_z(direction, 1024)) / 1024.0f;
+    g_ball.prev_x = x - dx * back;
+    g_ball.prev_y = y;
+    g_ball.prev_z = z - dz * back;
+    g_ball.prediction.x[0] = x + dx * back;
+    g_ball.prediction.y[0] = y;
+    g_ball.prediction.z[0] = z + dz * back;
+    record_ball_touch(kShooter);
+    g_loose_ball.frames_since_touch = 20.0f;
+    g_ball.state = 4;
+  }
+  static void set_goalkeeping(MatchPlayer& p, std::uint32_t a) {
+    std::uint32_t& w = g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize].ability[6];
+    w = (w & ~(0x7fu << 21)) | ((a & 0x7fu) << 21);
+  }
+};
+
+BoneWorldPosition bone(const MatchPlayer& p, int n) { return figure_bone_position(p, n); }
+
+TEST_F(BallContact, NothingIsTestedBeyond640) {
+  MatchPlayer& p = figure(kDefender, 0.0f, 0.0f);
+  const BoneWorldPosition chest = bone(p, 6);
+  ball_through(chest.x + 641.0f, chest.y, chest.z, 0x8000, 8000, 0.0f);
+  g_contact_scratch.bone_x = 12345.0f;
+  for (const int mode : {255, 254, 0, 1}) EXPECT_EQ(ball_contact_check(&p, 24, 0, 0, 0, mode, 1), 0) << mode;
+  EXPECT_EQ(g_contact_scratch.bone_x, 12345.0f) << "a bone was read for a far player";
+}
+
+// In test mode the first point in reach in table order answers (the pelvis
+// before the hip it is measured from); the stop mode takes the closest.
+TEST_F(BallContact, TestModeAnswersTheFirstPointStopModeTheClosest) {
+  MatchPlayer& p = figure(kDefender, 0.0f, 0.0f);
+  const BoneWorldPosition pelvis = bone(p, 0), hip = bone(p, 2);
+  const float d = std::sqrt((pelvis.x - hip.x) * (pelvis.x - hip.x) + (pelvis.y - hip.y) * (pelvis.y - hip.y) +
+                            (pelvis.z - hip.z) * (pelvis.z - hip.z));
+  ASSERT_LT(d, 50.0f) << "the body's hip lies far from its pelvis";
+  ball_through(hip.x, hip.y, hip.z, 0, 100, 0.0f);
+  ASSERT_EQ(ball_contact_check(&p, 24, 0, 0, 0, 255, 1), 1);
+  EXPECT_EQ(g_contact_scratch.contact_bone, 0);
+  ball_through(hip.x, hip.y, hip.z, 0, 100, 0.0f);
+  ASSERT_EQ(ball_contact_check(&p, 24, 0, 0, 0, 254, 1), 1);
+  EXPECT_EQ(g_contact_scratch.contact_bone, 2);
+  // Found closer than reach - 4 (64 - 4 = 60), the ball is moved out to it.
+  EXPECT_NEAR(std::hypot(g_ball.m.x - hip.x, g_ball.m.z - hip.z), 60.0f, 1.5f);
+}
+
+// A slow ball is never tested at the midpoint of its step: a ball that
+// passed the chest only at that midpoint is missed below 20480 and met above.
+TEST_F(BallContact, OnlyAFastBallIsTestedAtTheMidpoint) {
+  for (const std::int32_t speed : {20479, 20480}) {
+    SetUp();
+    MatchPlayer& p = figure(kDefender, 0.0f, 0.0f);
+    const BoneWorldPosition chest = bone(p, 6);
+    // Present position 300 beyond the chest, previous 300 before it.
+    ball_through(chest.x - 300.0f, chest.y, chest.z, 0x8000, speed, 600.0f);
+    g_ball.prev_x = chest.x + 300.0f;
+    EXPECT_EQ(ball_contact_check(&p, 24, 0, 0, 0, 255, 1), speed >= 20480 ? 1 : 0) << speed;
+  }
+}
+
+TEST_F(BallContact, NoContactWhileAKeeperHoldsTheBallOrForTheLockedLastToucher) {
+  MatchPlayer& p = figure(kDefender, 0.0f, 0.0f);
+  const BoneWorldPosition chest = bone(p, 6);
+  ball_through(chest.x, chest.y, chest.z, 0x8000, 6000, 0.0f);
+  g_ball_play.ball_controller = kKeeper;
+  EXPECT_EQ(ball_contact_check(&p, 24, 0, 0, 0, 255, 1), 0);
+  g_ball_play.ball_controller = 0;
+  record_ball_touch(kDefender);
+  g_ball.retouch_lock = 3;
+  EXPECT_EQ(ball_contact_check(&p, 24, 0, 0, 0, 255, 1), 0);
+  g_ball.state = 13;
+  EXPECT_EQ(ball_contact_check(&p, 24, 0, 0, 0, 255, 1), 1) << "a ball out of play ignores the locks";
+}
+
+// A hard shot into a defender's chest comes off him: it changes direction,
+// leaves as a deflection and the shooter's side is no longer in possession
+// from the defender's side's view.
+TEST_F(BallContact, AShotIntoADefendersBodyChangesDirection) {
+  MatchPlayer& p = figure(kDefender, 0.0f, 0.0f);
+  const BoneWorldPosition chest = bone(p, 6);
+  const std::uint16_t toward = 0x8000;
+  ball_through(chest.x + 30.0f, chest.y, chest.z + 10.0f, toward, 24000, 200.0f);
+  ASSERT_EQ(ball_contact_check(&p, 24, p.facing, 0, 0, 0, 1), 1);
+  EXPECT_GT(angle_gap(g_ball.m.direction, toward), 16u) << "direction " << g_ball.m.direction;
+  EXPECT_EQ(g_ball.state, 11);
+  EXPECT_EQ(g_ball.m.flight_state, 4);
+  EXPECT_LE(g_ball.m.speed, 18432);
+}
+
+TEST_F(BallContact, GoalkeeperGradeByRescaledAbility) {
+  MatchPlayer& k = figure(kKeeper, -12000.0f, 0.0f);
+  // rescale_percent(a, 20) = (a - 20) x 100 / 80.
+  const struct {
+    std::uint32_t ability;
+    int grade;
+  } cases[] = {{60, 5}, {61, 2}, {84, 2}, {85, 1}, {92, 1}, {93, 0}, {96, 0}, {97, -1}, {10, 5}};
+  for (const auto& c : cases) {
+    set_goalkeeping(k, c.ability);
+    EXPECT_EQ(ability_grade(&k), c.grade) << c.ability;
+  }
+}
+
+TEST_F(BallContact, ParryNeverExceeds18432AndASlowBallKeepsHalfItsSpeed) {
+  MatchPlayer& p = figure(kDefender, 0.0f, 0.0f);
+  ball_through(0.0f, -100.0f, 0.0f, 0x8000, 30000, 0.0f);
+  parry_ball(&p, 0, 0, 40000, 6);
+  EXPECT_EQ(g_ball.m.speed, 18432);
+  ball_through(0.0f, -100.0f, 0.0f, 0x8000, 150, 0.0f);
+  parry_ball(&p, 0, 0, -5000, 6);
+  EXPECT_EQ(g_ball.m.speed, 75);
+  ball_through(0.0f, -100.0f, 0.0f, 0x8000, 5000, 0.0f);
+  parry_ball(&p, 0, 0, -50000, 6);
+  EXPECT_EQ(g_ball.m.speed, 192);
+}
+
+// A keeper's catch of a hard shot: he holds the ball at its frame-0 point,
+// is on it and designated, his side is in possession, and the catch replay
+// trigger weighs the shot's speed and how soon after the strike it came.
+TEST_F(BallContact, ACatchOfAHardShotHoldsTheBallForHisSide) {
+  MatchPlayer& k = figure(kKeeper, -12000.0f, 0.0f);
+  ball_through(-11900.0f, -200.0f, 0.0f, 0x8000, 0x5800 + 3072, 40.0f);
+  g_loose_ball.frames_since_touch = 70.0f;
+  keeper_catch_ball(&k);
+  EXPECT_EQ(g_ball_play.ball_controller, kKeeper);
+  EXPECT_EQ(g_ball_play.ball_owner, kKeeper);
+  EXPECT_EQ(g_ball_play.touch_ids[0], kKeeper);
+  EXPECT_EQ(g_ball_play.out_of_possession[0], 0);
+  EXPECT_EQ(g_ball_play.out_of_possession[1], 1);
+  EXPECT_EQ(g_ball.m.x, g_ball.prediction.x[0]);
+  EXPECT_EQ(g_contact_scratch.catch_trigger, 1);
+  // 2 + 3072 / 1536 + (80 - 70) / 16.
+  EXPECT_EQ(g_contact_scratch.catch_trigger_weight, 4);
+  EXPECT_EQ(g_loose_ball.frames_since_touch, 0.0f);
+}
+
+// The parry lift stays within -64..64 for a falling or slow ball.
+TEST_F(BallContact, ParryLiftIsClampedUnlessTheBallRisesFast) {
+  for (const float vs : {-2000.0f, 0.0f, 3000.0f, 9000.0f}) {
+    ball_through(0.0f, -100.0f, 0.0f, 0, 30000, 0.0f);
+    g_ball.m.vertical_speed = vs;
+    const std::int32_t lift = keeper_parry_lift();
+    EXPECT_GE(lift, -64) << vs;
+    EXPECT_LE(lift, 64) << vs;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// Body contacts and keepers over whole computer-against-computer matches:
+// a ball that runs into a player's body comes off it in a new direction,
+// a keeper who takes the ball in his hands holds it and gets rid of it, and
+// the same seed plays the same match twice at both rates.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/harness/match_observer.h"
+#include "match/keeper/contact_reach.h"
+
+namespace {
+
+constexpr std::uint16_t kDeflected = 11;
+// A new direction: more than this angle_gap from the one before the step.
+constexpr std::uint32_t kTurned = 8;
+
+struct Figures {
+  int deflections = 0;      // body contacts that turned the ball
+  int keeper_holds = 0;     // a keeper took the ball in his hands
+  int keeper_releases = 0;  // ... and it left them again
+  std::uint32_t longest_hold_frames = 0;
+  std::uint64_t end_hash = 0;
+  bool ended = false;
+};
+
+Figures play(std::uint32_t seed, int rate) {
+  kvtest::ObserverOptions o;
+  o.seed = seed;
+  o.rate = rate;
+  o.minutes = 5;
+  kvtest::setup_observed_match(o);
+  kvtest::MatchObserver observer(o);
+  Figures f;
+  std::uint8_t held_by = 0;
+  std::uint32_t held_frames = 0;
+  for (;;) {
+    const std::uint16_t before = g_ball.m.direction;
+    const std::uint16_t state_before = g_ball.state;
+    g_contact_scratch.contact_bone = 255;
+    const bool more = observer.step();
+    if (g_contact_scratch.contact_bone != 255 && g_ball.state == kDeflected && state_before != kDeflected &&
+        angle_gap(before, g_ball.m.direction) > kTurned)
+      ++f.deflections;
+    const std::uint8_t c = g_ball_play.ball_controller;
+    const bool keeper_holds = is_keeper_id(c) && g_ball.m.flight_state == kBallHeld;
+    if (keeper_holds && held_by == 0) ++f.keeper_holds;
+    if (!keeper_holds && held_by != 0) {
+      ++f.keeper_releases;
+      if (held_frames > f.longest_hold_frames) f.longest_hold_frames = held_frames;
+    }
+    held_frames = keeper_holds ? held_frames + 1 : 0;
+    held_by = keeper_holds ? c : 0;
+    if (!more) break;
+  }
+  f.end_hash = observer.report().end_hash;
+  f.ended = observer.report().ended;
+  return f;
+}
+
+TEST(KeeperMatchFigures, BodiesTurnTheBallAndKeepersHoldAndReleaseItAtBothRates) {
+  for (const int rate : {60, 50}) {
+    SCOPED_TRACE(rate);
+    const Figures a = play(11, rate);
+    const Figures b = play(11, rate);
+    std::printf("rate %d: deflections %d, keeper holds %d, releases %d, longest hold %u frames, hash %016llx\n", rate,
+                a.deflections, a.keeper_holds, a.keeper_releases, a.longest_hold_frames,
+                static_cast<unsigned long long>(a.end_hash));
+    EXPECT_TRUE(a.ended);
+    EXPECT_GT(a.deflections, 0);
+    EXPECT_LE(a.keeper_releases, a.keeper_holds);
+    // Nobody keeps the ball in his hands beyond six seconds.
+    EXPECT_LE(a.longest_hold_frames, 6u * static_cast<unsigned>(rate));
+    EXPECT_EQ(a.end_hash, b.end_hash);
+    EXPECT_EQ(a.deflections, b.deflections);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// The called foul: which scene a card level gives and where the match goes
+// after it, the booked foul's scene played through to its free kick with
+// the referee's card on the frames of his card motion, and the fallback
+// when the scene's motion set cannot be had.
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/fade.h"
+#include "core/memory_area.h"
+#include "core/random.h"
+#include "graphics/characters/motion_banks.h"
+#include "match/actions/contest/foul_queries.h"
+#include "match/core/fouls.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/rate_cases.h"
+#include "match/harness/scenario.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+#include "match/motion/motion_variants.h"
+#include "match/scenes/foul_scene_states.h"
+#include "match/scenes/foul_situation.h"
+#include "match/scenes/scene_functions.h"
+#include "match/scenes/stoppage_handlers.h"
+#include "writers/demo_motions.h"
+
+namespace {
+
+constexpr std::uint8_t kOffender = 15;  // side 1
+constexpr std::uint8_t kVictim = 7;     // side 0
+
+// The motion banks and the key table go with each test, so later tests
+// start without them.
+struct MotionWorldCleanup {
+  ~MotionWorldCleanup() {
+    free_motion_bank(5);
+    kvtest::reset_motion_world();
+  }
+};
+
+// A world with the demo catalogue's motions and the stoppage handlers.
+void reset_foul_world(int fps_kind) {
+  reset_random_streams();
+  reset_screen_fade();  // the stoppage's fades wait on it
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  set_motion_key_table(kMotionSetKeyTable.data());
+  kvtest::reset_match_world(4242, fps_kind);
+  install_stoppage_handlers();
+  kvtest::start_open_play();
+}
+
+// The motion set of a key position, registered as if its load had arrived.
+bool register_scene_set(int key) {
+  const std::vector<std::uint8_t> bytes = writers::write_motion_set_file(key);
+  void* block = heap_malloc_in(1, bytes.size());
+  std::memcpy(block, bytes.data(), bytes.size());
+  set_motion_bank_file(5, motion_key(key));
+  return motion_bank_register(5, block, static_cast<std::uint32_t>(bytes.size()));
+}
+
+// The foul code's part: the card booked, the focus pair and spot written,
+// situation 6 entered.
+void call_foul_at(float x, float z, std::uint8_t card_level) {
+  kvtest::place_player(kOffender, x + 200.0f, z, 0);
+  kvtest::place_player(kVictim, x, z, 0);
+  kvtest::place_player(0, x - 3000.0f, z + 1500.0f, 0);
+  // The referee takes part (his model is in use).
+  motion_player_of(g_match_players.slots[0])->active = 1;
+  CalledFoul& c = g_foul_watch.called;
+  c.offender = kOffender;
+  c.victim = kVictim;
+  c.card_level = card_level;
+  g_match_flow.restart_x = x + 200.0f;
+  g_match_flow.restart_z = z;
+  call_foul(0);
+  ASSERT_EQ(get_game_state(1), kSituationFoul);
+}
+
+SquadPlayer& squad_of_id(std::uint8_t id) {
+  const MatchPlayer& p = g_match_players.slots[id];
+  return g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize];
+}
+
+class FoulScene : public ::testing::TestWithParam<kvtest::RateCase> {
+ protected:
+  void TearDown() override { MotionWorldCleanup{}; }
+};
+
+// Card level and penalty or not: the scene kind, its motion set and where
+// the stoppage hands over.
+TEST(FoulSceneKind, CardLevelAndPenaltyGiveKindAndHandOver) {
+  const MotionWorldCleanup cleanup;
+  struct Case {
+    const char* name;
+    std::uint8_t level;
+    std::uint8_t yellows_before;
+    bool in_box;
+    std::uint8_t kind;
+    int bank_key;
+  };
+  const Case cases[] = {
+      {"plain foul", kCardNone, 0, false, kSceneNone, 0},
+      {"plain foul in the box", kCardNone, 0, true, kScenePenalty, 81},
+      {"warning", kCardWarning, 0, false, kSceneCardLevel2, 76},
+      {"warning in the box", kCardWarning, 0, true, kScenePenalty, 81},
+      {"first yellow", kCardYellow, 0, false, kSceneFirstYellow, 74},
+      {"second yellow", kCardYellow, 1, false, kSceneSendingOff, 80},
+      {"red", kCardRed, 0, false, kSceneSendingOff, 80},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    reset_foul_world(0);
+    squad_of_id(kOffender).yellow_count = k.yellows_before;
+    // Side 1 defends +x: its penalty area is beyond x 9241.
+    call_foul_at(k.in_box ? 11000.0f : 2000.0f, 300.0f, k.level);
+    EXPECT_EQ(foul_gives_penalty(), k.in_box ? 1 : 0);
+    // Steps 0 and 1 run; the kind is chosen as step 1 ends.
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) >= 2; }, 1000));
+    const StoppageScene& s = g_stoppage_scene;
+    EXPECT_EQ(s.scene_kind, k.kind);
+    EXPECT_EQ(foul_scene_bank_key(s.scene_kind), k.bank_key);
+    // No motion set arrives here: the scene is dropped and the restart
+    // follows, the penalty for a foul in the box, else the free kick.
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 600));
+    EXPECT_EQ(get_game_state(1), k.in_box ? kSituationPenalty : kSituationFreeKick);
+    EXPECT_EQ(g_stoppage_scene.scene_kind, kSceneNone);
+  }
+}
+
+// A first yellow card with its motion set in bank 5: the referee heads for
+// the offender, shows the card on his card motion's frames, the figures
+// leave their stoppage states and the free kick follows.
+TEST_P(FoulScene, BookedFoulPlaysItsSceneThenTheFreeKick) {
+  reset_foul_world(GetParam().fps_kind);
+  ASSERT_TRUE(register_scene_set(74));
+  call_foul_at(-1500.0f, 1200.0f, kCardYellow);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 1; }, 5));
+  kvtest::run_match_frames(2);
+  EXPECT_EQ(g_match_players.slots[0].action_state, 225);
+  EXPECT_EQ(g_match_players.slots[kOffender].action_state, 50);
+  // By the end of the players' reactions nearly everybody has been taken
+  // over by the stoppage.
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) >= 2; }, 1000));
+  int in_72 = 0;
+  for (int id = 1; id <= 22; ++id) in_72 += g_match_players.slots[id].action_state == 72;
+  EXPECT_GE(in_72, 15);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 4; }, 1000));
+  EXPECT_EQ(g_stoppage_scene.scene_kind, kSceneFirstYellow);
+  // The scene: the card comes up (yellow part 4) and the scene may be
+  // skipped from then on.
+  bool card_shown = false;
+  const int fps = g_sim_rate.sim_fps;
+  for (int f = 0; f < 8 * fps && get_game_state(1) == kSituationFoul && get_game_state(2) == 4; ++f) {
+    kvtest::run_match_frames(1);
+    card_shown = card_shown || (model_parts_shown(0) & (1u << 4));
+  }
+  EXPECT_TRUE(card_shown);
+  EXPECT_TRUE(g_stoppage_scene.flags & stoppage_flag::kSkippable);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 4 * fps));
+  EXPECT_EQ(get_game_state(1), kSituationFreeKick);
+  EXPECT_EQ(model_parts_shown(0), 0u) << "the card is put away at the scene's end";
+  EXPECT_EQ(g_match_players.slots[0].action_state, 224);
+  for (int id = 1; id <= 22; ++id) {
+    if (squad_of_id(static_cast<std::uint8_t>(id)).on_sheet) {
+      EXPECT_NE(g_match_players.slots[id].action_state, 72) << id;
+    }
+  }
+  // The free kick is taken and play goes on, nobody left on his walk to
+  // the restart places.
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationOpenPlay; }, 60 * fps));
+  kvtest::run_match_frames(5 * fps);
+  for (int id = 1; id <= 22; ++id) EXPECT_NE(g_match_players.slots[id].action_state, 253) << id;
+}
+
+// The same foul played twice gives the same match, frame for frame.
+TEST_P(FoulScene, SameFoulSameMatch) {
+  auto play = [] {
+    reset_foul_world(GetParam().fps_kind);
+    register_scene_set(74);
+    call_foul_at(-1500.0f, 1200.0f, kCardYellow);
+    kvtest::run_match_frames(14 * g_sim_rate.sim_fps);
+    return kvtest::capture_match();
+  };
+  const kvtest::MatchSnapshot a = play();
+  const kvtest::MatchSnapshot b = play();
+  EXPECT_EQ(kvtest::first_difference(a, b), "");
+}
+
+// With no motion set to be had the booked foul's scene ends within two
+// seconds of its load and the free kick follows.
+TEST_P(FoulScene, MissingSceneSetEndsTheSceneWithinTwoSeconds) {
+  reset_foul_world(GetParam().fps_kind);
+  free_motion_bank(5);
+  call_foul_at(-1500.0f, 1200.0f, kCardYellow);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 2; }, 1000));
+  EXPECT_EQ(g_stoppage_scene.scene_kind, kSceneFirstYellow);
+  const int fps = g_sim_rate.sim_fps;
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationFoul; }, 2 * fps + 2));
+  EXPECT_EQ(g_stoppage_scene.scene_kind, kSceneNone);
+  EXPECT_EQ(g_stoppage_scene.card_level, kCardNone);
+  EXPECT_EQ(get_game_state(1), kSituationFreeKick);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, FoulScene, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+// The generated motion sets hold what the staging asks of them: each card
+// kind's set has the referee's card motions, long enough to reach the
+// frames the card comes on at.
+TEST(FoulSceneSets, CardMotionsReachTheirCardFrames) {
+  const MotionWorldCleanup cleanup;
+  struct Need {
+    int key;
+    int base;
+    int card_frame;
+  };
+  const Need needs[] = {{74, 107, 38}, {74, 111, 56}, {74, 112, 58}, {80, 110, 110}, {80, 107, 38}};
+  reset_random_streams();
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  set_motion_key_table(kMotionSetKeyTable.data());
+  for (const Need& n : needs) {
+    SCOPED_TRACE(n.key * 1000 + n.base);
+    ASSERT_TRUE(register_scene_set(n.key));
+    const std::uint16_t m = pick_motion_variant(n.base);
+    ASSERT_NE(m, kNoMotionVariant);
+    EXPECT_GT(g_motion_table.lengths[m], n.card_frame);
+  }
+}
+
+// Near a line the walk-off direction is turned back into the pitch.
+TEST(FoulSceneWalkOff, WalkDirectionStaysInsideThePitch) {
+  const MotionWorldCleanup cleanup;
+  reset_foul_world(0);
+  MatchPlayer& p = kvtest::place_player(5, 13000.0f, 8500.0f, 0);
+  const PlayerTableEntry e = get_player(5);
+  EXPECT_EQ(clamp_direction_into_pitch(e, 0, 2048.0f), 0x4000);
+  EXPECT_EQ(clamp_direction_into_pitch(e, 0x6000, 2048.0f), 0x6000);
+  p.x = 0.0f;
+  p.z = 0.0f;
+  EXPECT_EQ(clamp_direction_into_pitch(e, 0x1234, 2048.0f), 0x1234);
+  p.z = -8000.0f;
+  EXPECT_EQ(clamp_direction_into_pitch(e, 0x2000, 2048.0f), 0xc000);
+}
+
+}  // namespace
+
+namespace {
+
+// The referee's free-kick signal at a plain foul: running and facing +x
+// after a foul by a side-0 player he turns to point behind him (code 55,
+// motion 1008, target facing 0x8000); within 2048 of the offender after a
+// card foul he walks to him, from farther he runs.
+TEST(FoulReferee, SignalOrApproachByCardAndDistance) {
+  const MotionWorldCleanup cleanup;
+  reset_foul_world(0);
+  call_foul_at(-1500.0f, 1200.0f, kCardNone);
+  kvtest::run_match_frames(1);  // step 0
+  g_stoppage_scene.offender_side = 0;
+  g_stoppage_scene.flags = 0;
+  MatchPlayer& r = g_match_players.slots[0];
+  r.action_state = 225;
+  r.sub_state = 13;
+  r.facing = 0;
+  r.speed = 3000;
+  player_state_225_update(&r);
+  EXPECT_EQ(get_player(0).control->reaction_code, 55);
+  EXPECT_EQ(r.wanted_angle, 0x8000);
+  player_state_225_update(&r);
+  EXPECT_EQ(motion_player_of(r)->motion_id, 1008);
+  // A booked foul: he heads for the offender, walking when near.
+  for (const float gap : {1500.0f, 4000.0f}) {
+    g_stoppage_scene.card_level = kCardYellow;
+    r.sub_state = 13;
+    const MatchPlayer& o = g_match_players.slots[kOffender];
+    r.x = o.x - gap;
+    r.z = o.z;
+    player_state_225_update(&r);
+    EXPECT_EQ(r.sub_state, gap < 2048.0f ? 14 : 15) << gap;
+  }
+}
+
+}  // namespace

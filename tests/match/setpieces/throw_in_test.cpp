@@ -1,0 +1,278 @@
+// The throw-in from the whistle to the throw, the taker's aim and power,
+// the players' restart places and walks, the drill parking row and the
+// kick-off's direction for each side.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/fade.h"
+#include "match/actions/shared/action_states.h"
+#include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/controlled_players.h"
+#include "match/core/controller_rows.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_setup.h"
+#include "match/core/out_of_play.h"
+#include "match/core/pitch.h"
+#include "match/core/pitch_condition.h"
+#include "match/core/play_modes.h"
+#include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/pad_script.h"
+#include "match/harness/scenario.h"
+#include "match/motion/motion_geometry.h"
+#include "match/scenes/stoppage_handlers.h"
+#include "match/setpieces/drill_parking.h"
+#include "match/setpieces/restart_places.h"
+#include "match/setpieces/restart_positions.h"
+#include "match/setpieces/restart_walk_fields.h"
+#include "match/setpieces/set_piece_frame.h"
+#include "match/setpieces/situation_handlers.h"
+#include "match/setpieces/throw_in.h"
+
+namespace {
+
+constexpr int kRates[] = {0, 1};
+
+void reset_restart_world(int fps_kind) {
+  kvtest::reset_scenario(4242, fps_kind);
+  prepare_ball_for_pitch();
+  install_stoppage_handlers();
+}
+
+bool in_open_play() { return get_game_state(0) == kPhasePlay && get_game_state(1) == kSituationOpenPlay; }
+
+// The ball out over the touch line at (x, +-8800), last touched by a player
+// of side 1: side 0 throws in.
+void ball_out_for_side_0(float x, float z) {
+  g_ball.prev_x = x;
+  g_ball.prev_z = z > 0.0f ? z - 64.0f : z + 64.0f;
+  kvtest::place_ball(x, kBallRestHeight, z);
+  record_ball_touch(16);
+  g_match_flow.out_toucher = 16;
+  ASSERT_GT(handle_ball_out(), 0);
+  ASSERT_EQ(get_game_state(1), kSituationThrowIn);
+}
+
+// The whole throw-in by the computer: the whistle and a pause of 1.5
+// seconds before the fade, no more than 128 simulated frames of the walk in
+// one logic frame, the taker holding the ball over his head at the spot
+// outside the line, the throw not before 3 seconds without a receiver, and
+// play running again.
+TEST(ThrowIn, TheComputerThrowsInAfterThePauseTheWalkAndItsWait) {
+  for (int fps_kind : kRates) {
+    SCOPED_TRACE(fps_kind);
+    reset_restart_world(fps_kind);
+    // The screen is shown when the ball goes out.
+    while (!request_screen_fade(kFadeKindIn, 255)) draw_screen_fade();
+    const int fps = g_sim_rate.sim_fps;
+    ball_out_for_side_0(3000.0f, 8800.0f);
+    // The pause: the screen stays shown for the half second of the whistle
+    // and the second after it.
+    kvtest::run_scenario_frames(fps / 2 + fps - 2);
+    EXPECT_EQ(get_game_state(2), 1) << "the pause is over early";
+    int most = 0;
+    bool held = false;
+    std::uint32_t frame = g_match_frame.frame_counter;
+    for (int i = 0; i < 20 * fps && !in_open_play(); ++i) {
+      kvtest::run_scenario_frames(1);
+      const auto step = static_cast<int>(g_match_frame.frame_counter - frame);
+      most = std::max(most, step);
+      frame = g_match_frame.frame_counter;
+      const std::uint8_t t = g_match_flow.restart_taker;
+      if (is_player_id(t) && player_by_id(t).action_state == kActThrowIn && g_ball_play.ball_owner == t) {
+        held = true;
+        const MatchPlayer& p = player_by_id(t);
+        EXPECT_EQ(side_of_id(t), 0);
+        EXPECT_GT(std::fabs(p.z), kTouchLineZ) << "the taker stands outside the line";
+        EXPECT_LE(angle_distance(p.facing, angle_to_point(p.x, p.z, p.x, 0.0f)), 8738u);
+      }
+    }
+    ASSERT_TRUE(in_open_play()) << "the throw-in was not taken";
+    EXPECT_TRUE(held);
+    EXPECT_LE(most, 128) << "the fast-forward ran more than 128 frames in one logic frame";
+    EXPECT_GT(g_restart_wait.situation_frames, 3 * fps) << "thrown before the three seconds";
+    EXPECT_EQ(g_ball.state, kBallThrownIn);
+    EXPECT_EQ(g_match_flow.restart_kind, 8);
+    EXPECT_GT(g_ball.m.speed, 0);
+  }
+}
+
+TEST(ThrowIn, TheAimIsHeldWithin48DegreesOfTheLineIntoThePitch) {
+  reset_restart_world(0);
+  MatchPlayer& t = player_by_id(5);
+  kvtest::place_player(5, 2000.0f, -9049.0f);
+  const std::uint16_t in = angle_to_point(t.x, t.z, t.x, 0.0f);
+  struct Case {
+    std::int32_t offset;
+    std::uint32_t expected;
+  } cases[] = {{0, 0}, {8000, 8000}, {8737, 8737}, {12000, 8738}, {-20000, 8738}, {0x8000, 8738}};
+  for (const Case& c : cases) {
+    const auto a = static_cast<std::uint16_t>(in + c.offset);
+    EXPECT_EQ(angle_distance(clamp_throw_direction(&t, a), in), c.expected) << c.offset;
+  }
+}
+
+// A person's long throw: the button starts it at power 16, the held button
+// charges 8 a frame up to 128 with the gauge shown, and the throw goes off
+// along the aim the stick left, within the arc.
+TEST(ThrowIn, APersonsLongThrowChargesTheGaugeWhileTheButtonIsHeld) {
+  reset_restart_world(0);
+  ball_out_for_side_0(-1500.0f, -8800.0f);
+  const std::uint8_t t = g_match_flow.restart_taker;
+  ASSERT_TRUE(kvtest::run_match_frames_until(
+      [&] { return player_by_id(t).action_state == kActThrowIn && screen_fade_in_done(); }, 40 * 60));
+  MatchPlayer& p = player_by_id(t);
+  p.control_kind = 0;
+  p.new_press_bits = 0x2000;
+  p.command_bits = 0x2000;
+  throw_in_state(&p);
+  EXPECT_EQ(restart_walk_fields::throw_kind(p), 2);
+  EXPECT_EQ(g_match_flow.restart_kind, 8);
+  int power = restart_walk_fields::power(p);
+  EXPECT_GE(power, 16);
+  for (int i = 0; i < 20 && p.sub_state == 5; ++i) {
+    p.new_press_bits = 0;
+    p.command_bits = 0x2000;
+    throw_in_state(&p);
+    EXPECT_GE(restart_walk_fields::power(p), power);
+    power = restart_walk_fields::power(p);
+  }
+  EXPECT_EQ(power, 128);
+  p.command_bits = 0;
+  ASSERT_TRUE(kvtest::run_match_frames_until(in_open_play, 4 * 60)) << "the long throw was not thrown";
+  EXPECT_EQ(g_ball_play.touch_ids[0], t);
+  EXPECT_LE(angle_distance(p.facing, angle_to_point(p.x, p.z, p.x, 0.0f)), 8738u);
+}
+
+// A person's side throws in by his buttons: the controller row goes to the
+// taker who stands beyond the touch line, and a tap of the long-throw
+// button (no hold) throws at once, well before the computer's three
+// seconds.
+TEST(ThrowIn, APersonsTakerHasTheControllerAndThrowsOnHisButton) {
+  for (int fps_kind : kRates) {
+    SCOPED_TRACE(fps_kind);
+    reset_restart_world(fps_kind);
+    kvtest::clear_pads();
+    ControllerSlot& row = g_controller_slots.rows[0];
+    row.controller_index = 0;
+    row.team_index = player_by_id(7).team;
+    row.mode = 1;
+    row.driven_player_id = 7;
+    refresh_controller_rows();
+    link_controller_rows();
+    find_team_next_rows();
+    refresh_control_kinds();
+    ball_out_for_side_0(2500.0f, 8800.0f);
+    const std::uint8_t t = g_match_flow.restart_taker;
+    ASSERT_TRUE(kvtest::run_match_frames_until(
+        [&] { return player_by_id(t).action_state == kActThrowIn && screen_fade_in_done(); }, 40 * 60));
+    EXPECT_LT(find_controller_of_player(&player_by_id(t)), kControllerRows) << "no controller drives the taker";
+    kvtest::set_pad(0, 0x2000);
+    kvtest::run_match_frames(1);
+    kvtest::set_pad(0, 0);
+    ASSERT_TRUE(kvtest::run_match_frames_until(in_open_play, g_sim_rate.sim_fps)) << "the tap did not throw";
+    EXPECT_EQ(restart_walk_fields::throw_kind(player_by_id(t)), 2) << "not the person's long throw";
+    EXPECT_EQ(g_ball_play.touch_ids[0], t);
+    kvtest::clear_pads();
+  }
+}
+
+// Every throw-in place stays on the pitch, the keepers on their goal lines,
+// nobody but the taker within the cleared ring of the spot.
+TEST(RestartPlaces, ThrowInPlacesKeepKeepersHomeAndTheSpotClear) {
+  for (float x : {-9000.0f, -3000.0f, 0.0f, 5000.0f, 11000.0f}) {
+    SCOPED_TRACE(x);
+    reset_restart_world(0);
+    ball_out_for_side_0(x, 8800.0f);
+    kvtest::run_match_frames(1);
+    float sx = 0.0f, sz = 0.0f;
+    restart_position(sx, sz, g_match_flow.restart_taker);
+    for (std::uint8_t id = 1; id <= 22; ++id) {
+      const MatchPlayer& p = player_by_id(id);
+      if (id == g_match_flow.restart_taker) {
+        EXPECT_FLOAT_EQ(p.target_z, std::trunc(sz));
+        continue;
+      }
+      if (is_keeper_id(id)) {
+        EXPECT_NEAR(std::fabs(p.target_x), 13209.0f, 4.0f * 355.0f) << int(id);
+        continue;
+      }
+      EXPECT_LE(std::fabs(p.target_z), kTouchLineZ) << int(id);
+      EXPECT_LE(std::fabs(p.target_x), 13417.0f) << int(id);
+      EXPECT_GE(std::hypot(p.target_x - sx, p.target_z - sz), 1792.0f - 2.0f) << int(id);
+    }
+  }
+}
+
+TEST(RestartPlaces, FreeKickPlacesStayOutsideTheRingAroundTheSpot) {
+  reset_restart_world(0);
+  g_match_flow.restart_x = 2000.0f;
+  g_match_flow.restart_z = 1000.0f;
+  g_match_flow.restart_taker = 7;
+  set_game_state(1, kSituationFreeKick);
+  for (std::uint8_t id = 2; id <= 22; ++id) {
+    if (id == 7 || id == 12) continue;
+    restart_position_for_player(&player_by_id(id), 0);
+    const float dx = std::trunc(g_restart_target_point.x) - 2000.0f, dz = std::trunc(g_restart_target_point.z) - 1000.0f;
+    EXPECT_GE(std::hypot(dx, dz), 2560.0f - 2.0f) << int(id);
+  }
+  restart_position_for_player(&player_by_id(12), 0);
+  EXPECT_EQ(g_restart_target_point.x, 12953.0f);
+  EXPECT_EQ(g_restart_target_point.z, 0.0f);
+}
+
+TEST(RestartPlaces, APlaceOnTheSpotsLineIsMovedAsideOfIt) {
+  reset_restart_world(0);
+  ball_out_for_side_0(0.0f, -8800.0f);
+  kvtest::run_match_frames(1);
+  float sx = 0.0f, sz = 0.0f;
+  restart_position(sx, sz, g_match_flow.restart_taker);
+  MatchPlayer& p = player_by_id(20);
+  p.target_x = 6000.0f;
+  p.target_z = sz;
+  keep_clear_of_restart_spot();
+  EXPECT_EQ(p.target_z, std::trunc(sz) + 768.0f);
+}
+
+TEST(DrillParking, ParkedPlayersLineUpBeyondTheTouchLine) {
+  reset_restart_world(0);
+  EXPECT_TRUE(player_enabled_for_drill(&player_by_id(5)));
+  EXPECT_EQ(drill_parking_x(&player_by_id(1)), -2752.0f);
+  EXPECT_EQ(drill_parking_x(&player_by_id(4)), -2752.0f - 600.0f);
+  EXPECT_EQ(drill_parking_x(&player_by_id(12)), 2752.0f);
+  EXPECT_EQ(drill_parking_x(&player_by_id(15)), 2752.0f + 600.0f);
+  EXPECT_GT(drill_parking_z(&player_by_id(15)), kTouchLineZ);
+  g_match_settings.play_mode = kPlayModeDrills;
+  g_match_settings.drill_kind = 0;
+  set_drill_team_mask(1, 1);
+  EXPECT_TRUE(player_enabled_for_drill(&player_by_id(5)));
+  EXPECT_TRUE(player_enabled_for_drill(&player_by_id(12)));
+  EXPECT_FALSE(player_enabled_for_drill(&player_by_id(13)));
+  park_drill_player(&player_by_id(13));
+  EXPECT_EQ(player_by_id(13).action_state, kActParked);
+}
+
+// Each side kicks off toward the goal it attacks: the kick goes to the
+// partner's side of the spot and forward for the side that kicks.
+TEST(KickOff, EachSideKicksOffTowardItsPartnerAndForward) {
+  for (std::uint8_t designated : {2, 13}) {
+    SCOPED_TRACE(static_cast<int>(designated));
+    reset_restart_world(0);
+    g_ball_play.ball_owner = designated;
+    set_game_state(0, kPhasePlay);
+    set_game_state(1, kSituationKickOff);
+    ASSERT_TRUE(kvtest::run_match_frames_until(in_open_play, 10 * 60));
+    const float s = side_of_id(designated) == 0 ? 1.0f : -1.0f;
+    const MatchPlayer& partner = player_by_id(g_match_flow.restart_second);
+    EXPECT_GT(s * static_cast<float>(dir_step_x(g_ball.m.direction, 1024)), 0.0f) << "the kick goes backward";
+    EXPECT_GT(static_cast<float>(dir_step_z(g_ball.m.direction, 1024)) * partner.z, 0.0f) << "not toward the partner";
+    for (std::uint8_t keeper : {1, 12}) EXPECT_FLOAT_EQ(std::fabs(player_by_id(keeper).x), 13209.0f);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The shoot-out's kicking-order panel: the sides order their kickers with
+// their own controllers until both are ready; a side without one is ready
+// at once; fewer kickers after a sending-off keep the goalkeeper among
+// them; swaps that would take an absent player or push the goalkeeper out
+// of the kickers are refused.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "match/core/controller_rows.h"
+#include "match/core/match_state.h"
+#include "match/core/play_modes.h"
+#include "match/core/team_data.h"
+#include "match/core/team_sheet.h"
+#include "presentation/pause/shootout_order.h"
+
+namespace {
+
+class ShootoutOrderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_match_state();
+    for (ControllerSlot& r : g_controller_slots.rows) r = ControllerSlot{};
+    g_controller_slots.rows[0].controller_index = 0;
+    g_controller_slots.rows[0].team_index = 0;
+    reset_shootout_panel();
+  }
+  void TearDown() override {
+    for (ControllerSlot& r : g_controller_slots.rows) r = ControllerSlot{};
+    reset_shootout_panel();
+    reset_match_state();
+  }
+  static void open_panel() {
+    request_shootout_order_open();
+    shootout_panel_step();
+  }
+  static void press(std::uint32_t pressed, std::uint32_t repeat = 0) { shootout_order_side_step(0, repeat, pressed); }
+  static std::uint8_t entry(int side, int row) { return g_team_data.sheets[side].kicker_order[static_cast<std::size_t>(row)]; }
+};
+
+TEST_F(ShootoutOrderTest, ASideWithoutAControllerIsReadyAtOnceAndBothReadyEndThePanel) {
+  open_panel();
+  ASSERT_TRUE(shootout_order_active());
+  EXPECT_EQ(g_shootout_order.sides[0].pad, 0);
+  EXPECT_EQ(g_shootout_order.sides[1].pad, kOrderNoPad);
+  EXPECT_EQ(g_shootout_order.sides[1].state, kOrderReady);
+  EXPECT_EQ(g_shootout_order.kick_rows, 11);
+  EXPECT_STREQ(g_shootout_order.labels[0], "P.K.");
+  press(kOrderButtonB);  // ordering finished
+  EXPECT_EQ(g_shootout_order.sides[0].state, kOrderFinished);
+  EXPECT_EQ(g_shootout_order.sides[0].tag_line, 1);
+  press(kOrderButtonA);  // ready
+  ASSERT_EQ(g_shootout_order.sides[0].state, kOrderReady);
+  press(kOrderButtonB);  // back from ready: the panel stays open
+  EXPECT_EQ(g_shootout_order.sides[0].state, kOrderChoose);
+  shootout_panel_step();
+  EXPECT_TRUE(shootout_order_active());
+  press(kOrderButtonB);
+  press(kOrderButtonA);
+  shootout_panel_step();
+  EXPECT_FALSE(shootout_order_active());
+  request_shootout_order_close();
+  shootout_panel_step();
+  EXPECT_EQ(g_shootout_order.built, 0);
+  EXPECT_EQ(g_shootout_order.request, 0u);
+}
+
+TEST_F(ShootoutOrderTest, SwapsExchangeTheOrderAndRefuseWhatCannotKick) {
+  // Side 0 lost the player at sheet position 9 (second in the order), side
+  // 1 has all eleven: both sides order ten kickers.
+  g_team_data.squads[0][g_team_data.sheets[0].line_up[9]].on_sheet = 0;
+  open_panel();
+  ASSERT_EQ(g_shootout_order.kick_rows, 10);
+  const std::array<std::uint8_t, 11> moved = {10, 8, 7, 6, 5, 4, 3, 2, 1, 0, 9};
+  for (int row = 0; row < 11; ++row) EXPECT_EQ(entry(0, row), moved[static_cast<std::size_t>(row)]) << row;
+  // Side 1: all present, the goalkeeper moves up to the tenth place.
+  EXPECT_EQ(entry(1, 9), 0);
+  EXPECT_EQ(entry(1, 10), 1);
+
+  // Row 0 with row 2.
+  press(kOrderButtonA);
+  press(0, kOrderRepeatDown);  // entering the choice marks the row it left
+  EXPECT_EQ(g_shootout_order.sides[0].first_choice, 0);
+  press(0, kOrderRepeatDown);
+  EXPECT_EQ(g_shootout_order.sides[0].cursor, 2);
+  press(kOrderButtonA);
+  EXPECT_EQ(entry(0, 0), 7);
+  EXPECT_EQ(entry(0, 2), 10);
+  EXPECT_EQ(g_shootout_order.sides[0].state, kOrderChoose);
+  EXPECT_EQ(g_shootout_order.sides[0].first_choice, kOrderNoChoice);
+  // The first choice again: a done swap that changes nothing.
+  press(kOrderButtonA);
+  press(kOrderButtonA);
+  EXPECT_EQ(entry(0, 2), 10);
+  EXPECT_EQ(g_shootout_order.sides[0].state, kOrderChoose);
+  // With the absent player (row 10): refused, the choice stays open.
+  press(kOrderButtonA);
+  for (int i = 0; i < 8; ++i) press(0, kOrderRepeatDown);
+  ASSERT_EQ(g_shootout_order.sides[0].cursor, 10);
+  press(kOrderButtonA);
+  EXPECT_EQ(g_shootout_order.sides[0].state, kOrderSwapWith);
+  EXPECT_EQ(entry(0, 10), 9);
+  press(kOrderButtonB);
+  // The cursor wraps round outside the shoot-out mode.
+  press(0, kOrderRepeatDown);
+  EXPECT_EQ(g_shootout_order.sides[0].cursor, 0);
+}
+
+TEST_F(ShootoutOrderTest, TheGoalkeeperStaysAmongTheKickers) {
+  g_team_data.squads[1][g_team_data.sheets[1].line_up[4]].on_sheet = 0;  // the other side is short
+  open_panel();
+  ASSERT_EQ(g_shootout_order.kick_rows, 10);
+  ASSERT_EQ(entry(0, 9), 0);  // side 0's goalkeeper is the tenth kicker
+  // Moving him to the eleventh row is refused; within the ten it is fine.
+  press(0, kOrderRepeatUp);  // wraps to row 10
+  ASSERT_EQ(g_shootout_order.sides[0].cursor, 10);
+  press(kOrderButtonA);
+  press(0, kOrderRepeatUp);
+  ASSERT_EQ(g_shootout_order.sides[0].cursor, 9);
+  press(kOrderButtonA);
+  EXPECT_EQ(entry(0, 9), 0);
+  EXPECT_EQ(g_shootout_order.sides[0].state, kOrderSwapWith);
+  press(kOrderButtonB);  // start again from the goalkeeper's row
+  press(kOrderButtonA);
+  press(0, kOrderRepeatUp);
+  press(kOrderButtonA);
+  EXPECT_EQ(entry(0, 8), 0);
+  EXPECT_EQ(g_shootout_order.sides[0].state, kOrderChoose);
+}
+
+TEST_F(ShootoutOrderTest, TheShootoutModeOrdersTheWholeSquadAndStopsAtTheEnds) {
+  g_match_settings.play_mode = kPlayModeShootout;
+  for (int slot = 20; slot < kSquadSize; ++slot) g_team_data.squads[0][slot].missing = 1;
+  open_panel();
+  EXPECT_EQ(g_shootout_order.kick_rows, 11);
+  EXPECT_EQ(g_shootout_order.sides[0].rows, 20);
+  press(0, kOrderRepeatUp);
+  EXPECT_EQ(g_shootout_order.sides[0].cursor, 0);
+  for (int i = 0; i < 30; ++i) press(0, kOrderRepeatDown);
+  EXPECT_EQ(g_shootout_order.sides[0].cursor, 19);
+  EXPECT_EQ(g_shootout_order.sides[0].first_row, 19 - kOrderShownRows + 1);
+  // A swap beyond the eleven exchanges the squad slots on the sheet.
+  const std::uint8_t slot19 = g_team_data.sheets[0].line_up[19];
+  const std::uint8_t slot0 = g_team_data.sheets[0].line_up[static_cast<std::size_t>(entry(0, 0))];
+  press(kOrderButtonA);
+  for (int i = 0; i < 30; ++i) press(0, kOrderRepeatUp);
+  press(kOrderButtonA);
+  EXPECT_EQ(g_team_data.sheets[0].line_up[19], slot0);
+  EXPECT_EQ(g_team_data.sheets[0].line_up[static_cast<std::size_t>(entry(0, 0))], slot19);
+}
+
+}  // namespace
