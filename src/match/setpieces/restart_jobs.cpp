@@ -56,36 +56,10 @@ void common_end_test(MatchPlayer* p) {
   if (!keep) end_positioning_job(p);
 }
 
-// The restart jobs' approach: 1 measured .. 4 neutral .. 6 all out, by the
-// job and the squared distance to the new target.
-std::uint8_t restart_approach_mode(MatchPlayer* p, float d2) {
-  const auto over = [d2](float r) { return d2 > r * r; };
-  const std::uint8_t by_distance = over(3072.0f) ? 3 : (over(2048.0f) ? 2 : 1);
-  switch (p->job) {
-    case 1:
-      if (p->job_phase == 2) return over(2048.0f) && trunc_abs(p->x) < 9241.0f ? 6 : 4;
-      if (over(4096.0f)) return 4;
-      return over(2048.0f) ? 3 : 1;
-    case 2:
-      if (restart_step(p) == 16) return 3;
-      if (restart_step(p) == 17 || over(4096.0f)) return 4;
-      return over(2048.0f) ? 2 : 1;
-    case 4: return over(4096.0f) ? 5 : by_distance;
-    default: return over(4096.0f) ? 4 : by_distance;
-  }
-}
-
-// Sets the target exactly, without the clamps of the full setter, with the
-// restart jobs' approach mode and, for an all-out approach, the dash.
-void set_target_raw(MatchPlayer* p, float x, float z) {
-  p->target_x = x;
-  p->target_z = z;
-  const float dx = x - p->x, dz = z - p->z;
-  const float d2 = dx * dx + dz * dz;
-  p->pressure_mode = restart_approach_mode(p, d2);
-  const bool dash = (p->pressure_mode == 5 && d2 > 1024.0f * 1024.0f) || (p->pressure_mode == 6 && d2 > 256.0f * 256.0f);
-  if (dash) p->command_bits |= 0x800u;
-}
+// Sets the target exactly, without the clamps of the full setter, through
+// the restart target setter: it keeps the restart's clearance and runs to a
+// far target.
+void set_target_raw(MatchPlayer* p, float x, float z) { apply_restart_target(p, x, z); }
 
 bool active_mate_in_phase5(const MatchPlayer* p) {
   const std::uint8_t first = first_id_of_side(p->side & 1);
@@ -155,7 +129,9 @@ void job_corner(MatchPlayer* p) {
     case 2: corner_short_walk(p); break;
     case 5:
       marking_target(p) = 0;
-      set_target_raw(p, (kGoalLineX - 96.0f) * sgn(g_ball.m.x), -803.0f * sgn(g_ball.m.z));
+      // The far post, written directly.
+      p->target_x = (kGoalLineX - 96.0f) * sgn(g_ball.m.x);
+      p->target_z = -803.0f * sgn(g_ball.m.z);
       if (team_attack_level(p->team & 1) != 0) p->job_phase = 1;
       break;
     case 7: {
