@@ -278,7 +278,9 @@ int check_pending_substitution() {
   if (!pending && !st.models_stale) return 1;
   if (situation() == kSituationKickOff && !g_match_clock.time_elapsed) return 1;
   if (!faded_out()) return 0;
-  if (pending) {
+  // With no substitution scene installed the stoppage would never end (the
+  // restart waits on it for good): the changes are made here, at once.
+  if (pending && phase_handler_stand_in(kSituationSubstitution) == nullptr) {
     set_game_state(1, kSituationSubstitution);
     return 0;
   }
