@@ -14,6 +14,7 @@
 #include "match/actions/carry/stick_gestures.h"
 #include "match/actions/contest/ball_claim.h"
 #include "match/actions/kick/kick_power.h"
+#include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/off_ball/walking.h"
 #include "match/actions/receive/ball_chase.h"
 #include "match/actions/receive/loose_ball_chase.h"
@@ -28,6 +29,7 @@
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/loose_ball.h"
+#include "match/core/pitch.h"
 #include "match/core/rule_event.h"
 #include "match/motion/head_look.h"
 #include "match/motion/locomotion.h"
@@ -47,7 +49,6 @@ constexpr std::uint16_t kRunLoop = 20;
 constexpr std::uint32_t kDash = 0x800;
 constexpr std::uint32_t kPlayOn = 0x200;
 constexpr std::int32_t kSpin = -512;
-constexpr float kOwnGoalPointX = 13465.0f;
 
 struct Values {
   std::int32_t S, T, U, C, P;
@@ -86,7 +87,7 @@ void opening_push(MatchPlayer* p, const Values& v) {
 // to the ball and the ball's direction.
 std::int32_t touch_run_speed(const MatchPlayer* p, std::uint32_t g) {
   const bool last = newest_toucher() == p->id &&
-                    (g_ball.state == 0 || g_ball.state == kBallDeflected || g_ball.state == kBallTouched);
+                    (g_ball.state == kBallControlled || g_ball.state == kBallDeflected || g_ball.state == kBallTouched);
   const bool low_slow = pred_y(0) > -96.0f && g_ball.m.speed < 2048 && g <= 40;
   if ((g <= 16 && p->speed >= pace_limit(p, 6400)) || last || low_slow) return p->top_speed * 97 / 100;
   std::int32_t s = g > 112 ? p->top_speed * 97 / 100 : std::min(p->speed * 97 / 100, pace_limit(p, 6400));
@@ -146,7 +147,7 @@ void run_toward(MatchPlayer* p, std::uint16_t v, int m) {
       nobody_on_ball() && ball_free_frames() <= static_cast<float>(st(12)) ? wanted_facing(p) : p->ball_angle;
   if (side_countdown(p) == 0) {
     side_countdown(p) = static_cast<std::uint8_t>(st(8));
-    const float own_x = -match_shorthands::side_sign(p) * kOwnGoalPointX;
+    const float own_x = -match_shorthands::side_sign(p) * kGoalLineX;
     const std::uint16_t to_own = angle_to_point(g_ball.m.x, g_ball.m.z, own_x, 0.0f);
     const bool plain = gap(w, to_own) < 80 ||
                        (gap(v, exit_angle(p)) < 48 && (d > 1024 || gap(v, g_ball.m.direction) < 64));
@@ -177,7 +178,7 @@ void run_onto_ball(MatchPlayer* p) {
     enter_state(p, kActMoveToTarget, kSubEntry);
     if (fast) {
       p->action_param_a = p->speed;
-      p->sub_state = 7;
+      p->sub_state = sub_code(MoveToTargetStep::kSprinting);
     }
     return;
   }
