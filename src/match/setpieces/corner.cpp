@@ -272,6 +272,7 @@ void situation_4_update() {
     set_game_state(2, kStepSetUp);
     step = kStepSetUp;
   }
+  if (run_restart_check_steps(step, {kStepShortage, kStepShortageHook, kStepLeaving, kStepReload})) return;
   switch (step) {
     case kStepSetUp:
       set_up();
@@ -283,24 +284,6 @@ void situation_4_update() {
     case kStepFade:
       if (restart_fade_step()) set_game_state(2, kStepLeaving);
       return;
-    case kStepShortageHook:
-      // No shortage hook is installed: the restart goes on.
-      set_game_state(2, kStepLeaving);
-      return;
-    case kStepShortage:
-      wind_down_players();
-      set_game_state(2, check_side_short() == 2 ? kStepShortageHook : kStepLeaving);
-      return;
-    case kStepLeaving:
-    case kStepLeaving + 1:
-    case kStepLeaving + 2:
-    case kStepInjury: {
-      const int r = restart_check_step(step - kStepLeaving + 1);
-      if (r == 0) return;
-      if (r < 0) set_game_state(2, kStepReload);
-      else set_game_state(2, static_cast<std::uint8_t>(kStepLeaving + r - 1));
-      return;
-    }
     case kStepTakerPreparation:
       taker_preparation();
       set_game_state(2, kStepFastForward);
