@@ -30,6 +30,7 @@
 #include "presentation/camera_kinds.h"
 #include "presentation/camera_local.h"
 #include "presentation/camera_points.h"
+#include "presentation/replay/replay_buffer.h"
 #include "presentation/replay_playback.h"
 #include "shell/game_main.h"
 #include "core/memory_area.h"
@@ -305,8 +306,12 @@ void request_replay_reel_stop() { g_replay_reel.flags |= kReelStopRequested; }
 void start_replay_clip() {
   ReplayReelControl& r = g_replay_reel;
   std::uint8_t* ring = replay_ring();
-  if (ring && r.buffer && r.loaded_bytes >= kReplayRingBytes) std::memcpy(ring, r.buffer, kReplayRingBytes);
-  else clear_replay_ring();
+  if (ring && r.buffer && r.loaded_bytes >= kReplayRingBytes) {
+    std::memcpy(ring, r.buffer, kReplayRingBytes);
+    note_replay_frames_filled(kReplayRingFrames - 1, kReplayRingFrames);
+  } else {
+    clear_replay_ring();
+  }
   set_model_rendering(0);
   const ReplayClipEntry& c = clip();
   r.camera_kind = c.players[0] > kLastFigure || c.players[1] > kLastFigure ? kPairCamera

@@ -142,7 +142,7 @@ std::uint8_t* replay_ring() {
 
 bool replay_frame_empty(int frame) {
   const std::uint8_t* ring = replay_ring();
-  if (!ring) return true;
+  if (!ring || !replay_frame_written(frame)) return true;
   return plat::load_u16_le(ring + kReplayFrameBytes * static_cast<std::uint32_t>(wrap(frame)) + kReplayEmptyField) ==
          kReplayEmptyFrame;
 }
@@ -152,6 +152,7 @@ void clear_replay_ring() {
   if (!ring) return;
   for (int f = 0; f < kReplayRingFrames; ++f)
     plat::store_u16_le(ring + kReplayFrameBytes * static_cast<std::uint32_t>(f) + kReplayEmptyField, kReplayEmptyFrame);
+  note_replay_frames_filled(0, 0);
 }
 
 int replay_first_frame() { return control().start_frame; }

@@ -44,6 +44,8 @@ void reset_replay_playback();
 
 // The ring (null without memory).
 std::uint8_t* replay_ring();
+// A frame not written since the ring was emptied reads as empty, whatever
+// its bytes hold.
 bool replay_frame_empty(int frame);
 // Every frame of the ring empty (the recorder's clear_replay_buffer also
 // resets the recording).

@@ -287,6 +287,9 @@ void reset_2d_records() {
 }
 
 void reset_match_records() {
+  // The replay ring is emptied before the match records go back to their
+  // defaults (emptying it sets the replay control's ring positions).
+  clear_replay_buffer();
   reset_match_state();
   reset_motion_table();
   reset_motion_flags();

@@ -498,7 +498,7 @@ void load_highlight_into_ring(int slot) {
         last = std::max(k - 1, 0);
         break;
       }
-  g_replay_recorder.newest = static_cast<std::uint16_t>(std::max(rows - 1, 0));
+  note_replay_frames_filled(std::max(rows - 1, 0), rows);
   set_replay_range(0, last);
   const HighlightRow& row = g_highlights.rows[slot];
   g_match_frame.period = row.period;

@@ -1,5 +1,6 @@
 #include "presentation/replay/replay_buffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -71,7 +72,7 @@ void record_figure(std::uint8_t* e, std::uint8_t* prev, int slot) {
   const float now[3] = {p.x, p.y, p.z};
   for (int a = 0; a < 3; ++a) plat::store_u16_le(e + 2 * a, static_cast<std::uint16_t>(trunc16(now[a])));
   float* last = g_replay_recorder.last[slot];
-  if (static_cast<std::int16_t>(plat::load_u16_le(prev + replay_field::kX)) != kReplayAbsentX)
+  if (prev && static_cast<std::int16_t>(plat::load_u16_le(prev + replay_field::kX)) != kReplayAbsentX)
     for (int a = 0; a < 3; ++a)
       plat::store_u16_le(prev + 2 * a, static_cast<std::uint16_t>(trunc16((last[a] - now[a]) * kDeltaScale)));
   for (int a = 0; a < 3; ++a) last[a] = now[a];
@@ -145,23 +146,38 @@ std::uint16_t replay_motion_id(int frame, int figure) {
                                     kMotionBits);
 }
 
+bool replay_frame_written(int frame) {
+  return wrap(g_replay_recorder.newest - frame) < g_replay_recorder.written;
+}
+
+void note_replay_frames_filled(int newest, int frames) {
+  g_replay_recorder.newest = static_cast<std::uint16_t>(wrap(newest));
+  g_replay_recorder.written = static_cast<std::uint16_t>(std::clamp(frames, 0, kReplayRingFrames));
+}
+
 void record_replay_frame() {
   std::uint8_t* frame = replay_frame_bytes(replay_write_position());
   if (!frame) return;
   const int w = replay_write_position();
-  std::uint8_t* prev = replay_frame_bytes(w - 1);
+  // The frame before is coded as a step to this one only when this match
+  // wrote it just before; a recording that does not follow on from the
+  // newest frame starts a run of its own.
+  ReplayRecorder& rec = g_replay_recorder;
+  const bool follows = rec.written > 0 && wrap(rec.newest + 1) == w;
+  std::uint8_t* prev = follows ? replay_frame_bytes(w - 1) : nullptr;
   highlight_capture_check(0);
-  g_replay_recorder.newest = static_cast<std::uint16_t>(w);
-  g_replay_recorder.header = 1;
+  rec.newest = static_cast<std::uint16_t>(w);
+  rec.written = static_cast<std::uint16_t>(follows ? std::min(rec.written + 1, kReplayRingFrames) : 1);
+  rec.header = 1;
   for (int slot = 0; slot < kReplayFigures; ++slot)
     record_figure(frame + kReplayFigureBytes * static_cast<std::uint32_t>(slot),
-                  prev + kReplayFigureBytes * static_cast<std::uint32_t>(slot), slot);
+                  prev ? prev + kReplayFigureBytes * static_cast<std::uint32_t>(slot) : nullptr, slot);
   plat::store_u16_le(frame + replay_field::kBank4Key, bank_key(4));
   plat::store_u16_le(frame + replay_field::kBank5Key, bank_key(5));
   const float ball[3] = {g_ball.m.x, g_ball.m.y, g_ball.m.z};
   float* last = g_replay_recorder.last[kBall];
   for (int a = 0; a < 3; ++a) plat::store_u16_le(frame + axis_offset(kBall, a), static_cast<std::uint16_t>(trunc16(ball[a])));
-  if (static_cast<std::int16_t>(plat::load_u16_le(prev + replay_field::kBallX)) != kReplayAbsentX)
+  if (prev && static_cast<std::int16_t>(plat::load_u16_le(prev + replay_field::kBallX)) != kReplayAbsentX)
     for (int a = 0; a < 3; ++a)
       plat::store_u16_le(prev + axis_offset(kBall, a), static_cast<std::uint16_t>(trunc16((last[a] - ball[a]) * kDeltaScale)));
   for (int a = 0; a < 3; ++a) last[a] = ball[a];
@@ -180,9 +196,10 @@ void record_replay_frame() {
 
 void clear_replay_buffer() {
   if (stored_mode()) return;
-  for (int f = 0; f < kReplayRingFrames; ++f) {
+  // Without a ring there are no frames to mark, but the recording is
+  // forgotten all the same.
+  for (int f = 0; f < kReplayRingFrames && replay_ring(); ++f) {
     std::uint8_t* frame = replay_frame_bytes(f);
-    if (!frame) return;
     plat::store_u16_le(frame + replay_field::kBallX, static_cast<std::uint16_t>(kReplayAbsentX));
     plat::store_u16_le(frame + replay_field::kBank4Key, 0);
     plat::store_u16_le(frame + replay_field::kBank5Key, 0);
@@ -196,6 +213,7 @@ void clear_replay_buffer() {
   }
   set_replay_write_position(0);
   g_replay_recorder.newest = 0;
+  g_replay_recorder.written = 0;
   g_replay_recorder.header = 0;
   g_match_frame.replay_record = 0;
   ReplayControl& c = g_match_players.state.replay_control;

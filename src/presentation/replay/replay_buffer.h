@@ -57,12 +57,20 @@ inline constexpr std::uint8_t kReplayFlagAdvance = 0x03, kReplayFlagMirror = 0x0
 
 // The recorder's own values. Lifetime: per match (clear_replay_buffer and
 // the match set-up); reset_replay_recorder for tests.
+//
+// Only the frames written since the ring was last emptied are read back:
+// the `written` frames up to and including `newest`. The rest of the ring's
+// memory may hold anything (it is lent out between matches), so a frame
+// outside them reads as empty whatever its bytes say.
 struct ReplayRecorder {
   // Set by every recording, cleared with the ring: the ring holds a
   // recording.
   std::uint8_t header = 0;
   // The slot last written.
   std::uint16_t newest = 0;
+  // Frames written since the ring was emptied (at most the ring's 300),
+  // ending at newest.
+  std::uint16_t written = 0;
   // The unrounded positions of the last recording: figures 0..22, then the
   // ball.
   float last[kReplayFigures + 1][3] = {};
@@ -81,6 +89,12 @@ std::int16_t replay_entry_axis(int frame, int entity, int axis);
 void set_replay_entry_axis(int frame, int entity, int axis, std::int16_t value);
 std::uint8_t replay_ball_state(int frame);
 std::uint16_t replay_motion_id(int frame, int figure);
+
+// Whether frame f was written since the ring was last emptied.
+bool replay_frame_written(int frame);
+// The ring was filled from elsewhere (a stored reel, a kept highlight):
+// frames newest - frames + 1 .. newest hold it.
+void note_replay_frames_filled(int newest, int frames);
 
 // One frame of the match into the slot at the write position.
 void record_replay_frame();

@@ -15,6 +15,7 @@
 #include "match/core/weather.h"
 #include "match/scenes/phase_handlers.h"
 #include "core/fade.h"
+#include "presentation/replay/replay_buffer.h"
 
 namespace kvtest {
 namespace {
@@ -60,6 +61,11 @@ int CallLog::find(const std::string& name, int from) const {
 void CallLog::clear() { storage().clear(); }
 
 void reset_match_world(std::uint32_t seed, int fps_kind, const SquadOptions& squad) {
+  // A new match starts with an empty replay ring: nothing the match before
+  // recorded is played back. (Emptied before the match records go back to
+  // their defaults, as emptying it sets the replay control's ring positions.)
+  reset_replay_recorder();
+  clear_replay_buffer();
   reset_match_state();
   reset_climate_table();
   g_match_rule_callbacks = MatchRuleCallbacks{};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <set>
 
 #include "core/fade.h"
@@ -160,6 +161,55 @@ TEST_P(InstantReplay, TheViewerScrubsAndLeaves) {
   pad.pressed = 0;
   for (int k = 0; k < 40 && get_game_state(1) == kSituationReplay; ++k) replay_situation();
   EXPECT_NE(get_game_state(1), kSituationReplay);
+}
+
+// The ring's memory past what this match recorded holds bytes of another
+// use; the replay's window holds only the recorded frames.
+TEST_P(InstantReplay, AReplayShowsOnlyTheFramesThisMatchRecorded) {
+  const int w = replay_write_position();
+  ASSERT_GT(w, 0);
+  for (int f = w; f < kReplayRingFrames; ++f) std::memset(replay_frame_bytes(f), 0, kReplayFrameBytes);
+  request_instant_replay(kReplayPaused);
+  replay_situation();
+  ASSERT_EQ(get_game_state(2), 3);
+  const ReplayControl& c = g_match_players.state.replay_control;
+  EXPECT_EQ(c.start_frame, 0);
+  EXPECT_EQ(c.end_frame, w - 1);
+}
+
+// A match set up as the harness sets one up (nothing here empties the ring)
+// records its first frames and starts the paused moment's replay: the
+// match state with the replay's first frame shown.
+std::uint64_t replay_start_hash(int fps_kind) {
+  kvtest::reset_match_world(4242, fps_kind);
+  reset_replay_playback();
+  reset_replay_situation();
+  reset_replay_camera();
+  screen_fade_clear();
+  install_stoppage_handlers();
+  for (ControllerSlot& row : g_controller_slots.rows) row.controller_index = kNoController;
+  kvtest::start_open_play();
+  g_match_frame.replay_record = 1;
+  kvtest::run_match_frames(kPlayBeforeGoal);
+  g_match_frame.steps_this_frame = 0;
+  request_instant_replay(kReplayPaused);
+  replay_situation();
+  EXPECT_EQ(get_game_state(2), 3);
+  return match_state_hash();
+}
+
+// One seed plays the same match twice in one process: neither a full ring
+// the match before left nor bytes of another use in its memory reach the
+// next match.
+TEST_P(InstantReplay, OneSeedPlaysAlikeWhateverTheRingHeldBefore) {
+  const std::uint64_t first = replay_start_hash(GetParam());
+  for (int n = 0; n < kReplayRingFrames + 10; ++n) {
+    g_ball.m.x = static_cast<float>(n * 10);
+    record_replay_frame();
+  }
+  EXPECT_EQ(replay_start_hash(GetParam()), first) << "after a match that filled the ring";
+  std::memset(replay_ring(), 0x5a, kReplayRingBytes);
+  EXPECT_EQ(replay_start_hash(GetParam()), first) << "after another use of the ring's memory";
 }
 
 // At the period's end the programme shows the kept goal and hands on.

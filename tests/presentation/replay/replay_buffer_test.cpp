@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "core/memory_area.h"
 #include "match/core/ball.h"
@@ -104,6 +105,32 @@ TEST_F(ReplayRing, AClearedRingIsEmptyAndStopsRecording) {
   for (int f = 0; f < kReplayRingFrames; ++f) ASSERT_TRUE(replay_frame_empty(f)) << f;
   EXPECT_EQ(replay_write_position(), 0);
   EXPECT_EQ(g_match_frame.replay_record, 0);
+  EXPECT_FALSE(replay_last_frame_valid());
+}
+
+// The ring's memory is lent out between matches: whatever it holds, only
+// the frames recorded since the ring was emptied read as frames, and the
+// first recording codes no step into the frame before it.
+TEST_F(ReplayRing, OnlyTheFramesRecordedSinceTheRingWasEmptiedAreRead) {
+  // Zeros left by another use: by its bytes every frame holds one.
+  std::memset(replay_ring(), 0, kReplayRingBytes);
+  record(5);
+  for (int f = 0; f < kReplayRingFrames; ++f) ASSERT_EQ(replay_frame_empty(f), f >= 5) << f;
+  EXPECT_EQ(replay_entry_axis(299, kBall, 0), 0);
+  EXPECT_EQ(replay_entry_axis(299, 5, 2), 0);
+  convert_replay_positions(0);
+  EXPECT_EQ(replay_entry_axis(150, kBall, 0), 0);
+  EXPECT_EQ(replay_entry_axis(299, 5, 2), 0);
+  EXPECT_NEAR(replay_entry_axis(0, kBall, 0), ball_x(0), drift(4) + 1.0f);
+  // A recording moved away from the newest frame starts a run of its own.
+  set_replay_write_position(200);
+  record(3, 5);
+  for (int f = 0; f < kReplayRingFrames; ++f) ASSERT_EQ(replay_frame_empty(f), f < 200 || f >= 203) << f;
+  // Emptied, nothing is read, whatever the bytes say.
+  g_match_frame.replay_record = 1;
+  clear_replay_buffer();
+  std::memset(replay_ring(), 0, kReplayRingBytes);
+  for (int f = 0; f < kReplayRingFrames; ++f) ASSERT_TRUE(replay_frame_empty(f)) << f;
   EXPECT_FALSE(replay_last_frame_valid());
 }
 
