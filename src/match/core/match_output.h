@@ -80,6 +80,10 @@ struct MatchOutputs {
   // After a goal: the instant replay of the goal starts (situation 11),
   // which hands on to the kick-off itself. Neutral: false (no replay).
   bool (*goal_replay)() = nullptr;
+  // After a booked foul or a penalty given: the foul's replay starts
+  // (situation 11), which hands on to the free kick or the penalty itself.
+  // Neutral: false (no replay).
+  bool (*foul_replay)() = nullptr;
   void (*period_reset)() = nullptr;
   void (*goal_effects)() = nullptr;
   // The step of the highlights programme of situation 14 (level 2); the

@@ -164,6 +164,9 @@ void foul_players_react() {
   }
   if (s.step_frames < react_frames()) return;
   if (!fade_done(kFadeKindOut)) return;
+  // The replay ring keeps the foul and the players' reactions (step_frames
+  // of them since the call); the scene that follows is not recorded.
+  g_match_frame.replay_record = 0;
   s.scene_frames = 0;
   match_output().hud_show(0);
   choose_foul_scene_kind();
@@ -354,10 +357,11 @@ void go_to_restart(bool penalty) {
 }
 
 // A booked foul or a penalty is replayed before its restart; the replay
-// hands back by the return code. The replay situation does not run its
-// programme yet, so the restart follows at once.
+// hands back by the return code (go_to_foul_restart). With nothing recorded
+// to replay the restart follows at once.
 void hand_over_for_replay(bool penalty) {
   g_match_players.state.replay_bytes[0] = kCardHandOverCode;
+  if (match_output().foul_replay()) return;
   go_to_restart(penalty);
 }
 
@@ -437,6 +441,8 @@ void foul_scene_end() {
 }
 
 }  // namespace
+
+void go_to_foul_restart() { go_to_restart(foul_gives_penalty() != 0); }
 
 std::uint8_t foul_offender() { return g_match_flow.restart_taker; }
 std::uint8_t foul_victim() { return g_match_flow.restart_second; }

@@ -30,6 +30,10 @@ void reset_stoppage_scene();
 // The handler of situation 6.
 void situation_6_update();
 
+// The restart after the foul's replay: the penalty when the foul gives
+// one, else the free kick.
+void go_to_foul_restart();
+
 std::uint8_t foul_offender();
 std::uint8_t foul_victim();
 // 1 when no deferred restart is pending and the foul point lies in the

@@ -23,11 +23,15 @@
 #include "graphics/characters/character_model.h"
 #include "match/actions/shared/all_players.h"
 #include "match/core/ball.h"
+#include "match/ai/tactics/team_tactics.h"
 #include "match/core/match_clock.h"
+#include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_scores.h"
 #include "match/core/match_state.h"
+#include "match/core/pitch.h"
+#include "match/core/team_data.h"
 #include "match/core/play_modes.h"
 #include "match/motion/motion_player.h"
 #include "platform/byte_order.h"
@@ -36,6 +40,7 @@
 #include "presentation/replay/ball_trail.h"
 #include "presentation/replay/programme_camera.h"
 #include "presentation/replay/replay_buffer.h"
+#include "presentation/replay/replay_situation.h"
 #include "presentation/replay_playback.h"
 #include "presentation/stadium_effects.h"
 
@@ -276,6 +281,20 @@ int capture_highlight(int player, int score, int kind) {
 }
 
 void start_capture_goal(int player) { capture_highlight(player, 90, kCaptureGoal); }
+
+void start_capture_foul(int player) {
+  if (replay_length_b() > kReplayRingFrames) return;
+  int injury = 0;
+  if (g_match_players.state.injury_pending && is_player_id(g_match_players.state.injured_player))
+    injury = injury_class_initial(squad_player_of(player_by_id(g_match_players.state.injured_player)));
+  int side = 0;
+  if (is_player_id(static_cast<std::uint8_t>(player))) side = player_by_id(static_cast<std::uint8_t>(player)).side & 1;
+  const float x = g_match_flow.restart_x, z = g_match_flow.restart_z;
+  const bool near_own_box = std::abs(static_cast<std::int32_t>(z)) < static_cast<std::int32_t>(kBoxHalfWidth) &&
+                            (side == 0 ? 1.0f : -1.0f) * x < -kBoxLineX;
+  const int score = near_own_box ? 70 : (injury == 1 || injury == 2) ? 55 : 10;
+  capture_highlight(player, score, kCaptureFoul);
+}
 
 // The watches of shots, catches and rebounds ripen from events the match
 // does not report yet; every capture so far comes from the replays' starts.

@@ -85,6 +85,9 @@ void reset_highlights();
 int capture_highlight(int player, int score, int kind);
 // The goal replay's capture (score 90).
 void start_capture_goal(int player);
+// The foul replay's capture: score 70 for a foul at the edge of the
+// offender's own box, else 55 with an injury of class 1 or 2, else 10.
+void start_capture_foul(int player);
 // Called by every recording (forced 0) and two set-piece handlers (1).
 void highlight_capture_check(int forced);
 void reset_highlight_capture_time();

@@ -25,6 +25,9 @@
 #include "match/core/match_state.h"
 #include "match/core/play_modes.h"
 #include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
+#include "match/motion/motion_player.h"
+#include "match/scenes/foul_situation.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/hud_requests.h"
 #include "presentation/replay/ball_trail.h"
@@ -42,8 +45,16 @@ constexpr int kReplayCameraKind = 12;
 constexpr int kFadeSpeed = 16, kFadeAtOnce = 255;
 constexpr std::int16_t kStartDistance = 5376;
 constexpr int kIdleSeconds = 4;
+constexpr int kFadeWaitSeconds = 2;
 constexpr std::int16_t kOffRecordedPitch = 28672;
 constexpr int kLastFigure = 22;
+// The foul's replay: its seek into the window (frames at 60 Hz), framing,
+// and the half-speed span around its slow frame.
+constexpr int kFoulSeekFrames = 48;
+constexpr std::uint8_t kFoulFraming = 7;
+constexpr int kFoulSlowFrame = 284, kFoulSlowSpan = 16;
+// Where a player who left the pitch stands.
+constexpr float kParkedX = 32767.0f, kParkedZ = 8729.0f;
 // Pad masks.
 constexpr std::uint32_t kPadBlackout = 0x8000, kPadLeave = 8, kPadMode = 0x4000, kPadPanel = 1, kPadFine = 0x1000,
                         kPadSlow = 0x2000, kPadForward = 32, kPadBackward = 128, kPadNext = 512, kPadPrevious = 256,
@@ -321,6 +332,41 @@ void find_replay_start() {
   pick_event_camera_shot();
 }
 
+// The foul's replay follows the offender from the close-up camera, from
+// a little into its window.
+void setup_foul_replay() {
+  ReplaySituation& r = g_replay_situation;
+  r.subject = r.focus;
+  set_camera_kind(kReplayCameraKind);
+  seek_replay_frame(wrap(replay_current_frame() + frames_for_sim_rate(kFoulSeekFrames)));
+  g_replay_camera.framing = kFoulFraming;
+  if (replay_length_b() <= kReplayRingFrames) request_screen_fade(kFadeKindIn, kFadeSpeed);
+}
+
+// The window of a foul's replay: its last frame the moment a little after
+// the call, its first at most the moment's length before it (never past an
+// empty frame or the oldest one). A trim that leaves the window keeps it.
+void trim_window_foul() {
+  const int v = replay_length_b();
+  if (v > kReplayRingFrames) return;
+  const int f = fps(), k = f * 4 / 3;
+  ReplayControl& c = g_match_players.state.replay_control;
+  const int last = wrap(c.end_frame + k + f - v);
+  if (!replay_frame_in_window(last)) return;
+  const int g = std::min(((7 * f) >> 2) - f, kReplayRingFrames - v);
+  const int limit = wrap(last - k - f - g);
+  const int oldest = g_replay_situation.saved_write_position;
+  int first = last;
+  for (int n = 0; n < kReplayRingFrames; ++n) {
+    if (first == limit || first == oldest) break;
+    const int before = wrap(first - 1);
+    if (replay_frame_empty(before) || before == last) break;
+    first = before;
+  }
+  c.start_frame = static_cast<std::uint16_t>(first);
+  c.end_frame = static_cast<std::uint16_t>(last);
+}
+
 void run_setup_hook(int kind) {
   switch (kind) {
     case kReplayGoal:
@@ -328,6 +374,7 @@ void run_setup_hook(int kind) {
     case kReplayPaused:
     case kReplayViewer: setup_viewer_replay(); break;
     case kReplayGoalShot: find_replay_start(); break;
+    case kReplayFoul: setup_foul_replay(); break;
     default: break;
   }
 }
@@ -373,6 +420,17 @@ int goal_shot_frame() {
   return 1;
 }
 
+// The foul's replay plays at full speed and at half speed near its moment
+// (284 frames into the ring from its first frame).
+int auto_replay_frame_b() {
+  if (!at_last()) {
+    const int slow_at = wrap(replay_first_frame() + kFoulSlowFrame);
+    play_replay_frame(std::abs(replay_current_frame() - slow_at) < kFoulSlowSpan ? 4 : 8, 0, 0);
+  }
+  if (at_last() || replay_skip_pressed()) g_replay_situation.end_reached = 1;
+  return 0;
+}
+
 // Kinds without a frame hook play forward until the last frame or a skip.
 int plain_frame() {
   if (!pad_skip_requested() && !at_last()) play_replay_frame(1, 0, 0);
@@ -388,6 +446,7 @@ int run_frame_hook(int kind) {
     case kReplayStoredMatch: return viewer_replay_frame();
     case kReplayDeadBallView: return dead_ball_shot_frame();
     case kReplayGoalShot: return goal_shot_frame();
+    case kReplayFoul: return auto_replay_frame_b();
     default: return plain_frame();
   }
 }
@@ -413,6 +472,37 @@ int end_to_paused_moment() {
   return 1;
 }
 
+// After a foul's replay the players stand as the replay found them: a
+// player who is off the sheet (sent off) and not blocked leaves the pitch,
+// parked off it.
+void reset_players_after_replay() {
+  for (int id = 1; id <= kLastFigure; ++id) {
+    MatchPlayer& p = g_match_players.slots[id];
+    MotionPlayer* mp = motion_player_of(p);
+    if (!mp) continue;
+    const SquadPlayer& q = squad_player_of(p);
+    if (q.on_sheet || q.blocked) {
+      mp->active = 1;
+    } else {
+      mp->active = 0;
+      p.x = kParkedX;
+      p.z = kParkedZ;
+      p.vx = p.vz = 0.0f;
+      p.speed = 0;
+    }
+    mp->model_visible = mp->active;
+  }
+}
+
+// The match goes on from the foul's restart: the moment put back, then the
+// free kick or the penalty the foul gave.
+int end_rebuild_to_play() {
+  restore_moment();
+  reset_players_after_replay();
+  go_to_foul_restart();
+  return 0;
+}
+
 int end_chain(int next) {
   g_replay_situation.in_replay = 1;
   g_replay_situation.kind = static_cast<std::uint8_t>(next);
@@ -434,6 +524,7 @@ int run_end_hook(int kind, bool& chained) {
     case kReplayGoalShot: chained = true; return end_chain(kReplayViewer);
     case kReplayPaused: return end_to_paused_moment();
     case kReplayStoredMatch: return end_fade_to_black();
+    case kReplayFoul: return end_rebuild_to_play();
     default: return end_to_restart();
   }
 }
@@ -448,6 +539,7 @@ void start_step() {
   g_match_clock.added_time_running = 0;
   r.focus = g_match_flow.restart_taker;
   if (kind == kReplayGoal) start_capture_goal(r.focus);
+  if (kind == kReplayFoul) start_capture_foul(r.focus);
   if (kind != kReplayPaused && kind != kReplayViewer) fx_goal_defaults();
   r.in_replay = 1;
   g_replay_playback.shown = 1;
@@ -478,7 +570,8 @@ void start_step() {
   ReplayControl& c = g_match_players.state.replay_control;
   c.start_frame = static_cast<std::uint16_t>(first);
   c.end_frame = static_cast<std::uint16_t>(last);
-  seek_replay_frame(first);
+  if (kind == kReplayFoul) trim_window_foul();
+  seek_replay_frame(c.start_frame);
   if (!chained) convert_replay_positions(0);
   set_camera_kind(kReplayCameraKind);
   g_scene_camera.heading = static_cast<std::uint16_t>(kind == kReplayViewer ? match_random_below(8) * 0x2000 : match_random_below(4) * 0x4000);
@@ -489,6 +582,12 @@ void start_step() {
   apply_replay_frame();
   clear_ball_trail();
   ball_trail_record();
+  r.fade_wait = 0;
+  // A foul's moment longer than the ring holds is not played.
+  if (r.kind == kReplayFoul && replay_length_b() > kReplayRingFrames) {
+    to_step(kStepEnd);
+    return;
+  }
   to_step(kStepPlay);
   if (r.kind == kReplayGoal || r.kind == kReplayDeadBallView) request_screen_fade(kFadeKindIn, kFadeSpeed);
 }
@@ -526,7 +625,10 @@ void play_step() {
   hud_request_mark(1, 0);
   set_ball_trail_hold(0);
   if (run_frame_hook(r.kind) == 0 && step() == kStepPlay) apply_replay_frame();
-  if (r.end_reached && step() == kStepPlay && request_screen_fade(kFadeKindOut, kFadeSpeed)) to_step(kStepEnd);
+  // The closing fade ends the replay, or two seconds of waiting for it.
+  if (r.end_reached && step() == kStepPlay &&
+      (request_screen_fade(kFadeKindOut, kFadeSpeed) || ++r.fade_wait >= kFadeWaitSeconds * fps()))
+    to_step(kStepEnd);
 }
 
 void end_step() {
@@ -576,6 +678,19 @@ bool start_goal_replay() {
   if (g_replay_recorder.header == 0) return false;
   request_instant_replay(kReplayGoal);
   return true;
+}
+
+bool start_foul_replay() {
+  if (g_replay_recorder.header == 0) return false;
+  request_instant_replay(kReplayFoul);
+  return true;
+}
+
+int replay_length_b() {
+  const StoppageScene& s = g_stoppage_scene;
+  // The ring holds the stoppage's reaction step after the call.
+  const int since = s.step_frames;
+  return fps() + std::max(since, fps() * 4 / 3);
 }
 
 void replay_situation() {

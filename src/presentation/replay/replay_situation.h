@@ -7,7 +7,9 @@
 // Kinds: 0 after a goal (plays as 5, the dead-ball view; then 8, the goal
 // shot, at its last frame or 9 when skipped; 8 chains to 9), 5, 7 from the
 // pause menu (back to the paused moment), 8, 9 the viewer's replay, 12 after
-// a stored match. Kinds without hooks play forward and end.
+// a stored match, 4 after a booked foul or a penalty given (its window
+// trimmed to the foul, slowed near its moment, then the free kick or the
+// penalty). Kinds without hooks play forward and end.
 //
 // A replay writes the recorded frames into the live figures and ball. When it
 // starts it keeps the moment it interrupts (every record the replay writes);
@@ -90,6 +92,14 @@ void request_instant_replay(int kind);
 // The goal's replay (kind 0) when the ring holds a recording; true: it
 // runs and hands on to the kick-off.
 bool start_goal_replay();
+// The foul's replay (kind 4) when the ring holds a recording; true: it runs
+// and hands on to the free kick or the penalty.
+bool start_foul_replay();
+// Frames of the foul's moment: a second and the frames the stoppage
+// recorded after the call, its players' reactions (at least four thirds of
+// a second). Above the ring's
+// 300 the moment cannot be replayed.
+int replay_length_b();
 // The MatchSituation 11 handler.
 void replay_situation();
 // Camera kind 12: the close-up of the replay subject by framing.

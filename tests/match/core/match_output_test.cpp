@@ -25,6 +25,7 @@ TEST(MatchOutput, NothingInstalledDoesNothingAndAnswersNeutrally) {
   const MatchOutputs& o = match_output();
   EXPECT_EQ(o.highlight_step(3), 0);
   EXPECT_FALSE(o.goal_replay());
+  EXPECT_FALSE(o.foul_replay());
   EXPECT_FALSE(o.wet_pitch());
   EXPECT_FLOAT_EQ(o.ball_pace(), 100.0f);
   EXPECT_EQ(o.net_topology(), nullptr);

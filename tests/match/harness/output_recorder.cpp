@@ -35,6 +35,7 @@ MatchOutputs recording_table() {
     return g_before.highlight_step(step);
   };
   o.goal_replay = [] { return g_before.goal_replay(); };
+  o.foul_replay = [] { return g_before.foul_replay(); };
   o.wet_pitch = [] { return g_before.wet_pitch(); };
   o.ball_pace = [] { return g_before.ball_pace(); };
   o.net_topology = [] { return g_before.net_topology(); };
