@@ -23,6 +23,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_random.h"
 #include "match/core/match_state.h"
+#include "match/core/pitch.h"
 #include "match/core/play_modes.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
@@ -54,7 +55,7 @@ constexpr int kFoulSeekFrames = 48;
 constexpr std::uint8_t kFoulFraming = 7;
 constexpr int kFoulSlowFrame = 284, kFoulSlowSpan = 16;
 // Where a player who left the pitch stands.
-constexpr float kParkedX = 32767.0f, kParkedZ = 8729.0f;
+constexpr float kParkedX = 32767.0f, kParkedZ = kTouchLineZ;
 // Pad masks.
 constexpr std::uint32_t kPadBlackout = 0x8000, kPadLeave = 8, kPadMode = 0x4000, kPadPanel = 1, kPadFine = 0x1000,
                         kPadSlow = 0x2000, kPadForward = 32, kPadBackward = 128, kPadNext = 512, kPadPrevious = 256,
