@@ -278,7 +278,9 @@ int check_pending_substitution() {
   if (!pending && !st.models_stale) return 1;
   if (situation() == kSituationKickOff && !g_match_clock.time_elapsed) return 1;
   if (!faded_out()) return 0;
-  if (pending) {
+  // Substitutions worth a scene stop the restart for it; the others are
+  // applied here and the models reloaded.
+  if (pending && build_substitution_summary() == 1) {
     set_game_state(1, kSituationSubstitution);
     return 0;
   }
@@ -296,7 +298,12 @@ int check_injury_stoppage() {
 }
 
 int check_returning_player() {
-  if (situation() == kSituationKickOff || !injured_player_can_return()) return 1;
+  if (situation() == kSituationKickOff) return 1;
+  // The look for a returning player runs the pending-substitution check,
+  // which may stop the restart for the substitution stoppage: the restart's
+  // step is then left alone.
+  const std::uint8_t before = situation();
+  if (!injured_player_can_return()) return situation() == before ? 1 : 0;
   if (!faded_out()) return 0;
   set_game_state(1, kSituationReturning);
   return 0;

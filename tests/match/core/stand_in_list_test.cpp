@@ -103,7 +103,7 @@ const std::set<std::string> kStandIns = {
     "shootout_ball_rebound", "shootout_focus_update", "shootout_interlude", "shootout_scene_accepts",
     "shootout_scene_mode", "shootout_scene_started", "shootout_skip_opening", "shot_curl_setup",
     "side_interception_setting", "side_leads_by_one_late", "side_position_mask", "situation_15_update",
-    "situation_16_update", "situation_17_update", "situation_18_update", "situation_19_update",
+    "situation_16_update", "situation_18_update", "situation_19_update",
     "situation_20_update", "situation_21_update", "situation_22_update", "situation_23_update",
     "situation_25_update", "situation_26_update", "situation_27_update", "situation_29_update",
     "situation_30_update", "situation_31_update", "situation_32_update", "sound_layer_hook",
