@@ -26,6 +26,7 @@
 #include "match/setpieces/referee_walk.h"
 #include "modes/team_database.h"
 #include "modes/team_records.h"
+#include "presentation/hud_overlay_panels.h"
 #include "presentation/presentation.h"
 #include "presentation/scenes/event_scenes.h"
 #include "presentation/stadium_env.h"
@@ -122,10 +123,15 @@ int step_load() {
         load_environment_all();
         g_match_setup.environment_loaded = 1;
       }
+      load_panel_resources();
       s.sub_step = 5;
       return 0;
     case 5:
+      // The cards' resources finish loading beside the scenes: a card
+      // asked for before they are ready stays unbuilt.
+      panel_resources_step();
       if (!loads_idle()) return 0;
+      init_panel_manager();
       s.sub_step = 12;
       return 0;
     case 12:
@@ -159,6 +165,8 @@ int step_play() {
   advance_scene();
   run_event_scene();
   drive_scene_camera();
+  panel_resources_step();
+  update_open_panels();
   return g_sequence.scene_mask == 0 ? 1 : 0;
 }
 
@@ -170,6 +178,7 @@ int step_reset_for_play() {
   g_event_scenes.driver = kDriverNone;
   reset_sequence_state();
   release_stadium_scene();
+  release_scene_panels();
   return 1;
 }
 
@@ -220,6 +229,8 @@ const std::uint8_t* scene_list_ids(int set, int kind) {
   if (set < 0 || set > 1 || kind < 0 || kind >= kSequenceKinds) return nullptr;
   return kLists[set][kind];
 }
+
+int in_match_sequence_mode() { return get_system_mode(0) == kModeMatchSequence ? 1 : 0; }
 
 int run_match_step() {
   SequenceState& s = g_sequence;

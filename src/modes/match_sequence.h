@@ -57,6 +57,8 @@ int run_match_step();
 int sequence_crowd_phase();
 int sequence_skip_all_requested();
 int scene_may_end();
+// 1 while the top-level mode is the match presentation sequence.
+int in_match_sequence_mode();
 int poll_sequence_skip();
 int choose_sequence_kind();
 void build_scene_list();

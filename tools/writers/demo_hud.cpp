@@ -265,6 +265,101 @@ LayoutData demo_hud_layout_data() {
 
 std::vector<std::uint8_t> demo_hud_layout(const DemoContext&) { return write_layout_file(demo_hud_layout_data()); }
 
+namespace {
+
+// ---------------------------------------------------------------- overlay cards
+
+// The match-up card: both emblems, the team names beside them and the
+// competition's name under them.
+LayoutFrame matchup_frame() {
+  const float* b = kPanelMatchUpBox;
+  const float x = b[0], y = b[1];
+  LayoutFrame f = layout_frame({band(x, y, b[2], b[3], kBand), band(x, y + b[3], b[2], 2, kBandEdge)});
+  const float le[4] = {x + 10, y + 10, 48, 48}, re[4] = {x + b[2] - 58, y + 10, 48, 48};
+  const float ln[4] = {x + 64, y + 10, b[2] / 2 - 76, 24}, rn[4] = {x + b[2] / 2 + 12, y + 10, b[2] / 2 - 76, 24};
+  const float comp[4] = {x + 64, y + 62, b[2] - 128, 22}, space[4] = {x + b[2] / 2 - 4, y + 40, 8, 16};
+  f.anchors = {anchor(0, le), anchor(1, re)};
+  f.text_parts = {fitted(0, ln, 0, 0), fitted(1, rn, 0, 2), fitted(2, comp, 0), fitted(3, space, 0)};
+  return f;
+}
+
+// A line-up card: the team name on top, the emblem as a mark behind the
+// rows, and eleven rows of badge, number and name.
+LayoutFrame lineup_frame(int side) {
+  const float* b = kPanelLineUpBox[side];
+  const float x = b[0], y = b[1];
+  LayoutFrame f = layout_frame({band(x, y, b[2], b[3], kBand), band(x, y + b[3], b[2], 2, kBandEdge)});
+  const int k = side == 0 ? 5 : 39;
+  const float title[4] = {x + 8, y + 4, b[2] - 16, 22}, emblem[4] = {x + b[2] / 2 - 56, y + 60, 112, 112};
+  f.text_parts = {fitted(static_cast<std::uint16_t>(11 + side), title, 0)};
+  f.anchors = {anchor(static_cast<std::int16_t>(k), emblem)};
+  for (int r = 0; r < kPanelLineUpRows; ++r) {
+    const float ry = y + 30 + 18.0f * r;
+    const float badge[4] = {x + 6, ry, 28, 15}, number[4] = {x + 38, ry, 22, 16}, name[4] = {x + 64, ry, b[2] - 70, 16};
+    f.anchors.push_back(anchor(static_cast<std::int16_t>(k + 1 + r), number));
+    f.anchors.push_back(anchor(static_cast<std::int16_t>(k + 12 + r), name));
+    f.anchors.push_back(anchor(static_cast<std::int16_t>(k + 23 + r), badge));
+  }
+  return f;
+}
+
+// A formation card: the team name and emblem on top, a small pitch below
+// them (side 0 plays up the card, side 1 down). Parts 77 to 79 mark the
+// marker origin, at the emblem's corner, where the markers are placed
+// before they move to their spots.
+LayoutFrame formation_frame(int side) {
+  const float* b = kPanelFormationBox[side];
+  const float x = b[0], y = b[1];
+  static constexpr std::uint8_t kGrass[4] = {20, 70, 28, 110}, kLine[4] = {128, 128, 128, 90};
+  const float pitch[4] = {x + 12, y + 34, b[2] - 24, b[3] - 42};
+  LayoutFrame f = layout_frame({band(x, y, b[2], b[3], kBand), band(x, y + b[3], b[2], 2, kBandEdge),
+                                band(pitch[0], pitch[1], pitch[2], pitch[3], kGrass),
+                                band(pitch[0], pitch[1] + pitch[3] / 2 - 1, pitch[2], 2, kLine)});
+  const float emblem[4] = {x + b[2] - 32, y + 4, 24, 24}, title[4] = {x + 8, y + 4, b[2] - 48, 24};
+  const float origin[4] = {emblem[0], emblem[1], 0, 0};
+  const std::int16_t k = static_cast<std::int16_t>(side == 0 ? 73 : 75);
+  f.anchors = {anchor(k, emblem), anchor(static_cast<std::int16_t>(k + 1), pitch), anchor(77, origin), anchor(78, origin),
+               anchor(79, origin)};
+  f.text_parts = {fitted(static_cast<std::uint16_t>(13 + side), title, 0, 0)};
+  return f;
+}
+
+// The markers' templates: the plate and the name tag on it under a
+// player's spot (set 9), the role icon above it (set 8).
+LayoutFrame marker_template_frame(bool icon) {
+  LayoutFrame f = layout_frame({});
+  if (icon) {
+    const float r[4] = {-14, -17, 28, 15};
+    f.anchors = {anchor(77, r)};
+  } else {
+    const float plate[4] = {-30, 2, 60, 12}, tag[4] = {-36, 2, 72, 12};
+    f.anchors = {anchor(78, plate), anchor(79, tag)};
+  }
+  return f;
+}
+
+void add_panel_sets(LayoutData& d) {
+  const std::uint16_t empty = add_frame(d, layout_frame({}));
+  d.sets.resize(14, one_frame_set(empty, 1));
+  d.sets[0] = one_frame_set(add_frame(d, matchup_frame()), 1);
+  for (int side = 0; side < 2; ++side) d.sets[4 + side] = one_frame_set(add_frame(d, lineup_frame(side)), 1);
+  for (int side = 0; side < 2; ++side) d.sets[6 + side] = one_frame_set(add_frame(d, formation_frame(side)), 1);
+  d.sets[8] = one_frame_set(add_frame(d, marker_template_frame(true)), 1);
+  d.sets[9] = one_frame_set(add_frame(d, marker_template_frame(false)), 1);
+}
+
+}  // namespace
+
+LayoutData demo_panel_layout_data() {
+  LayoutData d;
+  d.texture_names.push_back(layout_name("interface_sheet"));
+  d.font_names.push_back(layout_name("wkm"));
+  add_panel_sets(d);
+  return d;
+}
+
+std::vector<std::uint8_t> demo_panel_layout(const DemoContext&) { return write_layout_file(demo_panel_layout_data()); }
+
 std::vector<std::uint8_t> demo_replay_panel_layout(const DemoContext&) {
   LayoutData d = interface_sheet_layout();
   d.frames = {layout_frame({})};

@@ -18,6 +18,16 @@ std::vector<std::uint8_t> demo_hud_layout(const DemoContext&);
 // The replay control panel's layout (an empty frame until the panel is
 // built).
 std::vector<std::uint8_t> demo_replay_panel_layout(const DemoContext&);
+// The overlay cards' layout (one for every display style): set 0 the
+// match-up card, sets 4 and 5 the line-up cards of sides 0 and 1, sets 6
+// and 7 the formation cards' pitches, 8 and 9 the formation markers'
+// templates.
+LayoutData demo_panel_layout_data();
+std::vector<std::uint8_t> demo_panel_layout(const DemoContext&);
+inline constexpr float kPanelMatchUpBox[4] = {-200.0f, -150.0f, 400.0f, 90.0f};
+inline constexpr float kPanelLineUpBox[2][4] = {{-244.0f, -180.0f, 236.0f, 232.0f}, {8.0f, -180.0f, 236.0f, 232.0f}};
+inline constexpr int kPanelLineUpRows = 11;
+inline constexpr float kPanelFormationBox[2][4] = {{-244.0f, -190.0f, 236.0f, 300.0f}, {8.0f, -190.0f, 236.0f, 300.0f}};
 // Text bank 11: tables 10 and 11 of the in-match interface.
 std::vector<std::uint8_t> demo_text_bank_11(const DemoContext&);
 

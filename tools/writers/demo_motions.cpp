@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "match/motion/motion_contact_tables.h"
 #include "match/motion/motion_packs.h"
 #include "match/motion/motion_table.h"
 #include "match/motion/motion_variants.h"
@@ -101,8 +102,52 @@ void stride(PoseAngles& p, float phase, float amplitude, float lean, float drive
   p.hips[1] = -(0.5f - 0.5f * std::cos(2 * phase)) * amplitude * 6.0f + amplitude * 2.0f;
 }
 
+// The keeper's save: the body leans from the hips toward the save point of
+// the motion's contact track with both arms stretched along it, dropping or
+// rising so that the hands reach that point at the key frame (a ground ball
+// wide of him lays him out on his side), and holds it to the motion's end
+// (the landing follows).
+constexpr float kRenderPerGameUnit = 0.2f;
+constexpr float kHipPivotHeight = 50.0f;   // render units over the ground
+constexpr float kHandsFromHips = 65.0f;    // arms stretched above the head
+constexpr float kLowestPivotDrop = 40.0f;  // the hips at 10 over the ground
+constexpr float kShoulderHeight = 80.0f;
+constexpr float kArmLength = 28.0f;        // shoulder to the hand bone
+constexpr float kBodyCatchSide = 12.0f;    // a ball this near the body's line
+void save_pose(PoseAngles& p, const ContactTrackSpec& spec, float frame, float key) {
+  // The target over the ground; the lean of the body from upright, the
+  // hips placed so that the stretched hands end on the target, and never
+  // lower than lying on the ground.
+  const float tx = spec.side * kRenderPerGameUnit, th = spec.height * kRenderPerGameUnit;
+  const float out = smooth(frame / std::max(key - 2.0f, 1.0f));
+  if (std::fabs(tx) < kBodyCatchSide && th >= kShoulderHeight - kArmLength && th <= kShoulderHeight + kArmLength) {
+    // A ball at the body: upright, the arms swung forward to its height.
+    const float swing = std::acos(std::clamp((kShoulderHeight - th) / kArmLength, -1.0f, 1.0f));
+    p.pitch[kBoneUpperArmL] = p.pitch[kBoneUpperArmR] = swing * out;
+    return;
+  }
+  float lean = std::atan2(tx, th - kHipPivotHeight);
+  float pivot = th - kHandsFromHips * std::cos(lean);
+  const float lowest = kHipPivotHeight - kLowestPivotDrop;
+  if (pivot < lowest) {
+    pivot = lowest;
+    lean = std::acos(std::clamp((th - pivot) / kHandsFromHips, -1.0f, 1.0f));
+  }
+  const float drop = kHipPivotHeight - pivot;
+  const float shift = tx - kHandsFromHips * std::sin(lean);
+  p.roll[kBoneHips] = lean * out;
+  p.roll[kBoneUpperArmL] = rad(170) * out;
+  p.roll[kBoneUpperArmR] = -rad(170) * out;
+  p.hips[0] = -shift * out;
+  p.hips[1] = drop * out;
+}
+
 PoseAngles pose_at(const MotionCatalogueRow& row, float frame) {
   PoseAngles p;
+  if (row.contact_track < kContactTrackCount && kContactTrackSpecs[row.contact_track].shape == TrackShape::kSave) {
+    save_pose(p, kContactTrackSpecs[row.contact_track], frame, 2.0f * row.key_half);
+    return p;
+  }
   const float len = std::max<float>(row.length, 2);
   const float t = frame / len;
   const float key = 2.0f * row.key_half;

@@ -1,6 +1,5 @@
 #include "match/core/active_player_pair.h"
 
-#include "match/core/neighbour_calls.h"
 
 
 void reset_active_player_pairs() {
@@ -9,6 +8,5 @@ void reset_active_player_pairs() {
 }
 
 std::uint8_t active_player_of_side(int side) {
-  note_neighbour_call("active_player_of_side");
   return g_active_player_pair[side & 1].active;
 }

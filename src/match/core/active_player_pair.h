@@ -1,6 +1,6 @@
 // Per side the active player (the one the controller or the side's ball
-// play centres on) and the second player. Least behaviour so far: kept as
-// set; 255 when none.
+// play centres on) and the second player, 255 when none; the team tactics
+// choose them (active_pair_choice.h).
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@ MatchOfficialTraits& g_match_officials = g_match_state.officials;
 MatchOfficialBodies& g_match_official_bodies = g_match_state.official_bodies;
 ControllerSlotTable& g_controller_slots = g_match_state.controller_rows;
 TeamPositions& g_team_positions = g_match_state.team_positions;
+DefendingState& g_defending = g_match_state.defending;
 KeeperContactState& g_keeper_contact = g_match_state.keeper_contact;
 KeeperStepState& g_keeper_step = g_match_state.keeper_step;
 MatchPads& g_match_pads = g_match_state.pads;

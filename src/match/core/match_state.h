@@ -61,6 +61,7 @@
 #include "match/ai/decisions/least_ball_play.h"
 #include "match/core/controlled_players.h"
 #include "match/core/controller_rows.h"
+#include "match/core/defending_records.h"
 #include "match/core/fouls.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_setup.h"
@@ -159,6 +160,7 @@ struct MatchState {
   RefereeBias referee_bias;
   MatchStatsValues stats_values;
   TeamPositions team_positions;
+  DefendingState defending;
   KeeperContactState keeper_contact;
   KeeperStepState keeper_step;
   MatchPads pads;
@@ -237,6 +239,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("referee_bias", s.referee_bias...);
   v.record("stats_values", s.stats_values...);
   v.record("team_positions", s.team_positions...);
+  v.record("defending", s.defending...);
   v.record("keeper_contact", s.keeper_contact...);
   v.record("keeper_step", s.keeper_step...);
   v.record("pads", s.pads...);
@@ -554,6 +557,12 @@ KV_RECORD_FIELDS(TeamLinesRecord,
 KV_RECORD_FIELDS(TeamPositions,
   pressing_pair, near_ball_pair, lines, line_depth_x, line_reference_x, defender_upfield_countdown,
   out_of_possession_seen, out_of_possession_turns, side_press, attack_level)
+KV_RECORD_FIELDS(JobHolderSlots,
+  holder_20, holder_53, holder_48, holder_47, holder_30, holder_21, holder_22, holder_28, holder_23, holder_50, holder_51,
+  holder_52, holder_16, param_16, holder_13, holder_31, holder_19, holder_45, holder_17, holder_9, holder_10, holder_11,
+  holder_29, holder_15)
+KV_RECORD_FIELDS(PairChoiceFlags, own_half, outnumbered, level, deep, hold_second)
+KV_RECORD_FIELDS(DefendingState, holders, pair_flags)
 KV_RECORD_FIELDS(KeeperContactState, contact_direction)
 KV_RECORD_FIELDS(KeeperStepState, ref_x, ref_z, keeper_action_flag)
 KV_RECORD_FIELDS(PadRecord, pressed, released, held, repeat, stick)

@@ -15,6 +15,7 @@
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "match/keeper/shot_stopping.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ constexpr std::int32_t kAdvanceDivisor = 6;
 // A team-mate gives way only to a keeper this near the ball point.
 constexpr std::uint32_t kGiveWayRangeSq = 512u * 512u;
 constexpr std::uint16_t kGiveWaySubState = 7;
+// The keeper reacts to a ball within this distance of him.
+constexpr std::uint32_t kReactionRangeSq = 3072u * 3072u;
 
 float own_goal_line_x(const MatchPlayer* p) { return -kGoalLineX * side_sign_of(p); }
 
@@ -140,6 +143,8 @@ bool ball_heading_for_goal(const MatchPlayer* k) {
 }
 
 bool keeper_reaction_check(MatchPlayer* k) {
+  const bool near = squared_distance(k->x, k->z, pred_x(0), pred_z(0)) < kReactionRangeSq;
+  if (near && ball_in_play() && g_ball_play.ball_owner != k->id && keeper_shot_reaction_test(k)) return true;
   if (!ball_in_play() || k->action_state != kActKeeperPosition || k->command_bits != 0x10000u) return false;
   enter_state(k, kActKeeperComeOut, kSubEntry);
   return true;

@@ -17,7 +17,8 @@
 //   157  coming off the line: he runs to the work point of the control step
 //        while it commands him to, else back to 130; a ball in reach is
 //        taken or cleared as in 130
-// State 153, the walk to the target point, is built in full.
+// State 153, the walk to the target point, is built in full; the shot
+// stance and reflex save (137) and the landing (132) are in shot_stopping.h.
 // Every other code of the family stands the figure (the action-state
 // machine's stand-in).
 #pragma once

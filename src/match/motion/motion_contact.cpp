@@ -82,6 +82,13 @@ std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
       case TrackShape::kDive: e = key(60 + (kDiveReach - 60) * before, kChestHeight + (kDiveHands - kChestHeight) * before + 100 * after, -40); break;
       case TrackShape::kSlide: e = key(20, -5, -60 - 140 * before); break;
       case TrackShape::kThrow: e = throw_key(n); break;
+      case TrackShape::kSave: {
+        // Out to the save point a pair before the key pair, held there two
+        // pairs past it, then half way back in.
+        const double out = n + 1 < k ? (n + 1) / k : (n <= k + 2 ? 1.0 : 1.0 - 0.5 * std::min(1.0, (n - k - 2) / 4.0));
+        e = key(-spec.side * out, kChestHeight + (-spec.height - kChestHeight) * out, -40 - 20 * out);
+        break;
+      }
       default: e = kDefaultContactPoint; break;
     }
     if (spec.left) e.x = static_cast<std::int16_t>(-e.x);

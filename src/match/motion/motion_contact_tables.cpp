@@ -41,6 +41,40 @@ const std::array<ContactTrackSpec, kContactTrackCount> kContactTrackSpecs = {{
     {TrackShape::kVolley, 8, 0},
     {TrackShape::kHeldChest, 5, 0},
     {TrackShape::kHeldChest, 5, 1},
+    // The keeper's saves, motions 308..338 in order: the side and height of
+    // the save point of each, the middle of the cells of the save grid that
+    // choose it.
+    {TrackShape::kSave, 4, 0, 40, 260},  // 308
+    {TrackShape::kSave, 4, 0, 40, 330},  // 309
+    {TrackShape::kSave, 4, 0, 40, 40},  // 310
+    {TrackShape::kSave, 4, 0, 40, 410},  // 311
+    {TrackShape::kSave, 4, 0, 40, 485},  // 312
+    {TrackShape::kSave, 4, 0, 30, 550},  // 313
+    {TrackShape::kSave, 4, 0, 40, 115},  // 314
+    {TrackShape::kSave, 4, 0, 40, 180},  // 315
+    {TrackShape::kSave, 4, 0, 170, 320},  // 316
+    {TrackShape::kSave, 4, 0, 170, 410},  // 317
+    {TrackShape::kSave, 4, 0, 150, 470},  // 318
+    {TrackShape::kSave, 4, 0, 110, 540},  // 319
+    {TrackShape::kSave, 4, 0, 170, 50},  // 320
+    {TrackShape::kSave, 4, 0, 170, 130},  // 321
+    {TrackShape::kSave, 4, 0, 180, 220},  // 322
+    {TrackShape::kSave, 4, 0, 310, 300},  // 323
+    {TrackShape::kSave, 4, 0, 300, 400},  // 324
+    {TrackShape::kSave, 4, 0, 290, 450},  // 325
+    {TrackShape::kSave, 4, 0, 280, 480},  // 326
+    {TrackShape::kSave, 4, 0, 220, 490},  // 327
+    {TrackShape::kSave, 4, 0, 300, 40},  // 328
+    {TrackShape::kSave, 4, 0, 290, 540},  // 329
+    {TrackShape::kSave, 4, 0, 260, 563},  // 330
+    {TrackShape::kSave, 4, 0, 300, 128},  // 331
+    {TrackShape::kSave, 4, 0, 320, 180},  // 332
+    {TrackShape::kSave, 4, 0, 310, 230},  // 333
+    {TrackShape::kSave, 4, 0, 240, 480},  // 334
+    {TrackShape::kSave, 4, 0, 290, 430},  // 335
+    {TrackShape::kSave, 4, 0, 280, 40},  // 336
+    {TrackShape::kSave, 4, 0, 240, 170},  // 337
+    {TrackShape::kSave, 4, 0, 290, 330},  // 338
 }};
 
 const std::array<std::uint8_t, 1000> kBaseContactChoice = {
@@ -56,8 +90,8 @@ const std::array<std::uint8_t, 1000> kBaseContactChoice = {
      24,  25,  24,  25,  4,  5,  24,  25, 26, 27, 26, 27, 10, 27, 26, 27, 26, 27, 26, 27, 26, 27, 26, 27, 26,
     27, 26, 27, 10, 11, 26, 27, 10, 27, 26, 27, 26, 27, 14, 14, 14, 14, 15, 16, 15, 16, 12, 13, 12,  0,
      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
-     1,  0, 17,  0, 24, 34, 17, 17, 17, 18, 19, 18, 19, 18, 19, 18, 17, 17, 17, 17, 17, 17, 17, 17, 17,
-    17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 14, 17, 17, 17, 17, 17,
+     1,  0, 17,  0, 24, 34, 17, 17, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53,
+    54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 17, 17, 17, 17, 17, 14, 17, 17, 17, 17, 17,
     17, 17, 17, 17, 17, 17, 17, 17, 17, 15, 16, 15, 16, 15, 16, 15, 16, 15, 16, 15, 16, 29, 16, 15, 16,
     15, 16, 15, 16, 15,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 33,
     21, 20, 21, 20, 21, 20, 21, 20, 21, 20, 21, 20, 21, 20, 21, 20, 21, 20, 21, 18,  0,  0,  0,  0, 17,

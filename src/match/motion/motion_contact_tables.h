@@ -21,15 +21,20 @@ enum class TrackShape : std::uint8_t {
   kLeap,     // forehead rising above the standing head up to the key pair, then down
   kVolley,   // a foot raised to the ball in the air, held there up to the key pair, then swung through and down
   kHeldChest,  // the chest held where it meets the ball from the first pair to the key pair, then down to the foot
+  kSave,       // the keeper's hands from the chest out to the save point (side, height) by the key pair, held two pairs
 };
 
 struct ContactTrackSpec {
   TrackShape shape = TrackShape::kDefault;
   std::uint8_t key_pair = 0;  // the pair of the key frame
   std::uint8_t left = 0;      // the left-side version (x negated)
+  // kSave only: where the hands meet the ball, to the side of the body and
+  // over the ground, for a keeper of middle height.
+  std::int16_t side = 0;
+  std::int16_t height = 0;
 };
 
-inline constexpr int kContactTrackCount = 37;
+inline constexpr int kContactTrackCount = 68;
 extern const std::array<ContactTrackSpec, kContactTrackCount> kContactTrackSpecs;
 // Track index of base ids 0..999 (the ids below 7 use the default point).
 extern const std::array<std::uint8_t, 1000> kBaseContactChoice;

@@ -31,6 +31,9 @@
 #include "match/setpieces/referee_fields.h"
 #include "match/setpieces/restart_walk.h"
 #include "match/setpieces/throw_in.h"
+#include "match/setpieces/corner.h"
+#include "match/setpieces/goal_kick.h"
+#include "match/setpieces/set_piece_kick.h"
 #include "match/setpieces/restarts.h"
 #include "match/setpieces/situation_handlers.h"
 
@@ -425,4 +428,7 @@ void install_referee_walk() {
   g_set_piece_state_handlers.throw_in = throw_in_state;
   g_set_piece_state_handlers.walk_to_restart = walk_to_restart_positions;
   g_set_piece_state_handlers.parked = drill_parked_state;
+  g_set_piece_state_handlers.goal_kick = goal_kick_state;
+  g_set_piece_state_handlers.corner = corner_state;
+  g_set_piece_state_handlers.set_piece_kick = set_piece_kick_state;
 }

@@ -48,3 +48,28 @@ std::optional<std::uint16_t> restart_walk_correction(std::uint8_t situation);
 
 void send_throw_in_support();
 void throw_in_support_step(MatchPlayer* player);
+
+// The restart jobs and the job of the keeper's possession.
+//
+// While the ball is dead each player holds the job of the restart: 1 at a
+// corner, 2 at a free kick, 3 at a throw-in, 4 at a goal kick, 6 at a
+// penalty, and 7 while a keeper holds the ball. The restart places come from
+// the set pieces (restart_job_position, restart_position_for_player); these
+// handlers choose which place routine runs, add the moves of their own (the
+// short-corner walk, the guard at the penalty spot, the moves of the side
+// in possession at a free kick), keep every player but the taker out of the
+// free kick's ring around the ball, and end the job once the restart is
+// over: jobs 1 and 2 while the ball and the player are out of the end
+// thirds, 3 with the throw-in, 4 on the fourth frame after the goal kick,
+// 6 with the penalty and 7 when the keeper lets the ball go.
+void job_corner(MatchPlayer* player);
+void job_free_kick(MatchPlayer* player);
+void job_throw_in(MatchPlayer* player);
+void job_goal_kick(MatchPlayer* player);
+void job_penalty_kick(MatchPlayer* player);
+void job_keeper_has_ball(MatchPlayer* player);
+// The defender who guards the penalty spot at a free kick deep in his half.
+bool free_kick_spot_guard_test(const MatchPlayer* player);
+
+// Nobody but the taker is targeted nearer the ball than this at a free kick.
+inline constexpr float kFreeKickJobRing = 2856.0f;

@@ -278,9 +278,10 @@ int check_pending_substitution() {
   if (!pending && !st.models_stale) return 1;
   if (situation() == kSituationKickOff && !g_match_clock.time_elapsed) return 1;
   if (!faded_out()) return 0;
-  // Substitutions worth a scene stop the restart for it; the others are
-  // applied here and the models reloaded.
-  if (pending && build_substitution_summary() == 1) {
+  // Substitutions worth a scene stop the restart for it when the scene's
+  // handler is installed; the others, and all of them without a handler (the
+  // stoppage would never end), are applied here and the models reloaded.
+  if (pending && phase_handler_stand_in(kSituationSubstitution) == nullptr && build_substitution_summary() == 1) {
     set_game_state(1, kSituationSubstitution);
     return 0;
   }
@@ -487,8 +488,10 @@ void turn_checks(MatchPlayer& p, bool taker, bool& w) {
   if (!player_free_for_scene(&p) && !keeper_waiting && !w) return;
   const std::uint8_t s = situation();
   // The stoppage behaviour of the others (state 71) is not built yet: at a
-  // throw-in everyone walks to his place as at a free kick.
-  if (s == 2 || s == kSituationThrowIn) end_walk(p, kActWalkToRestart);
+  // throw-in, a corner and a goal kick everyone walks to his place as at a
+  // free kick.
+  if (s == 2 || s == kSituationThrowIn || s == kSituationCorner || s == kSituationGoalKick)
+    end_walk(p, kActWalkToRestart);
   else if (s == 12) end_walk(p, kActStoppage);
   else if (taker && (p.role != 0 || !keeper_waiting)) end_walk(p, kActWalkToRestart);
   else end_walk(p, kActStoppage);

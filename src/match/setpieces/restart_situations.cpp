@@ -23,6 +23,8 @@
 #include "match/setpieces/restart_positions.h"
 #include "match/setpieces/restart_places.h"
 #include "match/setpieces/throw_in.h"
+#include "match/setpieces/corner.h"
+#include "match/setpieces/goal_kick.h"
 
 namespace {
 // Level-2 steps of the shared restart frame.
@@ -34,15 +36,11 @@ constexpr std::uint8_t kStepLive = 4;
 
 // RestartKind by restart; 8 once the taker plays the ball.
 constexpr std::uint8_t kKindFreeKick = 0;
-constexpr std::uint8_t kKindCorner = 2;
 constexpr std::uint8_t kKindOffside = 4;
-constexpr std::uint8_t kKindGoalKick = 5;
 constexpr std::uint8_t kKindTaken = 8;
 
 // The restart jobs.
-constexpr std::uint8_t kJobCorner = 1;
 constexpr std::uint8_t kJobFreeKick = 2;
-constexpr std::uint8_t kJobGoalKick = 4;
 constexpr std::uint8_t kJobPenalty = 6;
 
 constexpr int kFadeSpeed = 16;
@@ -77,8 +75,6 @@ constexpr RestartKindRow kRows[] = {
     {kSituationFreeKick, kKindFreeKick, kJobFreeKick, "free_kick_situation"},
     {kSituationOffside, kKindOffside, kJobFreeKick, "free_kick_situation"},
     {kSituationPenalty, kKindFreeKick, kJobPenalty, "free_kick_situation"},
-    {kSituationCorner, kKindCorner, kJobCorner, "corner_situation"},
-    {kSituationGoalKick, kKindGoalKick, kJobGoalKick, "goal_kick_situation"},
 };
 
 const RestartKindRow* row_of(std::uint8_t situation) {
@@ -102,12 +98,9 @@ int taking_side(std::uint8_t situation) {
 void choose_taker(std::uint8_t situation) {
   MatchFlowValues& f = g_match_flow;
   const int side = taking_side(situation);
-  if (situation == kSituationGoalKick) {
-    f.restart_taker = first_id_of_side(side);
-  } else {
-    const std::uint8_t id = nearest_outfield_player(side, f.restart_x, f.restart_z, kNoPlayer);
-    f.restart_taker = id != kNoPlayer ? id : first_id_of_side(side);
-  }
+  (void)situation;
+  const std::uint8_t id = nearest_outfield_player(side, f.restart_x, f.restart_z, kNoPlayer);
+  f.restart_taker = id != kNoPlayer ? id : first_id_of_side(side);
   f.restart_second = kNoPlayer;
   const int team = player_by_id(f.restart_taker).team & 1;
   g_ball_play.out_of_possession[team] = 0;
@@ -124,10 +117,8 @@ void ball_spot(float& x, float& z) {
 }
 
 void restart_place(std::uint8_t situation, MatchPlayer* p) {
-  switch (situation) {
-    case kSituationGoalKick: goal_kick_target_for_player(p); break;
-    default: restart_target_for_player(p); break;
-  }
+  (void)situation;
+  restart_target_for_player(p);
   p->target_x = g_restart_target_point.x;
   p->target_z = g_restart_target_point.z;
 }
@@ -220,7 +211,7 @@ void take(std::uint8_t situation, MatchPlayer& t) {
   kick_ball(&t, direction, restart_pass_power(distance * kPassReach, thrown), thrown ? kThrowLoft : 0);
   post_pass_event(&t, to, kPassEventKind, 0);
   set_ball_contact_part(&t);
-  set_ball_state(thrown ? kBallDeflected : (situation == kSituationGoalKick ? kBallGoalKick : kBallPassed));
+  set_ball_state(thrown ? kBallDeflected : kBallPassed);
   match_output().match_sound_cue(kMatchCueKick);
   begin_restart();
 }
@@ -250,15 +241,28 @@ std::int32_t restart_pass_power(float distance, bool thrown) {
 }
 
 bool settle_restart_line_up() {
-  if (!row_of(get_game_state(1)) || g_match_flow.restart_kind == kKindTaken) return false;
+  // The corner's fade is its step 2; the goal kick's is step 4, after its
+  // set-up (0) and its pause (3).
+  constexpr std::uint8_t kCornerFade = 2, kGoalKickFade = 4, kGoalKickPause = 3;
+  const std::uint8_t situation = get_game_state(1);
+  if ((situation == kSituationCorner || situation == kSituationGoalKick) && g_match_flow.restart_kind != kKindTaken) {
+    const std::uint8_t step = get_game_state(2);
+    if (situation == kSituationCorner && step > kCornerFade) set_game_state(2, kCornerFade);
+    if (situation == kSituationGoalKick && step != kStepSetUp && step != kGoalKickPause && step != kGoalKickFade)
+      set_game_state(2, kGoalKickFade);
+    return true;
+  }
+  if (!row_of(situation) || g_match_flow.restart_kind == kKindTaken) return false;
   if (get_game_state(2) > kStepFadeOut) set_game_state(2, kStepFadeOut);
   return true;
 }
 
 void run_restart_situation(std::uint8_t situation) {
-  if (situation == kSituationThrowIn) {
-    situation_3_update();
-    return;
+  switch (situation) {
+    case kSituationThrowIn: situation_3_update(); return;
+    case kSituationCorner: situation_4_update(); return;
+    case kSituationGoalKick: situation_9_update(); return;
+    default: break;
   }
   const RestartKindRow* row = row_of(situation);
   if (!row) return;

@@ -116,6 +116,24 @@ int restart_check_step(int check) {
   }
 }
 
+bool run_restart_check_steps(std::uint8_t step, const RestartCheckSteps& steps) {
+  if (step == steps.shortage) {
+    wind_down_players();
+    set_game_state(2, check_side_short() == 2 ? steps.shortage_hook : steps.leaving);
+    return true;
+  }
+  if (step == steps.shortage_hook) {
+    // No shortage hook is installed: the restart goes on.
+    set_game_state(2, steps.leaving);
+    return true;
+  }
+  if (step < steps.leaving || step > steps.leaving + 3) return false;
+  const int r = restart_check_step(step - steps.leaving + 1);
+  if (r == 0) return true;
+  set_game_state(2, r < 0 ? steps.reload : static_cast<std::uint8_t>(steps.leaving + r - 1));
+  return true;
+}
+
 bool restart_reload_step() {
   if (!restart_wait_ready()) return false;
   SetPieceFrame& f = g_set_piece_frame;

@@ -56,6 +56,14 @@ bool restart_fade_step();
 // gives the next check's index (1..4) while they pass, 5 when all passed, 0
 // to poll again, -1 for the model reload (a substitution was applied).
 int restart_check_step(int check);
+// The step numbers a restart's own step machine gives the side-short check,
+// its hook, the first of the four stoppage checks and the model reload.
+struct RestartCheckSteps {
+  std::uint8_t shortage, shortage_hook, leaving, reload;
+};
+// Runs the side-short check, its hook or one of the four stoppage checks when
+// `step` is one of them, and moves the step on; false for any other step.
+bool run_restart_check_steps(std::uint8_t step, const RestartCheckSteps& steps);
 // The model reload: true once the models are back (the stoppage's walk is
 // then re-run at 187 frames a logic frame).
 bool restart_reload_step();

@@ -2,5 +2,9 @@
 
 #include "match/setpieces/restarts.h"
 
-// Play resumes as after any restart that has been taken.
-void resume_play_from_set_piece() { begin_restart(); }
+// Play runs again from the next frame; the restart that has just been taken
+// stands as the snapshot of the stoppage.
+void resume_play_from_set_piece() {
+  begin_restart();
+  g_set_piece_frame.snapshot_ready = 1;
+}

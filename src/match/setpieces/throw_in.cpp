@@ -798,6 +798,7 @@ void situation_3_update() {
     set_game_state(2, kStepSetUp);
     step = kStepSetUp;
   }
+  if (run_restart_check_steps(step, {kStepShortage, kStepShortageHook, kStepLeaving, kStepReload})) return;
   switch (step) {
     case kStepSetUp:
       set_up();
@@ -810,24 +811,6 @@ void situation_3_update() {
         return;
       set_game_state(2, kStepShortage);
       return;
-    case kStepShortage:
-      wind_down_players();
-      set_game_state(2, check_side_short() == 2 ? kStepShortageHook : kStepLeaving);
-      return;
-    case kStepShortageHook:
-      // No shortage hook is installed: the restart goes on.
-      set_game_state(2, kStepLeaving);
-      return;
-    case kStepLeaving:
-    case kStepReturn:
-    case kStepSubstitutions:
-    case kStepInjury: {
-      const int r = restart_check_step(step - kStepLeaving + 1);
-      if (r == 0) return;
-      if (r < 0) set_game_state(2, kStepReload);
-      else set_game_state(2, static_cast<std::uint8_t>(kStepLeaving + r - 1));
-      return;
-    }
     case kStepTakerPreparation:
       restart_taker_preparation();
       set_game_state(2, kStepFastForward);

@@ -11,6 +11,7 @@
 #include "modes/match_sequence.h"
 #include "core/random.h"
 #include "presentation/camera_kinds.h"
+#include "presentation/hud_overlay_panels.h"
 #include "presentation/match_camera.h"
 #include "ui2d/loading_screen.h"
 
@@ -268,6 +269,7 @@ bool run_slot(int slot) {
       if (!(p1() & 1)) hide_scene_referee();
       e.shots_played = 0;
       start_slot_camera(slot);
+      open_scene_panels(1);
       s.scene_frames = 0;
       e.step = kFadeIn;
       return false;
@@ -277,6 +279,7 @@ bool run_slot(int slot) {
       return false;
     case kRun:
       scene_script_update(slot, a, b);
+      update_scene_panels();
       if (!scene_may_end()) return false;
       if (row.more_shots && e.shots_played == 0 && !(s.flags & (seqflag::kSkipScene | seqflag::kSkipAll))) {
         // One more shot: the next shot number, the next row.
@@ -289,6 +292,7 @@ bool run_slot(int slot) {
       return false;
     case kFadeOut:
       if (!waited(fade_done(1, row.fade_out_speed))) return false;
+      open_scene_panels(0);
       e.driver = kDriverNone;
       e.shot_active = 0;
       if (row.camera == Camera::kShowList) enter_camera_kind(kShotKind);

@@ -25,7 +25,7 @@
 
 #include "filesys/load_queue.h"
 
-inline constexpr FileId kSceneShotFile = 0x100B6;
+inline constexpr FileId kSceneShotFile = 0x10F80;
 inline constexpr std::uint32_t kSceneShotMagic = 0x5353564B;  // "KVSS"
 inline constexpr int kSceneShots = 97;
 inline constexpr std::uint32_t kSceneShotHeaderBytes = 20;

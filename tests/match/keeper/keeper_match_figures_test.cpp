@@ -4,6 +4,7 @@
 // the same seed plays the same match twice at both rates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "match/core/action_codes.h"
@@ -24,6 +25,8 @@ struct Figures {
   int keeper_holds = 0;     // a keeper took the ball in his hands
   int keeper_releases = 0;  // ... and it left them again
   std::uint32_t longest_hold_frames = 0;
+  int save_stances = 0;                  // a keeper set himself for a shot (state 137)
+  std::uint32_t longest_save_frames = 0;  // the longest stay in the save and landing states
   std::uint64_t end_hash = 0;
   bool ended = false;
 };
@@ -38,6 +41,8 @@ Figures play(std::uint32_t seed, int rate) {
   Figures f;
   std::uint8_t held_by = 0;
   std::uint32_t held_frames = 0;
+  std::uint32_t save_frames[2] = {};
+  bool in_stance[2] = {};
   for (;;) {
     const std::uint16_t before = g_ball.m.direction;
     const std::uint16_t state_before = g_ball.state;
@@ -54,6 +59,15 @@ Figures play(std::uint32_t seed, int rate) {
       if (held_frames > f.longest_hold_frames) f.longest_hold_frames = held_frames;
     }
     held_frames = keeper_holds ? held_frames + 1 : 0;
+    for (int side = 0; side < 2; ++side) {
+      const MatchPlayer& k = player_by_id(side == 0 ? kKeeperIdSide0 : kKeeperIdSide1);
+      const bool stance = k.action_state == kActKeeperStance;
+      if (stance && !in_stance[side]) ++f.save_stances;
+      in_stance[side] = stance;
+      const bool saving = stance || k.action_state == kActKeeperLanding;
+      save_frames[side] = saving ? save_frames[side] + 1 : 0;
+      f.longest_save_frames = std::max(f.longest_save_frames, save_frames[side]);
+    }
     held_by = keeper_holds ? c : 0;
     if (!more) break;
   }
@@ -67,14 +81,19 @@ TEST(KeeperMatchFigures, BodiesTurnTheBallAndKeepersHoldAndReleaseItAtBothRates)
     SCOPED_TRACE(rate);
     const Figures a = play(11, rate);
     const Figures b = play(11, rate);
-    std::printf("rate %d: deflections %d, keeper holds %d, releases %d, longest hold %u frames, hash %016llx\n", rate,
-                a.deflections, a.keeper_holds, a.keeper_releases, a.longest_hold_frames,
-                static_cast<unsigned long long>(a.end_hash));
+    std::printf(
+        "rate %d: deflections %d, keeper holds %d, releases %d, longest hold %u frames, save stances %d, longest save "
+        "%u frames, hash %016llx\n",
+        rate, a.deflections, a.keeper_holds, a.keeper_releases, a.longest_hold_frames, a.save_stances,
+        a.longest_save_frames, static_cast<unsigned long long>(a.end_hash));
     EXPECT_TRUE(a.ended);
     EXPECT_GT(a.deflections, 0);
     EXPECT_LE(a.keeper_releases, a.keeper_holds);
     // Nobody keeps the ball in his hands beyond six seconds.
     EXPECT_LE(a.longest_hold_frames, 6u * static_cast<unsigned>(rate));
+    // A keeper who set himself for a shot is back in play within four
+    // seconds: the save, the landing and the get-up never hold him.
+    EXPECT_LE(a.longest_save_frames, 4u * static_cast<unsigned>(rate));
     EXPECT_EQ(a.end_hash, b.end_hash);
     EXPECT_EQ(a.deflections, b.deflections);
   }

@@ -26,6 +26,7 @@
 #include "match/harness/scenario.h"
 #include "presentation/presentation.h"
 #include "core/fade.h"
+#include "match/scenes/phase_handlers.h"
 
 namespace {
 
@@ -190,8 +191,10 @@ TEST_F(Restarts, CommonChecks) {
 }
 
 // A pending substitution turns the stoppage into situation 17 after the
-// fade; a line-up change alone is applied (models rebuilt) and gives 2; the
-// kick-off goes on.
+// fade when a substitution scene is installed; without one the change is
+// made at once and gives 2 (the restart goes on rather than waiting on an
+// empty scene); a line-up change alone is applied (models rebuilt) and gives
+// 2; the kick-off goes on.
 TEST_F(Restarts, PendingSubstitutionCheck) {
   set_game_state(1, 3);
   EXPECT_EQ(check_pending_substitution(), 1);
@@ -201,8 +204,19 @@ TEST_F(Restarts, PendingSubstitutionCheck) {
   set_game_state(1, 0);
   EXPECT_EQ(check_pending_substitution(), 1);
   set_game_state(1, 3);
+  EXPECT_EQ(run_check(check_pending_substitution), 2);
+  EXPECT_EQ(get_game_state(1), 3);
+  EXPECT_EQ(g_substitution_state.subs_pending[1], 0);
+  screen_fade_clear();
+  // The substitution scene's slot (situation 17 is the ninth).
+  constexpr int kSubstitutionSlot = 8;
+  g_match_phase_handlers.slot[kSubstitutionSlot] = [] {};
+  ASSERT_TRUE(queue_substitution_request(1, 16, 4));
+  set_game_state(1, 3);
   EXPECT_EQ(run_check(check_pending_substitution), 0);
   EXPECT_EQ(get_game_state(1), 17);
+  g_match_phase_handlers.slot[kSubstitutionSlot] = nullptr;
+  g_substitution_state.subs_pending[1] = 0;
   screen_fade_clear();
   g_substitution_state.subs_pending[1] = 0;
   g_substitution_state.models_stale = 1;
@@ -277,7 +291,7 @@ class RestartMotions : public Restarts {
 TEST_F(RestartMotions, WalkEndsByTheSituation) {
   const struct {
     std::uint8_t situation, state;
-  } cases[] = {{2, 253}, {12, 71}, {3, 253}, {4, 71}};
+  } cases[] = {{2, 253}, {12, 71}, {3, 253}, {4, 253}, {9, 253}};
   for (auto c : cases) {
     SetUp();
     set_game_state(1, c.situation);

@@ -89,7 +89,16 @@ bool own_motion_rule(MatchPlayer* p, std::uint32_t s, std::uint16_t w, std::uint
       return true;
     case 18:
       step(p);
-      if (finished(p)) play_next_motion(mp_of(p));
+      if (!finished(p)) return true;
+      play_next_motion(mp_of(p));
+      // A sprint carried in from another state loops into itself: it would
+      // run on straight, deaf to the target, so it eases off as the sprints
+      // 17 and 20 do.
+      if (motion(p) == 18) {
+        blend_to(p, 704);
+        p->wait_timer = fps() / 8;
+        p->sub_state = sub_code(MoveToTargetStep::kSlowingAfterSprint);
+      }
       return true;
     case 26: case 27: case 694: case 698: case 695:
       timer_d(p) = ts(2);

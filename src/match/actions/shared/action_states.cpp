@@ -21,6 +21,7 @@
 #include "match/actions/contest/getting_up.h"
 #include "match/actions/kick/kick_states.h"
 #include "match/actions/carry/knock_on_run.h"
+#include "match/actions/carry/running_at_speed.h"
 #include "match/actions/receive/meeting_state.h"
 #include "match/actions/receive/pass_receiving.h"
 #include "match/actions/kick/penalty_kick.h"
@@ -38,6 +39,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/motion/motion_player.h"
 #include "match/keeper/keeper_states.h"
+#include "match/keeper/shot_stopping.h"
 #include "match/scenes/behaviour_handlers.h"
 
 ActionStateHandler g_referee_walk_handler = nullptr;
@@ -82,6 +84,9 @@ void run_set_piece_state(ActionStateHandler h, MatchPlayer* player) {
 }
 void run_kick_off_wait(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.kick_off, player); }
 void run_throw_in_taker(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.throw_in, player); }
+void run_goal_kick_taker(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.goal_kick, player); }
+void run_corner_taker(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.corner, player); }
+void run_set_piece_kick(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.set_piece_kick, player); }
 void run_restart_walk(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.walk_to_restart, player); }
 void run_parked(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.parked, player); }
 
@@ -96,7 +101,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "goes for the ball and runs with it; landing-point runs and stoppage walks"},
     {2, "kActTouch", ActionFamily::kCarry, ActionStateRoute::kOwnHandler, "player_state_2_update", ball_touch_stand_in_update, false,
      "touches on the ball and the controlling first touch"},
-    {3, "kActRunAtSpeed", ActionFamily::kCarry, ActionStateRoute::kOwnHandler, "player_state_3_update", ball_touch_stand_in_update, false,
+    {3, "kActRunAtSpeed", ActionFamily::kCarry, ActionStateRoute::kOwnHandler, "player_state_3_update", player_state_3_update, true,
      "running with the ball at speed"},
     {4, "kActGaugeKick", ActionFamily::kKick, ActionStateRoute::kOwnHandler, "player_state_4_update", player_state_4_update, true,
      "the kick built up with the power gauge"},
@@ -180,13 +185,13 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "waiting for the kick-off"},
     {44, "kActThrowIn", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "throw_in_state", run_throw_in_taker, true,
      "the throw-in taker"},
-    {45, "kActGoalKick", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_45_update", stand_in_place_update, false,
+    {45, "kActGoalKick", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "goal_kick_state", run_goal_kick_taker, true,
      "the goal-kick taker"},
     {46, "kActSceneSlot46", ActionFamily::kScene, ActionStateRoute::kBehaviourSlot, "behaviour slot 2", run_behaviour_slot, false,
      "scene behaviour (slot 2)"},
-    {47, "kActCorner", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_47_update", stand_in_place_update, false,
+    {47, "kActCorner", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "corner_state", run_corner_taker, true,
      "the corner taker"},
-    {48, "kActFreeKick", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_48_update", stand_in_place_update, false,
+    {48, "kActFreeKick", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "set_piece_kick_state", run_set_piece_kick, true,
      "the free-kick taker"},
     {49, "kActPenaltyBystander", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_49_update", stand_in_place_update, false,
      "a bystander at a penalty"},
@@ -354,7 +359,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "positioning in front of the goal"},
     {131, "kActKeeperSpring", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_131_update", stand_in_place_update, false,
      "spring at a loose ball from a landing"},
-    {132, "kActKeeperLanding", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_132_update", stand_in_place_update, false,
+    {132, "kActKeeperLanding", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_132_update", keeper_state_132_update, true,
      "landing after a dive"},
     {133, "kActKeeperGather", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_133_update", stand_in_place_update, false,
      "gather a ball at the feet"},
@@ -364,7 +369,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "meet the ball with a gather, stoop or punch"},
     {136, "kActKeeperCatch", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_136_update", stand_in_place_update, false,
      "catch the ball at the body"},
-    {137, "kActKeeperStance", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_137_update", stand_in_place_update, false,
+    {137, "kActKeeperStance", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_137_update", keeper_state_137_update, true,
      "shot-stopping stance and reaction save"},
     {138, "kActKeeperCrossDive", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_138_update", stand_in_place_update, false,
      "sideways dive toward the crossing point"},

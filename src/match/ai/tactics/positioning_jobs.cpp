@@ -12,6 +12,8 @@
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/ai/decisions/least_ball_play.h"
+#include "match/ai/tactics/defending_jobs.h"
+#include "match/ai/tactics/man_marking.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
@@ -177,7 +179,7 @@ void run_positioning_job(MatchPlayer* p) {
       set_player_job_if_changed(p, 0);
       clear_marking(p);
       return;
-    } else if (p->job != 38 && team_out_of_possession(team) && job_41_test(p)) {
+    } else if (p->job != 38 && team_out_of_possession(team) && near_ball_job41_test(p)) {
       set_player_job_if_changed(p, kJobChase);
       clear_marking(p);
     } else if (!due) {
@@ -207,19 +209,6 @@ void run_positioning_job(MatchPlayer* p) {
   if (p->action_state == kActMoveToTarget) mark_target_position(p, kNoPlayer);
 }
 
-// Job 37, the side's active player without the ball: he presses the ball
-// while he stays the active or a near-ball player in play.
-static void job_press_ball(MatchPlayer* p) {
-  p->job_bytes[kMarkingByte] = 0;
-  p->pressure_mode = kNeutralPressure;
-  if (p->job_phase == 0) p->job_phase = 1;
-  if (is_active_or_near_ball_player(p) && get_game_state(1) == kSituationOpenPlay) {
-    challenge_decisions(p);
-  } else {
-    set_player_job(p, 0);
-  }
-}
-
 void run_job_handler(MatchPlayer* p) {
   // A computer player on the ball outside the ball player's job plays it by
   // the least ball play; inside it, the task machine does.
@@ -233,17 +222,18 @@ void run_job_handler(MatchPlayer* p) {
       // run-up that finds no kick motion would otherwise go on for good.
       if (p->action_state == kActGaugeKick) least_ball_play(p);
       return;
+    case kJobDefend: job_hold_line(p); return;
     case kJobCover: job_press_ball(p); return;
-    case 3:
-      if (get_game_state(1) != kSituationThrowIn) {
-        end_positioning_job(p);
-        return;
-      }
-      throw_in_support_step(p);
-      return;
-    case 1:
-    case 2:
-    case 4: restart_job_position(p); return;
+    case kJobMarking: job_man_mark(p); return;
+    case 40: job_marking_pause(p); return;
+    case kJobChase: job_second_cover(p); return;
+    case 46: job_stay_onside(p); return;
+    case 1: job_corner(p); return;
+    case 2: job_free_kick(p); return;
+    case 3: job_throw_in(p); return;
+    case 4: job_goal_kick(p); return;
+    case 6: job_penalty_kick(p); return;
+    case 7: job_keeper_has_ball(p); return;
     case 55:
     case 56: return;
     case 0:
@@ -332,31 +322,7 @@ void clear_ai_block(MatchPlayer* p) {
   p->ai_timer = 0;
 }
 
-void end_positioning_job(MatchPlayer* p) {
-  note_neighbour_call("end_positioning_job");
-  clear_ai_block(p);
-  std::uint8_t job = 0;
-  switch (get_game_state(1)) {
-    case kSituationFreeKick:
-    case 28: job = 2; break;
-    case kSituationThrowIn: job = 3; break;
-    case kSituationCorner: job = 1; break;
-    case kSituationGoalKick: job = 4; break;
-    default:
-      if (!team_out_of_possession(p->team)) job = p->stay_back != 0 ? kJobDefend : kJobAttack;
-      else job = p->stay_forward != 0 ? kJobAttack : kJobDefend;
-      break;
-  }
-  set_player_job(p, job);
-}
-
 void take_attacking_job(MatchPlayer*) { note_neighbour_call("take_attacking_job"); }
-void take_defending_job(MatchPlayer*) { note_neighbour_call("take_defending_job"); }
-
-bool job_41_test(const MatchPlayer*) {
-  note_neighbour_call("job_41_test");
-  return false;
-}
 
 // Least formation targets: the formation place moved with the ball, pushed
 // up the pitch when the side attacks.

@@ -45,8 +45,6 @@ void end_positioning_job(MatchPlayer* player);
 // Clears the six words of the player's AI block.
 void clear_ai_block(MatchPlayer* player);
 void take_attacking_job(MatchPlayer* player);
-void take_defending_job(MatchPlayer* player);
-bool job_41_test(const MatchPlayer* player);
 // The formation target when his side attacks or defends.
 void compute_attack_target(const MatchPlayer* player, int flag, float& x, float& z);
 void compute_defence_target(const MatchPlayer* player, int flag, float& x, float& z);

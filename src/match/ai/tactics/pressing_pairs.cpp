@@ -7,6 +7,7 @@
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/receive/ball_meeting.h"
 #include "match/actions/shared/squared_distance.h"
+#include "match/ai/tactics/active_pair_choice.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/core/action_codes.h"
 #include "match/core/active_player_pair.h"
@@ -146,13 +147,6 @@ void set_pressing_pair_near_ball(int side, int allow) {
 
 void set_pressing_pair_to_point_near(int side, float x, float z, int allow) {
   choose_pressing_pair_for_point(side, x, z, allow + kNearOnlyFlag, 1);
-}
-
-int ball_chase_class(const MatchPlayer*) {
-  // Every player counts as one who goes for the ball until the zone and
-  // marking classes of the team analysis decide it.
-  note_neighbour_call("ball_chase_class");
-  return 3;
 }
 
 void set_pressing_pair_by_kind(const MatchPlayer* p, float x, float z, int allow, int kind) {

@@ -43,9 +43,6 @@ void set_pressing_pair_by_arrival(int side, int allow, int mode);
 // frames on while someone holds it or it has no landing point, else where
 // it lands.
 void ball_target_cache(float& x, float& z);
-// Whether a player far from the ball still counts as one who goes for it
-// (0, 1 or 3 by his zone and role).
-int ball_chase_class(const MatchPlayer* player);
 // The side's pair for a point the ball is played to, by the player's
 // projected distance to it and how little his bearing to it runs with the
 // ball: cost d^2 + 256 (128 - gap)^2. The excluded player and the wall (state

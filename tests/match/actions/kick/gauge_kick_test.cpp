@@ -3,7 +3,9 @@
 // along the facing, and the test that forces the kick at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "match/actions/kick/gauge_kick.h"
 #include "match/actions/kick/kick_state_services.h"
@@ -367,6 +369,49 @@ TEST_P(GaugeKick, KickMotionsPlayOutAndResume) {
       ++frames;
     }
     EXPECT_NE(p.action_state, 4);
+  }
+}
+
+// A computer player running onto an almost still or slow ball in the
+// run-up of his shot strikes it: he never runs on past it while no kick
+// motion fits. The ball lies a few strides ahead of him on his line to
+// goal, loose or at his feet from a push ahead.
+TEST_P(GaugeKick, ARunUpOntoASlowBallEndsInTheKick) {
+  struct Case {
+    float ahead;
+    std::int32_t run_speed;
+    std::int32_t ball_speed;
+    bool owner;
+  };
+  const Case cases[] = {{300.0f, 4500, 0, false},   {300.0f, 4500, 300, true},  {500.0f, 5500, 0, true},
+                        {500.0f, 5500, 600, false}, {200.0f, 3500, 150, true},  {800.0f, 6000, 400, true},
+                        {150.0f, 5000, 0, true},    {400.0f, 3000, 900, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ahead << " ahead, run " << c.run_speed << ", ball " << c.ball_speed
+                                    << (c.owner ? " owned" : " loose") << " at " << GetParam().name);
+    MatchPlayer& p = shooter_on_ball(5, GetParam().fps_kind, 8600.0f, 0.0f);
+    p.speed = p.move_speed = c.run_speed;
+    set_motion(motion_player_of(p), 20, 0);
+    kvtest::place_moving_ball(8600.0f + c.ahead, kBallRestHeight, 0.0f, 0, c.ball_speed);
+    g_ball_play.ball_owner = c.owner ? kShooter : 0;
+    g_ball_play.ball_controller = c.owner ? kShooter : 0;
+    g_active_player_pair[0].active = kShooter;
+    p.control_kind = 2;
+    p.action_state = 4;
+    p.sub_state = 0;
+    kvtest::refresh_player_geometry();
+    float passed_by = 0.0f;
+    std::string states;
+    const bool struck = kvtest::run_match_frames_until(
+        [&] {
+          if (states.size() < 400) states += std::to_string(p.action_state) + "/" + std::to_string(p.sub_state) + " ";
+          if (p.action_state == 4 && p.sub_state == 2) passed_by = std::max(passed_by, p.x - g_ball.m.x);
+          return latest_shot().code == kEventShot ||
+                 (g_ball_play.touch_ids[0] == kShooter && g_ball.m.speed > 6000 && g_ball_play.ball_owner == 0);
+        },
+        3 * g_sim_rate.sim_fps);
+    EXPECT_TRUE(struck) << "not struck; states " << states;
+    EXPECT_LT(passed_by, 60.0f) << "he ran past the ball in his run-up; states " << states;
   }
 }
 

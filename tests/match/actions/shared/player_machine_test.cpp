@@ -294,8 +294,8 @@ TEST(ActionStateTable, PrintsEveryRowAndPinsTheBuiltHandlersByFamily) {
                   e.built ? "built" : "-----", e.meaning);
   }
   const std::map<std::string, std::pair<int, int>> pinned = {
-      {"none", {0, 149}},  {"carry", {4, 6}},     {"kick", {20, 25}},      {"receive", {4, 4}},  {"contest", {8, 8}},
-      {"off_ball", {4, 4}}, {"keeper", {5, 31}}, {"setpieces", {5, 12}}, {"scenes", {1, 17}},
+      {"none", {0, 149}},  {"carry", {5, 6}},     {"kick", {20, 25}},      {"receive", {4, 4}},  {"contest", {8, 8}},
+      {"off_ball", {4, 4}}, {"keeper", {7, 31}}, {"setpieces", {8, 12}}, {"scenes", {1, 17}},
   };
   EXPECT_EQ(by_family, pinned);
 }
@@ -313,7 +313,7 @@ TEST(ActionStateTable, CodeNamesAreTheRowNames) {
 class ActionStateDispatch : public PlayerMachine {};
 
 TEST_F(ActionStateDispatch, StatesNotBuiltStandTheFigure) {
-  for (int code : {21, 45, 140, 47}) {
+  for (int code : {21, 49, 140, 53}) {
     SCOPED_TRACE(code);
     MatchPlayer& p = kvtest::place_scenario_player(
         {.id = 6, .speed = 5000, .motion = 20, .action_state = static_cast<std::uint8_t>(code)});
@@ -328,9 +328,9 @@ TEST_F(ActionStateDispatch, StatesNotBuiltStandTheFigure) {
 }
 
 TEST_F(ActionStateDispatch, TouchStatesNotBuiltCarryOrLetGo) {
-  // The touch states 2 and 3 stand in through the carry: the holder runs on
-  // with the ball in state 1, anyone else lets it go; nobody is left frozen.
-  for (int code : {2, 3}) {
+  // The touch state 2 stands in through the carry: the holder runs on with
+  // the ball in state 1, anyone else lets it go; nobody is left frozen.
+  for (int code : {2}) {
     SCOPED_TRACE(code);
     MatchPlayer& holder = kvtest::place_scenario_player(
         {.id = 6, .speed = 2000, .motion = 20, .action_state = static_cast<std::uint8_t>(code)});

@@ -37,15 +37,24 @@ TEST(ActivePairChoice, NearestTwoToTheBallWithTheActivePlayerFavoured) {
   EXPECT_EQ(g_active_player_pair[1].second, 16);
 }
 
-TEST(ActivePairChoice, ASideAControllerPlaysKeepsItsPair) {
+// A side a person plays through a switching row chooses its pair like a
+// computer side: only a player locked to a row measures at a fraction.
+TEST(ActivePairChoice, ASwitchingRowLocksNobody) {
   side_one_around(0.0f);
   kvtest::place_scenario_player({.id = 15, .x = 300.0f, .z = 0.0f});
+  kvtest::place_scenario_player({.id = 20, .x = 3000.0f, .z = 0.0f});
   g_active_player_pair[1] = {.active = 20, .second = 21};
   g_controller_slots.rows[0].controller_index = 0;
+  g_controller_slots.rows[0].mode = 0;  // locked to him
+  g_controller_slots.rows[0].driven_player_id = 20;
   g_controller_slots.rows[0].team_index = player_by_id(13).team;
+  player_by_id(20).control_kind = 0;
+  kvtest::refresh_player_geometry();
   choose_active_pair(13);
   EXPECT_EQ(g_active_player_pair[1].active, 20);
-  EXPECT_EQ(g_active_player_pair[1].second, 21);
+  g_controller_slots.rows[0].mode = 1;  // a switching row
+  choose_active_pair(13);
+  EXPECT_EQ(g_active_player_pair[1].active, 15);
 }
 
 TEST(NearBallPair, TwoNearestWithin512BesideTheActivePair) {

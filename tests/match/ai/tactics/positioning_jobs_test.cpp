@@ -147,7 +147,7 @@ TEST(Dispatcher, OffSlotComputerPlayerRepeatsHisHeldWord) {
 TEST(Dispatcher, UnbuiltJobsHoldTheFormationPlace) {
   kvtest::reset_scenario(3);
   MatchPlayer& p = computer_player(6);
-  p.job = 36;
+  p.job = 20;
   g_match_frame.frame_counter = 6;
   run_positioning_job(&p);
   EXPECT_EQ(p.target_x, p.target2_x);

@@ -163,7 +163,13 @@ TEST(TeamLines, DefendingTargetsKeepTheirLimitsThroughAMatch) {
     kvtest::MatchObserver observer(o);
     std::uint8_t before[2] = {2, 2};
     int checked = 0;
+    // Each player's walk target as the last restart left it: kept into open
+    // play until his next positioning sets a new one, it is still the
+    // restart's point.
+    float restart_target_z[23] = {};
     for (int frame = 0; frame < 6000 && observer.step(); ++frame) {
+      if (get_game_state(1) != kSituationOpenPlay)
+        for (int id = 1; id <= 22; ++id) restart_target_z[id] = g_match_players.slots[id].target_z;
       const std::uint8_t now[2] = {g_ball_play.out_of_possession[0], g_ball_play.out_of_possession[1]};
       const bool steady = now[0] == before[0] && now[1] == before[1];
       before[0] = now[0];
@@ -178,6 +184,7 @@ TEST(TeamLines, DefendingTargetsKeepTheirLimitsThroughAMatch) {
         // The throw-in taker steers himself back onto the pitch from beyond
         // the line until his throw's state ends.
         if (p.action_state == kActThrowIn) continue;
+        if (p.target_z == restart_target_z[id]) continue;
         ASSERT_LE(std::fabs(p.target_z), kTouchLineZ) << "player " << id << " frame " << frame << " state "
                                                        << int(p.action_state) << " job " << int(p.job);
         if (now[p.team & 1] == 0) continue;

@@ -1,0 +1,381 @@
+#include "match/keeper/shot_stopping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "match/actions/shared/ability_scaling.h"
+#include "match/actions/shared/action_local.h"
+#include "match/core/abilities.h"
+#include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/pitch.h"
+#include "match/core/rule_event.h"
+#include "match/core/sim_rate.h"
+#include "match/keeper/contact_reach.h"
+#include "match/keeper/keeper_contacts.h"
+#include "match/keeper/keeper_fields.h"
+#include "match/keeper/keeper_saves.h"
+#include "match/keeper/keeper_states.h"
+#include "match/motion/locomotion.h"
+#include "match/motion/motion_contact.h"
+#include "match/motion/motion_geometry.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+#include "platform/math_constants.h"
+
+namespace {
+
+using namespace action_local;
+using keeper_fields::keeper_look_angle;
+using keeper_fields::reach_base;
+using keeper_fields::s_of;
+
+constexpr float kGoalLine = kGoalLineX;
+constexpr std::uint16_t kBallStateDeflected = 11;
+constexpr std::uint8_t kSaveKindParry = 2;
+constexpr std::uint16_t kGetUpMotion = 670;
+constexpr std::uint16_t kHoldingPoseMotion = 344;
+constexpr std::int32_t kSaveReach = 112;
+// The hands test the ball up to this many frames past the key frame.
+constexpr int kReachFramesPastKey = 8;
+constexpr int kGridRows = 23;
+constexpr int kGridColumns = 15;
+// The saves at or near the body (grid columns 6..14, the ones he may hold)
+// are the motions up to this one.
+constexpr std::uint16_t kLastHoldingSave = 322;
+
+// clang-format off
+constexpr std::uint8_t kSaveGrid[kGridRows][kGridColumns] = {
+    { 8,  8,  9,  9,  9,  9,  9, 16, 16, 16, 16, 27, 27, 27, 27},
+    { 8,  8,  8,  8,  8,  8,  8, 16, 16, 16, 16, 16, 16, 27, 27},
+    { 6,  6,  6,  6,  6,  8,  8, 16, 16, 16, 16, 16, 16, 27, 27},
+    { 5,  5,  5,  6,  6,  7,  7, 15, 15, 15, 15, 26, 26, 26, 26},
+    { 4,  5,  5,  5,  6,  6,  6, 15, 15, 14, 25, 25, 25, 25, 25},
+    { 4,  4,  4,  5,  5,  6,  6, 14, 14, 14, 25, 25, 25, 25, 25},
+    { 4,  4,  4,  4,  4,  5, 14, 14, 14, 14, 25, 25, 25, 25, 25},
+    { 4,  4,  4,  4,  4,  4, 14, 14, 14, 14, 25, 25, 25, 25, 25},
+    { 4,  4,  4,  4,  4,  4, 13, 14, 13, 13, 24, 24, 24, 24, 24},
+    { 3,  4,  4,  4,  4,  4, 13, 13, 13, 13, 24, 24, 24, 24, 24},
+    { 3,  3,  3,  3,  3,  3, 13, 13, 13, 13, 23, 24, 24, 24, 24},
+    { 3,  3,  3,  3,  3, 13, 13, 13, 13, 13, 23, 23, 23, 23, 23},
+    { 2,  3,  3,  3,  3, 12, 12, 12, 12, 12, 23, 23, 23, 23, 23},
+    { 2,  2,  2,  2,  2, 12, 12, 12, 12, 12, 23, 23, 23, 23, 23},
+    { 2,  2,  2,  2,  2, 12, 12, 12, 12, 22, 22, 22, 22, 22, 22},
+    {28, 28, 28, 28, 28, 12, 12, 12, 12, 22, 22, 22, 22, 22, 22},
+    { 1,  1,  1,  1,  1,  1, 11, 11, 11, 11, 22, 22, 22, 22, 22},
+    { 1,  1,  1,  1,  1,  1, 11, 11, 11, 11, 21, 21, 21, 21, 21},
+    { 1,  1,  1,  1,  1,  1, 11, 11, 10, 10, 21, 21, 21, 21, 21},
+    { 0,  0,  0,  0,  0,  0, 10, 10, 10, 10, 20, 20, 20, 20, 20},
+    { 0,  0,  0,  0,  0,  0, 10, 10, 10, 10, 20, 20, 20, 20, 20},
+    { 0,  0,  0,  0,  0,  0, 10, 10, 10, 10, 20, 20, 20, 20, 20},
+    { 0,  0,  0,  0,  0,  0, 10, 10, 10, 10, 20, 20, 20, 20, 20},
+};
+// The save motion of each kind (0..28) for a keeper in time, and for a slow
+// one (0: the same motion).
+constexpr std::uint16_t kSaveMotion[29] = {
+    328, 331, 333, 323, 324, 325, 326, 327, 329, 330,
+    320, 321, 322, 316, 317, 318, 319,   0,   0,   0,
+    310, 314, 315, 308, 309, 311, 312, 313, 332};
+constexpr std::uint16_t kSlowSaveMotion[29] = {
+    336, 337,   0,   0, 335, 335, 334, 334,   0,   0,
+      0,   0, 337,   0,   0,   0,   0,   0,   0,   0,
+      0,   0,   0,   0,   0,   0,   0,   0,   0};
+// clang-format on
+
+// Heights are negative upward: the ball at y is higher than h over the
+// ground when y < -h.
+bool higher(float y, std::int32_t h) { return y < -static_cast<float>(h); }
+std::int32_t grade_frames(const MatchPlayer* k, std::int32_t n) { return fr(n - ability_grade(k)); }
+std::int32_t body_height(const MatchPlayer* k) { return reach_base(k); }
+std::uint32_t ability_20(const MatchPlayer* k) { return rescale_percent(goalkeeping_ability(k), 20); }
+std::uint32_t ability_50(const MatchPlayer* k) { return rescale_percent(goalkeeping_ability(k), 50); }
+std::uint16_t guard_angle(const MatchPlayer* k) { return angle_to_point(0.0f, 0.0f, s_of(k), 0.0f); }
+std::uint16_t own_goal_direction(const MatchPlayer* k) { return angle_to_point(0.0f, 0.0f, -s_of(k), 0.0f); }
+float dsq(float x1, float z1, float x2, float z2) { return (x1 - x2) * (x1 - x2) + (z1 - z2) * (z1 - z2); }
+float sqf(std::int32_t v) { return static_cast<float>(v) * static_cast<float>(v); }
+std::uint16_t u16(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xffffu); }
+float fsince() { return ball_free_frames(); }
+
+std::int32_t keeper_reaction_delay(const MatchPlayer* k) { return fr(std::max(0, ability_grade(k))); }
+
+// The keeper's slow reaction for a save kind.
+bool keeper_slow_reaction(const MatchPlayer* k, int kind) {
+  const std::uint32_t r = ability_20(k);
+  if (k->speed >= pace_limit(k, 4352) || r >= 80) return false;
+  if (r < 40) return true;
+  if (kind < 9 && fsince() <= static_cast<float>(st(12))) return true;
+  return fsince() >= static_cast<float>(st(18)) && !match_random_chance(static_cast<std::int32_t>(r));
+}
+
+// The side of a save: 1 when the direction a lies counter-clockwise of b
+// within a half turn.
+std::uint8_t side_of(std::uint16_t a, std::uint16_t b) { return u16(a - b) <= 0x8000u ? 1 : 0; }
+
+void settle_parry(MatchPlayer* k) {
+  set_ball_state(kBallStateDeflected);
+  g_loose_ball.frames_since_touch = static_cast<float>(st(0));
+  g_ball.retouch_lock = static_cast<std::uint8_t>(st(8));
+  post_save_event(k, kSaveKindParry, static_cast<std::uint8_t>(std::clamp(g_ball.m.speed >> 8, 0, 255)));
+}
+
+// Sends the ball away from the goal off the hands: out to the side the ball
+// came from, turned toward the pitch when that would still be at his goal.
+void parry_off_hands(MatchPlayer* k) {
+  const std::uint16_t to_ball = angle_to_point(k->x, k->z, g_ball.m.x, g_ball.m.z);
+  const bool left = side_of(to_ball, k->facing) != 0;
+  const std::int32_t turn = 0x4800 + match_random_below(0x1000);
+  std::uint16_t dir = u16(left ? k->facing + turn : k->facing - turn);
+  if (gap(dir, own_goal_direction(k)) <= 32)
+    dir = u16(turn_angle_toward(k->facing, dir, static_cast<std::uint32_t>(0x1000 + match_random_below(0x800))));
+  parry_ball(k, dir, keeper_parry_lift(), 0, 17);
+  settle_parry(k);
+}
+
+// The ball at the hands: held when it is slow enough for his handling and
+// met at or near the body, else parried.
+void save_at_hands(MatchPlayer* k) {
+  const std::int32_t catch_limit = 12288 + 96 * static_cast<std::int32_t>(ability_20(k));
+  const bool near_body = motion_of(k) <= kLastHoldingSave;
+  if (near_body && g_ball.m.speed <= catch_limit && keeper_may_handle_ball(k)) {
+    keeper_catch_ball(k);
+    enter_state(k, kActKeeperLanding, static_cast<std::uint16_t>(KeeperLandingStep::kWithBall));
+    return;
+  }
+  parry_off_hands(k);
+}
+
+// The keeper waits for his reaction: slows to a stand, turned to his wanted
+// angle, watching along it.
+void hold_stance(MatchPlayer* k) {
+  reduce_player_speed(k, 1024);
+  k->facing = u16(turn_angle_toward(k->wanted_angle, k->facing, 0x800));
+  if (k->speed == 0) k->move_angle = k->facing;
+  keeper_fields::keeper_look_angle_word(k) = k->wanted_angle;
+}
+
+void choose_save(MatchPlayer* k) {
+  MotionPlayer* mp = mp_of(k);
+  if (!mp) return;
+  const std::int32_t f = shot_interception_frame(k);
+  const float fx = pred_x(f), fy = pred_y(f), fz = pred_z(f);
+  float qx = k->x + k->vx * static_cast<float>(f), qz = k->z + k->vz * static_cast<float>(f);
+  const std::uint16_t from_q = angle_to_point(qx, qz, fx, fz), from_k = angle_to_point(k->x, k->z, fx, fz);
+  if (gap(from_q, from_k) <= 32 && dsq(k->x, k->z, fx, fz) < dsq(qx, qz, fx, fz)) {
+    qx = k->x;
+    qz = k->z;
+  }
+  const std::uint16_t to_ball = angle_to_point(qx, qz, fx, fz);
+  const std::uint8_t mirror = side_of(to_ball, k->wanted_angle);
+  const std::uint16_t aside = u16(k->wanted_angle + (mirror ? 0x4000 : 0xc000));
+  float offset = 0.0f;
+  if (gap(to_ball, ball_dir()) <= 123) {
+    const float d = std::sqrt(dsq(qx, qz, fx, fz));
+    const float a = static_cast<float>(static_cast<std::int16_t>(u16(to_ball - aside))) * kPi / 32768.0f;
+    offset = std::fabs(d * std::cos(a));
+  }
+  const float h = static_cast<float>(body_height(k));
+  const int column = 14 - std::min(14, static_cast<int>(offset * 1830.0f / 256.0f / h));
+  const int row = 22 - std::min(22, static_cast<int>(std::fabs(fy) * 1830.0f / h / 256.0f));
+  const int kind = keeper_save_kind(row, column);
+  std::uint16_t motion = keeper_save_motion(kind);
+  if (keeper_slow_reaction(k, kind) && kSlowSaveMotion[kind] != 0) {
+    motion = kSlowSaveMotion[kind];
+    if (kind == 4 && !higher(fy, scale_by_ability(k, 336))) motion = 338;
+  }
+  const std::int32_t f11 = fr(11);
+  const std::int32_t t = grade_frames(k, 11);
+  const std::int32_t u = static_cast<std::int32_t>(fsince());
+  const std::int32_t rate = std::clamp((f11 + t - u) * 256 / std::max(f11, 1), 256, 320);
+  set_motion(mp, motion, 0);
+  mp->mirror = mirror;
+  mp->rate = mp->rate * 256.0f / static_cast<float>(rate);
+  if (fsince() <= static_cast<float>(t)) mp->rate = mp->rate * static_cast<float>(ability_50(k) + 900) / 1000.0f;
+  k->facing = k->wanted_angle;
+  reblend(k, 6);
+  k->sub_state = static_cast<std::uint16_t>(motion <= 315 ? KeeperSaveStep::kDive : KeeperSaveStep::kReach);
+}
+
+// One frame of a save motion: the speed falls away, the hands meet the ball
+// while they are out, and at its end he lands.
+void run_save(MatchPlayer* k) {
+  const MotionPlayer* mp = mp_of(k);
+  k->speed = k->speed * 95 / 100;
+  const std::int32_t key = key_frame_of(motion_of(k));
+  const bool hands_out = motion_frame_of(k) <= static_cast<float>(key + kReachFramesPastKey);
+  if (hands_out && g_ball_play.ball_controller != k->id && keeper_ball_contact_test(k, kSaveReach)) {
+    save_at_hands(k);
+    return;
+  }
+  if (!mp || motion_finished(mp)) keeper_dive_end(k);
+}
+
+// The body meets the ball whatever the hands do.
+void body_contact(MatchPlayer* k) {
+  if (g_ball_play.ball_controller == k->id) return;
+  const std::uint16_t away = u16(k->facing);
+  if (ball_contact_check(k, kContactWholeBody, away, 0, keeper_parry_lift(), kContactPlay, 0)) settle_parry(k);
+}
+
+}  // namespace
+
+int keeper_save_kind(int row, int column) {
+  return kSaveGrid[std::clamp(row, 0, kGridRows - 1)][std::clamp(column, 0, kGridColumns - 1)];
+}
+
+std::uint16_t keeper_save_motion(int kind) { return kSaveMotion[std::clamp(kind, 0, 28)]; }
+
+std::int32_t shot_interception_frame(const MatchPlayer* k) {
+  const float s = s_of(k);
+  const std::uint16_t a = angle_to_point(g_ball.m.x, g_ball.m.z, -kGoalLine * s, 0.0f);
+  for (std::int32_t n = st(2); n < st(16); ++n) {
+    const float px = pred_x(n), pz = pred_z(n);
+    if (std::fabs(px) > kGoalLine) return n;
+    const std::uint16_t d = angle_to_point(k->x + k->vx * static_cast<float>(n), k->z + k->vz * static_cast<float>(n), px, pz);
+    if (gap(d, a) <= 64 || gap(d, ball_dir()) <= 63) return n;
+  }
+  return st(16);
+}
+
+bool keeper_ball_contact_test(const MatchPlayer* k, std::int32_t reach) {
+  if (g_ball_play.ball_controller == k->id) return false;
+  const MotionPlayer* mp = motion_player_of(*k);
+  if (!mp) return false;
+  motion_contact_point(k, mp->motion_id, static_cast<int>(mp->frame), k->facing, mp->mirror);
+  const float dx = g_ball.m.x - g_bone_world_position.x, dy = g_ball.m.y - g_bone_world_position.y,
+              dz = g_ball.m.z - g_bone_world_position.z;
+  const float r = static_cast<float>(scale_by_ability(k, reach));
+  return dx * dx + dy * dy + dz * dz <= r * r;
+}
+
+bool keeper_shot_reaction_test(MatchPlayer* k) {
+  const float s = s_of(k);
+  const float since = fsince();
+  const std::int32_t f11 = fr(11);
+  const std::int32_t speed = ball_speed();
+  const float y_now = g_ball.m.y;
+  const std::int32_t H = body_height(k);
+  // Too late.
+  const bool low_or_slow = !higher(y_now, scale_by_ability(k, 512)) || speed < 0x5001;
+  const std::int32_t late = grade_frames(k, 20) + (low_or_slow ? fr(12) + fr(10) : fr(14) + fr(12));
+  if (since >= static_cast<float>(late) && !higher(pred_y(fr(12)), H * 576 / 183 - 56)) return false;
+  // A shot by somebody else.
+  if (speed <= 0x1fff || newest_toucher() == k->id) return false;
+  // Its height.
+  const float y11 = pred_y(f11);
+  if (!((!higher(y_now, 240) || !higher(y11, 880)) && (speed > 0x2fff || !higher(y_now, 496) || !higher(y11, 624)) &&
+        (since <= static_cast<float>(fr(12)) || speed > 0x4fff || !higher(y11, 624))))
+    return false;
+  // He faces the play.
+  const std::uint16_t look = keeper_look_angle(k), guard = guard_angle(k);
+  if (gap(look, guard) > 88 || gap(k->facing, look) > 63 || gap(ball_dir(), guard) <= 56) return false;
+  if (since >= static_cast<float>(st(16)) && higher(y11, H * 832 / 180)) return false;
+  // Where it will be: in his penalty area.
+  const float cx = pred_x(f11), cz = pred_z(f11), cy = y11;
+  if (std::fabs(cz) > kBoxHalfWidth || std::fabs(cx) < 9305.0f) return false;
+  const std::int32_t kf = shot_interception_frame(k);
+  const float qx = k->x + k->vx * static_cast<float>(kf), qz = k->z + k->vz * static_cast<float>(kf);
+  const float d = dsq(qx, qz, cx, cz), dn = dsq(qx, qz, pred_x(f11 + 1), pred_z(f11 + 1));
+  // A slow high ball that will not go in.
+  if (higher(cy, H * 640 / 180) && s * cx >= -13401.0f && speed < 0x2c00) return false;
+  if (s * pred_x(st(0)) < -kGoalLine && s * cx <= -13657.0f) return false;
+  const std::uint16_t a_c = angle_to_point(k->x, k->z, cx, cz);
+  const std::uint32_t g = gap(a_c, ball_dir());
+  if (!(g < 64 || s * pred_x(f11 - st(2)) <= -13449.0f)) return false;
+  if (!(d <= sqf(H * 512 / 180) || g < 48)) return false;
+  if (gap(look, ball_dir()) <= 40) return false;
+  if (!(gap(k->facing, k->move_angle) > 32 || gap(k->facing, ball_dir()) > 24)) return false;
+  // Time left, and within reach.
+  if (!(since < static_cast<float>(grade_frames(k, 15) + st(2)) || d <= sqf(H * 448 / 183))) return false;
+  if (d > sqf(H * 640 / 183)) return false;
+  // The stance.
+  const bool shape = (g_ball.m.vertical_speed <= 0.0f && since <= static_cast<float>(st(24))) || !higher(y11, H * 704 / 180);
+  if (!shape || dsq(k->x, k->z, cx, cz) > 512.0f * 512.0f || !(d <= dn || higher(pred_y(f11 + 1), H * 832 / 180)))
+    return false;
+  const std::uint16_t back = u16(ball_dir() + 0x8000);
+  std::uint16_t dir = back;
+  const bool straight = match_random_chance(static_cast<std::int32_t>(ability_20(k)) - 40) ||
+                        (ability_20(k) > 80 && since > static_cast<float>(st(20)));
+  if (!straight) dir = u16(turn_angle_toward(look, back, angle_distance(back, look) / 2));
+  const std::int32_t slow = (57600 - 108 * k->speed_cap) / 10;
+  if (k->speed > slow && gap(k->facing, dir) > 96) return false;
+  k->wanted_angle = dir;
+  k->contact_kind = 0;
+  k->target2_x = cx;
+  k->target2_z = cz;
+  const std::uint16_t q11_to_ball = angle_to_point(k->x + k->vx * static_cast<float>(f11), k->z + k->vz * static_cast<float>(f11),
+                                                   g_ball.m.x, g_ball.m.z);
+  if (MotionPlayer* mp = mp_of(k)) mp->mirror = side_of(a_c, q11_to_ball);
+  const std::int32_t spread = std::max<std::int32_t>(1, (99 - static_cast<std::int32_t>(ability_50(k))) / 20);
+  k->wait_timer = static_cast<std::uint8_t>(std::clamp(fr(match_random_below(spread)) + keeper_reaction_delay(k), 0, 255));
+  enter_state(k, kActKeeperStance, static_cast<std::uint16_t>(KeeperSaveStep::kChoose));
+  return true;
+}
+
+void keeper_state_137_update(MatchPlayer* k) {
+  switch (static_cast<KeeperSaveStep>(k->sub_state)) {
+    case KeeperSaveStep::kChoose:
+      if (k->wait_timer != 0) {
+        hold_stance(k);
+        break;
+      }
+      choose_save(k);
+      break;
+    case KeeperSaveStep::kDive:
+    case KeeperSaveStep::kReach:
+      run_save(k);
+      break;
+    default:
+      start_walk_to_point(k);
+      return;
+  }
+  if (k->action_state == kActKeeperStance) {
+    k->contact_kind = 0;
+    body_contact(k);
+  }
+}
+
+void keeper_dive_end(MatchPlayer* k) {
+  enter_state(k, kActKeeperLanding, static_cast<std::uint16_t>(KeeperLandingStep::kWithoutBall));
+}
+
+void keeper_state_132_update(MatchPlayer* k) {
+  MotionPlayer* mp = mp_of(k);
+  switch (static_cast<KeeperLandingStep>(k->sub_state)) {
+    case KeeperLandingStep::kWithoutBall:
+      k->speed = k->speed * 94 / 100;
+      if (!mp || motion_finished(mp)) {
+        k->facing = u16(mp && mp->mirror ? k->facing + 0x4000 : k->facing - 0x4000);
+        if (mp) set_motion(mp, kGetUpMotion, 0);
+        reblend(k, 8);
+        k->sub_state = static_cast<std::uint16_t>(KeeperLandingStep::kGetUp);
+      }
+      break;
+    case KeeperLandingStep::kWithBall:
+      k->speed = k->speed * 90 / 100;
+      if (g_ball_play.ball_controller != k->id) {
+        start_walk_to_point(k);
+        return;
+      }
+      if (!mp || motion_finished(mp)) {
+        if (mp) set_motion(mp, kHoldingPoseMotion, static_cast<std::uint8_t>(std::max(0, motion_length(kHoldingPoseMotion) - 2)));
+        k->speed = 0;
+        enter_state(k, kActKeeperHolding, kSubEntry);
+      }
+      return;
+    case KeeperLandingStep::kGetUp:
+    default:
+      if (!mp || motion_finished(mp)) {
+        k->speed = 0;
+        start_walk_to_point(k);
+        return;
+      }
+      break;
+  }
+  k->contact_kind = 3;
+  body_contact(k);
+}

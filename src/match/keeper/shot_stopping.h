@@ -1,0 +1,60 @@
+// The keeper's reflex save against a shot from distance, his landing and
+// his getting up.
+//
+// keeper_shot_reaction_test decides, in the last frames before a shot
+// reaches or passes the keeper, whether he sets himself for a save on the
+// spot (state 137, sub-state 0, with the reaction delay in his state timer).
+// State 137 waits out the reaction, then chooses one of 29 save kinds from a
+// grid of the ball's height and its sideways offset where it meets him
+// (row 0 the highest ball, row 22 the ground; column 0 the farthest to his
+// side, column 14 straight at him) and plays its save motion. While the
+// hands are out at the save point (the motion's contact track) a ball within
+// their reach is caught, or parried away from the goal when it is too fast
+// or too wide to hold; the body still deflects a ball it meets. A save
+// motion ends in the landing (state 132): with the ball he lands and holds
+// it (state 129), without it he gets up and goes back to his positioning.
+//
+// Readings of this build:
+//   - the abilities the save reads (reflexes, anticipation, handling,
+//     jumping, agility) are the keeper's goalkeeping ability;
+//   - keeper_reaction_delay is the grade of that ability in frames (0..5);
+//   - a ball met by the hands is caught when it is slower than the keeper's
+//     catch limit and he meets it with a save at or near his body (columns
+//     6..14 of the grid), else parried; the far dives always parry;
+//   - the late variants of the grid (a keeper already in a block motion)
+//     and the rush-out and quick-stance branches are not taken.
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+// 1 when the keeper was put into state 137.
+bool keeper_shot_reaction_test(MatchPlayer* keeper);
+// The first frame in which the shot reaches the keeper's line or passes
+// him (ScaledFrameTable entries 2 .. 16).
+std::int32_t shot_interception_frame(const MatchPlayer* keeper);
+void keeper_state_137_update(MatchPlayer* keeper);
+void keeper_state_132_update(MatchPlayer* keeper);
+// The save kind 0..28 at grid row r (0..22), column c (0..14).
+int keeper_save_kind(int row, int column);
+// The save motion of a kind for a keeper who reacts in time (not slow).
+std::uint16_t keeper_save_motion(int kind);
+// The ball is within `reach` (scaled by the keeper's height) of his current
+// motion's contact point.
+bool keeper_ball_contact_test(const MatchPlayer* keeper, std::int32_t reach);
+// A save motion has ended: the landing without the ball.
+void keeper_dive_end(MatchPlayer* keeper);
+
+// The steps of state 137 (sub_state words).
+enum class KeeperSaveStep : std::uint16_t {
+  kChoose = 0,     // waits out the reaction, then chooses the save
+  kDive = 8,       // the saves straight at him (motions 308..315)
+  kReach = 16,     // the saves to his side (motions 316..338)
+};
+// The steps of state 132.
+enum class KeeperLandingStep : std::uint16_t {
+  kWithoutBall = 0,  // down after the save, then the get-up
+  kWithBall = 0x40,  // lands holding the ball, then the holding pose
+  kGetUp = 0x88,     // gets up, then back to his positioning
+};

@@ -1,0 +1,36 @@
+// The corner: situation 4 and the taker's action state 47.
+//
+// situation_4_update (level 2; every frame the possession flags are put
+// back from the copy the set-up took):
+//   0       set-up: RestartKind 2, prepare_restart, the taker, the places,
+//           the whistle
+//   1       the pause after the whistle
+//   2       the fade to black
+//   3, 4    the shortage hook and test
+//   5..8    a player leaving, a player returning, substitutions (2: the
+//           model reload, 11), a new injury
+//   9       taker preparation
+//   10      the walk fast-forwarded while black until the taker stands at
+//           the flag, the spot is clear and 3 seconds have been simulated
+//   11, 12  the model reload, then the places again
+//   13      take set-up: the ball at the flag, the taker behind it
+//   14      the live step until the kick
+//
+// corner_state (47): 1 waits at the flag while the aim is steered (a person
+// by the stick, within 3328 of the prepared aim); a computer taker decides
+// after 1.5 seconds: a ball into the box five times in six (always when
+// no short-pass receiver is found), else a short pass. The kick itself is
+// the set-piece kick state's (48). 0 stops a figure left in the state.
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+void situation_4_update();
+void corner_state(MatchPlayer* player);
+// 1 when a player other than the taker stands in the spot's quarter beyond
+// a line, or within 1280 of the spot.
+int corner_spot_crowded();
+// Every enabled player's corner place as his place target.
+void place_players_for_corner();

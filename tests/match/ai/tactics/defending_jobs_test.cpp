@@ -1,0 +1,223 @@
+// The jobs of the side without the ball: the end of every job with its
+// default job and holder entries, the job data cleared on a change of job,
+// the active pair a person's locked player keeps, the free kick's ring and
+// the end of the restart jobs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "match/actions/shared/squared_distance.h"
+#include "match/ai/tactics/active_pair_choice.h"
+#include "match/ai/tactics/defending_fields.h"
+#include "match/ai/tactics/defending_jobs.h"
+#include "match/ai/tactics/positioning_jobs.h"
+#include "match/setpieces/restart_positions.h"
+#include "match/ai/tactics/team_positions.h"
+#include "match/core/action_codes.h"
+#include "match/core/active_player_pair.h"
+#include "match/core/ball.h"
+#include "match/core/controller_rows.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/harness/scenario.h"
+
+namespace {
+
+using namespace defending_fields;
+
+void possession(int team_with_ball) {
+  g_ball_play.out_of_possession[team_with_ball & 1] = 0;
+  g_ball_play.out_of_possession[(team_with_ball & 1) ^ 1] = 1;
+}
+
+// Fills every word of the job data so that a clear shows.
+void fill_job_data(MatchPlayer& p) {
+  p.ai_task = 11;
+  p.ai_subtask = 12;
+  p.ai_target = 13;
+  p.ai_saved_bits = 14;
+  p.ai_word = 15;
+  p.ai_timer = 16;
+  marking_target(&p) = 17;
+}
+
+TEST(JobEnd, DefaultJobBySituationPossessionAndCarry) {
+  struct Case {
+    const char* name;
+    std::uint8_t situation;
+    int team_with_ball;
+    std::uint8_t stay_forward, stay_back, left_job, expected;
+  };
+  const Case cases[] = {
+      {"free kick", kSituationFreeKick, 0, 0, 0, 36, 2},
+      {"free kick after offside", kSituationOffside, 1, 0, 0, 36, 2},
+      {"throw-in", kSituationThrowIn, 0, 0, 0, 8, 3},
+      {"corner", kSituationCorner, 1, 0, 0, 8, 1},
+      {"on the ball", kSituationOpenPlay, 0, 0, 0, 36, 8},
+      {"on the ball, defence carry", kSituationOpenPlay, 0, 0, 5, 36, 36},
+      {"without the ball", kSituationOpenPlay, 1, 0, 0, 8, 36},
+      {"without the ball, attack carry", kSituationOpenPlay, 1, 5, 0, 36, 8},
+      {"lost the ball on a run", kSituationOpenPlay, 1, 0, 0, 21, 46},
+      {"job 46 itself", kSituationOpenPlay, 1, 0, 0, 46, 36},
+  };
+  for (const Case& c : cases) {
+    kvtest::reset_scenario(3);
+    set_game_state(1, c.situation);
+    possession(c.team_with_ball);
+    MatchPlayer& p = player_by_id(5);
+    p.stay_forward = c.stay_forward;
+    p.stay_back = c.stay_back;
+    p.job = c.left_job;
+    p.job_phase = 3;
+    fill_job_data(p);
+    end_positioning_job(&p);
+    EXPECT_EQ(p.job, c.expected) << c.name;
+    EXPECT_EQ(p.job_phase, 0) << c.name;
+    // The job data of every job is cleared on the change.
+    EXPECT_EQ(p.ai_task, 0) << c.name;
+    EXPECT_EQ(p.ai_subtask, 0u) << c.name;
+    EXPECT_EQ(marked_player_of(&p), 0) << c.name;
+    EXPECT_EQ(p.ai_saved_bits, 0) << c.name;
+    EXPECT_EQ(restart_counter(&p), 0) << c.name;
+    EXPECT_EQ(line_weight(&p), 0) << c.name;
+    EXPECT_EQ(marking_target_of(&p), 0) << c.name;
+  }
+}
+
+TEST(JobEnd, AHolderEntryIsFreedOnlyByItsHolder) {
+  kvtest::reset_scenario(3);
+  possession(0);
+  JobHolderSlots& h = g_defending.holders;
+  h.holder_45 = 9;
+  h.holder_15[0] = 4;
+  h.holder_15[1] = 16;
+  h.holder_17[2] = 6;
+  MatchPlayer& a = player_by_id(7);  // in job 45 but not its holder
+  a.job = 45;
+  end_positioning_job(&a);
+  EXPECT_EQ(h.holder_45, 9);
+  MatchPlayer& b = player_by_id(16);  // side 1 leaves job 15
+  b.job = 15;
+  end_positioning_job(&b);
+  EXPECT_EQ(h.holder_15[1], 0);
+  EXPECT_EQ(h.holder_15[0], 4);
+  MatchPlayer& c = player_by_id(6);
+  c.job = 17;
+  end_positioning_job(&c);
+  EXPECT_EQ(h.holder_17[2], 0);
+}
+
+// A person's locked player keeps first place in his side's pair against
+// team-mates much nearer the ball, while an opponent holds it and while it
+// runs loose.
+TEST(ActivePair, ALockedPlayerKeepsFirstPlace) {
+  for (int holder_case = 0; holder_case < 2; ++holder_case) {
+    kvtest::reset_scenario(3);
+    kvtest::place_scenario_player({.id = 4, .x = -1024.0f, .z = 0.0f, .action_state = kActMoveToTarget});
+    kvtest::place_scenario_player({.id = 6, .x = -512.0f, .z = 256.0f, .action_state = kActMoveToTarget});
+    kvtest::place_scenario_player({.id = 9, .x = -6000.0f, .z = 3000.0f, .action_state = kActMoveToTarget});
+    kvtest::place_scenario_player({.id = 17, .x = 0.0f, .z = 0.0f, .action_state = kActMoveToTarget});
+    g_controller_slots.rows[0].controller_index = 0;
+    g_controller_slots.rows[0].mode = 0;
+    g_controller_slots.rows[0].team_index = player_by_id(9).team;
+    g_controller_slots.rows[0].driven_player_id = 9;
+    player_by_id(9).control_kind = 0;
+    possession(player_by_id(17).team);
+    g_ball_play.ball_owner = holder_case == 0 ? 17 : 0;
+    g_ball.state = kBallTouched;
+    kvtest::refresh_player_geometry();
+    choose_active_pair(2);
+    EXPECT_EQ(g_active_player_pair[0].active, 9) << holder_case;
+    EXPECT_NE(g_active_player_pair[0].second, 9) << holder_case;
+  }
+}
+
+// Without a person the nearest computer player goes; the pair never names
+// one player twice.
+TEST(ActivePair, TheNearestGoesAndTheNextCovers) {
+  kvtest::reset_scenario(3);
+  kvtest::place_scenario_player({.id = 4, .x = -1500.0f, .z = 0.0f, .action_state = kActMoveToTarget});
+  kvtest::place_scenario_player({.id = 6, .x = -700.0f, .z = 200.0f, .action_state = kActMoveToTarget});
+  kvtest::place_scenario_player({.id = 17, .x = 0.0f, .z = 0.0f, .action_state = kActMoveToTarget});
+  possession(player_by_id(17).team);
+  g_ball_play.ball_owner = 17;
+  g_ball.state = kBallTouched;
+  kvtest::refresh_player_geometry();
+  choose_active_pair(2);
+  EXPECT_EQ(g_active_player_pair[0].active, 6);
+  EXPECT_NE(g_active_player_pair[0].second, 6);
+  EXPECT_NE(g_active_player_pair[0].second, kNoPlayer);
+}
+
+// At a free kick no player but the taker is sent inside the ring around
+// the ball, whichever side he plays for and wherever his place would be.
+TEST(FreeKick, NobodyButTheTakerIsTargetedInsideTheRing) {
+  kvtest::reset_scenario(3);
+  set_game_state(1, kSituationFreeKick);
+  possession(0);
+  g_ball.m.x = 4000.0f;
+  g_ball.m.z = 1000.0f;
+  g_match_flow.restart_taker = 8;
+  g_match_flow.restart_x = 4000;
+  g_match_flow.restart_z = 1000;
+  const float spots[][2] = {{4100.0f, 1000.0f}, {3000.0f, 1500.0f}, {5200.0f, -200.0f}, {4000.0f, 3500.0f}};
+  int n = 0;
+  for (std::uint8_t id : {3, 5, 14, 15, 19, 20}) {
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = id, .x = spots[n % 4][0], .z = spots[n % 4][1], .action_state = kActMoveToTarget});
+    ++n;
+    p.job = 2;
+    p.job_phase = 0;
+  }
+  kvtest::refresh_player_geometry();
+  for (int frame = 0; frame < 3; ++frame) {
+    for (std::uint8_t id : {3, 5, 14, 15, 19, 20}) {
+      MatchPlayer& p = player_by_id(id);
+      job_free_kick(&p);
+      const float d = std::sqrt(static_cast<float>(squared_distance(p.target_x, p.target_z, g_ball.m.x, g_ball.m.z)));
+      EXPECT_GE(d, kFreeKickJobRing - 2.0f) << int(id);
+    }
+  }
+}
+
+// The goal kick's job survives three frames after its situation and ends on
+// the fourth; the throw-in's ends with its situation.
+TEST(RestartJobs, EachEndsWhenItsRestartIsOver) {
+  kvtest::reset_scenario(3);
+  possession(0);
+  MatchPlayer& p = player_by_id(6);
+  p.job = 4;
+  set_game_state(1, kSituationOpenPlay);
+  for (int frame = 1; frame <= 3; ++frame) {
+    job_goal_kick(&p);
+    EXPECT_EQ(p.job, 4) << frame;
+  }
+  job_goal_kick(&p);
+  EXPECT_NE(p.job, 4);
+  p.job = 3;
+  job_throw_in(&p);
+  EXPECT_NE(p.job, 3);
+  // A corner's job outside the end thirds ends once the corner is taken.
+  p.job = 1;
+  p.job_phase = 1;
+  p.x = 0.0f;
+  g_ball.m.x = 0.0f;
+  job_corner(&p);
+  EXPECT_NE(p.job, 1);
+}
+
+// With the ball expected in the defender's attacking half the step-in test
+// is false whatever else holds.
+TEST(StepIn, NeverWithTheBallExpectedUpField) {
+  kvtest::reset_scenario(3);
+  possession(1);
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .x = 3000.0f, .z = 0.0f, .action_state = 20});
+  g_ball.m.x = 3200.0f;
+  for (int k = 0; k < 224; ++k) g_ball.prediction.x[k] = 3200.0f;
+  g_ball_play.ball_owner = 16;
+  kvtest::refresh_player_geometry();
+  EXPECT_FALSE(near_ball_job41_test(&p));
+}
+
+}  // namespace

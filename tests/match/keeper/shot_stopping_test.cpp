@@ -1,0 +1,255 @@
+// The keeper's reflex save: shots at a keeper in his positioning state, at
+// both rates, for three keeper heights. A shot within his reach brings the
+// save state and is caught or parried; a shot well wide of him is not
+// touched; after a save he gets up and play goes on. The save grid and the
+// save motions' reach, on the contact tracks the motions play.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/team_data.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/rate_cases.h"
+#include "match/harness/scenario.h"
+#include "match/keeper/keeper_step.h"
+#include "match/keeper/shot_stopping.h"
+#include "match/motion/motion_contact.h"
+#include "match/motion/bone_query.h"
+#include "match/motion/motion_geometry.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+
+namespace {
+
+constexpr std::uint8_t kKeeper = 1;    // side 0, his goal line at x = -13465
+constexpr std::uint8_t kShooter = 20;  // side 1
+constexpr float kKeeperX = -12900.0f;
+constexpr float kShotX = -10600.0f;
+constexpr std::uint16_t kBallStateShot = 4;
+
+struct Shot {
+  float side;     // where the ball crosses the keeper's line, beside him
+  float height;   // ... and how high
+  std::int32_t speed;
+};
+
+struct Outcome {
+  bool save_state = false;    // he entered state 137
+  bool touched = false;       // he touched the ball (caught or parried it)
+  bool held = false;          // ... and held it
+  bool recovered = false;     // afterwards he was back in his positioning or on the ball
+  int wrong_side = 0;         // save motions whose hands went to the other side
+};
+
+class ShotStopping : public ::testing::TestWithParam<kvtest::RateCase> {
+ protected:
+  void SetUp() override {
+    kvtest::reset_scenario(777, GetParam().fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    reset_keeper_step_state();
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
+
+  static void set_height(const MatchPlayer& k, int centimetres) {
+    std::uint32_t& w = g_team_data.squads[k.team & 1][k.squad_slot % kSquadSize].ability[9];
+    w = (w & ~(0x3fu << 14)) | (static_cast<std::uint32_t>(centimetres - 148) << 14);
+  }
+
+  // The ball struck from (kShotX, z0) so that it crosses x = kKeeperX at
+  // (side, height): the vertical speed is the one of a coarse search whose
+  // predicted path comes nearest that height.
+  static void strike(const Shot& s) {
+    const float z0 = s.side * 0.4f;
+    const std::uint16_t dir = angle_to_point(kShotX, z0, kKeeperX, s.side);
+    float best = 1e9f, best_vs = 0.0f;
+    for (float vs = -9000.0f; vs <= 3000.0f; vs += 50.0f) {
+      launch(z0, dir, s.speed, vs);
+      const float h = height_at_keeper();
+      if (std::fabs(h + s.height) < best) {
+        best = std::fabs(h + s.height);
+        best_vs = vs;
+      }
+    }
+    launch(z0, dir, s.speed, best_vs);
+  }
+  static void launch(float z0, std::uint16_t dir, std::int32_t speed, float vs) {
+    kvtest::place_moving_ball(kShotX, -60.0f, z0, dir, speed);
+    g_ball.m.vertical_speed = vs;
+    g_ball.m.flight_state = kBallInFlight;
+    simulate_ball_frames(prediction_length());
+  }
+  static float height_at_keeper() {
+    for (int i = 0; i < prediction_length(); ++i)
+      if (pred_at_x(i) <= kKeeperX) return g_ball.prediction.y[prediction_frame(i)];
+    return 0.0f;
+  }
+  static float pred_at_x(int i) { return g_ball.prediction.x[prediction_frame(i)]; }
+
+  static Outcome play(const Shot& s, int centimetres, float keeper_z = 0.0f) {
+    MatchPlayer& k = kvtest::place_scenario_player(
+        {.id = kKeeper, .x = kKeeperX, .z = keeper_z, .facing = 0, .motion = 0, .action_state = kActKeeperPosition});
+    kvtest::give_humanoid_body(k);
+    set_height(k, centimetres);
+    kvtest::place_scenario_player({.id = kShooter, .x = kShotX + 300.0f, .z = 2000.0f, .facing = 0x8000});
+    strike(s);
+    record_ball_touch(kShooter);
+    set_ball_state(kBallStateShot);
+    g_loose_ball.frames_since_touch = 1.0f;
+    Outcome o;
+    const int rate = GetParam().fps_kind == 0 ? 60 : 50;
+    bool after_save = false;
+    for (int f = 0; f < 8 * rate; ++f) {
+      kvtest::run_scenario_frames(1);
+      if (k.action_state == kActKeeperStance) o.save_state = true;
+      if (k.action_state == kActKeeperStance && k.sub_state != 0) {
+        // The hands go to the side the ball crosses.
+        motion_contact_point(&k, motion_of_keeper(k), 2 * key_half(k), k.facing, mirror_of(k));
+        const float hand_side = g_bone_world_position.z - k.z;
+        if (std::fabs(s.side) > 200.0f && hand_side * s.side < 0.0f) ++o.wrong_side;
+      }
+      if (g_ball_play.touch_ids[0] == kKeeper) o.touched = true;
+      if (g_ball_play.ball_controller == kKeeper) o.held = true;
+      if (o.touched) after_save = true;
+      if (!o.touched && std::fabs(g_ball.m.x) > 13465.0f) break;  // a goal: play stops
+      if (after_save && (k.action_state == kActKeeperPosition || k.action_state == kActKeeperHolding ||
+                         k.action_state == kActKeeperKickOut || k.action_state == kActKeeperComeOut)) {
+        o.recovered = true;
+        break;
+      }
+    }
+    return o;
+  }
+  static std::uint16_t motion_of_keeper(const MatchPlayer& k) { return motion_player_of(k)->motion_id; }
+  static std::uint8_t mirror_of(const MatchPlayer& k) { return motion_player_of(k)->mirror; }
+  static int key_half(const MatchPlayer& k) { return record_key_frame_half(motion_record(motion_of_keeper(k))); }
+};
+
+// Thirty shots at him: height bands from the ground to over his head, both
+// sides, three speeds, three keeper heights. Every one brings the save
+// state; at least half are met; no save goes to the wrong side; he recovers
+// after each.
+TEST_P(ShotStopping, ShotsWithinReachAreSavedAndHeRecovers) {
+  const float heights[] = {30.0f, 150.0f, 300.0f, 420.0f, 520.0f};
+  const float sides[] = {-250.0f, 60.0f, 250.0f};
+  const std::int32_t speeds[] = {0x4000, 0x5800};
+  const int keepers[] = {172, 185, 198};
+  int shots = 0, states = 0, met = 0, caught = 0;
+  for (std::size_t i = 0; i < 30; ++i) {
+    const Shot s{sides[i % 3], heights[(i / 3) % 5], speeds[(i / 15) % 2]};
+    const int cm = keepers[i % 3 == 0 ? 0 : (i % 5) % 3];
+    SetUp();
+    const Outcome o = play(s, cm);
+    SCOPED_TRACE(testing::Message() << "side " << s.side << " height " << s.height << " speed " << s.speed << " keeper "
+                                    << cm);
+    ++shots;
+    states += o.save_state ? 1 : 0;
+    met += o.touched ? 1 : 0;
+    caught += o.held ? 1 : 0;
+    EXPECT_TRUE(o.save_state);
+    EXPECT_EQ(o.wrong_side, 0);
+    if (o.touched) {
+      EXPECT_TRUE(o.recovered);
+    }
+    TearDown();
+  }
+  std::printf("%s: %d shots, %d save states, %d met (%d held)\n", GetParam().name, shots, states, met, caught);
+  EXPECT_GE(2 * met, shots);
+}
+
+// A fast shot into the far corner while he stands out of position at the
+// other post, well beyond his reach, is not touched.
+TEST_P(ShotStopping, AShotOutOfReachIsNotTouched) {
+  for (const float side : {-700.0f, 700.0f}) {
+    SCOPED_TRACE(side);
+    SetUp();
+    const Outcome o = play({side, 100.0f, 0x7000}, 183, -800.0f * side / 700.0f);
+    EXPECT_FALSE(o.touched);
+    TearDown();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, ShotStopping, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return info.param.fps_kind == 0 ? std::string("At60") : std::string("At50"); });
+
+// The grid's corners and the ball coming straight at him.
+TEST(KeeperSaveGrid, RowsRunFromTheHighBallToTheGroundAndColumnsFromWideToStraight) {
+  EXPECT_EQ(keeper_save_kind(0, 0), 8);
+  EXPECT_EQ(keeper_save_kind(0, 14), 27);
+  EXPECT_EQ(keeper_save_kind(22, 0), 0);
+  EXPECT_EQ(keeper_save_kind(22, 14), 20);
+  EXPECT_EQ(keeper_save_kind(15, 0), 28);
+  EXPECT_EQ(keeper_save_motion(20), 310);
+  EXPECT_EQ(keeper_save_motion(0), 328);
+}
+
+// Every cell of the grid is in reach of its save motion's hands at the key
+// frame, on both sides: the motions are made for the cells that choose them.
+TEST(KeeperSaveGrid, EachSaveMotionHasItsHandsAtItsCellsAtTheKeyFrame) {
+  kvtest::reset_scenario();
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  MatchPlayer& k = kvtest::place_scenario_player({.id = kKeeper, .x = 0.0f, .z = 0.0f, .facing = 0});
+  constexpr float kTenth = 25.6f;  // a tenth of a metre for a keeper of 183 cm
+  constexpr float kReach = 112.0f;
+  for (int r = 0; r < 23; ++r) {
+    for (int c = 0; c < 15; ++c) {
+      const int kind = keeper_save_kind(r, c);
+      const std::uint16_t m = keeper_save_motion(kind);
+      const int key = 2 * record_key_frame_half(motion_record(m));
+      const float side = (14 - c) * kTenth, height = (22 - r) * kTenth;
+      for (const std::uint8_t mirror : {0, 1}) {
+        motion_contact_point(&k, m, key, k.facing, mirror);
+        const float hand_side = std::fabs(g_bone_world_position.z), hand_height = -g_bone_world_position.y;
+        EXPECT_LE(std::hypot(hand_side - side, hand_height - height), kReach)
+            << "row " << r << " column " << c << " kind " << kind << " motion " << m << " mirror " << int(mirror);
+      }
+    }
+  }
+}
+
+// The generated save motions put the drawn keeper's hands near where the
+// contact track says they meet the ball, on the same side.
+TEST(KeeperSaveGrid, TheGeneratedSaveMotionsHaveTheirHandsAtTheContactPoint) {
+  kvtest::reset_scenario();
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  MatchPlayer& k = kvtest::place_scenario_player({.id = kKeeper, .x = 0.0f, .z = 0.0f, .facing = 0});
+  kvtest::give_humanoid_body(k);
+  constexpr int kHandL = 17, kHandR = 18;
+  constexpr float kWithinAMetre = 256.0f;
+  constexpr float kBodyLine = 100.0f;  // saves nearer his line than this use both hands alike
+  for (int kind = 0; kind <= 28; ++kind) {
+    const std::uint16_t m = keeper_save_motion(kind);
+    if (m == 0) continue;
+    const int key = 2 * record_key_frame_half(motion_record(m));
+    for (const std::uint8_t mirror : {0, 1}) {
+      MotionPlayer* mp = motion_player_of(k);
+      set_motion(mp, m, static_cast<std::uint8_t>(key));
+      mp->mirror = mirror;
+      end_motion_blend(mp);
+      motion_contact_point(&k, m, key, k.facing, mirror);
+      const BoneWorldPosition c = g_bone_world_position;
+      float best = 1e9f;
+      for (const int hand : {kHandL, kHandR}) {
+        const BoneWorldPosition h = figure_bone_position(k, hand);
+        best = std::min(best, std::hypot(h.x - c.x, h.y - c.y, h.z - c.z));
+      }
+      // The drawn pose is the body's lean and the arms' swing toward the
+      // point; the catch reads the track itself.
+      EXPECT_LE(best, kWithinAMetre) << "motion " << m << " mirror " << int(mirror);
+      const BoneWorldPosition l = figure_bone_position(k, kHandL), r = figure_bone_position(k, kHandR);
+      if (std::fabs(c.z) > kBodyLine) {
+        EXPECT_GT((l.z + r.z) * c.z, 0.0f) << "the hands go to the other side: motion " << m << " mirror " << int(mirror);
+      }
+    }
+  }
+}
+
+}  // namespace

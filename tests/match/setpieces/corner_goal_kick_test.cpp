@@ -1,0 +1,224 @@
+// The corner and the goal kick from the ball going out to play running
+// again, at both simulation rates: each restart in its own taker state,
+// the corner crossed into the box, the goal kick kicked long toward the
+// goal the taker's side attacks (side 1 too), and the readiness tests of
+// their walks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/fade.h"
+#include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/out_of_play.h"
+#include "match/core/pitch.h"
+#include "match/core/pitch_condition.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/scenario.h"
+#include "match/motion/motion_geometry.h"
+#include "match/scenes/stoppage_handlers.h"
+#include "match/setpieces/corner.h"
+#include "match/setpieces/goal_kick.h"
+#include "match/setpieces/set_piece_kick.h"
+
+namespace {
+
+constexpr int kRates[] = {0, 1};
+
+void reset_restart_world(int fps_kind) {
+  kvtest::reset_scenario(4242, fps_kind);
+  prepare_ball_for_pitch();
+  install_stoppage_handlers();
+}
+
+bool in_open_play() { return get_game_state(0) == kPhasePlay && get_game_state(1) == kSituationOpenPlay; }
+
+// The ball out over the goal line at x, last touched by `toucher`.
+void ball_out_over_goal_line(float x, float z, std::uint8_t toucher, std::uint8_t situation) {
+  g_ball.prev_x = x > 0.0f ? x - 64.0f : x + 64.0f;
+  g_ball.prev_z = z;
+  kvtest::place_ball(x, kBallRestHeight, z);
+  record_ball_touch(toucher);
+  g_match_flow.out_toucher = toucher;
+  ASSERT_GT(handle_ball_out(), 0);
+  ASSERT_EQ(get_game_state(1), situation);
+}
+
+struct RestartRun {
+  bool taker_state_seen = false;  // the taker stood in the restart's own state
+  int longest_step = 0;           // most frames simulated in one logic frame
+  float launch_x = 0.0f, launch_z = 0.0f;
+};
+
+// Runs the restart until play runs again (at most 40 seconds).
+RestartRun run_restart(std::uint8_t taker_state) {
+  RestartRun r;
+  const int fps = g_sim_rate.sim_fps;
+  std::uint32_t frame = g_match_frame.frame_counter;
+  for (int i = 0; i < 40 * fps && !in_open_play(); ++i) {
+    kvtest::run_scenario_frames(1);
+    r.longest_step = std::max(r.longest_step, static_cast<int>(g_match_frame.frame_counter - frame));
+    frame = g_match_frame.frame_counter;
+    const std::uint8_t t = g_match_flow.restart_taker;
+    if (is_player_id(t) && player_by_id(t).action_state == taker_state) r.taker_state_seen = true;
+  }
+  return r;
+}
+
+// A defender of side 1 puts the ball over his own goal line at +x: the
+// computer of side 0 takes the corner from the flag and crosses it into the
+// box, where a team-mate is sent to meet it; play runs again.
+TEST(Corner, TheComputerCrossesTheCornerIntoTheBoxAtBothRates) {
+  for (int fps_kind : kRates) {
+    for (float z : {-4000.0f, 4000.0f}) {
+      SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " z " + std::to_string(z));
+      reset_restart_world(fps_kind);
+      ball_out_over_goal_line(13520.0f, z, 20, kSituationCorner);
+      const RestartRun r = run_restart(kActCorner);
+      ASSERT_TRUE(in_open_play()) << "the corner was not taken";
+      EXPECT_TRUE(r.taker_state_seen) << "the taker never stood at the flag in the corner state";
+      EXPECT_LE(r.longest_step, 128);
+      const std::uint8_t t = g_match_flow.restart_taker;
+      ASSERT_TRUE(is_player_id(t));
+      EXPECT_EQ(side_of_id(t), 0);
+      EXPECT_EQ(g_ball_play.touch_ids[0], t);
+      EXPECT_EQ(g_match_flow.restart_kind, 8);
+      // Struck from the corner arc.
+      EXPECT_GT(g_ball.m.x, 12800.0f);
+      EXPECT_GT(std::fabs(g_ball.m.z), 7800.0f);
+      EXPECT_EQ(g_ball.state, kBallPassedIntoBox);
+      EXPECT_EQ(g_ball.m.flight_state, kBallInFlight);
+      // It comes down in the box.
+      const float lx = g_ball_play.landing_point_x, lz = g_ball_play.landing_point_z;
+      EXPECT_GT(lx, kBoxLineX - 600.0f);
+      EXPECT_LT(std::fabs(lz), kBoxHalfWidth + 600.0f);
+      ASSERT_TRUE(is_player_id(player_by_id(t).receiver));
+      EXPECT_EQ(side_of_id(player_by_id(t).receiver), 0);
+    }
+  }
+}
+
+// The goal kick of either side: the keeper takes it in the goal-kick state
+// and kicks long toward the goal his side attacks.
+TEST(GoalKick, TheKeeperKicksLongTowardTheGoalHisSideAttacksAtBothRates) {
+  struct Case {
+    float x;
+    std::uint8_t toucher;
+    int side;
+  } cases[] = {{13520.0f, 9, 1}, {-13520.0f, 16, 0}};
+  for (int fps_kind : kRates) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " side " + std::to_string(c.side));
+      reset_restart_world(fps_kind);
+      ball_out_over_goal_line(c.x, 3000.0f, c.toucher, kSituationGoalKick);
+      const RestartRun r = run_restart(kActGoalKick);
+      ASSERT_TRUE(in_open_play()) << "the goal kick was not taken";
+      EXPECT_TRUE(r.taker_state_seen);
+      EXPECT_LE(r.longest_step, 128);
+      const std::uint8_t t = g_match_flow.restart_taker;
+      EXPECT_EQ(t, first_id_of_side(c.side));
+      EXPECT_EQ(g_ball_play.touch_ids[0], t);
+      const float s = c.side == 0 ? 1.0f : -1.0f;
+      EXPECT_LT(s * g_ball.m.x, -11000.0f) << "struck from the six-yard box";
+      if (g_ball.state == kBallGoalKick) {
+        // The long kick: lofted, and it lands beyond the penalty area well
+        // up the pitch.
+        EXPECT_EQ(g_ball.m.flight_state, kBallInFlight);
+        EXPECT_GT(s * static_cast<float>(g_ball_play.landing_point_x), -3000.0f);
+      } else {
+        // The short pass to the second player, toward the side's attack.
+        EXPECT_EQ(g_ball.state, kBallPassed);
+      }
+      EXPECT_LT(angle_distance(g_ball.m.direction, c.side == 0 ? 0 : 0x8000), 0x4000u)
+          << "the ball goes toward the side's own goal";
+    }
+  }
+}
+
+// The readiness of the walk: the goal kick waits for the taker's team-mates
+// to leave the penalty area and the opponents to stand 5760 from the goal
+// line; the corner for everyone to stand clear of the flag and inside the
+// lines.
+TEST(RestartReadiness, TheGoalKickAndCornerAreasMustBeClear) {
+  reset_restart_world(0);
+  // Side 1 kicks from +x: its area is x > 9241, opponents must stay below 7705.
+  set_game_state(1, kSituationGoalKick);
+  g_match_flow.restart_taker = 12;
+  g_match_flow.restart_x = 13465.0f;
+  g_match_flow.restart_z = 2000.0f;
+  struct Place {
+    std::uint8_t id;
+    float x;
+    int expected;
+  } goal_kick_cases[] = {{13, 9300.0f, 1}, {13, 9200.0f, 0}, {5, 7800.0f, 1}, {5, 7600.0f, 0}};
+  for (const Place& c : goal_kick_cases) {
+    reset_restart_world(0);
+    set_game_state(1, kSituationGoalKick);
+    g_match_flow.restart_taker = 12;
+    for (std::uint8_t id = 1; id <= 22; ++id)
+      if (id != 12) kvtest::place_player(id, id <= 11 ? -2000.0f : -1000.0f, 0.0f);
+    kvtest::place_player(c.id, c.x, 1000.0f);
+    EXPECT_EQ(goal_kick_area_clear(), c.expected) << int(c.id) << " at " << c.x;
+  }
+  struct CornerPlace {
+    float x, z;
+    int expected;
+  } corner_cases[] = {{12800.0f, 8000.0f, 1}, {12000.0f, 7000.0f, 0}, {13500.0f, 2000.0f, 1}, {-13500.0f, 2000.0f, 0}};
+  for (const CornerPlace& c : corner_cases) {
+    reset_restart_world(0);
+    set_game_state(1, kSituationCorner);
+    g_match_flow.restart_taker = 9;
+    g_match_flow.restart_x = 13465.0f;
+    g_match_flow.restart_z = 8729.0f;
+    for (std::uint8_t id = 1; id <= 22; ++id) kvtest::place_player(id, 0.0f, static_cast<float>(id) * 100.0f);
+    kvtest::place_player(9, 13400.0f, 8700.0f);
+    kvtest::place_player(5, c.x, c.z);
+    EXPECT_EQ(corner_spot_crowded(), c.expected) << c.x << ", " << c.z;
+  }
+}
+
+TEST(SetPieceKick, TheLoftedSpeedCarriesTheBallTheDistanceAsked) {
+  reset_restart_world(0);
+  for (float d : {2000.0f, 4000.0f, 6000.0f}) {
+    const std::int32_t a = lofted_kick_speed(0.0f, 0.0f, 0, 44, d);
+    const std::int32_t b = lofted_kick_speed(0.0f, 0.0f, 0, 44, d + 1000.0f);
+    EXPECT_LT(a, b) << d;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The taker's start behind the ball: 688 units back at a corner, 768 at a
+// goal kick, along the aim turned to his foot's side; the ball his, his
+// side in possession.
+TEST(SetPieceKick, TheTakerStartsHisRunUpBehindTheBallByTheSituation) {
+  struct Case {
+    std::uint8_t situation;
+    float distance;
+  } cases[] = {{kSituationCorner, 688.0f}, {kSituationGoalKick, 768.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.situation));
+    reset_restart_world(0);
+    set_game_state(1, c.situation);
+    kvtest::place_ball(10000.0f, kBallRestHeight, 2000.0f);
+    MatchPlayer& t = kvtest::place_player(9, 0.0f, 0.0f);
+    t.action_param_a = 0;
+    place_taker_at_ball(&t, 0);
+    EXPECT_NEAR(std::hypot(t.x - 10000.0f, t.z - 2000.0f), c.distance, 2.0f);
+    EXPECT_LT(t.x, 10000.0f) << "he starts behind the ball";
+    EXPECT_LE(angle_distance(t.facing, angle_to_point(t.x, t.z, 10000.0f, 2000.0f)), 1u);
+    EXPECT_EQ(g_ball_play.touch_ids[0], 9);
+    EXPECT_EQ(g_ball_play.out_of_possession[t.team & 1], 0);
+    EXPECT_EQ(g_ball_play.out_of_possession[(t.team & 1) ^ 1], 1);
+  }
+}
+
+}  // namespace

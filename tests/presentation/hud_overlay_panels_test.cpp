@@ -1,0 +1,350 @@
+// The overlay panels: the manager's open set with its exclusive pairs and
+// out-of-range requests, the hold times, the scenes' panel rules, and the
+// match-up and line-up cards drawn with every label inside its card.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "hud_fixture.h"
+#include "match/core/play_modes.h"
+#include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
+#include "modes/match_sequence.h"
+#include "presentation/hud_core.h"
+#include "presentation/hud_elements.h"
+#include "presentation/hud_overlay_panels.h"
+#include "presentation/ui_text_images.h"
+#include "shell/game_main.h"
+#include "ui2d/layouts.h"
+#include "ui2d/sprites.h"
+#include "writers/demo_hud.h"
+#include "writers/demo_manifest.h"
+#include "writers/layout_writer.h"
+
+namespace {
+
+using hudtest::HudDrawTest;
+using hudtest::HudTest;
+
+constexpr FileId kStyle0Layout = 0x100B6;
+
+int red(std::uint32_t v) { return static_cast<int>((v >> 16) & 255); }
+int green(std::uint32_t v) { return static_cast<int>((v >> 8) & 255); }
+int blue(std::uint32_t v) { return static_cast<int>(v & 255); }
+
+// The generated panel layout, installed as the set of display style 0 is
+// once loaded.
+void install_panel_layout() {
+  const std::vector<std::uint8_t> layout = writers::write_layout_file(writers::demo_panel_layout_data());
+  ASSERT_NE(add_layout_file(kStyle0Layout, layout.data(), layout.size()), nullptr);
+  g_panel_resources = new PanelResourceSet{};
+  g_panel_resources->step = 2;
+  g_panel_resources->layouts[0] = kStyle0Layout;
+  g_panel_resources->layout_count = 1;
+}
+
+class PanelTest : public HudTest {
+ protected:
+  void TearDown() override {
+    reset_overlay_panels();
+    free_layout_file(kStyle0Layout);
+    HudTest::TearDown();
+  }
+};
+
+class PanelDrawTest : public HudDrawTest {
+ protected:
+  void TearDown() override {
+    reset_overlay_panels();
+    free_player_text_images();
+    free_layout_file(kStyle0Layout);
+    HudDrawTest::TearDown();
+  }
+};
+
+TEST_F(PanelTest, OpenSetKeepsPairsExclusiveAndIgnoresOtherNumbers) {
+  install_panel_layout();
+  init_panel_manager();
+  request_panel(13, 1);
+  request_panel(-1, 1);
+  EXPECT_EQ(g_panel_manager.open_mask, 0u);
+  set_panel_argument(100);
+  request_panel(5, 1);
+  EXPECT_EQ(g_panel_manager.open_mask, 1u << 5);
+  EXPECT_EQ(g_panel_manager.argument, 0) << "an open request uses the argument up";
+  EXPECT_EQ(g_lineup_card.side, 0);
+  // Opening 5 again changes nothing and leaves a new argument in place.
+  set_panel_argument(77);
+  request_panel(5, 1);
+  EXPECT_EQ(g_panel_manager.argument, 77);
+  // 6 closes 5 first; the card shows side 1.
+  request_panel(6, 1);
+  EXPECT_EQ(g_panel_manager.open_mask, 1u << 6);
+  EXPECT_EQ(g_lineup_card.side, 1);
+  EXPECT_NE(g_lineup_card.element, nullptr);
+  // Panel 0, and a panel without handlers, are never marked open.
+  request_panel(0, 1);
+  request_panel(9, 1);
+  EXPECT_EQ(g_panel_manager.open_mask, 1u << 6);
+  request_panel(1, 1);
+  EXPECT_EQ(any_panel_open(), 1);
+  EXPECT_NE(g_matchup_card.element, nullptr);
+  close_all_panels();
+  EXPECT_EQ(g_panel_manager.open_mask, 0u);
+  EXPECT_EQ(g_matchup_card.element, nullptr);
+  EXPECT_EQ(g_lineup_card.element, nullptr);
+}
+
+TEST_F(PanelTest, HoldTimesAndTheLifeCycleEndInTheManagersClose) {
+  const std::int32_t cases[][2] = {{100, 20}, {81, 1}, {80, 1}, {50, 1}, {1, 1}, {0, 0}, {-5, -5}};
+  for (const auto& c : cases) EXPECT_EQ(panel_hold_value(c[0]), c[1]) << c[0];
+
+  install_panel_layout();
+  init_panel_manager();
+  // Argument 100: 40 fade steps in, a hold of 20, 40 out; the manager
+  // closes the card on the update that reports it finished.
+  set_panel_argument(100);
+  set_panel_open(1, 1);
+  int frames = 0;
+  bool saw_full = false;
+  while (panel_open(1) && frames < 400) {
+    update_open_panels();
+    ++frames;
+    if (g_matchup_card.step == 4) saw_full = true;
+  }
+  EXPECT_TRUE(saw_full);
+  EXPECT_EQ(panel_open(1), 0);
+  EXPECT_EQ(g_matchup_card.element, nullptr);
+  EXPECT_GT(frames, 100);
+  EXPECT_LT(frames, 120);
+  // Argument 0 holds at full alpha until closed.
+  set_panel_argument(0);
+  set_panel_open(1, 1);
+  for (int f = 0; f < 600; ++f) update_open_panels();
+  EXPECT_EQ(panel_open(1), 1);
+  EXPECT_EQ(g_matchup_card.step, 4);
+  set_panel_open(1, 0);
+  EXPECT_EQ(g_matchup_card.element, nullptr);
+  // A card that could not be built finishes at once.
+  free_panel_resources();
+  set_panel_open(5, 1);
+  EXPECT_EQ(panel_open(5), 1);
+  update_open_panels();
+  EXPECT_EQ(panel_open(5), 0);
+}
+
+TEST_F(PanelTest, ScenesOpenTheirCardsOnlyInThePresentation) {
+  install_panel_layout();
+  init_panel_manager();
+  SequenceState& s = g_sequence;
+  s.count = 1;
+  s.position = 0;
+  s.sequence_kind = 0;
+  s.extra = 6;
+  g_sim_rate.sim_fps = 60;
+  s.list[0].id = 2;
+  set_system_mode(0, kModeInMatch);
+  open_scene_panels(1);
+  EXPECT_EQ(any_panel_open(), 0) << "outside the presentation nothing opens";
+  set_system_mode(0, kModeMatchSequence);
+  open_scene_panels(1);
+  EXPECT_EQ(panel_open(5), 1);
+  // Half way through its panel time scene 2 swaps side 0's card for side 1's.
+  for (s.scene_frames = 0; s.scene_frames < 200; ++s.scene_frames) update_scene_panels();
+  EXPECT_EQ(panel_open(5), 0);
+  EXPECT_EQ(panel_open(6), 1);
+  EXPECT_EQ(g_lineup_card.hold_value, 103) << "(360 + 6) / 2 frames less the 80 of the fades";
+  open_scene_panels(0);
+  EXPECT_EQ(any_panel_open(), 0);
+  // Scene 3 shows the match-up card; list kind 10 shows nothing.
+  s.list[0].id = 3;
+  open_scene_panels(1);
+  EXPECT_EQ(panel_open(1), 1);
+  open_scene_panels(0);
+  s.sequence_kind = 10;
+  open_scene_panels(1);
+  EXPECT_EQ(any_panel_open(), 0);
+  reset_sequence_state();
+}
+
+// White text pixels (and the card's band) of a frame lie inside a box.
+void expect_text_inside(const std::vector<std::uint32_t>& f, const float* box, int min_count, const char* what) {
+  SCOPED_TRACE(what);
+  int count = 0, outside = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const std::uint32_t p = f[y * 640 + x];
+      if (std::min({red(p), green(p), blue(p)}) < 180) continue;
+      const float ux = x * 512.0f / 640.0f - 256.0f, uy = y * 448.0f / 480.0f - 224.0f;
+      ++count;
+      if (!(ux >= box[0] - 1 && ux <= box[0] + box[2] + 1 && uy >= box[1] - 1 && uy <= box[1] + box[3] + 3)) ++outside;
+    }
+  EXPECT_GT(count, min_count);
+  EXPECT_EQ(outside, 0);
+}
+
+void dump(const std::vector<std::uint32_t>& f, const char* name) {
+  const char* dir = std::getenv("KV_PANEL_DUMP");
+  if (!dir) return;
+  const std::string path = std::string(dir) + "/" + name + ".ppm";
+  if (FILE* out = std::fopen(path.c_str(), "wb")) {
+    std::fprintf(out, "P6\n640 480\n255\n");
+    for (std::uint32_t p : f) {
+      const unsigned char rgb[3] = {static_cast<unsigned char>(red(p)), static_cast<unsigned char>(green(p)),
+                                    static_cast<unsigned char>(blue(p))};
+      std::fwrite(rgb, 1, 3, out);
+    }
+    std::fclose(out);
+  }
+}
+
+TEST_F(PanelDrawTest, MatchUpAndLineUpCardsKeepEveryLabelInside) {
+  install_panel_layout();
+  init_panel_manager();
+  // Long names, which must be squeezed into their rows.
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < kSquadSize; ++i) {
+      SquadPlayer& p = g_team_data.squads[side][i];
+      std::snprintf(p.name, sizeof p.name, "Maximilian Wolkenstein-Oberhausen %d", i);
+      p.number = static_cast<std::uint8_t>(i);
+      p.on_sheet = 1;
+      p.absent = 0;
+    }
+  make_player_name_images();
+  make_player_number_images();
+
+  set_panel_argument(0);
+  set_panel_open(1, 1);
+  for (int f = 0; f < 50; ++f) update_open_panels();
+  ASSERT_EQ(g_matchup_card.step, 4);
+  draw_frame();
+  std::vector<std::uint32_t> f = frame();
+  dump(f, "matchup");
+  expect_text_inside(f, writers::kPanelMatchUpBox, 20, "match-up card");
+  set_panel_open(1, 0);
+
+  for (int side = 0; side < 2; ++side) {
+    set_panel_argument(0);
+    set_panel_open(5 + side, 1);
+    for (int fr = 0; fr < 50; ++fr) update_open_panels();
+    ASSERT_EQ(g_lineup_card.step, 4);
+    EXPECT_EQ(g_lineup_card.row_count, 11) << "the first eleven of the listed players";
+    EXPECT_GE(g_lineup_card.listed_count, 11);
+    draw_frame();
+    f = frame();
+    dump(f, side == 0 ? "lineup0" : "lineup1");
+    expect_text_inside(f, writers::kPanelLineUpBox[side], 200, side == 0 ? "line-up card 0" : "line-up card 1");
+    // Eleven name rows: text in each row's band.
+    const float* b = writers::kPanelLineUpBox[side];
+    for (int r = 0; r < 11; ++r) {
+      const float uy = b[1] + 30 + 18.0f * r + 8.0f;
+      const int y = static_cast<int>((uy + 224.0f) * 480.0f / 448.0f);
+      int lit = 0;
+      for (int x = 0; x < 640; ++x) lit += std::min({red(f[y * 640 + x]), green(f[y * 640 + x]), blue(f[y * 640 + x])}) >= 180;
+      EXPECT_GT(lit, 5) << "row " << r;
+    }
+  }
+}
+
+TEST_F(PanelDrawTest, FormationCardsStageTheirMarkersOntoTheSpots) {
+  install_panel_layout();
+  init_panel_manager();
+  for (int side = 0; side < 2; ++side) {
+    for (int i = 0; i < kSquadSize; ++i) {
+      SquadPlayer& p = g_team_data.squads[side][i];
+      std::snprintf(p.name, sizeof p.name, "Bartholomew Featherstonehaugh %d", i);
+      p.on_sheet = 1;
+      p.absent = i == 3 || i == 7 ? 1 : 0;  // nine of the eleven can play
+    }
+    SideMatchSetup& setup = g_team_data.setups[side];
+    for (int s = 0; s < 10; ++s) {
+      setup.places[s] = static_cast<std::uint8_t>(6 + 4 * s);        // along
+      setup.places[10 + s] = static_cast<std::uint8_t>(20 + 7 * s);  // across
+    }
+  }
+  // Across byte 0 puts a side-0 player at the right edge of the pitch part
+  // and a side-1 player at its left edge.
+  for (int side = 0; side < 2; ++side) {
+    g_team_data.setups[side].places[10] = 0;
+    set_panel_open(7 + side, 1);
+    float pitch[4] = {}, anchor[4] = {};
+    layout_part_rect(ui_element_layout(g_formation_card.element), pitch, side == 0 ? 74 : 76);
+    layout_part_rect(ui_element_layout(g_formation_card.element), anchor, side == 0 ? 73 : 75);
+    EXPECT_FLOAT_EQ(g_formation_card.spots[1][0] + anchor[0], side == 0 ? pitch[0] + pitch[2] : pitch[0]);
+    set_panel_open(7 + side, 0);
+    g_team_data.setups[side].places[10] = 20;
+  }
+  make_player_name_images();
+
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    set_panel_argument(0);
+    set_panel_open(7 + side, 1);
+    const FormationCard& c = g_formation_card;
+    ASSERT_NE(c.element, nullptr);
+    EXPECT_EQ(c.listed_count, 9);
+    if (side == 1) {
+      EXPECT_EQ(c.listed[8], 0) << "side 1 lists its slots the other way round";
+    }
+    // The keeper at the top of the pitch for side 0, at the bottom for side 1.
+    EXPECT_EQ(c.spots[0][1] < c.spots[5][1], side == 0);
+    // Opening fade, 10 frames, then the icons over 20 updates, then the tags.
+    int frames = 0;
+    while (c.step != 7 && frames < 100) update_open_panels(), ++frames;
+    Sprite* icon = group_sprite_at(ui_element_sprite_group(c.element), 3);
+    Sprite* tag = group_sprite_at(ui_element_sprite_group(c.element), 2);
+    std::uint8_t a = 0;
+    std::vector<int> icon_alpha;
+    while (c.step == 7) {
+      update_open_panels();
+      get_sprite_alpha(icon, &a);
+      icon_alpha.push_back(a);
+    }
+    ASSERT_EQ(icon_alpha.size(), 21u);
+    EXPECT_EQ(icon_alpha[0], 12);   // 0.05 x 255
+    EXPECT_EQ(icon_alpha[19], 255);
+    EXPECT_EQ(icon_alpha[20], 255) << "the 21st update stays at 1.0 as the stage ends";
+    float before[4][4], after[4][4];
+    get_sprite_vertices(tag, before);
+    while (c.step != 21) update_open_panels();
+    get_sprite_vertices(tag, after);
+    EXPECT_NEAR(before[0][1] - after[0][1], 20.0f, 0.5f) << "the tag slid up onto its spot";
+    // The players the card does not list keep their sprites hidden.
+    for (int i = 28; i < kFormationSprites; ++i)
+      EXPECT_EQ(group_sprite_at(ui_element_sprite_group(c.element), i)->visible, 0) << i;
+    draw_frame();
+    const std::vector<std::uint32_t> f = frame();
+    dump(f, side == 0 ? "formation0" : "formation1");
+    expect_text_inside(f, writers::kPanelFormationBox[side], 100, "formation card");
+    for (int fr = 0; fr < 100; ++fr) update_open_panels();
+    EXPECT_EQ(panel_open(7 + side), 1) << "argument 0 holds until closed";
+  }
+  set_panel_open(7, 1);
+  EXPECT_EQ(panel_open(8), 0) << "7 and 8 exclude each other";
+}
+
+// Every display style's card file is generated as the card layout, and no
+// other file of the data set shares its id.
+TEST(PanelFiles, EveryStyleHasItsOwnCardLayout) {
+  const std::vector<std::uint8_t> expected = writers::write_layout_file(writers::demo_panel_layout_data());
+  for (std::uint32_t style = 0; style < 16; ++style) {
+    const FileId id = panel_layout_file_of_style(style);
+    int rows = 0;
+    for (const writers::DemoFileRow& row : writers::demo_manifest())
+      if (row.id == id) {
+        ++rows;
+        EXPECT_EQ(row.write({}), expected) << std::hex << id << ": " << row.what;
+      }
+    EXPECT_EQ(rows, 1) << "style " << style << " file " << std::hex << id;
+  }
+}
+
+TEST(PanelBadges, SubstituteCategories) {
+  const int cases[][2] = {{0, 0}, {1, 23}, {2, 2}, {5, 8}, {13, 23}, {14, 23}, {-1, 23}};
+  for (const auto& c : cases) EXPECT_EQ(lineup_badge_of_category(c[0]), c[1]) << c[0];
+}
+
+}  // namespace
