@@ -15,8 +15,6 @@
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/scene_hook.h"
 
-SubstitutionSituation g_substitution_situation;
-
 void reset_substitution_situation() { g_substitution_situation = SubstitutionSituation{}; }
 
 namespace {
