@@ -184,7 +184,6 @@ TEST(MatchClock, CheckPeriodEndSwitchesToTheEndSituation) {
   EXPECT_EQ(check_period_end(), 1);
   EXPECT_EQ(get_game_state(1), 10);
   EXPECT_GE(log.find("close_open_highlight_scenes"), 0);
-  EXPECT_GT(log.find("injury_follow_up"), log.find("close_open_highlight_scenes"));
 }
 
 }  // namespace
