@@ -284,7 +284,7 @@ std::uint32_t body_contact_with_foul_check(MatchPlayer* p, MatchPlayer* other, i
   const ContactReport r = judge_body_contact(p, other, kind);
   const std::uint32_t result = (static_cast<std::uint32_t>(r.foul_points) << 16) | (static_cast<std::uint32_t>(r.foul_kind) & 0xffffu);
   if (g_match_frame.stack.level[1] == kSituationOpenPlay && !foul_under_watch() && (g_match_clock.added_time_running != 0))
-    contact_injury(p, other);
+    injury_from_contact(p, other, r.report, r.foul_points);
   return result;
 }
 
@@ -441,7 +441,7 @@ void call_foul(int mode) {
     apply_booking(c.card_level, &offender);
   }
   r.foul_called = 1;
-  foul_injury_check();
+  spare_excess_injuries(0, 0);
   match_output().referee_cue(kCallWhistle);
   set_game_state(1, kSituationFoul);
 }

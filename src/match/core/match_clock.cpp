@@ -254,7 +254,7 @@ int check_period_end() {
     return 0;
   }
   match_output().close_highlight_scenes();
-  injury_follow_up(match_decided() ? 1 : 0, 1);
+  spare_excess_injuries(match_decided() ? 1 : 0, 1);
   set_game_state(1, kSituationPeriodEnd);
   return 1;
 }

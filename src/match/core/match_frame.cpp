@@ -4,6 +4,7 @@
 
 
 #include "graphics/characters/match_models.h"
+#include "match/core/injury_records.h"
 #include "graphics/characters/model_instance.h"
 #include "graphics/data/skeleton_post.h"
 #include "match/actions/shared/all_players.h"
@@ -494,6 +495,11 @@ void set_match_period(std::uint8_t n) {
 void start_next_period() {
   MatchFrameValues& f = g_match_frame;
   set_match_period(static_cast<std::uint8_t>(f.period + 1));
+  // The player ids change sides: a marker or roll of the last period no
+  // longer names anyone.
+  g_match_injuries.down.active = 0;
+  g_match_injuries.injury.active = 0;
+  g_match_injuries.roll.flag = 0;
   // The teams change ends and take the kick-off in turn: team 0 in the
   // first half, team 1 in the second; the kick-off set-up reads the side
   // from the ball's owner.

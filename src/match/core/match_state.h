@@ -95,6 +95,8 @@
 #include "match/core/sim_rate.h"
 #include "match/core/weather.h"
 #include "match/core/team_sheet.h"
+#include "match/core/injury_records.h"
+#include "match/core/substitution_scene_records.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/sectors_and_lanes.h"
 #include "match/setpieces/restart_positions.h"
@@ -167,6 +169,8 @@ struct MatchState {
   WeatherState weather;
   SubstitutionState substitutions;
   SubstitutionBoard substitution_board;
+  SubstitutionSituation substitution_scene;
+  MatchInjuries injuries;
   MatchStatistics statistics;
   FigureModelMarks model_marks;
   LineMarker line_marker;
@@ -246,6 +250,8 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("weather", s.weather...);
   v.record("substitutions", s.substitutions...);
   v.record("substitution_board", s.substitution_board...);
+  v.record("substitution_scene", s.substitution_scene...);
+  v.record("injuries", s.injuries...);
   v.record("statistics", s.statistics...);
   v.record("model_marks", s.model_marks...);
   v.record("line_marker", s.line_marker...);
@@ -475,7 +481,8 @@ KV_RECORD_FIELDS(MatchEnvironment,
 KV_RECORD_FIELDS(SquadPlayer,
   number, category, missing, data_bytes, relations, marks, mark_byte, competition_stats, name, short_name, ability, base_ability, key, absent, on_sheet, blocked, substituted, leading_flag, form, stamina,
   stamina_total, stamina_work_base, max_stamina, stamina_start, stamina_rate, stamina_class,
-  injury_class, injury_level, injury_flag, injury_recovery, keeper_replacement, injury_frame, foot, foul_points, foul_points_at_call, yellow_count, red_count, trait_flags,
+  injury_class, injury_level, injury_flag, injury_recovery, keeper_replacement, injury_frame, injury_kind, injury_grade, knock_total,
+  injury_minute, down_time, injury_clear_byte, injury_spared, treatment_pending, foot, foul_points, foul_points_at_call, yellow_count, red_count, trait_flags,
   season_goals, season_counts, season_flags, injury_marks)
 KV_RECORD_FIELDS(TeamSheet, takers, line_up, menu_bytes, starting_eleven, requests, sheet_byte, kicker_order)
 KV_RECORD_FIELDS(SubstitutionRequest, in_slot, out_slot, minute, role, extra)
@@ -576,6 +583,14 @@ KV_RECORD_FIELDS(DroppedRequest, team, in_slot, out_slot)
 KV_RECORD_FIELDS(SubstitutionState,
   subs_done, subs_pending, subs_shown, models_stale, board_step, board_timer, substitution_limit, board_shown, fade_in_done, dropped_count, dropped)
 KV_RECORD_FIELDS(SubstitutionBoard, count, pairs, preview, official_model)
+KV_RECORD_FIELDS(InjuryMarker, active, player_id, team, squad_slot)
+KV_RECORD_FIELDS(InjurySnapshot, kind, grade, level, recovery, injury_class, minute, time, clear_byte, down_time)
+KV_RECORD_FIELDS(ContactInjuryRoll, flag, first_id, second_id, drawn_kind, impact)
+KV_RECORD_FIELDS(MatchInjuries, down, down_kept, injury, injury_kept, snapshot, roll)
+KV_RECORD_FIELDS(SubstitutionSummary, flags, out_value, in_value, out_nibble, in_nibble, pending)
+KV_RECORD_FIELDS(ShownSubstitution, interest, side, request, focus_hint)
+KV_RECORD_FIELDS(SubstitutionSituation, summary_present, summary, scene_visible, saved_situation, loader_step, run_step,
+  scene_frames, shown, in_figure, out_figure, in_values, out_values, figure_mask)
 KV_RECORD_FIELDS(MatchEvent, frame, minute, code, x, z, team, slot, category, aux, score)
 KV_RECORD_FIELDS(CaptureState,
   rotation, minute, direction_index, current_slice, holder_zone, last_carry_zone, capture_state, depth_width_frames, last_situation, saved_offender, saved_victim, ring_head, last_capture_code, open_flag, new_slice, frame_unit, last_category, last_team, shootout_state, last_shootout_result, period_change_minute, saved_control_frames, follow_up, control_frames, period_start, ball_out, lineup_changed, active)

@@ -62,6 +62,20 @@ struct SquadPlayer {
   std::uint8_t injury_recovery = 0;
   std::uint8_t keeper_replacement = 0;
   std::int32_t injury_frame = 0;
+  // The rest of the injury record (match_injuries.h): the kind (0..17,
+  // the duration factor) and the grade (the row of the days table); the
+  // impact received in this match; the match minute of the injury; the match
+  // time he went down; the byte cleared with each new injury; the flag that
+  // spares a serious injury when a side would fall short of players; the
+  // treatment still owed to him.
+  std::int32_t injury_kind = 0;
+  std::int32_t injury_grade = 0;
+  std::uint16_t knock_total = 0;
+  std::uint8_t injury_minute = 0;
+  std::int32_t down_time = 0;
+  std::uint8_t injury_clear_byte = 0;
+  std::uint8_t injury_spared = 0;
+  std::uint8_t treatment_pending = 0;
   // The foot bit (1: left-footed) used for corner and taker placement.
   std::uint8_t foot = 0;
   // Discipline of the match: running foul points, the points at his last

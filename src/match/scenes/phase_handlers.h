@@ -38,6 +38,10 @@ bool reaction_motion_at_frame(const MatchPlayer* player);
 
 // Scripted entrance and exit of the players of the substitutions just applied.
 void apply_substitution_entrances();
+// Builds the summary of the pending substitution requests (kept by the
+// substitution stoppage, substitution_situation.h) and keeps the situation to
+// resume by; 1 when a scene is worth showing.
+int build_substitution_summary();
 // 0 team 0 won, 1 team 1 won, 2 undecided.
 int match_winner();
 

@@ -15,6 +15,7 @@
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/period_end.h"
 #include "match/scenes/phase_handlers.h"
+#include "match/scenes/substitution_situation.h"
 
 namespace {
 // Slots of the handler table (see MatchPhaseHandlers).
@@ -68,5 +69,7 @@ void install_stoppage_handlers() {
   g_match_phase_handlers.slot[kFoulSlot] = situation_6_update;
   g_match_phase_handlers.slot[kPeriodEndSlot] = situation_10_update;
   g_match_phase_handlers.slot[kGoalSlot] = goal_situation_update;
+  reset_substitution_situation();
+  install_substitution_handler();
   install_referee_walk();
 }

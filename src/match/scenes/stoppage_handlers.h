@@ -6,5 +6,5 @@
 
 void goal_situation_update();
 // Puts the handlers above into their slots of the situation handler table
-// (done at every match set-up).
+// (done at every match set-up), the substitution stoppage's among them.
 void install_stoppage_handlers();

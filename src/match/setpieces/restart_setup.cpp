@@ -278,9 +278,10 @@ int check_pending_substitution() {
   if (!pending && !st.models_stale) return 1;
   if (situation() == kSituationKickOff && !g_match_clock.time_elapsed) return 1;
   if (!faded_out()) return 0;
-  // With no substitution scene installed the stoppage would never end (the
-  // restart waits on it for good): the changes are made here, at once.
-  if (pending && phase_handler_stand_in(kSituationSubstitution) == nullptr) {
+  // Substitutions worth a scene stop the restart for it when the scene's
+  // handler is installed; the others, and all of them without a handler (the
+  // stoppage would never end), are applied here and the models reloaded.
+  if (pending && phase_handler_stand_in(kSituationSubstitution) == nullptr && build_substitution_summary() == 1) {
     set_game_state(1, kSituationSubstitution);
     return 0;
   }
@@ -298,7 +299,12 @@ int check_injury_stoppage() {
 }
 
 int check_returning_player() {
-  if (situation() == kSituationKickOff || !injured_player_can_return()) return 1;
+  if (situation() == kSituationKickOff) return 1;
+  // The look for a returning player runs the pending-substitution check,
+  // which may stop the restart for the substitution stoppage: the restart's
+  // step is then left alone.
+  const std::uint8_t before = situation();
+  if (!injured_player_can_return()) return situation() == before ? 1 : 0;
   if (!faded_out()) return 0;
   set_game_state(1, kSituationReturning);
   return 0;

@@ -8,6 +8,7 @@
 #include "match/core/active_player_pair.h"
 #include "match/actions/shared/all_players.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/ai/tactics/match_injuries.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_flow.h"
@@ -475,6 +476,7 @@ void situation_1_update() {
   auto_switch_players();
   update_all_players();
   update_ball();
+  undo_unconfirmed_injuries();
   // Turn 0 is the computer team manager's tactic review, turns 1 and 2 run
   // nothing; turn 3 ticks the timed match sound cue, so that the restart
   // stream and the period-end fade its arming cues set up play.

@@ -186,7 +186,6 @@ TEST(MatchClock, CheckPeriodEndSwitchesToTheEndSituation) {
   EXPECT_EQ(check_period_end(), 1);
   EXPECT_EQ(get_game_state(1), 10);
   EXPECT_GE(rec.find({kvtest::Out::kCloseHighlightScenes}), 0);
-  EXPECT_GE(log.find("injury_follow_up"), 0);
 }
 
 }  // namespace

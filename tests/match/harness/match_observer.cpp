@@ -1,5 +1,6 @@
 #include "match/harness/match_observer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -101,6 +102,13 @@ void setup_observed_match(const ObserverOptions& o) {
   }
   const int length = o.minutes / 5 - 1;
   g_match_settings.match_length = static_cast<std::uint8_t>(length < 0 ? 0 : length);
+  if (o.injuries) {
+    // An injury's abilities are rebuilt from the base copy, which the match
+    // preparation keeps and the observed squads set here.
+    g_match_settings.injuries = 1;
+    for (auto& team : g_team_data.squads)
+      for (SquadPlayer& p : team) std::copy(std::begin(p.ability), std::end(p.ability), std::begin(p.base_ability));
+  }
   screen_fade_clear();
   set_game_state(0, kPhaseStart);
 }

@@ -37,6 +37,8 @@ struct ObserverOptions {
   int minutes = 10;
   // Squad abilities of the two teams (1..99).
   std::uint32_t team_ability[2] = {70, 70};
+  // The match's injuries option (0 off).
+  int injuries = 0;
 };
 
 struct TeamCounts {

@@ -199,7 +199,9 @@ TEST_F(Restarts, CommonChecks) {
 TEST_F(Restarts, PendingSubstitutionCheck) {
   set_game_state(1, 3);
   EXPECT_EQ(check_pending_substitution(), 1);
-  g_substitution_state.subs_pending[1] = 1;
+  clear_substitution_requests(1);
+  g_team_data.sheets[1].line_up = identity_line_up();
+  ASSERT_TRUE(queue_substitution_request(1, 15, 3));
   set_game_state(1, 0);
   EXPECT_EQ(check_pending_substitution(), 1);
   set_game_state(1, 3);
@@ -210,7 +212,7 @@ TEST_F(Restarts, PendingSubstitutionCheck) {
   // The substitution scene's slot (situation 17 is the ninth).
   constexpr int kSubstitutionSlot = 8;
   g_match_phase_handlers.slot[kSubstitutionSlot] = [] {};
-  g_substitution_state.subs_pending[1] = 1;
+  ASSERT_TRUE(queue_substitution_request(1, 16, 4));
   set_game_state(1, 3);
   EXPECT_EQ(run_check(check_pending_substitution), 0);
   EXPECT_EQ(get_game_state(1), 17);

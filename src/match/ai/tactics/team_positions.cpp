@@ -390,8 +390,6 @@ void refresh_players_job(std::uint8_t job) {
   for (int id = 1; id <= 22; ++id) set_player_job(&g_match_players.slots[id], job);
 }
 
-void contact_injury(MatchPlayer*, MatchPlayer*) { note_neighbour_call("contact_injury"); }
-void foul_injury_check() { note_neighbour_call("foul_injury_check"); }
 
 int referee_rule_checks() {
   if (check_period_end()) return 1;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "match/ai/tactics/match_injuries.h"
+
 struct MatchPlayer;
 
 // Where each side's outfield players stand along the pitch (arrays by
@@ -117,8 +119,6 @@ float blend_tenths(float a, float b, float w);
 // it picks and remembers in the slot word. Least behaviour so far: none.
 void keep_apart_in_z(MatchPlayer* player, float d, std::int32_t* slot_word);
 void refresh_players_job(std::uint8_t job);
-void contact_injury(MatchPlayer* player, MatchPlayer* other);
-void foul_injury_check();
 
 // The referee's rule checks of open play: the period-end check, the foul
 // watch, the offside check, the injured-players check and the out-of-play

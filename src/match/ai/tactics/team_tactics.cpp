@@ -56,7 +56,6 @@ bool goal_danger_flag(int) {
   note_neighbour_call("goal_danger_flag");
   return false;
 }
-void injury_follow_up(int, int) { note_neighbour_call("injury_follow_up"); }
 
 void advance_match_clock(std::int32_t n) {
   const std::int32_t fps = g_sim_rate.clock_fps;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "match/ai/tactics/match_injuries.h"
+
 void reset_team_attack_setup(int team);
 void clear_tactic_switches(int team);
 void reset_team_strategy_records();
@@ -21,8 +23,6 @@ struct SquadPlayer;
 std::int32_t goal_lead(int team);
 // The goal-danger flag of a side.
 bool goal_danger_flag(int side);
-// The computer manager's injury handling at a period end.
-void injury_follow_up(int decided, int flag);
 // Adds the time of n stoppage units to the added time.
 void advance_match_clock(std::int32_t n);
 // 0 no injury, 1 up to 20 days, 2 more, as received.

@@ -1,0 +1,53 @@
+// Injuries of a match: how long an injury lasts and how serious it is, the
+// injury a body contact in open play may cause the player who was hit, the
+// undo of an injury whose player got up before the stoppage took him over,
+// and the sparing of serious injuries that would leave a side short.
+// (When an injury counts: match/core/injury_records.h.)
+#pragma once
+
+#include <cstdint>
+
+#include "match/core/match_player.h"
+#include "match/core/injury_records.h"
+#include "match/core/team_data.h"
+
+// The players a side needs on the sheet; below it no injury is made.
+constexpr int kFewestPlayersOnSheet = 7;
+// A second impact above this makes the injury roll.
+constexpr std::uint16_t kInjuryImpactFloor = 15;
+
+// Days the injury lasts; with use_recovery the healed levels are taken off.
+std::uint16_t injury_days(const SquadPlayer& p, bool use_recovery);
+// 0 no injury, 1 up to 20 days, 2 longer.
+int injury_class(const SquadPlayer& p, bool use_recovery);
+// Draws the grade from the list of the record's kind (kinds 0..6).
+void draw_injury_grade(SquadPlayer& p);
+// Re-rolls kind and grade to the drawn kind, keeping an injury no shorter.
+void redraw_injury_kind(int mode, SquadPlayer& p, std::int32_t drawn_kind);
+// Lowers the injury until it lasts 20 days or less; the final days.
+std::uint16_t lower_to_minor_injury(SquadPlayer& p);
+// The ability words from the base copy, then the injury's modifiers.
+void reapply_injury_abilities(const MatchPlayer& player);
+// Players of a side's eleven still on the sheet.
+int side_players_on_sheet(int team);
+
+// A body contact of two players with the impact each received: the second
+// player may be injured or stay down. 1 when an injury or a stay-down was
+// recorded.
+int injury_from_contact(MatchPlayer* first, MatchPlayer* second, std::uint16_t first_impact,
+                        std::uint16_t second_impact);
+// The injury roll of the player who was hit; 1 when an injury was made or
+// the down marker names him.
+int roll_contact_injury(MatchPlayer* player, std::int32_t drawn_kind);
+// Takes back the provisional injury (and the stay-down) of a player who is
+// no longer down; the in-play handler runs it for all 22 every frame.
+void undo_unconfirmed_injury(const MatchPlayer& player);
+void undo_unconfirmed_injuries();
+
+// 1 off for treatment, 2 treatment pending, 3 a healed part still counts,
+// else 0.
+int injury_status(const SquadPlayer& p, int flag);
+// Keeps at least seven players a side: serious injuries beyond the players
+// a side can spare are spared or lowered to minor ones. Called with (0, 0)
+// when a foul is called and with (match decided, 1) at the end of a period.
+void spare_excess_injuries(int skip, int count_substitutes);

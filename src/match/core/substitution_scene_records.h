@@ -1,0 +1,71 @@
+// The records of the substitution stoppage (substitution_situation.h has
+// its steps): the summary of the pending requests, the substitutions shown
+// and the scene's own state.
+#pragma once
+
+#include <cstdint>
+
+// Bits of SubstitutionSummary::flags (the low byte is the first flag byte,
+// the high byte the second).
+namespace substitution_flag {
+inline constexpr std::uint16_t kShow = 1u << 0;
+inline constexpr std::uint16_t kSide0Pending = 1u << 1;
+inline constexpr std::uint16_t kSide1Pending = 1u << 2;
+inline constexpr std::uint16_t kLeaving = 1u << 3;
+inline constexpr std::uint16_t kOutStateBusy = 1u << 4;
+inline constexpr std::uint16_t kOutUnavailable = 1u << 5;
+inline constexpr std::uint16_t kStatisticPassed = 1u << 6;
+inline constexpr std::uint16_t kFeaturedSide1 = 1u << 7;
+inline constexpr std::uint16_t kFeaturedLeads = 1u << 8;
+inline constexpr std::uint16_t kArriving = 1u << 9;
+inline constexpr std::uint16_t kOutArrives = 1u << 10;
+inline constexpr std::uint16_t kFeaturedInterest5 = 1u << 11;
+}  // namespace substitution_flag
+
+struct SubstitutionSummary {
+  std::uint16_t flags = 0;
+  std::uint8_t out_value = 0;
+  std::uint8_t in_value = 0;
+  std::uint8_t out_nibble = 0;
+  std::uint8_t in_nibble = 0;
+  std::uint8_t pending[2] = {};
+  bool operator==(const SubstitutionSummary&) const = default;
+};
+
+// One of the two substitutions a scene shows. interest -1: empty.
+struct ShownSubstitution {
+  std::int32_t interest = -1;
+  std::uint8_t side = 255;
+  std::uint8_t request = 255;  // relative to the side's shown count
+  std::uint8_t focus_hint = 0;  // 0 incoming, 1 outgoing, 2 both
+  bool operator==(const ShownSubstitution&) const = default;
+};
+
+// The substitution stoppage. Lifetime: per match; reset_substitution_scene
+// drops the summary, reset_substitution_situation and the match reset
+// clear everything.
+struct SubstitutionSituation {
+  // The summary exists from the first pending check that builds it until
+  // reset_substitution_scene.
+  std::uint8_t summary_present = 0;
+  SubstitutionSummary summary;
+  std::uint8_t scene_visible = 0;
+  std::uint8_t saved_situation = 0;
+  // The loader step (shared with the end step's sub-step), the run step's
+  // sub-step and the scene frame counter.
+  std::uint8_t loader_step = 0;
+  std::uint8_t run_step = 0;
+  std::int32_t scene_frames = 0;
+  ShownSubstitution shown[2];
+  std::uint8_t in_figure[2] = {255, 255};
+  std::uint8_t out_figure[2] = {255, 255};
+  // Per side the incoming and outgoing squad values of the requests applied
+  // since the last scene.
+  std::uint8_t in_values[2][4] = {{255, 255, 255, 255}, {255, 255, 255, 255}};
+  std::uint8_t out_values[2][4] = {{255, 255, 255, 255}, {255, 255, 255, 255}};
+  std::uint32_t figure_mask = 1;
+  bool operator==(const SubstitutionSituation&) const = default;
+};
+extern SubstitutionSituation& g_substitution_situation;  // in g_match_state
+void reset_substitution_situation();
+

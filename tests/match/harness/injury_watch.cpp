@@ -1,0 +1,75 @@
+#include "match/harness/injury_watch.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "match/ai/tactics/match_injuries.h"
+#include "match/core/match_state.h"
+#include "match/core/team_data.h"
+#include "match/core/team_sheet.h"
+
+namespace kvtest {
+
+namespace {
+// The sheet as the substitutions applied so far should have left it: each
+// applied request swaps its two squad values.
+std::array<std::uint8_t, kSheetSlots> expected_sheet(const std::array<std::uint8_t, kSheetSlots>& before, int team) {
+  std::array<std::uint8_t, kSheetSlots> s = before;
+  const int done = std::min<int>(g_substitution_state.subs_done[team], kRequestUsable);
+  for (int k = 0; k < done; ++k) {
+    const SubstitutionRequest& r = g_team_data.sheets[team].requests[k];
+    auto in = std::find(s.begin(), s.end(), r.in_slot);
+    auto out = std::find(s.begin(), s.end(), r.out_slot);
+    if (in != s.end() && out != s.end()) std::iter_swap(in, out);
+  }
+  return s;
+}
+}  // namespace
+
+InjuryReport watch_injuries(const ObserverOptions& options) {
+  InjuryReport r;
+  setup_observed_match(options);
+  std::array<std::uint8_t, kSheetSlots> before[2] = {g_team_data.sheets[0].line_up, g_team_data.sheets[1].line_up};
+  MatchObserver observer(options);
+  InjuryMarker last_injury, last_down;
+  bool more = true;
+  while (more) {
+    more = observer.step();
+    const MatchInjuries& m = g_match_injuries;
+    if (m.injury.active && !(m.injury == last_injury)) ++r.injuries;
+    else if (m.down.active && !m.injury.active && !(m.down == last_down)) ++r.stay_downs;
+    if (last_injury.active && !m.injury.active) {
+      const SquadPlayer& p = g_team_data.squads[last_injury.team & 1][last_injury.squad_slot % kSquadSize];
+      if (p.injury_class == 0) ++r.taken_back;
+    }
+    last_injury = m.injury;
+    last_down = m.down;
+    for (int team = 0; team < 2; ++team)
+      r.fewest_on_sheet[team] = std::min(r.fewest_on_sheet[team], side_players_on_sheet(team));
+  }
+  for (int team = 0; team < 2; ++team) {
+    r.substitutions[team] = g_substitution_state.subs_done[team];
+    if (expected_sheet(before[team], team) != g_team_data.sheets[team].line_up) r.sheets_true = false;
+    for (int k = 0; k < kLineupSize; ++k) {
+      const SquadPlayer& p = g_team_data.squads[team][g_team_data.sheets[team].line_up[static_cast<std::size_t>(k)]];
+      if (p.injury_class != 0) ++r.committed;
+    }
+  }
+  r.match = observer.report();
+  return r;
+}
+
+std::string format_injury_report(const InjuryReport& r) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf,
+                "%-22s %d made, %d stay-downs, %d taken back, %d on the record at full time\n"
+                "%-22s %d / %d (fewest on the sheet %d / %d)\n"
+                "%-22s %s\n",
+                "injuries", r.injuries, r.stay_downs, r.taken_back, r.committed, "substitutions", r.substitutions[0],
+                r.substitutions[1], r.fewest_on_sheet[0], r.fewest_on_sheet[1], "team sheets",
+                r.sheets_true ? "before + changes" : "DIFFER");
+  return buf;
+}
+
+}  // namespace kvtest

@@ -1,0 +1,27 @@
+// Watches a whole observed match for injuries: contacts that made an injury
+// or a stay-down, injuries taken back when the player got up, and whether
+// the team sheets after the match are those before it plus the
+// substitutions made.
+#pragma once
+
+#include <string>
+
+#include "match/harness/match_observer.h"
+
+namespace kvtest {
+
+struct InjuryReport {
+  MatchReport match;
+  int injuries = 0;       // provisional injuries made by contacts
+  int stay_downs = 0;     // players who stayed down without an injury
+  int taken_back = 0;     // injuries taken back when the player got up
+  int committed = 0;      // injuries still on the record at full time
+  int substitutions[2] = {};
+  int fewest_on_sheet[2] = {11, 11};
+  bool sheets_true = true;  // after = before + the substitutions applied
+};
+
+InjuryReport watch_injuries(const ObserverOptions& options);
+std::string format_injury_report(const InjuryReport& report);
+
+}  // namespace kvtest

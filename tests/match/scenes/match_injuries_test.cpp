@@ -1,0 +1,219 @@
+// Injuries of a match: the days and class of an injury record, the injury a
+// contact causes the player who was hit (and only above the impact floor,
+// never to a side down to seven players nor to a player already seriously
+// hurt), the undo when he gets up before the stoppage, and the sparing of
+// serious injuries that would leave a side short.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "match/ai/tactics/match_injuries.h"
+#include "match/core/action_codes.h"
+#include "match/core/match_random.h"
+#include "match/core/match_state.h"
+#include "match/core/team_data.h"
+#include "match/core/team_sheet.h"
+#include "match/harness/scenario.h"
+
+namespace {
+
+SquadPlayer record(std::int32_t kind, std::int32_t grade, std::uint8_t level, std::uint8_t recovery = 0) {
+  SquadPlayer p;
+  p.injury_kind = kind;
+  p.injury_grade = grade;
+  p.injury_level = level;
+  p.injury_recovery = recovery;
+  return p;
+}
+
+void reset_world() {
+  kvtest::reset_scenario(4242, 0);
+  g_match_settings.injuries = 1;
+  for (int team = 0; team < 2; ++team) {
+    g_team_data.sheets[team].line_up = identity_line_up();
+    for (SquadPlayer& p : g_team_data.squads[team]) {
+      p.on_sheet = 1;
+      std::fill(std::begin(p.base_ability), std::end(p.base_ability), 0x0a0a0a0au);
+      std::copy(std::begin(p.base_ability), std::end(p.base_ability), std::begin(p.ability));
+    }
+  }
+}
+
+SquadPlayer& squad_of(const MatchPlayer& p) { return g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize]; }
+
+// The draws a call makes, by replaying that many draws from the state before.
+int draws_made(std::uint32_t before, std::uint32_t after) {
+  const std::uint32_t keep = match_random_state();
+  set_match_random_state(before);
+  int n = 0;
+  while (match_random_state() != after && n < 64) {
+    match_random_below(2);
+    ++n;
+  }
+  set_match_random_state(keep);
+  return n;
+}
+
+}  // namespace
+
+TEST(InjuryRecord, DaysAndClass) {
+  struct Case {
+    std::int32_t kind, grade;
+    std::uint8_t level, recovery;
+    bool use_recovery;
+    std::uint16_t days;
+    int cls;
+  };
+  const Case cases[] = {
+      {4, 0, 5, 0, false, 10, 1},  {0, 0, 5, 0, false, 8, 1},   {0, 0, 3, 0, false, 1, 1},
+      {2, 0, 4, 0, false, 6, 1},   {5, 0, 5, 0, false, 17, 1},  {5, 5, 5, 0, false, 323, 2},
+      {5, 5, 5, 2, true, 53, 2},   {5, 5, 5, 2, false, 323, 2}, {5, 5, 2, 0, false, 0, 0},
+      {5, 5, 1, 0, false, 0, 0},   {5, 5, 0, 0, false, 0, 0},   {4, 3, 4, 0, false, 20, 1},
+      {6, 3, 4, 0, false, 22, 2},  {5, 5, 5, 9, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << "/" << c.grade << "/" << int(c.level) << "/" << int(c.recovery));
+    const SquadPlayer p = record(c.kind, c.grade, c.level, c.recovery);
+    EXPECT_EQ(injury_days(p, c.use_recovery), c.days);
+    EXPECT_EQ(injury_class(p, c.use_recovery), c.cls);
+  }
+  // Out-of-range kinds and grades read from data are clamped, never indexed.
+  EXPECT_EQ(injury_days(record(200, -4, 5), false), injury_days(record(17, 0, 5), false));
+}
+
+// A second impact of 15 draws only the two kinds; 16 goes on to the roll.
+// The first player is never hurt; both knock totals grow.
+TEST(ContactInjury, ImpactFloorAndKnockTotals) {
+  reset_world();
+  MatchPlayer& a = g_match_players.slots[2];
+  MatchPlayer& b = g_match_players.slots[14];
+  b.action_state = kActContactFall;
+  std::uint32_t before = match_random_state();
+  EXPECT_EQ(injury_from_contact(&a, &b, 50, kInjuryImpactFloor), 0);
+  EXPECT_EQ(draws_made(before, match_random_state()), 2);
+  EXPECT_EQ(g_match_injuries.roll.flag, 1);
+  EXPECT_EQ(g_match_injuries.roll.impact[0], 10);
+  EXPECT_EQ(squad_of(a).knock_total, 10);
+  EXPECT_EQ(squad_of(b).knock_total, kInjuryImpactFloor);
+  before = match_random_state();
+  injury_from_contact(&a, &b, 50, kInjuryImpactFloor + 1);
+  EXPECT_GE(draws_made(before, match_random_state()), 6);
+  EXPECT_EQ(squad_of(a).injury_level, 0);
+  // A zero impact on either side does nothing at all.
+  before = match_random_state();
+  EXPECT_EQ(injury_from_contact(&a, &b, 0, 400), 0);
+  EXPECT_EQ(match_random_state(), before);
+}
+
+// A hard knock injures the player who went down; when he gets up before the
+// stoppage the record, both time stamps and the abilities come back whole.
+TEST(ContactInjury, ProvisionalInjuryIsTakenBackWhenHeGetsUp) {
+  reset_world();
+  MatchPlayer& a = g_match_players.slots[2];
+  MatchPlayer& b = g_match_players.slots[14];
+  b.action_state = kActContactFall;
+  SquadPlayer& sb = squad_of(b);
+  sb.knock_total = 60000;
+  sb.injury_frame = 1234;
+  sb.injury_minute = 7;
+  const SquadPlayer was = sb;
+  ASSERT_EQ(injury_from_contact(&a, &b, 50, 900), 1);
+  ASSERT_TRUE(g_match_injuries.injury.active);
+  EXPECT_EQ(g_match_injuries.injury.player_id, b.id);
+  EXPECT_TRUE(g_match_injuries.down.active);
+  EXPECT_GT(sb.injury_level, 0);
+  EXPECT_GT(sb.injury_class, 0);
+  // Still down: nothing is taken back.
+  undo_unconfirmed_injuries();
+  EXPECT_TRUE(g_match_injuries.injury.active);
+  b.action_state = 0;
+  undo_unconfirmed_injuries();
+  EXPECT_FALSE(g_match_injuries.injury.active);
+  EXPECT_FALSE(g_match_injuries.down.active);
+  EXPECT_EQ(sb.injury_frame, 1234);
+  EXPECT_EQ(sb.injury_minute, 7);
+  EXPECT_EQ(sb.injury_level, was.injury_level);
+  EXPECT_EQ(sb.injury_class, was.injury_class);
+  EXPECT_EQ(sb.down_time, was.down_time);
+  EXPECT_EQ(sb.knock_total, std::uint16_t(60000 + 900));
+}
+
+// No injury for a side down to seven on the sheet, for a player already
+// seriously hurt, with injuries off, or for a player still on his feet.
+TEST(ContactInjury, NoRollWhereTheMatchForbidsIt) {
+  struct Case {
+    const char* name;
+    void (*arrange)(MatchPlayer& b);
+  };
+  const Case cases[] = {
+      {"seven on the sheet",
+       [](MatchPlayer& b) {
+         for (int k = 0; k < 4; ++k) g_team_data.squads[b.team & 1][k + 1].on_sheet = 0;
+       }},
+      {"already serious",
+       [](MatchPlayer& b) {
+         SquadPlayer& s = squad_of(b);
+         s.injury_kind = 5;
+         s.injury_grade = 5;
+         s.injury_level = 5;
+         s.injury_class = 2;
+       }},
+      {"injuries off", [](MatchPlayer&) { g_match_settings.injuries = 0; }},
+      {"on his feet", [](MatchPlayer& b) { b.action_state = 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_world();
+    MatchPlayer& a = g_match_players.slots[2];
+    MatchPlayer& b = g_match_players.slots[14];
+    b.action_state = kActContactFall;
+    squad_of(b).knock_total = 60000;
+    c.arrange(b);
+    const SquadPlayer was = squad_of(b);
+    injury_from_contact(&a, &b, 50, 900);
+    EXPECT_FALSE(g_match_injuries.injury.active);
+    EXPECT_EQ(squad_of(b).injury_level, was.injury_level);
+    EXPECT_EQ(squad_of(b).injury_kind, was.injury_kind);
+  }
+}
+
+// A side of seven (the eighth off for treatment) with a serious injury off for treatment: the injury is
+// lowered to a minor one; with a substitute counted the side can spare it.
+TEST(InjuryRecord, ExcessSeriousInjuriesAreSpared) {
+  for (int count : {0, 1}) {
+    SCOPED_TRACE(count);
+    reset_world();
+    reset_substitution_state();
+    for (int k = 1; k <= 3; ++k) g_team_data.squads[0][k].on_sheet = 0;
+    SquadPlayer& p = g_team_data.squads[0][5];
+    p = record(5, 5, 5);
+    p.injury_class = 2;
+    p.blocked = 1;
+    p.on_sheet = 0;
+    ASSERT_EQ(side_players_on_sheet(0), 7);
+    if (count) {
+      ASSERT_GE(substitutes_available(0), 1);
+    }
+    spare_excess_injuries(1, count);
+    EXPECT_EQ(injury_days(p, false), 323);
+    spare_excess_injuries(0, count);
+    if (count == 0) EXPECT_LE(injury_days(p, false), 20);
+    else EXPECT_EQ(injury_days(p, false), 323);
+    EXPECT_EQ(p.injury_class, injury_class(p, false));
+  }
+}
+
+// The markers and the roll are part of the match state: hashed, and cleared
+// by the match reset.
+TEST(InjuryRecord, MarkersLiveInTheMatchState) {
+  reset_match_state();
+  const std::uint64_t clean = match_state_hash();
+  g_match_injuries.down.active = 1;
+  EXPECT_NE(match_state_hash(), clean);
+  reset_match_state();
+  EXPECT_EQ(g_match_injuries, MatchInjuries{});
+  g_substitution_situation.saved_situation = 9;
+  EXPECT_NE(match_state_hash(), clean);
+  reset_match_state();
+  EXPECT_EQ(g_substitution_situation, SubstitutionSituation{});
+}
