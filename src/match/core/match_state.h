@@ -178,6 +178,11 @@ struct MatchState {
   PlayerBallViews ball_views;
   PlayerControlTable player_controls;
   StoppageScene stoppage_scene;
+  EventSceneState event_scene;
+  SceneFlags scene_flags;
+  SceneGroup scene_group;
+  SceneGroup scene_group_b;
+  CelebrationMemory celebration_memory;
   PlayerHoldValues hold_values;
   PassAimPoint pass_aim_point;
   StickGestureState stick_gestures;
@@ -259,6 +264,11 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("ball_views", s.ball_views...);
   v.record("player_controls", s.player_controls...);
   v.record("stoppage_scene", s.stoppage_scene...);
+  v.record("event_scene", s.event_scene...);
+  v.record("scene_flags", s.scene_flags...);
+  v.record("scene_group", s.scene_group...);
+  v.record("scene_group_b", s.scene_group_b...);
+  v.record("celebration_memory", s.celebration_memory...);
   v.record("hold_values", s.hold_values...);
   v.record("pass_aim_point", s.pass_aim_point...);
   v.record("stick_gestures", s.stick_gestures...);
@@ -429,6 +439,14 @@ KV_RECORD_FIELDS(PlayerControl,
   scene_angle, scene_motion, target_frames, scene_lock, group_slot, partner_mark, scene_part, slot_direction)
 KV_RECORD_FIELDS(SceneFrameLimits, limit, extra, table, pick)
 KV_RECORD_FIELDS(PlayerControlTable, controls, limits)
+KV_RECORD_FIELDS(EventSceneState, focus_player, scene_kind, follow_up_kind, scene_mode, scene_cue, scene_target_x,
+                 scene_target_z, scene_bank, anchor_x, anchor_z, anchor_facing, origin_facing, origin_x, origin_z,
+                 meeting_x, meeting_z)
+KV_RECORD_FIELDS(SceneFlags, flags, scene_frames, scene_time_limit, celebration_prop_set, caption_countdown, taken_slots)
+KV_RECORD_FIELDS(SceneGroup, group_size, slot_point_x, slot_point_y, slot_point_z, slot_offset_x, slot_offset_z,
+                 slot_facing, pair_phase, slot_phase, slot_param_a, slot_param_b, chaser_count, joined, valid_slots,
+                 current_slot, joined_count, slot_bearing, slot_range, working_byte, pair_mirror)
+KV_RECORD_FIELDS(CelebrationMemory, last_celebration, wait_frames, skipped)
 KV_RECORD_FIELDS(StoppageScene, step_frames, caption_frames, load_step, flags, flags2, scene_kind, red_card, loaded,
                  victim_quadrant, card_level, offender_side, injury_level, scene_frames, wait_frames, bank_key,
                  model_parts)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "match/scenes/celebration.h"
 #include "match/scenes/foul_scene_states.h"
 #include "match/scenes/player_down.h"
 
@@ -22,7 +23,7 @@ struct PlayerBehaviourHandlers {
                                                         nullptr,
                                                         player_state_50_update,
                                                         player_state_72_update,
-                                                        nullptr,
+                                                        player_state_51_update,
                                                         player_state_70_update,
                                                         nullptr,
                                                         nullptr,

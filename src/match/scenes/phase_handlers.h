@@ -116,3 +116,104 @@ struct StoppageScene {
   std::uint32_t model_parts[kPlayerControls] = {};
   bool operator==(const StoppageScene&) const = default;
 };
+
+// --- The records of the goal celebration (celebration_records.h) ---
+//
+// The celebration is described twice, from the scene's side and
+// from the sub-state handlers' side, and the two descriptions give the same
+// records two sets of names. Decided once, here: the scene's names hold
+// everywhere, since it is the scene that defines the records; the
+// handlers' names are not used as aliases anywhere:
+//   EventSceneState + SceneFlags  (not CelebrationState)
+//     scene_kind        (not kind)          focus_player  (not lead_player)
+//     scene_target_x/z  (not spot_x/z)      scene_bank    (not scene_resource)
+//     celebration_prop_set (not prop_kind)  scene_time_limit (not time_limit)
+//     scene_frames      (not frame_count)   taken_slots   (not slot_taken)
+//   SceneGroup  (not CelebrationGroup)
+//     group_size (not queue_bound)   pair_phase (not handshake)
+//     slot_point_x/y/z (not pose_samples)   joined / joined_count
+//     (not queue / queue_len)
+//   PlayerControl (player_table.h): reaction_code (not act_code),
+//     control_flags (not flags), held_motion (not arrival_motion),
+//     request_phase (not move_status), scene_distance (not dist_to_focus),
+//     scene_angle (not bearing_to_focus), group_slot (not queue_place).
+inline constexpr int kSceneGroupSlots = 8;
+inline constexpr std::uint32_t kNoSceneBank = 160;
+// Kinds below this are celebrations; 110 and above mean "none".
+inline constexpr std::uint8_t kNoCelebration = 110;
+inline constexpr std::uint8_t kOwnGoalCelebration = 22;
+
+// Lifetime: per scene (cleared by the goal's set-up); reset with the match
+// state.
+struct EventSceneState {
+  std::uint8_t focus_player = 0;
+  std::uint8_t scene_kind = 0;
+  std::uint8_t follow_up_kind = 0;
+  std::uint8_t scene_mode = 0;
+  std::uint8_t scene_cue = 0;
+  float scene_target_x = 0.0f, scene_target_z = 0.0f;
+  // Motion bank file number of the scene, kNoSceneBank for none; once the
+  // bank is in, the celebration reuses the word as its scene timer.
+  std::uint32_t scene_bank = 0;
+  float anchor_x = 0.0f, anchor_z = 0.0f;
+  std::uint16_t anchor_facing = 0;
+  std::uint16_t origin_facing = 0;
+  float origin_x = 0.0f, origin_z = 0.0f;
+  // The point the celebrating group meets at.
+  float meeting_x = 0.0f, meeting_z = 0.0f;
+  bool operator==(const EventSceneState&) const = default;
+};
+
+// Bits of SceneFlags::flags.
+namespace scene_flag_bit {
+inline constexpr int kCaptionShown = 0;
+inline constexpr int kBallStillInPlay = 2;
+}  // namespace scene_flag_bit
+
+// Lifetime: per scene; reset_scene_flags at the goal's set-up.
+struct SceneFlags {
+  std::uint32_t flags = 0;
+  std::uint32_t scene_frames = 0;
+  std::uint32_t scene_time_limit = 0;
+  std::uint32_t celebration_prop_set = 5;
+  std::uint16_t caption_countdown = 0;
+  std::uint8_t taken_slots = 0;
+  bool operator==(const SceneFlags&) const = default;
+};
+
+// Lifetime: per scene (cleared by the goal's set-up, filled per kind).
+struct SceneGroup {
+  std::uint32_t group_size = 0;
+  float slot_point_x[kSceneGroupSlots] = {};
+  float slot_point_y[kSceneGroupSlots] = {};
+  float slot_point_z[kSceneGroupSlots] = {};
+  float slot_offset_x[kSceneGroupSlots] = {};
+  float slot_offset_z[kSceneGroupSlots] = {};
+  std::uint16_t slot_facing[kSceneGroupSlots] = {};
+  std::uint32_t pair_phase = 0;
+  std::uint16_t slot_phase[4] = {};
+  float slot_param_a[kSceneGroupSlots] = {};
+  float slot_param_b[kSceneGroupSlots] = {};
+  std::uint8_t chaser_count = 0;
+  std::uint8_t joined[kSceneGroupSlots] = {};
+  std::uint8_t valid_slots = 0;
+  std::uint8_t current_slot = 0;
+  std::uint8_t joined_count = 0;
+  std::uint16_t slot_bearing[kSceneGroupSlots] = {};
+  std::int32_t slot_range[kSceneGroupSlots] = {};
+  std::uint8_t working_byte = 0;
+  std::uint8_t pair_mirror = 0;
+  bool operator==(const SceneGroup&) const = default;
+};
+
+// What the goal scene keeps between goals: the kind played last, so the
+// same kind is never drawn twice in a row. Lifetime: per match.
+struct CelebrationMemory {
+  std::uint8_t last_celebration = kNoCelebration;
+  // Frames the goal scene's current load or fade has waited.
+  std::uint16_t wait_frames = 0;
+  // The scene was ended by a skip press (the result screens read it).
+  std::uint8_t skipped = 0;
+  bool operator==(const CelebrationMemory&) const = default;
+};
+

@@ -25,6 +25,16 @@ inline std::uint8_t& reaction_countdown(MatchPlayer* p) { return p->work_byte_d;
 // 0 normal, 3 reacting, 255 left out of player collisions (a staged actor).
 inline std::uint8_t& collision_class(MatchPlayer* p) { return p->work_bytes_e[0]; }
 
+// In the goal celebration (state 51): the queued sub-state a team-mate
+// takes once he has joined the group (212 none), the repeat counter of a
+// held act (the same byte as reaction_countdown), the two wait counters and
+// the state work word.
+inline std::uint16_t& queued_substate(MatchPlayer* p) { return p->return_state; }
+inline std::uint8_t& event_counter(MatchPlayer* p) { return p->work_byte_d; }
+inline std::uint8_t& event_delay_a(MatchPlayer* p) { return p->work_byte_g; }
+inline std::uint8_t& event_delay_b(MatchPlayer* p) { return p->work_byte_f; }
+inline std::int16_t& state_work_word(MatchPlayer* p) { return p->work_short_b; }
+
 inline constexpr std::uint8_t kCollisionReacting = 3;
 inline constexpr std::uint8_t kCollisionStaged = 255;
 inline constexpr std::uint8_t kCountdownEndless = 255;

@@ -1,7 +1,9 @@
 // After a goal the other side kicks off, every time and at both rates: the
-// goal situation's own handler blows the goal's whistle, runs the crowd's
-// goal stream, hands over to the kick-off, and play goes on with every
-// player back in his positioning jobs.
+// goal situation blows the goal's whistle, runs the crowd's goal stream
+// for the half second of its whistle step, plays its celebration (15
+// seconds at most, then a bounded fade and load wait), hands over to the
+// kick-off, and play goes on with every player back in his positioning
+// jobs.
 #include <gtest/gtest.h>
 
 #include "match/core/ball.h"
@@ -14,6 +16,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/output_recorder.h"
 #include "match/harness/rate_cases.h"
+#include "match/scenes/celebration_records.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "presentation/replay/replay_buffer.h"
 
@@ -28,11 +31,20 @@ constexpr std::uint8_t kGoalRestartJob = 55;
 class GoalRestart : public ::testing::TestWithParam<kvtest::RateCase> {};
 
 // A shot by `shooter` from 16 metres into the goal his side attacks.
+constexpr bool own_goal_shot(std::uint8_t) { return false; }
+
 void score(std::uint8_t shooter_id) {
   const float s = side_of_id(shooter_id) == (g_match_frame.period & 1) ? 1.0f : -1.0f;
   MatchPlayer& shooter = kvtest::place_player(shooter_id, 9300.0f * s, 200.0f, s > 0.0f ? 0 : 0x8000);
   kvtest::place_ball(9340.0f * s, -28.0f, 200.0f);
+  // The keeper the shot beats stands off his line, wherever the scene
+  // before left him.
+  const std::uint8_t keeper = side_of_id(shooter_id) == side_of_id(1) ? 12 : 1;
+  if (!own_goal_shot(shooter_id)) kvtest::place_player(keeper, 12000.0f * s, 4000.0f, 0);
   g_ball_play.ball_owner = kNoPlayer;
+  // He shoots from a stand, whatever he was doing on the ball before.
+  shooter.action_state = 0;
+  shooter.sub_state = 0;
   kick_ball(&shooter, s > 0.0f ? 0 : 0x8000, 24000, 2);
   set_ball_state(4);
 }
@@ -56,10 +68,12 @@ TEST_P(GoalRestart, TheOtherSideKicksOffAfterEveryGoal) {
     score(shooter);
     ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationGoal; }, 200));
     rec.clear();
-    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationKickOff; }, 400));
-    // The goal's whistle, once, and the goal stream on each frame of it.
+    const int fps = g_sim_rate.sim_fps;
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationKickOff; }, 19 * fps + 8)) << int(get_game_state(1)) << " step " << int(get_game_state(2)) << " frames " << g_scene_flags.scene_frames;
+    // The goal's whistle, once, and the goal stream on each frame of the
+    // whistle step.
     EXPECT_EQ(rec.of(Out::kRefereeCue), (std::vector<kvtest::RecordedOutput>{{Out::kRefereeCue, 1}}));
-    EXPECT_GE(rec.of(Out::kMatchSoundCue).size(), 3u * static_cast<std::size_t>(g_sim_rate.sim_fps) - 2u);
+    EXPECT_GE(rec.of(Out::kMatchSoundCue).size(), static_cast<std::size_t>(fps / 2));
     // The kick-off is taken by the side that conceded, and play goes on.
     ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationOpenPlay; }, 600));
     EXPECT_EQ(side_of_id(g_match_flow.restart_taker), scoring_side ^ 1);
