@@ -16,6 +16,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/motion/motion_player.h"
+#include "match/setpieces/free_kick.h"
 #include "match/setpieces/situation_handlers.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/camera_local.h"

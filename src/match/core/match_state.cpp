@@ -55,6 +55,7 @@ NetState& g_net_state = g_match_state.net;
 NetCloth& g_net_cloth = g_match_state.net_cloth;
 RestartWaitState& g_restart_wait = g_match_state.restart_wait;
 SetPieceFrame& g_set_piece_frame = g_match_state.set_piece_frame;
+FreeKickRecord& g_free_kick = g_match_state.free_kick;
 GoldenGoalFlag& g_golden_goal = g_match_state.golden_goal;
 PeriodEndState& g_period_end = g_match_state.period_end;
 LeastBallPlayState& g_least_ball_play = g_match_state.least_ball_play;

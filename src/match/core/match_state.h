@@ -154,6 +154,7 @@ struct MatchState {
   NetCloth net_cloth;
   RestartWaitState restart_wait;
   SetPieceFrame set_piece_frame;
+  FreeKickRecord free_kick;
   GoldenGoalFlag golden_goal;
   PeriodEndState period_end;
   LeastBallPlayState least_ball_play;
@@ -240,6 +241,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("net_cloth", s.net_cloth...);
   v.record("restart_wait", s.restart_wait...);
   v.record("set_piece_frame", s.set_piece_frame...);
+  v.record("free_kick", s.free_kick...);
   v.record("golden_goal", s.golden_goal...);
   v.record("period_end", s.period_end...);
   v.record("least_ball_play", s.least_ball_play...);
@@ -553,6 +555,10 @@ KV_RECORD_FIELDS(NetCloth, nodes, springs, spring_count, simulated, reset_reques
                  near_count, near_point, near_found)
 KV_RECORD_FIELDS(RestartWaitState,
   state, placing_done, further_flag, frames, second_state, hold_counter, situation_frames, ball_claim_countdown)
+KV_RECORD_FIELDS(FreeKickRecord, mode, kick_prepared, routine_variant, placement_flag, run_up_flag, toggle_count,
+                 toggle_latch, steer_latch, curl_flag, keeper_side_flag, curl_mark, kick_markers, remembered_takers,
+                 taker_offset, shot_power, panel_shown, aim_help, wall_count, wall_players, wall_order_count, wall_order,
+                 wall_decided, wall_code, wall_kind, command_locks, kick_pending)
 KV_RECORD_FIELDS(SetPieceFrame, fast_forward_limit, fast_forward_count, restart_set, models_reloaded, snapshot_ready,
                  throw_in_flags, throw_in_taker, steer_counter, throw_countdown, drill_masks)
 KV_RECORD_FIELDS(GoldenGoalFlag, flag)

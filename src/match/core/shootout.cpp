@@ -351,7 +351,7 @@ void shootout_step_next_kicker() {
       }
       MatchPlayer& kicker = player_by_id(s.kicker_id);
       place_ball_on_spot();
-      place_taker(&kicker, kFacingGoal);
+      place_taker_at_ball(&kicker, kFacingGoal);
       const int side = kicking_side(s.kick_index);
       const std::uint32_t trait = (squad_player_of(kicker).trait_flags >> kPenaltyTraitShift) & kPenaltyTraitMask;
       const std::int32_t a = goals(0) + (side == 0 ? 1 : 0);
@@ -397,7 +397,7 @@ void shootout_step_after_scene() {
   ShootoutState& s = g_shootout;
   if (!s.scene_done || !request_screen_fade(kFadeKindOut, kFadeSpeed)) return;
   place_ball_on_spot();
-  if (is_player_id(s.kicker_id)) place_taker(&player_by_id(s.kicker_id), kFacingGoal);
+  if (is_player_id(s.kicker_id)) place_taker_at_ball(&player_by_id(s.kicker_id), kFacingGoal);
   if (is_player_id(s.keeper_id)) place_keeper(player_by_id(s.keeper_id), kKeeperSceneX);
   set_render_near_clip(kSceneNearClip);
   set_render_far_clip(kSceneFarClip);

@@ -521,15 +521,6 @@ bool opposing_active_valid(const MatchPlayer* player) {
   return a >= 1 && a <= 22;
 }
 
-void place_taker(MatchPlayer* player, std::uint16_t facing) {
-  note_neighbour_call("place_taker");
-  player->x = g_ball.m.x + 64.0f;
-  player->z = g_ball.m.z;
-  player->facing = facing;
-  player->move_angle = facing;
-  player->speed = 0;
-}
-
 bool keeper_may_handle_ball(const MatchPlayer* player) {
   if (foul_under_watch()) return false;
   const std::uint8_t situation = get_game_state(1);

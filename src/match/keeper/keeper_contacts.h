@@ -34,5 +34,3 @@ bool opposing_active_valid(const MatchPlayer* player);
 // player is not in his injury motions; at a goal for the restart focus
 // player only.
 bool keeper_may_handle_ball(const MatchPlayer* player);
-// Places a taker on the ball with a facing.
-void place_taker(MatchPlayer* player, std::uint16_t facing);

@@ -33,8 +33,11 @@
 #include "match/setpieces/throw_in.h"
 #include "match/setpieces/corner.h"
 #include "match/setpieces/goal_kick.h"
+#include "match/setpieces/free_kick_wall.h"
+#include "match/setpieces/penalty.h"
 #include "match/setpieces/set_piece_kick.h"
 #include "match/setpieces/restarts.h"
+#include "match/setpieces/free_kick.h"
 #include "match/setpieces/situation_handlers.h"
 
 using namespace referee_fields;
@@ -431,4 +434,6 @@ void install_referee_walk() {
   g_set_piece_state_handlers.goal_kick = goal_kick_state;
   g_set_piece_state_handlers.corner = corner_state;
   g_set_piece_state_handlers.set_piece_kick = set_piece_kick_state;
+  g_set_piece_state_handlers.wall = player_state_53_update;
+  g_set_piece_state_handlers.penalty_bystander = penalty_bystander_state;
 }

@@ -473,15 +473,6 @@ void keep_clear_of_restart_spot() {
   }
 }
 
-int free_kick_clearance_kind(const MatchPlayer*, float, float) {
-  note_neighbour_call("free_kick_clearance_kind");
-  return 0;
-}
-
-int free_kick_wall_count() {
-  note_neighbour_call("free_kick_wall_count");
-  return 0;
-}
 
 int count_active_players(int side) {
   int n = 0;

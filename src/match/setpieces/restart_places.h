@@ -35,11 +35,6 @@ void place_players_for_throw_in();
 void place_players_for_goal_kick();
 void keep_clear_of_restart_spot();
 
-// 0 outside the free kick's clearance, 1 near the ball, 2 near the taker,
-// 3 or more in the kick's path.
-int free_kick_clearance_kind(const MatchPlayer* player, float x, float z);
-// Players in the free-kick wall.
-int free_kick_wall_count();
 // Active players of a side.
 int count_active_players(int side);
 // v held within -limit..limit (a place kept inside the lines).

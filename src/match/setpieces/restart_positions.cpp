@@ -1,4 +1,6 @@
 #include "match/setpieces/restart_positions.h"
+#include "match/setpieces/free_kick.h"
+#include "match/setpieces/set_piece_kick.h"
 
 #include <cmath>
 #include <optional>
@@ -95,7 +97,7 @@ void in_possession_place(MatchPlayer* p, float s, float level) {
   if (p->job == 1 && p->ai_word == 0) {
     if ((role >= 1 && role <= 3) || role == 6 || role == 7) t.x = 0.0f;
     else if (role == 4 || role == 5) t.x = -1024.0f * s;
-    else if (role == 8 || role == 9 || role == 22 || role == 23) t.x = free_kick_wall_count() >= 4 ? 1536.0f * s : 0.0f;
+    else if (role == 8 || role == 9 || role == 22 || role == 23) t.x = g_free_kick.wall_count >= 4 ? 1536.0f * s : 0.0f;
   }
   if (p->job == 1) t.z = blend_tenths(t.z, 0.0f, static_cast<float>(static_cast<int>(level) / 2));
   if (p->job == 3) {
@@ -238,7 +240,7 @@ int keep_restart_clearance(MatchPlayer* player) {
     }
     case kSituationFreeKick:
       if (t.action_state == kActFreeKick) {
-        const int k = free_kick_clearance_kind(player, px, pz);
+        const int k = restart_zone_of_point(player, px, pz);
         if (k == 0) break;
         player->restart_walk_delay = static_cast<std::uint8_t>(scaled_frames(12));
         const float bx = g_ball.m.x, bz = g_ball.m.z;

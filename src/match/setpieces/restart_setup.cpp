@@ -38,6 +38,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/motion/motion_packs.h"
+#include "match/setpieces/free_kick.h"
 #include "match/setpieces/situation_handlers.h"
 #include "match/setpieces/restart_walk.h"
 #include "match/setpieces/set_piece_frame.h"

@@ -25,6 +25,8 @@
 #include "match/setpieces/throw_in.h"
 #include "match/setpieces/corner.h"
 #include "match/setpieces/goal_kick.h"
+#include "match/setpieces/free_kick.h"
+#include "match/setpieces/penalty.h"
 
 namespace {
 // Level-2 steps of the shared restart frame.
@@ -35,13 +37,11 @@ constexpr std::uint8_t kStepFadeIn = 3;
 constexpr std::uint8_t kStepLive = 4;
 
 // RestartKind by restart; 8 once the taker plays the ball.
-constexpr std::uint8_t kKindFreeKick = 0;
 constexpr std::uint8_t kKindOffside = 4;
 constexpr std::uint8_t kKindTaken = 8;
 
 // The restart jobs.
 constexpr std::uint8_t kJobFreeKick = 2;
-constexpr std::uint8_t kJobPenalty = 6;
 
 constexpr int kFadeSpeed = 16;
 // The taker stands this far behind the ball.
@@ -72,9 +72,7 @@ struct RestartKindRow {
 // The restarts run by the shared frame; each is named in the least-behaviour
 // log until its own handler replaces it.
 constexpr RestartKindRow kRows[] = {
-    {kSituationFreeKick, kKindFreeKick, kJobFreeKick, "free_kick_situation"},
     {kSituationOffside, kKindOffside, kJobFreeKick, "free_kick_situation"},
-    {kSituationPenalty, kKindFreeKick, kJobPenalty, "free_kick_situation"},
 };
 
 const RestartKindRow* row_of(std::uint8_t situation) {
@@ -252,6 +250,13 @@ bool settle_restart_line_up() {
       set_game_state(2, kGoalKickFade);
     return true;
   }
+  if (situation == kSituationFreeKick && g_match_flow.restart_kind != kKindTaken) {
+    // The free kick's checks come after its set-up (0) and its shortage
+    // hook (2); from the live step it goes back to them.
+    constexpr std::uint8_t kFreeKickChecks = 4, kFreeKickLive = 1;
+    if (get_game_state(2) == kFreeKickLive) set_game_state(2, kFreeKickChecks);
+    return true;
+  }
   if (!row_of(situation) || g_match_flow.restart_kind == kKindTaken) return false;
   if (get_game_state(2) > kStepFadeOut) set_game_state(2, kStepFadeOut);
   return true;
@@ -259,6 +264,8 @@ bool settle_restart_line_up() {
 
 void run_restart_situation(std::uint8_t situation) {
   switch (situation) {
+    case kSituationFreeKick: situation_2_update(); return;
+    case kSituationPenalty: situation_24_update(); return;
     case kSituationThrowIn: situation_3_update(); return;
     case kSituationCorner: situation_4_update(); return;
     case kSituationGoalKick: situation_9_update(); return;

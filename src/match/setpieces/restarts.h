@@ -139,3 +139,49 @@ struct SetPieceFrame {
 };
 extern SetPieceFrame& g_set_piece_frame;  // in g_match_state
 void reset_set_piece_frame();
+
+// The free kick's record (see free_kick.h).
+// Lifetime: per match (in g_match_state). The set-up of every free kick
+// clears the latches; the remembered takers outlive the free kick.
+struct FreeKickRecord {
+  // 0 a normal free kick, 2 the two-man routine (1 is never stored).
+  std::uint8_t mode = 0;
+  std::uint8_t kick_prepared = 0;
+  // 1 mirrors the second player to the other side of the ball.
+  std::uint8_t routine_variant = 0;
+  // 0 places the second player by his tap motion's contact, 1 640 units off.
+  std::uint8_t placement_flag = 0;
+  // 1 when the taker plays his kick with a run-up motion.
+  std::uint8_t run_up_flag = 1;
+  std::uint8_t toggle_count = 0, toggle_latch = 0, steer_latch = 0;
+  std::uint8_t curl_flag = 0, keeper_side_flag = 0, curl_mark = 0;
+  // Markers 1-4, set by the taker placement (see set_piece_kick.h).
+  std::uint8_t kick_markers[4] = {};
+  // The last free-kick taker, second player and further taker, by index in
+  // the team (255 none).
+  std::uint8_t remembered_takers[3] = {255, 255, 255};
+  // The remembered taker offset from the team's first id (255 none).
+  std::uint8_t taker_offset = 255;
+  // The prepared shot's power (204..316).
+  std::int16_t shot_power = 0;
+  // The free-kick panel was posted.
+  std::uint8_t panel_shown = 0;
+  std::uint8_t aim_help = 0;
+  // The wall: its size, the ranked players (255 after the last), the order
+  // by z that sort_wall_players leaves, the shared decision, the two command
+  // locks and the kick-pending flag.
+  std::uint8_t wall_count = 0;
+  std::uint8_t wall_players[10] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  std::uint8_t wall_order_count = 0;
+  std::uint8_t wall_order[10] = {};
+  std::uint8_t wall_decided = 0, wall_code = 255, wall_kind = 0;
+  std::uint8_t command_locks[2] = {};
+  std::uint8_t kick_pending = 0;
+  bool operator==(const FreeKickRecord&) const = default;
+};
+extern FreeKickRecord& g_free_kick;  // in g_match_state
+void reset_free_kick_record();
+
+// Puts a set-piece taker behind the ball at the start of his run-up (see
+// set_piece_kick.h); the penalty shoot-out calls it too.
+void place_taker_at_ball(MatchPlayer* taker, std::uint16_t aim);

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/actions/kick/gauge_kick.h"
 #include "match/actions/kick/gauge_kick_start.h"
+#include "match/actions/kick/kick_power.h"
+#include "match/ai/decisions/pass_receiver_choice.h"
+#include "match/core/abilities.h"
 #include "match/actions/kick/pass_kick.h"
 #include "match/ai/tactics/positioning_jobs.h"
 #include "match/ai/tactics/pressing_pairs.h"
@@ -19,6 +23,8 @@
 #include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/mode5_queries.h"
+#include "core/fade.h"
 #include "match/core/pitch.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
@@ -28,6 +34,7 @@
 #include "match/motion/motion_packs.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"
+#include "match/setpieces/free_kick.h"
 #include "match/setpieces/restart_situations.h"
 #include "match/setpieces/restarts.h"
 #include "match/setpieces/restart_walk_fields.h"
@@ -64,8 +71,32 @@ constexpr int kKindFreeKickPass = 34;
 constexpr int kKindCornerPass = 1;
 constexpr int kKindGoalKickPass = 25;
 constexpr int kKindOtherPass = 33;
+constexpr int kKindShotRunUp = 7;
+constexpr int kKindShotRunUpStraight = 20;
 
 float side_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
+
+// The computer's buttons and the pad's.
+constexpr std::int32_t kPressShort = 0x4000, kPressShortB = 0x1000, kPressShot = 0x8000, kPressPass = 0x2000;
+constexpr std::uint32_t kRoutineModifier = 0x400;
+// The computer taker waits this long (in 1/2 seconds of the rate).
+constexpr std::int32_t kCpuWaitHalfSeconds = 3;
+// Release of the players around the box, kick markers.
+constexpr std::uint32_t kReleaseDistanceSq = 0x40000;
+constexpr float kGoalCentreX = kGoalLineX;
+
+float attacked_goal_x(const MatchPlayer& p) { return side_sign(p) * kGoalCentreX; }
+
+std::uint32_t ability_of(const MatchPlayer& p, int w, int b, int n = 7) {
+  return (squad_player_of(p).ability[w] >> b) & ((1u << n) - 1u);
+}
+
+std::uint32_t ball_goal_sq(const MatchPlayer& t) {
+  const auto dx = static_cast<std::int64_t>(attacked_goal_x(t) - g_ball.m.x);
+  const auto dz = static_cast<std::int64_t>(g_ball.m.z);
+  const std::uint64_t d = static_cast<std::uint64_t>(dx * dx + dz * dz);
+  return d > 0xffffffffull ? 0xffffffffu : static_cast<std::uint32_t>(d);
+}
 
 std::uint8_t situation() { return get_game_state(1); }
 
@@ -106,6 +137,21 @@ int run_up_kind(const MatchPlayer& t, std::uint16_t& next_sub) {
     next_sub = kSetPieceSubShortRunUp;
     return kKindShortRunUp;
   }
+  if (kick_class == kKickClassShot) {
+    next_sub = kSetPieceSubShotRunUp;
+    const bool curl = g_free_kick.curl_flag != 0;
+    switch (t.action_param_a) {
+      case 1: return kKindShotRunUp;
+      case 2: return curl ? kKindShotRunUp : kKindShotRunUpStraight;
+      case 3: return curl && (squad_player_of(t).ability[9] >> 31) ? 24 : 23;
+      case 4: return 6;
+      case 5: return 17;
+      case 6: return 8;
+      case 7: return 19;
+      case 8: return 22;
+      default: return curl ? kKindShotRunUp : kKindShotRunUpStraight;
+    }
+  }
   next_sub = kSetPieceSubPassRunUp;
   switch (s) {
     case kSituationFreeKick: return kKindFreeKickPass;
@@ -113,6 +159,58 @@ int run_up_kind(const MatchPlayer& t, std::uint16_t& next_sub) {
     case kSituationGoalKick: return kKindGoalKickPass;
     default: return kKindOtherPass;
   }
+}
+
+// Sub-state 1: waiting for the choice (a free kick).
+void choice_step(MatchPlayer& t) {
+  FreeKickRecord& f = g_free_kick;
+  set_head_look_mode(&t, 1);
+  g_active_player_pair[t.side & 1].active = t.id;
+  load_player_pad_input(&t);
+  const bool computer = computer_taker(t);
+  g_restart_wait.situation_frames += 1;
+  expire_input_prompt(&t);
+  if (!computer) {
+    std::int32_t a = t.action_param_d;
+    if (t.command_bits & 0x80) a += 0x40;
+    if (t.command_bits & 0x20) a -= 0x40;
+    t.action_param_d = static_cast<std::int32_t>(
+        turn_angle_toward(static_cast<std::uint16_t>(a), t.kick_direction, 0x1800));
+  }
+  if (MotionPlayer* mp = motion_player_of(t)) wrap_motion_end(mp);
+  player_motion_step(&t);
+  if (computer) {
+    if (g_restart_wait.situation_frames < g_sim_rate.sim_fps * kCpuWaitHalfSeconds / 2) return;
+    cpu_set_piece_choice(&t);
+    t.action_param_b = t.new_press_bits;
+  }
+  if (!screen_fade_in_done()) return;
+  if (t.wait_timer > 0) t.wait_timer -= 1;
+  power(t) = 8;
+  switch (read_set_piece_choice(&t)) {
+    case 0:
+    case 1:
+      t.gauge_kick_kind = static_cast<std::uint8_t>(read_set_piece_choice(&t));
+      t.action_flags = kKickClassShort;
+      break;
+    case 2:
+      if (computer) cpu_shot_target(&t);
+      else set_shot_power(&t);
+      t.action_flags = kKickClassShot;
+      break;
+    case 3:
+      t.action_flags = 2;
+      if (computer && is_player_id(t.receiver))
+        t.action_param_d = angle_to_point(t.x, t.z, player_by_id(t.receiver).x, player_by_id(t.receiver).z);
+      break;
+    case 5:
+      t.gauge_kick_kind = 13;
+      t.action_flags = kKickClassShort;
+      break;
+    default: return;
+  }
+  t.sub_state = kSetPieceSubCommit;
+  f.aim_help = 0;
 }
 
 void commit_step(MatchPlayer& t) {
@@ -164,10 +262,32 @@ void hand_over_to_receiver(std::uint8_t receiver) {
   send_receiver_after_ball(&player_by_id(receiver));
 }
 
+// The shot: toward the prepared aim with the prepared power, the spread by
+// the kicking ability unless the computer plays at its two highest skills.
+void strike_shot(MatchPlayer& t) {
+  std::uint16_t v = static_cast<std::uint16_t>(t.action_param_d);
+  if (g_ball.m.speed == 0) g_ball.m.direction = v;
+  if (is_pad_controlled(&t) || g_match_settings.computer_skill < 4) {
+    const auto a = static_cast<std::int32_t>(rescale_percent(ability_of(t, 4, 21), 50));
+    v = static_cast<std::uint16_t>(v + match_random_spread(std::max<std::int32_t>(0, 2038 - 18 * a)));
+  }
+  t.action_param_f = 6400;
+  t.facing = t.move_angle = v;
+  const float bx = g_ball.m.x, bz = g_ball.m.z;
+  execute_gauge_kick(&t, g_free_kick.shot_power, v, 0);
+  // A strike whose motion left the ball where it lay still plays it: along
+  // the aim at the player's shot power.
+  if (g_ball.m.speed == 0 && g_ball.m.x == bx && g_ball.m.z == bz) launch_ball(&t, v, shot_power(&t), 4, 0);
+  set_ball_state(kBallShot);
+  g_ball_play.last_kick_kind = 8;
+}
+
 void strike(MatchPlayer& t) {
   const float bx = g_ball.m.x, bz = g_ball.m.z;
   std::uint8_t receiver = kNoPlayer;
-  if (t.action_flags == kKickClassShort) {
+  if (t.action_flags == kKickClassShot) {
+    strike_shot(t);
+  } else if (t.action_flags == kKickClassShort) {
     receiver = short_kick_receiver(t);
     const MatchPlayer* r = is_player_id(receiver) ? &player_by_id(receiver) : nullptr;
     const std::uint16_t direction = r ? angle_to_point(bx, bz, r->x, r->z) : static_cast<std::uint16_t>(t.action_param_d);
@@ -209,6 +329,19 @@ void strike(MatchPlayer& t) {
 void run_up(MatchPlayer& t) {
   set_head_look_mode(&t, 1);
   MotionPlayer* mp = motion_player_of(t);
+  if (set_piece_kick_interrupted()) {
+    t.action_state = kActEaseOff;
+    t.sub_state = kSubEntry;
+    resume_play_from_set_piece();
+    return;
+  }
+  if ((t.sub_state == kSetPieceSubShotRunUp || t.sub_state == kSetPieceSubPassRunUp) && g_free_kick.kick_markers[1]) {
+    const float dx = g_ball.m.x - t.x, dz = g_ball.m.z - t.z;
+    if (static_cast<std::uint32_t>(dx * dx + dz * dz) <= kReleaseDistanceSq) {
+      g_free_kick.kick_markers[1] = 0;
+      release_players_at_kick(&t);
+    }
+  }
   t.speed = 0;
   if (mp) player_motion_step(&t);
   // Charge the gauge while the class's button is held.
@@ -267,38 +400,98 @@ std::uint8_t choose_box_receiver(const MatchPlayer* taker) {
 
 void place_taker_at_ball(MatchPlayer* taker, std::uint16_t aim) {
   MatchPlayer& t = *taker;
+  FreeKickRecord& f = g_free_kick;
   const std::uint8_t s = situation();
   const int mirror = squad_player_of(t).foot & 1;
   const std::int32_t style = t.action_param_a;
-  // The run-up start: d off the aim line, e behind the ball.
-  std::int32_t d = 6144, e = 768;
-  if (style == 2) {
-    d = 0;
-    e = 2304;
-  } else if (s == kSituationCorner) {
-    d = 3584;
-    e = 688;
-  } else if (s == kSituationGoalKick) {
-    d = 8192;
+  const bool corner = s == kSituationCorner, goal_kick = s == kSituationGoalKick;
+  const bool penalty = s == kSituationPenalty || s == kSituationShootout;
+  // 1.
+  if (s != kSituationFreeKick) {
+    f.mode = 0;
+    f.run_up_flag = 1;
   }
+  // 2. The run-up start: d off the aim line, e behind the ball.
+  std::int32_t d = 6144, e = 768;
+  if (penalty) {
+    static constexpr std::int32_t kD[] = {6144, 12288, 2048, 2048, 2048};
+    static constexpr std::int32_t kE[] = {752, 320, 960, 1280, 1280};
+    d = style >= 0 && style <= 4 ? kD[style] : 0;
+    e = style >= 0 && style <= 4 ? kE[style] : 1;
+  } else if (f.run_up_flag == 0) {
+    d = 5120;
+    e = 1408;
+  } else {
+    switch (style) {
+      case 2: d = 0; e = 2304; break;
+      case 3: d = 10240; e = 800; break;
+      case 4: d = corner ? 2560 : 7680; e = 768; break;
+      case 5: d = 4608; e = 576; break;
+      case 6: d = 4096; e = 416; break;
+      case 7: d = 3072; e = 1152; break;
+      case 8: d = 12288; e = 800; break;
+      default:
+        d = corner ? 3584 : (goal_kick ? 8192 : 6144);
+        e = corner ? 688 : 768;
+        break;
+    }
+  }
+  t.speed = 0;
+  t.y = 0.0f;
   const auto a = static_cast<std::uint16_t>(aim - d * (mirror ? -1 : 1));
   const float bx = g_ball.m.x, bz = g_ball.m.z;
   t.x = bx - static_cast<float>(dir_step_x(a, e));
   t.z = bz - static_cast<float>(dir_step_z(a, e));
-  t.y = 0.0f;
-  t.speed = 0;
-  t.facing = t.move_angle = angle_to_point(t.x, t.z, bx, bz);
+  t.facing = angle_to_point(t.x, t.z, bx, bz);
+  // 3.
+  if (!penalty) {
+    if (style == 3) t.facing = static_cast<std::uint16_t>(t.facing + (mirror ? -3584 : 3584));
+    if (style == 5) {
+      const std::uint16_t g = angle_to_point(t.x, t.z, side_sign(t) * kGoalCentreX, 0.0f);
+      t.facing = static_cast<std::uint16_t>(mirror ? g + 1024 : g - 1024);
+    }
+  }
+  // 4.
+  t.move_angle = t.facing;
   t.target_x = t.x;
   t.target_z = t.z;
+  // 5. The first motion.
+  int kind = 15;
+  if (penalty) {
+    switch (style) {
+      case 1:
+        kind = 65;
+        t.facing = static_cast<std::uint16_t>(t.facing + (mirror ? -8192 : 8192));
+        break;
+      case 2: kind = 16; break;
+      case 3: kind = 67; break;
+      case 4: kind = 63; break;
+      default:
+        kind = 15;
+        t.facing = static_cast<std::uint16_t>(t.facing + (mirror ? -1024 : 1024));
+        break;
+    }
+  } else {
+    switch (style) {
+      case 0:
+      case 1: kind = corner ? 4 : 15; break;
+      case 2: kind = 67; break;
+      case 3: kind = 15; break;
+      case 8: kind = 63; break;
+      default: kind = 16; break;
+    }
+  }
   MotionPlayer* mp = motion_player_of(t);
   if (mp) {
     mp->mirror = static_cast<std::uint8_t>(mirror);
-    const int kind = s == kSituationCorner ? 4 : 15;
     const std::uint16_t id = motion_for_kind(kind);
     set_motion(mp, id == 0xffff ? 0 : id, 0);
     end_motion_blend(mp);
   }
+  // 6.
+  t.kick_state_byte = 0;
   g_loose_ball.frames_since_touch = 128.0f;
+  for (std::uint8_t& m : f.kick_markers) m = 1;
   g_active_player_pair[t.side & 1].active = t.id;
   clear_touch_history();
   record_ball_touch(t.id);
@@ -314,8 +507,11 @@ void set_piece_kick_state(MatchPlayer* player) {
   MatchPlayer& t = *player;
   t.ball_angle = angle_to_point(t.x, t.z, g_ball.m.x, g_ball.m.z);
   switch (t.sub_state) {
+    case kSetPieceSubChoice: choice_step(t); break;
+    case kSetPieceSubSecondWaits: player_motion_step(&t); break;
     case kSetPieceSubCommit: commit_step(t); break;
     case kSetPieceSubRunUpStart: run_up_start(t); break;
+    case kSetPieceSubShotRunUp:
     case kSetPieceSubPassRunUp:
     case kSetPieceSubShortRunUp:
     case kSetPieceSubShortKick: run_up(t); break;
@@ -337,4 +533,232 @@ void set_piece_kick_state(MatchPlayer* player) {
       (sub == kSetPieceSubRunUpStart || sub == kSetPieceSubPassRunUp || sub == kSetPieceSubShortRunUp ||
        (sub == kSetPieceSubCommit && t.action_flags != kKickClassShort)))
     show_kick_gauge(&t, power(t));
+}
+
+bool set_piece_kick_interrupted() {
+  const std::uint8_t newest = g_ball_play.touch_ids[0];
+  const std::uint8_t taker = g_match_flow.restart_taker;
+  if (!is_player_id(taker)) return false;
+  if (newest == 0 || newest >= 23) return true;
+  if (side_of_id(newest) != side_of_id(taker)) return true;
+  if (newest == taker || situation() != kSituationOpenPlay) return false;
+  if (free_kick_mode_active()) {
+    if (newest == g_match_flow.restart_second) return false;
+    g_free_kick.kick_prepared = 0;
+  }
+  return true;
+}
+
+int read_set_piece_choice(const MatchPlayer* player) {
+  const MatchPlayer& t = *player;
+  const std::int32_t press = t.new_press_bits;
+  if (press & kPressShort) return free_kick_mode_active() && (t.command_bits & kRoutineModifier) ? 5 : 0;
+  if (mode5_variant1()) return 255;
+  if (press & kPressShortB) return 1;
+  if ((press & kPressShot) && side_sign(t) * g_ball.m.x > 0.0f) return 2;
+  if (press & kPressPass) return 3;
+  return 255;
+}
+
+void cpu_set_piece_choice(MatchPlayer* player) {
+  MatchPlayer& t = *player;
+  const std::uint32_t d = ball_goal_sq(t);
+  const std::int32_t style = t.action_param_a;
+  const std::uint16_t to_goal = angle_to_point(t.x, t.z, attacked_goal_x(t), 0.0f);
+  if (mode5_variant1()) {
+    t.new_press_bits = kPressShort;
+    return;
+  }
+  // The two-man routine: the tap to the second player, or a pass to him.
+  if (free_kick_mode_active() && t.sub_state == kSetPieceSubChoice &&
+      (g_match_flow.indirect_free_kick == 1 || match_random_chance(80))) {
+    if (angle_gap(to_goal, 0) <= 40 && match_random_below(100) < 70) {
+      t.new_press_bits = 4;
+      return;
+    }
+    if (is_player_id(g_match_flow.restart_second)) {
+      t.receiver = g_match_flow.restart_second;
+      t.new_press_bits = kPressShort;
+      return;
+    }
+  }
+  if (style == 2 || (style >= 3 && style <= 5 && d < 0x4000000u && std::fabs(g_ball.m.z) <= 4392.0f)) {
+    t.new_press_bits = kPressShot;
+    return;
+  }
+  const auto a = static_cast<std::int32_t>(rescale_percent(ability_of(t, 4, 21), 50));
+  if (d < 0x4840000u && match_random_chance(a + 20) &&
+      match_random_chance(static_cast<std::int32_t>(rescale_percent(ability_of(t, 0, 16), 20)) + 20)) {
+    const std::uint32_t g = angle_gap(static_cast<std::uint16_t>(t.action_param_d), 0);
+    if (g > 32) {
+      if (match_random_below(16) == 0) {
+        const std::uint8_t r = nearest_outfield_player(t.side & 1, g_ball.m.x, g_ball.m.z, t.id);
+        if (is_player_id(r)) {
+          t.receiver = r;
+          t.new_press_bits = kPressShort;
+          return;
+        }
+      }
+    } else if (rescale_percent(ability_of(t, 5, 0), 50) >= 80 || g <= 24 || d < 0x2110000u ||
+               match_random_below(2) == 1) {
+      t.new_press_bits = kPressShot;
+      return;
+    }
+  }
+  t.receiver = choose_box_receiver(&t);
+  t.new_press_bits = kPressPass;
+}
+
+void cpu_shot_target(MatchPlayer* player) {
+  MatchPlayer& t = *player;
+  FreeKickRecord& f = g_free_kick;
+  const float o = side_sign(t);
+  const MatchPlayer& keeper = player_by_id(first_id_of_side((t.side & 1) ^ 1));
+  float k = std::fabs(keeper.z) > 256.0f ? (keeper.z < 0.0f ? 1.0f : -1.0f) : (t.z < 0.0f ? -1.0f : 1.0f);
+  const std::int32_t style = t.action_param_a;
+  bool switched = false;
+  if (match_random_below(5) == 0 &&
+      match_random_chance(static_cast<std::int32_t>(rescale_percent(ability_of(t, 6, 7), 40))))
+    switched = true;
+  else if (style == 2 && match_random_chance(70))
+    switched = true;
+  else if (g_ball.m.speed != 0 && match_random_chance(50))
+    switched = true;
+  if (switched) {
+    k = -k;
+    f.keeper_side_flag = 1;
+  }
+  const float foot = (squad_player_of(t).foot & 1) ? -1.0f : 1.0f;
+  float target = 0.0f;
+  if (style == 2) {
+    std::int32_t u = 88;
+    if (rescale_percent(ability_of(t, 5, 0), 50) >= 90 && match_random_chance(30)) u = 99;
+    target = 811.0f * k - foot * static_cast<float>((u - 50) / 10 * 48 + 560) * o;
+  } else {
+    const int skill = g_match_settings.computer_skill;
+    float base = 0.0f;
+    if (skill <= 1) base = 469.5f;
+    else if (skill >= 4) base = 763.0f;
+    else base = 563.4f + static_cast<float>(match_random_below(187));
+    std::int32_t a = static_cast<std::int32_t>(ability_of(t, 9, 0));
+    float b = 0.0f;
+    if (a >= 60) {
+      if (g_ball.m.speed != 0) a -= 5;
+      if (t.command_bits & 0x400010u) a -= 5;
+      a = std::clamp(a, 50, 99);
+      b = static_cast<float>((a - 50) / 10 * 48 + 560);
+    }
+    target = base * k + foot * o * b;
+  }
+  const std::uint16_t post = angle_to_point(0.0f, 0.0f, o * kGoalCentreX, 939.0f * k);
+  const bool s_left = static_cast<std::uint16_t>(post - 0) <= 0x8000;
+  const bool foot_bit = (squad_player_of(t).foot & 1) != 0;
+  float offset = 0.0f;
+  std::int32_t extra = 0;
+  if ((k > 0.0f) == (t.z > 0.0f)) {
+    offset = s_left == foot_bit ? -256.0f * k : 96.0f * k;
+  } else if (s_left == foot_bit) {
+    offset = -192.0f * k;
+    f.curl_mark = 2;
+    extra = 64;
+  } else {
+    offset = 320.0f * k;
+    f.curl_mark = 1;
+    extra = 32;
+  }
+  const float tz = target + offset;
+  const std::uint16_t aim = angle_to_point(g_ball.m.x, g_ball.m.z, o * kGoalCentreX, tz);
+  t.action_param_d = aim;
+  t.kick_aim_angle = aim;
+  g_ball.m.direction = aim;
+  set_shot_power(&t);
+  const std::int32_t cap = style == 2 ? 316 : 304;
+  if (style != 2) f.shot_power = static_cast<std::int16_t>(std::min<std::int32_t>(cap, f.shot_power + extra));
+}
+
+void set_shot_power(MatchPlayer* player) {
+  MatchPlayer& t = *player;
+  FreeKickRecord& f = g_free_kick;
+  f.curl_flag = 0;
+  const std::int32_t style = t.action_param_a;
+  const auto a = static_cast<std::int32_t>(rescale_percent(ability_of(t, 4, 21), 50));
+  const auto g = static_cast<std::int32_t>(std::hypot(attacked_goal_x(t) - g_ball.m.x, g_ball.m.z));
+  const bool strong = style == 2 || f.keeper_side_flag;
+  std::int32_t h = 0;
+  if (g <= 5632) h = std::max(g - 4608, 0) / 192 + (strong ? 256 : 204);
+  else if (g <= 6144) h = (g - 5632) / 160 + 232;
+  else if (g <= 6656) h = (g - 6144) / 192 + 248;
+  else if (g <= 7168) h = (g - 6144) / 160 + 256;
+  else h = (g - 7168) / 160 + (style == 2 ? (f.keeper_side_flag ? 288 : 272) : 264);
+  if (style == 2) h = std::max(h, 256);
+  std::int32_t power = h;
+  if (computer_taker(t)) {
+    power = (h - 4 + match_random_spread(a / 10)) * 980 / 1000;
+  } else {
+    std::int32_t v = 238;
+    if (t.command_bits & 0x40) v = 204;
+    else if (t.command_bits & 0x10) {
+      f.curl_flag = 1;
+      v = style == 2 ? 296 : 252;
+    }
+    power = v * (100 + match_random_spread((99 - a) / 10 + 2)) / 100;
+  }
+  f.shot_power = static_cast<std::int16_t>(std::min(power, style == 2 ? 316 : 304));
+}
+
+void release_players_at_kick(MatchPlayer* taker) {
+  const MatchPlayer& t = *taker;
+  if (mode5_variant1() || get_game_state(1) == kSituationShootout || t.goal_dist_sq > 0x7900000u) return;
+  const std::uint8_t s = get_game_state(1);
+  const auto may_run = [&](const MatchPlayer& p) {
+    const MotionPlayer* mp = motion_player_of(p);
+    return p.id != t.id && mp && mp->active && p.action_state != kActParked && p.action_state != kActWall &&
+           p.action_state != kActFreeKick && player_control_level(&p) == 0;
+  };
+  for (int id = 1; id <= 22; ++id) {
+    MatchPlayer& p = g_match_players.slots[id];
+    if (!may_run(p)) continue;
+    if (s == kSituationCorner && (p.team & 1) != (t.team & 1)) continue;
+    const float ax = std::fabs(p.x);
+    const float inner = 6169.0f - 8.0f * static_cast<float>(rescale_percent(ability_of(p, 6, 7), 40)) -
+                        512.0f * static_cast<float>(player_position_line_ex(&p, 0));
+    if (ax < 11289.0f && ax > inner && std::fabs(p.z) < kBoxHalfWidth) {
+      p.action_state = kActRunInAfterKick;
+      p.sub_state = kSubEntry;
+    }
+  }
+  for (int id = 1; id <= 22; ++id) {
+    MatchPlayer& p = g_match_players.slots[id];
+    if (!may_run(p) || p.action_state == kActRunInAfterKick || !is_player_id(p.marked_index)) continue;
+    const MatchPlayer& m = player_by_id(p.marked_index);
+    if (m.action_state == kActRunInAfterKick) {
+      p.action_state = kActRunInAfterKick;
+      p.sub_state = kSubEntry;
+    }
+  }
+}
+
+int restart_zone_of_point(const MatchPlayer* player, float x, float z) {
+  const std::uint8_t tid = g_match_flow.restart_taker;
+  if (!is_player_id(tid)) return 0;
+  const MatchPlayer& t = player_by_id(tid);
+  const float bx = g_ball.m.x, bz = g_ball.m.z;
+  const auto across = static_cast<std::uint16_t>(angle_to_point(t.x, t.z, bx, bz) + 0x4000);
+  const auto px = static_cast<float>(static_cast<std::int16_t>(dir_step_x(across, 768)));
+  const auto pz = static_cast<float>(static_cast<std::int16_t>(dir_step_z(across, 768)));
+  const float cx[4] = {t.x + px, bx + px, bx - px, t.x - px};
+  const float cz[4] = {t.z + pz, bz + pz, bz - pz, t.z - pz};
+  bool inside = true;
+  for (int i = 0; i < 4 && inside; ++i) {
+    const int j = (i + 1) % 4;
+    inside = (cx[j] - cx[i]) * (x - cx[i]) + (cz[j] - cz[i]) * (z - cz[i]) >= 0.0f;
+  }
+  if (inside) return 3;
+  const auto sq = [](float ax, float az, float qx, float qz) {
+    const auto dx = static_cast<std::int64_t>(ax - qx), dz = static_cast<std::int64_t>(az - qz);
+    return static_cast<std::uint64_t>(dx * dx + dz * dz);
+  };
+  const bool pad_mate = is_pad_controlled_live(player) && (player->team & 1) == (t.team & 1);
+  if (sq(bx, bz, x, z) <= (pad_mate ? 0x90000u : 0x640000u)) return 1;
+  return sq(t.x, t.z, x, z) <= 0x90000u ? 2 : 0;
 }

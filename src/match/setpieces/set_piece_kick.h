@@ -11,12 +11,21 @@
 // has not reached its contact frame within kRunUpCapFrames (or a missing
 // motion) strikes at once.
 //
+// At a free kick the taker waits in sub-state 1 for the choice: a person's
+// presses, the computer's after 1.5 seconds (a shot, a ball into the box or
+// a short pass); a shot runs up in sub-state 7 and is struck at the contact
+// frame toward the target on the goal line with the prepared power. The
+// second player of the two-man routine waits beside the ball in sub-state
+// 54.
+//
 // Taker fields (ActionParams words): 0 the kick style, 3 the kick class
 // (1 short kick, 2 and 3 ball to a receiver, 4 shot), 4 the kick direction;
 // the chosen receiver; kick_aim_angle the prepared aim.
 #pragma once
 
 #include <cstdint>
+
+#include "match/setpieces/restarts.h"
 
 struct MatchPlayer;
 
@@ -26,6 +35,9 @@ constexpr std::int32_t kKickClassIntoBox = 3;
 constexpr std::int32_t kKickClassShot = 4;
 
 // Sub-states of the set-piece kick state.
+constexpr std::uint16_t kSetPieceSubChoice = 1;
+constexpr std::uint16_t kSetPieceSubShotRunUp = 7;
+constexpr std::uint16_t kSetPieceSubSecondWaits = 54;
 constexpr std::uint16_t kSetPieceSubRunUpStart = 2;
 constexpr std::uint16_t kSetPieceSubPassRunUp = 16;
 constexpr std::uint16_t kSetPieceSubShortRunUp = 32;
@@ -35,10 +47,32 @@ constexpr std::uint16_t kSetPieceSubAside = 57;
 
 void set_piece_kick_state(MatchPlayer* player);
 
-// Puts the taker behind the ball at the start of his run-up (by his kick
-// style and the situation), his first motion chosen, the touch history his,
-// his side in possession.
-void place_taker_at_ball(MatchPlayer* taker, std::uint16_t aim);
+// True when the newest touch is nobody's or the other side's; a team-mate's
+// touch counts in play only (the second player of the routine excepted).
+bool set_piece_kick_interrupted();
+
+// The taker's choice: 0 short kick, 1 short kick of kind 1, 2 shot, 3 ball
+// to a receiver, 5 tap to the second player, 255 none (new-press bits).
+int read_set_piece_choice(const MatchPlayer* player);
+// The computer taker's choice, written as new-press bits.
+void cpu_set_piece_choice(MatchPlayer* player);
+// The computer's shot target on the goal line (aim word, computer aim, the
+// ball's direction) and the shot's power.
+void cpu_shot_target(MatchPlayer* player);
+void set_shot_power(MatchPlayer* player);
+// The players in and around the box run in as the kick comes (action state
+// 21), and those whose marked man runs in follow him.
+void release_players_at_kick(MatchPlayer* taker);
+
+// place_taker_at_ball (declared in restarts.h) puts the taker behind the
+// ball at the start of his run-up (by his kick style and the situation), his
+// first motion chosen, the touch history his, his side in possession.
+
+// Which zone of the taker's restart a point lies in, for that player: 3 in
+// the corridor 768 either side of the line from the taker to the ball, 1
+// near the ball (768 for a pad-driven team-mate of the taker, 2560 for
+// everybody else), 2 within 768 of the taker, else 0.
+int restart_zone_of_point(const MatchPlayer* player, float x, float z);
 
 // The speed that makes a ball launched from (x, z) along the direction with
 // the loft land `distance` units away (the ball's own flight simulated).

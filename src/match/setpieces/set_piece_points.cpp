@@ -6,7 +6,6 @@
 void reset_set_piece_points() { g_set_piece_points = SetPiecePoints{}; }
 
 bool set_piece_aim_point(std::int32_t& x, std::int32_t& z) {
-  note_neighbour_call("set_piece_aim_point");
   x = g_set_piece_points.aim_x;
   z = g_set_piece_points.aim_z;
   return x != 0x7fff;

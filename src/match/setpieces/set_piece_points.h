@@ -1,6 +1,6 @@
 // Points the set-piece and ball-carrier code leave for the rest of the
 // match: the set-piece aim point (x 0x7fff when none) and the ball-state-1
-// point. Least behaviour so far: kept as set.
+// point. The free kick's set-up clears the aim point (none).
 #pragma once
 
 #include <cstdint>

@@ -543,8 +543,4 @@ std::uint8_t choose_first_restart_player(std::uint8_t) {
 void refresh_team_restart_positions() { note_neighbour_call("refresh_team_restart_positions"); }
 void deal_restart_places(int, int) { note_neighbour_call("deal_restart_places"); }
 
-bool free_kick_mode_active() {
-  note_neighbour_call("free_kick_mode_active");
-  return false;
-}
 

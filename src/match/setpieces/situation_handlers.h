@@ -45,7 +45,4 @@ void refresh_team_restart_positions();
 // Deals the restart places of a kind in a shuffled order.
 void deal_restart_places(int kind, int argument);
 
-// The free-kick mode byte is 1 or 2 (2 with a penalty). No free-kick mode
-// is set yet.
-bool free_kick_mode_active();
 #include "match/setpieces/drill_parking.h"

@@ -87,6 +87,10 @@ void run_throw_in_taker(MatchPlayer* player) { run_set_piece_state(g_set_piece_s
 void run_goal_kick_taker(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.goal_kick, player); }
 void run_corner_taker(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.corner, player); }
 void run_set_piece_kick(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.set_piece_kick, player); }
+void run_wall(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.wall, player); }
+void run_penalty_bystander(MatchPlayer* player) {
+  run_set_piece_state(g_set_piece_state_handlers.penalty_bystander, player);
+}
 void run_restart_walk(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.walk_to_restart, player); }
 void run_parked(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.parked, player); }
 
@@ -193,7 +197,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "the corner taker"},
     {48, "kActFreeKick", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "set_piece_kick_state", run_set_piece_kick, true,
      "the free-kick taker"},
-    {49, "kActPenaltyBystander", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_49_update", stand_in_place_update, false,
+    {49, "kActPenaltyBystander", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "penalty_bystander_state", run_penalty_bystander, true,
      "a bystander at a penalty"},
     {50, "kActSceneSlot50", ActionFamily::kScene, ActionStateRoute::kBehaviourSlot, "behaviour slot 3", run_behaviour_slot, false,
      "scene behaviour (slot 3)"},
@@ -201,7 +205,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "the goal celebration (slot 5)"},
     {52, nullptr, ActionFamily::kNone, ActionStateRoute::kSpecialDispatch, "none", no_behaviour, false,
      "no behaviour"},
-    {53, "kActWall", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_53_update", stand_in_place_update, false,
+    {53, "kActWall", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_53_update", run_wall, true,
      "standing in the defensive wall"},
     {54, "kActPenaltyKick", ActionFamily::kKick, ActionStateRoute::kOwnHandler, "player_state_54_update", player_state_54_update, true,
      "the penalty taker"},

@@ -26,14 +26,16 @@ using ActionStateHandler = void (*)(MatchPlayer* player);
 extern ActionStateHandler g_referee_walk_handler;
 // So do the players' set-piece states: the kick-off wait (43), the
 // throw-in taker (44), the goal-kick taker (45), the corner taker (47), the
-// set-piece kick (48), the walk to the restart places (253) and the parked
-// drill player (255). Unset, the figure stands.
+// set-piece kick (48), the penalty's bystanders (49), the wall (53), the walk to the restart places (253)
+// and the parked drill player (255). Unset, the figure stands.
 struct SetPieceStateHandlers {
   ActionStateHandler kick_off = nullptr;
   ActionStateHandler throw_in = nullptr;
   ActionStateHandler goal_kick = nullptr;
   ActionStateHandler corner = nullptr;
   ActionStateHandler set_piece_kick = nullptr;
+  ActionStateHandler wall = nullptr;
+  ActionStateHandler penalty_bystander = nullptr;
   ActionStateHandler walk_to_restart = nullptr;
   ActionStateHandler parked = nullptr;
 };

@@ -184,6 +184,9 @@ TEST(TeamLines, DefendingTargetsKeepTheirLimitsThroughAMatch) {
         // The throw-in taker steers himself back onto the pitch from beyond
         // the line until his throw's state ends.
         if (p.action_state == kActThrowIn) continue;
+        // A challenge (state 12) aims at its contact point beside the
+        // opponent, who may stand on the line; it is no positioning target.
+        if (p.action_state == kActChallenge) continue;
         if (p.target_z == restart_target_z[id]) continue;
         ASSERT_LE(std::fabs(p.target_z), kTouchLineZ) << "player " << id << " frame " << frame << " state "
                                                        << int(p.action_state) << " job " << int(p.job);

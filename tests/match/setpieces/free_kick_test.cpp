@@ -1,0 +1,266 @@
+// The free kick from the foul to play running again, at both simulation
+// rates: the wall of its size at its distance jumping at the strike, the
+// computer's strike after a second and a half, the penalty for a foul in
+// the offender's own box; and the free kick's small rules (the spot, the
+// wall's size, the kick's area).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/pitch.h"
+#include "match/core/pitch_condition.h"
+#include "match/motion/motion_geometry.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/scenario.h"
+#include "match/scenes/stoppage_handlers.h"
+#include "match/setpieces/free_kick.h"
+#include "match/setpieces/free_kick_wall.h"
+#include "match/setpieces/restarts.h"
+#include "match/setpieces/set_piece_kick.h"
+
+namespace {
+
+constexpr int kRates[] = {0, 1};
+
+void reset_restart_world(int fps_kind) {
+  kvtest::reset_scenario(4242, fps_kind);
+  prepare_ball_for_pitch();
+  install_stoppage_handlers();
+}
+
+bool in_open_play() { return get_game_state(0) == kPhasePlay && get_game_state(1) == kSituationOpenPlay; }
+
+// A foul given at (x, z): `offender` fouled `victim`; the stoppage hands
+// over to the free kick.
+void foul_given_at(float x, float z, std::uint8_t offender, std::uint8_t victim, std::uint8_t indirect) {
+  MatchFlowValues& f = g_match_flow;
+  f.restart_x = x;
+  f.restart_z = z;
+  f.restart_taker = offender;
+  f.restart_second = victim;
+  f.indirect_free_kick = indirect;
+  kvtest::place_ball(x, kBallRestHeight, z);
+  set_game_state(1, kSituationFreeKick);
+}
+
+struct FreeKickRun {
+  int wall_size = 0;             // men in the wall state at the kick set-up
+  float wall_distance = 0.0f;    // the nearest wall man's distance to the spot
+  bool wall_jumped = false;      // a wall man left the ground
+  int strike_frames = -1;        // situation frames when the taker chose
+  int longest_step = 0;          // most frames simulated in one logic frame
+  bool taker_state_seen = false;
+};
+
+FreeKickRun run_free_kick(float sx, float sz) {
+  FreeKickRun r;
+  const int fps = g_sim_rate.sim_fps;
+  std::uint32_t frame = g_match_frame.frame_counter;
+  bool counted = false;
+  for (int i = 0; i < 40 * fps && !in_open_play(); ++i) {
+    const std::uint8_t t0 = g_match_flow.restart_taker;
+    const bool choosing = is_player_id(t0) && player_by_id(t0).action_state == kActFreeKick &&
+                          player_by_id(t0).sub_state == kSetPieceSubChoice;
+    kvtest::run_scenario_frames(1);
+    // The frame the computer leaves the choice: the frames he waited.
+    if (choosing && player_by_id(t0).sub_state != kSetPieceSubChoice) r.strike_frames = g_restart_wait.situation_frames;
+    r.longest_step = std::max(r.longest_step, static_cast<int>(g_match_frame.frame_counter - frame));
+    frame = g_match_frame.frame_counter;
+    const std::uint8_t t = g_match_flow.restart_taker;
+    if (is_player_id(t) && player_by_id(t).action_state == kActFreeKick) r.taker_state_seen = true;
+    int n = 0;
+    float nearest = 1e9f;
+    for (int id = 1; id <= 22; ++id) {
+      const MatchPlayer& p = g_match_players.slots[id];
+      if (p.action_state != kActWall) continue;
+      ++n;
+      nearest = std::min(nearest, std::hypot(p.x - sx, p.z - sz));
+      if (p.y < -16.0f) r.wall_jumped = true;
+    }
+    if (n > 0 && !counted) {
+      r.wall_size = n;
+      r.wall_distance = nearest;
+      counted = true;
+    }
+  }
+  return r;
+}
+
+// The wall's men stand and jump while the ball is in flight, so the run goes
+// on a second past the strike for the jump.
+bool wall_jumps_after_strike(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    kvtest::run_scenario_frames(1);
+    for (int id = 1; id <= 22; ++id) {
+      const MatchPlayer& p = g_match_players.slots[id];
+      if (p.action_state == kActWall && p.y < -16.0f) return true;
+    }
+  }
+  return false;
+}
+
+// A central free kick 25 m out: a wall of five 2344 units from the spot
+// that jumps at the strike; the computer strikes after 1.5 seconds.
+TEST(FreeKick, ACentralKickTwentyFiveMetresOutGetsAFiveManWallThatJumpsAtBothRates) {
+  for (int fps_kind : kRates) {
+    SCOPED_TRACE("rate kind " + std::to_string(fps_kind));
+    reset_restart_world(fps_kind);
+    const float sx = kGoalLineX - 6400.0f, sz = 0.0f;
+    // Side 1's player 15 fouled side 0's player 9.
+    foul_given_at(sx, sz, 15, 9, 0);
+    const FreeKickRun r = run_free_kick(sx, sz);
+    ASSERT_TRUE(in_open_play()) << "the free kick was not taken";
+    EXPECT_TRUE(r.taker_state_seen);
+    EXPECT_EQ(g_free_kick.wall_count, 5);
+    EXPECT_EQ(r.wall_size, 5);
+    EXPECT_NEAR(r.wall_distance, 2344.0f, 96.0f);
+    EXPECT_LE(r.longest_step, 128);
+    const std::uint8_t t = g_match_flow.restart_taker;
+    ASSERT_TRUE(is_player_id(t));
+    EXPECT_EQ(side_of_id(t), 0);
+    EXPECT_EQ(g_ball_play.touch_ids[0], t);
+    EXPECT_GE(r.strike_frames, g_sim_rate.sim_fps * 3 / 2) << "the computer struck before 1.5 s";
+    EXPECT_TRUE(r.wall_jumped || wall_jumps_after_strike(g_sim_rate.sim_fps)) << "the wall never jumped";
+  }
+}
+
+// A defender's foul in his own penalty area gives a penalty; the same spot
+// with an attacker as offender stays a free kick.
+TEST(FreeKick, AFoulInTheOffendersOwnBoxIsAPenalty) {
+  struct Case {
+    float x;
+    std::uint8_t offender, victim;
+    std::uint8_t expected;
+  } cases[] = {{11000.0f, 15, 9, kSituationPenalty},
+               {11000.0f, 9, 15, kSituationFreeKick},
+               {-11000.0f, 4, 20, kSituationPenalty},
+               {-11000.0f, 20, 4, kSituationFreeKick}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + " offender " + std::to_string(c.offender));
+    reset_restart_world(0);
+    foul_given_at(c.x, 1000.0f, c.offender, c.victim, 0);
+    kvtest::run_scenario_frames(1);
+    EXPECT_EQ(get_game_state(1), c.expected);
+  }
+}
+
+// A defender's foul in his own box: the penalty is taken from the spot of
+// the fouled side's attacking end by one of that side, with the keeper on
+// his line, and the ball goes toward the goal that side attacks (side 1's
+// too).
+TEST(Penalty, TheFouledSideShootsFromTheSpotTowardItsGoalAtBothRates) {
+  struct Case {
+    float x;
+    std::uint8_t offender, victim;
+    int side;
+  } cases[] = {{11000.0f, 15, 9, 0}, {-11000.0f, 4, 20, 1}};
+  for (int fps_kind : kRates) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("rate kind " + std::to_string(fps_kind) + " side " + std::to_string(c.side));
+      reset_restart_world(fps_kind);
+      foul_given_at(c.x, 1000.0f, c.offender, c.victim, 0);
+      const float s = c.side == 0 ? 1.0f : -1.0f;
+      bool keeper_on_line = false, taker_state_seen = false, bystanders_seen = false;
+      const int fps = g_sim_rate.sim_fps;
+      for (int i = 0; i < 40 * fps && !in_open_play(); ++i) {
+        kvtest::run_scenario_frames(1);
+        const std::uint8_t t = g_match_flow.restart_taker;
+        if (get_game_state(1) != kSituationPenalty || !is_player_id(t)) continue;
+        if (player_by_id(t).action_state == kActPenaltyKick) {
+          taker_state_seen = true;
+          const MatchPlayer& k = player_by_id(first_id_of_side(c.side ^ 1));
+          if (std::fabs(k.x) > 13000.0f && std::fabs(k.z) < 400.0f) keeper_on_line = true;
+        }
+        for (int id = 1; id <= 22; ++id)
+          if (g_match_players.slots[id].action_state == kActPenaltyBystander) bystanders_seen = true;
+      }
+      ASSERT_TRUE(in_open_play()) << "the penalty was not taken";
+      EXPECT_TRUE(taker_state_seen);
+      EXPECT_TRUE(bystanders_seen);
+      EXPECT_TRUE(keeper_on_line) << "the keeper was not on his line";
+      const std::uint8_t t = g_match_flow.restart_taker;
+      ASSERT_TRUE(is_player_id(t));
+      EXPECT_EQ(side_of_id(t), c.side);
+      EXPECT_EQ(g_ball_play.touch_ids[0], t);
+      EXPECT_GT(s * g_ball.m.x, 10000.0f) << "struck from the spot";
+      EXPECT_LT(angle_distance(g_ball.m.direction, c.side == 0 ? 0 : 0x8000), 0x4000u)
+          << "the ball goes toward the side's own goal";
+    }
+  }
+}
+
+TEST(FreeKick, TheSpotIsKeptOutOfTheGoalAreasAndInsideTheLines) {
+  struct Case {
+    float x, z, ex, ez;
+  } cases[] = {{12500.0f, 100.0f, 12089.0f, 2280.0f},
+               {-12500.0f, -100.0f, -12089.0f, -2280.0f},
+               {0.0f, 0.0f, 0.0f, 0.0f},
+               {13450.0f, 8700.0f, 13401.0f, 8601.0f},
+               {12056.0f, 100.0f, 12056.0f, 100.0f}};
+  for (const Case& c : cases) {
+    float x = c.x, z = c.z;
+    correct_free_kick_spot(x, z);
+    EXPECT_EQ(x, c.ex) << c.x << ", " << c.z;
+    EXPECT_EQ(z, c.ez) << c.x << ", " << c.z;
+  }
+}
+
+TEST(FreeKickWall, TheWallSizeFollowsTheDistanceAndTheWidth) {
+  struct Case {
+    float x, z;
+    int taking_side, expected;
+  } cases[] = {{-2000.0f, 0.0f, 0, 0},       {2000.0f, 0.0f, 1, 0},       {9300.0f, 6000.0f, 0, 2},
+               {13465.0f - 6400.0f, 0.0f, 0, 5}, {13465.0f - 7680.0f, 0.0f, 0, 4},
+               {13465.0f - 11000.0f, 0.0f, 0, 3}, {-(13465.0f - 6400.0f), 0.0f, 1, 5},
+               {13465.0f - 6400.0f, 4500.0f, 0, 4}};
+  for (const Case& c : cases) {
+    reset_restart_world(0);
+    set_game_state(1, kSituationFreeKick);
+    g_match_flow.restart_taker = kNoPlayer;
+    g_match_flow.restart_x = c.x;
+    g_match_flow.restart_z = c.z;
+    EXPECT_EQ(free_kick_wall_size(c.taking_side), c.expected) << c.x << ", " << c.z;
+  }
+}
+
+// A defender 9 m from the spot holds the kick; a wall man 1 m from it does
+// not; a keeper still walking to his place holds it wherever he stands.
+TEST(FreeKick, TheKicksAreaMustBeClearOfAllButTheExempt) {
+  struct Case {
+    std::uint8_t id;
+    float distance;
+    std::uint8_t state;
+    bool in_wall;
+    bool expected;
+  } cases[] = {{16, 2300.0f, kActMoveToTarget, false, true},
+               {16, 2500.0f, kActMoveToTarget, false, false},
+               {16, 256.0f, kActWall, true, false},
+               {12, 9000.0f, kActWalkToRestart, false, true},
+               {12, 9000.0f, kActKeeperPosition, false, false}};
+  for (const Case& c : cases) {
+    reset_restart_world(0);
+    set_game_state(1, kSituationFreeKick);
+    g_match_flow.restart_taker = 9;
+    g_match_flow.restart_x = 3000.0f;
+    g_match_flow.restart_z = 0.0f;
+    for (std::uint8_t id = 1; id <= 22; ++id) {
+      MatchPlayer& p = kvtest::place_player(id, -9000.0f, static_cast<float>(id) * 300.0f - 3000.0f);
+      p.action_state = kActMoveToTarget;
+    }
+    kvtest::place_player(9, 3000.0f, 0.0f);
+    MatchPlayer& p = kvtest::place_player(c.id, 3000.0f + c.distance, 0.0f);
+    p.action_state = c.state;
+    if (c.in_wall) g_free_kick.wall_players[0] = c.id;
+    EXPECT_EQ(restart_area_occupied(), c.expected) << int(c.id) << " at " << c.distance;
+  }
+}
+
+}  // namespace
