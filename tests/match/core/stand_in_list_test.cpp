@@ -80,7 +80,7 @@ const std::set<std::string> kStandIns = {
     "penalty_ball_angle_step", "penalty_kick_cue", "place_taker", "play_frame_count",
     "player_cpu_step", "player_down_frames", "player_has_open_run_to_goal",
     "player_position_byte", "player_shooting_at_goal", "player_state_21_update",
-    "player_state_226_update", "player_state_2_update", "player_state_36_update",
+    "player_state_226_update", "player_state_36_update",
     "player_state_38_update", "player_state_46_update",
     "player_state_49_update", "player_state_51_update",
     "player_state_53_update",
@@ -238,7 +238,7 @@ TEST(StandIns, EveryStandInIsOnTheListAndEveryListedNameIsAStandIn) {
 TEST(StandIns, TheQueriesNameTheRowsThatStandIn) {
   reset_handler_tables();
   EXPECT_EQ(action_state_stand_in(1), nullptr);  // a built state
-  EXPECT_STREQ(action_state_stand_in(2), "player_state_2_update");
+  EXPECT_STREQ(action_state_stand_in(36), "player_state_36_update");
   EXPECT_STREQ(action_state_stand_in(131), "keeper_state_131_update");
   EXPECT_EQ(action_state_stand_in(129), nullptr);
   EXPECT_EQ(action_state_stand_in(70), nullptr);  // a filled behaviour slot
