@@ -446,7 +446,7 @@ KV_RECORD_FIELDS(PlayerBallView, state, second_state, own_x, own_height, own_z, 
   own_frames, shared_frames, stamp, alert)
 KV_RECORD_FIELDS(PlayerBallViews, views)
 KV_RECORD_FIELDS(PlayerHoldValues, value)
-KV_RECORD_FIELDS(PlayerFrameValues, side_sign, current_direction_bits, player_frame_memo, input_prompt_step,
+KV_RECORD_FIELDS(PlayerFrameValues, side_sign, player_frame_memo, input_prompt_step,
                  meet_speed, meet_direction, meet_bearing, meet_contact_gap, update_once_flags,
                  last_kick_lift)
 KV_RECORD_FIELDS(SimRate,

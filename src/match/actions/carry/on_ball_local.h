@@ -15,6 +15,7 @@
 #include "match/actions/shared/all_players.h"
 #include "match/core/abilities.h"
 #include "match/core/team_data.h"
+#include "match/motion/match_pad_records.h"
 
 namespace on_ball_local {
 
@@ -31,7 +32,7 @@ inline std::uint32_t ab(const MatchPlayer* p, int w, int b, int n = 7) {
 inline float reach(const MatchPlayer* p, std::int32_t k) { return -static_cast<float>(scale_by_ability(p, k)); }
 
 // The pad direction bits of the player under update (0 none).
-inline std::uint32_t& pad_bits() { return g_player_frame.current_direction_bits; }
+inline std::uint32_t& pad_bits() { return g_match_pads.current_direction; }
 inline bool pad_given() { return pad_bits() != 0; }
 inline bool held(const MatchPlayer* p, std::uint32_t bit) { return (p->command_bits & bit) != 0; }
 

@@ -317,7 +317,7 @@ bool try_start_turn_touch(MatchPlayer* p) {
   if (g_ball_play.ball_controller == p->id) return false;
   if (!(static_cast<float>(scale_by_ability(p, -96)) < pred_y(K))) return false;
   if (owner == 0 && p->speed < g_ball.m.speed) return false;
-  if (owner == p->id && g_player_frame.current_direction_bits != 0 && gap(p->facing, pad_direction(p)) >= 14)
+  if (owner == p->id && g_match_pads.current_direction != 0 && gap(p->facing, pad_direction(p)) >= 14)
     return false;
   // 5. The ball at his feet, a little aside.
   std::uint16_t c = choose_ball_chase_direction(p, K, p->facing);

@@ -206,7 +206,7 @@ std::int32_t shot_aim_offset(MatchPlayer* p) {
 std::int32_t kick_aim_z_from_pad(MatchPlayer* p) {
   constexpr int kViewFromBehind = 9;
   constexpr std::int32_t kNearCentre = 896;
-  const std::uint32_t bits = g_player_frame.current_direction_bits;
+  const std::uint32_t bits = g_match_pads.current_direction;
   if (g_match_pads.view.view_type >= kViewFromBehind) {
     std::int32_t z = 0;
     if (bits & 0x10u) z = -shot_aim_offset(p);

@@ -706,7 +706,7 @@ bool choose_first_touch_motion(MatchPlayer* p, std::uint16_t ref) {
   o.dso = dist_sq_to_opposing_active(p);
   o.faked = false;
   if (!pad_held() && (p->command_bits & kSecondManRequest)) {
-    g_player_frame.current_direction_bits = angle_to_pad_bits(p->goal_angle);
+    g_match_pads.current_direction = angle_to_pad_bits(p->goal_angle);
     o.faked = true;
   }
   o.w = pad_direction_or_facing(p);

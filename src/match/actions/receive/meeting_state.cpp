@@ -1488,7 +1488,7 @@ void player_state_14_update(MatchPlayer* p) {
   change_player_stamina(p, -300);
   const Frame f = read_frame(p);
   if (p->control_kind != 0 && g_active_player_pair[p->side & 1].second == p->id) {
-    g_player_frame.current_direction_bits = 0;
+    g_match_pads.current_direction = 0;
     p->command_bits |= kSecondManRequest;
   }
   switch (p->sub_state) {

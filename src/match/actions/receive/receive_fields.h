@@ -18,6 +18,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/motion/match_pad_records.h"
 
 namespace receive_fields {
 
@@ -167,7 +168,7 @@ inline void flip_mirror(MatchPlayer* p) {
   if (MotionPlayer* mp = motion_player_of(*p)) mp->mirror ^= 1;
 }
 // A pad direction is held by the player being updated.
-inline bool pad_held() { return g_player_frame.current_direction_bits != 0; }
+inline bool pad_held() { return g_match_pads.current_direction != 0; }
 
 }  // namespace receive_fields
 

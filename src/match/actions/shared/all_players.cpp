@@ -27,6 +27,7 @@
 #include "match/motion/pad_commands.h"
 #include "match/motion/sectors_and_lanes.h"
 #include "match/core/team_data.h"
+#include "match/motion/match_pad_records.h"
 
 DrillControlHooks g_drill_control_hooks;
 
@@ -56,7 +57,7 @@ void keeper_control(MatchPlayer* p) {
   p->new_press_bits = 0;
   p->command_bits = 0;
   apply_prompt_rule(p);
-  g_player_frame.current_direction_bits = 0;
+  g_match_pads.current_direction = 0;
   switch (ai_control_kind(p)) {
     case 0:
       set_player_job_if_changed(p, kJobOnBall);
@@ -68,7 +69,7 @@ void keeper_control(MatchPlayer* p) {
       set_player_job_if_changed(p, kJobKeeperMate);
       run_positioning_job(p);
       p->held_command_bits = p->command_bits;
-      g_player_frame.current_direction_bits = p->command_bits & kDirectionBits;
+      g_match_pads.current_direction = p->command_bits & kDirectionBits;
       break;
     case 3:
       evaluate_direction_sectors(p);
@@ -96,14 +97,14 @@ void settle_control(MatchPlayer* p, int code) {
     case kControlThinkMarked:
       p->control_kind = kControlComputerMate;
       run_positioning_job(p);
-      g_player_frame.current_direction_bits = p->command_bits & kDirectionBits;
+      g_match_pads.current_direction = p->command_bits & kDirectionBits;
       p->job_bytes[1] = 0;
       break;
     case kControlThink:
       run_positioning_job(p);
       apply_prompt_rule(p);
       p->held_command_bits = p->command_bits;
-      g_player_frame.current_direction_bits = p->command_bits & kDirectionBits;
+      g_match_pads.current_direction = p->command_bits & kDirectionBits;
       break;
     case kControlHeld:
       if (p->command_bits != p->held_command_bits) p->command_bits = p->held_command_bits;
@@ -112,7 +113,7 @@ void settle_control(MatchPlayer* p, int code) {
     case kControlDrillHook:
       if (g_drill_control_hooks.control) g_drill_control_hooks.control(g_drill_control_hooks.control_context, p);
       p->held_command_bits = p->command_bits;
-      g_player_frame.current_direction_bits = p->command_bits & kDirectionBits;
+      g_match_pads.current_direction = p->command_bits & kDirectionBits;
       break;
     default:
       break;
@@ -179,7 +180,7 @@ void update_player_action(MatchPlayer* p) {
   const int code = control_code_of(p);
   g_player_frame.player_frame_memo = 0;
   g_player_frame.side_sign = p->side == 0 ? 1.0f : -1.0f;
-  g_player_frame.current_direction_bits = 0;
+  g_match_pads.current_direction = 0;
   g_player_frame.update_once_flags = 0;
   settle_control(p, code);
   if (MotionPlayer* mp = motion_player_of(*p)) advance_motion(mp);

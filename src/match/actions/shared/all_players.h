@@ -14,8 +14,9 @@
 // PlayerControlCode (a controller, the computer's positioning jobs, the held
 // commands of the last thinking frame, or the keeper step), advances his
 // motion one frame, runs the one handler of his action state and counts his
-// ten timers down. The frame values (side_sign, current_direction_bits,
-// player_frame_memo) are valid only during one player's update.
+// ten timers down. The frame values (side_sign, player_frame_memo, and the
+// pads' current direction, which his control settles from his pad or from
+// the computer's command) are valid only during one player's update.
 #pragma once
 
 #include <cstdint>
@@ -23,12 +24,11 @@
 struct MatchPlayer;
 
 // Frame values of the player being updated, and the prompt step of the
-// restart code. Lifetime: per match (reset with the match state); side_sign,
-// current_direction_bits and player_frame_memo are rewritten for every
-// player, input_prompt_step by the restart prompt.
+// restart code. Lifetime: per match (reset with the match state); side_sign
+// and player_frame_memo are rewritten for every player, input_prompt_step by
+// the restart prompt.
 struct PlayerFrameValues {
   float side_sign = 1.0f;
-  std::uint32_t current_direction_bits = 0;
   std::uint32_t player_frame_memo = 0;
   std::uint8_t input_prompt_step = 0;
   // The work results of the latest ball-meeting test: the speed and the

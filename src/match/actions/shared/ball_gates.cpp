@@ -69,7 +69,7 @@ std::int32_t cap_speed_near_ball(const MatchPlayer* p, std::int32_t speed) {
 }
 
 std::int32_t cap_speed_near_ball_off_pad(const MatchPlayer* p, std::int32_t speed) {
-  if (g_player_frame.current_direction_bits != 0 && gap(pad_direction(p), g_ball.m.direction) <= 32) return speed;
+  if (g_match_pads.current_direction != 0 && gap(pad_direction(p), g_ball.m.direction) <= 32) return speed;
   if (p->ball_dist_sq > kOffPadCapSq) return speed;
   return speed > g_ball.m.speed ? g_ball.m.speed : speed;
 }
@@ -204,7 +204,7 @@ bool touch_delay_passed(const MatchPlayer* p) {
 bool can_run_through_ball(const MatchPlayer* p, std::uint16_t run) {
   if (motion_of(p) == 20) return false;
   const float y0 = pred_y(0);
-  if (g_player_frame.current_direction_bits != 0 && ball_below(p, y0, 420) &&
+  if (g_match_pads.current_direction != 0 && ball_below(p, y0, 420) &&
       gap(p->move_angle, pad_direction(p)) <= 48)
     return false;
   if (!ball_below(p, pred_y(st(8)), 384)) return false;

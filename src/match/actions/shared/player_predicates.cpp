@@ -365,7 +365,7 @@ bool active_switch_wanted(std::int32_t w, const MatchPlayer* p, const MatchPlaye
 void flag_turn_gesture(MatchPlayer* p) {
   const std::uint16_t m = motion_of(p);
   if (m == 85 || m == 86 || rescale_percent(ability(p, 92, 14), 40) < 80) return;
-  if (g_player_frame.current_direction_bits == 0) return;
+  if (g_match_pads.current_direction == 0) return;
   // The scratch fields of the calling state: its gesture angle and flag.
   const std::uint16_t angle = p->aim_angle_c;
   const MotionPlayer* mp = motion_player_of(*p);

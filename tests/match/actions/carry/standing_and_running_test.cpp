@@ -27,6 +27,7 @@
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/actions/receive/receiver_moves.h"
+#include "match/motion/match_pad_records.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(OnBallStates, ShieldingStopsShortOfTheTargetAndThePadStartsTheRun) {
   EXPECT_EQ(angle_distance(p.facing, 0), 0x1000u);
   p.wait_timer = 0;
   p.return_state = kNoActionState;
-  g_player_frame.current_direction_bits = kPadUp;
+  g_match_pads.current_direction = kPadUp;
   p.command_bits = kPadUp;
   // Far from the challenger now: the shielding ends on the pad.
   player_by_id(kChallenger).x = 4000.0f;
@@ -227,11 +228,11 @@ TEST_F(OnBallStates, SteeringAwayFromTheLines) {
     const std::uint16_t e = std::fabs(c.x) >= 13577.0f ? angle_to_point(c.x, c.z, 0.0f, c.z)
                                                        : angle_to_point(c.x, c.z, c.x, 0.0f);
     const std::uint16_t a = static_cast<std::uint16_t>(e + c.off);
-    g_player_frame.current_direction_bits = kPadUp;
+    g_match_pads.current_direction = kPadUp;
     const std::uint16_t r = steer_away_from_line(a, &p);
     const std::uint16_t want = c.expected == kSame ? a : static_cast<std::uint16_t>(e + c.expected);
     EXPECT_EQ(r, want) << c.what;
-    EXPECT_EQ(g_player_frame.current_direction_bits == 0, c.pad_cleared) << c.what;
+    EXPECT_EQ(g_match_pads.current_direction == 0, c.pad_cleared) << c.what;
   }
 }
 

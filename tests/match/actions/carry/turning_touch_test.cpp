@@ -17,6 +17,7 @@
 #include "match/core/sim_rate.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/match_pad_records.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ template <typename Start>
 int frames_to_start(MatchPlayer& p, Start start) {
   for (int i = 0; i < 2 * g_sim_rate.sim_fps; ++i) {
     g_player_frame.player_frame_memo = 0;
-    g_player_frame.current_direction_bits = 0;
+    g_match_pads.current_direction = 0;
     if (start()) return i;
     kvtest::run_scenario_frames(1);
     p.action_state = kWaiting;

@@ -141,7 +141,7 @@ TEST_P(KickFigures, PadAimAcrossTheGoal) {
   for (const Case& c : cases) {
     SetUp();
     MatchPlayer& p = kvtest::place_scenario_player({.id = c.side_id, .x = 0.0f, .action_state = 9});
-    g_player_frame.current_direction_bits = c.bits;
+    g_match_pads.current_direction = c.bits;
     g_match_pads.view.view_type = c.view_type;
     g_match_pads.view.view_orientation = c.orientation;
     const std::int32_t z = kick_aim_z_from_pad(&p);

@@ -20,6 +20,7 @@
 #include "match/core/sim_rate.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/match_pad_records.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int frames_to_first_touch(MatchPlayer& p) {
   const int frames = 3 * g_sim_rate.sim_fps;
   for (int i = 0; i < frames; ++i) {
     g_player_frame.player_frame_memo = 0;
-    g_player_frame.current_direction_bits = 0;
+    g_match_pads.current_direction = 0;
     if (choose_first_touch_motion(&p, p.ball_angle)) return i;
     kvtest::run_scenario_frames(1);
   }

@@ -220,7 +220,7 @@ TEST_F(PlayerMachine, DrillHookDecidesTheCode) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(p.command_bits, 0x40u);
   EXPECT_EQ(p.held_command_bits, 0x40u);
-  EXPECT_EQ(g_player_frame.current_direction_bits, 0x40u);
+  EXPECT_EQ(g_match_pads.current_direction, 0x40u);
 }
 
 TEST_F(PlayerMachine, LastReceiversKeepOnlyPlayerIds) {

@@ -215,7 +215,7 @@ TEST_F(Predicates, TurnGestureFlagNeedsSkillAHeldDirectionAndTheAngle) {
   for (const Case& c : cases) {
     MatchPlayer& p = kvtest::place_scenario_player({.id = 5, .facing = 0x2000, .motion = c.motion});
     kvtest::set_squad_ability(p.team, p.squad_slot, 2, 14, c.skill);
-    g_player_frame.current_direction_bits = c.direction_bits;
+    g_match_pads.current_direction = c.direction_bits;
     p.aim_angle_c = c.gesture_angle;
     p.state_bytes[5] = 0;
     flag_turn_gesture(&p);
