@@ -81,7 +81,7 @@ const std::set<std::string> kStandIns = {
     "player_cpu_step", "player_down_frames", "player_has_open_run_to_goal",
     "player_position_byte", "player_shooting_at_goal", "player_state_21_update",
     "player_state_226_update", "player_state_2_update", "player_state_36_update",
-    "player_state_38_update", "player_state_3_update",
+    "player_state_38_update",
     "player_state_45_update", "player_state_46_update", "player_state_47_update", "player_state_48_update",
     "player_state_49_update", "player_state_51_update", "player_state_53_update",
     "player_state_71_update", "player_state_73_update", "player_state_74_update",

@@ -85,4 +85,17 @@ inline std::int32_t target_speed(const MatchPlayer* p) { return p->carry_top_spe
 inline std::uint8_t& skill_pct(MatchPlayer* p) { return p->tackle_bytes[0]; }
 inline std::uint8_t& second_skill_pct(MatchPlayer* p) { return p->tackle_bytes[1]; }
 
+// The run at speed (action state 3): the push level (state_bytes[0], 0..2
+// pad confirmations the next push carries), the side-of-run byte
+// (state_bytes[1], 0 or 3) and its countdown (state_bytes[3]), the quick-push
+// delay after a set-up touch (state_bytes[4]), the byte the set-up clears
+// (state_bytes[5]) and the loose-ball counter (state_bytes[6]). The press
+// counter of the dash button is third_aim.
+inline std::uint8_t& push_level(MatchPlayer* p) { return p->state_bytes[0]; }
+inline std::uint8_t& side_of_run(MatchPlayer* p) { return p->state_bytes[1]; }
+inline std::uint8_t& side_countdown(MatchPlayer* p) { return p->state_bytes[3]; }
+inline std::uint8_t& quick_push_delay(MatchPlayer* p) { return p->state_bytes[4]; }
+inline std::uint8_t& run_cleared_byte(MatchPlayer* p) { return p->state_bytes[5]; }
+inline std::uint8_t& loose_ball_counter(MatchPlayer* p) { return p->state_bytes[6]; }
+
 }  // namespace carry_fields

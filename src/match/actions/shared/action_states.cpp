@@ -21,6 +21,7 @@
 #include "match/actions/contest/getting_up.h"
 #include "match/actions/kick/kick_states.h"
 #include "match/actions/carry/knock_on_run.h"
+#include "match/actions/carry/running_at_speed.h"
 #include "match/actions/receive/meeting_state.h"
 #include "match/actions/receive/pass_receiving.h"
 #include "match/actions/kick/penalty_kick.h"
@@ -96,7 +97,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "goes for the ball and runs with it; landing-point runs and stoppage walks"},
     {2, "kActTouch", ActionFamily::kCarry, ActionStateRoute::kOwnHandler, "player_state_2_update", ball_touch_stand_in_update, false,
      "touches on the ball and the controlling first touch"},
-    {3, "kActRunAtSpeed", ActionFamily::kCarry, ActionStateRoute::kOwnHandler, "player_state_3_update", ball_touch_stand_in_update, false,
+    {3, "kActRunAtSpeed", ActionFamily::kCarry, ActionStateRoute::kOwnHandler, "player_state_3_update", player_state_3_update, true,
      "running with the ball at speed"},
     {4, "kActGaugeKick", ActionFamily::kKick, ActionStateRoute::kOwnHandler, "player_state_4_update", player_state_4_update, true,
      "the kick built up with the power gauge"},
