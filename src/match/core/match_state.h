@@ -504,7 +504,7 @@ KV_RECORD_FIELDS(SectorLists, list, mode)
 KV_RECORD_FIELDS(LaneCache, player, x, z, frame, dist_sq)
 KV_RECORD_FIELDS(SideAiState, attack_plan, decided, preset_direction, preset_press, run_counter, hold_countdown, hold_parameter, counter, frame_byte,
   frames_since_kick_task, pass_chain, pass_kind_hint, active_turned_away, plan_countdown, take_on, pass_lockout,
-  receiver_hint, designated_player, key_receiver, return_wait, late_urge, feint_angle_hi, switch_side, chain_flag, one_two)
+  receiver_hint, designated_player, key_receiver, return_wait, late_urge, feint_angle_hi, switch_side, one_two)
 KV_RECORD_FIELDS(ComputerPlayers, side, skill_level, skill_setting, back_line_pass, zone_grid, keeper_pressing,
   pass_candidates, play_ticks, in_play_ticks, slot_cells, pass_hand_overs)
 KV_RECORD_FIELDS(RestartTargetPoint, x, z, side_sign)

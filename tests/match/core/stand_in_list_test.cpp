@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 const std::set<std::string> kStandIns = {
     "accept_new_aim_point", "adjust_pass_direction",
     "after_positioning_job", "ai_control_kind", "ai_skill_level", "ai_standing_ball_choice", "ai_task12_test",
-    "ai_task3_test", "aim_away_from_own_goal", "apply_formation_slots",
+    "ai_task3_test", "ai_task_carry", "aim_away_from_own_goal", "apply_formation_slots",
     "apply_player_model_params", "apply_restart_target", "apply_substitution_entrances",
     "ball_busy_flag", "ball_claim_check",
     "ball_flight_counter", "ball_out_of_play_step", "ball_read_check", "ball_running_away",

@@ -17,7 +17,6 @@
 #include "match/core/proximity.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_geometry.h"
-#include "match/motion/motion_player.h"
 #include "match/motion/sectors_and_lanes.h"
 #include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/team_tactics.h"
@@ -305,13 +304,4 @@ bool can_go_past_all_ahead(const MatchPlayer* p) {
   for (int i = 0; i < n; ++i)
     if (!can_go_past_opponent(p, &player_by_id(ids[i]))) return false;
   return true;
-}
-
-bool motion_id_in_turn_set(const MatchPlayer* p) {
-  static constexpr std::uint16_t kTurnMotions[6] = {38, 50, 51, 52, 64, 68};
-  const MotionPlayer* mp = motion_player_of(*p);
-  if (!mp) return false;
-  for (std::uint16_t id : kTurnMotions)
-    if (mp->motion_id == id) return true;
-  return false;
 }

@@ -41,8 +41,6 @@ bool opposing_keeper_off_line(const MatchPlayer* player);
 int ball_moving_away(const MatchPlayer* player);
 bool mate_far_ahead_in_middle(const MatchPlayer* player, const MatchPlayer* mate);
 bool carrier_free_to_turn(const MatchPlayer* player);
-// He plays one of the turn motions.
-bool motion_id_in_turn_set(const MatchPlayer* player);
 bool can_go_past_opponent(const MatchPlayer* player, const MatchPlayer* opponent);
 bool can_go_past_all_ahead(const MatchPlayer* player);
 

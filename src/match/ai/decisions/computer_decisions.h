@@ -60,8 +60,6 @@ struct SideAiState {
   // The build-up's switch of play: 0 none, 1 toward smaller side-signed z,
   // 2 toward larger.
   std::uint8_t switch_side = 0;
-  // Set by the carry task when its run may cut inside the marker.
-  std::uint8_t chain_flag = 0;
   std::uint8_t one_two[kOneTwoEntries][3] = {{255, 0, 255}, {255, 0, 255}, {255, 0, 255}, {255, 0, 255},
                                              {255, 0, 255}};
   bool operator==(const SideAiState&) const = default;
