@@ -21,6 +21,7 @@
 #include "match/actions/shared/touch_terms.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/rule_event.h"
@@ -129,7 +130,7 @@ void row_69(Touch& t) {
   if (on_ball(p) || t.mframe < 22.0f || !start_ball_chase(p)) {
     if (exit_f(t)) return;
     if (!finished(t) && t.frame > 38 && carrier_speed_under_pressure(p, p->facing, pace_limit(p, 6400))) {
-      if (!has_return(p)) enter_state(p, kActRunWithBall, 19);
+      if (!has_return(p)) enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRun));
       else enter_return_state(p);
     }
   }
@@ -325,7 +326,7 @@ void row_104(Touch& t) {
     action_kind(p) = 2;
     set_motion_at_ratio(t.mp, 554, 5712);
     reblend_motion(t.mp, 4);
-    if (!has_return(p)) enter_state(p, kActRunWithBall, 18);
+    if (!has_return(p)) enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRunClear));
     else enter_return_state(p);
   }
 }
@@ -356,7 +357,7 @@ void row_112_116(Touch& t, bool first) {
   if (first || !has_return(p)) {
     p->wait_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps);
     reset_kick_gauge(p);
-    enter_state(p, kActRunWithBall, 20);
+    enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kOutsideTurn));
   } else {
     p->facing = p->move_angle;
     enter_return_state(p);
@@ -390,7 +391,7 @@ void row_128_144(Touch& t, bool first) {
     nudge_ball(p, p->facing);
     play_next_motion(t.mp);
     follow_up_delay(p) = static_cast<std::uint8_t>(st(8));
-    if (!enter_return_state_if_queued(p)) enter_state(p, kActRunWithBall, 18);
+    if (!enter_return_state_if_queued(p)) enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRunClear));
     return;
   }
   if (on_ball(p) && aligned(p) && has_return(p) && t.count < t.contact) {
@@ -445,7 +446,7 @@ void row_136_152_160(Touch& t, int s) {
     if (challenge(p)) return;
     if (s != 160 && t.frame > 20 && carrier_speed_under_pressure(p, p->facing, pace_limit(p, 6400))) {
       p->facing = p->move_angle;
-      if (!has_return(p)) enter_state(p, kActRunWithBall, 19);
+      if (!has_return(p)) enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRun));
       else enter_return_state(p);
       return;
     }
@@ -640,7 +641,7 @@ bool row_240_241(Touch& t, bool hold) {
   } else if (t.m == 96 || t.m == 97) {
     if (carrier_speed_under_pressure(p, p->move_angle, pace_limit(p, 6400))) {
       p->facing = p->move_angle;
-      if (!has_return(p)) enter_state(p, kActRunWithBall, 19);
+      if (!has_return(p)) enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRun));
       else enter_return_state(p);
       return true;
     }

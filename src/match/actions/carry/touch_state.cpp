@@ -40,6 +40,7 @@
 #include "match/actions/shared/touch_terms.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/rule_event.h"
@@ -162,7 +163,7 @@ bool exit_p(const Touch& t, int n) {
   MatchPlayer* p = t.p;
   if (t.frame <= n || !carrier_speed_under_pressure(p, p->facing, pace_limit(p, 6400))) return false;
   p->facing = p->move_angle;
-  if (!has_return(p)) enter_state(p, kActRunWithBall, 19);
+  if (!has_return(p)) enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRun));
   else enter_return_state(p);
   return true;
 }
@@ -172,7 +173,7 @@ void run_on(const Touch& t) {
   p->move_angle = p->facing;
   last_ball_angle(p) = p->wanted_angle;
   if (has_return(p)) enter_return_state(p);
-  else enter_state(p, kActRunWithBall, on_ball(p) ? 18 : 0);
+  else enter_state(p, kActRunWithBall, on_ball(p) ? sub_code(RunWithBallStep::kFreshRunClear) : kSubEntry);
 }
 
 }  // namespace touch_state_local
@@ -373,7 +374,7 @@ void row_24_25(Touch& t, bool first) {
   }
   if (t.mp && motion_finished(t.mp)) {
     play_next_motion_blended(t.mp);
-    if (!has_return(p) || p->return_state == kActRunAtSpeed) enter_state(p, kActRunAtSpeed, 2);
+    if (!has_return(p) || p->return_state == kActRunAtSpeed) enter_state(p, kActRunAtSpeed, sub_code(RunAtSpeedStep::kStartRun));
     else enter_return_state(p);
   }
 }
@@ -435,7 +436,7 @@ void row_36_37(Touch& t, bool trap) {
     set_motion_at_ratio(t.mp, 554, 1428);
     if (!has_return(p)) {
       p->wait_timer = static_cast<std::uint8_t>(st(3));
-      enter_state(p, kActRunWithBall, 18);
+      enter_state(p, kActRunWithBall, sub_code(RunWithBallStep::kFreshRunClear));
     } else {
       enter_return_state(p);
     }

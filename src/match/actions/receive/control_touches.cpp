@@ -25,6 +25,7 @@
 #include "match/actions/shared/touch_terms.h"
 #include "match/actions/shared/turn_motions.h"
 #include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/loose_ball.h"

@@ -10,6 +10,7 @@
 #include "match/actions/shared/ball_action_start.h"
 #include "match/actions/shared/opponent_queries.h"
 #include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/ball.h"
 #include "match/core/loose_ball.h"
 #include "match/core/neighbour_calls.h"
@@ -122,7 +123,7 @@ void finish_touch_into_run(MatchPlayer* p, int ratio) {
   } else {
     if (mp) set_motion_at_ratio(mp, kRunMotion, ratio);
     p->wait_timer = static_cast<std::uint8_t>(st(3));
-    enter_state(p, kActRunWithBall, newest_toucher() == p->id ? 18 : 0);
+    enter_state(p, kActRunWithBall, newest_toucher() == p->id ? sub_code(RunWithBallStep::kFreshRunClear) : kSubEntry);
   }
   if (mp) reblend_motion(mp, 6);
 }
@@ -155,7 +156,7 @@ void start_touch_stumble(MatchPlayer* p) {
   p->turn_step = static_cast<std::uint16_t>(divide_if_positive(0x8000, frames_for_motion_span(p, 180)));
   action_kind(p) = 3;
   if (MotionPlayer* mp = motion_player_of(*p)) reblend_motion(mp, 4);
-  enter_state(p, kActContactReaction, 18);
+  enter_state(p, kActContactReaction, sub_code(ContactReactionStep::kSpin));
 }
 
 // The dribbling touch with the ability-based reach is not built yet: the
