@@ -259,7 +259,13 @@ void warn_team_mates_off_the_line(MatchPlayer* p) {
 // Sub-state 1 of state 10: running to the ball.
 void kick_run(MatchPlayer* p) {
   ball_contact_mode(p) = 4;
-  if (g_ball_play.ball_owner == 0 && gap(p->facing, ball_dir()) <= 96 && meeting_frames(p) < 255)
+  // The count is how long the run has gone on without the ball played: it
+  // runs while a free ball comes at him, and on every frame he stands on his
+  // own ball (a still ball at his feet comes from nowhere, and his own chase
+  // never ends), so that the run hands his ball to the run with it after two
+  // seconds instead of waiting for a kick that never comes.
+  const bool own_ball = g_ball_play.ball_owner == p->id;
+  if (((g_ball_play.ball_owner == 0 && gap(p->facing, ball_dir()) <= 96) || own_ball) && meeting_frames(p) < 255)
     ++meeting_frames(p);
   const float cx = g_ball.sim.x, cz = g_ball.sim.z;
   const float cy = g_ball.sim.y;

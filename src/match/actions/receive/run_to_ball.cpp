@@ -24,6 +24,7 @@
 // The steps of the contest-point, approach and locomotion choices that are
 // not in place yet act as if they found nothing to do (see "Least forms").
 #include "match/actions/receive/run_to_ball.h"
+#include "match/actions/shared/touch_terms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,7 +164,6 @@ int try_body_push(MatchPlayer*, int) {
   return 0;
 }
 void dribble_touch_unless_viewed(MatchPlayer*, std::int32_t) { note_neighbour_call("dribble_touch_unless_viewed"); }
-void dribble_touch_unless_far(MatchPlayer*) { note_neighbour_call("dribble_touch_unless_far"); }
 std::int32_t run_speed_for_turn(const MatchPlayer* p, std::uint32_t) {
   note_neighbour_call("run_speed_for_turn");
   return p->top_speed;

@@ -31,6 +31,7 @@
 #include "match/actions/receive/run_to_ball_decisions.h"
 #include "match/actions/shared/second_family_services.h"
 #include "match/actions/carry/skill_moves.h"
+#include "match/actions/carry/touch_state.h"
 #include "match/actions/kick/volley_states.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -103,7 +104,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "standing; faces the ball, hands over to the walk or a ball action"},
     {1, "kActRunWithBall", ActionFamily::kCarry, ActionStateRoute::kOwnHandler, "player_state_1_update", player_state_1_update, true,
      "goes for the ball and runs with it; landing-point runs and stoppage walks"},
-    {2, "kActTouch", ActionFamily::kCarry, ActionStateRoute::kOwnHandler, "player_state_2_update", ball_touch_stand_in_update, false,
+    {2, "kActTouch", ActionFamily::kCarry, ActionStateRoute::kOwnHandler, "player_state_2_update", player_state_2_update, true,
      "touches on the ball and the controlling first touch"},
     {3, "kActRunAtSpeed", ActionFamily::kCarry, ActionStateRoute::kOwnHandler, "player_state_3_update", player_state_3_update, true,
      "running with the ball at speed"},
@@ -647,14 +648,6 @@ void run_action_state(MatchPlayer* player) {
     note_neighbour_call(action_state_stand_in(player->action_state));
   e.handler(player);
   if (e.route == ActionStateRoute::kSpecialDispatch) count_down_keeper_countdown(player);
-}
-
-void ball_touch_stand_in_update(MatchPlayer* player) {
-  if (g_ball_play.ball_owner == player->id || g_ball_play.ball_controller == player->id) {
-    start_ball_carry(player, 1);
-    return;
-  }
-  action_local::enter_state(player, kActEaseOff, kSubEntry);
 }
 
 void stand_in_place_update(MatchPlayer* player) {

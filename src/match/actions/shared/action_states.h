@@ -10,9 +10,8 @@
 // - the keeper codes 129..159 and the codes without behaviour form the
 //   special route: after their handler the player's keeper countdown byte
 //   counts down.
-// A handler whose state is not built yet is a stand-in (stand_in_place_update,
-// or for the touch states ball_touch_stand_in_update): the figure stops and
-// stands until some other code changes his state.
+// A handler whose state is not built yet is a stand-in (stand_in_place_update):
+// the figure stops and stands until some other code changes his state.
 #pragma once
 
 #include <cstdint>
@@ -74,12 +73,6 @@ bool action_state_built(std::uint8_t code);
 const char* action_state_stand_in(std::uint8_t code);
 // Runs the one handler of the player's action state.
 void run_action_state(MatchPlayer* player);
-
-// The touch states 2 and 3 (the timed touch and the run with the ball at
-// speed) a person's buttons ask for, until they are built: the player with
-// the ball carries it on in state 1, anyone else lets it go (state 24), so
-// nobody stands frozen beside a ball he was about to play.
-void ball_touch_stand_in_update(MatchPlayer* player);
 
 // The one handler of the states not built yet: the figure stops; a running
 // loop gives way to the stand (motion 0), any other motion plays on.

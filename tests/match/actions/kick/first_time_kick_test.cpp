@@ -121,6 +121,24 @@ TEST_P(FirstTimeKickFixture, RunGivesUpByItsCase) {
   }
 }
 
+// A still ball at the feet of its owner does not hold the run for ever:
+// the run counts the frames it lasts and gives the ball up to the run with
+// it after two seconds at the latest.
+TEST_P(FirstTimeKickFixture, RunOnAStillBallAtHisOwnFeetEnds) {
+  kvtest::place_moving_ball(4960.0f, kBallRestHeight, 0.0f, 0x8000, 0);
+  g_ball_play.touch_ids[0] = kKicker;
+  g_loose_ball.frames_since_touch = 10.0f;
+  MatchPlayer& p = kicker(5000.0f, 0.0f, 0x8000, 10, 1);
+  g_ball_play.ball_owner = kKicker;
+  int left = -1;
+  for (int i = 0; i < 4 * g_sim_rate.sim_fps && left < 0; ++i) {
+    kvtest::run_scenario_frames(1);
+    if (p.action_state != 10 && p.action_state != 65) left = i;
+  }
+  EXPECT_GE(left, 0) << "he stood in the run on his own ball, " << GetParam().name;
+  EXPECT_LE(left, 2 * g_sim_rate.sim_fps + 2) << GetParam().name;
+}
+
 // A first-time pass with the ball running out wide while the player stands
 // square to his run becomes a first-time kick up to forward coordinate 4096
 // and the kick of state 9 beyond it.

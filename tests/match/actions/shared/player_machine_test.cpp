@@ -248,6 +248,7 @@ TEST(ActionStateTable, EveryCodeReachesExactlyOneHandler) {
       {"player_state_38_update", {38, 39, 40}}, {"player_state_24_update", {24}},
       {"walk_to_restart_state", {224}},     {"walk_to_restart_positions", {253}},
       {"drill_parked_state", {255}},        {"player_state_0_update", {0}},
+      {"player_state_2_update", {2}},
       {"kick_off_state", {43}},             {"throw_in_state", {44}},
   };
   for (const auto& [name, codes] : own)
@@ -294,7 +295,7 @@ TEST(ActionStateTable, PrintsEveryRowAndPinsTheBuiltHandlersByFamily) {
                   e.built ? "built" : "-----", e.meaning);
   }
   const std::map<std::string, std::pair<int, int>> pinned = {
-      {"none", {0, 149}},  {"carry", {5, 6}},     {"kick", {20, 25}},      {"receive", {4, 4}},  {"contest", {8, 8}},
+      {"none", {0, 149}},  {"carry", {6, 6}},     {"kick", {20, 25}},      {"receive", {4, 4}},  {"contest", {8, 8}},
       {"off_ball", {4, 4}}, {"keeper", {7, 31}}, {"setpieces", {10, 12}}, {"scenes", {1, 17}},
   };
   EXPECT_EQ(by_family, pinned);
@@ -324,26 +325,6 @@ TEST_F(ActionStateDispatch, StatesNotBuiltStandTheFigure) {
     EXPECT_EQ(p.move_speed, 0);
     EXPECT_EQ(motion_player_of(p)->motion_id, 0);  // the running loop gave way to the stand
     EXPECT_EQ(p.action_state, code);
-  }
-}
-
-TEST_F(ActionStateDispatch, TouchStatesNotBuiltCarryOrLetGo) {
-  // The touch state 2 stands in through the carry: the holder runs on with
-  // the ball in state 1, anyone else lets it go; nobody is left frozen.
-  for (int code : {2}) {
-    SCOPED_TRACE(code);
-    MatchPlayer& holder = kvtest::place_scenario_player(
-        {.id = 6, .speed = 2000, .motion = 20, .action_state = static_cast<std::uint8_t>(code)});
-    g_ball_play.ball_owner = holder.id;
-    EXPECT_FALSE(action_state_built(static_cast<std::uint8_t>(code)));
-    run_action_state(&holder);
-    EXPECT_EQ(holder.action_state, 1);
-
-    MatchPlayer& other = kvtest::place_scenario_player(
-        {.id = 7, .speed = 2000, .motion = 20, .action_state = static_cast<std::uint8_t>(code)});
-    run_action_state(&other);
-    EXPECT_EQ(other.action_state, 24);
-    EXPECT_EQ(other.sub_state, 0);
   }
 }
 

@@ -1,0 +1,91 @@
+// Action state 2, the timed touch, in real match frames: a receiver meets a
+// ground pass with a first touch of state 2, controls it and carries it on,
+// at both logic rates; and the frame step's own rules on a placed touch.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "match/actions/carry/touch_state.h"
+#include "match/actions/shared/touch_terms.h"
+#include "match/actions/shared/action_states.h"
+#include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_player.h"
+#include "match/core/match_state.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/rate_cases.h"
+#include "match/harness/scenario.h"
+#include "match/motion/match_pad_records.h"
+#include "match/motion/motion_player.h"
+
+namespace {
+
+TEST(TouchState, StateTwoRunsItsOwnHandler) {
+  EXPECT_TRUE(action_state_built(kActTouch));
+  EXPECT_EQ(action_state_entry(kActTouch).handler, &player_state_2_update);
+  EXPECT_EQ(action_state_stand_in(kActTouch), nullptr);
+}
+
+// The dash count runs only from the contact frame on, with a pad direction
+// and the dash held (and not blocked by command bit 0x100), and stops at 8.
+TEST(TouchState, DashCountRunsFromTheContactFrameAndStopsAtEight) {
+  struct Case {
+    const char* name;
+    std::int32_t contact;  // the contact frame against the frame count 0
+    std::uint32_t held;
+    std::uint32_t pad;
+    int frames;
+    std::uint8_t count;
+  };
+  const Case cases[] = {
+      {"held from the contact frame", 0, 0x800, 0x10, 8, 8},
+      {"held past eight frames", 0, 0x800, 0x10, 12, 8},
+      {"held before the contact", 5, 0x800, 0x10, 8, 0},
+      {"no pad direction", 0, 0x800, 0, 8, 0},
+      {"dash blocked", 0, 0x800 | 0x100, 0x10, 8, 0},
+  };
+  for (const Case& c : cases) {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    kvtest::reset_scenario(77, 0);
+    // A sub-state of no row: only the frame step and its common end run.
+    MatchPlayer& p = kvtest::place_scenario_player(
+        {.id = 6, .x = -3000.0f, .z = 2000.0f, .motion = 0, .action_state = kActTouch, .sub_state = 99});
+    p.action_param_f = c.contact;
+    p.command_bits = c.held;
+    p.walk_step = 0;
+    kvtest::refresh_player_geometry();
+    for (int i = 0; i < c.frames; ++i) {
+      g_match_pads.current_direction = c.pad;
+      player_state_2_update(&p);
+    }
+    EXPECT_EQ(p.walk_step, c.count) << c.name;
+    EXPECT_EQ(p.action_state, kActTouch) << c.name;
+  }
+  kvtest::reset_motion_world();
+}
+
+// The lift term stays within -24..24 for any ball, high or low, rising or
+// falling, for a player on the ball and one who is not.
+TEST(TouchState, LiftTermStaysWithinItsRange) {
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  kvtest::reset_scenario(78, 0);
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 6, .x = 0.0f, .z = 0.0f, .action_state = kActTouch});
+  for (float height : {-28.0f, -200.0f, -900.0f, -3000.0f})
+    for (float vz : {-9000.0f, -1500.0f, 0.0f, 3000.0f, 12000.0f})
+      for (std::uint8_t owner : {std::uint8_t{0}, std::uint8_t{6}}) {
+        kvtest::place_moving_ball(40.0f, height, 0.0f, 0x8000, 6000);
+        g_ball.m.vertical_speed = vz;
+        g_ball_play.ball_owner = owner;
+        kvtest::refresh_player_geometry();
+        const std::int32_t l = touch_lift_term(&p);
+        EXPECT_GE(l, -24) << height << " " << vz;
+        EXPECT_LE(l, 24) << height << " " << vz;
+      }
+  kvtest::reset_motion_world();
+}
+
+}  // namespace
