@@ -22,11 +22,11 @@
 SidePageHandler g_side_page_handlers[kSubStates] = {
     /* 0 */ nullptr, nullptr, page_swap_players, page_lineup_menu, page_toggle_flags,
     /* 5 */ page_formation_menu, page_formation_picker, page_pick_player_move, page_pick_player_role, page_auto_lineup,
-    /* 10 */ page_auto_lineup_mode, page_reset_other_side, nullptr, nullptr, nullptr,
-    /* 15 */ nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 10 */ page_auto_lineup_mode, page_reset_other_side, page_team_tactics_menu, page_tactic_line, page_tactic_offside,
+    /* 15 */ page_tactic_panel_a, page_tactic_panel_b, nullptr, nullptr, nullptr,
     /* 20 */ nullptr, page_move_player, nullptr, nullptr, nullptr,
-    /* 25 */ nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 30 */ nullptr, page_strategy_presets, nullptr};
+    /* 25 */ nullptr, page_set_piece_menu, page_set_piece_takers, page_current_kicker, page_two_kickers,
+    /* 30 */ page_sixth_taker, page_strategy_presets, nullptr};
 
 namespace {
 

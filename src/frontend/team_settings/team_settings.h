@@ -92,6 +92,9 @@ struct TeamSettingsSide {
   // The fewest starter flags (of positions 1..10) the flags page leaves set.
   std::uint8_t starter_flag_minimum = 0;
   std::uint8_t editor_return = 0;
+  // The takers page's kind cell (0..5), the kicker the two-kicker page
+  // edits (0 or 1), the tactics pages' picked defender.
+  std::uint8_t taker_cell = 0, kicker_edited = 0, tactic_player = 255;
   std::uint8_t* stored = nullptr;  // the side's ten stored team records
   std::uint8_t default_setup[kTeamRecordSize] = {};
   TeamEditWork work;
@@ -173,6 +176,24 @@ int page_auto_lineup(TeamSettingsSide& s);
 int page_auto_lineup_mode(TeamSettingsSide& s);
 int page_reset_other_side(TeamSettingsSide& s);
 int page_move_player(TeamSettingsSide& s);
+// The set-piece taker pages (sub-states 26..30).
+int page_set_piece_menu(TeamSettingsSide& s);
+int page_set_piece_takers(TeamSettingsSide& s);
+int page_current_kicker(TeamSettingsSide& s);
+int page_two_kickers(TeamSettingsSide& s);
+int page_sixth_taker(TeamSettingsSide& s);
+// The takers page's kind cells: three pairs; up and down toggle within the
+// first two pairs, right and left step two pairs round.
+int taker_kind_move(int cell, std::uint32_t direction);
+// The two-kicker page: the edited kicker (0 or 1) becomes `slot`; choosing
+// the other kicker swaps the two. The kind's taker follows kicker 1.
+void choose_second_kicker(TeamEditWork& w, int edited, std::uint8_t slot);
+// The team tactics pages (sub-states 12..16).
+int page_team_tactics_menu(TeamSettingsSide& s);
+int page_tactic_line(TeamSettingsSide& s);
+int page_tactic_offside(TeamSettingsSide& s);
+int page_tactic_panel_a(TeamSettingsSide& s);
+int page_tactic_panel_b(TeamSettingsSide& s);
 // Where the side's formation board stands.
 void side_board_place(int side, float out[2]);
 // The pad slot a side reads (its controller, or none while inactive).
