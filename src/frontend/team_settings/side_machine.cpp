@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/system_values.h"
+#include "frontend/team_settings/memory_page.h"
 #include "frontend/team_settings/strategy_presets.h"
 #include "frontend/team_settings/team_settings.h"
 #include "frontend/text_format.h"
@@ -26,7 +27,7 @@ SidePageHandler g_side_page_handlers[kSubStates] = {
     /* 15 */ page_tactic_panel_a, page_tactic_panel_b, nullptr, nullptr, nullptr,
     /* 20 */ nullptr, page_move_player, nullptr, nullptr, nullptr,
     /* 25 */ nullptr, page_set_piece_menu, page_set_piece_takers, page_current_kicker, page_two_kickers,
-    /* 30 */ page_sixth_taker, page_strategy_presets, nullptr};
+    /* 30 */ page_sixth_taker, page_strategy_presets, page_memory_slots};
 
 namespace {
 

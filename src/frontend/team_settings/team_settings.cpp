@@ -12,6 +12,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/team_data.h"
 #include "modes/game_data.h"
+#include "modes/memory_slot_file.h"
 #include "modes/team_records.h"
 #include "presentation/menu_list.h"
 #include "presentation/pause/lineup_rules.h"
@@ -486,6 +487,7 @@ void team_settings_close() {
   free_state_pair(t.depth_pair);
   t.depth_pair = nullptr;
   unload_resources();
+  save_memory_slots();
 }
 
 void team_settings_commit() {

@@ -93,8 +93,12 @@ struct TeamSettingsSide {
   std::uint8_t starter_flag_minimum = 0;
   std::uint8_t editor_return = 0;
   // The takers page's kind cell (0..5), the kicker the two-kicker page
-  // edits (0 or 1), the tactics pages' picked defender.
-  std::uint8_t taker_cell = 0, kicker_edited = 0, tactic_player = 255;
+  // edits (0 or 1).
+  std::uint8_t taker_cell = 0, kicker_edited = 0;
+  // The memory page's flags between the sides: the other side asks for a
+  // swap of the slots (0 none, 1 asked, 2 seen, 3 accepted, 4 refused), the
+  // other side's slots are involved, this side's slots changed.
+  std::uint8_t slot_request = 0, slot_involved = 0, slot_refresh = 0;
   std::uint8_t* stored = nullptr;  // the side's ten stored team records
   std::uint8_t default_setup[kTeamRecordSize] = {};
   TeamEditWork work;
