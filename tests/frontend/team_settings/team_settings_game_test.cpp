@@ -9,12 +9,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 #include <string>
 
 #include "frontend/frontend.h"
 #include "frontend/menu_screens.h"
 #include "frontend/side_select.h"
 #include "frontend/team_settings/formations.h"
+#include "frontend/team_settings/memory_page.h"
+#include "frontend/team_settings/tactic_panels.h"
 #include "frontend/team_settings/team_settings.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_player.h"
@@ -22,6 +26,7 @@
 #include "match/setpieces/corner.h"
 #include "match/setpieces/restart_places.h"
 #include "modes/match_start.h"
+#include "modes/memory_slot_file.h"
 #include "modes/team_records.h"
 #include "shell/game_main.h"
 #include "support/png_out.h"
@@ -246,6 +251,55 @@ TEST(TeamSettingsGame, APickedFormationWithOneMovedPlayerIsWhereTheTeamKicksOff)
   EXPECT_NEAR(p.x, x - 96.0f * (p.side == 0 ? 1.0f : -1.0f), kSpacingSlack);
   EXPECT_GT(std::fabs(z - old_z), 2 * kSpacingSlack) << "the move is large enough to tell apart";
   EXPECT_LT(std::fabs(p.z - z * width_factor), std::fabs(p.z - old_z * width_factor));
+}
+
+// A set-up stored in a memory slot on the memory page is written to the
+// slot file when the screen closes, and the next start reads the same
+// record back.
+TEST(TeamSettingsGame, ASetUpStoredInAMemorySlotIsReadBackIdenticalAtTheNextStart) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  ASSERT_NO_FATAL_FAILURE(to_team_settings(shell));
+  std::filesystem::remove(memory_slot_file_path());
+  TeamSettingsSide& home = g_team_settings.sides[0];
+  ASSERT_EQ(home.sub_state, 1);
+  // A set-up of its own: strategy level 3 and the first tactic letter C.
+  for (int i = 0; i < 12 && home.menu.cursor != 3; ++i) key(shell, kDikDown);
+  key(shell, kDikEnter);  // the tactics menu
+  ASSERT_EQ(home.sub_state, 12);
+  key(shell, kDikEnter);  // the strategy level
+  ASSERT_EQ(home.sub_state, 13);
+  for (int i = 0; i < 4 && home.menu.options.cursor != 3; ++i) key(shell, kDikDown);
+  key(shell, kDikEnter);
+  ASSERT_EQ(home.sub_state, 12);
+  EXPECT_EQ(current_block(home.work)[tactics::kLevel], 3);
+  key(shell, kDikW);  // the main menu
+  ASSERT_EQ(home.sub_state, 1);
+  for (int i = 0; i < 12 && home.menu.cursor != 8; ++i) key(shell, kDikDown);
+  key(shell, kDikEnter);  // the memory page
+  ASSERT_EQ(home.sub_state, 32);
+  ASSERT_TRUE(frames_until(shell, 240, [] { return side_slot_grid(0).x == side_slot_grid(0).target_x; }));
+  key(shell, kDikUp);     // the current set-up
+  key(shell, kDikEnter);  // picked
+  key(shell, kDikDown);   // slot 1
+  keep_picture(shell.presented_frame(), "memory_page");
+  key(shell, kDikEnter);  // stored
+  std::vector<std::uint8_t> want(kTeamRecordSize);
+  work_to_team_record(home.work, want.data());
+  EXPECT_EQ(std::vector<std::uint8_t>(memory_slot(0, 0), memory_slot(0, 0) + kTeamRecordSize), want);
+  ASSERT_TRUE(frames_until(shell, 120, [&] { return home.step == 1; }));
+  key(shell, kDikW);  // the main menu
+  ASSERT_EQ(home.sub_state, 1);
+  for (int i = 0; i < 12 && home.menu.cursor != 0; ++i) key(shell, kDikUp);
+  key(shell, kDikEnter);  // done
+  ASSERT_TRUE(frames_until(shell, 3000, [] { return g_team_settings.state == 6; }));
+  ASSERT_TRUE(std::filesystem::exists(memory_slot_file_path())) << "written when the screen closed";
+  // The next start reads it into empty slots.
+  reset_memory_slots();
+  reset_memory_slot_file();
+  ASSERT_TRUE(load_memory_slots());
+  EXPECT_EQ(std::vector<std::uint8_t>(memory_slot(0, 0), memory_slot(0, 0) + kTeamRecordSize), want);
+  EXPECT_EQ(memory_slot(0, 0)[teamrec::kFormationBlock0 + tactics::kLevel], 3);
 }
 
 // Both corners' taker named on the takers page is the player the match
