@@ -247,6 +247,17 @@ int run_grid_move(int cell, std::uint32_t direction) {
   return cell;
 }
 
+void free_instruction_page_widgets(bool drop) {
+  for (int side = 0; side < 2; ++side) {
+    if (!drop) {
+      free_node(g_run_grids[side].root);
+      free_node(g_pickers[side].root);
+    }
+    g_run_grids[side] = RunGrid{};
+    g_pickers[side] = OpponentPicker{};
+  }
+}
+
 RunGrid& side_run_grid(int side) { return g_run_grids[side & 1]; }
 OpponentPicker& side_opponent_picker(int side) { return g_pickers[side & 1]; }
 

@@ -143,6 +143,13 @@ int back_to_grid(TeamSettingsSide& s) {
 
 }  // namespace
 
+void free_memory_page_widgets(bool drop) {
+  for (SlotGrid& g : g_grids) {
+    if (!drop) free_node(g.root);
+    g = SlotGrid{};
+  }
+}
+
 SlotGrid& side_slot_grid(int side) { return g_grids[side & 1]; }
 
 int slot_grid_cell(const SlotGrid& g) {

@@ -111,6 +111,13 @@ void restore_list(TeamSettingsSide& s) {
 
 }  // namespace
 
+void free_strategy_page_widgets(bool drop) {
+  for (StrategyWheel& g : g_wheels) {
+    if (!drop) free_node(g.root);
+    g = StrategyWheel{};
+  }
+}
+
 StrategyWheel& side_strategy_wheel(int side) { return g_wheels[side & 1]; }
 
 int page_strategy_sets(TeamSettingsSide& s) {

@@ -207,6 +207,18 @@ const PanelOps kListOps = {
 
 }  // namespace
 
+void free_tactics_page_widgets(bool drop) {
+  for (int side = 0; side < 2; ++side) {
+    if (drop) {
+      g_strategy_lists[side] = StrategyList{};
+      g_letter_panels[side] = TacticLetters{};
+    } else {
+      free_strategy_list(g_strategy_lists[side]);
+      free_tactic_letters(g_letter_panels[side]);
+    }
+  }
+}
+
 StrategyList& side_strategy_list(int side) { return g_strategy_lists[side & 1]; }
 TacticLetters& side_tactic_letters(int side) { return g_letter_panels[side & 1]; }
 

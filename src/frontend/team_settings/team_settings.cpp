@@ -151,8 +151,16 @@ void build_header(TeamSettingsSide& s) {
 
 }  // namespace
 
+void free_page_widgets(bool drop) {
+  free_tactics_page_widgets(drop);
+  free_memory_page_widgets(drop);
+  free_strategy_page_widgets(drop);
+  free_instruction_page_widgets(drop);
+}
+
 void reset_team_settings() {
   for (TeamSettingsSide& s : g_team_settings.sides) side_free_views(s);
+  free_page_widgets(false);
   free_node(g_team_settings.background);
   free_state_pair(g_team_settings.depth_pair);
   g_team_settings = TeamSettingsScreen{};
@@ -161,6 +169,7 @@ void reset_team_settings() {
 
 void reset_team_settings_face() {
   g_team_settings = TeamSettingsScreen{};
+  free_page_widgets(true);
   g_wait_frames = 0;
   reset_team_settings_widgets();
   reset_side_input();
@@ -483,6 +492,7 @@ int team_settings_step() {
 void team_settings_close() {
   TeamSettingsScreen& t = g_team_settings;
   for (TeamSettingsSide& s : t.sides) side_free_views(s);
+  free_page_widgets(false);
   free_node(t.background);
   free_state_pair(t.depth_pair);
   t.depth_pair = nullptr;

@@ -223,6 +223,15 @@ void side_menu_free(SideMenu& m);
 void side_menu_show(SideMenu& m, int visible);
 void side_menu_show_body(SideMenu& m, int visible);
 
+// The widgets the pages keep of their own (the tactics panels, the slot
+// grid, the strategy wheel, the run grid and the opponent picker): freed,
+// or dropped without freeing at a session's end.
+void free_tactics_page_widgets(bool drop);
+void free_memory_page_widgets(bool drop);
+void free_strategy_page_widgets(bool drop);
+void free_instruction_page_widgets(bool drop);
+void free_page_widgets(bool drop);
+
 // Stored set-ups and split-squad mirroring.
 void work_to_team_record(const TeamEditWork& work, std::uint8_t* record);
 void apply_team_record(TeamEditWork& work, const std::uint8_t* record, int kind, int take_markings);
