@@ -19,6 +19,7 @@
 #include "modes/game_data.h"
 #include "modes/modes.h"
 #include "modes/squads.h"
+#include "modes/memory_slot_file.h"
 #include "modes/system_data_file.h"
 #include "modes/team_database.h"
 #include "modes/team_records.h"
@@ -159,6 +160,7 @@ int init_game_data() {
       if (!stamp_system_clock()) return 0;
       build_roster_lookup();
       load_system_data();
+      load_memory_slots();
       g_boot.step = 4;
       return 0;
     case 4:

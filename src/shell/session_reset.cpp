@@ -111,6 +111,7 @@
 #include "modes/replay_reel.h"
 #include "modes/squads.h"
 #include "modes/stadium_variants.h"
+#include "modes/memory_slot_file.h"
 #include "modes/system_data_file.h"
 #include "modes/team_database.h"
 #include "modes/team_kit_textures.h"
@@ -314,6 +315,7 @@ void reset_mode_records() {
   reset_match_teams();
   reset_team_tables();
   reset_system_data_file();
+  reset_memory_slot_file();
   reset_in_match_state();
   reset_match_mode_steps();
   reset_match_start();

@@ -14,7 +14,9 @@
 #include "modes/boot_data.h"
 #include "modes/game_data.h"
 #include "modes/replay_reel.h"
+#include "modes/memory_slot_file.h"
 #include "modes/system_data_file.h"
+#include "modes/team_records.h"
 #include "modes/team_database.h"
 #include "modes/team_tactics.h"
 #include "platform/byte_order.h"
@@ -441,6 +443,18 @@ std::vector<FuzzSeedSet> fuzz_seed_sets() {
   add("fuzz_team_tables", {unpacked(demo_file(kBootFileTable[kTeamDataBootFile].id))});
   add("fuzz_team_settings_image", {team_settings_seed(0), team_settings_seed(1), team_settings_seed(3)});
   add("fuzz_stored_setup", {stored_setup_seed(0), stored_setup_seed(2), stored_setup_seed(3)});
+  {
+    // The memory slot file: every slot empty, and one with a stored set-up
+    // in side 0's first slot and side 1's last.
+    reset_memory_slots();
+    const Bytes empty = encode_memory_slots();
+    const Bytes setup = stored_setup_seed(0);
+    std::memcpy(memory_slot(0, 0), setup.data(), setup.size());
+    std::memcpy(memory_slot(1, kMemorySlotsPerSide - 1), setup.data(), setup.size());
+    const Bytes filled = encode_memory_slots();
+    reset_memory_slots();
+    add("fuzz_memory_slots", {empty, filled});
+  }
   {
     // The stadium parts behind their four lengths.
     StadiumLook look;

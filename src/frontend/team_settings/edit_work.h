@@ -41,6 +41,8 @@ inline bool in_match_edit(std::uint16_t flags) { return screen_mode(flags) <= 1 
 namespace lineup {
 inline constexpr std::size_t kSlots = teamrec::kSquadOrder - teamrec::kLineupData;
 inline constexpr std::size_t kPlayerIds = teamrec::kSquadPlayerIds - teamrec::kLineupData;
+inline constexpr std::size_t kStrategyButtons = teamrec::kTeamBytesA - teamrec::kLineupData;  // four strategies
+inline constexpr std::size_t kStrategyPlayer = kStrategyButtons + 4;  // the defender of strategy 7
 inline constexpr std::size_t kCurrentSet = teamrec::kTeamBytesA + 5 - teamrec::kLineupData;
 inline constexpr std::size_t kTakers = teamrec::kTeamBytesB - teamrec::kLineupData;
 inline constexpr std::size_t kCaptain = kTakers + kSetPieceTakers;
@@ -58,6 +60,7 @@ struct DefaultFormation {
 
 struct LineupEdit {
   std::uint8_t formation_set = 0;
+  std::uint8_t button_mode = 0;  // how the strategy buttons are pressed (0 or 1)
   std::uint8_t position_flags[kEditStarters] = {};
   std::uint8_t taker1 = kEditNone, taker2 = kEditNone;  // the set-piece pause's takers (squad slots)
   std::uint8_t taker_count = 0;

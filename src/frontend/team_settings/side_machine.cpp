@@ -9,6 +9,9 @@
 #include <cstring>
 
 #include "core/system_values.h"
+#include "frontend/team_settings/instruction_pages.h"
+#include "frontend/team_settings/memory_page.h"
+#include "frontend/team_settings/strategy_pages.h"
 #include "frontend/team_settings/strategy_presets.h"
 #include "frontend/team_settings/team_settings.h"
 #include "frontend/text_format.h"
@@ -22,11 +25,11 @@
 SidePageHandler g_side_page_handlers[kSubStates] = {
     /* 0 */ nullptr, nullptr, page_swap_players, page_lineup_menu, page_toggle_flags,
     /* 5 */ page_formation_menu, page_formation_picker, page_pick_player_move, page_pick_player_role, page_auto_lineup,
-    /* 10 */ page_auto_lineup_mode, page_reset_other_side, nullptr, nullptr, nullptr,
-    /* 15 */ nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 20 */ nullptr, page_move_player, nullptr, nullptr, nullptr,
-    /* 25 */ nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 30 */ nullptr, page_strategy_presets, nullptr};
+    /* 10 */ page_auto_lineup_mode, page_reset_other_side, page_team_tactics_menu, page_tactic_line, page_tactic_offside,
+    /* 15 */ page_tactic_panel_a, page_tactic_panel_b, page_strategy_sets, page_strategy_buttons, page_instruction_player,
+    /* 20 */ page_instruction_menu, page_move_player, page_player_role, page_run_directions, page_player_mentality,
+    /* 25 */ page_marking, page_set_piece_menu, page_set_piece_takers, page_current_kicker, page_two_kickers,
+    /* 30 */ page_sixth_taker, page_strategy_presets, page_memory_slots};
 
 namespace {
 

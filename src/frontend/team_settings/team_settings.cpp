@@ -12,6 +12,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/team_data.h"
 #include "modes/game_data.h"
+#include "modes/memory_slot_file.h"
 #include "modes/team_records.h"
 #include "presentation/menu_list.h"
 #include "presentation/pause/lineup_rules.h"
@@ -150,8 +151,16 @@ void build_header(TeamSettingsSide& s) {
 
 }  // namespace
 
+void free_page_widgets(bool drop) {
+  free_tactics_page_widgets(drop);
+  free_memory_page_widgets(drop);
+  free_strategy_page_widgets(drop);
+  free_instruction_page_widgets(drop);
+}
+
 void reset_team_settings() {
   for (TeamSettingsSide& s : g_team_settings.sides) side_free_views(s);
+  free_page_widgets(false);
   free_node(g_team_settings.background);
   free_state_pair(g_team_settings.depth_pair);
   g_team_settings = TeamSettingsScreen{};
@@ -160,6 +169,7 @@ void reset_team_settings() {
 
 void reset_team_settings_face() {
   g_team_settings = TeamSettingsScreen{};
+  free_page_widgets(true);
   g_wait_frames = 0;
   reset_team_settings_widgets();
   reset_side_input();
@@ -482,10 +492,12 @@ int team_settings_step() {
 void team_settings_close() {
   TeamSettingsScreen& t = g_team_settings;
   for (TeamSettingsSide& s : t.sides) side_free_views(s);
+  free_page_widgets(false);
   free_node(t.background);
   free_state_pair(t.depth_pair);
   t.depth_pair = nullptr;
   unload_resources();
+  save_memory_slots();
 }
 
 void team_settings_commit() {

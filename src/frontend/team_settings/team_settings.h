@@ -92,6 +92,13 @@ struct TeamSettingsSide {
   // The fewest starter flags (of positions 1..10) the flags page leaves set.
   std::uint8_t starter_flag_minimum = 0;
   std::uint8_t editor_return = 0;
+  // The takers page's kind cell (0..5), the kicker the two-kicker page
+  // edits (0 or 1).
+  std::uint8_t taker_cell = 0, kicker_edited = 0;
+  // The memory page's flags between the sides: the other side asks for a
+  // swap of the slots (0 none, 1 asked, 2 seen, 3 accepted, 4 refused), the
+  // other side's slots are involved, this side's slots changed.
+  std::uint8_t slot_request = 0, slot_involved = 0, slot_refresh = 0;
   std::uint8_t* stored = nullptr;  // the side's ten stored team records
   std::uint8_t default_setup[kTeamRecordSize] = {};
   TeamEditWork work;
@@ -173,6 +180,24 @@ int page_auto_lineup(TeamSettingsSide& s);
 int page_auto_lineup_mode(TeamSettingsSide& s);
 int page_reset_other_side(TeamSettingsSide& s);
 int page_move_player(TeamSettingsSide& s);
+// The set-piece taker pages (sub-states 26..30).
+int page_set_piece_menu(TeamSettingsSide& s);
+int page_set_piece_takers(TeamSettingsSide& s);
+int page_current_kicker(TeamSettingsSide& s);
+int page_two_kickers(TeamSettingsSide& s);
+int page_sixth_taker(TeamSettingsSide& s);
+// The takers page's kind cells: three pairs; up and down toggle within the
+// first two pairs, right and left step two pairs round.
+int taker_kind_move(int cell, std::uint32_t direction);
+// The two-kicker page: the edited kicker (0 or 1) becomes `slot`; choosing
+// the other kicker swaps the two. The kind's taker follows kicker 1.
+void choose_second_kicker(TeamEditWork& w, int edited, std::uint8_t slot);
+// The team tactics pages (sub-states 12..16).
+int page_team_tactics_menu(TeamSettingsSide& s);
+int page_tactic_line(TeamSettingsSide& s);
+int page_tactic_offside(TeamSettingsSide& s);
+int page_tactic_panel_a(TeamSettingsSide& s);
+int page_tactic_panel_b(TeamSettingsSide& s);
 // Where the side's formation board stands.
 void side_board_place(int side, float out[2]);
 // The pad slot a side reads (its controller, or none while inactive).
@@ -197,6 +222,15 @@ void side_menu_clear(SideMenu& m);
 void side_menu_free(SideMenu& m);
 void side_menu_show(SideMenu& m, int visible);
 void side_menu_show_body(SideMenu& m, int visible);
+
+// The widgets the pages keep of their own (the tactics panels, the slot
+// grid, the strategy wheel, the run grid and the opponent picker): freed,
+// or dropped without freeing at a session's end.
+void free_tactics_page_widgets(bool drop);
+void free_memory_page_widgets(bool drop);
+void free_strategy_page_widgets(bool drop);
+void free_instruction_page_widgets(bool drop);
+void free_page_widgets(bool drop);
 
 // Stored set-ups and split-squad mirroring.
 void work_to_team_record(const TeamEditWork& work, std::uint8_t* record);

@@ -35,6 +35,7 @@
 #include "match/setpieces/set_piece_kick.h"
 
 namespace {
+std::uint8_t corner_taker_outfield(int side, std::uint8_t slot);
 
 enum : std::uint8_t {
   kStepSetUp = 0,
@@ -87,12 +88,14 @@ void save_possession_of(const MatchPlayer& t) {
   g_ball_play.out_of_possession[(t.team & 1) ^ 1] = 1;
 }
 
-// The taker: the side's outfield player nearest the flag.
+// The taker: the side's own corner taker when he is on the pitch, else the
+// side's outfield player nearest the flag.
 void choose_taker() {
   MatchFlowValues& f = g_match_flow;
   const int side = is_player_id(f.restart_taker) ? side_of_id(f.restart_taker) : 0;
   float sx = f.restart_x, sz = f.restart_z;
-  const std::uint8_t id = nearest_outfield_player(side, sx, sz, kNoPlayer);
+  std::uint8_t id = designated_corner_taker(side, sz);
+  if (id == kNoPlayer) id = nearest_outfield_player(side, sx, sz, kNoPlayer);
   f.restart_taker = id != kNoPlayer ? id : first_id_of_side(side);
   f.restart_second = kNoPlayer;
 }
@@ -302,4 +305,23 @@ void situation_4_update() {
     case kStepLive: set_piece_live_step(); return;
     default: return;
   }
+}
+
+namespace {
+std::uint8_t corner_taker_outfield(int side, std::uint8_t slot) {
+  const std::uint8_t first = first_id_of_side(side);
+  for (int k = 1; k < kPlayersPerSide; ++k) {
+    const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(first + k));
+    if (player_is_active(&p) && p.squad_slot == slot) return p.id;
+  }
+  return kNoPlayer;
+}
+}  // namespace
+
+int corner_taker_kind(int side, float spot_z) { return ((side & 1) == 0 ? spot_z : -spot_z) > 0.0f ? 1 : 0; }
+
+std::uint8_t designated_corner_taker(int side, float spot_z) {
+  const MatchPlayer& first = player_by_id(first_id_of_side(side));
+  const TeamSheet& sheet = g_team_data.sheets[first.team & 1];
+  return corner_taker_outfield(side, sheet.takers[corner_taker_kind(side, spot_z)]);
 }

@@ -32,5 +32,11 @@ void corner_state(MatchPlayer* player);
 // 1 when a player other than the taker stands in the spot's quarter beyond
 // a line, or within 1280 of the spot.
 int corner_spot_crowded();
+// The team sheet's taker kind of a corner on the side of spot_z: 1 when
+// the flag is on the attacking side's right, else 0.
+int corner_taker_kind(int side, float spot_z);
+// The side's outfield player whose squad slot the sheet names for that
+// corner, when he is on the pitch; kNoPlayer otherwise.
+std::uint8_t designated_corner_taker(int side, float spot_z);
 // Every enabled player's corner place as his place target.
 void place_players_for_corner();

@@ -9,18 +9,24 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 #include <string>
 
 #include "frontend/frontend.h"
 #include "frontend/menu_screens.h"
 #include "frontend/side_select.h"
 #include "frontend/team_settings/formations.h"
+#include "frontend/team_settings/memory_page.h"
+#include "frontend/team_settings/tactic_panels.h"
 #include "frontend/team_settings/team_settings.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_player.h"
 #include "match/core/team_data.h"
+#include "match/setpieces/corner.h"
 #include "match/setpieces/restart_places.h"
 #include "modes/match_start.h"
+#include "modes/memory_slot_file.h"
 #include "modes/team_records.h"
 #include "shell/game_main.h"
 #include "support/png_out.h"
@@ -245,6 +251,101 @@ TEST(TeamSettingsGame, APickedFormationWithOneMovedPlayerIsWhereTheTeamKicksOff)
   EXPECT_NEAR(p.x, x - 96.0f * (p.side == 0 ? 1.0f : -1.0f), kSpacingSlack);
   EXPECT_GT(std::fabs(z - old_z), 2 * kSpacingSlack) << "the move is large enough to tell apart";
   EXPECT_LT(std::fabs(p.z - z * width_factor), std::fabs(p.z - old_z * width_factor));
+}
+
+// A set-up stored in a memory slot on the memory page is written to the
+// slot file when the screen closes, and the next start reads the same
+// record back.
+TEST(TeamSettingsGame, ASetUpStoredInAMemorySlotIsReadBackIdenticalAtTheNextStart) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  ASSERT_NO_FATAL_FAILURE(to_team_settings(shell));
+  std::filesystem::remove(memory_slot_file_path());
+  TeamSettingsSide& home = g_team_settings.sides[0];
+  ASSERT_EQ(home.sub_state, 1);
+  // A set-up of its own: strategy level 3 and the first tactic letter C.
+  for (int i = 0; i < 12 && home.menu.cursor != 3; ++i) key(shell, kDikDown);
+  key(shell, kDikEnter);  // the tactics menu
+  ASSERT_EQ(home.sub_state, 12);
+  key(shell, kDikEnter);  // the strategy level
+  ASSERT_EQ(home.sub_state, 13);
+  for (int i = 0; i < 4 && home.menu.options.cursor != 3; ++i) key(shell, kDikDown);
+  key(shell, kDikEnter);
+  ASSERT_EQ(home.sub_state, 12);
+  EXPECT_EQ(current_block(home.work)[tactics::kLevel], 3);
+  key(shell, kDikW);  // the main menu
+  ASSERT_EQ(home.sub_state, 1);
+  for (int i = 0; i < 12 && home.menu.cursor != 8; ++i) key(shell, kDikDown);
+  key(shell, kDikEnter);  // the memory page
+  ASSERT_EQ(home.sub_state, 32);
+  ASSERT_TRUE(frames_until(shell, 240, [] { return side_slot_grid(0).x == side_slot_grid(0).target_x; }));
+  key(shell, kDikUp);     // the current set-up
+  key(shell, kDikEnter);  // picked
+  key(shell, kDikDown);   // slot 1
+  keep_picture(shell.presented_frame(), "memory_page");
+  key(shell, kDikEnter);  // stored
+  std::vector<std::uint8_t> want(kTeamRecordSize);
+  work_to_team_record(home.work, want.data());
+  EXPECT_EQ(std::vector<std::uint8_t>(memory_slot(0, 0), memory_slot(0, 0) + kTeamRecordSize), want);
+  ASSERT_TRUE(frames_until(shell, 120, [&] { return home.step == 1; }));
+  key(shell, kDikW);  // the main menu
+  ASSERT_EQ(home.sub_state, 1);
+  for (int i = 0; i < 12 && home.menu.cursor != 0; ++i) key(shell, kDikUp);
+  key(shell, kDikEnter);  // done
+  ASSERT_TRUE(frames_until(shell, 3000, [] { return g_team_settings.state == 6; }));
+  ASSERT_TRUE(std::filesystem::exists(memory_slot_file_path())) << "written when the screen closed";
+  // The next start reads it into empty slots.
+  reset_memory_slots();
+  reset_memory_slot_file();
+  ASSERT_TRUE(load_memory_slots());
+  EXPECT_EQ(std::vector<std::uint8_t>(memory_slot(0, 0), memory_slot(0, 0) + kTeamRecordSize), want);
+  EXPECT_EQ(memory_slot(0, 0)[teamrec::kFormationBlock0 + tactics::kLevel], 3);
+}
+
+// Both corners' taker named on the takers page is the player the match
+// sends to either flag.
+TEST(TeamSettingsGame, TheCornerTakerNamedOnTheTakersPageTakesTheMatchsCorners) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  ASSERT_NO_FATAL_FAILURE(to_team_settings(shell));
+  TeamSettingsSide& home = g_team_settings.sides[0];
+  ASSERT_EQ(home.sub_state, 1);
+  for (int i = 0; i < 12 && home.menu.cursor != 6; ++i) key(shell, kDikDown);
+  key(shell, kDikEnter);  // the takers menu
+  ASSERT_EQ(home.sub_state, 26);
+  key(shell, kDikEnter);  // the five kinds
+  ASSERT_EQ(home.sub_state, 27);
+  const std::uint8_t chosen = slot_at(home.work, 9);
+  for (int cell = 0; cell < 2; ++cell) {
+    if (cell == 1) key(shell, kDikDown);  // the other corner's cell
+    ASSERT_EQ(home.taker_cell, cell);
+    key(shell, kDikEnter);
+    ASSERT_EQ(home.step, 2);
+    for (int i = 0; i < 12 && home.list.cursor_row != 9; ++i) key(shell, kDikDown, 10);
+    keep_picture(shell.presented_frame(), "takers_page");
+    key(shell, kDikEnter);
+    ASSERT_EQ(home.step, 1);
+    EXPECT_EQ(home.work.edit.work[lineup::kTakers + static_cast<std::size_t>(cell)], chosen);
+  }
+  key(shell, kDikW);  // the takers menu
+  key(shell, kDikW);  // the main menu
+  ASSERT_EQ(home.sub_state, 1);
+  for (int i = 0; i < 12 && home.menu.cursor != 0; ++i) key(shell, kDikUp);
+  key(shell, kDikEnter);  // done
+  EXPECT_EQ(home.sub_state, 0);
+  ASSERT_TRUE(frames_until(shell, 6000, [] { return get_system_mode(0) == kModeInMatch; }));
+  EXPECT_EQ(g_team_data.sheets[0].takers[0], chosen);
+  EXPECT_EQ(g_team_data.sheets[0].takers[1], chosen);
+  ASSERT_TRUE(frames_until(shell, 3000, [] { return g_match_flow.restart_taker != 255; })) << "the kick-off places";
+  const int side = g_match_players.slots[1].team == 0 ? g_match_players.slots[1].side : g_match_players.slots[12].side;
+  std::uint8_t want = kNoPlayer;
+  for (int k = 1; k < kPlayersPerSide; ++k) {
+    const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(first_id_of_side(side) + k));
+    if (p.squad_slot == chosen) want = p.id;
+  }
+  ASSERT_NE(want, kNoPlayer);
+  EXPECT_EQ(designated_corner_taker(side, 4000.0f), want);
+  EXPECT_EQ(designated_corner_taker(side, -4000.0f), want);
 }
 
 }  // namespace

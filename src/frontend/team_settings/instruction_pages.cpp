@@ -1,0 +1,511 @@
+// The player instruction pages of a side (sub-states 19..25 without the
+// move page, which the formation pages keep): pick one of the eleven
+// starters, then one of his instructions: his run directions (at most two),
+// his mentality, whom and how he marks, or his position (role). Every
+// instruction edits his bytes in the current formation set and previews
+// the value under the cursor on the board.
+#include <algorithm>
+#include <cstring>
+
+#include "frontend/team_settings/formations.h"
+#include "frontend/team_settings/instruction_pages.h"
+#include "frontend/team_settings/tactic_panels.h"
+#include "frontend/team_settings/team_settings.h"
+#include "match/ai/tactics/team_positions.h"
+#include "sound/sound.h"
+#include "ui2d/menu_sounds.h"
+#include "ui2d/sprites.h"
+#include "ui2d/text_banks.h"
+#include "ui2d/ui_node.h"
+
+namespace {
+
+constexpr int kStay = 37;
+constexpr int kPlayerPage = 19, kMenuPage = 20, kMovePage = 21, kRolePage = 22, kRunsPage = 23, kMentalityPage = 24,
+              kMarkingPage = 25;
+constexpr int kEntries = 5;
+constexpr std::uint32_t kInstructionTexts[kEntries] = {0x3c001f, 0x3c0020, 0x3c0021, 0x3c0010, 0x3c0011};
+constexpr int kEntryPages[kEntries] = {kRunsPage, kMentalityPage, kMarkingPage, kMovePage, kRolePage};
+constexpr int kEntryBoardModes[kEntries] = {2, 3, 6, 0, 9};
+constexpr int kRunsEntry = 0, kMentalityEntry = 1, kMarkingEntry = 2, kRoleEntry = 4;
+constexpr std::uint32_t kRoleTitle = 0x3c0011, kMentalityTitle = 0x3c0020, kMarkingTitle = 0x3c0021;
+constexpr std::uint32_t kMentalityTexts[3] = {0x3d001d, 0x3d001e, 0x3d001f};
+constexpr std::uint32_t kMarkingTexts[3] = {0x3d000c, 0x3d000d, 0x3d000e};
+constexpr std::uint32_t kManMarkingTitle = 0x3d000e, kManMarkingTexts[2] = {0x3d0002, 0x3d000f};
+constexpr std::uint32_t kPositionCodeTexts = 0x3e0000;
+constexpr int kMarkingBoardMode = 6, kOpponentBoardMode = 7;
+constexpr std::uint8_t kDefenceCodes[] = {1, 5, 4};
+constexpr std::uint8_t kMidfieldCodes[] = {6, 8, 7, 9, 11, 10, 12};
+constexpr std::uint8_t kAttackCodes[] = {14, 13, 15, 16};
+constexpr int kGridCells = 9;
+// The grid place (row-major 3 x 3) of each cell: 0 done in the middle, the
+// eight directions round it clockwise from straight ahead.
+constexpr int kCellPlace[kGridCells] = {4, 1, 2, 5, 8, 7, 6, 3, 0};
+constexpr const char* kCellGlyphs[kGridCells] = {"OK", "^", "/", ">", "\\", "v", "/", "<", "\\"};
+constexpr float kGridCell = 30, kPickerRow = 18, kPickerWidth = 130;
+constexpr Rgba kCellOn{200, 200, 200, 255}, kCellSet{60, 150, 60, 255}, kCellOff{90, 90, 90, 255},
+    kCursorColour{255, 220, 60, 255}, kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255}, kPanel{180, 180, 180, 235};
+
+TeamEditWork g_instruction_preview;
+RunGrid g_run_grids[2];
+OpponentPicker g_pickers[2];
+
+const char* text_or_blank(std::uint32_t id) {
+  const char* t = get_text(id);
+  return t ? t : "";
+}
+
+int depth_slot(const TeamSettingsSide& s) { return std::min<int>(s.menu_depth, kCursorDepths - 1); }
+
+int chosen_position(const TeamSettingsSide& s) { return std::min<int>(s.list.cursor_row, kEditStarters - 1); }
+
+std::uint8_t* player_byte(TeamSettingsSide& s, std::size_t field) {
+  return current_block(s.work) + field + static_cast<std::size_t>(chosen_position(s));
+}
+
+bool other_side_has_team(const TeamSettingsSide& s) { return s.other && s.other->work.team != kNoTeam; }
+
+void open_box(TeamSettingsSide& s, PopupFill fill) {
+  OptionPopupList& box = s.menu.options;
+  box.fill = fill;
+  box.fill_user = &s;
+  box.place = nullptr;
+  box.validate = nullptr;
+  option_list_open(box, 0);
+}
+
+void close_box(TeamSettingsSide& s) {
+  option_list_clear(s.menu.options);
+  s.menu.options.fill = nullptr;
+}
+
+int box_input(TeamSettingsSide& s) {
+  const std::uint8_t source = side_source(s);
+  return option_list_input(s.menu.options, side_buttons_pressed(source), side_direction_repeat(source));
+}
+
+int box_value(const TeamSettingsSide& s) { return s.menu.options.values[s.menu.options.cursor]; }
+
+// The page-20 box opens on this entry next time.
+int back_to_menu(TeamSettingsSide& s, int entry) {
+  s.cursor_memory[std::min<int>(s.menu_depth + 1, kCursorDepths - 1)] = static_cast<std::uint8_t>(entry);
+  board_load_team(s.board, &s.work);
+  return kMenuPage;
+}
+
+void refresh_after_change(TeamSettingsSide& s) {
+  list_refresh(s.list, &s.work);
+  board_load_team(s.board, &s.work);
+  cross_side_marking_check(s);
+}
+
+// The instruction menu's entries.
+void fill_instructions(void* user, int, OptionDescription& d) {
+  const TeamSettingsSide& s = *static_cast<TeamSettingsSide*>(user);
+  d.width = 152;
+  d.has_enabled_flags = 1;
+  const bool keeper = chosen_position(s) == 0;
+  for (int i = 0; i < kEntries; ++i) {
+    d.texts[i] = text_or_blank(kInstructionTexts[i]);
+    d.enabled[i] = 1;
+  }
+  if (keeper) d.enabled[2] = d.enabled[3] = d.enabled[4] = 0;
+  if (!other_side_has_team(s)) d.enabled[kMarkingEntry] = 0;
+}
+
+void fill_roles(void* user, int, OptionDescription& d) {
+  TeamSettingsSide& s = *static_cast<TeamSettingsSide*>(user);
+  const int p = chosen_position(s);
+  const std::uint8_t* b = current_block(s.work);
+  const std::uint8_t role = b[formation::kRoles + static_cast<std::size_t>(p)];
+  std::uint8_t codes[8];
+  const int n = role_alternatives(role, codes);
+  d.width = 152;
+  d.title = text_or_blank(kRoleTitle);
+  d.has_values = d.has_enabled_flags = 1;
+  const int code = role_position_code(role);
+  d.current = code == 0 ? 1 : code;
+  for (int i = 0; i < n; ++i) {
+    d.texts[i] = text_or_blank(kPositionCodeTexts + codes[i]);
+    d.values[i] = codes[i];
+    d.enabled[i] = position_code_allowed(p, b, codes[i]) ? 1 : 0;
+  }
+}
+
+void fill_mentality(void* user, int, OptionDescription& d) {
+  TeamSettingsSide& s = *static_cast<TeamSettingsSide*>(user);
+  d.width = 152;
+  d.title = text_or_blank(kMentalityTitle);
+  d.has_values = 1;
+  d.current = *player_byte(s, formation::kLines);
+  for (int i = 0; i < 3; ++i) d.texts[i] = text_or_blank(kMentalityTexts[i]), d.values[i] = i;
+}
+
+void fill_marking(void* user, int, OptionDescription& d) {
+  TeamSettingsSide& s = *static_cast<TeamSettingsSide*>(user);
+  d.width = 152;
+  d.title = text_or_blank(kMarkingTitle);
+  d.has_values = 1;
+  d.current = std::min<int>(*player_byte(s, formation::kMarkingKinds), 2);
+  for (int i = 0; i < 3; ++i) d.texts[i] = text_or_blank(kMarkingTexts[i]), d.values[i] = i;
+}
+
+void fill_man_marking(void* user, int, OptionDescription& d) {
+  TeamSettingsSide& s = *static_cast<TeamSettingsSide*>(user);
+  d.width = 152;
+  d.title = text_or_blank(kManMarkingTitle);
+  d.has_values = 1;
+  d.current = *player_byte(s, formation::kMarkingKinds) == 3 ? 3 : 2;
+  for (int i = 0; i < 2; ++i) d.texts[i] = text_or_blank(kManMarkingTexts[i]), d.values[i] = 2 + i;
+}
+
+void preview_byte(TeamSettingsSide& s, std::size_t field, int value) {
+  g_instruction_preview = s.work;
+  current_block(g_instruction_preview)[field + static_cast<std::size_t>(chosen_position(s))] = static_cast<std::uint8_t>(value);
+  board_load_team(s.board, &g_instruction_preview);
+}
+
+void draw_run_grid(RunGrid& g) {
+  if (!g.root) return;
+  free_node(g.cells);
+  g.cells = create_screen_group(g.root, 0, nullptr);
+  UiNode* holder = create_sprite_holder(g.cells, 2, nullptr);
+  add_colour_sprite(holder, {0, 0, 3 * kGridCell + 4, 3 * kGridCell + 4}, kPanel);
+  for (int c = 0; c < kGridCells; ++c) {
+    const float x = 2 + kGridCell * static_cast<float>(kCellPlace[c] % 3), y = 2 + kGridCell * static_cast<float>(kCellPlace[c] / 3);
+    if (c == g.cursor) add_colour_sprite(holder, {x, y, kGridCell, kGridCell}, kCursorColour);
+    const Rgba colour = !g.enabled[c] ? kCellOff : (c > 0 && g.flags[c]) ? kCellSet : kCellOn;
+    add_colour_sprite(holder, {x + 2, y + 2, kGridCell - 4, kGridCell - 4}, colour);
+    add_text(g.cells, {x + 4, y + 6, kGridCell - 8, 18}, kCellGlyphs[c], kBlack);
+  }
+}
+
+void draw_picker(OpponentPicker& p) {
+  if (!p.root) return;
+  free_node(p.rows);
+  p.rows = create_screen_group(p.root, 0, nullptr);
+  UiNode* holder = create_sprite_holder(p.rows, 2, nullptr);
+  add_colour_sprite(holder, {0, 0, kPickerWidth, kPickerRow * kOpponentRows + 4}, kPanel);
+  add_colour_sprite(holder, {2, 2 + kPickerRow * static_cast<float>(p.cursor), kPickerWidth - 4, kPickerRow}, Rgba{20, 40, 110, 255});
+  for (int i = 0; i < kOpponentRows; ++i)
+    add_text(p.rows, {6, 2 + kPickerRow * static_cast<float>(i), kPickerWidth - 12, kPickerRow}, p.names[i] ? p.names[i] : "",
+             i == p.cursor ? kWhite : kBlack);
+}
+
+void open_picker(TeamSettingsSide& s) {
+  OpponentPicker& p = g_pickers[s.side & 1];
+  free_node(p.root);
+  p = OpponentPicker{};
+  const TeamEditWork& o = s.other->work;
+  for (int i = 0; i < kOpponentRows; ++i) {
+    const std::uint8_t slot = slot_at(o, i + 1);
+    p.names[i] = slot < kEditPlayers ? o.name_text[slot] : nullptr;
+  }
+  const std::uint8_t marked = *player_byte(s, formation::kMarkedPositions);
+  p.cursor = static_cast<std::uint8_t>(marked >= 1 && marked <= kOpponentRows ? marked - 1 : 0);
+  const float x = s.list.x + (s.side == 0 ? 20 : 10);
+  const float row_y = s.list.y + kListRowPitch * static_cast<float>(chosen_position(s) - s.list.top_row + 1);
+  const float h = kPickerRow * kOpponentRows + 4;
+  const float y = chosen_position(s) > 5 ? row_y - h - kListRowPitch : row_y;
+  p.root = create_screen_root({x, y, kPickerWidth, h}, kSettingsDepth - 40);
+  draw_picker(p);
+  board_set_mode(s.board, kOpponentBoardMode);
+  board_set_highlight(s.board, p.cursor + 1);
+}
+
+}  // namespace
+
+int role_alternatives(std::uint8_t role, std::uint8_t* out) {
+  const std::uint8_t* codes = kDefenceCodes;
+  int n = static_cast<int>(sizeof kDefenceCodes);
+  switch (role_line(role)) {
+    case 2: codes = kMidfieldCodes, n = static_cast<int>(sizeof kMidfieldCodes); break;
+    case 3: codes = kAttackCodes, n = static_cast<int>(sizeof kAttackCodes); break;
+    default: break;
+  }
+  std::memcpy(out, codes, static_cast<std::size_t>(n));
+  return n;
+}
+
+void run_grid_enable(RunGrid& g) {
+  int set = 0;
+  for (int c = 1; c < kGridCells; ++c) set += g.flags[c] ? 1 : 0;
+  for (int c = 0; c < kGridCells; ++c) g.enabled[c] = set < 2 || c == 0 || g.flags[c] ? 1 : 0;
+}
+
+int run_grid_move(int cell, std::uint32_t direction) {
+  if (cell < 0 || cell >= kGridCells) return 0;
+  int place = kCellPlace[cell];
+  int row = place / 3, column = place % 3;
+  if (direction & kDirUp) row = (row + 2) % 3;
+  if (direction & kDirDown) row = (row + 1) % 3;
+  if (direction & kDirLeft) column = (column + 2) % 3;
+  if (direction & kDirRight) column = (column + 1) % 3;
+  place = row * 3 + column;
+  for (int c = 0; c < kGridCells; ++c)
+    if (kCellPlace[c] == place) return c;
+  return cell;
+}
+
+void free_instruction_page_widgets(bool drop) {
+  for (int side = 0; side < 2; ++side) {
+    if (!drop) {
+      free_node(g_run_grids[side].root);
+      free_node(g_pickers[side].root);
+    }
+    g_run_grids[side] = RunGrid{};
+    g_pickers[side] = OpponentPicker{};
+  }
+}
+
+RunGrid& side_run_grid(int side) { return g_run_grids[side & 1]; }
+OpponentPicker& side_opponent_picker(int side) { return g_pickers[side & 1]; }
+
+void cross_side_marking_check(TeamSettingsSide& s) {
+  if (!s.other) return;
+  TeamSettingsSide& o = *s.other;
+  std::uint8_t* b = current_block(o.work);
+  bool changed = false;
+  for (int p = 0; p < kEditStarters; ++p) {
+    std::uint8_t& kind = b[formation::kMarkingKinds + static_cast<std::size_t>(p)];
+    std::uint8_t& marked = b[formation::kMarkedPositions + static_cast<std::size_t>(p)];
+    if (kind != 2 && kind != 3) continue;
+    const bool gone = marked > 10 || s.work.absent[slot_at(s.work, marked)];
+    if (gone) kind = 1, marked = kEditNone, changed = true;
+  }
+  if (changed) {
+    list_refresh(o.list, &o.work);
+    board_load_team(o.board, &o.work);
+  }
+}
+
+int page_instruction_player(TeamSettingsSide& s) {
+  PlayerListPanel& l = s.list;
+  if (s.step == 0) {
+    l.first_row = 0;
+    l.row_count = kEditStarters;
+    l.confirm_mode = 2;
+    board_show(s.board, 0);
+    list_move_cursor(l, std::min<int>(l.cursor_row, kEditStarters - 1), false, true);
+    s.step = 1;
+    return kStay;
+  }
+  const int r = list_input(l, side_source(s));
+  if (r == 1) {
+    normalise_work_roles(s.work);
+    l.confirm_mode = 1;
+    l.row_count = kListVisibleRows;
+    board_show(s.board, 1);
+    s.cursor_memory[depth_slot(s)] = 0;
+    if (s.menu_depth > 0) --s.menu_depth;
+    return 1;
+  }
+  if (r == 2) {
+    SD_call(kSoundMenuDecide);
+    s.cursor_memory[std::min<int>(s.menu_depth + 1, kCursorDepths - 1)] = 0;
+    return kMenuPage;
+  }
+  return kStay;
+}
+
+int page_instruction_menu(TeamSettingsSide& s) {
+  OptionPopupList& box = s.menu.options;
+  const int slot = std::min<int>(s.menu_depth + 1, kCursorDepths - 1);
+  if (s.step == 0) {
+    board_show(s.board, 1);
+    open_box(s, fill_instructions);
+    option_list_select(box, std::min<int>(s.cursor_memory[slot], kEntries - 1));
+    board_set_mode(s.board, kEntryBoardModes[box.cursor]);
+    s.step = 1;
+    return kStay;
+  }
+  const int r = box_input(s);
+  if (r == 3) board_set_mode(s.board, kEntryBoardModes[box.cursor]);
+  if (r == 1) {
+    close_box(s);
+    board_show(s.board, 0);
+    return kPlayerPage;
+  }
+  if (r == 2) {
+    s.cursor_memory[slot] = box.cursor;
+    close_box(s);
+    return kEntryPages[box.cursor];
+  }
+  return kStay;
+}
+
+int page_player_role(TeamSettingsSide& s) {
+  const int p = chosen_position(s);
+  if (s.step == 0) {
+    s.editor_return = s.previous;
+    open_box(s, fill_roles);
+    s.step = 1;
+    return kStay;
+  }
+  const int r = box_input(s);
+  if (r == 3) {
+    g_instruction_preview = s.work;
+    current_block(g_instruction_preview)[formation::kRoles + static_cast<std::size_t>(p)] =
+        representative_role(box_value(s));
+    board_load_team(s.board, &g_instruction_preview);
+    return kStay;
+  }
+  if (r != 1 && r != 2) return kStay;
+  if (r == 2 && p >= 0 && p < kEditStarters) {
+    std::uint8_t* b = current_block(s.work);
+    const int code = box_value(s);
+    b[formation::kRoles + static_cast<std::size_t>(p)] = representative_role(code);
+    if (b[tactics::kChosen] == p && code != 1 && b[tactics::kMode] == 1) b[tactics::kMode] = 0;
+    refresh_after_change(s);
+  }
+  close_box(s);
+  if (s.editor_return == kMenuPage) return back_to_menu(s, kRoleEntry);
+  board_load_team(s.board, &s.work);
+  board_show(s.board, 1);
+  return s.editor_return ? s.editor_return : 8;
+}
+
+int page_run_directions(TeamSettingsSide& s) {
+  RunGrid& g = g_run_grids[s.side & 1];
+  std::uint8_t* run = current_block(s.work) + formation::kRunBytes + static_cast<std::size_t>(kRunBlockBytes * chosen_position(s));
+  const std::uint8_t source = side_source(s);
+  auto leave = [&] {
+    free_node(g.root);
+    g = RunGrid{};
+    return back_to_menu(s, kRunsEntry);
+  };
+  if (s.step == 0) {
+    free_node(g.root);
+    g = RunGrid{};
+    for (int c = 1; c < kGridCells; ++c) g.flags[c] = run[c] ? 1 : 0;
+    run_grid_enable(g);
+    const float x = s.side == 0 ? -150 : 56;
+    g.root = create_screen_root({x, -60, 3 * kGridCell + 4, 3 * kGridCell + 4}, kSettingsDepth - 40);
+    draw_run_grid(g);
+    s.step = 1;
+    return kStay;
+  }
+  const std::uint32_t pressed = side_buttons_pressed(source);
+  if (pressed & kButtonBack) {
+    SD_call(kSoundMenuBack);
+    if (g.cursor == 0) return leave();
+    g.cursor = 0;
+    draw_run_grid(g);
+    return kStay;
+  }
+  if (pressed & kButtonConfirm) {
+    if (!g.enabled[g.cursor]) {
+      SD_call(kSoundMenuRefused);
+      return kStay;
+    }
+    SD_call(kSoundMenuDecide);
+    if (g.cursor == 0) return leave();
+    run[g.cursor] = run[g.cursor] ? 0 : 1;
+    g.flags[g.cursor] = run[g.cursor];
+    run_grid_enable(g);
+    refresh_after_change(s);
+    g.cursor = 0;
+    draw_run_grid(g);
+    return kStay;
+  }
+  const std::uint32_t d = side_direction_repeat(source);
+  if (d & kDirections) {
+    g.cursor = static_cast<std::uint8_t>(run_grid_move(g.cursor, d));
+    SD_call(kSoundMenuCursor);
+    draw_run_grid(g);
+  }
+  return kStay;
+}
+
+int page_player_mentality(TeamSettingsSide& s) {
+  if (s.step == 0) {
+    open_box(s, fill_mentality);
+    s.step = 1;
+    return kStay;
+  }
+  const int r = box_input(s);
+  if (r == 3) preview_byte(s, formation::kLines, box_value(s));
+  if (r != 1 && r != 2) return kStay;
+  if (r == 2) {
+    *player_byte(s, formation::kLines) = static_cast<std::uint8_t>(box_value(s));
+    refresh_after_change(s);
+  }
+  close_box(s);
+  return back_to_menu(s, kMentalityEntry);
+}
+
+int page_marking(TeamSettingsSide& s) {
+  OpponentPicker& picker = g_pickers[s.side & 1];
+  const std::uint8_t source = side_source(s);
+  switch (s.step) {
+    case 0:
+      open_box(s, fill_marking);
+      board_set_mode(s.board, kMarkingBoardMode);
+      s.step = 1;
+      return kStay;
+    case 1: {
+      const int r = box_input(s);
+      if (r == 3) preview_byte(s, formation::kMarkingKinds, box_value(s));
+      if (r != 1 && r != 2) return kStay;
+      std::uint8_t& kind = *player_byte(s, formation::kMarkingKinds);
+      const int v = box_value(s);
+      if (r == 2 && (v == 2 || (v == kind && kind >= 2)) && other_side_has_team(s)) {
+        close_box(s);
+        open_picker(s);
+        s.step = 2;
+        return kStay;
+      }
+      if (r == 2 && v != kind && v < 2) {
+        kind = static_cast<std::uint8_t>(v);
+        refresh_after_change(s);
+      }
+      close_box(s);
+      return back_to_menu(s, kMarkingEntry);
+    }
+    case 2: {
+      const std::uint32_t pressed = side_buttons_pressed(source);
+      if (pressed & kButtonBack) {
+        SD_call(kSoundMenuBack);
+        free_node(picker.root);
+        picker = OpponentPicker{};
+        open_box(s, fill_marking);
+        board_set_mode(s.board, kMarkingBoardMode);
+        s.step = 1;
+        return kStay;
+      }
+      if (pressed & kButtonConfirm) {
+        SD_call(kSoundMenuDecide);
+        set_node_visible(picker.root, 0);
+        open_box(s, fill_man_marking);
+        s.step = 3;
+        return kStay;
+      }
+      const std::uint32_t d = side_direction_repeat(source);
+      if (d & (kDirUp | kDirDown)) {
+        picker.cursor = static_cast<std::uint8_t>((picker.cursor + ((d & kDirUp) ? kOpponentRows - 1 : 1)) % kOpponentRows);
+        SD_call(kSoundMenuCursor);
+        draw_picker(picker);
+        board_set_highlight(s.board, picker.cursor + 1);
+      }
+      return kStay;
+    }
+    default: {
+      const int r = box_input(s);
+      if (r == 1) {
+        close_box(s);
+        set_node_visible(picker.root, 1);
+        s.step = 2;
+      } else if (r == 2) {
+        *player_byte(s, formation::kMarkingKinds) = static_cast<std::uint8_t>(box_value(s));
+        *player_byte(s, formation::kMarkedPositions) = static_cast<std::uint8_t>(picker.cursor + 1);
+        close_box(s);
+        free_node(picker.root);
+        picker = OpponentPicker{};
+        refresh_after_change(s);
+        board_set_mode(s.board, kMarkingBoardMode);
+        s.step = 0;
+      }
+      return kStay;
+    }
+  }
+}

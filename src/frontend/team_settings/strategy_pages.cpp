@@ -1,0 +1,261 @@
+// The formation-set pages of a side: the formation-set menu (sub-state 17:
+// the button mode, editing the two alternative formation sets, copying the
+// main set over them) and the strategy buttons (18: four of thirteen team
+// strategies on four buttons; strategies 11 and 12 switch to the
+// alternative sets, strategy 7 needs a designated defender).
+#include <algorithm>
+#include <cstring>
+
+#include "frontend/team_settings/strategy_pages.h"
+#include "frontend/team_settings/team_settings.h"
+#include "sound/sound.h"
+#include "ui2d/menu_sounds.h"
+#include "ui2d/sprites.h"
+#include "ui2d/text_banks.h"
+#include "ui2d/ui_node.h"
+
+namespace {
+
+constexpr int kStay = 37;
+constexpr int kSetsPage = 17, kButtonsPage = 18;
+constexpr std::uint8_t kMenuEnd = 36;
+constexpr std::uint8_t kSetsMenu[] = {6, 0x17, 0x18, 0x19, 0x1a, 0x1b, 0x1c, kMenuEnd};
+constexpr std::uint32_t kStrategyTexts[kStrategies] = {0x3d0010, 0x3d0002, 0x3d0011, 0x3d0012, 0x3d0013,
+                                                       0x3d0014, 0x3d0015, 0x3d0016, 0x3d0017, 0x3d0018,
+                                                       0x3d0019, 0x3d001a, 0x3d001b};
+constexpr std::uint32_t kWheelCaption = 0x3f000d;
+constexpr int kDefenderStrategy = 7, kFirstSetStrategy = 11;
+constexpr float kWheelWidth = 150, kWheelRow = 17;
+constexpr float kWheelPlaces[2][2] = {{-241, -150}, {89, -150}};
+constexpr Rgba kCursorCell{20, 40, 110, 255}, kAssignedCell{60, 130, 60, 255}, kOtherCell{200, 200, 200, 255},
+    kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kDimmed{128, 128, 128, 255}, kPanel{180, 180, 180, 235};
+const char* const kButtonNames[kStrategyButtons] = {"1", "2", "3", "4"};
+
+StrategyWheel g_wheels[2];
+
+const char* text_or_blank(std::uint32_t id) {
+  const char* t = get_text(id);
+  return t ? t : "";
+}
+
+std::uint8_t* buttons(TeamEditWork& w) { return w.edit.work + lineup::kStrategyButtons; }
+
+void depth_down(TeamSettingsSide& s) {
+  s.cursor_memory[std::min<int>(s.menu_depth, kCursorDepths - 1)] = 0;
+  if (s.menu_depth > 0) --s.menu_depth;
+}
+void depth_up(TeamSettingsSide& s) { s.menu_depth = static_cast<std::uint8_t>(std::min(s.menu_depth + 1, kCursorDepths - 1)); }
+
+bool set_defined(const TeamEditWork& w, int set) { return formation_set_block(w, set)[formation::kValid] != 0; }
+
+// The current set becomes `set`; the board follows when that set holds a
+// formation.
+void show_set(TeamSettingsSide& s, int set) {
+  if (s.work.edit.formation_set == set) return;
+  s.work.edit.formation_set = static_cast<std::uint8_t>(set);
+  if (set_defined(s.work, set)) {
+    board_load_team(s.board, &s.work);
+    list_refresh(s.list, &s.work);
+  }
+}
+
+void draw_wheel(TeamSettingsSide& s, StrategyWheel& g) {
+  if (!g.root) return;
+  free_node(g.cells);
+  g.cells = create_screen_group(g.root, 0, nullptr);
+  UiNode* holder = create_sprite_holder(g.cells, 2, nullptr);
+  add_colour_sprite(holder, {0, 0, kWheelWidth, kWheelRow * (kStrategies + 1) + 4}, kPanel);
+  add_text(g.cells, {4, 1, kWheelWidth - 8, kWheelRow}, text_or_blank(kWheelCaption), kBlack);
+  const std::uint8_t* b = buttons(s.work);
+  for (int i = 0; i < kStrategies; ++i) {
+    const float y = kWheelRow * static_cast<float>(i + 1) + 2;
+    bool assigned = false;
+    for (int k = 0; k < kStrategyButtons; ++k) assigned = assigned || b[k] == i;
+    add_colour_sprite(holder, {2, y, kWheelWidth - 4, kWheelRow - 1}, i == g.cursor ? kCursorCell : assigned ? kAssignedCell : kOtherCell);
+    add_text(g.cells, {24, y, kWheelWidth - 30, kWheelRow}, text_or_blank(kStrategyTexts[i]), i == g.cursor ? kWhite : kBlack);
+    // The glyphs of the buttons holding this strategy (dimmed while one is
+    // picked); the picked one stands at the cursor.
+    for (int k = 0; k < kStrategyButtons; ++k)
+      if (b[k] == i && k != g.picked)
+        add_text(g.cells, {4 + 5.0f * static_cast<float>(k), y, 8, kWheelRow}, kButtonNames[k],
+                 g.picked == kNoButton ? kWhite : kDimmed);
+  }
+  if (g.picked != kNoButton)
+    add_text(g.cells, {4, kWheelRow * static_cast<float>(g.cursor + 1) + 2, 12, kWheelRow}, kButtonNames[g.picked], kCursorCell);
+}
+
+// The defenders' list for strategy 7.
+void defenders_list(TeamSettingsSide& s) {
+  PlayerListPanel& l = s.list;
+  l.first_row = 0;
+  l.row_count = kEditStarters;
+  l.confirm_mode = 2;
+  const std::uint8_t* b = current_block(s.work);
+  for (int p = 0; p < kEditStarters; ++p) {
+    const std::uint8_t r = b[formation::kRoles + static_cast<std::size_t>(p)];
+    l.row_enabled[p] = r >= 1 && r <= 7;
+  }
+  set_node_visible(l.root, 1);
+  const std::uint8_t current = s.work.edit.work[lineup::kStrategyPlayer];
+  list_move_cursor(l, current < kEditStarters ? current : 0, false, true);
+}
+
+void restore_list(TeamSettingsSide& s) {
+  PlayerListPanel& l = s.list;
+  for (std::uint8_t& e : l.row_enabled) e = 1;
+  l.confirm_mode = 1;
+  l.row_count = kListVisibleRows;
+  list_refresh(l, &s.work);
+  set_node_visible(l.root, 0);
+}
+
+}  // namespace
+
+void free_strategy_page_widgets(bool drop) {
+  for (StrategyWheel& g : g_wheels) {
+    if (!drop) free_node(g.root);
+    g = StrategyWheel{};
+  }
+}
+
+StrategyWheel& side_strategy_wheel(int side) { return g_wheels[side & 1]; }
+
+int page_strategy_sets(TeamSettingsSide& s) {
+  if (s.step == 0) {
+    side_menu_build(s.menu, kSetsMenu, kSideMenuItems, s.flags);
+    side_menu_show(s.menu, 1);
+    side_menu_select(s.menu, s.cursor_memory[std::min<int>(s.menu_depth, kCursorDepths - 1)]);
+    s.step = 1;
+    return kStay;
+  }
+  if (s.step == 2) {  // the copy's timed message
+    if (timed_message_input(&s.message, side_source(s)) != 0) {
+      free_text_box(&s.message);
+      s.step = 1;
+    }
+    return kStay;
+  }
+  const int r = side_menu_input(s.menu, side_source(s));
+  const int item = s.menu.cursor;
+  if (r == 3) {
+    show_set(s, item == 2 ? 1 : item == 3 ? 2 : 0);
+    return kStay;
+  }
+  if (r == 1) {
+    show_set(s, 0);
+    depth_down(s);
+    return 1;
+  }
+  if (r != 2 || item < 0 || item >= s.menu.count) return kStay;
+  s.cursor_memory[std::min<int>(s.menu_depth, kCursorDepths - 1)] = static_cast<std::uint8_t>(item);
+  if (item <= 1) {
+    s.work.edit.button_mode = static_cast<std::uint8_t>(item);
+    depth_up(s);
+    return kButtonsPage;
+  }
+  const int set = item == 2 || item == 4 ? 1 : 2;
+  if (item <= 3) {
+    if (!set_defined(s.work, set)) {
+      std::memcpy(formation_set_block(s.work, set), formation_set_block(s.work, 0), kFormationBlockSize);
+      formation_set_block(s.work, set)[formation::kValid] = 1;
+    }
+    s.work.edit.formation_set = static_cast<std::uint8_t>(set);
+    board_load_team(s.board, &s.work);
+    list_refresh(s.list, &s.work);
+    depth_up(s);
+    return 1;
+  }
+  copy_main_set(s.work, set);
+  if (s.work.edit.formation_set == set) board_load_team(s.board, &s.work);
+  show_timed_message(&s.message, s.menu.home_x, s.menu.home_y + 100, kSettingsDepth - 30);
+  s.step = 2;
+  return kStay;
+}
+
+void copy_main_set(TeamEditWork& w, int set) {
+  if (set < 1 || set >= kFormationBlocks) return;
+  std::memcpy(formation_set_block(w, set), formation_set_block(w, 0), kFormationBlockSize);
+}
+
+int strategy_wheel_step(int cursor, int step) { return (cursor + (step < 0 ? kStrategies - 1 : 1)) % kStrategies; }
+
+int page_strategy_buttons(TeamSettingsSide& s) {
+  StrategyWheel& g = g_wheels[s.side & 1];
+  const std::uint8_t source = side_source(s);
+  switch (s.step) {
+    case 0: {
+      free_node(g.root);
+      g = StrategyWheel{};
+      const int side = s.side & 1;
+      g.root = create_screen_root({kWheelPlaces[side][0], kWheelPlaces[side][1], kWheelWidth, kWheelRow * (kStrategies + 1) + 4},
+                                  kSettingsDepth - 20);
+      set_node_visible(s.list.root, 0);
+      draw_wheel(s, g);
+      s.step = 1;
+      return kStay;
+    }
+    case 1: {
+      const std::uint32_t pressed = side_buttons_pressed(source);
+      if (pressed & kButtonBack) {
+        SD_call(kSoundMenuBack);
+        if (g.picked != kNoButton) {
+          g.picked = kNoButton;
+          draw_wheel(s, g);
+          return kStay;
+        }
+        show_set(s, 0);
+        free_node(g.root);
+        g = StrategyWheel{};
+        set_node_visible(s.list.root, 1);
+        depth_down(s);
+        return kSetsPage;
+      }
+      std::uint8_t* b = buttons(s.work);
+      if (pressed & kButtonConfirm) {
+        if (g.picked == kNoButton) {
+          for (int k = 0; k < kStrategyButtons && g.picked == kNoButton; ++k)
+            if (b[k] == g.cursor) g.picked = static_cast<std::uint8_t>(k);
+          SD_call(g.picked == kNoButton ? kSoundMenuRefused : kSoundMenuDecide);
+        } else {
+          SD_call(kSoundMenuDecide);
+          if (g.cursor == kDefenderStrategy) {
+            board_show(s.board, 0);
+            set_node_visible(g.root, 0);
+            defenders_list(s);
+            s.step = 2;
+            return kStay;
+          }
+          b[g.picked] = g.cursor;
+          g.picked = kNoButton;
+        }
+        draw_wheel(s, g);
+        return kStay;
+      }
+      const std::uint32_t d = side_direction_repeat(source);
+      if (d & (kDirUp | kDirDown)) {
+        g.cursor = static_cast<std::uint8_t>(strategy_wheel_step(g.cursor, (d & kDirUp) ? -1 : 1));
+        SD_call(kSoundMenuCursor);
+        show_set(s, g.cursor >= kFirstSetStrategy ? g.cursor - kFirstSetStrategy + 1 : 0);
+        draw_wheel(s, g);
+      }
+      return kStay;
+    }
+    default: {
+      const int r = list_input(s.list, source);
+      if (r == 2) {
+        SD_call(kSoundMenuDecide);
+        s.work.edit.work[lineup::kStrategyPlayer] = s.list.cursor_row;
+        buttons(s.work)[g.picked] = kDefenderStrategy;
+        g.picked = kNoButton;
+      }
+      if (r == 1 || r == 2) {
+        restore_list(s);
+        board_show(s.board, 1);
+        set_node_visible(g.root, 1);
+        draw_wheel(s, g);
+        s.step = 1;
+      }
+      return kStay;
+    }
+  }
+}

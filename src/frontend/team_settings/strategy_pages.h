@@ -1,0 +1,28 @@
+// The formation-set menu and the strategy buttons (see strategy_pages.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/team_settings/edit_work.h"
+#include "frontend/team_settings/widgets.h"
+
+struct TeamSettingsSide;
+
+constexpr int kStrategies = 13;
+constexpr int kStrategyButtons = 4;
+constexpr std::uint8_t kNoButton = 255;
+
+struct StrategyWheel {
+  std::uint8_t cursor = 0;       // 0..12
+  std::uint8_t picked = kNoButton;  // the button being given a new strategy
+  UiNode* root = nullptr;
+  UiNode* cells = nullptr;
+};
+
+StrategyWheel& side_strategy_wheel(int side);
+// Set 0 over set 1 or 2, all of it (its defined flag too).
+void copy_main_set(TeamEditWork& w, int set);
+// The wheel's cursor one strategy up (step < 0) or down, wrapping.
+int strategy_wheel_step(int cursor, int step);
+int page_strategy_sets(TeamSettingsSide& s);
+int page_strategy_buttons(TeamSettingsSide& s);

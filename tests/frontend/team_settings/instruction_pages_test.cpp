@@ -1,0 +1,173 @@
+// The player instruction pages: the instruction menu closes what a keeper
+// cannot have, the mentality and the run directions (never more than two),
+// the marking with its opponent, a role change that ends strategy mode 1
+// for its chosen player, and the other side's man-markers losing a player
+// who can no longer play.
+#include <gtest/gtest.h>
+
+#include "frontend/team_settings/formations.h"
+#include "frontend/team_settings/instruction_pages.h"
+#include "frontend/team_settings/tactic_panels.h"
+#include "frontend/team_settings/team_settings.h"
+#include "match/ai/tactics/team_positions.h"
+#include "ts_fixture.h"
+
+namespace {
+
+TEST(RunGrid, AtMostTwoDirectionsAndTheCursorWrapsInTheGrid) {
+  RunGrid g;
+  run_grid_enable(g);
+  for (int c = 0; c < 9; ++c) EXPECT_EQ(g.enabled[c], 1);
+  g.flags[2] = g.flags[7] = 1;
+  run_grid_enable(g);
+  for (int c = 0; c < 9; ++c) EXPECT_EQ(g.enabled[c], c == 0 || c == 2 || c == 7 ? 1 : 0) << c;
+  struct Case {
+    int cell;
+    std::uint32_t dir;
+    int want;
+  } cases[] = {{0, kDirUp, 1}, {0, kDirRight, 3}, {0, kDirDown, 5}, {0, kDirLeft, 7}, {1, kDirUp, 5}, {3, kDirRight, 7},
+               {2, kDirLeft, 1}, {8, kDirDown, 7}};
+  for (const Case& c : cases) EXPECT_EQ(run_grid_move(c.cell, c.dir), c.want) << c.cell << " " << c.dir;
+}
+
+TEST(RoleAlternatives, ByTheLineOfTheRole) {
+  std::uint8_t codes[8];
+  for (std::uint8_t role : {std::uint8_t{1}, std::uint8_t{20}, std::uint8_t{38}}) {
+    const int n = role_alternatives(role, codes);
+    const int line = role_line(role);
+    EXPECT_EQ(n, line == 1 ? 3 : line == 2 ? 7 : 4) << int(role);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(role_line(representative_role(codes[i])), line) << int(codes[i]);
+  }
+}
+
+class InstructionPages : public tstest::OpenScreenWorld {
+ public:
+  void SetUp() override {
+    OpenScreenWorld::SetUp();
+    build_formation(nullptr, current_block(home().work), 2, 1, 0);
+  }
+  // The instruction menu of the player at line-up position `row`.
+  void open_for(int row) {
+    for (int i = 0; i < 12 && home().menu.cursor != 5; ++i) step(kDirDown);
+    step(kButtonConfirm);
+    ASSERT_EQ(home().sub_state, 19);
+    while (home().list.cursor_row != row) step(home().list.cursor_row < row ? kDirDown : kDirUp, 10);
+    step(kButtonConfirm);
+    ASSERT_EQ(home().sub_state, 20);
+  }
+  void choose(int entry) {
+    while (home().menu.options.cursor != entry) step(kDirDown);
+    step(kButtonConfirm);
+  }
+  static std::uint8_t* byte(std::size_t field, int p) { return current_block(home().work) + field + p; }
+};
+
+TEST_F(InstructionPages, TheKeeperGetsOnlyRunsAndAMentality) {
+  ASSERT_NO_FATAL_FAILURE(open_for(0));
+  const OptionPopupList& box = home().menu.options;
+  ASSERT_EQ(box.count, 5);
+  EXPECT_EQ(box.enabled[0], 1);
+  EXPECT_EQ(box.enabled[1], 1);
+  EXPECT_EQ(box.enabled[2], 0);
+  EXPECT_EQ(box.enabled[3], 0);
+  EXPECT_EQ(box.enabled[4], 0);
+  choose(1);
+  ASSERT_EQ(home().sub_state, 24);
+  while (home().menu.options.cursor != 2) step(kDirDown);
+  step(kButtonConfirm);
+  EXPECT_EQ(*byte(formation::kLines, 0), 2);
+  ASSERT_EQ(home().sub_state, 20);
+  EXPECT_EQ(home().menu.options.cursor, 1) << "back on the mentality entry";
+  step(kButtonBack);
+  EXPECT_EQ(home().sub_state, 19);
+  step(kButtonBack);
+  EXPECT_EQ(home().sub_state, 1);
+}
+
+TEST_F(InstructionPages, AThirdRunDirectionWaitsUntilOneIsCleared) {
+  std::uint8_t* run = byte(formation::kRunBytes, 9 * 4);
+  for (int d = 1; d <= 8; ++d) run[d] = 0;
+  ASSERT_NO_FATAL_FAILURE(open_for(4));
+  choose(0);
+  ASSERT_EQ(home().sub_state, 23);
+  RunGrid& g = side_run_grid(0);
+  auto toggle = [&](std::uint32_t dir) {
+    step(dir);
+    step(kButtonConfirm);
+  };
+  toggle(kDirUp);     // cell 1
+  toggle(kDirRight);  // cell 3
+  EXPECT_EQ(run[1], 1);
+  EXPECT_EQ(run[3], 1);
+  EXPECT_EQ(g.cursor, 0);
+  toggle(kDirDown);  // cell 5: refused
+  EXPECT_EQ(run[5], 0);
+  step(kButtonBack);  // cursor back to the middle
+  EXPECT_EQ(g.cursor, 0);
+  toggle(kDirUp);  // clears cell 1
+  EXPECT_EQ(run[1], 0);
+  toggle(kDirDown);
+  EXPECT_EQ(run[5], 1);
+  step(kButtonConfirm);  // done
+  EXPECT_EQ(home().sub_state, 20);
+}
+
+TEST_F(InstructionPages, ManMarkingAlwaysComesWithAnOpponent) {
+  *byte(formation::kMarkingKinds, 3) = 1;
+  *byte(formation::kMarkedPositions, 3) = 255;
+  ASSERT_NO_FATAL_FAILURE(open_for(3));
+  choose(2);
+  ASSERT_EQ(home().sub_state, 25);
+  step(kDirDown);  // value 2: needs an opponent
+  step(kButtonConfirm);
+  ASSERT_EQ(home().step, 2);
+  EXPECT_EQ(*byte(formation::kMarkingKinds, 3), 1) << "not stored before the opponent";
+  step(kDirDown);
+  step(kDirDown);  // the other side's position 3
+  step(kButtonConfirm);
+  ASSERT_EQ(home().step, 3);
+  step(kDirDown);  // kind 3
+  step(kButtonConfirm);
+  EXPECT_EQ(*byte(formation::kMarkingKinds, 3), 3);
+  EXPECT_EQ(*byte(formation::kMarkedPositions, 3), 3);
+  // When that opponent can no longer play, the marker falls back to kind 1.
+  TeamSettingsSide& away = g_team_settings.sides[1];
+  away.work.absent[slot_at(away.work, 3)] = 1;
+  cross_side_marking_check(away);
+  EXPECT_EQ(*byte(formation::kMarkingKinds, 3), 1);
+  EXPECT_EQ(*byte(formation::kMarkedPositions, 3), 255);
+}
+
+TEST_F(InstructionPages, ARoleChangeOfTheChosenPlayerEndsStrategyModeOne) {
+  std::uint8_t* b = current_block(home().work);
+  // A player with an open alternative to his own position code.
+  int chosen = -1;
+  for (int p = 1; p < kEditStarters && chosen < 0; ++p) {
+    std::uint8_t codes[8];
+    const int n = role_alternatives(b[formation::kRoles + p], codes);
+    for (int i = 0; i < n; ++i)
+      if (codes[i] != 1 && codes[i] != role_position_code(b[formation::kRoles + p]) && position_code_allowed(p, b, codes[i]))
+        chosen = p;
+  }
+  ASSERT_GT(chosen, 0);
+  b[tactics::kMode] = 1;
+  b[tactics::kChosen] = static_cast<std::uint8_t>(chosen);
+  const int own = role_position_code(b[formation::kRoles + chosen]);
+  ASSERT_NO_FATAL_FAILURE(open_for(chosen));
+  choose(4);
+  ASSERT_EQ(home().sub_state, 22);
+  const OptionPopupList& box = home().menu.options;
+  ASSERT_EQ(box.values[box.cursor], own) << "on his code";
+  int other = -1;
+  for (int i = 0; i < box.count && other < 0; ++i)
+    if (box.values[i] != 1 && box.values[i] != own && box.enabled[i]) other = i;
+  ASSERT_GE(other, 0);
+  while (box.cursor != other) step(kDirDown);
+  const int code = box.values[other];
+  step(kButtonConfirm);
+  EXPECT_EQ(home().sub_state, 20);
+  EXPECT_EQ(b[formation::kRoles + chosen], representative_role(code));
+  EXPECT_EQ(b[tactics::kMode], 0);
+}
+
+}  // namespace
