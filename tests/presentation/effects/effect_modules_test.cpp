@@ -609,7 +609,8 @@ TEST_F(EffectModulesTest, ALightGlowsOnlyInFrontOfTheCamera) {
 
 // ---------------------------------------------------------------------------
 // Where each effect draws: the pixels a module changes lie on its own
-// particles, projected through the camera that drew them.
+// particles (rain streaks, flakes, rockets, sheets, ribbons, floodlight
+// glows, crowns, clods), projected through the camera that drew them.
 
 // A particle's place on the screen: a segment from a to b (a point when
 // they are equal) in render units, and how far round it the drawing may
@@ -781,6 +782,63 @@ TEST_F(EffectModulesTest, EachEffectDrawsOnItsOwnParticles) {
          return m;
        },
        20},
+      {"streamers", false, 0, kFxStreamers,
+       [] {
+         end_view(1.0f);
+         fx_start(kFxStreamers);
+         fx_enable(kFxStreamers);
+         for (int i = 0; i < 40; ++i) fx_task_update();
+         for (const Streamer& s : g_streamers->streamers)
+           if (s.active) {
+             const float* p = s.points[kStreamerPoints / 2];
+             const float at[3] = {p[0] / -0.2f, p[1] / 0.2f, p[2] / 0.2f};
+             look_at_from(at, 1200.0f);
+             break;
+           }
+       },
+       [] {
+         std::vector<Mark> m;
+         for (const Streamer& s : g_streamers->streamers) {
+           if (!s.active) continue;
+           for (int j = 1; j < kStreamerPoints; ++j) {
+             Mark k;
+             std::copy(std::begin(s.points[j - 1]), std::end(s.points[j - 1]), k.a);
+             std::copy(std::begin(s.points[j]), std::end(s.points[j]), k.b);
+             k.reach = 3.0f;
+             m.push_back(k);
+           }
+         }
+         return m;
+       },
+       20},
+      {"glows", false, 0, kFxGlare,
+       [] {
+         // Looking at the first floodlight by day (no sun, so no wash over
+         // the screen), the flare switched off: only the glows draw.
+         const GlowLight& lamp = g_light_glows->lights[static_cast<std::size_t>(g_light_glows->groups[1].start)];
+         reset_camera();
+         set_camera_eye(0.0f, -800.0f, 0.0f);
+         set_camera_target(lamp.position[0] * 100.0f, lamp.position[1] * -100.0f, lamp.position[2] * 100.0f);
+         snapshot_view_params();
+         glows_set_enabled(0);
+       },
+       [] {
+         std::vector<Mark> m;
+         const float pd = get_projection_distance();
+         const float s = pd != 0.0f ? 256.0f / pd : 0.0001f;
+         const float g = s < 0.3f ? s * 0.06f : 0.018f;
+         for (const GlowLight& l : g_light_glows->lights) {
+           if (l.intensity < 0.2f || l.size == 0.0f) continue;
+           Mark k;
+           const float at[3] = {-20.0f * l.position[0], -20.0f * l.position[1], 20.0f * l.position[2]};
+           std::copy(std::begin(at), std::end(at), k.a);
+           std::copy(std::begin(at), std::end(at), k.b);
+           k.reach = 20.0f * g * l.size * 0.75f;
+           m.push_back(k);
+         }
+         return m;
+       },
+       100},
       {"splash", false, 1, kFxSplashes,
        [] {
          broadcast_view();
