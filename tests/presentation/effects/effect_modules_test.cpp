@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,25 @@
 #include "support/png_out.h"
 #include "writers/demo_effects.h"
 #include "writers/demo_stadium.h"
+
+// Counts the allocations of the whole process while a test asks for it.
+namespace {
+int g_counting = 0;
+long g_allocations = 0;
+}  // namespace
+
+// The replacements pair malloc with free themselves; the compiler cannot
+// see that through inlined callers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  if (g_counting) ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -605,6 +625,39 @@ TEST_F(EffectModulesTest, ALightGlowsOnlyInFrontOfTheCamera) {
   snapshot_view_params();
   glows_measure();
   EXPECT_FLOAT_EQ(g_light_glows->lights[1].intensity, 0.0f);
+}
+
+TEST_F(EffectModulesTest, AFrameOfEveryEffectAllocatesNothing) {
+  set_up_stadium(true, 1);
+  crowd_view(-1.0f);
+  fx_goal_defaults();
+  smoke_set_ignition(1, 1);
+  const std::uint32_t crowd = kFxCrowdFlags | kFxScarves | kFxBanners | kFxFireworks | kFxPaper | kFxStreamers;
+  fx_start(crowd);
+  fx_enable(crowd);
+  crowd_flags_set_pattern(0);
+  crowd_scarves_set_pattern(0);
+  set_flash_channels(0xf);
+  const float at[3] = {-12000.0f, 0.0f, 0.0f}, along[3] = {-1.0f, 0.0f, 0.0f};
+  frames(60);
+  draw_frame();  // the first drawing sets up what it keeps
+  for (int f = 0; f < 30; ++f) {
+    g_allocations = 0;
+    g_counting = 1;
+    fx_bounce_splash(at, along, 1.0f);
+    fx_task_update();
+    device_->BeginScene();
+    begin_model_frame();
+    fx_task_a();
+    fx_task_b();
+    fx_task_c();
+    end_model_frame();
+    device_->EndScene();
+    g_counting = 0;
+    EXPECT_EQ(g_allocations, 0) << "frame " << f;
+  }
+  EXPECT_NE(g_rain, nullptr);
+  EXPECT_GT(g_paper->live, 0);
 }
 
 // ---------------------------------------------------------------------------
