@@ -1,9 +1,10 @@
 #include "presentation/effects/crowd_cloth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
-#include <vector>
 
 #include "core/random.h"
 #include "core/system_values.h"
@@ -139,8 +140,28 @@ PrimVertex vertex_at(const float p[3], const std::uint8_t c[4], float u, float v
   return out;
 }
 
-void draw_triangles(const std::vector<PrimVertex>& v, std::uint32_t texture, int space, int cull) {
-  if (v.empty()) return;
+// The triangles of one end's cloth, built each frame into fixed storage
+// (the most are one end's flags: 6 flags x 20 quads x 2 faces x 6 vertices),
+// so drawing allocates nothing.
+constexpr std::size_t kBatchLimit = 2 * 6 * kFlagsPerEnd * (kFlagColumns - 1) * (kFlagRows - 1);
+static_assert(kBatchLimit >= 12 * kScarvesPerEnd * (kScarfPairs - 1));
+static_assert(kBatchLimit >= 6 * (kBannerSide - 1) * (kBannerSide - 1));
+
+struct VertexBatch {
+  std::array<PrimVertex, kBatchLimit> v;
+  std::size_t n = 0;
+  void clear() { n = 0; }
+  void push(const PrimVertex& p) {
+    if (n < v.size()) v[n++] = p;
+  }
+  void push(std::initializer_list<PrimVertex> ps) {
+    for (const PrimVertex& p : ps) push(p);
+  }
+};
+VertexBatch g_cloth_batch, g_pole_batch;
+
+void draw_triangles(const VertexBatch& v, std::uint32_t texture, int space, int cull) {
+  if (v.n == 0) return;
   reset_prim_draw_state();
   set_prim_blend(cull ? 0x2a : 0x44, 0);
   set_prim_cull(cull);
@@ -149,8 +170,8 @@ void draw_triangles(const std::vector<PrimVertex>& v, std::uint32_t texture, int
   bind_prim_texture(texture);
   PrimObject o;
   o.flags = kPrimKindTriangles | kPrimVertexColours | (texture ? kPrimTextured : 0);
-  o.count = static_cast<std::uint16_t>(v.size() / 3);
-  o.vertices = v.data();
+  o.count = static_cast<std::uint16_t>(v.n / 3);
+  o.vertices = v.v.data();
   draw_prim_object(&o);
 }
 
@@ -429,7 +450,10 @@ void crowd_flags_draw() {
   for (int end = 0; end < kCrowdEnds; ++end) {
     const CrowdFlagEnd& e = g_crowd_flags->ends[end];
     if (e.count == 0 || !box_in_view(e.box_min, e.box_max, kRenderUnits)) continue;
-    std::vector<PrimVertex> cloth, poles;
+    VertexBatch& cloth = g_cloth_batch;
+    VertexBatch& poles = g_pole_batch;
+    cloth.clear();
+    poles.clear();
     for (int i = 0; i < e.count; ++i) {
       const CrowdFlag& f = e.flags[i];
       for (int c = 0; c + 1 < kFlagColumns; ++c)
@@ -443,8 +467,8 @@ void crowd_flags_draw() {
             return vertex_at(f.point[corner[k][0]][corner[k][1]], f.back[corner[k][0]][corner[k][1]],
                              0.2f * static_cast<float>(corner[k][0]), kFlagV[corner[k][1]]);
           };
-          for (int k : {0, 1, 2, 1, 3, 2}) cloth.push_back(front(k));
-          for (int k : {0, 2, 1, 1, 2, 3}) cloth.push_back(back(k));
+          for (int k : {0, 1, 2, 1, 3, 2}) cloth.push(front(k));
+          for (int k : {0, 2, 1, 1, 2, 3}) cloth.push(back(k));
         }
       // The pole: four sides from the base to the top.
       const std::uint8_t grey = static_cast<std::uint8_t>(128.0f * std::clamp(f.light, 0.0f, 1.0f));
@@ -462,7 +486,7 @@ void crowd_flags_draw() {
         transform(top_b, f.pole, p[3]);
         for (auto& v : p)
           for (int k = 0; k < 3; ++k) v[k] += f.base[k];
-        for (int k : {0, 1, 2, 1, 3, 2, 0, 2, 1, 1, 2, 3}) poles.push_back(vertex_at(p[k], colour, 0.0f, 0.0f));
+        for (int k : {0, 1, 2, 1, 3, 2, 0, 2, 1, 1, 2, 3}) poles.push(vertex_at(p[k], colour, 0.0f, 0.0f));
       }
     }
     draw_triangles(cloth, kEndTextures[end], 0, 1);
@@ -544,7 +568,8 @@ void crowd_scarves_draw() {
   for (int end = 0; end < kCrowdEnds; ++end) {
     const CrowdScarfEnd& e = g_crowd_scarves->ends[end];
     if (e.count == 0 || !box_in_view(e.box_min, e.box_max, kRenderUnits)) continue;
-    std::vector<PrimVertex> v;
+    VertexBatch& v = g_cloth_batch;
+    v.clear();
     for (int i = 0; i < e.count; ++i) {
       const CrowdScarf& s = e.scarves[i];
       for (int j = 0; j + 1 < kScarfPairs; ++j) {
@@ -555,9 +580,9 @@ void crowd_scarves_draw() {
         for (bool front : {true, false}) {
           const PrimVertex a = at(j, 0, front), b = at(j, 1, front), c = at(j + 1, 0, front), d = at(j + 1, 1, front);
           if (front) {
-            v.insert(v.end(), {a, b, c, b, d, c});
+            v.push({a, b, c, b, d, c});
           } else {
-            v.insert(v.end(), {a, c, b, b, c, d});
+            v.push({a, c, b, b, c, d});
           }
         }
       }
@@ -624,16 +649,16 @@ void sheet_banners_draw() {
   const SheetBanners& r = *g_sheet_banners;
   for (const BannerEnd& e : r.ends) {
     if (!banner_in_view(e)) continue;
-    std::vector<PrimVertex> v;
-    v.reserve(6 * (kBannerSide - 1) * (kBannerSide - 1));
+    VertexBatch& v = g_cloth_batch;
+    v.clear();
     for (int row = 0; row + 1 < kBannerSide; ++row)
       for (int c = 0; c + 1 < kBannerSide; ++c) {
         const int i[4] = {row * kBannerSide + c, row * kBannerSide + c + 1, (row + 1) * kBannerSide + c,
                           (row + 1) * kBannerSide + c + 1};
         for (int k : {0, 1, 2, 1, 3, 2}) {
           const int n = i[k];
-          v.push_back(vertex_at(e.vertex[n], e.colour[n], static_cast<float>(n % kBannerSide) * 0.1f,
-                                static_cast<float>(n / kBannerSide) * 0.074f));
+          v.push(vertex_at(e.vertex[n], e.colour[n], static_cast<float>(n % kBannerSide) * 0.1f,
+                           static_cast<float>(n / kBannerSide) * 0.074f));
         }
       }
     draw_triangles(v, kBannerTextures[e.texture], 2, 0);

@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "core/random.h"
 #include "core/system_values.h"
 #include "graphics/data/view_params.h"
+#include "graphics/renderer/render_camera.h"
 #include "graphics/renderer/dynamic_rings.h"
 #include "graphics/renderer/renderer_test_device.h"
 #include "modes/show_list_loader.h"
@@ -37,6 +39,25 @@
 #include "support/png_out.h"
 #include "writers/demo_effects.h"
 #include "writers/demo_stadium.h"
+
+// Counts the allocations of the whole process while a test asks for it.
+namespace {
+int g_counting = 0;
+long g_allocations = 0;
+}  // namespace
+
+// The replacements pair malloc with free themselves; the compiler cannot
+// see that through inlined callers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  if (g_counting) ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -604,6 +625,321 @@ TEST_F(EffectModulesTest, ALightGlowsOnlyInFrontOfTheCamera) {
   snapshot_view_params();
   glows_measure();
   EXPECT_FLOAT_EQ(g_light_glows->lights[1].intensity, 0.0f);
+}
+
+TEST_F(EffectModulesTest, AFrameOfEveryEffectAllocatesNothing) {
+  set_up_stadium(true, 1);
+  crowd_view(-1.0f);
+  fx_goal_defaults();
+  smoke_set_ignition(1, 1);
+  const std::uint32_t crowd = kFxCrowdFlags | kFxScarves | kFxBanners | kFxFireworks | kFxPaper | kFxStreamers;
+  fx_start(crowd);
+  fx_enable(crowd);
+  crowd_flags_set_pattern(0);
+  crowd_scarves_set_pattern(0);
+  set_flash_channels(0xf);
+  const float at[3] = {-12000.0f, 0.0f, 0.0f}, along[3] = {-1.0f, 0.0f, 0.0f};
+  frames(60);
+  draw_frame();  // the first drawing sets up what it keeps
+  for (int f = 0; f < 30; ++f) {
+    g_allocations = 0;
+    g_counting = 1;
+    fx_bounce_splash(at, along, 1.0f);
+    fx_task_update();
+    device_->BeginScene();
+    begin_model_frame();
+    fx_task_a();
+    fx_task_b();
+    fx_task_c();
+    end_model_frame();
+    device_->EndScene();
+    g_counting = 0;
+    EXPECT_EQ(g_allocations, 0) << "frame " << f;
+  }
+  EXPECT_NE(g_rain, nullptr);
+  EXPECT_GT(g_paper->live, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Where each effect draws: the pixels a module changes lie on its own
+// particles (rain streaks, flakes, rockets, sheets, ribbons, floodlight
+// glows, crowns, clods), projected through the camera that drew them.
+
+// A particle's place on the screen: a segment from a to b (a point when
+// they are equal) in render units, and how far round it the drawing may
+// reach, in render units.
+struct Mark {
+  float a[3] = {}, b[3] = {};
+  float reach = 0.0f;
+};
+
+// A pitch point (heights negative upward) in render units.
+void render_of(const float pitch[3], float out[3]) {
+  out[0] = -0.2f * pitch[0];
+  out[1] = 0.2f * pitch[1];
+  out[2] = 0.2f * pitch[2];
+}
+
+Mark pitch_mark(const float at[3], float reach) {
+  Mark m;
+  render_of(at, m.a);
+  render_of(at, m.b);
+  m.reach = 0.2f * reach;
+  return m;
+}
+
+// Screen pixel (x right, y down) and depth of a render point; false behind
+// the camera.
+bool screen_of(const float r[3], float* x, float* y, float* w) {
+  const plat::D3DXMATRIX& m = view_device_projection();
+  const float cx = r[0] * m.m[0][0] + r[1] * m.m[1][0] + r[2] * m.m[2][0] + m.m[3][0];
+  const float cy = r[0] * m.m[0][1] + r[1] * m.m[1][1] + r[2] * m.m[2][1] + m.m[3][1];
+  const float cw = r[0] * m.m[0][3] + r[1] * m.m[1][3] + r[2] * m.m[2][3] + m.m[3][3];
+  if (cw <= 1.0f) return false;
+  *x = (cx / cw + 1.0f) * 320.0f;
+  *y = (1.0f - cy / cw) * 240.0f;
+  *w = cw;
+  return true;
+}
+
+// The share of the changed pixels that lie within reach of a mark (the
+// reach in pixels from the nearer end's depth, at least three pixels).
+double share_on_marks(const std::vector<std::uint32_t>& with, const std::vector<std::uint32_t>& without,
+                      const std::vector<Mark>& marks, int* changed) {
+  struct Flat {
+    float ax, ay, bx, by, reach;
+  };
+  std::vector<Flat> flat;
+  const float pixels_per_unit = std::fabs(device_projection().m[0][0]) * 320.0f;
+  for (const Mark& m : marks) {
+    Flat f;
+    float wa, wb;
+    if (!screen_of(m.a, &f.ax, &f.ay, &wa) || !screen_of(m.b, &f.bx, &f.by, &wb)) continue;
+    f.reach = std::max(3.0f, m.reach * pixels_per_unit / std::min(wa, wb) + 2.0f);
+    flat.push_back(f);
+  }
+  int n = 0, on = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x);
+      if (with[i] == without[i]) continue;
+      ++n;
+      const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+      for (const Flat& f : flat) {
+        const float dx = f.bx - f.ax, dy = f.by - f.ay, len2 = dx * dx + dy * dy;
+        float t = len2 > 0.0f ? ((px - f.ax) * dx + (py - f.ay) * dy) / len2 : 0.0f;
+        t = std::clamp(t, 0.0f, 1.0f);
+        if (std::hypot(px - (f.ax + t * dx), py - (f.ay + t * dy)) <= f.reach) {
+          ++on;
+          break;
+        }
+      }
+    }
+  *changed = n;
+  return n ? static_cast<double>(on) / n : 0.0;
+}
+
+// Looking down at a pitch point from the given distance.
+void look_at_from(const float at[3], float distance) {
+  reset_camera();
+  set_camera_eye(at[0], at[1] - 0.5f * distance, at[2] + distance);
+  set_camera_target(at[0], at[1], at[2]);
+  set_projection_distance(400.0f);
+  snapshot_view_params();
+}
+
+TEST_F(EffectModulesTest, EachEffectDrawsOnItsOwnParticles) {
+  struct Case {
+    const char* name;
+    bool night;
+    int weather;
+    std::uint32_t module;
+    void (*stage)();                // starts the module and runs it
+    std::vector<Mark> (*marks)();   // where its particles are
+    int least_pixels;
+  };
+  const Case cases[] = {
+      {"rain", true, 1, kFxRain,
+       [] {
+         broadcast_view();
+         for (int i = 0; i < 30; ++i) fx_task_update();
+       },
+       [] {
+         std::vector<Mark> m;
+         for (int i = 0; i < g_rain->count; ++i) {
+           Mark k;
+           render_of(g_rain->head[i], k.a);
+           render_of(g_rain->tail[i], k.b);
+           m.push_back(k);
+         }
+         return m;
+       },
+       200},
+      {"snow", false, 2, kFxSnow,
+       [] {
+         broadcast_view();
+         for (int i = 0; i < 200; ++i) fx_task_update();
+       },
+       [] {
+         std::vector<Mark> m;
+         for (int i = 0; i < kSnowFlakes; ++i) {
+           if (g_snow->delay[i] != 0) continue;
+           float at[3];
+           for (int k = 0; k < 3; ++k) at[k] = g_snow->origin[k] + g_snow->position[i][k];
+           m.push_back(pitch_mark(at, 14.0f));
+         }
+         return m;
+       },
+       40},
+      {"fireworks", true, 0, kFxFireworks,
+       [] {
+         end_view(1.0f);
+         fx_start(kFxFireworks);
+         fx_enable(kFxFireworks);
+         for (int i = 0; i < 200; ++i) fx_task_update();
+       },
+       [] {
+         std::vector<Mark> m;
+         for (const Rocket& r : g_fireworks->rockets) {
+           if (!r.active) continue;
+           const float at[3] = {r.x, r.height, r.z};
+           m.push_back(pitch_mark(at, r.size * 0.8f));
+         }
+         return m;
+       },
+       40},
+      {"paper", false, 0, kFxPaper,
+       [] {
+         end_view(1.0f);
+         fx_start(kFxPaper);
+         fx_enable(kFxPaper);
+         for (int i = 0; i < 90; ++i) fx_task_update();
+         // Sheets are a hand wide: look at the first one from close by.
+         for (const PaperSheet& p : g_paper->sheets)
+           if (p.corners[0].alpha != 0) {
+             const float at[3] = {p.centre[0] / -0.2f, p.centre[1] / 0.2f, p.centre[2] / 0.2f};
+             look_at_from(at, 500.0f);
+             break;
+           }
+       },
+       [] {
+         std::vector<Mark> m;
+         for (const PaperSheet& s : g_paper->sheets) {
+           if (s.corners[0].alpha == 0) continue;
+           Mark k;
+           std::copy(std::begin(s.centre), std::end(s.centre), k.a);
+           std::copy(std::begin(s.centre), std::end(s.centre), k.b);
+           k.reach = 5.0f;
+           m.push_back(k);
+         }
+         return m;
+       },
+       20},
+      {"streamers", false, 0, kFxStreamers,
+       [] {
+         end_view(1.0f);
+         fx_start(kFxStreamers);
+         fx_enable(kFxStreamers);
+         for (int i = 0; i < 40; ++i) fx_task_update();
+         for (const Streamer& s : g_streamers->streamers)
+           if (s.active) {
+             const float* p = s.points[kStreamerPoints / 2];
+             const float at[3] = {p[0] / -0.2f, p[1] / 0.2f, p[2] / 0.2f};
+             look_at_from(at, 1200.0f);
+             break;
+           }
+       },
+       [] {
+         std::vector<Mark> m;
+         for (const Streamer& s : g_streamers->streamers) {
+           if (!s.active) continue;
+           for (int j = 1; j < kStreamerPoints; ++j) {
+             Mark k;
+             std::copy(std::begin(s.points[j - 1]), std::end(s.points[j - 1]), k.a);
+             std::copy(std::begin(s.points[j]), std::end(s.points[j]), k.b);
+             k.reach = 3.0f;
+             m.push_back(k);
+           }
+         }
+         return m;
+       },
+       20},
+      {"glows", false, 0, kFxGlare,
+       [] {
+         // Looking at the first floodlight by day (no sun, so no wash over
+         // the screen), the flare switched off: only the glows draw.
+         const GlowLight& lamp = g_light_glows->lights[static_cast<std::size_t>(g_light_glows->groups[1].start)];
+         reset_camera();
+         set_camera_eye(0.0f, -800.0f, 0.0f);
+         set_camera_target(lamp.position[0] * 100.0f, lamp.position[1] * -100.0f, lamp.position[2] * 100.0f);
+         snapshot_view_params();
+         glows_set_enabled(0);
+       },
+       [] {
+         std::vector<Mark> m;
+         const float pd = get_projection_distance();
+         const float s = pd != 0.0f ? 256.0f / pd : 0.0001f;
+         const float g = s < 0.3f ? s * 0.06f : 0.018f;
+         for (const GlowLight& l : g_light_glows->lights) {
+           if (l.intensity < 0.2f || l.size == 0.0f) continue;
+           Mark k;
+           const float at[3] = {-20.0f * l.position[0], -20.0f * l.position[1], 20.0f * l.position[2]};
+           std::copy(std::begin(at), std::end(at), k.a);
+           std::copy(std::begin(at), std::end(at), k.b);
+           k.reach = 20.0f * g * l.size * 0.75f;
+           m.push_back(k);
+         }
+         return m;
+       },
+       100},
+      {"splash", false, 1, kFxSplashes,
+       [] {
+         broadcast_view();
+         const float at[3] = {2000.0f, 0.0f, 6000.0f}, along_z[3] = {0.0f, 0.0f, 1.0f};
+         fx_bounce_splash(at, along_z, 1.0f);
+         for (int i = 0; i < 4; ++i) fx_task_update();
+       },
+       [] {
+         std::vector<Mark> m;
+         for (const SplashRing& r : g_splashes->rings)
+           if (r.life > 0.0f) m.push_back(pitch_mark(r.position, 520.0f));
+         return m;
+       },
+       20},
+      {"turf", false, 0, kFxTurf,
+       [] {
+         broadcast_view();
+         const float at[3] = {-1500.0f, 0.0f, 12000.0f}, run[3] = {1.0f, 0.0f, 0.0f};
+         for (int i = 0; i < 3; ++i) fx_bounce_turf(at, run);
+         for (int i = 0; i < 4; ++i) fx_task_update();
+         look_at_from(at, 1500.0f);
+       },
+       [] {
+         std::vector<Mark> m;
+         for (const TurfClod& c : g_turf->clods)
+           if (c.active) m.push_back(pitch_mark(c.position, 30.0f));
+         return m;
+       },
+       10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fx_reset();
+    random_seed(0, 12345);
+    set_up_stadium(c.night, c.weather);
+    c.stage();
+    fx_set_param1(0);  // nothing moves between the frames compared
+    const std::vector<std::uint32_t> with = draw_frame();
+    const std::vector<Mark> marks = c.marks();
+    ASSERT_FALSE(marks.empty());
+    fx_disable(c.module);
+    const std::vector<std::uint32_t> without = draw_frame();
+    save(with, (std::string("effects_place_") + c.name + ".png").c_str());
+    int changed = 0;
+    const double share = share_on_marks(with, without, marks, &changed);
+    EXPECT_GE(changed, c.least_pixels) << "the effect is drawn";
+    EXPECT_GE(share, 0.97) << "and only on its particles (" << changed << " pixels changed)";
+  }
 }
 
 // ---------------------------------------------------------------------------
