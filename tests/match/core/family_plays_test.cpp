@@ -141,7 +141,7 @@ const FamilyPlay kPlays[] = {
     {"restart", throw_in_set_up, throw_in_done, 10},
     {"tackle", tackle_set_up, tackle_done, 8},
     {"save", save_set_up, save_done, 4},
-    {"goal", goal_set_up, goal_done, 12},
+    {"goal", goal_set_up, goal_done, 20},
 };
 
 struct PinnedPlay {
