@@ -141,8 +141,9 @@ const FamilyPlay kPlays[] = {
     {"restart", throw_in_set_up, throw_in_done, 10},
     {"tackle", tackle_set_up, tackle_done, 8},
     {"save", save_set_up, save_done, 4},
-    // The goal hands on through its instant replay to the kick-off.
-    {"goal", goal_set_up, goal_done, 40},
+    // The goal hands on through its celebration and its instant replay to the
+    // kick-off.
+    {"goal", goal_set_up, goal_done, 60},
 };
 
 struct PinnedPlay {

@@ -187,7 +187,8 @@ TEST(RestartSituations, AfterAGoalTheSideThatConcededKicksOff) {
   reset_restart_world(0);
   g_match_flow.scoring_team = static_cast<std::uint8_t>(player_by_id(3).team);
   set_game_state(1, kSituationGoal);
-  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationKickOff; }, 4 * 60));
+  // The goal scene runs up to 15 s, then a bounded fade and load wait.
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationKickOff; }, 20 * 60));
   ASSERT_TRUE(kvtest::run_match_frames_until(in_open_play, 240));
   EXPECT_EQ(side_of_id(g_match_flow.restart_taker), 1);
 }
