@@ -48,15 +48,15 @@ const std::set<std::string> kStandIns = {
     "carrier_lane_clear", "carry_ball_step", "carry_turn_check", "challenge_decisions",
     "challenge_pressure_step", "check_special_phase_task", "check_team_sheet_for_side", "choose_captain",
     "choose_first_restart_player", "choose_first_touch_state", "choose_sector_lists",
-    "choose_set_piece_takers", "clear_aim_direction", "clear_ball_trail", "clear_in_match_request",
-    "clear_match_stats_records", "clear_replay_flag", "clear_replay_trigger_bytes", "clear_tactic_switches",
-    "clearance_direction", "close_open_highlight_scenes", "compute_attack_target", "compute_defence_target",
-    "computer_shot_test", "contact_injury", "contest_still_needed", "deal_restart_places", "defending_ticks",
-    "draw_ball_trail", "draw_replay_overlay", "dribble_followup_step", "dribble_touch",
+    "choose_set_piece_takers", "clear_aim_direction", "clear_in_match_request",
+    "clear_match_stats_records", "clear_tactic_switches",
+    "clearance_direction", "compute_attack_target", "compute_defence_target",
+    "computer_shot_test", "contest_still_needed", "deal_restart_places", "defending_ticks",
+    "draw_replay_overlay", "dribble_followup_step", "dribble_touch",
     "dribble_touch_default", "dribble_touch_unless_far", "dribble_touch_unless_viewed", "early_state_15_test",
     "extend_situation_frame_counter", "first_touch_not_mine", "force_shot_bits", "free_kick_shot_flag",
-    "free_kick_situation", "gauge_option", "goal_danger_flag", "highlight_counter_running", "highlight_step",
-    "init_match_lists", "init_match_tables", "injured_players_check", "injury_follow_up",
+    "free_kick_situation", "gauge_option", "goal_danger_flag",
+    "init_match_lists", "init_match_tables", "injured_players_check",
     "interception_option", "jump_contest_scaling", "keep_apart_in_z", "keeper_drill_hook", "keeper_pad_step",
     "keeper_penalty_dive", "keeper_state_131_update", "keeper_state_133_update", "keeper_state_134_update",
     "keeper_state_135_update", "keeper_state_136_update", "keeper_state_138_update",
@@ -223,7 +223,7 @@ TEST(StandIns, EveryStandInIsOnTheListAndEveryListedNameIsAStandIn) {
 TEST(StandIns, TheQueriesNameTheRowsThatStandIn) {
   reset_handler_tables();
   EXPECT_EQ(action_state_stand_in(1), nullptr);  // a built state
-  EXPECT_STREQ(action_state_stand_in(2), "player_state_2_update");
+  EXPECT_STREQ(action_state_stand_in(36), "player_state_36_update");
   EXPECT_STREQ(action_state_stand_in(131), "keeper_state_131_update");
   EXPECT_EQ(action_state_stand_in(129), nullptr);
   EXPECT_EQ(action_state_stand_in(70), nullptr);  // a filled behaviour slot
