@@ -72,7 +72,9 @@ class InstantReplay : public ::testing::TestWithParam<int> {
 TEST_P(InstantReplay, AfterAGoalTheReplayPlaysItsShotsAndHandsOnWithTheMatchAsItStood) {
   ASSERT_FALSE(replay_frame_empty(replay_write_position() - 1));
   set_game_state(1, kSituationGoal);
-  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationReplay; }, 600));
+  // The goal plays its celebration scene (at most 15 s, its fade and its
+  // loads) before it asks for the replay.
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationReplay; }, 25 * fps()));
   const kvtest::MatchSnapshot before = kvtest::capture_match();
   std::set<int> kinds;
   std::set<int> shots;
