@@ -233,14 +233,7 @@ namespace {
 int picker_scroll_or_buttons(FormationPicker& p, std::uint8_t source) {
   if (!step_picker_scroll(p, source)) return 0;
   const std::uint32_t pressed = side_buttons_pressed(source);
-  if (pressed & kButtonBack) {
-    SD_call(kSoundMenuBack);
-    return 1;
-  }
-  if (pressed & kButtonConfirm) {
-    SD_call(kSoundMenuDecide);
-    return 2;
-  }
+  if (const int button = back_or_confirm(pressed)) return button;
   return -1;
 }
 

@@ -65,25 +65,6 @@ std::uint8_t* player_byte(TeamSettingsSide& s, std::size_t field) {
 
 bool other_side_has_team(const TeamSettingsSide& s) { return s.other && s.other->work.team != kNoTeam; }
 
-void open_box(TeamSettingsSide& s, PopupFill fill) {
-  OptionPopupList& box = s.menu.options;
-  box.fill = fill;
-  box.fill_user = &s;
-  box.place = nullptr;
-  box.validate = nullptr;
-  option_list_open(box, 0);
-}
-
-void close_box(TeamSettingsSide& s) {
-  option_list_clear(s.menu.options);
-  s.menu.options.fill = nullptr;
-}
-
-int box_input(TeamSettingsSide& s) {
-  const std::uint8_t source = side_source(s);
-  return option_list_input(s.menu.options, side_buttons_pressed(source), side_direction_repeat(source));
-}
-
 int box_value(const TeamSettingsSide& s) { return s.menu.options.values[s.menu.options.cursor]; }
 
 // The page-20 box opens on this entry next time.
@@ -313,22 +294,22 @@ int page_instruction_menu(TeamSettingsSide& s) {
   const int slot = std::min<int>(s.menu_depth + 1, kCursorDepths - 1);
   if (s.step == 0) {
     board_show(s.board, 1);
-    open_box(s, fill_instructions);
+    open_side_box(s, fill_instructions);
     option_list_select(box, std::min<int>(s.cursor_memory[slot], kEntries - 1));
     board_set_mode(s.board, kEntryBoardModes[box.cursor]);
     s.step = 1;
     return kStay;
   }
-  const int r = box_input(s);
+  const int r = side_box_input(s);
   if (r == 3) board_set_mode(s.board, kEntryBoardModes[box.cursor]);
   if (r == 1) {
-    close_box(s);
+    close_side_box(s);
     board_show(s.board, 0);
     return kPlayerPage;
   }
   if (r == 2) {
     s.cursor_memory[slot] = box.cursor;
-    close_box(s);
+    close_side_box(s);
     return kEntryPages[box.cursor];
   }
   return kStay;
@@ -338,11 +319,11 @@ int page_player_role(TeamSettingsSide& s) {
   const int p = chosen_position(s);
   if (s.step == 0) {
     s.editor_return = s.previous;
-    open_box(s, fill_roles);
+    open_side_box(s, fill_roles);
     s.step = 1;
     return kStay;
   }
-  const int r = box_input(s);
+  const int r = side_box_input(s);
   if (r == 3) {
     g_instruction_preview = s.work;
     current_block(g_instruction_preview)[formation::kRoles + static_cast<std::size_t>(p)] =
@@ -358,7 +339,7 @@ int page_player_role(TeamSettingsSide& s) {
     if (b[tactics::kChosen] == p && code != 1 && b[tactics::kMode] == 1) b[tactics::kMode] = 0;
     refresh_after_change(s);
   }
-  close_box(s);
+  close_side_box(s);
   if (s.editor_return == kMenuPage) return back_to_menu(s, kRoleEntry);
   board_load_team(s.board, &s.work);
   board_show(s.board, 1);
@@ -419,18 +400,18 @@ int page_run_directions(TeamSettingsSide& s) {
 
 int page_player_mentality(TeamSettingsSide& s) {
   if (s.step == 0) {
-    open_box(s, fill_mentality);
+    open_side_box(s, fill_mentality);
     s.step = 1;
     return kStay;
   }
-  const int r = box_input(s);
+  const int r = side_box_input(s);
   if (r == 3) preview_byte(s, formation::kLines, box_value(s));
   if (r != 1 && r != 2) return kStay;
   if (r == 2) {
     *player_byte(s, formation::kLines) = static_cast<std::uint8_t>(box_value(s));
     refresh_after_change(s);
   }
-  close_box(s);
+  close_side_box(s);
   return back_to_menu(s, kMentalityEntry);
 }
 
@@ -439,18 +420,18 @@ int page_marking(TeamSettingsSide& s) {
   const std::uint8_t source = side_source(s);
   switch (s.step) {
     case 0:
-      open_box(s, fill_marking);
+      open_side_box(s, fill_marking);
       board_set_mode(s.board, kMarkingBoardMode);
       s.step = 1;
       return kStay;
     case 1: {
-      const int r = box_input(s);
+      const int r = side_box_input(s);
       if (r == 3) preview_byte(s, formation::kMarkingKinds, box_value(s));
       if (r != 1 && r != 2) return kStay;
       std::uint8_t& kind = *player_byte(s, formation::kMarkingKinds);
       const int v = box_value(s);
       if (r == 2 && (v == 2 || (v == kind && kind >= 2)) && other_side_has_team(s)) {
-        close_box(s);
+        close_side_box(s);
         open_picker(s);
         s.step = 2;
         return kStay;
@@ -459,7 +440,7 @@ int page_marking(TeamSettingsSide& s) {
         kind = static_cast<std::uint8_t>(v);
         refresh_after_change(s);
       }
-      close_box(s);
+      close_side_box(s);
       return back_to_menu(s, kMarkingEntry);
     }
     case 2: {
@@ -468,7 +449,7 @@ int page_marking(TeamSettingsSide& s) {
         SD_call(kSoundMenuBack);
         free_node(picker.root);
         picker = OpponentPicker{};
-        open_box(s, fill_marking);
+        open_side_box(s, fill_marking);
         board_set_mode(s.board, kMarkingBoardMode);
         s.step = 1;
         return kStay;
@@ -476,7 +457,7 @@ int page_marking(TeamSettingsSide& s) {
       if (pressed & kButtonConfirm) {
         SD_call(kSoundMenuDecide);
         set_node_visible(picker.root, 0);
-        open_box(s, fill_man_marking);
+        open_side_box(s, fill_man_marking);
         s.step = 3;
         return kStay;
       }
@@ -490,15 +471,15 @@ int page_marking(TeamSettingsSide& s) {
       return kStay;
     }
     default: {
-      const int r = box_input(s);
+      const int r = side_box_input(s);
       if (r == 1) {
-        close_box(s);
+        close_side_box(s);
         set_node_visible(picker.root, 1);
         s.step = 2;
       } else if (r == 2) {
         *player_byte(s, formation::kMarkingKinds) = static_cast<std::uint8_t>(box_value(s));
         *player_byte(s, formation::kMarkedPositions) = static_cast<std::uint8_t>(picker.cursor + 1);
-        close_box(s);
+        close_side_box(s);
         free_node(picker.root);
         picker = OpponentPicker{};
         refresh_after_change(s);

@@ -212,3 +212,15 @@ void free_yes_no_box(YesNoBox* box) {
   free_node(box->root);
   *box = YesNoBox{};
 }
+
+int back_or_confirm(std::uint32_t pressed) {
+  if (pressed & kButtonBack) {
+    SD_call(kSoundMenuBack);
+    return 1;
+  }
+  if (pressed & kButtonConfirm) {
+    SD_call(kSoundMenuDecide);
+    return 2;
+  }
+  return 0;
+}

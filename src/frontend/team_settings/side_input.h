@@ -37,6 +37,9 @@ std::uint32_t side_buttons_pressed(std::uint8_t source);
 std::uint32_t side_direction_repeat(std::uint8_t source);
 std::uint32_t side_direction_repeat_rotated(std::uint8_t source);
 bool side_buttons_held(std::uint8_t source, std::uint32_t mask);
+// Back (1) and confirm (2), each with its menu sound; 0 when neither is
+// pressed.
+int back_or_confirm(std::uint32_t pressed);
 
 int script_stream_start(std::uint8_t source, const PadScriptPair* script);
 std::uint32_t script_stream_state(std::uint8_t source);

@@ -321,6 +321,25 @@ std::uint8_t side_source(const TeamSettingsSide& s) {
   return s.active ? s.controller : kNoInput;
 }
 
+void open_side_box(TeamSettingsSide& s, PopupFill fill) {
+  OptionPopupList& box = s.menu.options;
+  box.fill = fill;
+  box.fill_user = &s;
+  box.place = nullptr;
+  box.validate = nullptr;
+  option_list_open(box, 0);
+}
+
+void close_side_box(TeamSettingsSide& s) {
+  option_list_clear(s.menu.options);
+  s.menu.options.fill = nullptr;
+}
+
+int side_box_input(TeamSettingsSide& s) {
+  const std::uint8_t source = side_source(s);
+  return option_list_input(s.menu.options, side_buttons_pressed(source), side_direction_repeat(source));
+}
+
 void side_goto(TeamSettingsSide& s, int sub_state) {
   s.previous = s.sub_state;
   s.sub_state = static_cast<std::uint8_t>(sub_state);

@@ -183,14 +183,7 @@ void change_strategy_value(StrategyList& l, int step) {
 
 int strategy_list_input(StrategyList& l, std::uint32_t pressed, std::uint32_t repeat) {
   if (l.x != l.target_x || l.y != l.target_y) return 0;
-  if (pressed & kButtonBack) {
-    SD_call(kSoundMenuBack);
-    return 1;
-  }
-  if (pressed & kButtonConfirm) {
-    SD_call(kSoundMenuDecide);
-    return 2;
-  }
+  if (const int button = back_or_confirm(pressed)) return button;
   if (repeat & (kDirUp | kDirDown)) {
     select_strategy_row(l, next_enabled(l, l.cursor, (repeat & kDirUp) ? -1 : 1));
     SD_call(kSoundMenuCursor);
@@ -259,14 +252,7 @@ void load_tactic_letters(TacticLetters& p, const TeamEditWork* w) {
 
 int tactic_letters_input(TacticLetters& p, std::uint32_t pressed, std::uint32_t repeat) {
   if (p.x != p.target_x || p.y != p.target_y) return 0;
-  if (pressed & kButtonBack) {
-    SD_call(kSoundMenuBack);
-    return 1;
-  }
-  if (pressed & kButtonConfirm) {
-    SD_call(kSoundMenuDecide);
-    return 2;
-  }
+  if (const int button = back_or_confirm(pressed)) return button;
   if (repeat & (kDirUp | kDirDown)) {
     p.cursor = static_cast<std::uint8_t>((p.cursor + ((repeat & kDirUp) ? 3 : 1)) % tactics::kLetterCount);
     draw_tactic_letters(p);

@@ -68,25 +68,6 @@ void fill_mode(void* user, int, OptionDescription& d) {
   }
 }
 
-void open_box(TeamSettingsSide& s, PopupFill fill) {
-  OptionPopupList& box = s.menu.options;
-  box.fill = fill;
-  box.fill_user = &s;
-  box.place = nullptr;
-  box.validate = nullptr;
-  option_list_open(box, 0);
-}
-
-void close_box(TeamSettingsSide& s) {
-  option_list_clear(s.menu.options);
-  s.menu.options.fill = nullptr;
-}
-
-int box_input(TeamSettingsSide& s) {
-  const std::uint8_t source = side_source(s);
-  return option_list_input(s.menu.options, side_buttons_pressed(source), side_direction_repeat(source));
-}
-
 // The list of starters with every row that is not a defender disabled.
 void defenders_list(TeamSettingsSide& s, int row) {
   PlayerListPanel& l = s.list;
@@ -245,14 +226,14 @@ int page_team_tactics_menu(TeamSettingsSide& s) {
 
 int page_tactic_line(TeamSettingsSide& s) {
   if (s.step == 0) {
-    open_box(s, fill_level);
+    open_side_box(s, fill_level);
     s.step = 1;
     return kStay;
   }
-  const int r = box_input(s);
+  const int r = side_box_input(s);
   if (r == 2) current_block(s.work)[tactics::kLevel] = static_cast<std::uint8_t>(s.menu.options.values[s.menu.options.cursor]);
   if (r != 1 && r != 2) return kStay;
-  close_box(s);
+  close_side_box(s);
   depth_down(s);
   return kMenuPage;
 }
@@ -260,17 +241,17 @@ int page_tactic_line(TeamSettingsSide& s) {
 int page_tactic_offside(TeamSettingsSide& s) {
   std::uint8_t* b = current_block(s.work);
   auto leave = [&] {
-    close_box(s);
+    close_side_box(s);
     depth_down(s);
     return kMenuPage;
   };
   switch (s.step) {
     case 0:
-      open_box(s, fill_mode);
+      open_side_box(s, fill_mode);
       s.step = 1;
       return kStay;
     case 1: {
-      const int r = box_input(s);
+      const int r = side_box_input(s);
       if (r == 1) return leave();
       if (r != 2) return kStay;
       const int v = s.menu.options.values[s.menu.options.cursor];

@@ -202,6 +202,11 @@ int page_tactic_panel_b(TeamSettingsSide& s);
 void side_board_place(int side, float out[2]);
 // The pad slot a side reads (its controller, or none while inactive).
 std::uint8_t side_source(const TeamSettingsSide& s);
+// The side's option box (the menu's pop-up list): opened on a fill, read
+// with the side's input, closed.
+void open_side_box(TeamSettingsSide& s, PopupFill fill);
+void close_side_box(TeamSettingsSide& s);
+int side_box_input(TeamSettingsSide& s);
 void side_refresh_views(TeamSettingsSide& s);
 void show_cursor_player(TeamSettingsSide& s);
 // The player at a line-up position on the board's highlight and the card.

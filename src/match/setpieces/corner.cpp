@@ -74,11 +74,6 @@ constexpr std::uint32_t kShortButton = 0x4000;
 constexpr std::int32_t kShortChance = 6;
 constexpr std::int32_t kMinimumFastForwardSeconds = 3;
 
-MatchPlayer* taker_or_null() {
-  const std::uint8_t t = g_match_flow.restart_taker;
-  return is_player_id(t) ? &player_by_id(t) : nullptr;
-}
-
 float side_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
 
 // The taker's team is in possession for the whole restart: the set-up
@@ -110,7 +105,7 @@ void set_up() {
   f.restart_kind = kRestartKindCorner;
   prepare_restart();
   choose_taker();
-  if (MatchPlayer* t = taker_or_null()) save_possession_of(*t);
+  if (MatchPlayer* t = restart_taker_or_null()) save_possession_of(*t);
   place_players_for_corner();
   refresh_players_job(kJobCorner);
   wind_down_players();
@@ -119,7 +114,7 @@ void set_up() {
 
 void taker_preparation() {
   restart_taker_preparation();
-  if (MatchPlayer* t = taker_or_null()) {
+  if (MatchPlayer* t = restart_taker_or_null()) {
     t->action_param_a = 0;
   }
 }
@@ -133,7 +128,7 @@ void take_set_up() {
   clear_rule_event();
   g_ball_play.ball_owner = 0;
   for (int id = 1; id <= 22; ++id) restart_walk_fields::second_restart_mark(g_match_players.slots[id]) = 0;
-  MatchPlayer* tp = taker_or_null();
+  MatchPlayer* tp = restart_taker_or_null();
   if (!tp) return;
   MatchPlayer& t = *tp;
   if (g_match_settings.play_mode == kPlayModeDrills && g_match_settings.drill_kind == 0) {
@@ -270,7 +265,7 @@ void corner_state(MatchPlayer* player) {
 void situation_4_update() {
   std::uint8_t step = get_game_state(2);
   if (step != kStepSetUp)
-    if (const MatchPlayer* t = taker_or_null()) save_possession_of(*t);
+    if (const MatchPlayer* t = restart_taker_or_null()) save_possession_of(*t);
   if (step > kStepLive) {
     set_game_state(2, kStepSetUp);
     step = kStepSetUp;

@@ -17,6 +17,7 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/mode5_queries.h"
+#include "match/core/match_shorthands.h"
 #include "match/core/net_cloth.h"
 #include "match/core/pitch.h"
 #include "match/core/rule_event.h"
@@ -35,6 +36,8 @@
 #include "match/setpieces/set_piece_frame.h"
 #include "match/setpieces/set_piece_kick.h"
 #include "match/setpieces/set_piece_points.h"
+
+using match_shorthands::side_sign;
 
 namespace {
 
@@ -70,15 +73,9 @@ constexpr float kOwnKeeperX = 12953.0f;
 constexpr std::uint32_t kKeeperStillSq = 58982400u;
 constexpr int kFadeSpeed = 16;
 
-float dir_of(int side) { return (side & 1) == 0 ? 1.0f : -1.0f; }
 float sign_pos(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
 std::uint8_t situation() { return get_game_state(1); }
-
-MatchPlayer* taker_or_null() {
-  const std::uint8_t t = g_match_flow.restart_taker;
-  return is_player_id(t) ? &player_by_id(t) : nullptr;
-}
 
 std::uint32_t ability(const MatchPlayer& p, int w, int b, int n = 7) {
   return (squad_player_of(p).ability[w] >> b) & ((1u << n) - 1u);
@@ -106,20 +103,12 @@ void set_up() {
   FreeKickRecord& r = g_free_kick;
   // 1. A foul in the penalty area the offender's own side defends.
   const std::uint8_t offender = is_player_id(f.restart_taker) ? f.restart_taker : 1;
-  if (penalty_box_side_of_point(f.restart_x, f.restart_z) * static_cast<int>(dir_of(side_of_id(offender))) < 0) {
+  if (penalty_box_side_of_point(f.restart_x, f.restart_z) * static_cast<int>(side_sign(side_of_id(offender))) < 0) {
     set_game_state(1, kSituationPenalty);
     return;
   }
   // 2. A side short of players.
-  const int shortage = check_side_short();
-  if (shortage == 1) {
-    end_match_short_side();
-    return;
-  }
-  if (shortage == 2) {
-    set_game_state(2, kStepShortageHook);
-    return;
-  }
+  if (stop_set_up_for_short_side(kStepShortageHook)) return;
   // 3.
   reset_remembered_takers();
   f.restart_kind = kRestartKindFreeKick;
@@ -157,7 +146,7 @@ void set_up() {
   place_ball_at_rest(bx, bz);
   place_players_for_free_kick();
   // 9. The routine for an indirect kick within 40 m in front of goal.
-  const float o = dir_of(t.side);
+  const float o = side_sign(t.side);
   const std::uint16_t to_goal = angle_to_point(bx, bz, o * kGoalLineX, 0.0f);
   const bool routine = f.indirect_free_kick == 1 && angle_gap(0, to_goal) <= 40 &&
                        sq_dist_trunc(t.x, t.z, o * kGoalLineX, 0.0f) <= 104857600u && restart_spot_in_attacking_half();
@@ -177,14 +166,14 @@ void set_up() {
 void routine_choice() {
   wind_down_players();
   if (!g_set_piece_frame.restart_set) stop_restart_walks();
-  MatchPlayer* tp = taker_or_null();
+  MatchPlayer* tp = restart_taker_or_null();
   if (!tp) return;
   MatchPlayer& t = *tp;
   t.action_param_a = set_piece_kick_style(&t);
   const std::int32_t s = t.action_param_a;
   float x = 0.0f, z = 0.0f;
   taker_spot(x, z);
-  const float o = dir_of(t.side);
+  const float o = side_sign(t.side);
   const auto d = static_cast<std::int32_t>(std::hypot(o * kGoalLineX - x, z));
   const std::uint16_t to_goal = angle_to_point(x, z, o * kGoalLineX, 0.0f);
   // The computer's own two-man routine (40 %), 20 to 27 m out, in front of
@@ -205,7 +194,7 @@ void routine_choice() {
 void walk_in() {
   const bool ready = extra_motion_bank_ready();
   clear_pad_records();
-  MatchPlayer* tp = taker_or_null();
+  MatchPlayer* tp = restart_taker_or_null();
   if (!tp) return;
   if (tp->action_state == kActFreeKick || g_set_piece_frame.models_reloaded) {
     if (ready) free_kick_start_kick(1);
@@ -247,7 +236,7 @@ void routine_toggle() {
 
 // The keepers: his own to his line, the other behind his wall.
 void place_keeper_for_kick(MatchPlayer& k, const MatchPlayer& t) {
-  if (k.side == t.side) store_place_target(&k, -dir_of(k.side) * kOwnKeeperX, 0.0f);
+  if (k.side == t.side) store_place_target(&k, -side_sign(k.side) * kOwnKeeperX, 0.0f);
   else place_free_kick_keeper();
   MotionPlayer* mp = motion_player_of(k);
   const bool still = k.side != t.side && t.ball_dist_sq <= kKeeperStillSq;
@@ -277,11 +266,11 @@ void set_free_kick_mode(int mode) {
 
 bool restart_spot_in_attacking_half() {
   if (mode5_variant1()) return false;
-  const MatchPlayer* t = taker_or_null();
+  const MatchPlayer* t = restart_taker_or_null();
   if (!t) return false;
   float x = 0.0f, z = 0.0f;
   taker_spot(x, z);
-  return x * dir_of(t->side) > 0.0f;
+  return x * side_sign(t->side) > 0.0f;
 }
 
 void correct_free_kick_spot(float& x, float& z) {
@@ -303,7 +292,7 @@ std::int32_t set_piece_kick_style(MatchPlayer* player) {
   if (sit == kSituationGoalKick) {
     s = 0;
   } else if (s != 4) {
-    const bool keep = sit == kSituationFreeKick && g_match_flow.restart_kind == 0 && dir_of(p.side) * x >= 2048.0f &&
+    const bool keep = sit == kSituationFreeKick && g_match_flow.restart_kind == 0 && side_sign(p.side) * x >= 2048.0f &&
                       (std::fabs(z) < 5672.0f || s == 3);
     if (!keep) s = 0;
   }
@@ -376,7 +365,7 @@ void place_second_taker(std::uint8_t taker_id) {
   if (r.routine_variant == 1) m ^= 1;
   MotionPlayer* mp = motion_player_of(s);
   if (mp) mp->mirror = static_cast<std::uint8_t>(m);
-  std::uint16_t a = angle_to_point(x, z, dir_of(s.side) * kGoalLineX, 0.0f);
+  std::uint16_t a = angle_to_point(x, z, side_sign(s.side) * kGoalLineX, 0.0f);
   a = static_cast<std::uint16_t>(m == 0 ? a + 0x4000 : a - 0x4000);
   a = static_cast<std::uint16_t>(m == 0 ? a - 0x1400 : a + 0x1400);
   // Beside the ball, 640 units off, standing.
@@ -399,7 +388,7 @@ void free_kick_start_kick(int direct) {
   MatchFlowValues& f = g_match_flow;
   FreeKickRecord& r = g_free_kick;
   SetPieceFrame& sf = g_set_piece_frame;
-  MatchPlayer* tp = taker_or_null();
+  MatchPlayer* tp = restart_taker_or_null();
   if (!tp) return;
   MatchPlayer& t = *tp;
   // 1.
@@ -455,7 +444,7 @@ void free_kick_start_kick(int direct) {
   t.action_state = kActFreeKick;
   t.sub_state = kSetPieceSubChoice;
   t.action_flags = 0;
-  const std::uint16_t a = angle_to_point(bx, bz, dir_of(t.side) * kGoalLineX, 0.0f);
+  const std::uint16_t a = angle_to_point(bx, bz, side_sign(t.side) * kGoalLineX, 0.0f);
   t.action_param_d = a;
   t.kick_direction = a;
   t.kick_aim_angle = a;
@@ -527,7 +516,7 @@ std::uint8_t choose_set_piece_taker(std::uint8_t given) {
     if (player_squad_ok(&p) && g.action_state != kActPlayerDown) return p.id;
   }
   float sx = g_match_flow.restart_x, sz = g_match_flow.restart_z;
-  const float o = dir_of(side);
+  const float o = side_sign(side);
   const std::uint32_t d = sq_dist_trunc(sx, sz, o * kGoalLineX, 0.0f);
   int kind = -1;
   if (situation() == kSituationCorner) kind = o * sz > 0.0f ? 1 : 0;
@@ -580,7 +569,7 @@ void situation_2_update() {
   std::uint8_t step = get_game_state(2);
   // The taker's team is in possession for the whole free kick.
   if (step != kStepSetUp)
-    if (const MatchPlayer* t = taker_or_null()) save_possession_of(*t);
+    if (const MatchPlayer* t = restart_taker_or_null()) save_possession_of(*t);
   if (step == kStepRestartSetUp || step > kStepLast) {
     set_game_state(2, kStepSetUp);
     step = kStepSetUp;

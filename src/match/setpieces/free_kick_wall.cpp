@@ -15,6 +15,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/match_shorthands.h"
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
@@ -32,6 +33,8 @@
 #include "match/setpieces/set_piece_kick.h"
 
 using namespace wall_fields;
+
+using match_shorthands::side_sign;
 
 namespace {
 
@@ -63,7 +66,6 @@ constexpr std::int32_t kWallSpacing = 168;
 constexpr float kKeeperLineX = 13209.0f;
 constexpr std::uint32_t kJumpCommand = 0x80000, kStayCommand = 0x40000, kRushCommand = 0x20000;
 
-float dir_of(int side) { return (side & 1) == 0 ? 1.0f : -1.0f; }
 
 std::uint32_t ability(const MatchPlayer& p, int w, int b, int n = 7) {
   return (squad_player_of(p).ability[w] >> b) & ((1u << n) - 1u);
@@ -86,11 +88,6 @@ void play(MatchPlayer& p, std::uint16_t id, int frame, int blend) {
 void hold_on_spot(MatchPlayer& p) {
   p.x = static_cast<float>(spot_x(p));
   p.z = static_cast<float>(spot_z(p));
-}
-
-MatchPlayer* taker_or_null() {
-  const std::uint8_t t = g_match_flow.restart_taker;
-  return is_player_id(t) ? &player_by_id(t) : nullptr;
 }
 
 int count_wall_players_in_sub_state(std::uint16_t sub) {
@@ -135,7 +132,7 @@ void rank_wall_players(std::uint8_t* list, int side) {
 // 255: decide now; 1: time to decide; 0: not yet. By the taker's run-up
 // motion: from 20 frames before its contact frame 1, from 10 frames 255.
 int wall_decision_time() {
-  MatchPlayer* t = taker_or_null();
+  MatchPlayer* t = restart_taker_or_null();
   if (!t) return 0;
   int r = 0;
   const MotionPlayer* tm = mp_of(*t);
@@ -220,7 +217,7 @@ void start_wall_jump_motion(MatchPlayer& p) {
 
 // The jump is timed so that its middle comes about 20 frames after the kick.
 void time_wall_jump(MatchPlayer& p) {
-  MatchPlayer* t = taker_or_null();
+  MatchPlayer* t = restart_taker_or_null();
   const int kind = motion_kind(p) == kKindStanceAlt ? kKindJumpAlt : kKindJump;
   const std::uint16_t jump = motion_for_kind(kind);
   // Half frames of the jump's loop window.
@@ -233,7 +230,7 @@ void time_wall_jump(MatchPlayer& p) {
     }
   }
   if (k < 0) k = 8 + match_random_below(4);
-  const float o = -dir_of(p.side);  // his own goal
+  const float o = -side_sign(p.side);  // his own goal
   const float d = std::hypot(g_ball.m.x - o * kGoalLineX, g_ball.m.z);
   std::int32_t u = k + (d <= 7680.0f ? 22 : 20) + (d < 5376.0f ? 2 : 0) - (we - ws) - 2 * ws +
                    match_random_below(4) - 3;
@@ -311,7 +308,7 @@ constexpr std::int32_t kFallbackJumpFrames = 24;
 
 void jump_step(MatchPlayer& p) {
   MotionPlayer* mp = mp_of(p);
-  MatchPlayer* t = taker_or_null();
+  MatchPlayer* t = restart_taker_or_null();
   set_head_look_mode(&p, t && t->action_param_a == 2 ? 3 : 0);
   const int kind = motion_kind(p);
   const bool has_motion = mp && (kind == kKindJump || kind == kKindJumpAlt);
@@ -416,7 +413,7 @@ void hit_reaction(MatchPlayer& p) {
 int free_kick_wall_size(int taking_side) {
   float x = g_match_flow.restart_x, z = g_match_flow.restart_z;
   if (is_player_id(g_match_flow.restart_taker)) restart_position(x, z, g_match_flow.restart_taker);
-  const float o = dir_of(taking_side);
+  const float o = side_sign(taking_side);
   if (o * x < 0.0f) return 0;
   const auto dist = static_cast<std::int32_t>(std::hypot(o * kGoalLineX - x, z));
   const std::int32_t m = dist / 256;
@@ -451,7 +448,7 @@ void place_free_kick_wall() {
   float sx = g_match_flow.restart_x, sz = g_match_flow.restart_z;
   restart_position(sx, sz, t);
   const float c = count == 1 ? 0.0f : (count <= 3 ? 1475.0f : (count == 4 ? 1427.0f : 1299.0f));
-  const float o = dir_of(taking);
+  const float o = side_sign(taking);
   const std::uint16_t a = angle_to_point(sx, sz, o * kGoalLineX, sz > 0.0f ? c : -c);
   const float fx = sx + static_cast<float>(dir_step_x(a, kWallDistance));
   const float fz = sz + static_cast<float>(dir_step_z(a, kWallDistance));
@@ -476,7 +473,7 @@ void place_free_kick_keeper() {
   if (!is_player_id(t)) return;
   MatchPlayer& k = player_by_id(first_id_of_side(side_of_id(t) ^ 1));
   if (!player_enabled_for_drill(&k)) return;
-  const float dir = dir_of(k.side);
+  const float dir = side_sign(k.side);
   float sx = g_match_flow.restart_x, sz = g_match_flow.restart_z;
   restart_position(sx, sz, t);
   const float gx = -dir * kGoalLineX;
@@ -585,7 +582,7 @@ void player_state_53_update(MatchPlayer* player) {
       if (g_ball.state < 2 || g_ball.state > 4) v -= match_random_below(128);
       const std::int32_t rate = g_sim_rate.sim_fps * 256 / 60;
       jump_speed(p) = v * 256 / std::max<std::int32_t>(1, rate);
-      const MatchPlayer* t = taker_or_null();
+      const MatchPlayer* t = restart_taker_or_null();
       p.turn_step = static_cast<std::uint16_t>(t && t->sub_state >= kSetPieceSubRunUpStart ? 512 + match_random_below(512) : 0);
       p.sub_state = kSubJump;
       break;

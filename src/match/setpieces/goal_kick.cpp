@@ -88,11 +88,6 @@ constexpr std::uint8_t kPassEventKind = 10;
 constexpr int kPowerWord = 4, kPowerBit = 7;
 constexpr int kAccuracyWord = 4, kAccuracyBit = 21;
 
-MatchPlayer* taker_or_null() {
-  const std::uint8_t t = g_match_flow.restart_taker;
-  return is_player_id(t) ? &player_by_id(t) : nullptr;
-}
-
 float side_sign(const MatchPlayer& p) { return (p.side & 1) == 0 ? 1.0f : -1.0f; }
 float sign_of(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 std::uint32_t ability(const MatchPlayer& p, int word, int bit) {
@@ -134,7 +129,7 @@ void set_up() {
   prepare_restart();
   const int side = is_player_id(f.restart_taker) ? side_of_id(f.restart_taker) : 0;
   f.restart_taker = first_id_of_side(side);
-  if (MatchPlayer* t = taker_or_null()) save_possession_of(*t);
+  if (MatchPlayer* t = restart_taker_or_null()) save_possession_of(*t);
   place_players_for_goal_kick();
   goal_kick_pressing_pairs();
   refresh_players_job(kJobGoalKick);
@@ -143,7 +138,7 @@ void set_up() {
 }
 
 void taker_preparation() {
-  MatchPlayer* t = taker_or_null();
+  MatchPlayer* t = restart_taker_or_null();
   const bool already = t && t->action_state == kActGoalKick;
   restart_taker_preparation();
   if (!t) return;
@@ -163,7 +158,7 @@ void take_set_up() {
   clear_rule_event();
   g_ball_play.ball_owner = 0;
   for (int id = 1; id <= 22; ++id) restart_walk_fields::second_restart_mark(g_match_players.slots[id]) = 0;
-  MatchPlayer* tp = taker_or_null();
+  MatchPlayer* tp = restart_taker_or_null();
   if (!tp) return;
   MatchPlayer& t = *tp;
   if (drill_kind(0)) {
@@ -358,7 +353,7 @@ void goal_kick_pressing_pairs() {
   const float x = sign_of(f.restart_x) * kFirstBallX, z = sign_of(f.restart_z) * kTouchLineZ;
   choose_pressing_pair_for_point(0, x, z, 0, 0);
   choose_pressing_pair_for_point(1, x, z, 0, 0);
-  MatchPlayer* t = taker_or_null();
+  MatchPlayer* t = restart_taker_or_null();
   f.restart_second = t ? pressing_partner(t) : kNoPlayer;
   if (t && drill_kind(0) && is_player_id(f.restart_second)) {
     const MatchPlayer& q = player_by_id(f.restart_second);
@@ -379,7 +374,7 @@ void goal_kick_state(MatchPlayer* player) {
 void situation_9_update() {
   std::uint8_t step = get_game_state(2);
   if (step != kStepSetUp)
-    if (const MatchPlayer* t = taker_or_null()) save_possession_of(*t);
+    if (const MatchPlayer* t = restart_taker_or_null()) save_possession_of(*t);
   if (step > kStepReload) {
     set_game_state(2, kStepSetUp);
     step = kStepSetUp;

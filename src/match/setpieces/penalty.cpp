@@ -16,6 +16,7 @@
 #include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/core/match_shorthands.h"
 #include "match/core/net_cloth.h"
 #include "match/core/pitch.h"
 #include "match/core/rule_event.h"
@@ -34,6 +35,8 @@
 #include "match/setpieces/restarts.h"
 #include "match/setpieces/set_piece_frame.h"
 #include "match/setpieces/set_piece_points.h"
+
+using match_shorthands::side_sign;
 
 namespace {
 
@@ -68,13 +71,7 @@ constexpr int kKeeperSetUpKinds[] = {57, 54, 56, 55, 57};
 // its moves without it.
 constexpr std::int32_t kBankWaitSeconds = 2;
 
-float dir_of(int side) { return (side & 1) == 0 ? 1.0f : -1.0f; }
 float sign_pos(float v) { return v < 0.0f ? -1.0f : 1.0f; }
-
-MatchPlayer* taker_or_null() {
-  const std::uint8_t t = g_match_flow.restart_taker;
-  return is_player_id(t) ? &player_by_id(t) : nullptr;
-}
 
 void save_possession_of_team(int team) {
   g_ball_play.out_of_possession[team & 1] = 0;
@@ -84,15 +81,7 @@ void save_possession_of_team(int team) {
 void set_up() {
   MatchFlowValues& f = g_match_flow;
   if (!request_screen_fade(kFadeKindOut, kFadeSpeed)) return;
-  const int shortage = check_side_short();
-  if (shortage == 1) {
-    end_match_short_side();
-    return;
-  }
-  if (shortage == 2) {
-    set_game_state(2, kStepShortageHook);
-    return;
-  }
+  if (stop_set_up_for_short_side(kStepShortageHook)) return;
   reset_remembered_takers();
   set_free_kick_mode(0);
   f.restart_kind = kRestartKindPenalty;
@@ -127,7 +116,7 @@ void set_up() {
 }
 
 void motion_bank_step() {
-  MatchPlayer* t = taker_or_null();
+  MatchPlayer* t = restart_taker_or_null();
   if (!t) return;
   set_penalty_kick_style(t);
   const std::uint16_t key = restart_motion_key(t->id);
@@ -143,7 +132,7 @@ void motion_bank_step() {
 void kick_set_up() {
   MatchFlowValues& f = g_match_flow;
   SetPieceFrame& sf = g_set_piece_frame;
-  MatchPlayer* tp = taker_or_null();
+  MatchPlayer* tp = restart_taker_or_null();
   if (!tp) return;
   MatchPlayer& t = *tp;
   clear_rule_event();
@@ -168,7 +157,7 @@ void kick_set_up() {
   restart_position(bx, bz, t.id);
   // The taker aims at the goal his side attacks (the guide direction, +x,
   // would put side 1's taker on the wrong side of the ball).
-  const std::uint16_t aim = angle_to_point(bx, bz, dir_of(t.side) * kGoalLineX, 0.0f);
+  const std::uint16_t aim = angle_to_point(bx, bz, side_sign(t.side) * kGoalLineX, 0.0f);
   place_ball_at_rest(bx, bz);
   g_ball.m.direction = aim;
   t.action_param_d = aim;
@@ -211,7 +200,7 @@ void penalty_target_for_player(MatchPlayer* player) {
   const std::uint8_t t = g_match_flow.restart_taker;
   if (is_player_id(t)) restart_position(sx, sz, t);
   const float s = sx > 0.0f ? 1.0f : -1.0f;
-  const bool taking = dir_of(p.side) == s;
+  const bool taking = side_sign(p.side) == s;
   float bx = 0.0f, bz = 0.0f;
   formation_place(&p, bx, bz);
   float x = bx, z = bz;
@@ -221,7 +210,7 @@ void penalty_target_for_player(MatchPlayer* player) {
       z = blend_tenths(bz, sz, 5.0f);
     } else if (p.role < 8) {
       x = blend_tenths(bx, sx, 2.0f);
-      if (dir_of(p.side) * x > 0.0f) x = 0.0f;
+      if (side_sign(p.side) * x > 0.0f) x = 0.0f;
     } else {
       x = blend_tenths(bx, sx, 4.0f);
     }
@@ -250,12 +239,12 @@ void place_players_for_penalty() {
       if (player_is_active(&p)) store_place_target(&p, p.x, p.z);
       if (!player_enabled_for_drill(&p)) continue;
       if (is_keeper_id(p.id)) {
-        store_place_target(&p, -dir_of(p.side) * kKeeperLineX, 0.0f);
+        store_place_target(&p, -side_sign(p.side) * kKeeperLineX, 0.0f);
         p.action_state = kActKeeperPosition;
       } else if (p.id == g_match_flow.restart_taker) {
         float sx = 0.0f, sz = 0.0f;
         restart_position(sx, sz, p.id);
-        store_place_target(&p, sx - dir_of(p.side) * 256.0f, sz);
+        store_place_target(&p, sx - side_sign(p.side) * 256.0f, sz);
         p.action_state = kActStand;
       } else {
         penalty_target_for_player(&p);
@@ -288,7 +277,7 @@ void penalty_bystander_state(MatchPlayer* player) {
     p.sub_state = kSubKeeperSetUp;
     return;
   }
-  const float ks = is_player_id(keeper) ? dir_of(player_by_id(keeper).side) : 1.0f;
+  const float ks = is_player_id(keeper) ? side_sign(player_by_id(keeper).side) : 1.0f;
   if (mp) {
     set_motion(mp, p.x * ks <= -kNearGoalX ? 0 : kStandingMotion, 0);
     set_motion_speed(mp, 100 + match_random_spread(8));
@@ -302,7 +291,7 @@ void penalty_bystander_state(MatchPlayer* player) {
 void situation_24_update() {
   std::uint8_t step = get_game_state(2);
   if (step != kStepSetUp)
-    if (const MatchPlayer* t = taker_or_null()) save_possession_of_team(t->team);
+    if (const MatchPlayer* t = restart_taker_or_null()) save_possession_of_team(t->team);
   if (step > kStepLast) {
     set_game_state(2, kStepSetUp);
     step = kStepSetUp;
@@ -321,7 +310,7 @@ void situation_24_update() {
     case kStepReload:
     case kStepReloadPlaces:
       if (!restart_reload_step()) return;
-      if (MatchPlayer* t = taker_or_null()) g_match_flow.restart_taker = pick_set_piece_taker(t->id);
+      if (MatchPlayer* t = restart_taker_or_null()) g_match_flow.restart_taker = pick_set_piece_taker(t->id);
       place_players_for_penalty();
       set_game_state(2, kStepMotionBank);
       return;

@@ -316,6 +316,24 @@ int check_side_short() {
   return side_player_shortage();
 }
 
+bool stop_set_up_for_short_side(std::uint8_t shortage_hook_step) {
+  const int shortage = check_side_short();
+  if (shortage == 1) {
+    end_match_short_side();
+    return true;
+  }
+  if (shortage == 2) {
+    set_game_state(2, shortage_hook_step);
+    return true;
+  }
+  return false;
+}
+
+MatchPlayer* restart_taker_or_null() {
+  const std::uint8_t t = g_match_flow.restart_taker;
+  return is_player_id(t) ? &player_by_id(t) : nullptr;
+}
+
 void end_match_short_side() {
   for (int i = 1; i <= 22; ++i) {
     MatchPlayer& p = g_match_players.slots[i];

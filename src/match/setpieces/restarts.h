@@ -84,6 +84,12 @@ int check_injury_stoppage();
 int check_returning_player();
 int check_side_short();
 void end_match_short_side();
+// At a restart's set-up: a side too short to play ends the match, a side
+// short but still able to play sends the restart to its shortage-hook step.
+// True when the set-up stops there.
+bool stop_set_up_for_short_side(std::uint8_t shortage_hook_step);
+// The restart's taker, or nullptr when none is named.
+MatchPlayer* restart_taker_or_null();
 bool any_player_in_scripted_state();
 bool find_injured_player();
 bool injured_player_can_return();

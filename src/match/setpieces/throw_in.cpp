@@ -111,11 +111,6 @@ constexpr std::uint32_t kKickButton = 0x4000;
 constexpr std::uint32_t kLongButton = 0x2000;
 constexpr std::uint32_t kShortButton = 0x1000;
 
-MatchPlayer* taker_or_null() {
-  const std::uint8_t t = g_match_flow.restart_taker;
-  return is_player_id(t) ? &player_by_id(t) : nullptr;
-}
-
 // The squad records carry no long-throw flag yet: nobody throws long by
 // his own gift.
 bool has_long_throw(const MatchPlayer&) { return false; }
@@ -148,7 +143,7 @@ int current_kind(const MatchPlayer& p) {
 // The spot is clear of everyone but the taker.
 bool throw_in_ready() {
   if (throw_in_spot_crowded()) return false;
-  MatchPlayer* t = taker_or_null();
+  MatchPlayer* t = restart_taker_or_null();
   const std::uint8_t second = g_match_flow.restart_second;
   if (!t || !is_player_id(second)) return true;
   const MatchPlayer& q = player_by_id(second);
@@ -171,7 +166,7 @@ void set_up() {
   MatchFlowValues& f = g_match_flow;
   f.restart_kind = kRestartKindThrowIn;
   prepare_restart();
-  if (MatchPlayer* t = taker_or_null()) set_possession_from(*t);
+  if (MatchPlayer* t = restart_taker_or_null()) set_possession_from(*t);
   place_players_for_throw_in();
   SetPieceFrame& s = g_set_piece_frame;
   s.throw_in_flags = static_cast<std::uint8_t>((s.throw_in_flags & ~(kFlagStarted | kFlagCharging)) | kFlagSteerSide);
@@ -184,7 +179,7 @@ void set_up() {
 void take_set_up() {
   MatchFlowValues& f = g_match_flow;
   SetPieceFrame& s = g_set_piece_frame;
-  MatchPlayer* t = taker_or_null();
+  MatchPlayer* t = restart_taker_or_null();
   set_match_overlays(1);
   clear_rule_event();
   g_ball_play.ball_owner = 0;
@@ -226,7 +221,7 @@ void take_set_up() {
 }
 
 void after_reload() {
-  MatchPlayer* old = taker_or_null();
+  MatchPlayer* old = restart_taker_or_null();
   const std::uint8_t old_id = old ? old->id : kNoPlayer;
   if (old) set_throw_in_pairs(old, old->x, old->z);
   place_players_for_throw_in();
