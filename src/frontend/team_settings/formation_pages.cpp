@@ -38,7 +38,6 @@ int current_set(const TeamSettingsSide& s) { return s.work.edit.formation_set; }
 void depth_down(TeamSettingsSide& s) {
   if (s.menu_depth > 0) --s.menu_depth;
 }
-void depth_up(TeamSettingsSide& s) { s.menu_depth = static_cast<std::uint8_t>(std::min(s.menu_depth + 1, kCursorDepths - 1)); }
 
 void show_work(TeamSettingsSide& s, const TeamEditWork& w) {
   board_load_team(s.board, &w);
@@ -191,7 +190,7 @@ int page_formation_menu(TeamSettingsSide& s) {
     if (item == 1 && set == 0) board_set_mode(s.board, 0);
     if (item == 2) board_set_mode(s.board, 9);
   }
-  depth_up(s);
+  menu_depth_forward(s);
   return kMenuTargets[item];
 }
 

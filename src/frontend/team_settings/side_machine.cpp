@@ -335,6 +335,15 @@ void close_side_box(TeamSettingsSide& s) {
   s.menu.options.fill = nullptr;
 }
 
+void menu_depth_back(TeamSettingsSide& s) {
+  s.cursor_memory[std::min<int>(s.menu_depth, kCursorDepths - 1)] = 0;
+  if (s.menu_depth > 0) --s.menu_depth;
+}
+
+void menu_depth_forward(TeamSettingsSide& s) {
+  s.menu_depth = static_cast<std::uint8_t>(std::min(s.menu_depth + 1, kCursorDepths - 1));
+}
+
 int side_box_input(TeamSettingsSide& s) {
   const std::uint8_t source = side_source(s);
   return option_list_input(s.menu.options, side_buttons_pressed(source), side_direction_repeat(source));

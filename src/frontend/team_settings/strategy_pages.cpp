@@ -40,11 +40,6 @@ const char* text_or_blank(std::uint32_t id) {
 
 std::uint8_t* buttons(TeamEditWork& w) { return w.edit.work + lineup::kStrategyButtons; }
 
-void depth_down(TeamSettingsSide& s) {
-  s.cursor_memory[std::min<int>(s.menu_depth, kCursorDepths - 1)] = 0;
-  if (s.menu_depth > 0) --s.menu_depth;
-}
-void depth_up(TeamSettingsSide& s) { s.menu_depth = static_cast<std::uint8_t>(std::min(s.menu_depth + 1, kCursorDepths - 1)); }
 
 bool set_defined(const TeamEditWork& w, int set) { return formation_set_block(w, set)[formation::kValid] != 0; }
 
@@ -143,14 +138,14 @@ int page_strategy_sets(TeamSettingsSide& s) {
   }
   if (r == 1) {
     show_set(s, 0);
-    depth_down(s);
+    menu_depth_back(s);
     return 1;
   }
   if (r != 2 || item < 0 || item >= s.menu.count) return kStay;
   s.cursor_memory[std::min<int>(s.menu_depth, kCursorDepths - 1)] = static_cast<std::uint8_t>(item);
   if (item <= 1) {
     s.work.edit.button_mode = static_cast<std::uint8_t>(item);
-    depth_up(s);
+    menu_depth_forward(s);
     return kButtonsPage;
   }
   const int set = item == 2 || item == 4 ? 1 : 2;
@@ -162,7 +157,7 @@ int page_strategy_sets(TeamSettingsSide& s) {
     s.work.edit.formation_set = static_cast<std::uint8_t>(set);
     board_load_team(s.board, &s.work);
     list_refresh(s.list, &s.work);
-    depth_up(s);
+    menu_depth_forward(s);
     return 1;
   }
   copy_main_set(s.work, set);
@@ -207,7 +202,7 @@ int page_strategy_buttons(TeamSettingsSide& s) {
         free_node(g.root);
         g = StrategyWheel{};
         set_node_visible(s.list.root, 1);
-        depth_down(s);
+        menu_depth_back(s);
         return kSetsPage;
       }
       std::uint8_t* b = buttons(s.work);

@@ -33,10 +33,6 @@ const char* text_or_blank(std::uint32_t id) {
   return t ? t : "";
 }
 
-void depth_down(TeamSettingsSide& s) {
-  s.cursor_memory[std::min<int>(s.menu_depth, kCursorDepths - 1)] = 0;
-  if (s.menu_depth > 0) --s.menu_depth;
-}
 
 bool locks_side_one(const TeamSettingsSide& s) { return split_squad_mode(s.flags) && s.side == 1; }
 
@@ -108,7 +104,7 @@ int panel_page(TeamSettingsSide& s, const PanelOps& ops) {
     ops.free(s);
     list_refresh(s.list, &s.work);
     set_node_visible(s.list.root, 1);
-    depth_down(s);
+    menu_depth_back(s);
     return kMenuPage;
   };
   switch (s.step) {
@@ -213,14 +209,14 @@ int page_team_tactics_menu(TeamSettingsSide& s) {
   }
   const int r = side_menu_input(s.menu, side_source(s));
   if (r == 1) {
-    depth_down(s);
+    menu_depth_back(s);
     return 1;
   }
   if (r != 2) return kStay;
   const int item = s.menu.cursor;
   if (item < 0 || item >= s.menu.count) return kStay;
   s.cursor_memory[std::min<int>(s.menu_depth, kCursorDepths - 1)] = static_cast<std::uint8_t>(item);
-  s.menu_depth = static_cast<std::uint8_t>(std::min(s.menu_depth + 1, kCursorDepths - 1));
+  menu_depth_forward(s);
   return kFirstItemPage + item;
 }
 
@@ -234,7 +230,7 @@ int page_tactic_line(TeamSettingsSide& s) {
   if (r == 2) current_block(s.work)[tactics::kLevel] = static_cast<std::uint8_t>(s.menu.options.values[s.menu.options.cursor]);
   if (r != 1 && r != 2) return kStay;
   close_side_box(s);
-  depth_down(s);
+  menu_depth_back(s);
   return kMenuPage;
 }
 
@@ -242,7 +238,7 @@ int page_tactic_offside(TeamSettingsSide& s) {
   std::uint8_t* b = current_block(s.work);
   auto leave = [&] {
     close_side_box(s);
-    depth_down(s);
+    menu_depth_back(s);
     return kMenuPage;
   };
   switch (s.step) {

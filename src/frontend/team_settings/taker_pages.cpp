@@ -21,11 +21,6 @@ constexpr int kSixthTaker = kSetPieceTakers;  // the taker byte after the five k
 
 std::uint8_t* takers(TeamEditWork& w) { return w.edit.work + lineup::kTakers; }
 
-void depth_down(TeamSettingsSide& s) {
-  s.cursor_memory[std::min<int>(s.menu_depth, kCursorDepths - 1)] = 0;
-  if (s.menu_depth > 0) --s.menu_depth;
-}
-void depth_up(TeamSettingsSide& s) { s.menu_depth = static_cast<std::uint8_t>(std::min(s.menu_depth + 1, kCursorDepths - 1)); }
 
 // The list on the eleven starters with its cursor on `row`.
 void starters_list(TeamSettingsSide& s, int row) {
@@ -47,7 +42,7 @@ void restore_list(TeamSettingsSide& s) {
 int leave(TeamSettingsSide& s) {
   restore_list(s);
   board_show(s.board, 1);
-  depth_down(s);
+  menu_depth_back(s);
   return kMenuPage;
 }
 
@@ -86,14 +81,14 @@ int page_set_piece_menu(TeamSettingsSide& s) {
   }
   const int r = side_menu_input(s.menu, side_source(s));
   if (r == 1) {
-    depth_down(s);
+    menu_depth_back(s);
     return 1;
   }
   if (r != 2) return kStay;
   const int item = s.menu.cursor;
   if (item < 0 || item >= s.menu.count || !s.menu.enabled[item]) return kStay;
   s.cursor_memory[std::min<int>(s.menu_depth, kCursorDepths - 1)] = static_cast<std::uint8_t>(item);
-  depth_up(s);
+  menu_depth_forward(s);
   if (item == 1) return kSixthPage;
   const int count = s.work.edit.taker_count;
   return count == 0 ? kKindsPage : count == 1 ? kKickerPage : kTwoKickersPage;

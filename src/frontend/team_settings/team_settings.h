@@ -207,6 +207,9 @@ std::uint8_t side_source(const TeamSettingsSide& s);
 void open_side_box(TeamSettingsSide& s, PopupFill fill);
 void close_side_box(TeamSettingsSide& s);
 int side_box_input(TeamSettingsSide& s);
+// Leaving a menu level (its cursor forgotten) and going one level deeper.
+void menu_depth_back(TeamSettingsSide& s);
+void menu_depth_forward(TeamSettingsSide& s);
 void side_refresh_views(TeamSettingsSide& s);
 void show_cursor_player(TeamSettingsSide& s);
 // The player at a line-up position on the board's highlight and the card.
