@@ -11,6 +11,8 @@
 #include "match/actions/receive/receiver_moves.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/fouls.h"
+#include "match/core/match_flow.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_random.h"
 #include "match/core/match_scores.h"
@@ -21,6 +23,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/pitch.h"
 #include "match/core/pitch_condition.h"
+#include "match/scenes/foul_situation.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "match/motion/motion_player.h"
 #include "match/core/team_data.h"
@@ -173,6 +176,29 @@ void give_humanoid_body(const MatchPlayer& p) {
     for (float& s : body.bone_scales[i]) s = 1.0f;
   }
   for (int i = writers::kHumanoidBones; i < kFigureBodyNodes; ++i) body.mirror[i] = 255;
+}
+
+bool register_scene_motion_set(int key) {
+  const std::vector<std::uint8_t> bytes = writers::write_motion_set_file(key);
+  void* block = heap_malloc_in(1, bytes.size());
+  std::memcpy(block, bytes.data(), bytes.size());
+  set_motion_bank_file(5, motion_key(key));
+  return motion_bank_register(5, block, static_cast<std::uint32_t>(bytes.size()));
+}
+
+void call_foul_at(std::uint8_t offender, std::uint8_t victim, float x, float z, std::uint8_t card_level) {
+  place_player(offender, x + 200.0f, z, 0);
+  place_player(victim, x, z, 0);
+  place_player(0, x - 3000.0f, z + 1500.0f, 0);
+  // The referee takes part (his model is in use).
+  motion_player_of(g_match_players.slots[0])->active = 1;
+  CalledFoul& c = g_foul_watch.called;
+  c.offender = offender;
+  c.victim = victim;
+  c.card_level = card_level;
+  g_match_flow.restart_x = x + 200.0f;
+  g_match_flow.restart_z = z;
+  call_foul(0);
 }
 
 }  // namespace kvtest

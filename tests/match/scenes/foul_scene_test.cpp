@@ -57,30 +57,8 @@ void reset_foul_world(int fps_kind) {
   kvtest::start_open_play();
 }
 
-// The motion set of a key position, registered as if its load had arrived.
-bool register_scene_set(int key) {
-  const std::vector<std::uint8_t> bytes = writers::write_motion_set_file(key);
-  void* block = heap_malloc_in(1, bytes.size());
-  std::memcpy(block, bytes.data(), bytes.size());
-  set_motion_bank_file(5, motion_key(key));
-  return motion_bank_register(5, block, static_cast<std::uint32_t>(bytes.size()));
-}
-
-// The foul code's part: the card booked, the focus pair and spot written,
-// situation 6 entered.
 void call_foul_at(float x, float z, std::uint8_t card_level) {
-  kvtest::place_player(kOffender, x + 200.0f, z, 0);
-  kvtest::place_player(kVictim, x, z, 0);
-  kvtest::place_player(0, x - 3000.0f, z + 1500.0f, 0);
-  // The referee takes part (his model is in use).
-  motion_player_of(g_match_players.slots[0])->active = 1;
-  CalledFoul& c = g_foul_watch.called;
-  c.offender = kOffender;
-  c.victim = kVictim;
-  c.card_level = card_level;
-  g_match_flow.restart_x = x + 200.0f;
-  g_match_flow.restart_z = z;
-  call_foul(0);
+  kvtest::call_foul_at(kOffender, kVictim, x, z, card_level);
   ASSERT_EQ(get_game_state(1), kSituationFoul);
 }
 
@@ -140,7 +118,7 @@ TEST(FoulSceneKind, CardLevelAndPenaltyGiveKindAndHandOver) {
 // leave their stoppage states and the free kick follows.
 TEST_P(FoulScene, BookedFoulPlaysItsSceneThenTheFreeKick) {
   reset_foul_world(GetParam().fps_kind);
-  ASSERT_TRUE(register_scene_set(74));
+  ASSERT_TRUE(kvtest::register_scene_motion_set(74));
   call_foul_at(-1500.0f, 1200.0f, kCardYellow);
   ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(2) == 1; }, 5));
   kvtest::run_match_frames(2);
@@ -184,7 +162,7 @@ TEST_P(FoulScene, BookedFoulPlaysItsSceneThenTheFreeKick) {
 TEST_P(FoulScene, SameFoulSameMatch) {
   auto play = [] {
     reset_foul_world(GetParam().fps_kind);
-    register_scene_set(74);
+    kvtest::register_scene_motion_set(74);
     call_foul_at(-1500.0f, 1200.0f, kCardYellow);
     kvtest::run_match_frames(14 * g_sim_rate.sim_fps);
     return kvtest::capture_match();
@@ -229,7 +207,7 @@ TEST(FoulSceneSets, CardMotionsReachTheirCardFrames) {
   set_motion_key_table(kMotionSetKeyTable.data());
   for (const Need& n : needs) {
     SCOPED_TRACE(n.key * 1000 + n.base);
-    ASSERT_TRUE(register_scene_set(n.key));
+    ASSERT_TRUE(kvtest::register_scene_motion_set(n.key));
     const std::uint16_t m = pick_motion_variant(n.base);
     ASSERT_NE(m, kNoMotionVariant);
     EXPECT_GT(g_motion_table.lengths[m], n.card_frame);

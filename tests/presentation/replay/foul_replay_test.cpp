@@ -53,26 +53,8 @@ void reset_foul_world(int fps_kind) {
   kvtest::start_open_play();
 }
 
-bool register_scene_set(int key) {
-  const std::vector<std::uint8_t> bytes = writers::write_motion_set_file(key);
-  void* block = heap_malloc_in(1, bytes.size());
-  std::memcpy(block, bytes.data(), bytes.size());
-  set_motion_bank_file(5, motion_key(key));
-  return motion_bank_register(5, block, static_cast<std::uint32_t>(bytes.size()));
-}
-
 void call_foul_at(float x, float z, std::uint8_t card_level) {
-  kvtest::place_player(kOffender, x + 200.0f, z, 0);
-  kvtest::place_player(kVictim, x, z, 0);
-  kvtest::place_player(0, x - 3000.0f, z + 1500.0f, 0);
-  motion_player_of(g_match_players.slots[0])->active = 1;
-  CalledFoul& c = g_foul_watch.called;
-  c.offender = kOffender;
-  c.victim = kVictim;
-  c.card_level = card_level;
-  g_match_flow.restart_x = x + 200.0f;
-  g_match_flow.restart_z = z;
-  call_foul(0);
+  kvtest::call_foul_at(kOffender, kVictim, x, z, card_level);
 }
 
 class FoulReplay : public ::testing::TestWithParam<kvtest::RateCase> {
@@ -105,7 +87,7 @@ TEST_P(FoulReplay, ABookedFoulOrAPenaltyIsReplayedThenItsRestartFollows) {
     SCOPED_TRACE(k.what);
     reset_foul_world(GetParam().fps_kind);
     if (k.scene_set) {
-      ASSERT_TRUE(register_scene_set(k.scene_set));
+      ASSERT_TRUE(kvtest::register_scene_motion_set(k.scene_set));
     }
     const int fps = g_sim_rate.sim_fps;
     // Play resumed: recording is on.
