@@ -1,4 +1,5 @@
 #include "writers/demo_motions.h"
+#include "writers/celebration_scene_motions.h"
 #include "writers/foul_scene_motions.h"
 
 #include <algorithm>
@@ -427,6 +428,8 @@ std::vector<std::uint8_t> write_motion_set_file(int position) {
     row.id = static_cast<std::uint16_t>(kFirstCompositeMotion + k);
     if (position >= kFirstFoulSceneKey && position <= kLastFoulSceneKey && foul_scene_motion_length(bases[k]) > row.length)
       row.length = foul_scene_motion_length(bases[k]);
+    if (celebration_scene_motion_length(position, row.id) > row.length)
+      row.length = celebration_scene_motion_length(position, row.id);
     // A follow-up inside the set (the motion itself for a loop) plays the
     // set's own composite.
     for (std::size_t j = 0; j < bases.size(); ++j)

@@ -22,6 +22,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/motion/scripted_requests.h"
+#include "match/scenes/celebration_local.h"
 #include "match/scenes/celebration_records.h"
 #include "match/scenes/gait_requests.h"
 #include "match/scenes/phase_handlers.h"
@@ -33,6 +34,7 @@ using match_shorthands::a16;
 using match_shorthands::dist_sq_to;
 using match_shorthands::fps;
 using namespace scene_fields;
+using namespace celebration_local;
 
 namespace {
 
@@ -77,11 +79,8 @@ enum : std::uint16_t {
   kLastPreStep = 200,
 };
 
-// Gaits.
-constexpr std::uint8_t kGaitStand = 0, kGaitWalk = 1, kGaitJog = 2, kGaitTrot = 3, kGaitRun = 4, kGaitSprint = 5;
-// Control flag bits.
-constexpr int kBitKeepFacing = 0, kBitSlowIn = 4, kBitRun = 5, kBitHurry = 6;
 
+constexpr std::uint8_t kLineMode = 6;  // the scene mode of the group acts in line
 constexpr std::uint16_t kRunInMotion = 1208;
 constexpr std::uint16_t kCelebrationRun = 1346;
 constexpr std::uint16_t kConsolationMotion = 1185;
@@ -90,64 +89,6 @@ constexpr std::uint16_t kStandStill = 1161;
 constexpr double kTargetPace = 0.00015625;
 constexpr float kPitchX = kGoalLineX, kPitchZ = kTouchLineZ;
 constexpr float kInnerX = 13209.0f, kInnerZ = 8473.0f;
-
-MatchPlayer& fig(std::uint8_t id) { return g_match_players.slots[player_slot(id)]; }
-PlayerControl& ctl(MatchPlayer* p) { return *player_entry(p).control; }
-MotionPlayer* mp_of(const MatchPlayer* p) { return motion_player_of(*p); }
-std::uint16_t motion_of(const MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  return mp ? mp->motion_id : 0;
-}
-float frame_of(const MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  return mp ? mp->frame : 0.0f;
-}
-std::uint8_t mirror_of(const MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  return mp ? mp->mirror : 0;
-}
-bool finished(const MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  return !mp || motion_finished(mp);
-}
-
-// Squared distance of the truncated differences.
-std::int64_t dsq(const MatchPlayer* p, float x, float z) {
-  const std::int64_t dx = static_cast<std::int32_t>(x - p->x), dz = static_cast<std::int32_t>(z - p->z);
-  return dx * dx + dz * dz;
-}
-std::int64_t dsq(const MatchPlayer* a, const MatchPlayer* b) { return dsq(a, b->x, b->z); }
-std::int64_t sq(std::int64_t v) { return v * v; }
-std::uint16_t toward(const MatchPlayer* p, float x, float z) { return angle_to_point(p->x, p->z, x, z); }
-std::uint16_t toward(const MatchPlayer* a, const MatchPlayer* b) { return toward(a, b->x, b->z); }
-std::int64_t dsq_target(const MatchPlayer* p) { return dsq(p, p->target_x, p->target_z); }
-
-// 1 when the point lies on the side the facing turns to first.
-std::uint8_t side_of_point(const MatchPlayer* p, float x, float z) {
-  return a16(toward(p, x, z) - p->facing) <= 0x8000 ? 1 : 0;
-}
-
-void move(PlayerTableEntry e) { scripted_walk_step(e, e.player->target_x, e.player->target_z); }
-void gait(PlayerTableEntry e, std::uint8_t g) { reset_and_request_motion(e, g); }
-void bit(PlayerTableEntry e, int b, int on) { set_control_flag_bit(e, b, on); }
-bool control_bit(PlayerTableEntry e, int b) { return (e.control->request.control_flags >> b) & 1u; }
-
-void home_spot(PlayerTableEntry e, float& x, float& z) { formation_home_point(e, x, z); }
-void target_home(PlayerTableEntry e) {
-  float x = 0.0f, z = 0.0f;
-  home_spot(e, x, z);
-  e.player->target_x = x;
-  e.player->target_z = z;
-}
-std::uint8_t home_spot_side(PlayerTableEntry e) {
-  float x = 0.0f, z = 0.0f;
-  home_spot(e, x, z);
-  return side_of_point(e.player, x, z);
-}
-
-void start_motion(MatchPlayer* p, std::uint16_t motion, int blend) {
-  if (MotionPlayer* mp = mp_of(p)) start_motion_blend(mp, motion, 0, static_cast<std::uint8_t>(blend));
-}
 
 // The mirror rule: the motion starts when the current one is at the ratio
 // (shifted by half a loop when the wanted mirror differs).
@@ -178,9 +119,6 @@ void back_to_window_start(MatchPlayer* p) {
   if (MotionPlayer* mp = mp_of(p)) mp->frame = lo;
 }
 
-// The step of length d along the angle.
-float along_x(std::uint16_t a, float d) { return static_cast<float>(dir_step_x(a, static_cast<std::int32_t>(d))); }
-float along_z(std::uint16_t a, float d) { return static_cast<float>(dir_step_z(a, static_cast<std::int32_t>(d))); }
 
 // Minutes 40-45, 75-90, 95-105 and 110-120.
 bool minute_near_period_end() {
@@ -188,12 +126,6 @@ bool minute_near_period_end() {
   return (m >= 40 && m <= 45) || (m >= 75 && m <= 90) || (m >= 95 && m <= 105) || (m >= 110 && m <= 120);
 }
 
-bool is_focus(const MatchPlayer* p) {
-  const MatchPlayer* f = celebration_focus();
-  return f && f->id == p->id;
-}
-bool same_team(const MatchPlayer* a, const MatchPlayer* b) { return (a->team & 1) == (b->team & 1); }
-bool is_keeper(const MatchPlayer* p) { return p->role == 0; }
 
 // --- leaving an act ---
 
@@ -204,12 +136,16 @@ void act_end(PlayerTableEntry e) {
   e.control->scene_lock = 0;
 }
 
+}  // namespace
+
 // The scorer's act is over: he heads for home.
-void end_celebration_act(PlayerTableEntry e) {
+void celebration_local::end_celebration_act(PlayerTableEntry e) {
   act_end(e);
   gait(e, kGaitTrot);
   e.player->sub_state = kCelebrationGoHome;
 }
+
+namespace {
 void cut_celebration_act_short(PlayerTableEntry e) { end_celebration_act(e); }
 
 // --- stage B of the first sub-state: by the scene kind ---
@@ -1234,8 +1170,6 @@ void step_path_d_act(PlayerTableEntry e) {
   repeat_at_window_end(p);
 }
 
-using StepHandler = void (*)(PlayerTableEntry);
-
 StepHandler step_handler(std::uint16_t sub) {
   switch (sub) {
     case kChaseSprint: case kChaseRun: case kChaseJog: case kChaseWalk: return step_chase;
@@ -1264,6 +1198,7 @@ StepHandler step_handler(std::uint16_t sub) {
     case kCelebrationWalkHome: return step_walk_home;
     default: break;
   }
+  if (StepHandler h = group_act_step(sub)) return h;
   if (sub >= 106 && sub <= 128) return step_reaction;
   return nullptr;
 }
@@ -1336,7 +1271,7 @@ void player_state_51_update(MatchPlayer* p) {
       case 2: chase_focus_step(e); break;
       case 11: target_home_near_focus(e); break;
       case 12: target_home_point(e); break;
-      default: break;
+      default: group_act_pre_step(e); break;
     }
   }
   const double d = std::sqrt(static_cast<double>(dsq_target(p)));
@@ -1661,12 +1596,38 @@ bool may_join_group(PlayerTableEntry e) {
   return true;
 }
 
+bool may_join_group_in_line(PlayerTableEntry e) {
+  const MatchPlayer* p = e.player;
+  const SceneGroup& g = g_scene_group;
+  const MatchPlayer* f = celebration_focus();
+  if (!f || f == p || g.joined_count >= g.group_size || g.pair_phase == 255) return false;
+  const std::uint8_t phase = e.control->request.request_phase;
+  if ((phase != 3 && phase != 4) || e.control->group_slot != 0) return false;
+  const EventSceneState& s = g_event_scene;
+  const std::uint16_t r = s.scene_cue == 2 ? s.anchor_facing : angle_to_point(f->x, f->z, s.meeting_x, s.meeting_z);
+  for (const std::uint8_t id : f->near_ids[f->side & 1]) {
+    if (!is_player_id(id)) break;
+    MatchPlayer& o = fig(id);
+    if (o.id == f->id || ctl(&o).group_slot != 0) continue;
+    const bool off_line = angle_distance(angle_to_point(f->x, f->z, o.x, o.z), r) >= 0x6000;
+    if (o.id == p->id) {
+      if (!off_line) return false;
+      const int next = std::min<int>(g.joined_count, kSceneGroupSlots - 1);
+      return dsq(p, f) >= sq(g.slot_range[next] + 512);
+    }
+    if (off_line) return false;
+  }
+  return true;
+}
+
 void chase_focus_step(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
   const std::uint16_t a = choose_chase_substate(e);
   bool join = false;
-  if (p->sub_state == kGreetingChoice) {
-    if (g_event_scene.scene_mode != 6) join = may_join_group(e);
+  if (g_event_scene.scene_mode == kLineMode && may_join_group_in_line(e)) {
+    join = true;
+  } else if (p->sub_state == kGreetingChoice) {
+    if (g_event_scene.scene_mode != kLineMode) join = may_join_group(e);
   } else if (a != p->sub_state) {
     p->sub_state = a;
     if (a == kGreetingChoice) {

@@ -68,6 +68,9 @@ void chase_target(PlayerTableEntry entry);
 bool keep_chasing(PlayerTableEntry entry);
 void chase_focus_step(PlayerTableEntry entry);
 bool may_join_group(PlayerTableEntry entry);
+// The join test of the group acts in line (scene mode 6): the first
+// team-mate without a place to come round out of the scorer's line joins.
+bool may_join_group_in_line(PlayerTableEntry entry);
 void side_step_around_focus(PlayerTableEntry focus, PlayerTableEntry entry);
 void target_home_point(PlayerTableEntry entry);
 void target_home_near_focus(PlayerTableEntry entry);

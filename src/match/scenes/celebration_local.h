@@ -1,0 +1,109 @@
+// Working helpers shared by the celebration's step files (celebration.cpp
+// and the group acts); not for use outside src/match/scenes/celebration*.
+#pragma once
+
+#include <cstdint>
+
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/pitch.h"
+#include "match/core/match_shorthands.h"
+#include "match/core/team_data.h"
+#include "match/motion/motion_geometry.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/scripted_requests.h"
+#include "match/scenes/celebration.h"
+#include "match/scenes/gait_requests.h"
+#include "match/scenes/player_table.h"
+#include "match/scenes/scene_functions.h"
+
+namespace celebration_local {
+
+using match_shorthands::a16;
+
+// Gaits.
+constexpr std::uint8_t kGaitStand = 0, kGaitWalk = 1, kGaitJog = 2, kGaitTrot = 3, kGaitRun = 4, kGaitSprint = 5;
+// Control flag bits.
+constexpr int kBitKeepFacing = 0, kBitSlowIn = 4, kBitRun = 5, kBitHurry = 6;
+inline MatchPlayer& fig(std::uint8_t id) { return g_match_players.slots[player_slot(id)]; }
+inline PlayerControl& ctl(MatchPlayer* p) { return *player_entry(p).control; }
+inline MotionPlayer* mp_of(const MatchPlayer* p) { return motion_player_of(*p); }
+inline std::uint16_t motion_of(const MatchPlayer* p) {
+  const MotionPlayer* mp = mp_of(p);
+  return mp ? mp->motion_id : 0;
+}
+inline float frame_of(const MatchPlayer* p) {
+  const MotionPlayer* mp = mp_of(p);
+  return mp ? mp->frame : 0.0f;
+}
+inline std::uint8_t mirror_of(const MatchPlayer* p) {
+  const MotionPlayer* mp = mp_of(p);
+  return mp ? mp->mirror : 0;
+}
+inline bool finished(const MatchPlayer* p) {
+  const MotionPlayer* mp = mp_of(p);
+  return !mp || motion_finished(mp);
+}
+
+// Squared distance of the truncated differences.
+inline std::int64_t dsq(const MatchPlayer* p, float x, float z) {
+  const std::int64_t dx = static_cast<std::int32_t>(x - p->x), dz = static_cast<std::int32_t>(z - p->z);
+  return dx * dx + dz * dz;
+}
+inline std::int64_t dsq(const MatchPlayer* a, const MatchPlayer* b) { return dsq(a, b->x, b->z); }
+inline std::int64_t sq(std::int64_t v) { return v * v; }
+inline std::uint16_t toward(const MatchPlayer* p, float x, float z) { return angle_to_point(p->x, p->z, x, z); }
+inline std::uint16_t toward(const MatchPlayer* a, const MatchPlayer* b) { return toward(a, b->x, b->z); }
+inline std::int64_t dsq_target(const MatchPlayer* p) { return dsq(p, p->target_x, p->target_z); }
+
+// 1 when the point lies on the side the facing turns to first.
+inline std::uint8_t side_of_point(const MatchPlayer* p, float x, float z) {
+  return a16(toward(p, x, z) - p->facing) <= 0x8000 ? 1 : 0;
+}
+
+inline void move(PlayerTableEntry e) { scripted_walk_step(e, e.player->target_x, e.player->target_z); }
+inline void gait(PlayerTableEntry e, std::uint8_t g) { reset_and_request_motion(e, g); }
+inline void bit(PlayerTableEntry e, int b, int on) { set_control_flag_bit(e, b, on); }
+inline bool control_bit(PlayerTableEntry e, int b) { return (e.control->request.control_flags >> b) & 1u; }
+
+inline void home_spot(PlayerTableEntry e, float& x, float& z) { formation_home_point(e, x, z); }
+inline void target_home(PlayerTableEntry e) {
+  float x = 0.0f, z = 0.0f;
+  home_spot(e, x, z);
+  e.player->target_x = x;
+  e.player->target_z = z;
+}
+inline std::uint8_t home_spot_side(PlayerTableEntry e) {
+  float x = 0.0f, z = 0.0f;
+  home_spot(e, x, z);
+  return side_of_point(e.player, x, z);
+}
+
+inline void start_motion(MatchPlayer* p, std::uint16_t motion, int blend) {
+  if (MotionPlayer* mp = mp_of(p)) start_motion_blend(mp, motion, 0, static_cast<std::uint8_t>(blend));
+}
+// The step of length d along the angle.
+inline float along_x(std::uint16_t a, float d) { return static_cast<float>(dir_step_x(a, static_cast<std::int32_t>(d))); }
+inline float along_z(std::uint16_t a, float d) { return static_cast<float>(dir_step_z(a, static_cast<std::int32_t>(d))); }
+inline bool is_focus(const MatchPlayer* p) {
+  const MatchPlayer* f = celebration_focus();
+  return f && f->id == p->id;
+}
+inline bool same_team(const MatchPlayer* a, const MatchPlayer* b) { return (a->team & 1) == (b->team & 1); }
+inline bool is_keeper(const MatchPlayer* p) { return p->role == 0; }
+
+// The scorer's act is over: he heads for home (celebration.cpp).
+void end_celebration_act(PlayerTableEntry e);
+
+// A team-mate in an act, or an opponent in a motion of his own, stands
+// within 2048 ahead of the player (16 angle-gap units of his facing).
+bool team_mate_ahead_in_line(PlayerTableEntry e);
+
+// Step handlers of the group acts (celebration_group_acts.cpp): nullptr
+// for a sub-state they do not serve.
+using StepHandler = void (*)(PlayerTableEntry);
+StepHandler group_act_step(std::uint16_t sub);
+// Pre-steps of the group acts; true when the sub-state has one.
+bool group_act_pre_step(PlayerTableEntry e);
+
+}  // namespace celebration_local
