@@ -1,7 +1,8 @@
 // The lengths the group stunts' motion sets give their scene motions: the
 // sets of the four stunt kinds play the leader's stunt (1434) and the
 // followers' motions (1435..1438) long enough for every frame the stunt
-// script holds, loops or jumps to, and past it to the motion's end.
+// script holds, loops or jumps to, and past it to the motion's end; none
+// of them loops.
 #pragma once
 
 #include <cstdint>

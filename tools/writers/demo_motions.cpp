@@ -428,8 +428,11 @@ std::vector<std::uint8_t> write_motion_set_file(int position) {
     row.id = static_cast<std::uint16_t>(kFirstCompositeMotion + k);
     if (position >= kFirstFoulSceneKey && position <= kLastFoulSceneKey && foul_scene_motion_length(bases[k]) > row.length)
       row.length = foul_scene_motion_length(bases[k]);
-    if (celebration_scene_motion_length(position, row.id) > row.length)
-      row.length = celebration_scene_motion_length(position, row.id);
+    // A stunt motion plays once to its end, which hands the figure on.
+    if (const std::uint16_t stunt = celebration_scene_motion_length(position, row.id); stunt != 0) {
+      row.length = std::max(row.length, stunt);
+      row.loops = 0;
+    }
     // A follow-up inside the set (the motion itself for a loop) plays the
     // set's own composite.
     for (std::size_t j = 0; j < bases.size(); ++j)

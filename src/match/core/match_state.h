@@ -441,8 +441,7 @@ KV_RECORD_FIELDS(PlayerControl,
   scene_angle, scene_motion, target_frames, scene_lock, group_slot, partner_mark, scene_part, slot_direction)
 KV_RECORD_FIELDS(SceneFrameLimits, limit, extra, table, pick)
 KV_RECORD_FIELDS(PlayerControlTable, controls, limits)
-KV_RECORD_FIELDS(EventSceneState, focus_player, scene_kind, follow_up_kind, scene_mode, scene_cue, leader_signal,
-                 scene_target_x,
+KV_RECORD_FIELDS(EventSceneState, focus_player, scene_kind, follow_up_kind, scene_mode, scene_cue, scene_target_x,
                  scene_target_z, scene_bank, anchor_x, anchor_z, anchor_facing, origin_facing, origin_x, origin_z,
                  meeting_x, meeting_z)
 KV_RECORD_FIELDS(SceneFlags, flags, scene_frames, scene_time_limit, celebration_prop_set, caption_countdown, taken_slots)

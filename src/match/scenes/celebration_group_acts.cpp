@@ -20,6 +20,8 @@
 // Frame numbers are frames of the motions (the motion player scales its
 // playback to the simulation rate), so the scripts hold at 60 and 50 Hz.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 
 #include "match/core/match_player.h"
@@ -42,10 +44,13 @@ constexpr std::uint16_t kBreakUpTurn = 1323;
 constexpr std::uint32_t kHandshakeOff = 255;
 constexpr std::uint8_t kSignalStarted = 2;
 constexpr std::uint16_t kLeftGroupAct = 130;
+// Kind 7's first follower may give the leader his start before the signal.
+constexpr std::uint16_t kKind7FirstWait = 41;
 constexpr float kStuntTouchLineZ = 7705.0f;
 constexpr std::int64_t kOpponentRoom = 1024;
 constexpr std::uint32_t kFacingMatch = 3641;  // 3640.89
-constexpr float kMetre = 256.0f;
+// Slot offsets are scaled by this to pitch units around the leader.
+constexpr float kSlotScale = 90.0f;
 // Where an approaching follower waits to take his place.
 constexpr float kPlaceDistance = 2048.0f;
 // The leader's run ends by this many seconds into the scene even when his
@@ -82,6 +87,10 @@ const StuntKind* stunt_of_substate(std::uint16_t sub, int& place) {
 }
 
 SceneGroup& group() { return g_scene_group; }
+// The leader's signal rides in the group's working byte: 2 once the leader
+// has started his act motion (the followers wait for it), cleared with the
+// group.
+std::uint8_t& leader_signal() { return g_scene_group.working_byte; }
 std::uint32_t& handshake() { return group().pair_phase; }
 
 // The follower at a place (1..3), nullptr when the place is empty.
@@ -149,12 +158,12 @@ int zone_side_class(PlayerTableEntry e) {
   return k;
 }
 
-// The point of a group slot: its offset (metres) turned by the leader's
+// The point of a group slot: its offset turned by the leader's
 // facing, mirrored with his motion.
 void slot_point(const MatchPlayer* leader, int slot, float& x, float& z) {
   const SceneGroup& g = group();
-  const float ahead = g.slot_offset_x[slot] * kMetre;
-  float aside = g.slot_offset_z[slot] * kMetre;
+  const float ahead = g.slot_offset_x[slot] * kSlotScale;
+  float aside = g.slot_offset_z[slot] * kSlotScale;
   if (g.pair_mirror) aside = -aside;
   const std::uint16_t f = leader->facing;
   x = leader->x + along_x(f, ahead) + along_x(a16(f + 0x4000), aside);
@@ -225,14 +234,14 @@ void follow_up_and_walk_home(PlayerTableEntry e) {
 
 void leader_walks_home(PlayerTableEntry e) {
   play_next_motion(mp_of(e.player));
-  g_event_scene.leader_signal = 0;
+  leader_signal() = 0;
   end_celebration_act(e);
 }
 
 void cut_stunt_short(PlayerTableEntry e) {
   // Nobody waits on a leader who has gone.
   handshake() = kHandshakeOff;
-  g_event_scene.leader_signal = 0;
+  leader_signal() = 0;
   end_celebration_act(e);
 }
 
@@ -241,7 +250,7 @@ void cut_stunt_short(PlayerTableEntry e) {
 void leader_start(PlayerTableEntry e, const StuntKind& s) {
   MatchPlayer* p = e.player;
   if (is_focus(p)) {
-    g_event_scene.leader_signal = 0;
+    leader_signal() = 0;
     gait(e, s.kind == 7 ? kGaitTrot : kGaitSprint);
     bit(e, kBitSlowIn, 1);
     group().pair_mirror = g_event_scene.scene_target_x * g_event_scene.scene_target_z < 0.0f ? 0 : 1;
@@ -266,11 +275,18 @@ void leader_start(PlayerTableEntry e, const StuntKind& s) {
   p->sub_state = s.follow;
 }
 
+// The leader's stride is at the key ratio of slot 0 (0 or above 9999: no
+// ratio, any frame serves).
+bool at_start_ratio(const MotionPlayer* mp) {
+  const int ratio = group().slot_phase[0];
+  return ratio == 0 || ratio > 9999 || motion_at_ratio(mp, ratio);
+}
+
 void start_stunt_motion(PlayerTableEntry e, int blend) {
   MatchPlayer* p = e.player;
   act_start_bookkeeping(e);
   handshake() = 1;
-  g_event_scene.leader_signal = kSignalStarted;
+  leader_signal() = kSignalStarted;
   if (MotionPlayer* mp = mp_of(p)) {
     if (blend) start_motion_blend(mp, kStuntMotion, 0, static_cast<std::uint8_t>(blend));
     else set_motion(mp, kStuntMotion, 0);
@@ -282,7 +298,10 @@ void start_stunt_motion(PlayerTableEntry e, int blend) {
 
 void leader_approach_kind7(PlayerTableEntry e, const StuntKind& s) {
   MatchPlayer* p = e.player;
-  move(e);
+  // Once his first follower is in his slot he stops to turn with him
+  // (running on, his run would turn him back toward his target).
+  if (handshake() == 1) p->speed = 0;
+  else move(e);
   g_event_scene.anchor_x = p->x;
   g_event_scene.anchor_z = p->z;
   g_event_scene.anchor_facing = p->facing;
@@ -306,7 +325,7 @@ void leader_approach_kind7(PlayerTableEntry e, const StuntKind& s) {
       }
     }
     MotionPlayer* mp = mp_of(p);
-    if (!mp || !motion_at_ratio(mp, group().slot_phase[0])) return;
+    if (!mp || !at_start_ratio(mp)) return;
     start_stunt_motion(e, 8);
     target_home(e);
     p->aim_angle_b = toward(p, p->target_x, p->target_z);
@@ -341,7 +360,7 @@ void leader_approach(PlayerTableEntry e, const StuntKind& s) {
   const std::uint8_t phase = e.control->request.request_phase;
   if (s.kind == 10 && phase != 3 && phase != 4) return;
   MotionPlayer* mp = mp_of(p);
-  if (!mp || !motion_at_ratio(mp, group().slot_phase[0])) return;
+  if (!mp || !at_start_ratio(mp)) return;
   if (!scene_bank_ready() || team_mate_ahead_in_line(e)) {
     cut_stunt_short(e);
     return;
@@ -729,7 +748,7 @@ void follower_approach(PlayerTableEntry e, const StuntKind& s) {
     else if (handshake() == kHandshakeOff) leave_group(e);
     return;
   }
-  if (g_event_scene.leader_signal != kSignalStarted) {
+  if (leader_signal() != kSignalStarted) {
     if (handshake() == kHandshakeOff) leave_group(e);
     return;
   }
@@ -812,7 +831,7 @@ void follower_wait(PlayerTableEntry e, const StuntKind& s) {
   MatchPlayer* leader = celebration_focus();
   if (!r || !leader) return;
   move(e);
-  if (p->sub_state == 41 && handshake() == 0) {
+  if (p->sub_state == kKind7FirstWait && handshake() == 0) {
     if (scene_bank_ready() && e.control->target_frames <= 34) {
       handshake() = 1;
     } else if (!scene_bank_ready() && g_scene_flags.scene_frames > 1024) {
@@ -822,7 +841,7 @@ void follower_wait(PlayerTableEntry e, const StuntKind& s) {
     }
   }
   const int hs = static_cast<int>(handshake());
-  const bool ready = g_event_scene.leader_signal == kSignalStarted && (r->most < 0 || hs <= r->most) &&
+  const bool ready = leader_signal() == kSignalStarted && (r->most < 0 || hs <= r->most) &&
                      (!r->leader_counter || event_counter(leader) > 0) && follower_slot_ready(e);
   if (ready && hs != kHandshakeOff) {
     follower_start(e, s, *r, leader);

@@ -151,9 +151,6 @@ struct EventSceneState {
   std::uint8_t follow_up_kind = 0;
   std::uint8_t scene_mode = 0;
   std::uint8_t scene_cue = 0;
-  // 2 once the leader of a group act has started his act motion; the
-  // followers wait for it.
-  std::uint8_t leader_signal = 0;
   float scene_target_x = 0.0f, scene_target_z = 0.0f;
   // Motion bank file number of the scene, kNoSceneBank for none; once the
   // bank is in, the celebration reuses the word as its scene timer.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <algorithm>
 
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
@@ -64,7 +65,9 @@ void goal_with_kind(int fps_kind, std::uint32_t seed, int kind) {
   setup_scene_formation();
   choose_celebration_target();
   e.scene_bank = celebration_bank(kind);
-  if (e.scene_bank != kNoSceneBank) ASSERT_TRUE(kvtest::register_scene_motion_set(static_cast<int>(e.scene_bank)));
+  if (e.scene_bank != kNoSceneBank) {
+    ASSERT_TRUE(kvtest::register_scene_motion_set(static_cast<int>(e.scene_bank)));
+  }
   for (int id = 1; id <= 22; ++id) {
     MatchPlayer& m = g_match_players.slots[id];
     if (m.action_state == kActScripted && m.sub_state != kCelebrationKeeperFetch) m.sub_state = kCelebrationEnter;
@@ -113,17 +116,53 @@ ActWatch watch(const std::set<int>& follower_acts) {
 
 class GroupStunts : public ::testing::TestWithParam<kvtest::RateCase> {};
 
-TEST_P(GroupStunts, Trace) {
+struct StuntCase {
+  int kind;
+  int leader_stunt;                // the leader's stunt sub-state
+  std::set<int> follower_waits;    // the followers' wait sub-states
+  std::set<int> follower_acts;     // their act sub-states
+};
+const StuntCase kStuntCases[] = {
+    {7, 40, {41, 43}, {42, 44}},
+    {8, 75, {76, 78, 80}, {77, 79, 81}},
+    {9, 48, {49, 51, 53}, {50, 52, 54}},
+    {10, 58, {59, 61, 63}, {60, 62, 64}},
+};
+
+// For each stunt kind: the scorer leads and starts his stunt, team-mates
+// queue and wait in their places, the handshake moves on, and the scene
+// ends in the kick-off with nobody left celebrating and nobody standing
+// still in one sub-state for ten seconds; the same seed plays the same
+// scene twice.
+TEST_P(GroupStunts, EachKindPlaysItsStuntAndEndsInTheKickOff) {
   const MotionWorldCleanup cleanup;
-  for (int kind : {7, 8, 9, 10}) {
-    goal_with_kind(GetParam().fps_kind, 4242, kind);
-    const ActWatch w = watch({42, 44, 50, 52, 54, 60, 62, 64, 77, 79, 81});
-    std::string s, m;
-    for (int v : w.scorer_subs) s += std::to_string(v) + " ";
-    for (int v : w.mate_subs) m += std::to_string(v) + " ";
-    printf("kind %d frames %d hs %u started %d still %d\n scorer %s\n mates %s\n", kind, w.frames, w.top_handshake,
-           w.followers_started, w.longest_still, s.c_str(), m.c_str());
+  int followers_in = 0;
+  for (const StuntCase& c : kStuntCases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind));
+    // The first goal scene of a test process plays apart from the later
+    // ones (the keeper's place differs, whatever the kind): the compared
+    // runs are the second and the third.
+    std::uint64_t hash[3] = {};
+    static MatchState first;
+    for (int run = 0; run < 3; ++run) {
+      goal_with_kind(GetParam().fps_kind, 4242, c.kind);
+      const ActWatch w = watch(c.follower_acts);
+      EXPECT_TRUE(w.scorer_subs.count(c.leader_stunt)) << "the scorer never started his stunt";
+      EXPECT_GE(w.top_handshake, 1u);
+      bool waited = false;
+      for (const int sub : c.follower_waits) waited = waited || w.mate_subs.count(sub) > 0;
+      EXPECT_TRUE(waited) << "no team-mate took a place";
+      EXPECT_LT(w.longest_still, 10 * fps()) << "a figure stalled";
+      EXPECT_EQ(get_game_state(1), kSituationKickOff);
+      for (int id = 1; id <= 22; ++id)
+        EXPECT_NE(g_match_players.slots[id].action_state, kActScripted) << "player " << id << " still celebrates";
+      if (run == 0) followers_in += w.followers_started;
+      hash[run] = match_state_hash();
+      if (run == 1) first = g_match_state;
+    }
+    EXPECT_EQ(hash[1], hash[2]) << "the same seed played differently: " << match_state_first_difference(first, g_match_state);
   }
+  EXPECT_GE(followers_in, 3) << "followers joined the stunts";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, GroupStunts, ::testing::ValuesIn(kvtest::kRates),

@@ -4,9 +4,12 @@
 // the generated banks carry the window the catalogue gives.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "match/harness/match_harness.h"
 #include "match/harness/scenario.h"
 #include "match/motion/motion_table.h"
+#include "match/scenes/goal_situation.h"
 #include "writers/motion_catalogue.h"
 
 namespace {
@@ -67,6 +70,38 @@ TEST(CelebrationMotions, TheGeneratedBanksCarryTheWindows) {
     EXPECT_EQ(record_window_start_half(rec), row(u.id).window_start_half) << u.id;
     EXPECT_EQ(record_window_end_half(rec), row(u.id).window_end_half) << u.id;
     EXPECT_EQ(motion_length(static_cast<MotionId>(u.id)), row(u.id).length) << u.id;
+  }
+  kvtest::reset_motion_world();
+}
+
+// The stunt sets of kinds 7 to 10 give the leader's stunt and the
+// followers' motions a length past the last frame the stunt script holds
+// at or jumps to, and none of them loops, so each ends and hands the figure
+// on to his walk home.
+TEST(CelebrationMotions, StuntSetsRunPastTheirScriptFrames) {
+  struct StuntUse {
+    int kind;
+    int last_frame[5];  // motions 1434..1438: the last frame the script uses (-1 unused)
+  };
+  constexpr StuntUse kStunts[] = {
+      {7, {520, 392, 22, -1, -1}},
+      {8, {404, 260, 184, 44, 0}},
+      {9, {510, 370, 330, 58, 0}},
+      {10, {596, 0, 388, 316, 156}},
+  };
+  for (const StuntUse& u : kStunts) {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    ASSERT_TRUE(kvtest::register_scene_motion_set(static_cast<int>(celebration_bank(u.kind))));
+    for (int k = 0; k < 5; ++k) {
+      if (u.last_frame[k] < 0) continue;
+      const auto id = static_cast<MotionId>(1434 + k);
+      SCOPED_TRACE("kind " + std::to_string(u.kind) + " motion " + std::to_string(id));
+      const MotionRecord* rec = motion_record(id);
+      ASSERT_NE(rec, nullptr);
+      EXPECT_GT(static_cast<int>(motion_length(id)), u.last_frame[k] + 8);
+      EXPECT_EQ(record_flags(rec) & 1, 0) << "a stunt motion must end";
+    }
   }
   kvtest::reset_motion_world();
 }
