@@ -93,12 +93,16 @@ SceneGroup& group() { return g_scene_group; }
 std::uint8_t& leader_signal() { return g_scene_group.working_byte; }
 std::uint32_t& handshake() { return group().pair_phase; }
 
-// The follower at a place (1..3), nullptr when the place is empty.
+// The follower at a place (1..3), nullptr when the place is empty or its
+// follower has been released.
 MatchPlayer* follower(int place) {
   const SceneGroup& g = group();
   if (place < 1 || place > g.joined_count || place > kSceneGroupSlots) return nullptr;
   const std::uint8_t id = g.joined[place - 1];
-  return is_player_id(id) ? &fig(id) : nullptr;
+  if (!is_player_id(id)) return nullptr;
+  // A follower released at the end of his motion is out of the stunt.
+  MatchPlayer& f = fig(id);
+  return ctl(&f).group_slot == place ? &f : nullptr;
 }
 int followers() {
   int n = 0;
