@@ -21,6 +21,7 @@
 #include "match/scenes/scene_contacts.h"
 #include "core/memory_area.h"
 #include "writers/demo_motions.h"
+#include "writers/celebration_scene_motions.h"
 #include "writers/foul_scene_motions.h"
 
 namespace {
@@ -106,6 +107,8 @@ TEST_F(SceneMotionTest, GeneratedSetFilesPlayTheirBaseMotions) {
       std::int32_t length = motion_length(list[k]);
       if (p >= writers::kFirstFoulSceneKey && p <= writers::kLastFoulSceneKey)
         length = std::max<std::int32_t>(length, writers::foul_scene_motion_length(list[k]));
+      // So do the group stunts' sets past the frames their scripts use.
+      length = std::max<std::int32_t>(length, writers::celebration_scene_motion_length(p, id));
       EXPECT_EQ(motion_length(id), length);
       EXPECT_EQ(motion_key_frame(id), motion_key_frame(list[k]));
       // Follow-ups stay inside the table; a loop follows itself.
