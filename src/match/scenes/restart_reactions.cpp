@@ -155,7 +155,6 @@ void move_off(MatchPlayer* p) {
   if (MotionPlayer* mp = mp_of(p)) set_motion_at_ratio(mp, kWalkOff, motion_progress(mp));
 }
 
-void face_halfway_line(MatchPlayer* p) { target_facing(p) = angle_to_point(p->x, p->z, 0.0f, p->z); }
 
 // --- the keeper-holding choice ---
 

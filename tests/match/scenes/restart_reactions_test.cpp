@@ -126,8 +126,9 @@ class RestartReactions : public ::testing::TestWithParam<kvtest::RateCase> {
 };
 
 // A whole restart: the ball goes out, players react in state 71 while it is
-// prepared, nobody is still reacting once the restart's own step comes,
-// and play runs again.
+// prepared (at a throw-in; the corner and the goal kick place everyone at
+// their set-up), nobody is still reacting a frame after the restart's own
+// step has come, and play runs again.
 TEST_P(RestartReactions, PlayersReactThenTakeTheirPlaces) {
   struct Case {
     const char* name;
@@ -135,13 +136,14 @@ TEST_P(RestartReactions, PlayersReactThenTakeTheirPlaces) {
     std::uint8_t switch_step;
     float x, z;
     std::uint8_t last_toucher;
+    bool reacts;
   };
   // Side 0 attacks +x; a ball over the +x goal line last played by side 0
   // gives a goal kick, by side 1 a corner.
   const Case cases[] = {
-      {"throw-in", kSituationThrowIn, 2, 1500.0f, 8900.0f, 5},
-      {"corner", kSituationCorner, 3, 13900.0f, 6000.0f, 15},
-      {"goal kick", kSituationGoalKick, 5, 13900.0f, 6000.0f, 5},
+      {"throw-in", kSituationThrowIn, 2, 1500.0f, 8900.0f, 5, true},
+      {"corner", kSituationCorner, 3, 13900.0f, 6000.0f, 15, false},
+      {"goal kick", kSituationGoalKick, 5, 13900.0f, 6000.0f, 5, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,19 +153,24 @@ TEST_P(RestartReactions, PlayersReactThenTakeTheirPlaces) {
     const int fps = g_sim_rate.sim_fps;
     ASSERT_TRUE(kvtest::run_match_frames_until([&] { return get_game_state(1) == c.situation; }, 30));
     int most_reacting = 0;
-    bool reacting_after_switch = false;
+    int frames_past_switch = 0;
+    int reacting_after_switch = 0;
     ASSERT_TRUE(kvtest::run_match_frames_until(
         [&] {
           int n = 0;
           for (int id = 1; id <= 22; ++id) n += g_match_players.slots[id].action_state == kActStoppage;
-          if (get_game_state(1) == c.situation && get_game_state(2) >= c.switch_step && n > 0)
-            reacting_after_switch = true;
+          if (get_game_state(1) == c.situation && get_game_state(2) >= c.switch_step) {
+            // The players see the step in the frame after it is set.
+            if (frames_past_switch++ > 0 && n > 0) reacting_after_switch = n;
+          }
           most_reacting = std::max(most_reacting, n);
           return get_game_state(1) == kSituationOpenPlay;
         },
         90 * fps));
-    EXPECT_GT(most_reacting, 0);
-    EXPECT_FALSE(reacting_after_switch);
+    if (c.reacts) {
+      EXPECT_GT(most_reacting, 0);
+    }
+    EXPECT_EQ(reacting_after_switch, 0);
   }
 }
 
