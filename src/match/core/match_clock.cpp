@@ -249,7 +249,7 @@ bool time_up_decision() {
 
 int check_period_end() {
   if (g_match_settings.play_mode == kPlayModeDrills) {
-    if (!mode5_period_end_rule()) return 0;
+    if (!drill_time_check()) return 0;
   } else if (!time_up_decision()) {
     return 0;
   }

@@ -38,6 +38,7 @@ constexpr MatchOutputs neutral_outputs() {
   o.replay_situation = nothing;
   o.goal_replay = no;
   o.foul_replay = no;
+  o.offside_replay = no;
   o.period_reset = nothing;
   o.goal_effects = nothing;
   o.highlight_step = no_programme;
@@ -72,7 +73,7 @@ constexpr MatchOutputs neutral_outputs() {
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 40 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 41 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -100,6 +101,7 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.highlight_step, in.highlight_step);
   take(o.goal_replay, in.goal_replay);
   take(o.foul_replay, in.foul_replay);
+  take(o.offside_replay, in.offside_replay);
   take(o.commentary, in.commentary);
   take(o.close_highlight_scenes, in.close_highlight_scenes);
   take(o.replay_trigger_budget, in.replay_trigger_budget);

@@ -84,6 +84,10 @@ struct MatchOutputs {
   // (situation 11), which hands on to the free kick or the penalty itself.
   // Neutral: false (no replay).
   bool (*foul_replay)() = nullptr;
+  // After an offside (and its flag scene): the offside's replay starts
+  // (situation 11), which comes back to the offside stoppage itself.
+  // Neutral: false (no replay).
+  bool (*offside_replay)() = nullptr;
   void (*period_reset)() = nullptr;
   void (*goal_effects)() = nullptr;
   // The step of the highlights programme of situation 14 (level 2); the

@@ -274,6 +274,11 @@ struct MatchStateRecord {
   // [0] the restart that follows the replay, [1] the out-of-play code of the
   // last stoppage, [2] the replay flag the sound cues read.
   std::uint8_t replay_bytes[8] = {};
+  // Offside stoppage: 1 while the offside's replay runs (its end comes back
+  // to step 2 of situation 12), and OutOfPlayLatch, set when the ball went
+  // out of play during the stoppage's pause.
+  std::uint8_t offside_replay_return = 0;
+  std::uint8_t out_of_play_latch = 0;
   // The restart detail of the last restart (17: ball carried over the line).
   std::uint8_t foul_restart_detail = 0;
   // Shoot-out

@@ -155,6 +155,8 @@ struct MatchState {
   RestartWaitState restart_wait;
   SetPieceFrame set_piece_frame;
   FreeKickRecord free_kick;
+  FlagScene flag_scene;
+  RestartScene restart_scene;
   GoldenGoalFlag golden_goal;
   PeriodEndState period_end;
   LeastBallPlayState least_ball_play;
@@ -242,6 +244,8 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("restart_wait", s.restart_wait...);
   v.record("set_piece_frame", s.set_piece_frame...);
   v.record("free_kick", s.free_kick...);
+  v.record("flag_scene", s.flag_scene...);
+  v.record("restart_scene", s.restart_scene...);
   v.record("golden_goal", s.golden_goal...);
   v.record("period_end", s.period_end...);
   v.record("least_ball_play", s.least_ball_play...);
@@ -405,7 +409,7 @@ std::uint64_t match_field_bits(T x) {
 
 // clang-format off
 KV_RECORD_FIELDS(MatchStateRecord,
-  injury_pending, injured_player, injured_team, injured_slot, previous_injury, injury_grade, returning_player, replay_playback, replay_resume, replay_control, replay_bytes, foul_restart_detail, shootout_state, shootout_finished, shootout_result, offside, foul, shootout)
+  injury_pending, injured_player, injured_team, injured_slot, previous_injury, injury_grade, returning_player, replay_playback, replay_resume, replay_control, replay_bytes, offside_replay_return, out_of_play_latch, foul_restart_detail, shootout_state, shootout_finished, shootout_result, offside, foul, shootout)
 KV_RECORD_FIELDS(MatchPlayer,
   id, aux_bytes, motion_slot, match_record_slot, misc_block, player_key, role, squad_slot, team, side,
   action_state, sub_state, return_state, speed, move_speed, control_kind, contact_mark, facing, move_angle,
@@ -522,6 +526,8 @@ KV_RECORD_FIELDS(TeamAnalysis, pressure, players_down, down_frames, attack_alert
 KV_RECORD_FIELDS(ActivePlayerPair, active, second)
 KV_RECORD_FIELDS(SetPiecePoints, aim_x, aim_z, ball_state1_x, ball_state1_z)
 KV_RECORD_FIELDS(PassAimPoint, aim_point_x, aim_point_z)
+KV_RECORD_FIELDS(FlagScene, scene_frames, step_frames, sub_step, wait_frames)
+KV_RECORD_FIELDS(RestartScene, kind, load_step, frames, wait_frames)
 KV_RECORD_FIELDS(PenaltyKickState, release_cue, aim_zone, on_target, under_way, contact_frame, frame_counter)
 KV_RECORD_FIELDS(StickGestureState, idle_counter, press_400_armed, press_400_timer, press_200_armed, press_200_timer,
   rotation_step, gesture_turn_side, rotation_start, rotation_timer, forward_step, forward_timer, backward_step,
@@ -542,7 +548,7 @@ KV_RECORD_FIELDS(MatchFlowValues,
 KV_RECORD_FIELDS(PlayOnWatch,
   watch_active, watch_kind, watch_byte, watch_timer, awaiting_ball_out)
 KV_RECORD_FIELDS(DrillFlags,
-  completed, goal, drill_state_word)
+  completed, goal, drill_state_word, time_checked)
 KV_RECORD_FIELDS(GoalFrameState,
   asked, asked_valid, answer)
 KV_RECORD_FIELDS(BallNetBody,

@@ -35,6 +35,8 @@ struct DrillFlags {
   std::uint8_t goal = 0;
   // The state word of the running drill (read through read_drill_state).
   std::uint32_t drill_state_word = 0;
+  // Set by the drill clock check (drill_time_check) once it has run.
+  std::uint8_t time_checked = 0;
   bool operator==(const DrillFlags&) const = default;
 };
 extern DrillFlags& g_drill_flags;  // in g_match_state

@@ -217,3 +217,32 @@ struct CelebrationMemory {
   bool operator==(const CelebrationMemory&) const = default;
 };
 
+// --- The records of the offside flag scenes and the restart cut-scene
+// (flag_scenes.h, restart_scene.h) ---
+
+// Situations 23 and 27. Lifetime: per match (in g_match_state); reset by
+// reset_flag_scene. The scene variant itself is the match flow's
+// goal_scene_flag.
+struct FlagScene {
+  // The frames the players' scene of situation 23 has run.
+  std::uint16_t scene_frames = 0;
+  // Situation 27's frame counter and the sub-step of its load and end steps.
+  std::uint32_t step_frames = 0;
+  std::uint8_t sub_step = 0;
+  // Frames waited on one fade or load (every wait gives up after two
+  // seconds).
+  std::uint16_t wait_frames = 0;
+  bool operator==(const FlagScene&) const = default;
+};
+
+// Situation 26. Lifetime: per match (in g_match_state); reset by
+// reset_restart_scene.
+struct RestartScene {
+  std::uint8_t kind = 0;
+  std::uint8_t load_step = 0;
+  std::uint32_t frames = 0;
+  // Frames waited on one fade or load (every wait gives up after two
+  // seconds).
+  std::uint16_t wait_frames = 0;
+  bool operator==(const RestartScene&) const = default;
+};

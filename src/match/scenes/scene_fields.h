@@ -35,6 +35,11 @@ inline std::uint8_t& event_delay_a(MatchPlayer* p) { return p->work_byte_g; }
 inline std::uint8_t& event_delay_b(MatchPlayer* p) { return p->work_byte_f; }
 inline std::int16_t& state_work_word(MatchPlayer* p) { return p->work_short_b; }
 
+// In the offside-flag scene (state 81): the focus player's hold timer,
+// seconds and frames (the same bytes as event_delay_a and event_delay_b).
+inline std::uint8_t& hold_seconds(MatchPlayer* p) { return p->work_byte_g; }
+inline std::uint8_t& hold_frames(MatchPlayer* p) { return p->work_byte_f; }
+
 inline constexpr std::uint8_t kCollisionReacting = 3;
 inline constexpr std::uint8_t kCollisionStaged = 255;
 inline constexpr std::uint8_t kCountdownEndless = 255;

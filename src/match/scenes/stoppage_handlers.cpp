@@ -1,5 +1,6 @@
 #include "match/scenes/stoppage_handlers.h"
 
+#include "match/scenes/flag_scenes.h"
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/goal_situation.h"
 #include "match/scenes/period_end.h"
@@ -21,4 +22,5 @@ void install_stoppage_handlers() {
   reset_substitution_situation();
   install_substitution_handler();
   install_referee_walk();
+  install_offside_and_restart_scenes();
 }

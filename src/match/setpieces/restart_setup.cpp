@@ -506,12 +506,11 @@ void turn_checks(MatchPlayer& p, bool taker, bool& w) {
   const bool keeper_waiting = keeper_waiting_for_ball(&p);
   if (!player_free_for_scene(&p) && !keeper_waiting && !w) return;
   const std::uint8_t s = situation();
-  // The stoppage behaviour of the others (state 71) is not built yet: at a
-  // throw-in, a corner and a goal kick everyone walks to his place as at a
-  // free kick.
-  if (s == 2 || s == kSituationThrowIn || s == kSituationCorner || s == kSituationGoalKick)
-    end_walk(p, kActWalkToRestart);
-  else if (s == 12) end_walk(p, kActStoppage);
+  // At a free kick everyone walks to his place; before a throw-in, a corner,
+  // a goal kick and the offside's free kick the others react first.
+  if (s == 2) end_walk(p, kActWalkToRestart);
+  else if (s == kSituationThrowIn || s == kSituationCorner || s == kSituationGoalKick || s == 12)
+    end_walk(p, kActStoppage);
   else if (taker && (p.role != 0 || !keeper_waiting)) end_walk(p, kActWalkToRestart);
   else end_walk(p, kActStoppage);
 }

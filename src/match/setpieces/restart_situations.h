@@ -1,23 +1,7 @@
 // The restarts after the ball went out of play or a foul was given: the
-// free kick (situations 2, 12 and 24), the throw-in (3), the corner (4) and
-// the goal kick (9). Least behaviour until each restart's own handler and
-// taker state are built: one shared step machine on level 2 of the state
-// stack.
-//
-//   step 0  set-up: the restart kind, prepare_restart, the taker (the
-//           goalkeeper at a goal kick, else the side's outfield player
-//           nearest the restart spot), the possession flags, every other
-//           player's restart place, the stoppage whistle
-//   step 1  the pause after the whistle (prepare_restart's counters)
-//   step 2  the fade to black; while black queued substitutions are
-//           carried out and the players stand at their places, the taker
-//           behind the ball at the restart spot
-//   step 3  the fade-in and the restart camera
-//   step 4  live: the players run; a computer-driven taker plays the ball
-//           1.5 seconds after the fade-in, a pad-driven one on a kick or
-//           pass button, to his nearest team-mate (a throw-in thrown, the
-//           rest along the ground); the take ends the restart through
-//           begin_restart, and play runs again from the next frame
+// free kick (situation 2), the penalty (24), the throw-in (3), the corner
+// (4), the goal kick (9) and the offside stoppage (12), each run by its own
+// handler.
 #pragma once
 
 #include <cstdint>

@@ -91,15 +91,6 @@ std::int32_t distance_of(std::uint32_t d2) { return static_cast<std::int32_t>(st
 std::uint16_t angle_to_target(const MatchPlayer& p) { return angle_to_point(p.x, p.z, p.target_x, p.target_z); }
 std::uint16_t angle_to_ball(const MatchPlayer& p) { return angle_to_point(p.x, p.z, g_ball.m.x, g_ball.m.z); }
 
-// His next move (a frame of his velocity) takes him more than margin
-// beyond a line.
-bool move_leaves_pitch(const MatchPlayer& p, float margin) {
-  const float nx = p.x + p.vx, nz = p.z + p.vz;
-  const bool out_x = std::fabs(nx) > kGoalLineX + margin && std::fabs(nx) > std::fabs(p.x);
-  const bool out_z = std::fabs(nz) > kTouchLineZ + margin && std::fabs(nz) > std::fabs(p.z);
-  return out_x || out_z;
-}
-
 bool reach_test(MatchPlayer& p, std::uint32_t d2) { return ball_within_motion_reach(&p, distance_of(d2), kReachMargin); }
 
 // A player behind a goal line near the goal whose place lies across the
@@ -462,6 +453,16 @@ void run_sub_state(MatchPlayer& p, MotionPlayer* mp, std::uint32_t d2) {
   }
 }
 }  // namespace
+
+// His next move (a frame of his velocity) takes him more than margin
+// beyond a line.
+bool move_leaves_pitch(const MatchPlayer& p, float margin) {
+  const float nx = p.x + p.vx, nz = p.z + p.vz;
+  const bool out_x = std::fabs(nx) > kGoalLineX + margin && std::fabs(nx) > std::fabs(p.x);
+  const bool out_z = std::fabs(nz) > kTouchLineZ + margin && std::fabs(nz) > std::fabs(p.z);
+  return out_x || out_z;
+}
+
 
 void update_restart_place(MatchPlayer* player, int force) {
   MatchPlayer& p = *player;

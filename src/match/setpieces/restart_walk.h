@@ -34,3 +34,6 @@ void walk_to_restart_positions(MatchPlayer* player);
 // The player's place target for the current restart (force 0: only on his
 // AI schedule turn).
 void update_restart_place(MatchPlayer* player, int force);
+// His next move (a frame of his velocity) takes him more than margin beyond
+// a goal line or a touch line.
+bool move_leaves_pitch(const MatchPlayer& player, float margin);

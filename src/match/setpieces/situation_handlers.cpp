@@ -517,10 +517,6 @@ void place_players_for_kick_off() {
   for (int side = 0; side < 2; ++side) space_out_side(side);
 }
 
-bool mode5_period_end_rule() {
-  note_neighbour_call("mode5_period_end_rule");
-  return false;
-}
 std::uint8_t choose_throw_in_taker(int side) {
   std::uint8_t taker = throw_in_taker_candidate(&player_by_id(first_id_of_side(side & 1)));
   if (is_player_id(taker) && player_by_id(taker).role >= 29) taker = g_active_player_pair[side & 1].second;

@@ -26,8 +26,10 @@ void situation_0_update();
 // role 29 or 30 is never moved forward.
 void sort_side_for_kick_off(std::uint8_t* ids);
 
-// The period-end rule of play-mode 5 drills; true ends the period.
-bool mode5_period_end_rule();
+// The period-end check of play mode 5 (offside_situation.cpp): counts the
+// drill's time down and ends the drill phase (situation 4, or the held foul
+// first). True when it ended the phase in this frame.
+bool drill_time_check();
 // The throw-in taker chosen from the side's active player.
 std::uint8_t choose_throw_in_taker(int side);
 // The first player of a drill restart.

@@ -27,6 +27,7 @@
 #include "match/core/play_modes.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "match/setpieces/offside_situation.h"
 #include "match/motion/motion_player.h"
 #include "match/scenes/foul_situation.h"
 #include "presentation/camera_kinds.h"
@@ -504,6 +505,16 @@ int end_rebuild_to_play() {
   return 0;
 }
 
+// Back to the offside stoppage, which gives a held foul and then the
+// indirect free kick.
+int end_to_offside() {
+  restore_moment();
+  g_match_players.state.offside_replay_return = 0;
+  set_game_state(1, kSituationOffside);
+  set_game_state(2, kOffsideStepHeldFoul);
+  return 0;
+}
+
 int end_chain(int next) {
   g_replay_situation.in_replay = 1;
   g_replay_situation.kind = static_cast<std::uint8_t>(next);
@@ -526,6 +537,9 @@ int run_end_hook(int kind, bool& chained) {
     case kReplayPaused: return end_to_paused_moment();
     case kReplayStoredMatch: return end_fade_to_black();
     case kReplayFoul: return end_rebuild_to_play();
+    case kReplayOffside:
+      if (g_match_players.state.offside_replay_return) return end_to_offside();
+      return end_to_restart();
     default: return end_to_restart();
   }
 }
@@ -678,6 +692,12 @@ bool start_goal_replay() {
   // Nothing recorded since the ring was last emptied: no replay.
   if (g_replay_recorder.header == 0) return false;
   request_instant_replay(kReplayGoal);
+  return true;
+}
+
+bool start_offside_replay() {
+  if (g_replay_recorder.header == 0) return false;
+  request_instant_replay(kReplayOffside);
   return true;
 }
 

@@ -95,6 +95,9 @@ bool start_goal_replay();
 // The foul's replay (kind 4) when the ring holds a recording; true: it runs
 // and hands on to the free kick or the penalty.
 bool start_foul_replay();
+// The replay of an offside; its end comes back to step 2 of the offside
+// stoppage. False when nothing was recorded.
+bool start_offside_replay();
 // Frames of the foul's moment: a second and the frames the stoppage
 // recorded after the call, its players' reactions (at least four thirds of
 // a second). Above the ring's

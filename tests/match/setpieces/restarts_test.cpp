@@ -292,7 +292,7 @@ class RestartMotions : public Restarts {
 TEST_F(RestartMotions, WalkEndsByTheSituation) {
   const struct {
     std::uint8_t situation, state;
-  } cases[] = {{2, 253}, {12, 71}, {3, 253}, {4, 253}, {9, 253}};
+  } cases[] = {{2, 253}, {12, 71}, {3, 71}, {4, 71}, {9, 71}};
   for (auto c : cases) {
     SetUp();
     set_game_state(1, c.situation);

@@ -1,0 +1,268 @@
+// The players' reactions before a restart (state 71): the code's sub-state,
+// the stop of a player still running, the switch to the walk to the
+// restart places at each restart kind's step, and whole throw-ins, corners
+// and goal kicks at both rates. Also the referee's restart signal (state
+// 226), the restart cut-scene's kind by foot and quadrant, and the motions
+// the scenes play from the generated sets.
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/fade.h"
+#include "core/random.h"
+#include "graphics/characters/motion_banks.h"
+#include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/sim_rate.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/rate_cases.h"
+#include "match/harness/scenario.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+#include "match/scenes/flag_scenes.h"
+#include "match/scenes/reaction_functions.h"
+#include "match/scenes/restart_reactions.h"
+#include "match/scenes/restart_scene.h"
+#include "match/scenes/scene_fields.h"
+#include "match/scenes/stoppage_handlers.h"
+#include "writers/demo_motions.h"
+
+namespace {
+
+struct MotionWorldCleanup {
+  ~MotionWorldCleanup() {
+    free_motion_bank(5);
+    kvtest::reset_motion_world();
+  }
+};
+
+void reset_reaction_world(int fps_kind) {
+  reset_random_streams();
+  reset_screen_fade();
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  set_motion_key_table(kMotionSetKeyTable.data());
+  kvtest::reset_match_world(777, fps_kind);
+  install_stoppage_handlers();
+  kvtest::start_open_play();
+}
+
+TEST(ReactionSubstate, CodeGivesItsChain) {
+  const MotionWorldCleanup cleanup;
+  reset_reaction_world(0);
+  MatchPlayer& p = g_match_players.slots[6];
+  PlayerTableEntry e = player_entry(&p);
+  struct Case {
+    std::uint8_t code;
+    std::uint16_t sub;
+  };
+  const Case cases[] = {{3, 18}, {34, 18}, {4, 15}, {55, 15}, {62, 22}, {73, 22}, {68, 13}, {0, 13}, {61, 13}, {74, 99}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    p.sub_state = 99;
+    e.control->reaction_code = c.code;
+    set_reaction_substate(e);
+    EXPECT_EQ(p.sub_state, c.sub);
+  }
+}
+
+// Before the restart's own step is reached a reacting player goes on; from
+// it (the throw-in's step 2, the corner's 3, the goal kick's 5) he walks to
+// his place in the same frame.
+TEST(ReactionEnd, EachRestartKindSwitchesAtItsStep) {
+  const MotionWorldCleanup cleanup;
+  struct Case {
+    std::uint8_t situation, step;
+    bool walks;
+  };
+  const Case cases[] = {{kSituationThrowIn, 1, false}, {kSituationThrowIn, 2, true}, {kSituationCorner, 2, false},
+                        {kSituationCorner, 3, true},   {kSituationGoalKick, 4, false}, {kSituationGoalKick, 5, true},
+                        {kSituationOffside, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.situation) + " step " + std::to_string(c.step));
+    reset_reaction_world(0);
+    set_game_state(1, c.situation);
+    set_game_state(2, c.step);
+    MatchPlayer& p = kvtest::place_player(8, 0.0f, 0.0f, 0);
+    p.speed = 0;
+    p.action_state = kActStoppage;
+    p.sub_state = 4;  // turning, the countdown running
+    scene_fields::reaction_countdown(&p) = 50;
+    player_state_71_update(&p);
+    EXPECT_EQ(p.action_state, c.walks ? kActWalkToRestart : kActStoppage);
+  }
+}
+
+// A player still running when he enters the choice never reacts: he stops
+// and walks to his restart place.
+TEST(ReactionChoice, RunningPlayerStopsThenWalks) {
+  const MotionWorldCleanup cleanup;
+  for (std::uint8_t s : {kSituationThrowIn, kSituationCorner, kSituationGoalKick, kSituationOffside}) {
+    SCOPED_TRACE(s);
+    reset_reaction_world(0);
+    set_game_state(1, s);
+    set_game_state(2, 1);
+    MatchPlayer& p = kvtest::place_player(8, 0.0f, 0.0f, 0);
+    set_motion(motion_player_of(p), 447, 0);
+    p.speed = 3000;
+    p.action_state = kActStoppage;
+    p.sub_state = 0;
+    g_ball_play.touch_ids[0] = 20;
+    player_state_71_update(&p);
+    EXPECT_EQ(p.sub_state, 8);
+    for (int f = 0; f < 120 && p.action_state == kActStoppage; ++f) player_state_71_update(&p);
+    EXPECT_EQ(p.action_state, kActWalkToRestart);
+  }
+}
+
+class RestartReactions : public ::testing::TestWithParam<kvtest::RateCase> {
+ protected:
+  void TearDown() override { MotionWorldCleanup{}; }
+};
+
+// A whole restart: the ball goes out, players react in state 71 while it is
+// prepared (at a throw-in; the corner and the goal kick place everyone at
+// their set-up), nobody is still reacting a frame after the restart's own
+// step has come, and play runs again.
+TEST_P(RestartReactions, PlayersReactThenTakeTheirPlaces) {
+  struct Case {
+    const char* name;
+    std::uint8_t situation;
+    std::uint8_t switch_step;
+    float x, z;
+    std::uint8_t last_toucher;
+    bool reacts;
+  };
+  // Side 0 attacks +x; a ball over the +x goal line last played by side 0
+  // gives a goal kick, by side 1 a corner.
+  const Case cases[] = {
+      {"throw-in", kSituationThrowIn, 2, 1500.0f, 8900.0f, 5, true},
+      {"corner", kSituationCorner, 3, 13900.0f, 6000.0f, 15, false},
+      {"goal kick", kSituationGoalKick, 5, 13900.0f, 6000.0f, 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_reaction_world(GetParam().fps_kind);
+    g_ball_play.touch_ids[0] = c.last_toucher;
+    kvtest::place_ball(c.x, 0.0f, c.z);
+    const int fps = g_sim_rate.sim_fps;
+    ASSERT_TRUE(kvtest::run_match_frames_until([&] { return get_game_state(1) == c.situation; }, 30));
+    int most_reacting = 0;
+    int frames_past_switch = 0;
+    int reacting_after_switch = 0;
+    ASSERT_TRUE(kvtest::run_match_frames_until(
+        [&] {
+          int n = 0;
+          for (int id = 1; id <= 22; ++id) n += g_match_players.slots[id].action_state == kActStoppage;
+          if (get_game_state(1) == c.situation && get_game_state(2) >= c.switch_step) {
+            // The players see the step in the frame after it is set.
+            if (frames_past_switch++ > 0 && n > 0) reacting_after_switch = n;
+          }
+          most_reacting = std::max(most_reacting, n);
+          return get_game_state(1) == kSituationOpenPlay;
+        },
+        90 * fps));
+    if (c.reacts) {
+      EXPECT_GT(most_reacting, 0);
+    }
+    EXPECT_EQ(reacting_after_switch, 0);
+  }
+}
+
+TEST_P(RestartReactions, SameRestartSameMatch) {
+  auto play = [] {
+    reset_reaction_world(GetParam().fps_kind);
+    g_ball_play.touch_ids[0] = 15;
+    kvtest::place_ball(13900.0f, 0.0f, 6000.0f);
+    kvtest::run_match_frames(12 * g_sim_rate.sim_fps);
+    return kvtest::capture_match();
+  };
+  const kvtest::MatchSnapshot a = play();
+  const kvtest::MatchSnapshot b = play();
+  EXPECT_EQ(kvtest::first_difference(a, b), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, RestartReactions, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+// The referee's signal by his speed band, his facing and the side of the
+// last player on the ball.
+TEST(RefereeSignal, CodeBySpeedFacingAndSide) {
+  struct Case {
+    const char* name;
+    std::int32_t speed;
+    std::uint16_t facing;
+    int side;
+    std::uint8_t code;
+    bool turns;
+    std::uint16_t target;
+    int mirror;
+  };
+  const Case cases[] = {
+      {"side 1, 0x3000, slow", 1000, 0x3000, 1, 1, false, 0, -1},
+      {"side 1, 0x3000, fast", 3000, 0x3000, 1, 4, false, 0, -1},
+      {"side 1, 0xc000 along", 1000, 0xc000, 1, 1, false, 0, -1},
+      {"side 0, 0xc000 slanted", 1000, 0xc000, 0, 2, false, 0, 1},
+      {"side 0, 0xd000 along", 1000, 0xd000, 0, 0, true, 0x8000, -1},
+      {"side 0, 0x3000 along, fast", 3000, 0x3000, 0, 3, true, 0x8000, -1},
+      {"side 1, 0x4000 slanted, fast", 3000, 0x4000, 1, 5, false, 0, 0},
+      {"side 1, 0x4000 slanted, slow", 100, 0x4000, 1, 2, false, 0, 1},
+      {"backward like slow", -500, 0x4000, 1, 2, false, 0, 1},
+      {"side 1 across", 1000, 0x8000, 1, 0, true, 0, -1},
+      {"side 0 across, fast", 3000, 0x8000, 0, 4, false, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint16_t target = 0x1234;
+    int mirror = 9;
+    EXPECT_EQ(referee_signal_code(c.speed, c.facing, c.side, target, mirror), c.code);
+    EXPECT_EQ(target, c.turns ? c.target : 0x1234);
+    EXPECT_EQ(mirror, c.mirror);
+  }
+}
+
+// The corner taker's placing scene runs only when his foot fits the corner.
+TEST(RestartSceneKind, PlacingSceneByFootAndQuadrant) {
+  struct Case {
+    float x, z;
+    std::uint32_t foot;
+    bool runs;
+    int quadrant;
+  };
+  const Case cases[] = {{13000.0f, 8000.0f, 0, true, 3},    {13000.0f, 8000.0f, 1, false, 3},
+                        {-13000.0f, -8000.0f, 0, true, 0},  {-13000.0f, 8000.0f, 1, true, 1},
+                        {-13000.0f, 8000.0f, 0, false, 1},  {13000.0f, -8000.0f, 1, true, 2},
+                        {13000.0f, 0.0f, 1, true, 3},       {13000.0f, 0.0f, 0, false, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.z) + " foot " + std::to_string(c.foot));
+    EXPECT_EQ(placing_scene_fits(c.foot, c.x, c.z), c.runs);
+    EXPECT_EQ(corner_quadrant(c.x, c.z), c.quadrant);
+  }
+}
+
+// The generated sets hold what the scenes play: the assistant's flag motion
+// of the offside-flag set runs past frame 140, where the scene ends it; the
+// referee's signal motions and the lead motions of the reactions exist in
+// the base banks.
+TEST(RestartSceneMotions, GeneratedMotionsFitTheirUse) {
+  const MotionWorldCleanup cleanup;
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  set_motion_key_table(kMotionSetKeyTable.data());
+  ASSERT_TRUE(kvtest::register_scene_motion_set(142));
+  EXPECT_GT(motion_length(1434), 140);
+  for (std::uint16_t m : {1007, 1008, 1009, 1010, 1011, 1012}) EXPECT_GT(motion_length(m), 0) << m;
+  for (int code = 0; code <= 73; ++code) {
+    const LeadMotion lead = reaction_lead_motion(static_cast<std::uint8_t>(code));
+    if (lead.motion && lead.motion < 1434) {
+      EXPECT_GT(motion_length(lead.motion), lead.start_frame) << code;
+    }
+  }
+}
+
+}  // namespace

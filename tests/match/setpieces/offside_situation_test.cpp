@@ -1,0 +1,238 @@
+// The offside stoppage (situation 12): the pause and the indirect free kick
+// after it, the assistant's flag scene when the ball went out during the
+// pause, a foul held under advantage given first, the same offside played
+// twice, and the drill clock's cuts.
+#include <gtest/gtest.h>
+
+#include "core/fade.h"
+#include "core/random.h"
+#include "graphics/characters/motion_banks.h"
+#include "match/core/fouls.h"
+#include "match/core/match_clock.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/mode5_queries.h"
+#include "match/core/offside.h"
+#include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/rate_cases.h"
+#include "match/harness/scenario.h"
+#include "match/motion/motion_table.h"
+#include "match/scenes/flag_scenes.h"
+#include "match/scenes/stoppage_handlers.h"
+#include "match/setpieces/offside_situation.h"
+#include "match/setpieces/situation_handlers.h"
+#include "writers/demo_motions.h"
+
+namespace {
+
+constexpr std::uint8_t kOffender = 19;  // side 1
+constexpr std::uint8_t kDefender = 4;   // side 0
+
+struct MotionWorldCleanup {
+  ~MotionWorldCleanup() {
+    free_motion_bank(5);
+    kvtest::reset_motion_world();
+  }
+};
+
+void reset_offside_world(int fps_kind) {
+  reset_random_streams();
+  reset_screen_fade();
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  set_motion_key_table(kMotionSetKeyTable.data());
+  kvtest::reset_match_world(4242, fps_kind);
+  install_stoppage_handlers();
+  kvtest::start_open_play();
+}
+
+// What the offside watch leaves when it calls an offside at x.
+void call_offside_at(float x, float z) {
+  MatchFlowValues& f = g_match_flow;
+  f.restart_x = x;
+  f.restart_z = z;
+  f.restart_taker = kOffender;
+  f.restart_second = kDefender;
+  f.indirect_free_kick = 1;
+  set_game_state(1, kSituationOffside);
+  set_game_state(2, 0);
+}
+
+// The offender stands in an offside position of the current scan.
+void mark_offender_offside() {
+  OffsideWatch& w = g_offside_watch;
+  const MatchPlayer& o = g_match_players.slots[kOffender];
+  w.scan_side = static_cast<std::uint8_t>(o.side & 1);
+  w.masks[0][0] = static_cast<std::uint16_t>(1u << (kOffender - (o.side & 1 ? 12 : 1)));
+  w.masks[4][0] = 0;
+}
+
+class OffsideStoppage : public ::testing::TestWithParam<kvtest::RateCase> {
+ protected:
+  void TearDown() override { MotionWorldCleanup{}; }
+};
+
+// The whistle, the pause (with no replay to show) and the indirect free
+// kick for the other side.
+TEST_P(OffsideStoppage, PauseThenIndirectFreeKick) {
+  reset_offside_world(GetParam().fps_kind);
+  call_offside_at(2000.0f, -1500.0f);
+  kvtest::run_match_frames(1);
+  EXPECT_EQ(get_game_state(2), kOffsideStepPause);
+  EXPECT_EQ(g_match_flow.restart_kind, 4);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationOffside; }, 10 * g_sim_rate.sim_fps));
+  EXPECT_EQ(get_game_state(1), kSituationFreeKick);
+  EXPECT_EQ(g_match_flow.indirect_free_kick, 1);
+  EXPECT_EQ(g_match_players.state.offside_replay_return, 0);
+  // The free kick is taken and play goes on.
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationOpenPlay; },
+                                             60 * g_sim_rate.sim_fps));
+}
+
+// The offside's flag scene: the referee's figure on the touch line level
+// with the offside line facing across, the players' scene, then the
+// indirect free kick.
+TEST_P(OffsideStoppage, FlagSceneThenTheFreeKick) {
+  reset_offside_world(GetParam().fps_kind);
+  ASSERT_TRUE(kvtest::register_scene_motion_set(142));
+  mark_offender_offside();
+  call_offside_at(-3000.0f, 1200.0f);
+  kvtest::run_match_frames(1);
+  // The pause brings the scene on (a ball gone out, or the one-in-twenty
+  // roll); here it is entered directly.
+  set_game_state(1, 23);
+  set_game_state(2, 0);
+  const int fps = g_sim_rate.sim_fps;
+  const MatchPlayer& r = g_match_players.slots[0];
+  ASSERT_TRUE(kvtest::run_match_frames_until([&] { return r.action_state == 81 && r.sub_state == 16; }, 20 * fps));
+  const AssistantSpot spot = assistant_spot(-3000.0f);
+  EXPECT_FLOAT_EQ(r.x, -3000.0f);
+  EXPECT_FLOAT_EQ(r.z, -8985.0f);
+  EXPECT_EQ(r.facing, spot.facing);
+  // Players of both sides took part in the scene.
+  int in_scene = 0;
+  for (int id = 1; id <= 22; ++id) in_scene += g_match_players.slots[id].action_state == 81;
+  EXPECT_GE(in_scene, 10);
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != 23; }, 20 * fps));
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationFreeKick; }, 5 * fps));
+  EXPECT_EQ(g_match_flow.indirect_free_kick, 1);
+  EXPECT_EQ(r.action_state, 224) << "the referee walks to his restart place";
+  for (int id = 1; id <= 22; ++id) EXPECT_NE(g_match_players.slots[id].action_state, 81) << id;
+}
+
+// A foul held under advantage when the offside is called is given first;
+// the offside's free kick follows its stoppage.
+TEST_P(OffsideStoppage, HeldFoulIsGivenFirst) {
+  reset_offside_world(GetParam().fps_kind);
+  // A booking foul held: play went on under advantage.
+  PlayedAdvantage& a = g_foul_watch.advantage;
+  a.pending = 1;
+  a.outcome_kind = 4;
+  a.card_level = kCardYellow;
+  a.offender = kOffender;
+  a.victim = kDefender;
+  a.foul_type = 1;
+  call_offside_at(2500.0f, 0.0f);
+  const int fps = g_sim_rate.sim_fps;
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) != kSituationOffside; }, 10 * fps));
+  EXPECT_EQ(get_game_state(1), kSituationFoul);
+  a.pending = 0;
+  ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationOffside; }, 40 * fps));
+  EXPECT_EQ(get_game_state(2), kOffsideStepHandOver);
+  kvtest::run_match_frames(1);
+  EXPECT_EQ(get_game_state(1), kSituationFreeKick);
+}
+
+// The same offside with its flag scene played twice gives the same match.
+TEST_P(OffsideStoppage, SameOffsideSameMatch) {
+  auto play = [] {
+    reset_offside_world(GetParam().fps_kind);
+    kvtest::register_scene_motion_set(142);
+    mark_offender_offside();
+    call_offside_at(4000.0f, -2000.0f);
+    kvtest::run_match_frames(1);
+    set_game_state(1, 23);
+    set_game_state(2, 0);
+    kvtest::run_match_frames(20 * g_sim_rate.sim_fps);
+    return kvtest::capture_match();
+  };
+  const kvtest::MatchSnapshot a = play();
+  const kvtest::MatchSnapshot b = play();
+  EXPECT_EQ(kvtest::first_difference(a, b), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, OffsideStoppage, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+// The assistant stands 256 beyond the touch line on the side of the half
+// of the offside line, facing across the pitch.
+TEST(AssistantSpot, TouchLineOfTheHalfFacingAcross) {
+  struct Case {
+    float x, z;
+    std::uint16_t facing;
+  };
+  const Case cases[] = {{-3000.0f, -8985.0f, angle_to_point(0.0f, -1.0f, 0.0f, 1.0f)},
+                        {3000.0f, 8985.0f, angle_to_point(0.0f, 1.0f, 0.0f, -1.0f)},
+                        {0.0f, 8985.0f, angle_to_point(0.0f, 1.0f, 0.0f, -1.0f)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    const AssistantSpot s = assistant_spot(c.x);
+    EXPECT_FLOAT_EQ(s.x, c.x);
+    EXPECT_FLOAT_EQ(s.z, c.z);
+    EXPECT_EQ(s.facing, c.facing);
+  }
+}
+
+// The drill clock: a lost ball by team 0 cuts the time left to six seconds
+// (variants 2 to 4), a held ball to five (variant 1), an offside or a foul
+// to one second; time up ends the drill phase.
+TEST(DrillClock, CutsAndTimeUp) {
+  struct Case {
+    const char* name;
+    int variant;
+    bool team0_lost_ball;
+    std::uint8_t situation;
+    std::uint16_t ball_state;
+    std::int32_t seconds_before;
+    std::int32_t frames_after;  // in seconds x fps, less one frame
+  };
+  const Case cases[] = {
+      {"plenty left", 2, false, kSituationOpenPlay, 0, 20, 20},
+      {"lost ball, variant 2", 2, true, kSituationOpenPlay, 0, 20, 6},
+      {"lost ball, variant 4", 4, true, kSituationOpenPlay, 0, 20, 6},
+      {"lost ball, variant 1 keeps its time", 1, true, kSituationOpenPlay, 0, 20, 20},
+      {"held ball, variant 1", 1, false, kSituationOpenPlay, 11, 20, 5},
+      {"offside", 3, false, kSituationOffside, 0, 20, 1},
+      {"foul", 3, false, kSituationFoul, 0, 20, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::reset_match_world(7, 0);
+    g_match_settings.play_mode = kPlayModeDrills;
+    g_match_settings.drill_kind = 0;
+    g_match_settings.drill_variant = c.variant;
+    g_ball_play.out_of_possession[0] = c.team0_lost_ball ? 1 : 0;
+    g_ball.state = c.ball_state;
+    set_game_state(1, c.situation);
+    const std::int32_t fps = g_sim_rate.sim_fps;
+    g_match_clock.frames_left = c.seconds_before * fps;
+    EXPECT_FALSE(drill_time_check());
+    EXPECT_EQ(g_match_clock.frames_left, c.frames_after * fps - 1);
+    EXPECT_EQ(g_drill_flags.time_checked, 1);
+  }
+  // The last frame ends the phase.
+  kvtest::reset_match_world(7, 0);
+  g_match_settings.play_mode = kPlayModeDrills;
+  g_match_settings.drill_kind = 0;
+  g_match_settings.drill_variant = 2;
+  set_game_state(1, kSituationOpenPlay);
+  g_match_clock.frames_left = 1;
+  EXPECT_TRUE(drill_time_check());
+  EXPECT_EQ(get_game_state(1), 4);
+}
+
+}  // namespace
