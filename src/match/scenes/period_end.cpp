@@ -269,6 +269,9 @@ int match_winner() {
 }
 
 bool match_decided() {
+  // A golden goal is only ever scored in extra time with a side ahead, where
+  // the rules below decide the match as well; the flag says so at once.
+  if (g_golden_goal.flag != 0) return true;
   const bool level = match_winner() == 2;
   const bool extra_or_shootout = g_match_settings.extra_time || g_match_settings.penalty_shootout;
   switch (g_match_frame.period) {
