@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math_constants.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -13,15 +14,12 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/scripted_requests.h"
 #include "match/scenes/period_end.h"
+#include "match/scenes/end_behaviour_fields.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
 
 namespace {
-// The state's names for the player's action words.
-std::int32_t& current_action(MatchPlayer* p) { return p->action_param_a; }
-std::int32_t& action_count(MatchPlayer* p) { return p->action_param_b; }
-std::int32_t& walk_stage(MatchPlayer* p) { return p->action_param_c; }
-std::int32_t& edge_cooldown(MatchPlayer* p) { return p->action_param_d; }
+using namespace end_behaviour_fields;
 
 constexpr std::uint8_t kWalkOn = 73, kJogOn = 74, kStopAndChoose = 75, kTurnedBack = 71;
 constexpr std::uint16_t kSubFirstGait = 0, kSubSlowing = 1, kSubChoose = 2;
@@ -37,7 +35,7 @@ constexpr std::uint32_t kFacingExit = 9472;
 constexpr std::uint16_t kStandMotion = 447;
 
 int fps() { return g_sim_rate.sim_fps > 0 ? g_sim_rate.sim_fps : 60; }
-constexpr float kAngleToRadians = 6.28318530718f / 65536.0f;
+constexpr float kAngleToRadians = kTwoPi / 65536.0f;
 
 std::uint16_t motion_of(const MatchPlayer* p) {
   const MotionPlayer* mp = motion_player_of(*p);

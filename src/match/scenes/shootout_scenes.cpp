@@ -12,6 +12,7 @@
 #include "match/core/match_random.h"
 #include "match/core/match_scores.h"
 #include "match/core/neighbour_calls.h"
+#include "match/core/pitch.h"
 #include "match/core/shootout.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
@@ -19,29 +20,29 @@
 #include "match/motion/scripted_requests.h"
 #include "match/scenes/player_table.h"
 #include "match/scenes/scene_fields.h"
+#include "match/scenes/shootout_fields.h"
 
 namespace {
 constexpr std::uint8_t kJobScripted = 55;
 constexpr std::uint8_t kKeeperKickState = 54;
 constexpr std::uint8_t kStepCloseUp = 4, kStepKick = 5, kStepAfterKick = 6, kStepDecided = 7;
 constexpr std::uint16_t kFacingGoal = 0x8000;
-constexpr float kGoalX = -13465.0f;
+constexpr float kGoalX = -kGoalLineX;
 constexpr float kHeroReach = 2048.0f;
 constexpr float kArrived = 256.0f;
-constexpr float kTouchZ = 8729.0f;
+constexpr float kTouchZ = kTouchLineZ;
 constexpr std::uint16_t kIdleMotions[4] = {1434, 1436, 1437, 1435};
 constexpr std::uint16_t kStandMotion = 1161;
 constexpr std::uint16_t kWalkInMotion = 908;
+// Sub-states of state 73.
+constexpr std::uint16_t kWaitStart = 0, kWaitIdle = 1, kWaitWalk = 2, kWaitStand = 4;
+// Sub-states of state 74.
+constexpr std::uint16_t kLineStart = 0, kLineCloseUp = 1, kLineIdle = 2, kLineWalkBack = 4, kLineRunToHero = 22;
+// The off-ball move's sub-state a shoot-out figure goes on with after it.
+constexpr std::uint16_t kMoveSubAfterScene = 28;
 
-// State 73's names for the action words.
-std::int32_t& wait_clock(MatchPlayer* p) { return p->action_param_a; }
-std::int32_t& wait_flags(MatchPlayer* p) { return p->action_param_b; }
-std::int32_t& spot_group(MatchPlayer* p) { return p->action_param_d; }
+using namespace shootout_fields;
 constexpr std::int32_t kWaitSpotTaken = 1, kWaitWalkingIn = 2, kWaitGroup = 4;
-// State 74's names: the line place, and the close-up's frame counter.
-std::int32_t& line_x(MatchPlayer* p) { return p->action_param_a; }
-std::int32_t& line_z(MatchPlayer* p) { return p->action_param_b; }
-std::int32_t& close_up_frames(MatchPlayer* p) { return p->action_param_c; }
 
 int fps() { return g_sim_rate.sim_fps > 0 ? g_sim_rate.sim_fps : 60; }
 int side_sign(const MatchPlayer* p) { return (p->side & 1) == 0 ? 1 : -1; }
@@ -129,7 +130,7 @@ void choose_waiting_spot(MatchPlayer* p) {
 
 void pick_waiting_idle_motion(MatchPlayer* p) {
   play(p, kIdleMotions[match_random_below(4)]);
-  p->sub_state = 1;
+  p->sub_state = kWaitIdle;
 }
 
 void start_waiting_activity(MatchPlayer* p) {
@@ -144,7 +145,7 @@ void start_waiting_activity(MatchPlayer* p) {
   start_walk(p, 1);
   wait_flags(p) |= kWaitSpotTaken | kWaitWalkingIn;
   set_visible(p, true);
-  p->sub_state = 2;
+  p->sub_state = kWaitWalk;
 }
 
 void waiting_start(MatchPlayer* p) {
@@ -170,7 +171,7 @@ void waiting_stand(MatchPlayer* p) {
   choose_waiting_spot(p);
   wait_flags(p) |= kWaitSpotTaken;
   start_walk(p, 1);
-  p->sub_state = 2;
+  p->sub_state = kWaitWalk;
 }
 
 void waiting_walk(MatchPlayer* p) {
@@ -181,7 +182,7 @@ void waiting_walk(MatchPlayer* p) {
     p->facing = static_cast<std::uint16_t>(angle_to_point(p->x, p->z, kGoalX, 0.0f) + match_random_spread(4096));
     play(p, kStandMotion);
     wait_flags(p) &= ~kWaitWalkingIn;
-    p->sub_state = 4;
+    p->sub_state = kWaitStand;
   }
 }
 
@@ -197,7 +198,7 @@ void shootout_return_target(MatchPlayer* p) {
   if (!decided) {
     if (is_keeper_id(p->id)) {
       p->target_x = -12441.0f;
-      p->target_z = p->id == 1 ? -5160.0f : 5160.0f;
+      p->target_z = p->id == 1 ? -kBoxHalfWidth : kBoxHalfWidth;
     } else {
       p->target_x = 0.0f;
       p->target_z = (p->side & 1) == 0 ? -5004.5f : 5004.5f;
@@ -230,7 +231,7 @@ void take_line_place(MatchPlayer* p) {
   p->speed = 0;
   if (is_keeper_id(p->id)) {
     p->x = -12953.0f;
-    p->z = p->id == 1 ? -5160.0f : 5160.0f;
+    p->z = p->id == 1 ? -kBoxHalfWidth : kBoxHalfWidth;
     p->facing = angle_to_point(p->x, p->z, kGoalX, 0.0f);
   } else {
     p->x = static_cast<float>(line_x(p));
@@ -240,7 +241,7 @@ void take_line_place(MatchPlayer* p) {
   p->move_angle = p->facing;
   play(p, 447);
   p->job = kJobScripted;
-  p->sub_state = 2;
+  p->sub_state = kLineIdle;
 }
 
 MatchPlayer* hero() {
@@ -256,20 +257,20 @@ void end_reaction(MatchPlayer* p) {
     if (is_keeper_id(p->id)) {
       if (MotionPlayer* mp = mp_of(p)) mp->active = 0;
       set_visible(p, false);
-      p->sub_state = 2;
+      p->sub_state = kLineIdle;
       return;
     }
-    p->sub_state = 22;
+    p->sub_state = kLineRunToHero;
     reset_and_request_motion(get_player(p->id), 2);
     return;
   }
   if (is_keeper_id(p->id)) {
     p->x = -12953.0f;
-    p->z = p->id == 1 ? -5160.0f : 5160.0f;
+    p->z = p->id == 1 ? -kBoxHalfWidth : kBoxHalfWidth;
   }
   shootout_return_target(p);
   start_walk(p, 1);
-  p->sub_state = 4;
+  p->sub_state = kLineWalkBack;
 }
 
 void line_start(MatchPlayer* p) {
@@ -283,11 +284,11 @@ void line_start(MatchPlayer* p) {
         p->x = g_ball.m.x + 544.0f;
         p->z = g_ball.m.z;
         close_up_frames(p) = 0;
-        p->sub_state = 1;
+        p->sub_state = kLineCloseUp;
         return;
       }
       if (keeper) {
-        p->sub_state = 2;
+        p->sub_state = kLineIdle;
         return;
       }
       [[fallthrough]];
@@ -297,10 +298,10 @@ void line_start(MatchPlayer* p) {
       take_line_place(p);
       return;
     case kStepAfterKick:
-      if (taker) p->sub_state = 2;
+      if (taker) p->sub_state = kLineIdle;
       return;
     case kStepDecided:
-      if (taker || keeper) p->sub_state = 2;
+      if (taker || keeper) p->sub_state = kLineIdle;
       else end_reaction(p);
       return;
     default:
@@ -329,12 +330,12 @@ void run_to_hero(MatchPlayer* p) {
 void walk_back(MatchPlayer* p) {
   if (get_game_state(1) != kSituationShootout) {
     p->action_state = kActMoveToTarget;
-    p->sub_state = 28;
+    p->sub_state = kMoveSubAfterScene;
     return;
   }
   if (dist_sq(p, p->target_x, p->target_z) <= kArrived * kArrived) {
     p->speed = 0;
-    p->sub_state = 2;
+    p->sub_state = kLineIdle;
     return;
   }
   walk(p);
@@ -359,7 +360,7 @@ void start_shootout_cut_scene(std::uint8_t kicker, std::uint8_t keeper) {
     if (!is_player_id(id)) continue;
     MatchPlayer& p = player_by_id(id);
     p.action_state = kActSceneWait;
-    p.sub_state = 0;
+    p.sub_state = kLineStart;
     p.job = kJobScripted;
   }
   // Without a taker the close-up has nobody to end it.
@@ -371,7 +372,7 @@ void start_shootout_closing_scene() {
   for (int id = 1; id <= 22; ++id) {
     MatchPlayer& p = g_match_players.slots[id];
     p.action_state = kActSceneWait;
-    p.sub_state = 0;
+    p.sub_state = kLineStart;
     p.job = kJobScripted;
   }
 }
@@ -388,20 +389,21 @@ void shootout_keeper_after_kick() {
   if (!is_player_id(s.keeper_id)) return;
   MatchPlayer& k = player_by_id(s.keeper_id);
   if (k.action_state == kKeeperKickState || k.action_state == kActSceneWait) return;
-  if (!player_free_for_scene(&k) && k.action_state != 0 && k.action_state != 130 && k.action_state != 253) return;
+  if (!player_free_for_scene(&k) && k.action_state != kActStand && k.action_state != kActKeeperPosition &&
+      k.action_state != kActWalkToRestart) return;
   scene_fields::collision_class(&k) = scene_fields::kCollisionReacting;
   k.speed = 0;
   k.action_state = kActSceneWait;
-  k.sub_state = 2;
+  k.sub_state = kLineIdle;
   k.job = kJobScripted;
 }
 
 void player_state_73_update(MatchPlayer* p) {
   switch (p->sub_state) {
-    case 0: waiting_start(p); break;
-    case 2: waiting_walk(p); break;
-    case 1:
-    case 4: waiting_stand(p); break;
+    case kWaitStart: waiting_start(p); break;
+    case kWaitWalk: waiting_walk(p); break;
+    case kWaitIdle:
+    case kWaitStand: waiting_stand(p); break;
     default: break;
   }
   if (wait_clock(p) < 80 * fps()) wait_clock(p) += 1;
@@ -410,10 +412,10 @@ void player_state_73_update(MatchPlayer* p) {
 void player_state_74_update(MatchPlayer* p) {
   p->job = kJobScripted;
   switch (p->sub_state) {
-    case 0: line_start(p); break;
-    case 1: close_up(p); break;
-    case 4: walk_back(p); break;
-    case 22: run_to_hero(p); break;
+    case kLineStart: line_start(p); break;
+    case kLineCloseUp: close_up(p); break;
+    case kLineWalkBack: walk_back(p); break;
+    case kLineRunToHero: run_to_hero(p); break;
     default: break;
   }
 }
