@@ -329,7 +329,7 @@ void kickoff_prep_phase() {
       set_model_rendering(1);
       match_output().goal_effects();
       reset_per_match_counters();
-      if (g_match_settings.play_mode == kPlayModeShootout) {
+      if (g_match_settings.play_mode == kPlayModeShootout || f.period == kShootoutPeriod) {
         if (g_match_players.state.shootout_state != 2) g_match_players.state.shootout_state = 1;
         set_match_period(kShootoutPeriod);
         f.period_parity = 0;

@@ -514,7 +514,7 @@ KV_RECORD_FIELDS(SideMatchSetup, team, formation, position_index, roles, tail_by
   role_slot, role_kind, role_value, tactic, tactic_level, pref_c)
 KV_RECORD_FIELDS(TeamData, squads, sheets, setups, strength_figures, roster_player_ids, side_styles)
 KV_RECORD_FIELDS(MatchSettings,
-  play_mode, drill_kind, drill_variant, drill_level, drill_item, drill_fouls, drill_offside, drill_restarts, drill_word, drill_extra, match_length, home_advantage, extra_time, extra_time_rule, referee_bias, video_rate_mode, ball_kind,
+  play_mode, drill_kind, drill_variant, drill_level, drill_item, drill_fouls, drill_offside, drill_restarts, drill_word, drill_extra, match_length, home_advantage, extra_time, extra_time_rule, penalty_shootout, controller_side, referee_bias, video_rate_mode, ball_kind,
   team_ids, stadium, time_of_day, weather, season, view_byte_0, start_sequence, injuries, computer_skill, fouls, cards, foul_strictness, game_speed, tie_break, crowd_levels, officials, file_pair, view_byte_2, start_byte, double_step, plain_kit_colours, official_value)
 KV_RECORD_FIELDS(GoalContactRecord, net_side, player, kind)
 KV_RECORD_FIELDS(MatchScores, ratings, minute_counter)
@@ -569,7 +569,8 @@ KV_RECORD_FIELDS(SetPieceFrame, fast_forward_limit, fast_forward_count, restart_
                  throw_in_flags, throw_in_taker, steer_counter, throw_countdown, drill_masks)
 KV_RECORD_FIELDS(GoldenGoalFlag, flag)
 KV_RECORD_FIELDS(LeastBallPlayState, holder, since_frame)
-KV_RECORD_FIELDS(PeriodEndState, end_code, end_substep, result_state, end_frames, end_duration, match_over)
+KV_RECORD_FIELDS(PeriodEndState, end_code, end_substep, end_flags, end_type, end_side, result_state, human_teams, star_player,
+  other_type, side_reaction, side_scene_kind, focus_side, scene_params, side_centre_x, side_centre_z, end_frames, end_duration, match_over)
 KV_RECORD_FIELDS(OffsideWatch, watched_side, mask, passer, offender, scan_side, previous_scan_side, whistle_timer, restart_line_x, call_ball_state, pass_replay_frame, margins, pass_line_x, frames_since_pass, masks)
 KV_RECORD_FIELDS(FoulWatch, called, advantage, deferred, contact_cooldown, sign_shown)
 KV_RECORD_FIELDS(CalledFoul, advantage_timer, decided, foul_type, card_level, offender, victim, victim_controller, display_countdown, sign_countdown, touched_since)

@@ -238,7 +238,7 @@ void shootout_step_scene() {
       if (request_screen_fade(kFadeKindIn, kFadeSpeed)) s.scene_step = 10;
       return;
     case 6: {
-      const bool c = match_random_below(2) == 1 && shootout_scene_accepts(kMatchPointKeyC);
+      const bool c = match_random_below(2) == 1 && stadium_has_scene_variant();
       start_motion_bank_load(kSceneMotionSlot, c ? kMatchPointKeyC : kMatchPointKeyA);
       s.scene_step = 7;
       return;
@@ -460,6 +460,7 @@ void check_shootout_kick_result() {
 
 void shootout_step_result() {
   ShootoutState& s = g_shootout;
+  shootout_keeper_after_kick();
   update_players_and_ball();
   if (s.kick_result == kKickResultUnknown) {
     check_shootout_kick_result();
@@ -514,7 +515,7 @@ void shootout_step_result() {
 void shootout_step_end() {
   ShootoutState& s = g_shootout;
   if (!s.end_scene_done) {
-    for (int id = 1; id <= 22; ++id) player_state_74_update(&g_match_players.slots[id]);
+    shootout_keeper_after_kick();
     note_neighbour_call("shootout_focus_update");
     update_players_and_ball();
     return;

@@ -165,6 +165,11 @@ struct MatchSettings {
   // match, 2 a lead after the first extra-time period ends it).
   std::uint8_t extra_time = 0;
   std::uint8_t extra_time_rule = 0;
+  // A level match ends in a penalty shoot-out.
+  std::uint8_t penalty_shootout = 0;
+  // Which result codes a win gives (end_of_period_code): 1 the plain codes
+  // of the winning side; 0, 2 and 3 the codes the pad set-up asks for.
+  std::uint8_t controller_side = 1;
   // The referee's bias of the match (0 without home advantage; positive
   // favours team 0).
   std::int8_t referee_bias = 0;

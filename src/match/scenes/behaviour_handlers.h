@@ -7,8 +7,10 @@
 #include <cstdint>
 
 #include "match/scenes/celebration.h"
+#include "match/scenes/end_behaviour.h"
 #include "match/scenes/foul_scene_states.h"
 #include "match/scenes/player_down.h"
+#include "match/scenes/shootout_scenes.h"
 
 struct MatchPlayer;
 
@@ -18,9 +20,9 @@ using PlayerBehaviourHandler = void (*)(MatchPlayer* player);
 // Host-side table of code pointers, kept outside the match state. The
 // handlers built so far are in place from the start.
 struct PlayerBehaviourHandlers {
-  PlayerBehaviourHandler slot[kPlayerBehaviourSlots] = {nullptr,
-                                                        nullptr,
-                                                        nullptr,
+  PlayerBehaviourHandler slot[kPlayerBehaviourSlots] = {player_state_73_update,
+                                                        player_state_74_update,
+                                                        player_state_46_update,
                                                         player_state_50_update,
                                                         player_state_72_update,
                                                         player_state_51_update,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "match/scenes/period_end.h"
 #include "match/scenes/player_table.h"
 
 constexpr int kMatchPhaseHandlerSlots = 19;
@@ -19,8 +20,6 @@ extern MatchPhaseHandlers g_match_phase_handlers;
 // Cleared by every logic step. Lifetime: per frame.
 extern std::uint8_t g_situation_event_byte;
 
-// Whether the result of the match is settled for the current period.
-bool match_decided();
 
 // Set by the goal handling in periods 2 and 3 under the golden-goal rule.
 // Lifetime: per match.
@@ -42,8 +41,6 @@ void apply_substitution_entrances();
 // substitution stoppage, substitution_situation.h) and keeps the situation to
 // resume by; 1 when a scene is worth showing.
 int build_substitution_summary();
-// 0 team 0 won, 1 team 1 won, 2 undecided.
-int match_winner();
 
 // At a session's end: back to the program-start value, dropping (not freeing) what it points to; the next start-up clears that memory.
 void reset_situation_event_byte();

@@ -1,6 +1,11 @@
-// The shoot-out scenes and the scripted behaviours of the players around
-// them, as the shoot-out situation calls them. Least behaviour so far: a
-// scene starts, plays and ends in the frame it is asked for.
+// The players of a penalty shoot-out around the kicks: those waiting in the
+// centre circle (state 73), the two lines watching from the halfway line,
+// the taker's close-up and the closing run to the hero (state 74), and the
+// calls the shoot-out makes to stage them.
+//
+// State 73 sub-states: 0 start, 1 idle, 2 walking to a spot, 4 standing.
+// State 74 sub-states: 0 start by the shoot-out's step, 1 the taker's
+// close-up, 2 idle, 4 walking back, 22 the run to the hero.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +13,19 @@
 struct MatchPlayer;
 
 bool shootout_scene_started();
-// The match-point scene accepts the given motion key.
-bool shootout_scene_accepts(int motion_key);
-// The cut-scene before a kick; sets the shoot-out's scene-done flag at its end.
+// Stadiums whose shoot-out ending has its own motion family.
+bool stadium_has_scene_variant();
+// The close-up before a kick: taker and keeper go into state 74; the
+// taker's close-up sets the shoot-out's scene-done flag at its end.
 void start_shootout_cut_scene(std::uint8_t kicker, std::uint8_t keeper);
-// The closing scene; sets the end-scene-done flag when it reports its end.
+// The shoot-out is decided: everyone but the last taker and keeper starts
+// his end reaction; the run to the hero sets the end-scene-done flag.
 void start_shootout_closing_scene();
+// The hero of the closing scene: the last taker when the winning side
+// scored the last kick, else the keeper who faced it.
 void record_shootout_winner(int side);
+// Every frame of the after-kick and closing steps: the last kick's keeper
+// leaves his kick state once he is free.
+void shootout_keeper_after_kick();
 void player_state_73_update(MatchPlayer* player);
 void player_state_74_update(MatchPlayer* player);

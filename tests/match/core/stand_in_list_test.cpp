@@ -72,13 +72,11 @@ const std::set<std::string> kStandIns = {
     "opponent_wins_loose_ball", "own_side_possession_test", "pad_play_mode_hook", "pad_player_idle_step",
     "pass_assist_option", "penalty_ball_angle_step", "penalty_kick_cue", "play_frame_count",
     "player_cpu_step", "player_down_frames", "player_has_open_run_to_goal", "player_position_byte",
-    "player_shooting_at_goal", "player_state_21_update", "player_state_36_update",
-    "player_state_38_update", "player_state_46_update", "player_state_73_update",
-    "player_state_74_update", "player_state_76_update", "player_state_77_update", "player_state_78_update",
-    "player_state_82_update", "player_state_83_update", "player_state_84_update",
+    "player_shooting_at_goal", "player_state_21_update", "player_state_36_update", "player_state_38_update",
+    "player_state_76_update", "player_state_77_update", "player_state_78_update", "player_state_82_update",
+    "player_state_83_update", "player_state_84_update",
     "players_down_mask", "positioning_job_handler", "press_setting", "queue_card_display",
-    "reaction_motion_at_frame", "receive_choice", "recompute_side_formation", "record_shootout_winner",
-    "recorder_counter_hook", "recorder_frame_advance_hook", "recorder_playing_back", "recorder_recording",
+    "reaction_motion_at_frame", "receive_choice", "recompute_side_formation", "recorder_counter_hook", "recorder_frame_advance_hook", "recorder_playing_back", "recorder_recording",
     "recorder_reports_end", "recorder_step_hook", "recorder_store_frame", "refresh_lineup",
     "refresh_match_minute_display", "refresh_team_restart_positions", "repair_lineup",
     "replan_ball_meeting_by_goal", "replay_net_byte", "replay_speed", "request_commentary",
@@ -87,7 +85,7 @@ const std::set<std::string> kStandIns = {
     "run_speed_for_turn", "scene_start_condition", "second_half_hook", "second_stick_option",
     "select_best_lineup", "set_challenge_camera_value", "set_model_detail_level", "set_run_state_if_clear",
     "shield_turn_check", "shootout_ball_rebound", "shootout_focus_update", "shootout_interlude",
-    "shootout_scene_accepts", "shootout_scene_mode", "shootout_scene_started", "shootout_skip_opening",
+    "shootout_scene_mode", "shootout_scene_started", "shootout_skip_opening",
     "shot_curl_setup", "side_interception_setting", "side_leads_by_one_late", "side_position_mask",
     "situation_15_update", "situation_16_update", "situation_18_update", "situation_19_update",
     "situation_20_update", "situation_21_update", "situation_22_update",
@@ -95,7 +93,7 @@ const std::set<std::string> kStandIns = {
     "situation_30_update", "situation_31_update", "situation_32_update", "sound_layer_hook",
     "speed_to_dropping_ball", "squad_halving_flag", "stadium_net_kind", "start_header_kick",
     "start_motion_bank_load", "start_press_chase", "start_redirect_touch", "start_running_challenge",
-    "start_shootout_closing_scene", "start_shootout_cut_scene", "start_tackle_kind", "start_walk_to_point",
+    "start_tackle_kind", "start_walk_to_point",
     "state11_aim_step", "stick_mode_option", "switch_controlled_player", "tackle_from_behind_test",
     "take_attacking_job", "team_pressure_value", "team_settings_stoppage_hook", "team_standing_class",
     "team_strategy", "trot_blocked_b", "try_ball_meeting_motion", "try_body_push", "try_meet_arriving_ball",
@@ -228,7 +226,7 @@ TEST(StandIns, TheQueriesNameTheRowsThatStandIn) {
   EXPECT_EQ(action_state_stand_in(129), nullptr);
   EXPECT_EQ(action_state_stand_in(70), nullptr);  // a filled behaviour slot
   EXPECT_EQ(action_state_stand_in(75), nullptr);  // the slot that never holds a handler
-  EXPECT_STREQ(action_state_stand_in(73), "player_state_73_update");
+  EXPECT_EQ(action_state_stand_in(73), nullptr);  // the shoot-out's waiting players
   EXPECT_EQ(phase_handler_stand_in(6), nullptr);
   EXPECT_STREQ(phase_handler_stand_in(18), "situation_18_update");
   EXPECT_EQ(phase_handler_stand_in(1), nullptr);  // no slot

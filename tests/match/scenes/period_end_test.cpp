@@ -6,6 +6,11 @@
 #include <functional>
 
 #include "match/core/ball.h"
+#include "match/core/match_scores.h"
+#include "match/core/match_state.h"
+#include "match/core/play_modes.h"
+#include "match/core/shootout.h"
+#include "graphics/characters/motion_banks.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -60,6 +65,94 @@ TEST(PeriodEnd, CodeByPeriodScoreAndExtraTime) {
   }
 }
 
+// The shoot-out setting: a level match goes to it after the second half
+// without extra time, and after extra time with it.
+TEST(PeriodEnd, LevelMatchesGoToTheShootoutWhenTheSettingsAskForIt) {
+  const struct {
+    std::uint8_t period;
+    int goals0, goals1;
+    std::uint8_t extra_time, shootout, golden;
+    bool decided;
+    std::uint8_t code;
+  } cases[] = {
+      {1, 1, 1, 0, 1, 0, false, kEndShootout},  // no extra time: straight to the kicks
+      {1, 1, 1, 1, 1, 0, false, kEndExtraTime}, // extra time comes first
+      {1, 2, 1, 1, 1, 0, true, 0},              // a winner needs neither
+      {2, 1, 1, 1, 1, 1, false, kEndNextHalf},  // level after extra time's first half
+      {2, 0, 1, 1, 1, 1, true, 1},              // a lead then ends it under the goal rule
+      {2, 0, 1, 1, 1, 0, false, kEndNextHalf},  // ... and not without it
+      {3, 1, 1, 1, 1, 0, false, kEndShootout},  // level after extra time: the kicks
+      {3, 1, 1, 1, 0, 0, true, kEndDraw},       // ... or a draw without them
+      {3, 1, 2, 1, 1, 0, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "period " << int(c.period) << " " << c.goals0 << "-" << c.goals1);
+    kvtest::reset_match_world();
+    set_match_period(c.period);
+    set_score(c.goals0, c.goals1);
+    g_match_settings.extra_time = c.extra_time;
+    g_match_settings.penalty_shootout = c.shootout;
+    g_match_settings.extra_time_rule = c.golden;
+    EXPECT_EQ(match_decided(), c.decided);
+    EXPECT_EQ(end_of_period_code(), c.code);
+  }
+  // After the shoot-out its goals decide a level score.
+  kvtest::reset_match_world();
+  set_match_period(4);
+  set_score(2, 2);
+  side_match_record(1).shootout_goals = 4;
+  side_match_record(0).shootout_goals = 3;
+  EXPECT_TRUE(match_decided());
+  EXPECT_EQ(match_winner(), 1);
+  EXPECT_EQ(end_of_period_code(), 1);
+}
+
+// A decided match's code by its winner and the pad set-up's side byte.
+TEST(PeriodEnd, ResultCodeByWinnerAndControllerSide) {
+  const std::uint8_t expected[3][4] = {
+      // side byte 0, 1, 2, 3
+      {0, 0, 1, 0},  // side 0 won
+      {2, 1, 0, 2},  // side 1 won
+      {kEndDraw, kEndDraw, kEndDraw, kEndDraw},
+  };
+  for (int w = 0; w < 3; ++w)
+    for (std::uint8_t b = 0; b < 4; ++b) EXPECT_EQ(end_code_for_winner(w, b), expected[w][b]) << w << " " << int(b);
+}
+
+// The reactions and the end scene's length by the end: a plain result, a
+// draw and a period change.
+TEST(PeriodEnd, ReactionsAndSceneLengthByTheEnd) {
+  const struct {
+    std::uint8_t period;
+    int goals0, goals1;
+    std::uint8_t react0, react1, exit_kind;
+    int seconds;
+  } cases[] = {
+      {0, 1, 0, kReactPeriodChange, kReactPeriodChange, 4, 16},  // half-time
+      {2, 0, 0, kReactPeriodChange, kReactPeriodChange, 5, 10},  // extra time's half-time
+      {1, 2, 1, kReactWin, kReactLoss, 4, 20},                   // full time, side 0 won
+      {1, 0, 1, kReactLoss, kReactWin, 4, 20},
+      {1, 1, 1, kReactDraw, kReactDraw, 4, 20},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "period " << int(c.period) << " " << c.goals0 << "-" << c.goals1);
+      kvtest::reset_scenario(99, fps_kind);
+      set_match_period(c.period);
+      set_score(c.goals0, c.goals1);
+      PeriodEndState& e = g_period_end;
+      e.end_code = end_of_period_code();
+      evaluate_period_end();
+      choose_end_of_match_scene();
+      set_end_duration();
+      EXPECT_EQ(e.side_reaction[0], c.react0);
+      EXPECT_EQ(e.side_reaction[1], c.react1);
+      EXPECT_EQ(e.side_scene_kind[0], c.exit_kind);
+      EXPECT_EQ(e.end_duration, c.seconds * g_sim_rate.sim_fps);
+    }
+  }
+}
+
 struct PeriodRun {
   int last_hand_over = kPeriodHandOverNone;
   // Frames with the in-match mode's hand-over check after each, as the
@@ -108,6 +201,77 @@ TEST(PeriodEnd, HalfTimeLeadsToTheSecondHalfKickOffAndFullTimeEndsTheMatch) {
     ASSERT_TRUE(run.until([&] { return run.last_hand_over != kPeriodHandOverNone; }, 100 * fps));
     EXPECT_EQ(run.last_hand_over, kMatchHasEnded);
     EXPECT_EQ(g_match_frame.period, 1);
+  }
+}
+
+
+// Extra time ends level in a cup match: the shoot-out follows, plays to a
+// winner (the side kicking first scores every kick, the other misses wide)
+// and the match ends with that side's result.
+struct CupRun {
+  std::uint64_t hash = 0;
+  int winner = -1;
+  int result = kPeriodHandOverNone;
+  std::uint8_t period = 0;
+  std::uint8_t end_code = 255;
+  std::uint32_t kicks = 0;
+};
+
+CupRun run_cup_match_to_its_end(int fps_kind) {
+  kvtest::reset_scenario(2026, fps_kind);
+  reset_motion_banks();
+  prepare_ball_for_pitch();
+  install_stoppage_handlers();
+  const int fps = g_sim_rate.sim_fps;
+  g_match_settings.play_mode = kPlayModeCup;
+  g_match_settings.extra_time = 1;
+  g_match_settings.penalty_shootout = 1;
+  set_match_period(3);
+  set_score(1, 1);
+  g_ball_play.ball_owner = 2;
+  set_game_state(0, kPhasePlay);
+  set_game_state(1, kSituationKickOff);
+  g_match_clock.frames_left = 4 * fps;
+  CupRun out;
+  PeriodRun run;
+  const bool ended = run.until(
+      [&] {
+        ShootoutState& s = g_shootout;
+        if (get_game_state(1) == kSituationShootout) {
+          if (get_game_state(2) == 5 && s.sub_step == 3 && !s.kick_taken) {
+            const bool score = (s.kick_index & 1u) == 0;
+            kvtest::place_ball(-13600.0f, kBallRestHeight, score ? 0.0f : 2000.0f);
+            s.kick_taken = 1;
+          }
+          if (s.kick_taken && s.kick_result == kKickResultUnknown && is_player_id(s.kicker_id))
+            player_by_id(s.kicker_id).action_flags = 1;
+        }
+        return run.last_hand_over == kMatchHasEnded;
+      },
+      600 * fps);
+  EXPECT_TRUE(ended) << "the match never ended";
+  out.result = run.last_hand_over;
+  out.period = g_match_frame.period;
+  out.winner = match_winner();
+  out.end_code = g_period_end.end_code;
+  out.kicks = g_shootout.kick_index;
+  out.hash = match_state_hash();
+  reset_motion_banks();
+  return out;
+}
+
+TEST(PeriodEnd, ACupMatchLevelAfterExtraTimeIsDecidedByTheShootout) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind);
+    const CupRun a = run_cup_match_to_its_end(fps_kind);
+    EXPECT_EQ(a.result, kMatchHasEnded);
+    EXPECT_EQ(a.period, 4);
+    EXPECT_EQ(a.kicks, 5u);  // 3-0 after six kicks
+    EXPECT_NE(a.winner, 2);
+    EXPECT_EQ(a.end_code, static_cast<std::uint8_t>(a.winner));
+    EXPECT_EQ(team_shootout_goals(a.winner), 3);
+    const CupRun b = run_cup_match_to_its_end(fps_kind);
+    EXPECT_EQ(a.hash, b.hash) << "the same seed played a different match";
   }
 }
 
