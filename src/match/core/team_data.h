@@ -126,10 +126,6 @@ struct SideMatchSetup {
   std::uint8_t tactic[5] = {};
   std::uint8_t tactic_level = 0;
   std::uint8_t pref_c = 0;
-  // The percentage with which the side's computer keeper throws the ball
-  // out rather than kicking it. No team file carries it yet: every side
-  // throws in half of the releases that find a free team-mate.
-  std::uint8_t short_play_chance = 50;
   bool operator==(const SideMatchSetup&) const = default;
 };
 

@@ -28,7 +28,6 @@
 #include "match/core/net_cloth.h"
 #include "match/core/offside.h"
 #include "match/core/rule_event.h"
-#include "match/core/team_data.h"
 #include "match/keeper/contact_reach.h"
 #include "match/keeper/keeper_fields.h"
 #include "match/keeper/keeper_saves.h"
@@ -79,6 +78,10 @@ constexpr std::int32_t kReceiverNear = 2560, kReceiverFar = 8704;
 constexpr std::int32_t kPoseReturnFrame = 45;
 constexpr std::uint8_t kNoPlayerId = 0;
 constexpr std::uint16_t kNoReturn = 255;
+// The percentage of releases in which a computer keeper throws rather than
+// kicks (his side's short-play chance): no team file carries it yet, so
+// every side throws in half of the releases that find a free team-mate.
+constexpr std::int32_t kShortPlayChance = 50;
 
 float s_sign(const MatchPlayer* p) { return side_sign_of(p); }
 // His position truncated to whole pitch units.
@@ -166,8 +169,7 @@ std::int32_t hold_limit(const MatchPlayer* p) {
 // Throw when the side's short-play chance comes up, nobody lies injured and
 // a receiver is free; the receiver is kept.
 bool may_throw(MatchPlayer* p) {
-  const std::int32_t chance = g_team_data.setups[p->team & 1].short_play_chance;
-  if (match_random_below(100) >= chance || players_down_grade() != 0) return false;
+  if (match_random_below(100) >= kShortPlayChance || players_down_grade() != 0) return false;
   throw_receiver(p) = choose_throw_receiver(p);
   return throw_receiver(p) != kNoPlayerId;
 }
@@ -540,9 +542,8 @@ void keeper_state_129_update(MatchPlayer* p) {
         return;
       }
       if (!pad_keeper(p) && hold_frames(p) == 0) {
-        const std::int32_t chance = g_team_data.setups[p->team & 1].short_play_chance;
         const std::int32_t x = std::abs(ix(p));
-        if (match_random_below(100) < chance && x > kThrowAtOnceMinX && x < kThrowAtOnceMaxX &&
+        if (match_random_below(100) < kShortPlayChance && x > kThrowAtOnceMinX && x < kThrowAtOnceMaxX &&
             players_down_grade() == 0) {
           throw_receiver(p) = choose_throw_receiver(p);
           if (throw_receiver(p) != kNoPlayerId) {

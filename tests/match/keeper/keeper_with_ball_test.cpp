@@ -35,7 +35,6 @@ void set_goalkeeping(const MatchPlayer& k, std::uint32_t a) {
   std::uint32_t& w = g_team_data.squads[k.team & 1][k.squad_slot % kSquadSize].ability[kGoalkeepingWord];
   w = (w & ~(0x7fu << kGoalkeepingBit)) | (a << kGoalkeepingBit);
 }
-void set_short_play(const MatchPlayer& k, std::uint8_t chance) { g_team_data.setups[k.team & 1].short_play_chance = chance; }
 
 // Every player but the keeper parked far out of the play.
 void park_everyone_but(std::uint8_t keeper) {
@@ -93,8 +92,7 @@ TEST_P(KeeperWithBall, AComputerKeeperReleasesOnceHisHoldLimitHasPassed) {
     for (int over : {0, 1}) {
       SCOPED_TRACE(testing::Message() << c.name << (over ? ", one frame over" : ", at the limit"));
       MatchPlayer& k = keeper_holding(-10300.0f, 0.0f);  // in the band where he stands rather than walks
-      set_goalkeeping(k, c.ability);
-      set_short_play(k, 0);
+      set_goalkeeping(k, c.ability);  // nobody is free for a throw: he kicks
       g_match_frame.period = c.period;
       side_match_record(0).goals = static_cast<decltype(side_match_record(0).goals)>(c.own_goals);
       side_match_record(1).goals = static_cast<decltype(side_match_record(1).goals)>(c.other_goals);
@@ -175,13 +173,14 @@ TEST_P(KeeperWithBall, AClearanceWhileAPlayerIsDownGoesTowardTheTouchLine) {
   }
 }
 
-// A computer keeper who throws: the throw motion's key frame launches the
+// A computer keeper's throw: the throw motion's key frame launches the
 // ball toward the receiver, who goes to meet it; the keeper walks back to
 // his positioning when the motion ends.
 TEST_P(KeeperWithBall, AThrowReachesTheReceiver) {
   MatchPlayer& k = keeper_holding(-12000.0f, 0.0f);
-  set_short_play(k, 100);
-  keeper_fields::hold_frames(&k) = 0;
+  k.action_state = kActKeeperThrow;
+  k.sub_state = static_cast<std::uint16_t>(KeeperThrowStep::kChoose);
+  keeper_fields::throw_receiver(&k) = 4;
   MatchPlayer& r = g_match_players.slots[4];
   r.x = -8500.0f;
   r.z = 800.0f;
@@ -205,11 +204,12 @@ TEST_P(KeeperWithBall, AThrowReachesTheReceiver) {
   EXPECT_NE(k.action_state, kActKeeperHolding);
 }
 
-// A computer keeper whose side never plays short kicks the ball out of his
-// hands up the pitch and goes back to his positioning.
-TEST_P(KeeperWithBall, WithoutAThrowHeKicksUpThePitch) {
+// A computer keeper's kick out of his hands goes up the pitch at the
+// motion's key frame, and he goes back to his positioning.
+TEST_P(KeeperWithBall, TheKickOutOfTheHandsGoesUpThePitch) {
   MatchPlayer& k = keeper_holding(-12000.0f, 0.0f);
-  set_short_play(k, 0);
+  k.action_state = kActKeeperKickOut;
+  k.sub_state = static_cast<std::uint16_t>(KeeperKickStep::kChoose);
   bool kicked = false;
   for (int i = 0; i < 10 * fps() && !kicked; ++i) {
     kvtest::run_scenario_frames(1);
