@@ -1,7 +1,7 @@
 // kvmatch: plays a computer-against-computer match headless from a seed,
 // faster than real time, and prints the match observer's table.
 //
-//   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1]
+//   kvmatch [--seed N] [--rate 60|50] [--minutes M] [--teams A,B] [--decisions 1] [--injuries 1] [--keepers 1]
 //
 // --minutes is the real length of the whole match (5, 10, ... 50);
 // --teams gives the two squads' ability (1..99 each, 70 by default).
@@ -17,12 +17,13 @@
 
 #include "match/harness/decision_watch.h"
 #include "match/harness/injury_watch.h"
+#include "match/harness/keeper_watch.h"
 #include "match/harness/match_observer.h"
 
 namespace {
 
 void usage() {
-  std::fprintf(stderr, "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1]\n");
+  std::fprintf(stderr, "usage: kvmatch [--seed N] [--rate 60|50] [--minutes 5..50] [--teams A,B] [--decisions 1] [--injuries 1] [--keepers 1]\n");
 }
 
 bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned long& out) {
@@ -38,6 +39,7 @@ bool parse_uint(const char* text, unsigned long lo, unsigned long hi, unsigned l
 int main(int argc, char** argv) {
   kvtest::ObserverOptions o;
   bool decisions = false;
+  bool keepers = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
       o.minutes = static_cast<int>(v);
     } else if (std::strcmp(arg, "--decisions") == 0 && parse_uint(value, 0, 1, v)) {
       decisions = v == 1;
+    } else if (std::strcmp(arg, "--keepers") == 0 && parse_uint(value, 0, 1, v)) {
+      keepers = v == 1;
     } else if (std::strcmp(arg, "--injuries") == 0 && parse_uint(value, 0, 1, v)) {
       o.injuries = static_cast<int>(v);
     } else if (std::strcmp(arg, "--teams") == 0) {
@@ -80,15 +84,19 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   kvtest::DecisionReport d;
   kvtest::InjuryReport inj;
+  kvtest::KeeperReport kr;
   if (decisions) d = kvtest::watch_decisions(o);
   else if (o.injuries) inj = kvtest::watch_injuries(o);
-  const kvtest::MatchReport r = decisions ? d.match : (o.injuries ? inj.match : kvtest::observe_match(o));
+  else if (keepers) kr = kvtest::watch_keepers(o);
+  const kvtest::MatchReport r =
+      decisions ? d.match : (o.injuries ? inj.match : (keepers ? kr.match : kvtest::observe_match(o)));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("seed %u, %d Hz, %d minutes, teams %u,%u\n", o.seed, o.rate, o.minutes, o.team_ability[0],
               o.team_ability[1]);
   std::fputs(kvtest::format_report(r).c_str(), stdout);
   if (decisions) std::fputs(kvtest::format_decision_report(d).c_str(), stdout);
   if (o.injuries && !decisions) std::fputs(kvtest::format_injury_report(inj).c_str(), stdout);
+  if (keepers && !decisions && !o.injuries) std::fputs(kvtest::format_keeper_report(kr).c_str(), stdout);
   const double played = static_cast<double>(r.frames) / static_cast<double>(r.rate);
   std::printf("%-22s %10.1f s for %.0f s of frames (x%.0f)\n", "wall time", seconds, played,
               seconds > 0 ? played / seconds : 0.0);

@@ -77,6 +77,23 @@ inline std::int32_t reach_base(const MatchPlayer* p) { return 148 + static_cast<
 // H(k) = trunc(-B x k / 183): a reach height (negative upward).
 inline std::int32_t reach_height(const MatchPlayer* p, std::int32_t k) { return -reach_base(p) * k / 183; }
 
+// The ball in his hands (states 129, 146, 148, 149, 151).
+// Frames the ball has been held: the same word as needed_speed.
+inline std::int32_t& hold_frames(MatchPlayer* p) { return p->action_param_d; }
+// Frames he has stood facing up the pitch with the ball.
+inline std::uint8_t& hold_step_counter(MatchPlayer* p) { return p->state_bytes[5]; }
+// The team-mate a throw goes to (0 none).
+inline std::uint8_t& throw_receiver(MatchPlayer* p) { return p->state_bytes[6]; }
+// Frames he may go on walking with the ball: the same word as
+// keeper_shot_alert.
+inline std::uint16_t& carry_countdown(MatchPlayer* p) { return p->aim_angle_c; }
+// The lead of a throw ahead of its receiver (0..1024): the same word as
+// keeper_look_angle.
+inline std::int32_t& throw_lead(MatchPlayer* p) { return p->action_param_f; }
+inline std::int32_t throw_lead_of(const MatchPlayer* p) { return p->action_param_f; }
+// The intermediate direction of a turning motion with the ball.
+inline std::uint16_t& second_aim(MatchPlayer* p) { return p->aim_angle_b; }
+
 // The match-phase flag of the match core; no step of the phase sequence
 // sets it yet, so it reads clear.
 inline bool match_phase_flag() {

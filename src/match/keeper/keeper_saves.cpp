@@ -13,6 +13,7 @@
 #include "match/core/rule_event.h"
 #include "match/keeper/contact_reach.h"
 #include "match/keeper/keeper_contacts.h"
+#include "match/keeper/keeper_fields.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 
@@ -59,7 +60,11 @@ void keeper_catch_ball(MatchPlayer* k) {
   b.m.x = pred_x(0);
   b.m.y = pred_y(0);
   b.m.z = pred_z(0);
-  if (!already_held) post_save_event(k, kSaveKindCatch, speed_byte(b.m.speed));
+  if (!already_held) {
+    post_save_event(k, kSaveKindCatch, speed_byte(b.m.speed));
+    // A new catch starts the count of the frames he holds the ball.
+    keeper_fields::hold_frames(k) = 0;
+  }
   ball_caught(k);
   set_ball_contact_part(k);
   k->action_param_e = st(0);

@@ -144,31 +144,6 @@ void keeper_state_157_update(MatchPlayer* p) {
   walk_to(p, g_ball.sim.x, g_ball.sim.z);
 }
 
-void keeper_state_129_update(MatchPlayer* p) {
-  if (g_ball_play.ball_owner != p->id) {
-    back_to_positioning(p);
-    return;
-  }
-  stand_still(p);
-  const float upfield_x = -own_goal_x(p);
-  p->facing = angle_to_point(p->x, p->z, upfield_x, 0.0f);
-  p->move_angle = p->facing;
-  if (p->sub_state == kSubEntry) {
-    p->wait_timer = static_cast<std::uint8_t>(g_sim_rate.sim_fps);
-    p->sub_state = sub_code(KeeperHoldingStep::kStandWithBall);
-    return;
-  }
-  if (p->wait_timer == 0 && get_game_state(1) == kSituationOpenPlay) {
-    p->action_state = kActKeeperKickOut;
-    p->sub_state = kSubEntry;
-  }
-}
-
-void keeper_state_148_update(MatchPlayer* p) {
-  if (g_ball_play.ball_owner == p->id) kick_upfield(p);
-  start_walk_to_point(p);
-}
-
 void start_walk_to_point(MatchPlayer* p) {
   MotionPlayer* mp = motion_player_of(*p);
   if (get_game_state(1) == kSituationOpenPlay) {

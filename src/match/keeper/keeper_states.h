@@ -4,21 +4,19 @@
 // keeper countdown byte counts down by one while it is not zero.
 //
 // Least behaviour so far, enough to keep the keeper in play:
-//   129  the ball in his hands: he stands facing up the pitch for a second,
-//        then kicks it out of his hands (148)
 //   130  positioning: he walks to the target of the control step (the
 //        command to go to his target) or to his place on the line from his
 //        goal to the ball; a loose low ball within his reach that he may
 //        handle is taken in the hands (129), one he may not handle (outside
 //        his area, a team-mate's back pass) is kicked upfield; a player who
 //        is not a keeper goes to state 7
-//   148  the kick out of the hands: the ball is kicked upfield and he goes
-//        back to 130
 //   157  coming off the line: he runs to the work point of the control step
 //        while it commands him to, else back to 130; a ball in reach is
 //        taken or cleared as in 130
 // State 153, the walk to the target point, is built in full; the shot
-// stance and reflex save (137) and the landing (132) are in shot_stopping.h.
+// stance and reflex save (137) and the landing (132) are in shot_stopping.h,
+// the states with the ball in his hands (129, 146, 148, 149, 151) in
+// keeper_with_ball.h.
 // Every other code of the family stands the figure (the action-state
 // machine's stand-in).
 #pragma once
@@ -32,9 +30,7 @@ struct MatchPlayer;
 // keeper state in the same frame).
 void special_state_dispatch(MatchPlayer* player);
 void count_down_keeper_countdown(MatchPlayer* player);
-void keeper_state_129_update(MatchPlayer* player);
 void keeper_state_130_update(MatchPlayer* player);
-void keeper_state_148_update(MatchPlayer* player);
 void keeper_state_157_update(MatchPlayer* player);
 // State 153: walks to his target point and stops there, turned to the
 // direction he watches.
@@ -46,10 +42,6 @@ void start_walk_to_point(MatchPlayer* player);
 
 // The steps (sub-states) of the keeper states. Step 0 of each is its entry
 // (kSubEntry of match/core/action_codes.h); sub_code gives the sub_state word.
-// Action state 129: the ball in his hands.
-enum class KeeperHoldingStep : std::uint8_t {
-  kStandWithBall = 1,  // stands facing up the pitch until the kick out
-};
 // Action state 131: the spring at the ball.
 enum class KeeperSpringStep : std::uint8_t {
   kBodyPlay = 96,  // a field player's body play on a ball from the ground

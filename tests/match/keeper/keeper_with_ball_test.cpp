@@ -1,0 +1,281 @@
+// The ball in the keeper's hands: when a computer keeper lets it go, to whom
+// he throws it, where a clearance goes while a player lies injured, the
+// throw and the kick out of the hands played through at both rates, and the
+// generated motions the states play.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/player_match_records.h"
+#include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
+#include "match/harness/rate_cases.h"
+#include "match/harness/scenario.h"
+#include "match/keeper/keeper_fields.h"
+#include "match/keeper/keeper_saves.h"
+#include "match/keeper/keeper_step.h"
+#include "match/keeper/keeper_with_ball.h"
+#include "match/motion/motion_geometry.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+#include "writers/motion_catalogue.h"
+
+namespace {
+
+constexpr std::uint8_t kKeeper = 1;  // side 0: his goal at x = -13465, guard angle 0
+constexpr int kGoalkeepingWord = 6;
+constexpr int kGoalkeepingBit = 21;
+
+void set_goalkeeping(const MatchPlayer& k, std::uint32_t a) {
+  std::uint32_t& w = g_team_data.squads[k.team & 1][k.squad_slot % kSquadSize].ability[kGoalkeepingWord];
+  w = (w & ~(0x7fu << kGoalkeepingBit)) | (a << kGoalkeepingBit);
+}
+
+// Every player but the keeper parked far out of the play.
+void park_everyone_but(std::uint8_t keeper) {
+  for (std::uint8_t id = 1; id <= 22; ++id) {
+    if (id == keeper) continue;
+    MatchPlayer& p = g_match_players.slots[id];
+    p.x = id <= 11 ? -1000.0f - 300.0f * id : 1000.0f + 300.0f * (id - 11);
+    p.z = 8000.0f;
+  }
+}
+
+class KeeperWithBall : public ::testing::TestWithParam<kvtest::RateCase> {
+ protected:
+  void SetUp() override {
+    kvtest::reset_scenario(4242, GetParam().fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    reset_keeper_step_state();
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
+
+  // The keeper with the ball in his hands at (x, z), facing up the pitch.
+  static MatchPlayer& keeper_holding(float x, float z) {
+    MatchPlayer& k = kvtest::place_scenario_player(
+        {.id = kKeeper, .x = x, .z = z, .facing = 0, .motion = 344, .action_state = kActKeeperHolding});
+    k.control_kind = 1;
+    park_everyone_but(kKeeper);
+    kvtest::place_ball_held_path(x, -120.0f, z, 0, 0);
+    keeper_catch_ball(&k);
+    return k;
+  }
+  static int fps() { return g_sim_rate.sim_fps; }
+};
+
+// A computer keeper lets the ball go at the first tail of his hold in which
+// the frames held pass his limit: half a second from the second period on
+// while his side is not ahead, else four seconds for a decisive keeper
+// (rated 70 and above over 40) and six seconds for another.
+TEST_P(KeeperWithBall, AComputerKeeperReleasesOnceHisHoldLimitHasPassed) {
+  struct Case {
+    const char* name;
+    std::uint32_t ability;  // rated over 40: 81 -> 68, 82 -> 70
+    std::uint8_t period;
+    int own_goals, other_goals;
+    int limit_halves;  // the limit in half seconds
+  };
+  const Case cases[] = {
+      {"first period, rated 68", 81, 0, 0, 0, 12},
+      {"first period, rated 70", 82, 0, 0, 0, 8},
+      {"second period, level", 82, 1, 0, 0, 1},
+      {"second period, behind", 81, 1, 0, 2, 1},
+      {"second period, ahead", 81, 1, 1, 0, 12},
+  };
+  for (const Case& c : cases) {
+    for (int over : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.name << (over ? ", one frame over" : ", at the limit"));
+      MatchPlayer& k = keeper_holding(-10300.0f, 0.0f);  // in the band where he stands rather than walks
+      set_goalkeeping(k, c.ability);  // nobody is free for a throw: he kicks
+      g_match_frame.period = c.period;
+      side_match_record(0).goals = static_cast<decltype(side_match_record(0).goals)>(c.own_goals);
+      side_match_record(1).goals = static_cast<decltype(side_match_record(1).goals)>(c.other_goals);
+      const int limit = c.limit_halves * fps() / 2;
+      k.sub_state = static_cast<std::uint16_t>(KeeperHoldingStep::kFaceUpfield);
+      keeper_fields::hold_step_counter(&k) = 0;
+      keeper_fields::hold_frames(&k) = limit - 1 + over;
+      keeper_state_129_update(&k);
+      EXPECT_EQ(k.action_state, over ? kActKeeperKickOut : kActKeeperHolding);
+    }
+  }
+}
+
+// The throw goes to the freest team-mate 2560..8704 away within 64 of the
+// line up the pitch whose nearest opponent is far enough (beyond 2047, or
+// 1.3 times his distance from the keeper); a later team-mate wins a tie.
+TEST_P(KeeperWithBall, TheThrowGoesToTheFreestTeamMateUpThePitch) {
+  struct Mate {
+    std::uint8_t id;
+    float x, z;
+  };
+  struct Case {
+    const char* name;
+    Mate mates[2];
+    float opponent_x, opponent_z;
+    std::uint8_t chosen;
+  };
+  // The keeper stands at (-12000, 0); opponent 15 stands where given.
+  const Case cases[] = {
+      {"nobody in range", {{4, -12000.0f + 2000.0f, 0.0f}, {5, -12000.0f + 9000.0f, 0.0f}}, 0.0f, 8000.0f, 0},
+      {"mates off the line up the pitch", {{4, -12500.0f, 4000.0f}, {5, -12400.0f, -5000.0f}}, 0.0f, 8000.0f, 0},
+      {"the freer of two", {{4, -7000.0f, 1000.0f}, {5, -7000.0f, -1000.0f}}, -7000.0f, 2500.0f, 5},
+      {"a marked mate is passed over", {{4, -7000.0f, 1000.0f}, {5, -8000.0f, 9000.0f}}, -7000.0f, 1500.0f, 0},
+      {"a tie goes to the later mate", {{4, -7000.0f, 1500.0f}, {5, -7000.0f, -1500.0f}}, -3000.0f, 0.0f, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MatchPlayer& k = keeper_holding(-12000.0f, 0.0f);
+    for (const Mate& m : c.mates) {
+      MatchPlayer& p = g_match_players.slots[m.id];
+      p.x = m.x;
+      p.z = m.z;
+      p.action_state = kActStand;
+    }
+    MatchPlayer& o = g_match_players.slots[15];
+    o.x = c.opponent_x;
+    o.z = c.opponent_z;
+    kvtest::refresh_player_geometry();
+    EXPECT_EQ(choose_throw_receiver(&k), c.chosen);
+  }
+}
+
+// While a player lies injured a clearance goes 22.5 to 56.25 degrees off
+// the line up the pitch, toward the near touch line when he stands wide,
+// and along his facing when he does not face up the pitch.
+TEST_P(KeeperWithBall, AClearanceWhileAPlayerIsDownGoesTowardTheTouchLine) {
+  struct Case {
+    std::uint8_t id;
+    float z;
+    std::uint16_t facing;
+    std::uint16_t expected;
+  };
+  const Case cases[] = {
+      {1, 0.0f, 0, 0x2800},           // centre: n = 3, turned positive (foot bit 0)
+      {1, 600.0f, 0, 0x2800},         // s z > 0 near the centre: n = 3
+      {1, -600.0f, 0, 0x2000},        // s z < 0 near the centre: n = 2
+      {1, 1500.0f, 0, 0xe000},        // wide to +z: negative, n = 2
+      {1, -2500.0f, 0, 0x1800},       // wider to -z: positive, n = 1
+      {1, 5000.0f, 0, 0xf000},        // widest: n = 0
+      {1, 5000.0f, 0x4000, 0x4000},   // not facing up the pitch: his facing
+      {12, 5000.0f, 0x8000, 0x9000},  // side 1 guard 0x8000: s z < 0 turns positive
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "id " << int(c.id) << " z " << c.z << " facing " << c.facing);
+    MatchPlayer& k = kvtest::place_scenario_player({.id = c.id, .x = c.id == 1 ? -12000.0f : 12000.0f, .z = c.z, .facing = c.facing});
+    g_team_data.squads[k.team & 1][k.squad_slot % kSquadSize].ability[0] &= ~1u;
+    EXPECT_EQ(touch_kick_direction(&k), c.expected);
+  }
+}
+
+// A computer keeper's throw: the throw motion's key frame launches the
+// ball toward the receiver, who goes to meet it; the keeper walks back to
+// his positioning when the motion ends.
+TEST_P(KeeperWithBall, AThrowReachesTheReceiver) {
+  MatchPlayer& k = keeper_holding(-12000.0f, 0.0f);
+  k.action_state = kActKeeperThrow;
+  k.sub_state = static_cast<std::uint16_t>(KeeperThrowStep::kChoose);
+  keeper_fields::throw_receiver(&k) = 4;
+  MatchPlayer& r = g_match_players.slots[4];
+  r.x = -8500.0f;
+  r.z = 800.0f;
+  r.action_state = kActStand;
+  kvtest::refresh_player_geometry();
+  bool thrown = false, received_state = false;
+  float nearest = 1e9f;
+  for (int i = 0; i < 6 * fps(); ++i) {
+    kvtest::run_scenario_frames(1);
+    if (!thrown && g_ball_play.ball_owner != kKeeper && g_ball.m.speed > 0) {
+      thrown = true;
+      received_state = r.action_state == kActReceivePass;
+      EXPECT_EQ(g_ball.state, kBallSetPieceKick);
+    }
+    if (thrown) nearest = std::min(nearest, std::hypot(g_ball.m.x - r.x, g_ball.m.z - r.z));
+  }
+  EXPECT_TRUE(thrown);
+  EXPECT_TRUE(received_state);
+  EXPECT_LT(nearest, 400.0f);
+  EXPECT_NE(k.action_state, kActKeeperThrow);
+  EXPECT_NE(k.action_state, kActKeeperHolding);
+}
+
+// A computer keeper's kick out of his hands goes up the pitch at the
+// motion's key frame, and he goes back to his positioning.
+TEST_P(KeeperWithBall, TheKickOutOfTheHandsGoesUpThePitch) {
+  MatchPlayer& k = keeper_holding(-12000.0f, 0.0f);
+  k.action_state = kActKeeperKickOut;
+  k.sub_state = static_cast<std::uint16_t>(KeeperKickStep::kChoose);
+  bool kicked = false;
+  for (int i = 0; i < 10 * fps() && !kicked; ++i) {
+    kvtest::run_scenario_frames(1);
+    if (g_ball_play.ball_owner != kKeeper && g_ball.m.speed > 0) {
+      kicked = true;
+      EXPECT_EQ(g_ball.state, kBallGoalKick);
+      EXPECT_LE(angle_gap(g_ball.m.direction, 0), 0x1c00u / 256u + 32u);
+      EXPECT_GT(g_ball.m.speed, 16384);
+      EXPECT_EQ(k.action_state, kActKeeperKickOut);
+    }
+  }
+  EXPECT_TRUE(kicked);
+  kvtest::run_scenario_frames(2 * fps());
+  EXPECT_EQ(k.action_state, kActKeeperPosition);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, KeeperWithBall, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return info.param.fps_kind == 0 ? std::string("At60") : std::string("At50"); });
+
+// The generated motions fit the states that play them: the holding pose
+// lasts past the frame that ends it, the walks with the ball loop inside
+// their length and end, the throws and kicks release the ball on a key frame
+// after the frame a walking keeper starts them from, and the banks carry
+// what the rows give.
+TEST(KeeperBallMotions, FitTheirUse) {
+  struct Use {
+    int id;
+    const char* use;
+    int after_frame;   // the key frame lies after this frame (-1: no key frame needed)
+    bool loop_window;  // the state keeps it in its loop window
+  };
+  const Use uses[] = {
+      {344, "the holding pose ends at its frame 45", 45, false},
+      {629, "the walk with the ball", -1, true},
+      {638, "the side step with the ball", -1, true},
+      {306, "the back-pedal with the ball", -1, true},
+      {606, "the long throw from deep, started at frame 10 off a walk", 10, false},
+      {607, "the long throw", 0, false},
+      {639, "the short throw from deep, started at frame 10 off a walk", 10, false},
+      {640, "the short throw", 0, false},
+      {999, "the kick from deep, started at frame 32 off a walk", 32, false},
+      {998, "the kick", 0, false},
+  };
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  for (const Use& u : uses) {
+    SCOPED_TRACE(u.use);
+    const writers::MotionCatalogueRow& r = writers::motion_catalogue()[static_cast<std::size_t>(u.id)];
+    ASSERT_EQ(r.id, u.id);
+    EXPECT_EQ(r.loops, 0) << u.id << " must end to hand the state on";
+    if (u.id == 344) EXPECT_GT(r.length, u.after_frame);
+    else if (u.after_frame >= 0) {
+      EXPECT_GT(2 * r.key_half, u.after_frame) << u.id;
+      EXPECT_LT(2 * r.key_half, r.length) << u.id;
+    }
+    if (u.loop_window) {
+      EXPECT_GT(r.window_end_half, r.window_start_half) << u.id;
+      EXPECT_LT(2 * r.window_end_half, r.length) << u.id;
+    }
+    const MotionRecord* rec = motion_record(static_cast<MotionId>(u.id));
+    ASSERT_NE(rec, nullptr) << u.id;
+    EXPECT_EQ(motion_length(static_cast<MotionId>(u.id)), r.length) << u.id;
+    EXPECT_EQ(motion_key_frame(static_cast<MotionId>(u.id)), 2 * r.key_half) << u.id;
+    EXPECT_EQ(record_window_end_half(rec), r.window_end_half) << u.id;
+  }
+  kvtest::reset_motion_world();
+}
+
+}  // namespace
