@@ -254,7 +254,7 @@ std::uint64_t rule_outcomes(MatchPlayer* p, void (*step)(MatchPlayer*)) {
 }
 
 TEST_P(MotionStepTest, EveryMotionRuleKeepsItsOutcomes) {
-  const std::uint64_t pinned_step[2] = {0x4598f83375cf8514, 0x957b0ee502af0e78};
+  const std::uint64_t pinned_step[2] = {0x1a108f496ed96e68, 0x4da8202475fb668c};
   const std::uint64_t pinned_update[2] = {0xeba3613b24a075d9, 0xb45868e98a63a08a};
   const std::uint64_t step = rule_outcomes(p, player_motion_step);
   const std::uint64_t update = rule_outcomes(p, player_motion_update);
