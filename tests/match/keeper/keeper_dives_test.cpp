@@ -58,6 +58,35 @@ bool is_dive(std::uint8_t s) {
 // The states of a save and its landing.
 bool is_save(std::uint8_t s) { return is_dive(s) || s == kActKeeperStance || s == kActKeeperLanding; }
 
+void launch(float from_x, float z0, std::uint16_t dir, std::int32_t speed, float vs) {
+  kvtest::place_moving_ball(from_x, -60.0f, z0, dir, speed);
+  g_ball.m.vertical_speed = vs;
+  g_ball.m.flight_state = kBallInFlight;
+  simulate_ball_frames(prediction_length());
+}
+float height_at_line() {
+  for (int i = 0; i < prediction_length(); ++i)
+    if (g_ball.prediction.x[prediction_frame(i)] <= kLineX) return g_ball.prediction.y[prediction_frame(i)];
+  return 0.0f;
+}
+// The ball struck from (kShotX, z0) so that it crosses his goal line at
+// (side, height), the vertical speed found by a coarse search.
+void strike(const Shot& s, float from_x = kShotX, float spread = 0.3f) {
+  const float z0 = s.side * spread;
+  const std::uint16_t dir = angle_to_point(from_x, z0, kLineX, s.side);
+  float best = 1e9f, best_vs = 0.0f;
+  for (float vs = -16000.0f; vs <= 3000.0f; vs += 50.0f) {
+    launch(from_x, z0, dir, s.speed, vs);
+    const float h = height_at_line();
+    if (std::fabs(h + s.height) < best) {
+      best = std::fabs(h + s.height);
+      best_vs = vs;
+    }
+  }
+  launch(from_x, z0, dir, s.speed, best_vs);
+}
+
+
 class KeeperDives : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
   void SetUp() override {
@@ -71,34 +100,6 @@ class KeeperDives : public ::testing::TestWithParam<kvtest::RateCase> {
   static void set_height(const MatchPlayer& k, int centimetres) {
     std::uint32_t& w = g_team_data.squads[k.team & 1][k.squad_slot % kSquadSize].ability[9];
     w = (w & ~(0x3fu << 14)) | (static_cast<std::uint32_t>(centimetres - 148) << 14);
-  }
-
-  // The ball struck from (kShotX, z0) so that it crosses his goal line at
-  // (side, height), the vertical speed found by a coarse search.
-  static void strike(const Shot& s) {
-    const float z0 = s.side * 0.3f;
-    const std::uint16_t dir = angle_to_point(kShotX, z0, kLineX, s.side);
-    float best = 1e9f, best_vs = 0.0f;
-    for (float vs = -9000.0f; vs <= 3000.0f; vs += 50.0f) {
-      launch(z0, dir, s.speed, vs);
-      const float h = height_at_line();
-      if (std::fabs(h + s.height) < best) {
-        best = std::fabs(h + s.height);
-        best_vs = vs;
-      }
-    }
-    launch(z0, dir, s.speed, best_vs);
-  }
-  static void launch(float z0, std::uint16_t dir, std::int32_t speed, float vs) {
-    kvtest::place_moving_ball(kShotX, -60.0f, z0, dir, speed);
-    g_ball.m.vertical_speed = vs;
-    g_ball.m.flight_state = kBallInFlight;
-    simulate_ball_frames(prediction_length());
-  }
-  static float height_at_line() {
-    for (int i = 0; i < prediction_length(); ++i)
-      if (g_ball.prediction.x[prediction_frame(i)] <= kLineX) return g_ball.prediction.y[prediction_frame(i)];
-    return 0.0f;
   }
 
   static Outcome play(const Shot& s, int centimetres) {
@@ -184,6 +185,52 @@ TEST_P(KeeperDives, ShotsTowardTheCornersBringADiveToTheirSide) {
 
 INSTANTIATE_TEST_SUITE_P(BothRates, KeeperDives, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? std::string("At60") : std::string("At50"); });
+
+// The save decision on its own, the ball struck from just outside his area
+// and the reaction long over: a ball toward a corner brings the dive of its
+// height to its side; no dive for a ball over the bar, one straight at him
+// (his body's reach), a slow one or one going wide that he is not watching.
+TEST(KeeperSaveDecision, DivesOnlyForABallBesideHimWithinADivesReach) {
+  struct Case {
+    const char* what;
+    Shot shot;
+    bool watching;
+    std::uint8_t state;  // 0: no save state
+  };
+  const Case cases[] = {
+      {"low to his right", {-700.0f, 40.0f, 0x5000}, true, kActKeeperDiveLow},
+      {"low to his left", {700.0f, 40.0f, 0x5000}, true, kActKeeperDiveLow},
+      {"at the hip", {650.0f, 250.0f, 0x5000}, true, kActKeeperDiveMiddle},
+      {"high", {-650.0f, 520.0f, 0x5000}, true, kActKeeperDiveHigh},
+      {"over the bar", {650.0f, 900.0f, 0x5000}, true, 0},
+      {"straight at him", {0.0f, 150.0f, 0x5000}, true, 0},
+      {"slow", {700.0f, 40.0f, 0x1400}, true, 0},
+      {"wide, not watched", {1500.0f, 100.0f, 0x5000}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvtest::reset_scenario(99);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    MatchPlayer& k = kvtest::place_scenario_player(
+        {.id = kKeeper, .x = kLineX + 100.0f, .z = 0.0f, .facing = 0, .motion = 0, .action_state = kActKeeperPosition});
+    kvtest::place_scenario_player({.id = kShooter, .x = -9000.0f, .z = 2500.0f, .facing = 0x8000});
+    // The ball crosses his line 17 frames on, just inside the look-ahead.
+    strike(c.shot, kLineX + 17.0f * static_cast<float>(c.shot.speed) / 256.0f, 1.0f);
+    record_ball_touch(kShooter);
+    set_ball_state(kBallStateShot);
+    g_loose_ball.frames_since_touch = 30.0f;
+    k.aim_angle_c = c.watching ? 1 : 0;  // the watch of a shot on target
+    k.action_param_f = angle_to_point(k.x, k.z, g_ball.m.x, g_ball.m.z);  // he watches the ball
+    const bool chosen = keeper_save_decision(&k);
+    EXPECT_EQ(chosen, c.state != 0);
+    EXPECT_EQ(chosen ? k.action_state : 0, c.state);
+    if (!chosen) continue;
+    motion_contact_point(&k, pick_dive_motion(&k, static_cast<std::int32_t>(k.work_float)), 18, k.wanted_angle,
+                         k.work_bytes_e[0]);
+    EXPECT_GT((g_bone_world_position.z - k.z) * c.shot.side, 0.0f) << "the dive goes to the other side";
+  }
+}
 
 // The generated dive motions fit the dives: on frame 18 the hands are out
 // to the side of the dive (the mirrored dive to the other side) at the
