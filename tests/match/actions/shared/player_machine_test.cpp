@@ -296,7 +296,7 @@ TEST(ActionStateTable, PrintsEveryRowAndPinsTheBuiltHandlersByFamily) {
   }
   const std::map<std::string, std::pair<int, int>> pinned = {
       {"none", {0, 149}},  {"carry", {6, 6}},     {"kick", {20, 25}},      {"receive", {4, 4}},  {"contest", {8, 8}},
-      {"off_ball", {4, 4}}, {"keeper", {7, 31}}, {"setpieces", {10, 12}}, {"scenes", {2, 17}},
+      {"off_ball", {4, 4}}, {"keeper", {10, 31}}, {"setpieces", {10, 12}}, {"scenes", {2, 17}},
   };
   EXPECT_EQ(by_family, pinned);
 }
@@ -308,7 +308,8 @@ TEST(ActionStateTable, CodeNamesAreTheRowNames) {
   EXPECT_EQ(action_state_entry(kActKeeperPosition).handler, &keeper_state_130_update);
   EXPECT_TRUE(action_state_built(kActKeeperKickOut));
   EXPECT_TRUE(action_state_built(kActPlayerDown));  // the one scene slot filled from the start
-  EXPECT_FALSE(action_state_built(kActKeeperDiveLow));
+  EXPECT_TRUE(action_state_built(kActKeeperDiveLow));
+  EXPECT_FALSE(action_state_built(kActKeeperBodySave));
 }
 
 class ActionStateDispatch : public PlayerMachine {};
