@@ -59,6 +59,16 @@ inline std::uint8_t pace_penalty(const MatchPlayer* p) { return p->speed_cap; }
 // 0 defensive, 2 attacking, else normal.
 inline std::uint8_t defensive_mode(const MatchPlayer* p) { return p->defence_mode; }
 
+// Where a save is aimed: the dive point (x and z, and its height, negative
+// upward), the side he dives to (1: the mirrored dive), the hurried flag and
+// the start frame of a save its caller has begun.
+inline float& dive_x(MatchPlayer* p) { return p->target2_x; }
+inline float& dive_z(MatchPlayer* p) { return p->target2_z; }
+inline float& dive_height(MatchPlayer* p) { return p->work_float; }
+inline std::uint8_t& dive_side(MatchPlayer* p) { return p->work_bytes_e[0]; }
+inline std::uint8_t& hurried(MatchPlayer* p) { return p->work_bytes_e[1]; }
+inline std::uint8_t& start_frame(MatchPlayer* p) { return p->work_bytes_e[2]; }
+
 // +1 for side 0, -1 for side 1 (his own goal line at x = -13465 s).
 inline float s_of(const MatchPlayer* p) { return side_sign_of(p); }
 inline float own_goal_x(const MatchPlayer* p) { return -kGoalLineX * s_of(p); }

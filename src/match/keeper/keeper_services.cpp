@@ -15,6 +15,7 @@
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "match/keeper/keeper_dives.h"
 #include "match/keeper/shot_stopping.h"
 
 namespace {
@@ -145,6 +146,7 @@ bool ball_heading_for_goal(const MatchPlayer* k) {
 bool keeper_reaction_check(MatchPlayer* k) {
   const bool near = squared_distance(k->x, k->z, pred_x(0), pred_z(0)) < kReactionRangeSq;
   if (near && ball_in_play() && g_ball_play.ball_owner != k->id && keeper_shot_reaction_test(k)) return true;
+  if (near && ball_in_play() && g_ball_play.ball_owner == 0 && keeper_save_decision(k)) return true;
   if (!ball_in_play() || k->action_state != kActKeeperPosition || k->command_bits != 0x10000u) return false;
   enter_state(k, kActKeeperComeOut, kSubEntry);
   return true;

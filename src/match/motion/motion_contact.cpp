@@ -89,6 +89,7 @@ std::vector<ContactKey> build_track(const ContactTrackSpec& spec) {
         e = key(-spec.side * out, kChestHeight + (-spec.height - kChestHeight) * out, -40 - 20 * out);
         break;
       }
+      case TrackShape::kSideDive: e = key(-spec.side * before, -spec.height, -40); break;
       default: e = kDefaultContactPoint; break;
     }
     if (spec.left) e.x = static_cast<std::int16_t>(-e.x);

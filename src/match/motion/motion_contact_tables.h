@@ -22,19 +22,20 @@ enum class TrackShape : std::uint8_t {
   kVolley,   // a foot raised to the ball in the air, held there up to the key pair, then swung through and down
   kHeldChest,  // the chest held where it meets the ball from the first pair to the key pair, then down to the foot
   kSave,       // the keeper's hands from the chest out to the save point (side, height) by the key pair, held two pairs
+  kSideDive,   // the keeper's hands at the dive's height (height) from the first pair, stretched out to the side (side) by the key pair, then held
 };
 
 struct ContactTrackSpec {
   TrackShape shape = TrackShape::kDefault;
   std::uint8_t key_pair = 0;  // the pair of the key frame
   std::uint8_t left = 0;      // the left-side version (x negated)
-  // kSave only: where the hands meet the ball, to the side of the body and
+  // kSave and kSideDive only: where the hands meet the ball, to the side of the body and
   // over the ground, for a keeper of middle height.
   std::int16_t side = 0;
   std::int16_t height = 0;
 };
 
-inline constexpr int kContactTrackCount = 68;
+inline constexpr int kContactTrackCount = 78;
 extern const std::array<ContactTrackSpec, kContactTrackCount> kContactTrackSpecs;
 // Track index of base ids 0..999 (the ids below 7 use the default point).
 extern const std::array<std::uint8_t, 1000> kBaseContactChoice;

@@ -39,6 +39,7 @@
 #include "match/core/match_player.h"
 #include "match/core/neighbour_calls.h"
 #include "match/motion/motion_player.h"
+#include "match/keeper/keeper_dives.h"
 #include "match/keeper/keeper_states.h"
 #include "match/keeper/keeper_with_ball.h"
 #include "match/keeper/shot_stopping.h"
@@ -383,11 +384,11 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "keeper code without a handler"},
     {140, "kActKeeperBodySave", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_140_update", stand_in_place_update, false,
      "save at the body"},
-    {141, "kActKeeperDiveMiddle", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_141_update", stand_in_place_update, false,
+    {141, "kActKeeperDiveMiddle", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_141_update", keeper_state_141_update, true,
      "dive at middle height"},
-    {142, "kActKeeperDiveHigh", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_142_update", stand_in_place_update, false,
+    {142, "kActKeeperDiveHigh", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_142_update", keeper_state_142_update, true,
      "high dive"},
-    {143, "kActKeeperDiveLow", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_143_update", stand_in_place_update, false,
+    {143, "kActKeeperDiveLow", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_143_update", keeper_state_143_update, true,
      "low dive"},
     {144, "kActKeeperBodySaveOther", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_144_update", stand_in_place_update, false,
      "save at the body (second form)"},

@@ -308,7 +308,8 @@ TEST(ActionStateTable, CodeNamesAreTheRowNames) {
   EXPECT_EQ(action_state_entry(kActKeeperPosition).handler, &keeper_state_130_update);
   EXPECT_TRUE(action_state_built(kActKeeperKickOut));
   EXPECT_TRUE(action_state_built(kActPlayerDown));  // the one scene slot filled from the start
-  EXPECT_FALSE(action_state_built(kActKeeperDiveLow));
+  EXPECT_TRUE(action_state_built(kActKeeperDiveLow));
+  EXPECT_FALSE(action_state_built(kActKeeperBodySave));
 }
 
 class ActionStateDispatch : public PlayerMachine {};

@@ -1,0 +1,305 @@
+#include "match/keeper/keeper_dives.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "match/actions/shared/ability_scaling.h"
+#include "match/actions/shared/action_local.h"
+#include "match/core/abilities.h"
+#include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/pitch.h"
+#include "match/core/rule_event.h"
+#include "match/core/sim_rate.h"
+#include "match/keeper/contact_reach.h"
+#include "match/keeper/keeper_contacts.h"
+#include "match/keeper/keeper_fields.h"
+#include "match/keeper/keeper_saves.h"
+#include "match/keeper/keeper_states.h"
+#include "match/keeper/shot_stopping.h"
+#include "match/motion/locomotion.h"
+#include "match/motion/motion_contact.h"
+#include "match/motion/motion_geometry.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+
+namespace {
+
+using namespace action_local;
+using keeper_fields::keeper_look_angle_word;
+using keeper_fields::keeper_shot_alert;
+using keeper_fields::keeper_timer;
+using keeper_fields::s_of;
+namespace kd = keeper_fields;
+
+constexpr std::uint16_t kBallStateDeflected = 11;
+constexpr std::uint16_t kBallStatePenalty = 9;
+constexpr std::uint16_t kBallStateShotAtHands = 13;
+constexpr std::uint8_t kSaveKindParry = 2;
+constexpr std::int32_t kDiveReach = 64;
+constexpr int kContactFrame = 18;
+constexpr int kHandsOutBefore = 2, kHandsOutAfter = 6;
+// A hurried dive is aimed this much nearer his line (about 42 degrees).
+constexpr std::int32_t kHurriedAim = 7644;
+constexpr std::int32_t kOffsetBase = 0x3e00;
+constexpr std::int32_t kOffsetSpread = 4096;
+constexpr std::int32_t kCatchBase = 12288;
+
+// The three dive states differ in a few numbers.
+struct DiveKind {
+  std::uint8_t state;
+  int take_off_frame;
+  int brake_landing;  // percent kept a frame while landing
+  int brake_slide;    // and while sliding out
+};
+constexpr DiveKind kMiddle{kActKeeperDiveMiddle, 8, 99, 99};
+constexpr DiveKind kHigh{kActKeeperDiveHigh, 7, 99, 90};
+constexpr DiveKind kLow{kActKeeperDiveLow, 5, 97, 94};
+
+std::uint16_t u16(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xffffu); }
+float fsince() { return ball_free_frames(); }
+std::int32_t ability_20(const MatchPlayer* k) { return static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 20)); }
+std::int32_t ability_50(const MatchPlayer* k) { return static_cast<std::int32_t>(rescale_percent(goalkeeping_ability(k), 50)); }
+bool holds_ball(const MatchPlayer* k) { return g_ball_play.ball_controller == k->id; }
+// -1 for a dive to side 1 (mirrored), +1 for side 0.
+std::int32_t side_sign(MatchPlayer* k) { return kd::dive_side(k) ? -1 : 1; }
+std::uint16_t own_goal_direction(const MatchPlayer* k) { return angle_to_point(0.0f, 0.0f, -s_of(k), 0.0f); }
+
+// The dive's contact point at the contact frame for a facing: x, height, z.
+struct Point {
+  float x, y, z;
+};
+Point contact_at(MatchPlayer* k, std::uint16_t motion, int frame, std::uint16_t facing) {
+  const float y = k->y;
+  k->y = 0.0f;
+  motion_contact_point(k, motion, frame, facing, kd::dive_side(k));
+  k->y = y;
+  return {g_bone_world_position.x, g_bone_world_position.y, g_bone_world_position.z};
+}
+
+// The direction the ball leaves a diving keeper: his facing turned by the
+// offset to whichever side points away from his goal.
+std::uint16_t deflect_direction(const MatchPlayer* k, std::int32_t offset) {
+  const std::uint16_t a = u16(k->facing + offset), b = u16(k->facing - offset);
+  const std::uint16_t goal = own_goal_direction(k);
+  return gap(a, goal) >= gap(b, goal) ? a : b;
+}
+
+void settle_deflection(MatchPlayer* k) {
+  set_ball_state(kBallStateDeflected);
+  g_loose_ball.frames_since_touch = static_cast<float>(st(0));
+  g_ball.retouch_lock = static_cast<std::uint8_t>(st(8));
+  post_save_event(k, kSaveKindParry, static_cast<std::uint8_t>(std::clamp(g_ball.m.speed >> 8, 0, 255)));
+}
+
+// The hands meet the ball: held when he may handle it, it is slower than
+// his catch limit and the dive was not hurried; else parried away.
+void dive_deflect(MatchPlayer* k, std::int32_t offset, std::int32_t power, std::int32_t loft) {
+  const std::int32_t catch_limit = kCatchBase + 96 * ability_20(k);
+  if (kd::hurried(k) == 0 && g_ball.m.speed <= catch_limit && keeper_may_handle_ball(k)) {
+    keeper_catch_ball(k);
+    return;
+  }
+  parry_ball(k, deflect_direction(k, offset), loft, std::max(0, power), 17);
+  settle_deflection(k);
+}
+
+// The keeper's move angle turns toward the ball's direction by its speed.
+void turn_to_ball(MatchPlayer* k, std::int32_t ball_speed_then) {
+  const std::int64_t v = static_cast<std::int64_t>(ball_speed_then) * ball_speed_then;
+  k->move_angle = u16(turn_angle_toward(ball_dir(), k->move_angle, static_cast<std::uint32_t>(std::min<std::int64_t>(v >> 20, 0x8000))));
+}
+
+void end_dive(MatchPlayer* k) {
+  k->y = 0.0f;
+  if (holds_ball(k)) {
+    enter_state(k, kActKeeperLanding, static_cast<std::uint16_t>(KeeperLandingStep::kWithBall));
+    return;
+  }
+  keeper_dive_end(k);
+}
+
+// While he still reacts: he slows, turned to his dive direction.
+void recover_step(MatchPlayer* k) {
+  reduce_player_speed(k, 1024);
+  k->facing = u16(turn_angle_toward(k->wanted_angle, k->facing, 0x400));
+  if (k->speed == 0) k->move_angle = k->facing;
+  k->contact_kind = 3;
+}
+
+void set_up(MatchPlayer* k, const DiveKind& kind) {
+  MotionPlayer* mp = mp_of(k);
+  if (!mp) return;
+  const int g = ability_grade(k);
+  const int t = fr(18);
+  // The reaction.
+  if (fsince() < static_cast<float>(fr(15 - g)) && k->wait_timer != 0) {
+    recover_step(k);
+    kd::hurried(k) = 1;
+    return;
+  }
+  const std::int32_t sd = side_sign(k);
+  const std::int32_t dh = static_cast<std::int32_t>(kd::dive_height(k));
+  const bool turned = gap(k->facing, k->wanted_angle) > 32;
+  auto aim_of = [&](bool hurried) {
+    std::int32_t f = k->wanted_angle;
+    if (kind.state != kActKeeperDiveMiddle || hurried) f -= sd * kHurriedAim;
+    if (kind.state != kActKeeperDiveMiddle && turned) f += sd * 5120;
+    return u16(static_cast<std::uint32_t>(f));
+  };
+  const float dx = kd::dive_x(k), dz = kd::dive_z(k);
+  std::uint16_t m = pick_dive_motion(k, dh);
+  std::uint16_t f = aim_of(false);
+  Point cp = contact_at(k, m, kContactFrame, f);
+  auto need_of = [&](const Point& p) {
+    const float d = std::sqrt((dx - p.x) * (dx - p.x) + (dz - p.z) * (dz - p.z));
+    return static_cast<std::int32_t>(d * sim_rate_factor() / static_cast<float>(t + 1));
+  };
+  std::int32_t need = need_of(cp);
+  std::uint16_t vd = angle_to_point(cp.x, cp.z, dx, dz);
+  const float s = s_of(k);
+  if (kd::hurried(k) == 0 && s * (static_cast<float>(st(16)) * k->vx + dx) < -kGoalLineX &&
+      gap(vd, angle_to_point(0.0f, 0.0f, s, 0.0f)) >= 72 && need > 2048 && k->speed > 2048)
+    kd::hurried(k) = 1;
+  const std::int32_t top = 5 * ability_50(k) - 12 * k->speed_cap + 6784;
+  std::int32_t run = set_keeper_run_speed(k, m, std::min(need, top), k->speed, vd);
+  const bool watch = keeper_shot_alert(k) != 0;
+  const bool guessing = g_ball.state == kBallStatePenalty || (g_ball.state == kBallStateShotAtHands && !watch);
+  const bool short_run = kind.state == kActKeeperDiveLow ? top < need : run < need;
+  if (!guessing && (short_run || kd::hurried(k) != 0)) {
+    kd::hurried(k) = 1;
+    m = pick_hurried_dive_motion(k, dh);
+    f = aim_of(true);
+    cp = contact_at(k, m, kContactFrame, f);
+    need = need_of(cp);
+    vd = angle_to_point(cp.x, cp.z, dx, dz);
+    run = set_keeper_run_speed(k, m, std::min(need, top), k->speed, vd);
+  }
+  // Too late for a slow ball he was not watching.
+  const bool gives_up = kind.state == kActKeeperDiveLow ? run != need : kd::hurried(k) != 0;
+  if (!watch && gives_up && kd::start_frame(k) == 0 && ball_speed() < 12288 && fsince() >= static_cast<float>(fr(40))) {
+    enter_state(k, kActKeeperPosition, kSubEntry);
+    return;
+  }
+  mp->mirror = kd::dive_side(k);
+  // The aim corrected toward the ball's path.
+  for (int i = 0; i < 4 && gap(vd, ball_dir()) >= 64; ++i) {
+    f = u16(static_cast<std::uint32_t>(f + sd * 0x400));
+    cp = contact_at(k, m, kContactFrame, f);
+    vd = angle_to_point(cp.x, cp.z, dx, dz);
+  }
+  k->wanted_angle = f;
+  set_motion(mp, m, 0);
+  mp->mirror = kd::dive_side(k);
+  if (kind.state != kActKeeperDiveHigh || !turned) reblend(k, 6);
+  if (!turned) {
+    k->turn_step = u16(angle_distance(k->facing, f) / static_cast<std::uint32_t>(std::max(1, t)));
+  } else {
+    k->facing = f;
+    k->turn_step = 0;
+    reblend(k, 8);
+  }
+  // The lift that brings the hands to the ball's height by the contact frame.
+  const int flight = std::max(1, fr(kContactFrame - kind.take_off_frame));
+  k->vy = (static_cast<float>(dh) - cp.y) / static_cast<float>(flight);
+  k->vy = std::clamp(k->vy, -static_cast<float>(5 * ability_50(k) + 0x200) / 16.0f, static_cast<float>(0xc00) / 16.0f);
+  k->y = 0.0f;
+  k->move_angle = vd;
+  k->speed = run;
+  k->move_speed = run;
+  k->contact_kind = 0;
+  if (kind.state == kActKeeperDiveMiddle) keeper_timer(k) = static_cast<std::uint8_t>(st(0));
+  k->sub_state = static_cast<std::uint16_t>(KeeperDiveStep::kTakeOff);
+}
+
+void turn_into_dive(MatchPlayer* k) {
+  k->facing = u16(turn_angle_toward(k->wanted_angle, k->facing, std::max<std::uint32_t>(k->turn_step, 1)));
+}
+
+void dive_step(MatchPlayer* k, const DiveKind& kind) {
+  keeper_look_angle_word(k) = k->wanted_angle;
+  const std::int32_t sd = side_sign(k);
+  const std::int32_t ball_speed_then = ball_speed();
+  switch (static_cast<KeeperDiveStep>(k->sub_state)) {
+    case KeeperDiveStep::kSetUp:
+      set_up(k, kind);
+      break;
+    case KeeperDiveStep::kTakeOff:
+      turn_into_dive(k);
+      if (motion_frame_of(k) <= 4.0f && fsince() <= static_cast<float>(st(4)) && g_ball.state == kBallStateDeflected &&
+          !holds_ball(k)) {
+        enter_state(k, kActKeeperPosition, kSubEntry);
+        return;
+      }
+      if (motion_frame_of(k) >= static_cast<float>(kind.take_off_frame))
+        k->sub_state = static_cast<std::uint16_t>(KeeperDiveStep::kFlight);
+      break;
+    case KeeperDiveStep::kFlight:
+      turn_into_dive(k);
+      k->y = std::min(0.0f, k->y + k->vy);
+      // The hands are out at the dive's height from a pair before the
+      // contact frame to a few frames past it; the ball is met in that
+      // window, else he lands once it has passed.
+      if (motion_frame_of(k) >= static_cast<float>(kContactFrame - kHandsOutBefore) && !holds_ball(k) &&
+          keeper_ball_contact_test(k, kDiveReach)) {
+        {
+          const std::int32_t half = k->speed / 2;
+          const std::int32_t power = half - match_random_below(512) + match_random_below(std::max(1, half));
+          std::int32_t loft = 2;
+          if (kind.state == kActKeeperDiveMiddle) loft = 4 + match_random_below(4);
+          else if (kind.state == kActKeeperDiveHigh) loft = match_random_below(6);
+          dive_deflect(k, kOffsetBase + match_random_below(kOffsetSpread), power, loft);
+          if (kind.state != kActKeeperDiveLow) turn_to_ball(k, ball_speed_then);
+        }
+        k->sub_state = static_cast<std::uint16_t>(KeeperDiveStep::kLanding);
+      } else if (motion_frame_of(k) >= static_cast<float>(kContactFrame + kHandsOutAfter)) {
+        k->sub_state = static_cast<std::uint16_t>(KeeperDiveStep::kLanding);
+      }
+      break;
+    case KeeperDiveStep::kLanding: {
+      k->facing = u16(static_cast<std::uint32_t>(k->facing - sd * 182));
+      k->y = std::min(0.0f, k->y - k->vy);
+      k->speed = k->speed * kind.brake_landing / 100;
+      if (motion_done(k)) {
+        end_dive(k);
+        return;
+      }
+      if (motion_frame_of(k) >= static_cast<float>(motion_loop_end_frame(k)) && motion_loop_end_frame(k) > 0) {
+        k->y = 0.0f;
+        k->sub_state = static_cast<std::uint16_t>(KeeperDiveStep::kSlide);
+      }
+      break;
+    }
+    case KeeperDiveStep::kSlide:
+    default:
+      k->speed = k->speed * kind.brake_slide / 100;
+      if (motion_done(k)) {
+        end_dive(k);
+        return;
+      }
+      break;
+  }
+  if (k->action_state != kind.state || holds_ball(k)) return;
+  // The body meets a ball the hands did not.
+  const std::int32_t sub = k->sub_state;
+  const int set = kd::hurried(k) ? kContactWholeBody : kContactNoHands;
+  std::uint16_t dir = deflect_direction(k, kOffsetBase + match_random_below(kOffsetSpread));
+  const std::int32_t half = k->speed / 2;
+  const std::int32_t power = std::max(0, half - match_random_below(512) + match_random_below(std::max(1, half)));
+  const std::int32_t loft = motion_frame_of(k) > static_cast<float>(kContactFrame) ? 8 : 4;
+  if (sub > 2 && ball_speed() >= 0x3800) dir = u16(ball_dir() + 0x8000);
+  if (ball_contact_check(k, set, dir, power, loft, kContactPlay, 0)) {
+    turn_to_ball(k, ball_speed_then);
+    settle_deflection(k);
+  }
+}
+
+}  // namespace
+
+void keeper_state_141_update(MatchPlayer* k) { dive_step(k, kMiddle); }
+void keeper_state_142_update(MatchPlayer* k) { dive_step(k, kHigh); }
+void keeper_state_143_update(MatchPlayer* k) { dive_step(k, kLow); }

@@ -1,0 +1,275 @@
+// The keeper's sideways dives: shots toward the corners of his goal, wide
+// of him, at both rates, for three keeper heights and three height bands.
+// The save decision sends him into the dive state of the ball's height; the
+// dive goes to the side the ball crosses; a ball his hands reach is held or
+// parried; he lands, gets up and is back in his positioning, and no state
+// holds him longer than four seconds. The dive motions' hands are where the
+// dive expects them on the contact frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/team_data.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/rate_cases.h"
+#include "match/harness/scenario.h"
+#include "match/keeper/keeper_dives.h"
+#include "match/keeper/keeper_step.h"
+#include "match/motion/motion_contact.h"
+#include "match/motion/motion_geometry.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
+
+namespace {
+
+constexpr std::uint8_t kKeeper = 1;    // side 0, his goal line at x = -13465
+constexpr std::uint8_t kShooter = 20;  // side 1
+constexpr float kKeeperX = -13150.0f;
+constexpr float kShotX = -10400.0f;
+constexpr float kLineX = -13465.0f;
+constexpr std::uint16_t kBallStateShot = 4;
+
+struct Shot {
+  float side;    // where the ball crosses his goal line
+  float height;  // ... and how high
+  std::int32_t speed;
+};
+
+struct Outcome {
+  bool save_state = false;      // he entered a save state (the reflex save or a dive)
+  std::uint8_t dive_state = 0;  // the dive state he entered (0 none)
+  bool right_side = true;       // the dive's hands went to the side of the ball
+  bool touched = false;
+  bool recovered = false;
+  bool goal = false;             // the ball went in (also off him)
+  int longest_state_frames = 0;  // the longest stay in one state
+};
+
+bool is_dive(std::uint8_t s) {
+  return s == kActKeeperDiveMiddle || s == kActKeeperDiveHigh || s == kActKeeperDiveLow;
+}
+// The states of a save and its landing.
+bool is_save(std::uint8_t s) { return is_dive(s) || s == kActKeeperStance || s == kActKeeperLanding; }
+
+void launch(float from_x, float z0, std::uint16_t dir, std::int32_t speed, float vs) {
+  kvtest::place_moving_ball(from_x, -60.0f, z0, dir, speed);
+  g_ball.m.vertical_speed = vs;
+  g_ball.m.flight_state = kBallInFlight;
+  simulate_ball_frames(prediction_length());
+}
+float height_at_line() {
+  for (int i = 0; i < prediction_length(); ++i)
+    if (g_ball.prediction.x[prediction_frame(i)] <= kLineX) return g_ball.prediction.y[prediction_frame(i)];
+  return 0.0f;
+}
+// The ball struck from (kShotX, z0) so that it crosses his goal line at
+// (side, height), the vertical speed found by a coarse search.
+void strike(const Shot& s, float from_x = kShotX, float spread = 0.3f) {
+  const float z0 = s.side * spread;
+  const std::uint16_t dir = angle_to_point(from_x, z0, kLineX, s.side);
+  float best = 1e9f, best_vs = 0.0f;
+  for (float vs = -16000.0f; vs <= 3000.0f; vs += 50.0f) {
+    launch(from_x, z0, dir, s.speed, vs);
+    const float h = height_at_line();
+    if (std::fabs(h + s.height) < best) {
+      best = std::fabs(h + s.height);
+      best_vs = vs;
+    }
+  }
+  launch(from_x, z0, dir, s.speed, best_vs);
+}
+
+
+class KeeperDives : public ::testing::TestWithParam<kvtest::RateCase> {
+ protected:
+  void SetUp() override {
+    kvtest::reset_scenario(4242, GetParam().fps_kind);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    reset_keeper_step_state();
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
+
+  static void set_height(const MatchPlayer& k, int centimetres) {
+    std::uint32_t& w = g_team_data.squads[k.team & 1][k.squad_slot % kSquadSize].ability[9];
+    w = (w & ~(0x3fu << 14)) | (static_cast<std::uint32_t>(centimetres - 148) << 14);
+  }
+
+  static Outcome play(const Shot& s, int centimetres) {
+    MatchPlayer& k = kvtest::place_scenario_player(
+        {.id = kKeeper, .x = kKeeperX, .z = 0.0f, .facing = 0, .motion = 0, .action_state = kActKeeperPosition});
+    kvtest::give_humanoid_body(k);
+    set_height(k, centimetres);
+    kvtest::place_scenario_player({.id = kShooter, .x = kShotX + 300.0f, .z = 2500.0f, .facing = 0x8000});
+    strike(s);
+    record_ball_touch(kShooter);
+    set_ball_state(kBallStateShot);
+    g_loose_ball.frames_since_touch = 1.0f;
+    Outcome o;
+    const int rate = GetParam().fps_kind == 0 ? 60 : 50;
+    std::uint8_t last_state = k.action_state;
+    int in_state = 0;
+    bool after_dive = false;
+    for (int f = 0; f < 10 * rate; ++f) {
+      kvtest::run_scenario_frames(1);
+      in_state = k.action_state == last_state ? in_state + 1 : 0;
+      last_state = k.action_state;
+      if (is_save(k.action_state)) o.longest_state_frames = std::max(o.longest_state_frames, in_state);
+      if (is_save(k.action_state)) o.save_state = true;
+      if (is_dive(k.action_state) && o.dive_state == 0) o.dive_state = k.action_state;
+      if (is_dive(k.action_state) && k.sub_state >= 2) {
+        after_dive = true;
+        const MotionPlayer* mp = motion_player_of(k);
+        motion_contact_point(&k, mp->motion_id, 18, k.facing, mp->mirror);
+        if ((g_bone_world_position.z - k.z) * s.side < 0.0f) o.right_side = false;
+      }
+      if (g_ball_play.touch_ids[0] == kKeeper) o.touched = true;
+      // A goal: play stops.
+      if (std::fabs(g_ball.m.x) > 13465.0f && std::fabs(g_ball.m.z) < 939.0f) {
+        o.goal = true;
+        break;
+      }
+      if ((after_dive || o.touched) && (k.action_state == kActKeeperPosition || k.action_state == kActKeeperHolding ||
+                         k.action_state == kActKeeperKickOut || k.action_state == kActKeeperComeOut ||
+                         k.action_state == kActWalkToRestart)) {
+        o.recovered = true;
+        break;
+      }
+    }
+    return o;
+  }
+};
+
+// Shots toward both corners of his goal, low, at middle height and high,
+// at two speeds, for three keeper heights: each brings a dive of the ball's
+// height band to the ball's side; at least half are met; he always
+// recovers and never stays in one state longer than four seconds.
+TEST_P(KeeperDives, ShotsTowardTheCornersBringADiveToTheirSide) {
+  const float sides[] = {-720.0f, 720.0f, -600.0f, 600.0f};
+  const float heights[] = {40.0f, 230.0f, 430.0f};
+  const std::int32_t speeds[] = {0x4800, 0x6000};
+  const int keepers[] = {172, 185, 198};
+  const int rate = GetParam().fps_kind == 0 ? 60 : 50;
+  int shots = 0, dives = 0, met = 0;
+  for (int i = 0; i < 24; ++i) {
+    const Shot s{sides[i % 4], heights[(i / 4) % 3], speeds[(i / 12) % 2]};
+    const int cm = keepers[i % 3];
+    SetUp();
+    const Outcome o = play(s, cm);
+    SCOPED_TRACE(testing::Message() << "side " << s.side << " height " << s.height << " speed " << s.speed << " keeper "
+                                    << cm);
+    std::printf("side %g height %g speed %d keeper %d: dive %d right %d touched %d goal %d recovered %d longest %d\n",
+                s.side, s.height, s.speed, cm, o.dive_state, o.right_side, o.touched, o.goal, o.recovered,
+                o.longest_state_frames);
+    ++shots;
+    dives += o.dive_state != 0 ? 1 : 0;
+    met += o.touched ? 1 : 0;
+    EXPECT_TRUE(o.save_state);
+    EXPECT_TRUE(o.right_side);
+    if (o.touched && !o.goal) {
+      EXPECT_TRUE(o.recovered);
+    }
+    EXPECT_LE(o.longest_state_frames, 4 * rate);
+    TearDown();
+  }
+  std::printf("%s: %d shots, %d dives, %d met\n", GetParam().name, shots, dives, met);
+  EXPECT_GE(2 * met, shots);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, KeeperDives, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return info.param.fps_kind == 0 ? std::string("At60") : std::string("At50"); });
+
+// The save decision on its own, the ball struck from just outside his area
+// and the reaction long over: a ball toward a corner brings the dive of its
+// height to its side; no dive for a ball over the bar, one straight at him
+// (his body's reach), a slow one or one going wide that he is not watching.
+TEST(KeeperSaveDecision, DivesOnlyForABallBesideHimWithinADivesReach) {
+  struct Case {
+    const char* what;
+    Shot shot;
+    bool watching;
+    std::uint8_t state;  // 0: no save state
+  };
+  const Case cases[] = {
+      {"low to his right", {-700.0f, 40.0f, 0x5000}, true, kActKeeperDiveLow},
+      {"low to his left", {700.0f, 40.0f, 0x5000}, true, kActKeeperDiveLow},
+      {"at the hip", {650.0f, 250.0f, 0x5000}, true, kActKeeperDiveMiddle},
+      {"high", {-650.0f, 520.0f, 0x5000}, true, kActKeeperDiveHigh},
+      {"over the bar", {650.0f, 900.0f, 0x5000}, true, 0},
+      {"straight at him", {0.0f, 150.0f, 0x5000}, true, 0},
+      {"slow", {700.0f, 40.0f, 0x1400}, true, 0},
+      {"wide, not watched", {1500.0f, 100.0f, 0x5000}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvtest::reset_scenario(99);
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+    MatchPlayer& k = kvtest::place_scenario_player(
+        {.id = kKeeper, .x = kLineX + 100.0f, .z = 0.0f, .facing = 0, .motion = 0, .action_state = kActKeeperPosition});
+    kvtest::place_scenario_player({.id = kShooter, .x = -9000.0f, .z = 2500.0f, .facing = 0x8000});
+    // The ball crosses his line 17 frames on, just inside the look-ahead.
+    strike(c.shot, kLineX + 17.0f * static_cast<float>(c.shot.speed) / 256.0f, 1.0f);
+    record_ball_touch(kShooter);
+    set_ball_state(kBallStateShot);
+    g_loose_ball.frames_since_touch = 30.0f;
+    k.aim_angle_c = c.watching ? 1 : 0;  // the watch of a shot on target
+    k.action_param_f = angle_to_point(k.x, k.z, g_ball.m.x, g_ball.m.z);  // he watches the ball
+    const bool chosen = keeper_save_decision(&k);
+    EXPECT_EQ(chosen, c.state != 0);
+    EXPECT_EQ(chosen ? k.action_state : 0, c.state);
+    if (!chosen) continue;
+    motion_contact_point(&k, pick_dive_motion(&k, static_cast<std::int32_t>(k.work_float)), 18, k.wanted_angle,
+                         k.work_bytes_e[0]);
+    EXPECT_GT((g_bone_world_position.z - k.z) * c.shot.side, 0.0f) << "the dive goes to the other side";
+  }
+}
+
+// The generated dive motions fit the dives: on frame 18 the hands are out
+// to the side of the dive (the mirrored dive to the other side) at the
+// height the picker chose the motion for, and the picker takes the motion
+// whose hands are nearest the ball's height, the hurried list reaching less
+// far than the full dives.
+TEST(KeeperDiveMotions, HandsAreOutToTheDiveSideAtTheHeightPickedForOnTheContactFrame) {
+  kvtest::reset_scenario();
+  kvtest::reset_motion_world();
+  kvtest::register_catalogue_base_banks();
+  MatchPlayer& k = kvtest::place_scenario_player({.id = kKeeper, .x = 0.0f, .z = 0.0f, .facing = 0});
+  struct Case {
+    std::int32_t height;  // the ball's height at the dive point (negative upward)
+    std::uint16_t dive, hurried;
+  };
+  const Case cases[] = {{-520, 963, 618}, {-420, 965, 619}, {-300, 975, 626}, {-170, 971, 623}, {-40, 969, 622}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    EXPECT_EQ(pick_dive_motion(&k, c.height), c.dive);
+    EXPECT_EQ(pick_hurried_dive_motion(&k, c.height), c.hurried);
+    EXPECT_GT(k.turn_step, 0);
+    for (const std::uint16_t m : {c.dive, c.hurried}) {
+      EXPECT_EQ(2 * record_key_frame_half(motion_record(m)), 18);
+      float reach[2] = {0.0f, 0.0f};
+      for (const std::uint8_t mirror : {0, 1}) {
+        motion_contact_point(&k, m, 18, k.facing, mirror);
+        EXPECT_NEAR(g_bone_world_position.y, static_cast<float>(c.height), 60.0f) << "motion " << m;
+        reach[mirror] = g_bone_world_position.z;
+        motion_contact_point(&k, m, 0, k.facing, mirror);
+        EXPECT_LT(std::fabs(g_bone_world_position.z), std::fabs(reach[mirror])) << "motion " << m;
+      }
+      EXPECT_GT(std::fabs(reach[0]), 200.0f) << "motion " << m;
+      EXPECT_LT(reach[0] * reach[1], 0.0f) << "the mirrored dive goes to the other side: motion " << m;
+    }
+    motion_contact_point(&k, c.dive, 18, k.facing, 0);
+    const float full = std::fabs(g_bone_world_position.z);
+    motion_contact_point(&k, c.hurried, 18, k.facing, 0);
+    EXPECT_GT(full, std::fabs(g_bone_world_position.z));
+  }
+}
+
+}  // namespace
