@@ -2,6 +2,7 @@
 
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/goal_situation.h"
+#include "match/scenes/injury_stoppage.h"
 #include "match/scenes/period_end.h"
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/substitution_situation.h"
@@ -21,4 +22,5 @@ void install_stoppage_handlers() {
   reset_substitution_situation();
   install_substitution_handler();
   install_referee_walk();
+  install_injury_stoppage_handlers();
 }
