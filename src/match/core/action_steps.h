@@ -241,3 +241,13 @@ enum class WalkToRestartStep : std::uint8_t {
   kBackFromNet = 20,    // walks back onto the pitch after the net
   kBackOntoPitch = 30,  // walks back onto the pitch from beyond a line
 };
+
+// Action state 70: a player gone down after a fall.
+enum class PlayerDownStep : std::uint8_t {
+  kFallPlaysOut = 1,  // play is stopped: the fall plays out
+  kGetUp = 2,         // gets up
+  kTreatment = 5,     // treated beside the pitch
+  kRuledOut = 7,      // treated, and out of the match
+  kReady = 8,         // treated, and back into play
+  kLyingInjured = 12, // lying injured, waiting for the stoppage
+};

@@ -96,6 +96,7 @@
 #include "match/core/weather.h"
 #include "match/core/team_sheet.h"
 #include "match/core/injury_records.h"
+#include "match/core/injury_stoppage_records.h"
 #include "match/core/substitution_scene_records.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/sectors_and_lanes.h"
@@ -174,6 +175,7 @@ struct MatchState {
   SubstitutionBoard substitution_board;
   SubstitutionSituation substitution_scene;
   MatchInjuries injuries;
+  InjuryStoppage injury_stoppage;
   MatchStatistics statistics;
   FigureModelMarks model_marks;
   LineMarker line_marker;
@@ -263,6 +265,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("substitution_board", s.substitution_board...);
   v.record("substitution_scene", s.substitution_scene...);
   v.record("injuries", s.injuries...);
+  v.record("injury_stoppage", s.injury_stoppage...);
   v.record("statistics", s.statistics...);
   v.record("model_marks", s.model_marks...);
   v.record("line_marker", s.line_marker...);
@@ -618,6 +621,8 @@ KV_RECORD_FIELDS(InjuryMarker, active, player_id, team, squad_slot)
 KV_RECORD_FIELDS(InjurySnapshot, kind, grade, level, recovery, injury_class, minute, time, clear_byte, down_time)
 KV_RECORD_FIELDS(ContactInjuryRoll, flag, first_id, second_id, drawn_kind, impact)
 KV_RECORD_FIELDS(MatchInjuries, down, down_kept, injury, injury_kept, snapshot, roll)
+KV_RECORD_FIELDS(InjuryStoppage, taken_off, collapsing_player, restart_setup, return_situation, return_step, frames,
+                 treatment_seconds, treatment_countdown)
 KV_RECORD_FIELDS(SubstitutionSummary, flags, out_value, in_value, out_nibble, in_nibble, pending)
 KV_RECORD_FIELDS(ShownSubstitution, interest, side, request, focus_hint)
 KV_RECORD_FIELDS(SubstitutionSituation, summary_present, summary, scene_visible, saved_situation, loader_step, run_step,

@@ -2,12 +2,16 @@
 
 #include "match/actions/contest/contact_states.h"
 #include "match/actions/contest/getting_up.h"
+#include "match/ai/tactics/match_injuries.h"
 #include "match/core/action_codes.h"
 #include "match/core/fouls.h"
+#include "match/core/injury_stoppage_records.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"
+#include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
 
 namespace {
 
@@ -88,7 +92,67 @@ void decide(MatchPlayer* p) {
   else get_up(p);
 }
 
+// The treatment motion loops back to its start at this frame while time is
+// left, and so does the ruled-out player's.
+constexpr float kTreatmentLoopFrame = 40.0f;
+constexpr std::uint8_t kKeptJob = 0;
+
+SquadPlayer& squad_of(const MatchPlayer* p) { return g_team_data.squads[p->team & 1][p->squad_slot % kSquadSize]; }
+
+void loop_treatment_motion(MatchPlayer* p) {
+  MotionPlayer* mp = motion_player_of(*p);
+  if (mp && mp->frame >= kTreatmentLoopFrame) mp->frame = 0.0f;
+}
+
+void forget_returning(const MatchPlayer* p) {
+  std::uint8_t& r = g_match_players.state.returning_player;
+  if (r == p->id) r = kNoPlayer;
+}
+
+// One frame of treatment: a second of play goes by every fps frames; when
+// the time is up he is ready or, with an injury still over 20 days, out.
+void treat(MatchPlayer* p) {
+  // Only a player taken off the sheet for treatment is treated; other code
+  // that holds a player down in this sub-state keeps him held.
+  if (!squad_of(p).blocked) return;
+  InjuryStoppage& s = g_injury_stoppage;
+  const int slot = p->id % kMatchPlayerSlots;
+  if (s.treatment_seconds[slot] > 0) {
+    loop_treatment_motion(p);
+    if (get_game_state(1) != kSituationOpenPlay) return;
+    if (s.treatment_countdown[slot] > 0) --s.treatment_countdown[slot];
+    if (s.treatment_countdown[slot] > 0) return;
+    s.treatment_countdown[slot] = g_sim_rate.sim_fps;
+    if (--s.treatment_seconds[slot] > 0) return;
+  }
+  SquadPlayer& q = squad_of(p);
+  g_match_players.state.returning_player = p->id;
+  if (injury_class(q, true) > 1) {
+    q.on_sheet = 0;
+    q.blocked = 0;
+    p->sub_state = sub_code(PlayerDownStep::kRuledOut);
+    request_substitution_if_long_injury(*p);
+  } else {
+    q.on_sheet = 1;
+    q.blocked = 0;
+    p->sub_state = sub_code(PlayerDownStep::kReady);
+  }
+}
+
+void ready_to_play(MatchPlayer* p) {
+  // The treatment motion loops: its loop frame counts as its end.
+  const MotionPlayer* mp = motion_player_of(*p);
+  if (mp && !motion_finished(mp) && mp->frame < kTreatmentLoopFrame) return;
+  p->job = kKeptJob;
+  forget_returning(p);
+  enter(p, kActStand, kSubEntry);
+}
+
 }  // namespace
+
+bool player_lying_injured(const MatchPlayer* p) {
+  return p->action_state == kActPlayerDown && p->sub_state == sub_code(PlayerDownStep::kLyingInjured);
+}
 
 void player_state_70_update(MatchPlayer* p) {
   switch (p->sub_state) {
@@ -101,6 +165,17 @@ void player_state_70_update(MatchPlayer* p) {
       break;
     case 2:
       get_up(p);
+      break;
+    case sub_code(PlayerDownStep::kTreatment):
+      treat(p);
+      break;
+    case sub_code(PlayerDownStep::kRuledOut):
+      if (squad_of(p).on_sheet || squad_of(p).blocked) break;
+      loop_treatment_motion(p);
+      forget_returning(p);
+      break;
+    case sub_code(PlayerDownStep::kReady):
+      if (g_match_players.state.returning_player == p->id) ready_to_play(p);
       break;
     default:  // held by the injury scenes
       break;

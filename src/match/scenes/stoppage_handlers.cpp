@@ -3,6 +3,7 @@
 #include "match/scenes/flag_scenes.h"
 #include "match/scenes/foul_situation.h"
 #include "match/scenes/goal_situation.h"
+#include "match/scenes/injury_stoppage.h"
 #include "match/scenes/period_end.h"
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/substitution_situation.h"
@@ -23,4 +24,5 @@ void install_stoppage_handlers() {
   install_substitution_handler();
   install_referee_walk();
   install_offside_and_restart_scenes();
+  install_injury_stoppage_handlers();
 }

@@ -17,6 +17,7 @@
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
+#include "match/core/injury_stoppage_records.h"
 #include "match/core/loose_ball.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_output.h"
@@ -265,10 +266,20 @@ int restart_wait_ready() {
   return 1;
 }
 
+// The restart step that stops for a player down, a returning player or an
+// injury: the stoppage resumes it when it ends.
+namespace {
+void note_restart_stopped() {
+  g_injury_stoppage.return_situation = situation();
+  g_injury_stoppage.return_step = get_game_state(2);
+}
+}  // namespace
+
 int check_players_down() {
   if (players_down_mask() == 0) return 1;
   if (!faded_out()) return 0;
   g_match_players.state.injury_pending = 1;
+  note_restart_stopped();
   set_game_state(1, kSituationPlayersDown);
   return 0;
 }
@@ -295,6 +306,8 @@ int check_injury_stoppage() {
   if (s == kSituationKickOff || s == 2 || s == 24) return 1;
   if (!find_injured_player()) return 1;
   if (!faded_out()) return 0;
+  note_restart_stopped();
+  g_injury_stoppage.restart_setup = 1;
   set_game_state(1, kSituationInjury);
   return 0;
 }
@@ -307,6 +320,7 @@ int check_returning_player() {
   const std::uint8_t before = situation();
   if (!injured_player_can_return()) return situation() == before ? 1 : 0;
   if (!faded_out()) return 0;
+  note_restart_stopped();
   set_game_state(1, kSituationReturning);
   return 0;
 }

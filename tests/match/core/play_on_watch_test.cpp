@@ -8,6 +8,13 @@
 #include "match/core/out_of_play.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/output_recorder.h"
+#include "match/core/action_steps.h"
+
+// Puts player id down, lying injured (what the players-down mask reads).
+inline void lay_player_down(int id) {
+  g_match_players.slots[id].action_state = kActPlayerDown;
+  g_match_players.slots[id].sub_state = sub_code(PlayerDownStep::kLyingInjured);
+}
 
 namespace {
 
@@ -23,7 +30,7 @@ TEST_F(PlayOnWatchTest, StartsOnlyWithSomebodyDown) {
   g_ball.state = 0;
   start_play_on_watch();
   EXPECT_EQ(open_play_flag(), 0);
-  g_team_analysis.players_down = 1u << 14;  // id 15 of side 1
+  lay_player_down(15);  // id 15 of side 1
   g_ball_play.touch_ids[0] = 3;
   start_play_on_watch();
   EXPECT_EQ(open_play_flag(), 1);
@@ -32,7 +39,7 @@ TEST_F(PlayOnWatchTest, StartsOnlyWithSomebodyDown) {
 }
 
 TEST_F(PlayOnWatchTest, EndsAtTheFourthTouch) {
-  g_team_analysis.players_down = 1u << 14;
+  lay_player_down(15);
   g_ball.state = 0;
   g_ball_play.touch_ids[0] = 3;
   start_play_on_watch();
@@ -49,7 +56,7 @@ TEST_F(PlayOnWatchTest, EndsAtTheFourthTouch) {
 }
 
 TEST_F(PlayOnWatchTest, BallLeavingPlayAndExpiry) {
-  g_team_analysis.players_down = 1u;
+  lay_player_down(1);
   g_ball.state = 0;
   g_ball_play.touch_ids[0] = 3;
   start_play_on_watch();

@@ -16,6 +16,13 @@
 #include "match/harness/match_harness.h"
 #include "match/motion/sectors_and_lanes.h"
 #include "match/setpieces/set_piece_points.h"
+#include "match/core/action_steps.h"
+
+// Puts player id down, lying injured (what the players-down mask reads).
+inline void lay_player_down(int id) {
+  g_match_players.slots[id].action_state = kActPlayerDown;
+  g_match_players.slots[id].sub_state = sub_code(PlayerDownStep::kLyingInjured);
+}
 
 namespace {
 
@@ -838,7 +845,7 @@ TEST_F(RuleEventEval, RecentTeamEvent) {
 
 TEST_F(RuleEventEval, PlayersDownAndOpenPlayGrades) {
   EXPECT_EQ(players_down_grade(), 0);
-  g_team_analysis.players_down = 1u << 4;  // id 5
+  lay_player_down(5);  // id 5
   g_team_analysis.down_frames[5] = 421;
   EXPECT_EQ(players_down_grade(), 2);
   g_team_analysis.down_frames[5] = 420;

@@ -28,6 +28,13 @@
 #include "presentation/presentation.h"
 #include "core/fade.h"
 #include "match/scenes/phase_handlers.h"
+#include "match/core/action_steps.h"
+
+// Puts player id down, lying injured (what the players-down mask reads).
+inline void lay_player_down(int id) {
+  g_match_players.slots[id].action_state = kActPlayerDown;
+  g_match_players.slots[id].sub_state = sub_code(PlayerDownStep::kLyingInjured);
+}
 
 namespace {
 
@@ -174,7 +181,7 @@ TEST_F(Restarts, BeginRestartClearsTheRefereeWatches) {
 TEST_F(Restarts, CommonChecks) {
   set_game_state(1, 3);
   EXPECT_EQ(check_players_down(), 1);
-  g_team_analysis.players_down = 1u << 3;
+  lay_player_down(4);
   EXPECT_EQ(run_check(check_players_down), 0);
   EXPECT_EQ(get_game_state(1), 32);
   EXPECT_EQ(g_match_players.state.injury_pending, 1);

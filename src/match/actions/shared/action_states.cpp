@@ -13,6 +13,7 @@
 #include "match/actions/contest/cover.h"
 #include "match/actions/off_ball/easing_off.h"
 #include "match/actions/off_ball/escort_run.h"
+#include "match/actions/off_ball/injured_states.h"
 #include "match/actions/kick/first_time_kick.h"
 #include "match/actions/kick/first_time_plays.h"
 #include "match/actions/kick/first_time_shot.h"
@@ -266,9 +267,9 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "no behaviour"},
     {81, "kActOffsideFlagScene", ActionFamily::kScene, ActionStateRoute::kBehaviourSlot, "behaviour slot 8", run_behaviour_slot, false,
      "offside-flag scene player (slot 8)"},
-    {82, "kActInjured", ActionFamily::kScene, ActionStateRoute::kOwnHandler, "player_state_82_update", stand_in_place_update, false,
+    {82, "kActInjured", ActionFamily::kScene, ActionStateRoute::kOwnHandler, "player_state_82_update", player_state_82_update, true,
      "the sequence of a player just injured"},
-    {83, "kActStandStill", ActionFamily::kScene, ActionStateRoute::kOwnHandler, "player_state_83_update", stand_in_place_update, false,
+    {83, "kActStandStill", ActionFamily::kScene, ActionStateRoute::kOwnHandler, "player_state_83_update", player_state_83_update, true,
      "standing still"},
     {84, "kActStandOff", ActionFamily::kScene, ActionStateRoute::kOwnHandler, "player_state_84_update", stand_in_place_update, false,
      "standing off during a stand-off"},

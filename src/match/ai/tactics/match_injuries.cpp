@@ -11,6 +11,7 @@
 #include "match/core/match_rules.h"
 #include "match/core/match_scores.h"
 #include "match/core/play_modes.h"
+#include "match/ai/tactics/team_tactics.h"
 #include "match/core/team_sheet.h"
 #include "match/motion/motion_player.h"
 
@@ -315,4 +316,21 @@ void spare_excess_injuries(int skip, int count_substitutes) {
       --n;
     }
   }
+}
+
+int injury_outcome(const SquadPlayer& p, int team) {
+  const bool many = side_players_on_sheet(team) > kFewestPlayersOnSheet;
+  switch (injury_class(p, true)) {
+    case 0: return many && match_random_below(2) != 0 ? 1 : 0;
+    case 1: return many && match_random_below(5) != 0 ? 1 : 0;
+    default: return !many || match_random_below(2) != 0 ? 2 : 1;
+  }
+}
+
+int request_substitution_if_long_injury(MatchPlayer& player) {
+  SquadPlayer& p = squad_of(player);
+  if (injury_class(p, true) != 2 || !p.on_sheet) return 0;
+  p.on_sheet = 0;
+  check_team_sheet_for_side(player.team & 1);
+  return 1;
 }

@@ -51,3 +51,10 @@ int injury_status(const SquadPlayer& p, int flag);
 // a side can spare are spared or lowered to minor ones. Called with (0, 0)
 // when a foul is called and with (match decided, 1) at the end of a period.
 void spare_excess_injuries(int skip, int count_substitutes);
+
+// The stoppage's outcome for an injury: 0 play on, 1 off for treatment, 2
+// carried off (the side keeps at least seven on the sheet).
+int injury_outcome(const SquadPlayer& p, int team);
+// A player whose injury, with what has healed taken off, lasts more than 20
+// days leaves the sheet; 1 when he was taken off.
+int request_substitution_if_long_injury(MatchPlayer& player);

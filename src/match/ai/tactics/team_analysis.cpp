@@ -1,5 +1,7 @@
 #include "match/ai/tactics/team_analysis.h"
 
+#include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -35,8 +37,13 @@ bool player_has_open_run_to_goal(const MatchPlayer* player) {
 }
 
 std::uint32_t players_down_mask() {
-  note_neighbour_call("players_down_mask");
-  return g_team_analysis.players_down;
+  std::uint32_t mask = 0;
+  for (int id = 1; id <= 22; ++id) {
+    const MatchPlayer& p = g_match_players.slots[id];
+    if (p.action_state == kActPlayerDown && p.sub_state == sub_code(PlayerDownStep::kLyingInjured))
+      mask |= 1u << (id - 1);
+  }
+  return mask;
 }
 
 std::uint32_t player_down_frames(std::uint8_t id) {

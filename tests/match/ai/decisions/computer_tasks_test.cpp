@@ -31,6 +31,13 @@
 #include "decision_scene.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/sectors_and_lanes.h"
+#include "match/core/action_steps.h"
+
+// Puts player id down, lying injured (what the players-down mask reads).
+inline void lay_player_down(int id) {
+  g_match_players.slots[id].action_state = kActPlayerDown;
+  g_match_players.slots[id].sub_state = sub_code(PlayerDownStep::kLyingInjured);
+}
 
 namespace {
 
@@ -215,7 +222,7 @@ TEST(LongBall, AMateInTheNarrowConeTowardGoalClosesTheLongBall) {
 
 TEST(BallOut, APlayerDownMakesTheCarrierKickTheBallOverTheNearTouchLine) {
   MatchPlayer& p = scene(0.0f, 1000.0f);
-  g_team_analysis.players_down = 1u << 3;
+  lay_player_down(4);
   settle();
   check_players_down_task(&p);
   ASSERT_EQ(p.ai_task, kTaskBallOut);
@@ -238,7 +245,7 @@ TEST(BallOut, WithATeamMateOnTheBallThePlayerOnlyRunsToIt) {
   MatchPlayer& p = scene(0.0f, 0.0f);
   mate(9, 1500.0f, 0.0f);
   g_ball_play.ball_owner = 9;
-  g_team_analysis.players_down = 1u << 3;
+  lay_player_down(4);
   settle();
   check_players_down_task(&p);
   for (int i = 0; i < 5; ++i) ai_task_ball_out(&p);

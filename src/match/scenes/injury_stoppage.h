@@ -1,0 +1,36 @@
+// The stoppages for an injured player.
+//
+// Situation 32 stops a restart while a player lies injured; situation 16
+// stops play for the injured player, takes him off the sheet for treatment
+// when his injury needs it and sends him to the side of the pitch (state
+// 70, treatment); situation 15 brings a treated player back on at the touch
+// line. Each ends by resuming the restart step that stopped for it (saved in
+// InjuryStoppage by the restart checks); a stoppage entered from a foul goes
+// on to the free kick or the referee's restart.
+//
+// The staged pictures of these scenes (the attendants, the stretcher and its
+// staff, the scene motions and the captions) are not loaded: where a scene
+// would be shown, play goes on after the fade with everything the scene
+// would have decided applied.
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+// Steps at GameStateStack level 2.
+enum class InjuryStoppageStep : std::uint8_t { kStart = 0, kFadeOut = 1, kEnd = 2 };
+
+void situation_16_update();
+void situation_32_update();
+void situation_15_update();
+// Treatment beside the pitch: the player taken off in this stoppage goes to
+// state 70 (treatment) with seconds by the match length and his injury
+// class; without one, every blocked player is placed beside the pitch.
+void send_injured_off_for_treatment();
+// Treatment seconds by the match-length setting and the injury class (0-2).
+std::uint8_t treatment_seconds(std::uint8_t match_length_setting, int injury_class);
+// Clears the stoppage state.
+void reset_injury_stoppage();
+// Puts the three handlers into their slots of the situation handler table.
+void install_injury_stoppage_handlers();

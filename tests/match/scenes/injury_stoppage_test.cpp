@@ -1,0 +1,209 @@
+// The stoppages for an injured player: an injury found at a throw-in stops
+// the restart, the player is taken off for treatment, the throw-in is taken,
+// and after his treatment time (seconds of play) he is back on the sheet;
+// a player lying injured stops the restart through the players-down
+// stoppage; a returning player comes back on at the touch line. Each at
+// both rates. The treatment time table and the injured-player states (82 and
+// 83) by themselves.
+#include <gtest/gtest.h>
+
+#include "core/fade.h"
+#include "match/actions/off_ball/injured_states.h"
+#include "match/ai/tactics/team_analysis.h"
+#include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
+#include "match/core/ball.h"
+#include "match/core/injury_stoppage_records.h"
+#include "match/core/match_clock.h"
+#include "match/core/match_flow.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
+#include "match/core/out_of_play.h"
+#include "match/core/pitch.h"
+#include "match/core/pitch_condition.h"
+#include "match/core/sim_rate.h"
+#include "match/core/team_data.h"
+#include "match/core/team_sheet.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/rate_cases.h"
+#include "match/harness/scenario.h"
+#include "match/motion/motion_player.h"
+#include "match/scenes/injury_stoppage.h"
+#include "match/scenes/phase_handlers.h"
+#include "match/scenes/stoppage_handlers.h"
+#include "match/scenes/foul_situation.h"
+
+namespace {
+
+bool in_open_play() { return get_game_state(0) == kPhasePlay && get_game_state(1) == kSituationOpenPlay; }
+
+SquadPlayer& squad_of(const MatchPlayer& p) { return g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize]; }
+
+void reset_world(int fps_kind) {
+  kvtest::reset_scenario(4242, fps_kind);
+  prepare_ball_for_pitch();
+  install_stoppage_handlers();
+  reset_substitution_state();
+  for (int team = 0; team < 2; ++team) {
+    clear_substitution_requests(team);
+    g_team_data.sheets[team].line_up = identity_line_up();
+  }
+  g_match_settings.injuries = 1;
+  while (!request_screen_fade(kFadeKindIn, 255)) draw_screen_fade();
+}
+
+// The ball goes out for a throw-in of side 1 near the halfway line.
+void ball_out_for_throw_in() {
+  g_ball.prev_x = 3000.0f;
+  g_ball.prev_z = 8736.0f;
+  kvtest::place_ball(3000.0f, kBallRestHeight, 8800.0f);
+  record_ball_touch(16);
+  g_match_flow.out_toucher = 16;
+  ASSERT_GT(handle_ball_out(), 0);
+  ASSERT_EQ(get_game_state(1), kSituationThrowIn);
+}
+
+// Runs until open play (bounded), noting each situation passed through.
+std::uint64_t run_to_open_play(int seconds) {
+  std::uint64_t seen = 0;
+  for (int i = 0; i < seconds * g_sim_rate.sim_fps && !in_open_play(); ++i) {
+    kvtest::run_scenario_frames(1);
+    seen |= std::uint64_t{1} << get_game_state(1);
+  }
+  return seen;
+}
+
+// A minor injury (10 days: class 1) of player 5, one minute old.
+MatchPlayer& injure_player_5() {
+  MatchPlayer& p = g_match_players.slots[5];
+  SquadPlayer& q = squad_of(p);
+  q.injury_kind = 4;
+  q.injury_grade = 0;
+  q.injury_level = 5;
+  q.injury_class = 1;
+  q.injury_flag = 1;
+  q.injury_frame = period_end_frame(g_match_frame.period, g_match_clock.frames_left) - 60 * g_sim_rate.sim_fps;
+  return p;
+}
+
+class InjuryStoppageAtThrowIn : public ::testing::TestWithParam<kvtest::RateCase> {};
+
+// The injury stops the throw-in; level 1 (off for treatment) takes him off
+// the sheet, blocked, to the side of the pitch; the throw-in is taken; after
+// his ten seconds of play (match length 1, class 1) he is back on the sheet
+// and plays again. The sheet itself never changes.
+TEST_P(InjuryStoppageAtThrowIn, TheInjuredPlayerIsTreatedAndComesBack) {
+  reset_world(GetParam().fps_kind);
+  g_match_settings.match_length = 1;
+  MatchPlayer& p = injure_player_5();
+  const auto sheet = g_team_data.sheets[p.team & 1].line_up;
+  ball_out_for_throw_in();
+  g_stoppage_scene.injury_level = 1;
+  const std::uint64_t seen = run_to_open_play(30);
+  ASSERT_TRUE(in_open_play()) << "the throw-in was not taken after the injury stoppage";
+  EXPECT_TRUE(seen & (std::uint64_t{1} << kSituationInjury)) << "the injury stoppage was not entered";
+  EXPECT_EQ(g_ball.state, kBallThrownIn);
+  const SquadPlayer& q = squad_of(p);
+  EXPECT_EQ(q.injury_flag, 0) << "the injury would stop the next restart again";
+  EXPECT_EQ(q.on_sheet, 0);
+  EXPECT_EQ(q.blocked, 1);
+  EXPECT_EQ(p.action_state, kActPlayerDown);
+  EXPECT_EQ(p.sub_state, sub_code(PlayerDownStep::kTreatment));
+  EXPECT_EQ(p.z, kTouchLineZ + 512.0f) << "not beside the pitch";
+  EXPECT_EQ(g_injury_stoppage.treatment_seconds[p.id], 20) << "class 1 at match length 1";
+  // Twenty seconds of play, counted from the frame play resumed (its first
+  // frame of play is already behind us); frames of the stoppage never count.
+  const int fps = g_sim_rate.sim_fps;
+  int treated = 0;
+  for (; treated < 40 * fps && squad_of(p).blocked; ++treated) {
+    kvtest::run_scenario_frames(1);
+    if (!in_open_play()) break;
+  }
+  ASSERT_TRUE(in_open_play()) << "play stopped during the treatment";
+  EXPECT_EQ(treated, 20 * fps - 1);
+  EXPECT_EQ(squad_of(p).on_sheet, 1) << "not ready after his treatment time";
+  EXPECT_EQ(squad_of(p).blocked, 0);
+  EXPECT_EQ(g_team_data.sheets[p.team & 1].line_up, sheet);
+}
+
+// A player lying injured while the ball goes out: the players-down
+// stoppage, then the injury stoppage, then the throw-in. Nobody lies down
+// any longer when play resumes.
+TEST_P(InjuryStoppageAtThrowIn, APlayerLyingDownStopsTheRestartUntilHeIsSeenTo) {
+  reset_world(GetParam().fps_kind);
+  MatchPlayer& p = g_match_players.slots[7];
+  p.action_state = kActPlayerDown;
+  p.sub_state = sub_code(PlayerDownStep::kLyingInjured);
+  EXPECT_EQ(players_down_mask(), 1u << 6);
+  ball_out_for_throw_in();
+  const std::uint64_t seen = run_to_open_play(30);
+  ASSERT_TRUE(in_open_play()) << "the restart stalled with a player down";
+  EXPECT_TRUE(seen & (std::uint64_t{1} << kSituationPlayersDown));
+  EXPECT_TRUE(seen & (std::uint64_t{1} << kSituationInjury));
+  EXPECT_EQ(players_down_mask(), 0u);
+  EXPECT_EQ(g_match_players.state.injury_pending, 0);
+}
+
+// A treated player waiting beside the pitch is brought back on during the
+// throw-in's set-up and the throw-in is then taken.
+TEST_P(InjuryStoppageAtThrowIn, AReturningPlayerComesBackOnAtTheTouchLine) {
+  reset_world(GetParam().fps_kind);
+  MatchPlayer& p = g_match_players.slots[16];
+  SquadPlayer& q = squad_of(p);
+  q.on_sheet = 0;
+  q.blocked = 1;
+  q.injury_class = 0;
+  q.injury_recovery = 0;
+  ball_out_for_throw_in();
+  const std::uint64_t seen = run_to_open_play(30);
+  ASSERT_TRUE(in_open_play()) << "the restart stalled with a player waiting to come back";
+  EXPECT_TRUE(seen & (std::uint64_t{1} << kSituationReturning));
+  EXPECT_EQ(q.on_sheet, 1);
+  EXPECT_EQ(q.blocked, 0);
+  EXPECT_EQ(g_match_players.state.returning_player, kNoPlayer);
+  ASSERT_NE(motion_player_of(p), nullptr);
+  EXPECT_EQ(motion_player_of(p)->model_visible, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, InjuryStoppageAtThrowIn, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+TEST(TreatmentSeconds, ByMatchLengthAndInjuryClass) {
+  struct Case {
+    std::uint8_t setting;
+    std::uint8_t seconds[3];
+  };
+  const Case cases[] = {{0, {5, 10, 15}}, {1, {10, 20, 30}}, {2, {15, 30, 45}}, {3, {20, 40, 60}},
+                        {4, {25, 50, 75}}, {5, {30, 60, 90}}, {6, {10, 20, 30}}, {255, {10, 20, 30}}};
+  for (const Case& c : cases)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(treatment_seconds(c.setting, k), c.seconds[k]) << int(c.setting) << " " << k;
+}
+
+class InjuredStates : public ::testing::TestWithParam<kvtest::RateCase> {};
+
+// State 82: after the stop he walks on for exactly one second of logic
+// frames before his injury motions; when he lies down the injury is written
+// into his squad record and he is down (state 70).
+TEST_P(InjuredStates, TheInjuredPlayerWalksOneSecondThenGoesDown) {
+  reset_world(GetParam().fps_kind);
+  MatchPlayer& p = kvtest::place_scenario_player(
+      {.id = 6, .speed = 0, .motion = 447, .action_state = kActInjured, .sub_state = sub_code(InjuredStep::kStartWalk)});
+  const int fps = g_sim_rate.sim_fps;
+  for (int i = 0; i < fps - 1; ++i) player_state_82_update(&p);
+  EXPECT_EQ(p.sub_state, sub_code(InjuredStep::kWalkOn)) << "the walk ended early";
+  player_state_82_update(&p);
+  EXPECT_EQ(p.sub_state, sub_code(InjuredStep::kClutch)) << "the walk is not one second long";
+  // Lying down: the injury goes into his squad record and, on the first
+  // frame of the lying motion, he is down.
+  p.sub_state = sub_code(InjuredStep::kLieDown);
+  player_state_82_update(&p);
+  EXPECT_EQ(p.action_state, kActPlayerDown);
+  EXPECT_EQ(p.sub_state, kSubEntry);
+  EXPECT_EQ(squad_of(p).injury_flag, 1);
+  EXPECT_EQ(squad_of(p).injury_recovery, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, InjuredStates, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+}  // namespace
