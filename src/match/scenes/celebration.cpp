@@ -26,6 +26,7 @@
 #include "match/scenes/celebration_records.h"
 #include "match/scenes/gait_requests.h"
 #include "match/scenes/phase_handlers.h"
+#include "match/scenes/reaction_functions.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/scene_functions.h"
 #include "platform/math_constants.h"
@@ -120,11 +121,6 @@ void back_to_window_start(MatchPlayer* p) {
 }
 
 
-// Minutes 40-45, 75-90, 95-105 and 110-120.
-bool minute_near_period_end() {
-  const std::int32_t m = match_minute();
-  return (m >= 40 && m <= 45) || (m >= 75 && m <= 90) || (m >= 95 && m <= 105) || (m >= 110 && m <= 120);
-}
 
 
 // --- leaving an act ---
