@@ -414,11 +414,6 @@ std::vector<std::uint8_t> demo_scene_set_bank(const DemoContext&) {
   return write_catalogue_bank(kFirstCompositeMotion, kSceneSetMotions);
 }
 
-namespace {
-constexpr int kFlagSceneKey = 142;
-constexpr std::uint16_t kFlagMotionFrames = 150;
-}  // namespace
-
 std::vector<std::uint8_t> write_motion_set_file(int position) {
   if (position >= kFirstPackKey && position <= kLastPackKey) {
     const auto kinds = motion_pack_kinds(position - kFirstPackKey);
@@ -438,9 +433,7 @@ std::vector<std::uint8_t> write_motion_set_file(int position) {
       row.length = std::max(row.length, stunt);
       row.loops = 0;
     }
-    // The assistant's flag of the offside-flag set plays to frame 140, where
-    // the flag scene ends it.
-    if (position == kFlagSceneKey && k == 0 && row.length < kFlagMotionFrames) row.length = kFlagMotionFrames;
+    row.length = std::max(row.length, flag_scene_motion_length(position, k));
     // A follow-up inside the set (the motion itself for a loop) plays the
     // set's own composite.
     for (std::size_t j = 0; j < bases.size(); ++j)

@@ -136,9 +136,13 @@ class KeeperDives : public ::testing::TestWithParam<kvtest::RateCase> {
         o.goal = true;
         break;
       }
+      // Up again: back at his place, on with the ball, or reacting to the
+      // restart of a ball parried out of play.
       if ((after_dive || o.touched) && (k.action_state == kActKeeperPosition || k.action_state == kActKeeperHolding ||
                          k.action_state == kActKeeperKickOut || k.action_state == kActKeeperComeOut ||
-                         k.action_state == kActWalkToRestart)) {
+                         k.action_state == kActKeeperHoldPose || k.action_state == kActKeeperCarry ||
+                         k.action_state == kActKeeperThrow ||
+                         k.action_state == kActWalkToRestart || k.action_state == kActStoppage)) {
         o.recovered = true;
         break;
       }

@@ -353,7 +353,7 @@ TEST_F(ActionStateDispatch, SceneStatesRunTheirSlot) {
   run_action_state(&p);
   EXPECT_EQ(p.speed, 5000);
   // Another empty slot stands the figure.
-  p.action_state = 46;
+  p.action_state = 77;
   run_action_state(&p);
   EXPECT_EQ(p.speed, 0);
 }
