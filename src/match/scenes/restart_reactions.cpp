@@ -345,17 +345,25 @@ int jogging_in_choice(MatchPlayer* p) {
   return 1;
 }
 
-int default_choice(MatchPlayer* p) {
-  if (p->speed == 0) {
-    code_of(p) = rnd(2) ? 34 : 54;
-    set_countdown(p, 0);
-  } else if (p->speed <= 2560) {
+// A moving player's reaction by his pace: a walker slows into 53 within
+// `slow_wait` frames, a runner moves off into 51 within 20.
+void moving_reaction(MatchPlayer* p, int slow_wait) {
+  if (p->speed <= 2560) {
     code_of(p) = 53;
-    set_countdown(p, rnd(20));
+    set_countdown(p, rnd(slow_wait));
   } else {
     move_off(p);
     code_of(p) = 51;
     set_countdown(p, rnd(20));
+  }
+}
+
+int default_choice(MatchPlayer* p) {
+  if (p->speed == 0) {
+    code_of(p) = rnd(2) ? 34 : 54;
+    set_countdown(p, 0);
+  } else {
+    moving_reaction(p, 20);
   }
   return 1;
 }
@@ -380,13 +388,8 @@ int near_ball_choice(PlayerTableEntry e, bool keepers_too) {
     if (p->speed == 0) {
       code_of(p) = 54;
       set_countdown(p, 0);
-    } else if (p->speed <= 2560) {
-      code_of(p) = 53;
-      set_countdown(p, rnd(15));
     } else {
-      move_off(p);
-      code_of(p) = 51;
-      set_countdown(p, rnd(20));
+      moving_reaction(p, 15);
     }
     return 1;
   }
