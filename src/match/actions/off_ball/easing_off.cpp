@@ -55,6 +55,7 @@
 #include "match/core/net_cloth.h"
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
+#include "match/keeper/keeper_states.h"
 #include "match/motion/head_look.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_step.h"
@@ -397,18 +398,24 @@ Step sub_9(MatchPlayer* p) {
 Step sub_16_17(MatchPlayer* p, std::uint16_t ba) {
   p->wait_timer = static_cast<std::uint8_t>(fr(16 + match_random_below(8)) / 2);
   turn_and_stop_motion(p, p->sub_state == sub_code(EaseOffStep::kStopFacingBall) ? ba : p->facing);
+  // A keeper at rest and no longer chasing walks back to his place.
+  if (p->role == 0 && p->chase_timer == 0 && motion_of(p) == 0) {
+    start_walk_to_point(p);
+    return Step::kTail;
+  }
   p->sub_state = sub_code(EaseOffStep::kStand);
   return Step::kTail;
 }
 
-// Stand: in play the figure is handed to state 7 once he has stopped; a
-// keeper would walk back to his place (the keeper's walk is not built: he
-// stands). Out of play he turns to the ball next.
+// Stand: in play the figure is handed to state 7 once he has stopped, and a
+// keeper walks back to his place. Out of play he turns to the ball next.
 Step stand_and_hand_back(MatchPlayer* p, std::uint8_t field_state) {
   if (p->speed != 0) return Step::kTail;
   if (in_play()) {
     p->contact_kind = 1;  // ball contact mode: standing
-    if (!is_keeper_id(p->id)) {
+    if (is_keeper_id(p->id)) {
+      start_walk_to_point(p);
+    } else {
       if (motion_of(p) != kStandMotion) start_motion(p, kStandMotion, 0);
       enter(p, field_state, 0);
     }
