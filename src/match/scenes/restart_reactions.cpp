@@ -368,18 +368,26 @@ int default_choice(MatchPlayer* p) {
   return 1;
 }
 
-int near_ball_choice(PlayerTableEntry e, bool keepers_too) {
-  MatchPlayer* p = e.player;
+// A player in the fall motion goes on lying down, and one in the waiting
+// motion goes to his wait: true when either took him.
+bool fallen_or_waiting_reaction(MatchPlayer* p) {
   const std::uint16_t m = motion_of(p);
   if (m == 670) {
     p->action_state = kActDown;
     p->sub_state = sub_code(DownStep::kAfterFallMotion);
-    return 1;
+    return true;
   }
   if (m == 901) {
     enter_state_17_wait(p);
-    return 1;
+    return true;
   }
+  return false;
+}
+
+int near_ball_choice(PlayerTableEntry e, bool keepers_too) {
+  MatchPlayer* p = e.player;
+  if (fallen_or_waiting_reaction(p)) return 1;
+  const std::uint16_t m = motion_of(p);
   if (in(m, {36, 706, 709})) return 0;
   if (p->role == 0 && !keepers_too) return 0;
   if (!ball_ahead(p) || !straight(p, 2048)) return 0;
@@ -1005,17 +1013,7 @@ int choose_offside_reaction(PlayerTableEntry e) {
 int choose_keeper_holding_reaction(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
   if (g_match_clock.frames_left == 0 && side_lead(p) > 0) {
-    const std::uint16_t m = motion_of(p);
-    if (m == 670) {
-      p->action_state = kActDown;
-      p->sub_state = sub_code(DownStep::kAfterFallMotion);
-      return 1;
-    }
-    if (m == 901) {
-      enter_state_17_wait(p);
-      return 1;
-    }
-    return 0;
+    return fallen_or_waiting_reaction(p) ? 1 : 0;
   }
   p->target_x = p->x - side_sign(p) * 4096.0f;
   p->target_z = p->z;
