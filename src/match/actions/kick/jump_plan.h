@@ -19,3 +19,14 @@ bool opponent_contests_jump(const MatchPlayer* player);
 // side's active player (or its second, for the active player himself)
 // already plays k.
 std::uint16_t vary_jump_motion(std::uint16_t k, const MatchPlayer* player);
+// The jumping motion for a high ball: q the angle to the ball, m the gap of
+// the kick direction g to the facing o chosen for the jump, x the x of the
+// ball where it is met, s the speed needed to get there, e the gap of his
+// facing to o, ab the angle to that point, l whether o lies clockwise of g.
+// The plain headers (118-121, 129, 130, 136-139, 143) by the turn the kick
+// asks for, the duel motions (145-148) when the opposing active player goes
+// up with him, and another motion when a team-mate or the opponent already
+// plays the chosen one. May set his wanted facing and the mirror of
+// g_kick_motion_choice.
+std::uint16_t choose_jump_motion(std::uint16_t q, MatchPlayer* player, std::uint32_t m, float x, std::int32_t s,
+                                 std::uint32_t e, std::uint16_t o, std::uint16_t ab, std::uint16_t g, bool l);

@@ -107,4 +107,39 @@ TEST_F(JumpPlan, TheOpponentContestsOnlyCloseAndFacingWithHim) {
   }
 }
 
+TEST_F(JumpPlan, TheJumpingMotionByTurnDuelAndTheMotionsOthersPlay) {
+  struct Case {
+    const char* name;
+    float ball_speed;
+    std::uint16_t ball_direction;
+    std::uint32_t m;       // the turn the kick asks for
+    float opponent_x;      // the opposing active player on the +x axis
+    std::uint16_t opponent_motion, mate_motion;
+    std::uint16_t expected;
+  };
+  // The player at the centre facing +x, the ball met ahead of him at x 1000;
+  // e = 40 and no run, so away from his box the plain header follows the turn.
+  const Case cases[] = {
+      {"straight header", 4096, 0x8000, 0, 5000.0f, 0, 0, 136},
+      {"straight header, the mate on it", 4096, 0x8000, 0, 5000.0f, 0, 136, 129},
+      {"a fast ball flicked on backward", 0x4000, 0x8000, 100, 5000.0f, 0, 0, 119},
+      {"a slow ball flicked on backward", 0x2000, 0x8000, 100, 5000.0f, 0, 0, 120},
+      {"the opponent goes up with him", 4096, 0x8000, 0, 200.0f, 0, 0, 145},
+      {"the opponent already in that duel motion", 4096, 0x8000, 0, 200.0f, 145, 0, 147},
+  };
+  for (const Case& c : cases) {
+    kvtest::reset_scenario(9, 0);
+    kvtest::place_scenario_player({.id = kOpponent, .x = c.opponent_x, .motion = c.opponent_motion});
+    kvtest::place_scenario_player({.id = kMate, .x = -3000.0f, .motion = c.mate_motion});
+    g_active_player_pair[0] = {.active = kMate, .second = kPlayer};
+    g_active_player_pair[1] = {.active = kOpponent, .second = kNoPlayer};
+    MatchPlayer& p = kvtest::place_scenario_player({.id = kPlayer, .facing = 0});
+    p.wanted_angle = 0;
+    p.move_angle = 0;
+    kvtest::place_moving_ball(1000.0f, -600.0f, 0.0f, c.ball_direction, static_cast<std::int32_t>(c.ball_speed));
+    const std::uint16_t k = choose_jump_motion(p.ball_angle, &p, c.m, 1000.0f, 4096, 40, 0, p.ball_angle, 0, false);
+    EXPECT_EQ(k, c.expected) << c.name;
+  }
+}
+
 }  // namespace
