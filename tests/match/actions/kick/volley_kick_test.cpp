@@ -70,4 +70,20 @@ TEST(VolleyKick, KeeperNearerToTheBallAheadWhenFacingAlongIt) {
   }
 }
 
+TEST(VolleyKick, PressingOpponentOffTheBallPointBeyond192) {
+  struct Case {
+    const char* name;
+    float opponent_offset;  // from the ball's point 10 frames on, along z
+    bool expected;
+  };
+  const Case cases[] = {{"on the point", 100.0f, false}, {"off the point", 400.0f, true}};
+  for (const Case& c : cases) {
+    MatchPlayer& p = place_pair(0.0f, 3000.0f, kActVolley, kNoReturnState);
+    const float bx = g_ball.prediction.x[10], bz = g_ball.prediction.z[10];
+    kvtest::place_scenario_player({.id = kOpponent, .x = bx, .z = bz + c.opponent_offset});
+    kvtest::refresh_player_geometry();
+    EXPECT_EQ(pressing_opponent_off_ball_point(&p, 10), c.expected) << c.name;
+  }
+}
+
 }  // namespace
