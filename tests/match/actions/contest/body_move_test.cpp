@@ -15,6 +15,7 @@
 #include "match/core/loose_ball.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
+#include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
 
 namespace {
@@ -32,8 +33,9 @@ class BodyMove : public ::testing::Test {
 
   // The defender at x, facing and running at the striker 600 nearer the
   // halfway line, the ball between them running slowly toward the striker.
-  static MatchPlayer& set_up(std::uint32_t seed, float x, std::uint8_t striker_state, std::uint16_t striker_sub) {
-    kvtest::reset_scenario(seed, 0);
+  static MatchPlayer& set_up(std::uint32_t seed, float x, std::uint8_t striker_state, std::uint16_t striker_sub,
+                             int fps_kind = 0) {
+    kvtest::reset_scenario(seed, fps_kind);
     kvtest::place_scenario_player({.id = kStriker, .x = x - 600.0f, .z = 0.0f, .facing = 0,
                                    .action_state = striker_state, .sub_state = striker_sub});
     g_active_player_pair[0] = {.active = kStriker, .second = kNoPlayer};
@@ -67,17 +69,19 @@ TEST_F(BodyMove, AgainstAStrikerOnlyNearHisOwnGoal) {
       {"standing opponent", 10000.0f, 0, 0, false},
       {"far from his goal", 6000.0f, 33, 0, false},
   };
-  for (const Case& c : cases) {
-    MatchPlayer& p = set_up(7, c.x, c.state, c.sub);
-    const bool started = try_start_body_move(&p, 0);
-    EXPECT_EQ(started, c.starts) << c.name;
-    if (started) {
-      EXPECT_EQ(p.action_state, kActChallenge) << c.name;
-      EXPECT_GE(p.sub_state, 192) << c.name;
-      EXPECT_LE(p.sub_state, 196) << c.name;
-      EXPECT_EQ(meeting_fields::challenge_target(&p), kStriker) << c.name;
-    } else {
-      EXPECT_EQ(p.action_state, 7) << c.name;
+  for (const kvtest::RateCase& rate : kvtest::kRates) {
+    for (const Case& c : cases) {
+      MatchPlayer& p = set_up(7, c.x, c.state, c.sub, rate.fps_kind);
+      const bool started = try_start_body_move(&p, 0);
+      EXPECT_EQ(started, c.starts) << c.name << " at " << rate.name;
+      if (started) {
+        EXPECT_EQ(p.action_state, kActChallenge) << c.name;
+        EXPECT_GE(p.sub_state, 192) << c.name;
+        EXPECT_LE(p.sub_state, 196) << c.name;
+        EXPECT_EQ(meeting_fields::challenge_target(&p), kStriker) << c.name;
+      } else {
+        EXPECT_EQ(p.action_state, 7) << c.name;
+      }
     }
   }
 }
