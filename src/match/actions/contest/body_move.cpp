@@ -54,9 +54,10 @@ std::uint16_t angle_to_ball_at(const MatchPlayer* p, int frame) {
   return angle_to_point(p->x, p->z, pred_x(frame), pred_z(frame));
 }
 
+// The other side's active player; none (no move) when the pair is empty.
 MatchPlayer* opposing_active(const MatchPlayer* p) {
   const std::uint8_t id = g_active_player_pair[(p->side & 1) ^ 1].active;
-  return player_if_any(id == kNoPlayer ? 1 : id);
+  return is_player_id(id) ? player_if_any(id) : nullptr;
 }
 
 // The opponent and the direction of the move; false when the kind refuses.
