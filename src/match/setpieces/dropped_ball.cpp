@@ -28,7 +28,6 @@
 #include "match/setpieces/restarts.h"
 #include "match/setpieces/set_piece_frame.h"
 #include "match/setpieces/set_piece_points.h"
-#include "presentation/replay/replay_buffer.h"
 
 namespace {
 
@@ -114,7 +113,6 @@ void take_set_up() {
   MatchPlayer& t = *tp;
   // 1.
   set_match_overlays(1);
-  clear_replay_buffer();
   clear_rule_event();
   g_ball_play.ball_owner = 0;
   float bx = 0.0f, bz = 0.0f;
