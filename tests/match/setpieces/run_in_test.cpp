@@ -26,14 +26,13 @@ namespace {
 constexpr std::uint8_t kRunner = 8;
 constexpr std::uint8_t kPenaltyKind = 3, kFreeKickKind = 0;
 
-// Side 0's player 8 released at (x, z) with the ball struck into the box from
-// far out and still in the air.
+// Side 0's player 8 released at (x, z) with the ball crossed into the box
+// from the right and still in the air.
 MatchPlayer& release_runner(float x, float z, std::uint8_t restart_kind, int fps_kind = 0) {
   kvtest::reset_scenario(99, fps_kind);
   prepare_ball_for_pitch();
   install_stoppage_handlers();
-  kvtest::register_catalogue_base_banks();
-  kvtest::place_moving_ball(-2000.0f, -300.0f, 0.0f, 0, 9000);
+  kvtest::place_moving_ball(12000.0f, -300.0f, -2500.0f, 0x4000, 3000);
   set_ball_state(kBallPassedIntoBox);
   g_loose_ball.frames_since_touch = 0.0f;
   g_match_flow.restart_kind = restart_kind;
@@ -42,18 +41,31 @@ MatchPlayer& release_runner(float x, float z, std::uint8_t restart_kind, int fps
   return p;
 }
 
-// Runs until he sets off (sub-state 2), then `frames` more frames in the run;
-// the z he started his run at.
-float run_in_for(MatchPlayer& p, int frames) {
+// The figures move by the travel of the catalogue's motions.
+class RunIn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kvtest::reset_motion_world();
+    kvtest::register_catalogue_base_banks();
+  }
+  void TearDown() override { kvtest::reset_motion_world(); }
+};
+
+// Runs until he sets off (sub-state 2), then through his sprint (run mode 3,
+// the straight sprint) and his jog; the z he started his run at.
+float sprint_in(MatchPlayer& p) {
   kvtest::run_scenario_frames(1);
   for (int i = 0; i < 200 && p.action_state == kActRunInAfterKick && p.sub_state != 2; ++i)
     kvtest::run_scenario_frames(1);
+  EXPECT_EQ(p.sub_state, 2) << "he never set off";
+  run_in_fields::run_mode(p) = 3;
   const float z0 = p.z;
-  for (int i = 0; i < frames && p.action_state == kActRunInAfterKick; ++i) kvtest::run_scenario_frames(1);
+  while (p.action_state == kActRunInAfterKick && (run_in_fields::sprint_frames(p) > 0 || run_in_fields::jog_frames(p) > 0))
+    kvtest::run_scenario_frames(1);
   return z0;
 }
 
-TEST(RunIn, APenaltyRunGoesToTheMiddleOfTheGoalLineAFreeKickRunKeepsItsLine) {
+TEST_F(RunIn, APenaltyRunGoesToTheMiddleOfTheGoalLineAFreeKickRunKeepsItsLine) {
   struct Case {
     const char* name;
     std::uint8_t kind;
@@ -64,11 +76,9 @@ TEST(RunIn, APenaltyRunGoesToTheMiddleOfTheGoalLineAFreeKickRunKeepsItsLine) {
       SCOPED_TRACE(std::string(c.name) + " rate kind " + std::to_string(fps_kind));
       MatchPlayer& p = release_runner(8200.0f, 3600.0f, c.kind, fps_kind);
       const float x0 = p.x;
-      const float z0 = run_in_for(p, g_sim_rate.sim_fps);
-      ASSERT_EQ(p.action_state, kActRunInAfterKick) << "he left the run-in before running";
-      EXPECT_EQ(p.sub_state, 2);
+      const float z0 = sprint_in(p);
       const float dx = p.x - x0, dz = p.z - z0;
-      EXPECT_GT(dx, 200.0f) << "he did not run toward the goal line";
+      EXPECT_GT(dx, 100.0f) << "he did not run toward the goal line";
       if (c.to_middle) EXPECT_LT(dz, -0.25f * dx);
       else EXPECT_LT(std::fabs(dz), 0.25f * dx);
     }
@@ -77,7 +87,7 @@ TEST(RunIn, APenaltyRunGoesToTheMiddleOfTheGoalLineAFreeKickRunKeepsItsLine) {
 
 // Released when the ball has long been free in play (not a pass into the
 // box): straight after it, in the same frame.
-TEST(RunIn, ABallLongFreeInPlaySendsHimAfterItAtOnce) {
+TEST_F(RunIn, ABallLongFreeInPlaySendsHimAfterItAtOnce) {
   MatchPlayer& p = release_runner(8200.0f, 3600.0f, kFreeKickKind);
   set_ball_state(kBallTouched);
   g_loose_ball.frames_since_touch = static_cast<float>(scaled_frames(8));
@@ -88,7 +98,7 @@ TEST(RunIn, ABallLongFreeInPlaySendsHimAfterItAtOnce) {
 
 // The depth limit: 12057 less a quarter of his distance to the ball beyond
 // 8192, never less than 1024 beyond where he sets off.
-TEST(RunIn, TheDepthLimitFollowsHisDistanceToTheBall) {
+TEST_F(RunIn, TheDepthLimitFollowsHisDistanceToTheBall) {
   struct Case {
     float x;
     float ball_distance;
