@@ -97,6 +97,10 @@ void run_penalty_bystander(MatchPlayer* player) {
 }
 void run_restart_walk(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.walk_to_restart, player); }
 void run_parked(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.parked, player); }
+void run_run_in(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.run_in, player); }
+void run_referee_restart(MatchPlayer* player) {
+  run_set_piece_state(g_set_piece_state_handlers.referee_restart, player);
+}
 
 // A code without behaviour: the figure is left as he is.
 void no_behaviour(MatchPlayer*) {}
@@ -145,7 +149,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "no behaviour"},
     {20, "kActContactFall", ActionFamily::kContest, ActionStateRoute::kOwnHandler, "contact_fall_update", contact_fall_update, true,
      "the stagger or fall after a heavy contact"},
-    {21, "kActRunInAfterKick", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_21_update", stand_in_place_update, false,
+    {21, "kActRunInAfterKick", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_21_update", run_run_in, true,
      "running in after a set-piece kick"},
     {22, "kActCloseDown", ActionFamily::kContest, ActionStateRoute::kOwnHandler, "player_state_22_update", player_state_22_update, true,
      "closing down the other side's active player"},
@@ -255,7 +259,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "waiting or celebrating in a scene (slot 1)"},
     {75, "kActSceneIdle", ActionFamily::kScene, ActionStateRoute::kBehaviourSlot, "behaviour slot 10", run_behaviour_slot, false,
      "a scene state no handler moves (slot 10)"},
-    {76, "kActRefereeRestart", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_76_update", stand_in_place_update, false,
+    {76, "kActRefereeRestart", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "referee_restart_state", run_referee_restart, true,
      "the taker of the referee's restart"},
     {77, "kActInjuryHelper", ActionFamily::kScene, ActionStateRoute::kBehaviourSlot, "behaviour slot 11", run_behaviour_slot, false,
      "helper at an injury scene (slot 11)"},
