@@ -58,7 +58,7 @@ const std::set<std::string> kStandIns = {
     "gauge_option", "goal_danger_flag",
     "init_match_lists", "init_match_tables", "injured_players_check",
     "interception_option", "jump_contest_scaling", "keep_apart_in_z", "keeper_drill_hook",
-    "keeper_state_131_update", "keeper_state_133_update", "keeper_state_134_update",
+    "keeper_state_131_update",
     "keeper_state_135_update", "keeper_state_136_update", "keeper_state_138_update",
     "keeper_state_140_update", "keeper_state_144_update", "keeper_state_145_update",
     "keeper_state_156_update",

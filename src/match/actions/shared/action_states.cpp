@@ -41,6 +41,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/motion/motion_player.h"
 #include "match/keeper/keeper_dives.h"
+#include "match/keeper/keeper_gather.h"
 #include "match/keeper/keeper_rush.h"
 #include "match/keeper/keeper_states.h"
 #include "match/keeper/keeper_with_ball.h"
@@ -370,9 +371,9 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "spring at a loose ball from a landing"},
     {132, "kActKeeperLanding", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_132_update", keeper_state_132_update, true,
      "landing after a dive"},
-    {133, "kActKeeperGather", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_133_update", stand_in_place_update, false,
+    {133, "kActKeeperGather", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_133_update", keeper_state_133_update, true,
      "gather a ball at the feet"},
-    {134, "kActKeeperSet", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_134_update", stand_in_place_update, false,
+    {134, "kActKeeperSet", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_134_update", keeper_state_134_update, true,
      "set and ready"},
     {135, "kActKeeperMeet", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_135_update", stand_in_place_update, false,
      "meet the ball with a gather, stoop or punch"},
