@@ -97,16 +97,12 @@ class KeeperDives : public ::testing::TestWithParam<kvtest::RateCase> {
   }
   void TearDown() override { kvtest::reset_motion_world(); }
 
-  static void set_height(const MatchPlayer& k, int centimetres) {
-    std::uint32_t& w = g_team_data.squads[k.team & 1][k.squad_slot % kSquadSize].ability[9];
-    w = (w & ~(0x3fu << 14)) | (static_cast<std::uint32_t>(centimetres - 148) << 14);
-  }
 
   static Outcome play(const Shot& s, int centimetres) {
     MatchPlayer& k = kvtest::place_scenario_player(
         {.id = kKeeper, .x = kKeeperX, .z = 0.0f, .facing = 0, .motion = 0, .action_state = kActKeeperPosition});
     kvtest::give_humanoid_body(k);
-    set_height(k, centimetres);
+    kvtest::set_body_height(k, centimetres);
     kvtest::place_scenario_player({.id = kShooter, .x = kShotX + 300.0f, .z = 2500.0f, .facing = 0x8000});
     strike(s);
     record_ball_touch(kShooter);
@@ -169,9 +165,6 @@ TEST_P(KeeperDives, ShotsTowardTheCornersBringADiveToTheirSide) {
     const Outcome o = play(s, cm);
     SCOPED_TRACE(testing::Message() << "side " << s.side << " height " << s.height << " speed " << s.speed << " keeper "
                                     << cm);
-    std::printf("side %g height %g speed %d keeper %d: dive %d right %d touched %d goal %d recovered %d longest %d\n",
-                s.side, s.height, s.speed, cm, o.dive_state, o.right_side, o.touched, o.goal, o.recovered,
-                o.longest_state_frames);
     ++shots;
     dives += o.dive_state != 0 ? 1 : 0;
     met += o.touched ? 1 : 0;

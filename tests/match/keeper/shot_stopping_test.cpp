@@ -57,10 +57,6 @@ class ShotStopping : public ::testing::TestWithParam<kvtest::RateCase> {
   }
   void TearDown() override { kvtest::reset_motion_world(); }
 
-  static void set_height(const MatchPlayer& k, int centimetres) {
-    std::uint32_t& w = g_team_data.squads[k.team & 1][k.squad_slot % kSquadSize].ability[9];
-    w = (w & ~(0x3fu << 14)) | (static_cast<std::uint32_t>(centimetres - 148) << 14);
-  }
 
   // The ball struck from (kShotX, z0) so that it crosses x = kKeeperX at
   // (side, height): the vertical speed is the one of a coarse search whose
@@ -96,7 +92,7 @@ class ShotStopping : public ::testing::TestWithParam<kvtest::RateCase> {
     MatchPlayer& k = kvtest::place_scenario_player(
         {.id = kKeeper, .x = kKeeperX, .z = keeper_z, .facing = 0, .motion = 0, .action_state = kActKeeperPosition});
     kvtest::give_humanoid_body(k);
-    set_height(k, centimetres);
+    kvtest::set_body_height(k, centimetres);
     kvtest::place_scenario_player({.id = kShooter, .x = kShotX + 300.0f, .z = 2000.0f, .facing = 0x8000});
     strike(s);
     record_ball_touch(kShooter);

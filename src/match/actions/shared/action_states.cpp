@@ -41,6 +41,8 @@
 #include "match/core/neighbour_calls.h"
 #include "match/motion/motion_player.h"
 #include "match/keeper/keeper_dives.h"
+#include "match/keeper/keeper_gather.h"
+#include "match/keeper/keeper_rush.h"
 #include "match/keeper/keeper_states.h"
 #include "match/keeper/keeper_with_ball.h"
 #include "match/keeper/shot_stopping.h"
@@ -373,9 +375,9 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "spring at a loose ball from a landing"},
     {132, "kActKeeperLanding", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_132_update", keeper_state_132_update, true,
      "landing after a dive"},
-    {133, "kActKeeperGather", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_133_update", stand_in_place_update, false,
+    {133, "kActKeeperGather", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_133_update", keeper_state_133_update, true,
      "gather a ball at the feet"},
-    {134, "kActKeeperSet", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_134_update", stand_in_place_update, false,
+    {134, "kActKeeperSet", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_134_update", keeper_state_134_update, true,
      "set and ready"},
     {135, "kActKeeperMeet", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_135_update", stand_in_place_update, false,
      "meet the ball with a gather, stoop or punch"},
@@ -401,13 +403,13 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "run out and smother at an attacker's feet"},
     {146, "kActKeeperThrow", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_146_update", keeper_state_146_update, true,
      "throw or roll the ball to a team-mate"},
-    {147, "kActKeeperRush", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_147_update", stand_in_place_update, false,
+    {147, "kActKeeperRush", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_147_update", keeper_state_147_update, true,
      "rush out toward the ball"},
     {148, "kActKeeperKickOut", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_148_update", keeper_state_148_update, true,
      "kick the ball out of the hands"},
     {149, "kActKeeperCarry", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_149_update", keeper_state_149_update, true,
      "carry the ball in the hands before release"},
-    {150, "kActKeeperJump", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_150_update", stand_in_place_update, false,
+    {150, "kActKeeperJump", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_150_update", keeper_state_150_update, true,
      "jump, tip or turn back a high ball"},
     {151, "kActKeeperHoldPose", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_151_update", keeper_state_151_update, true,
      "holding pose, then the return state"},
