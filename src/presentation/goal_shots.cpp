@@ -330,14 +330,14 @@ void spots_by_bearing(int player, int angle, int order[kFixedSpotCount]) {
   const MatchPlayer& p = fig(player);
   for (int i = 0; i < kFixedSpotCount; ++i) {
     const std::int16_t* s = spot_at(i);
-    key[i] = static_cast<std::uint16_t>(angle_to_point(p.x, p.z, s[0], s[2]) - angle);
+    key[i] = static_cast<int>(angle_to_point(p.x, p.z, s[0], s[2])) - angle;
   }
   sort_by_key(order, key);
 }
 
 void spots_by_facing(int player, int angle, int order[kFixedSpotCount]) {
   int key[kFixedSpotCount];
-  for (int i = 0; i < kFixedSpotCount; ++i) key[i] = static_cast<std::uint16_t>(spot_angle_from_facing(player, i) - angle);
+  for (int i = 0; i < kFixedSpotCount; ++i) key[i] = spot_angle_from_facing(player, i) - angle;
   sort_by_key(order, key);
 }
 
