@@ -1,10 +1,10 @@
 // Camera kind switching, fog presets and the scene camera dispatcher.
 //
-// Kinds without a camera of their own here (the replay close-up 13, the
-// director camera 22 and the scripted situation camera 28) have no scene to
-// play yet: the dispatcher leaves the camera where it is for them, as it
+// Kinds without a camera of their own here (the replay close-up 13 and the
+// scripted situation camera 28) have no scene to play yet: the dispatcher leaves the camera where it is for them, as it
 // does for kinds 11, 25 to 27 and 31 to 33.
 #include "presentation/camera_kinds.h"
+#include "presentation/director_camera.h"
 #include "presentation/foul_shots.h"
 #include "presentation/goal_shots.h"
 #include "presentation/shootout_shots.h"
@@ -308,6 +308,7 @@ void update_scene_camera() {
     case 19: goal_fly_camera(); break;
     case 20: goal_celebration_camera(); break;
     case 21: situation_director_camera(); break;
+    case 22: director_camera_step(); break;
     case 23: high_behind_ball_step(); break;
     case 24: show_list_step(); break;
     case 29: player_return_shot(); break;
