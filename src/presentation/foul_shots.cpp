@@ -4,8 +4,9 @@
 // the foul scene kind (0..9), its card level the foul class, flags2 the
 // foul's flag word and flags the scene bits (0x2 marks the long drift).
 // The situation frame counter the steps read, reset and lower is the
-// stoppage's step counter; doing so lengthens or shortens the situation's
-// step, as the scene's timing wants.
+// stoppage's counter of the current step (the reaction's, then the staged
+// scene's); doing so lengthens or shortens the situation's step, as the
+// scene's timing wants.
 #include "presentation/foul_shots.h"
 
 #include <cmath>
@@ -61,7 +62,9 @@ int injured() {
 const MatchPlayer& fig(int id) { return g_match_players.slots[id >= 0 && id < kMatchPlayerSlots ? id : 0]; }
 
 StoppageScene& scene() { return g_stoppage_scene; }
-std::uint16_t& counter() { return scene().step_frames; }
+// The situation's frame counter: the reaction step counts in step_frames,
+// the staged scene from its stage step on in scene_frames.
+std::uint16_t& counter() { return get_game_state(2) <= 1 ? scene().step_frames : scene().scene_frames; }
 int foul_class() { return scene().card_level; }
 std::uint16_t foul_flags() { return scene().flags2; }
 
