@@ -575,6 +575,8 @@ void goal_fly_camera() {
   if (s.step != 1) return;
   director_frame();
   if (shot_finished()) s.step = 2;
+  // In the goal's scene the celebration shots follow the fly at once.
+  if (goal_fly_done() && get_game_state(1) == kSituationGoal) start_goal_celebration_camera();
 }
 
 void goal_celebration_camera() {

@@ -47,7 +47,9 @@ void reset_shot_director();
 inline constexpr int kNoSpot = 29;
 inline constexpr int kFixedSpotCount = 29;
 
-// Scene control of the goal and restart situations.
+// Scene control of the goal and restart situations. The goal's scene has
+// no hook of its own to wait on the fly: kind 19 hands over to kind 20
+// itself when the fly ends during the goal situation.
 bool goal_fly_done();
 void start_goal_celebration_camera();
 

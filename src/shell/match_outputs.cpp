@@ -3,7 +3,6 @@
 #include "match/core/match_output.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/goal_nets.h"
-#include "presentation/goal_shots.h"
 #include "presentation/hud_requests.h"
 #include "presentation/match_display.h"
 #include "presentation/net_model.h"
@@ -33,7 +32,6 @@ void install_game_match_outputs() {
   o.sound_frame = sound_frame;
   o.camera_kind = set_camera_kind;
   o.scene_camera = update_scene_camera;
-  o.goal_fly_done = goal_fly_done;
   o.display_request = request_match_display;
   o.replay_frame = record_replay_frame;
   o.replay_situation = replay_situation;

@@ -49,8 +49,8 @@ class CutSceneShots : public cameratest::CameraTest {
 };
 
 // A goal at either end and at both rates: the fly ends exactly on its
-// destination at its last frame and holds it, and the celebration shots
-// that follow frame the scorer.
+// destination at its last frame, the celebration shots take over in that
+// frame and frame the scorer.
 TEST_F(CutSceneShots, TheGoalFlyLandsAndTheCelebrationShotsFrameTheScorer) {
   struct Case {
     int fps_kind;
@@ -64,6 +64,7 @@ TEST_F(CutSceneShots, TheGoalFlyLandsAndTheCelebrationShotsFrameTheScorer) {
     g_match_flow.restart_taker = 9;
     kvtest::place_player(9, c.x, c.z, c.facing);
     kvtest::place_ball(c.x > 0 ? 13300.0f : -13300.0f, -100.0f, 200.0f);
+    set_game_state(1, kSituationGoal);
     set_camera_eye(0.0f, -6000.0f, 14000.0f);
     set_camera_target(c.x, -300.0f, c.z);
     set_camera_kind(19);
@@ -74,16 +75,11 @@ TEST_F(CutSceneShots, TheGoalFlyLandsAndTheCelebrationShotsFrameTheScorer) {
     EXPECT_LT(d.duration, 3 * fps / 2 + fps);
     EXPECT_EQ(d.target[0], c.x > 0 ? 12953.0f : -12953.0f);
     int frames = 1;
-    while (!goal_fly_done() && frames < 10 * fps) update_scene_camera(), ++frames;
-    ASSERT_TRUE(goal_fly_done());
-    EXPECT_EQ(frames, d.duration) << "finished on the fly's last frame";
-    EXPECT_FLOAT_EQ(get_camera_eye_x(), d.eye[0]);
-    EXPECT_FLOAT_EQ(get_camera_target_z(), d.target[2]);
-    update_scene_camera();
-    EXPECT_FLOAT_EQ(get_camera_eye_x(), d.eye[0]) << "held after the fly";
-
-    start_goal_celebration_camera();
+    while (get_camera_kind() == 19 && frames < 10 * fps) update_scene_camera(), ++frames;
+    EXPECT_EQ(frames, d.duration) << "the celebration shots follow on the fly's last frame";
     ASSERT_EQ(get_camera_kind(), 20);
+    EXPECT_FLOAT_EQ(get_camera_eye_x(), d.eye[0]) << "the fly landed on its destination";
+    EXPECT_FLOAT_EQ(get_camera_target_z(), d.target[2]);
     for (int i = 0; i < fps; ++i) update_scene_camera();
     EXPECT_EQ(g_goal_scene_players.scorer, 9);
     EXPECT_EQ(g_goal_scene_players.shot_player, 9);

@@ -33,7 +33,6 @@ constexpr MatchOutputs neutral_outputs() {
   o.sound_frame = nothing;
   o.camera_kind = nothing_int;
   o.scene_camera = nothing;
-  o.goal_fly_done = no;
   o.display_request = nothing_ints;
   o.replay_frame = nothing;
   o.replay_situation = nothing;
@@ -74,7 +73,7 @@ constexpr MatchOutputs neutral_outputs() {
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 42 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 41 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -94,7 +93,6 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.sound_frame, in.sound_frame);
   take(o.camera_kind, in.camera_kind);
   take(o.scene_camera, in.scene_camera);
-  take(o.goal_fly_done, in.goal_fly_done);
   take(o.display_request, in.display_request);
   take(o.replay_frame, in.replay_frame);
   take(o.replay_situation, in.replay_situation);

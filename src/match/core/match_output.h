@@ -72,9 +72,6 @@ struct MatchOutputs {
   // the match frame's logic.
   void (*camera_kind)(int kind) = nullptr;
   void (*scene_camera)() = nullptr;
-  // The goal scene's fly toward the goal has ended (the celebration shots
-  // take over). Neutral: false (the scene keeps its camera).
-  bool (*goal_fly_done)() = nullptr;
 
   // Display requests, replays and highlights.
   void (*display_request)(int kind, int value) = nullptr;

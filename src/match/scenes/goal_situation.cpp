@@ -37,7 +37,6 @@ namespace {
 // Level-2 steps.
 enum : std::uint8_t { kSetUp, kWhistle, kScene, kFadeOut, kEnd };
 constexpr int kGoalCamera = 19;
-constexpr int kCelebrationCamera = 20;
 constexpr int kPlayCamera = 0;
 constexpr int kSceneBankSlot = 5;
 // Every wait of the goal (a bank, a fade, the loads) gives up after two
@@ -520,8 +519,6 @@ void situation_7_update() {
       set_game_state(2, kScene);
       return;
     case kScene:
-      // Once the fly toward the goal is over, the celebration shots follow.
-      if (match_output().goal_fly_done()) match_output().camera_kind(kCelebrationCamera);
       goal_scene_frame();
       goal_scene_cues();
       watch_celebration_bank();
