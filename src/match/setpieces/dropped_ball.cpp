@@ -56,7 +56,6 @@ constexpr std::int32_t kKickButtons = 0xF000;
 constexpr std::int32_t kAutoPress = 0x4000;
 // The referee's bank is waited for at most this long (seconds); he drops
 // the ball without his own motion after that.
-constexpr std::int32_t kBankWaitSeconds = 2;
 // The ScaledFrameTable entry the ball's free clock starts from once dropped.
 constexpr int kDropClockEntry = 19;
 
@@ -103,7 +102,6 @@ void motion_bank_step() {
 
 void take_set_up() {
   MatchFlowValues& f = g_match_flow;
-  SetPieceFrame& sf = g_set_piece_frame;
   MatchPlayer* tp = restart_taker_or_null();
   if (!tp) {
     // Nobody left to take it: play goes on from where the ball lies.
@@ -162,14 +160,7 @@ void take_set_up() {
     o.sub_state = kDroppedBallSubWaiting;
   }
   // 7.
-  if (sf.restart_set) {
-    restore_rows_after_set_piece();
-  } else {
-    update_controlled_players(&t, 6);
-    save_controller_rows();
-  }
-  sf.restart_set = 1;
-  sf.models_reloaded = 0;
+  take_restart_controller_rows(&t);
   // 8.
   restart_camera();
   g_set_piece_points.aim_x = kNoPoint;
@@ -248,8 +239,7 @@ void situation_28_update() {
     case kStepSetUp: set_up(); return;
     case kStepMotionBank: motion_bank_step(); return;
     case kStepBankWait:
-      if (extra_motion_bank_ready() ||
-          ++g_restart_wait.frames > kBankWaitSeconds * static_cast<std::int32_t>(g_sim_rate.sim_fps))
+      if (motion_bank_wait_over(extra_motion_bank_ready()))
         take_set_up();
       return;
     case kStepLive: set_piece_live_step(); return;
