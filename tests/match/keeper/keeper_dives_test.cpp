@@ -20,6 +20,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
+#include "match/harness/shot_scenario.h"
 #include "match/keeper/keeper_dives.h"
 #include "match/keeper/keeper_step.h"
 #include "match/motion/motion_contact.h"
@@ -58,34 +59,12 @@ bool is_dive(std::uint8_t s) {
 // The states of a save and its landing.
 bool is_save(std::uint8_t s) { return is_dive(s) || s == kActKeeperStance || s == kActKeeperLanding; }
 
-void launch(float from_x, float z0, std::uint16_t dir, std::int32_t speed, float vs) {
-  kvtest::place_moving_ball(from_x, -60.0f, z0, dir, speed);
-  g_ball.m.vertical_speed = vs;
-  g_ball.m.flight_state = kBallInFlight;
-  simulate_ball_frames(prediction_length());
-}
-float height_at_line() {
-  for (int i = 0; i < prediction_length(); ++i)
-    if (g_ball.prediction.x[prediction_frame(i)] <= kLineX) return g_ball.prediction.y[prediction_frame(i)];
-  return 0.0f;
-}
-// The ball struck from (kShotX, z0) so that it crosses his goal line at
-// (side, height), the vertical speed found by a coarse search.
+// The ball struck from (from_x, side * spread) so that it crosses his goal
+// line at (side, height).
 void strike(const Shot& s, float from_x = kShotX, float spread = 0.3f) {
-  const float z0 = s.side * spread;
-  const std::uint16_t dir = angle_to_point(from_x, z0, kLineX, s.side);
-  float best = 1e9f, best_vs = 0.0f;
-  for (float vs = -16000.0f; vs <= 3000.0f; vs += 50.0f) {
-    launch(from_x, z0, dir, s.speed, vs);
-    const float h = height_at_line();
-    if (std::fabs(h + s.height) < best) {
-      best = std::fabs(h + s.height);
-      best_vs = vs;
-    }
-  }
-  launch(from_x, z0, dir, s.speed, best_vs);
+  kvtest::strike_through_line({.from_x = from_x, .from_z = s.side * spread, .line_x = kLineX, .side = s.side,
+                               .height = s.height, .speed = s.speed, .lowest_vertical_speed = -16000.0f});
 }
-
 
 class KeeperDives : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
