@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/fade.h"
 #include "core/random.h"
 #include "graphics/characters/match_models.h"
 #include "match/actions/shared/all_players.h"
@@ -14,7 +15,6 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/weather.h"
 #include "match/scenes/phase_handlers.h"
-#include "core/fade.h"
 #include "presentation/replay/replay_buffer.h"
 
 namespace kvtest {
@@ -68,6 +68,10 @@ void reset_match_world(std::uint32_t seed, int fps_kind, const SquadOptions& squ
   clear_replay_buffer();
   reset_match_state();
   reset_climate_table();
+  // The screen fade is kept outside the match records: one that a match
+  // before left finished would end this match's first fade at once.
+  reset_screen_fade();
+  screen_fade_clear();
   g_match_rule_callbacks = MatchRuleCallbacks{};
   g_match_phase_handlers = MatchPhaseHandlers{};
   g_player_behaviour_handlers = PlayerBehaviourHandlers{};

@@ -139,12 +139,9 @@ TEST_P(GroupStunts, EachKindPlaysItsStuntAndEndsInTheKickOff) {
   int followers_in = 0;
   for (const StuntCase& c : kStuntCases) {
     SCOPED_TRACE("kind " + std::to_string(c.kind));
-    // The first goal scene of a test process plays apart from the later
-    // ones (the keeper's place differs, whatever the kind): the compared
-    // runs are the second and the third.
-    std::uint64_t hash[3] = {};
+    std::uint64_t hash[2] = {};
     static MatchState first;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 2; ++run) {
       goal_with_kind(GetParam().fps_kind, 4242, c.kind);
       const ActWatch w = watch(c.follower_acts);
       EXPECT_TRUE(w.scorer_subs.count(c.leader_stunt)) << "the scorer never started his stunt";
@@ -158,9 +155,9 @@ TEST_P(GroupStunts, EachKindPlaysItsStuntAndEndsInTheKickOff) {
         EXPECT_NE(g_match_players.slots[id].action_state, kActScripted) << "player " << id << " still celebrates";
       if (run == 0) followers_in += w.followers_started;
       hash[run] = match_state_hash();
-      if (run == 1) first = g_match_state;
+      if (run == 0) first = g_match_state;
     }
-    EXPECT_EQ(hash[1], hash[2]) << "the same seed played differently: " << match_state_first_difference(first, g_match_state);
+    EXPECT_EQ(hash[0], hash[1]) << "the same seed played differently: " << match_state_first_difference(first, g_match_state);
   }
   EXPECT_GE(followers_in, 3) << "followers joined the stunts";
 }
