@@ -64,7 +64,7 @@ const std::set<std::string> kStandIns = {
     "kick_speed_word", "kick_target_override", "last_side_event_was_his", "least_ball_play", "limit_run_turn",
     "lob_option", "match_phase_flag", "mode2_hunt_percent", "motion_contact_kind",
     "motion_kick_class", "motion_run_to_ball_point", "needs_sharp_turn", "net_model_profile",
-    "normalise_formation_roles", "open_shot_direction", "open_team_settings_from_pause",
+    "normalise_formation_roles", "open_shot_direction",
     "opponent_wins_loose_ball", "own_side_possession_test", "pad_play_mode_hook", "pad_player_idle_step",
     "pass_assist_option", "penalty_ball_angle_step", "penalty_kick_cue", "play_frame_count",
     "player_cpu_step", "player_down_frames", "player_has_open_run_to_goal", "player_position_byte",
