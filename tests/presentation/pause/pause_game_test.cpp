@@ -26,6 +26,7 @@
 #include "presentation/pause/pause_menu.h"
 #include "presentation/pause/squad_menus.h"
 #include "presentation/pause_control.h"
+#include "shell/console/pad_events.h"
 #include "shell/game_main.h"
 #include "support/shell_run.h"
 
@@ -157,6 +158,29 @@ TEST(PauseInTheMatch, EscapePausesTheRunningMatchAndQuitLeadsBackToTheMenus) {
   EXPECT_EQ(g_pause_menu->sub_open, 0);
   EXPECT_EQ(g_match_frame.frame_counter, frozen);
   EXPECT_EQ(g_substitution_state.subs_pending[0], 1) << "the change chosen in the members list still waits";
+
+  // The set pieces' stoppage hook runs the same screen: the hook holds its
+  // caller until the side is done, and the match is drawn again after. (The
+  // menu's handlers stand aside, as they do while a set piece waits.)
+  suspend_pad_events();
+  ASSERT_EQ(team_settings_stoppage_hook(), 0);
+  EXPECT_GE(g_in_match.stoppage_step, 1);
+  bool closed = false;
+  for (int i = 0; i < 600 && !closed; ++i) {
+    const bool ready = g_team_settings.state == 3 && g_team_settings.sides[0].sub_state == 1;
+    shell.input.set_key(plat::kDikW, ready && i % 8 < 2);
+    play(shell, 1);
+    closed = team_settings_stoppage_hook() == 1;
+  }
+  shell.input.set_key(plat::kDikW, false);
+  play(shell, 2);
+  resume_pad_events();
+  ASSERT_TRUE(closed) << "screen state " << int(g_team_settings.state) << " sides "
+                      << int(g_team_settings.sides[0].sub_state) << "/" << int(g_team_settings.sides[1].sub_state)
+                      << " controllers " << int(g_team_settings.sides[0].controller) << "/"
+                      << int(g_team_settings.sides[1].controller) << " step " << int(g_in_match.stoppage_step);
+  EXPECT_EQ(g_in_match.stoppage_step, 0);
+  EXPECT_EQ(g_match_frame.frame_counter, frozen);
 
   // The replay entry (the one before quit) plays the paused moment; the
   // leave button ends it, and the match stands still again where it was.
