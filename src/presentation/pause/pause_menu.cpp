@@ -19,6 +19,7 @@
 #include "presentation/hud_score_clock.h"
 #include "presentation/match_interface_setup.h"
 #include "presentation/pause/camera_settings.h"
+#include "presentation/pause/frame_rate_menu.h"
 #include "presentation/pause/squad_menus.h"
 #include "presentation/pause_control.h"
 #include "presentation/replay/replay_buffer.h"
@@ -80,7 +81,7 @@ constexpr EntryRow kEntryRows[] = {
     {open_taker_menu, 0xC001C},    {open_members_menu, 0xB002E},
     {pause_not_available, 0xC0019}, {camera_entry, 0xC0021},
     {pause_not_available, 0xF0000}, {open_pause_options, 0xC001B},
-    {open_pause_options, 0xC001A}, {pause_not_available, 0xC0014},
+    {open_pause_options, 0xC001A}, {open_frame_rate_menu, 0xC0014},
     {open_controls_help, 0xC0053}, {open_pause_replay, 0xC001D},
     {open_quit_confirmation, 0xC000F},
 };
@@ -626,6 +627,7 @@ void reset_pause_menu() {
   g_pause_menu = nullptr;
   g_options_task = OptionsTask{};
   g_pause_replay = PauseReplayTask{};
+  reset_frame_rate_menu();
   delete g_team_settings_task;
   g_team_settings_task = nullptr;
   g_quit_chosen = false;

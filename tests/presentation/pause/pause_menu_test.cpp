@@ -22,6 +22,8 @@
 #include "presentation/match_interface_setup.h"
 #include "presentation/pause/camera_settings.h"
 #include "presentation/pause/controls_help.h"
+#include "presentation/pause/frame_rate_menu.h"
+#include "modes/game_data.h"
 #include "presentation/pause/pause_menu.h"
 #include "presentation/pause/squad_menus.h"
 #include "presentation/pause_control.h"
@@ -219,6 +221,49 @@ TEST_F(PauseMenuTest, TheReplayEntryPlaysThePausedMomentAndComesBackToTheMenu) {
   EXPECT_EQ(g_match_players.state.replay_bytes[0], 3);
   EXPECT_EQ(g_match_clock.added_time_running, 1);
   EXPECT_EQ(replay_running_flag(), 0);
+}
+
+// The frame-rate window: any direction toggles the value; only confirming
+// hands it to the match (two logic steps a displayed frame) and keeps it in
+// the view options; the drills show and keep the normal rate.
+TEST_F(PauseMenuTest, TheFrameRateChoiceReachesTheMatchOnlyWhenConfirmed) {
+  ASSERT_EQ(open_pause_menu(), 1);
+  step(8);
+  const auto close_window = [] {
+    for (int i = 0; i < 32 && g_frame_rate_menu; ++i) step(1);
+    return g_frame_rate_menu == nullptr;
+  };
+  g_match_frame.half_rate = 0;
+  ASSERT_EQ(open_frame_rate_menu(0, kEventFaceBottom, kEventPressed, -1), 1);
+  ASSERT_NE(g_frame_rate_menu, nullptr);
+  EXPECT_EQ(g_pause_menu->sub_open, 1);
+  EXPECT_EQ(line_text(g_frame_rate_menu->items[1]), "Normal");
+  frame_rate_toggle(0, 0, 0, -1);
+  EXPECT_EQ(g_frame_rate_menu->value, 1);
+  EXPECT_EQ(line_text(g_frame_rate_menu->items[1]), "Smooth");
+  EXPECT_EQ(frame_rate_cancel(0, 0, 0, -1), 3);
+  ASSERT_TRUE(close_window());
+  EXPECT_EQ(g_match_frame.half_rate, 0) << "cancelled";
+  EXPECT_EQ(g_pause_menu->sub_open, 0);
+
+  ASSERT_EQ(open_frame_rate_menu(0, kEventFaceBottom, kEventPressed, -1), 1);
+  frame_rate_toggle(0, 0, 0, -1);
+  EXPECT_EQ(frame_rate_confirm(0, 0, 0, -1), 3);
+  ASSERT_TRUE(close_window());
+  EXPECT_EQ(g_match_frame.half_rate, 1);
+  if (const std::uint8_t* options = view_options()) {
+    EXPECT_EQ(options[3], 1);
+  }
+
+  g_match_settings.play_mode = kPlayModeDrills;
+  ASSERT_EQ(open_frame_rate_menu(0, kEventFaceBottom, kEventPressed, -1), 1);
+  EXPECT_EQ(g_frame_rate_menu->value, 0) << "the drills show the normal rate";
+  frame_rate_toggle(0, 0, 0, -1);
+  frame_rate_confirm(0, 0, 0, -1);
+  ASSERT_TRUE(close_window());
+  EXPECT_EQ(g_match_frame.half_rate, 1) << "and change nothing";
+  g_match_settings.play_mode = 0;
+  g_match_frame.half_rate = 0;
 }
 
 TEST_F(PauseMenuTest, TheMembersListQueuesASubstitutionForTheNextStoppage) {
