@@ -20,7 +20,8 @@
 
 #include <cstring>
 
-#include "match/core/neighbour_calls.h"
+#include "frontend/team_settings/team_settings.h"
+#include "graphics/characters/model_instance.h"
 #include "match/core/play_modes.h"
 #include "modes/match_environment.h"
 #include "match/core/match_frame.h"
@@ -50,6 +51,7 @@
 #include "presentation/replay/replay_situation.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/highlight_pool.h"
+#include "presentation/hud_requests.h"
 #include "presentation/match_end_steps.h"
 #include "presentation/match_loading.h"
 #include "presentation/pause_control.h"
@@ -319,12 +321,48 @@ int init_match_game() {
   return 1;
 }
 
-// The team settings screen between the set-piece steps is not built: the
-// hook reports the screen closed at once, so the set pieces go on.
+constexpr int kStoppageSettingsArea = 11;
+constexpr int kStoppageSettingsModule = 5;
+
+// The team settings screen at a stoppage: the set-piece handlers stay in
+// their hook step until the screen has been run and closed. Step 0 hides
+// the match and asks for the screen's resources (in area 11, opened here
+// when the match has it closed), 1 opens the screen once they are in, 2 runs
+// it and, when both sides are done, applies its changes and shows the match
+// again.
 int team_settings_stoppage_hook() {
-  note_neighbour_call("team_settings_stoppage_hook");
-  g_in_match.stoppage_step = 0;
-  return 1;
+  InMatchState& s = g_in_match;
+  static constexpr int kHeaps[2] = {kStoppageSettingsArea, kStoppageSettingsArea};
+  switch (s.stoppage_step) {
+    case 0:
+      set_model_rendering(0);
+      g_environment_loader.effect_params[0] = 0;
+      hud_request_show(0);
+      set_module_resident(kStoppageSettingsModule);
+      s.stoppage_area_opened = !area_is_open(kStoppageSettingsArea);
+      if (s.stoppage_area_opened) open_memory_area(kStoppageSettingsArea);
+      team_settings_load_resources(kHeaps, 1);
+      s.stoppage_step = 1;
+      [[fallthrough]];
+    case 1:
+      if (!loads_idle()) return 0;
+      team_settings_open(kScreenModeMatch, -1);
+      s.stoppage_step = 2;
+      [[fallthrough]];
+    default: {
+      if (!team_settings_step()) return 0;
+      team_settings_commit();
+      const int slot = module_slot(kStoppageSettingsModule);
+      if (slot >= 0) clear_slot_resident(slot);
+      if (s.stoppage_area_opened) close_memory_area(kStoppageSettingsArea);
+      s.stoppage_area_opened = 0;
+      set_model_rendering(1);
+      g_environment_loader.effect_params[0] = 1;
+      hud_request_show(1);
+      s.stoppage_step = 0;
+      return 1;
+    }
+  }
 }
 
 void mode_prepare_match_b() {

@@ -29,6 +29,8 @@ struct InMatchState {
   std::uint32_t stoppage_words[3] = {};
   std::uint8_t stoppage_hook_installed = 0;
   std::uint8_t stoppage_step = 0;
+  // The hook opened memory area 11 for the screen and closes it after.
+  std::uint8_t stoppage_area_opened = 0;
   std::int32_t saved_logic_interval = 0;
   std::uint32_t logic_interval_saved = 0;
   // The restart byte cleared at set-up, the snapshot word, the injury

@@ -101,6 +101,17 @@ LayoutData demo_pause_layout_data() {
                                     kPauseLinePitch, kTextWhite, 1));
   sets[kPauseSetLines] = keys_of(add(d, std::move(lines)), kTextKeys);
 
+  // Frame rate: the title and the value between its two arrows.
+  {
+    constexpr float kX = -120, kW = 240, kTop = -24, kArrow = 16;
+    LayoutFrame f = layout_frame({layout_soft_panel(-136, -64, 272, 84, kNavyDeep)}, kSubWindowDepth);
+    f.text_parts.push_back(layout_caption(60, 0xC0014, kX, -60, kW, 24, kTextGold, 1));
+    f.text_parts.push_back(layout_caption(61, 0xC001F, kX + kArrow, kTop, kW - 2 * kArrow, kPauseLinePitch, kTextWhite, 1));
+    f.anchors.push_back(layout_anchor(37, kX, kTop, kArrow, kPauseLinePitch));
+    f.anchors.push_back(layout_anchor(38, kX + kW - kArrow, kTop, kArrow, kPauseLinePitch));
+    for (auto& t : f.text_parts) t.depth = static_cast<std::int16_t>(kSubTextDepth - kSubWindowDepth);
+    sets[kPauseSetFrameRate] = keys_of(add(d, std::move(f)), 1);
+  }
   // Members: 23 rows of 15 units.
   {
     constexpr float kTop = -172, kPitch = 15, kX = -180, kW = 360;

@@ -22,6 +22,7 @@ inline constexpr int kPauseSetCursor = 1;      // anchor 1: the first line
 inline constexpr int kPauseSetSubFrame = 2;    // anchor 2: the sub-menus' window
 inline constexpr int kPauseSetWindow = 4;      // key k: the window for 5 + k entries
 inline constexpr int kPauseSetLines = 5;       // text parts 0 title, 1 controller, 2..19 lines
+inline constexpr int kPauseSetFrameRate = 14;  // text parts 60 title, 61 value; anchors 37, 38 the arrows
 inline constexpr int kPauseSetMembers = 17;    // text parts 0..22 rows, 23 title, 24 count, 25 caption
 inline constexpr int kPauseSetTakers = 18;     // text parts 0..10 rows, 11..21 marks, 22, 23 captions
 inline constexpr int kPauseSetCamera = 19;     // text parts 0..6; anchors 0, 1 the rows

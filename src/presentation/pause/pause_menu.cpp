@@ -4,19 +4,26 @@
 #include <iterator>
 
 #include "filesys/load_queue.h"
+#include "core/fade.h"
+#include "core/memory_area.h"
 #include "frontend/option_hosts.h"
+#include "frontend/team_settings/team_settings.h"
 #include "frontend/unlocks.h"
 #include "graphics/characters/model_instance.h"
 #include "graphics/renderer/display_list.h"
+#include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
-#include "match/core/neighbour_calls.h"
+#include "match/core/match_player.h"
 #include "modes/match_modes.h"
 #include "presentation/hud_requests.h"
 #include "presentation/hud_score_clock.h"
 #include "presentation/match_interface_setup.h"
 #include "presentation/pause/camera_settings.h"
+#include "presentation/pause/frame_rate_menu.h"
 #include "presentation/pause/squad_menus.h"
 #include "presentation/pause_control.h"
+#include "presentation/replay/replay_buffer.h"
+#include "presentation/replay/replay_situation.h"
 #include "shell/console/pad_events.h"
 #include "sound/sound.h"
 #include "ui2d/layouts.h"
@@ -74,7 +81,7 @@ constexpr EntryRow kEntryRows[] = {
     {open_taker_menu, 0xC001C},    {open_members_menu, 0xB002E},
     {pause_not_available, 0xC0019}, {camera_entry, 0xC0021},
     {pause_not_available, 0xF0000}, {open_pause_options, 0xC001B},
-    {open_pause_options, 0xC001A}, {pause_not_available, 0xC0014},
+    {open_pause_options, 0xC001A}, {open_frame_rate_menu, 0xC0014},
     {open_controls_help, 0xC0053}, {open_pause_replay, 0xC001D},
     {open_quit_confirmation, 0xC000F},
 };
@@ -131,8 +138,7 @@ void apply_availability(PauseMenu& m) {
       case kEntryNotAvailable:
       case kEntryHudSettings:
       case kEntryOptionsB: m.disabled[i] = 1; break;
-      // No replay of the match can be watched from the pause yet.
-      case kEntryReplay: m.disabled[i] = 1; break;
+      case kEntryReplay: m.disabled[i] = !pause_replay_stored(); break;
       default: break;
     }
   }
@@ -190,6 +196,125 @@ void quit_exit(int) {
   g_in_match.restart_byte = 0;
   SD_call(kSoundsEnd);
   close_pause_menu(-1);
+}
+
+// The replay watched from the pause: the match runs its replay situation
+// (kind 7, which hands back the paused moment) while the menu is hidden,
+// then stands still again. Steps of its task: 0 the HUD off; 1 the replay
+// runs until the match is back in its own situation; 2..4 a frame each (the
+// HUD back on at 3 and 4); then done.
+struct PauseReplayTask {
+  std::uint8_t step = 0;
+  std::uint8_t saved_return = 0;
+  std::uint8_t saved_added_time = 0;
+};
+PauseReplayTask g_pause_replay;
+constexpr std::uint8_t kPausedReplayReturn = 7;
+
+int pause_replay_update(void* argument) {
+  auto* t = static_cast<PauseReplayTask*>(argument);
+  switch (t->step) {
+    case 0:
+      hud_request_show(0);
+      t->step = 1;
+      return 0;
+    case 1:
+      if (!loads_idle() || get_game_state(1) == kSituationReplay) return 0;
+      set_pause_phase(1);
+      t->step = 2;
+      return 0;
+    case 2: t->step = 3; return 0;
+    case 3:
+    case 4:
+      hud_request_show(1);
+      ++t->step;
+      return 0;
+    default: return 1;
+  }
+}
+
+void pause_replay_exit(void* argument) {
+  auto* t = static_cast<PauseReplayTask*>(argument);
+  set_model_pose_enabled(0);
+  resume_pad_events();
+  set_pause_phase(1);
+  g_pause_control.pause_allowed = 1;
+  g_match_clock.added_time_running = t->saved_added_time;
+  g_match_frame.replay_running = 0;
+  show_pause_menu(1);
+  if (g_pause_menu) g_pause_menu->sub_open = 0;
+  g_match_players.state.replay_bytes[0] = t->saved_return;
+}
+
+// The team settings screen over the paused match (or the result screens):
+// the match fades out and hides, the screen's resources load, the screen
+// runs until both sides are done, its changes go to the match, and the
+// match comes back with a fade-in a few frames later. Steps of its task:
+// 0 sound; 1 the fade-out (bounded) and the match hidden; 2 the resources;
+// 3 the screen opened; 4 the screen run and its changes applied; 5 the
+// match shown again.
+struct TeamSettingsTask {
+  std::uint8_t step = 0;
+  std::uint16_t fade_frames = 0;
+  HiddenMatchState hidden;
+};
+TeamSettingsTask* g_team_settings_task = nullptr;
+constexpr int kTeamSettingsModule = 5;
+constexpr int kTeamSettingsFadeSpeed = 64;
+// A fade-out of speed 64 takes four frames; the wait ends after this many
+// all the same.
+constexpr int kTeamSettingsFadeLimit = 60;
+constexpr std::uint8_t kTeamSettingsFadeInDelay = 5;
+
+int team_settings_screen_mode() {
+  if (g_pause_resources.context[0] == 5) return kScreenModeSplitPause;
+  return g_pause_control.match_ending ? kScreenModeResult : kScreenModeMatch;
+}
+
+int team_settings_task_update(void* argument) {
+  auto* t = static_cast<TeamSettingsTask*>(argument);
+  const bool ending = g_pause_control.match_ending != 0;
+  switch (t->step) {
+    case 0:
+    case 1:
+      if (!request_screen_fade(kFadeKindOut, kTeamSettingsFadeSpeed) && ++t->fade_frames < kTeamSettingsFadeLimit)
+        return 0;
+      if (!ending) show_pause_menu(0);
+      hide_match_for_screen(1, &t->hidden);
+      t->step = 2;
+      return 0;
+    case 2:
+      if (!loads_idle()) return 0;
+      set_module_resident(kTeamSettingsModule);
+      team_settings_load_resources(nullptr, 0);
+      t->step = 3;
+      return 0;
+    case 3:
+      if (!loads_idle()) return 0;
+      team_settings_open(static_cast<std::uint16_t>(team_settings_screen_mode()), -1);
+      t->step = 4;
+      return 0;
+    case 4: {
+      if (!team_settings_step()) return 0;
+      team_settings_commit();
+      const int module_at = module_slot(kTeamSettingsModule);
+      if (module_at >= 0) clear_slot_resident(module_at);
+      t->step = 5;
+      return 0;
+    }
+    default:
+      hide_match_for_screen(0, &t->hidden);
+      if (!ending) show_pause_menu(1);
+      g_pause_control.pause_fade_countdown = kTeamSettingsFadeInDelay;
+      return 1;
+  }
+}
+
+void team_settings_task_exit(void*) {
+  resume_pad_events();
+  delete g_team_settings_task;
+  g_team_settings_task = nullptr;
+  if (g_pause_menu) g_pause_menu->sub_open = 0;
 }
 
 int camera_entry(int, int, int, int) {
@@ -457,12 +582,43 @@ int open_pause_options(int, int, int, int) {
 }
 
 int open_team_settings_from_pause(int, int, int, int) {
-  note_neighbour_call("open_team_settings_from_pause");
+  if (g_team_settings_task) return 1;
+  suspend_pad_events();
+  g_team_settings_task = new TeamSettingsTask{};
+  if (!g_pause_control.match_ending) SD_call(kSoundMenuDecide);
+  if (g_pause_menu) g_pause_menu->sub_open = 1;
+  start_menu_task(team_settings_task_update, team_settings_task_exit, g_team_settings_task);
   return 1;
 }
 
+bool team_settings_idle() { return g_team_settings_task == nullptr; }
+
+bool pause_replay_stored() { return g_replay_recorder.header != 0; }
+
 int open_pause_replay(int, int, int, int) {
-  SD_call(kSoundMenuRefused);
+  PauseMenu* m = g_pause_menu;
+  if (!m || !pause_replay_stored()) {
+    SD_call(kSoundMenuRefused);
+    return 1;
+  }
+  SD_call(kSoundMenuDecide);
+  suspend_pad_events();
+  PauseReplayTask& t = g_pause_replay;
+  t = PauseReplayTask{};
+  show_pause_menu(0);
+  m->sub_open = 1;
+  start_menu_task(pause_replay_update, pause_replay_exit, &t);
+  // The match runs again for the replay; it holds no pause and its added
+  // time stands still until the replay hands the paused moment back.
+  g_pause_control.pause_allowed = 0;
+  set_pause_phase(0);
+  t.saved_added_time = g_match_clock.added_time_running;
+  g_match_clock.added_time_running = 0;
+  std::uint8_t& back = g_match_players.state.replay_bytes[0];
+  t.saved_return = back;
+  back = kPausedReplayReturn;
+  g_match_frame.replay_running = 1;
+  request_instant_replay(kReplayPaused);
   return 1;
 }
 
@@ -470,5 +626,9 @@ void reset_pause_menu() {
   delete g_pause_menu;
   g_pause_menu = nullptr;
   g_options_task = OptionsTask{};
+  g_pause_replay = PauseReplayTask{};
+  reset_frame_rate_menu();
+  delete g_team_settings_task;
+  g_team_settings_task = nullptr;
   g_quit_chosen = false;
 }

@@ -110,7 +110,12 @@ int pause_not_available(int controller, int button, int kind, int id);
 int open_quit_confirmation(int controller, int button, int kind, int id);
 int open_pause_options(int controller, int button, int kind, int id);
 int open_team_settings_from_pause(int controller, int button, int kind, int id);
+// True while no team settings screen opened from the pause (or the result
+// screens) is up.
+bool team_settings_idle();
 int open_pause_replay(int controller, int button, int kind, int id);
+// Whether the replay ring holds a recording to watch from the pause.
+bool pause_replay_stored();
 
 // Session end and tests.
 void reset_pause_menu();

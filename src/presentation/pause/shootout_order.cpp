@@ -117,6 +117,14 @@ void move_cursor(OrderSide& s, int d) {
   SD_call(kSoundMenuCursor);
 }
 
+}  // namespace
+
+std::uint32_t order_move_word(std::uint32_t repeat, bool stick_up, bool stick_down) {
+  return repeat | (stick_up ? kOrderRepeatUp : 0) | (stick_down ? kOrderRepeatDown : 0);
+}
+
+namespace {
+
 void move_by_pad(OrderSide& s, std::uint32_t repeat) {
   if (repeat & kOrderRepeatDown) move_cursor(s, 1);
   else if (repeat & kOrderRepeatUp) move_cursor(s, -1);
@@ -240,7 +248,10 @@ void shootout_panel_step() {
   if (!(p.request & kOrderActive)) return;
   for (int side = 0; side < 2; ++side) {
     const int pad = p.sides[side].pad;
-    const std::uint32_t repeat = pad < kOrderNoPad ? pad_repeat(pad) : 0;
+    const std::uint32_t repeat =
+        pad < kOrderNoPad ? order_move_word(pad_repeat(pad), pad_input_repeat_bit(pad, kLeftStickUp) != 0,
+                                            pad_input_repeat_bit(pad, kLeftStickDown) != 0)
+                          : 0;
     const std::uint32_t pressed = pad < kOrderNoPad ? pad_pressed(pad) : 0;
     shootout_order_side_step(side, repeat, pressed);
   }

@@ -58,6 +58,10 @@ void reset_shootout_panel();
 void free_shootout_panel();
 int side_pad(int side);
 int kick_rows();
+// The repeat word a side moves by: the pad's repeat bits, with the left
+// stick held up or down (its repeating direction bits) counting as up or
+// down.
+std::uint32_t order_move_word(std::uint32_t repeat, bool stick_up, bool stick_down);
 // One side's frame with the pad's repeat and pressed words (tests drive it).
 void shootout_order_side_step(int side, std::uint32_t repeat, std::uint32_t pressed);
 // The sheet position of the kicker at a row of a side's column.

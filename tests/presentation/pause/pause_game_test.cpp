@@ -1,7 +1,9 @@
 // The pause in a running match, played with the keyboard through the shell:
 // Escape pauses only once play runs and freezes the match; the members list
 // queues a substitution that the match carries out at its next restart;
-// the camera screen changes the view of the frozen match; quitting returns
+// the camera screen changes the view of the frozen match; the team settings
+// screen opens over it and gives it back; the replay entry replays the
+// paused moment and stands still again; quitting returns
 // to the front end's menus and a new match then starts and pauses as the
 // first did.
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <functional>
 
 #include "core/fade.h"
+#include "frontend/team_settings/team_settings.h"
 #include "match/core/controller_rows.h"
 #include "match/core/match_frame.h"
 #include "match/core/team_data.h"
@@ -23,6 +26,7 @@
 #include "presentation/pause/pause_menu.h"
 #include "presentation/pause/squad_menus.h"
 #include "presentation/pause_control.h"
+#include "shell/console/pad_events.h"
 #include "shell/game_main.h"
 #include "support/shell_run.h"
 
@@ -136,6 +140,58 @@ TEST(PauseInTheMatch, EscapePausesTheRunningMatchAndQuitLeadsBackToTheMenus) {
   const std::uint8_t* options = view_options();
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(options[5], view + 1) << "kept in the view options";
+
+  // Team settings (the second entry) over the hidden match; the keyboard's
+  // side leaves it at once with the back button, and the menu comes back.
+  while (g_pause_menu->selection != 1) key(shell, plat::kDikUp);
+  ASSERT_EQ(g_pause_menu->entries[1], kEntryTeamSettings);
+  key(shell, plat::kDikEnter);
+  EXPECT_FALSE(team_settings_idle());
+  ASSERT_TRUE(play_until(shell, 600, [] { return g_team_settings.state == 3 && g_team_settings.sides[0].sub_state == 1; }))
+      << "the team settings screen opens";
+  EXPECT_EQ(g_match_frame.frame_counter, frozen);
+  key(shell, plat::kDikW);
+  ASSERT_TRUE(play_until(shell, 600, [] { return team_settings_idle(); }))
+      << "screen state " << int(g_team_settings.state) << " sides " << int(g_team_settings.sides[0].sub_state) << "/"
+      << int(g_team_settings.sides[1].sub_state) << " busy " << int(g_team_settings.sides[0].busy) << "/"
+      << int(g_team_settings.sides[1].busy);
+  EXPECT_EQ(g_pause_menu->sub_open, 0);
+  EXPECT_EQ(g_match_frame.frame_counter, frozen);
+  EXPECT_EQ(g_substitution_state.subs_pending[0], 1) << "the change chosen in the members list still waits";
+
+  // The set pieces' stoppage hook runs the same screen: the hook holds its
+  // caller until the side is done, and the match is drawn again after. (The
+  // menu's handlers stand aside, as they do while a set piece waits.)
+  suspend_pad_events();
+  ASSERT_EQ(team_settings_stoppage_hook(), 0);
+  EXPECT_GE(g_in_match.stoppage_step, 1);
+  bool closed = false;
+  for (int i = 0; i < 600 && !closed; ++i) {
+    const bool ready = g_team_settings.state == 3 && g_team_settings.sides[0].sub_state == 1;
+    shell.input.set_key(plat::kDikW, ready && i % 8 < 2);
+    play(shell, 1);
+    closed = team_settings_stoppage_hook() == 1;
+  }
+  shell.input.set_key(plat::kDikW, false);
+  play(shell, 2);
+  resume_pad_events();
+  ASSERT_TRUE(closed) << "screen state " << int(g_team_settings.state) << " sides "
+                      << int(g_team_settings.sides[0].sub_state) << "/" << int(g_team_settings.sides[1].sub_state)
+                      << " controllers " << int(g_team_settings.sides[0].controller) << "/"
+                      << int(g_team_settings.sides[1].controller) << " step " << int(g_in_match.stoppage_step);
+  EXPECT_EQ(g_in_match.stoppage_step, 0);
+  EXPECT_EQ(g_match_frame.frame_counter, frozen);
+
+  // The replay entry (the one before quit) plays the paused moment; the
+  // leave button ends it, and the match stands still again where it was.
+  for (int i = 0; i < 3; ++i) key(shell, plat::kDikUp);
+  ASSERT_EQ(g_pause_menu->entries[g_pause_menu->selection], kEntryReplay);
+  key(shell, plat::kDikEnter);
+  EXPECT_EQ(get_game_state(1), kSituationReplay) << "the viewer's replay runs";
+  ASSERT_TRUE(play_until(shell, 6000, [] { return pause_phase() == 1 && g_pause_menu && !g_pause_menu->sub_open; }));
+  EXPECT_EQ(get_game_state(1), kSituationOpenPlay);
+  EXPECT_EQ(g_match_frame.frame_counter, frozen) << "the paused moment is back";
+  while (g_pause_menu->selection != 0) key(shell, plat::kDikDown);
 
   // Escape resumes; the substitution is made at the next restart.
   key(shell, plat::kDikEscape);

@@ -22,9 +22,14 @@
 #include "presentation/match_interface_setup.h"
 #include "presentation/pause/camera_settings.h"
 #include "presentation/pause/controls_help.h"
+#include "presentation/pause/frame_rate_menu.h"
+#include "modes/game_data.h"
 #include "presentation/pause/pause_menu.h"
 #include "presentation/pause/squad_menus.h"
 #include "presentation/pause_control.h"
+#include "presentation/replay/replay_buffer.h"
+#include "presentation/replay/replay_situation.h"
+#include "match/core/match_clock.h"
 #include "shell/console/game_objects.h"
 #include "shell/console/pad_events.h"
 #include "ui2d/layouts.h"
@@ -58,6 +63,8 @@ class PauseMenuTest : public hudtest::HudTest {
     reset_controls_help();
     reset_camera_settings();
     reset_line_up_changes();
+    reset_replay_recorder();
+    reset_replay_situation();
     const std::vector<std::uint8_t> layout = writers::write_layout_file(writers::demo_pause_layout_data());
     ASSERT_NE(add_layout_file(writers::kPauseLayoutFile, layout.data(), layout.size()), nullptr);
     const std::vector<std::uint8_t> bank = writers::demo_pause_text_bank({});
@@ -167,6 +174,96 @@ TEST_F(PauseMenuTest, ResumingFadesTheMenuOutAndEndsThePause) {
   EXPECT_EQ(g_pause_menu, nullptr);
   EXPECT_EQ(pause_phase(), 2) << "closing: the driver lets play run once the loads settle";
   EXPECT_EQ(g_menu_pad_slot, 255);
+}
+
+// The replay entry: refused while the ring holds nothing; otherwise the
+// match runs its replay of the paused moment with the menu hidden, and once
+// the replay has handed the moment back the match stands still again under
+// the menu, with what the replay changed put back.
+TEST_F(PauseMenuTest, TheReplayEntryPlaysThePausedMomentAndComesBackToTheMenu) {
+  ASSERT_EQ(open_pause_menu(), 1);
+  PauseMenu& m = *g_pause_menu;
+  ASSERT_EQ(m.entries[10], kEntryReplay);
+  EXPECT_EQ(m.disabled[10], 1) << "nothing recorded";
+  EXPECT_EQ(open_pause_replay(0, kEventFaceBottom, kEventPressed, -1), 1);
+  EXPECT_EQ(get_game_state(1), kSituationOpenPlay);
+  EXPECT_EQ(pause_phase(), 1);
+  close_pause_menu(-1);
+
+  g_replay_recorder.header = 1;
+  set_pause_phase(1);
+  ASSERT_EQ(open_pause_menu(), 1);
+  ASSERT_EQ(g_pause_menu->disabled[10], 0);
+  step(8);
+  g_match_players.state.replay_bytes[0] = 3;
+  g_match_clock.added_time_running = 1;
+  g_pause_control.pause_allowed = 1;
+  ASSERT_EQ(open_pause_replay(0, kEventFaceBottom, kEventPressed, -1), 1);
+  EXPECT_EQ(get_game_state(1), kSituationReplay);
+  EXPECT_EQ(g_replay_situation.kind, kReplayPaused);
+  EXPECT_EQ(pause_phase(), 0) << "the match runs the replay";
+  EXPECT_EQ(g_pause_control.pause_allowed, 0);
+  EXPECT_EQ(g_match_players.state.replay_bytes[0], 7);
+  EXPECT_EQ(g_match_clock.added_time_running, 0);
+  EXPECT_EQ(replay_running_flag(), 1);
+  EXPECT_EQ(g_pause_menu->sub_open, 1);
+  EXPECT_FALSE(text_visible(layout_item_label(g_pause_menu->items[0].node))) << "the menu is hidden";
+  step(20);
+  EXPECT_EQ(pause_phase(), 0) << "still in the replay";
+  // The replay's end puts the match back in its own situation.
+  g_match_frame.stack.level[1] = kSituationOpenPlay;
+  step(1);
+  EXPECT_EQ(pause_phase(), 1);
+  step(6);
+  EXPECT_EQ(g_pause_menu->sub_open, 0);
+  EXPECT_TRUE(text_visible(layout_item_label(g_pause_menu->items[0].node)));
+  EXPECT_EQ(g_pause_control.pause_allowed, 1);
+  EXPECT_EQ(g_match_players.state.replay_bytes[0], 3);
+  EXPECT_EQ(g_match_clock.added_time_running, 1);
+  EXPECT_EQ(replay_running_flag(), 0);
+}
+
+// The frame-rate window: any direction toggles the value; only confirming
+// hands it to the match (two logic steps a displayed frame) and keeps it in
+// the view options; the drills show and keep the normal rate.
+TEST_F(PauseMenuTest, TheFrameRateChoiceReachesTheMatchOnlyWhenConfirmed) {
+  ASSERT_EQ(open_pause_menu(), 1);
+  step(8);
+  const auto close_window = [] {
+    for (int i = 0; i < 32 && g_frame_rate_menu; ++i) step(1);
+    return g_frame_rate_menu == nullptr;
+  };
+  g_match_frame.half_rate = 0;
+  ASSERT_EQ(open_frame_rate_menu(0, kEventFaceBottom, kEventPressed, -1), 1);
+  ASSERT_NE(g_frame_rate_menu, nullptr);
+  EXPECT_EQ(g_pause_menu->sub_open, 1);
+  EXPECT_EQ(line_text(g_frame_rate_menu->items[1]), "Normal");
+  frame_rate_toggle(0, 0, 0, -1);
+  EXPECT_EQ(g_frame_rate_menu->value, 1);
+  EXPECT_EQ(line_text(g_frame_rate_menu->items[1]), "Smooth");
+  EXPECT_EQ(frame_rate_cancel(0, 0, 0, -1), 3);
+  ASSERT_TRUE(close_window());
+  EXPECT_EQ(g_match_frame.half_rate, 0) << "cancelled";
+  EXPECT_EQ(g_pause_menu->sub_open, 0);
+
+  ASSERT_EQ(open_frame_rate_menu(0, kEventFaceBottom, kEventPressed, -1), 1);
+  frame_rate_toggle(0, 0, 0, -1);
+  EXPECT_EQ(frame_rate_confirm(0, 0, 0, -1), 3);
+  ASSERT_TRUE(close_window());
+  EXPECT_EQ(g_match_frame.half_rate, 1);
+  if (const std::uint8_t* options = view_options()) {
+    EXPECT_EQ(options[3], 1);
+  }
+
+  g_match_settings.play_mode = kPlayModeDrills;
+  ASSERT_EQ(open_frame_rate_menu(0, kEventFaceBottom, kEventPressed, -1), 1);
+  EXPECT_EQ(g_frame_rate_menu->value, 0) << "the drills show the normal rate";
+  frame_rate_toggle(0, 0, 0, -1);
+  frame_rate_confirm(0, 0, 0, -1);
+  ASSERT_TRUE(close_window());
+  EXPECT_EQ(g_match_frame.half_rate, 1) << "and change nothing";
+  g_match_settings.play_mode = 0;
+  g_match_frame.half_rate = 0;
 }
 
 TEST_F(PauseMenuTest, TheMembersListQueuesASubstitutionForTheNextStoppage) {

@@ -150,3 +150,22 @@ TEST_F(ShootoutOrderTest, TheShootoutModeOrdersTheWholeSquadAndStopsAtTheEnds) {
 }
 
 }  // namespace
+
+// The left stick moves the cursor as the direction buttons do; the stick's
+// and the buttons' moves are one word, so a side holding both moves once.
+TEST_F(ShootoutOrderTest, TheLeftStickMovesTheCursorLikeTheDirectionButtons) {
+  struct Case {
+    std::uint32_t buttons;
+    bool up, down;
+    int cursor;  // from row 0 of eleven, wrapping
+  };
+  const Case cases[] = {
+      {0, false, true, 1}, {0, true, false, 10}, {kOrderRepeatDown, false, true, 1}, {0, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    reset_shootout_panel();
+    open_panel();
+    press(0, order_move_word(c.buttons, c.up, c.down));
+    EXPECT_EQ(g_shootout_order.sides[0].cursor, c.cursor) << c.buttons << " " << c.up << " " << c.down;
+  }
+}
