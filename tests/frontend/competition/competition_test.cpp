@@ -148,6 +148,14 @@ TEST_F(CompetitionTest, PlacingSwappingAndGivingBack) {
   EXPECT_EQ(table_back(), 1);
 }
 
+TEST_F(CompetitionTest, SlotLabelsTakeTheShortNameOnlyInColumnsOfMoreThanTenTeams) {
+  struct Case {
+    int kind, total, form;
+  } cases[] = {{kKindColumns, 12, 1}, {kKindColumns, 20, 1}, {kKindColumns, 10, 0},
+               {kKindHalves, 24, 0}, {kKindGroups, 32, 0}};
+  for (const Case& c : cases) EXPECT_EQ(slot_name_form(c.kind, c.total), c.form) << c.kind << " " << c.total;
+}
+
 TEST_F(CompetitionTest, CupFormatRowsFollowTheFormat) {
   open_competition_rows(kCupScreen);
   competition_row(1).value = 1;
