@@ -112,7 +112,7 @@ void slot_row_text(const DrawSlot& s, char* out, std::size_t size) {
     format_bank_text(out, size, "-", {});
     return;
   }
-  const char* name = team_name(static_cast<TeamId>(s.team), 0, 0);
+  const char* name = team_name(static_cast<TeamId>(s.team), slot_name_form(cs().kind, cs().total), 0);
   if (s.owner >= 1 && s.owner <= kCompetitionUsers) {
     char user[48];
     wide_to_utf8(cs().users[s.owner - 1].name, user, sizeof user);
@@ -418,6 +418,8 @@ int users_row_input(std::int32_t button) {
 }  // namespace
 
 void reset_setup_screen() { g_setup_screen = SetupScreen{}; }
+
+int slot_name_form(int kind, int total) { return kind == kKindColumns && total > 10 ? 1 : 0; }
 
 void fill_draw_at_random() {
   CompetitionSetup& c = cs();

@@ -40,5 +40,8 @@ int place_team_at_random();
 void competition_store_user_name(int user, const char* utf8);
 // The game's user name as the card kept it (left as it is without one).
 void competition_load_user_name();
+// The form of team_name a slot's label takes: the short one in two columns
+// of more than ten teams, else the long one.
+int slot_name_form(int kind, int total);
 // The info line of the focused slot or team ("" when none is shown).
 void focus_info_text(char* out, std::size_t size);

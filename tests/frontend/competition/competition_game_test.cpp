@@ -20,7 +20,9 @@
 #include "match/core/team_data.h"
 #include "modes/game_data.h"
 #include "platform/win.h"
+#include "shell/console/input_devices.h"
 #include "shell/console/memory_card.h"
+#include "shell/console/pad_records.h"
 #include "shell/game_main.h"
 #include "shell/shell.h"
 #include "support/shell_run.h"
@@ -93,6 +95,49 @@ std::string user_name() {
 
 void remove_name_card() {
   card_delete(0, 0, "/KV5USER/KV5USER");
+}
+
+// From the main menu to the naming of user 1 in a cup's filled draw: the
+// text entry is open and polls its input from the next frame.
+void open_naming_of_the_first_user(kvtest::ShellRun& shell) {
+  choose(shell, 2);
+  ASSERT_TRUE(frames_until(shell, 600, [] { return g_competition_settings.step == 2; }));
+  shell.frames(20);
+  shell.press_key(kDikEnter, 2);  // the accept row
+  ASSERT_TRUE(frames_until(shell, 900, [] { return g_competition_settings.setup_step == 2; }));
+  fill_draw_at_random();
+  g_competition_setup.cursors[0].area = kAreaUsers;
+  shell.frames(2);
+  shell.press_key(kDikEnter, 2);
+  ASSERT_TRUE(frames_until(shell, 60, [] { return g_setup_screen.naming_step == 3; }));
+  shell.press_key(kDikEnter, 2);
+  ASSERT_TRUE(frames_until(shell, 600, [] { return g_setup_screen.naming_step == 10; }));
+  shell.frames(1);
+}
+
+// The card file as the first run left it.
+std::vector<char> saved_name_card() {
+  std::ifstream in(name_card_file(), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The game starts anew on the saved card: its user name, and the first
+// user's name on the next competition's set-up screen, are `name`.
+void expect_name_after_a_restart(const std::vector<char>& saved, const char* name) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  to_main_menu(shell, &saved);
+  EXPECT_EQ(user_name(), name);
+  choose(shell, 2);
+  ASSERT_TRUE(frames_until(shell, 600, [] { return g_competition_settings.step == 2; }));
+  shell.frames(20);
+  shell.press_key(kDikEnter, 2);
+  ASSERT_TRUE(frames_until(shell, 900, [] { return g_competition_settings.setup_step == 2; }));
+  EXPECT_EQ(user_name(), name);
+  char shown[46];
+  wide_to_utf8(g_competition_setup.users[0].name, shown, sizeof shown);
+  EXPECT_STREQ(shown, name);
+  remove_name_card();
 }
 
 TEST(CompetitionGame, LeagueCupAndTournamentOpenTheirScreensAndBackReturnsToTheMenu) {
@@ -169,10 +214,7 @@ TEST(CompetitionGame, ACupDrawIsFilledAndANameTypedWithADeadKeyIsShownAfterARest
     vk(shell, 0x0D);  // Enter confirms
     ASSERT_TRUE(frames_until(shell, 60, [] { return g_setup_screen.naming_step == 0; }));
     EXPECT_EQ(user_name(), "j\xC3\xAArome");
-    {
-      std::ifstream in(name_card_file(), std::ios::binary);
-      saved.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    saved = saved_name_card();
     EXPECT_EQ(saved.size(), 32u);
     // The draw is confirmed: the front end leaves for the competition.
     c.cursors[0].area = kAreaConfirm;
@@ -180,23 +222,59 @@ TEST(CompetitionGame, ACupDrawIsFilledAndANameTypedWithADeadKeyIsShownAfterARest
     shell.press_key(kDikEnter, 2);
     ASSERT_TRUE(frames_until(shell, 600, [] { return g_front_end.state == kFrontEndToCompetition || get_system_mode(0) != kModeFrontEnd; }));
   }
+  expect_name_after_a_restart(saved, "j\xC3\xAArome");
+}
+
+// A pad's button held for two frames, then let go for two.
+void pad_button(kvtest::ShellRun& shell, plat::ScriptedController& pad, int button) {
+  pad.state.rgbButtons[button] = 0x80;
+  shell.frames(2);
+  pad.state.rgbButtons[button] = 0;
+  shell.frames(2);
+}
+
+void pad_right(kvtest::ShellRun& shell, plat::ScriptedController& pad) {
+  pad.state.lX = 65535;
+  shell.frames(2);
+  pad.state.lX = 32768;
+  shell.frames(2);
+}
+
+TEST(CompetitionGame, ANameTypedWithAPadOnTheOnScreenKeyboardIsShownAfterARestart) {
+  // The pad's buttons by the controller's default map: the first is Start
+  // (confirm), the third the bottom face button (press the key under the
+  // cursor); the X axis moves the cursor.
+  constexpr int kStart = 0, kPress = 2;
+  DeviceGuid guid;
+  guid.bytes[0] = 0x5A;
+  std::vector<char> saved;
   {
-    // The game starts anew: its user name is the one typed before.
     kvtest::ShellRun shell;
     kvtest::ShellRunStop stop{shell};
-    to_main_menu(shell, &saved);
-    EXPECT_EQ(user_name(), "j\xC3\xAArome");
-    choose(shell, 2);
-    ASSERT_TRUE(frames_until(shell, 600, [] { return g_competition_settings.step == 2; }));
-    shell.frames(20);
-    shell.press_key(kDikEnter, 2);
-    ASSERT_TRUE(frames_until(shell, 900, [] { return g_competition_settings.setup_step == 2; }));
-    EXPECT_EQ(user_name(), "j\xC3\xAArome");
-    char shown[46];
-    wide_to_utf8(g_competition_setup.users[0].name, shown, sizeof shown);
-    EXPECT_STREQ(shown, "j\xC3\xAArome");
+    shell.input.add_controller(to_plat_guid(guid), plat::kAxisX | plat::kAxisY, 12, 0, 0);
+    to_main_menu(shell);
     remove_name_card();
+    // The pad drives pad slot 0, so the entry opens with its grid shown.
+    ASSERT_EQ(assign_controller_device(0, guid), 1);
+    open_naming_of_the_first_user(shell);
+    EXPECT_TRUE(g_text_entry.panel_flags & kPanelGridActive) << std::hex << g_text_entry.panel_flags;
+    plat::ScriptedController& pad = *shell.input.controller(to_plat_guid(guid));
+    // The grid of capitals: "A" under the cursor, "C" and "E" two keys on.
+    pad_button(shell, pad, kPress);
+    pad_right(shell, pad);
+    pad_right(shell, pad);
+    pad_button(shell, pad, kPress);
+    pad_right(shell, pad);
+    pad_right(shell, pad);
+    pad_button(shell, pad, kPress);
+    EXPECT_STREQ(g_text_entry.buffer, "ACE");
+    pad_button(shell, pad, kStart);
+    ASSERT_TRUE(frames_until(shell, 60, [] { return g_setup_screen.naming_step == 0; }));
+    EXPECT_EQ(user_name(), "ACE");
+    saved = saved_name_card();
+    EXPECT_EQ(saved.size(), 32u);
   }
+  expect_name_after_a_restart(saved, "ACE");
 }
 
 }  // namespace

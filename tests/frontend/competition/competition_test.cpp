@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <set>
+#include <string>
 
 #include "core/memory_area.h"
 #include "core/random.h"
@@ -146,6 +147,48 @@ TEST_F(CompetitionTest, PlacingSwappingAndGivingBack) {
   c.cursors[0] = {0, 0, 0, kAreaTable};
   table_back();
   EXPECT_EQ(table_back(), 1);
+}
+
+TEST_F(CompetitionTest, SlotLabelsTakeTheShortNameOnlyInColumnsOfMoreThanTenTeams) {
+  struct Case {
+    int kind, total, form;
+  } cases[] = {{kKindColumns, 12, 1}, {kKindColumns, 20, 1}, {kKindColumns, 10, 0},
+               {kKindHalves, 24, 0}, {kKindGroups, 32, 0}};
+  for (const Case& c : cases) EXPECT_EQ(slot_name_form(c.kind, c.total), c.form) << c.kind << " " << c.total;
+}
+
+TEST_F(CompetitionTest, TheInformationLineNamesTheSlotsOwner) {
+  start(kKindColumns, 20, 2, 30);
+  CompetitionSetup& c = g_competition_setup;
+  c.cursors[0].area = kAreaTable;
+  c.cursors[0].group = 0;
+  c.cursors[0].index = 0;
+  DrawSlot* s = setup_slot(0, 0);
+  ASSERT_NE(s, nullptr);
+  char line[160];
+  // A free slot under the cursor hides the line.
+  focus_info_text(line, sizeof line);
+  EXPECT_STREQ(line, "");
+  s->team = 3;
+  focus_info_text(line, sizeof line);
+  const std::string team = line + std::string(line).find(" : ") + 3;
+  EXPECT_FALSE(team.empty());
+  const std::string computer(line, std::string(line).find(" : "));
+  // Owner 2 is user 1: without a name the owner's caption and the team;
+  // with one, the name after the team.
+  s->owner = 2;
+  focus_info_text(line, sizeof line);
+  const std::string user(line, std::string(line).find(" : "));
+  EXPECT_NE(user, computer);
+  EXPECT_NE(user.find('2'), std::string::npos) << user;
+  EXPECT_EQ(line, user + " : " + team);
+  utf8_to_wide("Ana", c.users[1].name, kUserNameChars);
+  focus_info_text(line, sizeof line);
+  EXPECT_EQ(line, user + " : " + team + " (Ana)");
+  // On the confirm row the line is hidden whatever the slot holds.
+  c.cursors[0].area = kAreaConfirm;
+  focus_info_text(line, sizeof line);
+  EXPECT_STREQ(line, "");
 }
 
 TEST_F(CompetitionTest, CupFormatRowsFollowTheFormat) {
