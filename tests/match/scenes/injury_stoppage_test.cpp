@@ -27,6 +27,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
+#include "match/harness/stoppage_scenario.h"
 #include "match/motion/motion_player.h"
 #include "match/scenes/injury_stoppage.h"
 #include "match/scenes/phase_handlers.h"
@@ -40,14 +41,7 @@ bool in_open_play() { return get_game_state(0) == kPhasePlay && get_game_state(1
 SquadPlayer& squad_of(const MatchPlayer& p) { return g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize]; }
 
 void reset_world(int fps_kind) {
-  kvtest::reset_scenario(4242, fps_kind);
-  prepare_ball_for_pitch();
-  install_stoppage_handlers();
-  reset_substitution_state();
-  for (int team = 0; team < 2; ++team) {
-    clear_substitution_requests(team);
-    g_team_data.sheets[team].line_up = identity_line_up();
-  }
+  kvtest::reset_stoppage_scenario(fps_kind);
   g_match_settings.injuries = 1;
   while (!request_screen_fade(kFadeKindIn, 255)) draw_screen_fade();
 }

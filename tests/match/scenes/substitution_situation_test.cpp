@@ -19,6 +19,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
+#include "match/harness/stoppage_scenario.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "match/scenes/substitution_situation.h"
 #include "match/setpieces/restarts.h"
@@ -27,16 +28,7 @@ namespace {
 
 bool in_open_play() { return get_game_state(0) == kPhasePlay && get_game_state(1) == kSituationOpenPlay; }
 
-void reset_world(int fps_kind) {
-  kvtest::reset_scenario(4242, fps_kind);
-  prepare_ball_for_pitch();
-  install_stoppage_handlers();
-  reset_substitution_state();
-  for (int team = 0; team < 2; ++team) {
-    clear_substitution_requests(team);
-    g_team_data.sheets[team].line_up = identity_line_up();
-  }
-}
+void reset_world(int fps_kind) { kvtest::reset_stoppage_scenario(fps_kind); }
 
 // The figure that stands at a sheet position of a team.
 const MatchPlayer& figure_at(int team, int position) {

@@ -44,6 +44,19 @@ int roll_contact_injury(MatchPlayer* player, std::int32_t drawn_kind);
 void undo_unconfirmed_injury(const MatchPlayer& player);
 void undo_unconfirmed_injuries();
 
+// A player who played on with an injury that has not healed goes off: from
+// the in-play handler every frame, the first of the 22 whose injury is more
+// than 135 seconds old, whose side can let him go and who is not engaged
+// with the ball goes into the injured sequence (state 82) and both markers
+// name him.
+void check_injury_flare_ups();
+// Both markers name the player (his record saved for the undo first) and
+// he goes into the injured sequence.
+void start_going_off(MatchPlayer& player);
+// His side has more than seven on the sheet, or his injury (nothing healed
+// counted) lasts 20 days or less.
+bool may_go_off(const MatchPlayer& player);
+
 // 1 off for treatment, 2 treatment pending, 3 a healed part still counts,
 // else 0.
 int injury_status(const SquadPlayer& p, int flag);
