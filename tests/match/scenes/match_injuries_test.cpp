@@ -18,6 +18,7 @@
 #include "match/core/match_frame.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
+#include "match/scenes/player_down.h"
 #include "match/core/match_random.h"
 #include "match/core/match_state.h"
 #include "match/core/team_data.h"
@@ -339,5 +340,34 @@ TEST(FlareUp, PlayedOnInjuryFlaresUpWhenDue) {
         EXPECT_EQ(g_match_injuries.down, down_before);
       }
     }
+  }
+}
+
+// A player whose fall left an injury or a stay-down waiting stays down in
+// open play and lies injured until the stoppage; one who was not hurt gets
+// up. The stoppage confirms the injury: getting up afterwards takes nothing
+// back.
+TEST(ContactInjury, MarkedPlayerLiesInjuredUntilTheStoppage) {
+  struct Case {
+    const char* name;
+    bool injury, down;
+  };
+  const Case cases[] = {{"injured", true, true}, {"stays down", false, true}, {"not hurt", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_world();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 9, .motion = 901, .action_state = kActPlayerDown});
+    const InjuryMarker mark{1, p.id, static_cast<std::uint8_t>(p.team & 1), p.squad_slot};
+    if (c.injury) g_match_injuries.injury = mark;
+    if (c.down) g_match_injuries.down = mark;
+    for (int frame = 0; frame < 4 && p.action_state == kActPlayerDown; ++frame) player_state_70_update(&p);
+    EXPECT_EQ(player_lying_injured(&p), c.down);
+    if (!c.down) continue;
+    squad_of(p).injury_level = 5;
+    confirm_marked_injury();
+    p.action_state = 0;
+    undo_unconfirmed_injuries();
+    EXPECT_EQ(squad_of(p).injury_level, 5);
+    EXPECT_FALSE(injury_marked(p));
   }
 }

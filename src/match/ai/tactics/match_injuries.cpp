@@ -263,6 +263,17 @@ int injury_from_contact(MatchPlayer* first, MatchPlayer* second, std::uint16_t f
   return roll_contact_injury(second, r.drawn_kind[1]);
 }
 
+bool injury_marked(const MatchPlayer& player) {
+  const MatchInjuries& m = g_match_injuries;
+  return names(m.down, player) || names(m.injury, player);
+}
+
+void confirm_marked_injury() {
+  MatchInjuries& m = g_match_injuries;
+  m.down.active = 0;
+  m.injury.active = 0;
+}
+
 void undo_unconfirmed_injury(const MatchPlayer& player) {
   MatchInjuries& m = g_match_injuries;
   if (still_down(player)) return;

@@ -39,6 +39,12 @@ int injury_from_contact(MatchPlayer* first, MatchPlayer* second, std::uint16_t f
 // The injury roll of the player who was hit; 1 when an injury was made or
 // the down marker names him.
 int roll_contact_injury(MatchPlayer* player, std::int32_t drawn_kind);
+// 1 when either marker names the player: an injury (or a stay-down) waits
+// for the stoppage.
+bool injury_marked(const MatchPlayer& player);
+// The stoppage has taken the marked player over: his injury stands and the
+// markers are free for the next one.
+void confirm_marked_injury();
 // Takes back the provisional injury (and the stay-down) of a player who is
 // no longer down; the in-play handler runs it for all 22 every frame.
 void undo_unconfirmed_injury(const MatchPlayer& player);
