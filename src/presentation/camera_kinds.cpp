@@ -1,12 +1,12 @@
 // Camera kind switching, fog presets and the scene camera dispatcher.
 //
-// Kinds without a camera of their own here (the replay close-up 12 and 13,
-// the foul and injury approach scenes 14 and 34, the shoot-out shots 17 and
-// 18, the cut-scene director 19 to 21, the director camera 22 and the
-// scripted situation camera 28) have no scene to play yet: the dispatcher
-// leaves the camera where it is for them, as it does for kinds 11, 25 to 27
-// and 31 to 33.
+// Kinds without a camera of their own here (the replay close-up 13 and the
+// scripted situation camera 28) have no scene to play yet: the dispatcher leaves the camera where it is for them, as it
+// does for kinds 11, 25 to 27 and 31 to 33.
 #include "presentation/camera_kinds.h"
+#include "presentation/director_camera.h"
+#include "presentation/foul_shots.h"
+#include "presentation/goal_shots.h"
 #include "presentation/shootout_shots.h"
 
 
@@ -302,12 +302,18 @@ void update_scene_camera() {
     case 12: replay_close_up_camera(); break;
     case 15: match_camera_frame(); break;
     case 16: injury_stoppage_shot(); break;
+    case 14: scene_camera_sequence(); break;
     case 17: shootout_walk_shots(); break;
     case 18: shootout_kick_camera(); break;
+    case 19: goal_fly_camera(); break;
+    case 20: goal_celebration_camera(); break;
+    case 21: situation_director_camera(); break;
+    case 22: director_camera_step(); break;
     case 23: high_behind_ball_step(); break;
     case 24: show_list_step(); break;
     case 29: player_return_shot(); break;
     case 30: figure_path_shot(); break;
+    case 34: injury_approach_scene(); break;
     case 35: injury_scene_shot(); break;
     default: break;
   }

@@ -605,7 +605,7 @@ KV_RECORD_FIELDS(JobHolderSlots,
 KV_RECORD_FIELDS(PairChoiceFlags, own_half, outnumbered, level, deep, hold_second)
 KV_RECORD_FIELDS(DefendingState, holders, pair_flags)
 KV_RECORD_FIELDS(KeeperContactState, contact_direction)
-KV_RECORD_FIELDS(KeeperStepState, ref_x, ref_z, keeper_action_flag)
+KV_RECORD_FIELDS(KeeperStepState, ref_x, ref_z, keeper_action_flag, penalty_dive_code, penalty_flag)
 KV_RECORD_FIELDS(PadRecord, pressed, released, held, repeat, stick)
 KV_RECORD_FIELDS(PadStickState, angle, strength, bits)
 KV_RECORD_FIELDS(PadViewInputs,

@@ -68,6 +68,9 @@ inline float& dive_height(MatchPlayer* p) { return p->work_float; }
 inline std::uint8_t& dive_side(MatchPlayer* p) { return p->work_bytes_e[0]; }
 inline std::uint8_t& hurried(MatchPlayer* p) { return p->work_bytes_e[1]; }
 inline std::uint8_t& start_frame(MatchPlayer* p) { return p->work_bytes_e[2]; }
+// The motion chosen by the code that enters a save state (action parameter
+// word 5; a catch leaves 0 there).
+inline std::int32_t& keeper_motion(MatchPlayer* p) { return p->action_param_e; }
 
 // +1 for side 0, -1 for side 1 (his own goal line at x = -13465 s).
 inline float s_of(const MatchPlayer* p) { return side_sign_of(p); }

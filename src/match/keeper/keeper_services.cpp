@@ -14,7 +14,10 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
+#include "match/core/play_modes.h"
 #include "match/core/team_data.h"
+#include "match/keeper/keeper_fields.h"
+#include "match/motion/match_pad_records.h"
 #include "match/keeper/keeper_dives.h"
 #include "match/keeper/shot_stopping.h"
 
@@ -37,6 +40,16 @@ constexpr std::uint32_t kGiveWayRangeSq = 512u * 512u;
 constexpr std::uint16_t kGiveWaySubState = 7;
 // The keeper reacts to a ball within this distance of him.
 constexpr std::uint32_t kReactionRangeSq = 3072u * 3072u;
+// A pad drives controllers 0..7; its command bit 0x10000 sends the keeper
+// for the ball.
+constexpr std::uint8_t kLastPadController = 7;
+constexpr std::uint32_t kGoToTarget = 0x10000;
+// A landed keeper waits for a ball that comes down to his reach (the
+// player's reach height less this) this many frames ahead.
+constexpr std::int32_t kReachFactor = 64;
+constexpr std::int32_t kWaitReachAllowance = 160;
+constexpr int kWaitLookAhead = 12;
+constexpr std::uint16_t kBallStatePenalty = 9;
 
 float own_goal_line_x(const MatchPlayer* p) { return -kGoalLineX * side_sign_of(p); }
 
@@ -103,7 +116,19 @@ bool ball_claim_allowed(const MatchPlayer* p, int area_test) {
   return other_side(p, last);
 }
 
-void keeper_pad_step(MatchPlayer*) { note_neighbour_call("keeper_pad_step"); }
+void keeper_pad_step(MatchPlayer* k) {
+  if (k->controller_index > kLastPadController) return;
+  const std::uint32_t pad = controller_pad_bits(k->controller_index);
+  k->command_bits = (k->command_bits & ~kGoToTarget) | (pad & kGoToTarget);
+}
+
+bool keeper_waiting_for_ball(const MatchPlayer* k) {
+  if (g_match_settings.play_mode == kPlayModeDrills || k->role != kKeeperRole) return false;
+  if (k->action_state != kActKeeperLanding || get_game_state(1) == kSituationOffside) return false;
+  if (g_ball.state != kBallStatePenalty && g_ball.state != kBallDeflected) return false;
+  const std::int32_t reach = -(keeper_fields::reach_base(k) * kReachFactor / 183);
+  return pred_y(st(kWaitLookAhead)) >= static_cast<float>(reach - kWaitReachAllowance);
+}
 
 std::int32_t keeper_advance_distance(const MatchPlayer* k) {
   const std::int32_t d = distance_of_squared(squared_distance(g_ball.m.x, g_ball.m.z, own_goal_line_x(k), 0.0f));

@@ -34,7 +34,11 @@
 struct MatchPlayer;
 
 bool ball_claim_allowed(const MatchPlayer* player, int area_test);
+// A pad-driven keeper's command to go for the ball comes from his pad.
 void keeper_pad_step(MatchPlayer* keeper);
+// A landed keeper (state 132) who waits at a stoppage for a penalty or a
+// deflected ball that comes down into his reach within 12 frames.
+bool keeper_waiting_for_ball(const MatchPlayer* keeper);
 // Writes the keeper's positioning target into the ball's work point.
 void keeper_move_step(MatchPlayer* keeper, std::int32_t distance, int flag);
 std::int32_t keeper_advance_distance(const MatchPlayer* keeper);

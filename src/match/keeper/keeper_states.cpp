@@ -17,6 +17,8 @@
 #include "match/keeper/keeper_fields.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_packs.h"
+#include "match/motion/motion_step.h"
 #include "match/keeper/keeper_contacts.h"
 #include "match/keeper/keeper_saves.h"
 #include "match/keeper/keeper_services.h"
@@ -42,6 +44,12 @@ constexpr std::uint8_t kStandBlendFrames = 4;
 constexpr std::int32_t kWalkBackSlowing = 1024;
 constexpr std::uint16_t kRestartWalkMotion = 447;
 constexpr int kRestartWalkBlendFrames = 8;
+// The recovery: the ready stance, the motion of lying still, the motion
+// kinds of the penalty stance and reactions, the body's walking contact.
+constexpr std::uint16_t kReadyMotion = 302;
+constexpr std::uint16_t kLieStillMotion = 670;
+constexpr std::uint16_t kFirstPenaltyKind = 54, kLastPenaltyKind = 57;
+constexpr std::uint8_t kContactWalking = 3;
 
 using keeper_fields::keeper_timer;
 
@@ -164,6 +172,44 @@ void start_walk_to_point(MatchPlayer* p) {
 void keeper_walk_to_target_state(MatchPlayer* p) {
   p->contact_kind = kContactBodyOnly;
   walk_to_point_and_stop(p, angle_to_point(p->x, p->z, p->target_x, p->target_z), keeper_fields::keeper_look_angle(p));
+}
+
+void keeper_recover_step(MatchPlayer* p) {
+  MotionPlayer* mp = motion_player_of(*p);
+  const std::uint16_t m = mp ? mp->motion_id : kStandMotion;
+  if (mp && (m == 631 || m == 632 || m == 419)) {
+    // Getting up with the ball: the facing turns against the mirror's sense.
+    const std::int32_t step = mp->mirror ? -static_cast<std::int32_t>(p->turn_step) : p->turn_step;
+    if (angle_gap(p->facing, p->wanted_angle) <= p->turn_step) p->facing = p->wanted_angle;
+    else p->facing = static_cast<std::uint16_t>(p->facing + step);
+    player_motion_step(p);
+    if (action_local::motion_done(p)) play_next_motion_blended(mp);
+    return;
+  }
+  if (mp && (m == 508 || m == 630 || m == 1000 || m == kLieStillMotion)) {
+    if (m != kLieStillMotion) player_motion_step(p);
+    if (action_local::motion_done(p)) {
+      set_motion(mp, kReadyMotion, 0);
+      action_local::reblend(p, 4);
+    }
+    return;
+  }
+  const std::uint16_t kind = kind_for_motion(m);
+  if (kind >= kFirstPenaltyKind && kind <= kLastPenaltyKind) {
+    reduce_player_speed(p, kWalkBackSlowing);
+    return;
+  }
+  if (g_ball.state == kBallStruckFirstTime) {
+    const float dx = keeper_fields::dive_x(p) - p->x, dz = keeper_fields::dive_z(p) - p->z;
+    if (dx * dx + dz * dz > kArrivedRange * kArrivedRange) {
+      const std::uint16_t a = angle_to_point(p->x, p->z, keeper_fields::dive_x(p), keeper_fields::dive_z(p));
+      approach_motion_step(p, a, p->facing, kRunLevel - 12 * p->speed_cap, kApproachDistance);
+    }
+    return;
+  }
+  if (p->action_state == kActKeeperStance) keeper_fields::keeper_look_angle_word(p) = p->wanted_angle;
+  keeper_state_130_update(p);
+  p->contact_kind = kContactWalking;
 }
 
 void count_down_keeper_countdown(MatchPlayer* player) {

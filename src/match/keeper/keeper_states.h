@@ -39,6 +39,10 @@ void keeper_walk_to_target_state(MatchPlayer* player);
 // and goes to the keeper's positioning (130) with his kept point a short
 // way ahead of him; at a stoppage he walks to his restart place (253).
 void start_walk_to_point(MatchPlayer* player);
+// The common tail of the save states once their motion has ended: getting
+// up and ready, braking in a penalty stance, walking to the dive point while
+// a penalty is on its way, else a step of the positioning state.
+void keeper_recover_step(MatchPlayer* player);
 
 // The steps (sub-states) of the keeper states. Step 0 of each is its entry
 // (kSubEntry of match/core/action_codes.h); sub_code gives the sub_state word.

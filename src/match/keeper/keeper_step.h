@@ -29,6 +29,10 @@ struct KeeperStepState {
   // The ball's keeper action flag: 0 plain, 1 go for the ball, 2 take it
   // with the hands, 3 smother (read by the keeper states).
   std::uint8_t keeper_action_flag = 0;
+  // The last penalty: the keeper's guess (command bits 0xe0) and the flag
+  // his dive clears.
+  std::uint8_t penalty_dive_code = 0;
+  std::uint8_t penalty_flag = 0;
   bool operator==(const KeeperStepState&) const = default;
 };
 extern KeeperStepState& g_keeper_step;  // in g_match_state

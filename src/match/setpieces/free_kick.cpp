@@ -387,7 +387,6 @@ void place_second_taker(std::uint8_t taker_id) {
 void free_kick_start_kick(int direct) {
   MatchFlowValues& f = g_match_flow;
   FreeKickRecord& r = g_free_kick;
-  SetPieceFrame& sf = g_set_piece_frame;
   MatchPlayer* tp = restart_taker_or_null();
   if (!tp) return;
   MatchPlayer& t = *tp;
@@ -459,14 +458,7 @@ void free_kick_start_kick(int direct) {
   set_pressing_pair_to_point((t.side & 1) ^ 1, bx, bz);
   g_active_player_pair[(t.side & 1) ^ 1].active = g_team_positions.pressing_pair[(t.side & 1) ^ 1][0];
   // 10.
-  if (sf.restart_set) {
-    restore_rows_after_set_piece();
-  } else {
-    update_controlled_players(&t, 6);
-    save_controller_rows();
-  }
-  sf.restart_set = 1;
-  sf.models_reloaded = 0;
+  take_restart_controller_rows(&t);
   // 11.
   restart_camera();
   g_set_piece_points.aim_x = kNoPoint;

@@ -69,7 +69,6 @@ constexpr int kFadeSpeed = 16;
 constexpr int kKeeperSetUpKinds[] = {57, 54, 56, 55, 57};
 // The bank is waited for at most this long (seconds); the penalty state has
 // its moves without it.
-constexpr std::int32_t kBankWaitSeconds = 2;
 
 float sign_pos(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
@@ -301,8 +300,7 @@ void situation_24_update() {
     case kStepSetUp: set_up(); return;
     case kStepMotionBank: motion_bank_step(); return;
     case kStepBankWait:
-      if (extra_motion_bank_ready() ||
-          ++g_restart_wait.frames > kBankWaitSeconds * static_cast<std::int32_t>(g_sim_rate.sim_fps))
+      if (motion_bank_wait_over(extra_motion_bank_ready()))
         set_game_state(2, kStepKickSetUp);
       return;
     case kStepKickSetUp: kick_set_up(); return;

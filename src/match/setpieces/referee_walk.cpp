@@ -39,6 +39,12 @@
 #include "match/setpieces/restarts.h"
 #include "match/setpieces/free_kick.h"
 #include "match/setpieces/situation_handlers.h"
+#include "match/setpieces/set_piece_frame.h"
+#include "match/setpieces/dropped_ball.h"
+#include "match/setpieces/run_in.h"
+#include "match/motion/motion_packs.h"
+#include "match/motion/motion_step.h"
+#include "match/core/loose_ball.h"
 
 using namespace referee_fields;
 
@@ -51,6 +57,10 @@ enum : std::uint16_t {
   kSubStop = 48,
   kSubTurnToPlay = 49,
   kSubHeld = 50,
+  // The referee's restart (situation 28): the drop, then the wait for the
+  // ball's first bounce.
+  kSubDropBall = 53,
+  kSubBallDropped = 54,
 };
 
 // Gaits of the walk to the place.
@@ -64,6 +74,10 @@ constexpr std::uint8_t kSituationOffsideFlagShort = 27;
 constexpr std::uint8_t kSituationScene22 = 22;
 
 constexpr std::uint16_t kFaceMinusZ = 0xC000;
+// The referee's drop-ball motion (a kind of his restart's motion set) and
+// the lift the ball leaves his hands with.
+constexpr int kDropBallKind = 5;
+constexpr std::int32_t kDropLoft = -8;
 // His place at the kick-off, a goal and a player's return; at the end of a
 // period.
 constexpr float kKickOffPlaceZ = -2560.0f;
@@ -295,6 +309,54 @@ void held_step(MatchPlayer& r) {
   r.wait_timer = 0;
   r.sub_state = kSubWalk;
 }
+// The referee's restart: he holds the ball in his drop motion, frozen,
+// until the taker's press starts it.
+void take_ball_for_drop(MatchPlayer& r, MotionPlayer& mp) {
+  const std::uint16_t drop = motion_for_kind(kDropBallKind);
+  set_motion(&mp, drop == kNoPackMotion ? kStandingMotion : drop, 0);
+  mp.mirror = 0;
+  mp.rate = 0.0f;
+  end_motion_blend(&mp);
+  r.wait_timer = static_cast<std::uint8_t>(2 * g_sim_rate.sim_fps);
+  aim(r) = kFaceMinusZ;
+  g_ball.m.speed = 0;
+  g_ball_play.ball_owner = 0;
+}
+
+// Sub-state 53: the drop at the motion's key frame (at its end, or at once,
+// when the drop motion is not loaded).
+void drop_ball_step(MatchPlayer& r, MotionPlayer* mp) {
+  player_motion_step(&r);
+  const bool drop_motion = kind_for_motion(mp->motion_id) == kDropBallKind;
+  if (drop_motion && !motion_at_key_frame(mp) && !motion_finished(mp)) return;
+  const std::uint8_t t = g_match_flow.restart_taker;
+  g_ball.m.vertical_speed = 0.0f;
+  g_ball.m.spin = 0;
+  launch_ball(&r, is_player_id(t) ? player_by_id(t).attack_angle : 0, 0, kDropLoft, 0);
+  set_ball_contact_part(&r);
+  g_ball.hold_frames = static_cast<std::uint8_t>(scaled_frames(7));
+  set_ball_state(kBallWalkedToSpot);
+  hold_ball_landing_point();
+  g_ball_play.ball_owner = is_player_id(t) ? t : 0;
+  r.sub_state = kSubBallDropped;
+}
+
+// Play runs once the dropped ball comes up off the ground (or lies still,
+// should it not bounce).
+void wait_for_bounce(MatchPlayer& r, MotionPlayer* mp) {
+  player_motion_step(&r);
+  if (situation() == kSituationReferee &&
+      (g_ball.m.vertical_speed < 0.0f || g_ball.m.flight_state != kBallInFlight)) {
+    begin_restart();
+    g_set_piece_frame.snapshot_ready = 1;
+    g_loose_ball.frames_since_touch = static_cast<float>(scaled_frames(19));
+  }
+  if (motion_finished(mp)) play_next_motion(mp);
+  if (situation() != kSituationReferee) {
+    r.wait_timer = 0;
+    r.sub_state = kSubWalk;
+  }
+}
 }  // namespace
 
 void referee_restart_target(MatchPlayer* referee, int force) {
@@ -380,9 +442,12 @@ void referee_restart_setup(int put_in_place) {
       r.facing = aim(r);
       r.move_angle = aim(r);
       r.speed = 0;
-      // Taking the ball for the referee's restart comes with that restart.
-      set_motion(mp, kStandingMotion, 0);
-      end_motion_blend(mp);
+      if (situation() == kSituationReferee) {
+        take_ball_for_drop(r, *mp);
+      } else {
+        set_motion(mp, kStandingMotion, 0);
+        end_motion_blend(mp);
+      }
       r.action_state = kActRefereeWalkToRestart;
       r.sub_state = kSubHeld;
     }
@@ -420,6 +485,8 @@ void walk_to_restart_state(MatchPlayer* referee) {
       break;
     case kSubTurnToPlay: turn_to_play_step(r, mp); break;
     case kSubHeld: held_step(r); break;
+    case kSubDropBall: drop_ball_step(r, mp); break;
+    case kSubBallDropped: wait_for_bounce(r, mp); break;
     default: break;
   }
   if (mp->motion_id != before) reblend_motion(mp, 8);
@@ -436,4 +503,6 @@ void install_referee_walk() {
   g_set_piece_state_handlers.set_piece_kick = set_piece_kick_state;
   g_set_piece_state_handlers.wall = player_state_53_update;
   g_set_piece_state_handlers.penalty_bystander = penalty_bystander_state;
+  g_set_piece_state_handlers.run_in = player_state_21_update;
+  g_set_piece_state_handlers.referee_restart = referee_restart_state;
 }

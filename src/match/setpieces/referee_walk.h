@@ -20,8 +20,9 @@
 //   48  stops                                              -> 49
 //   49  turns to the ball (or his aim) while the place stays near -> 16
 //   50  held at his place until play runs                   -> 16
-// The scripted sub-states of the scenes and the dropped ball (51, 52, 53)
-// come with their situations.
+//   53  drops the ball at his motion's key frame (situation 28)    -> 54
+//   54  play runs once the dropped ball bounces                    -> 16
+// The scripted sub-states of the scenes (51, 52) come with their scenes.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,7 @@ void referee_restart_target(MatchPlayer* referee, int force);
 void referee_restart_setup(int put_in_place);
 void walk_to_restart_state(MatchPlayer* referee);
 
-// Puts walk_to_restart_state and the players' set-piece states (43, 44,
-// 253, 255) into the action-state table (match set-up).
+// Puts walk_to_restart_state and the players' set-piece states (21, 43,
+// 44, 45, 47, 48, 49, 53, 76, 253, 255) into the action-state table (match
+// set-up).
 void install_referee_walk();

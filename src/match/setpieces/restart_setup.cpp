@@ -35,6 +35,7 @@
 #include "match/core/rule_event.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_sheet.h"
+#include "match/keeper/keeper_services.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"

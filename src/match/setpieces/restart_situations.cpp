@@ -28,6 +28,7 @@
 #include "match/setpieces/free_kick.h"
 #include "match/setpieces/penalty.h"
 #include "match/setpieces/offside_situation.h"
+#include "match/setpieces/dropped_ball.h"
 
 namespace {
 // RestartKind once the taker plays the ball.
@@ -97,6 +98,7 @@ void run_restart_situation(std::uint8_t situation) {
     case kSituationCorner: situation_4_update(); return;
     case kSituationGoalKick: situation_9_update(); return;
     case kSituationOffside: situation_12_update(); return;
+    case kSituationRestartKind9: situation_28_update(); return;
     default: return;
   }
 }

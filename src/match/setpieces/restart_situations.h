@@ -1,7 +1,7 @@
 // The restarts after the ball went out of play or a foul was given: the
 // free kick (situation 2), the penalty (24), the throw-in (3), the corner
-// (4), the goal kick (9) and the offside stoppage (12), each run by its own
-// handler.
+// (4), the goal kick (9), the offside stoppage (12) and the referee's
+// restart (28), each run by its own handler.
 #pragma once
 
 #include <cstdint>

@@ -57,6 +57,22 @@ bool taker_arrived() {
 
 void reset_set_piece_frame() { g_set_piece_frame = SetPieceFrame{}; }
 
+bool motion_bank_wait_over(bool ready) {
+  return ready || ++g_restart_wait.frames > kBankWaitSeconds * static_cast<std::int32_t>(g_sim_rate.sim_fps);
+}
+
+void take_restart_controller_rows(MatchPlayer* taker) {
+  SetPieceFrame& sf = g_set_piece_frame;
+  if (sf.restart_set) {
+    restore_rows_after_set_piece();
+  } else {
+    update_controlled_players(taker, 6);
+    save_controller_rows();
+  }
+  sf.restart_set = 1;
+  sf.models_reloaded = 0;
+}
+
 void clear_fast_forward_state() {
   SetPieceFrame& f = g_set_piece_frame;
   f.fast_forward_limit = 128;
@@ -169,16 +185,13 @@ bool fast_forward_walk_step(bool (*ready_test)(), std::uint32_t minimum_frames, 
     return fast_forward_frames() >= kReloadFrames;
   }
   if (fast_forward_overdue() &&
-      (ready || ++g_restart_wait.frames > kBankWaitSeconds * static_cast<std::int32_t>(g_sim_rate.sim_fps)))
+      motion_bank_wait_over(ready))
     return true;
   for (int i = 0; i < fast_forward_limit(); ++i) {
     simulate_frame(i);
     if (taker_arrived() && ready_test() && fast_forward_frames() > minimum_frames) {
       set_fast_forward_limit(kReadyLimit);
-      if (ready) return true;
-      // A motion bank that does not arrive within two seconds is not waited
-      // for: the taker state has its moves without it.
-      if (++g_restart_wait.frames > kBankWaitSeconds * static_cast<std::int32_t>(g_sim_rate.sim_fps)) return true;
+      if (motion_bank_wait_over(ready)) return true;
     }
     count_fast_forward_frame();
   }

@@ -32,6 +32,16 @@ struct MatchPlayer;
 // The stoppage's part back to its start (prepare_restart, begin_restart).
 void clear_fast_forward_state();
 
+// The wait for a motion bank: true once it is ready or, counting a frame of
+// the restart wait per call, two seconds have passed without it (the taker
+// state has its moves without the bank).
+bool motion_bank_wait_over(bool ready);
+
+// The controller rows at a restart's set-up: put back as they were on a
+// restart set up again, or the taker's side's rows chosen and saved the first
+// time; the frame then counts the restart as set with no model reload.
+void take_restart_controller_rows(MatchPlayer* taker);
+
 // The fast-forward counters.
 std::uint8_t fast_forward_limit();
 void set_fast_forward_limit(int n);

@@ -729,8 +729,10 @@ void release_players_at_kick(MatchPlayer* taker) {
   }
   for (int id = 1; id <= 22; ++id) {
     MatchPlayer& p = g_match_players.slots[id];
-    if (!may_run(p) || p.action_state == kActRunInAfterKick || !is_player_id(p.marked_index)) continue;
-    const MatchPlayer& m = player_by_id(p.marked_index);
+    // His man-marking target (job byte 1), the player he marks.
+    const std::uint8_t marked = p.job_bytes[1];
+    if (!may_run(p) || p.action_state == kActRunInAfterKick || !is_player_id(marked)) continue;
+    const MatchPlayer& m = player_by_id(marked);
     if (m.action_state == kActRunInAfterKick) {
       p.action_state = kActRunInAfterKick;
       p.sub_state = kSubEntry;

@@ -11,8 +11,8 @@
 // timed match sound cue), then the referee's rule checks, which set the
 // next situation when one fires.
 void situation_1_update();
-// Runs one frame of restart situation 2, 3, 4, 9, 12 or 24 (the shared
-// restart frame of restart_situations.cpp).
+// Runs one frame of restart situation 2, 3, 4, 9, 12, 24 or 28, each by its
+// own handler (restart_situations.cpp).
 void run_restart_situation(std::uint8_t situation);
 // Places both sides, the taker and his partner for the kick-off.
 void place_players_for_kick_off();

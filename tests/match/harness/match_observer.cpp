@@ -61,7 +61,7 @@ bool is_restart(std::uint8_t s) {
     case kSituationCorner:
     case kSituationGoalKick:
     case kSituationOffside:
-    case kSituationDropped:
+    case kSituationRestartKind9:
     case kSituationPenalty:
       return true;
     default:
@@ -77,7 +77,7 @@ const char* restart_name(std::uint8_t s) {
     case kSituationCorner: return "corners";
     case kSituationGoalKick: return "goal kicks";
     case kSituationOffside: return "offside free kicks";
-    case kSituationDropped: return "dropped balls";
+    case kSituationRestartKind9: return "dropped balls";
     case kSituationPenalty: return "penalties";
     default: return "?";
   }

@@ -161,6 +161,10 @@ void register_catalogue_base_banks() {
   }
 }
 
+void set_body_height(const MatchPlayer& p, int centimetres) {
+  set_squad_ability(p.team & 1, p.squad_slot % kSquadSize, 9, 14, static_cast<std::uint32_t>(centimetres - 148));
+}
+
 void give_humanoid_body(const MatchPlayer& p) {
   if (p.motion_slot >= kFigureBodies) return;
   FigureBody& body = g_figure_bodies.figures[p.motion_slot];

@@ -54,6 +54,8 @@ void refresh_player_geometry();
 // takes it from a built body model, so that its bones stand where its
 // motion puts them.
 void give_humanoid_body(const MatchPlayer& p);
+// Sets the body height (centimetres, 148 to 211) of a figure's squad player.
+void set_body_height(const MatchPlayer& p, int centimetres);
 
 // n match frames, each with the screen fade drawn after it.
 void run_scenario_frames(int n);

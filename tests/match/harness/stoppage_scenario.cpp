@@ -1,6 +1,5 @@
 #include "match/harness/stoppage_scenario.h"
 
-#include "match/core/ball.h"
 #include "match/core/pitch_condition.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
@@ -9,7 +8,7 @@
 
 namespace kvtest {
 
-void reset_stoppage_scenario(int fps_kind) {
+void reset_stoppage_world(int fps_kind) {
   reset_scenario(4242, fps_kind);
   prepare_ball_for_pitch();
   install_stoppage_handlers();

@@ -1,10 +1,10 @@
-// The world the stoppage tests start from: the scenario in open play with
-// the ball's pitch figures, every stoppage handler in its slot, no
-// substitution made or asked for, and each side's sheet in squad order.
+// A scenario world for the stoppages: the scenario reset with the ball
+// ready for the pitch, the stoppage handlers installed, no substitution
+// pending and both sheets in their squad order.
 #pragma once
 
 namespace kvtest {
 
-void reset_stoppage_scenario(int fps_kind);
+void reset_stoppage_world(int fps_kind);
 
 }  // namespace kvtest

@@ -20,6 +20,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
+#include "match/harness/shot_scenario.h"
 #include "match/keeper/keeper_dives.h"
 #include "match/keeper/keeper_step.h"
 #include "match/motion/motion_contact.h"
@@ -58,34 +59,12 @@ bool is_dive(std::uint8_t s) {
 // The states of a save and its landing.
 bool is_save(std::uint8_t s) { return is_dive(s) || s == kActKeeperStance || s == kActKeeperLanding; }
 
-void launch(float from_x, float z0, std::uint16_t dir, std::int32_t speed, float vs) {
-  kvtest::place_moving_ball(from_x, -60.0f, z0, dir, speed);
-  g_ball.m.vertical_speed = vs;
-  g_ball.m.flight_state = kBallInFlight;
-  simulate_ball_frames(prediction_length());
-}
-float height_at_line() {
-  for (int i = 0; i < prediction_length(); ++i)
-    if (g_ball.prediction.x[prediction_frame(i)] <= kLineX) return g_ball.prediction.y[prediction_frame(i)];
-  return 0.0f;
-}
-// The ball struck from (kShotX, z0) so that it crosses his goal line at
-// (side, height), the vertical speed found by a coarse search.
+// The ball struck from (from_x, side * spread) so that it crosses his goal
+// line at (side, height).
 void strike(const Shot& s, float from_x = kShotX, float spread = 0.3f) {
-  const float z0 = s.side * spread;
-  const std::uint16_t dir = angle_to_point(from_x, z0, kLineX, s.side);
-  float best = 1e9f, best_vs = 0.0f;
-  for (float vs = -16000.0f; vs <= 3000.0f; vs += 50.0f) {
-    launch(from_x, z0, dir, s.speed, vs);
-    const float h = height_at_line();
-    if (std::fabs(h + s.height) < best) {
-      best = std::fabs(h + s.height);
-      best_vs = vs;
-    }
-  }
-  launch(from_x, z0, dir, s.speed, best_vs);
+  kvtest::strike_through_line({.from_x = from_x, .from_z = s.side * spread, .line_x = kLineX, .side = s.side,
+                               .height = s.height, .speed = s.speed, .lowest_vertical_speed = -16000.0f});
 }
-
 
 class KeeperDives : public ::testing::TestWithParam<kvtest::RateCase> {
  protected:
@@ -97,16 +76,12 @@ class KeeperDives : public ::testing::TestWithParam<kvtest::RateCase> {
   }
   void TearDown() override { kvtest::reset_motion_world(); }
 
-  static void set_height(const MatchPlayer& k, int centimetres) {
-    std::uint32_t& w = g_team_data.squads[k.team & 1][k.squad_slot % kSquadSize].ability[9];
-    w = (w & ~(0x3fu << 14)) | (static_cast<std::uint32_t>(centimetres - 148) << 14);
-  }
 
   static Outcome play(const Shot& s, int centimetres) {
     MatchPlayer& k = kvtest::place_scenario_player(
         {.id = kKeeper, .x = kKeeperX, .z = 0.0f, .facing = 0, .motion = 0, .action_state = kActKeeperPosition});
     kvtest::give_humanoid_body(k);
-    set_height(k, centimetres);
+    kvtest::set_body_height(k, centimetres);
     kvtest::place_scenario_player({.id = kShooter, .x = kShotX + 300.0f, .z = 2500.0f, .facing = 0x8000});
     strike(s);
     record_ball_touch(kShooter);
@@ -169,9 +144,6 @@ TEST_P(KeeperDives, ShotsTowardTheCornersBringADiveToTheirSide) {
     const Outcome o = play(s, cm);
     SCOPED_TRACE(testing::Message() << "side " << s.side << " height " << s.height << " speed " << s.speed << " keeper "
                                     << cm);
-    std::printf("side %g height %g speed %d keeper %d: dive %d right %d touched %d goal %d recovered %d longest %d\n",
-                s.side, s.height, s.speed, cm, o.dive_state, o.right_side, o.touched, o.goal, o.recovered,
-                o.longest_state_frames);
     ++shots;
     dives += o.dive_state != 0 ? 1 : 0;
     met += o.touched ? 1 : 0;

@@ -17,6 +17,7 @@
 #include "match/harness/match_harness.h"
 #include "match/harness/rate_cases.h"
 #include "match/harness/scenario.h"
+#include "match/harness/shot_scenario.h"
 #include "match/keeper/keeper_step.h"
 #include "match/keeper/shot_stopping.h"
 #include "match/motion/motion_contact.h"
@@ -57,46 +58,19 @@ class ShotStopping : public ::testing::TestWithParam<kvtest::RateCase> {
   }
   void TearDown() override { kvtest::reset_motion_world(); }
 
-  static void set_height(const MatchPlayer& k, int centimetres) {
-    std::uint32_t& w = g_team_data.squads[k.team & 1][k.squad_slot % kSquadSize].ability[9];
-    w = (w & ~(0x3fu << 14)) | (static_cast<std::uint32_t>(centimetres - 148) << 14);
-  }
 
-  // The ball struck from (kShotX, z0) so that it crosses x = kKeeperX at
-  // (side, height): the vertical speed is the one of a coarse search whose
-  // predicted path comes nearest that height.
+  // The ball struck from (kShotX, side * 0.4) so that it crosses x = kKeeperX
+  // at (side, height).
   static void strike(const Shot& s) {
-    const float z0 = s.side * 0.4f;
-    const std::uint16_t dir = angle_to_point(kShotX, z0, kKeeperX, s.side);
-    float best = 1e9f, best_vs = 0.0f;
-    for (float vs = -9000.0f; vs <= 3000.0f; vs += 50.0f) {
-      launch(z0, dir, s.speed, vs);
-      const float h = height_at_keeper();
-      if (std::fabs(h + s.height) < best) {
-        best = std::fabs(h + s.height);
-        best_vs = vs;
-      }
-    }
-    launch(z0, dir, s.speed, best_vs);
+    kvtest::strike_through_line({.from_x = kShotX, .from_z = s.side * 0.4f, .line_x = kKeeperX, .side = s.side,
+                                 .height = s.height, .speed = s.speed, .lowest_vertical_speed = -9000.0f});
   }
-  static void launch(float z0, std::uint16_t dir, std::int32_t speed, float vs) {
-    kvtest::place_moving_ball(kShotX, -60.0f, z0, dir, speed);
-    g_ball.m.vertical_speed = vs;
-    g_ball.m.flight_state = kBallInFlight;
-    simulate_ball_frames(prediction_length());
-  }
-  static float height_at_keeper() {
-    for (int i = 0; i < prediction_length(); ++i)
-      if (pred_at_x(i) <= kKeeperX) return g_ball.prediction.y[prediction_frame(i)];
-    return 0.0f;
-  }
-  static float pred_at_x(int i) { return g_ball.prediction.x[prediction_frame(i)]; }
 
   static Outcome play(const Shot& s, int centimetres, float keeper_z = 0.0f) {
     MatchPlayer& k = kvtest::place_scenario_player(
         {.id = kKeeper, .x = kKeeperX, .z = keeper_z, .facing = 0, .motion = 0, .action_state = kActKeeperPosition});
     kvtest::give_humanoid_body(k);
-    set_height(k, centimetres);
+    kvtest::set_body_height(k, centimetres);
     kvtest::place_scenario_player({.id = kShooter, .x = kShotX + 300.0f, .z = 2000.0f, .facing = 0x8000});
     strike(s);
     record_ball_touch(kShooter);

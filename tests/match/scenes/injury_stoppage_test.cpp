@@ -41,7 +41,7 @@ bool in_open_play() { return get_game_state(0) == kPhasePlay && get_game_state(1
 SquadPlayer& squad_of(const MatchPlayer& p) { return g_team_data.squads[p.team & 1][p.squad_slot % kSquadSize]; }
 
 void reset_world(int fps_kind) {
-  kvtest::reset_stoppage_scenario(fps_kind);
+  kvtest::reset_stoppage_world(fps_kind);
   g_match_settings.injuries = 1;
   while (!request_screen_fade(kFadeKindIn, 255)) draw_screen_fade();
 }

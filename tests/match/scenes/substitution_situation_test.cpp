@@ -28,8 +28,6 @@ namespace {
 
 bool in_open_play() { return get_game_state(0) == kPhasePlay && get_game_state(1) == kSituationOpenPlay; }
 
-void reset_world(int fps_kind) { kvtest::reset_stoppage_scenario(fps_kind); }
-
 // The figure that stands at a sheet position of a team.
 const MatchPlayer& figure_at(int team, int position) {
   return g_match_players.slots[((team + g_match_frame.period) & 1) * kLineupSize + position + 1];
@@ -41,7 +39,7 @@ class SubstitutionAtThrowIn : public ::testing::TestWithParam<kvtest::RateCase> 
 // its throw-in: the stoppage is entered, the substitution applied, and the
 // throw-in taken afterwards.
 TEST_P(SubstitutionAtThrowIn, TheSubstitutionIsMadeAndTheThrowInTaken) {
-  reset_world(GetParam().fps_kind);
+  kvtest::reset_stoppage_world(GetParam().fps_kind);
   while (!request_screen_fade(kFadeKindIn, 255)) draw_screen_fade();
   ASSERT_TRUE(queue_substitution_request(0, 14, 5));
   g_ball.prev_x = 3000.0f;
@@ -92,7 +90,7 @@ TEST(SubstitutionSummary, TheShowBitByThePendingRequests) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    reset_world(0);
+    kvtest::reset_stoppage_world(0);
     if (c.shown1) {
       ASSERT_TRUE(queue_substitution_request(1, 20, 9));
       apply_pending_substitutions();
@@ -116,7 +114,7 @@ TEST(SubstitutionSummary, TheShowBitByThePendingRequests) {
 // Three pending requests: the check applies them at once, without the
 // stoppage, and asks for the model reload.
 TEST(SubstitutionSummary, ThreeRequestsAreAppliedWithoutAScene) {
-  reset_world(0);
+  kvtest::reset_stoppage_world(0);
   for (int k = 0; k < 3; ++k) ASSERT_TRUE(queue_substitution_request(0, std::uint8_t(12 + k), std::uint8_t(2 + k)));
   set_game_state(1, kSituationThrowIn);
   while (!request_screen_fade(kFadeKindOut, 255)) draw_screen_fade();
@@ -131,7 +129,7 @@ TEST(SubstitutionSummary, ThreeRequestsAreAppliedWithoutAScene) {
 // the side's own entry; the incoming figures are those now at the outgoing
 // players' positions.
 TEST(SubstitutionChoice, TwoRequestsOfOneSideAreBothShown) {
-  reset_world(0);
+  kvtest::reset_stoppage_world(0);
   ASSERT_TRUE(queue_substitution_request(0, 12, 2));
   ASSERT_TRUE(queue_substitution_request(0, 13, 7));
   set_game_state(1, kSituationThrowIn);

@@ -144,16 +144,11 @@ std::uint16_t aim_away_from_own_goal(MatchPlayer*, std::uint16_t aim_angle) {
   return aim_angle;
 }
 
-std::int32_t kick_loft_bonus(MatchPlayer*) {
-  note_neighbour_call("kick_loft_bonus");
-  return 0;
-}
 void shot_curl_setup(MatchPlayer*, std::uint16_t, std::uint32_t) { note_neighbour_call("shot_curl_setup"); }
 std::uint16_t limit_run_turn(MatchPlayer*, std::uint16_t direction) {
   note_neighbour_call("limit_run_turn");
   return direction;
 }
-void jump_contest_scaling(MatchPlayer*) { note_neighbour_call("jump_contest_scaling"); }
 std::uint16_t clearance_direction(MatchPlayer*, std::uint16_t direction) {
   note_neighbour_call("clearance_direction");
   return direction;

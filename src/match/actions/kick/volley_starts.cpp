@@ -19,6 +19,7 @@
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/all_players.h"
 #include "match/actions/shared/ball_gates.h"
+#include "match/actions/kick/air_shot.h"
 #include "match/actions/kick/kick_reach.h"
 #include "match/actions/kick/kick_state_services.h"
 #include "match/actions/receive/meet_at_frame.h"
@@ -251,7 +252,7 @@ bool start_overhead_kick(MatchPlayer* p) {
     p->move_angle = I;
     p->speed = H;
     p->move_speed = H;
-    jump_contest_scaling(p);
+    dampen_jump_by_opponents(p);
     enter_state(p, kActOverheadKick, kSubEntry);
     p->y += p->vy / rf();
     return true;

@@ -193,7 +193,7 @@ void scissor_contact(MatchPlayer* p, float c) {
     o = match_random_below(1024) + power * 8 / 10;
     if (std::fabs(b - c) <= 8.0f) o = o * (100 + match_random_below(10)) / 100;
     const std::int32_t D = match_random_below((99 - A104) / 3 + 16);
-    const std::int32_t J = static_cast<std::int32_t>((c - b) / 4.0f) + D + kick_loft_bonus(p) / 8 - 6;
+    const std::int32_t J = static_cast<std::int32_t>((c - b) / 4.0f) + D + computer_kick_gauge(p) / 8 - 6;
     t = b < c - 4.0f ? static_cast<std::int32_t>((c - b) / 2.0f) + J + 12 : J;
     t = std::min(t, 40);
   }
@@ -218,7 +218,9 @@ void overhead_contact(MatchPlayer* p) {
     speed = match_random_below(1024) + 19456;
     loft = match_random_below(4) - 13;
   } else {
-    loft = match_random_below((99 - A104) / 3 + 18) + kick_loft_bonus(p) / 8 - 2;
+    // The roll is drawn before the gauge (which may draw too).
+    loft = match_random_below((99 - A104) / 3 + 18);
+    loft += computer_kick_gauge(p) / 8 - 2;
     if (motion_of(p) == 690) {
       speed = match_random_below(1024) + 10368 - 188 * match_random_below(8);
       loft = std::max(loft, 20);
@@ -275,7 +277,8 @@ void header_contact(MatchPlayer* p, const HeaderGaps& gaps) {
   if (gap(e, g_ball.m.direction) > 32) {
     l = match_random_below((99 - A104) / 5 + 8) + 8;
   } else {
-    l = match_random_below(119 - A104) + kick_loft_bonus(p) / 8 + 4;
+    l = match_random_below(119 - A104);
+    l += computer_kick_gauge(p) / 8 + 4;
     h = std::max(p->speed + 7168, g_ball.m.speed + 2560);
   }
   const std::uint16_t u = toward(e, p->facing, static_cast<std::uint32_t>(std::max(20 * A104 - p->speed / 4 + 16384, 0)));
@@ -342,7 +345,8 @@ void running_volley_contact(MatchPlayer* p, float c) {
   } else if (match_random_chance(A108 - 40)) {
     h = 8 + match_random_below(12);
   } else {
-    h = match_random_below(2 * (111 - pct(p, 100, 0, 30))) + kick_loft_bonus(p) / 8 + 4;
+    h = match_random_below(2 * (111 - pct(p, 100, 0, 30)));
+    h += computer_kick_gauge(p) / 8 + 4;
   }
   h = std::min(h, 80);
   f -= h * 188 / 2;
@@ -366,10 +370,12 @@ void stooping_contact(MatchPlayer* p) {
   if (gap(e, g_ball.m.direction) <= 32) h = h * 7 / 10;
   else if (gap(e, p->facing) <= 24 && p->speed > 2048) h += (p->speed - 2048) / 2 + 1024;
   std::int32_t o;
-  if (match_random_chance(50) && match_random_below((99 - A108) / 10 + 2) == 0)
+  if (match_random_chance(50) && match_random_below((99 - A108) / 10 + 2) == 0) {
     o = 8 + match_random_below(8);
-  else
-    o = match_random_below(2 * (111 - pct(p, 100, 0, 30))) + kick_loft_bonus(p) / 8 + 2;
+  } else {
+    o = match_random_below(2 * (111 - pct(p, 100, 0, 30)));
+    o += computer_kick_gauge(p) / 8 + 2;
+  }
   const std::int32_t v = static_cast<std::int32_t>((c - b) / 4.0f);
   if (b <= c) o += v;
   else o = std::min(o, v);

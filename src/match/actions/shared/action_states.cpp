@@ -41,6 +41,8 @@
 #include "match/core/neighbour_calls.h"
 #include "match/motion/motion_player.h"
 #include "match/keeper/keeper_dives.h"
+#include "match/keeper/keeper_gather.h"
+#include "match/keeper/keeper_rush.h"
 #include "match/keeper/keeper_states.h"
 #include "match/keeper/keeper_with_ball.h"
 #include "match/keeper/shot_stopping.h"
@@ -97,6 +99,10 @@ void run_penalty_bystander(MatchPlayer* player) {
 }
 void run_restart_walk(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.walk_to_restart, player); }
 void run_parked(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.parked, player); }
+void run_run_in(MatchPlayer* player) { run_set_piece_state(g_set_piece_state_handlers.run_in, player); }
+void run_referee_restart(MatchPlayer* player) {
+  run_set_piece_state(g_set_piece_state_handlers.referee_restart, player);
+}
 
 // A code without behaviour: the figure is left as he is.
 void no_behaviour(MatchPlayer*) {}
@@ -145,7 +151,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "no behaviour"},
     {20, "kActContactFall", ActionFamily::kContest, ActionStateRoute::kOwnHandler, "contact_fall_update", contact_fall_update, true,
      "the stagger or fall after a heavy contact"},
-    {21, "kActRunInAfterKick", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_21_update", stand_in_place_update, false,
+    {21, "kActRunInAfterKick", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_21_update", run_run_in, true,
      "running in after a set-piece kick"},
     {22, "kActCloseDown", ActionFamily::kContest, ActionStateRoute::kOwnHandler, "player_state_22_update", player_state_22_update, true,
      "closing down the other side's active player"},
@@ -255,7 +261,7 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "waiting or celebrating in a scene (slot 1)"},
     {75, "kActSceneIdle", ActionFamily::kScene, ActionStateRoute::kBehaviourSlot, "behaviour slot 10", run_behaviour_slot, false,
      "a scene state no handler moves (slot 10)"},
-    {76, "kActRefereeRestart", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "player_state_76_update", stand_in_place_update, false,
+    {76, "kActRefereeRestart", ActionFamily::kSetPiece, ActionStateRoute::kOwnHandler, "referee_restart_state", run_referee_restart, true,
      "the taker of the referee's restart"},
     {77, "kActInjuryHelper", ActionFamily::kScene, ActionStateRoute::kBehaviourSlot, "behaviour slot 11", run_behaviour_slot, false,
      "helper at an injury scene (slot 11)"},
@@ -369,9 +375,9 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "spring at a loose ball from a landing"},
     {132, "kActKeeperLanding", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_132_update", keeper_state_132_update, true,
      "landing after a dive"},
-    {133, "kActKeeperGather", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_133_update", stand_in_place_update, false,
+    {133, "kActKeeperGather", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_133_update", keeper_state_133_update, true,
      "gather a ball at the feet"},
-    {134, "kActKeeperSet", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_134_update", stand_in_place_update, false,
+    {134, "kActKeeperSet", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_134_update", keeper_state_134_update, true,
      "set and ready"},
     {135, "kActKeeperMeet", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_135_update", stand_in_place_update, false,
      "meet the ball with a gather, stoop or punch"},
@@ -397,13 +403,13 @@ constexpr ActionStateEntry kActionStateTable[256] = {
      "run out and smother at an attacker's feet"},
     {146, "kActKeeperThrow", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_146_update", keeper_state_146_update, true,
      "throw or roll the ball to a team-mate"},
-    {147, "kActKeeperRush", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_147_update", stand_in_place_update, false,
+    {147, "kActKeeperRush", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_147_update", keeper_state_147_update, true,
      "rush out toward the ball"},
     {148, "kActKeeperKickOut", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_148_update", keeper_state_148_update, true,
      "kick the ball out of the hands"},
     {149, "kActKeeperCarry", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_149_update", keeper_state_149_update, true,
      "carry the ball in the hands before release"},
-    {150, "kActKeeperJump", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_150_update", stand_in_place_update, false,
+    {150, "kActKeeperJump", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_150_update", keeper_state_150_update, true,
      "jump, tip or turn back a high ball"},
     {151, "kActKeeperHoldPose", ActionFamily::kKeeper, ActionStateRoute::kSpecialDispatch, "keeper_state_151_update", keeper_state_151_update, true,
      "holding pose, then the return state"},

@@ -25,7 +25,8 @@ using ActionStateHandler = void (*)(MatchPlayer* player);
 extern ActionStateHandler g_referee_walk_handler;
 // So do the players' set-piece states: the kick-off wait (43), the
 // throw-in taker (44), the goal-kick taker (45), the corner taker (47), the
-// set-piece kick (48), the penalty's bystanders (49), the wall (53), the walk to the restart places (253)
+// set-piece kick (48), the penalty's bystanders (49), the wall (53), the run-in after a set-piece kick
+// (21), the referee's restart (76), the walk to the restart places (253)
 // and the parked drill player (255). Unset, the figure stands.
 struct SetPieceStateHandlers {
   ActionStateHandler kick_off = nullptr;
@@ -37,6 +38,8 @@ struct SetPieceStateHandlers {
   ActionStateHandler penalty_bystander = nullptr;
   ActionStateHandler walk_to_restart = nullptr;
   ActionStateHandler parked = nullptr;
+  ActionStateHandler run_in = nullptr;
+  ActionStateHandler referee_restart = nullptr;
 };
 extern SetPieceStateHandlers g_set_piece_state_handlers;
 

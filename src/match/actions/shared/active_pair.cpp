@@ -519,3 +519,15 @@ void refresh_active_pair_after_kick(MatchPlayer* p) {
   load_player_ball_view(p, p);
   update_active_pair(p);
 }
+
+MatchPlayer* opposing_presser_for_point(const MatchPlayer* p, float x, float z) {
+  const int other = (p->side & 1) ^ 1;
+  set_pressing_pair_to_point_near(other, x, z, 1);
+  return player_if_any(g_team_positions.pressing_pair[other][0]);
+}
+
+MatchPlayer* opposing_presser_near_ball(const MatchPlayer* p) {
+  const int other = (p->side & 1) ^ 1;
+  set_pressing_pair_near_ball(other, 1);
+  return player_if_any(g_team_positions.pressing_pair[other][0]);
+}

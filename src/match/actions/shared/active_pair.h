@@ -31,3 +31,7 @@ std::uint8_t pair_partner(const MatchPlayer* player);
 // other side last touched a ball someone holds, the player's ball view is
 // reloaded and the active pair re-decided; otherwise nothing.
 void refresh_active_pair_after_kick(MatchPlayer* player);
+// The other side picks its pressing pair (with the keeper allowed) for the
+// point, near-only, or for the ball; the first of the pair, or null.
+MatchPlayer* opposing_presser_for_point(const MatchPlayer* player, float x, float z);
+MatchPlayer* opposing_presser_near_ball(const MatchPlayer* player);

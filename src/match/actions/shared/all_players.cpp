@@ -254,7 +254,3 @@ void clear_squad_match_flags() {
   }
 }
 
-bool keeper_waiting_for_ball(const MatchPlayer*) {
-  note_neighbour_call("keeper_waiting_for_ball");
-  return false;
-}

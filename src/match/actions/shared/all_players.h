@@ -90,5 +90,3 @@ void clear_squad_match_flags();
 // any pad in use, otherwise pad 0.
 bool pad_skip_requested();
 
-// A keeper waiting for a ball that comes into his reach.
-bool keeper_waiting_for_ball(const MatchPlayer* player);

@@ -107,6 +107,29 @@ TEST_P(RunAtSpeed, NoPushUnlessHisTouchIsDue) {
   EXPECT_EQ(g_ball.m.direction, direction);
 }
 
+// A computer runner told to pass (the press of one frame, as the computer's
+// pass command gives it) starts the kick run in that frame, however far ahead
+// of him the ball runs: the press is not kept for a later frame.
+TEST_P(RunAtSpeed, ThePassPressStartsTheKickRunWhereverTheBallRuns) {
+  constexpr std::uint8_t kMate = 7;  // 15 m away, free
+  for (const float ahead : {120.0f, 300.0f, 500.0f, 800.0f}) {
+    SetUp();
+    MatchPlayer& p = runner(false);
+    p.sub_state = 3;
+    kvtest::place_scenario_player({.id = kMate, .x = -4000.0f + 2560.0f, .z = 2860.0f});
+    kvtest::place_moving_ball(-4000.0f + ahead, kBallRestHeight, 0.0f, 0, 5200);
+    kvtest::refresh_player_geometry();
+    advance_motion(motion_player_of(p));
+    update_player_ball_geometry(&p, 0);
+    p.command_bits = kDash;
+    p.new_press_bits = 0x4000;
+    p.receiver = kMate;
+    player_state_3_update(&p);
+    EXPECT_EQ(p.action_state, kActKickRun) << "ball " << ahead << " ahead";
+    EXPECT_EQ(p.receiver, kMate) << "ball " << ahead << " ahead";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, RunAtSpeed, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return info.param.fps_kind == 0 ? "Hz60" : "Hz50"; });
 

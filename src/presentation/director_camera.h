@@ -1,0 +1,76 @@
+// Camera kind 22: the director of the scripted scenes (the end of a
+// period). Every 0.1 s a small script proposes the next shot (a player,
+// a fixed spot or a camera path, zoom and distances, a duration window and
+// a priority); the shot is taken when the current one has run long enough
+// or the new one matters more. Players are ranked by side, playing role and
+// goals, plus what they are doing in the scene.
+//
+// Scripts are compiled tables of 12-byte commands (opcode, a, b) grouped in
+// nodes; run_scene_script walks a node until a command ends it and names
+// the next node. The same interpreter runs the two fixed situation scripts
+// that choose the camera of a scripted situation for a given player.
+#pragma once
+
+#include <cstdint>
+
+struct SceneScriptCommand {
+  std::int32_t opcode, a, b;
+};
+// A node: its commands, the last of which ends it.
+struct SceneScriptNode {
+  const SceneScriptCommand* commands;
+};
+
+inline constexpr int kDirectorEntries = 26;
+
+// The proposal of one script run; reset before every run.
+struct ShotRequest {
+  float min_time = 0.0f, max_time = 0.0f;
+  std::uint32_t priority = 0;
+  float zoom = -1.0f;
+  float view_distance = -1.0f;
+  float projection_target = -1.0f;
+  float extra_radius = -1.0f;
+  std::uint8_t extra_bits = 0;
+  float extra_weight = -1.0f;
+  std::int8_t subject = -1;
+  std::int8_t spot = -1;
+  std::int8_t path = -1;
+  std::int8_t second_subject = -1;
+  std::int8_t camera_anim = -1;
+  std::int8_t path_mirror = -1;
+  std::uint32_t flags = 0;
+};
+
+// Lifetime: one scene; reset when kind 22 starts (and by
+// reset_director_camera in tests).
+struct DirectorState {
+  float shot_time = 0.0f, shot_min = 0.0f, shot_max = 0.0f;
+  std::uint32_t shot_priority = 0;
+  std::uint32_t shot_count = 0;
+  float scene_time = 0.0f, scene_length = 0.0f;
+  float script_timer[2] = {};
+  const SceneScriptNode* script[2] = {};
+  std::uint8_t scene_phase = 0;
+  std::uint8_t caller_player[2] = {};
+  std::int32_t caller_value[2] = {};
+  std::int32_t base_score[kDirectorEntries] = {};
+  std::int32_t score[kDirectorEntries] = {};
+  std::uint8_t ranking[kDirectorEntries] = {};
+  std::uint32_t excluded_mask = 0, shown_mask = 0;
+  std::int8_t shown_history[4] = {-1, -1, -1, -1};
+  std::uint8_t condition = 1;
+  ShotRequest request;
+};
+extern DirectorState g_director;
+void reset_director_camera();
+
+void director_camera_step();  // kind 22
+void run_scene_script(const SceneScriptNode* root);
+bool shot_allowed();
+int force_director_shot();
+void run_situation_script(const std::uint8_t* player1, const std::uint8_t* player2, int value);
+// The stable, descending ranking of the 26 current scores.
+void rank_director_scores();
+// The director script (script A).
+const SceneScriptNode* director_script();
