@@ -449,6 +449,11 @@ void repair_goal_shot(int team, int slot, const RuleEvent& record) {
     last->code = in_attacked_box(p, h.x, h.z) ? 1 : 0;
     last->category = category;
     last->aux = opposing_keeper_slot(p);
+    // The entry was counted as no shot when it was written: the side's
+    // counters follow the rewritten entry.
+    SideMatchRecord& side = g_match_statistics.sides[last->team & 1];
+    bump(side.shots);
+    bump(side.shots_on_target);
     return;
   }
 }

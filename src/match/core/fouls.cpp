@@ -284,7 +284,9 @@ std::uint32_t body_contact_with_foul_check(MatchPlayer* p, MatchPlayer* other, i
   const ContactReport r = judge_body_contact(p, other, kind);
   const std::uint32_t result = (static_cast<std::uint32_t>(r.foul_points) << 16) | (static_cast<std::uint32_t>(r.foul_kind) & 0xffffu);
   if (g_match_frame.stack.level[1] == kSituationOpenPlay && !foul_under_watch() && (g_match_clock.added_time_running != 0))
-    injury_from_contact(p, other, r.report, r.foul_points);
+    // The contact's impact is its raw points, whether or not the referee
+    // saw a foul in it: a hard fair challenge can hurt too.
+    injury_from_contact(p, other, r.report, r.report_copy);
   return result;
 }
 

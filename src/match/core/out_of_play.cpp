@@ -166,13 +166,16 @@ std::uint8_t credit_goal() {
     // The scorer's own carries and traps since the last captured event: a
     // goal he made himself has no assist.
     if (g_match_statistics.capture.saved_control_frames <= 59) flow.goal_assist = assist_for(q, 1);
-  } else if (is_keeper_id(q)) {
-    const bool own = state <= 3 || state == 5 || state == 8;
-    flow.goal_credit_own = own ? 1 : 0;
   } else {
-    const bool exception = (state == 11 && prev_state(0) == 4) ||
-                           (state == 13 && ((prev_state(0) == 11 && prev_state(1) == 4) || b.exit_state == 4)) ||
-                           state == 14;
+    // The ball went into q's own goal, so the goal is never his side's: it
+    // is his own goal, or the opponent's whose shot he turned in. A keeper
+    // who kicked or threw it in scored it himself; any other keeper touch is
+    // judged as a parry of the last opponent's shot.
+    bool exception = false;
+    if (is_keeper_id(q)) exception = !(state <= 3 || state == 5 || state == 8);
+    else
+      exception = (state == 11 && prev_state(0) == 4) ||
+                  (state == 13 && ((prev_state(0) == 11 && prev_state(1) == 4) || b.exit_state == 4)) || state == 14;
     flow.goal_credit_own = 1;
     if (exception) {
       const std::uint8_t second = play.touch_ids[1];

@@ -201,6 +201,8 @@ void end_injury_stoppage() {
   if (f) squad_of(*f).injury_flag = 0;
   MatchStateRecord& r = g_match_players.state;
   r.injury_pending = 0;
+  // The stoppage took the injured player over: his injury stands.
+  confirm_marked_injury();
   s.collapsing_player = 0;
   s.taken_off = 0;
 }

@@ -87,7 +87,11 @@ void get_up(MatchPlayer* p) {
 void decide(MatchPlayer* p) {
   const std::uint8_t s = get_game_state(1);
   const bool early = early_in_fall(p);
-  if (!foul_under_watch() && s == kSituationOpenPlay && early) get_up(p);
+  // A player whose fall left an injury (or a stay-down) waiting lets the
+  // fall play out and stays down.
+  if (!foul_under_watch() && s == kSituationOpenPlay && early && injury_marked(*p))
+    p->sub_state = sub_code(PlayerDownStep::kFallPlaysOut);
+  else if (!foul_under_watch() && s == kSituationOpenPlay && early) get_up(p);
   else if (early && (s == kSituationFoul || s == kSituationPlayerDownScene)) p->sub_state = sub_code(PlayerDownStep::kFallPlaysOut);
   else get_up(p);
 }
@@ -164,7 +168,10 @@ void player_state_70_update(MatchPlayer* p) {
       else player_motion_update(p);
       break;
     case 2:
-      get_up(p);
+      // Marked as hurt he lies injured until a stoppage takes him over;
+      // else he gets up.
+      if (injury_marked(*p)) p->sub_state = sub_code(PlayerDownStep::kLyingInjured);
+      else get_up(p);
       break;
     case sub_code(PlayerDownStep::kTreatment):
       treat(p);

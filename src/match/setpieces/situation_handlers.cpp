@@ -476,6 +476,7 @@ void situation_1_update() {
   auto_switch_players();
   update_all_players();
   update_ball();
+  check_injury_flare_ups();
   undo_unconfirmed_injuries();
   // Turn 0 is the computer team manager's tactic review, turns 1 and 2 run
   // nothing; turn 3 ticks the timed match sound cue, so that the restart

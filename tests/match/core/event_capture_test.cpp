@@ -126,6 +126,35 @@ TEST_F(EventCaptureTest, ScriptedFeedFillsTheRingTheBatchesAndTheLog) {
   EXPECT_EQ(player_slice_count(0, 0, 8, 0, 10), 1);
 }
 
+// A goal whose scorer's last entry is no shot (a touch the ball went in
+// from) turns that entry into a shot on target by the body part he struck
+// it with, and the side's shot counters follow: a side never has more goals
+// than shots from a touch of that kind. A touch of another part stays as it
+// was.
+TEST_F(EventCaptureTest, GoalFromATouchCountsItAsAShotOnTarget) {
+  struct Case {
+    std::uint8_t contact;
+    int category, shots;
+  } cases[] = {{2, 19, 1}, {3, 18, 1}, {11, 20, 1}, {0, 8, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.contact));
+    SetUp();
+    play({12, 11});
+    situation(kSituationOpenPlay);
+    play(pass(9, 6000.0f));
+    play({6, 10, 11500.0f, 300.0f, {}, c.contact, 0});  // 10's touch goes in
+    ASSERT_EQ(ring(2).category, 8);
+    ASSERT_EQ(g_match_statistics.sides[0].shots, 0);
+    goal_by(10, 9);
+    EXPECT_EQ(ring(3).code, 33);
+    EXPECT_EQ(ring(2).category, c.category);
+    const SideMatchRecord& s0 = g_match_statistics.sides[0];
+    EXPECT_EQ(s0.goals, 1);
+    EXPECT_EQ(s0.shots, c.shots);
+    EXPECT_EQ(s0.shots_on_target, c.shots);
+  }
+}
+
 TEST_F(EventCaptureTest, RestartsWhistlesAndTheOpenFlag) {
   play({12, 11});
   situation(kSituationOpenPlay);

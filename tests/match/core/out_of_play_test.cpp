@@ -153,6 +153,27 @@ TEST_F(OutOfPlay, GoalCreditsScorerAssistAndOwnGoal) {
   EXPECT_EQ(g_match_flow.goal_credit_own, 0);
 }
 
+// A ball the keeper of side 1 (attacking -x) last touched goes into his own
+// goal at +x: the goal is never his side's. Kicked or thrown in it is his
+// own goal; any other touch is a parry, credited to the opponent who shot,
+// or still his own goal after a team-mate's pass.
+TEST_F(OutOfPlay, AKeepersTouchIntoHisOwnNetIsNeverHisSidesGoal) {
+  struct Case {
+    std::uint16_t state;
+    std::uint8_t second;
+    std::uint8_t scorer, own;
+  } cases[] = {{2, 10, 12, 1}, {8, 10, 12, 1}, {11, 10, 10, 0}, {11, 13, 12, 1}, {14, 255, 12, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "state " << c.state << " second " << int{c.second});
+    ball_from_to(13400, 0, 13520, -100, 0, 12);
+    g_ball_play.touch_ids[1] = c.second;
+    g_ball.state = c.state;
+    g_ball.state_history[0] = 4;
+    EXPECT_EQ(credit_goal(), c.scorer);
+    EXPECT_EQ(g_match_flow.goal_credit_own, c.own);
+  }
+}
+
 TEST_F(OutOfPlay, HandlersSwitchToTheirSituations) {
   kvtest::CallLog log;
   ball_from_to(0, 8700, 0, -28, 8760, 5);

@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "match/ai/tactics/match_injuries.h"
+#include "match/core/action_codes.h"
+#include "match/core/action_steps.h"
+#include "match/core/match_frame.h"
 #include "match/core/match_state.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
@@ -33,6 +36,8 @@ InjuryReport watch_injuries(const ObserverOptions& options) {
   std::array<std::uint8_t, kSheetSlots> before[2] = {g_team_data.sheets[0].line_up, g_team_data.sheets[1].line_up};
   MatchObserver observer(options);
   InjuryMarker last_injury, last_down;
+  std::uint8_t last_situation = 0;
+  std::array<std::uint8_t, 23> down_step{};
   bool more = true;
   while (more) {
     more = observer.step();
@@ -45,6 +50,21 @@ InjuryReport watch_injuries(const ObserverOptions& options) {
     }
     last_injury = m.injury;
     last_down = m.down;
+    const std::uint8_t situation = g_match_frame.stack.level[1];
+    if (situation != last_situation) {
+      if (situation == kSituationInjury) ++r.stoppages;
+      if (situation == kSituationReturning) ++r.returned;
+      last_situation = situation;
+    }
+    for (int id = 1; id <= 22; ++id) {
+      const MatchPlayer& p = g_match_players.slots[id];
+      const std::uint8_t step = p.action_state == kActPlayerDown ? static_cast<std::uint8_t>(p.sub_state) : 0;
+      if (step != down_step[id]) {
+        if (step == sub_code(PlayerDownStep::kTreatment)) ++r.treated;
+        if (step == sub_code(PlayerDownStep::kRuledOut)) ++r.ruled_out;
+        down_step[id] = step;
+      }
+    }
     for (int team = 0; team < 2; ++team)
       r.fewest_on_sheet[team] = std::min(r.fewest_on_sheet[team], side_players_on_sheet(team));
   }
@@ -64,9 +84,11 @@ std::string format_injury_report(const InjuryReport& r) {
   char buf[512];
   std::snprintf(buf, sizeof buf,
                 "%-22s %d made, %d stay-downs, %d taken back, %d on the record at full time\n"
+                "%-22s %d stoppages, %d treated, %d ruled out, %d back on\n"
                 "%-22s %d / %d (fewest on the sheet %d / %d)\n"
                 "%-22s %s\n",
-                "injuries", r.injuries, r.stay_downs, r.taken_back, r.committed, "substitutions", r.substitutions[0],
+                "injuries", r.injuries, r.stay_downs, r.taken_back, r.committed, "treatment", r.stoppages, r.treated,
+                r.ruled_out, r.returned, "substitutions", r.substitutions[0],
                 r.substitutions[1], r.fewest_on_sheet[0], r.fewest_on_sheet[1], "team sheets",
                 r.sheets_true ? "before + changes" : "DIFFER");
   return buf;

@@ -16,6 +16,10 @@ struct InjuryReport {
   int stay_downs = 0;     // players who stayed down without an injury
   int taken_back = 0;     // injuries taken back when the player got up
   int committed = 0;      // injuries still on the record at full time
+  int stoppages = 0;      // injury stoppages (play stopped for the injured)
+  int treated = 0;        // players sent beside the pitch for treatment
+  int ruled_out = 0;      // treated players who could not go on
+  int returned = 0;       // treated players who came back on
   int substitutions[2] = {};
   int fewest_on_sheet[2] = {11, 11};
   bool sheets_true = true;  // after = before + the substitutions applied

@@ -6,6 +6,7 @@
 
 #include "core/fade.h"
 #include "match/core/ball.h"
+#include "match/core/match_flow.h"
 #include "match/core/match_player.h"
 #include "match/core/match_state.h"
 #include "match/core/match_statistics.h"
@@ -148,6 +149,8 @@ void MatchObserver::count_situation() {
   const GameStateStack& s = g_match_frame.stack;
   const std::uint8_t situation = s.level[0] == kPhasePlay ? s.level[1] : 255;
   if (situation != last_situation_ && situation != 255 && is_restart(situation)) report_.restarts[situation] += 1;
+  if (situation != last_situation_ && situation == kSituationGoal && g_match_flow.goal_credit_own)
+    report_.teams[g_match_flow.scoring_team & 1].own_goals += 1;
   last_situation_ = situation;
   // One step of a situation other than open play.
   const bool same = s.level[0] == last_stack_[0] && s.level[1] == last_stack_[1] && s.level[2] == last_stack_[2];

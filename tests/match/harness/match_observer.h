@@ -43,6 +43,8 @@ struct ObserverOptions {
 
 struct TeamCounts {
   int goals = 0;
+  // Of the goals, those the other team put into its own net.
+  int own_goals = 0;
   int shots = 0;
   int saves = 0;
   int passes_tried = 0;

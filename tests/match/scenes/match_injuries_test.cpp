@@ -7,8 +7,18 @@
 
 #include <algorithm>
 
+#include "match/actions/contest/contact_judgement.h"
 #include "match/ai/tactics/match_injuries.h"
+#include "match/ai/tactics/match_officials.h"
 #include "match/core/action_codes.h"
+#include "match/core/ball.h"
+#include "match/core/fouls.h"
+#include "match/core/loose_ball.h"
+#include "match/core/match_clock.h"
+#include "match/core/match_frame.h"
+#include "match/core/sim_rate.h"
+#include "match/motion/motion_player.h"
+#include "match/scenes/player_down.h"
 #include "match/core/match_random.h"
 #include "match/core/match_state.h"
 #include "match/core/team_data.h"
@@ -26,8 +36,8 @@ SquadPlayer record(std::int32_t kind, std::int32_t grade, std::uint8_t level, st
   return p;
 }
 
-void reset_world() {
-  kvtest::reset_scenario(4242, 0);
+void reset_world(int fps_kind = 0) {
+  kvtest::reset_scenario(4242, fps_kind);
   g_match_settings.injuries = 1;
   for (int team = 0; team < 2; ++team) {
     g_team_data.sheets[team].line_up = identity_line_up();
@@ -216,4 +226,148 @@ TEST(InjuryRecord, MarkersLiveInTheMatchState) {
   EXPECT_NE(match_state_hash(), clean);
   reset_match_state();
   EXPECT_EQ(g_substitution_situation, SubstitutionSituation{});
+}
+
+// The impact of a body contact is its raw points, foul or not: a tackle that
+// fells the player, or staggers him from behind, is hard enough for the
+// roll; one that only staggers him from in front is not. The challenger
+// takes a fifth of the knock.
+TEST(ContactInjury, HardContactsRollAndLightOnesDoNot) {
+  struct Case {
+    const char* name;
+    float challenger_x;
+    int kind;  // 1 the contact makes him fall, 0 it staggers him
+    std::uint16_t impact;
+    bool rolls;
+    bool fair = false;  // the challenger had just played the ball: no foul
+  };
+  const Case cases[] = {
+      {"felled from behind", -100.0f, 1, 50, true},
+      {"staggered from behind", -100.0f, 0, 25, true},
+      {"felled from in front", 100.0f, 1, 18, true},
+      {"staggered from in front", 100.0f, 0, 9, false},
+      {"fair but hard, from behind", -100.0f, 1, 25, true, true},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " at " << (fps_kind ? 50 : 60) << " Hz");
+      reset_world(fps_kind);
+      for (auto& t : g_match_officials.traits[0]) t = 50;
+      g_match_clock.added_time_running = 1;
+      kvtest::place_moving_ball(c.challenger_x > 0 ? 160.0f : 60.0f, kBallRestHeight, 0.0f, 0, 0);
+      g_ball.state = 0;
+      MatchPlayer& v = kvtest::place_scenario_player({.id = 5, .speed = 3000, .motion = 20, .action_state = 20});
+      MatchPlayer& ch = kvtest::place_scenario_player({.id = 15, .x = c.challenger_x, .speed = 5000,
+                                                       .motion = 774, .action_state = 12});
+      motion_player_of(ch)->frame = 10.0f;
+      ch.action_param_f = v.id;
+      ch.action_param_e = 1;
+      if (c.fair) {
+        // He lies on the ground already and the challenger touched the ball
+        // this very frame.
+        v.action_state = kActPlayerDown;
+        g_ball_play.touch_ids[0] = ch.id;
+        g_loose_ball.frames_since_touch = 0.0f;
+      }
+      squad_of(v).knock_total = 0;
+      squad_of(ch).knock_total = 0;
+      const ContactReport expected = judge_body_contact(&ch, &v, c.kind);
+      ASSERT_EQ(expected.report, c.impact);
+      EXPECT_EQ(expected.foul_points == 0, c.fair);
+      const std::uint32_t before = match_random_state();
+      body_contact_with_foul_check(&ch, &v, c.kind);
+      EXPECT_EQ(squad_of(v).knock_total, c.impact);
+      EXPECT_EQ(squad_of(ch).knock_total, c.impact / 5);
+      EXPECT_EQ(g_match_injuries.roll.second_id, v.id);
+      // Two kind draws always; the roll adds its own.
+      const int draws = draws_made(before, match_random_state());
+      if (c.rolls) EXPECT_GE(draws, 6);
+      else EXPECT_EQ(draws, 2);
+    }
+  }
+}
+
+// A played-on injury (part of it healed) flares up 135 seconds of match time
+// after it was made: the player goes into the injured sequence and both
+// markers name him, unless his side cannot let him go, he is on the ball or
+// another injury is pending.
+TEST(FlareUp, PlayedOnInjuryFlaresUpWhenDue) {
+  struct Case {
+    const char* name;
+    std::uint8_t recovery;
+    std::int32_t seconds_ago;  // before now; the frame after the second
+    bool seven_on_sheet;
+    bool serious;
+    bool marker_active;
+    bool goes_off;
+  };
+  const Case cases[] = {
+      {"due", 1, 135, false, false, false, true},
+      {"not yet due", 1, 134, false, false, false, false},
+      {"nothing healed", 0, 200, false, false, false, false},
+      {"seven left, minor injury", 1, 200, true, false, false, true},
+      {"seven left, serious injury", 1, 200, true, true, false, false},
+      {"another injury pending", 1, 200, false, false, true, false},
+  };
+  for (int fps_kind : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " at " << (fps_kind ? 50 : 60) << " Hz");
+      reset_world(fps_kind);
+      const std::int32_t fps = g_sim_rate.sim_fps;
+      g_match_frame.period = 1;
+      g_match_clock.frames_left = 0;
+      const std::int32_t now = period_end_frame(1, 0);
+      ASSERT_GT(now, 250 * fps);
+      MatchPlayer& p = kvtest::place_scenario_player({.id = 7, .x = 3000.0f, .action_state = 7});
+      SquadPlayer& q = squad_of(p);
+      q = c.serious ? record(5, 5, 5) : record(4, 0, 5);
+      q.on_sheet = 1;
+      q.injury_recovery = c.recovery;
+      q.injury_frame = now - c.seconds_ago * fps - 1;
+      if (c.seven_on_sheet)
+        for (int k = 1; k <= 4; ++k) g_team_data.squads[p.team & 1][(p.squad_slot + k) % kLineupSize].on_sheet = 0;
+      if (c.marker_active) g_match_injuries.down = {1, 20, 1, 8};
+      const InjuryMarker down_before = g_match_injuries.down;
+      check_injury_flare_ups();
+      if (c.goes_off) {
+        EXPECT_EQ(p.action_state, kActInjured);
+        EXPECT_EQ(p.sub_state, kSubEntry);
+        EXPECT_TRUE(g_match_injuries.injury.active);
+        EXPECT_EQ(g_match_injuries.injury.player_id, p.id);
+        EXPECT_EQ(g_match_injuries.down, g_match_injuries.injury);
+      } else {
+        EXPECT_EQ(p.action_state, 7);
+        EXPECT_EQ(g_match_injuries.down, down_before);
+      }
+    }
+  }
+}
+
+// A player whose fall left an injury or a stay-down waiting stays down in
+// open play and lies injured until the stoppage; one who was not hurt gets
+// up. The stoppage confirms the injury: getting up afterwards takes nothing
+// back.
+TEST(ContactInjury, MarkedPlayerLiesInjuredUntilTheStoppage) {
+  struct Case {
+    const char* name;
+    bool injury, down;
+  };
+  const Case cases[] = {{"injured", true, true}, {"stays down", false, true}, {"not hurt", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_world();
+    MatchPlayer& p = kvtest::place_scenario_player({.id = 9, .motion = 901, .action_state = kActPlayerDown});
+    const InjuryMarker mark{1, p.id, static_cast<std::uint8_t>(p.team & 1), p.squad_slot};
+    if (c.injury) g_match_injuries.injury = mark;
+    if (c.down) g_match_injuries.down = mark;
+    for (int frame = 0; frame < 4 && p.action_state == kActPlayerDown; ++frame) player_state_70_update(&p);
+    EXPECT_EQ(player_lying_injured(&p), c.down);
+    if (!c.down) continue;
+    squad_of(p).injury_level = 5;
+    confirm_marked_injury();
+    p.action_state = 0;
+    undo_unconfirmed_injuries();
+    EXPECT_EQ(squad_of(p).injury_level, 5);
+    EXPECT_FALSE(injury_marked(p));
+  }
 }

@@ -70,7 +70,9 @@ void player_state_82_update(MatchPlayer* p) {
     case InjuredStep::kClutchPlays: {
       player_motion_update(p);
       const MotionPlayer* mp = motion_player_of(*p);
-      if (!mp || mp->motion_id != kInjuredClutchMotion || mp->frame > kInjuredClutchEndFrame)
+      // A clutch motion that ends (or holds) before its hand-over frame
+      // hands over at its end.
+      if (!mp || mp->motion_id != kInjuredClutchMotion || mp->frame > kInjuredClutchEndFrame || motion_finished(mp))
         p->sub_state = step_code(InjuredStep::kSink);
       return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "match/actions/shared/player_predicates.h"
 #include "match/core/abilities.h"
 #include "match/core/action_codes.h"
 #include "match/core/match_clock.h"
@@ -11,6 +12,7 @@
 #include "match/core/match_rules.h"
 #include "match/core/match_scores.h"
 #include "match/core/play_modes.h"
+#include "match/core/sim_rate.h"
 #include "match/ai/tactics/team_tactics.h"
 #include "match/core/team_sheet.h"
 #include "match/motion/motion_player.h"
@@ -53,6 +55,8 @@ constexpr int kFatigueCap = 99;
 constexpr int kRoleKeeper = 0;
 constexpr int kWordKnockField = 7, kKnockFieldBit = 19;
 constexpr int kWordTraits = 9;
+// Seconds of match time after which a played-on injury flares up.
+constexpr std::int32_t kFlareUpSeconds = 135;
 
 int clamp_index(std::int32_t v, int n) { return v < 0 ? 0 : (v >= n ? n - 1 : static_cast<int>(v)); }
 
@@ -259,6 +263,17 @@ int injury_from_contact(MatchPlayer* first, MatchPlayer* second, std::uint16_t f
   return roll_contact_injury(second, r.drawn_kind[1]);
 }
 
+bool injury_marked(const MatchPlayer& player) {
+  const MatchInjuries& m = g_match_injuries;
+  return names(m.down, player) || names(m.injury, player);
+}
+
+void confirm_marked_injury() {
+  MatchInjuries& m = g_match_injuries;
+  m.down.active = 0;
+  m.injury.active = 0;
+}
+
 void undo_unconfirmed_injury(const MatchPlayer& player) {
   MatchInjuries& m = g_match_injuries;
   if (still_down(player)) return;
@@ -278,6 +293,32 @@ void undo_unconfirmed_injuries() {
   const MatchInjuries& m = g_match_injuries;
   if (!m.down.active && !m.injury.active) return;
   for (int id = 1; id <= 22; ++id) undo_unconfirmed_injury(g_match_players.slots[id]);
+}
+
+bool may_go_off(const MatchPlayer& player) {
+  return side_players_on_sheet(player.team) > kFewestPlayersOnSheet ||
+         injury_days(squad_of(player), false) <= kMinorDays;
+}
+
+void start_going_off(MatchPlayer& player) {
+  save_injury_snapshot(player);
+  MatchInjuries& m = g_match_injuries;
+  m.down = m.injury = marker_of(player);
+  player.action_state = kActInjured;
+  player.sub_state = kSubEntry;
+}
+
+void check_injury_flare_ups() {
+  const MatchInjuries& m = g_match_injuries;
+  const std::int32_t due_after = static_cast<std::int32_t>(g_sim_rate.sim_fps) * kFlareUpSeconds;
+  for (int id = 1; id <= 22; ++id) {
+    MatchPlayer& player = g_match_players.slots[id];
+    if (player.action_state == kActInjured || m.down.active || m.injury.active) continue;
+    const SquadPlayer& p = squad_of(player);
+    if (p.injury_recovery == 0 || match_time() - p.injury_frame <= due_after) continue;
+    if (!may_go_off(player) || player_is_engaged(&player)) continue;
+    start_going_off(player);
+  }
 }
 
 int injury_status(const SquadPlayer& p, int flag) {

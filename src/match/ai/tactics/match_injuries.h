@@ -39,10 +39,29 @@ int injury_from_contact(MatchPlayer* first, MatchPlayer* second, std::uint16_t f
 // The injury roll of the player who was hit; 1 when an injury was made or
 // the down marker names him.
 int roll_contact_injury(MatchPlayer* player, std::int32_t drawn_kind);
+// 1 when either marker names the player: an injury (or a stay-down) waits
+// for the stoppage.
+bool injury_marked(const MatchPlayer& player);
+// The stoppage has taken the marked player over: his injury stands and the
+// markers are free for the next one.
+void confirm_marked_injury();
 // Takes back the provisional injury (and the stay-down) of a player who is
 // no longer down; the in-play handler runs it for all 22 every frame.
 void undo_unconfirmed_injury(const MatchPlayer& player);
 void undo_unconfirmed_injuries();
+
+// A player who played on with an injury that has not healed goes off: from
+// the in-play handler every frame, the first of the 22 whose injury is more
+// than 135 seconds old, whose side can let him go and who is not engaged
+// with the ball goes into the injured sequence (state 82) and both markers
+// name him.
+void check_injury_flare_ups();
+// Both markers name the player (his record saved for the undo first) and
+// he goes into the injured sequence.
+void start_going_off(MatchPlayer& player);
+// His side has more than seven on the sheet, or his injury (nothing healed
+// counted) lasts 20 days or less.
+bool may_go_off(const MatchPlayer& player);
 
 // 1 off for treatment, 2 treatment pending, 3 a healed part still counts,
 // else 0.

@@ -26,7 +26,9 @@ TEST(MatchObserver, ShortMatchReachesFullTimeWithConsistentCounts) {
     std::uint64_t possession = 0;
     for (const kvtest::TeamCounts& t : r.teams) {
       EXPECT_LE(t.passes_completed, t.passes_tried);
-      EXPECT_LE(t.goals, t.shots);
+      // Every goal but one put into the other team's own net comes from a shot.
+      EXPECT_LE(t.own_goals, t.goals);
+      EXPECT_LE(t.goals - t.own_goals, t.shots);
       possession += t.possession_frames;
     }
     EXPECT_GT(r.teams[0].passes_tried + r.teams[1].passes_tried, 0);
