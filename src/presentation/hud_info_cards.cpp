@@ -40,6 +40,16 @@ constexpr int kIconSize = 32;
 constexpr std::int16_t kWeatherIconTexels[4][2] = {{0, 96}, {64, 96}, {32, 96}, {96, 96}};
 constexpr std::uint32_t kCaptionTable = 54;
 
+// A text image at a part; the sprite is hidden while there is no image.
+bool place_image(Sprite* s, const TextTexture* image, const LayoutInstance* in, int key, int anchor) {
+  if (!image) {
+    if (s) set_sprite_visible(s, 0);
+    return false;
+  }
+  place_text_at_node(s, image, in, key, anchor, 1);
+  return s != nullptr;
+}
+
 std::uint32_t caption_text(int entry) { return kCaptionTable << 16 | static_cast<std::uint32_t>(entry); }
 
 // Opens a card built visible at full alpha, as the fact cards are.
@@ -101,7 +111,7 @@ void weather_icon(Sprite* s, int, int key, int anchor) {
 }
 
 void weather_stadium(Sprite* s, int, int key, int anchor) {
-  place_text_at_node(s, stadium_name_image(), layout_of(g_weather_card.card.element), key, anchor, 1);
+  place_image(s, stadium_name_image(), layout_of(g_weather_card.card.element), key, anchor);
 }
 
 constexpr NodeTextEntry kWeatherTexts[3] = {{1, temperature_text, 4}, {2, wind_text, 5}, {3, humidity_text, 6}};
@@ -139,8 +149,7 @@ constexpr NodeTextEntry kCommentaryTexts[4] = {
 
 void competition_name_sprite(Sprite* s, int, int key, int anchor) {
   const LayoutInstance* in = layout_of(g_competition_card.element);
-  place_text_at_node(s, panel_text_image(), in, key, anchor, 1);
-  if (!s) return;
+  if (!place_image(s, panel_text_image(), in, key, anchor)) return;
   float v[4][4];
   get_sprite_vertices(s, v);
   for (auto& corner : v) corner[1] -= 1.0f;  // one unit above the exact centre
@@ -195,11 +204,9 @@ void handicap_digits(Sprite*, int first, int key, int anchor) {
     const HandicapDigits d = handicap_digits_of(values[k]);
     const int units = first + 2 * k, tens = units + 1;
     Sprite* u = holder_sprite(h.card.element, units);
-    place_text_at_node(u, digit_image(d.units, 1), in, d.units_part_moved ? 96 + k : key + 2 * k, anchor, 1);
-    h.shown[units] = 1;
+    h.shown[units] = place_image(u, digit_image(d.units, 1), in, d.units_part_moved ? 96 + k : key + 2 * k, anchor);
     Sprite* t = holder_sprite(h.card.element, tens);
-    place_text_at_node(t, digit_image(d.tens, 1), in, key + 2 * k + 1, anchor, 1);
-    h.shown[tens] = d.tens != 0 ? 1 : 0;
+    h.shown[tens] = place_image(t, digit_image(d.tens, 1), in, key + 2 * k + 1, anchor) && d.tens != 0;
   }
 }
 

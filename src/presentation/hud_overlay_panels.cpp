@@ -6,6 +6,7 @@
 #include "match/core/sim_rate.h"
 #include "modes/match_modes.h"
 #include "modes/match_sequence.h"
+#include "presentation/ui_text_images.h"
 #include "ui2d/preload.h"
 #include "ui2d/state_nodes.h"
 #include "ui2d/ui_services.h"
@@ -182,6 +183,7 @@ int panel_resources_step() {
       for (int i = 0; i < r->request_count && r->layout_count < static_cast<int>(std::size(r->layouts)); ++i)
         if (r->requests[i].type == 4) r->layouts[r->layout_count++] = static_cast<FileId>(r->requests[i].id);
       ui_colour(1, r->colour);
+      ensure_digit_set_1();
       r->step = 2;
       return 1;
     default:

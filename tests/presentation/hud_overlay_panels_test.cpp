@@ -496,6 +496,7 @@ TEST_F(InfoCardDrawTest, FactAndCompetitionCardsKeepEveryLabelInside) {
   const Case cases[] = {{2, writers::kPanelWeatherBox, 20},    {3, writers::kPanelCommentaryBox, 40},
                         {4, writers::kPanelCompetitionBox, 20}, {11, writers::kPanelHandicapBox, 20},
                         {9, writers::kPanelGroupBox, 100},      {10, writers::kPanelStandingsBox, 100}};
+  ensure_digit_set_1();
   for (int language : {0, 2, 6}) {
     set_system_value(0, static_cast<std::uint32_t>(language));
     for (const Case& c : cases) {
@@ -504,6 +505,12 @@ TEST_F(InfoCardDrawTest, FactAndCompetitionCardsKeepEveryLabelInside) {
       request_panel(c.panel, 1);
       ASSERT_EQ(panel_open(c.panel), 1);
       for (int f = 0; f < 50; ++f) update_open_panels();
+      if (c.panel == 11) {
+        // No handicap: each side's 0 stands alone at its centred part, no tens.
+        EXPECT_EQ(g_handicap_card.shown[2], 1);
+        EXPECT_EQ(g_handicap_card.shown[3], 0);
+        EXPECT_EQ(group_sprite_at(ui_element_sprite_group(g_handicap_card.card.element), 3)->visible, 0);
+      }
       draw_frame();
       const std::vector<std::uint32_t> f = frame();
       dump(f, ("card" + std::to_string(c.panel)).c_str());
