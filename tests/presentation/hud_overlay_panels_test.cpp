@@ -466,9 +466,11 @@ TEST_F(InfoCardTest, CompetitionCardsOpenOnlyInTheirStylesAndPageTheStandings) {
   ASSERT_NE(g_group_table_card.element, nullptr);
   const char* const expected[][2] = {{"2", "4"},   {"7", "99"},   {"12", "03"}, {"17", "99"}, {"22", "999"},
                                      {"27", "-3"}, {"32", "07"},  {"3", "2"},   {"8", "01"},  {"36", "W"},
-                                     {"42", "L"},  {"45", "D"},   {"40", " "},  {"33", "04"}};
+                                     {"42", "L"},  {"45", " "},   {"40", " "},  {"33", "04"}};
   for (const auto& e : expected) EXPECT_STREQ(group_table_cell(std::atoi(e[0])), e[1]) << "slot " << e[0];
   EXPECT_STREQ(group_table_cell(41), " ") << "the pair (3, 2) has no result";
+  // Code 3's text lives in the front end's table 108, not loaded here: an
+  // empty text shows a single space.
   g_match_settings.play_mode = saved;
   select_hud_style();
 }

@@ -529,10 +529,7 @@ std::vector<std::uint8_t> demo_text_bank_11(const DemoContext&) {
   caption.entries = {{0x53, 0, "Match"}};
   for (const HudText& t : kPanelTexts)
     if ((t.id >> 16) == 0x36) caption.entries.push_back({static_cast<std::uint16_t>(t.id & 0xffff), 0, t.text});
-  TextTableSpec results;
-  results.id = 0x6C;
-  for (const HudText& t : kPanelTexts)
-    if ((t.id >> 16) == 0x6C) results.entries.push_back({static_cast<std::uint16_t>(t.id & 0xffff), 0, t.text});
+
   TextTableSpec conditions;
   conditions.id = 0x3A;
   conditions.entries = {{0x00, 0, "Conditions"}};
@@ -543,7 +540,7 @@ std::vector<std::uint8_t> demo_text_bank_11(const DemoContext&) {
   for (std::uint16_t n = 0; n < kOfficialPresets; ++n)
     officials.entries.push_back({n, 0, std::string(kFirst[n % 9]) + " " + kLast[(n / 9) % 9]});
   add_result_texts(periods, captions);
-  return write_text_bank({periods, captions, hints, sequence, caption, conditions, officials, results});
+  return write_text_bank({periods, captions, hints, sequence, caption, conditions, officials});
 }
 
 }  // namespace writers

@@ -38,8 +38,8 @@ inline constexpr float kPanelHandicapBox[4] = {-200.0f, 70.0f, 400.0f, 60.0f};
 inline constexpr float kPanelGroupBox[4] = {-176.0f, -150.0f, 352.0f, 142.0f};
 inline constexpr float kPanelStandingsBox[4] = {-150.0f, -180.0f, 300.0f, 212.0f};
 
-// The cards' texts (bank 11): table 54 the captions and the commentary
-// names by speech language, table 108 a head-to-head result.
+// The cards' texts (bank 11, table 54): the captions and the commentary
+// names by speech language.
 inline constexpr std::uint32_t kPanelTemperatureText = 0x360090, kPanelCompetitionLineText = 0x360091,
                                kPanelHandicapCaptionText = 0x360054, kPanelStandingsTitleText = 0x360092;
 inline constexpr std::uint32_t kPanelGroupHeaderTexts[6] = {0x360093, 0x360094, 0x360095,
@@ -156,7 +156,6 @@ inline constexpr HudText kPanelTexts[] = {
     {0x360096, "GF"},
     {0x360097, "GA"},
     {0x360098, "Pts"},
-    {0x6C0061, "D"},
 };
 
 }  // namespace writers
