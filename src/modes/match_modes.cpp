@@ -524,7 +524,7 @@ void select_hud_style() {
 }
 
 int hud_style_group_of(std::uint32_t style) { return style < 16 ? kHudStyleGroups[style] : 0; }
-int hud_style_group() { return hud_style_group_of(g_interface.hud_style); }
+int hud_style_kind() { return hud_style_group_of(g_interface.hud_style); }
 
 int rules_option_on() {
   const int v = rules_two_bit_value();

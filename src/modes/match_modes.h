@@ -88,5 +88,7 @@ const FileId* match_file_pair();
 std::uint32_t hud_style();
 void select_hud_style();
 int hud_style_group_of(std::uint32_t style);
-int hud_style_group();
+// The kind of the current display style (5 and 6 set the score banner
+// and the standings card apart).
+int hud_style_kind();
 int rules_option_on();

@@ -9,8 +9,10 @@
 #include "presentation/hud_accessors.h"
 #include "presentation/hud_core.h"
 #include "presentation/hud_radar.h"
+#include "presentation/ui_text_images.h"
 #include "frontend/screen_dressing.h"
 #include "ui2d/sprites.h"
+#include "ui2d/textures_2d.h"
 
 PlayerMarkers g_player_markers;
 
@@ -23,6 +25,7 @@ constexpr std::int16_t kPointerTexels[5][4] = {
     {27, 103, 14, 15}, {41, 103, 14, 15}, {27, 103, 14, 15}, {69, 103, 14, 15}, {55, 103, 14, 15},
 };
 constexpr int kPulsePeriods[4] = {0, 12, 8, 4};
+constexpr float kImageLabelScale = 0.75f;
 constexpr std::uint8_t kYellow = 10, kWhite = 11;
 constexpr std::uint32_t kModeInMatch = 8;
 constexpr int kModeReplayHub = 14;
@@ -42,6 +45,26 @@ void set_cell(PlayerMarker& m, int cell) {
   Sprite* s = hud_sprite(kMarkerLabelSprite + static_cast<int>(&m - g_player_markers.marker));
   set_sprite_texture(s, g_hud.textures[0]);
   set_sprite_uv_rect(s, static_cast<std::int16_t>(146 + 11 * cell), 120, 11, 12);
+}
+
+// A label that shows a text image: the controller's label or the player's
+// name, drawn at three quarters of the image's size.
+void set_image(PlayerMarker& m, TextTexture* image) {
+  Sprite* s = hud_sprite(kMarkerLabelSprite + static_cast<int>(&m - g_player_markers.marker));
+  if (!image) {
+    set_cell(m, 0);
+    return;
+  }
+  m.cell = -1;
+  m.label_w = static_cast<float>(image->pixel_width) * kImageLabelScale;
+  m.label_h = static_cast<float>(image->height) * kImageLabelScale;
+  set_sprite_texture(s, image->registered);
+  set_sprite_uv_rect(s, 0, 0, static_cast<std::int16_t>(image->pixel_width), static_cast<std::int16_t>(image->height));
+}
+
+TextTexture* controller_label(int n) { return controller_name_image(n, nullptr, nullptr, nullptr); }
+TextTexture* name_label(int side, int slot) {
+  return player_name_image_info(side, slot, nullptr, nullptr, nullptr, nullptr);
 }
 
 void place_one(PlayerMarker& m, const MarkerInfo& in, bool scene) {
@@ -68,12 +91,17 @@ void place_one(PlayerMarker& m, const MarkerInfo& in, bool scene) {
     m.pulse_flag = 0;
   }
   if (m.pulse_countdown > 0) --m.pulse_countdown;
-  // Content: only the numbered cells are drawn by this HUD's rows.
-  if (in.kind != m.kind || in.value != m.value) {
-    m.kind = in.kind;
-    m.value = in.value;
+  // Content: a numbered cell, the controller's label or the player's name.
+  if (in.kind == 1) {
+    if (in.kind != m.kind || in.value != m.value) set_image(m, controller_label(in.value));
+  } else if (in.kind == 2) {
+    if (in.kind != m.kind || in.value != m.value || in.side != m.side) set_image(m, name_label(in.side, in.value));
+  } else if (in.kind != m.kind || in.value != m.value) {
     if (in.value < 10) set_cell(m, in.value);
   }
+  m.kind = in.kind;
+  m.value = in.value;
+  m.side = in.side;
   float x = in.x, y = in.y;
   const float uy = y;
   float over_v = 0.0f, over_h = 0.0f;
@@ -170,7 +198,14 @@ void markers_init() {
   for (int i = 0; i < kMarkers; ++i) {
     hud_add_sprite(g_hud.main_group, kMarkerPointerSprite + i, 0.0f, 0.0f, kPointerW, kPointerH, g_hud.textures[0]);
     hud_add_sprite(g_hud.main_group, kMarkerLabelSprite + i, 0.0f, 0.0f, 11.0f, 12.0f, g_hud.textures[0]);
-    set_cell(g.marker[i], 0);
+    switch (pad_row_marker_kind(i)) {
+      case 1: set_image(g.marker[i], controller_label(i)); break;
+      case 2:
+        if (look_up_pad_player(i)) set_image(g.marker[i], name_label(pad_player_team(), pad_player_squad_slot()));
+        else set_cell(g.marker[i], 0);
+        break;
+      default: set_cell(g.marker[i], 0); break;
+    }
     hud_set_sprite_visible(kMarkerPointerSprite + i, 0);
     hud_set_sprite_visible(kMarkerLabelSprite + i, 0);
   }

@@ -6,6 +6,7 @@
 #include "match/core/team_data.h"
 #include "modes/match_sequence.h"
 #include "presentation/hud_elements.h"
+#include "presentation/hud_overlay_local.h"
 #include "presentation/hud_overlay_panels.h"
 #include "presentation/ui_text_images.h"
 #include "ui2d/layouts.h"
@@ -18,10 +19,7 @@
 OverlayCard g_matchup_card;
 LineUpCard g_lineup_card;
 
-namespace {
-
-constexpr int kLayer = 3;
-constexpr std::uint8_t kEmblemMarkAlpha = 153;
+namespace overlay_card {
 
 // ---- shared life-cycle pieces
 
@@ -123,6 +121,19 @@ void place_emblem(Sprite* s, int side, const LayoutInstance* in, int key, int an
   if (s && !s->texture) set_sprite_visible(s, 0);
 }
 
+void to_loading_layer(UiElement* e) {
+  if (!e) return;
+  set_layout_layer(layout_of(e), 1);
+  set_layout_depth(layout_of(e), kLoadingDepth);
+  ui_element_set_layer(e, 1);
+}
+
+}  // namespace overlay_card
+
+using namespace overlay_card;
+
+namespace {
+
 // ---- match-up card
 
 const char* side0_name(const char* own) {
@@ -192,13 +203,7 @@ void matchup_card_set_alpha(int alpha) {
   apply_alpha(g_matchup_card.element, alpha);
 }
 
-void matchup_card_to_loading_layer() {
-  UiElement* e = g_matchup_card.element;
-  if (!e) return;
-  set_layout_layer(layout_of(e), 1);
-  set_layout_depth(layout_of(e), -65536.0f);
-  ui_element_set_layer(e, 1);
-}
+void matchup_card_to_loading_layer() { to_loading_layer(g_matchup_card.element); }
 
 // ---------------------------------------------------------------- line-up cards
 

@@ -6,6 +6,7 @@
 #include "match/core/sim_rate.h"
 #include "modes/match_modes.h"
 #include "modes/match_sequence.h"
+#include "presentation/ui_text_images.h"
 #include "ui2d/preload.h"
 #include "ui2d/state_nodes.h"
 #include "ui2d/ui_services.h"
@@ -21,18 +22,21 @@ const PanelHandlers kHandlers[kOverlayPanels] = {
     {},
     {matchup_card_open, matchup_card_update, matchup_card_close, matchup_card_set_alpha,
      matchup_card_to_loading_layer},
-    {},
-    {},
-    {},
+    {weather_card_open, weather_card_update, weather_card_close, nullptr, nullptr},
+    {commentary_card_open, commentary_card_update, commentary_card_close, nullptr, nullptr},
+    {competition_card_open, competition_card_update, competition_card_close, nullptr, nullptr},
     {lineup_card_open_side0, lineup_card_update, lineup_card_close, nullptr, nullptr},
     {lineup_card_open_side1, lineup_card_update, lineup_card_close, nullptr, nullptr},
     {formation_card_open_side0, formation_card_update, formation_card_close, formation_card_set_alpha,
      formation_card_to_loading_layer},
     {formation_card_open_side1, formation_card_update, formation_card_close, formation_card_set_alpha,
      formation_card_to_loading_layer},
-    {},
-    {},
-    {},
+    {group_table_card_open, group_table_card_update, group_table_card_close, group_table_card_set_alpha,
+     group_table_card_to_loading_layer},
+    {standings_card_open, standings_card_update, standings_card_close, standings_card_set_alpha,
+     standings_card_to_loading_layer},
+    {handicap_card_open, handicap_card_update, handicap_card_close, handicap_card_set_alpha,
+     handicap_card_to_loading_layer},
     {matchup_card_open, matchup_card_update, matchup_card_close, matchup_card_set_alpha,
      matchup_card_to_loading_layer},
 };
@@ -179,6 +183,7 @@ int panel_resources_step() {
       for (int i = 0; i < r->request_count && r->layout_count < static_cast<int>(std::size(r->layouts)); ++i)
         if (r->requests[i].type == 4) r->layouts[r->layout_count++] = static_cast<FileId>(r->requests[i].id);
       ui_colour(1, r->colour);
+      ensure_digit_set_1();
       r->step = 2;
       return 1;
     default:
@@ -215,6 +220,13 @@ void reset_overlay_panels() {
   g_matchup_card = OverlayCard{};
   g_lineup_card = LineUpCard{};
   g_formation_card = FormationCard{};
+  g_weather_card = WeatherCard{};
+  g_commentary_card = OverlayCard{};
+  g_competition_card = OverlayCard{};
+  g_handicap_card = HandicapCard{};
+  g_group_table_card = GroupTableCard{};
+  g_standings_card = StandingsCard{};
+  reset_competition_answers();
 }
 
 // ---------------------------------------------------------------- scenes

@@ -152,6 +152,131 @@ void formation_card_close();
 void formation_card_set_alpha(int alpha);
 void formation_card_to_loading_layer();
 
+// The fact cards: weather (panel 2, with its wind arrow), commentary (3),
+// competition (4) and handicap (11).
+struct WeatherCard {
+  OverlayCard card;
+  LayoutInstance* arrow = nullptr;
+};
+extern WeatherCard g_weather_card;
+extern OverlayCard g_commentary_card;
+extern OverlayCard g_competition_card;
+struct HandicapCard {
+  OverlayCard card;
+  std::uint8_t shown[6] = {};  // a sprite shows only while its byte is 1
+  std::int32_t a = 0;          // the handicap goals of side 1
+  std::int32_t b = 0;          // and of side 0
+};
+extern HandicapCard g_handicap_card;
+
+void weather_card_open(std::int32_t argument);
+int weather_card_update();
+void weather_card_close();
+void commentary_card_open(std::int32_t argument);
+int commentary_card_update();
+void commentary_card_close();
+void competition_card_open(std::int32_t argument);
+int competition_card_update();
+void competition_card_close();
+void handicap_card_open(std::int32_t argument);
+int handicap_card_update();
+void handicap_card_close();
+void handicap_card_set_alpha(int alpha);
+void handicap_card_to_loading_layer();
+
+// The weather card's figures: the icon (weather 1 gives 1, 2 gives 3, else
+// 2 at night, else 0), the wind speed shown (strength x 0.3, 0..99), the
+// wind's sector (8 when calm) and the arrow's turn for it, the humidity
+// shown (99 from 100 on).
+int weather_icon_of(int weather, int night);
+int weather_wind_speed();
+int weather_wind_sector();
+float wind_arrow_angle(int sector);
+int weather_humidity_shown();
+// The entry of table 54 of the commentary card's first (0) or second (1)
+// name for the speech language.
+int commentary_text_entry(int which);
+// A handicap value's digits: the units (at the lone-digit part below 10)
+// and the tens (9 from 100 on; hidden when 0).
+struct HandicapDigits {
+  int units = 0;
+  int tens = 0;
+  bool units_part_moved = false;
+};
+HandicapDigits handicap_digits_of(int value);
+
+// The competition cards: the group table (panel 9) and the standings (10).
+// Their figures come from the competition's answers, empty until a
+// competition fills them.
+struct GroupTeamRow {
+  std::int32_t team = 0;
+  std::uint8_t counts[4] = {};  // each limited to 255 when stored
+  std::int16_t figures[2] = {};
+  std::int32_t place = 0;
+};
+inline constexpr int kStandingRows = 32;
+struct StandingRow {
+  std::int32_t figure_a = 0;
+  std::int32_t figure_b = 0;
+  std::int32_t team = -1;  // negative: an empty row
+};
+// Lifetime: per match; empty (no teams, no rows) unless a competition fills it.
+struct CompetitionAnswers {
+  GroupTeamRow group[4];
+  std::uint8_t results[4][4] = {};  // row team against column team, codes 0..3
+  StandingRow standings[kStandingRows];
+  std::int32_t standing_count = 0;
+};
+extern CompetitionAnswers g_competition_answers;
+void reset_competition_answers();
+
+inline constexpr int kGroupTextSlots = 48;  // 1 the caption .. 47
+inline constexpr int kGroupEmblemSprites = 8;
+struct GroupTableCard {
+  UiElement* element = nullptr;
+  UiStateTimer fade;
+  std::int32_t step = 0;
+  std::uint32_t style = 0;
+  CounterPair hold;
+  std::uint32_t flags = 0;
+  GroupTeamRow teams[4];
+  std::uint8_t results[4][4] = {};
+};
+extern GroupTableCard g_group_table_card;
+
+inline constexpr int kStandingsTextSlots = 32;
+struct StandingsCard {
+  UiElement* element = nullptr;
+  UiStateTimer fade;       // the whole card
+  UiStateTimer page_fade;  // the row columns between pages
+  std::int32_t step = 0;
+  std::uint32_t style = 0;
+  CounterPair hold;  // of one page
+  std::int32_t page_hold = 0;
+  std::int32_t page_start = 0;
+  std::int32_t row_count = 0;
+  std::int32_t pages = 0;
+  std::uint32_t flags = 0;
+  StandingRow rows[kStandingRows];
+};
+extern StandingsCard g_standings_card;
+
+void group_table_card_open(std::int32_t argument);
+int group_table_card_update();
+void group_table_card_close();
+void group_table_card_set_alpha(int alpha);
+void group_table_card_to_loading_layer();
+void standings_card_open(std::int32_t argument);
+int standings_card_update();
+void standings_card_close();
+void standings_card_set_alpha(int alpha);
+void standings_card_to_loading_layer();
+// The text of a head-to-head result code (a single space for 0).
+const char* group_result_text(int code);
+// The texts the open cards show in their slots.
+const char* group_table_cell(int slot);
+const char* standings_cell(int slot);
+
 // The badge cell of a substitute's registered position category (23: none).
 int lineup_badge_of_category(int category);
 

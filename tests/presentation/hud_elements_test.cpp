@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -35,7 +36,9 @@
 #include "presentation/hud_score_banner.h"
 #include "presentation/hud_score_clock.h"
 #include "presentation/hud_shootout.h"
+#include "presentation/ui_text_images.h"
 #include "ui2d/layouts.h"
+#include "ui2d/textures_2d.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_labels.h"
@@ -151,6 +154,79 @@ TEST_F(HudDrawTest, RadarShowsEveryPlayerInHisSideColourAndTheBall) {
   hud_update();
   EXPECT_EQ(hud_sprite(kRadarBallSprite)->visible, 1);
   hud_destroy();
+}
+
+// A marker's label shows a numbered cell, or a name image at three
+// quarters of its size; near the screen's right edge the label is kept on
+// screen beside its right-pointing pointer.
+TEST_F(HudDrawTest, MarkerLabelsShowNamesAndStayOnScreen) {
+  for (int i = 0; i < kSquadSize; ++i)
+    std::snprintf(g_team_data.squads[0][i].name, sizeof g_team_data.squads[0][i].name, "Wolkenstein %d", i);
+  make_player_name_images();
+  hud_create();
+  show_hud();
+  g_player_markers.marker[0].visible = 1;
+  MarkerInfo& in = g_player_markers.info[0];
+  const float edge = 256.0f;
+  struct Case {
+    std::uint8_t kind;
+    std::int32_t value;
+    float x;
+    bool image;
+  };
+  const Case cases[] = {{2, 3, 0.0f, true}, {2, 4, 300.0f, true}, {0, 2, 0.0f, false}, {2, 4, -330.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    in = MarkerInfo{};
+    in.colour_index = 0;
+    in.flags = 3;
+    in.kind = c.kind;
+    in.value = c.value;
+    in.side = 0;
+    in.x = c.x;
+    in.y = 40.0f;
+    in.label_colour = 11;
+    for (int i = 1; i < kMarkers; ++i) g_player_markers.info[i].colour_index = 255;
+    markers_place();
+    const PlayerMarker& m = g_player_markers.marker[0];
+    const Sprite* label = hud_sprite(kMarkerLabelSprite);
+    ASSERT_EQ(m.drawn, 1);
+    if (c.image) {
+      const TextTexture* image = player_name_image(0, c.value);
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(label->texture, image->registered);
+      EXPECT_FLOAT_EQ(m.label_w, image->pixel_width * 0.75f);
+      EXPECT_FLOAT_EQ(m.label_h, image->height * 0.75f);
+    } else {
+      EXPECT_EQ(m.cell, 2);
+      EXPECT_FLOAT_EQ(m.label_w, 11.0f);
+    }
+    const float left = m.x + m.label_rect[0], right = left + m.label_rect[2];
+    EXPECT_GE(left, -edge);
+    EXPECT_LE(right, edge);
+    if (c.x > edge) {
+      EXPECT_EQ(m.direction, 4);
+      EXPECT_LE(right, edge - 14.0f) << "room for the pointer";
+    }
+    // The label's light pixels lie in its rectangle.
+    draw_frame();
+    const std::vector<std::uint32_t> f = frame();
+    const float top = m.y + m.label_rect[1], bottom = top + m.label_rect[3];
+    int lit = 0, outside = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const float ux = x * 512.0f / 640.0f - 256.0f, uy = y * 448.0f / 480.0f - 224.0f;
+        if (uy < top - 20 || uy > bottom + 20 || ux < left - 40 || ux > right + 40) continue;
+        const std::uint32_t p = f[y * 640 + x];
+        if (std::min({red(p), green(p), blue(p)}) < 200) continue;
+        ++lit;
+        if (ux < left - 1 || ux > right + 1 || uy < top - 1 || uy > bottom + 1) ++outside;
+      }
+    EXPECT_GT(lit, 3);
+    EXPECT_EQ(outside, 0);
+  }
+  hud_destroy();
+  free_player_text_images();
 }
 
 TEST_F(HudTest, RadarCursorsFollowControllerColoursBelowEight) {

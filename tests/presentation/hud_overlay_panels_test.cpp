@@ -5,13 +5,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <cstring>
 #include <vector>
 
 #include "hud_fixture.h"
+#include "core/system_values.h"
+#include "match/core/environment.h"
 #include "match/core/play_modes.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "modes/match_modes.h"
 #include "modes/match_sequence.h"
 #include "presentation/hud_core.h"
 #include "presentation/hud_elements.h"
@@ -85,9 +90,13 @@ TEST_F(PanelTest, OpenSetKeepsPairsExclusiveAndIgnoresOtherNumbers) {
   EXPECT_EQ(g_panel_manager.open_mask, 1u << 6);
   EXPECT_EQ(g_lineup_card.side, 1);
   EXPECT_NE(g_lineup_card.element, nullptr);
-  // Panel 0, and a panel without handlers, are never marked open.
+  // Panel 0 is never marked open; the group table, which display style 0
+  // does not show, is marked open and finishes on its first update.
   request_panel(0, 1);
+  EXPECT_EQ(g_panel_manager.open_mask, 1u << 6);
   request_panel(9, 1);
+  EXPECT_EQ(g_panel_manager.open_mask, 1u << 6 | 1u << 9);
+  update_open_panels();
   EXPECT_EQ(g_panel_manager.open_mask, 1u << 6);
   request_panel(1, 1);
   EXPECT_EQ(any_panel_open(), 1);
@@ -345,6 +354,177 @@ TEST(PanelFiles, EveryStyleHasItsOwnCardLayout) {
 TEST(PanelBadges, SubstituteCategories) {
   const int cases[][2] = {{0, 0}, {1, 23}, {2, 2}, {5, 8}, {13, 23}, {14, 23}, {-1, 23}};
   for (const auto& c : cases) EXPECT_EQ(lineup_badge_of_category(c[0]), c[1]) << c[0];
+}
+
+}  // namespace
+
+namespace {
+
+// The fact and competition cards: their figures, and each drawn at full
+// alpha with every label inside its card (every language archive carries
+// the same generated bank 11, so one bank covers them all).
+class InfoCardTest : public PanelTest {};
+class InfoCardDrawTest : public PanelDrawTest {};
+
+TEST(InfoCardFigures, WeatherHandicapAndCommentaryValues) {
+  const int icons[][3] = {{1, 0, 1}, {2, 1, 3}, {0, 1, 2}, {0, 0, 0}, {3, 0, 0}};
+  for (const auto& c : icons) EXPECT_EQ(weather_icon_of(c[0], c[1]), c[2]) << c[0] << "," << c[1];
+  const float angles[][2] = {{0, -1.5707964f}, {2, 0.0f}, {5, 2.3561945f}, {7, -2.3561945f}, {8, 0.0f}};
+  for (const auto& c : angles) EXPECT_FLOAT_EQ(wind_arrow_angle(static_cast<int>(c[0])), c[1]);
+  struct Digits {
+    int value, units, tens;
+    bool lone;
+  };
+  const Digits digits[] = {{7, 7, 0, true}, {12, 2, 1, false}, {130, 0, 9, false}, {0, 0, 0, true}, {99, 9, 9, false}};
+  for (const Digits& d : digits) {
+    const HandicapDigits h = handicap_digits_of(d.value);
+    EXPECT_EQ(h.units, d.units) << d.value;
+    EXPECT_EQ(h.tens, d.tens) << d.value;
+    EXPECT_EQ(h.units_part_moved, d.lone) << d.value;
+  }
+  const int languages[][3] = {{0, 22, 23}, {4, 30, 31}, {5, 20, 21}, {7, 20, 21}};
+  for (const auto& c : languages) {
+    set_system_value(0, static_cast<std::uint32_t>(c[0]));
+    EXPECT_EQ(commentary_text_entry(0), c[1]);
+    EXPECT_EQ(commentary_text_entry(1), c[2]);
+  }
+  set_system_value(0, 0);
+  // Humidity 100 shows 99; wind strength 2 shows 0 m.
+  g_match_environment.humidity = 100.0f;
+  EXPECT_EQ(weather_humidity_shown(), 99);
+  g_match_environment.humidity = 45.0f;
+  EXPECT_EQ(weather_humidity_shown(), 45);
+  g_match_environment.wind_strength = 2;
+  EXPECT_EQ(weather_wind_speed(), 0);
+  g_match_environment.wind_strength = 255;
+  EXPECT_EQ(weather_wind_speed(), 76);
+  g_match_environment.wind_strength = 0;
+  EXPECT_EQ(weather_wind_sector(), 8) << "calm: no sector";
+  reset_match_environment();
+}
+
+TEST_F(InfoCardTest, CompetitionCardsOpenOnlyInTheirStylesAndPageTheStandings) {
+  install_panel_layout();
+  init_panel_manager();
+  const std::uint32_t saved = g_match_settings.play_mode;
+  // Display style 0 (kind 0): neither competition card opens.
+  g_panel_resources->style = 0;
+  request_panel(9, 1);
+  request_panel(10, 1);
+  EXPECT_EQ(g_group_table_card.element, nullptr);
+  EXPECT_EQ(g_standings_card.element, nullptr);
+  close_all_panels();
+
+  // A competition's style (kind 1): 25 rows, argument 380: three pages of 100 frames.
+  g_match_settings.play_mode = kPlayModeCup;
+  select_hud_style();
+  ASSERT_NE(hud_style_kind(), 0);
+  CompetitionAnswers& a = g_competition_answers;
+  a.standing_count = 25;
+  for (int i = 0; i < 25; ++i) a.standings[i] = StandingRow{i + 1, 60 - 2 * i, 64 + i};
+  set_panel_argument(380);
+  request_panel(10, 1);
+  const StandingsCard& s = g_standings_card;
+  ASSERT_NE(s.element, nullptr);
+  EXPECT_EQ(s.pages, 3);
+  EXPECT_EQ(s.page_hold, 100);
+  std::vector<int> page_starts;
+  int frames = 0;
+  while (panel_open(10) && frames < 1000) {
+    update_open_panels();
+    ++frames;
+    if (s.step == 3 && (page_starts.empty() || page_starts.back() != s.page_start)) page_starts.push_back(s.page_start);
+  }
+  EXPECT_EQ(page_starts, (std::vector<int>{0, 10, 20}));
+  EXPECT_GT(frames, 380);
+  EXPECT_LT(frames, 440);
+  // The last page: rows 20..24, then blanks.
+  EXPECT_STREQ(standings_cell(1), "21");
+  EXPECT_STREQ(standings_cell(26), "12");
+  EXPECT_STREQ(standings_cell(27), " ");
+
+  // No rows: one page of blank rows for A - 80 frames.
+  reset_competition_answers();
+  set_panel_argument(200);
+  request_panel(10, 1);
+  EXPECT_EQ(g_standings_card.pages, 1);
+  EXPECT_EQ(g_standings_card.page_hold, 120);
+  update_open_panels();
+  EXPECT_STREQ(standings_cell(1), " ");
+  close_all_panels();
+
+  // The group table: limits of the figures and the head-to-head texts.
+  a.group[0] = GroupTeamRow{64, {120, 3, 255, 7}, {1200, -3}, 9};
+  a.group[1] = GroupTeamRow{65, {1, 2, 3, 4}, {5, 6}, 2};
+  a.results[1][0] = 1;
+  a.results[0][1] = 2;
+  a.results[0][3] = 3;
+  a.results[2][2] = 1;  // the diagonal stays 0
+  a.results[3][1] = 7;  // no code
+  set_panel_argument(0);
+  request_panel(9, 1);
+  ASSERT_NE(g_group_table_card.element, nullptr);
+  const char* const expected[][2] = {{"2", "4"},   {"7", "99"},   {"12", "03"}, {"17", "99"}, {"22", "999"},
+                                     {"27", "-3"}, {"32", "07"},  {"3", "2"},   {"8", "01"},  {"36", "W"},
+                                     {"42", "L"},  {"45", " "},   {"40", " "},  {"33", "04"}};
+  for (const auto& e : expected) EXPECT_STREQ(group_table_cell(std::atoi(e[0])), e[1]) << "slot " << e[0];
+  EXPECT_STREQ(group_table_cell(41), " ") << "the pair (3, 2) has no result";
+  // Code 3's text lives in the front end's table 108, not loaded here: an
+  // empty text shows a single space.
+  g_match_settings.play_mode = saved;
+  select_hud_style();
+}
+
+TEST_F(InfoCardDrawTest, FactAndCompetitionCardsKeepEveryLabelInside) {
+  install_panel_layout();
+  init_panel_manager();
+  const std::uint32_t saved = g_match_settings.play_mode;
+  g_match_settings.play_mode = kPlayModeCup;
+  select_hud_style();
+  g_panel_resources->style = hud_style();
+  g_match_environment.temperature = -999.0f;
+  g_match_environment.wind_strength = 200;
+  g_match_environment.humidity = 100.0f;
+  g_competition_answers.standing_count = 10;
+  for (int i = 0; i < 10; ++i) g_competition_answers.standings[i] = StandingRow{i + 1, 99, 64 + i};
+  for (int k = 0; k < 4; ++k) g_competition_answers.group[k] = GroupTeamRow{64 + k, {99, 99, 99, 99}, {999, 999}, k + 1};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) g_competition_answers.results[i][j] = static_cast<std::uint8_t>(i == j ? 0 : 1 + (i + j) % 3);
+  struct Case {
+    int panel;
+    const float* box;
+    int min_lit;
+  };
+  const Case cases[] = {{2, writers::kPanelWeatherBox, 20},    {3, writers::kPanelCommentaryBox, 40},
+                        {4, writers::kPanelCompetitionBox, 20}, {11, writers::kPanelHandicapBox, 20},
+                        {9, writers::kPanelGroupBox, 100},      {10, writers::kPanelStandingsBox, 100}};
+  ensure_digit_set_1();
+  for (int language : {0, 2, 6}) {
+    set_system_value(0, static_cast<std::uint32_t>(language));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.panel);
+      set_panel_argument(0);
+      request_panel(c.panel, 1);
+      ASSERT_EQ(panel_open(c.panel), 1);
+      for (int f = 0; f < 50; ++f) update_open_panels();
+      if (c.panel == 11) {
+        // No handicap: each side's 0 stands alone at its centred part, no tens.
+        EXPECT_EQ(g_handicap_card.shown[2], 1);
+        EXPECT_EQ(g_handicap_card.shown[3], 0);
+        EXPECT_EQ(group_sprite_at(ui_element_sprite_group(g_handicap_card.card.element), 3)->visible, 0);
+      }
+      draw_frame();
+      const std::vector<std::uint32_t> f = frame();
+      dump(f, ("card" + std::to_string(c.panel)).c_str());
+      expect_text_inside(f, c.box, c.min_lit, "card");
+      request_panel(c.panel, 0);
+      EXPECT_EQ(panel_open(c.panel), 0);
+    }
+  }
+  set_system_value(0, 0);
+  reset_match_environment();
+  g_match_settings.play_mode = saved;
+  select_hud_style();
 }
 
 }  // namespace

@@ -338,6 +338,133 @@ LayoutFrame marker_template_frame(bool icon) {
   return f;
 }
 
+// The weather card: the icon and the stadium's name on top, then the
+// temperature, the wind speed beside its arrow and the humidity.
+LayoutFrame weather_frame() {
+  const float* b = kPanelWeatherBox;
+  const float x = b[0], y = b[1];
+  LayoutFrame f = layout_frame({band(x, y, b[2], b[3], kBand), band(x, y + b[3], b[2], 2, kBandEdge)});
+  const float icon[4] = {x + 8, y + 6, 32, 32}, stadium[4] = {x + 48, y + 10, b[2] - 56, 24};
+  const float arrow[4] = {x + b[2] / 3 + 4, y + 44, 24, 24};
+  const float third = (b[2] - 16) / 3;
+  const float temp[4] = {x + 8, y + 46, third - 8, 20}, wind[4] = {x + 8 + third + 28, y + 46, third - 36, 20},
+              humid[4] = {x + 8 + 2 * third, y + 46, third - 8, 20};
+  f.anchors = {anchor(3, icon), anchor(4, stadium), anchor(2, arrow)};
+  f.text_parts = {fitted(4, temp, kPanelTemperatureText), fitted(5, wind, 0), fitted(6, humid, 0)};
+  return f;
+}
+
+// The wind arrow: a short shaft and head pointing up the screen, turned by
+// the card to the wind's direction.
+LayoutFrame wind_arrow_frame() {
+  static constexpr std::uint8_t kArrow[4] = {128, 128, 128, 120};
+  return layout_frame({band(-1.5f, -9.0f, 3.0f, 18.0f, kArrow), band(-5.0f, -9.0f, 10.0f, 3.0f, kArrow),
+                       band(-3.0f, -12.0f, 6.0f, 3.0f, kArrow)});
+}
+
+// The commentary card: two captions, each over a name.
+LayoutFrame commentary_frame() {
+  const float* b = kPanelCommentaryBox;
+  const float x = b[0], y = b[1];
+  LayoutFrame f = layout_frame({band(x, y, b[2], b[3], kBand), band(x, y + b[3], b[2], 2, kBandEdge)});
+  const float w = b[2] / 2 - 12;
+  const float c1[4] = {x + 8, y + 6, w, 20}, n1[4] = {x + 8, y + 28, w, 22};
+  const float c2[4] = {x + b[2] / 2 + 4, y + 6, w, 20}, n2[4] = {x + b[2] / 2 + 4, y + 28, w, 22};
+  f.text_parts = {fitted(7, c1, 0), fitted(8, n1, 0), fitted(9, c2, 0), fitted(10, n2, 0)};
+  return f;
+}
+
+// The competition card: the competition's name over its emblem and a line
+// of its own.
+LayoutFrame competition_frame() {
+  const float* b = kPanelCompetitionBox;
+  const float x = b[0], y = b[1];
+  LayoutFrame f = layout_frame({band(x, y, b[2], b[3], kBand), band(x, y + b[3], b[2], 2, kBandEdge)});
+  const float name[4] = {x + 48, y + 8, b[2] - 56, 24}, emblem[4] = {x + 8, y + 8, 32, 32};
+  const float line[4] = {x + 48, y + 36, b[2] - 56, 20};
+  f.anchors = {anchor(80, name), anchor(81, emblem)};
+  f.text_parts = {fitted(15, line, kPanelCompetitionLineText)};
+  return f;
+}
+
+// The handicap card: both emblems with their teams' names and handicap
+// goals (two digits each, or one centred digit), a caption in the middle.
+LayoutFrame handicap_frame() {
+  const float* b = kPanelHandicapBox;
+  const float x = b[0], y = b[1];
+  LayoutFrame f = layout_frame({band(x, y, b[2], b[3], kBand), band(x, y + b[3], b[2], 2, kBandEdge)});
+  const float right = x + b[2] - 48;
+  const float e1[4] = {right, y + 8, 40, 40}, e0[4] = {x + 8, y + 8, 40, 40};
+  const float n0[4] = {x + 52, y + 10, b[2] / 2 - 80, 20}, n1[4] = {x + b[2] / 2 + 28, y + 10, b[2] / 2 - 80, 20};
+  const float cap[4] = {x + b[2] / 2 - 24, y + 10, 48, 20};
+  // Digits of side 1 (value A) and of side 0 (value B): units, tens, the lone digit.
+  const float a_units[4] = {x + b[2] / 2 + 56, y + 36, 12, 16}, a_tens[4] = {x + b[2] / 2 + 42, y + 36, 12, 16},
+              a_lone[4] = {x + b[2] / 2 + 49, y + 36, 12, 16};
+  const float b_units[4] = {x + b[2] / 2 - 54, y + 36, 12, 16}, b_tens[4] = {x + b[2] / 2 - 68, y + 36, 12, 16},
+              b_lone[4] = {x + b[2] / 2 - 61, y + 36, 12, 16};
+  f.anchors = {anchor(90, e1),     anchor(91, e0),     anchor(92, a_units), anchor(93, a_tens),
+               anchor(94, b_units), anchor(95, b_tens), anchor(96, a_lone),  anchor(97, b_lone)};
+  f.text_parts = {fitted(100, n0, 0, 0), fitted(101, cap, kPanelHandicapCaptionText), fitted(102, n1, 0, 2)};
+  return f;
+}
+
+// The group table: the caption, then per team its place, emblem, six
+// figures and its three results against the others.
+LayoutFrame group_table_frame() {
+  const float* b = kPanelGroupBox;
+  const float x = b[0], y = b[1];
+  LayoutFrame f = layout_frame({band(x, y, b[2], b[3], kBand), band(x, y + b[3], b[2], 2, kBandEdge)});
+  const float caption[4] = {x + 8, y + 4, b[2] - 16, 22};
+  f.text_parts = {fitted(16, caption, 0)};
+  // Columns: six figures, header part then four team rows.
+  static constexpr std::uint16_t kHeaders[6] = {26, 36, 31, 41, 46, 21};
+  static constexpr std::uint32_t kHeaderTexts[6] = {kPanelGroupHeaderTexts[0], kPanelGroupHeaderTexts[1],
+                                                    kPanelGroupHeaderTexts[2], kPanelGroupHeaderTexts[3],
+                                                    kPanelGroupHeaderTexts[4], kPanelGroupHeaderTexts[5]};
+  const float row0 = y + 52, row_h = 22;
+  for (int col = 0; col < 6; ++col) {
+    const float cx = x + 88 + 26.0f * col;
+    const float head[4] = {cx, y + 30, 24, 18};
+    f.text_parts.push_back(fitted(kHeaders[col], head, kHeaderTexts[col]));
+    for (int k = 0; k < 4; ++k) {
+      const float cell[4] = {cx, row0 + row_h * k, 24, 18};
+      f.text_parts.push_back(fitted(static_cast<std::uint16_t>(kHeaders[col] + 1 + k), cell, 0));
+    }
+  }
+  for (int k = 0; k < 4; ++k) {
+    const float ry = row0 + row_h * k;
+    const float place[4] = {x + 8, ry, 16, 18}, emblem[4] = {x + 28, ry, 18, 18}, mark[4] = {x + 50, ry, 18, 18};
+    f.text_parts.push_back(fitted(static_cast<std::uint16_t>(17 + k), place, 0));
+    f.anchors.push_back(anchor(static_cast<std::int16_t>(82 + k), emblem));
+    f.anchors.push_back(anchor(static_cast<std::int16_t>(86 + k), mark));
+  }
+  // Head-to-head cells: row team against column team, to the right.
+  static constexpr int kPairs[12][2] = {{1, 0}, {2, 0}, {3, 0}, {2, 1}, {3, 1}, {3, 2},
+                                        {0, 1}, {0, 2}, {1, 2}, {0, 3}, {1, 3}, {2, 3}};
+  for (int i = 0; i < 12; ++i) {
+    const float cell[4] = {x + 252 + 24.0f * kPairs[i][1], row0 + row_h * kPairs[i][0], 22, 18};
+    f.text_parts.push_back(fitted(static_cast<std::uint16_t>(56 + i), cell, 0));
+  }
+  return f;
+}
+
+// The standings: a heading, then ten rows of place, team and points.
+LayoutFrame standings_frame() {
+  const float* b = kPanelStandingsBox;
+  const float x = b[0], y = b[1];
+  LayoutFrame f = layout_frame({band(x, y, b[2], b[3], kBand), band(x, y + b[3], b[2], 2, kBandEdge)});
+  const float title[4] = {x + 8, y + 4, b[2] - 72, 22}, points[4] = {x + b[2] - 60, y + 4, 52, 22};
+  f.text_parts = {fitted(68, title, kPanelStandingsTitleText), fitted(89, points, 0)};
+  for (int r = 0; r < 10; ++r) {
+    const float ry = y + 30 + 18.0f * r;
+    const float place[4] = {x + 8, ry, 24, 16}, team[4] = {x + 36, ry, b[2] - 100, 16}, pts[4] = {x + b[2] - 60, ry, 52, 16};
+    f.text_parts.push_back(fitted(static_cast<std::uint16_t>(69 + r), place, 0, 2));
+    f.text_parts.push_back(fitted(static_cast<std::uint16_t>(79 + r), team, 0, 0));
+    f.text_parts.push_back(fitted(static_cast<std::uint16_t>(90 + r), pts, 0, 2));
+  }
+  return f;
+}
+
 void add_panel_sets(LayoutData& d) {
   const std::uint16_t empty = add_frame(d, layout_frame({}));
   d.sets.resize(14, one_frame_set(empty, 1));
@@ -346,6 +473,13 @@ void add_panel_sets(LayoutData& d) {
   for (int side = 0; side < 2; ++side) d.sets[6 + side] = one_frame_set(add_frame(d, formation_frame(side)), 1);
   d.sets[8] = one_frame_set(add_frame(d, marker_template_frame(true)), 1);
   d.sets[9] = one_frame_set(add_frame(d, marker_template_frame(false)), 1);
+  d.sets[1] = one_frame_set(add_frame(d, weather_frame()), 1);
+  d.sets[2] = one_frame_set(add_frame(d, wind_arrow_frame()), 1);
+  d.sets[3] = one_frame_set(add_frame(d, commentary_frame()), 1);
+  d.sets[10] = one_frame_set(add_frame(d, competition_frame()), 1);
+  d.sets[11] = one_frame_set(add_frame(d, group_table_frame()), 1);
+  d.sets[12] = one_frame_set(add_frame(d, standings_frame()), 1);
+  d.sets[13] = one_frame_set(add_frame(d, handicap_frame()), 1);
 }
 
 }  // namespace
@@ -393,6 +527,9 @@ std::vector<std::uint8_t> demo_text_bank_11(const DemoContext&) {
   TextTableSpec caption;
   caption.id = 0x36;
   caption.entries = {{0x53, 0, "Match"}};
+  for (const HudText& t : kPanelTexts)
+    if ((t.id >> 16) == 0x36) caption.entries.push_back({static_cast<std::uint16_t>(t.id & 0xffff), 0, t.text});
+
   TextTableSpec conditions;
   conditions.id = 0x3A;
   conditions.entries = {{0x00, 0, "Conditions"}};

@@ -28,6 +28,22 @@ inline constexpr float kPanelMatchUpBox[4] = {-200.0f, -150.0f, 400.0f, 90.0f};
 inline constexpr float kPanelLineUpBox[2][4] = {{-244.0f, -180.0f, 236.0f, 232.0f}, {8.0f, -180.0f, 236.0f, 232.0f}};
 inline constexpr int kPanelLineUpRows = 11;
 inline constexpr float kPanelFormationBox[2][4] = {{-244.0f, -190.0f, 236.0f, 300.0f}, {8.0f, -190.0f, 236.0f, 300.0f}};
+// The fact cards (set 1 weather, 2 its wind arrow, 3 commentary, 10
+// competition, 13 handicap) and the competition cards (11 the group table,
+// 12 the standings).
+inline constexpr float kPanelWeatherBox[4] = {-180.0f, 60.0f, 360.0f, 76.0f};
+inline constexpr float kPanelCommentaryBox[4] = {-200.0f, 80.0f, 400.0f, 58.0f};
+inline constexpr float kPanelCompetitionBox[4] = {-160.0f, 80.0f, 320.0f, 62.0f};
+inline constexpr float kPanelHandicapBox[4] = {-200.0f, 70.0f, 400.0f, 60.0f};
+inline constexpr float kPanelGroupBox[4] = {-176.0f, -150.0f, 352.0f, 142.0f};
+inline constexpr float kPanelStandingsBox[4] = {-150.0f, -180.0f, 300.0f, 212.0f};
+
+// The cards' texts (bank 11, table 54): the captions and the commentary
+// names by speech language.
+inline constexpr std::uint32_t kPanelTemperatureText = 0x360090, kPanelCompetitionLineText = 0x360091,
+                               kPanelHandicapCaptionText = 0x360054, kPanelStandingsTitleText = 0x360092;
+inline constexpr std::uint32_t kPanelGroupHeaderTexts[6] = {0x360093, 0x360094, 0x360095,
+                                                            0x360096, 0x360097, 0x360098};
 // Text bank 11: tables 10 and 11 of the in-match interface.
 std::vector<std::uint8_t> demo_text_bank_11(const DemoContext&);
 
@@ -110,6 +126,36 @@ inline constexpr HudText kHudTexts[] = {
     {0x670017, "R2"},
     // The result ratings' mark of a player who took a knock.
     {0x670029, "Knock"},
+};
+
+inline constexpr HudText kPanelTexts[] = {
+    {0x360011, "Commentary"},
+    {0x360012, "Analysis"},
+    {0x360014, "Dale Ashcombe"},  // the other speech languages
+    {0x360015, "Rita Pellworth"},
+    {0x360016, "Gordon Hale"},  // English
+    {0x360017, "Fiona Marchetti-Brandt"},
+    {0x360018, "Jean-Luc Vasseur"},
+    {0x360019, "Odile Carcassonne"},
+    {0x36001A, "Konrad Weissbach"},
+    {0x36001B, "Henrike Lauterbrunnen"},
+    {0x36001C, "Marco Gallinari"},
+    {0x36001D, "Stefania Rovereto"},
+    {0x36001E, "Ignacio Valdemorillo"},
+    {0x36001F, "Pilar Santibanez"},
+    {0x36002A, "Pts"},
+    {0x36004B, "W"},
+    {0x36004C, "L"},
+    {kPanelHandicapCaptionText, "Handicap"},
+    {kPanelTemperatureText, "%s\xC2\xB0" "C"},
+    {kPanelCompetitionLineText, "Tournament Fixture"},
+    {kPanelStandingsTitleText, "Standings"},
+    {0x360093, "W"},
+    {0x360094, "D"},
+    {0x360095, "L"},
+    {0x360096, "GF"},
+    {0x360097, "GA"},
+    {0x360098, "Pts"},
 };
 
 }  // namespace writers

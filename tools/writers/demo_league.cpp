@@ -484,6 +484,8 @@ TextTableSpec demo_league_texts() {
       "Champions Trophy", "Legends Cup",    "Exhibition"};
   TextTableSpec table;
   table.id = 0x6c;
+  // The group table's mark of a drawn head-to-head result.
+  table.entries.push_back({0x61, 0, "D"});
   std::uint16_t entry = 0x79;
   for (const char* name : kSpecialTeams) table.entries.push_back({entry++, 0, name});
   entry = 0x90;
