@@ -13,8 +13,8 @@
 #include "core/system_values.h"
 #include "frontend/team_settings/side_input.h"
 #include "frontend/text_format.h"
+#include "match/ai/tactics/role_rating.h"
 #include "match/ai/tactics/team_positions.h"
-#include "match/core/neighbour_calls.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/sprites.h"
@@ -261,7 +261,7 @@ int list_row_level(const PlayerListPanel& l, int row) {
     position = static_cast<std::uint8_t>(row);
   }
   if (player >= kEditPlayers || d.absent[player]) return 0;
-  note_neighbour_call("can_play_position");
+  if (!can_play_position(d.abilities[player], role_position_class(d.role[position]))) return 0;
   return role_line(d.role[position]) + 1;
 }
 
@@ -348,6 +348,7 @@ void list_refresh(PlayerListPanel& l, const TeamEditWork* w) {
       d.role[b[formation::kSweeperFlag + 1]] = 4;
     for (int i = 0; i < kEditPlayers; ++i) {
       d.on_sheet[i] = w->on_sheet[i], d.present[i] = w->present[i], d.absent[i] = w->absent[i];
+      std::memcpy(d.abilities[i], w->abilities[i], sizeof d.abilities[i]);
       d.shirt[i] = w->shirt_number[i], d.stamina[i] = w->stamina[i], d.status[i] = w->status[i];
       d.cautions[i] = w->cautions[i], d.sent_off[i] = w->sent_off[i], d.suspended[i] = w->suspended[i];
       d.accumulated[i] = w->accumulated_cards[i], d.card_limit[i] = w->card_limit[i];

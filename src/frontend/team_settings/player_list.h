@@ -47,6 +47,7 @@ struct ListData {
   std::uint8_t cautions[kEditPlayers] = {}, sent_off[kEditPlayers] = {}, suspended[kEditPlayers] = {};
   std::uint8_t accumulated[kEditPlayers] = {}, card_limit[kEditPlayers] = {};
   const char* names[kEditPlayers] = {};
+  std::uint32_t abilities[kEditPlayers][10] = {};  // by squad slot
   std::uint8_t takers[kSetPieceTakers + 1] = {};  // five takers and the captain
   std::uint8_t pause_takers[2] = {kEditNone, kEditNone};
   std::uint8_t pending[kPendingPairs][2] = {};

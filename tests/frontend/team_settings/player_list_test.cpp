@@ -124,12 +124,16 @@ TEST_F(PlayerList, TheStripLevelsFollowTheMarkedRow) {
   roles[0] = 0;   // keeper
   roles[3] = 1;   // defence
   roles[7] = 19;  // midfield
+  w.abilities[slot_at(w, 7)][1] |= 1u << 28;   // can play class 3 (role 1)
+  w.abilities[slot_at(w, 15)][2] |= 1u << 28;  // can play class 7 (role 19)
   list_refresh(list, &w);
   EXPECT_EQ(list_row_level(list, 3), 0) << "nothing marked";
   list_mark(list, 3);
   EXPECT_EQ(list_row_level(list, 7), 2) << "each row's player against the marked position";
+  EXPECT_EQ(list_row_level(list, 8), 0) << "a player without the flag for the marked position's class";
   list_mark(list, 15);
   EXPECT_EQ(list_row_level(list, 7), 3) << "the marked substitute against each starter's position";
+  EXPECT_EQ(list_row_level(list, 3), 0) << "a position whose class the marked player cannot play";
   EXPECT_EQ(list_row_level(list, 14), 0);
 }
 
