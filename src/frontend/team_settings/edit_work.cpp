@@ -29,6 +29,7 @@ constexpr std::uint8_t kStatusInjuryClass1 = 10, kStatusInjuryClass2 = 11;
 constexpr float kNearFreeKick = 67108864.0f, kFarFreeKick = 104857600.0f;
 constexpr TeamId kCustomDefaultTeam = 222;
 constexpr std::uint8_t kStatusUnavailable = 12;
+constexpr std::uint8_t kNoTakerDesignated = 255;
 // The role a flagged sweeper counts with in the automatic pick.
 constexpr std::uint8_t kSweeperRole = 4;
 
@@ -372,7 +373,11 @@ LineupWork taker_work_of(const TeamEditWork& w, int strict) {
 void refresh_set_piece_takers(TeamEditWork& w, int strict) {
   LineupWork work = taker_work_of(w, strict);
   choose_set_piece_takers(work);
-  for (int k = 0; k < kSetPieceTakers; ++k) takers(w)[k] = work.taker_slot[k];
+  // A kind nobody was designated for (the match preparation's "none") is
+  // handed to the goalkeeper's place, which the match passes over: the
+  // match then chooses the taker on the pitch, as it does without a sheet.
+  for (int k = 0; k < kSetPieceTakers; ++k)
+    takers(w)[k] = takers(w)[k] == kNoTakerDesignated ? slot_at(w, 0) : work.taker_slot[k];
 }
 
 void refresh_takers_and_captain(TeamEditWork& w, int strict) {

@@ -436,5 +436,7 @@ void adjust_formation_block(std::uint8_t* block, const FormationStrategy& strate
 void cpu_adjust_formation(TeamEditWork& work, int side) {
   const FormationStrategy strategy = side_strategy(side);
   if (strategy.active) adjust_formation_block(current_block(work), strategy);
-  auto_pick_lineup(work, side, 1, 1);
+  // The computer side keeps the line-up it was given; only a strategy that
+  // changed the formation picks the line-up again for it.
+  if (strategy.active) auto_pick_lineup(work, side, 1, 1);
 }
