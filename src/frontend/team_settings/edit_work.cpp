@@ -373,11 +373,14 @@ LineupWork taker_work_of(const TeamEditWork& w, int strict) {
 void refresh_set_piece_takers(TeamEditWork& w, int strict) {
   LineupWork work = taker_work_of(w, strict);
   choose_set_piece_takers(work);
-  // A kind nobody was designated for (the match preparation's "none") is
-  // handed to the goalkeeper's place, which the match passes over: the
-  // match then chooses the taker on the pitch, as it does without a sheet.
-  for (int k = 0; k < kSetPieceTakers; ++k)
-    takers(w)[k] = takers(w)[k] == kNoTakerDesignated ? slot_at(w, 0) : work.taker_slot[k];
+  // A present taker keeps his kind. A kind nobody was designated for (the
+  // match preparation's "none") is handed to the goalkeeper's place, which
+  // the match passes over: the match then chooses the taker on the pitch.
+  for (int k = 0; k < kSetPieceTakers; ++k) {
+    std::uint8_t& t = takers(w)[k];
+    if (t == kNoTakerDesignated) t = slot_at(w, 0);
+    else if (t >= kEditPlayers || w.absent[t]) t = work.taker_slot[k];
+  }
 }
 
 void refresh_takers_and_captain(TeamEditWork& w, int strict) {
@@ -390,7 +393,10 @@ void refresh_takers_and_captain(TeamEditWork& w, int strict) {
   }
   leader.leader = takers(w)[kSetPieceTakers];
   refresh_set_piece_takers(w, strict);
-  takers(w)[kSetPieceTakers] = choose_leader(leader);
+  // A captain who is present stays captain (on the bench too, as the sheet
+  // names him); otherwise the best leader of the eleven takes over.
+  const std::uint8_t captain = leader.leader;
+  if (captain >= kEditPlayers || w.absent[captain]) takers(w)[kSetPieceTakers] = choose_leader(leader);
 }
 
 void fill_selection_record(const TeamEditWork& w, LineupBuild& b, std::uint32_t (*adjusted)[10], int set) {

@@ -149,13 +149,18 @@ TEST_F(EditWork, TakersAndCaptainAreChosenAgainFromThePlayersOnThePitch) {
   for (std::uint8_t& t : g_team_data.sheets[0].takers) t = 31;  // nobody on the pitch
   load(kPreMatch);
   std::uint8_t* takers = w.edit.work + lineup::kTakers;
-  EXPECT_EQ(takers[3], 8);
-  EXPECT_EQ(takers[kSetPieceTakers], 5);
-  w.absent[8] = 1;
-  takers[kSetPieceTakers] = 9;  // a captain on the pitch stays
+  EXPECT_EQ(takers[3], 31) << "a present taker keeps his kind";
+  EXPECT_EQ(takers[kSetPieceTakers], 31) << "a present captain stays";
+  w.absent[31] = 1;
   refresh_takers_and_captain(w, 0);
-  EXPECT_NE(takers[3], 8) << "an absent taker is replaced";
-  EXPECT_EQ(takers[kSetPieceTakers], 9);
+  EXPECT_EQ(takers[3], 8) << "the best outfield starter replaces an absent taker";
+  EXPECT_EQ(takers[kSetPieceTakers], 5) << "the best leader of the eleven replaces an absent captain";
+  w.absent[8] = 1;
+  refresh_takers_and_captain(w, 0);
+  EXPECT_NE(takers[3], 8);
+  takers[1] = 255;
+  refresh_takers_and_captain(w, 0);
+  EXPECT_EQ(takers[1], slot_at(w, 0)) << "a kind nobody was designated for is left to the match";
   takers[3] = 0;
   refresh_takers_and_captain(w, 0);
   EXPECT_EQ(takers[3], 0) << "the keeper stays taker when he already is";
