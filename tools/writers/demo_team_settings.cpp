@@ -204,6 +204,11 @@ std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
                                         {0x13, 0, "Your stored set-up for this team has been applied."},
                                         {0x14, 0, "The other side is choosing. Press START to take over."},
                                         {0x24, 0, "Move Player"},
+                                        {0x09, 0, "Substitution"},
+                                        {0x10, 0, "Not available"},
+                                        {0x1E, 0, "Unavailable"},
+                                        {0x1F, 0, "Runs"},
+                                        {0x20, 0, "Mentality"},
                                         {0x27, 0, "%d"}});
   TextTableSpec questions = table_of(268, {{0x00, 0, "Cautious"},
                                            {0x01, 0, "Steady"},

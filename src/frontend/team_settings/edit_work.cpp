@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "match/ai/tactics/lineup_builder.h"
+#include "match/core/abilities.h"
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -12,6 +14,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/pitch.h"
 #include "match/core/team_data.h"
+#include "match/setpieces/position_masks.h"
 #include "modes/team_database.h"
 #include "presentation/pause/lineup_rules.h"
 
@@ -25,6 +28,10 @@ constexpr std::uint8_t kStatusInjuryClass1 = 10, kStatusInjuryClass2 = 11;
 // Squared distances (pitch units) of the free-kick taker kinds: 32 m, 40 m.
 constexpr float kNearFreeKick = 67108864.0f, kFarFreeKick = 104857600.0f;
 constexpr TeamId kCustomDefaultTeam = 222;
+constexpr std::uint8_t kStatusUnavailable = 12;
+constexpr std::uint8_t kNoTakerDesignated = 255;
+// The role a flagged sweeper counts with in the automatic pick.
+constexpr std::uint8_t kSweeperRole = 4;
 
 bool valid_side(int side) { return side == 0 || side == 1; }
 
@@ -144,7 +151,9 @@ void lineup_edit_init(int side, LineupEdit& e, int computer_side, std::uint16_t 
   const int s = valid_side(side) ? side : 0;
   export_team_settings(s, e.work);
   e.formation_set = 0;
-  for (std::uint8_t& f : e.position_flags) f = 1;
+  const bool split = split_squad_mode(flags);
+  for (int p = 0; p < kEditStarters; ++p)
+    e.position_flags[p] = split ? static_cast<std::uint8_t>(position_mask_bit(s, p)) : 1;
   e.taker1 = e.taker2 = kEditNone;
   e.taker_count = 0;
   e.set_piece_kind = kEditNone;
@@ -201,6 +210,7 @@ void load_edit_work(int side, TeamEditWork& w, int computer_side, std::uint16_t 
   w = TeamEditWork{};
   w.player_data = data;
   const int s = valid_side(side) ? side : 0;
+  w.side = static_cast<std::uint8_t>(s);
   lineup_edit_init(s, w.edit, computer_side, flags);
   const bool split = split_squad_mode(flags);
   const int mode = screen_mode(flags);
@@ -228,6 +238,7 @@ void load_edit_work(int side, TeamEditWork& w, int computer_side, std::uint16_t 
     std::memcpy(w.name_text[i], p.name, sizeof w.name_text[i]);
     w.name_text[i][sizeof w.name_text[i] - 1] = 0;
     w.player_id[i] = p.key;
+    std::memcpy(w.abilities[i], p.ability, sizeof w.abilities[i]);
     if (data) std::memcpy(data + i * kPlayerDataBytes, p.data_bytes, sizeof p.data_bytes);
   }
   const int before = present;
@@ -341,31 +352,104 @@ void clear_absent_position_flags(TeamEditWork& w) {
     if (w.absent[slot_at(w, p)]) w.edit.position_flags[p] = 0;
 }
 
+namespace {
+
+LineupWork taker_work_of(const TeamEditWork& w, int strict) {
+  LineupWork work;
+  const std::uint8_t* set0 = formation_set_block(w, 0);
+  const std::uint8_t* t = w.edit.work + lineup::kTakers;
+  for (int k = 0; k < kSetPieceTakers; ++k) work.taker_slot[k] = t[k];
+  for (int i = 0; i < kEditPlayers; ++i) {
+    work.slots[i] = slot_at(w, i) < kEditPlayers ? slot_at(w, i) : 0;
+    work.abilities[i] = w.abilities[i];
+    work.available[i] = !w.absent[i] && (!strict || w.on_sheet[i]) ? 1 : 0;
+  }
+  for (int p = 0; p < kEditStarters; ++p) work.roles[p] = set0[formation::kRoles + static_cast<std::size_t>(p)];
+  return work;
+}
+
+}  // namespace
+
+void refresh_set_piece_takers(TeamEditWork& w, int strict) {
+  LineupWork work = taker_work_of(w, strict);
+  choose_set_piece_takers(work);
+  // A present taker keeps his kind. A kind nobody was designated for (the
+  // match preparation's "none") is handed to the goalkeeper's place, which
+  // the match passes over: the match then chooses the taker on the pitch.
+  for (int k = 0; k < kSetPieceTakers; ++k) {
+    std::uint8_t& t = takers(w)[k];
+    if (t == kNoTakerDesignated) t = slot_at(w, 0);
+    else if (t >= kEditPlayers || w.absent[t]) t = work.taker_slot[k];
+  }
+}
+
 void refresh_takers_and_captain(TeamEditWork& w, int strict) {
-  (void)strict;
-  // The team tactics choose the takers and the captain; until they do, the
-  // stored ones stay, except that one naming a player who cannot play falls
-  // to the first present starter.
-  note_neighbour_call("choose_set_piece_takers");
-  note_neighbour_call("choose_captain");
-  std::uint8_t first = kEditNone;
-  for (int p = 0; p < kEditStarters && first == kEditNone; ++p)
-    if (!w.absent[slot_at(w, p)]) first = slot_at(w, p);
-  std::uint8_t* t = takers(w);
-  for (int i = 0; i <= kSetPieceTakers; ++i)
-    if ((t[i] >= kEditPlayers || w.absent[t[i]]) && first != kEditNone) t[i] = first;
+  const LineupWork work = taker_work_of(w, strict);
+  LeaderRequest leader;
+  for (int i = 0; i < kEditPlayers; ++i) {
+    leader.slots[i] = work.slots[i];
+    leader.abilities[i] = work.abilities[i];
+    leader.available[i] = work.available[i] || (w.status[i] == kStatusUnavailable && !w.absent[i]) ? 1 : 0;
+  }
+  leader.leader = takers(w)[kSetPieceTakers];
+  refresh_set_piece_takers(w, strict);
+  // A captain who is present stays captain (on the bench too, as the sheet
+  // names him); otherwise the best leader of the eleven takes over.
+  const std::uint8_t captain = leader.leader;
+  if (captain >= kEditPlayers || w.absent[captain]) takers(w)[kSetPieceTakers] = choose_leader(leader);
+}
+
+void fill_selection_record(const TeamEditWork& w, LineupBuild& b, std::uint32_t (*adjusted)[10], int set) {
+  const std::uint8_t* block = formation_set_block(w, set);
+  b.squad_end = w.squad_size;
+  b.limit = w.starter_limit;
+  b.bench_limit = w.squad_limit;
+  for (int i = 0; i < kEditPlayers; ++i) {
+    b.slots[i] = slot_at(w, i) < kEditPlayers ? slot_at(w, i) : 0;
+    b.available[i] = w.on_sheet[i] && w.present[i] && !w.absent[i] ? 1 : 0;
+    b.excluded[i] = w.absent[i];
+    b.limited[i] = w.category[i];
+    b.penalised[i] = w.status[i] == kStatusInjuryClass1 ? 1 : 0;
+    b.condition[i] = w.stamina[i];
+    b.wear[i] = w.second_gauge[i];
+    // The status weakens the copy the pick rates: the condition, an
+    // injury, or kind 2 for a player who cannot play.
+    const int status = w.status[i];
+    const int kind = status >= kStatusInjuryClass2 ? 2 : status >= kInjuredOffset ? status % kInjuredOffset : status;
+    std::memcpy(adjusted[i], w.abilities[i], sizeof adjusted[i]);
+    adjust_packed_abilities(adjusted[i], kind, status == kStatusInjuryClass1 ? 1 : 0,
+                            status >= kInjuredOffset && status <= kStatusInjuryClass1, false, false);
+    b.abilities[i] = adjusted[i];
+  }
+  const bool sweeper = block[formation::kSweeperFlag] == 1;
+  for (int p = 0; p < kEditStarters; ++p) {
+    std::uint8_t role = block[formation::kRoles + static_cast<std::size_t>(p)];
+    if (sweeper && p > 0 && block[formation::kSweeperFlag + 1] == p) role = kSweeperRole;
+    b.roles[p] = role;
+  }
+  std::memcpy(b.depth, block + formation::kDepths, sizeof b.depth);
+  std::memcpy(b.width, block + formation::kWidths, sizeof b.width);
 }
 
 void auto_pick_lineup(TeamEditWork& w, int side, int whole_squad, int with_tactics) {
-  (void)side, (void)whole_squad, (void)with_tactics;
-  note_neighbour_call("select_best_lineup");
+  std::uint8_t* block = current_block(w);
+  reassign_side_roles(block + formation::kRoles, block + formation::kWidths);
+  LineupBuild b;
+  std::uint32_t adjusted[kEditPlayers][10];
+  fill_selection_record(w, b, adjusted, w.edit.formation_set);
+  b.mode = with_tactics ? 1 : 0;
+  std::uint8_t open[kLineupPlaces] = {};
+  for (int p = 0; p < kLineupPlaces; ++p) open[p] = whole_squad || p < kEditStarters ? 1 : 0;
+  build_best_lineup(b, open, side, 1);
+  for (int p = 0; p < kEditPlayers; ++p) slot_at(w, p) = b.slots[p];
   refresh_takers_and_captain(w, 0);
 }
 
 void store_edit_work(int side, const TeamEditWork& w, std::uint16_t flags) {
   if (!valid_side(side)) return;
   import_team_settings(side, w.edit.work, sizeof w.edit.work, 2);
-  if (split_squad_mode(flags)) note_neighbour_call("side_position_mask");
+  if (split_squad_mode(flags))
+    for (int p = 0; p < kEditStarters; ++p) set_position_mask_bit(side, p, w.edit.position_flags[p]);
   const LineupEdit& e = w.edit;
   if (e.taker1 != kEditNone) {
     const std::uint8_t p1 = position_of_slot(w, e.taker1), p2 = position_of_slot(w, e.taker2);

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "match/ai/tactics/lineup_builder.h"
 #include "match/core/team_sheet.h"
 #include "modes/team_records.h"
 
@@ -103,6 +104,9 @@ struct TeamEditWork {
   std::uint8_t display_side = 0;
   std::uint8_t free_edit = 0;
   std::uint8_t button_glyph = 0;
+  std::uint8_t side = 0;
+  // The packed ability words of every squad slot, as in force when loaded.
+  std::uint32_t abilities[kEditPlayers][10] = {};
   LineupEdit edit;
 };
 
@@ -122,7 +126,13 @@ int lineup_swap(TeamEditWork& w, int a, int b, std::uint16_t flags);
 bool lineup_is_valid(const TeamEditWork& w, std::uint16_t flags);
 void push_absent_back(TeamEditWork& w, int from);
 void clear_absent_position_flags(TeamEditWork& w);
+// The five takers (and the captain) chosen again for the line-up: without
+// strict every present player counts, with strict only those on the sheet.
+void refresh_set_piece_takers(TeamEditWork& w, int strict);
 void refresh_takers_and_captain(TeamEditWork& w, int strict);
+// The line-up builder's request for the work and a formation set; adjusted
+// receives the status-weakened ability copies the request points at.
+void fill_selection_record(const TeamEditWork& w, LineupBuild& b, std::uint32_t (*adjusted)[10], int set);
 void auto_pick_lineup(TeamEditWork& w, int side, int whole_squad, int with_tactics);
 void store_edit_work(int side, const TeamEditWork& w, std::uint16_t flags);
 bool set_piece_pause_of_side(int side);

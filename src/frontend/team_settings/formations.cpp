@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "frontend/team_settings/edit_work.h"
+#include "match/ai/tactics/lineup_builder.h"
 #include "match/ai/tactics/team_positions.h"
-#include "match/core/neighbour_calls.h"
 #include "modes/team_records.h"
 
 const FormationRow kFormationTable[kFormationRows] = {
@@ -376,14 +376,17 @@ std::uint8_t representative_role(int code) {
 }
 
 void normalise_work_roles(TeamEditWork& work) {
-  (void)work;
-  note_neighbour_call("normalise_formation_roles");
+  std::uint8_t* block = current_block(work);
+  reassign_side_roles(block + kRoles, block + kWidths);
 }
 
 FormationStrategy side_strategy(int side) {
-  (void)side;
-  note_neighbour_call("team_strategy");
-  return FormationStrategy{};
+  FormationStrategy s;
+  s.active = sheet_check_ok(side) == 1;
+  s.values[0] = static_cast<std::uint8_t>(sheet_value_a(side));
+  s.values[1] = static_cast<std::uint8_t>(sheet_value_b(side));
+  s.values[2] = static_cast<std::uint8_t>(sheet_value_c(side));
+  return s;
 }
 
 void adjust_formation_block(std::uint8_t* block, const FormationStrategy& strategy) {
@@ -433,5 +436,7 @@ void adjust_formation_block(std::uint8_t* block, const FormationStrategy& strate
 void cpu_adjust_formation(TeamEditWork& work, int side) {
   const FormationStrategy strategy = side_strategy(side);
   if (strategy.active) adjust_formation_block(current_block(work), strategy);
-  auto_pick_lineup(work, side, 1, 1);
+  // The computer side keeps the line-up it was given; only a strategy that
+  // changed the formation picks the line-up again for it.
+  if (strategy.active) auto_pick_lineup(work, side, 1, 1);
 }

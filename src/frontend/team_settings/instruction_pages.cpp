@@ -37,17 +37,11 @@ constexpr int kMarkingBoardMode = 6, kOpponentBoardMode = 7;
 constexpr std::uint8_t kDefenceCodes[] = {1, 5, 4};
 constexpr std::uint8_t kMidfieldCodes[] = {6, 8, 7, 9, 11, 10, 12};
 constexpr std::uint8_t kAttackCodes[] = {14, 13, 15, 16};
-constexpr int kGridCells = 9;
-// The grid place (row-major 3 x 3) of each cell: 0 done in the middle, the
-// eight directions round it clockwise from straight ahead.
-constexpr int kCellPlace[kGridCells] = {4, 1, 2, 5, 8, 7, 6, 3, 0};
-constexpr const char* kCellGlyphs[kGridCells] = {"OK", "^", "/", ">", "\\", "v", "/", "<", "\\"};
-constexpr float kGridCell = 30, kPickerRow = 18, kPickerWidth = 130;
-constexpr Rgba kCellOn{200, 200, 200, 255}, kCellSet{60, 150, 60, 255}, kCellOff{90, 90, 90, 255},
-    kCursorColour{255, 220, 60, 255}, kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255}, kPanel{180, 180, 180, 235};
+constexpr float kPickerRow = 18, kPickerWidth = 130;
+constexpr Rgba kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255}, kPanel{180, 180, 180, 235};
 
 TeamEditWork g_instruction_preview;
-RunGrid g_run_grids[2];
+DirectionSelector g_selectors[2];
 OpponentPicker g_pickers[2];
 
 const char* text_or_blank(std::uint32_t id) {
@@ -146,21 +140,6 @@ void preview_byte(TeamSettingsSide& s, std::size_t field, int value) {
   board_load_team(s.board, &g_instruction_preview);
 }
 
-void draw_run_grid(RunGrid& g) {
-  if (!g.root) return;
-  free_node(g.cells);
-  g.cells = create_screen_group(g.root, 0, nullptr);
-  UiNode* holder = create_sprite_holder(g.cells, 2, nullptr);
-  add_colour_sprite(holder, {0, 0, 3 * kGridCell + 4, 3 * kGridCell + 4}, kPanel);
-  for (int c = 0; c < kGridCells; ++c) {
-    const float x = 2 + kGridCell * static_cast<float>(kCellPlace[c] % 3), y = 2 + kGridCell * static_cast<float>(kCellPlace[c] / 3);
-    if (c == g.cursor) add_colour_sprite(holder, {x, y, kGridCell, kGridCell}, kCursorColour);
-    const Rgba colour = !g.enabled[c] ? kCellOff : (c > 0 && g.flags[c]) ? kCellSet : kCellOn;
-    add_colour_sprite(holder, {x + 2, y + 2, kGridCell - 4, kGridCell - 4}, colour);
-    add_text(g.cells, {x + 4, y + 6, kGridCell - 8, 18}, kCellGlyphs[c], kBlack);
-  }
-}
-
 void draw_picker(OpponentPicker& p) {
   if (!p.root) return;
   free_node(p.rows);
@@ -208,38 +187,18 @@ int role_alternatives(std::uint8_t role, std::uint8_t* out) {
   return n;
 }
 
-void run_grid_enable(RunGrid& g) {
-  int set = 0;
-  for (int c = 1; c < kGridCells; ++c) set += g.flags[c] ? 1 : 0;
-  for (int c = 0; c < kGridCells; ++c) g.enabled[c] = set < 2 || c == 0 || g.flags[c] ? 1 : 0;
-}
-
-int run_grid_move(int cell, std::uint32_t direction) {
-  if (cell < 0 || cell >= kGridCells) return 0;
-  int place = kCellPlace[cell];
-  int row = place / 3, column = place % 3;
-  if (direction & kDirUp) row = (row + 2) % 3;
-  if (direction & kDirDown) row = (row + 1) % 3;
-  if (direction & kDirLeft) column = (column + 2) % 3;
-  if (direction & kDirRight) column = (column + 1) % 3;
-  place = row * 3 + column;
-  for (int c = 0; c < kGridCells; ++c)
-    if (kCellPlace[c] == place) return c;
-  return cell;
-}
-
 void free_instruction_page_widgets(bool drop) {
   for (int side = 0; side < 2; ++side) {
     if (!drop) {
-      free_node(g_run_grids[side].root);
+      free_direction_selector(g_selectors[side]);
       free_node(g_pickers[side].root);
     }
-    g_run_grids[side] = RunGrid{};
+    g_selectors[side] = DirectionSelector{};
     g_pickers[side] = OpponentPicker{};
   }
 }
 
-RunGrid& side_run_grid(int side) { return g_run_grids[side & 1]; }
+DirectionSelector& side_direction_selector(int side) { return g_selectors[side & 1]; }
 OpponentPicker& side_opponent_picker(int side) { return g_pickers[side & 1]; }
 
 void cross_side_marking_check(TeamSettingsSide& s) {
@@ -347,55 +306,47 @@ int page_player_role(TeamSettingsSide& s) {
 }
 
 int page_run_directions(TeamSettingsSide& s) {
-  RunGrid& g = g_run_grids[s.side & 1];
+  DirectionSelector& d = g_selectors[s.side & 1];
   std::uint8_t* run = current_block(s.work) + formation::kRunBytes + static_cast<std::size_t>(kRunBlockBytes * chosen_position(s));
-  const std::uint8_t source = side_source(s);
+  // With fewer than two directions set every cell is open; with two only
+  // the centre and the two set ones.
+  auto apply_enabling = [&] {
+    int set = 0;
+    for (int c = 1; c < kSelectorCells; ++c) set += run[c] ? 1 : 0;
+    for (int c = 0; c < kSelectorCells; ++c) set_direction_available(d, c, set < 2 || c == 0 || run[c]);
+  };
   auto leave = [&] {
-    free_node(g.root);
-    g = RunGrid{};
+    free_direction_selector(d);
+    d = DirectionSelector{};
     return back_to_menu(s, kRunsEntry);
   };
   if (s.step == 0) {
-    free_node(g.root);
-    g = RunGrid{};
-    for (int c = 1; c < kGridCells; ++c) g.flags[c] = run[c] ? 1 : 0;
-    run_grid_enable(g);
     const float x = s.side == 0 ? -150 : 56;
-    g.root = create_screen_root({x, -60, 3 * kGridCell + 4, 3 * kGridCell + 4}, kSettingsDepth - 40);
-    draw_run_grid(g);
+    create_direction_selector(d, s.side, x, -60, kSettingsDepth - 40);
+    open_direction_selector(d, s.work.display_side & 1);
+    for (int c = 1; c < kSelectorCells; ++c)
+      if (run[c]) set_direction_picked(d, c, 1);
+    apply_enabling();
     s.step = 1;
     return kStay;
   }
-  const std::uint32_t pressed = side_buttons_pressed(source);
-  if (pressed & kButtonBack) {
-    SD_call(kSoundMenuBack);
-    if (g.cursor == 0) return leave();
-    g.cursor = 0;
-    draw_run_grid(g);
-    return kStay;
-  }
-  if (pressed & kButtonConfirm) {
-    if (!g.enabled[g.cursor]) {
-      SD_call(kSoundMenuRefused);
+  switch (direction_selector_input(d, side_source(s))) {
+    case 1:
+      if (direction_selector_cell(d) == 0) return leave();
+      select_direction_cell(d, 0);
+      return kStay;
+    case 2: {
+      const int c = direction_selector_cell(d);
+      if (c == 0) return leave();
+      run[c] = run[c] ? 0 : 1;
+      set_direction_picked(d, c, run[c]);
+      apply_enabling();
+      refresh_after_change(s);
+      select_direction_cell(d, 0);
       return kStay;
     }
-    SD_call(kSoundMenuDecide);
-    if (g.cursor == 0) return leave();
-    run[g.cursor] = run[g.cursor] ? 0 : 1;
-    g.flags[g.cursor] = run[g.cursor];
-    run_grid_enable(g);
-    refresh_after_change(s);
-    g.cursor = 0;
-    draw_run_grid(g);
-    return kStay;
+    default: return kStay;
   }
-  const std::uint32_t d = side_direction_repeat(source);
-  if (d & kDirections) {
-    g.cursor = static_cast<std::uint8_t>(run_grid_move(g.cursor, d));
-    SD_call(kSoundMenuCursor);
-    draw_run_grid(g);
-  }
-  return kStay;
 }
 
 int page_player_mentality(TeamSettingsSide& s) {

@@ -1,25 +1,18 @@
-// The player instruction pages' widgets: the run-direction grid (cell 0
-// done, cells 1..8 the eight direction flags of the player's run block; a
-// player has at most two) and the opponent picker of the marking page (the
+// The player instruction pages' widgets: the direction selector of the run
+// directions (cell 0 done, cells 1..8 the eight direction flags of the
+// player's run block; a player has at most two) and the opponent picker of the marking page (the
 // other side's outfield positions 1..10).
 #pragma once
 
 #include <cstdint>
 
+#include "frontend/team_settings/direction_selector.h"
 #include "frontend/team_settings/widgets.h"
 
 struct TeamSettingsSide;
 
 constexpr int kRunBlockBytes = 9;
 constexpr int kOpponentRows = 10;
-
-struct RunGrid {
-  std::uint8_t cursor = 0;
-  std::uint8_t flags[9] = {};
-  std::uint8_t enabled[9] = {};
-  UiNode* root = nullptr;
-  UiNode* cells = nullptr;
-};
 
 struct OpponentPicker {
   std::uint8_t cursor = 0;  // position cursor + 1
@@ -28,13 +21,8 @@ struct OpponentPicker {
   UiNode* rows = nullptr;
 };
 
-RunGrid& side_run_grid(int side);
+DirectionSelector& side_direction_selector(int side);
 OpponentPicker& side_opponent_picker(int side);
-// With fewer than two directions set every cell is open; with two only
-// cell 0 and the two set ones.
-void run_grid_enable(RunGrid& g);
-// The cell a direction press leads to (wrapping in the 3 x 3 grid).
-int run_grid_move(int cell, std::uint32_t direction);
 // The position codes offered for a player by the line of his role.
 int role_alternatives(std::uint8_t role, std::uint8_t* out);
 // After a change of this side: every marker of the other side whose

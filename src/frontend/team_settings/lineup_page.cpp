@@ -6,6 +6,7 @@
 // starters' flags is switched while enough of them stay set.
 #include <algorithm>
 
+#include "frontend/team_settings/list_popups.h"
 #include "frontend/team_settings/team_settings.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
@@ -17,6 +18,7 @@ constexpr int kLineupMenuPage = 3, kSwapPage = 2, kFlagsPage = 4;
 constexpr std::uint8_t kLineupMenu[] = {3, 4, 13, 36};
 
 int leave(TeamSettingsSide& s) {
+  set_list_popup_mode(s.list, 0);
   free_player_card(s.card);
   list_mark(s.list, kNoRow);
   list_hide_cursor(s.list);
@@ -36,6 +38,7 @@ int page_swap_players(TeamSettingsSide& s) {
       l.row_count = s.work.present_count;
       l.confirm_mode = 0;
       list_move_cursor(l, 0, false, true);
+      set_list_popup_mode(l, 1);
       board_set_mode(s.board, 2);
       show_position_player(s, 0);
       s.step = 1;
@@ -114,6 +117,7 @@ int page_toggle_flags(TeamSettingsSide& s) {
     l.confirm_mode = 2;
     side_open_card(s, 0);
     list_move_cursor(l, 0, false, true);
+    set_list_popup_mode(l, 1);
     board_set_mode(s.board, 2);
     show_position_player(s, 0);
     s.step = 1;

@@ -11,10 +11,11 @@
 #include <cstring>
 
 #include "core/system_values.h"
+#include "frontend/team_settings/list_popups.h"
 #include "frontend/team_settings/side_input.h"
 #include "frontend/text_format.h"
+#include "match/ai/tactics/role_rating.h"
 #include "match/ai/tactics/team_positions.h"
-#include "match/core/neighbour_calls.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/sprites.h"
@@ -261,7 +262,7 @@ int list_row_level(const PlayerListPanel& l, int row) {
     position = static_cast<std::uint8_t>(row);
   }
   if (player >= kEditPlayers || d.absent[player]) return 0;
-  note_neighbour_call("can_play_position");
+  if (!can_play_position(d.abilities[player], role_position_class(d.role[position]))) return 0;
   return role_line(d.role[position]) + 1;
 }
 
@@ -316,6 +317,7 @@ void list_create(PlayerListPanel& l, float x, float y, int side, float depth) {
 }
 
 void list_free(PlayerListPanel& l) {
+  clear_list_popup(l);
   option_list_free(l.options);
   free_node(l.root);
   l.covers = l.frame_holder = l.mark_label = nullptr;
@@ -348,6 +350,11 @@ void list_refresh(PlayerListPanel& l, const TeamEditWork* w) {
       d.role[b[formation::kSweeperFlag + 1]] = 4;
     for (int i = 0; i < kEditPlayers; ++i) {
       d.on_sheet[i] = w->on_sheet[i], d.present[i] = w->present[i], d.absent[i] = w->absent[i];
+      std::memcpy(d.abilities[i], w->abilities[i], sizeof d.abilities[i]);
+      if (i < kEditStarters) {
+        d.mentality[i] = b[formation::kLines + i];
+        std::memcpy(d.runs[i], b + formation::kRunBytes + 9 * static_cast<std::size_t>(i), sizeof d.runs[i]);
+      }
       d.shirt[i] = w->shirt_number[i], d.stamina[i] = w->stamina[i], d.status[i] = w->status[i];
       d.cautions[i] = w->cautions[i], d.sent_off[i] = w->sent_off[i], d.suspended[i] = w->suspended[i];
       d.accumulated[i] = w->accumulated_cards[i], d.card_limit[i] = w->card_limit[i];
@@ -373,6 +380,7 @@ void list_move_cursor(PlayerListPanel& l, int row, bool smooth, bool force) {
   if (!force && l.cursor_shown && l.cursor_row == row) return;
   row_changed(l, row);
   l.cursor_row = static_cast<std::uint8_t>(row);
+  if (l.popup_mode) refresh_list_popup(l);
   open_options_for(l, row);
   const bool was_shown = l.cursor_shown != 0;
   if (smooth && was_shown && l.scroll_step == 0) {

@@ -47,12 +47,16 @@ struct ListData {
   std::uint8_t cautions[kEditPlayers] = {}, sent_off[kEditPlayers] = {}, suspended[kEditPlayers] = {};
   std::uint8_t accumulated[kEditPlayers] = {}, card_limit[kEditPlayers] = {};
   const char* names[kEditPlayers] = {};
+  std::uint32_t abilities[kEditPlayers][10] = {};  // by squad slot
   std::uint8_t takers[kSetPieceTakers + 1] = {};  // five takers and the captain
   std::uint8_t pause_takers[2] = {kEditNone, kEditNone};
   std::uint8_t pending[kPendingPairs][2] = {};
   std::uint8_t pending_count = 0;
   std::uint8_t choices[kEditControllers] = {};
   std::uint8_t free_edit = 0;
+  std::uint8_t mentality[kEditStarters] = {};
+  std::uint8_t runs[kEditStarters][9] = {};
+  std::uint8_t mirror = 0;  // the side's directions drawn mirrored
 };
 
 struct ListRowNodes {
@@ -108,6 +112,14 @@ struct PlayerListPanel {
   std::uint8_t has_data = 0;
   ListData data;
   const TeamEditWork* opponent = nullptr;  // the marking page's other side
+  // The detail pop-up beside the cursor row: its mode (0 none, 1 partner or
+  // status, 2 instructions), the switch that shows the instructions in mode
+  // 2, what the last refresh built, and its nodes.
+  std::uint8_t popup_mode = 0;
+  std::uint8_t instructions_switch = 0;
+  std::uint8_t popup_kind = 0;
+  UiNode* popup = nullptr;
+  UiNode* popup_frame = nullptr;
   UiNode* root = nullptr;
   UiNode* covers = nullptr;
   UiNode* frame_holder = nullptr;

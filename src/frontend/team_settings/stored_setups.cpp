@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "frontend/team_settings/team_settings.h"
-#include "match/core/neighbour_calls.h"
 #include "match/core/team_data.h"
 #include "modes/team_records.h"
 
@@ -133,7 +132,14 @@ void apply_team_record(TeamEditWork& w, const std::uint8_t* record, int kind, in
     w.edit.work[lineup::kPlayerIds + 2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(w.player_id[i] & 0xff);
     w.edit.work[lineup::kPlayerIds + 2 * static_cast<std::size_t>(i) + 1] = static_cast<std::uint8_t>(w.player_id[i] >> 8);
   }
-  if (kind == 1 || kind == 2) note_neighbour_call("repair_lineup");
+  if (kind == 1 || kind == 2) {
+    LineupBuild b;
+    std::uint32_t adjusted[kEditPlayers][10];
+    fill_selection_record(w, b, adjusted, 0);
+    b.use_condition = 1;
+    complete_squad(b);
+    for (int p = 0; p < kEditPlayers; ++p) slot_at(w, p) = b.slots[p];
+  }
   refresh_takers_and_captain(w, kind == 1 || kind == 2 ? 1 : 0);
 }
 
@@ -202,7 +208,14 @@ void mirror_split_squad(const TeamEditWork& from, TeamEditWork& to) {
 
 void split_squad_autofill(TeamEditWork& w0, TeamEditWork& w1) {
   mirror_split_squad(w0, w1);
-  note_neighbour_call("select_best_lineup");
+  LineupBuild b;
+  std::uint32_t adjusted[kEditPlayers][10];
+  fill_selection_record(w1, b, adjusted, w1.edit.formation_set);
+  b.mode = 1;
+  std::uint8_t open[kLineupPlaces] = {};
+  for (int p = 0; p < kLineupPlaces; ++p) open[p] = p < kEditStarters || p >= kSplitLast ? 1 : 0;
+  build_best_lineup(b, open, 1, 1);
+  for (int p = 0; p < kEditPlayers; ++p) slot_at(w1, p) = b.slots[p];
   set_positions(w0, kSplitFirst, w1, 0, kEditStarters);
   set_positions(w0, kSplitLast, w1, kSplitLast, kSplitEnd - kSplitLast);
 }
@@ -223,7 +236,7 @@ void mirror_to_other_side(TeamSettingsSide& s) {
   TeamSettingsSide& o = *s.other;
   mirror_split_squad(s.work, o.work);
   clear_absent_position_flags(o.work);
-  note_neighbour_call("choose_set_piece_takers");
+  refresh_set_piece_takers(o.work, 1);
   list_refresh(o.list, &o.work);
   show_cursor_player(o);
   side_refresh_views(o);

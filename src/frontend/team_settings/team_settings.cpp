@@ -8,8 +8,8 @@
 #include "frontend/side_select.h"
 #include "graphics/device/frame_layer.h"
 #include "frontend/team_settings/formations.h"
+#include "match/ai/decisions/formation_slots.h"
 #include "match/core/controller_rows.h"
-#include "match/core/neighbour_calls.h"
 #include "match/core/team_data.h"
 #include "modes/game_data.h"
 #include "modes/memory_slot_file.h"
@@ -520,5 +520,5 @@ void team_settings_commit() {
   }
   if (changed) g_line_up_changes.line_up_changed = 1;
   const int mode = screen_mode(t.sides[0].flags);
-  if (mode != kScreenModePreMatch && mode != kScreenModeSplit) note_neighbour_call("apply_formation_slots");
+  if (mode != kScreenModePreMatch && mode != kScreenModeSplit) apply_formation_slots();
 }

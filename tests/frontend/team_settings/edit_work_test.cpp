@@ -3,7 +3,10 @@
 // write-back that the match starts from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "frontend/team_settings/edit_work.h"
+#include "match/setpieces/position_masks.h"
 #include "ts_fixture.h"
 
 namespace {
@@ -126,6 +129,72 @@ TEST_F(EditWork, AbsentPlayersLeaveTheListAndGoToTheBack) {
   push_absent_back(w, 0);
   EXPECT_EQ(at(31), 3);
   EXPECT_EQ(at(3), 4);
+}
+
+}  // namespace
+
+namespace {
+
+void set_field(std::uint32_t* w, int n, int a, int b, std::uint32_t v) {
+  const std::uint32_t mask = ((1u << (b - a + 1)) - 1u) << a;
+  w[n] = (w[n] & ~mask) | ((v << a) & mask);
+}
+
+TEST_F(EditWork, TakersAndCaptainAreChosenAgainFromThePlayersOnThePitch) {
+  for (int s = 0; s < kEditPlayers; ++s) std::fill(std::begin(g_team_data.squads[0][s].ability), std::end(g_team_data.squads[0][s].ability), 0u);
+  set_field(g_team_data.squads[0][0].ability, 4, 0, 6, 99);   // the keeper: never a taker
+  set_field(g_team_data.squads[0][8].ability, 4, 0, 6, 70);   // the best outfield penalty taker
+  set_field(g_team_data.squads[0][20].ability, 4, 0, 6, 99);  // on the bench
+  set_field(g_team_data.squads[0][5].ability, 9, 2, 6, 20);   // the best captain
+  for (std::uint8_t& t : g_team_data.sheets[0].takers) t = 31;  // nobody on the pitch
+  load(kPreMatch);
+  std::uint8_t* takers = w.edit.work + lineup::kTakers;
+  EXPECT_EQ(takers[3], 31) << "a present taker keeps his kind";
+  EXPECT_EQ(takers[kSetPieceTakers], 31) << "a present captain stays";
+  w.absent[31] = 1;
+  refresh_takers_and_captain(w, 0);
+  EXPECT_EQ(takers[3], 8) << "the best outfield starter replaces an absent taker";
+  EXPECT_EQ(takers[kSetPieceTakers], 5) << "the best leader of the eleven replaces an absent captain";
+  w.absent[8] = 1;
+  refresh_takers_and_captain(w, 0);
+  EXPECT_NE(takers[3], 8);
+  takers[1] = 255;
+  refresh_takers_and_captain(w, 0);
+  EXPECT_EQ(takers[1], slot_at(w, 0)) << "a kind nobody was designated for is left to the match";
+  takers[3] = 0;
+  refresh_takers_and_captain(w, 0);
+  EXPECT_EQ(takers[3], 0) << "the keeper stays taker when he already is";
+}
+
+TEST_F(EditWork, TheAutomaticPickPutsNaturalsInTheirPlacesAndTheSplitMaskIsKept) {
+  load(kPreMatch);
+  std::uint8_t* roles = current_block(w) + formation::kRoles;
+  // Squad slot 20 is the only keeper, slot 3 the only player for role 19.
+  for (int s = 0; s < kEditPlayers; ++s) {
+    std::fill(std::begin(w.abilities[s]), std::end(w.abilities[s]), 0x01010101u);
+    w.abilities[s][1] |= 1u << 28;  // every other player a centre back (class 3)
+  }
+  w.abilities[20][1] = 0x01010101u, w.abilities[20][0] |= 1u << 30;
+  w.abilities[3][1] = 0x01010101u, w.abilities[3][2] |= 1u << 28;
+  for (int p = 0; p < kEditStarters; ++p) roles[p] = p == 0 ? 0 : p == 7 ? 19 : 2;
+  auto_pick_lineup(w, 0, 1, 0);
+  EXPECT_EQ(at(0), 20);
+  EXPECT_EQ(at(7), 3);
+  bool seen[kEditPlayers] = {};
+  for (int p = 0; p < kEditPlayers; ++p) seen[at(p)] = true;
+  EXPECT_EQ(std::count(std::begin(seen), std::end(seen), true), kEditPlayers) << "every squad slot once";
+
+  constexpr std::uint16_t kSplit = 4;
+  load(kSplit);
+  EXPECT_EQ(w.edit.position_flags[6], 1) << "every bit set until a split squad is stored";
+  w.edit.position_flags[6] = 0;
+  store_edit_work(0, w, kSplit);
+  load(kSplit);
+  EXPECT_EQ(w.edit.position_flags[6], 0);
+  EXPECT_EQ(w.edit.position_flags[5], 1);
+  load(kPreMatch);
+  EXPECT_EQ(w.edit.position_flags[6], 1) << "outside the split squads every flag is 1";
+  reset_position_masks();
 }
 
 }  // namespace

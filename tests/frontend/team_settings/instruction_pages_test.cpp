@@ -14,20 +14,59 @@
 
 namespace {
 
-TEST(RunGrid, AtMostTwoDirectionsAndTheCursorWrapsInTheGrid) {
-  RunGrid g;
-  run_grid_enable(g);
-  for (int c = 0; c < 9; ++c) EXPECT_EQ(g.enabled[c], 1);
-  g.flags[2] = g.flags[7] = 1;
-  run_grid_enable(g);
-  for (int c = 0; c < 9; ++c) EXPECT_EQ(g.enabled[c], c == 0 || c == 2 || c == 7 ? 1 : 0) << c;
+TEST(DirectionSelector, NeighboursPicksAndTheRestrictedPad) {
   struct Case {
-    int cell;
-    std::uint32_t dir;
-    int want;
-  } cases[] = {{0, kDirUp, 1}, {0, kDirRight, 3}, {0, kDirDown, 5}, {0, kDirLeft, 7}, {1, kDirUp, 5}, {3, kDirRight, 7},
-               {2, kDirLeft, 1}, {8, kDirDown, 7}};
-  for (const Case& c : cases) EXPECT_EQ(run_grid_move(c.cell, c.dir), c.want) << c.cell << " " << c.dir;
+    int cell, way, want;  // way: 0 left, 1 right, 2 up, 3 down
+  } cases[] = {{0, 0, 1}, {0, 1, 5}, {0, 2, 3}, {0, 3, 7}, {1, 1, 0}, {2, 1, 3}, {3, 3, 0}, {4, 3, 5},
+               {6, 0, 7}, {8, 2, 1}, {5, 1, 5}, {7, 3, 7}};
+  for (const Case& c : cases) EXPECT_EQ(direction_neighbour(c.cell, c.way), c.want) << c.cell << " " << c.way;
+  EXPECT_EQ(direction_glyph_index(1, 0), 1);
+  EXPECT_EQ(direction_glyph_index(1, 1), 5) << "mirrored: the opposite direction's glyph";
+  EXPECT_EQ(direction_glyph_index(6, 1), 2);
+
+  DirectionSelector d;
+  open_direction_selector(d, 0);
+  set_direction_picked(d, 2, 1);
+  set_direction_picked(d, 6, 1);
+  set_direction_picked(d, 7, 1);
+  EXPECT_EQ(d.picked[0], 2);
+  EXPECT_EQ(d.picked[1], 6) << "a third pick changes nothing but the cell's colour";
+  set_direction_picked(d, 2, 0);
+  EXPECT_EQ(d.picked[0], 0);
+  set_direction_picked(d, 7, 1);
+  EXPECT_EQ(d.picked[0], 7) << "the freed slot takes the next pick";
+  set_direction_restricted(d, 1);
+  for (int c = 0; c < kSelectorCells; ++c) EXPECT_EQ(d.available[c], c == 0 || c == 1 || c == 5 ? 1 : 0) << c;
+  set_direction_restricted(d, 0);
+  EXPECT_EQ(d.available[3], 0) << "leaving the restricted mode keeps the marks";
+  reset_direction_selector(d);
+  EXPECT_EQ(d.available[3], 1);
+  EXPECT_EQ(d.picked[1], 0);
+}
+
+class SelectorInput : public tstest::TeamSettingsWorld {};
+
+TEST_F(SelectorInput, RestrictedUpAndDownDoNothingAndALockedCellIsRefused) {
+  DirectionSelector d;
+  open_direction_selector(d, 0);
+  set_direction_restricted(d, 1);
+  auto input = [&](std::uint32_t word) {
+    tstest::press(0, word);
+    return direction_selector_input(d, 0);
+  };
+  EXPECT_EQ(input(kDirUp), 0);
+  EXPECT_EQ(input(kDirDown), 0);
+  EXPECT_EQ(input(kDirRight), 3);
+  EXPECT_EQ(direction_selector_cell(d), 5);
+  EXPECT_EQ(input(kButtonConfirm), 2);
+  set_direction_restricted(d, 0);
+  select_direction_cell(d, 3);
+  EXPECT_EQ(input(kButtonConfirm), 4);
+  EXPECT_EQ(input(kButtonBack), 1);
+  DirectionSelector m;
+  open_direction_selector(m, 1);
+  EXPECT_EQ((tstest::press(0, kDirLeft), direction_selector_input(m, 0)), 3);
+  EXPECT_EQ(direction_selector_cell(m), 5) << "a mirrored side turns the stick with the pad";
 }
 
 TEST(RoleAlternatives, ByTheLineOfTheRole) {
@@ -90,24 +129,26 @@ TEST_F(InstructionPages, AThirdRunDirectionWaitsUntilOneIsCleared) {
   ASSERT_NO_FATAL_FAILURE(open_for(4));
   choose(0);
   ASSERT_EQ(home().sub_state, 23);
-  RunGrid& g = side_run_grid(0);
+  const DirectionSelector& d = side_direction_selector(0);
   auto toggle = [&](std::uint32_t dir) {
     step(dir);
     step(kButtonConfirm);
   };
-  toggle(kDirUp);     // cell 1
-  toggle(kDirRight);  // cell 3
-  EXPECT_EQ(run[1], 1);
+  toggle(kDirUp);     // cell 3
+  toggle(kDirRight);  // cell 5
   EXPECT_EQ(run[3], 1);
-  EXPECT_EQ(g.cursor, 0);
-  toggle(kDirDown);  // cell 5: refused
-  EXPECT_EQ(run[5], 0);
-  step(kButtonBack);  // cursor back to the middle
-  EXPECT_EQ(g.cursor, 0);
-  toggle(kDirUp);  // clears cell 1
-  EXPECT_EQ(run[1], 0);
-  toggle(kDirDown);
   EXPECT_EQ(run[5], 1);
+  EXPECT_EQ(direction_selector_cell(d), 0);
+  EXPECT_EQ(d.picked[0], 3);
+  EXPECT_EQ(d.picked[1], 5);
+  toggle(kDirDown);  // cell 7: refused
+  EXPECT_EQ(run[7], 0);
+  step(kButtonBack);  // cursor back to the middle
+  EXPECT_EQ(direction_selector_cell(d), 0);
+  toggle(kDirUp);  // clears cell 3
+  EXPECT_EQ(run[3], 0);
+  toggle(kDirDown);
+  EXPECT_EQ(run[7], 1);
   step(kButtonConfirm);  // done
   EXPECT_EQ(home().sub_state, 20);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/system_values.h"
+#include "frontend/team_settings/list_popups.h"
 #include "frontend/team_settings/player_list.h"
 #include "frontend/team_settings/side_input.h"
 #include "frontend/team_settings/widgets.h"
@@ -124,13 +125,60 @@ TEST_F(PlayerList, TheStripLevelsFollowTheMarkedRow) {
   roles[0] = 0;   // keeper
   roles[3] = 1;   // defence
   roles[7] = 19;  // midfield
+  w.abilities[slot_at(w, 7)][1] |= 1u << 28;   // can play class 3 (role 1)
+  w.abilities[slot_at(w, 15)][2] |= 1u << 28;  // can play class 7 (role 19)
   list_refresh(list, &w);
   EXPECT_EQ(list_row_level(list, 3), 0) << "nothing marked";
   list_mark(list, 3);
   EXPECT_EQ(list_row_level(list, 7), 2) << "each row's player against the marked position";
+  EXPECT_EQ(list_row_level(list, 8), 0) << "a player without the flag for the marked position's class";
   list_mark(list, 15);
   EXPECT_EQ(list_row_level(list, 7), 3) << "the marked substitute against each starter's position";
+  EXPECT_EQ(list_row_level(list, 3), 0) << "a position whose class the marked player cannot play";
   EXPECT_EQ(list_row_level(list, 14), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerList, TheDetailPopUpShowsThePartnerTheStatusOrTheInstructions) {
+  ListData& d = list.data;
+  d.pending_count = 1;
+  d.pending[0][0] = 14, d.pending[0][1] = 4;  // 14 comes on for 4
+  d.status[6] = 13;                          // not available
+  d.status[7] = 2;                           // a plain condition: nothing to show
+  d.card_limit[8] = 2, d.accumulated[8] = 2; // at the card limit
+  d.status[9] = 10, d.on_sheet[9] = 0;       // injured and off the sheet still shows
+  d.status[10] = 13, d.cautions[10] = 2;     // two cautions block the pop-up
+  list.popup_mode = 1;
+  struct Case {
+    int row;
+    std::uint8_t kind, detail;
+  } cases[] = {
+      {4, kPopupPartner, 14}, {6, kPopupStatus, 13}, {7, kPopupNone, 0},
+      {8, kPopupStatus, 14},  {9, kPopupStatus, 10}, {10, kPopupNone, 0},
+  };
+  for (const Case& c : cases) {
+    list_move_cursor(list, c.row, false, true);
+    const ListPopupChoice got = list_popup_choice(list);
+    EXPECT_EQ(got.kind, c.kind) << "row " << c.row;
+    EXPECT_EQ(got.detail, c.detail) << "row " << c.row;
+    EXPECT_EQ(list.popup_kind, c.kind) << "the cursor move refreshed the pop-up, row " << c.row;
+  }
+  list.row_count = 23;
+  list_move_cursor(list, 14, false, true);
+  EXPECT_EQ(list_popup_choice(list).detail, 4) << "the second of a pair shows the first";
+
+  list_move_cursor(list, 3, false, true);
+  set_list_popup_mode(list, 2);
+  EXPECT_EQ(list.popup_kind, kPopupFrameOnly) << "the instructions only with their switch";
+  list.instructions_switch = 1;
+  EXPECT_EQ(refresh_list_popup(list), 1);
+  EXPECT_EQ(list.popup_kind, kPopupInstructions);
+  set_list_popup_mode(list, 0);
+  EXPECT_EQ(list.popup_kind, kPopupNone);
+  EXPECT_EQ(list.popup, nullptr);
 }
 
 }  // namespace
