@@ -43,6 +43,7 @@
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay_playback.h"
 #include "presentation/stadium_effects.h"
+#include "presentation/stadium_env.h"
 
 ReplaySituation g_replay_situation;
 ReplayCamera g_replay_camera;
@@ -58,6 +59,8 @@ constexpr int kIdleSeconds = 4;
 constexpr int kFadeWaitSeconds = 2;
 constexpr std::int16_t kOffRecordedPitch = 28672;
 constexpr int kLastFigure = 22;
+// How far before the bench line a figure counts as on the bench.
+constexpr float kBenchMargin = 10.0f;
 // The foul's replay: its seek into the window (frames at 60 Hz), framing,
 // and the half-speed span around its slow frame.
 constexpr int kFoulSeekFrames = 48;
@@ -316,8 +319,27 @@ void setup_dead_ball_shot() {
   seek_replay_frame(replay_first_frame());
 }
 
+// A figure whose recorded z reaches the bench line of his side (at the
+// window's first frame; in play modes 5 and 10 at any frame of it) is on the
+// bench, not a subject for the camera.
+bool figure_on_bench(int figure, float bench_z) {
+  const bool whole_window =
+      g_match_settings.play_mode == kPlayModeDrills || g_match_settings.play_mode == kPlayModeReplayRun;
+  int f = replay_first_frame();
+  for (int n = 0; n < kReplayRingFrames; ++n) {
+    if (replay_entry_axis(f, figure, 2) >= bench_z) return true;
+    if (!whole_window || f == replay_last_frame()) break;
+    f = wrap(f + 1);
+  }
+  return false;
+}
+
 void setup_viewer_replay() {
   ReplaySituation& r = g_replay_situation;
+  r.saved_eye[0] = get_camera_eye_x(), r.saved_eye[1] = get_camera_eye_y(), r.saved_eye[2] = get_camera_eye_z();
+  r.saved_target[0] = get_camera_target_x(), r.saved_target[1] = get_camera_target_y();
+  r.saved_target[2] = get_camera_target_z();
+  r.saved_projection = get_projection_distance();
   fx_replay_defaults();
   set_camera_kind(kReplayCameraKind);
   r.subject = 0;
@@ -326,7 +348,12 @@ void setup_viewer_replay() {
     hud_request_panel_shown(r.panel_on);
     hud_request_panel_help(1);
   }
-  for (int i = 0; i <= kLastFigure; ++i) r.figure_visible[i] = 1;
+  BenchPoints bench;
+  stadium_bench_points(&bench);
+  for (int i = 0; i <= kLastFigure; ++i) {
+    const int side = g_match_players.slots[i].side & 1;
+    r.figure_visible[i] = figure_on_bench(i, bench.point[side][2] - kBenchMargin) ? 0 : 1;
+  }
 }
 
 void find_replay_start() {
@@ -491,6 +518,11 @@ int end_to_paused_moment() {
   set_game_state(2, resume.situation_step);
   if (g_match_settings.play_mode != kPlayModeDrills) g_match_clock.added_time_running = 1;
   set_camera_kind(3);
+  hud_request_option_flags(1);
+  const ReplaySituation& r = g_replay_situation;
+  set_camera_eye(r.saved_eye[0], r.saved_eye[1], r.saved_eye[2]);
+  set_camera_target(r.saved_target[0], r.saved_target[1], r.saved_target[2]);
+  set_projection_distance(r.saved_projection);
   return 1;
 }
 
@@ -536,6 +568,7 @@ int end_rebuild_to_play() {
 // indirect free kick.
 int end_to_offside() {
   restore_moment();
+  hud_request_option_flags(1);
   g_match_players.state.offside_replay_return = 0;
   set_game_state(1, kSituationOffside);
   set_game_state(2, kOffsideStepHeldFoul);

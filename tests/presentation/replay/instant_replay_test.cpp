@@ -171,6 +171,33 @@ TEST_P(InstantReplay, AReplayOfAnotherBanksMotionsWaitsForItWithTheModelsHidden)
   EXPECT_EQ(kvtest::first_difference(before, kvtest::capture_match()), "");
 }
 
+// A figure recorded at his bench line is no subject for the viewer's
+// camera: cycling the subject passes him by.
+TEST_P(InstantReplay, TheViewersCameraPassesAFigureAtTheBench) {
+  constexpr int kBenched = 7;
+  constexpr std::int16_t kBenchZ = 9700;
+  // Figure 7 recorded at the bench in every frame: the newest entry (and any
+  // whose successor is absent) absolute, every other a step of 0.
+  const int newest = g_replay_recorder.newest;
+  for (int f = 0; f < kReplayRingFrames; ++f) {
+    if (replay_frame_empty(f) || replay_entry_axis(f, kBenched, 0) == kReplayAbsentX) continue;
+    const int next = (f + 1) % kReplayRingFrames;
+    const bool absolute = f == newest || replay_frame_empty(next) || replay_entry_axis(next, kBenched, 0) == kReplayAbsentX;
+    set_replay_entry_axis(f, kBenched, 2, absolute ? kBenchZ : 0);
+  }
+  g_controller_slots.rows[0].controller_index = 0;
+  request_instant_replay(kReplayPaused);
+  replay_situation();
+  ASSERT_EQ(get_game_state(2), 3);
+  EXPECT_EQ(g_replay_situation.figure_visible[kBenched], 0);
+  EXPECT_EQ(g_replay_situation.figure_visible[kBenched - 1], 1);
+  g_replay_situation.subject = kBenched - 2;
+  next_replay_subject(1);
+  EXPECT_EQ(g_replay_situation.subject, kBenched - 1);
+  next_replay_subject(1);
+  EXPECT_EQ(g_replay_situation.subject, kBenched + 1);
+}
+
 // The viewer scrubs backward at half speed; let go, the replay stands; a
 // replay watched by a person never times out; button 8 leaves it.
 TEST_P(InstantReplay, TheViewerScrubsAndLeaves) {
