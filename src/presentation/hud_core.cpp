@@ -17,6 +17,7 @@
 #include "presentation/hud_score_clock.h"
 #include "presentation/hud_shootout.h"
 #include "presentation/pause/shootout_order.h"
+#include "presentation/replay/replay_panel.h"
 #include "shell/console/game_objects.h"
 #include "ui2d/fonts.h"
 #include "ui2d/sprites.h"
@@ -226,9 +227,14 @@ int on_request(HudAction action, const HudActionArgs& args) {
     case HudAction::ProgrammeCaptionPlayer: highlight_caption_player(args.a); return 0;
     case HudAction::ProgrammeCaptionValues: highlight_caption_value(args.a); return 0;
     case HudAction::SetPair: control_hint_set(args.a, args.b); return 0;
+    case HudAction::PanelCreate: replay_panel_open(); return 0;
+    case HudAction::PanelShow: replay_panel_mode(args.a); return 0;
+    case HudAction::PanelDestroy: replay_panel_close(); return 0;
+    case HudAction::PanelHelp: replay_panel_message(args.a); return 0;
+    case HudAction::PanelInput: replay_panel_input(args.a); return 0;
     default:
-      // The wait indicator, the replay control panel and the dimming
-      // overlay belong to their own screens.
+      // The wait indicator and the dimming overlay belong to their own
+      // screens.
       return 0;
   }
 }

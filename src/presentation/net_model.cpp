@@ -114,12 +114,3 @@ void write_net_line_vertices(const float (*positions)[3], int count) {
   }
   set_net_line_count(n);
 }
-bool replay_net_byte(std::uint8_t& value) {
-  note_neighbour_call("replay_net_byte");
-  value = 0;
-  return false;
-}
-int replay_speed() {
-  note_neighbour_call("replay_speed");
-  return 8;
-}

@@ -21,8 +21,3 @@ int stadium_net_kind();
 // The net cloth's support-line vertices (goal space) into the goal nets'
 // line records.
 void write_net_line_vertices(const float (*positions)[3], int count);
-// The net byte the replay recorded with the frame that is showing; false
-// outside the recorded range.
-bool replay_net_byte(std::uint8_t& value);
-// The replay speed (8 = normal).
-int replay_speed();

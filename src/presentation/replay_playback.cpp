@@ -155,6 +155,14 @@ void clear_replay_ring() {
   note_replay_frames_filled(0, 0);
 }
 
+bool replay_net_byte(std::uint8_t& value) {
+  value = 0;
+  const int frame = replay_current_frame();
+  if (replay_frame_empty(frame)) return false;
+  value = replay_frame_bytes(frame)[replay_field::kNetState];
+  return true;
+}
+
 int replay_first_frame() { return control().start_frame; }
 int replay_last_frame() { return control().end_frame; }
 int replay_current_frame() { return control().current_frame; }

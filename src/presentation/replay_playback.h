@@ -74,5 +74,8 @@ int replay_step_delta();
 // and the ball; swapped: slots 1..11 take entries 12..22 and the reverse.
 void apply_replay_frame();
 void apply_replay_frame_swapped();
+// The net byte recorded with the frame that is showing; false (value 0)
+// when that frame is outside the recorded range.
+bool replay_net_byte(std::uint8_t& value);
 // Whether frame f lies in the window.
 bool replay_frame_in_window(int frame);

@@ -19,4 +19,7 @@ void clear_replay_trigger_bytes() {
 
 void raise_replay_crossing_mark() { g_replay_triggers.crossing_mark = 1; }
 void clear_replay_flag() { g_replay_triggers.replay_flag = 0; }
-void review_highlight_requests() {}
+void review_highlight_requests() {
+  review_foul_requests();
+  review_injury_requests(1);
+}

@@ -32,6 +32,6 @@ void set_replay_trigger_budget(std::uint32_t frames);
 void clear_replay_trigger_bytes();
 void raise_replay_crossing_mark();
 void clear_replay_flag();
-// At a period end: the highlight requests reviewed (none are filed by this
-// match: nothing stands to be reviewed).
+// At a period end: the foul and injury requests reviewed (the injury ones
+// forced).
 void review_highlight_requests();

@@ -42,6 +42,7 @@ void install_game_match_outputs() {
   o.goal_effects = fx_goal_defaults;
   o.highlight_step = highlights_programme_step;
   o.commentary = request_commentary;
+  o.highlight_request = file_highlight_request;
   o.close_highlight_scenes = review_highlight_requests;
   o.replay_trigger_budget = set_replay_trigger_budget;
   o.clear_replay_triggers = clear_replay_trigger_bytes;
@@ -57,7 +58,7 @@ void install_game_match_outputs() {
   o.net_vertices = write_net_line_vertices;
   o.net_update = set_net_in_use;
   o.replay_net_byte = replay_net_byte;
-  o.replay_speed = replay_speed;
+  o.replay_speed = replay_step_delta;
   o.hud_show = hud_request_show;
   o.hud_show_refresh = hud_request_show_refresh;
   o.hud_prompt = hud_request_prompt;

@@ -494,11 +494,35 @@ LayoutData demo_panel_layout_data() {
 
 std::vector<std::uint8_t> demo_panel_layout(const DemoContext&) { return write_layout_file(demo_panel_layout_data()); }
 
-std::vector<std::uint8_t> demo_replay_panel_layout(const DemoContext&) {
+// The replay control panel: set i for its instance i. Sets 0..13 are the
+// legend's buttons along the bottom, each in three looks (plain, lit, dim)
+// for its blinking; set 14 the progress bar's frame with parts 0 and 1 at
+// its top-left and bottom-right corners; 17 the passive caption; 18 the
+// message box.
+LayoutData demo_replay_panel_layout_data() {
   LayoutData d = interface_sheet_layout();
-  d.frames = {layout_frame({})};
-  d.sets = {layout_key_set({{0, 1}})};
-  return write_layout_file(d);
+  const std::uint16_t empty = add_frame(d, layout_frame({}));
+  d.sets.assign(19, one_frame_set(empty, 1));
+  static constexpr std::uint8_t kLooks[3][4] = {{90, 90, 100, 110}, {128, 116, 40, 128}, {50, 50, 60, 80}};
+  for (int i = 0; i < 14; ++i) {
+    std::vector<LayoutKey> keys;
+    for (const auto& look : kLooks)
+      keys.push_back({add_frame(d, layout_frame({layout_soft_panel(-294.0f + 42.0f * i, 188.0f, 36.0f, 18.0f, look)})), 1});
+    d.sets[i] = layout_key_set(keys, 1);
+  }
+  static constexpr std::uint8_t kBar[4] = {20, 20, 30, 100};
+  LayoutFrame bar = layout_frame({layout_fill(-202.0f, 211.0f, 404.0f, 12.0f, kBar)});
+  bar.anchors = {layout_anchor(0, -200.0f, 213.0f, 0.0f, 0.0f), layout_anchor(1, 200.0f, 221.0f, 0.0f, 0.0f)};
+  d.sets[14] = one_frame_set(add_frame(d, bar), 1);
+  static constexpr std::uint8_t kCaption[4] = {30, 30, 60, 100};
+  d.sets[17] = one_frame_set(add_frame(d, layout_frame({layout_soft_panel(200.0f, -220.0f, 100.0f, 24.0f, kCaption)})), 1);
+  static constexpr std::uint8_t kMessage[4] = {20, 20, 40, 96};
+  d.sets[18] = one_frame_set(add_frame(d, layout_frame({layout_soft_panel(-200.0f, 150.0f, 400.0f, 28.0f, kMessage)})), 1);
+  return d;
+}
+
+std::vector<std::uint8_t> demo_replay_panel_layout(const DemoContext&) {
+  return write_layout_file(demo_replay_panel_layout_data());
 }
 
 std::vector<std::uint8_t> demo_text_bank_11(const DemoContext&) {

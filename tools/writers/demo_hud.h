@@ -15,8 +15,10 @@ namespace writers {
 // The HUD layout: set 0 holds the score-and-clock animations 0..7.
 LayoutData demo_hud_layout_data();
 std::vector<std::uint8_t> demo_hud_layout(const DemoContext&);
-// The replay control panel's layout (an empty frame until the panel is
-// built).
+// The replay control panel's layout: set i for the panel's instance i
+// (0..13 the legend in three looks, 14 the progress bar's frame with parts
+// 0 and 1 at its corners, 17 the passive caption, 18 the message box).
+LayoutData demo_replay_panel_layout_data();
 std::vector<std::uint8_t> demo_replay_panel_layout(const DemoContext&);
 // The overlay cards' layout (one for every display style): set 0 the
 // match-up card, sets 4 and 5 the line-up cards of sides 0 and 1, sets 6

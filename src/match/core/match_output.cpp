@@ -19,6 +19,7 @@ float neutral_pace() { return kNeutralBallPace; }
 const NetTopology* no_net() { return nullptr; }
 float flat_roof(float) { return 0.0f; }
 int zero() { return 0; }
+int no_request(int, int) { return 0; }
 bool no_net_byte(std::uint8_t& value) {
   value = 0;
   return false;
@@ -43,6 +44,7 @@ constexpr MatchOutputs neutral_outputs() {
   o.goal_effects = nothing;
   o.highlight_step = no_programme;
   o.commentary = nothing_int;
+  o.highlight_request = no_request;
   o.close_highlight_scenes = nothing;
   o.replay_trigger_budget = nothing_frames;
   o.clear_replay_triggers = nothing;
@@ -73,7 +75,7 @@ constexpr MatchOutputs neutral_outputs() {
 }
 
 // A new member needs its neutral answer above and its line in install.
-static_assert(sizeof(MatchOutputs) == 41 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
+static_assert(sizeof(MatchOutputs) == 42 * sizeof(void (*)()), "a member of MatchOutputs is not handled here");
 
 // Constant-initialised: a table installed by another file's start-up code
 // is never overwritten by this one's.
@@ -103,6 +105,7 @@ void install_match_outputs(const MatchOutputs& in) {
   take(o.foul_replay, in.foul_replay);
   take(o.offside_replay, in.offside_replay);
   take(o.commentary, in.commentary);
+  take(o.highlight_request, in.highlight_request);
   take(o.close_highlight_scenes, in.close_highlight_scenes);
   take(o.replay_trigger_budget, in.replay_trigger_budget);
   take(o.clear_replay_triggers, in.clear_replay_triggers);

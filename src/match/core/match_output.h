@@ -96,6 +96,10 @@ struct MatchOutputs {
   int (*highlight_step)(int step) = nullptr;
   // 0 throw-in, 1 goal kick, 2 corner.
   void (*commentary)(int code) = nullptr;
+  // A foul (kind 1) or injury (kind 2) moment of player filed to be kept
+  // among the highlights once its delay runs out: 1, or 0 when no record
+  // is free. Neutral: 0.
+  int (*highlight_request)(int kind, int player) = nullptr;
   // At a period end: the highlight requests reviewed.
   void (*close_highlight_scenes)() = nullptr;
   void (*replay_trigger_budget)(std::uint32_t frames) = nullptr;

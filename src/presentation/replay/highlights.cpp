@@ -33,6 +33,7 @@
 #include "match/core/pitch.h"
 #include "match/core/team_data.h"
 #include "match/core/play_modes.h"
+#include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
 #include "platform/byte_order.h"
 #include "presentation/camera_kinds.h"
@@ -49,6 +50,7 @@ HighlightProgramme g_highlight_programme;
 
 namespace {
 constexpr int kRecentClock = 300;
+constexpr std::uint16_t kCompositeMotion = 1434;
 constexpr int kShootoutPeriod = 4;
 constexpr int kLastPlayer = 22;
 constexpr int kFadeSpeed = 16;
@@ -138,6 +140,13 @@ int free_block() {
   return -1;
 }
 
+// Frees the requests whose clip is in slot (a new capture takes it over).
+// A request still waiting for its capture holds no slot and stays.
+void cancel_requests_at(int slot) {
+  for (HighlightRequest& r : g_highlights.requests)
+    if (r.kind != kRequestFree && !r.pending && r.slot == slot) r = HighlightRequest{};
+}
+
 bool pool_empty() {
   for (ArenaAddr a : g_highlight_pool.clips)
     if (a != kNullAddr) return false;
@@ -192,6 +201,14 @@ int weakest_highlight() {
 int capture_highlight(int player, int score, int kind) {
   Highlights& h = g_highlights;
   if (capture_disabled() || pool_empty() || g_match_frame.period == kShootoutPeriod || !replay_ring()) return -1;
+  // A foul's moment that holds a scene motion (a composite id) is not kept.
+  if (kind == kCaptureFoul) {
+    for (int f = 0; f < kReplayRingFrames; ++f) {
+      if (replay_frame_empty(f)) continue;
+      for (int i = 0; i < kReplayFigures; ++i)
+        if (replay_motion_id(f, i) > kCompositeMotion) return -1;
+    }
+  }
   int n = h.count;
   bool reuse = false;
   if (n > 0) {
@@ -229,6 +246,7 @@ int capture_highlight(int player, int score, int kind) {
     h.count = static_cast<std::uint8_t>(n);
     return -1;
   }
+  cancel_requests_at(n);
   HighlightRow row;
   row.player = static_cast<std::uint8_t>(player);
   row.kind = static_cast<std::uint8_t>(kind);
@@ -296,9 +314,116 @@ void start_capture_foul(int player) {
   capture_highlight(player, score, kCaptureFoul);
 }
 
+HighlightRequest* new_highlight_request() {
+  for (HighlightRequest& r : g_highlights.requests)
+    if (r.kind == kRequestFree) return &r;
+  return nullptr;
+}
+
+int file_highlight_request(int kind, int player) {
+  if ((kind != kRequestFoul && kind != kRequestInjury) || !is_player_id(static_cast<std::uint8_t>(player))) return 0;
+  HighlightRequest* r = new_highlight_request();
+  if (!r) return 0;
+  const MatchPlayer& p = player_by_id(static_cast<std::uint8_t>(player));
+  const int wait = g_sim_rate.sim_fps * 4 / 3;
+  *r = HighlightRequest{};
+  r->kind = static_cast<std::uint32_t>(kind);
+  r->pending = 1;
+  r->player = static_cast<std::uint8_t>(player);
+  r->team = p.team;
+  r->squad_slot = p.squad_slot;
+  r->delay = static_cast<std::uint8_t>(kind == kRequestFoul ? wait + 1 : 2 * wait + 1);
+  if (kind == kRequestInjury) r->injury_value = static_cast<std::uint32_t>(squad_player_of(p).injury_kind);
+  return 1;
+}
+
+void clear_highlight_requests() {
+  for (HighlightRequest& r : g_highlights.requests) r = HighlightRequest{};
+}
+
+namespace {
+// The clip a request captured is still the one in its slot.
+bool request_clip_stands(const HighlightRequest& r, int kind) {
+  if (r.slot >= g_highlights.count) return false;
+  const HighlightRow& row = g_highlights.rows[r.slot];
+  return row.time_stamp == r.time_stamp && row.kind == kind && row.score == 89;
+}
+
+// The pending request whose delay has run out (or whose play has stopped),
+// or null. Delays count down only while play runs.
+HighlightRequest* ripe_request() {
+  const std::uint8_t situation = get_game_state(1);
+  const bool running = situation == kSituationOpenPlay || (situation == kSituationFoul && g_match_frame.replay_record);
+  for (HighlightRequest& r : g_highlights.requests) {
+    if (r.kind != kRequestFoul && r.kind != kRequestInjury) continue;
+    if (!r.pending || r.delay == 0) continue;
+    if (r.delay > 1 && running) {
+      r.delay = static_cast<std::uint8_t>(r.delay - 1);
+      continue;
+    }
+    r.delay = 0;
+    return &r;
+  }
+  return nullptr;
+}
+
+// A goal's clip is never displaced by a request: with one stored as the
+// weakest, the request is dropped.
+void capture_request(HighlightRequest& r) {
+  const int w = weakest_highlight();
+  if (g_highlights.count > 0 && g_highlights.rows[w].kind == kCaptureGoal && g_highlights.rows[w].score != 0) {
+    r = HighlightRequest{};
+    return;
+  }
+  const int slot = capture_highlight(r.player, 89, r.kind == kRequestFoul ? kCaptureFoul : kCaptureInjury);
+  if (slot < 0) {
+    r = HighlightRequest{};
+    return;
+  }
+  r.slot = static_cast<std::uint8_t>(slot);
+  r.time_stamp = g_highlights.rows[slot].time_stamp;
+  r.pending = 0;
+  r.reviewed = 0;
+}
+}  // namespace
+
+void review_foul_requests() {
+  for (HighlightRequest& r : g_highlights.requests) {
+    if (r.kind != kRequestFoul) continue;
+    if (!r.pending && request_clip_stands(r, kCaptureFoul)) {
+      if (r.reviewed) g_highlights.rows[r.slot].score = 0;
+      else delete_highlight(r.slot);
+    }
+    r = HighlightRequest{};
+  }
+}
+
+void review_injury_requests(int force) {
+  for (HighlightRequest& r : g_highlights.requests) {
+    if (r.kind != kRequestInjury) continue;
+    bool changed = true;
+    if (is_player_id(r.player)) {
+      const MatchPlayer& p = player_by_id(r.player);
+      const SquadPlayer& q = squad_player_of(p);
+      changed = static_cast<std::uint32_t>(q.injury_kind) != r.injury_value || p.team != r.team ||
+                p.squad_slot != r.squad_slot || q.injury_flag == 0;
+    }
+    if (!changed && !force) continue;
+    if (!r.pending && request_clip_stands(r, kCaptureInjury)) {
+      if (r.reviewed) g_highlights.rows[r.slot].score = 0;
+      else delete_highlight(r.slot);
+    }
+    r = HighlightRequest{};
+  }
+}
+
 // The watches of shots, catches and rebounds ripen from events the match
-// does not report yet; every capture so far comes from the replays' starts.
-void highlight_capture_check(int) {}
+// does not report yet; the requests filed by the foul and injury code are
+// captured here once they ripen.
+void highlight_capture_check(int forced) {
+  if (forced || capture_disabled()) return;
+  if (HighlightRequest* r = ripe_request()) capture_request(*r);
+}
 
 // ------------------------------------------------------------ the programme
 

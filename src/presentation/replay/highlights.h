@@ -67,6 +67,23 @@ struct HighlightRow {
   std::int16_t splice_row = -1;
 };
 
+// A moment the foul or injury code asked to keep: captured once its delay
+// has run out (or play stopped), then reviewed when the foul is decided.
+enum HighlightRequestKind : std::uint32_t { kRequestFree = 0, kRequestFoul = 1, kRequestInjury = 2 };
+struct HighlightRequest {
+  std::uint32_t kind = kRequestFree;
+  std::uint8_t pending = 0;
+  std::uint8_t delay = 0;
+  std::uint8_t slot = 0;
+  std::uint8_t reviewed = 0;
+  std::uint32_t time_stamp = 0;
+  std::uint8_t player = 255;
+  std::uint8_t team = 255;
+  std::uint8_t squad_slot = 255;
+  std::uint32_t injury_value = 0;
+};
+inline constexpr int kHighlightRequests = 6;
+
 // The clips of the match. Lifetime: per match (the clip blocks belong to
 // the highlight pool); reset_highlights for tests.
 struct Highlights {
@@ -77,6 +94,7 @@ struct Highlights {
   // The last capture time, (period + 1) x clock; the largest value after a
   // clear of the ring.
   std::int32_t last_capture_time = 0x7fffffff;
+  HighlightRequest requests[kHighlightRequests];
 };
 extern Highlights g_highlights;
 void reset_highlights();
@@ -88,6 +106,18 @@ void start_capture_goal(int player);
 // The foul replay's capture: score 70 for a foul at the edge of the
 // offender's own box, else 55 with an injury of class 1 or 2, else 10.
 void start_capture_foul(int player);
+// The first free request record, or null.
+HighlightRequest* new_highlight_request();
+// Files a foul (kRequestFoul) or injury (kRequestInjury) request for
+// player: 1, or 0 when no record is free or the player is none.
+int file_highlight_request(int kind, int player);
+void clear_highlight_requests();
+// A foul's request whose clip still stands: kept (score 0) when the foul
+// was reviewed, else the clip is deleted; the request is freed either way.
+void review_foul_requests();
+// An injury's request whose player's record no longer matches (or every
+// one when forced) is reviewed the same way.
+void review_injury_requests(int force);
 // Called by every recording (forced 0) and two set-piece handlers (1).
 void highlight_capture_check(int forced);
 void reset_highlight_capture_time();

@@ -17,7 +17,11 @@
 #include "core/fade.h"
 #include "platform/math_constants.h"
 #include "graphics/characters/character_model.h"
+#include "graphics/characters/match_models.h"
+#include "graphics/characters/model_instance.h"
+#include "graphics/characters/motion_banks.h"
 #include "graphics/data/view_params.h"
+#include "graphics/device/frame_layer.h"
 #include "match/actions/shared/all_players.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -28,7 +32,9 @@
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
 #include "match/setpieces/offside_situation.h"
+#include "match/core/player_models.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_table.h"
 #include "match/scenes/foul_situation.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/hud_requests.h"
@@ -37,12 +43,15 @@
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay_playback.h"
 #include "presentation/stadium_effects.h"
+#include "presentation/stadium_env.h"
 
 ReplaySituation g_replay_situation;
 ReplayCamera g_replay_camera;
 
 namespace {
-constexpr std::uint8_t kStepStart = 0, kStepPlay = 3, kStepEnd = 5;
+constexpr std::uint8_t kStepStart = 0, kStepBankCheck = 1, kStepBankWait = 2, kStepPlay = 3, kStepEnd = 5,
+                       kStepHandOver = 6;
+constexpr std::uint16_t kNoBankKey = 0xffff;
 constexpr int kReplayCameraKind = 12;
 constexpr int kFadeSpeed = 16, kFadeAtOnce = 255;
 constexpr std::int16_t kStartDistance = 5376;
@@ -50,6 +59,8 @@ constexpr int kIdleSeconds = 4;
 constexpr int kFadeWaitSeconds = 2;
 constexpr std::int16_t kOffRecordedPitch = 28672;
 constexpr int kLastFigure = 22;
+// How far before the bench line a figure counts as on the bench.
+constexpr float kBenchMargin = 10.0f;
 // The foul's replay: its seek into the window (frames at 60 Hz), framing,
 // and the half-speed span around its slow frame.
 constexpr int kFoulSeekFrames = 48;
@@ -308,8 +319,27 @@ void setup_dead_ball_shot() {
   seek_replay_frame(replay_first_frame());
 }
 
+// A figure whose recorded z reaches the bench line of his side (at the
+// window's first frame; in play modes 5 and 10 at any frame of it) is on the
+// bench, not a subject for the camera.
+bool figure_on_bench(int figure, float bench_z) {
+  const bool whole_window =
+      g_match_settings.play_mode == kPlayModeDrills || g_match_settings.play_mode == kPlayModeReplayRun;
+  int f = replay_first_frame();
+  for (int n = 0; n < kReplayRingFrames; ++n) {
+    if (replay_entry_axis(f, figure, 2) >= bench_z) return true;
+    if (!whole_window || f == replay_last_frame()) break;
+    f = wrap(f + 1);
+  }
+  return false;
+}
+
 void setup_viewer_replay() {
   ReplaySituation& r = g_replay_situation;
+  r.saved_eye[0] = get_camera_eye_x(), r.saved_eye[1] = get_camera_eye_y(), r.saved_eye[2] = get_camera_eye_z();
+  r.saved_target[0] = get_camera_target_x(), r.saved_target[1] = get_camera_target_y();
+  r.saved_target[2] = get_camera_target_z();
+  r.saved_projection = get_projection_distance();
   fx_replay_defaults();
   set_camera_kind(kReplayCameraKind);
   r.subject = 0;
@@ -318,7 +348,12 @@ void setup_viewer_replay() {
     hud_request_panel_shown(r.panel_on);
     hud_request_panel_help(1);
   }
-  for (int i = 0; i <= kLastFigure; ++i) r.figure_visible[i] = 1;
+  BenchPoints bench;
+  stadium_bench_points(&bench);
+  for (int i = 0; i <= kLastFigure; ++i) {
+    const int side = g_match_players.slots[i].side & 1;
+    r.figure_visible[i] = figure_on_bench(i, bench.point[side][2] - kBenchMargin) ? 0 : 1;
+  }
 }
 
 void find_replay_start() {
@@ -334,6 +369,18 @@ void find_replay_start() {
   pick_event_camera_shot();
 }
 
+// The key of the bank in the extra motion slot, as the ring records it.
+std::uint16_t loaded_bank_key() {
+  return static_cast<std::uint16_t>(find_motion_key(motion_bank_file(kExtraMotionBankSlot)));
+}
+
+// The window's scene motions play from the bank already in the extra slot
+// (or it has none).
+bool window_bank_ready() {
+  const std::uint16_t key = replay_special_motion_key();
+  return key == kNoBankKey || key == loaded_bank_key();
+}
+
 // The foul's replay follows the offender from the close-up camera, from
 // a little into its window.
 void setup_foul_replay() {
@@ -342,7 +389,7 @@ void setup_foul_replay() {
   set_camera_kind(kReplayCameraKind);
   seek_replay_frame(wrap(replay_current_frame() + frames_for_sim_rate(kFoulSeekFrames)));
   g_replay_camera.framing = kFoulFraming;
-  if (replay_length_b() <= kReplayRingFrames) request_screen_fade(kFadeKindIn, kFadeSpeed);
+  if (window_bank_ready() && replay_length_b() <= kReplayRingFrames) request_screen_fade(kFadeKindIn, kFadeSpeed);
 }
 
 // The window of a foul's replay: its last frame the moment a little after
@@ -471,19 +518,28 @@ int end_to_paused_moment() {
   set_game_state(2, resume.situation_step);
   if (g_match_settings.play_mode != kPlayModeDrills) g_match_clock.added_time_running = 1;
   set_camera_kind(3);
+  hud_request_option_flags(1);
+  const ReplaySituation& r = g_replay_situation;
+  set_camera_eye(r.saved_eye[0], r.saved_eye[1], r.saved_eye[2]);
+  set_camera_target(r.saved_target[0], r.saved_target[1], r.saved_target[2]);
+  set_projection_distance(r.saved_projection);
   return 1;
 }
 
-// After a foul's replay the players stand as the replay found them: a
-// player who is off the sheet (sent off) and not blocked leaves the pitch,
-// parked off it.
+// After a foul's replay the players stand where the replay found them, in
+// the standing motion; a player who is off the sheet (sent off) and not
+// blocked leaves the pitch, parked off it.
 void reset_players_after_replay() {
+  if (MotionPlayer* referee = motion_player_of(g_match_players.slots[0])) set_motion(referee, kStandingMotion, 0);
   for (int id = 1; id <= kLastFigure; ++id) {
     MatchPlayer& p = g_match_players.slots[id];
     MotionPlayer* mp = motion_player_of(p);
     if (!mp) continue;
     const SquadPlayer& q = squad_player_of(p);
-    if (q.on_sheet || q.blocked) {
+    if (q.on_sheet) {
+      mp->active = 1;
+      set_motion(mp, kStandingMotion, 0);
+    } else if (q.blocked) {
       mp->active = 1;
     } else {
       mp->active = 0;
@@ -496,12 +552,15 @@ void reset_players_after_replay() {
   }
 }
 
-// The match goes on from the foul's restart: the moment put back, then the
-// free kick or the penalty the foul gave.
+// The match goes on from the foul's restart: the moment put back, the
+// models rebuilt and the players standing; once the rebuild is done (step
+// 6) the free kick or the penalty the foul gave.
 int end_rebuild_to_play() {
   restore_moment();
+  rebuild_player_models();
   reset_players_after_replay();
-  go_to_foul_restart();
+  g_replay_situation.fade_wait = 0;
+  to_step(kStepHandOver);
   return 0;
 }
 
@@ -509,6 +568,7 @@ int end_rebuild_to_play() {
 // indirect free kick.
 int end_to_offside() {
   restore_moment();
+  hud_request_option_flags(1);
   g_match_players.state.offside_replay_return = 0;
   set_game_state(1, kSituationOffside);
   set_game_state(2, kOffsideStepHeldFoul);
@@ -546,6 +606,8 @@ int run_end_hook(int kind, bool& chained) {
 
 // --------------------------------------------------------------- the steps
 
+bool start_bank_load();
+
 void start_step() {
   ReplaySituation& r = g_replay_situation;
   const int kind = r.kind;
@@ -562,6 +624,7 @@ void start_step() {
   r.auto_advance = 1;
   r.skip_sub_step = 0;
   r.pad = static_cast<std::uint8_t>(replay_control_pad());
+  g_replay_camera.claim_countdown = 9;
   reset_idle();
   hud_request_show(0);
   replay_panel_open_request();
@@ -570,6 +633,7 @@ void start_step() {
   if (!chained) {
     r.saved_write_position = static_cast<std::uint16_t>(replay_write_position());
     r.saved_framing = g_replay_camera.framing;
+    r.saved_logic_interval = get_logic_interval();
   }
   // The window: from the write position forward past empty frames, to the
   // frame before it backward past empty frames.
@@ -595,9 +659,11 @@ void start_step() {
   r.end_reached = 0;
   run_setup_hook(kind);
   apply_replay_frame();
+  set_model_pose_enabled(1);
   clear_ball_trail();
   ball_trail_record();
   r.fade_wait = 0;
+  if (start_bank_load()) return;
   // A foul's moment longer than the ring holds is not played.
   if (r.kind == kReplayFoul && replay_length_b() > kReplayRingFrames) {
     to_step(kStepEnd);
@@ -605,6 +671,51 @@ void start_step() {
   }
   to_step(kStepPlay);
   if (r.kind == kReplayGoal || r.kind == kReplayDeadBallView) request_screen_fade(kFadeKindIn, kFadeSpeed);
+}
+
+// The window shows scene motions of a bank other than the one loaded: the
+// models stop drawing while that bank loads (step 2).
+bool start_bank_load() {
+  if (window_bank_ready()) return false;
+  set_model_rendering(0);
+  load_extra_motion_bank(replay_special_motion_key());
+  g_replay_situation.fade_wait = 0;
+  to_step(kStepBankWait);
+  return true;
+}
+
+// Step 1: after a pending model rebuild, the bank test of the start.
+void bank_check_step() {
+  if (finish_player_model_rebuild()) return;
+  if (start_bank_load()) return;
+  to_step(kStepPlay);
+}
+
+// Step 2: the bank has loaded (or two seconds have passed: the replay
+// plays with the motions it has); models draw again and the replay fades in.
+void bank_wait_step() {
+  ReplaySituation& r = g_replay_situation;
+  if (!extra_motion_bank_ready() && ++r.fade_wait < kFadeWaitSeconds * fps()) return;
+  r.fade_wait = 0;
+  set_model_rendering(1);
+  if (r.kind == kReplayFoul && replay_length_b() > kReplayRingFrames) {
+    to_step(kStepEnd);
+    return;
+  }
+  if (r.kind == kReplayGoal || r.kind == kReplayFoul || r.kind == kReplayDeadBallView)
+    request_screen_fade(kFadeKindIn, kFadeSpeed);
+  to_step(kStepPlay);
+}
+
+// Step 6, after a foul's replay: the models' rebuild finishes (or two
+// seconds pass), they draw again and the foul's restart follows.
+void hand_over_step() {
+  ReplaySituation& r = g_replay_situation;
+  if (finish_player_model_rebuild() && ++r.fade_wait < kFadeWaitSeconds * fps()) return;
+  r.fade_wait = 0;
+  set_model_rendering(1);
+  go_to_foul_restart();
+  if (g_match_settings.play_mode != kPlayModeReplayRun) hud_request_show(1);
 }
 
 void blackout_step() {
@@ -652,6 +763,7 @@ void end_step() {
   if (kind != kReplayDeadBallView && kind != kReplayGoalShot) {
     clear_ball_trail();
     g_replay_camera.framing = r.saved_framing;
+    set_logic_interval(r.saved_logic_interval);
   }
   fx_goal_defaults();
   fx_set_param1(1);
@@ -717,8 +829,11 @@ int replay_length_b() {
 void replay_situation() {
   if (g_match_frame.steps_this_frame != 0) return;
   switch (step()) {
+    case kStepBankCheck: bank_check_step(); break;
+    case kStepBankWait: bank_wait_step(); break;
     case kStepPlay: play_step(); break;
     case 4: break;
+    case kStepHandOver: hand_over_step(); break;
     case kStepEnd: end_step(); break;
     default: start_step(); break;
   }

@@ -64,6 +64,10 @@ struct ReplaySituation {
   float saved_x[23] = {}, saved_z[23] = {};
   std::uint16_t saved_facing[23] = {};
   float saved_ball_x = 0, saved_ball_z = 0;
+  // The camera's eye, target and projection distance when a viewer's
+  // replay began (a paused moment's replay gives them back).
+  float saved_eye[3] = {}, saved_target[3] = {};
+  float saved_projection = 0;
 };
 extern ReplaySituation g_replay_situation;
 void reset_replay_situation();

@@ -44,6 +44,7 @@ MatchOutputs recording_table() {
   o.replay_net_byte = [](std::uint8_t& value) { return g_before.replay_net_byte(value); };
   o.replay_speed = [] { return g_before.replay_speed(); };
   o.commentary = [](int code) { keep(Out::kCommentary, code); };
+  o.highlight_request = [](int kind, int player) { return g_before.highlight_request(kind, player); };
   o.close_highlight_scenes = [] { keep(Out::kCloseHighlightScenes); };
   o.replay_trigger_budget = [](std::uint32_t frames) { keep(Out::kReplayTriggerBudget, frames); };
   o.clear_replay_triggers = [] { keep(Out::kClearReplayTriggers); };

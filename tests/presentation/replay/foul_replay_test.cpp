@@ -10,6 +10,7 @@
 #include "core/fade.h"
 #include "core/memory_area.h"
 #include "core/random.h"
+#include "graphics/characters/model_instance.h"
 #include "graphics/characters/motion_banks.h"
 #include "match/core/fouls.h"
 #include "match/core/match_flow.h"
@@ -128,9 +129,17 @@ TEST_P(FoulReplay, ABookedFoulOrAPenaltyIsReplayedThenItsRestartFollows) {
     EXPECT_EQ(g_highlights.rows[0].kind, kCaptureFoul);
     EXPECT_EQ(g_highlights.rows[0].player, kOffender);
     // The match stands as before the replay but for the hand-over: the
-    // restart's situation, the cleared ring's recording values and the
-    // frame counter of the moment.
+    // restart's situation, the cleared ring's recording values, the frame
+    // counter of the moment and every figure on the sheet standing; the
+    // models were rebuilt and draw.
     kvtest::MatchSnapshot after = kvtest::capture_match();
+    EXPECT_EQ(after.model_marks.rebuild_pending, 0);
+    EXPECT_EQ(get_model_draw_enabled(), 1);
+    for (int slot = 0; slot < kMatchPlayerSlots; ++slot) {
+      const MotionPlayer* mp = motion_player_of(g_match_players.slots[slot]);
+      if (mp && mp->active) EXPECT_EQ(mp->motion_id, kStandingMotion) << "slot " << slot;
+    }
+    after.motions = before.motions;
     after.frame.stack = before.frame.stack;
     after.frame.frame_counter = before.frame.frame_counter;
     after.frame.frame_phase = before.frame.frame_phase;

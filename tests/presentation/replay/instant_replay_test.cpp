@@ -18,6 +18,8 @@
 #include "match/motion/match_pad_records.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "match/setpieces/restarts.h"
+#include "graphics/characters/match_models.h"
+#include "graphics/characters/model_instance.h"
 #include "graphics/data/view_params.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/highlight_pool.h"
@@ -136,6 +138,64 @@ TEST_P(InstantReplay, APausedMomentsReplayLeavesTheMatchAsItWas) {
   ASSERT_NE(get_game_state(1), kSituationReplay);
   EXPECT_EQ(kvtest::first_difference(before, kvtest::capture_match()), "");
   EXPECT_EQ(match_state_hash(), hash);
+}
+
+// A window that shows scene motions of a bank other than the loaded one
+// hides the models while that bank loads, then plays; the paused moment
+// comes back as it stood.
+TEST_P(InstantReplay, AReplayOfAnotherBanksMotionsWaitsForItWithTheModelsHidden) {
+  constexpr int kSceneMotion = 1490, kBankKey = 90;
+  const int frame = (replay_write_position() + kReplayRingFrames - 5) % kReplayRingFrames;
+  std::uint8_t* bytes = replay_frame_bytes(frame);
+  std::uint8_t* word = bytes + 4 * kReplayFigureBytes + replay_field::kMotionWord;
+  word[0] = kSceneMotion & 0xff;
+  word[1] = static_cast<std::uint8_t>((word[1] & 0xf8) | (kSceneMotion >> 8));
+  bytes[replay_field::kBank4Key] = kBankKey;
+  bytes[replay_field::kBank4Key + 1] = 0;
+  const kvtest::MatchSnapshot before = kvtest::capture_match();
+  set_model_rendering(1);
+  request_instant_replay(kReplayPaused);
+  replay_situation();
+  ASSERT_EQ(get_game_state(2), 2);
+  EXPECT_EQ(get_model_draw_enabled(), 0);
+  EXPECT_EQ(extra_motion_key(), kBankKey);
+  int frames = 0;
+  for (; frames <= 2 * fps() && get_game_state(2) == 2; ++frames) replay_situation();
+  EXPECT_EQ(get_game_state(2), 3);
+  EXPECT_EQ(get_model_draw_enabled(), 1);
+  for (frames = 0; frames < 4000 && get_game_state(1) == kSituationReplay; ++frames) {
+    replay_situation();
+    draw_screen_fade();
+  }
+  ASSERT_NE(get_game_state(1), kSituationReplay);
+  EXPECT_EQ(kvtest::first_difference(before, kvtest::capture_match()), "");
+}
+
+// A figure recorded at his bench line is no subject for the viewer's
+// camera: cycling the subject passes him by.
+TEST_P(InstantReplay, TheViewersCameraPassesAFigureAtTheBench) {
+  constexpr int kBenched = 7;
+  constexpr std::int16_t kBenchZ = 9700;
+  // Figure 7 recorded at the bench in every frame: the newest entry (and any
+  // whose successor is absent) absolute, every other a step of 0.
+  const int newest = g_replay_recorder.newest;
+  for (int f = 0; f < kReplayRingFrames; ++f) {
+    if (replay_frame_empty(f) || replay_entry_axis(f, kBenched, 0) == kReplayAbsentX) continue;
+    const int next = (f + 1) % kReplayRingFrames;
+    const bool absolute = f == newest || replay_frame_empty(next) || replay_entry_axis(next, kBenched, 0) == kReplayAbsentX;
+    set_replay_entry_axis(f, kBenched, 2, absolute ? kBenchZ : 0);
+  }
+  g_controller_slots.rows[0].controller_index = 0;
+  request_instant_replay(kReplayPaused);
+  replay_situation();
+  ASSERT_EQ(get_game_state(2), 3);
+  EXPECT_EQ(g_replay_situation.figure_visible[kBenched], 0);
+  EXPECT_EQ(g_replay_situation.figure_visible[kBenched - 1], 1);
+  g_replay_situation.subject = kBenched - 2;
+  next_replay_subject(1);
+  EXPECT_EQ(g_replay_situation.subject, kBenched - 1);
+  next_replay_subject(1);
+  EXPECT_EQ(g_replay_situation.subject, kBenched + 1);
 }
 
 // The viewer scrubs backward at half speed; let go, the replay stands; a

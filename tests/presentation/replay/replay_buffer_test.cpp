@@ -10,6 +10,7 @@
 #include "core/memory_area.h"
 #include "match/core/ball.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/harness/match_harness.h"
 #include "match/motion/motion_player.h"
@@ -228,6 +229,29 @@ TEST_F(ReplayPlaybackTest, AppliedFramesInterpolateTheBallAndFigures) {
   play_replay_frame(1, 0, 0);
   EXPECT_EQ(g_ball_trail.trail.hold_count, 9);
   stop_ball_trail();
+}
+
+// The goal net reads, during a replay, the net byte recorded with the frame
+// shown and moves its cloth at the replay's pace.
+TEST_F(ReplayPlaybackTest, TheNetReadsTheShownFramesByteAndThePlaybacksPace) {
+  for (int n = 0; n < 20; ++n) {
+    g_ball.net_byte = static_cast<std::uint8_t>(0x20 + n);
+    record(1, n);
+  }
+  window(3, 15);
+  seek_replay_frame(9);
+  std::uint8_t net = 0;
+  EXPECT_TRUE(replay_net_byte(net));
+  EXPECT_EQ(net, 0x20 + 9);
+  play_replay_frame(4, 0, 0);
+  EXPECT_EQ(match_output().replay_speed(), 4);
+  play_replay_frame(2, 1, 0);
+  EXPECT_EQ(match_output().replay_speed(), -2);
+  // A frame the match did not record answers nothing.
+  g_match_players.state.replay_control.current_frame = 40;
+  net = 7;
+  EXPECT_FALSE(replay_net_byte(net));
+  EXPECT_EQ(net, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "match/core/ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_output.h"
 #include "match/core/fouls.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -69,9 +70,11 @@ std::int32_t advantage_timer_frames(const MatchPlayer*, int, int) {
   return match_random_below(fps / 4) + fps / 4;
 }
 
-int queue_card_display(const MatchPlayer*) {
-  note_neighbour_call("queue_card_display");
-  return 1;
+// The card shown after an advantage is kept among the highlights: a foul
+// request for the offender.
+int queue_card_display(const MatchPlayer* player) {
+  if (!player) return 0;
+  return match_output().highlight_request(1, player->id);
 }
 
 bool deferred_restart_pending() { return g_foul_watch.deferred.pending != 0; }
