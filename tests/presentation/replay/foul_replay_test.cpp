@@ -137,7 +137,9 @@ TEST_P(FoulReplay, ABookedFoulOrAPenaltyIsReplayedThenItsRestartFollows) {
     EXPECT_EQ(get_model_draw_enabled(), 1);
     for (int slot = 0; slot < kMatchPlayerSlots; ++slot) {
       const MotionPlayer* mp = motion_player_of(g_match_players.slots[slot]);
-      if (mp && mp->active) EXPECT_EQ(mp->motion_id, kStandingMotion) << "slot " << slot;
+      if (mp && mp->active) {
+        EXPECT_EQ(mp->motion_id, kStandingMotion) << "slot " << slot;
+      }
     }
     after.motions = before.motions;
     after.frame.stack = before.frame.stack;
