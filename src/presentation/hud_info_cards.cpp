@@ -180,14 +180,6 @@ const char* handicap_caption(const char*) {
   const char* t = get_text(caption_text(84));
   return t && *t ? t : " ";
 }
-const char* side0_name(const char* own) {
-  const char* n = match_team_name(0);
-  return n ? n : own;
-}
-const char* side1_name(const char* own) {
-  const char* n = match_team_name(1);
-  return n ? n : own;
-}
 constexpr NodeTextEntry kHandicapTexts[3] = {{1, handicap_caption, 101}, {2, side1_name, 102}, {3, side0_name, 100}};
 
 void handicap_emblem(Sprite* s, int index, int key, int anchor) {

@@ -121,6 +121,15 @@ void place_emblem(Sprite* s, int side, const LayoutInstance* in, int key, int an
   if (s && !s->texture) set_sprite_visible(s, 0);
 }
 
+const char* side0_name(const char* own) {
+  const char* n = match_team_name(0);
+  return n ? n : own;
+}
+const char* side1_name(const char* own) {
+  const char* n = match_team_name(1);
+  return n ? n : own;
+}
+
 void to_loading_layer(UiElement* e) {
   if (!e) return;
   set_layout_layer(layout_of(e), 1);
@@ -136,14 +145,6 @@ namespace {
 
 // ---- match-up card
 
-const char* side0_name(const char* own) {
-  const char* n = match_team_name(0);
-  return n ? n : own;
-}
-const char* side1_name(const char* own) {
-  const char* n = match_team_name(1);
-  return n ? n : own;
-}
 // The competition's own name is not kept for the competitions yet: they
 // show the layout's text; any other match is a friendly.
 const char* competition_name(const char* own) {

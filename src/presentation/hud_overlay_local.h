@@ -29,5 +29,9 @@ Sprite* holder_sprite(const UiElement* e, int i);
 void place_emblem(Sprite* s, int side, const LayoutInstance* in, int key, int anchor);
 // The card's layout, texts and sprites on the loading screen's layer.
 void to_loading_layer(UiElement* e);
+// Text callbacks: the match team's name of side 0 or 1, or the layout's own
+// text when the match names none.
+const char* side0_name(const char* own);
+const char* side1_name(const char* own);
 
 }  // namespace overlay_card
