@@ -8,6 +8,22 @@
 
 #include <cstdint>
 
+// The values of `restart_kind`: the restart being prepared, 8 once its taker
+// has played the ball.
+inline constexpr std::uint8_t kRestartKindFreeKick = 0;
+inline constexpr std::uint8_t kRestartKindThrowIn = 1;
+inline constexpr std::uint8_t kRestartKindCorner = 2;
+inline constexpr std::uint8_t kRestartKindPenalty = 3;
+inline constexpr std::uint8_t kRestartKindOffside = 4;
+inline constexpr std::uint8_t kRestartKindGoalKick = 5;
+inline constexpr std::uint8_t kRestartKindKickOff = 6;
+inline constexpr std::uint8_t kRestartKindShootout = 7;
+inline constexpr std::uint8_t kRestartKindTaken = 8;
+// The referee restarts play holding the ball (the dropped ball).
+inline constexpr std::uint8_t kRestartKindReferee = 9;
+// Play stopped for a player who stays down; the dropped ball follows.
+inline constexpr std::uint8_t kRestartKindPlayerDown = 10;
+
 // Lifetime: per match; reset_match_flow_values at match set-up (the restart
 // members are rewritten at every stoppage).
 struct MatchFlowValues {

@@ -51,7 +51,6 @@ constexpr int kMatchPointKeyC = 147;
 constexpr int kSceneFile = 153;
 constexpr std::uint8_t kJobShootout = 55;
 constexpr std::uint8_t kJobKick = 5;
-constexpr std::uint8_t kRestartShootout = 7;
 
 // The shoot-out board goes and its marks are cleared.
 void reset_shootout_displays() {
@@ -187,7 +186,7 @@ void line_up_shootout_players() {
 }
 
 void shootout_step_setup() {
-  g_match_flow.restart_kind = kRestartShootout;
+  g_match_flow.restart_kind = kRestartKindShootout;
   g_match_frame.frame_counter = 0;
   g_foul_watch.called.advantage_timer = kNoFoulWatch;
   g_shootout = ShootoutState{};

@@ -45,8 +45,6 @@ constexpr float kReplacedZ = kTouchLineZ;
 // Injury levels of the stoppage: 1 taken off for treatment, 2 carried off.
 constexpr std::uint8_t kLevelTreatment = 1;
 constexpr std::uint8_t kLevelCarried = 2;
-constexpr std::uint8_t kRestartKindFreeKick = 0;
-constexpr std::uint8_t kRestartKindReferee = 10;
 constexpr int kFadeSpeedAt60 = 32;
 
 std::uint8_t fps() { return g_sim_rate.sim_fps; }
@@ -165,7 +163,7 @@ void resume_play() {
   if (s.restart_setup && s.return_situation != 255) {
     situation = s.return_situation;
     step = s.return_step;
-  } else if (g_match_flow.restart_kind == kRestartKindReferee) {
+  } else if (g_match_flow.restart_kind == kRestartKindPlayerDown) {
     situation = kSituationRestartKind9;
   } else {
     g_match_flow.restart_kind = kRestartKindFreeKick;

@@ -55,8 +55,6 @@ enum : std::uint8_t {
 
 enum : std::uint16_t { kSubStop = 0, kSubAtFlag = 1 };
 
-constexpr std::uint8_t kRestartKindCorner = 2;
-constexpr std::uint8_t kRestartKindTaken = 8;
 constexpr std::uint8_t kJobCorner = 1;
 constexpr float kCrowdRadius = 1280.0f;
 // The kick direction is prepared toward this point on the line through the

@@ -44,8 +44,6 @@ enum : std::uint8_t {
   kNoStep = 255,
 };
 
-constexpr std::uint8_t kRestartKindReferee = 9;
-constexpr std::uint8_t kRestartKindTaken = 8;
 constexpr std::uint8_t kJobFreeKick = 2;
 constexpr std::int32_t kClockAdvance = 20;
 // The referee's sub-state that drops the ball (referee_walk.cpp).

@@ -56,7 +56,6 @@ enum : std::uint8_t {
   kNoStep = 255,
 };
 
-constexpr std::uint8_t kRestartKindFreeKick = 0;
 // The walk to the restart place has arrived and waits.
 constexpr std::uint16_t kSubArrivedAtPlace = 25;
 constexpr std::uint8_t kJobFreeKick = 2;

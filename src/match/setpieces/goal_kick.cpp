@@ -56,8 +56,6 @@ enum : std::uint8_t {
 
 enum : std::uint16_t { kSubWait = 0, kSubAtBall = 1, kSubLongKick = 2, kSubSetDown = 3 };
 
-constexpr std::uint8_t kRestartKindGoalKick = 5;
-constexpr std::uint8_t kRestartKindTaken = 8;
 constexpr std::uint8_t kJobGoalKick = 4;
 // A team-mate must be out of the penalty area, an opponent this far from
 // the goal line.

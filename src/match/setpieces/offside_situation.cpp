@@ -24,7 +24,6 @@
 #include "match/setpieces/situation_handlers.h"
 
 namespace {
-constexpr std::uint8_t kRestartKindOffside = 4;
 constexpr std::uint8_t kSituationFlagScene = 23;
 constexpr std::uint8_t kSituationShortFlagScene = 27;
 constexpr std::uint8_t kSituationDrillEnd = 4;

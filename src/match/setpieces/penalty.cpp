@@ -54,7 +54,6 @@ enum : std::uint8_t {
   kNoStep = 255,
 };
 
-constexpr std::uint8_t kRestartKindPenalty = 3;
 constexpr std::uint8_t kJobPenalty = 6;
 constexpr std::uint16_t kSubKeeperSetUp = 7;
 constexpr std::uint16_t kSubPenaltyStart = 1;

@@ -66,8 +66,6 @@ enum : std::uint16_t {
 // Gaits of the walk to the place.
 enum : std::uint8_t { kGaitRun = 0, kGaitSprint = 3, kGaitSteer = 4, kGaitWalkStop = 6, kGaitWalkTurn = 8, kGaitStep = 10 };
 
-constexpr std::uint8_t kRestartKindFreeKick = 0;
-constexpr std::uint8_t kRestartKindReferee = 9;
 constexpr std::uint8_t kSituationReferee = 28;
 constexpr std::uint8_t kSituationOffsideFlag = 23;
 constexpr std::uint8_t kSituationOffsideFlagShort = 27;

@@ -29,7 +29,6 @@ namespace {
 
 enum : std::uint16_t { kSubStart = 0, kSubWait = 1, kSubRun = 2 };
 
-constexpr std::uint8_t kRestartKindPenalty = 3;
 // The deepest a run may take him, less a quarter of his distance to the ball
 // beyond kFarFromBall; never less than kDepthMargin beyond where he starts.
 constexpr std::int32_t kDeepestRun = 12057;

@@ -44,7 +44,6 @@ using restart_walk_fields::power;
 
 namespace {
 
-constexpr std::uint8_t kRestartKindTaken = 8;
 // The run-up may take at most this many frames (at 60 Hz) to reach its
 // contact frame; a motion that has not got there by then strikes at once.
 constexpr std::int32_t kRunUpCapFrames = 90;

@@ -45,8 +45,6 @@
 #include "match/setpieces/throw_in.h"
 
 namespace {
-constexpr std::uint8_t kRestartKindKickOff = 6;
-constexpr std::uint8_t kRestartKindTaken = 8;
 // The kick-off steps of level 2.
 constexpr std::uint8_t kStepSetUp = 10;
 constexpr std::uint8_t kStepFadeIn = 14;

@@ -91,8 +91,6 @@ constexpr int kKindThrow = 73;
 constexpr int kKindShortThrow = 74;
 constexpr int kKindTurn = 76;
 
-constexpr std::uint8_t kRestartKindThrowIn = 1;
-constexpr std::uint8_t kRestartKindTaken = 8;
 constexpr std::uint8_t kJobThrowIn = 3;
 // The aim's limit, 48 degrees from the line into the pitch, and the pad
 // aim's, 70 degrees.

@@ -79,7 +79,6 @@ constexpr float kGoalLineAimX = kGoalLineX;
 constexpr std::uint32_t kNearBallSq = 173056;  // 416 squared
 constexpr std::int32_t kPlacedKick = 2;
 constexpr std::int32_t kDrivenKick = 0;
-constexpr std::uint8_t kRestartKindPenalty = 8;
 
 // Run-up kinds (action word 0) and the motion kinds they play.
 constexpr int kRunUpKindShort = 64;
@@ -201,7 +200,7 @@ void start_run_up(MatchPlayer* p) {
 
   if (get_game_state(1) == kSituationPenalty) {
     k.release_cue = 2;
-    g_match_flow.restart_kind = kRestartKindPenalty;
+    g_match_flow.restart_kind = kRestartKindTaken;
   } else if (in_shootout()) {
     g_shootout.kick_taken = 1;
   }
