@@ -123,10 +123,7 @@ void take_set_up() {
     if (mp) end_motion_blend(mp);
     if (p.action_state == kActParked && !player_enabled_for_drill(&p)) continue;
     if (mp) set_motion(mp, kStandingMotion, 0);
-    p.x = p.target_x;
-    p.z = p.target_z;
-    p.y = 0.0f;
-    p.speed = 0;
+    stand_at_target(p);
     p.action_state = kActMoveToTarget;
     p.sub_state = kSubEntry;
     if (mp) end_motion_blend(mp);

@@ -240,10 +240,7 @@ void place_keeper_for_kick(MatchPlayer& k, const MatchPlayer& t) {
   MotionPlayer* mp = motion_player_of(k);
   const bool still = k.side != t.side && t.ball_dist_sq <= kKeeperStillSq;
   if (mp) set_motion(mp, still ? 0 : kStandingMotion, 0);
-  k.x = k.target_x;
-  k.z = k.target_z;
-  k.y = 0.0f;
-  k.speed = 0;
+  stand_at_target(k);
   k.facing = static_cast<std::uint16_t>(
       turn_angle_toward(angle_to_point(k.x, k.z, g_ball.m.x, g_ball.m.z), 0, 4096));
   k.action_param_a = static_cast<std::int32_t>(k.target_x);
@@ -408,10 +405,7 @@ void free_kick_start_kick(int direct) {
     if (id == t.id) continue;
     if (is_in_set_piece_list(&p)) {
       choose_wall_stance(&p, 1);
-      p.x = p.target_x;
-      p.z = p.target_z;
-      p.y = 0.0f;
-      p.speed = 0;
+      stand_at_target(p);
       p.facing = angle_to_point(p.x, p.z, bx, bz);
       if (mp) end_motion_blend(mp);
       p.action_state = kActWall;
@@ -422,10 +416,7 @@ void free_kick_start_kick(int direct) {
       place_keeper_for_kick(p, t);
     } else if (direct) {
       if (mp) set_motion(mp, kStandingMotion, 0);
-      p.x = p.target_x;
-      p.z = p.target_z;
-      p.y = 0.0f;
-      p.speed = 0;
+      stand_at_target(p);
       p.action_state = kActFreeKick;
       p.sub_state = kSubEntry;
       if (mp) end_motion_blend(mp);

@@ -143,10 +143,7 @@ void kick_set_up() {
         set_motion(mp, kStandingMotion, 0);
         end_motion_blend(mp);
       }
-      p.x = p.target_x;
-      p.z = p.target_z;
-      p.y = 0.0f;
-      p.speed = 0;
+      stand_at_target(p);
     }
     p.action_state = kActPenaltyBystander;
     p.sub_state = kSubEntry;

@@ -96,6 +96,13 @@ bool fast_forward_overdue() {
   return g_set_piece_frame.fast_forward_count > kOverdueSeconds * static_cast<std::uint32_t>(g_sim_rate.sim_fps);
 }
 
+void stand_at_target(MatchPlayer& p) {
+  p.x = p.target_x;
+  p.z = p.target_z;
+  p.y = 0.0f;
+  p.speed = 0;
+}
+
 void set_match_overlays(int on) {
   match_output().hud_show(on);
   set_restart_rendering(on);

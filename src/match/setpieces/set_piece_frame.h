@@ -49,6 +49,9 @@ void count_fast_forward_frame();
 std::uint32_t fast_forward_frames();
 bool fast_forward_overdue();
 
+// A figure put at his target place, on the ground and still.
+void stand_at_target(MatchPlayer& p);
+
 // HUD, model rendering and stadium effects on or off together.
 void set_match_overlays(int on);
 
