@@ -660,6 +660,9 @@ void setup_stadium_effects() {
   s.light = e.night;
   s.home_colours = e.crowd_colours[0];
   s.away_colours = e.crowd_colours[1];
+  // The supporters' flares may burn in a match: the plume module is created
+  // with the match's modules and lit after a goal.
+  fx_set_plume_allowed(1);
   fx_setup();
   fx_set_stadium_callback(stadium_view_callback);
   fx_match_setup();

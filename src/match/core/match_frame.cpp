@@ -25,6 +25,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/match_stats.h"
 #include "match/core/pitch.h"
+#include "match/core/pitch_condition.h"
 #include "match/core/play_recorder.h"
 #include "match/core/out_of_play.h"
 #include "match/setpieces/restarts.h"
@@ -373,6 +374,9 @@ void dispatch_situation() {
   match_output().display_request(kDisplayPlayFrameA, 0);
   match_output().display_request(kDisplayPlayFrameB, 0);
   save_frame_end_toucher();
+  // After the ball and the figures have moved: the splashes and dust they
+  // raise on the pitch this frame, then the marks for the next.
+  update_pitch_splashes();
 }
 
 void swap_team_sides() {

@@ -8,6 +8,7 @@
 #include "match/core/out_of_play.h"
 #include "match/harness/match_harness.h"
 #include "match/harness/output_recorder.h"
+#include "match/harness/scenario.h"
 #include "match/core/action_steps.h"
 
 // Puts player id down, lying injured (what the players-down mask reads).
@@ -130,6 +131,34 @@ TEST(PitchSplashes, DryRunningRaisesNothingAndTheWetBallSplashes) {
   update_pitch_splashes();
   EXPECT_EQ(outputs.of(kvtest::Out::kSplash).size(), 1u);
   set_model_rendering(0);
+}
+
+// The match frame runs the splash step: a ball dropped from high up and
+// moving on comes down on a wet pitch with a splash at its ground point, and
+// on a dry pitch with none. (The harness's figures show no models, so
+// their feet raise nothing.)
+TEST(PitchSplashes, ABallComingDownInPlaySplashesOnAWetPitchOnly) {
+  for (const bool wet : {true, false}) {
+    SCOPED_TRACE(wet ? "wet" : "dry");
+    kvtest::reset_match_world();
+    kvtest::start_open_play();
+    set_model_rendering(1);
+    g_pitch_condition.pitch_condition_bits = wet ? 1 : 0;
+    kvtest::place_moving_ball(0.0f, -700.0f, 3000.0f, 0x4000, 3000);
+    g_ball.m.flight_state = kBallInFlight;
+    save_ball_position_marks();
+    kvtest::OutputRecorder outputs;
+    kvtest::run_match_frames_until([&] { return !outputs.of(kvtest::Out::kSplash).empty(); }, 120);
+    const auto splashes = outputs.of(kvtest::Out::kSplash);
+    if (wet) {
+      ASSERT_FALSE(splashes.empty()) << "the ball came down at " << g_ball.m.y;
+      EXPECT_EQ(g_ball.m.y, kBallRestHeight) << "raised on the frame the ball lands";
+      EXPECT_GE(splashes.front().a, 77) << "a splash of at least 0.3 (in 1/256)";
+    } else {
+      EXPECT_TRUE(splashes.empty());
+    }
+    set_model_rendering(0);
+  }
 }
 
 }  // namespace

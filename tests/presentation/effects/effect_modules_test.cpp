@@ -35,6 +35,7 @@
 #include "presentation/stadium_effects.h"
 #include "presentation/stadium_env.h"
 #include "presentation/stadium_slots.h"
+#include "modes/stadium_view.h"
 #include "sound/sound_commands.h"
 #include "support/png_out.h"
 #include "writers/demo_effects.h"
@@ -966,6 +967,32 @@ TEST_F(EffectModulesTest, ARainyNightShowsStreaksAndTheFloodlightsGlow) {
   int brighter = 0;
   for (std::size_t i = 0; i < glowing.size(); ++i)
     brighter += ((glowing[i] >> 8) & 0xff) > ((dark[i] >> 8) & 0xff) + 20;
+  EXPECT_GT(brighter, 100) << "the glow round the lamp";
+}
+
+// A show hides the glare when each of its shots begins; once the show
+// stops, the match's view callback shows it again, so the floodlights glow
+// in play.
+TEST_F(EffectModulesTest, TheFloodlightsGlowInPlayAfterTheShow) {
+  set_up_stadium(true, 0);
+  fx_set_stadium_callback(stadium_view_callback);
+  show_reset();
+  show_run_script({kShowEnd});
+  reset_camera();
+  set_camera_eye(0.0f, -800.0f, 0.0f);
+  const GlowLight& lamp = g_light_glows->lights[1];
+  set_camera_target(lamp.position[0] * 100.0f, lamp.position[1] * -100.0f, lamp.position[2] * 100.0f);
+  frames(1);
+  EXPECT_FALSE(g_fx_flags.shown & kFxGlare) << "the show's shot keeps it hidden";
+  const std::vector<std::uint32_t> in_show = draw_frame();
+  show_stop();
+  frames(1);
+  EXPECT_TRUE(g_fx_flags.shown & kFxGlare);
+  const std::vector<std::uint32_t> in_play = draw_frame();
+  save(in_play, "effects_floodlight_in_play.png");
+  int brighter = 0;
+  for (std::size_t i = 0; i < in_play.size(); ++i)
+    brighter += ((in_play[i] >> 8) & 0xff) > ((in_show[i] >> 8) & 0xff) + 20;
   EXPECT_GT(brighter, 100) << "the glow round the lamp";
 }
 

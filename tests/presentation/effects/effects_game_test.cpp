@@ -15,6 +15,7 @@
 #include "modes/team_records.h"
 #include "presentation/effects/light_glows.h"
 #include "presentation/effects/rain.h"
+#include "presentation/effects/smoke_plumes.h"
 #include "presentation/effects/snow.h"
 #include "presentation/stadium_effects.h"
 #include "shell/game_main.h"
@@ -101,6 +102,13 @@ TEST(StadiumEffectsInTheGame, SnowFallsInASnowMatchAndAGoalShowsSmokeAndFlashes)
   EXPECT_FALSE(g_fx_flags.shown & (kFxCrowdFlags | kFxScarves)) << std::hex << g_fx_flags.shown;
   play(shell, 60);
   EXPECT_GT(g_snow->live, 0) << "the snow goes on falling";
+  // The match lets the supporters' flares burn: the smoke exists in its goal
+  // mode, and the view callback lights both ends' flares.
+  ASSERT_NE(g_smoke, nullptr) << "the match allows the plumes";
+  EXPECT_EQ(g_smoke->mode, 1);
+  int burning = 0;
+  for (const FlareEmitter& e : g_smoke->emitters) burning += e.in_use && e.state != 0;
+  EXPECT_GT(burning, 0);
 }
 
 }  // namespace
