@@ -67,8 +67,6 @@ bool grid_on_teams() { return team_grid_in_slot_view(cs().grid) != 0; }
 void init_competition_setup() {
   CompetitionSetup& c = cs();
   TeamSelectGrid* grid = c.grid;
-  CompetitionUser users[kCompetitionUsers];
-  std::copy(std::begin(c.users), std::end(c.users), users);
   c = CompetitionSetup{};
   c.grid = grid;
   if (g_match_settings.play_mode == 2) {
@@ -88,14 +86,14 @@ void init_competition_setup() {
     if (const std::uint8_t* pc = pad_config(0)) std::memcpy(u.pad_config, pc, sysrec::kPadConfigSize);
   }
   if (const std::uint8_t* slot = pad_slot_24(0)) std::memcpy(c.users[0].pad_slot, slot, 4);
-  // User 0 keeps the game's user name; the others the names given in this
-  // session's set-ups.
+  // User 0 keeps the game's user name (kept between starts); the others
+  // start without a name: the names given on the set-up screen serve the
+  // competition that follows it and are not kept for the next set-up.
   if (const std::uint8_t* rec = system_data()) {
     for (int i = 0; i < kUserNameChars; ++i)
       c.users[0].name[i] = static_cast<std::uint16_t>(rec[sysrec::kUserName + 2 * i] | rec[sysrec::kUserName + 2 * i + 1] << 8);
     c.users[0].name[kUserNameChars - 1] = 0;
   }
-  for (int i = 1; i < kCompetitionUsers; ++i) std::copy(std::begin(users[i].name), std::end(users[i].name), c.users[i].name);
 }
 
 void init_placement_slots() {

@@ -243,6 +243,9 @@ TEST_F(CompetitionTest, TheFirstUsersNameOutlivesARestart) {
   g_competition_setup.user_count = 2;
   competition_store_user_name(0, "J\xC3\xAArome");
   competition_store_user_name(1, "Ana");
+  char ana[46];
+  wide_to_utf8(g_competition_setup.users[1].name, ana, sizeof ana);
+  EXPECT_STREQ(ana, "Ana") << "kept in the user's record for the competition that follows";
   char name[46];
   get_user_name(name);
   EXPECT_STREQ(name, "J\xC3\xAArome");
@@ -256,6 +259,8 @@ TEST_F(CompetitionTest, TheFirstUsersNameOutlivesARestart) {
   char shown[46];
   wide_to_utf8(g_competition_setup.users[0].name, shown, sizeof shown);
   EXPECT_STREQ(shown, "J\xC3\xAArome");
+  // The second user's name served the competition of its set-up only.
+  EXPECT_EQ(g_competition_setup.users[1].name[0], 0);
 
   heap_free(image);
   reset_game_data();
