@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/key_places.h"
+
 namespace plat {
 
 struct Window {
@@ -54,10 +56,28 @@ Window* from_sdl_id(std::uint32_t id) {
   return nullptr;
 }
 
+// The key table's places are SDL's scancodes.
+static_assert(key_place::kA == SDL_SCANCODE_A && key_place::kM == SDL_SCANCODE_M && key_place::kQ == SDL_SCANCODE_Q &&
+              key_place::kW == SDL_SCANCODE_W && key_place::kY == SDL_SCANCODE_Y && key_place::kZ == SDL_SCANCODE_Z);
+static_assert(key_place::kDigit1 == SDL_SCANCODE_1 && key_place::kDigit0 == SDL_SCANCODE_0);
+static_assert(key_place::kMinus == SDL_SCANCODE_MINUS && key_place::kEquals == SDL_SCANCODE_EQUALS &&
+              key_place::kLeftBracket == SDL_SCANCODE_LEFTBRACKET &&
+              key_place::kRightBracket == SDL_SCANCODE_RIGHTBRACKET && key_place::kBackslash == SDL_SCANCODE_BACKSLASH &&
+              key_place::kNonUsHash == SDL_SCANCODE_NONUSHASH && key_place::kSemicolon == SDL_SCANCODE_SEMICOLON &&
+              key_place::kApostrophe == SDL_SCANCODE_APOSTROPHE && key_place::kGrave == SDL_SCANCODE_GRAVE &&
+              key_place::kComma == SDL_SCANCODE_COMMA && key_place::kPeriod == SDL_SCANCODE_PERIOD &&
+              key_place::kSlash == SDL_SCANCODE_SLASH && key_place::kNonUsBackslash == SDL_SCANCODE_NONUSBACKSLASH);
+static_assert(key_place::kInternational1 == SDL_SCANCODE_INTERNATIONAL1 &&
+              key_place::kInternational2 == SDL_SCANCODE_INTERNATIONAL2 &&
+              key_place::kInternational3 == SDL_SCANCODE_INTERNATIONAL3);
+
 // Keys whose code follows the key's place on the keyboard rather than the
-// character it carries: the keypad and the punctuation keys, which the text
-// entry's tables read as the Windows keyboard of each language names them.
+// character it carries: the keypad, and the letters, digits and punctuation
+// keys, which the text entry's tables read as the Windows keyboard of each
+// language names them.
 std::uint32_t virtual_key_of_place(SDL_Scancode code) {
+  if (const std::uint32_t key = virtual_key_at_place(static_cast<std::uint32_t>(code), keyboard_language_id()))
+    return key;
   if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) return 0x61 + static_cast<std::uint32_t>(code - SDL_SCANCODE_KP_1);
   switch (code) {
     case SDL_SCANCODE_KP_0: return 0x60;
@@ -66,18 +86,6 @@ std::uint32_t virtual_key_of_place(SDL_Scancode code) {
     case SDL_SCANCODE_KP_MINUS: return 0x6D;
     case SDL_SCANCODE_KP_PERIOD: return 0x6E;
     case SDL_SCANCODE_KP_DIVIDE: return 0x6F;
-    case SDL_SCANCODE_SEMICOLON: return 0xBA;
-    case SDL_SCANCODE_EQUALS: return 0xBB;
-    case SDL_SCANCODE_COMMA: return 0xBC;
-    case SDL_SCANCODE_MINUS: return 0xBD;
-    case SDL_SCANCODE_PERIOD: return 0xBE;
-    case SDL_SCANCODE_SLASH: return 0xBF;
-    case SDL_SCANCODE_GRAVE: return 0xC0;
-    case SDL_SCANCODE_LEFTBRACKET: return 0xDB;
-    case SDL_SCANCODE_BACKSLASH: return 0xDC;
-    case SDL_SCANCODE_RIGHTBRACKET: return 0xDD;
-    case SDL_SCANCODE_APOSTROPHE: return 0xDE;
-    case SDL_SCANCODE_NONUSBACKSLASH: return 0xE2;
     case SDL_SCANCODE_CAPSLOCK: return VK_CAPITAL;
     case SDL_SCANCODE_NUMLOCKCLEAR: return VK_NUMLOCK;
     default: return 0;

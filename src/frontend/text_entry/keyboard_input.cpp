@@ -22,6 +22,7 @@
 #include "frontend/text_entry/onscreen_keyboard.h"
 #include "frontend/text_entry/text_editor.h"
 #include "frontend/text_entry/text_entry.h"
+#include "platform/key_places.h"
 #include "platform/system.h"
 #include "platform/win.h"
 #include "shell/console/pad_records.h"
@@ -375,7 +376,7 @@ int keyboard_layout_of_language(std::uint32_t language_id) {
 int detect_keyboard_layout() {
   const int o = g_keyboard_input.layout_override;
   if (o >= kLayoutJapanese && o <= kLayoutSpanish) return o;
-  return keyboard_layout_of_language(plat::user_language_id() & 0xFFFF);
+  return keyboard_layout_of_language(plat::keyboard_language_id() & 0xFFFF);
 }
 
 int modifier_down(int key) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "frontend/text_entry/onscreen_keyboard.h"
 #include "frontend/text_entry/text_editor.h"
 #include "frontend/text_entry/text_entry.h"
+#include "platform/key_places.h"
 #include "platform/system.h"
 #include "platform/win.h"
 #include "shell/console/pad_library.h"
@@ -161,6 +163,86 @@ TEST_F(TextEntryTest, LayoutCharactersAndTheFullWidthPound) {
   EXPECT_EQ(keyboard_layout_of_language(0x0809), kLayoutUk);
   EXPECT_EQ(keyboard_layout_of_language(0x0409), kLayoutUs);
   EXPECT_EQ(keyboard_layout_of_language(0x0407), kLayoutGerman);
+}
+
+// The platform's key table gives each place on a keyboard the code that
+// the keyboard of its language gives it, so the key that carries a
+// character on that keyboard types it: the key right of L is ö on a
+// German keyboard, M on a French one, ; on a US one.
+TEST_F(TextEntryTest, EachKeyboardsKeysTypeTheCharactersPrintedOnThem) {
+  namespace kp = plat::key_place;
+  struct Row {
+    std::uint32_t language;
+    int layout;
+    std::uint32_t place;
+    bool shift;
+    int character;  // the layout's byte (Windows-1252)
+  };
+  const Row rows[] = {
+      {0x0409, kLayoutUs, kp::kSemicolon, false, ';'},    {0x0409, kLayoutUs, kp::kApostrophe, true, '"'},
+      {0x0409, kLayoutUs, kp::kGrave, false, '`'},         {0x0409, kLayoutUs, kp::kY, false, 'Y'},
+      {0x0809, kLayoutUk, kp::kApostrophe, true, '@'},     {0x0809, kLayoutUk, kp::kNonUsHash, false, '#'},
+      {0x0809, kLayoutUk, kp::kBackslash, true, '~'},      {0x0809, kLayoutUk, kp::kGrave, false, '`'},
+      {0x0809, kLayoutUk, kp::kNonUsBackslash, false, '\\'}, {0x0809, kLayoutUk, kp::kDigit1 + 2, true, 0xA3},
+      {0x0407, kLayoutGerman, kp::kSemicolon, false, 0xF6}, {0x0407, kLayoutGerman, kp::kApostrophe, false, 0xE4},
+      {0x0407, kLayoutGerman, kp::kLeftBracket, false, 0xFC}, {0x0407, kLayoutGerman, kp::kMinus, false, 0xDF},
+      {0x0407, kLayoutGerman, kp::kRightBracket, false, '+'}, {0x0407, kLayoutGerman, kp::kBackslash, false, '#'},
+      {0x0407, kLayoutGerman, kp::kSlash, true, '_'},      {0x0407, kLayoutGerman, kp::kNonUsBackslash, false, '<'},
+      {0x0407, kLayoutGerman, kp::kY, false, 'Z'},         {0x0407, kLayoutGerman, kp::kZ, false, 'Y'},
+      {0x040C, kLayoutFrench, kp::kSemicolon, false, 'M'}, {0x040C, kLayoutFrench, kp::kM, false, ','},
+      {0x040C, kLayoutFrench, kp::kQ, false, 'A'},         {0x040C, kLayoutFrench, kp::kA, false, 'Q'},
+      {0x040C, kLayoutFrench, kp::kW, false, 'Z'},         {0x040C, kLayoutFrench, kp::kZ, false, 'W'},
+      {0x040C, kLayoutFrench, kp::kApostrophe, false, 0xF9}, {0x040C, kLayoutFrench, kp::kRightBracket, false, '$'},
+      {0x040C, kLayoutFrench, kp::kComma, false, ';'},     {0x040C, kLayoutFrench, kp::kPeriod, false, ':'},
+      {0x040C, kLayoutFrench, kp::kSlash, false, '!'},     {0x040C, kLayoutFrench, kp::kGrave, false, 0xB2},
+      {0x040C, kLayoutFrench, kp::kMinus, false, ')'},     {0x040C, kLayoutFrench, kp::kDigit1 + 1, false, 0xE9},
+      {0x0410, kLayoutItalian, kp::kLeftBracket, false, 0xE8}, {0x0410, kLayoutItalian, kp::kSemicolon, false, 0xF2},
+      {0x0410, kLayoutItalian, kp::kApostrophe, false, 0xE0}, {0x0410, kLayoutItalian, kp::kBackslash, false, 0xF9},
+      {0x0410, kLayoutItalian, kp::kEquals, false, 0xEC},  {0x0410, kLayoutItalian, kp::kGrave, false, '\\'},
+      {0x040A, kLayoutSpanish, kp::kSemicolon, false, 0xF1}, {0x040A, kLayoutSpanish, kp::kBackslash, false, 0xE7},
+      {0x040A, kLayoutSpanish, kp::kEquals, false, 0xA1},  {0x040A, kLayoutSpanish, kp::kMinus, true, '?'},
+      {0x0411, kLayoutJapanese, kp::kApostrophe, false, ':'}, {0x0411, kLayoutJapanese, kp::kSemicolon, false, ';'},
+      {0x0411, kLayoutJapanese, kp::kLeftBracket, false, '@'}, {0x0411, kLayoutJapanese, kp::kRightBracket, false, '['},
+      {0x0411, kLayoutJapanese, kp::kBackslash, false, ']'}, {0x0411, kLayoutJapanese, kp::kEquals, false, '^'},
+      {0x0411, kLayoutJapanese, kp::kInternational1, true, '_'}, {0x0411, kLayoutJapanese, kp::kInternational3, true, '|'},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << "language " << r.language << " place " << std::dec << r.place);
+    EXPECT_EQ(keyboard_layout_of_language(r.language), r.layout);
+    g_keyboard_input.layout_override = r.layout;
+    set_key_modifier_override({r.shift ? 1 : 0, 0, 0, 0, 1});
+    EXPECT_EQ(key_char(static_cast<int>(plat::virtual_key_at_place(r.place, r.language))), r.character);
+  }
+  // The Japanese keyboard's own keys: half/full width and kana.
+  EXPECT_EQ(plat::virtual_key_at_place(plat::key_place::kGrave, 0x0411), 244u);
+  EXPECT_EQ(plat::virtual_key_at_place(plat::key_place::kInternational2, 0x0411), 242u);
+  // A German keyboard's accent keys reach the dead keys.
+  EXPECT_EQ(plat::virtual_key_at_place(plat::key_place::kGrave, 0x0407), 220u);
+  EXPECT_EQ(plat::virtual_key_at_place(plat::key_place::kEquals, 0x0407), 221u);
+}
+
+// The keyboard's language follows the locale, as the text entry detects it.
+TEST_F(TextEntryTest, TheKeyboardsLanguageFollowsTheLocale) {
+  const char* saved[3] = {std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")};
+  const std::string kept[3] = {saved[0] ? saved[0] : "", saved[1] ? saved[1] : "", saved[2] ? saved[2] : ""};
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+  g_keyboard_input.layout_override = -1;
+  const struct {
+    const char* lang;
+    int layout;
+  } cases[] = {{"en_GB.UTF-8", kLayoutUk}, {"en_US.UTF-8", kLayoutUs}, {"de_AT.UTF-8", kLayoutGerman},
+               {"fr_FR", kLayoutFrench}, {"it_IT", kLayoutItalian}, {"es_ES", kLayoutSpanish},
+               {"ja_JP.UTF-8", kLayoutJapanese}, {"C", kLayoutUs}};
+  for (const auto& c : cases) {
+    setenv("LANG", c.lang, 1);
+    EXPECT_EQ(detect_keyboard_layout(), c.layout) << c.lang;
+  }
+  const char* names[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  for (int i = 0; i < 3; ++i) {
+    if (saved[i]) setenv(names[i], kept[i].c_str(), 1);
+    else unsetenv(names[i]);
+  }
 }
 
 int g_events[32][3];
