@@ -2,6 +2,12 @@
 // that serve as formats hold only the placeholders their readers fill.
 #include "writers/demo_competition.h"
 
+#include <algorithm>
+#include <map>
+
+#include "writers/layout_writer.h"
+#include "writers/text_bank_writer.h"
+
 namespace writers {
 
 const std::vector<CompetitionText>& competition_menu_texts() {
@@ -41,7 +47,12 @@ const std::vector<CompetitionText>& competition_menu_texts() {
       {0x12C, 0x09, "Random"},         {0x12C, 0x0B, "Ranked"},         {0x12C, 0x47, "Start the season now."},
       {0x12C, 0x48, "Change the settings."},                              {0x12C, 0x49, "Return to the menu."},
       {0x12C, 0x64, "Enter a name"},   {0x12C, 0x65, "Skip"},
-      // The on-screen keyboard.
+  };
+  return kTexts;
+}
+
+const std::vector<CompetitionText>& text_entry_texts() {
+  static const std::vector<CompetitionText> kTexts = {
       {0x1F6, 0x03, "#$%"},            {0x1F6, 0x04, "Words"},          {0x1F6, 0x06, "End"},
       {0x1F6, 0x07, "Space"},          {0x1F6, 0x10, "Page"},           {0x1F6, 0x11, "Page"},
       {0x1F6, 0x12, "Mode"},           {0x1F6, 0x25, "Choose"},         {0x1F6, 0x26, "Type"},
@@ -68,6 +79,86 @@ const std::vector<CompetitionText>& competition_front_texts() {
       {2, 0xD6, "Rivals"},          {2, 0xE0, "Ask"},              {2, 0xE2, "Regional"},
   };
   return kTexts;
+}
+
+std::vector<std::uint8_t> demo_text_bank_25(const DemoContext&) {
+  std::map<std::uint16_t, TextTableSpec> tables;
+  for (const CompetitionText& c : text_entry_texts()) {
+    TextTableSpec& t = tables[c.table];
+    t.id = c.table;
+    t.entries.push_back({c.entry, 0, c.text});
+  }
+  std::vector<TextTableSpec> bank;
+  for (auto& [id, t] : tables) {
+    std::sort(t.entries.begin(), t.entries.end(),
+              [](const TextEntrySpec& a, const TextEntrySpec& b) { return a.id < b.id; });
+    bank.push_back(t);
+  }
+  return write_text_bank(bank);
+}
+
+LayoutData text_entry_layout_data() {
+  using namespace text_entry_layout;
+  LayoutData d = interface_sheet_layout();
+  constexpr std::uint8_t kBack[4] = {12, 18, 40, 110}, kCell[4] = {40, 52, 90, 100}, kFrame[4] = {110, 110, 40, 128},
+                         kField[4] = {20, 24, 48, 120}, kLegend[4] = {60, 60, 80, 90};
+  const float keys_width = kKeyColumns * kCellWidth;
+  const float function_x = kTabWidth + keys_width + kFunctionGap;
+  const float grid_height = kGridRows * kCellHeight;
+  const auto frame = [](std::vector<LayoutPart> parts, std::vector<LayoutAnchor> anchors = {}) {
+    LayoutFrame f = layout_frame(std::move(parts));
+    f.anchors = std::move(anchors);
+    return f;
+  };
+  const auto outline = [&](float w, float h) {
+    return std::vector<LayoutPart>{layout_fill(-2, -2, w + 4, 2, kFrame), layout_fill(-2, h, w + 4, 2, kFrame),
+                                   layout_fill(-2, 0, 2, h, kFrame), layout_fill(w, 0, 2, h, kFrame)};
+  };
+  // 0: the background behind the whole grid.
+  d.frames.push_back(frame({layout_soft_panel(-8, -6, function_x + kFunctionWidth + 16, grid_height + 12, kBack)}));
+  // 1..4: the cursor frame's sizes: a tab, a function button, a phrase row,
+  // a key.
+  d.frames.push_back(frame(outline(kTabWidth, kCellHeight)));
+  d.frames.push_back(frame(outline(kFunctionWidth, kCellHeight)));
+  d.frames.push_back(frame(outline(keys_width, kCellHeight)));
+  d.frames.push_back(frame(outline(kCellWidth, kCellHeight)));
+  // 5: the key cells, with an anchor for every cell of the grid: key k
+  // (row x 15 + column - 1), tab r (100 + r) and function button r (200 + r).
+  std::vector<LayoutPart> cells;
+  std::vector<LayoutAnchor> anchors;
+  for (int r = 0; r < kGridRows; ++r) {
+    const float y = static_cast<float>(r) * kCellHeight;
+    anchors.push_back(layout_anchor(static_cast<std::int16_t>(kTabAnchor + r), 0, y, kTabWidth, kCellHeight));
+    anchors.push_back(
+        layout_anchor(static_cast<std::int16_t>(kFunctionAnchor + r), function_x, y, kFunctionWidth, kCellHeight));
+    cells.push_back(layout_fill(function_x, y + 1, kFunctionWidth, kCellHeight - 2, kCell));
+    for (int c = 0; c < kKeyColumns; ++c) {
+      const float x = kTabWidth + static_cast<float>(c) * kCellWidth;
+      anchors.push_back(
+          layout_anchor(static_cast<std::int16_t>(r * kKeyColumns + c), x, y, kCellWidth, kCellHeight));
+      cells.push_back(layout_fill(x + 1, y + 1, kCellWidth - 2, kCellHeight - 2, kCell));
+    }
+  }
+  d.frames.push_back(frame(std::move(cells), std::move(anchors)));
+  // 6: the text field's frame; part 96 is where the text runs.
+  d.frames.push_back(frame({layout_soft_panel(0, 0, kFieldTextX + kFieldWidth + 8, kFieldHeight, kField)},
+                           {layout_anchor(kFieldTextPart, kFieldTextX, kFieldTextY, kFieldWidth, kFieldHeight - 8)}));
+  // 7: the legend.
+  d.frames.push_back(frame({layout_fill(function_x, grid_height + 4, kFunctionWidth, 12, kLegend)}));
+  // 8: the positions: place n puts the grid at position n + 1 and the text
+  // field at position n + 12.
+  std::vector<LayoutAnchor> positions;
+  for (int n = 0; n < kPlaces; ++n) {
+    positions.push_back(layout_anchor(static_cast<std::int16_t>(n + 1), kGridX, kGridY, 0, 0));
+    positions.push_back(layout_anchor(static_cast<std::int16_t>(n + kFieldPositions), kGridX, kGridY - kFieldAbove, 0, 0));
+  }
+  d.frames.push_back(frame({}, std::move(positions)));
+  for (std::uint16_t i = 0; i < kLayoutSets; ++i) d.sets.push_back(layout_key_set({{i, 1}}));
+  return d;
+}
+
+std::vector<std::uint8_t> demo_text_entry_layout(const DemoContext&) {
+  return write_layout_file(text_entry_layout_data());
 }
 
 }  // namespace writers

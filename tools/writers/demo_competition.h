@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui2d/layouts.h"
+#include "writers/demo_manifest.h"
+
 namespace writers {
 
 struct CompetitionText {
@@ -13,10 +16,34 @@ struct CompetitionText {
   const char* text;
 };
 
-// The texts of the menu-text bank's tables (0x66, 0x6A, 0xC8, 0xCA, 0x12C,
-// 0x1F6, 0x206) and of the guides' table 0x6C of the system texts.
+// The texts of the menu-text bank's tables (0x66, 0x6A, 0xC8, 0xCA, 0x12C)
+// and of the guides' table 0x6C of the system texts.
 const std::vector<CompetitionText>& competition_menu_texts();
 // The texts of the front-end bank's table 2.
 const std::vector<CompetitionText>& competition_front_texts();
+// The on-screen keyboard's tabs, buttons, guide and phrases (tables 0x1F6
+// and 0x206), which text bank 25 carries.
+const std::vector<CompetitionText>& text_entry_texts();
+std::vector<std::uint8_t> demo_text_bank_25(const DemoContext&);
+
+// The on-screen keyboard's layout file (0x10300): nine sets, each one frame.
+// 0 the background, 1..4 the cursor frame's sizes (tab, function button,
+// phrase row, key), 5 the key cells with an anchor per cell, 6 the text
+// field's frame with the text's part, 7 the legend, 8 the positions of the
+// places. Anchors of sets 0..7 stand relative to the grid's (or the text
+// field's) origin; the positions are screen points.
+namespace text_entry_layout {
+constexpr std::uint32_t kFile = 0x10300;
+constexpr int kLayoutSets = 9;
+constexpr int kSetBackground = 0, kSetKeys = 5, kSetField = 6, kSetLegend = 7, kSetPositions = 8;
+constexpr int kGridRows = 5, kKeyColumns = 15;
+constexpr std::int16_t kTabAnchor = 100, kFunctionAnchor = 200, kFieldTextPart = 96;
+constexpr int kPlaces = 11, kFieldPositions = 12;
+constexpr float kTabWidth = 64, kCellWidth = 20, kCellHeight = 22, kFunctionGap = 8, kFunctionWidth = 60;
+constexpr float kGridX = 64, kGridY = 240, kFieldAbove = 30;
+constexpr float kFieldTextX = 36, kFieldTextY = 4, kFieldWidth = 300, kFieldHeight = 24;
+}  // namespace text_entry_layout
+LayoutData text_entry_layout_data();
+std::vector<std::uint8_t> demo_text_entry_layout(const DemoContext&);
 
 }  // namespace writers

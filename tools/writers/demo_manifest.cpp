@@ -10,6 +10,7 @@
 #include "sound/match_sound.h"
 #include "sound/sound.h"
 #include "writers/demo_characters.h"
+#include "writers/demo_competition.h"
 #include "writers/demo_environment.h"
 #include "writers/demo_front_end.h"
 #include "writers/demo_hud.h"
@@ -91,6 +92,8 @@ const DemoFileRow kDemoManifest[] = {
     {0x102d1, "layout bundle: Spanish menus", demo_menu_bundle},
     {0x102d0, "layout bundle: Japanese menus", demo_menu_bundle},
     {0x300ff, "text bank 19: menu texts", demo_text_bank_19},
+    {0x3010e, "text bank 25: on-screen keyboard texts", demo_text_bank_25},
+    {0x10300, "layout 0x10300: on-screen keyboard", demo_text_entry_layout},
     {0x300f9, "text bank 17: controller option texts (pause menu)", demo_text_bank_17},
     {0x102c5, "layout 0x102c5: controller settings (pause menu)", demo_paused_pad_config_layout},
     {0x102d3, "layout 0x102d3: button configuration (pause menu)", demo_paused_button_config_layout},

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "core/system_values.h"
+#include "frontend/layout_items.h"
 #include "frontend/text_entry/keyboard_input.h"
 #include "frontend/text_entry/text_editor.h"
 #include "frontend/text_entry/text_entry.h"
@@ -27,6 +28,7 @@
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/text_banks.h"
+#include "ui2d/layouts.h"
 #include "ui2d/text_labels.h"
 
 namespace {
@@ -124,9 +126,45 @@ constexpr std::uint8_t kCurrentMode[4] = {0, 0, 255, 255};
 constexpr std::uint8_t kCaretColour[4] = {255, 255, 0, 255};
 
 // The panel's geometry (2D units): the tab column, the key cells and the
-// function column, and where the text field stands above the grid.
+// function column, and where the text field stands above the grid. The
+// panel's layout file, when loaded, places the cells, the grid and the text
+// field instead.
 constexpr float kTabWidth = 64, kCellWidth = 20, kCellHeight = 22, kFieldAbove = 30, kFieldWidth = 300;
 constexpr float kGridOrigin[2] = {64, 240};
+constexpr float kFieldAboveAtPlace6 = 24;
+constexpr int kPlace6 = 6;
+
+// The panel's assets: its layout file and text bank.
+constexpr FileId kPanelLayout = 0x10300;
+constexpr int kPanelTextBank = 25;
+// Sets of the layout: 5 the key cells (an anchor per cell: key k, tab
+// 100 + r, function button 200 + r), 6 the text field's frame (part 96 the
+// text), 8 the places' positions (grid at n + 1, text field at n + 12).
+constexpr int kSetKeys = 5, kSetField = 6, kSetPositions = 8;
+constexpr int kTabAnchor = 100, kFunctionAnchor = 200, kFieldTextPart = 96;
+constexpr int kFieldPosition = 12;
+
+// The anchor id of a layout frame, read from the frame that the set shows
+// first: its point (2D units, from the frame's origin) and width. False when
+// the layout is not loaded or lacks the set or the anchor.
+bool panel_anchor(int set, int id, float point[2], float* width = nullptr) {
+  const LayoutFile* f = find_layout_file(kPanelLayout);
+  if (!f) return false;
+  const LayoutData& d = f->data;
+  if (set < 0 || static_cast<std::size_t>(set) >= d.sets.size() || d.sets[static_cast<std::size_t>(set)].keys.empty())
+    return false;
+  const std::size_t frame = d.sets[static_cast<std::size_t>(set)].keys.front().frame;
+  if (frame >= d.frames.size()) return false;
+  const LayoutFrame& fr = d.frames[frame];
+  for (const LayoutAnchor& a : fr.anchors) {
+    if (a.id != id) continue;
+    point[0] = static_cast<float>(fr.origin[0] + a.x) / 16.0f;
+    point[1] = static_cast<float>(fr.origin[1] + a.y) / 16.0f;
+    if (width) *width = static_cast<float>(a.width) / 16.0f;
+    return true;
+  }
+  return false;
+}
 
 TextEntryState& te() { return g_text_entry; }
 bool typing() { return (te().panel_flags & kPanelTyping) != 0; }
@@ -143,14 +181,29 @@ const char* text_or(std::uint32_t id, const char* fallback) {
 
 TextLabel*& label(int i) { return te().labels[i]; }
 
-void cell_position(int column, int row, float out[2]) {
+}  // namespace
+
+void entry_cell_position(int column, int row, float out[2]) {
   const TextEntryState& t = te();
+  const int anchor = column == 0                ? kTabAnchor + row
+                     : column == kFunctionColumn ? kFunctionAnchor + row
+                                                 : row * kKeyColumns + column - 1;
+  float at[2];
+  if (row >= 0 && row < kGridRows && column >= 0 && column <= kFunctionColumn && panel_anchor(kSetKeys, anchor, at)) {
+    out[0] = t.grid_x + at[0];
+    out[1] = t.grid_y + at[1];
+    return;
+  }
   float x = t.grid_x;
   if (column >= 1) x += kTabWidth + static_cast<float>(column - 1) * kCellWidth;
   if (column == kFunctionColumn) x = t.grid_x + kTabWidth + kKeyColumns * kCellWidth + 8;
   out[0] = x;
   out[1] = t.grid_y + static_cast<float>(row) * kCellHeight;
 }
+
+namespace {
+
+void cell_position(int column, int row, float out[2]) { entry_cell_position(column, row, out); }
 
 // The label of the cell at (column, row).
 TextLabel* cell_label(int column, int row) {
@@ -358,10 +411,13 @@ const char* phrase_text(int n) {
 }
 
 bool load_text_entry_assets() {
-  // The panel's texts come with the menu texts the front end holds; the
-  // step only waits for the loads already asked for.
+  // Step 0 asks for the panel's layout and its text bank; step 1 waits
+  // until the loads are through (a file that cannot arrive ends its load
+  // with an error, so the wait is bounded).
   TextEntryState& t = te();
   if (t.asset_step == 0) {
+    if (!find_layout_file(kPanelLayout)) load_layout_file_default(kPanelLayout);
+    load_language_bank(kPanelTextBank);
     t.asset_step = 1;
     return false;
   }
@@ -370,7 +426,11 @@ bool load_text_entry_assets() {
   return true;
 }
 
-void unload_text_entry_assets() { te().asset_step = 0; }
+void unload_text_entry_assets() {
+  free_layout_file(kPanelLayout);
+  unload_language_bank(kPanelTextBank);
+  te().asset_step = 0;
+}
 void reset_asset_step() { te().asset_step = 0; }
 
 void reset_text_entry() {
@@ -403,17 +463,30 @@ void set_text_field_origin(float x, float y) {
   TextEntryState& t = te();
   t.field_x = x + 36;
   t.field_y = y + 4;
-  t.field_width = kFieldWidth;
+  float at[2], width = 0;
+  t.field_width = panel_anchor(kSetField, kFieldTextPart, at, &width) && width > 0 ? width : kFieldWidth;
   t.placed = 1;
 }
 
 void place_text_entry(int n) {
   TextEntryState& t = te();
-  // The panel stands at one place; place 6 puts the text field higher.
-  t.grid_x = kGridOrigin[0];
-  t.grid_y = kGridOrigin[1];
+  // The grid stands at position n + 1 of the layout and the text field at
+  // n + 12, or at place 6 just above the grid.
+  float grid[2] = {kGridOrigin[0], kGridOrigin[1]};
+  float field[2] = {kGridOrigin[0], kGridOrigin[1] - kFieldAbove};
+  const bool placed = panel_anchor(kSetPositions, n + 1, grid);
+  if (!panel_anchor(kSetPositions, n + kFieldPosition, field) && placed) {
+    field[0] = grid[0];
+    field[1] = grid[1] - kFieldAbove;
+  }
+  if (n == kPlace6) {
+    field[0] = grid[0];
+    field[1] = grid[1] - kFieldAboveAtPlace6;
+  }
+  t.grid_x = grid[0];
+  t.grid_y = grid[1];
   place_grid_labels();
-  set_text_field_origin(t.grid_x, t.grid_y - kFieldAbove - (n == 6 ? 24.0f : 0.0f));
+  set_text_field_origin(field[0], field[1]);
 }
 
 int select_entry_mode(int m) {

@@ -37,6 +37,9 @@ void pad_to_entry_events();
 void press_grid_key();
 void confirm_text_entry();
 void show_key_grid(int lock);
+// Where the cell at (column, row) stands (2D units): the layout's cell when
+// the panel's layout is loaded, else the built-in grid.
+void entry_cell_position(int column, int row, float out[2]);
 void hide_key_grid();
 void update_function_labels();
 // Phrase n (0..9) of the phrase pages: the language's text, "" when missing.

@@ -26,6 +26,8 @@
 #include "shell/game_main.h"
 #include "shell/shell.h"
 #include "support/shell_run.h"
+#include "ui2d/layouts.h"
+#include "ui2d/text_banks.h"
 #include "ui2d/text_encoding.h"
 
 namespace {
@@ -258,6 +260,9 @@ TEST(CompetitionGame, ANameTypedWithAPadOnTheOnScreenKeyboardIsShownAfterARestar
     ASSERT_EQ(assign_controller_device(0, guid), 1);
     open_naming_of_the_first_user(shell);
     EXPECT_TRUE(g_text_entry.panel_flags & kPanelGridActive) << std::hex << g_text_entry.panel_flags;
+    // The panel's layout and its text bank came with the entry.
+    EXPECT_NE(find_layout_file(0x10300), nullptr);
+    EXPECT_STREQ(get_text(0x1f6002e), "ABC");
     plat::ScriptedController& pad = *shell.input.controller(to_plat_guid(guid));
     // The grid of capitals: "A" under the cursor, "C" and "E" two keys on.
     pad_button(shell, pad, kPress);
@@ -270,6 +275,7 @@ TEST(CompetitionGame, ANameTypedWithAPadOnTheOnScreenKeyboardIsShownAfterARestar
     EXPECT_STREQ(g_text_entry.buffer, "ACE");
     pad_button(shell, pad, kStart);
     ASSERT_TRUE(frames_until(shell, 60, [] { return g_setup_screen.naming_step == 0; }));
+    EXPECT_EQ(find_layout_file(0x10300), nullptr) << "and went with it";
     EXPECT_EQ(user_name(), "ACE");
     saved = saved_name_card();
     EXPECT_EQ(saved.size(), 32u);

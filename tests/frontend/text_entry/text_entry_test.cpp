@@ -16,6 +16,8 @@
 #include "platform/system.h"
 #include "platform/win.h"
 #include "shell/console/pad_library.h"
+#include "ui2d/layouts.h"
+#include "writers/demo_competition.h"
 
 namespace {
 
@@ -381,6 +383,66 @@ TEST_F(TextEntryTest, KeyTablesHoldSeventyFiveKeysWithEnterLast) {
   const char euro[2] = {static_cast<char>(0x80), 0};
   cp1252_to_utf8(euro, utf8, sizeof utf8);
   EXPECT_STREQ(utf8, "\xE2\x82\xAC");
+}
+
+// The generated layout of the panel places the grid and the text field and
+// has a cell for every key: each key's cell is where the grid's cursor
+// stands for that key, and pressing it types the key's character.
+TEST_F(TextEntryTest, TheLayoutsKeysTypeTheirCharacters) {
+  namespace tl = writers::text_entry_layout;
+  const std::vector<std::uint8_t> bytes = writers::demo_text_entry_layout({});
+  ASSERT_NE(add_layout_file(tl::kFile, bytes.data(), bytes.size()), nullptr);
+  LayoutData layout;
+  ASSERT_TRUE(parse_layout_file(bytes.data(), bytes.size(), &layout));
+  ASSERT_EQ(layout.sets.size(), static_cast<std::size_t>(tl::kLayoutSets));
+  const auto anchor = [&layout](int set, int id) -> const LayoutAnchor* {
+    const LayoutFrame& f = layout.frames.at(layout.sets.at(static_cast<std::size_t>(set)).keys.at(0).frame);
+    for (const LayoutAnchor& a : f.anchors)
+      if (a.id == id) return &a;
+    return nullptr;
+  };
+  // Place 9 (the set-up screen's): the grid at position 10, the field at 21
+  // with the width of the field's text part; place 6: the field just above
+  // the grid.
+  place_text_entry(9);
+  const LayoutAnchor* grid = anchor(tl::kSetPositions, 10);
+  const LayoutAnchor* field = anchor(tl::kSetPositions, 21);
+  ASSERT_TRUE(grid && field);
+  EXPECT_EQ(g_text_entry.grid_x, grid->x / 16.0f);
+  EXPECT_EQ(g_text_entry.grid_y, grid->y / 16.0f);
+  EXPECT_EQ(g_text_entry.field_x, field->x / 16.0f + 36);
+  EXPECT_EQ(g_text_entry.field_y, field->y / 16.0f + 4);
+  EXPECT_EQ(g_text_entry.field_width, tl::kFieldWidth);
+  place_text_entry(6);
+  EXPECT_EQ(g_text_entry.field_y, g_text_entry.grid_y - 24 + 4);
+  place_text_entry(9);
+
+  english_tables();
+  g_text_entry.panel_flags = kPanelGridActive | kPanelOpen;
+  for (int k = 0; k < kEntryKeys - 1; ++k) {
+    SCOPED_TRACE(k);
+    const int column = k % kKeyColumns + 1, row = k / kKeyColumns;
+    const LayoutAnchor* cell = anchor(tl::kSetKeys, k);
+    ASSERT_NE(cell, nullptr);
+    float at[2];
+    entry_cell_position(column, row, at);
+    const float x = at[0] - g_text_entry.grid_x, y = at[1] - g_text_entry.grid_y;
+    EXPECT_GE(x * 16, cell->x);
+    EXPECT_LT(x * 16, cell->x + cell->width);
+    EXPECT_GE(y * 16, cell->y);
+    EXPECT_LT(y * 16, cell->y + cell->height);
+    set_entry_text("");
+    g_text_entry.column = column;
+    g_text_entry.row = row;
+    press_grid_key();
+    EXPECT_EQ(text(), std::string(1, key_table_char(0, 0, k)));
+  }
+  // Enter, the last key, confirms.
+  g_text_entry.column = kKeyColumns;
+  g_text_entry.row = kGridRows - 1;
+  press_grid_key();
+  EXPECT_EQ(g_text_entry.result, kEntryConfirmed);
+  free_layout_file(tl::kFile);
 }
 
 }  // namespace
