@@ -31,6 +31,7 @@
 #include "shell/console/memory_card.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
+#include "ui2d/scroll_help.h"
 #include "ui2d/team_grid.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_encoding.h"
@@ -497,10 +498,22 @@ int place_team_at_random() {
   return 1;
 }
 
+void show_placement_help() {
+  static const ContentRef kLines[] = {{kContentTextId, nullptr, 0xC8003D},
+                                      {kContentTextId, nullptr, 0xC8003A},
+                                      {kContentTextId, nullptr, 0xC8003B},
+                                      {kContentTextId, nullptr, 0xC8003C}};
+  static const ContentRef* const kRefs[] = {&kLines[0], &kLines[1], &kLines[2], &kLines[3]};
+  if (scroll_help_is_open()) return;
+  scroll_help_open(kRefs, static_cast<int>(std::size(kRefs)));
+}
+
 int competition_setup_input() {
   CompetitionSetup& c = cs();
   const std::int32_t button = g_menu_words.button[0];
-  if (button == kMenuHelp) raise_focus();
+  // The help button opens the screen's help in every area (and changes
+  // nothing else).
+  if (button == kMenuHelp) show_placement_help();
   int r = 0;
   switch (cur().area) {
     case kAreaGrid: r = grid_area_input(button); break;

@@ -33,6 +33,8 @@ void setup_screen_redraw();
 void setup_screen_close();
 // 0 running, 1 back out, 2 done.
 int competition_setup_input();
+// The screen's help: a help window of its four lines, unless one is open.
+void show_placement_help();
 void fill_draw_at_random();
 int place_team_at_random();
 // A confirmed name into user u's record; the first user's name is also the

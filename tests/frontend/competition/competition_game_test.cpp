@@ -15,6 +15,7 @@
 #include "frontend/competition/setup_screen.h"
 #include "frontend/frontend.h"
 #include "frontend/menu_screens.h"
+#include "frontend/pad_bindings.h"
 #include "frontend/text_entry/keyboard_input.h"
 #include "frontend/text_entry/text_entry.h"
 #include "match/core/team_data.h"
@@ -27,6 +28,7 @@
 #include "shell/shell.h"
 #include "support/shell_run.h"
 #include "ui2d/layouts.h"
+#include "ui2d/scroll_help.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/text_encoding.h"
 
@@ -199,6 +201,16 @@ TEST(CompetitionGame, ACupDrawIsFilledAndANameTypedWithADeadKeyIsShownAfterARest
         EXPECT_TRUE(teams.insert(s->team).second) << s->team;
       }
     EXPECT_EQ(c.placed, 20);
+    // The help button opens the screen's help of four lines; it closes
+    // again and the screen goes on.
+    shell.frames(1);
+    g_menu_words.button[0] = kMenuHelp;
+    competition_setup_input();
+    ASSERT_TRUE(scroll_help_is_open());
+    EXPECT_EQ(g_scroll_help.window->lists[0].count + g_scroll_help.window->lists[1].count, 4);
+    shell.frames(30);
+    help_window_close(g_scroll_help.window);
+    ASSERT_TRUE(frames_until(shell, 300, [] { return !scroll_help_is_open(); }));
     // The users row: name user 1 on the keyboard, German layout, ^ then e.
     c.cursors[0].area = kAreaUsers;
     shell.frames(2);
