@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "frontend/controller_config.h"
+#include "frontend/layout_items.h"
 #include "frontend/figure_handoff.h"
 #include "frontend/frontend.h"
 #include "frontend/team_settings/widgets.h"
 #include "frontend/pad_bindings.h"
 #include "frontend/screen_dressing.h"
 #include "modes/game_data.h"
+#include "modes/match_modes.h"
 #include "match/core/team_data.h"
 #include "shell/game_main.h"
 #include "sound/sound.h"
@@ -18,6 +20,8 @@
 #include "ui2d/sprites.h"
 #include "ui2d/ui_node.h"
 #include "ui2d/screen_cover.h"
+#include "core/memory_area.h"
+#include "ui2d/scroll_help.h"
 
 SideSelect g_side_select;
 std::uint8_t g_side_menu_pad[2] = {0, 1};
@@ -26,6 +30,25 @@ namespace {
 
 constexpr std::uint32_t kPadBits[kPadSideRecords] = {0x01, 0x10, 0x02, 0x04, 0x08, 0x20, 0x40, 0x80};
 enum : std::uint32_t { kDirtyPositions = 1, kDirtyOptions = 2, kDirtyCursor = 4, kDirtyLabels = 8 };
+
+constexpr std::int32_t kHeaderText = 0x10005;
+constexpr std::uint32_t kHelpLineText = 0xC9000A;
+// The screen's help window: four entries.
+constexpr std::uint32_t kHelpTexts[4] = {0xC90009, 0xC9000D, 0xC9000B, 0xC9000C};
+// Labels by label kind (kind 1 is the record's own name).
+constexpr std::uint32_t kLabelTexts[4] = {0x6C0038, 0, 0x1000B, 0x1000C};
+// Control option 0 keeps one figure, 1 is the first switching kind, 2..9
+// name their number after a common word.
+constexpr std::uint32_t kFixedFigureText = 0x1000A, kFirstSwitchText = 0x6C0016, kSwitchText = 0x6C0018;
+constexpr std::uint32_t kOptionNumberTexts[8] = {0x10018, 0x10019, 0x1001A, 0x1001B,
+                                                 0x1001C, 0x1001D, 0x1001E, 0x1001F};
+constexpr std::uint32_t kToggleCaptionText = 0x10017;
+constexpr std::uint32_t kToggleTexts[2] = {0x6C000F, 0x6C000E};
+// Guides: a help window open, the plain screen, and the screen with a
+// fixed figure to choose (the extra button opens the choice).
+constexpr int kGuidesHelpOpen = 15, kGuidesPlain = 4, kGuidesFixedFigure = 5;
+constexpr std::uint32_t kHelpLineOff = 0;
+constexpr int kMenuModule = 4;
 
 // The screen's picture: eight rows, each with the controller's marker in
 // the centre, on the left (side 0) or on the right (side 1) of its row, and
@@ -37,6 +60,8 @@ struct SideSelectRow {
   Sprite* arrows[2] = {};
   UiNode* number = nullptr;
   UiNode* label = nullptr;
+  UiNode* option = nullptr;  // kind 1 only: the control option
+  UiNode* toggle = nullptr;  // beside it, the control toggle
   float x = 0;  // the marker's place now
 };
 struct SideSelectFace {
@@ -45,10 +70,16 @@ struct SideSelectFace {
 };
 SideSelectFace g_face;
 
-constexpr float kRowTop = -150.0f, kRowPitch = 34.0f, kRowHeight = 30.0f, kRowHalf = 230.0f;
-constexpr float kColumnX = 150.0f, kMarkerW = 64.0f, kMarkerH = 24.0f, kArrowW = 10.0f, kArrowGap = 40.0f;
+// A row spans the 512-unit screen but for a margin: the label on its left,
+// the three marker columns, the control type and toggle on its right.
+constexpr float kRowTop = -150.0f, kRowPitch = 34.0f, kRowHeight = 30.0f, kRowHalf = 252.0f;
+constexpr float kLabelX = -248.0f, kLabelW = 84.0f, kOptionX = 164.0f, kOptionW = 84.0f, kOptionLine = 14.0f;
+constexpr int kOptionFont = 33;
+constexpr float kColumnX = 110.0f, kMarkerW = 64.0f, kMarkerH = 24.0f, kArrowW = 10.0f, kArrowGap = 40.0f;
 constexpr float kMarkerSpeed = 24.0f;
-constexpr float kFaceDepth = 900.0f;
+// In front of the help line's clip span (its text at about 925), which
+// would cut anything drawn within it.
+constexpr float kFaceDepth = 800.0f;
 
 PadSideRecord* recs() { return g_side_select.records; }
 std::uint32_t mode() { return g_match_settings.play_mode; }
@@ -222,6 +253,18 @@ int edit_label_input(int t, int c) {
   return 0;
 }
 
+// The screen's help window, worked by the controller that asked for it.
+void open_side_select_help(int c) {
+  if (scroll_help_is_open()) return;
+  static const ContentRef kRefs[4] = {{kContentTextId, nullptr, kHelpTexts[0]},
+                                      {kContentTextId, nullptr, kHelpTexts[1]},
+                                      {kContentTextId, nullptr, kHelpTexts[2]},
+                                      {kContentTextId, nullptr, kHelpTexts[3]}};
+  static const ContentRef* const kList[4] = {&kRefs[0], &kRefs[1], &kRefs[2], &kRefs[3]};
+  scroll_help_set_pad(c);
+  scroll_help_open(kList, 4);
+}
+
 void record_input(int c, int t) {
   SideSelect& s = g_side_select;
   PadSideRecord* r = recs();
@@ -233,6 +276,10 @@ void record_input(int c, int t) {
       s.dirty |= kDirtyLabels;
       return;
     }
+    if (g_menu_words.button[c] == kMenuHelp) {
+      open_side_select_help(c);
+      return;
+    }
     move_record(c, t);
     if (c == t) adjust_control_option(c);
     return;
@@ -241,7 +288,18 @@ void record_input(int c, int t) {
     r[c].edit_mode = r[t].edit_mode = 0;
     if (r[0].edit_mode && t == s.cursor) r[0].edit_mode = 0;
     s.dirty |= kDirtyPositions | kDirtyLabels;
+  } else if (g_menu_words.button[c] == kMenuHelp) {
+    open_side_select_help(c);
   }
+}
+
+// Some controller pressed the extra button, outside the front end and with
+// no help window open.
+bool square_pressed_anywhere() {
+  if (in_front_end() || scroll_help_is_open()) return false;
+  for (int c = 0; c < kPadSideRecords; ++c)
+    if (g_menu_words.button[c] == kMenuExtra) return true;
+  return false;
 }
 
 // Resolves a clash of fixed figures: record n moves to the highest place no
@@ -307,6 +365,50 @@ Rgba marker_colour(std::int8_t p) {
   }
 }
 
+const char* text_or_blank(std::uint32_t id) {
+  const char* t = text_of(id);
+  return t ? t : "";
+}
+
+}  // namespace
+
+const char* record_label(const PadSideRecord& r) {
+  if (r.label_kind == 1) return r.name;
+  return text_or_blank(kLabelTexts[r.label_kind & 3]);
+}
+
+void control_option_label(int option, char* out, int size) {
+  if (size <= 0) return;
+  if (option == 0) std::snprintf(out, static_cast<std::size_t>(size), "%s", text_or_blank(kFixedFigureText));
+  else if (option == 1) std::snprintf(out, static_cast<std::size_t>(size), "%s", text_or_blank(kFirstSwitchText));
+  else if (option <= 9)
+    std::snprintf(out, static_cast<std::size_t>(size), "%s %s", text_or_blank(kSwitchText),
+                  text_or_blank(kOptionNumberTexts[option - 2]));
+  else out[0] = 0;
+}
+
+void toggle_label(int toggle, char* out, int size) {
+  if (size <= 0) return;
+  std::snprintf(out, static_cast<std::size_t>(size), "%s %s", text_or_blank(kToggleCaptionText),
+                text_or_blank(kToggleTexts[toggle & 1]));
+}
+
+Rgba option_colour(int option) {
+  // Style 4 (dim) for the fixed figure, style 2 (bright) for the others.
+  return option == 0 ? Rgba{150, 170, 200, 255} : Rgba{255, 255, 255, 255};
+}
+
+int side_select_guides() {
+  if (scroll_help_is_open()) return kGuidesHelpOpen;
+  if (in_front_end()) return kGuidesPlain;
+  find_fixed_figures();
+  const int type = fixed_figure_present() == 1 ? kGuidesFixedFigure : kGuidesPlain;
+  clear_fixed_figure_present();
+  return type;
+}
+
+namespace {
+
 void side_select_redraw() {
   SideSelect& s = g_side_select;
   if (!g_face.root) return;
@@ -334,10 +436,25 @@ void side_select_redraw() {
       const float ax = a == 0 ? row.x - kArrowGap - kArrowW : row.x + kArrowGap;
       set_sprite_rect(row.arrows[a], ax, y + 8, kArrowW, 14);
     }
-    const char* label = r[i].label_kind == 1 && r[i].name[0] ? r[i].name : "";
-    set_text_node_string(row.label, label);
+    set_text_node_string(row.label, record_label(r[i]));
+    const bool plays = std::abs(p) == 1;
+    set_node_visible(row.option, plays ? 1 : 0);
+    set_node_visible(row.toggle, plays ? 1 : 0);
+    if (plays) {
+      char option[96], toggle[96];
+      control_option_label(r[i].control_option, option, sizeof option);
+      toggle_label(r[i].control_toggle, toggle, sizeof toggle);
+      set_text_node_string(row.option, option);
+      set_text_node_string(row.toggle, toggle);
+      const Rgba oc = option_colour(r[i].control_option);
+      const std::uint8_t c[4] = {oc.r, oc.g, oc.b, oc.a};
+      set_text_node_colour(row.option, c);
+      set_text_node_colour(row.toggle, c);
+    }
   }
   s.dirty = 0;
+  screen_text(kHelpLineText);
+  set_screen_guides(side_select_guides());
 }
 
 void open_face() {
@@ -356,7 +473,13 @@ void open_face() {
     row.number = add_text(texts, {0, 0, kMarkerW, kMarkerH}, number, Rgba{0, 0, 0, 255});
     if (row.number) set_text_node_format(row.number, 1);
     const float y = kRowTop + kRowPitch * static_cast<float>(i);
-    row.label = add_text(texts, {-kRowHalf + 4, y + 3, 70, kMarkerH}, "", Rgba{255, 255, 255, 255});
+    row.label = add_text(texts, {kLabelX, y + 3, kLabelW, kMarkerH}, "", Rgba{255, 255, 255, 255});
+    if (row.label) set_text_node_fit(row.label);
+    row.option = add_text(texts, {kOptionX, y + 1, kOptionW, kOptionLine}, "", Rgba{255, 255, 255, 255}, kOptionFont);
+    row.toggle = add_text(texts, {kOptionX, y + 1 + kOptionLine, kOptionW, kOptionLine}, "", Rgba{255, 255, 255, 255},
+                          kOptionFont);
+    for (UiNode* n : {row.option, row.toggle})
+      if (n) set_text_node_fit(n);
     row.x = kColumnX * static_cast<float>(column_of(recs()[i].side_position));
   }
 }
@@ -383,8 +506,8 @@ void side_select_open() {
       if (r.control_option == 0) r.control_option = 1;
   save_or_restore_positions(0);
   snapshot_figure_modes();
-  set_screen_guides(in_front_end() ? 4 : 4);
   open_face();
+  show_menu_header(kHeaderText);
   s.dirty = kDirtyPositions | kDirtyOptions | kDirtyCursor | kDirtyLabels;
   side_select_redraw();
 }
@@ -455,7 +578,7 @@ int side_select_input() {
   }
   record_input(0, s.cursor);
   for (int i = 1; i < kPadSideRecords; ++i) record_input(i, i);
-  if (r[owner].edit_mode == 0) {
+  if (r[owner].edit_mode == 0 && !scroll_help_is_open()) {
     if (g_menu_words.button[owner] == kMenuDecide) {
       SD_call(kSoundMenuDecide);
       return 2;
@@ -467,6 +590,24 @@ int side_select_input() {
   }
   return 0;
 }
+
+namespace {
+
+// Steps 5 and 7: the screen covered and closed before the fixed-figure
+// hand-off; step 5 also drops the guides and the groups' flag.
+bool close_for_handoff(bool reopen) {
+  screen_text(kHelpLineOff);
+  const bool in_build = get_system_mode(0) == kModeMatchStart;
+  if (!start_screen_fade(in_build ? screen_cover_texture() : kCoverFade)) return false;
+  side_select_close();
+  if (reopen) g_figure_handoff.from_groups = 0;
+  clear_pad_bindings();
+  clear_module_slot(kMenuModule);
+  if (reopen) set_screen_guides(kFreeGuides);
+  return true;
+}
+
+}  // namespace
 
 int side_select_step() {
   SideSelect& s = g_side_select;
@@ -484,11 +625,49 @@ int side_select_step() {
     case 2:
       side_select_redraw();
       s.result = side_select_input();
+      if (square_pressed_anywhere()) {
+        find_fixed_figures();
+        snapshot_figure_modes();
+        if (fixed_figure_present() == 1) {
+          SD_call(kSoundMenuDecide);
+          commit_side_assignment();
+          clear_pad_bindings();
+          s.result = 2;
+          s.step = 5;
+          return 0;
+        }
+      }
       side_select_redraw();
       if (s.result == 1 || s.result == 2) s.step = 10;
       return 0;
+    case 5:
+      if (close_for_handoff(true)) s.step = 6;
+      return 0;
+    case 6:
+      if (figure_handoff_step() == 1) {
+        build_pad_bindings();
+        s.step = 0;
+      }
+      return 0;
+    case 7:
+      if (close_for_handoff(false)) s.step = 8;
+      return 0;
+    case 8:
+      if (figure_handoff_step() == 1) {
+        build_pad_bindings();
+        g_figure_handoff.from_groups = 0;
+        s.step = 0;
+        return s.result;
+      }
+      return 0;
     case 10:
       note_figure_mode_change();
+      if (s.result == 2 && !in_front_end() && figure_mode_changed() == 1) {
+        clear_pad_bindings();
+        s.step = 7;
+        return 0;
+      }
+      screen_text(kHelpLineOff);
       // In the front end the screen fades out with the current cover.
       if (start_screen_fade(in_front_end() ? screen_cover_texture() : kCoverFade)) s.step = 11;
       return 0;
@@ -585,6 +764,10 @@ std::uint8_t menu_pad_of_side(int side) {
 
 std::uint8_t screen_owner_pad() {
   const PadSideRecord* r = g_side_select.records;
+  if (g_in_match.pause_state == 1 && g_in_match.pause_pad < kPadSideRecords) {
+    const int a = std::abs(r[g_in_match.pause_pad].side_position);
+    if (a == 1 || a == 3) return g_in_match.pause_pad;
+  }
   if (mode() == 5 || competition_mode()) return 0;
   for (int sign : {-1, 1})
     for (int i = 0; i < kPadSideRecords; ++i)

@@ -76,6 +76,13 @@ void load_side_options();
 void apply_label_kinds();
 // One input frame of the screen: 0 running, 1 backed out, 2 confirmed.
 int side_select_input();
+// What a record's row shows: its label (by label kind), and for a kind-1
+// record its control option and toggle.
+const char* record_label(const PadSideRecord& r);
+void control_option_label(int option, char* out, int size);
+void toggle_label(int toggle, char* out, int size);
+// The guides the screen shows now (a help window, a fixed figure to choose).
+int side_select_guides();
 // The side-select start of the screen flows: every record in the centre,
 // record 0 on the left, HumanSides 1.
 void start_side_select();

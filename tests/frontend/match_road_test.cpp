@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "frontend/controller_config.h"
+#include "frontend/figure_handoff.h"
 #include "frontend/frontend.h"
 #include "frontend/match_screens.h"
 #include "frontend/menu_screens.h"
@@ -10,8 +12,10 @@
 #include "frontend/side_select.h"
 #include "match/core/team_data.h"
 #include "modes/kit_clash.h"
+#include "modes/match_modes.h"
 #include "modes/team_records.h"
 #include "pad_mask_fixture.h"
+#include "shell/game_main.h"
 
 namespace {
 
@@ -129,6 +133,107 @@ TEST_F(SideMoves, DecideAndBackCloseTheScreenForItsOwner) {
   g_menu_words = MenuPadWords{};
   g_menu_words.button[1] = kMenuBack;
   EXPECT_EQ(side_select_input(), 1);
+}
+
+TEST_F(SideMoves, TheExtraButtonHandsAFixedFigureToTheTeamSettingsOutsideTheFrontEndOnly) {
+  struct Case {
+    std::uint32_t top_mode;
+    std::uint8_t option;  // record 0's control option (0 keeps one figure)
+    int want_step;
+    const char* what;
+  };
+  const std::vector<Case> cases = {
+      {kModeInMatch, 0, 5, "a fixed figure outside the front end: the hand-off"},
+      {kModeInMatch, 4, 2, "no fixed figure: the screen stays"},
+      {kModeFrontEnd, 0, 2, "the front end ignores the extra button"},
+  };
+  const std::uint32_t was = get_system_mode(0);
+  for (const Case& c : cases) {
+    reset_side_select();
+    reset_figure_handoff();
+    set_system_mode(0, c.top_mode);
+    place(-1, 0, 0);
+    g_side_select.records[0].control_option = c.option;
+    g_side_select.step = 2;
+    g_menu_words = MenuPadWords{};
+    g_menu_words.button[0] = kMenuExtra;
+    EXPECT_EQ(side_select_step(), 0) << c.what;
+    EXPECT_EQ(g_side_select.step, c.want_step) << c.what;
+    if (c.want_step == 5) {
+      EXPECT_EQ(g_side_select.result, 2) << "the sides are committed before the hand-off";
+      EXPECT_EQ(g_controller_slots.rows[0].mode, 0);
+      EXPECT_EQ(g_controller_slots.rows[0].team_index, 0);
+    }
+  }
+  // A decision that turned a controller to a fixed figure outside the front
+  // end also goes through the hand-off (step 7) before the screen ends.
+  reset_side_select();
+  reset_figure_handoff();
+  set_system_mode(0, kModeInMatch);
+  place(-1, 0, 0);
+  g_side_select.records[0].control_option = 4;
+  snapshot_figure_modes();
+  g_side_select.records[0].control_option = 0;
+  g_side_select.result = 2;
+  g_side_select.step = 10;
+  g_menu_words = MenuPadWords{};
+  side_select_step();
+  EXPECT_EQ(g_side_select.step, 7);
+  set_system_mode(0, was);
+}
+
+TEST_F(SideMoves, RowsShowTheirLabelKindAndAKindOneRecordsOptions) {
+  // Without the text banks every text reads as empty: the pieces and their
+  // order still show which texts a row is built from.
+  PadSideRecord r{};
+  std::snprintf(r.name, sizeof r.name, "ANNA");
+  r.label_kind = 1;
+  EXPECT_STREQ(record_label(r), "ANNA") << "label kind 1 is the record's own name";
+  r.name[0] = 0;
+  EXPECT_STREQ(record_label(r), "");
+  char out[32];
+  control_option_label(3, out, sizeof out);
+  EXPECT_STREQ(out, " ") << "types 2..9: a common word, a space, the number";
+  control_option_label(12, out, sizeof out);
+  EXPECT_STREQ(out, "") << "an out-of-range option shows nothing";
+
+  // The guides: a fixed figure to choose adds the choice, outside the
+  // front end only.
+  const std::uint32_t was = get_system_mode(0);
+  set_system_mode(0, kModeInMatch);
+  place(-1, 1, 0);
+  g_side_select.records[0].control_option = 0;
+  g_side_select.records[1].control_option = 3;
+  EXPECT_EQ(side_select_guides(), 5);
+  EXPECT_EQ(fixed_figure_present(), 0) << "the look leaves no fixed-figure mark behind";
+  g_side_select.records[0].control_option = 2;
+  EXPECT_EQ(side_select_guides(), 4);
+  g_side_select.records[0].control_option = 0;
+  set_system_mode(0, kModeFrontEnd);
+  EXPECT_EQ(side_select_guides(), 4);
+  set_system_mode(0, was);
+}
+
+TEST_F(SideMoves, ThePausingControllerOwnsTheScreenWhenItPlays) {
+  struct Case {
+    std::int8_t at[3];
+    std::uint8_t pause_state, pause_pad;
+    std::uint8_t want;
+  };
+  const std::vector<Case> cases = {
+      {{0, 1, 0}, 0, 0, 1},   // not paused: the first on a side
+      {{-1, 1, 0}, 1, 1, 1},  // paused by controller 1 on the right
+      {{-1, 0, 0}, 1, 1, 0},  // the pausing controller watches: the first on a side
+      {{-1, 0, 3}, 1, 2, 2},  // kind 3 owns the screen too
+  };
+  for (const Case& c : cases) {
+    place(c.at[0], c.at[1], c.at[2]);
+    g_in_match.pause_state = c.pause_state;
+    g_in_match.pause_pad = c.pause_pad;
+    EXPECT_EQ(screen_owner_pad(), c.want) << int(c.pause_pad);
+  }
+  g_in_match.pause_state = 0;
+  g_in_match.pause_pad = 0;
 }
 
 TEST(MatchRoadValues, StadiumAndKitChoicesStepAsStated) {

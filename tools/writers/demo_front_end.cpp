@@ -655,6 +655,12 @@ struct Translated {
 #define EN(s) {s, s, s, s, s}
 
 const Translated kMenuTexts[] = {
+    // The side select's help line and its help window.
+    {0xC9, 0x09, EN("Choose the side each controller plays for: left for home, right for away, the centre to watch.")},
+    {0xC9, 0x0A, EN("Left and right: choose a side. Shoulder buttons: the control type.")},
+    {0xC9, 0x0B, EN("Press outward again on a side to make a controller a companion or the side's manager.")},
+    {0xC9, 0x0C, EN("The label button changes how a controller is named.")},
+    {0xC9, 0x0D, EN("With the fixed-player type a controller keeps one player for the whole match.")},
     {0x12C, 0x01, {"Match", "Match", "Spiel", "Partita", "Partido"}},
     {0x12C, 0x02, {"League", "Championnat", "Liga", "Campionato", "Liga"}},
     {0x12C, 0x03, {"Cup", "Coupe", "Pokal", "Coppa", "Copa"}},
@@ -983,6 +989,8 @@ const Translated kGuideTexts[] = {
     {0x6C, 0x0B, {"On", "Oui", "An", "S\xC3\xAC", "S\xC3\xAD"}},
     {0x6C, 0x0E, {"Show", "Afficher", "Zeigen", "Mostra", "Mostrar"}},
     {0x6C, 0x0F, {"Hide", "Masquer", "Verbergen", "Nascondi", "Ocultar"}},
+    {0x6C, 0x16, EN("Manual")},
+    {0x6C, 0x18, EN("Auto")},
     {0x6C, 0x23, {"Confirm", "Valider", "Best\xC3\xA4tigen", "Conferma", "Aceptar"}},
     {0x6C, 0x25, {"Next", "Suivant", "Weiter", "Avanti", "Siguiente"}},
     {0x6C, 0x29, {"Back", "Retour", "Zur\xC3\xBC" "ck", "Indietro", "Atr\xC3\xA1" "s"}},

@@ -98,11 +98,30 @@ void draw_pitch(std::vector<std::uint8_t>& px, int sheet_w) {
   }
 }
 
+// The two frame pictures the panels are tiled from, 24 texels square (three
+// 8-texel cells a side): a dark border 3 texels wide with a light inner edge;
+// the plain frame has a dark grey middle, the shaded one is clear there (its
+// body is drawn apart).
+void draw_frame_cells(std::vector<std::uint8_t>& px, int sheet_w, int x0, int y0, bool filled) {
+  constexpr int kSize = 24, kDark = 3;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const int edge = std::min(std::min(x, y), std::min(kSize - 1 - x, kSize - 1 - y));
+      std::uint8_t* p = &px[(static_cast<std::size_t>(y0 + y) * sheet_w + (x0 + x)) * 4];
+      if (edge < kDark) p[0] = 40, p[1] = 40, p[2] = 44, p[3] = 255;
+      else if (edge == kDark) p[0] = 220, p[1] = 220, p[2] = 220, p[3] = 255;
+      else if (filled) p[0] = 70, p[1] = 74, p[2] = 80, p[3] = 255;
+      else p[0] = 255, p[1] = 255, p[2] = 255, p[3] = 0;
+    }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> demo_team_settings_sheet() {
   std::vector<std::uint8_t> px(static_cast<std::size_t>(kTeamSettingsSheetWidth) * kTeamSettingsSheetHeight * 4, 255);
   draw_pitch(px, kTeamSettingsSheetWidth);
+  draw_frame_cells(px, kTeamSettingsSheetWidth, kFrameCell[0], kFrameCell[1], true);
+  draw_frame_cells(px, kTeamSettingsSheetWidth, kShadedFrameCell[0], kShadedFrameCell[1], false);
   return px;
 }
 

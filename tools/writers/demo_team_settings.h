@@ -17,11 +17,13 @@ inline constexpr std::uint32_t kTeamSettingsBackground = 20159;
 inline constexpr std::uint32_t kTeamSettingsSheet = 20158;
 inline constexpr std::uint32_t kTeamSettingsIcons = 20001;
 
-// The screen's cell sheet (RGBA): white, so frames and marks take their
-// vertex colour, with the pitch picture of the formation board and the
-// position editor in the cell (1, 1, 262, 169).
+// The screen's cell sheet (RGBA): white, so marks take their vertex
+// colour, with the pitch picture of the formation board and the position
+// editor in the cell (1, 1, 262, 169) and the two frame pictures.
 inline constexpr int kTeamSettingsSheetWidth = 512, kTeamSettingsSheetHeight = 256;
 inline constexpr int kPitchCell[4] = {1, 1, 262, 169};
+// The plain and the shaded frame, each three 8 x 8 cells a side.
+inline constexpr int kFrameCell[2] = {464, 100}, kShadedFrameCell[2] = {487, 199};
 std::vector<std::uint8_t> demo_team_settings_sheet();
 
 std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&);

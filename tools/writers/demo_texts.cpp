@@ -37,23 +37,30 @@ std::vector<std::uint8_t> demo_text_bank_1(const DemoContext& context) {
   // The camera settings' followed player.
   guides.entries.push_back({0x67, 0, "Player %d"});
   add_guide_texts(guides, context);
-  return write_text_bank({table(1, {
-                                       "Loading...",
-                                       "Checking the save data...",
-                                       "Saving. Do not switch off the computer.",
-                                       "Save complete.",
-                                       "Load complete.",
-                                       "There is not enough free space to save.",
-                                       "Yes",
-                                       "No",
-                                       "OK",
-                                       "Cancel",
-                                       "Back",
-                                       "\x11ja Confirm   \x11jb Back",
-                                       "Connect a controller and press any button.",
-                                       "The save data is damaged and cannot be loaded.",
-                                       "Overwrite the existing save data?",
-                                   }),
+  TextTableSpec system = table(1, {
+                                     "Loading...",
+                                     "Checking the save data...",
+                                     "Saving. Do not switch off the computer.",
+                                     "Save complete.",
+                                     "CONTROLLERS",
+                                     "There is not enough free space to save.",
+                                     "Yes",
+                                     "No",
+                                     "OK",
+                                     "Fixed player",
+                                     "Guest",
+                                     "Coach",
+                                     "Connect a controller and press any button.",
+                                     "The save data is damaged and cannot be loaded.",
+                                     "Overwrite the existing save data?",
+                                 });
+  // The side select: the fixed-player guide, the control toggle's caption
+  // and the numbers of the switching control types 2..9.
+  system.entries.push_back({0x16, 0, "Player"});
+  system.entries.push_back({0x17, 0, "Cursor"});
+  static const char* const kNumbers[8] = {"2", "3", "4", "5", "6", "7", "8", "9"};
+  for (std::uint16_t n = 0; n < 8; ++n) system.entries.push_back({static_cast<std::uint16_t>(0x18 + n), 0, kNumbers[n]});
+  return write_text_bank({system,
                           guides});
 }
 

@@ -16,6 +16,7 @@ constexpr std::uint8_t kTimedMessageFrames = 20;
 constexpr std::uint32_t kTimedMessageText = 0x10c000f;
 constexpr std::uint32_t kAnswerTexts[2] = {0x6c0006, 0x6c0007};
 constexpr Rgba kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
+constexpr float kQuestionLineHeight = 16.0f;
 
 ScriptedInputStream* stream_of(std::uint8_t source) {
   if (source == kScriptStream0) return &g_script_streams[0];
@@ -31,14 +32,6 @@ std::uint32_t stick_bits(std::uint32_t inputs) {
   if (inputs & (1u << kLeftStickUp)) w |= kDirUp;
   if (inputs & (1u << kLeftStickDown)) w |= kDirDown;
   return w;
-}
-
-void build_frame(UiNode* root, const Rect& r) {
-  UiNode* holder = create_sprite_holder(root, 2, nullptr);
-  add_colour_sprite(holder, {0, 0, r.w, r.h}, Rgba{40, 40, 40, 255});
-  const Rgba top{153, 154, 153, 255}, bottom{200, 200, 200, 255};
-  const Rgba corners[4] = {top, top, bottom, bottom};
-  add_gradient_sprite(holder, {8, 8, r.w - 16, r.h - 16}, corners);
 }
 
 }  // namespace
@@ -123,8 +116,8 @@ void build_text_box(const Rect& r, TextBox* box, const char* text, int format, i
   free_text_box(box);
   box->root = create_screen_root(r, depth);
   if (!box->root) return;
-  build_frame(box->root, r);
   const Rect in = inset_rect({0, 0, r.w, r.h});
+  add_shaded_frame(box->root, in);
   box->text = add_text(box->root, in, text, kBlack);
   if (box->text) {
     set_text_node_format(box->text, static_cast<std::uint8_t>(format));
@@ -176,13 +169,14 @@ void build_yes_no_box(YesNoBox* box, const Rect& r, float depth, std::uint32_t q
   box->rect = r;
   box->root = create_screen_root(r, depth);
   if (!box->root) return;
-  build_frame(box->root, r);
+  add_shaded_frame(box->root, inset_rect({0, 0, r.w, r.h}));
   UiNode* holder = create_sprite_holder(box->root, 2, nullptr);
   box->bar = add_colour_sprite(holder, {8, r.h - 44, r.w - 16, 18}, Rgba{230, 230, 230, 255});
   for (int i = 0; i < 2; ++i)
     box->captions[i] = add_text(box->root, {8, r.h - 44 + 18.0f * i, r.w - 16, 18}, get_text(kAnswerTexts[i]),
                                 kWhite);
-  add_text(box->root, inset_rect({0, 0, r.w, r.h - 44}), get_text(question), kBlack);
+  create_wrapped_text_nodes(box->root, kSettingsFont, get_text(question), inset_rect({0, 0, r.w, r.h - 44}), kBlack,
+                            kQuestionLineHeight);
   set_yes_no_answer(box, 1);
 }
 

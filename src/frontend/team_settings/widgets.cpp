@@ -293,6 +293,99 @@ int font_glyph_measure(const char* text, float* advance, void* font_number) {
   return n;
 }
 
+int measure_text_line(const char* text, GlyphMeasure measure, void* user, int* width) {
+  float w = 0;
+  int chars = 0;
+  for (const char* t = text; t && *t && *t != '\n';) {
+    float advance = 0;
+    const int n = measure(t, &advance, user);
+    if (n <= 0) break;
+    w += advance;
+    t += n;
+    ++chars;
+  }
+  if (width) *width = static_cast<int>(w);
+  return chars;
+}
+
+int wrap_text_into(char* dst, const char* text, int capacity, float width, GlyphMeasure measure, void* user,
+                   bool break_mode) {
+  if (!dst || capacity <= 0) return 0;
+  dst[0] = 0;
+  const int lines = count_text_lines(text, width, measure, user, break_mode);
+  int used = 0;
+  for (int n = 0; n < lines; ++n) {
+    const int copied = copy_text_line(dst + used, text, n, capacity - used, width, measure, user, break_mode);
+    if (copied < 2) break;
+    used += copied;
+    if (n + 1 < lines && used < capacity) dst[used - 1] = '\n';
+    else break;
+  }
+  return used > 0 ? used : 1;
+}
+
+UiNode* create_wrapped_text_nodes(UiNode* parent, int font, const char* text, const Rect& r, Rgba c,
+                                  float line_height) {
+  constexpr int kLineBytes = 64;
+  void* font_user = reinterpret_cast<void*>(static_cast<std::intptr_t>(font));
+  const int lines = count_text_lines(text, r.w, font_glyph_measure, font_user, label_break_mode() != 0);
+  UiNode* first = nullptr;
+  char line[kLineBytes];
+  for (int n = 0; n < lines; ++n) {
+    copy_text_line(line, text, n, kLineBytes, r.w, font_glyph_measure, font_user, label_break_mode() != 0);
+    UiNode* node = add_text(parent, {r.x, r.y + line_height * static_cast<float>(n), r.w, r.h}, line, c, font);
+    if (!first) first = node;
+  }
+  return first;
+}
+
+int nine_patch_cells(const Uv& cell, const Rect& r, bool centre, Rect rects[9], Uv uvs[9]) {
+  const float cw = cell.w, ch = cell.h;
+  const float xs[3] = {r.x, r.x + cw, r.x + r.w - cw}, ws[3] = {cw, r.w - 2 * cw, cw};
+  const float ys[3] = {r.y, r.y + ch, r.y + r.h - ch}, hs[3] = {ch, r.h - 2 * ch, ch};
+  int n = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      if (i == 1 && j == 1 && !centre) continue;
+      rects[n] = {xs[j], ys[i], ws[j], hs[i]};
+      uvs[n] = {static_cast<std::int16_t>(cell.u + j * cell.w), static_cast<std::int16_t>(cell.v + i * cell.h), cell.w,
+                cell.h};
+      ++n;
+    }
+  return n;
+}
+
+Sprite* add_nine_patch(const Uv& cell, UiNode* holder, std::uint32_t texture, const Rect& r, bool centre) {
+  if (!holder) return nullptr;
+  Rect rects[9];
+  Uv uvs[9];
+  const int n = nine_patch_cells(cell, r, centre, rects, uvs);
+  Sprite* first = nullptr;
+  for (int i = 0; i < n; ++i) {
+    Sprite* s = add_texture_sprite(holder, rects[i], texture, uvs[i]);
+    if (!first) first = s;
+  }
+  return first;
+}
+
+Sprite* add_frame_patch(UiNode* holder, const Rect& r) {
+  constexpr Uv kFrameCell = {464, 100, 8, 8};
+  return add_nine_patch(kFrameCell, holder, kScreenTexture, r, true);
+}
+
+UiNode* add_shaded_frame(UiNode* parent, const Rect& r) {
+  constexpr Uv kShadedCell = {487, 199, 8, 8};
+  constexpr float kBorder = 8.0f;
+  UiNode* border = create_sprite_holder(parent, 1, nullptr);
+  if (!border) return nullptr;
+  add_nine_patch(kShadedCell, border, kScreenTexture, r, false);
+  UiNode* body = create_sprite_holder(parent, 2, nullptr);
+  const Rgba top{153, 154, 153, 255}, bottom{200, 200, 200, 255};
+  const Rgba corners[4] = {top, top, bottom, bottom};
+  add_gradient_sprite(body, {r.x + kBorder, r.y + kBorder, r.w - 2 * kBorder, r.h - 2 * kBorder}, corners);
+  return border;
+}
+
 UiNode* create_screen_root(const Rect& r, float depth, int layer) {
   UiNode* n = create_root_node();
   if (!n) return nullptr;

@@ -87,6 +87,18 @@ int copy_text_line(char* dst, const char* text, int n, int capacity, float width
                    bool break_mode);
 // The measure of a loaded font.
 int font_glyph_measure(const char* text, float* advance, void* font_number);
+// The characters of the first line (to a line feed or the end) and its
+// width, truncated to whole units.
+int measure_text_line(const char* text, GlyphMeasure measure, void* user, int* width);
+// The text wrapped to the width with a line feed between lines, cut to the
+// capacity; returns the bytes written with the terminator.
+int wrap_text_into(char* dst, const char* text, int capacity, float width, GlyphMeasure measure, void* user,
+                   bool break_mode);
+// One visible text node per line of the text wrapped to the rectangle's
+// width (lines of at most 63 bytes), each line_height below the one before;
+// returns the first, or nothing when the text has no line.
+UiNode* create_wrapped_text_nodes(UiNode* parent, int font, const char* text, const Rect& r, Rgba c,
+                                  float line_height);
 
 // Nodes and sprites (each made visible).
 // A root node at the rectangle with a content group at the depth; the
@@ -103,6 +115,15 @@ Sprite* add_texture_sprite(UiNode* holder, const Rect& r, std::uint32_t texture,
 UiNode* add_text(UiNode* parent, const Rect& r, const char* text, Rgba c, int font = kSettingsFont);
 void place_node(UiNode* node, const Rect& r);
 void free_node(UiNode*& node);
+// Nine-patch frames: three columns (cw, w - 2cw, cw) and three rows (ch,
+// h - 2ch, ch), each showing its texel cell; the centre only when asked.
+// The cells in row order; returns how many (9 with the centre, else 8).
+int nine_patch_cells(const Uv& cell, const Rect& r, bool centre, Rect rects[9], Uv uvs[9]);
+Sprite* add_nine_patch(const Uv& cell, UiNode* holder, std::uint32_t texture, const Rect& r, bool centre);
+// The screen texture's plain frame (with its centre), and the shaded frame:
+// a border without centre over a grey body that lightens at the bottom.
+Sprite* add_frame_patch(UiNode* holder, const Rect& r);
+UiNode* add_shaded_frame(UiNode* parent, const Rect& r);
 // The standard panel and list panel.
 UiNode* create_panel(UiNode* parent, const Rect& r, int style, float footer);
 UiNode* create_list_panel(UiNode* parent, const Rect& r, int side);

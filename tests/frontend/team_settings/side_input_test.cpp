@@ -110,4 +110,55 @@ TEST(SettingsText, LinesBreakAtSpacesAndKeepClosingMarksInBreakMode) {
   EXPECT_NE(std::strncmp(brk, "。", 3), 0) << "a line never starts with the full stop";
 }
 
+TEST(SettingsText, WrappedTextKeepsItsLinesApartWithinTheCapacity) {
+  struct Case {
+    const char* text;
+    float width;
+    int capacity;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"aaa bbb ccc", 85, 64, "aaa bbb \nccc"},  // the break after the space keeps it
+      {"aaa bbb ccc", 45, 64, "aaa \nbbb \nccc"},
+      {"aaa bbb ccc", 45, 6, "aaa \n"},         // the second line finds no room
+      {"", 45, 64, ""},
+  };
+  for (const Case& c : cases) {
+    char out[64];
+    wrap_text_into(out, c.text, c.capacity, c.width, fixed_measure, nullptr, false);
+    EXPECT_STREQ(out, c.want) << c.text << " in " << c.width;
+  }
+  int width = 0;
+  EXPECT_EQ(measure_text_line("ab\ncdef", fixed_measure, nullptr, &width), 2) << "the first line only";
+  EXPECT_EQ(width, 20);
+}
+
+TEST(SettingsWidgets, NinePatchCellsTileTheFrameFromTheirTexelCells) {
+  Rect rects[9];
+  Uv uvs[9];
+  ASSERT_EQ(nine_patch_cells({464, 100, 8, 8}, {10, 20, 100, 50}, true, rects, uvs), 9);
+  struct Cell {
+    int i;
+    Rect r;
+    Uv uv;
+  };
+  const Cell cells[] = {
+      {0, {10, 20, 8, 8}, {464, 100, 8, 8}},   {1, {18, 20, 84, 8}, {472, 100, 8, 8}},
+      {2, {102, 20, 8, 8}, {480, 100, 8, 8}},  {4, {18, 28, 84, 34}, {472, 108, 8, 8}},
+      {6, {10, 62, 8, 8}, {464, 116, 8, 8}},   {8, {102, 62, 8, 8}, {480, 116, 8, 8}},
+  };
+  for (const Cell& c : cells) {
+    EXPECT_EQ(rects[c.i].x, c.r.x) << c.i;
+    EXPECT_EQ(rects[c.i].y, c.r.y) << c.i;
+    EXPECT_EQ(rects[c.i].w, c.r.w) << c.i;
+    EXPECT_EQ(rects[c.i].h, c.r.h) << c.i;
+    EXPECT_EQ(uvs[c.i].u, c.uv.u) << c.i;
+    EXPECT_EQ(uvs[c.i].v, c.uv.v) << c.i;
+  }
+  ASSERT_EQ(nine_patch_cells({487, 199, 8, 8}, {0, 0, 40, 40}, false, rects, uvs), 8);
+  EXPECT_EQ(uvs[4].u, 503) << "without the centre the middle row's right cell (column 2) follows its left one";
+  EXPECT_EQ(uvs[4].v, 207);
+  EXPECT_EQ(add_nine_patch({464, 100, 8, 8}, nullptr, kScreenTexture, {0, 0, 40, 40}, true), nullptr);
+}
+
 }  // namespace

@@ -105,23 +105,34 @@ TEST(SideSelectGame, TheMarkerMovesBetweenTheLeftTheCentreAndTheRight) {
   kvtest::ShellRunStop stop{shell};
   ASSERT_NO_FATAL_FAILURE(to_side_select(shell));
   shell.frames(30);
-  constexpr float kRow0 = -150.0f;
+  constexpr float kRow0 = -150.0f, kColumn = 110.0f;
   constexpr std::uint32_t kLeftBlue = 0x1E5ABE, kCentre = 0xEBEBEB, kRightRed = 0xBE2828;
   kvtest::Picture p = shell.presented_frame();
   keep_picture(p, "side_select_left");
   EXPECT_EQ(g_side_select.records[0].side_position, -1);
-  EXPECT_TRUE(marker_colour_at(p, -150, kRow0, kLeftBlue)) << "controller 1 stands on the left";
+  EXPECT_TRUE(marker_colour_at(p, -kColumn, kRow0, kLeftBlue)) << "controller 1 stands on the left";
+  // Each row is labelled on its left; a playing controller's row shows its
+  // control type and toggle on its right.
+  const auto bright = [](std::uint32_t c) { return ((c >> 16) & 255) > 200 && ((c >> 8) & 255) > 200 && (c & 255) > 200; };
+  const auto label_pixels = [&](const kvtest::Picture& q, int row) {
+    return kvtest::count_in(q, -248, kRow0 + 34.0f * static_cast<float>(row) + 3, 84, 24, bright);
+  };
+  const auto option_pixels = [&](const kvtest::Picture& q) { return kvtest::count_in(q, 164, kRow0, 84, 30, bright); };
+  EXPECT_GT(label_pixels(p, 0), 20) << "controller 1's label";
+  EXPECT_GT(label_pixels(p, 5), 20) << "an idle controller's label";
+  EXPECT_GT(option_pixels(p), 20) << "the playing controller's control type";
   key(shell, kDikRight, 30);
   p = shell.presented_frame();
   keep_picture(p, "side_select_centre");
   EXPECT_EQ(g_side_select.records[0].side_position, 0);
   EXPECT_TRUE(marker_colour_at(p, 0, kRow0, kCentre)) << "in the centre after one move right";
-  EXPECT_FALSE(marker_colour_at(p, -150, kRow0, kLeftBlue));
+  EXPECT_FALSE(marker_colour_at(p, -kColumn, kRow0, kLeftBlue));
+  EXPECT_LT(option_pixels(p), 5) << "a controller that does not play has no control type";
   key(shell, kDikRight, 30);
   p = shell.presented_frame();
   keep_picture(p, "side_select_right");
   EXPECT_EQ(g_side_select.records[0].side_position, 1);
-  EXPECT_TRUE(marker_colour_at(p, 150, kRow0, kRightRed)) << "on the right after a second";
+  EXPECT_TRUE(marker_colour_at(p, kColumn, kRow0, kRightRed)) << "on the right after a second";
 }
 
 TEST(TeamSettingsGame, TheKeyboardsSideSwapsTwoStartersWhoThenStartInEachOthersPlace) {
