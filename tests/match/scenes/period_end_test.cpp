@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "match/core/ball.h"
+#include "match/core/match_abandon.h"
+#include "match/core/action_codes.h"
 #include "match/core/match_scores.h"
 #include "match/core/match_state.h"
 #include "match/core/play_modes.h"
@@ -150,6 +152,36 @@ TEST(PeriodEnd, ReactionsAndSceneLengthByTheEnd) {
       EXPECT_EQ(e.side_scene_kind[0], c.exit_kind);
       EXPECT_EQ(e.end_duration, c.seconds * g_sim_rate.sim_fps);
     }
+  }
+}
+
+// A side runs short of players in open play: the match ends at once, the
+// side short of players loses though it leads, every player walks off
+// without a delay and the scene is the short one of an abandoned match.
+TEST(PeriodEnd, ASideShortOfPlayersEndsTheMatchAtOnce) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind);
+    kvtest::reset_scenario(31, fps_kind);
+    prepare_ball_for_pitch();
+    install_stoppage_handlers();
+    const int fps = g_sim_rate.sim_fps;
+    set_match_period(1);
+    set_score(2, 0);
+    set_game_state(0, kPhasePlay);
+    set_game_state(1, kSituationOpenPlay);
+    const int team = player_by_id(1).team & 1;
+    for (int k = 6; k < 11; ++k) g_team_data.squads[team][g_team_data.sheets[team].line_up[k] % kSquadSize].on_sheet = 0;
+    end_match_short_side();
+    ASSERT_TRUE(match_abandoned());
+    EXPECT_EQ(match_winner(), 1);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return g_period_end.end_substep == 2 && g_period_end.end_frames >= 1; }, 10));
+    const PeriodEndState& e = g_period_end;
+    EXPECT_EQ(e.end_code, end_code_for_winner(1, g_match_settings.controller_side));
+    EXPECT_EQ(e.end_type, 2);
+    EXPECT_EQ(e.side_reaction[0], kReactAbandoned);
+    EXPECT_EQ(e.side_reaction[1], kReactAbandoned);
+    EXPECT_EQ(e.end_duration, 10 * fps);
+    for (int id = 1; id <= 22; ++id) EXPECT_EQ(player_by_id(id).action_state, kActSceneSlot46) << "player " << id;
   }
 }
 
