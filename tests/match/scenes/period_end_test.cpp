@@ -25,6 +25,7 @@
 #include "match/harness/scenario.h"
 #include "match/scenes/period_end.h"
 #include "match/scenes/phase_handlers.h"
+#include "match/scenes/player_table.h"
 #include "match/scenes/stoppage_handlers.h"
 
 namespace {
@@ -182,6 +183,44 @@ TEST(PeriodEnd, ASideShortOfPlayersEndsTheMatchAtOnce) {
     EXPECT_EQ(e.side_reaction[1], kReactAbandoned);
     EXPECT_EQ(e.end_duration, 10 * fps);
     for (int id = 1; id <= 22; ++id) EXPECT_EQ(player_by_id(id).action_state, kActSceneSlot46) << "player " << id;
+  }
+}
+
+// The scene camera's view of a figure: in a pair or group scene once it is
+// under way, else by his reaction (the walk modes 73-75 count as none).
+TEST(PeriodEnd, SceneRoleOfAFigure) {
+  const struct {
+    const char* name;
+    int id;
+    std::uint8_t slot, slot_state, slot_kind, reaction;
+    std::uint8_t letter;
+    std::uint16_t code;
+  } cases[] = {
+      {"the ball", 0, 0, 0, 0, 0, 0, 73},
+      {"a scene under way", 4, 2, 1, 13, 40, 'Z', 256 + 13},
+      {"a scene still meeting up", 4, 2, 0, 13, 40, 0, 73},
+      {"no scene, a gesture", 15, 0, 0, 0, 37, '2', 37},
+      {"no scene, walking on", 15, 0, 0, 0, 73, 0, 73},
+      {"no scene, jogging on", 15, 0, 0, 0, 74, 0, 73},
+      {"no scene, nothing", 15, 0, 0, 0, 0, 0, 73},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::reset_match_world();
+    if (c.id > 0) {
+      const PlayerTableEntry e = get_player(c.id);
+      e.control->scene_slot = c.slot;
+      e.control->reaction_code = c.reaction;
+      if (c.slot) {
+        g_period_end.slots[c.slot - 1].state = c.slot_state;
+        g_period_end.slots[c.slot - 1].kind = c.slot_kind;
+      }
+    }
+    std::uint8_t letter = 255;
+    std::uint16_t code = 0;
+    scene_role_of_player(c.id, letter, code);
+    EXPECT_EQ(letter, c.letter);
+    EXPECT_EQ(code, c.code);
   }
 }
 
