@@ -7,6 +7,7 @@
 #include "graphics/characters/match_models.h"
 #include "graphics/characters/motion_banks.h"
 #include "match/actions/off_ball/walking.h"
+#include "platform/math_constants.h"
 #include "match/core/action_codes.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -31,13 +32,14 @@
 namespace {
 using namespace scene_fields;
 using namespace shootout_fields;
+using namespace shootout_sub;
 
 constexpr std::uint8_t kJobScripted = 55;
 constexpr std::uint8_t kStepDecided = 7;
 constexpr std::uint16_t kFacingGoal = 0x8000;
 constexpr float kHeroReach = 2048.0f;
 constexpr float kKeeperLineX = -12953.0f;
-constexpr float kKeeperLineZ = 5160.0f;
+constexpr float kKeeperLineZ = kBoxHalfWidth;
 constexpr float kShootoutGoalX = -kGoalLineX;
 constexpr std::int32_t kSpeedKeep = 512;
 constexpr std::uint8_t kNoCode = 255;
@@ -186,7 +188,7 @@ void turning_start(PlayerTableEntry e) {
     }
     break;
   }
-  p->sub_state = 37;
+  p->sub_state = kReactTurningPlays;
 }
 
 void turning_plays(PlayerTableEntry e) {
@@ -250,11 +252,11 @@ bool trio_may_link(MatchPlayer* p, int first_offset) {
 
 std::uint16_t pose_substate(MatchPlayer* p, std::uint16_t role) {
   switch (role) {
-    case kRoleTrioFirst: return trio_may_link(p, 0) ? 8 : 17;
-    case kRoleTrioSecond: return trio_may_link(p, -1) ? 11 : 17;
-    case kRoleTrioThird: return trio_may_link(p, -2) ? 14 : 17;
-    case kRoleAlternative: return 20;
-    default: return 17;
+    case kRoleTrioFirst: return trio_may_link(p, 0) ? kTrioFirstPose : kOrdinaryPose;
+    case kRoleTrioSecond: return trio_may_link(p, -1) ? kTrioSecondPose : kOrdinaryPose;
+    case kRoleTrioThird: return trio_may_link(p, -2) ? kTrioThirdPose : kOrdinaryPose;
+    case kRoleAlternative: return kAlternativePose;
+    default: return kOrdinaryPose;
   }
 }
 
@@ -270,12 +272,12 @@ int shootout_scene_family() {
 
 std::uint16_t reaction_first_substate(std::uint8_t code) {
   switch (code) {
-    case 0: case 4: case 10: case 13: case 17: case 18: case 19: return 32;
-    case 1: case 3: case 8: case 36: return 29;
+    case 0: case 4: case 10: case 13: case 17: case 18: case 19: return kReactLong;
+    case 1: case 3: case 8: case 36: return kReactFollow;
     default: break;
   }
-  if (code >= 37 && code <= 45) return 36;
-  return 27;
+  if (code >= 37 && code <= 45) return kReactTurning;
+  return kReactOne;
 }
 
 void start_reaction_substate(PlayerTableEntry e) {
@@ -303,15 +305,15 @@ std::uint16_t reaction_motion_of_code(std::uint8_t code) {
     case 24: return 1243;
     case 25: return 1017;
     case 26: return 1016;
-    case 27: return 1258;
-    case 28: return 1333;
-    case 29: return 1406;
-    case 30: return 1407;
-    case 31: return 1421;
-    case 32: return 1268;
-    case 33: return 1042;
-    case 34: return 1275;
-    case 35: return 1114;
+    case kReactOne: return 1258;
+    case kReactOnePlays: return 1333;
+    case kReactFollow: return 1406;
+    case kReactFollowPlays: return 1407;
+    case kReactFollowEnd: return 1421;
+    case kReactLong: return 1268;
+    case kReactLongPlays: return 1042;
+    case kReactLongEnd: return 1275;
+    case kReactLongLast: return 1114;
     case 47: return 1450;
     case 48: case 49: return 1449;
     default: return 0;
@@ -325,13 +327,13 @@ bool shootout_reaction_step(PlayerTableEntry e) {
     case 27: {
       if (code_of(e) != 48) mirror_from_turn(p);
       if (const std::uint16_t m = reaction_motion_of_code(code_of(e))) blend_to(p, m);
-      p->sub_state = 28;
+      p->sub_state = kReactOnePlays;
       return true;
     }
     case 28:
     case 31:
       clamped_motion(p);
-      if (p->sub_state == 28) repeat_motion(p);
+      if (p->sub_state == kReactOnePlays) repeat_motion(p);
       if (!finished(p)) return true;
       next_motion_reblended(p);
       after_reaction(e);
@@ -343,11 +345,11 @@ bool shootout_reaction_step(PlayerTableEntry e) {
         case 1: m = 1048; break;
         case 3: m = 1054; break;
         case 8: m = 1070; break;
-        case 36: m = near ? 1118 : 1120; break;
+        case kReactTurning: m = near ? 1118 : 1120; break;
         default: break;
       }
       if (m) blend_to(p, m);
-      p->sub_state = 30;
+      p->sub_state = kReactFollowPlays;
       return true;
     }
     case 30:
@@ -355,7 +357,7 @@ bool shootout_reaction_step(PlayerTableEntry e) {
       repeat_motion(p);
       if (!finished(p)) return true;
       follow_up(e, {{1039, 1041, 1040}, {1048, 1130, 1131}, {1054, 1058, 1057}, {1070, 1073, 1072}});
-      p->sub_state = 31;
+      p->sub_state = kReactFollowEnd;
       return true;
     case 32: {
       mirror_from_turn(p);
@@ -372,7 +374,7 @@ bool shootout_reaction_step(PlayerTableEntry e) {
       }
       if (m) blend_to(p, m);
       const std::uint8_t c = code_of(e);
-      p->sub_state = c == 4 || c == 18 || c == 19 ? 34 : 33;
+      p->sub_state = c == 4 || c == 18 || c == 19 ? kReactLongEnd : kReactLongPlays;
       return true;
     }
     case 33:
@@ -380,13 +382,13 @@ bool shootout_reaction_step(PlayerTableEntry e) {
       repeat_motion(p);
       if (!finished(p)) return true;
       follow_up(e, {{1047, 1050, 1049}, {1081, 1084, 1083}, {1088, 1092, 1091}, {1095, 1097, 1096}});
-      p->sub_state = 34;
+      p->sub_state = kReactLongEnd;
       return true;
     case 34:
       clamped_motion(p);
       if (!finished(p)) return true;
       if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
-      p->sub_state = 35;
+      p->sub_state = kReactLongLast;
       return true;
     case 35:
       player_motion_update(p);
@@ -395,7 +397,7 @@ bool shootout_reaction_step(PlayerTableEntry e) {
       if (motion_of(p) != 1098) after_reaction(e);
       return true;
     case 36: turning_start(e); return true;
-    case 37: turning_plays(e); return true;
+    case kReactTurningPlays: turning_plays(e); return true;
     default: return false;
   }
 }
@@ -411,7 +413,7 @@ void after_reaction(PlayerTableEntry e) {
     case 1087:
       code_of(e) = 11;
       reaction_countdown(p) = kCountdownEndless;
-      p->sub_state = 28;
+      p->sub_state = kReactOnePlays;
       return;
     case 447:
     case 1161:
@@ -431,7 +433,7 @@ void after_reaction(PlayerTableEntry e) {
       }
       reset_and_request_motion(e, 1);
       set_control_flag_bit(e, 2, 1);
-      p->sub_state = 4;
+      p->sub_state = kLineWalkBack;
       return;
     }
     case 1028: {
@@ -439,16 +441,16 @@ void after_reaction(PlayerTableEntry e) {
       static constexpr std::uint8_t kCodes[4] = {28, 29, 30, 31};
       code_of(e) = kCodes[match_random_below(4)];
       p->speed = 6400;
-      p->sub_state = 25;
+      p->sub_state = kHeroRun;
       return;
     }
     case 1032:
       reset_and_request_motion(e, 4);
       set_control_flag_bit(e, 2, 1);
       reaction_countdown(p) = 3;
-      p->sub_state = 25;
+      p->sub_state = kHeroRun;
       return;
-    case 1033: p->sub_state = 5; return;
+    case 1033: p->sub_state = kTakerRunning; return;
     default: return;
   }
 }
@@ -597,8 +599,9 @@ bool shootout_line_step(PlayerTableEntry e) {
     case 10:
     case 13: {
       player_motion_update(p);
-      const float loop_end = p->sub_state == 10 ? 88.0f : 116.0f;
-      if (MotionPlayer* mp = mp_of(p); mp && mp->frame >= loop_end) mp->frame = p->sub_state == 10 ? 60.0f : 78.0f;
+      const bool first = p->sub_state == kTrioFirstRuns;
+      const float loop_end = first ? 88.0f : 116.0f;
+      if (MotionPlayer* mp = mp_of(p); mp && mp->frame >= loop_end) mp->frame = first ? 60.0f : 78.0f;
       face_hero(p);
       if (near_hero(p)) scene_over();
       return true;
@@ -616,7 +619,7 @@ bool shootout_line_step(PlayerTableEntry e) {
     }
     case 17:
     case 20: {
-      if (MotionPlayer* mp = mp_of(p)) set_motion(mp, pick_motion_variant(p->sub_state == 17 ? 400 : 369), 0);
+      if (MotionPlayer* mp = mp_of(p)) set_motion(mp, pick_motion_variant(p->sub_state == kOrdinaryPose ? 400 : 369), 0);
       reaction_countdown(p) = static_cast<std::uint8_t>(match_random_below(50));
       p->sub_state = static_cast<std::uint16_t>(p->sub_state + 1);
       return true;
@@ -626,11 +629,11 @@ bool shootout_line_step(PlayerTableEntry e) {
       player_motion_update(p);
       p->facing = p->move_angle = kFacingGoal;
       if (!(family_opening && decided_step)) return true;
-      if (p->sub_state == 18) face_hero(p);
+      const bool first = p->sub_state == kOrdinaryStands;
+      if (first) face_hero(p);
       if (reaction_countdown(p) == 0) {
-        const bool first = p->sub_state == 18;
         if (MotionPlayer* mp = mp_of(p)) start_motion_with_prev(mp, first ? 1449 : 1451, 0, 8);
-        p->sub_state = first ? 19 : 22;
+        p->sub_state = first ? kOrdinaryRuns : kAlternativeRuns;
       } else {
         reaction_countdown(p) -= 1;
       }
@@ -733,7 +736,7 @@ void start_closing_group(PlayerTableEntry hero_entry) {
     g_match_flow.restart_taker = h->id;
   }
   collision_class(h) = kCollisionStaged;
-  h->sub_state = 26;
+  h->sub_state = kClosingGroup;
   if (!grouped) return;
   const MotionPlayer* hmp = mp_of(h);
   const int mirrored = hmp ? hmp->mirror : 0;
@@ -764,12 +767,12 @@ void start_closing_group(PlayerTableEntry hero_entry) {
       const float rate = mp && mp->rate > 0.0f ? mp->rate : 1.0f;
       const float frames = 2.0f * static_cast<float>(c.lead) / rate;
       const float per_frame = static_cast<float>(q->speed) / (static_cast<float>(fps()) * 256.0f / 60.0f);
-      const float a = static_cast<float>(q->move_angle) * (6.28318530718f / 65536.0f);
+      const float a = static_cast<float>(q->move_angle) * (kTwoPi / 65536.0f);
       q->x += per_frame * frames * std::cos(a);
       q->z += per_frame * frames * std::sin(a);
     }
     q->action_state = kActSceneWait;
-    q->sub_state = 26;
+    q->sub_state = kClosingGroup;
   }
 }
 

@@ -19,6 +19,22 @@
 
 struct MatchPlayer;
 
+// Sub-states of state 74.
+namespace shootout_sub {
+inline constexpr std::uint16_t kLineStart = 0, kLineCloseUp = 1, kLineIdle = 2, kTakerStanding = 3, kLineWalkBack = 4,
+                               kTakerRunning = 5, kGettingUp = 6, kGettingUpThenSave = 7;
+// The linked trio (pose, standing, running to the hero) and the ordinary
+// places (pose, standing, running).
+inline constexpr std::uint16_t kTrioFirstPose = 8, kTrioFirstRuns = 10, kTrioSecondPose = 11, kTrioSecondRuns = 13,
+                               kTrioThirdPose = 14, kTrioThirdRuns = 16, kOrdinaryPose = 17, kOrdinaryStands = 18,
+                               kOrdinaryRuns = 19, kAlternativePose = 20, kAlternativeRuns = 22;
+inline constexpr std::uint16_t kKeeperDecidingSave = 23, kKeeperHero = 24, kHeroRun = 25, kClosingGroup = 26;
+// The reaction chains.
+inline constexpr std::uint16_t kReactOne = 27, kReactOnePlays = 28, kReactFollow = 29, kReactFollowPlays = 30,
+                               kReactFollowEnd = 31, kReactLong = 32, kReactLongPlays = 33, kReactLongEnd = 34,
+                               kReactLongLast = 35, kReactTurning = 36, kReactTurningPlays = 37;
+}  // namespace shootout_sub
+
 // The motion family of the shoot-out's scene bank: 144 the opening, 145,
 // 146 and 147 the three endings.
 inline constexpr int kShootoutFamilyOpening = 144;

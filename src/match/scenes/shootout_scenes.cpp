@@ -49,10 +49,7 @@ constexpr std::uint16_t kStandMotion = 1161;
 constexpr std::uint16_t kWalkInMotion = 908;
 // Sub-states of state 73.
 constexpr std::uint16_t kWaitStart = 0, kWaitIdle = 1, kWaitWalk = 2, kWaitStand = 4;
-// Sub-states of state 74.
-constexpr std::uint16_t kLineStart = 0, kLineCloseUp = 1, kLineIdle = 2, kTakerStanding = 3, kLineWalkBack = 4,
-                        kTakerRunning = 5, kGettingUp = 6, kGettingUpThenSave = 7, kKeeperDecidingSave = 23,
-                        kKeeperHero = 24, kHeroRun = 25, kClosingGroup = 26;
+using namespace shootout_sub;
 constexpr std::uint16_t kKeeperHeroMotion = 1420;
 constexpr std::int32_t kRunSpeed = 3328;
 // The off-ball move's sub-state a shoot-out figure goes on with after it.

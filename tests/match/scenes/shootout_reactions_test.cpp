@@ -46,10 +46,10 @@ TEST(ShootoutReactions, EachCodeStartsItsChain) {
   // A code of 50 and up leaves the sub-state as it is.
   kvtest::reset_scenario();
   const PlayerTableEntry e = get_player(4);
-  e.player->sub_state = 9;
+  e.player->sub_state = shootout_sub::kOrdinaryStands;
   e.control->reaction_code = 50;
   start_reaction_substate(e);
-  EXPECT_EQ(e.player->sub_state, 9);
+  EXPECT_EQ(e.player->sub_state, shootout_sub::kOrdinaryStands);
   e.control->reaction_code = 3;
   start_reaction_substate(e);
   EXPECT_EQ(e.player->sub_state, 29);
@@ -181,7 +181,7 @@ TEST(ShootoutReactions, TheClosingSceneEndsWithinItsLimit) {
     for (int id = 1; id <= 22; ++id) {
       MatchPlayer& p = player_by_id(id);
       p.action_state = kActSceneWait;
-      p.sub_state = 2;  // idle, never reaching anyone
+      p.sub_state = shootout_sub::kLineIdle;  // never reaching anyone
     }
     g_match_frame.frame_counter = 0;
     const int fps = g_sim_rate.sim_fps;
