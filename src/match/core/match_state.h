@@ -78,6 +78,7 @@
 #include "match/core/goal_frame.h"
 #include "match/core/goal_net.h"
 #include "match/core/line_marker.h"
+#include "match/core/match_abandon.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -159,6 +160,7 @@ struct MatchState {
   FlagScene flag_scene;
   RestartScene restart_scene;
   GoldenGoalFlag golden_goal;
+  MatchAbandon abandon;
   PeriodEndState period_end;
   LeastBallPlayState least_ball_play;
   LooseBallState loose_ball;
@@ -249,6 +251,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("flag_scene", s.flag_scene...);
   v.record("restart_scene", s.restart_scene...);
   v.record("golden_goal", s.golden_goal...);
+  v.record("abandon", s.abandon...);
   v.record("period_end", s.period_end...);
   v.record("least_ball_play", s.least_ball_play...);
   v.record("loose_ball", s.loose_ball...);
@@ -571,9 +574,11 @@ KV_RECORD_FIELDS(FreeKickRecord, mode, kick_prepared, routine_variant, placement
 KV_RECORD_FIELDS(SetPieceFrame, fast_forward_limit, fast_forward_count, restart_set, models_reloaded, snapshot_ready,
                  throw_in_flags, throw_in_taker, steer_counter, throw_countdown, drill_masks)
 KV_RECORD_FIELDS(GoldenGoalFlag, flag)
+KV_RECORD_FIELDS(MatchAbandon, abandoned, side)
 KV_RECORD_FIELDS(LeastBallPlayState, holder, since_frame)
+KV_RECORD_FIELDS(EndSceneSlot, state, participants, contact_x, contact_z, kind, mirror)
 KV_RECORD_FIELDS(PeriodEndState, end_code, end_substep, end_flags, end_type, end_side, result_state, human_teams, star_player,
-  other_type, side_reaction, side_scene_kind, focus_side, scene_params, side_centre_x, side_centre_z, end_frames, end_duration, match_over)
+  other_type, side_reaction, side_scene_kind, focus_side, scene_params, side_centre_x, side_centre_z, end_frames, end_duration, slots, match_over)
 KV_RECORD_FIELDS(OffsideWatch, watched_side, mask, passer, offender, scan_side, previous_scan_side, whistle_timer, restart_line_x, call_ball_state, pass_replay_frame, margins, pass_line_x, frames_since_pass, masks)
 KV_RECORD_FIELDS(FoulWatch, called, advantage, deferred, contact_cooldown, sign_shown)
 KV_RECORD_FIELDS(CalledFoul, advantage_timer, decided, foul_type, card_level, offender, victim, victim_controller, display_countdown, sign_countdown, touched_since)

@@ -58,6 +58,7 @@ void reset_shootout_displays() {
   match_output().hud_tally_clear();
 }
 constexpr std::uint32_t kAllPlayersScriptedFromKick = 100;
+constexpr std::uint32_t kClosingSceneLimitSeconds = 30;
 constexpr float kSpotX = -10649.0f;
 constexpr float kKeeperLineX = -13305.0f;
 constexpr float kKeeperSceneX = -13401.0f;
@@ -517,6 +518,10 @@ void shootout_step_end() {
     shootout_keeper_after_kick();
     note_neighbour_call("shootout_focus_update");
     update_players_and_ball();
+    // A skip press ends the closing scene, and so does its time limit when
+    // no figure reaches the mark that ends it.
+    const bool too_long = g_match_frame.frame_counter >= kClosingSceneLimitSeconds * static_cast<std::uint32_t>(fps());
+    if (too_long || pad_skip_requested()) s.end_scene_done = 1;
     return;
   }
   if (!request_screen_fade(kFadeKindOut, kFadeSpeed)) return;

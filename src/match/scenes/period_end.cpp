@@ -9,6 +9,7 @@
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
 #include "match/core/controller_rows.h"
+#include "match/core/match_abandon.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
@@ -23,6 +24,7 @@
 #include "match/motion/motion_player.h"
 #include "match/scenes/end_behaviour.h"
 #include "match/scenes/phase_handlers.h"
+#include "match/scenes/player_down.h"
 #include "match/scenes/player_table.h"
 #include "match/setpieces/restarts.h"
 
@@ -36,6 +38,8 @@ constexpr std::uint8_t kJobScripted = 55;
 constexpr std::uint32_t kPlayModeRuleEnds = 14;
 constexpr int kSceneCamera = 22;
 constexpr std::uint32_t kStarScene = 9;
+constexpr std::uint8_t kEndAbandoned = 2;
+constexpr std::uint16_t kSubWalkOff = 0, kSubLyingInjured = 3;
 constexpr std::int32_t kFastWalkOff = 2048;
 constexpr float kLookAhead = 1024.0f;
 constexpr std::uint16_t kStandMotion = 447;
@@ -139,7 +143,7 @@ void side_reactions(PeriodEndState& e) {
   };
   switch (e.end_type) {
     case 0: both(kReactPeriodChange); return;
-    case 2: both(kReactAbandoned); return;
+    case kEndAbandoned: both(kReactAbandoned); return;
     case 3: set_w(8, match_rules_kind() == 2 ? 6 : 14); return;
     case 4: set_w(9, r_other ? kReactDraw : kReactLoss); return;
     case 5: set_w(6, r_other ? kReactWin : kReactDraw); return;
@@ -191,22 +195,25 @@ void draw_walk_off_delays() {
 // Sub-step 2, per player: when he goes into his end behaviour.
 void walk_off_step() {
   const PeriodEndState& e = g_period_end;
-  const bool golden = (e.end_flags & kEndGoldenGoal) != 0;
+  // After a golden goal or when the match is abandoned nobody waits.
+  const bool at_once = (e.end_flags & kEndGoldenGoal) != 0 || match_abandoned();
   const int f = fps();
   for (int id = 1; id <= 22; ++id) {
     const PlayerTableEntry t = get_player(id);
     MatchPlayer& p = *t.player;
     bool push_ball = true;
     if (p.action_state != kActSceneSlot46) {
-      if (point_ahead_leaves_pitch(p) || golden) {
+      if (point_ahead_leaves_pitch(p) || at_once) {
         t.control->reaction_step = 0;
-        enter_end_behaviour(p, 0);
+        enter_end_behaviour(p, kSubWalkOff);
         push_ball = false;
       } else if (t.control->reaction_step > 0) {
         t.control->reaction_step = static_cast<std::uint8_t>(t.control->reaction_step - 1);
         push_ball = false;
       } else if (player_free_for_scene(&p) || e.end_frames > 4 * f) {
-        enter_end_behaviour(p, 0);
+        enter_end_behaviour(p, kSubWalkOff);
+      } else if (player_lying_injured(&p) && e.end_frames > 2 * f) {
+        enter_end_behaviour(p, kSubLyingInjured);
       }
     }
     if (push_ball && g_ball_play.ball_owner == p.id) kick_ball(&p, p.facing, p.speed + 1024, 0);
@@ -231,7 +238,7 @@ void end_scene_step() {
     case 2: {
       e.end_frames = static_cast<std::uint16_t>(e.end_frames + 1);
       const bool in_shootout = g_match_frame.period == kShootoutPeriod;
-      if (!in_shootout && (e.end_frames > f + 62 || (e.end_flags & kEndGoldenGoal)))
+      if (!in_shootout && (e.end_frames > f + 62 || (e.end_flags & kEndGoldenGoal) || match_abandoned()))
         match_output().camera_kind(kSceneCamera);
       if (!in_shootout) walk_off_step();
       update_all_players();
@@ -265,11 +272,13 @@ void end_scene_step() {
 }  // namespace
 
 int match_winner() {
+  if (match_abandoned()) return g_match_abandon.side == 0 ? 1 : 0;
   if (handicap_flag()) return aggregate_winner();
   return plain_winner();
 }
 
 bool match_decided() {
+  if (match_abandoned()) return true;
   // A golden goal is only ever scored in extra time with a side ahead, where
   // the rules below decide the match as well; the flag says so at once.
   if (g_golden_goal.flag != 0) return true;
@@ -322,6 +331,9 @@ void evaluate_period_end() {
     e.end_side = kNoSide;
     e.end_type = 0;
     e.other_type = 0;
+  } else if (match_abandoned()) {
+    e.end_type = kEndAbandoned;
+    e.end_side = kNoSide;
   } else {
     e.end_type = 1;
     e.end_side = kNoSide;
@@ -382,7 +394,7 @@ void set_end_duration() {
   const int f = fps();
   int seconds;
   switch (e.end_type) {
-    case 2:
+    case kEndAbandoned:
     case kStarScene: seconds = 10; break;
     case 1:
     case 3:
@@ -425,6 +437,29 @@ void situation_10_update() {
     default:
       return;
   }
+}
+
+void scene_role_of_player(int figure_id, std::uint8_t& letter, std::uint16_t& code) {
+  constexpr std::uint8_t kLetterSlot = 'Z', kLetterReaction = '2';
+  constexpr std::uint16_t kNoRole = 73;
+  letter = 0;
+  code = kNoRole;
+  if (figure_id < 1 || figure_id > 22) return;
+  const PlayerTableEntry t = get_player(figure_id);
+  if (!t.control) return;
+  const std::uint8_t slot = t.control->scene_slot;
+  if (slot >= 1 && slot <= kEndSceneSlots) {
+    const EndSceneSlot& s = g_period_end.slots[slot - 1];
+    if (s.state != 0) {
+      letter = kLetterSlot;
+      code = static_cast<std::uint16_t>(256 + s.kind);
+    }
+    return;
+  }
+  const std::uint8_t r = t.control->reaction_code;
+  if (r == 0 || (r >= 73 && r <= 75)) return;
+  letter = kLetterReaction;
+  code = r;
 }
 
 bool take_match_over() {

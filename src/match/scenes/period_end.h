@@ -40,6 +40,19 @@ inline constexpr std::uint8_t kReactAbandoned = 14;
 inline constexpr std::uint8_t kNoSide = 2;
 inline constexpr std::uint8_t kNoStarPlayer = 255;
 
+// One pair or group scene of the end-of-period behaviour: its state (0
+// approaching, 1 aligned, 2 acting, 255 aborted), its up to three
+// participants (0 none), the contact point, the kind and the mirror flag.
+inline constexpr int kEndSceneSlots = 4;
+struct EndSceneSlot {
+  std::uint8_t state = 0;
+  std::uint8_t participants[3] = {};
+  float contact_x = 0.0f, contact_z = 0.0f;
+  std::uint8_t kind = 0;
+  std::uint8_t mirror = 0;
+  bool operator==(const EndSceneSlot&) const = default;
+};
+
 // The end-of-period record. Lifetime: per match; everything from end_flags
 // on is cleared at each end evaluation.
 struct PeriodEndState {
@@ -66,6 +79,8 @@ struct PeriodEndState {
   float side_centre_x[2] = {}, side_centre_z[2] = {};
   std::uint16_t end_frames = 0;
   std::uint16_t end_duration = 0;
+  // Slots 1..4 of the pair and group scenes (a player's scene_slot).
+  EndSceneSlot slots[kEndSceneSlots] = {};
   // Set by the hand-over; the in-match mode reads and clears it.
   std::uint8_t match_over = 0;
   bool operator==(const PeriodEndState&) const = default;
@@ -83,6 +98,10 @@ std::uint8_t end_of_period_code();
 std::uint8_t end_code_for_winner(int winner, std::uint8_t controller_side);
 // The pad that drives the team, 255 for a computer team.
 std::uint8_t team_controller(int team);
+
+// For the scene camera: the letter and code under which a figure takes part
+// in the end-of-period scene.
+void scene_role_of_player(int figure_id, std::uint8_t& letter, std::uint16_t& code);
 
 // The steps of the end scene.
 void evaluate_period_end();

@@ -21,6 +21,19 @@
 #include "match/scenes/player_table.h"
 #include "match/scenes/scene_fields.h"
 #include "match/scenes/shootout_fields.h"
+#include "match/scenes/shootout_reactions.h"
+#include "match/scenes/reaction_functions.h"
+#include "match/scenes/scene_functions.h"
+#include "match/scenes/gait_requests.h"
+#include "match/motion/head_look.h"
+#include "match/motion/motion_geometry.h"
+#include "match/motion/locomotion.h"
+#include "match/motion/motion_step.h"
+#include "match/motion/motion_variants.h"
+#include "match/setpieces/restarts.h"
+#include "graphics/characters/match_models.h"
+#include <initializer_list>
+#include <cstdlib>
 
 namespace {
 constexpr std::uint8_t kJobScripted = 55;
@@ -36,8 +49,9 @@ constexpr std::uint16_t kStandMotion = 1161;
 constexpr std::uint16_t kWalkInMotion = 908;
 // Sub-states of state 73.
 constexpr std::uint16_t kWaitStart = 0, kWaitIdle = 1, kWaitWalk = 2, kWaitStand = 4;
-// Sub-states of state 74.
-constexpr std::uint16_t kLineStart = 0, kLineCloseUp = 1, kLineIdle = 2, kLineWalkBack = 4, kLineRunToHero = 22;
+using namespace shootout_sub;
+constexpr std::uint16_t kKeeperHeroMotion = 1420;
+constexpr std::int32_t kRunSpeed = 3328;
 // The off-ball move's sub-state a shoot-out figure goes on with after it.
 constexpr std::uint16_t kMoveSubAfterScene = 28;
 
@@ -61,6 +75,14 @@ void play(MatchPlayer* p, std::uint16_t motion) {
 std::uint16_t motion_of(MatchPlayer* p) {
   const MotionPlayer* mp = mp_of(p);
   return mp ? mp->motion_id : 0;
+}
+float frame_now(MatchPlayer* p) {
+  const MotionPlayer* mp = mp_of(p);
+  return mp ? mp->frame : 0.0f;
+}
+bool finished(MatchPlayer* p) {
+  const MotionPlayer* mp = mp_of(p);
+  return !mp || motion_finished(mp);
 }
 float dist_sq(const MatchPlayer* p, float x, float z) {
   const float dx = x - p->x, dz = z - p->z;
@@ -186,123 +208,156 @@ void waiting_walk(MatchPlayer* p) {
   }
 }
 
-// --- state 74: the lines, the close-up and the closing run ---
+// --- state 74: the close-up, the taker's and keeper's reactions, the runs ---
 
-bool side_won(const MatchPlayer* p) {
-  const int s = p->side & 1;
-  return team_shootout_goals(s) > team_shootout_goals(s ^ 1);
-}
-
-void shootout_return_target(MatchPlayer* p) {
-  const bool decided = shootout_decided(team_shootout_goals(0), team_shootout_goals(1));
-  if (!decided) {
-    if (is_keeper_id(p->id)) {
-      p->target_x = -12441.0f;
-      p->target_z = p->id == 1 ? -kBoxHalfWidth : kBoxHalfWidth;
-    } else {
-      p->target_x = 0.0f;
-      p->target_z = (p->side & 1) == 0 ? -5004.5f : 5004.5f;
-    }
-  } else if (!side_won(p)) {
-    p->target_x = std::fabs(p->x) > 8191.0f ? 0.0f : p->x;
-    p->target_z = kTouchZ;
-  } else {
-    p->target_x = 0.0f;
-    p->target_z = (p->side & 1) == 0 ? -2909.6667f : 2909.6667f;
-  }
-  get_player(p->id).control->scene_angle = angle_to_point(p->x, p->z, p->target_x, p->target_z);
-}
-
-void assign_line_place(MatchPlayer* p) {
-  line_x(p) = -match_random_below(1792);
-  const std::int32_t k = p->id < 12 ? p->id : p->id - 11;
-  const std::int32_t z = 768 + 256 * k + match_random_spread(256);
-  line_z(p) = p->id < 12 ? -z : z;
-}
-
-void take_line_place(MatchPlayer* p) {
-  const int i = p->id > 11 ? p->id - 11 : p->id;
-  const bool featured = p->id == g_match_flow.restart_taker || p->id == g_match_flow.restart_second;
-  if (i >= 9 && !featured) {
-    set_visible(p, false);
-    return;
-  }
-  set_visible(p, true);
-  p->speed = 0;
-  if (is_keeper_id(p->id)) {
-    p->x = -12953.0f;
-    p->z = p->id == 1 ? -kBoxHalfWidth : kBoxHalfWidth;
-    p->facing = angle_to_point(p->x, p->z, kGoalX, 0.0f);
-  } else {
-    p->x = static_cast<float>(line_x(p));
-    p->z = static_cast<float>(line_z(p));
-    p->facing = kFacingGoal;
-  }
-  p->move_angle = p->facing;
-  play(p, 447);
+bool decided() { return shootout_decided(team_shootout_goals(0), team_shootout_goals(1)); }
+std::uint8_t& code_of(MatchPlayer* p) { return get_player(p->id).control->reaction_code; }
+void enter_reaction(MatchPlayer* p, std::uint16_t sub = kLineStart) {
+  p->action_state = kActSceneWait;
+  p->sub_state = sub;
   p->job = kJobScripted;
-  p->sub_state = kLineIdle;
+}
+// Kicks each side has taken after the current kick.
+int kicks_taken(int side) {
+  const std::uint32_t k = g_shootout.kick_index;
+  return static_cast<int>(side == 0 ? k / 2 + 1 : k / 2 + (k % 2));
 }
 
-MatchPlayer* hero() {
-  const std::uint8_t id = g_match_flow.restart_taker;
-  return is_player_id(id) ? &player_by_id(id) : nullptr;
-}
-
-void end_reaction(MatchPlayer* p) {
-  const int i = p->id > 11 ? p->id - 11 : p->id;
-  const bool featured = p->id == g_match_flow.restart_taker || p->id == g_match_flow.restart_second;
-  if (!featured) set_visible(p, i < 9);
-  if (side_won(p)) {
-    if (is_keeper_id(p->id)) {
-      if (MotionPlayer* mp = mp_of(p)) mp->active = 0;
-      set_visible(p, false);
-      p->sub_state = kLineIdle;
-      return;
+// The taker's reaction to his goal; false when he is left for this frame.
+bool taker_reaction_after_goal(MatchPlayer* p, bool is_decided) {
+  const PlayerTableEntry e = get_player(p->id);
+  if (p->speed < kRunSpeed || is_decided) {
+    shootout_return_target(p);
+    p->speed = 0;
+  }
+  std::uint8_t code;
+  if (is_decided) {
+    code = shootout_scene_family() == 145 ? 21 : 22;
+  } else if (g_shootout.kick_index < 6) {
+    if (p->speed > kRunSpeed) return false;
+    code = 36;
+  } else {
+    const int s = p->side & 1;
+    const bool behind = team_shootout_goals(s) <= team_shootout_goals(s ^ 1) && kicks_taken(s) > kicks_taken(s ^ 1);
+    static constexpr std::uint8_t kGestures[3] = {19, 23, 24};
+    if (behind) {
+      if (p->speed > kRunSpeed) return false;
+      code = match_random_below(100) < 91 ? 36 : kGestures[match_random_below(3)];
+    } else if (p->speed <= kRunSpeed) {
+      code = match_random_below(100) < 15 ? 36 : kGestures[match_random_below(3)];
+    } else {
+      if (match_random_below(3) != 0) return false;
+      code = 27;
     }
-    p->sub_state = kLineRunToHero;
-    reset_and_request_motion(get_player(p->id), 2);
+  }
+  if (code == 27 && frame_now(p) < 32.0f) return false;
+  code_of(p) = code;
+  enter_reaction(p, kLineStart);
+  start_reaction_substate(e);
+  return true;
+}
+
+// The taker's reaction to a kick that did not score.
+bool taker_reaction_after_miss(MatchPlayer* p, bool is_decided) {
+  shootout_return_target(p);
+  const bool slow = p->speed <= kRunSpeed;
+  const auto pick = [](std::initializer_list<std::uint8_t> codes) {
+    return codes.begin()[match_random_below(static_cast<std::int32_t>(codes.size()))];
+  };
+  std::uint8_t code;
+  std::uint8_t countdown = 0;
+  if (is_decided) {
+    if (slow) {
+      if (match_random_below(100) < 40) {
+        code = pick({11, 2, 7});
+        countdown = code == 7 ? static_cast<std::uint8_t>(5 + match_random_below(5)) : 255;
+      } else {
+        code = pick({15, 1, 4});
+      }
+    } else {
+      code = pick({3, 0, 12});
+    }
+  } else if (g_shootout.kick_index < 6) {
+    if (!slow) code = pick({14, 13});
+    else code = match_random_below(100) < 30 ? 36 : pick({17, 10, 9, 8, 6});
+  } else {
+    const std::int32_t own = team_shootout_goals(p->side & 1), other = team_shootout_goals((p->side & 1) ^ 1);
+    const bool close = std::abs(own - other) == 1 ||
+                       (own == other && kicks_taken(0) == kicks_taken(1)) ||
+                       shootout_decided((p->side & 1) == 0 ? own + 1 : other, (p->side & 1) == 0 ? other : own + 1);
+    if (close) code = slow ? pick({15, 1, 4}) : pick({0, 3});
+    else code = slow ? pick({17, 10, 9, 8, 6}) : pick({14, 13});
+  }
+  const float f = frame_now(p);
+  if ((code == 0 && f < 16.0f) || ((code == 3 || code == 13) && (f < 18.0f || f > 28.0f)) ||
+      (code == 14 && (f < 12.0f || f > 22.0f)))
+    return false;
+  code_of(p) = code;
+  scene_fields::reaction_countdown(p) = countdown;
+  enter_reaction(p, kLineStart);
+  start_reaction_substate(get_player(p->id));
+  return true;
+}
+
+// Sub-states 3 and 5: the taker after his kick.
+void taker_after_kick(MatchPlayer* p) {
+  const ShootoutState& s = g_shootout;
+  if (MotionPlayer* mp = mp_of(p)) wrap_motion_end(mp);
+  reduce_player_speed(p, 1024);
+  // The shoot-out counts its kicks on the match frame counter, from the
+  // strike on.
+  const std::int32_t frames = static_cast<std::int32_t>(g_match_frame.frame_counter);
+  if (s.kick_result == kKickScored) {
+    if (motion_of(p) != 0 && frames <= 2 * fps()) return;
+    taker_reaction_after_goal(p, decided());
     return;
   }
-  if (is_keeper_id(p->id)) {
-    p->x = -12953.0f;
-    p->z = p->id == 1 ? -kBoxHalfWidth : kBoxHalfWidth;
+  if (s.kick_result == kKickMissed || frames > 6 * fps()) {
+    taker_reaction_after_miss(p, decided());
+    return;
   }
-  shootout_return_target(p);
-  start_walk(p, 1);
-  p->sub_state = kLineWalkBack;
+  if (frames >= fps() && p->action_param_c != 255) {
+    shootout_return_target(p);
+    p->action_param_c = 255;
+  }
 }
 
 void line_start(MatchPlayer* p) {
   ShootoutState& s = g_shootout;
-  const std::uint8_t step = get_game_state(2);
+  const PlayerTableEntry e = get_player(p->id);
   const bool taker = p->id == s.kicker_id, keeper = p->id == s.keeper_id;
-  switch (step) {
+  const auto taker_after = [&] {
+    const std::uint16_t m = motion_of(p);
+    p->sub_state = m == 1034 || m == 1035 ? kTakerRunning : kTakerStanding;
+  };
+  switch (get_game_state(2)) {
     case kStepCloseUp:
       if (taker) {
         p->facing = p->move_angle = kFacingGoal;
         p->x = g_ball.m.x + 544.0f;
         p->z = g_ball.m.z;
+        if (MotionPlayer* mp = mp_of(p)) set_motion(mp, pick_motion_variant(match_random_below(2) ? 19 : 18), 0);
         close_up_frames(p) = 0;
         p->sub_state = kLineCloseUp;
         return;
       }
       if (keeper) {
+        if (MotionPlayer* mp = mp_of(p)) set_motion(mp, pick_motion_variant(match_random_below(2) ? 305 : 304), 0);
         p->sub_state = kLineIdle;
         return;
       }
       [[fallthrough]];
     case kStepKick:
       if (taker || keeper) return;
-      if (!s.kicked_once) assign_line_place(p);
-      take_line_place(p);
+      if (!s.kicked_once) assign_line_place(e);
+      take_line_place(e);
       return;
     case kStepAfterKick:
-      if (taker) p->sub_state = kLineIdle;
+      if (taker) taker_after();
       return;
     case kStepDecided:
-      if (taker || keeper) p->sub_state = kLineIdle;
-      else end_reaction(p);
+      if (taker) taker_after();
+      else if (!keeper) end_reaction(e);
       return;
     default:
       return;
@@ -313,18 +368,6 @@ void close_up(MatchPlayer* p) {
   p->speed = 0;
   close_up_frames(p) += 1;
   if (close_up_frames(p) >= fps() || pad_skip_requested()) g_shootout.scene_done = 1;
-}
-
-void run_to_hero(MatchPlayer* p) {
-  MatchPlayer* h = hero();
-  if (!h) {
-    g_shootout.end_scene_done = 1;
-    return;
-  }
-  p->target_x = h->x;
-  p->target_z = h->z;
-  walk(p);
-  if (dist_sq(p, h->x, h->z) <= kHeroReach * kHeroReach) g_shootout.end_scene_done = 1;
 }
 
 void walk_back(MatchPlayer* p) {
@@ -339,6 +382,94 @@ void walk_back(MatchPlayer* p) {
     return;
   }
   walk(p);
+  const PlayerTableEntry e = get_player(p->id);
+  if (code_of(p) != 255 && motion_at_key_point(e, code_of(p))) {
+    scene_fields::target_facing(p) = p->facing;
+    start_reaction_substate(e);
+  }
+}
+
+// Sub-states 6 and 7: up quickly from a save, then the reaction.
+void getting_up(MatchPlayer* p) {
+  MotionPlayer* mp = mp_of(p);
+  const PlayerTableEntry e = get_player(p->id);
+  const float base = g_sim_rate.motion_rate > 0.0f ? g_sim_rate.motion_rate : 1.0f;
+  if (mp) mp->rate = 1.5f * base;
+  player_motion_step(p);
+  if (!is_standing_motion(p) && !finish_getting_up(p)) return;
+  if (mp) mp->rate = base;
+  if (p->sub_state == kGettingUpThenSave) p->sub_state = kKeeperDecidingSave;
+  else start_reaction_substate(e);
+}
+
+// Sub-state 23: the keeper who made the deciding save.
+void keeper_deciding_save(MatchPlayer* p) {
+  const PlayerTableEntry e = get_player(p->id);
+  const std::uint8_t q = nearest_line_team_mate(e);
+  shootout_return_target(p);
+  scene_fields::collision_class(p) = scene_fields::kCollisionReacting;
+  switch (shootout_scene_family()) {
+    case 145:
+      code_of(p) = angle_distance(p->facing, scene_fields::target_facing(p)) <= 0x4000 ? 49 : 21;
+      start_reaction_substate(e);
+      return;
+    case 147:
+      code_of(p) = 46;
+      start_reaction_substate(e);
+      return;
+    default:
+      if (MotionPlayer* mp = mp_of(p)) start_motion_blend(mp, kKeeperHeroMotion, 0, 8);
+      if (q) set_head_look_at_player(p, q);
+      p->sub_state = kKeeperHero;
+      return;
+  }
+}
+
+// Sub-state 24: the keeper hero turns to his nearest team-mate, then the
+// closing group forms round him.
+void keeper_hero(MatchPlayer* p) {
+  const PlayerTableEntry e = get_player(p->id);
+  const std::uint8_t q = nearest_line_team_mate(e);
+  player_motion_update(p);
+  if (!q) {
+    start_closing_group(e);
+    return;
+  }
+  const MatchPlayer& mate = player_by_id(q);
+  set_head_look_at_player(p, q);
+  scene_fields::target_facing(p) = angle_to_point(p->x, p->z, mate.x, mate.z);
+  if (motion_of(p) == 1034) {
+    if (dist_sq(p, mate.x, mate.z) <= 2304.0f * 2304.0f) g_shootout.end_scene_done = 1;
+  } else if (motion_of(p) == kKeeperHeroMotion || !mp_of(p)) {
+    p->facing = static_cast<std::uint16_t>(turn_angle_toward_scaled(scene_fields::target_facing(p), p->facing, 128));
+    if (finished(p)) start_closing_group(e);
+  }
+}
+
+// Sub-state 25: the hero's run before his group forms.
+void hero_run(MatchPlayer* p) {
+  const PlayerTableEntry e = get_player(p->id);
+  const int family = shootout_scene_family();
+  if (family == 147) shootout_return_target(p);
+  if (family == 146 && motion_of(p) == 1028) {
+    if (MotionPlayer* mp = mp_of(p)) wrap_motion_end(mp);
+    if (motion_at_key_point(e, code_of(p))) start_reaction_substate(e);
+  } else {
+    walk(p);
+    if (family == 147) {
+      if (p->x < -kGoalLineX) start_closing_group(e);
+      return;
+    }
+    const MotionPlayer* mp = mp_of(p);
+    if (family == 146) {
+      if (mp && mp->frame < 1.0f) start_closing_group(e);
+    } else if (!mp || mp->frame < 1.0f) {
+      std::uint8_t& c = scene_fields::reaction_countdown(p);
+      if (c > 0) c -= 1;
+      if (c == 0) start_closing_group(e);
+    }
+  }
+  if (family == 146 && p->sub_state == kHeroRun && std::fabs(p->z) > 7705.0f) start_closing_group(e);
 }
 }  // namespace
 
@@ -368,8 +499,11 @@ void start_shootout_cut_scene(std::uint8_t kicker, std::uint8_t keeper) {
 }
 
 void start_shootout_closing_scene() {
+  const ShootoutState& s = g_shootout;
   g_shootout.end_scene_done = 0;
+  g_shootout.scene_bytes[0] = 0;
   for (int id = 1; id <= 22; ++id) {
+    if (id == s.kicker_id || id == s.keeper_id) continue;
     MatchPlayer& p = g_match_players.slots[id];
     p.action_state = kActSceneWait;
     p.sub_state = kLineStart;
@@ -384,18 +518,88 @@ void record_shootout_winner(int side) {
   if (is_player_id(h)) g_match_flow.restart_taker = h;
 }
 
+namespace {
+bool keeper_settled(MatchPlayer& k) {
+  const std::uint16_t m = motion_of(&k);
+  return player_free_for_scene(&k) || m == 447 || m == 749 || k.action_state == kActStand ||
+         k.action_state == kActKeeperPosition || k.action_state == kActWalkToRestart;
+}
+
+// The keeper's code after a goal: a shrug when it decided the shoot-out.
+void keeper_reaction_code(MatchPlayer* p, bool is_decided) {
+  shootout_return_target(p);
+  std::uint8_t& c = scene_fields::reaction_countdown(p);
+  if (is_decided) {
+    static constexpr std::uint8_t kCodes[3] = {2, 7, 11};
+    code_of(p) = kCodes[match_random_below(3)];
+    return;
+  }
+  if (std::fabs(p->x) > kGoalLineX && std::fabs(p->z) > 671.0f) {
+    code_of(p) = 8;
+    c = static_cast<std::uint8_t>(match_random_below(5));
+    return;
+  }
+  if (match_random_below(100) < 30) {
+    code_of(p) = 36;
+    return;
+  }
+  switch (match_random_below(4)) {
+    case 0:
+      code_of(p) = 8;
+      c = static_cast<std::uint8_t>(match_random_below(5));
+      break;
+    case 1: code_of(p) = 17; break;
+    case 2: code_of(p) = 9; break;
+    default: code_of(p) = 6; break;
+  }
+}
+
+void keeper_walk_back(MatchPlayer* p) {
+  shootout_return_target(p);
+  code_of(p) = 36;
+  if (std::fabs(p->x) > kGoalLineX && std::fabs(p->z) >= 672.0f) {
+    scene_fields::target_facing(p) = 0;
+    code_of(p) = 32;
+    scene_fields::reaction_countdown(p) = 5;
+  }
+}
+}  // namespace
+
 void shootout_keeper_after_kick() {
   const ShootoutState& s = g_shootout;
   if (!is_player_id(s.keeper_id)) return;
   MatchPlayer& k = player_by_id(s.keeper_id);
   if (k.action_state == kKeeperKickState || k.action_state == kActSceneWait) return;
-  if (!player_free_for_scene(&k) && k.action_state != kActStand && k.action_state != kActKeeperPosition &&
-      k.action_state != kActWalkToRestart) return;
+  const PlayerTableEntry e = get_player(k.id);
+  const bool getting_up = is_getting_up_motion(e);
+  const bool is_decided = decided();
+  if (s.kick_result == kKickScored) {
+    if (getting_up) {
+      keeper_reaction_code(&k, is_decided);
+      enter_reaction(&k, kGettingUp);
+    } else if (keeper_settled(k)) {
+      keeper_reaction_code(&k, is_decided);
+      enter_reaction(&k, kLineStart);
+      start_reaction_substate(e);
+    } else {
+      return;
+    }
+    set_model_detail_level(k.id, 0, 1);
+    scene_fields::collision_class(&k) = scene_fields::kCollisionReacting;
+    return;
+  }
+  if (s.kick_result == kKickResultUnknown && static_cast<std::int32_t>(g_match_frame.frame_counter) < 6 * fps()) return;
+  if (is_decided) {
+    if (getting_up) enter_reaction(&k, kGettingUpThenSave);
+    else if (keeper_settled(k)) enter_reaction(&k, kKeeperDecidingSave);
+    return;
+  }
+  if (!getting_up && !keeper_settled(k)) return;
   scene_fields::collision_class(&k) = scene_fields::kCollisionReacting;
   k.speed = 0;
-  k.action_state = kActSceneWait;
-  k.sub_state = kLineIdle;
-  k.job = kJobScripted;
+  keeper_walk_back(&k);
+  enter_reaction(&k, getting_up ? kGettingUp : kLineStart);
+  if (!getting_up) start_reaction_substate(e);
 }
 
 void player_state_73_update(MatchPlayer* p) {
@@ -411,11 +615,20 @@ void player_state_73_update(MatchPlayer* p) {
 
 void player_state_74_update(MatchPlayer* p) {
   p->job = kJobScripted;
+  const PlayerTableEntry e = get_player(p->id);
+  if (shootout_reaction_step(e) || shootout_line_step(e)) return;
   switch (p->sub_state) {
     case kLineStart: line_start(p); break;
     case kLineCloseUp: close_up(p); break;
+    case kTakerStanding:
+    case kTakerRunning: taker_after_kick(p); break;
     case kLineWalkBack: walk_back(p); break;
-    case kLineRunToHero: run_to_hero(p); break;
+    case kGettingUp:
+    case kGettingUpThenSave: getting_up(p); break;
+    case kKeeperDecidingSave: keeper_deciding_save(p); break;
+    case kKeeperHero: keeper_hero(p); break;
+    case kHeroRun: hero_run(p); break;
+    case kClosingGroup: closing_group_step(e); break;
     default: break;
   }
 }

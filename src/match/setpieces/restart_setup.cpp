@@ -19,6 +19,7 @@
 #include "match/core/controlled_players.h"
 #include "match/core/injury_stoppage_records.h"
 #include "match/core/loose_ball.h"
+#include "match/core/match_abandon.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_output.h"
 #include "match/core/offside.h"
@@ -354,6 +355,11 @@ void end_match_short_side() {
     MatchPlayer& p = g_match_players.slots[i];
     if (motion_player_of(p)) motion_player_of(p)->model_visible = squad_player_of(p).on_sheet;
   }
+  for (int team = 0; team < 2; ++team)
+    if (team_player_shortage(team) == 1) {
+      abandon_match_for_short_team(team);
+      break;
+    }
   g_match_clock.time_elapsed = 1;
   g_match_clock.added_time_running = 0;
   set_game_state(1, kSituationPeriodEnd);

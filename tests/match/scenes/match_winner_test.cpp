@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
+#include "match/core/match_abandon.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_player.h"
 #include "match/core/match_rules.h"
 #include "match/core/match_statistics.h"
 #include "match/harness/match_harness.h"
+#include "match/scenes/period_end.h"
 #include "match/scenes/phase_handlers.h"
 
 namespace {
@@ -84,6 +88,39 @@ TEST(MatchWinner, AggregateWinnerOfATwoLeggedTie) {
   g_match_rules.bytes[7] = 0;
   set_goals({{0, 0, 0, 0}, 0}, {{1, 0, 0, 0}, 0});
   EXPECT_EQ(match_winner(), 1);
+}
+
+// A side that runs short of players loses the match, whatever the score and
+// the period, and the result stands at once.
+TEST(MatchWinner, AnAbandonedMatchGoesToTheSideThatStillHasPlayers) {
+  const struct {
+    int short_team;
+    bool teams_swapped;  // team 0 plays on side 1
+    int expected;
+  } cases[] = {
+      {0, false, 1},
+      {1, false, 0},
+      {0, true, 0},
+      {1, true, 1},
+  };
+  for (const auto& c : cases) {
+    for (std::uint8_t period = 0; period <= 4; ++period) {
+      SCOPED_TRACE(testing::Message() << "short team " << c.short_team << " swapped " << c.teams_swapped
+                                      << " period " << int(period));
+      kvtest::reset_match_world();
+      for (int id = 1; id <= 22; ++id)
+        g_match_players.slots[id].team = static_cast<std::uint8_t>((id > 11) != c.teams_swapped ? 1 : 0);
+      set_match_period(period);
+      // The side that stays ahead on goals loses all the same.
+      set_goals({{3, 0, 0, 0}, 0}, {{0, 0, 0, 0}, 0});
+      if (c.expected == 0) set_goals({{0, 0, 0, 0}, 0}, {{3, 0, 0, 0}, 0});
+      abandon_match_for_short_team(c.short_team);
+      EXPECT_TRUE(match_abandoned());
+      EXPECT_EQ(match_winner(), c.expected);
+      EXPECT_TRUE(match_decided());
+      EXPECT_EQ(end_of_period_code(), end_code_for_winner(c.expected, g_match_settings.controller_side));
+    }
+  }
 }
 
 }  // namespace

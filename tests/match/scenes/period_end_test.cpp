@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "match/core/ball.h"
+#include "match/core/match_abandon.h"
+#include "match/core/action_codes.h"
 #include "match/core/match_scores.h"
 #include "match/core/match_state.h"
 #include "match/core/play_modes.h"
@@ -23,6 +25,7 @@
 #include "match/harness/scenario.h"
 #include "match/scenes/period_end.h"
 #include "match/scenes/phase_handlers.h"
+#include "match/scenes/player_table.h"
 #include "match/scenes/stoppage_handlers.h"
 
 namespace {
@@ -150,6 +153,74 @@ TEST(PeriodEnd, ReactionsAndSceneLengthByTheEnd) {
       EXPECT_EQ(e.side_scene_kind[0], c.exit_kind);
       EXPECT_EQ(e.end_duration, c.seconds * g_sim_rate.sim_fps);
     }
+  }
+}
+
+// A side runs short of players in open play: the match ends at once, the
+// side short of players loses though it leads, every player walks off
+// without a delay and the scene is the short one of an abandoned match.
+TEST(PeriodEnd, ASideShortOfPlayersEndsTheMatchAtOnce) {
+  for (int fps_kind : {0, 1}) {
+    SCOPED_TRACE(fps_kind);
+    kvtest::reset_scenario(31, fps_kind);
+    prepare_ball_for_pitch();
+    install_stoppage_handlers();
+    const int fps = g_sim_rate.sim_fps;
+    set_match_period(1);
+    set_score(2, 0);
+    set_game_state(0, kPhasePlay);
+    set_game_state(1, kSituationOpenPlay);
+    const int team = player_by_id(1).team & 1;
+    for (int k = 6; k < 11; ++k) g_team_data.squads[team][g_team_data.sheets[team].line_up[k] % kSquadSize].on_sheet = 0;
+    end_match_short_side();
+    ASSERT_TRUE(match_abandoned());
+    EXPECT_EQ(match_winner(), 1);
+    ASSERT_TRUE(kvtest::run_match_frames_until([] { return g_period_end.end_substep == 2 && g_period_end.end_frames >= 1; }, 10));
+    const PeriodEndState& e = g_period_end;
+    EXPECT_EQ(e.end_code, end_code_for_winner(1, g_match_settings.controller_side));
+    EXPECT_EQ(e.end_type, 2);
+    EXPECT_EQ(e.side_reaction[0], kReactAbandoned);
+    EXPECT_EQ(e.side_reaction[1], kReactAbandoned);
+    EXPECT_EQ(e.end_duration, 10 * fps);
+    for (int id = 1; id <= 22; ++id) EXPECT_EQ(player_by_id(id).action_state, kActSceneSlot46) << "player " << id;
+  }
+}
+
+// The scene camera's view of a figure: in a pair or group scene once it is
+// under way, else by his reaction (the walk modes 73-75 count as none).
+TEST(PeriodEnd, SceneRoleOfAFigure) {
+  const struct {
+    const char* name;
+    int id;
+    std::uint8_t slot, slot_state, slot_kind, reaction;
+    std::uint8_t letter;
+    std::uint16_t code;
+  } cases[] = {
+      {"the ball", 0, 0, 0, 0, 0, 0, 73},
+      {"a scene under way", 4, 2, 1, 13, 40, 'Z', 256 + 13},
+      {"a scene still meeting up", 4, 2, 0, 13, 40, 0, 73},
+      {"no scene, a gesture", 15, 0, 0, 0, 37, '2', 37},
+      {"no scene, walking on", 15, 0, 0, 0, 73, 0, 73},
+      {"no scene, jogging on", 15, 0, 0, 0, 74, 0, 73},
+      {"no scene, nothing", 15, 0, 0, 0, 0, 0, 73},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::reset_match_world();
+    if (c.id > 0) {
+      const PlayerTableEntry e = get_player(c.id);
+      e.control->scene_slot = c.slot;
+      e.control->reaction_code = c.reaction;
+      if (c.slot) {
+        g_period_end.slots[c.slot - 1].state = c.slot_state;
+        g_period_end.slots[c.slot - 1].kind = c.slot_kind;
+      }
+    }
+    std::uint8_t letter = 255;
+    std::uint16_t code = 0;
+    scene_role_of_player(c.id, letter, code);
+    EXPECT_EQ(letter, c.letter);
+    EXPECT_EQ(code, c.code);
   }
 }
 
