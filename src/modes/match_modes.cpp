@@ -45,6 +45,7 @@
 #include "match/scenes/period_end.h"
 #include "match/scenes/scene_hook.h"
 #include "match/scenes/stoppage_handlers.h"
+#include "match/setpieces/restarts.h"
 #include "presentation/replay/highlights.h"
 #include "presentation/replay/programme_camera.h"
 #include "presentation/replay/replay_buffer.h"
@@ -315,6 +316,7 @@ int init_match_game() {
   set_game_state(0, 0);
   std::memset(s.stoppage_words, 0, sizeof s.stoppage_words);
   s.stoppage_hook_installed = 1;
+  install_shortage_hook(team_settings_stoppage_hook);
   s.stoppage_step = 0;
   const std::uint8_t* flag = view_flag_word();
   s.saved_view_flag = flag ? static_cast<std::uint8_t>((*flag >> 1) & 1) : 0;

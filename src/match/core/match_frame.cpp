@@ -311,6 +311,22 @@ void period_start_phase() {
   set_game_state(0, kPhaseKickoffPrep);
 }
 
+namespace {
+
+constexpr std::uint8_t kStepShootoutOrder = 3;
+
+// The shoot-out starts once the kicking-order panel is done and the screen
+// is black.
+void shootout_order_wait() {
+  if (match_output().shootout_order_waiting()) return;
+  if (!request_screen_fade(kFadeKindOut, 16)) return;
+  match_output().shootout_order_close();
+  set_game_state(0, kPhasePlay);
+  set_game_state(1, kSituationShootout);
+}
+
+}  // namespace
+
 void kickoff_prep_phase() {
   MatchFrameValues& f = g_match_frame;
   switch (f.stack.level[1]) {
@@ -335,8 +351,12 @@ void kickoff_prep_phase() {
         set_match_period(kShootoutPeriod);
         f.period_parity = 0;
         f.shootout_byte = 0;
-        set_game_state(0, kPhasePlay);
-        set_game_state(1, kSituationShootout);
+        f.kickoff_byte = 0;
+        // Both sides set their kicking order first.
+        match_output().shootout_order_open();
+        set_game_state(1, kStepShootoutOrder);
+        shootout_order_wait();
+        return;
       } else if (g_match_settings.play_mode == kPlayModeReplayRun) {
         clear_in_match_request();
         set_game_state(0, kPhasePlay);
@@ -347,6 +367,9 @@ void kickoff_prep_phase() {
         place_players_for_kick_off();
       }
       f.kickoff_byte = 0;
+      return;
+    case kStepShootoutOrder:
+      shootout_order_wait();
       return;
     default:
       return;

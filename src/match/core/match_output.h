@@ -146,6 +146,11 @@ struct MatchOutputs {
   // the squad slot taken off and the squad slot brought on.
   void (*hud_substitution_notice)(int count, const std::int32_t* sides, const std::int32_t* out_slots,
                                   const std::int32_t* in_slots) = nullptr;
+  // The kicking-order panel before a shoot-out: asked for, still being
+  // ordered (neutral: false, the shoot-out starts at once), closed.
+  void (*shootout_order_open)() = nullptr;
+  bool (*shootout_order_waiting)() = nullptr;
+  void (*shootout_order_close)() = nullptr;
 };
 
 // Installs a table; members left null do nothing (or answer neutrally).

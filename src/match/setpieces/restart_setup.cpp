@@ -327,13 +327,21 @@ int check_returning_player() {
   return 0;
 }
 
-int check_side_short() {
+int restart_shortage_kind() {
   if (g_match_settings.play_mode == kPlayModeDrills) return 0;
   return side_player_shortage();
 }
 
+namespace {
+// Lifetime: the session; the match set-up installs it.
+ShortageHookFn g_shortage_hook = nullptr;
+}  // namespace
+
+void install_shortage_hook(ShortageHookFn hook) { g_shortage_hook = hook; }
+int run_shortage_hook() { return g_shortage_hook ? g_shortage_hook() : 1; }
+
 bool stop_set_up_for_short_side(std::uint8_t shortage_hook_step) {
-  const int shortage = check_side_short();
+  const int shortage = restart_shortage_kind();
   if (shortage == 1) {
     end_match_short_side();
     return true;

@@ -90,6 +90,20 @@ bool settle_restart_line_up() {
   return situation == kSituationOffside && get_game_state(2) < kOffsideStepHandOver;
 }
 
+bool settle_restart_taker() {
+  // The step after the model reload of each restart: its taker is picked
+  // and everyone placed for it.
+  constexpr std::uint8_t kCornerFreeKickTakerStep = 12, kThrowInPenaltyTakerStep = 11;
+  if (g_match_flow.restart_kind == kKindTaken) return false;
+  switch (get_game_state(1)) {
+    case kSituationCorner:
+    case kSituationFreeKick: set_game_state(2, kCornerFreeKickTakerStep); return true;
+    case kSituationThrowIn:
+    case kSituationPenalty: set_game_state(2, kThrowInPenaltyTakerStep); return true;
+    default: return false;
+  }
+}
+
 void run_restart_situation(std::uint8_t situation) {
   switch (situation) {
     case kSituationFreeKick: situation_2_update(); return;

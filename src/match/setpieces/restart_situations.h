@@ -12,6 +12,10 @@
 // substitutions are carried out and everyone is placed again (the line-up
 // was changed during a pause). False when play is not waiting for one.
 bool settle_restart_line_up();
+// A restart not yet taken whose taker was named again during a pause goes
+// to the step that picks its taker and places everyone again. False when
+// play is not waiting for a free kick, throw-in, corner or penalty.
+bool settle_restart_taker();
 
 // The nearest active outfield player of a side to a point (255 none).
 std::uint8_t nearest_outfield_player(int side, float x, float z, std::uint8_t except);

@@ -82,7 +82,16 @@ int check_players_down();
 int check_pending_substitution();
 int check_injury_stoppage();
 int check_returning_player();
-int check_side_short();
+// The shortage test of the restarts: 0 in the drills, else the side
+// shortage (0 none, 1 a side is out of players, 2 short but able to
+// substitute).
+int restart_shortage_kind();
+// The hook the match set-up installs for a side short of players (the team
+// settings screen at the stoppage): a restart in its hook step polls it
+// until it gives non-zero. With none installed it gives 1 at once.
+using ShortageHookFn = int (*)();
+void install_shortage_hook(ShortageHookFn hook);
+int run_shortage_hook();
 void end_match_short_side();
 // At a restart's set-up: a side too short to play ends the match, a side
 // short but still able to play sends the restart to its shortage-hook step.

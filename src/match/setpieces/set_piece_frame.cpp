@@ -142,12 +142,11 @@ int restart_check_step(int check) {
 bool run_restart_check_steps(std::uint8_t step, const RestartCheckSteps& steps) {
   if (step == steps.shortage) {
     wind_down_players();
-    set_game_state(2, check_side_short() == 2 ? steps.shortage_hook : steps.leaving);
+    set_game_state(2, restart_shortage_kind() == 2 ? steps.shortage_hook : steps.leaving);
     return true;
   }
   if (step == steps.shortage_hook) {
-    // No shortage hook is installed: the restart goes on.
-    set_game_state(2, steps.leaving);
+    if (run_shortage_hook()) set_game_state(2, steps.leaving);
     return true;
   }
   if (step < steps.leaving || step > steps.leaving + 3) return false;

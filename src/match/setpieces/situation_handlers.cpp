@@ -374,11 +374,10 @@ void situation_0_update() {
       g_match_flow.restart_kind = kRestartKindKickOff;
       [[fallthrough]];
     case kStepShortageOnly:
-      set_game_state(2, check_side_short() == 2 ? kStepShortageHook : kStepLeaving);
+      set_game_state(2, restart_shortage_kind() == 2 ? kStepShortageHook : kStepLeaving);
       return;
     case kStepShortageHook:
-      // No shortage hook is installed: the kick-off goes on.
-      set_game_state(2, kStepLeaving);
+      if (run_shortage_hook()) set_game_state(2, kStepLeaving);
       return;
     case kStepLeaving:
       if (check_players_down() == 1) set_game_state(2, kStepReturn);

@@ -168,6 +168,7 @@ void resume_after_line_up_change() {
   const bool pending = g_substitution_state.subs_pending[0] || g_substitution_state.subs_pending[1];
   const bool taker_changed =
       c.designated_pair[0] != c.saved_pair[0] || c.designated_pair[1] != c.saved_pair[1];
-  if (pending || c.line_up_changed || taker_changed) settle_restart_line_up();
+  if (pending || c.line_up_changed) settle_restart_line_up();
+  else if (taker_changed) settle_restart_taker();
   c.line_up_changed = 0;
 }

@@ -8,6 +8,7 @@
 #include "match/core/team_sheet.h"
 #include "match/core/match_rules.h"
 #include "match/core/match_statistics.h"
+#include "presentation/hud_core.h"
 #include "presentation/pause_control.h"
 #include "shell/console/pad_library.h"
 #include "sound/sound.h"
@@ -166,6 +167,10 @@ int kick_rows() {
 void request_shootout_order_open() { g_shootout_order.request = kOrderPending | kOrderOpen; }
 void request_shootout_order_close() { g_shootout_order.request |= kOrderPending | kOrderClose; }
 bool shootout_order_active() { return (g_shootout_order.request & kOrderActive) != 0; }
+bool shootout_order_waiting() {
+  const std::uint32_t r = g_shootout_order.request;
+  return (g_hud.flags & kHudActive) && (r & kOrderPending) && (r & (kOrderOpen | kOrderActive));
+}
 
 void shootout_order_side_step(int side, std::uint32_t repeat, std::uint32_t pressed) {
   OrderSide& s = g_shootout_order.sides[side & 1];

@@ -52,6 +52,9 @@ void request_shootout_order_open();
 void request_shootout_order_close();
 // While set, the sides are still ordering.
 bool shootout_order_active();
+// The match flow waits while this holds: the panel is asked for or still
+// ordering, and the HUD that steps it runs.
+bool shootout_order_waiting();
 
 void shootout_panel_step();
 void reset_shootout_panel();

@@ -18,6 +18,7 @@
 #include "presentation/match_camera.h"
 #include "presentation/hud_core.h"
 #include "presentation/match_interface_setup.h"
+#include "presentation/pause/pause_menu.h"
 #include "presentation/pause_control.h"
 #include "presentation/presentation.h"
 #include "presentation/result/match_report.h"
@@ -164,14 +165,6 @@ int finish_result_menu() {
 
 // ---- the chain ----
 
-ResultScreenFn screen_of(int code) {
-  switch (code) {
-    case kChainStatistics: return run_statistics_pages;
-    case kChainRatings: return run_player_ratings;
-    case kChainReselection: return run_reselection;
-    default: return result_menu_step;
-  }
-}
 
 // One frame of the chain: the current screen, and what its code leads to.
 // Returns the exit choice once the chain ends.
@@ -188,9 +181,7 @@ int run_chain() {
     if (code == kChainLeave) request_screen_fade(kFadeKindOut, kLeaveFadeSpeed);
     return w.exit_choice;
   }
-  // The team settings are not reachable from these screens yet: the chain
-  // goes back to the menu.
-  w.current_screen = screen_of(code == kChainTeamSettings ? kChainResultMenu : code);
+  w.current_screen = result_chain_screen(code);
   if (code != kChainResultMenu && code != kChainTeamSettings && code != kChainStatistics && code != kChainRatings &&
       code != kChainReselection) {
     stop_sound_in_slot(kResultMusicSlot, kMusicFadeFrames);
@@ -406,7 +397,31 @@ int run_result_screens() {
 
 void result_scene_update() {
   if (g_result_work.music_on) run_result_music();
-  update_scene_camera();
+  if (team_settings_idle()) update_scene_camera();
+}
+
+ResultScreenFn result_chain_screen(int code) {
+  switch (code) {
+    case kChainTeamSettings: return run_result_team_settings;
+    case kChainStatistics: return run_statistics_pages;
+    case kChainRatings: return run_player_ratings;
+    case kChainReselection: return run_reselection;
+    default: return result_menu_step;
+  }
+}
+
+int run_result_team_settings() {
+  ResultWork& w = g_result_work;
+  if (w.sub_step == 0) {
+    stop_result_music();
+    w.music_on = 0;
+    open_team_settings_from_pause(w.menu_pad_slot, 0, 0, -1);
+    w.sub_step = 1;
+    return 0;
+  }
+  if (!team_settings_idle()) return 0;
+  w.music_on = 1;
+  return kChainResultMenu;
 }
 
 int result_menu_step() {

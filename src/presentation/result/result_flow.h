@@ -114,6 +114,12 @@ void reset_restart_steps();
 int restart_match();
 void result_scene_update();
 int result_menu_step();
+// Chain code 2: the team settings screen over the result screens, with the
+// result music stopped while it is open; then the result menu.
+int run_result_team_settings();
+// The chain screen a code leads to (the result menu for the codes that end
+// the chain or name no screen).
+ResultScreenFn result_chain_screen(int code);
 // What the result screens show now, for unattended runs: 0 none, 1 the
 // result menu waits for a choice, 2 the statistics pages, 3 the ratings,
 // 4 the reselection, 5 a condition message.

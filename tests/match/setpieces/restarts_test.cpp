@@ -191,11 +191,45 @@ TEST_F(Restarts, CommonChecks) {
   // of players (1).
   for (int k = 0; k < 5; ++k) g_team_data.squads[1][k].on_sheet = 0;
   EXPECT_EQ(side_player_shortage(), 1);
-  EXPECT_EQ(check_side_short(), 1);
+  EXPECT_EQ(restart_shortage_kind(), 1);
   end_match_short_side();
   EXPECT_EQ(get_game_state(1), 10);
   g_match_settings.play_mode = 5;
-  EXPECT_EQ(check_side_short(), 0);
+  EXPECT_EQ(restart_shortage_kind(), 0);
+}
+
+namespace {
+int g_hook_calls = 0;
+// The installed hook is done on its third call, as the team settings screen
+// is once both sides have closed it.
+int counting_hook() { return ++g_hook_calls >= 3 ? 1 : 0; }
+}  // namespace
+
+// A side short of players but able to substitute stops the restart in its
+// hook step until the installed hook is done; without a hook it goes on.
+TEST_F(Restarts, ShortageHookHoldsTheRestart) {
+  constexpr RestartCheckSteps kSteps{1, 2, 3, 7};
+  for (int k = 1; k < 6; ++k) g_team_data.squads[1][g_team_data.sheets[1].line_up[k]].on_sheet = 0;
+  SquadPlayer& hurt = g_team_data.squads[1][g_team_data.sheets[1].line_up[1]];
+  hurt.injury_class = 2;
+  ASSERT_EQ(restart_shortage_kind(), 2);
+  for (const bool installed : {false, true}) {
+    SCOPED_TRACE(installed);
+    install_shortage_hook(installed ? counting_hook : nullptr);
+    g_hook_calls = 0;
+    set_game_state(2, 1);
+    ASSERT_TRUE(run_restart_check_steps(1, kSteps));
+    EXPECT_EQ(get_game_state(2), 2) << "the shortage test leads to the hook step";
+    int frames = 0;
+    while (get_game_state(2) == 2 && frames < 10) {
+      run_restart_check_steps(2, kSteps);
+      ++frames;
+    }
+    EXPECT_EQ(get_game_state(2), 3);
+    EXPECT_EQ(frames, installed ? 3 : 1);
+    EXPECT_EQ(g_hook_calls, installed ? 3 : 0);
+  }
+  install_shortage_hook(nullptr);
 }
 
 // A pending substitution turns the stoppage into situation 17 after the

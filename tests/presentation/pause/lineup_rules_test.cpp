@@ -18,6 +18,7 @@ namespace {
 constexpr std::uint8_t kRestartCorner = 2;
 constexpr std::uint8_t kStepLive = 4;
 constexpr std::uint8_t kStepFadeOut = 2;
+constexpr std::uint8_t kStepCornerTakerPick = 12;
 
 class LineUpRules : public ::testing::Test {
  public:
@@ -167,11 +168,12 @@ TEST_F(LineUpRules, ResumingSendsAWaitingSetPieceBackToBeSettled) {
   resume_after_line_up_change();
   EXPECT_EQ(get_game_state(2), kStepLive);
 
-  // A new taker alone sends it back too.
+  // A new taker alone sends it to the step that picks its taker and places
+  // everyone again.
   save_designated_pair();
   g_line_up_changes.designated_pair[0] = 4;
   resume_after_line_up_change();
-  EXPECT_EQ(get_game_state(2), kStepFadeOut);
+  EXPECT_EQ(get_game_state(2), kStepCornerTakerPick);
 }
 
 }  // namespace

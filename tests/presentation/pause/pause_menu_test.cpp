@@ -10,6 +10,15 @@
 #include <string>
 
 #include "match/core/ball.h"
+#include "match/core/action_codes.h"
+#include "match/core/pitch_condition.h"
+#include "match/core/sim_rate.h"
+#include "match/core/match_player.h"
+#include "match/core/out_of_play.h"
+#include "match/harness/match_harness.h"
+#include "match/harness/scenario.h"
+#include "match/scenes/stoppage_handlers.h"
+#include "match/setpieces/corner.h"
 #include "match/core/controller_rows.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
@@ -324,6 +333,68 @@ TEST_F(PauseMenuTest, TheTakersListNamesTheCornerTakerOnTheTeamSheet) {
   // An absent player cannot take it.
   g_team_data.squads[0][g_team_data.sheets[0].line_up[3]].on_sheet = 0;
   EXPECT_EQ(set_designated_taker(0, 3), 0);
+}
+
+// In a played corner: the pause's takers list names another corner taker
+// while the corner waits for its taker; on resuming, the corner is set up
+// again and the newly named player takes it.
+TEST_F(PauseMenuTest, TheCornerTakerNamedInThePauseTakesTheCorner) {
+  kvtest::reset_scenario(4242, 0);
+  prepare_ball_for_pitch();
+  install_stoppage_handlers();
+  // A defender of side 1 puts the ball over his own goal line at +x.
+  constexpr std::uint8_t kToucher = 20;
+  g_ball.prev_x = 13520.0f - 64.0f;
+  g_ball.prev_z = -4000.0f;
+  kvtest::place_ball(13520.0f, kBallRestHeight, -4000.0f);
+  record_ball_touch(kToucher);
+  g_match_flow.out_toucher = kToucher;
+  ASSERT_GT(handle_ball_out(), 0);
+  ASSERT_EQ(get_game_state(1), kSituationCorner);
+  const int fps = g_sim_rate.sim_fps;
+  const auto waiting_for_taker = [] {
+    return get_game_state(1) == kSituationCorner && is_player_id(g_match_flow.restart_taker) &&
+           player_by_id(g_match_flow.restart_taker).action_state == kActCorner;
+  };
+  for (int i = 0; i < 30 * fps && !waiting_for_taker(); ++i) kvtest::run_scenario_frames(1);
+  ASSERT_TRUE(waiting_for_taker());
+  const std::uint8_t first_taker = g_match_flow.restart_taker;
+  ASSERT_EQ(side_of_id(first_taker), 0);
+
+  // The pause: the takers list, two rows down from the present taker. The
+  // pad that opened it plays side 0 while the menu is open (the computer
+  // takes the corner itself afterwards).
+  g_controller_slots.rows[0].controller_index = 0;
+  g_controller_slots.rows[0].team_index = 0;
+  g_pause_resources.context[0] = g_pause_resources.context[1] = 0;
+  set_pause_phase(1);
+  ASSERT_EQ(open_pause_menu(), 1);
+  save_designated_pair();
+  ASSERT_EQ(taker_menu_available(0), 1);
+  ASSERT_EQ(open_taker_menu(0, kEventFaceBottom, kEventPressed, -1), 1);
+  ASSERT_NE(g_taker_menu, nullptr);
+  const int from = g_taker_menu->cursor;
+  taker_down(0, 0, 0, -1);
+  taker_down(0, 0, 0, -1);
+  ASSERT_EQ(taker_confirm(0, 0, 0, -1), 3);
+  for (int i = 0; i < 16 && g_taker_menu; ++i) step(1);
+  const int position = (from + 2) % kStarterCount;
+  const std::uint8_t named_slot = g_team_data.sheets[0].line_up[static_cast<std::size_t>(position)];
+  std::uint8_t named = kNoPlayer;
+  for (int id = 1; id <= 11; ++id)
+    if (g_match_players.slots[id].squad_slot == named_slot) named = static_cast<std::uint8_t>(id);
+  ASSERT_NE(named, kNoPlayer);
+  ASSERT_NE(named, first_taker);
+  reset_pause_menu();
+  resume_after_line_up_change();
+  set_pause_phase(0);
+  g_controller_slots.rows[0] = ControllerSlot{};
+
+  // Play resumes: the corner is settled again and the named player crosses it.
+  for (int i = 0; i < 40 * fps && get_game_state(1) == kSituationCorner; ++i) kvtest::run_scenario_frames(1);
+  EXPECT_EQ(get_game_state(1), kSituationOpenPlay);
+  EXPECT_EQ(g_match_flow.restart_taker, named);
+  EXPECT_EQ(g_ball_play.touch_ids[0], named) << "the first taker was " << int(first_taker);
 }
 
 TEST_F(PauseMenuTest, FreeKickDesignationsFollowTheDistanceToGoal) {

@@ -12,6 +12,10 @@
 #include "match/core/play_modes.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
+#include "core/fade.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_output.h"
+#include "presentation/hud_core.h"
 #include "presentation/pause/shootout_order.h"
 
 namespace {
@@ -168,4 +172,51 @@ TEST_F(ShootoutOrderTest, TheLeftStickMovesTheCursorLikeTheDirectionButtons) {
     press(0, order_move_word(c.buttons, c.up, c.down));
     EXPECT_EQ(g_shootout_order.sides[0].cursor, c.cursor) << c.buttons << " " << c.up << " " << c.down;
   }
+}
+
+// The match flow asks for the panel before the shoot-out and starts it only
+// once both sides are ready; without the panel (nothing installed) the
+// shoot-out starts in the same frame.
+TEST_F(ShootoutOrderTest, TheShootoutStartsOnceBothSidesHaveOrdered) {
+  constexpr std::uint8_t kShootoutPeriod = 4;
+  const auto enter_prep = [] {
+    g_match_frame.period = kShootoutPeriod;
+    set_game_state(0, kPhaseKickoffPrep);
+    set_game_state(1, 2);
+    for (int i = 0; i < 64 && !request_screen_fade(kFadeKindOut, 16); ++i) draw_screen_fade();
+  };
+  const MatchOutputs saved = match_output();
+  install_match_outputs(MatchOutputs{});
+  enter_prep();
+  kickoff_prep_phase();
+  EXPECT_EQ(get_game_state(1), kSituationShootout) << "no panel installed";
+  EXPECT_EQ(g_shootout_order.request, 0u);
+
+  MatchOutputs o;
+  o.shootout_order_open = request_shootout_order_open;
+  o.shootout_order_waiting = shootout_order_waiting;
+  o.shootout_order_close = request_shootout_order_close;
+  install_match_outputs(o);
+  const std::uint32_t hud_flags = g_hud.flags;
+  g_hud.flags |= kHudActive;
+  enter_prep();
+  kickoff_prep_phase();
+  EXPECT_NE(get_game_state(1), kSituationShootout);
+  for (int frame = 0; frame < 3; ++frame) {
+    shootout_panel_step();
+    kickoff_prep_phase();
+    EXPECT_NE(get_game_state(1), kSituationShootout) << "side 0 is still ordering";
+  }
+  ASSERT_TRUE(shootout_order_active());
+  press(kOrderButtonB);
+  press(kOrderButtonA);
+  shootout_panel_step();
+  kickoff_prep_phase();
+  EXPECT_EQ(get_game_state(0), kPhasePlay);
+  EXPECT_EQ(get_game_state(1), kSituationShootout);
+  shootout_panel_step();
+  EXPECT_EQ(g_shootout_order.built, 0) << "the panel is closed";
+  EXPECT_EQ(g_shootout_order.request, 0u);
+  g_hud.flags = hud_flags;
+  install_match_outputs(saved);
 }

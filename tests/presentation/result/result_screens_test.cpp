@@ -11,11 +11,14 @@
 #include "match/core/match_statistics.h"
 #include "match/core/player_match_records.h"
 #include "match/core/team_data.h"
+#include "presentation/pause/pause_menu.h"
 #include "presentation/result/match_report.h"
 #include "presentation/result/match_summary.h"
 #include "presentation/result/result_flow.h"
 #include "presentation/result/result_layout.h"
 #include "presentation/result/result_screens.h"
+#include "shell/console/game_objects.h"
+#include "shell/console/pad_events.h"
 
 namespace {
 
@@ -178,3 +181,33 @@ TEST_F(ResultScreensTest, StatisticsPagesShowTheReport) {
 }
 
 }  // namespace
+
+// The chain's codes lead to their screens; code 2 opens the team settings
+// screen over the result screens with the result music stopped, waits while
+// it is open and then goes back to the result menu with the music running.
+TEST_F(ResultScreensTest, TheTeamSettingsCodeOpensTheScreenAndReturnsToTheMenu) {
+  const struct {
+    int code;
+    ResultScreenFn screen;
+  } cases[] = {{kChainResultMenu, result_menu_step},   {kChainTeamSettings, run_result_team_settings},
+               {kChainStatistics, run_statistics_pages}, {kChainRatings, run_player_ratings},
+               {kChainReselection, run_reselection},   {7, result_menu_step}};
+  for (const auto& c : cases) EXPECT_EQ(result_chain_screen(c.code), c.screen) << c.code;
+
+  reset_game_object_records();
+  g_pad_events = PadEventSystem{};
+  reset_pause_menu();
+  ResultWork& w = g_result_work;
+  w.music_on = 1;
+  w.menu_pad_slot = 0;
+  ASSERT_TRUE(team_settings_idle());
+  EXPECT_EQ(run_result_team_settings(), 0);
+  EXPECT_EQ(w.music_on, 0) << "the result music stops";
+  EXPECT_FALSE(team_settings_idle()) << "the team settings screen is opening";
+  EXPECT_EQ(run_result_team_settings(), 0) << "waits while it is open";
+  reset_pause_menu();  // the screen has closed
+  EXPECT_EQ(run_result_team_settings(), kChainResultMenu);
+  EXPECT_EQ(w.music_on, 1);
+  reset_game_object_records();
+  g_pad_events = PadEventSystem{};
+}
