@@ -3,6 +3,7 @@
 // line of the pass, slows toward the pass, holds there half a second with
 // the marker turned red, and comes back to the stoppage with the match as
 // it stood.
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay/replay_situation.h"
 #include "presentation/replay_playback.h"
+#include "graphics/data/view_params.h"
 #include "writers/demo_motions.h"
 
 namespace {
@@ -164,6 +166,55 @@ TEST_P(OffsideReplay, TheMomentOfThePassIsReplayedAlongTheLineThenTheStoppageGoe
     EXPECT_EQ(kvtest::first_difference(before, after), "");
     // The indirect free kick follows.
     ASSERT_TRUE(kvtest::run_match_frames_until([] { return get_game_state(1) == kSituationFreeKick; }, 30 * fps));
+  }
+}
+
+// The offside-line shot's class from the three players of the pass frame:
+// the eye stands at the class's place on the offender's side (the
+// mirrored case on the other), the target at the middle of the three.
+TEST(OffsideLineCamera, TheShotClassFollowsThePlayersOfThePass) {
+  struct Case {
+    const char* what;
+    float offender_x, passer_x, passer_z, defender_x;
+    float eye_x, eye_y, eye_z;
+  };
+  const Case cases[] = {
+      {"all three near the halfway line", 3000, -2000, 0, 2900, 0, -3584, 13640},
+      {"the defender beside the offender", 9000, 5000, 0, 8800, 10240, -2090, 11640},
+      {"the same on the other half", -9000, -5000, 0, -8800, -10240, -2090, 11640},
+      {"the defender far from both, the passer by the far touch line", 9000, -6000, 8000, 3000, 10240, -3584, 11640},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    reset_offside_world(0);
+    reset_replay_camera();
+    constexpr int kPass = 40;
+    for (int figure = 1; figure <= 22; ++figure) set_replay_entry_axis(kPass, figure, 0, kReplayAbsentX);
+    const auto place = [](int slot, float x, float z) {
+      set_replay_entry_axis(kPass, slot, 0, static_cast<std::int16_t>(x));
+      set_replay_entry_axis(kPass, slot, 2, static_cast<std::int16_t>(z));
+    };
+    constexpr int kDefenderSlot = 4;  // side 0 defends against side 1's offender
+    place(kOffender, k.offender_x, 100);
+    place(kPasser, k.passer_x, k.passer_z);
+    place(kDefenderSlot, k.defender_x, -200);
+    OffsideWatch& w = g_offside_watch;
+    w.offender = kOffender;
+    w.passer = kPasser;
+    w.pass_replay_frame = kPass;
+    w.pass_line_x = k.defender_x;
+    ReplayControl& c = g_match_players.state.replay_control;
+    c.start_frame = 10;
+    c.end_frame = 90;
+    c.current_frame = 20;
+    g_replay_camera.framing = 6;
+    replay_close_up_camera();
+    EXPECT_EQ(get_camera_eye_x(), k.eye_x);
+    EXPECT_EQ(get_camera_eye_y(), k.eye_y);
+    EXPECT_EQ(get_camera_eye_z(), k.eye_z);
+    const float lo = std::min({k.offender_x, k.passer_x, k.defender_x});
+    const float hi = std::max({k.offender_x, k.passer_x, k.defender_x});
+    EXPECT_EQ(get_camera_target_x(), static_cast<float>(static_cast<int>(lo + hi) / 2));
   }
 }
 
