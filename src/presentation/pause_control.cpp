@@ -4,6 +4,7 @@
 #include "filesys/load_queue.h"
 #include "graphics/characters/model_instance.h"
 #include "match/core/controller_rows.h"
+#include "match/core/line_marker.h"
 #include "match/core/match_frame.h"
 #include "match/core/neighbour_calls.h"
 #include "match/core/play_modes.h"
@@ -334,18 +335,18 @@ void set_overlay_task_list(OverlayTaskInsert insert, OverlayTaskRemove remove) {
 }
 
 void update_replay_overlay_task() {
-  ReplayOverlayTask& t = g_replay_overlay_task;
-  const bool enabled = g_replay_playback.overlay_enabled != 0;
-  if (enabled && t.absent) {
-    if (t.insert) t.insert(draw_replay_overlay, kReplayOverlayTaskPriority);
-    t.absent = 0;
-  } else if (!enabled && !t.absent) {
-    if (t.remove) t.remove(draw_replay_overlay);
-    t.absent = 1;
+  const ReplayOverlayTask& t = g_replay_overlay_task;
+  const bool active = line_marker_active_value() != 0;
+  if (active && line_marker_task_off_value() == 1) {
+    if (t.insert) t.insert(draw_line_marker, kReplayOverlayTaskPriority);
+    set_line_marker_task_off(0);
+  } else if (!active && line_marker_task_off_value() == 0) {
+    if (t.remove) t.remove(draw_line_marker);
+    set_line_marker_task_off(1);
   }
 }
 
 void stop_replay_overlay() {
-  g_replay_playback.overlay_enabled = 0;
+  setup_line_marker(0);
   update_replay_overlay_task();
 }

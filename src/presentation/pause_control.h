@@ -101,8 +101,9 @@ bool match_flow_allows_pause();
 // the next mode is the front end's menus.
 void finish_match_from_pause(bool quit);
 
-// The replay overlay's drawing task: kept in the task list at priority 10
-// while the replay's overlay is enabled, taken out once it is not. The task
+// The replay overlay's drawing task: the offside replay's line marker,
+// kept in the task list at priority 10 while the marker is active and taken
+// out once it is not (the marker's own task-off value says which). The task
 // list belongs to the shell, which hands over its insert and remove calls.
 using OverlayTaskInsert = void (*)(void (*callback)(), int priority);
 using OverlayTaskRemove = void (*)(void (*callback)());
@@ -111,13 +112,11 @@ inline constexpr int kReplayOverlayTaskPriority = 10;
 struct ReplayOverlayTask {
   OverlayTaskInsert insert = nullptr;
   OverlayTaskRemove remove = nullptr;
-  // 1 while the task is not in the list, 0 while it is.
-  std::uint8_t absent = 1;
 };
 extern ReplayOverlayTask g_replay_overlay_task;
 void reset_replay_overlay_task();
 void set_overlay_task_list(OverlayTaskInsert insert, OverlayTaskRemove remove);
-// Once per play frame: the task in the list while the overlay is enabled.
+// Once per play frame: the task in the list while the marker is active.
 void update_replay_overlay_task();
-// The overlay off and its task out of the list (the match's tear-down).
+// The marker off and its task out of the list (the match's tear-down).
 void stop_replay_overlay();

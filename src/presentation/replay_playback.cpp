@@ -186,10 +186,6 @@ void start_replay_sides() {
   g_replay_playback.sides_swapped = 1;
 }
 
-// The overlay has no picture of its own yet: its task only holds its place
-// in the drawing order.
-void draw_replay_overlay() { note_neighbour_call("draw_replay_overlay"); }
-
 bool replay_frame_in_window(int frame) {
   const ReplayControl& c = control();
   if (c.start_frame <= c.end_frame) return frame >= c.start_frame && frame <= c.end_frame;

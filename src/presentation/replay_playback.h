@@ -34,8 +34,6 @@ struct ReplayPlayback {
   // The stored-match reel plays (and whether with the sides exchanged).
   std::uint8_t playing = 0;
   std::uint8_t sides_swapped = 0;
-  // The overlay drawn over the replay is switched on.
-  std::uint8_t overlay_enabled = 0;
   // The head-look blend speed the latest step asked for.
   std::uint8_t head_look_speed = 0;
 };
@@ -59,8 +57,6 @@ int replay_current_frame();
 void set_replay_range(int first, int last);
 void start_replay_all();
 void start_replay_sides();
-// The drawing task of the overlay over a replay.
-void draw_replay_overlay();
 
 // Moves the position by step eighths (0..8; outside nothing happens),
 // backwards toward the first frame when backwards is nonzero, doubled when

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "match/core/line_marker.h"
 #include "filesys/load_queue.h"
 #include "match/ai/decisions/computer_decisions.h"
 #include "match/core/match_frame.h"
@@ -298,9 +299,9 @@ TEST_F(MatchModes, GameInitialisationKeepsWhatArea12Holds) {
   EXPECT_TRUE(heap_free(held));
 }
 
-// Play keeps the replay overlay's drawing task in the task list, once, at
-// priority 10, while the overlay is enabled; the tear-down takes it out.
-TEST_F(MatchModes, PlayKeepsTheReplayOverlayTaskWhileTheOverlayIsOn) {
+// Play keeps the offside line marker's drawing task in the task list, once,
+// at priority 10, while the marker is active; the tear-down takes it out.
+TEST_F(MatchModes, PlayKeepsTheLineMarkerTaskWhileTheMarkerIsActive) {
   build_task_list();
   reset_replay_overlay_task();
   reset_replay_playback();
@@ -308,28 +309,28 @@ TEST_F(MatchModes, PlayKeepsTheReplayOverlayTaskWhileTheOverlayIsOn) {
   auto overlay_tasks = [] {
     std::vector<int> priorities;
     for (const TaskNode* n = g_task_list.sentinel.next; n && n != &g_task_list.sentinel; n = n->next)
-      if (n->callback == draw_replay_overlay) priorities.push_back(n->priority);
+      if (n->callback == draw_line_marker) priorities.push_back(n->priority);
     return priorities;
   };
   to_play();
   ASSERT_EQ(g_in_match.step, 6u);
   trace(1);
   EXPECT_TRUE(overlay_tasks().empty());
-  EXPECT_EQ(g_replay_overlay_task.absent, 1);
-  g_replay_playback.overlay_enabled = 1;
+  EXPECT_EQ(line_marker_task_off_value(), 1);
+  setup_line_marker(1);
   trace(2);
   EXPECT_EQ(overlay_tasks(), std::vector<int>{kReplayOverlayTaskPriority});
-  EXPECT_EQ(g_replay_overlay_task.absent, 0);
-  g_replay_playback.overlay_enabled = 0;
+  EXPECT_EQ(line_marker_task_off_value(), 0);
+  setup_line_marker(0);
   trace(1);
   EXPECT_TRUE(overlay_tasks().empty());
-  g_replay_playback.overlay_enabled = 1;
+  setup_line_marker(1);
   trace(1);
   g_in_match.end_request = 1;
   trace(40);
   EXPECT_NE(g_in_match.step, 6u);
   EXPECT_TRUE(overlay_tasks().empty());
-  EXPECT_EQ(g_replay_overlay_task.absent, 1);
+  EXPECT_EQ(line_marker_task_off_value(), 1);
   reset_replay_overlay_task();
 }
 

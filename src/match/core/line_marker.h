@@ -33,3 +33,7 @@ void setup_line_marker(std::int32_t active);
 void set_line_marker_task_off(std::int32_t v);
 std::int32_t line_marker_task_off_value();
 std::int32_t line_marker_active_value();
+// The drawing task (priority 10 while the marker is active): the strip in
+// the marker's colour over the pitch, with no depth test, in primitive
+// space 2.
+void draw_line_marker();

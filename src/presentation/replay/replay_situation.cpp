@@ -31,6 +31,8 @@
 #include "match/core/play_modes.h"
 #include "match/core/sim_rate.h"
 #include "match/core/team_data.h"
+#include "match/core/line_marker.h"
+#include "match/core/offside.h"
 #include "match/setpieces/offside_situation.h"
 #include "match/core/player_models.h"
 #include "match/motion/motion_player.h"
@@ -66,6 +68,10 @@ constexpr float kBenchMargin = 10.0f;
 constexpr int kFoulSeekFrames = 48;
 constexpr std::uint8_t kFoulFraming = 7;
 constexpr int kFoulSlowFrame = 284, kFoulSlowSpan = 16;
+// The offside replay: its framing, and the marker's colour once playback
+// has crossed the pass.
+constexpr std::uint8_t kOffsideFraming = 6;
+constexpr std::uint8_t kOffsideCrossedColour[4] = {255, 0, 0, 255};
 // Where a player who left the pitch stands.
 constexpr float kParkedX = 32767.0f, kParkedZ = kTouchLineZ;
 // Pad masks.
@@ -416,6 +422,87 @@ void trim_window_foul() {
   c.end_frame = static_cast<std::uint16_t>(last);
 }
 
+
+bool replay_skip_pressed();
+
+// The window of an offside's replay: it ends a little after the pass (at
+// most a second and a bit past it, never beyond the call) and starts at
+// most half a second and a bit before it (never past an empty frame or the
+// oldest one). A pass the window no longer holds keeps the window.
+void trim_window_offside() {
+  if (replay_length_a() > kReplayRingFrames) return;
+  const int f = fps(), half = f >> 1;
+  ReplayControl& c = g_match_players.state.replay_control;
+  const int pass = g_offside_watch.pass_replay_frame;
+  if (!replay_frame_in_window(pass)) return;
+  const int d = std::clamp(wrap(pass - c.start_frame) - half, 0, f - half);
+  const int g = std::max(wrap(c.end_frame - pass) - f, 0);
+  const int h = std::min(g, half);
+  const int last = wrap(pass + std::min(g_offside_watch.frames_since_pass, f + h));
+  if (!replay_frame_in_window(last)) return;
+  const int limit = wrap(pass - half - d);
+  const int oldest = g_replay_situation.saved_write_position;
+  int first = last;
+  for (int n = 0; n < kReplayRingFrames; ++n) {
+    if (first == limit || first == oldest) break;
+    const int before = wrap(first - 1);
+    if (replay_frame_empty(before) || before == last) break;
+    first = before;
+  }
+  c.start_frame = static_cast<std::uint16_t>(first);
+  c.end_frame = static_cast<std::uint16_t>(last);
+}
+
+// The offside's replay follows the offender along the offside line, the
+// line marker drawn at the line of the pass.
+void setup_offside_replay() {
+  ReplaySituation& r = g_replay_situation;
+  set_camera_kind(kReplayCameraKind);
+  r.subject = r.focus;
+  g_replay_camera.framing = kOffsideFraming;
+  build_line_marker(g_offside_watch.pass_line_x);
+  setup_line_marker(1);
+  r.offside_pause = 0;
+  r.offside_pause_count = 0;
+  if (replay_length_a() <= kReplayRingFrames) request_screen_fade(kFadeKindIn, kFadeSpeed);
+}
+
+void banner_focus_player() {
+  const ReplaySituation& r = g_replay_situation;
+  if (r.focus != 0) hud_request_banner_player(r.focus);
+  else hud_request_banner(0);
+}
+
+// Frames between two ring frames, the shorter way round.
+int ring_distance(int a, int b) { return std::min(wrap(a - b), wrap(b - a)); }
+
+// The offside's replay slows as it nears the pass (a step of half the
+// frames still to go, 1..8 eighths), and once it has crossed the pass turns
+// the line red and holds there half a second.
+int auto_replay_frame_a() {
+  ReplaySituation& r = g_replay_situation;
+  const int pass = g_offside_watch.pass_replay_frame;
+  const int f = fps();
+  if (replay_current_frame() == pass && r.offside_pause) {
+    if (r.offside_pause_count < f / 2) {
+      r.offside_pause_count += 1;
+      return 0;
+    }
+  }
+  if (!at_last()) {
+    const int first = replay_first_frame();
+    const int before = wrap(replay_current_frame() - first);
+    play_replay_frame(std::clamp(ring_distance(replay_current_frame(), pass) / 2, 1, 8), 0, 0);
+    const int after = wrap(replay_current_frame() - first), at = wrap(pass - first);
+    if (!r.offside_pause && before < at && after >= at) {
+      set_line_marker_colour(kOffsideCrossedColour);
+      r.offside_pause = 1;
+    }
+  }
+  if (at_last() || replay_skip_pressed()) r.end_reached = 1;
+  return 0;
+}
+
 void run_setup_hook(int kind) {
   switch (kind) {
     case kReplayGoal:
@@ -424,6 +511,7 @@ void run_setup_hook(int kind) {
     case kReplayViewer: setup_viewer_replay(); break;
     case kReplayGoalShot: find_replay_start(); break;
     case kReplayFoul: setup_foul_replay(); break;
+    case kReplayOffside: setup_offside_replay(); break;
     default: break;
   }
 }
@@ -442,6 +530,7 @@ void replay_pad_panel() {
 
 void run_pre_frame_hook(int kind) {
   if (kind == kReplayGoal || kind == kReplayPaused || kind == kReplayViewer || kind == kReplayStoredMatch) replay_pad_panel();
+  if (kind == kReplayOffside) banner_focus_player();
 }
 
 bool replay_skip_pressed() { return pressed(g_replay_situation.pad, kPadMode | kPadLeave); }
@@ -496,6 +585,7 @@ int run_frame_hook(int kind) {
     case kReplayDeadBallView: return dead_ball_shot_frame();
     case kReplayGoalShot: return goal_shot_frame();
     case kReplayFoul: return auto_replay_frame_b();
+    case kReplayOffside: return auto_replay_frame_a();
     default: return plain_frame();
   }
 }
@@ -567,6 +657,7 @@ int end_rebuild_to_play() {
 // Back to the offside stoppage, which gives a held foul and then the
 // indirect free kick.
 int end_to_offside() {
+  setup_line_marker(0);
   restore_moment();
   hud_request_option_flags(1);
   g_match_players.state.offside_replay_return = 0;
@@ -607,6 +698,11 @@ int run_end_hook(int kind, bool& chained) {
 // --------------------------------------------------------------- the steps
 
 bool start_bank_load();
+
+bool moment_too_long(int kind) {
+  return (kind == kReplayFoul && replay_length_b() > kReplayRingFrames) ||
+         (kind == kReplayOffside && replay_length_a() > kReplayRingFrames);
+}
 
 void start_step() {
   ReplaySituation& r = g_replay_situation;
@@ -650,6 +746,7 @@ void start_step() {
   c.start_frame = static_cast<std::uint16_t>(first);
   c.end_frame = static_cast<std::uint16_t>(last);
   if (kind == kReplayFoul) trim_window_foul();
+  if (kind == kReplayOffside) trim_window_offside();
   seek_replay_frame(c.start_frame);
   if (!chained) convert_replay_positions(0);
   set_camera_kind(kReplayCameraKind);
@@ -664,8 +761,8 @@ void start_step() {
   ball_trail_record();
   r.fade_wait = 0;
   if (start_bank_load()) return;
-  // A foul's moment longer than the ring holds is not played.
-  if (r.kind == kReplayFoul && replay_length_b() > kReplayRingFrames) {
+  // A foul's or an offside's moment longer than the ring holds is not played.
+  if (moment_too_long(r.kind)) {
     to_step(kStepEnd);
     return;
   }
@@ -698,7 +795,7 @@ void bank_wait_step() {
   if (!extra_motion_bank_ready() && ++r.fade_wait < kFadeWaitSeconds * fps()) return;
   r.fade_wait = 0;
   set_model_rendering(1);
-  if (r.kind == kReplayFoul && replay_length_b() > kReplayRingFrames) {
+  if (moment_too_long(r.kind)) {
     to_step(kStepEnd);
     return;
   }
@@ -818,6 +915,8 @@ bool start_foul_replay() {
   request_instant_replay(kReplayFoul);
   return true;
 }
+
+int replay_length_a() { return g_offside_watch.frames_since_pass + fps() / 2; }
 
 int replay_length_b() {
   const StoppageScene& s = g_stoppage_scene;
@@ -997,6 +1096,11 @@ bool replay_idle_timeout() {
 
 void replay_close_up_camera() {
   ReplayCamera& c = g_replay_camera;
+  if (c.framing == kOffsideFraming) {
+    set_clip_planes(50.0f, 16000.0f);
+    offside_line_camera();
+    return;
+  }
   if (c.framing > 3 && c.framing != 7 && c.framing != 8) return;
   set_clip_planes(50.0f, 16000.0f);
   const ReplaySituation& r = g_replay_situation;
@@ -1038,4 +1142,193 @@ void replay_close_up_camera() {
   set_camera_target(sx, h, sz);
   set_camera_eye(ex, eye_h, ez);
   set_projection_distance(proj);
+}
+
+// The offside-line shot. The three players of the pass frame (the offender,
+// the passer and the defender nearest the line) decide a class: a low shot
+// along the line, a high one near the halfway line, a high one beside the
+// line, or a side view when they stand too close together on screen. The
+// eye stands at the class's place on the offender's side; the target starts
+// at the middle of the three and a fit step nudges it and the projection
+// distance each frame until the three stay inside the screen's box.
+namespace {
+constexpr float kLineEyes[3][3] = {{10240.0f, -2090.0f, 11640.0f}, {0.0f, -3584.0f, 13640.0f}, {10240.0f, -3584.0f, 11640.0f}};
+constexpr float kLineProjections[3] = {869.0f, 1097.0f, 1020.0f};
+constexpr float kLineTargetHeights[3] = {1500.0f, 2000.0f, 2200.0f};
+constexpr int kLineFramesMax = 10000;
+constexpr std::uint8_t kNoDirection = 255;
+constexpr std::uint8_t kRight = 16, kLeft = 32, kDown = 64, kUp = 128;
+constexpr float kBoxX = 210.0f, kBoxY = 180.0f;
+
+struct LinePlayers {
+  int slot[3] = {};  // offender, passer, defender
+  float x[3] = {}, z[3] = {};
+};
+
+LinePlayers line_players(int pass) {
+  const OffsideWatch& w = g_offside_watch;
+  LinePlayers p;
+  p.slot[0] = is_player_id(w.offender) ? player_slot(w.offender) : 1;
+  p.slot[1] = is_player_id(w.passer) ? player_slot(w.passer) : 1;
+  const int first = p.slot[0] <= 11 ? 12 : 1;
+  int defender = 3;
+  float best = 0.0f;
+  for (int i = first; i < first + 11; ++i) {
+    const std::int16_t x = replay_entry_axis(pass, i, 0);
+    if (x == kReplayAbsentX) continue;
+    const float gap = std::fabs(static_cast<float>(x) - w.pass_line_x);
+    if (defender == 3 || gap < best) defender = i, best = gap;
+  }
+  p.slot[2] = defender;
+  for (int k = 0; k < 3; ++k) {
+    p.x[k] = replay_entry_axis(pass, p.slot[k], 0);
+    p.z[k] = replay_entry_axis(pass, p.slot[k], 2);
+  }
+  return p;
+}
+
+int line_class(const LinePlayers& p) {
+  if (std::fabs(p.x[0]) < 4000.0f && std::fabs(p.x[1]) < 4000.0f && std::fabs(p.x[2]) < 4000.0f) return 1;
+  const float near = std::min(std::fabs(p.x[2] - p.x[0]), std::fabs(p.x[2] - p.x[1]));
+  return near < 3000.0f - (p.z[1] - kTouchLineZ) * 0.25776148f ? 0 : 2;
+}
+
+void screen_of(int slot, float& sx, float& sy) {
+  const CharacterModel* m = charmodel_of(g_match_players.slots[slot].motion_slot);
+  sx = m ? m->screen_x : 0.0f;
+  sy = m ? m->screen_y : 0.0f;
+}
+
+// The fit step: the largest stray of the three beyond the screen box
+// corrects the target (one direction) or the projection distance (a
+// reversal, or a stray on two sides at once).
+void line_fit_step(const LinePlayers& p, float side, float& cx, float& cz, float& cd) {
+  ReplayCamera& c = g_replay_camera;
+  float excess = 0.0f;
+  std::uint8_t direction = 0, mask = 0;
+  for (int k = 0; k < 3; ++k) {
+    float sx, sy;
+    screen_of(p.slot[k], sx, sy);
+    if (k == 0 && std::fabs(p.x[0] - g_offside_watch.pass_line_x) < 500.0f) sx += 50.0f * side;
+    float e = 0.0f;
+    std::uint8_t d = 0;
+    const auto consider = [&](float v, std::uint8_t dir) {
+      if (v <= 0.0f) return;
+      mask |= dir;
+      if (v >= e) e = v, d = dir;
+    };
+    consider(sx > kBoxX ? sx - kBoxX : 0.0f, kRight);
+    consider(sx < -kBoxX ? -kBoxX - sx : 0.0f, kLeft);
+    consider(sy > kBoxY ? std::trunc(sy - kBoxY) : 0.0f, kDown);
+    consider(sy < -kBoxY ? -kBoxY - sy : 0.0f, kUp);
+    if (d != 0 && e >= excess) excess = e, direction = d;
+  }
+  if (direction == 0) return;
+  const int amount = static_cast<int>(6.0f * excess);
+  std::uint8_t used = mask;
+  if (mask == 0x50 || mask == 0x60 || mask == 0x90 || mask == 0xA0) used = direction;
+  const auto opposite = [](std::uint8_t a, std::uint8_t b) {
+    return (a == kRight && b == kLeft) || (a == kLeft && b == kRight) || (a == kDown && b == kUp) || (a == kUp && b == kDown);
+  };
+  if (c.line_direction == kNoDirection || opposite(used, c.line_direction)) {
+    cd -= static_cast<float>(amount / 6);
+    c.line_direction = c.line_direction == kNoDirection ? 0x0F : kNoDirection;
+  } else {
+    switch (used) {
+      case kRight: cx += static_cast<float>(amount), c.line_direction = used; break;
+      case kLeft: cx -= static_cast<float>(amount), c.line_direction = used; break;
+      case kDown: cz += static_cast<float>(amount), c.line_direction = used; break;
+      case kUp: cz -= static_cast<float>(amount), c.line_direction = used; break;
+      case 0x30: case 0x70: case 0xB0: case 0xC0: case 0xD0: case 0xE0: case 0xF0:
+        cd -= static_cast<float>(amount / 7), c.line_direction = kNoDirection;
+        break;
+      default: break;
+    }
+  }
+  if (c.line_settled) {
+    cx *= 0.5f;
+    cz *= 0.5f;
+    cd -= excess / 2.0f;
+  }
+}
+
+float line_target_height(int cls, float target_z, float projection) {
+  const float k = (kTouchLineZ - target_z) * 0.00005728033f;
+  float h = k * kLineTargetHeights[cls];
+  if (projection < 700.0f) h += (900.0f - projection) * 6.5f;
+  return h;
+}
+}  // namespace
+
+void offside_line_camera() {
+  ReplayCamera& c = g_replay_camera;
+  const int pass = g_offside_watch.pass_replay_frame;
+  const LinePlayers p = line_players(pass);
+  if (at_last()) {
+    c.line_frames = 0;
+    c.line_settled = 0;
+    c.line_direction = kNoDirection;
+  }
+  if (c.line_frames == 0) c.line_class = static_cast<std::uint8_t>(line_class(p));
+  const float side = p.x[0] <= 0.0f ? -1.0f : 1.0f;
+  if (c.line_frames == 1 && c.line_class < 3) {
+    float lo = 0.0f, hi = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+      float sx, sy;
+      screen_of(p.slot[k], sx, sy);
+      lo = k == 0 ? sx : std::min(lo, sx);
+      hi = k == 0 ? sx : std::max(hi, sx);
+    }
+    const float spread = hi - lo;
+    float d = kLineProjections[c.line_class];
+    if (spread > 420.0f) d -= 0.6f * (spread - 420.0f);
+    if (d < 400.0f) c.line_class = 3, d = 500.0f;
+    set_projection_distance(d);
+  }
+  if (c.line_class == 3) {
+    const float gap = std::fabs(p.x[2] - p.x[0]);
+    set_camera_eye(p.x[0] - gap * 1.5f * side, -4859.76f, 17420.08f);
+    set_camera_target((p.x[2] + p.x[0]) / 2.0f, 795.25f, 4577.5f);
+    set_projection_distance(1025.0f);
+    if (c.line_frames < kLineFramesMax) c.line_frames += 1;
+    return;
+  }
+  float cx = 0.0f, cz = 0.0f, cd = 0.0f;
+  if (c.line_frames >= 1) line_fit_step(p, side, cx, cz, cd);
+  const float* e = kLineEyes[c.line_class];
+  const float eye[3] = {side * e[0], e[1], e[2]};
+  const auto whole = [](float v) { return static_cast<int>(v); };
+  int x_lo = 13466, x_hi = -13466, z_lo = 8730, z_hi = -8730;
+  for (int k = 0; k < 3; ++k) {
+    x_lo = std::min(x_lo, whole(p.x[k])), x_hi = std::max(x_hi, whole(p.x[k]));
+    z_lo = std::min(z_lo, whole(p.z[k])), z_hi = std::max(z_hi, whole(p.z[k]));
+  }
+  const int tx = (x_lo + x_hi) / 2, tz = (z_lo + z_hi) / 2;
+  float target[3] = {get_camera_target_x(), get_camera_target_y(), get_camera_target_z()};
+  const float projection = get_projection_distance();
+  const bool at_pass = replay_current_frame() == pass;
+  if (!at_pass) {
+    if (c.line_frames == 0) {
+      target[0] = static_cast<float>(tx), target[2] = static_cast<float>(tz);
+    } else if (c.line_frames == 1) {
+      cx += static_cast<float>(c.line_last_x - tx);
+      target[0] += cx, target[2] += cz;
+    } else {
+      cx += static_cast<float>(c.line_last_x - tx);
+      target[0] += cx / 12.0f, target[2] += cz / 12.0f;
+    }
+  }
+  const float next = at_pass ? projection : projection + cd / 19.0f;
+  if (projection - next > 1.0f && c.line_frames > 5) c.line_settled = 1;
+  const float z_limit = c.line_class == 1 ? 3000.0f : 10.0f * next;
+  if (std::fabs(target[2]) > z_limit) {
+    target[2] = std::clamp(target[2], -z_limit, z_limit);
+    c.line_settled = 1;
+  }
+  if (c.line_frames <= 1) target[1] = line_target_height(c.line_class, target[2], next);
+  set_camera_eye(eye[0], eye[1], eye[2]);
+  set_camera_target(target[0], target[1], target[2]);
+  set_projection_distance(next);
+  if (c.line_frames < kLineFramesMax) c.line_frames += 1;
+  c.line_last_x = static_cast<std::int16_t>(tx);
 }

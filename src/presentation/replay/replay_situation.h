@@ -7,7 +7,9 @@
 // Kinds: 0 after a goal (plays as 5, the dead-ball view; then 8, the goal
 // shot, at its last frame or 9 when skipped; 8 chains to 9), 5, 7 from the
 // pause menu (back to the paused moment), 8, 9 the viewer's replay, 12 after
-// a stored match, 4 after a booked foul or a penalty given (its window
+// a stored match, 1 after an offside (slowing toward the pass, held there
+// half a second with the line marker turned red, then back to the
+// offside's stoppage), 4 after a booked foul or a penalty given (its window
 // trimmed to the foul, slowed near its moment, then the free kick or the
 // penalty). Kinds without hooks play forward and end.
 //
@@ -68,6 +70,10 @@ struct ReplaySituation {
   // replay began (a paused moment's replay gives them back).
   float saved_eye[3] = {}, saved_target[3] = {};
   float saved_projection = 0;
+  // The offside replay has passed the pass frame, and the frames it has
+  // held there.
+  std::uint8_t offside_pause = 0;
+  std::uint8_t offside_pause_count = 0;
 };
 extern ReplaySituation g_replay_situation;
 void reset_replay_situation();
@@ -87,6 +93,14 @@ struct ReplayCamera {
   std::uint16_t shot_heading = 0;
   float eye[3] = {}, target[3] = {}, projection = 1430.0f;
   float old_target_height = 0;
+  // The offside-line shot (framing 6): its frame count (0..10000), the
+  // settled flag, the last correction's direction (255 after a reset), the
+  // shot class 0..3 and last frame's box centre x.
+  std::uint16_t line_frames = 0;
+  std::uint8_t line_settled = 0;
+  std::uint8_t line_direction = 255;
+  std::uint8_t line_class = 0;
+  std::int16_t line_last_x = 0;
 };
 extern ReplayCamera g_replay_camera;
 void reset_replay_camera();
@@ -107,6 +121,12 @@ bool start_offside_replay();
 // a second). Above the ring's
 // 300 the moment cannot be replayed.
 int replay_length_b();
+// Frames of an offside's moment: from the pass to the call and half a
+// second more. Above the ring's 300 the moment cannot be replayed.
+int replay_length_a();
+// Camera kind 12, framing 6: the offside-line shot, lined up with the
+// players of the pass frame.
+void offside_line_camera();
 // The MatchSituation 11 handler.
 void replay_situation();
 // Camera kind 12: the close-up of the replay subject by framing.

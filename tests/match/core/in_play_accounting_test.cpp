@@ -2,7 +2,9 @@
 
 #include <bit>
 #include <cstring>
+#include <vector>
 
+#include "graphics/renderer/dynamic_rings.h"
 #include "match/core/event_log.h"
 #include "match/core/in_play_accounting.h"
 #include "match/core/line_marker.h"
@@ -10,7 +12,9 @@
 #include "match/core/player_match_records.h"
 #include "match/harness/match_harness.h"
 #include "platform/byte_order.h"
+#include "platform/d3d8.h"
 #include "statistics_entries.h"
+#include "support/gfx_window.h"
 
 namespace {
 
@@ -91,6 +95,39 @@ TEST(LineMarker, RowsAreFullyWritten) {
   EXPECT_EQ(line_marker_active_value(), 1);
   EXPECT_EQ(g_line_marker.colour[0], 200);
   EXPECT_EQ(g_line_marker.x, 1000.0f);
+}
+
+// The drawing task hands the strip to the device as the table holds it:
+// 200 vertices, two a row, 15 units either side of the line, from one
+// touch line to the other.
+TEST(LineMarker, TheDrawingTaskDrawsTheTableAsOneStrip) {
+  ASSERT_NE(testsupport::graphics_layer(), nullptr);
+  ASSERT_TRUE(g_rings.ready);
+  reset_line_marker();
+  build_line_marker(-2500.0f);
+  setup_line_marker(1);
+  draw_line_marker();
+  struct RingVertex {
+    float x, y, z;
+    std::uint32_t colour;
+    float u, v;
+  };
+  const std::uint32_t used = g_rings.vertex_used - g_rings.vertex_start;
+  ASSERT_EQ(used, 200u);
+  std::vector<RingVertex> v(used);
+  std::uint8_t* p = nullptr;
+  auto* buffer = g_rings.vertex[g_rings.vertex_current];
+  ASSERT_EQ(buffer->Lock(static_cast<std::uint32_t>(g_rings.vertex_start * sizeof(RingVertex)),
+                         static_cast<std::uint32_t>(used * sizeof(RingVertex)), &p, plat::D3DLOCK_READONLY),
+            plat::D3D_OK);
+  std::memcpy(v.data(), p, used * sizeof(RingVertex));
+  buffer->Unlock();
+  EXPECT_EQ(v[0].x, -2515.0f);
+  EXPECT_EQ(v[1].x, -2485.0f);
+  EXPECT_EQ(v[0].z, -8729.0f);
+  EXPECT_FLOAT_EQ(v[199].z, 99.0f * 176.34343f - 8729.0f);
+  EXPECT_EQ(v[100].y, 0.0f);
+  reset_line_marker();
 }
 
 MatchEvent ev(int team, int slot, int code, int category, int minute, float x = 0.0f, float z = 0.0f) {
