@@ -101,6 +101,13 @@ int loading_load_panels() {
 
 int loading_panels_ready() { return panel_resources_step(); }
 
+// The loading screen's end frees the cards' resources, unless the match
+// presentation has taken them over meanwhile (its manager runs): it frees
+// them at its own end.
+void loading_release_panels() {
+  if (!g_panel_manager.state_pair) free_panel_resources();
+}
+
 // A match the front end is leaving for opens with its match-up card, any
 // other loading screen with the formation of side 1.
 int loading_first_hint() { return g_front_end.state == kFrontEndStartMatch ? 1 : 8; }
@@ -126,7 +133,7 @@ void install_overlay_panel_services() {
   sv.load_panels = loading_load_panels;
   sv.panels_ready = loading_panels_ready;
   sv.first_hint = loading_first_hint;
-  sv.release_panels = free_panel_resources;
+  sv.release_panels = loading_release_panels;
 }
 
 const PanelHandlers* panel_handlers(int panel) {

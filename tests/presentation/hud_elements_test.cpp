@@ -299,6 +299,70 @@ TEST_F(HudDrawTest, ControllerLabelKindChoosesTheMarkerLabel) {
   reset_character_models();
 }
 
+// The notices that show over the match, one at a time: each brings light
+// text pixels onto the screen, and every one of them lies inside the
+// element's own box.
+TEST_F(HudDrawTest, EveryNoticeKeepsItsTextInsideItsBox) {
+  field_everyone();
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < kSquadSize; ++i)
+      std::snprintf(g_team_data.squads[side][i].name, sizeof g_team_data.squads[side][i].name, "Wolkenstein %d", i);
+  make_player_name_images();
+  struct Case {
+    const char* name;
+    void (*show)();
+    const float* box;
+  };
+  const Case cases[] = {
+      {"event banner", [] { hud_request_value(3); }, writers::kHudEventBannerBox},
+      {"period banner",
+       [] {
+         g_hud_request.word[23] |= 4;
+         g_hud_request.word[24] = 2;
+       },
+       writers::kHudPeriodBannerBox},
+      {"substitution notice",
+       [] {
+         static const std::int32_t sides[2] = {0, 1}, outs[2] = {3, 4}, ins[2] = {9, 10};
+         hud_request_pairs(2, sides, outs, ins);
+       },
+       writers::kHudSubNoticeBox},
+      {"score banner", [] { start_goal_banner(); }, writers::kHudScoreBannerBox},
+      {"control hint", [] { control_hint_set(1, 0); }, writers::kHudControlHintBox[0]},
+      {"player card",
+       [] {
+         player_card_set(5);
+         player_card_on(1);
+       },
+       writers::kHudPlayerCardBox},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hud_create();
+    show_hud();
+    draw_frame();
+    const std::vector<std::uint32_t> before = frame();
+    c.show();
+    for (int f = 0; f < 30; ++f) hud_update();
+    draw_frame();
+    const std::vector<std::uint32_t> after = frame();
+    int lit = 0, outside = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const std::uint32_t p = after[y * 640 + x];
+        if (std::min({red(p), green(p), blue(p)}) < 180 || p == before[y * 640 + x]) continue;
+        const float ux = x * 512.0f / 640.0f - 256.0f, uy = y * 448.0f / 480.0f - 224.0f;
+        ++lit;
+        const float* b = c.box;
+        if (ux < b[0] - 2 || ux > b[0] + b[2] + 2 || uy < b[1] - 2 || uy > b[1] + b[3] + 3) ++outside;
+      }
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(outside, 0);
+    hud_destroy();
+  }
+  free_player_text_images();
+}
+
 TEST_F(HudTest, RadarCursorsFollowControllerColoursBelowEight) {
   field_everyone();
   g_controller_slots.rows[0].controller_index = 3;
