@@ -735,6 +735,7 @@ void assign_pads_to_sides(PadSideRecord* r) {
       }
     }
   }
+  for (int k = 0; k < kControllerRows; ++k) rows[k].marker_kind = r[k].label_kind;
   for (int j = 0; j < kPadSideRecords; ++j) s.last_positions[j] = r[j].side_position;
 }
 
@@ -837,7 +838,7 @@ void load_side_options() {
 }
 
 void apply_label_kinds() {
-  // The rows carry no label byte of their own here; the saved slots do.
+  for (int k = 0; k < kControllerRows; ++k) g_controller_slots.rows[k].marker_kind = g_side_select.records[k].label_kind;
   if (mode() == 1 || mode() == 2) return;
   for (int i = 0; i < kPadSideRecords; ++i)
     if (std::uint8_t* slot = pad_slot_24(i)) slot[2] = g_side_select.records[i].label_kind;

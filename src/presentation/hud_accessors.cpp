@@ -160,9 +160,9 @@ int pad_player_id() {
 
 void pad_player_screen_point(float* x, float* y) { player_screen_point(&g_pad_player.info, x, y); }
 
-// The rows carry no label choice of their own yet: every marker shows the
-// numbered cell of its controller.
-int pad_row_marker_kind(int) { return 0; }
+int pad_row_marker_kind(int row) {
+  return row >= 0 && row < kControllerRows ? g_controller_slots.rows[row].marker_kind : 0;
+}
 
 void ball_position(float* x, float* y, float* z) {
   const MatchBall& b = g_ball;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "match/ai/tactics/team_positions.h"
 #include "match/core/team_data.h"
 #include "modes/match_sequence.h"
 #include "presentation/hud_elements.h"
@@ -27,9 +28,17 @@ constexpr int kIconPart = 77, kPlatePart = 78, kTagPart = 79;
 constexpr float kTagMaxWidth = 72.0f;
 constexpr float kSlideDrop = 20.0f;
 constexpr int kStageFrames = 20;
-// The plate: the interface sheet's plain white texels, tinted.
-constexpr std::int16_t kPlateTexels[4] = {122, 125, 2, 1};
-constexpr std::uint8_t kPlateColour[4] = {24, 40, 96, 255};
+// Art of the card layout's first texture: the name plate and the four role
+// icon cells (keeper, defender, midfielder, forward).
+constexpr std::int16_t kPlateTexels[4] = {32, 70, 96, 26};
+constexpr std::int16_t kRoleIconTexels[4][4] = {{1, 16, 12, 12}, {16, 16, 12, 12}, {31, 16, 12, 12}, {46, 16, 12, 12}};
+constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
+
+// The role icon of a formation role, by its position code.
+int role_icon_cell(int role) {
+  const int code = role_position_code(static_cast<std::uint8_t>(role));
+  return code == 0 ? 0 : code <= 5 ? 1 : code <= 12 ? 2 : 3;
+}
 
 int anchor_of(int side) { return side == 0 ? 73 : 75; }
 int pitch_part_of(int side) { return side == 0 ? 74 : 76; }
@@ -115,6 +124,7 @@ void place_markers(FormationCard& c) {
   template_rect(c.templates[1], kIconPart, icon);
   std::uint8_t colour[4] = {255, 255, 255, 255};
   const bool tinted = ui_colour(1, colour) != 0;
+  RegisteredTexture* art = in ? layout_texture(in->file, 0) : nullptr;
   for (int i = 0; i < c.listed_count; ++i) {
     const int slot = c.listed[i];
     const int squad = sheet.line_up[static_cast<std::size_t>(slot)];
@@ -127,12 +137,14 @@ void place_markers(FormationCard& c) {
     // Plate.
     const float plate_size[2] = {plate[2], plate[3]};
     Sprite* p = holder_sprite(c, 1 + 3 * i);
-    set_sprite_image_at_part(p, find_texture(kInterfaceSheetTexture), kPlateTexels, plate_size, in, kPlatePart, anchor);
-    if (p) set_sprite_colour(p, kPlateColour);
+    set_sprite_image_at_part(p, art, kPlateTexels, plate_size, in, kPlatePart, anchor);
+    if (p) set_sprite_colour(p, kWhite);
     settle(c, 1 + 3 * i, i, plate[0], plate[1]);
     // Role icon: the badge of the slot's role.
     Sprite* r = holder_sprite(c, 3 + 3 * i);
-    place_badge_cell(r, badge_cell_of_role(setup.current_roles[slot]), in, kIconPart, anchor);
+    const float icon_size[2] = {icon[2], icon[3]};
+    set_sprite_image_at_part(r, art, kRoleIconTexels[role_icon_cell(setup.current_roles[slot])], icon_size, in,
+                             kIconPart, anchor);
     settle(c, 3 + 3 * i, i, icon[0], icon[1]);
   }
 }

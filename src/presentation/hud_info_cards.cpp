@@ -106,8 +106,8 @@ void weather_icon(Sprite* s, int, int key, int anchor) {
   const int icon = weather_icon_of(g_environment_setup.weather, g_environment_setup.night);
   const std::int16_t uv[4] = {kWeatherIconTexels[icon][0], kWeatherIconTexels[icon][1], kIconSize, kIconSize};
   const float size[2] = {kIconSize, kIconSize};
-  set_sprite_image_at_part(s, find_texture(kInterfaceSheetTexture), uv, size, layout_of(g_weather_card.card.element),
-                           key, anchor);
+  LayoutInstance* in = layout_of(g_weather_card.card.element);
+  set_sprite_image_at_part(s, in ? layout_texture(in->file, 0) : nullptr, uv, size, in, key, anchor);
 }
 
 void weather_stadium(Sprite* s, int, int key, int anchor) {

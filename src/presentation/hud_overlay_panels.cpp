@@ -6,7 +6,11 @@
 #include "match/core/sim_rate.h"
 #include "modes/match_modes.h"
 #include "modes/match_sequence.h"
+#include "frontend/frontend.h"
+#include "modes/match_start.h"
 #include "presentation/ui_text_images.h"
+#include "shell/console/panel_player.h"
+#include "ui2d/loading_screen.h"
 #include "ui2d/preload.h"
 #include "ui2d/state_nodes.h"
 #include "ui2d/ui_services.h"
@@ -72,7 +76,65 @@ constexpr int kPanelBank = 11;
 constexpr int kRequestRows = 3;
 ResourceRequest g_requests[kRequestRows];
 
+// The panel player's close answers a value; the cards' closes answer none.
+template <int Panel>
+int close_for_panel_player() {
+  kHandlers[Panel].close();
+  return 0;
+}
+
+template <int Panel>
+PanelTableEntry panel_player_entry() {
+  const PanelHandlers& h = kHandlers[Panel];
+  return {h.open, h.update, close_for_panel_player<Panel>, h.set_alpha, h.to_loading_layer};
+}
+
+// The loading screen's cards: none when the front end keeps the screen to
+// itself (its flag set while it is not leaving for a match).
+int loading_load_panels() {
+  select_hud_style();
+  if (g_match_setup.front_end_flag && g_front_end.state != kFrontEndStartMatch) return 0;
+  panel_player_reset();
+  load_panel_resources();
+  return 1;
+}
+
+int loading_panels_ready() { return panel_resources_step(); }
+
+// The loading screen's end frees the cards' resources, unless the match
+// presentation has taken them over meanwhile (its manager runs): it frees
+// them at its own end.
+void loading_release_panels() {
+  if (!g_panel_manager.state_pair) free_panel_resources();
+}
+
+// A match the front end is leaving for opens with its match-up card, any
+// other loading screen with the formation of side 1.
+int loading_first_hint() { return g_front_end.state == kFrontEndStartMatch ? 1 : 8; }
+
 }  // namespace
+
+void install_overlay_panel_services() {
+  // Entry 12 stays empty: a handicap match's loading screen shows no card.
+  g_panel_table[0] = PanelTableEntry{};
+  g_panel_table[1] = panel_player_entry<1>();
+  g_panel_table[2] = panel_player_entry<2>();
+  g_panel_table[3] = panel_player_entry<3>();
+  g_panel_table[4] = panel_player_entry<4>();
+  g_panel_table[5] = panel_player_entry<5>();
+  g_panel_table[6] = panel_player_entry<6>();
+  g_panel_table[7] = panel_player_entry<7>();
+  g_panel_table[8] = panel_player_entry<8>();
+  g_panel_table[9] = panel_player_entry<9>();
+  g_panel_table[10] = panel_player_entry<10>();
+  g_panel_table[11] = panel_player_entry<11>();
+  g_panel_table[12] = PanelTableEntry{};
+  LoadingPanelServices& sv = g_loading_panel_services;
+  sv.load_panels = loading_load_panels;
+  sv.panels_ready = loading_panels_ready;
+  sv.first_hint = loading_first_hint;
+  sv.release_panels = loading_release_panels;
+}
 
 const PanelHandlers* panel_handlers(int panel) {
   return panel >= 0 && panel < kOverlayPanels ? &kHandlers[panel] : nullptr;

@@ -51,6 +51,9 @@ struct PanelResourceSet {
 };
 extern PanelResourceSet* g_panel_resources;
 
+// Fills the panel player's table (entries 1..11, the cards' handlers) and
+// the loading screen's card services; once at start-up.
+void install_overlay_panel_services();
 // The handler table (null for a panel outside 0..12).
 const PanelHandlers* panel_handlers(int panel);
 

@@ -24,18 +24,28 @@ const TeamPanelRow kTeamPanelAnimTable[8] = {
 
 namespace {
 
-// Part keys of a side's panel: badge, frame, name, stamina bar, kick gauge
-// and the first tactics-level part.
+constexpr int kBadgeSprite = 0, kFrameSprite = 1, kLevelSprite = 2, kNameSprite = 3, kStaminaSprite = 4;
+
+// Part keys of a screen side's panel, read from its descriptor: badge
+// (the anchor), frame, name, stamina bar and kick gauge.
 struct PanelParts {
-  int badge, frame, name, stamina, gauge, first_level;
+  int badge, frame, name, stamina, gauge;
 };
-constexpr PanelParts kParts[2] = {{10, 8, 9, 6, 7, 11}, {20, 18, 19, 16, 17, 21}};
+PanelParts parts_of(int screen_side) {
+  select_panel_descriptor(screen_side);
+  return {panel_entry_part_byte(0), panel_entry_value2(kFrameSprite), panel_entry_part(0, nullptr),
+          panel_entry_second(0), panel_entry_part(1, nullptr)};
+}
+// The part of a tactics level (0..4) on a screen side's panel.
+int level_part(int screen_side, int level) {
+  select_panel_descriptor(screen_side);
+  return panel_entry_value(level);
+}
 constexpr std::int16_t kFrameTexels[4] = {17, 74, 18, 23};
 constexpr std::int16_t kStaminaTexels[2][4] = {{20, 97, 67, 1}, {20, 99, 67, 1}};
 constexpr float kStaminaFull = 124.0f;
 constexpr float kStaminaLow = 0.2f;
 constexpr float kStaminaHeight = 2.0f;
-constexpr int kBadgeSprite = 0, kFrameSprite = 1, kLevelSprite = 2, kNameSprite = 3, kStaminaSprite = 4;
 
 // The panel whose providers run now.
 int g_building = 0;
@@ -43,7 +53,7 @@ int g_building = 0;
 SpriteGroup* panel_group(const TeamPanel& p) { return ui_element_sprite_group(p.element); }
 Sprite* panel_sprite(const TeamPanel& p, int i) { return group_sprite_at(panel_group(p), i); }
 LayoutInstance* panel_layout(const TeamPanel& p) { return ui_element_layout(p.element); }
-int anchor_of(int screen_side) { return kParts[screen_side].badge; }
+int anchor_of(int screen_side) { return parts_of(screen_side).badge; }
 
 void badge_provider(Sprite* s, int, int key, int anchor) {
   place_badge_cell(s, g_team_panels[g_building].badge, panel_layout(g_team_panels[g_building]), key, anchor);
@@ -88,7 +98,7 @@ void refresh_name(TeamPanel& p, int screen_side) {
   g_building = screen_side;
   const int side = (screen_side ^ hud_side_parity()) & 1;
   Sprite* s = panel_sprite(p, kNameSprite);
-  place_text_at_node(s, player_name_image(side, p.squad_slot), panel_layout(p), kParts[screen_side].name,
+  place_text_at_node(s, player_name_image(side, p.squad_slot), panel_layout(p), parts_of(screen_side).name,
                      anchor_of(screen_side), 1);
   std::uint8_t tint[4] = {255, 255, 255, 255};
   const bool second = p.badge == 5 || p.badge == 6 || p.badge == 13 || p.badge == 15;
@@ -101,7 +111,7 @@ void update_panel(int screen_side) {
   TeamPanel& p = g_team_panels[screen_side];
   if (!p.element) return;
   LayoutInstance* in = panel_layout(p);
-  const PanelParts& parts = kParts[screen_side];
+  const PanelParts parts = parts_of(screen_side);
   // 1. Opacity.
   if (p.opacity.pending) {
     p.opacity.value = p.opacity.target;
@@ -151,7 +161,7 @@ void update_panel(int screen_side) {
     const std::int16_t uv[4] = {2, static_cast<std::int16_t>(66 + 7 * level), 16, 5};
     const float size[2] = {16.0f, 5.0f};
     Sprite* s = panel_sprite(p, kLevelSprite);
-    set_sprite_image_at_part(s, g_hud.textures[0], uv, size, in, parts.first_level + level, anchor_of(screen_side));
+    set_sprite_image_at_part(s, g_hud.textures[0], uv, size, in, level_part(screen_side, level), anchor_of(screen_side));
     set_visible(s, frame);
   }
   // 7. The kick gauge follows the panel's gauge part.
@@ -199,12 +209,14 @@ void team_panels_init() {
     p = TeamPanel{};
     p.screen_side = s;
     g_building = s;
-    p.element = ui_element_create(file, kTeamPanelDescs[s].set);
-    build_ui_element(p.element, &kTeamPanelDescs[s], file);
+    select_panel_descriptor(s);
+    p.element = ui_element_create(file, panel_entry_set(0));
+    build_ui_element(p.element, panel_entry_object(0), file);
     set_layout_visible(panel_layout(p), 0);
     set_layout_alpha(panel_layout(p), 255);
     for (int i = 0; i < 5; ++i) set_visible(panel_sprite(p, i), false);
-    p.enabled = s == 1 && drills() ? 0 : 1;
+    select_panel_descriptor(s);
+    p.enabled = drills() && !panel_entry_flag(0) ? 0 : 1;
   }
   hud_register_element(kHudSlotTeamPanels, team_panels_update, free_panels);
   hud_set_element_callbacks(kHudSlotTeamPanels, team_panels_on_show, team_panels_on_opacity);

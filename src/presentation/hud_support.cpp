@@ -8,6 +8,8 @@
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
 #include "modes/match_modes.h"
+#include "presentation/hud_elements.h"
+#include "presentation/hud_panels.h"
 #include "ui2d/layouts.h"
 
 ReplayControlState g_replay_control;
@@ -19,6 +21,34 @@ constexpr std::uint8_t kNoFigure = 255;
 constexpr int kLastFigure = 22;
 constexpr int kClaimHidesLegend = 4;
 constexpr int kLegendInstances[] = {4, 5, 9, 11, 12, 13};
+
+// The team panels' descriptors (see hud_support.h); the byte tables are
+// indexed by entry + 2 x row.
+constexpr int kPanelDescRows = 2;
+constexpr int kPanelLevels = 5;
+constexpr int kPanelSprites = 5;
+struct PanelDescriptorRow {
+  const HudLayoutDesc* objects[2];
+  PanelPartRef parts[2];
+  std::int32_t values[kPanelLevels];
+  std::int32_t values2[kPanelSprites];
+};
+const PanelDescriptorRow kPanelDescriptors[kPanelDescRows] = {
+    {{&kTeamPanelDescs[0], nullptr}, {{9, 3}, {7, kKickGaugeSprite}}, {11, 12, 13, 14, 15}, {10, 8, 8, 9, 6}},
+    {{&kTeamPanelDescs[1], nullptr}, {{19, 3}, {17, kKickGaugeSprite + 1}}, {21, 22, 23, 24, 25}, {20, 18, 18, 19, 16}},
+};
+constexpr std::uint8_t kPanelSets[4] = {2, 2, 3, 3};
+constexpr std::uint8_t kPanelKinds[4] = {1, 0, 1, 0};
+constexpr std::uint8_t kPanelPartBytes[4] = {10, 7, 20, 17};
+constexpr std::uint8_t kPanelFlags[4] = {1, 1, 0, 0};
+constexpr std::uint8_t kPanelSeconds[4] = {6, 0, 16, 0};
+
+// Lifetime: the whole run; the row the accessors read.
+int g_panel_descriptor_row = 0;
+
+bool entry_ok(int i) { return i == 0 || i == 1; }
+int byte_at(const std::uint8_t* table, int i) { return entry_ok(i) ? table[i + 2 * g_panel_descriptor_row] : 0; }
+const PanelDescriptorRow& descriptor() { return kPanelDescriptors[g_panel_descriptor_row]; }
 
 bool is_figure(int id) { return id >= 0 && id <= kLastFigure; }
 
@@ -141,4 +171,30 @@ int side_of_pad_slot(int pad) {
   if (pad == g_side_menu_pad[0]) return 0;
   if (pad == g_side_menu_pad[1]) return 1;
   return -1;
+}
+
+void select_panel_descriptor(int row) { g_panel_descriptor_row = row == 1 ? 1 : 0; }
+int selected_panel_descriptor() { return g_panel_descriptor_row; }
+
+const HudLayoutDesc* panel_entry_object(int i) { return entry_ok(i) ? descriptor().objects[i] : nullptr; }
+
+int panel_entry_part(int i, int* sprite_row) {
+  const PanelPartRef r = entry_ok(i) ? descriptor().parts[i] : PanelPartRef{};
+  if (sprite_row) *sprite_row = r.sprite_row;
+  return r.part;
+}
+
+int panel_entry_value(int i) { return i >= 0 && i < kPanelLevels ? descriptor().values[i] : 0; }
+int panel_entry_value2(int i) { return i >= 0 && i < kPanelSprites ? descriptor().values2[i] : 0; }
+int panel_entry_set(int i) { return byte_at(kPanelSets, i); }
+int panel_entry_kind(int i) { return byte_at(kPanelKinds, i); }
+int panel_entry_part_byte(int i) { return byte_at(kPanelPartBytes, i); }
+int panel_entry_flag(int i) { return byte_at(kPanelFlags, i); }
+int panel_entry_second(int i) { return byte_at(kPanelSeconds, i); }
+
+int panel_entry_provider(int i, SpriteGroup* group) {
+  const HudLayoutDesc* d = panel_entry_object(i);
+  if (!d || panel_entry_kind(i) != 1 || !d->providers) return 0;
+  run_text_providers(d->providers, d->provider_count, group);
+  return d->provider_count;
 }

@@ -6,6 +6,7 @@
 #include "core/memory_area.h"
 #include "core/system_values.h"
 #include "filesys/load_queue.h"
+#include "frontend/side_select.h"
 #include "match/core/team_data.h"
 #include "ui2d/fonts.h"
 #include "ui2d/sprites.h"
@@ -172,10 +173,11 @@ const TextImageTable* match_text_table(int n) {
 void build_match_text_tables() {
   reset_memory_area_if_empty(kTextArea);
   make_player_name_images();
-  // Table 3: the controller names (the pad side records keep none yet).
+  // Table 3: the controller names, one per pad side record.
   if (!table_slot(3)) {
-    const char* names[8] = {};
-    table_slot(3) = create_text_image_table(names, 8, kNameFont, 0, 0, 0, 0);
+    const char* names[kPadSideRecords] = {};
+    for (int i = 0; i < kPadSideRecords; ++i) names[i] = g_side_select.records[i].name;
+    table_slot(3) = create_text_image_table(names, kPadSideRecords, kNameFont, 0, 0, 0, 0);
   }
   if (!table_slot(5)) {
     const char* strings[3] = {get_text(0xA0009), get_text(kConditionTexts[g_match_text_tables.condition & 7]),

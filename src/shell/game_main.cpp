@@ -18,6 +18,7 @@
 #include "modes/match_modes.h"
 #include "modes/modes.h"
 #include "modes/title_screen.h"
+#include "presentation/hud_overlay_panels.h"
 #include "presentation/camera_kinds.h"
 #include "presentation/pause_control.h"
 #include "presentation/presentation.h"
@@ -195,6 +196,7 @@ void game_main_init() {
   reset_camera();
   set_camera_kind_callback(change_camera_kind);
   install_game_match_outputs();
+  install_overlay_panel_services();
   init_node_systems();
   fx_set_slot_area(5);
   fx_set_module_area(1);

@@ -18,6 +18,8 @@
 #include "ui2d/textures_2d.h"
 #include "ui2d/ui2d.h"
 
+LoadingPanelServices g_loading_panel_services;
+
 namespace {
 
 // Lifetime: from create_loading_screen to free_loading_screen or the
@@ -166,6 +168,11 @@ void free_loading_picture(LoadingScreen* w) {
   w->picture_pack_key = -1;
   w->picture_loaded = 0;
   close_overlay_panel();
+  if (w->panel_flag) {
+    close_overlay_panel();
+    if (g_loading_panel_services.release_panels) g_loading_panel_services.release_panels();
+    w->panel_flag = 0;
+  }
   close_replay_memory_area();
 }
 
@@ -207,6 +214,73 @@ void stop_requested(LoadingScreen* w) {
   set_layout_visible(w->indicator[kIndStrip], 0);
   set_layout_visible(w->indicator[kIndCaption], 0);
   w->next_state = 6;
+}
+
+// One frame of a hint (state 5), by step:
+//   0 to 1 when a card is up (fade it out), else to 2 (bring the picture in)
+//   1 the card's alpha falls by 5 a frame to 0
+//   2 the picture's alpha rises by 5 a frame to 255
+//   3 the next card is chosen (8 after 7, 7 after 8, else the front end's
+//     first choice) and, once the cards' resources are in, opened on the
+//     loading layer, stepped once and kept at alpha 0
+//   4 the card runs three steps a frame (its build and fade-in) while the
+//     count rises to 255, hidden
+//   5 the card runs and its alpha rises by 5 a frame to 255
+//   6 the timer to the next hint starts and the screen waits again
+void hint_step(LoadingScreen* w) {
+  const bool panel = w->panel_flag != 0;
+  if (w->step == 0) w->step = w->panel_alpha ? 1 : 2;
+  switch (w->step) {
+    case 1:
+      set_overlay_panel_alpha(w->panel_alpha);
+      w->panel_alpha = static_cast<std::uint8_t>(std::max(0, w->panel_alpha - 5));
+      if (w->panel_alpha == 0) w->step = 3;
+      return;
+    case 2:
+      w->panel_alpha = static_cast<std::uint8_t>(std::min(255, w->panel_alpha + 5));
+      show_picture(w, w->panel_alpha);
+      if (w->panel_alpha == 255) w->step = 3;
+      return;
+    case 3: {
+      if (w->indicator[kIndRunning]) set_layout_visible(w->indicator[kIndRunning], 0);
+      const LoadingPanelServices& sv = g_loading_panel_services;
+      if (panel && sv.panels_ready && !sv.panels_ready()) return;
+      const int first = sv.first_hint ? sv.first_hint() : 8;
+      w->hint_kind = w->hint_kind == 7 ? 8 : w->hint_kind == 8 ? 7 : first;
+      if (!panel) {
+        w->step = 6;
+        return;
+      }
+      open_overlay_panel(w->hint_kind, 1);
+      move_overlay_panel_to_loading_layer();
+      update_overlay_panel();
+      set_overlay_panel_alpha(0);
+      w->panel_alpha = 0;
+      w->step = 4;
+      return;
+    }
+    case 4:
+      for (int i = 0; i < 3; ++i) update_overlay_panel();
+      w->panel_alpha = static_cast<std::uint8_t>(std::min(255, w->panel_alpha + 5));
+      if (w->panel_alpha == 255) {
+        set_overlay_panel_alpha(0);
+        if (w->indicator[kIndRunning]) set_layout_visible(w->indicator[kIndRunning], 0);
+        w->panel_alpha = 0;
+        w->step = 5;
+      }
+      return;
+    case 5:
+      update_overlay_panel();
+      w->panel_alpha = static_cast<std::uint8_t>(std::min(255, w->panel_alpha + 5));
+      set_overlay_panel_alpha(w->panel_alpha);
+      if (w->panel_alpha == 255) w->step = 6;
+      return;
+    default:
+      w->hint_timer = kHintFrames;
+      ++w->hint_count;
+      w->next_state = 4;
+      return;
+  }
 }
 
 int loading_update(void* work) {
@@ -254,26 +328,13 @@ int loading_update(void* work) {
         w->next_state = 6;
         break;
       }
-      if (w->step == 0) w->step = w->panel_alpha ? 1 : 2;
-      if (w->step == 1) {
-        w->panel_alpha = static_cast<std::uint8_t>(std::max(0, w->panel_alpha - 5));
-        if (w->panel_alpha == 0) w->step = 3;
-      } else if (w->step == 2) {
-        w->panel_alpha = static_cast<std::uint8_t>(std::min(255, w->panel_alpha + 5));
-        show_picture(w, w->panel_alpha);
-        if (w->panel_alpha == 255) w->step = 3;
-      } else if (w->step == 3) {
-        if (w->indicator[kIndRunning]) set_layout_visible(w->indicator[kIndRunning], 0);
-        w->hint_kind = w->hint_kind == 7 ? 8 : w->hint_kind == 8 ? 7 : 8;
-        w->step = 6;
-      } else {
-        w->hint_timer = kHintFrames;
-        ++w->hint_count;
-        w->next_state = 4;
-      }
+      hint_step(w);
       break;
     case 6:
-      if (w->picture_loaded && w->picture_sprite) set_sprite_alpha(w->picture_sprite, 0);
+      if (w->picture_loaded && w->picture_sprite) {
+        set_sprite_alpha(w->picture_sprite, 0);
+        if (w->panel_flag) set_overlay_panel_alpha(0);
+      }
       w->indicator_alpha = std::max(0, w->indicator_alpha - w->fade_step);
       apply_indicator_alpha(w);
       if (update_screen_fade()) {
@@ -351,7 +412,7 @@ int request_loading_picture() {
   w->picture_texture = kLoadingPictureTexture;
   w->picture_pack_key = kLoadingPictureKey;
   if (!w->picture_loaded) w->requested_picture = kLoadingPictureTexture;
-  w->panel_flag = 0;  // no overlay panel resources to load
+  w->panel_flag = g_loading_panel_services.load_panels && g_loading_panel_services.load_panels() ? 1 : 0;
   w->plain_indicator = 1;
   w->picture_loaded = 0;
   return 1;

@@ -45,6 +45,23 @@ struct LoadingScreen {
   std::uint32_t flags = 0;  // bit 0 start, bit 1 stop, bit 2 finished
 };
 
+// What the loading screen asks of the in-match interface and the front end
+// for its hint panels (the overlay cards it shows over its picture). The
+// interface fills it at start-up; without it no hint panel is shown.
+// Lifetime: the whole process.
+struct LoadingPanelServices {
+  // Selects the display style and, when the front end lets the loading
+  // screen show cards, starts loading the cards' resources; 1 when it did.
+  int (*load_panels)() = nullptr;
+  // 1 once the cards' resources are loaded.
+  int (*panels_ready)() = nullptr;
+  // The card of a first hint: 1, 7 or 8.
+  int (*first_hint)() = nullptr;
+  // The cards' resources released at the end of the screen.
+  void (*release_panels)() = nullptr;
+};
+extern LoadingPanelServices g_loading_panel_services;
+
 void create_loading_screen();
 void free_loading_screen();
 // The work record of the loading-screen object, null without one.

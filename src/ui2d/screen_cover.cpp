@@ -168,9 +168,18 @@ void close_overlay_panel() {
   g_overlay.pending_pair = nullptr;
 }
 
+void open_overlay_panel(int panel, int mode) { panel_player_select(panel, mode); }
+
 void update_overlay_panel() {
   const int current = g_panel_player.current;
   if (current > 0 && current < kPanelEntries && g_panel_table[current].update) g_panel_table[current].update();
+}
+
+void set_overlay_panel_alpha(int alpha) { panel_player_fade(alpha); }
+
+void move_overlay_panel_to_loading_layer() {
+  const int current = g_panel_player.current;
+  if (current > 0 && current < kPanelEntries && g_panel_table[current].to_loading_layer) g_panel_table[current].to_loading_layer();
 }
 
 void set_pending_clip_pair(StatePair* pair) {

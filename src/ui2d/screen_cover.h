@@ -45,8 +45,15 @@ void set_black_cover(int on);
 void reset_screen_cover();
 
 // Overlay panel front (the panel table of the in-match interface).
+// open_overlay_panel: mode 1 closes the current panel and opens `panel`,
+// mode 0 closes `panel` when it is the current one.
+void open_overlay_panel(int panel, int mode);
 void close_overlay_panel();
 void update_overlay_panel();
+// The current panel's alpha (0..255) and its move onto the loading
+// screen's draw layer, for the panels that have them.
+void set_overlay_panel_alpha(int alpha);
+void move_overlay_panel_to_loading_layer();
 // The clip pair freed by the next close_overlay_panel.
 void set_pending_clip_pair(StatePair* pair);
 

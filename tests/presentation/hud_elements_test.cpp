@@ -23,6 +23,8 @@
 #include "presentation/pause/shootout_order.h"
 #include "match/core/team_sheet.h"
 #include "match/motion/motion_player.h"
+#include "graphics/characters/character_model.h"
+#include "shell/game_main.h"
 #include "modes/kit_clash.h"
 #include "modes/team_kit_textures.h"
 #include "presentation/hud_accessors.h"
@@ -226,6 +228,138 @@ TEST_F(HudDrawTest, MarkerLabelsShowNamesAndStayOnScreen) {
     EXPECT_EQ(outside, 0);
   }
   hud_destroy();
+  free_player_text_images();
+}
+
+// The side select's label kind reaches the match's controller rows: a row
+// whose record asks for its name shows that name over its player, a row
+// whose record keeps the default kind shows the numbered cell, even when
+// its record has a name.
+TEST_F(HudDrawTest, ControllerLabelKindChoosesTheMarkerLabel) {
+  field_everyone();
+  PadSideRecord* r = g_side_select.records;
+  for (int i = 0; i < kPadSideRecords; ++i) r[i] = PadSideRecord{};
+  r[0].side_position = -1;
+  r[0].label_kind = 1;
+  std::snprintf(r[0].name, sizeof r[0].name, "WWWWWW");
+  r[1].side_position = 1;
+  r[1].label_kind = 0;
+  std::snprintf(r[1].name, sizeof r[1].name, "MMMMMM");
+  assign_pads_to_sides(r);
+  EXPECT_EQ(pad_row_marker_kind(0), 1);
+  EXPECT_EQ(pad_row_marker_kind(1), 0);
+  EXPECT_EQ(pad_row_marker_kind(8), 0);
+  const int figure[2] = {2, 13};
+  const float screen_x[2] = {-0.5f, 0.5f};
+  for (int row = 0; row < 2; ++row) {
+    g_controller_slots.rows[row].driven_player_id = static_cast<std::uint8_t>(figure[row]);
+    CharacterModel* model = charmodel_create(figure[row]);
+    ASSERT_NE(model, nullptr);
+    model->screen_x = screen_x[row];
+    model->screen_y = 0.0f;
+    model->depth = 1.0f;
+  }
+  build_match_text_tables();
+  set_system_mode(0, kModeInMatch);
+  hud_create();
+  show_hud();
+  markers_request_refresh();
+  hud_update();
+  draw_frame();
+  const std::vector<std::uint32_t> f = frame();
+  // The widest run of light pixels along the label's middle row.
+  auto lit_width = [&](const PlayerMarker& m) {
+    const float uy = m.y + m.label_rect[1] + m.label_rect[3] / 2.0f;
+    const int y = static_cast<int>((uy + 224.0f) * 480.0f / 448.0f);
+    int first = 640, last = -1;
+    for (int x = 0; x < 640; ++x) {
+      const float ux = x * 512.0f / 640.0f - 256.0f;
+      if (ux < m.x - 60.0f || ux > m.x + 60.0f) continue;
+      const std::uint32_t p = f[y * 640 + x];
+      if (std::min({red(p), green(p), blue(p)}) < 200) continue;
+      first = std::min(first, x);
+      last = std::max(last, x);
+    }
+    return last < first ? 0.0f : (last - first + 1) * 512.0f / 640.0f;
+  };
+  const PlayerMarker& named = g_player_markers.marker[0];
+  const PlayerMarker& cell = g_player_markers.marker[1];
+  ASSERT_EQ(named.drawn, 1);
+  ASSERT_EQ(cell.drawn, 1);
+  const TextTexture* image = controller_name_image(0, nullptr, nullptr, nullptr);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(hud_sprite(kMarkerLabelSprite)->texture, image->registered);
+  EXPECT_GT(lit_width(named), 20.0f) << "the controller's name";
+  EXPECT_EQ(cell.cell, 1) << "the cell of its controller";
+  EXPECT_GT(lit_width(cell), 1.0f);
+  EXPECT_LE(lit_width(cell), 12.0f) << "a numbered cell, not the record's name";
+  hud_destroy();
+  for (int i = 0; i < kPadSideRecords; ++i) r[i] = PadSideRecord{};
+  g_controller_slots = ControllerSlotTable{};
+  reset_character_models();
+}
+
+// The notices that show over the match, one at a time: each brings light
+// text pixels onto the screen, and every one of them lies inside the
+// element's own box.
+TEST_F(HudDrawTest, EveryNoticeKeepsItsTextInsideItsBox) {
+  field_everyone();
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < kSquadSize; ++i)
+      std::snprintf(g_team_data.squads[side][i].name, sizeof g_team_data.squads[side][i].name, "Wolkenstein %d", i);
+  make_player_name_images();
+  struct Case {
+    const char* name;
+    void (*show)();
+    const float* box;
+  };
+  const Case cases[] = {
+      {"event banner", [] { hud_request_value(3); }, writers::kHudEventBannerBox},
+      {"period banner",
+       [] {
+         g_hud_request.word[23] |= 4;
+         g_hud_request.word[24] = 2;
+       },
+       writers::kHudPeriodBannerBox},
+      {"substitution notice",
+       [] {
+         static const std::int32_t sides[2] = {0, 1}, outs[2] = {3, 4}, ins[2] = {9, 10};
+         hud_request_pairs(2, sides, outs, ins);
+       },
+       writers::kHudSubNoticeBox},
+      {"score banner", [] { start_goal_banner(); }, writers::kHudScoreBannerBox},
+      {"control hint", [] { control_hint_set(1, 0); }, writers::kHudControlHintBox[0]},
+      {"player card",
+       [] {
+         player_card_set(5);
+         player_card_on(1);
+       },
+       writers::kHudPlayerCardBox},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hud_create();
+    show_hud();
+    draw_frame();
+    const std::vector<std::uint32_t> before = frame();
+    c.show();
+    for (int f = 0; f < 30; ++f) hud_update();
+    draw_frame();
+    const std::vector<std::uint32_t> after = frame();
+    int lit = 0, outside = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const std::uint32_t p = after[y * 640 + x];
+        if (std::min({red(p), green(p), blue(p)}) < 180 || p == before[y * 640 + x]) continue;
+        const float ux = x * 512.0f / 640.0f - 256.0f, uy = y * 448.0f / 480.0f - 224.0f;
+        ++lit;
+        const float* b = c.box;
+        if (ux < b[0] - 2 || ux > b[0] + b[2] + 2 || uy < b[1] - 2 || uy > b[1] + b[3] + 3) ++outside;
+      }
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(outside, 0);
+    hud_destroy();
+  }
   free_player_text_images();
 }
 

@@ -28,6 +28,18 @@
 #include "writers/demo_hud.h"
 #include "writers/demo_manifest.h"
 #include "writers/layout_writer.h"
+#include "core/fade.h"
+#include "graphics/device/screen_state.h"
+#include "core/memory_area.h"
+#include "core/packed_block.h"
+#include "frontend/frontend.h"
+#include "shell/console/game_objects.h"
+#include "shell/console/panel_player.h"
+#include "ui2d/loading_screen.h"
+#include "ui2d/screen_cover.h"
+#include "ui2d/textures_2d.h"
+#include "ui2d/ui2d.h"
+#include "writers/demo_ui2d.h"
 
 namespace {
 
@@ -333,6 +345,122 @@ TEST_F(PanelDrawTest, FormationCardsStageTheirMarkersOntoTheSpots) {
   }
   set_panel_open(7, 1);
   EXPECT_EQ(panel_open(8), 0) << "7 and 8 exclude each other";
+}
+
+// The loading screen of a match that the front end does not start shows
+// the formation cards as its hints through the panel player: side 1's card
+// first, side 0's seven seconds later, each on the loading layer, faded in
+// over the picture with every label inside its card.
+TEST_F(PanelDrawTest, LoadingScreenShowsTheFormationCardsInTurn) {
+  install_panel_layout();
+  for (int side = 0; side < 2; ++side) {
+    for (int i = 0; i < kSquadSize; ++i) {
+      SquadPlayer& p = g_team_data.squads[side][i];
+      std::snprintf(p.name, sizeof p.name, "Featherstonehaugh %d", i);
+      p.on_sheet = 1;
+    }
+    SideMatchSetup& setup = g_team_data.setups[side];
+    for (int s = 0; s < 10; ++s) {
+      setup.places[s] = static_cast<std::uint8_t>(6 + 4 * s);
+      setup.places[10 + s] = static_cast<std::uint8_t>(20 + 7 * s);
+    }
+  }
+  make_player_name_images();
+  PanelTableEntry saved[kPanelEntries];
+  std::copy(std::begin(g_panel_table), std::end(g_panel_table), saved);
+  const LoadingPanelServices saved_services = g_loading_panel_services;
+  install_overlay_panel_services();
+  g_front_end.state = kFrontEndMenus;
+  g_list_head_pool = ListHeadPool{};
+  reset_object_lists();
+  init_screen_fade();
+  set_fade_level(128.0f);
+  const std::vector<std::uint8_t> indicator = writers::write_layout_file(writers::demo_loading_layout_data());
+  ASSERT_NE(add_layout_file(kLoadingLayoutFile, indicator.data(), indicator.size()), nullptr);
+  open_replay_memory_area();
+  const std::vector<std::uint8_t> pack = writers::demo_loading_picture_pack({});
+  void* unpacked = unpack_block_in_area(pack.data(), pack.size(), 1);
+  ASSERT_NE(unpacked, nullptr);
+  ASSERT_NE(texture_pack_loaded(writers::kLoadingPicturePack, static_cast<std::uint8_t*>(unpacked),
+                                packed_block_output_size(pack.data(), pack.size()), 1, false),
+            nullptr);
+  heap_free(unpacked);
+  create_loading_screen();
+  run_logic_objects();
+  run_logic_objects();
+  ASSERT_EQ(request_loading_picture(), 1);
+  const LoadingScreen* w = loading_screen();
+  EXPECT_EQ(w->panel_flag, 1) << "the cards' resources are asked for";
+  start_loading_screen(1);
+  for (int side : {1, 0}) {
+    SCOPED_TRACE(side);
+    const int hints = 2 - side;
+    for (int i = 0; i < 1200 && !(w->state == 4 && w->hint_count == hints); ++i) {
+      run_logic_objects();
+      draw_screen_fade();
+    }
+    ASSERT_EQ(w->hint_count, hints);
+    EXPECT_EQ(w->hint_kind, 7 + side);
+    EXPECT_EQ(g_panel_player.current, 7 + side);
+    const FormationCard& c = g_formation_card;
+    ASSERT_NE(c.element, nullptr);
+    EXPECT_EQ(c.side, side);
+    EXPECT_EQ(ui_element_layout(c.element)->layer, 1) << "on the loading layer";
+    // The card alone: the picture, the cover and the indicator out of the
+    // way for the one drawing.
+    set_group_visible(w->picture_group, 0);
+    if (g_screen_cover.group) set_group_visible(g_screen_cover.group, 0);
+    for (LayoutInstance* in : w->indicator)
+      if (in) set_layout_visible(in, 0);
+    draw_frame();
+    const std::vector<std::uint32_t> f = frame();
+    dump(f, side == 0 ? "loading_formation0" : "loading_formation1");
+    expect_text_inside(f, writers::kPanelFormationBox[side], 100, "formation card over the loading picture");
+    set_group_visible(w->picture_group, 1);
+    if (g_screen_cover.group) set_group_visible(g_screen_cover.group, 1);
+  }
+  hide_loading_screen(0);
+  for (int i = 0; i < 60 && w->state != 1; ++i) {
+    run_logic_objects();
+    draw_screen_fade();
+  }
+  EXPECT_EQ(w->state, 1);
+  EXPECT_EQ(g_panel_player.current, 0) << "the finish closes the card";
+  EXPECT_EQ(g_formation_card.element, nullptr);
+  EXPECT_EQ(g_panel_resources, nullptr) << "and frees the cards' resources";
+  free_loading_screen();
+  reset_screen_cover();
+  free_layout_file(kLoadingLayoutFile);
+  std::copy(std::begin(saved), std::end(saved), g_panel_table);
+  g_loading_panel_services = saved_services;
+  panel_player_reset();
+  reset_front_end();
+}
+
+// The cards' sheet: every named rectangle lies on the sheet, no two share a
+// texel, and each holds art; the card layout draws from it first.
+TEST(PanelFiles, CardSheetRectanglesAreApartAndHoldTheirArt) {
+  const std::vector<std::uint8_t> px = writers::demo_panel_sheet();
+  constexpr int kSide = 128;
+  ASSERT_EQ(px.size(), static_cast<std::size_t>(kSide * kSide * 4));
+  const auto& rects = writers::kPanelSheetRects;
+  for (int a = 0; a < writers::kPanelSheetRectCount; ++a) {
+    const writers::SheetRect& r = rects[a].rect;
+    SCOPED_TRACE(rects[a].name);
+    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= kSide && r.y + r.h <= kSide);
+    int opaque = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x) opaque += px[static_cast<std::size_t>((y * kSide + x) * 4 + 3)] > 64;
+    EXPECT_GT(opaque, r.w * r.h / 16);
+    for (int b = a + 1; b < writers::kPanelSheetRectCount; ++b) {
+      const writers::SheetRect& o = rects[b].rect;
+      const bool apart = r.x + r.w <= o.x || o.x + o.w <= r.x || r.y + r.h <= o.y || o.y + o.h <= r.y;
+      EXPECT_TRUE(apart) << "overlaps " << rects[b].name;
+    }
+  }
+  const LayoutData d = writers::demo_panel_layout_data();
+  ASSERT_FALSE(d.texture_names.empty());
+  EXPECT_STREQ(d.texture_names[0].data(), "panel_sheet");
 }
 
 // Every display style's card file is generated as the card layout, and no

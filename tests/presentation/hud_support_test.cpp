@@ -1,4 +1,4 @@
-// HUD support: the featured player of a side, the replay panel's buttons
+// HUD support: the team panels' descriptor table, the featured player of a side, the replay panel's buttons
 // turned into commands, and its legend's visibility and blinking.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_player.h"
+#include "presentation/hud_elements.h"
+#include "presentation/hud_panels.h"
 #include "presentation/hud_support.h"
 #include "shell/game_main.h"
 #include "ui2d/layouts.h"
@@ -157,6 +159,55 @@ TEST_F(HudSupportTest, PadSideFromItsRowElseFromTheSideMenuPads) {
   EXPECT_EQ(side_of_pad_slot(5), 0);
   EXPECT_EQ(side_of_pad_slot(6), 1);
   EXPECT_EQ(side_of_pad_slot(7), -1);
+}
+
+// The descriptor rows of the two screen sides, entry 0 the team panel and
+// entry 1 its kick gauge; an entry or a row outside 0..1 reads empty.
+TEST(PanelDescriptors, EachScreenSideNamesItsPanelAndGaugeParts) {
+  struct Case {
+    int row, entry;
+    int set, kind, part_byte, flag, second, part, sprite_row;
+    const HudLayoutDesc* object;
+  };
+  const Case cases[] = {
+      {0, 0, 2, 1, 10, 1, 6, 9, 3, &kTeamPanelDescs[0]},
+      {0, 1, 2, 0, 7, 1, 0, 7, kKickGaugeSprite, nullptr},
+      {1, 0, 3, 1, 20, 0, 16, 19, 3, &kTeamPanelDescs[1]},
+      {1, 1, 3, 0, 17, 0, 0, 17, kKickGaugeSprite + 1, nullptr},
+      {1, 2, 0, 0, 0, 0, 0, 0, 0, nullptr},
+      {7, -1, 0, 0, 0, 0, 0, 0, 0, nullptr},  // row 7 reads as row 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.row << "/" << c.entry);
+    select_panel_descriptor(c.row);
+    EXPECT_EQ(panel_entry_set(c.entry), c.set);
+    EXPECT_EQ(panel_entry_kind(c.entry), c.kind);
+    EXPECT_EQ(panel_entry_part_byte(c.entry), c.part_byte);
+    EXPECT_EQ(panel_entry_flag(c.entry), c.flag);
+    EXPECT_EQ(panel_entry_second(c.entry), c.second);
+    int sprite_row = -1;
+    EXPECT_EQ(panel_entry_part(c.entry, &sprite_row), c.part);
+    EXPECT_EQ(sprite_row, c.sprite_row);
+    EXPECT_EQ(panel_entry_object(c.entry), c.object);
+    EXPECT_EQ(panel_entry_provider(c.entry, nullptr), c.kind == 1 ? 5 : 0);
+  }
+  EXPECT_EQ(selected_panel_descriptor(), 0);
+  // The level parts and the holder's sprite parts of each side.
+  const int levels[2][5] = {{11, 12, 13, 14, 15}, {21, 22, 23, 24, 25}};
+  const int sprites[2][5] = {{10, 8, 8, 9, 6}, {20, 18, 18, 19, 16}};
+  for (int row = 0; row < 2; ++row) {
+    select_panel_descriptor(row);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(panel_entry_value(i), levels[row][i]);
+      EXPECT_EQ(panel_entry_value2(i), sprites[row][i]);
+    }
+    EXPECT_EQ(panel_entry_value(5), 0);
+    EXPECT_EQ(panel_entry_value2(-1), 0);
+    // The element's providers place each sprite at the part the table names.
+    const HudLayoutDesc* d = panel_entry_object(0);
+    ASSERT_EQ(d->provider_count, 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(d->providers[i].key, sprites[row][i]) << i;
+  }
 }
 
 }  // namespace

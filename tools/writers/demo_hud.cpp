@@ -486,7 +486,7 @@ void add_panel_sets(LayoutData& d) {
 
 LayoutData demo_panel_layout_data() {
   LayoutData d;
-  d.texture_names.push_back(layout_name("interface_sheet"));
+  d.texture_names.push_back(layout_name("panel_sheet"));
   d.font_names.push_back(layout_name("wkm"));
   add_panel_sets(d);
   return d;

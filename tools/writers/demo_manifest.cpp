@@ -70,7 +70,7 @@ const DemoFileRow kDemoManifest[] = {
     {0x101d5, "font 31 \"bll\"", demo_font<31>},
     {0x101d0, "image catalogue flag_2020", demo_flags_small},
     {0x101d2, "image catalogue flag_4040", demo_flags_large},
-    {0x30000, "texture pack: interface sheet 20000, position labels 20001, button icons 20002, HUD sheets 20160 and 20161", demo_interface_pack},
+    {0x30000, "texture pack: interface sheet 20000, position labels 20001, button icons 20002, card sheet 20003, HUD sheets 20160 and 20161", demo_interface_pack},
     {0x30001, "text bank 0: title texts", demo_text_bank_0},
     {0x30002, "text bank 1: system texts", demo_text_bank_1},
     {0x30003, "text bank 2: front-end texts", demo_text_bank_2},

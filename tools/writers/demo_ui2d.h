@@ -25,7 +25,7 @@ std::vector<std::uint8_t> demo_font(const DemoContext&) {
 std::vector<FontGlyphSpec> button_icon_glyphs(int line_height);
 
 // The interface pack: sheet 20000, position labels 20001, button icons
-// 20002 and the HUD sheets 20160 and 20161 (the RGBA pixels of each are
+// 20002, the cards' sheet 20003 and the HUD sheets 20160 and 20161 (the RGBA pixels of each are
 // below).
 std::vector<std::uint8_t> demo_interface_pack(const DemoContext&);
 std::vector<std::uint8_t> demo_interface_sheet();
@@ -36,6 +36,37 @@ std::vector<std::uint8_t> demo_button_icons();
 // panel frame, shoot-out marks), in the same pack.
 std::vector<std::uint8_t> demo_hud_sheet();
 std::vector<std::uint8_t> demo_hud_second_sheet();
+
+// The overlay cards' sheet: the first texture of the card layout, with its
+// art at the rectangles the cards read (texels, x y w h).
+struct SheetRect {
+  int x, y, w, h;
+};
+struct NamedSheetRect {
+  const char* name;
+  SheetRect rect;
+};
+inline constexpr std::uint32_t kPanelSheetTexture = 20003;
+enum PanelSheetRectIndex {
+  kPanelSheetBand,
+  kPanelSheetPlate,
+  kPanelSheetRoleIcon0,
+  kPanelSheetWeatherIcon0 = kPanelSheetRoleIcon0 + 4,
+  kPanelSheetRectCount = kPanelSheetWeatherIcon0 + 4,
+};
+inline constexpr NamedSheetRect kPanelSheetRects[kPanelSheetRectCount] = {
+    {"band", {64, 36, 64, 32}},
+    {"formation plate", {32, 70, 96, 26}},
+    {"role icon 0", {1, 16, 12, 12}},
+    {"role icon 1", {16, 16, 12, 12}},
+    {"role icon 2", {31, 16, 12, 12}},
+    {"role icon 3", {46, 16, 12, 12}},
+    {"weather icon 0", {0, 96, 32, 32}},
+    {"weather icon 1", {64, 96, 32, 32}},
+    {"weather icon 2", {32, 96, 32, 32}},
+    {"weather icon 3", {96, 96, 32, 32}},
+};
+std::vector<std::uint8_t> demo_panel_sheet();
 // The loading picture 20322 (RGBA pixels below) in the pack of language
 // text key 105.
 inline constexpr FileId kLoadingPicturePack = 0x3007a;

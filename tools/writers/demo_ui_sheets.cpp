@@ -383,6 +383,55 @@ std::vector<std::uint8_t> demo_hud_second_sheet() {
   return c.px;
 }
 
+std::vector<std::uint8_t> demo_panel_sheet() {
+  Canvas c(128, 128);
+  // The soft band the cards' quads stretch (the same art as the interface
+  // sheet's loading panel).
+  {
+    const SheetRect& r = kPanelSheetRects[kPanelSheetBand].rect;
+    for (int y = 0; y < r.h; ++y)
+      for (int x = 0; x < r.w; ++x) {
+        const int edge = std::min(std::min(x, r.w - 1 - x), std::min(y, r.h - 1 - y));
+        c.set(r.x + x, r.y + y, 255, 255, 255, edge >= 4 ? 128 : edge * 32);
+      }
+  }
+  // The formation card's name plate: a white plate with a soft edge.
+  {
+    const SheetRect& r = kPanelSheetRects[kPanelSheetPlate].rect;
+    const int fill[4] = {40, 56, 96, 118}, edge[4] = {255, 255, 255, 110};
+    c.rounded(r.x, r.y, r.w, r.h, 5.0f, 1.0f, fill, edge);
+  }
+  // Role icons: keeper, defender, midfielder, forward.
+  static const int kRoleColours[4][3] = {{210, 160, 30}, {40, 110, 200}, {40, 150, 70}, {190, 50, 50}};
+  for (int k = 0; k < 4; ++k) {
+    const SheetRect& r = kPanelSheetRects[kPanelSheetRoleIcon0 + k].rect;
+    disc(c, r.x, r.y, r.w, kRoleColours[k][0], kRoleColours[k][1], kRoleColours[k][2]);
+  }
+  // Weather icons: 0 sun, 1 rain, 2 the moon (a clear night), 3 snow.
+  {
+    const SheetRect& sun = kPanelSheetRects[kPanelSheetWeatherIcon0].rect;
+    disc(c, sun.x + 4, sun.y + 4, 24, 255, 200, 40);
+    const SheetRect& rain = kPanelSheetRects[kPanelSheetWeatherIcon0 + 1].rect;
+    disc(c, rain.x + 2, rain.y + 2, 18, 170, 176, 190);
+    disc(c, rain.x + 12, rain.y + 4, 18, 170, 176, 190);
+    for (int d = 0; d < 4; ++d) fill(c, rain.x + 5 + 6 * d, rain.y + 22, 2, 7, 80, 140, 255);
+    const SheetRect& moon = kPanelSheetRects[kPanelSheetWeatherIcon0 + 2].rect;
+    disc(c, moon.x + 4, moon.y + 4, 24, 240, 236, 200);
+    for (int j = 0; j < 24; ++j)
+      for (int i = 0; i < 24; ++i)
+        if (std::hypot(static_cast<float>(i) - 17.0f, static_cast<float>(j) - 9.0f) < 10.0f)
+          c.set(moon.x + 4 + i, moon.y + 4 + j, 0, 0, 0, 0);
+    const SheetRect& snow = kPanelSheetRects[kPanelSheetWeatherIcon0 + 3].rect;
+    for (int i = 0; i < 26; ++i) {
+      c.set(snow.x + 3 + i, snow.y + 16, 255, 255, 255, 128);
+      c.set(snow.x + 16, snow.y + 3 + i, 255, 255, 255, 128);
+      c.set(snow.x + 3 + i, snow.y + 3 + i, 255, 255, 255, 128);
+      c.set(snow.x + 28 - i, snow.y + 3 + i, 255, 255, 255, 128);
+    }
+  }
+  return c.px;
+}
+
 std::vector<std::uint8_t> demo_interface_pack(const DemoContext&) {
   struct Sheet {
     const char* name;
@@ -393,7 +442,7 @@ std::vector<std::uint8_t> demo_interface_pack(const DemoContext&) {
   static const Sheet kSheets[] = {
       {"interface_sheet", 128, demo_interface_sheet, 20000}, {"position_labels", 128, demo_position_labels, 20001},
       {"button_icons", 64, demo_button_icons, 20002},       {"hud_sheet", 256, demo_hud_sheet, 20160},
-      {"hud_second_sheet", 256, demo_hud_second_sheet, 20161},
+      {"hud_second_sheet", 256, demo_hud_second_sheet, 20161}, {"panel_sheet", 128, demo_panel_sheet, kPanelSheetTexture},
   };
   std::vector<PackImageSpec> images;
   for (const Sheet& s : kSheets) {

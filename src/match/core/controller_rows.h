@@ -27,6 +27,10 @@ struct ControllerSlot {
   std::uint8_t next_row = 255;       // next row of the team with a non-zero mode
   std::uint8_t assist = 0;           // the switch button may pick the keeper
   std::uint8_t saved_driven = 255;   // copy taken at the start of a set piece
+  // What the controller's marker label shows: 0 a numbered cell, 1 the
+  // controller's name, 2 the driven player's name (the side select's label
+  // kind of the row's record; other values show the cell).
+  std::uint8_t marker_kind = 0;
 };
 
 // Lifetime: per match, in g_match_state (filled by the match preparation

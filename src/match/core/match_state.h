@@ -593,7 +593,7 @@ KV_RECORD_FIELDS(MatchOfficialTraits, traits)
 KV_RECORD_FIELDS(MatchOfficialBodies, body, kit_index, identity, value)
 KV_RECORD_FIELDS(ControllerSlot,
   mode, controller_index, team_index, disabled, first_player_id, driven_player_id, squad_slot, hold_counter,
-  switch_request, cooldown, next_row, assist, saved_driven)
+  switch_request, cooldown, next_row, assist, saved_driven, marker_kind)
 KV_RECORD_FIELDS(ControllerSlotTable, rows, side_swap)
 KV_RECORD_FIELDS(MatchConditions, climate_index, weather_mode, month, half_hour, seed, play_mode_byte, blend_weight)
 KV_RECORD_FIELDS(ClimateProfile, seasonal, daily, humidity_amplitude, hemisphere, base_humidity)

@@ -2,8 +2,8 @@
 
 #include "modes/panel_substitution.h"
 
-// The overlay panels register no handlers here yet: every entry is empty.
-PanelHandlers g_panel_table[kPanelEntries];
+// The in-match interface fills entries 1..11 at start-up.
+PanelTableEntry g_panel_table[kPanelEntries];
 PanelPlayerState g_panel_player;
 
 void panel_player_reset() { g_panel_player = PanelPlayerState{}; }
@@ -31,7 +31,7 @@ void panel_player_select(int index, int mode) {
 
 int panel_player_update() {
   PanelPlayerState& s = g_panel_player;
-  const PanelHandlers& h = g_panel_table[s.current];
+  const PanelTableEntry& h = g_panel_table[s.current];
   if (!h.update) return 0;
   int r = h.update();
   if (r != 1) return r;
@@ -41,6 +41,6 @@ int panel_player_update() {
 }
 
 void panel_player_fade(int value) {
-  const PanelHandlers& h = g_panel_table[g_panel_player.current];
+  const PanelTableEntry& h = g_panel_table[g_panel_player.current];
   if (h.set_fade) h.set_fade(value);
 }

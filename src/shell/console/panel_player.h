@@ -4,17 +4,17 @@
 
 inline constexpr int kPanelEntries = 13;
 
-struct PanelHandlers {
+struct PanelTableEntry {
   void (*open)(int argument) = nullptr;
   int (*update)() = nullptr;
   int (*close)() = nullptr;
   void (*set_fade)(int value) = nullptr;
-  void (*spare)() = nullptr;
+  void (*to_loading_layer)() = nullptr;  // the panel player never calls it
 };
 
 // Entries 0 and 12 are empty; 1..11 hold the overlay panels' handlers.
 // Lifetime: fixed for the run (tests install their own handlers).
-extern PanelHandlers g_panel_table[kPanelEntries];
+extern PanelTableEntry g_panel_table[kPanelEntries];
 
 // Lifetime: reset by panel_player_reset.
 struct PanelPlayerState {

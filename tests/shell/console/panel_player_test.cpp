@@ -44,7 +44,7 @@ class PanelPlayerTest : public ::testing::Test {
     panel_player_reset();
     set_match_rule_option(0);
   }
-  PanelHandlers saved_[2];
+  PanelTableEntry saved_[2];
 };
 
 TEST_F(PanelPlayerTest, OpenSwitchAndClose) {
