@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,16 @@ bool run_match_frames_until(const std::function<bool()>& done, int max_frames) {
 }
 
 MatchSnapshot capture_match() { return g_match_state; }
+
+void keep_replay_bookkeeping(const MatchSnapshot& before, MatchSnapshot& after) {
+  after.frame.stack = before.frame.stack;
+  after.frame.frame_counter = before.frame.frame_counter;
+  after.frame.frame_phase = before.frame.frame_phase;
+  after.frame.replay_record = before.frame.replay_record;
+  after.players.state.replay_control = before.players.state.replay_control;
+  std::copy(std::begin(before.pitch.ball_mark), std::end(before.pitch.ball_mark), after.pitch.ball_mark);
+  std::copy(&before.pitch.figure_marks[0][0], &before.pitch.figure_marks[0][0] + std::size(before.pitch.figure_marks) * 3, &after.pitch.figure_marks[0][0]);
+}
 
 std::string first_difference(const MatchSnapshot& a, const MatchSnapshot& b) {
   return match_state_first_difference(a, b);

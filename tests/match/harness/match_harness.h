@@ -70,5 +70,10 @@ using MatchSnapshot = MatchState;
 MatchSnapshot capture_match();
 // Path of the first field that differs ("" when none), e.g. "players[7].facing".
 std::string first_difference(const MatchSnapshot& a, const MatchSnapshot& b);
+// Copies into after what a replay leaves changed by design from before: the
+// frame stack, counter and phase, the frame that kept the moment, the replay
+// control byte, and the splash marks, which follow the replayed ball and
+// figures.
+void keep_replay_bookkeeping(const MatchSnapshot& before, MatchSnapshot& after);
 
 }  // namespace kvtest

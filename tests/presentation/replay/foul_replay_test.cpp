@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
-
 #include "core/fade.h"
 #include "core/memory_area.h"
 #include "core/random.h"
@@ -145,14 +142,7 @@ TEST_P(FoulReplay, ABookedFoulOrAPenaltyIsReplayedThenItsRestartFollows) {
       }
     }
     after.motions = before.motions;
-    after.frame.stack = before.frame.stack;
-    after.frame.frame_counter = before.frame.frame_counter;
-    after.frame.frame_phase = before.frame.frame_phase;
-    after.frame.replay_record = before.frame.replay_record;
-    after.players.state.replay_control = before.players.state.replay_control;
-    // The splash step's marks follow the replayed ball and figures.
-    std::copy(std::begin(before.pitch.ball_mark), std::end(before.pitch.ball_mark), after.pitch.ball_mark);
-    std::copy(&before.pitch.figure_marks[0][0], &before.pitch.figure_marks[0][0] + kMatchPlayerSlots * 3, &after.pitch.figure_marks[0][0]);
+    kvtest::keep_replay_bookkeeping(before, after);
     EXPECT_EQ(kvtest::first_difference(before, after), "");
     // The restart is taken.
     ASSERT_TRUE(kvtest::run_match_frames_until([&] { return get_game_state(1) != k.restart; }, 60 * fps));

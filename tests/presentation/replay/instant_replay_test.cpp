@@ -2,9 +2,6 @@
 // programme, on a recorded match at both simulation rates.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
-
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -112,14 +109,7 @@ TEST_P(InstantReplay, AfterAGoalTheReplayPlaysItsShotsAndHandsOnWithTheMatchAsIt
   // of the moment.
   kvtest::MatchSnapshot after = kvtest::capture_match();
   EXPECT_EQ(after.frame.frame_counter, before.frame.frame_counter + 1);
-  after.frame.stack = before.frame.stack;
-  after.frame.frame_counter = before.frame.frame_counter;
-  after.frame.frame_phase = before.frame.frame_phase;
-  after.frame.replay_record = before.frame.replay_record;
-  after.players.state.replay_control = before.players.state.replay_control;
-  // The splash step's marks follow the replayed ball and figures.
-  std::copy(std::begin(before.pitch.ball_mark), std::end(before.pitch.ball_mark), after.pitch.ball_mark);
-  std::copy(&before.pitch.figure_marks[0][0], &before.pitch.figure_marks[0][0] + kMatchPlayerSlots * 3, &after.pitch.figure_marks[0][0]);
+  kvtest::keep_replay_bookkeeping(before, after);
   EXPECT_EQ(kvtest::first_difference(before, after), "");
   EXPECT_EQ(match_state_hash(before), match_state_hash(after));
   // The kick-off follows.

@@ -153,11 +153,7 @@ TEST_P(OffsideReplay, TheMomentOfThePassIsReplayedAlongTheLineThenTheStoppageGoe
     // The match stands as it did when the replay began but for the
     // stoppage's step, the frame that kept the moment and the cleared ring.
     kvtest::MatchSnapshot after = kvtest::capture_match();
-    after.frame.stack = before.frame.stack;
-    after.frame.frame_counter = before.frame.frame_counter;
-    after.frame.frame_phase = before.frame.frame_phase;
-    after.frame.replay_record = before.frame.replay_record;
-    after.players.state.replay_control = before.players.state.replay_control;
+    kvtest::keep_replay_bookkeeping(before, after);
     after.players.state.offside_replay_return = before.players.state.offside_replay_return;
     after.line_marker = before.line_marker;
     // The ball still rolls: the net follows it through the frame that kept
