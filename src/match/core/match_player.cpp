@@ -1,4 +1,5 @@
 #include "match/core/match_player.h"
+#include "match/core/figure_motion.h"
 
 #include <cassert>
 
@@ -22,6 +23,21 @@ void reset_match_players() {
 MotionPlayer* motion_player_of(const MatchPlayer& player) {
   if (player.motion_slot >= kMotionPlayerCount) return nullptr;
   return &g_motion_players.players[player.motion_slot];
+}
+
+std::uint16_t figure_motion_id(const MatchPlayer& player) {
+  const MotionPlayer* mp = motion_player_of(player);
+  return mp ? mp->motion_id : 0;
+}
+
+float figure_motion_frame(const MatchPlayer& player) {
+  const MotionPlayer* mp = motion_player_of(player);
+  return mp ? mp->frame : 0.0f;
+}
+
+bool figure_motion_finished(const MatchPlayer& player) {
+  const MotionPlayer* mp = motion_player_of(player);
+  return !mp || motion_finished(mp);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "match/core/figure_motion.h"
 #include "match/actions/off_ball/walking.h"
 #include "match/actions/shared/stopping.h"
 #include "match/core/action_codes.h"
@@ -50,18 +51,9 @@ PlayerControl& control(MatchPlayer* p) { return *player_entry(p).control; }
 std::uint8_t& code(MatchPlayer* p) { return control(p).reaction_code; }
 
 MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
-std::uint16_t motion_of(MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  return mp ? mp->motion_id : 0;
-}
-float frame_of(MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  return mp ? mp->frame : 0.0f;
-}
-bool finished(MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  return !mp || motion_finished(mp);
-}
+std::uint16_t motion_of(MatchPlayer* p) { return figure_motion_id(*p); }
+float frame_of(MatchPlayer* p) { return figure_motion_frame(*p); }
+bool finished(MatchPlayer* p) { return figure_motion_finished(*p); }
 // The base motion a scene motion plays (the motion itself below 1434).
 std::uint16_t base_of(MatchPlayer* p) {
   const std::uint16_t m = motion_of(p);

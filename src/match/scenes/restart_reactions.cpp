@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "match/core/figure_motion.h"
 #include "match/actions/contest/getting_up.h"
 #include "match/actions/off_ball/walking.h"
 #include "match/actions/shared/stopping.h"
@@ -56,14 +57,8 @@ bool set_piece_situation() {
 }
 
 MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
-std::uint16_t motion_of(MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  return mp ? mp->motion_id : 0;
-}
-bool finished(MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  return !mp || motion_finished(mp);
-}
+std::uint16_t motion_of(MatchPlayer* p) { return figure_motion_id(*p); }
+bool finished(MatchPlayer* p) { return figure_motion_finished(*p); }
 PlayerControl& ctl(MatchPlayer* p) { return *player_entry(p).control; }
 std::uint8_t& code_of(MatchPlayer* p) { return ctl(p).reaction_code; }
 

@@ -6,6 +6,7 @@
 
 #include "graphics/characters/match_models.h"
 #include "graphics/characters/motion_banks.h"
+#include "match/core/figure_motion.h"
 #include "match/actions/off_ball/walking.h"
 #include "platform/math_constants.h"
 #include "match/core/action_codes.h"
@@ -50,18 +51,9 @@ constexpr std::uint16_t kRoleTrioFirst = 0, kRoleTrioSecond = 1, kRoleTrioThird 
 
 int fps() { return g_sim_rate.sim_fps > 0 ? g_sim_rate.sim_fps : 60; }
 MotionPlayer* mp_of(MatchPlayer* p) { return motion_player_of(*p); }
-std::uint16_t motion_of(MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  return mp ? mp->motion_id : 0;
-}
-float frame_of(MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  return mp ? mp->frame : 0.0f;
-}
-bool finished(MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  return !mp || motion_finished(mp);
-}
+std::uint16_t motion_of(MatchPlayer* p) { return figure_motion_id(*p); }
+float frame_of(MatchPlayer* p) { return figure_motion_frame(*p); }
+bool finished(MatchPlayer* p) { return figure_motion_finished(*p); }
 bool active(MatchPlayer* p) {
   const MotionPlayer* mp = mp_of(p);
   return mp && mp->active;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "match/core/figure_motion.h"
 #include "match/actions/shared/all_players.h"
 #include "match/actions/shared/player_predicates.h"
 #include "match/core/action_codes.h"
@@ -72,18 +73,9 @@ bool active(MatchPlayer* p) {
 void play(MatchPlayer* p, std::uint16_t motion) {
   if (MotionPlayer* mp = mp_of(p)) set_motion(mp, motion, 0);
 }
-std::uint16_t motion_of(MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  return mp ? mp->motion_id : 0;
-}
-float frame_now(MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  return mp ? mp->frame : 0.0f;
-}
-bool finished(MatchPlayer* p) {
-  const MotionPlayer* mp = mp_of(p);
-  return !mp || motion_finished(mp);
-}
+std::uint16_t motion_of(MatchPlayer* p) { return figure_motion_id(*p); }
+float frame_now(MatchPlayer* p) { return figure_motion_frame(*p); }
+bool finished(MatchPlayer* p) { return figure_motion_finished(*p); }
 float dist_sq(const MatchPlayer* p, float x, float z) {
   const float dx = x - p->x, dz = z - p->z;
   return dx * dx + dz * dz;

@@ -398,6 +398,22 @@ void setup_foul_replay() {
   if (window_bank_ready() && replay_length_b() <= kReplayRingFrames) request_screen_fade(kFadeKindIn, kFadeSpeed);
 }
 
+// Ends the replay window at last and starts it as far back as limit, the
+// oldest frame the ring holds or the first empty frame allows.
+void set_window_back_from(int last, int limit) {
+  ReplayControl& c = g_match_players.state.replay_control;
+  const int oldest = g_replay_situation.saved_write_position;
+  int first = last;
+  for (int n = 0; n < kReplayRingFrames; ++n) {
+    if (first == limit || first == oldest) break;
+    const int before = wrap(first - 1);
+    if (replay_frame_empty(before) || before == last) break;
+    first = before;
+  }
+  c.start_frame = static_cast<std::uint16_t>(first);
+  c.end_frame = static_cast<std::uint16_t>(last);
+}
+
 // The window of a foul's replay: its last frame the moment a little after
 // the call, its first at most the moment's length before it (never past an
 // empty frame or the oldest one). A trim that leaves the window keeps it.
@@ -410,16 +426,7 @@ void trim_window_foul() {
   if (!replay_frame_in_window(last)) return;
   const int g = std::min(((7 * f) >> 2) - f, kReplayRingFrames - v);
   const int limit = wrap(last - k - f - g);
-  const int oldest = g_replay_situation.saved_write_position;
-  int first = last;
-  for (int n = 0; n < kReplayRingFrames; ++n) {
-    if (first == limit || first == oldest) break;
-    const int before = wrap(first - 1);
-    if (replay_frame_empty(before) || before == last) break;
-    first = before;
-  }
-  c.start_frame = static_cast<std::uint16_t>(first);
-  c.end_frame = static_cast<std::uint16_t>(last);
+  set_window_back_from(last, limit);
 }
 
 
@@ -441,16 +448,7 @@ void trim_window_offside() {
   const int last = wrap(pass + std::min(g_offside_watch.frames_since_pass, f + h));
   if (!replay_frame_in_window(last)) return;
   const int limit = wrap(pass - half - d);
-  const int oldest = g_replay_situation.saved_write_position;
-  int first = last;
-  for (int n = 0; n < kReplayRingFrames; ++n) {
-    if (first == limit || first == oldest) break;
-    const int before = wrap(first - 1);
-    if (replay_frame_empty(before) || before == last) break;
-    first = before;
-  }
-  c.start_frame = static_cast<std::uint16_t>(first);
-  c.end_frame = static_cast<std::uint16_t>(last);
+  set_window_back_from(last, limit);
 }
 
 // The offside's replay follows the offender along the offside line, the
