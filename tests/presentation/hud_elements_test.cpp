@@ -299,19 +299,45 @@ TEST_F(HudDrawTest, ControllerLabelKindChoosesTheMarkerLabel) {
   reset_character_models();
 }
 
-// The notices that show over the match, one at a time: each brings light
-// text pixels onto the screen, and every one of them lies inside the
-// element's own box.
+// The box an element draws its own frame sprite in, in HUD units: the
+// frame's corners moved by the sprite's and its group's positions.
+void frame_box(const Sprite* frame, const SpriteGroup* group, float box[4]) {
+  float c[4][4] = {};
+  get_sprite_vertices(frame, c);
+  const float x = frame->position[0] + (group ? group->position[0] : 0.0f);
+  const float y = frame->position[1] + (group ? group->position[1] : 0.0f);
+  box[0] = x + c[0][0];
+  box[1] = y + c[0][1];
+  box[2] = c[3][0] - c[0][0];
+  box[3] = c[3][1] - c[0][1];
+}
+
+// The elements that show over the match, one at a time: each brings light
+// text or art pixels onto the screen, and every one of them lies inside the
+// element's own box (or one of its two boxes).
 TEST_F(HudDrawTest, EveryNoticeKeepsItsTextInsideItsBox) {
   field_everyone();
   for (int side = 0; side < 2; ++side)
     for (int i = 0; i < kSquadSize; ++i)
       std::snprintf(g_team_data.squads[side][i].name, sizeof g_team_data.squads[side][i].name, "Wolkenstein %d", i);
   make_player_name_images();
+  const std::uint16_t flags = g_hud_display_flags;
+  constexpr std::uint16_t kPanelFlags = kHudPanelName | kHudPanelFrame | kHudPanelStamina;
+  // The element's box when the element draws its own frame rather than
+  // taking one from the HUD's layout file.
+  static float drawn_box[4];
   struct Case {
     const char* name;
     void (*show)();
     const float* box;
+    const float* second_box = nullptr;
+    void (*each_frame)() = nullptr;
+    void (*measure)() = nullptr;
+    std::uint16_t hidden_flags = 0;
+    // The least channel a counted pixel has. For the team panels and the
+    // kick gauge every pixel the element changes counts: their frames, bars
+    // and the gauge's ramp are dark art, not light text.
+    int light = 180;
   };
   const Case cases[] = {
       {"event banner", [] { hud_request_value(3); }, writers::kHudEventBannerBox},
@@ -335,31 +361,76 @@ TEST_F(HudDrawTest, EveryNoticeKeepsItsTextInsideItsBox) {
          player_card_on(1);
        },
        writers::kHudPlayerCardBox},
+      {"side lists",
+       [] {
+         for (int side = 0; side < 2; ++side) {
+           g_substitution_state.subs_done[side] = 1;
+           g_team_data.sheets[side].requests[0].in_slot = 12;
+           g_team_data.sheets[side].requests[0].out_slot = 3;
+         }
+         side_lists_fill();
+       },
+       writers::kHudSideListBox[0], writers::kHudSideListBox[1]},
+      {"prompt text", [] { prompt_text_set(1); }, drawn_box, nullptr, nullptr,
+       [] { frame_box(g_prompt_text.frame, g_prompt_text.frame_group, drawn_box); }},
+      {"shoot-out board",
+       [] {
+         hud_request_49(1);
+         hud_request_tally_mark(1);
+       },
+       drawn_box, nullptr, nullptr,
+       [] { frame_box(g_shootout_board.frame, g_shootout_board.plain, drawn_box); }},
+      {"team panels with stamina bars",
+       [] {
+         g_hud_display_flags |= kPanelFlags;
+         team_panels_apply(1);
+       },
+       writers::kHudTeamPanelBox[0], writers::kHudTeamPanelBox[1], nullptr, nullptr, kPanelFlags, 0},
+      {"kick gauge", [] {}, writers::kHudTeamPanelBox[0], writers::kHudTeamPanelBox[1],
+       [] { hud_request_power(0, 64); }, nullptr, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    g_hud_display_flags = static_cast<std::uint16_t>(flags & ~c.hidden_flags);
+    g_side_select.human_sides = 1;
+    g_controller_slots.rows[0].controller_index = 0;
+    g_controller_slots.rows[0].driven_player_id = 1;
+    g_team_data.squads[0][0].max_stamina = 1000;
+    g_team_data.squads[0][0].stamina = 1000;
     hud_create();
     show_hud();
     draw_frame();
     const std::vector<std::uint32_t> before = frame();
     c.show();
-    for (int f = 0; f < 30; ++f) hud_update();
+    for (int f = 0; f < 30; ++f) {
+      if (c.each_frame) c.each_frame();
+      hud_update();
+    }
+    if (c.measure) c.measure();
     draw_frame();
     const std::vector<std::uint32_t> after = frame();
+    auto inside = [](const float* b, float ux, float uy) {
+      return b && ux >= b[0] - 2 && ux <= b[0] + b[2] + 2 && uy >= b[1] - 2 && uy <= b[1] + b[3] + 3;
+    };
     int lit = 0, outside = 0;
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) {
         const std::uint32_t p = after[y * 640 + x];
-        if (std::min({red(p), green(p), blue(p)}) < 180 || p == before[y * 640 + x]) continue;
+        if (std::min({red(p), green(p), blue(p)}) < c.light || p == before[y * 640 + x]) continue;
         const float ux = x * 512.0f / 640.0f - 256.0f, uy = y * 448.0f / 480.0f - 224.0f;
         ++lit;
-        const float* b = c.box;
-        if (ux < b[0] - 2 || ux > b[0] + b[2] + 2 || uy < b[1] - 2 || uy > b[1] + b[3] + 3) ++outside;
+        if (!inside(c.box, ux, uy) && !inside(c.second_box, ux, uy)) {
+          if (outside == 0) ADD_FAILURE() << "first light pixel outside at HUD " << ux << "," << uy;
+          ++outside;
+        }
       }
     EXPECT_GT(lit, 20);
     EXPECT_EQ(outside, 0);
     hud_destroy();
   }
+  g_hud_display_flags = flags;
+  reset_side_select();
+  g_controller_slots = ControllerSlotTable{};
   free_player_text_images();
 }
 
