@@ -16,6 +16,7 @@
 #include "presentation/match_interface_setup.h"
 #include "presentation/menu_list.h"
 #include "presentation/ui_text_images.h"
+#include "shell/console/game_objects.h"
 #include "graphics/renderer/texture_registry.h"
 #include "ui2d/draw_layers.h"
 #include "ui2d/fonts.h"
@@ -64,6 +65,10 @@ std::vector<std::uint32_t> area_blocks() {
 void HudTest::SetUp() {
   init_memory_areas();
   switch_current_area(1);
+  // The object lists live in the memory areas just cleared: lists an earlier
+  // test made there would point at freed blocks.
+  reset_game_object_records();
+  reset_object_lists();
   TexInit();
   init_node_systems();
   register_font_aliases();
