@@ -263,6 +263,7 @@ int hud_exists() { return (g_hud.flags & kHudActive) != 0; }
 
 void hud_destroy() {
   shootout_board_clear();
+  free_shootout_panel();
   if (g_hud.list_live) {
     for (int i = 0; i < g_hud.order_count; ++i)
       if (HudExitFn f = g_hud.slots[g_hud.order[i]].exit) f();

@@ -98,6 +98,7 @@ void build_panel() {
     s.rows = shootout_mode() ? available_players(side) : kStarterCount;
   }
   p.built = 1;
+  build_order_panel_sprites();
 }
 
 void enter(OrderSide& s, std::uint8_t state) {
@@ -261,10 +262,12 @@ void shootout_panel_step() {
     shootout_order_side_step(side, repeat, pressed);
   }
   if (p.sides[0].state == kOrderReady && p.sides[1].state == kOrderReady) p.request &= ~kOrderActive;
+  refresh_order_panel_sprites();
 }
 
 void free_shootout_panel() {
   ShootoutOrderPanel& p = g_shootout_order;
+  free_order_panel_sprites();
   p.built = 0;
   p.kick_rows = 0;
   for (OrderSide& s : p.sides) s = OrderSide{};

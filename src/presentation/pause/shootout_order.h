@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+struct Sprite;
+struct SpriteGroup;
+struct TextTexture;
+
 // The panel's request word.
 inline constexpr std::uint32_t kOrderPending = 0x1, kOrderOpen = 0x2, kOrderActive = 0x4, kOrderClose = 0x8;
 // Per-side states.
@@ -36,6 +40,26 @@ struct OrderSide {
   std::uint8_t tag_line = 0;
 };
 
+// What the panel draws, on the 512 x 448 screen: the header (title box and
+// the two team names), per side the row grid, the names of eleven rows, the
+// cursor frame and the tag line. Built with the panel while the HUD exists.
+struct OrderPanelSprites {
+  SpriteGroup* plain = nullptr;   // boxes, row grid, cursor frames
+  SpriteGroup* images = nullptr;  // texts
+  Sprite* title = nullptr;
+  Sprite* team_names[2] = {};
+  Sprite* row_lines[2][kOrderShownRows] = {};
+  Sprite* names[2][kOrderShownRows] = {};
+  Sprite* numbers[2][kOrderShownRows] = {};
+  Sprite* cursor[2] = {};
+  Sprite* tags[2] = {};
+  // The scroll bar's thumb (the whole squad's order only).
+  Sprite* scroll[2] = {};
+  // Texts made for the panel and freed with it: the title, the two team
+  // names and the three tag lines.
+  TextTexture* own_texts[6] = {};
+};
+
 // Lifetime: the match; reset_shootout_panel at the HUD's set-up.
 struct ShootoutOrderPanel {
   std::uint32_t request = 0;
@@ -44,6 +68,7 @@ struct ShootoutOrderPanel {
   OrderSide sides[2];
   // The label set by the text language: the title and the three tag lines.
   const char* labels[4] = {};
+  OrderPanelSprites draw;
 };
 extern ShootoutOrderPanel g_shootout_order;
 
@@ -69,3 +94,19 @@ std::uint32_t order_move_word(std::uint32_t repeat, bool stick_up, bool stick_do
 void shootout_order_side_step(int side, std::uint32_t repeat, std::uint32_t pressed);
 // The sheet position of the kicker at a row of a side's column.
 int order_row_position(int side, int row);
+
+// Drawing (shootout_order_draw.cpp): made at the panel's build when the HUD
+// exists, brought up to date each frame the panel runs, freed with it.
+void build_order_panel_sprites();
+void refresh_order_panel_sprites();
+void free_order_panel_sprites();
+// The panel's layout on the 512 x 448 screen (top-left origin): the columns'
+// left edges, the first row's top and the row pitch.
+inline constexpr float kOrderColumnX[2] = {24.0f, 268.0f};
+inline constexpr float kOrderFirstRowY = 84.0f, kOrderRowPitch = 22.0f;
+inline constexpr float kOrderColumnWidth = 220.0f;
+// The shirt numbers' right edges within a column, and the scroll bar's left
+// edge and width.
+inline constexpr float kOrderNumberRight[2] = {170.0f, 60.0f};
+inline constexpr float kOrderScrollX[2] = {216.0f, 0.0f};
+inline constexpr float kOrderScrollWidth = 4.0f;

@@ -12,6 +12,7 @@
 #include "match/core/play_modes.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
+#include "presentation/hud_fixture.h"
 #include "core/fade.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_output.h"
@@ -220,3 +221,94 @@ TEST_F(ShootoutOrderTest, TheShootoutStartsOnceBothSidesHaveOrdered) {
   g_hud.flags = hud_flags;
   install_match_outputs(saved);
 }
+
+namespace {
+
+class ShootoutOrderDrawTest : public hudtest::HudDrawTest {
+ protected:
+  void SetUp() override {
+    hudtest::HudDrawTest::SetUp();
+    for (ControllerSlot& r : g_controller_slots.rows) r = ControllerSlot{};
+    g_controller_slots.rows[0].controller_index = 0;
+    g_controller_slots.rows[0].team_index = 0;
+  }
+  void TearDown() override {
+    hud_destroy();
+    for (ControllerSlot& r : g_controller_slots.rows) r = ControllerSlot{};
+    hudtest::HudDrawTest::TearDown();
+  }
+  // The green channel (the same byte in either channel order) of a point
+  // given in the panel's top-left screen coordinates.
+  int green_at(float x, float y) {
+    return static_cast<int>((pixel_at(x - 256.0f, y - 224.0f) >> 8) & 0xffu);
+  }
+  static float row_middle(int row) { return kOrderFirstRowY + kOrderRowPitch * static_cast<float>(row) + 10.0f; }
+};
+
+// The panel shows its header's title box and the two columns' row grid; the
+// cursor frame of the side with a controller follows its cursor; closing
+// the panel takes it all off the screen.
+TEST_F(ShootoutOrderDrawTest, ThePanelDrawsItsGridAndTheCursorFollowsThePad) {
+  hud_create();
+  request_shootout_order_open();
+  hud_update();
+  ASSERT_TRUE(shootout_order_active());
+  ASSERT_NE(g_shootout_order.draw.plain, nullptr);
+  draw_frame();
+  const float grid_x[2] = {kOrderColumnX[0] + 212.0f, kOrderColumnX[1] + 8.0f};  // clear of names and cursor
+  const float cursor_x = kOrderColumnX[0] + 110.0f;
+  constexpr float kTitleProbeX = 226.0f;  // inside the title box, clear of its text
+  const int title = green_at(kTitleProbeX, 45.0f);
+  EXPECT_GT(title, 10);
+  EXPECT_LT(title, 50);
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_LT(green_at(grid_x[side], row_middle(0)), 50) << side << ": dark line";
+    EXPECT_GT(green_at(grid_x[side], row_middle(1)), 120) << side << ": light line";
+  }
+  EXPECT_GT(green_at(cursor_x, row_middle(0)), 80) << "the cursor frame on row 0";
+  EXPECT_LT(green_at(kOrderColumnX[1] + 75.0f + 60.0f, row_middle(0)), 50) << "side 1 has no controller: no cursor";
+
+  shootout_order_side_step(0, kOrderRepeatDown, 0);
+  shootout_order_side_step(0, kOrderRepeatDown, 0);
+  hud_update();
+  draw_frame();
+  EXPECT_LT(green_at(cursor_x, row_middle(0)), 50) << "the cursor left row 0";
+  EXPECT_GT(green_at(cursor_x, row_middle(2)), 80) << "the cursor frame on row 2";
+
+  request_shootout_order_close();
+  hud_update();
+  EXPECT_EQ(g_shootout_order.draw.plain, nullptr);
+  draw_frame();
+  EXPECT_LT(green_at(kTitleProbeX, 45.0f), 5);
+  EXPECT_LT(green_at(grid_x[0], row_middle(1)), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Ordering the whole squad, each column carries a scroll bar whose thumb
+// covers the shown eleven's share and moves down as the rows scroll.
+TEST_F(ShootoutOrderDrawTest, TheWholeSquadsOrderScrollsItsThumb) {
+  g_match_settings.play_mode = kPlayModeShootout;
+  for (int slot = 22; slot < kSquadSize; ++slot) g_team_data.squads[0][slot].missing = 1;
+  hud_create();
+  request_shootout_order_open();
+  hud_update();
+  ASSERT_EQ(g_shootout_order.sides[0].rows, 22);
+  const float bar_x = kOrderColumnX[0] + kOrderScrollX[0] + 2.0f;
+  // Eleven of 22 rows: the thumb fills the top half of the eleven rows' track.
+  draw_frame();
+  EXPECT_GT(green_at(bar_x, row_middle(0)), 200);
+  EXPECT_GT(green_at(bar_x, row_middle(4)), 200);
+  EXPECT_LT(green_at(bar_x, row_middle(7)), 200);
+  for (int i = 0; i < 21; ++i) shootout_order_side_step(0, kOrderRepeatDown, 0);
+  ASSERT_EQ(g_shootout_order.sides[0].first_row, 11);
+  hud_update();
+  draw_frame();
+  EXPECT_LT(green_at(bar_x, row_middle(3)), 200);
+  EXPECT_GT(green_at(bar_x, row_middle(6)), 200);
+  EXPECT_GT(green_at(bar_x, row_middle(10)), 200);
+}
+
+}  // namespace
