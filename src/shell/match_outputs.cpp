@@ -6,6 +6,7 @@
 #include "presentation/hud_requests.h"
 #include "presentation/match_display.h"
 #include "presentation/net_model.h"
+#include "presentation/pause/shootout_order.h"
 #include "presentation/replay/highlights.h"
 #include "presentation/replay/replay_buffer.h"
 #include "presentation/replay/replay_situation.h"
@@ -69,5 +70,8 @@ void install_game_match_outputs() {
   o.hud_tally_mark = hud_request_tally_mark;
   o.hud_tally_clear = hud_request_tally_clear;
   o.hud_substitution_notice = hud_request_pairs;
+  o.shootout_order_open = request_shootout_order_open;
+  o.shootout_order_waiting = shootout_order_waiting;
+  o.shootout_order_close = request_shootout_order_close;
   install_match_outputs(o);
 }

@@ -85,10 +85,10 @@ void ShellRun::stop() {
   if (!install.empty()) clear_folder(install);
 }
 
-bool run_to_generated_match(ShellRun& shell, std::uint16_t home, std::uint16_t away) {
+bool run_to_generated_match(ShellRun& shell, std::uint16_t home, std::uint16_t away, std::uint8_t play_mode) {
   constexpr std::uint32_t kTitleMode = 3;
   if (!shell.start() || !shell.run_to_mode(kTitleMode, 3000)) return false;
-  g_match_settings.play_mode = 0;
+  g_match_settings.play_mode = play_mode;
   g_match_settings.team_ids[0] = home;
   g_match_settings.team_ids[1] = away;
   apply_match_teams();

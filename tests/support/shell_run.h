@@ -55,11 +55,11 @@ struct ShellRunStop {
   ~ShellRunStop() { shell.stop(); }
 };
 
-// Starts the shell, runs it to the title and from there straight into an
-// ordinary match between teams `home` and `away`; false when a step does
-// not arrive in its time. The in-match mode has begun its load when it
-// returns.
-bool run_to_generated_match(ShellRun& shell, std::uint16_t home, std::uint16_t away);
+// Starts the shell, runs it to the title and from there straight into a
+// match between teams `home` and `away` in `play_mode` (0: an ordinary
+// match); false when a step does not arrive in its time. The in-match mode
+// has begun its load when it returns.
+bool run_to_generated_match(ShellRun& shell, std::uint16_t home, std::uint16_t away, std::uint8_t play_mode = 0);
 
 // Frames the start-up pictures spend showing picture group `group` (0 or
 // 1), from the frame that builds it to the frame that moves on; runs the

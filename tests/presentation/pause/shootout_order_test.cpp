@@ -175,8 +175,9 @@ TEST_F(ShootoutOrderTest, TheLeftStickMovesTheCursorLikeTheDirectionButtons) {
   }
 }
 
-// The match flow asks for the panel before the shoot-out and starts it only
-// once both sides are ready; without the panel (nothing installed) the
+// The match flow asks for the panel before the shoot-out, shows it on a
+// screen faded in, and starts the shoot-out only once both sides are ready
+// and the screen is black again; without the panel (nothing installed) the
 // shoot-out starts in the same frame.
 TEST_F(ShootoutOrderTest, TheShootoutStartsOnceBothSidesHaveOrdered) {
   constexpr std::uint8_t kShootoutPeriod = 4;
@@ -203,16 +204,27 @@ TEST_F(ShootoutOrderTest, TheShootoutStartsOnceBothSidesHaveOrdered) {
   enter_prep();
   kickoff_prep_phase();
   EXPECT_NE(get_game_state(1), kSituationShootout);
-  for (int frame = 0; frame < 3; ++frame) {
+  // While side 0 orders, the black screen the preparation left fades in
+  // over the panel.
+  for (int frame = 0; frame < 40; ++frame) {
     shootout_panel_step();
     kickoff_prep_phase();
+    draw_screen_fade();
     EXPECT_NE(get_game_state(1), kSituationShootout) << "side 0 is still ordering";
   }
+  EXPECT_TRUE(screen_shown());
   ASSERT_TRUE(shootout_order_active());
   press(kOrderButtonB);
   press(kOrderButtonA);
-  shootout_panel_step();
-  kickoff_prep_phase();
+  // Both ready: the screen fades out, then the shoot-out starts.
+  int frames = 0;
+  for (; frames < 64 && get_game_state(1) != kSituationShootout; ++frames) {
+    shootout_panel_step();
+    kickoff_prep_phase();
+    draw_screen_fade();
+  }
+  EXPECT_GT(frames, 1) << "the fade out comes first";
+  EXPECT_FALSE(screen_shown());
   EXPECT_EQ(get_game_state(0), kPhasePlay);
   EXPECT_EQ(get_game_state(1), kSituationShootout);
   shootout_panel_step();
