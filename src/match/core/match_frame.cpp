@@ -315,15 +315,10 @@ namespace {
 
 constexpr std::uint8_t kStepShootoutOrder = 3;
 
-// The kicking-order panel opens on the screen the kick-off preparation
-// faded to black: while the sides order their kickers the screen fades in,
-// so they see it. The shoot-out starts once the panel is done and the
-// screen is black again.
+// The shoot-out starts once the kicking-order panel is done and the screen
+// is black.
 void shootout_order_wait() {
-  if (match_output().shootout_order_waiting()) {
-    request_screen_fade(kFadeKindIn, 16);
-    return;
-  }
+  if (match_output().shootout_order_waiting()) return;
   if (!request_screen_fade(kFadeKindOut, 16)) return;
   match_output().shootout_order_close();
   set_game_state(0, kPhasePlay);

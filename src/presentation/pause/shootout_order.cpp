@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/fade.h"
 #include "core/system_values.h"
 #include "match/core/play_modes.h"
 #include "match/core/team_data.h"
@@ -19,6 +20,8 @@ ShootoutOrderPanel g_shootout_order;
 namespace {
 
 constexpr int kKeeperPosition = 0;
+// The panel's fade in, at the speed of the match flow's fades.
+constexpr int kOrderFadeSpeed = 16;
 
 // The title and the tag lines by text language; a tag line begins with the
 // button-glyph tag of the button it names.
@@ -99,6 +102,11 @@ void build_panel() {
   }
   p.built = 1;
   build_order_panel_sprites();
+  // The kick-off preparation left the screen black; a person ordering his
+  // kickers must see the panel, so it fades in (the match flow fades out
+  // again before the first kick). Two computer sides are ready at once and
+  // the screen stays black.
+  if (p.sides[0].pad < kOrderNoPad || p.sides[1].pad < kOrderNoPad) request_screen_fade(kFadeKindIn, kOrderFadeSpeed);
 }
 
 void enter(OrderSide& s, std::uint8_t state) {

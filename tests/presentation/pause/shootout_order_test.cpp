@@ -34,6 +34,23 @@ class ShootoutOrderTest : public ::testing::Test {
     for (ControllerSlot& r : g_controller_slots.rows) r = ControllerSlot{};
     reset_shootout_panel();
     reset_match_state();
+    reset_screen_fade();
+  }
+  // The kick-off preparation of the shoot-out period at its step 2, on the
+  // black screen its first step leaves.
+  static void enter_prep() {
+    constexpr std::uint8_t kShootoutPeriod = 4;
+    g_match_frame.period = kShootoutPeriod;
+    set_game_state(0, kPhaseKickoffPrep);
+    set_game_state(1, 2);
+    for (int i = 0; i < 64 && !request_screen_fade(kFadeKindOut, 16); ++i) draw_screen_fade();
+  }
+  static MatchOutputs panel_outputs() {
+    MatchOutputs o;
+    o.shootout_order_open = request_shootout_order_open;
+    o.shootout_order_waiting = shootout_order_waiting;
+    o.shootout_order_close = request_shootout_order_close;
+    return o;
   }
   static void open_panel() {
     request_shootout_order_open();
@@ -180,13 +197,6 @@ TEST_F(ShootoutOrderTest, TheLeftStickMovesTheCursorLikeTheDirectionButtons) {
 // and the screen is black again; without the panel (nothing installed) the
 // shoot-out starts in the same frame.
 TEST_F(ShootoutOrderTest, TheShootoutStartsOnceBothSidesHaveOrdered) {
-  constexpr std::uint8_t kShootoutPeriod = 4;
-  const auto enter_prep = [] {
-    g_match_frame.period = kShootoutPeriod;
-    set_game_state(0, kPhaseKickoffPrep);
-    set_game_state(1, 2);
-    for (int i = 0; i < 64 && !request_screen_fade(kFadeKindOut, 16); ++i) draw_screen_fade();
-  };
   const MatchOutputs saved = match_output();
   install_match_outputs(MatchOutputs{});
   enter_prep();
@@ -194,11 +204,7 @@ TEST_F(ShootoutOrderTest, TheShootoutStartsOnceBothSidesHaveOrdered) {
   EXPECT_EQ(get_game_state(1), kSituationShootout) << "no panel installed";
   EXPECT_EQ(g_shootout_order.request, 0u);
 
-  MatchOutputs o;
-  o.shootout_order_open = request_shootout_order_open;
-  o.shootout_order_waiting = shootout_order_waiting;
-  o.shootout_order_close = request_shootout_order_close;
-  install_match_outputs(o);
+  install_match_outputs(panel_outputs());
   const std::uint32_t hud_flags = g_hud.flags;
   g_hud.flags |= kHudActive;
   enter_prep();
@@ -234,6 +240,24 @@ TEST_F(ShootoutOrderTest, TheShootoutStartsOnceBothSidesHaveOrdered) {
   install_match_outputs(saved);
 }
 
+// Two computer sides are ready as the panel opens: the screen stays black
+// and the shoot-out starts on the next frame.
+TEST_F(ShootoutOrderTest, TwoComputerSidesStartTheShootoutOnTheBlackScreen) {
+  for (ControllerSlot& r : g_controller_slots.rows) r = ControllerSlot{};
+  const MatchOutputs saved = match_output();
+  install_match_outputs(panel_outputs());
+  const std::uint32_t hud_flags = g_hud.flags;
+  g_hud.flags |= kHudActive;
+  enter_prep();
+  kickoff_prep_phase();
+  shootout_panel_step();
+  kickoff_prep_phase();
+  EXPECT_EQ(get_game_state(1), kSituationShootout);
+  EXPECT_FALSE(screen_shown());
+  g_hud.flags = hud_flags;
+  install_match_outputs(saved);
+}
+
 namespace {
 
 class ShootoutOrderDrawTest : public hudtest::HudDrawTest {
@@ -247,6 +271,7 @@ class ShootoutOrderDrawTest : public hudtest::HudDrawTest {
   void TearDown() override {
     hud_destroy();
     for (ControllerSlot& r : g_controller_slots.rows) r = ControllerSlot{};
+    reset_screen_fade();
     hudtest::HudDrawTest::TearDown();
   }
   // The green channel (the same byte in either channel order) of a point
