@@ -20,6 +20,8 @@ inline constexpr std::uint32_t kOrderPending = 0x1, kOrderOpen = 0x2, kOrderActi
 // Per-side states.
 enum OrderState : std::uint8_t { kOrderChoose = 0, kOrderSwapWith = 1, kOrderFinished = 2, kOrderReady = 3 };
 inline constexpr int kOrderShownRows = 11;
+// The most rows a side orders: its whole squad on the team sheet.
+inline constexpr int kOrderMaxRows = 32;
 inline constexpr std::uint8_t kOrderNoChoice = 255;
 inline constexpr int kOrderNoPad = 8;
 // Pad bits the panel reads: repeat bits to move, pressed bits to choose.
@@ -51,6 +53,8 @@ struct OrderPanelSprites {
   Sprite* row_lines[2][kOrderShownRows] = {};
   Sprite* names[2][kOrderShownRows] = {};
   Sprite* numbers[2][kOrderShownRows] = {};
+  // Each shown row's place in the kicking order, beside the column.
+  Sprite* places[2][kOrderShownRows] = {};
   Sprite* cursor[2] = {};
   Sprite* tags[2] = {};
   // The scroll bar's thumb (the whole squad's order only).
@@ -58,6 +62,8 @@ struct OrderPanelSprites {
   // Texts made for the panel and freed with it: the title, the two team
   // names and the three tag lines.
   TextTexture* own_texts[6] = {};
+  // The places "1", "2", ... of every row a side may order.
+  TextTexture* place_texts[kOrderMaxRows] = {};
 };
 
 // Lifetime: the match; reset_shootout_panel at the HUD's set-up.

@@ -1,12 +1,13 @@
 // Drawing of the kicking-order panel. Two sprite groups on the HUD's layer:
-// plain boxes (the header's boxes, each column's row grid and cursor frame)
-// and, in front of them, the texts (title, team names, the names of the
-// shown rows, each side's tag line). Sprite coordinates are those of the
+// plain boxes (the header's boxes, each column's row grid, cursor frame and
+// scroll bar) and, in front of them, the texts (title, team names, the
+// shown rows' places, names and shirt numbers, each side's tag line). Sprite coordinates are those of the
 // 512 x 448 screen with the origin at its top-left corner (the groups sit at
 // the centred screen's corner). The sprites are made once at the panel's
 // build and brought up to date each frame the panel runs.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "match/core/play_modes.h"
 #include "match/core/team_data.h"
@@ -40,6 +41,8 @@ constexpr std::uint8_t kScrollColour[4] = {240, 240, 0, 255};
 constexpr float kCursorW = 126.0f, kCursorH = 21.0f;
 constexpr float kCursorX[2] = {1.0f, 75.0f};
 constexpr float kNameMaxW = 125.0f, kNumberMaxW = 30.0f;
+// The places stand outside the columns, toward the screen's edges.
+constexpr float kPlaceGap = 3.0f, kPlaceMaxW = 20.0f;
 // Name colours: the cursor row, the cursor on the first choice, the first
 // choice, a player off the sheet, the others.
 constexpr std::uint8_t kNameCursor[4] = {255, 255, 255, 255};
@@ -116,15 +119,14 @@ void refresh_side(int side) {
     const int row = s.first_row + k;
     Sprite* name = d.names[side][k];
     const int position = order_row_position(side, row);
-    if (row >= s.rows || position < 0 || position >= kSheetSlots) {
-      set_sprite_visible(name, 0);
-      continue;
-    }
+    set_sprite_visible(name, 0);
+    set_sprite_visible(d.numbers[side][k], 0);
+    set_sprite_visible(d.places[side][k], 0);
+    if (row >= s.rows || row >= kOrderMaxRows || position < 0 || position >= kSheetSlots) continue;
     const std::uint8_t slot = sheet.line_up[static_cast<std::size_t>(position)];
-    if (slot >= kSquadSize) {
-      set_sprite_visible(name, 0);
-      continue;
-    }
+    if (slot >= kSquadSize) continue;
+    if (side == 0) show_text(d.places[0][k], d.place_texts[row], x - kPlaceGap, row_top(k) + 2.0f, kPlaceMaxW, 2);
+    else show_text(d.places[1][k], d.place_texts[row], x + kOrderColumnWidth + kPlaceGap, row_top(k) + 2.0f, kPlaceMaxW, 0);
     show_text(name, player_name_image(side, slot), x + kCursorX[side] + 1.0f, row_top(k) + 2.0f, kNameMaxW, 0);
     // The number is written in its name's colour.
     const std::uint8_t* colour = name_colour(s, row, g_team_data.squads[side][slot].on_sheet != 0);
@@ -180,6 +182,8 @@ void build_order_panel_sprites() {
   for (int side = 0; side < 2; ++side)
     d.own_texts[1 + side] = make_text(team_name(static_cast<TeamId>(g_match_settings.team_ids[side]), 0, 0));
   for (int line = 1; line <= 3; ++line) d.own_texts[2 + line] = make_text(tag_text(p.labels[line]));
+  const int rows = std::clamp(std::max(p.sides[0].rows, p.sides[1].rows), 0, kOrderMaxRows);
+  for (int row = 0; row < rows; ++row) d.place_texts[row] = make_text(std::to_string(row + 1).c_str());
   d.title = add_sprite(d.images);
   show_text(d.title, d.own_texts[0], (kTitleLeft + kTitleRight) / 2.0f, kHeaderTop + 4.0f, kTitleRight - kTitleLeft, 1);
   for (int side = 0; side < 2; ++side) {
@@ -200,6 +204,8 @@ void build_order_panel_sprites() {
       set_sprite_visible(d.names[side][k], 0);
       d.numbers[side][k] = add_sprite(d.images);
       set_sprite_visible(d.numbers[side][k], 0);
+      d.places[side][k] = add_sprite(d.images);
+      set_sprite_visible(d.places[side][k], 0);
     }
     d.tags[side] = add_sprite(d.images);
     set_sprite_visible(d.tags[side], 0);
@@ -218,6 +224,8 @@ void free_order_panel_sprites() {
   free_sprite_group(d.plain);
   free_sprite_group(d.images);
   for (TextTexture* t : d.own_texts)
+    if (t) free_text_texture(t);
+  for (TextTexture* t : d.place_texts)
     if (t) free_text_texture(t);
   d = OrderPanelSprites{};
 }

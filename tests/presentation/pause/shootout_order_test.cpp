@@ -282,9 +282,9 @@ class ShootoutOrderDrawTest : public hudtest::HudDrawTest {
   static float row_middle(int row) { return kOrderFirstRowY + kOrderRowPitch * static_cast<float>(row) + 10.0f; }
 };
 
-// The panel shows its header's title box and the two columns' row grid; the
-// cursor frame of the side with a controller follows its cursor; closing
-// the panel takes it all off the screen.
+// The panel shows its header's title box, the two columns' row grid and the
+// kicking places beside them; the cursor frame of the side with a controller
+// follows its cursor; closing the panel takes it all off the screen.
 TEST_F(ShootoutOrderDrawTest, ThePanelDrawsItsGridAndTheCursorFollowsThePad) {
   hud_create();
   request_shootout_order_open();
@@ -303,6 +303,10 @@ TEST_F(ShootoutOrderDrawTest, ThePanelDrawsItsGridAndTheCursorFollowsThePad) {
     EXPECT_GT(green_at(grid_x[side], row_middle(1)), 120) << side << ": light line";
   }
   EXPECT_GT(green_at(cursor_x, row_middle(0)), 80) << "the cursor frame on row 0";
+  // The kicking places, "1" to "11", beside the columns toward the edges.
+  EXPECT_GT(green_at(kOrderColumnX[0] - 8.0f, row_middle(0)), 200) << "side 0's first place";
+  EXPECT_GT(green_at(kOrderColumnX[1] + kOrderColumnWidth + 8.0f, row_middle(10)), 200) << "side 1's last place";
+  EXPECT_LT(green_at(kOrderColumnX[0] - 8.0f, row_middle(11)), 5) << "no twelfth place";
   EXPECT_LT(green_at(kOrderColumnX[1] + 75.0f + 60.0f, row_middle(0)), 50) << "side 1 has no controller: no cursor";
 
   shootout_order_side_step(0, kOrderRepeatDown, 0);
