@@ -6,7 +6,6 @@
 // the centred screen's corner). The sprites are made once at the panel's
 // build and brought up to date each frame the panel runs.
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "match/core/play_modes.h"
@@ -18,6 +17,7 @@
 #include "presentation/ui_text_images.h"
 #include "ui2d/fonts.h"
 #include "ui2d/sprites.h"
+#include "ui2d/text_labels.h"
 #include "ui2d/text_reader.h"
 #include "ui2d/textures_2d.h"
 
@@ -50,8 +50,8 @@ constexpr std::uint8_t kNameCursorChoice[4] = {240, 240, 0, 255};
 constexpr std::uint8_t kNameChoice[4] = {160, 160, 0, 255};
 constexpr std::uint8_t kNameOff[4] = {128, 128, 128, 255};
 constexpr std::uint8_t kNamePlain[4] = {0, 0, 0, 255};
-// A tag line begins with the 3-byte button-glyph tag (0x11 and the key).
-constexpr std::size_t kGlyphTagBytes = 3;
+// Room for a tag line with its button glyph written out.
+constexpr std::size_t kTagBytes = 96;
 
 Sprite* box(SpriteGroup* g, float x, float y, float w, float h, const std::uint8_t* colour) {
   Sprite* s = add_sprite(g);
@@ -77,9 +77,12 @@ TextTexture* make_text(const char* text) {
   return text_to_texture(kPanelFont, 0, 0, text);
 }
 
-const char* tag_text(const char* label) {
-  if (!label) return "";
-  return label[0] == '\x11' && std::strlen(label) >= kGlyphTagBytes ? label + kGlyphTagBytes : label;
+// A tag line begins with a button-glyph tag (0x11, "kb" or "ka"); the text
+// layer writes the button's glyph in its place.
+TextTexture* make_tag_text(const char* label) {
+  char expanded[kTagBytes];
+  expand_label_string(label ? label : "", expanded, sizeof expanded);
+  return make_text(expanded);
 }
 
 // Shows an image on a sprite, at most max_w wide; align 0 left of x, 1
@@ -181,7 +184,7 @@ void build_order_panel_sprites() {
   d.own_texts[0] = make_text(p.labels[0]);
   for (int side = 0; side < 2; ++side)
     d.own_texts[1 + side] = make_text(team_name(static_cast<TeamId>(g_match_settings.team_ids[side]), 0, 0));
-  for (int line = 1; line <= 3; ++line) d.own_texts[2 + line] = make_text(tag_text(p.labels[line]));
+  for (int line = 1; line <= 3; ++line) d.own_texts[2 + line] = make_tag_text(p.labels[line]);
   const int rows = std::clamp(std::max(p.sides[0].rows, p.sides[1].rows), 0, kOrderMaxRows);
   for (int row = 0; row < rows; ++row) d.place_texts[row] = make_text(std::to_string(row + 1).c_str());
   d.title = add_sprite(d.images);

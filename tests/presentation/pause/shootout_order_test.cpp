@@ -5,6 +5,7 @@
 // of the kickers are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "match/core/controller_rows.h"
@@ -279,6 +280,12 @@ class ShootoutOrderDrawTest : public hudtest::HudDrawTest {
   int green_at(float x, float y) {
     return static_cast<int>((pixel_at(x - 256.0f, y - 224.0f) >> 8) & 0xffu);
   }
+  // The brightest green along 40 units of a line centred on x.
+  int brightest_across(float x, float y) {
+    int most = 0;
+    for (float dx = -20.0f; dx <= 20.0f; dx += 1.0f) most = std::max(most, green_at(x + dx, y));
+    return most;
+  }
   static float row_middle(int row) { return kOrderFirstRowY + kOrderRowPitch * static_cast<float>(row) + 10.0f; }
 };
 
@@ -315,6 +322,16 @@ TEST_F(ShootoutOrderDrawTest, ThePanelDrawsItsGridAndTheCursorFollowsThePad) {
   draw_frame();
   EXPECT_LT(green_at(cursor_x, row_middle(0)), 50) << "the cursor left row 0";
   EXPECT_GT(green_at(cursor_x, row_middle(2)), 80) << "the cursor frame on row 2";
+
+  // Ordering finished: the tag line under side 0's column, not under side 1's.
+  const float tag_y = row_middle(kOrderShownRows) + 4.0f;
+  const float middle[2] = {kOrderColumnX[0] + kOrderColumnWidth / 2.0f, kOrderColumnX[1] + kOrderColumnWidth / 2.0f};
+  EXPECT_LT(brightest_across(middle[0], tag_y), 5);
+  shootout_order_side_step(0, 0, kOrderButtonB);
+  hud_update();
+  draw_frame();
+  EXPECT_GT(brightest_across(middle[0], tag_y), 200) << "the finished line";
+  EXPECT_LT(brightest_across(middle[1], tag_y), 5);
 
   request_shootout_order_close();
   hud_update();
