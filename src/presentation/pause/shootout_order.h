@@ -50,6 +50,7 @@ struct OrderPanelSprites {
   SpriteGroup* images = nullptr;  // texts
   Sprite* title = nullptr;
   Sprite* team_names[2] = {};
+  Sprite* emblems[2] = {};
   Sprite* row_lines[2][kOrderShownRows] = {};
   Sprite* names[2][kOrderShownRows] = {};
   Sprite* numbers[2][kOrderShownRows] = {};

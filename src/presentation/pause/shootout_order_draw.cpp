@@ -1,7 +1,8 @@
 // Drawing of the kicking-order panel. Two sprite groups on the HUD's layer:
 // plain boxes (the header's boxes, each column's row grid, cursor frame and
-// scroll bar) and, in front of them, the texts (title, team names, the
-// shown rows' places, names and shirt numbers, each side's tag line). Sprite coordinates are those of the
+// scroll bar) and, in front of them, the images (title, team names, the
+// sides' emblems, the shown rows' places, names and shirt numbers, each
+// side's tag line). Sprite coordinates are those of the
 // 512 x 448 screen with the origin at its top-left corner (the groups sit at
 // the centred screen's corner). The sprites are made once at the panel's
 // build and brought up to date each frame the panel runs.
@@ -15,6 +16,7 @@
 #include "presentation/hud_core.h"
 #include "presentation/pause/shootout_order.h"
 #include "presentation/ui_text_images.h"
+#include "presentation/ui_toolkit.h"
 #include "ui2d/fonts.h"
 #include "ui2d/sprites.h"
 #include "ui2d/text_labels.h"
@@ -31,6 +33,8 @@ constexpr int kPanelFont = 23;
 constexpr float kHeaderTop = 22.0f, kHeaderBottom = 48.0f;
 constexpr float kTitleLeft = 224.0f, kTitleRight = 288.0f;
 constexpr float kLeftNameRight = 219.0f, kRightNameLeft = 293.0f;
+// Each side's emblem, between the header and the first row.
+constexpr float kEmblemTop = 52.0f, kEmblemSize = 28.0f;
 constexpr std::uint8_t kTitleBorder[4] = {35, 35, 35, 255};
 constexpr std::uint8_t kTitleFill[4] = {32, 72, 152, 96};
 constexpr std::uint8_t kNameBoxFill[4] = {0, 0, 0, 128};
@@ -193,6 +197,17 @@ void build_order_panel_sprites() {
     d.team_names[side] = add_sprite(d.images);
     if (side == 0) show_text(d.team_names[0], d.own_texts[1], kLeftNameRight - 4.0f, kHeaderTop + 4.0f, kLeftNameRight, 2);
     else show_text(d.team_names[1], d.own_texts[2], kRightNameLeft + 4.0f, kHeaderTop + 4.0f, kScreenW - kRightNameLeft, 0);
+    // The side's emblem over its column (none while the match's emblem set
+    // has no image for it).
+    d.emblems[side] = add_sprite(d.images);
+    set_sprite_team_emblem(d.emblems[side], side, 0, nullptr, 0, 0);
+    if (team_emblem_image(side, 0, nullptr, nullptr)) {
+      const float at[4] = {kOrderColumnX[side] + (kOrderColumnWidth - kEmblemSize) / 2.0f, kEmblemTop, 0.0f, 0.0f};
+      set_sprite_position(d.emblems[side], at);
+      set_sprite_rect(d.emblems[side], 0.0f, 0.0f, kEmblemSize, kEmblemSize);
+    } else {
+      set_sprite_visible(d.emblems[side], 0);
+    }
     // The row grid under the rows, then the cursor frame above it.
     for (int k = 0; k < kOrderShownRows; ++k)
       d.row_lines[side][k] =

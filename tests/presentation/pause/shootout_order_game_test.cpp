@@ -71,6 +71,12 @@ TEST(ShootoutOrderInTheGame, APersonsSideChoosesTheOrderAndTheShootoutStarts) {
   // The home side's name, written in the match's font, in the box left of it.
   EXPECT_GT(kvtest::count_in(picture, -256.0f, 22.0f - 224.0f, 219.0f, 26.0f, kvtest::white), 50)
       << "the home side's name is written";
+  // Each side's emblem over its column.
+  for (int side = 0; side < 2; ++side) {
+    const float left = kOrderColumnX[side] + (kOrderColumnWidth - 28.0f) / 2.0f - 256.0f;
+    EXPECT_GT(kvtest::count_in(picture, left, 52.0f - 224.0f, 28.0f, 28.0f, [](std::uint32_t p) { return p != 0; }), 50)
+        << side << ": the emblem";
+  }
 
   // The first two kickers swapped: the first row, down one, the second row.
   const std::uint8_t first = g_team_data.sheets[0].kicker_order[0];
