@@ -117,13 +117,35 @@ int hud_fade_step(HudFade* f) {
 
 int hud_fade_arrived(const HudFade* f) { return f && !f->pending && f->value == f->target ? 1 : 0; }
 
+namespace {
+
+constexpr std::uint32_t kBadgeSheet = 20001;
+constexpr int kLastBadgeCell = 22;
+
+bool badge_cell_texels(int cell, std::int16_t uv[4]) {
+  if (cell < 0 || cell > kLastBadgeCell) return false;
+  uv[0] = static_cast<std::int16_t>(1 + 29 * (cell / 8));
+  uv[1] = static_cast<std::int16_t>(1 + 16 * (cell % 8));
+  uv[2] = 28;
+  uv[3] = 15;
+  return true;
+}
+
+}  // namespace
+
 void place_badge_cell(Sprite* s, int cell, const LayoutInstance* in, int key, int anchor) {
-  constexpr std::uint32_t kBadgeSheet = 20001;
-  if (!s || cell < 0 || cell > 22) return;
-  const std::int16_t uv[4] = {static_cast<std::int16_t>(1 + 29 * (cell / 8)),
-                              static_cast<std::int16_t>(1 + 16 * (cell % 8)), 28, 15};
+  std::int16_t uv[4];
+  if (!s || !badge_cell_texels(cell, uv)) return;
   const float size[2] = {28.0f, 15.0f};
   set_sprite_image_at_part(s, find_texture(kBadgeSheet), uv, size, in, key, anchor);
+}
+
+bool set_badge_cell(Sprite* s, int cell) {
+  std::int16_t uv[4];
+  if (!s || !badge_cell_texels(cell, uv)) return false;
+  set_sprite_texture(s, find_texture(kBadgeSheet));
+  set_sprite_uv_rect(s, uv[0], uv[1], uv[2], uv[3]);
+  return true;
 }
 
 int badge_cell_of_role(int role) { return role_position_code(static_cast<std::uint8_t>(role)); }

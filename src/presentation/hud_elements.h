@@ -70,5 +70,8 @@ int hud_fade_arrived(const HudFade* fade);
 // Position badges: cell c (0..22) of the position-label sheet, 28 x 15,
 // eight cells a column; any other cell leaves the sprite as it was.
 void place_badge_cell(Sprite* sprite, int cell, const LayoutInstance* instance, int key, int anchor_key);
+// The sheet's texture and the cell's texels on a sprite placed by its
+// caller; false (the sprite left as it was) for a cell outside 0..22.
+bool set_badge_cell(Sprite* sprite, int cell);
 // The badge cell of a formation role, through its position code.
 int badge_cell_of_role(int role);

@@ -56,6 +56,8 @@ struct OrderPanelSprites {
   Sprite* numbers[2][kOrderShownRows] = {};
   // Each shown row's place in the kicking order, beside the column.
   Sprite* places[2][kOrderShownRows] = {};
+  // Each shown row's position tag.
+  Sprite* position_tags[2][kOrderShownRows] = {};
   Sprite* cursor[2] = {};
   Sprite* tags[2] = {};
   // The scroll bar's thumb (the whole squad's order only).
@@ -117,3 +119,5 @@ inline constexpr float kOrderColumnWidth = 220.0f;
 inline constexpr float kOrderNumberRight[2] = {170.0f, 60.0f};
 inline constexpr float kOrderScrollX[2] = {216.0f, 0.0f};
 inline constexpr float kOrderScrollWidth = 4.0f;
+// The position tags' left edges within a column.
+inline constexpr float kOrderTagX[2] = {174.0f, 6.0f};

@@ -14,6 +14,8 @@
 #include "match/core/team_sheet.h"
 #include "modes/team_database.h"
 #include "presentation/hud_core.h"
+#include "presentation/hud_elements.h"
+#include "presentation/hud_overlay_panels.h"
 #include "presentation/pause/shootout_order.h"
 #include "presentation/ui_text_images.h"
 #include "presentation/ui_toolkit.h"
@@ -47,6 +49,11 @@ constexpr float kCursorX[2] = {1.0f, 75.0f};
 constexpr float kNameMaxW = 125.0f, kNumberMaxW = 30.0f;
 // The places stand outside the columns, toward the screen's edges.
 constexpr float kPlaceGap = 3.0f, kPlaceMaxW = 20.0f;
+// The position tags: a cell of the position-label sheet; cell 0 is the
+// goalkeeper's class.
+constexpr float kTagW = 28.0f, kTagH = 15.0f;
+constexpr int kKeeperCell = 0;
+constexpr std::uint8_t kHalfAlpha = 128, kOpaque = 255;
 // Name colours: the cursor row, the cursor on the first choice, the first
 // choice, a player off the sheet, the others.
 constexpr std::uint8_t kNameCursor[4] = {255, 255, 255, 255};
@@ -117,6 +124,22 @@ const std::uint8_t* name_colour(const OrderSide& s, int row, bool on_sheet) {
   return on_sheet ? kNamePlain : kNameOff;
 }
 
+// A row's position tag: a starter's formation role, outside the whole
+// squad's order; else the player's position class, the goalkeeper's half
+// transparent in the whole squad's order.
+void show_position_tag(Sprite* tag, int side, int position, int slot, float x, float y) {
+  const bool whole_squad = g_match_settings.play_mode == kPlayModeShootout;
+  const int cell = !whole_squad && position < kStarterCount
+                       ? badge_cell_of_role(g_team_data.setups[side].current_roles[position])
+                       : lineup_badge_of_category(g_team_data.squads[side][slot].category);
+  if (!set_badge_cell(tag, cell)) return;
+  const float p[4] = {x, y, 0.0f, 0.0f};
+  set_sprite_position(tag, p);
+  set_sprite_rect(tag, 0.0f, 0.0f, kTagW, kTagH);
+  set_sprite_alpha(tag, whole_squad && cell == kKeeperCell ? kHalfAlpha : kOpaque);
+  set_sprite_visible(tag, 1);
+}
+
 void refresh_side(int side) {
   OrderPanelSprites& d = g_shootout_order.draw;
   const OrderSide& s = g_shootout_order.sides[side];
@@ -129,6 +152,7 @@ void refresh_side(int side) {
     set_sprite_visible(name, 0);
     set_sprite_visible(d.numbers[side][k], 0);
     set_sprite_visible(d.places[side][k], 0);
+    set_sprite_visible(d.position_tags[side][k], 0);
     if (row >= s.rows || row >= kOrderMaxRows || position < 0 || position >= kSheetSlots) continue;
     const std::uint8_t slot = sheet.line_up[static_cast<std::size_t>(position)];
     if (slot >= kSquadSize) continue;
@@ -141,6 +165,7 @@ void refresh_side(int side) {
     show_text(d.numbers[side][k], player_number_image(side, slot), x + kOrderNumberRight[side], row_top(k) + 2.0f,
               kNumberMaxW, 2);
     set_sprite_colour(d.numbers[side][k], colour);
+    show_position_tag(d.position_tags[side][k], side, position, slot, x + kOrderTagX[side], row_top(k) + 3.0f);
   }
   // The thumb: the shown eleven's share of the squad, at the first shown
   // row's place.
@@ -224,6 +249,8 @@ void build_order_panel_sprites() {
       set_sprite_visible(d.numbers[side][k], 0);
       d.places[side][k] = add_sprite(d.images);
       set_sprite_visible(d.places[side][k], 0);
+      d.position_tags[side][k] = add_sprite(d.images);
+      set_sprite_visible(d.position_tags[side][k], 0);
     }
     d.tags[side] = add_sprite(d.images);
     set_sprite_visible(d.tags[side], 0);

@@ -280,6 +280,13 @@ class ShootoutOrderDrawTest : public hudtest::HudDrawTest {
   int green_at(float x, float y) {
     return static_cast<int>((pixel_at(x - 256.0f, y - 224.0f) >> 8) & 0xffu);
   }
+  // How far a point's colour is from grey: its largest channel less its
+  // smallest.
+  int chroma_at(float x, float y) {
+    const std::uint32_t p = pixel_at(x - 256.0f, y - 224.0f);
+    const int c[3] = {static_cast<int>(p & 0xffu), static_cast<int>((p >> 8) & 0xffu), static_cast<int>((p >> 16) & 0xffu)};
+    return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+  }
   // The brightest green along 40 units of a line centred on x.
   int brightest_across(float x, float y) {
     int most = 0;
@@ -299,7 +306,7 @@ TEST_F(ShootoutOrderDrawTest, ThePanelDrawsItsGridAndTheCursorFollowsThePad) {
   ASSERT_TRUE(shootout_order_active());
   ASSERT_NE(g_shootout_order.draw.plain, nullptr);
   draw_frame();
-  const float grid_x[2] = {kOrderColumnX[0] + 212.0f, kOrderColumnX[1] + 8.0f};  // clear of names and cursor
+  const float grid_x[2] = {kOrderColumnX[0] + 212.0f, kOrderColumnX[1] + 66.0f};  // clear of every text, tag and the cursor
   const float cursor_x = kOrderColumnX[0] + 110.0f;
   constexpr float kTitleProbeX = 226.0f;  // inside the title box, clear of its text
   const int title = green_at(kTitleProbeX, 45.0f);
@@ -310,6 +317,9 @@ TEST_F(ShootoutOrderDrawTest, ThePanelDrawsItsGridAndTheCursorFollowsThePad) {
     EXPECT_GT(green_at(grid_x[side], row_middle(1)), 120) << side << ": light line";
   }
   EXPECT_GT(green_at(cursor_x, row_middle(0)), 80) << "the cursor frame on row 0";
+  // Each row's position tag, a coloured label on the grey row grid.
+  for (int side = 0; side < 2; ++side)
+    EXPECT_GT(chroma_at(kOrderColumnX[side] + kOrderTagX[side] + 2.0f, row_middle(1)), 40) << side << ": the tag";
   // The kicking places, "1" to "11", beside the columns toward the edges.
   EXPECT_GT(green_at(kOrderColumnX[0] - 8.0f, row_middle(0)), 200) << "side 0's first place";
   EXPECT_GT(green_at(kOrderColumnX[1] + kOrderColumnWidth + 8.0f, row_middle(10)), 200) << "side 1's last place";
