@@ -14,6 +14,7 @@
 struct Sprite;
 struct SpriteGroup;
 struct TextTexture;
+struct WindowFrame;
 
 // The panel's request word.
 inline constexpr std::uint32_t kOrderPending = 0x1, kOrderOpen = 0x2, kOrderActive = 0x4, kOrderClose = 0x8;
@@ -62,6 +63,8 @@ struct OrderPanelSprites {
   Sprite* tags[2] = {};
   // The scroll bar's thumb (the whole squad's order only).
   Sprite* scroll[2] = {};
+  // The frame round a side's tag lines (a side with a controller only).
+  WindowFrame* tag_frames[2] = {};
   // Texts made for the panel and freed with it: the title, the two team
   // names and the three tag lines.
   TextTexture* own_texts[6] = {};

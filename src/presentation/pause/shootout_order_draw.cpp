@@ -24,6 +24,7 @@
 #include "ui2d/text_labels.h"
 #include "ui2d/text_reader.h"
 #include "ui2d/textures_2d.h"
+#include "ui2d/window_frames.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ constexpr float kPlaceGap = 3.0f, kPlaceMaxW = 20.0f;
 // goalkeeper's class.
 constexpr float kTagW = 28.0f, kTagH = 15.0f;
 constexpr int kKeeperCell = 0;
+// A player's position class: bits 12..15 of his first ability word.
+constexpr int kClassWord = 0, kClassBit = 12, kClassBits = 4;
 constexpr std::uint8_t kHalfAlpha = 128, kOpaque = 255;
 // Name colours: the cursor row, the cursor on the first choice, the first
 // choice, a player off the sheet, the others.
@@ -61,6 +64,9 @@ constexpr std::uint8_t kNameCursorChoice[4] = {240, 240, 0, 255};
 constexpr std::uint8_t kNameChoice[4] = {160, 160, 0, 255};
 constexpr std::uint8_t kNameOff[4] = {128, 128, 128, 255};
 constexpr std::uint8_t kNamePlain[4] = {0, 0, 0, 255};
+// The frame round a side's tag lines, below its last row.
+constexpr int kTagFrameKind = 8;
+constexpr float kTagFrameInset = 10.0f, kTagFrameTop = 2.0f, kTagFrameHeight = 24.0f;
 // Room for a tag line with its button glyph written out.
 constexpr std::size_t kTagBytes = 96;
 
@@ -131,7 +137,8 @@ void show_position_tag(Sprite* tag, int side, int position, int slot, float x, f
   const bool whole_squad = g_match_settings.play_mode == kPlayModeShootout;
   const int cell = !whole_squad && position < kStarterCount
                        ? badge_cell_of_role(g_team_data.setups[side].current_roles[position])
-                       : lineup_badge_of_category(g_team_data.squads[side][slot].category);
+                       : lineup_badge_of_category(static_cast<int>(squad_ability_bits(
+                             g_team_data.squads[side][slot], kClassWord, kClassBit, kClassBits)));
   if (!set_badge_cell(tag, cell)) return;
   const float p[4] = {x, y, 0.0f, 0.0f};
   set_sprite_position(tag, p);
@@ -254,6 +261,17 @@ void build_order_panel_sprites() {
     }
     d.tags[side] = add_sprite(d.images);
     set_sprite_visible(d.tags[side], 0);
+    if (p.sides[side].pad < kOrderNoPad) {
+      // In console coordinates (origin at the screen's centre), as frames
+      // take them; the frame places itself as it animates.
+      d.tag_frames[side] = frame_create(kTagFrameKind);
+      const float rect[4] = {kOrderColumnX[side] + kTagFrameInset - kScreenW / 2.0f,
+                             row_top(kOrderShownRows) + kTagFrameTop - kScreenH / 2.0f,
+                             kOrderColumnWidth - 2.0f * kTagFrameInset, kTagFrameHeight};
+      frame_set_rect(d.tag_frames[side], rect);
+      frame_set_layer(d.tag_frames[side], 3);
+      frame_set_depth(d.tag_frames[side], kPlainDepth);
+    }
   }
   refresh_order_panel_sprites();
 }
@@ -266,6 +284,7 @@ void refresh_order_panel_sprites() {
 
 void free_order_panel_sprites() {
   OrderPanelSprites& d = g_shootout_order.draw;
+  for (WindowFrame* f : d.tag_frames) frame_release(f);
   free_sprite_group(d.plain);
   free_sprite_group(d.images);
   for (TextTexture* t : d.own_texts)

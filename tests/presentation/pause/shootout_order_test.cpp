@@ -19,6 +19,7 @@
 #include "match/core/match_output.h"
 #include "presentation/hud_core.h"
 #include "presentation/pause/shootout_order.h"
+#include "ui2d/ui2d.h"
 
 namespace {
 
@@ -305,6 +306,7 @@ TEST_F(ShootoutOrderDrawTest, ThePanelDrawsItsGridAndTheCursorFollowsThePad) {
   hud_update();
   ASSERT_TRUE(shootout_order_active());
   ASSERT_NE(g_shootout_order.draw.plain, nullptr);
+  for (int i = 0; i < 2; ++i) run_display_objects();  // the frames start, then place themselves
   draw_frame();
   const float grid_x[2] = {kOrderColumnX[0] + 212.0f, kOrderColumnX[1] + 66.0f};  // clear of every text, tag and the cursor
   const float cursor_x = kOrderColumnX[0] + 110.0f;
@@ -320,6 +322,15 @@ TEST_F(ShootoutOrderDrawTest, ThePanelDrawsItsGridAndTheCursorFollowsThePad) {
   // Each row's position tag, a coloured label on the grey row grid.
   for (int side = 0; side < 2; ++side)
     EXPECT_GT(chroma_at(kOrderColumnX[side] + kOrderTagX[side] + 2.0f, row_middle(1)), 40) << side << ": the tag";
+  // The frame round the tag lines, for the side with a controller only.
+  for (int side = 0; side < 2; ++side) {
+    int lit = 0;
+    for (float y = row_middle(kOrderShownRows) - 8.0f; y < row_middle(kOrderShownRows) + 12.0f; y += 1.0f)
+      for (float x = kOrderColumnX[side] + 4.0f; x < kOrderColumnX[side] + 16.0f; x += 1.0f)
+        lit += pixel_at(x - 256.0f, y - 224.0f) != 0 ? 1 : 0;
+    if (side == 0) EXPECT_GT(lit, 20) << "side 0's tag frame";
+    else EXPECT_EQ(lit, 0) << "side 1 has no controller: no tag frame";
+  }
   // The kicking places, "1" to "11", beside the columns toward the edges.
   EXPECT_GT(green_at(kOrderColumnX[0] - 8.0f, row_middle(0)), 200) << "side 0's first place";
   EXPECT_GT(green_at(kOrderColumnX[1] + kOrderColumnWidth + 8.0f, row_middle(10)), 200) << "side 1's last place";
