@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/system_values.h"
+#include "platform/math_constants.h"
 #include "frontend/team_settings/edit_work.h"
 #include "frontend/team_settings/side_input.h"
 #include "match/ai/tactics/team_positions.h"
@@ -33,18 +34,17 @@ constexpr std::uint32_t kLabelViewCaption = 0x3f000a;  // the label view's first
 constexpr int kModes = 10, kCycledModes = 4;
 constexpr int kMidfieldClassAttacking = 9;
 constexpr Rgba kOffSheetMarker{96, 96, 96, 255}, kOffSheetLabel{192, 192, 192, 255};
+// Mode 2: the eight arrows stand this far from the marker's centre, at
+// 45-degree steps clockwise from the left (picture slot 0), each drawn at
+// its texel cell's size; an arrow that is not lit stays as a faint shadow.
+constexpr float kArrowRadius = 9.0f;
+constexpr Rgba kUnlitArrow{0, 0, 0, 72};
+// Mode 3: the bar beside each marker.
+constexpr float kBarOffset = 12.0f, kBarRise = 4.5f, kBarWidth = 16.0f, kBarHeight = 10.0f;
+constexpr std::int16_t kBarU = 470, kBarV = 86, kBarStep = 11;
 
 constexpr Rgba kBright[4] = {{254, 197, 0, 255}, {88, 196, 248, 255}, {84, 233, 59, 255}, {240, 90, 78, 255}};
 constexpr Rgba kDark[4] = {{181, 143, 24, 255}, {46, 100, 201, 255}, {14, 103, 33, 255}, {171, 31, 20, 255}};
-
-void to_rgba(Rgba c, std::uint8_t out[4]) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; }
-
-void colour_sprite(Sprite* s, Rgba c) {
-  if (!s) return;
-  std::uint8_t rgba[4];
-  to_rgba(c, rgba);
-  set_sprite_colour(s, rgba);
-}
 
 bool shown(const FormationBoard& b, int p) { return b.has_data && p < b.player_count && b.on_sheet[p]; }
 
@@ -53,10 +53,13 @@ Rgba marker_colour(const FormationBoard& b, int p) {
   return board_line_colour(role_line(b.role[p]), false);
 }
 
+void place_glyphs(FormationBoard& b, int p);
+
 void place_marker(FormationBoard& b, int p) {
   const float x = b.current[p][0], y = b.current[p][1];
   if (b.markers[p]) set_sprite_rect(b.markers[p], x - kMarkerSize / 2, y - kMarkerSize / 2, kMarkerSize, kMarkerSize);
   if (b.marker_labels[p]) place_node(b.marker_labels[p], {x - kLabelWidth / 2, y - kLabelHeight / 2, kLabelWidth, kLabelHeight});
+  place_glyphs(b, p);
 }
 
 void clear_labels(FormationBoard& b) {
@@ -84,6 +87,64 @@ void draw_text_labels(FormationBoard& b, bool numbers) {
     if (b.marker_labels[p]) set_text_node_format(b.marker_labels[p], 1);
     if (b.markers[p]) set_sprite_visible(b.markers[p], 0);
     place_marker(b, p);
+  }
+}
+
+void hide_glyphs(FormationBoard& b) {
+  for (int p = 0; p < kBoardMarkers; ++p) {
+    for (Sprite* s : b.arrows[p])
+      if (s) set_sprite_visible(s, 0);
+    if (b.bars[p]) set_sprite_visible(b.bars[p], 0);
+  }
+}
+
+void place_glyphs(FormationBoard& b, int p) {
+  const float x = b.current[p][0], y = b.current[p][1];
+  for (int i = 0; i < kBoardArrows; ++i) {
+    if (!b.arrows[p][i]) continue;
+    const Uv uv = direction_glyph_uv(i, 0);
+    const float a = static_cast<float>(kPi) * (1.0f + static_cast<float>(i) / 4.0f);
+    const float cx = x + kArrowRadius * std::cos(a), cy = y + kArrowRadius * std::sin(a);
+    set_sprite_rect(b.arrows[p][i], cx - uv.w / 2.0f, cy - uv.h / 2.0f, uv.w, uv.h);
+  }
+  if (b.bars[p]) {
+    const float bx = b.side == 0 ? x - kBarOffset - kBarWidth / 2 : x + kBarOffset - kBarWidth / 2;
+    set_sprite_rect(b.bars[p], bx, y - kBarRise - kBarHeight / 2, kBarWidth, kBarHeight);
+  }
+}
+
+// Mode 2: around every marker on the sheet the eight run arrows, lit in
+// the bright line colour where the player has that run (or it is the one
+// being chosen for the selected player).
+void draw_run_arrows(FormationBoard& b) {
+  for (int p = 0; p < kBoardMarkers; ++p) {
+    if (!shown(b, p)) continue;
+    const Rgba lit = board_line_colour(role_line(b.role[p]), false);
+    for (int i = 0; i < kBoardArrows; ++i) {
+      Sprite* s = b.arrows[p][i];
+      if (!s) continue;
+      const int r = board_arrow_direction(b.side, i);
+      const bool on = b.runs[p][r] != 0 || (p == b.selected && r == b.run_choice);
+      colour_sprite(s, on ? lit : kUnlitArrow);
+      set_sprite_visible(s, 1);
+    }
+    place_glyphs(b, p);
+  }
+}
+
+// Mode 3: the mentality bar beside every marker, on the side away from the
+// attack (mirrored for side 1).
+void draw_mentality_bars(FormationBoard& b) {
+  for (int p = 0; p < kBoardMarkers; ++p) {
+    Sprite* s = b.bars[p];
+    if (!s || !shown(b, p)) continue;
+    const auto v = static_cast<std::int16_t>(kBarV - kBarStep * std::min<int>(b.mentality[p], 2));
+    if (b.side == 0) set_sprite_uv_rect(s, kBarU, v, static_cast<std::int16_t>(kBarWidth), static_cast<std::int16_t>(kBarHeight));
+    else set_sprite_uv_rect(s, static_cast<std::int16_t>(kBarU + kBarWidth), v, static_cast<std::int16_t>(-kBarWidth),
+                            static_cast<std::int16_t>(kBarHeight));
+    colour_sprite(s, Rgba{255, 255, 255, 255});
+    set_sprite_visible(s, 1);
+    place_glyphs(b, p);
   }
 }
 
@@ -193,6 +254,16 @@ void build_board(FormationBoard& b, float x, float y, int side, float depth) {
     s = add_colour_sprite(b.marks, {0, 0, kMarkerSize, kMarkerSize}, Rgba{255, 255, 255, 255});
     set_sprite_visible(s, 0);
   }
+  b.glyphs = create_sprite_holder(b.root, static_cast<int>(kDrawTextured), nullptr);
+  for (int p = 0; p < kBoardMarkers; ++p) {
+    for (int i = 0; i < kBoardArrows; ++i) {
+      b.arrows[p][i] = add_texture_sprite(b.glyphs, {0, 0, 1, 1}, kScreenTexture, direction_glyph_uv(i, 0));
+      set_sprite_visible(b.arrows[p][i], 0);
+    }
+    b.bars[p] = add_texture_sprite(b.glyphs, {0, 0, kBarWidth, kBarHeight}, kScreenTexture,
+                                   {kBarU, kBarV, static_cast<std::int16_t>(kBarWidth), static_cast<std::int16_t>(kBarHeight)});
+    set_sprite_visible(b.bars[p], 0);
+  }
   b.labels = create_screen_group(b.root, depth - 2, nullptr);
   b.label_node = add_text(b.root, {0, kBoardHeight + 2, kBoardWidth, 16}, "", Rgba{255, 255, 255, 255});
   if (b.label_node) set_text_node_format(b.label_node, 1);
@@ -226,6 +297,7 @@ void board_load_team(FormationBoard& b, const TeamEditWork* w) {
     b.shirt[p] = valid ? w->shirt_number[slot] : 0;
     b.role[p] = set[formation::kRoles + p];
     b.mentality[p] = set[formation::kLines + p];
+    std::memcpy(b.runs[p], set + formation::kRunBytes + 9 * p, sizeof b.runs[p]);
     b.depth[p] = p == 0 ? kKeeperDepth : set[formation::kDepths + p - 1];
     b.width[p] = p == 0 ? kKeeperWidth : set[formation::kWidths + p - 1];
     formation_to_board(b.side, b.depth[p], b.width[p], b.target_place[p]);
@@ -238,11 +310,14 @@ int board_set_mode(FormationBoard& b, int mode) {
   b.mode = static_cast<std::uint8_t>(mode >= 0 && mode < kModes ? mode : 0);
   clear_labels(b);
   hide_previews(b);
+  hide_glyphs(b);
   for (Sprite* s : b.markers)
     if (s) set_sprite_visible(s, 0);
   if (!b.has_data) return 0;
   switch (b.mode) {
     case 1: draw_plain_markers(b), draw_text_labels(b, true); break;
+    case 2: draw_plain_markers(b), draw_run_arrows(b); break;
+    case 3: draw_plain_markers(b), draw_mentality_bars(b); break;
     case 8: draw_other_formation(b), draw_plain_markers(b); break;
     case 9: draw_plain_markers(b), draw_text_labels(b, false); break;
     default: draw_plain_markers(b); break;
@@ -302,6 +377,16 @@ void board_select_position(FormationBoard& b, int position) {
 void board_set_highlight(FormationBoard& b, int position) {
   b.highlighted = static_cast<std::uint8_t>(position);
   board_set_mode(b, b.mode);
+}
+
+void board_set_run_choice(FormationBoard& b, int direction) {
+  b.run_choice = static_cast<std::uint8_t>(direction >= 1 && direction <= 8 ? direction : 0);
+  board_set_mode(b, b.mode);
+}
+
+int board_arrow_direction(int side, int slot) {
+  slot &= 7;
+  return (side & 1) ? (slot + 4) % 8 + 1 : slot + 1;
 }
 
 void board_show_preview(FormationBoard& b, const std::uint8_t* block) {

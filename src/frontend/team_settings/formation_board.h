@@ -22,6 +22,7 @@
 struct TeamEditWork;
 
 constexpr int kBoardMarkers = 11;
+constexpr int kBoardArrows = 8;  // run-arrow picture slots around a marker
 constexpr float kBoardWidth = 157.0f, kBoardHeight = 95.0f;
 constexpr std::uint8_t kBoardNone = 255;
 
@@ -52,6 +53,8 @@ struct FormationBoard {
   std::uint8_t width[kBoardMarkers] = {};
   std::uint8_t role[kBoardMarkers] = {};
   std::uint8_t mentality[kBoardMarkers] = {};
+  std::uint8_t runs[kBoardMarkers][9] = {};  // bytes 1..8: the run-direction flags
+  std::uint8_t run_choice = 0;               // the direction being chosen for the selected one, 0 none
   char formation_label[16] = {};
   // Nodes.
   UiNode* root = nullptr;
@@ -61,7 +64,10 @@ struct FormationBoard {
   UiNode* labels = nullptr;
   UiNode* caption = nullptr;
   UiNode* label_node = nullptr;
+  UiNode* glyphs = nullptr;  // the run arrows and the mentality bars, cut from the screen texture
   Sprite* markers[kBoardMarkers] = {};
+  Sprite* arrows[kBoardMarkers][kBoardArrows] = {};
+  Sprite* bars[kBoardMarkers] = {};
   Sprite* preview_markers[kBoardMarkers] = {};
   UiNode* marker_labels[kBoardMarkers] = {};
 };
@@ -86,6 +92,12 @@ void board_show(FormationBoard& b, int state);
 int board_input(FormationBoard& b, std::uint8_t source);
 void board_select_position(FormationBoard& b, int position);
 void board_set_highlight(FormationBoard& b, int position);
+// The run direction (1..8, 0 none) being chosen for the selected position:
+// mode 2 lights its arrow too.
+void board_set_run_choice(FormationBoard& b, int direction);
+// The run direction an arrow picture slot (0..7, clockwise from the left)
+// stands for on a side: i + 1 on side 0, the opposite one on side 1.
+int board_arrow_direction(int side, int slot);
 // Preview places and roles of a formation block (mode 8 draws them).
 void board_show_preview(FormationBoard& b, const std::uint8_t* block);
 void board_step_markers(FormationBoard& b);

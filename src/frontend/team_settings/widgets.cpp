@@ -438,6 +438,13 @@ Sprite* add_colour_sprite(UiNode* holder, const Rect& r, Rgba c) {
   return s;
 }
 
+void colour_sprite(Sprite* s, Rgba c) {
+  if (!s) return;
+  std::uint8_t rgba[4];
+  to_rgba(c, rgba);
+  set_sprite_colour(s, rgba);
+}
+
 Sprite* add_gradient_sprite(UiNode* holder, const Rect& r, const Rgba corners[4]) {
   Sprite* s = add_colour_sprite(holder, r, corners[0]);
   if (!s) return nullptr;
