@@ -19,6 +19,7 @@
 #include "graphics/device/graphics_device.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/texture_registry.h"
+#include "match/ai/tactics/team_positions.h"
 #include "modes/team_records.h"
 #include "support/gfx_window.h"
 #include "ui2d/draw_layers.h"
@@ -163,6 +164,60 @@ TEST_F(GlyphPictures, TheMentalityBarGrowsWithTheMentalityBesideTheMarker) {
   EXPECT_GT(lit[0], 0);
   EXPECT_GT(lit[1], lit[0]);
   EXPECT_GT(lit[2], lit[1]);
+}
+
+// Modes 6 and 7: the other side's markers dimmed, and a marking line from
+// the selected player to the man he marks (mode 6) or to the target being
+// chosen (mode 7), only while that man is in the other side's line-up.
+TEST_F(GlyphPictures, TheMarkingLineJoinsThePlayerAndTheManHeMarks) {
+  TeamEditWork other;
+  load_edit_work(1, other, 0, 2);
+  lone_player(w, 5, 1);
+  std::uint8_t* set = current_block(w);
+  set[kMarkingKinds + 1] = 2, set[kMarkedPositions + 1] = 4;
+  std::uint8_t* theirs = current_block(other);
+  theirs[kDepths + 3] = 12, theirs[kWidths + 3] = 20;  // their number 4, deep on our right
+  FormationBoard b;
+  const float bx = -80, by = -50;
+  build_board(b, bx, by, 0, 7000);
+  board_load_team(b, &w);
+  board_show_opponents(b, &other);
+  board_show(b, 1);
+  board_select_position(b, 1);
+  board_set_mode(b, 6);
+  float mine[2], his[2];
+  formation_to_board(0, 24, 52, mine);
+  formation_to_board(1, 12, 20, his);
+  EXPECT_NEAR(his[0], 36 * 157.0f / 48, 1e-3) << "the other side's places are mirrored";
+  const float mx = bx + (mine[0] + his[0]) / 2, my = by + (mine[1] + his[1]) / 2;
+  auto line_at_middle = [&] {
+    draw();
+    const Rgba c = marking_line_colour();
+    return count_near(mx - 2, my - 2, 4, 4, rgb(c.r, c.g, c.b), 24);
+  };
+  EXPECT_GT(line_at_middle(), 2) << "the pulsing band halfway along";
+  // His marker is picked out in his own line colour, bright.
+  const Rgba bright = board_line_colour(role_line(theirs[kRoles + 4]), false);
+  EXPECT_GT(count_near(bx + his[0] - 3, by + his[1] - 3, 6, 6, rgb(bright.r, bright.g, bright.b), 10), 4);
+
+  // Without the man in their line-up there is no line.
+  other.absent[slot_at(other, 4)] = 1;
+  board_show_opponents(b, &other);
+  EXPECT_EQ(line_at_middle(), 0);
+  other.absent[slot_at(other, 4)] = 0;
+  board_show_opponents(b, &other);
+
+  // A zone marker draws no line; mode 7 draws one to the chosen target.
+  set[kMarkingKinds + 1] = 1;
+  board_load_team(b, &w);
+  EXPECT_EQ(line_at_middle(), 0);
+  board_set_mode(b, 7);
+  EXPECT_EQ(line_at_middle(), 0) << "no target yet";
+  board_set_target(b, 4);
+  EXPECT_GT(line_at_middle(), 2);
+  board_set_target(b, 11);
+  EXPECT_EQ(line_at_middle(), 0) << "above 10 is no target";
+  board_free(b);
 }
 
 class PopupPictures : public GlyphPictures {
