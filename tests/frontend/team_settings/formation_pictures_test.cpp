@@ -1,8 +1,9 @@
-// The pictures cut from the screen texture, drawn on the headless device
-// with the generated team settings pack: the board's run arrows and
-// mentality bars, the instruction pop-up's run glyphs, the status pop-up's
-// icon and the direction selector's marks. Each case reads pixels back
-// where a glyph must stand (and where it must not).
+// The formation pages drawn on the headless device with the generated team
+// settings pack: the board's run arrows, mentality bars and marking view,
+// the instruction pop-up's run glyphs, the status pop-up's icon, the
+// direction selector's marks and the position editor's frame and zones.
+// Each case reads pixels back where a picture must stand (and where it
+// must not).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "frontend/team_settings/formations.h"
 #include "frontend/team_settings/list_popups.h"
 #include "frontend/team_settings/player_list.h"
+#include "frontend/team_settings/position_editor.h"
 #include "graphics/device/graphics_device.h"
 #include "graphics/device/screen_state.h"
 #include "graphics/renderer/texture_registry.h"
@@ -37,7 +39,7 @@ std::uint32_t rgb(int r, int g, int b) {
   return (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
 }
 
-class GlyphPictures : public tstest::TeamSettingsWorld {
+class FormationPictures : public tstest::TeamSettingsWorld {
  public:
   plat::Direct3DDevice8* device = nullptr;
   TeamEditWork w;
@@ -113,7 +115,7 @@ void lone_player(TeamEditWork& w, int run, int mentality) {
   set[kLines + 1] = static_cast<std::uint8_t>(mentality);
 }
 
-TEST_F(GlyphPictures, TheBoardLightsOnlyTheArrowsOfThePlayersRuns) {
+TEST_F(FormationPictures, TheBoardLightsOnlyTheArrowsOfThePlayersRuns) {
   lone_player(w, 5, 2);
   for (int side = 0; side < 2; ++side) {
     FormationBoard b;
@@ -144,7 +146,7 @@ TEST_F(GlyphPictures, TheBoardLightsOnlyTheArrowsOfThePlayersRuns) {
   EXPECT_EQ(board_arrow_direction(1, 4), 1);
 }
 
-TEST_F(GlyphPictures, TheMentalityBarGrowsWithTheMentalityBesideTheMarker) {
+TEST_F(FormationPictures, TheMentalityBarGrowsWithTheMentalityBesideTheMarker) {
   int lit[3] = {};
   for (int m = 0; m < 3; ++m) {
     lone_player(w, 5, m);
@@ -169,7 +171,7 @@ TEST_F(GlyphPictures, TheMentalityBarGrowsWithTheMentalityBesideTheMarker) {
 // Modes 6 and 7: the other side's markers dimmed, and a marking line from
 // the selected player to the man he marks (mode 6) or to the target being
 // chosen (mode 7), only while that man is in the other side's line-up.
-TEST_F(GlyphPictures, TheMarkingLineJoinsThePlayerAndTheManHeMarks) {
+TEST_F(FormationPictures, TheMarkingLineJoinsThePlayerAndTheManHeMarks) {
   TeamEditWork other;
   load_edit_work(1, other, 0, 2);
   lone_player(w, 5, 1);
@@ -220,17 +222,17 @@ TEST_F(GlyphPictures, TheMarkingLineJoinsThePlayerAndTheManHeMarks) {
   board_free(b);
 }
 
-class PopupPictures : public GlyphPictures {
+class PopupPictures : public FormationPictures {
  public:
   PlayerListPanel list;
   void SetUp() override {
-    GlyphPictures::SetUp();
+    FormationPictures::SetUp();
     list_create(list, -246, -40, 0, kSettingsDepth);
     list_refresh(list, &w);
   }
   void TearDown() override {
     list_free(list);
-    GlyphPictures::TearDown();
+    FormationPictures::TearDown();
   }
   // The pop-up's place on the screen.
   Rect popup_place() { return Rect{list.popup->x, list.popup->y, list.popup->w, list.popup->h}; }
@@ -287,7 +289,7 @@ TEST_F(PopupPictures, TheInstructionPopUpDrawsTheRunGlyphsInTheirCells) {
   EXPECT_GT(count_near(m.x + 92, m.y + 4, 7, 15, mark, 6), count_near(m.x + 100, m.y + 4, 7, 15, mark, 6));
 }
 
-TEST_F(GlyphPictures, TheSelectorColoursEachGlyphByItsMark) {
+TEST_F(FormationPictures, TheSelectorColoursEachGlyphByItsMark) {
   DirectionSelector s;
   create_direction_selector(s, 0, -76, -46, 7000);
   open_direction_selector(s, 0);
@@ -308,6 +310,43 @@ TEST_F(GlyphPictures, TheSelectorColoursEachGlyphByItsMark) {
   EXPECT_GT(count_near(-76 + 110, -46 + 74, 15, 15, rgb(255, 255, 255), 6), 8);
   EXPECT_EQ(count_near(-76 + 110, -46 + 74, 15, 15, rgb(255, 224, 77), 6), 0);
   free_direction_selector(s);
+}
+
+// The editor's frame is lit from the top left; the edited player's line is
+// outlined and the area of his position code filled in its colour.
+TEST_F(FormationPictures, TheEditorsBevelAndTheEditedPlayersZones) {
+  EXPECT_EQ(scale_colour(Rgba{96, 96, 96, 200}, 236).r, 177);
+  EXPECT_EQ(scale_colour(Rgba{200, 10, 96, 200}, 208).r, 255) << "capped";
+  EXPECT_EQ(scale_colour(Rgba{96, 96, 96, 200}, 48).g, 36);
+  EXPECT_EQ(scale_colour(Rgba{96, 96, 96, 200}, 48).a, 200);
+
+  build_formation(nullptr, current_block(w), 2, 1, 0);  // 4-4-2
+  PositionEditor e;
+  const float ex = -141, ey = -90;
+  create_position_editor(e, ex, ey, 0, 0, 7000);
+  load_position_editor(e, w);
+  int defender = -1;
+  for (int p = 1; p <= 10 && defender < 0; ++p)
+    if (role_line(current_block(w)[kRoles + p]) == 1) defender = p;
+  ASSERT_GT(defender, 0);
+  select_edited_player(e, defender);
+  draw();
+  // The top side of the bevel is brighter than the bottom one, the left
+  // than the right.
+  const std::uint32_t top = pixel_at(ex + 141, ey + 2), bottom = pixel_at(ex + 141, ey + 178);
+  const std::uint32_t left = pixel_at(ex + 3, ey + 90), right = pixel_at(ex + 279, ey + 90);
+  EXPECT_GT(top & 0xff, (bottom & 0xff) + 60);
+  EXPECT_GT(left & 0xff, (right & 0xff) + 40);
+  EXPECT_TRUE(testsupport::colour_near(top, rgb(171, 171, 171), 16)) << std::hex << top;
+  // The defence line's outline: its colour at full alpha along the top and
+  // bottom of its rect (the code area of a centre back lies well inside).
+  const std::int16_t line[4] = {1, 5, 14, 94};
+  const Rect r = grid_rect_to_diagram(e, line);
+  const std::uint32_t solid = rgb(40, 120, 100);
+  EXPECT_GT(count_near(ex + 10 + r.x + 4, ey + 6 + r.y, r.w - 8, 2, solid, 10), 20) << "top edge";
+  EXPECT_GT(count_near(ex + 10 + r.x + 4, ey + 6 + r.y + r.h - 2, r.w - 8, 2, solid, 10), 20) << "bottom edge";
+  EXPECT_EQ(count_near(ex + 10 + r.x + r.w + 4, ey + 6 + r.y, 20, 2, solid, 10), 0) << "the midfield has none";
+  free_position_editor(e);
 }
 
 // The generated glyph cells point where their direction goes: more of an
