@@ -16,6 +16,7 @@
 #include "frontend/team_settings/formation_board.h"
 #include "frontend/team_settings/formations.h"
 #include "frontend/team_settings/list_popups.h"
+#include "frontend/team_settings/player_card.h"
 #include "frontend/team_settings/player_list.h"
 #include "frontend/team_settings/position_editor.h"
 #include "graphics/device/graphics_device.h"
@@ -347,6 +348,42 @@ TEST_F(FormationPictures, TheEditorsBevelAndTheEditedPlayersZones) {
   EXPECT_GT(count_near(ex + 10 + r.x + 4, ey + 6 + r.y + r.h - 2, r.w - 8, 2, solid, 10), 20) << "bottom edge";
   EXPECT_EQ(count_near(ex + 10 + r.x + r.w + 4, ey + 6 + r.y, 20, 2, solid, 10), 0) << "the midfield has none";
   free_position_editor(e);
+}
+
+// The compare column marks each value that differs from the left one:
+// up in yellow for a small lead, red for ten or more, a grey down mark for
+// a small deficit, nothing where they are equal.
+TEST_F(FormationPictures, TheCompareColumnMarksEachDifference) {
+  std::uint8_t a[40] = {}, b[40] = {};
+  auto put7 = [](std::uint8_t* w, int n, int bit, std::uint32_t v) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, w + 4 * n, 4);
+    word = (word & ~(0x7fu << bit)) | (v << bit);
+    std::memcpy(w + 4 * n, &word, 4);
+  };
+  // Page 3 (code 3): rows 0..3 are word 3's fields.
+  const int diffs[4] = {10, 3, 0, -5};
+  for (int i = 0; i < 4; ++i) put7(a, 3, 7 * i, 50), put7(b, 3, 7 * i, static_cast<std::uint32_t>(50 + diffs[i]));
+  PlayerCompareCard c;
+  const float cx = -82, cy = -206;
+  create_player_card(c, cx, cy, 0, 7000, 0);
+  set_card_player(c, a, nullptr, 0);
+  enable_card_compare(c);
+  set_card_player_current(c, b, nullptr);
+  while (c.pages[c.page] != 3) {
+    tstest::press(0, 0x200);
+    ASSERT_EQ(player_card_input(c, 0), 3);
+  }
+  tstest::clear_pads();
+  draw();
+  const std::uint32_t want[4] = {rgb(248, 64, 116), rgb(255, 242, 0), 0, rgb(115, 115, 115)};
+  for (int row = 0; row < 4; ++row) {
+    const Rect r = card_item_rect(3, 1, row);
+    const int n = count_near(cx + 127, cy + r.y + 2, 10, 12, want[row] ? want[row] : rgb(255, 242, 0), 8);
+    if (want[row]) EXPECT_GT(n, 40) << "row " << row;
+    else EXPECT_EQ(n, 0) << "row " << row;
+  }
+  free_player_card(c);
 }
 
 // The generated glyph cells point where their direction goes: more of an
