@@ -42,6 +42,7 @@ constexpr Rgba kUnlitArrow{0, 0, 0, 72};
 // Mode 3: the bar beside each marker.
 constexpr float kBarOffset = 12.0f, kBarRise = 4.5f, kBarWidth = 16.0f, kBarHeight = 10.0f;
 constexpr std::int16_t kBarU = 470, kBarV = 86, kBarStep = 11;
+constexpr Rgba kMentalityMarker{255, 255, 255, 255};
 // Modes 6 and 7: the marking-kind labels (kinds 2 and 3 share one) and the
 // marking line, a black band under a narrower pulsing one.
 constexpr std::uint32_t kMarkingKindTexts[4] = {0x3f001a, 0x3f001b, 0x3f001c, 0x3f001c};
@@ -76,7 +77,7 @@ void draw_plain_markers(FormationBoard& b) {
   for (int p = 0; p < kBoardMarkers; ++p) {
     if (!b.markers[p]) continue;
     set_sprite_visible(b.markers[p], shown(b, p) ? 1 : 0);
-    colour_sprite(b.markers[p], marker_colour(b, p));
+    colour_sprite(b.markers[p], b.mode == 3 ? kMentalityMarker : marker_colour(b, p));
     place_marker(b, p);
   }
 }
@@ -264,6 +265,15 @@ void update_formation_label(FormationBoard& b) {
 void update_board_highlight(FormationBoard& b) {
   auto pulse = [&](int p) {
     if (p >= b.player_count || p >= kBoardMarkers || !b.markers[p]) return;
+    if (b.mode == 3) {
+      // On the mentality view the highlighted marker pulses green, the
+      // selected one orange.
+      const Rgba c = p == b.highlighted ? Rgba{128, static_cast<std::uint8_t>(pingpong_byte(168, 240, 2.25f)), 128, 255}
+                                        : Rgba{240, static_cast<std::uint8_t>(pingpong_byte(240, 96, 4.5f)),
+                                               static_cast<std::uint8_t>(pingpong_byte(240, 72, 5.25f)), 255};
+      colour_sprite(b.markers[p], c);
+      return;
+    }
     const Rgba c = marker_colour(b, p);
     const Rgba lit{static_cast<std::uint8_t>(std::min(255, c.r + 60)), static_cast<std::uint8_t>(std::min(255, c.g + 60)),
                    static_cast<std::uint8_t>(std::min(255, c.b + 60)), 255};

@@ -290,8 +290,8 @@ int slide_position_editor(PositionEditor& e) {
   e.x = static_cast<std::int16_t>(x), e.y = static_cast<std::int16_t>(y);
   if (e.root) place_node(e.root, {static_cast<float>(e.x), static_cast<float>(e.y), kEditorWidth, kEditorHeight});
   if (e.cursor) {
-    const std::uint8_t rgba[4] = {240, static_cast<std::uint8_t>(pingpong_byte(96, 144, 4)),
-                                  static_cast<std::uint8_t>(pingpong_byte(72, 0, 2)), 255};
+    const std::uint8_t rgba[4] = {240, static_cast<std::uint8_t>(pingpong_byte(96, 144, 4.5f)),
+                                  static_cast<std::uint8_t>(pingpong_byte(72, 0, 2.25f)), 255};
     set_sprite_colour(e.cursor, rgba);
   }
   return e.x != e.target_x || e.y != e.target_y ? 1 : 0;

@@ -48,7 +48,7 @@ const char* button_label(int n);
 
 // Curves (speeds scale by 60 / frames per second).
 float approach_value(float current, float target, float speed);
-int pingpong_byte(int a, int b, int speed);
+int pingpong_byte(int a, int b, float speed);
 int pulse_byte(int a, int b, int period);
 Rgba pulse_colour(Rgba a, Rgba b, int period);
 

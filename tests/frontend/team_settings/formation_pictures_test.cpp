@@ -162,6 +162,7 @@ TEST_F(FormationPictures, TheMentalityBarGrowsWithTheMentalityBesideTheMarker) {
     // The bar's box: 12 left of the marker, 4.5 up, 16 x 10.
     lit[m] = count_near(-80 + c[0] - 20, -50 + c[1] - 9.5f, 16, 10, rgb(255, 255, 255), 8);
     EXPECT_EQ(count_near(-80 + c[0] + 4, -50 + c[1] - 9.5f, 16, 10, rgb(255, 255, 255), 8), 0) << "nothing on the right";
+    EXPECT_TRUE(testsupport::colour_near(pixel_at(-80 + c[0], -50 + c[1]), rgb(255, 255, 255), 8)) << "white markers";
     board_free(b);
   }
   EXPECT_GT(lit[0], 0);
