@@ -62,7 +62,7 @@ Rgba marker_colour(const FormationBoard& b, int p) {
 
 void place_glyphs(FormationBoard& b, int p);
 
-void place_marker(FormationBoard& b, int p) {
+void board_move_marker(FormationBoard& b, int p) {
   const float x = b.current[p][0], y = b.current[p][1];
   if (b.markers[p]) set_sprite_rect(b.markers[p], x - kMarkerSize / 2, y - kMarkerSize / 2, kMarkerSize, kMarkerSize);
   if (b.marker_labels[p]) place_node(b.marker_labels[p], {x - kLabelWidth / 2, y - kLabelHeight / 2, kLabelWidth, kLabelHeight});
@@ -78,23 +78,39 @@ void draw_plain_markers(FormationBoard& b) {
     if (!b.markers[p]) continue;
     set_sprite_visible(b.markers[p], shown(b, p) ? 1 : 0);
     colour_sprite(b.markers[p], b.mode == 3 ? kMentalityMarker : marker_colour(b, p));
-    place_marker(b, p);
+    board_move_marker(b, p);
   }
 }
 
-void draw_text_labels(FormationBoard& b, bool numbers) {
+// A label per marker on the sheet, centred on it, in the bright line
+// colour (grey off the sheet), in place of the marker's dot.
+void draw_marker_labels(FormationBoard& b, const char* (*text_of)(const FormationBoard&, int, char*, int)) {
   if (!b.labels) return;
   for (int p = 0; p < kBoardMarkers; ++p) {
     if (!shown(b, p)) continue;
-    char text[16];
-    if (numbers) make_number_label(b.shirt[p], text, sizeof text);
-    const char* s = numbers ? text : get_text(kPositionCodeTexts + static_cast<std::uint32_t>(role_position_code(b.role[p])));
+    char buffer[16];
+    const char* s = text_of(b, p, buffer, sizeof buffer);
     b.marker_labels[p] = add_text(b.labels, {0, 0, kLabelWidth, kLabelHeight}, s ? s : "",
                                   b.on_sheet[p] ? board_line_colour(role_line(b.role[p]), false) : kOffSheetLabel);
     if (b.marker_labels[p]) set_text_node_format(b.marker_labels[p], 1);
     if (b.markers[p]) set_sprite_visible(b.markers[p], 0);
-    place_marker(b, p);
+    board_move_marker(b, p);
   }
+}
+
+// Mode 1: the shirt numbers.
+void draw_number_labels(FormationBoard& b) {
+  draw_marker_labels(b, [](const FormationBoard& fb, int p, char* out, int size) -> const char* {
+    make_number_label(fb.shirt[p], out, size);
+    return out;
+  });
+}
+
+// Mode 9: the name of each player's position.
+void draw_role_labels(FormationBoard& b) {
+  draw_marker_labels(b, [](const FormationBoard& fb, int p, char*, int) {
+    return get_text(kPositionCodeTexts + static_cast<std::uint32_t>(role_position_code(fb.role[p])));
+  });
 }
 
 void hide_glyphs(FormationBoard& b) {
@@ -224,7 +240,7 @@ void draw_marking_markers(FormationBoard& b, bool faint) {
     b.marker_labels[p] = add_text(b.labels, {0, 0, kLabelWidth, kLabelHeight}, t ? t : "", c);
     if (b.marker_labels[p]) set_text_node_format(b.marker_labels[p], 1);
     if (b.markers[p]) set_sprite_visible(b.markers[p], 0);
-    place_marker(b, p);
+    board_move_marker(b, p);
   }
   if (man) {
     const int q = b.marked[b.selected];
@@ -431,13 +447,13 @@ int board_set_mode(FormationBoard& b, int mode) {
     if (s) set_sprite_visible(s, 0);
   if (!b.has_data) return 0;
   switch (b.mode) {
-    case 1: draw_plain_markers(b), draw_text_labels(b, true); break;
+    case 1: draw_plain_markers(b), draw_number_labels(b); break;
     case 2: draw_plain_markers(b), draw_run_arrows(b); break;
     case 3: draw_plain_markers(b), draw_mentality_bars(b); break;
     case 6: draw_plain_markers(b), draw_opponent_markers(b, false), draw_marking_markers(b, false); break;
     case 7: draw_plain_markers(b), draw_opponent_markers(b, true), draw_marking_markers(b, true); break;
     case 8: draw_other_formation(b), draw_plain_markers(b); break;
-    case 9: draw_plain_markers(b), draw_text_labels(b, false); break;
+    case 9: draw_plain_markers(b), draw_role_labels(b); break;
     default: draw_plain_markers(b); break;
   }
   update_board_highlight(b);
@@ -557,7 +573,7 @@ void board_step_markers(FormationBoard& b) {
       c = std::fabs(c - t) > 1.0f ? (1.0f - k) * t + k * c : t;
       moved = true;
     }
-    if (moved) place_marker(b, p), any = true;
+    if (moved) board_move_marker(b, p), any = true;
   }
   if (any) refresh_marking_line(b);
   update_board_highlight(b);
@@ -566,7 +582,7 @@ void board_step_markers(FormationBoard& b) {
 void board_snap_markers(FormationBoard& b) {
   for (int p = 0; p < kBoardMarkers; ++p) {
     b.current[p][0] = b.target_place[p][0], b.current[p][1] = b.target_place[p][1];
-    place_marker(b, p);
+    board_move_marker(b, p);
   }
   refresh_marking_line(b);
   update_board_highlight(b);
