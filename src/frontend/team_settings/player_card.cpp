@@ -24,7 +24,7 @@ constexpr float kAxes[kRadarAxes][2] = {{0, -43}, {38, -21}, {38, 21}, {0, 43}, 
 constexpr std::uint32_t kPreviousPage = 0x100, kNextPage = 0x200;
 constexpr Rgba kThin[2] = {{255, 192, 192, 255}, {192, 192, 255, 255}};
 constexpr Rgba kWide[2] = {{255, 128, 128, 64}, {128, 128, 255, 64}};
-constexpr float kSecondSectionTop = 208, kMarkX = 127;
+constexpr float kSecondSectionTop = 208, kMarkX = 127, kHeaderFooter = 56;
 constexpr Rgba kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
 // Value colours: the best grades stand out.
 constexpr Rgba kTopValue{255, 136, 108, 255}, kHighValue{223, 164, 56, 255}, kGoodValue{192, 192, 0, 255};
@@ -111,6 +111,41 @@ int card_sections(const PlayerCompareCard& c, CardSection out[2]) {
   else if (c.flags & kCardShortPages) out[0] = {4, code, 0};
   else out[0] = {3, code, 0};
   return 1;
+}
+
+// The sections of the current page (add_card_section): a panel each in
+// the card's style; the header's body black over its footer strip, the
+// abilities' grey with four rules, the value pages' striped by row.
+void build_card_page(PlayerCompareCard& c) {
+  free_node(c.content);
+  if (!c.root) return;
+  c.content = create_screen_group(c.root, c.depth + 2, nullptr);
+  CardSection sections[2];
+  const int n = card_sections(c, sections);
+  for (int k = 0; k < n; ++k) {
+    const CardSection& sec = sections[k];
+    const float h = sec.kind == 4 ? kCardHeight : kSectionHeight;
+    const float footer = sec.kind == 0 ? kHeaderFooter : 0;
+    UiNode* panel = create_panel(c.content, {0, sec.top, kCardWidth, h}, c.side, footer);
+    if (!panel) continue;
+    const Rect body = panel_body_rect({0, 0, kCardWidth, h}, footer);
+    if (sec.kind == 0) {
+      add_colour_sprite(panel, body, kBlack);
+      add_colour_sprite(panel, panel_footer_rect({0, 0, kCardWidth, h}, footer), Rgba{19, 19, 19, 255});
+    } else if (sec.kind <= 2) {
+      add_colour_sprite(panel, body, Rgba{180, 180, 180, 255});
+      for (float rule : {24.0f, 65.0f, 123.0f, 164.0f})
+        add_colour_sprite(panel, {body.x, body.y + rule, body.w, 1}, Rgba{115, 115, 115, 255});
+    } else {
+      add_colour_sprite(panel, body, row_stripe_colour(0));
+      const int stripes = sec.kind == 4 ? 12 : 5;
+      for (int i = 0; i < stripes; ++i) {
+        const float y = body.y + 19 + 32 * static_cast<float>(i);
+        const float hh = std::min(16.0f, body.y + body.h - y);
+        if (hh > 0) add_colour_sprite(panel, {body.x, y, body.w, hh}, row_stripe_colour(1));
+      }
+    }
+  }
 }
 
 // One column's items of every section of the current page, each in its
@@ -357,7 +392,7 @@ void create_player_card(PlayerCompareCard& c, float x, float y, int side, float 
   c.page_count = static_cast<std::uint8_t>(card_page_list(flags, c.pages));
   c.root = create_screen_root({x, y, kCardWidth, kCardHeight}, depth);
   if (!c.root) return;
-  c.content = create_panel(c.root, {0, 0, kCardWidth, kCardHeight}, c.side, 0);
+  build_card_page(c);
   const Rect origin{kChartX, kChartY, 0, 0};
   c.chart = create_sprite_holder(c.root, 2, &origin);
   for (int col = 0; col < 2; ++col)
@@ -410,6 +445,7 @@ int player_card_input(PlayerCompareCard& c, std::uint8_t source) {
   c.page = static_cast<std::uint8_t>((pressed & kPreviousPage) ? (c.page + c.page_count - 1) % c.page_count
                                                                : (c.page + 1) % c.page_count);
   const int code = c.pages[c.page];
+  build_card_page(c);
   show_chart(c, code == 0 || code == 12);
   rebuild_card_half(c, 0);
   rebuild_card_half(c, 1);

@@ -377,13 +377,19 @@ TEST_F(FormationPictures, TheCompareColumnMarksEachDifference) {
   }
   tstest::clear_pads();
   draw();
-  const std::uint32_t want[4] = {rgb(248, 64, 116), rgb(255, 242, 0), 0, rgb(115, 115, 115)};
+  const std::uint32_t marks[3] = {rgb(248, 64, 116), rgb(255, 242, 0), rgb(115, 115, 115)};
+  const int want[4] = {0, 1, -1, 2};  // which mark each row shows (-1 none)
   for (int row = 0; row < 4; ++row) {
     const Rect r = card_item_rect(3, 1, row);
-    const int n = count_near(cx + 127, cy + r.y + 2, 10, 12, want[row] ? want[row] : rgb(255, 242, 0), 8);
-    if (want[row]) EXPECT_GT(n, 40) << "row " << row;
-    else EXPECT_EQ(n, 0) << "row " << row;
+    for (int m = 0; m < 3; ++m) {
+      const int n = count_near(cx + 127, cy + r.y + 2, 10, 12, marks[m], 8);
+      if (m == want[row]) EXPECT_GT(n, 40) << "row " << row << " mark " << m;
+      else EXPECT_EQ(n, 0) << "row " << row << " mark " << m;
+    }
   }
+  // The value page's body is striped by row, behind the marks.
+  EXPECT_TRUE(testsupport::colour_near(pixel_at(cx + 20, cy + 21 + 5), rgb(193, 193, 193), 4));
+  EXPECT_TRUE(testsupport::colour_near(pixel_at(cx + 20, cy + 21 + 19 + 8), rgb(180, 180, 180), 4));
   free_player_card(c);
 }
 
