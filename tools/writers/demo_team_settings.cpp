@@ -1,12 +1,14 @@
 // The team settings screen's data. The background is a soft diagonal
 // weave in greys (the screen tints it darker at the top); the cell sheet is
-// white (the screen colours its frames and marks by vertex colour); the
+// white (the screen colours its frames and marks by vertex colour) with
+// clear-edged arrows, bars and the list's coloured status icons; the
 // icon sheet holds one bar per position code, shaded by the line it
 // plays in.
 #include "writers/demo_team_settings.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/math_constants.h"
 #include "writers/packed_block_writer.h"
@@ -115,6 +117,112 @@ void draw_frame_cells(std::vector<std::uint8_t>& px, int sheet_w, int x0, int y0
     }
 }
 
+// A white arrow on a clear cell, pointing at `degrees` (0 right, 90 down,
+// as on the screen), filling most of the cell: the screen tints it by
+// vertex colour.
+void draw_arrow_cell(std::vector<std::uint8_t>& px, int sheet_w, int x0, int y0, int w, int h, double degrees) {
+  const double t = degrees * kPiDouble / 180.0, dx = std::cos(t), dy = std::sin(t);
+  const double half = std::min(w, h) / 2.0 - 0.5, cx = x0 + w / 2.0, cy = y0 + h / 2.0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      const double rx = x + 0.5 - cx, ry = y + 0.5 - cy;
+      const double along = rx * dx + ry * dy, across = std::fabs(-rx * dy + ry * dx);
+      const bool shaft = along >= -half && along <= 0.1 * half && across <= 0.22 * half;
+      const bool head = along > 0.1 * half && along <= half && across <= (half - along) * 1.1;
+      std::uint8_t* p = &px[(static_cast<std::size_t>(y) * sheet_w + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = shaft || head ? 255 : 0;
+    }
+}
+
+// The run-direction glyphs: the direction selector's 15 x 15 cells (cell 0
+// the centre's ring, cells 1..8 pointing left, up-left, up, ... clockwise)
+// and the board's small arrows of picture slots 0..7 (the same order).
+void draw_direction_glyphs(std::vector<std::uint8_t>& px, int sheet_w) {
+  static constexpr int kSelectorU[8] = {471, 455, 375, 391, 407, 423, 439, 487};
+  static constexpr int kBoardCells[8][2] = {{447, 10}, {435, 11}, {375, 10}, {387, 11},
+                                            {399, 10}, {411, 11}, {423, 10}, {459, 11}};
+  for (int i = 0; i < 8; ++i) {
+    const double degrees = 180.0 + 45.0 * i;
+    draw_arrow_cell(px, sheet_w, kSelectorU[i], 240, 15, 15, degrees);
+    draw_arrow_cell(px, sheet_w, kBoardCells[i][0], 212, kBoardCells[i][1], 10, degrees);
+  }
+  // The centre cell (20 x 14): a ring, the "done" mark.
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const double r = std::hypot(x + 0.5 - 10.0, y + 0.5 - 7.0);
+      std::uint8_t* p = &px[(static_cast<std::size_t>(225 + y) * sheet_w + (491 + x)) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = r >= 3.5 && r <= 6.0 ? 255 : 0;
+    }
+}
+
+// The list's status icons, 15 x 15 in their own colours on a clear cell:
+// the condition arrows 0..4 (up for the best, down for the worst; side 1's
+// middle three point the other way), the same with a red corner for an
+// injured player (5..9), the red and orange crosses of the injuries (10,
+// 11), a grey bar (12), a grey barred ring (13, not available), and the
+// yellow and red cards (14, 15).
+void draw_status_icons(std::vector<std::uint8_t>& px, int sheet_w) {
+  auto fill = [&](int x0, int y0, auto inside, const std::uint8_t (&c)[3]) {
+    for (int y = 0; y < 15; ++y)
+      for (int x = 0; x < 15; ++x) {
+        std::uint8_t* p = &px[(static_cast<std::size_t>(y0 + y) * sheet_w + (x0 + x)) * 4];
+        if (inside(x, y)) p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+      }
+  };
+  auto clear = [&](int x0, int y0) {
+    for (int y = 0; y < 15; ++y)
+      for (int x = 0; x < 15; ++x) px[(static_cast<std::size_t>(y0 + y) * sheet_w + (x0 + x)) * 4 + 3] = 0;
+  };
+  static constexpr std::uint8_t kCondition[5][3] = {
+      {240, 80, 40}, {240, 170, 40}, {240, 230, 60}, {90, 180, 240}, {120, 90, 230}};
+  static constexpr int kColumns[2][5] = {{104, 120, 136, 152, 168}, {104, 184, 200, 216, 168}};
+  static constexpr std::uint8_t kRed[3] = {230, 30, 30}, kOrange[3] = {240, 140, 30}, kGrey[3] = {150, 150, 150},
+                                kYellow[3] = {250, 220, 20};
+  for (int side = 0; side < 2; ++side)
+    for (int k = 0; k < 5; ++k)
+      for (int injured = 0; injured < 2; ++injured) {
+        const int x0 = kColumns[side][k], y0 = injured ? 207 : 223;
+        std::vector<std::uint8_t> arrow(static_cast<std::size_t>(15) * 15 * 4);
+        const double degrees = side == 0 ? -90.0 + 45.0 * k : -90.0 - 45.0 * k;
+        draw_arrow_cell(arrow, 15, 0, 0, 15, 15, degrees);
+        clear(x0, y0);
+        fill(x0, y0, [&](int x, int y) { return arrow[(static_cast<std::size_t>(y) * 15 + x) * 4 + 3] != 0; },
+             kCondition[k]);
+        if (injured) fill(x0, y0, [](int x, int y) { return x >= 10 && y < 5; }, kRed);
+      }
+  static constexpr int kOthers[6] = {136, 120, 104, 152, 168, 184};
+  for (int x0 : kOthers) clear(x0, 239);
+  auto cross = [](int x, int y) { return (x >= 5 && x <= 9 && y >= 1 && y <= 13) || (y >= 5 && y <= 9 && x >= 1 && x <= 13); };
+  fill(kOthers[0], 239, cross, kRed);
+  fill(kOthers[1], 239, cross, kOrange);
+  fill(kOthers[2], 239, [](int, int y) { return y >= 6 && y <= 8; }, kGrey);
+  fill(kOthers[3], 239,
+       [](int x, int y) {
+         const double r = std::hypot(x - 7.0, y - 7.0);
+         return (r >= 4.5 && r <= 7.0) || (std::abs(x - y) <= 1 && r < 7.0);
+       },
+       kGrey);
+  fill(kOthers[4], 239, [](int x, int y) { return x >= 3 && x <= 11 && y >= 1 && y <= 13; }, kYellow);
+  fill(kOthers[5], 239, [](int x, int y) { return x >= 3 && x <= 11 && y >= 1 && y <= 13; }, kRed);
+}
+
+// The mentality bars beside the board's markers: 16 x 10 cells at
+// (470, 86 - 11 x mentality), one, two or three white steps for the
+// defensive, balanced and attacking mentalities.
+void draw_mentality_cells(std::vector<std::uint8_t>& px, int sheet_w) {
+  for (int m = 0; m < 3; ++m)
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 16; ++x) {
+        std::uint8_t* p = &px[(static_cast<std::size_t>(86 - 11 * m + y) * sheet_w + (470 + x)) * 4];
+        const int step = x / 5;  // three steps of 5 texels, the last 6
+        const int top = 8 - 3 * std::min(step, 2);
+        p[0] = p[1] = p[2] = 255;
+        p[3] = std::min(step, 2) <= m && y >= top && x % 5 != 4 ? 255 : 0;
+      }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> demo_team_settings_sheet() {
@@ -122,6 +230,9 @@ std::vector<std::uint8_t> demo_team_settings_sheet() {
   draw_pitch(px, kTeamSettingsSheetWidth);
   draw_frame_cells(px, kTeamSettingsSheetWidth, kFrameCell[0], kFrameCell[1], true);
   draw_frame_cells(px, kTeamSettingsSheetWidth, kShadedFrameCell[0], kShadedFrameCell[1], false);
+  draw_direction_glyphs(px, kTeamSettingsSheetWidth);
+  draw_status_icons(px, kTeamSettingsSheetWidth);
+  draw_mentality_cells(px, kTeamSettingsSheetWidth);
   return px;
 }
 

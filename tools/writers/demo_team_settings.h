@@ -19,7 +19,9 @@ inline constexpr std::uint32_t kTeamSettingsIcons = 20001;
 
 // The screen's cell sheet (RGBA): white, so marks take their vertex
 // colour, with the pitch picture of the formation board and the position
-// editor in the cell (1, 1, 262, 169) and the two frame pictures.
+// editor in the cell (1, 1, 262, 169), the two frame pictures, the run
+// direction arrows (the selector's at v 240, the board's at v 212), the
+// mentality bars at u 470 and the status icons (u 104..230, v 207..253).
 inline constexpr int kTeamSettingsSheetWidth = 512, kTeamSettingsSheetHeight = 256;
 inline constexpr int kPitchCell[4] = {1, 1, 262, 169};
 // The plain and the shaded frame, each three 8 x 8 cells a side.

@@ -2,6 +2,7 @@
 
 #include "frontend/team_settings/side_input.h"
 #include "sound/sound.h"
+#include "ui2d/sprites.h"
 #include "ui2d/menu_sounds.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/ui_node.h"
@@ -52,19 +53,20 @@ void redraw(DirectionSelector& d) {
   add_colour_sprite(h, {82, 1, 35, 20}, kGrey);
   add_colour_sprite(h, {118, 1, 33, 20}, kGrey);
   add_colour_sprite(h, {82, 22, 69, 69}, kGrey);
+  // The glyphs are cut from the screen texture and take their mark's colour.
+  UiNode* glyphs = create_sprite_holder(d.drawn, static_cast<int>(kDrawTextured), nullptr);
   for (int i = 0; i < 2; ++i)
     if (d.picked[i]) {
-      const CellPlace& g = kCells[direction_glyph_index(d.picked[i], d.mirror)];
-      add_colour_sprite(h, {kArrowX[i] - 1, kArrowY - 1, 17, 17}, kArrowMark);
-      add_texture_sprite(h, {kArrowX[i], kArrowY, 15, 15}, kScreenTexture, {g.u, g.v, 15, 15});
+      Sprite* s = add_texture_sprite(glyphs, {kArrowX[i], kArrowY, 15, 15}, kScreenTexture,
+                                     direction_glyph_cell_uv(d.picked[i], d.mirror));
+      colour_sprite(s, kArrowMark);
     }
   for (int c = 0; c < kSelectorCells; ++c) {
     const CellPlace& at = kCells[drawn_place(d, c)];
     const CellPlace& glyph = kCells[c];
-    add_texture_sprite(h, {at.x, at.y, at.w, at.h}, kScreenTexture,
-                       {glyph.u, glyph.v, static_cast<std::int16_t>(glyph.w), static_cast<std::int16_t>(glyph.h)});
-    const Rgba colour = is_picked(d, c) ? kPicked : d.available[c] ? kAvailable : kUnavailable;
-    add_colour_sprite(h, {at.x, at.y + at.h, at.w, 2}, colour);
+    Sprite* s = add_texture_sprite(glyphs, {at.x, at.y, at.w, at.h}, kScreenTexture,
+                                   {glyph.u, glyph.v, static_cast<std::int16_t>(glyph.w), static_cast<std::int16_t>(glyph.h)});
+    colour_sprite(s, is_picked(d, c) ? kPicked : d.available[c] ? kAvailable : kUnavailable);
   }
   // The cursor: two end pieces around the cell, 24 apart on the centre and
   // 17 on the others.
@@ -72,7 +74,7 @@ void redraw(DirectionSelector& d) {
   const Rect r = d.cell == 0 ? Rect{102, 48, 30, 18} : Rect{at.x - 4, at.y - 1, 23, 18};
   const float gap = d.cell == 0 ? 24 : 17;
   for (int i = 0; i < 2; ++i)
-    add_texture_sprite(h, {r.x + gap * static_cast<float>(i), r.y, 6, 18}, kScreenTexture, {kCursorU[i], kCursorV, 6, 18});
+    add_texture_sprite(glyphs, {r.x + gap * static_cast<float>(i), r.y, 6, 18}, kScreenTexture, {kCursorU[i], kCursorV, 6, 18});
   add_text(d.drawn, {3, 2, 78, 18}, text_or_blank(kHeaderText), kAvailable);
 }
 
@@ -81,6 +83,12 @@ void redraw(DirectionSelector& d) {
 int direction_neighbour(int cell, int way) {
   if (cell < 0 || cell >= kSelectorCells || way < 0 || way > 3) return 0;
   return kCells[cell].next[way];
+}
+
+Uv direction_glyph_cell_uv(int direction, int mirror) {
+  if (direction < 1 || direction > 8) return Uv{};
+  const CellPlace& g = kCells[direction_glyph_index(direction, mirror)];
+  return {g.u, g.v, 15, 15};
 }
 
 int direction_glyph_index(int direction, int mirror) {

@@ -45,3 +45,5 @@ int direction_selector_input(DirectionSelector& d, std::uint8_t source);
 int direction_neighbour(int cell, int way);
 // The glyph cell of a direction 1..8, as drawn (mirrored or not).
 int direction_glyph_index(int direction, int mirror);
+// Its 15 x 15 texel cell on the screen texture (all zero for no direction).
+Uv direction_glyph_cell_uv(int direction, int mirror);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/system_values.h"
+#include "platform/math_constants.h"
 #include "frontend/team_settings/edit_work.h"
 #include "frontend/team_settings/side_input.h"
 #include "match/ai/tactics/team_positions.h"
@@ -33,18 +34,24 @@ constexpr std::uint32_t kLabelViewCaption = 0x3f000a;  // the label view's first
 constexpr int kModes = 10, kCycledModes = 4;
 constexpr int kMidfieldClassAttacking = 9;
 constexpr Rgba kOffSheetMarker{96, 96, 96, 255}, kOffSheetLabel{192, 192, 192, 255};
+// Mode 2: the eight arrows stand this far from the marker's centre, at
+// 45-degree steps clockwise from the left (picture slot 0), each drawn at
+// its texel cell's size; an arrow that is not lit stays as a faint shadow.
+constexpr float kArrowRadius = 9.0f;
+constexpr Rgba kUnlitArrow{0, 0, 0, 72};
+// Mode 3: the bar beside each marker.
+constexpr float kBarOffset = 12.0f, kBarRise = 4.5f, kBarWidth = 16.0f, kBarHeight = 10.0f;
+constexpr std::int16_t kBarU = 470, kBarV = 86, kBarStep = 11;
+constexpr Rgba kMentalityMarker{255, 255, 255, 255};
+// Modes 6 and 7: the marking-kind labels (kinds 2 and 3 share one) and the
+// marking line, a black band under a narrower pulsing one.
+constexpr std::uint32_t kMarkingKindTexts[4] = {0x3f001a, 0x3f001b, 0x3f001c, 0x3f001c};
+constexpr float kLineUnder = 5.0f, kLineOver = 3.0f;
+constexpr std::uint8_t kFaintLabelAlpha = 64;
+constexpr int kLastStarter = 10;
 
 constexpr Rgba kBright[4] = {{254, 197, 0, 255}, {88, 196, 248, 255}, {84, 233, 59, 255}, {240, 90, 78, 255}};
 constexpr Rgba kDark[4] = {{181, 143, 24, 255}, {46, 100, 201, 255}, {14, 103, 33, 255}, {171, 31, 20, 255}};
-
-void to_rgba(Rgba c, std::uint8_t out[4]) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; }
-
-void colour_sprite(Sprite* s, Rgba c) {
-  if (!s) return;
-  std::uint8_t rgba[4];
-  to_rgba(c, rgba);
-  set_sprite_colour(s, rgba);
-}
 
 bool shown(const FormationBoard& b, int p) { return b.has_data && p < b.player_count && b.on_sheet[p]; }
 
@@ -53,10 +60,13 @@ Rgba marker_colour(const FormationBoard& b, int p) {
   return board_line_colour(role_line(b.role[p]), false);
 }
 
-void place_marker(FormationBoard& b, int p) {
+void place_glyphs(FormationBoard& b, int p);
+
+void board_move_marker(FormationBoard& b, int p) {
   const float x = b.current[p][0], y = b.current[p][1];
   if (b.markers[p]) set_sprite_rect(b.markers[p], x - kMarkerSize / 2, y - kMarkerSize / 2, kMarkerSize, kMarkerSize);
   if (b.marker_labels[p]) place_node(b.marker_labels[p], {x - kLabelWidth / 2, y - kLabelHeight / 2, kLabelWidth, kLabelHeight});
+  place_glyphs(b, p);
 }
 
 void clear_labels(FormationBoard& b) {
@@ -67,24 +77,177 @@ void draw_plain_markers(FormationBoard& b) {
   for (int p = 0; p < kBoardMarkers; ++p) {
     if (!b.markers[p]) continue;
     set_sprite_visible(b.markers[p], shown(b, p) ? 1 : 0);
-    colour_sprite(b.markers[p], marker_colour(b, p));
-    place_marker(b, p);
+    colour_sprite(b.markers[p], b.mode == 3 ? kMentalityMarker : marker_colour(b, p));
+    board_move_marker(b, p);
   }
 }
 
-void draw_text_labels(FormationBoard& b, bool numbers) {
+// A label per marker on the sheet, centred on it, in the bright line
+// colour (grey off the sheet), in place of the marker's dot.
+void draw_marker_labels(FormationBoard& b, const char* (*text_of)(const FormationBoard&, int, char*, int)) {
   if (!b.labels) return;
   for (int p = 0; p < kBoardMarkers; ++p) {
     if (!shown(b, p)) continue;
-    char text[16];
-    if (numbers) make_number_label(b.shirt[p], text, sizeof text);
-    const char* s = numbers ? text : get_text(kPositionCodeTexts + static_cast<std::uint32_t>(role_position_code(b.role[p])));
+    char buffer[16];
+    const char* s = text_of(b, p, buffer, sizeof buffer);
     b.marker_labels[p] = add_text(b.labels, {0, 0, kLabelWidth, kLabelHeight}, s ? s : "",
                                   b.on_sheet[p] ? board_line_colour(role_line(b.role[p]), false) : kOffSheetLabel);
     if (b.marker_labels[p]) set_text_node_format(b.marker_labels[p], 1);
     if (b.markers[p]) set_sprite_visible(b.markers[p], 0);
-    place_marker(b, p);
+    board_move_marker(b, p);
   }
+}
+
+// Mode 1: the shirt numbers.
+void draw_number_labels(FormationBoard& b) {
+  draw_marker_labels(b, [](const FormationBoard& fb, int p, char* out, int size) -> const char* {
+    make_number_label(fb.shirt[p], out, size);
+    return out;
+  });
+}
+
+// Mode 9: the name of each player's position.
+void draw_role_labels(FormationBoard& b) {
+  draw_marker_labels(b, [](const FormationBoard& fb, int p, char*, int) {
+    return get_text(kPositionCodeTexts + static_cast<std::uint32_t>(role_position_code(fb.role[p])));
+  });
+}
+
+void hide_glyphs(FormationBoard& b) {
+  for (int p = 0; p < kBoardMarkers; ++p) {
+    for (Sprite* s : b.arrows[p])
+      if (s) set_sprite_visible(s, 0);
+    if (b.bars[p]) set_sprite_visible(b.bars[p], 0);
+  }
+}
+
+void place_glyphs(FormationBoard& b, int p) {
+  const float x = b.current[p][0], y = b.current[p][1];
+  for (int i = 0; i < kBoardArrows; ++i) {
+    if (!b.arrows[p][i]) continue;
+    const Uv uv = direction_glyph_uv(i, 0);
+    const float a = static_cast<float>(kPi) * (1.0f + static_cast<float>(i) / 4.0f);
+    const float cx = x + kArrowRadius * std::cos(a), cy = y + kArrowRadius * std::sin(a);
+    set_sprite_rect(b.arrows[p][i], cx - uv.w / 2.0f, cy - uv.h / 2.0f, uv.w, uv.h);
+  }
+  if (b.bars[p]) {
+    const float bx = b.side == 0 ? x - kBarOffset - kBarWidth / 2 : x + kBarOffset - kBarWidth / 2;
+    set_sprite_rect(b.bars[p], bx, y - kBarRise - kBarHeight / 2, kBarWidth, kBarHeight);
+  }
+}
+
+// Mode 2: around every marker on the sheet the eight run arrows, lit in
+// the bright line colour where the player has that run (or it is the one
+// being chosen for the selected player).
+void draw_run_arrows(FormationBoard& b) {
+  for (int p = 0; p < kBoardMarkers; ++p) {
+    if (!shown(b, p)) continue;
+    const Rgba lit = board_line_colour(role_line(b.role[p]), false);
+    for (int i = 0; i < kBoardArrows; ++i) {
+      Sprite* s = b.arrows[p][i];
+      if (!s) continue;
+      const int r = board_arrow_direction(b.side, i);
+      const bool on = b.runs[p][r] != 0 || (p == b.selected && r == b.run_choice);
+      colour_sprite(s, on ? lit : kUnlitArrow);
+      set_sprite_visible(s, 1);
+    }
+    place_glyphs(b, p);
+  }
+}
+
+// Mode 3: the mentality bar beside every marker, on the side away from the
+// attack (mirrored for side 1).
+void draw_mentality_bars(FormationBoard& b) {
+  for (int p = 0; p < kBoardMarkers; ++p) {
+    Sprite* s = b.bars[p];
+    if (!s || !shown(b, p)) continue;
+    const auto v = static_cast<std::int16_t>(kBarV - kBarStep * std::min<int>(b.mentality[p], 2));
+    if (b.side == 0) set_sprite_uv_rect(s, kBarU, v, static_cast<std::int16_t>(kBarWidth), static_cast<std::int16_t>(kBarHeight));
+    else set_sprite_uv_rect(s, static_cast<std::int16_t>(kBarU + kBarWidth), v, static_cast<std::int16_t>(-kBarWidth),
+                            static_cast<std::int16_t>(kBarHeight));
+    colour_sprite(s, Rgba{255, 255, 255, 255});
+    set_sprite_visible(s, 1);
+    place_glyphs(b, p);
+  }
+}
+
+bool marks_a_man(const FormationBoard& b, int p) { return p < kBoardMarkers && b.marking[p] >= 2 && b.marking[p] <= 3; }
+
+bool opponent_present(const FormationBoard& b, int q) {
+  return b.has_opponents && q >= 0 && q <= kLastStarter && b.opponent_enabled[q];
+}
+
+Rgba opponent_colour(const FormationBoard& b, int q, bool two_thirds) {
+  return dim_line_colour(board_line_colour(role_line(b.opponent_roles[q]), false), two_thirds);
+}
+
+void hide_marking(FormationBoard& b) {
+  for (Sprite* s : b.opponent_markers)
+    if (s) set_sprite_visible(s, 0);
+  for (Sprite* s : b.marking_line)
+    if (s) set_sprite_visible(s, 0);
+}
+
+void draw_opponent_markers(FormationBoard& b, bool two_thirds) {
+  for (int q = 0; q < kBoardMarkers; ++q) {
+    Sprite* s = b.opponent_markers[q];
+    if (!s) continue;
+    set_sprite_visible(s, opponent_present(b, q) ? 1 : 0);
+    colour_sprite(s, opponent_colour(b, q, two_thirds));
+    set_sprite_rect(s, b.opponent[q][0] - kMarkerSize / 2, b.opponent[q][1] - kMarkerSize / 2, kMarkerSize, kMarkerSize);
+  }
+}
+
+// The line from a marker to an opponent's place, drawn only when he is in
+// the other side's line-up.
+void draw_marking_line(FormationBoard& b, int p, int q) {
+  if (p >= kBoardMarkers || !shown(b, p) || !opponent_present(b, q)) return;
+  const float widths[2] = {kLineUnder, kLineOver};
+  for (int i = 0; i < 2; ++i) {
+    Sprite* s = b.marking_line[i];
+    if (!s) continue;
+    set_line_quad(s, b.current[p], b.opponent[q], widths[i]);
+    colour_sprite(s, i == 0 ? Rgba{0, 0, 0, 255} : marking_line_colour());
+    set_sprite_visible(s, 1);
+  }
+}
+
+// The line of the current marking view: mode 6 to the man the selected
+// player marks, mode 7 to the chosen target.
+void refresh_marking_line(FormationBoard& b) {
+  for (Sprite* s : b.marking_line)
+    if (s) set_sprite_visible(s, 0);
+  if (b.mode == 6 && b.selected < kBoardMarkers && marks_a_man(b, b.selected)) draw_marking_line(b, b.selected, b.marked[b.selected]);
+  if (b.mode == 7) draw_marking_line(b, b.selected, b.target);
+}
+
+// The marking view: every position's marking-kind label in its line
+// colour (faint in mode 7). In mode 6 a selected player who marks a man
+// shows his marker instead of his label, his opponent is picked out in his
+// own colour and the line joins the two.
+void draw_marking_markers(FormationBoard& b, bool faint) {
+  if (!b.labels) return;
+  const bool man = !faint && b.selected < kBoardMarkers && marks_a_man(b, b.selected);
+  for (int p = 0; p < kBoardMarkers; ++p) {
+    if (!shown(b, p)) continue;
+    if (man && p == b.selected) {
+      if (b.markers[p]) set_sprite_visible(b.markers[p], 1);
+      continue;
+    }
+    Rgba c = board_line_colour(role_line(b.role[p]), false);
+    if (faint) c.a = kFaintLabelAlpha;
+    const char* t = get_text(kMarkingKindTexts[b.marking[p] & 3]);
+    b.marker_labels[p] = add_text(b.labels, {0, 0, kLabelWidth, kLabelHeight}, t ? t : "", c);
+    if (b.marker_labels[p]) set_text_node_format(b.marker_labels[p], 1);
+    if (b.markers[p]) set_sprite_visible(b.markers[p], 0);
+    board_move_marker(b, p);
+  }
+  if (man) {
+    const int q = b.marked[b.selected];
+    if (opponent_present(b, q) && b.opponent_markers[q])
+      colour_sprite(b.opponent_markers[q], board_line_colour(role_line(b.opponent_roles[q]), false));
+  }
+  refresh_marking_line(b);
 }
 
 void draw_other_formation(FormationBoard& b) {
@@ -118,13 +281,30 @@ void update_formation_label(FormationBoard& b) {
 void update_board_highlight(FormationBoard& b) {
   auto pulse = [&](int p) {
     if (p >= b.player_count || p >= kBoardMarkers || !b.markers[p]) return;
+    if (b.mode == 3) {
+      // On the mentality view the highlighted marker pulses green, the
+      // selected one orange.
+      const Rgba c = p == b.highlighted ? Rgba{128, static_cast<std::uint8_t>(pingpong_byte(168, 240, 2.25f)), 128, 255}
+                                        : Rgba{240, static_cast<std::uint8_t>(pingpong_byte(240, 96, 4.5f)),
+                                               static_cast<std::uint8_t>(pingpong_byte(240, 72, 5.25f)), 255};
+      colour_sprite(b.markers[p], c);
+      return;
+    }
     const Rgba c = marker_colour(b, p);
     const Rgba lit{static_cast<std::uint8_t>(std::min(255, c.r + 60)), static_cast<std::uint8_t>(std::min(255, c.g + 60)),
                    static_cast<std::uint8_t>(std::min(255, c.b + 60)), 255};
     colour_sprite(b.markers[p], pulse_colour(c, lit, 30));
   };
   pulse(b.highlighted);
-  if (b.target > 10) pulse(b.selected);
+  if (b.target > kLastStarter) {
+    pulse(b.selected);
+  } else if (opponent_present(b, b.target) && b.opponent_markers[b.target] && (b.mode == 6 || b.mode == 7)) {
+    const Rgba c = opponent_colour(b, b.target, b.mode == 7);
+    const Rgba lit{static_cast<std::uint8_t>(std::min(255, c.r + 60)), static_cast<std::uint8_t>(std::min(255, c.g + 60)),
+                   static_cast<std::uint8_t>(std::min(255, c.b + 60)), 255};
+    colour_sprite(b.opponent_markers[b.target], pulse_colour(c, lit, 30));
+  }
+  if (b.marking_line[1]) colour_sprite(b.marking_line[1], marking_line_colour());
 }
 
 }  // namespace
@@ -188,10 +368,30 @@ void build_board(FormationBoard& b, float x, float y, int side, float depth) {
     s = add_colour_sprite(b.previews, {0, 0, kMarkerSize, kMarkerSize}, Rgba{128, 128, 128, 160});
     set_sprite_visible(s, 0);
   }
+  b.lines = create_sprite_holder(b.root, 2, nullptr);
+  for (Sprite*& s : b.marking_line) {
+    s = add_colour_sprite(b.lines, {0, 0, 1, 1}, Rgba{0, 0, 0, 255});
+    set_sprite_visible(s, 0);
+  }
+  b.opponents = create_sprite_holder(b.root, 2, nullptr);
+  for (Sprite*& s : b.opponent_markers) {
+    s = add_colour_sprite(b.opponents, {0, 0, kMarkerSize, kMarkerSize}, Rgba{128, 128, 128, 160});
+    set_sprite_visible(s, 0);
+  }
   b.marks = create_sprite_holder(b.root, 2, nullptr);
   for (Sprite*& s : b.markers) {
     s = add_colour_sprite(b.marks, {0, 0, kMarkerSize, kMarkerSize}, Rgba{255, 255, 255, 255});
     set_sprite_visible(s, 0);
+  }
+  b.glyphs = create_sprite_holder(b.root, static_cast<int>(kDrawTextured), nullptr);
+  for (int p = 0; p < kBoardMarkers; ++p) {
+    for (int i = 0; i < kBoardArrows; ++i) {
+      b.arrows[p][i] = add_texture_sprite(b.glyphs, {0, 0, 1, 1}, kScreenTexture, direction_glyph_uv(i, 0));
+      set_sprite_visible(b.arrows[p][i], 0);
+    }
+    b.bars[p] = add_texture_sprite(b.glyphs, {0, 0, kBarWidth, kBarHeight}, kScreenTexture,
+                                   {kBarU, kBarV, static_cast<std::int16_t>(kBarWidth), static_cast<std::int16_t>(kBarHeight)});
+    set_sprite_visible(b.bars[p], 0);
   }
   b.labels = create_screen_group(b.root, depth - 2, nullptr);
   b.label_node = add_text(b.root, {0, kBoardHeight + 2, kBoardWidth, 16}, "", Rgba{255, 255, 255, 255});
@@ -226,6 +426,9 @@ void board_load_team(FormationBoard& b, const TeamEditWork* w) {
     b.shirt[p] = valid ? w->shirt_number[slot] : 0;
     b.role[p] = set[formation::kRoles + p];
     b.mentality[p] = set[formation::kLines + p];
+    std::memcpy(b.runs[p], set + formation::kRunBytes + 9 * p, sizeof b.runs[p]);
+    b.marking[p] = set[formation::kMarkingKinds + p];
+    b.marked[p] = set[formation::kMarkedPositions + p];
     b.depth[p] = p == 0 ? kKeeperDepth : set[formation::kDepths + p - 1];
     b.width[p] = p == 0 ? kKeeperWidth : set[formation::kWidths + p - 1];
     formation_to_board(b.side, b.depth[p], b.width[p], b.target_place[p]);
@@ -238,13 +441,19 @@ int board_set_mode(FormationBoard& b, int mode) {
   b.mode = static_cast<std::uint8_t>(mode >= 0 && mode < kModes ? mode : 0);
   clear_labels(b);
   hide_previews(b);
+  hide_glyphs(b);
+  hide_marking(b);
   for (Sprite* s : b.markers)
     if (s) set_sprite_visible(s, 0);
   if (!b.has_data) return 0;
   switch (b.mode) {
-    case 1: draw_plain_markers(b), draw_text_labels(b, true); break;
+    case 1: draw_plain_markers(b), draw_number_labels(b); break;
+    case 2: draw_plain_markers(b), draw_run_arrows(b); break;
+    case 3: draw_plain_markers(b), draw_mentality_bars(b); break;
+    case 6: draw_plain_markers(b), draw_opponent_markers(b, false), draw_marking_markers(b, false); break;
+    case 7: draw_plain_markers(b), draw_opponent_markers(b, true), draw_marking_markers(b, true); break;
     case 8: draw_other_formation(b), draw_plain_markers(b); break;
-    case 9: draw_plain_markers(b), draw_text_labels(b, false); break;
+    case 9: draw_plain_markers(b), draw_role_labels(b); break;
     default: draw_plain_markers(b); break;
   }
   update_board_highlight(b);
@@ -304,6 +513,42 @@ void board_set_highlight(FormationBoard& b, int position) {
   board_set_mode(b, b.mode);
 }
 
+void board_set_target(FormationBoard& b, int position) {
+  b.target = static_cast<std::uint8_t>(position >= 0 && position <= kLastStarter ? position : kBoardNone);
+  board_set_mode(b, b.mode);
+}
+
+void board_show_opponents(FormationBoard& b, const TeamEditWork* other) {
+  b.has_opponents = other && other->team != 0xffff ? 1 : 0;
+  if (b.has_opponents) {
+    const std::uint8_t* set = current_block(*other);
+    for (int q = 0; q < kBoardMarkers; ++q) {
+      const int depth = q == 0 ? kKeeperDepth : set[formation::kDepths + q - 1];
+      const int width = q == 0 ? kKeeperWidth : set[formation::kWidths + q - 1];
+      formation_to_board(1 - b.side, depth, width, b.opponent[q]);
+      b.opponent_roles[q] = set[formation::kRoles + q];
+      const std::uint8_t slot = slot_at(*other, q);
+      b.opponent_enabled[q] = slot < kEditPlayers && !other->absent[slot] && q < other->present_count ? 1 : 0;
+    }
+  }
+  if (b.mode == 6 || b.mode == 7) board_set_mode(b, b.mode);
+}
+
+Rgba marking_line_colour() {
+  return {static_cast<std::uint8_t>(pingpong_byte(65, 192, 6)), static_cast<std::uint8_t>(pingpong_byte(191, 127, 1)),
+          static_cast<std::uint8_t>(pingpong_byte(191, 127, 6)), 255};
+}
+
+void board_set_run_choice(FormationBoard& b, int direction) {
+  b.run_choice = static_cast<std::uint8_t>(direction >= 1 && direction <= 8 ? direction : 0);
+  board_set_mode(b, b.mode);
+}
+
+int board_arrow_direction(int side, int slot) {
+  slot &= 7;
+  return (side & 1) ? (slot + 4) % 8 + 1 : slot + 1;
+}
+
 void board_show_preview(FormationBoard& b, const std::uint8_t* block) {
   if (!block) return;
   for (int p = 0; p < kBoardMarkers; ++p) {
@@ -318,6 +563,7 @@ void board_show_preview(FormationBoard& b, const std::uint8_t* block) {
 
 void board_step_markers(FormationBoard& b) {
   const float k = static_cast<float>(frames_per_second()) / 60.0f * 0.5f;
+  bool any = false;
   for (int p = 0; p < kBoardMarkers; ++p) {
     bool moved = false;
     for (int i = 0; i < 2; ++i) {
@@ -327,15 +573,17 @@ void board_step_markers(FormationBoard& b) {
       c = std::fabs(c - t) > 1.0f ? (1.0f - k) * t + k * c : t;
       moved = true;
     }
-    if (moved) place_marker(b, p);
+    if (moved) board_move_marker(b, p), any = true;
   }
+  if (any) refresh_marking_line(b);
   update_board_highlight(b);
 }
 
 void board_snap_markers(FormationBoard& b) {
   for (int p = 0; p < kBoardMarkers; ++p) {
     b.current[p][0] = b.target_place[p][0], b.current[p][1] = b.target_place[p][1];
-    place_marker(b, p);
+    board_move_marker(b, p);
   }
+  refresh_marking_line(b);
   update_board_highlight(b);
 }

@@ -22,6 +22,7 @@
 struct TeamEditWork;
 
 constexpr int kBoardMarkers = 11;
+constexpr int kBoardArrows = 8;  // run-arrow picture slots around a marker
 constexpr float kBoardWidth = 157.0f, kBoardHeight = 95.0f;
 constexpr std::uint8_t kBoardNone = 255;
 
@@ -52,6 +53,15 @@ struct FormationBoard {
   std::uint8_t width[kBoardMarkers] = {};
   std::uint8_t role[kBoardMarkers] = {};
   std::uint8_t mentality[kBoardMarkers] = {};
+  std::uint8_t runs[kBoardMarkers][9] = {};  // bytes 1..8: the run-direction flags
+  std::uint8_t run_choice = 0;               // the direction being chosen for the selected one, 0 none
+  std::uint8_t marking[kBoardMarkers] = {};  // kinds 0..3 (2 and 3 mark a man)
+  std::uint8_t marked[kBoardMarkers] = {};   // the marked opponent's line-up position
+  // The other side's formation (modes 6 and 7), kept apart from the
+  // preview's so a preview never moves the opponents.
+  std::uint8_t has_opponents = 0;
+  std::uint8_t opponent_roles[kBoardMarkers] = {};
+  std::uint8_t opponent_enabled[kBoardMarkers] = {};
   char formation_label[16] = {};
   // Nodes.
   UiNode* root = nullptr;
@@ -61,7 +71,14 @@ struct FormationBoard {
   UiNode* labels = nullptr;
   UiNode* caption = nullptr;
   UiNode* label_node = nullptr;
+  UiNode* glyphs = nullptr;  // the run arrows and the mentality bars, cut from the screen texture
   Sprite* markers[kBoardMarkers] = {};
+  Sprite* arrows[kBoardMarkers][kBoardArrows] = {};
+  Sprite* bars[kBoardMarkers] = {};
+  UiNode* opponents = nullptr;
+  Sprite* opponent_markers[kBoardMarkers] = {};
+  UiNode* lines = nullptr;
+  Sprite* marking_line[2] = {};  // the black band under the pulsing one
   Sprite* preview_markers[kBoardMarkers] = {};
   UiNode* marker_labels[kBoardMarkers] = {};
 };
@@ -86,6 +103,20 @@ void board_show(FormationBoard& b, int state);
 int board_input(FormationBoard& b, std::uint8_t source);
 void board_select_position(FormationBoard& b, int position);
 void board_set_highlight(FormationBoard& b, int position);
+// The opponent chosen as a marking target (above 10: none); mode 7 draws
+// the marking line to him.
+void board_set_target(FormationBoard& b, int position);
+// The other side's current set as the opponents of modes 6 and 7 (null:
+// none); their places are mirrored, as the other side attacks this way.
+void board_show_opponents(FormationBoard& b, const TeamEditWork* other);
+// The pulsing colour of the marking line.
+Rgba marking_line_colour();
+// The run direction (1..8, 0 none) being chosen for the selected position:
+// mode 2 lights its arrow too.
+void board_set_run_choice(FormationBoard& b, int direction);
+// The run direction an arrow picture slot (0..7, clockwise from the left)
+// stands for on a side: i + 1 on side 0, the opposite one on side 1.
+int board_arrow_direction(int side, int slot);
 // Preview places and roles of a formation block (mode 8 draws them).
 void board_show_preview(FormationBoard& b, const std::uint8_t* block);
 void board_step_markers(FormationBoard& b);

@@ -1,9 +1,11 @@
 #include "frontend/team_settings/list_popups.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "frontend/team_settings/direction_selector.h"
 #include "frontend/team_settings/player_list.h"
+#include "ui2d/sprites.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/ui_node.h"
 
@@ -84,8 +86,11 @@ void build_partner_popup(PlayerListPanel& l, std::uint8_t partner) {
 void build_status_popup(PlayerListPanel& l, std::uint8_t k) {
   const int side = list_side(l);
   UiNode* h = popup_root(l, 22);
-  add_colour_sprite(h, {side == 0 ? 1.0f : 130.0f, 1, 21, 20}, side_colour(side));
+  const float cell_x = side == 0 ? 1.0f : 130.0f;
+  add_colour_sprite(h, {cell_x, 1, 21, 20}, side_colour(side));
   add_colour_sprite(h, {side == 0 ? 23.0f : 1.0f, 1, 128, 20}, kGrey);
+  UiNode* icon = create_sprite_holder(l.popup, static_cast<int>(kDrawTextured), nullptr);
+  add_texture_sprite(icon, {cell_x + 3, 3, 15, 15}, kScreenTexture, status_icon_uv(k, side));
   char text[64];
   if (k == kStatusInjuryA || k == kStatusInjuryB) std::snprintf(text, sizeof text, "%s", text_or_blank(status_count_format()));
   else std::snprintf(text, sizeof text, "%s", text_or_blank(k == kStatusNotAvailable ? kNotAvailableText : kStatusText));
@@ -107,14 +112,17 @@ void build_instruction_popup(PlayerListPanel& l) {
     add_colour_sprite(h, {1, 43, 150, 20}, side);
     add_text(l.popup, {2, 44, 148, 18}, text_or_blank(kMarkingTitle), kWhite);
   }
+  // The first two run directions set, each as its glyph in the mark colour.
   const Rect run_cells[2] = {{82, 1, 35, 20}, {118, 1, 33, 20}};
+  UiNode* glyphs = create_sprite_holder(l.popup, static_cast<int>(kDrawTextured), nullptr);
+  for (const Rect& r : run_cells) add_colour_sprite(h, r, kGrey);
   int shown = 0;
   for (int c = 1; c <= 8 && shown < 2; ++c) {
     if (!d.runs[row][c]) continue;
     const Rect& r = run_cells[shown++];
-    add_colour_sprite(h, r, kGrey);
-    add_colour_sprite(h, {r.x + r.w / 2 - 8, r.y + 2, 17, 17}, kMark);
-    (void)direction_glyph_index(c, d.mirror);
+    colour_sprite(add_texture_sprite(glyphs, {r.x + std::floor(r.w / 2) - 7, r.y + 3, 15, 15}, kScreenTexture,
+                                     direction_glyph_cell_uv(c, d.mirror)),
+                  kMark);
   }
   add_colour_sprite(h, {82, 22, 69, 20}, kGrey);
   add_text(l.popup, {83, 23, 67, 18}, text_or_blank(kMentalityTexts[d.mentality[row] > 2 ? 2 : d.mentality[row]]), kGround);
@@ -135,6 +143,15 @@ void build_instruction_popup(PlayerListPanel& l) {
 }
 
 }  // namespace
+
+Uv status_icon_uv(int code, int side) {
+  static constexpr std::int16_t kConditionU[2][5] = {{104, 120, 136, 152, 168}, {104, 184, 200, 216, 168}};
+  static constexpr std::int16_t kOtherU[6] = {136, 120, 104, 152, 168, 184};
+  constexpr std::int16_t kSize = 15;
+  if (code < 0 || code > 15) return Uv{};
+  if (code >= 10) return {kOtherU[code - 10], 239, kSize, kSize};
+  return {kConditionU[side & 1][code % 5], static_cast<std::int16_t>(code < 5 ? 223 : 207), kSize, kSize};
+}
 
 ListPopupChoice list_popup_choice(const PlayerListPanel& l) {
   ListPopupChoice c;

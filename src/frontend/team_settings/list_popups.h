@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "frontend/team_settings/widgets.h"
+
 struct PlayerListPanel;
 
 enum ListPopupKind : std::uint8_t {
@@ -23,6 +25,11 @@ struct ListPopupChoice {
   std::uint8_t detail = 0;
 };
 ListPopupChoice list_popup_choice(const PlayerListPanel& list);
+
+// The 15 x 15 status icon of a code 0..15 for a side on the screen
+// texture: the condition codes 0..4 (5..9 injured) by side, the others the
+// same for both; all zero for another code.
+Uv status_icon_uv(int code, int side);
 
 void set_list_popup_mode(PlayerListPanel& list, int mode);
 // Rebuilds the pop-up; 1 in mode 2, else 0.

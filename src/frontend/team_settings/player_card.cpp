@@ -1,10 +1,12 @@
 // The player data card. The scores and items are computed from the packed
 // ability words alone (card_radar_values, build_player_items) so they can
 // be checked without drawing; the card draws the current page's items for
-// each column as a column of value texts, and the chart as two rings of
+// each column in the value cells of its sections (coloured by grade, the
+// right column marked where it differs), and the chart as two rings of
 // line quads whose corners ease toward their targets every frame.
 #include "frontend/team_settings/player_card.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -17,11 +19,15 @@
 
 namespace {
 
-constexpr float kCardWidth = 164, kCardHeight = 412, kChartX = 83, kChartY = 83;
+constexpr float kCardWidth = 164, kCardHeight = 412, kSectionHeight = 204, kChartX = 83, kChartY = 83;
 constexpr float kAxes[kRadarAxes][2] = {{0, -43}, {38, -21}, {38, 21}, {0, 43}, {-38, 21}, {-38, -21}};
 constexpr std::uint32_t kPreviousPage = 0x100, kNextPage = 0x200;
 constexpr Rgba kThin[2] = {{255, 192, 192, 255}, {192, 192, 255, 255}};
 constexpr Rgba kWide[2] = {{255, 128, 128, 64}, {128, 128, 255, 64}};
+constexpr float kSecondSectionTop = 208, kMarkX = 127, kHeaderFooter = 56;
+constexpr Rgba kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
+// Value colours: the best grades stand out.
+constexpr Rgba kTopValue{255, 136, 108, 255}, kHighValue{223, 164, 56, 255}, kGoodValue{192, 192, 0, 255};
 
 std::uint32_t f7(const std::uint8_t* w, int n, int bit) { return ability_field(w, n, bit, 7); }
 std::uint32_t bit_of(const std::uint8_t* w, int n, int bit) { return ability_field(w, n, bit, 1); }
@@ -87,28 +93,88 @@ void rebuild_card_half(PlayerCompareCard& c, int column) {
   draw_column(c, column);
 }
 
-void draw_column(PlayerCompareCard& c, int column) {
+// The sections of a page: (kind, item code, top), one or two.
+struct CardSection {
+  int kind, code;
+  float top;
+};
+int card_sections(const PlayerCompareCard& c, CardSection out[2]) {
   const int code = c.pages[c.page];
-  CardItem items[kCardItems];
+  const int compare_kind = (c.flags & kCardCompareLayout) ? 2 : 1;
+  if (code == 12) {
+    out[0] = {0, 0, 0};
+    out[1] = {compare_kind, 1, kSecondSectionTop};
+    return 2;
+  }
+  if (code == 0) out[0] = {0, 0, 0};
+  else if (code == 1) out[0] = {compare_kind, 1, 0};
+  else if (c.flags & kCardShortPages) out[0] = {4, code, 0};
+  else out[0] = {3, code, 0};
+  return 1;
+}
+
+// The sections of the current page (add_card_section): a panel each in
+// the card's style; the header's body black over its footer strip, the
+// abilities' grey with four rules, the value pages' striped by row.
+void build_card_page(PlayerCompareCard& c) {
+  free_node(c.content);
+  if (!c.root) return;
+  c.content = create_screen_group(c.root, c.depth + 2, nullptr);
+  CardSection sections[2];
+  const int n = card_sections(c, sections);
+  for (int k = 0; k < n; ++k) {
+    const CardSection& sec = sections[k];
+    const float h = sec.kind == 4 ? kCardHeight : kSectionHeight;
+    const float footer = sec.kind == 0 ? kHeaderFooter : 0;
+    UiNode* panel = create_panel(c.content, {0, sec.top, kCardWidth, h}, c.side, footer);
+    if (!panel) continue;
+    const Rect body = panel_body_rect({0, 0, kCardWidth, h}, footer);
+    if (sec.kind == 0) {
+      add_colour_sprite(panel, body, kBlack);
+      add_colour_sprite(panel, panel_footer_rect({0, 0, kCardWidth, h}, footer), Rgba{19, 19, 19, 255});
+    } else if (sec.kind <= 2) {
+      add_colour_sprite(panel, body, Rgba{180, 180, 180, 255});
+      for (float rule : {24.0f, 65.0f, 123.0f, 164.0f})
+        add_colour_sprite(panel, {body.x, body.y + rule, body.w, 1}, Rgba{115, 115, 115, 255});
+    } else {
+      add_colour_sprite(panel, body, row_stripe_colour(0));
+      const int stripes = sec.kind == 4 ? 12 : 5;
+      for (int i = 0; i < stripes; ++i) {
+        const float y = body.y + 19 + 32 * static_cast<float>(i);
+        const float hh = std::min(16.0f, body.y + body.h - y);
+        if (hh > 0) add_colour_sprite(panel, {body.x, y, body.w, hh}, row_stripe_colour(1));
+      }
+    }
+  }
+}
+
+// One column's items of every section of the current page, each in its
+// value cell, with the right column's marks of its differences.
+void draw_column(PlayerCompareCard& c, int column) {
+  CardSection sections[2];
+  const int n = card_sections(c, sections);
   const int other = column ^ 1;
   const bool with_other = c.compare != 0;
-  build_player_items(items, c.players[column], with_other ? c.players[other] : nullptr, c.grades[column],
-                     with_other ? c.grades[other] : nullptr, code == 12 ? 0 : code);
-  const float x = column == 0 ? 88 : 124, step = 16;
-  float y = (code == 0 || code == 12) ? 151 : 24;
-  for (const CardItem& it : items) {
-    if (it.kind == kCardEnd) break;
-    char text[16];
-    switch (it.kind) {
-      case 4: std::snprintf(text, sizeof text, "%d", it.value + 1); break;
-      case 7: std::snprintf(text, sizeof text, "%s", it.value ? "*" : ""); break;
-      case 8: std::snprintf(text, sizeof text, "%c", 'C' - it.value); break;
-      case 10: std::snprintf(text, sizeof text, "-"); break;
-      default: std::snprintf(text, sizeof text, "%d", it.value % 1000); break;
+  UiNode* marks = create_sprite_holder(c.columns[column], static_cast<int>(kDrawTextured), nullptr);
+  for (int k = 0; k < n; ++k) {
+    const CardSection& sec = sections[k];
+    CardItem items[kCardItems];
+    build_player_items(items, c.players[column], with_other ? c.players[other] : nullptr, c.grades[column],
+                       with_other ? c.grades[other] : nullptr, sec.code);
+    for (int row = 0; row < kCardItems && items[row].kind != kCardEnd; ++row) {
+      const CardItem& it = items[row];
+      Rect r = card_item_rect(sec.kind, column, row);
+      r.y += sec.top;
+      char text[16];
+      card_item_text(it, text, sizeof text);
+      if (text[0]) {
+        const bool number = it.kind == 3 || it.kind == 4;
+        add_text(c.columns[column], r, text, card_item_colour(it, sec.kind), number ? kSettingsTitleFont : kSettingsFont);
+      }
+      CardMark m;
+      if (column == 1 && card_difference_mark(it.difference, m))
+        colour_sprite(add_texture_sprite(marks, {kMarkX, r.y + 2, 10, 12}, kScreenTexture, m.uv), m.colour);
     }
-    add_text(c.columns[column], {x - (code == 0 || code == 12 ? 80 : 0), y, 36, 16}, text,
-             (code == 0 || code == 12) ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255});
-    y += step;
   }
 }
 
@@ -259,6 +325,64 @@ void build_player_items(CardItem items[kCardItems], const std::uint8_t* player, 
   }
 }
 
+Rect card_item_rect(int section_kind, int column, int row) {
+  column &= 1;
+  const float r = static_cast<float>(row);
+  switch (section_kind) {
+    case 0: return {column == 0 ? 5.0f : 121.0f, 151 + 17 * r, 38, 16};
+    case 1:
+    case 2: return {column == 0 ? 9.0f : 127.0f, 23 + 18 * r, 28, 16};
+    default: {
+      const Rect body = panel_body_rect({0, 0, kCardWidth, section_kind == 4 ? kCardHeight : kSectionHeight}, 0);
+      return {body.x + (column == 0 ? 88.0f : 124.0f), body.y + 3 + 16 * r, 28, 16};
+    }
+  }
+}
+
+void card_item_text(const CardItem& it, char* out, int size) {
+  const auto n = static_cast<std::size_t>(size);
+  switch (it.kind) {
+    case 4: std::snprintf(out, n, "%d", it.value + 1); break;
+    case 7: std::snprintf(out, n, "%s", it.value ? "\xe2\x98\x85" : ""); break;  // a star when set
+    case 8: std::snprintf(out, n, "%c", 'C' - std::min<int>(it.value, 2)); break;
+    case 10: std::snprintf(out, n, "-"); break;
+    case 0:
+    case 1:
+    case 2:
+    case kCardEnd: std::snprintf(out, n, "%s", ""); break;
+    default: std::snprintf(out, n, "%d", it.value % 1000); break;
+  }
+}
+
+Rgba card_item_colour(const CardItem& it, int section_kind) {
+  const Rgba plain = section_kind == 0 ? kWhite : kBlack;
+  switch (it.kind) {
+    case 3:
+      if (it.value >= 95) return kTopValue;
+      if (it.value >= 90) return kHighValue;
+      if (it.value >= 80) return kGoodValue;
+      return plain;
+    case 4: return it.value == 6 ? kHighValue : it.value == 7 ? kTopValue : plain;
+    case 7: return kGoodValue;
+    case 8: return it.value == 2 ? kHighValue : it.value == 1 ? kGoodValue : plain;
+    default: return plain;
+  }
+}
+
+bool card_difference_mark(int difference, CardMark& m) {
+  if (difference > 0) {
+    m.uv = {500, 129, 10, 12};
+    m.colour = difference < 10 ? Rgba{255, 242, 0, 255} : Rgba{248, 64, 116, 255};
+    return true;
+  }
+  if (difference < 0) {
+    m.uv = {500, 142, 10, 12};
+    m.colour = difference >= -9 ? Rgba{115, 115, 115, 255} : Rgba{0, 0, 0, 255};
+    return true;
+  }
+  return false;
+}
+
 void create_player_card(PlayerCompareCard& c, float x, float y, int side, float depth, std::uint8_t flags) {
   free_player_card(c);
   c.open = 1;
@@ -268,7 +392,7 @@ void create_player_card(PlayerCompareCard& c, float x, float y, int side, float 
   c.page_count = static_cast<std::uint8_t>(card_page_list(flags, c.pages));
   c.root = create_screen_root({x, y, kCardWidth, kCardHeight}, depth);
   if (!c.root) return;
-  c.content = create_panel(c.root, {0, 0, kCardWidth, kCardHeight}, c.side, 0);
+  build_card_page(c);
   const Rect origin{kChartX, kChartY, 0, 0};
   c.chart = create_sprite_holder(c.root, 2, &origin);
   for (int col = 0; col < 2; ++col)
@@ -321,6 +445,7 @@ int player_card_input(PlayerCompareCard& c, std::uint8_t source) {
   c.page = static_cast<std::uint8_t>((pressed & kPreviousPage) ? (c.page + c.page_count - 1) % c.page_count
                                                                : (c.page + 1) % c.page_count);
   const int code = c.pages[c.page];
+  build_card_page(c);
   show_chart(c, code == 0 || code == 12);
   rebuild_card_half(c, 0);
   rebuild_card_half(c, 1);

@@ -64,6 +64,23 @@ int card_page_list(std::uint8_t flags, std::uint8_t out[kCardPagesMax]);
 void build_player_items(CardItem items[kCardItems], const std::uint8_t* player, const std::uint8_t* other,
                         const std::uint8_t* grades, const std::uint8_t* other_grades, int code);
 
+// The value cell of an item row in a section kind (0 the header, 1 and 2
+// the special abilities, 3 and 4 the value pages) and column (0 left, 1
+// right), relative to the section's top.
+Rect card_item_rect(int section_kind, int column, int row);
+// The text of an item (empty for the icon kinds and an unset flag) and its
+// colour: grades of 80 and above, high levels and the better letters stand
+// out; plain values are white on the header, black elsewhere.
+void card_item_text(const CardItem& item, char* out, int size);
+Rgba card_item_colour(const CardItem& item, int section_kind);
+// The right column's mark of a difference to the left one: up (yellow
+// below 10, red from 10) or down (grey to -9, black below); none for 0.
+struct CardMark {
+  Uv uv;
+  Rgba colour;
+};
+bool card_difference_mark(int difference, CardMark& m);
+
 void create_player_card(PlayerCompareCard& c, float x, float y, int side, float depth, std::uint8_t flags);
 void free_player_card(PlayerCompareCard& c);
 // Returns the column; nothing changes when the same player and row are set

@@ -36,9 +36,9 @@ constexpr std::int16_t kCodeAreas[17][4] = {{1, 29, 14, 46},  {1, 29, 14, 46},  
                                             {34, 29, 13, 46}};
 constexpr std::uint32_t kPositionCodeTexts = 0x3e0000, kTitleText = 0x3f0024;
 constexpr float kDotSize = 5.0f;
+constexpr int kBevelWithoutCentre = 2;
+constexpr std::uint8_t kZoneFillAlpha = 160;
 constexpr Rgba kDotColours[2][2] = {{{20, 78, 97, 255}, {40, 156, 194, 255}}, {{112, 54, 120, 255}, {224, 108, 240, 255}}};
-
-void to_rgba(Rgba c, std::uint8_t out[4]) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; }
 
 void place_dot(Sprite* s, const float at[2]) {
   if (s) set_sprite_rect(s, kPicture.x + at[0] - kDotSize / 2, kPicture.y + at[1] - kDotSize / 2, kDotSize, kDotSize);
@@ -68,6 +68,48 @@ bool at_stored_spot(const PositionEditor& e) {
 
 }  // namespace
 
+Rgba scale_colour(Rgba c, int f) {
+  auto one = [f](std::uint8_t v) { return static_cast<std::uint8_t>(std::min(255, v * f / 128)); };
+  return {one(c.r), one(c.g), one(c.b), c.a};
+}
+
+void add_bevel(UiNode* holder, const float* position, const Rect& r, int flags, float a, float b, Rgba base) {
+  if (!holder) return;
+  a = std::min(a, r.w / 2), b = std::min(b, r.h / 2);
+  const float dx = position ? position[0] : 0.0f, dy = position ? position[1] : 0.0f;
+  const float x = r.x + dx, y = r.y + dy;
+  const float pt[8][2] = {{x, y},         {x + r.w, y},         {x, y + r.h},         {x + r.w, y + r.h},
+                          {x + a, y + b}, {x + r.w - a, y + b}, {x + a, y + r.h - b}, {x + r.w - a, y + r.h - b}};
+  // Corners of each side in strip order, and the light each corner takes.
+  static constexpr int kSides[4][4] = {{0, 1, 4, 5}, {6, 7, 2, 3}, {0, 4, 2, 6}, {5, 1, 7, 3}};
+  static constexpr int kLight[4][4] = {{236, 208, 188, 160}, {104, 80, 80, 48}, {196, 144, 160, 136}, {112, 80, 80, 48}};
+  auto quad = [&](const int (&corner)[4], const Rgba (&colour)[4]) {
+    Sprite* sp = add_colour_sprite(holder, {0, 0, 1, 1}, colour[0]);
+    if (!sp) return;
+    float v[4][4] = {};
+    std::uint8_t c[16];
+    for (int i = 0; i < 4; ++i) {
+      v[i][0] = pt[corner[i]][0], v[i][1] = pt[corner[i]][1];
+      c[4 * i] = colour[i].r, c[4 * i + 1] = colour[i].g, c[4 * i + 2] = colour[i].b, c[4 * i + 3] = colour[i].a;
+    }
+    set_sprite_vertices(sp, v);
+    set_sprite_colours(sp, c);
+  };
+  for (int side = 0; side < 4; ++side) {
+    Rgba colour[4];
+    for (int i = 0; i < 4; ++i) colour[i] = scale_colour(base, kLight[side][i]);
+    quad(kSides[side], colour);
+  }
+  if (!(flags & 2)) quad({4, 5, 6, 7}, {base, base, base, base});
+}
+
+void add_rect_outline(UiNode* holder, const Rect& r, Rgba c) {
+  add_colour_sprite(holder, {r.x, r.y, r.w, 2}, c);
+  add_colour_sprite(holder, {r.x, r.y + r.h - 2, r.w, 2}, c);
+  add_colour_sprite(holder, {r.x, r.y + 2, 2, r.h - 4}, c);
+  add_colour_sprite(holder, {r.x + r.w - 2, r.y + 2, 2, r.h - 4}, c);
+}
+
 int grid_line_of(int x) { return x <= 15 ? 0 : x <= 34 ? 1 : 2; }
 
 int grid_line_open(const PositionEditor& e, int x) { return e.line_open[grid_line_of(x)]; }
@@ -96,8 +138,7 @@ void create_position_editor(PositionEditor& e, float x, float y, int side, int m
   e.root = create_screen_root({x, y, kEditorWidth, kEditorHeight}, depth);
   if (!e.root) return;
   e.picture = create_sprite_holder(e.root, 2, nullptr);
-  add_colour_sprite(e.picture, {0, 0, kEditorWidth, kEditorHeight}, Rgba{96, 96, 96, 255});
-  add_colour_sprite(e.picture, {6, 4, kEditorWidth - 12, kEditorHeight - 8}, Rgba{60, 60, 60, 255});
+  add_bevel(e.picture, nullptr, {0, 0, kEditorWidth, kEditorHeight}, kBevelWithoutCentre, 10, 6, Rgba{96, 96, 96, 255});
   UiNode* pitch = create_sprite_holder(e.root, static_cast<int>(kDrawTextured), nullptr);
   add_texture_sprite(pitch, kPicture, kScreenTexture, kPitchCell);
   if (UiNode* title = add_text(e.root, {side ? 162.0f : 0.0f, -24, 120, 24}, get_text(kTitleText), Rgba{255, 255, 255, 255}))
@@ -137,9 +178,7 @@ void load_position_editor(PositionEditor& e, const TeamEditWork& w) {
     grid_to_diagram(e, e.spot_x[p], e.spot_y[p], at);
     place_dot(e.player_dots[p], at);
     if (e.player_dots[p]) {
-      std::uint8_t rgba[4];
-      to_rgba(kDotColours[e.side][e.flag[p]], rgba);
-      set_sprite_colour(e.player_dots[p], rgba);
+      colour_sprite(e.player_dots[p], kDotColours[e.side][e.flag[p]]);
       set_sprite_visible(e.player_dots[p], p != e.edited ? 1 : 0);
     }
   }
@@ -183,11 +222,19 @@ void select_edited_player(PositionEditor& e, int row) {
   for (int i = 0; i < 3; ++i)
     if (e.line_overlays[i]) set_sprite_visible(e.line_overlays[i], e.line_open[i]);
   const int code = role_position_code(e.role[row]);
+  // His line outlined, and the area of his position code filled and
+  // outlined, in the line's colour.
   if (e.zones && own >= 0 && own < 3) {
-    Rect r = grid_rect_to_diagram(e, kCodeAreas[code]);
-    Rgba c = kLineColours[own];
-    c.a = 160;
-    add_colour_sprite(e.zones, {kPicture.x + r.x, kPicture.y + r.y, r.w, r.h}, c);
+    auto on_picture = [&](const std::int16_t (&g)[4]) {
+      const Rect d = grid_rect_to_diagram(e, g);
+      return Rect{kPicture.x + d.x, kPicture.y + d.y, d.w, d.h};
+    };
+    Rgba solid = kLineColours[own], fill = kLineColours[own];
+    solid.a = 255, fill.a = kZoneFillAlpha;
+    add_rect_outline(e.zones, on_picture(kLineRects[own]), solid);
+    const Rect area = on_picture(kCodeAreas[code]);
+    add_colour_sprite(e.zones, area, fill);
+    add_rect_outline(e.zones, area, solid);
   }
   for (int p = 0; p < kEditorPlayers; ++p)
     if (e.player_dots[p]) set_sprite_visible(e.player_dots[p], p != row ? 1 : 0);
@@ -243,8 +290,8 @@ int slide_position_editor(PositionEditor& e) {
   e.x = static_cast<std::int16_t>(x), e.y = static_cast<std::int16_t>(y);
   if (e.root) place_node(e.root, {static_cast<float>(e.x), static_cast<float>(e.y), kEditorWidth, kEditorHeight});
   if (e.cursor) {
-    const std::uint8_t rgba[4] = {240, static_cast<std::uint8_t>(pingpong_byte(96, 144, 4)),
-                                  static_cast<std::uint8_t>(pingpong_byte(72, 0, 2)), 255};
+    const std::uint8_t rgba[4] = {240, static_cast<std::uint8_t>(pingpong_byte(96, 144, 4.5f)),
+                                  static_cast<std::uint8_t>(pingpong_byte(72, 0, 2.25f)), 255};
     set_sprite_colour(e.cursor, rgba);
   }
   return e.x != e.target_x || e.y != e.target_y ? 1 : 0;

@@ -48,6 +48,16 @@ int grid_line_open(const PositionEditor& e, int x);
 void grid_to_diagram(const PositionEditor& e, int x, int y, float out[2]);
 Rect grid_rect_to_diagram(const PositionEditor& e, const std::int16_t rect[4]);
 
+// Each of R, G and B times f / 128, at most 255; alpha kept.
+Rgba scale_colour(Rgba c, int f);
+// A raised frame: four slanted sides a wide at the left and right and b at
+// the top and bottom (each at most half the rectangle), lit from the top
+// left, and unless flag bit 1 is set a centre in the base colour; moved to
+// the position when one is given.
+void add_bevel(UiNode* holder, const float* position, const Rect& r, int flags, float a, float b, Rgba base);
+// Four bars 2 units thick just inside the rectangle.
+void add_rect_outline(UiNode* holder, const Rect& r, Rgba c);
+
 void create_position_editor(PositionEditor& e, float x, float y, int side, int mirror, float depth);
 void free_position_editor(PositionEditor& e);
 void load_position_editor(PositionEditor& e, const TeamEditWork& work);

@@ -513,8 +513,9 @@ void side_refresh_views(TeamSettingsSide& s) {
       reset = true;
     }
   }
-  if (reset) list_refresh(o.list, &o.work);
+  if (reset) list_refresh(o.list, &o.work), board_load_team(o.board, &o.work);
   list_set_data_source(o.list, &s.work);
+  board_show_opponents(o.board, &s.work);
   o.refresh = 1;
 }
 

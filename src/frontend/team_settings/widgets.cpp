@@ -99,11 +99,10 @@ float approach_value(float a, float b, float c) {
   return b * (1.0f - h) + a * h;
 }
 
-int pingpong_byte(int a, int b, int speed) {
+int pingpong_byte(int a, int b, float speed) {
   const int r = std::abs(a - b) & 0xff;
   if (r == 0) return b;  // no span to run over
-  const auto t = static_cast<std::int64_t>(60.0f / fps() * static_cast<float>(g_screen_frame_counter) *
-                                           static_cast<float>(speed));
+  const auto t = static_cast<std::int64_t>(60.0f / fps() * static_cast<float>(g_screen_frame_counter) * speed);
   const std::int64_t k = t / r, m = t % r;
   const int toward_a = a > b ? 1 : -1;
   if (k % 2 == 0) return b + toward_a * static_cast<int>(m);
@@ -436,6 +435,13 @@ Sprite* add_colour_sprite(UiNode* holder, const Rect& r, Rgba c) {
   to_rgba(c, rgba);
   set_sprite_colour(s, rgba);
   return s;
+}
+
+void colour_sprite(Sprite* s, Rgba c) {
+  if (!s) return;
+  std::uint8_t rgba[4];
+  to_rgba(c, rgba);
+  set_sprite_colour(s, rgba);
 }
 
 Sprite* add_gradient_sprite(UiNode* holder, const Rect& r, const Rgba corners[4]) {

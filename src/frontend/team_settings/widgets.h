@@ -48,7 +48,7 @@ const char* button_label(int n);
 
 // Curves (speeds scale by 60 / frames per second).
 float approach_value(float current, float target, float speed);
-int pingpong_byte(int a, int b, int speed);
+int pingpong_byte(int a, int b, float speed);
 int pulse_byte(int a, int b, int period);
 Rgba pulse_colour(Rgba a, Rgba b, int period);
 
@@ -112,6 +112,8 @@ UiNode* create_sprite_holder(UiNode* parent, int draw_mode, const Rect* r);
 Sprite* add_colour_sprite(UiNode* holder, const Rect& r, Rgba c);
 Sprite* add_gradient_sprite(UiNode* holder, const Rect& r, const Rgba corners[4]);
 Sprite* add_texture_sprite(UiNode* holder, const Rect& r, std::uint32_t texture, const Uv& uv);
+// One colour on every corner of a sprite (none: nothing).
+void colour_sprite(Sprite* s, Rgba c);
 UiNode* add_text(UiNode* parent, const Rect& r, const char* text, Rgba c, int font = kSettingsFont);
 void place_node(UiNode* node, const Rect& r);
 void free_node(UiNode*& node);

@@ -118,6 +118,51 @@ TEST(PlayerCard, PageLists) {
   ASSERT_EQ(card_page_list(kCardShortPages | kCardGradesPage, pages), 5);
 }
 
+// The marks of the compare column and the value colours, at their edges.
+TEST(PlayerCard, DifferenceMarksAndValueColours) {
+  struct Mark {
+    int difference;
+    bool shown;
+    std::int16_t v;
+    std::uint8_t r, g, b;
+  } marks[] = {{1, true, 129, 255, 242, 0},   {9, true, 129, 255, 242, 0},    {10, true, 129, 248, 64, 116},
+               {0, false, 0, 0, 0, 0},        {-1, true, 142, 115, 115, 115}, {-9, true, 142, 115, 115, 115},
+               {-10, true, 142, 0, 0, 0}};
+  for (const Mark& m : marks) {
+    CardMark got{};
+    ASSERT_EQ(card_difference_mark(m.difference, got), m.shown) << m.difference;
+    if (!m.shown) continue;
+    EXPECT_EQ(got.uv.u, 500) << m.difference;
+    EXPECT_EQ(got.uv.v, m.v) << m.difference;
+    EXPECT_EQ(got.colour.r, m.r) << m.difference;
+    EXPECT_EQ(got.colour.g, m.g) << m.difference;
+    EXPECT_EQ(got.colour.b, m.b) << m.difference;
+  }
+  struct Colour {
+    std::uint8_t kind, value;
+    int section;
+    std::uint8_t r;
+  } colours[] = {{3, 79, 3, 0},   {3, 80, 3, 192}, {3, 89, 3, 192}, {3, 90, 3, 223}, {3, 94, 3, 223},
+                 {3, 95, 3, 255}, {3, 79, 0, 255}, {4, 5, 3, 0},    {4, 6, 3, 223},  {4, 7, 3, 255},
+                 {8, 0, 3, 0},    {8, 1, 3, 192},  {8, 2, 3, 223},  {5, 99, 0, 255}};
+  for (const Colour& c : colours)
+    EXPECT_EQ(card_item_colour(CardItem{c.kind, c.value, 0}, c.section).r, c.r)
+        << "kind " << int(c.kind) << " value " << int(c.value) << " section " << c.section;
+  char text[16];
+  card_item_text(CardItem{4, 6, 0}, text, sizeof text);
+  EXPECT_STREQ(text, "7") << "a level shows one more";
+  card_item_text(CardItem{8, 2, 0}, text, sizeof text);
+  EXPECT_STREQ(text, "A");
+  card_item_text(CardItem{7, 0, 0}, text, sizeof text);
+  EXPECT_STREQ(text, "") << "a clear flag shows nothing";
+  // Value rows: the header's under the chart, the pages' 3 below the body.
+  EXPECT_FLOAT_EQ(card_item_rect(0, 1, 2).y, 151 + 34);
+  EXPECT_FLOAT_EQ(card_item_rect(0, 1, 0).x, 121);
+  EXPECT_FLOAT_EQ(card_item_rect(2, 0, 1).y, 23 + 18);
+  EXPECT_FLOAT_EQ(card_item_rect(3, 1, 0).x - card_item_rect(3, 0, 0).x, 36);
+  EXPECT_FLOAT_EQ(card_item_rect(4, 0, 3).y - card_item_rect(4, 0, 0).y, 48);
+}
+
 class Card : public tstest::TeamSettingsWorld {
  public:
   PlayerCompareCard c;

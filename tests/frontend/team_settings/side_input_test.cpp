@@ -82,6 +82,8 @@ TEST(SettingsCurves, ApproachSnapsEasesAndSteps) {
   g_screen_frame_counter = 10;
   EXPECT_EQ(pingpong_byte(255, 0, 8), 80);
   EXPECT_EQ(pingpong_byte(7, 7, 8), 7) << "no span, no division by zero";
+  g_screen_frame_counter = 4;
+  EXPECT_EQ(pingpong_byte(255, 0, 2.25f), 9) << "a fractional speed is not cut to 2 first";
   EXPECT_EQ(pulse_byte(200, 100, 0), 200);
 }
 
