@@ -12,6 +12,7 @@
 
 #include "frontend/team_settings/memory_page.h"
 #include "frontend/team_settings/team_settings.h"
+#include "frontend/team_settings/tutorial.h"
 #include "modes/team_records.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
@@ -246,7 +247,12 @@ void swap_memory_slots(TeamSettingsSide& s) {
 
 void take_other_side_slots(TeamSettingsSide& s) {
   if (!s.other || !s.stored || !s.other->stored || s.stored == s.other->stored) return;
-  std::memcpy(s.stored, s.other->stored, kMemorySlotsPerSide * kTeamRecordSize);
+  // While the other side's guided help runs, its own slots are the ones it
+  // saved; what the help shows in them is only for the demonstration.
+  const TeamSettingsSide& o = *s.other;
+  const TutorialScreen& help = side_tutorial(o.side);
+  if (o.help_view && help.screen == &o) std::memcpy(s.stored, help.saved_slots, sizeof help.saved_slots);
+  else std::memcpy(s.stored, o.stored, kMemorySlotsPerSide * kTeamRecordSize);
 }
 
 int page_memory_slots(TeamSettingsSide& s) {
@@ -281,7 +287,7 @@ int page_memory_slots(TeamSettingsSide& s) {
       return kStay;
     }
     case 1: {
-      if (s.slot_request == 1) {
+      if (s.slot_request == 1 && !s.help_view) {
         s.slot_request = 2;
         ask(s, kSwapQuestion);
         s.step = 10;

@@ -521,7 +521,11 @@ void side_refresh_views(TeamSettingsSide& s) {
     }
   }
   if (reset) list_refresh(o.list, &o.work);
-  list_set_data_source(o.list, &s.work);
+  // While this side's guided help runs, the other side sees the set-up the
+  // help will give back (the split squads share one team: there it sees the
+  // demonstration).
+  const bool help = s.help_view && !split_squad_mode(s.flags);
+  list_set_data_source(o.list, help ? &side_tutorial(s.side).saved_work : &s.work);
   o.refresh = 1;
 }
 

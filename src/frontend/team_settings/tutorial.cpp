@@ -413,6 +413,7 @@ void tutorial_start(TutorialScreen& t, TeamSettingsSide& s) {
   tutorial_reset_data(s.work, t.saved_work);
   std::fill(std::begin(t.enabled), std::end(t.enabled), std::uint8_t{1});
   s.help_view = 1;
+  side_refresh_views(s);
 }
 
 int tutorial_quit_input(TutorialScreen& t) {

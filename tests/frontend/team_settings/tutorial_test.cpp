@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "frontend/team_settings/memory_page.h"
 #include "frontend/team_settings/tactic_panels.h"
 #include "frontend/team_settings/tutorial.h"
 #include "ts_fixture.h"
@@ -190,6 +191,18 @@ TEST_F(TutorialWorld, AYesToTheLastTopicsQuestionEndsTheHelp) {
   step(kButtonConfirm);
   EXPECT_EQ(home().help_view, 0);
   EXPECT_EQ(home().controller, 0);
+}
+
+TEST_F(TutorialWorld, TheOtherSideSeesWhatTheHelpWillGiveBack) {
+  TeamSettingsSide& away = g_team_settings.sides[1];
+  work_to_team_record(home().work, memory_slot(0, 2));
+  const std::vector<std::uint8_t> stored(memory_slot(0, 2), memory_slot(0, 2) + kTeamRecordSize);
+  ASSERT_NO_FATAL_FAILURE(start_help());
+  choose_topic(24);  // its set-up empties the slots
+  ASSERT_NE(std::vector<std::uint8_t>(memory_slot(0, 2), memory_slot(0, 2) + kTeamRecordSize), stored);
+  take_other_side_slots(away);
+  EXPECT_EQ(std::vector<std::uint8_t>(memory_slot(1, 2), memory_slot(1, 2) + kTeamRecordSize), stored);
+  EXPECT_EQ(away.list.opponent, &help().saved_work);
 }
 
 TEST(TutorialData, TheResetWritesTheDemonstrationSetUp) {
