@@ -43,6 +43,7 @@ constexpr Rgba kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255}, kPanel{180, 180
 TeamEditWork g_instruction_preview;
 DirectionSelector g_selectors[2];
 OpponentPicker g_pickers[2];
+std::uint8_t g_pages_were_on[2] = {1, 1};
 
 const char* text_or_blank(std::uint32_t id) {
   const char* t = get_text(id);
@@ -251,25 +252,45 @@ int page_instruction_player(TeamSettingsSide& s) {
 int page_instruction_menu(TeamSettingsSide& s) {
   OptionPopupList& box = s.menu.options;
   const int slot = std::min<int>(s.menu_depth + 1, kCursorDepths - 1);
+  // While the box is open the shoulder buttons change the player, so they
+  // do not turn the list's column pages.
+  std::uint8_t& pages_on = g_pages_were_on[s.side & 1];
+  auto leave = [&](int page) {
+    close_side_box(s);
+    list_enable_pages(s.list, pages_on);
+    return page;
+  };
   if (s.step == 0) {
     board_show(s.board, 1);
+    pages_on = s.list.page_switching;
+    list_enable_pages(s.list, 0);
     open_side_box(s, fill_instructions);
     option_list_select(box, std::min<int>(s.cursor_memory[slot], kEntries - 1));
     board_set_mode(s.board, kEntryBoardModes[box.cursor]);
+    show_position_player(s, chosen_position(s));
     s.step = 1;
+    return kStay;
+  }
+  const int moved = list_page_move(s.list, side_source(s));
+  if (moved == 3 || moved == 6) {
+    // The box is built again for the new player, on the same entry.
+    const int entry = box.cursor;
+    close_side_box(s);
+    open_side_box(s, fill_instructions);
+    option_list_select(box, entry);
+    board_set_mode(s.board, kEntryBoardModes[box.cursor]);
+    show_position_player(s, chosen_position(s));
     return kStay;
   }
   const int r = side_box_input(s);
   if (r == 3) board_set_mode(s.board, kEntryBoardModes[box.cursor]);
   if (r == 1) {
-    close_side_box(s);
     board_show(s.board, 0);
-    return kPlayerPage;
+    return leave(kPlayerPage);
   }
   if (r == 2) {
     s.cursor_memory[slot] = box.cursor;
-    close_side_box(s);
-    return kEntryPages[box.cursor];
+    return leave(kEntryPages[box.cursor]);
   }
   return kStay;
 }
