@@ -33,7 +33,6 @@ constexpr std::uint32_t kSectionHeaders[kSections] = {0x3f0000, 0x3f0001, 0x3f00
 constexpr std::uint32_t kEmptySlotLabel = 0x3f0002, kPickHintText = 0x3f0025, kCommandLabel = 0x3c0024;
 constexpr float kGridWidth = 152, kGridHeight = 243, kCell = 22, kCellPitch = 27, kSlotRowGap = 40;
 constexpr float kGridPlaces[2][2] = {{-241, -150}, {89, -150}};
-constexpr float kSlideSpeed = 16.0f;
 constexpr int kMessageFrames = 20;
 constexpr Rgba kFilled{60, 110, 170, 255}, kEmpty{30, 30, 30, 255}, kCommand{120, 120, 120, 255},
     kCursor{255, 220, 60, 255}, kPickedColour{220, 80, 60, 255}, kWhite{255, 255, 255, 255}, kDim{128, 128, 128, 255};
@@ -262,8 +261,8 @@ int page_memory_slots(TeamSettingsSide& s) {
   g.command_enabled[0] = g.command_enabled[1] = 0;
   g.command_enabled[2] = g.command_enabled[3] = g.command_enabled[4] = 1;
   if (g.root) {
-    g.x = approach_value(g.x, g.target_x, kSlideSpeed);
-    g.y = approach_value(g.y, g.target_y, kSlideSpeed);
+    g.x = approach_value(g.x, g.target_x, kPanelSlideSpeed);
+    g.y = approach_value(g.y, g.target_y, kPanelSlideSpeed);
     place_node(g.root, {g.x, g.y, kGridWidth, kGridHeight});
   }
   if (s.slot_refresh) {

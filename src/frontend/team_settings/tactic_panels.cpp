@@ -24,7 +24,6 @@ constexpr std::uint32_t kModeTexts[3] = {0x3d0002, 0x3d0004, 0x3d0005};
 constexpr std::uint32_t kListHeader = 0x3c0016, kLettersHeader = 0x3c0015, kLetterMeanings = 0x10c0000;
 constexpr Rgba kCaption{49, 120, 49, 255}, kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255},
     kDisabled{75, 75, 75, 255}, kFrame{20, 40, 110, 255};
-constexpr float kSlideSpeed = 16.0f;
 constexpr int kChosenCursor = 2;
 const char* const kLetterNames[3] = {"A", "B", "C"};
 
@@ -109,8 +108,8 @@ int next_enabled(const StrategyList& l, int c, int step) {
 }
 
 bool slide(float& x, float& y, float tx, float ty, UiNode* root) {
-  x = approach_value(x, tx, kSlideSpeed);
-  y = approach_value(y, ty, kSlideSpeed);
+  x = approach_value(x, tx, kPanelSlideSpeed);
+  y = approach_value(y, ty, kPanelSlideSpeed);
   if (root) place_node(root, panel_rect(x, y));
   return x == tx && y == ty;
 }

@@ -46,7 +46,9 @@ int label_font();
 std::uint32_t status_count_format();
 const char* button_label(int n);
 
-// Curves (speeds scale by 60 / frames per second).
+// Curves (speeds scale by 60 / frames per second). Panels slide into their
+// places at this speed.
+constexpr float kPanelSlideSpeed = 16.0f;
 float approach_value(float current, float target, float speed);
 int pingpong_byte(int a, int b, int speed);
 int pulse_byte(int a, int b, int period);
