@@ -290,7 +290,7 @@ std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
                                       {0x1d, 0, "Open the formation menu."},
                                       {0x1e, 0, "Move through the positions on offer."},
                                       {0x1f, 0, "Positions that the line-up does not allow are shown grey."},
-                                      {0x108, 0, "The Computer's Line-up"},
+                                      {0x108, 0, "Computer Line-up"},
                                       {0x20, 0, "The computer can choose the line-up for you, from the starters or from the whole squad."},
                                       {0x21, 0, "Open the formation menu."},
                                       {0x22, 0, "Move to the computer's line-up."},

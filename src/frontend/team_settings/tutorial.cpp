@@ -51,8 +51,8 @@ constexpr std::uint32_t kPlaceholderText = 0x67000b;
 constexpr std::uint32_t kTutorialTopicTexts = 0x1070100;
 constexpr Rgba kCaptionColour{249, 165, 0, 255};
 constexpr Rgba kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kGrey{128, 128, 128, 255};
-constexpr Rgba kMenuPanel{180, 180, 180, 235}, kCursorBar{20, 60, 140, 255};
-constexpr float kMenuRow = 18, kMenuWidth = 200, kLine = 16;
+constexpr Rgba kMenuPanel{180, 180, 180, 235}, kCursorBar{20, 60, 140, 255}, kHint{20, 60, 140, 255};
+constexpr float kMenuRow = 18, kMenuWidth = 240, kLine = 16;
 constexpr int kBlinkPeriod = 16, kBlinkHalf = 10;
 constexpr float kWindowDepth = kSettingsDepth - 60;
 constexpr int kLineBytes = 96;
@@ -120,9 +120,9 @@ void draw_window(TutorialScreen& t) {
     line_with_button_name(line, t.screen ? t.screen->work.button_glyph : 0);
     add_text(t.window, {8, 8 + kLine * static_cast<float>(i), width, kLine}, line, kBlack, label_font());
   }
-  t.continue_caption = add_text(t.window, {r.w - 88, r.h - 18, 80, kLine}, text_or_blank(kContinueText), kWhite);
-  t.arrows[0] = add_text(t.window, {4, r.h - 18, 12, kLine}, "<", kWhite);
-  t.arrows[1] = add_text(t.window, {r.w - 16, r.h - 18, 12, kLine}, ">", kWhite);
+  t.continue_caption = add_text(t.window, {r.w - 88, r.h - 18, 80, kLine}, text_or_blank(kContinueText), kHint);
+  t.arrows[0] = add_text(t.window, {4, r.h - 18, 12, kLine}, "<", kHint);
+  t.arrows[1] = add_text(t.window, {r.w - 16, r.h - 18, 12, kLine}, ">", kHint);
   set_node_visible(t.continue_caption, newest_shown(t) ? 1 : 0);
   set_node_visible(t.arrows[1], newest_shown(t) ? 0 : 1);
   set_node_visible(t.arrows[0], first_page_shown(t) ? 0 : 1);
@@ -130,7 +130,7 @@ void draw_window(TutorialScreen& t) {
 
 void draw_menu(TutorialScreen& t) {
   free_node(t.menu);
-  const float x = t.side == 0 ? -246 : 46, y = -208;
+  const float x = t.side == 0 ? -250 : 10, y = -208;
   const float h = kMenuRow * kTutorialVisibleRows + 4;
   t.menu = create_screen_root({x, y, kMenuWidth, h}, kWindowDepth);
   if (!t.menu) return;

@@ -124,7 +124,7 @@ TEST(FigureHandoff, OnlyANewFixedFigureRunsTheHandOff) {
 }
 
 // The guided help's texts: every label and every step's text exists, a
-// label fits a row of the topic menu (about 22 characters) and a text the
+// label fits a row of the topic menu (about 20 characters) and a text the
 // smallest window (about 11 lines of 18).
 TEST_F(TeamSettingsData, TheGuidedHelpsTextsFitTheirWindows) {
   std::vector<std::uint8_t> bytes = writers::demo_team_settings_text_bank(writers::DemoContext{});
@@ -134,7 +134,7 @@ TEST_F(TeamSettingsData, TheGuidedHelpsTextsFitTheirWindows) {
   for (int topic = 0; topic < kTutorialTopics; ++topic) {
     const char* label = text_of_entry(bank, tutorial_topic_text(topic));
     ASSERT_NE(label, nullptr) << topic;
-    EXPECT_LE(std::strlen(label), 22u) << label;
+    EXPECT_LE(std::strlen(label), 20u) << label;
     for (int mode = 0; mode <= 4; ++mode)
       for (const TutorialStep* s = tutorial_topic_script(topic, static_cast<std::uint16_t>(mode), 0); s->kind != kStepEnd;
            ++s) {
