@@ -25,6 +25,10 @@ constexpr std::uint32_t kListHeader = 0x3c0016, kLettersHeader = 0x3c0015, kLett
 constexpr Rgba kCaption{49, 120, 49, 255}, kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255},
     kDisabled{75, 75, 75, 255}, kFrame{20, 40, 110, 255};
 constexpr int kChosenCursor = 2;
+// The letters' meanings stand from row 5 down; the label takes this much of
+// the row.
+constexpr int kMeaningRow = 5;
+constexpr float kMeaningLabelWidth = 22;
 const char* const kLetterNames[3] = {"A", "B", "C"};
 
 const char* text_or_blank(std::uint32_t id) {
@@ -89,9 +93,7 @@ void draw_tactic_letters(TacticLetters& p) {
   }
   // The meaning of the value under the cursor.
   const int v = p.letters[p.cursor % tactics::kLetterCount] % 3;
-  char label[48];
-  std::snprintf(label, sizeof label, "%s: %s", kLetterNames[v], text_or_blank(kLetterMeanings + static_cast<std::uint32_t>(v)));
-  add_text(p.values, list_row_rect(local, 5), label, kBlack);
+  for (int k = 0; k < 3; ++k) set_node_visible(p.meanings[k], k == v ? 1 : 0);
   if (p.highlight) {
     const Rect r = list_row_rect(local, p.cursor % tactics::kLetterCount);
     set_sprite_rect(p.highlight, r.x, r.y, r.w, r.h);
@@ -238,6 +240,19 @@ void create_tactic_letters(TacticLetters& p, float x, float y, int side, float d
   p.y = p.target_y = y;
   p.side = static_cast<std::uint8_t>(side);
   p.root = build_frame(x, y, side, depth, kLettersHeader, &p.highlight);
+  // The three meanings: "A:" in the label font, then the text wrapped to
+  // what the row leaves beside it.
+  const Rect row = list_row_rect({0, 0, kPanelWidth, kPanelHeight}, kMeaningRow);
+  for (int k = 0; k < 3; ++k) {
+    p.meanings[k] = create_screen_group(p.root, 0, nullptr);
+    char label[4];
+    std::snprintf(label, sizeof label, "%s:", kLetterNames[k]);
+    add_text(p.meanings[k], {row.x, row.y, kMeaningLabelWidth, row.h}, label, kBlack, label_font());
+    const Rect text{row.x + kMeaningLabelWidth, row.y, row.w - kMeaningLabelWidth, row.h};
+    create_wrapped_text_nodes(p.meanings[k], label_font(), text_or_blank(kLetterMeanings + static_cast<std::uint32_t>(k)),
+                              text, kBlack, row.h);
+    set_node_visible(p.meanings[k], 0);
+  }
   draw_tactic_letters(p);
 }
 
