@@ -284,7 +284,8 @@ int topic_input(TutorialScreen& t) {
   }
   if (pressed & kButtonConfirm) {
     TeamSettingsSide& s = *t.screen;
-    const int second_flag = s.work.edit.taker_count != 0;
+    // Topic 1 has its own script while a set piece waits for its taker.
+    const int second_flag = t.saved_work.edit.taker_count != 0;
     const TutorialStep* script = tutorial_topic_script(t.cursor, t.entry_mode, second_flag);
     if (!t.enabled[t.cursor] || !script) {
       SD_call(kSoundMenuRefused);
