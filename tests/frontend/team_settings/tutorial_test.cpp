@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "core/system_values.h"
 #include "frontend/team_settings/memory_page.h"
 #include "frontend/team_settings/tactic_panels.h"
 #include "frontend/team_settings/tutorial.h"
@@ -115,6 +116,21 @@ TEST_F(TutorialWorld, EveryTopicDrivesThePagesAndTheHelpGivesEverythingBack) {
   const int cursor = home().menu.cursor;
   step(kDirDown);
   EXPECT_EQ(home().menu.cursor, (cursor + 1) % home().menu.count);
+}
+
+TEST_F(TutorialWorld, AtFiftyHertzEveryTopicStillBacksOutToTheMainMenu) {
+  struct FiftyHertz {
+    FiftyHertz() { set_rate_mode(1, 0); }
+    ~FiftyHertz() { set_rate_mode(0, 0); }
+  } rate;
+  ASSERT_NO_FATAL_FAILURE(start_help());
+  for (int topic = 0; topic < kTutorialTopics; ++topic) {
+    choose_topic(topic);
+    int after_scripts = -1;
+    run_topic(&after_scripts);
+    ASSERT_EQ(help().page_state, 1) << topic;
+    EXPECT_EQ(after_scripts, 1) << topic;
+  }
 }
 
 TEST_F(TutorialWorld, TheTopicMenuStopsAtItsEndsAndRightAndLeftJumpThere) {
