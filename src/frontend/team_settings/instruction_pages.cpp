@@ -45,11 +45,6 @@ DirectionSelector g_selectors[2];
 OpponentPicker g_pickers[2];
 std::uint8_t g_pages_were_on[2] = {1, 1};
 
-const char* text_or_blank(std::uint32_t id) {
-  const char* t = get_text(id);
-  return t ? t : "";
-}
-
 int depth_slot(const TeamSettingsSide& s) { return std::min<int>(s.menu_depth, kCursorDepths - 1); }
 
 int chosen_position(const TeamSettingsSide& s) { return std::min<int>(s.list.cursor_row, kEditStarters - 1); }
@@ -82,7 +77,7 @@ void fill_instructions(void* user, int, OptionDescription& d) {
   d.has_enabled_flags = 1;
   const bool keeper = chosen_position(s) == 0;
   for (int i = 0; i < kEntries; ++i) {
-    d.texts[i] = text_or_blank(kInstructionTexts[i]);
+    d.texts[i] = settings_text_or_blank(kInstructionTexts[i]);
     d.enabled[i] = 1;
   }
   if (keeper) d.enabled[2] = d.enabled[3] = d.enabled[4] = 0;
@@ -97,12 +92,12 @@ void fill_roles(void* user, int, OptionDescription& d) {
   std::uint8_t codes[8];
   const int n = role_alternatives(role, codes);
   d.width = 152;
-  d.title = text_or_blank(kRoleTitle);
+  d.title = settings_text_or_blank(kRoleTitle);
   d.has_values = d.has_enabled_flags = 1;
   const int code = role_position_code(role);
   d.current = code == 0 ? 1 : code;
   for (int i = 0; i < n; ++i) {
-    d.texts[i] = text_or_blank(kPositionCodeTexts + codes[i]);
+    d.texts[i] = settings_text_or_blank(kPositionCodeTexts + codes[i]);
     d.values[i] = codes[i];
     d.enabled[i] = position_code_allowed(p, b, codes[i]) ? 1 : 0;
   }
@@ -111,28 +106,28 @@ void fill_roles(void* user, int, OptionDescription& d) {
 void fill_mentality(void* user, int, OptionDescription& d) {
   TeamSettingsSide& s = *static_cast<TeamSettingsSide*>(user);
   d.width = 152;
-  d.title = text_or_blank(kMentalityTitle);
+  d.title = settings_text_or_blank(kMentalityTitle);
   d.has_values = 1;
   d.current = *player_byte(s, formation::kLines);
-  for (int i = 0; i < 3; ++i) d.texts[i] = text_or_blank(kMentalityTexts[i]), d.values[i] = i;
+  for (int i = 0; i < 3; ++i) d.texts[i] = settings_text_or_blank(kMentalityTexts[i]), d.values[i] = i;
 }
 
 void fill_marking(void* user, int, OptionDescription& d) {
   TeamSettingsSide& s = *static_cast<TeamSettingsSide*>(user);
   d.width = 152;
-  d.title = text_or_blank(kMarkingTitle);
+  d.title = settings_text_or_blank(kMarkingTitle);
   d.has_values = 1;
   d.current = std::min<int>(*player_byte(s, formation::kMarkingKinds), 2);
-  for (int i = 0; i < 3; ++i) d.texts[i] = text_or_blank(kMarkingTexts[i]), d.values[i] = i;
+  for (int i = 0; i < 3; ++i) d.texts[i] = settings_text_or_blank(kMarkingTexts[i]), d.values[i] = i;
 }
 
 void fill_man_marking(void* user, int, OptionDescription& d) {
   TeamSettingsSide& s = *static_cast<TeamSettingsSide*>(user);
   d.width = 152;
-  d.title = text_or_blank(kManMarkingTitle);
+  d.title = settings_text_or_blank(kManMarkingTitle);
   d.has_values = 1;
   d.current = *player_byte(s, formation::kMarkingKinds) == 3 ? 3 : 2;
-  for (int i = 0; i < 2; ++i) d.texts[i] = text_or_blank(kManMarkingTexts[i]), d.values[i] = 2 + i;
+  for (int i = 0; i < 2; ++i) d.texts[i] = settings_text_or_blank(kManMarkingTexts[i]), d.values[i] = 2 + i;
 }
 
 void preview_byte(TeamSettingsSide& s, std::size_t field, int value) {

@@ -43,11 +43,6 @@ TeamEditWork g_slot_preview;
 
 bool filled(const std::uint8_t* record) { return record && (record[0] | (record[1] << 8)) != kNoTeam; }
 
-const char* text_or_blank(std::uint32_t id) {
-  const char* t = get_text(id);
-  return t ? t : "";
-}
-
 std::uint8_t* slot_record(TeamSettingsSide& s, int slot) {
   return s.stored ? s.stored + static_cast<std::size_t>(slot) * kTeamRecordSize : nullptr;
 }
@@ -68,7 +63,7 @@ void draw_grid(TeamSettingsSide& s, SlotGrid& g) {
   UiNode* holder = create_sprite_holder(g.cells, 2, nullptr);
   add_colour_sprite(holder, {0, 0, kGridWidth, kGridHeight}, Rgba{200, 200, 200, 230});
   const float bands[kSections] = {0, 52, 140, 190};
-  for (int i = 0; i < kSections; ++i) add_text(g.cells, {4, bands[i], kGridWidth - 8, 18}, text_or_blank(kSectionHeaders[i]), Rgba{0, 0, 0, 255});
+  for (int i = 0; i < kSections; ++i) add_text(g.cells, {4, bands[i], kGridWidth - 8, 18}, settings_text_or_blank(kSectionHeaders[i]), Rgba{0, 0, 0, 255});
   const int cursor = slot_grid_cell(g);
   for (int c = 0; c <= kClearAllCommand; ++c) {
     const Rect r = cell_rect(c);
@@ -88,18 +83,18 @@ void draw_grid(TeamSettingsSide& s, SlotGrid& g) {
   if (cursor < kCurrentCell) {
     const std::uint8_t* r = slot_record(s, cursor);
     if (filled(r)) stored_setup_short_name(r, label, sizeof label);
-    else std::snprintf(label, sizeof label, "%s", text_or_blank(kEmptySlotLabel));
+    else std::snprintf(label, sizeof label, "%s", settings_text_or_blank(kEmptySlotLabel));
   } else if (cursor == kCurrentCell || cursor == kDefaultCell) {
     const std::uint8_t* r = cursor == kDefaultCell ? s.default_setup : nullptr;
     std::uint8_t current[kTeamRecordSize];
     if (!r) work_to_team_record(s.work, current), r = current;
     if (filled(r)) stored_setup_short_name(r, label, sizeof label);
   } else {
-    std::snprintf(label, sizeof label, "%s", text_or_blank(kCommandLabel + static_cast<std::uint32_t>(cursor - kFirstCommand)));
+    std::snprintf(label, sizeof label, "%s", settings_text_or_blank(kCommandLabel + static_cast<std::uint32_t>(cursor - kFirstCommand)));
   }
   add_text(g.cells, {4, kGridHeight - 18, kGridWidth - 8, 18}, label, kWhite);
   if (cursor < kCurrentCell && filled(slot_record(s, cursor)) && g.picked == kNoCell)
-    add_text(g.cells, {4, 140, kGridWidth - 8, 18}, text_or_blank(kPickHintText), Rgba{0, 0, 0, 255});
+    add_text(g.cells, {4, 140, kGridWidth - 8, 18}, settings_text_or_blank(kPickHintText), Rgba{0, 0, 0, 255});
 }
 
 // The board shows what the cell under the cursor would make of the side.
@@ -122,7 +117,7 @@ void ask(TeamSettingsSide& s, std::uint32_t question) {
 
 void show_message(TeamSettingsSide& s, std::uint32_t text) {
   const SlotGrid& g = g_grids[s.side & 1];
-  build_text_box({g.x, g.y + 100, 160, 32}, &s.message, text_or_blank(text), 1, 1, kSettingsDepth - 30);
+  build_text_box({g.x, g.y + 100, 160, 32}, &s.message, settings_text_or_blank(text), 1, 1, kSettingsDepth - 30);
 }
 
 void relabel(TeamSettingsSide& s) { draw_grid(s, g_grids[s.side & 1]); }

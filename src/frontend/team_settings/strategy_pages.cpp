@@ -36,11 +36,6 @@ StrategyWheel g_wheels[2];
 
 Rect wheel_rect(const StrategyWheel& g) { return {g.x, g.y, kWheelWidth, kWheelRow * (kStrategies + 1) + 4}; }
 
-const char* text_or_blank(std::uint32_t id) {
-  const char* t = get_text(id);
-  return t ? t : "";
-}
-
 std::uint8_t* buttons(TeamEditWork& w) { return w.edit.work + lineup::kStrategyButtons; }
 
 
@@ -63,14 +58,14 @@ void draw_wheel(TeamSettingsSide& s, StrategyWheel& g) {
   g.cells = create_screen_group(g.root, 0, nullptr);
   UiNode* holder = create_sprite_holder(g.cells, 2, nullptr);
   add_colour_sprite(holder, {0, 0, kWheelWidth, kWheelRow * (kStrategies + 1) + 4}, kPanel);
-  add_text(g.cells, {4, 1, kWheelWidth - 8, kWheelRow}, text_or_blank(kWheelCaption), kBlack);
+  add_text(g.cells, {4, 1, kWheelWidth - 8, kWheelRow}, settings_text_or_blank(kWheelCaption), kBlack);
   const std::uint8_t* b = buttons(s.work);
   for (int i = 0; i < kStrategies; ++i) {
     const float y = kWheelRow * static_cast<float>(i + 1) + 2;
     bool assigned = false;
     for (int k = 0; k < kStrategyButtons; ++k) assigned = assigned || b[k] == i;
     add_colour_sprite(holder, {2, y, kWheelWidth - 4, kWheelRow - 1}, i == g.cursor ? kCursorCell : assigned ? kAssignedCell : kOtherCell);
-    add_text(g.cells, {24, y, kWheelWidth - 30, kWheelRow}, text_or_blank(kStrategyTexts[i]), i == g.cursor ? kWhite : kBlack);
+    add_text(g.cells, {24, y, kWheelWidth - 30, kWheelRow}, settings_text_or_blank(kStrategyTexts[i]), i == g.cursor ? kWhite : kBlack);
     // The glyphs of the buttons holding this strategy (dimmed while one is
     // picked); the picked one stands at the cursor.
     for (int k = 0; k < kStrategyButtons; ++k)

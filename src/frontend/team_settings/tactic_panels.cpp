@@ -31,11 +31,6 @@ constexpr int kMeaningRow = 5;
 constexpr float kMeaningLabelWidth = 22;
 const char* const kLetterNames[3] = {"A", "B", "C"};
 
-const char* text_or_blank(std::uint32_t id) {
-  const char* t = id ? get_text(id) : nullptr;
-  return t ? t : "";
-}
-
 bool defender_role(std::uint8_t role) { return role >= 1 && role <= 7; }
 
 Rect panel_rect(float x, float y) { return {x, y, kPanelWidth, kPanelHeight}; }
@@ -46,7 +41,7 @@ UiNode* build_frame(float x, float y, int side, float depth, std::uint32_t heade
   if (!root) return nullptr;
   const Rect local{0, 0, kPanelWidth, kPanelHeight};
   create_list_panel(root, local, side);
-  add_text(root, list_header_rect(local), text_or_blank(header), kWhite);
+  add_text(root, list_header_rect(local), settings_text_or_blank(header), kWhite);
   UiNode* frames = create_sprite_holder(root, 2, nullptr);
   *highlight = add_colour_sprite(frames, list_row_rect(local, 0), kFrame);
   return root;
@@ -62,13 +57,13 @@ void draw_strategy_values(StrategyList& l) {
     if (kRowCaptions[row]) {
       const bool greyed = row == 4 && !l.enabled[kChosenCursor];
       add_text(l.values, row >= 7 ? list_row_text_rect(local, row, false) : list_row_rect(local, row),
-               text_or_blank(kRowCaptions[row]), greyed ? kDisabled : kCaption);
+               settings_text_or_blank(kRowCaptions[row]), greyed ? kDisabled : kCaption);
     }
   for (int c = 0; c < kStrategyCursors; ++c) {
     const int row = kStrategyRows[c];
     const char* text = "";
-    if (c == 0) text = text_or_blank(kLevelTexts[l.level & 3]);
-    else if (c == 1) text = text_or_blank(kModeTexts[l.mode % 3]);
+    if (c == 0) text = settings_text_or_blank(kLevelTexts[l.level & 3]);
+    else if (c == 1) text = settings_text_or_blank(kModeTexts[l.mode % 3]);
     else if (c == 2) text = l.chosen < kEditStarters && l.names[l.slots[l.chosen]] ? l.names[l.slots[l.chosen]] : "---";
     else text = kLetterNames[l.letters[c - 3] % 3];
     const Rgba colour = !l.enabled[c] ? kDisabled : c == l.cursor ? kWhite : kBlack;
@@ -88,7 +83,7 @@ void draw_tactic_letters(TacticLetters& p) {
   const bool left = p.side == 1;
   for (int i = 0; i < tactics::kLetterCount; ++i) {
     const Rgba c = i == p.cursor ? kWhite : kBlack;
-    add_text(p.values, list_row_text_rect(local, i, left), text_or_blank(kLetterCaptions[i]), c);
+    add_text(p.values, list_row_text_rect(local, i, left), settings_text_or_blank(kLetterCaptions[i]), c);
     add_text(p.values, list_row_mark_rect(local, i, left), kLetterNames[p.letters[i] % 3], c);
   }
   // The meaning of the value under the cursor.
@@ -249,7 +244,7 @@ void create_tactic_letters(TacticLetters& p, float x, float y, int side, float d
     std::snprintf(label, sizeof label, "%s:", kLetterNames[k]);
     add_text(p.meanings[k], {row.x, row.y, kMeaningLabelWidth, row.h}, label, kBlack, label_font());
     const Rect text{row.x + kMeaningLabelWidth, row.y, row.w - kMeaningLabelWidth, row.h};
-    create_wrapped_text_nodes(p.meanings[k], label_font(), text_or_blank(kLetterMeanings + static_cast<std::uint32_t>(k)),
+    create_wrapped_text_nodes(p.meanings[k], label_font(), settings_text_or_blank(kLetterMeanings + static_cast<std::uint32_t>(k)),
                               text, kBlack, row.h);
     set_node_visible(p.meanings[k], 0);
   }

@@ -61,11 +61,6 @@ TutorialScreen g_tutorials[2];
 
 std::uint8_t real_input(const TutorialScreen& t) { return t.saved_input; }
 
-const char* text_or_blank(std::uint32_t id) {
-  const char* s = get_text(id);
-  return s ? s : "";
-}
-
 void* label_font_user() { return reinterpret_cast<void*>(static_cast<std::intptr_t>(label_font())); }
 
 bool is_text_step(const TutorialStep* s) { return s->kind == kStepFirstText || s->kind == kStepText; }
@@ -88,7 +83,7 @@ void line_with_button_name(char* line, int pad_layout) {
   char rest[kLineBytes];
   std::snprintf(rest, sizeof rest, "%s", at + std::strlen(placeholder));
   const std::size_t room = kLineBytes - static_cast<std::size_t>(at - line);
-  std::snprintf(at, room, "%s%s", text_or_blank(confirm_button_text(pad_layout)), rest);
+  std::snprintf(at, room, "%s%s", settings_text_or_blank(confirm_button_text(pad_layout)), rest);
 }
 
 void free_window(TutorialScreen& t) {
@@ -120,7 +115,7 @@ void draw_window(TutorialScreen& t) {
     line_with_button_name(line, t.screen ? t.screen->work.button_glyph : 0);
     add_text(t.window, {8, 8 + kLine * static_cast<float>(i), width, kLine}, line, kBlack, label_font());
   }
-  t.continue_caption = add_text(t.window, {r.w - 88, r.h - 18, 80, kLine}, text_or_blank(kContinueText), kHint);
+  t.continue_caption = add_text(t.window, {r.w - 88, r.h - 18, 80, kLine}, settings_text_or_blank(kContinueText), kHint);
   t.arrows[0] = add_text(t.window, {4, r.h - 18, 12, kLine}, "<", kHint);
   t.arrows[1] = add_text(t.window, {r.w - 16, r.h - 18, 12, kLine}, ">", kHint);
   set_node_visible(t.continue_caption, newest_shown(t) ? 1 : 0);
@@ -146,7 +141,7 @@ void draw_menu(TutorialScreen& t) {
     const int topic = t.top_row + row;
     const Rgba c = topic == t.cursor ? kWhite : t.enabled[topic] ? kBlack : kGrey;
     add_text(t.menu, {6, 2 + kMenuRow * static_cast<float>(row), kMenuWidth - 16, kMenuRow},
-             text_or_blank(tutorial_topic_text(topic)), c);
+             settings_text_or_blank(tutorial_topic_text(topic)), c);
   }
 }
 
@@ -159,7 +154,7 @@ void build_caption(TutorialScreen& t) {
   UiNode* holder = create_sprite_holder(t.caption, 2, nullptr);
   add_frame_patch(holder, {x, 4, 128, 22});
   add_texture_sprite(holder, {x + 4, 7, 28, 15}, kScreenTexture, settings_icon_uv(0));
-  add_text(t.caption, {x + 34, 6, 92, kLine}, text_or_blank(kCaptionText), kCaptionColour);
+  add_text(t.caption, {x + 34, 6, 92, kLine}, settings_text_or_blank(kCaptionText), kCaptionColour);
   set_node_visible(t.caption, 0);
 }
 
