@@ -121,6 +121,7 @@ inline constexpr HudText kHudTexts[] = {
     {0xB0079, "GOLDEN GOAL"},
     {0x670009, "Computer takes the kick"},
     {0x67000B, "Your kick: press shoot"},
+    {0x670012, "Continue"},
     // The page buttons of the team settings screen's lists.
     {0x670014, "L1"},
     {0x670015, "R1"},

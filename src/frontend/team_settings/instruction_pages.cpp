@@ -43,11 +43,7 @@ constexpr Rgba kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255}, kPanel{180, 180
 TeamEditWork g_instruction_preview;
 DirectionSelector g_selectors[2];
 OpponentPicker g_pickers[2];
-
-const char* text_or_blank(std::uint32_t id) {
-  const char* t = get_text(id);
-  return t ? t : "";
-}
+std::uint8_t g_pages_were_on[2] = {1, 1};
 
 int depth_slot(const TeamSettingsSide& s) { return std::min<int>(s.menu_depth, kCursorDepths - 1); }
 
@@ -81,7 +77,7 @@ void fill_instructions(void* user, int, OptionDescription& d) {
   d.has_enabled_flags = 1;
   const bool keeper = chosen_position(s) == 0;
   for (int i = 0; i < kEntries; ++i) {
-    d.texts[i] = text_or_blank(kInstructionTexts[i]);
+    d.texts[i] = settings_text_or_blank(kInstructionTexts[i]);
     d.enabled[i] = 1;
   }
   if (keeper) d.enabled[2] = d.enabled[3] = d.enabled[4] = 0;
@@ -96,12 +92,12 @@ void fill_roles(void* user, int, OptionDescription& d) {
   std::uint8_t codes[8];
   const int n = role_alternatives(role, codes);
   d.width = 152;
-  d.title = text_or_blank(kRoleTitle);
+  d.title = settings_text_or_blank(kRoleTitle);
   d.has_values = d.has_enabled_flags = 1;
   const int code = role_position_code(role);
   d.current = code == 0 ? 1 : code;
   for (int i = 0; i < n; ++i) {
-    d.texts[i] = text_or_blank(kPositionCodeTexts + codes[i]);
+    d.texts[i] = settings_text_or_blank(kPositionCodeTexts + codes[i]);
     d.values[i] = codes[i];
     d.enabled[i] = position_code_allowed(p, b, codes[i]) ? 1 : 0;
   }
@@ -110,28 +106,28 @@ void fill_roles(void* user, int, OptionDescription& d) {
 void fill_mentality(void* user, int, OptionDescription& d) {
   TeamSettingsSide& s = *static_cast<TeamSettingsSide*>(user);
   d.width = 152;
-  d.title = text_or_blank(kMentalityTitle);
+  d.title = settings_text_or_blank(kMentalityTitle);
   d.has_values = 1;
   d.current = *player_byte(s, formation::kLines);
-  for (int i = 0; i < 3; ++i) d.texts[i] = text_or_blank(kMentalityTexts[i]), d.values[i] = i;
+  for (int i = 0; i < 3; ++i) d.texts[i] = settings_text_or_blank(kMentalityTexts[i]), d.values[i] = i;
 }
 
 void fill_marking(void* user, int, OptionDescription& d) {
   TeamSettingsSide& s = *static_cast<TeamSettingsSide*>(user);
   d.width = 152;
-  d.title = text_or_blank(kMarkingTitle);
+  d.title = settings_text_or_blank(kMarkingTitle);
   d.has_values = 1;
   d.current = std::min<int>(*player_byte(s, formation::kMarkingKinds), 2);
-  for (int i = 0; i < 3; ++i) d.texts[i] = text_or_blank(kMarkingTexts[i]), d.values[i] = i;
+  for (int i = 0; i < 3; ++i) d.texts[i] = settings_text_or_blank(kMarkingTexts[i]), d.values[i] = i;
 }
 
 void fill_man_marking(void* user, int, OptionDescription& d) {
   TeamSettingsSide& s = *static_cast<TeamSettingsSide*>(user);
   d.width = 152;
-  d.title = text_or_blank(kManMarkingTitle);
+  d.title = settings_text_or_blank(kManMarkingTitle);
   d.has_values = 1;
   d.current = *player_byte(s, formation::kMarkingKinds) == 3 ? 3 : 2;
-  for (int i = 0; i < 2; ++i) d.texts[i] = text_or_blank(kManMarkingTexts[i]), d.values[i] = 2 + i;
+  for (int i = 0; i < 2; ++i) d.texts[i] = settings_text_or_blank(kManMarkingTexts[i]), d.values[i] = 2 + i;
 }
 
 void preview_byte(TeamSettingsSide& s, std::size_t field, int value) {
@@ -251,25 +247,45 @@ int page_instruction_player(TeamSettingsSide& s) {
 int page_instruction_menu(TeamSettingsSide& s) {
   OptionPopupList& box = s.menu.options;
   const int slot = std::min<int>(s.menu_depth + 1, kCursorDepths - 1);
+  // While the box is open the shoulder buttons change the player, so they
+  // do not turn the list's column pages.
+  std::uint8_t& pages_on = g_pages_were_on[s.side & 1];
+  auto leave = [&](int page) {
+    close_side_box(s);
+    list_enable_pages(s.list, pages_on);
+    return page;
+  };
   if (s.step == 0) {
     board_show(s.board, 1);
+    pages_on = s.list.page_switching;
+    list_enable_pages(s.list, 0);
     open_side_box(s, fill_instructions);
     option_list_select(box, std::min<int>(s.cursor_memory[slot], kEntries - 1));
     board_set_mode(s.board, kEntryBoardModes[box.cursor]);
+    show_position_player(s, chosen_position(s));
     s.step = 1;
+    return kStay;
+  }
+  const int moved = list_page_move(s.list, side_source(s));
+  if (moved == 3 || moved == 6) {
+    // The box is built again for the new player, on the same entry.
+    const int entry = box.cursor;
+    close_side_box(s);
+    open_side_box(s, fill_instructions);
+    option_list_select(box, entry);
+    board_set_mode(s.board, kEntryBoardModes[box.cursor]);
+    show_position_player(s, chosen_position(s));
     return kStay;
   }
   const int r = side_box_input(s);
   if (r == 3) board_set_mode(s.board, kEntryBoardModes[box.cursor]);
   if (r == 1) {
-    close_side_box(s);
     board_show(s.board, 0);
-    return kPlayerPage;
+    return leave(kPlayerPage);
   }
   if (r == 2) {
     s.cursor_memory[slot] = box.cursor;
-    close_side_box(s);
-    return kEntryPages[box.cursor];
+    return leave(kEntryPages[box.cursor]);
   }
   return kStay;
 }

@@ -12,6 +12,7 @@
 
 #include "frontend/team_settings/memory_page.h"
 #include "frontend/team_settings/team_settings.h"
+#include "frontend/team_settings/tutorial.h"
 #include "modes/team_records.h"
 #include "sound/sound.h"
 #include "ui2d/menu_sounds.h"
@@ -32,7 +33,6 @@ constexpr std::uint32_t kSectionHeaders[kSections] = {0x3f0000, 0x3f0001, 0x3f00
 constexpr std::uint32_t kEmptySlotLabel = 0x3f0002, kPickHintText = 0x3f0025, kCommandLabel = 0x3c0024;
 constexpr float kGridWidth = 152, kGridHeight = 243, kCell = 22, kCellPitch = 27, kSlotRowGap = 40;
 constexpr float kGridPlaces[2][2] = {{-241, -150}, {89, -150}};
-constexpr float kSlideSpeed = 16.0f;
 constexpr int kMessageFrames = 20;
 constexpr Rgba kFilled{60, 110, 170, 255}, kEmpty{30, 30, 30, 255}, kCommand{120, 120, 120, 255},
     kCursor{255, 220, 60, 255}, kPickedColour{220, 80, 60, 255}, kWhite{255, 255, 255, 255}, kDim{128, 128, 128, 255};
@@ -42,11 +42,6 @@ SlotGrid g_grids[2];
 TeamEditWork g_slot_preview;
 
 bool filled(const std::uint8_t* record) { return record && (record[0] | (record[1] << 8)) != kNoTeam; }
-
-const char* text_or_blank(std::uint32_t id) {
-  const char* t = get_text(id);
-  return t ? t : "";
-}
 
 std::uint8_t* slot_record(TeamSettingsSide& s, int slot) {
   return s.stored ? s.stored + static_cast<std::size_t>(slot) * kTeamRecordSize : nullptr;
@@ -68,7 +63,7 @@ void draw_grid(TeamSettingsSide& s, SlotGrid& g) {
   UiNode* holder = create_sprite_holder(g.cells, 2, nullptr);
   add_colour_sprite(holder, {0, 0, kGridWidth, kGridHeight}, Rgba{200, 200, 200, 230});
   const float bands[kSections] = {0, 52, 140, 190};
-  for (int i = 0; i < kSections; ++i) add_text(g.cells, {4, bands[i], kGridWidth - 8, 18}, text_or_blank(kSectionHeaders[i]), Rgba{0, 0, 0, 255});
+  for (int i = 0; i < kSections; ++i) add_text(g.cells, {4, bands[i], kGridWidth - 8, 18}, settings_text_or_blank(kSectionHeaders[i]), Rgba{0, 0, 0, 255});
   const int cursor = slot_grid_cell(g);
   for (int c = 0; c <= kClearAllCommand; ++c) {
     const Rect r = cell_rect(c);
@@ -88,18 +83,18 @@ void draw_grid(TeamSettingsSide& s, SlotGrid& g) {
   if (cursor < kCurrentCell) {
     const std::uint8_t* r = slot_record(s, cursor);
     if (filled(r)) stored_setup_short_name(r, label, sizeof label);
-    else std::snprintf(label, sizeof label, "%s", text_or_blank(kEmptySlotLabel));
+    else std::snprintf(label, sizeof label, "%s", settings_text_or_blank(kEmptySlotLabel));
   } else if (cursor == kCurrentCell || cursor == kDefaultCell) {
     const std::uint8_t* r = cursor == kDefaultCell ? s.default_setup : nullptr;
     std::uint8_t current[kTeamRecordSize];
     if (!r) work_to_team_record(s.work, current), r = current;
     if (filled(r)) stored_setup_short_name(r, label, sizeof label);
   } else {
-    std::snprintf(label, sizeof label, "%s", text_or_blank(kCommandLabel + static_cast<std::uint32_t>(cursor - kFirstCommand)));
+    std::snprintf(label, sizeof label, "%s", settings_text_or_blank(kCommandLabel + static_cast<std::uint32_t>(cursor - kFirstCommand)));
   }
   add_text(g.cells, {4, kGridHeight - 18, kGridWidth - 8, 18}, label, kWhite);
   if (cursor < kCurrentCell && filled(slot_record(s, cursor)) && g.picked == kNoCell)
-    add_text(g.cells, {4, 140, kGridWidth - 8, 18}, text_or_blank(kPickHintText), Rgba{0, 0, 0, 255});
+    add_text(g.cells, {4, 140, kGridWidth - 8, 18}, settings_text_or_blank(kPickHintText), Rgba{0, 0, 0, 255});
 }
 
 // The board shows what the cell under the cursor would make of the side.
@@ -122,7 +117,7 @@ void ask(TeamSettingsSide& s, std::uint32_t question) {
 
 void show_message(TeamSettingsSide& s, std::uint32_t text) {
   const SlotGrid& g = g_grids[s.side & 1];
-  build_text_box({g.x, g.y + 100, 160, 32}, &s.message, text_or_blank(text), 1, 1, kSettingsDepth - 30);
+  build_text_box({g.x, g.y + 100, 160, 32}, &s.message, settings_text_or_blank(text), 1, 1, kSettingsDepth - 30);
 }
 
 void relabel(TeamSettingsSide& s) { draw_grid(s, g_grids[s.side & 1]); }
@@ -246,7 +241,12 @@ void swap_memory_slots(TeamSettingsSide& s) {
 
 void take_other_side_slots(TeamSettingsSide& s) {
   if (!s.other || !s.stored || !s.other->stored || s.stored == s.other->stored) return;
-  std::memcpy(s.stored, s.other->stored, kMemorySlotsPerSide * kTeamRecordSize);
+  // While the other side's guided help runs, its own slots are the ones it
+  // saved; what the help shows in them is only for the demonstration.
+  const TeamSettingsSide& o = *s.other;
+  const TutorialScreen& help = side_tutorial(o.side);
+  if (o.help_view && help.screen == &o) std::memcpy(s.stored, help.saved_slots, sizeof help.saved_slots);
+  else std::memcpy(s.stored, o.stored, kMemorySlotsPerSide * kTeamRecordSize);
 }
 
 int page_memory_slots(TeamSettingsSide& s) {
@@ -256,8 +256,8 @@ int page_memory_slots(TeamSettingsSide& s) {
   g.command_enabled[0] = g.command_enabled[1] = 0;
   g.command_enabled[2] = g.command_enabled[3] = g.command_enabled[4] = 1;
   if (g.root) {
-    g.x = approach_value(g.x, g.target_x, kSlideSpeed);
-    g.y = approach_value(g.y, g.target_y, kSlideSpeed);
+    g.x = approach_value(g.x, g.target_x, kPanelSlideSpeed);
+    g.y = approach_value(g.y, g.target_y, kPanelSlideSpeed);
     place_node(g.root, {g.x, g.y, kGridWidth, kGridHeight});
   }
   if (s.slot_refresh) {
@@ -281,7 +281,7 @@ int page_memory_slots(TeamSettingsSide& s) {
       return kStay;
     }
     case 1: {
-      if (s.slot_request == 1) {
+      if (s.slot_request == 1 && !s.help_view) {
         s.slot_request = 2;
         ask(s, kSwapQuestion);
         s.step = 10;

@@ -14,6 +14,7 @@
 #include "frontend/team_settings/strategy_pages.h"
 #include "frontend/team_settings/strategy_presets.h"
 #include "frontend/team_settings/team_settings.h"
+#include "frontend/team_settings/tutorial.h"
 #include "frontend/text_format.h"
 #include "shell/console/pad_library.h"
 #include "sound/sound.h"
@@ -51,6 +52,7 @@ constexpr Rgba kPanel{180, 180, 180, 235}, kStripA{215, 215, 215, 255}, kStripB{
 // the menu of an alternative formation set).
 constexpr int kFullMenuTargets[kSideMenuItems] = {0, 2, 5, 12, 17, 19, 26, 31, 32, -1};
 constexpr int kSetMenuTargets[4] = {5, 12, 19, 31};
+constexpr int kHelpItem = 9;
 
 bool screen_running() { return g_team_settings.state == 3; }
 
@@ -90,7 +92,8 @@ void enable_built_entries(TeamSettingsSide& s, const std::uint8_t* table) {
     } else if (i < 4) {
       target = kSetMenuTargets[i];
     }
-    const bool built = target == 0 || (target > 0 && target < kSubStates && g_side_page_handlers[target] != nullptr);
+    const bool built = target == 0 || (target > 0 && target < kSubStates && g_side_page_handlers[target] != nullptr) ||
+                       (table == kFullMenuA && i == kHelpItem);
     side_menu_enable(s.menu, i, built ? 1 : 0);
   }
 }
@@ -163,8 +166,12 @@ int main_menu(TeamSettingsSide& s) {
       s.menu_depth = static_cast<std::uint8_t>(std::min(s.menu_depth + 1, kCursorDepths - 1));
       side_goto(s, 19);
       return 0;
+    case kHelpItem:
+      list_set_page_index(s.list, 0);
+      tutorial_start(side_tutorial(s.side), s);
+      return 0;
     default:
-      return 0;  // the guided help is not in this program (shown grey)
+      return 0;
   }
 }
 
@@ -514,8 +521,13 @@ void side_refresh_views(TeamSettingsSide& s) {
     }
   }
   if (reset) list_refresh(o.list, &o.work), board_load_team(o.board, &o.work);
-  list_set_data_source(o.list, &s.work);
-  board_show_opponents(o.board, &s.work);
+  // While this side's guided help runs, the other side sees the set-up the
+  // help will give back (the split squads share one team: there it sees the
+  // demonstration).
+  const bool help = s.help_view && !split_squad_mode(s.flags);
+  const TeamEditWork* shown = help ? &side_tutorial(s.side).saved_work : &s.work;
+  list_set_data_source(o.list, shown);
+  board_show_opponents(o.board, shown);
   o.refresh = 1;
 }
 

@@ -27,16 +27,14 @@ constexpr std::uint32_t kWheelCaption = 0x3f000d;
 constexpr int kDefenderStrategy = 7, kFirstSetStrategy = 11;
 constexpr float kWheelWidth = 150, kWheelRow = 17;
 constexpr float kWheelPlaces[2][2] = {{-241, -150}, {89, -150}};
+constexpr float kWheelSlide = 200;
 constexpr Rgba kCursorCell{20, 40, 110, 255}, kAssignedCell{60, 130, 60, 255}, kOtherCell{200, 200, 200, 255},
     kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kDimmed{128, 128, 128, 255}, kPanel{180, 180, 180, 235};
 const char* const kButtonNames[kStrategyButtons] = {"1", "2", "3", "4"};
 
 StrategyWheel g_wheels[2];
 
-const char* text_or_blank(std::uint32_t id) {
-  const char* t = get_text(id);
-  return t ? t : "";
-}
+Rect wheel_rect(const StrategyWheel& g) { return {g.x, g.y, kWheelWidth, kWheelRow * (kStrategies + 1) + 4}; }
 
 std::uint8_t* buttons(TeamEditWork& w) { return w.edit.work + lineup::kStrategyButtons; }
 
@@ -60,14 +58,14 @@ void draw_wheel(TeamSettingsSide& s, StrategyWheel& g) {
   g.cells = create_screen_group(g.root, 0, nullptr);
   UiNode* holder = create_sprite_holder(g.cells, 2, nullptr);
   add_colour_sprite(holder, {0, 0, kWheelWidth, kWheelRow * (kStrategies + 1) + 4}, kPanel);
-  add_text(g.cells, {4, 1, kWheelWidth - 8, kWheelRow}, text_or_blank(kWheelCaption), kBlack);
+  add_text(g.cells, {4, 1, kWheelWidth - 8, kWheelRow}, settings_text_or_blank(kWheelCaption), kBlack);
   const std::uint8_t* b = buttons(s.work);
   for (int i = 0; i < kStrategies; ++i) {
     const float y = kWheelRow * static_cast<float>(i + 1) + 2;
     bool assigned = false;
     for (int k = 0; k < kStrategyButtons; ++k) assigned = assigned || b[k] == i;
     add_colour_sprite(holder, {2, y, kWheelWidth - 4, kWheelRow - 1}, i == g.cursor ? kCursorCell : assigned ? kAssignedCell : kOtherCell);
-    add_text(g.cells, {24, y, kWheelWidth - 30, kWheelRow}, text_or_blank(kStrategyTexts[i]), i == g.cursor ? kWhite : kBlack);
+    add_text(g.cells, {24, y, kWheelWidth - 30, kWheelRow}, settings_text_or_blank(kStrategyTexts[i]), i == g.cursor ? kWhite : kBlack);
     // The glyphs of the buttons holding this strategy (dimmed while one is
     // picked); the picked one stands at the cursor.
     for (int k = 0; k < kStrategyButtons; ++k)
@@ -182,14 +180,23 @@ int page_strategy_buttons(TeamSettingsSide& s) {
       free_node(g.root);
       g = StrategyWheel{};
       const int side = s.side & 1;
-      g.root = create_screen_root({kWheelPlaces[side][0], kWheelPlaces[side][1], kWheelWidth, kWheelRow * (kStrategies + 1) + 4},
-                                  kSettingsDepth - 20);
+      g.target_x = kWheelPlaces[side][0];
+      g.target_y = kWheelPlaces[side][1];
+      g.x = side == 0 ? g.target_x - kWheelSlide : g.target_x + kWheelSlide;
+      g.y = g.target_y;
+      g.root = create_screen_root(wheel_rect(g), kSettingsDepth - 20);
       set_node_visible(s.list.root, 0);
       draw_wheel(s, g);
       s.step = 1;
       return kStay;
     }
     case 1: {
+      if (g.x != g.target_x || g.y != g.target_y) {
+        g.x = approach_value(g.x, g.target_x, kPanelSlideSpeed);
+        g.y = approach_value(g.y, g.target_y, kPanelSlideSpeed);
+        place_node(g.root, wheel_rect(g));
+        return kStay;
+      }
       const std::uint32_t pressed = side_buttons_pressed(source);
       if (pressed & kButtonBack) {
         SD_call(kSoundMenuBack);

@@ -13,6 +13,7 @@ constexpr int kStrategyButtons = 4;
 constexpr std::uint8_t kNoButton = 255;
 
 struct StrategyWheel {
+  float x = 0, y = 0, target_x = 0, target_y = 0;  // it slides in from the side's edge
   std::uint8_t cursor = 0;       // 0..12
   std::uint8_t picked = kNoButton;  // the button being given a new strategy
   UiNode* root = nullptr;

@@ -24,14 +24,12 @@ constexpr std::uint32_t kModeTexts[3] = {0x3d0002, 0x3d0004, 0x3d0005};
 constexpr std::uint32_t kListHeader = 0x3c0016, kLettersHeader = 0x3c0015, kLetterMeanings = 0x10c0000;
 constexpr Rgba kCaption{49, 120, 49, 255}, kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255},
     kDisabled{75, 75, 75, 255}, kFrame{20, 40, 110, 255};
-constexpr float kSlideSpeed = 16.0f;
 constexpr int kChosenCursor = 2;
+// The letters' meanings stand from row 5 down; the label takes this much of
+// the row.
+constexpr int kMeaningRow = 5;
+constexpr float kMeaningLabelWidth = 22;
 const char* const kLetterNames[3] = {"A", "B", "C"};
-
-const char* text_or_blank(std::uint32_t id) {
-  const char* t = id ? get_text(id) : nullptr;
-  return t ? t : "";
-}
 
 bool defender_role(std::uint8_t role) { return role >= 1 && role <= 7; }
 
@@ -43,7 +41,7 @@ UiNode* build_frame(float x, float y, int side, float depth, std::uint32_t heade
   if (!root) return nullptr;
   const Rect local{0, 0, kPanelWidth, kPanelHeight};
   create_list_panel(root, local, side);
-  add_text(root, list_header_rect(local), text_or_blank(header), kWhite);
+  add_text(root, list_header_rect(local), settings_text_or_blank(header), kWhite);
   UiNode* frames = create_sprite_holder(root, 2, nullptr);
   *highlight = add_colour_sprite(frames, list_row_rect(local, 0), kFrame);
   return root;
@@ -59,13 +57,13 @@ void draw_strategy_values(StrategyList& l) {
     if (kRowCaptions[row]) {
       const bool greyed = row == 4 && !l.enabled[kChosenCursor];
       add_text(l.values, row >= 7 ? list_row_text_rect(local, row, false) : list_row_rect(local, row),
-               text_or_blank(kRowCaptions[row]), greyed ? kDisabled : kCaption);
+               settings_text_or_blank(kRowCaptions[row]), greyed ? kDisabled : kCaption);
     }
   for (int c = 0; c < kStrategyCursors; ++c) {
     const int row = kStrategyRows[c];
     const char* text = "";
-    if (c == 0) text = text_or_blank(kLevelTexts[l.level & 3]);
-    else if (c == 1) text = text_or_blank(kModeTexts[l.mode % 3]);
+    if (c == 0) text = settings_text_or_blank(kLevelTexts[l.level & 3]);
+    else if (c == 1) text = settings_text_or_blank(kModeTexts[l.mode % 3]);
     else if (c == 2) text = l.chosen < kEditStarters && l.names[l.slots[l.chosen]] ? l.names[l.slots[l.chosen]] : "---";
     else text = kLetterNames[l.letters[c - 3] % 3];
     const Rgba colour = !l.enabled[c] ? kDisabled : c == l.cursor ? kWhite : kBlack;
@@ -85,14 +83,12 @@ void draw_tactic_letters(TacticLetters& p) {
   const bool left = p.side == 1;
   for (int i = 0; i < tactics::kLetterCount; ++i) {
     const Rgba c = i == p.cursor ? kWhite : kBlack;
-    add_text(p.values, list_row_text_rect(local, i, left), text_or_blank(kLetterCaptions[i]), c);
+    add_text(p.values, list_row_text_rect(local, i, left), settings_text_or_blank(kLetterCaptions[i]), c);
     add_text(p.values, list_row_mark_rect(local, i, left), kLetterNames[p.letters[i] % 3], c);
   }
   // The meaning of the value under the cursor.
   const int v = p.letters[p.cursor % tactics::kLetterCount] % 3;
-  char label[48];
-  std::snprintf(label, sizeof label, "%s: %s", kLetterNames[v], text_or_blank(kLetterMeanings + static_cast<std::uint32_t>(v)));
-  add_text(p.values, list_row_rect(local, 5), label, kBlack);
+  for (int k = 0; k < 3; ++k) set_node_visible(p.meanings[k], k == v ? 1 : 0);
   if (p.highlight) {
     const Rect r = list_row_rect(local, p.cursor % tactics::kLetterCount);
     set_sprite_rect(p.highlight, r.x, r.y, r.w, r.h);
@@ -109,8 +105,8 @@ int next_enabled(const StrategyList& l, int c, int step) {
 }
 
 bool slide(float& x, float& y, float tx, float ty, UiNode* root) {
-  x = approach_value(x, tx, kSlideSpeed);
-  y = approach_value(y, ty, kSlideSpeed);
+  x = approach_value(x, tx, kPanelSlideSpeed);
+  y = approach_value(y, ty, kPanelSlideSpeed);
   if (root) place_node(root, panel_rect(x, y));
   return x == tx && y == ty;
 }
@@ -239,6 +235,19 @@ void create_tactic_letters(TacticLetters& p, float x, float y, int side, float d
   p.y = p.target_y = y;
   p.side = static_cast<std::uint8_t>(side);
   p.root = build_frame(x, y, side, depth, kLettersHeader, &p.highlight);
+  // The three meanings: "A:" in the label font, then the text wrapped to
+  // what the row leaves beside it.
+  const Rect row = list_row_rect({0, 0, kPanelWidth, kPanelHeight}, kMeaningRow);
+  for (int k = 0; k < 3; ++k) {
+    p.meanings[k] = create_screen_group(p.root, 0, nullptr);
+    char label[4];
+    std::snprintf(label, sizeof label, "%s:", kLetterNames[k]);
+    add_text(p.meanings[k], {row.x, row.y, kMeaningLabelWidth, row.h}, label, kBlack, label_font());
+    const Rect text{row.x + kMeaningLabelWidth, row.y, row.w - kMeaningLabelWidth, row.h};
+    create_wrapped_text_nodes(p.meanings[k], label_font(), settings_text_or_blank(kLetterMeanings + static_cast<std::uint32_t>(k)),
+                              text, kBlack, row.h);
+    set_node_visible(p.meanings[k], 0);
+  }
   draw_tactic_letters(p);
 }
 

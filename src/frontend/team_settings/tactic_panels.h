@@ -49,6 +49,9 @@ struct TacticLetters {
   UiNode* root = nullptr;
   UiNode* values = nullptr;
   UiNode* description = nullptr;
+  // The meanings of A, B and C (a label and the wrapped text each); only
+  // the one of the cursor row's value is shown.
+  UiNode* meanings[3] = {};
   Sprite* highlight = nullptr;
 };
 

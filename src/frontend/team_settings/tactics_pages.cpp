@@ -28,11 +28,6 @@ constexpr float kPanelStart[2][2] = {{-416, -47}, {253, -47}}, kPanelPlace[2][2]
 StrategyList g_strategy_lists[2];
 TacticLetters g_letter_panels[2];
 
-const char* text_or_blank(std::uint32_t id) {
-  const char* t = get_text(id);
-  return t ? t : "";
-}
-
 
 bool locks_side_one(const TeamSettingsSide& s) { return split_squad_mode(s.flags) && s.side == 1; }
 
@@ -41,11 +36,11 @@ bool defender_role(std::uint8_t role) { return role >= 1 && role <= 7; }
 void fill_level(void* user, int, OptionDescription& d) {
   const TeamSettingsSide& s = *static_cast<TeamSettingsSide*>(user);
   d.width = 152;
-  d.title = text_or_blank(kLevelTitle);
+  d.title = settings_text_or_blank(kLevelTitle);
   d.has_values = d.has_enabled_flags = 1;
   d.current = current_block(s.work)[tactics::kLevel];
   for (int i = 0; i < 4; ++i) {
-    d.texts[i] = text_or_blank(kLevelTexts[i]);
+    d.texts[i] = settings_text_or_blank(kLevelTexts[i]);
     d.values[i] = i;
     d.enabled[i] = 1;
   }
@@ -55,11 +50,11 @@ void fill_level(void* user, int, OptionDescription& d) {
 void fill_mode(void* user, int, OptionDescription& d) {
   const TeamSettingsSide& s = *static_cast<TeamSettingsSide*>(user);
   d.width = 152;
-  d.title = text_or_blank(kModeTitle);
+  d.title = settings_text_or_blank(kModeTitle);
   d.has_values = 1;
   d.current = current_block(s.work)[tactics::kMode];
   for (int i = 0; i < 3; ++i) {
-    d.texts[i] = text_or_blank(kModeTexts[i]);
+    d.texts[i] = settings_text_or_blank(kModeTexts[i]);
     d.values[i] = i;
   }
 }

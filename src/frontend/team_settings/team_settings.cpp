@@ -8,6 +8,7 @@
 #include "frontend/side_select.h"
 #include "graphics/device/frame_layer.h"
 #include "frontend/team_settings/formations.h"
+#include "frontend/team_settings/tutorial.h"
 #include "match/ai/decisions/formation_slots.h"
 #include "match/core/controller_rows.h"
 #include "match/core/team_data.h"
@@ -156,6 +157,7 @@ void free_page_widgets(bool drop) {
   free_memory_page_widgets(drop);
   free_strategy_page_widgets(drop);
   free_instruction_page_widgets(drop);
+  free_tutorial_widgets(drop);
 }
 
 void reset_team_settings() {
@@ -423,8 +425,10 @@ int settings_side_update(TeamSettingsSide& s) {
     SD_call(kSoundMenuCursor);
     return 0;
   }
+  if (tutorial_side_update(s)) return 0;
   list_page_buttons(s.list, side_source(s));
-  return side_dispatch(s);
+  const int finished = side_dispatch(s);
+  return s.help_view ? 0 : finished;  // the help never finishes the side
 }
 
 int team_settings_step() {

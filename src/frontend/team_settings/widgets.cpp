@@ -83,6 +83,11 @@ void init_team_settings_labels(int text_language, int flag) {
   l.status_format = flag ? 0x3f0027 : 0x3f000f;
 }
 
+const char* settings_text_or_blank(std::uint32_t id) {
+  const char* t = id ? get_text(id) : nullptr;
+  return t ? t : "";
+}
+
 int label_break_mode() { return g_screen_labels.break_mode; }
 int label_font() { return g_screen_labels.label_font; }
 std::uint32_t status_count_format() { return g_screen_labels.status_format; }

@@ -41,12 +41,17 @@ extern std::uint32_t g_screen_frame_counter;
 void reset_team_settings_widgets();
 
 void init_team_settings_labels(int text_language, int flag);
+// The text of an id, or the empty string when there is none (id 0 names
+// no text).
+const char* settings_text_or_blank(std::uint32_t id);
 int label_break_mode();
 int label_font();
 std::uint32_t status_count_format();
 const char* button_label(int n);
 
-// Curves (speeds scale by 60 / frames per second).
+// Curves (speeds scale by 60 / frames per second). Panels slide into their
+// places at this speed.
+constexpr float kPanelSlideSpeed = 16.0f;
 float approach_value(float current, float target, float speed);
 int pingpong_byte(int a, int b, float speed);
 int pulse_byte(int a, int b, int period);

@@ -123,6 +123,25 @@ TEST_F(InstructionPages, TheKeeperGetsOnlyRunsAndAMentality) {
   EXPECT_EQ(home().sub_state, 1);
 }
 
+TEST_F(InstructionPages, TheShoulderButtonsChangeThePlayerWhileTheMenuIsOpen) {
+  ASSERT_NO_FATAL_FAILURE(open_for(0));
+  const OptionPopupList& box = home().menu.options;
+  step(kDirDown);
+  const std::uint8_t page = home().list.column_page;
+  step(kPageForward, 8);
+  EXPECT_EQ(home().list.cursor_row, 1);
+  EXPECT_EQ(home().list.column_page, page) << "the column page stays";
+  EXPECT_EQ(home().sub_state, 20);
+  EXPECT_EQ(box.cursor, 1) << "on the same entry";
+  EXPECT_EQ(box.enabled[2], 1) << "an outfield player may mark";
+  step(kPageBack, 8);
+  step(kPageBack, 8);
+  EXPECT_EQ(home().list.cursor_row, kEditStarters - 1) << "round to the last starter";
+  step(kButtonBack);
+  EXPECT_EQ(home().sub_state, 19);
+  EXPECT_EQ(home().list.page_switching, 1);
+}
+
 TEST_F(InstructionPages, AThirdRunDirectionWaitsUntilOneIsCleared) {
   std::uint8_t* run = byte(formation::kRunBytes, 9 * 4);
   for (int d = 1; d <= 8; ++d) run[d] = 0;

@@ -68,6 +68,10 @@ TEST_F(StrategyPages, OnlyAStrategyOnAButtonCanBePickedAndSevenNeedsADefender) {
   ASSERT_EQ(home().sub_state, 18);
   EXPECT_EQ(home().work.edit.button_mode, 1);
   StrategyWheel& g = side_strategy_wheel(0);
+  step(kDirDown);
+  EXPECT_EQ(g.cursor, 0) << "no input while the wheel slides in";
+  for (int i = 0; i < 120 && g.x != g.target_x; ++i) step();
+  ASSERT_EQ(g.x, g.target_x);
   step(kDirDown);  // strategy 1 (button 2)
   step(kDirDown);  // strategy 2: on no button
   step(kButtonConfirm);

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "frontend/team_settings/formations.h"
 #include "frontend/team_settings/tactic_panels.h"
 #include "frontend/team_settings/team_settings.h"
 #include "ts_fixture.h"
+#include "ui2d/ui_node.h"
 
 namespace {
 
@@ -187,8 +189,12 @@ TEST_F(TacticsPages, AChangedPanelAsksBeforeTheChangesAreDropped) {
   step(kButtonConfirm);
   ASSERT_EQ(home().sub_state, 15);
   for (int i = 0; i < 60 && side_tactic_letters(0).x != side_tactic_letters(0).target_x; ++i) step();
+  const TacticLetters& panel = side_tactic_letters(0);
+  const auto shown = [&] { return std::vector<int>{panel.meanings[0]->visible, panel.meanings[1]->visible, panel.meanings[2]->visible}; };
+  EXPECT_EQ(shown(), (std::vector<int>{1, 0, 0})) << "the meaning of A";
   step(kDirLeft);
   EXPECT_EQ(side_tactic_letters(0).letters[0], 1);
+  EXPECT_EQ(shown(), (std::vector<int>{0, 1, 0})) << "the meaning of B";
   step(kButtonBack);
   ASSERT_EQ(home().step, 2) << "the question";
   step(kButtonBack);

@@ -1,6 +1,6 @@
 // The generated data the team settings screen reads: its texture pack is a
-// valid pack, its text bank holds every entry of the side menus and the
-// notices, and the fixed-figure snapshot decides when the hand-off runs.
+// valid pack, its text bank holds every entry of the side menus, the
+// notices and the guided help, and the fixed-figure snapshot decides when the hand-off runs.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "frontend/side_select.h"
 #include "ui2d/text_banks.h"
 #include "ui2d/textures_2d.h"
+#include "frontend/team_settings/tutorial.h"
 #include "writers/demo_team_settings.h"
 #include "ts_fixture.h"
 
@@ -120,6 +121,29 @@ TEST(FigureHandoff, OnlyANewFixedFigureRunsTheHandOff) {
   clear_fixed_figure_present();
   EXPECT_EQ(fixed_figure_present(), 0);
   reset_side_select();
+}
+
+// The guided help's texts: every label and every step's text exists, a
+// label fits a row of the topic menu (about 20 characters) and a text the
+// smallest window (about 11 lines of 18).
+TEST_F(TeamSettingsData, TheGuidedHelpsTextsFitTheirWindows) {
+  std::vector<std::uint8_t> bytes = writers::demo_team_settings_text_bank(writers::DemoContext{});
+  TextBank* bank = text_bank_loaded(writers::kTeamSettingsTextBankFile, bytes.data(), bytes.size(), 1);
+  ASSERT_NE(bank, nullptr);
+  for (std::uint32_t id : {0x3f0019u, 0x10c0008u}) EXPECT_NE(text_of_entry(bank, id), nullptr) << std::hex << id;
+  for (int topic = 0; topic < kTutorialTopics; ++topic) {
+    const char* label = text_of_entry(bank, tutorial_topic_text(topic));
+    ASSERT_NE(label, nullptr) << topic;
+    EXPECT_LE(std::strlen(label), 20u) << label;
+    for (int mode = 0; mode <= 4; ++mode)
+      for (const TutorialStep* s = tutorial_topic_script(topic, static_cast<std::uint16_t>(mode), 0); s->kind != kStepEnd;
+           ++s) {
+        const char* t = text_of_entry(bank, s->text);
+        ASSERT_NE(t, nullptr) << topic << " " << std::hex << s->text;
+        EXPECT_LE(std::strlen(t), 11u * 18u) << t;
+      }
+  }
+  unload_all_text_banks();
 }
 
 }  // namespace

@@ -2,14 +2,16 @@
 // ordinary road opens the screen before the match with both sides' halves,
 // two starters swapped there start the match in each other's place, a
 // formation picked there with one player moved on the diagram is the
-// formation the team kicks off in, and the side select's markers move
-// between the left, the centre and the right.
+// formation the team kicks off in, the guided help draws its windows over
+// the running pages and gives the set-up back, and the side select's
+// markers move between the left, the centre and the right.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <vector>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include "frontend/team_settings/memory_page.h"
 #include "frontend/team_settings/tactic_panels.h"
 #include "frontend/team_settings/team_settings.h"
+#include "frontend/team_settings/tutorial.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_player.h"
 #include "match/core/team_data.h"
@@ -357,6 +360,55 @@ TEST(TeamSettingsGame, TheCornerTakerNamedOnTheTakersPageTakesTheMatchsCorners) 
   ASSERT_NE(want, kNoPlayer);
   EXPECT_EQ(designated_corner_taker(side, 4000.0f), want);
   EXPECT_EQ(designated_corner_taker(side, -4000.0f), want);
+}
+
+// The guided help in the running game: its topic menu and text windows are
+// drawn, a topic drives the side's own pages with the keyboard left alone,
+// and leaving the help gives back the set-up and the keyboard.
+TEST(TeamSettingsGame, TheGuidedHelpDrivesThePagesAndGivesTheSetUpBack) {
+  kvtest::ShellRun shell;
+  kvtest::ShellRunStop stop{shell};
+  ASSERT_NO_FATAL_FAILURE(to_team_settings(shell));
+  TeamSettingsSide& home = g_team_settings.sides[0];
+  ASSERT_EQ(home.sub_state, 1);
+  const TeamEditWork before = home.work;
+  const std::uint8_t keyboard = home.controller;
+  const auto drawn = [](std::uint32_t c) { return c != 0; };
+  const kvtest::Picture plain = shell.presented_frame();
+  for (int i = 0; i < 12 && home.menu.cursor != 9; ++i) key(shell, kDikDown);
+  key(shell, kDikEnter);
+  ASSERT_EQ(home.help_view, 1);
+  TutorialScreen& help = side_tutorial(0);
+  ASSERT_EQ(help.page_state, 1);
+  kvtest::Picture menu = shell.presented_frame();
+  keep_picture(menu, "guided_help_topics");
+  int changed = 0;
+  for (std::size_t i = 0; i < menu.pixels.size() && i < plain.pixels.size(); ++i) changed += menu.pixels[i] != plain.pixels[i];
+  EXPECT_GT(changed, 5000) << "the topic menu is drawn";
+  for (int i = 0; i < 16; ++i) key(shell, kDikDown, 6);
+  key(shell, kDikEnter);  // player instructions
+  ASSERT_EQ(help.page_state, 2);
+  const Rect window = tutorial_window_rect(help, help.step->placement);
+  const kvtest::Picture text = shell.presented_frame();
+  keep_picture(text, "guided_help_text");
+  EXPECT_GT(kvtest::count_in(text, window.x, window.y, window.w, window.h, drawn), window.w * window.h / 2);
+  std::set<int> pages;
+  for (int i = 0; i < 4000 && help.page_state == 2; ++i) {
+    pages.insert(home.sub_state);
+    if (help.script_state == 2) key(shell, kDikEnter, 4);
+    else shell.frames(1);
+  }
+  ASSERT_EQ(help.page_state, 1);
+  EXPECT_TRUE(pages.count(19)) << "the instruction page ran";
+  EXPECT_EQ(home.sub_state, 1);
+  key(shell, kDikW);  // the help ends
+  EXPECT_EQ(home.help_view, 0);
+  EXPECT_EQ(home.controller, keyboard);
+  EXPECT_EQ(std::memcmp(home.work.edit.work, before.edit.work, sizeof before.edit.work), 0);
+  EXPECT_EQ(home.sub_state, 1);
+  ASSERT_EQ(home.menu.cursor, 0);
+  key(shell, kDikDown);
+  EXPECT_EQ(home.menu.cursor, 1) << "the keyboard drives the menu again";
 }
 
 }  // namespace
