@@ -1,0 +1,207 @@
+// The computer team manager: a starter carried off is replaced from the
+// bench at the next stoppage and the sheet has eleven again; tired players
+// are replaced only after half time; a side driven by a controller never
+// plans; the request queue refuses what the rules refuse; a plan whose
+// requests were edited away is dropped without touching a request of the
+// person's; the leader is chosen again only when he has left the sheet.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "match/ai/tactics/match_injuries.h"
+#include "match/ai/tactics/team_manager.h"
+#include "match/ai/tactics/team_tactics.h"
+#include "match/core/match_clock.h"
+#include "match/core/match_frame.h"
+#include "match/core/match_state.h"
+#include "match/core/team_data.h"
+#include "match/core/team_sheet.h"
+#include "match/harness/scenario.h"
+
+namespace {
+
+constexpr std::uint8_t kInjured = 4;  // squad slot (and line-up place) of the hurt starter
+constexpr int kPerMinute = 3600;
+
+// Both sides managed by the computer, the clock at the given minute of the
+// given period, every squad player fit and on the sheet with the same
+// abilities, and the bench player in slot 11 clearly the best.
+void reset_world(int fps_kind, std::uint8_t period, std::int32_t minute) {
+  kvtest::reset_scenario(777, fps_kind);
+  g_match_settings.injuries = 1;
+  g_match_frame.period = period;
+  MatchClock& c = g_match_clock;
+  c.time_elapsed = 0;
+  c.clock_factor = 1.0f;
+  c.period_frames = 100000;
+  c.frames_left = c.period_frames;
+  c.start_minute = minute;
+  c.added_time_running = 1;
+  reset_substitution_state();
+  for (int team = 0; team < 2; ++team) {
+    clear_substitution_requests(team);
+    g_team_data.sheets[team].line_up = identity_line_up();
+    for (SquadPlayer& p : g_team_data.squads[team]) {
+      p = SquadPlayer{};
+      std::fill(std::begin(p.ability), std::end(p.ability), 0x14141414u);
+      std::copy(std::begin(p.ability), std::end(p.ability), std::begin(p.base_ability));
+      p.max_stamina = 10000;
+      p.stamina = 10000;
+    }
+    std::fill(std::begin(g_team_data.squads[team][11].ability), std::end(g_team_data.squads[team][11].ability),
+              0x3c3c3c3cu);
+  }
+  g_manager_plans = ManagerPlans{};
+  reset_managers();
+}
+
+void carry_off(int team, std::uint8_t slot) {
+  SquadPlayer& p = g_team_data.squads[team][slot];
+  p.injury_kind = 5;
+  p.injury_grade = 5;
+  p.injury_level = 5;
+  p.on_sheet = 0;
+}
+
+int on_sheet_among_eleven(int team) { return side_players_on_sheet(team); }
+
+}  // namespace
+
+class TeamManagerAtRate : public ::testing::TestWithParam<int> {};
+
+TEST_P(TeamManagerAtRate, CarriedOffStarterIsReplacedAtTheStoppage) {
+  reset_world(GetParam(), 0, 30);
+  carry_off(0, kInjured);
+  ASSERT_EQ(injury_substitution_need(kInjured, 0), 2);
+  const TeamSheet before = g_team_data.sheets[0];
+
+  managers_at_stoppage();
+  const SubstitutionState& s = g_substitution_state;
+  ASSERT_EQ(s.subs_pending[0], 1);
+  EXPECT_EQ(s.subs_pending[1], 0);
+  const SubstitutionRequest r = g_team_data.sheets[0].requests[0];
+  EXPECT_EQ(r.out_slot, kInjured);
+  EXPECT_EQ(r.in_slot, 11);
+  // The plan is committed: no plan left, the sheet still as before.
+  EXPECT_EQ(g_team_managers.side[0].plan_minute, 0);
+  EXPECT_EQ(g_team_data.sheets[0].line_up, before.line_up);
+
+  // A second look at the same stoppage plans nothing more.
+  managers_at_stoppage();
+  EXPECT_EQ(s.subs_pending[0], 1);
+
+  apply_pending_substitutions();
+  EXPECT_EQ(s.subs_done[0], 1);
+  EXPECT_EQ(line_up_position(0, 11), kInjured);
+  EXPECT_EQ(on_sheet_among_eleven(0), 11);
+}
+
+TEST_P(TeamManagerAtRate, NoSubstituteFreeLeavesThePlaceEmpty) {
+  reset_world(GetParam(), 0, 30);
+  g_substitution_state.substitution_limit = 0;
+  carry_off(0, kInjured);
+  managers_at_stoppage();
+  EXPECT_EQ(g_substitution_state.subs_pending[0], 0);
+  EXPECT_EQ(on_sheet_among_eleven(0), 10);
+}
+
+TEST_P(TeamManagerAtRate, TiredPlayersAreReplacedOnlyAfterHalfTime) {
+  for (std::uint8_t period : {std::uint8_t{0}, std::uint8_t{1}}) {
+    reset_world(GetParam(), period, period == 0 ? 40 : 70);
+    // Change level 4: the manager always takes the chance.
+    ManagerPlan plan;
+    plan.level[6] = 4;
+    set_manager_plan(0, plan);
+    g_team_data.squads[0][7].stamina = 1000;
+    load_working_copy(0);
+    const int planned = decide_changes(0, manager_plan(0));
+    SCOPED_TRACE(static_cast<int>(period));
+    if (period == 0) {
+      EXPECT_EQ(planned, 0);
+      EXPECT_EQ(g_substitution_state.subs_pending[0], 0);
+    } else {
+      EXPECT_EQ(planned, 1);
+      ASSERT_EQ(g_substitution_state.subs_pending[0], 1);
+      EXPECT_EQ(g_team_data.sheets[0].requests[0].out_slot, 7);
+      EXPECT_EQ(g_team_managers.side[0].replan_interval, 3);
+    }
+  }
+}
+
+TEST_P(TeamManagerAtRate, SideDrivenByAControllerNeverPlans) {
+  reset_world(GetParam(), 0, 30);
+  carry_off(0, kInjured);
+  g_controller_slots.rows[0].controller_index = 0;
+  g_controller_slots.rows[0].team_index = 0;
+  EXPECT_EQ(manager_active(0), 0);
+  EXPECT_EQ(manager_active(1), 1);
+  managers_at_stoppage();
+  EXPECT_EQ(g_substitution_state.subs_pending[0], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, TeamManagerAtRate, ::testing::Values(0, 1));
+
+TEST(TeamManager, QueueRefusesWhatTheRulesRefuse) {
+  reset_world(0, 0, 30);
+  struct Case {
+    const char* what;
+    std::uint8_t in, out;
+  };
+  const Case refused[] = {
+      {"incoming among the eleven", 3, 5},
+      {"outgoing on the bench", 12, 13},
+      {"slot out of range", 40, 5},
+      {"incoming outside the match squad", 25, 5},
+  };
+  for (const Case& c : refused) EXPECT_EQ(queue_substitution(c.in, 0, c.out), 0) << c.what;
+  g_team_data.squads[0][5].red_count = 1;
+  EXPECT_EQ(queue_substitution(12, 0, 5), 0) << "outgoing sent off";
+  g_team_data.squads[0][12].substituted = 1;
+  EXPECT_EQ(queue_substitution(12, 0, 6), 0) << "incoming already substituted";
+
+  // Three free substitutions, then none.
+  EXPECT_EQ(queue_substitution(13, 0, 6), 1);
+  EXPECT_EQ(queue_substitution(13, 0, 7), 0) << "incoming already in a request";
+  EXPECT_EQ(queue_substitution(14, 0, 7), 1);
+  EXPECT_EQ(queue_substitution(15, 0, 8), 1);
+  EXPECT_EQ(queue_substitution(16, 0, 9), 0) << "no substitution free";
+  EXPECT_EQ(g_substitution_state.subs_pending[0], 3);
+}
+
+TEST(TeamManager, EditedPlanIsDroppedAndThePersonsRequestKept) {
+  reset_world(0, 0, 30);
+  // A request of the person's (from the pause menu), then the manager's two.
+  ASSERT_TRUE(queue_substitution_request(0, 20, 2));
+  g_team_managers.side[0].plan_minute = 30;
+  ASSERT_EQ(queue_substitution(12, 0, 6), 1);
+  ASSERT_EQ(queue_substitution(13, 0, 7), 1);
+  EXPECT_EQ(plan_fully_requested(0), 1);
+  // The menus take the manager's first request away.
+  TeamSheet& sh = g_team_data.sheets[0];
+  sh.requests[1] = sh.requests[2];
+  sh.requests[2] = SubstitutionRequest{};
+  g_substitution_state.subs_pending[0] = 2;
+  EXPECT_EQ(plan_fully_requested(0), 0);
+  EXPECT_EQ(manager_active(0), 0);
+  EXPECT_EQ(g_team_managers.side[0].plan_minute, 0);
+  ASSERT_EQ(g_substitution_state.subs_pending[0], 1);
+  EXPECT_EQ(sh.requests[0].in_slot, 20);
+  EXPECT_EQ(sh.requests[0].out_slot, 2);
+  EXPECT_EQ(sh.requests[1].in_slot, 255);
+}
+
+TEST(TeamManager, LeaderIsChosenAgainOnlyWhenHeLeftTheSheet) {
+  reset_world(0, 0, 30);
+  TeamSheet& sh = g_team_data.sheets[0];
+  sh.takers[5] = 3;
+  check_team_sheet_for_side(0);
+  EXPECT_EQ(sh.takers[5], 3);
+  g_team_data.squads[0][3].blocked = 1;  // off for treatment: still counts
+  g_team_data.squads[0][3].on_sheet = 0;
+  check_team_sheet_for_side(0);
+  EXPECT_EQ(sh.takers[5], 3);
+  g_team_data.squads[0][3].blocked = 0;
+  check_team_sheet_for_side(0);
+  EXPECT_NE(sh.takers[5], 3);
+  EXPECT_LT(sh.takers[5], kStarterCount);
+}
