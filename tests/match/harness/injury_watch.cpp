@@ -94,6 +94,10 @@ InjuryReport watch_injuries(const ObserverOptions& options) {
   }
   for (int team = 0; team < 2; ++team) {
     r.substitutions[team] = g_substitution_state.subs_done[team];
+    for (int k = 0; k < std::min<int>(r.substitutions[team], kRequestUsable); ++k) {
+      const SquadPlayer& off = g_team_data.squads[team][g_team_data.sheets[team].requests[k].out_slot % kSquadSize];
+      if (off.injury_class != 0) ++r.injured_replaced;
+    }
     if (expected[team] != g_team_data.sheets[team].line_up) r.sheets_true = false;
     for (int k = 0; k < kLineupSize; ++k) {
       const SquadPlayer& p = g_team_data.squads[team][g_team_data.sheets[team].line_up[static_cast<std::size_t>(k)]];
@@ -109,11 +113,11 @@ std::string format_injury_report(const InjuryReport& r) {
   std::snprintf(buf, sizeof buf,
                 "%-22s %d made, %d stay-downs, %d taken back, %d on the record at full time\n"
                 "%-22s %d stoppages, %d treated, %d ruled out, %d back on\n"
-                "%-22s %d / %d (fewest on the sheet %d / %d, starters moved %d)\n"
+                "%-22s %d / %d (injured replaced %d, fewest on the sheet %d / %d, starters moved %d)\n"
                 "%-22s %s\n",
                 "injuries", r.injuries, r.stay_downs, r.taken_back, r.committed, "treatment", r.stoppages, r.treated,
                 r.ruled_out, r.returned, "substitutions", r.substitutions[0],
-                r.substitutions[1], r.fewest_on_sheet[0], r.fewest_on_sheet[1], r.moved_places, "team sheets",
+                r.substitutions[1], r.injured_replaced, r.fewest_on_sheet[0], r.fewest_on_sheet[1], r.moved_places, "team sheets",
                 r.sheets_true ? "before + changes" : "DIFFER");
   return buf;
 }
