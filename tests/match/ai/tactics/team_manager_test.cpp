@@ -16,6 +16,7 @@
 #include "match/core/match_state.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
+#include "match/harness/injury_watch.h"
 #include "match/harness/scenario.h"
 
 namespace {
@@ -204,4 +205,25 @@ TEST(TeamManager, LeaderIsChosenAgainOnlyWhenHeLeftTheSheet) {
   check_team_sheet_for_side(0);
   EXPECT_NE(sh.takers[5], 3);
   EXPECT_LT(sh.takers[5], kStarterCount);
+}
+
+// A whole short match with injuries on, at both rates: no side makes more
+// substitutions than allowed or falls below seven, and the sheet at full
+// time is the one before plus the substitutions and the manager's moves.
+TEST(TeamManager, ShortMatchWithInjuriesKeepsTheSheetTrue) {
+  for (int rate : {60, 50}) {
+    SCOPED_TRACE(rate);
+    kvtest::ObserverOptions o;
+    o.seed = 1;
+    o.rate = rate;
+    o.minutes = 5;
+    o.injuries = 1;
+    const kvtest::InjuryReport r = kvtest::watch_injuries(o);
+    EXPECT_TRUE(r.match.ended);
+    EXPECT_TRUE(r.sheets_true);
+    for (int team = 0; team < 2; ++team) {
+      EXPECT_LE(r.substitutions[team], g_substitution_state.substitution_limit);
+      EXPECT_GE(r.fewest_on_sheet[team], kFewestPlayersOnSheet);
+    }
+  }
 }
