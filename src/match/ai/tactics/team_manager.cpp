@@ -1,10 +1,12 @@
 #include "match/ai/tactics/team_manager.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include "match/ai/tactics/lineup_builder.h"
 #include "match/ai/tactics/match_injuries.h"
+#include "match/ai/tactics/team_positions.h"
 #include "match/ai/tactics/team_tactics.h"
 #include "match/core/controller_rows.h"
 #include "match/core/match_clock.h"
@@ -48,6 +50,33 @@ constexpr std::uint8_t kReserveMinutesStamina[5][7] = {{90, 80, 70, 60, 50, 40, 
                                                        {80, 70, 60, 55, 45, 40, 35},
                                                        {75, 65, 55, 45, 40, 35, 30},
                                                        {70, 60, 55, 45, 35, 30, 25}};
+
+// The lines of role_line and the roles a refill rates for.
+constexpr int kMidfieldLine = 2;
+constexpr int kAttackLine = 3;
+constexpr std::uint8_t kCentreBackRole = 3;
+constexpr std::uint8_t kLeftBackRole = 8;
+constexpr std::uint8_t kRightBackRole = 9;
+constexpr std::uint8_t kCentreForwardRole = 38;
+constexpr std::uint32_t condition_bits(std::initializer_list<int> list) {
+  std::uint32_t m = 0;
+  for (int n : list) m |= 1u << n;
+  return m;
+}
+constexpr RoleMasks kDefenceRefill = {{0, 0, condition_bits({19})}};
+constexpr RoleMasks kWideBackRefill = {{0, 0, condition_bits({1, 4, 19})}};
+constexpr RoleMasks kForwardRefill = {{0, condition_bits({7, 12, 14, 15}), 0}};
+// The forward roles tried in order, by the mover's foot bit.
+constexpr std::uint8_t kForwardRoleOrder[2][12] = {{38, 40, 36, 39, 37, 30, 29, 33, 35, 31, 34, 32},
+                                                   {38, 36, 40, 37, 39, 29, 30, 33, 31, 35, 32, 34}};
+// Position classes of the refills.
+constexpr int kKeeperClass = 0;
+constexpr int kLastCentreBackClass = 3;
+constexpr int kWideBackClass = 4;
+constexpr int kFirstForwardClass = 10;
+constexpr int kLastForwardClass = 12;
+// A wide back refill goes elsewhere only when two of these places stand.
+constexpr int kBackPlacesKept = 2;
 
 TeamManagerState& state(int side) { return g_team_managers.side[side & 1]; }
 TeamSheet& sheet(int side) { return g_team_data.sheets[side & 1]; }
@@ -230,6 +259,8 @@ int plan_fully_requested(int side) {
   const TeamManagerState& m = state(side);
   const int first = first_pending(side), end = end_pending(side);
   if (!has_plan(side)) return end > first && m.planned_count == 0 ? 0 : 1;
+  // A plan that only moved starters between places asked for nothing.
+  if (m.planned_count == 0) return 1;
   if (end <= first) return 0;
   for (int j = 0; j < m.planned_count && j < kManagerPlannedPairs; ++j) {
     bool found = false;
@@ -386,11 +417,10 @@ int react_to_vacancy(int side, const ManagerPlan& plan) {
   cancel_plan(side);
   update_fatigue_average(side);
   load_working_copy(side);
-  // The places left empty with no substitute free are not refilled by
-  // moving team-mates yet: only the substitution is planned.
   const int d = replace_injured_players(side, plan);
-  if (d) state(side).plan_minute = match_minute();
-  return d;
+  const int e = fill_vacancies(side, plan);
+  if (d || e) state(side).plan_minute = match_minute();
+  return d | e;
 }
 
 void commit_plan(int side) {
@@ -402,7 +432,12 @@ void commit_plan(int side) {
   TeamManagerState& m = state(side);
   m.plan_minute = 0;
   clear_planned(m);
-  if (m.formation_changed) note_lineup_changed();
+  // Starters moved between places: the figures take up the new order at
+  // this stoppage, as after a substitution.
+  if (m.formation_changed) {
+    note_lineup_changed();
+    g_substitution_state.models_stale = 1;
+  }
   m.formation_changed = 0;
   TeamSheet& sh = sheet(side);
   for (int i = 0; i < kManagerLineupSlots; ++i) sh.line_up[static_cast<std::size_t>(i)] = m.working.slots[i];
@@ -531,14 +566,112 @@ int try_substitution(const ManagerPlan& plan, int side, int pos, const RoleMasks
   return queue_substitution(w.slots[n], side, out_slot);
 }
 
+// ---- places left empty
+
+namespace {
+
+int place_class(int side, int pos) { return role_position_class(state(side).working.role[pos]); }
+int place_line(int side, int pos) { return role_line(state(side).working.role[pos]); }
+bool starter_on_sheet(int side, int pos) { return squad(side, working_slot(side, pos)).on_sheet != 0; }
+int foot_bit(int side, int pos) { return static_cast<int>(squad(side, working_slot(side, pos)).ability[0] & 1u); }
+
+std::int32_t refill_rating(const ManagerPlan& plan, int side, int pos, std::uint8_t role, const RoleMasks& masks) {
+  const std::uint8_t slot = working_slot(side, pos);
+  return rate(plan, side, slot, role, masks, rating_stamina(stamina_percent(squad(side, slot))));
+}
+
+// The working starter on the sheet in the line with the best rating for
+// the role (the first on ties); -1 when the line has nobody.
+int best_of_line(const ManagerPlan& plan, int side, int line, std::uint8_t role, const RoleMasks& masks) {
+  int best = -1;
+  std::int32_t best_rating = 0;
+  for (int pos = 0; pos < kStarterCount; ++pos) {
+    if (place_line(side, pos) != line || !starter_on_sheet(side, pos)) continue;
+    const std::int32_t r = refill_rating(plan, side, pos, role, masks);
+    if (best < 0 || r > best_rating) best = pos, best_rating = r;
+  }
+  return best;
+}
+
+int move_into(int side, int pos, int mover) {
+  swap_working(side, pos, mover);
+  state(side).formation_changed = 1;
+  return 1;
+}
+
+int fill_defence_vacancy(const ManagerPlan& plan, int side, int pos) {
+  int mover = best_of_line(plan, side, kMidfieldLine, kCentreBackRole, kDefenceRefill);
+  if (mover < 0) mover = best_of_line(plan, side, kAttackLine, kCentreBackRole, kDefenceRefill);
+  return mover < 0 ? 0 : move_into(side, pos, mover);
+}
+
+int fill_class4_vacancy(const ManagerPlan& plan, int side, int pos) {
+  int backs = 0;
+  for (int q = 0; q < kStarterCount; ++q) {
+    const int c = place_class(side, q);
+    if ((c == kLastCentreBackClass || c == kWideBackClass) && starter_on_sheet(side, q)) ++backs;
+  }
+  if (backs > kBackPlacesKept) return 0;
+  int mover = -1;
+  for (int line : {kMidfieldLine, kAttackLine}) {
+    std::int32_t best_rating = 0;
+    for (int q = 0; q < kStarterCount; ++q) {
+      if (place_line(side, q) != line || !starter_on_sheet(side, q)) continue;
+      const std::int32_t r = std::max(refill_rating(plan, side, q, kLeftBackRole, kWideBackRefill),
+                                      refill_rating(plan, side, q, kRightBackRole, kWideBackRefill));
+      if (mover < 0 || r > best_rating) mover = q, best_rating = r;
+    }
+    if (mover >= 0) break;
+  }
+  if (mover < 0) return 0;
+  int target = pos;
+  for (int q = 0; q < kStarterCount; ++q) {
+    if (q == pos || place_class(side, q) != kWideBackClass) continue;
+    const bool left = state(side).working.role[q] == kLeftBackRole;
+    if ((foot_bit(side, mover) == 1) == left) target = q;
+    break;
+  }
+  return move_into(side, target, mover);
+}
+
+int fill_forward_vacancy(const ManagerPlan& plan, int side) {
+  for (int q = 0; q < kStarterCount; ++q)
+    if (place_line(side, q) == kAttackLine && starter_on_sheet(side, q)) return 0;
+  const int mover = best_of_line(plan, side, kMidfieldLine, kCentreForwardRole, kForwardRefill);
+  if (mover < 0) return 0;
+  for (std::uint8_t role : kForwardRoleOrder[foot_bit(side, mover)])
+    for (int q = 1; q < kStarterCount; ++q)
+      if (state(side).working.role[q] == role) return move_into(side, q, mover);
+  return 0;
+}
+
+}  // namespace
+
+// A keeper's place left empty is not refilled from the team yet.
+int fill_vacancies(int side, const ManagerPlan& plan) {
+  int r = 0;
+  for (int pos = 0; pos < kStarterCount; ++pos) {
+    const std::uint8_t slot = working_slot(side, pos);
+    const SquadPlayer& p = squad(side, slot);
+    if (p.on_sheet || p.blocked || p.treatment_pending || going_off(side, slot)) continue;
+    const int c = place_class(side, pos);
+    if (c == kKeeperClass) continue;
+    if (c <= kLastCentreBackClass) r |= fill_defence_vacancy(plan, side, pos);
+    else if (c == kWideBackClass) r |= fill_class4_vacancy(plan, side, pos);
+    else if (c >= kFirstForwardClass && c <= kLastForwardClass) r |= fill_forward_vacancy(plan, side);
+  }
+  return r;
+}
+
 int replace_injured_players(int side, const ManagerPlan& plan) {
   int r = 0;
   for (int need = 2; need >= 1; --need) {
     for (int pos = 0; pos < kStarterCount; ++pos) {
       if (injury_substitution_need(working_slot(side, pos), side) != need) continue;
-      // With no substitute free, a place left by a serious injury is not
-      // refilled from the team yet.
-      if (free_substitutions(side) <= 0) continue;
+      if (free_substitutions(side) <= 0) {
+        if (need == 2) r |= fill_vacancies(side, plan);
+        continue;
+      }
       RoleMasks masks[kManagerPositions];
       working_lineup_masks(side, plan, masks);
       if (masks_empty(masks[pos])) continue;

@@ -52,6 +52,12 @@ int sheet_matches_reference(int side);
 
 // Substitution decisions.
 int replace_injured_players(int side, const ManagerPlan& plan);
+// A place left by a starter off the sheet (sent off, or hurt with no
+// substitute free) taken by a team-mate: a centre back's by the midfielder
+// (else forward) best there, a wide back's likewise while two backs or fewer
+// stand, a forward's by the best midfielder when no forward is left. 1 when
+// a place was filled.
+int fill_vacancies(int side, const ManagerPlan& plan);
 int mood_changes(const ManagerPlan& plan, int side);
 int stamina_substitutions(int side, const ManagerPlan& plan);
 // Substitutions to keep in reserve, or -1 when the draw or the count says

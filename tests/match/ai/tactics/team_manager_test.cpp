@@ -227,3 +227,36 @@ TEST(TeamManager, ShortMatchWithInjuriesKeepsTheSheetTrue) {
     }
   }
 }
+
+// A centre back sent off: no substitution may bring anyone on for him, so
+// the midfielder who suits the place best moves back into it at the
+// stoppage and the figures follow the new order; a forward sent off when
+// another forward is left leaves his place empty.
+TEST(TeamManager, PlaceOfAPlayerSentOffIsTakenByATeamMate) {
+  for (bool forward : {false, true}) {
+    SCOPED_TRACE(forward);
+    reset_world(0, 0, 30);
+    SideMatchSetup& setup = g_team_data.setups[0];
+    std::uint8_t* roles = setup.roles[setup.formation % kFormationCount];
+    const std::uint8_t kRoles[kStarterCount] = {0, 8, 3, 3, 9, 17, 19, 19, 21, 38, 38};
+    std::copy(std::begin(kRoles), std::end(kRoles), roles);
+    // The midfielder in place 6 defends best.
+    std::fill(std::begin(g_team_data.squads[0][6].ability), std::end(g_team_data.squads[0][6].ability), 0x3c3c3c3cu);
+    const std::uint8_t off = forward ? 9 : 2;
+    g_team_data.squads[0][off].red_count = 1;
+    g_team_data.squads[0][off].on_sheet = 0;
+    reset_managers();
+    managers_at_stoppage();
+    const TeamSheet& sh = g_team_data.sheets[0];
+    EXPECT_EQ(g_substitution_state.subs_pending[0], 0);
+    if (forward) {
+      EXPECT_EQ(sh.line_up, identity_line_up());
+      EXPECT_EQ(g_substitution_state.models_stale, 0);
+    } else {
+      EXPECT_EQ(sh.line_up[2], 6);
+      EXPECT_EQ(sh.line_up[6], 2);
+      EXPECT_EQ(g_substitution_state.models_stale, 1);
+    }
+    EXPECT_EQ(g_team_managers.side[0].plan_minute, 0);
+  }
+}
