@@ -260,3 +260,24 @@ TEST(TeamManager, PlaceOfAPlayerSentOffIsTakenByATeamMate) {
     EXPECT_EQ(g_team_managers.side[0].plan_minute, 0);
   }
 }
+
+// The substitutions kept back grow as the minutes of the level's row still
+// to come; with as many kept back as are free the answer is no.
+TEST(TeamManager, ChangeReserveFollowsTheMinuteRow) {
+  constexpr std::uint8_t kRow[5][7] = {{90, 80, 70, 60, 50, 40, 35}, {}, {}, {}, {70, 60, 55, 45, 35, 30, 25}};
+  constexpr std::uint8_t kAlways[5] = {100, 100, 100, 100, 100};
+  struct Case {
+    int level;
+    std::int32_t minute;
+    int reserve;
+  };
+  const Case cases[] = {{0, 85, 1}, {0, 89, 1}, {0, 91, 0}, {4, 85, 0}, {4, 58, 2}, {4, 50, -1}, {4, 60, 2}};
+  for (const Case& c : cases) {
+    reset_world(0, 1, c.minute);
+    ManagerPlan plan;
+    plan.level[6] = static_cast<std::uint8_t>(c.level);
+    EXPECT_EQ(change_reserve(plan, 0, kRow, kAlways), c.reserve) << c.level << " at " << c.minute;
+  }
+  reset_world(0, 1, 60);
+  EXPECT_EQ(change_reserve(ManagerPlan{}, 0, nullptr, kAlways), 1);
+}
