@@ -514,15 +514,10 @@ int try_substitution(const ManagerPlan& plan, int side, int pos, const RoleMasks
   if (pos < 0 || pos >= kStarterCount) return 0;
   const LineupCopy& w = state(side).working;
   const std::uint8_t out_slot = w.slots[pos];
-  std::int32_t scores[kManagerLineupSlots];
+  // Scores by squad slot; a slot byte out of the squad's range scores 0.
+  std::int32_t scores[256] = {};
   rate_candidates(side, plan, scores, masks, w.role[pos]);
-  // The score of the player at a line-up place (a slot out of range scores 0).
-  auto at = [&](int place) -> std::int32_t& {
-    static std::int32_t none;
-    none = 0;
-    const std::uint8_t slot = w.slots[place];
-    return slot < kManagerLineupSlots ? scores[slot] : none;
-  };
+  auto at = [&](int place) -> std::int32_t& { return scores[w.slots[place]]; };
   at(pos) = 0;
   for (int place = kBenchStart; place < kManagerLineupSlots; ++place)
     if (!limit_rule_allows(side, w.slots[place], out_slot)) at(place) = 0;
