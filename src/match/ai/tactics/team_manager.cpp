@@ -640,9 +640,137 @@ int fill_forward_vacancy(const ManagerPlan& plan, int side) {
   return 0;
 }
 
+// The working starter on the sheet of one of the classes (tried in order)
+// with the lowest rating for his own place; ties take the later place.
+int weakest_of_classes(const ManagerPlan& plan, int side, std::initializer_list<int> classes) {
+  RoleMasks masks[kManagerPositions];
+  working_lineup_masks(side, plan, masks);
+  for (int cls : classes) {
+    int weakest = -1;
+    std::int32_t lowest = 0;
+    for (int q = 0; q < kStarterCount; ++q) {
+      if (place_class(side, q) != cls || !starter_on_sheet(side, q)) continue;
+      const std::int32_t r = refill_rating(plan, side, q, state(side).working.role[q], masks[q]);
+      if (weakest < 0 || r <= lowest) weakest = q, lowest = r;
+    }
+    if (weakest >= 0) return weakest;
+  }
+  return -1;
+}
+
+int weakest_for_attack_change(const ManagerPlan& plan, int side) { return weakest_of_classes(plan, side, {9, 7, 8, 6}); }
+int weakest_midfielder(const ManagerPlan& plan, int side) { return weakest_of_classes(plan, side, {5, 7, 8, 6}); }
+
+int weakest_forward(const ManagerPlan& plan, int side) {
+  constexpr int kWingForward = 10, kInsideForward = 11, kCentreForward = 12;
+  int forwards = 0;
+  int centre[kStarterCount];
+  int n_centre = 0;
+  for (int q = 0; q < kStarterCount; ++q) {
+    const int c = place_class(side, q);
+    if (c < kWingForward || c > kCentreForward || !starter_on_sheet(side, q)) continue;
+    ++forwards;
+    if (c == kCentreForward) centre[n_centre++] = q;
+  }
+  if (forwards <= 1) return -1;
+  const int wide = weakest_of_classes(plan, side, {kWingForward, kInsideForward});
+  if (wide >= 0) return wide;
+  const LineupCopy& w = state(side).working;
+  if (n_centre == 2) {
+    const int a = centre[0], b = centre[1];
+    const std::int32_t ra = refill_rating(plan, side, a, w.role[a], kForwardRefill);
+    const std::int32_t rb = refill_rating(plan, side, b, w.role[b], kForwardRefill);
+    return ra < rb ? a : b;
+  }
+  // Each centre forward pairs with the one whose masks share most
+  // conditions with his; the weakest of the mutual pairs goes.
+  RoleMasks masks[kManagerPositions];
+  working_lineup_masks(side, plan, masks);
+  auto shared = [&](int a, int b) {
+    int n = 0;
+    for (int k = 0; k < 3; ++k) n += count_conditions(masks[a].aspect[k] & masks[b].aspect[k]);
+    return n;
+  };
+  int partner[kStarterCount];
+  for (int i = 0; i < n_centre; ++i) {
+    partner[i] = -1;
+    int most = -1;
+    for (int j = 0; j < n_centre; ++j) {
+      if (j == i) continue;
+      const int n = shared(centre[i], centre[j]);
+      if (n > most) most = n, partner[i] = j;
+    }
+  }
+  int weakest = -1;
+  std::int32_t lowest = 0;
+  for (int i = 0; i < n_centre; ++i) {
+    if (partner[i] < 0 || partner[partner[i]] != i) continue;
+    const int q = centre[i];
+    const std::int32_t r = refill_rating(plan, side, q, w.role[q], masks[q]);
+    if (weakest < 0 || r <= lowest) weakest = q, lowest = r;
+  }
+  return weakest;
+}
+
+int fill_keeper_vacancy(const ManagerPlan& plan, int side, int pos) {
+  constexpr RoleMasks kKeeperRefill = {{0, 0, condition_bits({24})}};
+  constexpr std::uint8_t kKeeperRole = 0;
+  std::int32_t scores[256] = {};
+  rate_candidates(side, plan, scores, kKeeperRefill, kKeeperRole);
+  const LineupCopy& w = state(side).working;
+  auto can_keep = [&](int place) { return can_play_position(squad(side, w.slots[place]).ability, kKeeperClass); };
+  // A substitute keeper for the weakest forward (else midfielder, else
+  // the first starter free to go) when one is free.
+  const int squad_end = std::min<int>(match_squad_size(), kManagerLineupSlots);
+  int in = -1;
+  std::int32_t best_in = 0;
+  for (int place = kBenchStart; place < squad_end; ++place) {
+    std::int32_t r = scores[w.slots[place]];
+    if (!can_keep(place)) r /= 4;
+    if (r > best_in) best_in = r, in = place;
+  }
+  if (free_substitutions(side) > 0 && in >= 0) {
+    int out = weakest_forward(plan, side);
+    if (out < 0) out = weakest_for_attack_change(plan, side);
+    if (out < 0) out = weakest_midfielder(plan, side);
+    for (int q = 0; q < kStarterCount && out < 0; ++q)
+      if (q != pos && player_free_for_change(side, w.slots[q])) out = q;
+    if (out >= 0 && queue_substitution(w.slots[in], side, w.slots[out])) {
+      swap_working(side, pos, out);
+      return 1;
+    }
+  }
+  // A team-mate goes in goal: the best keeper among them, unless he is a
+  // defender whose place is harder to fill than a non-defender's.
+  auto keeper_rating = [&](int q) { return scores[w.slots[q]] * (can_keep(q) ? 2 : 1); };
+  constexpr int kDefenceLine = 1;
+  int k = -1, n = -1;
+  for (int q = 0; q < kStarterCount; ++q) {
+    if (q == pos || !starter_on_sheet(side, q)) continue;
+    if (k < 0 || keeper_rating(q) > keeper_rating(k)) k = q;
+    if (place_line(side, q) != kDefenceLine && (n < 0 || keeper_rating(q) > keeper_rating(n))) n = q;
+  }
+  if (k < 0) return 0;
+  if (place_line(side, k) != kDefenceLine) return move_into(side, pos, k);
+  RoleMasks masks[kManagerPositions];
+  working_lineup_masks(side, plan, masks);
+  const std::uint8_t k_role = w.role[k];
+  int f = -1;
+  std::int32_t s_f = 0;
+  for (int q = 0; q < kStarterCount; ++q) {
+    if (q == pos || place_line(side, q) == kDefenceLine || !starter_on_sheet(side, q)) continue;
+    const std::int32_t r = refill_rating(plan, side, q, k_role, masks[k]);
+    if (f < 0 || r > s_f) f = q, s_f = r;
+  }
+  if (n < 0 || f < 0) return move_into(side, pos, k);
+  const std::int32_t s_k = refill_rating(plan, side, k, k_role, masks[k]);
+  if (keeper_rating(k) + s_f < keeper_rating(n) + s_k) return move_into(side, pos, n);
+  move_into(side, pos, k);
+  return move_into(side, k, f);
+}
+
 }  // namespace
 
-// A keeper's place left empty is not refilled from the team yet.
 int fill_vacancies(int side, const ManagerPlan& plan) {
   int r = 0;
   for (int pos = 0; pos < kStarterCount; ++pos) {
@@ -650,8 +778,8 @@ int fill_vacancies(int side, const ManagerPlan& plan) {
     const SquadPlayer& p = squad(side, slot);
     if (p.on_sheet || p.blocked || p.treatment_pending || going_off(side, slot)) continue;
     const int c = place_class(side, pos);
-    if (c == kKeeperClass) continue;
-    if (c <= kLastCentreBackClass) r |= fill_defence_vacancy(plan, side, pos);
+    if (c == kKeeperClass) r |= fill_keeper_vacancy(plan, side, pos);
+    else if (c <= kLastCentreBackClass) r |= fill_defence_vacancy(plan, side, pos);
     else if (c == kWideBackClass) r |= fill_class4_vacancy(plan, side, pos);
     else if (c >= kFirstForwardClass && c <= kLastForwardClass) r |= fill_forward_vacancy(plan, side);
   }

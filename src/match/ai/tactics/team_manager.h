@@ -55,8 +55,10 @@ int replace_injured_players(int side, const ManagerPlan& plan);
 // A place left by a starter off the sheet (sent off, or hurt with no
 // substitute free) taken by a team-mate: a centre back's by the midfielder
 // (else forward) best there, a wide back's likewise while two backs or fewer
-// stand, a forward's by the best midfielder when no forward is left. 1 when
-// a place was filled.
+// stand, a forward's by the best midfielder when no forward is left, the
+// keeper's by a substitute keeper for the weakest forward (else midfielder)
+// while one is free, else by the team-mate who keeps goal best. 1 when a
+// place was filled.
 int fill_vacancies(int side, const ManagerPlan& plan);
 int mood_changes(const ManagerPlan& plan, int side);
 int stamina_substitutions(int side, const ManagerPlan& plan);

@@ -281,3 +281,41 @@ TEST(TeamManager, ChangeReserveFollowsTheMinuteRow) {
   reset_world(0, 1, 60);
   EXPECT_EQ(change_reserve(ManagerPlan{}, 0, nullptr, kAlways), 1);
 }
+
+// A keeper sent off: with a substitution free a bench player comes on in
+// goal for the weaker forward, who takes the keeper's place on the sheet
+// until the substitution is made; with none free a team-mate goes in goal.
+TEST(TeamManager, KeeperSentOffIsReplacedInGoal) {
+  for (int limit : {3, 0}) {
+    SCOPED_TRACE(limit);
+    reset_world(0, 0, 30);
+    g_substitution_state.substitution_limit = static_cast<std::uint8_t>(limit);
+    SideMatchSetup& setup = g_team_data.setups[0];
+    const std::uint8_t kRoles[kStarterCount] = {0, 8, 3, 3, 9, 17, 19, 19, 21, 38, 38};
+    std::copy(std::begin(kRoles), std::end(kRoles), setup.roles[setup.formation % kFormationCount]);
+    g_team_data.squads[0][0].red_count = 1;
+    g_team_data.squads[0][0].on_sheet = 0;
+    reset_managers();
+    managers_at_stoppage();
+    const TeamSheet& sh = g_team_data.sheets[0];
+    if (limit > 0) {
+      ASSERT_EQ(g_substitution_state.subs_pending[0], 1);
+      const SubstitutionRequest r = sh.requests[0];
+      EXPECT_TRUE(r.out_slot == 9 || r.out_slot == 10) << int(r.out_slot);
+      EXPECT_GE(r.in_slot, kStarterCount);
+      EXPECT_EQ(sh.line_up[0], r.out_slot);
+      EXPECT_EQ(sh.line_up[r.out_slot], 0);
+      apply_pending_substitutions();
+      EXPECT_EQ(sh.line_up[0], r.in_slot);
+    } else {
+      EXPECT_EQ(g_substitution_state.subs_pending[0], 0);
+      EXPECT_NE(sh.line_up[0], 0);
+      const auto eleven_end = sh.line_up.begin() + kStarterCount;
+      EXPECT_NE(std::find(sh.line_up.begin() + 1, eleven_end, 0), eleven_end);
+    }
+    // Ten on the sheet either way: the sent-off keeper's place among the
+    // eleven stays his, wherever he was moved.
+    EXPECT_EQ(side_players_on_sheet(0), 10);
+    EXPECT_TRUE(std::is_permutation(sh.line_up.begin(), sh.line_up.end(), identity_line_up().begin()));
+  }
+}
