@@ -13,6 +13,8 @@
 #include "match/ai/tactics/team_tactics.h"
 #include "match/core/match_clock.h"
 #include "match/core/match_frame.h"
+#include "match/core/match_random.h"
+#include "match/core/sim_rate.h"
 #include "match/core/match_state.h"
 #include "match/core/team_data.h"
 #include "match/core/team_sheet.h"
@@ -318,4 +320,34 @@ TEST(TeamManager, KeeperSentOffIsReplacedInGoal) {
     EXPECT_EQ(side_players_on_sheet(0), 10);
     EXPECT_TRUE(std::is_permutation(sh.line_up.begin(), sh.line_up.end(), identity_line_up().begin()));
   }
+}
+
+// A turn comes once a match minute while the period's clock runs, and once
+// every three seconds of added time after it; a turn in the second half
+// draws for the tired-player check, so the stream shows when one ran.
+TEST_P(TeamManagerAtRate, TurnsComeOnceAMinuteAndEveryThreeSecondsOfAddedTime) {
+  reset_world(GetParam(), 1, 60);
+  auto turn_ran = [] {
+    const std::uint32_t before = match_random_state();
+    manager_turn(0, manager_plan(0));
+    return match_random_state() != before;
+  };
+  // The period's start took its minute.
+  EXPECT_FALSE(turn_ran());
+  g_match_clock.start_minute = 61;
+  EXPECT_TRUE(turn_ran());
+  EXPECT_FALSE(turn_ran());
+  g_match_clock.start_minute = 62;
+  EXPECT_TRUE(turn_ran());
+
+  const std::int32_t three_seconds = 3 * g_sim_rate.sim_fps;
+  g_match_clock.frames_left = 0;
+  g_match_clock.added_time = 600;
+  EXPECT_TRUE(turn_ran());
+  g_match_clock.added_time = static_cast<std::int16_t>(600 - three_seconds + 1);
+  EXPECT_FALSE(turn_ran());
+  g_match_clock.added_time = static_cast<std::int16_t>(600 - three_seconds);
+  EXPECT_TRUE(turn_ran());
+  g_match_clock.added_time = 0;
+  EXPECT_FALSE(turn_ran());
 }
