@@ -41,6 +41,7 @@
 #include "match/scenes/phase_handlers.h"
 #include "match/scenes/stoppage_handlers.h"
 #include "match/core/team_data.h"
+#include "match/core/team_sheet.h"
 #include "core/fade.h"
 #include "modes/in_match_request.h"
 
@@ -298,6 +299,8 @@ void period_start_phase() {
   clear_squad_match_flags();
   match_output().display_request(kDisplayPeriodStart, f.period);
   refresh_match_minute_display();
+  reset_managers();
+  if (f.period == 1 && g_match_settings.play_mode != kPlayModeReplayRun) managers_at_side_change();
   if (f.period == 1 && g_match_settings.play_mode != kPlayModeReplayRun) second_half_hook();
   if (f.period != 0) swap_team_sides();
   for (auto& p : g_match_players.slots) {
@@ -333,7 +336,7 @@ void kickoff_prep_phase() {
     case 0:
       if (!request_screen_fade(kFadeKindOut, 16)) return;
       reset_play_state();
-      refresh_lineup();
+      for (int team = 0; team < 2; ++team) fill_line_up_gaps(team);
       for (int i = 1; i <= 22; ++i) apply_squad_model_flags(&g_match_players.slots[i], 0xffffffffu);
       rebuild_player_models();
       set_game_state(1, 1);

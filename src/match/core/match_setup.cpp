@@ -42,7 +42,6 @@ void run_match_setup_services() {
   setup_match_statistics();
   switch_head_look(1);
 }
-void refresh_lineup() { note_neighbour_call("refresh_lineup"); }
 
 void reset_per_match_counters() { note_neighbour_call("reset_per_match_counters"); }
 // The substitutions made since the last shown mark, at most two, go to the

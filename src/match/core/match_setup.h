@@ -20,6 +20,5 @@ void reset_referee_bias();
 std::int32_t referee_bias_draw();
 
 void run_match_setup_services();
-void refresh_lineup();
 void reset_per_match_counters();
 void substitution_display_step();

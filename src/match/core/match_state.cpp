@@ -66,6 +66,7 @@ SubstitutionState& g_substitution_state = g_match_state.substitutions;
 SubstitutionBoard& g_substitution_board = g_match_state.substitution_board;
 SubstitutionSituation& g_substitution_situation = g_match_state.substitution_scene;
 MatchInjuries& g_match_injuries = g_match_state.injuries;
+TeamManagers& g_team_managers = g_match_state.team_managers;
 InjuryStoppage& g_injury_stoppage = g_match_state.injury_stoppage;
 MatchStatistics& g_match_statistics = g_match_state.statistics;
 FigureModelMarks& g_figure_model_marks = g_match_state.model_marks;

@@ -99,6 +99,7 @@
 #include "match/core/injury_records.h"
 #include "match/core/injury_stoppage_records.h"
 #include "match/core/substitution_scene_records.h"
+#include "match/core/team_manager_records.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/sectors_and_lanes.h"
 #include "match/setpieces/restart_positions.h"
@@ -177,6 +178,7 @@ struct MatchState {
   SubstitutionBoard substitution_board;
   SubstitutionSituation substitution_scene;
   MatchInjuries injuries;
+  TeamManagers team_managers;
   InjuryStoppage injury_stoppage;
   MatchStatistics statistics;
   FigureModelMarks model_marks;
@@ -268,6 +270,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("substitution_board", s.substitution_board...);
   v.record("substitution_scene", s.substitution_scene...);
   v.record("injuries", s.injuries...);
+  v.record("team_managers", s.team_managers...);
   v.record("injury_stoppage", s.injury_stoppage...);
   v.record("statistics", s.statistics...);
   v.record("model_marks", s.model_marks...);
@@ -626,6 +629,10 @@ KV_RECORD_FIELDS(InjuryMarker, active, player_id, team, squad_slot)
 KV_RECORD_FIELDS(InjurySnapshot, kind, grade, level, recovery, injury_class, minute, time, clear_byte, down_time)
 KV_RECORD_FIELDS(ContactInjuryRoll, flag, first_id, second_id, drawn_kind, impact)
 KV_RECORD_FIELDS(MatchInjuries, down, down_kept, injury, injury_kept, snapshot, roll)
+KV_RECORD_FIELDS(LineupCopy, slots, depth, width, role, flags, extra)
+KV_RECORD_FIELDS(TeamManagerState, last_turn_minute, last_added_time, plan_minute, replan_interval, formation_changed,
+                 fatigue_average, planned_count, planned_in, planned_out, reference, working)
+KV_RECORD_FIELDS(TeamManagers, side)
 KV_RECORD_FIELDS(InjuryStoppage, taken_off, collapsing_player, restart_setup, return_situation, return_step, frames,
                  treatment_seconds, treatment_countdown)
 KV_RECORD_FIELDS(SubstitutionSummary, flags, out_value, in_value, out_nibble, in_nibble, pending)

@@ -12,6 +12,7 @@
 #include "match/actions/off_ball/off_ball_states.h"
 #include "match/actions/shared/all_players.h"
 #include "match/actions/shared/player_services.h"
+#include "match/ai/tactics/team_manager.h"
 #include "match/ai/tactics/team_analysis.h"
 #include "match/ai/tactics/team_tactics.h"
 #include "match/core/action_codes.h"
@@ -287,6 +288,9 @@ int check_players_down() {
 }
 
 int check_pending_substitution() {
+  // The computer managers answer a place left empty and commit their plans
+  // before the queue is looked at.
+  managers_at_stoppage();
   const SubstitutionState& st = g_substitution_state;
   const bool pending = st.subs_pending[0] != 0 || st.subs_pending[1] != 0;
   if (!pending && !st.models_stale) return 1;

@@ -87,13 +87,19 @@ TEST_F(TeamSheetTest, PurgeRemovesBadRequestsMovesLaterOnesUpAndLogsThem) {
 
 TEST_F(TeamSheetTest, ProcessRebuildsModelsOnlyAfterAChange) {
   kvtest::CallLog log;
+  // The sheets are checked (the leader chosen again) only after a change:
+  // a leader off the sheet stays until then.
+  constexpr int kLeader = 5;
+  sheet(0).takers[kLeader] = sheet(1).takers[kLeader] = 3;
+  squad(0, 3).on_sheet = squad(1, 3).on_sheet = 0;
   process_substitutions();
   EXPECT_EQ(g_figure_model_marks.rebuild_pending, 0);
-  EXPECT_EQ(log.count("check_team_sheet_for_side"), 0);
+  EXPECT_EQ(sheet(0).takers[kLeader], 3);
   ASSERT_TRUE(queue_substitution_request(1, 11, 9));
   process_substitutions();
   EXPECT_EQ(g_figure_model_marks.rebuild_pending, 1);
-  EXPECT_EQ(log.count("check_team_sheet_for_side"), 2);
+  EXPECT_NE(sheet(0).takers[kLeader], 3);
+  EXPECT_NE(sheet(1).takers[kLeader], 3);
   EXPECT_EQ(log.count("update_role_fitness"), 44);
   EXPECT_EQ(g_substitution_state.models_stale, 0);
   EXPECT_EQ(sheet(1).line_up[9], 11);
@@ -222,14 +228,17 @@ TEST_F(TeamSheetTest, SettingsImageRoundTripAndChecks) {
   EXPECT_EQ(again, image);
 
   // Mode 0 leaves the line-up; mode 3 replaces it without checks.
-  kvtest::CallLog log;
   std::vector<std::uint8_t> other = image;
   std::swap(other[0], other[1]);
   ASSERT_TRUE(import_team_settings(1, other.data(), other.size(), 0));
   EXPECT_EQ(sheet(1).line_up[0], 31);
+  // The image's leader (its last taker byte, 107) is off the sheet: the
+  // modes without the sheet check keep him.
+  other[107] = 4;
+  squad(1, 4).on_sheet = 0;
   ASSERT_TRUE(import_team_settings(1, other.data(), other.size(), 3));
   EXPECT_EQ(sheet(1).line_up[0], 30);
-  EXPECT_EQ(log.count("check_team_sheet_for_side"), 0);
+  EXPECT_EQ(sheet(1).takers[5], 4);
 
   // Refused images change nothing.
   const struct {

@@ -15,12 +15,14 @@
 namespace kvtest {
 
 namespace {
-// The sheet as the substitutions applied so far should have left it: each
-// applied request swaps its two squad values.
-std::array<std::uint8_t, kSheetSlots> expected_sheet(const std::array<std::uint8_t, kSheetSlots>& before, int team) {
-  std::array<std::uint8_t, kSheetSlots> s = before;
+using Sheet = std::array<std::uint8_t, kSheetSlots>;
+
+// The sheet as the substitutions applied since `from` should have left it:
+// each applied request swaps its two squad values.
+Sheet expected_sheet(const Sheet& before, int team, int from = 0) {
+  Sheet s = before;
   const int done = std::min<int>(g_substitution_state.subs_done[team], kRequestUsable);
-  for (int k = 0; k < done; ++k) {
+  for (int k = from; k < done; ++k) {
     const SubstitutionRequest& r = g_team_data.sheets[team].requests[k];
     auto in = std::find(s.begin(), s.end(), r.in_slot);
     auto out = std::find(s.begin(), s.end(), r.out_slot);
@@ -28,12 +30,23 @@ std::array<std::uint8_t, kSheetSlots> expected_sheet(const std::array<std::uint8
   }
   return s;
 }
+
+// The computer manager may move starters between places (a team-mate moves
+// over for a substitute): the same eleven in another order, the bench as it
+// was.
+bool starters_reordered(const Sheet& expected, const Sheet& now) {
+  if (!std::equal(expected.begin() + kLineupSize, expected.end(), now.begin() + kLineupSize)) return false;
+  return std::is_permutation(expected.begin(), expected.begin() + kLineupSize, now.begin());
+}
 }  // namespace
 
 InjuryReport watch_injuries(const ObserverOptions& options) {
   InjuryReport r;
   setup_observed_match(options);
-  std::array<std::uint8_t, kSheetSlots> before[2] = {g_team_data.sheets[0].line_up, g_team_data.sheets[1].line_up};
+  Sheet before[2] = {g_team_data.sheets[0].line_up, g_team_data.sheets[1].line_up};
+  // The sheet as it should stand now, and the substitutions applied to it.
+  Sheet expected[2] = {before[0], before[1]};
+  int applied[2] = {};
   MatchObserver observer(options);
   InjuryMarker last_injury, last_down;
   std::uint8_t last_situation = 0;
@@ -65,12 +78,27 @@ InjuryReport watch_injuries(const ObserverOptions& options) {
         down_step[id] = step;
       }
     }
-    for (int team = 0; team < 2; ++team)
+    for (int team = 0; team < 2; ++team) {
       r.fewest_on_sheet[team] = std::min(r.fewest_on_sheet[team], side_players_on_sheet(team));
+      expected[team] = expected_sheet(expected[team], team, applied[team]);
+      applied[team] = std::min<int>(g_substitution_state.subs_done[team], kRequestUsable);
+      const Sheet& now = g_team_data.sheets[team].line_up;
+      if (now == expected[team]) continue;
+      if (starters_reordered(expected[team], now)) {
+        ++r.moved_places;
+        expected[team] = now;
+      } else {
+        r.sheets_true = false;
+      }
+    }
   }
   for (int team = 0; team < 2; ++team) {
     r.substitutions[team] = g_substitution_state.subs_done[team];
-    if (expected_sheet(before[team], team) != g_team_data.sheets[team].line_up) r.sheets_true = false;
+    for (int k = 0; k < std::min<int>(r.substitutions[team], kRequestUsable); ++k) {
+      const SquadPlayer& off = g_team_data.squads[team][g_team_data.sheets[team].requests[k].out_slot % kSquadSize];
+      if (off.injury_class != 0) ++r.injured_replaced;
+    }
+    if (expected[team] != g_team_data.sheets[team].line_up) r.sheets_true = false;
     for (int k = 0; k < kLineupSize; ++k) {
       const SquadPlayer& p = g_team_data.squads[team][g_team_data.sheets[team].line_up[static_cast<std::size_t>(k)]];
       if (p.injury_class != 0) ++r.committed;
@@ -85,11 +113,11 @@ std::string format_injury_report(const InjuryReport& r) {
   std::snprintf(buf, sizeof buf,
                 "%-22s %d made, %d stay-downs, %d taken back, %d on the record at full time\n"
                 "%-22s %d stoppages, %d treated, %d ruled out, %d back on\n"
-                "%-22s %d / %d (fewest on the sheet %d / %d)\n"
+                "%-22s %d / %d (injured replaced %d, fewest on the sheet %d / %d, starters moved %d)\n"
                 "%-22s %s\n",
                 "injuries", r.injuries, r.stay_downs, r.taken_back, r.committed, "treatment", r.stoppages, r.treated,
                 r.ruled_out, r.returned, "substitutions", r.substitutions[0],
-                r.substitutions[1], r.fewest_on_sheet[0], r.fewest_on_sheet[1], "team sheets",
+                r.substitutions[1], r.injured_replaced, r.fewest_on_sheet[0], r.fewest_on_sheet[1], r.moved_places, "team sheets",
                 r.sheets_true ? "before + changes" : "DIFFER");
   return buf;
 }

@@ -22,7 +22,9 @@ struct InjuryReport {
   int returned = 0;       // treated players who came back on
   int substitutions[2] = {};
   int fewest_on_sheet[2] = {11, 11};
-  bool sheets_true = true;  // after = before + the substitutions applied
+  int injured_replaced = 0;  // substitutions that took an injured player off
+  int moved_places = 0;     // the manager's reorderings of a side's eleven
+  bool sheets_true = true;  // after = before + the substitutions applied + the reorderings
 };
 
 InjuryReport watch_injuries(const ObserverOptions& options);

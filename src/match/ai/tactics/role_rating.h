@@ -52,6 +52,10 @@ struct ManagerPlan {
   std::uint8_t level[16] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
   std::uint8_t attack_bias() const { return level[0]; }
   std::uint8_t defence_bias() const { return level[1]; }
+  // How readily the team manager makes changes, and how much he minds
+  // tired players (the seventh and fifteenth levels).
+  std::uint8_t change_level() const { return level[6]; }
+  std::uint8_t fatigue_care() const { return level[14]; }
 };
 struct ManagerPlans {
   ManagerPlan side[2];

@@ -3,7 +3,9 @@
 #include "match/ai/decisions/decision_schedule.h"
 
 #include "match/ai/tactics/active_pair_choice.h"
+#include "match/ai/tactics/team_manager.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/team_sheet.h"
 
 #include "match/core/neighbour_calls.h"
 #include "match/core/ball.h"
@@ -45,7 +47,6 @@ bool ball_low_and_settled() {
   return g_ball.prediction.y[0] > -256.0f && g_ball.m.speed < 256;
 }
 
-void check_team_sheet_for_side(int) { note_neighbour_call("check_team_sheet_for_side"); }
 void update_role_fitness(std::uint8_t) { note_neighbour_call("update_role_fitness"); }
 
 std::int32_t goal_lead(int team) {
@@ -82,6 +83,8 @@ std::uint8_t side_outfield_players(int) {
 //    search, the back-line depth and the players' zone codes;
 // 5. the turn side's out-of-possession turns;
 // 10. the frames since the ball was last played, while at most 500;
+// 11. the team managers' turns; when either planned, the request queue
+//     is tidied and the substitution board follows it;
 // 13. the attack-level buttons of the person's sides.
 void team_ai_tick() {
   const std::uint32_t frame = g_match_frame.frame_counter;
@@ -111,6 +114,10 @@ void team_ai_tick() {
   }
   run_decision_schedule();
   if (g_loose_ball.frames_since_touch <= kKickAgeHeld) g_loose_ball.frames_since_touch += 1.0f;
+  if (run_team_managers()) {
+    purge_invalid_requests();
+    update_substitution_board();
+  }
   poll_mentality_buttons();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "match/ai/tactics/match_injuries.h"
+#include "match/ai/tactics/team_manager.h"
 
 void reset_team_attack_setup(int team);
 void clear_tactic_switches(int team);
@@ -14,7 +15,8 @@ void reset_team_strategy_records();
 // 256 and it is nearly still.
 bool ball_low_and_settled();
 
-// Checks a side's team sheet against the team database before play.
+// The side's leader chosen again from the players on the sheet (or off for
+// treatment); nothing for side 1 in the drills (team_manager.cpp).
 void check_team_sheet_for_side(int side);
 // Recomputes a player's role_fitness for the role he now fills.
 void update_role_fitness(std::uint8_t player);
