@@ -91,18 +91,6 @@ constexpr double kTargetPace = 0.00015625;
 constexpr float kPitchX = kGoalLineX, kPitchZ = kTouchLineZ;
 constexpr float kInnerX = 13209.0f, kInnerZ = 8473.0f;
 
-// The mirror rule: the motion starts when the current one is at the ratio
-// (shifted by half a loop when the wanted mirror differs).
-bool start_by_mirror_rule(MatchPlayer* p, std::uint16_t motion, int ratio, std::uint8_t mirror) {
-  MotionPlayer* mp = mp_of(p);
-  if (!mp) return false;
-  const int r = mirror == mp->mirror ? ratio : (ratio + 5000) % 10000;
-  if (!motion_at_ratio(mp, r)) return false;
-  set_motion(mp, motion, 0);
-  mp->mirror = mirror;
-  return true;
-}
-
 // Window of the current motion in frames (0, 0 when it has none).
 void window_of(const MatchPlayer* p, float& lo, float& hi) {
   const MotionRecord* r = motion_record(motion_of(p));
@@ -1195,6 +1183,8 @@ StepHandler step_handler(std::uint16_t sub) {
     default: break;
   }
   if (StepHandler h = group_act_step(sub)) return h;
+  if (StepHandler h = scene_motion_step(sub)) return h;
+  if (StepHandler h = choreography_step(sub)) return h;
   if (sub >= 106 && sub <= 128) return step_reaction;
   return nullptr;
 }

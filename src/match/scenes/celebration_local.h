@@ -92,6 +92,18 @@ inline bool is_focus(const MatchPlayer* p) {
 inline bool same_team(const MatchPlayer* a, const MatchPlayer* b) { return (a->team & 1) == (b->team & 1); }
 inline bool is_keeper(const MatchPlayer* p) { return p->role == 0; }
 
+// The mirror rule: the motion starts when the current one is at the ratio
+// (shifted by half a loop when the wanted mirror differs).
+inline bool start_by_mirror_rule(MatchPlayer* p, std::uint16_t motion, int ratio, std::uint8_t mirror) {
+  MotionPlayer* mp = mp_of(p);
+  if (!mp) return false;
+  const int r = mirror == mp->mirror ? ratio : (ratio + 5000) % 10000;
+  if (!motion_at_ratio(mp, r)) return false;
+  set_motion(mp, motion, 0);
+  mp->mirror = mirror;
+  return true;
+}
+
 // The scorer's act is over: he heads for home (celebration.cpp).
 void end_celebration_act(PlayerTableEntry e);
 
@@ -105,5 +117,23 @@ using StepHandler = void (*)(PlayerTableEntry);
 StepHandler group_act_step(std::uint16_t sub);
 // Pre-steps of the group acts; true when the sub-state has one.
 bool group_act_pre_step(PlayerTableEntry e);
+
+// The scene-motion celebrations with a partner and the further scripted
+// kinds (celebration_scene_motions.cpp), and the choreographed group
+// (celebration_choreography.cpp): nullptr for a sub-state they do not serve.
+StepHandler scene_motion_step(std::uint16_t sub);
+StepHandler choreography_step(std::uint16_t sub);
+
+// The scene's end flag (bit 1 of the scene flags): set when the scorer
+// gives his scene up; partners who see it go back to the chase.
+inline constexpr int kSceneEndBit = 1;
+// The scorer gives his scene up: the end flag, then his way back.
+void give_up_scene(PlayerTableEntry e);
+// A scene motion starts: the player is locked into it and left out of the
+// collisions, his walk's gesture and flags are cleared, and the scene
+// anchors are put at him.
+void start_scene_motion(PlayerTableEntry e);
+// The scorer's scene motion is over: he heads back to his place.
+void end_scene_motion_and_go_home(PlayerTableEntry e);
 
 }  // namespace celebration_local

@@ -1,0 +1,79 @@
+// The scene-motion celebrations and the choreographed routines at both
+// rates: each kind is staged after a goal, the scorer runs to his meeting
+// point and plays his scene motion, team-mates join as partners or members,
+// and everybody walks back in time for the kick-off with nobody left
+// celebrating and nobody standing still; the same seed plays the same scene
+// twice.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "match/harness/rate_cases.h"
+#include "match/scenes/celebration_scene_harness.h"
+
+namespace {
+
+using namespace celebration_test;
+
+struct SceneCase {
+  int kind;
+  int run;          // the scorer's run to the meeting point
+  int motion;       // the scorer's scene motion (0: it waits for a partner)
+  std::set<int> partners;  // the sub-states of a team-mate taking part
+};
+const SceneCase kCases[] = {
+    {11, 69, 70, {155, 156}},
+    {53, 153, 154, {155, 156}},
+    // A looping gesture of the run (the knee slide) may still hold the
+    // scorer when he reaches the meeting point; he then gives the scene up.
+    {101, 153, 0, {155, 156}},
+    {105, 153, 0, {155, 156}},
+    {61, 158, 0, {159, 160}},
+    {62, 162, 0, {165, 166}},
+    {77, 134, 0, {135}},
+    {67, 168, 169, {170}},
+    {1, 208, 0, {210, 211}},
+    {106, 203, 206, {204, 206}},
+    {107, 203, 206, {204, 205, 206}},
+    {108, 203, 206, {204, 205, 206}},
+    {109, 203, 206, {204, 205, 206}},
+};
+
+class SceneMotionCelebrations : public ::testing::TestWithParam<kvtest::RateCase> {};
+
+TEST_P(SceneMotionCelebrations, EachKindPlaysAndEndsInTheKickOff) {
+  const MotionWorldCleanup cleanup;
+  int partnered = 0, routines = 0;
+  for (const SceneCase& c : kCases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind));
+    std::uint64_t hash[2] = {};
+    static MatchState first;
+    for (int run = 0; run < 2; ++run) {
+      goal_with_kind(GetParam().fps_kind, 4242, c.kind);
+      const ActWatch w = watch({});
+      EXPECT_TRUE(w.scorer_subs.count(c.run)) << "the scorer never ran to his meeting point";
+      if (c.motion != 0) {
+        EXPECT_TRUE(w.scorer_subs.count(c.motion)) << "the scorer never started his scene motion";
+      }
+      bool joined = false;
+      for (const int sub : c.partners) joined = joined || w.mate_subs.count(sub) > 0;
+      if (run == 0 && joined) ++partnered;
+      if (run == 0 && c.kind >= 106 && w.mate_subs.count(206)) ++routines;
+      EXPECT_LT(w.longest_still, 10 * fps()) << "a figure stalled";
+      EXPECT_EQ(get_game_state(1), kSituationKickOff);
+      for (int id = 1; id <= 22; ++id)
+        EXPECT_NE(g_match_players.slots[id].action_state, kActScripted) << "player " << id << " still celebrates";
+      hash[run] = match_state_hash();
+      if (run == 0) first = g_match_state;
+    }
+    EXPECT_EQ(hash[0], hash[1]) << "the same seed played differently: " << match_state_first_difference(first, g_match_state);
+  }
+  EXPECT_GE(partnered, 6) << "team-mates took part in the scenes";
+  EXPECT_EQ(routines, 4) << "every routine's members played their motions";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, SceneMotionCelebrations, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+}  // namespace
