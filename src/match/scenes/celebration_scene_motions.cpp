@@ -12,6 +12,9 @@
 //   kind 77             133, 134; partner 135
 //   kind 67             167 stop, 168, 169 the motion with its loop; partner 170
 //   kind 1              207 run, 208 arc in, 209; partner 210, 211
+//   kind 68             171..175 the scorer fetches the ball and carries it
+//                       home; 176 team-mates, 177, 178 the greeting partner,
+//                       179 the escort
 //   every scene motion  101 plays to its end
 //
 // The handshake is the group's pair phase: 0 nobody ready, 1 the partner
@@ -28,9 +31,16 @@
 #include <cstdint>
 
 #include "match/core/action_codes.h"
+#include "match/core/ball.h"
 #include "match/core/match_player.h"
+#include "match/core/pitch.h"
+#include "match/core/sim_rate.h"
 #include "match/core/match_random.h"
 #include "match/core/match_shorthands.h"
+#include "match/motion/head_look.h"
+#include "match/motion/locomotion.h"
+#include "match/motion/motion_contact.h"
+#include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"
 #include "match/motion/motion_table.h"
@@ -72,6 +82,13 @@ enum : std::uint16_t {
   kKind62Join = 166,
   kKind67Start = 168,
   kKind67Motion = 169,
+  kFetchRun = 172,
+  kFetchPickUp = 173,
+  kCarryHome = 174,
+  kCarryMotion = 175,
+  kFetchPartnerWalk = 177,
+  kFetchPartnerWait = 178,
+  kFetchEscort = 179,
   kKind1Run = 208,
   kKind1Motion = 209,
   kKind1PartnerMotion = 211,
@@ -956,6 +973,264 @@ void kind1_partner(PlayerTableEntry e) {
     pair_phase() = 1;
 }
 
+
+// --- kind 68: the scorer fetches the ball out of the net and carries it
+// to the centre spot; one team-mate greets him on the way, the others
+// escort him ---
+
+constexpr float kGoalMouthZ = 951.0f, kPostSideX = 13081.0f, kPostSideZ = 823.0f;
+constexpr float kBehindGoalX = 13778.0f, kNetBandX0 = 13337.0f, kNetBandX1 = 13906.0f, kPostLineInner = 963.0f;
+constexpr float kNetPush = 16.0f;
+constexpr int kFetchLookAhead = 10;  // the ScaledFrameTable entry of the first look ahead
+constexpr std::uint16_t kPickUpTurn = 1374, kPickUpWide = 1373;
+constexpr float kCarrySpeed = 5888.0f;
+
+float sign_of(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+
+// The ball's predicted point n frames ahead (the last one predicted when n
+// lies beyond).
+void ball_point(int n, float& x, float& y, float& z) {
+  const BallPrediction& b = g_ball.prediction;
+  if (n < 0) n = 0;
+  if (n >= kPredictionFrames) n = kPredictionFrames - 1;
+  x = b.x[n];
+  y = b.y[n];
+  z = b.z[n];
+}
+
+// The ball sits at the hold point of the player's motion, one frame ahead,
+// and he holds it.
+void carry_ball_at_hold_point(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  const MotionPlayer* mp = mp_of(p);
+  if (!mp) return;
+  p->x += p->vx;
+  p->z += p->vz;
+  motion_contact_point_at(p, mp->motion_id, mp->frame, p->facing, mp->mirror);
+  g_ball.m.x = g_bone_world_position.x;
+  g_ball.m.y = g_bone_world_position.y;
+  g_ball.m.z = g_bone_world_position.z;
+  g_ball.m.speed = 0;
+  g_ball.m.vertical_speed = 0.0f;
+  ball_caught(p);
+  p->x -= p->vx;
+  p->z -= p->vz;
+}
+
+void gait_by_reach(PlayerTableEntry e) {
+  request_motion(e, dsq_target(e.player) < sq(1024) ? kGaitTrot : kGaitRun);
+}
+
+void fetch_ball_start(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  float y = 0.0f;
+  ball_point(scaled_frames(kFetchLookAhead), p->target_x, y, p->target_z);
+  gait(e, dsq_target(p) < sq(1024) ? kGaitTrot : kGaitRun);
+  if (dsq(p, g_ball.m.x, g_ball.m.z) > sq(2560)) bit(e, kBitSlowIn, 1);
+  move(e);
+  p->sub_state = kFetchRun;
+}
+
+// Keeps the runner out of the side net: behind the goal line he is pushed
+// back onto the pitch, and along the post line out of the netting.
+void keep_out_of_side_net(MatchPlayer* p) {
+  const float ax = std::fabs(p->x), az = std::fabs(p->z);
+  if (ax > kBehindGoalX) {
+    p->x -= kNetPush * sign_of(p->x);
+    p->vx = 0.0f;
+  }
+  if (ax > kNetBandX0 && ax < kNetBandX1 && std::fabs(az - kGoalMouthZ) < 128.0f) {
+    const float away = az < kPostLineInner ? -kNetPush : kNetPush;
+    p->z += away * sign_of(p->z);
+    p->vz = 0.0f;
+  }
+}
+
+void fetch_ball_run(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  const int k = contact_frame(0);
+  float bx = 0.0f, by = 0.0f, bz = 0.0f;
+  ball_point(k, bx, by, bz);
+  if (std::fabs(p->z) > kGoalMouthZ && std::fabs(bx) >= kGoalLineX) {
+    // The ball lies in the goal: he comes round beside the post.
+    bit(e, 3, 0);
+    p->target_x = kPostSideX * sign_of(p->x);
+    p->target_z = kPostSideZ * sign_of(p->z);
+  } else {
+    bit(e, 3, 1);
+    p->target_x = bx;
+    p->target_z = bz;
+  }
+  gait_by_reach(e);
+  move(e);
+  keep_out_of_side_net(p);
+  set_head_look_mode(p, 1);
+  if (!(by > -96.0f) || angle_distance(toward(p, p->target_x, p->target_z), p->facing) > 0x4000 ||
+      dsq(p, bx, bz) > sq(256))
+    return;
+  MotionPlayer* mp = mp_of(p);
+  if (!mp) return;
+  p->move_angle = toward(p, p->target_x, p->target_z);
+  p->facing = p->move_angle;
+  target_facing(p) = toward(p, 0.0f, 0.0f);
+  const std::uint32_t turn = angle_distance(p->facing, target_facing(p));
+  mp->mirror = a16(p->facing - target_facing(p)) <= 0x8000 ? 1 : 0;
+  start_motion_blend(mp, turn < 20480 ? kPickUpTurn : kPickUpWide, 0, 10);
+  g_scene_group.slot_point_x[0] = bx;
+  g_scene_group.slot_point_y[0] = by;
+  g_scene_group.slot_point_z[0] = bz;
+  g_event_scene.scene_cue = kCueStarted;
+  p->sub_state = kFetchPickUp;
+}
+
+void fetch_ball_pick_up(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  motion_params(p);
+  keep_out_of_side_net(p);
+  if (frame_of(p) >= static_cast<float>(contact_frame(0))) {
+    if (std::fabs(p->z) > kPostSideZ) p->z -= 4.0f * sign_of(p->z);
+    carry_ball_at_hold_point(e);
+  }
+  if (!finished(p)) return;
+  play_next_motion(mp_of(p));
+  p->target_x = 0.0f;
+  p->target_z = 0.0f;
+  event_counter(p) = 0;
+  pair_phase() = 2;
+  g_event_scene.scene_cue = 3;
+  p->sub_state = kCarryHome;
+}
+
+void carry_ball_home(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  p->facing = a16(turn_angle_toward_scaled(toward(p, p->target_x, p->target_z), p->facing, 176));
+  p->move_angle = p->facing;
+  request_motion(e, kGaitRun);
+  approach_speed(p, static_cast<std::int32_t>(kCarrySpeed), 14 * 32 / 10);
+  keep_out_of_side_net(p);
+  MotionPlayer* mp = mp_of(p);
+  if (mp && scene_bank_ready()) {
+    if (pair_phase() == 3) {
+      start_motion_blend(mp, 1435, 0, 10);
+      collision_class(p) = kCollisionStaged;
+      p->sub_state = kCarryMotion;
+    } else if (std::fabs(p->x) < 12057.0f && event_counter(p) == 0 && motion_at_ratio(mp, 0)) {
+      const std::uint8_t mate = p->near_ids[p->side & 1][0] == p->id ? p->near_ids[p->side & 1][1]
+                                                                     : p->near_ids[p->side & 1][0];
+      if (is_player_id(mate)) {
+        const MatchPlayer* m = &fig(mate);
+        const std::uint16_t b = toward(p, m);
+        const std::uint8_t side = a16(b - p->facing) <= 0x8000 ? 1 : 0;
+        if (side == mp->mirror && angle_distance(b, p->facing) <= 20480 && dsq(p, m) < sq(1024)) {
+          start_motion_blend(mp, kSceneMotion, 0, 10);
+          event_counter(p) = 1;
+          p->sub_state = kCarryMotion;
+        }
+      }
+    }
+  }
+  carry_ball_at_hold_point(e);
+}
+
+void carry_ball_motion(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  motion_params(p);
+  keep_out_of_side_net(p);
+  carry_ball_at_hold_point(e);
+  if (!finished(p)) return;
+  play_next_motion(mp_of(p));
+  collision_class(p) = 0;
+  p->sub_state = kCarryHome;
+}
+
+void kind68_mate_start(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  if (!is_focus(p) && pair_phase() == 0 && std::fabs(p->x) < 6732.5f) {
+    p->sub_state = kFetchPartnerWalk;
+    p->target_x = 0.0f;
+    p->target_z = 0.0f;
+    pair_phase() = 1;
+  } else {
+    p->sub_state = kFetchEscort;
+    p->target_x = g_ball.m.x;
+    p->target_z = g_ball.m.z;
+  }
+  if (e.control->request.request_phase != 0) {
+    bit(e, kBitKeepFacing, 0);
+  } else {
+    gait(e, kGaitTrot);
+    bit(e, kBitSlowIn, 1);
+  }
+  move(e);
+}
+
+constexpr float kGreetSlotScale = 300.0f;
+
+void kind68_partner_walk(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  MatchPlayer* f = celebration_focus();
+  if (!f) {
+    back_to_chase(e);
+    return;
+  }
+  if (pair_phase() == 2) {
+    slot_point_around(f, 1, kGreetSlotScale, p->target_x, p->target_z);
+  } else {
+    p->target_x = 0.0f;
+    p->target_z = 0.0f;
+  }
+  match_gait_to_player(e, f);
+  move(e);
+  if (dsq_target(p) < sq(512)) {
+    request_motion(e, kGaitJog);
+    p->sub_state = kFetchPartnerWait;
+  }
+}
+
+void kind68_partner_wait(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  MatchPlayer* f = celebration_focus();
+  if (!f) {
+    back_to_chase(e);
+    return;
+  }
+  slot_point_around(f, 1, kGreetSlotScale, p->target_x, p->target_z);
+  move(e);
+  pair_phase() = 2;
+  if (plays(f, 1435)) {
+    start_partner_against(e, f, f->facing, 1436, 1);
+    p->sub_state = kPlayToEnd;
+    return;
+  }
+  const MotionPlayer* fm = mp_of(f);
+  const bool close = dsq_target(p) < sq(48) || (dsq_target(p) < sq(304) && fm && motion_at_ratio(fm, 4444));
+  if (close && angle_distance(p->facing, f->facing) > 0x6000) pair_phase() = 3;
+}
+
+void kind68_escort(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  MatchPlayer* f = celebration_focus();
+  if (!f) {
+    back_to_chase(e);
+    return;
+  }
+  const std::uint16_t a = mirror_of(f) ? a16(f->facing + 0x2000) : a16(f->facing - 0x2000);
+  p->target_x = f->x + along_x(a, 768.0f);
+  p->target_z = f->z + along_z(a, 768.0f);
+  if (std::fabs(p->target_x) > 12697.0f) p->target_x = 12697.0f * sign_of(p->target_x);
+  if (std::fabs(f->x) < 12057.0f && std::fabs(g_ball.m.x) < 12057.0f) {
+    const std::int64_t d = dsq_target(p);
+    if (d > sq(256)) {
+      bit(e, kBitHurry, 0);
+      if (d < sq(1536)) request_motion(e, kGaitRun);
+      else if (d < sq(2560)) request_motion(e, kGaitSprint);
+    } else {
+      bit(e, kBitHurry, 1);
+    }
+  }
+  move(e);
+}
+
 StepHandler handler_of(std::uint16_t sub) {
   switch (sub) {
     case 68: return meeting_run_start;
@@ -984,6 +1259,15 @@ StepHandler handler_of(std::uint16_t sub) {
     case 168: return kind67_start;
     case 169: return kind67_motion;
     case 170: return kind67_partner;
+    case 171: return fetch_ball_start;
+    case 172: return fetch_ball_run;
+    case 173: return fetch_ball_pick_up;
+    case 174: return carry_ball_home;
+    case 175: return carry_ball_motion;
+    case 176: return kind68_mate_start;
+    case 177: return kind68_partner_walk;
+    case 178: return kind68_partner_wait;
+    case 179: return kind68_escort;
     case 207: return kind1_run_start;
     case 208: return kind1_run;
     case 209: case 211: return kind1_motion;

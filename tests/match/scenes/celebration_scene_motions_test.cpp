@@ -6,6 +6,7 @@
 // twice.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -33,6 +34,7 @@ const SceneCase kCases[] = {
     {62, 162, 0, {165, 166}},
     {77, 134, 0, {135}},
     {67, 168, 169, {170}},
+    {68, 172, 173, {176, 177, 178, 179}},
     {1, 208, 0, {210, 211}},
     {106, 203, 206, {204, 206}},
     {107, 203, 206, {204, 205, 206}},
@@ -74,6 +76,45 @@ TEST_P(SceneMotionCelebrations, EachKindPlaysAndEndsInTheKickOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, SceneMotionCelebrations, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+}  // namespace
+
+namespace {
+
+class BallFetch : public ::testing::TestWithParam<kvtest::RateCase> {};
+
+// Kind 68: the scorer fetches the ball out of the net, picks it up and
+// carries it toward the centre spot, never standing beyond the side net
+// (behind the goal line outside the posts), and the scene ends in the
+// kick-off.
+TEST_P(BallFetch, TheScorerFetchesTheBallFromTheNetAndCarriesItOut) {
+  const MotionWorldCleanup cleanup;
+  goal_with_kind(GetParam().fps_kind, 4242, 68);
+  const std::uint8_t scorer = g_match_flow.restart_taker;
+  const MatchPlayer& f = g_match_players.slots[scorer];
+  std::set<int> subs;
+  int carried = 0, frames = 0, outside_net = 0;
+  while (in_goal() && frames < 30 * fps()) {
+    kvtest::run_match_frames(1);
+    ++frames;
+    if (f.action_state != kActScripted) continue;
+    subs.insert(f.sub_state);
+    if (f.sub_state >= 171 && f.sub_state <= 175 && std::fabs(f.x) > 13465.0f + 128.0f &&
+        std::fabs(f.z) > 951.0f + 128.0f)
+      ++outside_net;
+    if (f.sub_state == 174 && g_ball_play.ball_owner == scorer &&
+        std::fabs(g_ball.m.x - f.x) < 512.0f && std::fabs(g_ball.m.z - f.z) < 512.0f)
+      ++carried;
+  }
+  EXPECT_TRUE(subs.count(173)) << "the scorer never picked the ball up";
+  EXPECT_GT(carried, fps()) << "the scorer did not carry the ball";
+  EXPECT_EQ(outside_net, 0) << "the scorer stood beyond the side net";
+  EXPECT_EQ(get_game_state(1), kSituationKickOff);
+  for (int id = 1; id <= 22; ++id) EXPECT_NE(g_match_players.slots[id].action_state, kActScripted) << id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, BallFetch, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
 }  // namespace
