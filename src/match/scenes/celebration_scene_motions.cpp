@@ -12,6 +12,7 @@
 //   kind 77             133, 134; partner 135
 //   kind 67             167 stop, 168, 169 the motion with its loop; partner 170
 //   kind 1              207 run, 208 arc in, 209; partner 210, 211
+//   kind 79             191 run, 192 the approach along the touch line, 193
 //   kind 68             171..175 the scorer fetches the ball and carries it
 //                       home; 176 team-mates, 177, 178 the greeting partner,
 //                       179 the escort
@@ -30,8 +31,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "filesys/load_queue.h"
 #include "match/core/action_codes.h"
 #include "match/core/ball.h"
+#include "match/core/match_output.h"
 #include "match/core/match_player.h"
 #include "match/core/pitch.h"
 #include "match/core/sim_rate.h"
@@ -89,6 +92,8 @@ enum : std::uint16_t {
   kFetchPartnerWalk = 177,
   kFetchPartnerWait = 178,
   kFetchEscort = 179,
+  kKind79Approach = 192,
+  kKind79Motion = 193,
   kKind1Run = 208,
   kKind1Motion = 209,
   kKind1PartnerMotion = 211,
@@ -1231,6 +1236,90 @@ void kind68_escort(PlayerTableEntry e) {
   move(e);
 }
 
+// --- kind 79: the scorer walks to the touch line and plays his motion
+// there, facing along the line ---
+
+constexpr std::uint16_t kTouchLineMotion = 1438;
+constexpr int kTouchLineCueFrame = 190, kTouchLineReleaseFrame = 300;
+constexpr int kTouchLineSoundCue = 10;
+
+// The anchor's slot point, mirrored to his home side (kept in the state
+// work word's low bit while he walks).
+void kind79_slot_point(MatchPlayer* p, float& x, float& z) {
+  const EventSceneState& s = g_event_scene;
+  slot_point_at(s.origin_x, s.origin_z, s.origin_facing, static_cast<std::uint8_t>(state_work_word(p) & 1), 0,
+                kSlotScale, x, z);
+}
+
+void kind79_start(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  EventSceneState& s = g_event_scene;
+  state_work_word(p) = home_spot_side(e);
+  gait(e, kGaitRun);
+  bit(e, kBitSlowIn, 1);
+  bit(e, kBitRun, 1);
+  s.origin_x = s.meeting_x;
+  s.origin_z = s.meeting_z;
+  s.origin_facing = s.meeting_z < 0.0f ? 0x4000 : 0xC000;
+  kind79_slot_point(p, p->target_x, p->target_z);
+  if (dsq_target(p) < sq(5120)) {
+    request_motion(e, kGaitTrot);
+    bit(e, kBitRun, 0);
+  }
+  move(e);
+  event_counter(p) = 0;
+  p->sub_state = kKind79Approach;
+}
+
+void kind79_approach(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  const EventSceneState& s = g_event_scene;
+  float px = 0.0f, pz = 0.0f;
+  kind79_slot_point(p, px, pz);
+  lead_point(s.origin_x, s.origin_z, px, pz, 100, p);
+  move(e);
+  if (event_counter(p) == 0) {
+    // The touch-line prop is not drawn: once loads are idle the scene goes on.
+    if (loads_idle()) event_counter(p) = 1;
+    return;
+  }
+  const std::int64_t d = dsq(p, px, pz);
+  if (e.control->request.gait == kGaitRun && d < sq(2560)) {
+    request_motion(e, kGaitTrot);
+    bit(e, kBitRun, 0);
+    return;
+  }
+  const bool facing_on = angle_distance(p->facing, s.origin_facing) <= 4096;
+  if (std::fabs(p->z) >= std::fabs(pz) && facing_on) {
+    g_event_scene.scene_cue = kCueStarted;
+    if (MotionPlayer* mp = mp_of(p)) {
+      start_motion_blend(mp, kTouchLineMotion, 0, 10);
+      mp->mirror = static_cast<std::uint8_t>(state_work_word(p) & 1);
+    }
+    p->facing = s.origin_facing;
+    p->move_angle = p->facing;
+    collision_class(p) = kCollisionStaged;
+    e.control->scene_lock = 1;
+    g_scene_group.slot_point_x[0] = s.origin_x;
+    g_scene_group.slot_point_y[0] = -128.0f;
+    g_scene_group.slot_point_z[0] = s.origin_z;
+    p->sub_state = kKind79Motion;
+    return;
+  }
+  if (d <= sq(1280) && !facing_on) give_up_scene(e);
+}
+
+void kind79_motion(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  motion_params(p);
+  if (at(p, kTouchLineCueFrame)) match_output().match_sound_cue(kTouchLineSoundCue);
+  if (at(p, kTouchLineReleaseFrame)) collision_class(p) = 0;
+  if (!finished(p)) return;
+  state_work_word(p) = 0;
+  play_next_motion(mp_of(p));
+  end_scene_motion_and_go_home(e);
+}
+
 StepHandler handler_of(std::uint16_t sub) {
   switch (sub) {
     case 68: return meeting_run_start;
@@ -1268,6 +1357,9 @@ StepHandler handler_of(std::uint16_t sub) {
     case 177: return kind68_partner_walk;
     case 178: return kind68_partner_wait;
     case 179: return kind68_escort;
+    case 191: return kind79_start;
+    case 192: return kind79_approach;
+    case 193: return kind79_motion;
     case 207: return kind1_run_start;
     case 208: return kind1_run;
     case 209: case 211: return kind1_motion;
