@@ -39,7 +39,9 @@ struct MotionWorldCleanup {
 };
 
 // A goal by player 10 from the edge of the box, wide of the posts; the
-// scene is then staged again with the kind under test.
+// scene is then staged again with the kind under test (kNaturalKind: the
+// kind the goal drew), its motion set in place.
+inline constexpr int kNaturalKind = -1;
 inline void goal_with_kind(int fps_kind, std::uint32_t seed, int kind) {
   kvtest::reset_motion_world();
   kvtest::register_catalogue_base_banks();
@@ -60,6 +62,7 @@ inline void goal_with_kind(int fps_kind, std::uint32_t seed, int kind) {
   ASSERT_TRUE(kvtest::run_match_frames_until(in_goal, 200));
   kvtest::run_match_frames(1);
   EventSceneState& e = g_event_scene;
+  if (kind == kNaturalKind) kind = e.scene_kind;
   clear_event_scene_state();
   clear_scene_group();
   e.scene_kind = static_cast<std::uint8_t>(kind);

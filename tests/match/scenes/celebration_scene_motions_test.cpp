@@ -119,3 +119,40 @@ INSTANTIATE_TEST_SUITE_P(Rates, BallFetch, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
 }  // namespace
+
+namespace {
+
+class SeededGoals : public ::testing::TestWithParam<kvtest::RateCase> {};
+
+// Fifty goals with the kind each one draws: every scene ends in the
+// kick-off with nobody left celebrating, and in every kind whose steps are
+// built nobody stands still in one sub-state and place for ten seconds.
+TEST_P(SeededGoals, EveryDrawnKindEndsAndBuiltKindsNeverStall) {
+  const MotionWorldCleanup cleanup;
+  // The kinds whose scorer steps are not built yet: the duo acts (3, 4),
+  // the special acts (12, 51, 52, 69, 76, 78) and the restart of the
+  // wind-down (31).
+  const std::set<int> unbuilt = {3, 4, 5, 12, 31, 51, 52, 69, 76, 78};
+  std::set<int> drawn;
+  for (std::uint32_t seed = 1; seed <= 50; ++seed) {
+    goal_with_kind(GetParam().fps_kind, seed, kNaturalKind);
+    const int kind = g_event_scene.scene_kind;
+    SCOPED_TRACE("seed " + std::to_string(seed) + " kind " + std::to_string(kind));
+    drawn.insert(kind);
+    const ActWatch w = watch({});
+    if (!unbuilt.count(kind)) {
+      EXPECT_LT(w.longest_still, 10 * fps()) << "a figure stalled";
+    }
+    EXPECT_EQ(get_game_state(1), kSituationKickOff);
+    for (int id = 1; id <= 22; ++id)
+      EXPECT_NE(g_match_players.slots[id].action_state, kActScripted) << "player " << id << " still celebrates";
+  }
+  std::string kinds;
+  for (const int k : drawn) kinds += " " + std::to_string(k);
+  EXPECT_GE(drawn.size(), 5u) << "the seeds drew a spread of kinds:" << kinds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, SeededGoals, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+}  // namespace
