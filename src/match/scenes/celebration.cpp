@@ -1185,6 +1185,7 @@ StepHandler step_handler(std::uint16_t sub) {
   if (StepHandler h = group_act_step(sub)) return h;
   if (StepHandler h = scene_motion_step(sub)) return h;
   if (StepHandler h = choreography_step(sub)) return h;
+  if (StepHandler h = wind_down_step(sub)) return h;
   if (sub >= 106 && sub <= 128) return step_reaction;
   return nullptr;
 }
@@ -1246,6 +1247,7 @@ void player_state_51_update(MatchPlayer* p) {
   PlayerTableEntry e = player_entry(p);
   MatchPlayer* f = celebration_focus();
   update_follow_geometry(e, f);
+  update_slot_flags(e);
   if (f == p) tick_scene_timer();
   if (p->sub_state <= kLastPreStep) {
     switch (pre_step_kind(p->sub_state)) {
@@ -1257,7 +1259,9 @@ void player_state_51_update(MatchPlayer* p) {
       case 2: chase_focus_step(e); break;
       case 11: target_home_near_focus(e); break;
       case 12: target_home_point(e); break;
-      default: group_act_pre_step(e); break;
+      default:
+        if (!group_act_pre_step(e)) wind_down_pre_step(e);
+        break;
     }
   }
   const double d = std::sqrt(static_cast<double>(dsq_target(p)));

@@ -123,6 +123,12 @@ bool group_act_pre_step(PlayerTableEntry e);
 // (celebration_choreography.cpp): nullptr for a sub-state they do not serve.
 StepHandler scene_motion_step(std::uint16_t sub);
 StepHandler choreography_step(std::uint16_t sub);
+// The greetings and the wind-down (celebration_wind_down.cpp), and the
+// pre-step of a team-mate walking to the scorer in it.
+StepHandler wind_down_step(std::uint16_t sub);
+bool wind_down_pre_step(PlayerTableEntry e);
+// The per-slot flags of a group member against the scorer.
+void update_slot_flags(PlayerTableEntry e);
 
 // The scene's end flag (bit 1 of the scene flags): set when the scorer
 // gives his scene up; partners who see it go back to the chase.
@@ -133,7 +139,8 @@ void give_up_scene(PlayerTableEntry e);
 // collisions, his walk's gesture and flags are cleared, and the scene
 // anchors are put at him.
 void start_scene_motion(PlayerTableEntry e);
-// The scorer's scene motion is over: he heads back to his place.
+// The scorer's scene motion is over: he heads back toward his place and
+// the wind-down begins.
 void end_scene_motion_and_go_home(PlayerTableEntry e);
 
 }  // namespace celebration_local

@@ -1384,16 +1384,4 @@ void celebration_local::start_scene_motion(PlayerTableEntry e) {
   s.follow_up_kind = 0;
 }
 
-void celebration_local::end_scene_motion_and_go_home(PlayerTableEntry e) {
-  e.control->scene_lock = 0;
-  e.control->partner_mark = 0;
-  pair_phase() = 0;
-  end_celebration_act(e);
-}
-
-void celebration_local::give_up_scene(PlayerTableEntry e) {
-  set_scene_flag(kSceneEndBit, 1);
-  end_scene_motion_and_go_home(e);
-}
-
 celebration_local::StepHandler celebration_local::scene_motion_step(std::uint16_t sub) { return handler_of(sub); }

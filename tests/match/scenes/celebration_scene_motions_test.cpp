@@ -1,7 +1,8 @@
 // The scene-motion celebrations and the choreographed routines at both
 // rates: each kind is staged after a goal, the scorer runs to his meeting
 // point and plays his scene motion, team-mates join as partners or members,
-// and everybody walks back in time for the kick-off with nobody left
+// the scorer winds down with his team-mates coming back to him, and
+// everybody walks back in time for the kick-off with nobody left
 // celebrating and nobody standing still; the same seed plays the same scene
 // twice.
 #include <gtest/gtest.h>
@@ -63,6 +64,13 @@ TEST_P(SceneMotionCelebrations, EachKindPlaysAndEndsInTheKickOff) {
       for (const int sub : c.partners) joined = joined || w.mate_subs.count(sub) > 0;
       if (run == 0 && joined) ++partnered;
       if (run == 0 && c.kind >= 106 && w.mate_subs.count(206)) ++routines;
+      // After a scene motion the scorer winds down and his team-mates come
+      // back to him.
+      if (c.kind == 11 || c.kind == 53 || c.kind == 67) {
+        EXPECT_TRUE(w.scorer_subs.count(195) || w.scorer_subs.count(196) || w.scorer_subs.count(197))
+            << "the scorer never wound down";
+        EXPECT_TRUE(w.mate_subs.count(200)) << "no team-mate came back to the scorer";
+      }
       EXPECT_LT(w.longest_still, 10 * fps()) << "a figure stalled";
       EXPECT_EQ(get_game_state(1), kSituationKickOff);
       for (int id = 1; id <= 22; ++id)
