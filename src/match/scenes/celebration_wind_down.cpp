@@ -4,7 +4,8 @@
 // the first to stand in a greeting slot beside him greets him with a pair
 // of matched motions, the scorer's first and the partner's when its
 // contact frame comes (35, 37, 85, 87); then everybody walks back to his
-// place. 102 restarts the wind-down.
+// place. 102 restarts the wind-down. The same greeting is the whole scene
+// of kinds 2 (33..37) and 6 (83..87).
 //
 // The pair is coordinated by the group's pair phase (0 idle, 1 the partner
 // stands in his slot, 2 the scorer's motion has started, 3 the partner's,
@@ -40,9 +41,15 @@ using namespace celebration_local;
 namespace {
 
 enum : std::uint16_t {
+  kGreetStart = 33,
+  kGreetFocusWalk = 34,
   kGreetFocusFinish = 35,
+  kGreetPartnerApproach = 36,
   kGreetPartnerFinish = 37,
+  kGreetBStart = 83,
+  kGreetBFocusWalk = 84,
   kGreetBFocusFinish = 85,
+  kGreetBPartnerApproach = 86,
   kGreetBPartnerFinish = 87,
   kLeftGroup = 129,
   kWindDownWalk = 195,
@@ -578,6 +585,87 @@ void greeting_partner_finish(PlayerTableEntry e) {
   }
 }
 
+
+// --- kinds 2 and 6: the paired greeting as the whole scene ---
+
+constexpr std::uint8_t kCueNone = 0, kCueSentHome = 4;
+constexpr std::int32_t kGreetWalkSpeed = 3328, kGreetRunSpeed = 6400;
+
+// 33 and 83: the scorer walks off, the first to join comes to greet him,
+// the others go home.
+void greeting_start(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  const bool second = p->sub_state == kGreetBStart;
+  if (is_focus(p)) {
+    g_event_scene.scene_cue = kCueNone;
+    gait(e, kGaitJog);
+    bit(e, kBitSlowIn, 1);
+    bit(e, kBitRun, 1);
+    p->target_x = g_event_scene.meeting_x;
+    p->target_z = g_event_scene.meeting_z;
+    if (second) p->speed = kGreetWalkSpeed;
+    p->sub_state = second ? kGreetBFocusWalk : kGreetFocusWalk;
+    return;
+  }
+  if (e.control->group_slot == 1) {
+    if (second) {
+      gait(e, kGaitRun);
+      p->speed = kGreetRunSpeed;
+      p->sub_state = kGreetBPartnerApproach;
+    } else {
+      queued_substate(p) = kCelebrationWalkHome;
+      p->sub_state = kGreetPartnerApproach;
+    }
+    return;
+  }
+  if (!second) g_event_scene.scene_cue = kCueSentHome;
+  p->sub_state = kCelebrationGoHome;
+}
+
+// 34 and 84: the scorer walks until his partner stands in a slot.
+void greeting_focus_walk(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  walk(e);
+  if (group().pair_phase != 1) return;
+  const bool second = p->sub_state == kGreetBFocusWalk;
+  group().pair_phase = 2;
+  g_event_scene.scene_cue = kCueStarted;
+  start_scene_motion(e);
+  const std::uint16_t m = second ? kOwnFocusMotion : pair_of_mode(g_event_scene.scene_mode, p).focus;
+  if (MotionPlayer* mp = mp_of(p)) {
+    mp->mirror = group().pair_mirror;
+    start_motion_blend(mp, m, 0, 8);
+  }
+  if (second) p->facing = p->move_angle;
+  collision_class(p) = kCollisionStaged;
+  p->sub_state = second ? kGreetBFocusFinish : kGreetFocusFinish;
+}
+
+// 36 and 86: the partner comes to a greeting slot and starts his motion
+// once the scorer's has started.
+void greeting_partner_approach(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  MatchPlayer* f = celebration_focus();
+  if (!f) return;
+  const bool second = p->sub_state == kGreetBPartnerApproach;
+  walk(e);
+  if (group().pair_phase == 0 && pick_greeting_slot(e)) {
+    g_event_scene.scene_mode = second ? kModeSceneMotion : static_cast<std::uint8_t>(group().current_slot + 2);
+    group().pair_phase = 1;
+  }
+  if (group().pair_phase != 2) return;
+  group().pair_phase = 3;
+  if (second) {
+    start_partner_motion(e, f, kOwnPartnerMotion, -1);
+    p->facing = f->facing;
+    p->move_angle = p->facing;
+  } else {
+    const GreetingPair pr = pair_of_mode(g_event_scene.scene_mode, f);
+    start_partner_motion(e, f, pr.partner, pr.slot);
+  }
+  p->sub_state = second ? kGreetBPartnerFinish : kGreetPartnerFinish;
+}
+
 // 102: the wind-down starts over.
 void restart_wind_down(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
@@ -665,13 +753,17 @@ void celebration_local::give_up_scene(PlayerTableEntry e) {
 }
 
 bool celebration_local::wind_down_pre_step(PlayerTableEntry e) {
-  if (e.player->sub_state != kWindDownMateWalk) return false;
+  const std::uint16_t sub = e.player->sub_state;
+  if (sub != kWindDownMateWalk && sub != kGreetPartnerApproach && sub != kGreetBPartnerApproach) return false;
   lead_to_side_slot(e);
   return true;
 }
 
 celebration_local::StepHandler celebration_local::wind_down_step(std::uint16_t sub) {
   switch (sub) {
+    case 33: case 83: return greeting_start;
+    case 34: case 84: return greeting_focus_walk;
+    case 36: case 86: return greeting_partner_approach;
     case 35: case 85: return greeting_focus_finish;
     case 37: case 87: return greeting_partner_finish;
     case 102: return restart_wind_down;

@@ -25,6 +25,8 @@ struct SceneCase {
   std::set<int> partners;  // the sub-states of a team-mate taking part
 };
 const SceneCase kCases[] = {
+    {2, 34, 0, {36, 37}},
+    {6, 84, 0, {86, 87}},
     {11, 69, 70, {155, 156}},
     {53, 153, 154, {155, 156}},
     // A looping gesture of the run (the knee slide) may still hold the
