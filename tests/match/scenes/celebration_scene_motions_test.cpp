@@ -27,6 +27,7 @@ struct SceneCase {
 const SceneCase kCases[] = {
     {2, 34, 0, {36, 37}},
     {6, 84, 0, {86, 87}},
+    {31, 199, 0, {200}},
     {11, 69, 70, {155, 156}},
     {53, 153, 154, {155, 156}},
     // A looping gesture of the run (the knee slide) may still hold the
@@ -139,10 +140,9 @@ class SeededGoals : public ::testing::TestWithParam<kvtest::RateCase> {};
 // built nobody stands still in one sub-state and place for ten seconds.
 TEST_P(SeededGoals, EveryDrawnKindEndsAndBuiltKindsNeverStall) {
   const MotionWorldCleanup cleanup;
-  // The kinds whose scorer steps are not built yet: the duo acts (3, 4),
-  // the special acts (12, 51, 52, 69, 76, 78) and the restart of the
-  // wind-down (31).
-  const std::set<int> unbuilt = {3, 4, 5, 12, 31, 51, 52, 69, 76, 78};
+  // The kinds whose scorer steps are not built yet: the duo acts (3, 4, 5)
+  // and the special acts (12, 51, 52, 69, 76, 78).
+  const std::set<int> unbuilt = {3, 4, 5, 12, 51, 52, 69, 76, 78};
   std::set<int> drawn;
   for (std::uint32_t seed = 1; seed <= 50; ++seed) {
     goal_with_kind(GetParam().fps_kind, seed, kNaturalKind);
