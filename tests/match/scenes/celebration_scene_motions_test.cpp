@@ -166,3 +166,42 @@ INSTANTIATE_TEST_SUITE_P(Rates, SeededGoals, ::testing::ValuesIn(kvtest::kRates)
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
 }  // namespace
+
+namespace {
+
+class WindDownGreetings : public ::testing::TestWithParam<kvtest::RateCase> {};
+
+// In the wind-down a team-mate starts his greeting motion only on a frame
+// on which the scorer's greeting motion is running, never before; and over
+// a few scenes at least one greeting is played.
+TEST_P(WindDownGreetings, APartnerStartsOnlyOnceTheScorersMotionRuns) {
+  const MotionWorldCleanup cleanup;
+  int greetings = 0;
+  for (const int kind : {0, 1, 11, 53, 61}) {
+    for (const std::uint32_t seed : {4242u, 7u, 99u}) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " seed " + std::to_string(seed));
+      goal_with_kind(GetParam().fps_kind, seed, kind);
+      const MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
+      int before[23] = {};
+      for (int n = 0; in_goal() && n < 30 * fps(); ++n) {
+        kvtest::run_match_frames(1);
+        for (int id = 1; id <= 22; ++id) {
+          const MatchPlayer& m = g_match_players.slots[id];
+          const int sub = m.action_state == kActScripted ? m.sub_state : -1;
+          if ((sub == 37 || sub == 87) && before[id] != sub) {
+            ++greetings;
+            EXPECT_TRUE(f.sub_state == 35 || f.sub_state == 85) << "player " << id << " started first";
+            EXPECT_EQ(g_scene_group.pair_phase, 3u);
+          }
+          before[id] = sub;
+        }
+      }
+    }
+  }
+  EXPECT_GE(greetings, 1) << "no greeting was played";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, WindDownGreetings, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+}  // namespace
