@@ -1278,9 +1278,9 @@ void kind79_approach(PlayerTableEntry e) {
   kind79_slot_point(p, px, pz);
   lead_point(s.origin_x, s.origin_z, px, pz, 100, p);
   move(e);
-  if (event_counter(p) == 0) {
+  if (event_counter(p) == 0 && loads_idle()) {
     // The touch-line prop is not drawn: once loads are idle the scene goes on.
-    if (loads_idle()) event_counter(p) = 1;
+    event_counter(p) = 1;
     return;
   }
   const std::int64_t d = dsq(p, px, pz);
@@ -1290,7 +1290,7 @@ void kind79_approach(PlayerTableEntry e) {
     return;
   }
   const bool facing_on = angle_distance(p->facing, s.origin_facing) <= 4096;
-  if (std::fabs(p->z) >= std::fabs(pz) && facing_on) {
+  if (event_counter(p) == 1 && std::fabs(p->z) >= std::fabs(pz) && facing_on) {
     g_event_scene.scene_cue = kCueStarted;
     if (MotionPlayer* mp = mp_of(p)) {
       start_motion_blend(mp, kTouchLineMotion, 0, 10);
@@ -1306,7 +1306,8 @@ void kind79_approach(PlayerTableEntry e) {
     p->sub_state = kKind79Motion;
     return;
   }
-  if (d <= sq(1280) && !facing_on) give_up_scene(e);
+  // Still loading, or badly turned, when he reaches his spot: he gives up.
+  if (d <= sq(1280) && !(event_counter(p) == 1 && facing_on)) give_up_scene(e);
 }
 
 void kind79_motion(PlayerTableEntry e) {
