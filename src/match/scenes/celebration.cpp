@@ -1186,6 +1186,7 @@ StepHandler step_handler(std::uint16_t sub) {
   if (StepHandler h = scene_motion_step(sub)) return h;
   if (StepHandler h = choreography_step(sub)) return h;
   if (StepHandler h = wind_down_step(sub)) return h;
+  if (StepHandler h = duo_act_step(sub)) return h;
   if (sub >= 106 && sub <= 128) return step_reaction;
   return nullptr;
 }
@@ -1260,7 +1261,7 @@ void player_state_51_update(MatchPlayer* p) {
       case 11: target_home_near_focus(e); break;
       case 12: target_home_point(e); break;
       default:
-        if (!group_act_pre_step(e)) wind_down_pre_step(e);
+        if (!group_act_pre_step(e) && !duo_act_pre_step(e)) wind_down_pre_step(e);
         break;
     }
   }

@@ -143,4 +143,26 @@ void start_scene_motion(PlayerTableEntry e);
 // the wind-down begins.
 void end_scene_motion_and_go_home(PlayerTableEntry e);
 
+
+// Zone classes of the pitch-zone code: 0 open play, 1 along the touch
+// line, 2 near it, 4 wide in the box, 255 elsewhere.
+int zone_class(PlayerTableEntry e);
+
+// The paired motions of the greetings and the duo acts
+// (celebration_wind_down.cpp). The partner turns to the scorer's facing by
+// the slot's angle (mirrored with him), takes his mirror and starts his
+// motion (slot -1: no turn).
+void start_partner_motion(PlayerTableEntry e, const MatchPlayer* focus, std::uint16_t motion, int slot);
+// The scorer's paired motion is over: lock, mark and pair phase cleared,
+// his move angle along his facing.
+void end_scene_motion(PlayerTableEntry e);
+// The partner's paired motion is over: he is out of the group's places.
+void leave_scene_motion(PlayerTableEntry e);
+// The follow-up plays; its gait (a walk when it has none).
+std::uint8_t play_follow_up_gait(MatchPlayer* p);
+// The duo acts (celebration_duo_acts.cpp): nullptr for a sub-state they do
+// not serve; and the pre-step of the scorer's free run.
+StepHandler duo_act_step(std::uint16_t sub);
+bool duo_act_pre_step(PlayerTableEntry e);
+
 }  // namespace celebration_local

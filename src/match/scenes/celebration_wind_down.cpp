@@ -103,6 +103,10 @@ GreetingPair pair_of_mode(std::uint8_t mode, const MatchPlayer* f) {
   }
 }
 
+}  // namespace
+
+namespace celebration_local {
+
 // The partner turns to the scorer's facing by the slot's partner angle,
 // takes his mirror and starts his motion, brought onto the slot point by
 // the contact frame.
@@ -143,6 +147,10 @@ std::uint8_t play_follow_up_gait(MatchPlayer* p) {
   const std::uint8_t g = gait_of_motion(motion_of(p));
   return g == kNoGait ? kGaitWalk : g;
 }
+
+}  // namespace celebration_local
+
+namespace {
 
 // --- the slot flags and the greeting pick ---
 

@@ -41,6 +41,8 @@ const SceneCase kCases[] = {
     {68, 172, 173, {176, 177, 178, 179}},
     {79, 192, 193, {}},
     {1, 208, 0, {210, 211}},
+    {3, 22, 23, {24, 25}},
+    {4, 16, 17, {18, 19}},
     {106, 203, 206, {204, 206}},
     {107, 203, 206, {204, 205, 206}},
     {108, 203, 206, {204, 205, 206}},
@@ -140,9 +142,9 @@ class SeededGoals : public ::testing::TestWithParam<kvtest::RateCase> {};
 // built nobody stands still in one sub-state and place for ten seconds.
 TEST_P(SeededGoals, EveryDrawnKindEndsAndBuiltKindsNeverStall) {
   const MotionWorldCleanup cleanup;
-  // The kinds whose scorer steps are not built yet: the duo acts (3, 4, 5)
+  // The kinds whose scorer steps are not built yet: the jog's duo act (5)
   // and the special acts (12, 51, 52, 69, 76, 78).
-  const std::set<int> unbuilt = {3, 4, 5, 12, 51, 52, 69, 76, 78};
+  const std::set<int> unbuilt = {5, 12, 51, 52, 69, 76, 78};
   std::set<int> drawn;
   for (std::uint32_t seed = 1; seed <= 50; ++seed) {
     goal_with_kind(GetParam().fps_kind, seed, kNaturalKind);
@@ -202,6 +204,59 @@ TEST_P(WindDownGreetings, APartnerStartsOnlyOnceTheScorersMotionRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, WindDownGreetings, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+}  // namespace
+
+namespace {
+
+class DuoActs : public ::testing::TestWithParam<kvtest::RateCase> {};
+
+// Kinds 4 and 3: the partner takes a slot beside the running scorer, the
+// scorer starts his motion first, and the partner starts his on the next
+// step, placed beside him, turned by the slot's angle and with his mirror;
+// the pair phase only moves on (or back to idle or off).
+TEST_P(DuoActs, ThePartnerJoinsTheScorersMotionFromASlotBesideHim) {
+  const MotionWorldCleanup cleanup;
+  struct DuoCase {
+    int kind, scorer_act, partner_act;
+  };
+  int pairs = 0;
+  for (const DuoCase c : {DuoCase{4, 17, 19}, DuoCase{3, 23, 25}}) {
+    for (const std::uint32_t seed : {4242u, 7u, 99u}) {
+      SCOPED_TRACE("kind " + std::to_string(c.kind) + " seed " + std::to_string(seed));
+      goal_with_kind(GetParam().fps_kind, seed, c.kind);
+      const MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
+      std::uint32_t phase = 0;
+      int before[23] = {};
+      for (int n = 0; in_goal() && n < 30 * fps(); ++n) {
+        kvtest::run_match_frames(1);
+        const std::uint32_t now = g_scene_group.pair_phase;
+        if (now != phase && now != 255 && now != 0) {
+          EXPECT_GT(now, phase) << "the pair phase went back";
+        }
+        phase = now;
+        for (int id = 1; id <= 22; ++id) {
+          const MatchPlayer& m = g_match_players.slots[id];
+          const int sub = m.action_state == kActScripted ? m.sub_state : -1;
+          if (sub == c.partner_act && before[id] != sub) {
+            ++pairs;
+            EXPECT_EQ(f.sub_state, c.scorer_act) << "player " << id << " started before the scorer";
+            EXPECT_EQ(now, 3u);
+            EXPECT_EQ(motion_player_of(m)->mirror, motion_player_of(f)->mirror);
+            const float d = std::hypot(m.x - f.x, m.z - f.z);
+            EXPECT_LT(d, 1100.0f) << "the partner started away from the scorer";
+          }
+          before[id] = sub;
+        }
+      }
+      EXPECT_EQ(get_game_state(1), kSituationKickOff);
+    }
+  }
+  EXPECT_GE(pairs, 3) << "duo acts were played";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, DuoActs, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
 }  // namespace

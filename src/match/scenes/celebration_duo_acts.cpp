@@ -1,0 +1,536 @@
+// Duo acts of the goal celebration (kinds 3 and 4).
+//
+// The scorer runs free while the first team-mate to join the group (group
+// place 1, the partner) runs to a slot beside him; once the partner stands
+// in a slot, the two play a pair of matching motions, the partner's turned
+// and mirrored against the scorer's.
+//   kind 4: scorer 15 -> 16 (run) -> 17 (his motion), partner 18 -> 19
+//   kind 3: scorer 21 -> 22 (run) -> 23 (his motion) -> 22 again, partner
+//           24 -> 25, then back to the greeting choice (12); the scorer
+//           runs on and a later team-mate may give him another act.
+// The pair phase of the group runs 0 (idle) -> 1 (the partner took a
+// slot) -> 2 (the scorer started) -> 3 (the partner started). The scene
+// mode names the pair of motions (1 none yet; the slot pick makes it the
+// chosen slot + 2). The scorer's partner mark says he accepts a partner.
+//
+// The scorer's run is bounded: when nobody has given him an act after a
+// few seconds he gives the scene up and winds down, and a partner still
+// on his way goes back to the chase.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "match/core/action_codes.h"
+#include "match/core/match_player.h"
+#include "match/core/match_random.h"
+#include "match/core/match_shorthands.h"
+#include "match/motion/locomotion.h"
+#include "match/motion/motion_player.h"
+#include "match/motion/motion_step.h"
+#include "match/scenes/celebration_local.h"
+#include "match/scenes/celebration_records.h"
+#include "match/scenes/scene_fields.h"
+
+using match_shorthands::fps;
+using namespace scene_fields;
+using namespace celebration_local;
+
+namespace {
+
+enum : std::uint16_t {
+  kKind4Entry = 15,
+  kKind4Run = 16,
+  kKind4Act = 17,
+  kKind4PartnerRun = 18,
+  kKind4PartnerAct = 19,
+  kKind3Entry = 21,
+  kKind3Run = 22,
+  kKind3Act = 23,
+  kKind3PartnerRun = 24,
+  kKind3PartnerAct = 25,
+  kGreetingChoice = 12,
+};
+
+constexpr std::uint8_t kModeNone = 1;
+constexpr std::uint8_t kSignalStarted = 2;
+constexpr std::uint16_t kNoPair = 749;
+// The scorer's run gives up when no act has started this far into the
+// scene.
+constexpr int kRunSeconds = 8;
+// A partner trailing the scorer by more than this (in frames of his run)
+// hurries.
+constexpr std::uint32_t kHurryFrames = 88, kEaseFrames = 65;
+// Where the scorer's free run turns back from the lines.
+constexpr float kRunLineX = 11289.0f, kRunLineZ = 6681.0f;
+constexpr std::uint32_t kRunTurnStep = 288;
+
+SceneGroup& group() { return g_scene_group; }
+std::uint8_t& leader_signal() { return g_scene_group.working_byte; }
+std::uint8_t& taken() { return g_scene_flags.taken_slots; }
+
+// The pairs of motions by duo kind (the scene mode 2, 3, 4): the scorer's
+// and the partner's motion for kind 4, for the jog's kind 5 and for kind 3,
+// and the slot whose angle the partner takes.
+struct DuoPair {
+  std::uint16_t focus, partner;
+};
+struct DuoRow {
+  DuoPair kind4, kind5, kind3;
+  int slot;
+};
+constexpr DuoRow kDuoRows[] = {
+    {{1279, 1280}, {1375, 1376}, {1436, 1437}, 0},
+    {{1277, 1278}, {1369, 1367}, {1438, 1439}, 1},
+    {{1276, 1281}, {1368, 1366}, {1434, 1435}, 2},
+};
+const DuoRow* duo_row(std::uint8_t mode) {
+  return mode >= 2 && mode <= 4 ? &kDuoRows[mode - 2] : nullptr;
+}
+// The row whose scorer motion (kind 4 or the jog's kind 5) is playing.
+const DuoRow* duo_row_of_focus_motion(std::uint16_t m, bool& kind5) {
+  for (const DuoRow& r : kDuoRows) {
+    kind5 = r.kind5.focus == m;
+    if (kind5 || r.kind4.focus == m) return &r;
+  }
+  return nullptr;
+}
+
+// The collision rule of the duo motions: free of collisions from the hold
+// frame on; before it the figure is left out of the collisions unless a
+// team-mate not in an act stands within 160.
+int hold_frame(std::uint16_t m) {
+  switch (m) {
+    case 1277: case 1278: return 88;
+    case 1276: case 1281: return 180;
+    case 1279: case 1280: return 176;
+    case 1366: case 1368: return 272;
+    case 1367: case 1369: case 1375: case 1376: return 200;
+    default: return -1;
+  }
+}
+void hold_collisions_in_pose(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  const int h = hold_frame(motion_of(p));
+  if (h < 0) return;
+  if (frame_of(p) >= static_cast<float>(h)) {
+    collision_class(p) = 0;
+    return;
+  }
+  bool near = false;
+  for (int id = 1; id <= 22 && !near; ++id) {
+    MatchPlayer& o = fig(static_cast<std::uint8_t>(id));
+    if (o.id == p->id || !same_team(p, &o) || ctl(&o).scene_lock) continue;
+    near = dsq(p, &o) <= 25599;
+  }
+  if (near) collision_class(p) = 0;
+  else if (collision_class(p) == 0) collision_class(p) = kCollisionStaged;
+}
+
+void motion_params(MatchPlayer* p) {
+  if (mp_of(p)) player_motion_update(p);
+}
+
+bool is_partner(PlayerTableEntry e) { return e.control->group_slot == 1; }
+
+bool run_over() { return g_scene_flags.scene_frames > static_cast<std::uint32_t>(kRunSeconds * fps()); }
+
+// The scorer starts his duo motion: the pair is under way.
+void start_focus_duo_motion(PlayerTableEntry e, std::uint16_t motion) {
+  MatchPlayer* p = e.player;
+  group().pair_phase = 2;
+  leader_signal() = kSignalStarted;
+  start_scene_motion(e);
+  if (MotionPlayer* mp = mp_of(p)) {
+    mp->mirror = group().pair_mirror;
+    start_motion_blend(mp, motion, 0, 8);
+  }
+}
+
+// The scorer gives his run up; nobody waits for him any more.
+void give_up_run(PlayerTableEntry e) {
+  leader_signal() = 0;
+  e.control->partner_mark = 0;
+  group().pair_phase = 255;
+  give_up_scene(e);
+}
+
+// A partner on his way gives up when the scorer has: back to the chase.
+bool partner_let_go(PlayerTableEntry e) {
+  const MatchPlayer* f = celebration_focus();
+  const std::uint16_t s = f ? f->sub_state : 0;
+  const bool running = f && f->action_state == kActScripted &&
+                       (s == kKind4Run || s == kKind4Act || s == kKind3Run || s == kKind3Act || s == kKind4Entry ||
+                        s == kKind3Entry);
+  if (running && group().pair_phase != 255 && !scene_flag(kSceneEndBit)) return false;
+  leave_group(e);
+  return true;
+}
+
+
+// --- the partner's slot ---
+
+// Slot offsets are scaled by this to pitch units around the scorer.
+constexpr float kSlotScale = 100.0f;
+// The partner takes a slot within this of its point.
+constexpr std::int64_t kSlotReach = 640;
+
+int slot_count() { return std::min<int>(group().valid_slots, 3); }
+
+// The point of a slot beside the scorer: its offset turned by his facing,
+// on the other side when mirrored.
+void duo_slot_point(const MatchPlayer* f, int slot, std::uint8_t mirror, float& x, float& z) {
+  const float ahead = group().slot_offset_x[slot] * kSlotScale;
+  float aside = group().slot_offset_z[slot] * kSlotScale;
+  if (mirror) aside = -aside;
+  x = f->x + along_x(f->facing, ahead) + along_x(a16(f->facing + 0x4000), aside);
+  z = f->z + along_z(f->facing, ahead) + along_z(a16(f->facing + 0x4000), aside);
+}
+
+// The free slot point nearest the partner, on either side of the scorer.
+bool nearest_duo_slot(const MatchPlayer* p, const MatchPlayer* f, int& slot, std::uint8_t& mirror, float& x,
+                      float& z) {
+  std::int64_t best = -1;
+  for (int i = 0; i < slot_count(); ++i) {
+    if (taken() & (1u << i)) continue;
+    for (std::uint8_t m = 0; m < 2; ++m) {
+      float sx = 0.0f, sz = 0.0f;
+      duo_slot_point(f, i, m, sx, sz);
+      const std::int64_t d = dsq(p, sx, sz);
+      if (best >= 0 && d >= best) continue;
+      best = d;
+      slot = i;
+      mirror = m;
+      x = sx;
+      z = sz;
+    }
+  }
+  return best >= 0;
+}
+
+// The partner takes the nearest free slot once he is near its point while
+// the scorer is free for an act: the chosen slot, the pair mirror and the
+// taken mask are set.
+bool pick_duo_slot(PlayerTableEntry e, const MatchPlayer* f) {
+  if (group().pair_phase != 0 || ctl(const_cast<MatchPlayer*>(f)).scene_lock) return false;
+  int slot = 0;
+  std::uint8_t m = 0;
+  float x = 0.0f, z = 0.0f;
+  if (!nearest_duo_slot(e.player, f, slot, m, x, z) || dsq(e.player, x, z) > sq(kSlotReach)) return false;
+  group().current_slot = static_cast<std::uint8_t>(slot);
+  group().pair_mirror = m;
+  taken() = static_cast<std::uint8_t>(taken() | (1u << slot));
+  return true;
+}
+
+// The partner's motion starts from his slot point beside the scorer.
+void start_duo_partner(PlayerTableEntry e, const MatchPlayer* f, std::uint16_t motion, int slot) {
+  MatchPlayer* p = e.player;
+  if (slot >= 0 && slot < kSceneGroupSlots) duo_slot_point(f, slot, mirror_of(f), p->x, p->z);
+  p->target_x = p->x;
+  p->target_z = p->z;
+  p->speed = 0;
+  start_partner_motion(e, f, motion, slot);
+}
+
+// Pre-step of the partner: the nearest slot point, led by where the
+// scorer will be when he gets there.
+void lead_to_duo_slot(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  const MatchPlayer* f = celebration_focus();
+  if (!f || f == p) return;
+  int slot = 0;
+  std::uint8_t m = 0;
+  float x = f->x, z = f->z;
+  nearest_duo_slot(p, f, slot, m, x, z);
+  const double pace = std::max(std::hypot(static_cast<double>(p->vx), static_cast<double>(p->vz)), 16.0);
+  const double frames = std::min(std::sqrt(static_cast<double>(dsq(p, x, z))) / pace, 2.0 * fps());
+  p->target_x = x + static_cast<float>(f->vx * frames);
+  p->target_z = z + static_cast<float>(f->vz * frames);
+}
+
+// --- kind 4 ---
+
+// 15: the scorer runs, his partner runs to him, anyone else goes home.
+void kind4_entry(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  if (is_focus(p)) {
+    leader_signal() = 0;
+    gait(e, kGaitTrot);
+    bit(e, kBitSlowIn, 1);
+    bit(e, kBitRun, 1);
+    e.control->partner_mark = 1;
+    // He accepts a partner from the start (the jog sets this word by a
+    // draw; the run has no draw of its own).
+    event_counter(p) = 1;
+    p->sub_state = kKind4Run;
+    return;
+  }
+  if (is_partner(e)) {
+    gait(e, kGaitTrot);
+    queued_substate(p) = kCelebrationWalkHome;
+    p->sub_state = kKind4PartnerRun;
+    return;
+  }
+  p->sub_state = kCelebrationGoHome;
+}
+
+// 16: the scorer runs until his partner stands in a slot.
+void kind4_run(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  move(e);
+  if (group().pair_phase == 1) {
+    const DuoRow* r = duo_row(g_event_scene.scene_mode);
+    start_focus_duo_motion(e, r ? r->kind4.focus : kNoPair);
+    collision_class(p) = kCollisionStaged;
+    p->sub_state = kKind4Act;
+    return;
+  }
+  if (run_over()) give_up_run(e);
+}
+
+// 17: the scorer's duo motion to its end, then the wind-down.
+void kind4_act(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  motion_params(p);
+  hold_collisions_in_pose(e);
+  if (!finished(p)) return;
+  leader_signal() = 0;
+  end_scene_motion(e);
+  end_scene_motion_and_go_home(e);
+}
+
+// 18: the partner runs to a slot beside the scorer; he starts his motion
+// once the scorer's has started.
+void kind4_partner_run(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  MatchPlayer* f = celebration_focus();
+  if (!f || partner_let_go(e)) return;
+  move(e);
+  if (group().pair_phase == 0) {
+    if (event_counter(f) != 0 && ctl(f).partner_mark == 1 && pick_duo_slot(e, f)) {
+      group().pair_phase = 1;
+      g_event_scene.scene_mode = static_cast<std::uint8_t>(group().current_slot + 2);
+      e.control->partner_mark = 1;
+    }
+    return;
+  }
+  if (group().pair_phase != 2 || e.control->partner_mark != 1) return;
+  group().pair_phase = 3;
+  e.control->partner_mark = 0;
+  bool kind5 = false;
+  const DuoRow* r = duo_row_of_focus_motion(motion_of(f), kind5);
+  if (!r) return;
+  start_duo_partner(e, f, kind5 ? r->kind5.partner : r->kind4.partner, r->slot);
+  p->sub_state = kKind4PartnerAct;
+}
+
+// 19 and 25: the partner's duo motion to its end.
+void partner_act_end(PlayerTableEntry e, bool kind3) {
+  MatchPlayer* p = e.player;
+  motion_params(p);
+  hold_collisions_in_pose(e);
+  if (!finished(p)) return;
+  leave_scene_motion(e);
+  const std::uint8_t g = play_follow_up_gait(p);
+  if (kind3) {
+    // Out of the queue; the next team-mate to join may give the scorer
+    // another act.
+    leave_group(e);
+    g_event_scene.scene_mode = kModeNone;
+    gait(e, g);
+    bit(e, kBitRun, 1);
+    p->sub_state = kGreetingChoice;
+    return;
+  }
+  target_home(e);
+  gait(e, g);
+  bit(e, kBitRun, 1);
+  event_delay_b(p) = 0;
+  p->sub_state = kCelebrationWalkHome;
+}
+void kind4_partner_act(PlayerTableEntry e) { partner_act_end(e, false); }
+
+// --- kind 3 ---
+
+// 21: the scorer runs fast, his partner sprints after him.
+void kind3_entry(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  MatchPlayer* f = celebration_focus();
+  if (!f) return;
+  const int z = zone_class(player_entry(f));
+  if (is_focus(p)) {
+    leader_signal() = 0;
+    gait(e, kGaitRun);
+    bit(e, kBitSlowIn, 1);
+    if ((z & 7) == 0) bit(e, kBitRun, 1);
+    e.control->partner_mark = 1;
+    event_counter(p) = 1;
+    p->sub_state = kKind3Run;
+    return;
+  }
+  if (is_partner(e)) {
+    taken() = 0;
+    gait(e, kGaitSprint);
+    const double frames = std::sqrt(static_cast<double>(dsq(p, f))) * fps() / 1500.0;
+    if (z != 1 && z != 2 && frames > 120.0) {
+      ctl(f).request.held_motion = 0;
+      bit(e, kBitHurry, 1);
+    }
+    p->sub_state = kKind3PartnerRun;
+    return;
+  }
+  p->sub_state = kCelebrationGoHome;
+}
+
+// 22: the scorer runs until a partner stands in a slot.
+void kind3_run(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  move(e);
+  if (group().pair_phase == 1) {
+    const DuoRow* r = duo_row(g_event_scene.scene_mode);
+    start_focus_duo_motion(e, r ? r->kind3.focus : kNoPair);
+    p->facing = p->move_angle;
+    event_counter(p) = 0;
+    collision_class(p) = 0;
+    p->sub_state = kKind3Act;
+    return;
+  }
+  if (run_over()) give_up_run(e);
+}
+
+// 23: the scorer's duo motion to its end; he runs on.
+void kind3_act(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  motion_params(p);
+  hold_collisions_in_pose(e);
+  if (!finished(p)) return;
+  leader_signal() = 0;
+  end_scene_motion(e);
+  e.control->partner_mark = 1;
+  event_counter(p) = 1;
+  const std::uint8_t g = play_follow_up_gait(p);
+  if (g == kGaitWalk) request_motion(e, kGaitWalk);
+  if (MotionPlayer* mp = mp_of(p)) reblend_motion(mp, 12);
+  p->sub_state = kKind3Run;
+}
+
+// The partner's pace while he runs after the scorer.
+void follower_pace(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  switch (e.control->request.gait) {
+    case kGaitJog: approach_speed(p, 3712, 32); break;
+    case kGaitTrot: approach_speed(p, 5376, 32); break;
+    case kGaitRun: approach_speed(p, 7168, 44); break;
+    default: break;
+  }
+}
+
+// 24: the partner sprints after the scorer and takes a slot beside him.
+void kind3_partner_run(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  MatchPlayer* f = celebration_focus();
+  if (!f || partner_let_go(e)) return;
+  const std::uint16_t a = e.control->scene_angle;
+  const int z = zone_class(player_entry(f));
+  move(e);
+  follower_pace(e);
+  if (a < 26625) {
+    taken() = static_cast<std::uint8_t>(taken() | 4u);
+    if (e.control->request.gait == kGaitTrot) request_motion(e, kGaitSprint);
+  } else {
+    taken() = 0;
+    if (e.control->request.gait != kGaitTrot) request_motion(e, kGaitTrot);
+  }
+  if (e.control->target_frames < kEaseFrames || event_counter(f) == 0) bit(e, kBitHurry, 0);
+  else if (e.control->target_frames > kHurryFrames && z != 1 && z != 2 && z != 4) {
+    ctl(f).request.held_motion = 0;
+    bit(e, kBitHurry, 1);
+  }
+  if (scene_bank_ready() && group().pair_phase == 0 && pick_duo_slot(e, f)) {
+    const int own = zone_class(e);
+    if ((own == 1 || own == 2 || own == 4) && angle_distance(f->move_angle, f->wanted_angle) < 0x5800) {
+      leave_group(e);
+      return;
+    }
+    if (g_event_scene.scene_mode == kModeNone)
+      g_event_scene.scene_mode = static_cast<std::uint8_t>(group().current_slot + 2);
+    group().pair_phase = 1;
+    return;
+  }
+  if (group().pair_phase == 2) {
+    group().pair_phase = 3;
+    const DuoRow* r = duo_row(g_event_scene.scene_mode);
+    event_delay_b(p) = 0;
+    start_duo_partner(e, f, r ? r->kind3.partner : kNoPair, r ? r->slot : -1);
+    p->sub_state = kKind3PartnerAct;
+    return;
+  }
+  // Another team-mate nearer the scorer, already in the queue, for long:
+  // this one drops out.
+  std::uint8_t nearest = 0;
+  for (const std::uint8_t id : f->near_ids[f->side & 1]) {
+    if (!is_player_id(id)) break;
+    if (id == f->id) continue;
+    nearest = id;
+    break;
+  }
+  if (nearest == p->id) {
+    event_delay_b(p) = 0;
+  } else if (is_player_id(nearest) && a < 0x3800 && ctl(&fig(nearest)).group_slot != 255) {
+    event_delay_b(p) = static_cast<std::uint8_t>(event_delay_b(p) + 1);
+  }
+  const std::uint8_t phase = e.control->request.request_phase;
+  if (event_delay_b(p) > 80 && (phase == kPhaseAdjusting || phase == kPhaseAtSpeed)) {
+    event_delay_b(p) = 0;
+    leave_group(e);
+  }
+}
+
+void kind3_partner_act(PlayerTableEntry e) { partner_act_end(e, true); }
+
+// --- the scorer's free run ---
+
+// His target lies ahead along his move angle (1024 in kind 3, 256 in kind
+// 4); near the lines his way turns back toward the middle of the pitch.
+void steer_free_run(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  const float ax = p->x + along_x(p->move_angle, 2048.0f), az = p->z + along_z(p->move_angle, 2048.0f);
+  if (std::fabs(ax) > kRunLineX || std::fabs(az) > kRunLineZ) {
+    const std::uint16_t back = toward(p, 0.0f, 0.0f);
+    p->move_angle = a16(turn_angle_toward_scaled(back, p->move_angle, kRunTurnStep));
+  }
+  const float ahead = p->sub_state == kKind3Run ? 1024.0f : 256.0f;
+  p->target_x = p->x + along_x(p->move_angle, ahead);
+  p->target_z = p->z + along_z(p->move_angle, ahead);
+}
+
+}  // namespace
+
+celebration_local::StepHandler celebration_local::duo_act_step(std::uint16_t sub) {
+  switch (sub) {
+    case kKind4Entry: return kind4_entry;
+    case kKind4Run: return kind4_run;
+    case kKind4Act: return kind4_act;
+    case kKind4PartnerRun: return kind4_partner_run;
+    case kKind4PartnerAct: return kind4_partner_act;
+    case kKind3Entry: return kind3_entry;
+    case kKind3Run: return kind3_run;
+    case kKind3Act: return kind3_act;
+    case kKind3PartnerRun: return kind3_partner_run;
+    case kKind3PartnerAct: return kind3_partner_act;
+    default: return nullptr;
+  }
+}
+
+bool celebration_local::duo_act_pre_step(PlayerTableEntry e) {
+  const std::uint16_t sub = e.player->sub_state;
+  if (sub == kKind4Run || sub == kKind3Run) {
+    steer_free_run(e);
+    return true;
+  }
+  if (sub == kKind4PartnerRun || sub == kKind3PartnerRun) {
+    lead_to_duo_slot(e);
+    return true;
+  }
+  return false;
+}
