@@ -27,6 +27,7 @@
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"
+#include "match/motion/sectors_and_lanes.h"
 #include "match/scenes/celebration_local.h"
 #include "match/scenes/celebration_records.h"
 #include "match/scenes/scene_fields.h"
@@ -54,15 +55,13 @@ enum : std::uint16_t {
 constexpr std::uint8_t kModeNone = 1;
 constexpr std::uint8_t kSignalStarted = 2;
 constexpr std::uint16_t kNoPair = 749;
+constexpr std::int32_t kSprintPace = 7424;
 // The scorer's run gives up when no act has started this far into the
 // scene.
-constexpr int kRunSeconds = 8;
+constexpr int kRunSeconds = 12;
 // A partner trailing the scorer by more than this (in frames of his run)
 // hurries.
 constexpr std::uint32_t kHurryFrames = 88, kEaseFrames = 65;
-// Where the scorer's free run turns back from the lines.
-constexpr float kRunLineX = 11289.0f, kRunLineZ = 6681.0f;
-constexpr std::uint32_t kRunTurnStep = 288;
 
 SceneGroup& group() { return g_scene_group; }
 std::uint8_t& leader_signal() { return g_scene_group.working_byte; }
@@ -421,6 +420,12 @@ void follower_pace(PlayerTableEntry e) {
     case kGaitJog: approach_speed(p, 3712, 32); break;
     case kGaitTrot: approach_speed(p, 5376, 32); break;
     case kGaitRun: approach_speed(p, 7168, 44); break;
+    // A sprint asked of a partner still at a trot's pace would never get
+    // under way (the gait machine waits for a speed one level short of
+    // the gait); he is brought up to it.
+    case kGaitSprint:
+      if (p->speed < kSprintPace) approach_speed(p, kSprintPace, 32);
+      break;
     default: break;
   }
 }
@@ -489,19 +494,218 @@ void kind3_partner_run(PlayerTableEntry e) {
 void kind3_partner_act(PlayerTableEntry e) { partner_act_end(e, true); }
 
 // --- the scorer's free run ---
+//
+// His next target lies 256 or 1024 ahead in a direction that keeps clear of
+// the players near him and of the lines: the eight sectors around him
+// (sector s the direction s x 0x2000) get a pressure, 0 free to 16 closed,
+// and the first sector of a direction list chosen by his zone, side and
+// half of the pitch that is free enough gives the way.
 
-// His target lies ahead along his move angle (1024 in kind 3, 256 in kind
-// 4); near the lines his way turns back toward the middle of the pitch.
+constexpr std::uint8_t kClosed = 16;
+constexpr std::uint8_t kNoSector = 255;
+
+std::uint8_t* pressure() { return g_sector_pressure.value; }
+std::uint16_t sector_direction(int s) { return static_cast<std::uint16_t>((s & 7) * 0x2000); }
+void at_least(int s, std::uint8_t v) {
+  std::uint8_t& p = pressure()[s & 7];
+  if (p < v) p = v;
+}
+void rise_to(int s, std::uint8_t top) {
+  std::uint8_t& p = pressure()[s & 7];
+  if (p < top) p = static_cast<std::uint8_t>(p + 1);
+}
+
+// The players near him and the lines, looked at a few frames ahead.
+void fill_celebration_pressure(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  std::uint32_t d = angle_gap(p->move_angle, toward(p, p->target_x, p->target_z));
+  if (d & 8) d += 16;
+  const int f = d >= 96 ? 7 : ((d >> 4) == 4 || (d >> 4) == 5) ? 6 : 5;
+  const float h = static_cast<float>(f + p->speed / 2048);
+  for (int s = 0; s < kDirectionSectors; ++s) pressure()[s] = 0;
+  const float px = p->x + h * p->vx, pz = p->z + h * p->vz;
+  for (int side = 0; side < 2; ++side) {
+    for (int k = 0; k < 2; ++k) {
+      const std::uint8_t id = p->near_ids[side][k];
+      if (!is_player_id(id) || id == p->id) continue;
+      MatchPlayer* q = &fig(id);
+      const PlayerControl& qc = ctl(q);
+      const bool queued = qc.group_slot != 0 && qc.group_slot != 255;
+      const MotionPlayer* qm = mp_of(q);
+      if ((queued && e.control->group_slot != 255) || !qm || !qm->active || qc.scene_angle <= 10239) continue;
+      const float qx = q->x + h * q->vx, qz = q->z + h * q->vz;
+      const std::int64_t dx = static_cast<std::int32_t>(p->x + 0.5f * h * p->vx - qx);
+      const std::int64_t dz = static_cast<std::int32_t>(p->z + 0.5f * h * p->vz - qz);
+      const std::int64_t c = dx * dx + dz * dz;
+      if (c >= sq(4096)) continue;
+      const std::uint16_t dir = angle_to_point(px, pz, qx, qz);
+      for (int s = 0; s < kDirectionSectors; ++s) {
+        const std::uint32_t g = angle_gap(dir, sector_direction(s));
+        if (c < sq(512)) {
+          if (c < sq(256)) {
+            if (g < 32) at_least(s, 3);
+          } else if (g <= 23) {
+            rise_to(s, 3);
+          }
+        }
+        if (c < sq(1536) && g < 40) {
+          if (g < 29) rise_to(s, 2);
+          at_least(s, 1);
+          if (g <= 23) at_least(s, 2);
+          if (g < 16) at_least(s, 3);
+        }
+        if (c < sq(2560)) {
+          if (g <= 23) at_least(s, 1);
+          if (g < 32 && angle_gap(p->move_angle, sector_direction(s)) > 40) rise_to(s, 2);
+        }
+      }
+    }
+  }
+  const float x = p->x, z = p->z, ax = std::fabs(x), az = std::fabs(z);
+  if (x > 11289.0f) at_least(0, 1), at_least(1, 1), at_least(7, 1);
+  if (x < -11289.0f) at_least(3, 1), at_least(4, 1), at_least(5, 1);
+  if (z < -6681.0f) at_least(1, 1), at_least(2, 1), at_least(3, 1);
+  if (z > 6681.0f) at_least(5, 1), at_least(6, 1), at_least(7, 1);
+  std::uint8_t* v = pressure();
+  if (x > 11929.0f && az > 811.0f) v[0] = kClosed;
+  if (x < -11929.0f && az > 811.0f) v[4] = kClosed;
+  if (x > 12441.0f) v[1] = v[7] = kClosed;
+  if (x < -12441.0f) v[3] = v[5] = kClosed;
+  if (ax > kGoalLineX) v[2] = v[6] = kClosed;
+  if (z < -7193.0f) v[2] = kClosed;
+  if (z < -7705.0f) v[1] = v[3] = kClosed;
+  if (z > 7193.0f) v[6] = kClosed;
+  if (z > 7705.0f) v[5] = v[7] = kClosed;
+}
+
+// The first sector of the list (at most count entries) whose pressure is at
+// most the level: its direction; the highest pressure met up to it goes
+// back into the level. kNoSector when none.
+int first_free_sector(int list, std::uint8_t& level, int count) {
+  std::uint8_t top = 0;
+  for (int i = 0; i < count && i < kSectorListBytes; ++i) {
+    const std::uint8_t k = g_sector_lists.list[list][i];
+    if (k == kNoSector) break;
+    const std::uint8_t v = pressure()[k & 7];
+    if (v > top) top = v;
+    if (v <= level) {
+      level = top;
+      return k & 7;
+    }
+  }
+  return kNoSector;
+}
+
+// The way of his run: the move angle turns toward the free sector, the
+// sharper the more crowded his way is. Returns the sector's direction.
+std::uint16_t choose_run_direction(PlayerTableEntry e, std::uint8_t level, int list, int count) {
+  MatchPlayer* p = e.player;
+  std::uint8_t met = level;
+  int s = first_free_sector(list, met, count);
+  std::uint8_t e_level = met;
+  if (s == kNoSector) {
+    std::uint8_t wide = 8;
+    s = first_free_sector(list, wide, 8);
+    e_level = level;
+  }
+  if (s == kNoSector) {
+    p->move_angle = p->facing;
+    return p->facing;
+  }
+  const std::uint16_t r = sector_direction(s);
+  const std::uint16_t m = p->move_angle;
+  if (pressure()[(m >> 13) & 7] > 3 || e_level >= 4) {
+    p->move_angle = r;
+    return r;
+  }
+  const std::uint32_t frame = g_scene_flags.scene_frames;
+  std::uint32_t step = 288;
+  if (e_level == 3 || angle_distance(m, r) > 8191) step = 288;
+  else if (e_level == 2) step = frame & 1 ? 64 : 288;
+  else step = frame % 3 == 0 ? 288 : 64;
+  p->move_angle = a16(turn_angle_toward_scaled(r, m, step));
+  return r;
+}
+
+// The direction lists by his zone: L(a) on side 0 and L(b) on side 1, each
+// by his half across the pitch (z below 0 first).
+struct ListPick {
+  std::uint8_t side0_neg, side0_pos, side1_neg, side1_pos;
+};
+constexpr ListPick kUpDown = {6, 7, 6, 7};
+constexpr ListPick kOwnGoalward = {1, 1, 0, 0};
+
+ListPick pattern1_lists(int zone) {
+  switch (zone) {
+    case 7: case 120: case 124: case 126: return kOwnGoalward;
+    case 55: return {5, 4, 3, 2};
+    case 127: return {2, 3, 4, 5};
+    default: return kUpDown;
+  }
+}
+ListPick pattern2_lists(int zone) { return zone == 7 || zone == 55 ? pattern1_lists(zone) : kUpDown; }
+ListPick pattern6_lists(int zone) {
+  switch (zone) {
+    case 0: case 36: case 62: return {5, 4, 3, 2};
+    case 4: case 6: case 7: return kOwnGoalward;
+    case 38: case 39: case 54: case 55: case 63: return {4, 5, 2, 3};
+    case 48: case 56: return {3, 2, 5, 4};
+    default: return kUpDown;
+  }
+}
+int list_for(const MatchPlayer* p, const ListPick& l) {
+  const bool neg = p->z < 0.0f;
+  if ((p->side & 1) == 0) return neg ? l.side0_neg : l.side0_pos;
+  return neg ? l.side1_neg : l.side1_pos;
+}
+
+// His target stays on the pitch whatever way the lists give him.
+constexpr float kRunInnerX = 13209.0f, kRunInnerZ = 8473.0f;
+void target_along(MatchPlayer* p, std::uint16_t a, float d) {
+  p->target_x = std::clamp(p->x + along_x(a, d), -kRunInnerX, kRunInnerX);
+  p->target_z = std::clamp(p->z + along_z(a, d), -kRunInnerZ, kRunInnerZ);
+}
+
+// A direction list that was never filled has no end mark in its last
+// place; the run then fills the standard lists first rather than read
+// sector 0 nine times.
+void ensure_direction_lists() {
+  for (int l = 0; l < 8; ++l) {
+    if (g_sector_lists.list[l][kSectorListBytes - 1] == kNoSector) continue;
+    fill_sector_lists(255);
+    return;
+  }
+}
+
+// One frame of the scorer's run pattern (PlayerControl::arrangement_kind):
+// 0 chooses, 1 the open run, 2 the group stunts' run, 6 the duo run.
 void steer_free_run(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
-  const float ax = p->x + along_x(p->move_angle, 2048.0f), az = p->z + along_z(p->move_angle, 2048.0f);
-  if (std::fabs(ax) > kRunLineX || std::fabs(az) > kRunLineZ) {
-    const std::uint16_t back = toward(p, 0.0f, 0.0f);
-    p->move_angle = a16(turn_angle_toward_scaled(back, p->move_angle, kRunTurnStep));
+  std::uint8_t& pattern = e.control->arrangement_kind;
+  if (pattern > 10) pattern = 0;
+  if (pattern == 0) {
+    const int kind = g_event_scene.scene_kind;
+    pattern = kind == 1 || kind == 3 ? 6 : g_event_scene.scene_mode == 6 ? 2 : 1;
   }
-  const float ahead = p->sub_state == kKind3Run ? 1024.0f : 256.0f;
-  p->target_x = p->x + along_x(p->move_angle, ahead);
-  p->target_z = p->z + along_z(p->move_angle, ahead);
+  ensure_direction_lists();
+  fill_celebration_pressure(e);
+  const int zone = e.control->scene_slot;
+  switch (pattern) {
+    case 6:
+      choose_run_direction(e, 2, list_for(p, pattern6_lists(zone)), 8);
+      target_along(p, p->move_angle, 1024.0f);
+      break;
+    case 2: {
+      const std::uint16_t r = choose_run_direction(e, 2, list_for(p, pattern2_lists(zone)), 8);
+      target_along(p, a16(turn_angle_toward(p->move_angle, r, 208)), 256.0f);
+      break;
+    }
+    default: {
+      const std::uint16_t r = choose_run_direction(e, 1, list_for(p, pattern1_lists(zone)), 5);
+      target_along(p, r, 256.0f);
+      break;
+    }
+  }
 }
 
 }  // namespace

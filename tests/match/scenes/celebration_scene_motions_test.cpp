@@ -12,6 +12,7 @@
 #include <string>
 
 #include "match/harness/rate_cases.h"
+#include "match/motion/sectors_and_lanes.h"
 #include "match/scenes/celebration_scene_harness.h"
 
 namespace {
@@ -41,7 +42,8 @@ const SceneCase kCases[] = {
     {68, 172, 173, {176, 177, 178, 179}},
     {79, 192, 193, {}},
     {1, 208, 0, {210, 211}},
-    {3, 22, 23, {24, 25}},
+    // Kind 3's scorer runs free at a run; his partner sprints after him.
+    {3, 22, 0, {24, 25}},
     {4, 16, 17, {18, 19}},
     {106, 203, 206, {204, 206}},
     {107, 203, 206, {204, 205, 206}},
@@ -214,21 +216,24 @@ class DuoActs : public ::testing::TestWithParam<kvtest::RateCase> {};
 
 // Kinds 4 and 3: the partner takes a slot beside the running scorer, the
 // scorer starts his motion first, and the partner starts his on the next
-// step, placed beside him, turned by the slot's angle and with his mirror;
-// the pair phase only moves on (or back to idle or off).
+// step, placed beside him and with his mirror; the pair phase only moves on
+// (or back to idle or off). In kind 4 the pair plays in most scenes; in
+// kind 3 the scorer runs free at a run and a partner always sets off
+// after him.
 TEST_P(DuoActs, ThePartnerJoinsTheScorersMotionFromASlotBesideHim) {
   const MotionWorldCleanup cleanup;
   struct DuoCase {
-    int kind, scorer_act, partner_act;
+    int kind, partner_run, scorer_act, partner_act, least_pairs;
   };
-  int pairs = 0;
-  for (const DuoCase c : {DuoCase{4, 17, 19}, DuoCase{3, 23, 25}}) {
-    for (const std::uint32_t seed : {4242u, 7u, 99u}) {
+  for (const DuoCase c : {DuoCase{4, 18, 17, 19, 3}, DuoCase{3, 24, 23, 25, 0}}) {
+    int pairs = 0, chased = 0;
+    for (const std::uint32_t seed : {4242u, 7u, 99u, 12u, 31u}) {
       SCOPED_TRACE("kind " + std::to_string(c.kind) + " seed " + std::to_string(seed));
       goal_with_kind(GetParam().fps_kind, seed, c.kind);
       const MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
       std::uint32_t phase = 0;
       int before[23] = {};
+      bool ran = false;
       for (int n = 0; in_goal() && n < 30 * fps(); ++n) {
         kvtest::run_match_frames(1);
         const std::uint32_t now = g_scene_group.pair_phase;
@@ -239,6 +244,7 @@ TEST_P(DuoActs, ThePartnerJoinsTheScorersMotionFromASlotBesideHim) {
         for (int id = 1; id <= 22; ++id) {
           const MatchPlayer& m = g_match_players.slots[id];
           const int sub = m.action_state == kActScripted ? m.sub_state : -1;
+          ran = ran || sub == c.partner_run;
           if (sub == c.partner_act && before[id] != sub) {
             ++pairs;
             EXPECT_EQ(f.sub_state, c.scorer_act) << "player " << id << " started before the scorer";
@@ -250,13 +256,62 @@ TEST_P(DuoActs, ThePartnerJoinsTheScorersMotionFromASlotBesideHim) {
           before[id] = sub;
         }
       }
+      chased += ran ? 1 : 0;
       EXPECT_EQ(get_game_state(1), kSituationKickOff);
+      for (int id = 1; id <= 22; ++id)
+        EXPECT_NE(g_match_players.slots[id].action_state, kActScripted) << "player " << id << " still celebrates";
     }
+    EXPECT_EQ(chased, 5) << "kind " << c.kind << ": a partner set off after the scorer in every scene";
+    EXPECT_GE(pairs, c.least_pairs) << "kind " << c.kind << ": duo acts were played";
   }
-  EXPECT_GE(pairs, 3) << "duo acts were played";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, DuoActs, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+}  // namespace
+namespace {
+
+class FreeRunSteering : public ::testing::TestWithParam<kvtest::RateCase> {};
+
+// The kind-3 scorer's free run: in the open his target lies 1024 ahead
+// along his way; beyond the goal line the sectors along the line and
+// toward it are closed; the target always stays on the pitch.
+TEST_P(FreeRunSteering, TheRunKeepsClearOfTheLinesAndLooksFarAhead) {
+  const MotionWorldCleanup cleanup;
+  goal_with_kind(GetParam().fps_kind, 4242, 3);
+  MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
+  ASSERT_TRUE(kvtest::run_match_frames_until([&] { return f.sub_state == 22; }, 10));
+  struct Spot {
+    float x, z;
+    std::uint16_t way;
+    std::set<int> closed;
+  };
+  const Spot spots[] = {
+      {0.0f, 0.0f, 0x4000, {}},
+      {13600.0f, 2000.0f, 0x0000, {0, 1, 2, 6, 7}},
+      {-13600.0f, -2000.0f, 0x8000, {2, 3, 4, 5, 6}},
+      {2000.0f, 7800.0f, 0x4000, {5, 6, 7}},
+  };
+  for (const Spot& s : spots) {
+    SCOPED_TRACE("at " + std::to_string(s.x) + ", " + std::to_string(s.z));
+    f.x = s.x;
+    f.z = s.z;
+    f.facing = f.move_angle = s.way;
+    f.sub_state = 22;
+    player_state_51_update(&f);
+    for (int k = 0; k < 8; ++k) {
+      EXPECT_EQ(g_sector_pressure.value[k] == 16, s.closed.count(k) == 1) << "sector " << k;
+    }
+    EXPECT_LE(std::fabs(f.target_x), 13209.0f);
+    EXPECT_LE(std::fabs(f.target_z), 8473.0f);
+    if (s.closed.empty()) {
+      EXPECT_NEAR(std::hypot(f.target_x - f.x, f.target_z - f.z), 1024.0f, 2.0f);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, FreeRunSteering, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
 }  // namespace
