@@ -89,7 +89,6 @@ constexpr std::uint16_t kStandStill = 1161;
 // Pace of the frames-to-target count: 6400 speed units at 60 frames.
 constexpr double kTargetPace = 0.00015625;
 constexpr float kPitchX = kGoalLineX, kPitchZ = kTouchLineZ;
-constexpr float kInnerX = 13209.0f, kInnerZ = 8473.0f;
 
 // Window of the current motion in frames (0, 0 when it has none).
 void window_of(const MatchPlayer* p, float& lo, float& hi) {

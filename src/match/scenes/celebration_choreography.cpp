@@ -94,7 +94,6 @@ constexpr ChoreographyMember kRoutines[4][kMostMembers] = {
 };
 // clang-format on
 
-SceneGroup& group() { return g_scene_group; }
 std::uint8_t& routine_state() { return g_scene_group.working_byte; }
 
 int routine_kind() {

@@ -63,9 +63,6 @@ constexpr int kRunSeconds = 12;
 // hurries.
 constexpr std::uint32_t kHurryFrames = 88, kEaseFrames = 65;
 
-SceneGroup& group() { return g_scene_group; }
-std::uint8_t& leader_signal() { return g_scene_group.working_byte; }
-std::uint8_t& taken() { return g_scene_flags.taken_slots; }
 
 // The pairs of motions by duo kind (the scene mode 2, 3, 4): the scorer's
 // and the partner's motion for kind 4, for the jog's kind 5 and for kind 3,
@@ -125,9 +122,6 @@ void hold_collisions_in_pose(PlayerTableEntry e) {
   else if (collision_class(p) == 0) collision_class(p) = kCollisionStaged;
 }
 
-void motion_params(MatchPlayer* p) {
-  if (mp_of(p)) player_motion_update(p);
-}
 
 bool is_partner(PlayerTableEntry e) { return e.control->group_slot == 1; }
 
@@ -660,10 +654,9 @@ int list_for(const MatchPlayer* p, const ListPick& l) {
 }
 
 // His target stays on the pitch whatever way the lists give him.
-constexpr float kRunInnerX = 13209.0f, kRunInnerZ = 8473.0f;
 void target_along(MatchPlayer* p, std::uint16_t a, float d) {
-  p->target_x = std::clamp(p->x + along_x(a, d), -kRunInnerX, kRunInnerX);
-  p->target_z = std::clamp(p->z + along_z(a, d), -kRunInnerZ, kRunInnerZ);
+  p->target_x = std::clamp(p->x + along_x(a, d), -kInnerX, kInnerX);
+  p->target_z = std::clamp(p->z + along_z(a, d), -kInnerZ, kInnerZ);
 }
 
 // A direction list that was never filled has no end mark in its last

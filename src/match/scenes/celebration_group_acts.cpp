@@ -86,11 +86,6 @@ const StuntKind* stunt_of_substate(std::uint16_t sub, int& place) {
   return nullptr;
 }
 
-SceneGroup& group() { return g_scene_group; }
-// The leader's signal rides in the group's working byte: 2 once the leader
-// has started his act motion (the followers wait for it), cleared with the
-// group.
-std::uint8_t& leader_signal() { return g_scene_group.working_byte; }
 std::uint32_t& handshake() { return group().pair_phase; }
 
 // The follower at a place (1..3), nullptr when the place is empty or its

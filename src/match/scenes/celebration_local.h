@@ -11,8 +11,10 @@
 #include "match/core/team_data.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_step.h"
 #include "match/motion/scripted_requests.h"
 #include "match/scenes/celebration.h"
+#include "match/scenes/celebration_records.h"
 #include "match/scenes/gait_requests.h"
 #include "match/scenes/player_table.h"
 #include "match/scenes/scene_functions.h"
@@ -23,6 +25,9 @@ using match_shorthands::a16;
 
 // Gaits.
 constexpr std::uint8_t kGaitStand = 0, kGaitWalk = 1, kGaitJog = 2, kGaitTrot = 3, kGaitRun = 4, kGaitSprint = 5;
+// A celebrating figure's targets stay inside these (a little inside the
+// lines).
+constexpr float kInnerX = 13209.0f, kInnerZ = 8473.0f;
 // Control flag bits.
 constexpr int kBitKeepFacing = 0, kBitSlowIn = 4, kBitRun = 5, kBitHurry = 6;
 inline MatchPlayer& fig(std::uint8_t id) { return g_match_players.slots[player_slot(id)]; }
@@ -39,6 +44,15 @@ inline float frame_of(const MatchPlayer* p) {
 inline std::uint8_t mirror_of(const MatchPlayer* p) {
   const MotionPlayer* mp = mp_of(p);
   return mp ? mp->mirror : 0;
+}
+// The group of the scene, its taken-slot mask, and the leader's signal (2
+// once the leader's act motion has started; cleared with the group).
+inline SceneGroup& group() { return g_scene_group; }
+inline std::uint8_t& taken() { return g_scene_flags.taken_slots; }
+inline std::uint8_t& leader_signal() { return g_scene_group.working_byte; }
+// The figure's motion parameters for the frame.
+inline void motion_params(MatchPlayer* p) {
+  if (mp_of(p)) player_motion_update(p);
 }
 inline bool finished(const MatchPlayer* p) {
   const MotionPlayer* mp = mp_of(p);

@@ -242,9 +242,6 @@ void close_in_on_slot(MatchPlayer* p) {
   p->z += (p->target_z - p->z) / left;
 }
 
-void motion_params(MatchPlayer* p) {
-  if (mp_of(p)) player_motion_update(p);
-}
 
 void back_to_chase(PlayerTableEntry e) {
   gait(e, kGaitJog);

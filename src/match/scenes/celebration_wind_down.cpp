@@ -72,8 +72,6 @@ constexpr std::uint8_t kFocusPart = 3, kMatePart = 4;
 constexpr std::uint8_t kInside = 0x04, kNear = 0x02, kClose = 0x01, kSideA = 0x10, kSideB = 0x20, kFacingFits = 0x40,
                        kOffCourse = 0x80;
 
-SceneGroup& group() { return g_scene_group; }
-std::uint8_t& taken() { return g_scene_flags.taken_slots; }
 int slot_count() { return std::min<int>(group().valid_slots, kSceneGroupSlots); }
 
 void roll_taken_slot_mask() {
@@ -83,9 +81,6 @@ void roll_taken_slot_mask() {
 
 bool is_rest_motion(std::uint16_t m) { return m == 0 || m == 447 || m == 1161 || m == 1303 || m == 1320; }
 
-void motion_params(MatchPlayer* p) {
-  if (mp_of(p)) player_motion_update(p);
-}
 
 // The pair of motions by scene mode: the scorer's, the partner's, the slot
 // whose angle and contact frame the partner takes.
