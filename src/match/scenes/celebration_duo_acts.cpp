@@ -13,8 +13,8 @@
 // mode names the pair of motions (1 none yet; the slot pick makes it the
 // chosen slot + 2). The scorer's partner mark says he accepts a partner.
 //
-// The scorer's run is bounded: when nobody has given him an act after a
-// few seconds he gives the scene up and winds down, and a partner still
+// The scorer's run is bounded: when nobody has given him an act twelve
+// seconds into the scene he gives the scene up and winds down, and a partner still
 // on his way goes back to the chase.
 #include <algorithm>
 #include <cmath>
@@ -62,7 +62,6 @@ constexpr int kRunSeconds = 12;
 // A partner trailing the scorer by more than this (in frames of his run)
 // hurries.
 constexpr std::uint32_t kHurryFrames = 88, kEaseFrames = 65;
-
 
 // The pairs of motions by duo kind (the scene mode 2, 3, 4): the scorer's
 // and the partner's motion for kind 4, for the jog's kind 5 and for kind 3,
@@ -122,7 +121,6 @@ void hold_collisions_in_pose(PlayerTableEntry e) {
   else if (collision_class(p) == 0) collision_class(p) = kCollisionStaged;
 }
 
-
 bool is_partner(PlayerTableEntry e) { return e.control->group_slot == 1; }
 
 bool run_over() { return g_scene_flags.scene_frames > static_cast<std::uint32_t>(kRunSeconds * fps()); }
@@ -158,7 +156,6 @@ bool partner_let_go(PlayerTableEntry e) {
   leave_group(e);
   return true;
 }
-
 
 // --- the partner's slot ---
 
