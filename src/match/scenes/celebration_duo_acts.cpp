@@ -24,9 +24,12 @@
 #include "match/core/match_player.h"
 #include "match/core/match_random.h"
 #include "match/core/match_shorthands.h"
+#include "match/core/pitch.h"
 #include "match/motion/locomotion.h"
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_step.h"
+#include "match/motion/motion_table.h"
+#include "match/motion/scripted_motion.h"
 #include "match/motion/sectors_and_lanes.h"
 #include "match/scenes/celebration_local.h"
 #include "match/scenes/celebration_records.h"
@@ -39,6 +42,13 @@ using namespace celebration_local;
 namespace {
 
 enum : std::uint16_t {
+  kRunOffDraw = 1,
+  kRunOffWait = 2,
+  kRunOff = 3,
+  kRunOffSignal = 4,
+  kJog = 5,
+  kJogTurn = 6,
+  kJogSecondHalf = 20,
   kKind4Entry = 15,
   kKind4Run = 16,
   kKind4Act = 17,
@@ -50,11 +60,13 @@ enum : std::uint16_t {
   kKind3PartnerRun = 24,
   kKind3PartnerAct = 25,
   kGreetingChoice = 12,
+  kLeftGroup = 129,
 };
 
 constexpr std::uint8_t kModeNone = 1;
 constexpr std::uint8_t kSignalStarted = 2;
 constexpr std::uint16_t kNoPair = 749;
+constexpr std::uint16_t kJogMotion = 1320, kJogTurnMotion = 1319, kSignalMotion = 1303;
 constexpr std::int32_t kSprintPace = 7424;
 // The scorer's run gives up when no act has started this far into the
 // scene.
@@ -150,8 +162,8 @@ bool partner_let_go(PlayerTableEntry e) {
   const MatchPlayer* f = celebration_focus();
   const std::uint16_t s = f ? f->sub_state : 0;
   const bool running = f && f->action_state == kActScripted &&
-                       (s == kKind4Run || s == kKind4Act || s == kKind3Run || s == kKind3Act || s == kKind4Entry ||
-                        s == kKind3Entry);
+                       ((s >= kRunOffDraw && s <= kJogTurn) || s == kJogSecondHalf || s == kKind4Run || s == kKind4Act || s == kKind3Run ||
+                        s == kKind3Act || s == kKind4Entry || s == kKind3Entry);
   if (running && group().pair_phase != 255 && !scene_flag(kSceneEndBit)) return false;
   leave_group(e);
   return true;
@@ -296,6 +308,14 @@ void kind4_partner_run(PlayerTableEntry e) {
   MatchPlayer* f = celebration_focus();
   if (!f || partner_let_go(e)) return;
   move(e);
+  // The jog ran out without him.
+  if (f->sub_state == kJog && motion_of(f) == kJogMotion) {
+    const MotionPlayer* fm = mp_of(f);
+    if (fm && motion_at_frame(fm, 152)) {
+      p->sub_state = kCelebrationEnter;
+      return;
+    }
+  }
   if (group().pair_phase == 0) {
     if (event_counter(f) != 0 && ctl(f).partner_mark == 1 && pick_duo_slot(e, f)) {
       group().pair_phase = 1;
@@ -698,10 +718,280 @@ void steer_free_run(PlayerTableEntry e) {
   }
 }
 
+
+// --- the run-off and the jog back (sub-states 1 to 6, 20) ---
+//
+// A scorer whose act ends standing jogs back toward his place (motion
+// 1320, its frames looped while a team-mate catches him up); one still
+// running first plays a short run-off motion. A duo act may start on the
+// way: the celebration becomes kind 4, and kind 5 once the jog is half way.
+
+constexpr std::uint8_t kSignalReady = 1;
+
+// A step of 2048 along his way would take him past a line (the sizes
+// alone, whichever way he runs).
+bool near_line_ahead(const MatchPlayer* p) {
+  const float sx = std::fabs(along_x(p->move_angle, 2048.0f)), sz = std::fabs(along_z(p->move_angle, 2048.0f));
+  return sz > kTouchLineZ - std::fabs(p->z) || sx > kGoalLineX - std::fabs(p->x);
+}
+
+bool at_frame(const MatchPlayer* p, int frame) {
+  const MotionPlayer* mp = mp_of(p);
+  return mp && motion_at_frame(mp, frame);
+}
+void to_frame(MatchPlayer* p, int frame) {
+  if (MotionPlayer* mp = mp_of(p)) mp->frame = static_cast<float>(frame);
+}
+
+// The duo set-up: the celebration becomes kind 4 around the scorer; a
+// team-mate with a place leaves it, the others are queued for the duo.
+void start_duo_setup(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  clear_event_scene_state();
+  clear_scene_group();
+  g_event_scene.scene_kind = 4;
+  setup_scene_formation();
+  e.control->request.held_motion = 0;
+  e.control->request.control_flags = 0;
+  event_counter(p) = static_cast<std::uint8_t>(match_random_below(136) % 2);
+  const int side = (p->id - 1) / 11;
+  for (int id = side * 11 + 2; id <= side * 11 + 11; ++id) {
+    MatchPlayer& o = fig(static_cast<std::uint8_t>(id));
+    if (o.id == p->id || o.action_state != kActScripted || !mp_of(&o) || !mp_of(&o)->active) continue;
+    if (o.sub_state == kCelebrationGoHome || o.sub_state == kCelebrationWalkHome) continue;
+    PlayerControl& c = ctl(&o);
+    if (c.group_slot != 0) {
+      c.group_slot = 255;
+      o.sub_state = kLeftGroup;
+      group().joined_count = 0;
+    } else if (same_team(&o, p)) {
+      queued_substate(&o) = kKind4Entry;
+    }
+  }
+  g_event_scene.anchor_x = p->x;
+  g_event_scene.anchor_z = p->z;
+  g_event_scene.anchor_facing = p->facing;
+  leader_signal() = kSignalReady;
+}
+
+void set_mirror(MatchPlayer* p, std::uint8_t m) {
+  MotionPlayer* mp = mp_of(p);
+  if (!mp || mp->mirror == m) return;
+  mp->mirror = m;
+  reblend_motion(mp, 8);
+}
+
+// He turns for home and jogs (sub-state 5).
+void turn_home_and_jog(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  target_home(e);
+  target_facing(p) = toward(p, p->target_x, p->target_z);
+  e.control->partner_mark = 1;
+  e.control->scene_lock = 0;
+  event_counter(p) = static_cast<std::uint8_t>(match_random_below(136) % 2);
+  if (motion_of(p) != kJogMotion)
+    if (MotionPlayer* mp = mp_of(p))
+      start_motion_blend(mp, kJogMotion, static_cast<std::uint16_t>(motion_window_start(kJogMotion)), 8);
+  set_mirror(p, a16(p->facing - target_facing(p)) <= 0x8000 ? 1 : 0);
+  p->sub_state = kJog;
+}
+
+// The duo act is over (or the jog ended without one): he walks back.
+void end_duo(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  leader_signal() = 0;
+  end_scene_motion(e);
+  if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
+  end_scene_motion_and_go_home(e);
+}
+
+struct RunOff {
+  std::uint16_t motion;
+  int ratio;
+};
+constexpr RunOff kRunOffs[] = {{1270, 5000}, {1283, 4500}, {1282, 4500}, {1282, 4500}, {1282, 4500},
+                               {1271, 1666}, {1272, 4444}, {1273, 1666}};
+
+// 1 and 2: the run-off motion is drawn, then started at its ratio.
+void run_off(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  std::uint16_t& chosen = e.control->scene_motion;
+  if (p->sub_state == kRunOffDraw) {
+    taken() = 0;
+    const std::uint8_t g = e.control->request.gait;
+    const int n = near_line_ahead(p) ? 2 : (g >= kGaitRun && g <= 6) ? 8 : 3;
+    const int c = static_cast<int>(match_random_below(n));
+    chosen = kRunOffs[c].motion;
+    if (chosen == 1282) taken() = static_cast<std::uint8_t>(taken() | 3u);
+    start_duo_setup(e);
+    p->sub_state = kRunOffWait;
+  }
+  move(e);
+  int ratio = 0;
+  for (const RunOff& r : kRunOffs)
+    if (r.motion == chosen) ratio = r.ratio;
+  float hx = 0.0f, hz = 0.0f;
+  home_spot(e, hx, hz);
+  const std::uint8_t home_behind = a16(toward(p, hx, hz) - p->facing) > 32768 ? 1 : 0;
+  if (start_by_mirror_rule(p, chosen, ratio, home_behind)) {
+    std::uint16_t facing = p->facing;
+    predict_motion_end(p, g_event_scene.anchor_x, g_event_scene.anchor_z, facing, 0);
+    g_event_scene.anchor_facing = facing;
+    if (MotionPlayer* mp = mp_of(p)) reblend_motion(mp, 20);
+    e.control->scene_lock = 1;
+    p->sub_state = kRunOff;
+    return;
+  }
+  if (chosen != 1270 && chosen != 1283 && near_line_ahead(p)) p->sub_state = kRunOffDraw;
+}
+
+// 3: the run-off to its end, then the jog.
+void run_off_end(PlayerTableEntry e) {
+  motion_params(e.player);
+  if (finished(e.player)) turn_home_and_jog(e);
+}
+
+// 4: after the signal motion he jogs.
+void signal_then_jog(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  MotionPlayer* mp = mp_of(p);
+  if (!mp) return;
+  if (mp->motion_id != kSignalMotion) start_motion_blend(mp, kSignalMotion, 0, 10);
+  motion_params(p);
+  if (!at_frame(p, 22) && !at_frame(p, 48) && !finished(p)) return;
+  target_home(e);
+  target_facing(p) = toward(p, p->target_x, p->target_z);
+  const std::uint8_t m = a16(target_facing(p) - p->facing) > 0x8000 ? 1 : 0;
+  e.control->partner_mark = 1;
+  e.control->scene_lock = 0;
+  event_counter(p) = static_cast<std::uint8_t>(match_random_below(136) % 2);
+  start_motion_blend(mp, kJogMotion, 28, 8);
+  mp->mirror = m;
+  start_duo_setup(e);
+  e.control->partner_mark = 1;
+  p->sub_state = kJog;
+}
+
+MatchPlayer* duo_partner() {
+  if (group().joined_count == 0 || !is_player_id(group().joined[0])) return nullptr;
+  MatchPlayer* m = &fig(group().joined[0]);
+  return ctl(m).group_slot == 1 ? m : nullptr;
+}
+
+// The scorer's duo motion on the jog: kind 5's when the jog is past its
+// half way, else kind 4's.
+bool jog_duo_starts(PlayerTableEntry e) {
+  if (group().pair_phase != 1) return false;
+  const DuoRow* r = duo_row(g_event_scene.scene_mode);
+  const bool kind5 = g_event_scene.scene_kind == 5;
+  start_focus_duo_motion(e, r ? (kind5 ? r->kind5.focus : r->kind4.focus) : kNoPair);
+  collision_class(e.player) = kCollisionStaged;
+  e.player->sub_state = kKind4Act;
+  return true;
+}
+
+// 5: the jog's first half; its frames loop while his partner catches up.
+void jog(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  motion_params(p);
+  if (jog_duo_starts(e)) return;
+  std::uint8_t& c = event_counter(p);
+  if (const MatchPlayer* partner = duo_partner()) {
+    const std::uint32_t frames = ctl(const_cast<MatchPlayer*>(partner)).target_frames;
+    if (c == 0) {
+      if (frames < 24) c = 1;
+      else if (at_frame(p, 58)) to_frame(p, 88);
+    } else if (at_frame(p, 87)) {
+      c = static_cast<std::uint8_t>(c - 1);
+      if (frames < 32) {
+        to_frame(p, 56);
+        c = static_cast<std::uint8_t>(c + 1);
+      }
+    }
+  } else if (c == 0 && at_frame(p, 58)) {
+    to_frame(p, 88);
+  }
+  if (at_frame(p, 88)) {
+    g_event_scene.scene_kind = 5;
+    setup_scene_formation();
+    c = 0;
+  }
+  if (at_frame(p, 127)) {
+    c = 1;
+    p->sub_state = kJogSecondHalf;
+    return;
+  }
+  if (finished(p)) {
+    if (MotionPlayer* mp = mp_of(p)) play_next_motion(mp);
+    end_scene_motion_and_go_home(e);
+  }
+}
+
+// 20: the jog's second half; at its end he turns for home or walks on.
+void jog_second_half(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  motion_params(p);
+  if (jog_duo_starts(e)) return;
+  std::uint8_t& c = event_counter(p);
+  if (c != 0 && at_frame(p, 151)) {
+    c = static_cast<std::uint8_t>(c - 1);
+    to_frame(p, 128);
+    const MatchPlayer* partner = duo_partner();
+    if (partner && ctl(const_cast<MatchPlayer*>(partner)).target_frames < 64) c = static_cast<std::uint8_t>(c + 1);
+    return;
+  }
+  if (at_frame(p, 152)) {
+    e.control->partner_mark = 0;
+    group().pair_phase = 255;
+    const std::uint16_t aim = target_facing(p);
+    const std::uint8_t m = a16(aim - p->facing) > 0x8000 ? 1 : 0;
+    if (angle_distance(p->facing, aim) < 16385) {
+      set_mirror(p, m);
+    } else if (MotionPlayer* mp = mp_of(p)) {
+      start_motion_blend(mp, kJogTurnMotion, 92, 8);
+      mp->mirror = m;
+      p->sub_state = kJogTurn;
+      return;
+    }
+  }
+  if (finished(p)) end_duo(e);
+}
+
+// 6: the turn for home to its end.
+void jog_turn(PlayerTableEntry e) {
+  motion_params(e.player);
+  if (finished(e.player)) end_duo(e);
+}
+
 }  // namespace
+
+bool celebration_local::finish_act_or_walk_back(PlayerTableEntry e) {
+  MatchPlayer* p = e.player;
+  const std::uint16_t m = motion_of(p);
+  if (m == kSignalMotion) {
+    p->sub_state = kRunOffSignal;
+    return true;
+  }
+  if (m == 0 || m == 447 || m == 1161 || m == kJogMotion) {
+    start_duo_setup(e);
+    turn_home_and_jog(e);
+    return true;
+  }
+  if (gait_of_motion(m) == kNoGait || p->speed <= 0) return false;
+  const float ax = p->x + along_x(p->move_angle, 2048.0f), az = p->z + along_z(p->move_angle, 2048.0f);
+  if (std::fabs(ax) >= kGoalLineX || std::fabs(az) >= kTouchLineZ) return false;
+  p->sub_state = kRunOffDraw;
+  return true;
+}
 
 celebration_local::StepHandler celebration_local::duo_act_step(std::uint16_t sub) {
   switch (sub) {
+    case kRunOffDraw: case kRunOffWait: return run_off;
+    case kRunOff: return run_off_end;
+    case kRunOffSignal: return signal_then_jog;
+    case kJog: return jog;
+    case kJogTurn: return jog_turn;
+    case kJogSecondHalf: return jog_second_half;
     case kKind4Entry: return kind4_entry;
     case kKind4Run: return kind4_run;
     case kKind4Act: return kind4_act;

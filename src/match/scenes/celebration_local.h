@@ -177,6 +177,10 @@ std::uint8_t play_follow_up_gait(MatchPlayer* p);
 // The duo acts (celebration_duo_acts.cpp): nullptr for a sub-state they do
 // not serve; and the pre-step of the scorer's free run.
 StepHandler duo_act_step(std::uint16_t sub);
+// The scorer's act is over standing, after the signal motion or on the
+// run: the jog back, or the run-off first while the way ahead is clear;
+// false when he walks back instead.
+bool finish_act_or_walk_back(PlayerTableEntry e);
 bool duo_act_pre_step(PlayerTableEntry e);
 
 }  // namespace celebration_local

@@ -308,8 +308,7 @@ void next_celebration_or_wind_down(PlayerTableEntry e);
 void choose_after_celebration(PlayerTableEntry e) {
   MatchPlayer* p = e.player;
   const std::uint16_t m = motion_of(p);
-  // The scorer's finale, his run-off (1303) and his jog back are not
-  // built: a resting scorer and a running one head home as after any act.
+  if (finish_act_or_walk_back(e)) return;
   if (!is_rest_motion(m) && gait_of_motion(m) == kNoGait) {
     reset_and_request_motion(e, e.control->request.gait);
     p->sub_state = kWindDownWalk;

@@ -144,9 +144,9 @@ class SeededGoals : public ::testing::TestWithParam<kvtest::RateCase> {};
 // built nobody stands still in one sub-state and place for ten seconds.
 TEST_P(SeededGoals, EveryDrawnKindEndsAndBuiltKindsNeverStall) {
   const MotionWorldCleanup cleanup;
-  // The kinds whose scorer steps are not built yet: the jog's duo act (5)
-  // and the special acts (12, 51, 52, 69, 76, 78).
-  const std::set<int> unbuilt = {5, 12, 51, 52, 69, 76, 78};
+  // The kinds whose scorer steps are not built yet: the special acts (12,
+  // 51, 52, 69, 76, 78).
+  const std::set<int> unbuilt = {12, 51, 52, 69, 76, 78};
   std::set<int> drawn;
   for (std::uint32_t seed = 1; seed <= 50; ++seed) {
     goal_with_kind(GetParam().fps_kind, seed, kNaturalKind);
@@ -312,6 +312,51 @@ TEST_P(FreeRunSteering, TheRunKeepsClearOfTheLinesAndLooksFarAhead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, FreeRunSteering, ::testing::ValuesIn(kvtest::kRates),
+                         [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
+
+}  // namespace
+
+namespace {
+
+class JogBack : public ::testing::TestWithParam<kvtest::RateCase> {};
+
+// The scorer's jog back: after the signal motion (4) he jogs (5) and, with
+// a partner catching him up or not, the celebration turns into kind 5 half
+// way and he runs the jog's second half (20); after a run-off motion (1, 2,
+// 3) he jogs as well. Every scene ends in the kick-off.
+TEST_P(JogBack, TheScorerJogsBackWithOrWithoutAPartner) {
+  const MotionWorldCleanup cleanup;
+  struct JogCase {
+    int entry;
+    std::set<int> passes;
+  };
+  const JogCase cases[] = {{4, {4, 5, 20}}, {1, {3, 5}}};
+  for (const JogCase& c : cases) {
+    for (const std::uint32_t seed : {4242u, 7u}) {
+      SCOPED_TRACE("entry " + std::to_string(c.entry) + " seed " + std::to_string(seed));
+      goal_with_kind(GetParam().fps_kind, seed, 4);
+      kvtest::run_match_frames(1);
+      MatchPlayer& f = g_match_players.slots[g_match_flow.restart_taker];
+      f.sub_state = static_cast<std::uint16_t>(c.entry);
+      std::set<int> subs;
+      bool kind5 = false;
+      for (int n = 0; in_goal() && n < 30 * fps(); ++n) {
+        kvtest::run_match_frames(1);
+        if (f.action_state == kActScripted) subs.insert(f.sub_state);
+        kind5 = kind5 || g_event_scene.scene_kind == 5;
+      }
+      for (const int s : c.passes) EXPECT_TRUE(subs.count(s)) << "the scorer never passed sub-state " << s;
+      if (c.entry == 4) {
+        EXPECT_TRUE(kind5) << "the jog never turned the celebration into kind 5";
+      }
+      EXPECT_EQ(get_game_state(1), kSituationKickOff);
+      for (int id = 1; id <= 22; ++id)
+        EXPECT_NE(g_match_players.slots[id].action_state, kActScripted) << "player " << id << " still celebrates";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, JogBack, ::testing::ValuesIn(kvtest::kRates),
                          [](const auto& info) { return std::string(info.param.fps_kind == 0 ? "At60Hz" : "At50Hz"); });
 
 }  // namespace
