@@ -868,7 +868,6 @@ void signal_then_jog(PlayerTableEntry e) {
   start_motion_blend(mp, kJogMotion, 28, 8);
   mp->mirror = m;
   start_duo_setup(e);
-  e.control->partner_mark = 1;
   p->sub_state = kJog;
 }
 

@@ -323,7 +323,8 @@ class JogBack : public ::testing::TestWithParam<kvtest::RateCase> {};
 // The scorer's jog back: after the signal motion (4) he jogs (5) and, with
 // a partner catching him up or not, the celebration turns into kind 5 half
 // way and he runs the jog's second half (20); after a run-off motion (1, 2,
-// 3) he jogs as well. Every scene ends in the kick-off.
+// 3) he jogs as well. Every scene ends in the kick-off, and the same seed
+// plays the same jog.
 TEST_P(JogBack, TheScorerJogsBackWithOrWithoutAPartner) {
   const MotionWorldCleanup cleanup;
   struct JogCase {
@@ -332,7 +333,8 @@ TEST_P(JogBack, TheScorerJogsBackWithOrWithoutAPartner) {
   };
   const JogCase cases[] = {{4, {4, 5, 20}}, {1, {3, 5}}};
   for (const JogCase& c : cases) {
-    for (const std::uint32_t seed : {4242u, 7u}) {
+    std::uint64_t first_hash = 0;
+    for (const std::uint32_t seed : {4242u, 7u, 4242u}) {
       SCOPED_TRACE("entry " + std::to_string(c.entry) + " seed " + std::to_string(seed));
       goal_with_kind(GetParam().fps_kind, seed, 4);
       kvtest::run_match_frames(1);
@@ -352,6 +354,12 @@ TEST_P(JogBack, TheScorerJogsBackWithOrWithoutAPartner) {
       EXPECT_EQ(get_game_state(1), kSituationKickOff);
       for (int id = 1; id <= 22; ++id)
         EXPECT_NE(g_match_players.slots[id].action_state, kActScripted) << "player " << id << " still celebrates";
+      // The first seed is played again last: the same jog twice.
+      if (first_hash == 0) {
+        first_hash = match_state_hash();
+      } else if (seed == 4242u) {
+        EXPECT_EQ(match_state_hash(), first_hash) << "the same seed jogged differently";
+      }
     }
   }
 }
