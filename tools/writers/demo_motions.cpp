@@ -428,9 +428,9 @@ std::vector<std::uint8_t> write_motion_set_file(int position) {
     row.id = static_cast<std::uint16_t>(kFirstCompositeMotion + k);
     if (position >= kFirstFoulSceneKey && position <= kLastFoulSceneKey && foul_scene_motion_length(bases[k]) > row.length)
       row.length = foul_scene_motion_length(bases[k]);
-    // A stunt motion plays once to its end, which hands the figure on.
-    if (const std::uint16_t stunt = celebration_scene_motion_length(position, row.id); stunt != 0) {
-      row.length = std::max(row.length, stunt);
+    // A celebration scene motion plays once to its end, which hands the figure on.
+    if (const std::uint16_t scene_length = celebration_scene_motion_length(position, row.id); scene_length != 0) {
+      row.length = std::max(row.length, scene_length);
       row.loops = 0;
     }
     row.length = std::max(row.length, flag_scene_motion_length(position, k));

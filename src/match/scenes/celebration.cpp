@@ -89,19 +89,6 @@ constexpr std::uint16_t kStandStill = 1161;
 // Pace of the frames-to-target count: 6400 speed units at 60 frames.
 constexpr double kTargetPace = 0.00015625;
 constexpr float kPitchX = kGoalLineX, kPitchZ = kTouchLineZ;
-constexpr float kInnerX = 13209.0f, kInnerZ = 8473.0f;
-
-// The mirror rule: the motion starts when the current one is at the ratio
-// (shifted by half a loop when the wanted mirror differs).
-bool start_by_mirror_rule(MatchPlayer* p, std::uint16_t motion, int ratio, std::uint8_t mirror) {
-  MotionPlayer* mp = mp_of(p);
-  if (!mp) return false;
-  const int r = mirror == mp->mirror ? ratio : (ratio + 5000) % 10000;
-  if (!motion_at_ratio(mp, r)) return false;
-  set_motion(mp, motion, 0);
-  mp->mirror = mirror;
-  return true;
-}
 
 // Window of the current motion in frames (0, 0 when it has none).
 void window_of(const MatchPlayer* p, float& lo, float& hi) {
@@ -1195,6 +1182,10 @@ StepHandler step_handler(std::uint16_t sub) {
     default: break;
   }
   if (StepHandler h = group_act_step(sub)) return h;
+  if (StepHandler h = scene_motion_step(sub)) return h;
+  if (StepHandler h = choreography_step(sub)) return h;
+  if (StepHandler h = wind_down_step(sub)) return h;
+  if (StepHandler h = duo_act_step(sub)) return h;
   if (sub >= 106 && sub <= 128) return step_reaction;
   return nullptr;
 }
@@ -1256,6 +1247,7 @@ void player_state_51_update(MatchPlayer* p) {
   PlayerTableEntry e = player_entry(p);
   MatchPlayer* f = celebration_focus();
   update_follow_geometry(e, f);
+  update_slot_flags(e);
   if (f == p) tick_scene_timer();
   if (p->sub_state <= kLastPreStep) {
     switch (pre_step_kind(p->sub_state)) {
@@ -1267,7 +1259,9 @@ void player_state_51_update(MatchPlayer* p) {
       case 2: chase_focus_step(e); break;
       case 11: target_home_near_focus(e); break;
       case 12: target_home_point(e); break;
-      default: group_act_pre_step(e); break;
+      default:
+        if (!group_act_pre_step(e) && !duo_act_pre_step(e)) wind_down_pre_step(e);
+        break;
     }
   }
   const double d = std::sqrt(static_cast<double>(dsq_target(p)));

@@ -86,11 +86,6 @@ const StuntKind* stunt_of_substate(std::uint16_t sub, int& place) {
   return nullptr;
 }
 
-SceneGroup& group() { return g_scene_group; }
-// The leader's signal rides in the group's working byte: 2 once the leader
-// has started his act motion (the followers wait for it), cleared with the
-// group.
-std::uint8_t& leader_signal() { return g_scene_group.working_byte; }
 std::uint32_t& handshake() { return group().pair_phase; }
 
 // The follower at a place (1..3), nullptr when the place is empty or its
@@ -142,18 +137,6 @@ void jump(MatchPlayer* p, int frame, int blend) {
 }
 void jump(MatchPlayer* p, int frame) { jump(p, frame, 10); }
 
-// Zone classes of the pitch-zone code: 0 open play, 1 along the touch
-// line, 2 near it, 4 wide in the box, 255 elsewhere.
-int zone_class(PlayerTableEntry e) {
-  const int c = e.control->scene_slot;
-  switch (c) {
-    case 0: case 4: case 6: case 7: case 32: case 36: case 38: case 39: return 0;
-    case 48: case 52: case 54: case 55: return std::fabs(e.player->z) > 3368.0f ? 4 : 0;
-    case 56: case 60: case 62: case 63: return 2;
-    case 120: case 124: case 126: case 127: return 1;
-    default: return 255;
-  }
-}
 int zone_side_class(PlayerTableEntry e) {
   const int c = e.control->scene_slot;
   int k = c <= 55 ? 0 : c <= 63 ? 2 : (c >= 120 && c <= 127) ? 1 : 0;
@@ -903,6 +886,19 @@ bool celebration_local::team_mate_ahead_in_line(PlayerTableEntry e) {
     if ((angle_distance(toward(p, &o), p->facing) >> 8) < 16) return true;
   }
   return false;
+}
+
+// Zone classes of the pitch-zone code: 0 open play, 1 along the touch
+// line, 2 near it, 4 wide in the box, 255 elsewhere.
+int celebration_local::zone_class(PlayerTableEntry e) {
+  const int c = e.control->scene_slot;
+  switch (c) {
+    case 0: case 4: case 6: case 7: case 32: case 36: case 38: case 39: return 0;
+    case 48: case 52: case 54: case 55: return std::fabs(e.player->z) > 3368.0f ? 4 : 0;
+    case 56: case 60: case 62: case 63: return 2;
+    case 120: case 124: case 126: case 127: return 1;
+    default: return 255;
+  }
 }
 
 celebration_local::StepHandler celebration_local::group_act_step(std::uint16_t sub) {

@@ -11,8 +11,10 @@
 #include "match/core/team_data.h"
 #include "match/motion/motion_geometry.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/motion_step.h"
 #include "match/motion/scripted_requests.h"
 #include "match/scenes/celebration.h"
+#include "match/scenes/celebration_records.h"
 #include "match/scenes/gait_requests.h"
 #include "match/scenes/player_table.h"
 #include "match/scenes/scene_functions.h"
@@ -23,6 +25,9 @@ using match_shorthands::a16;
 
 // Gaits.
 constexpr std::uint8_t kGaitStand = 0, kGaitWalk = 1, kGaitJog = 2, kGaitTrot = 3, kGaitRun = 4, kGaitSprint = 5;
+// A celebrating figure's targets stay inside these (a little inside the
+// lines).
+constexpr float kInnerX = 13209.0f, kInnerZ = 8473.0f;
 // Control flag bits.
 constexpr int kBitKeepFacing = 0, kBitSlowIn = 4, kBitRun = 5, kBitHurry = 6;
 inline MatchPlayer& fig(std::uint8_t id) { return g_match_players.slots[player_slot(id)]; }
@@ -39,6 +44,15 @@ inline float frame_of(const MatchPlayer* p) {
 inline std::uint8_t mirror_of(const MatchPlayer* p) {
   const MotionPlayer* mp = mp_of(p);
   return mp ? mp->mirror : 0;
+}
+// The group of the scene, its taken-slot mask, and the leader's signal (2
+// once the leader's act motion has started; cleared with the group).
+inline SceneGroup& group() { return g_scene_group; }
+inline std::uint8_t& taken() { return g_scene_flags.taken_slots; }
+inline std::uint8_t& leader_signal() { return g_scene_group.working_byte; }
+// The figure's motion parameters for the frame.
+inline void motion_params(MatchPlayer* p) {
+  if (mp_of(p)) player_motion_update(p);
 }
 inline bool finished(const MatchPlayer* p) {
   const MotionPlayer* mp = mp_of(p);
@@ -92,6 +106,18 @@ inline bool is_focus(const MatchPlayer* p) {
 inline bool same_team(const MatchPlayer* a, const MatchPlayer* b) { return (a->team & 1) == (b->team & 1); }
 inline bool is_keeper(const MatchPlayer* p) { return p->role == 0; }
 
+// The mirror rule: the motion starts when the current one is at the ratio
+// (shifted by half a loop when the wanted mirror differs).
+inline bool start_by_mirror_rule(MatchPlayer* p, std::uint16_t motion, int ratio, std::uint8_t mirror) {
+  MotionPlayer* mp = mp_of(p);
+  if (!mp) return false;
+  const int r = mirror == mp->mirror ? ratio : (ratio + 5000) % 10000;
+  if (!motion_at_ratio(mp, r)) return false;
+  set_motion(mp, motion, 0);
+  mp->mirror = mirror;
+  return true;
+}
+
 // The scorer's act is over: he heads for home (celebration.cpp).
 void end_celebration_act(PlayerTableEntry e);
 
@@ -105,5 +131,56 @@ using StepHandler = void (*)(PlayerTableEntry);
 StepHandler group_act_step(std::uint16_t sub);
 // Pre-steps of the group acts; true when the sub-state has one.
 bool group_act_pre_step(PlayerTableEntry e);
+
+// The scene-motion celebrations with a partner and the further scripted
+// kinds (celebration_scene_motions.cpp), and the choreographed group
+// (celebration_choreography.cpp): nullptr for a sub-state they do not serve.
+StepHandler scene_motion_step(std::uint16_t sub);
+StepHandler choreography_step(std::uint16_t sub);
+// The greetings and the wind-down (celebration_wind_down.cpp), and the
+// pre-step of a team-mate walking to the scorer in it.
+StepHandler wind_down_step(std::uint16_t sub);
+bool wind_down_pre_step(PlayerTableEntry e);
+// The per-slot flags of a group member against the scorer.
+void update_slot_flags(PlayerTableEntry e);
+
+// The scene's end flag (bit 1 of the scene flags): set when the scorer
+// gives his scene up; partners who see it go back to the chase.
+inline constexpr int kSceneEndBit = 1;
+// The scorer gives his scene up: the end flag, then his way back.
+void give_up_scene(PlayerTableEntry e);
+// A scene motion starts: the player is locked into it and left out of the
+// collisions, his walk's gesture and flags are cleared, and the scene
+// anchors are put at him.
+void start_scene_motion(PlayerTableEntry e);
+// The scorer's scene motion is over: he heads back toward his place and
+// the wind-down begins.
+void end_scene_motion_and_go_home(PlayerTableEntry e);
+
+
+// Zone classes of the pitch-zone code: 0 open play, 1 along the touch
+// line, 2 near it, 4 wide in the box, 255 elsewhere.
+int zone_class(PlayerTableEntry e);
+
+// The paired motions of the greetings and the duo acts
+// (celebration_wind_down.cpp). The partner turns to the scorer's facing by
+// the slot's angle (mirrored with him), takes his mirror and starts his
+// motion (slot -1: no turn).
+void start_partner_motion(PlayerTableEntry e, const MatchPlayer* focus, std::uint16_t motion, int slot);
+// The scorer's paired motion is over: lock, mark and pair phase cleared,
+// his move angle along his facing.
+void end_scene_motion(PlayerTableEntry e);
+// The partner's paired motion is over: he is out of the group's places.
+void leave_scene_motion(PlayerTableEntry e);
+// The follow-up plays; its gait (a walk when it has none).
+std::uint8_t play_follow_up_gait(MatchPlayer* p);
+// The duo acts (celebration_duo_acts.cpp): nullptr for a sub-state they do
+// not serve; and the pre-step of the scorer's free run.
+StepHandler duo_act_step(std::uint16_t sub);
+// The scorer's act is over standing, after the signal motion or on the
+// run: the jog back, or the run-off first while the way ahead is clear;
+// false when he walks back instead.
+bool finish_act_or_walk_back(PlayerTableEntry e);
+bool duo_act_pre_step(PlayerTableEntry e);
 
 }  // namespace celebration_local

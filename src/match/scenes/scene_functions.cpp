@@ -12,6 +12,7 @@
 #include "match/motion/motion_player.h"
 #include "match/motion/motion_table.h"
 #include "match/scenes/foul_situation.h"
+#include "match/scenes/gait_requests.h"
 #include "match/scenes/scene_fields.h"
 #include "match/setpieces/restart_places.h"
 #include "platform/math_constants.h"
@@ -184,6 +185,49 @@ void formation_home_point(PlayerTableEntry e, float& x, float& z) {
     return;
   }
   formation_place(p, x, z);
+}
+
+void match_gait_to_player(PlayerTableEntry e, const MatchPlayer* o) {
+  const int g = player_entry(const_cast<MatchPlayer*>(o)).control->request.gait;
+  const MatchPlayer* p = e.player;
+  const float dx = p->target_x - p->x, dz = p->target_z - p->z;
+  const float q = dx * dx + dz * dz;
+  constexpr int kOneUp[] = {0, 2, 3, 4, 5, 6, 6};
+  constexpr int kTwoUp[] = {0, 3, 4, 5, 6, 6, 6};
+  const int k = g >= 0 && g <= 6 ? g : 6;
+  if (q <= 16383.0f) request_motion(e, static_cast<std::uint8_t>(g));
+  else if (q < 147456.0f) {
+    if (g != 0) request_motion(e, static_cast<std::uint8_t>(kOneUp[k]));
+  } else if (q < 589824.0f) {
+    if (g != 0) request_motion(e, static_cast<std::uint8_t>(kTwoUp[k]));
+  } else {
+    request_motion(e, 6);
+  }
+}
+
+int gait_to_arrive_in(PlayerTableEntry e, int n, int g) {
+  const double r = match_shorthands::fps() * 256.0 / 60.0;
+  auto reach = [&](int gait) -> double {
+    if (gait < 1 || gait > 6) return gait;
+    const double d = n * static_cast<double>(gait_speed(gait)) / r;
+    return d * d;
+  };
+  const MatchPlayer* p = e.player;
+  const double dx = p->target_x - p->x, dz = p->target_z - p->z;
+  const double q = dx * dx + dz * dz;
+  const double rg = reach(g);
+  if (q <= rg + 65536.0 && q >= rg) return g;
+  if (q < rg && q <= reach(6)) {
+    for (int k = 5; k >= 2; --k)
+      if (reach(k) < q) return k;
+    return 1;
+  }
+  if (q > rg + 65536.0) {
+    for (int k = 1; k <= 5; ++k)
+      if (reach(k) > q) return k;
+    return 6;
+  }
+  return 6;
 }
 
 void place_relative_to_player(PlayerTableEntry e, const MatchPlayer* o, float a, float b, float t, int from_target) {

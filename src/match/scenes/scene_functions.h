@@ -35,6 +35,12 @@ std::uint8_t neighbour_in_direction(PlayerTableEntry entry, std::uint16_t angle,
 // side's keeper when none.
 std::uint8_t pick_side_player_for_scene(PlayerTableEntry entry, int side);
 void formation_home_point(PlayerTableEntry entry, float& x, float& z);
+// Requests the gait that keeps pace with the other figure: his gait near
+// the target point, one or two above it farther out, a sprint beyond.
+void match_gait_to_player(PlayerTableEntry entry, const MatchPlayer* other);
+// The gait that covers the distance to the target point in n frames,
+// keeping gait g while its reach fits.
+int gait_to_arrive_in(PlayerTableEntry entry, int frames, int g);
 // Stands the player at an offset (across a, along b, in hundreds) from the
 // other figure, turned t degrees from his facing; from the other's target
 // point with the flag.

@@ -4,115 +4,15 @@
 // with nobody left celebrating; the same seed gives the same match twice.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <set>
 #include <string>
-#include <algorithm>
 
-#include "match/core/action_codes.h"
-#include "match/core/ball.h"
-#include "match/core/match_flow.h"
-#include "match/core/match_frame.h"
-#include "match/core/match_player.h"
-#include "match/core/match_state.h"
-#include "match/core/player_match_records.h"
-#include "match/core/sim_rate.h"
-#include "match/harness/match_harness.h"
 #include "match/harness/rate_cases.h"
-#include "match/harness/scenario.h"
-#include "match/motion/motion_player.h"
-#include "match/motion/motion_table.h"
-#include "match/scenes/celebration.h"
-#include "match/scenes/celebration_records.h"
-#include "match/scenes/goal_situation.h"
-#include "match/scenes/player_table.h"
-#include "match/scenes/stoppage_handlers.h"
+#include "match/scenes/celebration_scene_harness.h"
 
 namespace {
 
-int fps() { return g_sim_rate.sim_fps; }
-bool in_goal() { return get_game_state(1) == kSituationGoal; }
-
-struct MotionWorldCleanup {
-  ~MotionWorldCleanup() { kvtest::reset_motion_world(); }
-};
-
-// A goal by player 10 from the edge of the box, wide of the posts; the
-// scene is then staged again with the kind under test.
-void goal_with_kind(int fps_kind, std::uint32_t seed, int kind) {
-  kvtest::reset_motion_world();
-  kvtest::register_catalogue_base_banks();
-  kvtest::reset_match_world(seed, fps_kind);
-  install_stoppage_handlers();
-  init_player_match_records();
-  kvtest::start_open_play();
-  const std::uint8_t shooter = 10;
-  const float s = side_of_id(shooter) == (g_match_frame.period & 1) ? 1.0f : -1.0f;
-  MatchPlayer& p = kvtest::place_player(shooter, 9300.0f * s, 200.0f, s > 0.0f ? 0 : 0x8000);
-  kvtest::place_ball(9340.0f * s, -28.0f, 200.0f);
-  kvtest::place_player(side_of_id(shooter) == side_of_id(1) ? 12 : 1, 12000.0f * s, 4000.0f, 0);
-  g_ball_play.ball_owner = kNoPlayer;
-  p.action_state = 0;
-  p.sub_state = 0;
-  kick_ball(&p, s > 0.0f ? 0 : 0x8000, 24000, 2);
-  set_ball_state(4);
-  ASSERT_TRUE(kvtest::run_match_frames_until(in_goal, 200));
-  kvtest::run_match_frames(1);
-  EventSceneState& e = g_event_scene;
-  clear_event_scene_state();
-  clear_scene_group();
-  e.scene_kind = static_cast<std::uint8_t>(kind);
-  setup_scene_formation();
-  choose_celebration_target();
-  e.scene_bank = celebration_bank(kind);
-  if (e.scene_bank != kNoSceneBank) {
-    ASSERT_TRUE(kvtest::register_scene_motion_set(static_cast<int>(e.scene_bank)));
-  }
-  for (int id = 1; id <= 22; ++id) {
-    MatchPlayer& m = g_match_players.slots[id];
-    if (m.action_state == kActScripted && m.sub_state != kCelebrationKeeperFetch) m.sub_state = kCelebrationEnter;
-  }
-}
-
-struct ActWatch {
-  std::set<int> scorer_subs;
-  std::set<int> mate_subs;
-  std::uint32_t top_handshake = 0;
-  int followers_started = 0;
-  int longest_still = 0;  // frames a celebrating figure stood in one sub-state and place
-  int frames = 0;
-};
-
-ActWatch watch(const std::set<int>& follower_acts) {
-  ActWatch w;
-  const std::uint8_t scorer = g_match_flow.restart_taker;
-  int still[23] = {};
-  float px[23] = {}, pz[23] = {};
-  int psub[23] = {};
-  std::set<int> started;
-  while (in_goal() && w.frames < 30 * fps()) {
-    kvtest::run_match_frames(1);
-    ++w.frames;
-    if (g_scene_group.pair_phase != 255) w.top_handshake = std::max(w.top_handshake, g_scene_group.pair_phase);
-    for (int id = 1; id <= 22; ++id) {
-      const MatchPlayer& m = g_match_players.slots[id];
-      if (m.action_state != kActScripted) continue;
-      if (id == scorer) w.scorer_subs.insert(m.sub_state);
-      else if ((m.team & 1) == (g_match_players.slots[scorer].team & 1)) w.mate_subs.insert(m.sub_state);
-      if (follower_acts.count(m.sub_state)) started.insert(id);
-      const MotionPlayer* mp = motion_player_of(m);
-      const bool same = m.sub_state == psub[id] && std::fabs(m.x - px[id]) < 1.0f && std::fabs(m.z - pz[id]) < 1.0f &&
-                        (!mp || mp->motion_id == 0 || motion_finished(mp));
-      still[id] = same ? still[id] + 1 : 0;
-      w.longest_still = std::max(w.longest_still, still[id]);
-      px[id] = m.x;
-      pz[id] = m.z;
-      psub[id] = m.sub_state;
-    }
-  }
-  w.followers_started = static_cast<int>(started.size());
-  return w;
-}
+using namespace celebration_test;
 
 class GroupStunts : public ::testing::TestWithParam<kvtest::RateCase> {};
 
