@@ -44,7 +44,7 @@ const std::set<std::string> kStandIns = {
     "aim_away_from_own_goal", "apply_player_model_params", "apply_restart_target",
     "apply_substitution_entrances", "ball_busy_flag", "ball_claim_check", "ball_flight_counter",
     "ball_out_of_play_step", "ball_read_check", "ball_running_away", "ball_state1_point", "ball_touch_power",
-    "before_positioning_job", "body_contact_push", "build_active_player_lists",
+    "before_positioning_job", "body_contact_push",
     "carrier_lane_clear", "carry_ball_step", "carry_turn_check", "challenge_decisions",
     "challenge_pressure_step", "check_special_phase_task", "check_team_sheet_for_side",
     "choose_first_restart_player", "choose_first_touch_state", "choose_sector_lists", "clear_aim_direction", "clear_in_match_request",
