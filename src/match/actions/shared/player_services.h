@@ -32,7 +32,10 @@ int trot_blocked_b(MatchPlayer* player, std::uint16_t face, std::uint16_t move);
 // left.
 bool motion_open_to_challenge(const MatchPlayer* player);
 
+// The power a touch of the arriving ball adds (speed units), and within it
+// the extra of a fast ball met head-on along the direction.
 std::int32_t ball_touch_power(const MatchPlayer* player, std::uint16_t direction);
+std::int32_t oncoming_ball_power(const MatchPlayer* player, std::uint16_t direction);
 std::int32_t motion_kick_class(const MatchPlayer* player, std::int32_t v, int kind);
 void carry_ball_step(MatchPlayer* player, int flag);
 // v limited to 48.
