@@ -62,7 +62,7 @@ const std::set<std::string> kStandIns = {
     "keeper_state_156_update", "keeper_state_158_update", "keeper_state_159_update",
     "kick_speed_word", "kick_target_override", "last_side_event_was_his", "least_ball_play", "limit_run_turn",
     "lob_option", "match_phase_flag", "mode2_hunt_percent", "motion_contact_kind",
-    "motion_kick_class", "motion_run_to_ball_point", "needs_sharp_turn", "net_model_profile",
+    "motion_run_to_ball_point", "needs_sharp_turn", "net_model_profile",
     "open_shot_direction",
     "opponent_wins_loose_ball", "own_side_possession_test", "pad_play_mode_hook", "pad_player_idle_step",
     "pass_assist_option", "penalty_ball_angle_step", "penalty_kick_cue", "play_frame_count",

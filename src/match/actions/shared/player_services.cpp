@@ -95,10 +95,6 @@ std::int32_t oncoming_ball_power(const MatchPlayer* p, std::uint16_t direction) 
   return ability_random_delay(p, (64 - g) * (s - kOncomingFloor) / 40);
 }
 
-std::int32_t motion_kick_class(const MatchPlayer*, std::int32_t, int) {
-  note_neighbour_call("motion_kick_class");
-  return 0;
-}
 
 void carry_ball_step(MatchPlayer* p, int) {
   note_neighbour_call("carry_ball_step");
