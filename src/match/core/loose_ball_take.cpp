@@ -113,7 +113,7 @@ void foot_branch(MatchPlayer* p, std::uint16_t ca) {
     const std::int32_t k = match_random_below(5) + 5;
     std::int32_t L = static_cast<std::int32_t>(static_cast<float>(k) * V * -0.0005319149f);
     const std::int32_t x = static_cast<std::int32_t>(static_cast<float>(b.m.speed - P) - (static_cast<float>(L * 188) + V));
-    if (x > 0) L += motion_kick_class(p, x / 188, 2);
+    if (x > 0) L += touch_error_amount(p, x / 188, 2);
     kick_ball(p, ca, P, L);
     play.ball_controller = p->id;
     post_reception_event(p, 1);
@@ -320,7 +320,7 @@ void high_branch(MatchPlayer* p, std::uint16_t ca, int s) {
   if (P > 5120) P = 5120;
   std::int32_t L = match_random_below((99 - r1) / 3) + (99 - r1) / 5 + loft_part - 6;
   const std::int32_t x = static_cast<std::int32_t>(static_cast<float>(b.m.speed - P) - (static_cast<float>(L * 188) + V));
-  if (x > 0) L += motion_kick_class(p, x / 188, 2);
+  if (x > 0) L += touch_error_amount(p, x / 188, 2);
   k = u16(k + match_random_spread((99 - r1) * 56));
   P = P * 105 / 100;
   if (angle_distance(p->facing, bd) <= 0x2000 && P < p->speed * 11 / 10) P = p->speed * 11 / 10;

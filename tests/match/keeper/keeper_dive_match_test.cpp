@@ -53,13 +53,13 @@ DiveFigures play(std::uint32_t seed, int rate, int minutes) {
   return f;
 }
 
-// Seeds 7 and 16 each bring a dive within five minutes, 7 at 60 Hz and 16 at 50 Hz
-// (shots at goal are few in a short match); every dive is over, landing
-// and get-up included, within four seconds.
+// Seed 3 brings a dive within five minutes at each rate (shots at goal are
+// few in a short match; seed 16 plays on as a second match); every dive is
+// over, landing and get-up included, within four seconds.
 TEST(KeeperDiveMatch, KeepersDiveAndAreUpAgainWithinFourSecondsAtBothRates) {
   int dives = 0;
   for (const int rate : {60, 50}) {
-    for (const std::uint32_t seed : {7u, 16u}) {
+    for (const std::uint32_t seed : {3u, 16u}) {
       SCOPED_TRACE(testing::Message() << "rate " << rate << " seed " << seed);
       const DiveFigures a = play(seed, rate, 5);
       std::printf("rate %d seed %u: dives %d, longest dive %u frames\n", rate, seed, a.dives, a.longest_dive_frames);

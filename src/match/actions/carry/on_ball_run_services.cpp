@@ -6,6 +6,7 @@
 #include "match/actions/shared/action_local.h"
 #include "match/actions/shared/ability_scaling.h"
 #include "match/actions/shared/ball_action_start.h"
+#include "match/actions/shared/opponent_queries.h"
 #include "match/actions/receive/ball_chase.h"
 #include "match/actions/carry/on_ball_local.h"
 #include "match/core/action_steps.h"
@@ -132,13 +133,32 @@ bool ball_claim_check(MatchPlayer*, std::uint16_t) {
   return true;
 }
 void set_run_state_if_clear(MatchPlayer*, int) { note_neighbour_call("set_run_state_if_clear"); }
-bool room_to_turn(const MatchPlayer*) {
-  note_neighbour_call("room_to_turn");
-  return false;
+// With the opposing active player away from him, a ball in the air (still
+// above his raised reach, or dropping fast: heights grow downward toward 0)
+// and the pad pointing well off his facing, the runner has room to turn
+// before he plays it.
+bool room_to_turn(const MatchPlayer* p) {
+  constexpr std::uint32_t kOpponentNearSq = 512u * 512u;
+  constexpr float kDroppingFast = 3008.0f;
+  constexpr std::uint32_t kPadOffFacing = 48;
+  if (dist_sq_to_opposing_active(p) <= kOpponentNearSq) return false;
+  const bool ball_up = g_ball.m.vertical_speed > kDroppingFast || pred_y(0) < on_ball_local::reach(p, 96);
+  return ball_up && on_ball_local::pad_given() && gap(pad_direction(p), p->facing) > kPadOffFacing;
 }
-bool ball_running_away(const MatchPlayer*) {
-  note_neighbour_call("ball_running_away");
-  return false;
+
+// A ball running on along his own way to it (its direction within 32 of his
+// angle to it now or to its point 16 frames on), above his reach or dropping
+// fast, with the opposing active player no nearer than 512: he runs on with
+// it rather than stopping for it.
+bool ball_running_away(const MatchPlayer* p) {
+  constexpr std::uint32_t kOpponentNearSq = 512u * 512u;
+  constexpr std::uint32_t kAlongHisWay = 32;
+  constexpr float kDroppingFast = 2256.0f;
+  if (dist_sq_to_opposing_active(p) < kOpponentNearSq) return false;
+  const std::uint16_t dir = g_ball.m.direction;
+  const std::uint16_t ahead = angle_to_point(p->x, p->z, pred_x(st(16)), pred_z(st(16)));
+  if (gap(dir, p->ball_angle) > kAlongHisWay && gap(dir, ahead) > kAlongHisWay) return false;
+  return pred_y(0) < on_ball_local::reach(p, 64) || g_ball.m.vertical_speed > kDroppingFast;
 }
 // A runner at the ball's point does not outrun it: within 136 of it his
 // speed is held to the ball's.

@@ -42,13 +42,18 @@ void walk_to_point_with_motion(MatchPlayer* player, float x, float z, std::uint1
 // still booked to the caller himself, who is off it, counts as not held.
 bool active_player_goes_for_ball(MatchPlayer* player);
 
+// The runner has room to turn before he plays a ball in the air (no
+// opponent within 512, the ball high or dropping fast, the pad well off his
+// facing); the ball runs on along his way to it, high or dropping fast, with
+// no opponent nearer than 512.
+bool room_to_turn(const MatchPlayer* player);
+bool ball_running_away(const MatchPlayer* player);
+
 // Least forms: each answers "nothing to do" (false, 0, the value given)
 // until its owner's rules are in place.
 bool try_meet_arriving_ball(MatchPlayer* player, std::uint16_t angle);
 bool ball_claim_check(MatchPlayer* player, std::uint16_t angle);
 void set_run_state_if_clear(MatchPlayer* player, int kind);
-bool room_to_turn(const MatchPlayer* player);
-bool ball_running_away(const MatchPlayer* player);
 std::int32_t cap_to_ball_speed(const MatchPlayer* player, std::int32_t speed);
 std::int32_t cap_near_ball_speed(const MatchPlayer* player, std::int32_t speed);
 bool needs_sharp_turn(const MatchPlayer* player, std::uint32_t distance, std::uint16_t angle);

@@ -114,8 +114,8 @@ std::int32_t touch_speed_and_lift(std::int32_t power, MatchPlayer* p, std::int32
       (free >= static_cast<float>(st(24)) && g_ball.m.speed < 0x4000))
     m -= 4096;
   if (m > 0) {
-    power += motion_kick_class(p, m, 8);
-    lift += motion_kick_class(p, m / 188, 8);
+    power += touch_error_amount(p, m, 8);
+    lift += touch_error_amount(p, m / 188, 8);
   }
   g_touch_kick_speed.value = static_cast<std::uint16_t>(power);
   return lift;

@@ -18,8 +18,6 @@ struct MatchPlayer;
 std::int32_t adjust_kick_power(const MatchPlayer* player, std::uint16_t direction, std::int32_t power);
 std::int32_t ability_random_delay(const MatchPlayer* player, std::int32_t amount);
 std::int32_t random_fraction_spread(std::int32_t amount);
-// The divisor is never below 320 (see the rule's last step).
-std::int32_t touch_error_amount(const MatchPlayer* player, std::int32_t excess, std::int32_t control_class);
 std::int32_t kick_power_bonus(const MatchPlayer* player);
 std::int32_t motion_control_factor(const MatchPlayer* player);
 std::uint16_t kick_aim_window(const MatchPlayer* player, std::uint16_t aim);

@@ -118,7 +118,7 @@ void touch_210(Touch& t) {
   }
   std::int32_t e = a.B - U - (kLiftUnit * o + static_cast<std::int32_t>(a.V));
   if (ball_free_frames() >= static_cast<float>(fr(40)) && a.B <= 0x3FFF) e -= 40 * a.A + 4096;
-  if (e > 0) o += motion_kick_class(p, e / kLiftUnit, (99 - a.A) / 20 + 6);
+  if (e > 0) o += touch_error_amount(p, e / kLiftUnit, (99 - a.A) / 20 + 6);
   std::int32_t lift;
   bool failed = false;
   if (o < 33) {
@@ -202,7 +202,7 @@ void row_211(Touch& t) {
         const std::int32_t e =
             static_cast<std::int32_t>(static_cast<float>(a.B - U) - (static_cast<float>(kLiftUnit * lift) + a.V)) -
             20 * a.A - 8192;
-        if (e > 0) U += motion_kick_class(p, e, 4);
+        if (e > 0) U += touch_error_amount(p, e, 4);
         speed = std::max(U, 5888 - 12 * t.h);
       }
       kick_ball(p, d, speed, lift);
@@ -302,7 +302,7 @@ void touch_212(Touch& t) {
   }
   const std::int32_t e = a.B + std::abs(static_cast<std::int32_t>(static_cast<float>(kLiftUnit * r) + a.V)) - U -
                          20 * a.A - 8192;
-  if (e > 0) r += motion_kick_class(p, e / kLiftUnit, (99 - a.A) / 20 + 5);
+  if (e > 0) r += touch_error_amount(p, e / kLiftUnit, (99 - a.A) / 20 + 5);
   kick_ball(p, d, U, r);
   g_ball_play.ball_owner = p->id;
   post_carry_event(p);

@@ -208,7 +208,7 @@ void play_against_path_touch(const Frame& f) {
   }
   power = imax(power, 4608);
   const std::int32_t r = (bs - power) + abs_trunc(static_cast<float>(lift * kLiftToSpeed) + f.vz);
-  if (r > 0) lift += motion_kick_class(p, r / kLiftToSpeed, 3);
+  if (r > 0) lift += touch_error_amount(p, r / kLiftToSpeed, 3);
   cap_lift(power, lift, 24);
   const auto d = static_cast<std::uint16_t>(p->facing + match_random_spread(f.E * 56));
   play_first_touch(p, d, power, lift, 32);
@@ -246,7 +246,7 @@ void play_running_touch(const Frame& f) {
   }
   const auto r = static_cast<std::int32_t>(static_cast<float>(bs - power) -
                                            (static_cast<float>(lift * kLiftToSpeed) + f.vz));
-  if (r > 0) lift += motion_kick_class(p, r / kLiftToSpeed, 8 - turn / 32);
+  if (r > 0) lift += touch_error_amount(p, r / kLiftToSpeed, 8 - turn / 32);
   cap_lift(power, lift, 24);
   play_first_touch(p, t.d, power, lift, 32);
 }
@@ -475,8 +475,8 @@ void play_ground_control_touch(const Frame& f) {
   std::int32_t r = (bs - std::abs(lift * kLiftToSpeed)) - power + abs_trunc(f.vz);
   if (late_ball()) r -= 4096;
   if (r > 0) {
-    if ((motion == 809 || motion == 810) && late_ball()) power += motion_kick_class(p, r / kLiftToSpeed, 4);
-    else lift += motion_kick_class(p, r / kLiftToSpeed, 3);
+    if ((motion == 809 || motion == 810) && late_ball()) power += touch_error_amount(p, r / kLiftToSpeed, 4);
+    else lift += touch_error_amount(p, r / kLiftToSpeed, 3);
     if (lift > 32) {
       t.d = static_cast<std::uint16_t>(t.d + match_random_spread(10240));
       const std::int32_t v = ((40 + match_random_below(20)) * lift) / 100;
@@ -727,7 +727,7 @@ void play_feint_touch(const Frame& f) {
     lift = match_random_below(4) + match_random_below(E / 20) + E / 20;
   }
   const std::int32_t r = (bs - std::abs(lift * kLiftToSpeed)) - power + avz;
-  if (r > 0) lift += motion_kick_class(p, r / kLiftToSpeed, 4);
+  if (r > 0) lift += touch_error_amount(p, r / kLiftToSpeed, 4);
   lift = lift < -32 ? -32 : (lift > 32 ? 32 : lift);
   play_first_touch(p, static_cast<std::uint16_t>(d + e), power, lift, 48);
 }
@@ -946,7 +946,7 @@ void play_turning_control(const Frame& f) {
   }
   const auto r = static_cast<std::int32_t>(static_cast<float>(bs - power) -
                                            (static_cast<float>(lift * kLiftToSpeed) + f.vz));
-  if (r > 0) lift += motion_kick_class(p, r / kLiftToSpeed, 4);
+  if (r > 0) lift += touch_error_amount(p, r / kLiftToSpeed, 4);
   play_first_touch(p, t.d, power, lift, 48);
   if (f.motion == 456) set_turn_rate_for_motion(p, bd);
   if (f.motion == 826) {
@@ -1104,7 +1104,7 @@ void play_deflecting_touch(const Frame& f) {
       if (f.motion == 451) c *= 8;
       if (f.motion == 840) c *= 2;
       if (!match_random_chance(A)) r = r * 7 / 10;
-      lift += motion_kick_class(p, r / kLiftToSpeed, c);
+      lift += touch_error_amount(p, r / kLiftToSpeed, c);
     }
   }
   cap_lift(power, lift, 20);
@@ -1150,7 +1150,7 @@ void play_pad_turned_touch(const Frame& f) {
   if (late_ball()) r -= 4096 + 10 * A;
   const bool gated = f.motion == 454 || f.motion == 864;
   if (!gated || (ball_speed() >= 12288 && ball_free_frames() <= static_cast<float>(st(32)))) {
-    if (r > 0) lift += motion_kick_class(p, r / kLiftToSpeed, 8);
+    if (r > 0) lift += touch_error_amount(p, r / kLiftToSpeed, 8);
     if (ball_speed() > 12288 && ball_free_frames() <= static_cast<float>(fr(40))) {
       const std::int32_t w = meet_speed_gap(p);
       power = power + w / 2 + ((100 - match_random_below(A)) * w) / 100;
@@ -1210,7 +1210,7 @@ void play_cushioned_touch(const Frame& f) {
   }
   std::int32_t r = (ball_speed() - power) + abs_trunc(static_cast<float>(lift * kLiftToSpeed) + f.vz);
   if (late_ball()) r -= 4096 + 40 * A;
-  if (r > 0) lift += motion_kick_class(p, r / kLiftToSpeed, 8);
+  if (r > 0) lift += touch_error_amount(p, r / kLiftToSpeed, 8);
   play_first_touch(p, d, power, lift, limit);
   simulate_ball_frames(st(24));
   std::uint16_t wanted = 0;
@@ -1273,8 +1273,8 @@ void play_high_ball_touch(const Frame& f) {
   if (r > 0) {
     std::int32_t c = A / 20 + 6;
     if (f.motion == 457 || f.motion == 877) c = c * 12 / 10;
-    if (f.motion == 880) power += motion_kick_class(p, r / kLiftToSpeed, c);
-    else lift += motion_kick_class(p, r / kLiftToSpeed, c);
+    if (f.motion == 880) power += touch_error_amount(p, r / kLiftToSpeed, c);
+    else lift += touch_error_amount(p, r / kLiftToSpeed, c);
   }
   std::int32_t limit = 32;
   if (dashing(p)) {
@@ -1375,7 +1375,7 @@ void play_soft_touch(const Frame& f) {
     lift = limited_turn_step(p, l0) + x;
     d = turned(d, match_random_spread(E * 56));
     const auto r = static_cast<std::int32_t>(static_cast<float>(bs - power) - (static_cast<float>(lift * kLiftToSpeed) + f.vz));
-    if (r > 4096) lift += motion_kick_class(p, (r - 4096) / kLiftToSpeed, 2);
+    if (r > 4096) lift += touch_error_amount(p, (r - 4096) / kLiftToSpeed, 2);
   } else {
     const std::int32_t n = (bs - power) / (896 + match_random_below(384));
     power = ((288 + match_random_below(16)) * power) / 256 + 1024;

@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "match/actions/kick/kick_power.h"
 #include "match/actions/shared/squared_distance.h"
 #include "match/ai/tactics/team_positions.h"
+#include "match/core/abilities.h"
 #include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
+#include "match/core/loose_ball.h"
 #include "match/core/match_flow.h"
 #include "match/core/match_frame.h"
 #include "match/core/match_output.h"
@@ -16,6 +19,7 @@
 #include "match/core/neighbour_calls.h"
 #include "match/core/sim_rate.h"
 #include "match/motion/motion_player.h"
+#include "match/motion/movement_routines.h"
 #include "match/motion/motion_table.h"
 #include "match/core/team_data.h"
 
@@ -37,15 +41,60 @@ bool motion_open_to_challenge(const MatchPlayer* p) {
   return !(m == 54 || m == 57 || m == 88 || m == 566);
 }
 
-std::int32_t ball_touch_power(const MatchPlayer*, std::uint16_t) {
-  note_neighbour_call("ball_touch_power");
-  return 0;
+namespace {
+constexpr int kTouchWord = 6, kTouchBit = 0;  // ball control
+constexpr std::int32_t kHardBall = 0x7000;
+constexpr std::int32_t kTouchReference = 0x5800;
+constexpr std::int32_t kHighLift = 4512;
+constexpr std::int32_t kOncomingFloor = 10240;
+
+std::int32_t touch_ability(const MatchPlayer* p) {
+  return static_cast<std::int32_t>(rescale_percent(squad_ability(squad_player_of(*p), kTouchWord, kTouchBit), 40));
+}
+}  // namespace
+
+// The power a touch takes from the arriving ball: a hard ball (speed and
+// lift together) or one faster than the player's own pace gives more, and
+// more again just after it was played; a player who lost a body contact or
+// touches with his weaker foot pushes it further, and a poorer touch more
+// often doubles the whole.
+std::int32_t ball_touch_power(const MatchPlayer* p, std::uint16_t direction) {
+  const std::int32_t s = g_ball.m.speed;
+  const std::int32_t v = std::abs(static_cast<std::int32_t>(g_ball.m.vertical_speed));
+  const std::int32_t d = v + s;
+  const std::int32_t e = kTouchReference - p->speed;
+  const std::int32_t a = touch_ability(p);
+  std::int32_t g;
+  if (d > kHardBall) g = (d - kHardBall) / 2 + 512;
+  else if (d < e) g = match_random_below((99 - a) * 4);
+  else g = (s - e) / 4 + 512;
+  std::int32_t h = g * 12 / 10;
+  const std::int32_t fresh = frames_for_sim_rate(48);
+  const float t = g_loose_ball.frames_since_touch;
+  if (d > e * 8 / 10 && t <= static_cast<float>(fresh)) {
+    const float pull = match_random_chance(a) ? 1.0f / 256.0f : 1.0f / 128.0f;
+    h += static_cast<std::int32_t>((static_cast<float>(fresh) - t) * static_cast<float>(s) * pull);
+  }
+  if (p->contact_flag != 0) h = h * (100 + match_random_below(20)) / 100;
+  if (v > kHighLift) h += (v - kHighLift) * 100 / (2 * a + 400);
+  std::int32_t weak_foot = 0;
+  const MotionPlayer* mp = motion_player_of(*p);
+  const int foot = static_cast<int>(squad_ability_bits(squad_player_of(*p), 0, 0, 1));
+  if (mp && (mp->mirror != 0 ? 1 : 0) != foot) {
+    h += ability_bonus_amount(p, h);
+    weak_foot = ability_bonus_amount(p, 100);
+  }
+  return ability_random_delay(p, match_random_chance(a - weak_foot) ? h : 2 * h) + oncoming_ball_power(p, direction);
 }
 
-std::int32_t motion_kick_class(const MatchPlayer*, std::int32_t, int) {
-  note_neighbour_call("motion_kick_class");
-  return 0;
+// A fast ball met head-on gives the touch more power the straighter it comes.
+std::int32_t oncoming_ball_power(const MatchPlayer* p, std::uint16_t direction) {
+  const std::int32_t g = angle_gap(direction, g_ball.m.direction);
+  const std::int32_t s = g_ball.m.speed;
+  if (g >= 64 || s <= kOncomingFloor) return 0;
+  return ability_random_delay(p, (64 - g) * (s - kOncomingFloor) / 40);
 }
+
 
 void carry_ball_step(MatchPlayer* p, int) {
   note_neighbour_call("carry_ball_step");

@@ -32,8 +32,15 @@ int trot_blocked_b(MatchPlayer* player, std::uint16_t face, std::uint16_t move);
 // left.
 bool motion_open_to_challenge(const MatchPlayer* player);
 
+// The power a touch of the arriving ball adds (speed units), and within it
+// the extra of a fast ball met head-on along the direction.
 std::int32_t ball_touch_power(const MatchPlayer* player, std::uint16_t direction);
-std::int32_t motion_kick_class(const MatchPlayer* player, std::int32_t v, int kind);
+std::int32_t oncoming_ball_power(const MatchPlayer* player, std::uint16_t direction);
+// The part of a faster ball's excess speed that a touch cannot take, as lift
+// (or power) the callers add: an ability-weighted share of the excess over
+// the touch's control class (some motions have their own; a lost body
+// contact and a hard fresh ball lower it), never divided by less than 320.
+std::int32_t touch_error_amount(const MatchPlayer* player, std::int32_t excess, std::int32_t control_class);
 void carry_ball_step(MatchPlayer* player, int flag);
 // v limited to 48.
 std::int32_t limited_turn_step(const MatchPlayer* player, std::int32_t v);

@@ -9,6 +9,7 @@
 #include "match/actions/receive/ball_meeting.h"
 #include "match/actions/kick/kick_power.h"
 #include "match/actions/shared/opponent_queries.h"
+#include "match/actions/shared/player_services.h"
 #include "match/actions/shared/return_states.h"
 #include "match/actions/shared/stopping.h"
 #include "match/ai/tactics/team_positions.h"
@@ -297,5 +298,40 @@ TEST_F(OnBallRules, TeammatesClearedFromTheBall) {
   clear_teammates_from_ball(p, 1);
   EXPECT_EQ(g_match_players.slots[6].action_state, 24);
 }
+
+// Some touch motions take their own control class in place of the caller's:
+// from the same random state each gives what motion 0 gives with that class.
+// Motion 873 takes 4 only for a slow ball dropping some while after a touch.
+class TouchErrorClass : public ::testing::TestWithParam<int> {};
+
+TEST_P(TouchErrorClass, MotionsTakeTheirOwnClass) {
+  struct Case {
+    std::uint16_t motion;
+    float free_frames;
+    std::int32_t given, taken;
+  };
+  kvtest::reset_scenario(4242, GetParam());
+  const float late = static_cast<float>(frames_for_sim_rate(48));
+  const Case cases[] = {
+      {492, 0.0f, 1, 6}, {495, 0.0f, 1, 6}, {796, 0.0f, 1, 8}, {874, 0.0f, 5, 2},
+      {873, late, 1, 4}, {873, late - 1.0f, 1, 1}, {0, late, 3, 3},
+  };
+  for (const Case& c : cases) {
+    kvtest::reset_scenario(4242, GetParam());
+    MatchPlayer& q = kvtest::place_scenario_player({.id = 7});
+    kvtest::set_squad_ability(q.team, q.squad_slot, 6, 0, 60);
+    g_ball.m.speed = 8000;
+    g_ball.m.vertical_speed = 500.0f;
+    g_loose_ball.frames_since_touch = c.free_frames;
+    const std::uint32_t seed = match_random_state();
+    set_motion(motion_player_of(q), c.motion, 0);
+    const std::int32_t got = touch_error_amount(&q, 3000, c.given);
+    set_match_random_state(seed);
+    set_motion(motion_player_of(q), 0, 0);
+    EXPECT_EQ(got, touch_error_amount(&q, 3000, c.taken)) << c.motion << " after " << c.free_frames;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, TouchErrorClass, ::testing::Values(0, 1));
 
 }  // namespace

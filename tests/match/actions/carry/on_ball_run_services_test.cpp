@@ -1,11 +1,15 @@
 // A runner at the ball does not outrun it: the two speed caps by distance
-// to the ball's point.
+// to the ball's point. When he has room to turn under a ball in the air, and
+// when the ball runs away from him along his way to it.
 #include <gtest/gtest.h>
 
 #include "match/actions/carry/on_ball_run_services.h"
+#include "match/core/active_player_pair.h"
 #include "match/core/ball.h"
 #include "match/core/match_player.h"
+#include "match/core/match_random.h"
 #include "match/harness/scenario.h"
+#include "match/motion/match_pad_records.h"
 
 namespace {
 
@@ -33,5 +37,84 @@ TEST(OnBallRunServices, SpeedIsHeldToTheBallsNearItsPoint) {
     EXPECT_EQ(cap_to_ball_speed(&p, 1000), 1000) << c.dist_sq;
   }
 }
+
+// A runner at (0, 0) facing 0, the opposing active player (15) at the given
+// squared distance, the ball's whole path at (bx, height, 0) with the given
+// direction and vertical speed.
+struct BallScene {
+  std::uint32_t opponent_sq = 600u * 600u;
+  float height = 0.0f, vertical = 0.0f;
+  std::uint16_t ball_direction = 0, ball_angle = 0;
+  std::uint16_t pad = 0;  // pad direction angle; 0xffff none
+  bool pad_given = true;
+};
+
+MatchPlayer& set_ball_scene(int fps_kind, const BallScene& b) {
+  kvtest::reset_scenario(12345, fps_kind);
+  MatchPlayer& p = kvtest::place_scenario_player({.id = 7});
+  g_active_player_pair[1].active = 15;
+  p.dist_sq[player_slot(15)] = b.opponent_sq;
+  p.ball_angle = b.ball_angle;
+  for (int i = 0; i < kPredictionFrames; ++i) {
+    g_ball.prediction.x[i] = 1000.0f;
+    g_ball.prediction.y[i] = b.height;
+    g_ball.prediction.z[i] = 0.0f;
+  }
+  g_ball.m.vertical_speed = b.vertical;
+  g_ball.m.direction = b.ball_direction;
+  g_match_pads.current_direction = b.pad_given ? angle_to_pad_bits(b.pad) : 0;
+  return p;
+}
+
+class BallAboveRunner : public ::testing::TestWithParam<int> {};
+
+TEST_P(BallAboveRunner, RoomToTurnNeedsSpaceABallInTheAirAndThePadOffHisFacing) {
+  struct Case {
+    const char* name;
+    BallScene scene;
+    bool room;
+  };
+  const Case cases[] = {
+      {"dropping fast, pad square off", {.vertical = 3100.0f, .pad = 0x4000}, true},
+      {"already above his raised reach", {.height = -1000.0f, .pad = 0x4000}, true},
+      {"opponent at 512", {.opponent_sq = 512u * 512u, .vertical = 3100.0f, .pad = 0x4000}, false},
+      {"dropping at 3008", {.vertical = 3008.0f, .pad = 0x4000}, false},
+      {"low and going up", {.vertical = -3100.0f, .pad = 0x4000}, false},
+      {"pad near his facing", {.vertical = 3100.0f, .pad = 0x2000}, false},
+      {"no pad", {.vertical = 3100.0f, .pad_given = false}, false},
+  };
+  for (const Case& c : cases) {
+    const MatchPlayer& p = set_ball_scene(GetParam(), c.scene);
+    EXPECT_EQ(room_to_turn(&p), c.room) << c.name;
+  }
+  g_match_pads.current_direction = 0;
+}
+
+TEST_P(BallAboveRunner, BallRunsAwayAlongHisWayWhenHighOrDroppingAndHeIsFree) {
+  const std::uint16_t to_path = angle_to_point(0.0f, 0.0f, 1000.0f, 0.0f);
+  struct Case {
+    const char* name;
+    BallScene scene;
+    bool away;
+  };
+  const Case cases[] = {
+      {"high, along his angle to it", {.height = -400.0f, .ball_direction = 0x1000, .ball_angle = 0x1000}, true},
+      {"opponent at 512 still free", {.opponent_sq = 512u * 512u, .height = -400.0f}, true},
+      {"opponent nearer than 512", {.opponent_sq = 511u * 511u, .height = -400.0f}, false},
+      {"off his way", {.height = -400.0f, .ball_direction = 0x3000}, false},
+      {"along his way to its later point",
+       {.height = -400.0f, .ball_direction = to_path, .ball_angle = static_cast<std::uint16_t>(to_path + 0x6000)},
+       true},
+      {"low, dropping at 2256", {.vertical = 2256.0f}, false},
+      {"low, dropping faster", {.vertical = 2300.0f}, true},
+  };
+  for (const Case& c : cases) {
+    const MatchPlayer& p = set_ball_scene(GetParam(), c.scene);
+    EXPECT_EQ(ball_running_away(&p), c.away) << c.name;
+  }
+  g_match_pads.current_direction = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRates, BallAboveRunner, ::testing::Values(0, 1));
 
 }  // namespace

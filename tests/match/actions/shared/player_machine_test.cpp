@@ -17,6 +17,7 @@
 #include "match/core/ball.h"
 #include "match/core/controlled_players.h"
 #include "match/core/match_frame.h"
+#include "match/actions/shared/second_family_services.h"
 #include "match/core/match_player.h"
 #include "match/keeper/keeper_states.h"
 #include "match/setpieces/restarts.h"
@@ -41,14 +42,18 @@ class PlayerMachine : public ::testing::Test {
 
 TEST_F(PlayerMachine, OneFrameCallsItsStepsInOrder) {
   kvtest::CallLog log;
+  // The ranking by distance to the ball runs before the frame's geometry:
+  // it orders by the distances of the frame before.
+  g_match_players.slots[11].ball_dist_sq = 0;
+  g_ball_distance_ranking = BallDistanceRanking{};
   update_all_players();
+  EXPECT_EQ(g_ball_distance_ranking.ids[0][0], 11);
+  EXPECT_NE(g_match_players.slots[11].ball_dist_sq, 0);
   const int start = log.find("update_all_players");
-  const int ranking = log.find("build_active_player_lists", start);
-  const int keeper1 = log.find("player_cpu_step", ranking);
+  const int keeper1 = log.find("player_cpu_step", start);
   const int keeper12 = log.find("player_cpu_step", keeper1 + 1);
   ASSERT_GE(start, 0);
-  EXPECT_GT(ranking, start);
-  EXPECT_GT(keeper1, ranking);
+  EXPECT_GT(keeper1, start);
   EXPECT_GT(keeper12, keeper1);
   EXPECT_EQ(log.count("player_cpu_step"), 2);  // the two keepers, nobody else
 }
