@@ -340,6 +340,9 @@ std::vector<std::uint8_t> demo_team_settings_text_bank(const DemoContext&) {
                                         {0x1F, 0, "Runs"},
                                         {0x20, 0, "Mentality"},
                                         {0x19, 0, "GUIDED HELP"},
+                                        {0x1A, 0, "Zone"},
+                                        {0x1B, 0, "Loose"},
+                                        {0x1C, 0, "Man"},
                                         {0x27, 0, "%d"}});
   TextTableSpec questions = table_of(268, {{0x00, 0, "Cautious"},
                                            {0x01, 0, "Steady"},
