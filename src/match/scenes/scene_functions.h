@@ -35,6 +35,13 @@ std::uint8_t neighbour_in_direction(PlayerTableEntry entry, std::uint16_t angle,
 // side's keeper when none.
 std::uint8_t pick_side_player_for_scene(PlayerTableEntry entry, int side);
 void formation_home_point(PlayerTableEntry entry, float& x, float& z);
+// The figure's height in centimetres (148..211, from the 6-bit height
+// field of his squad row).
+int model_height(const MatchPlayer* player);
+// The offset (across a, along b, in hundredths) turned by the facing, a
+// negated when mirrored, scaled by s percent and added to the origin.
+void local_offset_to_pitch(float origin_x, float origin_z, std::uint16_t facing, int mirror, float a, float b,
+                           int s, float out[2]);
 // Stands the player at an offset (across a, along b, in hundreds) from the
 // other figure, turned t degrees from his facing; from the other's target
 // point with the flag.
