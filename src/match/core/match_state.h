@@ -162,6 +162,7 @@ struct MatchState {
   GoldenGoalFlag golden_goal;
   MatchAbandon abandon;
   PeriodEndState period_end;
+  SceneSkipPadMask scene_skip_pads;
   LeastBallPlayState least_ball_play;
   LooseBallState loose_ball;
   ControllerSwitchState switch_state;
@@ -253,6 +254,7 @@ void visit_simulation_records(V& v, S&... s) {
   v.record("golden_goal", s.golden_goal...);
   v.record("abandon", s.abandon...);
   v.record("period_end", s.period_end...);
+  v.record("scene_skip_pads", s.scene_skip_pads...);
   v.record("least_ball_play", s.least_ball_play...);
   v.record("loose_ball", s.loose_ball...);
   v.record("switch_state", s.switch_state...);
@@ -534,6 +536,7 @@ KV_RECORD_FIELDS(SetPiecePoints, aim_x, aim_z, ball_state1_x, ball_state1_z)
 KV_RECORD_FIELDS(PassAimPoint, aim_point_x, aim_point_z)
 KV_RECORD_FIELDS(FlagScene, scene_frames, step_frames, sub_step, wait_frames)
 KV_RECORD_FIELDS(RestartScene, kind, load_step, frames, wait_frames)
+KV_RECORD_FIELDS(SceneSkipPadMask, pads)
 KV_RECORD_FIELDS(PenaltyKickState, release_cue, aim_zone, on_target, under_way, contact_frame, frame_counter)
 KV_RECORD_FIELDS(StickGestureState, idle_counter, press_400_armed, press_400_timer, press_200_armed, press_200_timer,
   rotation_step, gesture_turn_side, rotation_start, rotation_timer, forward_step, forward_timer, backward_step,
